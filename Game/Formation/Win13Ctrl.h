@@ -74,6 +74,12 @@ public:
     void SetViewData(const std::vector<Mod4Marker>& records, const EquipRecord& record, uint16_t value);
     // Opens window 13 through the navigation history with the parameters 1 and 2.
     void OpenForViewData();
+    // The role list's picks: the role put into the edited formation, or into its selected place;
+    // each refuses with its own messages and goes back.
+    void AddToFormation(uint8_t roleIndex);
+    void PutInSelectedPlace(uint8_t roleIndex);
+    // Sends the pending changes of the edited formation.
+    void SendPendingChanges();
 
 private:
     uint8_t m_SelectedFormation = 0;

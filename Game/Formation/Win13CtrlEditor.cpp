@@ -34,4 +34,8 @@ void Win13Ctrl::SetViewData(const std::vector<Mod4Marker>& records, const EquipR
     RecordCall("Win13Ctrl", "SetViewData", records, record, value);
 }
 void Win13Ctrl::OpenForViewData() { RecordCall("Win13Ctrl", "OpenForViewData"); }
+
+void Win13Ctrl::AddToFormation(uint8_t roleIndex) { RecordCall("Win13Ctrl", "AddToFormation", roleIndex); }
+void Win13Ctrl::PutInSelectedPlace(uint8_t roleIndex) { RecordCall("Win13Ctrl", "PutInSelectedPlace", roleIndex); }
+void Win13Ctrl::SendPendingChanges() { RecordCall("Win13Ctrl", "SendPendingChanges"); }
 } // namespace Game

@@ -57,4 +57,17 @@ void Mod3Sub30Ctrl::OnEntryUpdate(PacketBuffer& payload)
 {
     ReplySink::Record("Mod3Sub30Ctrl", "OnEntryUpdate", {Mod3Sub30ReadEntryFields(payload)});
 }
+
+void Mod3Sub30Ctrl::QueryOne(uint8_t entryId, QueryCallback, bool force, int32_t amount)
+{
+    RecordCall("Mod3Sub30Ctrl", "QueryOne", entryId, force, amount);
+}
+
+void Mod3Sub30Ctrl::Use(uint8_t entryId, const System::Ref<System::Array<uint8_t>>& payload, std::function<void(bool)>,
+                        int32_t amount)
+{
+    RecordCall("Mod3Sub30Ctrl", "Use", entryId, payload, amount);
+}
+
+uint32_t Mod3Sub30Ctrl::GetCountA(uint8_t) const { return 0; }
 } // namespace Game

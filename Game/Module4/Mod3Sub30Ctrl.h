@@ -6,7 +6,10 @@
 
 #include "Game/Foundation/Singleton.h"
 
+#include "Platform/Managed/Array.h"
+
 #include <cstdint>
+#include <functional>
 
 namespace Game
 {
@@ -23,5 +26,17 @@ class Mod3Sub30Ctrl final : public Singleton<Mod3Sub30Ctrl>
     void OnUseResult(PacketBuffer& payload);
     // Id byte, u16, byte, u32.
     void OnEntryUpdate(PacketBuffer& payload);
+
+    // Makes sure the entry's counters are held (asking (3,30) when not, or when forced), then
+    // calls back with the success flag and the entry ids.
+    using QueryCallback = std::function<void(bool ok, const System::Ref<System::Array<uint8_t>>& ids)>;
+    void QueryOne(uint8_t entryId, QueryCallback callback, bool force, int32_t amount);
+    // Uses the entry: (3,31) with the entry id, the amount and the extra payload; the callback
+    // hears the reply's success flag.
+    void Use(uint8_t entryId, const System::Ref<System::Array<uint8_t>>& payload, std::function<void(bool ok)> callback,
+             int32_t amount);
+    // The entry's first counter (entry 132: the price of the first level of a level-up); 0 while
+    // the entry is not held.
+    uint32_t GetCountA(uint8_t entryId) const;
 };
 } // namespace Game

@@ -1,14 +1,136 @@
 #include "Game/Roles/FloatTextCtrl.h"
 
-#include "Game/Foundation/ReplyArgs.h"
+#include "Game/Foundation/ReplySink.h"
+#include "Game/UI/GameUi.h"
+
+#include <algorithm>
 
 namespace Game
 {
-GAME_DEFINE_SEAM(FloatTextCtrl)
+using System::Ref;
+using System::String;
+using ZorvoEngine::Color;
+using ZorvoEngine::Vector3;
 
-void FloatTextCtrl::PickDeltaColour(int32_t oldValue, int32_t newValue)
+ZORVO_DEFINE_CLASS_IN(FloatTextItem, "Assembly-CSharp.dll", "", "FloatTextItem")
 {
-    RecordCall("FloatTextCtrl", "PickDeltaColour", oldValue, newValue);
+    ZORVO_FIELDS(GAME_FLOAT_TEXT_ITEM_FIELDS)
 }
-void FloatTextCtrl::OpenWindow() { RecordCall("FloatTextCtrl", "OpenWindow"); }
+
+ZORVO_DEFINE_CLASS_IN(FloatTextCtrl, "Assembly-CSharp.dll", "", "FloatTextCtrl") {}
+
+// Tests forget the controller with the other single-instance controllers.
+[[maybe_unused]] static const bool gFloatTextCtrlReset = (ReplySink::AddSeamReset(&FloatTextCtrl::Release), true);
+
+namespace
+{
+Color Bytes(int r, int g, int b, int a) { return Color{r / 255.0f, g / 255.0f, b / 255.0f, a / 255.0f}; }
+
+FloatTextItemRef MakeItem(uint32_t oldValue, uint32_t newValue, const Ref<String>& text, Vector3 position,
+                          float duration, Color colour)
+{
+    FloatTextItemRef item = System::New<FloatTextItem>();
+    item->oldValue = oldValue;
+    item->newValue = newValue;
+    item->text = text ? text : String::Empty();
+    item->position = position;
+    item->duration = duration;
+    item->colour = colour;
+    return item;
+}
+} // namespace
+
+Color FloatTextCtrl::IncreaseColour() { return Bytes(146, 231, 63, 255); }
+Color FloatTextCtrl::DecreaseColour() { return Bytes(255, 89, 67, 255); }
+
+void FloatTextCtrl::Enqueue(const Ref<String>& text, Color colour, Vector3 position)
+{
+    EnqueueTimed(text, colour, position, 1.5f);
+}
+
+void FloatTextCtrl::EnqueueTimed(const Ref<String>& text, Color colour, Vector3 position, float duration)
+{
+    m_PendingTexts.push_back(MakeItem(0, 0, text, position, duration, colour));
+}
+
+void FloatTextCtrl::ShowValueChange(uint32_t oldValue, uint32_t newValue)
+{
+    if (oldValue == newValue)
+        return;
+    const Color colour = newValue > oldValue ? IncreaseColour() : DecreaseColour();
+    EnqueueValueChange(oldValue, newValue, colour, Vector3{0, -170, 0}, 1.5f);
+}
+
+void FloatTextCtrl::EnqueueValueChange(uint32_t oldValue, uint32_t newValue, Color colour, Vector3 position,
+                                       float duration)
+{
+    if (!m_PendingChanges.empty())
+        m_PendingChanges.pop_back();
+    m_PendingChanges.push_back(MakeItem(oldValue, newValue, String::Empty(), position, duration, colour));
+}
+
+void FloatTextCtrl::OpenWindow() { UIManager::Open(kWindowId, {}); }
+
+FloatTextItemRef FloatTextCtrl::Take(std::vector<FloatTextItemRef>& from, std::vector<FloatTextItemRef>& showing)
+{
+    if (from.empty())
+        return nullptr;
+    FloatTextItemRef item = from.front();
+    showing.push_back(item);
+    from.erase(from.begin());
+    return item;
+}
+
+FloatTextItemRef FloatTextCtrl::TakeNextText() { return Take(m_PendingTexts, m_Showing); }
+FloatTextItemRef FloatTextCtrl::TakeNextChange() { return Take(m_PendingChanges, m_Showing); }
+
+void FloatTextCtrl::ReturnText(const FloatTextItemRef& item)
+{
+    RemoveShowing(item);
+    m_PendingTexts.insert(m_PendingTexts.begin(), item);
+}
+
+void FloatTextCtrl::ReturnChange(const FloatTextItemRef& item)
+{
+    RemoveShowing(item);
+    // A newer change queued meanwhile wins, as it would have replaced this one while waiting.
+    if (m_PendingChanges.empty())
+        m_PendingChanges.push_back(item);
+}
+
+void FloatTextCtrl::RemoveShowing(const FloatTextItemRef& item)
+{
+    auto it = std::find_if(m_Showing.begin(), m_Showing.end(),
+                           [&](const FloatTextItemRef& i) { return i.Get() == item.Get(); });
+    if (it != m_Showing.end())
+        m_Showing.erase(it);
+}
+
+void FloatTextCtrl::CloseIfIdle()
+{
+    if (m_PendingTexts.empty() && m_PendingChanges.empty() && m_Showing.empty())
+        UIManager::Close(kWindowId);
+}
+
+void FloatTextCtrl::ResetWindowSlots(bool texts)
+{
+    if (s_SlotReset == nullptr)
+        return;
+    if (Ref<System::Object> window = UIManager::GetWindow(kWindowId); window.Get())
+        s_SlotReset(window, texts);
+}
+
+void FloatTextCtrl::ClearTexts()
+{
+    m_PendingTexts.clear();
+    ResetWindowSlots(true);
+    CloseIfIdle();
+}
+
+void FloatTextCtrl::ClearChanges()
+{
+    m_PendingChanges.clear();
+    ResetWindowSlots(false);
+    CloseIfIdle();
+}
 } // namespace Game

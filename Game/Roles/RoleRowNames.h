@@ -12,6 +12,16 @@ inline uint16_t BaseId(const RoleRow& r) { return r.characterId; }
 inline uint8_t RoleKind(const RoleRow& r) { return r.group; }
 inline uint8_t Grade(const RoleRow& r) { return r.grade; }
 inline uint8_t Category(const RoleRow& r) { return r.category; }
+// The two base actions, then three action lists whose entry 2 is the role's action k of a new role.
+inline uint16_t BaseAction(const RoleRow& r, int32_t i)
+{
+    return r.value21.Get() && i >= 0 && i < r.value21->GetLength() ? r.value21->Data()[i] : 0;
+}
+inline uint16_t ListedAction(const RoleRow& r, int32_t k)
+{
+    const System::Ref<System::Array<uint16_t>>& list = k == 0 ? r.value22 : k == 1 ? r.value24 : r.value26;
+    return k >= 0 && k <= 2 && list.Get() && list->GetLength() > 2 ? list->Data()[2] : 0;
+}
 
 // Role records.
 inline uint8_t Busy(const RoleRecord& r) { return r.flag; }
@@ -27,4 +37,6 @@ inline RoleSkill ActionAt(const RoleRecord& r, int32_t s)
 inline uint8_t ActionKind(const BattleActionRow& a) { return a.kind; }
 inline uint8_t ActionGroup(const BattleActionRow& a) { return a.value10; }
 inline uint8_t CandidateFlag(const BattleActionRow& a) { return a.value27; }
+// The texts follow the name: the description, then the short name.
+inline uint32_t ShortTextId(const BattleActionRow& a) { return a.value4; }
 } // namespace Game::RoleFields

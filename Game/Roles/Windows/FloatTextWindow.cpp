@@ -1,0 +1,397 @@
+#include "Game/Roles/Windows/FloatTextWindow.h"
+
+#include "Game/Behaviour/GameClock.h"
+#include "Game/UI/Tween/TweenRunner.h"
+#include "Platform/Tween/Tween.h"
+#include "ScriptingAPI/Bindings/ObjectBindings.h"
+#include "ScriptingAPI/Core/GameObject.h"
+#include "ScriptingAPI/Core/Transform.h"
+#include "ScriptingAPI/UI/Graphic.h"
+#include "ScriptingAPI/UI/Text.h"
+
+#include <algorithm>
+
+namespace Game
+{
+using System::Ref;
+using System::String;
+using Tweening::Ease;
+using Tweening::Sequence;
+using Tweening::Tweener;
+using Tweening::Tweens;
+using ZorvoEngine::GameObject;
+using ZorvoEngine::Transform;
+using ZorvoEngine::Vector2;
+using ZorvoEngine::Vector3;
+
+ZORVO_DEFINE_CLASS_IN(FloatTextSlot, "Assembly-CSharp.dll", "", "FloatTextSlot")
+{
+    ZORVO_FIELDS(GAME_FLOAT_TEXT_SLOT_FIELDS)
+}
+
+ZORVO_DEFINE_CLASS_IN(FloatTextWindow, "Assembly-CSharp.dll", "", "FloatTextWindow")
+{
+    ZORVO_FIELDS(GAME_FLOAT_TEXT_WINDOW_FIELDS)
+    ZORVO_CTOR();
+    ZORVO_METHOD(Update);
+    ZORVO_METHOD(ResetTextSlots);
+    ZORVO_METHOD(ResetChangeSlots);
+}
+
+namespace
+{
+// Gives the number of decimal digits of the value's format, and with it the final value's format.
+constexpr const char16_t* kFinalFormat = u"{{0:D{0}}}";
+
+int32_t DecimalLength(uint32_t v)
+{
+    int32_t n = 1;
+    while (v >= 10)
+        v /= 10, ++n;
+    return n;
+}
+
+template<class T>
+Ref<T> ChildComponent(const Ref<GameObject>& root, const char* name)
+{
+    Ref<Transform> child = root->get_transform()->Find(String::New(name));
+    if (IsDead(child.Get()))
+        return nullptr;
+    return child->get_gameObject()->GetComponent<T>();
+}
+
+// The local y of a transform (a target destroyed meanwhile is left alone).
+Ref<Tweener> TweenLocalY(const Ref<Transform>& target, float end, float duration)
+{
+    TweenRunner::Ensure();
+    System::WeakRef<Transform> weak = target;
+    return Tweens::ToFloat(
+        [weak] {
+            Ref<Transform> t = weak.Lock();
+            return IsDead(t.Get()) ? 0.0f : t->get_localPosition().y;
+        },
+        [weak](float y) {
+            Ref<Transform> t = weak.Lock();
+            if (IsDead(t.Get()))
+                return;
+            Vector3 p = t->get_localPosition();
+            p.y = y;
+            t->set_localPosition(p);
+        },
+        end, duration);
+}
+
+Ref<Tweener> TweenLocalScale(const Ref<Transform>& target, Vector3 end, float duration, Ease ease)
+{
+    TweenRunner::Ensure();
+    System::WeakRef<Transform> weak = target;
+    const float e[3] = {end.x, end.y, end.z};
+    Ref<Tweener> t = Tweens::To(
+        [weak](float* v) {
+            Ref<Transform> t = weak.Lock();
+            const Vector3 s = IsDead(t.Get()) ? Vector3{} : t->get_localScale();
+            v[0] = s.x, v[1] = s.y, v[2] = s.z;
+        },
+        [weak](const float* v) {
+            if (Ref<Transform> t = weak.Lock(); !IsDead(t.Get()))
+                t->set_localScale(Vector3{v[0], v[1], v[2]});
+        },
+        e, 3, duration);
+    t->SetEase(ease);
+    return t;
+}
+
+void ShowRoot(const Ref<GameObject>& root, Vector3 scale, Vector3 position)
+{
+    root->SetActive(true);
+    Ref<Transform> t = root->get_transform();
+    t->SetSiblingIndex(10);
+    t->set_localScale(scale);
+    t->set_localPosition(position);
+}
+} // namespace
+
+// Slots.
+
+void FloatTextSlot::Reset()
+{
+    busy = false;
+    rollingStopped = true;
+    if (!IsDead(root.Get()))
+        root->SetActive(false);
+    // Completing removes the sequence and runs its removal callback, which resets again: that
+    // reset finds the sequence complete and ends there.
+    if (Ref<Sequence> s = sequence; s.Get())
+        s->Kill(true);
+}
+
+void FloatTextSlot::SetValues(int32_t digitCount, uint32_t value)
+{
+    digits = digitCount;
+    newValue = value;
+}
+
+void FloatTextSlot::RollDigits(std::mt19937_64& random)
+{
+    if (rollingStopped || IsDead(label.Get()))
+        return;
+    // Counted in 64 bits: ten digits are more than a 32-bit range holds.
+    uint64_t n = 1;
+    for (int32_t i = 0; i < digits; ++i)
+        n *= 10;
+    const uint64_t low = n / 10;
+    const uint64_t value = n > 1 ? std::uniform_int_distribution<uint64_t>(low, n - 1)(random) : 0;
+    label->set_text(String::Format(u"{0}", value));
+}
+
+void FloatTextSlot::ShowFinalValue()
+{
+    rollingStopped = true;
+    if (IsDead(label.Get()))
+        return;
+    Ref<String> format = String::Format(kFinalFormat, digits);
+    label->set_text(String::Format(format, newValue));
+}
+
+// The window.
+
+void FloatTextWindow::Ctor()
+{
+    slotCount = 5;
+    textInterval = 0.6f;
+    changeInterval = 1.2f;
+}
+
+Ref<String> FloatTextWindow::GetWindowName() { return String::New(u"Wn009FloatText"); }
+
+void FloatTextWindow::OnInit()
+{
+    m_Random.seed(std::random_device{}());
+    BuildPool(textTemplate, true);
+    BuildPool(changeTemplate, false);
+    FloatTextCtrl::SetSlotReset([](const Ref<System::Object>& window, bool texts) {
+        Ref<FloatTextWindow> w = System::As<FloatTextWindow>(window);
+        if (IsDead(w.Get()))
+            return;
+        if (texts)
+            w->ResetTextSlots();
+        else
+            w->ResetChangeSlots();
+    });
+}
+
+void FloatTextWindow::BuildPool(const Ref<GameObject>& templ, bool texts)
+{
+    std::vector<FloatTextSlotRef>& pool = texts ? m_TextSlots : m_ChangeSlots;
+    pool.clear();
+    if (IsDead(templ.Get()))
+        return;
+    const Ref<Transform> parent = get_transform();
+    for (int32_t i = 0; i < std::max(slotCount, 0); ++i)
+    {
+        Ref<GameObject> root =
+            i == 0 ? templ : System::As<GameObject>(ZorvoEngine::ObjectAPI::Instantiate(Ref<ZorvoEngine::Object>(templ.Get())));
+        root->get_transform()->SetParent(parent, true);
+        FloatTextSlotRef slot = System::New<FloatTextSlot>();
+        slot->root = root;
+        if (texts)
+        {
+            slot->label = ChildComponent<ZorvoEngine::UI::Text>(root, FloatTextSlot::kTextLabel);
+        }
+        else
+        {
+            slot->background = ChildComponent<ZorvoEngine::RectTransform>(root, FloatTextSlot::kBackground);
+            slot->numberRect = ChildComponent<ZorvoEngine::RectTransform>(root, FloatTextSlot::kNumber);
+            slot->label = ChildComponent<ZorvoEngine::UI::Text>(root, FloatTextSlot::kNumberLabel);
+            slot->arrow = ChildComponent<ZorvoEngine::UI::Graphic>(root, FloatTextSlot::kArrow);
+        }
+        pool.push_back(slot);
+        root->get_transform()->set_localScale(Vector3{1, 1, 1});
+        root->get_transform()->set_localPosition(Vector3{0, 0, 0});
+        slot->Reset();
+    }
+}
+
+void FloatTextWindow::OnShow(bool shown)
+{
+    if (shown)
+        return;
+    textTimer = 0;
+    changeTimer = 0;
+    ResetTextSlots();
+    ResetChangeSlots();
+}
+
+void FloatTextWindow::OnDestroy()
+{
+    ResetTextSlots();
+    ResetChangeSlots();
+    UIWindow::OnDestroy();
+}
+
+void FloatTextWindow::Update()
+{
+    const float dt = GameClock::DeltaTime();
+    UpdateTexts(dt);
+    UpdateChanges(dt);
+}
+
+void FloatTextWindow::UpdateTexts(float deltaTime)
+{
+    if (FloatTextCtrl::Instance()->PendingTextCount() == 0)
+    {
+        textTimer = textInterval;
+        return;
+    }
+    textTimer -= deltaTime;
+    if (textTimer > 0)
+        return;
+    ShowNextText();
+    textTimer = textInterval;
+}
+
+void FloatTextWindow::UpdateChanges(float deltaTime)
+{
+    if (FloatTextCtrl::Instance()->PendingChangeCount() == 0)
+    {
+        changeTimer = changeInterval;
+    }
+    else
+    {
+        changeTimer -= deltaTime;
+        if (changeTimer <= 0)
+        {
+            ShowNextChange();
+            changeTimer = changeInterval;
+        }
+    }
+    for (const FloatTextSlotRef& slot : m_ChangeSlots)
+        if (slot->busy)
+            slot->RollDigits(m_Random);
+}
+
+void FloatTextWindow::Finish(const FloatTextSlotRef& slot, const FloatTextItemRef& item)
+{
+    slot->Reset();
+    slot->sequence = nullptr;
+    FloatTextCtrl* ctrl = FloatTextCtrl::Instance();
+    ctrl->RemoveShowing(item);
+    ctrl->CloseIfIdle();
+}
+
+void FloatTextWindow::ShowNextText()
+{
+    FloatTextCtrl* ctrl = FloatTextCtrl::Instance();
+    FloatTextItemRef item = ctrl->TakeNextText();
+    if (!item.Get())
+        return;
+    auto free = std::find_if(m_TextSlots.begin(), m_TextSlots.end(), [](const FloatTextSlotRef& s) { return !s->busy; });
+    if (free == m_TextSlots.end())
+    {
+        // Retried at the next interval, so that the window still closes once all have shown.
+        ctrl->ReturnText(item);
+        return;
+    }
+    FloatTextSlotRef slot = *free;
+    if (IsDead(slot->root.Get()))
+    {
+        ctrl->RemoveShowing(item);
+        return;
+    }
+    slot->busy = true;
+    ShowRoot(slot->root, Vector3{0, 0, 0}, item->position);
+    if (!IsDead(slot->label.Get()))
+    {
+        slot->label->set_text(item->text);
+        slot->label->set_color(item->colour);
+    }
+    const float d = item->duration;
+    const Ref<Transform> t = slot->root->get_transform();
+    Ref<Sequence> s = Tweens::NewSequence();
+    slot->sequence = s;
+    s->OnKill(Tweening::TweenCallback::New([slot, item] { Finish(slot, item); }));
+    s->Append(TweenLocalY(t, item->position.y + 50, d));
+    s->Insert(0, TweenLocalScale(t, Vector3{1, 1, 1}, d / 6, Ease::InExpo));
+    s->Insert(d / 2, TweenLocalScale(t, Vector3{0, 0, 0}, 1 - d / 2, Ease::InOutExpo));
+}
+
+void FloatTextWindow::ShowNextChange()
+{
+    FloatTextCtrl* ctrl = FloatTextCtrl::Instance();
+    FloatTextItemRef item = ctrl->TakeNextChange();
+    if (!item.Get())
+        return;
+    auto free =
+        std::find_if(m_ChangeSlots.begin(), m_ChangeSlots.end(), [](const FloatTextSlotRef& s) { return !s->busy; });
+    if (free == m_ChangeSlots.end())
+    {
+        ctrl->ReturnChange(item);
+        return;
+    }
+    FloatTextSlotRef slot = *free;
+    if (IsDead(slot->root.Get()))
+    {
+        ctrl->RemoveShowing(item);
+        return;
+    }
+    slot->busy = true;
+    ShowRoot(slot->root, Vector3{1, 1, 1}, item->position);
+    if (!IsDead(slot->label.Get()))
+    {
+        slot->label->set_text(String::Format(u"{0}", item->oldValue));
+        slot->label->set_color(item->colour);
+    }
+    const bool increase = item->newValue > item->oldValue;
+    const int32_t digits = std::max(DecimalLength(item->oldValue), DecimalLength(item->newValue));
+    if (!IsDead(slot->arrow.Get()))
+    {
+        slot->arrow->get_transform()->set_localEulerAngles(Vector3{0, 0, increase ? 0.0f : 180.0f});
+        slot->arrow->set_color(item->colour);
+        slot->arrow->get_rectTransform()->set_anchoredPosition(Vector2{40.0f * digits + 94, -6});
+    }
+    if (!IsDead(slot->background.Get()))
+        slot->background->set_sizeDelta(Vector2{30.0f * digits + 240, 56});
+    if (!IsDead(slot->numberRect.Get()))
+        slot->numberRect->set_anchoredPosition(Vector2{-18.0f * digits, 6});
+    if (!IsDead(slot->arrow.Get()))
+        slot->arrow->get_gameObject()->SetActive(false);
+    slot->SetValues(digits, item->newValue);
+
+    const Ref<Transform> t = slot->root->get_transform();
+    Ref<Sequence> s = Tweens::NewSequence();
+    slot->sequence = s;
+    s->OnKill(Tweening::TweenCallback::New([slot, item] { Finish(slot, item); }));
+    s->Append(TweenLocalY(t, item->position.y + 30, 0.3f));
+    s->AppendInterval(0.2f);
+    s->AppendCallback(Tweening::TweenCallback::New([slot] {
+        slot->rollingStopped = false;
+        if (!IsDead(slot->arrow.Get()))
+            slot->arrow->get_gameObject()->SetActive(true);
+    }));
+    s->AppendInterval(0.5f);
+    s->AppendCallback(Tweening::TweenCallback::New([slot] { slot->ShowFinalValue(); }));
+    s->AppendInterval(0.4f);
+}
+
+void FloatTextWindow::ResetTextSlots()
+{
+    for (const FloatTextSlotRef& slot : std::vector<FloatTextSlotRef>(m_TextSlots))
+        slot->Reset();
+}
+
+void FloatTextWindow::ResetChangeSlots()
+{
+    for (const FloatTextSlotRef& slot : std::vector<FloatTextSlotRef>(m_ChangeSlots))
+        slot->Reset();
+}
+
+FloatTextSlotRef FloatTextWindow::GetTextSlot(int32_t index) const
+{
+    return index >= 0 && index < TextSlotCount() ? m_TextSlots[static_cast<size_t>(index)] : nullptr;
+}
+
+FloatTextSlotRef FloatTextWindow::GetChangeSlot(int32_t index) const
+{
+    return index >= 0 && index < ChangeSlotCount() ? m_ChangeSlots[static_cast<size_t>(index)] : nullptr;
+}
+} // namespace Game

@@ -1,0 +1,113 @@
+#pragma once
+// Window 9: the floating texts. It takes the controller's queued items at a fixed pace and plays
+// each in a pooled slot: texts scale in, rise and scale out; value changes show the old number,
+// roll random numbers of its length, then settle on the new one.
+
+#include "Game/Roles/FloatTextCtrl.h"
+#include "Game/UI/Framework/UIWindow.h"
+#include "ScriptingAPI/Bindings/RectTransformBindings.h"
+
+#include <cstdint>
+#include <random>
+#include <vector>
+
+namespace Tweening
+{
+class Sequence;
+}
+namespace ZorvoEngine::UI
+{
+class Graphic;
+class Text;
+} // namespace ZorvoEngine::UI
+
+namespace Game
+{
+#define GAME_FLOAT_TEXT_SLOT_FIELDS(F)                                                           \
+    F(System::Boolean, busy, Public)                                                             \
+    F(System::Boolean, rollingStopped, Public)                                                   \
+    F(int32_t, digits, Public)                                                                   \
+    F(uint32_t, newValue, Public)                                                                \
+    F(System::Ref<ZorvoEngine::GameObject>, root, Public)                                        \
+    F(System::Ref<ZorvoEngine::RectTransform>, background, Public)                               \
+    F(System::Ref<ZorvoEngine::RectTransform>, numberRect, Public)                               \
+    F(System::Ref<ZorvoEngine::UI::Text>, label, Public)                                         \
+    F(System::Ref<ZorvoEngine::UI::Graphic>, arrow, Public)                                      \
+    F(System::Ref<Tweening::Sequence>, sequence, Public)
+
+// One pooled pop-up. Text slots leave the change-only widgets empty.
+class FloatTextSlot final : public System::Object
+{
+    ZORVO_CLASS(FloatTextSlot, System::Object)
+    ZORVO_DECLARE_FIELDS(GAME_FLOAT_TEXT_SLOT_FIELDS)
+
+public:
+    // The child names looked up in the templates.
+    static constexpr const char* kTextLabel = "Label";
+    static constexpr const char* kBackground = "Background";
+    static constexpr const char* kNumber = "Number";
+    static constexpr const char* kNumberLabel = "Number/Value";
+    static constexpr const char* kArrow = "Arrow";
+
+    // Free again: not rolling, hidden, and a running sequence completed at once (its removal
+    // callback runs exactly once).
+    void Reset();
+    void SetValues(int32_t digitCount, uint32_t value);
+    // While rolling: a random number of the same digit count.
+    void RollDigits(std::mt19937_64& random);
+    // Stops rolling and shows the new value, padded to the digit count.
+    void ShowFinalValue();
+};
+
+using FloatTextSlotRef = System::Ref<FloatTextSlot>;
+
+#define GAME_FLOAT_TEXT_WINDOW_FIELDS(F)                                                         \
+    F(int32_t, slotCount, Public)                                                                \
+    F(float, textInterval, Public)                                                               \
+    F(float, changeInterval, Public)                                                             \
+    F(System::Ref<ZorvoEngine::GameObject>, textTemplate, Public)                                \
+    F(System::Ref<ZorvoEngine::GameObject>, changeTemplate, Public)                              \
+    F(float, textTimer, Private)                                                                 \
+    F(float, changeTimer, Private)
+
+class FloatTextWindow final : public UIWindow
+{
+    ZORVO_CLASS(FloatTextWindow, UIWindow)
+    ZORVO_DECLARE_FIELDS(GAME_FLOAT_TEXT_WINDOW_FIELDS)
+
+public:
+    static constexpr int32_t kWindowId = 9;
+    // The class defaults; the layout may give other values.
+    void Ctor();
+    System::Ref<System::String> GetWindowName() override;
+    // Builds both pools and lets the controller reach them.
+    void OnInit() override;
+    void OnShow(bool shown) override;
+    void OnDestroy() override;
+    // The engine's frame message: texts, then value changes.
+    void Update();
+    void UpdateTexts(float deltaTime);
+    void UpdateChanges(float deltaTime);
+    void ShowNextText();
+    void ShowNextChange();
+    void ResetTextSlots();
+    void ResetChangeSlots();
+
+    int32_t TextSlotCount() const { return static_cast<int32_t>(m_TextSlots.size()); }
+    int32_t ChangeSlotCount() const { return static_cast<int32_t>(m_ChangeSlots.size()); }
+    FloatTextSlotRef GetTextSlot(int32_t index) const;
+    FloatTextSlotRef GetChangeSlot(int32_t index) const;
+    float TextTimer() const { return textTimer; }
+    float ChangeTimer() const { return changeTimer; }
+    // The rolling digits' generator (tests seed it).
+    std::mt19937_64& Random() { return m_Random; }
+
+private:
+    void BuildPool(const System::Ref<ZorvoEngine::GameObject>& templ, bool texts);
+    static void Finish(const FloatTextSlotRef& slot, const FloatTextItemRef& item);
+
+    std::vector<FloatTextSlotRef> m_TextSlots;
+    std::vector<FloatTextSlotRef> m_ChangeSlots;
+    std::mt19937_64 m_Random;
+};
+} // namespace Game

@@ -1,0 +1,369 @@
+// Window 9 and its controller on the headless engine: a fixed frame time, the window's frame
+// message and the tween kit stepped by hand, widgets read back.
+
+#include "Game/Behaviour/GameClock.h"
+#include "Game/Foundation/ReplySink.h"
+#include "Game/Roles/FloatTextCtrl.h"
+#include "Game/Roles/Windows/FloatTextWindow.h"
+#include "Platform/Tween/Tween.h"
+#include "ScriptingAPI/UI/Image.h"
+#include "ScriptingAPI/UI/Text.h"
+#include "Game/UI/Framework/UIManager.h"
+#include "ScriptingAPI/Bindings/ObjectBindings.h"
+#include "Tests/Support/UI/UIScene.h"
+#include "Tests/Support/UI/UITestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+using namespace Game;
+using System::Ref;
+using System::String;
+using ZorvoEngine::Color;
+using ZorvoEngine::GameObject;
+using ZorvoEngine::Vector2;
+using ZorvoEngine::Vector3;
+
+struct FixedClock final : GameClock::Source
+{
+    float dt = 0.05f;
+    float Time() override { return 0; }
+    float RealTime() override { return 0; }
+    float DeltaTime() override { return dt; }
+};
+
+Ref<GameObject> Node(const char* name, const Ref<GameObject>& parent, float w = 100, float h = 30)
+{
+    return UITest::MakeUIObject(name, parent, ZorvoEngine::Rect::Make(0, 0, w, h));
+}
+
+class FloatTextTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        UITest::StartEngine();
+        Ui::UIManager::ResetStaticsForTests();
+        managerObject = System::New<GameObject>(String::New("UIManager"));
+        manager = managerObject->AddComponent<Ui::UIManager>();
+        manager->Setup();
+        canvas = UITest::MakeCanvas("FloatTextCanvas");
+        Tweening::Tweens::ResetForTests();
+        ReplySink::ResetSeams();
+        previousClock = GameClock::CurrentSource();
+        GameClock::SetSource(&clock);
+        root = Node("Wn009FloatText", canvas, 800, 600);
+        window = root->AddComponent<FloatTextWindow>();
+        Ref<GameObject> text = Node("TextSlot", root);
+        Node("Label", text)->AddComponent<ZorvoEngine::UI::Text>();
+        Ref<GameObject> change = Node("ChangeSlot", root);
+        Node("Background", change);
+        Node("Value", Node("Number", change))->AddComponent<ZorvoEngine::UI::Text>();
+        Node("Arrow", change)->AddComponent<ZorvoEngine::UI::Image>();
+        window->textTemplate = text;
+        window->changeTemplate = change;
+        window->Setup();
+        manager->RegisterWindow(window);
+        ctrl = FloatTextCtrl::Instance();
+    }
+    void TearDown() override
+    {
+        Tweening::Tweens::Update(100.0f);
+        GameClock::SetSource(previousClock);
+        ReplySink::ResetSeams();
+        UITest::DestroyNow(canvas);
+        ZorvoEngine::ObjectAPI::DestroyImmediate(Ref<ZorvoEngine::Object>(managerObject.Get()));
+        Ui::UIManager::ResetStaticsForTests();
+    }
+    // One frame while the window is active, as the engine sends its frame message.
+    void Frame()
+    {
+        if (root->get_activeInHierarchy())
+            window->Update();
+        Tweening::Tweens::Update(clock.dt);
+        now += clock.dt;
+    }
+    void Run(float seconds)
+    {
+        for (float end = now + seconds - 1e-4f; now < end;)
+            Frame();
+    }
+    bool Shown() { return manager->IsWindowShown(9); }
+    Ref<FloatTextSlot> TextSlot(int i) { return window->GetTextSlot(i); }
+    Ref<FloatTextSlot> ChangeSlot(int i) { return window->GetChangeSlot(i); }
+    static std::string Label(const Ref<FloatTextSlot>& s) { return s->label->get_text()->ToUtf8(); }
+    static Vector2 Anchored(const Ref<ZorvoEngine::Component>& c)
+    {
+        return System::As<ZorvoEngine::RectTransform>(c->get_transform())->get_anchoredPosition();
+    }
+    void Text(const char* s) { ctrl->Enqueue(String::New(s), Color{1, 1, 1, 1}, Vector3{0, 10, 0}); }
+
+    Ref<GameObject> managerObject;
+    Ref<Ui::UIManager> manager;
+    Ref<GameObject> canvas;
+    FixedClock clock;
+    GameClock::Source* previousClock = nullptr;
+    Ref<GameObject> root;
+    Ref<FloatTextWindow> window;
+    FloatTextCtrl* ctrl = nullptr;
+    float now = 0;
+};
+
+TEST_F(FloatTextTest, TheInitHookBuildsFivePooledSlotsOfEachKindHiddenUnderTheWindow)
+{
+    ASSERT_EQ(window->TextSlotCount(), 5);
+    ASSERT_EQ(window->ChangeSlotCount(), 5);
+    for (int i = 0; i < 5; ++i)
+    {
+        for (const Ref<FloatTextSlot>& s : {TextSlot(i), ChangeSlot(i)})
+        {
+            EXPECT_FALSE(s->busy);
+            EXPECT_TRUE(s->rollingStopped);
+            EXPECT_FALSE(s->root->get_activeSelf());
+            EXPECT_EQ(s->root->get_transform()->get_parent().Get(), root->get_transform().Get());
+            ASSERT_NE(s->label.Get(), nullptr);
+        }
+        EXPECT_NE(ChangeSlot(i)->arrow.Get(), nullptr);
+        EXPECT_NE(ChangeSlot(i)->background.Get(), nullptr);
+        EXPECT_NE(ChangeSlot(i)->numberRect.Get(), nullptr);
+    }
+    EXPECT_EQ(TextSlot(0)->root.Get(), window->textTemplate.Get()); // the template is the first slot
+    EXPECT_NE(TextSlot(1)->root.Get(), TextSlot(0)->root.Get());
+    EXPECT_EQ(window->GetWindowId(), 9);
+}
+
+TEST_F(FloatTextTest, ValueChangesTakeTheGainOrLossColourArrowAndLayoutByDigitCount)
+{
+    struct Case
+    {
+        uint32_t from, to;
+        bool queued;
+        bool increase;
+        int digits;
+    };
+    for (Case c : {Case{5, 5, false, false, 0}, Case{5, 7, true, true, 1}, Case{7, 5, true, false, 1},
+                   Case{0, 4294967295u, true, true, 10}, Case{99, 100, true, true, 3}, Case{100, 99, true, false, 3}})
+    {
+        SCOPED_TRACE(std::to_string(c.from) + " -> " + std::to_string(c.to));
+        ctrl->ShowValueChange(c.from, c.to);
+        ASSERT_EQ(ctrl->PendingChangeCount(), c.queued ? 1 : 0);
+        if (!c.queued)
+            continue;
+        ctrl->OpenWindow();
+        Frame();
+        Ref<FloatTextSlot> s = ChangeSlot(0);
+        ASSERT_TRUE(s->busy);
+        const Color want = c.increase ? FloatTextCtrl::IncreaseColour() : FloatTextCtrl::DecreaseColour();
+        EXPECT_EQ(s->label->get_color(), want);
+        EXPECT_EQ(s->arrow->get_color(), want);
+        EXPECT_NEAR(s->arrow->get_transform()->get_localEulerAngles().z, c.increase ? 0.0f : 180.0f, 1e-3f);
+        EXPECT_EQ(Label(s), std::to_string(c.from));
+        EXPECT_EQ(s->digits, c.digits);
+        EXPECT_EQ(Anchored(s->arrow), (Vector2{40.0f * c.digits + 94, -6}));
+        EXPECT_EQ(s->background->get_sizeDelta(), (Vector2{30.0f * c.digits + 240, 56}));
+        EXPECT_EQ(s->numberRect->get_anchoredPosition(), (Vector2{-18.0f * c.digits, 6}));
+        EXPECT_FALSE(s->arrow->get_gameObject()->get_activeSelf()); // shown once rolling starts
+        EXPECT_EQ(s->root->get_transform()->get_localPosition().x, 0.0f);
+        ctrl->ClearChanges();
+        EXPECT_FALSE(Shown());
+    }
+    EXPECT_EQ(FloatTextCtrl::IncreaseColour(), (Color{146 / 255.0f, 231 / 255.0f, 63 / 255.0f, 1}));
+    EXPECT_EQ(FloatTextCtrl::DecreaseColour(), (Color{1, 89 / 255.0f, 67 / 255.0f, 1}));
+}
+
+TEST_F(FloatTextTest, AValueChangeShowsTheOldNumberRollsSameLengthNumbersThenSettlesAndEndsAfterOnePointFour)
+{
+    ctrl->ShowValueChange(10, 20);
+    ctrl->ShowValueChange(99, 100); // replaces the change that has not started
+    EXPECT_EQ(ctrl->PendingChangeCount(), 1);
+    ctrl->OpenWindow();
+    window->Random().seed(7);
+    Frame();
+    Ref<FloatTextSlot> s = ChangeSlot(0);
+    ASSERT_TRUE(s->busy);
+    EXPECT_FALSE(ChangeSlot(1)->busy);
+    std::vector<std::string> rolled;
+    while (now < 0.45f)
+    {
+        Frame();
+        EXPECT_EQ(Label(s), "99");
+    }
+    Run(0.1f); // rolling has started at 0.5 s
+    EXPECT_TRUE(s->arrow->get_gameObject()->get_activeSelf());
+    while (now < 0.95f)
+    {
+        Frame();
+        rolled.push_back(Label(s));
+    }
+    ASSERT_GE(rolled.size(), 5u);
+    for (const std::string& r : rolled)
+    {
+        const int v = std::stoi(r);
+        EXPECT_TRUE(v >= 100 && v <= 999) << r;
+    }
+    Run(0.1f);
+    EXPECT_EQ(Label(s), "100");
+    EXPECT_TRUE(s->rollingStopped);
+    EXPECT_TRUE(s->busy);
+    Run(0.3f); // 1.35 s
+    EXPECT_TRUE(s->busy);
+    Run(0.1f);
+    EXPECT_FALSE(s->busy);
+    EXPECT_FALSE(s->root->get_activeSelf());
+    EXPECT_EQ(ctrl->ShowingCount(), 0);
+    EXPECT_FALSE(Shown());
+}
+
+TEST_F(FloatTextTest, ADecreaseSettlesOnTheNewValuePaddedToTheRolledLength)
+{
+    ctrl->ShowValueChange(100, 99);
+    ctrl->OpenWindow();
+    Run(1.1f);
+    EXPECT_EQ(Label(ChangeSlot(0)), "099");
+}
+
+TEST_F(FloatTextTest, ThreeTextsStartAnIntervalApartAndTheWindowClosesWhenTheLastEnds)
+{
+    Text("A");
+    Text("B");
+    Text("C");
+    EXPECT_FALSE(Shown()); // queueing does not open the window
+    ctrl->OpenWindow();
+    ASSERT_TRUE(Shown());
+    std::vector<float> starts;
+    float closedAt = -1;
+    int busySeen = 0;
+    while (now < 4.0f && closedAt < 0)
+    {
+        const float t = now;
+        const int before = ctrl->PendingTextCount();
+        Frame();
+        if (ctrl->PendingTextCount() < before)
+            starts.push_back(t);
+        int busy = 0;
+        for (int i = 0; i < 5; ++i)
+            busy += TextSlot(i)->busy ? 1 : 0;
+        busySeen = std::max(busySeen, busy);
+        if (!Shown())
+            closedAt = now;
+    }
+    ASSERT_EQ(starts.size(), 3u);
+    EXPECT_EQ(starts[0], 0.0f);
+    EXPECT_NEAR(starts[1], 0.6f, clock.dt + 1e-4f);
+    EXPECT_NEAR(starts[2], 1.2f, 2 * clock.dt + 1e-4f);
+    EXPECT_NEAR(closedAt, starts[2] + 1.5f, clock.dt + 1e-4f);
+    EXPECT_EQ(busySeen, 3);
+    EXPECT_EQ(Label(TextSlot(2)), "C");
+}
+
+TEST_F(FloatTextTest, ATextGrowsRisesFiftyAndShrinksAwayOverItsDuration)
+{
+    ctrl->EnqueueTimed(String::New("Gain"), Color{0, 1, 0, 1}, Vector3{5, 10, 0}, 1.5f);
+    ctrl->OpenWindow();
+    Frame();
+    Ref<FloatTextSlot> s = TextSlot(0);
+    Ref<ZorvoEngine::Transform> t = s->root->get_transform();
+    EXPECT_EQ(Label(s), "Gain");
+    EXPECT_EQ(s->label->get_color(), (Color{0, 1, 0, 1}));
+    EXPECT_EQ(t->get_localPosition().x, 5.0f);
+    Run(0.25f); // grown
+    EXPECT_NEAR(t->get_localScale().x, 1.0f, 1e-4f);
+    Run(0.5f); // 0.8 s: shrinking
+    EXPECT_LT(t->get_localScale().x, 1.0f);
+    Run(0.25f); // 1.05 s: gone
+    EXPECT_NEAR(t->get_localScale().x, 0.0f, 1e-4f);
+    EXPECT_GT(t->get_localPosition().y, 10.0f);
+    Run(0.5f);
+    EXPECT_FALSE(s->busy);
+    EXPECT_FALSE(Shown());
+}
+
+TEST_F(FloatTextTest, TextsAndAValueChangeRunSideBySide)
+{
+    Text("A");
+    ctrl->ShowValueChange(1, 2);
+    ctrl->OpenWindow();
+    Frame();
+    EXPECT_TRUE(TextSlot(0)->busy);
+    EXPECT_TRUE(ChangeSlot(0)->busy);
+    EXPECT_EQ(ctrl->ShowingCount(), 2);
+    Run(1.6f);
+    EXPECT_EQ(ctrl->ShowingCount(), 0);
+    EXPECT_FALSE(Shown());
+}
+
+TEST_F(FloatTextTest, ClearingTextsDropsTheWaitingEndsTheShowingAndClosesOnlyWhenNoChangeRemains)
+{
+    for (bool withChange : {false, true})
+    {
+        SCOPED_TRACE(withChange);
+        Text("A");
+        Text("B");
+        Text("C");
+        if (withChange)
+            ctrl->ShowValueChange(3, 4);
+        ctrl->OpenWindow();
+        Run(0.7f);
+        ASSERT_TRUE(TextSlot(0)->busy);
+        ASSERT_TRUE(TextSlot(1)->busy);
+        ctrl->ClearTexts();
+        EXPECT_EQ(ctrl->PendingTextCount(), 0);
+        for (int i = 0; i < 5; ++i)
+            EXPECT_FALSE(TextSlot(i)->busy) << i;
+        EXPECT_EQ(ctrl->ShowingCount(), withChange ? 1 : 0);
+        EXPECT_EQ(Shown(), withChange);
+        Run(1.5f);
+        EXPECT_FALSE(Shown());
+    }
+}
+
+TEST_F(FloatTextTest, ATextQueuedWithoutOpeningWaitsForTheNextOpen)
+{
+    Text("A");
+    Run(1.0f);
+    EXPECT_EQ(ctrl->PendingTextCount(), 1);
+    EXPECT_FALSE(TextSlot(0)->busy);
+    ctrl->OpenWindow();
+    Frame();
+    EXPECT_TRUE(TextSlot(0)->busy);
+}
+
+TEST_F(FloatTextTest, AnItemWithNoFreeSlotIsRetriedAndTheWindowStillCloses)
+{
+    window->textInterval = 0.1f; // faster than a text lasts: the pool runs full
+    for (const char* s : {"1", "2", "3", "4", "5", "6", "7"})
+        Text(s);
+    ctrl->OpenWindow();
+    Run(0.6f);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_TRUE(TextSlot(i)->busy) << i;
+    EXPECT_EQ(ctrl->PendingTextCount(), 2);
+    EXPECT_EQ(ctrl->ShowingCount(), 5);
+    Run(4.0f);
+    EXPECT_EQ(ctrl->PendingTextCount(), 0);
+    EXPECT_EQ(ctrl->ShowingCount(), 0);
+    EXPECT_FALSE(Shown());
+}
+
+TEST_F(FloatTextTest, ClosingResetsTimersAndSlotsAndAReopenStartsAtOnce)
+{
+    Text("A");
+    Text("B");
+    ctrl->OpenWindow();
+    Frame();
+    EXPECT_GT(window->TextTimer(), 0.0f);
+    manager->Close(9, true);
+    EXPECT_EQ(window->TextTimer(), 0.0f);
+    EXPECT_FALSE(TextSlot(0)->busy);
+    EXPECT_EQ(ctrl->ShowingCount(), 0);
+    EXPECT_EQ(ctrl->PendingTextCount(), 1); // the waiting text survives the close
+    ctrl->OpenWindow();
+    Frame();
+    EXPECT_TRUE(TextSlot(0)->busy);
+    EXPECT_EQ(Label(TextSlot(0)), "B");
+}
+} // namespace

@@ -1,0 +1,141 @@
+// The role windows' requests exchanged with the test game server on its role-windows scenario,
+// and the replies handled by the game's reply handlers.
+
+#include "Game/Data/ConfigTables.h"
+#include "Game/Data/Rows/FeatureRows.h"
+#include "Game/Data/Rows/RoleRows.h"
+#include "Game/Foundation/ReplySink.h"
+#include "Game/Network/NetManager.h"
+#include "Game/Network/PacketIO.h"
+#include "Game/Player/PlayerData.h"
+#include "Game/Roles/FloatTextCtrl.h"
+#include "Game/Roles/Mod4Sub23Ctrl.h"
+#include "Game/Roles/RoleListFilter.h"
+#include "Game/Roles/Windows/RoleActionHold.h"
+#include "Game/Roles/Windows/RoleStepAdvance.h"
+#include "Tests/Support/GameUi/RecordingGameUi.h"
+#include "Tests/Support/UI/UITestSupport.h"
+#include "Tools/TestGameServer/Scenario.h"
+#include "Tools/TestGameServer/TestGameServer.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+namespace Game
+{
+namespace
+{
+class RoleWindowExchangeTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        UITest::StartEngine();
+        NetManager::ResetForTests();
+        PlayerData::Release();
+        RoleListFilter::Release();
+        Mod4Sub23Ctrl::Release();
+        FloatTextCtrl::Release();
+        ReplySink::ResetSeams();
+        Tools::Scenario scenario;
+        std::string error;
+        ASSERT_TRUE(Tools::Scenario::Load(ROLE_WINDOWS_SCENARIO, scenario, error)) << error;
+        Tools::ApplyScenario(server, scenario);
+        NetManager::RegisterHandlers();
+        ASSERT_TRUE(server.Start(0));
+        bool connected = false;
+        NetManager::Connect("127.0.0.1", server.Port(), true, [&](bool ok) { connected = ok; });
+        ASSERT_TRUE(connected);
+    }
+    void TearDown() override
+    {
+        NetManager::ResetForTests();
+        server.Stop();
+        RoleListFilter::SetWindowRefresh(15, nullptr);
+        ReplySink::ResetSeams();
+        FloatTextCtrl::Release();
+        Mod4Sub23Ctrl::Release();
+        RoleListFilter::Release();
+        PlayerData::Release();
+    }
+    // Reads and handles replies until the condition holds (at most five seconds).
+    template<class F>
+    bool HandleUntil(F done)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (!done())
+        {
+            if (std::chrono::steady_clock::now() > end || !NetManager::Queue())
+                return false;
+            NetManager::PumpReceive();
+            if (NetManager::Queue())
+                PacketIO::DispatchQueued(*NetManager::Queue());
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+        return true;
+    }
+
+    Tools::TestGameServer server;
+    RecordingGameUi ui;
+};
+
+TEST_F(RoleWindowExchangeTest, AReleasedHoldIsAnsweredAndTheReplyResetsTheHoldOfTheShownWindow)
+{
+    PlayerData::Instance()->SetCurrency3(100000);
+    RoleRecord r = NewRecord<RoleRecord>();
+    r.roleId = 20;
+    r.level = 20;
+    r.rank = 6;
+    r.skills->Data()[0] = {501, 5};
+    PlayerData::Instance()->SetRole(3, r, false);
+    RoleActionHold hold;
+    hold.currentRole = 3;
+    ui.shown.insert(15);
+    bool reset = false;
+    RoleListFilter::SetWindowRefresh(15, [&] {
+        hold.ResetHold();
+        reset = true;
+    });
+    hold.Press(0);
+    hold.Step(0.05f, false, true);
+    ASSERT_EQ(hold.holdState, RoleActionHold::kReleased);
+    ASSERT_TRUE(HandleUntil([&] { return reset; }));
+    hold.Step(0.05f, false, false);
+    EXPECT_EQ(hold.holdState, RoleActionHold::kIdle);
+    EXPECT_EQ(hold.pendingLevels, 0);
+    ASSERT_EQ(server.CountReceived(4, 22), 1);
+    EXPECT_EQ(server.Received()[0].payload, (Tools::Bytes{3, 0, 1, 0}));
+}
+TEST_F(RoleWindowExchangeTest, AStepAdvanceWithoutRoleMaterialsIsRefusedByTheScenarioAndTheReplyReachesWindow22)
+{
+    System::Ref<System::Array<RoleRow>> roles = System::Array<RoleRow>::New(1);
+    (*roles)[0] = NewRecord<RoleRow>();
+    (*roles)[0].id = 20;
+    ConfigTables::FillRoleRows(roles);
+    System::Ref<System::Array<StepRow>> steps = System::Array<StepRow>::New(1);
+    (*steps)[0] = NewRecord<StepRow>();
+    (*steps)[0].id = 2;
+    ConfigTables::FillStepRows(steps);
+    RoleRecord lead = NewRecord<RoleRecord>();
+    lead.roleId = 1;
+    lead.level = 30;
+    PlayerData::Instance()->SetRole(0, lead, false);
+    RoleRecord r = NewRecord<RoleRecord>();
+    r.roleId = 20;
+    r.step = 1;
+    PlayerData::Instance()->SetRole(3, r, false);
+    PlayerData::Instance()->SetCurrency3(1000);
+    ui.windows[22] = System::String::New("window 22");
+    RoleStepAdvance panel;
+    panel.Refresh(3);
+    ASSERT_TRUE(panel.canAdvance);
+    panel.SendAdvance();
+    ASSERT_TRUE(HandleUntil([] { return !ReplySink::LinesOf("Win22ResultPanel").empty(); }));
+    EXPECT_EQ(ReplySink::LinesOf("Win22ResultPanel"), (std::vector<std::string>{"Win22ResultPanel.OnSub26(2)"}));
+    EXPECT_EQ(server.Received().back().payload, (Tools::Bytes{3, 255, 255, 255, 255}));
+    ConfigTables::ResetRowsForTests();
+}
+} // namespace
+} // namespace Game
