@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <type_traits>
 #include <map>
 #include <string>
 
@@ -182,7 +183,8 @@ const float* ProcessDSP(DSPI* dsp, unsigned frames)
         return dsp->buffer.data();
     if (dsp->visiting)
         return ZeroBlock(n); // a cycle in the graph: the unit is silent on its second visit
-    dsp->buffer.assign(n, 0.0f);
+    dsp->buffer.resize(n);
+    std::memset(dsp->buffer.data(), 0, n * sizeof(float));
     dsp->processedTick = system->tick;
     if (!dsp->active)
         return dsp->buffer.data();
@@ -566,6 +568,35 @@ void RenderChannel(ChannelI* ch, float* out, unsigned frames, int outCh)
     float gains[2];
     PanGains(sc, outCh, pan, volume, gains);
     const float* src = ch->fetch.data();
+    if (real && sc == 1 && outCh == 2 && step >= 0 && pos >= 0)
+    {
+        // The common voice: mono into stereo, running forwards. Positions are not negative here, so
+        // truncation is the floor; the send has a loop of its own so neither loop branches on it.
+        const float g0 = gains[0], g1 = gains[1];
+        auto mix = [&](auto withSend) {
+            const float s0 = g0 * sendGain, s1 = g1 * sendGain;
+            for (unsigned f = 0; f < n; ++f)
+            {
+                const double p = pos + double(f) * step;
+                const int64_t ip = int64_t(p);
+                const float t = float(p - double(ip));
+                const float* a = src + size_t(ip - i0);
+                const float v = t == 0.0f ? a[0] : a[0] + (a[1] - a[0]) * t;
+                dst[2 * size_t(f)] += v * g0;
+                dst[2 * size_t(f) + 1] += v * g1;
+                if constexpr (decltype(withSend)::value)
+                {
+                    send[2 * size_t(f)] += v * s0;
+                    send[2 * size_t(f) + 1] += v * s1;
+                }
+            }
+        };
+        if (sendGain != 0.0f)
+            mix(std::true_type());
+        else
+            mix(std::false_type());
+        real = false; // done
+    }
     for (unsigned f = 0; real && f < n; ++f)
     {
         double p = pos + double(f) * step;
