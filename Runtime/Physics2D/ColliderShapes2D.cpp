@@ -332,7 +332,7 @@ void EdgeCollider2D::CreateShapes(const Rigidbody2D* ignore)
     if (kept.size() < 2)
         return;
     b2ChainShape shape;
-    shape.CreateChain(kept.data(), int32(kept.size()), kept.front(), kept.back());
+    shape.CreateChain(kept.data(), int32(kept.size()));
     shape.m_radius = b2_polygonRadius;
     b2FixtureDef def;
     def.shape = &shape;

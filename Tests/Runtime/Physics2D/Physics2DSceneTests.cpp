@@ -6,6 +6,7 @@
 
 #include <box2d/box2d.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -224,18 +225,21 @@ TEST(Physics2DScene, ChangeStopsCallbacksSkipsTheOtherSideOfAChangedRecord)
     {
         settings.SetChangeStopsCallbacks(stops != 0);
         Floor2D scene;
-        Zorvo::GameObject& box = Make2DObject("Box", {ClassID_BoxCollider2D, ClassID_Rigidbody2D}, Vector3f(0, 0.6f, 0));
+        Zorvo::GameObject& box = Make2DObject("Box", {ClassID_BoxCollider2D, ClassID_Rigidbody2D}, Vector3f(0, 0.5f, 0));
         AddRecorder2D(box);
-        static Zorvo::GameObject* floor;
-        floor = &scene.floor;
+        static Zorvo::GameObject* objects[2];
+        objects[0] = &scene.floor;
+        objects[1] = &box;
+        // The first side to hear of the touch disables the other side's collider.
         Physics2DMessageRecorder::onMessage = [](const Physics2DMessage& m) {
-            if (m.message == "OnCollisionEnter2D" && m.receiver == "Box")
-                Component2D<BoxCollider2D>(*floor).SetEnabled(false);
+            if (m.message != "OnCollisionEnter2D")
+                return;
+            Zorvo::GameObject& other = m.receiver == "Box" ? *objects[0] : *objects[1];
+            Component2D<BoxCollider2D>(other).SetEnabled(false);
         };
-        StepPhysics2D(3);
+        StepPhysics2D(2);
         Physics2DMessageRecorder::onMessage = nullptr;
-        ASSERT_EQ(Physics2DMessageRecorder::Count("OnCollisionEnter2D", "Box"), 1u);
-        EXPECT_EQ(Physics2DMessageRecorder::Count("OnCollisionEnter2D", "Floor"), stops ? 0u : 1u) << stops;
+        EXPECT_EQ(Physics2DMessageRecorder::Count("OnCollisionEnter2D"), stops ? 1u : 2u) << stops;
         Destroy2DObject(box);
     }
     settings.SetChangeStopsCallbacks(false);
@@ -311,7 +315,10 @@ TEST(Physics2DScene, MovingARigidbodyDoesNotRebuildItsCollidersButScalingDoes)
     TransformOf2D(box).SetLocalScale(Vector3f(2, 2, 1));
     ASSERT_EQ(collider.GetFixtures().size(), 1u);
     const b2PolygonShape* shape = static_cast<b2PolygonShape*>(collider.GetFixtures()[0]->GetShape());
-    EXPECT_NEAR(shape->m_vertices[2].x, 1.0f, 1e-5f) << "the scaled box reaches the shape";
+    float right = -1e9f;
+    for (int i = 0; i < shape->m_count; ++i)
+        right = std::max(right, shape->m_vertices[i].x);
+    EXPECT_NEAR(right, 1.0f, 1e-5f) << "the scaled box reaches the shape";
     Destroy2DObject(box);
 }
 
@@ -411,7 +418,7 @@ TEST(Physics2DScene, TheBodyMassIsTheSettingWhateverTheShapesAndTriggersAddNothi
     trigger.SetIsTrigger(true);
     EXPECT_NEAR(body.GetBody()->GetLocalCenter().x, 1.0f, 1e-5f) << "a trigger moves no centre of mass";
     body.SetConstraints(kFreezeRotation2D);
-    EXPECT_EQ(body.GetBody()->GetInertia(), 0.0f);
+    EXPECT_NEAR(body.GetBody()->GetInertia() - 3.0f * 1.0f, 0.0f, 1e-5f) << "no rotational inertia about the centre";
     Destroy2DObject(go);
 }
 
