@@ -30,6 +30,30 @@ public:
     void FixedUpdate() override;
     void Interpolate() override;
     System::Object* CreateScriptCollision2D(ContactRecord2D& record) override;
+    bool GetRayIntersection(const Ray& ray, int32_t layerMask, RaycastHit2D& hit, float distance) override;
+    Zorvo::GameObject* GetHitGameObject(const RaycastHit2D& hit) override;
+
+    // ---- Queries (depth ranges may be infinite or swapped) ----
+    // The start-inside flag reports colliders containing the start even when the settings' switch
+    // is off. The copying forms write at most maxCount hits into the buffer.
+    int Linecast(const Vector2f& start, const Vector2f& end, int32_t layerMask, bool startInside, RaycastHit2D* hits,
+                 int maxCount, float minDepth, float maxDepth);
+    int LinecastAll(const Vector2f& start, const Vector2f& end, int32_t layerMask, bool startInside,
+                    std::vector<RaycastHit2D>& results, float minDepth, float maxDepth);
+    int Raycast(const Vector2f& origin, const Vector2f& direction, int32_t layerMask, bool startInside, RaycastHit2D* hits,
+                int maxCount, float distance, float minDepth, float maxDepth);
+    int RaycastAll(const Vector2f& origin, const Vector2f& direction, int32_t layerMask, bool startInside,
+                   std::vector<RaycastHit2D>& results, float distance, float minDepth, float maxDepth);
+    int CircleCast(const Vector2f& origin, const Vector2f& direction, int32_t layerMask, RaycastHit2D* hits, int maxCount,
+                   float radius, float distance, float minDepth, float maxDepth);
+    int CircleCastAll(const Vector2f& origin, const Vector2f& direction, int32_t layerMask, std::vector<RaycastHit2D>& results,
+                      float radius, float distance, float minDepth, float maxDepth);
+    Collider2D* OverlapPoint(const Vector2f& point, int32_t layerMask, float minDepth, float maxDepth);
+    int OverlapPointAll(const Vector2f& point, int32_t layerMask, std::vector<Collider2D*>& results, float minDepth, float maxDepth);
+    Collider2D* OverlapCircle(const Vector2f& point, float radius, int32_t layerMask, float minDepth, float maxDepth);
+    int OverlapCircleAll(const Vector2f& point, float radius, int32_t layerMask, std::vector<Collider2D*>& results, float minDepth,
+                         float maxDepth);
+    int GetRayIntersectionAll(const Ray& ray, int32_t layerMask, std::vector<RaycastHit2D>& results, float distance);
 
     void AddRigidbody(Rigidbody2D& rigidbody);
     void RemoveRigidbody(Rigidbody2D& rigidbody);
