@@ -23,6 +23,7 @@
 #include "ScriptingAPI/Bindings/ParticleSystemBindings.h"
 #include "ScriptingAPI/Bindings/AudioBindings.h"
 #include "ScriptingAPI/Bindings/PhysicsBindings.h"
+#include "ScriptingAPI/Bindings/Physics2DBindings.h"
 #include "ScriptingAPI/Bindings/RendererBindings.h"
 #include "ScriptingAPI/Bindings/TextureBindings.h"
 #include "ScriptingAPI/Core/GameObject.h"
@@ -262,6 +263,7 @@ void RegisterAllInternalCalls()
     RegisterMaterialInternalCalls();
     RegisterMeshInternalCalls();
     RegisterPhysicsInternalCalls();
+    RegisterPhysics2DInternalCalls();
     RegisterParticleSystemInternalCalls();
     RegisterAudioInternalCalls();
     RegisterRendererInternalCalls();

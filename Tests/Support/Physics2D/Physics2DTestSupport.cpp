@@ -81,7 +81,7 @@ void Physics2DMessageRecorder::InitializeClass()
         RegisterMessageHandler(kClassID, *message, &RecordCollision2D, kMessageParamCollision2D);
 }
 
-void StartPhysics2DTestEngine()
+void StartPhysics2DTestEngine(void (*extraClasses)(), void (*extraStarted)())
 {
     static bool started = false;
     if (started)
@@ -106,6 +106,10 @@ void StartPhysics2DTestEngine()
         SetManagerInSlot(kPhysics2DSettings, CreateGameManagerFromCode(ClassID_Physics2DSettings));
         GetPhysics2DSettingsPtr()->PostLoad(kPostLoadInactive);
     }};
+    if (extraClasses != nullptr)
+        startup.registerClasses.push_back(extraClasses);
+    if (extraStarted != nullptr)
+        startup.started.push_back(extraStarted);
     StartEngine(startup);
 }
 

@@ -42,7 +42,9 @@ public:
     inline static void (*onMessage)(const Physics2DMessage& message) = nullptr;
 };
 
-void StartPhysics2DTestEngine();
+// Starts the engine once per process. A program that needs more registers its classes in
+// extraClasses and finishes in extraStarted (scripting, say).
+void StartPhysics2DTestEngine(void (*extraClasses)() = nullptr, void (*extraStarted)() = nullptr);
 
 // A new active game object at a position with the components (Transform first), under a parent.
 Zorvo::GameObject& Make2DObject(const char* name, std::initializer_list<int> components,
