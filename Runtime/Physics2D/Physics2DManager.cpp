@@ -16,6 +16,8 @@
 #include "Runtime/ObjectModel/Object.h"
 #include "Runtime/Physics2D/Collider2D.h"
 #include "Runtime/Physics2D/ColliderShapes2D.h"
+#include "Runtime/Physics2D/ConstantForce2D.h"
+#include "Runtime/Physics2D/Joint2D.h"
 #include "Runtime/Physics2D/Physics2DMath.h"
 #include "Runtime/Physics2D/Physics2DSettings.h"
 #include "Runtime/Physics2D/Physics2DWorld.h"
@@ -424,6 +426,8 @@ void RegisterPhysics2DClasses()
     RegisterPhysicsMaterial2DClass();
     RegisterCollider2DClass();
     RegisterColliderShape2DClasses();
+    RegisterJoint2DClasses();
+    RegisterConstantForce2DClasses();
 }
 
 void RegisterPhysics2DModule()

@@ -281,7 +281,7 @@ public:
         int child = 0;
         float t = 0.0f;
         float distance = 0.0f;
-        b2Vec2 position;
+        b2Vec2 position = b2Vec2(0.0f, 0.0f);
     };
 
     CircleCast2DQuery(const Vector2f& start, const Vector2f& end, float radius, int32_t mask, const DepthRange& depth,

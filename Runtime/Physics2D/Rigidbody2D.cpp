@@ -11,6 +11,7 @@
 #include "Runtime/ObjectModel/Messages.h"
 #include "Runtime/ObjectModel/ObjectTransferImplementation.h"
 #include "Runtime/Physics2D/Collider2D.h"
+#include "Runtime/Physics2D/Joint2D.h"
 #include "Runtime/Physics2D/Physics2DManager.h"
 #include "Runtime/Physics2D/Physics2DMath.h"
 #include "Runtime/Physics2D/Physics2DSettings.h"
@@ -191,9 +192,13 @@ void Rigidbody2D::DestroyBody(int mode)
     if (manager != nullptr)
         manager->RemoveRigidbodyContacts(*this);
     UpdateConstraintJoints(true);
-    // The 2D joint components release their joints once they exist; until then the world's
-    // destruction of the body takes its joints with it.
-    (void)mode;
+    std::vector<Joint2D*> joints;
+    for (b2JointEdge* edge = m_Body->GetJointList(); edge != nullptr; edge = edge->next)
+        if (Joint2D* joint = edge->joint->GetUserData().joint)
+            if (std::find(joints.begin(), joints.end(), joint) == joints.end())
+                joints.push_back(joint);
+    for (Joint2D* joint : joints)
+        joint->DestroyJoint(mode == 1 || mode == 2);
     b2World* world = m_Body->GetWorld();
     // Colliders whose fixtures are still on the body drop them before the body goes.
     std::vector<Collider2D*> remaining;
@@ -440,8 +445,15 @@ void Rigidbody2D::RecreateCollidersInChildren()
 
 void Rigidbody2D::RecreateJoints()
 {
-    // The 2D joint components rebuild their joints here once they exist; the freeze joints follow
-    // the mass reset.
+    if (m_Body == nullptr)
+        return;
+    std::vector<Joint2D*> joints;
+    for (b2JointEdge* edge = m_Body->GetJointList(); edge != nullptr; edge = edge->next)
+        if (Joint2D* joint = edge->joint->GetUserData().joint)
+            if (std::find(joints.begin(), joints.end(), joint) == joints.end())
+                joints.push_back(joint);
+    for (Joint2D* joint : joints)
+        joint->RecreateJoint(false);
 }
 
 void Rigidbody2D::ResetBodyPose()

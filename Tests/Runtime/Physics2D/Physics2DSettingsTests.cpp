@@ -153,6 +153,14 @@ TEST(Physics2DSerialization, TypeTreesPinTheFieldsAndVersions)
         std::vector<std::string> fields;
     };
     const std::string collider = "m_Material PPtr<PhysicsMaterial2D> 0";
+    const std::vector<std::string> joint = {"m_GameObject PPtr<GameObject> 0x10041", "m_Enabled UInt8 0x101", "m_EnableCollision bool 0",
+                                            "m_ConnectedRigidBody PPtr<Rigidbody2D> 0", "m_Anchor Vector2f 0x200000",
+                                            "m_ConnectedAnchor Vector2f 0x200000"};
+    auto jointWith = [&joint](std::vector<std::string> own) {
+        std::vector<std::string> all = joint;
+        all.insert(all.end(), own.begin(), own.end());
+        return all;
+    };
     const std::vector<Case> cases = {
         {ClassID_Physics2DSettings, 2,
          {"m_Gravity Vector2f 0x200000", "m_DefaultMaterial PPtr<PhysicsMaterial2D> 0", "m_VelocityIterations int 0",
@@ -179,6 +187,17 @@ TEST(Physics2DSerialization, TypeTreesPinTheFieldsAndVersions)
         {ClassID_PolygonCollider2D, 1,
          {"m_GameObject PPtr<GameObject> 0x10041", "m_Enabled UInt8 0x101", collider, "m_IsTrigger bool 0",
           "m_UsedByEffector bool 0", "m_Offset Vector2f 0x200000", "m_Points Polygon2D 0x10"}},
+        {ClassID_DistanceJoint2D, 3, jointWith({"m_Distance float 0", "m_MaxDistanceOnly bool 0"})},
+        {ClassID_HingeJoint2D, 3,
+         jointWith({"m_UseMotor bool 0", "m_Motor JointMotor2D 0", "m_UseLimits bool 0", "m_AngleLimits JointAngleLimits2D 0"})},
+        {ClassID_SliderJoint2D, 3,
+         jointWith({"m_Angle float 0", "m_UseMotor bool 0", "m_Motor JointMotor2D 0", "m_UseLimits bool 0",
+                    "m_TranslationLimits JointTranslationLimits2D 0"})},
+        {ClassID_SpringJoint2D, 3, jointWith({"m_Distance float 0", "m_DampingRatio float 0", "m_Frequency float 0"})},
+        {ClassID_WheelJoint2D, 3, jointWith({"m_Suspension JointSuspension2D 0", "m_UseMotor bool 0", "m_Motor JointMotor2D 0"})},
+        {ClassID_ConstantForce2D, 1,
+         {"m_GameObject PPtr<GameObject> 0x10041", "m_Enabled UInt8 0x101", "m_Force Vector2f 0x200000",
+          "m_RelativeForce Vector2f 0x200000", "m_Torque float 0"}},
     };
     for (const Case& c : cases)
     {
