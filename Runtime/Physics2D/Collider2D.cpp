@@ -9,6 +9,7 @@
 #include "Runtime/ObjectModel/MessageHandler.h"
 #include "Runtime/ObjectModel/Messages.h"
 #include "Runtime/ObjectModel/ObjectTransferImplementation.h"
+#include "Runtime/Physics2D/Effector2D.h"
 #include "Runtime/Physics2D/Physics2DManager.h"
 #include "Runtime/Physics2D/Physics2DMath.h"
 #include "Runtime/Physics2D/Physics2DSettings.h"
@@ -79,6 +80,14 @@ void HandleCollider2DTransformChanged(Zorvo::Component& receiver, int, MessageDa
 void HandleCollider2DLayersChanged(Zorvo::Component& receiver, int, MessageData&)
 {
     static_cast<Collider2D&>(receiver).OnLayersChanged();
+}
+void HandleCollider2DAddComponent(Zorvo::Component& receiver, int, MessageData& data)
+{
+    static_cast<Collider2D&>(receiver).OnDidAddComponent(static_cast<Zorvo::Component*>(data.GetPointer()));
+}
+void HandleCollider2DRemoveComponent(Zorvo::Component& receiver, int, MessageData& data)
+{
+    static_cast<Collider2D&>(receiver).OnDidRemoveComponent(static_cast<Zorvo::Component*>(data.GetPointer()));
 }
 } // namespace
 
@@ -291,6 +300,29 @@ void Collider2D::PostLoad(int mode)
     Super::PostLoad(mode);
     if (Collider2DLive(*this) && (mode == 0 || (mode & 4) != 0 || (mode & 16) != 0))
         RecreateFixtures((mode & 16) != 0, nullptr);
+    RefreshEffector();
+}
+
+void Collider2D::RefreshEffector()
+{
+    m_Effector = nullptr;
+    Zorvo::GameObject* go = GetGameObjectPtr();
+    if (go == nullptr)
+        return;
+    for (int i = 0; i < go->GetComponentCount() && m_Effector == nullptr; ++i)
+        m_Effector = dynamic_object_cast<Effector2D>(&go->GetComponentAtIndex(i));
+}
+
+void Collider2D::OnDidAddComponent(Zorvo::Component* component)
+{
+    if (Effector2D* effector = dynamic_object_cast<Effector2D>(component))
+        m_Effector = effector;
+}
+
+void Collider2D::OnDidRemoveComponent(Zorvo::Component* component)
+{
+    if (m_Effector != nullptr && dynamic_object_cast<Effector2D>(component) != nullptr)
+        m_Effector = nullptr;
 }
 
 void Collider2D::Deactivate(int mode)
@@ -341,6 +373,8 @@ void Collider2D::InitializeClass()
 {
     RegisterMessageHandler(ClassID_Collider2D, kOnTransformChanged, &HandleCollider2DTransformChanged, kMessageParamInt);
     RegisterMessageHandler(ClassID_Collider2D, kOnLayersChanged, &HandleCollider2DLayersChanged, kMessageParamNone);
+    RegisterMessageHandler(ClassID_Collider2D, kOnDidAddComponent, &HandleCollider2DAddComponent, ClassID_Component);
+    RegisterMessageHandler(ClassID_Collider2D, kOnDidRemoveComponent, &HandleCollider2DRemoveComponent, ClassID_Component);
 }
 
 void RegisterCollider2DClass()

@@ -18,6 +18,7 @@ class b2Shape;
 struct b2FixtureDef;
 class Rigidbody2D;
 class PhysicsMaterial2D;
+class Effector2D;
 
 class Collider2D : public Behaviour
 {
@@ -59,10 +60,14 @@ public:
     void SetMaterialInstanceID(int id);
     bool GetUsedByEffector() const { return m_UsedByEffector; }
     void SetUsedByEffector(bool used);
+    // The first effector of the GameObject (kept up to date as components come and go).
+    Effector2D* GetEffector() const { return m_Effector; }
 
     // Message handlers.
     void OnTransformChanged(uint32_t mask);
     void OnLayersChanged();
+    void OnDidAddComponent(Zorvo::Component* component);
+    void OnDidRemoveComponent(Zorvo::Component* component);
 
     static void InitializeClass();
 
@@ -77,6 +82,10 @@ protected:
     std::vector<b2Fixture*> m_Fixtures;
     Matrix4x4f m_BodyMatrix = Matrix4x4f(Matrix4x4f::kIdentity);
     Vector3f m_BodyScale = Vector3f(0, 0, 0);
+    Effector2D* m_Effector = nullptr;
+
+private:
+    void RefreshEffector();
 };
 
 void RegisterCollider2DClass();

@@ -10,6 +10,7 @@
 #include "Runtime/ObjectModel/MessageHandler.h"
 #include "Runtime/ObjectModel/Messages.h"
 #include "Runtime/Physics2D/Collider2D.h"
+#include "Runtime/Physics2D/Effector2D.h"
 #include "Runtime/Physics2D/Physics2DManager.h"
 #include "Runtime/Physics2D/Physics2DSettings.h"
 #include "Runtime/Physics2D/Physics2DWorld.h"
@@ -62,7 +63,12 @@ bool ContactFilter2D::ShouldCollide(b2Fixture* fixtureA, b2Fixture* fixtureB)
         return false;
     if (!a->GetEnabled() || !b->GetEnabled())
         return false;
-    if (GetIgnoreLayerCollision2D(LayerOf(*a), LayerOf(*b)))
+    if (Effector2D::UsesColliderMask(*a) || Effector2D::UsesColliderMask(*b))
+    {
+        if (!Effector2D::ShouldCollide(*a, *b))
+            return false;
+    }
+    else if (GetIgnoreLayerCollision2D(LayerOf(*a), LayerOf(*b)))
         return false;
     Physics2DManager* manager = GetPhysics2DManagerPtr();
     return manager == nullptr || !manager->IsIgnoredCollisionPair(a, b);
@@ -82,6 +88,7 @@ CollisionListener2D::Key CollisionListener2D::MakeKey(const Collider2D* a, const
 
 void CollisionListener2D::BeginContact(b2Contact* contact)
 {
+    Effector2D::DispatchContactBegin(*contact);
     b2Fixture* fa = contact->GetFixtureA();
     b2Fixture* fb = contact->GetFixtureB();
     Collider2D* a = ColliderOf(fa);
@@ -130,6 +137,8 @@ void CollisionListener2D::PreSolve(b2Contact* contact, const b2Manifold*)
     auto found = m_Contacts.find(MakeKey(a, b));
     if (contact->IsOneWay())
         contact->SetEnabled(false);
+    else
+        Effector2D::DispatchPreSolve(*contact);
     if (found == m_Contacts.end())
         return; // a pair without a record is left alone
     ContactRecord2D& record = found->second;
@@ -159,6 +168,7 @@ void CollisionListener2D::PreSolve(b2Contact* contact, const b2Manifold*)
 
 void CollisionListener2D::EndContact(b2Contact* contact)
 {
+    Effector2D::DispatchContactEnd(*contact);
     contact->SetOneWay(false);
     contact->SetEnabled(true);
     Collider2D* a = ColliderOf(contact->GetFixtureA());

@@ -17,6 +17,7 @@
 #include "Runtime/Physics2D/Collider2D.h"
 #include "Runtime/Physics2D/ColliderShapes2D.h"
 #include "Runtime/Physics2D/ConstantForce2D.h"
+#include "Runtime/Physics2D/Effector2D.h"
 #include "Runtime/Physics2D/Joint2D.h"
 #include "Runtime/Physics2D/Physics2DMath.h"
 #include "Runtime/Physics2D/Physics2DSettings.h"
@@ -256,6 +257,14 @@ void Physics2DManager::AddRigidbody(Rigidbody2D& rigidbody)
     m_ListsChanged = true;
 }
 
+void Physics2DManager::AddEffector(Effector2D& effector)
+{
+    effector.GetManagerNode().Unlink();
+    m_Effectors.PushBack(effector.GetManagerNode());
+}
+
+void Physics2DManager::RemoveEffector(Effector2D& effector) { effector.GetManagerNode().Unlink(); }
+
 void Physics2DManager::RemoveRigidbody(Rigidbody2D& rigidbody)
 {
     rigidbody.GetDepthNode().Unlink();
@@ -286,6 +295,10 @@ void Physics2DManager::FixedUpdate()
         return;
     const float dt = time->GetFixedDeltaTime();
 
+    m_Effectors.ForEach([dt](Effector2D& effector) {
+        if (!effector.GetContacts().empty())
+            effector.FixedStep(dt);
+    });
     m_InterpolationList.ForEach([](Rigidbody2D& rigidbody) {
         if (!rigidbody.IsBodyActive())
             return;
@@ -428,6 +441,7 @@ void RegisterPhysics2DClasses()
     RegisterColliderShape2DClasses();
     RegisterJoint2DClasses();
     RegisterConstantForce2DClasses();
+    RegisterEffector2DClasses();
 }
 
 void RegisterPhysics2DModule()

@@ -13,6 +13,7 @@
 #include "Runtime/Physics2D/IPhysics2D.h"
 
 class Collider2D;
+class Effector2D;
 class Rigidbody2D;
 
 // The scripting side's maker of Collision2D objects (installed by the scripting API).
@@ -57,6 +58,8 @@ public:
 
     void AddRigidbody(Rigidbody2D& rigidbody);
     void RemoveRigidbody(Rigidbody2D& rigidbody);
+    void AddEffector(Effector2D& effector);
+    void RemoveEffector(Effector2D& effector);
 
     bool IsIgnoredCollisionPair(const Collider2D* a, const Collider2D* b) const;
     void RemoveIgnoredCollisionPairs(const Collider2D& collider);
@@ -84,6 +87,7 @@ private:
     std::unordered_set<Pair, PairHash> m_IgnoredPairs;
     PhysicsList<Rigidbody2D> m_DepthLists[kMaxDepth];
     PhysicsList<Rigidbody2D> m_InterpolationList;
+    PhysicsList<Effector2D> m_Effectors;
     std::vector<int> m_ColliderClassIDs;
     bool m_TransformMessagesEnabled = true;
     bool m_ListsChanged = true;

@@ -272,6 +272,7 @@ TEST(Physics2DJoints, ConsistencyChecksAndOlderStoredForms)
 
 TEST(Physics2DJoints, ConstantForcesPushEveryFixedStep)
 {
+    StartPhysics2DTestEngine();
     GetTimeManager().SetFixedDeltaTime(0.02f);
     Zorvo::GameObject& go = Make2DObject("Pushed", {ClassID_CircleCollider2D}, Vector3f(0, 0, 0));
     ConstantForce2D& force = *static_cast<ConstantForce2D*>(AddComponent(go, ClassID_ConstantForce2D));

@@ -220,6 +220,7 @@ TEST(Physics2DScene, ACompositeColliderGivesOneRecordAndExitsOnlyWithItsLastCont
 
 TEST(Physics2DScene, ChangeStopsCallbacksSkipsTheOtherSideOfAChangedRecord)
 {
+    StartPhysics2DTestEngine();
     Physics2DSettings& settings = *GetPhysics2DSettingsPtr();
     for (int stops = 0; stops < 2; ++stops)
     {
@@ -263,6 +264,7 @@ TEST(Physics2DScene, KinematicBodiesTouchOnlyThroughSensors)
 
 TEST(Physics2DScene, IgnoredLayersDoNotTouch)
 {
+    StartPhysics2DTestEngine();
     Physics2DSettings& settings = *GetPhysics2DSettingsPtr();
     settings.IgnoreLayerCollision(0, 8, true);
     Floor2D scene;
@@ -443,6 +445,7 @@ TEST(Physics2DScene, FrozenAxesHoldTheBodyOnItsLine)
 
 TEST(Physics2DScene, MoveRotationTurnsWithinOneStepAndKeepsTheOldSpin)
 {
+    StartPhysics2DTestEngine();
     GetTimeManager().SetFixedDeltaTime(0.02f);
     Zorvo::GameObject& go = Make2DObject("Go", {ClassID_BoxCollider2D, ClassID_Rigidbody2D}, Vector3f(0, 0, 0));
     Rigidbody2D& body = Component2D<Rigidbody2D>(go);
@@ -478,6 +481,7 @@ TEST(Physics2DScene, MaterialsReachNewFixtures)
 
 TEST(Physics2DScene, AnEmptyWorldIsMadeAnewWithTheSettingsGravity)
 {
+    StartPhysics2DTestEngine();
     Physics2DSettings& settings = *GetPhysics2DSettingsPtr();
     settings.SetGravity(Vector2f(0, -20));
     b2World* before = GetBox2DWorld();

@@ -403,6 +403,7 @@ TEST(Physics2DSettings, LayerQueriesOutsideTheRangeLogAndAnswerNotIgnored)
 
 TEST(Physics2DSettings, LoadingWithGravityWakesDynamicBodiesThatFeelIt)
 {
+    StartPhysics2DTestEngine();
     Physics2DSettings& settings = *GetPhysics2DSettingsPtr();
     Zorvo::GameObject& a = Make2DObject("A", {ClassID_Rigidbody2D});
     Zorvo::GameObject& b = Make2DObject("B", {ClassID_Rigidbody2D});
