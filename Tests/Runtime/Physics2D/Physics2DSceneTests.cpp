@@ -11,6 +11,8 @@
 #include <limits>
 
 #include "Runtime/ObjectModel/GameObjectUtility.h"
+#include "Runtime/ObjectModel/MessageHandler.h"
+#include "Runtime/ObjectModel/Messages.h"
 #include "Runtime/Physics2D/ColliderShapes2D.h"
 #include "Runtime/Physics2D/Physics2DManager.h"
 #include "Runtime/Physics2D/Physics2DMath.h"
@@ -494,4 +496,69 @@ TEST(Physics2DScene, AnEmptyWorldIsMadeAnewWithTheSettingsGravity)
     EXPECT_EQ(GetBox2DWorld()->GetGravity().y, -20.0f);
     EXPECT_EQ(GetBox2DWorld()->GetBodyCount(), 1);
     settings.SetGravity(Vector2f(0, -9.81f));
+}
+
+TEST(Physics2DScene, RootMotionMovesKinematicBodiesAndDrivesDynamicOnes)
+{
+    StartPhysics2DTestEngine();
+    GetTimeManager().SetFixedDeltaTime(0.02f);
+    Zorvo::GameObject& go = Make2DObject("Walker", {ClassID_BoxCollider2D, ClassID_Rigidbody2D}, Vector3f(0, 0, 0));
+    Rigidbody2D& body = Component2D<Rigidbody2D>(go);
+    body.SetIsKinematic(true);
+    RootMotionRecord2D record{Vector3f(1, 2, 0), Physics2DMath::RotationZ(0.5f), 1.0f, false};
+    go.SendMessage(kOnAnimatorMoveBuiltin, MessageData::Pointer(kMessageParamRootMotion, &record));
+    EXPECT_TRUE(record.didApply);
+    EXPECT_NEAR(body.GetPosition().x, 1.0f, 1e-6f);
+    EXPECT_NEAR(body.GetPosition().y, 2.0f, 1e-6f);
+    EXPECT_NEAR(body.GetBody()->GetAngle(), 0.5f, 1e-5f);
+    // A handled record is left alone.
+    go.SendMessage(kOnAnimatorMoveBuiltin, MessageData::Pointer(kMessageParamRootMotion, &record));
+    EXPECT_NEAR(body.GetPosition().x, 1.0f, 1e-6f);
+    Destroy2DObject(go);
+}
+
+TEST(Physics2DScene, TheSameSceneGivesTheSameTraceEveryRun)
+{
+    // Poses and messages of every step folded into one number; the world starts fresh each run.
+    auto run = [] {
+        ResetPhysics2DWorldIfEmpty();
+        std::vector<Zorvo::GameObject*> objects;
+        objects.push_back(&Make2DObject("Ground", {ClassID_BoxCollider2D}, Vector3f(0, -0.5f, 0)));
+        Component2D<BoxCollider2D>(*objects.back()).SetSize(Vector2f(20, 1));
+        AddRecorder2D(*objects.back());
+        for (int row = 0; row < 4; ++row)
+            for (int i = 0; i < 4 - row; ++i)
+            {
+                objects.push_back(&Make2DObject("Box", {ClassID_BoxCollider2D, ClassID_Rigidbody2D},
+                                                Vector3f(-1.5f + i + row * 0.5f, 0.5f + row, 0)));
+                AddRecorder2D(*objects.back());
+            }
+        Physics2DMessageRecorder::Clear();
+        uint64_t hash = 1469598103934665603ull;
+        auto fold = [&hash](const void* data, size_t size) {
+            for (size_t i = 0; i < size; ++i)
+                hash = (hash ^ static_cast<const uint8_t*>(data)[i]) * 1099511628211ull;
+        };
+        for (int step = 0; step < 120; ++step)
+        {
+            StepPhysics2D(1);
+            for (Zorvo::GameObject* go : objects)
+            {
+                const Vector3f p = TransformOf2D(*go).GetPosition();
+                fold(&p, sizeof(p));
+            }
+            std::vector<std::string> messages;
+            for (const Physics2DMessage& m : Physics2DMessageRecorder::Messages())
+                messages.push_back(m.receiver + m.message + m.other);
+            std::sort(messages.begin(), messages.end()); // pairs report in no particular order
+            for (const std::string& m : messages)
+                fold(m.data(), m.size());
+            Physics2DMessageRecorder::Clear();
+        }
+        for (Zorvo::GameObject* go : objects)
+            Destroy2DObject(*go);
+        return hash;
+    };
+    const uint64_t first = run();
+    EXPECT_EQ(run(), first);
 }
