@@ -17,6 +17,7 @@
 #include "Tools/SampleData/RenderRecords.h"
 #include "Tools/SampleData/SampleScriptNames.h"
 #include "Tools/SampleData/ParticleRecords.h"
+#include "Tools/SampleData/Physics2DRecords.h"
 #include "Tools/SampleData/PhysicsRecords.h"
 #include "Tools/SampleData/SceneRecords.h"
 #include "Tools/SampleData/ShadowShaders.h"
@@ -382,6 +383,7 @@ bool WriteSampleDataFolder(const std::string& folder, const SampleDataOptions& o
     constexpr int64_t kFlareTextureID = 18;
     constexpr int64_t kFlareID = 19;
     constexpr int64_t kShadowCubeMaterialID = 20;
+    constexpr int64_t kSpritePickerScriptID = 21;
     if (options.writeBuiltinResources && !WriteBuiltinResourcesFile(folder + "/" + kBuiltinResourcesFileName, error))
         return false;
     constexpr int64_t kGameEntryScriptID = 5;
@@ -401,6 +403,7 @@ bool WriteSampleDataFolder(const std::string& folder, const SampleDataOptions& o
         if (options.animatedObject)
             preload.assets.push_back(StoredReference<ClassID_Object>{0, kAnimationScriptID});
         preload.assets.push_back(StoredReference<ClassID_Object>{0, kPhysicsProbeScriptID});
+        preload.assets.push_back(StoredReference<ClassID_Object>{0, kSpritePickerScriptID});
         preload.assets.push_back(StoredReference<ClassID_Object>{0, kParticleShaderID});
         preload.assets.push_back(StoredReference<ClassID_Object>{0, kParticleMaterialID});
         for (int64_t id : {kShadowedShaderID, kShadowedMaterialID, kFlareTextureID, kFlareID, kShadowCubeMaterialID})
@@ -429,6 +432,12 @@ bool WriteSampleDataFolder(const std::string& folder, const SampleDataOptions& o
         probeScript.namespaze = ZorvoSample::kSampleScriptNamespace;
         probeScript.assemblyName = ZorvoSample::kSampleScriptImage;
         shared.AddObject(kPhysicsProbeScriptID, int16_t(ClassID_MonoScript), probeScript, ClassID_MonoScript);
+        MonoScriptRecord pickerScript;
+        pickerScript.name = ZorvoSample::kSpritePickerClass;
+        pickerScript.className = ZorvoSample::kSpritePickerClass;
+        pickerScript.namespaze = ZorvoSample::kSampleScriptNamespace;
+        pickerScript.assemblyName = ZorvoSample::kSampleScriptImage;
+        shared.AddObject(kSpritePickerScriptID, int16_t(ClassID_MonoScript), pickerScript, ClassID_MonoScript);
         ShaderRecord shader;
         shader.name = "Sample-UnlitColor";
         shader.script = SampleUnlitColorShaderText();
@@ -672,10 +681,13 @@ bool WriteSampleDataFolder(const std::string& folder, const SampleDataOptions& o
         writer.AddObject(badgeTransformID, int16_t(ClassID_Transform), badgeTransform, ClassID_Transform);
         writer.AddObject(badgeTextureID, int16_t(ClassID_GUITexture), guiTexture, ClassID_GUITexture);
 
-        // Lower left of the view: the sprite, 2 x 2 units at (-3, -2, 8), with the built-in sprite material.
+        // Lower left of the view: the sprite, 2 x 2 units at (-3, -2, 8), with the built-in sprite material,
+        // a 2D box collider of its size and the script that picks it through the camera's 2D ray.
         const int64_t spriteObjectID = localID++;
         const int64_t spriteTransformID = localID++;
         const int64_t spriteRendererID = localID++;
+        const int64_t spriteColliderID = localID++;
+        const int64_t spritePickerID = localID++;
         GameObjectRecord spriteObject;
         spriteObject.name = "Sprite";
         spriteObject.components.push_back(ComponentEntry{});
@@ -683,6 +695,8 @@ bool WriteSampleDataFolder(const std::string& folder, const SampleDataOptions& o
         spriteObject.components.push_back(ComponentEntry{});
         spriteObject.components.back().classID = ClassID_SpriteRenderer;
         spriteObject.components.back().component.pathID = spriteRendererID;
+        spriteObject.components.push_back(ComponentEntry{ClassID_BoxCollider2D, {0, spriteColliderID}});
+        spriteObject.components.push_back(ComponentEntry{ClassID_MonoBehaviour, {0, spritePickerID}});
         TransformRecord spriteTransform;
         spriteTransform.gameObject.pathID = spriteObjectID;
         spriteTransform.position = Vector3Record{-3, -2, 8};
@@ -694,6 +708,14 @@ bool WriteSampleDataFolder(const std::string& folder, const SampleDataOptions& o
         writer.AddObject(spriteObjectID, int16_t(ClassID_GameObject), spriteObject, ClassID_GameObject);
         writer.AddObject(spriteTransformID, int16_t(ClassID_Transform), spriteTransform, ClassID_Transform);
         writer.AddObject(spriteRendererID, int16_t(ClassID_SpriteRenderer), spriteRenderer, ClassID_SpriteRenderer);
+        BoxCollider2DRecord spriteCollider;
+        spriteCollider.gameObject.pathID = spriteObjectID;
+        writer.AddObject(spriteColliderID, int16_t(ClassID_BoxCollider2D), spriteCollider, ClassID_BoxCollider2D);
+        ScriptBehaviourRecord spritePicker;
+        spritePicker.gameObject.pathID = spriteObjectID;
+        spritePicker.script = StoredReference<ClassID_MonoScript>{1, kSpritePickerScriptID};
+        // A script behaviour without fields of its own: a type of its own.
+        writer.AddObject(spritePickerID, int16_t(ClassID_MonoBehaviour), spritePicker, -5);
 
         // The sun: a white directional light looking along +Z.
         const int64_t lightObjectID = localID++;

@@ -11,6 +11,8 @@ constexpr const char* kSampleScriptClass = "QuitAfterSeconds";
 constexpr const char* kAnimationScriptClass = "AnimationShowcase";
 // The script of the sample scene's falling box.
 constexpr const char* kPhysicsProbeClass = "PhysicsProbe";
+// The script of the sample scene's sprite, which the camera picks through its 2D ray.
+constexpr const char* kSpritePickerClass = "SpritePicker";
 // The game's entry behaviour.
 constexpr const char* kGameEntryImage = "Assembly-CSharp.dll";
 constexpr const char* kGameEntryNamespace = "";

@@ -50,6 +50,12 @@ ZORVO_DEFINE_CLASS_IN(PhysicsProbe, kSampleScriptImage, kSampleScriptNamespace, 
     ZORVO_METHOD(OnTriggerExit)
 }
 
+ZORVO_DEFINE_CLASS_IN(SpritePicker, kSampleScriptImage, kSampleScriptNamespace, kSpritePickerClass)
+{
+    ZORVO_FIELDS(ZORVO_SAMPLE_SPRITE_PICKER_FIELDS)
+    ZORVO_METHOD(Update)
+}
+
 namespace
 {
 float DeltaTime() { return ZORVO_ICALL(float(), "ZorvoEngine.Time::get_deltaTime()")(); }
@@ -230,6 +236,25 @@ void PhysicsProbe::Update()
     Log(text);
 }
 
+void SpritePicker::Update()
+{
+    if (picked)
+        return;
+    picked = true;
+    Ref<ZorvoEngine::GameObject> cameraObject = ZorvoEngine::GameObject::Find(String::New("Main Camera"));
+    Ref<ZorvoEngine::Camera> camera = cameraObject.Get() != nullptr ? cameraObject->GetComponent<ZorvoEngine::Camera>() : nullptr;
+    if (camera.Get() == nullptr)
+        return;
+    const ZorvoEngine::Vector3 origin = cameraObject->get_transform()->get_position();
+    const ZorvoEngine::Vector3 target = get_transform()->get_position();
+    Ref<ZorvoEngine::Object> hit = camera->RaycastTry2D(ZorvoEngine::Ray::Make(origin, target - origin), 100.0f, -1);
+    Ref<ZorvoEngine::GameObject> picked2D = ZorvoEngine::CheckedCast<ZorvoEngine::GameObject>(Ref<System::Object>(hit));
+    if (picked2D.Get() != nullptr)
+        Log(("The camera's 2D ray picked \"" + picked2D->get_name()->ToUtf8() + "\".").c_str());
+    else
+        Log("The camera's 2D ray picked nothing.");
+}
+
 // The frame time in milliseconds, in the built-in skin's label style.
 void QuitAfterSeconds::OnGUI()
 {
@@ -244,6 +269,7 @@ void RegisterSampleScripts()
     ZorvoSample::QuitAfterSeconds::StaticClass();
     ZorvoSample::AnimationShowcase::StaticClass();
     ZorvoSample::PhysicsProbe::StaticClass();
+    ZorvoSample::SpritePicker::StaticClass();
     // The script calls the engine makes available to scripts, when the program has not bound them yet.
     if (System::ResolveTypedInternalCall<void()>("ZorvoEngine.Application::Quit()") == nullptr)
         ZorvoEngine::RegisterAllInternalCalls();
