@@ -63,6 +63,15 @@ public:
     // The first effector of the GameObject (kept up to date as components come and go).
     Effector2D* GetEffector() const { return m_Effector; }
 
+    // Scratch of the queries: which query last met the collider and where its hit went.
+    uint32_t GetQueryStamp() const { return m_QueryStamp; }
+    uint32_t GetQueryIndex() const { return m_QueryIndex; }
+    void SetQueryMark(uint32_t stamp, uint32_t index) const
+    {
+        m_QueryStamp = stamp;
+        m_QueryIndex = index;
+    }
+
     // Message handlers.
     void OnTransformChanged(uint32_t mask);
     void OnLayersChanged();
@@ -83,6 +92,8 @@ protected:
     Matrix4x4f m_BodyMatrix = Matrix4x4f(Matrix4x4f::kIdentity);
     Vector3f m_BodyScale = Vector3f(0, 0, 0);
     Effector2D* m_Effector = nullptr;
+    mutable uint32_t m_QueryStamp = 0;
+    mutable uint32_t m_QueryIndex = 0;
 
 private:
     void RefreshEffector();

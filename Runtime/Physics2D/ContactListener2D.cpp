@@ -192,6 +192,7 @@ void CollisionListener2D::EndContact(b2Contact* contact)
 
 void CollisionListener2D::ReportCollisions()
 {
+    m_Queue.reserve(m_Contacts.size() + 8);
     for (auto it = m_Contacts.begin(); it != m_Contacts.end();)
     {
         ContactRecord2D& record = it->second;
@@ -238,6 +239,7 @@ void CollisionListener2D::ReportCollisions()
     m_QueuedStates.resize(m_Queue.size());
     for (size_t i = 0; i < m_Queue.size(); ++i)
         m_QueuedStates[i] = m_Queue[i].state;
+    m_StopsOnChange = ChangeStopsCallbacks();
     for (size_t i = 0; i < m_Queue.size(); ++i)
         Dispatch(i);
     std::vector<ContactRecord2D>().swap(m_Queue);
@@ -246,12 +248,12 @@ void CollisionListener2D::ReportCollisions()
 
 void CollisionListener2D::Dispatch(size_t index)
 {
-    const bool stops = ChangeStopsCallbacks();
+    const bool stops = m_StopsOnChange;
     auto stopped = [&] {
         const ContactState2D s = m_Queue[index].state;
         return stops && (s == kContactNone || s == kContactRecreated);
     };
-    const ContactRecord2D snapshot = m_Queue[index];
+    const ContactRecord2D& snapshot = m_Queue[index];
     // The message is the one the record was queued for; a state changed since only stops later sends.
     const bool enter = m_QueuedStates[index] == kContactEnter;
     const bool exit = m_QueuedStates[index] == kContactExit;

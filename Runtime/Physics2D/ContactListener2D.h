@@ -84,4 +84,5 @@ private:
     std::unordered_map<Key, ContactRecord2D, KeyHash> m_Contacts;
     std::vector<ContactRecord2D> m_Queue;
     std::vector<ContactState2D> m_QueuedStates;
+    bool m_StopsOnChange = false;
 };

@@ -30,7 +30,17 @@ struct DepthRange
 {
     float minimum;
     float maximum;
+    bool IsEverything() const { return minimum <= -kFloatMax && maximum >= kFloatMax; }
 };
+
+// Each segment query takes a new stamp, so colliders remember which query last met them.
+uint32_t NextQueryStamp()
+{
+    static uint32_t stamp = 0;
+    if (++stamp == 0)
+        ++stamp;
+    return stamp;
+}
 
 DepthRange NormalizeDepth(float minimum, float maximum)
 {
@@ -73,12 +83,16 @@ bool PassesFilter(b2Fixture* fixture, int32_t layerMask, const DepthRange& depth
     const uint32_t layer = collider->GetGameObjectPtr()->GetLayer();
     if (layer >= 32 || (uint32_t(layerMask) & (1u << layer)) == 0)
         return false;
+    if (depth.IsEverything())
+        return true;
     const float z = DepthOf(*collider);
     return depth.minimum <= z && z <= depth.maximum;
 }
 
 void SortByDepth(std::vector<Collider2D*>& colliders)
 {
+    if (colliders.size() < 2)
+        return;
     std::stable_sort(colliders.begin(), colliders.end(), [](Collider2D* a, Collider2D* b) { return DepthOf(*a) < DepthOf(*b); });
 }
 
@@ -204,6 +218,8 @@ public:
     int Run(Physics2DManager& manager, b2World& world, bool startInside)
     {
         const size_t first = m_Results.size();
+        m_First = first;
+        m_Stamp = NextQueryStamp();
         const Vector2f segment = m_End - m_Start;
         const float lengthSquared = Dot(segment, segment);
         if (startInside || QueriesStartInColliders())
@@ -219,14 +235,16 @@ public:
                 hit.centroid = hit.point = m_Start;
                 hit.normal = normal;
                 hit.collider = collider;
+                collider->SetQueryMark(m_Stamp, uint32_t(m_Results.size()));
                 m_Results.push_back(hit);
             }
         }
         if (lengthSquared > kMinSegmentSquared)
         {
             world.RayCast(this, b2Vec2(m_Start.x, m_Start.y), b2Vec2(m_End.x, m_End.y));
-            std::stable_sort(m_Results.begin() + std::ptrdiff_t(first), m_Results.end(),
-                             [](const RaycastHit2D& a, const RaycastHit2D& b) { return a.fraction < b.fraction; });
+            // Equal fractions come in no particular order.
+            std::sort(m_Results.begin() + std::ptrdiff_t(first), m_Results.end(),
+                      [](const RaycastHit2D& a, const RaycastHit2D& b) { return a.fraction < b.fraction; });
         }
         return int(m_Results.size() - first);
     }
@@ -238,18 +256,19 @@ public:
         Collider2D* collider = fixture->GetUserData().collider;
         const Vector2f p(point.x, point.y);
         const float distance = fraction > 0.0f ? Magnitude(p - m_Start) : 0.0f;
-        for (RaycastHit2D& hit : m_Results)
-            if (hit.collider == collider)
+        if (collider->GetQueryStamp() == m_Stamp)
+        {
+            RaycastHit2D& hit = m_Results[collider->GetQueryIndex()];
+            if (fraction < hit.fraction)
             {
-                if (fraction < hit.fraction)
-                {
-                    hit.centroid = hit.point = p;
-                    hit.normal = Vector2f(normal.x, normal.y);
-                    hit.distance = distance;
-                    hit.fraction = fraction;
-                }
-                return 1.0f;
+                hit.centroid = hit.point = p;
+                hit.normal = Vector2f(normal.x, normal.y);
+                hit.distance = distance;
+                hit.fraction = fraction;
             }
+            return 1.0f;
+        }
+        collider->SetQueryMark(m_Stamp, uint32_t(m_Results.size()));
         RaycastHit2D hit;
         hit.centroid = hit.point = p;
         hit.normal = Vector2f(normal.x, normal.y);
@@ -267,6 +286,8 @@ private:
     Vector2f m_End;
     std::vector<RaycastHit2D>& m_Results;
     bool m_HitTriggers;
+    size_t m_First = 0;
+    uint32_t m_Stamp = 0;
 };
 
 // A circle swept from start to end: candidates from the swept box, impact times by time of impact,
@@ -369,7 +390,7 @@ public:
             if (found)
                 hits.push_back(candidate);
         }
-        std::stable_sort(hits.begin(), hits.end(), [](const Candidate& x, const Candidate& y) { return x.t < y.t; });
+        std::sort(hits.begin(), hits.end(), [](const Candidate& x, const Candidate& y) { return x.t < y.t; });
         for (const Candidate& candidate : hits)
             AddHit(candidate, first);
         return int(m_Results.size() - first);
@@ -492,7 +513,7 @@ int Physics2DManager::OverlapPointAll(const Vector2f& point, int32_t layerMask, 
 
 Collider2D* Physics2DManager::OverlapPoint(const Vector2f& point, int32_t layerMask, float minDepth, float maxDepth)
 {
-    std::vector<Collider2D*> results;
+    static std::vector<Collider2D*> results; // main thread only: reused storage
     return OverlapPointAll(point, layerMask, results, minDepth, maxDepth) > 0 ? results.front() : nullptr;
 }
 
@@ -509,7 +530,7 @@ int Physics2DManager::OverlapCircleAll(const Vector2f& point, float radius, int3
 
 Collider2D* Physics2DManager::OverlapCircle(const Vector2f& point, float radius, int32_t layerMask, float minDepth, float maxDepth)
 {
-    std::vector<Collider2D*> results;
+    static std::vector<Collider2D*> results; // main thread only: reused storage
     return OverlapCircleAll(point, radius, layerMask, results, minDepth, maxDepth) > 0 ? results.front() : nullptr;
 }
 
