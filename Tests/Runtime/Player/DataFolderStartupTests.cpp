@@ -67,6 +67,10 @@ const char* const kEngineLine = "Initialize engine version: 5.2.5f1 (zorvo-1)\n"
 const char* const kStartedLine = "The sample scene is running: the player quits after 3 seconds.\n"
                                  "ZorvoSample.QuitAfterSeconds:Start()\n \n"
                                  "(Filename: ZorvoEngineDebugBindings.gen Line: 64)\n\n";
+// The sprite's script on the first frame: the camera's 2D ray picks the sprite.
+const char* const kPickedLine = "The camera's 2D ray picked \"Sprite\".\n"
+                                "ZorvoSample.SpritePicker:Update()\n \n"
+                                "(Filename: ZorvoEngineDebugBindings.gen Line: 64)\n\n";
 }
 
 TEST(PlayerDataFolder, SampleFolderStartsRunsFramesAndQuits)
@@ -77,7 +81,7 @@ TEST(PlayerDataFolder, SampleFolderStartsRunsFramesAndQuits)
     // Every manager the player can produce comes from the file: none is created from code. The
     // scene's behaviour starts; half a second of frames is too short for it to quit.
     RunResult run = RunPlayer(folder.Path(), "30");
-    EXPECT_EQ(run.output, std::string(kEngineLine) + kStartedLine);
+    EXPECT_EQ(run.output, std::string(kEngineLine) + kStartedLine + kPickedLine);
     EXPECT_EQ(run.status, 0);
 }
 
