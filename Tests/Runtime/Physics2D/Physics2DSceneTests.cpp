@@ -514,6 +514,23 @@ TEST(Physics2DScene, RootMotionMovesKinematicBodiesAndDrivesDynamicOnes)
     // A handled record is left alone.
     go.SendMessage(kOnAnimatorMoveBuiltin, MessageData::Pointer(kMessageParamRootMotion, &record));
     EXPECT_NEAR(body.GetPosition().x, 1.0f, 1e-6f);
+
+    // Dynamic: gravity weight 0 cancels gravity with an opposite force, weight 1 leaves it to physics;
+    // the body turns to the record's angle within the step.
+    body.SetIsKinematic(false);
+    for (float weight : {0.0f, 1.0f})
+    {
+        body.SetVelocity(Vector2f(0, 0));
+        body.SetAngularVelocity(0);
+        RootMotionRecord2D move{Vector3f(0, 0, 0), Physics2DMath::RotationZ(0.25f), weight, false};
+        go.SendMessage(kOnAnimatorMoveBuiltin, MessageData::Pointer(kMessageParamRootMotion, &move));
+        StepPhysics2D(1);
+        if (weight == 0.0f)
+            EXPECT_NEAR(body.GetVelocity().y, 0.0f, 1e-4f) << "gravity cancelled";
+        else
+            EXPECT_LT(body.GetVelocity().y, -0.1f) << "gravity left to physics";
+        EXPECT_NEAR(body.GetBody()->GetAngle(), 0.25f, 1e-4f);
+    }
     Destroy2DObject(go);
 }
 
