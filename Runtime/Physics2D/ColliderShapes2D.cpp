@@ -6,6 +6,8 @@
 #include <box2d/box2d.h>
 
 #include "Platform/Tess/Tessellator.h"
+#include "Runtime/Geometry/RendererBounds.h"
+#include "Runtime/Math/AABB.h"
 #include "Runtime/ObjectModel/ClassRegistry.h"
 #include "Runtime/ObjectModel/GameObject.h"
 #include "Runtime/ObjectModel/ObjectTransferImplementation.h"
@@ -151,6 +153,13 @@ void DecomposePolygonPaths(const std::vector<std::vector<Vector2f>>& paths, std:
     }
 }
 
+// The renderer box of the collider's GameObject in its local space; false without a renderer.
+bool LocalRendererBox(const Collider2D& collider, AABB& box)
+{
+    Zorvo::GameObject* go = collider.GetGameObjectPtr();
+    return go != nullptr && CalculateLocalAABBFromRenderer(*go, box);
+}
+
 // ---- Box -------------------------------------------------------------------------------------------------
 
 template<class TransferFunction>
@@ -170,6 +179,16 @@ void BoxCollider2D::ResetToDefaults()
 {
     Super::ResetToDefaults();
     m_Size = Vector2f(1, 1);
+}
+
+void BoxCollider2D::ResetFromContext()
+{
+    Super::ResetFromContext();
+    AABB box;
+    if (!LocalRendererBox(*this, box))
+        return;
+    m_Size = Vector2f(2.0f * box.m_Extent.x, 2.0f * box.m_Extent.y);
+    m_Offset = Vector2f(box.m_Center.x, box.m_Center.y);
 }
 
 void BoxCollider2D::CheckConsistency()
@@ -238,6 +257,16 @@ void CircleCollider2D::ResetToDefaults()
     m_Radius = 0.5f;
 }
 
+void CircleCollider2D::ResetFromContext()
+{
+    Super::ResetFromContext();
+    AABB box;
+    if (!LocalRendererBox(*this, box))
+        return;
+    m_Radius = std::clamp(std::max(box.m_Extent.x, box.m_Extent.y), 1e-4f, 1e6f);
+    m_Offset = Vector2f(box.m_Center.x, box.m_Center.y);
+}
+
 void CircleCollider2D::CheckConsistency()
 {
     Super::CheckConsistency();
@@ -292,6 +321,22 @@ void EdgeCollider2D::ResetToDefaults()
 {
     Super::ResetToDefaults();
     m_Points = {Vector2f(-0.5f, 0.0f), Vector2f(0.5f, 0.0f)};
+}
+
+void EdgeCollider2D::ResetFromContext()
+{
+    Super::ResetFromContext();
+    AABB box;
+    if (!LocalRendererBox(*this, box))
+        return;
+    if (box.m_Extent.x < 5.0249997e-5f)
+    {
+        m_Points = {Vector2f(-0.5f, 0.0f), Vector2f(0.5f, 0.0f)};
+        return;
+    }
+    const Vector2f ends[2] = {Vector2f(box.m_Center.x - box.m_Extent.x, box.m_Center.y),
+                              Vector2f(box.m_Center.x + box.m_Extent.x, box.m_Center.y)};
+    SetPoints(ends, 2);
 }
 
 bool EdgeCollider2D::SetPoints(const Vector2f* points, int count)
@@ -364,6 +409,21 @@ void PolygonCollider2D::ResetToDefaults()
 {
     Super::ResetToDefaults();
     CreatePrimitive(5, false);
+}
+
+void PolygonCollider2D::ResetFromContext()
+{
+    Super::ResetFromContext();
+    AABB box;
+    if (!LocalRendererBox(*this, box))
+    {
+        CreatePrimitive(5, false);
+        return;
+    }
+    float radius = std::max(box.m_Extent.x, box.m_Extent.y);
+    if (!(radius > 0.0f))
+        radius = 1.0f;
+    CreatePrimitive(5, false, Vector2f(radius, radius), Vector2f(box.m_Center.x, box.m_Center.y));
 }
 
 void PolygonCollider2D::CreatePrimitive(int sides, bool rebuild, const Vector2f& scale, const Vector2f& offset)

@@ -16,6 +16,8 @@ class BoxCollider2D : public Collider2D
     DECLARE_OBJECT_SERIALIZE()
 public:
     explicit BoxCollider2D(int memLabel) : Collider2D(memLabel) {}
+    // Sized from the GameObject's renderer bounds in local space, when it has a renderer.
+    void ResetFromContext() override;
     void CheckConsistency() override;
     void ResetToDefaults() override;
     void CreateShapes(const Rigidbody2D* ignore) override;
@@ -34,6 +36,8 @@ class CircleCollider2D : public Collider2D
     DECLARE_OBJECT_SERIALIZE()
 public:
     explicit CircleCollider2D(int memLabel) : Collider2D(memLabel) {}
+    // Sized from the GameObject's renderer bounds in local space, when it has a renderer.
+    void ResetFromContext() override;
     void CheckConsistency() override;
     void ResetToDefaults() override;
     void CreateShapes(const Rigidbody2D* ignore) override;
@@ -51,6 +55,8 @@ class EdgeCollider2D : public Collider2D
     DECLARE_OBJECT_SERIALIZE()
 public:
     explicit EdgeCollider2D(int memLabel) : Collider2D(memLabel) {}
+    // Sized from the GameObject's renderer bounds in local space, when it has a renderer.
+    void ResetFromContext() override;
     void ResetToDefaults() override;
     void CreateShapes(const Rigidbody2D* ignore) override;
 
@@ -68,6 +74,8 @@ class PolygonCollider2D : public Collider2D
     DECLARE_OBJECT_SERIALIZE()
 public:
     explicit PolygonCollider2D(int memLabel) : Collider2D(memLabel) {}
+    // Sized from the GameObject's renderer bounds in local space, when it has a renderer.
+    void ResetFromContext() override;
     void ResetToDefaults() override;
     void CreateShapes(const Rigidbody2D* ignore) override;
 

@@ -165,3 +165,19 @@ TEST(Physics2DShapes, ABoxMeetsAnEdgeFromEitherSide)
     }
     Destroy2DObject(edge);
 }
+
+TEST(Physics2DShapes, ResettingFromAGameObjectWithoutRendererKeepsOrDefaultsTheGeometry)
+{
+    Zorvo::GameObject& go = Make2DObject("Plain", {ClassID_BoxCollider2D, ClassID_PolygonCollider2D}, Vector3f(0, 0, 0));
+    BoxCollider2D& box = Component2D<BoxCollider2D>(go);
+    box.SetSize(Vector2f(3, 4));
+    box.ResetFromContext();
+    EXPECT_EQ(box.GetSize(), Vector2f(3, 4)) << "no renderer: unchanged";
+    PolygonCollider2D& polygon = Component2D<PolygonCollider2D>(go);
+    polygon.GetPolygon().SetPathCount(2);
+    polygon.ResetFromContext();
+    ASSERT_EQ(polygon.GetPolygon().GetPathCount(), 1);
+    ASSERT_EQ(polygon.GetPolygon().GetPath(0).size(), 5u);
+    EXPECT_NEAR(polygon.GetPolygon().GetPath(0)[0].y, 1.0f, 1e-6f) << "the pentagon of radius 1, first point on top";
+    Destroy2DObject(go);
+}
