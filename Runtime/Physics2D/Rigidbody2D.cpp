@@ -372,7 +372,20 @@ void Rigidbody2D::ResetMassData()
         const float aboutCenter = inertia - total * b2Dot(center, center);
         centralInertia = aboutCenter * (m_Mass / total);
     }
-    data.I = centralInertia + m_Mass * b2Dot(center, center);
+    // Rounding can leave nothing (or something not finite) about the centre: such a body turns as one
+    // without shapes (inertia 1), and its centre stays at the origin when it is not finite.
+    if (!std::isfinite(center.x) || !std::isfinite(center.y) || !std::isfinite(m_Mass * b2Dot(center, center)))
+    {
+        data.center.SetZero();
+        centralInertia = 1.0f;
+    }
+    if (!(centralInertia > 0.0f) || !std::isfinite(centralInertia))
+        centralInertia = 1.0f;
+    const float shift = m_Mass * b2Dot(data.center, data.center);
+    data.I = centralInertia + shift;
+    // The library takes the shift off again and requires something left.
+    for (int i = 0; i < 64 && !(data.I - shift > 0.0f); ++i)
+        data.I = data.I > 0.0f ? data.I * 1.0000005f + 1e-30f : 1e-30f;
     m_Body->SetMassData(&data);
     UpdateConstraintJoints(false);
 }

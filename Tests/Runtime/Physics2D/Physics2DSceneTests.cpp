@@ -424,6 +424,20 @@ TEST(Physics2DScene, TheBodyMassIsTheSettingWhateverTheShapesAndTriggersAddNothi
     body.SetConstraints(kFreezeRotation2D);
     EXPECT_NEAR(body.GetBody()->GetInertia() - 3.0f * 1.0f, 0.0f, 1e-5f) << "no rotational inertia about the centre";
     Destroy2DObject(go);
+
+    // Shapes far from the body's origin: the centre's square is not finite, or swallows the inertia
+    // about the centre; the mass rule still gives the set mass and a positive inertia.
+    for (float far : {1e20f, 3e4f})
+    {
+        Zorvo::GameObject& distant = Make2DObject("Distant", {ClassID_Rigidbody2D, ClassID_CircleCollider2D}, Vector3f(0, 0, 0));
+        Component2D<CircleCollider2D>(distant).SetRadius(1e-4f);
+        Component2D<CircleCollider2D>(distant).SetOffset(Vector2f(far, 0));
+        b2Body* b = Component2D<Rigidbody2D>(distant).GetBody();
+        EXPECT_FLOAT_EQ(b->GetMass(), 1.0f) << far;
+        EXPECT_TRUE(std::isfinite(b->GetInertia())) << far;
+        EXPECT_GT(b->GetInertia() - b->GetMass() * b2Dot(b->GetLocalCenter(), b->GetLocalCenter()), 0.0f) << far;
+        Destroy2DObject(distant);
+    }
 }
 
 TEST(Physics2DScene, FrozenAxesHoldTheBodyOnItsLine)
