@@ -56,6 +56,12 @@ ZORVO_DEFINE_CLASS_IN(SpritePicker, kSampleScriptImage, kSampleScriptNamespace, 
     ZORVO_METHOD(Update)
 }
 
+ZORVO_DEFINE_CLASS_IN(Physics2DTrace, kSampleScriptImage, kSampleScriptNamespace, kPhysics2DTraceClass)
+{
+    ZORVO_FIELDS(ZORVO_SAMPLE_PHYSICS2D_TRACE_FIELDS)
+    ZORVO_METHOD(FixedUpdate)
+}
+
 namespace
 {
 float DeltaTime() { return ZORVO_ICALL(float(), "ZorvoEngine.Time::get_deltaTime()")(); }
@@ -255,6 +261,26 @@ void SpritePicker::Update()
         Log("The camera's 2D ray picked nothing.");
 }
 
+// The behaviours run before the 2D step of each fixed step: at the 101st the poses are those of 100 steps.
+void Physics2DTrace::FixedUpdate()
+{
+    if (++steps != 101)
+        return;
+    std::string line = "2D demo after 100 steps:";
+    for (const char* name : {"Pyramid0", "Pyramid1", "Pyramid2", "Pyramid3", "Pyramid4", "Pyramid5", "Rider", "Parcel"})
+    {
+        Ref<ZorvoEngine::GameObject> go = ZorvoEngine::GameObject::Find(String::New(name));
+        if (go.Get() == nullptr)
+            continue;
+        const ZorvoEngine::Vector3 p = go->get_transform()->get_position();
+        auto shown = [](float v) { return std::fabs(v) < 0.0005f ? 0.0 : double(v); };
+        char text[96];
+        std::snprintf(text, sizeof(text), " %s (%.3f, %.3f)", name, shown(p.x), shown(p.y));
+        line += text;
+    }
+    Log(line.c_str());
+}
+
 // The frame time in milliseconds, in the built-in skin's label style.
 void QuitAfterSeconds::OnGUI()
 {
@@ -270,6 +296,7 @@ void RegisterSampleScripts()
     ZorvoSample::AnimationShowcase::StaticClass();
     ZorvoSample::PhysicsProbe::StaticClass();
     ZorvoSample::SpritePicker::StaticClass();
+    ZorvoSample::Physics2DTrace::StaticClass();
     // The script calls the engine makes available to scripts, when the program has not bound them yet.
     if (System::ResolveTypedInternalCall<void()>("ZorvoEngine.Application::Quit()") == nullptr)
         ZorvoEngine::RegisterAllInternalCalls();

@@ -64,6 +64,17 @@ class SpritePicker : public ZorvoEngine::MonoBehaviour
 
     void Update();
 };
+#define ZORVO_SAMPLE_PHYSICS2D_TRACE_FIELDS(F)                                                   \
+    F(int32_t, steps, ::System::Fields::Private | ::System::Fields::NotSerialized)
+
+// The 2D demo: after 100 fixed steps it logs the positions of the demo's bodies, one line.
+class Physics2DTrace : public ZorvoEngine::MonoBehaviour
+{
+    ZORVO_CLASS(Physics2DTrace, ZorvoEngine::MonoBehaviour)
+    ZORVO_DECLARE_FIELDS(ZORVO_SAMPLE_PHYSICS2D_TRACE_FIELDS)
+
+    void FixedUpdate();
+};
 } // namespace ZorvoSample
 
 // Makes the sample script known to the managed runtime, with the script calls it makes. Called by
