@@ -14,6 +14,7 @@
 #include "Runtime/IMGUI/IMGUIModule.h"
 #include "Runtime/ParticleSystem/ParticlesModule.h"
 #include "Runtime/Physics/PhysicsModule.h"
+#include "Runtime/Physics2D/Physics2DManager.h"
 #include "Runtime/WebStream/ProceduralOutputDiskCache.h"
 #include "ScriptingAPI/UI/RaycasterPhysicsInstall.h"
 
@@ -32,6 +33,7 @@ void InstallShellServices()
     RegisterCanvasModule();
     RegisterIMGUIModule();
     RegisterPhysicsModule();
+    RegisterPhysics2DModule();
     RegisterParticlesModule();
     RegisterAudioModule();
     ZorvoEngine::UI::InstallRaycasterPhysics();

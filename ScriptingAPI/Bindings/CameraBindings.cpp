@@ -16,6 +16,7 @@
 #include "Runtime/ObjectModel/GameObjectUtility.h"
 #include "Runtime/Math/Plane.h"
 #include "Runtime/Physics/IRaycast.h"
+#include "Runtime/Physics2D/IPhysics2D.h"
 #include "ScriptingAPI/Core/InternalCall.h"
 
 namespace ZorvoEngine
@@ -307,10 +308,23 @@ Ref<Object> Camera_INTERNAL_CALL_RaycastTry(Object* self, const Ray* ray, float 
         return Ref<Object>();
     return CameraBindingWrapper(raycast->GetHitGameObject(hit));
 }
-Ref<Object> Camera_INTERNAL_CALL_RaycastTry2D(Object* self, const Ray*, float, int32_t)
+// The game object of the first 2D collider the picking ray meets through depth, with the same mask.
+Ref<Object> Camera_INTERNAL_CALL_RaycastTry2D(Object* self, const Ray* ray, float distance, int32_t)
 {
-    CameraOf(self);
-    return Ref<Object>();
+    ::Camera& camera = CameraOf(self);
+    IPhysics2D* physics = GetPhysics2DManager();
+    if (physics == nullptr || !(distance >= 1.1920929e-7f))
+        return Ref<Object>();
+    const ::Vector3f direction(ray->m_Direction.x, ray->m_Direction.y, ray->m_Direction.z);
+    const float length = Magnitude(direction);
+    if (!(length > 0.00001f))
+        return Ref<Object>();
+    const int32_t mask = int32_t(camera.GetCullingMask() & camera.GetEventMask() & ~(1u << 2));
+    RaycastHit2D hit;
+    const ::Ray worldRay(::Vector3f(ray->m_Origin.x, ray->m_Origin.y, ray->m_Origin.z), direction / length);
+    if (!physics->GetRayIntersection(worldRay, mask, hit, distance))
+        return Ref<Object>();
+    return CameraBindingWrapper(physics->GetHitGameObject(hit));
 }
 } // namespace
 

@@ -24,6 +24,7 @@
 #include "ScriptingAPI/Bindings/AudioBindings.h"
 #include "ScriptingAPI/Bindings/PhysicsBindings.h"
 #include "ScriptingAPI/Bindings/CharacterControllerBindings.h"
+#include "ScriptingAPI/Bindings/Physics2DBindings.h"
 #include "ScriptingAPI/Bindings/RendererBindings.h"
 #include "ScriptingAPI/Bindings/TextureBindings.h"
 #include "ScriptingAPI/Core/GameObject.h"
@@ -265,6 +266,7 @@ void RegisterAllInternalCalls()
     RegisterMeshInternalCalls();
     RegisterPhysicsInternalCalls();
     RegisterCharacterControllerInternalCalls();
+    RegisterPhysics2DInternalCalls();
     RegisterParticleSystemInternalCalls();
     RegisterAudioInternalCalls();
     RegisterRendererInternalCalls();

@@ -1,9 +1,9 @@
 #pragma once
-// The 3D side of the raycasters' scene queries over the script Physics calls: the nearest hit and
-// every hit of a ray against the colliders of the 3D physics scene.
+// The raycasters' scene queries over the script physics calls: the nearest hit and every hit of a
+// ray against the colliders of the 3D physics scene, and every hit of a 2D ray against 2D colliders.
 
 namespace ZorvoEngine::UI
 {
-// Installs the 3D queries; the 2D side stays as it is.
+// Installs the 3D and the 2D queries.
 void InstallRaycasterPhysics();
 } // namespace ZorvoEngine::UI

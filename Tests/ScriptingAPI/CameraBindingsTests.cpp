@@ -3,10 +3,13 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraScriptNotifications.h"
 #include "Runtime/Camera/CullingOutput.h"
+#include "Runtime/Core/ModuleInterfaces.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/ScriptingGlue.h"
 #include "Runtime/ObjectModel/GameObject.h"
 #include "Runtime/ObjectModel/GameObjectUtility.h"
+#include "Runtime/Math/Plane.h"
+#include "Runtime/Physics2D/IPhysics2D.h"
 #include "Runtime/Transform/Transform.h"
 
 #include <gtest/gtest.h>
@@ -54,6 +57,66 @@ TEST(CameraBindings, ScriptCamerasReadAndChangeTheEngineCamera)
     // No graphics device in this program: rendering on demand does nothing.
     camera->Render();
 
+    DestroyGameObjectHierarchy(*go);
+}
+
+namespace CameraBindingsTesting
+{
+// A 2D physics module that records the picking ray and answers a fixed game object.
+class RecordingPhysics2D final : public IPhysics2D
+{
+public:
+    void FixedUpdate() override {}
+    void Interpolate() override {}
+    System::Object* CreateScriptCollision2D(ContactRecord2D&) override { return nullptr; }
+    bool GetRayIntersection(const ::Ray& ray, int32_t layerMask, RaycastHit2D&, float distance) override
+    {
+        lastRay = ray;
+        lastMask = layerMask;
+        lastDistance = distance;
+        ++calls;
+        return answer != nullptr;
+    }
+    Zorvo::GameObject* GetHitGameObject(const RaycastHit2D&) override { return answer; }
+
+    ::Ray lastRay;
+    int32_t lastMask = 0;
+    float lastDistance = 0;
+    int calls = 0;
+    Zorvo::GameObject* answer = nullptr;
+};
+} // namespace CameraBindingsTesting
+
+TEST(CameraBindings, TwoDimensionalPickingAsksThe2DModuleWithTheCamerasMask)
+{
+    using CameraBindingsTesting::RecordingPhysics2D;
+    Zorvo::GameObject* go = CreateGameObjectWithComponents("Eye", "Transform", "Camera", nullptr);
+    Zorvo::GameObject* target = CreateGameObjectWithComponents("Target", "Transform", nullptr);
+    ASSERT_NE(go, nullptr);
+    auto* native = static_cast<::Camera*>(go->GetComponentExactClassID(ClassID_Camera));
+    native->SetCullingMask(0x36);
+    Ref<ZorvoEngine::Camera> camera =
+        ZorvoEngine::CheckedCast<ZorvoEngine::Camera>(Ref<System::Object>(GetScriptingObjectOf(native)));
+    const ZorvoEngine::Ray ray{{1, 2, -10}, {0, 0, 2}};
+    // No 2D module: nothing.
+    IPhysics2D* previous = GetPhysics2DManager();
+    SetPhysics2DManager(nullptr);
+    EXPECT_TRUE(camera->RaycastTry2D(ray, 10, -1).Get() == nullptr);
+    RecordingPhysics2D physics;
+    SetPhysics2DManager(&physics);
+    EXPECT_TRUE(camera->RaycastTry2D(ray, 10, -1).Get() == nullptr);
+    EXPECT_EQ(physics.calls, 1);
+    EXPECT_EQ(physics.lastMask, int32_t(0x36 & native->GetEventMask() & ~4u)) << "culling and event masks, never layer 2";
+    EXPECT_EQ(physics.lastRay.direction.z, 1.0f) << "the direction is normalised";
+    EXPECT_EQ(physics.lastDistance, 10.0f);
+    physics.answer = target;
+    EXPECT_TRUE(camera->RaycastTry2D(ray, 10, -1).Get() == GetScriptingObjectOf(target));
+    // A distance below 2^-23 or a vanishing direction asks nothing.
+    EXPECT_TRUE(camera->RaycastTry2D(ray, 1e-8f, -1).Get() == nullptr);
+    EXPECT_TRUE(camera->RaycastTry2D(ZorvoEngine::Ray{{0, 0, 0}, {0, 0, 1e-6f}}, 10, -1).Get() == nullptr);
+    EXPECT_EQ(physics.calls, 2);
+    SetPhysics2DManager(previous);
+    DestroyGameObjectHierarchy(*target);
     DestroyGameObjectHierarchy(*go);
 }
 

@@ -24,6 +24,7 @@
 #include "Runtime/Network/NetworkManager.h"
 #include "Runtime/ParticleSystem/ParticlesModule.h"
 #include "Runtime/Physics/PhysicsModule.h"
+#include "Runtime/Physics2D/Physics2DManager.h"
 #include "Runtime/SceneLoading/LoadOperation.h"
 #include "Runtime/Utilities/CommandLine.h"
 #include "Runtime/Utilities/Log.h"
@@ -81,8 +82,9 @@ int main(int argc, const char** argv)
     RegisterCameraModule();
     RegisterRenderersModule();
     RegisterAnimationModule();
-    // Colliders, bodies and rays of the 3D physics scene.
+    // Colliders, bodies and rays of the 3D physics scene and of the 2D world.
     RegisterPhysicsModule();
+    RegisterPhysics2DModule();
     RegisterParticlesModule();
     EngineProcessInitialize(argc, argv);
     SetCommandLine(argc, argv);

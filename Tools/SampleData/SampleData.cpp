@@ -20,6 +20,7 @@
 #include "Tools/SampleData/RenderRecords.h"
 #include "Tools/SampleData/SampleScriptNames.h"
 #include "Tools/SampleData/ParticleRecords.h"
+#include "Tools/SampleData/Physics2DRecords.h"
 #include "Tools/SampleData/PhysicsRecords.h"
 #include "Tools/SampleData/SceneRecords.h"
 #include "Tools/SampleData/ShadowShaders.h"
@@ -386,6 +387,8 @@ bool WriteSampleDataFolder(const std::string& folder, const SampleDataOptions& o
     constexpr int64_t kFlareID = 19;
     constexpr int64_t kShadowCubeMaterialID = 20;
     constexpr int64_t kAnimatorScriptID = 21;
+    constexpr int64_t kSpritePickerScriptID = 22;
+    constexpr int64_t kPhysics2DTraceScriptID = 23;
     if (options.writeBuiltinResources && !WriteBuiltinResourcesFile(folder + "/" + kBuiltinResourcesFileName, error))
         return false;
     constexpr int64_t kGameEntryScriptID = 5;
@@ -408,6 +411,9 @@ bool WriteSampleDataFolder(const std::string& folder, const SampleDataOptions& o
             preload.assets.push_back(StoredReference<ClassID_Object>{0, kAnimatorScriptID});
         }
         preload.assets.push_back(StoredReference<ClassID_Object>{0, kPhysicsProbeScriptID});
+        preload.assets.push_back(StoredReference<ClassID_Object>{0, kSpritePickerScriptID});
+        if (options.physics2DDemo)
+            preload.assets.push_back(StoredReference<ClassID_Object>{0, kPhysics2DTraceScriptID});
         preload.assets.push_back(StoredReference<ClassID_Object>{0, kParticleShaderID});
         preload.assets.push_back(StoredReference<ClassID_Object>{0, kParticleMaterialID});
         for (int64_t id : {kShadowedShaderID, kShadowedMaterialID, kFlareTextureID, kFlareID, kShadowCubeMaterialID})
@@ -442,6 +448,21 @@ bool WriteSampleDataFolder(const std::string& folder, const SampleDataOptions& o
         probeScript.namespaze = ZorvoSample::kSampleScriptNamespace;
         probeScript.assemblyName = ZorvoSample::kSampleScriptImage;
         shared.AddObject(kPhysicsProbeScriptID, int16_t(ClassID_MonoScript), probeScript, ClassID_MonoScript);
+        MonoScriptRecord pickerScript;
+        pickerScript.name = ZorvoSample::kSpritePickerClass;
+        pickerScript.className = ZorvoSample::kSpritePickerClass;
+        pickerScript.namespaze = ZorvoSample::kSampleScriptNamespace;
+        pickerScript.assemblyName = ZorvoSample::kSampleScriptImage;
+        shared.AddObject(kSpritePickerScriptID, int16_t(ClassID_MonoScript), pickerScript, ClassID_MonoScript);
+        if (options.physics2DDemo)
+        {
+            MonoScriptRecord traceScript;
+            traceScript.name = ZorvoSample::kPhysics2DTraceClass;
+            traceScript.className = ZorvoSample::kPhysics2DTraceClass;
+            traceScript.namespaze = ZorvoSample::kSampleScriptNamespace;
+            traceScript.assemblyName = ZorvoSample::kSampleScriptImage;
+            shared.AddObject(kPhysics2DTraceScriptID, int16_t(ClassID_MonoScript), traceScript, ClassID_MonoScript);
+        }
         ShaderRecord shader;
         shader.name = "Sample-UnlitColor";
         shader.script = SampleUnlitColorShaderText();
@@ -685,10 +706,13 @@ bool WriteSampleDataFolder(const std::string& folder, const SampleDataOptions& o
         writer.AddObject(badgeTransformID, int16_t(ClassID_Transform), badgeTransform, ClassID_Transform);
         writer.AddObject(badgeTextureID, int16_t(ClassID_GUITexture), guiTexture, ClassID_GUITexture);
 
-        // Lower left of the view: the sprite, 2 x 2 units at (-3, -2, 8), with the built-in sprite material.
+        // Lower left of the view: the sprite, 2 x 2 units at (-3, -2, 8), with the built-in sprite material,
+        // a 2D box collider of its size and the script that picks it through the camera's 2D ray.
         const int64_t spriteObjectID = localID++;
         const int64_t spriteTransformID = localID++;
         const int64_t spriteRendererID = localID++;
+        const int64_t spriteColliderID = localID++;
+        const int64_t spritePickerID = localID++;
         GameObjectRecord spriteObject;
         spriteObject.name = "Sprite";
         spriteObject.components.push_back(ComponentEntry{});
@@ -696,6 +720,8 @@ bool WriteSampleDataFolder(const std::string& folder, const SampleDataOptions& o
         spriteObject.components.push_back(ComponentEntry{});
         spriteObject.components.back().classID = ClassID_SpriteRenderer;
         spriteObject.components.back().component.pathID = spriteRendererID;
+        spriteObject.components.push_back(ComponentEntry{ClassID_BoxCollider2D, {0, spriteColliderID}});
+        spriteObject.components.push_back(ComponentEntry{ClassID_MonoBehaviour, {0, spritePickerID}});
         TransformRecord spriteTransform;
         spriteTransform.gameObject.pathID = spriteObjectID;
         spriteTransform.position = Vector3Record{-3, -2, 8};
@@ -707,6 +733,105 @@ bool WriteSampleDataFolder(const std::string& folder, const SampleDataOptions& o
         writer.AddObject(spriteObjectID, int16_t(ClassID_GameObject), spriteObject, ClassID_GameObject);
         writer.AddObject(spriteTransformID, int16_t(ClassID_Transform), spriteTransform, ClassID_Transform);
         writer.AddObject(spriteRendererID, int16_t(ClassID_SpriteRenderer), spriteRenderer, ClassID_SpriteRenderer);
+        BoxCollider2DRecord spriteCollider;
+        spriteCollider.gameObject.pathID = spriteObjectID;
+        writer.AddObject(spriteColliderID, int16_t(ClassID_BoxCollider2D), spriteCollider, ClassID_BoxCollider2D);
+        ScriptBehaviourRecord spritePicker;
+        spritePicker.gameObject.pathID = spriteObjectID;
+        spritePicker.script = StoredReference<ClassID_MonoScript>{1, kSpritePickerScriptID};
+        // A script behaviour without fields of its own: a type of its own.
+        writer.AddObject(spritePickerID, int16_t(ClassID_MonoBehaviour), spritePicker, -5);
+
+        // The 2D demo, far right of the view: a ground with a pyramid of six boxes; a one-way platform
+        // with an area effector below it that lifts the box "Rider" up through it; a conveyor carrying
+        // the box "Parcel"; the behaviour that logs their poses.
+        if (options.physics2DDemo)
+        {
+            auto add2D = [&](const char* name, Vector3Record position, Vector2Record size, bool body, bool trigger, bool usedByEffector,
+                             int effectorClassID, int scriptID) {
+                const int64_t objectID = localID++;
+                const int64_t transformID = localID++;
+                const int64_t colliderID = localID++;
+                GameObjectRecord object;
+                object.name = name;
+                object.components.push_back(ComponentEntry{ClassID_Transform, {0, transformID}});
+                object.components.push_back(ComponentEntry{ClassID_BoxCollider2D, {0, colliderID}});
+                TransformRecord transform;
+                transform.gameObject.pathID = objectID;
+                transform.position = position;
+                BoxCollider2DRecord collider;
+                collider.gameObject.pathID = objectID;
+                collider.size = size;
+                collider.isTrigger = trigger;
+                collider.usedByEffector = usedByEffector;
+                std::vector<std::function<void()>> writes;
+                if (body)
+                {
+                    const int64_t bodyID = localID++;
+                    object.components.push_back(ComponentEntry{ClassID_Rigidbody2D, {0, bodyID}});
+                    writes.push_back([&writer, objectID, bodyID] {
+                        Rigidbody2DRecord rigidbody;
+                        rigidbody.gameObject.pathID = objectID;
+                        writer.AddObject(bodyID, int16_t(ClassID_Rigidbody2D), rigidbody, ClassID_Rigidbody2D);
+                    });
+                }
+                if (effectorClassID != 0)
+                {
+                    const int64_t effectorID = localID++;
+                    object.components.push_back(ComponentEntry{effectorClassID, {0, effectorID}});
+                    writes.push_back([&writer, objectID, effectorID, effectorClassID] {
+                        if (effectorClassID == ClassID_AreaEffector2D)
+                        {
+                            AreaEffector2DRecord effector;
+                            effector.gameObject.pathID = objectID;
+                            effector.forceMagnitude = 20.0f;
+                            writer.AddObject(effectorID, int16_t(effectorClassID), effector, effectorClassID);
+                        }
+                        else if (effectorClassID == ClassID_PlatformEffector2D)
+                        {
+                            PlatformEffector2DRecord effector;
+                            effector.gameObject.pathID = objectID;
+                            writer.AddObject(effectorID, int16_t(effectorClassID), effector, effectorClassID);
+                        }
+                        else
+                        {
+                            SurfaceEffector2DRecord effector;
+                            effector.gameObject.pathID = objectID;
+                            writer.AddObject(effectorID, int16_t(effectorClassID), effector, effectorClassID);
+                        }
+                    });
+                }
+                if (scriptID != 0)
+                {
+                    const int64_t behaviourID = localID++;
+                    object.components.push_back(ComponentEntry{ClassID_MonoBehaviour, {0, behaviourID}});
+                    writes.push_back([&writer, objectID, behaviourID, scriptID] {
+                        ScriptBehaviourRecord behaviour;
+                        behaviour.gameObject.pathID = objectID;
+                        behaviour.script = StoredReference<ClassID_MonoScript>{1, scriptID};
+                        // A script behaviour without fields of its own: a type of its own.
+                        writer.AddObject(behaviourID, int16_t(ClassID_MonoBehaviour), behaviour, -6);
+                    });
+                }
+                writer.AddObject(objectID, int16_t(ClassID_GameObject), object, ClassID_GameObject);
+                writer.AddObject(transformID, int16_t(ClassID_Transform), transform, ClassID_Transform);
+                writer.AddObject(colliderID, int16_t(ClassID_BoxCollider2D), collider, ClassID_BoxCollider2D);
+                for (auto& write : writes)
+                    write();
+            };
+            add2D("Ground2D", Vector3Record{115, -0.5f, 8}, Vector2Record{40, 1}, false, false, false, 0, kPhysics2DTraceScriptID);
+            const char* const pyramid[] = {"Pyramid0", "Pyramid1", "Pyramid2", "Pyramid3", "Pyramid4", "Pyramid5"};
+            int index = 0;
+            for (int row = 0; row < 3; ++row)
+                for (int i = 0; i < 3 - row; ++i)
+                    add2D(pyramid[index++], Vector3Record{100.0f + float(i) + 0.5f * float(row), 0.5f + float(row), 8}, Vector2Record{1, 1},
+                          true, false, false, 0, 0);
+            add2D("Platform", Vector3Record{110, 3, 8}, Vector2Record{4, 0.2f}, false, false, true, ClassID_PlatformEffector2D, 0);
+            add2D("Lift", Vector3Record{110, 2, 8}, Vector2Record{2, 3}, false, true, true, ClassID_AreaEffector2D, 0);
+            add2D("Rider", Vector3Record{110, 0.5f, 8}, Vector2Record{0.5f, 0.5f}, true, false, false, 0, 0);
+            add2D("Conveyor", Vector3Record{120, 0.25f, 8}, Vector2Record{8, 0.5f}, false, false, true, ClassID_SurfaceEffector2D, 0);
+            add2D("Parcel", Vector3Record{117, 1, 8}, Vector2Record{0.5f, 0.5f}, true, false, false, 0, 0);
+        }
 
         // The sun: a white directional light looking along +Z.
         const int64_t lightObjectID = localID++;

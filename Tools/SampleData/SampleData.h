@@ -42,6 +42,10 @@ struct SampleDataOptions
     bool gameEntry = false;
     // The scene gains an object animated by legacy clips, with the behaviour that plays them.
     bool animatedObject = false;
+    // The scene gains the 2D demo right of the view (out of the picture): a box pyramid, a one-way
+    // platform with an area effector lifting a box through it, a conveyor carrying a box, and the
+    // behaviour that logs their poses after 100 fixed steps.
+    bool physics2DDemo = false;
     // Entries of the resource manager's container: path and a (file, local ID) reference from
     // "mainData" (file 0 is "mainData" itself).
     struct Resource

@@ -13,6 +13,10 @@ constexpr const char* kAnimationScriptClass = "AnimationShowcase";
 constexpr const char* kAnimatorScriptClass = "AnimatorDriver";
 // The script of the sample scene's falling box.
 constexpr const char* kPhysicsProbeClass = "PhysicsProbe";
+// The script of the sample scene's sprite, which the camera picks through its 2D ray.
+constexpr const char* kSpritePickerClass = "SpritePicker";
+// The script of the 2D demo, which logs the demo's poses.
+constexpr const char* kPhysics2DTraceClass = "Physics2DTrace";
 // The game's entry behaviour.
 constexpr const char* kGameEntryImage = "Assembly-CSharp.dll";
 constexpr const char* kGameEntryNamespace = "";

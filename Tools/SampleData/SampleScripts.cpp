@@ -50,6 +50,18 @@ ZORVO_DEFINE_CLASS_IN(PhysicsProbe, kSampleScriptImage, kSampleScriptNamespace, 
     ZORVO_METHOD(OnTriggerExit)
 }
 
+ZORVO_DEFINE_CLASS_IN(SpritePicker, kSampleScriptImage, kSampleScriptNamespace, kSpritePickerClass)
+{
+    ZORVO_FIELDS(ZORVO_SAMPLE_SPRITE_PICKER_FIELDS)
+    ZORVO_METHOD(Update)
+}
+
+ZORVO_DEFINE_CLASS_IN(Physics2DTrace, kSampleScriptImage, kSampleScriptNamespace, kPhysics2DTraceClass)
+{
+    ZORVO_FIELDS(ZORVO_SAMPLE_PHYSICS2D_TRACE_FIELDS)
+    ZORVO_METHOD(FixedUpdate)
+}
+
 namespace
 {
 float DeltaTime() { return ZORVO_ICALL(float(), "ZorvoEngine.Time::get_deltaTime()")(); }
@@ -230,6 +242,45 @@ void PhysicsProbe::Update()
     Log(text);
 }
 
+void SpritePicker::Update()
+{
+    if (picked)
+        return;
+    picked = true;
+    Ref<ZorvoEngine::GameObject> cameraObject = ZorvoEngine::GameObject::Find(String::New("Main Camera"));
+    Ref<ZorvoEngine::Camera> camera = cameraObject.Get() != nullptr ? cameraObject->GetComponent<ZorvoEngine::Camera>() : nullptr;
+    if (camera.Get() == nullptr)
+        return;
+    const ZorvoEngine::Vector3 origin = cameraObject->get_transform()->get_position();
+    const ZorvoEngine::Vector3 target = get_transform()->get_position();
+    Ref<ZorvoEngine::Object> hit = camera->RaycastTry2D(ZorvoEngine::Ray::Make(origin, target - origin), 100.0f, -1);
+    Ref<ZorvoEngine::GameObject> picked2D = ZorvoEngine::CheckedCast<ZorvoEngine::GameObject>(Ref<System::Object>(hit));
+    if (picked2D.Get() != nullptr)
+        Log(("The camera's 2D ray picked \"" + picked2D->get_name()->ToUtf8() + "\".").c_str());
+    else
+        Log("The camera's 2D ray picked nothing.");
+}
+
+// The behaviours run before the 2D step of each fixed step: at the 101st the poses are those of 100 steps.
+void Physics2DTrace::FixedUpdate()
+{
+    if (++steps != 101)
+        return;
+    std::string line = "2D demo after 100 steps:";
+    for (const char* name : {"Pyramid0", "Pyramid1", "Pyramid2", "Pyramid3", "Pyramid4", "Pyramid5", "Rider", "Parcel"})
+    {
+        Ref<ZorvoEngine::GameObject> go = ZorvoEngine::GameObject::Find(String::New(name));
+        if (go.Get() == nullptr)
+            continue;
+        const ZorvoEngine::Vector3 p = go->get_transform()->get_position();
+        auto shown = [](float v) { return std::fabs(v) < 0.0005f ? 0.0 : double(v); };
+        char text[96];
+        std::snprintf(text, sizeof(text), " %s (%.3f, %.3f)", name, shown(p.x), shown(p.y));
+        line += text;
+    }
+    Log(line.c_str());
+}
+
 // The frame time in milliseconds, in the built-in skin's label style.
 void QuitAfterSeconds::OnGUI()
 {
@@ -245,6 +296,8 @@ void RegisterSampleScripts()
     ZorvoSample::AnimationShowcase::StaticClass();
     ZorvoSample::AnimatorDriver::StaticClass();
     ZorvoSample::PhysicsProbe::StaticClass();
+    ZorvoSample::SpritePicker::StaticClass();
+    ZorvoSample::Physics2DTrace::StaticClass();
     // The script calls the engine makes available to scripts, when the program has not bound them yet.
     if (System::ResolveTypedInternalCall<void()>("ZorvoEngine.Application::Quit()") == nullptr)
         ZorvoEngine::RegisterAllInternalCalls();

@@ -52,6 +52,29 @@ class PhysicsProbe : public ZorvoEngine::MonoBehaviour
     void OnTriggerEnter(System::Ref<ZorvoEngine::Collider> other);
     void OnTriggerExit(System::Ref<ZorvoEngine::Collider> other);
 };
+#define ZORVO_SAMPLE_SPRITE_PICKER_FIELDS(F)                                                     \
+    F(bool, picked, ::System::Fields::Private | ::System::Fields::NotSerialized)
+
+// The sample scene's sprite: on its first frame it casts the main camera's 2D picking ray at itself
+// and logs the name of the game object picked.
+class SpritePicker : public ZorvoEngine::MonoBehaviour
+{
+    ZORVO_CLASS(SpritePicker, ZorvoEngine::MonoBehaviour)
+    ZORVO_DECLARE_FIELDS(ZORVO_SAMPLE_SPRITE_PICKER_FIELDS)
+
+    void Update();
+};
+#define ZORVO_SAMPLE_PHYSICS2D_TRACE_FIELDS(F)                                                   \
+    F(int32_t, steps, ::System::Fields::Private | ::System::Fields::NotSerialized)
+
+// The 2D demo: after 100 fixed steps it logs the positions of the demo's bodies, one line.
+class Physics2DTrace : public ZorvoEngine::MonoBehaviour
+{
+    ZORVO_CLASS(Physics2DTrace, ZorvoEngine::MonoBehaviour)
+    ZORVO_DECLARE_FIELDS(ZORVO_SAMPLE_PHYSICS2D_TRACE_FIELDS)
+
+    void FixedUpdate();
+};
 } // namespace ZorvoSample
 
 // Makes the sample script known to the managed runtime, with the script calls it makes. Called by

@@ -76,6 +76,10 @@ Outcome RunPlayer(const std::string& arguments, const std::string& prefix = "", 
 const char* const kStartedLine = "The sample scene is running: the player quits after 3 seconds.\n"
                                  "ZorvoSample.QuitAfterSeconds:Start()\n \n"
                                  "(Filename: ZorvoEngineDebugBindings.gen Line: 64)\n\n";
+// The sprite's script on the first frame: the camera's 2D ray picks the sprite.
+const char* const kPickedLine = "The camera's 2D ray picked \"Sprite\".\n"
+                                "ZorvoSample.SpritePicker:Update()\n \n"
+                                "(Filename: ZorvoEngineDebugBindings.gen Line: 64)\n\n";
 
 // The text with the source location of each logged entry left out: "(Filename: <file> Line: <n>)"
 // becomes "(Filename:)". Where a source file lies depends on how the program was built.
@@ -111,7 +115,7 @@ TEST_F(PlayerProgram, StartsOnTheSampleDataRunsFramesAndEndsWithStatusZero)
     Outcome outcome = RunPlayer("-batchmode -dataFolder '" + root + "/Data' -frames 5");
     EXPECT_EQ(outcome.status, 0);
     // The script's GUI passes draw with the built-in skin of the resource file: nothing is reported.
-    EXPECT_EQ(outcome.output, std::string(kStartLines) + kStartedLine + "-> applicationWillTerminate()\n");
+    EXPECT_EQ(outcome.output, std::string(kStartLines) + kStartedLine + kPickedLine + "-> applicationWillTerminate()\n");
     // The frames went through the OpenGL ES device on the headless context.
     EXPECT_NE(outcome.deviceLines.find("OPENGL LOG: Creating OpenGL ES "), std::string::npos) << outcome.deviceLines;
 }
@@ -164,6 +168,7 @@ TEST_F(PlayerProgram, SampleSceneQuitsByItselfAfterItsSeconds)
     EXPECT_EQ(outcome.status, 0);
     EXPECT_NE(outcome.output.find("The sample scene is running: the player quits after 1 seconds."), std::string::npos) << outcome.output;
     EXPECT_NE(outcome.output.find(" seconds have passed: quitting."), std::string::npos) << outcome.output;
+    EXPECT_NE(outcome.output.find("The camera's 2D ray picked \"Sprite\"."), std::string::npos) << outcome.output;
 }
 
 // The sample script asks for a screenshot on its tenth frame: the headless run leaves
@@ -277,7 +282,12 @@ TEST_F(PlayerProgram, StopsOnSigterm)
     const std::string out = "'" + root + "/out'";
     Outcome outcome = RunPlayer("-batchmode -dataFolder '" + root + "/Data' > " + out + " 2>/dev/null & p=$!; i=0; while [ $i -lt 300 ] && ! grep -q 'sample scene is running' " + out + "; do sleep 0.1; i=$((i+1)); done; kill -TERM $p; wait $p; s=$?; cat " + out + "; exit $s");
     EXPECT_EQ(outcome.status, 0);
-    EXPECT_EQ(outcome.output, std::string(kStartLines) + kStartedLine + "-> applicationWillTerminate()\n");
+    // The signal may come before or after the first frame's pick.
+    std::string output = outcome.output;
+    const size_t picked = output.find(kPickedLine);
+    if (picked != std::string::npos)
+        output.erase(picked, std::string(kPickedLine).size());
+    EXPECT_EQ(output, std::string(kStartLines) + kStartedLine + "-> applicationWillTerminate()\n");
 }
 
 TEST_F(PlayerProgram, MissingDataFolderEndsWithStatusOne)

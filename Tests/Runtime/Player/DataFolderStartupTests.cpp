@@ -67,6 +67,10 @@ const char* const kEngineLine = "Initialize engine version: 5.2.5f1 (zorvo-1)\n"
 const char* const kStartedLine = "The sample scene is running: the player quits after 3 seconds.\n"
                                  "ZorvoSample.QuitAfterSeconds:Start()\n \n"
                                  "(Filename: ZorvoEngineDebugBindings.gen Line: 64)\n\n";
+// The sprite's script on the first frame: the camera's 2D ray picks the sprite.
+const char* const kPickedLine = "The camera's 2D ray picked \"Sprite\".\n"
+                                "ZorvoSample.SpritePicker:Update()\n \n"
+                                "(Filename: ZorvoEngineDebugBindings.gen Line: 64)\n\n";
 }
 
 TEST(PlayerDataFolder, SampleFolderStartsRunsFramesAndQuits)
@@ -77,7 +81,7 @@ TEST(PlayerDataFolder, SampleFolderStartsRunsFramesAndQuits)
     // Every manager the player can produce comes from the file: none is created from code. The
     // scene's behaviour starts; half a second of frames is too short for it to quit.
     RunResult run = RunPlayer(folder.Path(), "30");
-    EXPECT_EQ(run.output, std::string(kEngineLine) + kStartedLine);
+    EXPECT_EQ(run.output, std::string(kEngineLine) + kStartedLine + kPickedLine);
     EXPECT_EQ(run.status, 0);
 }
 
@@ -185,4 +189,31 @@ TEST(PlayerDataFolder, SampleBundleLoadsFromMemory)
     EXPECT_EQ(run.status, 0);
     EXPECT_NE(run.output.find("The sample bundle's prefab \"marker\" was loaded from memory and instantiated."), std::string::npos)
         << run.output;
+}
+
+// The 2D demo runs headless: every run logs the same poses after 100 fixed steps, the pyramid stands,
+// the lifted box has passed up through the one-way platform and the conveyor has carried its parcel.
+TEST(PlayerDataFolder, TwoDimensionalDemoLogsTheSameTraceOnEveryRun)
+{
+    SampleDataOptions options;
+    options.physics2DDemo = true;
+    options.quitAfterSeconds = 2.5f;
+    DataFolder folder(options);
+    std::string traces[2];
+    for (std::string& trace : traces)
+    {
+        RunResult run = RunPlayer(folder.Path(), "100000");
+        EXPECT_EQ(run.status, 0);
+        const size_t at = run.output.find("2D demo after 100 steps:");
+        ASSERT_NE(at, std::string::npos) << run.output;
+        trace = run.output.substr(at, run.output.find('\n', at) - at);
+    }
+    EXPECT_EQ(traces[0], traces[1]);
+    float x = 0, y = 0;
+    ASSERT_EQ(std::sscanf(traces[0].c_str() + traces[0].find("Pyramid5"), "Pyramid5 (%f, %f)", &x, &y), 2) << traces[0];
+    EXPECT_NEAR(y, 2.5f, 0.05f) << "the top box still stands: " << traces[0];
+    ASSERT_EQ(std::sscanf(traces[0].c_str() + traces[0].find("Rider"), "Rider (%f, %f)", &x, &y), 2) << traces[0];
+    EXPECT_GT(y, 3.0f) << "lifted through the platform: " << traces[0];
+    ASSERT_EQ(std::sscanf(traces[0].c_str() + traces[0].find("Parcel"), "Parcel (%f, %f)", &x, &y), 2) << traces[0];
+    EXPECT_GT(x, 117.5f) << "carried along the conveyor: " << traces[0];
 }

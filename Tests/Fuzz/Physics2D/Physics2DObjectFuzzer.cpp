@@ -1,0 +1,139 @@
+// Reads any bytes as the stored 2D physics components of one game object (the first byte picks the
+// collider class, a rigidbody, a joint, a constant force and an effector, and the byte order),
+// checks and post-loads them as loading does, then steps the 2D world 60 times and requires every
+// pose to stay finite.
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+#include "Runtime/ObjectModel/BehaviourManager.h"
+#include "Runtime/ObjectModel/GameObjectUtility.h"
+#include "Runtime/ObjectModel/GlobalManagers.h"
+#include "Runtime/ObjectModel/TagManager.h"
+#include "Runtime/Physics2D/ColliderShapes2D.h"
+#include "Runtime/Physics2D/ConstantForce2D.h"
+#include "Runtime/Physics2D/Effector2D.h"
+#include "Runtime/Physics2D/Joint2D.h"
+#include "Runtime/Physics2D/Physics2DManager.h"
+#include "Runtime/Physics2D/Physics2DSettings.h"
+#include "Runtime/Physics2D/Rigidbody2D.h"
+#include "Runtime/Player/PlayerClasses.h"
+#include "Runtime/Serialization/StreamedBinaryTransfer.h"
+#include "Runtime/Startup/EngineStartup.h"
+#include "Runtime/Transform/Transform.h"
+#include "Runtime/Utilities/Log.h"
+
+namespace
+{
+int Physics2DFuzzQuiet(int, const char*, va_list) { return 0; }
+
+template<class T>
+size_t Physics2DFuzzRead(T& object, bool swapped, const uint8_t* data, size_t size)
+{
+    dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    bytes.assign(data, data + size);
+    MemoryCacheReader source(bytes);
+    if (swapped)
+    {
+        SwappedReadTransfer read(kSwapEndianess);
+        read.GetCache().Init(&source, 0, bytes.size());
+        object.Transfer(read);
+        return size_t(read.GetCache().GetPosition());
+    }
+    ReadTransfer read(0);
+    read.GetCache().Init(&source, 0, bytes.size());
+    object.Transfer(read);
+    return size_t(read.GetCache().GetPosition());
+}
+
+template<class T>
+size_t Physics2DFuzzComponent(Zorvo::GameObject& go, int classID, bool swapped, const uint8_t* data, size_t size)
+{
+    T* component = static_cast<T*>(AddComponent(go, classID));
+    if (component == nullptr)
+        return 0;
+    const size_t used = Physics2DFuzzRead(*component, swapped, data, size);
+    component->SetGameObjectInternal(&go);
+    component->CheckConsistency();
+    component->PostLoad(kPostLoadLoadedFromFile);
+    return used;
+}
+
+bool FinitePose2D(Zorvo::GameObject& go)
+{
+    Vector3f p;
+    Quaternionf q;
+    static_cast<Transform*>(go.GetTransform())->GetPositionAndRotation(p, q);
+    return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z) && std::isfinite(q.x) && std::isfinite(q.y) &&
+           std::isfinite(q.z) && std::isfinite(q.w);
+}
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static bool initialized = [] {
+        SetConsolePrintHook(&Physics2DFuzzQuiet);
+        EngineStartup startup;
+        startup.registerClasses = {&RegisterPlayerClassImplementations, &RegisterTransformClass, &RegisterTagManagerClass,
+                                   &RegisterPhysics2DClasses};
+        startup.beforeInitHooks = {&Physics2DModuleStartup};
+        startup.started = {[] {
+            SetManagerInSlot(kTagManager, CreateGameManagerFromCode(ClassID_TagManager));
+            SetManagerInSlot(kTimeManager, CreateGameManagerFromCode(ClassID_TimeManager));
+            SetManagerInSlot(kPhysics2DSettings, CreateGameManagerFromCode(ClassID_Physics2DSettings));
+            GetPhysics2DSettingsPtr()->PostLoad(kPostLoadInactive);
+        }};
+        StartEngine(startup);
+        return true;
+    }();
+    (void)initialized;
+    if (size < 2)
+        return 0;
+    const uint8_t selector = data[0];
+    const bool swapped = (selector & 0x80) != 0;
+    data += 1;
+    size -= 1;
+    auto advance = [&](size_t used) {
+        data += used;
+        size -= used;
+    };
+
+    Zorvo::GameObject* floor = CreateGameObjectWithComponents("Floor", "Transform", "BoxCollider2D", nullptr);
+    static_cast<BoxCollider2D*>(floor->GetComponentExactClassID(ClassID_BoxCollider2D))->SetSize(Vector2f(20, 1));
+    static_cast<Transform*>(floor->GetTransform())->SetPosition(Vector3f(0, -0.5f, 0));
+    Zorvo::GameObject* go = CreateGameObjectWithComponents("Fuzzed", "Transform", nullptr);
+    static_cast<Transform*>(go->GetTransform())->SetPosition(Vector3f(0, 2, 0));
+    if (selector & 0x4)
+        advance(Physics2DFuzzComponent<Rigidbody2D>(*go, ClassID_Rigidbody2D, swapped, data, size));
+    switch (selector & 3)
+    {
+    case 0: advance(Physics2DFuzzComponent<BoxCollider2D>(*go, ClassID_BoxCollider2D, swapped, data, size)); break;
+    case 1: advance(Physics2DFuzzComponent<CircleCollider2D>(*go, ClassID_CircleCollider2D, swapped, data, size)); break;
+    case 2: advance(Physics2DFuzzComponent<EdgeCollider2D>(*go, ClassID_EdgeCollider2D, swapped, data, size)); break;
+    default: advance(Physics2DFuzzComponent<PolygonCollider2D>(*go, ClassID_PolygonCollider2D, swapped, data, size)); break;
+    }
+    if (selector & 0x8)
+        advance(Physics2DFuzzComponent<HingeJoint2D>(*go, ClassID_HingeJoint2D, swapped, data, size));
+    if (selector & 0x10)
+        advance(Physics2DFuzzComponent<ConstantForce2D>(*go, ClassID_ConstantForce2D, swapped, data, size));
+    if (selector & 0x20)
+        advance(Physics2DFuzzComponent<AreaEffector2D>(*go, ClassID_AreaEffector2D, swapped, data, size));
+    if (selector & 0x40)
+        Physics2DFuzzComponent<SliderJoint2D>(*go, ClassID_SliderJoint2D, swapped, data, size);
+
+    for (int step = 0; step < 60; ++step)
+    {
+        GetFixedBehaviourManager().Update();
+        GetPhysics2DManagerPtr()->FixedUpdate();
+        if (!FinitePose2D(*go))
+        {
+            std::fprintf(stderr, "a pose became non-finite at step %d\n", step);
+            std::abort();
+        }
+    }
+    DestroyGameObjectHierarchy(*go);
+    DestroyGameObjectHierarchy(*floor);
+    return 0;
+}

@@ -1,0 +1,183 @@
+// The 2D collider shapes: which point sets make a polygon, how paths are cut into convex pieces, and
+// the shapes each collider gives its fixtures under its Transform.
+
+#include <gtest/gtest.h>
+
+#include <box2d/box2d.h>
+
+#include <cmath>
+
+#include "Runtime/Physics2D/ColliderShapes2D.h"
+#include "Runtime/Transform/Transform.h"
+#include "Tests/Support/Physics2D/Physics2DTestSupport.h"
+
+namespace Physics2DShapeTesting
+{
+float Area(const std::vector<Vector2f>& p)
+{
+    float a = 0;
+    for (size_t i = 0; i < p.size(); ++i)
+        a += p[i].x * p[(i + 1) % p.size()].y - p[i].y * p[(i + 1) % p.size()].x;
+    return 0.5f * a;
+}
+
+bool Convex(const std::vector<Vector2f>& p)
+{
+    for (size_t i = 0; i < p.size(); ++i)
+    {
+        const Vector2f& a = p[i];
+        const Vector2f& b = p[(i + 1) % p.size()];
+        const Vector2f& c = p[(i + 2) % p.size()];
+        if ((b.x - a.x) * (c.y - b.y) - (b.y - a.y) * (c.x - b.x) < -1e-6f)
+            return false;
+    }
+    return true;
+}
+
+float TotalArea(const std::vector<std::vector<Vector2f>>& pieces)
+{
+    float total = 0;
+    for (const auto& piece : pieces)
+        total += std::fabs(Area(piece));
+    return total;
+}
+
+std::vector<Vector2f> Square(float half, float cx = 0, float cy = 0)
+{
+    return {Vector2f(cx - half, cy - half), Vector2f(cx + half, cy - half), Vector2f(cx + half, cy + half), Vector2f(cx - half, cy + half)};
+}
+} // namespace Physics2DShapeTesting
+using namespace Physics2DShapeTesting;
+
+TEST(Physics2DShapes, ValidPolygonShapes)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<Vector2f> points;
+        bool valid;
+    };
+    const std::vector<Case> cases = {
+        {"triangle", {Vector2f(0, 0), Vector2f(1, 0), Vector2f(0, 1)}, true},
+        {"two points", {Vector2f(0, 0), Vector2f(1, 0)}, false},
+        {"nine points", std::vector<Vector2f>(9, Vector2f(0, 0)), false},
+        {"collinear", {Vector2f(0, 0), Vector2f(1, 0), Vector2f(2, 0)}, false},
+        {"welds to two", {Vector2f(0, 0), Vector2f(0.001f, 0), Vector2f(1, 1)}, false},
+        {"tiny area", {Vector2f(0, 0), Vector2f(1e-4f, 0), Vector2f(0, 1e-3f)}, false},
+        {"concave points hull to a square", {Vector2f(0, 0), Vector2f(2, 0), Vector2f(1, 0.5f), Vector2f(2, 2), Vector2f(0, 2)}, true},
+        {"clockwise square", {Vector2f(0, 0), Vector2f(0, 1), Vector2f(1, 1), Vector2f(1, 0)}, true},
+        {"not finite", {Vector2f(0, 0), Vector2f(1, 0), Vector2f(0, std::nanf(""))}, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(IsValidPolygonShape(c.points.data(), int(c.points.size())), c.valid) << c.name;
+}
+
+TEST(Physics2DShapes, DecompositionGivesConvexPiecesOfTheSameArea)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<std::vector<Vector2f>> paths;
+        float area;
+        size_t minPieces;
+    };
+    std::vector<Vector2f> nonagon;
+    for (int i = 0; i < 9; ++i)
+        nonagon.push_back(Vector2f(2 * std::sin(i * 6.2831853f / 9), 2 * std::cos(i * 6.2831853f / 9)));
+    const std::vector<Case> cases = {
+        {"square", {Square(1)}, 4.0f, 1},
+        {"L", {{Vector2f(0, 0), Vector2f(3, 0), Vector2f(3, 1), Vector2f(1, 1), Vector2f(1, 3), Vector2f(0, 3)}}, 5.0f, 2},
+        {"ring by the odd rule", {Square(2), Square(1)}, 12.0f, 4},
+        {"nine points in convex position", {nonagon}, std::fabs(Area(nonagon)), 2},
+    };
+    for (const Case& c : cases)
+    {
+        std::vector<std::vector<Vector2f>> pieces;
+        DecomposePolygonPaths(c.paths, pieces);
+        EXPECT_GE(pieces.size(), c.minPieces) << c.name;
+        EXPECT_NEAR(TotalArea(pieces), c.area, 1e-4f) << c.name;
+        for (const auto& piece : pieces)
+        {
+            EXPECT_LE(piece.size(), 8u) << c.name;
+            EXPECT_TRUE(Convex(piece)) << c.name;
+            EXPECT_TRUE(IsValidPolygonShape(piece.data(), int(piece.size()))) << c.name;
+        }
+    }
+}
+
+TEST(Physics2DShapes, CollidersBuildTheirShapesUnderTheirTransforms)
+{
+    // A circle takes the larger lossy scale.
+    Zorvo::GameObject& circle = Make2DObject("Circle", {}, Vector3f(0, 0, 0));
+    TransformOf2D(circle).SetLocalScale(Vector3f(2, -3, 1));
+    AddComponent(circle, ClassID_CircleCollider2D);
+    const auto& circleFixtures = Component2D<CircleCollider2D>(circle).GetFixtures();
+    ASSERT_EQ(circleFixtures.size(), 1u);
+    EXPECT_FLOAT_EQ(circleFixtures[0]->GetShape()->m_radius, 1.5f);
+
+    // A box under a zero scale collapses: no fixture.
+    Zorvo::GameObject& flat = Make2DObject("Flat", {}, Vector3f(0, 0, 0));
+    TransformOf2D(flat).SetLocalScale(Vector3f(0, 1, 1));
+    AddComponent(flat, ClassID_BoxCollider2D);
+    EXPECT_TRUE(Component2D<BoxCollider2D>(flat).GetFixtures().empty());
+
+    // An edge drops points within the weld distance of the last kept one.
+    Zorvo::GameObject& edge = Make2DObject("Edge", {ClassID_EdgeCollider2D}, Vector3f(0, 0, 0));
+    EdgeCollider2D& edgeCollider = Component2D<EdgeCollider2D>(edge);
+    const Vector2f strip[] = {Vector2f(0, 0), Vector2f(0.001f, 0), Vector2f(1, 0)};
+    ASSERT_TRUE(edgeCollider.SetPoints(strip, 3));
+    ASSERT_EQ(edgeCollider.GetFixtures().size(), 1u);
+    EXPECT_EQ(static_cast<b2ChainShape*>(edgeCollider.GetFixtures()[0]->GetShape())->m_count, 2);
+    const Vector2f close[] = {Vector2f(0, 0), Vector2f(0.005f, 0), Vector2f(0.002f, 0.003f)};
+    ASSERT_TRUE(edgeCollider.SetPoints(close, 3));
+    EXPECT_TRUE(edgeCollider.GetFixtures().empty());
+    EXPECT_FALSE(edgeCollider.SetPoints(close, 1));
+
+    // A polygon path sent beyond 1e6 from the body origin is lost whole; the other paths stay.
+    Zorvo::GameObject& polygon = Make2DObject("Polygon", {ClassID_PolygonCollider2D}, Vector3f(0, 0, 0));
+    PolygonCollider2D& polygonCollider = Component2D<PolygonCollider2D>(polygon);
+    EXPECT_EQ(polygonCollider.GetFixtures().size(), 1u) << "the default pentagon";
+    polygonCollider.GetPolygon().SetPathCount(2);
+    polygonCollider.GetPolygon().SetPath(0, Square(1, 5, 0));
+    polygonCollider.GetPolygon().SetPath(1, Square(1, 2e6f, 0));
+    polygonCollider.PathsChanged();
+    ASSERT_EQ(polygonCollider.GetFixtures().size(), 1u);
+    EXPECT_NEAR(polygonCollider.GetFixtures()[0]->GetAABB(0).GetCenter().x, 5.0f, 1e-3f);
+
+    for (Zorvo::GameObject* go : {&circle, &flat, &edge, &polygon})
+        Destroy2DObject(*go);
+}
+
+TEST(Physics2DShapes, ABoxMeetsAnEdgeFromEitherSide)
+{
+    Zorvo::GameObject& edge = Make2DObject("Edge", {ClassID_EdgeCollider2D}, Vector3f(0, 0, 0));
+    const Vector2f line[] = {Vector2f(-5, 0), Vector2f(5, 0)};
+    Component2D<EdgeCollider2D>(edge).SetPoints(line, 2);
+    for (float side : {1.0f, -1.0f})
+    {
+        Zorvo::GameObject& box = Make2DObject("Box", {ClassID_BoxCollider2D, ClassID_Rigidbody2D}, Vector3f(0, 2 * side, 0));
+        Rigidbody2D& body = Component2D<Rigidbody2D>(box);
+        body.SetGravityScale(0);
+        body.SetVelocity(Vector2f(0, -3 * side));
+        StepPhysics2D(60);
+        EXPECT_NEAR(body.GetPosition().y, 0.5f * side, 0.05f) << side;
+        Destroy2DObject(box);
+    }
+    Destroy2DObject(edge);
+}
+
+TEST(Physics2DShapes, ResettingFromAGameObjectWithoutRendererKeepsOrDefaultsTheGeometry)
+{
+    Zorvo::GameObject& go = Make2DObject("Plain", {ClassID_BoxCollider2D, ClassID_PolygonCollider2D}, Vector3f(0, 0, 0));
+    BoxCollider2D& box = Component2D<BoxCollider2D>(go);
+    box.SetSize(Vector2f(3, 4));
+    box.ResetFromContext();
+    EXPECT_EQ(box.GetSize(), Vector2f(3, 4)) << "no renderer: unchanged";
+    PolygonCollider2D& polygon = Component2D<PolygonCollider2D>(go);
+    polygon.GetPolygon().SetPathCount(2);
+    polygon.ResetFromContext();
+    ASSERT_EQ(polygon.GetPolygon().GetPathCount(), 1);
+    ASSERT_EQ(polygon.GetPolygon().GetPath(0).size(), 5u);
+    EXPECT_NEAR(polygon.GetPolygon().GetPath(0)[0].y, 1.0f, 1e-6f) << "the pentagon of radius 1, first point on top";
+    Destroy2DObject(go);
+}
