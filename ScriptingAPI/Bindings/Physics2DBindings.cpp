@@ -4,6 +4,7 @@
 #include <limits>
 #include <vector>
 
+#include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/ScriptingGlue.h"
 #include "Runtime/Physics2D/Collider2D.h"
 #include "Runtime/Physics2D/ContactListener2D.h"
