@@ -100,8 +100,3 @@ void NavMeshAreas::Transfer(TransferFunction& transfer)
 IMPLEMENT_OBJECT_SERIALIZE(NavMeshAreas)
 
 NavMeshAreas* GetNavMeshAreas() { return dynamic_object_cast<NavMeshAreas>(GetManagerPtrFromSlot(kNavMeshAreas)); }
-
-void RegisterNavMeshAreasClass()
-{
-    SetClassImplementation(ClassID_NavMeshAreas, &NavMeshAreas::ProduceInstance, int(sizeof(NavMeshAreas)));
-}

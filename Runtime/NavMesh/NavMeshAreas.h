@@ -44,4 +44,3 @@ private:
 
 // The table in manager slot 15, or null.
 NavMeshAreas* GetNavMeshAreas();
-void RegisterNavMeshAreasClass();

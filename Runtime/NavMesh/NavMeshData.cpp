@@ -140,8 +140,3 @@ void NavMeshData::Transfer(TransferFunction& transfer)
 }
 
 IMPLEMENT_OBJECT_SERIALIZE(NavMeshData)
-
-void RegisterNavMeshDataClass()
-{
-    SetClassImplementation(ClassID_NavMeshData, &NavMeshData::ProduceInstance, int(sizeof(NavMeshData)));
-}

@@ -46,4 +46,3 @@ private:
     std::vector<AutoOffMeshLinkData> m_OffMeshLinks;
 };
 
-void RegisterNavMeshDataClass();

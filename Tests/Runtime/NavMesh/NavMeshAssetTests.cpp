@@ -3,6 +3,7 @@
 #include "Runtime/NavMesh/HeightMeshQuery.h"
 #include "Runtime/NavMesh/NavMeshAreas.h"
 #include "Runtime/NavMesh/NavMeshData.h"
+#include "Runtime/NavMesh/NavMeshSettings.h"
 #include "Runtime/ObjectModel/ClassRegistry.h"
 #include "Runtime/ObjectModel/GameObjectUtility.h"
 #include "Runtime/ObjectModel/ObjectTransferImplementation.h"
@@ -29,8 +30,7 @@ public:
     {
         LogCapture capture;
         EngineStartup startup;
-        startup.registerClasses = {&RegisterNavMeshDataClass, &RegisterNavMeshAreasClass};
-        startup.managerContext = false;
+        startup.registerClasses = {&RegisterNavMeshClasses};
         StartEngine(startup);
     }
 };

@@ -1,0 +1,399 @@
+#include "Runtime/NavMesh/NavMeshManager.h"
+
+#include "Runtime/Memory/MemoryManager.h"
+#include "Runtime/NavMesh/HeightMeshQuery.h"
+#include "Runtime/NavMesh/NavMeshData.h"
+#include "Runtime/NavMesh/NavMeshMemory.h"
+#include "Runtime/NavMesh/NavMeshQuery.h"
+#include "Runtime/Utilities/Log.h"
+#include "Runtime/Utilities/StringFormat.h"
+
+#include <cmath>
+#include <cstring>
+#include <new>
+
+namespace
+{
+NavMeshManager* gNavMeshManager = nullptr;
+
+void* NavManagerAlloc(size_t size)
+{
+    return AllocateWithLabel(size, 16, kMemAI, kAllocateOptionReturnNullIfOutOfMemory, __FILE__, __LINE__);
+}
+void NavManagerFree(void* ptr)
+{
+    if (ptr)
+        FreeWithLabel(ptr, kMemAI);
+}
+void* NavManagerAllocTemp(size_t size)
+{
+    return AllocateWithLabel(size, 16, kMemTempAlloc, kAllocateOptionReturnNullIfOutOfMemory, __FILE__, __LINE__);
+}
+void NavManagerFreeTemp(void* ptr)
+{
+    if (ptr)
+        FreeWithLabel(ptr, kMemTempAlloc);
+}
+void* NavManagerRealloc(void* ptr, size_t size)
+{
+    return ReallocateWithLabel(ptr, size, 16, kMemAI, kAllocateOptionReturnNullIfOutOfMemory, __FILE__, __LINE__);
+}
+
+template<class T, class... Args>
+T* NavManagerNew(Args&&... args)
+{
+    void* mem = dtAlloc(sizeof(T));
+    return mem ? new (mem) T(static_cast<Args&&>(args)...) : nullptr;
+}
+
+template<class T>
+void NavManagerDelete(T* p)
+{
+    if (p)
+    {
+        p->~T();
+        dtFree(p);
+    }
+}
+
+bool NavBakeSettingMatches(float a, float b) { return std::fabs(a - b) <= 1e-5f; }
+
+void NavMeshDataWillBeDestroyed(NavMeshData& data)
+{
+    if (gNavMeshManager)
+        gNavMeshManager->UnloadAsset(data);
+}
+
+const NavMeshTileHeader* NavTileHeaderOf(const NavMeshTileData& tile)
+{
+    if (tile.m_MeshData.size() < sizeof(NavMeshTileHeader))
+        return nullptr;
+    return reinterpret_cast<const NavMeshTileHeader*>(tile.m_MeshData.data());
+}
+} // namespace
+
+NavMeshManager* GetNavMeshManager() { return gNavMeshManager; }
+
+void CreateNavMeshManager()
+{
+    if (gNavMeshManager == nullptr)
+        gNavMeshManager = new NavMeshManager();
+}
+
+void DestroyNavMeshManager()
+{
+    delete gNavMeshManager;
+    gNavMeshManager = nullptr;
+}
+
+NavMeshManager::NavMeshManager()
+{
+    dtAllocSetCustom(&NavManagerAlloc, &NavManagerFree, &NavManagerAllocTemp, &NavManagerFreeTemp, &NavManagerRealloc);
+    SetNavMeshDataCleanupHook(&NavMeshDataWillBeDestroyed);
+}
+
+NavMeshManager::~NavMeshManager()
+{
+    Cleanup();
+    SetNavMeshDataCleanupHook(nullptr);
+    dtAllocSetCustom(nullptr, nullptr, nullptr, nullptr, nullptr);
+}
+
+void NavMeshManager::Cleanup()
+{
+    NavManagerDelete(m_Query);
+    NavManagerDelete(m_HeightQuery);
+    NavManagerDelete(m_Mesh);
+    m_Query = nullptr;
+    m_HeightQuery = nullptr;
+    m_Mesh = nullptr;
+    m_NextSurfaceID = 0;
+    m_Loaded.clear();
+}
+
+bool NavMeshManager::BuildRuntime(NavMeshData& data)
+{
+    Cleanup();
+    if (data.GetNavMeshTiles().empty())
+        return false;
+    m_BakeSettings = data.GetNavMeshParams();
+    const char* stage = nullptr;
+    m_Mesh = NavManagerNew<dtNavMesh>();
+    if (m_Mesh == nullptr)
+        stage = "Out of memory";
+    else if (NavStatusFailed(m_Mesh->init(m_BakeSettings)))
+        stage = "Initialization";
+    if (stage == nullptr)
+    {
+        m_Query = NavManagerNew<dtNavMeshQuery>();
+        if (m_Query == nullptr || NavStatusFailed(m_Query->init(m_Mesh, 4096)))
+            stage = "Query allocation";
+    }
+    if (stage == nullptr)
+    {
+        m_HeightQuery = NavManagerNew<HeightMeshQuery>();
+        if (m_HeightQuery == nullptr)
+            stage = "Height query allocation";
+        else
+            m_HeightQuery->SetParameters(m_BakeSettings.walkableClimb * 1.05f, m_BakeSettings.cellSize);
+    }
+    if (stage != nullptr)
+    {
+        ErrorStringObject(FormatString("Creating NavMesh failed: '%s'", stage), data.GetInstanceID());
+        Cleanup();
+        return false;
+    }
+    return true;
+}
+
+int NavMeshManager::LoadData(NavMeshData& data)
+{
+    if (m_Mesh == nullptr)
+    {
+        if (!BuildRuntime(data))
+            return 0;
+    }
+    else
+    {
+        const NavMeshParams& p = data.GetNavMeshParams();
+        if (!NavBakeSettingMatches(p.tileSize, m_BakeSettings.tileSize) ||
+            !NavBakeSettingMatches(p.walkableHeight, m_BakeSettings.walkableHeight) ||
+            !NavBakeSettingMatches(p.walkableRadius, m_BakeSettings.walkableRadius) ||
+            !NavBakeSettingMatches(p.walkableClimb, m_BakeSettings.walkableClimb))
+        {
+            ErrorStringObject("Loading additional NavMesh failed. NavMeshes must be baked using identical bake settings.",
+                              data.GetInstanceID());
+            return 0;
+        }
+    }
+    const int surfaceID = AddData(data);
+    if (surfaceID == 0)
+    {
+        if (m_Loaded.empty())
+            Cleanup();
+        return 0;
+    }
+    return surfaceID;
+}
+
+int NavMeshManager::AddData(NavMeshData& data)
+{
+    const int surfaceID = m_NextSurfaceID == 0 ? 1 : m_NextSurfaceID;
+    m_NextSurfaceID = surfaceID + 1;
+
+    NavMeshDataRecord record;
+    record.data = &data;
+    std::vector<NavMeshTileData>& tiles = data.GetNavMeshTiles();
+    for (size_t i = 0; i < tiles.size(); ++i)
+    {
+        dynamic_array<uint8_t>& blob = tiles[i].m_MeshData;
+        if (blob.size() == 0)
+            continue;
+        const NavStatus status = m_Mesh->addTile(blob.data(), int(blob.size()), 0, uint32_t(surfaceID), nullptr);
+        if (NavStatusFailed(status))
+        {
+            if (status & (kNavWrongMagic | kNavWrongVersion))
+                ErrorStringObject("Loading NavMesh failed - wrong format. Please rebake the NavMesh.", data.GetInstanceID());
+            else if (status & kNavOutOfMemory)
+                ErrorStringObject("Loading NavMesh failed - out of memory.", data.GetInstanceID());
+            else
+                ErrorStringObject(FormatString("Loading NavMesh tile #%i failed. Error code: %x", int(i), status),
+                                  data.GetInstanceID());
+            // The tiles already added point into the asset: they go with the failed load.
+            RemoveRecordTiles(surfaceID, record);
+            return 0;
+        }
+        const NavMeshTileHeader* header = reinterpret_cast<const NavMeshTileHeader*>(blob.data());
+        record.tiles.push_back(uint64_t(uint32_t(header->x)) | (uint64_t(uint32_t(header->y)) << 32));
+    }
+
+    m_HeightQuery->Add(surfaceID, &data.GetHeightMeshes(), &data.GetHeightmaps());
+
+    for (const AutoOffMeshLinkData& link : data.GetOffMeshLinks())
+    {
+        OffMeshConnectionParams params{};
+        std::memcpy(params.startPos, &link.m_Start, sizeof(params.startPos));
+        std::memcpy(params.endPos, &link.m_End, sizeof(params.endPos));
+        params.width = link.m_Radius;
+        params.costModifier = -1.0f;
+        params.linkDirection = link.m_LinkDirection;
+        // An area outside the cost table makes no connection (the mesh refuses it).
+        params.flags = link.m_Area < kNavAreaCount ? (1u << link.m_Area) : 0u;
+        params.area = link.m_Area;
+        params.linkType = link.m_LinkType;
+        params.userID = 0;
+        const NavPolyRef ref = m_Mesh->addOffMeshConnection(params);
+        if (ref != 0)
+            record.connections.push_back(ref);
+    }
+    m_Loaded[surfaceID] = std::move(record);
+    return surfaceID;
+}
+
+void NavMeshManager::RemoveRecordTiles(int surfaceID, const NavMeshDataRecord& record)
+{
+    for (uint64_t tile : record.tiles)
+    {
+        const int x = int(uint32_t(tile & 0xffffffffu));
+        const int y = int(uint32_t(tile >> 32));
+        const NavPolyRef ref = m_Mesh->getTileRefAt(uint32_t(surfaceID), x, y);
+        if (ref != 0)
+            m_Mesh->removeTile(ref, nullptr, nullptr);
+    }
+}
+
+void NavMeshManager::UnloadData(int surfaceID)
+{
+    auto it = m_Loaded.find(surfaceID);
+    if (it == m_Loaded.end() || m_Mesh == nullptr)
+        return;
+    if (m_HeightQuery)
+        m_HeightQuery->Remove(surfaceID);
+    RemoveRecordTiles(surfaceID, it->second);
+    for (NavPolyRef ref : it->second.connections)
+        m_Mesh->removeOffMeshConnection(ref);
+    m_Loaded.erase(it);
+    if (m_Loaded.empty())
+        Cleanup();
+}
+
+void NavMeshManager::UnloadAsset(NavMeshData& data)
+{
+    std::vector<int> ids;
+    for (const auto& entry : m_Loaded)
+        if (entry.second.data == &data)
+            ids.push_back(entry.first);
+    for (int id : ids)
+        UnloadData(id);
+}
+
+void NavMeshManager::CollectLoadedData(std::set<int>& instanceIDs) const
+{
+    for (const auto& entry : m_Loaded)
+        instanceIDs.insert(entry.second.data->GetInstanceID());
+}
+
+void NavMeshManager::GetTileBounds(std::vector<NavMeshTileBounds>& out) const
+{
+    out.clear();
+    for (const auto& entry : m_Loaded)
+    {
+        for (const NavMeshTileData& tile : entry.second.data->GetNavMeshTiles())
+        {
+            const NavMeshTileHeader* header = NavTileHeaderOf(tile);
+            if (header == nullptr)
+                continue;
+            NavMeshTileBounds bounds;
+            std::memcpy(bounds.bmin, header->bmin, sizeof(bounds.bmin));
+            std::memcpy(bounds.bmax, header->bmax, sizeof(bounds.bmax));
+            bounds.x = header->x;
+            bounds.y = header->y;
+            bounds.surfaceID = entry.first;
+            out.push_back(bounds);
+        }
+    }
+}
+
+const NavMeshTileData* NavMeshManager::FindBakedTile(int surfaceID, int x, int y) const
+{
+    auto it = m_Loaded.find(surfaceID);
+    if (it == m_Loaded.end())
+        return nullptr;
+    for (const NavMeshTileData& tile : it->second.data->GetNavMeshTiles())
+    {
+        const NavMeshTileHeader* header = NavTileHeaderOf(tile);
+        if (header && header->x == x && header->y == y)
+            return &tile;
+    }
+    return nullptr;
+}
+
+void NavMeshManager::RemoveTileAt(int surfaceID, int x, int y)
+{
+    if (m_Mesh == nullptr)
+        return;
+    const NavPolyRef ref = m_Mesh->getTileRefAt(uint32_t(surfaceID), x, y);
+    if (ref != 0)
+        m_Mesh->removeTile(ref, nullptr, nullptr);
+}
+
+void NavMeshManager::RestoreBakedTile(int surfaceID, int x, int y)
+{
+    if (m_Mesh == nullptr)
+        return;
+    const NavMeshTileData* baked = FindBakedTile(surfaceID, x, y);
+    if (baked == nullptr || baked->m_MeshData.size() == 0)
+        return;
+    const NavPolyRef current = m_Mesh->getTileRefAt(uint32_t(surfaceID), x, y);
+    if (current != 0)
+    {
+        const dtMeshTile* tile = m_Mesh->getTileByRef(current);
+        if (tile && tile->data == baked->m_MeshData.data())
+            return;
+        m_Mesh->removeTile(current, nullptr, nullptr);
+    }
+    unsigned char* blob = const_cast<unsigned char*>(baked->m_MeshData.data());
+    m_Mesh->addTile(blob, int(baked->m_MeshData.size()), 0, uint32_t(surfaceID), nullptr);
+}
+
+void NavMeshManager::AddCarvedTile(unsigned char* blob, int size, int surfaceID)
+{
+    if (m_Mesh == nullptr || NavStatusFailed(m_Mesh->addTile(blob, size, kNavTileFreeData, uint32_t(surfaceID), nullptr)))
+        dtFree(blob);
+}
+
+NavPolyRef NavMeshManager::AddOffMeshConnection(const Vector3f& start, const Vector3f& end, int userID,
+                                                uint8_t bidirectional, int area)
+{
+    if (m_Mesh == nullptr || area < 0 || area >= kNavAreaCount)
+        return 0;
+    OffMeshConnectionParams params{};
+    std::memcpy(params.startPos, &start, sizeof(params.startPos));
+    std::memcpy(params.endPos, &end, sizeof(params.endPos));
+    params.width = m_Mesh->getParams().walkableRadius;
+    params.costModifier = -1.0f;
+    params.linkDirection = bidirectional;
+    params.flags = 1u << area;
+    params.area = uint16_t(area);
+    params.linkType = 0;
+    params.userID = uint32_t(userID);
+    return m_Mesh->addOffMeshConnection(params);
+}
+
+void NavMeshManager::RemoveOffMeshConnection(NavPolyRef ref)
+{
+    if (m_Mesh)
+        m_Mesh->removeOffMeshConnection(ref);
+}
+
+void NavMeshManager::SetOffMeshConnectionCostModifier(NavPolyRef ref, float cost)
+{
+    if (m_Mesh)
+        m_Mesh->setOffMeshConnectionCostModifier(ref, cost);
+}
+
+void NavMeshManager::SetOffMeshConnectionActive(NavPolyRef ref, bool active)
+{
+    if (m_Mesh == nullptr)
+        return;
+    uint32_t flags;
+    uint8_t area;
+    m_Mesh->getPolyFlagsAndArea(ref, &flags, &area);
+    if (active && flags == 0 && area < kNavAreaCount)
+        m_Mesh->setOffMeshConnectionFlags(ref, 1u << area);
+    else if (!active && flags != 0)
+        m_Mesh->setOffMeshConnectionFlags(ref, 0);
+}
+
+bool NavMeshManager::GetOffMeshConnection(NavPolyRef ref, Vector3f& start, Vector3f& end, float& radius) const
+{
+    if (m_Mesh == nullptr)
+        return false;
+    const NavOffMeshConnection* con = m_Mesh->getOffMeshConnection(ref);
+    if (con == nullptr)
+        return false;
+    start = Vector3f(con->endPoints[0].pos);
+    end = Vector3f(con->endPoints[1].pos);
+    radius = con->radius;
+    return true;
+}

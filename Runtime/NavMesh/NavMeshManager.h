@@ -1,0 +1,88 @@
+#pragma once
+// The single runtime owner of navigation: builds the runtime mesh, its query object and the height
+// query from the first loaded navigation data, loads further data under new surface ids into the
+// same mesh, unloads them again and tears the runtime down when the last one goes. Main thread only.
+
+#include "Runtime/Math/Vector3.h"
+#include "Runtime/Memory/DynamicArray.h"
+#include "Runtime/NavMesh/NavMesh.h"
+
+#include <map>
+#include <set>
+#include <vector>
+
+class NavMeshData;
+class dtNavMeshQuery;
+class HeightMeshQuery;
+struct NavMeshTileData;
+
+struct NavMeshDataRecord
+{
+    NavMeshData* data = nullptr;
+    dynamic_array<uint64_t> tiles{kMemAI};           // header x in the low 32 bits, y in the high
+    dynamic_array<NavPolyRef> connections{kMemAI};   // automatic links the mesh accepted
+};
+
+struct NavMeshTileBounds
+{
+    float bmin[3];
+    float bmax[3];
+    int x;
+    int y;
+    int surfaceID;
+};
+
+class NavMeshManager
+{
+public:
+    NavMeshManager();
+    ~NavMeshManager();
+    NavMeshManager(const NavMeshManager&) = delete;
+    NavMeshManager& operator=(const NavMeshManager&) = delete;
+
+    // The new surface id, or 0 when nothing was loaded.
+    int LoadData(NavMeshData& data);
+    void UnloadData(int surfaceID);
+    void UnloadAsset(NavMeshData& data);
+    void CollectLoadedData(std::set<int>& instanceIDs) const;
+    void Cleanup();
+
+    // Tile services of carving.
+    void GetTileBounds(std::vector<NavMeshTileBounds>& out) const;
+    const NavMeshTileData* FindBakedTile(int surfaceID, int x, int y) const;
+    void RemoveTileAt(int surfaceID, int x, int y);
+    void RestoreBakedTile(int surfaceID, int x, int y);
+    // The mesh takes ownership of a blob from dtAlloc; a refused blob is freed.
+    void AddCarvedTile(unsigned char* blob, int size, int surfaceID);
+
+    // Off-mesh connection services of the link components; nothing without a runtime.
+    NavPolyRef AddOffMeshConnection(const Vector3f& start, const Vector3f& end, int userID, uint8_t bidirectional, int area);
+    void RemoveOffMeshConnection(NavPolyRef ref);
+    void SetOffMeshConnectionCostModifier(NavPolyRef ref, float cost);
+    void SetOffMeshConnectionActive(NavPolyRef ref, bool active);
+    bool GetOffMeshConnection(NavPolyRef ref, Vector3f& start, Vector3f& end, float& radius) const;
+
+    dtNavMesh* GetInternalNavMesh() { return m_Mesh; }
+    const dtNavMesh* GetInternalNavMesh() const { return m_Mesh; }
+    dtNavMeshQuery* GetInternalNavMeshQuery() { return m_Query; }
+    HeightMeshQuery* GetHeightMeshQuery() { return m_HeightQuery; }
+    const NavMeshParams& GetBakeSettings() const { return m_BakeSettings; }
+    const std::map<int, NavMeshDataRecord>& GetLoadedData() const { return m_Loaded; }
+
+private:
+    bool BuildRuntime(NavMeshData& data);
+    int AddData(NavMeshData& data);
+    void RemoveRecordTiles(int surfaceID, const NavMeshDataRecord& record);
+
+    NavMeshParams m_BakeSettings{};
+    dtNavMesh* m_Mesh = nullptr;
+    dtNavMeshQuery* m_Query = nullptr;
+    HeightMeshQuery* m_HeightQuery = nullptr;
+    int m_NextSurfaceID = 0;
+    std::map<int, NavMeshDataRecord> m_Loaded;
+};
+
+// The global instance: null before the module's start-up and after its shutdown.
+NavMeshManager* GetNavMeshManager();
+void CreateNavMeshManager();
+void DestroyNavMeshManager();

@@ -1,0 +1,342 @@
+#include "Runtime/Core/CallbackArray.h"
+#include "Runtime/NavMesh/HeightMeshQuery.h"
+#include "Runtime/NavMesh/NavMeshManager.h"
+#include "Runtime/NavMesh/NavMeshMemory.h"
+#include "Runtime/NavMesh/NavMeshQuery.h"
+#include "Runtime/NavMesh/NavMeshSettings.h"
+#include "Runtime/ObjectModel/ClassRegistry.h"
+#include "Runtime/ObjectModel/GameObjectUtility.h"
+#include "Runtime/ObjectModel/GlobalManagers.h"
+#include "Runtime/ObjectModel/LoadedObjectQueue.h"
+#include "Tests/Support/LogCapture.h"
+#include "Tests/Support/Serialization/TransferTestSupport.h"
+#include "Tools/NavMeshData/NavMeshMapBuilder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace
+{
+// The navigation module started for each case and shut down after it.
+class NavMeshManagerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { NavMeshModuleStartup(); }
+    void TearDown() override
+    {
+        for (NavMeshData* data : m_Assets)
+            DestroyObjectChecked(data);
+        NavMeshModuleShutdown();
+    }
+
+    NavMeshData* MakeData(const std::vector<std::string>& rows, NavMapSettings settings = NavMapSettings())
+    {
+        NavMeshData* data = static_cast<NavMeshData*>(ProduceObject(ClassID_NavMeshData, 0, kMemBaseObject, 0));
+        data->SetNavMeshParams(NavMapParams(settings));
+        for (const NavMapTile& tile : BuildNavMapTiles(rows, settings))
+        {
+            NavMeshTileData element;
+            element.m_MeshData.assign(tile.data.begin(), tile.data.end());
+            data->GetNavMeshTiles().push_back(std::move(element));
+        }
+        m_Assets.push_back(data);
+        return data;
+    }
+
+    void Forget(NavMeshData* data) { m_Assets.erase(std::find(m_Assets.begin(), m_Assets.end(), data)); }
+
+    NavMeshManager& Manager() { return *GetNavMeshManager(); }
+
+    std::vector<NavMeshData*> m_Assets;
+};
+
+const std::vector<std::string> kField = {"................", "................"};
+} // namespace
+
+TEST_F(NavMeshManagerTest, SurfaceIDsCountUpAndRestartAfterTeardown)
+{
+    NavMeshData* a = MakeData(kField);
+    NavMeshData* b = MakeData({"................"});
+    LogCapture log;
+    ASSERT_EQ(1, Manager().LoadData(*a));
+    ASSERT_NE(nullptr, Manager().GetInternalNavMesh());
+    EXPECT_EQ(2, Manager().GetInternalNavMesh()->getTileCount());
+    EXPECT_EQ(2, Manager().LoadData(*b));
+    EXPECT_EQ(4, Manager().GetInternalNavMesh()->getTileCount());
+    std::set<int> ids;
+    Manager().CollectLoadedData(ids);
+    EXPECT_EQ(2u, ids.size());
+
+    Manager().UnloadData(1);
+    EXPECT_EQ(2, Manager().GetInternalNavMesh()->getTileCount());
+    Manager().UnloadData(1); // twice: nothing
+    Manager().UnloadData(77);
+    Manager().UnloadData(2);
+    EXPECT_EQ(nullptr, Manager().GetInternalNavMesh());
+    EXPECT_EQ(1, Manager().LoadData(*b));
+    EXPECT_TRUE(log.Messages().empty());
+}
+
+TEST_F(NavMeshManagerTest, AdditionalDataNeedsTheSameBakeSettings)
+{
+    NavMeshData* a = MakeData(kField);
+    NavMapSettings wider;
+    wider.walkableRadius += 2e-5f;
+    NavMeshData* b = MakeData(kField, wider);
+    NavMapSettings finer;
+    finer.cellSize = 0.5f;
+    finer.tileCells = 16;
+    NavMeshData* c = MakeData(kField, finer);
+    ASSERT_EQ(1, Manager().LoadData(*a));
+    {
+        LogCapture log;
+        EXPECT_EQ(0, Manager().LoadData(*b));
+        EXPECT_TRUE(log.Contains("Loading additional NavMesh failed. NavMeshes must be baked using identical bake settings."));
+    }
+    EXPECT_EQ(2, Manager().LoadData(*c)); // cellSize is not compared (tileSize 8 either way)
+}
+
+TEST_F(NavMeshManagerTest, DataWithoutTilesAndRefusedTiles)
+{
+    NavMeshData* none = static_cast<NavMeshData*>(ProduceObject(ClassID_NavMeshData, 0, kMemBaseObject, 0));
+    m_Assets.push_back(none);
+    LogCapture log;
+    EXPECT_EQ(0, Manager().LoadData(*none));
+    EXPECT_EQ(nullptr, Manager().GetInternalNavMesh());
+    EXPECT_TRUE(log.Messages().empty());
+
+    // Elements that are all empty: the runtime is built and the data loads with no tiles.
+    none->GetNavMeshTiles().resize(2);
+    EXPECT_EQ(1, Manager().LoadData(*none));
+    EXPECT_EQ(0, Manager().GetInternalNavMesh()->getTileCount());
+    Manager().UnloadData(1);
+
+    // A second tile at the cell of the first: refused, and the first goes with the failed load.
+    NavMeshData* twice = MakeData(kField);
+    NavMeshTileData copy;
+    copy.m_MeshData = twice->GetNavMeshTiles()[0].m_MeshData;
+    twice->GetNavMeshTiles().push_back(copy);
+    EXPECT_EQ(0, Manager().LoadData(*twice));
+    EXPECT_TRUE(log.Contains("Loading NavMesh tile #2 failed. Error code: 80000000"));
+    EXPECT_EQ(nullptr, Manager().GetInternalNavMesh());
+
+    NavMeshData* good = MakeData(kField);
+    ASSERT_EQ(1, Manager().LoadData(*good));
+    EXPECT_EQ(0, Manager().LoadData(*twice));
+    EXPECT_EQ(2, Manager().GetInternalNavMesh()->getTileCount()); // only the good data's tiles remain
+    EXPECT_EQ(1u, Manager().GetLoadedData().size());
+
+    NavMeshData* wrong = MakeData(kField);
+    wrong->GetNavMeshTiles()[1].m_MeshData[4] = 15; // version
+    EXPECT_EQ(0, Manager().LoadData(*wrong));
+    EXPECT_TRUE(log.Contains("Loading NavMesh failed - wrong format. Please rebake the NavMesh."));
+    EXPECT_EQ(2, Manager().GetInternalNavMesh()->getTileCount());
+}
+
+TEST_F(NavMeshManagerTest, DestroyingAnAssetUnloadsEverySurfaceOfIt)
+{
+    NavMeshData* a = MakeData(kField);
+    NavMeshData* b = MakeData({"................"});
+    ASSERT_EQ(1, Manager().LoadData(*a));
+    ASSERT_EQ(2, Manager().LoadData(*b));
+    // The same asset again under a third id (its tiles sit beside the first under another surface).
+    ASSERT_EQ(3, Manager().LoadData(*a));
+    Forget(a);
+    DestroyObjectChecked(a);
+    ASSERT_NE(nullptr, Manager().GetInternalNavMesh());
+    EXPECT_EQ(1u, Manager().GetLoadedData().size());
+    EXPECT_EQ(2, Manager().GetInternalNavMesh()->getTileCount());
+}
+
+TEST_F(NavMeshManagerTest, AutomaticLinksHeightDataAndTileServices)
+{
+    NavMapSettings settings;
+    NavMeshData* data = MakeData({"...#...."}, settings);
+    AutoOffMeshLinkData link;
+    link.m_Start = Vector3f(1.5f, 0, 0.5f);
+    link.m_End = Vector3f(5.5f, 0, 0.5f);
+    link.m_Radius = 0.4f;
+    link.m_Area = 2;
+    link.m_LinkDirection = 1;
+    data->GetOffMeshLinks().push_back(link);
+    AutoOffMeshLinkData refused = link;
+    refused.m_Area = 40;
+    data->GetOffMeshLinks().push_back(refused);
+    HeightMeshData mesh;
+    for (Vector3f v : {Vector3f(0, 0.3f, 0), Vector3f(0, 0.3f, 1), Vector3f(8, 0.3f, 1), Vector3f(8, 0.3f, 0)})
+        mesh.m_Vertices.push_back(v);
+    for (int i : {0, 1, 2, 0, 2, 3})
+        mesh.m_Indices.push_back(i);
+    mesh.m_Bounds = AABB(Vector3f(4, 0.3f, 0.5f), Vector3f(4, 0, 0.5f));
+    data->GetHeightMeshes().push_back(mesh);
+
+    const int id = Manager().LoadData(*data);
+    ASSERT_EQ(1, id);
+    const NavMeshDataRecord& record = Manager().GetLoadedData().at(id);
+    ASSERT_EQ(1u, record.connections.size());
+    const dtNavMesh& nav = *Manager().GetInternalNavMesh();
+    const NavOffMeshConnection* con = nav.getOffMeshConnection(record.connections[0]);
+    ASSERT_NE(nullptr, con);
+    EXPECT_EQ(4u, con->flags);
+    EXPECT_EQ(-1.0f, con->costModifier);
+
+    Vector3f p(2, 0, 0.5f);
+    EXPECT_TRUE(Manager().GetHeightMeshQuery()->GetHeight(p));
+    EXPECT_FLOAT_EQ(0.3f, p.y);
+
+    std::vector<NavMeshTileBounds> bounds;
+    Manager().GetTileBounds(bounds);
+    ASSERT_EQ(1u, bounds.size());
+    EXPECT_EQ(id, bounds[0].surfaceID);
+    EXPECT_EQ(8.0f, bounds[0].bmax[0]);
+    const NavMeshTileData* baked = Manager().FindBakedTile(id, 0, 0);
+    ASSERT_NE(nullptr, baked);
+    EXPECT_EQ(nullptr, Manager().FindBakedTile(id, 1, 0));
+    EXPECT_EQ(nullptr, Manager().FindBakedTile(9, 0, 0));
+
+    // A carved tile replaces the baked one and is freed by the mesh; restoring gives the baked bytes.
+    Manager().RemoveTileAt(id, 0, 0);
+    EXPECT_EQ(0u, nav.getTileRefAt(id, 0, 0));
+    unsigned char* carved = static_cast<unsigned char*>(dtAlloc(baked->m_MeshData.size()));
+    std::memcpy(carved, baked->m_MeshData.data(), baked->m_MeshData.size());
+    Manager().AddCarvedTile(carved, int(baked->m_MeshData.size()), id);
+    const dtMeshTile* tile = nav.getTileByRef(nav.getTileRefAt(id, 0, 0));
+    ASSERT_NE(nullptr, tile);
+    EXPECT_EQ(carved, tile->data);
+    // A refused carved tile (a tile already sits there) is freed, not leaked.
+    unsigned char* extra = static_cast<unsigned char*>(dtAlloc(baked->m_MeshData.size()));
+    std::memcpy(extra, baked->m_MeshData.data(), baked->m_MeshData.size());
+    Manager().AddCarvedTile(extra, int(baked->m_MeshData.size()), id);
+    Manager().RestoreBakedTile(id, 0, 0);
+    tile = nav.getTileByRef(nav.getTileRefAt(id, 0, 0));
+    ASSERT_NE(nullptr, tile);
+    EXPECT_EQ(baked->m_MeshData.data(), tile->data);
+    const NavPolyRef before = nav.getTileRefAt(id, 0, 0);
+    Manager().RestoreBakedTile(id, 0, 0); // already the baked tile: nothing
+    EXPECT_EQ(before, nav.getTileRefAt(id, 0, 0));
+
+    Manager().UnloadData(id);
+    EXPECT_EQ(nullptr, Manager().GetInternalNavMesh());
+}
+
+TEST_F(NavMeshManagerTest, OffMeshConnectionServices)
+{
+    NavMeshData* data = MakeData({"...#...."});
+    EXPECT_EQ(0u, Manager().AddOffMeshConnection(Vector3f(1.5f, 0, 0.5f), Vector3f(5.5f, 0, 0.5f), 5, 0, 0));
+    ASSERT_EQ(1, Manager().LoadData(*data));
+    const NavPolyRef ref = Manager().AddOffMeshConnection(Vector3f(1.5f, 0, 0.5f), Vector3f(5.5f, 0, 0.5f), 5, 1, 3);
+    ASSERT_NE(0u, ref);
+    const dtNavMesh& nav = *Manager().GetInternalNavMesh();
+    EXPECT_EQ(8u, nav.getPolyFlags(ref));
+    EXPECT_EQ(0.5f, nav.getOffMeshConnection(ref)->radius);
+
+    const uint32_t stamp = nav.getTimeStamp();
+    Manager().SetOffMeshConnectionActive(ref, true); // already active: no change
+    EXPECT_EQ(stamp, nav.getTimeStamp());
+    Manager().SetOffMeshConnectionActive(ref, false);
+    EXPECT_EQ(0u, nav.getPolyFlags(ref));
+    Manager().SetOffMeshConnectionActive(ref, true);
+    EXPECT_EQ(8u, nav.getPolyFlags(ref));
+    Manager().SetOffMeshConnectionCostModifier(ref, -3);
+    EXPECT_EQ(-1.0f, nav.getOffMeshConnection(ref)->costModifier);
+
+    Vector3f s, e;
+    float radius = 0;
+    ASSERT_TRUE(Manager().GetOffMeshConnection(ref, s, e, radius));
+    EXPECT_EQ(Vector3f(5.5f, 0, 0.5f), e);
+    Manager().RemoveOffMeshConnection(ref);
+    EXPECT_FALSE(Manager().GetOffMeshConnection(ref, s, e, radius));
+}
+
+TEST_F(NavMeshManagerTest, SceneSettingsLoadOncePerSceneAndMergeAdditionalScenes)
+{
+    NavMeshData* first = MakeData(kField);
+    NavMeshData* second = MakeData({"................"});
+    NavMeshSettings* settings = static_cast<NavMeshSettings*>(ProduceObject(ClassID_NavMeshSettings, 0, kMemBaseObject, 0));
+    SetManagerInSlot(kNavMeshSettings, settings);
+    settings->SetNavMeshData(PPtr<NavMeshData>(first));
+    settings->LoadSceneData(10, settings->GetNavMeshData());
+    settings->LoadSceneData(10, settings->GetNavMeshData());
+    EXPECT_EQ(1u, Manager().GetLoadedData().size());
+    EXPECT_TRUE(settings->HasContent());
+
+    // An additional scene's settings are merged under its handle and destroyed.
+    NavMeshSettings* extra = static_cast<NavMeshSettings*>(ProduceObject(ClassID_NavMeshSettings, 0, kMemBaseObject, 0));
+    extra->SetNavMeshData(PPtr<NavMeshData>(second));
+    LoadedObjectQueue queue;
+    queue.Add(*extra);
+    NavMeshSceneLoadedHook(11, &queue, 2); // other load modes are not merged
+    EXPECT_EQ(1u, Manager().GetLoadedData().size());
+    const int extraID = extra->GetInstanceID();
+    GetGlobalCallbacks()[kCallbackSceneIntegrated].Invoke(11, &queue, 5);
+    EXPECT_EQ(nullptr, FindObjectInRegistry(extraID));
+    ASSERT_EQ(2u, settings->GetLoadedScenes().size());
+    EXPECT_EQ(2, settings->GetLoadedScenes().at(11));
+
+    GetGlobalCallbacks()[kCallbackSceneHandle].Invoke(11);
+    EXPECT_EQ(1u, Manager().GetLoadedData().size());
+    EXPECT_EQ(0u, settings->GetLoadedScenes().count(11));
+
+    // Destroying the settings unloads what they loaded; the data stays as an asset.
+    SetManagerInSlot(kNavMeshSettings, nullptr);
+    DestroyObjectChecked(settings);
+    EXPECT_EQ(nullptr, Manager().GetInternalNavMesh());
+    EXPECT_EQ(0, NavMeshSettings::GetInstanceCount());
+}
+
+TEST_F(NavMeshManagerTest, SettingsWithoutDataTearDownTheRuntime)
+{
+    NavMeshData* data = MakeData(kField);
+    ASSERT_EQ(1, Manager().LoadData(*data));
+    NavMeshSettings* settings = static_cast<NavMeshSettings*>(ProduceObject(ClassID_NavMeshSettings, 0, kMemBaseObject, 0));
+    NavMeshData* gone = MakeData(kField);
+    settings->SetNavMeshData(PPtr<NavMeshData>(gone));
+    Forget(gone);
+    DestroyObjectChecked(gone);
+    EXPECT_FALSE(settings->HasContent());
+    settings->PostLoad(0);
+    EXPECT_EQ(nullptr, Manager().GetInternalNavMesh());
+    DestroyObjectChecked(settings);
+}
+
+namespace
+{
+struct NavMeshSettingsVersion1
+{
+    DECLARE_SERIALIZE(NavMeshSettings)
+    PPtr<NavMeshObsolete> m_NavMesh;
+    template<class TF>
+    void Transfer(TF& transfer)
+    {
+        transfer.SetVersion(1);
+        transfer.Transfer(m_NavMesh, "m_NavMesh");
+    }
+};
+} // namespace
+
+TEST_F(NavMeshManagerTest, OldSettingsAskForARebake)
+{
+    NavMeshObsolete* old = static_cast<NavMeshObsolete*>(ProduceObject(ClassID_NavMeshObsolete, 0, kMemBaseObject, 0));
+    for (bool withOld : {true, false})
+    {
+        NavMeshSettingsVersion1 stored;
+        if (withOld)
+            stored.m_NavMesh = PPtr<NavMeshObsolete>(old);
+        NavMeshSettings* settings = static_cast<NavMeshSettings*>(ProduceObject(ClassID_NavMeshSettings, 0, kMemBaseObject, 0));
+        LogCapture log;
+        ReadFieldsTolerant(*settings, StoreFields(stored));
+        EXPECT_EQ(withOld, log.Contains("NavMesh asset format has changed. Please rebake the NavMesh data."));
+        EXPECT_EQ(0, settings->GetNavMeshData().GetInstanceID());
+        DestroyObjectChecked(settings);
+    }
+    DestroyObjectChecked(old);
+
+    NavMeshSettings* settings = static_cast<NavMeshSettings*>(ProduceObject(ClassID_NavMeshSettings, 0, kMemBaseObject, 0));
+    TypeTree tree;
+    TypeTreeBuildTransfer build(tree, 0);
+    settings->VirtualTransferTypeTree(build);
+    EXPECT_EQ(2, tree.Nodes()[0].m_Version);
+    EXPECT_STREQ("PPtr<NavMeshData>", FindTypeTreeChildByPath(tree.Root(), "m_NavMeshData").Type());
+    DestroyObjectChecked(settings);
+}
