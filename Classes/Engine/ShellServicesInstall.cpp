@@ -11,6 +11,7 @@
 #include "Runtime/Canvas/Canvas.h"
 #include "Runtime/Text/TextRenderingModule.h"
 #include "Runtime/IMGUI/IMGUIModule.h"
+#include "Runtime/NavMesh/NavMeshSettings.h"
 #include "Runtime/ParticleSystem/ParticlesModule.h"
 #include "Runtime/Physics/PhysicsModule.h"
 #include "Runtime/WebStream/ProceduralOutputDiskCache.h"
@@ -33,6 +34,7 @@ void InstallShellServices()
     RegisterPhysicsModule();
     RegisterParticlesModule();
     RegisterAudioModule();
+    RegisterNavMeshModule();
     ZorvoEngine::UI::InstallRaycasterPhysics();
     InstallProceduralOutputDiskCache();
 }

@@ -55,7 +55,8 @@ void ConvertNavMeshTileByteOrder(dynamic_array<uint8_t>& data)
 template<class TransferFunction>
 void NavMeshTileData::Transfer(TransferFunction& transfer)
 {
-    transfer.Transfer(m_MeshData, "m_MeshData", kAlignBytesFlag);
+    // Aligned to 4 after the bytes (the type tree marks the array node, not its elements).
+    transfer.Transfer(m_MeshData, "m_MeshData");
     transfer.Align();
     if constexpr (TransferFunction::IsReading() && requires { transfer.ConvertEndianess(); })
     {

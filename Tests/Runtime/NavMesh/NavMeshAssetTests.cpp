@@ -15,6 +15,7 @@
 #include "Runtime/Startup/EngineStartup.h"
 #include "Runtime/Terrain/ITerrainManager.h"
 #include "Tests/Support/LogCapture.h"
+#include "Tests/Support/Serialization/TransferTestSupport.h"
 #include "Tools/NavMeshData/NavMeshMapBuilder.h"
 
 #include <gtest/gtest.h>
@@ -380,4 +381,34 @@ TEST(HeightMeshQueryTerrain, TerrainHeightsThroughTheTerrainModuleAndTiesGoToThe
     EXPECT_FALSE(query.GetHeight(p)); // the mesh at 3 is above the probe and no terrain module
     SetITerrainManager(previous);
     DestroyObjectChecked(terrainStandIn);
+}
+
+TEST(NavMeshDataAsset, TolerantReadOfTheStoredForm)
+{
+    NavMeshData* data = Produce<NavMeshData>(ClassID_NavMeshData);
+    data->SetNavMeshParams(NavMeshParams{8, 2, 0.5f, 0.4f, 0.25f});
+    const std::vector<unsigned char> tile = SampleTile();
+    data->GetNavMeshTiles().resize(2);
+    data->GetNavMeshTiles()[0].m_MeshData.assign(tile.begin(), tile.end());
+    const uint8_t five[5] = {1, 2, 3, 4, 5};
+    data->GetNavMeshTiles()[1].m_MeshData.assign(five, five + 5);
+    StoredFields stored;
+    TypeTreeBuildTransfer build(stored.tree, 0);
+    data->VirtualTransferTypeTree(build);
+    const dynamic_array<uint8_t> bytes = WriteObject(*data);
+    stored.bytes.assign(bytes.begin(), bytes.end());
+    NavMeshData* copy = Produce<NavMeshData>(ClassID_NavMeshData);
+    LogCapture log;
+    MemoryCacheReader source(stored.bytes);
+    TolerantReadTransfer transfer;
+    transfer.SetupRead(stored.tree.Root(), 0, stored.bytes.size(), 0, kMemTempAlloc);
+    transfer.GetCache().Init(&source, 0, stored.bytes.size());
+    copy->VirtualTransferTolerantRead(transfer);
+    EXPECT_TRUE(log.Messages().empty()) << (log.Messages().empty() ? "" : log.Messages()[0]);
+    ASSERT_EQ(2u, copy->GetNavMeshTiles().size());
+    EXPECT_EQ(tile.size(), copy->GetNavMeshTiles()[0].m_MeshData.size());
+    EXPECT_EQ(5u, copy->GetNavMeshTiles()[1].m_MeshData.size());
+    EXPECT_EQ(0.25f, copy->GetNavMeshParams().cellSize);
+    DestroyObjectChecked(copy);
+    DestroyObjectChecked(data);
 }

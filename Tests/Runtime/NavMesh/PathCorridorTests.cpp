@@ -1,4 +1,5 @@
 #include "Runtime/NavMesh/PathCorridor.h"
+#include "Runtime/NavMesh/PathRequestQueue.h"
 #include "Tests/Runtime/NavMesh/NavMeshTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -163,4 +164,47 @@ TEST(LocalBoundary, KeepsTheEightNearestWalls)
     EXPECT_EQ(4.5f, boundary.getCenter()[0]);
     boundary.update(0, pos, 4.0f, &nav.query, &nav.filter);
     EXPECT_EQ(0, boundary.getSegmentCount());
+}
+
+TEST(PathRequestQueue, OneSearchAtATimeWithinTheBudget)
+{
+    NavTestMesh nav(kCorridorMap);
+    PathRequestQueue queue;
+    ASSERT_TRUE(queue.init(4, 256, &nav.mesh));
+    const float start[3] = {0.5f, 0, 0.5f}, end[3] = {0.5f, 0, 2.5f};
+    const NavPolyRef s = nav.nearest(0.5f, 0, 0.5f), e = nav.nearest(0.5f, 0, 2.5f);
+    const uint32_t id = queue.request(s, e, start, end, &nav.filter);
+    ASSERT_NE(0u, id);
+    EXPECT_EQ(0u, queue.request(s, e, start, end, &nav.filter)); // the slot is busy
+    EXPECT_EQ(0, queue.getRequestStatus(id));
+
+    int used = queue.update(3);
+    EXPECT_EQ(3, used);
+    EXPECT_TRUE(NavStatusInProgress(queue.getRequestStatus(id)));
+    queue.dropStamp(id);
+    while (NavStatusInProgress(queue.getRequestStatus(id)))
+        queue.update(3);
+    EXPECT_EQ(kNavSuccess, queue.getRequestStatus(id));
+    EXPECT_EQ(11, queue.getPathSize(id)); // grown past the step of 4
+
+    NavPolyRef path[16];
+    int n = 0;
+    float endPos[3];
+    uint32_t stamp = 99;
+    EXPECT_EQ(kNavFailure, queue.getPathResult(id + 1, path, &n, 16, endPos, &stamp));
+    EXPECT_EQ(kNavSuccess, queue.getPathResult(id, path, &n, 16, endPos, &stamp));
+    EXPECT_EQ(11, n);
+    EXPECT_EQ(0u, stamp); // dropped while the search ran
+    EXPECT_EQ(s, path[0]);
+    EXPECT_EQ(e, path[10]);
+
+    // A result nobody fetches is discarded after three idle updates.
+    const uint32_t next = queue.request(s, s, start, start, &nav.filter);
+    ASSERT_EQ(id + 1, next);
+    queue.update(100);
+    EXPECT_EQ(kNavSuccess, queue.getRequestStatus(next));
+    for (int i = 0; i < 3; ++i)
+        queue.update(100);
+    EXPECT_EQ(kNavFailure, queue.getRequestStatus(next));
+    EXPECT_NE(0u, queue.request(s, e, start, end, &nav.filter));
 }
