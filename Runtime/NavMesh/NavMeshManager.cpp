@@ -1,6 +1,7 @@
 #include "Runtime/NavMesh/NavMeshManager.h"
 
 #include "Runtime/Memory/MemoryManager.h"
+#include "Runtime/NavMesh/CrowdManager.h"
 #include "Runtime/NavMesh/HeightMeshQuery.h"
 #include "Runtime/NavMesh/NavMeshData.h"
 #include "Runtime/NavMesh/NavMeshMemory.h"
@@ -95,6 +96,8 @@ NavMeshManager::NavMeshManager()
 NavMeshManager::~NavMeshManager()
 {
     Cleanup();
+    NavManagerDelete(m_Crowd);
+    m_Crowd = nullptr;
     SetNavMeshDataCleanupHook(nullptr);
     dtAllocSetCustom(nullptr, nullptr, nullptr, nullptr, nullptr);
 }
@@ -109,6 +112,31 @@ void NavMeshManager::Cleanup()
     m_Mesh = nullptr;
     m_NextSurfaceID = 0;
     m_Loaded.clear();
+    m_PredictionTime = 2.0f;
+    m_SearchBudget = 100;
+}
+
+bool NavMeshManager::SetUpCrowd(float maxAgentRadius)
+{
+    if (m_Crowd == nullptr)
+    {
+        m_Crowd = NavManagerNew<CrowdManager>();
+        if (m_Crowd == nullptr || !m_Crowd->Init(4))
+            return false;
+        // Settings 1 to 4: copies of setting 0 with fewer or more samples.
+        static const uint8_t kSamples[4][3] = {{5, 2, 1}, {5, 2, 2}, {7, 2, 3}, {7, 3, 3}};
+        for (int i = 0; i < 4; ++i)
+        {
+            ObstacleAvoidanceParams params = m_Crowd->GetAvoidanceParams(0);
+            params.adaptiveDivs = kSamples[i][0];
+            params.adaptiveRings = kSamples[i][1];
+            params.adaptiveDepth = kSamples[i][2];
+            m_Crowd->SetAvoidanceParams(i + 1, params);
+        }
+    }
+    m_Crowd->SetPredictionTime(m_PredictionTime);
+    m_Crowd->SetSearchBudget(m_SearchBudget);
+    return m_Crowd->InitNavMesh(m_Mesh, m_HeightQuery, 4096, maxAgentRadius);
 }
 
 bool NavMeshManager::BuildRuntime(NavMeshData& data)
@@ -137,6 +165,8 @@ bool NavMeshManager::BuildRuntime(NavMeshData& data)
         else
             m_HeightQuery->SetParameters(m_BakeSettings.walkableClimb * 1.05f, m_BakeSettings.cellSize);
     }
+    if (stage == nullptr && !SetUpCrowd(m_BakeSettings.walkableRadius * 10.0f))
+        stage = "Crowd initialization";
     if (stage != nullptr)
     {
         ErrorStringObject(FormatString("Creating NavMesh failed: '%s'", stage), data.GetInstanceID());

@@ -14,6 +14,7 @@
 class NavMeshData;
 class dtNavMeshQuery;
 class HeightMeshQuery;
+class CrowdManager;
 struct NavMeshTileData;
 
 struct NavMeshDataRecord
@@ -66,6 +67,7 @@ public:
     const dtNavMesh* GetInternalNavMesh() const { return m_Mesh; }
     dtNavMeshQuery* GetInternalNavMeshQuery() { return m_Query; }
     HeightMeshQuery* GetHeightMeshQuery() { return m_HeightQuery; }
+    CrowdManager* GetCrowdManager() { return m_Crowd; }
     const NavMeshParams& GetBakeSettings() const { return m_BakeSettings; }
     const std::map<int, NavMeshDataRecord>& GetLoadedData() const { return m_Loaded; }
 
@@ -74,7 +76,12 @@ private:
     int AddData(NavMeshData& data);
     void RemoveRecordTiles(int surfaceID, const NavMeshDataRecord& record);
 
+    bool SetUpCrowd(float maxAgentRadius);
+
     NavMeshParams m_BakeSettings{};
+    float m_PredictionTime = 2.0f;
+    int m_SearchBudget = 100;
+    CrowdManager* m_Crowd = nullptr;
     dtNavMesh* m_Mesh = nullptr;
     dtNavMeshQuery* m_Query = nullptr;
     HeightMeshQuery* m_HeightQuery = nullptr;

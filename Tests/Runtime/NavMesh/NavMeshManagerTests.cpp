@@ -1,4 +1,5 @@
 #include "Runtime/Core/CallbackArray.h"
+#include "Runtime/NavMesh/CrowdManager.h"
 #include "Runtime/NavMesh/HeightMeshQuery.h"
 #include "Runtime/NavMesh/NavMeshManager.h"
 #include "Runtime/NavMesh/NavMeshMemory.h"
@@ -339,4 +340,36 @@ TEST_F(NavMeshManagerTest, OldSettingsAskForARebake)
     EXPECT_EQ(2, tree.Nodes()[0].m_Version);
     EXPECT_STREQ("PPtr<NavMeshData>", FindTypeTreeChildByPath(tree.Root(), "m_NavMeshData").Type());
     DestroyObjectChecked(settings);
+}
+
+TEST_F(NavMeshManagerTest, TheRuntimeBuildBindsTheCrowd)
+{
+    NavMeshData* data = MakeData(kField);
+    ASSERT_EQ(1, Manager().LoadData(*data));
+    CrowdManager* crowd = Manager().GetCrowdManager();
+    ASSERT_NE(nullptr, crowd);
+    EXPECT_EQ(2.0f, crowd->GetPredictionTime());
+    EXPECT_EQ(10.0f, crowd->GetQueryExtents()[0]); // 2 × 10 × walkableRadius (0.5)
+    const uint8_t expected[5][3] = {{7, 3, 3}, {5, 2, 1}, {5, 2, 2}, {7, 2, 3}, {7, 3, 3}};
+    for (int i = 0; i < 5; ++i)
+    {
+        EXPECT_EQ(expected[i][0], crowd->GetAvoidanceParams(i).adaptiveDivs) << i;
+        EXPECT_EQ(expected[i][1], crowd->GetAvoidanceParams(i).adaptiveRings) << i;
+        EXPECT_EQ(expected[i][2], crowd->GetAvoidanceParams(i).adaptiveDepth) << i;
+    }
+    CrowdAgentParams params{};
+    params.radius = 0.3f;
+    params.height = 2;
+    params.maxSpeed = 1;
+    params.maxAcceleration = 4;
+    params.walkableMask = 0xffffffffu;
+    const float pos[3] = {1.5f, 0, 0.5f};
+    int agent = crowd->AddAgent(pos, params);
+    EXPECT_GE(agent, 0);
+    crowd->RemoveAgent(agent);
+    // The crowd survives a teardown and is bound again by the next build.
+    Manager().UnloadData(1);
+    EXPECT_EQ(crowd, Manager().GetCrowdManager());
+    ASSERT_EQ(1, Manager().LoadData(*data));
+    EXPECT_EQ(crowd, Manager().GetCrowdManager());
 }
