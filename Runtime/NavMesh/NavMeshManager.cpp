@@ -3,12 +3,20 @@
 #include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/NavMesh/CrowdManager.h"
 #include "Runtime/NavMesh/HeightMeshQuery.h"
+#include "Runtime/NavMesh/NavMeshAgent.h"
+#include "Runtime/ObjectModel/FrameTimeSource.h"
+#include "Runtime/ObjectModel/MessageHandler.h"
+#include "Runtime/ObjectModel/Messages.h"
+#include "Runtime/Player/PlayerLoop.h"
+#include "Runtime/Threads/JobQueue.h"
+#include "Runtime/Transform/Transform.h"
 #include "Runtime/NavMesh/NavMeshData.h"
 #include "Runtime/NavMesh/NavMeshMemory.h"
 #include "Runtime/NavMesh/NavMeshQuery.h"
 #include "Runtime/Utilities/Log.h"
 #include "Runtime/Utilities/StringFormat.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <new>
@@ -75,16 +83,123 @@ const NavMeshTileHeader* NavTileHeaderOf(const NavMeshTileData& tile)
 
 NavMeshManager* GetNavMeshManager() { return gNavMeshManager; }
 
+void NavMeshManagerFirstStep()
+{
+    if (gNavMeshManager)
+        gNavMeshManager->Update();
+}
+
 void CreateNavMeshManager()
 {
     if (gNavMeshManager == nullptr)
         gNavMeshManager = new NavMeshManager();
+    GetPlayerLoopCallbacks().navMeshUpdateCrowd = &NavMeshManagerFirstStep;
 }
 
 void DestroyNavMeshManager()
 {
+    if (GetPlayerLoopCallbacks().navMeshUpdateCrowd == &NavMeshManagerFirstStep)
+        GetPlayerLoopCallbacks().navMeshUpdateCrowd = nullptr;
     delete gNavMeshManager;
     gNavMeshManager = nullptr;
+}
+
+void NavMeshManager::RegisterAgent(NavMeshAgent& agent)
+{
+    agent.SetManagerIndex(int(m_Agents.size()));
+    m_Agents.push_back(&agent);
+}
+
+void NavMeshManager::UnregisterAgent(NavMeshAgent& agent)
+{
+    const int index = agent.GetManagerIndex();
+    if (index < 0 || index >= int(m_Agents.size()) || m_Agents[size_t(index)] != &agent)
+        return;
+    m_Agents[size_t(index)] = m_Agents.back();
+    m_Agents[size_t(index)]->SetManagerIndex(index);
+    m_Agents.pop_back();
+    agent.SetManagerIndex(-1);
+}
+
+void NavMeshManager::DetachComponents()
+{
+    for (NavMeshAgent* agent : m_Agents)
+        agent->RemoveAgent();
+}
+
+namespace
+{
+struct NavWriteBackJobs
+{
+    NavMeshManager* manager;
+    NavMeshAgent* const* agents;
+    Transform** transforms;
+    int* changes;
+    int begins[16];
+    int counts[16];
+    float dt;
+};
+
+void NavWriteBackJob(void* userData, unsigned index)
+{
+    NavWriteBackJobs& jobs = *static_cast<NavWriteBackJobs*>(userData);
+    for (int i = jobs.begins[index]; i < jobs.begins[index] + jobs.counts[index]; ++i)
+        jobs.changes[i] = jobs.agents[i]->UpdateTransformFromCrowd(jobs.dt, jobs.transforms[i]);
+}
+} // namespace
+
+void NavMeshManager::Update()
+{
+    if (m_Query == nullptr)
+        return;
+    FrameTimeSource* time = GetFrameTimeSource();
+    UpdateCrowd(time ? time->GetDeltaTime() : 0.0f);
+}
+
+void NavMeshManager::UpdateCrowd(float dt)
+{
+    m_WriteBackJobs = 0;
+    if (dt == 0.0f || m_Agents.empty() || m_Crowd == nullptr)
+        return;
+    m_Crowd->Update(dt);
+    const int n = int(m_Agents.size());
+    const int jobs = std::min(n / 10 + 1, 16);
+    NavWriteBackJobs data{};
+    m_AgentTransforms.assign(size_t(n), nullptr);
+    m_AgentChanges.assign(size_t(n), 0);
+    data.manager = this;
+    data.agents = m_Agents.data();
+    data.transforms = m_AgentTransforms.data();
+    data.changes = m_AgentChanges.data();
+    data.dt = dt;
+    int begin = 0;
+    for (int k = 0; k < jobs; ++k)
+    {
+        data.begins[k] = begin;
+        data.counts[k] = (n - begin) / (jobs - k);
+        begin += data.counts[k];
+    }
+    m_WriteBackJobs = jobs;
+    if (JobQueueExists() && GetJobWorkerThreadCount() > 0)
+    {
+        JobFence fence;
+        ScheduleJobForEach(fence, &NavWriteBackJob, &data, jobs);
+        CompleteJob(fence);
+    }
+    else
+    {
+        for (int k = 0; k < jobs; ++k)
+            NavWriteBackJob(&data, unsigned(k));
+    }
+    // The agents do not hear their own movement: they would push it back into the crowd.
+    MessageHandler* handlers = GetMessageHandlerTablesPtr();
+    if (handlers && kOnTransformChanged.messageIndex >= 0)
+        handlers->SetHandlerEnabled(ClassID_NavMeshAgent, kOnTransformChanged.messageIndex, false);
+    for (int i = 0; i < n; ++i)
+        if (m_AgentChanges[size_t(i)] != 0 && m_AgentTransforms[size_t(i)] != nullptr)
+            m_AgentTransforms[size_t(i)]->MarkChanged(m_AgentChanges[size_t(i)]);
+    if (handlers && kOnTransformChanged.messageIndex >= 0)
+        handlers->SetHandlerEnabled(ClassID_NavMeshAgent, kOnTransformChanged.messageIndex, true);
 }
 
 NavMeshManager::NavMeshManager()
@@ -104,6 +219,7 @@ NavMeshManager::~NavMeshManager()
 
 void NavMeshManager::Cleanup()
 {
+    DetachComponents();
     NavManagerDelete(m_Query);
     NavManagerDelete(m_HeightQuery);
     NavManagerDelete(m_Mesh);
@@ -203,6 +319,8 @@ int NavMeshManager::LoadData(NavMeshData& data)
             Cleanup();
         return 0;
     }
+    for (size_t i = 0; i < m_Agents.size(); ++i)
+        m_Agents[i]->CreateAgentIfMissing();
     return surfaceID;
 }
 

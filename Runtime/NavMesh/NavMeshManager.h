@@ -15,6 +15,8 @@ class NavMeshData;
 class dtNavMeshQuery;
 class HeightMeshQuery;
 class CrowdManager;
+class NavMeshAgent;
+class Transform;
 struct NavMeshTileData;
 
 struct NavMeshDataRecord
@@ -63,6 +65,17 @@ public:
     void SetOffMeshConnectionActive(NavPolyRef ref, bool active);
     bool GetOffMeshConnection(NavPolyRef ref, Vector3f& start, Vector3f& end, float& radius) const;
 
+    // Agent registry (swap-removal; each agent keeps its index).
+    void RegisterAgent(NavMeshAgent& agent);
+    void UnregisterAgent(NavMeshAgent& agent);
+    const std::vector<NavMeshAgent*>& GetAgents() const { return m_Agents; }
+    // Every registered agent leaves the crowd; all stay registered.
+    void DetachComponents();
+    // The first frame step: the crowd update and the agents' write-back.
+    void Update();
+    void UpdateCrowd(float dt);
+    int GetLastWriteBackJobCount() const { return m_WriteBackJobs; }
+
     dtNavMesh* GetInternalNavMesh() { return m_Mesh; }
     const dtNavMesh* GetInternalNavMesh() const { return m_Mesh; }
     dtNavMeshQuery* GetInternalNavMeshQuery() { return m_Query; }
@@ -78,6 +91,10 @@ private:
 
     bool SetUpCrowd(float maxAgentRadius);
 
+    std::vector<NavMeshAgent*> m_Agents;
+    std::vector<Transform*> m_AgentTransforms;
+    std::vector<int> m_AgentChanges;
+    int m_WriteBackJobs = 0;
     NavMeshParams m_BakeSettings{};
     float m_PredictionTime = 2.0f;
     int m_SearchBudget = 100;

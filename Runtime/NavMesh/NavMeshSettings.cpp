@@ -1,6 +1,7 @@
 #include "Runtime/NavMesh/NavMeshSettings.h"
 
 #include "Runtime/Core/CallbackArray.h"
+#include "Runtime/NavMesh/NavMeshAgent.h"
 #include "Runtime/NavMesh/NavMeshAreas.h"
 #include "Runtime/NavMesh/NavMeshManager.h"
 #include "Runtime/ObjectModel/ClassRegistry.h"
@@ -183,6 +184,8 @@ void RegisterNavMeshClasses()
     SetClassImplementation(ClassID_NavMeshObsolete, &NavMeshObsolete::ProduceInstance, int(sizeof(NavMeshObsolete)));
     SetClassImplementation(ClassID_NavMeshSettings, &NavMeshSettings::ProduceInstance, int(sizeof(NavMeshSettings)));
     SetClassImplementation(ClassID_NavMeshData, &NavMeshData::ProduceInstance, int(sizeof(NavMeshData)));
+    SetClassImplementation(ClassID_NavMeshAgent, &NavMeshAgent::ProduceInstance, int(sizeof(NavMeshAgent)),
+                           &NavMeshAgent::InitializeClass);
 }
 
 void NavMeshModuleStartup()

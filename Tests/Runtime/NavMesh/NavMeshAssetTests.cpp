@@ -14,6 +14,7 @@
 #include "Runtime/Shaders/PropertyNames.h"
 #include "Runtime/Startup/EngineStartup.h"
 #include "Runtime/Terrain/ITerrainManager.h"
+#include "Runtime/Transform/Transform.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/Serialization/TransferTestSupport.h"
 #include "Tools/NavMeshData/NavMeshMapBuilder.h"
@@ -31,7 +32,7 @@ public:
     {
         LogCapture capture;
         EngineStartup startup;
-        startup.registerClasses = {&RegisterNavMeshClasses};
+        startup.registerClasses = {&RegisterTransformClass, &RegisterNavMeshClasses};
         StartEngine(startup);
     }
 };

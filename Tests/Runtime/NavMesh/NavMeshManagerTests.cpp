@@ -1,6 +1,10 @@
 #include "Runtime/Core/CallbackArray.h"
 #include "Runtime/NavMesh/CrowdManager.h"
 #include "Runtime/NavMesh/HeightMeshQuery.h"
+#include "Runtime/NavMesh/NavMeshAgent.h"
+#include "Runtime/ObjectModel/FrameTimeSource.h"
+#include "Runtime/ObjectModel/GameObject.h"
+#include "Runtime/Transform/Transform.h"
 #include "Runtime/NavMesh/NavMeshManager.h"
 #include "Runtime/NavMesh/NavMeshMemory.h"
 #include "Runtime/NavMesh/NavMeshQuery.h"
@@ -372,4 +376,107 @@ TEST_F(NavMeshManagerTest, TheRuntimeBuildBindsTheCrowd)
     EXPECT_EQ(crowd, Manager().GetCrowdManager());
     ASSERT_EQ(1, Manager().LoadData(*data));
     EXPECT_EQ(crowd, Manager().GetCrowdManager());
+}
+
+namespace
+{
+struct NavAgentFrameTime : FrameTimeSource
+{
+    double GetFixedTime() override { return 0; }
+    double GetFrameTime() override { return 0; }
+    double GetActiveTime() override { return 0; }
+    int GetFrameCount() override { return 0; }
+    float GetDeltaTime() override { return dt; }
+    float dt = 1.0f / 30.0f;
+};
+} // namespace
+
+TEST_F(NavMeshManagerTest, AgentsJoinTheCrowdAndFollowItIntoTheirTransforms)
+{
+    LogCapture creation;
+    Zorvo::GameObject* go = CreateGameObjectWithComponents("Walker", "Transform", "NavMeshAgent", nullptr);
+    ASSERT_NE(nullptr, go);
+    EXPECT_TRUE(creation.Contains("Failed to create agent because there is no valid NavMesh"));
+    Transform* t = static_cast<Transform*>(go->GetTransform());
+    NavMeshAgent* agent = nullptr;
+    for (int i = 0; i < go->GetComponentCount(); ++i)
+        if (go->GetComponentAtIndex(i).GetClassID() == ClassID_NavMeshAgent)
+            agent = static_cast<NavMeshAgent*>(&go->GetComponentAtIndex(i));
+    ASSERT_NE(nullptr, agent);
+    t->SetPosition(Vector3f(1.5f, 1.0f, 0.5f));
+    agent->SetBaseOffset(1.0f);
+
+    // Registered but not in a crowd: no navigation yet.
+    {
+        LogCapture log;
+        agent->CreateAgent();
+        EXPECT_TRUE(log.Contains("Failed to create agent because there is no valid NavMesh"));
+    }
+    EXPECT_EQ(0, agent->GetManagerIndex());
+    EXPECT_EQ(-1, agent->GetCrowdHandle());
+
+    // Loading navigation data brings registered agents into the crowd.
+    NavMeshData* data = MakeData(kField);
+    ASSERT_EQ(1, Manager().LoadData(*data));
+    ASSERT_NE(-1, agent->GetCrowdHandle());
+    CrowdManager& crowd = *Manager().GetCrowdManager();
+    EXPECT_FLOAT_EQ(0.0f, crowd.GetAgent(agent->GetCrowdHandle())->npos[1]); // the foot point
+    const float target[3] = {12.5f, 0, 1.5f};
+    ASSERT_TRUE(crowd.RequestMoveTarget(agent->GetCrowdHandle(), target));
+
+    NavAgentFrameTime time;
+    FrameTimeSource* previous = GetFrameTimeSource();
+    SetFrameTimeSource(&time);
+    time.dt = 0; // a paused frame writes nothing
+    Manager().Update();
+    EXPECT_EQ(1.5f, t->GetPosition().x);
+    time.dt = 1.0f / 30.0f;
+    for (int i = 0; i < 30; ++i)
+        Manager().Update();
+    EXPECT_EQ(1, Manager().GetLastWriteBackJobCount());
+    const Vector3f p = t->GetPosition();
+    EXPECT_GT(p.x, 2.5f);
+    EXPECT_NEAR(1.0f, p.y, 1e-4f); // the transform stays base offset above the foot point
+    EXPECT_GT(agent->GetCachedHeading(), 0.0f); // turning toward +x from a heading of 0
+    SetFrameTimeSource(previous);
+
+    // Moving the transform from outside moves the crowd agent.
+    t->SetPosition(Vector3f(4.5f, 1.0f, 0.5f));
+    EXPECT_FLOAT_EQ(4.5f, crowd.GetAgent(agent->GetCrowdHandle())->npos[0]);
+
+    // A teardown takes the agent out of the crowd; it stays registered.
+    Manager().UnloadData(1);
+    EXPECT_EQ(-1, agent->GetCrowdHandle());
+    EXPECT_EQ(0, agent->GetManagerIndex());
+    DestroyObjectChecked(go);
+    EXPECT_TRUE(Manager().GetAgents().empty());
+}
+
+TEST_F(NavMeshManagerTest, AgentSettingsAreCheckedAndTurnedIntoCrowdParameters)
+{
+    NavMeshAgent* agent = static_cast<NavMeshAgent*>(ProduceObject(ClassID_NavMeshAgent, 0, kMemBaseObject, 0));
+    agent->m_AvoidancePriority = 150;
+    agent->m_Speed = -3;
+    agent->m_Radius = 0;
+    agent->m_ObstacleAvoidanceType = 9;
+    agent->CheckConsistency();
+    EXPECT_EQ(99, agent->m_AvoidancePriority);
+    EXPECT_EQ(0.0f, agent->m_Speed);
+    EXPECT_EQ(1e-5f, agent->m_Radius);
+    EXPECT_EQ(4, agent->m_ObstacleAvoidanceType);
+    agent->m_ObstacleAvoidanceType = 0;
+    CrowdAgentParams params{};
+    agent->FillAgentParams(params);
+    EXPECT_EQ(0, params.priority);
+    EXPECT_EQ(kCrowdAutoTraverseOffMesh | kCrowdAutoBraking | kCrowdAutoRepath, params.updateFlags);
+    EXPECT_EQ(0, params.obstacleAvoidanceType);
+
+    TypeTree tree;
+    TypeTreeBuildTransfer build(tree, 0);
+    agent->VirtualTransferTypeTree(build);
+    EXPECT_STREQ("int", FindTypeTreeChildByPath(tree.Root(), "avoidancePriority").Type());
+    EXPECT_STREQ("bool", FindTypeTreeChildByPath(tree.Root(), "m_AutoRepath").Type());
+    EXPECT_STREQ("unsigned int", FindTypeTreeChildByPath(tree.Root(), "m_WalkableMask").Type());
+    EXPECT_STREQ("int", FindTypeTreeChildByPath(tree.Root(), "m_ObstacleAvoidanceType").Type());
+    DestroyObjectChecked(agent);
 }
