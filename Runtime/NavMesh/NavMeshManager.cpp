@@ -4,6 +4,8 @@
 #include "Runtime/NavMesh/CrowdManager.h"
 #include "Runtime/NavMesh/HeightMeshQuery.h"
 #include "Runtime/NavMesh/NavMeshAgent.h"
+#include "Runtime/NavMesh/NavMeshObstacle.h"
+#include "Runtime/ObjectModel/GameObject.h"
 #include "Runtime/ObjectModel/FrameTimeSource.h"
 #include "Runtime/ObjectModel/MessageHandler.h"
 #include "Runtime/ObjectModel/Messages.h"
@@ -89,25 +91,111 @@ void NavMeshManagerFirstStep()
         gNavMeshManager->Update();
 }
 
+void NavMeshManagerSecondStep()
+{
+    if (gNavMeshManager)
+        gNavMeshManager->UpdateObstacles();
+}
+
 void CreateNavMeshManager()
 {
     if (gNavMeshManager == nullptr)
         gNavMeshManager = new NavMeshManager();
     GetPlayerLoopCallbacks().navMeshUpdateCrowd = &NavMeshManagerFirstStep;
+    GetPlayerLoopCallbacks().navMeshUpdateCarving = &NavMeshManagerSecondStep;
 }
 
 void DestroyNavMeshManager()
 {
     if (GetPlayerLoopCallbacks().navMeshUpdateCrowd == &NavMeshManagerFirstStep)
         GetPlayerLoopCallbacks().navMeshUpdateCrowd = nullptr;
+    if (GetPlayerLoopCallbacks().navMeshUpdateCarving == &NavMeshManagerSecondStep)
+        GetPlayerLoopCallbacks().navMeshUpdateCarving = nullptr;
     delete gNavMeshManager;
     gNavMeshManager = nullptr;
 }
+
+namespace
+{
+const char* const kNavAgentAndObstacleWarning =
+    "NavMeshAgent and NavMeshObstacle components are active at the same time. This can lead to errorneous behavior.";
+
+// The first component of the class (or derived) on the game object, when it is registered.
+template<class T>
+bool NavHasRegistered(Zorvo::GameObject* go, int classID)
+{
+    if (go == nullptr)
+        return false;
+    for (int i = 0; i < go->GetComponentCount(); ++i)
+    {
+        Zorvo::Component& c = go->GetComponentAtIndex(i);
+        if (c.IsDerivedFrom(classID))
+            return static_cast<T&>(c).GetManagerIndex() != -1;
+    }
+    return false;
+}
+} // namespace
 
 void NavMeshManager::RegisterAgent(NavMeshAgent& agent)
 {
     agent.SetManagerIndex(int(m_Agents.size()));
     m_Agents.push_back(&agent);
+    if (NavHasRegistered<NavMeshObstacle>(agent.GetGameObjectPtr(), ClassID_NavMeshObstacle))
+        WarningStringObject(kNavAgentAndObstacleWarning, agent.GetGameObject().GetInstanceID());
+}
+
+void NavMeshManager::RegisterObstacle(NavMeshObstacle& obstacle)
+{
+    obstacle.SetManagerIndex(int(m_Obstacles.size()));
+    m_Obstacles.push_back(ObstacleEntry{&obstacle, -1, -1});
+    if (NavHasRegistered<NavMeshAgent>(obstacle.GetGameObjectPtr(), ClassID_NavMeshAgent))
+        WarningStringObject(kNavAgentAndObstacleWarning, obstacle.GetGameObject().GetInstanceID());
+}
+
+void NavMeshManager::UnregisterObstacle(NavMeshObstacle& obstacle)
+{
+    const int index = obstacle.GetManagerIndex();
+    if (index < 0 || index >= int(m_Obstacles.size()) || m_Obstacles[size_t(index)].obstacle != &obstacle)
+        return;
+    ObstacleEntry& entry = m_Obstacles[size_t(index)];
+    if (entry.crowdHandle != -1 && m_Crowd)
+        m_Crowd->RemoveObstacle(entry.crowdHandle);
+    m_Obstacles[size_t(index)] = m_Obstacles.back();
+    m_Obstacles[size_t(index)].obstacle->SetManagerIndex(index);
+    m_Obstacles.pop_back();
+    obstacle.SetManagerIndex(-1);
+}
+
+void NavMeshManager::UpdateObstacles()
+{
+    FrameTimeSource* time = GetFrameTimeSource();
+    const float dt = time ? time->GetDeltaTime() : 0.0f;
+    for (ObstacleEntry& entry : m_Obstacles)
+    {
+        NavMeshObstacle& obstacle = *entry.obstacle;
+        obstacle.UpdateState(dt);
+        if (m_Crowd == nullptr)
+            continue;
+        if (obstacle.m_Carve && !obstacle.IsMoving())
+        {
+            if (entry.crowdHandle != -1)
+                m_Crowd->RemoveObstacle(entry.crowdHandle);
+            continue;
+        }
+        if (entry.crowdHandle == -1)
+            entry.crowdHandle = m_Crowd->AddObstacle();
+        if (entry.crowdHandle == -1)
+            continue;
+        Vector3f c, x, y, z;
+        obstacle.GetWorldCenterAndAxes(c, x, y, z);
+        const Vector3f v = obstacle.GetVelocity();
+        m_Crowd->SetObstaclePositionAndVelocity(entry.crowdHandle, &c.x, &v.x);
+        const Vector3f e = obstacle.GetScaledExtents();
+        if (obstacle.m_Shape != NavMeshObstacle::kCapsule)
+            m_Crowd->SetObstacleBox(entry.crowdHandle, &e.x, &x.x, &y.x, &z.x);
+        else
+            m_Crowd->SetObstacleCapsule(entry.crowdHandle, &e.x, &x.x, &y.x, &z.x);
+    }
 }
 
 void NavMeshManager::UnregisterAgent(NavMeshAgent& agent)

@@ -16,6 +16,7 @@ class dtNavMeshQuery;
 class HeightMeshQuery;
 class CrowdManager;
 class NavMeshAgent;
+class NavMeshObstacle;
 class Transform;
 struct NavMeshTileData;
 
@@ -69,6 +70,17 @@ public:
     void RegisterAgent(NavMeshAgent& agent);
     void UnregisterAgent(NavMeshAgent& agent);
     const std::vector<NavMeshAgent*>& GetAgents() const { return m_Agents; }
+    struct ObstacleEntry
+    {
+        NavMeshObstacle* obstacle;
+        int carveSlot;
+        int crowdHandle;
+    };
+    void RegisterObstacle(NavMeshObstacle& obstacle);
+    void UnregisterObstacle(NavMeshObstacle& obstacle);
+    const std::vector<ObstacleEntry>& GetObstacles() const { return m_Obstacles; }
+    // The second frame step: obstacle states and their crowd obstacles.
+    void UpdateObstacles();
     // Every registered agent leaves the crowd; all stay registered.
     void DetachComponents();
     // The first frame step: the crowd update and the agents' write-back.
@@ -92,6 +104,7 @@ private:
     bool SetUpCrowd(float maxAgentRadius);
 
     std::vector<NavMeshAgent*> m_Agents;
+    std::vector<ObstacleEntry> m_Obstacles;
     std::vector<Transform*> m_AgentTransforms;
     std::vector<int> m_AgentChanges;
     int m_WriteBackJobs = 0;

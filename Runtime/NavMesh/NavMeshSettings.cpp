@@ -3,6 +3,7 @@
 #include "Runtime/Core/CallbackArray.h"
 #include "Runtime/NavMesh/NavMeshAgent.h"
 #include "Runtime/NavMesh/NavMeshAreas.h"
+#include "Runtime/NavMesh/NavMeshObstacle.h"
 #include "Runtime/NavMesh/NavMeshManager.h"
 #include "Runtime/ObjectModel/ClassRegistry.h"
 #include "Runtime/ObjectModel/GameObjectUtility.h"
@@ -186,6 +187,8 @@ void RegisterNavMeshClasses()
     SetClassImplementation(ClassID_NavMeshData, &NavMeshData::ProduceInstance, int(sizeof(NavMeshData)));
     SetClassImplementation(ClassID_NavMeshAgent, &NavMeshAgent::ProduceInstance, int(sizeof(NavMeshAgent)),
                            &NavMeshAgent::InitializeClass);
+    SetClassImplementation(ClassID_NavMeshObstacle, &NavMeshObstacle::ProduceInstance, int(sizeof(NavMeshObstacle)),
+                           &NavMeshObstacle::InitializeClass);
 }
 
 void NavMeshModuleStartup()

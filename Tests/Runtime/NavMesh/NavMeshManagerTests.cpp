@@ -2,6 +2,7 @@
 #include "Runtime/NavMesh/CrowdManager.h"
 #include "Runtime/NavMesh/HeightMeshQuery.h"
 #include "Runtime/NavMesh/NavMeshAgent.h"
+#include "Runtime/NavMesh/NavMeshObstacle.h"
 #include "Runtime/ObjectModel/FrameTimeSource.h"
 #include "Runtime/ObjectModel/GameObject.h"
 #include "Runtime/Transform/Transform.h"
@@ -479,4 +480,130 @@ TEST_F(NavMeshManagerTest, AgentSettingsAreCheckedAndTurnedIntoCrowdParameters)
     EXPECT_STREQ("unsigned int", FindTypeTreeChildByPath(tree.Root(), "m_WalkableMask").Type());
     EXPECT_STREQ("int", FindTypeTreeChildByPath(tree.Root(), "m_ObstacleAvoidanceType").Type());
     DestroyObjectChecked(agent);
+}
+
+namespace
+{
+template<class T>
+T* ComponentOf(Zorvo::GameObject& go, int classID)
+{
+    for (int i = 0; i < go.GetComponentCount(); ++i)
+        if (go.GetComponentAtIndex(i).GetClassID() == classID)
+            return static_cast<T*>(&go.GetComponentAtIndex(i));
+    return nullptr;
+}
+} // namespace
+
+TEST_F(NavMeshManagerTest, ObstaclesMoveBetweenCrowdAndStationaryStates)
+{
+    Zorvo::GameObject* go = CreateGameObjectWithComponents("Crate", "Transform", "NavMeshObstacle", nullptr);
+    NavMeshObstacle* obstacle = ComponentOf<NavMeshObstacle>(*go, ClassID_NavMeshObstacle);
+    ASSERT_NE(nullptr, obstacle);
+    Transform* t = static_cast<Transform*>(go->GetTransform());
+    obstacle->m_Carve = true;
+    EXPECT_EQ(0, obstacle->GetManagerIndex());
+
+    NavAgentFrameTime time;
+    FrameTimeSource* previous = GetFrameTimeSource();
+    SetFrameTimeSource(&time);
+    time.dt = 0.1f;
+    Manager().UpdateObstacles(); // the refresh snapshot
+    EXPECT_FALSE(obstacle->IsMoving());
+    const int version = obstacle->GetVersion();
+
+    // Pushed once by 0.2 (threshold 0.1): moving at once, stationary again after more than 0.5 s.
+    t->SetPosition(Vector3f(0.2f, 0, 0));
+    Manager().UpdateObstacles();
+    EXPECT_TRUE(obstacle->IsMoving());
+    EXPECT_EQ(version + 1, obstacle->GetVersion());
+    for (int i = 0; i < 5; ++i)
+        Manager().UpdateObstacles();
+    EXPECT_TRUE(obstacle->IsMoving());
+    Manager().UpdateObstacles();
+    EXPECT_FALSE(obstacle->IsMoving());
+    EXPECT_EQ(version + 2, obstacle->GetVersion());
+
+    // A slow drift while standing is measured against the snapshot: 0.005 per frame counts after 21.
+    int frames = 0;
+    while (!obstacle->IsMoving() && frames < 40)
+    {
+        t->SetPosition(t->GetPosition() + Vector3f(0.005f, 0, 0));
+        Manager().UpdateObstacles();
+        ++frames;
+    }
+    EXPECT_EQ(21, frames);
+    SetFrameTimeSource(previous);
+    DestroyObjectChecked(go);
+    EXPECT_TRUE(Manager().GetObstacles().empty());
+}
+
+TEST_F(NavMeshManagerTest, MovingObstaclesBecomeCrowdObstaclesAndAgentsWarnBesideObstacles)
+{
+    NavMeshData* data = MakeData(kField);
+    ASSERT_EQ(1, Manager().LoadData(*data));
+    Zorvo::GameObject* go = CreateGameObjectWithComponents("Cylinder", "Transform", "NavMeshObstacle", nullptr);
+    NavMeshObstacle* obstacle = ComponentOf<NavMeshObstacle>(*go, ClassID_NavMeshObstacle);
+    obstacle->m_Shape = NavMeshObstacle::kCapsule;
+    static_cast<Transform*>(go->GetTransform())->SetPosition(Vector3f(4, 0, 1));
+    Manager().UpdateObstacles();
+    const int handle = Manager().GetObstacles()[0].crowdHandle;
+    ASSERT_NE(-1, handle);
+    const CrowdObstacle* o = Manager().GetCrowdManager()->GetObstacle(handle);
+    EXPECT_EQ(kCrowdObstacleCapsule, o->shape);
+    EXPECT_FLOAT_EQ(4.0f, o->pos[0]);
+    EXPECT_FLOAT_EQ(0.5f, o->extents[0]);
+
+    // A carving obstacle that stands still leaves the crowd.
+    obstacle->m_Carve = true;
+    Manager().UpdateObstacles();
+    EXPECT_EQ(-1, Manager().GetObstacles()[0].crowdHandle);
+
+    // An agent added beside a registered obstacle warns; the obstacle, added first, did not.
+    LogCapture log;
+    AddComponent(*go, ClassID_NavMeshAgent);
+    EXPECT_TRUE(log.Contains("NavMeshAgent and NavMeshObstacle components are active at the same time. This can lead to errorneous behavior."));
+    DestroyObjectChecked(go);
+}
+
+namespace
+{
+struct NavMeshObstacleVersion1
+{
+    DECLARE_SERIALIZE(NavMeshObstacle)
+    float m_Radius = 0.75f;
+    float m_Height = 3.0f;
+    template<class TF>
+    void Transfer(TF& transfer)
+    {
+        transfer.SetVersion(1);
+        transfer.Transfer(m_Radius, "m_Radius");
+        transfer.Transfer(m_Height, "m_Height");
+    }
+};
+} // namespace
+
+TEST_F(NavMeshManagerTest, OldObstacleLayoutsBecomeCapsules)
+{
+    NavMeshObstacle* obstacle = static_cast<NavMeshObstacle*>(ProduceObject(ClassID_NavMeshObstacle, 0, kMemBaseObject, 0));
+    NavMeshObstacleVersion1 old;
+    ReadFieldsTolerant(*obstacle, StoreFields(old));
+    EXPECT_EQ(NavMeshObstacle::kCapsule, obstacle->m_Shape);
+    EXPECT_EQ(Vector3f(0.75f, 1.5f, 0.75f), obstacle->m_Extents);
+    EXPECT_EQ(1.5f, obstacle->m_Center.y);
+    EXPECT_FALSE(obstacle->m_CarveOnlyStationary);
+
+    obstacle->m_Shape = 7;
+    obstacle->m_Extents = Vector3f(0, -1, 2);
+    obstacle->m_MoveThreshold = -1;
+    obstacle->CheckConsistency();
+    EXPECT_EQ(NavMeshObstacle::kCapsule, obstacle->m_Shape);
+    EXPECT_EQ(Vector3f(1e-5f, 1e-5f, 2), obstacle->m_Extents);
+    EXPECT_EQ(0.0f, obstacle->m_MoveThreshold);
+
+    TypeTree tree;
+    TypeTreeBuildTransfer build(tree, 0);
+    obstacle->VirtualTransferTypeTree(build);
+    EXPECT_EQ(3, tree.Nodes()[0].m_Version);
+    EXPECT_EQ(0x200000u, FindTypeTreeChildByPath(tree.Root(), "m_Extents").MetaFlags() & 0x200000u);
+    DestroyObjectChecked(obstacle);
 }
