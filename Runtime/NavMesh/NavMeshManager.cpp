@@ -5,6 +5,7 @@
 #include "Runtime/NavMesh/HeightMeshQuery.h"
 #include "Runtime/NavMesh/NavMeshAgent.h"
 #include "Runtime/NavMesh/NavMeshObstacle.h"
+#include "Runtime/NavMesh/OffMeshLink.h"
 #include "Runtime/ObjectModel/GameObject.h"
 #include "Runtime/ObjectModel/FrameTimeSource.h"
 #include "Runtime/ObjectModel/MessageHandler.h"
@@ -209,10 +210,29 @@ void NavMeshManager::UnregisterAgent(NavMeshAgent& agent)
     agent.SetManagerIndex(-1);
 }
 
+void NavMeshManager::RegisterOffMeshLink(OffMeshLink& link)
+{
+    link.SetManagerIndex(int(m_Links.size()));
+    m_Links.push_back(&link);
+}
+
+void NavMeshManager::UnregisterOffMeshLink(OffMeshLink& link)
+{
+    const int index = link.GetManagerIndex();
+    if (index < 0 || index >= int(m_Links.size()) || m_Links[size_t(index)] != &link)
+        return;
+    m_Links[size_t(index)] = m_Links.back();
+    m_Links[size_t(index)]->SetManagerIndex(index);
+    m_Links.pop_back();
+    link.SetManagerIndex(-1);
+}
+
 void NavMeshManager::DetachComponents()
 {
     for (NavMeshAgent* agent : m_Agents)
         agent->RemoveAgent();
+    for (OffMeshLink* link : m_Links)
+        link->RemoveConnection();
 }
 
 namespace
@@ -240,6 +260,23 @@ void NavMeshManager::Update()
 {
     if (m_Query == nullptr)
         return;
+    // Agents crossing a link component's connection stay on it when the link rebuilds.
+    std::vector<std::pair<int, uint32_t>> crossing;
+    for (size_t i = 0; i < m_Agents.size(); ++i)
+    {
+        const NavPolyRef ref = m_Agents[i]->GetCurrentOffMeshLinkRef();
+        uint32_t userID = 0;
+        if (ref != 0 && NavStatusSucceeded(m_Mesh->getOffMeshConnectionUserID(ref, &userID)) && userID != 0)
+            crossing.push_back({int(i), userID});
+    }
+    for (size_t i = 0; i < m_Links.size(); ++i)
+        m_Links[i]->UpdateIfChanged();
+    for (const auto& entry : crossing)
+    {
+        OffMeshLink* link = dynamic_object_cast<OffMeshLink>(FindObjectInRegistry(int(entry.second)));
+        if (link != nullptr && link->GetConnectionRef() != 0 && size_t(entry.first) < m_Agents.size())
+            m_Agents[size_t(entry.first)]->SetCurrentOffMeshLinkRef(link->GetConnectionRef());
+    }
     FrameTimeSource* time = GetFrameTimeSource();
     UpdateCrowd(time ? time->GetDeltaTime() : 0.0f);
 }

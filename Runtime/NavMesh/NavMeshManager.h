@@ -17,6 +17,7 @@ class HeightMeshQuery;
 class CrowdManager;
 class NavMeshAgent;
 class NavMeshObstacle;
+class OffMeshLink;
 class Transform;
 struct NavMeshTileData;
 
@@ -81,7 +82,10 @@ public:
     const std::vector<ObstacleEntry>& GetObstacles() const { return m_Obstacles; }
     // The second frame step: obstacle states and their crowd obstacles.
     void UpdateObstacles();
-    // Every registered agent leaves the crowd; all stay registered.
+    void RegisterOffMeshLink(OffMeshLink& link);
+    void UnregisterOffMeshLink(OffMeshLink& link);
+    const std::vector<OffMeshLink*>& GetOffMeshLinks() const { return m_Links; }
+    // Every registered agent leaves the crowd and every link removes its connection; all stay registered.
     void DetachComponents();
     // The first frame step: the crowd update and the agents' write-back.
     void Update();
@@ -105,6 +109,7 @@ private:
 
     std::vector<NavMeshAgent*> m_Agents;
     std::vector<ObstacleEntry> m_Obstacles;
+    std::vector<OffMeshLink*> m_Links;
     std::vector<Transform*> m_AgentTransforms;
     std::vector<int> m_AgentChanges;
     int m_WriteBackJobs = 0;

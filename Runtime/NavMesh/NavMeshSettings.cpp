@@ -4,6 +4,7 @@
 #include "Runtime/NavMesh/NavMeshAgent.h"
 #include "Runtime/NavMesh/NavMeshAreas.h"
 #include "Runtime/NavMesh/NavMeshObstacle.h"
+#include "Runtime/NavMesh/OffMeshLink.h"
 #include "Runtime/NavMesh/NavMeshManager.h"
 #include "Runtime/ObjectModel/ClassRegistry.h"
 #include "Runtime/ObjectModel/GameObjectUtility.h"
@@ -189,6 +190,7 @@ void RegisterNavMeshClasses()
                            &NavMeshAgent::InitializeClass);
     SetClassImplementation(ClassID_NavMeshObstacle, &NavMeshObstacle::ProduceInstance, int(sizeof(NavMeshObstacle)),
                            &NavMeshObstacle::InitializeClass);
+    SetClassImplementation(ClassID_OffMeshLink, &OffMeshLink::ProduceInstance, int(sizeof(OffMeshLink)));
 }
 
 void NavMeshModuleStartup()

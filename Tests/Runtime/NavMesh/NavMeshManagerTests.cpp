@@ -3,6 +3,7 @@
 #include "Runtime/NavMesh/HeightMeshQuery.h"
 #include "Runtime/NavMesh/NavMeshAgent.h"
 #include "Runtime/NavMesh/NavMeshObstacle.h"
+#include "Runtime/NavMesh/OffMeshLink.h"
 #include "Runtime/ObjectModel/FrameTimeSource.h"
 #include "Runtime/ObjectModel/GameObject.h"
 #include "Runtime/Transform/Transform.h"
@@ -606,4 +607,112 @@ TEST_F(NavMeshManagerTest, OldObstacleLayoutsBecomeCapsules)
     EXPECT_EQ(3, tree.Nodes()[0].m_Version);
     EXPECT_EQ(0x200000u, FindTypeTreeChildByPath(tree.Root(), "m_Extents").MetaFlags() & 0x200000u);
     DestroyObjectChecked(obstacle);
+}
+
+TEST_F(NavMeshManagerTest, OffMeshLinkComponentsHoldAConnectionBetweenTheirTransforms)
+{
+    NavMeshData* data = MakeData({"...#...."});
+    ASSERT_EQ(1, Manager().LoadData(*data));
+    Zorvo::GameObject* a = CreateGameObjectWithComponents("A", "Transform", nullptr);
+    Zorvo::GameObject* b = CreateGameObjectWithComponents("B", "Transform", nullptr);
+    Transform* ta = static_cast<Transform*>(a->GetTransform());
+    Transform* tb = static_cast<Transform*>(b->GetTransform());
+    ta->SetPosition(Vector3f(1.5f, 0, 0.5f));
+    tb->SetPosition(Vector3f(5.5f, 0, 0.5f));
+    Zorvo::GameObject* go = CreateGameObjectWithComponents("Link", "Transform", "OffMeshLink", nullptr);
+    OffMeshLink* link = ComponentOf<OffMeshLink>(*go, ClassID_OffMeshLink);
+    ASSERT_NE(nullptr, link);
+    link->m_Start = PPtr<Transform>(ta);
+    link->m_End = PPtr<Transform>(tb);
+    link->m_Activated = false;
+    link->m_CostOverride = 2.5f;
+    // Created before its transforms were set, the link has no connection until it is rebuilt.
+    EXPECT_EQ(0u, link->GetConnectionRef());
+    Manager().Update();
+    EXPECT_EQ(0u, link->GetConnectionRef());
+    link->Rebuild();
+    const NavPolyRef first = link->GetConnectionRef();
+    ASSERT_NE(0u, first);
+    const dtNavMesh& mesh = *Manager().GetInternalNavMesh();
+    EXPECT_EQ(0u, mesh.getPolyFlags(first)); // exists but no filter accepts it
+    EXPECT_EQ(2.5f, mesh.getOffMeshConnection(first)->costModifier);
+    uint32_t user = 0;
+    mesh.getOffMeshConnectionUserID(first, &user);
+    EXPECT_EQ(uint32_t(link->GetInstanceID()), user);
+
+    // Without automatic updates moving an end does nothing; with them, beyond the radius rebuilds.
+    ta->SetPosition(Vector3f(1.5f, 0, 1.1f));
+    Manager().Update();
+    EXPECT_EQ(first, link->GetConnectionRef());
+    link->m_AutoUpdatePositions = true;
+    ta->SetPosition(Vector3f(1.5f, 0, 0.9f)); // 0.4 from the cached start
+    Manager().Update();
+    EXPECT_EQ(first, link->GetConnectionRef());
+    ta->SetPosition(Vector3f(1.5f, 0, 1.1f)); // 0.6
+    Manager().Update();
+    EXPECT_NE(first, link->GetConnectionRef());
+    EXPECT_EQ(nullptr, mesh.getOffMeshConnection(first));
+
+    // An agent crossing the link's connection is handed the new one when the link rebuilds.
+    Zorvo::GameObject* walker = nullptr;
+    {
+        LogCapture quiet;
+        walker = CreateGameObjectWithComponents("Walker", "Transform", nullptr);
+        static_cast<Transform*>(walker->GetTransform())->SetPosition(Vector3f(0.5f, 0, 0.5f));
+        AddComponent(*walker, ClassID_NavMeshAgent);
+    }
+    NavMeshAgent* agent = ComponentOf<NavMeshAgent>(*walker, ClassID_NavMeshAgent);
+    ASSERT_NE(-1, agent->GetCrowdHandle());
+    const NavPolyRef crossing = link->GetConnectionRef();
+    agent->SetCurrentOffMeshLinkRef(crossing);
+    ta->SetPosition(Vector3f(1.5f, 0, 0.4f));
+    Manager().Update();
+    EXPECT_NE(crossing, link->GetConnectionRef());
+    EXPECT_EQ(link->GetConnectionRef(), agent->GetCurrentOffMeshLinkRef());
+    DestroyObjectChecked(walker);
+
+    // Area 1 makes no connection; a teardown removes the connection and keeps the link registered.
+    link->m_AreaIndex = 1;
+    link->Rebuild();
+    EXPECT_EQ(0u, link->GetConnectionRef());
+    link->m_AreaIndex = 0;
+    link->Rebuild();
+    EXPECT_NE(0u, link->GetConnectionRef());
+    Manager().UnloadData(1);
+    EXPECT_EQ(0u, link->GetConnectionRef());
+    EXPECT_EQ(0, link->GetManagerIndex());
+    DestroyObjectChecked(go);
+    EXPECT_TRUE(Manager().GetOffMeshLinks().empty());
+    DestroyObjectChecked(a);
+    DestroyObjectChecked(b);
+}
+
+namespace
+{
+struct OffMeshLinkVersion2
+{
+    DECLARE_SERIALIZE(OffMeshLink)
+    uint32_t m_NavMeshLayer = 5;
+    template<class TF>
+    void Transfer(TF& transfer)
+    {
+        transfer.SetVersion(2);
+        transfer.Transfer(m_NavMeshLayer, "m_NavMeshLayer");
+    }
+};
+} // namespace
+
+TEST_F(NavMeshManagerTest, OldLinksReadTheirAreaFromTheLayerField)
+{
+    OffMeshLink* link = static_cast<OffMeshLink*>(ProduceObject(ClassID_OffMeshLink, 0, kMemBaseObject, 0));
+    OffMeshLinkVersion2 old;
+    ReadFieldsTolerant(*link, StoreFields(old));
+    EXPECT_EQ(5u, link->m_AreaIndex);
+    TypeTree tree;
+    TypeTreeBuildTransfer build(tree, 0);
+    link->VirtualTransferTypeTree(build);
+    EXPECT_EQ(3, tree.Nodes()[0].m_Version);
+    EXPECT_STREQ("PPtr<Transform>", FindTypeTreeChildByPath(tree.Root(), "m_Start").Type());
+    EXPECT_STREQ("unsigned int", FindTypeTreeChildByPath(tree.Root(), "m_AreaIndex").Type());
+    DestroyObjectChecked(link);
 }
