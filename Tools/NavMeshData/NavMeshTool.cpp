@@ -3,6 +3,8 @@
 //                [--detail] [--no-bv] [--big-endian] [--link x,y,z,x,y,z[,area[,both]]]...
 //   navmesh-tool info <file>
 //   navmesh-tool path <file> x,y,z x,y,z
+//   navmesh-tool simulate <file> --agent x,y,z:x,y,z [--agent ...] [--frames N] [--workers N]
+//                (per-frame trace of the crowd: position, velocity and state of every agent)
 // The map is a text file: '.' walkable, '0'-'9' walkable with that area, anything else blocked;
 // row r lies at z = r × cell size. Written files hold one NavMeshData object in the serialized
 // file format, with type trees.
@@ -17,6 +19,7 @@
 #include <vector>
 
 #include "Runtime/Files/FileSystem.h"
+#include "Runtime/NavMesh/CrowdManager.h"
 #include "Runtime/NavMesh/NavMeshData.h"
 #include "Runtime/NavMesh/NavMeshManager.h"
 #include "Runtime/NavMesh/NavMeshQuery.h"
@@ -26,6 +29,7 @@
 #include "Runtime/Serialization/PersistentManager.h"
 #include "Runtime/Serialization/SettingsTransferFlags.h"
 #include "Runtime/Startup/EngineStartup.h"
+#include "Runtime/Threads/JobQueue.h"
 #include "Runtime/Utilities/Log.h"
 #include "Tools/NavMeshData/NavMeshMapBuilder.h"
 #include "Tools/SerializedFile/SerializedFileWriter.h"
@@ -399,12 +403,90 @@ int Path(const std::string& file, const std::string& from, const std::string& to
     return 0;
 }
 
+int Simulate(int argc, char** argv)
+{
+    const std::string file = argv[2];
+    int frames = 60;
+    int workers = 0;
+    std::vector<std::pair<std::vector<float>, std::vector<float>>> agents;
+    for (int i = 3; i < argc; ++i)
+    {
+        const std::string arg = argv[i];
+        if (arg == "--frames" && i + 1 < argc)
+            frames = std::atoi(argv[++i]);
+        else if (arg == "--workers" && i + 1 < argc)
+            workers = std::atoi(argv[++i]);
+        else if (arg == "--agent" && i + 1 < argc)
+        {
+            const std::string spec = argv[++i];
+            const size_t split = spec.find(':');
+            std::vector<float> from, to;
+            if (split == std::string::npos || !ParseFloats(spec.substr(0, split), from) || !ParseFloats(spec.substr(split + 1), to) ||
+                from.size() != 3 || to.size() != 3)
+                return 2;
+            agents.push_back({from, to});
+        }
+        else
+            return 2;
+    }
+    if (agents.empty() || frames < 0 || workers < 0)
+        return 2;
+    NavMeshData* data = LoadNavData(file);
+    if (data == nullptr)
+        return 1;
+    NavMeshManager& manager = *GetNavMeshManager();
+    if (manager.LoadData(*data) == 0)
+        return 1;
+    // The engine's job queue has one worker per processor beyond the first; any N > 0 starts it.
+    if (workers > 0)
+        CreateJobQueue();
+    CrowdManager& crowd = *manager.GetCrowdManager();
+    std::vector<int> handles;
+    for (const auto& agent : agents)
+    {
+        CrowdAgentParams params{};
+        params.radius = 0.3f;
+        params.height = 2.0f;
+        params.maxAcceleration = 8.0f;
+        params.maxSpeed = 3.5f;
+        params.walkableMask = 0xffffffffu;
+        params.priority = 49;
+        params.updateFlags = kCrowdAvoidance | kCrowdAutoTraverseOffMesh | kCrowdAutoBraking | kCrowdAutoRepath;
+        params.obstacleAvoidanceType = 4;
+        const int handle = crowd.AddAgent(agent.first.data(), params);
+        if (handle < 0)
+        {
+            std::printf("agent at (%g %g %g) is not on the mesh\n", double(agent.first[0]), double(agent.first[1]), double(agent.first[2]));
+            return 1;
+        }
+        crowd.RequestMoveTarget(handle, agent.second.data());
+        handles.push_back(handle);
+    }
+    for (int frame = 0; frame < frames; ++frame)
+    {
+        crowd.Update(1.0f / 30.0f);
+        std::printf("frame %d:", frame);
+        for (int handle : handles)
+        {
+            const CrowdAgent& a = *crowd.GetAgent(handle);
+            std::printf(" [%.6f %.6f %.6f | %.6f %.6f | %d]", double(a.npos[0]), double(a.npos[1]), double(a.npos[2]), double(a.vel[0]),
+                        double(a.vel[2]), a.state);
+        }
+        std::printf("\n");
+    }
+    std::printf("jobs %d\n", crowd.GetLastJobCount());
+    if (workers > 0)
+        DestroyJobQueue();
+    return 0;
+}
+
 int Usage()
 {
     std::fprintf(stderr, "usage: navmesh-tool write <out> <map> [--tile N] [--cell S] [--height flat|slope:a,b|wave:a] [--detail]\n"
                          "                    [--no-bv] [--big-endian] [--link x,y,z,x,y,z[,area[,both]]]...\n"
                          "       navmesh-tool info <file>\n"
-                         "       navmesh-tool path <file> x,y,z x,y,z\n");
+                         "       navmesh-tool path <file> x,y,z x,y,z\n"
+                         "       navmesh-tool simulate <file> --agent x,y,z:x,y,z [--agent ...] [--frames N] [--workers N]\n");
     return 2;
 }
 } // namespace
@@ -428,6 +510,12 @@ int main(int argc, char** argv)
     {
         StartNavEngine();
         const int result = Path(argv[2], argv[3], argv[4]);
+        return result == 2 ? Usage() : result;
+    }
+    if (command == "simulate" && argc >= 4)
+    {
+        StartNavEngine();
+        const int result = Simulate(argc, argv);
         return result == 2 ? Usage() : result;
     }
     return Usage();
