@@ -417,12 +417,20 @@ NavStatus dtNavMeshQuery::updateSlicedFindPath(int maxIter, int* doneIters)
         const NavPolyRef parentRef = parentNode ? parentNode->id : 0;
         const float bestCost = getCost(bestRef, filter);
 
+        const dtMeshTile* bestTile = nullptr;
+        const NavPoly* bestPoly = nullptr;
+        m_nav->getTileAndPolyByRef(bestRef, &bestTile, &bestPoly);
         for (const NavLink* link = m_nav->getFirstLink(bestRef); link; link = m_nav->getNextLink(link))
         {
             const NavPolyRef neighbourRef = link->ref;
-            if (neighbourRef == 0 || neighbourRef == parentRef || !m_nav->isValidPolyRef(neighbourRef))
+            if (neighbourRef == 0 || neighbourRef == parentRef)
                 continue;
-            if (!passFilter(neighbourRef, filter))
+            // One lookup validates the neighbour and gives its flags.
+            const dtMeshTile* neiTile = nullptr;
+            const NavPoly* neiPoly = nullptr;
+            if (NavStatusFailed(m_nav->getTileAndPolyByRef(neighbourRef, &neiTile, &neiPoly)))
+                continue;
+            if (neiPoly != nullptr ? !filter->passFilter(neiPoly->flags) : !passFilter(neighbourRef, filter))
                 continue;
             dtNode* neighbour = m_nodePool->getNode(neighbourRef);
             if (neighbour == nullptr)
@@ -433,7 +441,37 @@ NavStatus dtNavMeshQuery::updateSlicedFindPath(int maxIter, int* doneIters)
             if ((neighbour->flagsAndParent & (kNavNodeOpen | kNavNodeClosed)) == 0)
             {
                 float left[3], right[3];
-                if (NavStatusSucceeded(getPortalPoints(bestRef, neighbourRef, left, right)))
+                bool portal = false;
+                if (bestPoly != nullptr && neiPoly != nullptr && link->edge < bestPoly->vertCount)
+                {
+                    // The portal of the link being expanded (the first link to this neighbour).
+                    const float* v0 = &bestTile->verts[bestPoly->verts[link->edge] * 3];
+                    const float* v1 = &bestTile->verts[bestPoly->verts[(link->edge + 1) % bestPoly->vertCount] * 3];
+                    if (link->side == kNavLinkInternal || (link->bmin == 0 && link->bmax == 255))
+                    {
+                        NavVcopy(left, v0);
+                        NavVcopy(right, v1);
+                    }
+                    else
+                    {
+                        NavVlerp(left, v0, v1, std::fmax(link->bmin / 255.0f, 0.0f));
+                        NavVlerp(right, v0, v1, std::fmin(link->bmax / 255.0f, 1.0f));
+                    }
+                    portal = true;
+                    // getPortalPoints uses the first link to the neighbour; a later duplicate link is
+                    // resolved the same way.
+                    for (const NavLink* first = m_nav->getFirstLink(bestRef); first != link; first = m_nav->getNextLink(first))
+                        if (first->ref == neighbourRef)
+                        {
+                            portal = NavStatusSucceeded(getPortalPoints(bestRef, neighbourRef, left, right));
+                            break;
+                        }
+                }
+                else
+                {
+                    portal = NavStatusSucceeded(getPortalPoints(bestRef, neighbourRef, left, right));
+                }
+                if (portal)
                 {
                     if (NavVdistSqr(left, right) > 0.0001f)
                     {
