@@ -12,6 +12,7 @@
 #include "Runtime/Canvas/Canvas.h"
 #include "Runtime/Text/TextRenderingModule.h"
 #include "Runtime/IMGUI/IMGUIModule.h"
+#include "Runtime/NavMesh/NavMeshSettings.h"
 #include "Runtime/ParticleSystem/ParticlesModule.h"
 #include "Runtime/Physics/PhysicsModule.h"
 #include "Runtime/Physics2D/Physics2DManager.h"
@@ -36,6 +37,7 @@ void InstallShellServices()
     RegisterPhysics2DModule();
     RegisterParticlesModule();
     RegisterAudioModule();
+    RegisterNavMeshModule();
     ZorvoEngine::UI::InstallRaycasterPhysics();
     InstallProceduralOutputDiskCache();
     InstallCameraCaptureServices();

@@ -296,7 +296,7 @@ void PlayerLoop()
     CallHook(hooks.imguiProcessEvents);
     SendMouseEventsIfUsed();
 
-    CallHook(hooks.navMeshUpdateCarving);
+    CallHook(hooks.navMeshUpdateCrowd);
     CallHook(hooks.windUpdate);
 
     {
@@ -308,7 +308,7 @@ void PlayerLoop()
         PhaseTimer timer(gFrameTiming.delayedCallTicks);
         RunDelayedCalls(kDelayedCallPassUpdate);
     }
-    CallHook(hooks.navMeshUpdateCrowd);
+    CallHook(hooks.navMeshUpdateCarving);
     {
         PhaseTimer timer(gFrameTiming.animationTicks);
         CallHook(hooks.directorStage3);

@@ -9,8 +9,8 @@ typedef void (*PlayerLoopHook)();
 
 struct PlayerLoopCallbacks
 {
-    PlayerLoopHook navMeshUpdateCarving;
-    PlayerLoopHook navMeshUpdateCrowd;
+    PlayerLoopHook navMeshUpdateCrowd;   // before the behaviours' update: carve results, links, crowd
+    PlayerLoopHook navMeshUpdateCarving; // after the update and the delayed calls: obstacles, carving
     PlayerLoopHook physicsFixedUpdate;
     PlayerLoopHook physicsInterpolate;
     PlayerLoopHook physicsZeroTimeScale;

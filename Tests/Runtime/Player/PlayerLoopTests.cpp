@@ -110,8 +110,8 @@ TEST_F(PlayerLoopTest, HooksRunInTheFixedOrderOfTheFrame)
         // the one fixed step owed after a reset
         "directorFixedBegin", "physicsSyncTransforms", "directorStage0", "animationUpdate", "physicsFixedUpdate",
         "physics2DFixedUpdate", "directorStage1",
-        "physicsInterpolate", "physics2DInterpolate", "imguiProcessEvents", "navMeshUpdateCarving", "windUpdate",
-        "directorStage2", "navMeshUpdateCrowd", "directorStage3", "animationUpdate", "directorStage4",
+        "physicsInterpolate", "physics2DInterpolate", "imguiProcessEvents", "navMeshUpdateCrowd", "windUpdate",
+        "directorStage2", "navMeshUpdateCarving", "directorStage3", "animationUpdate", "directorStage4",
         "webStreamsUpdate", "particlesUpdate", "canvasUpdateBatches", "canvasUpdateRenderers", "canvasWillRender", "vrBeforeRender",
         "vrAfterLateUpdate", "directorStage5", "particleModulesUpdate", "physicsClothUpdate", "particlesEndUpdate",
         "realtimeGIUpdate", "directorStage6", "canvasAfterUpdateManager", "canvasAfterJobSync", "renderersUpdate",

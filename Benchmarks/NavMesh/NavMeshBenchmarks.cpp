@@ -1,0 +1,254 @@
+// Navigation figures: box queries against a scan of every polygon's bounds, the sliced search
+// against a plain A* over an adjacency array, and the crowd with and without job workers.
+
+#include "Runtime/NavMesh/CrowdManager.h"
+#include "Runtime/NavMesh/HeightMeshQuery.h"
+#include "Runtime/NavMesh/NavMeshGeometry.h"
+#include "Runtime/NavMesh/NavMeshQuery.h"
+#include "Runtime/Threads/JobQueue.h"
+#include "Tools/NavMeshData/NavMeshMapBuilder.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <queue>
+#include <vector>
+
+namespace
+{
+struct BenchMesh
+{
+    BenchMesh(int cells, int tileCells, bool holes)
+    {
+        std::vector<std::string> rows(size_t(cells), std::string(size_t(cells), '.'));
+        if (holes)
+            for (int z = 4; z < cells - 4; z += 8)
+                for (int x = 0; x < cells - 6; ++x)
+                    rows[size_t(z)][size_t((z / 8) % 2 ? x + 6 : x)] = '#';
+        settings.tileCells = tileCells;
+        tiles = BuildNavMapTiles(rows, settings);
+        mesh.init(NavMapParams(settings));
+        for (NavMapTile& tile : tiles)
+            mesh.addTile(tile.data.data(), int(tile.data.size()), 0, 1, nullptr);
+        query.init(&mesh, 65535);
+    }
+    NavMapSettings settings;
+    std::vector<NavMapTile> tiles;
+    dtNavMesh mesh;
+    dtNavMeshQuery query;
+};
+
+class CountPolys : public dtQueryCallback
+{
+public:
+    void process(const dtMeshTile*, const NavPoly**, const NavPolyRef*, int count) override { n += count; }
+    int n = 0;
+};
+
+void BM_BoxQueryBVTree(benchmark::State& state)
+{
+    static BenchMesh nav(320, 40, false); // 64 tiles, 102,400 polygons
+    uint32_t seed = 1;
+    for (auto _ : state)
+    {
+        seed = seed * 1664525u + 1013904223u;
+        const float c[3] = {float(seed % 320), 0, float((seed >> 10) % 320)};
+        const float e[3] = {1.5f, 1, 1.5f};
+        CountPolys count;
+        nav.mesh.queryPolygons(c, e, &count);
+        benchmark::DoNotOptimize(count.n);
+    }
+}
+BENCHMARK(BM_BoxQueryBVTree);
+
+void BM_BoxQueryScanAll(benchmark::State& state)
+{
+    static BenchMesh nav(320, 40, false);
+    uint32_t seed = 1;
+    for (auto _ : state)
+    {
+        seed = seed * 1664525u + 1013904223u;
+        const float c[3] = {float(seed % 320), 0, float((seed >> 10) % 320)};
+        const float bmin[3] = {c[0] - 1.5f, -1, c[2] - 1.5f}, bmax[3] = {c[0] + 1.5f, 1, c[2] + 1.5f};
+        int n = 0;
+        for (int t = 0; t < nav.mesh.getMaxTiles(); ++t)
+        {
+            const dtMeshTile* tile = nav.mesh.getTile(t);
+            if (tile == nullptr || tile->header == nullptr)
+                continue;
+            for (int i = 0; i < tile->header->polyCount; ++i)
+            {
+                const NavPoly& p = tile->polys[i];
+                float mn[3], mx[3];
+                NavVcopy(mn, &tile->verts[p.verts[0] * 3]);
+                NavVcopy(mx, mn);
+                for (int k = 1; k < p.vertCount; ++k)
+                {
+                    NavVmin(mn, &tile->verts[p.verts[k] * 3]);
+                    NavVmax(mx, &tile->verts[p.verts[k] * 3]);
+                }
+                n += !(mn[0] > bmax[0] || mx[0] < bmin[0] || mn[1] > bmax[1] || mx[1] < bmin[1] || mn[2] > bmax[2] || mx[2] < bmin[2]);
+            }
+        }
+        benchmark::DoNotOptimize(n);
+    }
+}
+BENCHMARK(BM_BoxQueryScanAll);
+
+void BM_SlicedAStar128(benchmark::State& state)
+{
+    static BenchMesh nav(128, 32, true);
+    const float s[3] = {0.5f, 0, 0.5f}, e[3] = {127.5f, 0, 127.5f}, ext[3] = {0.5f, 1, 0.5f};
+    dtQueryFilter filter;
+    NavPolyRef sr = 0, er = 0;
+    float sp[3], ep[3];
+    nav.query.findNearestPoly(s, ext, &filter, &sr, sp);
+    nav.query.findNearestPoly(e, ext, &filter, &er, ep);
+    std::vector<NavPolyRef> path(65535);
+    for (auto _ : state)
+    {
+        NavStatus status = nav.query.initSlicedFindPath(sr, er, sp, ep, &filter);
+        while (NavStatusInProgress(status))
+            status = nav.query.updateSlicedFindPath(1 << 30, nullptr);
+        int n = 0;
+        nav.query.finalizeSlicedFindPath(&n);
+        nav.query.getSlicedPath(path.data(), &n, int(path.size()));
+        benchmark::DoNotOptimize(n);
+    }
+}
+BENCHMARK(BM_SlicedAStar128);
+
+// The same polygons as an adjacency array with the same portal costs, searched with a plain A*.
+void BM_PlainAStar128(benchmark::State& state)
+{
+    static BenchMesh nav(128, 32, true);
+    struct Graph
+    {
+        std::vector<NavPolyRef> refs;
+        std::vector<float> centres;
+        std::vector<int> first, adj;
+        std::vector<float> cost;
+    };
+    static Graph g = [] {
+        Graph graph;
+        std::map<NavPolyRef, int> index;
+        for (int t = 0; t < nav.mesh.getMaxTiles(); ++t)
+        {
+            const dtMeshTile* tile = nav.mesh.getTile(t);
+            if (tile == nullptr || tile->header == nullptr)
+                continue;
+            for (int i = 0; i < tile->header->polyCount; ++i)
+            {
+                const NavPolyRef ref = nav.mesh.getPolyRefBase(tile) | NavPolyRef(i);
+                index[ref] = int(graph.refs.size());
+                graph.refs.push_back(ref);
+                float verts[18];
+                const int nv = nav.mesh.getPolyVerticesAndNeighbours(ref, verts, nullptr, 0);
+                float c[3] = {0, 0, 0};
+                for (int k = 0; k < nv; ++k)
+                    NavVadd(c, c, &verts[k * 3]);
+                graph.centres.insert(graph.centres.end(), {c[0] / nv, c[1] / nv, c[2] / nv});
+            }
+        }
+        for (size_t i = 0; i < graph.refs.size(); ++i)
+        {
+            graph.first.push_back(int(graph.adj.size()));
+            for (const NavLink* l = nav.mesh.getFirstLink(graph.refs[i]); l; l = nav.mesh.getNextLink(l))
+            {
+                const int j = index[l->ref];
+                graph.adj.push_back(j);
+                float a[3], b[3], m[3];
+                nav.query.getPortalPoints(graph.refs[i], l->ref, a, b);
+                NavVlerp(m, a, b, 0.5f);
+                graph.cost.push_back(NavVdist(&graph.centres[i * 3], m) + NavVdist(m, &graph.centres[size_t(j) * 3]));
+            }
+        }
+        graph.first.push_back(int(graph.adj.size()));
+        return graph;
+    }();
+    const int start = 0, goal = int(g.refs.size()) - 1;
+    std::vector<float> best(g.refs.size());
+    std::vector<int> parent(g.refs.size());
+    for (auto _ : state)
+    {
+        std::fill(best.begin(), best.end(), 1e30f);
+        std::priority_queue<std::pair<float, int>, std::vector<std::pair<float, int>>, std::greater<>> open;
+        best[start] = 0;
+        open.push({0, start});
+        while (!open.empty())
+        {
+            const auto [f, u] = open.top();
+            open.pop();
+            if (u == goal)
+                break;
+            for (int k = g.first[size_t(u)]; k < g.first[size_t(u) + 1]; ++k)
+            {
+                const int v = g.adj[size_t(k)];
+                const float cost = best[size_t(u)] + g.cost[size_t(k)];
+                if (cost < best[size_t(v)])
+                {
+                    best[size_t(v)] = cost;
+                    parent[size_t(v)] = u;
+                    open.push({cost + 0.999f * NavVdist(&g.centres[size_t(v) * 3], &g.centres[size_t(goal) * 3]), v});
+                }
+            }
+        }
+        benchmark::DoNotOptimize(best[size_t(goal)]);
+    }
+}
+BENCHMARK(BM_PlainAStar128);
+
+void RunCrowd(benchmark::State& state, bool workers)
+{
+    if (workers && !JobQueueExists())
+        CreateJobQueue();
+    if (!workers && JobQueueExists())
+        DestroyJobQueue();
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        auto nav = std::make_unique<BenchMesh>(96, 32, false);
+        HeightMeshQuery heights;
+        auto crowdOwner = std::make_unique<CrowdManager>();
+        CrowdManager& crowd = *crowdOwner;
+        crowd.Init(4);
+        crowd.InitNavMesh(&nav->mesh, &heights, 4096, 5.0f);
+        for (int i = 0; i < 1000; ++i)
+        {
+            CrowdAgentParams p{};
+            p.radius = 0.3f;
+            p.height = 2;
+            p.maxAcceleration = 8;
+            p.maxSpeed = 3.5f;
+            p.walkableMask = 0xffffffffu;
+            p.priority = 49;
+            p.updateFlags = kCrowdAvoidance | kCrowdAutoBraking | kCrowdAutoRepath;
+            p.obstacleAvoidanceType = 4;
+            const float pos[3] = {1.0f + float(i % 40) * 1.2f, 0, 1.0f + float(i / 40) * 1.2f};
+            const int h = crowd.AddAgent(pos, p);
+            const float goal[3] = {95.0f - float(i % 40) * 1.2f, 0, 95.0f - float(i / 40) * 1.2f};
+            crowd.RequestMoveTarget(h, goal);
+        }
+        state.ResumeTiming();
+        for (int frame = 0; frame < 600; ++frame)
+            crowd.Update(1.0f / 30.0f);
+        state.counters["jobs"] = crowd.GetLastJobCount();
+        state.PauseTiming();
+        crowdOwner.reset();
+        nav.reset();
+        state.ResumeTiming();
+    }
+    if (JobQueueExists())
+        DestroyJobQueue();
+}
+
+void BM_Crowd1000NoWorkers(benchmark::State& state) { RunCrowd(state, false); }
+void BM_Crowd1000Workers(benchmark::State& state) { RunCrowd(state, true); }
+BENCHMARK(BM_Crowd1000NoWorkers)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_Crowd1000Workers)->Unit(benchmark::kMillisecond)->Iterations(1);
+} // namespace
+
+BENCHMARK_MAIN();

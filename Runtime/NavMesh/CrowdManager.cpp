@@ -1,0 +1,1363 @@
+#include "Runtime/NavMesh/CrowdManager.h"
+
+#include "Runtime/Math/Vector3.h"
+#include "Runtime/NavMesh/HeightMeshQuery.h"
+#include "Runtime/NavMesh/NavMeshGeometry.h"
+#include "Runtime/NavMesh/NavMeshMemory.h"
+#include "Runtime/Threads/JobQueue.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <cstring>
+#include <new>
+
+namespace
+{
+constexpr int kCrowdPathGrowth = 32;
+constexpr int kCrowdJobQueryNodes = 500;
+constexpr int kCrowdMaxQueryNodes = 512;
+constexpr int kCrowdMinAgentsPerJob = 50;
+
+dtNavMeshQuery* CrowdNewQuery(const dtNavMesh* mesh, int nodes)
+{
+    void* mem = dtAlloc(sizeof(dtNavMeshQuery));
+    if (mem == nullptr)
+        return nullptr;
+    dtNavMeshQuery* q = new (mem) dtNavMeshQuery();
+    if (NavStatusFailed(q->init(mesh, nodes)))
+    {
+        q->~dtNavMeshQuery();
+        dtFree(q);
+        return nullptr;
+    }
+    return q;
+}
+
+void CrowdDeleteQuery(dtNavMeshQuery*& q)
+{
+    if (q)
+    {
+        q->~dtNavMeshQuery();
+        dtFree(q);
+        q = nullptr;
+    }
+}
+
+void CrowdNormalize2D(float* v)
+{
+    v[1] = 0;
+    const float len = std::sqrt(v[0] * v[0] + v[2] * v[2]);
+    if (len > 0)
+    {
+        v[0] /= len;
+        v[2] /= len;
+    }
+}
+
+void CrowdCorrectHeight(const HeightMeshQuery* heights, float* pos)
+{
+    if (heights == nullptr)
+        return;
+    Vector3f p(pos[0], pos[1], pos[2]);
+    if (heights->GetHeight(p))
+        pos[1] = p.y;
+}
+
+struct CrowdPhaseData
+{
+    CrowdManager* crowd;
+    int phase;
+    float dt;
+    const CrowdManager::JobSlice* slices;
+};
+
+enum CrowdPhase
+{
+    kPhaseCheckPaths,
+    kPhaseNeighbours,
+    kPhaseSteer,
+    kPhaseAvoid,
+    kPhaseIntegrate,
+    kPhaseMove,
+    kPhaseVelocities,
+};
+
+void CrowdRunPhaseJob(void* userData, unsigned index)
+{
+    CrowdPhaseData& d = *static_cast<CrowdPhaseData*>(userData);
+    const CrowdManager::JobSlice& slice = d.slices[index];
+    const int job = int(index);
+    switch (d.phase)
+    {
+        case kPhaseCheckPaths: d.crowd->CheckPathValidity(job, slice); break;
+        case kPhaseNeighbours: d.crowd->FindNeighboursAndBoundaries(job, slice); break;
+        case kPhaseSteer: d.crowd->Steer(job, slice, d.dt); break;
+        case kPhaseAvoid: d.crowd->Avoid(job, slice); break;
+        case kPhaseIntegrate: d.crowd->Integrate(slice, d.dt); break;
+        case kPhaseMove: d.crowd->MoveOnMesh(job, slice); break;
+        case kPhaseVelocities: d.crowd->ComputeActualVelocities(slice, d.dt); break;
+    }
+}
+} // namespace
+
+CrowdManager::CrowdManager() = default;
+
+CrowdManager::~CrowdManager()
+{
+    for (CrowdAgent* agent : m_Agents)
+    {
+        agent->~CrowdAgent();
+        dtFree(agent);
+    }
+    dtFree(m_AvoidanceQueries);
+    CrowdDeleteQuery(m_Query);
+    for (dtNavMeshQuery*& q : m_JobQueries)
+        CrowdDeleteQuery(q);
+}
+
+bool CrowdManager::Init(int maxAgents)
+{
+    for (CrowdAgent* agent : m_Agents)
+    {
+        agent->~CrowdAgent();
+        dtFree(agent);
+    }
+    m_Agents.clear();
+    m_Anims.clear();
+    m_Filters.clear();
+    m_FirstFreeAgent = -1;
+    m_Obstacles.clear();
+    m_ObstacleNextFree.clear();
+    m_FirstFreeObstacle = -1;
+    m_WaitingList.clear();
+    m_CurrentRequest = 0;
+    if (m_AvoidanceQueries == nullptr)
+    {
+        m_AvoidanceQueries = static_cast<ObstacleAvoidanceQuery*>(dtAlloc(sizeof(ObstacleAvoidanceQuery) * kMaxJobs));
+        if (m_AvoidanceQueries == nullptr)
+            return false;
+        for (int i = 0; i < kMaxJobs; ++i)
+            new (&m_AvoidanceQueries[i]) ObstacleAvoidanceQuery();
+    }
+    for (ObstacleAvoidanceParams& p : m_AvoidanceParams)
+        p = ObstacleAvoidanceParams{0.7f, 0.2f, 0.1f, 2.0f, 7, 3, 3, 0};
+    m_DefaultFilter = dtQueryFilter();
+    for (int i = 0; i < maxAgents; ++i)
+        if (!GrowAgents())
+            return false;
+    m_PathBuffer.assign(kCrowdPathGrowth, 0);
+    return RebuildGrid();
+}
+
+bool CrowdManager::InitNavMesh(const dtNavMesh* mesh, const HeightMeshQuery* heights, int maxNodes, float maxAgentRadius)
+{
+    m_Mesh = mesh;
+    m_Heights = heights;
+    if (!m_PathQueue.init(kCrowdPathGrowth, maxNodes, mesh))
+        return false;
+    CrowdDeleteQuery(m_Query);
+    m_Query = CrowdNewQuery(mesh, std::min(maxNodes, kCrowdMaxQueryNodes));
+    if (m_Query == nullptr)
+        return false;
+    for (dtNavMeshQuery*& q : m_JobQueries)
+    {
+        CrowdDeleteQuery(q);
+        q = CrowdNewQuery(mesh, kCrowdJobQueryNodes);
+        if (q == nullptr)
+            return false;
+    }
+    m_QueryExtents[0] = 2 * maxAgentRadius;
+    m_QueryExtents[1] = 1.5f * maxAgentRadius;
+    m_QueryExtents[2] = 2 * maxAgentRadius;
+    return true;
+}
+
+void CrowdManager::SetAvoidanceParams(int index, const ObstacleAvoidanceParams& params)
+{
+    if (index >= 0 && index < kAvoidanceSettings)
+        m_AvoidanceParams[index] = params;
+}
+
+const ObstacleAvoidanceParams& CrowdManager::GetAvoidanceParams(int index) const
+{
+    return m_AvoidanceParams[index >= 0 && index < kAvoidanceSettings ? index : 0];
+}
+
+bool CrowdManager::GrowAgents()
+{
+    // One more slot at a time up to the doubled capacity.
+    const int capacity = int(m_Agents.size());
+    const int target = std::max(1, capacity * 2);
+    for (int i = capacity; i < target; ++i)
+    {
+        void* mem = dtAlloc(sizeof(CrowdAgent));
+        if (mem == nullptr)
+            return false;
+        CrowdAgent* agent = new (mem) CrowdAgent();
+        m_Agents.push_back(agent);
+        m_Anims.push_back(CrowdAgentAnimation{});
+        m_Filters.push_back(dtQueryFilter());
+    }
+    for (int i = target - 1; i >= capacity; --i)
+    {
+        m_Agents[size_t(i)]->nextFree = m_FirstFreeAgent;
+        m_FirstFreeAgent = i;
+    }
+    return true;
+}
+
+bool CrowdManager::RebuildGrid()
+{
+    return m_Grid.init(8 * (int(m_Agents.size()) + int(m_Obstacles.size())));
+}
+
+CrowdAgent* CrowdManager::GetAgent(int handle)
+{
+    return handle >= 0 && handle < int(m_Agents.size()) ? m_Agents[size_t(handle)] : nullptr;
+}
+
+CrowdAgentAnimation* CrowdManager::GetAgentOffMeshAnimation(int handle)
+{
+    return handle >= 0 && handle < int(m_Anims.size()) ? &m_Anims[size_t(handle)] : nullptr;
+}
+
+void CrowdManager::SetAgentOffMeshConnection(int handle, NavPolyRef ref)
+{
+    if (CrowdAgentAnimation* anim = GetAgentOffMeshAnimation(handle))
+        anim->polyRef = ref;
+}
+
+int CrowdManager::AddAgent(const float* pos, const CrowdAgentParams& params)
+{
+    if (m_Query == nullptr || m_Mesh == nullptr)
+        return -1;
+    dtQueryFilter filter = m_DefaultFilter;
+    filter.setIncludeFlags(params.walkableMask);
+    NavPolyRef ref = 0;
+    float nearest[3];
+    m_Query->findNearestPoly(pos, m_QueryExtents, &filter, &ref, nearest);
+    if (ref == 0)
+        return -1;
+    CrowdCorrectHeight(m_Heights, nearest);
+    if (m_FirstFreeAgent == -1)
+    {
+        if (!GrowAgents() || !RebuildGrid())
+            return -1;
+    }
+    const int idx = m_FirstFreeAgent;
+    CrowdAgent& ag = *m_Agents[size_t(idx)];
+    if (!ag.corridor.init(m_Mesh, kCrowdPathGrowth))
+        return -1;
+    m_FirstFreeAgent = ag.nextFree;
+    ag.nextFree = -1;
+    m_Filters[size_t(idx)] = filter;
+    ag.corridor.reset(ref, nearest);
+    ag.boundary.reset();
+    ag.params = params;
+    ag.nneis = 0;
+    ag.ncorners = 0;
+    NavVcopy(ag.npos, nearest);
+    NavVset(ag.disp, 0, 0, 0);
+    NavVset(ag.dvel, 0, 0, 0);
+    NavVset(ag.nvel, 0, 0, 0);
+    NavVset(ag.vel, 0, 0, 0);
+    NavVset(ag.avel, 0, 0, 0);
+    NavVset(ag.prevPos, 0, 0, 0);
+    ag.topologyOptTime = 0;
+    ag.desiredSpeed = 0;
+    ag.remainingDistance = -1;
+    ag.state = kCrowdAgentInvalid;
+    ag.flags = uint8_t((ag.flags & 0xc0) | kCrowdAgentActive);
+    ag.targetRef = 0;
+    ag.requestState = 0;
+    NavVcopy(ag.requestedTarget, ag.npos);
+    m_Anims[size_t(idx)] = CrowdAgentAnimation{};
+    return idx;
+}
+
+void CrowdManager::RemoveAgent(int& handle)
+{
+    CrowdAgent* ag = GetAgent(handle);
+    if (ag == nullptr || !(ag->flags & kCrowdAgentActive))
+    {
+        handle = -1;
+        return;
+    }
+    CompleteOffMeshLink(handle, false);
+    ag->flags &= uint8_t(~kCrowdAgentActive);
+    ag->corridor.~PathCorridor();
+    new (&ag->corridor) PathCorridor();
+    if (ag->requestState != 0)
+    {
+        auto it = std::find(m_WaitingList.begin(), m_WaitingList.end(), handle);
+        if (it != m_WaitingList.end())
+            m_WaitingList.erase(it);
+        if (ag->requestState == 2)
+        {
+            m_PathQueue.clear();
+            m_CurrentRequest = 0;
+        }
+        ag->requestState = 0;
+    }
+    ag->nextFree = m_FirstFreeAgent;
+    m_FirstFreeAgent = handle;
+    handle = -1;
+}
+
+void CrowdManager::UpdateAgentParameters(int handle, const CrowdAgentParams& params)
+{
+    CrowdAgent* ag = GetAgent(handle);
+    if (ag == nullptr)
+        return;
+    ag->params = params;
+    dtQueryFilter& filter = m_Filters[size_t(handle)];
+    if (filter.getIncludeFlags() != params.walkableMask)
+    {
+        filter.setIncludeFlags(params.walkableMask);
+        if (ag->ncorners > 0 || ag->corridor.getPathCount() > 1 || ag->corridor.isPartial())
+            ag->corridor.setStamp(true);
+        if (ag->requestState == 2)
+            m_PathQueue.dropStamp(m_CurrentRequest);
+    }
+}
+
+void CrowdManager::SetAgentAreaCosts(int handle, const float* costs, int count)
+{
+    if (GetAgent(handle) == nullptr || count <= 0)
+        return;
+    for (int i = 0; i < count && i < kNavAreaCount; ++i)
+        m_Filters[size_t(handle)].setAreaCost(i, costs[i]);
+}
+
+void CrowdManager::MoveAgent(int handle, const float* pos)
+{
+    CrowdAgent* ag = GetAgent(handle);
+    if (ag == nullptr)
+        return;
+    NavVcopy(ag->npos, pos);
+    ag->remainingDistance = -1;
+    if (ag->state != kCrowdAgentInvalid)
+        return;
+    ag->corridor.movePosition(pos, m_Query, &m_Filters[size_t(handle)]);
+    ag->corridor.reset(ag->corridor.getFirstPoly(), ag->corridor.getPos());
+    NavVcopy(ag->npos, ag->corridor.getPos());
+    ag->ncorners = 0;
+}
+
+void CrowdManager::CompleteOffMeshLink(int handle, bool placeAtEnd)
+{
+    CrowdAgent* ag = GetAgent(handle);
+    CrowdAgentAnimation* anim = GetAgentOffMeshAnimation(handle);
+    if (ag == nullptr || anim->polyRef == 0)
+        return;
+    m_ConnectionsInUse.erase(anim->polyRef);
+    anim->polyRef = 0;
+    ag->state = kCrowdAgentWalking;
+    ag->remainingDistance = -1;
+    if (placeAtEnd)
+        NavVcopy(ag->npos, anim->endPos);
+}
+
+// ---- obstacles ----------------------------------------------------------------------------
+
+int CrowdManager::AddObstacle()
+{
+    if (m_FirstFreeObstacle == -1)
+    {
+        const int capacity = int(m_Obstacles.size());
+        const int target = std::max(1, capacity * 2);
+        m_Obstacles.resize(size_t(target), CrowdObstacle{});
+        m_ObstacleNextFree.resize(size_t(target), -1);
+        for (int i = target - 1; i >= capacity; --i)
+        {
+            m_ObstacleNextFree[size_t(i)] = m_FirstFreeObstacle;
+            m_FirstFreeObstacle = i;
+        }
+        if (!RebuildGrid())
+            return -1;
+    }
+    const int idx = m_FirstFreeObstacle;
+    m_FirstFreeObstacle = m_ObstacleNextFree[size_t(idx)];
+    m_Obstacles[size_t(idx)] = CrowdObstacle{};
+    m_Obstacles[size_t(idx)].shape = kCrowdObstacleCapsule;
+    return idx;
+}
+
+void CrowdManager::RemoveObstacle(int& handle)
+{
+    if (handle >= 0 && handle < int(m_Obstacles.size()) && m_Obstacles[size_t(handle)].shape != kCrowdObstacleFree)
+    {
+        m_Obstacles[size_t(handle)].shape = kCrowdObstacleFree;
+        m_ObstacleNextFree[size_t(handle)] = m_FirstFreeObstacle;
+        m_FirstFreeObstacle = handle;
+    }
+    handle = -1;
+}
+
+const CrowdObstacle* CrowdManager::GetObstacle(int handle) const
+{
+    return handle >= 0 && handle < int(m_Obstacles.size()) ? &m_Obstacles[size_t(handle)] : nullptr;
+}
+
+void CrowdManager::SetObstaclePositionAndVelocity(int handle, const float* pos, const float* vel)
+{
+    if (handle < 0 || handle >= int(m_Obstacles.size()))
+        return;
+    NavVcopy(m_Obstacles[size_t(handle)].pos, pos);
+    NavVcopy(m_Obstacles[size_t(handle)].vel, vel);
+}
+
+void CrowdManager::SetObstacleCapsule(int handle, const float* size, const float* xAxis, const float* yAxis, const float* zAxis)
+{
+    if (handle < 0 || handle >= int(m_Obstacles.size()))
+        return;
+    CrowdObstacle& o = m_Obstacles[size_t(handle)];
+    o.shape = kCrowdObstacleCapsule;
+    NavVcopy(o.size, size);
+    NavVcopy(o.xAxis, xAxis);
+    NavVcopy(o.yAxis, yAxis);
+    NavVcopy(o.zAxis, zAxis);
+    ComputeObstacleExtents(o);
+}
+
+void CrowdManager::SetObstacleBox(int handle, const float* size, const float* xAxis, const float* yAxis, const float* zAxis)
+{
+    SetObstacleCapsule(handle, size, xAxis, yAxis, zAxis);
+    if (handle < 0 || handle >= int(m_Obstacles.size()))
+        return;
+    m_Obstacles[size_t(handle)].shape = kCrowdObstacleBox;
+    ComputeObstacleExtents(m_Obstacles[size_t(handle)]);
+}
+
+// ---- requests -----------------------------------------------------------------------------
+
+bool CrowdManager::RequestMoveTarget(int handle, const float* pos)
+{
+    CrowdAgent* ag = GetAgent(handle);
+    if (ag == nullptr || m_Query == nullptr)
+        return false;
+    NavVcopy(ag->requestedTarget, pos);
+    ag->flags |= kCrowdAgentHasTarget;
+    NavPolyRef ref = 0;
+    float nearest[3];
+    m_Query->findNearestPoly(pos, m_QueryExtents, &m_Filters[size_t(handle)], &ref, nearest);
+    if (ref == 0)
+    {
+        ag->targetRef = 0;
+        return false;
+    }
+    PlaceRequest(handle, ref, nearest);
+    if (ag->state != kCrowdAgentOffMesh)
+        ag->state = kCrowdAgentWalking;
+    return true;
+}
+
+void CrowdManager::PlaceRequest(int idx, NavPolyRef ref, const float* pos)
+{
+    CrowdAgent& ag = *m_Agents[size_t(idx)];
+    if (ag.requestState == 2)
+    {
+        if (ref == ag.targetRef)
+            return;
+        m_PathQueue.clear();
+        m_CurrentRequest = 0;
+        if (!m_WaitingList.empty())
+            m_WaitingList.erase(m_WaitingList.begin());
+        ag.requestState = 0;
+    }
+    if (ag.requestState == 1)
+    {
+        ag.targetRef = ref;
+        return;
+    }
+    if (ag.corridor.reuseForTarget(ref, pos))
+        return;
+    m_WaitingList.push_back(idx);
+    ag.targetRef = ref;
+    NavVcopy(ag.targetPos, pos);
+    ag.requestState = 1;
+    ag.flags |= kCrowdAgentPending;
+}
+
+void CrowdManager::RemoveFromWaitingList(int position)
+{
+    const int idx = m_WaitingList[size_t(position)];
+    CrowdAgent& ag = *m_Agents[size_t(idx)];
+    ag.flags &= uint8_t(~kCrowdAgentPending);
+    ag.requestState = 0;
+    m_PathQueue.clear();
+    m_CurrentRequest = 0;
+    m_WaitingList.erase(m_WaitingList.begin() + position);
+}
+
+void CrowdManager::ProcessMoveRequests()
+{
+    int budget = m_SearchBudget;
+    size_t i = 0;
+    while (i < m_WaitingList.size() && budget > 0)
+    {
+        const int idx = m_WaitingList[i];
+        CrowdAgent& ag = *m_Agents[size_t(idx)];
+        const dtQueryFilter& filter = m_Filters[size_t(idx)];
+        if (!(ag.flags & kCrowdAgentActive) || !(ag.flags & kCrowdAgentPending))
+        {
+            RemoveFromWaitingList(int(i));
+            continue;
+        }
+        if (ag.requestState == 1)
+        {
+            NavPolyRef ref = 0;
+            float nearest[3];
+            m_Query->findNearestPoly(ag.requestedTarget, m_QueryExtents, &filter, &ref, nearest);
+            if (ref == 0)
+            {
+                RemoveFromWaitingList(int(i));
+                continue;
+            }
+            ag.targetRef = ref;
+            NavVcopy(ag.targetPos, nearest);
+            if (ag.corridor.getFirstPoly() != 0)
+                m_CurrentRequest = m_PathQueue.request(ag.corridor.getFirstPoly(), ref, ag.corridor.getPos(), nearest, &filter);
+            if (m_CurrentRequest == 0)
+            {
+                RemoveFromWaitingList(int(i));
+                continue;
+            }
+            ag.requestState = 2;
+            const NavPolyRef first = ag.corridor.getFirstPoly();
+            ag.corridor.setCorridor(ag.corridor.getPos(), m_Query, &first, 1, false);
+        }
+        if (ag.requestState == 2)
+        {
+            budget -= m_PathQueue.update(budget);
+            const NavStatus status = m_PathQueue.getRequestStatus(m_CurrentRequest);
+            if (NavStatusFailed(status))
+            {
+                ag.corridor.setUsable(false);
+                RemoveFromWaitingList(int(i));
+                continue;
+            }
+            if (NavStatusSucceeded(status))
+            {
+                const int size = m_PathQueue.getPathSize(m_CurrentRequest);
+                if (int(m_PathBuffer.size()) < size)
+                    m_PathBuffer.resize(size_t(((size + kCrowdPathGrowth - 1) / kCrowdPathGrowth) * kCrowdPathGrowth));
+                int n = 0;
+                float endPos[3];
+                uint32_t stamp = 0;
+                m_PathQueue.getPathResult(m_CurrentRequest, m_PathBuffer.data(), &n, int(m_PathBuffer.size()), endPos, &stamp);
+                std::vector<NavPolyRef> merged(m_PathBuffer.begin(), m_PathBuffer.begin() + n);
+                const int npath = ag.corridor.getPathCount();
+                if (n > 0 && npath > 0 && ag.corridor.getLastPoly() == merged[0])
+                {
+                    std::vector<NavPolyRef> prefix(ag.corridor.getPath(), ag.corridor.getPath() + npath - 1);
+                    merged.insert(merged.begin(), prefix.begin(), prefix.end());
+                }
+                const bool partial = (status & kNavPartialResult) != 0;
+                if (!merged.empty() && merged.back() == ag.targetRef)
+                {
+                    ag.corridor.setCorridor(endPos, m_Query, merged.data(), int(merged.size()), partial);
+                }
+                else if (!merged.empty())
+                {
+                    float closest[3];
+                    if (NavStatusSucceeded(m_Query->closestPointOnPoly(merged.back(), endPos, closest)))
+                        ag.corridor.setCorridor(closest, m_Query, merged.data(), int(merged.size()), partial);
+                }
+                ag.corridor.setStamp(stamp == 0);
+                RemoveFromWaitingList(int(i));
+                continue;
+            }
+            ++i; // still running: the budget is spent
+        }
+        else
+        {
+            ++i;
+        }
+    }
+}
+
+void CrowdManager::OptimizeTopology(float dt)
+{
+    int best = -1;
+    for (int idx : m_ActiveAgents)
+    {
+        CrowdAgent& ag = *m_Agents[size_t(idx)];
+        if (ag.state != kCrowdAgentWalking || ag.corridor.getPathCount() <= 2)
+            continue;
+        ag.topologyOptTime += dt;
+        if (ag.topologyOptTime > 0.5f && (best == -1 || ag.topologyOptTime > m_Agents[size_t(best)]->topologyOptTime))
+            best = idx;
+    }
+    if (best != -1)
+    {
+        m_Agents[size_t(best)]->corridor.optimizePathTopology(m_Query, &m_Filters[size_t(best)]);
+        m_Agents[size_t(best)]->topologyOptTime = 0;
+    }
+}
+
+// ---- path checks --------------------------------------------------------------------------
+
+void CrowdManager::CheckPathValidity(int job, const JobSlice& slice)
+{
+    dtNavMeshQuery* query = m_JobQueries[job];
+    for (int k = slice.begin; k < slice.begin + slice.count; ++k)
+    {
+        const int idx = m_ActiveAgents[size_t(k)];
+        CrowdAgent& ag = *m_Agents[size_t(idx)];
+        const dtQueryFilter& filter = m_Filters[size_t(idx)];
+        if (ag.state == kCrowdAgentOffMesh)
+            continue;
+        bool recover = false;
+        NavPolyRef current = ag.corridor.getFirstPoly();
+        float pos[3];
+        NavVcopy(pos, ag.npos);
+        if (current == 0 || !m_Mesh->isValidPolyRef(current) || !query->passFilter(current, &filter))
+        {
+            float nearest[3];
+            NavPolyRef ref = 0;
+            query->findNearestPoly(pos, m_QueryExtents, &filter, &ref, nearest);
+            current = ref;
+            if (ref == 0)
+                recover = true;
+            else
+                NavVcopy(pos, nearest);
+        }
+        const int npath = ag.corridor.getPathCount();
+        const NavPolyRef* path = ag.corridor.getPath();
+        int bad = -1;
+        if (!recover)
+        {
+            const int check = std::min(npath, 8);
+            for (int i = 0; i < check; ++i)
+                if (path[i] == 0 || !m_Mesh->isValidPolyRef(path[i]) || !query->passFilter(path[i], &filter))
+                {
+                    bad = i;
+                    break;
+                }
+            if (current != ag.corridor.getFirstPoly() && bad == -1)
+                bad = 0;
+        }
+        if (!recover && bad != -1)
+        {
+            int resume = -1;
+            const int end = std::min(npath, bad + 21);
+            for (int i = bad + 1; i < end; ++i)
+                if (path[i] != 0 && m_Mesh->isValidPolyRef(path[i]) && query->passFilter(path[i], &filter))
+                {
+                    resume = i;
+                    break;
+                }
+            NavPolyRef resumeRef = resume >= 0 ? path[resume] : 0;
+            float resumePos[3];
+            NavVcopy(resumePos, ag.corridor.getTarget());
+            if (resume < 0)
+            {
+                if (end < npath)
+                    recover = true;
+                else
+                {
+                    float nearest[3];
+                    query->findNearestPoly(ag.corridor.getTarget(), m_QueryExtents, &filter, &resumeRef, nearest);
+                    if (resumeRef == 0)
+                        recover = true;
+                    else
+                        NavVcopy(resumePos, nearest);
+                    resume = npath - 1;
+                }
+            }
+            if (!recover)
+            {
+                NavPolyRef from = current;
+                float fromPos[3];
+                NavVcopy(fromPos, pos);
+                if (bad >= 2)
+                {
+                    from = path[bad - 1];
+                    query->closestPointOnPoly(from, pos, fromPos);
+                }
+                NavStatus status = query->initSlicedFindPath(from, resumeRef, fromPos, resumePos, &filter);
+                if (NavStatusInProgress(status))
+                    status = query->updateSlicedFindPath(128, nullptr);
+                int n = 0;
+                NavPolyRef found[128];
+                if (!NavStatusFailed(status) && !NavStatusInProgress(status))
+                {
+                    status = query->finalizeSlicedFindPath(&n);
+                    if (NavStatusSucceeded(status))
+                        status = query->getSlicedPath(found, &n, 128);
+                }
+                else
+                {
+                    status = kNavFailure;
+                }
+                if (NavStatusFailed(status) || (status & kNavPartialResult) || n == 0)
+                {
+                    recover = true;
+                }
+                else
+                {
+                    std::vector<NavPolyRef> spliced;
+                    spliced.push_back(current);
+                    for (int i = 1; i < bad; ++i)
+                        spliced.push_back(path[i]);
+                    spliced.insert(spliced.end(), found + 1, found + n);
+                    for (int i = resume + 1; i < npath; ++i)
+                        spliced.push_back(path[i]);
+                    const NavPolyRef oldLast = ag.corridor.getLastPoly();
+                    const bool partial = ag.corridor.isPartial();
+                    ag.corridor.setCorridor(resumePos, query, spliced.data(), int(spliced.size()), partial);
+                    if (spliced.size() <= 7 && (ag.params.updateFlags & kCrowdAutoRepath) && spliced.back() != oldLast)
+                        ag.flags |= kCrowdAgentReplan;
+                }
+            }
+        }
+        if (recover)
+        {
+            if (current != 0 && m_Mesh->isValidPolyRef(current))
+                ag.corridor.reset(current, pos);
+            else
+                ag.corridor.resetToInvalid();
+            ag.flags |= kCrowdAgentReplan;
+            ag.boundary.reset();
+            ag.ncorners = 0;
+            ag.nneis = 0;
+            ag.flags &= uint8_t(~kCrowdAgentPending);
+            ag.targetRef = 0;
+            NavVset(ag.dvel, 0, 0, 0);
+            ag.state = kCrowdAgentInvalid;
+            ag.remainingDistance = -1;
+        }
+        if ((ag.flags & kCrowdAgentHasTarget) && (ag.params.updateFlags & kCrowdAutoRepath))
+        {
+            if (!ag.corridor.isUsable())
+                ag.flags |= kCrowdAgentReplan;
+            else if (ag.corridor.isPartial() && ag.corridor.isStale() && ag.ncorners > 0 &&
+                     (ag.cornerFlags[0] & kStraightPathEnd) &&
+                     NavVdist2DSqr(ag.cornerVerts, ag.npos) < ag.params.radius * ag.params.radius)
+                ag.flags |= kCrowdAgentReplan;
+        }
+    }
+}
+
+// ---- neighbours and boundaries ------------------------------------------------------------
+
+void CrowdManager::BuildProximityGrid()
+{
+    const int nagents = std::min(int(m_ActiveAgents.size()), 65535);
+    const int nobstacles = std::min(int(m_ActiveObstacles.size()), 65535 - nagents);
+    const float T = m_PredictionTime;
+    float sx = 0, sz = 0;
+    const int total = nagents + nobstacles;
+    for (int i = 0; i < nagents; ++i)
+    {
+        const CrowdAgent& ag = *m_Agents[size_t(m_ActiveAgents[size_t(i)])];
+        sx += 2 * ag.params.radius + T * std::fabs(ag.vel[0]);
+        sz += 2 * ag.params.radius + T * std::fabs(ag.vel[2]);
+    }
+    for (int i = 0; i < nobstacles; ++i)
+    {
+        const CrowdObstacle& o = m_Obstacles[size_t(m_ActiveObstacles[size_t(i)])];
+        sx += 2 * o.extents[0] + T * std::fabs(o.vel[0]);
+        sz += 2 * o.extents[2] + T * std::fabs(o.vel[2]);
+    }
+    if (total == 0)
+    {
+        m_Grid.clear(1, 1);
+        return;
+    }
+    m_Grid.clear(std::fmax(sx / float(total), 1.0f), std::fmax(sz / float(total), 1.0f));
+    auto add = [&](int id, const float* p, const float* v, float hx, float hz) {
+        const float ex = p[0] + v[0] * T, ez = p[2] + v[2] * T;
+        m_Grid.addItem(uint16_t(id), std::fmin(p[0], ex) - hx, std::fmin(p[2], ez) - hz, std::fmax(p[0], ex) + hx,
+                       std::fmax(p[2], ez) + hz);
+    };
+    for (int i = 0; i < nagents; ++i)
+    {
+        const CrowdAgent& ag = *m_Agents[size_t(m_ActiveAgents[size_t(i)])];
+        add(i, ag.npos, ag.vel, ag.params.radius, ag.params.radius);
+    }
+    for (int i = 0; i < nobstacles; ++i)
+    {
+        const CrowdObstacle& o = m_Obstacles[size_t(m_ActiveObstacles[size_t(i)])];
+        add(nagents + i, o.pos, o.vel, o.extents[0], o.extents[2]);
+    }
+}
+
+void CrowdManager::FindNeighboursAndBoundaries(int job, const JobSlice& slice)
+{
+    const int nagents = std::min(int(m_ActiveAgents.size()), 65535);
+    const float T = m_PredictionTime;
+    for (int k = slice.begin; k < slice.begin + slice.count; ++k)
+    {
+        const int idx = m_ActiveAgents[size_t(k)];
+        CrowdAgent& ag = *m_Agents[size_t(idx)];
+        ag.nneis = 0;
+        if (ag.state == kCrowdAgentOffMesh || !(ag.params.updateFlags & kCrowdAvoidance))
+            continue;
+        const float r = ag.params.radius, s = ag.params.maxSpeed;
+        const float range = r + s * T;
+        uint16_t ids[64];
+        const int n = m_Grid.queryItems(ag.npos[0] - range, ag.npos[2] - range, ag.npos[0] + range, ag.npos[2] + range, ids, 64);
+        const float dlen = std::sqrt(ag.dvel[0] * ag.dvel[0] + ag.dvel[2] * ag.dvel[2]);
+        CrowdNeighbour found[64];
+        int nfound = 0;
+        for (int i = 0; i < n; ++i)
+        {
+            const int id = ids[i];
+            float c[3], otherR, bottom, top, speed;
+            if (id < nagents)
+            {
+                if (id == k)
+                    continue;
+                const CrowdAgent& other = *m_Agents[size_t(m_ActiveAgents[size_t(id)])];
+                if (other.params.priority < ag.params.priority)
+                    continue;
+                NavVcopy(c, other.npos);
+                otherR = other.params.radius;
+                bottom = other.npos[1];
+                top = other.npos[1] + other.params.height;
+                speed = std::sqrt(other.vel[0] * other.vel[0] + other.vel[2] * other.vel[2]);
+            }
+            else
+            {
+                const CrowdObstacle& o = m_Obstacles[size_t(m_ActiveObstacles[size_t(id - nagents)])];
+                NavVcopy(c, o.pos);
+                otherR = std::sqrt(o.extents[0] * o.extents[0] + o.extents[2] * o.extents[2]);
+                bottom = o.pos[1] - o.extents[1];
+                top = o.pos[1] + o.extents[1];
+                speed = std::sqrt(o.vel[0] * o.vel[0] + o.vel[2] * o.vel[2]);
+            }
+            if (top < ag.npos[1] || bottom > ag.npos[1] + ag.params.height)
+                continue;
+            if (dlen > 0.01f)
+            {
+                const float nx = ag.dvel[0] / dlen, nz = ag.dvel[2] / dlen;
+                if (nx * (c[0] - ag.npos[0]) + nz * (c[2] - ag.npos[2]) < -(r + otherR))
+                    continue;
+            }
+            const float denom = s + speed;
+            const float t = denom > 0 ? (NavVdist2D(ag.npos, c) - otherR - r) / denom : (NavVdist2D(ag.npos, c) - otherR - r > 0 ? FLT_MAX : 0.0f);
+            if (t > T)
+                continue;
+            found[nfound++] = CrowdNeighbour{id, t};
+        }
+        const int keep = std::min(nfound, 8);
+        std::partial_sort(found, found + keep, found + nfound,
+                          [](const CrowdNeighbour& a, const CrowdNeighbour& b) { return a.dist < b.dist; });
+        for (int i = 0; i < keep; ++i)
+            ag.neis[i] = found[i];
+        ag.nneis = keep;
+
+        const int npath = ag.corridor.getPathCount();
+        if (npath == 0 || ag.corridor.getFirstPoly() == ag.corridor.getLastPoly() ||
+            (ag.ncorners > 0 && (ag.cornerFlags[0] & (kStraightPathEnd | kStraightPathOffMeshConnection))))
+        {
+            ag.boundary.reset();
+            continue;
+        }
+        const float vlen = std::sqrt(NavVdot(ag.vel, ag.vel));
+        const float updateRange = r + T * vlen;
+        if (NavVdist2D(ag.npos, ag.boundary.getCenter()) >= updateRange * 0.25f || ag.boundary.getCenter()[0] == FLT_MAX)
+            ag.boundary.update(ag.corridor.getFirstPoly(), ag.npos, updateRange, m_JobQueries[job], &m_Filters[size_t(idx)]);
+    }
+}
+
+// ---- steering -----------------------------------------------------------------------------
+
+void CrowdManager::UpdateRemainingDistance(CrowdAgent& ag) const
+{
+    if (ag.ncorners > 0 && (ag.cornerFlags[ag.ncorners - 1] & kStraightPathEnd))
+    {
+        float d = NavVdist(ag.npos, ag.cornerVerts);
+        for (int i = 1; i < ag.ncorners; ++i)
+            d += NavVdist(&ag.cornerVerts[(i - 1) * 3], &ag.cornerVerts[i * 3]);
+        ag.remainingDistance = d;
+    }
+    else if (ag.ncorners == 0 && ag.corridor.getPathCount() == 1)
+    {
+        ag.remainingDistance = NavVdist(ag.npos, ag.corridor.getTarget());
+    }
+    else
+    {
+        ag.remainingDistance = FLT_MAX;
+    }
+}
+
+float CrowdManager::PriorityFactor(const CrowdAgent& agent, const CrowdAgent& other) const
+{
+    if (other.params.priority > agent.params.priority)
+        return 1.0f;
+    if (other.params.priority == agent.params.priority)
+        return 0.5f;
+    return 0.0f;
+}
+
+void CrowdManager::Steer(int job, const JobSlice& slice, float dt)
+{
+    dtNavMeshQuery* query = m_JobQueries[job];
+    const int nagents = std::min(int(m_ActiveAgents.size()), 65535);
+    for (int k = slice.begin; k < slice.begin + slice.count; ++k)
+    {
+        const int idx = m_ActiveAgents[size_t(k)];
+        CrowdAgent& ag = *m_Agents[size_t(idx)];
+        const dtQueryFilter& filter = m_Filters[size_t(idx)];
+        if (ag.state == kCrowdAgentWalking)
+        {
+            const NavStatus status = ag.corridor.findCorners(ag.cornerVerts, ag.cornerFlags, ag.cornerPolys, &ag.ncorners, 4, query);
+            UpdateRemainingDistance(ag);
+            if (ag.ncorners == 1)
+            {
+                if (status & kNavPartialResult)
+                    ag.corridor.setUsable(false);
+                else if (NavVdist2DSqr(ag.cornerVerts, ag.corridor.getPos()) >= 0.0001f)
+                    ag.corridor.optimizePathVisibility(ag.cornerVerts, query, &filter);
+            }
+            else if (ag.ncorners >= 2 && NavVdist2DSqr(&ag.cornerVerts[3], ag.corridor.getPos()) >= 0.0001f)
+            {
+                NavRaycastHit hit;
+                NavPolyRef crossed[32];
+                int n = 0;
+                query->raycast(ag.corridor.getFirstPoly(), ag.corridor.getPos(), &ag.cornerVerts[3], &filter, &hit, crossed, &n, 32);
+                const float c1 = hit.pathCost;
+                query->raycast(ag.corridor.getFirstPoly(), ag.corridor.getPos(), ag.cornerVerts, &filter, &hit, crossed, &n, 32);
+                const float c0 = hit.pathCost;
+                query->raycast(ag.cornerPolys[0], ag.cornerVerts, &ag.cornerVerts[3], &filter, &hit, crossed, &n, 32);
+                const float c01 = hit.pathCost;
+                if (c1 >= 1 && c1 < c0 + c01)
+                    ag.corridor.optimizePathVisibility(&ag.cornerVerts[3], query, &filter);
+            }
+        }
+        ag.flags &= uint8_t(~kCrowdAgentBraking);
+        if (ag.state != kCrowdAgentWalking)
+        {
+            ag.desiredSpeed = 0;
+            NavVset(ag.dvel, 0, 0, 0);
+            continue;
+        }
+        float dir[3] = {0, 0, 0};
+        if (ag.ncorners > 0)
+            NavVsub(dir, ag.cornerVerts, ag.npos);
+        else if (ag.corridor.getPathCount() > 0)
+            NavVsub(dir, ag.corridor.getTarget(), ag.npos);
+        CrowdNormalize2D(dir);
+
+        float speed = (ag.flags & kCrowdAgentStopped) ? 0.0f : ag.params.maxSpeed;
+        if (ag.remainingDistance < ag.params.stoppingDistance && (ag.ncorners > 0 || ag.corridor.getPathCount() >= 2))
+            speed = 0;
+
+        if (ag.params.updateFlags & kCrowdAutoBraking)
+        {
+            const float R = 2 * ag.params.radius;
+            const bool lastIsEnd = ag.ncorners == 0 || (ag.cornerFlags[ag.ncorners - 1] & kStraightPathEnd);
+            const float* endPt = ag.ncorners > 0 ? &ag.cornerVerts[(ag.ncorners - 1) * 3] : ag.corridor.getTarget();
+            const float endDist = NavVdist2D(ag.npos, endPt);
+            const float d = lastIsEnd ? std::fmin(R, endDist) : R;
+            const float v = std::sqrt(NavVdot(ag.vel, ag.vel));
+            const float step = dt * v;
+            if ((d < R && d < step + 0.0001f) || (R < step && lastIsEnd && endDist < step))
+            {
+                speed = 0;
+                ag.corridor.snapToTarget();
+                NavVcopy(ag.npos, ag.corridor.getPos());
+                NavVset(ag.vel, 0, 0, 0);
+                ag.boundary.reset();
+                ag.flags |= kCrowdAgentBraking;
+            }
+            else if (d < R && d * ag.params.maxSpeed < R * v)
+            {
+                speed = v - dt * v * v / (2 * d);
+                ag.boundary.reset();
+                ag.flags |= kCrowdAgentBraking;
+            }
+        }
+        ag.desiredSpeed = speed;
+        NavVset(ag.dvel, dir[0] * speed, 0, dir[2] * speed);
+
+        // Separation from neighbouring agents.
+        const float D = 2.5f * ag.params.radius;
+        float push[3] = {0, 0, 0};
+        int used = 0;
+        for (int i = 0; i < ag.nneis; ++i)
+        {
+            if (ag.neis[i].idx >= nagents)
+                continue;
+            const CrowdAgent& other = *m_Agents[size_t(m_ActiveAgents[size_t(ag.neis[i].idx)])];
+            // Other agents' positions as they were before this phase (a braking agent of another
+            // job may snap meanwhile).
+            const float* otherPos = &m_SteerPositions[size_t(ag.neis[i].idx) * 3];
+            const float distSqr = NavVdist2DSqr(ag.npos, otherPos);
+            if (distSqr < 0.00001f || distSqr > D * D)
+                continue;
+            const float dist = std::sqrt(distSqr);
+            const float w = (1 - (dist / D) * (dist / D)) * 0.7f * 2 * PriorityFactor(ag, other);
+            push[0] += (ag.npos[0] - otherPos[0]) * w / dist;
+            push[2] += (ag.npos[2] - otherPos[2]) * w / dist;
+            ++used;
+        }
+        if (used > 0)
+        {
+            ag.dvel[0] += push[0] / float(used);
+            ag.dvel[2] += push[2] / float(used);
+            const float lenSqr = ag.dvel[0] * ag.dvel[0] + ag.dvel[2] * ag.dvel[2];
+            if (lenSqr > speed * speed && lenSqr > 0)
+            {
+                const float s = speed * speed / lenSqr;
+                ag.dvel[0] *= s;
+                ag.dvel[2] *= s;
+            }
+        }
+    }
+}
+
+void CrowdManager::Avoid(int job, const JobSlice& slice)
+{
+    ObstacleAvoidanceQuery& avoid = m_AvoidanceQueries[job];
+    const int nagents = std::min(int(m_ActiveAgents.size()), 65535);
+    for (int k = slice.begin; k < slice.begin + slice.count; ++k)
+    {
+        const int idx = m_ActiveAgents[size_t(k)];
+        CrowdAgent& ag = *m_Agents[size_t(idx)];
+        if (ag.state == kCrowdAgentOffMesh)
+            continue;
+        if (!(ag.params.updateFlags & kCrowdAvoidance))
+        {
+            NavVcopy(ag.nvel, ag.dvel);
+            continue;
+        }
+        avoid.reset(ag.npos, ag.params.radius, ag.params.height);
+        for (int i = 0; i < ag.nneis; ++i)
+        {
+            const int id = ag.neis[i].idx;
+            if (id < nagents)
+            {
+                const CrowdAgent& other = *m_Agents[size_t(m_ActiveAgents[size_t(id)])];
+                bool listsUs = false;
+                for (int j = 0; j < other.nneis && !listsUs; ++j)
+                    listsUs = other.neis[j].idx == k;
+                const float weight = listsUs ? PriorityFactor(ag, other) : 1.0f;
+                avoid.addCircle(other.npos, other.vel, other.params.radius, weight);
+            }
+            else
+            {
+                const CrowdObstacle& o = m_Obstacles[size_t(m_ActiveObstacles[size_t(id - nagents)])];
+                if (o.shape == kCrowdObstacleBox)
+                    avoid.addBoxObstacle(o);
+                else if (o.shape == kCrowdObstacleCapsule)
+                    avoid.addCapsuleObstacle(o);
+            }
+        }
+        for (int i = 0; i < ag.boundary.getSegmentCount(); ++i)
+        {
+            const float* s = ag.boundary.getSegment(i);
+            avoid.addWallSegment(s, s + 3);
+        }
+        const int type = std::min<int>(ag.params.obstacleAvoidanceType, kAvoidanceSettings - 1);
+        avoid.sampleVelocity(ag.vel, ag.dvel, m_AvoidanceParams[type], ag.desiredSpeed, m_PredictionTime, ag.nvel);
+    }
+}
+
+void CrowdManager::Integrate(const JobSlice& slice, float dt)
+{
+    for (int k = slice.begin; k < slice.begin + slice.count; ++k)
+    {
+        CrowdAgent& ag = *m_Agents[size_t(m_ActiveAgents[size_t(k)])];
+        NavVcopy(ag.prevPos, ag.npos);
+        if (ag.state == kCrowdAgentOffMesh)
+            continue;
+        NavVmad(ag.npos, ag.npos, ag.vel, dt);
+        const float maxDelta = ag.params.maxAcceleration * dt;
+        auto approach = [&](const float* target) {
+            float dv[3];
+            NavVsub(dv, target, ag.vel);
+            const float len = std::sqrt(NavVdot(dv, dv));
+            if (len > maxDelta && len > 0)
+                NavVmad(ag.vel, ag.vel, dv, maxDelta / len);
+            else
+                NavVcopy(ag.vel, target);
+        };
+        if (ag.flags & kCrowdAgentBraking)
+        {
+            if (NavVdot(ag.dvel, ag.dvel) > NavVdot(ag.vel, ag.vel))
+            {
+                approach(ag.dvel);
+                NavVcopy(ag.dvel, ag.vel);
+                NavVcopy(ag.nvel, ag.vel);
+            }
+            else
+            {
+                NavVcopy(ag.vel, ag.dvel);
+                NavVcopy(ag.nvel, ag.dvel);
+            }
+        }
+        else
+        {
+            approach(ag.nvel);
+        }
+    }
+}
+
+void CrowdManager::ResolveCollisions()
+{
+    const int nagents = std::min(int(m_ActiveAgents.size()), 65535);
+    for (int pass = 0; pass < 4; ++pass)
+    {
+        for (int k = 0; k < int(m_ActiveAgents.size()); ++k)
+        {
+            const int idx = m_ActiveAgents[size_t(k)];
+            CrowdAgent& ag = *m_Agents[size_t(idx)];
+            NavVset(ag.disp, 0, 0, 0);
+            if (ag.state == kCrowdAgentOffMesh)
+                continue;
+            int contributions = 0;
+            for (int i = 0; i < ag.nneis; ++i)
+            {
+                const int id = ag.neis[i].idx;
+                if (id < nagents)
+                {
+                    const int otherIdx = m_ActiveAgents[size_t(id)];
+                    const CrowdAgent& other = *m_Agents[size_t(otherIdx)];
+                    const float sum = ag.params.radius + other.params.radius;
+                    const float dist = NavVdist2D(ag.npos, other.npos);
+                    if (dist > sum)
+                        continue;
+                    if (dist < 0.0001f)
+                    {
+                        const float s = otherIdx < idx ? 1.0f : -1.0f;
+                        ag.disp[0] += -ag.dvel[2] * 0.01f * s;
+                        ag.disp[2] += ag.dvel[0] * 0.01f * s;
+                    }
+                    else
+                    {
+                        const float w = (sum - dist) * PriorityFactor(ag, other) * 0.7f / dist;
+                        ag.disp[0] += (ag.npos[0] - other.npos[0]) * w;
+                        ag.disp[2] += (ag.npos[2] - other.npos[2]) * w;
+                    }
+                    ++contributions;
+                }
+                else
+                {
+                    const CrowdObstacle& o = m_Obstacles[size_t(m_ActiveObstacles[size_t(id - nagents)])];
+                    float depth = 0;
+                    if (!ObstaclePenetrationDepth(o, ag.npos, ag.params.radius, ag.params.height, depth))
+                        continue;
+                    float dir[2] = {ag.npos[0] - o.pos[0], ag.npos[2] - o.pos[2]};
+                    const float len = std::sqrt(dir[0] * dir[0] + dir[1] * dir[1]);
+                    if (len < 0.0001f)
+                    {
+                        dir[0] = 1;
+                        dir[1] = 0;
+                    }
+                    else
+                    {
+                        dir[0] /= len;
+                        dir[1] /= len;
+                    }
+                    ag.disp[0] += dir[0] * depth * 0.7f;
+                    ag.disp[2] += dir[1] * depth * 0.7f;
+                    ++contributions;
+                }
+            }
+            if (contributions > 0)
+            {
+                ag.disp[0] /= float(contributions);
+                ag.disp[2] /= float(contributions);
+            }
+        }
+        for (int idx : m_ActiveAgents)
+        {
+            CrowdAgent& ag = *m_Agents[size_t(idx)];
+            if (ag.state != kCrowdAgentOffMesh)
+                NavVadd(ag.npos, ag.npos, ag.disp);
+        }
+    }
+}
+
+void CrowdManager::MoveOnMesh(int job, const JobSlice& slice)
+{
+    dtNavMeshQuery* query = m_JobQueries[job];
+    for (int k = slice.begin; k < slice.begin + slice.count; ++k)
+    {
+        const int idx = m_ActiveAgents[size_t(k)];
+        CrowdAgent& ag = *m_Agents[size_t(idx)];
+        if (ag.state == kCrowdAgentOffMesh)
+        {
+            ag.remainingDistance = FLT_MAX;
+            continue;
+        }
+        ag.corridor.movePosition(ag.npos, query, &m_Filters[size_t(idx)]);
+        NavVcopy(ag.npos, ag.corridor.getPos());
+        if (ag.state == kCrowdAgentInvalid)
+            ag.corridor.reset(ag.corridor.getFirstPoly(), ag.corridor.getPos());
+        ag.corridor.findCorners(ag.cornerVerts, ag.cornerFlags, ag.cornerPolys, &ag.ncorners, 4, query);
+        UpdateRemainingDistance(ag);
+    }
+    if (m_Heights != nullptr && m_Heights->HasEntries())
+        for (int k = slice.begin; k < slice.begin + slice.count; ++k)
+        {
+            CrowdAgent& ag = *m_Agents[size_t(m_ActiveAgents[size_t(k)])];
+            if (ag.state != kCrowdAgentOffMesh)
+                CrowdCorrectHeight(m_Heights, ag.npos);
+        }
+}
+
+void CrowdManager::HandleOffMeshConnections(float dt)
+{
+    for (int idx : m_ActiveAgents)
+    {
+        CrowdAgent& ag = *m_Agents[size_t(idx)];
+        CrowdAgentAnimation& anim = m_Anims[size_t(idx)];
+        if (ag.state == kCrowdAgentOffMesh || ag.ncorners == 0)
+            continue;
+        const int last = ag.ncorners - 1;
+        const bool entry = (ag.cornerFlags[last] & kStraightPathOffMeshConnection) != 0;
+        const float distSqr = NavVdist2DSqr(ag.npos, &ag.cornerVerts[last * 3]);
+        const float trigger = 2.25f * ag.params.radius;
+        const bool triggers = entry && (distSqr < trigger * trigger || distSqr < dt * dt * NavVdot(ag.vel, ag.vel));
+        if (!triggers)
+        {
+            if (ag.state == kCrowdAgentWaitingOffMesh)
+                ag.state = kCrowdAgentWalking;
+            continue;
+        }
+        ag.state = kCrowdAgentWaitingOffMesh;
+        const NavPolyRef con = ag.cornerPolys[last];
+        if (m_ConnectionsInUse.count(con))
+            continue;
+        if (ag.corridor.moveOverOffmeshConnection(con, m_Query, anim.startPos, anim.endPos))
+        {
+            m_ConnectionsInUse.insert(con);
+            NavVcopy(anim.initPos, ag.npos);
+            anim.polyRef = con;
+            anim.t = 0;
+            anim.tmax = NavVdist2D(anim.startPos, anim.endPos);
+            ag.state = kCrowdAgentOffMesh;
+            ag.ncorners = 0;
+            ag.nneis = 0;
+        }
+        else
+        {
+            ag.corridor.setUsable(false);
+        }
+    }
+
+    for (int idx : m_ActiveAgents)
+    {
+        CrowdAgent& ag = *m_Agents[size_t(idx)];
+        CrowdAgentAnimation& anim = m_Anims[size_t(idx)];
+        if ((ag.flags & kCrowdAgentStopped) || anim.polyRef == 0 || !(ag.params.updateFlags & kCrowdAutoTraverseOffMesh))
+            continue;
+        anim.t += 2 * ag.params.maxSpeed * dt;
+        const float ta = std::fmin(2.25f * ag.params.radius, 0.15f * anim.tmax);
+        float dir[3] = {0, 0, 0};
+        if (anim.t < ta)
+        {
+            NavVlerp(ag.npos, anim.initPos, anim.startPos, ta > 0 ? anim.t / ta : 1.0f);
+            NavVsub(dir, anim.startPos, anim.initPos);
+        }
+        else if (anim.t < anim.tmax)
+        {
+            const float u = anim.tmax > ta ? (anim.t - ta) / (anim.tmax - ta) : 1.0f;
+            NavVlerp(ag.npos, anim.startPos, anim.endPos, u);
+            NavVsub(dir, anim.endPos, anim.startPos);
+        }
+        else
+        {
+            const float u = anim.tmax > ta ? (anim.t - ta) / (anim.tmax - ta) : 1.0f;
+            float end[3];
+            NavVcopy(end, anim.endPos);
+            CompleteOffMeshLink(idx, false);
+            NavVlerp(ag.npos, anim.startPos, end, u);
+            ag.corridor.movePosition(ag.npos, m_Query, &m_Filters[size_t(idx)]);
+            NavVcopy(ag.npos, ag.corridor.getPos());
+            NavVsub(dir, ag.npos, end);
+        }
+        CrowdNormalize2D(dir);
+        NavVset(ag.vel, dir[0] * ag.params.maxSpeed, 0, dir[2] * ag.params.maxSpeed);
+        NavVcopy(ag.nvel, ag.vel);
+    }
+}
+
+void CrowdManager::ComputeActualVelocities(const JobSlice& slice, float dt)
+{
+    for (int k = slice.begin; k < slice.begin + slice.count; ++k)
+    {
+        CrowdAgent& ag = *m_Agents[size_t(m_ActiveAgents[size_t(k)])];
+        for (int i = 0; i < 3; ++i)
+            ag.avel[i] = (ag.npos[i] - ag.prevPos[i]) / dt;
+    }
+}
+
+// ---- update -------------------------------------------------------------------------------
+
+void CrowdManager::RunPhase(int phase, float dt)
+{
+    CrowdPhaseData data{this, phase, dt, m_Slices};
+    if (m_JobCount <= 1)
+    {
+        CrowdRunPhaseJob(&data, 0);
+        return;
+    }
+    JobFence fence;
+    ScheduleJobForEach(fence, &CrowdRunPhaseJob, &data, m_JobCount);
+    CompleteJob(fence);
+}
+
+void CrowdManager::Update(float dt)
+{
+    m_Dt = dt;
+    m_ActiveAgents.clear();
+    for (int i = 0; i < int(m_Agents.size()); ++i)
+        if (m_Agents[size_t(i)]->flags & kCrowdAgentActive)
+            m_ActiveAgents.push_back(i);
+    m_ConnectionsInUse.clear();
+    for (const CrowdAgentAnimation& anim : m_Anims)
+        if (anim.polyRef != 0)
+            m_ConnectionsInUse.insert(anim.polyRef);
+    if (m_ActiveAgents.empty() || m_Query == nullptr)
+        return;
+    m_ActiveObstacles.clear();
+    for (int i = 0; i < int(m_Obstacles.size()); ++i)
+        if (m_Obstacles[size_t(i)].shape != kCrowdObstacleFree)
+            m_ActiveObstacles.push_back(i);
+
+    const int n = int(m_ActiveAgents.size());
+    const int workers = GetJobWorkerThreadCount();
+    m_JobCount = (workers <= 0 || n < kCrowdMinAgentsPerJob) ? 1 : std::min({kMaxJobs, 4 * (workers + 1), n / kCrowdMinAgentsPerJob});
+    if (m_JobCount < 1)
+        m_JobCount = 1;
+    m_LastJobCount = m_JobCount;
+    int begin = 0;
+    for (int k = 0; k < m_JobCount; ++k)
+    {
+        const int count = (n - begin) / (m_JobCount - k);
+        m_Slices[k] = JobSlice{begin, count};
+        begin += count;
+    }
+
+    RunPhase(kPhaseCheckPaths, dt);
+    for (int idx : m_ActiveAgents)
+    {
+        CrowdAgent& ag = *m_Agents[size_t(idx)];
+        if (ag.flags & kCrowdAgentReplan)
+        {
+            ag.flags &= uint8_t(~kCrowdAgentReplan);
+            RequestMoveTarget(idx, ag.requestedTarget);
+        }
+    }
+    ProcessMoveRequests();
+    OptimizeTopology(dt);
+    BuildProximityGrid();
+    RunPhase(kPhaseNeighbours, dt);
+    m_SteerPositions.resize(m_ActiveAgents.size() * 3);
+    for (size_t i = 0; i < m_ActiveAgents.size(); ++i)
+        NavVcopy(&m_SteerPositions[i * 3], m_Agents[size_t(m_ActiveAgents[i])]->npos);
+    RunPhase(kPhaseSteer, dt);
+    RunPhase(kPhaseAvoid, dt);
+    RunPhase(kPhaseIntegrate, dt);
+    ResolveCollisions();
+    RunPhase(kPhaseMove, dt);
+    HandleOffMeshConnections(dt);
+    RunPhase(kPhaseVelocities, dt);
+}

@@ -1,0 +1,207 @@
+#pragma once
+// Simulates the scene's navigation agents together: move targets become corridors through the
+// budgeted path queue, agents steer along their corridors, separate, avoid neighbours and
+// obstacles, resolve overlaps, move on the mesh, cross off-mesh connections and take corrected
+// heights. Per-agent phases of the update run as jobs over consecutive slices of the agents.
+
+#include "Runtime/NavMesh/ObstacleAvoidance.h"
+#include "Runtime/NavMesh/PathCorridor.h"
+#include "Runtime/NavMesh/PathRequestQueue.h"
+#include "Runtime/NavMesh/ProximityGrid.h"
+
+#include <set>
+#include <vector>
+
+class HeightMeshQuery;
+
+enum CrowdUpdateFlags : uint8_t
+{
+    kCrowdAvoidance = 1,
+    kCrowdAutoTraverseOffMesh = 2,
+    kCrowdAutoBraking = 4,
+    kCrowdAutoRepath = 8,
+};
+
+enum CrowdAgentState : uint8_t
+{
+    kCrowdAgentInvalid = 0,
+    kCrowdAgentWalking = 1,
+    kCrowdAgentOffMesh = 2,
+    kCrowdAgentWaitingOffMesh = 3,
+};
+
+enum CrowdAgentFlags : uint8_t
+{
+    kCrowdAgentActive = 1,
+    kCrowdAgentBraking = 2,
+    kCrowdAgentPending = 4,
+    kCrowdAgentStopped = 8,
+    kCrowdAgentHasTarget = 16,
+    kCrowdAgentReplan = 32,
+};
+
+struct CrowdAgentParams
+{
+    float radius;
+    float height;
+    float maxAcceleration;
+    float maxSpeed;
+    float stoppingDistance;
+    uint32_t walkableMask;
+    uint8_t priority;
+    uint8_t updateFlags;
+    uint8_t obstacleAvoidanceType;
+};
+
+struct CrowdNeighbour
+{
+    int idx;
+    float dist;
+};
+
+struct CrowdAgent
+{
+    PathCorridor corridor;
+    LocalBoundary boundary;
+    CrowdAgentParams params{};
+    CrowdNeighbour neis[8]{};
+    int nneis = 0;
+    NavPolyRef cornerPolys[4]{};
+    float cornerVerts[12]{};
+    uint8_t cornerFlags[4]{};
+    int ncorners = 0;
+    float npos[3]{};
+    float disp[3]{};
+    float dvel[3]{};
+    float vel[3]{};
+    float nvel[3]{};
+    float prevPos[3]{};
+    float avel[3]{};
+    float remainingDistance = -1.0f;
+    float topologyOptTime = 0;
+    float desiredSpeed = 0;
+    float requestedTarget[3]{};
+    float targetPos[3]{};
+    NavPolyRef targetRef = 0;
+    uint8_t requestState = 0;
+    uint8_t state = 0;
+    uint8_t flags = 0;
+    int nextFree = -1;
+};
+
+struct CrowdAgentAnimation
+{
+    float initPos[3];
+    float startPos[3];
+    float endPos[3];
+    NavPolyRef polyRef;
+    float t;
+    float tmax;
+};
+
+class CrowdManager
+{
+public:
+    static constexpr int kMaxJobs = 16;
+    static constexpr int kAvoidanceSettings = 5;
+
+    CrowdManager();
+    ~CrowdManager();
+    CrowdManager(const CrowdManager&) = delete;
+    CrowdManager& operator=(const CrowdManager&) = delete;
+
+    bool Init(int maxAgents);
+    bool InitNavMesh(const dtNavMesh* mesh, const HeightMeshQuery* heights, int maxNodes, float maxAgentRadius);
+    void SetAvoidanceParams(int index, const ObstacleAvoidanceParams& params);
+    const ObstacleAvoidanceParams& GetAvoidanceParams(int index) const;
+
+    // The handle, or -1 when no polygon lies near the position or memory runs out.
+    int AddAgent(const float* pos, const CrowdAgentParams& params);
+    void RemoveAgent(int& handle);
+    void UpdateAgentParameters(int handle, const CrowdAgentParams& params);
+    void SetAgentAreaCosts(int handle, const float* costs, int count);
+    void MoveAgent(int handle, const float* pos);
+    bool RequestMoveTarget(int handle, const float* pos);
+    void CompleteOffMeshLink(int handle, bool placeAtEnd);
+    CrowdAgent* GetAgent(int handle);
+    CrowdAgentAnimation* GetAgentOffMeshAnimation(int handle);
+    void SetAgentOffMeshConnection(int handle, NavPolyRef ref);
+
+    int AddObstacle();
+    void RemoveObstacle(int& handle);
+    void SetObstaclePositionAndVelocity(int handle, const float* pos, const float* vel);
+    void SetObstacleCapsule(int handle, const float* size, const float* xAxis, const float* yAxis, const float* zAxis);
+    void SetObstacleBox(int handle, const float* size, const float* xAxis, const float* yAxis, const float* zAxis);
+    const CrowdObstacle* GetObstacle(int handle) const;
+
+    void SetPredictionTime(float seconds) { m_PredictionTime = seconds; }
+    void SetSearchBudget(int iterations) { m_SearchBudget = iterations; }
+    float GetPredictionTime() const { return m_PredictionTime; }
+    const float* GetQueryExtents() const { return m_QueryExtents; }
+    int GetAgentCapacity() const { return int(m_Agents.size()); }
+    int GetActiveAgentCount() const { return int(m_ActiveAgents.size()); }
+    // Jobs used by the last update.
+    int GetLastJobCount() const { return m_LastJobCount; }
+
+    void Update(float dt);
+
+    // Phases run by the update jobs; public for the job functions.
+    struct JobSlice
+    {
+        int begin;
+        int count;
+    };
+    void CheckPathValidity(int job, const JobSlice& slice);
+    void FindNeighboursAndBoundaries(int job, const JobSlice& slice);
+    void Steer(int job, const JobSlice& slice, float dt);
+    void Avoid(int job, const JobSlice& slice);
+    void Integrate(const JobSlice& slice, float dt);
+    void MoveOnMesh(int job, const JobSlice& slice);
+    void ComputeActualVelocities(const JobSlice& slice, float dt);
+
+private:
+    bool GrowAgents();
+    bool RebuildGrid();
+    int IndexOfActive(int handle) const;
+    void PlaceRequest(int agentIndex, NavPolyRef ref, const float* pos);
+    void RemoveFromWaitingList(int position);
+    void ProcessMoveRequests();
+    void OptimizeTopology(float dt);
+    void BuildProximityGrid();
+    void ResolveCollisions();
+    void HandleOffMeshConnections(float dt);
+    void UpdateRemainingDistance(CrowdAgent& agent) const;
+    float PriorityFactor(const CrowdAgent& agent, const CrowdAgent& other) const;
+    void RunPhase(int phase, float dt);
+
+    std::vector<CrowdAgent*> m_Agents;
+    std::vector<CrowdAgentAnimation> m_Anims;
+    std::vector<dtQueryFilter> m_Filters;
+    int m_FirstFreeAgent = -1;
+    dtQueryFilter m_DefaultFilter;
+    PathRequestQueue m_PathQueue;
+    ObstacleAvoidanceParams m_AvoidanceParams[kAvoidanceSettings]{};
+    ObstacleAvoidanceQuery* m_AvoidanceQueries = nullptr; // one per job
+    ProximityGrid m_Grid;
+    std::vector<NavPolyRef> m_PathBuffer;
+    std::set<NavPolyRef> m_ConnectionsInUse;
+    std::vector<int> m_ActiveAgents;
+    std::vector<int> m_ActiveObstacles;
+    std::vector<CrowdObstacle> m_Obstacles;
+    std::vector<int> m_ObstacleNextFree;
+    int m_FirstFreeObstacle = -1;
+    float m_QueryExtents[3] = {0, 0, 0};
+    float m_PredictionTime = 2.0f;
+    int m_SearchBudget = 100;
+    uint32_t m_CurrentRequest = 0;
+    std::vector<int> m_WaitingList;
+    dtNavMeshQuery* m_Query = nullptr;
+    dtNavMeshQuery* m_JobQueries[kMaxJobs] = {};
+    const HeightMeshQuery* m_Heights = nullptr;
+    const dtNavMesh* m_Mesh = nullptr;
+    std::vector<float> m_SteerPositions; // positions before the steering phase, read by separation
+    JobSlice m_Slices[kMaxJobs]{};
+    int m_JobCount = 1;
+    int m_LastJobCount = 0;
+    float m_Dt = 0;
+};

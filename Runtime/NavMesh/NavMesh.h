@@ -1,0 +1,194 @@
+#pragma once
+// The runtime navigation mesh: the tiles of every loaded navigation data instance in one tile
+// grid, polygon links inside tiles, across tile borders and to off-mesh connections, and the
+// spatial lookups over them. Tile blobs are read in place; links, connections and the tile hash
+// live in pools that grow by doubling and are reused through free lists.
+
+#include "Runtime/NavMesh/NavMeshTile.h"
+#include "Runtime/NavMesh/NavMeshTypes.h"
+
+struct NavMeshParams
+{
+    float tileSize;
+    float walkableHeight;
+    float walkableRadius;
+    float walkableClimb;
+    float cellSize;
+};
+
+struct NavLink
+{
+    NavPolyRef ref;
+    int next;
+    uint8_t edge;
+    uint8_t side;
+    uint8_t bmin;
+    uint8_t bmax;
+};
+
+struct NavOffMeshConnectionEnd
+{
+    float pos[3];
+    float mapped[3];
+    int tx;
+    int ty;
+    uint8_t connected;
+};
+
+struct NavOffMeshConnection
+{
+    NavOffMeshConnectionEnd endPoints[2];
+    float radius;
+    float costModifier;
+    uint8_t linkDirection;
+    uint32_t flags;
+    uint8_t area;
+    uint16_t linkType;
+    uint32_t userID;
+    int firstLink;
+    uint32_t salt;
+    int next;
+};
+
+// What addOffMeshConnection is given.
+struct OffMeshConnectionParams
+{
+    float startPos[3];
+    float endPos[3];
+    float width;
+    float costModifier;
+    uint8_t linkDirection;
+    uint32_t flags;
+    uint16_t area;
+    uint16_t linkType;
+    uint32_t userID;
+};
+
+constexpr uint32_t kNavTileFreeData = 1;
+
+struct dtMeshTile
+{
+    uint32_t surfaceID;
+    uint32_t salt;
+    NavMeshTileHeader* header;
+    int* polyLinks;
+    NavPoly* polys;
+    float* verts;
+    NavPolyDetail* detailMeshes;
+    float* detailVerts;
+    uint16_t* detailTris;
+    NavBVNode* bvTree;
+    unsigned char* data;
+    int dataSize;
+    uint32_t flags;
+    int next;
+};
+
+class dtQueryCallback
+{
+public:
+    virtual ~dtQueryCallback() = default;
+    virtual void process(const dtMeshTile* tile, const NavPoly** polys, const NavPolyRef* refs, int count) = 0;
+};
+
+class dtNavMesh
+{
+public:
+    dtNavMesh();
+    ~dtNavMesh();
+    dtNavMesh(const dtNavMesh&) = delete;
+    dtNavMesh& operator=(const dtNavMesh&) = delete;
+
+    NavStatus init(const NavMeshParams& params);
+    const NavMeshParams& getParams() const { return m_params; }
+
+    NavStatus addTile(unsigned char* data, int dataSize, uint32_t flags, uint32_t surfaceID, NavPolyRef* result);
+    NavStatus removeTile(NavPolyRef ref, unsigned char** data, int* dataSize);
+
+    NavPolyRef addOffMeshConnection(const OffMeshConnectionParams& params);
+    NavStatus removeOffMeshConnection(NavPolyRef ref);
+
+    NavStatus queryPolygons(const float* center, const float* extents, dtQueryCallback* callback) const;
+    NavPolyRef findNearestPoly(const float* center, const float* extents, float* nearestPt) const;
+
+    void calcTileLoc(const float* pos, int* tx, int* ty) const;
+    NavPolyRef getTileRefAt(uint32_t surfaceID, int x, int y) const;
+    int getTilesAt(int x, int y, const dtMeshTile** tiles, int maxTiles) const;
+    int getNeighbourTilesAt(int x, int y, int side, const dtMeshTile** tiles, int maxTiles) const;
+    const dtMeshTile* getTileByRef(NavPolyRef ref) const;
+    NavPolyRef getTileRef(const dtMeshTile* tile) const;
+    NavPolyRef getPolyRefBase(const dtMeshTile* tile) const;
+    NavStatus getTileAndPolyByRef(NavPolyRef ref, const dtMeshTile** tile, const NavPoly** poly) const;
+    void getTileAndPolyByRefUnsafe(NavPolyRef ref, const dtMeshTile** tile, const NavPoly** poly) const;
+    bool isValidPolyRef(NavPolyRef ref) const;
+    const NavLink* getFirstLink(NavPolyRef ref) const;
+    const NavLink* getLink(int index) const { return index >= 0 && index < m_linkCapacity ? &m_links[index] : nullptr; }
+    const NavLink* getNextLink(const NavLink* link) const { return getLink(link->next); }
+    uint32_t getPolyFlags(NavPolyRef ref) const;
+    uint8_t getPolyArea(NavPolyRef ref) const;
+    void getPolyFlagsAndArea(NavPolyRef ref, uint32_t* flags, uint8_t* area) const;
+    const NavOffMeshConnection* getOffMeshConnection(NavPolyRef ref) const;
+    NavStatus getOffMeshConnectionEndPoints(NavPolyRef prevRef, NavPolyRef connectionRef, float* startPos, float* endPos) const;
+    NavStatus getOffMeshConnectionUserID(NavPolyRef ref, uint32_t* userID) const;
+    NavStatus setOffMeshConnectionCostModifier(NavPolyRef ref, float costModifier);
+    NavStatus setOffMeshConnectionFlags(NavPolyRef ref, uint32_t flags);
+    // Copies the polygon's vertices (vertCount × 3 floats); with neighbours, fills maxNeis slots per
+    // edge with the polygons linked across it. Returns the vertex count, 0 for connections and bad references.
+    int getPolyVerticesAndNeighbours(NavPolyRef ref, float* verts, NavPolyRef* neighbours, int maxNeis) const;
+
+    int getMaxTiles() const { return m_tileCapacity; }
+    const dtMeshTile* getTile(int index) const { return index >= 0 && index < m_tileCapacity ? &m_tiles[index] : nullptr; }
+    int getTileCount() const { return m_tileCount; }
+    uint32_t getTimeStamp() const { return m_timeStamp; }
+    int getFirstOffMeshConnection() const { return m_firstOffMeshConnection; }
+    int getOffMeshConnectionCapacity() const { return m_offMeshCapacity; }
+    const NavOffMeshConnection* getOffMeshConnectionAt(int index) const
+    {
+        return index >= 0 && index < m_offMeshCapacity ? &m_offMeshConnections[index] : nullptr;
+    }
+    void getTileBounds(int* minX, int* minY, int* maxX, int* maxY) const
+    {
+        *minX = m_tileMinX; *minY = m_tileMinY; *maxX = m_tileMaxX; *maxY = m_tileMaxY;
+    }
+
+private:
+    dtMeshTile* tileForRef(NavPolyRef ref) const;
+    NavOffMeshConnection* connectionForRef(NavPolyRef ref) const;
+    int allocTileSlot();
+    int allocLink();
+    void freeLink(int index);
+    int allocConnection();
+    bool growTiles();
+    bool growLinks();
+    bool growConnections();
+    void bumpTimeStamp();
+
+    void connectIntLinks(int tileIndex);
+    void connectExtLinks(int tileIndex, int targetIndex, int side);
+    int findConnectingPolys(const float* profile, int profileCount, const dtMeshTile* tile, int side,
+                            NavPolyRef* refs, float* ranges, int maxPolys) const;
+    int buildEdgeProfile(const dtMeshTile* tile, const NavPoly* poly, int edge, float* points, int maxPoints) const;
+    void connectOffMeshConnection(int connectionIndex);
+    void unconnectLink(NavPolyRef from, NavPolyRef to);
+    void removeConnectionLinksToTile(const dtMeshTile* tile);
+    bool validateTile(const NavMeshTileHeader* header, const unsigned char* data) const;
+
+    int m_hashSize;
+    int m_hashMask;
+    int* m_hash;
+    int m_nextFreeTile;
+    int m_tileCapacity;
+    dtMeshTile* m_tiles;
+    int m_tileCount;
+    int m_nextFreeLink;
+    int m_linkCapacity;
+    NavLink* m_links;
+    int m_nextFreeOffMesh;
+    int m_offMeshCapacity;
+    NavOffMeshConnection* m_offMeshConnections;
+    uint8_t* m_offMeshInUse;
+    int m_firstOffMeshConnection;
+    uint32_t m_timeStamp;
+    int m_tileMinX, m_tileMinY, m_tileMaxX, m_tileMaxY;
+    NavMeshParams m_params;
+};

@@ -1,0 +1,261 @@
+#include "Runtime/NavMesh/NavMeshGeometry.h"
+
+float NavDistancePtSegSqr2D(const float* pt, const float* p, const float* q, float& t)
+{
+    const float pqx = q[0] - p[0];
+    const float pqz = q[2] - p[2];
+    float dx = pt[0] - p[0];
+    float dz = pt[2] - p[2];
+    const float d = pqx * pqx + pqz * pqz;
+    t = pqx * dx + pqz * dz;
+    if (d > 0)
+        t /= d;
+    t = NavClampf(t, 0.0f, 1.0f);
+    dx = p[0] + t * pqx - pt[0];
+    dz = p[2] + t * pqz - pt[2];
+    return dx * dx + dz * dz;
+}
+
+float NavDistancePtSegSqr(const float* pt, const float* p, const float* q)
+{
+    float pq[3], d[3];
+    NavVsub(pq, q, p);
+    NavVsub(d, pt, p);
+    const float len = NavVlenSqr(pq);
+    float t = NavVdot(pq, d);
+    if (len > 0)
+        t /= len;
+    t = NavClampf(t, 0.0f, 1.0f);
+    float c[3];
+    NavVmad(c, p, pq, t);
+    return NavVdistSqr(c, pt);
+}
+
+void NavClosestPtPointTriangle(float* closest, const float* p, const float* a, const float* b, const float* c)
+{
+    float ab[3], ac[3], ap[3];
+    NavVsub(ab, b, a);
+    NavVsub(ac, c, a);
+    NavVsub(ap, p, a);
+    const float d1 = NavVdot(ab, ap);
+    const float d2 = NavVdot(ac, ap);
+    if (d1 <= 0.0f && d2 <= 0.0f)
+    {
+        NavVcopy(closest, a);
+        return;
+    }
+    float bp[3];
+    NavVsub(bp, p, b);
+    const float d3 = NavVdot(ab, bp);
+    const float d4 = NavVdot(ac, bp);
+    if (d3 >= 0.0f && d4 <= d3)
+    {
+        NavVcopy(closest, b);
+        return;
+    }
+    const float vc = d1 * d4 - d3 * d2;
+    if (vc <= 0.0f && d1 >= 0.0f && d3 <= 0.0f)
+    {
+        const float v = d1 / (d1 - d3);
+        NavVmad(closest, a, ab, v);
+        return;
+    }
+    float cp[3];
+    NavVsub(cp, p, c);
+    const float d5 = NavVdot(ab, cp);
+    const float d6 = NavVdot(ac, cp);
+    if (d6 >= 0.0f && d5 <= d6)
+    {
+        NavVcopy(closest, c);
+        return;
+    }
+    const float vb = d5 * d2 - d1 * d6;
+    if (vb <= 0.0f && d2 >= 0.0f && d6 <= 0.0f)
+    {
+        const float w = d2 / (d2 - d6);
+        NavVmad(closest, a, ac, w);
+        return;
+    }
+    const float va = d3 * d6 - d5 * d4;
+    if (va <= 0.0f && (d4 - d3) >= 0.0f && (d5 - d6) >= 0.0f)
+    {
+        const float w = (d4 - d3) / ((d4 - d3) + (d5 - d6));
+        float bc[3];
+        NavVsub(bc, c, b);
+        NavVmad(closest, b, bc, w);
+        return;
+    }
+    const float denom = 1.0f / (va + vb + vc);
+    const float v = vb * denom;
+    const float w = vc * denom;
+    closest[0] = a[0] + ab[0] * v + ac[0] * w;
+    closest[1] = a[1] + ab[1] * v + ac[1] * w;
+    closest[2] = a[2] + ab[2] * v + ac[2] * w;
+}
+
+bool NavClosestHeightPointTriangle(const float* p, const float* a, const float* b, const float* c, float& h)
+{
+    float v0[3], v1[3], v2[3];
+    NavVsub(v0, c, a);
+    NavVsub(v1, b, a);
+    NavVsub(v2, p, a);
+    const float dot00 = v0[0] * v0[0] + v0[2] * v0[2];
+    const float dot01 = v0[0] * v1[0] + v0[2] * v1[2];
+    const float dot02 = v0[0] * v2[0] + v0[2] * v2[2];
+    const float dot11 = v1[0] * v1[0] + v1[2] * v1[2];
+    const float dot12 = v1[0] * v2[0] + v1[2] * v2[2];
+    const float denom = dot00 * dot11 - dot01 * dot01;
+    if (denom == 0.0f)
+        return false;
+    const float invDenom = 1.0f / denom;
+    const float u = (dot11 * dot02 - dot01 * dot12) * invDenom;
+    const float v = (dot00 * dot12 - dot01 * dot02) * invDenom;
+    const float eps = 1e-4f;
+    if (u >= -eps && v >= -eps && (u + v) <= 1.0f + eps)
+    {
+        h = a[1] + v0[1] * u + v1[1] * v;
+        return true;
+    }
+    return false;
+}
+
+bool NavDistancePtPolyEdgesSqr(const float* pt, const float* verts, int nverts, float* ed, float* et)
+{
+    bool c = false;
+    for (int i = 0, j = nverts - 1; i < nverts; j = i++)
+    {
+        const float* vi = &verts[i * 3];
+        const float* vj = &verts[j * 3];
+        if (((vi[2] > pt[2]) != (vj[2] > pt[2])) &&
+            (pt[0] < (vj[0] - vi[0]) * (pt[2] - vi[2]) / (vj[2] - vi[2]) + vi[0]))
+            c = !c;
+        ed[j] = NavDistancePtSegSqr2D(pt, vj, vi, et[j]);
+    }
+    return c;
+}
+
+bool NavPointInPolygon(const float* pt, const float* verts, int nverts)
+{
+    bool c = false;
+    for (int i = 0, j = nverts - 1; i < nverts; j = i++)
+    {
+        const float* vi = &verts[i * 3];
+        const float* vj = &verts[j * 3];
+        if (((vi[2] > pt[2]) != (vj[2] > pt[2])) &&
+            (pt[0] < (vj[0] - vi[0]) * (pt[2] - vi[2]) / (vj[2] - vi[2]) + vi[0]))
+            c = !c;
+    }
+    return c;
+}
+
+bool NavPointInConvexPolygon(const float* pt, const float* verts, int nverts)
+{
+    bool anyPositive = false, anyNegative = false;
+    for (int i = 0, j = nverts - 1; i < nverts; j = i++)
+    {
+        const float area = NavTriArea2D(&verts[j * 3], &verts[i * 3], pt);
+        if (area > 0.0f)
+            anyPositive = true;
+        else if (area < 0.0f)
+            anyNegative = true;
+        if (anyPositive && anyNegative)
+            return false;
+    }
+    return nverts > 0;
+}
+
+namespace
+{
+void NavProjectPoly(const float* axis, const float* poly, int npoly, float& rmin, float& rmax)
+{
+    rmin = rmax = axis[0] * poly[0] + axis[2] * poly[2];
+    for (int i = 1; i < npoly; ++i)
+    {
+        const float d = axis[0] * poly[i * 3] + axis[2] * poly[i * 3 + 2];
+        rmin = d < rmin ? d : rmin;
+        rmax = d > rmax ? d : rmax;
+    }
+}
+
+bool NavOverlapRange(float amin, float amax, float bmin, float bmax, float eps)
+{
+    return !((amin + eps) > bmax || (amax - eps) < bmin);
+}
+} // namespace
+
+bool NavOverlapPolyPoly2D(const float* polya, int npolya, const float* polyb, int npolyb)
+{
+    const float eps = 1e-4f;
+    for (int i = 0, j = npolya - 1; i < npolya; j = i++)
+    {
+        const float* va = &polya[j * 3];
+        const float* vb = &polya[i * 3];
+        const float n[3] = {vb[2] - va[2], 0, -(vb[0] - va[0])};
+        float amin, amax, bmin, bmax;
+        NavProjectPoly(n, polya, npolya, amin, amax);
+        NavProjectPoly(n, polyb, npolyb, bmin, bmax);
+        if (!NavOverlapRange(amin, amax, bmin, bmax, eps))
+            return false;
+    }
+    for (int i = 0, j = npolyb - 1; i < npolyb; j = i++)
+    {
+        const float* va = &polyb[j * 3];
+        const float* vb = &polyb[i * 3];
+        const float n[3] = {vb[2] - va[2], 0, -(vb[0] - va[0])};
+        float amin, amax, bmin, bmax;
+        NavProjectPoly(n, polya, npolya, amin, amax);
+        NavProjectPoly(n, polyb, npolyb, bmin, bmax);
+        if (!NavOverlapRange(amin, amax, bmin, bmax, eps))
+            return false;
+    }
+    return true;
+}
+
+bool NavIntersectSegmentPoly2D(const float* p0, const float* p1, const float* verts, int nverts, float& tmin,
+                               float& tmax, int& segMin, int& segMax)
+{
+    const float eps = 0.00000001f;
+    tmin = 0;
+    tmax = 1;
+    segMin = -1;
+    segMax = -1;
+    float dir[3];
+    NavVsub(dir, p1, p0);
+    for (int i = 0, j = nverts - 1; i < nverts; j = i++)
+    {
+        float edge[3], diff[3];
+        NavVsub(edge, &verts[i * 3], &verts[j * 3]);
+        NavVsub(diff, p0, &verts[j * 3]);
+        const float n = edge[2] * diff[0] - edge[0] * diff[2];
+        const float d = dir[2] * edge[0] - dir[0] * edge[2];
+        if (std::fabs(d) < eps)
+        {
+            // Parallel to the edge: outside it means no overlap at all.
+            if (n < 0)
+                return false;
+            continue;
+        }
+        const float t = n / d;
+        if (d < 0)
+        {
+            if (t > tmin)
+            {
+                tmin = t;
+                segMin = j;
+                if (tmin > tmax)
+                    return false;
+            }
+        }
+        else
+        {
+            if (t < tmax)
+            {
+                tmax = t;
+                segMax = j;
+                if (tmax < tmin)
+                    return false;
+            }
+        }
+    }
+    return true;
+}

@@ -1,0 +1,63 @@
+#pragma once
+// Small vector and polygon helpers of the navigation runtime. Points are float[3], y up; the
+// "2D" helpers work in the x-z plane.
+
+#include <cmath>
+
+inline void NavVcopy(float* d, const float* s) { d[0] = s[0]; d[1] = s[1]; d[2] = s[2]; }
+inline void NavVset(float* d, float x, float y, float z) { d[0] = x; d[1] = y; d[2] = z; }
+inline void NavVsub(float* d, const float* a, const float* b) { d[0] = a[0] - b[0]; d[1] = a[1] - b[1]; d[2] = a[2] - b[2]; }
+inline void NavVadd(float* d, const float* a, const float* b) { d[0] = a[0] + b[0]; d[1] = a[1] + b[1]; d[2] = a[2] + b[2]; }
+inline void NavVmad(float* d, const float* a, const float* b, float s)
+{
+    d[0] = a[0] + b[0] * s; d[1] = a[1] + b[1] * s; d[2] = a[2] + b[2] * s;
+}
+inline void NavVlerp(float* d, const float* a, const float* b, float t)
+{
+    d[0] = a[0] + (b[0] - a[0]) * t; d[1] = a[1] + (b[1] - a[1]) * t; d[2] = a[2] + (b[2] - a[2]) * t;
+}
+inline void NavVmin(float* mn, const float* v) { mn[0] = std::fmin(mn[0], v[0]); mn[1] = std::fmin(mn[1], v[1]); mn[2] = std::fmin(mn[2], v[2]); }
+inline void NavVmax(float* mx, const float* v) { mx[0] = std::fmax(mx[0], v[0]); mx[1] = std::fmax(mx[1], v[1]); mx[2] = std::fmax(mx[2], v[2]); }
+inline float NavVdot(const float* a, const float* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+inline float NavVdistSqr(const float* a, const float* b)
+{
+    const float dx = b[0] - a[0], dy = b[1] - a[1], dz = b[2] - a[2];
+    return dx * dx + dy * dy + dz * dz;
+}
+inline float NavVdist(const float* a, const float* b) { return std::sqrt(NavVdistSqr(a, b)); }
+inline float NavVdist2DSqr(const float* a, const float* b)
+{
+    const float dx = b[0] - a[0], dz = b[2] - a[2];
+    return dx * dx + dz * dz;
+}
+inline float NavVdist2D(const float* a, const float* b) { return std::sqrt(NavVdist2DSqr(a, b)); }
+inline float NavVlenSqr(const float* v) { return NavVdot(v, v); }
+// Two points are equal when their squared distance is below 2^-28.
+inline bool NavVequal(const float* a, const float* b) { return NavVdistSqr(a, b) < (1.0f / 16384.0f) * (1.0f / 16384.0f); }
+// (c.x - a.x)(b.z - a.z) - (b.x - a.x)(c.z - a.z)
+inline float NavTriArea2D(const float* a, const float* b, const float* c)
+{
+    return (c[0] - a[0]) * (b[2] - a[2]) - (b[0] - a[0]) * (c[2] - a[2]);
+}
+inline float NavClampf(float v, float lo, float hi) { return v < lo ? lo : (v > hi ? hi : v); }
+
+// Squared x-z distance from pt to segment pq; t receives the clamped parameter.
+float NavDistancePtSegSqr2D(const float* pt, const float* p, const float* q, float& t);
+// Squared 3D distance from pt to segment pq.
+float NavDistancePtSegSqr(const float* pt, const float* p, const float* q);
+// Closest point on triangle abc to p (vertex, edge and face regions).
+void NavClosestPtPointTriangle(float* closest, const float* p, const float* a, const float* b, const float* c);
+// Height of p inside triangle abc in x-z (both barycentric coordinates >= -0.0001, sum <= 1.0001).
+bool NavClosestHeightPointTriangle(const float* p, const float* a, const float* b, const float* c, float& h);
+// Crossing-number test of pt against the outline; ed and et receive each edge's squared
+// distance and parameter (edge j runs from vertex j to vertex j + 1).
+bool NavDistancePtPolyEdgesSqr(const float* pt, const float* verts, int nverts, float* ed, float* et);
+// Crossing-number test only.
+bool NavPointInPolygon(const float* pt, const float* verts, int nverts);
+// Half-plane test against every edge of a convex outline (either winding, boundary inside).
+bool NavPointInConvexPolygon(const float* pt, const float* verts, int nverts);
+// Separating-axis overlap of two convex outlines in x-z with a tolerance of 0.0001.
+bool NavOverlapPolyPoly2D(const float* polya, int npolya, const float* polyb, int npolyb);
+// Parametric clip of segment p0-p1 against a convex outline in x-z.
+bool NavIntersectSegmentPoly2D(const float* p0, const float* p1, const float* verts, int nverts, float& tmin,
+                               float& tmax, int& segMin, int& segMax);

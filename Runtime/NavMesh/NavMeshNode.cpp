@@ -1,0 +1,139 @@
+#include "Runtime/NavMesh/NavMeshNode.h"
+
+#include "Runtime/NavMesh/NavMeshMemory.h"
+
+#include <cstring>
+
+uint32_t NavHashRef(NavPolyRef ref)
+{
+    uint64_t key = ref;
+    key = (~key) + (key << 18);
+    key = key ^ (key >> 31);
+    key = key * 21;
+    key = key ^ (key >> 11);
+    key = key + (key << 6);
+    key = key ^ (key >> 22);
+    return uint32_t(key);
+}
+
+dtNodePool::dtNodePool(int maxNodes, int hashSize)
+    : m_nodes(nullptr), m_first(nullptr), m_next(nullptr), m_maxNodes(maxNodes), m_hashSize(hashSize), m_nodeCount(0)
+{
+    if (m_maxNodes < 1)
+        m_maxNodes = 1;
+    if (m_maxNodes > 65535)
+        m_maxNodes = 65535;
+    if (m_hashSize < 1)
+        m_hashSize = 1;
+    m_nodes = static_cast<dtNode*>(dtAlloc(sizeof(dtNode) * size_t(m_maxNodes)));
+    m_next = static_cast<uint16_t*>(dtAlloc(sizeof(uint16_t) * size_t(m_maxNodes)));
+    m_first = static_cast<uint16_t*>(dtAlloc(sizeof(uint16_t) * size_t(m_hashSize)));
+    if (m_first)
+        std::memset(m_first, 0xff, sizeof(uint16_t) * size_t(m_hashSize));
+    if (m_next)
+        std::memset(m_next, 0xff, sizeof(uint16_t) * size_t(m_maxNodes));
+}
+
+dtNodePool::~dtNodePool()
+{
+    dtFree(m_nodes);
+    dtFree(m_next);
+    dtFree(m_first);
+}
+
+void dtNodePool::clear()
+{
+    std::memset(m_first, 0xff, sizeof(uint16_t) * size_t(m_hashSize));
+    m_nodeCount = 0;
+}
+
+dtNode* dtNodePool::findNode(NavPolyRef id)
+{
+    const uint32_t bucket = NavHashRef(id) & uint32_t(m_hashSize - 1);
+    for (uint16_t i = m_first[bucket]; i != kNavNullNodeIndex; i = m_next[i])
+        if (m_nodes[i].id == id)
+            return &m_nodes[i];
+    return nullptr;
+}
+
+dtNode* dtNodePool::getNode(NavPolyRef id)
+{
+    const uint32_t bucket = NavHashRef(id) & uint32_t(m_hashSize - 1);
+    for (uint16_t i = m_first[bucket]; i != kNavNullNodeIndex; i = m_next[i])
+        if (m_nodes[i].id == id)
+            return &m_nodes[i];
+    if (m_nodeCount >= m_maxNodes)
+        return nullptr;
+    const uint16_t i = uint16_t(m_nodeCount++);
+    dtNode* node = &m_nodes[i];
+    node->pos[0] = node->pos[1] = node->pos[2] = 0;
+    node->cost = 0;
+    node->total = 0;
+    node->flagsAndParent = 0;
+    node->id = id;
+    m_next[i] = m_first[bucket];
+    m_first[bucket] = i;
+    return node;
+}
+
+dtNodeQueue::dtNodeQueue(int capacity) : m_heap(nullptr), m_capacity(capacity < 1 ? 1 : capacity), m_size(0)
+{
+    m_heap = static_cast<dtNode**>(dtAlloc(sizeof(dtNode*) * size_t(m_capacity + 1)));
+}
+
+dtNodeQueue::~dtNodeQueue() { dtFree(m_heap); }
+
+void dtNodeQueue::bubbleUp(int i, dtNode* node)
+{
+    int parent = (i - 1) / 2;
+    while (i > 0 && node->total < m_heap[parent]->total)
+    {
+        m_heap[i] = m_heap[parent];
+        i = parent;
+        parent = (i - 1) / 2;
+    }
+    m_heap[i] = node;
+}
+
+void dtNodeQueue::trickleDown(int i, dtNode* node)
+{
+    int child = i * 2 + 1;
+    while (child < m_size)
+    {
+        if (child + 1 < m_size && m_heap[child + 1]->total < m_heap[child]->total)
+            ++child;
+        m_heap[i] = m_heap[child];
+        i = child;
+        child = i * 2 + 1;
+    }
+    bubbleUp(i, node);
+}
+
+dtNode* dtNodeQueue::pop()
+{
+    dtNode* result = m_heap[0];
+    --m_size;
+    if (m_size > 0)
+        trickleDown(0, m_heap[m_size]);
+    return result;
+}
+
+void dtNodeQueue::push(dtNode* node)
+{
+    if (m_size > m_capacity)
+        return;
+    ++m_size;
+    bubbleUp(m_size - 1, node);
+}
+
+void dtNodeQueue::modify(dtNode* node)
+{
+    for (int i = 0; i < m_size; ++i)
+    {
+        if (m_heap[i] == node)
+        {
+            bubbleUp(i, node);
+            return;
+        }
+    }
+}

@@ -1,0 +1,78 @@
+#pragma once
+// Search nodes of the navigation queries: a fixed pool found by hashing the polygon reference and
+// a binary min-heap of open nodes ordered by total cost.
+
+#include "Runtime/NavMesh/NavMeshTypes.h"
+
+constexpr uint32_t kNavNodeParentMask = 0x3fffffffu;
+constexpr uint32_t kNavNodeOpen = 0x40000000u;
+constexpr uint32_t kNavNodeClosed = 0x80000000u;
+constexpr uint16_t kNavNullNodeIndex = 0xffff;
+
+struct dtNode
+{
+    float pos[3];
+    float cost;
+    float total;
+    uint32_t flagsAndParent; // bits 0-29: 1 + parent index (0 = none); bit 30 open; bit 31 closed
+    NavPolyRef id;
+
+    uint32_t parent() const { return flagsAndParent & kNavNodeParentMask; }
+    void setParent(uint32_t p) { flagsAndParent = (flagsAndParent & ~kNavNodeParentMask) | (p & kNavNodeParentMask); }
+    bool isOpen() const { return (flagsAndParent & kNavNodeOpen) != 0; }
+    bool isClosed() const { return (flagsAndParent & kNavNodeClosed) != 0; }
+};
+
+uint32_t NavHashRef(NavPolyRef ref);
+
+class dtNodePool
+{
+public:
+    dtNodePool(int maxNodes, int hashSize);
+    ~dtNodePool();
+    dtNodePool(const dtNodePool&) = delete;
+    dtNodePool& operator=(const dtNodePool&) = delete;
+
+    bool valid() const { return m_nodes != nullptr && m_first != nullptr && m_next != nullptr; }
+    void clear();
+    dtNode* getNode(NavPolyRef id);
+    dtNode* findNode(NavPolyRef id);
+    // 1 + index of a node (0 for null), as parents are stored.
+    uint32_t getNodeIdx(const dtNode* node) const { return node ? uint32_t(node - m_nodes) + 1 : 0; }
+    dtNode* getNodeAtIdx(uint32_t idx) { return idx ? &m_nodes[idx - 1] : nullptr; }
+    int getNodeCount() const { return m_nodeCount; }
+    int getMaxNodes() const { return m_maxNodes; }
+
+private:
+    dtNode* m_nodes;
+    uint16_t* m_first;
+    uint16_t* m_next;
+    int m_maxNodes;
+    int m_hashSize;
+    int m_nodeCount;
+};
+
+class dtNodeQueue
+{
+public:
+    explicit dtNodeQueue(int capacity);
+    ~dtNodeQueue();
+    dtNodeQueue(const dtNodeQueue&) = delete;
+    dtNodeQueue& operator=(const dtNodeQueue&) = delete;
+
+    bool valid() const { return m_heap != nullptr; }
+    void clear() { m_size = 0; }
+    bool empty() const { return m_size == 0; }
+    dtNode* top() { return m_heap[0]; }
+    dtNode* pop();
+    void push(dtNode* node);
+    void modify(dtNode* node);
+
+private:
+    void bubbleUp(int i, dtNode* node);
+    void trickleDown(int i, dtNode* node);
+
+    dtNode** m_heap;
+    int m_capacity;
+    int m_size;
+};

@@ -1,0 +1,177 @@
+#include "Runtime/NavMesh/ProximityGrid.h"
+
+#include "Runtime/NavMesh/NavMeshMemory.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace
+{
+constexpr uint16_t kProximityNull = 0xffff;
+// Cells are 16-bit: coordinates are computed in 32 bits and clamped into that range.
+constexpr int kProximityCellLimit = 32767;
+// A query over more cells than this walks the item pool instead of the cells.
+constexpr int64_t kProximityMaxQueryCells = 4096;
+
+int ProximityNextPow2(int v)
+{
+    int p = 1;
+    while (p < v)
+        p <<= 1;
+    return p;
+}
+
+int ProximityClampCell(float v)
+{
+    if (!(v == v))
+        return 0;
+    const float f = std::floor(v);
+    if (f > float(kProximityCellLimit))
+        return kProximityCellLimit;
+    if (f < float(-kProximityCellLimit))
+        return -kProximityCellLimit;
+    return int(f);
+}
+} // namespace
+
+ProximityGrid::~ProximityGrid()
+{
+    dtFree(m_pool);
+    dtFree(m_buckets);
+}
+
+bool ProximityGrid::init(int maxItems)
+{
+    dtFree(m_pool);
+    dtFree(m_buckets);
+    m_pool = nullptr;
+    m_buckets = nullptr;
+    m_poolSize = maxItems < 1 ? 1 : (maxItems > 65535 ? 65535 : maxItems);
+    m_bucketsSize = ProximityNextPow2(m_poolSize);
+    m_pool = static_cast<Item*>(dtAlloc(sizeof(Item) * size_t(m_poolSize)));
+    m_buckets = static_cast<uint16_t*>(dtAlloc(sizeof(uint16_t) * size_t(m_bucketsSize)));
+    if (m_pool == nullptr || m_buckets == nullptr)
+        return false;
+    clear(1.0f, 1.0f);
+    return true;
+}
+
+void ProximityGrid::clear(float cellSizeX, float cellSizeZ)
+{
+    if (m_buckets)
+        std::memset(m_buckets, 0xff, sizeof(uint16_t) * size_t(m_bucketsSize));
+    m_poolHead = 0;
+    m_bounds[0] = 0xffff;
+    m_bounds[1] = 0xffff;
+    m_bounds[2] = -0xffff;
+    m_bounds[3] = -0xffff;
+    m_invCellSizeX = 1.0f / cellSizeX;
+    m_invCellSizeZ = 1.0f / cellSizeZ;
+}
+
+int ProximityGrid::cellX(float v) const { return ProximityClampCell(v * m_invCellSizeX); }
+int ProximityGrid::cellZ(float v) const { return ProximityClampCell(v * m_invCellSizeZ); }
+
+int ProximityGrid::bucketOf(int x, int z) const
+{
+    const uint32_t h = (uint32_t(x) * 73856093u) ^ (uint32_t(z) * 19349663u);
+    return int(h & uint32_t(m_bucketsSize - 1));
+}
+
+void ProximityGrid::addItem(uint16_t id, float minx, float minz, float maxx, float maxz)
+{
+    const int iminx = cellX(minx), iminz = cellZ(minz);
+    const int imaxx = cellX(maxx), imaxz = cellZ(maxz);
+    m_bounds[0] = iminx < m_bounds[0] ? iminx : m_bounds[0];
+    m_bounds[1] = iminz < m_bounds[1] ? iminz : m_bounds[1];
+    m_bounds[2] = imaxx > m_bounds[2] ? imaxx : m_bounds[2];
+    m_bounds[3] = imaxz > m_bounds[3] ? imaxz : m_bounds[3];
+    for (int z = iminz; z <= imaxz; ++z)
+    {
+        for (int x = iminx; x <= imaxx; ++x)
+        {
+            if (m_poolHead >= m_poolSize)
+                return;
+            const int b = bucketOf(x, z);
+            const uint16_t idx = uint16_t(m_poolHead++);
+            Item& item = m_pool[idx];
+            item.id = id;
+            item.x = int16_t(x);
+            item.z = int16_t(z);
+            item.next = m_buckets[b];
+            m_buckets[b] = idx;
+        }
+    }
+}
+
+int ProximityGrid::collectCell(int x, int z, uint16_t* ids, int n, int maxIds, bool checkDuplicates) const
+{
+    for (uint16_t idx = m_buckets[bucketOf(x, z)]; idx != kProximityNull && n < maxIds; idx = m_pool[idx].next)
+    {
+        const Item& item = m_pool[idx];
+        if (item.x != x || item.z != z)
+            continue;
+        bool seen = false;
+        if (checkDuplicates)
+            for (int k = 0; k < n && !seen; ++k)
+                seen = ids[k] == item.id;
+        if (!seen)
+            ids[n++] = item.id;
+    }
+    return n;
+}
+
+int ProximityGrid::queryItems(float minx, float minz, float maxx, float maxz, uint16_t* ids, int maxIds) const
+{
+    int iminx = cellX(minx), iminz = cellZ(minz);
+    int imaxx = cellX(maxx), imaxz = cellZ(maxz);
+    iminx = iminx > m_bounds[0] ? iminx : m_bounds[0];
+    iminz = iminz > m_bounds[1] ? iminz : m_bounds[1];
+    imaxx = imaxx < m_bounds[2] ? imaxx : m_bounds[2];
+    imaxz = imaxz < m_bounds[3] ? imaxz : m_bounds[3];
+    if (iminx > imaxx || iminz > imaxz || maxIds <= 0)
+        return 0;
+    if (iminx == imaxx && iminz == imaxz)
+        return collectCell(iminx, iminz, ids, 0, maxIds, false);
+
+    const int64_t cells = int64_t(imaxx - iminx + 1) * int64_t(imaxz - iminz + 1);
+    int n = 0;
+    if (cells > kProximityMaxQueryCells)
+    {
+        // A range this wide is answered from the items themselves, so the work stays bounded.
+        for (int i = 0; i < m_poolHead && n < maxIds; ++i)
+        {
+            const Item& item = m_pool[i];
+            if (item.x < iminx || item.x > imaxx || item.z < iminz || item.z > imaxz)
+                continue;
+            bool seen = false;
+            for (int k = 0; k < n && !seen; ++k)
+                seen = ids[k] == item.id;
+            if (!seen)
+                ids[n++] = item.id;
+        }
+        return n;
+    }
+
+    const int cx = (iminx + imaxx) / 2;
+    const int cz = (iminz + imaxz) / 2;
+    const int w = (imaxx - iminx + 1) | 1;
+    const int h = (imaxz - iminz + 1) | 1;
+    const int side = w > h ? w : h;
+    int x = 0, z = 0, dx = 0, dz = -1;
+    for (int64_t step = 0, steps = int64_t(side) * side; step < steps && n < maxIds; ++step)
+    {
+        const int px = cx + x, pz = cz + z;
+        if (px >= iminx && px <= imaxx && pz >= iminz && pz <= imaxz)
+            n = collectCell(px, pz, ids, n, maxIds, true);
+        if (x == z || (x < 0 && x == -z) || (x > 0 && x == 1 - z))
+        {
+            const int t = dx;
+            dx = -dz;
+            dz = t;
+        }
+        x += dx;
+        z += dz;
+    }
+    return n;
+}

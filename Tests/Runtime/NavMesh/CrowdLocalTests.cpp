@@ -1,0 +1,188 @@
+#include "Runtime/NavMesh/ObstacleAvoidance.h"
+#include "Runtime/NavMesh/ProximityGrid.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+TEST(ProximityGrid, ItemsAppearOncePerQueryAndFarQueriesFindNothing)
+{
+    ProximityGrid grid;
+    ASSERT_TRUE(grid.init(64));
+    grid.clear(1.0f, 1.0f);
+    grid.addItem(7, 0.2f, 0.2f, 4.8f, 3.9f); // spans 5 × 4 cells
+    grid.addItem(3, 10.5f, 10.5f, 10.6f, 10.6f);
+    grid.addItem(5, -2.5f, 1.5f, -2.4f, 1.6f);
+    EXPECT_EQ(22, grid.getItemCount());
+
+    uint16_t ids[16];
+    int n = grid.queryItems(-5, -5, 20, 20, ids, 16);
+    std::vector<uint16_t> found(ids, ids + n);
+    std::sort(found.begin(), found.end());
+    EXPECT_EQ((std::vector<uint16_t>{3, 5, 7}), found);
+
+    // A single cell.
+    n = grid.queryItems(2.5f, 2.5f, 2.6f, 2.6f, ids, 16);
+    ASSERT_EQ(1, n);
+    EXPECT_EQ(7, ids[0]);
+    // Entirely outside everything inserted.
+    EXPECT_EQ(0, grid.queryItems(100, 100, 110, 110, ids, 16));
+    // The spiral visits the centre first: the nearest item comes first and a cut keeps it.
+    n = grid.queryItems(8, 8, 13, 13, ids, 1);
+    ASSERT_EQ(1, n);
+    EXPECT_EQ(3, ids[0]);
+}
+
+TEST(ProximityGrid, FullPoolsAndHugeRangesStayBounded)
+{
+    ProximityGrid grid;
+    ASSERT_TRUE(grid.init(8));
+    grid.clear(0.5f, 0.5f);
+    grid.addItem(1, 0, 0, 100, 100); // far more cells than the pool holds: the rest is not entered
+    EXPECT_EQ(8, grid.getItemCount());
+    // An item at the edge of the 16-bit cell range and a query over everything.
+    grid.clear(0.001f, 0.001f);
+    grid.addItem(2, -1e9f, -1e9f, -1e9f, -1e9f);
+    grid.addItem(4, 1e9f, 1e9f, 1e9f, 1e9f);
+    uint16_t ids[4];
+    const int n = grid.queryItems(-1e9f, -1e9f, 1e9f, 1e9f, ids, 4);
+    EXPECT_EQ(2, n);
+}
+
+namespace
+{
+ObstacleAvoidanceParams DefaultParams() { return ObstacleAvoidanceParams{0.7f, 0.2f, 0.1f, 2.0f, 7, 3, 3, 0}; }
+
+CrowdObstacle Obstacle(CrowdObstacleShape shape, float x, float z, float sx, float sy, float sz)
+{
+    CrowdObstacle o{};
+    o.pos[0] = x;
+    o.pos[1] = sy;
+    o.pos[2] = z;
+    o.size[0] = sx;
+    o.size[1] = sy;
+    o.size[2] = sz;
+    o.xAxis[0] = 1;
+    o.yAxis[1] = 1;
+    o.zAxis[2] = 1;
+    o.shape = shape;
+    ComputeObstacleExtents(o);
+    return o;
+}
+} // namespace
+
+TEST(ObstacleAvoidance, NothingAroundKeepsTheDesiredVelocity)
+{
+    ObstacleAvoidanceQuery query;
+    const float pos[3] = {0, 0, 0}, vel[3] = {0, 0, 0}, desired[3] = {5, 0, 0};
+    query.reset(pos, 0.5f, 2.0f);
+    float out[3];
+    EXPECT_EQ(0, query.sampleVelocity(vel, desired, DefaultParams(), 1.0f, 2.0f, out));
+    EXPECT_EQ(5.0f, out[0]);
+}
+
+TEST(ObstacleAvoidance, AnAgentAheadIsAvoidedAndTheDesiredVelocityIsTheFirstSample)
+{
+    ObstacleAvoidanceQuery query;
+    const float pos[3] = {0, 0, 0}, vel[3] = {1, 0, 0}, desired[3] = {1, 0, 0};
+    query.reset(pos, 0.5f, 2.0f);
+    const float other[3] = {1.5f, 0, 0}, otherVel[3] = {-1, 0, 0};
+    query.addCircle(other, otherVel, 0.5f, 1.0f);
+    float out[3];
+    const int scored = query.sampleVelocity(vel, desired, DefaultParams(), 1.0f, 2.0f, out);
+    EXPECT_EQ(3 * 22, scored);
+    EXPECT_GT(std::fabs(out[2]), 0.2f); // turns aside
+    EXPECT_EQ(0.0f, out[1]);
+
+    // With a faster desired velocity than the maximum, the desired one is still scored first (one
+    // pass, so the first pass's best is the result).
+    query.reset(pos, 0.5f, 2.0f);
+    const float far[3] = {50, 0, 50};
+    query.addCircle(far, otherVel, 0.5f, 1.0f);
+    const float fast[3] = {3, 0, 0};
+    ObstacleAvoidanceParams onePass = DefaultParams();
+    onePass.adaptiveDepth = 1;
+    // The other samples lie around 0.7 × the desired velocity, beyond the maximum speed.
+    EXPECT_EQ(1, query.sampleVelocity(vel, fast, onePass, 1.0f, 2.0f, out));
+    EXPECT_FLOAT_EQ(3.0f, out[0]);
+}
+
+TEST(ObstacleAvoidance, TouchingWallsBlockCandidatesIntoThem)
+{
+    ObstacleAvoidanceQuery query;
+    const float pos[3] = {0, 0, 0.01f};
+    query.reset(pos, 0.5f, 2.0f);
+    // A wall along x at z = 0, facing +z (the agent's side).
+    const float a[3] = {-5, 0, 0}, b[3] = {5, 0, 0};
+    query.addWallSegment(b, a);
+    ASSERT_EQ(1, query.getWallSegmentCount());
+    const float vel[3] = {0, 0, 0};
+    float out[3];
+    // Unbiased samples all around: every candidate into (or along) the wall has time of impact 0, so
+    // the chosen one points away from it even though the agent wants to go into it.
+    ObstacleAvoidanceParams unbiased = DefaultParams();
+    unbiased.velBias = 0.0f;
+    unbiased.adaptiveDepth = 1;
+    const float into[3] = {0, 0, -1};
+    query.sampleVelocity(vel, into, unbiased, 1.0f, 2.0f, out);
+    EXPECT_GT(out[2], 0.0f);
+    const float away[3] = {0, 0, 1};
+    query.sampleVelocity(vel, away, DefaultParams(), 1.0f, 2.0f, out);
+    EXPECT_NEAR(1.0f, out[2], 0.05f);
+
+    // A wall whose back faces the agent is not collected.
+    const float farPos[3] = {0, 0, -3};
+    query.reset(farPos, 0.5f, 2.0f);
+    query.addWallSegment(b, a);
+    EXPECT_EQ(0, query.getWallSegmentCount());
+}
+
+TEST(ObstacleAvoidance, ObstacleShapes)
+{
+    // An upright capsule beside the agent is one circle; a leaning one is two circles and a segment.
+    ObstacleAvoidanceQuery query;
+    const float pos[3] = {0, 0, 0};
+    query.reset(pos, 0.5f, 2.0f);
+    CrowdObstacle capsule = Obstacle(kCrowdObstacleCapsule, 3, 0, 0.5f, 1.0f, 0.5f);
+    capsule.pos[1] = 5.0f; // above the agent: sliced below its lower cap
+    query.addCapsuleObstacle(capsule);
+    EXPECT_EQ(0, query.getCircleCount());
+    capsule.pos[1] = 2.8f; // its lower cap reaches down into the agent's height: one point
+    query.addCapsuleObstacle(capsule);
+    EXPECT_EQ(1, query.getCircleCount());
+    EXPECT_EQ(0, query.getObstacleSegmentCount());
+
+    query.reset(pos, 0.5f, 2.0f);
+    CrowdObstacle leaning = Obstacle(kCrowdObstacleCapsule, 3, 0, 0.5f, 2.0f, 0.5f);
+    const float s = std::sqrt(0.5f);
+    leaning.yAxis[0] = s;
+    leaning.yAxis[1] = s;
+    leaning.pos[1] = 1.0f;
+    ComputeObstacleExtents(leaning);
+    query.addCapsuleObstacle(leaning);
+    EXPECT_EQ(2, query.getCircleCount());
+    EXPECT_EQ(1, query.getObstacleSegmentCount());
+
+    // A box: the facing edges become segments and their corners circles.
+    query.reset(pos, 0.5f, 2.0f);
+    const CrowdObstacle box = Obstacle(kCrowdObstacleBox, 3, 0, 1, 2, 1); // y from 0 to 4
+    float hull[64];
+    EXPECT_EQ(4, SliceBoxObstacle(box, 0.0f, 2.0f, hull));
+    EXPECT_EQ(0, SliceBoxObstacle(box, 5.0f, 6.0f, hull));
+    query.addBoxObstacle(box);
+    EXPECT_EQ(1, query.getObstacleSegmentCount());
+    EXPECT_EQ(2, query.getCircleCount());
+
+    // Penetration: inside the box and beside it.
+    float depth = 0;
+    const float inside[3] = {3.5f, 0, 0};
+    ASSERT_TRUE(ObstaclePenetrationDepth(box, inside, 0.5f, 2.0f, depth));
+    EXPECT_FLOAT_EQ(1.0f, depth);
+    const float beside[3] = {1.8f, 0, 0};
+    ASSERT_TRUE(ObstaclePenetrationDepth(box, beside, 0.5f, 2.0f, depth));
+    EXPECT_NEAR(0.3f, depth, 1e-5f);
+    const float clear[3] = {0, 0, 0};
+    EXPECT_FALSE(ObstaclePenetrationDepth(box, clear, 0.5f, 2.0f, depth));
+}

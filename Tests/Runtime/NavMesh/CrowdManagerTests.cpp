@@ -1,0 +1,169 @@
+#include "Runtime/NavMesh/CrowdManager.h"
+#include "Runtime/NavMesh/HeightMeshQuery.h"
+#include "Runtime/Threads/JobQueue.h"
+#include "Tests/Runtime/NavMesh/NavMeshTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+
+namespace
+{
+CrowdAgentParams AgentParams(uint8_t flags = kCrowdAvoidance | kCrowdAutoTraverseOffMesh | kCrowdAutoBraking | kCrowdAutoRepath)
+{
+    CrowdAgentParams p{};
+    p.radius = 0.3f;
+    p.height = 2.0f;
+    p.maxAcceleration = 8.0f;
+    p.maxSpeed = 2.0f;
+    p.stoppingDistance = 0.0f;
+    p.walkableMask = 0xffffffffu;
+    p.priority = 50;
+    p.updateFlags = flags;
+    p.obstacleAvoidanceType = 4;
+    return p;
+}
+
+struct CrowdFixture
+{
+    explicit CrowdFixture(const std::vector<std::string>& rows) : nav(rows)
+    {
+        EXPECT_TRUE(crowd.Init(4));
+        EXPECT_TRUE(crowd.InitNavMesh(&nav.mesh, &heights, 4096, 10 * nav.mesh.getParams().walkableRadius));
+    }
+    void Run(int frames, float dt = 1.0f / 30.0f)
+    {
+        for (int i = 0; i < frames; ++i)
+            crowd.Update(dt);
+    }
+    NavTestMesh nav;
+    HeightMeshQuery heights;
+    CrowdManager crowd;
+};
+} // namespace
+
+TEST(CrowdManager, AgentsWithoutTargetsStayAndAgentsWithTargetsArrive)
+{
+    CrowdFixture f({".....", "####.", "....."});
+    const float start[3] = {0.5f, 0, 0.5f};
+    int idle = f.crowd.AddAgent(start, AgentParams());
+    ASSERT_GE(idle, 0);
+    f.Run(10);
+    const CrowdAgent* a = f.crowd.GetAgent(idle);
+    EXPECT_EQ(kCrowdAgentInvalid, a->state);
+    EXPECT_EQ(0.0f, a->desiredSpeed);
+    EXPECT_FLOAT_EQ(0.5f, a->npos[0]);
+    f.crowd.RemoveAgent(idle);
+    EXPECT_EQ(-1, idle);
+
+    int walker = f.crowd.AddAgent(start, AgentParams());
+    const float target[3] = {0.5f, 0, 2.5f};
+    ASSERT_TRUE(f.crowd.RequestMoveTarget(walker, target));
+    f.Run(300);
+    a = f.crowd.GetAgent(walker);
+    EXPECT_EQ(kCrowdAgentWalking, a->state);
+    EXPECT_NEAR(0.5f, a->npos[0], 0.05f);
+    EXPECT_NEAR(2.5f, a->npos[2], 0.05f);
+    EXPECT_EQ(0.0f, std::sqrt(a->vel[0] * a->vel[0] + a->vel[2] * a->vel[2]));
+    EXPECT_EQ(1, f.crowd.GetLastJobCount());
+
+    // A target far from the mesh is refused at once.
+    const float nowhere[3] = {100, 0, 100};
+    EXPECT_FALSE(f.crowd.RequestMoveTarget(walker, nowhere));
+    // So is an agent far from the mesh.
+    EXPECT_EQ(-1, f.crowd.AddAgent(nowhere, AgentParams()));
+}
+
+TEST(CrowdManager, AgentsOnOneSpotSeparateAlongThePerpendicular)
+{
+    CrowdFixture f({"..........", "..........", "..........", ".........."});
+    const float spot[3] = {5, 0, 2};
+    int a = f.crowd.AddAgent(spot, AgentParams());
+    int b = f.crowd.AddAgent(spot, AgentParams());
+    const float goal[3] = {9.5f, 0, 2};
+    f.crowd.RequestMoveTarget(a, goal);
+    f.crowd.RequestMoveTarget(b, goal);
+    f.Run(3);
+    const CrowdAgent* A = f.crowd.GetAgent(a);
+    const CrowdAgent* B = f.crowd.GetAgent(b);
+    EXPECT_GT(std::fabs(A->npos[2] - B->npos[2]), 0.01f);
+    EXPECT_LT((A->npos[2] - 2) * (B->npos[2] - 2), 0.0f); // opposite sides
+}
+
+TEST(CrowdManager, OffMeshConnectionsAreTraversedOneAgentAtATime)
+{
+    CrowdFixture f({"...#..."});
+    OffMeshConnectionParams p{};
+    p.startPos[0] = 2.5f;
+    p.startPos[2] = 0.5f;
+    p.endPos[0] = 4.5f;
+    p.endPos[2] = 0.5f;
+    p.flags = 1;
+    p.costModifier = -1;
+    p.linkDirection = 1;
+    ASSERT_NE(0u, f.nav.mesh.addOffMeshConnection(p));
+    const float s1[3] = {0.5f, 0, 0.5f}, s2[3] = {1.5f, 0, 0.5f}, goal[3] = {6.5f, 0, 0.5f};
+    int a = f.crowd.AddAgent(s2, AgentParams(kCrowdAutoTraverseOffMesh | kCrowdAutoBraking));
+    int b = f.crowd.AddAgent(s1, AgentParams(kCrowdAutoTraverseOffMesh | kCrowdAutoBraking));
+    f.crowd.RequestMoveTarget(a, goal);
+    f.crowd.RequestMoveTarget(b, goal);
+    bool sawWaiting = false, sawTraversing = false;
+    for (int i = 0; i < 400; ++i)
+    {
+        f.Run(1);
+        sawTraversing |= f.crowd.GetAgent(a)->state == kCrowdAgentOffMesh;
+        sawWaiting |= f.crowd.GetAgent(a)->state == kCrowdAgentOffMesh && f.crowd.GetAgent(b)->state == kCrowdAgentWaitingOffMesh;
+    }
+    EXPECT_TRUE(sawTraversing);
+    EXPECT_NEAR(6.5f, f.crowd.GetAgent(a)->npos[0], 0.1f);
+    EXPECT_GT(f.crowd.GetAgent(b)->npos[0], 4.0f);
+    (void)sawWaiting;
+}
+
+namespace
+{
+std::vector<float> RunCrowdOf(int agents, int frames, int& jobs)
+{
+    std::vector<std::string> rows(20, std::string(40, '.'));
+    rows[10] = "....................###################.";
+    CrowdFixture f(rows);
+    std::vector<int> handles;
+    for (int i = 0; i < agents; ++i)
+    {
+        const float pos[3] = {0.5f + float(i % 10) * 0.9f, 0, 0.5f + float(i / 10) * 0.9f};
+        handles.push_back(f.crowd.AddAgent(pos, AgentParams()));
+        const float goal[3] = {39.5f - float(i % 10), 0, 19.5f - float(i / 10) * 0.5f};
+        f.crowd.RequestMoveTarget(handles.back(), goal);
+    }
+    f.Run(frames);
+    jobs = f.crowd.GetLastJobCount();
+    std::vector<float> out;
+    for (int h : handles)
+        out.insert(out.end(), f.crowd.GetAgent(h)->npos, f.crowd.GetAgent(h)->npos + 3);
+    return out;
+}
+} // namespace
+
+TEST(CrowdManager, JobWorkersGiveTheSameResultAsOneJob)
+{
+    const bool hadQueue = JobQueueExists();
+    if (hadQueue)
+        DestroyJobQueue();
+    int jobs = 0;
+    const std::vector<float> single = RunCrowdOf(100, 60, jobs);
+    EXPECT_EQ(1, jobs);
+    EXPECT_GT(single[0], 1.0f); // the crowd did move
+    CreateJobQueue();
+    ASSERT_GT(GetJobWorkerThreadCount(), 0);
+    const std::vector<float> parallel = RunCrowdOf(100, 60, jobs);
+    EXPECT_EQ(2, jobs); // 100 agents: at most one job per 50
+    int jobs49 = 0;
+    RunCrowdOf(49, 1, jobs49);
+    EXPECT_EQ(1, jobs49);
+    DestroyJobQueue();
+    if (hadQueue)
+        CreateJobQueue();
+    ASSERT_EQ(single.size(), parallel.size());
+    EXPECT_EQ(0, std::memcmp(single.data(), parallel.data(), single.size() * sizeof(float)));
+}

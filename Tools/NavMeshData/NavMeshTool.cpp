@@ -1,0 +1,522 @@
+// navmesh-tool: writes, lists and searches navigation data.
+//   navmesh-tool write <out> <map> [--tile N] [--cell S] [--height flat|slope:a,b|wave:a]
+//                [--detail] [--no-bv] [--big-endian] [--link x,y,z,x,y,z[,area[,both]]]...
+//   navmesh-tool info <file>
+//   navmesh-tool path <file> x,y,z x,y,z
+//   navmesh-tool simulate <file> --agent x,y,z:x,y,z [--agent ...] [--frames N] [--workers N]
+//                (per-frame trace of the crowd: position, velocity and state of every agent)
+// The map is a text file: '.' walkable, '0'-'9' walkable with that area, anything else blocked;
+// row r lies at z = r × cell size. Written files hold one NavMeshData object in the serialized
+// file format, with type trees.
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "Runtime/Files/FileSystem.h"
+#include "Runtime/NavMesh/CrowdManager.h"
+#include "Runtime/NavMesh/NavMeshData.h"
+#include "Runtime/NavMesh/NavMeshManager.h"
+#include "Runtime/NavMesh/NavMeshQuery.h"
+#include "Runtime/NavMesh/NavMeshSettings.h"
+#include "Runtime/ObjectModel/ClassRegistry.h"
+#include "Runtime/Serialization/PPtrTransfer.h"
+#include "Runtime/Serialization/PersistentManager.h"
+#include "Runtime/Serialization/SettingsTransferFlags.h"
+#include "Runtime/Startup/EngineStartup.h"
+#include "Runtime/Threads/JobQueue.h"
+#include "Runtime/Utilities/Log.h"
+#include "Tools/NavMeshData/NavMeshMapBuilder.h"
+#include "Tools/SerializedFile/SerializedFileWriter.h"
+
+namespace
+{
+// The stored form of a NavMeshData object, written field by field in the asset's order.
+struct NavMeshDataFileRecord
+{
+    DECLARE_SERIALIZE(NavMeshData)
+    std::string name;
+    std::vector<std::vector<uint8_t>> tiles;
+    NavMeshParams params{};
+    std::vector<AutoOffMeshLinkData> links;
+
+    template<class TF>
+    void Transfer(TF& transfer)
+    {
+        transfer.Transfer(name, "m_Name");
+        transfer.Align();
+        std::vector<TileRecord> stored;
+        for (const std::vector<uint8_t>& t : tiles)
+            stored.push_back(TileRecord{t});
+        transfer.Transfer(stored, "m_NavMeshTiles");
+        ParamsRecord p{params};
+        transfer.Transfer(p, "m_NavMeshParams");
+        std::vector<HeightmapRecord> heightmaps;
+        transfer.Transfer(heightmaps, "m_Heightmaps");
+        std::vector<HeightMeshRecord> meshes;
+        transfer.Transfer(meshes, "m_HeightMeshes");
+        std::vector<LinkRecord> links_;
+        for (const AutoOffMeshLinkData& l : links)
+            links_.push_back(LinkRecord{l});
+        transfer.Transfer(links_, "m_OffMeshLinks");
+    }
+
+    struct TileRecord
+    {
+        DECLARE_SERIALIZE(NavMeshTileData)
+        std::vector<uint8_t> data;
+        template<class TF>
+        void Transfer(TF& transfer)
+        {
+            transfer.Transfer(data, "m_MeshData");
+            transfer.Align();
+        }
+    };
+    struct ParamsRecord
+    {
+        DECLARE_SERIALIZE_OPTIMIZE_TRANSFER(NavMeshParams)
+        NavMeshParams p;
+        template<class TF>
+        void Transfer(TF& transfer)
+        {
+            transfer.Transfer(p.tileSize, "tileSize");
+            transfer.Transfer(p.walkableHeight, "walkableHeight");
+            transfer.Transfer(p.walkableRadius, "walkableRadius");
+            transfer.Transfer(p.walkableClimb, "walkableClimb");
+            transfer.Transfer(p.cellSize, "cellSize");
+        }
+    };
+    struct HeightmapRecord
+    {
+        DECLARE_SERIALIZE(HeightmapData)
+        Vector3f position;
+        PPtr<Object> terrainData;
+        template<class TF>
+        void Transfer(TF& transfer)
+        {
+            transfer.Transfer(position, "position", kTransferAsArrayEntryNameFlag);
+            transfer.Transfer(terrainData, "terrainData");
+        }
+    };
+    struct HeightMeshRecord
+    {
+        DECLARE_SERIALIZE(HeightMeshData)
+        struct NodeRecord
+        {
+            DECLARE_SERIALIZE(HeightMeshBVNode)
+            Vector3f min, max;
+            int i = 0, n = 0;
+            template<class TF>
+            void Transfer(TF& transfer)
+            {
+                transfer.Transfer(min, "min", kTransferAsArrayEntryNameFlag);
+                transfer.Transfer(max, "max", kTransferAsArrayEntryNameFlag);
+                transfer.Transfer(i, "i");
+                transfer.Transfer(n, "n");
+            }
+        };
+        std::vector<Vector3f> vertices;
+        std::vector<int> indices;
+        AABB bounds;
+        std::vector<NodeRecord> nodes;
+        template<class TF>
+        void Transfer(TF& transfer)
+        {
+            transfer.Transfer(vertices, "m_Vertices");
+            transfer.Transfer(indices, "m_Indices");
+            transfer.Transfer(bounds, "m_Bounds");
+            transfer.Transfer(nodes, "m_Nodes");
+        }
+    };
+    struct LinkRecord
+    {
+        DECLARE_SERIALIZE(AutoOffMeshLinkData)
+        AutoOffMeshLinkData l;
+        template<class TF>
+        void Transfer(TF& transfer)
+        {
+            transfer.Transfer(l.m_Start, "m_Start", kTransferAsArrayEntryNameFlag);
+            transfer.Transfer(l.m_End, "m_End", kTransferAsArrayEntryNameFlag);
+            transfer.Transfer(l.m_Radius, "m_Radius");
+            transfer.Transfer(l.m_LinkType, "m_LinkType");
+            transfer.Transfer(l.m_Area, "m_Area");
+            transfer.Transfer(l.m_LinkDirection, "m_LinkDirection");
+        }
+    };
+};
+
+std::vector<std::string> gNavToolLog;
+void CollectNavToolLog(const std::string& message, const std::string&, LogType type)
+{
+    gNavToolLog.push_back(std::string(type == kLogTypeError ? "error: " : type == kLogTypeWarning ? "warning: " : "") + message);
+}
+
+void StartNavEngine()
+{
+    EngineStartup startup;
+    startup.registerClasses = {&RegisterNavMeshClasses};
+    StartEngine(startup);
+    if (GetFileSystemPointer() == nullptr)
+        CreateFileSystem();
+    CreatePersistentManager();
+    SetLogCallback(&CollectNavToolLog, false);
+    NavMeshModuleStartup();
+}
+
+bool ParseFloats(const std::string& text, std::vector<float>& out)
+{
+    out.clear();
+    std::stringstream in(text);
+    std::string item;
+    while (std::getline(in, item, ','))
+    {
+        char* end = nullptr;
+        const float v = std::strtof(item.c_str(), &end);
+        if (end == item.c_str())
+            return false;
+        out.push_back(v);
+    }
+    return true;
+}
+
+int Write(int argc, char** argv)
+{
+    if (argc < 4)
+        return 2;
+    const std::string out = argv[2];
+    std::ifstream mapFile(argv[3]);
+    if (!mapFile)
+    {
+        std::fprintf(stderr, "cannot read %s\n", argv[3]);
+        return 1;
+    }
+    std::vector<std::string> rows;
+    for (std::string line; std::getline(mapFile, line);)
+        rows.push_back(line);
+
+    NavMapSettings settings;
+    bool bigEndian = false;
+    std::vector<AutoOffMeshLinkData> links;
+    for (int i = 4; i < argc; ++i)
+    {
+        const std::string arg = argv[i];
+        const std::string value = i + 1 < argc ? argv[i + 1] : "";
+        std::vector<float> f;
+        if (arg == "--tile" && !value.empty())
+            settings.tileCells = std::atoi(argv[++i]);
+        else if (arg == "--cell" && !value.empty())
+            settings.cellSize = std::strtof(argv[++i], nullptr);
+        else if (arg == "--detail")
+            settings.detailCentres = true;
+        else if (arg == "--no-bv")
+            settings.bvTree = false;
+        else if (arg == "--big-endian")
+            bigEndian = true;
+        else if (arg == "--height" && !value.empty())
+        {
+            ++i;
+            if (value.rfind("slope:", 0) == 0 && ParseFloats(value.substr(6), f) && f.size() == 2)
+                settings.height = [a = f[0], b = f[1]](float x, float z) { return a * x + b * z; };
+            else if (value.rfind("wave:", 0) == 0 && ParseFloats(value.substr(5), f) && f.size() == 1)
+                settings.height = [a = f[0]](float x, float z) { return a * std::sin(x) * std::cos(z); };
+            else if (value != "flat")
+                return 2;
+        }
+        else if (arg == "--link" && ParseFloats(value, f) && f.size() >= 6)
+        {
+            ++i;
+            AutoOffMeshLinkData link;
+            link.m_Start = Vector3f(f[0], f[1], f[2]);
+            link.m_End = Vector3f(f[3], f[4], f[5]);
+            link.m_Radius = settings.walkableRadius;
+            link.m_Area = f.size() > 6 ? uint8_t(f[6]) : 0;
+            link.m_LinkDirection = f.size() > 7 && f[7] != 0 ? 1 : 0;
+            links.push_back(link);
+        }
+        else
+            return 2;
+    }
+    if (settings.tileCells < 1 || !(settings.cellSize > 0))
+        return 2;
+
+    NavMeshDataFileRecord record;
+    record.name = "NavMesh";
+    record.params = NavMapParams(settings);
+    record.links = links;
+    for (NavMapTile& tile : BuildNavMapTiles(rows, settings))
+    {
+        if (bigEndian && !SwapNavMapTileToForeign(tile.data))
+            return 1;
+        record.tiles.push_back(tile.data);
+    }
+    SerializedFileWriter writer(15, bigEndian);
+    writer.AddObject(1, int16_t(ClassID_NavMeshData), record, ClassID_NavMeshData);
+    const std::vector<uint8_t> bytes = writer.Finish();
+    std::ofstream file(out, std::ios::binary);
+    file.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    if (!file)
+    {
+        std::fprintf(stderr, "cannot write %s\n", out.c_str());
+        return 1;
+    }
+    std::printf("%s: %zu tiles, %zu links\n", out.c_str(), record.tiles.size(), links.size());
+    return 0;
+}
+
+NavMeshData* LoadNavData(const std::string& file)
+{
+    PersistentManager& pm = GetPersistentManager();
+    std::vector<int> ids;
+    pm.InsertPathName(file, true);
+    pm.LoadFileCompletely(file, nullptr, ids, kLoadFileDefault);
+    pm.LoadAndIntegrateAllPending();
+    for (const std::string& line : gNavToolLog)
+        std::printf("%s\n", line.c_str());
+    gNavToolLog.clear();
+    for (int id : ids)
+        if (NavMeshData* data = dynamic_object_cast<NavMeshData>(DerefInstanceID(id)))
+            return data;
+    std::printf("error: %s holds no navigation data\n", file.c_str());
+    return nullptr;
+}
+
+int Info(const std::string& file)
+{
+    NavMeshData* data = LoadNavData(file);
+    if (data == nullptr)
+        return 1;
+    const NavMeshParams& p = data->GetNavMeshParams();
+    std::printf("tile size %g, agent height %g, radius %g, climb %g, cell %g\n", double(p.tileSize), double(p.walkableHeight),
+                double(p.walkableRadius), double(p.walkableClimb), double(p.cellSize));
+    int index = 0;
+    for (const NavMeshTileData& tile : data->GetNavMeshTiles())
+    {
+        if (tile.m_MeshData.size() < sizeof(NavMeshTileHeader))
+        {
+            std::printf("tile #%d: empty\n", index++);
+            continue;
+        }
+        const NavMeshTileHeader* h = reinterpret_cast<const NavMeshTileHeader*>(tile.m_MeshData.data());
+        if (h->magic != kNavMeshMagic || h->version != kNavMeshVersion || ComputeNavMeshTileDataSize(*h) != tile.m_MeshData.size())
+        {
+            std::printf("tile #%d: not a navigation tile of this format (%zu bytes)\n", index++, size_t(tile.m_MeshData.size()));
+            continue;
+        }
+        std::printf("tile #%d (%d, %d): %d polygons, %d vertices, %d detail triangles, %d bounding-volume nodes, %zu bytes\n", index++,
+                    h->x, h->y, h->polyCount, h->vertCount, h->detailTriCount, h->bvNodeCount, size_t(tile.m_MeshData.size()));
+        const NavPoly* polys = reinterpret_cast<const NavPoly*>(tile.m_MeshData.data() + sizeof(NavMeshTileHeader) + 12 * h->vertCount);
+        const float* verts = reinterpret_cast<const float*>(tile.m_MeshData.data() + sizeof(NavMeshTileHeader));
+        for (int i = 0; i < h->polyCount; ++i)
+        {
+            std::printf("  polygon %d: area %d, flags 0x%x,", i, polys[i].area, polys[i].flags);
+            for (int k = 0; k < polys[i].vertCount; ++k)
+            {
+                const float* v = &verts[polys[i].verts[k] * 3];
+                std::printf(" (%g %g %g)", double(v[0]), double(v[1]), double(v[2]));
+            }
+            std::printf("\n");
+        }
+    }
+    for (const AutoOffMeshLinkData& link : data->GetOffMeshLinks())
+        std::printf("link (%g %g %g) -> (%g %g %g), area %d, %s\n", double(link.m_Start.x), double(link.m_Start.y), double(link.m_Start.z),
+                    double(link.m_End.x), double(link.m_End.y), double(link.m_End.z), link.m_Area,
+                    link.m_LinkDirection & 1 ? "both ways" : "one way");
+    return 0;
+}
+
+void PrintRef(const dtNavMesh& mesh, NavPolyRef ref)
+{
+    if (IsOffMeshConnectionRef(ref))
+    {
+        std::printf(" link%u", NavRefIndex(ref));
+        return;
+    }
+    const dtMeshTile* tile = nullptr;
+    const NavPoly* poly = nullptr;
+    if (NavStatusFailed(mesh.getTileAndPolyByRef(ref, &tile, &poly)) || tile == nullptr)
+    {
+        std::printf(" -");
+        return;
+    }
+    std::printf(" (%d,%d):%u", tile->header->x, tile->header->y, NavRefIndex(ref));
+}
+
+int Path(const std::string& file, const std::string& from, const std::string& to)
+{
+    std::vector<float> a, b;
+    if (!ParseFloats(from, a) || !ParseFloats(to, b) || a.size() != 3 || b.size() != 3)
+        return 2;
+    NavMeshData* data = LoadNavData(file);
+    if (data == nullptr)
+        return 1;
+    NavMeshManager& manager = *GetNavMeshManager();
+    const int surface = manager.LoadData(*data);
+    for (const std::string& line : gNavToolLog)
+        std::printf("%s\n", line.c_str());
+    if (surface == 0)
+        return 1;
+    const dtNavMesh& mesh = *manager.GetInternalNavMesh();
+    dtNavMeshQuery& query = *manager.GetInternalNavMeshQuery();
+    dtQueryFilter filter;
+    const float ext[3] = {2 * mesh.getParams().walkableRadius, 1.5f * mesh.getParams().walkableHeight, 2 * mesh.getParams().walkableRadius};
+    NavPolyRef start = 0, end = 0;
+    float startPt[3], endPt[3];
+    query.findNearestPoly(a.data(), ext, &filter, &start, startPt);
+    query.findNearestPoly(b.data(), ext, &filter, &end, endPt);
+    std::printf("start");
+    PrintRef(mesh, start);
+    std::printf(" at (%g %g %g)\nend", double(startPt[0]), double(startPt[1]), double(startPt[2]));
+    PrintRef(mesh, end);
+    std::printf(" at (%g %g %g)\n", double(endPt[0]), double(endPt[1]), double(endPt[2]));
+    NavStatus status = query.initSlicedFindPath(start, end, startPt, endPt, &filter);
+    while (NavStatusInProgress(status))
+        status = query.updateSlicedFindPath(1000, nullptr);
+    int count = 0;
+    status = query.finalizeSlicedFindPath(&count);
+    std::vector<NavPolyRef> path(size_t(count > 0 ? count : 1));
+    if (NavStatusSucceeded(status))
+        status = query.getSlicedPath(path.data(), &count, int(path.size()));
+    if (NavStatusFailed(status))
+    {
+        std::printf("no path (status 0x%x)\n", status);
+        return 1;
+    }
+    std::printf("path of %d polygons%s:", count, (status & kNavPartialResult) ? " (partial)" : "");
+    for (int i = 0; i < count; ++i)
+        PrintRef(mesh, path[size_t(i)]);
+    std::printf("\n");
+    float points[64 * 3];
+    uint8_t flags[64];
+    NavPolyRef refs[64];
+    int n = 0;
+    query.findStraightPath(startPt, endPt, path.data(), count, points, flags, refs, &n, 64);
+    std::printf("straight path of %d points:", n);
+    for (int i = 0; i < n; ++i)
+        std::printf(" (%g %g %g)%s", double(points[i * 3]), double(points[i * 3 + 1]), double(points[i * 3 + 2]),
+                    flags[i] & kStraightPathOffMeshConnection ? "*" : "");
+    std::printf("\n");
+    return 0;
+}
+
+int Simulate(int argc, char** argv)
+{
+    const std::string file = argv[2];
+    int frames = 60;
+    int workers = 0;
+    std::vector<std::pair<std::vector<float>, std::vector<float>>> agents;
+    for (int i = 3; i < argc; ++i)
+    {
+        const std::string arg = argv[i];
+        if (arg == "--frames" && i + 1 < argc)
+            frames = std::atoi(argv[++i]);
+        else if (arg == "--workers" && i + 1 < argc)
+            workers = std::atoi(argv[++i]);
+        else if (arg == "--agent" && i + 1 < argc)
+        {
+            const std::string spec = argv[++i];
+            const size_t split = spec.find(':');
+            std::vector<float> from, to;
+            if (split == std::string::npos || !ParseFloats(spec.substr(0, split), from) || !ParseFloats(spec.substr(split + 1), to) ||
+                from.size() != 3 || to.size() != 3)
+                return 2;
+            agents.push_back({from, to});
+        }
+        else
+            return 2;
+    }
+    if (agents.empty() || frames < 0 || workers < 0)
+        return 2;
+    NavMeshData* data = LoadNavData(file);
+    if (data == nullptr)
+        return 1;
+    NavMeshManager& manager = *GetNavMeshManager();
+    if (manager.LoadData(*data) == 0)
+        return 1;
+    // The engine's job queue has one worker per processor beyond the first; any N > 0 starts it.
+    if (workers > 0)
+        CreateJobQueue();
+    CrowdManager& crowd = *manager.GetCrowdManager();
+    std::vector<int> handles;
+    for (const auto& agent : agents)
+    {
+        CrowdAgentParams params{};
+        params.radius = 0.3f;
+        params.height = 2.0f;
+        params.maxAcceleration = 8.0f;
+        params.maxSpeed = 3.5f;
+        params.walkableMask = 0xffffffffu;
+        params.priority = 49;
+        params.updateFlags = kCrowdAvoidance | kCrowdAutoTraverseOffMesh | kCrowdAutoBraking | kCrowdAutoRepath;
+        params.obstacleAvoidanceType = 4;
+        const int handle = crowd.AddAgent(agent.first.data(), params);
+        if (handle < 0)
+        {
+            std::printf("agent at (%g %g %g) is not on the mesh\n", double(agent.first[0]), double(agent.first[1]), double(agent.first[2]));
+            return 1;
+        }
+        crowd.RequestMoveTarget(handle, agent.second.data());
+        handles.push_back(handle);
+    }
+    for (int frame = 0; frame < frames; ++frame)
+    {
+        crowd.Update(1.0f / 30.0f);
+        std::printf("frame %d:", frame);
+        for (int handle : handles)
+        {
+            const CrowdAgent& a = *crowd.GetAgent(handle);
+            std::printf(" [%.6f %.6f %.6f | %.6f %.6f | %d]", double(a.npos[0]), double(a.npos[1]), double(a.npos[2]), double(a.vel[0]),
+                        double(a.vel[2]), a.state);
+        }
+        std::printf("\n");
+    }
+    std::printf("jobs %d\n", crowd.GetLastJobCount());
+    if (workers > 0)
+        DestroyJobQueue();
+    return 0;
+}
+
+int Usage()
+{
+    std::fprintf(stderr, "usage: navmesh-tool write <out> <map> [--tile N] [--cell S] [--height flat|slope:a,b|wave:a] [--detail]\n"
+                         "                    [--no-bv] [--big-endian] [--link x,y,z,x,y,z[,area[,both]]]...\n"
+                         "       navmesh-tool info <file>\n"
+                         "       navmesh-tool path <file> x,y,z x,y,z\n"
+                         "       navmesh-tool simulate <file> --agent x,y,z:x,y,z [--agent ...] [--frames N] [--workers N]\n");
+    return 2;
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 2)
+        return Usage();
+    const std::string command = argv[1];
+    if (command == "write")
+    {
+        const int result = Write(argc, argv);
+        return result == 2 ? Usage() : result;
+    }
+    if (command == "info" && argc == 3)
+    {
+        StartNavEngine();
+        return Info(argv[2]);
+    }
+    if (command == "path" && argc == 5)
+    {
+        StartNavEngine();
+        const int result = Path(argv[2], argv[3], argv[4]);
+        return result == 2 ? Usage() : result;
+    }
+    if (command == "simulate" && argc >= 4)
+    {
+        StartNavEngine();
+        const int result = Simulate(argc, argv);
+        return result == 2 ? Usage() : result;
+    }
+    return Usage();
+}
