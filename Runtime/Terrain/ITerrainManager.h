@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "Runtime/Lighting/RendererScene.h"
 #include "Runtime/Memory/DynamicArray.h"
 
 class Camera;
@@ -16,12 +17,10 @@ class Mesh;
 class Object;
 class Terrain;
 class TerrainData;
-struct AABB;
 struct FastPropertyName;
 struct SceneCullingParameters;
 struct Vector3f;
 class LODGroupManager;
-struct SceneNode;
 namespace Zorvo
 {
 class GameObject;

@@ -14,6 +14,7 @@
 #include "Runtime/Serialization/StreamedBinaryTransfer.h"
 #include "Runtime/Serialization/TolerantReadTransfer.h"
 #include "Runtime/Serialization/TypeTreeBuildTransfer.h"
+#include "Runtime/Terrain/Terrain.h"
 #include "Runtime/Utilities/Log.h"
 #include "Runtime/Utilities/StringFormat.h"
 
@@ -158,6 +159,8 @@ void TerrainData::BroadcastChange(TerrainChangedFlags flags)
         Zorvo::GameObject* user = dynamic_object_cast<Zorvo::GameObject>(DerefInstanceID(id));
         if (user == nullptr)
             continue;
+        if (Terrain* terrain = static_cast<Terrain*>(user->GetComponentDerivedFrom(ClassID_Terrain)))
+            terrain->OnDataChanged(flags);
         user->SendMessage(kOnTerrainChanged, MessageData::Int(int(flags)));
     }
 }
@@ -190,7 +193,7 @@ void TerrainData::CleanupBeforeDestroy()
     Super::CleanupBeforeDestroy();
 }
 
-void RegisterTerrainClasses()
+void RegisterTerrainDataClass()
 {
     SetClassImplementation(ClassID_TerrainData, &TerrainData::ProduceInstance, int(sizeof(TerrainData)));
 }

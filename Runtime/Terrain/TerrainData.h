@@ -67,5 +67,4 @@ private:
     dynamic_array<int32_t> m_Users;
 };
 
-// Hands the terrain classes to the class registry.
-void RegisterTerrainClasses();
+void RegisterTerrainDataClass();

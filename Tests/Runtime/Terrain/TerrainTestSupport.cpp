@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "Runtime/Camera/Camera.h"
 #include "Runtime/ObjectModel/ClassRegistry.h"
 #include "Runtime/ObjectModel/Component.h"
 #include "Runtime/ObjectModel/GameObject.h"
@@ -11,6 +12,7 @@
 #include "Runtime/ObjectModel/MessageHandler.h"
 #include "Runtime/ObjectModel/Messages.h"
 #include "Runtime/Terrain/TerrainData.h"
+#include "Runtime/Terrain/TerrainManager.h"
 #include "Tests/Support/Physics/PhysicsTestSupport.h"
 
 namespace
@@ -39,6 +41,7 @@ IMPLEMENT_OBJECT_CLASS(TerrainChangeRecorder)
 void RegisterTerrainTestClasses()
 {
     RegisterTerrainClasses();
+    RegisterCameraClass();
     SetClassImplementation(TerrainChangeRecorder::kClassID, &TerrainChangeRecorder::ProduceInstance,
                            int(sizeof(TerrainChangeRecorder)), &TerrainChangeRecorder::InitializeClass);
 }
@@ -46,7 +49,7 @@ void RegisterTerrainTestClasses()
 
 void StartTerrainTestEngine()
 {
-    StartPhysicsTestEngine(1, &RegisterTerrainTestClasses);
+    StartPhysicsTestEngine(1, &RegisterTerrainTestClasses, &TerrainModuleStartup);
 }
 
 std::vector<std::pair<int, int>>& TerrainChangeLog()
