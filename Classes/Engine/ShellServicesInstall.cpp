@@ -13,6 +13,7 @@
 #include "Runtime/IMGUI/IMGUIModule.h"
 #include "Runtime/ParticleSystem/ParticlesModule.h"
 #include "Runtime/Physics/PhysicsModule.h"
+#include "Runtime/Terrain/TerrainManager.h"
 #include "Runtime/WebStream/ProceduralOutputDiskCache.h"
 #include "ScriptingAPI/UI/RaycasterPhysicsInstall.h"
 
@@ -31,6 +32,7 @@ void InstallShellServices()
     RegisterCanvasModule();
     RegisterIMGUIModule();
     RegisterPhysicsModule();
+    RegisterTerrainModule();
     RegisterParticlesModule();
     RegisterAudioModule();
     ZorvoEngine::UI::InstallRaycasterPhysics();

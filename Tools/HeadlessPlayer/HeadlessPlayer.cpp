@@ -24,6 +24,7 @@
 #include "Runtime/Network/NetworkManager.h"
 #include "Runtime/ParticleSystem/ParticlesModule.h"
 #include "Runtime/Physics/PhysicsModule.h"
+#include "Runtime/Terrain/TerrainManager.h"
 #include "Runtime/SceneLoading/LoadOperation.h"
 #include "Runtime/Utilities/CommandLine.h"
 #include "Runtime/Utilities/Log.h"
@@ -83,6 +84,8 @@ int main(int argc, const char** argv)
     RegisterAnimationModule();
     // Colliders, bodies and rays of the 3D physics scene.
     RegisterPhysicsModule();
+    // Terrains: heightmaps, their level of detail per camera and the height queries.
+    RegisterTerrainModule();
     RegisterParticlesModule();
     EngineProcessInitialize(argc, argv);
     SetCommandLine(argc, argv);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CullingOutput.h"
 #include "Runtime/Core/ModuleInterfaces.h"
 #include "Runtime/Mesh/Mesh.h"
 #include "Runtime/ObjectModel/ClassIDs.h"
@@ -291,6 +292,30 @@ TEST(TerrainManager, CameraPassBuildsRecordsAndDropsThemWhenMovedOrStale)
     const AABB bounds = Manager().GetTerrainWorldAABB(terrain);
     EXPECT_FLOAT_EQ(bounds.m_Center.x, 32);
     EXPECT_FLOAT_EQ(bounds.m_Center.z, 48.001f);
+    DestroyPhysicsObject(cameraObject);
+    DestroyPhysicsObject(*go);
+    DestroyObjectChecked(data);
+}
+
+TEST(TerrainManager, CameraCullingPreparesTheTerrainsItSees)
+{
+    TerrainData* data = MakeFlatData();
+    Zorvo::GameObject* go = Manager().CreateTerrainObject(*data);
+    Terrain& terrain = *static_cast<Terrain*>(go->GetComponentExactClassID(ClassID_Terrain));
+    Zorvo::GameObject& cameraObject = MakePhysicsObject("CullingCamera", {ClassID_Transform, ClassID_Camera}, Vector3f(30, 40, 30));
+    Camera& camera = ComponentOf<Camera>(cameraObject);
+    camera.SetCullingMask(0);
+    {
+        CullingOutput output;
+        camera.Cull(0, nullptr, 0, output);
+    }
+    EXPECT_EQ(terrain.GetCameraRendererCount(), 0);
+    camera.SetCullingMask(~0u);
+    {
+        CullingOutput output;
+        camera.Cull(0, nullptr, 0, output);
+    }
+    EXPECT_EQ(terrain.GetCameraRendererCount(), 1);
     DestroyPhysicsObject(cameraObject);
     DestroyPhysicsObject(*go);
     DestroyObjectChecked(data);
