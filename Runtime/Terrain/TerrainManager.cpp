@@ -13,9 +13,11 @@
 #include "Runtime/ObjectModel/GameObjectUtility.h"
 #include "Runtime/Player/ModuleRegistration.h"
 #include "Runtime/Shaders/PropertyNames.h"
+#include "Runtime/Terrain/SpeedTreeWindAsset.h"
 #include "Runtime/Terrain/Terrain.h"
 #include "Runtime/Terrain/TerrainData.h"
 #include "Runtime/Terrain/TerrainLodTree.h"
+#include "Runtime/Wind/WindZone.h"
 
 namespace
 {
@@ -280,6 +282,8 @@ void RegisterTerrainClasses()
 {
     RegisterTerrainDataClass();
     RegisterTerrainComponentClass();
+    RegisterSpeedTreeWindAssetClass();
+    RegisterWindZoneClass();
 }
 
 void RegisterTerrainModule()

@@ -44,7 +44,7 @@ private:
     dynamic_array<uint8_t> m_PreparedMarks;
 };
 
-// The terrain module's class registration (terrain data, terrain) and its start-up and clean-up
+// The terrain module's class registration (terrain data, terrain, wind zone) and its start-up and clean-up
 // hooks, which publish and withdraw the terrain interface. Safe to call more than once.
 void RegisterTerrainModule();
 void RegisterTerrainClasses();
