@@ -127,13 +127,73 @@ enum SpeedTreeWindOption
     kWindOptionCount
 };
 
-// The stored wind description (the running state of the simulation is kept apart from it).
+// The shader vectors a wind step writes, in order.
+enum SpeedTreeWindVector
+{
+    kWindVector,
+    kWindGlobal,
+    kWindBranch,
+    kWindBranchTwitch,
+    kWindBranchWhip,
+    kWindBranchAnchor,
+    kWindBranchAdherences,
+    kWindTurbulences,
+    kWindLeaf1Ripple,
+    kWindLeaf1Tumble,
+    kWindLeaf1Twitch,
+    kWindLeaf2Ripple,
+    kWindLeaf2Tumble,
+    kWindLeaf2Twitch,
+    kWindFrondRipple,
+    kWindVectorCount
+};
+
+// One tree wind: the stored description, then a small simulation (direction and strength moving
+// towards targets, ten oscillation phases) whose step writes fifteen shader vectors. Plain data: a
+// copy is a complete wind.
 struct SpeedTreeWind
 {
     SParams m_sParams;
     float m_afBranchWindAnchor[3] = {};
     float m_fMaxBranchLevel1Length = 0.0f;
     bool m_abOptions[kWindOptionCount] = {};
+
+    // Starts transitions towards a direction (expected of unit length) and a strength.
+    void SetWind(float x, float y, float z, float strength);
+    // One step to time t (seconds); a disabled step writes the neutral vectors.
+    void Advance(bool enabled, double time);
+    bool IsChanging() const;
+    void SetLastTime(double time) { m_LastTime = time; }
+    const float* GetShaderValues() const { return &m_Vectors[0][0]; }
+    const float* GetVector(int which) const { return m_Vectors[which]; }
+    void CopyParameters(const SpeedTreeWind& source);
+    void AddPhaseDeltas(float phases[10]) const;
+    void ComputeBranchAnchor(float out[3]) const;
+
+    float GetCurrentStrength() const { return m_CurrentStrength; }
+    const float* GetCurrentDirection() const { return m_CurrentDirection; }
+    const float* GetPhases() const { return m_Phases; }
+
+private:
+    void WriteNeutralVectors();
+
+    float m_CurrentStrength = 0.0f;
+    float m_CurrentDirection[3] = {1, 0, 0};
+    double m_LastTime = -1.0;
+    float m_TargetStrength = 0.0f;
+    double m_StrengthStartTime = 0.0;
+    double m_StrengthEndTime = 0.0;
+    float m_StrengthAtStart = 0.0f;
+    float m_TargetDirection[3] = {1, 0, 0};
+    float m_MiddleDirection[3] = {1, 0, 0};
+    double m_DirectionStartTime = 0.0;
+    double m_DirectionEndTime = 0.0;
+    float m_DirectionAtStart[3] = {1, 0, 0};
+    float m_PhaseIncrements[10] = {};
+    float m_Phases[10] = {};
+    float m_Vectors[kWindVectorCount][4] = {};
+
+public:
 
     static const char* GetTypeString() { return "SpeedTreeWind"; }
     static constexpr bool kAllowTransferOptimization = false;
