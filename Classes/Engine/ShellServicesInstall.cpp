@@ -13,6 +13,7 @@
 #include "Runtime/IMGUI/IMGUIModule.h"
 #include "Runtime/ParticleSystem/ParticlesModule.h"
 #include "Runtime/Physics/PhysicsModule.h"
+#include "Runtime/Terrain/TerrainCollider.h"
 #include "Runtime/Terrain/TerrainManager.h"
 #include "Runtime/WebStream/ProceduralOutputDiskCache.h"
 #include "ScriptingAPI/UI/RaycasterPhysicsInstall.h"
@@ -33,6 +34,7 @@ void InstallShellServices()
     RegisterIMGUIModule();
     RegisterPhysicsModule();
     RegisterTerrainModule();
+    RegisterTerrainPhysicsModule();
     RegisterParticlesModule();
     RegisterAudioModule();
     ZorvoEngine::UI::InstallRaycasterPhysics();

@@ -13,6 +13,7 @@
 #include "Runtime/ObjectModel/GameObjectUtility.h"
 #include "Runtime/Player/ModuleRegistration.h"
 #include "Runtime/Shaders/PropertyNames.h"
+#include "Runtime/Terrain/ITerrainPhysics.h"
 #include "Runtime/Terrain/SpeedTreeWindAsset.h"
 #include "Runtime/Terrain/Terrain.h"
 #include "Runtime/Terrain/TerrainData.h"
@@ -262,6 +263,8 @@ Zorvo::GameObject* TerrainManager::CreateTerrainObject(TerrainData& data)
         return nullptr;
     if (Terrain* terrain = static_cast<Terrain*>(go->GetComponentExactClassID(ClassID_Terrain)))
         terrain->AssignTerrainData(data.GetInstanceID());
+    if (ITerrainPhysics* physics = GetITerrainPhysics())
+        physics->AttachTerrainCollider(*go, &data);
     return go;
 }
 

@@ -24,6 +24,7 @@
 #include "Runtime/Network/NetworkManager.h"
 #include "Runtime/ParticleSystem/ParticlesModule.h"
 #include "Runtime/Physics/PhysicsModule.h"
+#include "Runtime/Terrain/TerrainCollider.h"
 #include "Runtime/Terrain/TerrainManager.h"
 #include "Runtime/SceneLoading/LoadOperation.h"
 #include "Runtime/Utilities/CommandLine.h"
@@ -86,6 +87,7 @@ int main(int argc, const char** argv)
     RegisterPhysicsModule();
     // Terrains: heightmaps, their level of detail per camera and the height queries.
     RegisterTerrainModule();
+    RegisterTerrainPhysicsModule();
     RegisterParticlesModule();
     EngineProcessInitialize(argc, argv);
     SetCommandLine(argc, argv);

@@ -12,6 +12,7 @@
 #include "Runtime/ObjectModel/MessageHandler.h"
 #include "Runtime/ObjectModel/Messages.h"
 #include "Runtime/Terrain/TerrainData.h"
+#include "Runtime/Terrain/TerrainCollider.h"
 #include "Runtime/Terrain/TerrainManager.h"
 #include "Tests/Support/Physics/PhysicsTestSupport.h"
 
@@ -41,6 +42,7 @@ IMPLEMENT_OBJECT_CLASS(TerrainChangeRecorder)
 void RegisterTerrainTestClasses()
 {
     RegisterTerrainClasses();
+    RegisterTerrainColliderClass();
     RegisterCameraClass();
     SetClassImplementation(TerrainChangeRecorder::kClassID, &TerrainChangeRecorder::ProduceInstance,
                            int(sizeof(TerrainChangeRecorder)), &TerrainChangeRecorder::InitializeClass);
@@ -49,7 +51,10 @@ void RegisterTerrainTestClasses()
 
 void StartTerrainTestEngine()
 {
-    StartPhysicsTestEngine(1, &RegisterTerrainTestClasses, &TerrainModuleStartup);
+    StartPhysicsTestEngine(1, &RegisterTerrainTestClasses, [] {
+        TerrainModuleStartup();
+        TerrainPhysicsModuleStartup();
+    });
 }
 
 std::vector<std::pair<int, int>>& TerrainChangeLog()
