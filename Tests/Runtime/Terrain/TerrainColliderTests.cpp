@@ -9,6 +9,7 @@
 
 #include "Platform/PhysX/PxPhysicsAPI.h"
 #include "Runtime/Math/Plane.h"
+#include "Runtime/Serialization/TypeTreeBuildTransfer.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/ObjectModel/ClassIDs.h"
 #include "Runtime/ObjectModel/GameObject.h"
@@ -28,6 +29,7 @@
 #include "Tests/Runtime/Terrain/TerrainTestSupport.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/Physics/PhysicsTestSupport.h"
+#include "Tests/Support/Serialization/TransferTestSupport.h"
 
 namespace TerrainColliderTesting
 {
@@ -53,6 +55,28 @@ float RayDown(const Vector3f& at, TerrainCollider* expected)
         EXPECT_EQ(hit.collider, expected);
     return hit.point.y;
 }
+// The first stored form named the tree switch m_CreateTreeColliders.
+struct OldTerrainColliderLayout
+{
+    int ownerID;
+    static const char* GetTypeString() { return "TerrainCollider"; }
+    static constexpr bool kAllowTransferOptimization = false;
+    static constexpr bool kMightContainPPtr = false;
+    template<class TF>
+    void Transfer(TF& transfer)
+    {
+        PPtr<Zorvo::GameObject> owner(ownerID);
+        PPtr<Object> material;
+        bool enabled = true, trees = false;
+        PPtr<TerrainData> data;
+        transfer.Transfer(owner, "m_GameObject");
+        transfer.Transfer(material, "m_Material");
+        transfer.Transfer(enabled, "m_Enabled");
+        transfer.Align();
+        transfer.Transfer(data, "m_TerrainData");
+        transfer.Transfer(trees, "m_CreateTreeColliders");
+    }
+};
 } // namespace TerrainColliderTesting
 
 using namespace TerrainColliderTesting;
@@ -173,4 +197,22 @@ TEST(TerrainCollider, TreeCollidersCopyThePrefabColliders)
     DestroyPhysicsObject(*go);
     DestroyObjectChecked(data);
     DestroyPhysicsObject(prefab);
+}
+
+TEST(TerrainCollider, StoredFormHasNoTriggerAndReadsTheOldTreeSwitch)
+{
+    Zorvo::GameObject& go = MakePhysicsObject("Stored", {ClassID_Transform, ClassID_TerrainCollider});
+    TerrainCollider& collider = ComponentOf<TerrainCollider>(go);
+    TypeTree tree;
+    TypeTreeBuildTransfer build(tree, 0);
+    collider.VirtualTransferTypeTree(build);
+    std::string names;
+    for (TypeTreeIterator i = tree.Root().FirstChild(); !i.IsNull(); i = i.Next())
+        names += std::string(i.Name()) + " ";
+    EXPECT_EQ(names, "m_GameObject m_Material m_Enabled m_TerrainData m_EnableTreeColliders ");
+    EXPECT_TRUE(collider.GetEnableTreeColliders());
+    OldTerrainColliderLayout old{go.GetInstanceID()};
+    ReadFieldsTolerant(collider, StoreFields(old));
+    EXPECT_FALSE(collider.GetEnableTreeColliders());
+    DestroyPhysicsObject(go);
 }
