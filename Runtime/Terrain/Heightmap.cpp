@@ -303,6 +303,7 @@ void Heightmap::FillPatchVertices(void* positions, int positionStride, void* uvs
     const float invHeight = m_Height > 1 ? 1.0f / float(m_Height - 1) : 0.0f;
     const float heightScale = m_Scale.y * kHeightNormalize;
     const size_t last = m_Heights.empty() ? 0 : m_Heights.size() - 1;
+    const bool complete = uint64_t(m_Heights.size()) >= uint64_t(m_Width > 0 ? m_Width : 0) * uint64_t(m_Height > 0 ? m_Height : 0);
     uint8_t* position = static_cast<uint8_t*>(positions);
     uint8_t* uv = static_cast<uint8_t*>(uvs);
     uint8_t* normal = static_cast<uint8_t*>(normals);
@@ -330,7 +331,25 @@ void Heightmap::FillPatchVertices(void* positions, int positionStride, void* uvs
             }
             if (normal != nullptr)
             {
-                const Vector3f n = ComputeNormal(sampleX, sampleY, links);
+                // Inside the heightmap the nine samples are read straight from the array.
+                const bool inside = complete && sampleX >= 1 && sampleY >= 1 && sampleX + 1 < m_Width && sampleY + 1 < m_Height;
+                Vector3f n;
+                if (inside)
+                {
+                    const int16_t* row = m_Heights.data() + size_t(sampleY) + size_t(sampleX) * size_t(m_Height);
+                    const size_t stride = size_t(m_Height);
+                    float h[3][3];
+                    for (int dx = -1; dx <= 1; ++dx)
+                    {
+                        const int16_t* column = row + ptrdiff_t(dx) * ptrdiff_t(stride);
+                        h[dx + 1][0] = float(column[-1]) * heightScale;
+                        h[dx + 1][1] = float(column[0]) * heightScale;
+                        h[dx + 1][2] = float(column[1]) * heightScale;
+                    }
+                    n = SobelNormal(h, m_Scale);
+                }
+                else
+                    n = ComputeNormal(sampleX, sampleY, links);
                 const float v[3] = {n.x, n.y, n.z};
                 std::memcpy(normal, v, sizeof(v));
                 normal += normalStride;

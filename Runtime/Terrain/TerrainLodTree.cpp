@@ -59,10 +59,17 @@ void TerrainLodTree::Rebuild()
         return;
     const Heightmap& heightmap = data->GetHeightmap();
     m_Scale = heightmap.GetScale();
-    m_Levels = heightmap.IsEmpty() ? 0 : heightmap.GetLevels();
-    if (heightmap.IsEmpty())
+    m_Levels = 0;
+    if (heightmap.IsEmpty() || heightmap.GetLevels() < 0 || heightmap.GetLevels() > 16)
         return;
+    m_Levels = heightmap.GetLevels();
     m_Nodes.resize_initialized(size_t(heightmap.GetPatchCount()));
+    int offset = 0;
+    for (int level = 0; level <= m_Levels; ++level)
+    {
+        m_LevelOffsets[level] = offset;
+        offset += (1 << (m_Levels - level)) * (1 << (m_Levels - level));
+    }
     for (int level = 0; level <= m_Levels; ++level)
     {
         const int side = 1 << (m_Levels - level);
@@ -97,13 +104,7 @@ void TerrainLodTree::RefreshErrors()
 
 int TerrainLodTree::NodeIndex(int x, int y, int level) const
 {
-    int index = 0;
-    for (int i = 0; i < level; ++i)
-    {
-        const int side = 1 << (m_Levels - i);
-        index += side * side;
-    }
-    return index + x + y * (1 << (m_Levels - level));
+    return m_LevelOffsets[level] + x + y * (1 << (m_Levels - level));
 }
 
 TerrainLodNode* TerrainLodTree::FindNode(int x, int y, int level, TerrainLodTree** owner)
@@ -187,9 +188,12 @@ void TerrainLodTree::ComputeLod(const TerrainLodView& view, int maxLod, float pi
 
 void TerrainLodTree::HideBelow(TerrainLodNode& node)
 {
+    // Below a hidden node everything is hidden already: only a subtree that was drawn or split is walked.
     for (int c = 0; c < 4; ++c)
         if (TerrainLodNode* child = Child(node, c))
         {
+            if (child->state == kLodNodeHidden)
+                continue;
             child->state = kLodNodeHidden;
             HideBelow(*child);
         }
@@ -307,8 +311,8 @@ void TerrainLodTree::RenderNode(TerrainLodNode& node, const std::function<void(T
     {
         if (node.previousState != kLodNodeDrawn || std::isinf(node.error))
         {
-            if (TerrainData* data = m_TerrainData)
-                node.localBounds = data->GetHeightmap().GetPatchBounds(node.x, node.y, node.level);
+            if (m_Links.heightmap != nullptr)
+                node.localBounds = m_Links.heightmap->GetPatchBounds(node.x, node.y, node.level);
             node.flags |= kLodNodeRebuildVertices;
         }
         int mask = 0;

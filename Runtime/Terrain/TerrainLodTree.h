@@ -108,6 +108,7 @@ private:
     Vector3f m_Scale{1, 1, 1};
     dynamic_array<TerrainLodNode> m_Nodes;
     int m_Levels = 0;
+    int m_LevelOffsets[17] = {}; // first node of each level
     Vector3f m_Position;
     Vector3f m_CameraPosition{0, 0, 0};
     int m_MaxLod = 0;
