@@ -10,6 +10,7 @@
 #include "Runtime/Serialization/StreamedBinaryTransfer.h"
 #include "Runtime/Serialization/TolerantReadTransfer.h"
 #include "Runtime/Serialization/TypeTreeBuildTransfer.h"
+#include "Runtime/Terrain/SpeedTreeWindManager.h"
 
 IMPLEMENT_OBJECT_CLASS(SpeedTreeWindAsset)
 
@@ -122,6 +123,20 @@ void SpeedTreeWind::Transfer(TransferFunction& transfer)
 }
 
 SpeedTreeWindAsset::SpeedTreeWindAsset(int memLabel) : NamedObject(memLabel) {}
+
+void SpeedTreeWindAsset::PostLoad(int mode)
+{
+    Super::PostLoad(mode);
+    if (SpeedTreeWindManager* manager = GetSpeedTreeWindManager())
+        manager->AddWind(m_Wind);
+}
+
+void SpeedTreeWindAsset::CleanupBeforeDestroy()
+{
+    if (SpeedTreeWindManager* manager = GetSpeedTreeWindManager())
+        manager->RemoveWind(m_Wind);
+    Super::CleanupBeforeDestroy();
+}
 
 template<class TransferFunction>
 void SpeedTreeWindAsset::Transfer(TransferFunction& transfer)

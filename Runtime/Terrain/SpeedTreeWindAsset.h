@@ -171,6 +171,8 @@ struct SpeedTreeWind
     void ComputeBranchAnchor(float out[3]) const;
 
     float GetCurrentStrength() const { return m_CurrentStrength; }
+    float GetTargetStrength() const { return m_TargetStrength; }
+    const float* GetTargetDirection() const { return m_TargetDirection; }
     const float* GetCurrentDirection() const { return m_CurrentDirection; }
     const float* GetPhases() const { return m_Phases; }
 
@@ -208,6 +210,10 @@ class SpeedTreeWindAsset : public NamedObject
     DECLARE_OBJECT_SERIALIZE()
 public:
     explicit SpeedTreeWindAsset(int memLabel);
+
+    // Loading puts the wind into the wind manager; destruction takes it out.
+    void PostLoad(int mode) override;
+    void CleanupBeforeDestroy() override;
 
     SpeedTreeWind& GetWind() { return m_Wind; }
 

@@ -15,6 +15,7 @@
 #include "Runtime/Shaders/PropertyNames.h"
 #include "Runtime/Terrain/ITerrainPhysics.h"
 #include "Runtime/Terrain/SpeedTreeWindAsset.h"
+#include "Runtime/Terrain/SpeedTreeWindManager.h"
 #include "Runtime/Terrain/Terrain.h"
 #include "Runtime/Terrain/TerrainData.h"
 #include "Runtime/Terrain/TerrainLodTree.h"
@@ -305,10 +306,12 @@ void TerrainModuleStartup()
         return;
     gTerrainManager = ZORVO_NEW(TerrainManager, kMemTerrain)();
     SetITerrainManager(gTerrainManager);
+    InitializeSpeedTreeWind();
 }
 
 void TerrainModuleShutdown()
 {
+    CleanupSpeedTreeWind();
     if (gTerrainManager == nullptr)
         return;
     if (GetITerrainManager() == gTerrainManager)

@@ -132,3 +132,65 @@ TEST(SpeedTreeWind, VectorsOfBranchesLeavesAndAnchor)
     EXPECT_EQ(copy.m_fMaxBranchLevel1Length, 4.0f);
     EXPECT_EQ(copy.GetCurrentStrength(), 0.0f);
 }
+
+#include "Runtime/Core/ModuleInterfaces.h"
+#include "Runtime/ObjectModel/ClassIDs.h"
+#include "Runtime/ObjectModel/GameObject.h"
+#include "Runtime/ObjectModel/GameObjectUtility.h"
+#include "Runtime/Terrain/SpeedTreeWindManager.h"
+#include "Runtime/Transform/Transform.h"
+#include "Runtime/Wind/WindZone.h"
+#include "Tests/Support/Physics/PhysicsTestSupport.h"
+
+TEST(SpeedTreeWindManager, SharedAndLocalWindsFollowTheZones)
+{
+    SpeedTreeWindManager& manager = *GetSpeedTreeWindManager();
+    // The directional wind is cached per wind time: start from a time of its own.
+    const float t0 = manager.GetWindTime() + 10.0f;
+    manager.Update(t0);
+    SpeedTreeWindAsset* asset = static_cast<SpeedTreeWindAsset*>(ProduceObject(ClassID_SpeedTreeWindAsset, 0, kMemBaseObject, kCreateObjectDefault));
+    asset->GetWind().m_sParams.m_fStrengthResponse = 0;
+    asset->GetWind().m_sParams.m_fDirectionResponse = 0;
+    asset->PostLoad(0);
+    asset->PostLoad(0); // a second load keeps one registration
+    EXPECT_TRUE(manager.IsRegistered(asset->GetWind()));
+    const int registered = manager.GetWindCount();
+
+    // Calm and no zones: no wind for the renderer.
+    SpeedTreeLocalWind* slot = nullptr;
+    SpeedTreeWindInstance instance;
+    const AABB tree(Vector3f(0, 1, 0), Vector3f(1, 1, 1));
+    EXPECT_EQ(manager.GetWindForInstance(instance, slot, tree, asset), nullptr);
+
+    // A directional zone along +z, strength 2: the shared wind turns to it on the next update.
+    Zorvo::GameObject& directional = MakePhysicsObject("Breeze", {ClassID_Transform, ClassID_WindZone});
+    ComponentOf<WindZone>(directional).GetParameters().m_WindMain = 2;
+    manager.Update(t0 + 1);
+    EXPECT_EQ(manager.GetGlobalWind(), Vector3f(0, 0, 2));
+    EXPECT_EQ(manager.GetWindForInstance(instance, slot, tree, asset), &asset->GetWind());
+    manager.Update(t0 + 2);
+    EXPECT_EQ(asset->GetWind().GetCurrentStrength(), 2.0f);
+    EXPECT_EQ(asset->GetWind().GetCurrentDirection()[2], 1.0f);
+    EXPECT_EQ(slot, nullptr);
+
+    // A spherical zone reaching the tree gives it a local wind of its own; out of reach it goes back.
+    Zorvo::GameObject& gust = MakePhysicsObject("Gust", {ClassID_Transform, ClassID_WindZone}, Vector3f(-3, 1, 0));
+    ComponentOf<WindZone>(gust).GetParameters().m_Mode = kWindZoneSpherical;
+    ComponentOf<WindZone>(gust).GetParameters().m_Radius = 5;
+    SpeedTreeWind* local = manager.GetWindForInstance(instance, slot, tree, asset);
+    ASSERT_NE(slot, nullptr);
+    EXPECT_EQ(local, &slot->wind);
+    EXPECT_EQ(manager.GetLocalWindCount(), 1);
+    manager.Update(t0 + 3);
+    EXPECT_GT(slot->wind.GetCurrentDirection()[0], 0.0f); // pushed away from the zone, towards +x
+    DestroyPhysicsObject(gust);
+    EXPECT_EQ(manager.GetWindForInstance(instance, slot, tree, asset), &slot->wind); // still blending back
+    manager.Update(t0 + 4);
+    EXPECT_EQ(manager.GetWindForInstance(instance, slot, tree, asset), &asset->GetWind());
+    EXPECT_EQ(slot, nullptr);
+    EXPECT_EQ(manager.GetLocalWindCount(), 0);
+
+    DestroyPhysicsObject(directional);
+    DestroyObjectChecked(asset);
+    EXPECT_EQ(manager.GetWindCount(), registered - 1);
+}
