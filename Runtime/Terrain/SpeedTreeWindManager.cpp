@@ -7,6 +7,8 @@
 #include "Runtime/Core/BlockPool.h"
 #include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Player/PlayerLoop.h"
+#include "Runtime/Shaders/MaterialPropertyBlock.h"
+#include "Runtime/Shaders/PropertyNames.h"
 #include "Runtime/Player/TimeManager.h"
 #include "Runtime/Wind/WindZone.h"
 
@@ -237,4 +239,103 @@ void CleanupSpeedTreeWind()
         GetPlayerLoopCallbacks().windUpdate = nullptr;
     ZORVO_DELETE(gSpeedTreeWindManager, kMemTerrain);
     gSpeedTreeWindManager = nullptr;
+}
+
+namespace
+{
+const char* const kWindVectorNames[kWindVectorCount] = {
+    "_ST_WindVector", "_ST_WindGlobal", "_ST_WindBranch", "_ST_WindBranchTwitch", "_ST_WindBranchWhip",
+    "_ST_WindBranchAnchor", "_ST_WindBranchAdherences", "_ST_WindTurbulences", "_ST_WindLeaf1Ripple",
+    "_ST_WindLeaf1Tumble", "_ST_WindLeaf1Twitch", "_ST_WindLeaf2Ripple", "_ST_WindLeaf2Tumble", "_ST_WindLeaf2Twitch",
+    "_ST_WindFrondRipple",
+};
+constexpr int kReducedWindVectors[3] = {kWindVector, kWindGlobal, kWindBranchAdherences};
+// The vector lane each oscillation channel's phase goes to.
+constexpr int kPhaseVector[10] = {kWindGlobal, kWindBranch, kWindBranch, kWindLeaf1Ripple, kWindLeaf1Tumble,
+                                  kWindLeaf1Twitch, kWindLeaf2Ripple, kWindLeaf2Tumble, kWindLeaf2Twitch, kWindFrondRipple};
+constexpr int kPhaseLane[10] = {0, 0, 2, 0, 0, 2, 0, 0, 2, 0};
+
+// Names resolved once, used by index afterwards.
+struct WindPropertyNames
+{
+    FastPropertyName enabled;
+    FastPropertyName vectors[kWindVectorCount];
+    WindPropertyNames()
+    {
+        enabled.Init("_WindEnabled");
+        for (int i = 0; i < kWindVectorCount; ++i)
+            vectors[i].Init(kWindVectorNames[i]);
+    }
+};
+
+const WindPropertyNames& WindNames()
+{
+    static const WindPropertyNames names;
+    return names;
+}
+} // namespace
+
+void SetupWindPropertyBlock(MaterialPropertyBlock& block, bool reduced)
+{
+    const WindPropertyNames& names = WindNames();
+    block.Clear();
+    block.ResetHash();
+    const float zero[4] = {0, 0, 0, 0};
+    block.AddFloat(names.enabled.index, 0.0f);
+    if (reduced)
+        for (int which : kReducedWindVectors)
+            block.AddVector(names.vectors[which].index, zero);
+    else
+        for (int which = 0; which < kWindVectorCount; ++which)
+            block.AddVector(names.vectors[which].index, zero);
+}
+
+void ApplyWindToPropertyBlock(MaterialPropertyBlock& block, bool alreadySetUp, bool reduced, const SpeedTreeWind* wind,
+                              const SpeedTreeWindInstance& instance)
+{
+    const WindPropertyNames& names = WindNames();
+    if (!alreadySetUp)
+        SetupWindPropertyBlock(block, reduced);
+    if (wind != nullptr)
+    {
+        block.SetFloat(names.enabled.index, 1.0f);
+        if (reduced)
+        {
+            for (int which : kReducedWindVectors)
+                block.SetVector(names.vectors[which].index, wind->GetVector(which));
+            block.SetComponent(names.vectors[kWindGlobal].index, 4, 0, 0.0f);
+        }
+        else
+        {
+            for (int which = 0; which < kWindVectorCount; ++which)
+                block.SetVector(names.vectors[which].index, wind->GetVector(which));
+            for (int channel = 0; channel < 10; ++channel)
+                block.SetComponent(names.vectors[kPhaseVector[channel]].index, 4, kPhaseLane[channel], instance.phases[channel]);
+        }
+        block.ComputeHash();
+        return;
+    }
+    if (block.GetHash() == MaterialPropertyBlock::EmptyHash())
+        return;
+    const float zero[4] = {0, 0, 0, 0};
+    block.SetFloat(names.enabled.index, 0.0f);
+    for (int which = 0; which < kWindVectorCount; ++which)
+        if (block.GetVector(names.vectors[which].index) != nullptr)
+            block.SetVector(names.vectors[which].index, zero);
+    block.ResetHash();
+}
+
+void CopyReducedWindProperties(MaterialPropertyBlock& destination, const MaterialPropertyBlock& source)
+{
+    const WindPropertyNames& names = WindNames();
+    SetupWindPropertyBlock(destination, true);
+    if (const float* enabled = source.GetFloat(names.enabled.index))
+        destination.SetFloat(names.enabled.index, *enabled);
+    for (int which : kReducedWindVectors)
+        if (const float* values = source.GetVector(names.vectors[which].index))
+            destination.SetVector(names.vectors[which].index, values);
+    destination.SetComponent(names.vectors[kWindGlobal].index, 4, 0, 0.0f);
+    // The copy's values changed: its hash must say so, or renderers sharing a batch key would keep
+    // drawing with the empty block's state.
+    destination.ComputeHash();
 }

@@ -69,6 +69,16 @@ private:
     BlockPool* m_LocalWindPool;
 };
 
+class MaterialPropertyBlock;
+
+// A renderer's wind properties: `_WindEnabled`, then the fifteen wind vectors (61 floats), or for
+// billboards the reduced layout `_ST_WindVector`, `_ST_WindGlobal`, `_ST_WindBranchAdherences` (13).
+void SetupWindPropertyBlock(MaterialPropertyBlock& block, bool reduced);
+// Writes a wind (with the renderer's own phases) into the block, or clears it once without a wind.
+void ApplyWindToPropertyBlock(MaterialPropertyBlock& block, bool alreadySetUp, bool reduced, const SpeedTreeWind* wind,
+                              const SpeedTreeWindInstance& instance);
+void CopyReducedWindProperties(MaterialPropertyBlock& destination, const MaterialPropertyBlock& source);
+
 // The manager while the terrain module runs (null otherwise).
 SpeedTreeWindManager* GetSpeedTreeWindManager();
 void InitializeSpeedTreeWind();

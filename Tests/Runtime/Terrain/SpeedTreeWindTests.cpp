@@ -194,3 +194,50 @@ TEST(SpeedTreeWindManager, SharedAndLocalWindsFollowTheZones)
     DestroyObjectChecked(asset);
     EXPECT_EQ(manager.GetWindCount(), registered - 1);
 }
+
+#include "Runtime/Shaders/MaterialPropertyBlock.h"
+#include "Runtime/Shaders/PropertyNames.h"
+
+TEST(SpeedTreeWindManager, PropertyBlocksCarryTheWindAndTheRenderersPhases)
+{
+    // Property names resolve through the registry the shader module makes; this engine has no shaders.
+    if (!IsPropertyNameRegistryCreated())
+        InitPropertyNameRegistry();
+    SpeedTreeWind wind = MakeWind();
+    wind.m_sParams.m_fStrengthResponse = 0;
+    wind.Advance(true, 0.0);
+    wind.SetWind(1, 0, 0, 1.0f);
+    wind.Advance(true, 1.0);
+    SpeedTreeWindInstance instance;
+    for (int n = 0; n < 10; ++n)
+        instance.phases[n] = float(100 + n);
+    FastPropertyName enabled, global, branch, frond, vector;
+    enabled.Init("_WindEnabled");
+    global.Init("_ST_WindGlobal");
+    branch.Init("_ST_WindBranch");
+    frond.Init("_ST_WindFrondRipple");
+    vector.Init("_ST_WindVector");
+
+    MaterialPropertyBlock full;
+    ApplyWindToPropertyBlock(full, false, false, &wind, instance);
+    EXPECT_EQ(*full.GetFloat(enabled.index), 1.0f);
+    EXPECT_EQ(full.GetVector(global.index)[0], 100.0f); // the renderer's phase, not the wind's
+    EXPECT_EQ(full.GetVector(global.index)[3], wind.GetVector(kWindGlobal)[3]);
+    EXPECT_EQ(full.GetVector(branch.index)[2], 102.0f);
+    EXPECT_EQ(full.GetVector(frond.index)[0], 109.0f);
+    EXPECT_NE(full.GetHash(), MaterialPropertyBlock::EmptyHash());
+
+    MaterialPropertyBlock reduced;
+    CopyReducedWindProperties(reduced, full);
+    EXPECT_EQ(*reduced.GetFloat(enabled.index), 1.0f);
+    EXPECT_EQ(reduced.GetVector(global.index)[0], 0.0f);
+    EXPECT_EQ(reduced.GetVector(vector.index)[3], 1.0f);
+    EXPECT_EQ(reduced.GetVector(branch.index), nullptr);
+    EXPECT_NE(reduced.GetHash(), MaterialPropertyBlock::EmptyHash());
+
+    // Without a wind the block is cleared once and keeps the empty hash.
+    ApplyWindToPropertyBlock(full, true, false, nullptr, instance);
+    EXPECT_EQ(*full.GetFloat(enabled.index), 0.0f);
+    EXPECT_EQ(full.GetVector(frond.index)[0], 0.0f);
+    EXPECT_EQ(full.GetHash(), MaterialPropertyBlock::EmptyHash());
+}
