@@ -16,6 +16,8 @@
 #include "Runtime/ParticleSystem/ParticlesModule.h"
 #include "Runtime/Physics/PhysicsModule.h"
 #include "Runtime/Physics2D/Physics2DManager.h"
+#include "Runtime/Terrain/TerrainCollider.h"
+#include "Runtime/Terrain/TerrainManager.h"
 #include "Runtime/WebStream/ProceduralOutputDiskCache.h"
 #include "ScriptingAPI/UI/RaycasterPhysicsInstall.h"
 
@@ -35,6 +37,8 @@ void InstallShellServices()
     RegisterIMGUIModule();
     RegisterPhysicsModule();
     RegisterPhysics2DModule();
+    RegisterTerrainModule();
+    RegisterTerrainPhysicsModule();
     RegisterParticlesModule();
     RegisterAudioModule();
     RegisterNavMeshModule();

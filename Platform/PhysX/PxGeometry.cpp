@@ -270,15 +270,19 @@ BulletGeometry CreateBulletGeometry(const PxGeometry& geometry)
     {
         const PxHeightFieldGeometry& g = static_cast<const PxHeightFieldGeometry&>(geometry);
         const PxHeightField::Data& data = *g.heightField->mData;
+        // The field is laid out turned a quarter about y: Bullet splits each quad along the diagonal
+        // from (x, z + 1) to (x + 1, z), so turned it splits along (x, z)-(x + 1, z + 1) as the kit's
+        // fields do, and its triangles still face up. Bullet's width runs along the kit's columns.
         btHeightfieldTerrainShape* field =
-            new btHeightfieldTerrainShape(int(data.rows), int(data.columns), data.heights.data(), float(data.minHeight),
+            new btHeightfieldTerrainShape(int(data.columns), int(data.rows), data.heights.data(), float(data.minHeight),
                                           float(data.maxHeight), 1, false);
-        field->setLocalScaling(btVector3(g.rowScale, g.heightScale, g.columnScale));
+        field->setLocalScaling(btVector3(g.columnScale, g.heightScale, g.rowScale));
         result.shape = field;
         // Bullet centres the field on its bounds; the kit's field starts at its first sample.
         result.offset.setOrigin(btVector3(0.5f * float(data.rows - 1) * g.rowScale,
                                           0.5f * (float(data.minHeight) + float(data.maxHeight)) * g.heightScale,
                                           0.5f * float(data.columns - 1) * g.columnScale));
+        result.offset.setRotation(btQuaternion(btVector3(0, 1, 0), SIMD_HALF_PI));
         break;
     }
     default: break;
@@ -830,7 +834,8 @@ PxHeightField* PxPhysics::createHeightField(const PxHeightFieldDesc& desc)
             const PxI16 h = data->samples[size_t(r) * desc.nbColumns + c].height;
             data->minHeight = std::min(data->minHeight, h);
             data->maxHeight = std::max(data->maxHeight, h);
-            data->heights[size_t(c) * desc.nbRows + r] = float(h);
+            // Bullet's row j is the kit's row r, its column i the kit's column counted from the end.
+            data->heights[size_t(r) * desc.nbColumns + (desc.nbColumns - 1 - c)] = float(h);
         }
     PxHeightField* field = new PxHeightField();
     field->mData = data;

@@ -49,7 +49,7 @@ struct PxHeightField::Data
 {
     PxU32 rows = 0, columns = 0;
     std::vector<PxHeightFieldSample> samples;
-    std::vector<float> heights; // the samples' heights in Bullet's order (column-major)
+    std::vector<float> heights; // the samples' heights in Bullet's order (rows, columns reversed)
     PxReal thickness = -1.0f;
     PxI16 minHeight = 0, maxHeight = 0;
 };

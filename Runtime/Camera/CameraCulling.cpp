@@ -16,6 +16,8 @@
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Player/QualitySettings.h"
 #include "Runtime/Shaders/ShaderTags.h"
+#include "Runtime/Core/ModuleInterfaces.h"
+#include "Runtime/Terrain/ITerrainManager.h"
 #include "Runtime/Utilities/Log.h"
 
 CullingOutput::CullingOutput() : worldToClip(Matrix4x4f::kIdentity) {}
@@ -268,6 +270,12 @@ void Camera::Cull(int flags, Shader* replacement, int replacementTag, CullingOut
     RendererScene& scene = GetRendererScene();
     scene.UpdateDirtyBounds();
     scene.ProcessPendingRemovals();
+
+    // Terrains choose their patches for this camera and hand them in as this camera's one-frame
+    // renderers, before those are culled below.
+    ITerrainManager* terrains = GetITerrainManager();
+    if (terrains != nullptr && output.parameters.cullingMask != 0)
+        terrains->PrepareTerrainsForCamera(*this, output.parameters);
 
     if (output.callback != nullptr)
         output.callback(*this, output, output.callbackData);

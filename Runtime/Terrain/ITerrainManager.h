@@ -7,19 +7,28 @@
 #include <cstdint>
 #include <vector>
 
+#include "Runtime/Lighting/RendererScene.h"
+#include "Runtime/Memory/DynamicArray.h"
+
 class Camera;
-class GameObject;
 class Heightmap;
 class Material;
 class Mesh;
 class Object;
 class Terrain;
 class TerrainData;
-struct AABB;
 struct FastPropertyName;
 struct SceneCullingParameters;
 struct Vector3f;
-class btHeightfieldTerrainShape;
+class LODGroupManager;
+namespace Zorvo
+{
+class GameObject;
+}
+namespace physx
+{
+class PxHeightField;
+}
 
 class ITerrainManager
 {
@@ -27,7 +36,7 @@ public:
     virtual ~ITerrainManager() = default;
 
     // Physics height field of a heightmap, built on first request.
-    virtual btHeightfieldTerrainShape* GetHeightmapPhysicsShape(Heightmap& heightmap) = 0;
+    virtual physx::PxHeightField* GetHeightmapPhysicsShape(Heightmap& heightmap) = 0;
     virtual Vector3f GetHeightmapExtent(const Heightmap& heightmap) const = 0;
     // Height of the terrain under a world point; false outside the terrain.
     virtual bool SampleTerrainHeight(const TerrainData& data, const Vector3f& terrainPosition,
@@ -45,12 +54,15 @@ public:
     virtual AABB GetTerrainWorldAABB(const Terrain& terrain) const = 0;
     virtual AABB GetTerrainProbeAABB(const Terrain& terrain) const = 0;
     virtual Mesh* GetTerrainQuadMesh(const Terrain& terrain) = 0;
-    virtual void AppendTreeRenderNodes(Camera& camera, void* rendererNodes, void* boundsList) = 0;
-    virtual void PublishTreeLODData(Camera& camera, void* lodData) = 0;
+    // Appends the camera's tree culling nodes and their world boxes (two parallel lists).
+    virtual void AppendTreeRenderNodes(Camera& camera, dynamic_array<SceneNode>& nodes, dynamic_array<AABB>& bounds) = 0;
+    // The LOD group managers' collector: puts each tree renderer's own manager for the camera in the
+    // slot of its manager id.
+    virtual void PublishTreeLODData(const Camera* camera, dynamic_array<LODGroupManager*>& managers) = 0;
     virtual void OffsetLightmapIndices(const std::vector<Object*>& loadedObjects, int staticOffset,
                                        int dynamicOffset) = 0;
     virtual void CompactLightmapIndices(int staticThreshold, int staticDelta, int dynamicThreshold,
                                         int dynamicDelta) = 0;
-    virtual GameObject* CreateTerrainObject(TerrainData& data) = 0;
+    virtual Zorvo::GameObject* CreateTerrainObject(TerrainData& data) = 0;
     virtual void RefreshTerrainRegistrations() = 0;
 };

@@ -25,6 +25,8 @@
 #include "Runtime/ParticleSystem/ParticlesModule.h"
 #include "Runtime/Physics/PhysicsModule.h"
 #include "Runtime/Physics2D/Physics2DManager.h"
+#include "Runtime/Terrain/TerrainCollider.h"
+#include "Runtime/Terrain/TerrainManager.h"
 #include "Runtime/SceneLoading/LoadOperation.h"
 #include "Runtime/Utilities/CommandLine.h"
 #include "Runtime/Utilities/Log.h"
@@ -85,6 +87,9 @@ int main(int argc, const char** argv)
     // Colliders, bodies and rays of the 3D physics scene and of the 2D world.
     RegisterPhysicsModule();
     RegisterPhysics2DModule();
+    // Terrains: heightmaps, their level of detail per camera and the height queries.
+    RegisterTerrainModule();
+    RegisterTerrainPhysicsModule();
     RegisterParticlesModule();
     EngineProcessInitialize(argc, argv);
     SetCommandLine(argc, argv);

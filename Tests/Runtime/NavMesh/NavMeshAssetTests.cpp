@@ -99,7 +99,7 @@ std::vector<unsigned char> SampleTile()
 class FakeTerrainManager : public ITerrainManager
 {
 public:
-    btHeightfieldTerrainShape* GetHeightmapPhysicsShape(Heightmap&) override { return nullptr; }
+    physx::PxHeightField* GetHeightmapPhysicsShape(Heightmap&) override { return nullptr; }
     Vector3f GetHeightmapExtent(const Heightmap&) const override { return Vector3f(); }
     bool SampleTerrainHeight(const TerrainData& data, const Vector3f& terrainPosition, const Vector3f& worldPoint,
                              float& outHeight) const override
@@ -124,11 +124,11 @@ public:
     AABB GetTerrainWorldAABB(const Terrain&) const override { return AABB(); }
     AABB GetTerrainProbeAABB(const Terrain&) const override { return AABB(); }
     Mesh* GetTerrainQuadMesh(const Terrain&) override { return nullptr; }
-    void AppendTreeRenderNodes(Camera&, void*, void*) override {}
-    void PublishTreeLODData(Camera&, void*) override {}
+    void AppendTreeRenderNodes(Camera&, dynamic_array<SceneNode>&, dynamic_array<AABB>&) override {}
+    void PublishTreeLODData(const Camera*, dynamic_array<LODGroupManager*>&) override {}
     void OffsetLightmapIndices(const std::vector<Object*>&, int, int) override {}
     void CompactLightmapIndices(int, int, int, int) override {}
-    GameObject* CreateTerrainObject(TerrainData&) override { return nullptr; }
+    Zorvo::GameObject* CreateTerrainObject(TerrainData&) override { return nullptr; }
     void RefreshTerrainRegistrations() override {}
 
     int terrainID = 0;

@@ -1,0 +1,353 @@
+#include "Runtime/Terrain/TerrainLodTree.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "Runtime/Terrain/TerrainData.h"
+
+namespace
+{
+float SqrDistanceToBox(const Vector3f& point, const AABB& box)
+{
+    float sum = 0.0f;
+    for (int axis = 0; axis < 3; ++axis)
+    {
+        const float d = std::fabs(point[axis] - box.m_Center[axis]) - box.m_Extent[axis];
+        if (d > 0.0f)
+            sum += d * d;
+    }
+    return sum;
+}
+
+constexpr int kLodDirectionX[4] = {-1, 1, 0, 0};
+constexpr int kLodDirectionY[4] = {0, 0, 1, -1};
+} // namespace
+
+TerrainLodTree::TerrainLodTree(TerrainData& data, const Vector3f& terrainPosition)
+    : m_Nodes(kMemTerrain), m_Position(terrainPosition), m_TerrainData(&data)
+{
+    m_Links.heightmap = &data.GetHeightmap();
+    Rebuild();
+}
+
+void TerrainLodTree::SetNeighbors(TerrainLodTree* left, TerrainLodTree* top, TerrainLodTree* right, TerrainLodTree* bottom)
+{
+    m_Left = left;
+    m_Top = top;
+    m_Right = right;
+    m_Bottom = bottom;
+    UpdateLinks();
+}
+
+void TerrainLodTree::UpdateLinks()
+{
+    TerrainData* data = m_TerrainData;
+    m_Links.heightmap = data != nullptr ? &data->GetHeightmap() : nullptr;
+    m_Links.left = m_Left != nullptr ? &m_Left->m_Links : nullptr;
+    m_Links.right = m_Right != nullptr ? &m_Right->m_Links : nullptr;
+    m_Links.top = m_Top != nullptr ? &m_Top->m_Links : nullptr;
+    m_Links.bottom = m_Bottom != nullptr ? &m_Bottom->m_Links : nullptr;
+}
+
+void TerrainLodTree::Rebuild()
+{
+    for (TerrainLodNode& node : m_Nodes)
+        ReleaseNodeBuffers(node);
+    m_Nodes.clear();
+    TerrainData* data = m_TerrainData;
+    if (data == nullptr)
+        return;
+    const Heightmap& heightmap = data->GetHeightmap();
+    m_Scale = heightmap.GetScale();
+    m_Levels = 0;
+    if (heightmap.IsEmpty() || heightmap.GetLevels() < 0 || heightmap.GetLevels() > 16)
+        return;
+    m_Levels = heightmap.GetLevels();
+    m_Nodes.resize_initialized(size_t(heightmap.GetPatchCount()));
+    int offset = 0;
+    for (int level = 0; level <= m_Levels; ++level)
+    {
+        m_LevelOffsets[level] = offset;
+        offset += (1 << (m_Levels - level)) * (1 << (m_Levels - level));
+    }
+    for (int level = 0; level <= m_Levels; ++level)
+    {
+        const int side = 1 << (m_Levels - level);
+        for (int y = 0; y < side; ++y)
+            for (int x = 0; x < side; ++x)
+            {
+                TerrainLodNode& node = m_Nodes[size_t(NodeIndex(x, y, level))];
+                node = TerrainLodNode();
+                node.x = x;
+                node.y = y;
+                node.level = level;
+                node.error = heightmap.GetPatchError(x, y, level);
+                node.localBounds = heightmap.GetPatchBounds(x, y, level);
+                node.worldBounds = AABB(node.localBounds.m_Center + m_Position, node.localBounds.m_Extent);
+            }
+    }
+    UpdateLinks();
+}
+
+void TerrainLodTree::RefreshErrors()
+{
+    TerrainData* data = m_TerrainData;
+    if (data == nullptr)
+        return;
+    const Heightmap& heightmap = data->GetHeightmap();
+    for (TerrainLodNode& node : m_Nodes)
+    {
+        node.error = heightmap.GetPatchError(node.x, node.y, node.level);
+        node.flags |= kLodNodeRebuildVertices;
+    }
+}
+
+int TerrainLodTree::NodeIndex(int x, int y, int level) const
+{
+    return m_LevelOffsets[level] + x + y * (1 << (m_Levels - level));
+}
+
+TerrainLodNode* TerrainLodTree::FindNode(int x, int y, int level, TerrainLodTree** owner)
+{
+    TerrainLodTree* tree = this;
+    // Each step moves one coordinate into the next tree: two steps reach a diagonal neighbour.
+    for (int step = 0; step < 3 && tree != nullptr; ++step)
+    {
+        if (level < 0 || level > tree->m_Levels || tree->m_Nodes.empty())
+            return nullptr;
+        const int side = 1 << (tree->m_Levels - level);
+        if (x >= 0 && x < side && y >= 0 && y < side)
+        {
+            if (owner != nullptr)
+                *owner = tree;
+            return &tree->m_Nodes[size_t(tree->NodeIndex(x, y, level))];
+        }
+        if (x == -1)
+        {
+            tree = tree->m_Left;
+            if (tree != nullptr && level <= tree->m_Levels)
+                x = (1 << (tree->m_Levels - level)) - 1;
+        }
+        else if (x == side)
+        {
+            tree = tree->m_Right;
+            x = 0;
+        }
+        else if (y == side)
+        {
+            tree = tree->m_Top;
+            y = 0;
+        }
+        else if (y == -1)
+        {
+            tree = tree->m_Bottom;
+            if (tree != nullptr && level <= tree->m_Levels)
+                y = (1 << (tree->m_Levels - level)) - 1;
+        }
+        else
+            return nullptr;
+    }
+    return nullptr;
+}
+
+TerrainLodNode* TerrainLodTree::Child(const TerrainLodNode& node, int child)
+{
+    if (node.level == 0)
+        return nullptr;
+    return &m_Nodes[size_t(NodeIndex(2 * node.x + (child & 1), 2 * node.y + (child >> 1), node.level - 1))];
+}
+
+TerrainLodNode* TerrainLodTree::Parent(const TerrainLodNode& node)
+{
+    if (node.level >= m_Levels)
+        return nullptr;
+    return &m_Nodes[size_t(NodeIndex(node.x / 2, node.y / 2, node.level + 1))];
+}
+
+TerrainLodNode* TerrainLodTree::SameLevelNeighbor(const TerrainLodNode& node, int direction, TerrainLodTree** owner)
+{
+    return FindNode(node.x + kLodDirectionX[direction], node.y + kLodDirectionY[direction], node.level, owner);
+}
+
+bool TerrainLodTree::IsNear(const TerrainLodNode& node) const
+{
+    return SqrDistanceToBox(m_CameraPosition, node.worldBounds) < m_SqrSplatDistance;
+}
+
+void TerrainLodTree::ComputeLod(const TerrainLodView& view, int maxLod, float pixelError, float splatDistance)
+{
+    m_MaxLod = maxLod < 0 ? 0 : std::min(maxLod, m_Levels);
+    const float halfFov = view.fieldOfView * 3.14159265358979323846f / 180.0f / 2.0f;
+    m_DistanceFactor = (view.nearClip / std::fabs(view.nearClip * std::tan(halfFov))) / (2.0f * pixelError / view.viewportHeight);
+    m_CameraPosition = view.position;
+    m_SqrSplatDistance = splatDistance * splatDistance;
+    if (m_Nodes.empty())
+        return;
+    Select(GetRoot());
+}
+
+void TerrainLodTree::HideBelow(TerrainLodNode& node)
+{
+    // Below a hidden node everything is hidden already: only a subtree that was drawn or split is walked.
+    for (int c = 0; c < 4; ++c)
+        if (TerrainLodNode* child = Child(node, c))
+        {
+            if (child->state == kLodNodeHidden)
+                continue;
+            child->state = kLodNodeHidden;
+            HideBelow(*child);
+        }
+}
+
+void TerrainLodTree::Select(TerrainLodNode& node)
+{
+    const float d2 = SqrDistanceToBox(m_CameraPosition, node.worldBounds);
+    const float limit = m_DistanceFactor * node.error;
+    if (d2 > limit * limit || node.level == m_MaxLod || node.level == 0)
+    {
+        node.state = kLodNodeDrawn;
+        if (d2 < m_SqrSplatDistance)
+            node.flags |= kLodNodeNear;
+        else
+            node.flags &= uint8_t(~kLodNodeNear);
+        HideBelow(node);
+        return;
+    }
+    node.state = kLodNodeSplit;
+    for (int c = 0; c < 4; ++c)
+        Select(*Child(node, c));
+}
+
+void TerrainLodTree::EnforceNeighbourLimits()
+{
+    if (!m_Nodes.empty())
+        Restrict(GetRoot());
+}
+
+void TerrainLodTree::Restrict(TerrainLodNode& node)
+{
+    if (node.state == kLodNodeDrawn)
+    {
+        RestrictDrawnNode(node);
+        return;
+    }
+    if (node.state != kLodNodeSplit)
+        return;
+    for (int c = 0; c < 4; ++c)
+        Restrict(*Child(node, c));
+}
+
+void TerrainLodTree::RestrictDrawnNode(TerrainLodNode& node)
+{
+    for (int direction = 0; direction < 4; ++direction)
+    {
+        TerrainLodTree* owner = nullptr;
+        TerrainLodNode* neighbor = SameLevelNeighbor(node, direction, &owner);
+        if (neighbor == nullptr || neighbor->state != kLodNodeHidden || neighbor->level == owner->m_Levels)
+            continue;
+        TerrainLodNode* parent = owner->Parent(*neighbor);
+        if (parent != nullptr && parent->state == kLodNodeHidden)
+            owner->ForceSplit(*parent);
+    }
+}
+
+void TerrainLodTree::ForceSplit(TerrainLodNode& node)
+{
+    TerrainLodNode* parent = Parent(node);
+    if (parent == nullptr)
+        return;
+    if (parent->state == kLodNodeHidden)
+        ForceSplit(*parent);
+    if (parent->state != kLodNodeDrawn)
+        return;
+    parent->state = kLodNodeSplit;
+    TerrainLodNode* children[4];
+    for (int c = 0; c < 4; ++c)
+    {
+        children[c] = Child(*parent, c);
+        children[c]->state = kLodNodeDrawn;
+        if (IsNear(*children[c]))
+            children[c]->flags |= kLodNodeNear;
+        else
+            children[c]->flags &= uint8_t(~kLodNodeNear);
+        HideBelow(*children[c]);
+    }
+    for (TerrainLodNode* child : children)
+        if (child->state == kLodNodeDrawn)
+            RestrictDrawnNode(*child);
+}
+
+void TerrainLodTree::ReleaseNodeBuffers(TerrainLodNode& node)
+{
+    // The patch's vertices go back to the pool; they are filled again when it is next drawn.
+    node.flags |= kLodNodeRebuildVertices;
+}
+
+void TerrainLodTree::ReleaseSubtree(TerrainLodNode& node)
+{
+    if (node.previousState == kLodNodeSplit)
+    {
+        for (int c = 0; c < 4; ++c)
+            if (TerrainLodNode* child = Child(node, c))
+                ReleaseSubtree(*child);
+    }
+    else if (node.previousState == kLodNodeDrawn)
+    {
+        ReleaseNodeBuffers(node);
+        node.flags &= uint8_t(~(kLodNodeRebuildVertices | kLodNodeRefetchIndices));
+    }
+    node.previousState = kLodNodeHidden;
+}
+
+void TerrainLodTree::Render(const std::function<void(TerrainLodNode&)>& emit)
+{
+    if (!m_Nodes.empty())
+        RenderNode(GetRoot(), emit);
+}
+
+void TerrainLodTree::RenderNode(TerrainLodNode& node, const std::function<void(TerrainLodNode&)>& emit)
+{
+    if (node.state == kLodNodeDrawn)
+    {
+        if (node.previousState != kLodNodeDrawn || std::isinf(node.error))
+        {
+            if (m_Links.heightmap != nullptr)
+                node.localBounds = m_Links.heightmap->GetPatchBounds(node.x, node.y, node.level);
+            node.flags |= kLodNodeRebuildVertices;
+        }
+        int mask = 0;
+        for (int direction = 0; direction < 4; ++direction)
+        {
+            TerrainLodNode* neighbor = SameLevelNeighbor(node, direction, nullptr);
+            if (neighbor == nullptr || neighbor->state != kLodNodeHidden)
+                mask |= 1 << direction;
+        }
+        if (mask != node.mask)
+        {
+            node.mask = mask;
+            node.flags |= kLodNodeRefetchIndices;
+        }
+        if (emit)
+            emit(node);
+        if (node.previousState == kLodNodeSplit)
+            for (int c = 0; c < 4; ++c)
+                ReleaseSubtree(*Child(node, c));
+    }
+    else if (node.state == kLodNodeSplit)
+    {
+        if (node.previousState == kLodNodeDrawn)
+            ReleaseNodeBuffers(node);
+        for (int c = 0; c < 4; ++c)
+            RenderNode(*Child(node, c), emit);
+    }
+    else
+    {
+        if (node.previousState == kLodNodeDrawn)
+            ReleaseNodeBuffers(node);
+        else if (node.previousState == kLodNodeSplit)
+            for (int c = 0; c < 4; ++c)
+                if (TerrainLodNode* child = Child(node, c))
+                    ReleaseSubtree(*child);
+    }
+    node.previousState = node.state;
+}

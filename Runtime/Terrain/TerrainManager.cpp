@@ -1,0 +1,321 @@
+#include "Runtime/Terrain/TerrainManager.h"
+
+#include <algorithm>
+#include <cfloat>
+
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Core/CallbackArray.h"
+#include "Runtime/Core/ModuleInterfaces.h"
+#include "Runtime/Lighting/SceneCulling.h"
+#include "Runtime/Math/AABB.h"
+#include "Runtime/ObjectModel/ClassRegistry.h"
+#include "Runtime/ObjectModel/GameObject.h"
+#include "Runtime/ObjectModel/GameObjectUtility.h"
+#include "Runtime/Player/ModuleRegistration.h"
+#include "Runtime/Shaders/PropertyNames.h"
+#include "Runtime/Terrain/ITerrainPhysics.h"
+#include "Runtime/Terrain/SpeedTreeWindAsset.h"
+#include "Runtime/Terrain/SpeedTreeWindManager.h"
+#include "Runtime/Terrain/Terrain.h"
+#include "Runtime/Terrain/TerrainData.h"
+#include "Runtime/Terrain/TerrainLodTree.h"
+#include "Runtime/Wind/WindZone.h"
+
+namespace
+{
+TerrainManager* gTerrainManager = nullptr;
+
+bool DrawsHeightmap(const Terrain& terrain)
+{
+    return (terrain.GetRenderFlags() & kTerrainDrawHeightmap) != 0 && terrain.m_DrawHeightmap;
+}
+
+TerrainLodView ViewOf(const Camera& camera)
+{
+    TerrainLodView view;
+    view.position = camera.GetPosition();
+    view.nearClip = camera.GetNear();
+    view.fieldOfView = camera.GetFov();
+    view.viewportHeight = camera.ComputePixelRect().height;
+    return view;
+}
+
+void TerrainModuleIdentity() {}
+
+void RegisterTerrainCallbacks()
+{
+    ModuleCallbacks& callbacks = GetModuleCallbacks();
+    callbacks.arrays[kModuleCallbackInitialize].Register(&TerrainModuleStartup);
+    callbacks.arrays[kModuleCallbackIdentity].Register(&TerrainModuleIdentity);
+    callbacks.arrays[kModuleCallbackShutdown].Register(&TerrainModuleShutdown);
+}
+
+void RegisterTerrainComponentClass()
+{
+    SetClassImplementation(ClassID_Terrain, &Terrain::ProduceInstance, int(sizeof(Terrain)));
+}
+} // namespace
+
+TerrainManager::TerrainManager() : m_PreparedMarks(kMemTerrain) {}
+
+TerrainManager::~TerrainManager() = default;
+
+physx::PxHeightField* TerrainManager::GetHeightmapPhysicsShape(Heightmap& heightmap)
+{
+    return heightmap.GetPhysicsHeightfield();
+}
+
+Vector3f TerrainManager::GetHeightmapExtent(const Heightmap& heightmap) const
+{
+    const Vector3f& scale = heightmap.GetScale();
+    return Vector3f(float(heightmap.GetWidth() - 1) * scale.x, scale.y, float(heightmap.GetHeight() - 1) * scale.z);
+}
+
+bool TerrainManager::SampleTerrainHeight(const TerrainData& data, const Vector3f& terrainPosition, const Vector3f& worldPoint,
+                                         float& outHeight) const
+{
+    const Heightmap& heightmap = data.GetHeightmap();
+    const Vector3f size = heightmap.GetSize();
+    // An empty or flat-sized heightmap has no cell to sample, and a point that is no number lies nowhere.
+    if (heightmap.IsEmpty() || !(size.x > 0.0f) || !(size.z > 0.0f))
+        return false;
+    const float u = (worldPoint.x - terrainPosition.x) / size.x;
+    const float v = (worldPoint.z - terrainPosition.z) / size.z;
+    if (!(u >= 0.0f && u <= 1.0f && v >= 0.0f && v <= 1.0f))
+        return false;
+    outHeight = terrainPosition.y + heightmap.GetInterpolatedHeight(u, v);
+    return true;
+}
+
+void TerrainManager::PrepareTerrainsForCamera(Camera& camera, const SceneCullingParameters& parameters)
+{
+    PrepareTerrainsForCamera(camera, parameters.cullingMask);
+}
+
+void TerrainManager::PrepareTerrainsForCamera(Camera& camera, uint32_t layerMask)
+{
+    std::vector<Terrain*> prepared;
+    prepared.reserve(m_Terrains.size());
+    const TerrainLodView view = ViewOf(camera);
+    for (Terrain* terrain : m_Terrains)
+    {
+        Zorvo::GameObject* go = terrain->GetGameObjectPtr();
+        if (go == nullptr || (layerMask & (1u << (go->GetLayer() & 31))) == 0)
+            continue;
+        const Vector3f position = terrain->GetPosition();
+        const Vector3f& built = terrain->GetRendererPosition();
+        if (position.x != built.x || position.y != built.y || position.z != built.z)
+        {
+            terrain->SetRendererPosition(position);
+            terrain->DiscardCameraRenderers();
+        }
+        terrain->PurgeStaleCameraRenderers();
+        terrain->ApplyPendingChanges();
+        TerrainCameraRenderers* record = terrain->AcquireCameraRenderers(camera, true);
+        if (record == nullptr)
+            continue;
+        prepared.push_back(terrain);
+        if (DrawsHeightmap(*terrain))
+        {
+            const float splatDistance = terrain->GetRenderFlags() == kTerrainDrawHeightmap ? FLT_MAX : terrain->m_SplatMapDistance;
+            record->lodTree->ComputeLod(view, terrain->m_HeightmapMaximumLOD, terrain->m_HeightmapPixelError, splatDistance);
+        }
+    }
+    // Neighbours count only when they draw their heightmap for this camera too.
+    for (Terrain* terrain : prepared)
+    {
+        if (!DrawsHeightmap(*terrain))
+            continue;
+        TerrainLodTree* trees[4] = {};
+        for (int side = 0; side < 4; ++side)
+        {
+            Terrain* neighbor = terrain->GetNeighbor(side);
+            if (neighbor == nullptr || !DrawsHeightmap(*neighbor))
+                continue;
+            if (TerrainCameraRenderers* other = neighbor->AcquireCameraRenderers(camera, false))
+                trees[side] = other->lodTree;
+        }
+        terrain->AcquireCameraRenderers(camera, false)->lodTree->SetNeighbors(trees[0], trees[3], trees[1], trees[2]);
+    }
+    for (Terrain* terrain : prepared)
+        if (DrawsHeightmap(*terrain))
+            terrain->AcquireCameraRenderers(camera, false)->lodTree->EnforceNeighbourLimits();
+    for (Terrain* terrain : prepared)
+        if (DrawsHeightmap(*terrain))
+            terrain->AcquireCameraRenderers(camera, false)->lodTree->Render(nullptr);
+}
+
+void TerrainManager::ClearTerrainLightmaps()
+{
+    std::vector<Object*> loaded;
+    FindObjectsOfType(ClassID_Terrain, loaded, false);
+    for (Object* object : loaded)
+    {
+        Terrain* terrain = static_cast<Terrain*>(object);
+        if (terrain->IsPersistent())
+            continue;
+        terrain->AssignLightmapIndex(65535, 0);
+        terrain->AssignLightmapIndex(65535, 1);
+        terrain->AssignLightmapTilingOffset(Vector4f(1, 1, 0, 0), 0);
+        terrain->AssignLightmapTilingOffset(Vector4f(1, 1, 0, 0), 1);
+    }
+}
+
+void TerrainManager::RegisterTerrain(Terrain& terrain)
+{
+    if (std::find(m_Terrains.begin(), m_Terrains.end(), &terrain) == m_Terrains.end())
+        m_Terrains.push_back(&terrain);
+}
+
+void TerrainManager::UnregisterTerrain(Terrain& terrain)
+{
+    const auto at = std::find(m_Terrains.begin(), m_Terrains.end(), &terrain);
+    if (at != m_Terrains.end())
+        m_Terrains.erase(at);
+}
+
+Terrain* TerrainManager::GetFirstTerrain()
+{
+    return m_Terrains.empty() ? nullptr : m_Terrains.front();
+}
+
+const std::vector<Terrain*>& TerrainManager::GetTerrainList() const
+{
+    return m_Terrains;
+}
+
+void TerrainManager::ReleaseGpuResources() {}
+
+void TerrainManager::RestoreGpuResources() {}
+
+Material* TerrainManager::GetTerrainBaseMapMaterial(const Terrain&)
+{
+    return nullptr;
+}
+
+FastPropertyName TerrainManager::GetMainTexPropertyName() const
+{
+    static FastPropertyName name;
+    if (name.index < 0)
+        name.Init("_MainTex");
+    return name;
+}
+
+AABB TerrainManager::GetTerrainWorldAABB(const Terrain& terrain) const
+{
+    return terrain.ComputeWorldBounds();
+}
+
+AABB TerrainManager::GetTerrainProbeAABB(const Terrain& terrain) const
+{
+    return terrain.ComputeWorldBounds();
+}
+
+Mesh* TerrainManager::GetTerrainQuadMesh(const Terrain& terrain)
+{
+    return const_cast<Terrain&>(terrain).GetQuadMesh();
+}
+
+void TerrainManager::AppendTreeRenderNodes(Camera&, dynamic_array<SceneNode>& nodes, dynamic_array<AABB>&)
+{
+    m_PreparedMarks.clear();
+    m_PreparedMarks.resize_initialized(nodes.size(), uint8_t(0));
+}
+
+void TerrainManager::PublishTreeLODData(const Camera*, dynamic_array<LODGroupManager*>&) {}
+
+void TerrainManager::OffsetLightmapIndices(const std::vector<Object*>& loadedObjects, int staticOffset, int dynamicOffset)
+{
+    for (Object* object : loadedObjects)
+    {
+        if (object == nullptr || FindObjectInRegistry(object->GetInstanceID()) != object)
+            continue;
+        Terrain* terrain = dynamic_object_cast<Terrain>(object);
+        if (terrain == nullptr)
+            continue;
+        uint32_t staticIndex = terrain->GetLightmapIndices() & 0xFFFF;
+        uint32_t dynamicIndex = terrain->GetLightmapIndices() >> 16;
+        if (staticIndex < 65534)
+            staticIndex = (staticIndex + uint32_t(staticOffset)) & 0xFFFF;
+        if (dynamicIndex < 65534)
+            dynamicIndex = (dynamicIndex + uint32_t(dynamicOffset)) & 0xFFFF;
+        terrain->StoreLightmapIndices(staticIndex | (dynamicIndex << 16));
+    }
+}
+
+void TerrainManager::CompactLightmapIndices(int staticThreshold, int staticDelta, int dynamicThreshold, int dynamicDelta)
+{
+    for (Terrain* terrain : m_Terrains)
+    {
+        uint32_t staticIndex = terrain->GetLightmapIndices() & 0xFFFF;
+        uint32_t dynamicIndex = terrain->GetLightmapIndices() >> 16;
+        if (int(staticIndex) >= staticThreshold && staticIndex < 65534)
+            staticIndex = (staticIndex + uint32_t(staticDelta)) & 0xFFFF;
+        if (int(dynamicIndex) >= dynamicThreshold && dynamicIndex < 65534)
+            dynamicIndex = (dynamicIndex + uint32_t(dynamicDelta)) & 0xFFFF;
+        terrain->StoreLightmapIndices(staticIndex | (dynamicIndex << 16));
+    }
+}
+
+Zorvo::GameObject* TerrainManager::CreateTerrainObject(TerrainData& data)
+{
+    Zorvo::GameObject* go = CreateGameObjectWithComponents("Terrain", "Transform", "Terrain", nullptr);
+    if (go == nullptr)
+        return nullptr;
+    if (Terrain* terrain = static_cast<Terrain*>(go->GetComponentExactClassID(ClassID_Terrain)))
+        terrain->AssignTerrainData(data.GetInstanceID());
+    if (ITerrainPhysics* physics = GetITerrainPhysics())
+        physics->AttachTerrainCollider(*go, &data);
+    return go;
+}
+
+void TerrainManager::RefreshTerrainRegistrations()
+{
+    const std::vector<Terrain*> terrains = m_Terrains;
+    for (Terrain* terrain : terrains)
+    {
+        TerrainData* data = terrain->GetTerrainData();
+        if (data == nullptr || data->ContainsUser(terrain->GetGameObjectPtr()))
+            continue;
+        terrain->RemoveFromManager();
+        terrain->AddToManager();
+    }
+}
+
+void RegisterTerrainClasses()
+{
+    RegisterTerrainDataClass();
+    RegisterTerrainComponentClass();
+    RegisterSpeedTreeWindAssetClass();
+    RegisterWindZoneClass();
+}
+
+void RegisterTerrainModule()
+{
+    static bool registered = false;
+    if (registered)
+        return;
+    registered = true;
+    AddModuleClassRegistration(&RegisterTerrainClasses);
+    AddModuleCallbackRegistration(&RegisterTerrainCallbacks);
+}
+
+void TerrainModuleStartup()
+{
+    if (gTerrainManager != nullptr)
+        return;
+    gTerrainManager = ZORVO_NEW(TerrainManager, kMemTerrain)();
+    SetITerrainManager(gTerrainManager);
+    InitializeSpeedTreeWind();
+}
+
+void TerrainModuleShutdown()
+{
+    CleanupSpeedTreeWind();
+    if (gTerrainManager == nullptr)
+        return;
+    if (GetITerrainManager() == gTerrainManager)
+        SetITerrainManager(nullptr);
+    ZORVO_DELETE(gTerrainManager, kMemTerrain);
+    gTerrainManager = nullptr;
+}

@@ -1,0 +1,95 @@
+#pragma once
+// The tree half of a terrain asset: the placed trees and the tree kinds they index. It has no
+// stored node of its own: the detail database's field list carries its two lists.
+
+#include <cstdint>
+#include <type_traits>
+
+#include "Runtime/Math/Color.h"
+#include "Runtime/Math/Vector3.h"
+#include "Runtime/Memory/DynamicArray.h"
+#include "Runtime/ObjectModel/PPtr.h"
+#include "Runtime/Serialization/PPtrTransfer.h"
+#include "Runtime/Serialization/SettingsTransferFlags.h"
+
+class TerrainData;
+class SwappedReadTransfer;
+namespace Zorvo
+{
+class GameObject;
+}
+
+// A packed colour inside a tree instance: its four bytes keep their stored order in either byte
+// order of the file (the swapped reader undoes its swap of the word).
+template<class TransferFunction>
+void TransferPackedTreeColor(TransferFunction& transfer, ColorRGBA32& color, const char* name)
+{
+    transfer.Transfer(color, name);
+    if constexpr (std::is_same_v<TransferFunction, SwappedReadTransfer>)
+        color = ColorRGBA32(color.a, color.b, color.g, color.r);
+}
+
+struct TreeInstance
+{
+    Vector3f position{0, 0, 0}; // 0..1 across the terrain's size per axis
+    float widthScale = 0.0f;
+    float heightScale = 0.0f;
+    float rotation = 0.0f; // about the vertical axis, radians
+    ColorRGBA32 color;
+    ColorRGBA32 lightmapColor;
+    int32_t index = 0; // into the prototypes
+    int32_t temporaryDistance = 0; // not stored: the tree renderer's per-frame scratch
+
+    DECLARE_SERIALIZE(TreeInstance)
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(position, "position", kTransferAsArrayEntryNameFlag);
+        transfer.Transfer(widthScale, "widthScale");
+        transfer.Transfer(heightScale, "heightScale");
+        transfer.Transfer(rotation, "rotation");
+        TransferPackedTreeColor(transfer, color, "color");
+        TransferPackedTreeColor(transfer, lightmapColor, "lightmapColor");
+        transfer.Transfer(index, "index");
+    }
+};
+
+struct TreePrototype
+{
+    PPtr<Zorvo::GameObject> prefab;
+    float bendFactor = 1.0f;
+
+    DECLARE_SERIALIZE(TreePrototype)
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(prefab, "prefab");
+        transfer.Transfer(bendFactor, "bendFactor");
+    }
+};
+
+class TreeDatabase
+{
+public:
+    explicit TreeDatabase(TerrainData* owner) : m_Owner(owner), m_TreePrototypes(kMemTerrain), m_TreeInstances(kMemTerrain) {}
+    TreeDatabase(const TreeDatabase&) = delete;
+    TreeDatabase& operator=(const TreeDatabase&) = delete;
+
+    TerrainData* GetOwner() const { return m_Owner; }
+    dynamic_array<TreePrototype>& GetTreePrototypes() { return m_TreePrototypes; }
+    dynamic_array<TreeInstance>& GetInstances() { return m_TreeInstances; }
+    const dynamic_array<TreePrototype>& GetTreePrototypes() const { return m_TreePrototypes; }
+    const dynamic_array<TreeInstance>& GetInstances() const { return m_TreeInstances; }
+    bool GetIgnorePrefabScale() const { return m_IgnorePrefabScale; }
+    void SetIgnorePrefabScale(bool ignore) { m_IgnorePrefabScale = ignore; }
+
+    // Clamps every position into the terrain and removes trees whose prototype index is out of
+    // range, reporting each removed index once.
+    void ValidateTrees();
+
+private:
+    TerrainData* m_Owner;
+    dynamic_array<TreePrototype> m_TreePrototypes;
+    dynamic_array<TreeInstance> m_TreeInstances;
+    bool m_IgnorePrefabScale = false;
+};
