@@ -32,6 +32,14 @@ public:
     virtual bool HasSequence() const = 0;
     virtual bool IsActive() const = 0;
     virtual void Play(const BattleAction& step) = 0;
+    // A step that opens a window with these parameters when it plays; a player without windows
+    // plays the bare step.
+    virtual void PlayWindowStep(const BattleAction& step, int32_t windowId, const System::Ref<System::Array<int32_t>>& params)
+    {
+        (void)windowId;
+        (void)params;
+        Play(step);
+    }
     virtual void Start() = 0;
     virtual void Pause() = 0;
     virtual void Kill() = 0;
@@ -59,6 +67,8 @@ public:
     bool HasSequence() const;
     bool IsPlaying() const;
     void AppendAction(const BattleAction& action);
+    // A step whose action opens window windowId with a copy of params (action type 13).
+    void AppendStep(const BattleAction& action, int32_t windowId, const System::Ref<System::Array<int32_t>>& params);
     void Play();
     void Pause();
     // Kills the sequence; windowOpened false.

@@ -94,6 +94,25 @@ void EventStepHandlers::RegisterAll()
     m_Handlers[319] = &S::StepCameraRotate;
     m_Handlers[313] = &S::StepStartCutscene;
     m_Handlers[266] = &S::StepProgressAction;
+    m_Handlers[501] = &S::StepBattleOpenWindow;
+    m_Handlers[502] = &S::StepBattleSpeech;
+    m_Handlers[510] = &S::StepBattleCheck;
+    m_Handlers[511] = &S::StepBattleUnitEffect;
+    m_Handlers[512] = &S::StepBattleUnitLayer;
+    m_Handlers[513] = &S::StepBattleSummon;
+    m_Handlers[514] = &S::StepBattlePlayUnitEffects;
+    m_Handlers[515] = &S::StepBattleRemoveUnits;
+    m_Handlers[516] = &S::StepBattleEnd;
+    m_Handlers[517] = &S::StepBattleSetUnitActions;
+    m_Handlers[518] = &S::StepBattleScreenFade;
+    m_Handlers[519] = &S::StepBattleChangeModel;
+    m_Handlers[520] = &S::StepBattleSetEndCallback;
+    m_Handlers[521] = &S::StepBattleCameraShake;
+    m_Handlers[522] = &S::StepBattleSlotEffect;
+    m_Handlers[523] = &S::StepBattleMoveUnits;
+    m_Handlers[524] = &S::StepBattleCameraRotate;
+    m_Handlers[525] = &S::StepBattleCameraMask;
+    m_Handlers[526] = &S::StepBattleObjectLayer;
 }
 
 int32_t EventStepHandlers::CountHandlers() const

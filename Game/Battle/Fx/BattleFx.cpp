@@ -14,6 +14,10 @@ public:
     bool HasSequence() const override { return m_Player->GetSequence().Get() != nullptr; }
     bool IsActive() const override { return m_Player->IsActive(); }
     void Play(const BattleAction& step) override { m_Player->Play(step); }
+    void PlayWindowStep(const BattleAction& step, int32_t windowId, const System::Ref<System::Array<int32_t>>& params) override
+    {
+        m_Player->Play(System::New<BattleActionStep>(step, windowId, params));
+    }
     void Start() override { m_Player->Start(); }
     void Pause() override { m_Player->Pause(); }
     void Kill() override { m_Player->Kill(); }
