@@ -43,6 +43,8 @@ public:
     void StepGotoStage(EventContext& context, const ScriptParams& s);
     void StepRunScript(EventContext& context, const ScriptParams& s);
     void StepTextCheck(EventContext& context, const ScriptParams& s);
+    void StepShowDialog(EventContext& context, const ScriptParams& s);
+    void StepTableTween(EventContext& context, const ScriptParams& s);
     void StepPlaySound(EventContext& context, const ScriptParams& s);
     void StepSetPlayerFlag(EventContext& context, const ScriptParams& s);
     void StepWalkTo(EventContext& context, const ScriptParams& s);

@@ -11,6 +11,8 @@
 #include "Game/Data/ConfigTables.h"
 #include "Game/Data/Rows/EffectRows.h"
 #include "Game/Data/Rows/FeatureRows.h"
+#include "Game/Records/BattleActionRecords.h"
+#include "Game/Text/GameText.h"
 #include "Game/Data/Rows/ItemRows.h"
 #include "Game/Data/Rows/RoleDetailRecords.h"
 #include "Game/Data/Rows/RoleRows.h"
@@ -130,9 +132,9 @@ TEST_F(EventScriptTest, TablesHoldTheirHandlersAtTheirIndexes)
     EXPECT_EQ(steps.CountServerSteps(), 44);
     for (int32_t index : EventStepHandlers::ServerStepIndexes())
         EXPECT_TRUE(steps.HasHandler(index)) << index;
-    const std::vector<int32_t> others = {0,   3,   5,   100, 199, 200, 201, 205, 215, 218, 219, 220, 223, 224,
+    const std::vector<int32_t> others = {0,   3,   5,   100, 199, 200, 201, 205, 215, 216, 218, 219, 220, 223, 224,
                                          229, 263, 266, 272, 273, 292, 296, 297, 298, 299, 302, 305, 306,
-                                         307, 308, 309, 310, 311, 312, 313, 314, 315, 316, 317, 318, 319,
+                                         301, 307, 308, 309, 310, 311, 312, 313, 314, 315, 316, 317, 318, 319,
                                          501, 502, 510, 511, 512, 513, 514, 515, 516, 517, 518, 519, 520,
                                          521, 522, 523, 524, 525, 526};
     for (int32_t index : others)
@@ -1219,6 +1221,89 @@ TEST_F(StepTest, PlayerDataAndFeatures)
 
     EXPECT_EQ(Run(P(100)), 1);
     EXPECT_EQ(ReplySink::LinesOf("HomeSceneManager"), Lines{"HomeSceneManager.LeaveScriptScene()"});
+}
+
+TEST_F(StepTest, DialogStep)
+{
+    ConfigTables::GetTextTable()->Add(980006, System::String::New("Notice"));
+    ConfigTables::GetTextTable()->Add(980007, System::String::New("Something happened"));
+    ConfigTables::GetTextTable()->Add(820, System::String::New("Title"));
+    ConfigTables::GetTextTable()->Add(821, System::String::New("Go"));
+    // Three buttons, the click opens window 77 with positions 12 and up (this step has 31
+    // elements, so 16 of them); default title, body and second label.
+    Params navigate = P(216, {{1, 1}, {4, 821}, {6, 1}, {11, 77}, {12, 5}, {13, 6}});
+    EXPECT_EQ(Run(navigate), 1);
+    ASSERT_EQ(ui.dialogs.size(), 1u);
+    const RecordingGameUi::Dialog d = ui.dialogs[0];
+    EXPECT_TRUE(d.threeButtons);
+    EXPECT_EQ(d.title, "Notice");
+    EXPECT_EQ(d.body, "Something happened");
+    EXPECT_EQ(d.button1, "Go");
+    EXPECT_FALSE(d.onButton1);
+    EXPECT_EQ(d.button, GameText::SharedText(7)->ToUtf8());
+    EXPECT_EQ(d.mode, 4);
+    ASSERT_TRUE(d.onButton);
+    // A later step that fills the shared argument buffer does not change what the click opens.
+    EXPECT_EQ(Run(P(216, {{1, 3}, {6, 1}, {11, 78}, {12, 9}})), 1);
+    d.onButton();
+    ASSERT_FALSE(ui.events.empty());
+    EXPECT_EQ(ui.events.back().kind, RecordingGameUi::WindowEvent::kNavigate);
+    EXPECT_EQ(ui.events.back().id, 77);
+    std::vector<int32_t> args(16, kScriptUnset);
+    args[0] = 5;
+    args[1] = 6;
+    EXPECT_EQ(ui.events.back().params, args);
+
+    // Two buttons: the first label on button 2 with the click; the click walks to destination 12.
+    std::vector<uint16_t> destinations;
+    const std::function<bool()> hadModel = PlayerData::Scene().PlayerActorHasModel;
+    PlayerData::Scene().PlayerActorHasModel = [] { return true; };
+    PlayerData::Tables().Destination = [&](uint16_t id) {
+        destinations.push_back(id);
+        return DestinationEntry{};
+    };
+    EXPECT_EQ(Run(P(216, {{1, 2}, {2, 820}, {6, 2}, {11, 0x1000C}})), 1);
+    ASSERT_EQ(ui.dialogs.size(), 2u);
+    EXPECT_FALSE(ui.dialogs[1].threeButtons);
+    EXPECT_EQ(ui.dialogs[1].title, "Title");
+    EXPECT_EQ(ui.dialogs[1].button, GameText::SharedText(8)->ToUtf8());
+    ui.dialogs[1].onButton();
+    EXPECT_EQ(destinations, std::vector<uint16_t>{12});
+    PlayerData::Scene().PlayerActorHasModel = hadModel;
+
+    // Another kind of click: a box without a handler; an unknown box kind: no box.
+    EXPECT_EQ(Run(P(216, {{1, 2}, {6, 3}})), 1);
+    ASSERT_EQ(ui.dialogs.size(), 3u);
+    EXPECT_FALSE(ui.dialogs[2].onButton);
+    for (const Params& bad : {P(216, {{6, 1}}), P(216, {{1, 1}}), P(216, {{1, 1}, {6, 1}}), P(216, {{1, 1}, {6, 2}})})
+        EXPECT_EQ(Run(bad), 255);
+    EXPECT_EQ(ui.dialogs.size(), 3u);
+}
+
+TEST_F(StepTest, TableTweenPlaysTheRowAsOneGroup)
+{
+    auto rows = System::Array<BattleActionTableRow>::New(2);
+    for (int32_t r = 0; r < 2; ++r)
+    {
+        rows->Data()[r].Actions = System::Array<BattleAction>::New(30);
+        for (int32_t i = 0; i < 30; ++i)
+            rows->Data()[r].Actions->Data()[i].InitDefaults();
+    }
+    rows->Data()[0].Id = 40;
+    rows->Data()[0].Group = 1;
+    rows->Data()[0].Count = 2;
+    rows->Data()[0].Actions->Data()[0].Value1 = 300;
+    rows->Data()[0].Actions->Data()[1].Value1 = 500;
+    rows->Data()[1].Id = 41;
+    rows->Data()[1].Count = 31; // more than the row holds: left out
+    ConfigTables::BuildTweenTable(rows);
+    Scripts()->StopTweens();
+    EXPECT_EQ(Run(P(301, {{1, 40}})), 1);
+    ASSERT_EQ(Scripts()->QueuedTweens().size(), 2u);
+    EXPECT_EQ(Scripts()->QueuedTweens()[1].Value1, 500);
+    for (int32_t id : {41, 42, -1, kScriptUnset})
+        EXPECT_EQ(Run(P(301, {{1, id}})), 255) << id;
+    EXPECT_EQ(Scripts()->QueuedTweens().size(), 2u);
 }
 
 TEST_F(StepTest, SceneUnitAndActorSteps)
