@@ -80,6 +80,7 @@ struct Win12SlotRow;
 struct PagedTextRow;
 struct EffectRow;
 struct BattleActionTableRow;
+struct RewardPackageRow;
 struct BattleActionList;
 struct ListEntryRow;
 class UnitEntry;
@@ -384,6 +385,10 @@ public:
     // actions. The lookup answers false for an id without a row and for a table never filled.
     static void BuildTweenTable(const System::Ref<System::Array<BattleActionTableRow>>& rows);
     static bool GetTweenRow(uint16_t id, BattleActionList& row);
+    // Reward packages by id; the lookup answers false for an id without a row and for a table
+    // never filled.
+    static void BuildRewardPackageTable(const System::Ref<System::Array<RewardPackageRow>>& rows);
+    static bool GetRewardPackage(uint16_t id, RewardPackageRow& row);
     static EffectDisplayRow GetEffectDisplayRow(uint16_t id);
     static LevelRow GetLevelRow(uint16_t id);
     static RewardTierRow GetValueListRow(uint16_t id);

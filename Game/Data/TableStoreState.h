@@ -41,6 +41,7 @@ struct TableStore
     TableOf<uint16_t, TimedEffectRow> timedEffects;
     TableOf<uint16_t, EffectRow> effects;
     TableOf<uint16_t, BattleActionList> tweens;
+    TableOf<uint16_t, RewardPackageRow> rewardPackages;
     TableOf<uint32_t, PagedTextRow> scenePicks;
     TableOf<uint16_t, EffectDisplayRow> effectDisplays;
     TableOf<uint16_t, BattleSetupRow> battleEntries;

@@ -1,4 +1,5 @@
-// The tween rows: prepared action sequences that event scripts play as one group.
+// The rows the event scripts and their server messages read: tween rows (prepared action
+// sequences played as one group) and reward packages.
 
 #include "Game/Data/TableStoreState.h"
 
@@ -23,6 +24,22 @@ void ConfigTables::BuildTweenTable(const System::Ref<System::Array<BattleActionT
 bool ConfigTables::GetTweenRow(uint16_t id, BattleActionList& row)
 {
     const auto& table = Tables().tweens;
+    return table && table->TryGetValue(id, row);
+}
+
+void ConfigTables::BuildRewardPackageTable(const System::Ref<System::Array<RewardPackageRow>>& rows)
+{
+    if (!rows)
+        System::ThrowNullReferenceException();
+    auto table = System::Dictionary<uint16_t, RewardPackageRow>::New();
+    for (int32_t i = 0; i < rows->GetLength(); ++i)
+        table->set_Item(rows->Data()[i].id, rows->Data()[i]);
+    Tables().rewardPackages = table;
+}
+
+bool ConfigTables::GetRewardPackage(uint16_t id, RewardPackageRow& row)
+{
+    const auto& table = Tables().rewardPackages;
     return table && table->TryGetValue(id, row);
 }
 } // namespace Game
