@@ -6,6 +6,7 @@
 #include "Game/Battle/BattleSupport.h"
 #include "Game/Battle/BattleUnit.h"
 #include "Game/Battle/BattleUnitView.h"
+#include "Game/Battle/Fx/BattleFx.h"
 #include "Game/Behaviour/GameClock.h"
 #include "Game/Chat/Mod7Ctrl.h"
 #include "Game/Data/ConfigTables.h"
@@ -81,6 +82,7 @@ protected:
         PlayerData::Tables() = PlayerTables{};
         ReplySink::ResetSeams();
         BattleScene::Instance()->ResetForTests(); // the battle manager is a real singleton, not a seam
+        InstallBattleFx(); // the scripts' staged actions play as tween sequences
         previousClock = GameClock::CurrentSource();
         GameClock::SetSource(&clock);
         EventHub::Instance()->AddStateCodeListener(&codes);
@@ -92,6 +94,7 @@ protected:
         GameClock::SetSource(previousClock);
         ReplySink::ResetSeams();
         BattleScene::Instance()->ResetForTests();
+        BattleTween::InstallPlayerFactory(nullptr);
         PlayerData::Release();
         ConfigTables::ResetForTests();
     }
@@ -1466,6 +1469,48 @@ TEST_F(StagedStepTest, FamilyRecords)
     }
 }
 
+TEST_F(StagedStepTest, TheCutsceneWindowPlaysTheStagedSequenceToItsEnd)
+{
+    Tweening::Tweens::ResetForTests();
+    SceneActorManager::Instance()->hasPlayerActor = true;
+    Script s;
+    s.id = 61;
+    s.stages = {Steps(0, 1)};
+    s.steps = {P(312, {{1, 500}}), P(313, {{2, 1}, {6, 7}})};
+    Install({s});
+    auto runCutscene = [&] {
+        Scripts()->StopTweens();
+        Context().Reset();
+        Scripts()->StartScript(nullptr, 61, 2, 255, 0);
+        ASSERT_EQ(Context().awaitedWindow, 52);
+    };
+    runCutscene();
+    ASSERT_TRUE(Scripts()->IsTweenPlaying());
+    // Nothing plays before window 52 opens.
+    Tweening::Tweens::Update(10.0f);
+    EXPECT_TRUE(Scripts()->IsTweenPlaying());
+    EXPECT_EQ(Scripts()->TweensCompleted(), 0);
+    // Then a second of stillness, the staged actions (no scene here resolves their targets) and two
+    // seconds after them; the end runs the runner's completion, which forgets the sequence.
+    EventHub::Instance()->DispatchWindowEvent(WindowEvent{52, WindowAction::Opened, nullptr});
+    Tweening::Tweens::Update(2.9f);
+    EXPECT_EQ(Scripts()->TweensCompleted(), 0);
+    EXPECT_EQ(Scripts()->QueuedTweens().size(), 1u);
+    Tweening::Tweens::Update(0.5f);
+    EXPECT_EQ(Scripts()->TweensCompleted(), 1);
+    EXPECT_FALSE(Scripts()->IsTweenPlaying());
+    EXPECT_TRUE(Scripts()->QueuedTweens().empty());
+
+    // Notification 11 kills a playing sequence: its completion still runs.
+    runCutscene();
+    EventHub::Instance()->DispatchWindowEvent(WindowEvent{52, WindowAction::Opened, nullptr});
+    Tweening::Tweens::Update(0.5f);
+    EventHub::Instance()->DispatchStateCode(11);
+    EXPECT_EQ(Scripts()->TweensCompleted(), 2);
+    EXPECT_FALSE(Scripts()->IsTweenPlaying());
+    Tweening::Tweens::ResetForTests();
+}
+
 TEST_F(StagedStepTest, PlayActionNowKeepsOnlyParametersInRange)
 {
     Scripts()->StopTweens();
@@ -1667,6 +1712,7 @@ protected:
     {
         UITest::StartEngine();
         StepTest::SetUp();
+        Scripts(); // the runner keeps the effect sequences' player
         BattleFlow::Instance()->ResetForTests();
         BattleTween::InstallPlayerFactory(&MakeRecordingPlayer);
         BattleTween::Release();
