@@ -1,6 +1,7 @@
 // The module-18 replies over any payload (the first byte picks the reply), with the runner in the
 // state the second byte gives.
 
+#include "Tests/Support/GameBehaviour/BehaviourTestSupport.h"
 #include "Game/Data/ConfigTables.h"
 #include "Game/Data/Rows/ItemRows.h"
 #include "Game/EventScripts/EventScriptSystem.h"
@@ -15,6 +16,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size < 2)
         return 0;
     static bool ready = [] {
+        // Answers start queued scripts, which reach the battle and scene managers: the engine runs,
+        // as in the tests.
+        BehaviourTest::StartEngine();
         NetManager::RegisterHandlers();
         // Reward packages for (18,23): ids 0-2, one with single rewards of kind 15.
         auto packages = System::Array<RewardPackageRow>::New(3);
