@@ -98,8 +98,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         row.listB = Lists(in, row.listBCount, kSteps, std::size(kSteps));
     }
     ConfigTables::BuildEffectSequenceTable(rows);
-    // The tables the battle steps read (unit effects, tween rows): present and empty.
-    ConfigTables::BuildEffectTable(System::Array<EffectRow>::New(0));
+    // The tables the battle steps read (unit effects, tween rows), as the start-up load leaves
+    // them: present (an effect table built from no rows stays absent, so it gets one row).
+    auto effects = System::Array<EffectRow>::New(1);
+    effects->Data()[0].id = 1;
+    ConfigTables::BuildEffectTable(effects);
     ConfigTables::BuildTweenTable(System::Array<BattleActionTableRow>::New(0));
     BattleScene::Instance()->ResetForTests();
     BattleScene::Instance()->running = in.Byte() % 4 == 0;
