@@ -9,6 +9,7 @@
 #include "Game/Battle/BattleUnitView.h"
 #include "Game/Behaviour/GameClock.h"
 #include "Game/Data/ConfigTables.h"
+#include "Game/Data/Rows/EffectRows.h"
 #include "Game/Login/RequestWaitCtrl.h"
 #include "Game/MainScreen/Win11View.h"
 #include "Game/MainScreen/Win34Ctrl.h"
@@ -590,6 +591,16 @@ void BattleScene::ReleaseSummonObjects()
         summonObjects->RemoveAt(i);
     }
     summonObjects->Clear();
+}
+
+bool BattleScene::PlayUnitEffect(int32_t owner, uint16_t effectId)
+{
+    const EffectRow row = ConfigTables::GetEffectRow(effectId);
+    if (row.displayId == 0)
+        return false;
+    effectSpawner->Spawn(4, row.displayId, 1, nullptr, ZorvoEngine::Vector3{0, 0, 0}, ZorvoEngine::Quaternion{0, 0, 0, 1}, 0, 0,
+                         owner);
+    return true;
 }
 
 void BattleScene::SetUnitSkill(uint8_t side, uint8_t slot, uint8_t index, uint16_t actionId, int32_t value)

@@ -258,6 +258,9 @@ public:
     void OnSummonObjectSpawned(const System::Ref<SpawnedUnit>& spawned);
     void ReleaseSummonObjects();
     void SetUnitSkill(uint8_t side, uint8_t slot, uint8_t index, uint16_t actionId, int32_t value);
+    // The effect's display spawned for the owner (kept with the battle's summon objects, released
+    // with them); false when the effect row has no display.
+    bool PlayUnitEffect(int32_t owner, uint16_t effectId);
     void AddStatusToUnit(uint16_t statusId, uint16_t value, uint8_t side, uint8_t slot);
     void RefreshUnitModels();
     System::Ref<System::List<int32_t>> FindSlotsByUnitKey(uint8_t side, uint16_t key);

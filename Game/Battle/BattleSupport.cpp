@@ -64,6 +64,14 @@ void BattleTween::AppendAction(const BattleAction& action)
         LogMessageOnce("BattleTween: no sequence player is installed; the step is dropped", kModeError, 0);
 }
 
+void BattleTween::AppendStep(const BattleAction& action, int32_t windowId, const System::Ref<System::Array<int32_t>>& params)
+{
+    if (player)
+        player->PlayWindowStep(action, windowId, params);
+    else
+        LogMessageOnce("BattleTween: no sequence player is installed; the step is dropped", kModeError, 0);
+}
+
 void BattleTween::Play()
 {
     if (HasSequence())

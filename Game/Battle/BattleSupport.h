@@ -23,8 +23,9 @@ namespace Game
 {
 struct BattleAction;
 
-// The sequence player the battle tween forwards to. The effect sequences sit above the battle, so
-// they install theirs at start-up (Game/Battle/Fx, InstallBattleFx).
+// The action sequence player the battle tween forwards to, and the event scripts' player of their
+// staged actions. The effect sequences sit above both, so they install the factory at start-up
+// (Game/Battle/Fx, InstallBattleFx).
 class IBattleSequencePlayer
 {
 public:
@@ -32,6 +33,23 @@ public:
     virtual bool HasSequence() const = 0;
     virtual bool IsActive() const = 0;
     virtual void Play(const BattleAction& step) = 0;
+    // Intervals of stillness at the sequence's start or end; callbacks run at its end (or when it
+    // is flushed); Flush forgets the sequence, runs the callbacks and applies every step's end
+    // state. A player without these does nothing for them.
+    virtual void PrependInterval(float seconds) { (void)seconds; }
+    virtual void AppendInterval(float seconds) { (void)seconds; }
+    virtual void EnqueueCallback(std::function<void()> callback) { (void)callback; }
+    virtual void Flush() {}
+    // One step played at once in a sequence of its own.
+    virtual void PlayAlone(const BattleAction& step) { (void)step; }
+    // A step that opens a window with these parameters when it plays; a player without windows
+    // plays the bare step.
+    virtual void PlayWindowStep(const BattleAction& step, int32_t windowId, const System::Ref<System::Array<int32_t>>& params)
+    {
+        (void)windowId;
+        (void)params;
+        Play(step);
+    }
     virtual void Start() = 0;
     virtual void Pause() = 0;
     virtual void Kill() = 0;
@@ -59,6 +77,8 @@ public:
     bool HasSequence() const;
     bool IsPlaying() const;
     void AppendAction(const BattleAction& action);
+    // A step whose action opens window windowId with a copy of params (action type 13).
+    void AppendStep(const BattleAction& action, int32_t windowId, const System::Ref<System::Array<int32_t>>& params);
     void Play();
     void Pause();
     // Kills the sequence; windowOpened false.

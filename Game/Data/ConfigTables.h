@@ -79,6 +79,9 @@ struct Win777Row;
 struct Win12SlotRow;
 struct PagedTextRow;
 struct EffectRow;
+struct BattleActionTableRow;
+struct RewardPackageRow;
+struct BattleActionList;
 struct ListEntryRow;
 class UnitEntry;
 struct StageFlagsRow;
@@ -378,6 +381,14 @@ public:
     // Row lookups: a copy of the row, the all-zero row for a missing id; a table never filled raises
     // NullReferenceException (the exceptions are told per lookup).
     static EffectRow GetEffectRow(uint16_t id);
+    // Prepared action sequences (tween rows) by id, each as the list of its row's first Count
+    // actions. The lookup answers false for an id without a row and for a table never filled.
+    static void BuildTweenTable(const System::Ref<System::Array<BattleActionTableRow>>& rows);
+    static bool GetTweenRow(uint16_t id, BattleActionList& row);
+    // Reward packages by id; the lookup answers false for an id without a row and for a table
+    // never filled.
+    static void BuildRewardPackageTable(const System::Ref<System::Array<RewardPackageRow>>& rows);
+    static bool GetRewardPackage(uint16_t id, RewardPackageRow& row);
     static EffectDisplayRow GetEffectDisplayRow(uint16_t id);
     static LevelRow GetLevelRow(uint16_t id);
     static RewardTierRow GetValueListRow(uint16_t id);

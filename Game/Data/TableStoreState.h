@@ -10,6 +10,7 @@
 #include "Game/Data/Rows/StoredRows.h"
 #include "Game/Data/Rows/TextRows.h"
 #include "Game/Data/Rows/UnlockRows.h"
+#include "Game/Records/BattleActionRecords.h"
 #include "Game/Records/ModuleRecords.h"
 #include "Platform/Managed/Exception.h"
 
@@ -39,6 +40,8 @@ struct TableStore
     TableOf<uint16_t, RewardGroupRow> rewardGroups;
     TableOf<uint16_t, TimedEffectRow> timedEffects;
     TableOf<uint16_t, EffectRow> effects;
+    TableOf<uint16_t, BattleActionList> tweens;
+    TableOf<uint16_t, RewardPackageRow> rewardPackages;
     TableOf<uint32_t, PagedTextRow> scenePicks;
     TableOf<uint16_t, EffectDisplayRow> effectDisplays;
     TableOf<uint16_t, BattleSetupRow> battleEntries;

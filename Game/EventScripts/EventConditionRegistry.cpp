@@ -1,5 +1,9 @@
 #include "Game/EventScripts/EventConditionRegistry.h"
 
+#include "Game/Battle/BattleFlow.h"
+#include "Game/Battle/BattleScene.h"
+#include "Game/Battle/BattleUnit.h"
+#include "Game/Battle/BattleUnitView.h"
 #include "Game/Chat/Mod7Ctrl.h"
 #include "Game/Data/ConfigTables.h"
 #include "Game/Data/Rows/FeatureRows.h"
@@ -21,6 +25,8 @@
 #include "Game/Scene/SceneUnitManager.h"
 #include "Platform/Managed/DateTime.h"
 #include "ScriptingAPI/Core/GameObject.h"
+
+#include <vector>
 
 namespace Game
 {
@@ -84,6 +90,10 @@ void EventConditionRegistry::RegisterAll()
         {167, &R::CondFormation},
         {168, &R::CondFeatureOpen},
         {169, &R::CondServer},
+        {402, &R::CondBattleSide},
+        {405, &R::CondBattleUnitStat},
+        {407, &R::CondBattlePhase},
+        {408, &R::CondBattleRound},
     };
     for (const auto& [id, handler] : all)
         m_Handlers[id] = handler;
@@ -818,5 +828,160 @@ bool EventConditionRegistry::CondFormation(ZorvoEngine::GameObject*, EventContex
         return Win13Ctrl::HasFormationRole(ScriptLow16(c[2]), formation);
     context.code = kScriptBroken;
     return false;
+}
+
+// ---- The running battle ----
+
+namespace
+{
+bool BattleRunning(EventContext& context)
+{
+    if (BattleScene::Instance()->IsRunning())
+        return true;
+    context.code = kScriptBroken;
+    return false;
+}
+
+// Operators 1-6 over 64-bit values: hit points times 100 and a threshold times the maximum do not
+// wrap.
+bool Compare64(int32_t op, int64_t a, int64_t t)
+{
+    switch (op)
+    {
+        case 1: return a >= t;
+        case 2: return a == t;
+        case 3: return a <= t;
+        case 4: return a != t;
+        case 5: return a < t;
+        case 6: return a > t;
+        default: return false;
+    }
+}
+
+bool InOneTo(int32_t v, int32_t high) { return v >= 1 && v <= high; }
+} // namespace
+
+bool EventConditionRegistry::CondBattleSide(ZorvoEngine::GameObject*, EventContext& context, const ScriptParams& c)
+{
+    if (!BattleRunning(context))
+        return false;
+    const int32_t side = c[1];
+    if (!InOneTo(side, 2))
+    {
+        context.code = kScriptBroken;
+        return false;
+    }
+    const int32_t sideByte = BattleScene::Instance()->playerIsSideOne ? 1 : 2;
+    return sideByte == side;
+}
+
+bool EventConditionRegistry::CondBattleUnitStat(ZorvoEngine::GameObject*, EventContext& context, const ScriptParams& c)
+{
+    if (!BattleRunning(context))
+        return false;
+    const int32_t scope = c[1];
+    const int32_t selection = c[2];
+    const int32_t op = c[3];
+    const int32_t form = c[4];
+    const int64_t threshold = c[5];
+    if (!InOneTo(scope, 3) || (scope != 3 && !InOneTo(selection, 2)) || !InOneTo(op, 6) || !InOneTo(form, 2))
+    {
+        context.code = kScriptBroken;
+        return false;
+    }
+    auto holds = [&](const BattleUnit& u) {
+        if (form == 1)
+            return Compare64(op, u.GetHp(), threshold);
+        return Compare64(op, static_cast<int64_t>(u.GetHp()) * 100, threshold * static_cast<int64_t>(u.GetMaxHp()));
+    };
+    BattleScene* battle = BattleScene::Instance().Get();
+    if (scope == 3)
+    {
+        const System::Ref<BattleUnit> u = battle->GetFirstMarkedUnit();
+        if (!u)
+        {
+            context.code = kScriptBroken;
+            return false;
+        }
+        return u->IsPresent() && holds(*u);
+    }
+    const uint8_t side = scope == 1 ? 0 : 1;
+    bool result = false;
+    if (selection == 2)
+    {
+        for (uint8_t slot = 0; slot < 9; ++slot)
+        {
+            const System::Ref<BattleUnit> u = battle->GetUnitAt(side, slot);
+            if (!u || !u->IsPresent())
+                continue;
+            if (!holds(*u))
+                return false;
+            result = true;
+        }
+        return result;
+    }
+    if (!c.IsSet(6))
+    {
+        context.code = kScriptBroken;
+        return false;
+    }
+    for (int32_t p = 6; p <= 9; ++p)
+    {
+        if (!c.IsSet(p))
+            return result;
+        // The battle keeps one slot list for every search: take the slots before looking at units.
+        std::vector<int32_t> slots;
+        if (const System::Ref<System::List<int32_t>> found = battle->FindSlotsByUnitId(side, ScriptLow16(c[p])); found)
+            for (int32_t i = 0; i < found->Count(); ++i)
+                slots.push_back(found->get_Item(i));
+        for (int32_t slot : slots)
+        {
+            const System::Ref<BattleUnit> u = battle->GetUnitAt(side, static_cast<uint8_t>(slot));
+            if (!u || !u->IsPresent() || !holds(*u))
+                return false;
+            result = true;
+        }
+    }
+    return result;
+}
+
+bool EventConditionRegistry::CondBattlePhase(ZorvoEngine::GameObject*, EventContext& context, const ScriptParams& c)
+{
+    if (!BattleRunning(context))
+        return false;
+    static constexpr uint8_t kPhases[] = {2, 3, 6, 1};
+    const int32_t selector = c[1];
+    if (!InOneTo(selector, 4))
+    {
+        context.code = kScriptBroken;
+        return false;
+    }
+    return BattleFlow::Instance()->GetPhase() == kPhases[selector - 1];
+}
+
+bool EventConditionRegistry::CondBattleRound(ZorvoEngine::GameObject*, EventContext& context, const ScriptParams& c)
+{
+    if (!BattleRunning(context))
+        return false;
+    const int32_t op = c[1];
+    if (!InOneTo(op, 6))
+    {
+        context.code = kScriptBroken;
+        return false;
+    }
+    const int32_t round = BattleFlow::Instance()->GetRound();
+    if (c.IsSet(2))
+        return Compare(op, round, c[2]);
+    if (!c.IsSet(3))
+    {
+        context.code = kScriptBroken;
+        return false;
+    }
+    const int32_t divisor = c[3];
+    if (divisor == 0)
+        return round == 0;
+    if (divisor == -1)
+        return true;
+    return round % divisor == 0;
 }
 } // namespace Game

@@ -59,6 +59,12 @@ public:
     bool CondElapsedTime(ZorvoEngine::GameObject*, EventContext& context, const ScriptParams& c);
     bool CondAmountAndCounters(ZorvoEngine::GameObject*, EventContext& context, const ScriptParams& c);
     bool CondFormation(ZorvoEngine::GameObject*, EventContext& context, const ScriptParams& c);
+    // The running battle: the player's side, unit hit points, the flow's phase and round. Outside a
+    // battle each sets code 255.
+    bool CondBattleSide(ZorvoEngine::GameObject*, EventContext& context, const ScriptParams& c);
+    bool CondBattleUnitStat(ZorvoEngine::GameObject*, EventContext& context, const ScriptParams& c);
+    bool CondBattlePhase(ZorvoEngine::GameObject*, EventContext& context, const ScriptParams& c);
+    bool CondBattleRound(ZorvoEngine::GameObject*, EventContext& context, const ScriptParams& c);
 
 private:
     void RegisterAll();

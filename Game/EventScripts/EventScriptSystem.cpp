@@ -59,10 +59,14 @@ void EventScriptSystem::Init()
     m_Locked.reserve(10);
     m_DeferredBattle.Clear();
     m_CutsceneMode = false;
+    m_Player = BattleTween::s_PlayerFactory ? BattleTween::s_PlayerFactory() : nullptr;
 }
 
 void EventScriptSystem::OnRelease()
 {
+    if (m_Player)
+        m_Player->Clear();
+    m_Player.reset();
     m_Steps.reset();
     m_Conditions.reset();
     m_Context.Reset();
@@ -433,13 +437,103 @@ void EventScriptSystem::OnGameEvent(int32_t value)
 
 // ---- The action sequence and cutscenes ----
 
+void EventScriptSystem::PlayTween(const BattleAction& action)
+{
+    if (!IsTweenPlaying())
+        ForgetTweens();
+    m_Tweens.push_back(action);
+    if (m_Player)
+        m_Player->Play(action);
+}
+
+void EventScriptSystem::PlayTweens(const std::vector<BattleAction>& actions)
+{
+    if (!IsTweenPlaying())
+        ForgetTweens();
+    m_Tweens.insert(m_Tweens.end(), actions.begin(), actions.end());
+    if (m_Player)
+        for (const BattleAction& action : actions)
+            m_Player->Play(action);
+}
+
+void EventScriptSystem::PlayActionNow(const BattleAction& action)
+{
+    m_ActionsNow.push_back(action);
+    if (m_Player)
+        m_Player->PlayAlone(action);
+}
+
+bool EventScriptSystem::IsTweenPlaying() const { return m_Player ? m_Player->IsActive() : !m_Tweens.empty(); }
+
+void EventScriptSystem::PadTweens(bool before, float seconds)
+{
+    (before ? m_PadBefore : m_PadAfter) += seconds;
+    if (!m_Player)
+        return;
+    if (before)
+        m_Player->PrependInterval(seconds);
+    else
+        m_Player->AppendInterval(seconds);
+}
+
+void EventScriptSystem::AddTweenEndCallback()
+{
+    ++m_EndCallbacks;
+    // The player is cleared when the runner is released, so the callback never outlives it.
+    if (m_Player)
+        m_Player->EnqueueCallback([this] { OnTweensDone(); });
+}
+
+void EventScriptSystem::PauseTweens()
+{
+    if (m_Player)
+        m_Player->Pause();
+}
+
+void EventScriptSystem::ResumeTweens()
+{
+    if (m_Player)
+        m_Player->Start();
+}
+
 void EventScriptSystem::StopTweens()
 {
-    KillTweens();
+    if (m_Player)
+        m_Player->Clear();
+    ForgetTweens();
     m_ActionsNow.clear();
 }
 
+// A started sequence that is killed runs its end callbacks; one that never started keeps them.
 void EventScriptSystem::KillTweens()
+{
+    if (m_Player)
+        m_Player->Kill();
+    else
+        ForgetTweens();
+}
+
+void EventScriptSystem::SkipTweens()
+{
+    if (m_Player)
+    {
+        m_Player->Kill();
+        m_Player->Flush();
+    }
+    else
+        for (int32_t i = m_EndCallbacks; i > 0; --i)
+            OnTweensDone();
+    ForgetTweens();
+}
+
+void EventScriptSystem::OnTweensDone()
+{
+    ++m_Completions;
+    ForgetTweens();
+}
+
+// The records of a sequence that is gone.
+void EventScriptSystem::ForgetTweens()
 {
     m_Tweens.clear();
     m_TweensStarted = false;
@@ -447,16 +541,6 @@ void EventScriptSystem::KillTweens()
     m_PadAfter = 0;
     m_EndCallbacks = 0;
 }
-
-void EventScriptSystem::SkipTweens()
-{
-    const int32_t callbacks = m_EndCallbacks;
-    KillTweens();
-    for (int32_t i = 0; i < callbacks; ++i)
-        OnTweensDone();
-}
-
-void EventScriptSystem::OnTweensDone() { KillTweens(); }
 
 void EventScriptSystem::OnWindow52(int32_t windowId)
 {
@@ -475,6 +559,8 @@ void EventScriptSystem::EnterCutsceneMode()
     SceneUnitManager::Instance()->HideAllUnits();
     EventHub::Instance()->DispatchStateCode(10);
     m_TweensStarted = true;
+    if (m_Player)
+        m_Player->Start();
 }
 
 // The scene is shown again also when no script is loaded any more (a hidden scene would stay

@@ -5,6 +5,7 @@
 // window or the server's answer, and at a script's end acts on its report state: reports it to the
 // server with main command 18, chains the next request, or starts the battle a step set up.
 
+#include "Game/Battle/BattleSupport.h"
 #include "Game/EventScripts/EventConditionRegistry.h"
 #include "Game/EventScripts/EventContext.h"
 #include "Game/EventScripts/EventStepHandlers.h"
@@ -91,23 +92,28 @@ public:
     const DeferredBattleStart& GetDeferredBattle() const { return m_DeferredBattle; }
 
     // ---- The script's action sequence ----
-    // The staged actions are kept in order with the intervals around them; a cutscene's opening
-    // starts them. StepPlayActionNow's single actions are kept apart.
-    void PlayTween(const BattleAction& action) { m_Tweens.push_back(action); }
-    void PlayTweens(const std::vector<BattleAction>& actions) { m_Tweens.insert(m_Tweens.end(), actions.begin(), actions.end()); }
-    void PlayActionNow(const BattleAction& action) { m_ActionsNow.push_back(action); }
+    // The staged actions go into one paused tween sequence (with the intervals around them) and
+    // are kept in order as records; a cutscene's opening plays the sequence. StepPlayActionNow's
+    // single actions play at once, each in a sequence of its own.
+    void PlayTween(const BattleAction& action);
+    void PlayTweens(const std::vector<BattleAction>& actions);
+    void PlayActionNow(const BattleAction& action);
     const std::vector<BattleAction>& QueuedTweens() const { return m_Tweens; }
     const std::vector<BattleAction>& ActionsPlayedNow() const { return m_ActionsNow; }
-    // A sequence with actions exists.
-    bool IsTweenPlaying() const { return !m_Tweens.empty(); }
+    // A sequence exists and is active (not killed or finished).
+    bool IsTweenPlaying() const;
     bool AreTweensStarted() const { return m_TweensStarted; }
     // Seconds of stillness before (flag set) or after the staged actions.
-    void PadTweens(bool before, float seconds) { (before ? m_PadBefore : m_PadAfter) += seconds; }
+    void PadTweens(bool before, float seconds);
     float PaddingBefore() const { return m_PadBefore; }
     float PaddingAfter() const { return m_PadAfter; }
     // The sequence's end runs the runner's completion (which forgets the finished sequence).
-    void AddTweenEndCallback() { ++m_EndCallbacks; }
+    void AddTweenEndCallback();
     int32_t TweenEndCallbacks() const { return m_EndCallbacks; }
+    // The completions run so far (a finished, skipped or killed-after-start sequence runs them).
+    int32_t TweensCompleted() const { return m_Completions; }
+    void PauseTweens();
+    void ResumeTweens();
     // Stops without completing, then runs the end callbacks.
     void SkipTweens();
     // Stops and forgets the sequence (no end callbacks).
@@ -156,6 +162,7 @@ private:
     // runner instead of leaving it waiting for an answer that cannot come.
     void SendReport(uint8_t sub);
     void StartNextRequestOnce();
+    void ForgetTweens();
 
     std::deque<EventScriptRequest> m_Requests;
     EventContext m_Context;
@@ -164,6 +171,8 @@ private:
     bool m_CutsceneMode = false;
     std::unordered_map<int32_t, int32_t> m_Locked;
     DeferredBattleStart m_DeferredBattle;
+    // The installed sequence player (Game/Battle/Fx); without one the records are only kept.
+    std::unique_ptr<IBattleSequencePlayer> m_Player;
     std::vector<BattleAction> m_Tweens;
     std::vector<BattleAction> m_ActionsNow;
     bool m_TweensStarted = false;
@@ -173,6 +182,7 @@ private:
     float m_PadBefore = 0;
     float m_PadAfter = 0;
     int32_t m_EndCallbacks = 0;
+    int32_t m_Completions = 0;
     bool m_StartingNext = false;
     bool m_ChainPending = false;
 };

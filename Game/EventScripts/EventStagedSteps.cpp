@@ -1,60 +1,38 @@
 // The staged-action steps: each turns one script step into battle-action records (a target, an
 // action type run first, then a motion) and queues them on the script's action sequence.
 
+#include "Game/Battle/BattleSupport.h"
 #include "Game/EventScripts/EventScriptSystem.h"
+#include "Game/EventScripts/EventStagedRecords.h"
 #include "Game/EventScripts/EventStepHandlers.h"
 #include "Game/Scene/SceneUnitManager.h"
 
 namespace Game
 {
+namespace Staged
+{
 namespace
 {
-bool Set(int32_t v) { return v != kScriptUnset; }
-int32_t Or(int32_t v, int32_t fallback) { return Set(v) ? v : fallback; }
-// Unit ids 1-65535, compared unsigned.
-bool ValidUnit(int32_t v) { return static_cast<uint32_t>(v) - 1u < 65535u; }
-bool InRange(int32_t v, uint32_t low, uint32_t high) { return static_cast<uint32_t>(v) >= low && static_cast<uint32_t>(v) <= high; }
-
-BattleAction NewAction()
-{
-    BattleAction a{};
-    a.InitDefaults();
-    return a;
+bool s_ToBattle = false;
 }
 
-void SetVector1(BattleAction& a, int32_t x, int32_t y, int32_t z)
-{
-    a.Value2 = x;
-    a.Value3 = y;
-    a.Value4 = z;
-}
-
-void SetVector2(BattleAction& a, int32_t x, int32_t y, int32_t z)
-{
-    a.Value5 = x;
-    a.Value6 = y;
-    a.Value7 = z;
-}
-
-// The sequence keeps a copy with an argument array of its own: a record reused for the next one
-// does not change what was queued.
 void Queue(const BattleAction& a)
 {
     BattleAction copy{};
     copy.CopyFrom(a);
-    EventScriptSystem::Instance()->PlayTween(copy);
+    if (s_ToBattle)
+        BattleTween::Instance()->AppendAction(copy);
+    else
+        EventScriptSystem::Instance()->PlayTween(copy);
 }
 
-// The closing pause reuses the record: only these fields change.
-void ClosingPause(BattleAction& a, int32_t milliseconds)
+BattleSequenceScope::BattleSequenceScope() : m_Previous(s_ToBattle) { s_ToBattle = true; }
+BattleSequenceScope::~BattleSequenceScope() { s_ToBattle = m_Previous; }
+} // namespace Staged
+
+namespace
 {
-    a.Byte1 = 1;
-    a.Value1 = milliseconds;
-    a.Byte3 = 7;
-    a.Byte4 = 0;
-    a.Byte5 = 1;
-    Queue(a);
-}
+using namespace Staged;
 
 // The camera's control off, then a jump (motion 1 move, 2 rotate) to the start values at
 // positions first .. first + 2, each 0 when unset.
@@ -471,15 +449,17 @@ void EventStepHandlers::StepPlayerMove(EventContext& context, const ScriptParams
     ClosingPause(a, Or(s[2], 100));
 }
 
-void EventStepHandlers::StepScreenFade(EventContext& context, const ScriptParams& s)
+namespace Staged
+{
+bool QueueScreenFade(EventContext& context, const ScriptParams& s, BattleAction& a)
 {
     for (int32_t p : {6, 7, 8, 9, 11, 12, 13, 14})
         if (!Set(s[p]))
         {
             context.code = kScriptBroken;
-            return;
+            return false;
         }
-    BattleAction a = NewAction();
+    a = NewAction();
     a.Byte4 = 15;
     SetVector1(a, s[6], s[7], s[8]);
     a.Params->Data()[1] = s[9];
@@ -488,7 +468,15 @@ void EventStepHandlers::StepScreenFade(EventContext& context, const ScriptParams
     a.Value1 = Or(s[1], 100);
     a.Params->Data()[0] = s[2] >= 1 && s[2] <= 10 ? s[2] - 1 : 4;
     Queue(a);
-    ClosingPause(a, Or(s[4], 100));
+    return true;
+}
+} // namespace Staged
+
+void EventStepHandlers::StepScreenFade(EventContext& context, const ScriptParams& s)
+{
+    BattleAction a{};
+    if (QueueScreenFade(context, s, a))
+        ClosingPause(a, Or(s[4], 100));
 }
 
 void EventStepHandlers::StepCameraMove(EventContext&, const ScriptParams& s)

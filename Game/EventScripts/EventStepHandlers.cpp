@@ -7,6 +7,8 @@
 #include "Game/MainScreen/MainMenuModeCtrl.h"
 #include "Game/Module15Lists/MainMenuView.h"
 #include "Game/Module4/Win56Ctrl.h"
+#include "Game/Data/ConfigTables.h"
+#include "Game/Records/BattleActionRecords.h"
 #include "Game/Records/FeatureRecords.h"
 #include "Game/Roles/Win33Ctrl.h"
 #include "Game/Scene/HomeSceneManager.h"
@@ -58,6 +60,8 @@ void EventStepHandlers::RegisterAll()
         m_Handlers[index] = &S::StepServer;
     m_Handlers[5] = &S::StepRunScript;
     m_Handlers[215] = &S::StepTextCheck;
+    m_Handlers[216] = &S::StepShowDialog;
+    m_Handlers[301] = &S::StepTableTween;
     m_Handlers[223] = &S::StepWalkTo;
     m_Handlers[224] = &S::StepPlaceUnit;
     m_Handlers[273] = &S::StepPlaySound;
@@ -94,6 +98,25 @@ void EventStepHandlers::RegisterAll()
     m_Handlers[319] = &S::StepCameraRotate;
     m_Handlers[313] = &S::StepStartCutscene;
     m_Handlers[266] = &S::StepProgressAction;
+    m_Handlers[501] = &S::StepBattleOpenWindow;
+    m_Handlers[502] = &S::StepBattleSpeech;
+    m_Handlers[510] = &S::StepBattleCheck;
+    m_Handlers[511] = &S::StepBattleUnitEffect;
+    m_Handlers[512] = &S::StepBattleUnitLayer;
+    m_Handlers[513] = &S::StepBattleSummon;
+    m_Handlers[514] = &S::StepBattlePlayUnitEffects;
+    m_Handlers[515] = &S::StepBattleRemoveUnits;
+    m_Handlers[516] = &S::StepBattleEnd;
+    m_Handlers[517] = &S::StepBattleSetUnitActions;
+    m_Handlers[518] = &S::StepBattleScreenFade;
+    m_Handlers[519] = &S::StepBattleChangeModel;
+    m_Handlers[520] = &S::StepBattleSetEndCallback;
+    m_Handlers[521] = &S::StepBattleCameraShake;
+    m_Handlers[522] = &S::StepBattleSlotEffect;
+    m_Handlers[523] = &S::StepBattleMoveUnits;
+    m_Handlers[524] = &S::StepBattleCameraRotate;
+    m_Handlers[525] = &S::StepBattleCameraMask;
+    m_Handlers[526] = &S::StepBattleObjectLayer;
 }
 
 int32_t EventStepHandlers::CountHandlers() const
@@ -381,6 +404,67 @@ void EventStepHandlers::StepOpenFeature(EventContext& context, const ScriptParam
             m_WindowArgs[static_cast<size_t>(i)] = s[5 + i];
         UIManager::Navigate(s[1], std::vector<int32_t>(m_WindowArgs.begin(), m_WindowArgs.end()));
     }
+}
+
+void EventStepHandlers::StepShowDialog(EventContext& context, const ScriptParams& s)
+{
+    if (!IsSet(s[1]) || !IsSet(s[6]))
+    {
+        context.code = kScriptBroken;
+        return;
+    }
+    auto textOr = [](int32_t id, const System::Ref<System::String>& fallback) {
+        System::Ref<System::String> text = GameText::GetText(id);
+        return System::String::IsNullOrEmpty(text) ? fallback : text;
+    };
+    const System::Ref<System::String> title = textOr(s[2], GameText::GetText(980006));
+    const System::Ref<System::String> body = textOr(s[3], GameText::GetText(980007));
+    const System::Ref<System::String> label1 = textOr(s[4], GameText::SharedText(8));
+    const System::Ref<System::String> label2 = textOr(s[5], GameText::SharedText(7));
+    std::function<void()> onClick;
+    if (s[6] == 2)
+    {
+        if (!IsSet(s[11]))
+        {
+            context.code = kScriptBroken;
+            return;
+        }
+        const uint16_t destination = ScriptLow16(s[11]);
+        onClick = [destination] { PlayerData::Instance()->GoToDestination(destination, nullptr, nullptr); };
+    }
+    else if (s[6] == 1)
+    {
+        if (!IsSet(s[11]))
+        {
+            context.code = kScriptBroken;
+            return;
+        }
+        m_WindowArgs.fill(0);
+        for (int32_t i = 0; i < 16 && s.Has(12 + i); ++i)
+            m_WindowArgs[static_cast<size_t>(i)] = s[12 + i];
+        // The click opens the window with the parameters of this step, whatever later steps put in
+        // the shared buffer.
+        const int32_t window = s[11];
+        const std::vector<int32_t> args(m_WindowArgs.begin(), m_WindowArgs.end());
+        onClick = [window, args] { UIManager::Navigate(window, args); };
+    }
+    if (s[1] == 1)
+        GameUtil::ShowDialog3(title, body, label1, nullptr, label2, std::move(onClick), 4);
+    else if (s[1] == 2)
+        GameUtil::ShowDialog(title, body, label1, std::move(onClick), 4);
+}
+
+void EventStepHandlers::StepTableTween(EventContext& context, const ScriptParams& s)
+{
+    if (MainMenuView::IsLocked())
+        return;
+    BattleActionList row{};
+    if (s[1] < 0 || !ConfigTables::GetTweenRow(ScriptLow16(s[1]), row) || !row.Actions)
+    {
+        context.code = kScriptBroken;
+        return;
+    }
+    m_Owner->PlayTweens(std::vector<BattleAction>(row.Actions->Data(), row.Actions->Data() + row.Actions->GetLength()));
 }
 
 void EventStepHandlers::StepPlayerData(EventContext& context, const ScriptParams& s)

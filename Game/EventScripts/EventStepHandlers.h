@@ -7,6 +7,7 @@
 #include "Game/EventScripts/EventContext.h"
 
 #include <array>
+#include <functional>
 
 namespace Game
 {
@@ -42,6 +43,8 @@ public:
     void StepGotoStage(EventContext& context, const ScriptParams& s);
     void StepRunScript(EventContext& context, const ScriptParams& s);
     void StepTextCheck(EventContext& context, const ScriptParams& s);
+    void StepShowDialog(EventContext& context, const ScriptParams& s);
+    void StepTableTween(EventContext& context, const ScriptParams& s);
     void StepPlaySound(EventContext& context, const ScriptParams& s);
     void StepSetPlayerFlag(EventContext& context, const ScriptParams& s);
     void StepWalkTo(EventContext& context, const ScriptParams& s);
@@ -77,6 +80,29 @@ public:
     void StepScreenFade(EventContext& context, const ScriptParams& s);
     void StepCameraMove(EventContext& context, const ScriptParams& s);
     void StepCameraRotate(EventContext& context, const ScriptParams& s);
+    // Battle steps: records go to the battle's own action sequence, or the battle manager acts.
+    void StepBattleOpenWindow(EventContext& context, const ScriptParams& s);
+    void StepBattleSpeech(EventContext& context, const ScriptParams& s);
+    void StepBattleCheck(EventContext& context, const ScriptParams& s);
+    void StepBattleUnitEffect(EventContext& context, const ScriptParams& s);
+    void StepBattleUnitLayer(EventContext& context, const ScriptParams& s);
+    void StepBattleSummon(EventContext& context, const ScriptParams& s);
+    void StepBattlePlayUnitEffects(EventContext& context, const ScriptParams& s);
+    void StepBattleRemoveUnits(EventContext& context, const ScriptParams& s);
+    void StepBattleEnd(EventContext& context, const ScriptParams& s);
+    void StepBattleSetUnitActions(EventContext& context, const ScriptParams& s);
+    void StepBattleScreenFade(EventContext& context, const ScriptParams& s);
+    void StepBattleChangeModel(EventContext& context, const ScriptParams& s);
+    void StepBattleSetEndCallback(EventContext& context, const ScriptParams& s);
+    void StepBattleCameraShake(EventContext& context, const ScriptParams& s);
+    void StepBattleSlotEffect(EventContext& context, const ScriptParams& s);
+    void StepBattleMoveUnits(EventContext& context, const ScriptParams& s);
+    void StepBattleCameraRotate(EventContext& context, const ScriptParams& s);
+    void StepBattleCameraMask(EventContext& context, const ScriptParams& s);
+    void StepBattleObjectLayer(EventContext& context, const ScriptParams& s);
+    // The battle-end callback that step 520 installs: the window-56 controller presents the result
+    // of the value and then runs the continuation.
+    static void OnBattleEnd(int32_t value, const std::function<void()>& continuation);
     // Hands the staged actions to a cutscene: window 52's opening plays them, its closing goes on.
     void StepStartCutscene(EventContext& context, const ScriptParams& s);
     void StepProgressAction(EventContext& context, const ScriptParams& s);

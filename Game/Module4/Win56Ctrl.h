@@ -7,6 +7,7 @@
 #include "Game/Foundation/Singleton.h"
 
 #include <cstdint>
+#include <functional>
 
 namespace Game
 {
@@ -30,5 +31,9 @@ class Win56Ctrl final : public Singleton<Win56Ctrl>
     // 21-29 opposing side). Every tap is allowed until the feature is built.
     bool IsTapAllowed(int32_t positionCode);
     bool refuseTaps = false;
+    // The end of a battle that an event script asked to hear about: the result to present for the
+    // mode. Nothing is presented until the feature is built, so the continuation (when given) runs
+    // at once.
+    void OnBattleEnd(int32_t mode, int32_t id, const std::function<void()>& continuation);
 };
 } // namespace Game

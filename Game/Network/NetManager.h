@@ -381,6 +381,7 @@ public:
     static void OnMsg_18_12(NetMessage& m);
     static void OnMsg_18_21(NetMessage& m);
     static void OnMsg_18_22(NetMessage& m);
+    static void OnMsg_18_23(NetMessage& m);
     static void OnMsg_18_24(NetMessage& m);
     static void OnMsg_18_25(NetMessage& m);
     static void OnMsg_18_26(NetMessage& m);

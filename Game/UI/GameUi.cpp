@@ -53,6 +53,16 @@ void GameUtil::ShowDialog(const System::Ref<System::String>& title, const System
         LogString("Dialog: " + Utf8(title) + ": " + Utf8(body));
 }
 
+void GameUtil::ShowDialog3(const System::Ref<System::String>& title, const System::Ref<System::String>& body,
+                           const System::Ref<System::String>& label1, std::function<void()> onButton1,
+                           const System::Ref<System::String>& label2, std::function<void()> onButton2, int32_t contentMode)
+{
+    if (gUi)
+        gUi->ShowDialog3(title, body, label1, std::move(onButton1), label2, std::move(onButton2), contentMode);
+    else
+        LogString("Dialog: " + Utf8(title) + ": " + Utf8(body));
+}
+
 void GameUtil::HideMessageBox()
 {
     if (gUi)

@@ -35,6 +35,17 @@ public:
     virtual void ShowDialog(const System::Ref<System::String>& title, const System::Ref<System::String>& body,
                             const System::Ref<System::String>& buttonLabel, std::function<void()> onButton,
                             int32_t contentMode) = 0;
+    // The three-button message box: button 0 with the default label and no handler, button 1 and
+    // button 2 with their labels and click handlers (null: the button only closes the box). A UI
+    // without the three-button layout shows the one-button box with button 2.
+    virtual void ShowDialog3(const System::Ref<System::String>& title, const System::Ref<System::String>& body,
+                             const System::Ref<System::String>& label1, std::function<void()> onButton1,
+                             const System::Ref<System::String>& label2, std::function<void()> onButton2, int32_t contentMode)
+    {
+        (void)label1;
+        (void)onButton1;
+        ShowDialog(title, body, label2, std::move(onButton2), contentMode);
+    }
     // Deactivates the optional part of the message box's layout.
     virtual void HideMessageBox() = 0;
     virtual void Open(int32_t windowId, const std::vector<int32_t>& params) = 0;
@@ -86,6 +97,9 @@ void ShowMessageFlagged(int32_t type, const System::Ref<System::String>& text, b
 void ShowDialog(const System::Ref<System::String>& title, const System::Ref<System::String>& body,
                 const System::Ref<System::String>& buttonLabel, std::function<void()> onButton,
                 int32_t contentMode);
+void ShowDialog3(const System::Ref<System::String>& title, const System::Ref<System::String>& body,
+                 const System::Ref<System::String>& label1, std::function<void()> onButton1,
+                 const System::Ref<System::String>& label2, std::function<void()> onButton2, int32_t contentMode);
 void HideMessageBox();
 } // namespace GameUtil
 

@@ -14,6 +14,18 @@ public:
     bool HasSequence() const override { return m_Player->GetSequence().Get() != nullptr; }
     bool IsActive() const override { return m_Player->IsActive(); }
     void Play(const BattleAction& step) override { m_Player->Play(step); }
+    void PlayWindowStep(const BattleAction& step, int32_t windowId, const System::Ref<System::Array<int32_t>>& params) override
+    {
+        m_Player->Play(System::New<BattleActionStep>(step, windowId, params));
+    }
+    void PrependInterval(float seconds) override { m_Player->PrependInterval(seconds); }
+    void AppendInterval(float seconds) override { m_Player->AppendInterval(seconds); }
+    void EnqueueCallback(std::function<void()> callback) override
+    {
+        m_Player->EnqueueCallback(System::Action<>::New(std::move(callback)));
+    }
+    void Flush() override { m_Player->Flush(); }
+    void PlayAlone(const BattleAction& step) override { TweenFx::Instance()->PlayStep(step); }
     void Start() override { m_Player->Start(); }
     void Pause() override { m_Player->Pause(); }
     void Kill() override { m_Player->Kill(); }

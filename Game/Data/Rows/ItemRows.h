@@ -71,6 +71,25 @@ struct RewardGroupRow
     GAME_RECORD(RewardGroupRow, GAME_REWARD_GROUP_ROW_FIELDS)
 };
 
+// A reward package: items given together. Kind 15 stands for that many single rewards; another
+// non-zero kind names the reward by the kind with the amount.
+#define GAME_REWARD_PACKAGE_ITEM_FIELDS(F)                                                       \
+    F(uint16_t, id, Public)                                                                      \
+    F(uint32_t, amount, Public)                                                                  \
+    F(uint8_t, kind, Public)
+struct RewardPackageItem
+{
+    GAME_RECORD(RewardPackageItem, GAME_REWARD_PACKAGE_ITEM_FIELDS)
+};
+
+#define GAME_REWARD_PACKAGE_ROW_FIELDS(F)                                                        \
+    F(uint16_t, id, Public)                                                                      \
+    F(System::Ref<System::Array<RewardPackageItem>>, items, Public)
+struct RewardPackageRow
+{
+    GAME_RECORD(RewardPackageRow, GAME_REWARD_PACKAGE_ROW_FIELDS)
+};
+
 // A step of the module-3 feature of windows 12 and 73, found by group and step.
 #define GAME_FEATURE_STEP_ROW_FIELDS(F)                                                          \
     F(uint16_t, id, Public)                                                                      \

@@ -304,7 +304,7 @@ constexpr HandlerPair kHandlerPairs[] = {
     {18, 12, &NetManager::OnMsg_18_12},
     {18, 21, &NetManager::OnMsg_18_21},
     {18, 22, &NetManager::OnMsg_18_22},
-    {18, 23, &NetManager::OnMsgNotBuilt},
+    {18, 23, &NetManager::OnMsg_18_23},
     {18, 24, &NetManager::OnMsg_18_24},
     {18, 25, &NetManager::OnMsg_18_25},
     {18, 26, &NetManager::OnMsg_18_26},

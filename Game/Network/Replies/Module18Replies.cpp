@@ -2,8 +2,11 @@
 // the progress entries of the player, the parameter window of a server script, the walk to a target
 // and the server's notices about scripts.
 
+#include "Game/Data/ConfigTables.h"
+#include "Game/Data/Rows/ItemRows.h"
 #include "Game/EventScripts/EventScriptSystem.h"
 #include "Game/Foundation/SoundMgr.h"
+#include "Game/Module4/ItemListPopupCtrl.h"
 #include "Game/Network/NetManager.h"
 #include "Game/Network/PacketIO.h"
 #include "Game/Network/Replies/ReplyUtil.h"
@@ -131,6 +134,42 @@ void NetManager::OnMsg_18_22(NetMessage& m)
     for (int32_t i = 16; i <= 20; ++i)
         params[i] = PacketIO::ReadUInt16(b);
     UIManager::Navigate(46, params);
+}
+
+// The reward popup: the package's items as list entries. Kind 15 gives one entry per unit of the
+// amount, each naming the item by its id as the amount; another non-zero kind is itself the
+// entry's id.
+void NetManager::OnMsg_18_23(NetMessage& m)
+{
+    PacketBuffer& b = m.Payload;
+    PacketIO::ReadByte(b);
+    const uint16_t rewardId = PacketIO::ReadUInt16(b);
+    PacketIO::ReadUInt32(b);
+    PacketIO::ReadUInt32(b);
+    RewardPackageRow row{};
+    if (!ConfigTables::GetRewardPackage(rewardId, row) || !row.items)
+        return;
+    std::vector<RewardEntry> entries;
+    for (int32_t i = 0; i < row.items->GetLength(); ++i)
+    {
+        const RewardPackageItem& item = row.items->Data()[i];
+        RewardEntry e{};
+        if (item.kind == 15)
+        {
+            e.itemId = 15;
+            e.amount = item.id;
+            entries.insert(entries.end(), item.amount, e);
+            continue;
+        }
+        e.itemId = item.kind != 0 ? item.kind : item.id;
+        e.amount = item.amount;
+        entries.push_back(e);
+    }
+    if (entries.empty())
+        return;
+    ItemListPopupCtrl::Instance()->SetList(entries, false);
+    ItemListPopupCtrl::Instance()->Show(GameText::GetText(28021), false, 27);
+    SoundMgr::Instance()->PlaySound(1050, 0, 1.0f);
 }
 
 void NetManager::OnMsg_18_24(NetMessage& m)

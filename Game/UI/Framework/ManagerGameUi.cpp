@@ -48,6 +48,15 @@ public:
         else
             LogString("Dialog: " + TextOf(title) + ": " + TextOf(body));
     }
+    void ShowDialog3(const Ref<System::String>& title, const Ref<System::String>& body, const Ref<System::String>& label1,
+                     std::function<void()> onButton1, const Ref<System::String>& label2, std::function<void()> onButton2,
+                     int32_t alignment) override
+    {
+        if (gSharedWindows)
+            gSharedWindows->ShowDialog3(title, body, label1, std::move(onButton1), label2, std::move(onButton2), alignment);
+        else
+            LogString("Dialog: " + TextOf(title) + ": " + TextOf(body));
+    }
     void HideMessageBox() override
     {
         if (gSharedWindows)

@@ -73,6 +73,15 @@ public:
     virtual void ShowDialog(const System::Ref<System::String>& title, const System::Ref<System::String>& body,
                             const System::Ref<System::String>& buttonLabel, std::function<void()> onButton,
                             int32_t alignment) = 0;
+    // The three-button box; calls without that layout show the one-button box with button 2.
+    virtual void ShowDialog3(const System::Ref<System::String>& title, const System::Ref<System::String>& body,
+                             const System::Ref<System::String>& label1, std::function<void()> onButton1,
+                             const System::Ref<System::String>& label2, std::function<void()> onButton2, int32_t alignment)
+    {
+        (void)label1;
+        (void)onButton1;
+        ShowDialog(title, body, label2, std::move(onButton2), alignment);
+    }
     virtual void HideMessageBox() = 0;
 };
 

@@ -206,7 +206,22 @@ public:
             handler = GameObjectEventHandler::New([onButton](GameObjectRef, int32_t) { onButton(); });
         GameUtil::ShowDialog(title, body, nullptr, 0, handler, 0, buttonLabel ? buttonLabel : String::Empty(), alignment);
     }
+    void ShowDialog3(const Ref<String>& title, const Ref<String>& body, const Ref<String>& label1,
+                     std::function<void()> onButton1, const Ref<String>& label2, std::function<void()> onButton2,
+                     int32_t alignment) override
+    {
+        GameUtil::ShowDialog3(title, body, nullptr, 0, HandlerOf(std::move(onButton1)), 0, label1 ? label1 : String::Empty(),
+                              HandlerOf(std::move(onButton2)), 0, label2 ? label2 : String::Empty(), alignment);
+    }
     void HideMessageBox() override { GameUtil::HideMessageBoxCloseButton(); }
+
+private:
+    static GameUtil::Handler HandlerOf(std::function<void()> onButton)
+    {
+        if (!onButton)
+            return nullptr;
+        return GameObjectEventHandler::New([onButton](GameObjectRef, int32_t) { onButton(); });
+    }
 };
 WindowCalls s_WindowCalls;
 } // namespace

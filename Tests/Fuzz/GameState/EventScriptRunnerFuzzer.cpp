@@ -9,6 +9,7 @@
 #include "Game/EventScripts/EventScriptSystem.h"
 #include "Game/Foundation/ReplySink.h"
 #include "Game/Player/PlayerData.h"
+#include "Game/Records/BattleActionRecords.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -44,10 +45,11 @@ private:
 
 // Steps that wait for a window or an answer are driven to their end below.
 const int32_t kConditions[] = {1,   101, 103, 104, 107, 108, 109, 110, 112, 114, 115, 116, 117, 120, 122,
-                               128, 129, 130, 135, 141, 160, 166, 167, 168, 2,   600, -1};
-const int32_t kSteps[] = {0,   3,   4,   5,   100, 199, 200, 201, 202, 205, 215, 218, 219, 220, 223, 224, 229,
-                          263, 266, 272, 273, 292, 296, 297, 298, 299, 302, 305, 306, 307, 308, 309, 310, 311,
-                          312, 313, 314, 315, 316, 317, 318, 319, 1,   600, -1};
+                               128, 129, 130, 135, 141, 160, 166, 167, 168, 402, 405, 407, 408, 2, 600, -1};
+const int32_t kSteps[] = {0,   3,   4,   5,   100, 199, 200, 201, 202, 205, 215, 216, 218, 219, 220, 223, 224,
+                          229, 263, 266, 272, 273, 292, 296, 297, 298, 299, 301, 302, 305, 306, 307, 308, 309,
+                          310, 311, 312, 313, 314, 315, 316, 317, 318, 319, 501, 502, 510, 511, 512, 513, 514,
+                          515, 516, 517, 518, 519, 520, 521, 522, 523, 524, 525, 526, 1,   600, -1};
 
 System::Ref<System::Array<EffectParamList>> Lists(Bytes& in, int32_t count, const int32_t* ids, size_t idCount)
 {
@@ -96,6 +98,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         row.listB = Lists(in, row.listBCount, kSteps, std::size(kSteps));
     }
     ConfigTables::BuildEffectSequenceTable(rows);
+    // The tables the battle steps read (unit effects, tween rows), as the start-up load leaves
+    // them: present (an effect table built from no rows stays absent, so it gets one row).
+    auto effects = System::Array<EffectRow>::New(1);
+    effects->Data()[0].id = 1;
+    ConfigTables::BuildEffectTable(effects);
+    ConfigTables::BuildTweenTable(System::Array<BattleActionTableRow>::New(0));
+    BattleScene::Instance()->ResetForTests();
     BattleScene::Instance()->running = in.Byte() % 4 == 0;
     EventScriptSystem* scripts = EventScriptSystem::Instance();
     scripts->StartScript(nullptr, 1 + in.Byte() % 2, 2, 255, 0);
@@ -113,6 +122,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const bool ended = !scripts->IsScriptRunning() || scripts->GetState() == 5 || scripts->GetCode() == kScriptWaiting;
     if (!ended || scripts->Context().depth != 0)
         std::abort();
+    BattleScene::Instance()->ResetForTests();
     EventScriptSystem::Release();
     return 0;
 }

@@ -1,11 +1,19 @@
 // The script context, the condition registry with its stage test and operators, the step table and
 // its nesting guard, the conditions, the steps that need no window, and the runner's flows.
 
+#include "Game/Battle/BattleFlow.h"
 #include "Game/Battle/BattleScene.h"
+#include "Game/Battle/BattleSupport.h"
+#include "Game/Battle/BattleUnit.h"
+#include "Game/Battle/BattleUnitView.h"
+#include "Game/Battle/Fx/BattleFx.h"
 #include "Game/Behaviour/GameClock.h"
 #include "Game/Chat/Mod7Ctrl.h"
 #include "Game/Data/ConfigTables.h"
+#include "Game/Data/Rows/EffectRows.h"
 #include "Game/Data/Rows/FeatureRows.h"
+#include "Game/Records/BattleActionRecords.h"
+#include "Game/Text/GameText.h"
 #include "Game/Data/Rows/ItemRows.h"
 #include "Game/Data/Rows/RoleDetailRecords.h"
 #include "Game/Data/Rows/RoleRows.h"
@@ -27,6 +35,8 @@
 #include "Platform/Tween/Tween.h"
 #include "Tests/Support/GameScripts/ScriptRows.h"
 #include "Tests/Support/GameUi/RecordingGameUi.h"
+#include "Tests/Support/UI/UITestSupport.h"
+#include "ScriptingAPI/Core/GameObject.h"
 
 #include <gtest/gtest.h>
 
@@ -72,6 +82,7 @@ protected:
         PlayerData::Tables() = PlayerTables{};
         ReplySink::ResetSeams();
         BattleScene::Instance()->ResetForTests(); // the battle manager is a real singleton, not a seam
+        InstallBattleFx(); // the scripts' staged actions play as tween sequences
         previousClock = GameClock::CurrentSource();
         GameClock::SetSource(&clock);
         EventHub::Instance()->AddStateCodeListener(&codes);
@@ -83,6 +94,7 @@ protected:
         GameClock::SetSource(previousClock);
         ReplySink::ResetSeams();
         BattleScene::Instance()->ResetForTests();
+        BattleTween::InstallPlayerFactory(nullptr);
         PlayerData::Release();
         ConfigTables::ResetForTests();
     }
@@ -115,20 +127,23 @@ TEST_F(EventScriptTest, TablesHoldTheirHandlersAtTheirIndexes)
         if (conditions.HasHandler(id))
             ids.push_back(id);
     EXPECT_EQ(ids, (std::vector<int32_t>{1,   101, 103, 104, 107, 108, 109, 110, 112, 114, 115, 116, 117, 120, 121,
-                                         122, 123, 124, 128, 129, 130, 135, 141, 159, 160, 161, 166, 167, 168, 169}));
+                                         122, 123, 124, 128, 129, 130, 135, 141, 159, 160, 161, 166, 167, 168, 169,
+                                         402, 405, 407, 408}));
     EXPECT_EQ(conditions.CountHandlers(), static_cast<int32_t>(ids.size()));
 
     EventStepHandlers& steps = Scripts()->Steps();
     EXPECT_EQ(steps.CountServerSteps(), 44);
     for (int32_t index : EventStepHandlers::ServerStepIndexes())
         EXPECT_TRUE(steps.HasHandler(index)) << index;
-    const std::vector<int32_t> others = {0,   3,   5,   100, 199, 200, 201, 205, 215, 218, 219, 220, 223, 224,
+    const std::vector<int32_t> others = {0,   3,   5,   100, 199, 200, 201, 205, 215, 216, 218, 219, 220, 223, 224,
                                          229, 263, 266, 272, 273, 292, 296, 297, 298, 299, 302, 305, 306,
-                                         307, 308, 309, 310, 311, 312, 313, 314, 315, 316, 317, 318, 319};
+                                         301, 307, 308, 309, 310, 311, 312, 313, 314, 315, 316, 317, 318, 319,
+                                         501, 502, 510, 511, 512, 513, 514, 515, 516, 517, 518, 519, 520,
+                                         521, 522, 523, 524, 525, 526};
     for (int32_t index : others)
         EXPECT_TRUE(steps.HasHandler(index)) << index;
     EXPECT_EQ(steps.CountHandlers(), 44 + static_cast<int32_t>(others.size()));
-    for (int32_t index : {-1, 1, 2, 600})
+    for (int32_t index : {-1, 1, 2, 503, 509, 527, 600})
         EXPECT_FALSE(steps.HasHandler(index)) << index;
 }
 
@@ -1211,6 +1226,89 @@ TEST_F(StepTest, PlayerDataAndFeatures)
     EXPECT_EQ(ReplySink::LinesOf("HomeSceneManager"), Lines{"HomeSceneManager.LeaveScriptScene()"});
 }
 
+TEST_F(StepTest, DialogStep)
+{
+    ConfigTables::GetTextTable()->Add(980006, System::String::New("Notice"));
+    ConfigTables::GetTextTable()->Add(980007, System::String::New("Something happened"));
+    ConfigTables::GetTextTable()->Add(820, System::String::New("Title"));
+    ConfigTables::GetTextTable()->Add(821, System::String::New("Go"));
+    // Three buttons, the click opens window 77 with positions 12 and up (this step has 31
+    // elements, so 16 of them); default title, body and second label.
+    Params navigate = P(216, {{1, 1}, {4, 821}, {6, 1}, {11, 77}, {12, 5}, {13, 6}});
+    EXPECT_EQ(Run(navigate), 1);
+    ASSERT_EQ(ui.dialogs.size(), 1u);
+    const RecordingGameUi::Dialog d = ui.dialogs[0];
+    EXPECT_TRUE(d.threeButtons);
+    EXPECT_EQ(d.title, "Notice");
+    EXPECT_EQ(d.body, "Something happened");
+    EXPECT_EQ(d.button1, "Go");
+    EXPECT_FALSE(d.onButton1);
+    EXPECT_EQ(d.button, GameText::SharedText(7)->ToUtf8());
+    EXPECT_EQ(d.mode, 4);
+    ASSERT_TRUE(d.onButton);
+    // A later step that fills the shared argument buffer does not change what the click opens.
+    EXPECT_EQ(Run(P(216, {{1, 3}, {6, 1}, {11, 78}, {12, 9}})), 1);
+    d.onButton();
+    ASSERT_FALSE(ui.events.empty());
+    EXPECT_EQ(ui.events.back().kind, RecordingGameUi::WindowEvent::kNavigate);
+    EXPECT_EQ(ui.events.back().id, 77);
+    std::vector<int32_t> args(16, kScriptUnset);
+    args[0] = 5;
+    args[1] = 6;
+    EXPECT_EQ(ui.events.back().params, args);
+
+    // Two buttons: the first label on button 2 with the click; the click walks to destination 12.
+    std::vector<uint16_t> destinations;
+    const std::function<bool()> hadModel = PlayerData::Scene().PlayerActorHasModel;
+    PlayerData::Scene().PlayerActorHasModel = [] { return true; };
+    PlayerData::Tables().Destination = [&](uint16_t id) {
+        destinations.push_back(id);
+        return DestinationEntry{};
+    };
+    EXPECT_EQ(Run(P(216, {{1, 2}, {2, 820}, {6, 2}, {11, 0x1000C}})), 1);
+    ASSERT_EQ(ui.dialogs.size(), 2u);
+    EXPECT_FALSE(ui.dialogs[1].threeButtons);
+    EXPECT_EQ(ui.dialogs[1].title, "Title");
+    EXPECT_EQ(ui.dialogs[1].button, GameText::SharedText(8)->ToUtf8());
+    ui.dialogs[1].onButton();
+    EXPECT_EQ(destinations, std::vector<uint16_t>{12});
+    PlayerData::Scene().PlayerActorHasModel = hadModel;
+
+    // Another kind of click: a box without a handler; an unknown box kind: no box.
+    EXPECT_EQ(Run(P(216, {{1, 2}, {6, 3}})), 1);
+    ASSERT_EQ(ui.dialogs.size(), 3u);
+    EXPECT_FALSE(ui.dialogs[2].onButton);
+    for (const Params& bad : {P(216, {{6, 1}}), P(216, {{1, 1}}), P(216, {{1, 1}, {6, 1}}), P(216, {{1, 1}, {6, 2}})})
+        EXPECT_EQ(Run(bad), 255);
+    EXPECT_EQ(ui.dialogs.size(), 3u);
+}
+
+TEST_F(StepTest, TableTweenPlaysTheRowAsOneGroup)
+{
+    auto rows = System::Array<BattleActionTableRow>::New(2);
+    for (int32_t r = 0; r < 2; ++r)
+    {
+        rows->Data()[r].Actions = System::Array<BattleAction>::New(30);
+        for (int32_t i = 0; i < 30; ++i)
+            rows->Data()[r].Actions->Data()[i].InitDefaults();
+    }
+    rows->Data()[0].Id = 40;
+    rows->Data()[0].Group = 1;
+    rows->Data()[0].Count = 2;
+    rows->Data()[0].Actions->Data()[0].Value1 = 300;
+    rows->Data()[0].Actions->Data()[1].Value1 = 500;
+    rows->Data()[1].Id = 41;
+    rows->Data()[1].Count = 31; // more than the row holds: left out
+    ConfigTables::BuildTweenTable(rows);
+    Scripts()->StopTweens();
+    EXPECT_EQ(Run(P(301, {{1, 40}})), 1);
+    ASSERT_EQ(Scripts()->QueuedTweens().size(), 2u);
+    EXPECT_EQ(Scripts()->QueuedTweens()[1].Value1, 500);
+    for (int32_t id : {41, 42, -1, kScriptUnset})
+        EXPECT_EQ(Run(P(301, {{1, id}})), 255) << id;
+    EXPECT_EQ(Scripts()->QueuedTweens().size(), 2u);
+}
+
 TEST_F(StepTest, SceneUnitAndActorSteps)
 {
     SceneUnitManager::Instance()->unitStates = {{70, 0}, {71, 0}};
@@ -1369,6 +1467,48 @@ TEST_F(StagedStepTest, FamilyRecords)
         EXPECT_EQ(code, c.code) << "step " << c.step[0];
         EXPECT_EQ(records, c.records) << "step " << c.step[0];
     }
+}
+
+TEST_F(StagedStepTest, TheCutsceneWindowPlaysTheStagedSequenceToItsEnd)
+{
+    Tweening::Tweens::ResetForTests();
+    SceneActorManager::Instance()->hasPlayerActor = true;
+    Script s;
+    s.id = 61;
+    s.stages = {Steps(0, 1)};
+    s.steps = {P(312, {{1, 500}}), P(313, {{2, 1}, {6, 7}})};
+    Install({s});
+    auto runCutscene = [&] {
+        Scripts()->StopTweens();
+        Context().Reset();
+        Scripts()->StartScript(nullptr, 61, 2, 255, 0);
+        ASSERT_EQ(Context().awaitedWindow, 52);
+    };
+    runCutscene();
+    ASSERT_TRUE(Scripts()->IsTweenPlaying());
+    // Nothing plays before window 52 opens.
+    Tweening::Tweens::Update(10.0f);
+    EXPECT_TRUE(Scripts()->IsTweenPlaying());
+    EXPECT_EQ(Scripts()->TweensCompleted(), 0);
+    // Then a second of stillness, the staged actions (no scene here resolves their targets) and two
+    // seconds after them; the end runs the runner's completion, which forgets the sequence.
+    EventHub::Instance()->DispatchWindowEvent(WindowEvent{52, WindowAction::Opened, nullptr});
+    Tweening::Tweens::Update(2.9f);
+    EXPECT_EQ(Scripts()->TweensCompleted(), 0);
+    EXPECT_EQ(Scripts()->QueuedTweens().size(), 1u);
+    Tweening::Tweens::Update(0.5f);
+    EXPECT_EQ(Scripts()->TweensCompleted(), 1);
+    EXPECT_FALSE(Scripts()->IsTweenPlaying());
+    EXPECT_TRUE(Scripts()->QueuedTweens().empty());
+
+    // Notification 11 kills a playing sequence: its completion still runs.
+    runCutscene();
+    EventHub::Instance()->DispatchWindowEvent(WindowEvent{52, WindowAction::Opened, nullptr});
+    Tweening::Tweens::Update(0.5f);
+    EventHub::Instance()->DispatchStateCode(11);
+    EXPECT_EQ(Scripts()->TweensCompleted(), 2);
+    EXPECT_FALSE(Scripts()->IsTweenPlaying());
+    Tweening::Tweens::ResetForTests();
 }
 
 TEST_F(StagedStepTest, PlayActionNowKeepsOnlyParametersInRange)
@@ -1532,6 +1672,361 @@ TEST_F(EventScriptTest, ASelfChainingScriptRunsInALoopWithABound)
     EXPECT_EQ(counter.runs, 1 + EventScriptSystem::kMaxChainedStarts);
     EXPECT_FALSE(Scripts()->IsScriptRunning());
     EXPECT_EQ(Scripts()->QueuedRequests(), 1u); // the next start waits for the next chain
+}
+
+// ---- The running battle ----
+
+// The battle's sequence as records: the steps appended to it, and the windows its steps open.
+struct BattleSequenceLog
+{
+    static inline Lines records;
+    static inline std::vector<std::pair<int32_t, std::vector<int32_t>>> windows;
+};
+
+class RecordingSequencePlayer final : public IBattleSequencePlayer
+{
+public:
+    bool HasSequence() const override { return !BattleSequenceLog::records.empty(); }
+    bool IsActive() const override { return false; }
+    void Play(const BattleAction& step) override { BattleSequenceLog::records.push_back(Rec(step)); }
+    void PlayWindowStep(const BattleAction& step, int32_t windowId, const System::Ref<System::Array<int32_t>>& params) override
+    {
+        BattleSequenceLog::records.push_back(Rec(step) + " window" + std::to_string(windowId));
+        std::vector<int32_t> copy;
+        if (params)
+            copy.assign(params->Data(), params->Data() + params->GetLength());
+        BattleSequenceLog::windows.emplace_back(windowId, copy);
+    }
+    void Start() override {}
+    void Pause() override {}
+    void Kill() override {}
+    void Clear() override {}
+};
+
+std::unique_ptr<IBattleSequencePlayer> MakeRecordingPlayer() { return std::make_unique<RecordingSequencePlayer>(); }
+
+class BattleScriptTest : public StepTest
+{
+protected:
+    void SetUp() override
+    {
+        UITest::StartEngine();
+        StepTest::SetUp();
+        Scripts(); // the runner keeps the effect sequences' player
+        BattleFlow::Instance()->ResetForTests();
+        BattleTween::InstallPlayerFactory(&MakeRecordingPlayer);
+        BattleTween::Release();
+        BattleTween::Instance();
+        BattleSequenceLog::records.clear();
+        BattleSequenceLog::windows.clear();
+        MainMenuModeCtrl::Instance()->mode = 0;
+        BattleScene::Instance()->running = true;
+    }
+    void TearDown() override
+    {
+        BattleTween::Release();
+        BattleTween::InstallPlayerFactory(nullptr);
+        BattleFlow::Instance()->ResetForTests();
+        MainMenuModeCtrl::Instance()->mode = 0;
+        StepTest::TearDown();
+    }
+
+    // A present unit of that unit id (and key) on a place.
+    static BattleUnit& Place(uint8_t side, uint8_t slot, uint16_t unitId, uint32_t hp, uint32_t maxHp, uint16_t key = 0)
+    {
+        BattleUnit& u = *BattleScene::Instance()->units[side][slot];
+        u.data.Side = side;
+        u.data.Slot = slot;
+        u.data.DisplayId = unitId;
+        u.data.Tag = key;
+        u.data.Attributes.Attributes.Stat9 = maxHp;
+        u.data.State.Hp = static_cast<int32_t>(hp);
+        u.view->SetModel(System::New<ZorvoEngine::GameObject>(System::String::New("Model")));
+        u.view->SetModelShown(true);
+        return u;
+    }
+
+    // Runs the step and answers its code and what went into the battle's sequence.
+    std::pair<int32_t, Lines> Battle(const Params& step)
+    {
+        BattleSequenceLog::records.clear();
+        const int32_t code = Run(step);
+        return {code, BattleSequenceLog::records};
+    }
+
+    // Evaluates one condition on a clean context: its answer and the run code.
+    std::pair<bool, int32_t> Check(const Params& c)
+    {
+        Context().Reset();
+        const bool result = Condition(c);
+        return {result, Context().code};
+    }
+};
+
+TEST_F(BattleScriptTest, BattleConditions)
+{
+    // Side 0: unit 7 on places 0 (40 of 80) and 3 (80 of 80, marked); side 1: unit 9 on place 2
+    // (10 of 100). Round 6, the flow playing a round (phase 3).
+    Place(0, 0, 7, 40, 80);
+    Place(0, 3, 7, 80, 80).data.Flag32 |= 1;
+    Place(1, 2, 9, 10, 100);
+    BattleFlow::Instance()->round = 6;
+    BattleFlow::Instance()->state = 3;
+    struct Case
+    {
+        Params condition;
+        bool result;
+        int32_t code;
+    };
+    const Case cases[] = {
+        {P(402, {{1, 2}}), true, 0}, // the player is not side one: side byte 2
+        {P(402, {{1, 1}}), false, 0},
+        {P(402, {{1, 3}}), false, 255},
+        {P(402), false, 255},
+        // 40 x 100 >= 50 x 80 and 80 x 100 >= 50 x 80.
+        {P(405, {{1, 1}, {2, 1}, {3, 1}, {4, 2}, {5, 50}, {6, 7}}), true, 0},
+        {P(405, {{1, 1}, {2, 1}, {3, 5}, {4, 1}, {5, 50}, {6, 7}}), false, 0}, // place 3 has 80
+        {P(405, {{1, 1}, {2, 1}, {3, 5}, {4, 1}, {5, 50}, {6, 99}}), false, 0}, // no slot holds 99
+        {P(405, {{1, 1}, {2, 1}, {3, 1}, {4, 1}, {5, 0}, {6, 99}, {7, 7}}), true, 0},
+        {P(405, {{1, 1}, {2, 1}, {3, 1}, {4, 1}, {5, 0}}), false, 255},
+        {P(405, {{1, 2}, {2, 2}, {3, 3}, {4, 1}, {5, 10}}), true, 0},
+        {P(405, {{1, 2}, {2, 2}, {3, 5}, {4, 1}, {5, 10}}), false, 0},
+        {P(405, {{1, 3}, {3, 2}, {4, 1}, {5, 80}}), true, 0}, // the marked unit; selection not read
+        {P(405, {{1, 4}, {2, 2}, {3, 1}, {4, 1}, {5, 0}}), false, 255},
+        {P(405, {{1, 1}, {2, 3}, {3, 1}, {4, 1}, {5, 0}}), false, 255},
+        {P(405, {{1, 1}, {2, 2}, {3, 7}, {4, 1}, {5, 0}}), false, 255},
+        {P(405, {{1, 1}, {2, 2}, {3, 1}, {4, 3}, {5, 0}}), false, 255},
+        {P(407, {{1, 2}}), true, 0},
+        {P(407, {{1, 1}}), false, 0},
+        {P(407, {{1, 5}}), false, 255},
+        {P(408, {{1, 2}, {2, 6}}), true, 0},
+        {P(408, {{1, 6}, {2, 6}, {3, 4}}), false, 0}, // the threshold wins over the divisor
+        {P(408, {{1, 1}, {3, 3}}), true, 0},
+        {P(408, {{1, 1}, {3, 4}}), false, 0},
+        {P(408, {{1, 1}, {3, -1}}), true, 0},
+        {P(408, {{1, 1}, {3, 0}}), false, 0},
+        {P(408, {{1, 7}, {3, 3}}), false, 255},
+        {P(408, {{1, 1}}), false, 255},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Check(c.condition), std::make_pair(c.result, c.code)) << c.condition[0] << " " << c.condition[1];
+
+    BattleFlow::Instance()->round = 7;
+    EXPECT_EQ(Check(P(408, {{1, 1}, {3, 3}})), std::make_pair(false, 0));
+    BattleFlow::Instance()->round = 0;
+    EXPECT_EQ(Check(P(408, {{1, 1}, {3, 0}})), std::make_pair(true, 0));
+    BattleScene::Instance()->playerIsSideOne = true;
+    EXPECT_EQ(Check(P(402, {{1, 1}})), std::make_pair(true, 0));
+
+    // A side whose units are all absent: nothing passed.
+    BattleScene::Instance()->units[1][2]->view->SetModelShown(false);
+    EXPECT_EQ(Check(P(405, {{1, 2}, {2, 2}, {3, 3}, {4, 1}, {5, 10}})), std::make_pair(false, 0));
+    // The marked unit absent: false without an error; no marked unit: an error.
+    BattleScene::Instance()->units[0][3]->data.State.Hp = 0;
+    EXPECT_EQ(Check(P(405, {{1, 3}, {3, 1}, {4, 1}, {5, 0}})), std::make_pair(false, 0));
+    BattleScene::Instance()->units[0][3]->data.Flag32 = 0;
+    EXPECT_EQ(Check(P(405, {{1, 3}, {3, 1}, {4, 1}, {5, 0}})), std::make_pair(false, 255));
+
+    // Hit points in percent do not wrap: 50,000,000 x 100 against 100 x 50,000,000.
+    Place(0, 5, 8, 50000000, 50000000);
+    EXPECT_EQ(Check(P(405, {{1, 1}, {2, 1}, {3, 2}, {4, 2}, {5, 100}, {6, 8}})), std::make_pair(true, 0));
+    EXPECT_EQ(Check(P(405, {{1, 1}, {2, 1}, {3, 6}, {4, 2}, {5, 99}, {6, 8}})), std::make_pair(true, 0));
+
+    // Outside a battle every one of them ends the script as broken data.
+    BattleScene::Instance()->running = false;
+    for (const Params& c : {P(402, {{1, 1}}), P(405, {{1, 3}, {3, 1}, {4, 1}, {5, 0}}), P(407, {{1, 1}}), P(408, {{1, 1}, {3, -1}})})
+        EXPECT_EQ(Check(c), std::make_pair(false, 255)) << c[0];
+}
+
+TEST_F(BattleScriptTest, BattleStepRecords)
+{
+    ConfigTables::GetTextTable()->Add(810, System::String::New("charge"));
+    ConfigTables::GetTextTable()->Add(811, System::String::New(""));
+    Place(0, 1, 7, 100, 100, 300);
+    Place(0, 4, 7, 100, 100);
+    Place(1, 2, 9, 100, 100, 301).data.Flag32 |= 1; // marked, but only side 0's marks count
+    Place(0, 6, 5, 100, 100).data.Flag32 |= 1;
+    struct Case
+    {
+        Params step;
+        int32_t code;
+        Lines records;
+    };
+    const Case cases[] = {
+        // Speech: unit 7 stands on two places: two records, then one closing pause.
+        {P(502, {{1, 1}, {2, 810}, {3, 900}, {6, 7}, {7, 99}}), 1,
+         {"t6:1 s0:0 d900 v0,0,0 w0,0,0 m0 a1 p1 0=810", "t6:4 s0:0 d900 v0,0,0 w0,0,0 m0 a1 p1 0=810",
+          "t1:4 s0:0 d900 v0,0,0 w0,0,0 m7 a0 p1 0=810"}},
+        {P(502, {{1, 2}, {2, 810}, {3, 900}, {6, 9}}), 1,
+         {"t7:2 s0:0 d900 v0,0,0 w0,0,0 m0 a1 p1 0=810", "t1:2 s0:0 d900 v0,0,0 w0,0,0 m7 a0 p1 0=810"}},
+        {P(502, {{1, 3}, {2, 810}, {3, 30000}}), 1,
+         {"t5:0 s0:0 d30000 v0,0,0 w0,0,0 m0 a1 p1 0=810", "t1:0 s0:0 d30000 v0,0,0 w0,0,0 m7 a0 p1 0=810"}},
+        {P(502, {{1, 1}, {2, 810}, {3, 900}, {6, 99}}), 1, {}}, // no slot: no pause either
+        {P(502, {{1, 1}, {2, 811}, {3, 900}, {6, 7}}), 255, {}}, // an empty text
+        {P(502, {{1, 1}, {2, 810}, {3, 30001}, {6, 7}}), 255, {}},
+        {P(502, {{1, 4}, {2, 810}, {3, 900}}), 255, {}},
+        // Unit effects: on the marked unit, placed in the scene; removal of the attached one.
+        {P(511, {{1, 3}, {2, 2}, {3, 4000}, {5, 2}}), 1,
+         {"t5:0 s0:4000 d100 v0,0,0 w0,0,0 m0 a2 p1 0=2 1=1 2=1", "t1:0 s0:4000 d100 v0,0,0 w0,0,0 m7 a0 p1 0=2 1=1 2=1"}},
+        {P(511, {{1, 1}, {2, 3}, {3, 4000}, {4, 250}, {6, 5}, {15, 40}}), 1,
+         {"t6:6 s0:4000 d250 v0,0,0 w0,0,0 m0 a10 p1 0=1", "t1:6 s0:4000 d40 v0,0,0 w0,0,0 m7 a0 p1 0=1"}},
+        {P(511, {{1, 1}, {2, 0}, {3, 4000}}), 255, {}},
+        {Params{511, 1, 1, 4000}, 255, {}}, // shorter than 16 elements
+        // Layers: the marked unit's type below 16; per place from the id and type lists.
+        {P(512, {{1, 3}, {4, 300}, {21, 15}}), 1,
+         {"t5:0 s0:15 d300 v0,0,0 w0,0,0 m0 a3 p1", "t1:0 s0:15 d300 v0,0,0 w0,0,0 m7 a0 p1"}},
+        {P(512, {{1, 3}, {21, 16}}), 255, {}},
+        {P(512, {{1, 1}, {11, 7}, {21, 2}, {12, 5}, {22, 16}}), 1,
+         {"t6:1 s0:2 d100 v0,0,0 w0,0,0 m0 a3 p1", "t6:4 s0:2 d100 v0,0,0 w0,0,0 m0 a3 p1",
+          "t1:4 s0:2 d100 v0,0,0 w0,0,0 m7 a0 p1"}},
+        {P(518, {{1, 700}, {2, 3}, {6, 1}, {7, 2}, {8, 3}, {9, 4}, {11, 5}, {12, 6}, {13, 7}, {14, 8}}), 1,
+         {"t0:0 s0:0 d700 v1,2,3 w5,6,7 m0 a15 p0 0=2 1=4 2=8", "t1:0 s0:0 d700 v1,2,3 w5,6,7 m7 a0 p1 0=2 1=4 2=8"}},
+        {P(518, {{6, 1}}), 255, {}},
+        // A model change at the first place of the unit key.
+        {P(519, {{1, 1}, {2, 1}, {3, 300}, {4, 12}, {5, 13}}), 1,
+         {"t0:0 s0:0 d1000 v0,0,0 w0,0,0 m0 a16 p0 1=1 2=12 3=13", "t1:0 s0:0 d1000 v0,0,0 w0,0,0 m7 a0 p1 1=1 2=12 3=13"}},
+        {P(519, {{1, 2}, {2, 1}, {3, 301}, {4, 12}, {5, 13}, {6, 50}}), 1,
+         {"t0:0 s0:0 d50 v0,0,0 w0,0,0 m0 a16 p0 0=1 1=2 2=12 3=13", "t1:0 s0:0 d50 v0,0,0 w0,0,0 m7 a0 p1 0=1 1=2 2=12 3=13"}},
+        {P(519, {{1, 1}, {2, 0}, {3, 99}, {4, 12}, {5, 13}}), 1, {}},
+        {P(521, {{1, 2}}), 1,
+         {"t0:0 s0:0 d1000 v0,0,0 w0,0,0 m0 a17 p0 0=2", "t1:0 s0:0 d100 v0,0,0 w0,0,0 m7 a0 p1 0=2"}},
+        {P(521, {{1, 4}}), 255, {}},
+        {P(522, {{1, 2}, {2, 9}, {3, 1}, {4, 600}, {6, 20}}), 1,
+         {"t0:0 s0:0 d1000 v0,0,0 w0,0,0 m0 a18 p1 0=1 1=8 2=1 3=600", "t1:0 s0:0 d20 v0,0,0 w0,0,0 m7 a0 p1 0=1 1=8 2=1 3=600"}},
+        {P(522, {{1, 2}, {2, 9}, {3, 3}, {4, 600}}), 255, {}},
+        // Moves: only the given coordinates.
+        {P(523, {{1, 400}, {4, 1}, {5, 7}, {6, 1500}, {8, -200}}), 1,
+         {"t6:1 s0:0 d400 v1500,0,-200 w0,0,0 m1 a0 p1", "t6:4 s0:0 d400 v1500,0,-200 w0,0,0 m1 a0 p1",
+          "t1:4 s0:0 d100 v1500,0,-200 w0,0,0 m7 a0 p1"}},
+        {P(523, {{4, 2}, {5, 7}}), 1, {}},
+        {P(523, {{4, 3}, {5, 7}}), 255, {}},
+        {P(524, {{1, 600}, {3, 0}, {4, 0}, {6, 10}, {13, 30}}), 1,
+         {"t3:0 s0:0 d0 v0,0,0 w0,0,0 m0 a5 p1", "t3:0 s0:0 d0 v10,0,0 w0,0,0 m2 a0 p1", "t3:0 s0:0 d600 v10,0,30 w0,0,0 m2 a0 p1",
+          "t1:0 s0:0 d100 v10,0,30 w0,0,0 m7 a0 p1"}},
+        {P(525, {{5, 9}}), 1, {"t3:0 s0:0 d100 v0,0,0 w0,0,0 m0 a7 p1 0=9"}},
+        {P(526, {{5, 9}}), 1, {"t2:0 s0:0 d100 v0,0,0 w0,0,0 m0 a19 p1 0=9"}},
+        {Params{526, 0, 0, 0, 0}, 255, {}},
+    };
+    for (const Case& c : cases)
+    {
+        const auto [code, records] = Battle(c.step);
+        EXPECT_EQ(code, c.code) << "step " << c.step[0] << " " << c.step[1];
+        EXPECT_EQ(records, c.records) << "step " << c.step[0] << " " << c.step[1];
+    }
+    EXPECT_TRUE(Scripts()->QueuedTweens().empty()); // nothing went to the script's own sequence
+}
+
+TEST_F(BattleScriptTest, GuardAndMenuMode)
+{
+    ConfigTables::GetTextTable()->Add(810, System::String::New("charge"));
+    Place(0, 6, 5, 100, 100).data.Flag32 |= 1;
+    const Params speech = P(502, {{1, 3}, {2, 810}, {3, 900}});
+    MainMenuModeCtrl::Instance()->mode = 1;
+    EXPECT_EQ(Battle(speech), (std::pair<int32_t, Lines>{1, {}})); // nothing at all, not even the guard
+    MainMenuModeCtrl::Instance()->mode = 0;
+    BattleScene::Instance()->running = false;
+    for (int32_t index : {501, 502, 510, 511, 512, 513, 514, 515, 516, 517, 518, 519, 520, 523})
+        EXPECT_EQ(Battle(P(index, {{1, 1}, {23, 1}})), (std::pair<int32_t, Lines>{255, {}})) << index;
+    // The camera and layer steps need no battle.
+    EXPECT_EQ(Battle(P(521, {{1, 1}})).first, 1);
+    EXPECT_EQ(Battle(P(525, {{5, 1}})).first, 1);
+}
+
+TEST_F(BattleScriptTest, OpenWindowStepCarriesTheWholeStepAndPauses)
+{
+    Mod7Ctrl::Instance()->state = 1;
+    Mod7Ctrl::Instance()->members[0].Value0 = 55; // the player is not the party's first member
+    EXPECT_EQ(Battle(P(501, {{23, 0}})), (std::pair<int32_t, Lines>{1, {}}));
+    EXPECT_TRUE(BattleSequenceLog::windows.empty());
+
+    Params step = P(501, {{1, 4}, {23, 1}});
+    Context().state = 1;
+    Script s;
+    s.id = 2000;
+    s.steps = {step};
+    Install({s});
+    Context().Reset();
+    ASSERT_TRUE(Context().Load(nullptr, ConfigTables::GetEffectSequenceRow(2000), 2, 255, 0));
+    Context().state = 1;
+    BattleSequenceLog::records.clear();
+    Scripts()->Steps().Execute(Context(), 0);
+    EXPECT_EQ(Context().code, 1);
+    EXPECT_EQ(Context().state, 0);
+    EXPECT_EQ(BattleSequenceLog::records,
+              (Lines{"t0:0 s0:0 d0 v0,0,0 w0,0,0 m0 a13 p0 window46", "t1:0 s0:0 d500 v0,0,0 w0,0,0 m7 a0 p1"}));
+    ASSERT_EQ(BattleSequenceLog::windows.size(), 1u);
+    EXPECT_EQ(BattleSequenceLog::windows[0].first, 46);
+    EXPECT_EQ(BattleSequenceLog::windows[0].second, step);
+    EXPECT_EQ(Battle(Params{501, 0, 0}).first, 255); // 23 elements or fewer
+}
+
+TEST_F(BattleScriptTest, StepsThatActOnTheBattle)
+{
+    BattleScene* battle = BattleScene::Instance().Get();
+    // Summons: the first entry's start place 300 is out of range and skipped; the second comes in
+    // on side 1 at place 3 (its start place plus one is 4) with the summon object named 42.
+    Place(1, 2, 9, 100, 100, 301);
+    auto monsters = System::Array<BattleUnitRow>::New(2);
+    monsters->Data()[0] = NewRecord<BattleUnitRow>();
+    monsters->Data()[0].id = 41;
+    monsters->Data()[1] = NewRecord<BattleUnitRow>();
+    monsters->Data()[1].id = 42;
+    ConfigTables::BuildBattleUnitTable(monsters);
+    const auto first = System::New<ZorvoEngine::GameObject>(System::String::New("41"));
+    const auto second = System::New<ZorvoEngine::GameObject>(System::String::New("42"));
+    battle->summonObjects->Add(first);
+    battle->summonObjects->Add(second);
+    EXPECT_EQ(Battle(P(513, {{1, 2}, {11, 41}, {16, 300}, {12, 42}, {17, 4}, {22, 1}, {27, 5}})),
+              (std::pair<int32_t, Lines>{1, {"t1:0 s0:0 d0 v0,0,0 w0,0,0 m0 a11 p0", "t1:0 s0:0 d100 v0,0,0 w0,0,0 m7 a0 p1"}}));
+    ASSERT_EQ(battle->summonObjects->Count(), 1); // 41 stays, 42 came in
+    EXPECT_EQ(battle->units[1][3]->view->GetModel().Get(), second.Get());
+    EXPECT_EQ(battle->summonObjects->get_Item(0).Get(), first.Get());
+    EXPECT_EQ(Battle(P(513, {{1, 2}, {11, 41}})).first, 255);
+
+    // Removals: one that finds nothing queues nothing; a removed key queues the flow's second list.
+    EXPECT_EQ(Battle(P(515, {{1, 2}, {6, 999}, {11, 0}})), (std::pair<int32_t, Lines>{1, {}}));
+    EXPECT_EQ(Battle(P(515, {{1, 2}, {6, 301}, {11, 0}, {4, 60}})),
+              (std::pair<int32_t, Lines>{1, {"t0:0 s0:0 d0 v0,0,0 w0,0,0 m0 a12 p0", "t1:0 s0:0 d60 v0,0,0 w0,0,0 m7 a0 p1"}}));
+    EXPECT_FALSE(battle->units[1][2]->IsPresent());
+
+    // Unit actions by unit id: entries 0 and 1 while both lists are set; the value's low byte.
+    BattleUnit& u = Place(0, 1, 7, 100, 100);
+    u.data.State.Skills = System::Array<ActionChoice>::New(10);
+    EXPECT_EQ(Run(P(517, {{1, 1}, {2, 0}, {3, 7}, {6, 21}, {11, 0x1FF}, {7, 22}, {12, 3}, {8, 23}})), 1);
+    EXPECT_EQ(u.data.State.Skills->Data()[1].Value8, 3);
+    EXPECT_EQ(u.data.State.Skills->Data()[0].Value8, 0xFF);
+    EXPECT_EQ(u.data.State.Skills->Data()[2].Value8, 0);
+    EXPECT_EQ(Run(P(517, {{1, 1}, {3, 7}, {6, 21}})), 255);
+
+    // Unit effects: only rows with a display spawn.
+    auto rows = System::Array<EffectRow>::New(2);
+    rows->Data()[0].id = 60;
+    rows->Data()[0].displayId = 600;
+    rows->Data()[1].id = 61;
+    ConfigTables::BuildEffectTable(rows);
+    EXPECT_TRUE(battle->PlayUnitEffect(3, 60));
+    EXPECT_FALSE(battle->PlayUnitEffect(3, 61));
+    EXPECT_EQ(Run(P(514, {{1, 60}, {11, 3}, {2, 60}, {12, 70000}})), 1);
+
+    // The end: result 4 is nothing; 2 ends the battle with reason 0.
+    EXPECT_EQ(Run(P(516, {{1, 4}})), 1);
+    EXPECT_NE(BattleFlow::Instance()->GetState(), BattleFlow::Over);
+    EXPECT_EQ(Run(P(516, {{1, 2}})), 1);
+    EXPECT_EQ(BattleFlow::Instance()->GetState(), BattleFlow::Over);
+    EXPECT_EQ(battle->result, 2);
+    EXPECT_EQ(battle->endReason, 0);
+}
+
+TEST_F(BattleScriptTest, EndCallbackReachesWindowFiftySixOnce)
+{
+    EXPECT_EQ(Run(P(520)), 1);
+    EXPECT_TRUE(BattleFlow::Instance()->callbackPending);
+    BattleScene::Instance()->InvokeEndCallback();
+    BattleScene::Instance()->InvokeEndCallback();
+    EXPECT_EQ(ReplySink::LinesOf("Win56Ctrl"), Lines{"Win56Ctrl.OnBattleEnd(1, 0)"});
+    bool continued = false;
+    EventStepHandlers::OnBattleEnd(1, [&] { continued = true; });
+    EXPECT_TRUE(continued);
 }
 } // namespace
 } // namespace Game

@@ -34,6 +34,16 @@ void RecordingGameUi::ShowDialog(const System::Ref<System::String>& title, const
     shown.insert(Game::kWindowMessageBox);
 }
 
+void RecordingGameUi::ShowDialog3(const System::Ref<System::String>& title, const System::Ref<System::String>& body,
+                                  const System::Ref<System::String>& label1, std::function<void()> onButton1,
+                                  const System::Ref<System::String>& label2, std::function<void()> onButton2,
+                                  int32_t contentMode)
+{
+    dialogs.push_back({Utf8(title), Utf8(body), Utf8(label2), std::move(onButton2), contentMode, true, Utf8(label1),
+                       std::move(onButton1)});
+    shown.insert(Game::kWindowMessageBox);
+}
+
 void RecordingGameUi::Open(int32_t windowId, const std::vector<int32_t>& params)
 {
     events.push_back({WindowEvent::kOpen, windowId, params});

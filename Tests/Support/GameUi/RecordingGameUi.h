@@ -28,6 +28,10 @@ public:
         std::string button;
         std::function<void()> onButton;
         int32_t mode;
+        // The three-button box: button and onButton are button 2's, these button 1's.
+        bool threeButtons = false;
+        std::string button1;
+        std::function<void()> onButton1;
     };
     struct WindowEvent
     {
@@ -54,6 +58,9 @@ public:
     void ShowDialog(const System::Ref<System::String>& title, const System::Ref<System::String>& body,
                     const System::Ref<System::String>& buttonLabel, std::function<void()> onButton,
                     int32_t contentMode) override;
+    void ShowDialog3(const System::Ref<System::String>& title, const System::Ref<System::String>& body,
+                     const System::Ref<System::String>& label1, std::function<void()> onButton1,
+                     const System::Ref<System::String>& label2, std::function<void()> onButton2, int32_t contentMode) override;
     void HideMessageBox() override { ++hideMessageBoxCalls; }
     void Open(int32_t windowId, const std::vector<int32_t>& params) override;
     void Close(int32_t windowId) override;

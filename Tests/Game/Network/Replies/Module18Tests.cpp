@@ -2,6 +2,8 @@
 // and what they do to the runner, and the module's other replies.
 
 #include "Game/Battle/BattleScene.h"
+#include "Game/Data/ConfigTables.h"
+#include "Game/Data/Rows/ItemRows.h"
 #include "Game/EventScripts/EventScriptSystem.h"
 #include "Game/Player/PlayerData.h"
 #include "Game/Scene/SceneUnitManager.h"
@@ -30,6 +32,7 @@ protected:
     {
         EventScriptSystem::Release();
         ReplyExchangeTest::SetUp();
+        BattleScene::Instance()->ResetForTests(); // a test may leave a battle running
         PlayerData::Instance()->SetCurrentMapId(0x0203);
         // 40: a trigger script with a server step; 41: a script with a local step (flag 41) and a
         // server step, queued by the server; 42: broken (its stage names a missing step);
@@ -42,6 +45,7 @@ protected:
     }
     void TearDown() override
     {
+        BattleScene::Instance()->ResetForTests();
         EventScriptSystem::Release();
         ReplyExchangeTest::TearDown();
     }
@@ -214,6 +218,36 @@ TEST_F(Module18Test, SceneWindowAndPlayerReplies)
     Deliver(18, 12, ByteWriter().U8(19).U16(0));
     EXPECT_FALSE(player->HasKeyedEntry(502));
     EXPECT_TRUE(player->HasKeyedEntry(501));
+}
+
+TEST_F(Module18Test, RewardPopupListsThePackage)
+{
+    auto item = [](uint16_t id, uint32_t amount, uint8_t kind) {
+        RewardPackageItem i{};
+        i.id = id;
+        i.amount = amount;
+        i.kind = kind;
+        return i;
+    };
+    auto rows = System::Array<RewardPackageRow>::New(2);
+    rows->Data()[0].id = 70;
+    rows->Data()[0].items = System::Array<RewardPackageItem>::New(3);
+    rows->Data()[0].items->Data()[0] = item(300, 3, 15); // three entries of id 15, each naming item 300
+    rows->Data()[0].items->Data()[1] = item(5, 200, 2);  // the kind is the entry's id
+    rows->Data()[0].items->Data()[2] = item(77, 4, 0);
+    rows->Data()[1].id = 71;
+    rows->Data()[1].items = System::Array<RewardPackageItem>::New(0);
+    ConfigTables::BuildRewardPackageTable(rows);
+    UseTexts({28021});
+    TakeCalls();
+    Deliver(18, 23, ByteWriter().U8(1).U16(71).U32(0).U32(0)); // no items: nothing
+    Deliver(18, 23, ByteWriter().U8(1).U16(72).U32(0).U32(0)); // no package: nothing
+    EXPECT_TRUE(TakeCalls().empty());
+    Deliver(18, 23, ByteWriter().U8(1).U16(70).U32(9).U32(9));
+    const Lines calls = TakeCalls();
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[0], "ItemListPopupCtrl.SetList([{15, 300}, {15, 300}, {15, 300}, {2, 200}, {77, 4}], false)");
+    EXPECT_EQ(calls[1], "ItemListPopupCtrl.Show(\"T28021\", false, 27)");
 }
 } // namespace
 } // namespace Game

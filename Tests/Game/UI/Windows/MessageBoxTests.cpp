@@ -322,5 +322,21 @@ TEST_F(MessageBoxTest, TheLowerLayersDialogAndMessageReachTheWindows)
     box->Update();
     EXPECT_TRUE(pressed);
     EXPECT_FALSE(Shown());
+
+    // The three-button box: button 1 without a handler only closes; button 2 runs its handler.
+    int32_t presses = 0;
+    Game::GameUtil::ShowDialog3(S("Notice"), S("Go there?"), S("Later"), nullptr, S("Go"), [&presses] { ++presses; }, 4);
+    EXPECT_TRUE(Shown());
+    EXPECT_TRUE(Active(box->plainButton1));
+    EXPECT_EQ(TextOf(box->plainButton1Label), "Later");
+    EXPECT_EQ(TextOf(box->plainButton2Label), "Go");
+    Press(1, 1);
+    box->Update();
+    EXPECT_FALSE(Shown());
+    EXPECT_EQ(presses, 0);
+    Game::GameUtil::ShowDialog3(S("Notice"), S("Go there?"), S("Later"), nullptr, S("Go"), [&presses] { ++presses; }, 4);
+    Press(1, 2);
+    box->Update();
+    EXPECT_EQ(presses, 1);
     Ui::UIManager::SetSharedWindows(nullptr);
 }

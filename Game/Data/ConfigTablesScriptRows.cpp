@@ -1,0 +1,45 @@
+// The rows the event scripts and their server messages read: tween rows (prepared action
+// sequences played as one group) and reward packages.
+
+#include "Game/Data/TableStoreState.h"
+
+namespace Game
+{
+void ConfigTables::BuildTweenTable(const System::Ref<System::Array<BattleActionTableRow>>& rows)
+{
+    if (!rows)
+        System::ThrowNullReferenceException();
+    auto table = System::Dictionary<uint16_t, BattleActionList>::New();
+    for (int32_t i = 0; i < rows->GetLength(); ++i)
+    {
+        const BattleActionTableRow& row = rows->Data()[i];
+        // A count beyond the row's 30 actions is bad data: the row is left out.
+        if (row.Count > BattleActionTableRow::kActionCount || !row.Actions || row.Actions->GetLength() < row.Count)
+            continue;
+        table->set_Item(row.Id, BattleActionList::FromRow(row));
+    }
+    Tables().tweens = table;
+}
+
+bool ConfigTables::GetTweenRow(uint16_t id, BattleActionList& row)
+{
+    const auto& table = Tables().tweens;
+    return table && table->TryGetValue(id, row);
+}
+
+void ConfigTables::BuildRewardPackageTable(const System::Ref<System::Array<RewardPackageRow>>& rows)
+{
+    if (!rows)
+        System::ThrowNullReferenceException();
+    auto table = System::Dictionary<uint16_t, RewardPackageRow>::New();
+    for (int32_t i = 0; i < rows->GetLength(); ++i)
+        table->set_Item(rows->Data()[i].id, rows->Data()[i]);
+    Tables().rewardPackages = table;
+}
+
+bool ConfigTables::GetRewardPackage(uint16_t id, RewardPackageRow& row)
+{
+    const auto& table = Tables().rewardPackages;
+    return table && table->TryGetValue(id, row);
+}
+} // namespace Game
