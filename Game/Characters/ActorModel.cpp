@@ -3,6 +3,7 @@
 #include "Game/Behaviour/GameClock.h"
 #include "Game/Text/GameGeometry.h"
 #include "Runtime/Utilities/Log.h"
+#include "ScriptingAPI/Bindings/CharacterControllerBindings.h"
 #include "ScriptingAPI/Core/GameObject.h"
 #include "ScriptingAPI/Core/Transform.h"
 
@@ -70,6 +71,16 @@ void FlatGroundMotor::Move(Vector3 delta)
         p.y = 0;
     m_Transform->set_position(p);
 }
+
+bool ControllerMotor::IsAlive() { return !IsDead(m_Controller.Get()); }
+bool ControllerMotor::IsEnabled() { return IsAlive() && m_Controller->get_enabled(); }
+bool ControllerMotor::IsGrounded() { return IsAlive() && m_Controller->get_isGrounded(); }
+void ControllerMotor::Move(Vector3 delta)
+{
+    if (IsAlive())
+        m_Controller->Move(delta);
+}
+float ControllerMotor::Radius() { return IsAlive() ? m_Controller->get_radius() : 0.0f; }
 
 IPathSeeker*& ActorModel::PathSeeker()
 {

@@ -6,6 +6,7 @@
 
 #include "Game/Behaviour/CoroutineMgr.h"
 #include "Game/Characters/ActorAvatar.h"
+#include "ScriptingAPI/Bindings/CharacterControllerBindings.h"
 #include "ScriptingAPI/Math/MathTypes.h"
 
 #include <deque>
@@ -48,6 +49,21 @@ private:
     System::Ref<ZorvoEngine::Transform> m_Transform;
     float m_Radius;
     bool m_Grounded = true;
+};
+
+// A physics character controller as the motor.
+class ControllerMotor final : public IActorMotor
+{
+public:
+    explicit ControllerMotor(System::Ref<ZorvoEngine::CharacterController> controller) : m_Controller(std::move(controller)) {}
+    bool IsAlive() override;
+    bool IsEnabled() override;
+    bool IsGrounded() override;
+    void Move(ZorvoEngine::Vector3 delta) override;
+    float Radius() override;
+
+private:
+    System::Ref<ZorvoEngine::CharacterController> m_Controller;
 };
 
 // A path found (or not) by the path seeker.
