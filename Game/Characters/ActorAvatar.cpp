@@ -1,6 +1,7 @@
 #include "Game/Characters/ActorAvatar.h"
 
 #include "Game/Behaviour/CoroutineMgr.h"
+#include "Game/Characters/ActorAnimEvents.h"
 #include "Game/Behaviour/GameClock.h"
 #include "Game/Characters/CharacterModel.h"
 #include "Game/Characters/CharacterModelManager.h"
@@ -60,6 +61,8 @@ Ref<Transform> ActorAvatar::GetPoint(int32_t index) const
     return index >= 0 && index < kPointCount ? m_Points[index] : m_Points[0];
 }
 
+Ref<ActorAnimEvents> ActorAvatar::GetAnimEvents() const { return System::As<ActorAnimEvents>(m_AnimEvents); }
+
 IActorAnimator* ActorAvatar::GetAnimator() const { return m_Animator && m_Animator->IsAlive() ? m_Animator.get() : nullptr; }
 
 bool ActorAvatar::AnimatorUsable() const { return m_Animator && m_Animator->IsAlive() && m_Animator->HasController(); }
@@ -117,6 +120,13 @@ Ref<System::IEnumerator> ActorAvatar::LoadModel(Ref<Transform> parent, Ref<Effec
     if (GetAnimator() != nullptr)
     {
         SetInitialSpeed();
+        // The events component sits on the model object, which carries the animator.
+        Ref<GameObject> host = m_Model->CachedGameObject();
+        Ref<ActorAnimEvents> events = host->GetComponent<ActorAnimEvents>();
+        if (IsDead(events.Get()))
+            events = host->AddComponent<ActorAnimEvents>();
+        m_AnimEvents = events;
+        events->Bind(m_Animator, self);
         if (m_Battle)
             PlayAction(1);
     }
@@ -163,6 +173,10 @@ void ActorAvatar::Unload()
     if (m_DisplayInfo.Get() != nullptr)
         m_DisplayInfo->Reset();
     m_DisplayInfo = nullptr;
+    Ref<ActorAnimEvents> events = GetAnimEvents();
+    if (!IsDead(events.Get()))
+        events->Reset();
+    m_AnimEvents = nullptr;
     m_Animator.reset();
     m_BodyRenderer = nullptr;
     if (!IsDead(m_Model.Get()))

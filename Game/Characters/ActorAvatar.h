@@ -40,7 +40,12 @@ public:
     virtual void ResetLocalPlacement() = 0;
     // Sets the animator parameters of an action kind.
     virtual void ApplyActionKind(int32_t kind) = 0;
+    virtual int32_t GetInteger(int32_t id) = 0;
+    // The object name of the animator's runtime controller; empty without one.
+    virtual std::string ControllerName() = 0;
 };
+
+class ActorAnimEvents;
 
 class ActorAvatar final : public GameBehaviour
 {
@@ -87,6 +92,8 @@ public:
     // Slot 0 for an index outside 0-6.
     System::Ref<ZorvoEngine::Transform> GetPoint(int32_t index) const;
     IActorAnimator* GetAnimator() const;
+    std::shared_ptr<IActorAnimator> GetAnimatorShared() const { return m_Animator; }
+    System::Ref<ActorAnimEvents> GetAnimEvents() const;
 
     void RefreshAnimation(bool crossFade);
     void SetInitialSpeed();
@@ -145,6 +152,7 @@ private:
     float m_SavedSpeed = 0;
     System::Ref<CharacterModel> m_Model;
     std::shared_ptr<IActorAnimator> m_Animator;
+    System::Ref<System::Object> m_AnimEvents;
     System::Ref<ZorvoEngine::Renderer> m_BodyRenderer;
     std::string m_ModelName;
     int32_t m_ModelId = -1;

@@ -2,6 +2,7 @@
 // model with its points, the animator requests and waits, timed sounds, bone effects, aura and marker.
 #include "Game/Assets/PathUtil.h"
 #include "Game/Behaviour/CoroutineMgr.h"
+#include "Game/Characters/ActorAnimEvents.h"
 #include "Game/Characters/ActorAvatar.h"
 #include "Game/Characters/CharacterModelManager.h"
 #include "Game/Data/GameConstants.h"
@@ -48,7 +49,11 @@ public:
     bool HasController() override { return controller; }
     void SetBool(int32_t id, bool v) override { calls.push_back("bool " + Name(id) + (v ? " 1" : " 0")); }
     void SetFloat(int32_t id, float v) override { calls.push_back("float " + Name(id) + " " + std::to_string(v)); }
-    void SetInteger(int32_t id, int32_t v) override { calls.push_back("int " + Name(id) + " " + std::to_string(v)); }
+    void SetInteger(int32_t id, int32_t v) override
+    {
+        ints[id] = v;
+        calls.push_back("int " + Name(id) + " " + std::to_string(v));
+    }
     void SetTrigger(int32_t id) override { calls.push_back("trigger " + Name(id)); }
     void ResetTrigger(int32_t id) override { calls.push_back("reset " + Name(id)); }
     float GetSpeed() override { return speed; }
@@ -58,11 +63,14 @@ public:
     void CrossFadeAllLayers(const std::string& s, float seconds) override { calls.push_back("fade " + s); }
     void ResetLocalPlacement() override { calls.push_back("placement"); }
     void ApplyActionKind(int32_t kind) override { calls.push_back("action " + std::to_string(kind)); }
+    int32_t GetInteger(int32_t id) override { return ints[id]; }
+    std::string ControllerName() override { return controllerName; }
 
     static std::string Name(int32_t id)
     {
         using namespace Game::GameConstants;
-        for (auto [n, v] : {std::pair{"Flag", kAnimFlag}, {"FloatA", kAnimFloatA}, {"FloatB", kAnimFloatB}, {"TriggerA", kAnimTriggerA},
+        for (auto [n, v] : {std::pair{"Action", Game::ActorAnimEvents::ActionParam()}, {"Done", Game::ActorAnimEvents::ActionDoneParam()},
+                            {"Flag", kAnimFlag}, {"FloatA", kAnimFloatA}, {"FloatB", kAnimFloatB}, {"TriggerA", kAnimTriggerA},
                             {"TriggerB", kAnimTriggerB}, {"TriggerC", kAnimTriggerC}, {"Toggle", kAnimToggle}})
             if (v == id)
                 return n;
@@ -73,6 +81,8 @@ public:
     float speed = 1;
     std::string state;
     float stateLength = 0;
+    std::string controllerName = "12";
+    std::map<int32_t, int32_t> ints;
     std::vector<std::string> calls;
 };
 
@@ -400,5 +410,81 @@ TEST_F(AvatarTest, TheMarkerShowsForKind1Only)
     EXPECT_EQ(avatar->GetMarkerEffect().Get(), nullptr);
     EXPECT_EQ(effects.played.size(), 1u);
     EXPECT_EQ(effects.stopped, (std::vector<std::string>{"Effect1043"}));
+}
+TEST_F(AvatarTest, AnimationEventsChainQueuedActionsAndCountTheirSteps)
+{
+    animator->controllerName = "12";
+    ASSERT_TRUE(Load(Info(77)));
+    Ref<Game::ActorAnimEvents> events = avatar->GetAnimEvents();
+    ASSERT_NE(events.Get(), nullptr);
+    EXPECT_EQ(events->CachedGameObject().Get(), avatar->GetModel()->CachedGameObject().Get());
+    EXPECT_EQ(events->controllerNumber, 12);
+    animator->controllerName = "Knight";
+    events->Bind(avatar->GetAnimatorShared(), avatar); // not a number: kept
+    EXPECT_EQ(events->controllerNumber, 12);
+
+    const std::map<int32_t, uint32_t> row{{5, 0x0300}, {6, 0x0200}, {9, 0x0700}};
+    Game::ActorAnimEvents::ControllerRowSource() = [&row](int32_t number) { return number == 12 ? &row : nullptr; };
+    for (int32_t id : {5, 6, 7})
+        events->QueueAction(id);
+    animator->calls.clear();
+    events->StartAction({5, 6, 7});
+    Game::ActorAnimEvents::ControllerRowSource() = nullptr;
+    EXPECT_EQ(events->GetHitTotal(), 5);
+    EXPECT_EQ(events->GetActionStep(), -1);
+    std::vector<int32_t> steps;
+    for (int i = 0; i < 4; ++i)
+    {
+        events->OnActionStateEntered(true);
+        steps.push_back(events->GetActionStep());
+    }
+    events->OnActionStateEntered(false); // not an action state
+    EXPECT_EQ(steps, (std::vector<int32_t>{0, 1, 2, 2}));
+    EXPECT_EQ(animator->calls, (std::vector<std::string>{"int Action 5", "bool Done 0", "int Action 6", "int Action 7", "int Action 0",
+                                                         "bool Done 1", "int Action 0", "bool Done 1"}));
+    for (int32_t step : {3, -1})
+    {
+        events->SetActionStep(step);
+        EXPECT_EQ(events->GetActionStep(), 2) << step;
+    }
+    events->QueueAction(4);
+    animator->ints[Game::ActorAnimEvents::ActionParam()] = 4;
+    animator->calls.clear();
+    events->OnActionStateEntered(true); // the same action again: done
+    EXPECT_EQ(animator->calls, (std::vector<std::string>{"bool Done 1"}));
+
+    avatar->Unload();
+    EXPECT_EQ(events->controllerNumber, 0);
+    EXPECT_EQ(events->GetActionStep(), -1);
+    EXPECT_EQ(events->GetOwner().Get(), nullptr);
+}
+
+TEST_F(AvatarTest, AnimationEventsPauseTheAnimatorAndPlaySoundsAndVoices)
+{
+    Ref<Game::EffectDisplayInfo> info = Info(77);
+    info->SoundId1 = 701;
+    info->SoundId2 = 702;
+    ASSERT_TRUE(Load(info, true));
+    Ref<Game::ActorAnimEvents> events = avatar->GetAnimEvents();
+    ASSERT_NE(events.Get(), nullptr);
+    Game::ActorAnimEvents::BattleFactorSource() = [] { return 2.0f; };
+    events->OnPause(0); // nothing
+    EXPECT_EQ(animator->speed, 0.5f);
+    events->OnPause(0.5f); // a battle avatar: twice as long
+    EXPECT_EQ(animator->speed, 0.0f);
+    int frames = 0;
+    for (; frames < 100 && animator->speed == 0; ++frames)
+        BehaviourTest::Frame();
+    Game::ActorAnimEvents::BattleFactorSource() = nullptr;
+    EXPECT_EQ(animator->speed, 0.5f);
+    EXPECT_NEAR(frames, 51, 2); // about one second of 0.02 s frames
+
+    events->OnSound(800); // no scene mode: silent
+    Game::ActorAnimEvents::SceneModeSource() = [] { return 1; };
+    events->OnSound(800);
+    Game::ActorAnimEvents::SceneModeSource() = nullptr;
+    for (int kind : {2, 1, 3})
+        events->OnVoice(kind);
+    EXPECT_EQ(sounds, (std::vector<std::pair<int32_t, float>>{{800, 1.0f}, {701, 1.0f}, {702, 1.0f}}));
 }
 } // namespace
