@@ -2,8 +2,10 @@
 
 #include "Game/Behaviour/GameClock.h"
 #include "Game/Text/GameGeometry.h"
+#include "Game/Text/GameText.h"
 #include "Runtime/Utilities/Log.h"
 #include "ScriptingAPI/Bindings/CharacterControllerBindings.h"
+#include "ScriptingAPI/Bindings/ObjectBindings.h"
 #include "ScriptingAPI/Core/GameObject.h"
 #include "ScriptingAPI/Core/Transform.h"
 
@@ -345,6 +347,76 @@ void ActorModel::ResetPosition()
 {
     path.clear();
     CachedTransform()->set_position({0, 0, 0});
+}
+
+Ref<System::IEnumerator> ActorModel::LoadAvatar(bool active, bool withPlate)
+{
+    Ref<ActorModel> self(this);
+    if (!displayInfo || IsDead(avatar.Get()))
+        co_return;
+    Ref<ZorvoEngine::Coroutine> load =
+        CoroutineMgr::Start(avatar->LoadModel(CachedTransform(), displayInfo, quality, battleFlag, active)).Coroutine();
+    co_yield load;
+    if (IsDead(self.Get()) || !displayInfo)
+        co_return;
+    avatarLoaded = true;
+    displayId = displayInfo->ActorId;
+}
+
+Ref<System::IEnumerator> ActorModel::ReloadAvatar(bool active, bool withPlate)
+{
+    Ref<ActorModel> self(this);
+    avatarLoaded = false;
+    Ref<ZorvoEngine::Coroutine> load = CoroutineMgr::Start(LoadAvatar(active, withPlate)).Coroutine();
+    co_yield load;
+    if (IsDead(self.Get()))
+        co_return;
+    ResetMoveSpeed();
+}
+
+void ActorModel::RefreshAvatar()
+{
+    if (!displayInfo || IsDead(avatar.Get()))
+        return;
+    CoroutineMgr::Start(avatar->LoadModel(CachedTransform(), displayInfo, quality, battleFlag, true));
+    SetName(displayInfo->Name);
+    SetSubtitle(displayInfo->Title);
+}
+
+void ActorModel::SetName(const Ref<System::String>& text)
+{
+    if (displayInfo)
+        displayInfo->Name = GameText::StripPadding(text);
+}
+
+void ActorModel::SetSubtitle(const Ref<System::String>& text)
+{
+    if (displayInfo)
+        displayInfo->Title = GameText::StripPadding(text);
+}
+
+void ActorModel::ResetForPool()
+{
+    CancelPath();
+    if (displayInfo)
+        displayInfo->Reset();
+    followEnabled = false;
+    quality = 0;
+    battleFlag = false;
+    useGravity = true;
+    pathRetryTime = 0;
+    pathTarget = {0, 0, 0};
+    idSet.clear();
+    lookTarget = nullptr;
+    lookDirection = {0, 0, 0};
+    displayId = 0;
+    followTarget = nullptr;
+    if (!IsDead(attachmentA.Get()))
+        ZorvoEngine::ObjectAPI::Destroy(Ref<ZorvoEngine::Object>(attachmentA.Get()));
+    attachmentA = nullptr;
+    if (!IsDead(avatar.Get()))
+        avatar->Unload();
+    avatarLoaded = false;
 }
 
 void ActorModel::UpdateMovement()

@@ -205,6 +205,20 @@ public:
     static Vector3 MapPosition(uint16_t mapA, uint16_t mapB, Vector3 position);
     void ResetPosition();
 
+    // Life cycle (the name plate, head anchor and controller sizing are not part of it yet).
+    // Loads the avatar from the display info (nothing without one), then takes the display id.
+    System::Ref<System::IEnumerator> LoadAvatar(bool active, bool withPlate);
+    System::Ref<System::IEnumerator> ReloadAvatar(bool active, bool withPlate);
+    // Starts the avatar load without waiting and re-applies the two texts.
+    void RefreshAvatar();
+    void ResetMoveSpeed() { moveSpeed = displayInfo ? displayInfo->FloatParam : 8.0f; }
+    // The name and second text without their fixed-width padding.
+    void SetName(const System::Ref<System::String>& text);
+    void SetSubtitle(const System::Ref<System::String>& text);
+    // Prepares the model for reuse from the pool.
+    void ResetForPool();
+    bool avatarLoaded = false;
+
 private:
     Vector3 Position() { return CachedTransform()->get_position(); }
     std::shared_ptr<IActorMotor> m_DefaultMotor;

@@ -4,6 +4,7 @@
 #include "Game/Behaviour/CoroutineMgr.h"
 #include "Game/Characters/ActorAnimEvents.h"
 #include "Game/Characters/ActorAvatar.h"
+#include "Game/Characters/ActorModel.h"
 #include "Game/Characters/CharacterModelManager.h"
 #include "Game/Data/GameConstants.h"
 #include "Game/Foundation/BundleCatalog.h"
@@ -486,5 +487,52 @@ TEST_F(AvatarTest, AnimationEventsPauseTheAnimatorAndPlaySoundsAndVoices)
     for (int kind : {2, 1, 3})
         events->OnVoice(kind);
     EXPECT_EQ(sounds, (std::vector<std::pair<int32_t, float>>{{800, 1.0f}, {701, 1.0f}, {702, 1.0f}}));
+}
+TEST_F(AvatarTest, AnActorModelLoadsItsAvatarAndIsResetForThePool)
+{
+    Ref<GameObject> object = System::New<GameObject>(String::New("Walker"));
+    Ref<Game::ActorModel> model = object->AddComponent<Game::ActorModel>();
+    model->avatar = object->AddComponent<ActorAvatar>();
+    model->ResetForPool(); // never loaded: nothing to touch
+    model->ResetMoveSpeed();
+    EXPECT_EQ(model->GetMoveSpeed(), 8.0f);
+
+    bool done = false;
+    Game::CoroutineMgr::Start(model->ReloadAvatar(true, true), [&done](Game::CoroutineEx&, Game::EndState) { done = true; });
+    BehaviourTest::Frames(3);
+    EXPECT_TRUE(done); // no display info: nothing loaded
+    EXPECT_FALSE(model->avatar->IsLoaded());
+
+    Ref<Game::EffectDisplayInfo> info = Info(78);
+    info->ActorId = 55;
+    info->FloatParam = 6;
+    model->SetDisplayInfo(info);
+    model->SetName(String::New("Lu Bu"));
+    EXPECT_EQ(model->GetInfoName()->ToUtf8(), "Lu Bu");
+    done = false;
+    Game::CoroutineMgr::Start(model->ReloadAvatar(true, true), [&done](Game::CoroutineEx&, Game::EndState) { done = true; });
+    for (int i = 0; i < 200 && !done; ++i)
+        BehaviourTest::Frame();
+    ASSERT_TRUE(done);
+    EXPECT_TRUE(model->avatarLoaded);
+    EXPECT_TRUE(model->avatar->IsLoaded());
+    EXPECT_EQ(model->avatar->GetModel()->CachedTransform()->get_parent().Get(), model->CachedTransform().Get());
+    EXPECT_EQ(model->displayId, 55);
+    EXPECT_EQ(model->GetMoveSpeed(), 6.0f);
+
+    model->attachmentA = System::New<GameObject>(String::New("BodyTrigger"));
+    model->AddId(4);
+    model->followEnabled = true;
+    model->path.push_back({1, 0, 0});
+    model->ResetForPool();
+    EXPECT_FALSE(model->avatar->IsLoaded());
+    EXPECT_EQ(model->avatar->GetModel().Get(), nullptr);
+    EXPECT_EQ(model->attachmentA.Get(), nullptr);
+    EXPECT_TRUE(model->idSet.empty());
+    EXPECT_FALSE(model->followEnabled);
+    EXPECT_TRUE(model->path.empty());
+    EXPECT_EQ(model->displayId, 0);
+    EXPECT_EQ(model->GetInfoId(), 0); // the display info back to its defaults
+    ZorvoEngine::ObjectAPI::Destroy(Ref<ZorvoEngine::Object>(object.Get()));
 }
 } // namespace
