@@ -1,5 +1,8 @@
 #include "Game/Bootstrap/GameEntry.h"
 #include "Game/Scene/EffectManager.h"
+#include "Game/Characters/ActorAnimEvents.h"
+#include "Game/Characters/ActorAvatar.h"
+#include "Game/Scene/HomeSceneManager.h"
 #include "Game/Bootstrap/PhysicsGroundRays.h"
 #include "Game/Roles/Mod4Sub23Ctrl.h"
 #include "Game/Roles/RoleStatCtrl.h"
@@ -96,6 +99,9 @@ void GameEntry::InitGame()
     Mod4Sub23Ctrl::InstallHooks();
     // Character models attach their effects through the effect manager.
     EffectManager::InstallModelEffects();
+    // Avatars play their timed animation sounds through the sound manager.
+    ActorAvatar::SoundPlayer() = [](int32_t id, float rate) { SoundMgr::Instance()->PlaySound(id, 0, rate); };
+    ActorAnimEvents::SceneModeSource() = [] { return int32_t(HomeSceneManager::Instance()->GetSceneMode()); };
     // The battle's calculation and status tables, and the player state's unit builder.
     RegisterBattle();
     RecordScreenValues();

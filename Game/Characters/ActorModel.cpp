@@ -1,0 +1,538 @@
+#include "Game/Characters/ActorModel.h"
+
+#include "Game/Behaviour/GameClock.h"
+#include "Game/Text/GameGeometry.h"
+#include "Game/Text/GameText.h"
+#include "Runtime/Utilities/Log.h"
+#include "ScriptingAPI/Bindings/CharacterControllerBindings.h"
+#include "ScriptingAPI/Bindings/ObjectBindings.h"
+#include "ScriptingAPI/Core/GameObject.h"
+#include "ScriptingAPI/Core/Transform.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace Game
+{
+using System::Ref;
+using ZorvoEngine::Quaternion;
+using ZorvoEngine::Vector3;
+
+ZORVO_DEFINE_CLASS_IN(ActorModelBase, "Assembly-CSharp.dll", "", "ActorModelBase") {}
+ZORVO_DEFINE_CLASS_IN(ActorModel, "Assembly-CSharp.dll", "", "ActorModel")
+{
+    ZORVO_METHOD(Update);
+}
+
+// Display data: id ActorId, mark Mark, code Value6, move speed FloatParam, flags A and B, number
+// Count, name Name, duration and fade time, flag C Visible, flag D AppearanceByte.
+bool ActorModelBase::AddId(int32_t id) { return idSet.count(id) != 0 || idSet.insert(id).second; }
+bool ActorModelBase::RemoveId(int32_t id) { return idSet.erase(id) != 0; }
+int32_t ActorModelBase::GetInfoId() const { return displayInfo ? displayInfo->ActorId : 0; }
+uint8_t ActorModelBase::GetInfoMark() const { return displayInfo ? displayInfo->Mark : 0; }
+void ActorModelBase::SetInfoMark(uint8_t value)
+{
+    if (displayInfo)
+        displayInfo->Mark = value;
+}
+uint16_t ActorModelBase::GetInfoCode() const { return displayInfo ? displayInfo->Value6 : 0; }
+float ActorModelBase::GetInfoMoveSpeed() const { return displayInfo ? displayInfo->FloatParam : 8.0f; }
+void ActorModelBase::SetInfoMoveSpeed(float value)
+{
+    if (!displayInfo)
+        return;
+    displayInfo->FloatParam = value;
+    OnMoveSpeedChanged();
+}
+uint8_t ActorModelBase::GetInfoFlagA() const { return displayInfo ? displayInfo->FlagA : 0; }
+uint8_t ActorModelBase::GetInfoFlagB() const { return displayInfo ? displayInfo->FlagB : 1; }
+uint16_t ActorModelBase::GetInfoNumber() const { return displayInfo ? displayInfo->Count : 0; }
+Ref<System::String> ActorModelBase::GetInfoName() const
+{
+    return displayInfo && displayInfo->Name ? displayInfo->Name : System::String::New("");
+}
+float ActorModelBase::GetInfoDuration() const { return displayInfo ? displayInfo->DurationSeconds : 0.0f; }
+float ActorModelBase::GetInfoFadeTime() const { return displayInfo ? displayInfo->FadeSeconds : 0.0f; }
+uint8_t ActorModelBase::GetInfoFlagC() const { return displayInfo ? displayInfo->Visible : 0; }
+void ActorModelBase::SetInfoFlagC(uint8_t value)
+{
+    if (!displayInfo)
+        return;
+    displayInfo->Visible = value;
+    OnDisplayChanged();
+}
+uint8_t ActorModelBase::GetInfoFlagD() const { return displayInfo ? displayInfo->AppearanceByte : 0; }
+
+bool FlatGroundMotor::IsAlive() { return !IsDead(m_Transform.Get()); }
+
+void FlatGroundMotor::Move(Vector3 delta)
+{
+    Vector3 p = m_Transform->get_position() + delta;
+    m_Grounded = p.y <= 0.0f;
+    if (m_Grounded)
+        p.y = 0;
+    m_Transform->set_position(p);
+}
+
+bool ControllerMotor::IsAlive() { return !IsDead(m_Controller.Get()); }
+bool ControllerMotor::IsEnabled() { return IsAlive() && m_Controller->get_enabled(); }
+bool ControllerMotor::IsGrounded() { return IsAlive() && m_Controller->get_isGrounded(); }
+void ControllerMotor::Move(Vector3 delta)
+{
+    if (IsAlive())
+        m_Controller->Move(delta);
+}
+float ControllerMotor::Radius() { return IsAlive() ? m_Controller->get_radius() : 0.0f; }
+
+IPathSeeker*& ActorModel::PathSeeker()
+{
+    static IPathSeeker* seeker = nullptr;
+    return seeker;
+}
+
+std::function<Vector3(uint16_t, uint16_t)>& ActorModel::MapLinkSource()
+{
+    static std::function<Vector3(uint16_t, uint16_t)> source;
+    return source;
+}
+
+std::function<uint16_t()>& ActorModel::CurrentMapSource()
+{
+    static std::function<uint16_t()> source;
+    return source;
+}
+
+IActorMotor* ActorModel::Motor()
+{
+    if (!controller)
+    {
+        if (!m_DefaultMotor)
+            m_DefaultMotor = std::make_shared<FlatGroundMotor>(CachedTransform());
+        controller = m_DefaultMotor;
+    }
+    return controller.get();
+}
+
+void ActorModel::SetDisplayInfo(const Ref<EffectDisplayInfo>& info)
+{
+    if (!info)
+        System::ThrowNullReferenceException();
+    displayInfo = info;
+    displayId = info->ActorId;
+    OnDisplayChanged();
+}
+
+void ActorModel::SetVisible(bool show)
+{
+    CachedGameObject()->SetActive(show);
+    if (show && !IsDead(avatar.Get()))
+        avatar->RefreshAnimation(false);
+}
+
+void ActorModel::CancelPath()
+{
+    pathState = pathState == 1 ? 2 : 0;
+    path.clear();
+    runMode = 0;
+}
+
+void ActorModel::ClearMoveTarget()
+{
+    moveTargetMap = 0;
+    moveTarget = {0, 0, 0};
+    pathTarget = {0, 0, 0};
+    arriveCallback = nullptr;
+    arrivePending = false;
+    arriveTimer = 0;
+}
+
+void ActorModel::StopMove()
+{
+    CancelPath();
+    moveOffset = {0, 0, 0};
+    if (IsDead(avatar.Get()))
+        System::ThrowNullReferenceException();
+    avatar->SetMoveBlend(0);
+    ClearMoveTarget();
+}
+
+void ActorModel::SetVelocity(float x, float y, float z)
+{
+    pathTarget = {0, 0, 0};
+    CancelPath();
+    moveOffset = {x, y, z};
+}
+
+void ActorModel::MoveTo(bool usePath, bool force, Vector3 target)
+{
+    if (pathState != 0)
+        return;
+    const float now = GameClock::Time();
+    if ((target - pathTarget).get_squaredLength() < 1e-10f && now < pathRetryTime)
+        return;
+    const Vector3 position = Position();
+    if (!force)
+    {
+        const float dx = target.x - position.x, dz = target.z - position.z;
+        if (dx * dx + dz * dz < 0.2f)
+            return;
+    }
+    pathRetryTime = now + 1;
+    pathTarget = target;
+    if (usePath)
+    {
+        IPathSeeker* seeker = PathSeeker();
+        if (seeker == nullptr)
+            return;
+        CancelPath();
+        pathState = 1;
+        Ref<ActorModel> self(this);
+        seeker->StartPath(position, pathTarget, [self](const FoundPath& found) {
+            if (!IsDead(self.Get()))
+                self->OnPathFound(found);
+        });
+        return;
+    }
+    CancelPath();
+    path.push_back(pathTarget);
+}
+
+void ActorModel::SlideTowards(Vector3 target, float t, float minDistance)
+{
+    const Vector3 position = Position();
+    if (Vector3::Distance(position, target) < minDistance)
+        return;
+    MoveTo(true, false, Vector3::Lerp(position, target, t));
+}
+
+void ActorModel::WalkToTarget(uint16_t targetMap, std::function<void(bool)> callback, Vector3 position, float reach)
+{
+    if (pathState != 0)
+        return;
+    StopMove();
+    moveTargetMap = targetMap;
+    arrivePending = true;
+    moveTarget = position;
+    arriveCallback = std::move(callback);
+    if (IsAtMoveTarget(reach))
+    {
+        arrivePending = false;
+        if (arriveCallback)
+        {
+            std::function<void(bool)> call = std::move(arriveCallback);
+            arriveCallback = nullptr;
+            call(true);
+        }
+        return;
+    }
+    if (moveRoutine.IsRunning())
+        moveRoutine.Stop();
+    moveRoutine = CoroutineMgr::Start(CreateArrivalWait(reach));
+    const uint16_t current = CurrentMapSource() ? CurrentMapSource()() : 0;
+    MoveTo(true, false, MapPosition(current, targetMap, position));
+}
+
+void ActorModel::SetHeading(int32_t degrees)
+{
+    if (degrees < 0 || degrees > 360)
+        return;
+    CachedTransform()->set_rotation(Quaternion::FromEulerDegrees(0, float(degrees), 0));
+}
+
+void ActorModel::Place(int32_t kind, int32_t heading, Vector3 position)
+{
+    if (kind == 3)
+    {
+        MoveTo(true, true, position);
+        return;
+    }
+    StopMove();
+    if (heading >= 0 && heading <= 360000)
+        SetHeading(heading / 1000);
+    else
+        FaceTowards(false, position);
+    CachedTransform()->set_position(GameUtil::GetGroundPoint(position, Motor()->Radius()));
+}
+
+void ActorModel::FaceTowards(bool turnNow, Vector3 point)
+{
+    const Vector3 position = Position();
+    if ((point - position).get_squaredLength() < 1 && !IsDead(lookTarget.Get()))
+        point = lookTarget->CachedTransform()->get_position();
+    if (point == position)
+        return;
+    lookDirection = point - position;
+    lookDirection.y = 0;
+    if (turnNow && lookDirection.get_squaredLength() > 0)
+        CachedTransform()->set_rotation(Quaternion::LookRotation(lookDirection));
+}
+
+int32_t ActorModel::OnPathFound(const FoundPath& found)
+{
+    const uint8_t state = pathState;
+    pathState = 0;
+    if (state == 2)
+        return int32_t(path.size());
+    if (found.error)
+        path.clear();
+    else
+        path.insert(path.end(), found.points.begin(), found.points.end());
+    return int32_t(path.size());
+}
+
+void ActorModel::ResumeMoveTarget()
+{
+    if (moveTarget != Vector3{0, 0, 0})
+        WalkToTarget(moveTargetMap, nullptr, moveTarget, 1.0f);
+}
+
+bool ActorModel::IsAtMoveTarget(float range) const
+{
+    const uint16_t current = CurrentMapSource() ? CurrentMapSource()() : 0;
+    if (current != moveTargetMap)
+        return false;
+    const Vector3 p = const_cast<ActorModel*>(this)->Position();
+    const float dx = p.x - moveTarget.x, dz = p.z - moveTarget.z;
+    return dx * dx + dz * dz <= range * range;
+}
+
+Vector3 ActorModel::MapPosition(uint16_t mapA, uint16_t mapB, Vector3 position)
+{
+    if (mapA == mapB)
+        return position;
+    const Vector3 link = MapLinkSource() ? MapLinkSource()(mapA, mapB) : Vector3{0, 0, 0};
+    return {link.x, 0, link.z};
+}
+
+Ref<System::IEnumerator> ActorModel::CreateArrivalWait(float range)
+{
+    Ref<ActorModel> self(this);
+    bool result = false;
+    bool finished = false;
+    while (!finished && currentSpeed <= 0)
+    {
+        if (!arrivePending)
+            finished = true;
+        else
+            co_yield nullptr;
+        if (IsDead(self.Get()))
+            co_return;
+    }
+    while (!finished)
+    {
+        while (arriveTimer < 0.2f)
+        {
+            arriveTimer += GameClock::DeltaTime();
+            co_yield nullptr;
+            if (IsDead(self.Get()))
+                co_return;
+        }
+        arriveTimer = 0;
+        if (IsAtMoveTarget(range) || currentSpeed <= 0)
+        {
+            result = true;
+            finished = true;
+        }
+    }
+    if (arriveCallback)
+    {
+        std::function<void(bool)> call = std::move(arriveCallback);
+        arriveCallback = nullptr;
+        call(result);
+    }
+    StopMove();
+}
+
+void ActorModel::ResetPosition()
+{
+    path.clear();
+    CachedTransform()->set_position({0, 0, 0});
+}
+
+Ref<System::IEnumerator> ActorModel::LoadAvatar(bool active, bool withPlate)
+{
+    Ref<ActorModel> self(this);
+    if (!displayInfo || IsDead(avatar.Get()))
+        co_return;
+    Ref<ZorvoEngine::Coroutine> load =
+        CoroutineMgr::Start(avatar->LoadModel(CachedTransform(), displayInfo, quality, battleFlag, active)).Coroutine();
+    co_yield load;
+    if (IsDead(self.Get()) || !displayInfo)
+        co_return;
+    avatarLoaded = true;
+    displayId = displayInfo->ActorId;
+}
+
+Ref<System::IEnumerator> ActorModel::ReloadAvatar(bool active, bool withPlate)
+{
+    Ref<ActorModel> self(this);
+    avatarLoaded = false;
+    Ref<ZorvoEngine::Coroutine> load = CoroutineMgr::Start(LoadAvatar(active, withPlate)).Coroutine();
+    co_yield load;
+    if (IsDead(self.Get()))
+        co_return;
+    ResetMoveSpeed();
+}
+
+void ActorModel::RefreshAvatar()
+{
+    if (!displayInfo || IsDead(avatar.Get()))
+        return;
+    CoroutineMgr::Start(avatar->LoadModel(CachedTransform(), displayInfo, quality, battleFlag, true));
+    SetName(displayInfo->Name);
+    SetSubtitle(displayInfo->Title);
+}
+
+void ActorModel::SetName(const Ref<System::String>& text)
+{
+    if (displayInfo)
+        displayInfo->Name = GameText::StripPadding(text);
+}
+
+void ActorModel::SetSubtitle(const Ref<System::String>& text)
+{
+    if (displayInfo)
+        displayInfo->Title = GameText::StripPadding(text);
+}
+
+void ActorModel::ResetForPool()
+{
+    CancelPath();
+    if (displayInfo)
+        displayInfo->Reset();
+    followEnabled = false;
+    quality = 0;
+    battleFlag = false;
+    useGravity = true;
+    pathRetryTime = 0;
+    pathTarget = {0, 0, 0};
+    idSet.clear();
+    lookTarget = nullptr;
+    lookDirection = {0, 0, 0};
+    displayId = 0;
+    followTarget = nullptr;
+    if (!IsDead(attachmentA.Get()))
+        ZorvoEngine::ObjectAPI::Destroy(Ref<ZorvoEngine::Object>(attachmentA.Get()));
+    attachmentA = nullptr;
+    if (!IsDead(avatar.Get()))
+        avatar->Unload();
+    avatarLoaded = false;
+}
+
+void ActorModel::UpdateMovement()
+{
+    const float dt = GameClock::DeltaTime();
+    Ref<ZorvoEngine::Transform> t = CachedTransform();
+    IActorMotor* motor = Motor();
+    const bool alive = motor != nullptr && motor->IsAlive();
+    if (movementLocked || battleFlag)
+    {
+        pathTarget = {0, 0, 0};
+    }
+    else
+    {
+        facing = {0, 0, 0};
+        if (alive)
+        {
+            Vector3 position = t->get_position();
+            if (!path.empty())
+            {
+                waypoint = path.front();
+                waypoint.y = position.y;
+                while (!path.empty())
+                {
+                    if ((waypoint - position).get_squaredLength() >= waypointReach * waypointReach)
+                        break;
+                    path.pop_front();
+                    if (path.empty())
+                        waypoint = position;
+                    else
+                    {
+                        waypoint = path.front();
+                        waypoint.y = position.y;
+                    }
+                }
+                moveOffset = waypoint - position;
+            }
+            if (!path.empty())
+                moveOffset = moveOffset.get_squaredLength() <= stopThreshold ? Vector3{0, 0, 0} : waypoint - position;
+            if (moveOffset.get_squaredLength() > 1e-10f)
+            {
+                lookDirection = {0, 0, 0};
+                facing = moveOffset.get_normalized();
+            }
+            currentSpeed = std::min(moveOffset.get_length(), 1.0f) * moveSpeed;
+            if (motor->IsGrounded() || !useGravity)
+                verticalSpeed = 0;
+            else
+                verticalSpeed -= gravity * dt;
+            if (jumpRequested)
+            {
+                jumpRequested = false;
+                if (!jumping)
+                {
+                    jumping = true;
+                    jumpBaseY = position.y;
+                }
+                const float h = jumpBaseY + jumpHeight - position.y;
+                if (h > 0)
+                    verticalSpeed = std::sqrt(2 * h * gravity);
+            }
+            if (verticalSpeed < -gravity)
+            {
+                t->set_position(GameUtil::GetGroundPoint(position, motor->Radius()));
+                verticalSpeed = 0;
+            }
+            if (motor->IsEnabled())
+                motor->Move((moveOffset.get_normalized() * currentSpeed + Vector3{0, verticalSpeed, 0}) * dt);
+            if (!IsDead(avatar.Get()))
+                avatar->SetMoveBlend(path.empty() ? currentSpeed : moveSpeed);
+            if (path.empty())
+                moveOffset = {0, 0, 0};
+        }
+        if (lookDirection.get_squaredLength() > 0)
+        {
+            t->set_rotation(Quaternion::Lerp(t->get_rotation(), Quaternion::LookRotation(lookDirection), turnSpeed * dt));
+            lookDirection = {0, 0, 0};
+        }
+        else if (facing.get_squaredLength() > 0)
+        {
+            t->set_rotation(Quaternion::Lerp(t->get_rotation(), Quaternion::LookRotation(facing), turnSpeed * dt));
+        }
+    }
+    if (jumping && alive && motor->IsGrounded())
+        jumping = false;
+}
+
+void ActorModel::FollowTarget()
+{
+    if (IsDead(followTarget.Get()))
+    {
+        followEnabled = false;
+        return;
+    }
+    const Vector3 target = followTarget->get_position();
+    const Vector3 position = Position();
+    const float d = Vector3::Distance(position, target);
+    if (d >= 8)
+        Place(0, -1, target);
+    else if (d >= 2)
+    {
+        Vector3 point = Vector3::Lerp(position, target, 0.7f);
+        point.y = 0;
+        MoveTo(true, true, point);
+    }
+}
+
+void ActorModel::UpdateFollow()
+{
+    if (followEnabled)
+        FollowTarget();
+}
+
+void ActorModel::Update()
+{
+    UpdateMovement();
+    UpdateFollow();
+}
+} // namespace Game

@@ -1,0 +1,226 @@
+#pragma once
+// The component that moves a scene character: display data with typed accessors (ActorModelBase),
+// waypoint walking with turning, gravity and jumps, path requests, move orders and the arrival wait
+// (ActorModel). The body it moves is reached through a motor: a flat-ground motor until the scene
+// characters get physics controllers. Paths come from the installed path seeker.
+
+#include "Game/Behaviour/CoroutineMgr.h"
+#include "Game/Characters/ActorAvatar.h"
+#include "ScriptingAPI/Bindings/CharacterControllerBindings.h"
+#include "ScriptingAPI/Math/MathTypes.h"
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace Game
+{
+// What moves the model's object: a character controller's operations.
+class IActorMotor
+{
+public:
+    virtual ~IActorMotor() = default;
+    virtual bool IsAlive() = 0;
+    virtual bool IsEnabled() = 0;
+    virtual bool IsGrounded() = 0;
+    virtual void Move(ZorvoEngine::Vector3 delta) = 0;
+    virtual float Radius() = 0;
+};
+
+// Moves a transform over the ground plane at height 0: never below it, grounded on it.
+class FlatGroundMotor final : public IActorMotor
+{
+public:
+    explicit FlatGroundMotor(System::Ref<ZorvoEngine::Transform> transform, float radius = 0.5f)
+        : m_Transform(std::move(transform)), m_Radius(radius)
+    {
+    }
+    bool IsAlive() override;
+    bool IsEnabled() override { return enabled; }
+    bool IsGrounded() override { return m_Grounded; }
+    void Move(ZorvoEngine::Vector3 delta) override;
+    float Radius() override { return m_Radius; }
+    bool enabled = true;
+
+private:
+    System::Ref<ZorvoEngine::Transform> m_Transform;
+    float m_Radius;
+    bool m_Grounded = true;
+};
+
+// A physics character controller as the motor.
+class ControllerMotor final : public IActorMotor
+{
+public:
+    explicit ControllerMotor(System::Ref<ZorvoEngine::CharacterController> controller) : m_Controller(std::move(controller)) {}
+    bool IsAlive() override;
+    bool IsEnabled() override;
+    bool IsGrounded() override;
+    void Move(ZorvoEngine::Vector3 delta) override;
+    float Radius() override;
+
+private:
+    System::Ref<ZorvoEngine::CharacterController> m_Controller;
+};
+
+// A path found (or not) by the path seeker.
+struct FoundPath
+{
+    bool error = false;
+    std::vector<ZorvoEngine::Vector3> points;
+};
+
+// The path-finding kit's seeker; null while the scene has no path finding.
+class IPathSeeker
+{
+public:
+    virtual ~IPathSeeker() = default;
+    virtual void StartPath(ZorvoEngine::Vector3 from, ZorvoEngine::Vector3 to, std::function<void(const FoundPath&)> done) = 0;
+};
+
+class ActorModelBase : public GameBehaviour
+{
+    ZORVO_CLASS(ActorModelBase, GameBehaviour)
+
+public:
+    uint8_t quality = 0;
+    System::Ref<EffectDisplayInfo> displayInfo;
+    bool movementLocked = false;
+    std::set<int32_t> idSet;
+
+    virtual void OnMoveSpeedChanged() {}
+    virtual void OnDisplayChanged() {}
+
+    bool AddId(int32_t id);
+    bool RemoveId(int32_t id);
+    void ClearIds() { idSet.clear(); }
+
+    int32_t GetInfoId() const;
+    uint8_t GetInfoMark() const;
+    void SetInfoMark(uint8_t value);
+    uint16_t GetInfoCode() const;
+    float GetInfoMoveSpeed() const;
+    void SetInfoMoveSpeed(float value);
+    uint8_t GetInfoFlagA() const;
+    uint8_t GetInfoFlagB() const;
+    uint16_t GetInfoNumber() const;
+    System::Ref<System::String> GetInfoName() const;
+    float GetInfoDuration() const;
+    float GetInfoFadeTime() const;
+    uint8_t GetInfoFlagC() const;
+    void SetInfoFlagC(uint8_t value);
+    uint8_t GetInfoFlagD() const;
+};
+
+class ActorModel final : public ActorModelBase
+{
+    ZORVO_CLASS(ActorModel, ActorModelBase)
+
+public:
+    using Vector3 = ZorvoEngine::Vector3;
+
+    // The installed path seeker (null: no active path finding).
+    static IPathSeeker*& PathSeeker();
+    // The link point between two maps (x, z); the data tables answer once installed, else (0, 0).
+    static std::function<Vector3(uint16_t fromMap, uint16_t toMap)>& MapLinkSource();
+    // The player's current map.
+    static std::function<uint16_t()>& CurrentMapSource();
+
+    int32_t displayId = 0;
+    bool battleFlag = false;
+    bool useGravity = true;
+    float gravity = 20;
+    float turnSpeed = 20;
+    Vector3 moveOffset{0, 0, 0};
+    Vector3 facing{0, 0, 0};
+    float currentSpeed = 0;
+    float verticalSpeed = 0;
+    float moveSpeed = 8;
+    uint8_t runMode = 0;
+    Vector3 waypoint{0, 0, 0};
+    bool jumpRequested = false;
+    bool jumping = false;
+    float jumpBaseY = 0;
+    float jumpHeight = 4;
+    System::Ref<ActorAvatar> avatar;
+    std::shared_ptr<IActorMotor> controller;
+    uint8_t pathState = 0;
+    std::deque<Vector3> path;
+    float waypointReach = 0.4f;
+    float stopThreshold = 0.1f;
+    float pathRetryTime = 0;
+    Vector3 pathTarget{0, 0, 0};
+    System::Ref<ActorModel> lookTarget;
+    Vector3 lookDirection{0, 0, 0};
+    CoroutineHandle moveRoutine;
+    uint16_t moveTargetMap = 0;
+    Vector3 moveTarget{0, 0, 0};
+    bool arrivePending = false;
+    float arriveTimer = 0;
+    std::function<void(bool)> arriveCallback;
+    System::Ref<ZorvoEngine::Transform> followTarget;
+    bool followEnabled = false;
+    bool goingToTarget = false;
+    System::Ref<ZorvoEngine::GameObject> attachmentA;
+
+    // The flat-ground motor on the model's own transform unless another is installed.
+    IActorMotor* Motor();
+
+    void SetDisplayInfo(const System::Ref<EffectDisplayInfo>& info);
+    void SetVisible(bool show);
+    bool IsMoving() const { return currentSpeed > 0; }
+    float GetMoveSpeed() const { return moveSpeed; }
+    void SetMoveSpeed(float value) { moveSpeed = value; }
+    System::Ref<ZorvoEngine::GameObject> GetExtraObject() const { return attachmentA; }
+    bool IsGoingToTarget() const { return goingToTarget; }
+    void SetGoingToTarget(bool value) { goingToTarget = value; }
+
+    void StopMove();
+    void SetVelocity(float x, float y, float z);
+    void MoveTo(bool usePath, bool force, Vector3 target);
+    void SlideTowards(Vector3 target, float t, float minDistance);
+    void WalkToTarget(uint16_t targetMap, std::function<void(bool)> callback, Vector3 position, float reach);
+    // Kind 3 walks there; every other kind stops and places the model (kind 1's placement flash is
+    // not shown yet). Headings in 0..360000 are millidegrees; others face the position.
+    void Place(int32_t kind, int32_t headingMillidegrees, Vector3 position);
+    void SetHeading(int32_t degrees);
+
+    void UpdateMovement();
+    void UpdateFollow();
+    void Update();
+    void FollowTarget();
+    void SetFollowTarget(System::Ref<ZorvoEngine::Transform> target) { followTarget = std::move(target); }
+    void SetFollowEnabled(bool on) { followEnabled = on; }
+    bool GetFollowEnabled() const { return followEnabled; }
+    void FaceTowards(bool turnNow, Vector3 point);
+    void CancelPath();
+    int32_t OnPathFound(const FoundPath& found);
+    void ClearMoveTarget();
+    void ResumeMoveTarget();
+    System::Ref<System::IEnumerator> CreateArrivalWait(float range);
+    bool IsAtMoveTarget(float range) const;
+    static Vector3 MapPosition(uint16_t mapA, uint16_t mapB, Vector3 position);
+    void ResetPosition();
+
+    // Life cycle (the name plate, head anchor and controller sizing are not part of it yet).
+    // Loads the avatar from the display info (nothing without one), then takes the display id.
+    System::Ref<System::IEnumerator> LoadAvatar(bool active, bool withPlate);
+    System::Ref<System::IEnumerator> ReloadAvatar(bool active, bool withPlate);
+    // Starts the avatar load without waiting and re-applies the two texts.
+    void RefreshAvatar();
+    void ResetMoveSpeed() { moveSpeed = displayInfo ? displayInfo->FloatParam : 8.0f; }
+    // The name and second text without their fixed-width padding.
+    void SetName(const System::Ref<System::String>& text);
+    void SetSubtitle(const System::Ref<System::String>& text);
+    // Prepares the model for reuse from the pool.
+    void ResetForPool();
+    bool avatarLoaded = false;
+
+private:
+    Vector3 Position() { return CachedTransform()->get_position(); }
+    std::shared_ptr<IActorMotor> m_DefaultMotor;
+};
+} // namespace Game

@@ -1,0 +1,262 @@
+// The actor model's display accessors, move orders, path requests, per-frame walking, turning,
+// jumps, following and the arrival wait, on the flat-ground motor with a straight-line path seeker.
+#include "Game/Behaviour/CoroutineMgr.h"
+#include "Game/Behaviour/GameClock.h"
+#include "Game/Characters/ActorModel.h"
+#include "Game/Records/FeatureRecords.h"
+#include "ScriptingAPI/Core/GameObject.h"
+#include "ScriptingAPI/Core/Transform.h"
+#include "Tests/Support/GameBehaviour/BehaviourTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace
+{
+using Game::ActorModel;
+using System::Ref;
+using System::String;
+using ZorvoEngine::GameObject;
+using ZorvoEngine::Vector3;
+
+// Answers each request with the straight line, at once or when the test releases it.
+class LineSeeker final : public Game::IPathSeeker
+{
+public:
+    void StartPath(Vector3 from, Vector3 to, std::function<void(const Game::FoundPath&)> done) override
+    {
+        ++requests;
+        Game::FoundPath found;
+        found.points = {to};
+        if (immediate)
+            done(found);
+        else
+            pending = [done, found] { done(found); };
+    }
+    bool immediate = true;
+    int requests = 0;
+    std::function<void()> pending;
+};
+
+class ActorModelTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        BehaviourTest::StartEngine();
+        object = System::New<GameObject>(String::New("Actor"));
+        model = object->AddComponent<ActorModel>();
+        model->avatar = object->AddComponent<Game::ActorAvatar>();
+        ActorModel::PathSeeker() = &seeker;
+        ActorModel::CurrentMapSource() = [this] { return currentMap; };
+    }
+    void TearDown() override
+    {
+        ActorModel::PathSeeker() = nullptr;
+        ActorModel::CurrentMapSource() = nullptr;
+        ZorvoEngine::ObjectAPI::Destroy(Ref<ZorvoEngine::Object>(object.Get()));
+        BehaviourTest::Frames(1);
+    }
+    Vector3 Position() { return model->CachedTransform()->get_position(); }
+    float Yaw() { return model->CachedTransform()->get_eulerAngles().y; }
+    // Per-frame movement without the rest of the frame (the component is switched off meanwhile).
+    void Step(int frames = 1)
+    {
+        for (int i = 0; i < frames; ++i)
+            model->UpdateMovement();
+    }
+
+    Ref<GameObject> object;
+    Ref<ActorModel> model;
+    LineSeeker seeker;
+    uint16_t currentMap = 3;
+};
+
+TEST_F(ActorModelTest, AccessorsWithoutDisplayInfoAnswerTheirDefaults)
+{
+    EXPECT_EQ(model->GetInfoMoveSpeed(), 8.0f);
+    EXPECT_EQ(model->GetInfoFlagB(), 1);
+    EXPECT_EQ(model->GetInfoName()->ToUtf8(), "");
+    EXPECT_EQ(model->GetInfoId(), 0);
+    model->SetInfoMoveSpeed(3); // nothing to store into
+    EXPECT_EQ(model->GetInfoMoveSpeed(), 8.0f);
+
+    Ref<Game::EffectDisplayInfo> info = Game::EffectDisplayInfo::CreateEmpty();
+    info->ActorId = 41;
+    model->SetDisplayInfo(info);
+    EXPECT_EQ(model->displayId, 41);
+    model->SetInfoMoveSpeed(3);
+    EXPECT_EQ(model->GetInfoMoveSpeed(), 3.0f);
+
+    EXPECT_TRUE(model->AddId(5));
+    EXPECT_TRUE(model->AddId(5));
+    EXPECT_TRUE(model->RemoveId(5));
+    EXPECT_FALSE(model->RemoveId(5));
+}
+
+TEST_F(ActorModelTest, MoveOrdersAreThrottledAndNearTargetsIgnoredUnlessForced)
+{
+    object->SetActive(false);
+    model->MoveTo(false, false, {5, 0, 0});
+    ASSERT_EQ(model->path.size(), 1u);
+    model->path.clear();
+    model->MoveTo(false, false, {5, 0, 0}); // same target within a second
+    EXPECT_TRUE(model->path.empty());
+    BehaviourTest::Frames(51);
+    model->MoveTo(false, false, {5, 0, 0});
+    EXPECT_EQ(model->path.size(), 1u);
+
+    model->path.clear();
+    model->MoveTo(false, false, {0.3f, 0, 0}); // 0.09 on the ground plane
+    EXPECT_TRUE(model->path.empty());
+    model->MoveTo(false, true, {0.3f, 0, 0});
+    EXPECT_EQ(model->path.size(), 1u);
+}
+
+TEST_F(ActorModelTest, PathRequestsDropOrdersMeanwhileAndACancelledResultIsIgnored)
+{
+    object->SetActive(false);
+    seeker.immediate = false;
+    model->MoveTo(true, false, {5, 0, 0});
+    EXPECT_EQ(model->pathState, 1);
+    model->MoveTo(true, false, {9, 0, 0}); // outstanding request: dropped
+    EXPECT_EQ(seeker.requests, 1);
+    model->CancelPath();
+    EXPECT_EQ(model->pathState, 2);
+    seeker.pending();
+    EXPECT_EQ(model->pathState, 0);
+    EXPECT_TRUE(model->path.empty());
+
+    model->MoveTo(true, true, {9, 0, 0});
+    seeker.pending();
+    EXPECT_EQ(model->path.size(), 1u);
+    Game::FoundPath failed;
+    failed.error = true;
+    model->pathState = 1;
+    EXPECT_EQ(model->OnPathFound(failed), 0);
+
+    ActorModel::PathSeeker() = nullptr; // no path finding: the order stops after taking the target
+    model->MoveTo(true, true, {2, 0, 0});
+    EXPECT_EQ(model->pathState, 0);
+    EXPECT_EQ(model->pathTarget.x, 2.0f);
+}
+
+TEST_F(ActorModelTest, HeadingsAndPlacement)
+{
+    object->SetActive(false);
+    model->SetHeading(90);
+    for (int degrees : {361, -1})
+    {
+        model->SetHeading(degrees);
+        EXPECT_NEAR(Yaw(), 90.0f, 0.01f) << degrees;
+    }
+    model->SetHeading(360);
+    EXPECT_NEAR(std::fmod(Yaw(), 360.0f), 0.0f, 0.01f);
+
+    model->Place(0, 90000, {4, 0, 2});
+    EXPECT_NEAR(Yaw(), 90.0f, 0.01f);
+    EXPECT_EQ(Position().x, 4.0f);
+    EXPECT_EQ(Position().z, 2.0f);
+    model->Place(0, 400000, {4, 0, 7}); // no heading: faces the position, turned by the next update
+    EXPECT_EQ(model->lookDirection.z, 5.0f);
+    EXPECT_EQ(model->lookDirection.y, 0.0f);
+    model->Place(3, 0, {9, 0, 7}); // kind 3 walks
+    EXPECT_EQ(model->path.size(), 1u);
+    EXPECT_EQ(Position().x, 4.0f);
+}
+
+TEST_F(ActorModelTest, WalkingSlowsOverTheLastUnitAndStopsAtTheWaypoint)
+{
+    object->SetActive(false);
+    model->path.push_back({0.3f, 0, 0}); // within reach: removed at once
+    Step();
+    EXPECT_TRUE(model->path.empty());
+    EXPECT_EQ(model->currentSpeed, 0.0f);
+    EXPECT_EQ(Position().x, 0.0f);
+
+    model->path.push_back({0.5f + 0.4f + 0.5f, 0, 0});
+    model->CachedTransform()->set_position({0.4f, 0, 0});
+    Step();
+    EXPECT_NEAR(model->currentSpeed, 8.0f, 1e-4f); // a unit away: full speed
+    model->CachedTransform()->set_position({0.9f, 0, 0});
+    Step();
+    EXPECT_NEAR(model->currentSpeed, 4.0f, 1e-4f); // half a unit before the last waypoint
+    EXPECT_NEAR(model->avatar->GetMoveBlend(), 0.0f, 1e-6f) << "no animator: the blend is kept";
+
+    model->movementLocked = true;
+    model->path.push_back({20, 0, 0});
+    const Vector3 before = Position();
+    const float yaw = Yaw();
+    Step(5);
+    EXPECT_EQ(Position().x, before.x);
+    EXPECT_EQ(Yaw(), yaw);
+}
+
+TEST_F(ActorModelTest, JumpsTopOutAtTheSameHeightAboveTheTakeOff)
+{
+    object->SetActive(false);
+    model->jumpRequested = true;
+    Step();
+    EXPECT_TRUE(model->jumping);
+    EXPECT_NEAR(model->verticalSpeed, std::sqrt(2.0f * 4 * 20), 1e-3f); // 12.65
+    model->CachedTransform()->set_position({0, 3, 0});
+    model->jumpRequested = true;
+    Step();
+    // Gravity of the frame first, then the new take-off speed: sqrt(2 x 1 x 20).
+    EXPECT_NEAR(model->verticalSpeed, std::sqrt(2.0f * 1 * 20), 1e-3f);
+    for (int i = 0; i < 200 && model->jumping; ++i)
+        Step();
+    EXPECT_FALSE(model->jumping);
+    EXPECT_EQ(Position().y, 0.0f);
+}
+
+TEST_F(ActorModelTest, FollowingTeleportsFromAfarAndWalksFromNear)
+{
+    object->SetActive(false);
+    Ref<GameObject> leader = System::New<GameObject>(String::New("Leader"));
+    model->SetFollowTarget(leader->get_transform());
+    model->SetFollowEnabled(true);
+    leader->get_transform()->set_position({10, 0, 0});
+    model->UpdateFollow();
+    EXPECT_NEAR(Position().x, 10.0f, 1e-4f);
+    leader->get_transform()->set_position({15, 0, 0});
+    model->UpdateFollow();
+    ASSERT_EQ(model->path.size(), 1u);
+    EXPECT_NEAR(model->path.front().x, 13.5f, 1e-4f); // 70 % of the way
+    ZorvoEngine::ObjectAPI::DestroyImmediate(Ref<ZorvoEngine::Object>(leader.Get()));
+    model->UpdateFollow();
+    EXPECT_FALSE(model->GetFollowEnabled());
+}
+
+TEST_F(ActorModelTest, WalkToTargetCallsBackAtOnceWithinReachOrOnArrival)
+{
+    std::vector<bool> results;
+    model->WalkToTarget(3, [&](bool r) { results.push_back(r); }, {0.5f, 0, 0}, 1.0f);
+    EXPECT_EQ(results, std::vector<bool>{true});
+    EXPECT_FALSE(model->moveRoutine.IsRunning());
+    EXPECT_FALSE(model->arrivePending);
+
+    model->WalkToTarget(3, [&](bool r) { results.push_back(r); }, {6, 0, 0}, 1.0f);
+    EXPECT_TRUE(model->moveRoutine.IsRunning());
+    EXPECT_TRUE(model->arrivePending);
+    for (int i = 0; i < 300 && results.size() < 2; ++i)
+        BehaviourTest::Frame();
+    ASSERT_EQ(results, (std::vector<bool>{true, true}));
+    EXPECT_NEAR(Position().x, 6.0f, 1.0f);
+    EXPECT_FALSE(model->arrivePending);
+
+    // Another map: it walks to the link point and does not count as arrived there.
+    ActorModel::MapLinkSource() = [](uint16_t, uint16_t) { return Vector3{-4, 9, 0}; };
+    model->WalkToTarget(7, [&](bool r) { results.push_back(r); }, {30, 0, 0}, 1.0f);
+    EXPECT_EQ(model->pathTarget.x, -4.0f);
+    EXPECT_EQ(model->pathTarget.y, 0.0f);
+    model->StopMove(); // the order's end clears the callback: the routine ends without a call
+    int frames = 0;
+    for (; frames < 50 && model->moveRoutine.IsRunning(); ++frames)
+        BehaviourTest::Frame();
+    EXPECT_LE(frames, 15); // at most one 0.2 s check
+    EXPECT_EQ(results.size(), 2u);
+    ActorModel::MapLinkSource() = nullptr;
+}
+} // namespace
