@@ -55,6 +55,8 @@ class PxCooking;
 class PxGeometry;
 class PxSimulationEventCallback;
 class PxQueryFilterCallback;
+class PxBatchQuery;
+class PxBatchQueryDesc;
 struct PxSceneCore;
 struct PxActorCore;
 struct PxShapeCore;
@@ -1179,6 +1181,9 @@ public:
     bool overlap(const PxGeometry& geometry, const PxTransform& pose, PxOverlapCallback& hitCall,
                  const PxQueryFilterData& filterData = PxQueryFilterData(),
                  PxQueryFilterCallback* filterCall = nullptr) const;
+    // Raycasts run together through a pre-filter shader (PxVehicle.h); null for a descriptor that is
+    // not valid.
+    PxBatchQuery* createBatchQuery(const PxBatchQueryDesc& desc);
 
     // The kit's record of the calls made on the scene's actors and shapes (for checking what a host
     // handed over): one text per call, oldest first. Off until enabled; enabling empties it.
