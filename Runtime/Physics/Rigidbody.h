@@ -76,6 +76,9 @@ public:
     void ReleaseActor(bool recreateColliders);
     physx::PxRigidDynamic* GetActor() const { return m_Actor; }
     bool IsInScene() const { return m_InScene; }
+    // The body's position in the module's vehicle list, -1 when it carries no vehicle.
+    int GetVehicleIndex() const { return m_VehicleIndex; }
+    void SetVehicleIndex(int index) { m_VehicleIndex = index; }
 
     // ---- Settings ----
     float GetMassSetting() const { return m_Mass; }
@@ -157,6 +160,7 @@ private:
     int m_Constraints = 0;
     int m_CollisionDetection = 0;
     int m_AppliedCollisionDetection = 0;
+    int m_VehicleIndex = -1;
     bool m_DetectCollisions = true;
     bool m_AppliedDetectCollisions = true;
     uint8_t m_Interpolate = 0;
