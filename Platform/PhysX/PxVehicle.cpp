@@ -389,7 +389,12 @@ WheelRay RayOf(const PxVehicleWheels& vehicle, const PxTransform& centre, PxU32 
                     susp.mMaxCompression + susp.mMaxDroop + sim.getWheelData(i).mRadius};
 }
 
-PxTransform CentreOfMass(const PxRigidDynamic& actor) { return actor.getGlobalPose().transform(actor.getCMassLocalPose()); }
+// The actor's orientation placed at its centre of mass (the frame wheel offsets are given in).
+PxTransform CentreOfMass(const PxRigidDynamic& actor)
+{
+    const PxTransform pose = actor.getGlobalPose();
+    return PxTransform(pose.transform(actor.getCMassLocalPose().p), pose.q);
+}
 } // namespace
 
 struct PxVehicleUpdate
@@ -629,7 +634,7 @@ struct PxVehicleUpdate
             // Wheel pose in the actor's frame: the centre moved up by the jounce, turned by steer and spin.
             const PxVec3 local = sim.getWheelCentreOffset(i) - sim.getSuspTravelDirection(i) * jounce;
             const PxQuat spin = PxQuat(Steer(vehicle, i), PxVec3(0, 1, 0)) * PxQuat(dyn.mWheelRotationAngles[i], PxVec3(1, 0, 0));
-            out.localPose = actor->getCMassLocalPose().transform(PxTransform(local, spin));
+            out.localPose = PxTransform(actor->getCMassLocalPose().p + local, spin);
         }
     }
 };

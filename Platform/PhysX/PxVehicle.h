@@ -5,7 +5,7 @@
 //
 // Where the kit is its own:
 // - Every value written into the simulation and dynamic data is stored as given and answered by the
-//   getters. Offsets are in the actor's frame relative to its centre of mass.
+//   getters. Offsets are in the actor's orientation relative to its centre of mass.
 // - Raycasts (PxVehicleSuspensionRaycasts): one ray per enabled wheel, from the wheel centre at full
 //   compression (centre offset - direction * max compression) along the travel direction, as long as
 //   max compression + max droop + radius. The rays of a vehicle take its wheel count rounded up to a

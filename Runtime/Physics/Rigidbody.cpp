@@ -4,7 +4,7 @@
 #include <cmath>
 #include <vector>
 
-#include "Platform/PhysX/PxPhysicsAPI.h"
+#include "Platform/PhysX/PxVehicle.h"
 #include "Runtime/ObjectModel/ClassRegistry.h"
 #include "Runtime/ObjectModel/GameObject.h"
 #include "Runtime/ObjectModel/MessageHandler.h"
@@ -13,6 +13,7 @@
 #include "Runtime/Physics/Collider.h"
 #include "Runtime/Physics/PhysicsConversions.h"
 #include "Runtime/Physics/PhysicsManager.h"
+#include "Runtime/Physics/WheelCollider.h"
 #include "Runtime/Player/TimeManager.h"
 #include "Runtime/Serialization/TolerantReadTransfer.h"
 #include "Runtime/Transform/Transform.h"
@@ -89,6 +90,7 @@ Rigidbody::Rigidbody(int memLabel) : Zorvo::Component(memLabel), m_DepthNode(thi
 
 Rigidbody::~Rigidbody()
 {
+    ReplaceWheelResults(nullptr, 0);
     if (m_InterpolationInfo != nullptr)
     {
         delete m_InterpolationInfo;
@@ -236,8 +238,23 @@ void Rigidbody::Create(bool active)
     UpdateInterpolationInfo();
 }
 
+void Rigidbody::ReplaceWheelResults(physx::PxWheelQueryResult* results, uint32_t count)
+{
+    delete[] m_WheelResults;
+    m_WheelResults = results;
+    m_WheelResultCount = count;
+}
+
 void Rigidbody::ReleaseActor(bool recreateColliders)
 {
+    // The wheels leave the vehicle before its actor goes (the last one frees the vehicle).
+    std::vector<WheelCollider*> wheels;
+    if (m_Vehicle != nullptr)
+        for (physx::PxU32 slot = 0; slot < m_Vehicle->getNbWheels(); ++slot)
+            if (auto* wheel = static_cast<WheelCollider*>(m_Vehicle->mWheelsDynData.getUserData(slot)))
+                wheels.push_back(wheel);
+    for (WheelCollider* wheel : wheels)
+        wheel->RemoveWheel();
     if (m_Actor != nullptr)
     {
         physx::PxRigidDynamic* actor = m_Actor;
@@ -249,8 +266,12 @@ void Rigidbody::ReleaseActor(bool recreateColliders)
         actor->release();
         m_Actor = nullptr;
         if (recreateColliders)
+        {
             for (Collider* collider : colliders)
                 collider->RecreateIgnoring(*this);
+            for (WheelCollider* wheel : wheels)
+                wheel->RecreateIfActive(this);
+        }
         if (m_InterpolationInfo != nullptr)
         {
             m_InterpolationInfo->node.Unlink();

@@ -19,13 +19,13 @@ namespace WheelVehicleTesting
 {
 // A 1,000 kg box carried by kit wheels (rest position 0.5 below its centre), registered with the
 // module. The wheel rays start inside the box: only the tag keeps them off it.
-struct Cart
+struct KitCart
 {
     Zorvo::GameObject* go;
     physx::PxVehicleNoDrive* vehicle = nullptr;
     std::vector<physx::PxWheelQueryResult> wheels;
 
-    Cart(const char* name, const Vector3f& position, uint32_t wheelCount)
+    KitCart(const char* name, const Vector3f& position, uint32_t wheelCount)
     {
         go = &MakePhysicsObject(name, {ClassID_BoxCollider, ClassID_Rigidbody}, position);
         ComponentOf<BoxCollider>(*go).SetSize(Vector3f(2, 0.8f, 4));
@@ -100,11 +100,11 @@ TEST(WheelVehicles, WheelTotalsRoundUpToFourAndIndicesMoveDown)
 {
     FreshScene();
     Zorvo::GameObject& floor = Ground("Floor", Vector3f(0, -0.5f, 0), Vector3f(100, 1, 100));
-    auto a = std::make_unique<Cart>("A", Vector3f(-10, 0.85f, 0), 3);
+    auto a = std::make_unique<KitCart>("A", Vector3f(-10, 0.85f, 0), 3);
     EXPECT_EQ(GetVehicleWheelTotal(), 4);
-    auto b = std::make_unique<Cart>("B", Vector3f(0, 0.85f, 0), 6);
+    auto b = std::make_unique<KitCart>("B", Vector3f(0, 0.85f, 0), 6);
     EXPECT_EQ(GetVehicleWheelTotal(), 12);
-    auto c = std::make_unique<Cart>("C", Vector3f(10, 0.85f, 0), 4);
+    auto c = std::make_unique<KitCart>("C", Vector3f(10, 0.85f, 0), 4);
     EXPECT_EQ(GetVehicleWheelTotal(), 16);
     EXPECT_EQ(c->Body().GetVehicleIndex(), 2);
     EXPECT_TRUE(IsVehicleDirty(2));
@@ -140,9 +140,9 @@ TEST(WheelVehicles, TheBatchGrowsWithAMarginWhenTheWheelsOutgrowIt)
 {
     FreshScene();
     EXPECT_EQ(GetVehicleRaycastCapacity(), 128u);
-    std::vector<std::unique_ptr<Cart>> carts;
+    std::vector<std::unique_ptr<KitCart>> carts;
     for (int i = 0; i < 7; ++i)
-        carts.push_back(std::make_unique<Cart>("Cart", Vector3f(float(i) * 5, 3, 0), 20));
+        carts.push_back(std::make_unique<KitCart>("KitCart", Vector3f(float(i) * 5, 3, 0), 20));
     EXPECT_EQ(GetVehicleWheelTotal(), 140);
     StepPhysics(1);
     EXPECT_EQ(GetVehicleRaycastCapacity(), 172u);
@@ -161,7 +161,7 @@ TEST(WheelVehicles, WheelRaysSkipTheirChassisTriggersAndIgnoredLayers)
     ghost.SetLayer(9);
     GetPhysicsManager().IgnoreLayerCollision(0, 9, true);
     {
-        Cart cart("Cart", Vector3f(0, 1.2f, 0), 4);
+        KitCart cart("KitCart", Vector3f(0, 1.2f, 0), 4);
         StepPhysics(100);
         for (const physx::PxWheelQueryResult& wheel : cart.wheels)
         {
