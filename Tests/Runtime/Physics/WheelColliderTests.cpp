@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <string>
 #include <memory>
 #include <vector>
 
@@ -15,6 +17,7 @@
 #include "Runtime/Physics/Rigidbody.h"
 #include "Runtime/Physics/WheelCollider.h"
 #include "Runtime/Physics/WheelVehicles.h"
+#include "Runtime/Serialization/TypeTreeBuildTransfer.h"
 #include "Runtime/Transform/Transform.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/Physics/PhysicsTestSupport.h"
@@ -247,4 +250,44 @@ TEST(WheelCollider, CartSettlesAtRestHeightAndRollsTheSameEveryRun)
     const std::vector<float> first = SettleAndRoll();
     const std::vector<float> second = SettleAndRoll();
     EXPECT_EQ(first, second);
+}
+
+TEST(WheelCollider, StoredFormAndDefaults)
+{
+    StartPhysicsTestEngine();
+    auto* wheel = static_cast<WheelCollider*>(ProduceObject(ClassID_WheelCollider, 0, kMemBaseObject, kCreateObjectDefault));
+    // Constructed: default curves, no spring.
+    EXPECT_EQ(wheel->GetForwardFriction(), (WheelFrictionCurve{0.4f, 1.0f, 0.8f, 0.5f, 1.0f}));
+    EXPECT_EQ(wheel->GetSidewaysFriction(), (WheelFrictionCurve{0.2f, 1.0f, 0.5f, 0.75f, 1.0f}));
+    EXPECT_EQ(wheel->GetSuspensionSpring().spring, 0.0f);
+    wheel->ResetToDefaults();
+    EXPECT_EQ(wheel->GetSuspensionSpring().spring, 35000.0f);
+    EXPECT_EQ(wheel->GetSuspensionSpring().damper, 4500.0f);
+    EXPECT_EQ(wheel->GetSuspensionSpring().targetPosition, 0.5f);
+    EXPECT_EQ(wheel->GetRadius(), 0.5f);
+    EXPECT_EQ(wheel->GetSuspensionDistance(), 0.3f);
+    EXPECT_EQ(wheel->GetMass(), 20.0f);
+    EXPECT_EQ(wheel->GetWheelDampingRate(), 0.25f);
+
+    TypeTree tree;
+    TypeTreeBuildTransfer build(tree, 0);
+    wheel->VirtualTransferTypeTree(build);
+    EXPECT_EQ(tree.Root().GetNode().m_Version, 1);
+    std::vector<std::string> fields;
+    for (TypeTreeIterator i = tree.Root().FirstChild(); !i.IsNull(); i = i.Next())
+    {
+        char text[256];
+        std::snprintf(text, sizeof(text), "%s %s %#x %d", i.Name(), i.Type(), i.MetaFlags() & ~0x4000u, i.ByteSize());
+        fields.push_back(text);
+    }
+    const std::vector<std::string> expected = {
+        "m_GameObject PPtr<GameObject> 0x10041 12", "m_Center Vector3f 0x200000 12",
+        "m_Radius float 0x800 4",                  "m_SuspensionSpring JointSpring 0x800 12",
+        "m_SuspensionDistance float 0x800 4",      "m_ForceAppPointDistance float 0x800 4",
+        "m_Mass float 0x800 4",                    "m_WheelDampingRate float 0x800 4",
+        "m_ForwardFriction WheelFrictionCurve 0 20", "m_SidewaysFriction WheelFrictionCurve 0 20",
+        "m_Enabled bool 0x101 1",
+    };
+    EXPECT_EQ(fields, expected);
+    DestroyObjectChecked(wheel);
 }
