@@ -14,6 +14,7 @@
 #include "Runtime/Physics/PhysicsConversions.h"
 #include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Physics/WheelCollider.h"
+#include "Runtime/Physics/WheelVehicles.h"
 #include "Runtime/Player/TimeManager.h"
 #include "Runtime/Serialization/TolerantReadTransfer.h"
 #include "Runtime/Transform/Transform.h"
@@ -390,6 +391,13 @@ void Rigidbody::SetMass(float mass)
         UpdateMassDistribution();
     else
         m_Actor->setMass(m_Mass);
+    UpdateVehicleMasses();
+}
+
+void Rigidbody::UpdateVehicleMasses()
+{
+    if (m_Vehicle != nullptr && m_Actor != nullptr)
+        WheelCollider::UpdateSprungMasses(*m_Vehicle, GetMass());
 }
 
 float Rigidbody::GetMass() const { return m_Actor != nullptr ? m_Actor->getMass() : m_Mass; }
@@ -425,6 +433,12 @@ void Rigidbody::UpdateMassDistribution()
     }
     if (m_Constraints != 0)
         ApplyConstraints();
+    // Shapes came or went: the vehicle's tags are rewritten on them, its wheels carry the new mass.
+    if (m_Vehicle != nullptr)
+    {
+        MarkVehicleDirty(m_VehicleIndex);
+        UpdateVehicleMasses();
+    }
 }
 
 void Rigidbody::SetCenterOfMass(const Vector3f& center)
@@ -435,6 +449,7 @@ void Rigidbody::SetCenterOfMass(const Vector3f& center)
     physx::PxTransform frame = m_Actor->getCMassLocalPose();
     frame.p = ToPx(center);
     m_Actor->setCMassLocalPose(frame);
+    UpdateVehicleMasses();
 }
 
 Vector3f Rigidbody::GetCenterOfMass() const

@@ -88,6 +88,8 @@ public:
     uint32_t GetWheelResultCount() const { return m_WheelResultCount; }
     // Frees the old results and keeps these (allocated with new[]).
     void ReplaceWheelResults(physx::PxWheelQueryResult* results, uint32_t count);
+    // The vehicle's sprung masses from the body's mass and centre of mass (after either changed).
+    void UpdateVehicleMasses();
 
     // ---- Settings ----
     float GetMassSetting() const { return m_Mass; }

@@ -6,6 +6,7 @@
 #include "Runtime/Physics/Collider.h"
 #include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Physics/Rigidbody.h"
+#include "Runtime/Physics/WheelCollider.h"
 
 namespace
 {
@@ -109,13 +110,30 @@ void ReleaseVehicleRegistry()
     if (gRegistry.frictionPairs != nullptr)
         gRegistry.frictionPairs->release();
     gRegistry.frictionPairs = nullptr;
-    for (physx::PxVehicleWheels* vehicle : gRegistry.vehicles)
+    // Wheel colliders leave through their own path (the last frees the vehicle and clears its body);
+    // vehicles without them are released here.
+    while (!gRegistry.vehicles.empty())
     {
-        if (Rigidbody* body = BodyOf(vehicle))
-            body->SetVehicleIndex(-1);
-        vehicle->release();
+        physx::PxVehicleWheels* vehicle = gRegistry.vehicles.back();
+        std::vector<WheelCollider*> wheels;
+        for (physx::PxU32 slot = 0; slot < vehicle->getNbWheels(); ++slot)
+            if (auto* wheel = static_cast<WheelCollider*>(vehicle->mWheelsDynData.getUserData(slot)))
+                wheels.push_back(wheel);
+        for (WheelCollider* wheel : wheels)
+            wheel->RemoveWheel();
+        if (!gRegistry.vehicles.empty() && gRegistry.vehicles.back() == vehicle)
+        {
+            if (Rigidbody* body = BodyOf(vehicle))
+            {
+                body->SetVehicleIndex(-1);
+                if (static_cast<physx::PxVehicleWheels*>(body->GetVehicle()) == vehicle)
+                    body->SetVehicle(nullptr);
+            }
+            vehicle->release();
+            gRegistry.vehicles.pop_back();
+            gRegistry.wheelResults.pop_back();
+        }
     }
-    gRegistry.vehicles.clear();
     gRegistry.wheelResults.clear();
     gRegistry.dirty.clear();
     gRegistry.dirtyBits.assign(256, false);

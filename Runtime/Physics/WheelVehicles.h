@@ -11,7 +11,8 @@ class Collider;
 
 // Made with the dynamics scene and emptied with it (CreatePhysicsScene / ReleasePhysicsScene).
 void CreateVehicleRegistry(physx::PxScene& scene);
-// Releases every registered vehicle and the batch; bodies that held one are told they have none.
+// Takes every wheel collider out of its vehicle and releases the remaining vehicles and the batch;
+// bodies that held one are told they have none.
 void ReleaseVehicleRegistry();
 
 // Appends the vehicle (its wheel results parallel to it) and marks it dirty; returns its index.

@@ -18,6 +18,8 @@
 #include "Runtime/Physics/WheelCollider.h"
 #include "Runtime/Physics/WheelVehicles.h"
 #include "Runtime/Serialization/TypeTreeBuildTransfer.h"
+#include "Runtime/Threads/JobQueue.h"
+#include "Runtime/Threads/Thread.h"
 #include "Runtime/Transform/Transform.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/Physics/PhysicsTestSupport.h"
@@ -250,6 +252,33 @@ TEST(WheelCollider, CartSettlesAtRestHeightAndRollsTheSameEveryRun)
     const std::vector<float> first = SettleAndRoll();
     const std::vector<float> second = SettleAndRoll();
     EXPECT_EQ(first, second);
+    for (int workers : {0, 8})
+    {
+        DestroyJobQueue();
+        SetProcessorCountOverride(workers + 1);
+        CreateJobQueue();
+        EXPECT_EQ(SettleAndRoll(), first) << workers << " workers";
+    }
+    DestroyJobQueue();
+    SetProcessorCountOverride(0);
+    CreateJobQueue();
+}
+
+TEST(WheelCollider, BodyMassChangesReachTheSprungMasses)
+{
+    StartPhysicsTestEngine();
+    WheelCart cart(Vector3f(0, 3, 0));
+    cart.Body().SetMass(2000);
+    float sum = 0;
+    for (uint32_t w = 0; w < 4; ++w)
+        sum += cart.Vehicle().mWheelsSimData.getSuspensionData(w).mSprungMass;
+    EXPECT_NEAR(sum, 2000, 0.1f);
+    // Centre of mass moved forward: the front wheels carry more.
+    cart.Body().SetCenterOfMass(Vector3f(0, 0, 0.7f));
+    const physx::PxVehicleWheelsSimData& sim = cart.Vehicle().mWheelsSimData;
+    EXPECT_NEAR(sim.getSuspensionData(0).mSprungMass, 750, 1);
+    EXPECT_NEAR(sim.getSuspensionData(2).mSprungMass, 250, 1);
+    EXPECT_NEAR(sim.getWheelCentreOffset(0).z, 0.7f, 1e-4f);
 }
 
 TEST(WheelCollider, StoredFormAndDefaults)
