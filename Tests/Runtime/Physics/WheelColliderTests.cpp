@@ -22,6 +22,7 @@
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Transform/Transform.h"
 #include "Tests/Support/LogCapture.h"
+#include "Tests/Support/Serialization/TransferTestSupport.h"
 #include "Tests/Support/Physics/PhysicsTestSupport.h"
 
 namespace WheelColliderTesting
@@ -319,4 +320,63 @@ TEST(WheelCollider, StoredFormAndDefaults)
     };
     EXPECT_EQ(fields, expected);
     DestroyObjectChecked(wheel);
+}
+
+TEST(WheelCollider, StoredFieldsRoundTrip)
+{
+    StartPhysicsTestEngine();
+    auto* source = static_cast<WheelCollider*>(ProduceObject(ClassID_WheelCollider, 0, kMemBaseObject, kCreateObjectDefault));
+    source->ResetToDefaults();
+    source->SetCenter(Vector3f(1, -2, 3));
+    source->SetRadius(0.4f);
+    source->SetSuspensionSpring(JointSpring{20000, 3000, 0.25f});
+    source->SetSuspensionDistance(0.2f);
+    source->SetForceAppPointDistance(0.1f);
+    source->SetMass(15);
+    source->SetWheelDampingRate(0.5f);
+    source->SetForwardFriction(WheelFrictionCurve{0.3f, 1.1f, 0.9f, 0.6f, 1.5f});
+    source->SetSidewaysFriction(WheelFrictionCurve{0.1f, 1.2f, 0.4f, 0.7f, 0.5f});
+    source->SetEnabled(false);
+    const dynamic_array<uint8_t> bytes = WriteFields(*source);
+    EXPECT_EQ(bytes.size(), 12u + 21u * 4u + 4u) << "game object, 21 floats, the enabled byte padded to 4";
+
+    auto* target = static_cast<WheelCollider*>(ProduceObject(ClassID_WheelCollider, 0, kMemBaseObject, kCreateObjectDefault));
+    ReadFields<ReadTransfer>(*target, bytes);
+    EXPECT_EQ(target->GetCenter(), Vector3f(1, -2, 3));
+    EXPECT_EQ(target->GetRadius(), 0.4f);
+    EXPECT_EQ(target->GetSuspensionSpring().spring, 20000.0f);
+    EXPECT_EQ(target->GetSuspensionSpring().damper, 3000.0f);
+    EXPECT_EQ(target->GetSuspensionSpring().targetPosition, 0.25f);
+    EXPECT_EQ(target->GetSuspensionDistance(), 0.2f);
+    EXPECT_EQ(target->GetForceAppPointDistance(), 0.1f);
+    EXPECT_EQ(target->GetMass(), 15.0f);
+    EXPECT_EQ(target->GetWheelDampingRate(), 0.5f);
+    EXPECT_EQ(target->GetForwardFriction(), (WheelFrictionCurve{0.3f, 1.1f, 0.9f, 0.6f, 1.5f}));
+    EXPECT_EQ(target->GetSidewaysFriction(), (WheelFrictionCurve{0.1f, 1.2f, 0.4f, 0.7f, 0.5f}));
+    EXPECT_FALSE(target->GetEnabled());
+    DestroyObjectChecked(source);
+    DestroyObjectChecked(target);
+}
+
+TEST(WheelCollider, CartRollsDownASlope)
+{
+    StartPhysicsTestEngine();
+    // A ramp falling towards +z by 8 degrees.
+    const float angle = 8.0f * 3.14159265f / 180.0f;
+    Zorvo::GameObject& ramp = MakePhysicsObject("Ramp", {ClassID_BoxCollider}, Vector3f(0, -0.5f, 0));
+    ComponentOf<BoxCollider>(ramp).SetSize(Vector3f(40, 1, 400));
+    TransformOf(ramp).SetRotation(Quaternionf(std::sin(angle / 2), 0, 0, std::cos(angle / 2)));
+    {
+        WheelCart cart(Vector3f(0, 1.0f, 0));
+        TransformOf(*cart.chassis).SetRotation(Quaternionf(std::sin(angle / 2), 0, 0, std::cos(angle / 2)));
+        StepPhysics(150);
+        const physx::PxVec3 v = cart.Body().GetActor()->getLinearVelocity();
+        // Free wheels: it rolls on (g sin 8 degrees is about 1.4 m/s^2, less rolling losses).
+        EXPECT_GT(v.z, 2.0f);
+        EXPECT_LT(v.z, 1.4f * 3.0f + 0.1f);
+        EXPECT_LT(std::fabs(v.x), 0.1f);
+        for (uint32_t w = 0; w < 4; ++w)
+            EXPECT_FALSE(cart.Body().GetWheelResults()[w].isInAir);
+    }
+    DestroyPhysicsObject(ramp);
 }
