@@ -605,10 +605,14 @@ struct PxVehicleUpdate
                 const PxReal longForce = longSum / PxReal(subSteps), latForce = latSum / PxReal(subSteps);
                 const PxVec3 suspForce = -ray.dir * spring;
                 const PxVec3 tireForce = longDir * longForce + latDir * latForce;
+                const bool kinematic = (actor->getRigidBodyFlags() & PxRigidBodyFlag::eKINEMATIC) != 0;
                 if (suspForce.isFinite() && tireForce.isFinite() && std::isfinite(omega))
                 {
+                    if (!kinematic)
+                    {
                     PxRigidBodyExt::addForceAtPos(*actor, suspForce, centre.transform(sim.getSuspForceAppPointOffset(i)));
-                    PxRigidBodyExt::addForceAtPos(*actor, tireForce, centre.transform(sim.getTireForceAppPointOffset(i)));
+                        PxRigidBodyExt::addForceAtPos(*actor, tireForce, centre.transform(sim.getTireForceAppPointOffset(i)));
+                    }
                 }
                 else
                 {

@@ -32,6 +32,7 @@
 //     inertia, then brake torque (the larger of brake and hand brake) pulls it towards 0 without
 //     reversing it. The tire forces of the sub-steps are averaged and applied at the tire force point;
 //   * the rotation angle advances by speed * time step.
+//   A kinematic actor gets no forces (its wheels still report their contacts and spin).
 //   A vehicle whose actor sleeps, with every wheel speed 0 and no drive torque, is left asleep and its
 //   results keep their values. Non-finite results of a wheel are dropped (no force, speed 0).
 // - setToRestState: wheel speeds and angles 0, jounce history forgotten, query results in the air.

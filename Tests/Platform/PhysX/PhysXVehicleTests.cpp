@@ -416,5 +416,13 @@ TEST(PhysXVehicle, WheelsOffTheGroundAreInTheAir)
     PxVehicleUpdates(0.02f, world.scene->getGravity(), *car.pairs, 1, vehicles, &query);
     EXPECT_TRUE(car.wheels[0].isInAir);
     batch->release();
+
+    // A kinematic carrier: contacts are reported, no force is pushed (which the kit would refuse).
+    car.body->setGlobalPose(PxTransform(PxVec3(0, 0.85f, 0)));
+    car.body->setRigidBodyFlag(PxRigidBodyFlag::eKINEMATIC, true);
+    const size_t reports = gErrors.reports.size();
+    car.Step(*world.scene);
+    EXPECT_FALSE(car.wheels[0].isInAir);
+    EXPECT_EQ(gErrors.reports.size(), reports);
 }
 } // namespace PhysXVehicleTesting
