@@ -1,0 +1,195 @@
+// The kit's cloth fabric: phases, constraint sets, rest values and tethers cooked from small meshes.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "Platform/PhysX/PxCloth.h"
+
+namespace PhysXClothTesting
+{
+using namespace physx;
+
+struct Allocator : PxAllocatorCallback
+{
+    void* allocate(size_t size, const char*, const char*, int) override { return std::aligned_alloc(16, (size + 15) & ~size_t(15)); }
+    void deallocate(void* p) override { std::free(p); }
+};
+
+struct Errors : PxErrorCallback
+{
+    std::vector<std::string> reports;
+    void reportError(PxErrorCode::Enum, const char* message, const char*, int) override { reports.push_back(message); }
+};
+
+Allocator gAllocator;
+Errors gErrors;
+PxFoundation* gFoundation = nullptr;
+PxPhysics* gPhysics = nullptr;
+
+class Environment : public ::testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        gFoundation = PxCreateFoundation(PX_PHYSICS_VERSION, gAllocator, gErrors);
+        gPhysics = PxCreatePhysics(PX_PHYSICS_VERSION, *gFoundation, PxTolerancesScale());
+    }
+    void TearDown() override
+    {
+        gPhysics->release();
+        gFoundation->release();
+    }
+};
+::testing::Environment* const gEnvironment = ::testing::AddGlobalTestEnvironment(new Environment());
+
+// A 3 x 3 grid hanging in the x-y plane: columns 1 apart, rows 2 apart going down; each cell split
+// along its diagonal from top left to bottom right.
+struct Grid
+{
+    std::vector<PxVec3> points;
+    std::vector<PxReal> invMasses = std::vector<PxReal>(9, 1.0f);
+    std::vector<PxU32> triangles;
+    Grid()
+    {
+        for (int row = 0; row < 3; ++row)
+            for (int col = 0; col < 3; ++col)
+                points.emplace_back(float(col), -2.0f * float(row), 0.0f);
+        for (PxU32 row = 0; row < 2; ++row)
+            for (PxU32 col = 0; col < 2; ++col)
+            {
+                const PxU32 tl = row * 3 + col, tr = tl + 1, bl = tl + 3, br = tl + 4;
+                triangles.insert(triangles.end(), {tl, br, bl, tl, tr, br});
+            }
+    }
+    PxClothMeshDesc Desc() const
+    {
+        PxClothMeshDesc desc;
+        desc.points.count = PxU32(points.size());
+        desc.points.stride = sizeof(PxVec3);
+        desc.points.data = points.data();
+        desc.invMasses.count = PxU32(invMasses.size());
+        desc.invMasses.stride = sizeof(PxReal);
+        desc.invMasses.data = invMasses.data();
+        desc.triangles.count = PxU32(triangles.size() / 3);
+        desc.triangles.stride = 3 * sizeof(PxU32);
+        desc.triangles.data = triangles.data();
+        return desc;
+    }
+};
+
+struct Cooked
+{
+    std::vector<PxClothFabricPhase> phases;
+    std::vector<PxU32> sets, indices, anchors;
+    std::vector<PxReal> rest, lengths;
+    explicit Cooked(const PxClothFabric& f)
+    {
+        phases.resize(f.getNbPhases());
+        sets.resize(f.getNbSets());
+        indices.resize(f.getNbParticleIndices());
+        rest.resize(f.getNbRestvalues());
+        anchors.resize(f.getNbTethers());
+        lengths.resize(f.getNbTethers());
+        f.getPhases(phases.data(), PxU32(phases.size()));
+        f.getSets(sets.data(), PxU32(sets.size()));
+        f.getParticleIndices(indices.data(), PxU32(indices.size()));
+        f.getRestvalues(rest.data(), PxU32(rest.size()));
+        f.getTetherAnchors(anchors.data(), PxU32(anchors.size()));
+        f.getTetherLengths(lengths.data(), PxU32(lengths.size()));
+    }
+};
+} // namespace PhysXClothTesting
+using namespace PhysXClothTesting;
+
+TEST(PhysXClothFabric, PhasesSortEdgesByGravityAndDropFixedPairs)
+{
+    Grid grid;
+    for (PxU32 i = 0; i < 3; ++i)
+        grid.invMasses[i] = 0; // the top row hangs
+    PxClothFabric* fabric = PxClothFabricCreate(*gPhysics, grid.Desc(), PxVec3(0, -9.81f, 0));
+    ASSERT_NE(fabric, nullptr);
+    EXPECT_EQ(fabric->getNbParticles(), 9u);
+    const Cooked c(*fabric);
+    ASSERT_EQ(c.phases.size(), 3u);
+    EXPECT_EQ(c.phases[0].phaseType, PxClothFabricPhaseType::eVERTICAL);
+    EXPECT_EQ(c.phases[1].phaseType, PxClothFabricPhaseType::eHORIZONTAL);
+    EXPECT_EQ(c.phases[2].phaseType, PxClothFabricPhaseType::eBENDING);
+    // 6 column edges and 4 steep diagonals; 6 row edges less the 2 between fixed particles.
+    EXPECT_EQ(c.sets[0], 10u);
+    EXPECT_EQ(c.sets[1], 14u);
+    EXPECT_EQ(c.sets.back(), PxU32(c.rest.size()));
+    EXPECT_EQ(c.indices.size(), 2 * c.rest.size());
+    for (size_t k = 0; k < c.rest.size(); ++k)
+    {
+        const PxU32 a = c.indices[2 * k], b = c.indices[2 * k + 1];
+        EXPECT_LT(a, b);
+        EXPECT_FALSE(grid.invMasses[a] == 0 && grid.invMasses[b] == 0) << a << "-" << b;
+        EXPECT_FLOAT_EQ(c.rest[k], (grid.points[a] - grid.points[b]).magnitude());
+    }
+    // Gravity along x turns the grid's rows into the vertical phase.
+    PxClothFabric* sideways = PxClothFabricCreate(*gPhysics, grid.Desc(), PxVec3(9.81f, 0, 0));
+    const Cooked s(*sideways);
+    EXPECT_EQ(s.sets[0], 4u);
+    sideways->release();
+    fabric->release();
+}
+
+TEST(PhysXClothFabric, TethersReachTheNearestFixedParticle)
+{
+    Grid grid;
+    grid.invMasses[2] = 0; // only the top right corner is fixed
+    struct Case
+    {
+        bool geodesic;
+        float bottomLeft;
+    };
+    for (const Case& c : {Case{true, 6.0f}, Case{false, std::sqrt(4.0f + 16.0f)}})
+    {
+        PxClothFabric* fabric = PxClothFabricCreate(*gPhysics, grid.Desc(), PxVec3(0, -9.81f, 0), c.geodesic);
+        const Cooked cooked(*fabric);
+        ASSERT_EQ(cooked.anchors.size(), 9u);
+        for (PxU32 anchor : cooked.anchors)
+            EXPECT_EQ(anchor, 2u);
+        EXPECT_EQ(cooked.lengths[2], 0.0f);
+        EXPECT_NEAR(cooked.lengths[6], c.bottomLeft, 1e-5f) << c.geodesic;
+        fabric->release();
+    }
+    // Nothing fixed: no tethers.
+    Grid loose;
+    PxClothFabric* fabric = PxClothFabricCreate(*gPhysics, loose.Desc(), PxVec3(0, -9.81f, 0));
+    EXPECT_EQ(fabric->getNbTethers(), 0u);
+    fabric->release();
+}
+
+TEST(PhysXClothFabric, InvalidMeshesCreateNothing)
+{
+    const size_t before = gErrors.reports.size();
+    Grid outOfRange;
+    outOfRange.triangles[4] = 9;
+    EXPECT_EQ(PxClothFabricCreate(*gPhysics, outOfRange.Desc(), PxVec3(0, -1, 0)), nullptr);
+    Grid notFinite;
+    notFinite.points[3].x = NAN;
+    EXPECT_EQ(PxClothFabricCreate(*gPhysics, notFinite.Desc(), PxVec3(0, -1, 0)), nullptr);
+    Grid shortMasses;
+    shortMasses.invMasses.resize(4);
+    EXPECT_EQ(PxClothFabricCreate(*gPhysics, shortMasses.Desc(), PxVec3(0, -1, 0)), nullptr);
+    EXPECT_EQ(gErrors.reports.size(), before + 3);
+
+    // 16-bit indices read the same mesh.
+    Grid grid;
+    std::vector<PxU16> small(grid.triangles.begin(), grid.triangles.end());
+    PxClothMeshDesc desc = grid.Desc();
+    desc.flags = PxMeshFlagExt::e16_BIT_INDICES;
+    desc.triangles.stride = 3 * sizeof(PxU16);
+    desc.triangles.data = small.data();
+    PxClothFabric* a = PxClothFabricCreate(*gPhysics, desc, PxVec3(0, -1, 0));
+    PxClothFabric* b = PxClothFabricCreate(*gPhysics, grid.Desc(), PxVec3(0, -1, 0));
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(Cooked(*a).indices, Cooked(*b).indices);
+    a->release();
+    b->release();
+}
