@@ -227,4 +227,419 @@ PxClothFabric* PxClothFabricCreate(PxPhysics&, const PxClothMeshDesc& desc, cons
     }
     return fabric;
 }
+
+// ---- Cloth ----------------------------------------------------------------------------------------------
+
+namespace
+{
+bool Finite(const PxClothParticle& p) { return p.pos.isFinite() && std::isfinite(p.invWeight) && p.invWeight >= 0; }
+bool FiniteScalar(PxReal v) { return std::isfinite(v); }
+PxVec3 Mul(const PxVec3& a, const PxVec3& b) { return PxVec3(a.x * b.x, a.y * b.y, a.z * b.z); }
+} // namespace
+
+#define PX_CLOTH_CHECK(cond, what)                                                                                   \
+    if (!(cond))                                                                                                     \
+    return PX_CHECK_REPORT(PxErrorCode::eINVALID_PARAMETER, what)
+
+PxCloth* PxCloth::create(const PxTransform& pose, PxClothFabric& fabric, const PxClothParticle* particles, PxU32 flags)
+{
+    const PxU32 n = fabric.getNbParticles();
+    bool valid = pose.isValid() && particles != nullptr;
+    for (PxU32 i = 0; valid && i < n; ++i)
+        valid = Finite(particles[i]);
+    if (!valid)
+    {
+        PX_CHECK_REPORT(PxErrorCode::eINVALID_PARAMETER, "PxPhysics::createCloth: invalid pose or particles.");
+        return nullptr;
+    }
+    auto* cloth = new PxCloth();
+    cloth->mFabric = &fabric;
+    cloth->mPose = cloth->mTargetPose = pose;
+    cloth->mParticles.assign(particles, particles + n);
+    cloth->mPrevious = cloth->mParticles;
+    cloth->mFlags = flags;
+    return cloth;
+}
+
+PxCloth* PxPhysics::createCloth(const PxTransform& globalPose, PxClothFabric& fabric, const PxClothParticle* particles,
+                                PxU32 flags)
+{
+    return PxCloth::create(globalPose, fabric, particles, flags);
+}
+
+void PxCloth::setParticles(const PxClothParticle* current, const PxClothParticle* previous)
+{
+    const PxU32 n = getNbParticles();
+    for (PxU32 i = 0; i < n; ++i)
+        PX_CLOTH_CHECK((current == nullptr || Finite(current[i])) && (previous == nullptr || Finite(previous[i])),
+                       "PxCloth::setParticles: invalid particle.");
+    if (current != nullptr)
+        mParticles.assign(current, current + n);
+    if (previous != nullptr)
+        mPrevious.assign(previous, previous + n);
+    wakeUp();
+}
+
+PxClothParticleData* PxCloth::lockParticleData()
+{
+    mLock.particles = mParticles.data();
+    mLock.previousParticles = mPrevious.data();
+    return &mLock;
+}
+
+void PxCloth::setGlobalPose(const PxTransform& pose)
+{
+    PX_CLOTH_CHECK(pose.isValid(), "PxCloth::setGlobalPose: invalid pose.");
+    mPose = mTargetPose = pose;
+    mHasTarget = false;
+    wakeUp();
+}
+
+void PxCloth::setTargetPose(const PxTransform& pose)
+{
+    PX_CLOTH_CHECK(pose.isValid(), "PxCloth::setTargetPose: invalid pose.");
+    mTargetPose = pose;
+    mHasTarget = true;
+    wakeUp();
+}
+
+void PxCloth::setMotionConstraints(const PxClothParticleMotionConstraint* constraints)
+{
+    if (constraints == nullptr)
+        return mMotion.clear();
+    for (PxU32 i = 0; i < getNbParticles(); ++i)
+        PX_CLOTH_CHECK(constraints[i].pos.isFinite() && FiniteScalar(constraints[i].radius),
+                       "PxCloth::setMotionConstraints: invalid constraint.");
+    mMotion.assign(constraints, constraints + getNbParticles());
+}
+
+bool PxCloth::getMotionConstraints(PxClothParticleMotionConstraint* buffer) const
+{
+    if (buffer == nullptr || mMotion.empty())
+        return false;
+    std::copy(mMotion.begin(), mMotion.end(), buffer);
+    return true;
+}
+
+void PxCloth::setSeparationConstraints(const PxClothParticleSeparationConstraint* constraints)
+{
+    if (constraints == nullptr)
+        return mSeparation.clear();
+    for (PxU32 i = 0; i < getNbParticles(); ++i)
+        PX_CLOTH_CHECK(constraints[i].pos.isFinite() && FiniteScalar(constraints[i].radius),
+                       "PxCloth::setSeparationConstraints: invalid constraint.");
+    mSeparation.assign(constraints, constraints + getNbParticles());
+}
+
+void PxCloth::setCollisionSpheres(const PxClothCollisionSphere* spheres, PxU32 count)
+{
+    for (PxU32 i = 0; i < count; ++i)
+        PX_CLOTH_CHECK(spheres[i].pos.isFinite() && FiniteScalar(spheres[i].radius) && spheres[i].radius >= 0,
+                       "PxCloth::setCollisionSpheres: invalid sphere.");
+    mSpheres.assign(spheres, spheres + count);
+    // Capsules that now reach past the spheres are dropped.
+    std::vector<PxU32> kept;
+    for (size_t c = 0; c + 1 < mCapsules.size(); c += 2)
+        if (mCapsules[c] < count && mCapsules[c + 1] < count)
+            kept.insert(kept.end(), {mCapsules[c], mCapsules[c + 1]});
+    mCapsules = kept;
+}
+
+void PxCloth::getCollisionData(PxClothCollisionSphere* spheres, PxU32* capsules) const
+{
+    if (spheres != nullptr)
+        std::copy(mSpheres.begin(), mSpheres.end(), spheres);
+    if (capsules != nullptr)
+        std::copy(mCapsules.begin(), mCapsules.end(), capsules);
+}
+
+bool PxCloth::addCollisionCapsule(PxU32 first, PxU32 second)
+{
+    if (first >= mSpheres.size() || second >= mSpheres.size())
+    {
+        PX_CHECK_REPORT(PxErrorCode::eINVALID_PARAMETER, "PxCloth::addCollisionCapsule: sphere index out of range.");
+        return false;
+    }
+    mCapsules.insert(mCapsules.end(), {first, second});
+    return true;
+}
+
+void PxCloth::setVirtualParticles(PxU32 numParticles, const PxU32* indices, PxU32 numWeights, const PxVec3* weights)
+{
+    for (PxU32 i = 0; i < numParticles; ++i)
+        PX_CLOTH_CHECK(indices[4 * i] < getNbParticles() && indices[4 * i + 1] < getNbParticles() &&
+                           indices[4 * i + 2] < getNbParticles() && indices[4 * i + 3] < numWeights,
+                       "PxCloth::setVirtualParticles: index out of range.");
+    for (PxU32 i = 0; i < numWeights; ++i)
+        PX_CLOTH_CHECK(weights[i].isFinite(), "PxCloth::setVirtualParticles: invalid weight.");
+    mVirtual.assign(indices, indices + 4 * numParticles);
+    mVirtualWeights.assign(weights, weights + numWeights);
+}
+
+void PxCloth::setStretchConfig(PxClothFabricPhaseType::Enum type, const PxClothStretchConfig& c)
+{
+    PX_CLOTH_CHECK(type > PxClothFabricPhaseType::eINVALID && type < PxClothFabricPhaseType::eCOUNT &&
+                       FiniteScalar(c.stiffness) && c.stiffness >= 0 && c.stiffness <= 1 && FiniteScalar(c.stiffnessMultiplier) &&
+                       FiniteScalar(c.compressionLimit) && FiniteScalar(c.stretchLimit),
+                   "PxCloth::setStretchConfig: invalid configuration.");
+    mStretch[type] = c;
+}
+
+PxClothStretchConfig PxCloth::getStretchConfig(PxClothFabricPhaseType::Enum type) const
+{
+    return type < PxClothFabricPhaseType::eCOUNT ? mStretch[type] : PxClothStretchConfig();
+}
+
+void PxCloth::setTetherConfig(const PxClothTetherConfig& c)
+{
+    PX_CLOTH_CHECK(FiniteScalar(c.stiffness) && c.stiffness >= 0 && c.stiffness <= 1 && FiniteScalar(c.stretchLimit) &&
+                       c.stretchLimit >= 1,
+                   "PxCloth::setTetherConfig: invalid configuration.");
+    mTether = c;
+}
+
+void PxCloth::setDampingCoefficient(const PxVec3& d)
+{
+    PX_CLOTH_CHECK(d.isFinite() && d.x >= 0 && d.y >= 0 && d.z >= 0 && d.x <= 1 && d.y <= 1 && d.z <= 1,
+                   "PxCloth::setDampingCoefficient: invalid damping.");
+    mDamping = d;
+}
+
+void PxCloth::setFrictionCoefficient(PxReal f)
+{
+    PX_CLOTH_CHECK(FiniteScalar(f) && f >= 0 && f <= 1, "PxCloth::setFrictionCoefficient: invalid friction.");
+    mFriction = f;
+}
+
+void PxCloth::setCollisionMassScale(PxReal s)
+{
+    PX_CLOTH_CHECK(FiniteScalar(s) && s >= 0, "PxCloth::setCollisionMassScale: invalid scale.");
+    mCollisionMassScale = s;
+}
+
+void PxCloth::setLinearInertiaScale(const PxVec3& s)
+{
+    PX_CLOTH_CHECK(s.isFinite(), "PxCloth::setLinearInertiaScale: invalid scale.");
+    mLinearInertia = s;
+}
+
+void PxCloth::setAngularInertiaScale(const PxVec3& s)
+{
+    PX_CLOTH_CHECK(s.isFinite(), "PxCloth::setAngularInertiaScale: invalid scale.");
+    mAngularInertia = s;
+}
+
+void PxCloth::setExternalAcceleration(const PxVec3& a)
+{
+    PX_CLOTH_CHECK(a.isFinite(), "PxCloth::setExternalAcceleration: invalid acceleration.");
+    mExternalAcceleration = a;
+}
+
+void PxCloth::setSolverFrequency(PxReal f)
+{
+    PX_CLOTH_CHECK(FiniteScalar(f) && f > 0, "PxCloth::setSolverFrequency: invalid frequency.");
+    mSolverFrequency = f;
+}
+
+void PxCloth::setSleepLinearVelocity(PxReal v)
+{
+    PX_CLOTH_CHECK(FiniteScalar(v) && v >= 0, "PxCloth::setSleepLinearVelocity: invalid threshold.");
+    mSleepVelocity = v;
+}
+
+void PxCloth::setClothFlag(PxClothFlag::Enum flag, bool value) { mFlags = value ? (mFlags | flag) : (mFlags & ~PxU32(flag)); }
+
+void PxCloth::wakeUp()
+{
+    mSleeping = false;
+    mStillTime = 0;
+}
+
+void PxCloth::putToSleep()
+{
+    mSleeping = true;
+    mPrevious = mParticles;
+}
+
+PxBounds3 PxCloth::getWorldBounds(float inflation) const
+{
+    PxBounds3 bounds = PxBounds3::empty();
+    for (const PxClothParticle& p : mParticles)
+        bounds.include(mPose.transform(p.pos));
+    if (bounds.isEmpty())
+        return bounds;
+    const PxVec3 c = bounds.getCenter(), e = bounds.getExtents() * inflation;
+    return PxBounds3(c - e, c + e);
+}
+
+void PxCloth::Collide(PxVec3& x, const PxVec3& previous, const std::vector<PxClothCollisionSphere>& spheres)
+{
+    auto pushOut = [&](const PxVec3& centre, PxReal radius) {
+        const PxVec3 d = x - centre;
+        const PxReal len = d.magnitude();
+        if (len >= radius)
+            return;
+        const PxVec3 normal = len > 1e-6f ? d / len : PxVec3(0, 1, 0);
+        x = centre + normal * radius;
+        // Friction: remove part of the motion along the surface.
+        PxVec3 motion = x - previous;
+        motion -= normal * motion.dot(normal);
+        x -= motion * mFriction;
+    };
+    for (const PxClothCollisionSphere& s : spheres)
+        pushOut(s.pos, s.radius);
+    for (size_t c = 0; c + 1 < mCapsules.size(); c += 2)
+    {
+        const PxClothCollisionSphere& a = spheres[mCapsules[c]];
+        const PxClothCollisionSphere& b = spheres[mCapsules[c + 1]];
+        const PxVec3 axis = b.pos - a.pos;
+        const PxReal len2 = axis.magnitudeSquared();
+        const PxReal t = len2 > 0 ? std::clamp((x - a.pos).dot(axis) / len2, 0.0f, 1.0f) : 0.0f;
+        pushOut(a.pos + axis * t, a.radius + (b.radius - a.radius) * t);
+    }
+}
+
+void PxCloth::step(PxReal dt, const PxVec3& sceneGravity)
+{
+    if (dt <= 0 || mSleeping || mParticles.empty())
+        return;
+    // The frame moves to its target; particles keep (linear inertia scale) of their world place.
+    if (mHasTarget)
+    {
+        const PxVec3 shift = mPose.q.rotateInv(mTargetPose.p - mPose.p);
+        const PxVec3 carried = Mul(shift, mLinearInertia);
+        for (size_t i = 0; i < mParticles.size(); ++i)
+            if (mParticles[i].invWeight > 0)
+            {
+                mParticles[i].pos -= carried;
+                mPrevious[i].pos -= carried;
+            }
+        mPose = mTargetPose;
+        mHasTarget = false;
+    }
+    const PxU32 iterations = std::max<PxU32>(1, PxU32(mSolverFrequency * dt + 0.5f));
+    const PxReal h = dt / PxReal(iterations);
+    const PxVec3 gravity = (getActorFlags() & PxActorFlag::eDISABLE_GRAVITY) ? PxVec3(0) : mPose.q.rotateInv(sceneGravity);
+    const PxVec3 acceleration = (gravity + mExternalAcceleration) * (h * h);
+    const PxVec3 keep = PxVec3(1) - mDamping;
+
+    std::vector<PxClothFabricPhase> phases(mFabric->getNbPhases());
+    std::vector<PxU32> sets(mFabric->getNbSets()), indices(mFabric->getNbParticleIndices()), anchors(mFabric->getNbTethers());
+    std::vector<PxReal> rest(mFabric->getNbRestvalues()), lengths(mFabric->getNbTethers());
+    mFabric->getPhases(phases.data(), PxU32(phases.size()));
+    mFabric->getSets(sets.data(), PxU32(sets.size()));
+    mFabric->getParticleIndices(indices.data(), PxU32(indices.size()));
+    mFabric->getRestvalues(rest.data(), PxU32(rest.size()));
+    mFabric->getTetherAnchors(anchors.data(), PxU32(anchors.size()));
+    mFabric->getTetherLengths(lengths.data(), PxU32(lengths.size()));
+
+    const size_t n = mParticles.size();
+    std::vector<PxVec3> starts(n);
+    for (size_t i = 0; i < n; ++i)
+        starts[i] = mParticles[i].pos;
+    for (PxU32 it = 0; it < iterations; ++it)
+    {
+        std::vector<PxVec3> before(n);
+        for (size_t i = 0; i < n; ++i)
+        {
+            PxClothParticle& p = mParticles[i];
+            before[i] = p.pos;
+            if (p.invWeight <= 0)
+                continue;
+            const PxVec3 velocity = Mul(p.pos - mPrevious[i].pos, keep);
+            mPrevious[i].pos = p.pos;
+            p.pos += velocity + acceleration;
+        }
+        for (const PxClothFabricPhase& phase : phases)
+        {
+            const PxReal stiffness = mStretch[phase.phaseType].stiffness;
+            if (stiffness <= 0)
+                continue;
+            const PxU32 first = phase.setIndex == 0 ? 0 : sets[phase.setIndex - 1], last = sets[phase.setIndex];
+            for (PxU32 c = first; c < last; ++c)
+            {
+                PxClothParticle& a = mParticles[indices[2 * c]];
+                PxClothParticle& b = mParticles[indices[2 * c + 1]];
+                const PxReal w = a.invWeight + b.invWeight;
+                const PxVec3 d = b.pos - a.pos;
+                const PxReal len = d.magnitude();
+                if (w <= 0 || len <= 1e-9f)
+                    continue;
+                const PxVec3 correction = d * ((len - rest[c]) / (len * w) * stiffness);
+                a.pos += correction * a.invWeight;
+                b.pos -= correction * b.invWeight;
+            }
+        }
+        if (mTether.stiffness > 0)
+            for (size_t i = 0; i < anchors.size(); ++i)
+            {
+                PxClothParticle& p = mParticles[i];
+                if (p.invWeight <= 0)
+                    continue;
+                const PxVec3 d = p.pos - mParticles[anchors[i]].pos;
+                const PxReal limit = lengths[i] * mTether.stretchLimit, len = d.magnitude();
+                if (len > limit && len > 0)
+                    p.pos -= d * ((len - limit) / len * mTether.stiffness);
+            }
+        for (size_t i = 0; i < mMotion.size() && i < n; ++i)
+        {
+            PxClothParticle& p = mParticles[i];
+            const PxVec3 d = p.pos - mMotion[i].pos;
+            const PxReal len = d.magnitude();
+            if (mMotion[i].radius <= 0)
+                p.pos = mMotion[i].pos;
+            else if (len > mMotion[i].radius)
+                p.pos = mMotion[i].pos + d * (mMotion[i].radius / len);
+        }
+        for (size_t i = 0; i < mSeparation.size() && i < n; ++i)
+        {
+            PxClothParticle& p = mParticles[i];
+            const PxVec3 d = p.pos - mSeparation[i].pos;
+            const PxReal len = d.magnitude();
+            if (len < mSeparation[i].radius && len > 1e-9f)
+                p.pos = mSeparation[i].pos + d * (mSeparation[i].radius / len);
+        }
+        if (!mSpheres.empty())
+        {
+            for (size_t i = 0; i < n; ++i)
+                if (mParticles[i].invWeight > 0)
+                    Collide(mParticles[i].pos, before[i], mSpheres);
+            for (size_t v = 0; v + 3 < mVirtual.size(); v += 4)
+            {
+                const PxU32 i0 = mVirtual[v], i1 = mVirtual[v + 1], i2 = mVirtual[v + 2];
+                const PxVec3 w = mVirtualWeights[mVirtual[v + 3]];
+                const PxVec3 x = mParticles[i0].pos * w.x + mParticles[i1].pos * w.y + mParticles[i2].pos * w.z;
+                PxVec3 moved = x;
+                Collide(moved, x, mSpheres);
+                const PxVec3 delta = moved - x;
+                const PxReal norm = w.x * w.x + w.y * w.y + w.z * w.z;
+                if (delta.isZero() || norm <= 0)
+                    continue;
+                const PxU32 ids[3] = {i0, i1, i2};
+                const PxReal ws[3] = {w.x, w.y, w.z};
+                for (int k = 0; k < 3; ++k)
+                    if (mParticles[ids[k]].invWeight > 0)
+                        mParticles[ids[k]].pos += delta * (ws[k] / norm);
+            }
+        }
+    }
+    // Non-finite results put the particle back where the step began, at rest.
+    PxReal fastest = 0;
+    for (size_t i = 0; i < n; ++i)
+    {
+        if (!mParticles[i].pos.isFinite())
+            mParticles[i].pos = mPrevious[i].pos = starts[i];
+        fastest = std::max(fastest, (mParticles[i].pos - starts[i]).magnitude() / dt);
+    }
+    mStillTime = fastest < mSleepVelocity ? mStillTime + dt : 0.0f;
+    if (mSleepVelocity > 0 && mStillTime >= 0.4f)
+        putToSleep();
+}
+
+void PxClothStepAll(PxSceneCore& scene, PxReal dt)
+{
+    const PxVec3 gravity = scene.owner->getGravity();
+    for (PxActor* actor : scene.cloths)
+        static_cast<PxCloth*>(actor)->step(dt, gravity);
+}
 } // namespace physx

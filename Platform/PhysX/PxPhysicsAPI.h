@@ -56,6 +56,9 @@ class PxGeometry;
 class PxSimulationEventCallback;
 class PxQueryFilterCallback;
 class PxBatchQuery;
+class PxCloth;
+class PxClothFabric;
+struct PxClothParticle;
 class PxBatchQueryDesc;
 struct PxSceneCore;
 struct PxActorCore;
@@ -76,6 +79,7 @@ struct PxConcreteType
         eRIGID_STATIC = 6,
         eSHAPE = 7,
         eMATERIAL = 8,
+        eCLOTH = 9,
     };
 };
 
@@ -85,6 +89,7 @@ struct PxActorType
     {
         eRIGID_STATIC = 0,
         eRIGID_DYNAMIC = 1,
+        eCLOTH = 5,
     };
 };
 
@@ -1223,6 +1228,8 @@ public:
     PxU32 getNbScenes() const { return PxU32(mScenes.size()); }
     PxRigidStatic* createRigidStatic(const PxTransform& pose);
     PxRigidDynamic* createRigidDynamic(const PxTransform& pose);
+    // A cloth on a fabric (PxCloth.h); null for an invalid pose or particles.
+    PxCloth* createCloth(const PxTransform& globalPose, PxClothFabric& fabric, const PxClothParticle* particles, PxU32 flags);
 
     // Null (with a report) when 65535 materials exist.
     PxMaterial* createMaterial(PxReal staticFriction, PxReal dynamicFriction, PxReal restitution);

@@ -193,3 +193,142 @@ TEST(PhysXClothFabric, InvalidMeshesCreateNothing)
     a->release();
     b->release();
 }
+
+namespace PhysXClothTesting
+{
+PxFilterFlags Shader(PxFilterObjectAttributes, PxFilterData, PxFilterObjectAttributes, PxFilterData, PxPairFlags& flags,
+                     const void*, PxU32)
+{
+    flags = PxPairFlag::eCONTACT_DEFAULT;
+    return PxFilterFlag::eDEFAULT;
+}
+
+PxScene* MakeScene()
+{
+    PxSceneDesc desc(gPhysics->getTolerancesScale());
+    desc.gravity = PxVec3(0, -9.81f, 0);
+    desc.filterShader = &Shader;
+    return gPhysics->createScene(desc);
+}
+
+void Step(PxScene& scene, int steps)
+{
+    for (int i = 0; i < steps; ++i)
+    {
+        scene.simulate(1.0f / 60.0f);
+        ASSERT_TRUE(scene.fetchResults(true));
+    }
+}
+
+std::vector<PxClothParticle> Particles(const Grid& grid)
+{
+    std::vector<PxClothParticle> out;
+    for (size_t i = 0; i < grid.points.size(); ++i)
+        out.emplace_back(grid.points[i], grid.invMasses[i]);
+    return out;
+}
+
+// A flag pinned along its top row, lying horizontally at first (it swings down).
+std::vector<PxVec3> SwingFlag()
+{
+    Grid grid;
+    for (PxU32 i = 0; i < 3; ++i)
+        grid.invMasses[i] = 0;
+    // Lay it along z instead of down y.
+    for (PxVec3& p : grid.points)
+        p = PxVec3(p.x, 0, -p.y);
+    PxClothFabric* fabric = PxClothFabricCreate(*gPhysics, grid.Desc(), PxVec3(0, -1, 0));
+    const std::vector<PxClothParticle> particles = Particles(grid);
+    PxCloth* cloth = gPhysics->createCloth(PxTransform(PxVec3(0, 5, 0)), *fabric, particles.data(), 0);
+    PxScene* scene = MakeScene();
+    scene->addActor(*cloth);
+    EXPECT_EQ(scene->getNbActors(PxActorTypeSelectionFlag::eCLOTH), 1u);
+    EXPECT_EQ(scene->getNbActors(PxActorTypeSelectionFlag::eRIGID_DYNAMIC), 0u);
+    cloth->setSolverFrequency(240);
+    cloth->setDampingCoefficient(PxVec3(0.01f));
+    Step(*scene, 600);
+    std::vector<PxVec3> out;
+    PxClothParticleData* data = cloth->lockParticleData();
+    for (PxU32 i = 0; i < cloth->getNbParticles(); ++i)
+        out.push_back(data->particles[i].pos);
+    data->unlock();
+    cloth->release();
+    fabric->release();
+    scene->release();
+    return out;
+}
+} // namespace PhysXClothTesting
+
+TEST(PhysXCloth, APinnedFlagHangsFromItsFixedRowTheSameEveryRun)
+{
+    const std::vector<PxVec3> first = SwingFlag();
+    Grid grid;
+    for (PxU32 i = 0; i < 3; ++i)
+        EXPECT_EQ(first[i], PxVec3(grid.points[i].x, 0, -grid.points[i].y)) << "fixed particles stay";
+    // The free rows swung down and hang below the pinned one, keeping roughly their lengths.
+    for (PxU32 i = 3; i < 6; ++i)
+        EXPECT_NEAR(first[i].y, -2.0f, 0.3f) << i;
+    for (PxU32 i = 6; i < 9; ++i)
+        EXPECT_NEAR(first[i].y, -4.0f, 0.4f) << i;
+    EXPECT_NEAR((first[7] - first[1]).magnitude(), 4.0f, 0.2f);
+    EXPECT_EQ(SwingFlag(), first);
+}
+
+TEST(PhysXCloth, ConstraintsAndCollisionShapesHoldParticles)
+{
+    Grid grid;
+    PxClothFabric* fabric = PxClothFabricCreate(*gPhysics, grid.Desc(), PxVec3(0, -1, 0));
+    const std::vector<PxClothParticle> particles = Particles(grid);
+    PxCloth* cloth = gPhysics->createCloth(PxTransform(PxVec3(0)), *fabric, particles.data(), 0);
+    PxScene* scene = MakeScene();
+    scene->addActor(*cloth);
+    // Particle 0 pinned by a zero radius, particle 1 within 0.5 of its place; a sphere under 4.
+    std::vector<PxClothParticleMotionConstraint> motion(9);
+    for (PxU32 i = 0; i < 9; ++i)
+        motion[i] = {grid.points[i], 100.0f};
+    motion[0].radius = 0;
+    motion[1].radius = 0.5f;
+    cloth->setMotionConstraints(motion.data());
+    PxClothCollisionSphere sphere{PxVec3(1, -3, 0), 0.8f};
+    PxClothCollisionSphere spheres[2] = {sphere, {PxVec3(1, -6, 0), 0.4f}};
+    cloth->setCollisionSpheres(spheres, 2);
+    EXPECT_TRUE(cloth->addCollisionCapsule(0, 1));
+    EXPECT_FALSE(cloth->addCollisionCapsule(0, 2));
+    Step(*scene, 60);
+    PxClothParticleData* data = cloth->lockParticleData();
+    EXPECT_EQ(data->particles[0].pos, grid.points[0]);
+    EXPECT_LE((data->particles[1].pos - grid.points[1]).magnitude(), 0.5f + 1e-4f);
+    for (PxU32 i = 0; i < 9; ++i)
+        EXPECT_GE((data->particles[i].pos - sphere.pos).magnitude(), sphere.radius - 1e-3f) << i;
+    data->unlock();
+    const PxBounds3 bounds = cloth->getWorldBounds();
+    EXPECT_FALSE(bounds.isEmpty());
+
+    // Fewer spheres drop the capsule that reached past them.
+    cloth->setCollisionSpheres(spheres, 1);
+    EXPECT_EQ(cloth->getNbCollisionCapsules(), 0u);
+    // Stored values read back; bad ones are refused.
+    PxClothStretchConfig stretch;
+    stretch.stiffness = 0.5f;
+    cloth->setStretchConfig(PxClothFabricPhaseType::eBENDING, stretch);
+    EXPECT_EQ(cloth->getStretchConfig(PxClothFabricPhaseType::eBENDING).stiffness, 0.5f);
+    const size_t before = gErrors.reports.size();
+    cloth->setDampingCoefficient(PxVec3(2, 0, 0));
+    cloth->setSolverFrequency(0);
+    cloth->setFrictionCoefficient(NAN);
+    EXPECT_EQ(gErrors.reports.size(), before + 3);
+    EXPECT_EQ(cloth->getSolverFrequency(), 60.0f);
+
+    // At rest on its constraints long enough, it sleeps; setParticles wakes it.
+    cloth->setSleepLinearVelocity(1000.0f);
+    Step(*scene, 30);
+    EXPECT_TRUE(cloth->isSleeping());
+    cloth->setParticles(particles.data(), nullptr);
+    EXPECT_FALSE(cloth->isSleeping());
+
+    scene->removeActor(*cloth);
+    EXPECT_EQ(scene->getNbActors(PxActorTypeSelectionFlag::eCLOTH), 0u);
+    cloth->release();
+    fabric->release();
+    scene->release();
+}
