@@ -332,3 +332,44 @@ TEST(PhysXCloth, ConstraintsAndCollisionShapesHoldParticles)
     fabric->release();
     scene->release();
 }
+
+TEST(PhysXCloth, VirtualParticlesKeepATriangleOffASmallSphere)
+{
+    // One triangle whose corners clear a small sphere that its centre would pass through.
+    const std::vector<PxVec3> points = {PxVec3(-2, 0, -1), PxVec3(2, 0, -1), PxVec3(0, 0, 2)};
+    const std::vector<PxU32> triangle = {0, 1, 2};
+    PxClothMeshDesc desc;
+    desc.points = {3, sizeof(PxVec3), points.data()};
+    desc.triangles = {1, 3 * sizeof(PxU32), triangle.data()};
+    PxClothFabric* fabric = PxClothFabricCreate(*gPhysics, desc, PxVec3(0, -1, 0));
+    for (bool useVirtual : {false, true})
+    {
+        std::vector<PxClothParticle> particles;
+        for (const PxVec3& p : points)
+            particles.emplace_back(p, 1.0f);
+        PxCloth* cloth = gPhysics->createCloth(PxTransform(PxVec3(0)), *fabric, particles.data(), 0);
+        cloth->setActorFlag(PxActorFlag::eDISABLE_GRAVITY, true);
+        cloth->setExternalAcceleration(PxVec3(0, -2, 0));
+        PxClothCollisionSphere sphere{PxVec3(0, -1, 0), 0.5f};
+        cloth->setCollisionSpheres(&sphere, 1);
+        if (useVirtual)
+        {
+            const PxU32 indices[4] = {0, 1, 2, 0};
+            const PxVec3 weights(1.0f / 3, 1.0f / 3, 1.0f / 3);
+            cloth->setVirtualParticles(1, indices, 1, &weights);
+        }
+        PxScene* scene = MakeScene();
+        scene->addActor(*cloth);
+        Step(*scene, 90);
+        PxClothParticleData* data = cloth->lockParticleData();
+        const PxVec3 centre = (data->particles[0].pos + data->particles[1].pos + data->particles[2].pos) * (1.0f / 3);
+        data->unlock();
+        if (useVirtual)
+            EXPECT_GT(centre.y, -0.5f - 0.05f) << "held on top of the sphere";
+        else
+            EXPECT_LT(centre.y, -1.5f) << "falls through between its corners";
+        cloth->release();
+        scene->release();
+    }
+    fabric->release();
+}
