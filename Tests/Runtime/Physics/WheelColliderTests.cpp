@@ -380,3 +380,23 @@ TEST(WheelCollider, CartRollsDownASlope)
     }
     DestroyPhysicsObject(ramp);
 }
+
+TEST(WheelCollider, WheelsInALineShareTheMassEqually)
+{
+    StartPhysicsTestEngine();
+    Zorvo::GameObject& body = MakePhysicsObject("Beam", {ClassID_BoxCollider, ClassID_Rigidbody}, Vector3f(0, 5, 0));
+    ComponentOf<Rigidbody>(body).SetMass(900);
+    std::vector<Zorvo::GameObject*> wheels;
+    for (int i = 0; i < 3; ++i)
+    {
+        wheels.push_back(&MakePhysicsObject("Wheel", {}, Vector3f(float(i - 1), 4.8f, 0), &TransformOf(body)));
+        AddComponent(*wheels.back(), ClassID_WheelCollider);
+    }
+    // Three wheels on one line cannot balance the body: each carries a third.
+    const physx::PxVehicleWheelsSimData& sim = ComponentOf<Rigidbody>(body).GetVehicle()->mWheelsSimData;
+    for (uint32_t w = 0; w < 3; ++w)
+        EXPECT_NEAR(sim.getSuspensionData(w).mSprungMass, 300.0f, 0.01f) << w;
+    for (Zorvo::GameObject* go : wheels)
+        DestroyPhysicsObject(*go);
+    DestroyPhysicsObject(body);
+}
