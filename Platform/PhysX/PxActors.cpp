@@ -383,6 +383,8 @@ void PxActor::release()
 
 PxActorType::Enum PxActor::getType() const
 {
+    if (mConcreteType == PxConcreteType::eCLOTH)
+        return PxActorType::eCLOTH;
     return mConcreteType == PxConcreteType::eRIGID_DYNAMIC ? PxActorType::eRIGID_DYNAMIC : PxActorType::eRIGID_STATIC;
 }
 

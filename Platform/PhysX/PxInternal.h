@@ -234,6 +234,8 @@ struct PxSceneCore
     btCollisionWorld* queryWorld = nullptr;
 
     std::vector<PxActor*> actors;
+    // Cloth actors (PxCloth.h), stepped after the rigid bodies.
+    std::vector<PxActor*> cloths;
 
     // Filter results by shape pair (written inside the step).
     PairFilterTable filterCache;
@@ -280,6 +282,9 @@ struct PxSceneCore
     bool Simulating() const { return stepState.load(std::memory_order_acquire) != 0; }
     void Deliver();
 };
+
+// Steps every cloth of the scene (PxCloth.cpp).
+void PxClothStepAll(PxSceneCore& scene, PxReal dt);
 
 // Refuses changes while the actor's scene simulates (with an invalid-operation report).
 bool CheckNotSimulating(const PxScene* scene, const char* operation);

@@ -55,6 +55,11 @@ class PxCooking;
 class PxGeometry;
 class PxSimulationEventCallback;
 class PxQueryFilterCallback;
+class PxBatchQuery;
+class PxCloth;
+class PxClothFabric;
+struct PxClothParticle;
+class PxBatchQueryDesc;
 struct PxSceneCore;
 struct PxActorCore;
 struct PxShapeCore;
@@ -74,6 +79,7 @@ struct PxConcreteType
         eRIGID_STATIC = 6,
         eSHAPE = 7,
         eMATERIAL = 8,
+        eCLOTH = 9,
     };
 };
 
@@ -83,6 +89,7 @@ struct PxActorType
     {
         eRIGID_STATIC = 0,
         eRIGID_DYNAMIC = 1,
+        eCLOTH = 5,
     };
 };
 
@@ -1179,6 +1186,9 @@ public:
     bool overlap(const PxGeometry& geometry, const PxTransform& pose, PxOverlapCallback& hitCall,
                  const PxQueryFilterData& filterData = PxQueryFilterData(),
                  PxQueryFilterCallback* filterCall = nullptr) const;
+    // Raycasts run together through a pre-filter shader (PxVehicle.h); null for a descriptor that is
+    // not valid.
+    PxBatchQuery* createBatchQuery(const PxBatchQueryDesc& desc);
 
     // The kit's record of the calls made on the scene's actors and shapes (for checking what a host
     // handed over): one text per call, oldest first. Off until enabled; enabling empties it.
@@ -1218,6 +1228,8 @@ public:
     PxU32 getNbScenes() const { return PxU32(mScenes.size()); }
     PxRigidStatic* createRigidStatic(const PxTransform& pose);
     PxRigidDynamic* createRigidDynamic(const PxTransform& pose);
+    // A cloth on a fabric (PxCloth.h); null for an invalid pose or particles.
+    PxCloth* createCloth(const PxTransform& globalPose, PxClothFabric& fabric, const PxClothParticle* particles, PxU32 flags);
 
     // Null (with a report) when 65535 materials exist.
     PxMaterial* createMaterial(PxReal staticFriction, PxReal dynamicFriction, PxReal restitution);

@@ -471,6 +471,8 @@ void PxSceneCore::RunStep()
     UpdateSleep(dt);
     CollectContacts();
     CollectTriggers();
+    if (!cloths.empty())
+        PxClothStepAll(*this, dt);
 }
 
 void PxSceneCore::UpdateSleep(PxReal dt)
@@ -796,6 +798,8 @@ void PxScene::release()
         PxActor* actor = mCore->actors.back();
         removeActor(*actor, false);
     }
+    while (!mCore->cloths.empty())
+        removeActor(*mCore->cloths.back(), false);
     mPhysics->removeScene(*this);
     delete this;
 }
@@ -806,6 +810,12 @@ void PxScene::addActor(PxActor& actor)
         return PX_CHECK_REPORT(PxErrorCode::eINVALID_OPERATION, "PxScene::addActor: Actor already assigned to a scene. Call will be ignored!");
     if (!CheckNotSimulating(this, "PxScene::addActor"))
         return;
+    if (actor.getConcreteType() == PxConcreteType::eCLOTH)
+    {
+        actor.mScene = this;
+        mCore->cloths.push_back(&actor);
+        return;
+    }
     PxRigidActor& rigid = static_cast<PxRigidActor&>(actor);
     PxActorCore* core = rigid.core();
     actor.mScene = this;
@@ -836,6 +846,12 @@ void PxScene::removeActor(PxActor& actor, bool wakeOnLostTouch)
         return PX_CHECK_REPORT(PxErrorCode::eINVALID_OPERATION, "PxScene::removeActor: Actor is not assigned to this scene. Call will be ignored!");
     if (!CheckNotSimulating(this, "PxScene::removeActor"))
         return;
+    if (actor.getConcreteType() == PxConcreteType::eCLOTH)
+    {
+        mCore->cloths.erase(std::find(mCore->cloths.begin(), mCore->cloths.end(), &actor));
+        actor.mScene = nullptr;
+        return;
+    }
     PxRigidActor& rigid = static_cast<PxRigidActor&>(actor);
     PxActorCore* core = rigid.core();
     PxJointsActorRemovedFromScene(rigid);
@@ -866,6 +882,8 @@ PxU32 PxScene::getNbActors(PxU32 types) const
                                                                                        : PxActorTypeSelectionFlag::eRIGID_STATIC;
         n += (types & flag) != 0;
     }
+    if (types & PxActorTypeSelectionFlag::eCLOTH)
+        n += PxU32(mCore->cloths.size());
     return n;
 }
 
@@ -882,6 +900,15 @@ PxU32 PxScene::getActors(PxU32 types, PxActor** buffer, PxU32 bufferSize, PxU32 
             break;
         buffer[written++] = actor;
     }
+    if (types & PxActorTypeSelectionFlag::eCLOTH)
+        for (PxActor* cloth : mCore->cloths)
+        {
+            if (seen++ < startIndex)
+                continue;
+            if (written == bufferSize)
+                break;
+            buffer[written++] = cloth;
+        }
     return written;
 }
 

@@ -15,6 +15,7 @@
 #include "Runtime/Physics/PhysicsConversions.h"
 #include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Physics/Rigidbody.h"
+#include "Runtime/Physics/WheelVehicles.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Utilities/Log.h"
 #include "Runtime/Utilities/StringFormat.h"
@@ -239,6 +240,7 @@ void Collider::Cleanup()
         return;
     physx::PxRigidActor* actor = m_Shape->getActor();
     physx::PxShape* shape = m_Shape;
+    ForgetColliderInWheelHits(*this);
     m_Shape = nullptr;
     if (actor != nullptr && actor->userData != nullptr)
         actor->detachShape(*shape, true);

@@ -15,6 +15,7 @@
 #include "Runtime/Physics/PhysXServices.h"
 #include "Runtime/Physics/PhysicMaterial.h"
 #include "Runtime/Physics/Rigidbody.h"
+#include "Runtime/Physics/WheelVehicles.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Serialization/TolerantReadTransfer.h"
 #include "Runtime/Utilities/Log.h"
@@ -129,10 +130,12 @@ void CreatePhysicsScene(bool adaptiveForce)
     else
         gPhysics->createMaterial(1.0f, 1.0f, 0.01f);
     CreateControllerManager(*gScene);
+    CreateVehicleRegistry(*gScene);
 }
 
 void ReleasePhysicsScene()
 {
+    ReleaseVehicleRegistry();
     ReleaseControllerManager();
     if (gScene != nullptr)
         gScene->release();

@@ -17,6 +17,7 @@
 #include "Runtime/Physics/ConstantForce.h"
 #include "Runtime/Physics/IPhysics.h"
 #include "Runtime/Physics/CharacterController.h"
+#include "Runtime/Physics/WheelCollider.h"
 #include "Runtime/Physics/Joints.h"
 #include "Runtime/Physics/MemoryStream.h"
 #include "Runtime/Physics/MeshCollider.h"
@@ -221,6 +222,7 @@ void RegisterPhysicsClasses()
     RegisterColliderClass();
     RegisterJointClasses();
     RegisterCharacterControllerClass();
+    RegisterWheelColliderClass();
     RegisterMeshColliderClass();
     RegisterPrimitiveColliderClasses(); // 65, 135, 136 around 75 and 134 below: the order of IDs is kept by the
     RegisterConstantForceClass();       // registry, which walks the table by class ID

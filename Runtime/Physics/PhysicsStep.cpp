@@ -17,6 +17,7 @@
 #include "Runtime/Physics/PhysXServices.h"
 #include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Physics/Rigidbody.h"
+#include "Runtime/Physics/WheelVehicles.h"
 #include "Runtime/Player/TimeManager.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Utilities/Log.h"
@@ -100,6 +101,7 @@ void PhysicsManager::FixedUpdate()
     const float dt = time != nullptr ? time->GetFixedDeltaTime() : 0.02f;
     if (dt > 0.0f && std::isfinite(dt))
     {
+        UpdateVehicles(dt);
         SimulateAndFetch(*scene, gDynamicsCompletion, dt);
         m_SimulatedTime += dt;
     }

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <vector>
 
-#include "Platform/PhysX/PxPhysicsAPI.h"
+#include "Platform/PhysX/PxVehicle.h"
 #include "Runtime/ObjectModel/ClassRegistry.h"
 #include "Runtime/ObjectModel/GameObject.h"
 #include "Runtime/ObjectModel/MessageHandler.h"
@@ -13,6 +13,8 @@
 #include "Runtime/Physics/Collider.h"
 #include "Runtime/Physics/PhysicsConversions.h"
 #include "Runtime/Physics/PhysicsManager.h"
+#include "Runtime/Physics/WheelCollider.h"
+#include "Runtime/Physics/WheelVehicles.h"
 #include "Runtime/Player/TimeManager.h"
 #include "Runtime/Serialization/TolerantReadTransfer.h"
 #include "Runtime/Transform/Transform.h"
@@ -89,6 +91,7 @@ Rigidbody::Rigidbody(int memLabel) : Zorvo::Component(memLabel), m_DepthNode(thi
 
 Rigidbody::~Rigidbody()
 {
+    ReplaceWheelResults(nullptr, 0);
     if (m_InterpolationInfo != nullptr)
     {
         delete m_InterpolationInfo;
@@ -236,8 +239,23 @@ void Rigidbody::Create(bool active)
     UpdateInterpolationInfo();
 }
 
+void Rigidbody::ReplaceWheelResults(physx::PxWheelQueryResult* results, uint32_t count)
+{
+    delete[] m_WheelResults;
+    m_WheelResults = results;
+    m_WheelResultCount = count;
+}
+
 void Rigidbody::ReleaseActor(bool recreateColliders)
 {
+    // The wheels leave the vehicle before its actor goes (the last one frees the vehicle).
+    std::vector<WheelCollider*> wheels;
+    if (m_Vehicle != nullptr)
+        for (physx::PxU32 slot = 0; slot < m_Vehicle->getNbWheels(); ++slot)
+            if (auto* wheel = static_cast<WheelCollider*>(m_Vehicle->mWheelsDynData.getUserData(slot)))
+                wheels.push_back(wheel);
+    for (WheelCollider* wheel : wheels)
+        wheel->RemoveWheel();
     if (m_Actor != nullptr)
     {
         physx::PxRigidDynamic* actor = m_Actor;
@@ -249,8 +267,12 @@ void Rigidbody::ReleaseActor(bool recreateColliders)
         actor->release();
         m_Actor = nullptr;
         if (recreateColliders)
+        {
             for (Collider* collider : colliders)
                 collider->RecreateIgnoring(*this);
+            for (WheelCollider* wheel : wheels)
+                wheel->RecreateIfActive(this);
+        }
         if (m_InterpolationInfo != nullptr)
         {
             m_InterpolationInfo->node.Unlink();
@@ -369,6 +391,13 @@ void Rigidbody::SetMass(float mass)
         UpdateMassDistribution();
     else
         m_Actor->setMass(m_Mass);
+    UpdateVehicleMasses();
+}
+
+void Rigidbody::UpdateVehicleMasses()
+{
+    if (m_Vehicle != nullptr && m_Actor != nullptr)
+        WheelCollider::UpdateSprungMasses(*m_Vehicle, GetMass());
 }
 
 float Rigidbody::GetMass() const { return m_Actor != nullptr ? m_Actor->getMass() : m_Mass; }
@@ -404,6 +433,12 @@ void Rigidbody::UpdateMassDistribution()
     }
     if (m_Constraints != 0)
         ApplyConstraints();
+    // Shapes came or went: the vehicle's tags are rewritten on them, its wheels carry the new mass.
+    if (m_Vehicle != nullptr)
+    {
+        MarkVehicleDirty(m_VehicleIndex);
+        UpdateVehicleMasses();
+    }
 }
 
 void Rigidbody::SetCenterOfMass(const Vector3f& center)
@@ -414,6 +449,7 @@ void Rigidbody::SetCenterOfMass(const Vector3f& center)
     physx::PxTransform frame = m_Actor->getCMassLocalPose();
     frame.p = ToPx(center);
     m_Actor->setCMassLocalPose(frame);
+    UpdateVehicleMasses();
 }
 
 Vector3f Rigidbody::GetCenterOfMass() const

@@ -17,6 +17,8 @@ namespace physx
 {
 class PxRigidDynamic;
 class PxRigidActor;
+class PxVehicleNoDrive;
+struct PxWheelQueryResult;
 }
 
 // Frozen axes (m_Constraints).
@@ -69,6 +71,18 @@ public:
     void ReleaseActor(bool recreateColliders);
     physx::PxRigidDynamic* GetActor() const { return m_Actor; }
     bool IsInScene() const { return m_InScene; }
+    // The body's position in the module's vehicle list, -1 when it carries no vehicle.
+    int GetVehicleIndex() const { return m_VehicleIndex; }
+    void SetVehicleIndex(int index) { m_VehicleIndex = index; }
+    // The kit vehicle the body's wheel colliders form (owned), and its wheel results, one per slot.
+    physx::PxVehicleNoDrive* GetVehicle() const { return m_Vehicle; }
+    void SetVehicle(physx::PxVehicleNoDrive* vehicle) { m_Vehicle = vehicle; }
+    physx::PxWheelQueryResult* GetWheelResults() const { return m_WheelResults; }
+    uint32_t GetWheelResultCount() const { return m_WheelResultCount; }
+    // Frees the old results and keeps these (allocated with new[]).
+    void ReplaceWheelResults(physx::PxWheelQueryResult* results, uint32_t count);
+    // The vehicle's sprung masses from the body's mass and centre of mass (after either changed).
+    void UpdateVehicleMasses();
 
     // ---- Settings ----
     float GetMassSetting() const { return m_Mass; }
@@ -150,6 +164,10 @@ private:
     int m_Constraints = 0;
     int m_CollisionDetection = 0;
     int m_AppliedCollisionDetection = 0;
+    int m_VehicleIndex = -1;
+    physx::PxVehicleNoDrive* m_Vehicle = nullptr;
+    physx::PxWheelQueryResult* m_WheelResults = nullptr;
+    uint32_t m_WheelResultCount = 0;
     bool m_DetectCollisions = true;
     bool m_AppliedDetectCollisions = true;
     uint8_t m_Interpolate = 0;
