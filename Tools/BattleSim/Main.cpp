@@ -7,7 +7,7 @@
 // <tables> is a folder of table files as `tables json` writes them (<RowType>.bytes); a battle
 // table that is missing is empty. battle.json names the battle:
 //   {"own": 1, "enemies": [2, 3], "playerSlot": 0, "partnerSlot": 4, "switches": [0,0,0,0,0,0,0,0,1,0],
-//    "state": [1, 0, 1], "frames": 4000}
+//    "state": [2, 0, 1], "frames": 4000}
 // "own" and "enemies" are battle setup rows (the own formation and the enemy waves); "state" is the
 // digit table row, cursor and step the draws start from (--state overrides it).
 //
@@ -447,7 +447,7 @@ std::string DigitRowsJson()
 const std::vector<std::pair<const char*, std::string>>& SampleTables()
 {
     static const std::vector<std::pair<const char*, std::string>> tables = {
-        {"BattleActionRow", R"([{"id":5,"kind":1,"value10":9,"flagBits":255,"value15":255,"effectSetId":90},
+        {"BattleActionRow", R"([{"id":5,"kind":1,"value10":9,"flagBits":255,"value15":80,"effectSetId":90},
                                {"id":128,"kind":1,"value10":9,"flagBits":255,"value15":255}])"},
         {"EffectSetRow", R"([{"id":90,"entries":[{"op":1,"param1":10000}]}])"},
         {"ActorEffectRow", "[]"},
@@ -470,7 +470,7 @@ const std::vector<std::pair<const char*, std::string>>& SampleTables()
 
 const char* const kSampleBattle =
     R"({"own": 1, "enemies": [2, 3], "playerSlot": 0, "partnerSlot": 4, "switches": [0, 0, 0, 0, 0, 0, 0, 0, 1, 0],
-  "state": [1, 0, 1], "frames": 4000}
+  "state": [2, 0, 1], "frames": 4000}
 )";
 
 int WriteSample(const fs::path& folder)
