@@ -1,0 +1,534 @@
+// battle-sim: plays a local formation battle headless, on the virtual clock, and prints every
+// action as the battle flow records it.
+//
+//   battle-sim <tables> <battle.json> [--state r,c,s]
+//   battle-sim sample <folder>
+//
+// <tables> is a folder of table files as `tables json` writes them (<RowType>.bytes); a battle
+// table that is missing is empty. battle.json names the battle:
+//   {"own": 1, "enemies": [2, 3], "playerSlot": 0, "partnerSlot": 4, "switches": [0,0,0,0,0,0,0,0,1,0],
+//    "state": [2, 0, 1], "frames": 4000}
+// "own" and "enemies" are battle setup rows (the own formation and the enemy waves); "state" is the
+// digit table row, cursor and step the draws start from (--state overrides it).
+//
+// Per action: round, part (act, assist, react), actor side/slot, action id and the random state after
+// it; per hit unit: outcome, damage, heal, hit points and energy. Last: the result and the waves.
+//
+// `sample` writes a fixture folder it plays: <folder>/tables and <folder>/battle.json.
+
+#include "Game/Battle/BattleCalc.h"
+#include "Game/Battle/BattleFlow.h"
+#include "Game/Battle/BattleScene.h"
+#include "Game/Battle/BattleUnit.h"
+#include "Game/Battle/BattleUnitView.h"
+#include "Game/Battle/StatusEffectTable.h"
+#include "Game/Behaviour/GameClock.h"
+#include "Game/Data/ConfigTables.h"
+#include "Game/Data/Rows/RoleRows.h"
+#include "Game/Data/Rows/RowTables.h"
+#include "Game/Data/Tables/JsonRows.h"
+#include "Game/Network/PacketIO.h"
+#include "Game/Player/PlayerData.h"
+#include "Game/UI/GameUi.h"
+#include "Platform/Managed/Exception.h"
+#include "Platform/Managed/Runtime.h"
+#include "Runtime/Memory/MemoryLabels.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/ScriptingManager.h"
+#include "Runtime/ObjectModel/BehaviourManager.h"
+#include "Runtime/ObjectModel/DelayedCallManager.h"
+#include "Runtime/ObjectModel/FrameTimeSource.h"
+#include "Runtime/ObjectModel/GlobalManagers.h"
+#include "Runtime/ObjectModel/TagManager.h"
+#include "Runtime/Player/PlayerClasses.h"
+#include "Runtime/Startup/EngineStartup.h"
+#include "Runtime/Transform/Transform.h"
+#include "ScriptingAPI/Bindings/InternalCallRegistry.h"
+#include "Tools/Tables/TableTool.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace
+{
+using namespace System;
+namespace fs = std::filesystem;
+
+// ---- The engine, headless, on a virtual clock ----
+
+struct SimClock
+{
+    double time = 0;
+    int frame = 0;
+    float delta = 0.05f;
+};
+SimClock gClock;
+
+class SimFrameTime : public FrameTimeSource
+{
+public:
+    double GetFixedTime() override { return gClock.time; }
+    double GetFrameTime() override { return gClock.time; }
+    double GetActiveTime() override { return gClock.time; }
+    int GetFrameCount() override { return gClock.frame; }
+    float GetDeltaTime() override { return gClock.delta; }
+};
+
+class SimGameClock : public Game::GameClock::Source
+{
+public:
+    float Time() override { return static_cast<float>(gClock.time); }
+    float RealTime() override { return static_cast<float>(gClock.time); }
+    float DeltaTime() override { return gClock.delta; }
+};
+
+// The battle's windows are not shown: nothing is open.
+class SilentGameUi final : public Game::IGameUi
+{
+public:
+    void ShowMessage(const Ref<String>&, int32_t) override {}
+    void ShowDialog(const Ref<String>&, const Ref<String>&, const Ref<String>&, std::function<void()>, int32_t) override {}
+    void HideMessageBox() override {}
+    void Open(int32_t, const std::vector<int32_t>&) override {}
+    void Close(int32_t) override {}
+    void Navigate(int32_t, const std::vector<int32_t>&) override {}
+    bool IsShown(int32_t) override { return false; }
+    void Back() override {}
+    void BackTo(int32_t) override {}
+    void ReplaceTop(int32_t, const std::vector<int32_t>&) override {}
+    Ref<System::Object> GetWindow(int32_t) override { return nullptr; }
+    void CloseAll() override {}
+};
+
+void SimStartEngine()
+{
+    EngineStartup startup;
+    startup.registerClasses = {&RegisterTransformClass, &RegisterTagManagerClass, &RegisterPlayerClassImplementations,
+                               &RegisterMonoClasses};
+    startup.managerContext = false;
+    startup.started = {&ZorvoEngine::RegisterAllInternalCalls, [] { InitializeScriptingRuntime(); }};
+    ::StartEngine(startup);
+    SetManagerInSlot(kDelayedCallManager, ProduceObject(ClassID_DelayedCallManager, 0, kMemBaseObject, 0));
+    ::Object* tags = ProduceObject(ClassID_TagManager, 0, kMemBaseObject, 0);
+    tags->ResetToDefaults();
+    SetManagerInSlot(kTagManager, tags);
+    static SimFrameTime frameTime;
+    static SimGameClock gameClock;
+    SetFrameTimeSource(&frameTime);
+    Game::GameClock::SetSource(&gameClock);
+}
+
+void SimFrame()
+{
+    gClock.frame += 1;
+    gClock.time += gClock.delta;
+    DelayedCallManager* calls = GetDelayedCallManager();
+    calls->Update(4);
+    GetFixedBehaviourManager().Update();
+    calls->Update(1);
+    GetBehaviourManager().Update();
+    calls->Update(2);
+    GetLateBehaviourManager().Update();
+    calls->Update(2);
+    calls->Update(32);
+}
+
+// ---- Files ----
+
+bool ReadBytes(const fs::path& path, std::string& out)
+{
+    std::ifstream f(path, std::ios::binary);
+    if (!f)
+        return false;
+    out.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+    return static_cast<bool>(f) || f.eof();
+}
+
+bool WriteBytes(const fs::path& path, const uint8_t* data, size_t size)
+{
+    std::ofstream f(path, std::ios::binary | std::ios::trunc);
+    f.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    return static_cast<bool>(f);
+}
+
+std::string Describe(const ManagedException& e)
+{
+    Ref<String> message = e.Get()->get_Message();
+    return std::string(e.Get()->GetClass()->name) + ": " + (message.Get() ? message->ToUtf8() : std::string());
+}
+
+// ---- The battle's tables ----
+
+using Install = std::function<void(const Ref<System::Object>& rows)>;
+
+template<class R>
+Install Into(void (*fill)(const Ref<Array<R>>&))
+{
+    return [fill](const Ref<System::Object>& rows) { fill(Ref<Array<R>>(static_cast<Array<R>*>(rows.Get()))); };
+}
+
+struct BattleTable
+{
+    const char* rowType;
+    Install install;
+};
+
+// The tables a battle reads, with the fills the battle calculation and manager look them up in.
+const std::vector<BattleTable>& BattleTables()
+{
+    using Game::ConfigTables;
+    static const std::vector<BattleTable> tables = {
+        {"BattleActionRow", Into<Game::BattleActionRow>(&ConfigTables::FillBattleActionRows)},
+        {"EffectSetRow", Into<Game::EffectSetRow>(&ConfigTables::FillEffectSetRows)},
+        {"ActorEffectRow", Into<Game::ActorEffectRow>(&ConfigTables::BuildChanceTable)},
+        {"RandomSequenceRow", Into<Game::RandomSequenceRow>(&ConfigTables::BuildByteSequenceTable)},
+        {"RoleAttrRow", Into<Game::RoleAttrRow>(&ConfigTables::FillRoleAttrRows)},
+        {"LevelRow", Into<Game::LevelRow>(&ConfigTables::BuildLevelTable)},
+        {"BattleUnitRow", Into<Game::BattleUnitRow>(&ConfigTables::BuildBattleUnitTable)},
+        {"EffectRow", Into<Game::EffectRow>(&ConfigTables::BuildEffectTable)},
+        {"BattleSetupRow", Into<Game::BattleSetupRow>(&ConfigTables::BuildBattleEntryTable)},
+        {"BattleSceneRow", Into<Game::BattleSceneRow>(&ConfigTables::BuildBattleSceneTable)},
+        {"BattleGroupRow", Into<Game::BattleGroupRow>(&ConfigTables::BuildBattleConditionTable)},
+        {"EffectDisplayRow", Into<Game::EffectDisplayRow>(&ConfigTables::BuildEffectDisplayTable)},
+    };
+    return tables;
+}
+
+// Loads every battle table of the folder; a missing file gives an empty table. Answers false, with
+// the table and its error on err, for a file that does not read.
+bool LoadBattleTables(const fs::path& folder)
+{
+    for (const BattleTable& table : BattleTables())
+    {
+        const Game::RowTableFormat* format = Game::FindRowTableFormat(table.rowType);
+        if (format == nullptr)
+        {
+            std::fprintf(stderr, "battle-sim: %s: no such row type\n", table.rowType);
+            return false;
+        }
+        const fs::path path = folder / (std::string(table.rowType) + ".bytes");
+        std::string bytes;
+        if (!fs::is_regular_file(path))
+        {
+            table.install(format->emptyRows());
+            continue;
+        }
+        if (!ReadBytes(path, bytes) || bytes.size() > static_cast<size_t>(INT32_MAX))
+        {
+            std::fprintf(stderr, "battle-sim: cannot read %s\n", path.string().c_str());
+            return false;
+        }
+        try
+        {
+            Ref<Array<uint8_t>> block = Array<uint8_t>::New(static_cast<int32_t>(bytes.size()));
+            std::copy(bytes.begin(), bytes.end(), block->Data());
+            if (format->compressed)
+            {
+                block = Game::PacketIO::Inflate(block, 0, block->GetLength(), Game::PacketIO::kDefaultInflateCap);
+                if (!block.Get())
+                {
+                    std::fprintf(stderr, "battle-sim: %s: the compressed block cannot be inflated\n", table.rowType);
+                    return false;
+                }
+            }
+            table.install(format->readRows(block));
+        }
+        catch (const ManagedException& e)
+        {
+            std::fprintf(stderr, "battle-sim: %s: %s\n", table.rowType, Describe(e).c_str());
+            return false;
+        }
+    }
+    return true;
+}
+
+// ---- The battle description ----
+
+struct BattleSpec
+{
+    uint16_t own = 0;
+    std::vector<uint16_t> enemies;
+    uint8_t playerSlot = 0;
+    uint8_t partnerSlot = 0;
+    uint8_t switches[10] = {};
+    uint32_t state[3] = {1, 0, 1};
+    int32_t frames = 4000;
+};
+
+// Reads battle.json; raises the JSON reader's errors (FormatException, OverflowException).
+BattleSpec ReadBattleSpec(const std::string& text)
+{
+    BattleSpec spec;
+    // The game's JSON reader takes arrays of rows: the description is read as a one-row array.
+    const std::string rows = "[" + text + "\n]";
+    Game::JsonDocument document(reinterpret_cast<const uint8_t*>(rows.data()), rows.size());
+    if (document.Root().Length() != 1)
+        ThrowFormatException("The battle is no JSON object.");
+    const Game::JsonNode root = document.Root().At(0);
+    root.RequireObject();
+    Game::JsonNode node;
+    if (root.Member("own", node))
+        spec.own = static_cast<uint16_t>(node.Integer(0, 65535));
+    if (root.Member("enemies", node))
+        for (int32_t i = 0; i < node.Length(); ++i)
+            spec.enemies.push_back(static_cast<uint16_t>(node.At(i).Integer(0, 65535)));
+    if (root.Member("playerSlot", node))
+        spec.playerSlot = static_cast<uint8_t>(node.Integer(0, 255));
+    if (root.Member("partnerSlot", node))
+        spec.partnerSlot = static_cast<uint8_t>(node.Integer(0, 255));
+    if (root.Member("switches", node))
+    {
+        if (node.Length() > 10)
+            Game::ThrowJsonArrayTooLong("switches", 10);
+        for (int32_t i = 0; i < node.Length(); ++i)
+            spec.switches[i] = static_cast<uint8_t>(node.At(i).Integer(0, 255));
+    }
+    if (root.Member("state", node))
+    {
+        if (node.Length() > 3)
+            Game::ThrowJsonArrayTooLong("state", 3);
+        for (int32_t i = 0; i < node.Length(); ++i)
+            spec.state[i] = static_cast<uint32_t>(node.At(i).Integer(0, 255));
+    }
+    if (root.Member("frames", node))
+        spec.frames = static_cast<int32_t>(node.Integer(1, 10000000));
+    return spec;
+}
+
+// "r,c,s", each 0-255.
+bool ParseState(const std::string& text, uint32_t state[3])
+{
+    std::istringstream in(text);
+    std::string part;
+    int32_t n = 0;
+    while (std::getline(in, part, ','))
+    {
+        if (n >= 3 || part.empty() || part.size() > 3 || part.find_first_not_of("0123456789") != std::string::npos)
+            return false;
+        const int v = std::stoi(part);
+        if (v > 255)
+            return false;
+        state[n++] = static_cast<uint32_t>(v);
+    }
+    return n == 3;
+}
+
+// ---- The trace ----
+
+void PrintFightRecord(int32_t round, const Game::sFightInfo& info)
+{
+    static const char* const kLabels[3] = {"act", "assist", "react"};
+    for (int32_t p = 0; p < 3; ++p)
+    {
+        const Game::FightPart& part = info.parts[p];
+        if (!part.InUse())
+            continue;
+        std::printf("round %d %s %d/%d action %u state %d,%d,%d\n", round, kLabels[p], part.side + 1, part.slot + 1,
+                    static_cast<unsigned>(part.row.id), part.randomState & 0xFF, part.randomState >> 8,
+                    static_cast<int>(part.randomStep));
+        if (part.targets)
+            for (const Game::TargetResult& t : *part.targets)
+                std::printf("  target %d/%d outcome %d damage %d heal %d hp %u en %d\n", t.side + 1, t.slot + 1,
+                            static_cast<int>(t.outcome), t.damageDealt, t.healAmount, t.hp, t.energy);
+    }
+}
+
+int PlayBattle(const fs::path& tablesFolder, const fs::path& battleFile, const std::string& stateText)
+{
+    std::string text;
+    if (!ReadBytes(battleFile, text))
+    {
+        std::fprintf(stderr, "battle-sim: cannot read %s\n", battleFile.string().c_str());
+        return 1;
+    }
+    BattleSpec spec;
+    try
+    {
+        spec = ReadBattleSpec(text);
+    }
+    catch (const ManagedException& e)
+    {
+        std::fprintf(stderr, "battle-sim: %s: %s\n", battleFile.string().c_str(), Describe(e).c_str());
+        return 1;
+    }
+    if (!stateText.empty() && !ParseState(stateText, spec.state))
+    {
+        std::fprintf(stderr, "battle-sim: --state wants three numbers 0-255: r,c,s\n");
+        return 2;
+    }
+    if (!fs::is_directory(tablesFolder))
+    {
+        std::fprintf(stderr, "battle-sim: %s is no folder\n", tablesFolder.string().c_str());
+        return 1;
+    }
+
+    SimStartEngine();
+    SilentGameUi ui;
+    Game::SetGameUi(&ui);
+    Game::BattleCalc::InitHandlerTable();
+    Game::StatusEffectTable::Init();
+    if (!LoadBattleTables(tablesFolder))
+        return 1;
+    Game::PlayerData::Instance()->SetRandomState(spec.state[0] | spec.state[1] << 8 | spec.state[2] << 16);
+
+    Game::BattleScene* scene = Game::BattleScene::Instance().Get();
+    Game::BattleFlow* flow = Game::BattleFlow::Instance().Get();
+    int32_t actions = 0;
+    flow->onFightRecord = [&](const Game::sFightInfo& info) {
+        ++actions;
+        PrintFightRecord(flow->GetRound(), info);
+    };
+    flow->SetAuto(true);
+    Game::BattleSwitches switches{};
+    switches.Switch0 = spec.switches[0];
+    switches.Switch1 = spec.switches[1];
+    switches.Switch2 = spec.switches[2];
+    switches.Switch3 = spec.switches[3];
+    switches.Switch4 = spec.switches[4];
+    switches.Switch5 = spec.switches[5];
+    switches.Switch6 = spec.switches[6];
+    switches.Switch7 = spec.switches[7];
+    switches.Switch8 = spec.switches[8];
+    switches.Switch9 = spec.switches[9];
+    int32_t frames = 0;
+    try
+    {
+        scene->StartLocalBattle(switches, spec.playerSlot, spec.partnerSlot, spec.own, spec.enemies);
+        while (frames < spec.frames)
+        {
+            SimFrame();
+            ++frames;
+            if (!scene->IsRunning())
+                break;
+        }
+    }
+    catch (const ManagedException& e)
+    {
+        std::fprintf(stderr, "battle-sim: the battle stopped: %s\n", Describe(e).c_str());
+        flow->onFightRecord = nullptr;
+        Game::SetGameUi(nullptr);
+        return 1;
+    }
+    flow->onFightRecord = nullptr;
+    Game::SetGameUi(nullptr);
+    const uint32_t state = Game::PlayerData::Instance()->GetRandomState();
+    if (scene->IsRunning())
+    {
+        std::printf("the battle did not end within %d frames (%d actions)\n", spec.frames, actions);
+        return 1;
+    }
+    std::printf("result %d after %d actions, %d waves, state %u,%u,%u\n", static_cast<int>(scene->result), actions,
+                static_cast<int>(scene->waveIndex), state & 0xFF, (state >> 8) & 0xFF, (state >> 16) & 0xFF);
+    return 0;
+}
+
+// ---- The sample fixture ----
+
+std::string DigitRowsJson()
+{
+    // Row 1: the digits 0-99 in order; row 2: a scrambled order of them.
+    std::string j = "[{\"id\":1,\"values\":[";
+    for (int32_t i = 0; i < 100; ++i)
+        j += (i ? "," : "") + std::to_string(i);
+    j += "]},{\"id\":2,\"values\":[";
+    for (int32_t i = 0; i < 100; ++i)
+        j += (i ? "," : "") + std::to_string((i * 37 + 11) % 100);
+    return j + "]}]";
+}
+
+// Two own units with a strong attack against two waves of weaker enemies.
+const std::vector<std::pair<const char*, std::string>>& SampleTables()
+{
+    static const std::vector<std::pair<const char*, std::string>> tables = {
+        {"BattleActionRow", R"([{"id":5,"kind":1,"value10":9,"flagBits":255,"value15":80,"effectSetId":90},
+                               {"id":128,"kind":1,"value10":9,"flagBits":255,"value15":255}])"},
+        {"EffectSetRow", R"([{"id":90,"entries":[{"op":1,"param1":10000}]}])"},
+        {"ActorEffectRow", "[]"},
+        {"RandomSequenceRow", DigitRowsJson()},
+        {"RoleAttrRow", R"([{"id":1,"attr6":30,"attr9":60,"attr11":5,"attr26":30},
+                           {"id":2,"attr6":9,"attr9":90,"attr11":6,"attr26":30}])"},
+        {"LevelRow", R"([{"level":5,"threshold6":276200}])"},
+        {"BattleUnitRow", R"([{"id":40,"level":5,"attrRowId":1,"attrRowId2":1,"value13":5},
+                             {"id":41,"level":5,"attrRowId":2,"attrRowId2":2,"value13":5}])"},
+        {"EffectRow", R"([{"id":900,"displayId":77}])"},
+        {"BattleSetupRow", R"([{"id":1,"slots":[{"marker":900,"unitId":40},{},{},{},{"marker":900,"unitId":40}]},
+                              {"id":2,"slots":[{},{"marker":900,"unitId":41},{"marker":900,"unitId":41}]},
+                              {"id":3,"slots":[{},{},{},{"marker":900,"unitId":41}]}])"},
+        {"BattleSceneRow", R"([{"id":1,"slots":[1]}])"},
+        {"BattleGroupRow", "[]"},
+        {"EffectDisplayRow", "[]"},
+    };
+    return tables;
+}
+
+const char* const kSampleBattle =
+    R"({"own": 1, "enemies": [2, 3], "playerSlot": 0, "partnerSlot": 4, "switches": [0, 0, 0, 0, 0, 0, 0, 0, 1, 0],
+  "state": [2, 0, 1], "frames": 4000}
+)";
+
+int WriteSample(const fs::path& folder)
+{
+    std::error_code ec;
+    fs::create_directories(folder / "tables", ec);
+    for (const auto& [rowType, json] : SampleTables())
+    {
+        try
+        {
+            Ref<Array<uint8_t>> file = Tools::TableFileFromJson(rowType, json);
+            const fs::path path = folder / "tables" / (std::string(rowType) + ".bytes");
+            if (!WriteBytes(path, file->Data(), static_cast<size_t>(file->GetLength())))
+            {
+                std::fprintf(stderr, "battle-sim: cannot write %s\n", path.string().c_str());
+                return 1;
+            }
+        }
+        catch (const ManagedException& e)
+        {
+            std::fprintf(stderr, "battle-sim: %s: %s\n", rowType, Describe(e).c_str());
+            return 1;
+        }
+    }
+    const std::string battle = kSampleBattle;
+    if (!WriteBytes(folder / "battle.json", reinterpret_cast<const uint8_t*>(battle.data()), battle.size()))
+    {
+        std::fprintf(stderr, "battle-sim: cannot write %s\n", (folder / "battle.json").string().c_str());
+        return 1;
+    }
+    std::printf("wrote %s\n", folder.string().c_str());
+    return 0;
+}
+
+int Usage()
+{
+    std::fprintf(stderr, "usage: battle-sim <tables> <battle.json> [--state r,c,s] | battle-sim sample <folder>\n");
+    return 2;
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    std::vector<std::string> args(argv + 1, argv + argc);
+    if (args.size() == 2 && args[0] == "sample")
+        return WriteSample(args[1]);
+    std::string state;
+    std::vector<std::string> positional;
+    for (size_t i = 0; i < args.size(); ++i)
+    {
+        if (args[i] == "--state" && i + 1 < args.size())
+            state = args[++i];
+        else if (args[i].rfind("--", 0) == 0)
+            return Usage();
+        else
+            positional.push_back(args[i]);
+    }
+    if (positional.size() != 2 || (state.empty() && std::find(args.begin(), args.end(), "--state") != args.end()))
+        return Usage();
+    return PlayBattle(positional[0], positional[1], state);
+}
