@@ -255,6 +255,76 @@ void SceneActor::Release()
     model = nullptr;
 }
 
+void SceneActor::SetPartShown(int32_t type, bool shown)
+{
+    if (type == 1)
+        partFlag1 = shown;
+    else if (type == 2)
+        partFlag2 = shown;
+}
+
+void SceneActor::OnPartLoaded(const std::shared_ptr<ActorPart>& part)
+{
+    if (!part)
+        return;
+    if (!HasModel())
+    {
+        RecordCall("SceneUnitSpawner", "Release", part->GetOrder());
+        if (partChain)
+            partChain->Relink();
+        return;
+    }
+    SetPartShown(part->GetOrder(), true);
+    LinkParts();
+}
+
+void SceneActor::LinkParts()
+{
+    if (!partFlag1 || !partFlag2)
+        return;
+    for (size_t slot = 1; slot < looks.size(); ++slot)
+    {
+        const System::Ref<EffectDisplayInfo> wanted = BuildPartInfo(looks[slot]);
+        if (!wanted)
+            continue;
+        const std::shared_ptr<ActorPart> part = FindPart(kPartKind, static_cast<int32_t>(slot));
+        if (!part)
+        {
+            RemoveParts();
+            ReloadParts();
+            return;
+        }
+        part->SetOwnerModel(model);
+        const System::Ref<ActorModel> partModel = part->GetModel();
+        const System::Ref<EffectDisplayInfo> shown = IsDead(partModel.Get()) ? nullptr : partModel->displayInfo;
+        if (shown && shown->DisplayId == wanted->DisplayId)
+            continue;
+        RefreshPartsDisplay();
+        return;
+    }
+    if (partChain)
+        partChain->SetVisible(IsModelActive());
+    if (state == kStateReleased)
+        Release();
+    else
+        state = kStateReady;
+}
+
+void SceneActor::RemovePart(int32_t slot)
+{
+    const std::shared_ptr<ActorPart> part = FindPart(kPartKind, slot);
+    if (!part)
+        return;
+    partChain->Remove(part);
+    RecordCall("SceneUnitSpawner", "Untrack", slot);
+}
+
+void SceneActor::RemoveParts()
+{
+    RemovePart(1);
+    RemovePart(2);
+}
+
 void SceneActor::AddPart(const std::shared_ptr<ActorPart>& part)
 {
     if (partChain)

@@ -26,6 +26,7 @@ public:
 
     // Life-cycle states: created, appearance loading, parts loading, parts linked, released.
     static constexpr int32_t kStateCreated = 1;
+    static constexpr int32_t kStateReady = 4;
     static constexpr int32_t kStateReleased = 5;
     // The kind of the part units of the chain.
     static constexpr int32_t kPartKind = 3;
@@ -110,6 +111,17 @@ public:
     void RefreshPartDisplays();
     // Released for good: parts disposed, the model stopped and handed back to the scene's pool.
     void Release();
+
+    // A part unit has finished loading: handed back when the model is gone, else counted as shown
+    // (its order value is its slot) and the parts are linked.
+    void OnPartLoaded(const std::shared_ptr<ActorPart>& part);
+    // Once both parts are shown: every part looked for follows the model and shows its look, then
+    // the parts take the model's visibility and the actor is ready (or released, when it was meanwhile).
+    void LinkParts();
+    // The part of the slot out of the chain and no longer tracked by the spawner.
+    void RemovePart(int32_t slot);
+    void RemoveParts();
+    void SetPartShown(int32_t type, bool shown);
 
     void AddPart(const std::shared_ptr<ActorPart>& part);
     void RemovePartObject(const std::shared_ptr<ActorPart>& part);

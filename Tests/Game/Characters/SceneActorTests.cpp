@@ -1,5 +1,8 @@
 // The scene actor over a real actor model: the state rule, the neutral answers without a model,
 // the speed bonus, move orders near and far, parts display and release back to the pool.
+#include "Game/Data/ConfigTables.h"
+#include "Game/Data/Rows/EffectRows.h"
+#include "Game/Data/Rows/RoleRows.h"
 #include "Game/Foundation/ReplySink.h"
 #include "Game/Records/FeatureRecords.h"
 #include "Game/Scene/SceneActor.h"
@@ -195,5 +198,105 @@ TEST_F(SceneActorTest, ReleaseDisposesThePartsAndReturnsTheModel)
     EXPECT_EQ(actor->GetModel(), nullptr);
     EXPECT_EQ(ReplySink::LinesOf("SceneModelPool"), (std::vector<std::string>{"SceneModelPool.Return(\"Body\")"}));
     EXPECT_EQ(actor->GetState(), SceneActor::kStateReleased);
+}
+} // namespace
+
+namespace
+{
+// An actor whose body has one extra part in slot 1 (role 5, grade index 0) and none in slot 2.
+class SceneActorPartsTest : public SceneActorTest
+{
+protected:
+    void SetUp() override
+    {
+        SceneActorTest::SetUp();
+        // Role 5 shows display row 7.
+        Game::EffectDisplayRow displays[2]{};
+        displays[1].id = 7;
+        Game::ConfigTables::BuildEffectDisplayTable(System::Array<Game::EffectDisplayRow>::From({displays[0], displays[1]}));
+        Game::RoleRow role = Game::NewRecord<Game::RoleRow>();
+        role.id = 5;
+        role.appearanceIds = System::Array<uint16_t>::From({7});
+        Game::ConfigTables::FillRoleRows(System::Array<Game::RoleRow>::From({role}));
+        actor->SetLooks({0x00010003u, 0x00010005u, 0});
+        body = Attach();
+        actor->partChain = std::make_unique<Game::PartChain>(0.0f, body);
+        actor->SetPartShown(1, false); // slot 1 is loading
+    }
+    void TearDown() override
+    {
+        SceneActorTest::TearDown();
+        Game::ConfigTables::ResetTablesForTests();
+    }
+    std::shared_ptr<StubPart> LoadedPart(uint16_t displayId)
+    {
+        auto part = std::make_shared<StubPart>(1, NewModel("Part"));
+        part->model->displayInfo = Game::EffectDisplayInfo::FromValues(0, 0, 1);
+        part->model->displayInfo->DisplayId = displayId;
+        actor->AddPart(part);
+        return part;
+    }
+    Ref<ActorModel> body;
+};
+
+TEST_F(SceneActorPartsTest, ALoadedPartShowingItsLookMakesTheActorReady)
+{
+    actor->SetState(3);
+    const auto part = LoadedPart(7); // the look's display
+    body->get_gameObject()->SetActive(false);
+    actor->OnPartLoaded(part);
+    EXPECT_FALSE(actor->PartsIncomplete());
+    EXPECT_EQ(actor->GetState(), SceneActor::kStateReady);
+    EXPECT_FALSE(part->visible); // the body is not active
+    EXPECT_TRUE(ReplySink::LinesOf("SceneActor").empty());
+}
+
+TEST_F(SceneActorPartsTest, APartShowingAnotherLookIsRefreshedFirst)
+{
+    actor->SetState(3);
+    const auto part = LoadedPart(9);
+    actor->OnPartLoaded(part);
+    EXPECT_EQ(part->model->displayInfo->DisplayId, 7);
+    EXPECT_EQ(part->model->displayInfo->FloatParam, body->moveSpeed);
+    EXPECT_EQ(actor->GetState(), 3);
+    // The next link finds the look shown.
+    actor->LinkParts();
+    EXPECT_EQ(actor->GetState(), SceneActor::kStateReady);
+}
+
+TEST_F(SceneActorPartsTest, AMissingPartRestartsThePartLoading)
+{
+    actor->SetPartShown(1, true);
+    actor->LinkParts();
+    EXPECT_EQ(ReplySink::LinesOf("SceneActor"), (std::vector<std::string>{"SceneActor.ReloadParts()"}));
+    EXPECT_EQ(actor->GetState(), SceneActor::kStateCreated);
+}
+
+TEST_F(SceneActorPartsTest, AnActorReleasedWhileLoadingIsReleasedWhenItsPartsLink)
+{
+    const auto part = LoadedPart(7);
+    actor->state = SceneActor::kStateReleased; // released meanwhile, model still held
+    actor->OnPartLoaded(part);
+    EXPECT_EQ(actor->GetState(), SceneActor::kStateReleased);
+    EXPECT_EQ(actor->GetModel(), nullptr);
+    EXPECT_EQ(part->disposes, 1);
+}
+
+TEST_F(SceneActorPartsTest, APartArrivingAfterTheModelIsGoneIsHandedBack)
+{
+    const auto part = LoadedPart(0);
+    ZorvoEngine::ObjectAPI::DestroyImmediate(Ref<ZorvoEngine::Object>(body->get_gameObject().Get()));
+    actor->OnPartLoaded(part);
+    EXPECT_TRUE(actor->PartsIncomplete());
+    EXPECT_EQ(ReplySink::LinesOf("SceneUnitSpawner"), (std::vector<std::string>{"SceneUnitSpawner.Release(1)"}));
+}
+
+TEST_F(SceneActorPartsTest, RemovingASlotTakesItsPartOutOfTheChain)
+{
+    LoadedPart(0);
+    actor->RemovePart(2); // nothing there
+    actor->RemoveParts();
+    EXPECT_FALSE(actor->HasPartKind3());
+    EXPECT_EQ(ReplySink::LinesOf("SceneUnitSpawner"), (std::vector<std::string>{"SceneUnitSpawner.Untrack(1)"}));
 }
 } // namespace
