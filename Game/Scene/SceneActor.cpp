@@ -1,15 +1,348 @@
 #include "Game/Scene/SceneActor.h"
 
+#include "Game/Data/ConfigTables.h"
+#include "Game/Data/Rows/RoleRows.h"
 #include "Game/Foundation/ReplyArgs.h"
+#include "Game/Records/FeatureRecords.h"
+#include "Game/Scene/SceneActorManager.h"
+#include "Game/Scene/SceneModelPool.h"
+#include "Game/Text/GameText.h"
+#include "ScriptingAPI/Core/GameObject.h"
+#include "ScriptingAPI/Core/Transform.h"
+#include "Runtime/Utilities/Log.h"
+#include <string>
+
+#include <algorithm>
 
 namespace Game
 {
-GAME_DEFINE_SEAM(SceneActor)
+ZORVO_DEFINE_CLASS_IN(SceneActor, "Assembly-CSharp.dll", "", "SceneActor") {}
 
-void SceneActor::StopMove() { RecordCall("SceneActor", "StopMove"); }
+namespace
+{
+constexpr float kBaseMoveSpeed = 8.0f;
+constexpr float kNoModelRadius = 0.5f;
+
+uint16_t RoleOf(uint32_t look) { return static_cast<uint16_t>(look & 0xFFFF); }
+int32_t GradeIndexOf(uint32_t look) { return static_cast<int32_t>((look >> 16) & 0xFF) - 1; }
+uint8_t RankOf(uint32_t look) { return static_cast<uint8_t>(look >> 24); }
+} // namespace
+
+void SceneActor::Ctor(int32_t actorId, std::vector<uint32_t> actorLooks)
+{
+    id = actorId;
+    looks = std::move(actorLooks);
+    SetState(kStateCreated);
+}
+
+void SceneActor::SetState(int32_t value)
+{
+    if (state != kStateReleased)
+        state = value;
+}
+
+bool SceneActor::HasModel() const { return !IsDead(model.Get()); }
+bool SceneActor::HasAvatar() const { return HasModel() && !IsDead(model->avatar.Get()); }
+System::Ref<ActorAvatar> SceneActor::GetAvatar() const { return HasAvatar() ? model->avatar : nullptr; }
+bool SceneActor::IsAvatarLoaded() const { return HasAvatar() && model->avatar->IsLoaded(); }
+bool SceneActor::IsGoingToTarget() const { return HasModel() && model->arrivePending; }
+bool SceneActor::IsModelActive() const { return HasModel() && model->get_gameObject()->get_activeSelf(); }
+bool SceneActor::IsMoving() const { return HasModel() && model->IsMoving(); }
+
+SceneActor::Vector3 SceneActor::GetPosition() const
+{
+    return HasModel() ? model->CachedTransform()->get_position() : Vector3{0, 0, 0};
+}
+
+SceneActor::Vector3 SceneActor::GetLocalEuler() const
+{
+    return HasModel() ? model->CachedTransform()->get_localEulerAngles() : Vector3{0, 0, 0};
+}
+
+System::Ref<EffectDisplayInfo> SceneActor::GetDisplayInfo() const { return HasModel() ? model->displayInfo : nullptr; }
+System::Ref<ZorvoEngine::Transform> SceneActor::GetModelTransform() const { return HasModel() ? model->CachedTransform() : nullptr; }
+System::Ref<ZorvoEngine::GameObject> SceneActor::GetModelGameObject() const { return HasModel() ? model->get_gameObject() : nullptr; }
+float SceneActor::GetMoveSpeed() const { return HasModel() ? model->GetMoveSpeed() : kBaseMoveSpeed; }
+bool SceneActor::GetGravityOn() const { return HasModel() && model->useGravity; }
+System::Ref<ZorvoEngine::GameObject> SceneActor::GetExtraObject() const { return HasModel() ? model->attachmentA : nullptr; }
+bool SceneActor::HasPartKind3() const { return partChain && partChain->Find(kPartKind, -1) != nullptr; }
+
+float SceneActor::GetModelRadius() const
+{
+    if (!HasModel())
+        return kNoModelRadius;
+    return model->displayInfo ? modelRadius : 0.0f;
+}
+
+void SceneActor::SetGravityOn(bool on)
+{
+    if (HasModel())
+        model->useGravity = on;
+}
+
+void SceneActor::SetVisible(bool visible)
+{
+    if (!HasModel())
+        return;
+    model->SetVisible(visible);
+    if (partChain)
+        partChain->SetVisible(visible);
+}
+
+void SceneActor::SetPosition(float x, float y, float z)
+{
+    // No ground colliders are cast against yet: the ground point is the point itself.
+    if (HasModel())
+        model->CachedTransform()->set_position(Vector3{x, y, z});
+}
+
+void SceneActor::SetLocalEuler(float x, float y, float z)
+{
+    if (HasModel())
+        model->CachedTransform()->set_localEulerAngles(Vector3{x, y, z});
+}
+
+void SceneActor::SetHeading(int32_t degrees)
+{
+    if (HasModel())
+        model->SetHeading(degrees);
+}
+
+void SceneActor::StopMove()
+{
+    if (HasModel())
+        model->StopMove();
+}
+
+void SceneActor::ClearGoingToTarget()
+{
+    if (HasModel())
+        model->arrivePending = false;
+}
+
+void SceneActor::SetVelocity(float x, float y, float z)
+{
+    if (HasModel())
+        model->SetVelocity(x, y, z);
+}
+
+void SceneActor::WalkTo(uint16_t targetMap, std::function<void(bool)> callback, Vector3 position, float reach)
+{
+    if (HasModel())
+        model->WalkToTarget(targetMap, std::move(callback), position, reach);
+}
+
+void SceneActor::SetMarker(uint8_t kind)
+{
+    if (HasAvatar())
+        model->avatar->SetMarker(kind);
+}
+
+void SceneActor::PlayAction(int32_t kind)
+{
+    if (HasAvatar())
+        model->avatar->PlayAction(kind);
+}
+
+float SceneActor::SpeedForBonus(int32_t percent)
+{
+    return std::clamp((static_cast<float>(percent) / 100.0f + 1.0f) * kBaseMoveSpeed, 4.0f, 12.0f);
+}
+
+void SceneActor::SetMoveSpeedBonus(int32_t percent)
+{
+    if (!HasModel())
+        return;
+    const float speed = SpeedForBonus(percent);
+    if (speed == model->GetMoveSpeed())
+        return;
+    model->SetMoveSpeed(speed);
+#if !defined(NDEBUG)
+    LogString("Actor " + std::to_string(id) + " moves at " + std::to_string(speed));
+#endif
+}
+
+void SceneActor::GoTo(bool path, bool near, float x, float z)
+{
+    if (!HasModel())
+        return;
+    const Vector3 target{x, 0, z};
+    if (!model->get_gameObject()->get_activeInHierarchy())
+    {
+        model->CachedTransform()->set_position(target);
+        return;
+    }
+    if (path)
+    {
+        model->SlideTowards(target, 0.8f, 2.5f);
+        return;
+    }
+    if (near)
+    {
+        const Vector3 at = model->CachedTransform()->get_position();
+        const float dx = at.x - x;
+        const float dz = at.z - z;
+        if (dx * dx + dz * dz > 100.0f)
+        {
+            const bool follow = SceneActorManager::Instance()->GetPlayerActor() == this;
+            PlaceAndMove(-1, 0, follow, x, z);
+        }
+        else
+        {
+            model->MoveTo(false, true, target);
+        }
+        return;
+    }
+    model->MoveTo(true, false, target);
+}
+
+void SceneActor::PlaceAndMove(int32_t heading, int32_t kind, bool follow, float x, float z)
+{
+    if (!HasModel())
+        return;
+    model->Place(kind, heading, Vector3{x, 0, z});
+    if (follow)
+        RecordCall("SceneAreaLoader", "UpdateAround", x, z);
+}
+
+System::Ref<EffectDisplayInfo> SceneActor::BuildPartInfo(uint32_t look) const
+{
+    const uint16_t roleId = RoleOf(look);
+    if (roleId == 0)
+        return nullptr;
+    const RoleRow row = ConfigTables::GetRoleRow(roleId);
+    System::Ref<EffectDisplayInfo> info = EffectDisplayInfo::FromIdList(id, row, GradeIndexOf(look));
+    info->FloatParam = GetMoveSpeed();
+    info->Name = GameText::GetText(static_cast<int32_t>(row.nameTextId));
+    info->Mark = RankOf(look);
+    return info;
+}
+
+void SceneActor::RefreshPartsDisplay()
+{
+    if (!HasPartKind3())
+        return;
+    for (size_t slot = 1; slot <= 2 && slot < looks.size(); ++slot)
+    {
+        if (RoleOf(looks[slot]) == 0)
+            continue;
+        System::Ref<EffectDisplayInfo> info = BuildPartInfo(looks[slot]);
+        const std::shared_ptr<ActorPart> part = partChain->Find(kPartKind, static_cast<int32_t>(slot));
+        if (!part)
+            continue;
+        const System::Ref<ActorModel> partModel = part->GetModel();
+        if (!IsDead(partModel.Get()))
+            partModel->SetDisplayInfo(info);
+    }
+}
+
+void SceneActor::RefreshPartDisplays()
+{
+    if (partsWanted)
+        RefreshPartsDisplay();
+}
+
+void SceneActor::Release()
+{
+    state = kStateReleased;
+    if (partChain)
+        partChain->Clear();
+    if (!HasModel())
+        return;
+    model->StopMove();
+    model->arrivePending = false;
+    SceneModelPool::Instance()->Return(model);
+    model = nullptr;
+}
+
+void SceneActor::SetPartShown(int32_t type, bool shown)
+{
+    if (type == 1)
+        partFlag1 = shown;
+    else if (type == 2)
+        partFlag2 = shown;
+}
+
+void SceneActor::OnPartLoaded(const std::shared_ptr<ActorPart>& part)
+{
+    if (!part)
+        return;
+    if (!HasModel())
+    {
+        RecordCall("SceneUnitSpawner", "Release", part->GetOrder());
+        if (partChain)
+            partChain->Relink();
+        return;
+    }
+    SetPartShown(part->GetOrder(), true);
+    LinkParts();
+}
+
+void SceneActor::LinkParts()
+{
+    if (!partFlag1 || !partFlag2)
+        return;
+    for (size_t slot = 1; slot < looks.size(); ++slot)
+    {
+        const System::Ref<EffectDisplayInfo> wanted = BuildPartInfo(looks[slot]);
+        if (!wanted)
+            continue;
+        const std::shared_ptr<ActorPart> part = FindPart(kPartKind, static_cast<int32_t>(slot));
+        if (!part)
+        {
+            RemoveParts();
+            ReloadParts();
+            return;
+        }
+        part->SetOwnerModel(model);
+        const System::Ref<ActorModel> partModel = part->GetModel();
+        const System::Ref<EffectDisplayInfo> shown = IsDead(partModel.Get()) ? nullptr : partModel->displayInfo;
+        if (shown && shown->DisplayId == wanted->DisplayId)
+            continue;
+        RefreshPartsDisplay();
+        return;
+    }
+    if (partChain)
+        partChain->SetVisible(IsModelActive());
+    if (state == kStateReleased)
+        Release();
+    else
+        state = kStateReady;
+}
+
+void SceneActor::RemovePart(int32_t slot)
+{
+    const std::shared_ptr<ActorPart> part = FindPart(kPartKind, slot);
+    if (!part)
+        return;
+    partChain->Remove(part);
+    RecordCall("SceneUnitSpawner", "Untrack", slot);
+}
+
+void SceneActor::RemoveParts()
+{
+    RemovePart(1);
+    RemovePart(2);
+}
+
+void SceneActor::AddPart(const std::shared_ptr<ActorPart>& part)
+{
+    if (partChain)
+        partChain->Add(part);
+}
+
+void SceneActor::RemovePartObject(const std::shared_ptr<ActorPart>& part)
+{
+    if (partChain)
+        partChain->Remove(part);
+}
+
+std::shared_ptr<ActorPart> SceneActor::FindPart(int32_t kind, int32_t slot) const
+{
+    return partChain ? partChain->Find(kind, slot) : nullptr;
+}
+
 void SceneActor::SetTitle(const System::Ref<System::String>& title) { RecordCall("SceneActor", "SetTitle", title); }
-void SceneActor::RefreshPartDisplays() { RecordCall("SceneActor", "RefreshPartDisplays"); }
-void SceneActor::SetPartsWanted() { RecordCall("SceneActor", "SetPartsWanted"); }
 void SceneActor::ReloadParts() { RecordCall("SceneActor", "ReloadParts"); }
 void SceneActor::SetGroupPlate(uint8_t rank, const System::Ref<System::String>& groupName)
 {
@@ -21,5 +354,4 @@ void SceneActor::ShowBubble(const System::Ref<System::String>& text, int32_t kin
 {
     RecordCall("SceneActor", "ShowBubble", text, kind, duration);
 }
-void SceneActor::SetPosition(float px, float py, float pz) { RecordCall("SceneActor", "SetPosition", px, py, pz); }
 } // namespace Game

@@ -1,27 +1,135 @@
 #pragma once
-// An actor of the shared scene: the player's own character or another player's.
-// Declared for its callers; until its feature is built its operations record their calls
-// (Game/Foundation/ReplySink.h) and its queries answer from its fields or defaults.
+// One character of the shared scene as the rest of the game knows it: the player's own character
+// or another player's, under its id, with the look ids the server announced and, once delivered,
+// the model that moves it. Everything reaching the character goes through the actor: with no live
+// model every forwarding operation does nothing and answers its neutral value.
+// Not built yet: the bubble, title, group plate and layer kinds still record their calls
+// (Game/Foundation/ReplySink.h), as does the part loading, until the part spawner exists.
 
-#include "Game/Foundation/Singleton.h"
+#include "Game/Characters/ActorModel.h"
+#include "Game/Characters/PartChain.h"
+#include "Platform/Managed/Runtime.h"
 
 #include <cstdint>
 #include <map>
+#include <memory>
+#include <vector>
 
 namespace Game
 {
-class SceneActor final : public Singleton<SceneActor>
+class SceneActor final : public System::Object
 {
-    ZORVO_CLASS(SceneActor, Singleton<SceneActor>)
+    ZORVO_CLASS(SceneActor, System::Object)
 
-    bool hasModel = true;
-    // Its position on the ground (x, z) and its state entries by kind.
-    float x = 0;
-    float z = 0;
+public:
+    using Vector3 = ZorvoEngine::Vector3;
+
+    // Life-cycle states: created, appearance loading, parts loading, parts linked, released.
+    static constexpr int32_t kStateCreated = 1;
+    static constexpr int32_t kStateReady = 4;
+    static constexpr int32_t kStateReleased = 5;
+    // The kind of the part units of the chain.
+    static constexpr int32_t kPartKind = 3;
+
+    // System::New<SceneActor>(id, looks).
+    void Ctor(int32_t actorId, std::vector<uint32_t> actorLooks);
+
+    int32_t id = 0;
+    // Element 0 the body, 1 and 2 the extra parts: bits 0-15 a role id, 16-23 a grade index plus
+    // one, 24-31 a rank byte. Empty when the server sent none.
+    std::vector<uint32_t> looks;
+    System::Ref<ActorModel> model;
+    std::unique_ptr<PartChain> partChain;
+    bool partsWanted = true;
+    bool partFlag1 = true;
+    bool partFlag2 = true;
+    int32_t state = kStateCreated;
+
+    int32_t GetId() const { return id; }
+    const System::Ref<ActorModel>& GetModel() const { return model; }
+    const System::Ref<ActorModel>& GetModelComponent() const { return model; }
+    int32_t GetState() const { return state; }
+    // Ignored once released.
+    void SetState(int32_t value);
+    bool GetPartsWanted() const { return partsWanted; }
+    void SetPartsWanted(bool wanted = true) { partsWanted = wanted; }
+    void SetModelRaw(System::Ref<ActorModel> value) { model = std::move(value); }
+    void SetLooks(std::vector<uint32_t> value) { looks = std::move(value); }
+    bool PartsIncomplete() const { return !partFlag1 || !partFlag2; }
+
+    // Queries through the model.
+    bool HasModel() const;
+    bool HasAvatar() const;
+    System::Ref<ActorAvatar> GetAvatar() const;
+    bool IsAvatarLoaded() const;
+    bool IsGoingToTarget() const;
+    bool IsModelActive() const;
+    bool IsMoving() const;
+    // The model's world position; zero without a model.
+    Vector3 GetPosition() const;
+    float GetX() const { return GetPosition().x; }
+    float GetZ() const { return GetPosition().z; }
+    Vector3 GetLocalEuler() const;
+    System::Ref<EffectDisplayInfo> GetDisplayInfo() const;
+    System::Ref<ZorvoEngine::Transform> GetModelTransform() const;
+    System::Ref<ZorvoEngine::GameObject> GetModelGameObject() const;
+    // 8 without a model.
+    float GetMoveSpeed() const;
+    bool GetGravityOn() const;
+    System::Ref<ZorvoEngine::GameObject> GetExtraObject() const;
+    bool HasPartKind3() const;
+    // The radius of the model's display info; 0.5 without a model.
+    float GetModelRadius() const;
+    // The display info does not carry a radius yet: the model's radius until it does.
+    float modelRadius = 0;
+
+    // Commands through the model.
+    void SetGravityOn(bool on);
+    void SetVisible(bool visible);
+    // The model stands on the ground point under (x, y, z); without ground there, at the point.
+    void SetPosition(float x, float y, float z);
+    void SetLocalEuler(float x, float y, float z);
+    void SetHeading(int32_t degrees);
+    void StopMove();
+    void ClearGoingToTarget();
+    void SetVelocity(float x, float y, float z);
+    void WalkTo(uint16_t targetMap, std::function<void(bool)> callback, Vector3 position, float reach);
+    void SetMarker(uint8_t kind);
+    void PlayAction(int32_t kind);
+
+    // The move speed of a bonus in percent: (percent / 100 + 1) x 8 within 4..12.
+    static float SpeedForBonus(int32_t percent);
+    void SetMoveSpeedBonus(int32_t percent);
+    // A server move order or the player's tap.
+    void GoTo(bool path, bool near, float x, float z);
+    void PlaceAndMove(int32_t heading, int32_t kind, bool follow, float x, float z);
+    // The display info of an extra part's look; null when the look names no role.
+    System::Ref<EffectDisplayInfo> BuildPartInfo(uint32_t look) const;
+    // The live parts of the chain take the display info of their looks.
+    void RefreshPartsDisplay();
+    // As RefreshPartsDisplay while the parts are wanted.
+    void RefreshPartDisplays();
+    // Released for good: parts disposed, the model stopped and handed back to the scene's pool.
+    void Release();
+
+    // A part unit has finished loading: handed back when the model is gone, else counted as shown
+    // (its order value is its slot) and the parts are linked.
+    void OnPartLoaded(const std::shared_ptr<ActorPart>& part);
+    // Once both parts are shown: every part looked for follows the model and shows its look, then
+    // the parts take the model's visibility and the actor is ready (or released, when it was meanwhile).
+    void LinkParts();
+    // The part of the slot out of the chain and no longer tracked by the spawner.
+    void RemovePart(int32_t slot);
+    void RemoveParts();
+    void SetPartShown(int32_t type, bool shown);
+
+    void AddPart(const std::shared_ptr<ActorPart>& part);
+    void RemovePartObject(const std::shared_ptr<ActorPart>& part);
+    // Null when there is no chain.
+    std::shared_ptr<ActorPart> FindPart(int32_t kind, int32_t slot) const;
+
+    // State entries by kind (the scene's actor states).
     std::map<int32_t, int32_t> states;
-
-    float GetX() const { return x; }
-    float GetZ() const { return z; }
     // False when the actor has no state entry of the kind.
     bool GetStateValue(int32_t kind, int32_t& value) const
     {
@@ -32,23 +140,13 @@ class SceneActor final : public Singleton<SceneActor>
         return true;
     }
 
-    // Stops the movement through the actor's model.
-    void StopMove();
-    // The title text (padding stripped) of its name plate.
+    // Recording until their parts are built.
     void SetTitle(const System::Ref<System::String>& title);
-    void RefreshPartDisplays();
-    void SetPartsWanted();
     void ReloadParts();
-    // The group rank and name on the name plate.
     void SetGroupPlate(uint8_t rank, const System::Ref<System::String>& groupName);
-    // The model gets the layer settings of the object kind.
     void SetLayerKind(uint8_t objectKind);
     void SetFacing(float degrees);
-    void SetPosition(float x, float y, float z);
-    // The radius of its model (how near counts as near).
-    float modelRadius = 0;
-    float GetModelRadius() const { return modelRadius; }
-    // The head bubble shows the text (kind value, seconds).
     void ShowBubble(const System::Ref<System::String>& text, int32_t kind, float duration);
+
 };
 } // namespace Game

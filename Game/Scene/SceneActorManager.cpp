@@ -42,7 +42,8 @@ void SceneActorManager::MoveActorBy(uint32_t actorId, int32_t heading, int32_t k
 {
     RecordCall("SceneActorManager", "MoveActorBy", actorId, heading, kind, x, z);
 }
-SceneActor* SceneActorManager::GetPlayerActor() { return hasPlayerActor ? SceneActor::Instance() : nullptr; }
+void SceneActorManager::Init() { placeholder = System::New<SceneActor>(0, std::vector<uint32_t>{}); }
+SceneActor* SceneActorManager::GetPlayerActor() { return hasPlayerActor ? placeholder.Get() : nullptr; }
 SceneActor* SceneActorManager::GetActor(uint32_t) { return nullptr; }
 void SceneActorManager::SetOthersVisible(bool visible) { RecordCall("SceneActorManager", "SetOthersVisible", visible); }
 } // namespace Game

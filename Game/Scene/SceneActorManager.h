@@ -4,6 +4,7 @@
 // (Game/Foundation/ReplySink.h) and its queries answer from its fields or defaults.
 
 #include "Game/Foundation/Singleton.h"
+#include "Game/Scene/SceneActor.h"
 
 #include <cstdint>
 #include <vector>
@@ -12,13 +13,16 @@ namespace Game
 {
 struct SceneActorRecord;
 struct WalkTarget;
-class SceneActor;
 
 class SceneActorManager final : public Singleton<SceneActorManager>
 {
     ZORVO_CLASS(SceneActorManager, Singleton<SceneActorManager>)
 
+    // Until the registry is built the player's actor is the placeholder (id 0), shown while set.
     bool hasPlayerActor = false;
+    System::Ref<SceneActor> placeholder;
+
+    void Init() override;
 
     // The actor with the id (when registered) shows the value on its label.
     void SetActorValue(uint32_t actorId, uint16_t value);

@@ -1,10 +1,16 @@
 #include "Game/Scene/SceneModelPool.h"
 
+#include "Game/Characters/ActorModel.h"
 #include "Game/Foundation/ReplyArgs.h"
+#include "ScriptingAPI/Core/GameObject.h"
 
 namespace Game
 {
 GAME_DEFINE_SEAM(SceneModelPool)
 
 void SceneModelPool::ReleaseAll() { RecordCall("SceneModelPool", "ReleaseAll"); }
+void SceneModelPool::Return(const System::Ref<ActorModel>& model)
+{
+    RecordCall("SceneModelPool", "Return", IsDead(model.Get()) ? std::string() : model->get_gameObject()->get_name()->ToUtf8());
+}
 } // namespace Game

@@ -9,6 +9,8 @@
 
 namespace Game
 {
+class ActorModel;
+
 class SceneModelPool final : public Singleton<SceneModelPool>
 {
     ZORVO_CLASS(SceneModelPool, Singleton<SceneModelPool>)
@@ -16,5 +18,7 @@ class SceneModelPool final : public Singleton<SceneModelPool>
     // Every entry back to the pool (marked free, animator stopped, colour reset). Alias:
     // GameObjectPool.ReleaseAll.
     void ReleaseAll();
+    // A scene actor's model back to the pool.
+    void Return(const System::Ref<ActorModel>& model);
 };
 } // namespace Game

@@ -37,6 +37,7 @@
 #include "Tests/Support/GameUi/RecordingGameUi.h"
 #include "Tests/Support/UI/UITestSupport.h"
 #include "ScriptingAPI/Core/GameObject.h"
+#include "ScriptingAPI/Core/Transform.h"
 
 #include <gtest/gtest.h>
 
@@ -51,6 +52,34 @@ namespace
 {
 using namespace ScriptTest;
 using Lines = std::vector<std::string>;
+
+// A model given to the player's actor for one test, standing at (x, 0, z).
+class PlayerModel
+{
+public:
+    PlayerModel(SceneActor* actor, float x, float z) : m_Actor(actor)
+    {
+        UITest::StartEngine();
+        m_Object = System::New<ZorvoEngine::GameObject>(System::String::New("PlayerModel"));
+        System::Ref<ActorModel> model = m_Object->AddComponent<ActorModel>();
+        model->avatar = m_Object->AddComponent<ActorAvatar>();
+        model->CachedTransform()->set_position(ZorvoEngine::Vector3{x, 0, z});
+        m_Actor->SetModelRaw(model);
+    }
+    ~PlayerModel()
+    {
+        m_Actor->SetModelRaw(nullptr);
+        ZorvoEngine::ObjectAPI::Destroy(System::Ref<ZorvoEngine::Object>(m_Object.Get()));
+    }
+    PlayerModel(const PlayerModel&) = delete;
+    PlayerModel& operator=(const PlayerModel&) = delete;
+    float x() const { return m_Actor->GetX(); }
+    float z() const { return m_Actor->GetZ(); }
+
+private:
+    System::Ref<SceneActor> m_Actor;
+    System::Ref<ZorvoEngine::GameObject> m_Object;
+};
 
 class ManualClock final : public GameClock::Source
 {
@@ -944,9 +973,8 @@ TEST_F(PlayerConditionTest, PlayerValueList)
 TEST_F(PlayerConditionTest, PlaceAndWorld)
 {
     SceneActorManager::Instance()->hasPlayerActor = true;
-    SceneActor* actor = SceneActor::Instance();
-    actor->x = 5;
-    actor->z = -2;
+    SceneActor* actor = SceneActorManager::Instance()->GetPlayerActor();
+    const PlayerModel body(actor, 5, -2);
     SceneTriggerManager::Instance()->triggers = {{40, {true, 1}}, {41, {false, 0}}};
     HomeSceneManager::Instance()->slotEntries[2] = 7u << 16; // slot 3 holds 7
     Mod19Sub1Ctrl::Instance()->elapsedSeconds = 60;
@@ -1526,6 +1554,7 @@ TEST_F(StagedStepTest, PlayActionNowKeepsOnlyParametersInRange)
 TEST_F(StagedStepTest, CutsceneHidesTheSceneWhileItsWindowPlaysTheStagedActions)
 {
     SceneActorManager::Instance()->hasPlayerActor = true;
+    const PlayerModel body(SceneActorManager::Instance()->GetPlayerActor(), 0, 0);
     // Nothing staged: nothing happens and the script does not wait.
     Scripts()->StopTweens();
     EXPECT_EQ(Run(P(313, {{2, 1}, {3, 1000}, {4, 2000}, {5, 90500}, {6, 7}})), 1);
@@ -1545,7 +1574,9 @@ TEST_F(StagedStepTest, CutsceneHidesTheSceneWhileItsWindowPlaysTheStagedActions)
     EXPECT_EQ(Scripts()->PaddingBefore(), 1.0f);
     EXPECT_EQ(Scripts()->PaddingAfter(), 2.0f);
     EXPECT_EQ(Scripts()->TweenEndCallbacks(), 1);
-    EXPECT_EQ(ReplySink::LinesOf("SceneActor"), (Lines{"SceneActor.SetPosition(1, 0, 2)", "SceneActor.SetFacing(90)"}));
+    EXPECT_EQ(ReplySink::LinesOf("SceneActor"), (Lines{"SceneActor.SetFacing(90)"}));
+    EXPECT_EQ(body.x(), 1.0f);
+    EXPECT_EQ(body.z(), 2.0f);
     ASSERT_GE(ui.events.size(), 4u);
     const RecordingGameUi::WindowEvent& opened = ui.events.back();
     EXPECT_EQ(opened.kind, RecordingGameUi::WindowEvent::kOpen);
@@ -1597,11 +1628,8 @@ TEST_F(StagedStepTest, CutsceneHidesTheSceneWhileItsWindowPlaysTheStagedActions)
 
 TEST_F(StepTest, PlayerNearness)
 {
+    // The player's actor without a model: at the origin with radius 0.5.
     SceneActorManager::Instance()->hasPlayerActor = true;
-    SceneActor* actor = SceneActor::Instance();
-    actor->x = 0;
-    actor->z = 0;
-    actor->modelRadius = 0.5f;
     EXPECT_TRUE(Scripts()->IsPlayerNear(2.5f, 100, 0, 1.0f)); // at least 2.5
     EXPECT_FALSE(Scripts()->IsPlayerNear(2.6f, 0, 0, 1.0f));
     EXPECT_TRUE(Scripts()->IsPlayerNear(3.0f, 0, 4.0f, 4.5f)); // 5 = 0.5 + 4.5

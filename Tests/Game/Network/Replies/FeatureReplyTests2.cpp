@@ -332,10 +332,11 @@ TEST_F(FeatureReplyTest2, Module2SceneObjectsAndResults)
     BattleScene::Instance()->busy = true;
     Deliver(2, 21, ByteWriter().U8(2));
     EXPECT_FALSE(BattleScene::Instance()->GetBusyFlag());
-    // (2,21) result 1 needs the player's actor; (2,34) moves it and shows text 230765.
+    // (2,21) result 1 stops the player's actor (no model here: nothing to stop); (2,34) moves it
+    // and shows text 230765.
     SceneActorManager::Instance()->hasPlayerActor = true;
     Deliver(2, 21, ByteWriter().U8(1));
-    EXPECT_EQ(TakeCalls(), Lines{"SceneActor.StopMove()"});
+    EXPECT_EQ(TakeCalls(), Lines{});
     UseTexts({230765});
     Deliver(2, 34, ByteWriter().U32(0).U32(0));
     EXPECT_EQ(TakeCalls(), Lines{"SceneActorManager.MoveActorBy(0, -1, 0, 0, 0)"});
