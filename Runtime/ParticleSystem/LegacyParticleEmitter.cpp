@@ -256,7 +256,8 @@ void ParticleEmitter::EmitParticles(float dt)
     if (m_OneShot)
         reserve = LegacyClampedCount(std::min(maxEmission, limit) + 0.5f);
     else
-        reserve = LegacyClampedCount(std::min(maxEmission * m_Info.maxEnergy, limit) + 0.99999994f);
+        // A true ceiling: adding just under 1 in float rounds whole values above 16 up to the next one.
+        reserve = LegacyClampedCount(std::ceil(std::min(maxEmission * m_Info.maxEnergy, limit)));
     reserve = std::min(reserve, kMaxLegacyParticles);
     if (size_t(reserve) > m_Particles.capacity())
         m_Particles.reserve(size_t(reserve));
