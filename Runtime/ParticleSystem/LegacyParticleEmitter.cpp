@@ -5,6 +5,7 @@
 
 #include "Runtime/Core/CallbackArray.h"
 #include "Runtime/Mesh/Mesh.h"
+#include "Runtime/ParticleSystem/LegacyParticleRenderer.h"
 #include "Runtime/ObjectModel/ClassRegistry.h"
 #include "Runtime/ObjectModel/GameObject.h"
 #include "Runtime/ObjectModel/ObjectTransferImplementation.h"
@@ -247,6 +248,8 @@ void ParticleEmitter::UpdateEmitter(float dt)
         animator->UpdateAnimator(m_Particles, m_Info, dt);
     if (auto* collider = static_cast<WorldParticleCollider*>(go->GetComponentDerivedFrom(ClassID_WorldParticleCollider)))
         collider->UpdateParticleCollisions(m_Particles, m_Info, dt);
+    if (auto* renderer = static_cast<ParticleRenderer*>(go->GetComponentDerivedFrom(ClassID_ParticleRenderer)))
+        renderer->BoundsChanged();
 }
 
 void ParticleEmitter::EmitParticles(float dt)
@@ -596,6 +599,7 @@ void MeshParticleEmitter::SetupParticles(LegacyParticleArray& particles, const V
 void RegisterLegacyParticleClasses()
 {
     SetClassImplementation(ClassID_ParticleAnimator, &ParticleAnimator::ProduceInstance, int(sizeof(ParticleAnimator)));
+    RegisterLegacyParticleRendererClass();
     SetClassImplementation(ClassID_EllipsoidParticleEmitter, &EllipsoidParticleEmitter::ProduceInstance,
                            int(sizeof(EllipsoidParticleEmitter)));
     SetClassImplementation(ClassID_WorldParticleCollider, &WorldParticleCollider::ProduceInstance,

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "Runtime/Core/ModuleInterfaces.h"
@@ -14,6 +15,7 @@
 #include "Runtime/ObjectModel/GameObject.h"
 #include "Runtime/ObjectModel/GameObjectUtility.h"
 #include "Runtime/ObjectModel/GlobalManagers.h"
+#include "Runtime/ParticleSystem/LegacyParticleRenderer.h"
 #include "Runtime/ParticleSystem/LegacyParticles.h"
 #include "Runtime/ParticleSystem/ParticlesModule.h"
 #include "Runtime/Physics/IRaycast.h"
@@ -562,5 +564,188 @@ TEST_F(LegacyParticleTest, StoredFormsAndVersions)
     ReadTolerant(b, animator);
     EXPECT_EQ(b.damping, 1.0f);
     EXPECT_EQ(b.GetAutodestructState(), 1);
+}
+
+// ---- Renderer -----------------------------------------------------------------------------------
+
+LegacyParticle ParticleAt(const Vector3f& position, float size)
+{
+    LegacyParticle p = RestingParticle(3.0f);
+    p.position = position;
+    p.size = size;
+    return p;
+}
+
+LegacyQuadContext PlainContext()
+{
+    LegacyQuadContext c;
+    c.toView.SetIdentity();
+    return c;
+}
+
+TEST_F(LegacyParticleTest, RendererFrameTableAndTextureCoordinates)
+{
+    ParticleRenderer& r = Make<ParticleRenderer>(ClassID_ParticleRenderer);
+    r.UpdateUVFrames();
+    EXPECT_TRUE(r.GetUVFrames().empty());
+    r.GetSettings().xTile = 2;
+    r.GetSettings().yTile = 2;
+    r.UpdateUVFrames();
+    ASSERT_EQ(r.GetUVFrames().size(), 4u);
+    EXPECT_FLOAT_EQ(r.GetUVFrames()[0].u, 0.0f);
+    EXPECT_FLOAT_EQ(r.GetUVFrames()[0].v, 0.5f); // top-left quarter
+    EXPECT_FLOAT_EQ(r.GetUVFrames()[3].u, 0.5f);
+    EXPECT_FLOAT_EQ(r.GetUVFrames()[3].v, 0.0f);
+
+    const struct
+    {
+        float cycles, life;
+        int frame;
+    } cases[] = {{1, 1.0f, 0}, {1, 0.7f, 1}, {1, 0.4f, 2}, {1, 0.01f, 3}, {2, 0.9f, 0}, {2, 0.7f, 2}, {2, 0.4f, 0}};
+    for (const auto& k : cases)
+    {
+        LegacyRendererSettings settings = r.GetSettings();
+        settings.cycles = k.cycles;
+        LegacyParticle p = ParticleAt(Vector3f(0, 0, -5), 1.0f);
+        p.energy = 3.0f * k.life;
+        LegacyParticleVertex v[4];
+        WriteLegacyParticleQuads(PlainContext(), settings, r.GetUVFrames().data(), 4, &p, 1, v);
+        const LegacyUVFrame& f = r.GetUVFrames()[size_t(k.frame)];
+        EXPECT_FLOAT_EQ(v[3].u, f.u) << k.cycles << " " << k.life;
+        EXPECT_FLOAT_EQ(v[3].v, f.v) << k.cycles << " " << k.life;
+        EXPECT_FLOAT_EQ(v[1].u, f.u + 0.5f);
+        EXPECT_FLOAT_EQ(v[1].v, f.v + 0.5f);
+    }
+    // Without frames: the whole texture.
+    LegacyParticle p = ParticleAt(Vector3f(0, 0, -5), 1.0f);
+    LegacyParticleVertex v[4];
+    WriteLegacyParticleQuads(PlainContext(), LegacyRendererSettings(), nullptr, 0, &p, 1, v);
+    EXPECT_EQ(v[0].u, 0.0f);
+    EXPECT_EQ(v[0].v, 1.0f);
+    EXPECT_EQ(v[2].u, 1.0f);
+    EXPECT_EQ(v[2].v, 0.0f);
+}
+
+TEST_F(LegacyParticleTest, RendererQuadShapesAndSizeLimit)
+{
+    LegacyRendererSettings settings;
+    LegacyParticleVertex v[8];
+
+    // Billboard: a square of the particle's size around it, normal towards the viewer.
+    LegacyParticle p = ParticleAt(Vector3f(1, 2, -5), 2.0f);
+    p.color = ColorRGBA32(10, 20, 30, 40);
+    WriteLegacyParticleQuads(PlainContext(), settings, nullptr, 0, &p, 1, v);
+    EXPECT_EQ(v[0].position, Vector3f(0, 3, -5));
+    EXPECT_EQ(v[1].position, Vector3f(2, 3, -5));
+    EXPECT_EQ(v[2].position, Vector3f(2, 1, -5));
+    EXPECT_EQ(v[3].position, Vector3f(0, 1, -5));
+    EXPECT_EQ(v[2].normal, Vector3f(0, 0, 1));
+    EXPECT_EQ(v[2].color, p.color);
+
+    // Perspective limit: at depth 10 with near 1 and a limit width of 0.1, at most 1 unit wide.
+    LegacyQuadContext limited = PlainContext();
+    limited.limitSizes = true;
+    limited.viewWidth = 0.1f;
+    limited.nearClip = 1.0f;
+    LegacyParticle big = ParticleAt(Vector3f(0, 0, -10), 5.0f);
+    WriteLegacyParticleQuads(limited, settings, nullptr, 0, &big, 1, v);
+    EXPECT_NEAR(v[1].position.x - v[0].position.x, 1.0f, 1e-5f);
+
+    // Turned billboards: once a particle is turned, later ones use the turned corners too.
+    LegacyParticle pair[2] = {ParticleAt(Vector3f(0, 0, -5), 2.0f), ParticleAt(Vector3f(0, 0, -5), 2.0f)};
+    pair[0].rotation = 1.5707964f;
+    WriteLegacyParticleQuads(PlainContext(), settings, nullptr, 0, pair, 2, v);
+    EXPECT_NEAR(v[0].position.x, 1.0f, 1e-5f); // (-1, 1) turned a quarter: (1, 1)
+    EXPECT_NEAR(v[0].position.y, 1.0f, 1e-5f);
+    EXPECT_NEAR(v[4].position.x, -1.0f, 1e-5f);
+
+    // Stretched at rest: the direction falls back to x and the quad is a vertical segment.
+    settings.mode = kLegacyStretched;
+    LegacyParticle rest = ParticleAt(Vector3f(0, 0, -5), 2.0f);
+    WriteLegacyParticleQuads(PlainContext(), settings, nullptr, 0, &rest, 1, v);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(v[i].position.x, 0.0f);
+    EXPECT_EQ(v[0].position.y, 1.0f);
+    EXPECT_EQ(v[3].position.y, -1.0f);
+
+    // Stretched along its velocity: from the particle to 2 sizes ahead (length scale 2).
+    LegacyParticle moving = ParticleAt(Vector3f(0, 0, -5), 1.0f);
+    moving.velocity = Vector3f(3, 0, 0);
+    WriteLegacyParticleQuads(PlainContext(), settings, nullptr, 0, &moving, 1, v);
+    EXPECT_NEAR(v[1].position.x - v[0].position.x, 2.0f, 1e-5f);
+    EXPECT_NEAR(v[0].position.y - v[3].position.y, 1.0f, 1e-5f);
+
+    // Horizontal: a square in the x-z plane.
+    settings.mode = kLegacyHorizontal;
+    LegacyParticle flat = ParticleAt(Vector3f(0, 0, -5), 2.0f);
+    WriteLegacyParticleQuads(PlainContext(), settings, nullptr, 0, &flat, 1, v);
+    EXPECT_EQ(v[0].position, Vector3f(-1, 0, -4));
+    EXPECT_EQ(v[2].position, Vector3f(1, 0, -6));
+}
+
+TEST_F(LegacyParticleTest, RendererSortsBackToFrontInPlace)
+{
+    Matrix4x4f view;
+    view.SetIdentity();
+    LegacyParticle sorted[3] = {ParticleAt(Vector3f(0, 0, -9), 1), ParticleAt(Vector3f(1, 0, -5), 1),
+                                ParticleAt(Vector3f(2, 0, -1), 1)};
+    SortLegacyParticlesBackToFront(view, sorted, 3);
+    EXPECT_EQ(sorted[0].position.x, 0.0f);
+    EXPECT_EQ(sorted[1].position.x, 1.0f);
+    EXPECT_EQ(sorted[2].position.x, 2.0f);
+    LegacyParticle mixed[4] = {ParticleAt(Vector3f(0, 0, -1), 1), ParticleAt(Vector3f(1, 0, -9), 1),
+                               ParticleAt(Vector3f(2, 0, -5), 1), ParticleAt(Vector3f(3, 0, -5), 1)};
+    SortLegacyParticlesBackToFront(view, mixed, 4);
+    const float order[4] = {1, 2, 3, 0}; // farthest first; equal depths keep their order
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(mixed[i].position.x, order[i]) << i;
+}
+
+TEST_F(LegacyParticleTest, RendererBoundsAndStoredForm)
+{
+    EllipsoidParticleEmitter& e = MakeEllipsoid();
+    ParticleAnimator& a = Add<ParticleAnimator>(e, ClassID_ParticleAnimator);
+    (void)a;
+    ParticleRenderer& r = Add<ParticleRenderer>(e, ClassID_ParticleRenderer);
+    ASSERT_NE(&r, nullptr);
+    TransformOf(e).SetPosition(Vector3f(10, 0, 0));
+    e.m_Ellipsoid = Vector3f(0, 0, 0);
+    e.maxSize = e.minSize = 1.0f;
+    e.UpdateEmitter(0.02f);
+    r.UpdateRenderer();
+    EXPECT_TRUE(r.GetVisible());
+    r.UpdateTransformInfo();
+    const TransformInfo& info = r.GetTransformInfo();
+    EXPECT_NEAR(info.worldAABB.m_Center.x, 10.0f, 1e-4f);
+    EXPECT_NEAR(info.worldAABB.m_Extent.x, 0.70710677f, 1e-4f);
+    EXPECT_NEAR(info.localAABB.m_Center.x, 0.0f, 1e-4f);
+
+    Stored s = Store(r);
+    EXPECT_EQ(s.tree.Nodes()[0].m_Version, 2);
+    const TypeTreeIterator uvNode = FindTypeTreeChildByPath(s.tree.Root(), "UV Animation");
+    ASSERT_TRUE(uvNode);
+    EXPECT_STREQ(uvNode.Type(), "UVAnimation");
+    ASSERT_TRUE(uvNode.FirstChild());
+    EXPECT_STREQ(uvNode.FirstChild().Name(), "x Tile");
+
+    // The first version kept only a frame count, read as the number of columns.
+    Stored old = Store(r);
+    old.tree.Nodes()[0].m_Version = 1;
+    dynamic_array<TypeTreeNode>& nodes = old.tree.Nodes();
+    ASSERT_GE(nodes.size(), 4u);
+    TypeTreeNode& uv = nodes[nodes.size() - 4];
+    ASSERT_STREQ(old.tree.GetString(uv.m_NameStrOffset), "UV Animation");
+    uv.m_NameStrOffset = old.tree.StoreString("m_AnimatedTextureCount");
+    uv.m_TypeStrOffset = old.tree.StoreString("int");
+    uv.m_ByteSize = 4;
+    nodes.resize_uninitialized(nodes.size() - 3);
+    old.tree.ByteOffsets().resize_uninitialized(std::min(old.tree.ByteOffsets().size(), nodes.size()));
+    const int32_t four = 4;
+    old.bytes.resize_uninitialized(old.bytes.size() - 8);
+    std::memcpy(old.bytes.data() + old.bytes.size() - 4, &four, 4);
+    ParticleRenderer& read = Make<ParticleRenderer>(ClassID_ParticleRenderer);
+    ReadTolerant(read, old);
+    EXPECT_EQ(read.GetSettings().xTile, 4);
+    EXPECT_EQ(read.GetSettings().yTile, 1);
 }
 } // namespace
