@@ -10,6 +10,7 @@
 #include "Runtime/ObjectModel/GameObject.h"
 #include "Runtime/ObjectModel/ObjectTransferImplementation.h"
 #include "Runtime/Player/PlayerLoop.h"
+#include "Runtime/Renderers/MeshRenderer.h"
 #include "Runtime/Player/TimeManager.h"
 #include "Runtime/Serialization/PPtrTransfer.h"
 #include "Runtime/Math/Quaternion.h"
@@ -609,8 +610,25 @@ void RegisterLegacyParticleClasses()
     SetClassImplementation(ClassID_ParticleEmitter, &ParticleEmitter::ProduceInstance, int(sizeof(ParticleEmitter)));
 }
 
+namespace
+{
+int LegacyEmitterMeshID(Zorvo::Component& emitter)
+{
+    return static_cast<MeshParticleEmitter&>(emitter).m_Mesh.GetInstanceID();
+}
+
+void LegacyEmitterSetMeshID(Zorvo::Component& emitter, int instanceID)
+{
+    static_cast<MeshParticleEmitter&>(emitter).m_Mesh = PPtr<Mesh>(instanceID);
+}
+} // namespace
+
 void LegacyParticlesModuleStartup()
 {
+    MeshEmitterMeshAccess access;
+    access.getMeshID = &LegacyEmitterMeshID;
+    access.setMeshID = &LegacyEmitterSetMeshID;
+    SetMeshEmitterMeshAccess(access);
     ReseedLegacyParticleRandoms();
     GetPlayerLoopCallbacks().particleModulesUpdate = &ParticleEmitter::UpdateAllEmitters;
     GetGlobalCallbacks()[kCallbackSceneLoaded].Register(&ParticleEmitter::UpdateAllEmitters);
@@ -619,6 +637,7 @@ void LegacyParticlesModuleStartup()
 
 void LegacyParticlesModuleShutdown()
 {
+    SetMeshEmitterMeshAccess(MeshEmitterMeshAccess());
     PlayerLoopCallbacks& hooks = GetPlayerLoopCallbacks();
     if (hooks.particleModulesUpdate == &ParticleEmitter::UpdateAllEmitters)
         hooks.particleModulesUpdate = nullptr;

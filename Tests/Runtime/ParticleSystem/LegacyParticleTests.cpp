@@ -20,6 +20,7 @@
 #include "Runtime/ParticleSystem/ParticlesModule.h"
 #include "Runtime/Physics/IRaycast.h"
 #include "Runtime/Player/PlayerLoop.h"
+#include "Runtime/Renderers/MeshRenderer.h"
 #include "Runtime/Player/TimeManager.h"
 #include "Runtime/Serialization/StreamedBinaryTransfer.h"
 #include "Runtime/Serialization/TolerantReadTransfer.h"
@@ -747,5 +748,20 @@ TEST_F(LegacyParticleTest, RendererBoundsAndStoredForm)
     ReadTolerant(read, old);
     EXPECT_EQ(read.GetSettings().xTile, 4);
     EXPECT_EQ(read.GetSettings().yTile, 1);
+}
+
+TEST_F(LegacyParticleTest, MeshFilterHandsItsMeshToTheMeshEmitter)
+{
+    Mesh& first = NewMesh();
+    Mesh& second = NewMesh();
+    MeshFilter& filter = Make<MeshFilter>(ClassID_MeshFilter);
+    filter.SetSharedMeshID(first.GetInstanceID());
+    // Added later: the filter hands its mesh over when the emitter joins the game object.
+    MeshParticleEmitter& emitter = Add<MeshParticleEmitter>(filter, ClassID_MeshParticleEmitter);
+    EXPECT_EQ(emitter.m_Mesh.GetInstanceID(), first.GetInstanceID());
+    filter.SetSharedMeshID(second.GetInstanceID());
+    EXPECT_EQ(emitter.m_Mesh.GetInstanceID(), second.GetInstanceID());
+    filter.SetSharedMeshID(0);
+    EXPECT_EQ(emitter.m_Mesh.GetInstanceID(), 0);
 }
 } // namespace
