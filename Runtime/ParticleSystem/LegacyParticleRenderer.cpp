@@ -408,7 +408,9 @@ bool ParticleRenderer::BuildContext(ParticleEmitter& emitter, LegacyQuadContext&
     c.cameraVelocity = cameraVelocity;
     if (m_Settings.mode == kLegacyVertical)
     {
-        Vector3f f = camera != nullptr ? camera->GetCameraToWorldMatrix().MultiplyVector3(Vector3f(0, 0, -1)) : Vector3f(0, 0, 1);
+        Transform* cameraTransform = camera != nullptr ? LegacyRendererTransformOf(*camera) : nullptr;
+        Vector3f f = cameraTransform != nullptr ? RotateVectorByQuat(cameraTransform->GetRotation(), Vector3f(0, 0, 1))
+                                                : Vector3f(0, 0, 1);
         f.y = 0.0f;
         const Vector3f right(f.z, 0.0f, -f.x);
         const float len = Magnitude(right);
