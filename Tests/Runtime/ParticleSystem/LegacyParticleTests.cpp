@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "Runtime/Core/CallbackArray.h"
 #include "Runtime/Core/ModuleInterfaces.h"
 #include "Runtime/Math/Plane.h"
 #include "Runtime/Mesh/Mesh.h"
@@ -763,5 +764,27 @@ TEST_F(LegacyParticleTest, MeshFilterHandsItsMeshToTheMeshEmitter)
     EXPECT_EQ(emitter.m_Mesh.GetInstanceID(), second.GetInstanceID());
     filter.SetSharedMeshID(0);
     EXPECT_EQ(emitter.m_Mesh.GetInstanceID(), 0);
+}
+
+TEST_F(LegacyParticleTest, SceneLoadReseedsAndRunsTheEmitterPass)
+{
+    EllipsoidParticleEmitter& e = MakeEllipsoid();
+    for (Xorshift128* r : {&LegacyEmitterRandom(), &LegacyEllipsoidRandom(), &LegacyMeshRandom(), &LegacyAnimatorRandom()})
+        r->Next();
+    GetGlobalCallbacks()[kCallbackAfterSceneLoadCleanup].Invoke();
+    const uint32_t seeds[4] = {5, 3, 4, 2};
+    const Xorshift128* generators[4] = {&LegacyEmitterRandom(), &LegacyEllipsoidRandom(), &LegacyMeshRandom(),
+                                        &LegacyAnimatorRandom()};
+    for (int i = 0; i < 4; ++i)
+    {
+        const Xorshift128 fresh(seeds[i]);
+        EXPECT_EQ(generators[i]->w, fresh.w) << i;
+        EXPECT_EQ(generators[i]->x, fresh.x) << i;
+    }
+    // The scene-loaded step runs the emitters once with the frame's delta time.
+    gClock += 0.02;
+    m_Time->Update();
+    GetGlobalCallbacks()[kCallbackSceneLoaded].Invoke();
+    EXPECT_EQ(e.GetParticles().size(), 1u);
 }
 } // namespace
