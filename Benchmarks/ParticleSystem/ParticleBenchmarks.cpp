@@ -2,7 +2,8 @@
 // run: a step of 10,000 particles (default modules; with curves; with the curve fallback) against a
 // structure-of-arrays loop, 64 systems on the job workers against one thread, billboard quads for a
 // full chunk against a memcpy of the chunk's bytes, and the distance sort against std::sort of
-// (key, index) pairs.
+// (key, index) pairs; a legacy emitter's frame with about 12,000 live particles (emission, animator)
+// and the legacy billboard writer for 16,250 particles.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -16,6 +17,8 @@
 #include "Runtime/ObjectModel/GameObjectUtility.h"
 #include "Runtime/ObjectModel/GlobalManagers.h"
 #include "Runtime/ObjectModel/TagManager.h"
+#include "Runtime/ParticleSystem/LegacyParticleRenderer.h"
+#include "Runtime/ParticleSystem/LegacyParticles.h"
 #include "Runtime/ParticleSystem/ParticleSystem.h"
 #include "Runtime/ParticleSystem/ParticleSystemRenderer.h"
 #include "Runtime/ParticleSystem/ParticlesModule.h"
@@ -283,6 +286,58 @@ void BM_StdSortOfKeyIndexPairs10000(benchmark::State& state)
     }
 }
 BENCHMARK(BM_StdSortOfKeyIndexPairs10000);
+// A legacy emitter with an animator in its steady state: 20,000 particles a second living 0.5 to 1 s
+// (each frame replaces the particles that died).
+void BM_LegacyEmitterFrameFull(benchmark::State& state)
+{
+    StartOnce();
+    Zorvo::GameObject* go = CreateGameObjectWithComponents("Legacy", "Transform", nullptr);
+    AddComponent(*go, ClassID_EllipsoidParticleEmitter);
+    AddComponent(*go, ClassID_ParticleAnimator);
+    auto& e = *static_cast<ParticleEmitter*>(go->GetComponentDerivedFrom(ClassID_ParticleEmitter));
+    auto& a = *static_cast<ParticleAnimator*>(go->GetComponentDerivedFrom(ClassID_ParticleAnimator));
+    e.minEmission = e.maxEmission = 20000.0f;
+    e.minEnergy = 0.5f;
+    e.maxEnergy = 1.0f;
+    e.rndVelocity = Vector3f(1, 1, 1);
+    a.force = Vector3f(0, -9.81f, 0);
+    a.rndForce = Vector3f(0.5f, 0.5f, 0.5f);
+    a.damping = 0.9f;
+    for (int i = 0; i < 10; ++i)
+        e.UpdateEmitter(0.03f);
+    for (auto _ : state)
+    {
+        e.UpdateEmitter(0.03f);
+        benchmark::DoNotOptimize(e.GetParticles().data());
+    }
+    state.counters["particles"] = double(e.GetParticles().size());
+    DestroyGameObjectHierarchy(*go);
+}
+BENCHMARK(BM_LegacyEmitterFrameFull);
+
+void BM_LegacyBillboardQuads16250(benchmark::State& state)
+{
+    std::vector<LegacyParticle> particles(kMaxLegacyParticles);
+    for (size_t i = 0; i < particles.size(); ++i)
+    {
+        particles[i] = LegacyParticle{};
+        particles[i].position = Vector3f(float(i % 100), float(i / 100), -10.0f);
+        particles[i].size = 0.5f;
+        particles[i].energy = particles[i].startEnergy = 1.0f;
+    }
+    std::vector<LegacyParticleVertex> vertices(particles.size() * 4);
+    LegacyQuadContext context;
+    context.toView.SetIdentity();
+    context.limitSizes = true;
+    context.viewWidth = 0.1f;
+    LegacyRendererSettings settings;
+    for (auto _ : state)
+    {
+        WriteLegacyParticleQuads(context, settings, nullptr, 0, particles.data(), particles.size(), vertices.data());
+        benchmark::DoNotOptimize(vertices.data());
+    }
+}
+BENCHMARK(BM_LegacyBillboardQuads16250);
 } // namespace
 
 BENCHMARK_MAIN();

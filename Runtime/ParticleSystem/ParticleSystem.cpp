@@ -6,6 +6,7 @@
 #include <string>
 
 #include "Runtime/ObjectModel/ClassRegistry.h"
+#include "Runtime/ParticleSystem/LegacyParticles.h"
 #include "Runtime/ObjectModel/GameObject.h"
 #include "Runtime/ObjectModel/GameObjectUtility.h"
 #include "Runtime/ObjectModel/GlobalManagers.h"
@@ -521,4 +522,5 @@ void RegisterParticleSystemClasses()
     SetClassImplementation(ClassID_ParticleSystem, &ParticleSystem::ProduceInstance, int(sizeof(ParticleSystem)),
                            &ParticleSystem::InitializeClass, nullptr, &ParticleSystem::CleanupClass);
     RegisterParticleSystemRendererClass();
+    RegisterLegacyParticleClasses();
 }

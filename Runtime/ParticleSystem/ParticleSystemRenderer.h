@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "Runtime/Math/AABB.h"
+#include "Runtime/Math/Color.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Memory/DynamicArray.h"
 #include "Runtime/Mesh/Mesh.h"

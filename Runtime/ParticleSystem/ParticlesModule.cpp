@@ -3,6 +3,7 @@
 #include "Runtime/Core/CallbackArray.h"
 #include "Runtime/Core/IParticleSystem.h"
 #include "Runtime/Core/ModuleInterfaces.h"
+#include "Runtime/ParticleSystem/LegacyParticles.h"
 #include "Runtime/ParticleSystem/ParticleSystem.h"
 #include "Runtime/Player/ModuleRegistration.h"
 #include "Runtime/Player/PlayerLoop.h"
@@ -41,6 +42,7 @@ void ParticlesModuleStartup()
     hooks.particlesUpdate = &ParticleSystem::BeginUpdateAll;
     hooks.particlesEndUpdate = &ParticleSystem::EndUpdateAll;
     GetGlobalCallbacks()[kCallbackSceneLoaded].Register(&SceneLoadedUpdate);
+    LegacyParticlesModuleStartup();
 }
 
 void ParticlesModuleShutdown()
@@ -54,6 +56,7 @@ void ParticlesModuleShutdown()
     if (hooks.particlesEndUpdate == &ParticleSystem::EndUpdateAll)
         hooks.particlesEndUpdate = nullptr;
     GetGlobalCallbacks()[kCallbackSceneLoaded].Unregister(&SceneLoadedUpdate);
+    LegacyParticlesModuleShutdown();
 }
 
 void RegisterParticlesModule()

@@ -34,6 +34,15 @@ void HandleMeshDeleted(Zorvo::Component& receiver, int, MessageData&)
     static_cast<MeshRenderer&>(receiver).OnMeshDeleted();
 }
 
+MeshEmitterMeshAccess gMeshEmitterAccess;
+
+Zorvo::Component* FindMeshEmitter(Zorvo::GameObject& go)
+{
+    if (gMeshEmitterAccess.getMeshID == nullptr || gMeshEmitterAccess.setMeshID == nullptr)
+        return nullptr;
+    return go.GetComponentDerivedFrom(ClassID_MeshParticleEmitter);
+}
+
 MeshRenderer* FindExactMeshRenderer(Zorvo::GameObject& go)
 {
     return static_cast<MeshRenderer*>(go.GetComponentExactClassID(ClassID_MeshRenderer));
@@ -41,6 +50,11 @@ MeshRenderer* FindExactMeshRenderer(Zorvo::GameObject& go)
 } // namespace
 
 // ---- Mesh filter --------------------------------------------------------------------------------
+
+void SetMeshEmitterMeshAccess(const MeshEmitterMeshAccess& access)
+{
+    gMeshEmitterAccess = access;
+}
 
 IMPLEMENT_OBJECT_CLASS(MeshFilter)
 
@@ -63,6 +77,8 @@ void MeshFilter::SetSharedMeshID(int instanceID)
         return;
     if (MeshRenderer* renderer = FindExactMeshRenderer(GetGameObject()))
         renderer->SetSharedMeshID(instanceID);
+    if (Zorvo::Component* emitter = FindMeshEmitter(GetGameObject()))
+        gMeshEmitterAccess.setMeshID(*emitter, instanceID);
 }
 
 void MeshFilter::AssignMeshToRenderer()
@@ -72,6 +88,9 @@ void MeshFilter::AssignMeshToRenderer()
     MeshRenderer* renderer = FindExactMeshRenderer(GetGameObject());
     if (renderer != nullptr && renderer->GetSharedMeshID() != m_Mesh.GetInstanceID())
         renderer->SetSharedMeshID(m_Mesh.GetInstanceID());
+    Zorvo::Component* emitter = FindMeshEmitter(GetGameObject());
+    if (emitter != nullptr && gMeshEmitterAccess.getMeshID(*emitter) != m_Mesh.GetInstanceID())
+        gMeshEmitterAccess.setMeshID(*emitter, m_Mesh.GetInstanceID());
 }
 
 Mesh* MeshFilter::GetInstantiatedMesh()

@@ -6,6 +6,15 @@
 #include "Runtime/Mesh/Mesh.h"
 #include "Runtime/Renderers/Renderer.h"
 
+// The mesh reference of the legacy mesh particle emitter (a class of the particle module, which builds
+// on this one): the particle module installs its reader and writer; without them filters skip emitters.
+struct MeshEmitterMeshAccess
+{
+    int (*getMeshID)(Zorvo::Component& emitter) = nullptr;
+    void (*setMeshID)(Zorvo::Component& emitter, int instanceID) = nullptr;
+};
+void SetMeshEmitterMeshAccess(const MeshEmitterMeshAccess& access);
+
 class MeshFilter : public Zorvo::Component
 {
     DECLARE_OBJECT_CLASS(MeshFilter, Zorvo::Component, ClassID_MeshFilter)

@@ -11,6 +11,7 @@
 #include "Runtime/ObjectModel/GameObject.h"
 #include "Runtime/ObjectModel/GameObjectUtility.h"
 #include "Runtime/ObjectModel/TagManager.h"
+#include "Runtime/ParticleSystem/LegacyParticleRenderer.h"
 #include "Runtime/ParticleSystem/ParticleSystem.h"
 #include "Runtime/ParticleSystem/ParticleSystemRenderer.h"
 #include "Runtime/Player/PlayerClasses.h"
@@ -173,5 +174,41 @@ TEST_F(ParticleGLESTest, MeshParticlesDrawTheirMeshScaledAndTinted)
     EXPECT_EQ(r.GetCachedMesh(0), nullptr);
     m_Device->Clear(1, ColorRGBAf(0, 0, 0, 1), 1.0f, 0);
     r.Render(0, Channels());
+    EXPECT_EQ(Pixel(kWidth / 4, kHeight / 2), 0xFF000000u);
+}
+
+TEST_F(ParticleGLESTest, LegacyRendererDrawsTheEmittersParticles)
+{
+    Zorvo::GameObject* go = CreateGameObjectWithComponents("Legacy", "Transform", nullptr);
+    m_Objects.push_back(go);
+    AddComponent(*go, ClassID_EllipsoidParticleEmitter);
+    AddComponent(*go, ClassID_ParticleRenderer);
+    auto& emitter = *static_cast<ParticleEmitter*>(go->GetComponentDerivedFrom(ClassID_ParticleEmitter));
+    auto& renderer = *static_cast<ParticleRenderer*>(go->GetComponentDerivedFrom(ClassID_ParticleRenderer));
+    LegacyParticle p{};
+    p.position = Vector3f(-0.5f, 0, 0.5f);
+    p.size = 0.5f;
+    p.energy = p.startEnergy = 1.0f;
+    p.color = ColorRGBA32(255, 0, 0, 255);
+    emitter.GetParticles().push_back(p);
+    p.position = Vector3f(0.5f, 0, 0.5f);
+    p.color = ColorRGBA32(0, 0, 255, 255);
+    p.rotation = 0.78539819f; // a diamond
+    emitter.GetParticles().push_back(p);
+    renderer.Render(0, Channels());
+    // A square from clip x -0.75 to -0.25 in red; a blue diamond around x = 0.5.
+    EXPECT_EQ(Pixel(kWidth / 4, kHeight / 2), 0xFF0000FFu);
+    EXPECT_EQ(Pixel(kWidth / 8 + 2, kHeight / 2 + kHeight / 8 - 2), 0xFF0000FFu) << "square corner";
+    EXPECT_EQ(Pixel(kWidth / 2, kHeight / 2), 0xFF000000u) << "between the particles";
+    EXPECT_EQ(Pixel(3 * kWidth / 4, kHeight / 2), 0xFFFF0000u);
+    EXPECT_EQ(Pixel(3 * kWidth / 4 + 9, kHeight / 2), 0xFFFF0000u) << "diamond tip beyond the square's side";
+    EXPECT_EQ(Pixel(3 * kWidth / 4 + kWidth / 8 - 1, kHeight / 2 + kHeight / 8 - 1), 0xFF000000u) << "square corner cut";
+    // The view matrix is restored after the draw.
+    EXPECT_EQ(m_Device->GetViewMatrix().Get(0, 3), Matrix4x4f(Matrix4x4f::kIdentity).Get(0, 3));
+
+    // Without particles nothing is drawn.
+    emitter.ClearParticles();
+    m_Device->Clear(1, ColorRGBAf(0, 0, 0, 1), 1.0f, 0);
+    renderer.Render(0, Channels());
     EXPECT_EQ(Pixel(kWidth / 4, kHeight / 2), 0xFF000000u);
 }
