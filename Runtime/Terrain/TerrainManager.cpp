@@ -140,9 +140,14 @@ void TerrainManager::PrepareTerrainsForCamera(Camera& camera, uint32_t layerMask
     for (Terrain* terrain : prepared)
         if (DrawsHeightmap(*terrain))
             terrain->AcquireCameraRenderers(camera, false)->lodTree->EnforceNeighbourLimits();
+    // The splat pass and base-map materials come with the terrain's material set; until it has
+    // them no patch renderer is handed out, but the walk keeps the masks and buffers current.
+    const dynamic_array<Material*> noPassMaterials(kMemTempAlloc);
     for (Terrain* terrain : prepared)
         if (DrawsHeightmap(*terrain))
-            terrain->AcquireCameraRenderers(camera, false)->lodTree->Render(nullptr);
+            terrain->AcquireCameraRenderers(camera, false)->lodTree->Render(
+                camera, terrain->GetGameObject().GetLayer(), terrain->m_CastShadows, terrain->m_ReflectionProbeUsage,
+                nullptr, noPassMaterials, nullptr);
 }
 
 void TerrainManager::ClearTerrainLightmaps()
@@ -312,6 +317,7 @@ void TerrainModuleStartup()
 void TerrainModuleShutdown()
 {
     CleanupSpeedTreeWind();
+    DestroyQuadTreeNodeRendererPool();
     if (gTerrainManager == nullptr)
         return;
     if (GetITerrainManager() == gTerrainManager)
