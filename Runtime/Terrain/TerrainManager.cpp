@@ -18,6 +18,7 @@
 #include "Runtime/Terrain/SpeedTreeWindManager.h"
 #include "Runtime/Terrain/Terrain.h"
 #include "Runtime/Terrain/TerrainData.h"
+#include "Runtime/Terrain/SplatMaterialSet.h"
 #include "Runtime/Terrain/TerrainLodTree.h"
 #include "Runtime/Wind/WindZone.h"
 
@@ -140,14 +141,20 @@ void TerrainManager::PrepareTerrainsForCamera(Camera& camera, uint32_t layerMask
     for (Terrain* terrain : prepared)
         if (DrawsHeightmap(*terrain))
             terrain->AcquireCameraRenderers(camera, false)->lodTree->EnforceNeighbourLimits();
-    // The splat pass and base-map materials come with the terrain's material set; until it has
-    // them no patch renderer is handed out, but the walk keeps the masks and buffers current.
-    const dynamic_array<Material*> noPassMaterials(kMemTempAlloc);
+    dynamic_array<Material*> passMaterials(kMemTempAlloc);
     for (Terrain* terrain : prepared)
-        if (DrawsHeightmap(*terrain))
-            terrain->AcquireCameraRenderers(camera, false)->lodTree->Render(
-                camera, terrain->GetGameObject().GetLayer(), terrain->m_CastShadows, terrain->m_ReflectionProbeUsage,
-                nullptr, noPassMaterials, nullptr);
+    {
+        if (!DrawsHeightmap(*terrain))
+            continue;
+        passMaterials.clear();
+        if (TerrainData* data = terrain->GetTerrainData())
+            data->GetSplatDatabase().UpdateBasemapIfDirty();
+        if (SplatMaterialSet* materials = terrain->GetSplatMaterialSet())
+            materials->GetPassMaterials(passMaterials);
+        terrain->AcquireCameraRenderers(camera, false)->lodTree->Render(
+            camera, terrain->GetGameObject().GetLayer(), terrain->m_CastShadows, terrain->m_ReflectionProbeUsage, nullptr,
+            passMaterials, terrain->GetBaseMapMaterial());
+    }
 }
 
 void TerrainManager::ClearTerrainLightmaps()
