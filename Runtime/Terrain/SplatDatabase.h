@@ -76,6 +76,8 @@ public:
     void SetMaterialRequiresMetallic(bool required);
     void SetMaterialRequiresSmoothness(bool required);
     bool IsBasemapDirty() const { return m_BasemapDirty; }
+    bool GetMaterialRequiresMetallic() const { return m_MaterialRequiresMetallic; }
+    bool GetMaterialRequiresSmoothness() const { return m_MaterialRequiresSmoothness; }
 
     // Load and clean-up hooks of the owning asset.
     void PostLoad();

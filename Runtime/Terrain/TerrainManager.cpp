@@ -111,6 +111,9 @@ void TerrainManager::PrepareTerrainsForCamera(Camera& camera, uint32_t layerMask
             terrain->DiscardCameraRenderers();
         }
         terrain->PurgeStaleCameraRenderers();
+        // A rebuilt base map is handed to the materials by the flush that follows.
+        if (TerrainData* data = terrain->GetTerrainData())
+            data->GetSplatDatabase().UpdateBasemapIfDirty();
         terrain->ApplyPendingChanges();
         TerrainCameraRenderers* record = terrain->AcquireCameraRenderers(camera, true);
         if (record == nullptr)
@@ -147,8 +150,6 @@ void TerrainManager::PrepareTerrainsForCamera(Camera& camera, uint32_t layerMask
         if (!DrawsHeightmap(*terrain))
             continue;
         passMaterials.clear();
-        if (TerrainData* data = terrain->GetTerrainData())
-            data->GetSplatDatabase().UpdateBasemapIfDirty();
         if (SplatMaterialSet* materials = terrain->GetSplatMaterialSet())
             materials->GetPassMaterials(passMaterials);
         terrain->AcquireCameraRenderers(camera, false)->lodTree->Render(

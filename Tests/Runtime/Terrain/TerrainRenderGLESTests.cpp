@@ -5,7 +5,15 @@
 
 #include <cfloat>
 
+#include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Math/Quaternion.h"
+#include "Runtime/Mono/BuiltinResourceManager.h"
+#include "Runtime/ObjectModel/GlobalManagers.h"
+#include "Runtime/Shaders/ScriptMapper.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Terrain/SplatMaterialSet.h"
+#include "Runtime/Textures/Image/TextureFormat.h"
+#include "Tests/Support/BuiltinResources/BuiltinResourceFileMount.h"
 #include "Runtime/ObjectModel/ClassIDs.h"
 #include "Runtime/ObjectModel/GameObjectUtility.h"
 #include "Runtime/Shaders/Material.h"
@@ -202,4 +210,118 @@ TEST_F(TerrainRender, VertexBuffersArePooledAndGivenBackToTheDevice)
     DrawFrame(camera, tree, eye, 0.0f, FLT_MAX, passes, nullptr);
     EXPECT_EQ(At(kSize / 2, kSize / 2), kTerrainRed);
     EXPECT_EQ(At(0, kSize - 1), kTerrainRed);
+}
+
+namespace
+{
+// The terrain shaders of the built-in resource file, found by name through a script mapper.
+class TerrainSplatRender : public TerrainRender
+{
+protected:
+    void SetUp() override
+    {
+        TerrainRender::SetUp();
+        if (HasFatalFailure())
+            return;
+        std::string error;
+        ASSERT_TRUE(m_Mount.Mount(&error)) << error;
+        m_Resources.InitializeResources();
+        m_Mapper = static_cast<ScriptMapper*>(ProduceObject(ClassID_ScriptMapper, 0, kMemBaseObject, 0));
+        SetManagerInSlot(kScriptMapper, m_Mapper);
+        for (const char* file : {"TerrainSplatFirstPass.shader", "TerrainSplatAddPass.shader", "Normal-Diffuse.shader"})
+        {
+            Shader* shader = dynamic_object_cast<Shader>(m_Resources.GetResource(ClassID_Shader, file));
+            ASSERT_NE(shader, nullptr) << file;
+            shader->EnsureParsed();
+            m_Mapper->AddShader(shader, shader->GetShaderName());
+        }
+    }
+    void TearDown() override
+    {
+        for (Texture2D* texture : m_Textures)
+            DestroyObjectChecked(texture);
+        m_Textures.clear();
+        SetManagerInSlot(kScriptMapper, nullptr);
+        if (m_Mapper != nullptr)
+            DestroyObjectChecked(m_Mapper);
+        m_Resources.UnloadAllResources();
+        m_Mount.Unmount();
+        TerrainRender::TearDown();
+    }
+    Texture2D* MakeTexture(int side, int format, const std::vector<ColorRGBA32>& pixels)
+    {
+        Texture2D* texture = static_cast<Texture2D*>(ProduceObject(ClassID_Texture2D, 0, kMemBaseObject, kCreateObjectDefault));
+        m_Textures.push_back(texture);
+        texture->InitTexture(side, side, format, 0);
+        texture->SetPixels32(0, pixels.data(), int(pixels.size()));
+        texture->Apply(false, false);
+        return texture;
+    }
+
+    BuiltinResourceFileMount m_Mount;
+    BuiltinResourceManager m_Resources;
+    ScriptMapper* m_Mapper = nullptr;
+    std::vector<Texture2D*> m_Textures;
+};
+
+bool Near(uint32_t pixel, uint32_t expected)
+{
+    for (int shift = 0; shift < 24; shift += 8)
+    {
+        const int a = int((pixel >> shift) & 255), b = int((expected >> shift) & 255);
+        if (a - b > 3 || b - a > 3)
+            return false;
+    }
+    return true;
+}
+} // namespace
+
+TEST_F(TerrainSplatRender, LayersShowNearAndTheBaseMapFar)
+{
+    TerrainData* data = MakeFlatTerrain(0.0f);
+    SplatDatabase& splat = data->GetSplatDatabase();
+    // Layer 0 red over the terrain's -X half, layer 1 blue over its +X half (one tile each).
+    for (const ColorRGBA32& colour : {ColorRGBA32(255, 0, 0, 255), ColorRGBA32(0, 0, 255, 255)})
+    {
+        SplatPrototype layer;
+        layer.texture = PPtr<Texture2D>(MakeTexture(2, kTexFormatRGBA32, std::vector<ColorRGBA32>(4, colour))->GetInstanceID());
+        layer.tileSize = Vector2f(128, 128);
+        splat.m_Splats.push_back(layer);
+    }
+    std::vector<ColorRGBA32> control;
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x)
+            control.push_back(x < 2 ? ColorRGBA32(255, 0, 0, 0) : ColorRGBA32(0, 255, 0, 0));
+    splat.m_AlphamapResolution = 4;
+    splat.m_BaseMapResolution = 16;
+    splat.m_AlphaTextures.push_back(PPtr<Texture2D>(MakeTexture(4, kTexFormatARGB32, control)->GetInstanceID()));
+
+    SplatMaterialSet materials(data, nullptr, GetTerrainShaderNames(1), ColorRGBA32(127, 127, 127, 255), 0.078125f);
+    ASSERT_NE(materials.GetFirstPassShader(), nullptr);
+    EXPECT_EQ(materials.GetFirstPassShader()->GetShaderName(), "Nature/Terrain/Diffuse");
+    ASSERT_NE(materials.GetAddPassShader(), nullptr);
+    EXPECT_EQ(materials.GetAddPassShader()->GetShaderName(), "Hidden/TerrainEngine/Splatmap/Diffuse-AddPass") << "the dependency";
+    ASSERT_NE(materials.GetBaseShader(), nullptr);
+    EXPECT_EQ(materials.GetBaseShader()->GetShaderName(), "Diffuse");
+    dynamic_array<Material*> passes(kMemTempAlloc);
+    materials.GetPassMaterials(passes);
+    ASSERT_EQ(passes.size(), 1u);
+    ASSERT_NE(materials.GetBaseMaterial(), nullptr);
+    EXPECT_FALSE(splat.GetMaterialRequiresMetallic());
+    EXPECT_FALSE(splat.GetMaterialRequiresSmoothness());
+
+    const Vector3f eye(64, 40, 64);
+    Camera& camera = NewCamera(eye, AxisAngleToQuaternion(Vector3f(1, 0, 0), 1.5707964f));
+    TerrainLodTree tree(*data, Vector3f(0, 0, 0));
+    DrawFrame(camera, tree, eye, 1.0f, FLT_MAX, passes, materials.GetBaseMaterial());
+    EXPECT_EQ(At(2, kSize / 2), kTerrainRed);
+    EXPECT_EQ(At(kSize - 3, kSize / 2), CameraTestRGBA(0, 0, 255));
+
+    // Far: the base map mixed from the same layers.
+    splat.UpdateBasemapIfDirty();
+    // As the terrain's flush does after the manager rebuilt a dirty base map.
+    materials.UpdateMaterials();
+    DrawFrame(camera, tree, eye, 1.0f, 0.0f, passes, materials.GetBaseMaterial());
+    EXPECT_TRUE(Near(At(2, kSize / 2), kTerrainRed)) << std::hex << At(2, kSize / 2);
+    EXPECT_TRUE(Near(At(kSize - 3, kSize / 2), CameraTestRGBA(0, 0, 255))) << std::hex << At(kSize - 3, kSize / 2);
 }
