@@ -16,8 +16,8 @@
 
 namespace
 {
-constexpr int kHideAndDontSave = 61;
-constexpr int kWrapClamp = 1;
+constexpr int kSplatMapHideFlags = 61;
+constexpr int kSplatMapWrapClamp = 1;
 
 int OwnerID(const TerrainData* owner)
 {
@@ -73,8 +73,8 @@ void AlphaLookup(int alphaRes, int mapSize, dynamic_array<int>& rows)
 
 void FinishMap(Texture2D& map)
 {
-    map.SetHideFlags(kHideAndDontSave);
-    map.SetWrapMode(kWrapClamp);
+    map.SetHideFlags(kSplatMapHideFlags);
+    map.SetWrapMode(kSplatMapWrapClamp);
     map.Apply(true, false);
 }
 } // namespace
@@ -91,7 +91,7 @@ void SplatDatabase::CreateMissingAlphaTextures()
         Texture2D* texture = NewTexture();
         if (texture == nullptr || !texture->InitTexture(res, res, kTexFormatARGB32, Texture2D::kMipmapMask))
             continue;
-        texture->SetWrapMode(kWrapClamp);
+        texture->SetWrapMode(kSplatMapWrapClamp);
         texture->SetName(FormatString("SplatAlpha %u", unsigned(m_AlphaTextures.size())).c_str());
         dynamic_array<ColorRGBA32> pixels(kMemTempAlloc);
         pixels.resize_initialized(size_t(res) * size_t(res), i == 0 ? ColorRGBA32(255, 0, 0, 0) : ColorRGBA32(0, 0, 0, 0));
