@@ -9,6 +9,7 @@
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Mono/BuiltinResourceManager.h"
 #include "Runtime/ObjectModel/GlobalManagers.h"
+#include "Runtime/Shaders/PropertyNames.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Terrain/SplatMaterialSet.h"
@@ -324,4 +325,58 @@ TEST_F(TerrainSplatRender, LayersShowNearAndTheBaseMapFar)
     DrawFrame(camera, tree, eye, 1.0f, 0.0f, passes, materials.GetBaseMaterial());
     EXPECT_TRUE(Near(At(2, kSize / 2), kTerrainRed)) << std::hex << At(2, kSize / 2);
     EXPECT_TRUE(Near(At(kSize - 3, kSize / 2), CameraTestRGBA(0, 0, 255))) << std::hex << At(kSize - 3, kSize / 2);
+}
+
+TEST_F(TerrainSplatRender, PassesFollowTheControlTexturesAndATemplateWithoutSplatTagKeepsItsLayers)
+{
+    TerrainData* data = MakeFlatTerrain(0.0f);
+    SplatDatabase& splat = data->GetSplatDatabase();
+    splat.m_AlphamapResolution = 4;
+    splat.m_BaseMapResolution = 16;
+    for (int i = 0; i < 5; ++i)
+    {
+        SplatPrototype layer;
+        layer.texture = PPtr<Texture2D>(MakeTexture(2, kTexFormatRGBA32, std::vector<ColorRGBA32>(4, ColorRGBA32(9, 9, 9, 255)))->GetInstanceID());
+        layer.tileSize = Vector2f(32, 64);
+        layer.tileOffset = Vector2f(8, 0);
+        splat.m_Splats.push_back(layer);
+    }
+    splat.CreateMissingAlphaTextures();
+    for (const PPtr<Texture2D>& alpha : splat.m_AlphaTextures)
+        m_Textures.push_back(alpha);
+    ASSERT_EQ(splat.m_AlphaTextures.size(), 2u);
+
+    SplatMaterialSet materials(data, nullptr, GetTerrainShaderNames(1), ColorRGBA32(127, 127, 127, 255), 0.078125f);
+    dynamic_array<Material*> passes(kMemTempAlloc);
+    materials.GetPassMaterials(passes);
+    ASSERT_EQ(passes.size(), 2u);
+    EXPECT_EQ(passes[0]->GetShader(), materials.GetFirstPassShader());
+    EXPECT_EQ(passes[1]->GetShader(), materials.GetAddPassShader());
+    EXPECT_EQ(passes[0]->GetRenderQueue(), 1900);
+    EXPECT_EQ(passes[1]->GetRenderQueue(), 1901 + 1) << "the add pass's own queue plus its index";
+    const int32_t control = PropertyNameToIndex("_Control"), splat0 = PropertyNameToIndex("_Splat0"),
+                  splat1 = PropertyNameToIndex("_Splat1");
+    EXPECT_EQ(passes[1]->GetTexture(control), splat.m_AlphaTextures[1].GetInstanceID());
+    EXPECT_EQ(passes[1]->GetTexture(splat0), splat.m_Splats[4].texture.GetInstanceID());
+    EXPECT_EQ(passes[1]->GetTexture(splat1), 0) << "no layer 5";
+    EXPECT_EQ(passes[0]->GetTexture(splat1), splat.m_Splats[1].texture.GetInstanceID());
+
+    // One control texture less: the second pass goes.
+    splat.m_AlphaTextures.resize_initialized(1);
+    materials.UpdateMaterials();
+    passes.clear();
+    materials.GetPassMaterials(passes);
+    EXPECT_EQ(passes.size(), 1u);
+
+    // A template whose shader has no "SplatCount" tag: its own layer textures stay.
+    Shader* plain = MakeColorShader(0, 1, 0);
+    Material* materialTemplate = MakeMaterial(plain);
+    materials.SetTemplate(materialTemplate, GetTerrainShaderNames(3));
+    EXPECT_EQ(materials.GetFirstPassShader(), plain);
+    passes.clear();
+    materials.GetPassMaterials(passes);
+    ASSERT_EQ(passes.size(), 1u);
+    EXPECT_EQ(passes[0]->GetShader(), plain);
+    EXPECT_FALSE(passes[0]->HasProperty(control));
+    EXPECT_NE(materials.GetBaseMaterial(), nullptr);
 }
