@@ -59,6 +59,30 @@ public:
 
     TerrainData* GetOwner() const { return m_Owner; }
 
+    // Adds a control texture for every started group of four layers that has none (the first one
+    // fully weighted to layer 0, the others empty).
+    void CreateMissingAlphaTextures();
+    // The weights of every layer per texel, interleaved: weight of layer L at texel t is byte
+    // t * layers + L. Returns the resolution used.
+    int GetAlphamaps(dynamic_array<uint8_t>& weights) const;
+    // Rebuilds the base map (the weighted mix of all layers) and the metallic/specular map. From
+    // the loading thread nothing is done: the main thread's post-load builds them.
+    void RecalculateBasemap(bool fromLoadingThread);
+    void UpdateBasemapIfDirty();
+    // The base map, rebuilt first when the active colour space changed since it was made.
+    Texture2D* GetBasemap();
+    Texture2D* GetMetallicMap() const;
+    Texture2D* GetAlphaTexture(int index) const;
+    void SetMaterialRequiresMetallic(bool required);
+    void SetMaterialRequiresSmoothness(bool required);
+    bool IsBasemapDirty() const { return m_BasemapDirty; }
+    bool GetMaterialRequiresMetallic() const { return m_MaterialRequiresMetallic; }
+    bool GetMaterialRequiresSmoothness() const { return m_MaterialRequiresSmoothness; }
+
+    // Load and clean-up hooks of the owning asset.
+    void PostLoad();
+    void Cleanup();
+
     dynamic_array<SplatPrototype> m_Splats;
     dynamic_array<PPtr<Texture2D>> m_AlphaTextures;
     int m_AlphamapResolution = 512;
@@ -69,4 +93,7 @@ public:
 
 private:
     TerrainData* m_Owner;
+    Texture2D* m_BaseMap = nullptr;
+    Texture2D* m_MetallicMap = nullptr;
+    bool m_BasemapDirty = true;
 };

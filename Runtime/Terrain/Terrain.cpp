@@ -19,6 +19,7 @@
 #include "Runtime/Serialization/TypeTreeBuildTransfer.h"
 #include "Runtime/Terrain/ITerrainManager.h"
 #include "Runtime/Terrain/TerrainData.h"
+#include "Runtime/Terrain/SplatMaterialSet.h"
 #include "Runtime/Terrain/TerrainLodTree.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Utilities/Log.h"
@@ -45,6 +46,7 @@ Terrain::Terrain(int memLabel) : Behaviour(memLabel), m_CameraRenderers(kMemTerr
 
 Terrain::~Terrain()
 {
+    ZORVO_DELETE(m_SplatMaterials, kMemTerrain);
     DiscardCameraRenderers();
 }
 
@@ -200,8 +202,17 @@ void Terrain::AddToManager()
     if (ITerrainManager* manager = GetITerrainManager())
         manager->RegisterTerrain(*this);
     m_Registered = true;
+    if (m_SplatMaterials == nullptr)
+        m_SplatMaterials = ZORVO_NEW(SplatMaterialSet, kMemTerrain)(
+            m_TerrainData, m_MaterialType == 3 ? static_cast<Material*>(m_MaterialTemplate) : nullptr,
+            GetTerrainShaderNames(m_MaterialType), m_LegacySpecular, m_LegacyShininess);
     if (TerrainData* data = m_TerrainData)
         data->InsertUser(GetGameObjectPtr());
+}
+
+Material* Terrain::GetBaseMapMaterial() const
+{
+    return m_SplatMaterials != nullptr ? m_SplatMaterials->GetBaseMaterial() : nullptr;
 }
 
 void Terrain::RemoveFromManager()
@@ -211,6 +222,8 @@ void Terrain::RemoveFromManager()
     m_Registered = false;
     if (TerrainData* data = m_TerrainData)
         data->EraseUser(GetGameObjectPtr());
+    ZORVO_DELETE(m_SplatMaterials, kMemTerrain);
+    m_SplatMaterials = nullptr;
     DiscardCameraRenderers();
 }
 
@@ -224,6 +237,8 @@ void Terrain::AssignTerrainData(int instanceID)
             old->EraseUser(GetGameObjectPtr());
         if (TerrainData* data = PPtr<TerrainData>(instanceID))
             data->InsertUser(GetGameObjectPtr());
+        if (m_SplatMaterials != nullptr)
+            m_SplatMaterials->SetTerrainData(PPtr<TerrainData>(instanceID));
     }
     m_TerrainData.SetInstanceID(instanceID);
     DiscardCameraRenderers();
@@ -234,6 +249,9 @@ void Terrain::AssignMaterialTemplate(int instanceID)
     if (instanceID == m_MaterialTemplate.GetInstanceID())
         return;
     m_MaterialTemplate.SetInstanceID(instanceID);
+    if (m_SplatMaterials != nullptr)
+        m_SplatMaterials->SetTemplate(m_MaterialType == 3 ? static_cast<Material*>(m_MaterialTemplate) : nullptr,
+                                      GetTerrainShaderNames(m_MaterialType));
 }
 
 void Terrain::AssignLightmapIndex(int value, int which)
@@ -357,6 +375,8 @@ void Terrain::ApplyPendingChanges()
         if (m_PendingChanges & 1)
             record.lodTree->Rebuild();
     }
+    if (m_SplatMaterials != nullptr)
+        m_SplatMaterials->UpdateMaterials();
     m_PendingChanges = 0;
 }
 

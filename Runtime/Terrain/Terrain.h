@@ -37,6 +37,8 @@ struct TerrainCameraRenderers
     int lastUsedFrame = 0;
 };
 
+class SplatMaterialSet;
+
 class Terrain : public Behaviour
 {
     DECLARE_OBJECT_CLASS(Terrain, Behaviour, ClassID_Terrain)
@@ -63,6 +65,10 @@ public:
     void AssignLightmapTilingOffset(const Vector4f& value, int which);
     Vector4f ComputeLightmapST(int which) const;
     void PushLightmapST(int which);
+
+    // The materials of the heightmap while registered (null otherwise).
+    SplatMaterialSet* GetSplatMaterialSet() const { return m_SplatMaterials; }
+    Material* GetBaseMapMaterial() const;
 
     TerrainCameraRenderers* AcquireCameraRenderers(const Camera& camera, bool create);
     void DiscardCameraRenderers();
@@ -127,4 +133,5 @@ private:
     uint32_t m_RenderFlags = kTerrainDrawAll;
     uint32_t m_PendingChanges = 0;
     dynamic_array<TerrainCameraRenderers> m_CameraRenderers;
+    SplatMaterialSet* m_SplatMaterials = nullptr;
 };

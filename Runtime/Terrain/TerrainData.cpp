@@ -182,6 +182,7 @@ void TerrainData::PostLoad(int mode)
 {
     Super::PostLoad(mode);
     m_Heightmap.ValidateAfterLoad();
+    m_SplatDatabase.PostLoad();
     BroadcastChange(kTerrainChangedDiscardRenderers);
     m_Heightmap.UpdatePhysics();
 }
@@ -190,6 +191,7 @@ void TerrainData::CleanupBeforeDestroy()
 {
     // The terrains hear of it while every part is still whole.
     BroadcastChange(kTerrainChangedWillBeDestroyed);
+    m_SplatDatabase.Cleanup();
     Super::CleanupBeforeDestroy();
 }
 

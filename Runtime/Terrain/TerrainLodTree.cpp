@@ -3,7 +3,16 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Core/BlockPool.h"
+#include "Runtime/Graphics/GfxDevice.h"
+#include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Mesh/VertexData.h"
+#include "Runtime/Renderers/IntermediateRenderer.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Terrain/PatchIndexCache.h"
 #include "Runtime/Terrain/TerrainData.h"
+#include "Runtime/Transform/Transform.h"
 
 namespace
 {
@@ -21,11 +30,86 @@ float SqrDistanceToBox(const Vector3f& point, const AABB& box)
 
 constexpr int kLodDirectionX[4] = {-1, 1, 0, 0};
 constexpr int kLodDirectionY[4] = {0, 0, 1, -1};
+
+constexpr int kPatchVertexCount = 17 * 17;
+constexpr int kPatchVertexStride = 32;
+
+// One drawn patch with one material for one camera and frame.
+class QuadTreeNodeRenderer final : public IntermediateRenderer
+{
+public:
+    QuadTreeNodeRenderer(TerrainLodTree& tree, TerrainLodNode& node) : m_Tree(&tree), m_Node(&node) {}
+    ~QuadTreeNodeRenderer() override = default;
+
+    void Render(int, const Quillon::ChannelAssigns& channels) override
+    {
+        if (m_PropertyBlock != nullptr)
+            if (GfxDevice* device = GetGfxDevicePtr())
+                device->SetShaderPropertyBlock(*m_PropertyBlock);
+        m_Tree->DrawNode(*m_Node, channels);
+    }
+    void OnResourceDeleted() override {}
+    void DestroyIntermediate() override;
+
+private:
+    TerrainLodTree* m_Tree;
+    TerrainLodNode* m_Node;
+};
+
+BlockPool* gQuadTreeNodeRendererPool = nullptr;
+
+void QuadTreeNodeRenderer::DestroyIntermediate()
+{
+    this->~QuadTreeNodeRenderer();
+    gQuadTreeNodeRendererPool->Deallocate(this);
+}
+
+// Triangle strip (with repeated vertices joining its runs) to a triangle list, dropping the
+// degenerate joins; odd triangles are flipped so that every face keeps the strip's winding.
+void StripToList(const PatchIndexList& strip, dynamic_array<uint16_t>& list)
+{
+    list.clear();
+    for (int k = 2; k < strip.count; ++k)
+    {
+        const uint16_t a = strip.indices[k - 2], b = strip.indices[k - 1], c = strip.indices[k];
+        if (a == b || b == c || a == c)
+            continue;
+        if ((k & 1) == 0)
+        {
+            list.push_back(a);
+            list.push_back(b);
+        }
+        else
+        {
+            list.push_back(b);
+            list.push_back(a);
+        }
+        list.push_back(c);
+    }
+}
 } // namespace
 
-TerrainLodTree::TerrainLodTree(TerrainData& data, const Vector3f& terrainPosition)
-    : m_Nodes(kMemTerrain), m_Position(terrainPosition), m_TerrainData(&data)
+void DestroyQuadTreeNodeRendererPool()
 {
+    ZORVO_DELETE(gQuadTreeNodeRendererPool, kMemRenderer);
+    gQuadTreeNodeRendererPool = nullptr;
+}
+
+TerrainLodTree::TerrainLodTree(TerrainData& data, const Vector3f& terrainPosition)
+    : m_Nodes(kMemTerrain), m_Position(terrainPosition), m_TerrainData(&data), m_FreeVertexBuffers(kMemTerrain)
+{
+    // Position, normal and one texture coordinate that serves as both coordinate channels.
+    auto set = [this](int channel, int offset, uint8_t dimension) {
+        m_VertexFormat.channels[channel].stream = 0;
+        m_VertexFormat.channels[channel].offset = uint8_t(offset);
+        m_VertexFormat.channels[channel].format = kChannelFormatFloat32;
+        m_VertexFormat.channels[channel].dimension = dimension;
+    };
+    set(kShaderChannelVertex, 0, 3);
+    set(kShaderChannelNormal, 12, 3);
+    set(kShaderChannelTexCoord0, 24, 2);
+    set(kShaderChannelTexCoord1, 24, 2);
+    m_VertexStride = kPatchVertexStride;
     m_Links.heightmap = &data.GetHeightmap();
     Rebuild();
 }
@@ -280,7 +364,129 @@ void TerrainLodTree::ForceSplit(TerrainLodNode& node)
 void TerrainLodTree::ReleaseNodeBuffers(TerrainLodNode& node)
 {
     // The patch's vertices go back to the pool; they are filled again when it is next drawn.
+    if (node.vertexBuffer != nullptr)
+    {
+        m_FreeVertexBuffers.push_back(node.vertexBuffer);
+        node.vertexBuffer = nullptr;
+    }
     node.flags |= kLodNodeRebuildVertices;
+}
+
+TerrainLodTree::~TerrainLodTree()
+{
+    ReleaseGpuResources();
+}
+
+void TerrainLodTree::ReleaseGpuResources()
+{
+    for (TerrainLodNode& node : m_Nodes)
+    {
+        ReleaseNodeBuffers(node);
+        node.indexBuffer = nullptr;
+        node.flags |= kLodNodeRebuildVertices | kLodNodeRefetchIndices;
+    }
+    GfxDevice* device = IsGfxDeviceCreated() ? GetGfxDevicePtr() : nullptr;
+    for (VertexBuffer* buffer : m_FreeVertexBuffers)
+        if (device != nullptr)
+            device->DeleteVertexBuffer(buffer);
+    m_FreeVertexBuffers.clear();
+    for (SharedIndices& indices : m_IndexBuffers)
+    {
+        if (indices.buffer != nullptr && device != nullptr)
+            device->DeleteIndexBuffer(indices.buffer);
+        indices = SharedIndices();
+    }
+    m_VertexDeclaration = nullptr;
+}
+
+void TerrainLodTree::Render(Camera& camera, int layer, bool castShadows, int reflectionProbeUsage, Transform* probeAnchor,
+                            const dynamic_array<Material*>& passMaterials, Material* baseMaterial)
+{
+    Matrix4x4f matrix;
+    matrix.SetTranslate(m_Position);
+    auto emitOne = [&](TerrainLodNode& node, Material* material) {
+        if (material == nullptr)
+            return;
+        if (gQuadTreeNodeRendererPool == nullptr)
+            gQuadTreeNodeRendererPool = ZORVO_NEW(BlockPool, kMemRenderer)(true, "QuadTreeNodeRenderer", int(sizeof(QuadTreeNodeRenderer)),
+                                                                          65536, kMemRenderer, 16);
+        void* block = gQuadTreeNodeRendererPool->Allocate(sizeof(QuadTreeNodeRenderer));
+        if (block == nullptr)
+            return;
+        QuadTreeNodeRenderer* renderer = new (block) QuadTreeNodeRenderer(*this, node);
+        renderer->Initialize(matrix, node.localBounds, material->GetInstanceID(), layer, castShadows ? 2 : 0, true);
+        renderer->SetReflectionProbeUsage(reflectionProbeUsage);
+        renderer->SetProbeAnchor(PPtr<Transform>(probeAnchor));
+        for (int which = 0; which < 2; ++which)
+        {
+            renderer->SetLightmapIndexInt(m_LightmapIndex[which], which);
+            renderer->SetLightmapST(m_LightmapScaleOffset[which], which);
+        }
+        camera.AddIntermediateRenderer(renderer);
+    };
+    Render([&](TerrainLodNode& node) {
+        if ((node.flags & kLodNodeNear) != 0)
+            for (Material* material : passMaterials)
+                emitOne(node, material);
+        else
+            emitOne(node, baseMaterial);
+    });
+}
+
+void TerrainLodTree::DrawNode(TerrainLodNode& node, const Quillon::ChannelAssigns& channels)
+{
+    GfxDevice* device = GetGfxDevicePtr();
+    if (device == nullptr || m_Links.heightmap == nullptr)
+        return;
+    if ((node.flags & kLodNodeRebuildVertices) != 0 && node.vertexBuffer != nullptr)
+    {
+        m_FreeVertexBuffers.push_back(node.vertexBuffer);
+        node.vertexBuffer = nullptr;
+    }
+    if (node.vertexBuffer == nullptr)
+    {
+        if (!m_FreeVertexBuffers.empty())
+        {
+            node.vertexBuffer = m_FreeVertexBuffers[0];
+            m_FreeVertexBuffers.erase(m_FreeVertexBuffers.begin());
+        }
+        else
+            node.vertexBuffer = device->CreateVertexBuffer();
+        if (node.vertexBuffer == nullptr)
+            return;
+        alignas(32) uint8_t vertices[kPatchVertexCount * kPatchVertexStride];
+        m_Links.heightmap->FillPatchVertices(vertices, kPatchVertexStride, vertices + 24, kPatchVertexStride, vertices + 12,
+                                             kPatchVertexStride, node.x, node.y, node.level, &m_Links);
+        device->UpdateVertexBuffer(node.vertexBuffer, 0, 0, int(sizeof(vertices)), vertices, 0);
+        node.vertexStride = m_VertexStride;
+        node.flags &= uint8_t(~kLodNodeRebuildVertices);
+    }
+    if ((node.flags & kLodNodeRefetchIndices) != 0 || node.indexBuffer == nullptr)
+    {
+        SharedIndices& shared = m_IndexBuffers[node.mask & 15];
+        if (shared.buffer == nullptr)
+        {
+            dynamic_array<uint16_t> list(kMemTempAlloc);
+            StripToList(PatchIndexCache::Get(node.mask), list);
+            shared.buffer = device->CreateIndexBuffer();
+            if (shared.buffer == nullptr)
+                return;
+            device->UpdateIndexBuffer(shared.buffer, 0, 0, int(list.size() * sizeof(uint16_t)), list.data(), 0);
+            shared.count = int(list.size());
+        }
+        node.indexBuffer = shared.buffer;
+        node.drawRange = DrawBuffersRange();
+        node.drawRange.topology = kPrimitiveTriangles;
+        node.drawRange.indexCount = shared.count;
+        node.drawRange.vertexCount = kPatchVertexCount;
+        node.flags &= uint8_t(~kLodNodeRefetchIndices);
+    }
+    if (m_VertexDeclaration == nullptr)
+        m_VertexDeclaration = device->GetVertexDeclaration(m_VertexFormat);
+    VertexStreamSource stream;
+    stream.buffer = node.vertexBuffer;
+    stream.stride = node.vertexStride;
+    device->DrawBuffers(node.indexBuffer, &stream, 1, &node.drawRange, 1, m_VertexDeclaration, channels);
 }
 
 void TerrainLodTree::ReleaseSubtree(TerrainLodNode& node)

@@ -7,13 +7,25 @@
 #include <cstdint>
 #include <functional>
 
+#include "Runtime/Graphics/GfxDeviceTypes.h"
 #include "Runtime/Math/AABB.h"
+#include "Runtime/Math/Vector4.h"
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Memory/DynamicArray.h"
 #include "Runtime/ObjectModel/PPtr.h"
 #include "Runtime/Terrain/Heightmap.h"
 
+class Camera;
+class IndexBuffer;
+class Material;
+class Transform;
 class TerrainData;
+class VertexBuffer;
+class VertexDeclaration;
+namespace Quillon
+{
+struct ChannelAssigns;
+}
 
 enum TerrainLodNodeState : int32_t
 {
@@ -31,6 +43,10 @@ enum TerrainLodNodeFlags : uint8_t
 
 struct TerrainLodNode
 {
+    IndexBuffer* indexBuffer = nullptr;   // the tree's shared list for mask, null until drawn
+    VertexBuffer* vertexBuffer = nullptr; // the patch's 289 vertices while drawn
+    int32_t vertexStride = 32;
+    DrawBuffersRange drawRange;
     AABB localBounds;
     AABB worldBounds;
     int32_t mask = 15;
@@ -71,6 +87,22 @@ public:
     // The render walk: updates masks and flags, releases what is no longer drawn and hands every
     // drawn node to emit, root first then children in order.
     void Render(const std::function<void(TerrainLodNode&)>& emit);
+    // The render walk handing the camera one patch renderer per drawn node and material: near nodes
+    // one per splat pass material in order, far nodes one with the base-map material (null
+    // materials are skipped).
+    void Render(Camera& camera, int layer, bool castShadows, int reflectionProbeUsage, Transform* probeAnchor,
+                const dynamic_array<Material*>& passMaterials, Material* baseMaterial);
+    // Fills (when flagged) and draws one node's patch; called by its renderers.
+    void DrawNode(TerrainLodNode& node, const Quillon::ChannelAssigns& channels);
+    // Returns every vertex buffer to the device, deletes the shared index lists and drops the
+    // cached declaration; drawn nodes fill new buffers on their next draw.
+    void ReleaseGpuResources();
+    ~TerrainLodTree();
+
+    void SetLightmapIndex(int which, uint16_t index) { m_LightmapIndex[which & 1] = index; }
+    void SetLightmapScaleOffset(int which, const Vector4f& scaleOffset) { m_LightmapScaleOffset[which & 1] = scaleOffset; }
+    const Vector3f& GetPosition() const { return m_Position; }
+    int GetPooledVertexBufferCount() const { return int(m_FreeVertexBuffers.size()); }
 
     void RefreshErrors();
     void Rebuild();
@@ -116,4 +148,19 @@ private:
     float m_SqrSplatDistance = 0.0f;
     PPtr<TerrainData> m_TerrainData;
     TerrainNeighborLinks m_Links;
+    Vector4f m_LightmapScaleOffset[2] = {Vector4f(1, 1, 0, 0), Vector4f(1, 1, 0, 0)};
+    uint16_t m_LightmapIndex[2] = {0xFFFF, 0xFFFF};
+    dynamic_array<VertexBuffer*> m_FreeVertexBuffers;
+    struct SharedIndices
+    {
+        int count = 0;
+        IndexBuffer* buffer = nullptr;
+    };
+    SharedIndices m_IndexBuffers[16];
+    VertexChannelsInfo m_VertexFormat{};
+    VertexDeclaration* m_VertexDeclaration = nullptr;
+    int m_VertexStride = 32;
 };
+
+// Deletes the pool of patch renderers (module shutdown).
+void DestroyQuadTreeNodeRendererPool();

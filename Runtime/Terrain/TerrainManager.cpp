@@ -18,6 +18,7 @@
 #include "Runtime/Terrain/SpeedTreeWindManager.h"
 #include "Runtime/Terrain/Terrain.h"
 #include "Runtime/Terrain/TerrainData.h"
+#include "Runtime/Terrain/SplatMaterialSet.h"
 #include "Runtime/Terrain/TerrainLodTree.h"
 #include "Runtime/Wind/WindZone.h"
 
@@ -110,6 +111,9 @@ void TerrainManager::PrepareTerrainsForCamera(Camera& camera, uint32_t layerMask
             terrain->DiscardCameraRenderers();
         }
         terrain->PurgeStaleCameraRenderers();
+        // A rebuilt base map is handed to the materials by the flush that follows.
+        if (TerrainData* data = terrain->GetTerrainData())
+            data->GetSplatDatabase().UpdateBasemapIfDirty();
         terrain->ApplyPendingChanges();
         TerrainCameraRenderers* record = terrain->AcquireCameraRenderers(camera, true);
         if (record == nullptr)
@@ -140,9 +144,18 @@ void TerrainManager::PrepareTerrainsForCamera(Camera& camera, uint32_t layerMask
     for (Terrain* terrain : prepared)
         if (DrawsHeightmap(*terrain))
             terrain->AcquireCameraRenderers(camera, false)->lodTree->EnforceNeighbourLimits();
+    dynamic_array<Material*> passMaterials(kMemTempAlloc);
     for (Terrain* terrain : prepared)
-        if (DrawsHeightmap(*terrain))
-            terrain->AcquireCameraRenderers(camera, false)->lodTree->Render(nullptr);
+    {
+        if (!DrawsHeightmap(*terrain))
+            continue;
+        passMaterials.clear();
+        if (SplatMaterialSet* materials = terrain->GetSplatMaterialSet())
+            materials->GetPassMaterials(passMaterials);
+        terrain->AcquireCameraRenderers(camera, false)->lodTree->Render(
+            camera, terrain->GetGameObject().GetLayer(), terrain->m_CastShadows, terrain->m_ReflectionProbeUsage, nullptr,
+            passMaterials, terrain->GetBaseMapMaterial());
+    }
 }
 
 void TerrainManager::ClearTerrainLightmaps()
@@ -312,6 +325,7 @@ void TerrainModuleStartup()
 void TerrainModuleShutdown()
 {
     CleanupSpeedTreeWind();
+    DestroyQuadTreeNodeRendererPool();
     if (gTerrainManager == nullptr)
         return;
     if (GetITerrainManager() == gTerrainManager)

@@ -11,6 +11,7 @@
 #include "Tools/SampleData/BuiltinGUISkin.h"
 #include "Tools/SampleData/RenderRecords.h"
 #include "Tools/SampleData/ShadowShaders.h"
+#include "Tools/SampleData/TerrainShaders.h"
 #include "Tools/SerializedFile/SerializedFileWriter.h"
 
 using namespace SceneRecords;
@@ -697,6 +698,9 @@ bool WriteBuiltinResourcesFile(const std::string& path, std::string* error)
     AddShader(writer, BuiltinResourceIDs::kHaloShader, "Internal-Halo", HaloShaderText());
     AddShader(writer, BuiltinResourceIDs::kFlareShader, "Internal-Flare", FlareShaderText());
     AddShader(writer, BuiltinResourceIDs::kCollectShadowsShader, "Internal-PrePassCollectShadows", CollectShadowsShaderText());
+    AddShader(writer, BuiltinResourceIDs::kDiffuseShader, "Normal-Diffuse", DiffuseShaderText());
+    AddShader(writer, BuiltinResourceIDs::kTerrainSplatFirstPassShader, "TerrainSplatFirstPass", TerrainSplatFirstPassShaderText());
+    AddShader(writer, BuiltinResourceIDs::kTerrainSplatAddPassShader, "TerrainSplatAddPass", TerrainSplatAddPassShaderText());
     AddSoftSpotCookie(writer);
     MaterialRecord sprites;
     sprites.name = "Sprites-Default";

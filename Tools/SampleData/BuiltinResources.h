@@ -4,7 +4,8 @@
 // immediate-mode GUI's clip, clip-text and blit shaders, the font shader), the font "Arial.ttf", the GUI skin
 // "GameSkin/GameSkin.guiskin" with its pictures, and the
 // primitive meshes (quad, cube), the default sprite shader and material, the deferred shading and deferred
-// reflections shaders, the halo, lens-flare and shadow-collector shaders and the soft spot cookie, each at the local identifier the engine's table gives it. Shader texts carry programs
+// reflections shaders, the halo, lens-flare and shadow-collector shaders, the terrain's splat and
+// base-map shaders and the soft spot cookie, each at the local identifier the engine's table gives it. Shader texts carry programs
 // for OpenGL ES 2 and 3 (the deferred ones for OpenGL ES 3 only: they need several colour targets).
 
 // The G-buffer the deferred shaders read, written by a surface's "Deferred" pass:
@@ -47,6 +48,9 @@ inline constexpr long long kCollectShadowsShader = 64;
 inline constexpr long long kFlareShader = 102;
 inline constexpr long long kHaloShader = 105;
 inline constexpr long long kSoftSpotCookie = 10001;
+inline constexpr long long kDiffuseShader = 10770;
+inline constexpr long long kTerrainSplatFirstPassShader = 10771;
+inline constexpr long long kTerrainSplatAddPassShader = 10772;
 }
 
 // One pass of a shader text: its state lines and GLSL shared by both program kinds. The vertex body

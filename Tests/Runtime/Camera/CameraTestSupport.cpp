@@ -36,6 +36,12 @@ namespace
 constexpr int kTestScreenWidth = 640, kTestScreenHeight = 480;
 } // namespace
 
+std::vector<void (*)()>& CameraTestExtraClasses()
+{
+    static std::vector<void (*)()> extra;
+    return extra;
+}
+
 void StartCameraTestEngine()
 {
     static bool started = false;
@@ -46,6 +52,8 @@ void StartCameraTestEngine()
     startup.registerClasses = {&RegisterTransformClass, &RegisterTagManagerClass, &RegisterShaderClasses, &RegisterMeshClass,
                                &RegisterCameraModule, &RegisterTextureClasses, &RegisterScriptMapperClass,
                                +[] { SetClassImplementation(ClassID_QualitySettings, &QualitySettings::ProduceInstance, int(sizeof(QualitySettings))); }};
+    for (void (*extra)() : CameraTestExtraClasses())
+        startup.registerClasses.push_back(extra);
     StartEngine(startup);
     // Depth textures and other temporaries come from the pool, as in the player.
     if (GetTempRenderTexturePool() == nullptr)

@@ -21,6 +21,9 @@ class GameObject;
 }
 
 void StartCameraTestEngine();
+// More class registrations for the engine of a program that uses this support (added before the
+// engine starts, for example from a static initialiser).
+std::vector<void (*)()>& CameraTestExtraClasses();
 
 // A camera at the origin looking along +Z on a new game object.
 Camera& MakeTestCamera(const char* name = "Camera");

@@ -1,0 +1,379 @@
+#include "Runtime/Terrain/SplatDatabase.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "Runtime/Core/ModuleInterfaces.h"
+#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Math/Color.h"
+#include "Runtime/ObjectModel/ClassIDs.h"
+#include "Runtime/ObjectModel/GameObjectUtility.h"
+#include "Runtime/ObjectModel/Object.h"
+#include "Runtime/Terrain/TerrainData.h"
+#include "Runtime/Textures/Image/TextureFormat.h"
+#include "Runtime/Utilities/Log.h"
+#include "Runtime/Utilities/StringFormat.h"
+
+namespace
+{
+constexpr int kSplatMapHideFlags = 61;
+constexpr int kSplatMapWrapClamp = 1;
+
+int OwnerID(const TerrainData* owner)
+{
+    return owner != nullptr ? owner->GetInstanceID() : 0;
+}
+
+Texture2D* NewTexture()
+{
+    return static_cast<Texture2D*>(ProduceObject(ClassID_Texture2D, 0, kMemBaseObject, kCreateObjectDefault));
+}
+
+// An E x E RGBA32 texture with mipmaps: the existing one when it already is that, resized
+// otherwise, made when missing. Null on failure.
+Texture2D* EnsureMap(Texture2D* texture, int size)
+{
+    if (size <= 0)
+        return nullptr;
+    if (texture != nullptr)
+    {
+        if (texture->GetDataWidth() == size && texture->GetDataHeight() == size &&
+            texture->GetTextureFormat() == kTexFormatRGBA32 && texture->HasMipMap())
+            return texture;
+        return texture->Resize(size, size, kTexFormatRGBA32, true) ? texture : nullptr;
+    }
+    Texture2D* made = NewTexture();
+    if (made == nullptr)
+        return nullptr;
+    if (!made->InitTexture(size, size, kTexFormatRGBA32, Texture2D::kMipmapMask))
+    {
+        DestroyObjectChecked(made);
+        return nullptr;
+    }
+    return made;
+}
+
+// One layer's texels as read for the base map, stepped in 16.16 fixed point.
+struct LayerSampler
+{
+    dynamic_array<ColorRGBA32> texels{kMemTempAlloc};
+    int width = 1, height = 1;
+    int maskU = 0, maskV = 0, stepU = 0, stepV = 0, offsetU = 0, startV = 0;
+};
+
+// Nearest alphamap texel of every map texel, stepping step = alphaRes * 65536 / mapSize.
+void AlphaLookup(int alphaRes, int mapSize, dynamic_array<int>& rows)
+{
+    rows.resize_uninitialized(size_t(mapSize));
+    const int64_t step = int64_t(alphaRes) * 65536 / mapSize;
+    int64_t p = step / 2;
+    for (int i = 0; i < mapSize; ++i, p += step)
+        rows[size_t(i)] = std::min(int(p >> 16), alphaRes - 1);
+}
+
+void FinishMap(Texture2D& map)
+{
+    map.SetHideFlags(kSplatMapHideFlags);
+    map.SetWrapMode(kSplatMapWrapClamp);
+    map.Apply(true, false);
+}
+} // namespace
+
+void SplatDatabase::CreateMissingAlphaTextures()
+{
+    // A list shorter than the groups of layers grows by the textures made for them.
+    const size_t needed = (m_Splats.size() + 3) / 4;
+    const int res = std::max(m_AlphamapResolution, 1);
+    for (size_t i = 0; i < needed; ++i)
+    {
+        if (i < m_AlphaTextures.size() && static_cast<Texture2D*>(m_AlphaTextures[i]) != nullptr)
+            continue;
+        Texture2D* texture = NewTexture();
+        if (texture == nullptr || !texture->InitTexture(res, res, kTexFormatARGB32, Texture2D::kMipmapMask))
+            continue;
+        texture->SetWrapMode(kSplatMapWrapClamp);
+        texture->SetName(FormatString("SplatAlpha %u", unsigned(m_AlphaTextures.size())).c_str());
+        dynamic_array<ColorRGBA32> pixels(kMemTempAlloc);
+        pixels.resize_initialized(size_t(res) * size_t(res), i == 0 ? ColorRGBA32(255, 0, 0, 0) : ColorRGBA32(0, 0, 0, 0));
+        texture->SetPixels32(0, pixels.data(), int(pixels.size()));
+        texture->Apply(true, false);
+        if (i >= m_AlphaTextures.size())
+            m_AlphaTextures.resize_initialized(i + 1);
+        m_AlphaTextures[i] = PPtr<Texture2D>(texture->GetInstanceID());
+        m_BasemapDirty = true;
+    }
+}
+
+int SplatDatabase::GetAlphamaps(dynamic_array<uint8_t>& weights) const
+{
+    const int id = OwnerID(m_Owner);
+    int res = m_AlphamapResolution;
+    for (size_t i = 0; i < m_AlphaTextures.size(); ++i)
+    {
+        Texture2D* texture = m_AlphaTextures[i];
+        if (texture == nullptr)
+            ErrorStringObject(FormatString("splatdatabase alphamap %d is null", int(i)), id);
+        else if (texture->GetDataWidth() != res)
+        {
+            if (i == 0)
+            {
+                WarningStringObject(FormatString("splatdatabase alphamap %d texture size doesn't match alphamap resolution "
+                                                 "setting: please resave the terrain asset.", int(i)), id);
+                res = texture->GetDataWidth();
+            }
+            else
+                ErrorStringObject(FormatString("splatdatabase alphamap %d texture size doesn't match to other alphamap "
+                                               "textures.", int(i)), id);
+        }
+    }
+    const size_t layers = m_Splats.size();
+    const size_t texels = size_t(std::max(res, 0)) * size_t(std::max(res, 0));
+    weights.clear();
+    weights.resize_initialized(layers * texels, 0);
+    dynamic_array<ColorRGBA32> pixels(kMemTempAlloc);
+    for (size_t i = 0; i < m_AlphaTextures.size(); ++i)
+    {
+        Texture2D* texture = m_AlphaTextures[i];
+        if (texture == nullptr || texture->GetDataWidth() != res || texture->GetDataHeight() != res ||
+            !texture->GetPixels32(0, pixels) || pixels.size() < texels)
+        {
+            ErrorStringObject(FormatString("splatdatabase alphamap %d is invalid", int(i)), id);
+            continue;
+        }
+        for (size_t k = 0; k < 4; ++k)
+        {
+            const size_t layer = i * 4 + k;
+            if (layer >= layers)
+                break;
+            for (size_t t = 0; t < texels; ++t)
+            {
+                const ColorRGBA32& c = pixels[t];
+                weights[t * layers + layer] = k == 0 ? c.r : k == 1 ? c.g : k == 2 ? c.b : c.a;
+            }
+        }
+    }
+    return res;
+}
+
+void SplatDatabase::RecalculateBasemap(bool fromLoadingThread)
+{
+    // Textures made off the main thread would need their instance IDs given later; the main
+    // thread's post-load builds the maps instead.
+    if (fromLoadingThread)
+        return;
+    const int id = OwnerID(m_Owner);
+    const int E = m_BaseMapResolution;
+    const int M = std::min(m_AlphamapResolution, E / 4);
+    Texture2D* base = EnsureMap(m_BaseMap, E);
+    if (base == nullptr)
+    {
+        ErrorStringObject("Unable to create base map", id);
+        return;
+    }
+    m_BaseMap = base;
+    Texture2D* metallic = EnsureMap(m_MetallicMap, M);
+    if (metallic == nullptr)
+    {
+        ErrorStringObject("Unable to create base map", id);
+        return;
+    }
+    m_MetallicMap = metallic;
+
+    const size_t layers = m_Splats.size();
+    dynamic_array<uint8_t> weights(kMemTempAlloc);
+    const int alphaRes = layers > 0 ? GetAlphamaps(weights) : m_AlphamapResolution;
+    const Vector3f size = m_Owner != nullptr ? m_Owner->GetHeightmap().GetSize() : Vector3f(1, 1, 1);
+
+    dynamic_array<ColorRGBA32> out(kMemTempAlloc);
+    out.resize_initialized(size_t(E) * size_t(E), ColorRGBA32(255, 255, 255, 255));
+    bool anySRGB = false;
+    if (layers > 0 && alphaRes > 0)
+    {
+        std::vector<LayerSampler> samplers(layers);
+        for (size_t k = 0; k < layers; ++k)
+        {
+            const SplatPrototype& splat = m_Splats[k];
+            LayerSampler& s = samplers[k];
+            Texture2D* texture = splat.texture;
+            if (texture == nullptr)
+            {
+                ErrorStringObject(FormatString("TerrainData is missing splat texture %d.", int(k)), id);
+                s.texels.push_back(ColorRGBA32(255, 255, 255, 255));
+                continue;
+            }
+            anySRGB |= texture->GetStoredColorSpace() == 1;
+            const float tilesX = splat.tileSize.x != 0.0f ? size.x / splat.tileSize.x : 0.0f;
+            const float tilesZ = splat.tileSize.y != 0.0f ? size.z / splat.tileSize.y : 0.0f;
+            const int perX = std::max(1, tilesX > 0.0f ? int(float(E) / tilesX) : E);
+            const int perZ = std::max(1, tilesZ > 0.0f ? int(float(E) / tilesZ) : E);
+            const double ratio = double(texture->GetDataWidth()) * double(texture->GetDataHeight()) / (double(perX) * double(perZ));
+            int mip = ratio > 0.0 ? int(std::floor(0.5 * std::log2(ratio))) : 0;
+            mip = std::clamp(mip, 0, std::max(texture->GetMipmapCount() - 1, 0));
+            s.width = std::max(texture->GetDataWidth() >> mip, 1);
+            s.height = std::max(texture->GetDataHeight() >> mip, 1);
+            if (!texture->GetPixels32(mip, s.texels) || s.texels.size() < size_t(s.width) * size_t(s.height))
+            {
+                ErrorStringObject("Failed to get pixels of splat texture", id);
+                s.texels.clear();
+                s.texels.resize_initialized(size_t(s.width) * size_t(s.height), ColorRGBA32(0, 0, 0, 0));
+            }
+            if (m_MaterialRequiresSmoothness && !HasAlphaTextureFormat(TextureFormat(texture->GetTextureFormat())))
+            {
+                const uint8_t alpha = uint8_t(std::clamp(int(splat.smoothness * 255.0f), 0, 255));
+                for (ColorRGBA32& c : s.texels)
+                    c.a = alpha;
+            }
+            s.maskU = s.width * 65536 - 1;
+            s.maskV = s.height * 65536 - 1;
+            s.stepU = int(tilesX * float(s.width) / float(E) * 65536.0f);
+            s.stepV = int(tilesZ * float(s.height) / float(E) * 65536.0f);
+            s.offsetU = splat.tileSize.x != 0.0f ? int(splat.tileOffset.x / splat.tileSize.x * float(s.width) * 65536.0f) : 0;
+            const int offsetV = splat.tileSize.y != 0.0f ? int(splat.tileOffset.y / splat.tileSize.y * float(s.height) * 65536.0f) : 0;
+            s.startV = (offsetV + s.stepV / 2) & s.maskV;
+        }
+        dynamic_array<int> alphaAt(kMemTempAlloc);
+        AlphaLookup(alphaRes, E, alphaAt);
+        const bool linear = anySRGB && GetActiveColorSpace() == 1;
+        std::vector<int> v(layers), u(layers);
+        for (size_t k = 0; k < layers; ++k)
+            v[k] = samplers[k].startV;
+        for (int row = 0; row < E; ++row)
+        {
+            for (size_t k = 0; k < layers; ++k)
+                u[k] = (samplers[k].offsetU + samplers[k].stepU / 2) & samplers[k].maskU;
+            for (int col = 0; col < E; ++col)
+            {
+                const uint8_t* w = weights.data() + (size_t(alphaAt[size_t(row)]) * size_t(alphaRes) + size_t(alphaAt[size_t(col)])) * layers;
+                float sumF[4] = {0, 0, 0, 0};
+                int sumI[4] = {0, 0, 0, 0};
+                for (size_t k = 0; k < layers; ++k)
+                {
+                    const LayerSampler& s = samplers[k];
+                    const ColorRGBA32 c = s.texels.size() == 1
+                                              ? s.texels[0]
+                                              : s.texels[size_t(v[k] >> 16) * size_t(s.width) + size_t(u[k] >> 16)];
+                    if (s.texels.size() > 1)
+                        u[k] = (u[k] + s.stepU) & s.maskU;
+                    const uint8_t channels[4] = {c.r, c.g, c.b, c.a};
+                    for (int ch = 0; ch < 4; ++ch)
+                    {
+                        if (linear)
+                        {
+                            const float value = float(channels[ch]) / 255.0f;
+                            sumF[ch] += float(w[k]) / 255.0f * value * value;
+                        }
+                        else
+                            sumI[ch] += (int(channels[ch]) * int(w[k])) >> 8;
+                    }
+                }
+                uint8_t result[4];
+                for (int ch = 0; ch < 4; ++ch)
+                    result[ch] = linear ? uint8_t(std::min(std::sqrt(sumF[ch]) * 255.0f, 255.0f)) : uint8_t(std::min(sumI[ch], 255));
+                out[size_t(row) * size_t(E) + size_t(col)] = ColorRGBA32(result[0], result[1], result[2], result[3]);
+            }
+            for (size_t k = 0; k < layers; ++k)
+                if (samplers[k].texels.size() > 1)
+                    v[k] = (v[k] + samplers[k].stepV) & samplers[k].maskV;
+        }
+    }
+    base->SetStoredAsSRGBNoApply(anySRGB);
+    base->SetPixels32(0, out.data(), int(out.size()));
+
+    // Metallic (or specular) colour of every layer, blended by the nearest weights.
+    if (M > 0)
+    {
+        dynamic_array<ColorRGBA32> metal(kMemTempAlloc);
+        metal.resize_initialized(size_t(M) * size_t(M), ColorRGBA32(0, 0, 0, 255));
+        if (layers > 0 && alphaRes > 0)
+        {
+            dynamic_array<int> alphaAt(kMemTempAlloc);
+            AlphaLookup(alphaRes, M, alphaAt);
+            std::vector<ColorRGBA32> colours(layers);
+            for (size_t k = 0; k < layers; ++k)
+            {
+                const Vector4f& sm = m_Splats[k].specularMetallic;
+                auto byte = [](float f) { return uint8_t(std::clamp(int(f * 255.0f), 0, 255)); };
+                colours[k] = m_MaterialRequiresMetallic ? ColorRGBA32(byte(sm.w), byte(sm.w), byte(sm.w), 255)
+                                                        : ColorRGBA32(byte(sm.x), byte(sm.y), byte(sm.z), 255);
+            }
+            for (int row = 0; row < M; ++row)
+                for (int col = 0; col < M; ++col)
+                {
+                    const uint8_t* w = weights.data() + (size_t(alphaAt[size_t(row)]) * size_t(alphaRes) + size_t(alphaAt[size_t(col)])) * layers;
+                    int sum[4] = {0, 0, 0, 0};
+                    for (size_t k = 0; k < layers; ++k)
+                    {
+                        const ColorRGBA32& c = colours[k];
+                        sum[0] += (int(c.r) * int(w[k])) >> 8;
+                        sum[1] += (int(c.g) * int(w[k])) >> 8;
+                        sum[2] += (int(c.b) * int(w[k])) >> 8;
+                        sum[3] += (int(c.a) * int(w[k])) >> 8;
+                    }
+                    metal[size_t(row) * size_t(M) + size_t(col)] =
+                        ColorRGBA32(uint8_t(std::min(sum[0], 255)), uint8_t(std::min(sum[1], 255)), uint8_t(std::min(sum[2], 255)),
+                                    uint8_t(std::min(sum[3], 255)));
+                }
+        }
+        metallic->SetPixels32(0, metal.data(), int(metal.size()));
+    }
+    FinishMap(*base);
+    FinishMap(*metallic);
+    m_ColorSpace = GetActiveColorSpace();
+    m_BasemapDirty = false;
+}
+
+void SplatDatabase::UpdateBasemapIfDirty()
+{
+    if (m_BasemapDirty)
+        RecalculateBasemap(false);
+}
+
+Texture2D* SplatDatabase::GetBasemap()
+{
+    if (m_ColorSpace != GetActiveColorSpace())
+        RecalculateBasemap(false);
+    return m_BaseMap;
+}
+
+Texture2D* SplatDatabase::GetMetallicMap() const
+{
+    return m_MetallicMap;
+}
+
+Texture2D* SplatDatabase::GetAlphaTexture(int index) const
+{
+    if (index < 0 || size_t(index) >= m_AlphaTextures.size())
+        return nullptr;
+    return m_AlphaTextures[size_t(index)];
+}
+
+void SplatDatabase::SetMaterialRequiresMetallic(bool required)
+{
+    if (m_MaterialRequiresMetallic != required)
+        m_BasemapDirty = true;
+    m_MaterialRequiresMetallic = required;
+}
+
+void SplatDatabase::SetMaterialRequiresSmoothness(bool required)
+{
+    if (m_MaterialRequiresSmoothness != required)
+        m_BasemapDirty = true;
+    m_MaterialRequiresSmoothness = required;
+}
+
+void SplatDatabase::PostLoad()
+{
+    CreateMissingAlphaTextures();
+    RecalculateBasemap(false);
+}
+
+void SplatDatabase::Cleanup()
+{
+    if (m_BaseMap != nullptr)
+        DestroyObjectChecked(m_BaseMap);
+    if (m_MetallicMap != nullptr)
+        DestroyObjectChecked(m_MetallicMap);
+    m_BaseMap = nullptr;
+    m_MetallicMap = nullptr;
+    m_BasemapDirty = true;
+}
