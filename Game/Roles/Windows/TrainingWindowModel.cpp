@@ -5,6 +5,7 @@
 #include "Game/Module4/Mod4Sub106Ctrl.h"
 #include "Game/Network/NetManager.h"
 #include "Game/Network/PacketIO.h"
+#include "Game/Player/BagShortcuts.h"
 #include "Game/Player/PlayerData.h"
 #include "Game/Player/ResourceAmounts.h"
 #include "Game/Roles/FloatTextCtrl.h"
@@ -16,6 +17,8 @@
 #include "Game/Text/GameUtil.h"
 #include "Game/UI/GameUi.h"
 
+#include <chrono>
+#include <random>
 #include <string>
 
 namespace Game
@@ -238,14 +241,243 @@ void TrainingWindowModel::OnPurchaseDone(bool confirmed)
 
 void TrainingWindowModel::OnOptionsReceived(const std::array<uint16_t, 3>& ids)
 {
-    if (ids != optionIds)
-        optionsChanged = true;
     optionIds = ids;
+    if (selectedSlot != 0 && optionIds[selectedSlot - 1] == 0)
+    {
+        optionHighlights[selectedSlot - 1] = false;
+        optionPanelShown = false;
+        selectedSlot = 0;
+    }
+    optionsChanged = true;
+    ShowRole();
+    ShowOptions();
+}
+
+void TrainingWindowModel::ShowOptions()
+{
+    if (selectedSlot == 0)
+        optionPanelShown = false;
+    if (optionsChanged)
+        UpdateOptionModels();
+    optionsChanged = false;
+}
+
+void TrainingWindowModel::UpdateOptionModels()
+{
+    for (int32_t i = 0; i < 3; ++i)
+    {
+        if (optionIds[i] == 0)
+        {
+            // The slot's model goes back to the pool; a later offer loads it again.
+            shownOptionIds[i] = 0;
+            models.push_back({i, 0});
+            continue;
+        }
+        if (optionIds[i] == shownOptionIds[i])
+            continue;
+        shownOptionIds[i] = optionIds[i];
+        models.push_back({i, optionRoleOf ? optionRoleOf(optionIds[i]) : uint16_t{0}});
+    }
 }
 
 void TrainingWindowModel::QueryFreeState()
 {
-    Mod4Sub106Ctrl::Instance()->QueryOne130(kFreeStateId, nullptr);
+    Mod4Sub106Ctrl::Instance()->QueryOne130(kFreeStateId, [this](uint8_t id, uint64_t value, double date) {
+        if (id == kFreeStateId)
+            OnFreeStateReceived(value, date);
+    });
+}
+
+void TrainingWindowModel::OnFreeStateReceived(uint64_t value, double serverDate)
+{
+    ApplyFreeState(value, serverDate, ConfigTables::GetServerTime());
+}
+
+namespace
+{
+// The countdown runs on a clock value: midnight of 1999-01-01 plus the time left.
+System::DateTime CountdownBase() { return System::DateTime::New(1999, 1, 1); }
+Ref<String> ClockText(System::DateTime t)
+{
+    char buffer[16];
+    std::snprintf(buffer, sizeof buffer, "%02d:%02d:%02d", t.get_Hour(), t.get_Minute(), t.get_Second());
+    return String::New(buffer);
+}
+Ref<String> FullText() { return String::New("--:--:--"); }
+} // namespace
+
+void TrainingWindowModel::ApplyFreeState(uint64_t value, double serverDate, System::DateTime serverNow)
+{
+    freeStateValue = value;
+    freeStateDate = serverDate;
+    lastFreeRenewal = GameUtil::FromServerDate(serverDate);
+    countdown = CountdownBase();
+    sinceFreeRenewal = serverNow.Subtract(lastFreeRenewal);
+    freeTickDone = false;
+    const double since = sinceFreeRenewal.get_TotalSeconds();
+    if (serverDate == 0.0 || since >= kFullRenewalsSeconds)
+    {
+        renewMode = 0;
+        freeRenewals = 2;
+        countdownText = FullText();
+        countdownFull = true;
+        countdownRunning = false;
+    }
+    else
+    {
+        countdown = CountdownBase().AddHours(2).AddTicks(-sinceFreeRenewal.get_Ticks());
+        countdownFull = false;
+        if (since >= kOneRenewalSeconds)
+        {
+            renewMode = 0;
+            freeRenewals = 1;
+        }
+        else
+            freeRenewals = 0;
+        // A running step goes on with the new clock value.
+        if (!countdownRunning)
+        {
+            countdownRunning = true;
+            TickCountdown();
+        }
+    }
+    if (freeRenewals > 0)
+        modeTexts[0] = String::Format(GameText::GetText(kTextFreeRenewals), int32_t{freeRenewals});
+    else
+    {
+        const int32_t items = GameUtil::CountItem(kRenewalItem);
+        if (items <= 0)
+        {
+            renewMode = 2;
+            Mod3Sub30Ctrl::Instance()->QueryOne(
+                kPaidRenewalEntry,
+                [this](bool ok, const Ref<System::Array<uint8_t>>&) {
+                    if (ok)
+                        modeTexts[2] = Decimal(Mod3Sub30Ctrl::Instance()->GetCountA(kPaidRenewalEntry));
+                },
+                false, 1);
+        }
+        else
+        {
+            renewMode = 1;
+            modeTexts[1] = Decimal(items);
+        }
+    }
+    RefreshModeView();
+}
+
+void TrainingWindowModel::TickCountdown()
+{
+    if (!countdownRunning)
+        return;
+    countdown = countdown.AddSeconds(-1.0);
+    countdownText = ClockText(countdown);
+    const bool hourMark = countdown.get_Minute() == 0 && countdown.get_Second() == 0 &&
+                          (countdown.get_Hour() == 1 || countdown.get_Hour() == 0);
+    if (!hourMark || freeTickDone)
+        return;
+    // At an hour mark one more renewal is free; the server's state decides what comes next.
+    if (freeRenewals < 2)
+        ++freeRenewals;
+    countdownRunning = false;
+    freeTickDone = true;
+    if (freeRenewals == 2)
+    {
+        countdownText = FullText();
+        countdownFull = true;
+    }
+    QueryFreeState();
+}
+
+bool TrainingWindowModel::HasGoodOption() const
+{
+    for (uint16_t id : optionIds)
+    {
+        if (id == 0)
+            continue;
+        const uint16_t roleId = optionRoleOf ? optionRoleOf(id) : uint16_t{0};
+        if (ConfigTables::GetRoleRow(roleId).grade >= 2)
+            return true;
+    }
+    return false;
+}
+
+void TrainingWindowModel::OnRefreshClicked()
+{
+    if (renewMode == 0 || renewMode == 1)
+    {
+        if (!HasGoodOption())
+            Renew(false);
+        else
+            GameUtil::ShowDialog(GameText::GetText(kTextRenewTitle), GameText::GetText(kTextRenew),
+                                 GameText::GetText(kTextConfirm), [this] { Renew(false); }, 4);
+        return;
+    }
+    if (renewMode == 2)
+        Mod3Sub30Ctrl::Instance()->QueryOne(
+            kPaidRenewalEntry, [this](bool ok, const Ref<System::Array<uint8_t>>&) { OnRenewPriceReceived(ok); }, false, 1);
+}
+
+void TrainingWindowModel::OnRenewPriceReceived(bool confirmed)
+{
+    TrainingCounters::OnRenewalChecked(confirmed, HasGoodOption(), [this] { Renew(true); });
+}
+
+void TrainingWindowModel::Renew(bool paid)
+{
+    if (paid)
+    {
+        Mod3Sub30Ctrl::Instance()->UseSimple(kPaidRenewalEntry, [this](bool ok) { OnPurchaseDone(ok); }, 1);
+        return;
+    }
+    // An item renewal with no free one left keeps the count at 0.
+    if (freeRenewals > 0)
+        --freeRenewals;
+    PacketIO::BeginRequest();
+    NetManager::SendRequest(4, 30, true);
+}
+
+std::pair<int32_t, int32_t> TrainingWindowModel::BandRange(uint8_t band)
+{
+    switch (band)
+    {
+    case 1:
+    case 6: return {8, 10};
+    case 2:
+    case 5: return {4, 6};
+    case 3:
+    case 4: return {1, 3};
+    default: return {0, 0};
+    }
+}
+
+void TrainingWindowModel::OnOptionClicked(const Ref<String>& anchorName)
+{
+    const std::string name = anchorName ? anchorName->ToUtf8() : std::string();
+    if (name.size() < 3 || name[2] < '1' || name[2] > '3')
+        return;
+    const int32_t slot = name[2] - '0';
+    if (optionIds[slot - 1] == 0)
+        return;
+    const std::array<bool, 3> wasEnabled = optionHighlights;
+    optionHighlights = {false, false, false};
+    for (int32_t i = 0; i < 3; ++i)
+        if (name == kOptionAnchorNames[i])
+            selectedSlot = static_cast<uint8_t>(i + 1);
+    if (selectedSlot != 0 && !wasEnabled[selectedSlot - 1])
+    {
+        optionHighlights[selectedSlot - 1] = true;
+        if (previousSlot != 0)
+            animations.push_back({previousSlot - 1, 0});
+        static std::mt19937 random(static_cast<uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
+        const int32_t r = std::uniform_int_distribution<int32_t>(0, 2)(random);
+        animations.push_back({selectedSlot - 1, 9 + r});
+        animations.push_back({selectedSlot - 1, 1});
+        previousSlot = selectedSlot;
+        ShowOptions();
+    }
+    if (!optionPanelShown)
+        optionPanelShown = true;
 }
 
 void TrainingWindowModel::BuildStatChangeText(const PrimaryAttrs& oldValues, const PrimaryAttrs& newValues)
@@ -274,6 +506,7 @@ void TrainingWindowModel::BuildStatChangeText(const PrimaryAttrs& oldValues, con
 
 void TrainingWindowModel::OnClose(bool toMain)
 {
+    countdownRunning = false;
     optionPanelShown = false;
     if (toMain)
         UIManager::BackToMain();

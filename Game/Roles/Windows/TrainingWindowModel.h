@@ -7,10 +7,12 @@
 
 #include "Game/Data/Rows/RoleRows.h"
 
+#include "Platform/Managed/DateTime.h"
 #include "Platform/Managed/String.h"
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -49,6 +51,14 @@ public:
     static constexpr int32_t kTextLevel = 20008;
     static constexpr int32_t kEffectTrained = 28;
     static constexpr int32_t kEffectOnIcon = 7;
+    static constexpr int32_t kTextFreeRenewals = 21259;
+    static constexpr int32_t kTextRenewTitle = 21512;
+    static constexpr int32_t kTextRenew = 21511;
+    static constexpr int32_t kTextConfirm = 20001;
+    static constexpr uint16_t kRenewalItem = 6556;
+    static constexpr int32_t kFullRenewalsSeconds = 7197;
+    static constexpr int32_t kOneRenewalSeconds = 3597;
+    static constexpr const char* kOptionAnchorNames[3] = {"Tr1Option", "Tr2Option", "Tr3Option"};
     static constexpr char kRiseMarker = '+';
     static constexpr char kSeparator = ',';
 
@@ -75,6 +85,16 @@ public:
     System::Ref<System::String> statChangeText;
     int32_t powerBefore = 0;
     int32_t powerAfter = 0;
+    uint64_t freeStateValue = 0;
+    double freeStateDate = 0.0;
+    bool freeTickDone = false;
+    System::DateTime lastFreeRenewal{};
+    System::TimeSpan sinceFreeRenewal{};
+    System::DateTime countdown{};
+    bool countdownRunning = false; // the one-second step repeats
+    // The role id of an option (offset 2 of its training option row). Without the option table
+    // every option reads as an all-zero row (role 0).
+    std::function<uint16_t(uint16_t optionId)> optionRoleOf;
 
     // What the widgets show.
     std::array<System::Ref<System::String>, 5> statTexts;
@@ -98,6 +118,22 @@ public:
     int32_t listScrollPosition = -1;
     int32_t listRefreshes = 0;
     std::vector<EffectRequest> effects;
+    struct AnimationRequest
+    {
+        int32_t poolEntry;
+        int32_t kind;
+    };
+    std::vector<AnimationRequest> animations; // played on the option models' pool entries
+    uint8_t previousSlot = 0;
+    struct ModelRequest
+    {
+        int32_t poolEntry;
+        uint16_t roleId; // 0: the entry is released
+    };
+    std::vector<ModelRequest> models;
+    System::Ref<System::String> countdownText;
+    bool countdownFull = false; // the fixed full text is shown
+    std::array<System::Ref<System::String>, 3> modeTexts;
 
     // Window hooks: opened with parameters the filter's selected role is shown; shown again, the
     // first role of the list.
@@ -133,6 +169,27 @@ public:
     void OnRefreshReply() { QueryFreeState(); }
     // Asks the module-4 state of the free renewals.
     void QueryFreeState();
+    // Entry 3 of that state: the value and the server date of the last free renewal.
+    void OnFreeStateReceived(uint64_t value, double serverDate);
+    void ApplyFreeState(uint64_t value, double serverDate, System::DateTime serverNow);
+    // The countdown's one-second step.
+    void TickCountdown();
+
+    // Renew button: free and item renewals send (4,30), paid ones use entry 29; with a good option
+    // (grade 2 or more) on offer it asks first.
+    void OnRefreshClicked();
+    void OnRenewPriceReceived(bool confirmed);
+    void Renew(bool paid);
+    bool HasGoodOption() const;
+    // The slot of an option anchor named with its digit at position 2 (1-3).
+    void OnOptionClicked(const System::Ref<System::String>& anchorName);
+    // The option side after a change: the panel without a selection, and the models of changed
+    // options (loaded into pool entries 0-2, released for empty slots).
+    void ShowOptions();
+    void UpdateOptionModels();
+    // The value range of a band (1-6): 8-10, 4-6 or 1-3; falls are bands 1-3.
+    static std::pair<int32_t, int32_t> BandRange(uint8_t band);
+    static bool IsFallBand(uint8_t band) { return band >= 1 && band <= 3; }
 
     // The (4,3) stat change, before the new values are stored: gains and losses in their colours,
     // stat 2, 4, 3, 5 and 1 in that order.

@@ -59,7 +59,8 @@ protected:
                  {21038, u"E {0}/{1}"}, {21039, u"Pick an option"}, {21040, u"{0}/{1}"}, {21041, u"Trained: {0}"},
                  {21046, u"None left"}, {21047, u"Buy for {0}? {1}/{2}"}, {21541, u"Bought"}, {20008, u"Lv {0}"},
                  {20002, u"No"}, {20005, u"Buy"}, {20041, u"Str"}, {20042, u"Int"}, {20043, u"Lea"}, {20044, u"Agi"},
-                 {20045, u"Cha"}, {36141, u"Short"}, {36142, u"Short of gold"}})
+                 {20045, u"Cha"}, {36141, u"Short"}, {36142, u"Short of gold"}, {21259, u"Free x{0}"},
+                 {21511, u"Renew?"}, {21512, u"Renew"}, {20001, u"OK"}})
             table->Add(id, String::New(text));
         ConfigTables::SetTextTable(table);
         Ref<System::Array<RoleRow>> rows = System::Array<RoleRow>::New(2);
@@ -295,6 +296,153 @@ TEST_F(TrainingWindowModelTest, ClosingGoesBackOrToTheMainWindowAndReleasesThePo
     for (const auto& e : Win33Ctrl::Instance()->GetFeatureEntries())
         if (e.textId == 21033)
             EXPECT_FALSE(e.hasHint);
+}
+
+// The server date of a free renewal the given seconds before "now".
+struct FreeStateClock
+{
+    System::DateTime now = System::DateTime::New(2026, 5, 1, 12, 0, 0);
+    double SecondsAgo(int32_t s) const { return now.AddSeconds(-s).ToOADate(); }
+};
+
+TEST_F(TrainingWindowModelTest, FreeRenewalsFollowTheTimeSinceTheLastOneAndTheCountdownRunsToTheHourMark)
+{
+    const FreeStateClock clock;
+    struct Case
+    {
+        int32_t secondsAgo;
+        uint8_t freeRenewals;
+        const char* countdown;
+        bool running;
+    };
+    for (Case c : {Case{3597, 1, "01:00:02", true}, Case{3596, 0, "01:00:03", true}, Case{7197, 2, "--:--:--", false},
+                   Case{7196, 1, "00:00:03", true}})
+    {
+        TrainingWindowModel w;
+        w.ApplyFreeState(9, clock.SecondsAgo(c.secondsAgo), clock.now);
+        EXPECT_EQ(w.freeRenewals, c.freeRenewals) << c.secondsAgo;
+        EXPECT_EQ(w.countdownText->ToUtf8(), c.countdown) << c.secondsAgo;
+        EXPECT_EQ(w.countdownRunning, c.running) << c.secondsAgo;
+        EXPECT_EQ(w.freeStateValue, 9u);
+    }
+    TrainingWindowModel never;
+    never.ApplyFreeState(0, 0.0, clock.now);
+    EXPECT_EQ(never.freeRenewals, 2);
+    EXPECT_EQ(never.modeTexts[0]->ToUtf8(), "Free x2");
+
+    // 3596 s ago: three more steps reach 01:00:00, one more free renewal and a fresh state query.
+    ReplySink::Take();
+    TrainingWindowModel w;
+    w.ApplyFreeState(0, clock.SecondsAgo(3596), clock.now);
+    EXPECT_EQ(w.renewMode, 2); // no free renewal and no renewal item
+    ReplySink::Take();
+    for (int i = 0; i < 3; ++i)
+        w.TickCountdown();
+    EXPECT_EQ(w.countdownText->ToUtf8(), "01:00:00");
+    EXPECT_EQ(w.freeRenewals, 1);
+    EXPECT_FALSE(w.countdownRunning);
+    EXPECT_TRUE(w.freeTickDone);
+    EXPECT_EQ(Calls(), (std::vector<std::string>{"Mod4Sub106Ctrl.QueryOne130(3)"}));
+    w.TickCountdown(); // stopped
+    EXPECT_EQ(w.countdownText->ToUtf8(), "01:00:00");
+
+    // A fresh state while the step runs replaces the clock value without a second first step.
+    TrainingWindowModel running;
+    running.ApplyFreeState(0, clock.SecondsAgo(100), clock.now);
+    EXPECT_EQ(running.countdownText->ToUtf8(), "01:58:19");
+    running.ApplyFreeState(0, clock.SecondsAgo(200), clock.now);
+    EXPECT_EQ(running.countdown.get_Minute(), 56);
+    EXPECT_EQ(running.countdown.get_Second(), 40);
+}
+
+TEST_F(TrainingWindowModelTest, RenewalsAskFirstOnlyWhileAGoodOptionIsOnOffer)
+{
+    // Option 7's role has grade 2; the others read as rows without a role (grade 0). Without a
+    // connection each (4,30) also raises the connection-lost box, so only renewal boxes count.
+    const auto renewBoxes = [this] {
+        std::vector<RecordingGameUi::Dialog*> boxes;
+        for (RecordingGameUi::Dialog& d : ui.dialogs)
+            if (d.body == "Renew?")
+                boxes.push_back(&d);
+        return boxes;
+    };
+    window.optionRoleOf = [](uint16_t option) { return static_cast<uint16_t>(option == 7 ? 20 : 99); };
+    window.renewMode = 0;
+    window.freeRenewals = 2;
+    window.OnOptionsReceived({8, 9, 0});
+    window.OnRefreshClicked();
+    EXPECT_TRUE(renewBoxes().empty());
+    EXPECT_EQ(window.freeRenewals, 1);
+    window.renewMode = 1;
+    window.freeRenewals = 0;
+    window.OnRefreshClicked(); // an item renewal leaves no free renewal, not 255
+    EXPECT_EQ(window.freeRenewals, 0);
+    window.OnOptionsReceived({8, 7, 0});
+    window.OnRefreshClicked();
+    ASSERT_EQ(renewBoxes().size(), 1u);
+    EXPECT_EQ(renewBoxes()[0]->button, "OK");
+
+    ReplySink::Take();
+    window.renewMode = 2;
+    window.OnRefreshClicked();
+    EXPECT_EQ(Calls(), (std::vector<std::string>{"Mod3Sub30Ctrl.QueryOne(29, false, 1)"}));
+    window.OnRenewPriceReceived(true); // the seam's price 0 is affordable; a good option asks
+    ASSERT_EQ(renewBoxes().size(), 2u);
+    renewBoxes()[1]->onButton();
+    EXPECT_EQ(Calls(), (std::vector<std::string>{"Mod3Sub30Ctrl.UseSimple(29, 1)"}));
+    window.renewMode = 3;
+    window.OnRefreshClicked();
+    EXPECT_TRUE(Calls().empty());
+}
+
+TEST_F(TrainingWindowModelTest, OptionsLoadChangedModelsReleaseEmptySlotsAndAnEmptiedSelectionClosesThePanel)
+{
+    window.optionRoleOf = [](uint16_t option) { return static_cast<uint16_t>(option + 10); };
+    window.OnOptionsReceived({10, 11, 0});
+    ASSERT_EQ(window.models.size(), 3u);
+    EXPECT_EQ(window.models[0].roleId, 20);
+    EXPECT_EQ(window.models[1].roleId, 21);
+    EXPECT_EQ(window.models[2].roleId, 0);
+    EXPECT_FALSE(window.optionsChanged);
+
+    window.OnOptionClicked(String::New("Tr3Option")); // empty slot
+    EXPECT_EQ(window.selectedSlot, 0);
+    EXPECT_FALSE(window.optionPanelShown);
+    window.OnOptionClicked(String::New("Tr2Option"));
+    EXPECT_EQ(window.selectedSlot, 2);
+    EXPECT_EQ(window.optionHighlights, (std::array<bool, 3>{false, true, false}));
+    EXPECT_TRUE(window.optionPanelShown);
+    ASSERT_EQ(window.animations.size(), 2u);
+    EXPECT_EQ(window.animations[0].poolEntry, 1);
+    EXPECT_GE(window.animations[0].kind, 9);
+    EXPECT_LE(window.animations[0].kind, 11);
+    EXPECT_EQ(window.animations[1].kind, 1);
+    window.OnOptionClicked(String::New("Tr1Option"));
+    ASSERT_EQ(window.animations.size(), 5u);
+    EXPECT_EQ(window.animations[2].poolEntry, 1); // the previous model goes back to kind 0
+    EXPECT_EQ(window.animations[2].kind, 0);
+
+    window.models.clear();
+    window.OnOptionsReceived({0, 11, 12});
+    EXPECT_EQ(window.selectedSlot, 0);
+    EXPECT_FALSE(window.optionPanelShown);
+    EXPECT_EQ(window.optionHighlights, (std::array<bool, 3>{false, false, false}));
+    ASSERT_EQ(window.models.size(), 2u); // slot 1 released, slot 3 loaded; slot 2 kept
+    EXPECT_EQ(window.models[0].roleId, 0);
+    EXPECT_EQ(window.models[1].poolEntry, 2);
+
+    struct Band
+    {
+        uint8_t band;
+        std::pair<int32_t, int32_t> range;
+        bool fall;
+    };
+    for (Band b : {Band{1, {8, 10}, true}, Band{2, {4, 6}, true}, Band{3, {1, 3}, true}, Band{4, {1, 3}, false},
+                   Band{5, {4, 6}, false}, Band{6, {8, 10}, false}})
+    {
+        EXPECT_EQ(TrainingWindowModel::BandRange(b.band), b.range);
+        EXPECT_EQ(TrainingWindowModel::IsFallBand(b.band), b.fall);
+    }
 }
 } // namespace
 } // namespace Game
