@@ -10,6 +10,7 @@
 #include "Game/Player/ResourceAmounts.h"
 #include "Game/Roles/FloatTextCtrl.h"
 #include "Game/Roles/RoleListFilter.h"
+#include "Game/Roles/Win25View.h"
 #include "Game/Roles/Win33Ctrl.h"
 #include "Game/Roles/Windows/TrainingCounters.h"
 #include "Game/Scene/SceneModelPool.h"
@@ -37,6 +38,20 @@ Ref<String> Colored(const Ref<String>& text, const float (&c)[3]) { return GameT
 // The record's stat values in field order (stats 1, 2, 4, 3, 5).
 std::array<uint16_t, 5> Values(const PrimaryAttrs& a) { return {a.attr1, a.attr2, a.attr4, a.attr3, a.attr5}; }
 } // namespace
+
+TrainingWindowModel::~TrainingWindowModel()
+{
+    if (m_Connected)
+        Win25View::InstallHooks({});
+}
+
+void TrainingWindowModel::ConnectReplies()
+{
+    m_Connected = true;
+    Win25View::InstallHooks({[this](const PrimaryAttrs& o, const PrimaryAttrs& n) { BuildStatChangeText(o, n); },
+                             [this] { OnRefreshReply(); },
+                             [this](const std::array<uint16_t, 3>& ids) { OnOptionsReceived(ids); }});
+}
 
 Ref<String> TrainingWindowModel::FormatStatPair(int32_t statLine, uint16_t current, uint16_t cap)
 {

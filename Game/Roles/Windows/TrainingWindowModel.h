@@ -135,6 +135,14 @@ public:
     bool countdownFull = false; // the fixed full text is shown
     std::array<System::Ref<System::String>, 3> modeTexts;
 
+    TrainingWindowModel() = default;
+    TrainingWindowModel(const TrainingWindowModel&) = delete;
+    TrainingWindowModel& operator=(const TrainingWindowModel&) = delete;
+    ~TrainingWindowModel();
+    // The replies (4,31), (4,30) and the stat change of (4,3) reach this window while window 25
+    // is loaded (until it is destroyed).
+    void ConnectReplies();
+
     // Window hooks: opened with parameters the filter's selected role is shown; shown again, the
     // first role of the list.
     void OnShowParams() { Refresh(true); }
@@ -199,6 +207,7 @@ public:
     void OnClose(bool toMain);
 
 private:
+    bool m_Connected = false;
     void RequestOptions();
     void RefreshCurrencies();
 };

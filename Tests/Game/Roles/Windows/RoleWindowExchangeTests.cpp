@@ -13,6 +13,7 @@
 #include "Game/Roles/RoleListFilter.h"
 #include "Game/Roles/Windows/RoleActionHold.h"
 #include "Game/Roles/Windows/RoleStepAdvance.h"
+#include "Game/Roles/Windows/TrainingWindowModel.h"
 #include "Tests/Support/GameUi/RecordingGameUi.h"
 #include "Tests/Support/UI/UITestSupport.h"
 #include "Tools/TestGameServer/Scenario.h"
@@ -136,6 +137,27 @@ TEST_F(RoleWindowExchangeTest, AStepAdvanceWithoutRoleMaterialsIsRefusedByTheSce
     EXPECT_EQ(ReplySink::LinesOf("Win22ResultPanel"), (std::vector<std::string>{"Win22ResultPanel.OnSub26(2)"}));
     EXPECT_EQ(server.Received().back().payload, (Tools::Bytes{3, 255, 255, 255, 255}));
     ConfigTables::ResetRowsForTests();
+}
+TEST_F(RoleWindowExchangeTest, TheTrainingWindowAsksForItsOptionsAndRenewsThemAndTheRepliesReachIt)
+{
+    ui.windows[25] = System::String::New("window 25");
+    TrainingWindowModel window;
+    window.ConnectReplies();
+    window.OnShowParams();
+    ASSERT_TRUE(HandleUntil([&] { return window.optionIds[0] == 5; }));
+    EXPECT_EQ(window.optionIds, (std::array<uint16_t, 3>{5, 0, 9}));
+    ASSERT_EQ(server.CountReceived(4, 31), 1);
+    EXPECT_TRUE(server.Received()[0].payload.empty());
+
+    window.renewMode = 0;
+    window.freeRenewals = 2;
+    ReplySink::Take();
+    window.OnRefreshClicked(); // no option with a role of grade 2: at once
+    EXPECT_EQ(window.freeRenewals, 1);
+    ASSERT_TRUE(HandleUntil([] { return !ReplySink::LinesOf("Mod4Sub106Ctrl", "QueryOne130").empty(); }));
+    ASSERT_EQ(server.CountReceived(4, 30), 1);
+    EXPECT_TRUE(server.Received().back().payload.empty());
+    EXPECT_TRUE(ReplySink::LinesOf("Win25View").empty());
 }
 } // namespace
 } // namespace Game
