@@ -1,0 +1,251 @@
+#include "Game/Roles/Windows/SkillTransferModel.h"
+
+#include "Game/Data/ConfigTables.h"
+#include "Game/Network/NetManager.h"
+#include "Game/Network/PacketIO.h"
+#include "Game/Player/BagShortcuts.h"
+#include "Game/Player/PlayerData.h"
+#include "Game/Roles/RoleListFilter.h"
+#include "Game/Text/GameText.h"
+#include "Game/Text/GameUtil.h"
+#include "Game/UI/GameUi.h"
+
+#include <string>
+
+namespace Game
+{
+using System::Ref;
+using System::String;
+
+namespace
+{
+void Notice(int32_t textId) { GameUtil::ShowMessage(GameText::GetText(textId), kMessageNotice); }
+} // namespace
+
+BattleActionRow SkillTransferModel::SkillRowOf(const RoleRecord& record, uint8_t slot)
+{
+    if (!record.skills || slot >= record.skills->GetLength())
+        return NewRecord<BattleActionRow>();
+    return ConfigTables::GetBattleActionRow((*record.skills)[slot].skillId);
+}
+
+uint16_t SkillTransferModel::SkillLevelOf(const RoleRecord& record, uint8_t slot)
+{
+    return record.skills && slot < record.skills->GetLength() ? (*record.skills)[slot].skillLevel : uint16_t{0};
+}
+
+void SkillTransferModel::Open(int32_t roleIndex)
+{
+    boost2CountAtOpen = GameUtil::CountItem(kBoostItem2);
+    titleText = GameText::GetText(kTextTitle);
+    subtitleText = GameText::GetText(kTextSubtitle);
+    RoleListFilter* filter = RoleListFilter::Instance();
+    if (roleIndex != 0)
+        currentRole = static_cast<uint8_t>(roleIndex);
+    else
+    {
+        filter->Build(0, 0, 1, 0);
+        filter->SetSelectedRole(filter->GetRoleIndexAt(0));
+        currentRole = filter->GetSelectedRole();
+    }
+    const RoleRecord record = PlayerData::Instance()->GetRole(currentRole);
+    bool found = false;
+    for (uint8_t slot = 2; slot <= 4 && !found; ++slot)
+        if (RoleListFilter::TransferRate(SkillRowOf(record, slot)) != 0)
+        {
+            selectedSlot = slot;
+            found = true;
+        }
+    if (!found)
+    {
+        filter->SetSelectedRole(currentRole);
+        UIManager::Back();
+        Notice(kTextNothingToMove);
+        return;
+    }
+    FullRefresh();
+}
+
+void SkillTransferModel::FullRefresh()
+{
+    listPosition = -1;
+    RefreshRoleList();
+    Step(0);
+    Show(0);
+    RefreshMaterialList();
+}
+
+void SkillTransferModel::RefreshRoleList()
+{
+    const RoleListFilter* filter = RoleListFilter::Instance();
+    roleListCount = filter->GetCount();
+    roleListScroll = filter->IndexOf(currentRole);
+    if (roleListScroll >= 0)
+        firstVisible = roleListScroll;
+}
+
+void SkillTransferModel::Step(int32_t delta)
+{
+    const int32_t p = firstVisible + delta;
+    if (p == listPosition)
+        return;
+    RoleListFilter* filter = RoleListFilter::Instance();
+    const uint8_t index = filter->GetRoleIndexAt(p);
+    if (index == 255)
+        return;
+    currentRole = index;
+    listPosition = p;
+    LoadCurrentRole();
+    ShowCurrentSkills();
+    uint8_t slot = selectedSlot;
+    for (uint8_t s = 2; s <= 4; ++s)
+    {
+        const BattleActionRow row = SkillRowOf(currentRecord, s);
+        if (!RoleListFilter::IsPassiveSkill(row) && RoleListFilter::TransferRate(row) != 0)
+        {
+            slot = s;
+            break;
+        }
+    }
+    SelectSlot(slot);
+    filter->SetSelectedRole(currentRole);
+    if (delta != 0)
+    {
+        firstVisible = p;
+        tweenedTo = p;
+    }
+}
+
+void SkillTransferModel::LoadCurrentRole()
+{
+    currentRecord = PlayerData::Instance()->GetRole(currentRole);
+    currentRow = ConfigTables::GetRoleRow(currentRecord.roleId);
+}
+
+void SkillTransferModel::ShowCurrentSkills()
+{
+    materialHintShown = true;
+    for (int32_t i = 0; i < 3; ++i)
+        slotMarkers[i] = selectedSlot == i + 2;
+    ResetBoosts();
+}
+
+void SkillTransferModel::ResetBoosts()
+{
+    boost1On = false;
+    boost2On = false;
+    rateMultiplier = 1.0f;
+}
+
+void SkillTransferModel::SelectSlot(uint8_t slot)
+{
+    if (RoleListFilter::IsPassiveSkill(SkillRowOf(currentRecord, slot)))
+    {
+        Notice(kTextPassiveSlot);
+        return;
+    }
+    selectedSlot = slot;
+    materialRole = 0;
+    ShowCurrentSkills();
+    Show(0);
+    RefreshMaterialList();
+}
+
+void SkillTransferModel::RefreshMaterialList()
+{
+    RoleListFilter* filter = RoleListFilter::Instance();
+    filter->BuildMaterialList(currentRole, selectedSlot);
+    const int32_t count = filter->GetMaterialCount();
+    if (count <= 0)
+    {
+        materialRole = 0;
+        materialListShown = false;
+        noMaterialHintShown = true;
+        materialListCount = 0;
+        return;
+    }
+    materialListShown = true;
+    noMaterialHintShown = false;
+    materialListCount = count + 1; // the last cell stays empty
+}
+
+void SkillTransferModel::Show(uint8_t roleIndex)
+{
+    materialRole = roleIndex;
+    materialRecord = PlayerData::Instance()->GetRole(roleIndex);
+    materialRow = ConfigTables::GetRoleRow(materialRecord.roleId);
+    if (RoleListFilter::Instance()->GetMaterialPosition(roleIndex) < 0)
+    {
+        materialHintShown = true;
+        materialLevelText = String::Empty();
+        materialCellsShown = {false, false, false};
+        return;
+    }
+    materialHintShown = false;
+    materialLevelText = String::Format(GameText::GetText(kTextLevel), int32_t{materialRecord.level});
+    for (int32_t i = 0; i < 3; ++i)
+        materialCellsShown[i] = materialRecord.skills && (*materialRecord.skills)[i + 2].skillId != 0;
+}
+
+void SkillTransferModel::OnTransferClicked()
+{
+    if (materialRole == 0)
+        return;
+    materialRecord = PlayerData::Instance()->GetRole(materialRole);
+    materialRow = ConfigTables::GetRoleRow(materialRecord.roleId);
+    const BattleActionRow incoming = SkillRowOf(materialRecord, selectedSlot);
+    if (RoleListFilter::IsPassiveSkill(incoming))
+    {
+        Notice(kTextPassiveMaterial);
+        return;
+    }
+    const BattleActionRow current = SkillRowOf(currentRecord, selectedSlot);
+    const Ref<String> incomingName = GameText::GetText(static_cast<int32_t>(incoming.nameTextId));
+    const Ref<String> currentName = GameText::GetText(static_cast<int32_t>(current.nameTextId));
+    std::string body = String::Format(GameText::GetText(20769), incomingName)->ToUtf8();
+    body += kSeparator1;
+    body += String::Format(GameText::GetText(20770), GameUtil::GetRoleName(currentRecord.roleId))->ToUtf8();
+    body += kSeparator2;
+    body += String::Format(GameText::GetText(20775), currentName, incomingName)->ToUtf8();
+    GameUtil::ShowDialog3(GameText::GetText(kTextConfirmTitle), String::New(body), String::Empty(), nullptr,
+                          String::Empty(), [this] { SendTransfer(); }, 4);
+}
+
+void SkillTransferModel::SendTransfer()
+{
+    PacketIO::BeginRequest();
+    PacketIO::WriteByte(currentRole);
+    PacketIO::WriteByte(materialRole);
+    PacketIO::WriteByte(selectedSlot);
+    PacketIO::WriteUInt16(boost1On ? kBoostItem1 : uint16_t{0});
+    PacketIO::WriteUInt16(boost2On ? kBoostItem2 : uint16_t{0});
+    NetManager::SendRequest(4, 21, true);
+}
+
+void SkillTransferModel::OnTransferResult(uint8_t code)
+{
+    static constexpr int32_t kTexts[13] = {0,     20867, 20868, 68715, 68716, 68717, 68718,
+                                           68719, 68720, 68714, 68721, 68722, 68723};
+    if (code >= 1 && code <= 12)
+        Notice(kTexts[code]);
+    if (GameUtil::CountItem(kBoostItem1) <= 0)
+        rateMultiplier = 1.0f;
+    const int32_t boost2Count = GameUtil::CountItem(kBoostItem2);
+    if (code != 1 && boost2Count != boost2CountAtOpen)
+    {
+        // Only the boosts and the rate are redrawn (by the comparison side of the window).
+        boost2CountAtOpen = boost2Count;
+        return;
+    }
+    boost2CountAtOpen = boost2Count;
+    FullRefresh();
+}
+
+void SkillTransferModel::OnBack()
+{
+    RoleListFilter::Instance()->SetSelectedRole(currentRole);
+    UIManager::Back();
+}
+
+void SkillTransferModel::OnHintClicked() { Notice(kTextHint); }
+} // namespace Game
