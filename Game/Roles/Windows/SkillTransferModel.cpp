@@ -6,6 +6,7 @@
 #include "Game/Player/BagShortcuts.h"
 #include "Game/Player/PlayerData.h"
 #include "Game/Roles/RoleListFilter.h"
+#include "Game/Roles/Win27View.h"
 #include "Game/Text/GameText.h"
 #include "Game/Text/GameUtil.h"
 #include "Game/UI/GameUi.h"
@@ -21,6 +22,18 @@ namespace
 {
 void Notice(int32_t textId) { GameUtil::ShowMessage(GameText::GetText(textId), kMessageNotice); }
 } // namespace
+
+SkillTransferModel::~SkillTransferModel()
+{
+    if (m_Connected)
+        Win27View::InstallResultHook(nullptr);
+}
+
+void SkillTransferModel::ConnectReplies()
+{
+    m_Connected = true;
+    Win27View::InstallResultHook([this](uint8_t code) { OnTransferResult(code); });
+}
 
 BattleActionRow SkillTransferModel::SkillRowOf(const RoleRecord& record, uint8_t slot)
 {

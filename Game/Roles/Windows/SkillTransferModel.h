@@ -60,6 +60,13 @@ public:
     std::array<bool, 3> materialCellsShown{};
     System::Ref<System::String> materialLevelText;
 
+    SkillTransferModel() = default;
+    SkillTransferModel(const SkillTransferModel&) = delete;
+    SkillTransferModel& operator=(const SkillTransferModel&) = delete;
+    ~SkillTransferModel();
+    // The (4,21) result reaches this window while window 27 is loaded (until it is destroyed).
+    void ConnectReplies();
+
     void OnShow(bool shown)
     {
         if (shown)
@@ -84,6 +91,7 @@ public:
     static uint16_t SkillLevelOf(const RoleRecord& record, uint8_t slot);
 
 private:
+    bool m_Connected = false;
     void LoadCurrentRole();
     void ShowCurrentSkills();
     void FullRefresh();
