@@ -6,6 +6,7 @@
 #include "Game/Player/BagShortcuts.h"
 #include "Game/Player/PlayerData.h"
 #include "Game/Roles/RoleListFilter.h"
+#include "Game/Roles/SkillTransferRate.h"
 #include "Game/Roles/Win27View.h"
 #include "Game/Text/GameText.h"
 #include "Game/Text/GameUtil.h"
@@ -198,6 +199,86 @@ void SkillTransferModel::Show(uint8_t roleIndex)
     materialLevelText = String::Format(GameText::GetText(kTextLevel), int32_t{materialRecord.level});
     for (int32_t i = 0; i < 3; ++i)
         materialCellsShown[i] = materialRecord.skills && (*materialRecord.skills)[i + 2].skillId != 0;
+    ShowComparison();
+}
+
+void SkillTransferModel::ShowComparison()
+{
+    UpdateRate();
+    const bool hasMaterial = RoleListFilter::Instance()->GetMaterialPosition(materialRole) >= 0;
+    incomingShown = hasMaterial;
+    readyLight = hasMaterial;
+    ShowBoosts();
+}
+
+void SkillTransferModel::UpdateRate()
+{
+    PlayerData* player = PlayerData::Instance();
+    currentRecord = player->GetRole(currentRole);
+    currentRow = ConfigTables::GetRoleRow(currentRecord.roleId);
+    materialRecord = player->GetRole(materialRole);
+    materialRow = ConfigTables::GetRoleRow(materialRecord.roleId);
+    const BattleActionRow r = SkillRowOf(currentRecord, selectedSlot);
+    successRate = SkillTransferRate::Rate(RoleListFilter::TransferRate(r), currentRow.value5, materialRow.value5,
+                                          rateMultiplier, materialRole != 0);
+    ratePercent = SkillTransferRate::ShownPercent(successRate);
+}
+
+void SkillTransferModel::ShowBoosts()
+{
+    boostCounts = {GameUtil::CountItem(kBoostItem1), GameUtil::CountItem(kBoostItem2)};
+    if (boostCounts[0] == 0)
+        boost1On = false;
+    if (boostCounts[1] == 0)
+        boost2On = false;
+}
+
+void SkillTransferModel::OnBoostClicked(int32_t k)
+{
+    if (RoleListFilter::Instance()->GetMaterialPosition(materialRole) < 0)
+    {
+        Notice(kTextNoMaterial);
+        return;
+    }
+    if (k == 1 || k == 2)
+    {
+        if (GameUtil::CountItem(k == 1 ? kBoostItem1 : kBoostItem2) <= 0)
+        {
+            const Ref<String> body = String::Format(GameText::GetText(kTextShopBody), GameText::GetText(k == 1 ? 30106 : 30057));
+            GameUtil::ShowDialog(GameText::GetText(kTextShopTitle), body, GameText::GetText(kTextShopButton),
+                                 [] { UIManager::Navigate(kShopWindow, {1, 0, 1, 0}); }, 4);
+            return;
+        }
+        if (k == 1)
+        {
+            boost1On = !boost1On;
+            rateMultiplier = boost1On ? 1.5f : 1.0f;
+        }
+        else
+            boost2On = !boost2On;
+    }
+    UpdateRate();
+}
+
+void SkillTransferModel::OpenSkillDetail(int32_t k)
+{
+    uint16_t id = 0;
+    uint16_t level = 0;
+    if (k == 2)
+    {
+        if (materialRole == 0)
+            return;
+        const RoleRecord material = PlayerData::Instance()->GetRole(materialRole);
+        id = material.skills && selectedSlot < material.skills->GetLength() ? (*material.skills)[selectedSlot].skillId : uint16_t{0};
+        level = SkillLevelOf(material, selectedSlot);
+    }
+    else if (k == 1)
+    {
+        id = currentRecord.skills && selectedSlot < currentRecord.skills->GetLength() ? (*currentRecord.skills)[selectedSlot].skillId
+                                                                                       : uint16_t{0};
+        level = SkillLevelOf(currentRecord, selectedSlot);
+    }
+    UIManager::Open(kSkillPopupWindow, {2, id, level});
 }
 
 void SkillTransferModel::OnTransferClicked()
@@ -246,12 +327,14 @@ void SkillTransferModel::OnTransferResult(uint8_t code)
     const int32_t boost2Count = GameUtil::CountItem(kBoostItem2);
     if (code != 1 && boost2Count != boost2CountAtOpen)
     {
-        // Only the boosts and the rate are redrawn (by the comparison side of the window).
+        ShowBoosts();
+        UpdateRate();
         boost2CountAtOpen = boost2Count;
         return;
     }
     boost2CountAtOpen = boost2Count;
     FullRefresh();
+    ShowBoosts();
 }
 
 void SkillTransferModel::OnBack()

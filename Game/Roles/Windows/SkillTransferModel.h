@@ -28,6 +28,12 @@ public:
     static constexpr int32_t kTextPassiveMaterial = 68714;
     static constexpr int32_t kTextConfirmTitle = 20768;
     static constexpr int32_t kTextLevel = 20008;
+    static constexpr int32_t kTextNoMaterial = 20764;
+    static constexpr int32_t kTextShopTitle = 69872;
+    static constexpr int32_t kTextShopBody = 69873;
+    static constexpr int32_t kTextShopButton = 20004;
+    static constexpr int32_t kShopWindow = 80;
+    static constexpr int32_t kSkillPopupWindow = 39;
     static constexpr char kSeparator1 = '\n';
     static constexpr char kSeparator2 = '\n';
 
@@ -59,6 +65,10 @@ public:
     bool materialHintShown = true;
     std::array<bool, 3> materialCellsShown{};
     System::Ref<System::String> materialLevelText;
+    int32_t ratePercent = 0;        // the rate shown: at most 100, truncated
+    bool incomingShown = false;     // panel 1's icon and content
+    bool readyLight = false;        // the ready graphic: light with a material, grey without
+    std::array<int32_t, 2> boostCounts{};
 
     SkillTransferModel() = default;
     SkillTransferModel(const SkillTransferModel&) = delete;
@@ -84,6 +94,14 @@ public:
     void SendTransfer();
     void OnTransferResult(uint8_t code);
     void OnBack();
+    // The comparison side: the rate, the incoming panel, the ready graphic and the boosts.
+    void ShowComparison();
+    void UpdateRate();
+    void ShowBoosts();
+    // Toggle 1 (item 6551, rate x1.5) or 2 (item 6586); needs a material role and the item.
+    void OnBoostClicked(int32_t k);
+    // Window 39 for the current (1) or incoming (2) skill of the slot.
+    void OpenSkillDetail(int32_t k);
     void OnHintClicked();
 
     // The skill of a role's slot and its row.

@@ -37,7 +37,8 @@ protected:
         for (auto [id, text] : std::initializer_list<std::pair<int32_t, const char16_t*>>{
                  {68724, u"Nothing to move"}, {69976, u"Passive slot"}, {68714, u"Passive material"}, {20768, u"Transfer"},
                  {20769, u"Take {0}"}, {20770, u"for {0}"}, {20775, u"{0} -> {1}"}, {20867, u"Done"}, {20868, u"Failed"},
-                 {9001, u"Fire"}, {9002, u"Ice"}, {20008, u"Lv {0}"}})
+                 {9001, u"Fire"}, {9002, u"Ice"}, {20008, u"Lv {0}"}, {20764, u"Pick a material"}, {69872, u"Shop"},
+                 {69873, u"Buy {0}?"}, {30106, u"Charm"}, {20004, u"Go"}})
             table->Add(id, String::New(text));
         ConfigTables::SetTextTable(table);
         Ref<System::Array<BattleActionRow>> skills = System::Array<BattleActionRow>::New(3);
@@ -172,6 +173,54 @@ TEST_F(SkillTransferModelTest, TheTransferAsksWithTheSkillNamesAndResultsRefresh
         EXPECT_EQ(window.boost2CountAtOpen, 0);
         EXPECT_EQ(window.rateMultiplier, 1.0f); // boost item 1 is no longer owned
     }
+}
+TEST_F(SkillTransferModelTest, TheRateFollowsTheBaseRateAndTheDistanceOfTheRolesBytesAndNeedsAMaterial)
+{
+    window.Open(2);
+    EXPECT_EQ(window.successRate, 0.0f); // no material
+    EXPECT_EQ(window.ratePercent, 0);
+    EXPECT_FALSE(window.incomingShown);
+    EXPECT_FALSE(window.readyLight);
+    window.Show(4);
+    EXPECT_EQ(window.ratePercent, 75); // base 50, distance 0
+    EXPECT_TRUE(window.incomingShown);
+    EXPECT_TRUE(window.readyLight);
+
+    Ref<System::Array<RoleRow>> rows = System::Array<RoleRow>::New(2);
+    for (int32_t i = 0; i < 2; ++i)
+    {
+        (*rows)[i] = NewRecord<RoleRow>();
+        (*rows)[i].id = static_cast<uint16_t>(20 + i);
+        (*rows)[i].value5 = i == 0 ? 10 : 250;
+    }
+    ConfigTables::FillRoleRows(rows);
+    window.UpdateRate();
+    EXPECT_FLOAT_EQ(window.successRate, 0.5f * 1.42f); // distance 16 around the ring
+    EXPECT_EQ(window.ratePercent, 71);
+}
+
+TEST_F(SkillTransferModelTest, BoostsNeedAMaterialAndTheirItemAndTheDetailOpensWindow39)
+{
+    window.Open(2);
+    window.OnBoostClicked(1);
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].text, "Pick a material");
+    window.Show(4);
+    window.OnBoostClicked(1); // item 6551 is not owned: the shop question
+    EXPECT_FALSE(window.boost1On);
+    EXPECT_EQ(window.rateMultiplier, 1.0f);
+    ASSERT_EQ(ui.dialogs.size(), 1u);
+    EXPECT_EQ(ui.dialogs[0].body, "Buy Charm?");
+    ui.dialogs[0].onButton();
+    ASSERT_EQ(ui.CountEvents(RecordingGameUi::WindowEvent::kNavigate, 80), 1);
+    EXPECT_EQ(ui.events.back().params, (std::vector<int32_t>{1, 0, 1, 0}));
+
+    window.materialRole = 0;
+    window.OpenSkillDetail(2); // no material: nothing
+    EXPECT_EQ(ui.CountEvents(RecordingGameUi::WindowEvent::kOpen, 39), 0);
+    window.OpenSkillDetail(1);
+    ASSERT_EQ(ui.CountEvents(RecordingGameUi::WindowEvent::kOpen, 39), 1);
+    EXPECT_EQ(ui.events.back().params, (std::vector<int32_t>{2, kActive, 3}));
 }
 } // namespace
 } // namespace Game
