@@ -69,5 +69,10 @@ void Mod3Sub30Ctrl::Use(uint8_t entryId, const System::Ref<System::Array<uint8_t
     RecordCall("Mod3Sub30Ctrl", "Use", entryId, payload, amount);
 }
 
+void Mod3Sub30Ctrl::UseSimple(uint8_t entryId, std::function<void(bool)>, int32_t amount)
+{
+    RecordCall("Mod3Sub30Ctrl", "UseSimple", entryId, amount);
+}
+
 uint32_t Mod3Sub30Ctrl::GetCountA(uint8_t) const { return 0; }
 } // namespace Game

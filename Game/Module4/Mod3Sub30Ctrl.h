@@ -35,6 +35,9 @@ class Mod3Sub30Ctrl final : public Singleton<Mod3Sub30Ctrl>
     // hears the reply's success flag.
     void Use(uint8_t entryId, const System::Ref<System::Array<uint8_t>>& payload, std::function<void(bool ok)> callback,
              int32_t amount);
+    // Uses the entry without extra payload; a player short of the entry's resource hears the
+    // shortage instead.
+    void UseSimple(uint8_t entryId, std::function<void(bool ok)> callback, int32_t amount);
     // The entry's first counter (entry 132: the price of the first level of a level-up); 0 while
     // the entry is not held.
     uint32_t GetCountA(uint8_t entryId) const;

@@ -12,6 +12,14 @@ void Mod4Sub106Ctrl::QueryOne114(uint8_t id, std::function<void(bool ok, uint16_
 {
     RecordCall("Mod4Sub106Ctrl", "QueryOne114", id);
 }
+void Mod4Sub106Ctrl::QueryOne106(uint8_t id, std::function<void(const std::map<uint8_t, uint32_t>&)>)
+{
+    RecordCall("Mod4Sub106Ctrl", "QueryOne106", id);
+}
+void Mod4Sub106Ctrl::QueryOne130(uint8_t id, std::function<void(uint8_t, uint64_t, double)>)
+{
+    RecordCall("Mod4Sub106Ctrl", "QueryOne130", id);
+}
 namespace
 {
 // Reads n entries of {id byte, value}; the list stops where the payload ends.

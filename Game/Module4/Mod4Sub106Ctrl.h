@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 
 namespace Game
 {
@@ -35,5 +36,9 @@ class Mod4Sub106Ctrl final : public Singleton<Mod4Sub106Ctrl>
     void OnStore4(PacketBuffer& payload);
     // Asks for one value of store 2 (sends (4,114) unless it is known) and calls back when it is.
     void QueryOne114(uint8_t id, std::function<void(bool ok, uint16_t value)> callback);
+    // Asks for one 4-byte counter ((4,106) unless it is held); the callback hears id -> counter.
+    void QueryOne106(uint8_t id, std::function<void(const std::map<uint8_t, uint32_t>& counters)> callback);
+    // Asks for one state entry ((4,130) unless it is held): an 8-byte value and a server date.
+    void QueryOne130(uint8_t id, std::function<void(uint8_t id, uint64_t value, double serverDate)> callback);
 };
 } // namespace Game

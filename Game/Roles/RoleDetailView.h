@@ -5,6 +5,7 @@
 
 #include "Game/Data/Rows/RoleDetailRecords.h"
 #include "Game/Foundation/Singleton.h"
+#include "Game/Roles/RoleSlotObjects.h"
 
 #include <cstdint>
 
@@ -17,5 +18,8 @@ class RoleDetailView final : public Singleton<RoleDetailView>
     // The view while window 15 is loaded as it, else null.
     static RoleDetailView* Find();
     void ShowDetail(const RoleDetailRecord& detail);
+    // A list cell's object for the view's three slots.
+    void RegisterSlotObject(int32_t position, const System::Ref<System::Object>& object) { slotObjects.Register(position, object); }
+    RoleSlotObjects slotObjects;
 };
 } // namespace Game

@@ -256,6 +256,37 @@ uint8_t RoleListFilter::GetCandidateAt(int32_t position) const
                                                             : kNoRole;
 }
 
+void RoleListFilter::BuildMaterialList(uint8_t roleIndex, uint8_t slot)
+{
+    m_MaterialList.clear();
+    const PlayerData* player = PlayerData::Instance();
+    const int32_t capacity = RoleCapacityOf(player);
+    for (int32_t i = 0; i < capacity; ++i)
+    {
+        const RoleRecord record = player->GetRole(i);
+        // Index 0 (the lead) is never a material: material role 0 means none.
+        if (i == 0 || i == roleIndex || record.roleId == 0 || Busy(record) != 0 || !record.skills || slot >= record.skills->GetLength())
+            continue;
+        const BattleActionRow row = ConfigTables::GetBattleActionRow((*record.skills)[slot].skillId);
+        if (row.id == 0 || IsPassiveSkill(row) || TransferRate(row) == 0)
+            continue;
+        m_MaterialList.push_back(static_cast<uint8_t>(i));
+    }
+}
+
+uint8_t RoleListFilter::GetMaterialAt(int32_t position) const
+{
+    return position >= 0 && position < GetMaterialCount() ? m_MaterialList[static_cast<size_t>(position)] : kNoRole;
+}
+
+int32_t RoleListFilter::GetMaterialPosition(uint8_t roleIndex) const
+{
+    for (size_t i = 0; i < m_MaterialList.size(); ++i)
+        if (m_MaterialList[i] == roleIndex)
+            return static_cast<int32_t>(i);
+    return -1;
+}
+
 int32_t RoleListFilter::IndexOfCandidate(uint8_t roleIndex) const
 {
     for (size_t i = 0; i < m_CandidateList.size(); ++i)

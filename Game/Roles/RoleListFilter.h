@@ -71,6 +71,16 @@ public:
     int32_t GetCandidateCount() const { return static_cast<int32_t>(m_CandidateList.size()); }
     uint8_t GetCandidateAt(int32_t position) const;
     int32_t IndexOfCandidate(uint8_t roleIndex) const;
+    // The material roles of a skill transfer: roles other than the given one and the lead, not
+    // empty and not busy, whose skill in the slot can be taken (an active skill with a base success rate).
+    void BuildMaterialList(uint8_t roleIndex, uint8_t slot);
+    int32_t GetMaterialCount() const { return static_cast<int32_t>(m_MaterialList.size()); }
+    uint8_t GetMaterialAt(int32_t position) const;
+    int32_t GetMaterialPosition(uint8_t roleIndex) const;
+    // A skill row whose kind byte is 2.
+    static bool IsPassiveSkill(const BattleActionRow& row) { return row.value7 == 2; }
+    // The base success rate of a transfer in percent (0: the skill cannot be moved).
+    static uint8_t TransferRate(const BattleActionRow& row) { return row.value27; }
     const std::vector<RoleListEntry>& RoleList() const { return m_RoleList; }
     const std::vector<RoleListEntry>& CandidateList() const { return m_CandidateList; }
 
@@ -178,5 +188,6 @@ private:
 
     std::vector<RoleListEntry> m_RoleList;
     std::vector<RoleListEntry> m_CandidateList;
+    std::vector<uint8_t> m_MaterialList;
 };
 } // namespace Game

@@ -1,18 +1,29 @@
 #pragma once
 // The role-stat view of window 25: stat changes, its flag query and three values.
-// Declared for its callers; until the window is built its operations record their calls
-// (Game/Foundation/ReplySink.h).
+// The replies reach the training window through the hooks it installs while it exists; without
+// them the operations record their calls (Game/Foundation/ReplySink.h).
 
 #include "Game/Data/Rows/RoleRows.h"
 #include "Game/Foundation/Singleton.h"
 
+#include <array>
 #include <cstdint>
+#include <functional>
 
 namespace Game
 {
 class Win25View final : public Singleton<Win25View>
 {
     ZORVO_CLASS(Win25View, Singleton<Win25View>)
+
+    struct Hooks
+    {
+        std::function<void(const PrimaryAttrs& oldBlock, const PrimaryAttrs& newBlock)> statChange;
+        std::function<void()> refreshReply;
+        std::function<void(const std::array<uint16_t, 3>& ids)> optionsReceived;
+    };
+    // Installs (or, with empty hooks, removes) the training window's reply hooks.
+    static void InstallHooks(Hooks hooks);
 
     // The view while window 25 is loaded as it, else null.
     static Win25View* Find();

@@ -42,7 +42,9 @@ void TrainingCounters::OnCounterB(const std::map<uint8_t, uint32_t>& counters, u
     }
     const System::Ref<String> text = String::Format(GameText::GetText(kTextBuyTrainings), static_cast<int64_t>(price),
                                                     int32_t{static_cast<uint8_t>(maximum - used)}, int32_t{maximum});
-    GameUtil::ShowDialog(GameText::GetText(kTextNoneLeft), text, GameText::GetText(20005), std::move(buy), 4);
+    // Button 1 only closes the box; button 2 buys.
+    GameUtil::ShowDialog3(GameText::GetText(kTextNoneLeft), text, GameText::GetText(20002), nullptr,
+                          GameText::GetText(20005), std::move(buy), 4);
 }
 
 void TrainingCounters::OnRenewalChecked(bool ok, bool confirm, std::function<void()> renew)

@@ -13,6 +13,9 @@
 #include "Game/Roles/RoleListFilter.h"
 #include "Game/Roles/Windows/RoleActionHold.h"
 #include "Game/Roles/Windows/RoleStepAdvance.h"
+#include "Game/Roles/Windows/SkillTransferModel.h"
+#include "Game/Roles/Windows/TrainingWindowModel.h"
+#include "Game/Text/GameText.h"
 #include "Tests/Support/GameUi/RecordingGameUi.h"
 #include "Tests/Support/UI/UITestSupport.h"
 #include "Tools/TestGameServer/Scenario.h"
@@ -39,6 +42,10 @@ protected:
         Mod4Sub23Ctrl::Release();
         FloatTextCtrl::Release();
         ReplySink::ResetSeams();
+        auto table = ConfigTables::TextTable::New();
+        table->Add(20867, System::String::New("Moved"));
+        table->Add(20868, System::String::New("Not moved"));
+        ConfigTables::SetTextTable(table);
         Tools::Scenario scenario;
         std::string error;
         ASSERT_TRUE(Tools::Scenario::Load(ROLE_WINDOWS_SCENARIO, scenario, error)) << error;
@@ -51,6 +58,7 @@ protected:
     }
     void TearDown() override
     {
+        ConfigTables::SetTextTable(nullptr);
         NetManager::ResetForTests();
         server.Stop();
         RoleListFilter::SetWindowRefresh(15, nullptr);
@@ -136,6 +144,50 @@ TEST_F(RoleWindowExchangeTest, AStepAdvanceWithoutRoleMaterialsIsRefusedByTheSce
     EXPECT_EQ(ReplySink::LinesOf("Win22ResultPanel"), (std::vector<std::string>{"Win22ResultPanel.OnSub26(2)"}));
     EXPECT_EQ(server.Received().back().payload, (Tools::Bytes{3, 255, 255, 255, 255}));
     ConfigTables::ResetRowsForTests();
+}
+TEST_F(RoleWindowExchangeTest, TheTrainingWindowAsksForItsOptionsAndRenewsThemAndTheRepliesReachIt)
+{
+    ui.windows[25] = System::String::New("window 25");
+    TrainingWindowModel window;
+    window.ConnectReplies();
+    window.OnShowParams();
+    ASSERT_TRUE(HandleUntil([&] { return window.optionIds[0] == 5; }));
+    EXPECT_EQ(window.optionIds, (std::array<uint16_t, 3>{5, 0, 9}));
+    ASSERT_EQ(server.CountReceived(4, 31), 1);
+    EXPECT_TRUE(server.Received()[0].payload.empty());
+
+    window.renewMode = 0;
+    window.freeRenewals = 2;
+    ReplySink::Take();
+    window.OnRefreshClicked(); // no option with a role of grade 2: at once
+    EXPECT_EQ(window.freeRenewals, 1);
+    ASSERT_TRUE(HandleUntil([] { return !ReplySink::LinesOf("Mod4Sub106Ctrl", "QueryOne130").empty(); }));
+    ASSERT_EQ(server.CountReceived(4, 30), 1);
+    EXPECT_TRUE(server.Received().back().payload.empty());
+    EXPECT_TRUE(ReplySink::LinesOf("Win25View").empty());
+}
+TEST_F(RoleWindowExchangeTest, ASkillTransferSendsBothRolesTheSlotAndTheBoostsAndItsResultReachesWindow27)
+{
+    ui.windows[27] = System::String::New("window 27");
+    SkillTransferModel window;
+    window.ConnectReplies();
+    window.currentRole = 2;
+    window.materialRole = 4;
+    window.selectedSlot = 3;
+    window.boost1On = true;
+    window.SendTransfer();
+    ASSERT_TRUE(HandleUntil([&] { return ui.messages.size() == 1; }));
+    EXPECT_EQ(ui.messages[0].text, GameText::GetText(20867)->ToUtf8()); // result 1
+    EXPECT_EQ(server.Received().back().payload, (Tools::Bytes{2, 4, 3, 0x97, 0x19, 0, 0}));
+    window.materialRole = 4;
+    window.boost1On = false;
+    window.boost2On = true;
+    window.SendTransfer();
+    ASSERT_TRUE(HandleUntil([&] { return ui.messages.size() == 2; }));
+    EXPECT_EQ(server.Received().back().payload, (Tools::Bytes{2, 4, 3, 0, 0, 0xBA, 0x19}));
+    EXPECT_EQ(ui.messages[1].text, GameText::GetText(20868)->ToUtf8()); // result 2
+    EXPECT_EQ(server.CountReceived(4, 21), 2);
+    EXPECT_TRUE(ReplySink::LinesOf("Win27View").empty());
 }
 } // namespace
 } // namespace Game

@@ -1,0 +1,19 @@
+#include "Game/Roles/Windows/RoleSlotCell.h"
+
+#include "Game/Roles/RoleDetailView.h"
+#include "Game/Roles/Win22View.h"
+#include "Game/UI/GameUi.h"
+
+namespace Game
+{
+void RoleSlotCell::Fill(int32_t position) const
+{
+    if (RoleDetailView* detail = RoleDetailView::Find(); detail && UIManager::IsShown(15))
+    {
+        detail->RegisterSlotObject(position, object);
+        return;
+    }
+    if (Win22View* growth = Win22View::Find())
+        growth->RegisterSlotObject(position, object);
+}
+} // namespace Game

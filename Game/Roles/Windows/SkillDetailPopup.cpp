@@ -1,0 +1,57 @@
+#include "Game/Roles/Windows/SkillDetailPopup.h"
+
+#include "Game/Data/ConfigTables.h"
+#include "Game/Data/Rows/RoleRows.h"
+#include "Game/Roles/ActionText.h"
+#include "Game/Text/GameText.h"
+#include "Game/UI/GameUi.h"
+
+#include <string>
+
+namespace Game
+{
+using System::String;
+
+void SkillDetailPopup::OnShowParams(const std::vector<int32_t>& params)
+{
+    if (params.size() == 3)
+        Show(params[0], params[1], params[2]);
+    else
+        Close();
+}
+
+void SkillDetailPopup::Show(int32_t shownKind, int32_t id, int32_t level)
+{
+    const BattleActionRow row = ConfigTables::GetBattleActionRow(static_cast<uint16_t>(id));
+    if (row.id == 0)
+    {
+        Close();
+        return;
+    }
+    kind = shownKind;
+    skillId = static_cast<uint16_t>(id);
+    skillLevel = static_cast<uint16_t>(level);
+    skillNameText = GameText::GetText(static_cast<int32_t>(row.nameTextId));
+    nameColourIndex = row.kind; // offset 23: the grade
+    iconNumber = row.value24;   // offset 50
+    skillLevelText = String::New(std::to_string(skillLevel));
+    skillDescText = String::Format(GameText::GetText(kTextDescription), GameText::GetText(static_cast<int32_t>(row.value5)));
+    const uint8_t extra = row.value17; // offset 32
+    skillExtraText = extra != 0 ? String::Format(GameText::GetText(kTextExtra), String::New(std::to_string(extra)))
+                                : GameText::GetText(kTextNoExtra);
+    skillEffectText = ActionText::FormatActionText(skillId, skillLevel);
+    frameSprite = row.value6 + 1; // offset 20: the frame index
+    kindPartShown = kind != 0;
+    commonPartShown = true;
+    panelWidth = kPanelWidth;
+    panelHeight = kind != 0 ? kPanelHeightWithKind : kPanelHeight;
+}
+
+void SkillDetailPopup::Close() { UIManager::Close(kWindowId); }
+
+void SkillDetailPopup::OnGoClicked()
+{
+    Close();
+    UIManager::Navigate(kSkillWindowId, {});
+}
+} // namespace Game

@@ -1,0 +1,226 @@
+// Window 27 without widgets: the current role and its slot, the material roles, the confirmation
+// and the result codes.
+
+#include "Game/Data/ConfigTables.h"
+#include "Game/Data/Rows/RoleRows.h"
+#include "Game/Foundation/ReplySink.h"
+#include "Game/Player/PlayerData.h"
+#include "Game/Roles/RoleListFilter.h"
+#include "Game/Roles/Windows/SkillTransferModel.h"
+#include "Game/Text/GameUtil.h"
+#include "Game/UI/GameUi.h"
+#include "Tests/Support/GameUi/RecordingGameUi.h"
+#include "Tests/Support/UI/UITestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace Game
+{
+namespace
+{
+using System::Ref;
+using System::String;
+
+class SkillTransferModelTest : public ::testing::Test
+{
+protected:
+    static constexpr uint16_t kActive = 501, kPassive = 502, kFixed = 503;
+
+    void SetUp() override
+    {
+        UITest::StartEngine();
+        ConfigTables::ResetRowsForTests();
+        PlayerData::Release();
+        RoleListFilter::Release();
+        ReplySink::ResetSeams();
+        auto table = ConfigTables::TextTable::New();
+        for (auto [id, text] : std::initializer_list<std::pair<int32_t, const char16_t*>>{
+                 {68724, u"Nothing to move"}, {69976, u"Passive slot"}, {68714, u"Passive material"}, {20768, u"Transfer"},
+                 {20769, u"Take {0}"}, {20770, u"for {0}"}, {20775, u"{0} -> {1}"}, {20867, u"Done"}, {20868, u"Failed"},
+                 {9001, u"Fire"}, {9002, u"Ice"}, {20008, u"Lv {0}"}, {20764, u"Pick a material"}, {69872, u"Shop"},
+                 {69873, u"Buy {0}?"}, {30106, u"Charm"}, {20004, u"Go"}})
+            table->Add(id, String::New(text));
+        ConfigTables::SetTextTable(table);
+        Ref<System::Array<BattleActionRow>> skills = System::Array<BattleActionRow>::New(3);
+        const uint16_t ids[3] = {kActive, kPassive, kFixed};
+        for (int32_t i = 0; i < 3; ++i)
+        {
+            (*skills)[i] = NewRecord<BattleActionRow>();
+            (*skills)[i].id = ids[i];
+            (*skills)[i].nameTextId = 9001;
+            (*skills)[i].value7 = ids[i] == kPassive ? 2 : 1;
+            (*skills)[i].value27 = ids[i] == kFixed ? 0 : 50;
+        }
+        ConfigTables::FillBattleActionRows(skills);
+        PlayerData::Instance()->SetRoleCapacity(10);
+        SetRole(0, 1, {kActive, kActive, kActive});
+        SetRole(2, 20, {kFixed, kActive, kPassive});
+        SetRole(4, 21, {kActive, kActive, kActive});
+        SetRole(6, 22, {kFixed, kFixed, kFixed});
+        SetRole(7, 23, {kActive, kActive, kActive}, 1);
+        SetRole(8, 24, {kPassive, kPassive, kPassive});
+        RoleListFilter::Instance()->Build(0, 0, 1, 0);
+    }
+    void TearDown() override
+    {
+        ReplySink::ResetSeams();
+        ConfigTables::SetTextTable(nullptr);
+        RoleListFilter::Release();
+        PlayerData::Release();
+        ConfigTables::ResetRowsForTests();
+    }
+    static void SetRole(uint8_t index, uint16_t roleId, std::array<uint16_t, 3> slots, uint8_t busy = 0)
+    {
+        RoleRecord r = NewRecord<RoleRecord>();
+        r.roleId = roleId;
+        r.level = 30;
+        r.flag = busy;
+        for (int32_t i = 0; i < 3; ++i)
+            (*r.skills)[i + 2] = {slots[i], 3};
+        PlayerData::Instance()->SetRole(index, r, false);
+    }
+    RecordingGameUi ui;
+    SkillTransferModel window;
+};
+
+TEST_F(SkillTransferModelTest, OpeningPicksTheFirstMovableSlotAndListsTheRolesThatCanGiveIt)
+{
+    window.OnShowParams({2});
+    EXPECT_EQ(window.currentRole, 2);
+    EXPECT_EQ(window.selectedSlot, 3); // slot 2's skill cannot be moved
+    EXPECT_EQ(window.slotMarkers, (std::array<bool, 3>{false, true, false}));
+    // Role 4 can give slot 3; role 6's skill has no rate, role 7 is busy, role 8's is passive and
+    // the lead (index 0) is never a material.
+    EXPECT_EQ(RoleListFilter::Instance()->GetMaterialCount(), 1);
+    EXPECT_EQ(RoleListFilter::Instance()->GetMaterialAt(0), 4);
+    EXPECT_EQ(RoleListFilter::Instance()->GetMaterialAt(1), 255);
+    EXPECT_EQ(RoleListFilter::Instance()->GetMaterialPosition(0), -1);
+    EXPECT_EQ(window.materialListCount, 2); // one empty cell at the end
+    EXPECT_TRUE(window.materialListShown);
+    EXPECT_EQ(window.materialRole, 0);
+    EXPECT_TRUE(window.materialHintShown);
+    EXPECT_EQ(RoleListFilter::Instance()->GetSelectedRole(), 2);
+
+    window.SelectSlot(4); // a passive skill
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].text, "Passive slot");
+    EXPECT_EQ(window.selectedSlot, 3);
+
+    window.Show(4);
+    EXPECT_FALSE(window.materialHintShown);
+    EXPECT_EQ(window.materialLevelText->ToUtf8(), "Lv 30");
+    EXPECT_EQ(window.materialCellsShown, (std::array<bool, 3>{true, true, true}));
+    window.Show(6); // not a material role
+    EXPECT_TRUE(window.materialHintShown);
+    EXPECT_EQ(window.materialCellsShown, (std::array<bool, 3>{false, false, false}));
+}
+
+TEST_F(SkillTransferModelTest, ARoleWithNothingToMoveGoesBackAndAnEmptyMaterialListShowsTheHint)
+{
+    window.Open(6);
+    EXPECT_EQ(ui.CountEvents(RecordingGameUi::WindowEvent::kBack, 0), 1);
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].text, "Nothing to move");
+    EXPECT_EQ(RoleListFilter::Instance()->GetSelectedRole(), 6);
+
+    // Only role 4 could give a skill; without it the list is empty.
+    SetRole(4, 21, {kFixed, kFixed, kFixed});
+    window.Open(2);
+    EXPECT_FALSE(window.materialListShown);
+    EXPECT_TRUE(window.noMaterialHintShown);
+    EXPECT_EQ(window.materialListCount, 0);
+}
+
+TEST_F(SkillTransferModelTest, TheTransferAsksWithTheSkillNamesAndResultsRefreshAllOrOnlyTheBoosts)
+{
+    window.Open(2);
+    window.OnTransferClicked(); // no material role yet
+    EXPECT_TRUE(ui.dialogs.empty());
+    window.Show(4);
+    window.OnTransferClicked();
+    ASSERT_EQ(ui.dialogs.size(), 1u);
+    EXPECT_EQ(ui.dialogs[0].title, "Transfer");
+    EXPECT_EQ(ui.dialogs[0].body, "Take Fire\nfor " + GameUtil::GetRoleName(20)->ToUtf8() + "\nFire -> Fire");
+    EXPECT_TRUE(ui.dialogs[0].threeButtons);
+
+    SetRole(4, 21, {kPassive, kPassive, kPassive}); // the material's skill became passive meanwhile
+    window.OnTransferClicked();
+    EXPECT_EQ(ui.messages.back().text, "Passive material");
+    SetRole(4, 21, {kActive, kActive, kActive});
+
+    struct Case
+    {
+        uint8_t code;
+        int32_t boost2Before; // the bag holds none
+        const char* message;
+        bool fullRefresh;
+    };
+    for (Case c : {Case{2, 5, "Failed", false}, Case{2, 0, "Failed", true}, Case{1, 5, "Done", true}, Case{13, 0, "", true}})
+    {
+        ui.messages.clear();
+        window.Show(4);
+        window.rateMultiplier = 1.5f;
+        window.boost2CountAtOpen = c.boost2Before;
+        window.OnTransferResult(c.code);
+        if (*c.message)
+        {
+            ASSERT_EQ(ui.messages.size(), 1u) << int(c.code);
+            EXPECT_EQ(ui.messages[0].text, c.message);
+        }
+        else
+            EXPECT_TRUE(ui.messages.empty());
+        EXPECT_EQ(window.materialRole, c.fullRefresh ? 0 : 4) << int(c.code);
+        EXPECT_EQ(window.boost2CountAtOpen, 0);
+        EXPECT_EQ(window.rateMultiplier, 1.0f); // boost item 1 is no longer owned
+    }
+}
+TEST_F(SkillTransferModelTest, TheRateFollowsTheBaseRateAndTheDistanceOfTheRolesBytesAndNeedsAMaterial)
+{
+    window.Open(2);
+    EXPECT_EQ(window.successRate, 0.0f); // no material
+    EXPECT_EQ(window.ratePercent, 0);
+    EXPECT_FALSE(window.incomingShown);
+    EXPECT_FALSE(window.readyLight);
+    window.Show(4);
+    EXPECT_EQ(window.ratePercent, 75); // base 50, distance 0
+    EXPECT_TRUE(window.incomingShown);
+    EXPECT_TRUE(window.readyLight);
+
+    Ref<System::Array<RoleRow>> rows = System::Array<RoleRow>::New(2);
+    for (int32_t i = 0; i < 2; ++i)
+    {
+        (*rows)[i] = NewRecord<RoleRow>();
+        (*rows)[i].id = static_cast<uint16_t>(20 + i);
+        (*rows)[i].value5 = i == 0 ? 10 : 250;
+    }
+    ConfigTables::FillRoleRows(rows);
+    window.UpdateRate();
+    EXPECT_FLOAT_EQ(window.successRate, 0.5f * 1.42f); // distance 16 around the ring
+    EXPECT_EQ(window.ratePercent, 71);
+}
+
+TEST_F(SkillTransferModelTest, BoostsNeedAMaterialAndTheirItemAndTheDetailOpensWindow39)
+{
+    window.Open(2);
+    window.OnBoostClicked(1);
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].text, "Pick a material");
+    window.Show(4);
+    window.OnBoostClicked(1); // item 6551 is not owned: the shop question
+    EXPECT_FALSE(window.boost1On);
+    EXPECT_EQ(window.rateMultiplier, 1.0f);
+    ASSERT_EQ(ui.dialogs.size(), 1u);
+    EXPECT_EQ(ui.dialogs[0].body, "Buy Charm?");
+    ui.dialogs[0].onButton();
+    ASSERT_EQ(ui.CountEvents(RecordingGameUi::WindowEvent::kNavigate, 80), 1);
+    EXPECT_EQ(ui.events.back().params, (std::vector<int32_t>{1, 0, 1, 0}));
+
+    window.materialRole = 0;
+    window.OpenSkillDetail(2); // no material: nothing
+    EXPECT_EQ(ui.CountEvents(RecordingGameUi::WindowEvent::kOpen, 39), 0);
+    window.OpenSkillDetail(1);
+    ASSERT_EQ(ui.CountEvents(RecordingGameUi::WindowEvent::kOpen, 39), 1);
+    EXPECT_EQ(ui.events.back().params, (std::vector<int32_t>{2, kActive, 3}));
+}
+} // namespace
+} // namespace Game
