@@ -739,8 +739,9 @@ bool WriteSampleDataFolder(const std::string& folder, const SampleDataOptions& o
         ScriptBehaviourRecord spritePicker;
         spritePicker.gameObject.pathID = spriteObjectID;
         spritePicker.script = StoredReference<ClassID_MonoScript>{1, kSpritePickerScriptID};
-        // A script behaviour without fields of its own: a type of its own.
-        writer.AddObject(spritePickerID, int16_t(ClassID_MonoBehaviour), spritePicker, -5);
+        // A script behaviour without fields of its own: a type of its own (each script type of the
+        // file has its own negative index; two scripts sharing one would read with the wrong fields).
+        writer.AddObject(spritePickerID, int16_t(ClassID_MonoBehaviour), spritePicker, -7);
 
         // The 2D demo, far right of the view: a ground with a pyramid of six boxes; a one-way platform
         // with an area effector below it that lifts the box "Rider" up through it; a conveyor carrying
@@ -809,7 +810,8 @@ bool WriteSampleDataFolder(const std::string& folder, const SampleDataOptions& o
                         ScriptBehaviourRecord behaviour;
                         behaviour.gameObject.pathID = objectID;
                         behaviour.script = StoredReference<ClassID_MonoScript>{1, scriptID};
-                        // A script behaviour without fields of its own: a type of its own.
+                        // A script behaviour without fields of its own: a type of its own (each script type of the
+        // file has its own negative index; two scripts sharing one would read with the wrong fields).
                         writer.AddObject(behaviourID, int16_t(ClassID_MonoBehaviour), behaviour, -6);
                     });
                 }
@@ -1088,7 +1090,8 @@ bool WriteSampleDataFolder(const std::string& folder, const SampleDataOptions& o
                     ScriptBehaviourRecord probeBehaviour;
                     probeBehaviour.gameObject.pathID = objectID;
                     probeBehaviour.script = StoredReference<ClassID_MonoScript>{1, kPhysicsProbeScriptID};
-                    // A script behaviour without fields of its own: a type of its own.
+                    // A script behaviour without fields of its own: a type of its own (each script type of the
+        // file has its own negative index; two scripts sharing one would read with the wrong fields).
                     writer.AddObject(probeID, int16_t(ClassID_MonoBehaviour), probeBehaviour, -3);
                 });
             }

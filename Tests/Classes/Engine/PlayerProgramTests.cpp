@@ -171,6 +171,21 @@ TEST_F(PlayerProgram, SampleSceneQuitsByItselfAfterItsSeconds)
     EXPECT_NE(outcome.output.find("The camera's 2D ray picked \"Sprite\"."), std::string::npos) << outcome.output;
 }
 
+// The sample character's behaviour reads its own serialized field (when it goes) and its Animator
+// follows the trigger from Idle into Move: every script type of the scene keeps its own fields.
+TEST_F(PlayerProgram, SampleCharacterIsToldToGoAndItsAnimatorMoves)
+{
+    SampleDataOptions options;
+    options.animatedObject = true;
+    options.quitAfterSeconds = 2.0f;
+    ASSERT_TRUE(WriteSampleDataFolder(root + "/Data", options));
+    Outcome outcome = RunPlayer("-batchmode -dataFolder '" + root + "/Data'", "timeout -s KILL 30 ");
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_NE(outcome.output.find("The character's animator is in Idle"), std::string::npos) << outcome.output;
+    EXPECT_NE(outcome.output.find("The character is told to go."), std::string::npos) << outcome.output;
+    EXPECT_NE(outcome.output.find("The character's animator is in Move"), std::string::npos) << outcome.output;
+}
+
 // The sample script asks for a screenshot on its tenth frame: the headless run leaves
 // "Screenshot.png" beside the data folder, the scene's camera drawn into it with the sample quad (the
 // built-in quad mesh from the engine's resource file, in its material's colour) in the middle, the
