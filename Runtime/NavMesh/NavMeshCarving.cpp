@@ -160,6 +160,13 @@ void NavMeshCarving::ScheduleCarving()
     if (m_Jobs.empty())
         return;
     gNavCarveJobData = NavCarveJobData{&m_Manager, m_Jobs.data(), int(m_Jobs.size()), m_Results.data()};
+    if (!JobQueueExists())
+    {
+        // Without job workers the tiles are built here; they still show at the next apply.
+        for (size_t i = 0; i < m_Jobs.size(); ++i)
+            CarveTileJob(&gNavCarveJobData, unsigned(i));
+        return;
+    }
     ScheduleJobForEach(m_Fence, &NavMeshCarving::CarveTileJob, &gNavCarveJobData, int(m_Jobs.size()));
     m_Scheduled = true;
 }
