@@ -3,7 +3,10 @@
 
 #include "Runtime/NavMesh/CrowdManager.h"
 #include "Runtime/NavMesh/HeightMeshQuery.h"
+#include "Runtime/NavMesh/NavMeshCarveTile.h"
 #include "Runtime/NavMesh/NavMeshGeometry.h"
+#include "Runtime/NavMesh/NavMeshMemory.h"
+#include "Runtime/NavMesh/NavMeshObstacle.h"
 #include "Runtime/NavMesh/NavMeshQuery.h"
 #include "Runtime/Threads/JobQueue.h"
 #include "Tools/NavMeshData/NavMeshMapBuilder.h"
@@ -247,6 +250,42 @@ void RunCrowd(benchmark::State& state, bool workers)
 
 void BM_Crowd1000NoWorkers(benchmark::State& state) { RunCrowd(state, false); }
 void BM_Crowd1000Workers(benchmark::State& state) { RunCrowd(state, true); }
+// One carved tile (16 x 16 cells with centre detail vertices) for 1, 4 and 16 boxes of half size 0.6
+// spread over it: the work of one tile job.
+void BM_CarveTile(benchmark::State& state)
+{
+    NavMapSettings settings;
+    settings.tileCells = 16;
+    settings.detailCentres = true;
+    const std::vector<NavMapTile> tiles = BuildNavMapTiles(std::vector<std::string>(16, std::string(16, '.')), settings);
+    std::vector<NavMeshObstacleShape> shapes;
+    const int n = int(state.range(0));
+    const int side = int(std::ceil(std::sqrt(double(n))));
+    for (int i = 0; i < n; ++i)
+    {
+        NavMeshObstacleShape s{};
+        s.shape = NavMeshObstacle::kBox;
+        const float c[3] = {2.0f + 12.0f * float(i % side) / float(side), 0.0f, 2.0f + 12.0f * float(i / side) / float(side)};
+        for (int k = 0; k < 3; ++k)
+        {
+            s.center[k] = c[k];
+            s.extents[k] = 0.6f;
+            s.boundsMin[k] = c[k] - 0.6f;
+            s.boundsMax[k] = c[k] + 0.6f;
+        }
+        s.xAxis[0] = s.yAxis[1] = s.zAxis[2] = 1.0f;
+        shapes.push_back(s);
+    }
+    for (auto _ : state)
+    {
+        void* data = nullptr;
+        int size = 0;
+        benchmark::DoNotOptimize(CarveTile(data, size, tiles[0].data.data(), int(tiles[0].data.size()), n, shapes.data(), 2.0f, 0.5f, 16.0f));
+        dtFree(data);
+    }
+}
+BENCHMARK(BM_CarveTile)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMicrosecond);
+
 BENCHMARK(BM_Crowd1000NoWorkers)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_Crowd1000Workers)->Unit(benchmark::kMillisecond)->Iterations(1);
 } // namespace

@@ -96,7 +96,10 @@ void NavMeshManagerFirstStep()
 void NavMeshManagerSecondStep()
 {
     if (gNavMeshManager)
+    {
         gNavMeshManager->UpdateObstacles();
+        gNavMeshManager->UpdateCarving();
+    }
 }
 
 void CreateNavMeshManager()
@@ -209,6 +212,10 @@ void NavMeshManager::UpdateObstacles()
         else
             m_Crowd->SetObstacleCapsule(entry.crowdHandle, &e.x, &x.x, &y.x, &z.x);
     }
+}
+
+void NavMeshManager::UpdateCarving()
+{
     if (m_Carving)
     {
         m_Carving->PrepareCarving();
@@ -275,11 +282,11 @@ void NavWriteBackJob(void* userData, unsigned index)
 
 void NavMeshManager::Update()
 {
+    if (m_Query == nullptr)
+        return;
     // Tiles carved during the last frame replace their old versions before anything reads the mesh.
     if (m_Carving)
         m_Carving->ApplyCarveResults();
-    if (m_Query == nullptr)
-        return;
     // Agents crossing a link component's connection stay on it when the link rebuilds.
     std::vector<std::pair<int, uint32_t>> crossing;
     for (size_t i = 0; i < m_Agents.size(); ++i)

@@ -81,9 +81,10 @@ public:
     void RegisterObstacle(NavMeshObstacle& obstacle);
     void UnregisterObstacle(NavMeshObstacle& obstacle);
     const std::vector<ObstacleEntry>& GetObstacles() const { return m_Obstacles; }
-    // The second frame step: obstacle states, their crowd obstacles and carving slots, then the
-    // carving of the changed tiles is prepared and scheduled.
+    // The second frame step: obstacle states, their crowd obstacles and carving slots; then the
+    // carving of the changed tiles is prepared and its tile jobs scheduled.
     void UpdateObstacles();
+    void UpdateCarving();
     void RegisterOffMeshLink(OffMeshLink& link);
     void UnregisterOffMeshLink(OffMeshLink& link);
     const std::vector<OffMeshLink*>& GetOffMeshLinks() const { return m_Links; }

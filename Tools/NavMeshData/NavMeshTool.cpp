@@ -573,6 +573,7 @@ int Carve(int argc, char** argv)
         objects.push_back(go);
     }
     manager.UpdateObstacles();
+    manager.UpdateCarving();
     const size_t jobs = manager.GetCarving() ? manager.GetCarving()->GetJobs().size() : 0;
     manager.Update();
     std::printf("%zu tile jobs\n", jobs);

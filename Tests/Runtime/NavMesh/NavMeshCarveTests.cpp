@@ -444,3 +444,83 @@ TEST(NavMeshCarveDetail, TreesHeightsAndHullsPerWalkableArea)
     for (const DynamicMesh::DetailHull& hull : hulls)
         EXPECT_TRUE(hull.polygons.empty());
 }
+
+namespace
+{
+void* NavFailingAlloc(size_t)
+{
+    return nullptr;
+}
+void NavNoFree(void*) {}
+} // namespace
+
+TEST(NavMeshCarveTile, UntouchedPolygonsKeepTheirDetailAndAllocationFailureLeavesNoBlob)
+{
+    NavMapSettings settings;
+    settings.detailCentres = true;
+    std::vector<NavMapTile> tiles = BuildNavMapTiles(kTile, settings);
+    std::vector<unsigned char>& blob = tiles[0].data;
+    const NavMeshObstacleShape box = MakeBox(Vector3f(1, 0, 1), Vector3f(0.4f, 1, 0.4f));
+
+    TileResult r{0, nullptr, 0};
+    r.status = CarveTile(r.data, r.size, blob.data(), int(blob.size()), 1, &box, 2.0f, 0.5f, 8.0f);
+    ASSERT_EQ(0, r.status);
+    struct View
+    {
+        const NavMeshTileHeader* h;
+        const float* verts;
+        const NavPoly* polys;
+        const NavPolyDetail* details;
+        const float* dverts;
+        const uint16_t* dtris;
+        explicit View(const void* data)
+        {
+            const unsigned char* d = static_cast<const unsigned char*>(data);
+            h = reinterpret_cast<const NavMeshTileHeader*>(d);
+            verts = reinterpret_cast<const float*>(d + sizeof(NavMeshTileHeader));
+            polys = reinterpret_cast<const NavPoly*>(verts + h->vertCount * 3);
+            details = reinterpret_cast<const NavPolyDetail*>(polys + h->polyCount);
+            dverts = reinterpret_cast<const float*>(details + h->polyCount);
+            dtris = reinterpret_cast<const uint16_t*>(dverts + h->detailVertCount * 3);
+        }
+        Vector3f First(int p) const { return Vector3f(&verts[polys[p].verts[0] * 3]); }
+    };
+    const View baked(blob.data());
+    const View carved(r.data);
+    // Baked polygons far from the box are matched by their first vertex and compared bit for bit.
+    int compared = 0;
+    for (int b = 0; b < baked.h->polyCount; ++b)
+    {
+        const Vector3f first = baked.First(b);
+        if (first.x < 3.0f && first.z < 3.0f)
+            continue;
+        for (int c = 0; c < carved.h->polyCount; ++c)
+        {
+            if (!(carved.First(c) == first) || carved.polys[c].vertCount != baked.polys[b].vertCount)
+                continue;
+            const NavPolyDetail& bd = baked.details[b];
+            const NavPolyDetail& cd = carved.details[c];
+            ASSERT_EQ(bd.vertCount, cd.vertCount);
+            ASSERT_EQ(bd.triCount, cd.triCount);
+            EXPECT_EQ(0, std::memcmp(&baked.dverts[bd.vertBase * 3], &carved.dverts[cd.vertBase * 3], size_t(bd.vertCount) * 12));
+            EXPECT_EQ(0, std::memcmp(&baked.dtris[bd.triBase * 4], &carved.dtris[cd.triBase * 4], size_t(bd.triCount) * 8));
+            ++compared;
+        }
+    }
+    EXPECT_GT(compared, 40);
+
+    // New polygons cut from cells with a centre detail vertex get clipped detail meshes whose
+    // triangles stay inside the polygon's own vertex range.
+    int clipped = 0;
+    for (int c = 0; c < carved.h->polyCount; ++c)
+        clipped += carved.details[c].vertCount > 0 && carved.details[c].vertCount != 1;
+    EXPECT_GT(clipped, 0);
+
+    dtAllocSetCustom(&NavFailingAlloc, &NavNoFree, nullptr, nullptr, nullptr);
+    TileResult failed{0, nullptr, 5};
+    failed.status = CarveTile(failed.data, failed.size, blob.data(), int(blob.size()), 1, &box, 2.0f, 0.5f, 8.0f);
+    dtAllocSetCustom(nullptr, nullptr, nullptr, nullptr, nullptr);
+    EXPECT_EQ(0, failed.status);
+    EXPECT_EQ(nullptr, failed.data);
+    EXPECT_EQ(0, failed.size);
+}

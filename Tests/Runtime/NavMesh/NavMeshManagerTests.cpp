@@ -55,6 +55,11 @@ protected:
     void Forget(NavMeshData* data) { m_Assets.erase(std::find(m_Assets.begin(), m_Assets.end(), data)); }
 
     NavMeshManager& Manager() { return *GetNavMeshManager(); }
+    void SecondStep()
+    {
+        Manager().UpdateObstacles();
+        Manager().UpdateCarving();
+    }
 
     std::vector<NavMeshData*> m_Assets;
 };
@@ -755,7 +760,7 @@ TEST_F(NavMeshManagerTest, CarvingObstaclesCutTheirTilesOneFrameLaterAndRestoreT
     Zorvo::GameObject* first = nullptr;
     Zorvo::GameObject* second = nullptr;
     AddCarvingBox(first, Vector3f(4, 0, 4));
-    Manager().UpdateObstacles();
+    SecondStep();
     EXPECT_NE(-1, Manager().GetObstacles()[0].carveSlot);
     EXPECT_EQ(std::vector<int>({101}), JobTiles(Manager())); // only the tile it stands in
     EXPECT_TRUE(HoldsBakedTile(Manager(), *data, 1, 0));      // nothing shows before the next update
@@ -770,25 +775,25 @@ TEST_F(NavMeshManagerTest, CarvingObstaclesCutTheirTilesOneFrameLaterAndRestoreT
     EXPECT_EQ(0u, ref);
 
     // Standing still costs nothing; a second obstacle in the same tile makes one job with both.
-    Manager().UpdateObstacles();
+    SecondStep();
     EXPECT_TRUE(Manager().GetCarving()->GetJobs().empty());
     AddCarvingBox(second, Vector3f(2, 0, 2));
-    Manager().UpdateObstacles();
+    SecondStep();
     EXPECT_EQ(std::vector<int>({102}), JobTiles(Manager()));
     Manager().Update();
 
     // Removed one by one: the first leaves the second's carving; the last gives the baked blob back.
     DestroyObjectChecked(first);
-    Manager().UpdateObstacles();
+    SecondStep();
     EXPECT_EQ(std::vector<int>({101}), JobTiles(Manager()));
     Manager().Update();
     EXPECT_FALSE(HoldsBakedTile(Manager(), *data, 1, 0));
     DestroyObjectChecked(second);
-    Manager().UpdateObstacles();
+    SecondStep();
     EXPECT_EQ(std::vector<int>({100}), JobTiles(Manager()));
     Manager().Update();
     EXPECT_TRUE(HoldsBakedTile(Manager(), *data, 1, 0));
-    Manager().UpdateObstacles();
+    SecondStep();
     EXPECT_TRUE(Manager().GetCarving()->GetJobs().empty());
 }
 
@@ -802,7 +807,7 @@ TEST_F(NavMeshManagerTest, CarvingReachesAcrossTileBordersNewSurfacesAndMovingOb
     FrameTimeSource* previous = GetFrameTimeSource();
     SetFrameTimeSource(&time);
     time.dt = 0.1f;
-    Manager().UpdateObstacles();
+    SecondStep();
     EXPECT_EQ(std::vector<int>({101, 111}), JobTiles(Manager()));
     Manager().Update();
     EXPECT_FALSE(HoldsBakedTile(Manager(), *data, 1, 0));
@@ -811,7 +816,7 @@ TEST_F(NavMeshManagerTest, CarvingReachesAcrossTileBordersNewSurfacesAndMovingOb
     // A newly loaded surface is carved for the obstacles already there, only where they reach.
     NavMeshData* more = MakeData(std::vector<std::string>(8, std::string(24, '.')));
     ASSERT_EQ(2, Manager().LoadData(*more));
-    Manager().UpdateObstacles();
+    SecondStep();
     EXPECT_EQ(std::vector<int>({201, 211}), JobTiles(Manager())); // not its third tile
     Manager().Update();
     EXPECT_FALSE(HoldsBakedTile(Manager(), *more, 2, 1));
@@ -819,7 +824,7 @@ TEST_F(NavMeshManagerTest, CarvingReachesAcrossTileBordersNewSurfacesAndMovingOb
 
     // Pushed away it starts moving: the slot goes, the tiles it carved come back, it joins the crowd.
     static_cast<Transform*>(go->GetTransform())->SetPosition(Vector3f(8, 0, 6));
-    Manager().UpdateObstacles();
+    SecondStep();
     EXPECT_TRUE(obstacle->IsMoving());
     EXPECT_EQ(-1, Manager().GetObstacles()[0].carveSlot);
     EXPECT_NE(-1, Manager().GetObstacles()[0].crowdHandle);
@@ -833,7 +838,7 @@ TEST_F(NavMeshManagerTest, CarvingReachesAcrossTileBordersNewSurfacesAndMovingOb
     int frames = 0;
     while (obstacle->IsMoving() && frames < 20)
     {
-        Manager().UpdateObstacles();
+        SecondStep();
         ++frames;
     }
     EXPECT_FALSE(obstacle->IsMoving());
