@@ -314,6 +314,36 @@ TEST(NavMeshCarveTile, StatusesOfTheTileBuild)
                                12 * reinterpret_cast<NavMeshTileHeader*>(broken.data())->vertCount)
         ->verts[0] = 60000;
     EXPECT_EQ(2, CarveTile(r.data, r.size, broken.data(), int(broken.size()), 1, &centre, 2.0f, 0.5f, 8.0f));
+
+    // Cells without detail vertices: new polygons with four vertices (as many as their source) are
+    // written as fans whose first and last triangles mark the outer edges.
+    TileResult cut{0, nullptr, 0};
+    const NavMeshObstacleShape turned = MakeBox(Vector3f(4, 0, 4), Vector3f(1, 1, 1), 30.0f);
+    ASSERT_EQ(0, CarveTile(cut.data, cut.size, blob.data(), int(blob.size()), 1, &turned, 2.0f, 0.5f, 8.0f));
+    const NavMeshTileHeader& h = *static_cast<const NavMeshTileHeader*>(cut.data);
+    const unsigned char* d = static_cast<const unsigned char*>(cut.data) + sizeof(NavMeshTileHeader) + 12 * h.vertCount;
+    const NavPoly* polys = reinterpret_cast<const NavPoly*>(d);
+    const NavPolyDetail* details = reinterpret_cast<const NavPolyDetail*>(polys + h.polyCount);
+    const uint16_t* tris = reinterpret_cast<const uint16_t*>(reinterpret_cast<const unsigned char*>(details + h.polyCount) +
+                                                             12 * h.detailVertCount);
+    int fans = 0;
+    for (int p = 0; p < h.polyCount; ++p)
+    {
+        const NavPolyDetail& pd = details[p];
+        const int n = polys[p].vertCount;
+        if (pd.vertCount != 0 || pd.triCount != 2 || n != 4)
+            continue;
+        for (int t = 0; t < 2; ++t)
+        {
+            const uint16_t* tri = &tris[(pd.triBase + t) * 4];
+            EXPECT_EQ(0, tri[0]);
+            EXPECT_EQ(t + 1, tri[1]);
+            EXPECT_EQ(t + 2, tri[2]);
+            EXPECT_EQ(t == 0 ? 5 : 20, tri[3]);
+        }
+        ++fans;
+    }
+    EXPECT_GT(fans, 0);
 }
 
 TEST(NavMeshCarveTile, ACarvedTileReplacesTheBakedOneAndStaysLinked)
