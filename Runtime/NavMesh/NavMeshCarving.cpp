@@ -93,10 +93,7 @@ void NavMeshCarving::PrepareCarving()
     for (const Slot& s : m_Slots)
         anyObstacle = anyObstacle || s.obstacle != nullptr;
     if (!anyObstacle && m_DirtyBounds.empty())
-    {
-        m_NewSurfaces.clear();
         return;
-    }
     std::vector<MinMaxAABB> changed;
     for (Slot& s : m_Slots)
     {
