@@ -79,7 +79,12 @@ void DynamicMesh::AddPolygon(const dynamic_array<Vector3f>& vertices, int source
     Poly poly{};
     const int count = std::min(int(vertices.size()), 6);
     for (int i = 0; i < count; ++i)
-        poly.vertices[i] = uint16_t(m_Welder.FindOrAdd(vertices[size_t(i)]));
+    {
+        const int index = m_Welder.FindOrAdd(vertices[size_t(i)]);
+        if (index > 0xffff)
+            m_IndexOverflow = true;
+        poly.vertices[i] = uint16_t(index);
+    }
     poly.vertexCount = uint8_t(count);
     poly.status = uint8_t(status);
     m_Polys.push_back(poly);

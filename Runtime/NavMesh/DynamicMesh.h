@@ -71,6 +71,8 @@ public:
     const dynamic_array<Vector3f>& GetVertices() const { return m_Vertices; }
     dynamic_array<Vector3f>& GetVertices() { return m_Vertices; }
     const dynamic_array<int>& GetPolyData() const { return m_PolyData; }
+    // Set once a welded vertex would need an index beyond 16 bits; the mesh is then unusable.
+    bool HasIndexOverflow() const { return m_IndexOverflow; }
 
 private:
     void RemovePolyAt(size_t index);
@@ -80,6 +82,7 @@ private:
     dynamic_array<int> m_PolyData;
     VertexWelder m_Welder;
     float m_CollapseTolerance;
+    bool m_IndexOverflow = false;
 };
 
 // Building blocks of the clipping, exposed for the detail step and the tests.

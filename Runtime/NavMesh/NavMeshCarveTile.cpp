@@ -172,6 +172,10 @@ int CarveTile(void*& data, int& size, const void* baked, int bakedSize, int obst
 
     const int polyCount = mesh.GetPolyCount();
     const int vertCount = mesh.GetVertCount();
+    // Vertex indices are 16 bits and inner neighbour codes must stay below the external bit: a tile
+    // that would need more keeps its baked form rather than wrap them.
+    if (mesh.HasIndexOverflow() || vertCount > 0xffff || polyCount >= kNavExternalLink)
+        return kNavCarveNothing;
     int detailVerts = 0;
     int detailTris = 0;
     for (int p = 0; p < polyCount; ++p)
@@ -185,8 +189,12 @@ int CarveTile(void*& data, int& size, const void* baked, int bakedSize, int obst
         }
         else if (clipped.items[size_t(p)])
         {
-            detailVerts += int(clipped.items[size_t(p)]->vertices.size());
-            detailTris += int(clipped.items[size_t(p)]->indices.size() / 3);
+            const ClippedDetailMesh& cm = *clipped.items[size_t(p)];
+            // Per-polygon detail counts and indices (polygon count + detail index) are 16 bits.
+            if (cm.vertices.size() + size_t(poly.vertexCount) > 0xffff || cm.indices.size() / 3 > 0xffff)
+                return kNavCarveNothing;
+            detailVerts += int(cm.vertices.size());
+            detailTris += int(cm.indices.size() / 3);
         }
         else
             detailTris += poly.vertexCount - 2;

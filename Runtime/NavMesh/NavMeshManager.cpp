@@ -453,6 +453,9 @@ bool NavMeshManager::BuildRuntime(NavMeshData& data)
 
 int NavMeshManager::LoadData(NavMeshData& data)
 {
+    // Tile jobs still running read the loaded data and the mesh: their results go in first.
+    if (m_Carving)
+        m_Carving->ApplyCarveResults();
     if (m_Mesh == nullptr)
     {
         if (!BuildRuntime(data))

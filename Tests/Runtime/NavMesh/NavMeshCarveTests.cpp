@@ -554,3 +554,17 @@ TEST(NavMeshCarveTile, UntouchedPolygonsKeepTheirDetailAndAllocationFailureLeave
     EXPECT_EQ(nullptr, failed.data);
     EXPECT_EQ(0, failed.size);
 }
+
+TEST(NavMeshDynamicMesh, IndicesBeyondSixteenBitsAreReportedNotWrapped)
+{
+    DynamicMesh mesh(8.0f / 16384.0f);
+    for (int i = 0; i < 0x10000; ++i)
+        mesh.AddVertex(Vector3f(float(i % 256), 0, float(i / 256)));
+    EXPECT_FALSE(mesh.HasIndexOverflow());
+    dynamic_array<Vector3f> near({Vector3f(0, 0, 0), Vector3f(0, 0, 1), Vector3f(1, 0, 1)}, kMemAI);
+    mesh.AddPolygon(near, 0, 1); // welded onto existing vertices
+    EXPECT_FALSE(mesh.HasIndexOverflow());
+    dynamic_array<Vector3f> beyond({Vector3f(0, 0, 300), Vector3f(0, 0, 301), Vector3f(1, 0, 301)}, kMemAI);
+    mesh.AddPolygon(beyond, 0, 1);
+    EXPECT_TRUE(mesh.HasIndexOverflow());
+}

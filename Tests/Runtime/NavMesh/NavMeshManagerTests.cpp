@@ -743,6 +743,30 @@ bool HoldsBakedTile(NavMeshManager& manager, NavMeshData& data, int surfaceID, i
     return tile != nullptr && tile->data == data.GetNavMeshTiles()[size_t(x)].m_MeshData.data();
 }
 
+// Corners of the straight path between two points on the loaded mesh (0 without a path).
+int StraightPathPoints(NavMeshManager& manager, const float* a, const float* b)
+{
+    dtNavMeshQuery& query = *manager.GetInternalNavMeshQuery();
+    dtQueryFilter filter;
+    const float ext[3] = {0.5f, 2, 0.5f};
+    NavPolyRef s = 0, e = 0;
+    float sp[3], ep[3];
+    query.findNearestPoly(a, ext, &filter, &s, sp);
+    query.findNearestPoly(b, ext, &filter, &e, ep);
+    NavStatus status = query.initSlicedFindPath(s, e, sp, ep, &filter);
+    while (NavStatusInProgress(status))
+        status = query.updateSlicedFindPath(1000, nullptr);
+    int count = 0;
+    query.finalizeSlicedFindPath(&count);
+    std::vector<NavPolyRef> path(size_t(count > 0 ? count : 1));
+    if (NavStatusFailed(query.getSlicedPath(path.data(), &count, int(path.size()))) || count == 0)
+        return 0;
+    float points[32 * 3];
+    int n = 0;
+    query.findStraightPath(sp, ep, path.data(), count, points, nullptr, nullptr, &n, 32);
+    return n;
+}
+
 std::vector<int> JobTiles(NavMeshManager& manager)
 {
     std::vector<int> tiles;
@@ -773,6 +797,8 @@ TEST_F(NavMeshManagerTest, CarvingObstaclesCutTheirTilesOneFrameLaterAndRestoreT
     float pt[3];
     Manager().GetInternalNavMeshQuery()->findNearestPoly(centre, ext, &filter, &ref, pt);
     EXPECT_EQ(0u, ref);
+    const float west[3] = {1, 0, 4.5f}, east[3] = {7, 0, 4.5f};
+    EXPECT_GT(StraightPathPoints(Manager(), west, east), 2); // round the box
 
     // Standing still costs nothing; a second obstacle in the same tile makes one job with both.
     SecondStep();
@@ -793,6 +819,7 @@ TEST_F(NavMeshManagerTest, CarvingObstaclesCutTheirTilesOneFrameLaterAndRestoreT
     EXPECT_EQ(std::vector<int>({100}), JobTiles(Manager()));
     Manager().Update();
     EXPECT_TRUE(HoldsBakedTile(Manager(), *data, 1, 0));
+    EXPECT_EQ(2, StraightPathPoints(Manager(), west, east)); // straight again
     SecondStep();
     EXPECT_TRUE(Manager().GetCarving()->GetJobs().empty());
 }
