@@ -3,7 +3,19 @@
 
 #include "Runtime/NavMesh/CrowdManager.h"
 #include "Runtime/NavMesh/HeightMeshQuery.h"
+#include "Runtime/NavMesh/NavMeshCarveTile.h"
+#include "Runtime/NavMesh/NavMeshData.h"
 #include "Runtime/NavMesh/NavMeshGeometry.h"
+#include "Runtime/NavMesh/NavMeshManager.h"
+#include "Runtime/NavMesh/NavMeshSettings.h"
+#include "Runtime/ObjectModel/ClassRegistry.h"
+#include "Runtime/ObjectModel/GameObject.h"
+#include "Runtime/ObjectModel/GameObjectUtility.h"
+#include "Runtime/Startup/EngineStartup.h"
+#include "Runtime/Transform/Transform.h"
+#include "Runtime/NavMesh/NavMeshCarving.h"
+#include "Runtime/NavMesh/NavMeshMemory.h"
+#include "Runtime/NavMesh/NavMeshObstacle.h"
 #include "Runtime/NavMesh/NavMeshQuery.h"
 #include "Runtime/Threads/JobQueue.h"
 #include "Tools/NavMeshData/NavMeshMapBuilder.h"
@@ -247,6 +259,100 @@ void RunCrowd(benchmark::State& state, bool workers)
 
 void BM_Crowd1000NoWorkers(benchmark::State& state) { RunCrowd(state, false); }
 void BM_Crowd1000Workers(benchmark::State& state) { RunCrowd(state, true); }
+// One carved tile (16 x 16 cells with centre detail vertices) for 1, 4 and 16 boxes of half size 0.6
+// spread over it: the work of one tile job.
+void BM_CarveTile(benchmark::State& state)
+{
+    NavMapSettings settings;
+    settings.tileCells = 16;
+    settings.detailCentres = true;
+    const std::vector<NavMapTile> tiles = BuildNavMapTiles(std::vector<std::string>(16, std::string(16, '.')), settings);
+    std::vector<NavMeshObstacleShape> shapes;
+    const int n = int(state.range(0));
+    const int side = int(std::ceil(std::sqrt(double(n))));
+    for (int i = 0; i < n; ++i)
+    {
+        NavMeshObstacleShape s{};
+        s.shape = NavMeshObstacle::kBox;
+        const float c[3] = {2.0f + 12.0f * float(i % side) / float(side), 0.0f, 2.0f + 12.0f * float(i / side) / float(side)};
+        for (int k = 0; k < 3; ++k)
+        {
+            s.center[k] = c[k];
+            s.extents[k] = 0.6f;
+            s.boundsMin[k] = c[k] - 0.6f;
+            s.boundsMax[k] = c[k] + 0.6f;
+        }
+        s.xAxis[0] = s.yAxis[1] = s.zAxis[2] = 1.0f;
+        shapes.push_back(s);
+    }
+    for (auto _ : state)
+    {
+        void* data = nullptr;
+        int size = 0;
+        benchmark::DoNotOptimize(CarveTile(data, size, tiles[0].data.data(), int(tiles[0].data.size()), n, shapes.data(), 2.0f, 0.5f, 16.0f));
+        dtFree(data);
+    }
+}
+BENCHMARK(BM_CarveTile)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMicrosecond);
+
+// The two navigation frame steps on 64 tiles with 100 carving obstacles that already stand still
+// (carved before timing), against the same steps with no obstacle.
+void RunStationaryCarving(benchmark::State& state, int obstacles)
+{
+    static bool started = false;
+    if (!started)
+    {
+        EngineStartup startup;
+        startup.registerClasses = {&RegisterTransformClass, &RegisterNavMeshClasses};
+        StartEngine(startup);
+        started = true;
+    }
+    NavMeshModuleStartup();
+    NavMapSettings settings;
+    NavMeshData* data = static_cast<NavMeshData*>(ProduceObject(ClassID_NavMeshData, 0, kMemBaseObject, 0));
+    data->SetNavMeshParams(NavMapParams(settings));
+    for (const NavMapTile& tile : BuildNavMapTiles(std::vector<std::string>(64, std::string(64, '.')), settings))
+    {
+        NavMeshTileData element;
+        element.m_MeshData.assign(tile.data.begin(), tile.data.end());
+        data->GetNavMeshTiles().push_back(std::move(element));
+    }
+    NavMeshManager& manager = *GetNavMeshManager();
+    manager.LoadData(*data);
+    std::vector<Zorvo::GameObject*> objects;
+    for (int i = 0; i < obstacles; ++i)
+    {
+        Zorvo::GameObject* go = CreateGameObjectWithComponents("Crate", "Transform", "NavMeshObstacle", nullptr);
+        for (int c = 0; c < go->GetComponentCount(); ++c)
+            if (NavMeshObstacle* o = dynamic_object_cast<NavMeshObstacle>(&go->GetComponentAtIndex(c)))
+                o->m_Carve = true;
+        static_cast<Transform*>(go->GetTransform())->SetPosition(Vector3f(3.0f + 6.0f * float(i % 10), 0, 3.0f + 6.0f * float(i / 10)));
+        objects.push_back(go);
+    }
+    for (int frame = 0; frame < 3; ++frame)
+    {
+        manager.Update();
+        manager.UpdateObstacles();
+        manager.UpdateCarving();
+    }
+    for (auto _ : state)
+    {
+        manager.Update();
+        manager.UpdateObstacles();
+        manager.UpdateCarving();
+    }
+    state.counters["jobs"] = double(manager.GetCarving() ? manager.GetCarving()->GetJobs().size() : 0);
+    for (Zorvo::GameObject* go : objects)
+        DestroyObjectChecked(go);
+    manager.Update();
+    DestroyObjectChecked(data);
+    NavMeshModuleShutdown();
+}
+void BM_StepsNoObstacles(benchmark::State& state) { RunStationaryCarving(state, 0); }
+void BM_Steps100StationaryCarved(benchmark::State& state) { RunStationaryCarving(state, 100); }
+BENCHMARK(BM_StepsNoObstacles);
+BENCHMARK(BM_Steps100StationaryCarved);
+
 BENCHMARK(BM_Crowd1000NoWorkers)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_Crowd1000Workers)->Unit(benchmark::kMillisecond)->Iterations(1);
 } // namespace

@@ -4,6 +4,7 @@
 #include "Runtime/NavMesh/CrowdManager.h"
 #include "Runtime/NavMesh/HeightMeshQuery.h"
 #include "Runtime/NavMesh/NavMeshAgent.h"
+#include "Runtime/NavMesh/NavMeshCarving.h"
 #include "Runtime/NavMesh/NavMeshObstacle.h"
 #include "Runtime/NavMesh/OffMeshLink.h"
 #include "Runtime/ObjectModel/GameObject.h"
@@ -95,7 +96,10 @@ void NavMeshManagerFirstStep()
 void NavMeshManagerSecondStep()
 {
     if (gNavMeshManager)
+    {
         gNavMeshManager->UpdateObstacles();
+        gNavMeshManager->UpdateCarving();
+    }
 }
 
 void CreateNavMeshManager()
@@ -161,6 +165,8 @@ void NavMeshManager::UnregisterObstacle(NavMeshObstacle& obstacle)
     ObstacleEntry& entry = m_Obstacles[size_t(index)];
     if (entry.crowdHandle != -1 && m_Crowd)
         m_Crowd->RemoveObstacle(entry.crowdHandle);
+    if (entry.carveSlot != -1 && m_Carving)
+        m_Carving->RemoveObstacle(entry.carveSlot);
     m_Obstacles[size_t(index)] = m_Obstacles.back();
     m_Obstacles[size_t(index)].obstacle->SetManagerIndex(index);
     m_Obstacles.pop_back();
@@ -175,12 +181,21 @@ void NavMeshManager::UpdateObstacles()
     {
         NavMeshObstacle& obstacle = *entry.obstacle;
         obstacle.UpdateState(dt);
+        const bool carving = obstacle.m_Carve && !obstacle.IsMoving();
+        if (m_Carving)
+        {
+            if (carving && entry.carveSlot == -1)
+                entry.carveSlot = m_Carving->AddObstacle(obstacle);
+            else if (!carving && entry.carveSlot != -1)
+                m_Carving->RemoveObstacle(entry.carveSlot);
+        }
         if (m_Crowd == nullptr)
             continue;
-        if (obstacle.m_Carve && !obstacle.IsMoving())
+        if (carving)
         {
             if (entry.crowdHandle != -1)
                 m_Crowd->RemoveObstacle(entry.crowdHandle);
+            entry.crowdHandle = -1;
             continue;
         }
         if (entry.crowdHandle == -1)
@@ -196,6 +211,15 @@ void NavMeshManager::UpdateObstacles()
             m_Crowd->SetObstacleBox(entry.crowdHandle, &e.x, &x.x, &y.x, &z.x);
         else
             m_Crowd->SetObstacleCapsule(entry.crowdHandle, &e.x, &x.x, &y.x, &z.x);
+    }
+}
+
+void NavMeshManager::UpdateCarving()
+{
+    if (m_Carving)
+    {
+        m_Carving->PrepareCarving();
+        m_Carving->ScheduleCarving();
     }
 }
 
@@ -260,6 +284,9 @@ void NavMeshManager::Update()
 {
     if (m_Query == nullptr)
         return;
+    // Tiles carved during the last frame replace their old versions before anything reads the mesh.
+    if (m_Carving)
+        m_Carving->ApplyCarveResults();
     // Agents crossing a link component's connection stay on it when the link rebuilds.
     std::vector<std::pair<int, uint32_t>> crossing;
     for (size_t i = 0; i < m_Agents.size(); ++i)
@@ -336,6 +363,8 @@ NavMeshManager::NavMeshManager()
 NavMeshManager::~NavMeshManager()
 {
     Cleanup();
+    delete m_Carving;
+    m_Carving = nullptr;
     NavManagerDelete(m_Crowd);
     m_Crowd = nullptr;
     SetNavMeshDataCleanupHook(nullptr);
@@ -344,6 +373,9 @@ NavMeshManager::~NavMeshManager()
 
 void NavMeshManager::Cleanup()
 {
+    // Pending tile jobs read the loaded data: they finish before it goes.
+    if (m_Carving)
+        m_Carving->ApplyCarveResults();
     DetachComponents();
     NavManagerDelete(m_Query);
     NavManagerDelete(m_HeightQuery);
@@ -414,11 +446,16 @@ bool NavMeshManager::BuildRuntime(NavMeshData& data)
         Cleanup();
         return false;
     }
+    if (m_Carving == nullptr)
+        m_Carving = new NavMeshCarving(*this);
     return true;
 }
 
 int NavMeshManager::LoadData(NavMeshData& data)
 {
+    // Tile jobs still running read the loaded data and the mesh: their results go in first.
+    if (m_Carving)
+        m_Carving->ApplyCarveResults();
     if (m_Mesh == nullptr)
     {
         if (!BuildRuntime(data))
@@ -444,6 +481,8 @@ int NavMeshManager::LoadData(NavMeshData& data)
             Cleanup();
         return 0;
     }
+    if (m_Carving)
+        m_Carving->AddSurface(surfaceID);
     for (size_t i = 0; i < m_Agents.size(); ++i)
         m_Agents[i]->CreateAgentIfMissing();
     return surfaceID;
@@ -520,6 +559,8 @@ void NavMeshManager::UnloadData(int surfaceID)
     auto it = m_Loaded.find(surfaceID);
     if (it == m_Loaded.end() || m_Mesh == nullptr)
         return;
+    if (m_Carving)
+        m_Carving->ApplyCarveResults();
     if (m_HeightQuery)
         m_HeightQuery->Remove(surfaceID);
     RemoveRecordTiles(surfaceID, it->second);

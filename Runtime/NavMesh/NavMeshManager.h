@@ -16,6 +16,7 @@ class dtNavMeshQuery;
 class HeightMeshQuery;
 class CrowdManager;
 class NavMeshAgent;
+class NavMeshCarving;
 class NavMeshObstacle;
 class OffMeshLink;
 class Transform;
@@ -80,8 +81,10 @@ public:
     void RegisterObstacle(NavMeshObstacle& obstacle);
     void UnregisterObstacle(NavMeshObstacle& obstacle);
     const std::vector<ObstacleEntry>& GetObstacles() const { return m_Obstacles; }
-    // The second frame step: obstacle states and their crowd obstacles.
+    // The second frame step: obstacle states, their crowd obstacles and carving slots; then the
+    // carving of the changed tiles is prepared and its tile jobs scheduled.
     void UpdateObstacles();
+    void UpdateCarving();
     void RegisterOffMeshLink(OffMeshLink& link);
     void UnregisterOffMeshLink(OffMeshLink& link);
     const std::vector<OffMeshLink*>& GetOffMeshLinks() const { return m_Links; }
@@ -97,6 +100,8 @@ public:
     dtNavMeshQuery* GetInternalNavMeshQuery() { return m_Query; }
     HeightMeshQuery* GetHeightMeshQuery() { return m_HeightQuery; }
     CrowdManager* GetCrowdManager() { return m_Crowd; }
+    // Created with the first runtime; kept across teardowns until the manager goes.
+    NavMeshCarving* GetCarving() { return m_Carving; }
     const NavMeshParams& GetBakeSettings() const { return m_BakeSettings; }
     const std::map<int, NavMeshDataRecord>& GetLoadedData() const { return m_Loaded; }
 
@@ -117,6 +122,7 @@ private:
     float m_PredictionTime = 2.0f;
     int m_SearchBudget = 100;
     CrowdManager* m_Crowd = nullptr;
+    NavMeshCarving* m_Carving = nullptr;
     dtNavMesh* m_Mesh = nullptr;
     dtNavMeshQuery* m_Query = nullptr;
     HeightMeshQuery* m_HeightQuery = nullptr;

@@ -5,6 +5,10 @@
 //   navmesh-tool path <file> x,y,z x,y,z
 //   navmesh-tool simulate <file> --agent x,y,z:x,y,z [--agent ...] [--frames N] [--workers N]
 //                (per-frame trace of the crowd: position, velocity and state of every agent)
+//   navmesh-tool carve <file> --box x,y,z:ex,ey,ez[:yaw] | --capsule x,y,z:r,h ... [--path x,y,z:x,y,z]
+//                [--png out.png [--tile x,y]] [--workers N]
+//                (carving obstacles cut the tiles; lists the tiles, optionally a path and a picture of
+//                one tile's polygons before and after)
 // The map is a text file: '.' walkable, '0'-'9' walkable with that area, anything else blocked;
 // row r lies at z = r × cell size. Written files hold one NavMeshData object in the serialized
 // file format, with type trees.
@@ -21,7 +25,12 @@
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/NavMesh/CrowdManager.h"
 #include "Runtime/NavMesh/NavMeshData.h"
+#include "Runtime/NavMesh/NavMeshCarving.h"
 #include "Runtime/NavMesh/NavMeshManager.h"
+#include "Runtime/NavMesh/NavMeshObstacle.h"
+#include "Runtime/ObjectModel/GameObject.h"
+#include "Runtime/ObjectModel/GameObjectUtility.h"
+#include "Runtime/Transform/Transform.h"
 #include "Runtime/NavMesh/NavMeshQuery.h"
 #include "Runtime/NavMesh/NavMeshSettings.h"
 #include "Runtime/ObjectModel/ClassRegistry.h"
@@ -29,6 +38,7 @@
 #include "Runtime/Serialization/PersistentManager.h"
 #include "Runtime/Serialization/SettingsTransferFlags.h"
 #include "Runtime/Startup/EngineStartup.h"
+#include "Runtime/Textures/Image/ImageCodecs.h"
 #include "Runtime/Threads/JobQueue.h"
 #include "Runtime/Utilities/Log.h"
 #include "Tools/NavMeshData/NavMeshMapBuilder.h"
@@ -159,7 +169,7 @@ void CollectNavToolLog(const std::string& message, const std::string&, LogType t
 void StartNavEngine()
 {
     EngineStartup startup;
-    startup.registerClasses = {&RegisterNavMeshClasses};
+    startup.registerClasses = {&RegisterTransformClass, &RegisterNavMeshClasses};
     StartEngine(startup);
     if (GetFileSystemPointer() == nullptr)
         CreateFileSystem();
@@ -346,6 +356,8 @@ void PrintRef(const dtNavMesh& mesh, NavPolyRef ref)
     std::printf(" (%d,%d):%u", tile->header->x, tile->header->y, NavRefIndex(ref));
 }
 
+int PrintPath(NavMeshManager& manager, const std::vector<float>& a, const std::vector<float>& b);
+
 int Path(const std::string& file, const std::string& from, const std::string& to)
 {
     std::vector<float> a, b;
@@ -360,6 +372,11 @@ int Path(const std::string& file, const std::string& from, const std::string& to
         std::printf("%s\n", line.c_str());
     if (surface == 0)
         return 1;
+    return PrintPath(manager, a, b);
+}
+
+int PrintPath(NavMeshManager& manager, const std::vector<float>& a, const std::vector<float>& b)
+{
     const dtNavMesh& mesh = *manager.GetInternalNavMesh();
     dtNavMeshQuery& query = *manager.GetInternalNavMeshQuery();
     dtQueryFilter filter;
@@ -480,13 +497,227 @@ int Simulate(int argc, char** argv)
     return 0;
 }
 
+// Draws the polygons of one tile blob into a square of side pixels (x to the right, z up): each
+// polygon in a shade of its own, its edges dark, uncovered ground black.
+void DrawTile(const NavMeshTileHeader& h, const unsigned char* blob, int side, int left, int width, std::vector<uint8_t>& rgba)
+{
+    const float* verts = reinterpret_cast<const float*>(blob + sizeof(NavMeshTileHeader));
+    const NavPoly* polys = reinterpret_cast<const NavPoly*>(verts + h.vertCount * 3);
+    const float sx = (h.bmax[0] - h.bmin[0]) / float(side);
+    const float sz = (h.bmax[2] - h.bmin[2]) / float(side);
+    for (int py = 0; py < side; ++py)
+        for (int px = 0; px < side; ++px)
+        {
+            const float x = h.bmin[0] + (float(px) + 0.5f) * sx;
+            const float z = h.bmin[2] + (float(py) + 0.5f) * sz; // the PNG writer takes row 0 as the bottom
+            uint8_t* out = &rgba[(size_t(py) * size_t(width) + size_t(left + px)) * 4];
+            out[0] = out[1] = out[2] = 0;
+            out[3] = 255;
+            for (int p = 0; p < h.polyCount; ++p)
+            {
+                const NavPoly& poly = polys[p];
+                bool inside = true;
+                float nearest = 1e30f;
+                for (int k = 0; k < poly.vertCount && inside; ++k)
+                {
+                    const float* a = &verts[poly.verts[k] * 3];
+                    const float* b = &verts[poly.verts[(k + 1) % poly.vertCount] * 3];
+                    // Clockwise polygons (x right, z up): inside lies to the right of every edge.
+                    const float ex = b[0] - a[0], ez = b[2] - a[2];
+                    const float cross = ex * (z - a[2]) - ez * (x - a[0]);
+                    const float len = std::sqrt(ex * ex + ez * ez);
+                    if (cross > 0.0f)
+                        inside = false;
+                    else if (len > 0.0f)
+                        nearest = std::fmin(nearest, -cross / len);
+                }
+                if (!inside)
+                    continue;
+                const bool edge = nearest < 0.75f * sx;
+                const uint32_t hash = uint32_t(p) * 2654435761u;
+                out[0] = edge ? 40 : uint8_t(120 + (hash >> 24) % 100);
+                out[1] = edge ? 40 : uint8_t(140 + (hash >> 16) % 100);
+                out[2] = edge ? 60 : uint8_t(120 + (hash >> 8) % 80);
+                break;
+            }
+        }
+}
+
+bool WriteTilePicture(const std::string& path, const NavMeshTileHeader& before, const unsigned char* beforeBlob,
+                      const NavMeshTileHeader* after, const unsigned char* afterBlob)
+{
+    const int side = 256, gap = 8, width = 2 * side + gap;
+    std::vector<uint8_t> rgba(size_t(width) * size_t(side) * 4, 255);
+    DrawTile(before, beforeBlob, side, 0, width, rgba);
+    if (after != nullptr)
+        DrawTile(*after, afterBlob, side, side + gap, width, rgba);
+    else
+        for (int py = 0; py < side; ++py)
+            for (int px = 0; px < side; ++px)
+            {
+                uint8_t* out = &rgba[(size_t(py) * size_t(width) + size_t(side + gap + px)) * 4];
+                out[0] = out[1] = out[2] = 0;
+            }
+    dynamic_array<uint8_t> png(kMemTempAlloc);
+    if (!WritePNG(rgba.data(), width, side, width * 4, kTexFormatRGBA32, png, &AppendImageBytes))
+        return false;
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr)
+        return false;
+    const bool ok = std::fwrite(png.data(), 1, png.size(), file) == png.size();
+    return std::fclose(file) == 0 && ok;
+}
+
+// Stands carving obstacles on the loaded data, runs one obstacle update and one navigation update
+// (the carved tiles are built on job workers when N > 0) and lists the mesh's tiles.
+int Carve(int argc, char** argv)
+{
+    const std::string file = argv[2];
+    int workers = 0;
+    struct Obstacle
+    {
+        int shape;
+        std::vector<float> position, size;
+        float yaw;
+    };
+    std::vector<Obstacle> obstacles;
+    std::vector<float> pathFrom, pathTo;
+    std::string picture;
+    std::vector<float> pictureTile = {0, 0};
+    for (int i = 3; i < argc; ++i)
+    {
+        const std::string arg = argv[i];
+        if (arg == "--workers" && i + 1 < argc)
+            workers = std::atoi(argv[++i]);
+        else if (arg == "--png" && i + 1 < argc)
+            picture = argv[++i];
+        else if (arg == "--tile" && i + 1 < argc)
+        {
+            if (!ParseFloats(argv[++i], pictureTile) || pictureTile.size() != 2)
+                return 2;
+        }
+        else if ((arg == "--box" || arg == "--capsule") && i + 1 < argc)
+        {
+            const std::string spec = argv[++i];
+            std::vector<std::string> parts;
+            std::stringstream in(spec);
+            std::string part;
+            while (std::getline(in, part, ':'))
+                parts.push_back(part);
+            Obstacle o{arg == "--box" ? int(NavMeshObstacle::kBox) : int(NavMeshObstacle::kCapsule), {}, {}, 0.0f};
+            std::vector<float> yaw;
+            if (parts.size() < 2 || parts.size() > 3 || !ParseFloats(parts[0], o.position) || !ParseFloats(parts[1], o.size) ||
+                o.position.size() != 3 || o.size.size() != (o.shape == NavMeshObstacle::kBox ? 3u : 2u) ||
+                (parts.size() == 3 && (!ParseFloats(parts[2], yaw) || yaw.size() != 1)))
+                return 2;
+            o.yaw = yaw.empty() ? 0.0f : yaw[0];
+            obstacles.push_back(o);
+        }
+        else if (arg == "--path" && i + 1 < argc)
+        {
+            const std::string spec = argv[++i];
+            const size_t split = spec.find(':');
+            if (split == std::string::npos || !ParseFloats(spec.substr(0, split), pathFrom) ||
+                !ParseFloats(spec.substr(split + 1), pathTo) || pathFrom.size() != 3 || pathTo.size() != 3)
+                return 2;
+        }
+        else
+            return 2;
+    }
+    if (obstacles.empty() || workers < 0)
+        return 2;
+    NavMeshData* data = LoadNavData(file);
+    if (data == nullptr)
+        return 1;
+    NavMeshManager& manager = *GetNavMeshManager();
+    if (manager.LoadData(*data) == 0)
+        return 1;
+    if (workers > 0)
+        CreateJobQueue();
+    std::vector<Zorvo::GameObject*> objects;
+    for (const Obstacle& o : obstacles)
+    {
+        Zorvo::GameObject* go = CreateGameObjectWithComponents("Obstacle", "Transform", "NavMeshObstacle", nullptr);
+        NavMeshObstacle* obstacle = nullptr;
+        for (int c = 0; c < go->GetComponentCount() && obstacle == nullptr; ++c)
+            obstacle = dynamic_object_cast<NavMeshObstacle>(&go->GetComponentAtIndex(c));
+        if (obstacle == nullptr)
+            return 1;
+        obstacle->m_Shape = o.shape;
+        obstacle->m_Carve = true;
+        if (o.shape == NavMeshObstacle::kBox)
+            obstacle->m_Extents = Vector3f(o.size[0], o.size[1], o.size[2]);
+        else
+            obstacle->m_Extents = Vector3f(o.size[0], o.size[1], o.size[0]);
+        Transform* t = static_cast<Transform*>(go->GetTransform());
+        t->SetPosition(Vector3f(o.position[0], o.position[1], o.position[2]));
+        const float half = o.yaw * 3.14159265f / 360.0f;
+        t->SetRotation(Quaternionf(0, std::sin(half), 0, std::cos(half)));
+        objects.push_back(go);
+    }
+    manager.UpdateObstacles();
+    manager.UpdateCarving();
+    const size_t jobs = manager.GetCarving() ? manager.GetCarving()->GetJobs().size() : 0;
+    manager.Update();
+    std::printf("%zu tile jobs\n", jobs);
+    const dtNavMesh& mesh = *manager.GetInternalNavMesh();
+    for (const NavMeshTileData& baked : data->GetNavMeshTiles())
+    {
+        const NavMeshTileHeader* bh = reinterpret_cast<const NavMeshTileHeader*>(baked.m_MeshData.data());
+        if (baked.m_MeshData.size() < sizeof(NavMeshTileHeader))
+            continue;
+        const dtMeshTile* tile = mesh.getTileByRef(mesh.getTileRefAt(1, bh->x, bh->y));
+        if (tile == nullptr)
+        {
+            std::printf("tile (%d, %d): removed\n", bh->x, bh->y);
+            continue;
+        }
+        const NavMeshTileHeader& h = *tile->header;
+        std::printf("tile (%d, %d): %s, %d polygons, %d vertices, %d detail vertices, %d detail triangles, %d bytes\n", h.x, h.y,
+                    tile->data == baked.m_MeshData.data() ? "baked" : "carved", h.polyCount, h.vertCount, h.detailVertCount,
+                    h.detailTriCount, tile->dataSize);
+    }
+    int result = 0;
+    if (!picture.empty())
+    {
+        const NavMeshTileData* baked = manager.FindBakedTile(1, int(pictureTile[0]), int(pictureTile[1]));
+        if (baked == nullptr)
+        {
+            std::printf("error: no tile (%d, %d)\n", int(pictureTile[0]), int(pictureTile[1]));
+            result = 1;
+        }
+        else
+        {
+            const dtMeshTile* now = mesh.getTileByRef(mesh.getTileRefAt(1, int(pictureTile[0]), int(pictureTile[1])));
+            if (WriteTilePicture(picture, *reinterpret_cast<const NavMeshTileHeader*>(baked->m_MeshData.data()),
+                                 baked->m_MeshData.data(), now ? now->header : nullptr, now ? now->data : nullptr))
+                std::printf("wrote %s: tile (%d, %d) before and after\n", picture.c_str(), int(pictureTile[0]), int(pictureTile[1]));
+            else
+            {
+                std::printf("error: cannot write %s\n", picture.c_str());
+                result = 1;
+            }
+        }
+    }
+    if (!pathFrom.empty() && result == 0)
+        result = PrintPath(manager, pathFrom, pathTo);
+    for (Zorvo::GameObject* go : objects)
+        DestroyObjectChecked(go);
+    manager.Update();
+    if (workers > 0)
+        DestroyJobQueue();
+    return result;
+}
+
 int Usage()
 {
     std::fprintf(stderr, "usage: navmesh-tool write <out> <map> [--tile N] [--cell S] [--height flat|slope:a,b|wave:a] [--detail]\n"
                          "                    [--no-bv] [--big-endian] [--link x,y,z,x,y,z[,area[,both]]]...\n"
                          "       navmesh-tool info <file>\n"
                          "       navmesh-tool path <file> x,y,z x,y,z\n"
-                         "       navmesh-tool simulate <file> --agent x,y,z:x,y,z [--agent ...] [--frames N] [--workers N]\n");
+                         "       navmesh-tool simulate <file> --agent x,y,z:x,y,z [--agent ...] [--frames N] [--workers N]\n"
+                         "       navmesh-tool carve <file> --box x,y,z:ex,ey,ez[:yaw] | --capsule x,y,z:radius,half-height ...\n"
+                         "                    [--path x,y,z:x,y,z] [--png out.png [--tile x,y]] [--workers N]\n");
     return 2;
 }
 } // namespace
@@ -516,6 +747,12 @@ int main(int argc, char** argv)
     {
         StartNavEngine();
         const int result = Simulate(argc, argv);
+        return result == 2 ? Usage() : result;
+    }
+    if (command == "carve" && argc >= 4)
+    {
+        StartNavEngine();
+        const int result = Carve(argc, argv);
         return result == 2 ? Usage() : result;
     }
     return Usage();

@@ -2,6 +2,7 @@
 #include "Runtime/NavMesh/CrowdManager.h"
 #include "Runtime/NavMesh/HeightMeshQuery.h"
 #include "Runtime/NavMesh/NavMeshAgent.h"
+#include "Runtime/NavMesh/NavMeshCarving.h"
 #include "Runtime/NavMesh/NavMeshObstacle.h"
 #include "Runtime/NavMesh/OffMeshLink.h"
 #include "Runtime/ObjectModel/FrameTimeSource.h"
@@ -54,6 +55,11 @@ protected:
     void Forget(NavMeshData* data) { m_Assets.erase(std::find(m_Assets.begin(), m_Assets.end(), data)); }
 
     NavMeshManager& Manager() { return *GetNavMeshManager(); }
+    void SecondStep()
+    {
+        Manager().UpdateObstacles();
+        Manager().UpdateCarving();
+    }
 
     std::vector<NavMeshData*> m_Assets;
 };
@@ -715,4 +721,159 @@ TEST_F(NavMeshManagerTest, OldLinksReadTheirAreaFromTheLayerField)
     EXPECT_STREQ("PPtr<Transform>", FindTypeTreeChildByPath(tree.Root(), "m_Start").Type());
     EXPECT_STREQ("unsigned int", FindTypeTreeChildByPath(tree.Root(), "m_AreaIndex").Type());
     DestroyObjectChecked(link);
+}
+
+namespace
+{
+const std::vector<std::string> kTwoTiles(8, std::string(16, '.'));
+
+NavMeshObstacle* AddCarvingBox(Zorvo::GameObject*& go, const Vector3f& position)
+{
+    go = CreateGameObjectWithComponents("Crate", "Transform", "NavMeshObstacle", nullptr);
+    NavMeshObstacle* obstacle = ComponentOf<NavMeshObstacle>(*go, ClassID_NavMeshObstacle);
+    obstacle->m_Carve = true;
+    static_cast<Transform*>(go->GetTransform())->SetPosition(position);
+    return obstacle;
+}
+
+// Whether the mesh holds the stored blob of the data's tile at (x, 0) for the surface.
+bool HoldsBakedTile(NavMeshManager& manager, NavMeshData& data, int surfaceID, int x)
+{
+    const dtMeshTile* tile = manager.GetInternalNavMesh()->getTileByRef(manager.GetInternalNavMesh()->getTileRefAt(uint32_t(surfaceID), x, 0));
+    return tile != nullptr && tile->data == data.GetNavMeshTiles()[size_t(x)].m_MeshData.data();
+}
+
+// Corners of the straight path between two points on the loaded mesh (0 without a path).
+int StraightPathPoints(NavMeshManager& manager, const float* a, const float* b)
+{
+    dtNavMeshQuery& query = *manager.GetInternalNavMeshQuery();
+    dtQueryFilter filter;
+    const float ext[3] = {0.5f, 2, 0.5f};
+    NavPolyRef s = 0, e = 0;
+    float sp[3], ep[3];
+    query.findNearestPoly(a, ext, &filter, &s, sp);
+    query.findNearestPoly(b, ext, &filter, &e, ep);
+    NavStatus status = query.initSlicedFindPath(s, e, sp, ep, &filter);
+    while (NavStatusInProgress(status))
+        status = query.updateSlicedFindPath(1000, nullptr);
+    int count = 0;
+    query.finalizeSlicedFindPath(&count);
+    std::vector<NavPolyRef> path(size_t(count > 0 ? count : 1));
+    if (NavStatusFailed(query.getSlicedPath(path.data(), &count, int(path.size()))) || count == 0)
+        return 0;
+    float points[32 * 3];
+    int n = 0;
+    query.findStraightPath(sp, ep, path.data(), count, points, nullptr, nullptr, &n, 32);
+    return n;
+}
+
+std::vector<int> JobTiles(NavMeshManager& manager)
+{
+    std::vector<int> tiles;
+    for (const NavMeshCarving::TileJob& job : manager.GetCarving()->GetJobs())
+        tiles.push_back(job.surfaceID * 100 + job.x * 10 + int(job.obstacles.size()));
+    return tiles;
+}
+} // namespace
+
+TEST_F(NavMeshManagerTest, CarvingObstaclesCutTheirTilesOneFrameLaterAndRestoreThemWhenGone)
+{
+    NavMeshData* data = MakeData(kTwoTiles);
+    ASSERT_EQ(1, Manager().LoadData(*data));
+    ASSERT_NE(nullptr, Manager().GetCarving());
+    Zorvo::GameObject* first = nullptr;
+    Zorvo::GameObject* second = nullptr;
+    AddCarvingBox(first, Vector3f(4, 0, 4));
+    SecondStep();
+    EXPECT_NE(-1, Manager().GetObstacles()[0].carveSlot);
+    EXPECT_EQ(std::vector<int>({101}), JobTiles(Manager())); // only the tile it stands in
+    EXPECT_TRUE(HoldsBakedTile(Manager(), *data, 1, 0));      // nothing shows before the next update
+    Manager().Update();
+    EXPECT_FALSE(HoldsBakedTile(Manager(), *data, 1, 0));
+    EXPECT_TRUE(HoldsBakedTile(Manager(), *data, 1, 1));
+    const float centre[3] = {4, 0, 4}, ext[3] = {0.2f, 1, 0.2f};
+    dtQueryFilter filter;
+    NavPolyRef ref = 0;
+    float pt[3];
+    Manager().GetInternalNavMeshQuery()->findNearestPoly(centre, ext, &filter, &ref, pt);
+    EXPECT_EQ(0u, ref);
+    const float west[3] = {1, 0, 4.5f}, east[3] = {7, 0, 4.5f};
+    EXPECT_GT(StraightPathPoints(Manager(), west, east), 2); // round the box
+
+    // Standing still costs nothing; a second obstacle in the same tile makes one job with both.
+    SecondStep();
+    EXPECT_TRUE(Manager().GetCarving()->GetJobs().empty());
+    AddCarvingBox(second, Vector3f(2, 0, 2));
+    SecondStep();
+    EXPECT_EQ(std::vector<int>({102}), JobTiles(Manager()));
+    Manager().Update();
+
+    // Removed one by one: the first leaves the second's carving; the last gives the baked blob back.
+    DestroyObjectChecked(first);
+    SecondStep();
+    EXPECT_EQ(std::vector<int>({101}), JobTiles(Manager()));
+    Manager().Update();
+    EXPECT_FALSE(HoldsBakedTile(Manager(), *data, 1, 0));
+    DestroyObjectChecked(second);
+    SecondStep();
+    EXPECT_EQ(std::vector<int>({100}), JobTiles(Manager()));
+    Manager().Update();
+    EXPECT_TRUE(HoldsBakedTile(Manager(), *data, 1, 0));
+    EXPECT_EQ(2, StraightPathPoints(Manager(), west, east)); // straight again
+    SecondStep();
+    EXPECT_TRUE(Manager().GetCarving()->GetJobs().empty());
+}
+
+TEST_F(NavMeshManagerTest, CarvingReachesAcrossTileBordersNewSurfacesAndMovingObstacles)
+{
+    NavMeshData* data = MakeData(kTwoTiles);
+    ASSERT_EQ(1, Manager().LoadData(*data));
+    Zorvo::GameObject* go = nullptr;
+    NavMeshObstacle* obstacle = AddCarvingBox(go, Vector3f(8, 0, 4));
+    NavAgentFrameTime time;
+    FrameTimeSource* previous = GetFrameTimeSource();
+    SetFrameTimeSource(&time);
+    time.dt = 0.1f;
+    SecondStep();
+    EXPECT_EQ(std::vector<int>({101, 111}), JobTiles(Manager()));
+    Manager().Update();
+    EXPECT_FALSE(HoldsBakedTile(Manager(), *data, 1, 0));
+    EXPECT_FALSE(HoldsBakedTile(Manager(), *data, 1, 1));
+
+    // A newly loaded surface is carved for the obstacles already there, only where they reach.
+    NavMeshData* more = MakeData(std::vector<std::string>(8, std::string(24, '.')));
+    ASSERT_EQ(2, Manager().LoadData(*more));
+    SecondStep();
+    EXPECT_EQ(std::vector<int>({201, 211}), JobTiles(Manager())); // not its third tile
+    Manager().Update();
+    EXPECT_FALSE(HoldsBakedTile(Manager(), *more, 2, 1));
+    EXPECT_TRUE(HoldsBakedTile(Manager(), *more, 2, 2));
+
+    // Pushed away it starts moving: the slot goes, the tiles it carved come back, it joins the crowd.
+    static_cast<Transform*>(go->GetTransform())->SetPosition(Vector3f(8, 0, 6));
+    SecondStep();
+    EXPECT_TRUE(obstacle->IsMoving());
+    EXPECT_EQ(-1, Manager().GetObstacles()[0].carveSlot);
+    EXPECT_NE(-1, Manager().GetObstacles()[0].crowdHandle);
+    EXPECT_EQ(std::vector<int>({100, 110, 200, 210}), JobTiles(Manager()));
+    Manager().Update();
+    EXPECT_TRUE(HoldsBakedTile(Manager(), *data, 1, 0));
+    EXPECT_TRUE(HoldsBakedTile(Manager(), *more, 2, 1));
+
+    // Standing again it carves at its new place; results still pending when a surface unloads are
+    // applied first and the other surface keeps its carving.
+    int frames = 0;
+    while (obstacle->IsMoving() && frames < 20)
+    {
+        SecondStep();
+        ++frames;
+    }
+    EXPECT_FALSE(obstacle->IsMoving());
+    EXPECT_EQ(-1, Manager().GetObstacles()[0].crowdHandle);
+    EXPECT_EQ(std::vector<int>({101, 111, 201, 211}), JobTiles(Manager()));
+    Manager().UnloadData(2);
+    EXPECT_TRUE(Manager().GetCarving()->GetJobs().empty());
+    EXPECT_FALSE(HoldsBakedTile(Manager(), *data, 1, 1));
+    SetFrameTimeSource(previous);
+    DestroyObjectChecked(go);
 }

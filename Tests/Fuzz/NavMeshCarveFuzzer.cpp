@@ -1,0 +1,110 @@
+// Cuts random carving obstacles (boxes and capsules, turned and tilted) out of fixture tiles: every
+// carved tile must have the size its header gives and be accepted by the runtime mesh.
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "Runtime/NavMesh/NavMeshCarveTile.h"
+#include "Runtime/NavMesh/NavMeshMemory.h"
+#include "Runtime/NavMesh/NavMeshObstacle.h"
+#include "Runtime/NavMesh/NavMeshQuery.h"
+#include "Tools/NavMeshData/NavMeshMapBuilder.h"
+
+namespace
+{
+struct Fixture
+{
+    NavMapSettings settings;
+    std::vector<NavMapTile> tiles;
+};
+
+std::vector<Fixture> MakeFixtures()
+{
+    std::vector<Fixture> out(3);
+    const std::vector<std::string> open(8, std::string(8, '.'));
+    out[0].tiles = BuildNavMapTiles(open, out[0].settings);
+    out[1].settings.detailCentres = true;
+    out[1].settings.height = [](float x, float z) { return 0.2f * x + 0.3f * std::sin(z); };
+    out[1].tiles = BuildNavMapTiles(open, out[1].settings);
+    out[2].settings.detailCentres = true;
+    out[2].tiles = BuildNavMapTiles({"..#.....", "..#.1...", "..#.11..", "........", "#####...", "..2.....", "..2..#..", "........"},
+                                    out[2].settings);
+    return out;
+}
+
+float Byte(const uint8_t*& p, const uint8_t* end, float lo, float hi)
+{
+    const uint8_t v = p < end ? *p++ : 0;
+    return lo + (hi - lo) * float(v) / 255.0f;
+}
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static const std::vector<Fixture> fixtures = MakeFixtures();
+    if (size < 1)
+        return 0;
+    const Fixture& fixture = fixtures[data[0] % fixtures.size()];
+    const std::vector<unsigned char>& blob = fixture.tiles[0].data;
+    const uint8_t* p = data + 1;
+    const uint8_t* end = data + size;
+    std::vector<NavMeshObstacleShape> shapes;
+    while (p < end && shapes.size() < 16)
+    {
+        NavMeshObstacleShape s{};
+        s.shape = *p++ % 3; // 2 is not a shape: it carves nothing
+        const float c[3] = {Byte(p, end, -2, 10), Byte(p, end, -2, 4), Byte(p, end, -2, 10)};
+        const float e[3] = {Byte(p, end, 0, 3), Byte(p, end, 0, 3), Byte(p, end, 0, 3)};
+        const float yaw = Byte(p, end, 0, 6.2831853f);
+        const float tilt = Byte(p, end, -1.5707963f, 1.5707963f);
+        // Rotation: tilt about z, then yaw about y.
+        const float cy = std::cos(yaw), sy = std::sin(yaw), ct = std::cos(tilt), st = std::sin(tilt);
+        const float x[3] = {cy * ct, st, -sy * ct};
+        const float y[3] = {-cy * st, ct, sy * st};
+        const float z[3] = {sy, 0, cy};
+        for (int i = 0; i < 3; ++i)
+        {
+            s.center[i] = c[i];
+            s.extents[i] = e[i];
+            s.xAxis[i] = x[i];
+            s.yAxis[i] = y[i];
+            s.zAxis[i] = z[i];
+            const float half = std::fabs(x[i]) * e[0] + std::fabs(y[i]) * e[1] + std::fabs(z[i]) * e[2];
+            s.boundsMin[i] = c[i] - half;
+            s.boundsMax[i] = c[i] + half;
+        }
+        shapes.push_back(s);
+    }
+    void* carved = nullptr;
+    int carvedSize = 0;
+    const int status = CarveTile(carved, carvedSize, blob.data(), int(blob.size()), int(shapes.size()), shapes.data(),
+                                 fixture.settings.walkableHeight, fixture.settings.walkableRadius, 8.0f);
+    if (status != 0)
+    {
+        if (carved != nullptr)
+            std::abort();
+        return 0;
+    }
+    if (carved == nullptr)
+        return 0;
+    const NavMeshTileHeader& header = *static_cast<const NavMeshTileHeader*>(carved);
+    if (ComputeNavMeshTileDataSize(header) != size_t(carvedSize) || header.bvNodeCount != 0)
+        std::abort();
+    dtNavMesh mesh;
+    mesh.init(NavMapParams(fixture.settings));
+    NavPolyRef ref = 0;
+    if (NavStatusFailed(mesh.addTile(static_cast<unsigned char*>(carved), carvedSize, kNavTileFreeData, 1, &ref)))
+        std::abort(); // every carved tile must pass the mesh's checks
+    dtNavMeshQuery query;
+    query.init(&mesh, 256);
+    dtQueryFilter filter;
+    const float centre[3] = {4, 0, 4}, ext[3] = {4, 4, 4};
+    NavPolyRef nearest = 0;
+    float point[3];
+    query.findNearestPoly(centre, ext, &filter, &nearest, point);
+    mesh.removeTile(ref, nullptr, nullptr);
+    return 0;
+}

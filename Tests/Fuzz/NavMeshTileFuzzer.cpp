@@ -1,0 +1,94 @@
+// Changes bytes of fixture tile blobs (a flat tile, and a walled tile with detail vertices and a
+// bounding-volume tree) and adds the result to a runtime mesh beside an intact neighbour: a blob the
+// mesh takes must stand up to queries and removal.
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "Runtime/NavMesh/NavMeshQuery.h"
+#include "Tools/NavMeshData/NavMeshMapBuilder.h"
+
+namespace
+{
+struct Fixture
+{
+    NavMapSettings settings;
+    std::vector<NavMapTile> tiles;
+};
+
+std::vector<Fixture> MakeFixtures()
+{
+    std::vector<Fixture> out(2);
+    out[0].tiles = BuildNavMapTiles(std::vector<std::string>(4, std::string(16, '.')), out[0].settings);
+    out[1].settings.detailCentres = true;
+    out[1].tiles = BuildNavMapTiles({"..#.....1.......", "..#.1...1..#....", "........11......", "#####...........",
+                                     "..2.....#.......", "................"},
+                                    out[1].settings);
+    return out;
+}
+
+class Count : public dtQueryCallback
+{
+public:
+    void process(const dtMeshTile*, const NavPoly**, const NavPolyRef*, int count) override { n += count; }
+    int n = 0;
+};
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static const std::vector<Fixture> fixtures = MakeFixtures();
+    if (size < 1)
+        return 0;
+    const Fixture& fixture = fixtures[data[0] % fixtures.size()];
+    // Pairs (position, value): the value replaces the byte at position modulo the blob size.
+    std::vector<unsigned char> blob = fixture.tiles[0].data;
+    for (size_t i = 1; i + 2 < size; i += 3)
+    {
+        const size_t at = (size_t(data[i]) | size_t(data[i + 1]) << 8) % blob.size();
+        blob[at] = data[i + 2];
+    }
+    dtNavMesh mesh;
+    mesh.init(NavMapParams(fixture.settings));
+    std::vector<unsigned char> neighbour = fixture.tiles[1].data;
+    mesh.addTile(neighbour.data(), int(neighbour.size()), 0, 1, nullptr);
+    NavPolyRef tileRef = 0;
+    if (NavStatusFailed(mesh.addTile(blob.data(), int(blob.size()), 0, 1, &tileRef)))
+        return 0;
+    dtNavMeshQuery query;
+    query.init(&mesh, 512);
+    dtQueryFilter filter;
+    const float ext[3] = {2, 4, 2};
+    const float a[3] = {1.5f, 0, 1.5f}, b[3] = {14.5f, 0, 4.5f};
+    Count count;
+    mesh.queryPolygons(a, ext, &count);
+    NavPolyRef start = 0, end = 0;
+    float sp[3], ep[3];
+    query.findNearestPoly(a, ext, &filter, &start, sp);
+    query.findNearestPoly(b, ext, &filter, &end, ep);
+    if (start != 0 && end != 0)
+    {
+        NavStatus status = query.initSlicedFindPath(start, end, sp, ep, &filter);
+        while (NavStatusInProgress(status))
+            status = query.updateSlicedFindPath(256, nullptr);
+        int n = 0;
+        query.finalizeSlicedFindPath(&n);
+        NavPolyRef path[64];
+        if (NavStatusSucceeded(query.getSlicedPath(path, &n, 64)) && n > 0)
+        {
+            float points[64 * 3];
+            int pointCount = 0;
+            query.findStraightPath(sp, ep, path, n, points, nullptr, nullptr, &pointCount, 64);
+        }
+        NavRaycastHit hit{};
+        NavPolyRef visited[64];
+        int visitedCount = 0;
+        query.raycast(start, sp, ep, &filter, &hit, visited, &visitedCount, 64);
+        float moved[3];
+        query.moveAlongSurface(start, sp, ep, &filter, moved, visited, &visitedCount, 64);
+    }
+    mesh.removeTile(tileRef, nullptr, nullptr);
+    return 0;
+}
