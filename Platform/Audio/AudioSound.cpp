@@ -719,6 +719,10 @@ FMOD_RESULT DecodeIntoMemory(SoundI* sound, Decoder& decoder)
     std::vector<float> block(size_t(4096) * size_t(decoder.channels));
     uint64_t frames = 0;
     bool openEnded = decoder.lengthFrames == 0;
+    // A decoder that knows its length gets its whole sample buffer at once, not grown block by block.
+    const uint64_t expected = decoder.lengthFrames * uint64_t(decoder.channels) * uint64_t(bps);
+    if (!openEnded && expected <= kMaxSampleBytes)
+        sound->data.reserve(size_t(expected));
     while (true)
     {
         long n = decoder.Read(block.data(), 4096);
@@ -731,7 +735,17 @@ FMOD_RESULT DecodeIntoMemory(SoundI* sound, Decoder& decoder)
             return FMOD_ERR_MEMORY;
         sound->data.resize(at + size_t(n) * size_t(decoder.channels) * size_t(bps));
         unsigned char* p = &sound->data[at];
-        for (long i = 0; i < n * decoder.channels; ++i, p += bps)
+        if (sound->format == FMOD_SOUND_FORMAT_PCM16)
+        {
+            // The common case in a loop of its own: the same clamp and rounding as below.
+            for (long i = 0; i < n * decoder.channels; ++i, p += 2)
+            {
+                const float v = std::max(-1.0f, std::min(1.0f, block[size_t(i)]));
+                const int16_t s16 = int16_t(std::lrint(std::min(v * 32768.0f, 32767.0f)));
+                std::memcpy(p, &s16, 2);
+            }
+        }
+        for (long i = 0; sound->format != FMOD_SOUND_FORMAT_PCM16 && i < n * decoder.channels; ++i, p += bps)
         {
             float v = std::max(-1.0f, std::min(1.0f, block[size_t(i)]));
             switch (sound->format)
