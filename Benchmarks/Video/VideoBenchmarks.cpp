@@ -40,13 +40,13 @@ struct Setup
         ios::GLContext::SetCurrent(context.get());
         SetSelectedRenderingAPIForTests(apiOpenGLES3);
         movie = (std::filesystem::temp_directory_path() / "zorvo-bench-720p.mp4").string();
-        MovieSpec spec;
-        spec.width = kWidth;
-        spec.height = kHeight;
-        spec.framesPerSecond = 30;
-        spec.frameCount = kFrames;
+        MovieOptions options;
+        options.width = kWidth;
+        options.height = kHeight;
+        options.framesPerSecond = 30;
+        options.frameCount = kFrames;
         // A moving gradient with texture, so the decoder has real work.
-        spec.fillFrame = [](int frame, uint8_t* rgb, int width, int height) {
+        options.fillFrame = [](int frame, uint8_t* rgb, int width, int height) {
             for (int y = 0; y < height; ++y)
                 for (int x = 0; x < width; ++x, rgb += 3)
                 {
@@ -56,7 +56,7 @@ struct Setup
                 }
         };
         std::string error;
-        if (!WriteSolidColorMovie(movie, spec, error))
+        if (!WriteSolidColorMovie(movie, options, error))
             std::fprintf(stderr, "movie: %s\n", error.c_str());
     }
     ~Setup() { std::filesystem::remove(movie); }

@@ -351,12 +351,12 @@ void ActorAvatar::ResumeAnimator()
     m_SavedSpeed = 0;
 }
 
-void ActorAvatar::QueueSound(uint32_t spec, float rate)
+void ActorAvatar::QueueSound(uint32_t packed, float rate)
 {
-    const int32_t id = int32_t(spec & 0xFFFF);
+    const int32_t id = int32_t(packed & 0xFFFF);
     if (id == 0)
         return;
-    const float delayMs = float(spec >> 16);
+    const float delayMs = float(packed >> 16);
     m_SoundQueue.push_back({id, GameClock::Time() + (delayMs / rate) * 0.001f, rate});
 }
 
@@ -376,9 +376,9 @@ void AvatarStopEffect(Ref<System::Object>& effect)
 }
 } // namespace
 
-void ActorAvatar::PlayBoneEffect(uint32_t spec, bool atOrigin, bool attachAtPoint)
+void ActorAvatar::PlayBoneEffect(uint32_t packed, bool atOrigin, bool attachAtPoint)
 {
-    const uint16_t id = uint16_t(spec & 0xFFFF);
+    const uint16_t id = uint16_t(packed & 0xFFFF);
     if (id == 0)
         return;
     if (m_BoneEffectId != 0)
@@ -387,7 +387,7 @@ void ActorAvatar::PlayBoneEffect(uint32_t spec, bool atOrigin, bool attachAtPoin
         StopBoneEffect();
     }
     m_BoneEffectId = id;
-    m_BoneEffectPoint = uint8_t(spec >> 16);
+    m_BoneEffectPoint = uint8_t(packed >> 16);
     Ref<Transform> point = GetPoint(m_BoneEffectPoint);
     m_BoneEffect = AvatarPlayEffect(id, CachedGameObject()->get_layer(), CachedTransform());
     Ref<GameObject> object = System::As<GameObject>(m_BoneEffect);
@@ -436,7 +436,7 @@ void ActorAvatar::RemoveBoneEffect(uint16_t effectId)
         return;
     }
     auto found = std::find_if(m_SavedBoneEffects.begin(), m_SavedBoneEffects.end(),
-                              [effectId](uint32_t spec) { return uint16_t(spec & 0xFFFF) == effectId; });
+                              [effectId](uint32_t packed) { return uint16_t(packed & 0xFFFF) == effectId; });
     if (found != m_SavedBoneEffects.end())
         m_SavedBoneEffects.erase(found);
 }

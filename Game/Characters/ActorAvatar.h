@@ -111,12 +111,12 @@ public:
     void ResumeAnimator();
 
     // Bits 0-15 sound id, bits 16-31 delay in milliseconds.
-    void QueueSound(uint32_t spec, float rate);
+    void QueueSound(uint32_t packed, float rate);
     size_t QueuedSoundCount() const { return m_SoundQueue.size(); }
     const std::deque<TimedSound>& SoundQueue() const { return m_SoundQueue; }
 
     // Bits 0-15 effect id, bits 16-23 point index.
-    void PlayBoneEffect(uint32_t spec, bool atOrigin, bool attachAtPoint);
+    void PlayBoneEffect(uint32_t packed, bool atOrigin, bool attachAtPoint);
     void ClearBoneEffect();
     void ClearAllBoneEffects();
     void RemoveBoneEffect(uint16_t effectId);

@@ -219,9 +219,9 @@ void SplatMaterialSet::UpdateMaterials()
                         SetTextureIfPresent(*m, ids.normal[j], p.normalMap.GetInstanceID());
                         if (p.normalMap.GetInstanceID() != 0 && static_cast<Texture2D*>(p.normalMap) != nullptr)
                             m->EnableKeyword("_TERRAIN_NORMAL_MAP");
-                        const float spec[4] = {p.specularMetallic.x, p.specularMetallic.y, p.specularMetallic.z, 0.0f};
+                        const float specularValue[4] = {p.specularMetallic.x, p.specularMetallic.y, p.specularMetallic.z, 0.0f};
                         if (m->HasProperty(ids.specular[j]))
-                            m->SetColor(ids.specular[j], spec);
+                            m->SetColor(ids.specular[j], specularValue);
                         if (m->HasProperty(ids.metallic[j]))
                             m->SetFloat(ids.metallic[j], p.specularMetallic.w);
                         if (m->HasProperty(ids.smoothnessN[j]))

@@ -10,14 +10,14 @@ using namespace animcore;
 
 HumanoidRig BuildHumanoidRig(memory::Allocator& allocator)
 {
-    struct NodeSpec
+    struct NodeLayout
     {
         const char* name;
         int parent;
         float x, y, z;
         int bone; // human bone, -1 for none
     };
-    static const NodeSpec kNodes[kRigNodeCount] = {
+    static const NodeLayout kNodes[kRigNodeCount] = {
         {"Root", -1, 0, 0, 0, -1},
         {"Hips", kRigRoot, 0, 1.0f, 0, human::kHips},
         {"Spine", kRigHips, 0, 0.15f, 0, human::kSpine},
@@ -44,7 +44,7 @@ HumanoidRig BuildHumanoidRig(memory::Allocator& allocator)
     human::Human* h = memory::AllocateDefault<human::Human>(allocator);
     for (int i = 0; i < kRigNodeCount; ++i)
     {
-        const NodeSpec& n = kNodes[i];
+        const NodeLayout& n = kNodes[i];
         rig.names.push_back(n.name);
         rig.paths.push_back(i == 0 ? std::string() : (n.parent == 0 ? std::string(n.name) : rig.paths[size_t(n.parent)] + "/" + n.name));
         s->m_Node[i].m_ParentId = n.parent;

@@ -251,7 +251,7 @@ bool LoadBattleTables(const fs::path& folder)
 
 // ---- The battle description ----
 
-struct BattleSpec
+struct BattlePlan
 {
     uint16_t own = 0;
     std::vector<uint16_t> enemies;
@@ -263,9 +263,9 @@ struct BattleSpec
 };
 
 // Reads battle.json; raises the JSON reader's errors (FormatException, OverflowException).
-BattleSpec ReadBattleSpec(const std::string& text)
+BattlePlan ReadBattlePlan(const std::string& text)
 {
-    BattleSpec spec;
+    BattlePlan plan;
     // The game's JSON reader takes arrays of rows: the description is read as a one-row array.
     const std::string rows = "[" + text + "\n]";
     Game::JsonDocument document(reinterpret_cast<const uint8_t*>(rows.data()), rows.size());
@@ -275,31 +275,31 @@ BattleSpec ReadBattleSpec(const std::string& text)
     root.RequireObject();
     Game::JsonNode node;
     if (root.Member("own", node))
-        spec.own = static_cast<uint16_t>(node.Integer(0, 65535));
+        plan.own = static_cast<uint16_t>(node.Integer(0, 65535));
     if (root.Member("enemies", node))
         for (int32_t i = 0; i < node.Length(); ++i)
-            spec.enemies.push_back(static_cast<uint16_t>(node.At(i).Integer(0, 65535)));
+            plan.enemies.push_back(static_cast<uint16_t>(node.At(i).Integer(0, 65535)));
     if (root.Member("playerSlot", node))
-        spec.playerSlot = static_cast<uint8_t>(node.Integer(0, 255));
+        plan.playerSlot = static_cast<uint8_t>(node.Integer(0, 255));
     if (root.Member("partnerSlot", node))
-        spec.partnerSlot = static_cast<uint8_t>(node.Integer(0, 255));
+        plan.partnerSlot = static_cast<uint8_t>(node.Integer(0, 255));
     if (root.Member("switches", node))
     {
         if (node.Length() > 10)
             Game::ThrowJsonArrayTooLong("switches", 10);
         for (int32_t i = 0; i < node.Length(); ++i)
-            spec.switches[i] = static_cast<uint8_t>(node.At(i).Integer(0, 255));
+            plan.switches[i] = static_cast<uint8_t>(node.At(i).Integer(0, 255));
     }
     if (root.Member("state", node))
     {
         if (node.Length() > 3)
             Game::ThrowJsonArrayTooLong("state", 3);
         for (int32_t i = 0; i < node.Length(); ++i)
-            spec.state[i] = static_cast<uint32_t>(node.At(i).Integer(0, 255));
+            plan.state[i] = static_cast<uint32_t>(node.At(i).Integer(0, 255));
     }
     if (root.Member("frames", node))
-        spec.frames = static_cast<int32_t>(node.Integer(1, 10000000));
-    return spec;
+        plan.frames = static_cast<int32_t>(node.Integer(1, 10000000));
+    return plan;
 }
 
 // "r,c,s", each 0-255.
@@ -348,17 +348,17 @@ int PlayBattle(const fs::path& tablesFolder, const fs::path& battleFile, const s
         std::fprintf(stderr, "battle-sim: cannot read %s\n", battleFile.string().c_str());
         return 1;
     }
-    BattleSpec spec;
+    BattlePlan plan;
     try
     {
-        spec = ReadBattleSpec(text);
+        plan = ReadBattlePlan(text);
     }
     catch (const ManagedException& e)
     {
         std::fprintf(stderr, "battle-sim: %s: %s\n", battleFile.string().c_str(), Describe(e).c_str());
         return 1;
     }
-    if (!stateText.empty() && !ParseState(stateText, spec.state))
+    if (!stateText.empty() && !ParseState(stateText, plan.state))
     {
         std::fprintf(stderr, "battle-sim: --state wants three numbers 0-255: r,c,s\n");
         return 2;
@@ -376,7 +376,7 @@ int PlayBattle(const fs::path& tablesFolder, const fs::path& battleFile, const s
     Game::StatusEffectTable::Init();
     if (!LoadBattleTables(tablesFolder))
         return 1;
-    Game::PlayerData::Instance()->SetRandomState(spec.state[0] | spec.state[1] << 8 | spec.state[2] << 16);
+    Game::PlayerData::Instance()->SetRandomState(plan.state[0] | plan.state[1] << 8 | plan.state[2] << 16);
 
     Game::BattleScene* scene = Game::BattleScene::Instance().Get();
     Game::BattleFlow* flow = Game::BattleFlow::Instance().Get();
@@ -387,21 +387,21 @@ int PlayBattle(const fs::path& tablesFolder, const fs::path& battleFile, const s
     };
     flow->SetAuto(true);
     Game::BattleSwitches switches{};
-    switches.Switch0 = spec.switches[0];
-    switches.Switch1 = spec.switches[1];
-    switches.Switch2 = spec.switches[2];
-    switches.Switch3 = spec.switches[3];
-    switches.Switch4 = spec.switches[4];
-    switches.Switch5 = spec.switches[5];
-    switches.Switch6 = spec.switches[6];
-    switches.Switch7 = spec.switches[7];
-    switches.Switch8 = spec.switches[8];
-    switches.Switch9 = spec.switches[9];
+    switches.Switch0 = plan.switches[0];
+    switches.Switch1 = plan.switches[1];
+    switches.Switch2 = plan.switches[2];
+    switches.Switch3 = plan.switches[3];
+    switches.Switch4 = plan.switches[4];
+    switches.Switch5 = plan.switches[5];
+    switches.Switch6 = plan.switches[6];
+    switches.Switch7 = plan.switches[7];
+    switches.Switch8 = plan.switches[8];
+    switches.Switch9 = plan.switches[9];
     int32_t frames = 0;
     try
     {
-        scene->StartLocalBattle(switches, spec.playerSlot, spec.partnerSlot, spec.own, spec.enemies);
-        while (frames < spec.frames)
+        scene->StartLocalBattle(switches, plan.playerSlot, plan.partnerSlot, plan.own, plan.enemies);
+        while (frames < plan.frames)
         {
             SimFrame();
             ++frames;
@@ -421,7 +421,7 @@ int PlayBattle(const fs::path& tablesFolder, const fs::path& battleFile, const s
     const uint32_t state = Game::PlayerData::Instance()->GetRandomState();
     if (scene->IsRunning())
     {
-        std::printf("the battle did not end within %d frames (%d actions)\n", spec.frames, actions);
+        std::printf("the battle did not end within %d frames (%d actions)\n", plan.frames, actions);
         return 1;
     }
     std::printf("result %d after %d actions, %d waves, state %u,%u,%u\n", static_cast<int>(scene->result), actions,

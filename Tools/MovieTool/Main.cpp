@@ -15,17 +15,17 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: movie-tool OUT.mp4 [--size WxH] [--fps N] [--frames N] [--tone HZ]\n");
         return 2;
     }
-    MovieSpec spec;
+    MovieOptions options;
     for (int i = 2; i + 1 < argc; i += 2)
     {
         if (std::strcmp(argv[i], "--size") == 0)
-            std::sscanf(argv[i + 1], "%dx%d", &spec.width, &spec.height);
+            std::sscanf(argv[i + 1], "%dx%d", &options.width, &options.height);
         else if (std::strcmp(argv[i], "--fps") == 0)
-            spec.framesPerSecond = std::atoi(argv[i + 1]);
+            options.framesPerSecond = std::atoi(argv[i + 1]);
         else if (std::strcmp(argv[i], "--frames") == 0)
-            spec.frameCount = std::atoi(argv[i + 1]);
+            options.frameCount = std::atoi(argv[i + 1]);
         else if (std::strcmp(argv[i], "--tone") == 0)
-            spec.audioToneHz = std::atoi(argv[i + 1]);
+            options.audioToneHz = std::atoi(argv[i + 1]);
         else
         {
             std::fprintf(stderr, "movie-tool: unknown option %s\n", argv[i]);
@@ -33,7 +33,7 @@ int main(int argc, char** argv)
         }
     }
     std::string error;
-    if (!WriteSolidColorMovie(argv[1], spec, error))
+    if (!WriteSolidColorMovie(argv[1], options, error))
     {
         std::fprintf(stderr, "movie-tool: %s\n", error.c_str());
         return 1;

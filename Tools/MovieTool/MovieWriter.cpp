@@ -46,10 +46,10 @@ bool Drain(AVCodecContext* codec, AVFormatContext* format, AVStream* stream, AVP
 }
 } // namespace
 
-bool WriteSolidColorMovie(const std::string& path, const MovieSpec& spec, std::string& error)
+bool WriteSolidColorMovie(const std::string& path, const MovieOptions& options, std::string& error)
 {
-    if (spec.width <= 0 || spec.height <= 0 || spec.width % 2 != 0 || spec.height % 2 != 0 || spec.framesPerSecond <= 0 ||
-        spec.frameCount <= 0)
+    if (options.width <= 0 || options.height <= 0 || options.width % 2 != 0 || options.height % 2 != 0 || options.framesPerSecond <= 0 ||
+        options.frameCount <= 0)
     {
         error = "the size must be even and positive, the rate and frame count positive";
         return false;
@@ -75,10 +75,10 @@ bool WriteSolidColorMovie(const std::string& path, const MovieSpec& spec, std::s
     AVStream* stream = avformat_new_stream(format, nullptr);
     AVCodecContext* codec = avcodec_alloc_context3(encoder);
     std::unique_ptr<AVCodecContext, void (*)(AVCodecContext*)> codecOwner(codec, [](AVCodecContext* c) { avcodec_free_context(&c); });
-    codec->width = spec.width;
-    codec->height = spec.height;
-    codec->time_base = AVRational{1, spec.framesPerSecond};
-    codec->framerate = AVRational{spec.framesPerSecond, 1};
+    codec->width = options.width;
+    codec->height = options.height;
+    codec->time_base = AVRational{1, options.framesPerSecond};
+    codec->framerate = AVRational{options.framesPerSecond, 1};
     codec->pix_fmt = AV_PIX_FMT_YUV420P;
     codec->gop_size = 1;
     codec->flags |= AV_CODEC_FLAG_QSCALE;
@@ -97,7 +97,7 @@ bool WriteSolidColorMovie(const std::string& path, const MovieSpec& spec, std::s
     AVStream* audioStream = nullptr;
     AVCodecContext* audio = nullptr;
     std::unique_ptr<AVCodecContext, void (*)(AVCodecContext*)> audioOwner(nullptr, [](AVCodecContext* c) { avcodec_free_context(&c); });
-    if (spec.audioToneHz > 0)
+    if (options.audioToneHz > 0)
     {
         const AVCodec* pcm = avcodec_find_encoder(AV_CODEC_ID_PCM_S16LE);
         audioStream = pcm != nullptr ? avformat_new_stream(format, nullptr) : nullptr;
@@ -108,10 +108,10 @@ bool WriteSolidColorMovie(const std::string& path, const MovieSpec& spec, std::s
             error = "no PCM encoder";
             return false;
         }
-        audio->sample_rate = spec.audioRate;
+        audio->sample_rate = options.audioRate;
         audio->sample_fmt = AV_SAMPLE_FMT_S16;
         av_channel_layout_default(&audio->ch_layout, 1);
-        audio->time_base = AVRational{1, spec.audioRate};
+        audio->time_base = AVRational{1, options.audioRate};
         if ((result = avcodec_open2(audio, pcm, nullptr)) < 0 ||
             (result = avcodec_parameters_from_context(audioStream->codecpar, audio)) < 0)
         {
@@ -132,20 +132,20 @@ bool WriteSolidColorMovie(const std::string& path, const MovieSpec& spec, std::s
     }
     AVFrame* frame = av_frame_alloc();
     AVPacket* packet = av_packet_alloc();
-    SwsContext* scaler = sws_getContext(spec.width, spec.height, AV_PIX_FMT_RGB24, spec.width, spec.height,
+    SwsContext* scaler = sws_getContext(options.width, options.height, AV_PIX_FMT_RGB24, options.width, options.height,
                                         AV_PIX_FMT_YUV420P, SWS_POINT, nullptr, nullptr, nullptr);
     frame->format = AV_PIX_FMT_YUV420P;
-    frame->width = spec.width;
-    frame->height = spec.height;
+    frame->width = options.width;
+    frame->height = options.height;
     bool ok = av_frame_get_buffer(frame, 0) >= 0 && scaler != nullptr;
-    std::vector<uint8_t> rgb(size_t(spec.width) * spec.height * 3);
-    for (int i = 0; ok && i < spec.frameCount; ++i)
+    std::vector<uint8_t> rgb(size_t(options.width) * options.height * 3);
+    for (int i = 0; ok && i < options.frameCount; ++i)
     {
-        if (spec.fillFrame)
-            spec.fillFrame(i, rgb.data(), spec.width, spec.height);
+        if (options.fillFrame)
+            options.fillFrame(i, rgb.data(), options.width, options.height);
         else
         {
-            const uint32_t color = spec.colorOfFrame ? spec.colorOfFrame(i) : DefaultMovieColor(i);
+            const uint32_t color = options.colorOfFrame ? options.colorOfFrame(i) : DefaultMovieColor(i);
             for (size_t p = 0; p < rgb.size(); p += 3)
             {
                 rgb[p] = uint8_t(color >> 16);
@@ -155,22 +155,22 @@ bool WriteSolidColorMovie(const std::string& path, const MovieSpec& spec, std::s
         }
         ok = av_frame_make_writable(frame) >= 0;
         const uint8_t* planes[1] = {rgb.data()};
-        const int strides[1] = {spec.width * 3};
-        sws_scale(scaler, planes, strides, 0, spec.height, frame->data, frame->linesize);
+        const int strides[1] = {options.width * 3};
+        sws_scale(scaler, planes, strides, 0, options.height, frame->data, frame->linesize);
         frame->pts = i;
         ok = ok && avcodec_send_frame(codec, frame) >= 0 && Drain(codec, format, stream, packet);
     }
     ok = ok && avcodec_send_frame(codec, nullptr) >= 0 && Drain(codec, format, stream, packet);
     if (ok && audio != nullptr)
     {
-        const int64_t total = int64_t(spec.frameCount) * spec.audioRate / spec.framesPerSecond;
-        const int64_t half = std::max<int64_t>(1, spec.audioRate / (2 * spec.audioToneHz));
+        const int64_t total = int64_t(options.frameCount) * options.audioRate / options.framesPerSecond;
+        const int64_t half = std::max<int64_t>(1, options.audioRate / (2 * options.audioToneHz));
         AVFrame* chunk = av_frame_alloc();
         for (int64_t at = 0; ok && at < total; at += 1024)
         {
             chunk->nb_samples = int(std::min<int64_t>(1024, total - at));
             chunk->format = AV_SAMPLE_FMT_S16;
-            chunk->sample_rate = spec.audioRate;
+            chunk->sample_rate = options.audioRate;
             av_channel_layout_default(&chunk->ch_layout, 1);
             ok = av_frame_get_buffer(chunk, 0) >= 0;
             int16_t* samples = reinterpret_cast<int16_t*>(chunk->data[0]);

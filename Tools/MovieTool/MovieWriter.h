@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-struct MovieSpec
+struct MovieOptions
 {
     int width = 64;
     int height = 32;
@@ -24,5 +24,5 @@ struct MovieSpec
 
 // Writes an MPEG-4 movie (the container follows the file's extension: .mp4, .mov, .avi, .mkv).
 // Answers false with the reason in error.
-bool WriteSolidColorMovie(const std::string& path, const MovieSpec& spec, std::string& error);
+bool WriteSolidColorMovie(const std::string& path, const MovieOptions& options, std::string& error);
 uint32_t DefaultMovieColor(int frame);

@@ -435,10 +435,10 @@ int Simulate(int argc, char** argv)
             workers = std::atoi(argv[++i]);
         else if (arg == "--agent" && i + 1 < argc)
         {
-            const std::string spec = argv[++i];
-            const size_t split = spec.find(':');
+            const std::string item = argv[++i];
+            const size_t split = item.find(':');
             std::vector<float> from, to;
-            if (split == std::string::npos || !ParseFloats(spec.substr(0, split), from) || !ParseFloats(spec.substr(split + 1), to) ||
+            if (split == std::string::npos || !ParseFloats(item.substr(0, split), from) || !ParseFloats(item.substr(split + 1), to) ||
                 from.size() != 3 || to.size() != 3)
                 return 2;
             agents.push_back({from, to});
@@ -598,9 +598,9 @@ int Carve(int argc, char** argv)
         }
         else if ((arg == "--box" || arg == "--capsule") && i + 1 < argc)
         {
-            const std::string spec = argv[++i];
+            const std::string item = argv[++i];
             std::vector<std::string> parts;
-            std::stringstream in(spec);
+            std::stringstream in(item);
             std::string part;
             while (std::getline(in, part, ':'))
                 parts.push_back(part);
@@ -615,10 +615,10 @@ int Carve(int argc, char** argv)
         }
         else if (arg == "--path" && i + 1 < argc)
         {
-            const std::string spec = argv[++i];
-            const size_t split = spec.find(':');
-            if (split == std::string::npos || !ParseFloats(spec.substr(0, split), pathFrom) ||
-                !ParseFloats(spec.substr(split + 1), pathTo) || pathFrom.size() != 3 || pathTo.size() != 3)
+            const std::string item = argv[++i];
+            const size_t split = item.find(':');
+            if (split == std::string::npos || !ParseFloats(item.substr(0, split), pathFrom) ||
+                !ParseFloats(item.substr(split + 1), pathTo) || pathFrom.size() != 3 || pathTo.size() != 3)
                 return 2;
         }
         else

@@ -34,10 +34,10 @@ protected:
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         m_Folder = pattern;
         m_Movie = m_Folder + "/clip.mp4";
-        MovieSpec spec;
-        spec.frameCount = 8;
+        MovieOptions options;
+        options.frameCount = 8;
         std::string error;
-        ASSERT_TRUE(WriteSolidColorMovie(m_Movie, spec, error)) << error;
+        ASSERT_TRUE(WriteSolidColorMovie(m_Movie, options, error)) << error;
         std::ofstream(m_Folder + "/text.mp4") << "not a movie";
         ios::MainQueue::Reset();
         ios::NotificationCenter::Reset();
@@ -337,11 +337,11 @@ TEST_F(VideoPlayerTest, SamplingMakesLinearClampedTexturesAndReleasesThem)
 
 TEST_F(MovieFixture, AMoviesSoundPlaysThroughTheAudioEngineWhileItPlays)
 {
-    MovieSpec spec;
-    spec.frameCount = 10; // one second
-    spec.audioToneHz = 441; // 100 samples a period at 44.1 kHz
+    MovieOptions options;
+    options.frameCount = 10; // one second
+    options.audioToneHz = 441; // 100 samples a period at 44.1 kHz
     std::string error;
-    ASSERT_TRUE(WriteSolidColorMovie(m_Folder + "/tone.mkv", spec, error)) << error;
+    ASSERT_TRUE(WriteSolidColorMovie(m_Folder + "/tone.mkv", options, error)) << error;
 
     auto asset = media::Asset::CreateWithURL(URL("tone.mkv"));
     asset->LoadValuesAsynchronously({"tracks"}, nullptr);
@@ -437,10 +437,10 @@ protected:
         std::string pattern = (std::filesystem::temp_directory_path() / "zorvo-movie-draw-XXXXXX").string();
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         m_Folder = pattern;
-        MovieSpec spec;
-        spec.width = spec.height = 32;
-        spec.frameCount = 4;
-        ASSERT_TRUE(WriteSolidColorMovie(m_Folder + "/square.mp4", spec, m_Error)) << m_Error;
+        MovieOptions options;
+        options.width = options.height = 32;
+        options.frameCount = 4;
+        ASSERT_TRUE(WriteSolidColorMovie(m_Folder + "/square.mp4", options, m_Error)) << m_Error;
         m_OldBundle = ios::BundlePath();
         ios::SetBundlePath(m_Folder);
         ios::HeadlessDriver::Instance().ResetClock();

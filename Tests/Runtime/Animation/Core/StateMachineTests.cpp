@@ -16,17 +16,17 @@ namespace
 // Parameters of every rig: a trigger, a bool, a float and an integer.
 constexpr uint32_t kGo = 11, kFlag = 12, kSpeed = 13, kCount = 14;
 
-struct ConditionSpec
+struct ConditionLayout
 {
     uint32_t mode;
     uint32_t parameter;
     float threshold = 0;
 };
 
-struct TransitionSpec
+struct TransitionLayout
 {
     uint32_t destination;
-    std::vector<ConditionSpec> conditions = {};
+    std::vector<ConditionLayout> conditions = {};
     bool hasExitTime = false;
     float exitTime = 0.9f;
     float duration = 0;
@@ -36,37 +36,37 @@ struct TransitionSpec
     float offset = 0;
 };
 
-struct SelectorSpec
+struct SelectorLayout
 {
     bool entry = true;
-    std::vector<std::pair<uint32_t, std::vector<ConditionSpec>>> transitions = {};
+    std::vector<std::pair<uint32_t, std::vector<ConditionLayout>>> transitions = {};
 };
 
-struct MachineSpec
+struct MachineLayout
 {
-    std::vector<std::vector<TransitionSpec>> states = {}; // per state its transitions
-    std::vector<TransitionSpec> anyState = {};
-    std::vector<SelectorSpec> selectors = {};
+    std::vector<std::vector<TransitionLayout>> states = {}; // per state its transitions
+    std::vector<TransitionLayout> anyState = {};
+    std::vector<SelectorLayout> selectors = {};
 };
 
-void MakeConditions(OffsetPtrArray<ConditionConstant>& array, const std::vector<ConditionSpec>& specs, memory::Allocator& a)
+void MakeConditions(OffsetPtrArray<ConditionConstant>& array, const std::vector<ConditionLayout>& layouts, memory::Allocator& a)
 {
-    MakeArray(array, specs.size(), a);
-    for (size_t i = 0; i < specs.size(); ++i)
+    MakeArray(array, layouts.size(), a);
+    for (size_t i = 0; i < layouts.size(); ++i)
     {
-        array[uint32_t(i)].m_ConditionMode = specs[i].mode;
-        array[uint32_t(i)].m_EventID = specs[i].parameter;
-        array[uint32_t(i)].m_EventThreshold = specs[i].threshold;
+        array[uint32_t(i)].m_ConditionMode = layouts[i].mode;
+        array[uint32_t(i)].m_EventID = layouts[i].parameter;
+        array[uint32_t(i)].m_EventThreshold = layouts[i].threshold;
     }
 }
 
-void MakeTransitions(OffsetPtrArray<TransitionConstant>& array, const std::vector<TransitionSpec>& specs, memory::Allocator& a)
+void MakeTransitions(OffsetPtrArray<TransitionConstant>& array, const std::vector<TransitionLayout>& layouts, memory::Allocator& a)
 {
-    MakeArray(array, specs.size(), a);
-    for (size_t i = 0; i < specs.size(); ++i)
+    MakeArray(array, layouts.size(), a);
+    for (size_t i = 0; i < layouts.size(); ++i)
     {
         TransitionConstant& t = array[uint32_t(i)];
-        const TransitionSpec& s = specs[i];
+        const TransitionLayout& s = layouts[i];
         MakeConditions(t.m_ConditionConstantArray, s.conditions, a);
         t.m_DestinationState = s.destination;
         t.m_HasExitTime = s.hasExitTime;
@@ -123,32 +123,32 @@ public:
 // evaluated frame by frame as the controller playable does (trigger reset after the frame).
 struct Rig
 {
-    explicit Rig(const MachineSpec& spec)
+    explicit Rig(const MachineLayout& layout)
     {
         ControllerConstant* c = memory::AllocateDefault<ControllerConstant>(allocator);
         MakeArray(c->m_LayerArray, 1, allocator);
         MakeArray(c->m_StateMachineArray, 1, allocator);
         machine = &c->m_StateMachineArray[0];
         machine->m_MotionSetCount = 1;
-        MakeArray(machine->m_StateConstantArray, spec.states.size(), allocator);
-        for (size_t s = 0; s < spec.states.size(); ++s)
+        MakeArray(machine->m_StateConstantArray, layout.states.size(), allocator);
+        for (size_t s = 0; s < layout.states.size(); ++s)
         {
             StateConstant& state = machine->m_StateConstantArray[uint32_t(s)];
             state.m_NameID = uint32_t(100 + s);
             state.m_FullPathID = uint32_t(1000 + s);
-            MakeTransitions(state.m_TransitionConstantArray, spec.states[s], allocator);
+            MakeTransitions(state.m_TransitionConstantArray, layout.states[s], allocator);
         }
-        MakeTransitions(machine->m_AnyStateTransitionConstantArray, spec.anyState, allocator);
-        MakeArray(machine->m_SelectorStateConstantArray, spec.selectors.size(), allocator);
-        for (size_t i = 0; i < spec.selectors.size(); ++i)
+        MakeTransitions(machine->m_AnyStateTransitionConstantArray, layout.anyState, allocator);
+        MakeArray(machine->m_SelectorStateConstantArray, layout.selectors.size(), allocator);
+        for (size_t i = 0; i < layout.selectors.size(); ++i)
         {
             SelectorStateConstant& selector = machine->m_SelectorStateConstantArray[uint32_t(i)];
-            selector.m_IsEntry = spec.selectors[i].entry;
-            MakeArray(selector.m_TransitionConstantArray, spec.selectors[i].transitions.size(), allocator);
-            for (size_t t = 0; t < spec.selectors[i].transitions.size(); ++t)
+            selector.m_IsEntry = layout.selectors[i].entry;
+            MakeArray(selector.m_TransitionConstantArray, layout.selectors[i].transitions.size(), allocator);
+            for (size_t t = 0; t < layout.selectors[i].transitions.size(); ++t)
             {
-                selector.m_TransitionConstantArray[uint32_t(t)].m_Destination = spec.selectors[i].transitions[t].first;
-                MakeConditions(selector.m_TransitionConstantArray[uint32_t(t)].m_ConditionConstantArray, spec.selectors[i].transitions[t].second,
+                selector.m_TransitionConstantArray[uint32_t(t)].m_Destination = layout.selectors[i].transitions[t].first;
+                MakeConditions(selector.m_TransitionConstantArray[uint32_t(t)].m_ConditionConstantArray, layout.selectors[i].transitions[t].second,
                                allocator);
             }
         }
@@ -230,9 +230,9 @@ TEST(StateMachineEvaluation, ExitTimesAreCrossedOncePerLoopOrOnce)
 
 TEST(StateMachineEvaluation, ConditionsByModeAndParameterType)
 {
-    MachineSpec spec;
-    spec.states.resize(1);
-    Rig rig(spec);
+    MachineLayout layout;
+    layout.states.resize(1);
+    Rig rig(layout);
     rig.Bool(0) = true;                              // Go
     rig.Bool(1) = false;                             // Flag
     rig.Values().m_FloatValues.Get()[0] = 0.5f;      // Speed
@@ -262,10 +262,10 @@ TEST(StateMachineEvaluation, ConditionsByModeAndParameterType)
 TEST(StateMachineEvaluation, TriggeredCrossFadeAndExitTimeBack)
 {
     // Idle (0) goes to Move (1) on Go over a quarter of Idle; Move returns at its exit time 0.75.
-    MachineSpec spec;
-    spec.states = {{TransitionSpec{1, {{kConditionModeIf, kGo}}, false, 0.9f, 0.25f}},
-                   {TransitionSpec{0, {}, true, 0.75f, 0.0f}}};
-    Rig rig(spec);
+    MachineLayout layout;
+    layout.states = {{TransitionLayout{1, {{kConditionModeIf, kGo}}, false, 0.9f, 0.25f}},
+                   {TransitionLayout{0, {}, true, 0.75f, 0.0f}}};
+    Rig rig(layout);
     StateMachineMemory& m = rig.Machine();
 
     // No transition before the controller has been advanced once.
@@ -320,29 +320,29 @@ TEST(StateMachineEvaluation, WhichTransitionFires)
     struct Case
     {
         const char* name;
-        MachineSpec spec;
+        MachineLayout layout;
         bool flag;
         int expectedNext; // -1: none fires
     };
-    const std::vector<ConditionSpec> onFlag = {{kConditionModeIf, kFlag}};
+    const std::vector<ConditionLayout> onFlag = {{kConditionModeIf, kFlag}};
     std::vector<Case> cases = {
-        {"neither exit time nor conditions", MachineSpec{{{TransitionSpec{1}}, {}}}, true, -1},
-        {"to itself without the flag", MachineSpec{{{TransitionSpec{0, onFlag}}, {}}}, true, -1},
-        {"to itself with the flag", MachineSpec{{{TransitionSpec{0, onFlag, false, 0.9f, 0.5f, 0, true}}, {}}}, true, 0},
-        {"the first of two passing", MachineSpec{{{TransitionSpec{2, onFlag}, TransitionSpec{1, onFlag}}, {}, {}}}, true, 2},
-        {"a condition failing", MachineSpec{{{TransitionSpec{1, onFlag}}, {}}}, false, -1},
-        {"any state before the state's own", MachineSpec{{{TransitionSpec{1, onFlag}}, {}, {}}, {TransitionSpec{2, onFlag}}}, true, 2},
-        {"an entry selector by condition", MachineSpec{{{TransitionSpec{30000, onFlag}}, {}, {}}, {}, {SelectorSpec{true, {{2, onFlag}, {1, {}}}}}},
+        {"neither exit time nor conditions", MachineLayout{{{TransitionLayout{1}}, {}}}, true, -1},
+        {"to itself without the flag", MachineLayout{{{TransitionLayout{0, onFlag}}, {}}}, true, -1},
+        {"to itself with the flag", MachineLayout{{{TransitionLayout{0, onFlag, false, 0.9f, 0.5f, 0, true}}, {}}}, true, 0},
+        {"the first of two passing", MachineLayout{{{TransitionLayout{2, onFlag}, TransitionLayout{1, onFlag}}, {}, {}}}, true, 2},
+        {"a condition failing", MachineLayout{{{TransitionLayout{1, onFlag}}, {}}}, false, -1},
+        {"any state before the state's own", MachineLayout{{{TransitionLayout{1, onFlag}}, {}, {}}, {TransitionLayout{2, onFlag}}}, true, 2},
+        {"an entry selector by condition", MachineLayout{{{TransitionLayout{30000, onFlag}}, {}, {}}, {}, {SelectorLayout{true, {{2, onFlag}, {1, {}}}}}},
          true, 2},
-        {"an entry selector's default", MachineSpec{{{TransitionSpec{30000, {{kConditionModeIfNot, kFlag}}}}, {}, {}}, {},
-                                                    {SelectorSpec{true, {{2, onFlag}, {1, {}}}}}},
+        {"an entry selector's default", MachineLayout{{{TransitionLayout{30000, {{kConditionModeIfNot, kFlag}}}}, {}, {}}, {},
+                                                    {SelectorLayout{true, {{2, onFlag}, {1, {}}}}}},
          false, 1},
-        {"a selector leading to itself", MachineSpec{{{TransitionSpec{30000, onFlag}}, {}}, {}, {SelectorSpec{false, {{30000, {}}}}}}, true, 0},
-        {"a destination of -1", MachineSpec{{{TransitionSpec{uint32_t(-1), onFlag}}, {}}}, true, 0},
+        {"a selector leading to itself", MachineLayout{{{TransitionLayout{30000, onFlag}}, {}}, {}, {SelectorLayout{false, {{30000, {}}}}}}, true, 0},
+        {"a destination of -1", MachineLayout{{{TransitionLayout{uint32_t(-1), onFlag}}, {}}}, true, 0},
     };
     for (Case& c : cases)
     {
-        Rig rig(c.spec);
+        Rig rig(c.layout);
         rig.Bool(1) = c.flag;
         rig.Step(0.1f);
         StateMachineMemory& m = rig.Machine();
@@ -353,9 +353,9 @@ TEST(StateMachineEvaluation, WhichTransitionFires)
         }
         EXPECT_TRUE(m.m_InTransition || m.inputSwapPending) << c.name;
         EXPECT_EQ(m.m_InTransition ? m.m_NextStateIndex : m.m_CurrentStateIndex, c.expectedNext) << c.name;
-        if (!c.spec.selectors.empty())
+        if (!c.layout.selectors.empty())
         {
-            EXPECT_NE(m.m_TransitionType & (c.spec.selectors[0].entry ? kTransitionTypeEntry : kTransitionTypeExit), 0) << c.name;
+            EXPECT_NE(m.m_TransitionType & (c.layout.selectors[0].entry ? kTransitionTypeEntry : kTransitionTypeExit), 0) << c.name;
         }
     }
 }
@@ -378,12 +378,12 @@ TEST(StateMachineEvaluation, InterruptionsByTheSourceSettings)
     };
     for (const Case& c : cases)
     {
-        MachineSpec spec;
-        TransitionSpec fade{1, {{kConditionModeIf, kGo}}, false, 0.9f, 1.0f, c.source};
+        MachineLayout layout;
+        TransitionLayout fade{1, {{kConditionModeIf, kGo}}, false, 0.9f, 1.0f, c.source};
         fade.orderedInterruption = false;
-        spec.states = {{fade, TransitionSpec{2, {{kConditionModeIf, kFlag}}, false, 0.9f, 1.0f}}, {}, {}, {}};
-        spec.anyState = {TransitionSpec{3, {{kConditionModeGreater, kCount, 0}}, false, 0.9f, 1.0f}};
-        Rig rig(spec);
+        layout.states = {{fade, TransitionLayout{2, {{kConditionModeIf, kFlag}}, false, 0.9f, 1.0f}}, {}, {}, {}};
+        layout.anyState = {TransitionLayout{3, {{kConditionModeGreater, kCount, 0}}, false, 0.9f, 1.0f}};
+        Rig rig(layout);
         rig.Bool(0) = true;
         rig.Step(0.1f);
         ASSERT_EQ(rig.Machine().m_NextStateIndex, 1);
@@ -397,10 +397,10 @@ TEST(StateMachineEvaluation, InterruptionsByTheSourceSettings)
     }
 
     // Ordered interruption: only the source's transitions before the active one may interrupt.
-    MachineSpec spec;
-    TransitionSpec fade{1, {{kConditionModeIf, kGo}}, false, 0.9f, 1.0f, kInterruptionSource};
-    spec.states = {{TransitionSpec{2, {{kConditionModeIf, kFlag}}}, fade, TransitionSpec{3, {{kConditionModeGreater, kCount, 0}}}}, {}, {}, {}};
-    Rig rig(spec);
+    MachineLayout layout;
+    TransitionLayout fade{1, {{kConditionModeIf, kGo}}, false, 0.9f, 1.0f, kInterruptionSource};
+    layout.states = {{TransitionLayout{2, {{kConditionModeIf, kFlag}}}, fade, TransitionLayout{3, {{kConditionModeGreater, kCount, 0}}}}, {}, {}, {}};
+    Rig rig(layout);
     rig.Bool(0) = true;
     rig.Step(0.1f);
     ASSERT_EQ(rig.Machine().m_NextStateIndex, 1);
@@ -415,9 +415,9 @@ TEST(StateMachineEvaluation, InterruptionsByTheSourceSettings)
 TEST(StateMachineEvaluation, TriggersStayUntilAFiringTransitionUsesThem)
 {
     // Go and Flag both needed: with Flag false the transition does not fire and Go stays set.
-    MachineSpec spec;
-    spec.states = {{TransitionSpec{1, {{kConditionModeIf, kFlag}, {kConditionModeIf, kGo}}}}, {}};
-    Rig rig(spec);
+    MachineLayout layout;
+    layout.states = {{TransitionLayout{1, {{kConditionModeIf, kFlag}, {kConditionModeIf, kGo}}}}, {}};
+    Rig rig(layout);
     rig.Bool(0) = true;
     rig.Step(0.1f);
     EXPECT_TRUE(rig.Bool(0));
@@ -429,9 +429,9 @@ TEST(StateMachineEvaluation, TriggersStayUntilAFiringTransitionUsesThem)
 
 TEST(StateMachineEvaluation, GotoStateCrossFadesWithoutTransitions)
 {
-    MachineSpec spec;
-    spec.states = {{TransitionSpec{1, {{kConditionModeIf, kFlag}}}}, {}, {}};
-    Rig rig(spec);
+    MachineLayout layout;
+    layout.states = {{TransitionLayout{1, {{kConditionModeIf, kFlag}}}}, {}, {}};
+    Rig rig(layout);
     rig.Step(0.1f);
     // A request naming state 102 by name: half a second of dynamic fade starting at 0.25.
     rig.request.stateID = 102;
@@ -462,7 +462,7 @@ TEST(StateMachineEvaluation, GotoStateCrossFadesWithoutTransitions)
 
 TEST(StateMachineEvaluation, EmptyMachinesContributeNothing)
 {
-    Rig rig(MachineSpec{});
+    Rig rig(MachineLayout{});
     rig.Machine().m_MotionSetAutoWeightArray.Get()[0] = 1;
     rig.Step(0.1f);
     EXPECT_EQ(rig.Machine().m_MotionSetAutoWeightArray.Get()[0], 0);
