@@ -39,47 +39,6 @@ FMOD::System* MovieAudioSystem()
     return manager != nullptr ? manager->GetFMODSystem() : nullptr;
 }
 
-const char kFileScheme[] = "file://";
-
-// Percent-decoded path of a file URL; false for any other URL.
-bool FilePathOfURL(const std::string& url, std::string& path)
-{
-    if (url.compare(0, sizeof(kFileScheme) - 1, kFileScheme) != 0)
-        return false;
-    std::string encoded = url.substr(sizeof(kFileScheme) - 1);
-    path.clear();
-    for (size_t i = 0; i < encoded.size(); ++i)
-    {
-        if (encoded[i] == '%' && i + 2 < encoded.size() && isxdigit((unsigned char)encoded[i + 1]) &&
-            isxdigit((unsigned char)encoded[i + 2]))
-        {
-            path += (char)std::strtol(encoded.substr(i + 1, 2).c_str(), nullptr, 16);
-            i += 2;
-        }
-        else
-            path += encoded[i];
-    }
-    return true;
-}
-
-std::string FileURLForPath(const std::string& path)
-{
-    static const char kHex[] = "0123456789ABCDEF";
-    std::string url = kFileScheme;
-    for (unsigned char c : path)
-    {
-        if (isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~')
-            url += (char)c;
-        else
-        {
-            url += '%';
-            url += kHex[c >> 4];
-            url += kHex[c & 15];
-        }
-    }
-    return url;
-}
-
 bool EngineIsPaused()
 {
     return HasShellEngine() && GetShellEngine().IsPaused();
@@ -104,7 +63,7 @@ std::unique_ptr<MoviePlayerController> MoviePlayerController::Create(const std::
 {
     std::string path;
     struct stat info;
-    if (!FilePathOfURL(url, path) || stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+    if (!media::PathOfFileURL(url, path) || stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
         return nullptr;
     std::unique_ptr<MoviePlayerController> player(new MoviePlayerController);
     player->m_URL = url;
@@ -517,7 +476,7 @@ std::string MovieURLForPath(const std::string& path)
     std::string relative = path;
     if (path.empty() || path[0] != '/')
         relative = "Data/Raw/" + path;
-    return FileURLForPath(ios::BundlePath() + (relative[0] == '/' ? "" : "/") + relative);
+    return media::FileURLWithPath(ios::BundlePath() + (relative[0] == '/' ? "" : "/") + relative);
 }
 
 void StartFullScreenMovie(const std::string& path, MovieColor bgColor, int controlMode, int scalingMode)

@@ -686,13 +686,6 @@ void ApiGLES::GetObjectLabel(int kind, GLuint name, int bufferSize, int* length,
 
 namespace
 {
-// Physical memory in MB (0 when it cannot be read).
-int64_t PhysicalMemoryMB()
-{
-    const long pages = sysconf(_SC_PHYS_PAGES), pageSize = sysconf(_SC_PAGE_SIZE);
-    return pages > 0 && pageSize > 0 ? int64_t(pages) * pageSize / (1024 * 1024) : 0;
-}
-
 // The rows of the record that only report what the driver offers, each by its rule.
 void FillGLESCapsRows(ApiGLES& api, GraphicsCaps& caps, int level)
 {

@@ -20,10 +20,15 @@ void ResetGraphicsCaps()
     gGraphicsCaps = GraphicsCaps();
 }
 
-float EstimateVideoMemoryMB()
+int64_t PhysicalMemoryMB()
 {
     const long pages = sysconf(_SC_PHYS_PAGES), pageSize = sysconf(_SC_PAGE_SIZE);
-    const int64_t memory = pages > 0 && pageSize > 0 ? int64_t(pages) * pageSize / (1024 * 1024) : 0;
+    return pages > 0 && pageSize > 0 ? int64_t(pages) * pageSize / (1024 * 1024) : 0;
+}
+
+float EstimateVideoMemoryMB()
+{
+    const int64_t memory = PhysicalMemoryMB();
     int64_t rounded = 1;
     while (rounded < memory)
         rounded <<= 1;

@@ -286,6 +286,8 @@ bool DeviceSupportsShadows(bool renderTextures, bool renderToCubemap, bool nativ
 bool DeviceSupportsShadows();
 // Resets the record to its defaults (tests, and before a device fills it).
 void ResetGraphicsCaps();
+// Physical memory in MB (0 when it cannot be read).
+int64_t PhysicalMemoryMB();
 // The video memory estimate of the record, in MB: the next power of two at or above the physical
 // memory, divided by 4 (0 when the physical memory cannot be read).
 float EstimateVideoMemoryMB();
