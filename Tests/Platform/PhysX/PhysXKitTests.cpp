@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <mutex>
 #include <thread>
 #include <string>
 #include <vector>
@@ -156,12 +157,16 @@ struct Scene
     }
 };
 
-// Runs each task on a thread of its own, as the engine's workers do.
+// Runs each task on a thread of its own, as the engine's workers do. A task's release may submit
+// its continuation from the worker thread while the caller's submission is still in progress, so
+// the list of threads is guarded.
 struct ThreadDispatcher : PxCpuDispatcher
 {
+    std::mutex lock;
     std::vector<std::thread> threads;
     void submitTask(PxBaseTask& task) override
     {
+        std::lock_guard<std::mutex> guard(lock);
         threads.emplace_back([&task] {
             task.run();
             task.release();
@@ -171,9 +176,19 @@ struct ThreadDispatcher : PxCpuDispatcher
     // A worker may still be releasing its task after the task has run.
     void Join()
     {
-        for (std::thread& t : threads)
-            if (t.joinable())
-                t.join();
+        for (;;)
+        {
+            std::vector<std::thread> running;
+            {
+                std::lock_guard<std::mutex> guard(lock);
+                running.swap(threads);
+            }
+            if (running.empty())
+                return;
+            for (std::thread& t : running)
+                if (t.joinable())
+                    t.join();
+        }
     }
     ~ThreadDispatcher() { Join(); }
 };
