@@ -75,6 +75,46 @@ bool PxInitExtensions(PxPhysics& physics)
 
 void PxCloseExtensions() { gExtensions = false; }
 
+namespace
+{
+// Bit j of row i: groups i and j collide.
+PxU32 gGroupCollision[32] = {
+    0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu,
+    0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu,
+    0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu,
+    0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu,
+};
+} // namespace
+
+void PxSetGroupCollisionFlag(PxU16 group1, PxU16 group2, bool enable)
+{
+    if (group1 >= 32 || group2 >= 32)
+        return;
+    const PxU32 bit1 = 1u << group1, bit2 = 1u << group2;
+    gGroupCollision[group1] = enable ? (gGroupCollision[group1] | bit2) : (gGroupCollision[group1] & ~bit2);
+    gGroupCollision[group2] = enable ? (gGroupCollision[group2] | bit1) : (gGroupCollision[group2] & ~bit1);
+}
+
+bool PxGetGroupCollisionFlag(PxU16 group1, PxU16 group2)
+{
+    return group1 < 32 && group2 < 32 && (gGroupCollision[group1] & (1u << group2)) != 0;
+}
+
+PxFilterFlags PxDefaultSimulationFilterShader(PxFilterObjectAttributes attributes0, PxFilterData filterData0,
+                                              PxFilterObjectAttributes attributes1, PxFilterData filterData1,
+                                              PxPairFlags& pairFlags, const void*, PxU32)
+{
+    if ((attributes0 & PxFilterObjectFlag::eTRIGGER) != 0 || (attributes1 & PxFilterObjectFlag::eTRIGGER) != 0)
+    {
+        pairFlags = PxPairFlags(PxPairFlag::eNOTIFY_TOUCH_FOUND | PxPairFlag::eNOTIFY_TOUCH_LOST);
+        return PxFilterFlags(PxFilterFlag::eDEFAULT);
+    }
+    if (!PxGetGroupCollisionFlag(PxU16(filterData0.word0 & 31u), PxU16(filterData1.word0 & 31u)))
+        return PxFilterFlags(PxFilterFlag::eSUPPRESS);
+    pairFlags = PxPairFlags(PxPairFlag::eCONTACT_DEFAULT);
+    return PxFilterFlags(PxFilterFlag::eDEFAULT);
+}
+
 void PxPhysics::release()
 {
     while (!mScenes.empty())

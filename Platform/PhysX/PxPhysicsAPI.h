@@ -1263,6 +1263,15 @@ PxPhysics* PxCreatePhysics(PxU32 version, PxFoundation& foundation, const PxTole
 bool PxInitExtensions(PxPhysics& physics);
 void PxCloseExtensions();
 
+// The extensions' filter shader: a 32 x 32 table of collision groups (all pairs collide at first),
+// the group of an object being its filter data's word0 (low five bits). Triggers touch (found and
+// lost), pairs whose groups do not collide are suppressed, every other pair gets default contacts.
+PxFilterFlags PxDefaultSimulationFilterShader(PxFilterObjectAttributes attributes0, PxFilterData filterData0,
+                                              PxFilterObjectAttributes attributes1, PxFilterData filterData1,
+                                              PxPairFlags& pairFlags, const void* constantBlock, PxU32 constantBlockSize);
+void PxSetGroupCollisionFlag(PxU16 group1, PxU16 group2, bool enable);
+bool PxGetGroupCollisionFlag(PxU16 group1, PxU16 group2);
+
 struct PxPlatform
 {
     enum Enum

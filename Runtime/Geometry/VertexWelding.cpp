@@ -25,11 +25,20 @@ bool SameVertex(const Vector3f& a, const Vector3f& b, const WeldAttributes* attr
 }
 }
 
-bool WeldVertices(dynamic_array<Vector3f>& vertices, dynamic_array<WeldAttributes>* attributes, dynamic_array<uint16_t>& indices)
+bool WeldVertices(dynamic_array<Vector3f>& vertices, dynamic_array<WeldAttributes>* attributes, dynamic_array<uint16_t>& indices,
+                  std::vector<int>* remapOut)
 {
     size_t count = vertices.size();
     if (attributes != nullptr && attributes->size() != count)
+    {
+        if (remapOut != nullptr)
+        {
+            remapOut->resize(count);
+            for (size_t i = 0; i < count; ++i)
+                (*remapOut)[i] = int(i);
+        }
         return false; // mismatched arrays: nothing is merged rather than reading past the attributes
+    }
     size_t buckets = 1;
     while (buckets < count)
         buckets <<= 1;
@@ -68,6 +77,8 @@ bool WeldVertices(dynamic_array<Vector3f>& vertices, dynamic_array<WeldAttribute
         heads[bucket] = int(kept);
         ++kept;
     }
+    if (remapOut != nullptr)
+        *remapOut = remap;
     if (!merged)
         return false;
     vertices.resize_uninitialized(kept);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <vector>
 #include <cstdint>
 
 #include "Runtime/Math/Vector3.h"
@@ -12,4 +13,7 @@ struct WeldAttributes
 {
     float values[8];
 };
-bool WeldVertices(dynamic_array<Vector3f>& vertices, dynamic_array<WeldAttributes>* attributes, dynamic_array<uint16_t>& indices);
+// When remap is given it receives, for every input vertex, the index of the vertex it became (also
+// when nothing merged).
+bool WeldVertices(dynamic_array<Vector3f>& vertices, dynamic_array<WeldAttributes>* attributes, dynamic_array<uint16_t>& indices,
+                  std::vector<int>* remap = nullptr);

@@ -14,6 +14,7 @@
 class Rigidbody;
 class Collider;
 class CapsuleCollider;
+class Cloth;
 class MeshCollider;
 class Mesh;
 class Matrix4x4f;
@@ -63,7 +64,10 @@ public:
     virtual void* CreateCollisionMesh(Mesh& mesh, bool convex, const Matrix4x4f& transform, int scaleType) = 0;
     // The cooked bytes for a target platform; empty on failure.
     virtual void CookCollisionMeshToBytes(Mesh& mesh, bool convex, int targetPlatform, dynamic_array<uint8_t>& bytes) = 0;
-    virtual void SetClothVertices(void* cloth, const void* vertices, const void* buffers, size_t size, bool writeBack) = 0;
+    // Hands a cloth the skinned vertices of its renderer (positions, normals or null, tangents or null,
+    // at a byte stride) and, when asked, writes the cloth's result back into them at once.
+    virtual void SetClothVertices(Cloth* cloth, const void* positions, const void* normals, const void* tangents, int stride,
+                                  bool writeBack) = 0;
     virtual void ReleaseHeightField(physx::PxHeightField* field) = 0;
     virtual physx::PxHeightField* CreateHeightField(const physx::PxHeightFieldDesc& desc) = 0;
     virtual void ReleaseTriangleMesh(physx::PxTriangleMesh* mesh) = 0;

@@ -10,8 +10,10 @@
 #include "Runtime/ObjectModel/Messages.h"
 #include "Runtime/ObjectModel/ObjectTransferImplementation.h"
 #include "Runtime/Physics/CharacterController.h"
+#include "Runtime/Physics/Cloth.h"
 #include "Runtime/Physics/Collider.h"
 #include "Runtime/Physics/PhysXRaycast.h"
+#include "Runtime/Physics/PhysicsConversions.h"
 #include "Runtime/Physics/PhysXServices.h"
 #include "Runtime/Physics/PhysicMaterial.h"
 #include "Runtime/Physics/Rigidbody.h"
@@ -29,6 +31,7 @@ physx::PxFoundation* gFoundation = nullptr;
 physx::PxPhysics* gPhysics = nullptr;
 physx::PxCooking* gCooking = nullptr;
 physx::PxScene* gScene = nullptr;
+physx::PxScene* gClothScene = nullptr;
 CompletionTask gCompletionTask;
 
 constexpr int kLayerCount = 32;
@@ -67,6 +70,15 @@ void PhysicsRestorePosesHook()
         manager->RestorePoses();
 }
 
+void PhysicsClothHook()
+{
+    if (PhysicsManager* manager = GetPhysicsManagerPtr())
+    {
+        manager->UpdateClothScene();
+        manager->FinishClothUpdate();
+    }
+}
+
 void CollectPhysicMaterials(std::vector<Object*>& materials)
 {
     FindObjectsOfType(ClassID_PhysicMaterial, materials, false);
@@ -91,10 +103,10 @@ physx::PxMaterial* GetDefaultPxMaterial()
 PhysicsManager* GetPhysicsManagerPtr() { return static_cast<PhysicsManager*>(GetManagerPtrFromSlot(kPhysicsManager)); }
 PhysicsManager& GetPhysicsManager() { return *GetPhysicsManagerPtr(); }
 
-void CreatePhysicsScene(bool adaptiveForce)
+namespace
 {
-    if (gPhysics == nullptr)
-        return;
+physx::PxSceneDesc MakeSceneDesc(bool adaptiveForce)
+{
     const physx::PxTolerancesScale& scale = gPhysics->getTolerancesScale();
     physx::PxSceneDesc desc(scale);
     desc.gravity = physx::PxVec3(0, -9.81f, 0);
@@ -117,7 +129,15 @@ void CreatePhysicsScene(bool adaptiveForce)
     desc.contactReportStreamBufferSize = 8192;
     desc.ccdMaxPasses = 1;
     desc.wakeCounterResetValue = 0.4f;
-    gScene = gPhysics->createScene(desc);
+    return desc;
+}
+} // namespace
+
+void CreatePhysicsScene(bool adaptiveForce)
+{
+    if (gPhysics == nullptr)
+        return;
+    gScene = gPhysics->createScene(MakeSceneDesc(adaptiveForce));
     if (gScene == nullptr)
         return;
     gScene->setGravity(physx::PxVec3(0, -9.81f, 0));
@@ -133,8 +153,42 @@ void CreatePhysicsScene(bool adaptiveForce)
     CreateVehicleRegistry(*gScene);
 }
 
+physx::PxScene* GetClothScenePtr() { return gClothScene; }
+
+physx::PxScene* GetClothScene()
+{
+    if (gClothScene != nullptr || gPhysics == nullptr)
+        return gClothScene;
+    physx::PxSceneDesc desc = MakeSceneDesc(false);
+    desc.filterShader = &physx::PxDefaultSimulationFilterShader;
+    desc.flags = 0;
+    gClothScene = gPhysics->createScene(desc);
+    if (gClothScene != nullptr)
+        if (PhysicsManager* manager = GetPhysicsManagerPtr())
+            gClothScene->setGravity(ToPx(manager->GetGravity()));
+    return gClothScene;
+}
+
+void ReleaseClothScene()
+{
+    if (gClothScene == nullptr)
+        return;
+    gClothScene->fetchResults(false);
+    // A cloth still in the scene drops its kit cloth (it is built again at its next hand-over)
+    // rather than keep an actor of a released scene.
+    std::vector<physx::PxActor*> actors(gClothScene->getNbActors(physx::PxActorTypeSelectionFlag::eCLOTH));
+    if (!actors.empty())
+        gClothScene->getActors(physx::PxActorTypeSelectionFlag::eCLOTH, actors.data(), physx::PxU32(actors.size()));
+    for (physx::PxActor* actor : actors)
+        if (Cloth* cloth = static_cast<Cloth*>(actor->userData))
+            cloth->DestroyCloth();
+    gClothScene->release();
+    gClothScene = nullptr;
+}
+
 void ReleasePhysicsScene()
 {
+    ReleaseClothScene();
     ReleaseVehicleRegistry();
     ReleaseControllerManager();
     if (gScene != nullptr)
@@ -177,6 +231,7 @@ void InitializePhysics()
     hooks.physicsFixedUpdate = &PhysicsFixedUpdateHook;
     hooks.physicsInterpolate = &PhysicsInterpolateHook;
     hooks.physicsSyncTransforms = &PhysicsRestorePosesHook;
+    hooks.physicsClothUpdate = &PhysicsClothHook;
     GetGlobalCallbacks()[kCallbackAfterSceneTeardown].Register(&ResetPhysicsSceneIfEmpty);
 }
 
@@ -190,6 +245,8 @@ void CleanupPhysics()
         hooks.physicsInterpolate = nullptr;
     if (hooks.physicsSyncTransforms == &PhysicsRestorePosesHook)
         hooks.physicsSyncTransforms = nullptr;
+    if (hooks.physicsClothUpdate == &PhysicsClothHook)
+        hooks.physicsClothUpdate = nullptr;
     GetGlobalCallbacks()[kCallbackAfterSceneTeardown].Unregister(&ResetPhysicsSceneIfEmpty);
     if (gPhysics != nullptr)
     {

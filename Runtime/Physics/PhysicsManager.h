@@ -22,6 +22,7 @@
 class Collider;
 class Rigidbody;
 class PhysicMaterial;
+class SkinnedMeshRenderer;
 struct Ray;
 
 // An entry of the trigger event queue.
@@ -119,6 +120,12 @@ public:
     void ProcessReports();
     void Interpolate();
     void RestorePoses();
+    // Once per rendered frame: the renderers that drive cloth are skinned and hand their vertices
+    // over, the cloth scene is stepped with the frame's delta time and written back; then the
+    // renderers upload what was written.
+    void UpdateClothScene();
+    void SimulateClothScene();
+    void FinishClothUpdate();
 
     // ---- Trigger pairs ----
     void PromoteTriggerPairsOfCollider(Collider& collider);
@@ -181,6 +188,7 @@ private:
     dynamic_array<physx::PxRaycastHit> m_TouchBuffer;
     dynamic_array<RaycastHit> m_RaycastAllResults;
     bool m_InterpolationAvailable = false;
+    std::vector<SkinnedMeshRenderer*> m_ClothWork;
 };
 
 PhysicsManager* GetPhysicsManagerPtr();
@@ -191,6 +199,10 @@ physx::PxPhysics* GetPxPhysics();
 physx::PxScene* GetPxScene();
 physx::PxCooking* GetPxCooking();
 physx::PxMaterial* GetDefaultPxMaterial();
+// The second scene, for cloth only: made on first use, released when it holds no cloth.
+physx::PxScene* GetClothScene();
+physx::PxScene* GetClothScenePtr();
+void ReleaseClothScene();
 
 // Start-up and shutdown of the module's kit objects (PhysicsManager's class hooks).
 void InitializePhysics();

@@ -17,6 +17,7 @@
 #include "Runtime/Physics/ConstantForce.h"
 #include "Runtime/Physics/IPhysics.h"
 #include "Runtime/Physics/CharacterController.h"
+#include "Runtime/Physics/Cloth.h"
 #include "Runtime/Physics/WheelCollider.h"
 #include "Runtime/Physics/Joints.h"
 #include "Runtime/Physics/MemoryStream.h"
@@ -110,8 +111,12 @@ public:
         }
         cooking->setParams(saved);
     }
-    // Cloth is simulated by the cloth module; without it there is no cloth to hand vertices to.
-    void SetClothVertices(void*, const void*, const void*, size_t, bool) override {}
+    void SetClothVertices(Cloth* cloth, const void* positions, const void* normals, const void* tangents, int stride,
+                          bool writeBack) override
+    {
+        if (cloth != nullptr)
+            cloth->UpdateCloth(positions, normals, tangents, stride, writeBack ? 1 : 0);
+    }
     void ReleaseHeightField(physx::PxHeightField* field) override
     {
         if (field != nullptr)
@@ -227,6 +232,7 @@ void RegisterPhysicsClasses()
     RegisterPrimitiveColliderClasses(); // 65, 135, 136 around 75 and 134 below: the order of IDs is kept by the
     RegisterConstantForceClass();       // registry, which walks the table by class ID
     RegisterPhysicMaterialClass();
+    RegisterClothClass();
 }
 
 void RegisterPhysicsModule()
@@ -316,7 +322,8 @@ physx::PxU32 MemoryStream::read(void* destination, physx::PxU32 count)
 
 // ---- Cooking -------------------------------------------------------------------------------------------
 
-bool ExtractCollisionMeshData(Mesh& mesh, dynamic_array<Vector3f>& vertices, dynamic_array<uint16_t>& indices)
+bool ExtractCollisionMeshData(Mesh& mesh, dynamic_array<Vector3f>& vertices, dynamic_array<uint16_t>& indices,
+                              std::vector<int>* remap)
 {
     vertices.clear();
     indices.clear();
@@ -361,7 +368,7 @@ bool ExtractCollisionMeshData(Mesh& mesh, dynamic_array<Vector3f>& vertices, dyn
             return false;
         }
     }
-    WeldVertices(vertices, nullptr, indices);
+    WeldVertices(vertices, nullptr, indices, remap);
     return true;
 }
 

@@ -10,6 +10,7 @@
 #include "Runtime/ObjectModel/GameObjectUtility.h"
 #include "Runtime/ObjectModel/MessageHandler.h"
 #include "Runtime/ObjectModel/Messages.h"
+#include "Runtime/Physics/Cloth.h"
 #include "Runtime/Physics/Collider.h"
 #include "Runtime/Physics/IPhysics.h"
 #include "Runtime/Physics/Joints.h"
@@ -442,4 +443,52 @@ void PhysicsManager::RestorePoses()
             transform->SetPositionAndRotationSilent(ToVector(pose.p), ToQuaternion(pose.q));
         }
     });
+}
+
+// ---- Cloth -----------------------------------------------------------------------------------------
+
+namespace
+{
+CompletionTask gClothCompletion;
+}
+
+void PhysicsManager::UpdateClothScene()
+{
+    TimeManager* time = GetTimeManagerPtr();
+    const float dt = time != nullptr ? time->GetDeltaTime() : 0.0f;
+    m_AverageFrameTime = m_AverageFrameTime == 0.0f ? dt : 0.99f * m_AverageFrameTime + 0.01f * dt;
+    physx::PxScene* scene = GetClothScenePtr();
+    if (scene == nullptr)
+        return;
+    m_ClothWork.clear();
+    SkinnedMeshRenderer::UpdateAllSkinnedMeshes(false, &m_ClothWork);
+    if (scene->getNbActors(physx::PxActorTypeSelectionFlag::eCLOTH) > 0)
+        SimulateClothScene();
+    else
+        ReleaseClothScene();
+}
+
+void PhysicsManager::SimulateClothScene()
+{
+    physx::PxScene* scene = GetClothScenePtr();
+    if (scene == nullptr)
+        return;
+    TimeManager* time = GetTimeManagerPtr();
+    const float dt = time != nullptr ? time->GetDeltaTime() : 0.0f;
+    if (dt > 0.0f)
+        SimulateAndFetch(*scene, gClothCompletion, dt);
+    else
+        scene->fetchResults(true);
+    std::vector<physx::PxActor*> actors(scene->getNbActors(physx::PxActorTypeSelectionFlag::eCLOTH));
+    if (!actors.empty())
+        scene->getActors(physx::PxActorTypeSelectionFlag::eCLOTH, actors.data(), physx::PxU32(actors.size()));
+    for (physx::PxActor* actor : actors)
+        if (Cloth* cloth = static_cast<Cloth*>(actor->userData))
+            cloth->WriteBackVertices();
+}
+
+void PhysicsManager::FinishClothUpdate()
+{
+    SkinnedMeshRenderer::UploadClothResults(m_ClothWork);
+    m_ClothWork.clear();
 }
