@@ -440,14 +440,16 @@ void Cloth::SetupCollisionShapes()
         capsules.emplace_back(k, k + 1);
         k += 2;
     }
+    m_ExpectedSphereCount = k;
     ComputeCollisionSpheres();
     m_PxCloth->setCollisionSpheres(m_CollisionSpheres.data(), uint32_t(m_CollisionSpheres.size()));
     for (const auto& capsule : capsules)
         m_PxCloth->addCollisionCapsule(capsule.first, capsule.second);
 }
 
-void Cloth::ComputeCollisionSpheres()
+bool Cloth::ComputeCollisionSpheres()
 {
+    bool allResolved = true;
     m_CollisionSpheres.clear();
     Matrix4x4f toLocal;
     toLocal.SetIdentity();
@@ -457,7 +459,10 @@ void Cloth::ComputeCollisionSpheres()
     {
         SphereCollider* sphere = PPtr<SphereCollider>(id);
         if (sphere == nullptr)
+        {
+            allResolved = false;
             continue;
+        }
         physx::PxClothCollisionSphere s;
         s.pos = ToPx(toLocal.MultiplyPoint3(sphere->GetWorldCenter()));
         s.radius = sphere->GetScaledRadius(Vector3f(1, 1, 1));
@@ -479,6 +484,7 @@ void Cloth::ComputeCollisionSpheres()
         s.pos = ToPx(pose.MultiplyPoint3(Vector3f(-0.5f * length, 0, 0)));
         m_CollisionSpheres.push_back(s);
     }
+    return allResolved && m_CollisionSpheres.size() == m_ExpectedSphereCount;
 }
 
 // ---- Parameters ------------------------------------------------------------------------------------
@@ -777,8 +783,14 @@ void Cloth::SetSkinnedVertices(const void* positions, const void* normals, int s
     m_SkinnedNormals = const_cast<uint8_t*>(static_cast<const uint8_t*>(normals));
     m_SkinnedStride = stride;
 
-    ComputeCollisionSpheres();
-    if (!m_CollisionSpheres.empty())
+    if (!ComputeCollisionSpheres())
+    {
+        // A collider of the build went away: the shapes are built anew, so that no capsule pairs
+        // spheres that moved down the list.
+        m_PxCloth->setCollisionSpheres(nullptr, 0);
+        SetupCollisionShapes();
+    }
+    else if (!m_CollisionSpheres.empty())
         m_PxCloth->setCollisionSpheres(m_CollisionSpheres.data(), uint32_t(m_CollisionSpheres.size()));
 }
 

@@ -135,7 +135,8 @@ private:
     Transform* GetRootTransform() const;
     void SetRendererLink(bool on);
     void SetupCollisionShapes();
-    void ComputeCollisionSpheres();
+    // False when a collider listed at the build no longer resolves.
+    bool ComputeCollisionSpheres();
     void ComputeNormals();
     void UpdateStretch(physx::PxClothFabricPhaseType::Enum type, float stiffness);
 
@@ -171,6 +172,7 @@ private:
     std::vector<Vector3f> m_ParticleNormals;
     std::vector<int> m_SphereColliderIDs;
     std::vector<physx::PxClothCollisionSphere> m_CollisionSpheres;
+    uint32_t m_ExpectedSphereCount = 0;
     uint8_t* m_SkinnedPositions = nullptr;
     uint8_t* m_SkinnedNormals = nullptr;
     int m_SkinnedStride = 0;

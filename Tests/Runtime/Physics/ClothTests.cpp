@@ -288,6 +288,15 @@ TEST(Cloth, ACurtainHangsFromItsFixedTopRow)
         EXPECT_NEAR(Magnitude(n), 1.0f, 1e-4f);
 }
 
+TEST(Cloth, TheRandomAccelerationDrawsFromOneSharedGenerator)
+{
+    Cloth::ResetRandom();
+    const uint32_t expected[] = {3690984874u, 2346916618u, 2899782266u, 2285563962u};
+    for (uint32_t value : expected)
+        EXPECT_EQ(Cloth::NextRandom(), value);
+    Cloth::ResetRandom();
+}
+
 TEST(Cloth, AllFixedParticlesLogAndBuildNothing)
 {
     ClothObject curtain(3, 2, false);
@@ -335,6 +344,13 @@ TEST(Cloth, SpherePairsAndCapsulesBecomeCollisionShapes)
     DestroyPhysicsObject(b);
     Frame(0.02);
     EXPECT_EQ(cloth.GetCollisionSpheres().size(), 3u);
+    EXPECT_EQ(px->getNbCollisionSpheres(), 3u);
+    ASSERT_EQ(px->getNbCollisionCapsules(), 1u) << "the shapes were built anew without b's capsules";
+    std::vector<physx::PxClothCollisionSphere> kept(3);
+    physx::PxU32 pair[2] = {0, 0};
+    px->getCollisionData(kept.data(), pair);
+    EXPECT_EQ(pair[0], 1u);
+    EXPECT_EQ(pair[1], 2u);
     DestroyPhysicsObject(a);
     DestroyPhysicsObject(capsuleObject);
 }
