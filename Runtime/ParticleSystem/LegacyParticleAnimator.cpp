@@ -224,11 +224,13 @@ void WorldParticleCollider::Transfer(TransferFunction& transfer)
 
 IMPLEMENT_OBJECT_SERIALIZE(WorldParticleCollider)
 
-void WorldParticleCollider::UpdateParticleCollisions(LegacyParticleArray& particles, PrivateParticleInfo& info, float dt)
+bool WorldParticleCollider::UpdateParticleCollisions(LegacyParticleArray& particles, PrivateParticleInfo& info, float dt,
+                                                     int ownerInstanceID)
 {
     IRaycast* raycast = GetIRaycast();
     if (raycast == nullptr)
-        return;
+        return true;
+    const int colliderID = GetInstanceID();
     const float minKill2 = m_MinKillVelocity * m_MinKillVelocity;
     Matrix4x4f toWorld;
     toWorld.SetIdentity();
@@ -264,7 +266,8 @@ void WorldParticleCollider::UpdateParticleCollisions(LegacyParticleArray& partic
         const Vector3f u = velocity * m_BounceFactor;
         velocity = u - hit.normal * (2.0f * Dot(u, hit.normal));
         position = hit.point + hit.normal * (0.51f * p.size);
-        if (m_SendCollisionMessage)
+        const bool sent = m_SendCollisionMessage;
+        if (sent)
         {
             // Handlers may destroy either object, so both are looked up again before each send.
             Zorvo::GameObject* other = raycast->GetHitGameObject(hit);
@@ -285,6 +288,10 @@ void WorldParticleCollider::UpdateParticleCollisions(LegacyParticleArray& partic
                 other->SendMessage(kOnParticleCollision, toOther);
             }
         }
+        // A handler that destroyed this collider or the particles' owner freed what the loop works on.
+        if (sent && (FindObjectInRegistry(colliderID) == nullptr ||
+                     (ownerInstanceID != 0 && FindObjectInRegistry(ownerInstanceID) == nullptr)))
+            return false;
         // A message handler may have changed the array; continue only with a particle still there.
         if (i >= particles.size())
             break;
@@ -301,4 +308,5 @@ void WorldParticleCollider::UpdateParticleCollisions(LegacyParticleArray& partic
         info.Encapsulate(q.position);
         ++i;
     }
+    return true;
 }

@@ -1,5 +1,7 @@
 #include "Runtime/ParticleSystem/LegacyParticles.h"
 
+#include <vector>
+
 #include <algorithm>
 #include <cmath>
 
@@ -215,12 +217,13 @@ void ParticleEmitter::UpdateAllEmitters()
     const float dt = time != nullptr ? time->GetDeltaTime() : 0.0f;
     if (!(dt >= 1e-4f))
         return;
-    for (ParticleEmitter* e = gFirstEmitter; e != nullptr;)
-    {
-        ParticleEmitter* next = e->m_Next;
-        e->UpdateEmitter(dt);
-        e = next;
-    }
+    // By instance ID: a collision handler may destroy any emitter, the next one in the list among them.
+    std::vector<int> emitters;
+    for (ParticleEmitter* e = gFirstEmitter; e != nullptr; e = e->m_Next)
+        emitters.push_back(e->GetInstanceID());
+    for (int id : emitters)
+        if (auto* e = dynamic_object_cast<ParticleEmitter>(FindObjectInRegistry(id)))
+            e->UpdateEmitter(dt);
 }
 
 void ParticleEmitter::UpdateEmitter(float dt)
@@ -248,7 +251,9 @@ void ParticleEmitter::UpdateEmitter(float dt)
     if (animator != nullptr)
         animator->UpdateAnimator(m_Particles, m_Info, dt);
     if (auto* collider = static_cast<WorldParticleCollider*>(go->GetComponentDerivedFrom(ClassID_WorldParticleCollider)))
-        collider->UpdateParticleCollisions(m_Particles, m_Info, dt);
+        if (!collider->UpdateParticleCollisions(m_Particles, m_Info, dt, GetInstanceID()))
+            return; // a collision handler destroyed this emitter
+
     if (auto* renderer = static_cast<ParticleRenderer*>(go->GetComponentDerivedFrom(ClassID_ParticleRenderer)))
         renderer->BoundsChanged();
 }

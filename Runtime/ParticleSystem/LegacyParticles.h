@@ -193,7 +193,9 @@ public:
     explicit WorldParticleCollider(int memLabel);
     void ResetToDefaults() override;
 
-    void UpdateParticleCollisions(LegacyParticleArray& particles, PrivateParticleInfo& info, float dt);
+    // False when a collision message's handler destroyed this collider or the owner of the particles
+    // (the object whose instance ID is given): the caller must then leave both alone.
+    bool UpdateParticleCollisions(LegacyParticleArray& particles, PrivateParticleInfo& info, float dt, int ownerInstanceID = 0);
 
     float m_BounceFactor = 0.5f;
     float m_CollisionEnergyLoss = 0.0f;

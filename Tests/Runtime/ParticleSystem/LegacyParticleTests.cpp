@@ -16,6 +16,8 @@
 #include "Runtime/ObjectModel/GameObject.h"
 #include "Runtime/ObjectModel/GameObjectUtility.h"
 #include "Runtime/ObjectModel/GlobalManagers.h"
+#include "Runtime/ObjectModel/MessageHandler.h"
+#include "Runtime/ObjectModel/Messages.h"
 #include "Runtime/ParticleSystem/LegacyParticleRenderer.h"
 #include "Runtime/ParticleSystem/LegacyParticles.h"
 #include "Runtime/ParticleSystem/ParticlesModule.h"
@@ -32,6 +34,33 @@ namespace ParticleSystemTesting
 {
 extern double gClock;
 void StartParticleTestEngine();
+
+// Destroys its own game object at once when a particle collision reaches it.
+class CollisionDestroyer : public Zorvo::Component
+{
+    DECLARE_OBJECT_CLASS(CollisionDestroyer, Zorvo::Component, 41)
+public:
+    explicit CollisionDestroyer(int memLabel) : Zorvo::Component(memLabel) {}
+    static void InitializeClass()
+    {
+        RegisterMessageHandler(kClassID, kOnParticleCollision, &DestroyOwner, ClassID_GameObject);
+    }
+    inline static int received = 0;
+
+private:
+    static void DestroyOwner(Zorvo::Component& receiver, int, MessageData&)
+    {
+        ++received;
+        DestroyGameObjectHierarchy(receiver.GetGameObject());
+    }
+};
+IMPLEMENT_OBJECT_CLASS(CollisionDestroyer)
+
+void RegisterLegacyParticleTestClasses()
+{
+    SetClassImplementation(CollisionDestroyer::kClassID, &CollisionDestroyer::ProduceInstance, int(sizeof(CollisionDestroyer)),
+                           &CollisionDestroyer::InitializeClass);
+}
 } // namespace ParticleSystemTesting
 
 namespace
@@ -437,7 +466,8 @@ public:
         return true;
     }
     void RaycastAll(const Ray&, float, int32_t, int, dynamic_array<RaycastHit>&) override {}
-    Zorvo::GameObject* GetHitGameObject(const RaycastHit&) override { return nullptr; }
+    Zorvo::GameObject* GetHitGameObject(const RaycastHit&) override { return hitObject; }
+    Zorvo::GameObject* hitObject = nullptr;
 };
 
 TEST_F(LegacyParticleTest, ColliderBouncesKillsAndMasks)
@@ -491,6 +521,38 @@ TEST_F(LegacyParticleTest, ColliderBouncesKillsAndMasks)
     resting.push_back(RestingParticle());
     c.UpdateParticleCollisions(resting, info, 0.02f);
     EXPECT_EQ(floor.rays, 0);
+    SetIRaycast(previous);
+}
+
+// A handler that destroys the emitter's game object in the middle of the collision pass: the pass and
+// the frame's other emitters go on without touching what was freed.
+TEST_F(LegacyParticleTest, ACollisionHandlerMayDestroyTheEmitter)
+{
+    FloorRaycast floor;
+    floor.hitObject = &Make<Transform>(ClassID_Transform, "Wall").GetGameObject();
+    IRaycast* previous = GetIRaycast();
+    SetIRaycast(&floor);
+    ParticleSystemTesting::CollisionDestroyer::received = 0;
+    EllipsoidParticleEmitter* emitters[2] = {&MakeEllipsoid(), &MakeEllipsoid()};
+    const int secondID = emitters[1]->GetInstanceID();
+    for (EllipsoidParticleEmitter* e : emitters)
+    {
+        WorldParticleCollider& c = Add<WorldParticleCollider>(*e, ClassID_WorldParticleCollider);
+        c.m_SendCollisionMessage = true;
+        AddComponent(e->GetGameObject(), ParticleSystemTesting::CollisionDestroyer::kClassID);
+        for (int i = 0; i < 3; ++i)
+        {
+            LegacyParticle p = RestingParticle(2.0f);
+            p.velocity = Vector3f(0, -5, 0);
+            p.position = Vector3f(float(i), -0.05f, 0);
+            e->GetParticles().push_back(p);
+        }
+    }
+    gClock += 0.02;
+    m_Time->Update();
+    ParticleEmitter::UpdateAllEmitters();
+    EXPECT_EQ(ParticleSystemTesting::CollisionDestroyer::received, 2) << "one message per emitter, then it was gone";
+    EXPECT_EQ(FindObjectInRegistry(secondID), nullptr);
     SetIRaycast(previous);
 }
 

@@ -32,6 +32,7 @@
 namespace ParticleSystemTesting
 {
 double gClock = 0.0;
+void RegisterLegacyParticleTestClasses();
 double Clock()
 {
     return gClock;
@@ -47,7 +48,7 @@ void StartParticleTestEngine()
     EngineStartup startup;
     startup.registerClasses = {&RegisterPlayerClassImplementations, &RegisterTransformClass, &RegisterTagManagerClass,
                                &RegisterMeshClass, &RegisterShaderClasses, &RegisterTextureClasses, &RegisterCameraClass,
-                               &RegisterRendererClasses, &RegisterParticleSystemClasses};
+                               &RegisterRendererClasses, &RegisterParticleSystemClasses, &RegisterLegacyParticleTestClasses};
     StartEngine(startup);
 }
 
