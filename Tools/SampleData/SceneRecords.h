@@ -39,6 +39,9 @@ struct StoredReference
         case ClassID_MonoBehaviour: return "PPtr<MonoBehaviour>";
         case ClassID_PhysicMaterial: return "PPtr<PhysicMaterial>";
         case ClassID_ParticleSystem: return "PPtr<ParticleSystem>";
+        case ClassID_Rigidbody: return "PPtr<Rigidbody>";
+        case ClassID_SphereCollider: return "PPtr<SphereCollider>";
+        case ClassID_CapsuleCollider: return "PPtr<CapsuleCollider>";
         default: return "PPtr<Component>";
         }
     }

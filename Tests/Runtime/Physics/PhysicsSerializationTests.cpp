@@ -23,6 +23,9 @@
 #include "Runtime/Serialization/TypeTreeBuildTransfer.h"
 #include "Tests/Support/Physics/PhysicsTestSupport.h"
 #include "Tests/Support/Serialization/TransferTestSupport.h"
+#include "Runtime/Physics/Cloth.h"
+#include "Runtime/Physics/WheelCollider.h"
+#include "Tools/SampleData/Physics3DRecords.h"
 #include "Tools/SampleData/PhysicsRecords.h"
 #include "Tools/SerializedFile/SerializedFileWriter.h"
 
@@ -419,6 +422,70 @@ TEST(PhysicsSerialization, DataFilesInEitherByteOrderLoadTheStoredComponentsPlai
         DestroyObjectChecked(box);
         file->Release();
     }
+    SetPersistentIDConversion(nullptr, nullptr);
+}
+
+// The physics demo's records (hinge joint, character controller, wheel collider, cloth) have the
+// classes' layouts: each reads plainly and gives back what was written.
+TEST(PhysicsSerialization, TheDemoRecordsReadPlainly)
+{
+    SetPersistentIDConversion([](int, int64_t pathID) { return pathID != 0 ? int(1000 + pathID) : 0; },
+                              [](int id, int& fileID, int64_t& pathID) {
+                                  fileID = 0;
+                                  pathID = id != 0 ? id - 1000 : 0;
+                              });
+    SceneRecords::HingeJointRecord hinge;
+    hinge.axis = {0, 1, 0};
+    hinge.useLimits = true;
+    hinge.limits.max = 100.0f;
+    hinge.connectedBody.pathID = 9;
+    SceneRecords::CharacterControllerRecord controller;
+    controller.stepOffset = 0.45f;
+    controller.center = {0, 1, 0};
+    SceneRecords::WheelColliderRecord wheel;
+    wheel.radius = 0.35f;
+    wheel.sidewaysFriction.stiffness = 2.0f;
+    SceneRecords::ClothRecord cloth;
+    cloth.coefficients.resize(3);
+    cloth.coefficients[1].maxDistance = 0.0f;
+    cloth.externalAcceleration = {1, 0, 0};
+    cloth.sphereColliders.resize(1);
+    cloth.sphereColliders[0].first.pathID = cloth.sphereColliders[0].second.pathID = 7;
+    SerializedFileWriter writer(15, false);
+    writer.AddObject(1, int16_t(ClassID_HingeJoint), hinge, ClassID_HingeJoint);
+    writer.AddObject(2, int16_t(ClassID_CharacterController), controller, ClassID_CharacterController);
+    writer.AddObject(3, int16_t(ClassID_WheelCollider), wheel, ClassID_WheelCollider);
+    writer.AddObject(4, int16_t(ClassID_Cloth), cloth, ClassID_Cloth);
+    std::vector<uint8_t> bytes = writer.Finish();
+    SerializedDataFile* file = ZORVO_NEW(SerializedDataFile, kMemSerialization)();
+    ASSERT_EQ(file->InitializeRead(ZORVO_NEW(MemoryCacheReader, kMemFile)(bytes.data(), bytes.size()), nullptr, 0), 0);
+    auto read = [&](int64_t id, Object& object) {
+        bool tolerant = true;
+        EXPECT_NE(file->ReadObject(id, kObjectReadDefault, false, object, tolerant), nullptr) << id;
+        EXPECT_FALSE(tolerant) << id;
+    };
+    auto* hingeJoint = Make<HingeJoint>(ClassID_HingeJoint);
+    auto* characterController = Make<CharacterController>(ClassID_CharacterController);
+    auto* wheelCollider = Make<WheelCollider>(ClassID_WheelCollider);
+    auto* clothComponent = Make<Cloth>(ClassID_Cloth);
+    read(1, *hingeJoint);
+    read(2, *characterController);
+    read(3, *wheelCollider);
+    read(4, *clothComponent);
+    EXPECT_EQ(hingeJoint->GetAxis(), Vector3f(0, 1, 0));
+    EXPECT_EQ(hingeJoint->GetLimits().max, 100.0f);
+    EXPECT_EQ(characterController->GetStepOffset(), 0.45f);
+    EXPECT_EQ(characterController->GetCenter(), Vector3f(0, 1, 0));
+    EXPECT_EQ(wheelCollider->GetRadius(), 0.35f);
+    EXPECT_EQ(wheelCollider->GetSidewaysFriction().m_Stiffness, 2.0f);
+    ASSERT_EQ(clothComponent->GetCoefficients().size(), 3u);
+    EXPECT_EQ(clothComponent->GetCoefficients()[1].maxDistance, 0.0f);
+    EXPECT_EQ(clothComponent->GetExternalAcceleration(), Vector3f(1, 0, 0));
+    ASSERT_EQ(clothComponent->GetSphereColliders().size(), 1u);
+    EXPECT_EQ(clothComponent->GetSphereColliders()[0].second.GetInstanceID(), 1007);
+    for (Object* object : std::initializer_list<Object*>{hingeJoint, characterController, wheelCollider, clothComponent})
+        DestroyObjectChecked(object);
+    file->Release();
     SetPersistentIDConversion(nullptr, nullptr);
 }
 
