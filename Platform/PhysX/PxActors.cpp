@@ -115,10 +115,32 @@ PxFilterFlags PxDefaultSimulationFilterShader(PxFilterObjectAttributes attribute
     return PxFilterFlags(PxFilterFlag::eDEFAULT);
 }
 
+namespace
+{
+btRigidBody* gFixedBody = nullptr;
+}
+
+btRigidBody& KitFixedBody()
+{
+    if (gFixedBody == nullptr)
+    {
+        gFixedBody = new btRigidBody(0, nullptr, nullptr);
+        gFixedBody->setMassProps(0, btVector3(0, 0, 0));
+    }
+    return *gFixedBody;
+}
+
+void ReleaseKitFixedBody()
+{
+    delete gFixedBody;
+    gFixedBody = nullptr;
+}
+
 void PxPhysics::release()
 {
     while (!mScenes.empty())
         mScenes.back()->release();
+    ReleaseKitFixedBody();
     for (PxMaterial* material : mMaterials)
         delete material;
     mMaterials.clear();

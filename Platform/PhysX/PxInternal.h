@@ -288,4 +288,9 @@ void PxClothStepAll(PxSceneCore& scene, PxReal dt);
 
 // Refuses changes while the actor's scene simulates (with an invalid-operation report).
 bool CheckNotSimulating(const PxScene* scene, const char* operation);
+// The immovable body that joints to the world are attached to. The kit owns it (it goes with the
+// physics object) so that its memory comes and goes through the kit's allocator: Bullet's own static
+// fixed body would keep constraint references allocated there until the process exits.
+btRigidBody& KitFixedBody();
+void ReleaseKitFixedBody();
 } // namespace physx

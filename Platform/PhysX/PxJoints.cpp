@@ -149,7 +149,7 @@ struct PxJointCore
 
     static btRigidBody* BodyOf(PxRigidActor* actor)
     {
-        return actor != nullptr ? actor->core()->body : &btTypedConstraint::getFixedBody();
+        return actor != nullptr ? actor->core()->body : &KitFixedBody();
     }
     static btTransform MassFrameOf(PxRigidActor* actor)
     {

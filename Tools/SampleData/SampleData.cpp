@@ -1,4 +1,5 @@
 #include "Tools/SampleData/SampleData.h"
+#include "Tools/SampleData/SamplePhysicsDemo.h"
 #include "Tools/AnimationData/AnimationDataBuilder.h"
 
 #include <functional>
@@ -389,6 +390,7 @@ bool WriteSampleDataFolder(const std::string& folder, const SampleDataOptions& o
     constexpr int64_t kAnimatorScriptID = 21;
     constexpr int64_t kSpritePickerScriptID = 22;
     constexpr int64_t kPhysics2DTraceScriptID = 23;
+    constexpr int64_t kPhysics3DTraceScriptID = 24;
     if (options.writeBuiltinResources && !WriteBuiltinResourcesFile(folder + "/" + kBuiltinResourcesFileName, error))
         return false;
     constexpr int64_t kGameEntryScriptID = 5;
@@ -414,6 +416,8 @@ bool WriteSampleDataFolder(const std::string& folder, const SampleDataOptions& o
         preload.assets.push_back(StoredReference<ClassID_Object>{0, kSpritePickerScriptID});
         if (options.physics2DDemo)
             preload.assets.push_back(StoredReference<ClassID_Object>{0, kPhysics2DTraceScriptID});
+        if (options.physics3DDemo)
+            preload.assets.push_back(StoredReference<ClassID_Object>{0, kPhysics3DTraceScriptID});
         preload.assets.push_back(StoredReference<ClassID_Object>{0, kParticleShaderID});
         preload.assets.push_back(StoredReference<ClassID_Object>{0, kParticleMaterialID});
         for (int64_t id : {kShadowedShaderID, kShadowedMaterialID, kFlareTextureID, kFlareID, kShadowCubeMaterialID})
@@ -462,6 +466,15 @@ bool WriteSampleDataFolder(const std::string& folder, const SampleDataOptions& o
             traceScript.namespaze = ZorvoSample::kSampleScriptNamespace;
             traceScript.assemblyName = ZorvoSample::kSampleScriptImage;
             shared.AddObject(kPhysics2DTraceScriptID, int16_t(ClassID_MonoScript), traceScript, ClassID_MonoScript);
+        }
+        if (options.physics3DDemo)
+        {
+            MonoScriptRecord traceScript;
+            traceScript.name = ZorvoSample::kPhysics3DTraceClass;
+            traceScript.className = ZorvoSample::kPhysics3DTraceClass;
+            traceScript.namespaze = ZorvoSample::kSampleScriptNamespace;
+            traceScript.assemblyName = ZorvoSample::kSampleScriptImage;
+            shared.AddObject(kPhysics3DTraceScriptID, int16_t(ClassID_MonoScript), traceScript, ClassID_MonoScript);
         }
         ShaderRecord shader;
         shader.name = "Sample-UnlitColor";
@@ -833,6 +846,16 @@ bool WriteSampleDataFolder(const std::string& folder, const SampleDataOptions& o
             add2D("Rider", Vector3Record{110, 0.5f, 8}, Vector2Record{0.5f, 0.5f}, true, false, false, 0, 0);
             add2D("Conveyor", Vector3Record{120, 0.25f, 8}, Vector2Record{8, 0.5f}, false, false, true, ClassID_SurfaceEffector2D, 0);
             add2D("Parcel", Vector3Record{117, 1, 8}, Vector2Record{0.5f, 0.5f}, true, false, false, 0, 0);
+        }
+
+        if (options.physics3DDemo)
+        {
+            Physics3DDemoAssets demoAssets;
+            demoAssets.flagMaterial = StoredReference<ClassID_Material>{1, kLitMaterialID};
+            demoAssets.traceScript = StoredReference<ClassID_MonoScript>{1, kPhysics3DTraceScriptID};
+            // A script behaviour without fields of its own: a type of its own.
+            demoAssets.traceScriptTypeKey = -8;
+            WritePhysics3DDemo(writer, localID, demoAssets);
         }
 
         // The sun: a white directional light looking along +Z.

@@ -46,6 +46,11 @@ struct SampleDataOptions
     // platform with an area effector lifting a box through it, a conveyor carrying a box, and the
     // behaviour that logs their poses after 100 fixed steps.
     bool physics2DDemo = false;
+    // The scene gains the 3D physics demo: left of the view a hinged door pushed open by a box, a
+    // character walking up steps and down a ramp, a cart rolling down a slope on wheel colliders; in
+    // view, lower right, a cloth flag; and the behaviour that drives them and logs their places after
+    // 300 fixed steps.
+    bool physics3DDemo = false;
     // Entries of the resource manager's container: path and a (file, local ID) reference from
     // "mainData" (file 0 is "mainData" itself).
     struct Resource

@@ -17,6 +17,8 @@ constexpr const char* kPhysicsProbeClass = "PhysicsProbe";
 constexpr const char* kSpritePickerClass = "SpritePicker";
 // The script of the 2D demo, which logs the demo's poses.
 constexpr const char* kPhysics2DTraceClass = "Physics2DTrace";
+// The script of the 3D physics demo, which drives it and logs its places.
+constexpr const char* kPhysics3DTraceClass = "Physics3DTrace";
 // The game's entry behaviour.
 constexpr const char* kGameEntryImage = "Assembly-CSharp.dll";
 constexpr const char* kGameEntryNamespace = "";

@@ -6,6 +6,7 @@
 #include "Tools/SampleData/SampleCanvas.h"
 #include "Tools/SampleData/SampleAnimationScript.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -24,7 +25,9 @@
 #include "ScriptingAPI/Bindings/GUIBindings.h"
 #include "ScriptingAPI/Core/InternalCall.h"
 #include "ScriptingAPI/Bindings/InternalCallRegistry.h"
+#include "ScriptingAPI/Bindings/CharacterControllerBindings.h"
 #include "ScriptingAPI/Bindings/PhysicsBindings.h"
+#include "ScriptingAPI/Bindings/RendererBindings.h"
 #include "ScriptingAPI/Core/GameObject.h"
 #include "ScriptingAPI/Core/Transform.h"
 #include "ScriptingAPI/Web/WebBindings.h"
@@ -59,6 +62,12 @@ ZORVO_DEFINE_CLASS_IN(SpritePicker, kSampleScriptImage, kSampleScriptNamespace, 
 ZORVO_DEFINE_CLASS_IN(Physics2DTrace, kSampleScriptImage, kSampleScriptNamespace, kPhysics2DTraceClass)
 {
     ZORVO_FIELDS(ZORVO_SAMPLE_PHYSICS2D_TRACE_FIELDS)
+    ZORVO_METHOD(FixedUpdate)
+}
+
+ZORVO_DEFINE_CLASS_IN(Physics3DTrace, kSampleScriptImage, kSampleScriptNamespace, kPhysics3DTraceClass)
+{
+    ZORVO_FIELDS(ZORVO_SAMPLE_PHYSICS3D_TRACE_FIELDS)
     ZORVO_METHOD(FixedUpdate)
 }
 
@@ -281,6 +290,51 @@ void Physics2DTrace::FixedUpdate()
     Log(line.c_str());
 }
 
+// The behaviours run before the 3D step of each fixed step: at the 301st the places are those of 300 steps.
+void Physics3DTrace::FixedUpdate()
+{
+    ++steps;
+    auto find = [](const char* name) { return ZorvoEngine::GameObject::Find(String::New(name)); };
+    if (steps <= 60)
+        if (Ref<ZorvoEngine::GameObject> pusher = find("Pusher"); pusher.Get() != nullptr)
+            if (Ref<ZorvoEngine::Rigidbody> body = pusher->GetComponent<ZorvoEngine::Rigidbody>(); body.Get() != nullptr)
+                body->AddForce(ZorvoEngine::Vector3{40.0f, 0.0f, 0.0f});
+    Ref<ZorvoEngine::GameObject> walker = find("Walker");
+    if (walker.Get() != nullptr && steps <= 300)
+    {
+        if (Ref<ZorvoEngine::CharacterController> controller = walker->GetComponent<ZorvoEngine::CharacterController>();
+            controller.Get() != nullptr)
+            controller->Move(ZorvoEngine::Vector3{2.0f * 0.02f, -3.0f * 0.02f, 0.0f});
+        highest = std::max(highest, walker->get_transform()->get_position().y);
+    }
+    if (Ref<ZorvoEngine::GameObject> go = find("Door"); go.Get() != nullptr && steps <= 300)
+    {
+        // The turn about y from its closed pose (the identity).
+        const ZorvoEngine::Quaternion door = go->get_transform()->get_rotation();
+        widest = std::max(widest, float(2.0 * std::atan2(double(door.y), double(door.w)) * 180.0 / 3.14159265358979));
+    }
+    if (steps != 301)
+        return;
+    auto shown = [](float v) { return std::fabs(v) < 0.0005f ? 0.0 : double(v); };
+    char text[320];
+    ZorvoEngine::Vector3 w{0, 0, 0}, cart{0, 0, 0}, flag{0, 0, 0}, pusher{0, 0, 0};
+    if (Ref<ZorvoEngine::GameObject> go = find("Pusher"); go.Get() != nullptr)
+        pusher = go->get_transform()->get_position();
+    if (walker.Get() != nullptr)
+        w = walker->get_transform()->get_position();
+    if (Ref<ZorvoEngine::GameObject> go = find("Cart"); go.Get() != nullptr)
+        cart = go->get_transform()->get_position();
+    if (Ref<ZorvoEngine::GameObject> go = find("Flag"); go.Get() != nullptr)
+        if (Ref<ZorvoEngine::Renderer> renderer = go->GetComponent<ZorvoEngine::Renderer>(); renderer.Get() != nullptr)
+            flag = renderer->get_bounds().get_center();
+    std::snprintf(text, sizeof(text),
+                  "3D demo after 300 steps: Door opened %.1f Pusher (%.3f, %.3f, %.3f) Walker (%.3f, %.3f, %.3f) highest %.3f Cart (%.3f, %.3f, %.3f) "
+                  "Flag (%.3f, %.3f, %.3f)",
+                  shown(widest), shown(pusher.x), shown(pusher.y), shown(pusher.z), shown(w.x), shown(w.y), shown(w.z), shown(highest), shown(cart.x), shown(cart.y),
+                  shown(cart.z), shown(flag.x), shown(flag.y), shown(flag.z));
+    Log(text);
+}
+
 // The frame time in milliseconds, in the built-in skin's label style.
 void QuitAfterSeconds::OnGUI()
 {
@@ -298,6 +352,7 @@ void RegisterSampleScripts()
     ZorvoSample::PhysicsProbe::StaticClass();
     ZorvoSample::SpritePicker::StaticClass();
     ZorvoSample::Physics2DTrace::StaticClass();
+    ZorvoSample::Physics3DTrace::StaticClass();
     // The script calls the engine makes available to scripts, when the program has not bound them yet.
     if (System::ResolveTypedInternalCall<void()>("ZorvoEngine.Application::Quit()") == nullptr)
         ZorvoEngine::RegisterAllInternalCalls();

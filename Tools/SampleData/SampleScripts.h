@@ -75,6 +75,22 @@ class Physics2DTrace : public ZorvoEngine::MonoBehaviour
 
     void FixedUpdate();
 };
+#define ZORVO_SAMPLE_PHYSICS3D_TRACE_FIELDS(F)                                                   \
+    F(int32_t, steps, ::System::Fields::Private | ::System::Fields::NotSerialized)              \
+    F(float, highest, ::System::Fields::Private | ::System::Fields::NotSerialized)              \
+    F(float, widest, ::System::Fields::Private | ::System::Fields::NotSerialized)
+
+// The 3D demo: pushes the box into the door for the first 60 fixed steps, walks the character along
+// +x every step, and after 300 steps logs the widest the door opened (degrees), the box's and the
+// character's places with the highest it climbed, the cart's place and the middle of the flag's
+// bounds, one line.
+class Physics3DTrace : public ZorvoEngine::MonoBehaviour
+{
+    ZORVO_CLASS(Physics3DTrace, ZorvoEngine::MonoBehaviour)
+    ZORVO_DECLARE_FIELDS(ZORVO_SAMPLE_PHYSICS3D_TRACE_FIELDS)
+
+    void FixedUpdate();
+};
 } // namespace ZorvoSample
 
 // Makes the sample script known to the managed runtime, with the script calls it makes. Called by

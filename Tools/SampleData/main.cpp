@@ -16,6 +16,7 @@ int main(int argc, char** argv)
     SampleDataOptions options;
     options.sampleBundle = true;
     options.animatedObject = true;
+    options.physics3DDemo = true;
     if (!WriteSampleDataFolder(argv[1], options, &error))
     {
         std::fprintf(stderr, "%s\n", error.c_str());

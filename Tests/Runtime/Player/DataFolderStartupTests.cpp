@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -216,4 +217,39 @@ TEST(PlayerDataFolder, TwoDimensionalDemoLogsTheSameTraceOnEveryRun)
     EXPECT_GT(y, 3.0f) << "lifted through the platform: " << traces[0];
     ASSERT_EQ(std::sscanf(traces[0].c_str() + traces[0].find("Parcel"), "Parcel (%f, %f)", &x, &y), 2) << traces[0];
     EXPECT_GT(x, 117.5f) << "carried along the conveyor: " << traces[0];
+}
+
+// The 3D demo runs headless: every run logs the same places after 300 fixed steps; the box has pushed
+// the door open, the character climbed the steps (0.75) and came down the ramp, the cart rolled down
+// its slope and the flag moved away from its flat rest pose.
+TEST(PlayerDataFolder, ThreeDimensionalDemoLogsTheSameTraceOnEveryRun)
+{
+    SampleDataOptions options;
+    options.physics3DDemo = true;
+    options.quitAfterSeconds = 6.5f;
+    DataFolder folder(options);
+    std::string traces[2];
+    for (std::string& trace : traces)
+    {
+        RunResult run = RunPlayer(folder.Path(), "100000");
+        EXPECT_EQ(run.status, 0);
+        const size_t at = run.output.find("3D demo after 300 steps:");
+        ASSERT_NE(at, std::string::npos) << run.output;
+        trace = run.output.substr(at, run.output.find('\n', at) - at);
+    }
+    EXPECT_EQ(traces[0], traces[1]);
+    float door = 0, x = 0, y = 0, z = 0, highest = 0;
+    const std::string& t = traces[0];
+    ASSERT_EQ(std::sscanf(t.c_str() + t.find("Door"), "Door opened %f", &door), 1) << t;
+    EXPECT_GT(door, 20.0f) << "pushed open: " << t;
+    EXPECT_LE(door, 101.0f) << "within its limit: " << t;
+    ASSERT_EQ(std::sscanf(t.c_str() + t.find("Walker"), "Walker (%f, %f, %f) highest %f", &x, &y, &z, &highest), 4) << t;
+    EXPECT_GT(highest, 0.7f) << "on top of the steps: " << t;
+    EXPECT_GT(x, -91.0f) << "past the ramp: " << t;
+    EXPECT_LT(y, 0.2f) << "down the ramp: " << t;
+    ASSERT_EQ(std::sscanf(t.c_str() + t.find("Cart"), "Cart (%f, %f, %f)", &x, &y, &z), 3) << t;
+    EXPECT_GT(z, 6.0f) << "rolled down the slope: " << t;
+    ASSERT_EQ(std::sscanf(t.c_str() + t.find("Flag"), "Flag (%f, %f, %f)", &x, &y, &z), 3) << t;
+    // At rest the flag's middle is (5.2, -3.75, 8).
+    EXPECT_GT(std::fabs(x - 5.2f) + std::fabs(y + 3.75f) + std::fabs(z - 8.0f), 0.05f) << "the flag moved: " << t;
 }
