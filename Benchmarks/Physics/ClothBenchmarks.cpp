@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "Benchmarks/Physics/KitBenchmarkSupport.h"
 #include "Platform/PhysX/PxCloth.h"
 
 namespace
@@ -23,31 +24,8 @@ constexpr int kFrames = 300;
 constexpr float kFrame = 1.0f / 60.0f;
 constexpr float kSolverFrequency = 120.0f;
 
-struct Allocator : physx::PxAllocatorCallback
-{
-    void* allocate(size_t size, const char*, const char*, int) override { return std::aligned_alloc(16, (size + 15) & ~size_t(15)); }
-    void deallocate(void* p) override { std::free(p); }
-};
-struct Errors : physx::PxErrorCallback
-{
-    void reportError(physx::PxErrorCode::Enum, const char*, const char*, int) override {}
-};
-
-physx::PxPhysics& Physics()
-{
-    static Allocator allocator;
-    static Errors errors;
-    static physx::PxFoundation* foundation = physx::PxCreateFoundation(physx::PX_PHYSICS_VERSION, allocator, errors);
-    static physx::PxPhysics* physics = physx::PxCreatePhysics(physx::PX_PHYSICS_VERSION, *foundation, physx::PxTolerancesScale());
-    return *physics;
-}
-
-physx::PxFilterFlags Shader(physx::PxFilterObjectAttributes, physx::PxFilterData, physx::PxFilterObjectAttributes,
-                            physx::PxFilterData, physx::PxPairFlags& flags, const void*, physx::PxU32)
-{
-    flags = physx::PxPairFlag::eCONTACT_DEFAULT;
-    return physx::PxFilterFlag::eDEFAULT;
-}
+using KitBenchmark::Physics;
+using KitBenchmark::Shader;
 
 struct Curtain
 {

@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "Benchmarks/Physics/KitBenchmarkSupport.h"
 #include "Platform/PhysX/PxCharacter.h"
 #include "Platform/PhysX/PxJoints.h"
 
@@ -25,31 +26,8 @@ constexpr int kSteps = 300;
 constexpr float kHalf = 0.2f;
 constexpr float kSpacing = 0.5f;
 
-struct Allocator : physx::PxAllocatorCallback
-{
-    void* allocate(size_t size, const char*, const char*, int) override { return std::aligned_alloc(16, (size + 15) & ~size_t(15)); }
-    void deallocate(void* p) override { std::free(p); }
-};
-struct Errors : physx::PxErrorCallback
-{
-    void reportError(physx::PxErrorCode::Enum, const char*, const char*, int) override {}
-};
-
-physx::PxPhysics& Physics()
-{
-    static Allocator allocator;
-    static Errors errors;
-    static physx::PxFoundation* foundation = physx::PxCreateFoundation(physx::PX_PHYSICS_VERSION, allocator, errors);
-    static physx::PxPhysics* physics = physx::PxCreatePhysics(physx::PX_PHYSICS_VERSION, *foundation, physx::PxTolerancesScale());
-    return *physics;
-}
-
-physx::PxFilterFlags Shader(physx::PxFilterObjectAttributes, physx::PxFilterData, physx::PxFilterObjectAttributes,
-                            physx::PxFilterData, physx::PxPairFlags& flags, const void*, physx::PxU32)
-{
-    flags = physx::PxPairFlag::eCONTACT_DEFAULT;
-    return physx::PxFilterFlag::eDEFAULT;
-}
+using KitBenchmark::Physics;
+using KitBenchmark::Shader;
 
 btVector3 LinkPosition(int i) { return btVector3(kSpacing * float(i + 1), 10, 0); }
 
