@@ -219,6 +219,12 @@ void Cloth::Deactivate(int mode)
     DestroyCloth();
 }
 
+void Cloth::WillDestroy()
+{
+    Super::WillDestroy();
+    DestroyCloth();
+}
+
 void Cloth::AddToManager() { GetLateBehaviourManager().AddBehaviour(m_LateUpdateNode, -1); }
 
 void Cloth::RemoveFromManager() { m_LateUpdateNode.Unlink(); }

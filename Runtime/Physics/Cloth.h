@@ -55,6 +55,8 @@ public:
     void PostLoad(int mode) override;
     void ResetToDefaults() override;
     void Deactivate(int mode) override;
+    // The renderer may outlive the cloth (its link is cleared, also for a cloth never activated).
+    void WillDestroy() override;
     void LateUpdate() override;
     void SetEnabled(bool enabled) override;
     void AddToManager() override;

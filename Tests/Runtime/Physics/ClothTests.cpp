@@ -456,6 +456,20 @@ TEST(Cloth, SeparationConstraintsComeOnlyWithNormals)
     EXPECT_EQ(cloth.GetPxCloth()->getNbSeparationConstraints(), 0u) << "removed once normals stop coming";
 }
 
+TEST(Cloth, ARendererOutlivingItsClothForgetsIt)
+{
+    ClothObject curtain(3, 3, false);
+    curtain.go->SetActive(false);
+    Cloth& cloth = curtain.TheCloth();
+    cloth.SetEnabled(false);
+    cloth.SetEnabled(true); // links the renderer although the game object is inactive
+    ASSERT_EQ(curtain.Renderer().GetCloth(), static_cast<ISkinnedCloth*>(&cloth));
+    DestroyObjectChecked(&cloth, true);
+    EXPECT_EQ(curtain.Renderer().GetCloth(), nullptr);
+    curtain.go->SetActive(true);
+    curtain.Renderer().SkinForCloth(); // nothing to hand over to
+}
+
 TEST(Cloth, WithoutARendererTheClothIsNotBuilt)
 {
     Start();
