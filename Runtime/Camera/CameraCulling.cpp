@@ -6,6 +6,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraScriptNotifications.h"
 #include "Runtime/Camera/CameraUtil.h"
+#include "Runtime/Camera/CullingGroup.h"
 #include "Runtime/Camera/CullingOutput.h"
 #include "Runtime/Camera/Shadows.h"
 #include "Runtime/Lighting/BaseRenderer.h"
@@ -321,6 +322,10 @@ void Camera::Cull(int flags, Shader* replacement, int replacementTag, CullingOut
             }
         }
     }
+
+    // Script culling groups learn what this camera sees of their spheres.
+    if (GetCullingGroupCount() > 0)
+        UpdateCullingGroups(output.parameters, GetInstanceID());
 
     // Renderer kinds with custom-culling listeners get their visible objects.
     for (int kind = 0; kind < kRendererTypeCount; ++kind)

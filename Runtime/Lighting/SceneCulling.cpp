@@ -153,3 +153,22 @@ void CullNodeRange(const SceneCullingParameters& parameters, const SceneNode* no
     }
     out.size = count;
 }
+
+void SetSphereStatesByPlanes(const SceneCullingParameters& parameters, const float* spheres, int first, int end, uint8_t* states,
+                             uint8_t bit, bool clear)
+{
+    for (int i = first; i < end; ++i)
+    {
+        const float* sphere = spheres + 4 * size_t(i);
+        bool inside = true;
+        for (int k = 0; k < parameters.planeCount && inside; ++k)
+        {
+            const SceneCullPlane& p = parameters.planes[k];
+            inside = p.x * sphere[0] + p.y * sphere[1] + p.z * sphere[2] + p.d >= -sphere[3];
+        }
+        if (inside)
+            states[i] = uint8_t(states[i] | bit);
+        else if (clear)
+            states[i] = uint8_t(states[i] & ~bit);
+    }
+}

@@ -52,3 +52,7 @@ void CullNodeRangeByPlanes(const SceneCullingParameters& parameters, const AABB*
 void CullNodeListByPlanes(const SceneCullingParameters& parameters, const AABB* boxes, IndexList& list);
 // The three filters of a camera's node culling in order: layer and LOD, planes, layer distance.
 void CullNodeRange(const SceneCullingParameters& parameters, const SceneNode* nodes, const AABB* boxes, int first, int end, IndexList& out);
+// For the spheres (x, y, z, radius) in [first, end): sets bit in the state byte of each sphere not
+// wholly behind a culling plane; clears it for the others when clear is set (else leaves it).
+void SetSphereStatesByPlanes(const SceneCullingParameters& parameters, const float* spheres, int first, int end, uint8_t* states,
+                             uint8_t bit, bool clear);
