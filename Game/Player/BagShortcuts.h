@@ -28,4 +28,10 @@ int32_t GetBagFreeSpace();
 
 // The first record of the list with that slot id, or the shared empty record.
 ItemInfoRef FindBySlotId(const ItemInfoList& items, uint16_t slotId);
+
+// A record of an item alone (slot id kSlotNone) built from the item's row: kind, quality, name,
+// units per use and display style, with the given stack count (the row's quantity for
+// TryCreateItemInfo). False, and the record left empty, when the item table lacks the id.
+bool TryCreateItemInfo(uint16_t itemId, ItemInfo& info);
+bool TryCreateCountedItemInfo(uint16_t itemId, int32_t count, ItemInfo& info);
 } // namespace Game::GameUtil
