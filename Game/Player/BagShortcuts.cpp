@@ -239,6 +239,25 @@ bool BuildItemInfo(uint16_t itemId, const int32_t* count, ItemInfo& info)
 
 bool TryCreateItemInfo(uint16_t itemId, ItemInfo& info) { return BuildItemInfo(itemId, nullptr, info); }
 
+bool TryCreateRecordItemInfo(const ItemRecord& record, ItemInfo& info) { return TryCreateSlotItemInfo(record, 0, info); }
+
+bool TryCreateSlotItemInfo(const ItemRecord& record, int32_t slotId, ItemInfo& info)
+{
+    constexpr uint8_t kNoHolderBelow = 254;
+    info = ItemInfo{};
+    if (record.itemId == 0)
+        return false;
+    const int32_t count = record.quantity;
+    if (!BuildItemInfo(record.itemId, &count, info))
+        return false;
+    info.slotId = static_cast<uint16_t>(slotId);
+    info.recordFlagged = record.growthRow == 1;
+    info.assigned = record.holder < kNoHolderBelow;
+    info.upgradeLevel = record.bonus;
+    info.bonusGrade = record.bonusIndex;
+    return true;
+}
+
 bool TryCreateCountedItemInfo(uint16_t itemId, int32_t count, ItemInfo& info)
 {
     return BuildItemInfo(itemId, &count, info);

@@ -2,6 +2,8 @@
 
 #include "Game/Bag/Win84Ctrl.h"
 #include "Game/Data/ConfigTables.h"
+#include "Game/Data/Palette/UIPalette.h"
+#include "Game/Data/Rows/RoleDetailRecords.h"
 #include "Game/Data/Rows/ItemRows.h"
 #include "Game/Log/GameLog.h"
 #include "Game/Module4/Win89Ctrl.h"
@@ -71,5 +73,21 @@ void GameUtil::ShowItemInfoTip(const ItemInfo& item)
 {
     Win84Ctrl::Instance()->SetItem(item);
     Win84Ctrl::Instance()->ShowItemTip(0);
+}
+
+void GameUtil::ShowRecordTip(const ItemRecord& record)
+{
+    ItemInfo item;
+    if (!TryCreateRecordItemInfo(record, item))
+        return;
+    Win84Ctrl::Instance()->SetItem(item);
+    Win84Ctrl::Instance()->ShowItemTip(item.GetKind() == kTipUseKind ? 2 : 0);
+}
+
+bool GameUtil::TryGetQualityFrameColor(const ItemInfo& item, ZorvoEngine::Color& colour)
+{
+    const bool setItem = item.GetKind() >= 3 && item.GetDisplayStyle() == 2;
+    colour = UIPalette::GetQualityTint(static_cast<QualityGrade>(setItem ? item.GetQuality() : 0));
+    return setItem;
 }
 } // namespace Game

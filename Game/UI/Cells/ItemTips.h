@@ -1,10 +1,17 @@
 #pragma once
 // The one way an item's detail shows when the player taps it: the item tip window (window 84) for
-// an item or a bag record, or, for a pack, the preview of the rewards it holds.
+// an item or a bag record, or, for a pack, the preview of the rewards it holds; and the frame
+// colour of set items.
 
 #include "Game/Player/Inventory.h"
+#include "ScriptingAPI/Math/MathTypes.h"
 
 #include <cstdint>
+
+namespace Game
+{
+struct ItemRecord;
+}
 
 namespace Game::GameUtil
 {
@@ -15,4 +22,9 @@ namespace Game::GameUtil
 void ShowItemTip(uint16_t itemId);
 // The tip of a ready record, in mode 0.
 void ShowItemInfoTip(const ItemInfo& item);
+// The tip of an owned record: mode 2 for kind 116, else 0; nothing for an empty or unknown record.
+void ShowRecordTip(const ItemRecord& record);
+// The frame colour of a set item (kind 3 or more, display style 2): the quality's tint, true; any
+// other item the tint of grade 0, false.
+bool TryGetQualityFrameColor(const ItemInfo& item, ZorvoEngine::Color& colour);
 } // namespace Game::GameUtil

@@ -1,6 +1,9 @@
 // The shared cells: the button cell's parts, markers and lock, the battle action row's highlight,
 // reward pages, map points, the forwarding cells and the callback objects.
 #include "Game/Bag/Win84Ctrl.h"
+#include "Game/Data/Palette/UIPalette.h"
+#include "Game/Data/Rows/RoleDetailRecords.h"
+#include "Game/Player/BagShortcuts.h"
 #include "Game/EventScripts/ButtonBinding.h"
 #include "Game/MainScreen/Win11View.h"
 #include "Game/MainScreen/Win41View.h"
@@ -337,4 +340,43 @@ TEST_F(SharedCellTest, APackTipPreviewsItsRewardGroup)
     EXPECT_EQ(Calls("Win89Ctrl"), (std::vector<std::string>{"Win89Ctrl.SetCounts([[201, 5], [202, 1]])",
                                                             "Win89Ctrl.ShowItemList(\"Pack\", \"\", \"\")"}));
     EXPECT_TRUE(Calls("Win84Ctrl").empty());
+}
+
+TEST_F(SharedCellTest, OwnedRecordsBecomeItemRecordsAndTheirTips)
+{
+    ItemRecord record{};
+    ItemInfo item;
+    EXPECT_FALSE(GameUtil::TryCreateRecordItemInfo(record, item)); // item id 0
+    record.itemId = 999;
+    EXPECT_FALSE(GameUtil::TryCreateRecordItemInfo(record, item));
+    record.itemId = 202;
+    record.quantity = 1;
+    record.growthRow = 1;
+    record.holder = 3;
+    record.bonus = 4;
+    record.bonusIndex = 2;
+    ASSERT_TRUE(GameUtil::TryCreateSlotItemInfo(record, 17, item));
+    EXPECT_EQ(item.GetSlotId(), 17);
+    EXPECT_TRUE(item.IsRecordFlagged());
+    EXPECT_TRUE(item.IsAssigned());
+    EXPECT_EQ(item.GetUpgradeLevel(), 4);
+    EXPECT_EQ(item.GetBonusGrade(), 2);
+    record.holder = 254; // nobody
+    ASSERT_TRUE(GameUtil::TryCreateRecordItemInfo(record, item));
+    EXPECT_EQ(item.GetSlotId(), 0);
+    EXPECT_FALSE(item.IsAssigned());
+
+    Color colour;
+    EXPECT_TRUE(GameUtil::TryGetQualityFrameColor(item, colour)); // a set item
+    EXPECT_EQ(colour, UIPalette::GetQualityTint(QualityGrade::Grade5));
+    ASSERT_TRUE(GameUtil::TryCreateItemInfo(201, item));
+    EXPECT_FALSE(GameUtil::TryGetQualityFrameColor(item, colour));
+    EXPECT_EQ(colour, UIPalette::GetQualityTint(QualityGrade::None));
+
+    GameUtil::ShowRecordTip(record);
+    record.itemId = 203;
+    GameUtil::ShowRecordTip(record);
+    record.itemId = 0;
+    GameUtil::ShowRecordTip(record);
+    EXPECT_EQ(Calls("Win84Ctrl"), (std::vector<std::string>{"Win84Ctrl.ShowItemTip(202, 0)", "Win84Ctrl.ShowItemTip(203, 2)"}));
 }
