@@ -28,6 +28,7 @@ ZORVO_DEFINE_CLASS_IN(VirtualJoystick, "Assembly-CSharp.dll", "", "VirtualJoysti
     ZORVO_CTOR();
     ZORVO_METHOD(Start);
     ZORVO_METHOD(Update);
+    ZORVO_METHOD(LateUpdate);
 }
 
 namespace
@@ -71,6 +72,8 @@ void VirtualJoystick::Ctor()
 
 void VirtualJoystick::Start()
 {
+    if (const auto& follow = GetJoystickHooks().SetFollowTarget)
+        follow(get_transform());
     if (Ref<ZorvoEngine::GameObject> stick = ZorvoEngine::GameObject::Find(System::String::New(kStickObjectName)))
     {
         stickBase = GameGeneric::FindChildComponent<ZorvoEngine::RectTransform>(stick, kBaseName);
@@ -119,6 +122,8 @@ void VirtualJoystick::Update()
     }
     else if (ZorvoEngine::Input::GetMouseButton(0) && dragging)
     {
+        if (const auto& inUse = GetJoystickHooks().SetStickInUse)
+            inUse(true);
         Drag(at);
     }
     else if (ZorvoEngine::Input::GetMouseButtonUp(0))

@@ -3,12 +3,15 @@
 #include "Game/UI/Widgets/VirtualJoystick.h"
 #include "ScriptingAPI/Bindings/RectTransformBindings.h"
 #include "ScriptingAPI/Core/GameObject.h"
+#include "ScriptingAPI/Core/Transform.h"
 #include "Tests/Support/UI/UIScene.h"
 #include "Tests/Support/UI/UITestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 using namespace ZorvoEngine;
 using Game::VirtualJoystick;
@@ -88,4 +91,64 @@ TEST_F(JoystickTest, AFarFingerPullsTheBaseAndTheKnobStaysAtTheRadius)
     joystick->UpdateVisuals();
     EXPECT_FALSE(VirtualJoystick::IsEngaged());
     EXPECT_FALSE(joystick->stickKnob->get_gameObject()->get_activeSelf());
+}
+
+namespace
+{
+struct TapLog
+{
+    std::vector<std::string> lines;
+    Game::TapActions Actions()
+    {
+        Game::TapActions a;
+        a.walkTo = [this](Vector3 p) { lines.push_back("walk " + std::to_string(int(p.x)) + "," + std::to_string(int(p.z))); };
+        a.tap = [this](const Ref<GameObject>& o) { lines.push_back("tap " + o->get_name()->ToUtf8()); };
+        return a;
+    }
+};
+
+Game::TapHit Hit(float x, bool trigger, bool interactive, bool ground, const Ref<GameObject>& object = nullptr)
+{
+    Game::TapHit h;
+    h.point = Vector3{x, 0, 1};
+    h.distance = x;
+    h.trigger = trigger;
+    h.interactive = interactive;
+    h.ground = ground;
+    h.object = object;
+    return h;
+}
+} // namespace
+
+TEST_F(JoystickTest, ATouchWalksToTheFirstSolidHitBehindTriggers)
+{
+    TapLog log;
+    VirtualJoystick::ResolveTouchHits({Hit(2, true, false, false), Hit(3, true, false, true), Hit(7, false, false, true), Hit(9, false, false, true)},
+                                      log.Actions());
+    VirtualJoystick::ResolveTouchHits({Hit(2, true, false, false)}, log.Actions()); // only triggers: nothing
+    EXPECT_EQ(log.lines, (std::vector<std::string>{"walk 7,1"}));
+}
+
+TEST_F(JoystickTest, APointerTapStartsANearObjectAndWalksToAFarOne)
+{
+    Ref<GameObject> chest = UITest::MakeUIObject("Chest", canvas, Rect::Make(0, 0, 1, 1));
+    chest->get_transform()->set_position(Vector3{2, 0, 0});
+    const Vector3 player{0, 0, 0};
+    const struct
+    {
+        Vector3 player;
+        bool sequenceActive;
+        std::vector<std::string> expected;
+    } cases[] = {
+        {player, false, {"tap Chest", "walk 8,1"}},        // 2 units: tapped; the ground behind is walked to
+        {Vector3{7, 0, 0}, false, {"walk 4,1"}},           // 5 units: walks to the object's hit point
+        {player, true, {"walk 8,1"}},                      // a sequence plays: the object is just in the way
+    };
+    for (const auto& c : cases)
+    {
+        TapLog log;
+        VirtualJoystick::ResolvePointerHits({Hit(1, true, false, false), Hit(4, false, true, false, chest), Hit(8, false, false, true)},
+                                            c.player, c.sequenceActive, log.Actions());
+        EXPECT_EQ(log.lines, c.expected) << c.player.x << " " << c.sequenceActive;
+    }
 }
