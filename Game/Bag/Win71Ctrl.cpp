@@ -1,10 +1,17 @@
 #include "Game/Bag/Win71Ctrl.h"
 
 #include "Game/Foundation/ReplyArgs.h"
+#include "Game/Player/Inventory.h"
 
 namespace Game
 {
 GAME_DEFINE_SEAM(Win71Ctrl)
+
+bool Win71Ctrl::IsItemSelected(const ItemInfo& item) const
+{
+    return selectedSlot != ItemInfo::kSlotNone && item.GetSlotId() == selectedSlot;
+}
+bool Win71Ctrl::FitsItem(uint16_t) const { return false; }
 
 void Win71Ctrl::ShowPendingNotice() { RecordCall("Win71Ctrl", "ShowPendingNotice"); }
 void Win71Ctrl::OnOpenRequest(int32_t kind) { RecordCall("Win71Ctrl", "OnOpenRequest", kind); }

@@ -10,12 +10,24 @@
 
 namespace Game
 {
+struct ItemInfo;
+
 class Win71Ctrl final : public Singleton<Win71Ctrl>
 {
     ZORVO_CLASS(Win71Ctrl, Singleton<Win71Ctrl>)
 
     // 0: the first page.
     int32_t page = 0;
+    // The bag slot of the selected item; kSlotNone (0xFFFF) while nothing is selected.
+    uint16_t selectedSlot = 0xFFFF;
+    // The value the equipment choice compares items' requirements with.
+    int32_t limitValue = 0;
+
+    // Queries of the item cells: the selection test (the item stands in the selected slot), the
+    // fit test (false until the feature is built) and the limit value.
+    bool IsItemSelected(const ItemInfo& item) const;
+    bool FitsItem(uint16_t itemId) const;
+    int32_t GetLimitValue() const { return limitValue; }
 
     // Text 21168 for a pending item of kind 166 whose notice flag is set, then the flag is cleared.
     void ShowPendingNotice();

@@ -151,6 +151,16 @@ bool Win127Ctrl::IsSlotUnlocked(int32_t slot) const
     return false;
 }
 
+bool Win127Ctrl::IsOwnedEntryCard(uint16_t itemId) const
+{
+    constexpr uint8_t kMaterialCardKind = 154;
+    const ItemRow row = ConfigTables::GetItemRow(itemId);
+    if (row.kind != kMaterialCardKind || !row.mainAttrs.Get() || row.mainAttrs->GetLength() < 2)
+        return false;
+    const uint8_t entryId = (*row.mainAttrs)[1].attr;
+    return std::find(m_OwnedEntries.begin(), m_OwnedEntries.end(), entryId) != m_OwnedEntries.end();
+}
+
 int32_t Win127Ctrl::IndexOfOwned(uint8_t entryId) const
 {
     auto it = std::find(m_OwnedEntries.begin(), m_OwnedEntries.end(), entryId);

@@ -43,6 +43,9 @@ class Win127Ctrl final : public Singleton<Win127Ctrl>
     const uint8_t* SetSlots() const { return m_SetSlots; }
     const std::vector<uint8_t>& OwnedEntries() const { return m_OwnedEntries; }
     int32_t IndexOfOwned(uint8_t entryId) const;
+    // A material card (item kind 154) bound to an owned entry: the entry id is the kind byte of
+    // the item row's second use triple. Alias: IsLinkedItem.
+    bool IsOwnedEntryCard(uint16_t itemId) const;
     uint8_t GetOwnedAt(int32_t index) const;
     int32_t OwnedCount() const { return static_cast<int32_t>(m_OwnedEntries.size()); }
     uint8_t PendingFeeds() const { return m_PendingFeeds; }

@@ -17,6 +17,9 @@ public:
     // The view while window 11 is loaded, else null.
     static Win11View* Find();
 
+    // The index of the action the command list shows as current (-1: none).
+    int32_t currentActionIndex = -1;
+
     void ResetPanels();
     void HideBadge();
     // Prompt text 100006 while the server's answer is awaited.

@@ -32,5 +32,40 @@ class Win80Ctrl final : public Singleton<Win80Ctrl>
     void Reselect();
     // Text 36197 as a notice.
     void ShowLimitText();
+
+    // The section shown (6 selects the second tab group of the view) and the flag under which
+    // the panels read their sub-tab parameters once after a linked opening.
+    int32_t currentSection = 0;
+    bool jumpPending = false;
+
+    // Window 80 opened through the navigation history with [section, sub, extra]; enumeration
+    // values are taken as their numbers.
+    template<class T>
+    void OpenSection(int32_t section, T sub, int32_t extra)
+    {
+        NavigateTo({section, Number(sub), extra});
+    }
+    // With the jump flag set: [section, b, extra, 1, a, b].
+    template<class TA, class TB>
+    void OpenSectionLinked(int32_t section, TA a, TB b, int32_t extra)
+    {
+        jumpPending = true;
+        NavigateTo({section, Number(b), extra, 1, Number(a), Number(b)});
+    }
+    // With the jump flag set: [section, a, extra, 1, 0, a].
+    template<class T>
+    void OpenSectionLinked(int32_t section, T a, int32_t extra)
+    {
+        jumpPending = true;
+        NavigateTo({section, Number(a), extra, 1, 0, Number(a)});
+    }
+
+private:
+    template<class T>
+    static int32_t Number(T value)
+    {
+        return static_cast<int32_t>(value);
+    }
+    void NavigateTo(const std::vector<int32_t>& params);
 };
 } // namespace Game

@@ -1,5 +1,7 @@
 #include "Game/Player/BagShortcuts.h"
 
+#include "Game/Data/ConfigTables.h"
+#include "Game/Data/Rows/ItemRows.h"
 #include "Game/Data/Rows/RoleDetailRecords.h"
 #include "Game/Foundation/ReplyArgs.h"
 #include "Game/Player/PlayerData.h"
@@ -200,6 +202,65 @@ ItemInfoRef FindBySlotId(const ItemInfoList& items, uint16_t slotId)
             return item;
     }
     return EmptyItemInfo();
+}
+
+namespace
+{
+constexpr uint8_t kSpecialItemKind = 151;
+constexpr uint16_t kRowStyleFlag = 1u << 9; // 1-based flag 10 of the row's flag word
+
+int32_t DisplayStyleOf(const ItemRow& row)
+{
+    if (row.kind == kSpecialItemKind)
+        return 0;
+    if ((row.flags & kRowStyleFlag) != 0)
+        return row.value16 != 0 ? 1 : 0;
+    return row.setId != 0 ? 2 : 0;
+}
+
+bool BuildItemInfo(uint16_t itemId, const int32_t* count, ItemInfo& info)
+{
+    info = ItemInfo{};
+    if (!ConfigTables::HasItemRow(itemId))
+        return false;
+    const ItemRow row = ConfigTables::GetItemRow(itemId);
+    info.slotId = ItemInfo::kSlotNone;
+    info.itemId = itemId;
+    info.kind = row.kind;
+    info.quality = row.quality;
+    info.stackCount = count ? static_cast<uint8_t>(*count) : row.quantity;
+    info.displayStyle = DisplayStyleOf(row);
+    info.nameTextId = row.nameTextId;
+    info.unitsPerUse = row.unitsPerUse;
+    info.requiredLevel = row.value6;
+    return true;
+}
+} // namespace
+
+bool TryCreateItemInfo(uint16_t itemId, ItemInfo& info) { return BuildItemInfo(itemId, nullptr, info); }
+
+bool TryCreateRecordItemInfo(const ItemRecord& record, ItemInfo& info) { return TryCreateSlotItemInfo(record, 0, info); }
+
+bool TryCreateSlotItemInfo(const ItemRecord& record, int32_t slotId, ItemInfo& info)
+{
+    constexpr uint8_t kNoHolderBelow = 254;
+    info = ItemInfo{};
+    if (record.itemId == 0)
+        return false;
+    const int32_t count = record.quantity;
+    if (!BuildItemInfo(record.itemId, &count, info))
+        return false;
+    info.slotId = static_cast<uint16_t>(slotId);
+    info.recordFlagged = record.growthRow == 1;
+    info.assigned = record.holder < kNoHolderBelow;
+    info.upgradeLevel = record.bonus;
+    info.bonusGrade = record.bonusIndex;
+    return true;
+}
+
+bool TryCreateCountedItemInfo(uint16_t itemId, int32_t count, ItemInfo& info)
+{
+    return BuildItemInfo(itemId, &count, info);
 }
 } // namespace GameUtil
 } // namespace Game

@@ -23,10 +23,36 @@ struct ItemInfo
     uint8_t quality = 0;
     uint8_t stackCount = 0;
     int32_t displayStyle = 0;
+    // Further fields of the full record that the item cells read: from the item's row the name's
+    // text id, the units one use takes and the required level; from an owned record its flag (set
+    // when the record's flag byte is 1), its holder (0-253 assigned), upgrade level, bonus grade
+    // and power; the count a list feature has chosen of the stack.
+    uint32_t nameTextId = 0;
+    uint8_t unitsPerUse = 0;
+    uint16_t requiredLevel = 0;
+    bool recordFlagged = false;
+    bool assigned = false;
+    uint8_t upgradeLevel = 0;
+    uint8_t bonusGrade = 0;
+    uint32_t power = 0;
+    uint8_t chosenCount = 0;
 
     uint16_t GetSlotId() const { return slotId; }
+    uint16_t GetItemId() const { return itemId; }
     uint8_t GetKind() const { return kind; }
     uint8_t GetQuality() const { return quality; }
+    uint8_t GetStackCount() const { return stackCount; }
+    uint8_t GetUnitsPerUse() const { return unitsPerUse; }
+    // Also the power kind: 0 for kind 151; for a row with flag 10 1 when its second link number
+    // is set, else 0; otherwise 2 when its link id is set, else 0.
+    int32_t GetDisplayStyle() const { return displayStyle; }
+    bool IsAssigned() const { return assigned; }
+    bool IsRecordFlagged() const { return recordFlagged; }
+    uint8_t GetUpgradeLevel() const { return upgradeLevel; }
+    uint16_t GetRequiredLevel() const { return requiredLevel; }
+    uint8_t GetBonusGrade() const { return bonusGrade; }
+    uint32_t GetPower() const { return power; }
+    uint8_t GetChosenCount() const { return chosenCount; }
 };
 
 using ItemInfoRef = std::shared_ptr<const ItemInfo>;
