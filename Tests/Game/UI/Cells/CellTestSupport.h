@@ -52,7 +52,7 @@ bool Shown(const Ref<T>& part)
     return part->get_gameObject()->get_activeSelf();
 }
 
-struct ItemSpec
+struct ItemFixture
 {
     uint16_t id;
     uint8_t kind;
@@ -65,20 +65,20 @@ struct ItemSpec
     uint8_t secondAttr = 0;
 };
 
-inline ItemRow MakeItemRow(const ItemSpec& spec)
+inline ItemRow MakeItemRow(const ItemFixture& item)
 {
     ItemRow row{};
-    row.id = spec.id;
-    row.kind = spec.kind;
-    row.quality = spec.quality;
-    row.nameTextId = spec.nameTextId;
-    row.setId = spec.setId;
-    row.unitsPerUse = spec.unitsPerUse;
-    row.iconNumber = spec.id;
+    row.id = item.id;
+    row.kind = item.kind;
+    row.quality = item.quality;
+    row.nameTextId = item.nameTextId;
+    row.setId = item.setId;
+    row.unitsPerUse = item.unitsPerUse;
+    row.iconNumber = item.id;
     row.mainAttrs = System::Array<ItemMainAttr>::New(2);
-    (*row.mainAttrs)[0].attr = spec.firstAttr;
-    (*row.mainAttrs)[0].value = spec.firstValue;
-    (*row.mainAttrs)[1].attr = spec.secondAttr;
+    (*row.mainAttrs)[0].attr = item.firstAttr;
+    (*row.mainAttrs)[0].value = item.firstValue;
+    (*row.mainAttrs)[1].attr = item.secondAttr;
     row.extraAttrs = System::Array<AttrValue>::New(4);
     row.value14 = System::Array<uint32_t>::New(3);
     return row;
@@ -149,13 +149,13 @@ protected:
     }
 
     // The item table is built anew with the items so far and these.
-    void AddItems(std::initializer_list<ItemSpec> specs)
+    void AddItems(std::initializer_list<ItemFixture> fixtures)
     {
-        m_Items.insert(m_Items.end(), specs.begin(), specs.end());
+        m_Items.insert(m_Items.end(), fixtures.begin(), fixtures.end());
         Ref<System::Array<ItemRow>> rows = System::Array<ItemRow>::New(static_cast<int32_t>(m_Items.size()));
         int32_t i = 0;
-        for (const ItemSpec& spec : m_Items)
-            (*rows)[i++] = MakeItemRow(spec);
+        for (const ItemFixture& item : m_Items)
+            (*rows)[i++] = MakeItemRow(item);
         ConfigTables::BuildItemTable(rows);
     }
 
@@ -195,7 +195,7 @@ protected:
         return cell;
     }
 
-    std::vector<ItemSpec> m_Items;
+    std::vector<ItemFixture> m_Items;
     Ref<GameObject> canvas;
     std::shared_ptr<TestSupport::RecordingInventory> inventory;
 };
