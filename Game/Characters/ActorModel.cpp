@@ -349,6 +349,28 @@ void ActorModel::ResetPosition()
     CachedTransform()->set_position({0, 0, 0});
 }
 
+Ref<ZorvoEngine::GameObject> ActorModel::CreateModelObject()
+{
+    Ref<ZorvoEngine::GameObject> go = System::New<ZorvoEngine::GameObject>(System::String::New(kObjectName));
+    Ref<ActorModel> model = go->AddComponent<ActorModel>();
+    model->avatar = go->AddComponent<ActorAvatar>();
+    ZorvoEngine::ObjectAPI::DontDestroyOnLoad(Ref<ZorvoEngine::Object>(go.Get()));
+    go->SetActive(false);
+    return go;
+}
+
+Ref<ActorAvatar> ActorModel::GetOrAddAvatar()
+{
+    if (IsDead(avatar.Get()) || avatar->get_gameObject().Get() != get_gameObject().Get())
+    {
+        Ref<ZorvoEngine::GameObject> go = get_gameObject();
+        avatar = go->GetComponent<ActorAvatar>();
+        if (IsDead(avatar.Get()))
+            avatar = go->AddComponent<ActorAvatar>();
+    }
+    return avatar;
+}
+
 Ref<System::IEnumerator> ActorModel::LoadAvatar(bool active, bool withPlate)
 {
     Ref<ActorModel> self(this);

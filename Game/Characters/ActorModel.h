@@ -5,6 +5,7 @@
 // characters get physics controllers. Paths come from the installed path seeker.
 
 #include "Game/Behaviour/CoroutineMgr.h"
+#include "Game/Behaviour/PrefabPool.h"
 #include "Game/Characters/ActorAvatar.h"
 #include "ScriptingAPI/Bindings/CharacterControllerBindings.h"
 #include "ScriptingAPI/Math/MathTypes.h"
@@ -115,7 +116,7 @@ public:
     uint8_t GetInfoFlagD() const;
 };
 
-class ActorModel final : public ActorModelBase
+class ActorModel final : public ActorModelBase, public IPoolable
 {
     ZORVO_CLASS(ActorModel, ActorModelBase)
 
@@ -165,6 +166,23 @@ public:
     bool followEnabled = false;
     bool goingToTarget = false;
     System::Ref<ZorvoEngine::GameObject> attachmentA;
+
+    // What the scene spawner sets per spawn kind: the role byte (0 followers, 1 characters and battle
+    // units, 2 other figures), whether the model shows the player's own character, the model flag and
+    // the two display bytes of battle units.
+    uint8_t roleByte = 0;
+    bool ownPlayer = false;
+    uint8_t modelFlag = 0;
+    uint8_t displayByteA = 0;
+    uint8_t displayByteB = 0;
+
+    static constexpr const char* kObjectName = "ActorModel";
+    // The pooled model object: inactive, kept through scene loads, with the model and its avatar.
+    static System::Ref<ZorvoEngine::GameObject> CreateModelObject();
+    // The avatar of the model's object (a clone's field is taken from its own object).
+    System::Ref<ActorAvatar> GetOrAddAvatar();
+    void OnSpawn() override {}
+    void OnDespawn() override { ResetForPool(); }
 
     // The flat-ground motor on the model's own transform unless another is installed.
     IActorMotor* Motor();

@@ -2,8 +2,14 @@
 
 #include "Game/Data/ConfigTables.h"
 #include "Game/Data/Rows/RoleRows.h"
+#include "Game/Chat/Mod7Ctrl.h"
 #include "Game/Foundation/ReplyArgs.h"
+#include "Game/MainScreen/Mod19Sub1Ctrl.h"
+#include "Game/Player/PlayerData.h"
 #include "Game/Records/FeatureRecords.h"
+#include "Game/Records/ModuleRecords.h"
+#include "Game/Scene/HomeSceneManager.h"
+#include "Game/Scene/SceneSpawner.h"
 #include "Game/Scene/SceneActorManager.h"
 #include "Game/Scene/SceneModelPool.h"
 #include "Game/Text/GameText.h"
@@ -16,6 +22,8 @@
 
 namespace Game
 {
+using System::Ref;
+
 ZORVO_DEFINE_CLASS_IN(SceneActor, "Assembly-CSharp.dll", "", "SceneActor") {}
 
 namespace
@@ -342,6 +350,108 @@ std::shared_ptr<ActorPart> SceneActor::FindPart(int32_t kind, int32_t slot) cons
     return partChain ? partChain->Find(kind, slot) : nullptr;
 }
 
+namespace
+{
+constexpr int32_t kModelLayer = 9;
+
+// The record's body info: role row and display index of look 0; texts; the byte and 16-bit value at
+// its end read together (byte low, value high) as the display value and the value alone as its short
+// copy; its first 16-bit value as the second display value.
+Ref<EffectDisplayInfo> InfoFromRecord(const SceneActorRecord& record)
+{
+    if (!record.LookIds || record.LookIds->GetLength() < 1)
+        System::ThrowIndexOutOfRangeException();
+    const uint32_t look = record.LookIds->Data()[0];
+    const RoleRow row = ConfigTables::GetRoleRow(RoleOf(look));
+    Ref<EffectDisplayInfo> info = EffectDisplayInfo::FromIdList(record.Id, row, GradeIndexOf(look));
+    info->Name = record.Name;
+    info->Title = record.Text;
+    info->ValueI = static_cast<int32_t>(static_cast<uint32_t>(record.Value48) | (static_cast<uint32_t>(record.Value50) << 16));
+    info->Extra = record.Value50;
+    info->ValueU = record.Value28;
+    info->FloatParam = kBaseMoveSpeed;
+    if (static_cast<uint32_t>(record.Id) == PlayerData::Instance()->GetPlayerId())
+        info->Mark = PlayerData::Instance()->GetRoleDetail(0).value1;
+    else
+        info->Mark = RankOf(look);
+    return info;
+}
+} // namespace
+
+Ref<EffectDisplayInfo> SceneActor::BuildDisplayInfo(const SceneActorRecord& record)
+{
+    Ref<EffectDisplayInfo> info = InfoFromRecord(record);
+    HomeSceneManager::Instance()->AdjustDisplayInfo(info);
+    return info;
+}
+
+void SceneActor::LoadAppearance(const SceneActorRecord& record)
+{
+    SetState(2);
+    Ref<EffectDisplayInfo> info = BuildDisplayInfo(record);
+    SceneActorManager::Instance()->RequestModel(info, true, false, info->ActorId, Vector3{record.X, 0, record.Z},
+                                                ZorvoEngine::Quaternion{0, 0, 0, 1});
+}
+
+void SceneActor::ApplyRecord(const SceneActorRecord& record)
+{
+    if (!HasModel())
+        return;
+    model->SetDisplayInfo(InfoFromRecord(record));
+}
+
+int32_t SceneActor::GetDisplayValue() const { return HasModel() && model->displayInfo ? model->displayInfo->ValueI : 0; }
+
+void SceneActor::SetDisplayValue(int32_t value)
+{
+    if (HasModel() && model->displayInfo)
+        model->displayInfo->ValueI = value;
+}
+
+void SceneActor::AttachModel(const Ref<ActorModel>& loaded, bool player, bool visible)
+{
+    if (HasModel() && model.Get() != loaded.Get())
+    {
+        LogString("SceneActor " + std::to_string(id) + " already holds model " + model->get_gameObject()->get_name()->ToUtf8());
+        SceneSpawner::Instance()->ReleaseModel(model);
+    }
+    model = loaded;
+    if (!HasModel())
+        return;
+    model->SetVisible(player ? true : visible);
+    model->get_gameObject()->set_layer(kModelLayer);
+    partChain = std::make_unique<PartChain>(model->GetInfoFadeTime(), model);
+    const uint32_t playerId = PlayerData::Instance()->GetPlayerId();
+    const bool ownDisplay = model->displayInfo && static_cast<uint32_t>(model->displayInfo->ActorId) == playerId;
+    const Ref<EffectDisplayInfo> info = model->displayInfo;
+    if (info)
+    {
+        model->SetName(info->Name);
+        model->SetSubtitle(info->Title);
+    }
+    if (player)
+    {
+        if (ownDisplay)
+        {
+            if (!Mod19Sub1Ctrl::Instance()->IsActive() && !Mod7Ctrl::Instance()->IsState1())
+                ReloadParts();
+            SceneActorManager::Instance()->SetPlayerActor(this);
+        }
+        else if (partsWanted)
+        {
+            ReloadParts();
+        }
+        return;
+    }
+    if (ownDisplay)
+        SceneActorManager::Instance()->SetPlayerActor(this);
+    if (partsWanted)
+        ReloadParts();
+    else
+        NotifyGroup();
+}
+
+void SceneActor::NotifyGroup() { RecordCall("SceneActor", "NotifyGroup", id); }
 void SceneActor::SetTitle(const System::Ref<System::String>& title) { RecordCall("SceneActor", "SetTitle", title); }
 void SceneActor::ReloadParts() { RecordCall("SceneActor", "ReloadParts"); }
 void SceneActor::SetGroupPlate(uint8_t rank, const System::Ref<System::String>& groupName)

@@ -17,6 +17,8 @@
 
 namespace Game
 {
+struct SceneActorRecord;
+
 class SceneActor final : public System::Object
 {
     ZORVO_CLASS(SceneActor, System::Object)
@@ -140,7 +142,23 @@ public:
         return true;
     }
 
-    // Recording until their parts are built.
+    // Appearance: the body's display info from the record (look 0's role row and display index, the
+    // two texts, the display values, speed 8, the rank byte), adapted to the scene, and its model
+    // requested at the record's ground position.
+    static System::Ref<EffectDisplayInfo> BuildDisplayInfo(const SceneActorRecord& record);
+    void LoadAppearance(const SceneActorRecord& record);
+    // The model takes a new display info from the record (nothing without a model).
+    void ApplyRecord(const SceneActorRecord& record);
+    // The delivered model becomes the actor's: shown (the player's always, others as asked), on the
+    // scene-model layer, with a part chain, its texts; the player's own actor is announced to the
+    // registry; parts are loaded when wanted. A model still held is handed back to the spawner.
+    void AttachModel(const System::Ref<ActorModel>& loaded, bool player, bool visible);
+    // The display value of the model's display info (0 without a model).
+    int32_t GetDisplayValue() const;
+    void SetDisplayValue(int32_t value);
+
+    // Recording until their parts are built (NotifyGroup: the group controller's member update).
+    void NotifyGroup();
     void SetTitle(const System::Ref<System::String>& title);
     void ReloadParts();
     void SetGroupPlate(uint8_t rank, const System::Ref<System::String>& groupName);

@@ -137,7 +137,6 @@ TEST_F(SceneActorTest, SpeedBonusIsClampedBetweenFourAndTwelve)
 TEST_F(SceneActorTest, NearOrdersWalkWithinTenUnitsAndPlaceBeyond)
 {
     const Ref<ActorModel> model = Attach();
-    Game::SceneActorManager::Instance()->hasPlayerActor = false;
 
     // 9 units away: a direct walk, the model has not moved yet.
     actor->GoTo(false, true, 9, 0);
@@ -161,7 +160,6 @@ TEST_F(SceneActorTest, NearOrdersWalkWithinTenUnitsAndPlaceBeyond)
 TEST_F(SceneActorTest, ThePlayersActorPlacedFarMovesTheLoadedAreaAlong)
 {
     Game::SceneActorManager* manager = Game::SceneActorManager::Instance();
-    manager->hasPlayerActor = true;
     SceneActor* player = manager->GetPlayerActor();
     ASSERT_NE(player, nullptr);
     EXPECT_EQ(player->GetId(), 0);
@@ -170,7 +168,6 @@ TEST_F(SceneActorTest, ThePlayersActorPlacedFarMovesTheLoadedAreaAlong)
     EXPECT_EQ(player->GetX(), 20.0f);
     EXPECT_EQ(ReplySink::LinesOf("SceneAreaLoader"), (std::vector<std::string>{"SceneAreaLoader.UpdateAround(20, 5)"}));
     player->SetModelRaw(nullptr);
-    manager->hasPlayerActor = false;
 }
 
 TEST_F(SceneActorTest, PartInfoNeedsARoleInTheLook)
@@ -196,7 +193,8 @@ TEST_F(SceneActorTest, ReleaseDisposesThePartsAndReturnsTheModel)
     EXPECT_EQ(part->disposes, 1);
     EXPECT_FALSE(model->arrivePending);
     EXPECT_EQ(actor->GetModel(), nullptr);
-    EXPECT_EQ(ReplySink::LinesOf("SceneModelPool"), (std::vector<std::string>{"SceneModelPool.Return(\"Body\")"}));
+    // Handed back to the spawner's pool: deactivated.
+    EXPECT_FALSE(model->get_gameObject()->get_activeSelf());
     EXPECT_EQ(actor->GetState(), SceneActor::kStateReleased);
 }
 } // namespace

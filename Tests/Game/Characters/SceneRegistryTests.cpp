@@ -1,0 +1,356 @@
+// The scene spawner with its spawn handlers and the actor registry over it: models taken from and
+// given back to the shared pool by kind, cancelled and stopped spawns, the actor list with its ready
+// notification, the player's actor and the forwarders by id.
+#include "Game/Assets/PathUtil.h"
+#include "Game/Behaviour/CoroutineMgr.h"
+#include "Game/Characters/CharacterModelManager.h"
+#include "Game/Data/ConfigTables.h"
+#include "Game/Data/Rows/EffectRows.h"
+#include "Game/Data/Rows/RoleRows.h"
+#include "Game/Foundation/BundleCatalog.h"
+#include "Game/Characters/ActorModel.h"
+#include "Game/Foundation/ReplySink.h"
+#include "Game/Loading/AssetMgr.h"
+#include "Game/Player/PlayerData.h"
+#include "Game/Records/FeatureRecords.h"
+#include "Game/Records/ModuleRecords.h"
+#include "Game/Scene/SceneActorManager.h"
+#include "Game/Scene/SceneSpawner.h"
+#include "Game/UI/Hub/EventHub.h"
+#include "ScriptingAPI/Core/GameObject.h"
+#include "ScriptingAPI/Core/Transform.h"
+#include "Tests/Support/GameBehaviour/BehaviourTestSupport.h"
+#include "Tests/Support/GameLoading/LoadingTestSource.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <unistd.h>
+#include <string>
+#include <vector>
+
+namespace
+{
+using Game::ActorModel;
+using Game::EffectDisplayInfo;
+using Game::SceneActor;
+using Game::SceneActorManager;
+using Game::SceneSpawner;
+using Game::SpawnRequest;
+using System::Ref;
+using ZorvoEngine::Quaternion;
+using ZorvoEngine::Vector3;
+namespace ReplySink = Game::ReplySink;
+
+constexpr Quaternion kIdentity{0, 0, 0, 1};
+
+struct CodeProbe final : Game::IEventListener<Game::StateCode>
+{
+    std::vector<int32_t> codes;
+    void OnEvent(const Game::StateCode& code) override { codes.push_back(static_cast<int32_t>(code)); }
+    int Count(int32_t code) const { return static_cast<int>(std::count(codes.begin(), codes.end(), code)); }
+};
+
+class SceneRegistryTest : public ::testing::Test
+{
+public:
+    static Ref<EffectDisplayInfo> Info(int32_t id)
+    {
+        Ref<EffectDisplayInfo> info = EffectDisplayInfo::CreateEmpty();
+        info->ActorId = id;
+        return info;
+    }
+
+protected:
+    void SetUp() override
+    {
+        BehaviourTest::StartEngine();
+        // An empty catalogue: every avatar load finds no model and ends.
+        root = std::filesystem::temp_directory_path() / ("zorvo-scene-registry-" + std::to_string(::getpid()));
+        std::filesystem::remove_all(root);
+        std::filesystem::create_directories(root / "packaged");
+        std::filesystem::create_directories(root / "persistent");
+        Game::PathUtil::SetFolders((root / "packaged").string(), (root / "persistent").string(), "http://127.0.0.1/");
+        source.usesBundles = false;
+        Game::AssetSource::Install(&source);
+        Game::AssetMgr::ResetForTests();
+        Game::CharacterModelManager::ClearCaches();
+        Game::BundleCatalog catalog;
+        catalog.version = "7";
+        catalog.Add("Model0_prefab", Game::BundleCatalogEntry("", "res/Model0_prefab", "b", 1, 100));
+        source.served[Game::PathUtil::PackagedFileUrl(Game::BundleFiles::kCatalogFile)] =
+            LoadingTest::Body(Game::PathUtil::Encipher(Game::BundleCatalog::ToText(catalog)));
+        ReplySink::ResetSeams();
+        Game::PlayerData::Release();
+        // Look 0 of every record names no role: role row 0 and display row 0.
+        Game::EffectDisplayRow display{};
+        Game::ConfigTables::BuildEffectDisplayTable(System::Array<Game::EffectDisplayRow>::From({display}));
+        Game::RoleRow role = Game::NewRecord<Game::RoleRow>();
+        Game::ConfigTables::FillRoleRows(System::Array<Game::RoleRow>::From({role}));
+        Game::EventHub::Instance()->AddStateCodeListener(&probe);
+        SetPlayer(42, true);
+    }
+    void TearDown() override
+    {
+        Game::CoroutineMgr::StopAll();
+        Game::RemoveHubListener<Game::StateCode>(&Game::EventHub::RemoveStateCodeListener, &probe);
+        SceneSpawner::TaggedGroundSource() = nullptr;
+        ReplySink::ResetSeams();
+        Game::PlayerData::Release();
+        BehaviourTest::Frames(1);
+        Game::ConfigTables::ResetTablesForTests();
+        Game::CharacterModelManager::ClearCaches();
+        Game::AssetSource::Install(nullptr);
+        Game::AssetMgr::ResetForTests();
+        std::filesystem::remove_all(root);
+    }
+    static void SetPlayer(uint32_t id, bool firstStepsDone)
+    {
+        Game::PlayerProfile profile = Game::PlayerData::Instance()->GetProfile();
+        profile.PlayerId = id;
+        Game::PlayerData::Instance()->SetProfile(profile);
+        Game::PlayerData::Instance()->SetFlagBit(1996, firstStepsDone);
+    }
+    static Game::SceneActorRecord Record(int32_t id, float x = 0, float z = 0)
+    {
+        Game::SceneActorRecord record{};
+        record.Id = id;
+        record.Name = System::String::New("N" + std::to_string(id));
+        record.Text = System::String::New("");
+        record.X = x;
+        record.Z = z;
+        record.LookIds = System::Array<uint32_t>::New(3);
+        return record;
+    }
+    static bool Pooled(const Ref<ActorModel>& model)
+    {
+        return !IsDead(model.Get()) && !model->get_gameObject()->get_activeSelf() &&
+               model->CachedTransform()->get_parent().Get() == SceneSpawner::Instance()->GetRoot()->get_transform().Get();
+    }
+
+    CodeProbe probe;
+    LoadingTest::Source source;
+    std::filesystem::path root;
+};
+
+class RecordingHandler final : public Game::SpawnHandler
+{
+    ZORVO_CLASS(RecordingHandler, Game::SpawnHandler)
+
+public:
+    std::vector<Ref<SpawnRequest>> delivered;
+    Ref<SpawnRequest> Start(int32_t kind, int32_t id, Vector3 at = {0, 0, 0})
+    {
+        Ref<SpawnRequest> request = CreateRequest(SceneRegistryTest::Info(id), 1, at, kIdentity);
+        Spawn(kind, request, nullptr);
+        return request;
+    }
+
+protected:
+    bool IsOwnType(const SpawnRequest&) const override { return true; }
+    void Deliver(const Ref<SpawnRequest>& request) override { delivered.push_back(request); }
+};
+ZORVO_DEFINE_CLASS_IN(RecordingHandler, "Tests", "", "RecordingHandler") {}
+
+TEST_F(SceneRegistryTest, KindZeroHandsOutTheTemplateAndReleasingItChangesNothing)
+{
+    SceneSpawner* spawner = SceneSpawner::Instance();
+    const int32_t pooled = spawner->PooledCount();
+    Ref<ActorModel> model = spawner->Spawn(0, Info(1), nullptr, {1, 2, 3}, kIdentity);
+    EXPECT_EQ(model.Get(), spawner->GetTemplateModel().Get());
+    spawner->ReleaseModel(model);
+    EXPECT_EQ(spawner->PooledCount(), pooled);
+    EXPECT_FALSE(IsDead(model.Get()));
+    // No routine for a kind outside 0-7.
+    EXPECT_EQ(spawner->Spawn(8, Info(1), nullptr, {0, 0, 0}, kIdentity), nullptr);
+    EXPECT_EQ(spawner->PooledCount(), pooled);
+}
+
+TEST_F(SceneRegistryTest, SpawnsTakeFromThePoolAndReleasesGiveBack)
+{
+    SceneSpawner* spawner = SceneSpawner::Instance();
+    const int32_t full = spawner->PooledCount();
+    ASSERT_EQ(full, SceneSpawner::kMaxPooled);
+    Ref<RecordingHandler> handler = System::New<RecordingHandler>();
+    Ref<SpawnRequest> a = handler->Start(2, 7, {3, 0, 4});
+    Ref<SpawnRequest> b = handler->Start(7, 8);
+    // The model is taken, named, placed under the pool root and active at once.
+    ASSERT_FALSE(IsDead(a->model.Get()));
+    EXPECT_EQ(spawner->PooledCount(), full - 2);
+    EXPECT_TRUE(a->model->get_gameObject()->get_activeSelf());
+    EXPECT_EQ(a->model->CachedTransform()->get_parent().Get(), spawner->GetRoot()->get_transform().Get());
+    EXPECT_EQ(a->model->CachedTransform()->get_position(), (Vector3{3, 0, 4}));
+    EXPECT_EQ(a->model->roleByte, 2);
+    EXPECT_EQ(a->model->displayInfo->ActorId, 7);
+    EXPECT_EQ(a->state, SpawnRequest::kSpawning);
+    BehaviourTest::Frames(120);
+    ASSERT_EQ(handler->delivered.size(), 2u);
+    EXPECT_EQ(a->state, SpawnRequest::kDelivered);
+    EXPECT_EQ(handler->ActiveCount(), 0);
+
+    spawner->ReleaseRequestModel(a);
+    spawner->ReleaseModel(b->model);
+    EXPECT_EQ(spawner->PooledCount(), full);
+    EXPECT_TRUE(Pooled(a->model));
+    // With 100 stored a further model is destroyed instead of pooled.
+    Ref<ActorModel> extra = ActorModel::CreateModelObject()->GetComponent<ActorModel>();
+    spawner->ReleaseModel(extra);
+    BehaviourTest::Frames(1);
+    EXPECT_TRUE(IsDead(extra.Get()));
+    EXPECT_EQ(spawner->PooledCount(), full);
+}
+
+TEST_F(SceneRegistryTest, CancelledAndStoppedSpawnsGiveTheirModelsBack)
+{
+    SceneSpawner* spawner = SceneSpawner::Instance();
+    const int32_t full = spawner->PooledCount();
+    Ref<RecordingHandler> handler = System::New<RecordingHandler>();
+    Ref<SpawnRequest> cancelled = handler->Start(2, 1);
+    handler->CancelAll();
+    BehaviourTest::Frames(120);
+    EXPECT_TRUE(handler->delivered.empty());
+    EXPECT_EQ(handler->ActiveCount(), 0);
+    EXPECT_TRUE(Pooled(cancelled->model));
+
+    // A stopped routine never calls back; its model still goes back.
+    Ref<SpawnRequest> stopped = handler->Start(3, 2);
+    EXPECT_EQ(stopped->model->modelFlag, 1);
+    Game::CoroutineMgr::StopAll();
+    BehaviourTest::Frames(2);
+    EXPECT_TRUE(handler->delivered.empty());
+    EXPECT_TRUE(Pooled(stopped->model));
+    EXPECT_EQ(spawner->PooledCount(), full);
+}
+
+TEST_F(SceneRegistryTest, PlayerCharactersSnapToTaggedGroundAndKnowTheOwnPlayer)
+{
+    Ref<RecordingHandler> handler = System::New<RecordingHandler>();
+    // No ground below: the request's own position.
+    Ref<SpawnRequest> other = handler->Start(1, 7, {5, 1, 6});
+    EXPECT_EQ(other->model->CachedTransform()->get_position(), (Vector3{5, 1, 6}));
+    EXPECT_FALSE(other->model->ownPlayer);
+    EXPECT_EQ(other->model->roleByte, 1);
+    SceneSpawner::TaggedGroundSource() = [](float x, float z, Vector3& hit) {
+        hit = {x, 2.5f, z};
+        return true;
+    };
+    Ref<SpawnRequest> own = handler->Start(1, 42, {5, 9, 6});
+    EXPECT_EQ(own->model->CachedTransform()->get_position(), (Vector3{5, 2.5f, 6}));
+    EXPECT_TRUE(own->model->ownPlayer);
+    // Battle units keep the requested position and take their display bytes.
+    SceneSpawner::GroundPointSource() = [](Vector3 at, float) { return Vector3{at.x, -1, at.z}; };
+    Ref<SpawnRequest> unit = handler->Start(4, 9, {1, 1, 1});
+    EXPECT_EQ(unit->model->CachedTransform()->get_position(), (Vector3{1, 1, 1}));
+    EXPECT_EQ(unit->model->displayByteA, 1);
+    Ref<SpawnRequest> placed = handler->Start(7, 9, {1, 1, 1});
+    EXPECT_EQ(placed->model->CachedTransform()->get_position(), (Vector3{1, -1, 1}));
+    SceneSpawner::GroundPointSource() = nullptr;
+}
+
+TEST_F(SceneRegistryTest, AnEmptyListIsReadyAtOnce)
+{
+    SceneActorManager* manager = SceneActorManager::Instance();
+    EXPECT_TRUE(manager->IsLoading());
+    manager->LoadActorList({});
+    EXPECT_FALSE(manager->IsLoading());
+    EXPECT_EQ(probe.Count(SceneActorManager::kActorsReady), 1);
+    // Hub code 5 awaits the next list.
+    Game::EventHub::Instance()->DispatchStateCode(SceneActorManager::kNewList);
+    EXPECT_TRUE(manager->IsLoading());
+}
+
+TEST_F(SceneRegistryTest, ADuplicatedRecordCountsAsLoadedAndTheListBecomesReady)
+{
+    SceneActorManager* manager = SceneActorManager::Instance();
+    manager->LoadActorList({Record(7, 1, 2), Record(8), Record(7)});
+    EXPECT_EQ(manager->ActorCount(), 2);
+    EXPECT_EQ(manager->pendingLoads, 2);
+    EXPECT_TRUE(manager->IsLoading());
+    EXPECT_EQ(probe.Count(SceneActorManager::kActorsReady), 0);
+    BehaviourTest::Frames(120);
+    EXPECT_FALSE(manager->IsLoading());
+    EXPECT_EQ(probe.Count(SceneActorManager::kActorsReady), 1);
+    SceneActor* seven = manager->GetActor(7);
+    ASSERT_NE(seven, nullptr);
+    ASSERT_TRUE(seven->HasModel());
+    EXPECT_EQ(seven->GetX(), 1.0f);
+    EXPECT_EQ(seven->GetZ(), 2.0f);
+    EXPECT_TRUE(seven->IsModelActive());
+    EXPECT_EQ(seven->GetModelGameObject()->get_layer(), 9);
+    EXPECT_EQ(seven->GetDisplayInfo()->Name->ToUtf8(), "N7");
+    EXPECT_EQ(seven->GetState(), 2);
+
+    // Forwarders by id; unknown ids do nothing.
+    manager->MoveActorBy(7, -1, 0, 30, 40);
+    EXPECT_EQ(seven->GetX(), 30.0f);
+    manager->MoveActorBy(99, -1, 0, 0, 0);
+    manager->SetActorValue(7, 12);
+    EXPECT_EQ(seven->GetDisplayValue(), 12);
+    EXPECT_FALSE(manager->SetActorHeading(7, 361));
+    EXPECT_TRUE(manager->SetActorHeading(7, 90));
+    EXPECT_FALSE(manager->SetActorHeading(99, 90));
+
+    // Leaving: the model goes back to the pool.
+    const Ref<ActorModel> model = seven->GetModel();
+    manager->RemoveActor(7);
+    EXPECT_FALSE(manager->HasActor(7));
+    EXPECT_TRUE(Pooled(model));
+    manager->ClearActors();
+    EXPECT_EQ(manager->ActorCount(), 0);
+}
+
+TEST_F(SceneRegistryTest, ThePlaceholderStandsForThePlayerUntilItsModelIsAttached)
+{
+    SceneActorManager* manager = SceneActorManager::Instance();
+    ASSERT_NE(manager->GetPlayerActor(), nullptr);
+    EXPECT_EQ(manager->GetPlayerActor()->GetId(), 0);
+    manager->AddActor(Record(42));
+    manager->AddActor(Record(5));
+    EXPECT_EQ(manager->GetPlayerActor()->GetId(), 0);
+    BehaviourTest::Frames(120);
+    ASSERT_EQ(manager->GetPlayerActor()->GetId(), 42);
+    EXPECT_EQ(probe.Count(SceneActorManager::kPlayerActorReady), 1);
+
+    // Hidden: everyone but the player's own actor.
+    manager->SetActorsVisible(false, false);
+    EXPECT_TRUE(manager->GetPlayerActor()->IsModelActive());
+    EXPECT_FALSE(manager->GetActor(5)->IsModelActive());
+    manager->SetOthersVisible(true);
+    EXPECT_TRUE(manager->GetActor(5)->IsModelActive());
+
+    manager->RemoveActor(42);
+    EXPECT_EQ(manager->GetPlayerActor()->GetId(), 0);
+}
+
+TEST_F(SceneRegistryTest, BeforeTheFirstStepsOnlyThePlayerEnters)
+{
+    SetPlayer(42, false);
+    SceneActorManager* manager = SceneActorManager::Instance();
+    manager->LoadActorList({Record(5), Record(42, 8, 8)});
+    EXPECT_FALSE(manager->HasActor(5));
+    ASSERT_TRUE(manager->HasActor(42));
+    EXPECT_EQ(manager->pendingLoads, 1);
+    BehaviourTest::Frames(120);
+    EXPECT_FALSE(manager->IsLoading());
+    // The player's model starts at the scene's start position, not the record's.
+    EXPECT_EQ(manager->GetPlayerActor()->GetId(), 42);
+    EXPECT_EQ(manager->GetPlayerActor()->GetX(), 0.0f);
+}
+
+TEST_F(SceneRegistryTest, AModelForAnActorThatLeftGoesBackToThePool)
+{
+    SceneActorManager* manager = SceneActorManager::Instance();
+    const int32_t full = SceneSpawner::Instance()->PooledCount();
+    manager->AddActor(Record(9));
+    manager->RemoveActor(9);
+    BehaviourTest::Frames(120);
+    EXPECT_FALSE(manager->HasActor(9));
+    EXPECT_EQ(SceneSpawner::Instance()->PooledCount(), full);
+    // Cleared while loading: the request is cancelled and its model comes back too.
+    manager->AddActor(Record(10));
+    manager->ClearActors();
+    BehaviourTest::Frames(120);
+    EXPECT_EQ(SceneSpawner::Instance()->PooledCount(), full);
+}
+} // namespace
