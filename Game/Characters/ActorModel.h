@@ -29,14 +29,16 @@ public:
     virtual bool IsGrounded() = 0;
     virtual void Move(ZorvoEngine::Vector3 delta) = 0;
     virtual float Radius() = 0;
+    // The body height the motor stands for (the head anchor sits above it).
+    virtual float Height() = 0;
 };
 
 // Moves a transform over the ground plane at height 0: never below it, grounded on it.
 class FlatGroundMotor final : public IActorMotor
 {
 public:
-    explicit FlatGroundMotor(System::Ref<ZorvoEngine::Transform> transform, float radius = 0.5f)
-        : m_Transform(std::move(transform)), m_Radius(radius)
+    explicit FlatGroundMotor(System::Ref<ZorvoEngine::Transform> transform, float radius = 0.5f, float height = 2.0f)
+        : m_Transform(std::move(transform)), m_Radius(radius), m_Height(height)
     {
     }
     bool IsAlive() override;
@@ -44,11 +46,13 @@ public:
     bool IsGrounded() override { return m_Grounded; }
     void Move(ZorvoEngine::Vector3 delta) override;
     float Radius() override { return m_Radius; }
+    float Height() override { return m_Height; }
     bool enabled = true;
 
 private:
     System::Ref<ZorvoEngine::Transform> m_Transform;
     float m_Radius;
+    float m_Height;
     bool m_Grounded = true;
 };
 
@@ -62,6 +66,7 @@ public:
     bool IsGrounded() override;
     void Move(ZorvoEngine::Vector3 delta) override;
     float Radius() override;
+    float Height() override;
 
 private:
     System::Ref<ZorvoEngine::CharacterController> m_Controller;
@@ -236,6 +241,33 @@ public:
     // Prepares the model for reuse from the pool.
     void ResetForPool();
     bool avatarLoaded = false;
+
+    // The display value of the display info (its head display shows it once head displays exist).
+    void SetDisplayValue(int32_t value);
+    int32_t GetDisplayValue() const { return displayInfo ? displayInfo->ValueI : 0; }
+    void SetSubtitleAndValue(int32_t value, const System::Ref<System::String>& text);
+    // With a display info: the head anchor object (made once, under the model) at the motor's body
+    // height + 0.2 times the display scale.
+    void CreateHeadAnchor();
+    // The object the head display follows: the target while it lives, else the model's own object.
+    void SetHeadDisplayTarget(System::Ref<ZorvoEngine::GameObject> target) { headDisplayTarget = std::move(target); }
+    System::Ref<ZorvoEngine::GameObject> GetHeadDisplayTarget();
+    // Every id of the set passed to AddId again.
+    void ReapplyIds();
+    // The two plain values (the first is the battle code).
+    int32_t GetBattleCode() const { return battleCode; }
+    void SetBattleCode(int32_t value) { battleCode = value; }
+    int32_t GetValueB() const { return valueB; }
+    void SetValueB(int32_t value) { valueB = value; }
+
+    static constexpr const char* kHeadAnchorName = "HeadAnchor";
+    bool headDisplayPaused = false;
+    System::Ref<ZorvoEngine::GameObject> headAnchor;
+    System::Ref<ZorvoEngine::GameObject> headDisplayTarget;
+    System::Ref<ZorvoEngine::GameObject> attachmentB;
+    System::Ref<ZorvoEngine::GameObject> targetMarker;
+    int32_t battleCode = 0;
+    int32_t valueB = 0;
 
 private:
     Vector3 Position() { return CachedTransform()->get_position(); }
