@@ -277,9 +277,9 @@ void SceneActor::OnPartLoaded(const std::shared_ptr<ActorPart>& part)
         return;
     if (!HasModel())
     {
-        RecordCall("SceneUnitSpawner", "Release", part->GetOrder());
+        part->Dispose();
         if (partChain)
-            partChain->Relink();
+            partChain->Remove(part);
         return;
     }
     SetPartShown(part->GetOrder(), true);
@@ -324,7 +324,8 @@ void SceneActor::RemovePart(int32_t slot)
     if (!part)
         return;
     partChain->Remove(part);
-    RecordCall("SceneUnitSpawner", "Untrack", slot);
+    // Released, not only untracked: nothing else would give its model back.
+    part->Dispose();
 }
 
 void SceneActor::RemoveParts()
@@ -451,9 +452,61 @@ void SceneActor::AttachModel(const Ref<ActorModel>& loaded, bool player, bool vi
         NotifyGroup();
 }
 
+void SceneActor::ReloadParts()
+{
+    SetState(3);
+    for (int32_t slot = 1; slot <= 2; ++slot)
+        SpawnPart(static_cast<size_t>(slot) < looks.size() ? looks[static_cast<size_t>(slot)] : 0u, slot, slot);
+}
+
+void SceneActor::SpawnPart(uint32_t look, int32_t slot, int32_t type)
+{
+    const Ref<EffectDisplayInfo> info = BuildPartInfo(look);
+    if (!info)
+        return;
+    SetPartShown(type, false);
+    System::WeakRef<SceneActor> self(Ref<SceneActor>(this));
+    FollowerManager::Instance()->SpawnFollower(
+        Ref<System::Object>(this), info, kPartKind, slot,
+        [self](IFollowerOwner*, const Ref<FollowerComponent>& follower) {
+            if (Ref<SceneActor> actor = self.Lock())
+                actor->OnFollowerLoaded(follower);
+        },
+        type);
+}
+
+void SceneActor::AddFollower(const Ref<FollowerComponent>& follower)
+{
+    if (!partChain)
+        partChain = std::make_unique<PartChain>(HasModel() ? model->GetInfoFadeTime() : 0.0f, model);
+    partChain->Add(std::make_shared<FollowerPart>(follower));
+}
+
+void SceneActor::RemoveFollower(const Ref<FollowerComponent>& follower)
+{
+    if (!partChain)
+        return;
+    const std::vector<std::shared_ptr<ActorPart>> parts = partChain->Parts();
+    for (const std::shared_ptr<ActorPart>& part : parts)
+        if (auto* link = dynamic_cast<FollowerPart*>(part.get()); link != nullptr && link->Follower().Get() == follower.Get())
+        {
+            partChain->Remove(part);
+            return;
+        }
+}
+
+void SceneActor::OnFollowerLoaded(const Ref<FollowerComponent>& follower)
+{
+    std::shared_ptr<ActorPart> found;
+    if (partChain)
+        for (const std::shared_ptr<ActorPart>& part : partChain->Parts())
+            if (auto* link = dynamic_cast<FollowerPart*>(part.get()); link != nullptr && link->Follower().Get() == follower.Get())
+                found = part;
+    OnPartLoaded(found ? found : std::make_shared<FollowerPart>(follower));
+}
+
 void SceneActor::NotifyGroup() { RecordCall("SceneActor", "NotifyGroup", id); }
 void SceneActor::SetTitle(const System::Ref<System::String>& title) { RecordCall("SceneActor", "SetTitle", title); }
-void SceneActor::ReloadParts() { RecordCall("SceneActor", "ReloadParts"); }
 void SceneActor::SetGroupPlate(uint8_t rank, const System::Ref<System::String>& groupName)
 {
     RecordCall("SceneActor", "SetGroupPlate", rank, groupName);

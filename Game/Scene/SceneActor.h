@@ -3,11 +3,13 @@
 // or another player's, under its id, with the look ids the server announced and, once delivered,
 // the model that moves it. Everything reaching the character goes through the actor: with no live
 // model every forwarding operation does nothing and answers its neutral value.
-// Not built yet: the bubble, title, group plate and layer kinds still record their calls
-// (Game/Foundation/ReplySink.h), as does the part loading, until the part spawner exists.
+// Its extra parts are followers of its model, spawned by the follower manager and linked in its
+// part chain. Not built yet: the bubble, title, group plate and layer kinds still record their
+// calls (Game/Foundation/ReplySink.h).
 
 #include "Game/Characters/ActorModel.h"
 #include "Game/Characters/PartChain.h"
+#include "Game/Scene/FollowerManager.h"
 #include "Platform/Managed/Runtime.h"
 
 #include <cstdint>
@@ -19,7 +21,7 @@ namespace Game
 {
 struct SceneActorRecord;
 
-class SceneActor final : public System::Object
+class SceneActor final : public System::Object, public IFollowerOwner
 {
     ZORVO_CLASS(SceneActor, System::Object)
 
@@ -157,10 +159,19 @@ public:
     int32_t GetDisplayValue() const;
     void SetDisplayValue(int32_t value);
 
+    // Parts: slots 1 and 2 spawned from their looks (state 3); a look without role spawns nothing.
+    void ReloadParts();
+    void SpawnPart(uint32_t look, int32_t slot, int32_t type);
+    // The follower contract: the chain takes the part follower, the loaded one is linked.
+    System::Ref<ActorModel> GetOwnerModel() override { return HasModel() ? model : nullptr; }
+    ZorvoEngine::Vector3 GetOwnerPosition() override { return GetPosition(); }
+    void AddFollower(const System::Ref<FollowerComponent>& follower) override;
+    void RemoveFollower(const System::Ref<FollowerComponent>& follower) override;
+    void OnFollowerLoaded(const System::Ref<FollowerComponent>& follower);
+
     // Recording until their parts are built (NotifyGroup: the group controller's member update).
     void NotifyGroup();
     void SetTitle(const System::Ref<System::String>& title);
-    void ReloadParts();
     void SetGroupPlate(uint8_t rank, const System::Ref<System::String>& groupName);
     void SetLayerKind(uint8_t objectKind);
     void SetFacing(float degrees);

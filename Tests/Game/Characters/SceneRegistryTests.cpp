@@ -14,6 +14,7 @@
 #include "Game/Player/PlayerData.h"
 #include "Game/Records/FeatureRecords.h"
 #include "Game/Records/ModuleRecords.h"
+#include "Game/Scene/FollowerManager.h"
 #include "Game/Scene/SceneActorManager.h"
 #include "Game/Scene/SceneSpawner.h"
 #include "Game/UI/Hub/EventHub.h"
@@ -86,8 +87,11 @@ protected:
         // Look 0 of every record names no role: role row 0 and display row 0.
         Game::EffectDisplayRow display{};
         Game::ConfigTables::BuildEffectDisplayTable(System::Array<Game::EffectDisplayRow>::From({display}));
+        // Role 5 (an extra part's look) shows display row 0 as well.
         Game::RoleRow role = Game::NewRecord<Game::RoleRow>();
-        Game::ConfigTables::FillRoleRows(System::Array<Game::RoleRow>::From({role}));
+        Game::RoleRow partRole = Game::NewRecord<Game::RoleRow>();
+        partRole.id = 5;
+        Game::ConfigTables::FillRoleRows(System::Array<Game::RoleRow>::From({role, partRole}));
         Game::EventHub::Instance()->AddStateCodeListener(&probe);
         SetPlayer(42, true);
     }
@@ -352,5 +356,91 @@ TEST_F(SceneRegistryTest, AModelForAnActorThatLeftGoesBackToThePool)
     manager->ClearActors();
     BehaviourTest::Frames(120);
     EXPECT_EQ(SceneSpawner::Instance()->PooledCount(), full);
+}
+
+TEST_F(SceneRegistryTest, ThePlayersExtraPartFollowsItsModelOnceLinked)
+{
+    // The player's own model (here: requested in the first steps) always loads its parts.
+    SetPlayer(42, false);
+    SceneActorManager* manager = SceneActorManager::Instance();
+    Game::SceneActorRecord record = Record(42, 4, 4);
+    record.LookIds->Data()[1] = 0x00010005u; // slot 1: role 5, display index 0
+    manager->AddActor(record);
+    BehaviourTest::Frames(120);
+    SceneActor* player = manager->GetActor(42);
+    ASSERT_NE(player, nullptr);
+    ASSERT_TRUE(player->HasModel());
+    EXPECT_EQ(player->GetState(), SceneActor::kStateReady);
+    ASSERT_TRUE(player->HasPartKind3());
+    const std::shared_ptr<Game::ActorPart> part = player->FindPart(3, 1);
+    ASSERT_NE(part, nullptr);
+    const Ref<ActorModel> partModel = part->GetModel();
+    ASSERT_FALSE(IsDead(partModel.Get()));
+    EXPECT_EQ(Game::FollowerManager::Instance()->Followers().size(), 1u);
+
+    // The part keeps up: from 10 units away it is placed at the owner at once.
+    player->GetModelTransform()->set_position(Vector3{14, 0, 4});
+    BehaviourTest::Frames(1);
+    EXPECT_EQ(partModel->CachedTransform()->get_position(), (Vector3{14, 0, 4}));
+
+    // An update of the record drops the part (its model back to the pool) and spawns it again (taking
+    // that model again).
+    const int32_t pooled = SceneSpawner::Instance()->PooledCount();
+    manager->UpdateActor(record);
+    EXPECT_EQ(SceneSpawner::Instance()->PooledCount(), pooled);
+    EXPECT_EQ(player->GetState(), 3);
+    BehaviourTest::Frames(120);
+    EXPECT_EQ(player->GetState(), SceneActor::kStateReady);
+    EXPECT_EQ(Game::FollowerManager::Instance()->Followers().size(), 1u);
+
+    // Leaving releases the body and the part.
+    manager->RemoveActor(42);
+    EXPECT_TRUE(Game::FollowerManager::Instance()->Followers().empty());
+    EXPECT_EQ(SceneSpawner::Instance()->PooledCount(), SceneSpawner::kMaxPooled);
+}
+
+TEST_F(SceneRegistryTest, FollowersCloseInByDistance)
+{
+    Ref<ActorModel> owner = SceneSpawner::Instance()->Spawn(2, Info(1), nullptr, {0, 0, 0}, kIdentity);
+    Ref<ActorModel> own = SceneSpawner::Instance()->Spawn(2, Info(2), nullptr, {0, 0, 0}, kIdentity);
+    Game::FollowerManager* followers = Game::FollowerManager::Instance();
+    const Ref<Game::FollowerComponent> follower = followers->Attach(nullptr, own, 2, 7);
+    follower->SetOwnerModel(owner);
+    owner->SetMoveSpeed(5);
+    const struct
+    {
+        float distance;
+        bool ownerMoving;
+        Vector3 position; // after the step
+        Vector3 direction;
+    } cases[] = {
+        {9, false, {9, 0, 0}, {0, 0, 0}},  // beyond 8: placed at the owner
+        {8, false, {0, 0, 0}, {8, 0, 0}},  // exactly 8: walks toward it
+        {2, true, {0, 0, 0}, {1.2f, 0, 0}}, // within 2, owner moving: toward the 0.6 point
+        {2, false, {0, 0, 0}, {0, 0, 0}},  // owner standing: nothing
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.distance);
+        own->StopMove();
+        own->moveOffset = {0, 0, 0};
+        own->CachedTransform()->set_position({0, 0, 0});
+        owner->CachedTransform()->set_position({c.distance, 0, 0});
+        owner->currentSpeed = c.ownerMoving ? 1.0f : 0.0f;
+        follower->Update();
+        EXPECT_EQ(own->GetMoveSpeed(), 5.0f);
+        EXPECT_EQ(own->CachedTransform()->get_position(), c.position);
+        EXPECT_NEAR(own->moveOffset.x, c.direction.x, 1e-5f);
+    }
+
+    // Hidden and shown together; released back to the spawner.
+    followers->HideAll();
+    EXPECT_FALSE(follower->IsVisible());
+    followers->ShowAll();
+    EXPECT_TRUE(follower->IsVisible());
+    followers->ReleaseAll();
+    EXPECT_TRUE(followers->Followers().empty());
+    EXPECT_TRUE(Pooled(own));
+    SceneSpawner::Instance()->ReleaseModel(owner);
 }
 } // namespace
