@@ -25,7 +25,7 @@ GAME_DEFINE_SEAM(FollowerManager)
 
 namespace
 {
-void Trace([[maybe_unused]] const std::string& line)
+void TraceFollowers([[maybe_unused]] const std::string& line)
 {
 #if !defined(NDEBUG)
     LogString("FollowerManager: " + line);
@@ -44,7 +44,7 @@ void FollowerComponent::SetAttachedObject(Ref<System::Object> object)
 {
     attachedObject = std::move(object);
     // Head displays are not there yet: nothing shows the attached object's name.
-    Trace("follower " + std::to_string(number) + " has no head display to name");
+    TraceFollowers("follower " + std::to_string(number) + " has no head display to name");
 }
 
 Ref<System::Object> FollowerComponent::AttachedOrModel() const { return number == -1 ? Ref<System::Object>(model) : attachedObject; }
@@ -213,7 +213,7 @@ void FollowerManager::Remove(const Ref<FollowerComponent>& follower)
         return;
     const auto it = std::find_if(m_Followers.begin(), m_Followers.end(), [&](const Ref<FollowerComponent>& f) { return f.Get() == follower.Get(); });
     if (it == m_Followers.end())
-        Trace("removing a follower that is not listed");
+        TraceFollowers("removing a follower that is not listed");
     else
         m_Followers.erase(it);
     follower->Release();

@@ -48,7 +48,7 @@ std::vector<uint32_t> LooksOf(const SceneActorRecord& record)
 }
 
 // Diagnostic lines of the registry go to the debug log only.
-void Trace([[maybe_unused]] const std::string& line)
+void TraceRegistry([[maybe_unused]] const std::string& line)
 {
 #if !defined(NDEBUG)
     LogString("SceneActorManager: " + line);
@@ -131,7 +131,7 @@ void SceneActorManager::AddActor(const SceneActorRecord& record)
 {
     if (HasActor(static_cast<uint32_t>(record.Id)))
     {
-        Trace("actor " + std::to_string(record.Id) + " is already in the scene");
+        TraceRegistry("actor " + std::to_string(record.Id) + " is already in the scene");
         --pendingLoads;
         return;
     }
@@ -141,7 +141,7 @@ void SceneActorManager::AddActor(const SceneActorRecord& record)
         if (static_cast<uint32_t>(record.Id) != playerId)
         {
             --pendingLoads;
-            Trace("actor " + std::to_string(record.Id) + " is not shown before the first steps are done");
+            TraceRegistry("actor " + std::to_string(record.Id) + " is not shown before the first steps are done");
             return;
         }
         m_Actors.emplace_back(static_cast<int32_t>(playerId), System::New<SceneActor>(static_cast<int32_t>(playerId), LooksOf(record)));

@@ -15,6 +15,7 @@
 #include "Game/Records/FeatureRecords.h"
 #include "Game/Records/ModuleRecords.h"
 #include "Game/Scene/FollowerManager.h"
+#include "Game/Scene/PlacedObjectManager.h"
 #include "Game/Scene/SceneActorManager.h"
 #include "Game/Scene/SceneSpawner.h"
 #include "Game/UI/Hub/EventHub.h"
@@ -442,5 +443,61 @@ TEST_F(SceneRegistryTest, FollowersCloseInByDistance)
     EXPECT_TRUE(followers->Followers().empty());
     EXPECT_TRUE(Pooled(own));
     SceneSpawner::Instance()->ReleaseModel(owner);
+}
+
+TEST_F(SceneRegistryTest, PlacedObjectsAreKeptByIdAndGiveTheirModelsBack)
+{
+    Game::HomeObjectRow row = Game::NewRecord<Game::HomeObjectRow>();
+    row.id = 3;
+    row.value2 = 44;
+    Game::ConfigTables::BuildHomeObjectTable(System::Array<Game::HomeObjectRow>::From({row}));
+    Game::PlacedObjectManager* objects = Game::PlacedObjectManager::Instance();
+    SceneSpawner* spawner = SceneSpawner::Instance();
+    const int32_t full = spawner->PooledCount();
+    const auto record = [](uint16_t id, uint16_t key, float x, float z) {
+        Game::SpotRecord r{};
+        r.Id = id;
+        r.RowKey = key;
+        r.X = x;
+        r.Z = z;
+        return r;
+    };
+    // Id 0 and a key without a row place nothing; the same id twice keeps the first object.
+    objects->AddAll({record(0, 3, 0, 0), record(5, 9, 0, 0), record(5, 3, 2, 3), record(5, 3, 7, 7)});
+    EXPECT_EQ(spawner->PooledCount(), full - 2);
+    BehaviourTest::Frames(120);
+    EXPECT_EQ(objects->Count(), 1);
+    EXPECT_EQ(spawner->PooledCount(), full - 1);
+    Game::PlacedObject* placed = objects->Get(5);
+    ASSERT_NE(placed, nullptr);
+    const Ref<ActorModel> model = placed->model;
+    EXPECT_EQ(model->CachedTransform()->get_position(), (Vector3{2, 0, 3}));
+    EXPECT_EQ(model->displayInfo->DisplayId, 44);
+    EXPECT_EQ(model->displayInfo->BodyKind, 7);
+    objects->SetVisible(5, false);
+    EXPECT_FALSE(model->get_gameObject()->get_activeSelf());
+    objects->SetVisible(5, true);
+
+    // Close to the player's actor (with a model) the touch succeeds; far from it, not.
+    SceneActor* player = SceneActorManager::Instance()->GetPlayerActor();
+    player->SetModelRaw(spawner->Spawn(2, Info(0), nullptr, {3, 0, 3}, kIdentity));
+    EXPECT_TRUE(placed->TryInteract());
+    player->SetPosition(30, 0, 3);
+    EXPECT_FALSE(placed->TryInteract());
+    spawner->ReleaseModel(player->GetModel());
+    player->SetModelRaw(nullptr);
+
+    objects->Remove(5);
+    objects->Remove(5);
+    EXPECT_EQ(objects->Get(5), nullptr);
+    EXPECT_TRUE(Pooled(model));
+
+    // Torn down while spawning: cancelled, the model comes back when it arrives.
+    objects->Add(record(6, 3, 0, 0));
+    objects->ReleaseAll();
+    BehaviourTest::Frames(120);
+    EXPECT_EQ(objects->Count(), 0);
+    EXPECT_EQ(spawner->PooledCount(), full);
+    Game::ConfigTables::DropHomeObjectTable();
 }
 } // namespace

@@ -291,7 +291,7 @@ TEST_F(FeatureReplyTest2, Module2SceneObjectsAndResults)
     UseTexts({21653, 21664});
     // The actor messages reach the registry: an empty list is ready at once; actor 7 (another
     // player's, before the player's first steps are done) is not admitted, so the forwarders by its id
-    // do nothing.
+    // do nothing. The placed objects of 2:31 and 2:32 have no object row here: nothing is placed.
     Run({
         {2, 3, ByteWriter().U16(0), {}},
         {2, 3, ByteWriter().U16(1).Raw(actor), {}},
@@ -324,9 +324,9 @@ TEST_F(FeatureReplyTest2, Module2SceneObjectsAndResults)
         {2, 29, ByteWriter().U32(7).U8(2), {}},
         {2, 30, ByteWriter().U8(0), {"SceneAreaManager.Clear(1)"}},
         {2, 30, ByteWriter().U8(1).U16(4).I32(1).I32(2).I32(3).I32(4).I32(5).U8(6), {"SceneAreaManager.AddArea(4, {1, 2, 3, 4, 5, 6})"}},
-        {2, 31, ByteWriter().U8(2).U16(0).U16(1).U32(0).U32(0).U16(9).U16(2).U32(0).U32(0), {"SceneSpotManager.LoadSpots([{9, 2, 0, 0}])"}},
-        {2, 32, ByteWriter().U16(9).U8(1), {"SceneSpotManager.RemoveSpot(9)"}},
-        {2, 32, ByteWriter().U16(9).U8(0).U16(9).U16(2).U32(0).U32(0), {"SceneSpotManager.AddSpot({9, 2, 0, 0})"}},
+        {2, 31, ByteWriter().U8(2).U16(0).U16(1).U32(0).U32(0).U16(9).U16(2).U32(0).U32(0), {}},
+        {2, 32, ByteWriter().U16(9).U8(1), {}},
+        {2, 32, ByteWriter().U16(9).U8(0).U16(9).U16(2).U32(0).U32(0), {}},
         {2, 33, ByteWriter().U16(3).U16(0).U8(1).Fixed("x", 16), {}},
         {2, 33, ByteWriter().U16(3).U16(5).U8(1).Fixed("Gate", 16), {"SceneUnitManager.SetUnitLabel(3, 5, 1, \"Gate\")"}},
     });
