@@ -16,6 +16,8 @@
 #include "Game/Records/ModuleRecords.h"
 #include "Game/Scene/FollowerManager.h"
 #include "Game/Scene/PlacedObjectManager.h"
+#include "Game/Scene/SelectionMarker.h"
+#include "Game/MainScreen/SceneObjectEvent.h"
 #include "Game/Scene/SceneActorManager.h"
 #include "Game/Scene/SceneSpawner.h"
 #include "Game/UI/Hub/EventHub.h"
@@ -499,5 +501,46 @@ TEST_F(SceneRegistryTest, PlacedObjectsAreKeptByIdAndGiveTheirModelsBack)
     EXPECT_EQ(objects->Count(), 0);
     EXPECT_EQ(spawner->PooledCount(), full);
     Game::ConfigTables::DropHomeObjectTable();
+}
+
+TEST_F(SceneRegistryTest, TheSelectionMarkerFollowsTouchedObjectsWhileEnabled)
+{
+    Game::SelectionMarker* selection = Game::SelectionMarker::Instance();
+    selection->EnsureCreated();
+    const Ref<ZorvoEngine::GameObject> marker = selection->marker;
+    ASSERT_FALSE(Game::IsDead(marker.Get()));
+    EXPECT_FALSE(marker->get_activeSelf());
+    const auto touch = [](const Ref<ZorvoEngine::GameObject>& target) {
+        Ref<Game::SceneObjectEvent> event = System::New<Game::SceneObjectEvent>();
+        event->kind = 1;
+        event->target = target;
+        Game::EventHub::Instance()->DispatchUnitRecord(event);
+    };
+    Ref<ZorvoEngine::GameObject> first = System::New<ZorvoEngine::GameObject>(System::String::New("First"));
+    Ref<ZorvoEngine::GameObject> hidden = System::New<ZorvoEngine::GameObject>(System::String::New("Hidden"));
+    hidden->SetActive(false);
+
+    // Disabled: nothing happens, not even for a touch without target.
+    touch(first);
+    touch(nullptr);
+    EXPECT_FALSE(marker->get_activeSelf());
+    EXPECT_NE(marker->get_transform()->get_parent().Get(), first->get_transform().Get());
+
+    Game::EventHub::Instance()->DispatchStateCode(4);
+    touch(first);
+    EXPECT_TRUE(marker->get_activeSelf());
+    EXPECT_EQ(marker->get_transform()->get_parent().Get(), first->get_transform().Get());
+    touch(hidden); // an inactive target leaves it where it is
+    EXPECT_EQ(marker->get_transform()->get_parent().Get(), first->get_transform().Get());
+    touch(nullptr);
+    EXPECT_FALSE(marker->get_activeSelf());
+
+    touch(first);
+    Game::EventHub::Instance()->DispatchStateCode(5);
+    EXPECT_FALSE(marker->get_activeSelf());
+    touch(first);
+    EXPECT_FALSE(marker->get_activeSelf());
+    for (const auto& go : {first, hidden})
+        ZorvoEngine::ObjectAPI::Destroy(Ref<ZorvoEngine::Object>(go.Get()));
 }
 } // namespace
