@@ -5,7 +5,10 @@
 #include "Game/Chat/Mod7Ctrl.h"
 #include "Game/Foundation/ReplyArgs.h"
 #include "Game/MainScreen/Mod19Sub1Ctrl.h"
+#include "Game/Network/NetManager.h"
+#include "Game/Network/PacketIO.h"
 #include "Game/Player/PlayerData.h"
+#include "Game/Player/SceneRules.h"
 #include "Game/Records/FeatureRecords.h"
 #include "Game/Records/ModuleRecords.h"
 #include "Game/Scene/HomeSceneManager.h"
@@ -19,6 +22,7 @@
 #include <string>
 
 #include <algorithm>
+#include <cmath>
 
 namespace Game
 {
@@ -503,6 +507,32 @@ void SceneActor::OnFollowerLoaded(const Ref<FollowerComponent>& follower)
             if (auto* link = dynamic_cast<FollowerPart*>(part.get()); link != nullptr && link->Follower().Get() == follower.Get())
                 found = part;
     OnPartLoaded(found ? found : std::make_shared<FollowerPart>(follower));
+}
+
+bool SceneActor::Interact(float range)
+{
+    if (!HasModel())
+        return false;
+    const SceneActor* player = SceneActorManager::Instance()->GetPlayerActor();
+    const Vector3 from = player->GetPosition();
+    const Vector3 to = GetPosition();
+    const float dx = to.x - from.x;
+    const float dz = to.z - from.z;
+    if (std::sqrt(dx * dx + dz * dz) > range)
+        return false;
+    const SceneRuleHooks& hooks = GetSceneRuleHooks();
+    if (!hooks.CurrentMapHasFlag || !hooks.CurrentMapHasFlag(10))
+        return false;
+    TargetActor target;
+    target.exists = true;
+    target.hasData = model->displayInfo.Get() != nullptr;
+    target.ownerId = static_cast<uint32_t>(model->GetInfoId());
+    target.side = model->displayInfo ? model->displayInfo->Side : 0;
+    if (!GameUtil::IsEnemyTarget(1, target))
+        return false;
+    PacketIO::WriteUInt32(static_cast<uint32_t>(id));
+    NetManager::SendRequest(5, 10, true);
+    return true;
 }
 
 void SceneActor::NotifyGroup() { RecordCall("SceneActor", "NotifyGroup", id); }

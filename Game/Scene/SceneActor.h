@@ -169,6 +169,10 @@ public:
     void RemoveFollower(const System::Ref<FollowerComponent>& follower) override;
     void OnFollowerLoaded(const System::Ref<FollowerComponent>& follower);
 
+    // A tap on this (another player's) character: within range of the player's actor, on a map with
+    // flag 10 and a valid target, request 5:10 with the actor's id is sent.
+    bool Interact(float range);
+
     // Recording until their parts are built (NotifyGroup: the group controller's member update).
     void NotifyGroup();
     void SetTitle(const System::Ref<System::String>& title);

@@ -252,6 +252,12 @@ void SceneActorManager::MoveActorAndSync(uint32_t actorId, uint32_t heading, con
         PlayerData::Instance()->SetWalkTargetValues(entry.SceneId, entry.X, entry.Z, entry.TargetType, entry.TargetId);
 }
 
+bool SceneActorManager::InteractWithActor(uint32_t actorId, float range)
+{
+    SceneActor* actor = GetActor(actorId);
+    return actor != nullptr && actor->Interact(range);
+}
+
 bool SceneActorManager::SetActorHeading(uint32_t actorId, int32_t degrees)
 {
     SceneActor* actor = GetActor(actorId);

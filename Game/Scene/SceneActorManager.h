@@ -63,6 +63,8 @@ public:
     void MoveActor(uint32_t actorId, bool path, int32_t speedBonus, bool near, float x, float z);
     void MoveActorBy(uint32_t actorId, int32_t heading, int32_t kind, float x, float z);
     void MoveActorAndSync(uint32_t actorId, uint32_t heading, const WalkTarget& entry, float x, float z);
+    // The tap interaction of the actor (false when it is not registered).
+    bool InteractWithActor(uint32_t actorId, float range);
     // Degrees 0..360 only.
     bool SetActorHeading(uint32_t actorId, int32_t degrees);
     // The display value of the actor's model, shown on its head display.

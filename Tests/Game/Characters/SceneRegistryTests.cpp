@@ -12,6 +12,7 @@
 #include "Game/Foundation/ReplySink.h"
 #include "Game/Loading/AssetMgr.h"
 #include "Game/Player/PlayerData.h"
+#include "Game/Player/SceneRules.h"
 #include "Game/Records/FeatureRecords.h"
 #include "Game/Records/ModuleRecords.h"
 #include "Game/Scene/FollowerManager.h"
@@ -542,5 +543,30 @@ TEST_F(SceneRegistryTest, TheSelectionMarkerFollowsTouchedObjectsWhileEnabled)
     EXPECT_FALSE(marker->get_activeSelf());
     for (const auto& go : {first, hidden})
         ZorvoEngine::ObjectAPI::Destroy(Ref<ZorvoEngine::Object>(go.Get()));
+}
+
+TEST_F(SceneRegistryTest, ATapOnAnotherPlayerNeedsReachMapFlagTenAndAnEnemy)
+{
+    SceneActorManager* manager = SceneActorManager::Instance();
+    manager->AddActor(Record(7, 5, 0));
+    BehaviourTest::Frames(120);
+    SceneActor* other = manager->GetActor(7);
+    ASSERT_TRUE(other->HasModel());
+    SceneActor* player = manager->GetPlayerActor(); // the placeholder, at the origin with a model
+    player->SetModelRaw(SceneSpawner::Instance()->Spawn(2, Info(0), nullptr, {0, 0, 0}, kIdentity));
+    std::vector<int32_t> flags;
+    Game::GetSceneRuleHooks().CurrentMapHasFlag = [&flags](int32_t flag) { return std::count(flags.begin(), flags.end(), flag) != 0; };
+
+    EXPECT_FALSE(manager->InteractWithActor(99, 10)); // not registered
+    EXPECT_FALSE(other->Interact(3));                  // 5 units away, range 3
+    EXPECT_FALSE(other->Interact(10));                 // no map flag 10
+    flags = {10, 23};
+    Game::GetSceneRuleHooks().IsPartyMember = [](uint32_t id) { return id == 7; };
+    EXPECT_FALSE(other->Interact(10)); // a party member is no target
+    Game::GetSceneRuleHooks().IsPartyMember = nullptr;
+    EXPECT_TRUE(manager->InteractWithActor(7, 10)); // sent (no connection here: dropped with the notice)
+    Game::GetSceneRuleHooks().CurrentMapHasFlag = nullptr;
+    SceneSpawner::Instance()->ReleaseModel(player->GetModel());
+    player->SetModelRaw(nullptr);
 }
 } // namespace
