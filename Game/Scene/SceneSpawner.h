@@ -7,6 +7,7 @@
 
 #include "Game/Behaviour/CoroutineMgr.h"
 #include "Game/Behaviour/PrefabPool.h"
+#include "Game/Characters/SceneTags.h"
 #include "Game/Foundation/Singleton.h"
 #include "ScriptingAPI/Math/MathTypes.h"
 
@@ -19,15 +20,6 @@ namespace Game
 {
 class ActorModel;
 class EffectDisplayInfo;
-
-// The scene tags the spawner gives its models (values of this game; the tag list of the project
-// defines them, a tag it does not know is left unset).
-namespace SceneTags
-{
-inline constexpr const char* kActor = "SceneActor";
-inline constexpr const char* kSecond = "Player";
-inline constexpr const char* kDefault = "Untagged";
-} // namespace SceneTags
 
 class SpawnRequest : public System::Object
 {
