@@ -135,7 +135,9 @@ void PlacedObjectManager::Add(const SpotRecord& record)
 {
     if (record.Id == 0)
         return;
-    const HomeObjectRow row = ConfigTables::GetHomeObjectRow(record.RowKey);
+    // A table that was never loaded has no rows either (the plain lookup refuses it).
+    HomeObjectRow row{};
+    ConfigTables::HomeObjectRows()->TryGetValue(record.RowKey, row);
     if (row.id == 0)
         return;
     Ref<EffectDisplayInfo> info = EffectDisplayInfo::CreateEmpty();
