@@ -1,9 +1,10 @@
 // The actor model's controller motor over a physics character controller: it falls onto a floor,
 // reports the ground, walks along it and stops reporting once the controller is gone. The trigger
-// relay over physics colliders with the scene tags.
+// relay over physics colliders with the scene tags; the box trigger of a scene area.
 #include "Game/Characters/ActorModel.h"
 #include "Game/Characters/SceneTags.h"
 #include "Game/Characters/TriggerRelay.h"
+#include "Game/Scene/SceneAreaManager.h"
 #include "Game/UI/Hub/EventHub.h"
 #include "ScriptingAPI/Bindings/PhysicsBindings.h"
 #include "ScriptingAPI/Core/GameObject.h"
@@ -137,4 +138,20 @@ TEST(TriggerRelays, TaggedContactsBecomeSceneObjectEvents)
         DestroyPhysicsObject(*go);
     ZorvoEngine::ObjectAPI::DestroyImmediate(System::Ref<ZorvoEngine::Object>(holder.Get()));
     ZorvoEngine::ObjectAPI::DestroyImmediate(System::Ref<ZorvoEngine::Object>(ownerObject.Get()));
+}
+
+TEST(SceneAreas, TheBoxTriggerSpansTheCornersInWholeMetres)
+{
+    StartPhysicsTestEngine(-1, &RegisterMonoClasses, &ActorMotorTesting::StartScripting);
+    Game::SceneAreaRow row;
+    row.id = 1;
+    row.x2 = 1999;
+    row.z2 = 500;
+    const System::Ref<Game::SceneArea> area = Game::SceneAreaManager::Instance()->CreateArea(nullptr, row);
+    ASSERT_FALSE(Game::IsDead(area->collider.Get()));
+    EXPECT_TRUE(area->collider->get_isTrigger());
+    EXPECT_EQ(area->collider->get_size(), (ZorvoEngine::Vector3{1, 1, 0}));
+    area->SetCorners(-3500, 0, 0, 2000);
+    EXPECT_EQ(area->collider->get_size(), (ZorvoEngine::Vector3{3, 1, 2}));
+    Game::SceneAreaManager::Release();
 }

@@ -17,6 +17,7 @@
 #include "Game/Records/ModuleRecords.h"
 #include "Game/Scene/FollowerManager.h"
 #include "Game/Scene/PlacedObjectManager.h"
+#include "Game/Scene/SceneAreaManager.h"
 #include "Game/Scene/SelectionMarker.h"
 #include "Game/MainScreen/SceneObjectEvent.h"
 #include "Game/Scene/SceneActorManager.h"
@@ -568,5 +569,64 @@ TEST_F(SceneRegistryTest, ATapOnAnotherPlayerNeedsReachMapFlagTenAndAnEnemy)
     Game::GetSceneRuleHooks().CurrentMapHasFlag = nullptr;
     SceneSpawner::Instance()->ReleaseModel(player->GetModel());
     player->SetModelRaw(nullptr);
+}
+
+TEST_F(SceneRegistryTest, AreasSpanTheirCornersAndTakeUpdatesThatArrivedFirst)
+{
+    Game::SceneAreaManager* areas = Game::SceneAreaManager::Instance();
+    const auto update = [](int32_t interaction, int32_t x1, int32_t z1, int32_t x2, int32_t z2, uint8_t state) {
+        Game::SceneAreaRecord r{};
+        r.EffectId = interaction;
+        r.X1 = x1;
+        r.Z1 = z1;
+        r.X2 = x2;
+        r.Z2 = z2;
+        r.Mode = state;
+        return r;
+    };
+    // Area 2's update arrives before the area: it waits, and a second one for it is refused.
+    areas->AddArea(2, update(9, 0, 0, 4000, 4000, 1));
+    EXPECT_ANY_THROW(areas->AddArea(2, update(9, 0, 0, 1000, 1000, 0)));
+    EXPECT_EQ(areas->PendingCount(), 1);
+
+    Game::SceneAreaRow one;
+    one.id = 1;
+    one.x2 = 1999;
+    one.z2 = 500;
+    one.interactionId = 5;
+    Game::SceneAreaRow two = one;
+    two.id = 2;
+    two.x1 = 1999; // corner order does not matter
+    two.x2 = 0;
+    areas->CreateAreas({one, two, one}); // no effect rows: at once; a second area 1 stays unregistered
+    EXPECT_EQ(areas->Count(), 2);
+    EXPECT_EQ(areas->PendingCount(), 0);
+    Game::SceneArea* first = areas->Get(1);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->state, 0);
+    EXPECT_EQ(first->CachedTransform()->get_position(), (Vector3{0.9995f, 0, 0.25f}));
+    EXPECT_EQ(first->CachedTransform()->get_localScale(), (Vector3{1, 1, 1}));
+    EXPECT_EQ(first->interactionId, 5);
+    // (no physics here: the box collider is checked in the physics tests)
+    // Area 2 took the waiting update: its corners, state 1 (hidden) and interaction id.
+    Game::SceneArea* second = areas->Get(2);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->state, 1);
+    EXPECT_FALSE(second->get_gameObject()->get_activeSelf());
+    EXPECT_EQ(second->CachedTransform()->get_position(), (Vector3{2, 0, 2}));
+    EXPECT_EQ(second->interactionId, 9);
+
+    // Later updates apply at once; an interaction id of 0 keeps the one held. Count 0 hides all.
+    areas->AddArea(1, update(0, 0, 0, 2000, 0, 0));
+    EXPECT_EQ(first->interactionId, 5);
+    EXPECT_EQ(first->CachedTransform()->get_position(), (Vector3{1, 0, 0}));
+    areas->Clear(1);
+    EXPECT_FALSE(first->get_gameObject()->get_activeSelf());
+
+    const Ref<ZorvoEngine::GameObject> object = first->get_gameObject();
+    areas->Reset();
+    EXPECT_EQ(areas->Count(), 0);
+    BehaviourTest::Frames(1);
+    EXPECT_TRUE(Game::IsDead(object.Get()));
 }
 } // namespace

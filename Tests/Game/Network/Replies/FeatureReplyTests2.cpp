@@ -291,7 +291,8 @@ TEST_F(FeatureReplyTest2, Module2SceneObjectsAndResults)
     UseTexts({21653, 21664});
     // The actor messages reach the registry: an empty list is ready at once; actor 7 (another
     // player's, before the player's first steps are done) is not admitted, so the forwarders by its id
-    // do nothing. The placed objects of 2:31 and 2:32 have no object row here: nothing is placed.
+    // do nothing. The area update of 2:30 waits for its area; the placed objects of 2:31 and 2:32
+    // have no object row here: nothing is placed.
     Run({
         {2, 3, ByteWriter().U16(0), {}},
         {2, 3, ByteWriter().U16(1).Raw(actor), {}},
@@ -322,8 +323,8 @@ TEST_F(FeatureReplyTest2, Module2SceneObjectsAndResults)
         {2, 26, actor, {}},
         {2, 27, ByteWriter().U8(1), {}},
         {2, 29, ByteWriter().U32(7).U8(2), {}},
-        {2, 30, ByteWriter().U8(0), {"SceneAreaManager.Clear(1)"}},
-        {2, 30, ByteWriter().U8(1).U16(4).I32(1).I32(2).I32(3).I32(4).I32(5).U8(6), {"SceneAreaManager.AddArea(4, {1, 2, 3, 4, 5, 6})"}},
+        {2, 30, ByteWriter().U8(0), {}},
+        {2, 30, ByteWriter().U8(1).U16(4).I32(1).I32(2).I32(3).I32(4).I32(5).U8(6), {}},
         {2, 31, ByteWriter().U8(2).U16(0).U16(1).U32(0).U32(0).U16(9).U16(2).U32(0).U32(0), {}},
         {2, 32, ByteWriter().U16(9).U8(1), {}},
         {2, 32, ByteWriter().U16(9).U8(0).U16(9).U16(2).U32(0).U32(0), {}},
