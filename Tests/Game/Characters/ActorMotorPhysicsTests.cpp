@@ -1,10 +1,13 @@
 // The actor model's controller motor over a physics character controller: it falls onto a floor,
 // reports the ground, walks along it and stops reporting once the controller is gone. The trigger
-// relay over physics colliders with the scene tags; the box trigger of a scene area.
+// relay over physics colliders with the scene tags; the box trigger of a scene area; the pooled
+// collider pieces of the scenery.
 #include "Game/Characters/ActorModel.h"
 #include "Game/Characters/SceneTags.h"
 #include "Game/Characters/TriggerRelay.h"
+#include "Game/Scene/ColliderPiece.h"
 #include "Game/Scene/SceneAreaManager.h"
+#include "Game/Text/GameGeometry.h"
 #include "Game/UI/Hub/EventHub.h"
 #include "ScriptingAPI/Bindings/PhysicsBindings.h"
 #include "ScriptingAPI/Core/GameObject.h"
@@ -154,4 +157,28 @@ TEST(SceneAreas, TheBoxTriggerSpansTheCornersInWholeMetres)
     area->SetCorners(-3500, 0, 0, 2000);
     EXPECT_EQ(area->collider->get_size(), (ZorvoEngine::Vector3{3, 1, 2}));
     Game::SceneAreaManager::Release();
+}
+
+TEST(SceneryPieces, AColliderPieceIsGroundOnlyWhenAsked)
+{
+    StartPhysicsTestEngine(-1, &RegisterMonoClasses, &ActorMotorTesting::StartScripting);
+    GetTagManager().RegisterUserTags({Game::GameUtil::kGroundPointTag});
+    const System::Ref<ZorvoEngine::GameObject> templ = Game::ColliderPiece::CreateTemplate();
+    EXPECT_FALSE(templ->get_activeSelf());
+    const System::Ref<Game::ColliderPiece> piece = templ->GetComponent<Game::ColliderPiece>();
+    ASSERT_FALSE(Game::IsDead(piece->shape.Get()));
+
+    piece->Reset();
+    EXPECT_EQ(templ->get_transform()->get_localPosition(), (ZorvoEngine::Vector3{1, 1, 1}));
+    piece->Setup(false, {2, 0, 3}, {0, 90, 0}, {4, 1, 4});
+    EXPECT_EQ(templ->get_layer(), 0);
+    EXPECT_TRUE(templ->CompareTag(System::String::New("Untagged")));
+    EXPECT_EQ(templ->get_transform()->get_localScale(), (ZorvoEngine::Vector3{4, 1, 4}));
+    piece->Setup(true, {2, 0, 3}, {0, 0, 0}, {1, 1, 1});
+    EXPECT_EQ(templ->get_layer(), Game::ColliderPiece::kGroundLayer);
+    EXPECT_TRUE(templ->CompareTag(System::String::New(Game::GameUtil::kGroundPointTag)));
+    piece->Reset();
+    EXPECT_EQ(templ->get_layer(), 0);
+    EXPECT_TRUE(templ->CompareTag(System::String::New("Untagged")));
+    ZorvoEngine::ObjectAPI::DestroyImmediate(System::Ref<ZorvoEngine::Object>(templ.Get()));
 }
