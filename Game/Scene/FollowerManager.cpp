@@ -38,6 +38,13 @@ void FollowerComponent::Init(int32_t kind, Ref<ActorModel> followerModel, int32_
     followerKind = kind;
     model = std::move(followerModel);
     number = followerNumber;
+    m_Own = IsDead(model.Get()) ? nullptr : model->CachedTransform();
+}
+
+void FollowerComponent::SetOwnerModel(Ref<ActorModel> owner)
+{
+    ownerModel = std::move(owner);
+    m_Owner = IsDead(ownerModel.Get()) ? nullptr : ownerModel->CachedTransform();
 }
 
 void FollowerComponent::SetAttachedObject(Ref<System::Object> object)
@@ -81,12 +88,12 @@ void FollowerComponent::Release()
 
 void FollowerComponent::Update()
 {
-    if (IsDead(ownerModel.Get()) || IsDead(model.Get()))
+    if (IsDead(ownerModel.Get()) || IsDead(model.Get()) || !m_Own || !m_Owner)
         return;
     if (model->GetMoveSpeed() != ownerModel->GetMoveSpeed())
         model->SetMoveSpeed(ownerModel->GetMoveSpeed());
-    const Vector3 own = model->CachedTransform()->get_position();
-    const Vector3 target = ownerModel->CachedTransform()->get_position();
+    const Vector3 own = m_Own->get_position();
+    const Vector3 target = m_Owner->get_position();
     const float d = (target - own).get_length();
     if (d > kPlaceDistance)
     {

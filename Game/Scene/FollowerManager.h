@@ -52,7 +52,7 @@ public:
     int32_t GetFollowerKind() const { return followerKind; }
     const System::Ref<ActorModel>& GetModel() const { return model; }
     const System::Ref<ActorModel>& GetOwnerModel() const { return ownerModel; }
-    void SetOwnerModel(System::Ref<ActorModel> owner) { ownerModel = std::move(owner); }
+    void SetOwnerModel(System::Ref<ActorModel> owner);
     void SetAttachedObject(System::Ref<System::Object> object);
     System::Ref<System::Object> AttachedOrModel() const;
     void SetModelData(const System::Ref<EffectDisplayInfo>& data);
@@ -65,6 +65,11 @@ public:
 
     // The follow step.
     void Update();
+
+private:
+    // The two transforms the step reads every frame, taken when the models are set.
+    System::Ref<ZorvoEngine::Transform> m_Own;
+    System::Ref<ZorvoEngine::Transform> m_Owner;
 };
 
 // A follower as a link of a scene actor's part chain: kind = follower kind, order = number.
