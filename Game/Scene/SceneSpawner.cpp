@@ -4,6 +4,7 @@
 #include "Game/Foundation/ReplyArgs.h"
 #include "Game/Player/PlayerData.h"
 #include "Game/Records/FeatureRecords.h"
+#include "Game/Text/GameGeometry.h"
 #include "Runtime/Utilities/Log.h"
 #include "ScriptingAPI/Core/GameObject.h"
 #include "ScriptingAPI/Core/Transform.h"
@@ -105,23 +106,12 @@ void ActorSpawnHandler::Deliver(const Ref<SpawnRequest>& request)
         m_Owner(Ref<ActorSpawnRequest>(static_cast<ActorSpawnRequest*>(request.Get())));
 }
 
-std::function<bool(float, float, Vector3&)>& SceneSpawner::TaggedGroundSource()
-{
-    static std::function<bool(float, float, Vector3&)> source;
-    return source;
-}
-
 std::function<bool()>& SceneSpawner::SpawnFlagSource()
 {
     static std::function<bool()> source;
     return source;
 }
 
-std::function<Vector3(Vector3, float)>& SceneSpawner::GroundPointSource()
-{
-    static std::function<Vector3(Vector3, float)> source;
-    return source;
-}
 
 namespace
 {
@@ -312,14 +302,12 @@ Ref<System::IEnumerator> SceneSpawner::Routine(int32_t kind, Ref<SpawnRequest> r
     Vector3 at = request->position;
     if (info.position == KindInfo::kTaggedGround)
     {
-        Vector3 hit;
-        if (TaggedGroundSource() && TaggedGroundSource()(at.x, at.z, hit))
-            at = hit;
+        at = GameUtil::FindTaggedGroundPoint(at);
     }
-    else if (info.position == KindInfo::kGroundRadius && GroundPointSource())
+    else if (info.position == KindInfo::kGroundRadius)
     {
         const float radius = data ? std::min(data->FadeSeconds, data->DurationSeconds * 0.5f) : 0.0f;
-        at = GroundPointSource()(at, radius);
+        at = GameUtil::GetGroundPoint(at, radius);
     }
     t->set_position(at);
     t->set_localRotation(request->rotation);

@@ -141,10 +141,6 @@ public:
     System::Ref<ActorModel> GetTemplateModel();
     int32_t PooledCount();
 
-    // The ground point of kinds 1 (tagged ground under (x, z) from height 30; null: the point itself)
-    // and 2, 3, 5-7 (ground point within a radius). Installed by the scene's physics start-up.
-    static std::function<bool(float x, float z, ZorvoEngine::Vector3& hit)>& TaggedGroundSource();
-    static std::function<ZorvoEngine::Vector3(ZorvoEngine::Vector3 at, float radius)>& GroundPointSource();
     // The effect system's spawn flag (player characters load inactive while it is set).
     static std::function<bool()>& SpawnFlagSource();
 

@@ -19,6 +19,7 @@
 #include "Game/Scene/PlacedObjectManager.h"
 #include "Game/Scene/SceneAreaManager.h"
 #include "Game/Scene/SelectionMarker.h"
+#include "Game/Text/GameGeometry.h"
 #include "Game/MainScreen/SceneObjectEvent.h"
 #include "Game/Scene/SceneActorManager.h"
 #include "Game/Scene/SceneSpawner.h"
@@ -104,7 +105,7 @@ protected:
     {
         Game::CoroutineMgr::StopAll();
         Game::RemoveHubListener<Game::StateCode>(&Game::EventHub::RemoveStateCodeListener, &probe);
-        SceneSpawner::TaggedGroundSource() = nullptr;
+        Game::SetGroundRays(nullptr);
         ReplySink::ResetSeams();
         Game::PlayerData::Release();
         BehaviourTest::Frames(1);
@@ -235,26 +236,39 @@ TEST_F(SceneRegistryTest, CancelledAndStoppedSpawnsGiveTheirModelsBack)
 TEST_F(SceneRegistryTest, PlayerCharactersSnapToTaggedGroundAndKnowTheOwnPlayer)
 {
     Ref<RecordingHandler> handler = System::New<RecordingHandler>();
-    // No ground below: the request's own position.
+    // No ground below (no rays): the request's own position.
     Ref<SpawnRequest> other = handler->Start(1, 7, {5, 1, 6});
     EXPECT_EQ(other->model->CachedTransform()->get_position(), (Vector3{5, 1, 6}));
     EXPECT_FALSE(other->model->ownPlayer);
     EXPECT_EQ(other->model->roleByte, 1);
-    SceneSpawner::TaggedGroundSource() = [](float x, float z, Vector3& hit) {
-        hit = {x, 2.5f, z};
-        return true;
-    };
+    // Tagged ground 2.5 high under every point, other ground at 1.
+    struct Ground final : Game::IGroundRays
+    {
+        bool CastDown(const Vector3&, int32_t, float& hitHeight) override
+        {
+            hitHeight = 1;
+            return true;
+        }
+        std::vector<Hit> CastDownAll(const Vector3& origin, float, int32_t) override
+        {
+            Hit trigger{{origin.x, 9, origin.z}, true, true};
+            Hit untagged{{origin.x, 5, origin.z}, false, false};
+            Hit ground{{origin.x, 2.5f, origin.z}, false, true};
+            return {trigger, untagged, ground};
+        }
+    } rays;
+    Game::SetGroundRays(&rays);
     Ref<SpawnRequest> own = handler->Start(1, 42, {5, 9, 6});
     EXPECT_EQ(own->model->CachedTransform()->get_position(), (Vector3{5, 2.5f, 6}));
     EXPECT_TRUE(own->model->ownPlayer);
-    // Battle units keep the requested position and take their display bytes.
-    SceneSpawner::GroundPointSource() = [](Vector3 at, float) { return Vector3{at.x, -1, at.z}; };
+    // Battle units keep the requested position and take their display bytes; placed objects stand
+    // 0.1 above the ground found around them.
     Ref<SpawnRequest> unit = handler->Start(4, 9, {1, 1, 1});
     EXPECT_EQ(unit->model->CachedTransform()->get_position(), (Vector3{1, 1, 1}));
     EXPECT_EQ(unit->model->displayByteA, 1);
     Ref<SpawnRequest> placed = handler->Start(7, 9, {1, 1, 1});
-    EXPECT_EQ(placed->model->CachedTransform()->get_position(), (Vector3{1, -1, 1}));
-    SceneSpawner::GroundPointSource() = nullptr;
+    EXPECT_EQ(placed->model->CachedTransform()->get_position(), (Vector3{1, 1.1f, 1}));
+    Game::SetGroundRays(nullptr);
 }
 
 TEST_F(SceneRegistryTest, AnEmptyListIsReadyAtOnce)
