@@ -1,11 +1,14 @@
 // Character layer figures, each beside its plain reference in one run: model assembly and release
 // against bare transform work, the pose byte reader against a plain length-prefixed reader, the
-// skinned combine against copying its output bytes, and the rectangle packer against stb_rect_pack.
+// skinned combine against copying its output bytes, the rectangle packer against stb_rect_pack, and
+// one frame of 50 followers against the bare transform reads and writes of that frame.
 
+#include "Game/Characters/ActorModel.h"
 #include "Game/Characters/CharacterModel.h"
 #include "Game/Characters/InstancePool.h"
 #include "Game/Characters/ModelAssets.h"
 #include "Game/Records/FeatureRecords.h"
+#include "Game/Scene/FollowerManager.h"
 #include "Game/Utilities/MaxRectsBin.h"
 #include "Game/Utilities/SkinnedMeshCombiner.h"
 #include "Runtime/Graphics/RenderTexture.h"
@@ -293,6 +296,67 @@ void BM_StbRectPack500(benchmark::State& state)
     state.counters["occupancy"] = occupancy;
 }
 BENCHMARK(BM_StbRectPack500)->Unit(benchmark::kMicrosecond);
+
+// ---- Followers -----------------------------------------------------------------------------------
+
+constexpr int kFollowers = 50;
+
+// 50 followers, each 5 units behind its own owner: every step reads both positions and sets the
+// follower's move direction.
+void BM_FollowerFrame50(benchmark::State& state)
+{
+    CharacterBenchStart();
+    std::vector<Ref<GameObject>> objects;
+    std::vector<Ref<Game::FollowerComponent>> followers;
+    for (int i = 0; i < kFollowers; ++i)
+    {
+        Ref<GameObject> owner = System::New<GameObject>(String::New("Owner"));
+        Ref<GameObject> own = System::New<GameObject>(String::New("Follower"));
+        owner->get_transform()->set_position({static_cast<float>(i), 0, 5});
+        own->get_transform()->set_position({static_cast<float>(i), 0, 0});
+        Ref<Game::ActorModel> ownerModel = owner->AddComponent<Game::ActorModel>();
+        Ref<Game::ActorModel> model = own->AddComponent<Game::ActorModel>();
+        Ref<Game::FollowerComponent> follower = own->AddComponent<Game::FollowerComponent>();
+        follower->Init(2, model, i);
+        follower->SetOwnerModel(ownerModel);
+        followers.push_back(follower);
+        objects.push_back(owner);
+        objects.push_back(own);
+    }
+    for (auto _ : state)
+        for (const Ref<Game::FollowerComponent>& follower : followers)
+            follower->Update();
+    for (const Ref<GameObject>& go : objects)
+        ZorvoEngine::ObjectAPI::DestroyImmediate(Ref<ZorvoEngine::Object>(go.Get()));
+}
+BENCHMARK(BM_FollowerFrame50)->Unit(benchmark::kMicrosecond);
+
+// The same frame's transform work alone: two position reads and one write per follower.
+void BM_BareFollowerTransforms50(benchmark::State& state)
+{
+    CharacterBenchStart();
+    std::vector<Ref<GameObject>> objects;
+    std::vector<std::pair<Ref<ZorvoEngine::Transform>, Ref<ZorvoEngine::Transform>>> pairs;
+    for (int i = 0; i < kFollowers; ++i)
+    {
+        Ref<GameObject> owner = System::New<GameObject>(String::New("Owner"));
+        Ref<GameObject> own = System::New<GameObject>(String::New("Follower"));
+        owner->get_transform()->set_position({static_cast<float>(i), 0, 5});
+        pairs.emplace_back(owner->get_transform(), own->get_transform());
+        objects.push_back(owner);
+        objects.push_back(own);
+    }
+    for (auto _ : state)
+        for (const auto& [owner, own] : pairs)
+        {
+            const ZorvoEngine::Vector3 target = owner->get_position();
+            const ZorvoEngine::Vector3 at = own->get_position();
+            own->set_position(at + (target - at) * 0.0f);
+        }
+    for (const Ref<GameObject>& go : objects)
+        ZorvoEngine::ObjectAPI::DestroyImmediate(Ref<ZorvoEngine::Object>(go.Get()));
+}
+BENCHMARK(BM_BareFollowerTransforms50)->Unit(benchmark::kMicrosecond);
 } // namespace
 
 BENCHMARK_MAIN();

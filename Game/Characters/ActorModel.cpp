@@ -83,6 +83,7 @@ void ControllerMotor::Move(Vector3 delta)
         m_Controller->Move(delta);
 }
 float ControllerMotor::Radius() { return IsAlive() ? m_Controller->get_radius() : 0.0f; }
+float ControllerMotor::Height() { return IsAlive() ? m_Controller->get_height() : 0.0f; }
 
 IPathSeeker*& ActorModel::PathSeeker()
 {
@@ -349,6 +350,28 @@ void ActorModel::ResetPosition()
     CachedTransform()->set_position({0, 0, 0});
 }
 
+Ref<ZorvoEngine::GameObject> ActorModel::CreateModelObject()
+{
+    Ref<ZorvoEngine::GameObject> go = System::New<ZorvoEngine::GameObject>(System::String::New(kObjectName));
+    Ref<ActorModel> model = go->AddComponent<ActorModel>();
+    model->avatar = go->AddComponent<ActorAvatar>();
+    ZorvoEngine::ObjectAPI::DontDestroyOnLoad(Ref<ZorvoEngine::Object>(go.Get()));
+    go->SetActive(false);
+    return go;
+}
+
+Ref<ActorAvatar> ActorModel::GetOrAddAvatar()
+{
+    if (IsDead(avatar.Get()) || avatar->get_gameObject().Get() != get_gameObject().Get())
+    {
+        Ref<ZorvoEngine::GameObject> go = get_gameObject();
+        avatar = go->GetComponent<ActorAvatar>();
+        if (IsDead(avatar.Get()))
+            avatar = go->AddComponent<ActorAvatar>();
+    }
+    return avatar;
+}
+
 Ref<System::IEnumerator> ActorModel::LoadAvatar(bool active, bool withPlate)
 {
     Ref<ActorModel> self(this);
@@ -395,11 +418,53 @@ void ActorModel::SetSubtitle(const Ref<System::String>& text)
         displayInfo->Title = GameText::StripPadding(text);
 }
 
+void ActorModel::SetDisplayValue(int32_t value)
+{
+    if (displayInfo)
+        displayInfo->ValueI = value;
+}
+
+void ActorModel::SetSubtitleAndValue(int32_t value, const Ref<System::String>& text)
+{
+    SetDisplayValue(value);
+    SetSubtitle(text);
+}
+
+void ActorModel::CreateHeadAnchor()
+{
+    if (!displayInfo)
+        return;
+    if (IsDead(headAnchor.Get()))
+        headAnchor = System::New<ZorvoEngine::GameObject>(System::String::New(kHeadAnchorName));
+    Ref<ZorvoEngine::Transform> t = headAnchor->get_transform();
+    t->SetParent(CachedTransform(), false);
+    IActorMotor* motor = Motor();
+    const float height = motor != nullptr && motor->IsAlive() ? motor->Height() : 0.0f;
+    t->set_localPosition(Vector3{0, (height + 0.2f) * displayInfo->Scale, 0});
+    t->set_localScale(Vector3{1, 1, 1});
+}
+
+Ref<ZorvoEngine::GameObject> ActorModel::GetHeadDisplayTarget()
+{
+    return IsDead(headDisplayTarget.Get()) ? get_gameObject() : headDisplayTarget;
+}
+
+void ActorModel::ReapplyIds()
+{
+    if (idSet.empty())
+        return;
+    const std::vector<int32_t> ids(idSet.begin(), idSet.end());
+    for (int32_t id : ids)
+        AddId(id);
+}
+
 void ActorModel::ResetForPool()
 {
+    battleCode = 0;
     CancelPath();
     if (displayInfo)
         displayInfo->Reset();
+    headDisplayPaused = false;
     followEnabled = false;
     quality = 0;
     battleFlag = false;
@@ -414,9 +479,16 @@ void ActorModel::ResetForPool()
     if (!IsDead(attachmentA.Get()))
         ZorvoEngine::ObjectAPI::Destroy(Ref<ZorvoEngine::Object>(attachmentA.Get()));
     attachmentA = nullptr;
+    if (!IsDead(attachmentB.Get()))
+        ZorvoEngine::ObjectAPI::Destroy(Ref<ZorvoEngine::Object>(attachmentB.Get()));
+    attachmentB = nullptr;
     if (!IsDead(avatar.Get()))
         avatar->Unload();
     avatarLoaded = false;
+    headDisplayTarget = nullptr;
+    if (!IsDead(targetMarker.Get()))
+        ZorvoEngine::ObjectAPI::Destroy(Ref<ZorvoEngine::Object>(targetMarker.Get()));
+    targetMarker = nullptr;
 }
 
 void ActorModel::UpdateMovement()

@@ -5,6 +5,7 @@
 // characters get physics controllers. Paths come from the installed path seeker.
 
 #include "Game/Behaviour/CoroutineMgr.h"
+#include "Game/Behaviour/PrefabPool.h"
 #include "Game/Characters/ActorAvatar.h"
 #include "ScriptingAPI/Bindings/CharacterControllerBindings.h"
 #include "ScriptingAPI/Math/MathTypes.h"
@@ -28,14 +29,16 @@ public:
     virtual bool IsGrounded() = 0;
     virtual void Move(ZorvoEngine::Vector3 delta) = 0;
     virtual float Radius() = 0;
+    // The body height the motor stands for (the head anchor sits above it).
+    virtual float Height() = 0;
 };
 
 // Moves a transform over the ground plane at height 0: never below it, grounded on it.
 class FlatGroundMotor final : public IActorMotor
 {
 public:
-    explicit FlatGroundMotor(System::Ref<ZorvoEngine::Transform> transform, float radius = 0.5f)
-        : m_Transform(std::move(transform)), m_Radius(radius)
+    explicit FlatGroundMotor(System::Ref<ZorvoEngine::Transform> transform, float radius = 0.5f, float height = 2.0f)
+        : m_Transform(std::move(transform)), m_Radius(radius), m_Height(height)
     {
     }
     bool IsAlive() override;
@@ -43,11 +46,13 @@ public:
     bool IsGrounded() override { return m_Grounded; }
     void Move(ZorvoEngine::Vector3 delta) override;
     float Radius() override { return m_Radius; }
+    float Height() override { return m_Height; }
     bool enabled = true;
 
 private:
     System::Ref<ZorvoEngine::Transform> m_Transform;
     float m_Radius;
+    float m_Height;
     bool m_Grounded = true;
 };
 
@@ -61,6 +66,7 @@ public:
     bool IsGrounded() override;
     void Move(ZorvoEngine::Vector3 delta) override;
     float Radius() override;
+    float Height() override;
 
 private:
     System::Ref<ZorvoEngine::CharacterController> m_Controller;
@@ -115,7 +121,7 @@ public:
     uint8_t GetInfoFlagD() const;
 };
 
-class ActorModel final : public ActorModelBase
+class ActorModel final : public ActorModelBase, public IPoolable
 {
     ZORVO_CLASS(ActorModel, ActorModelBase)
 
@@ -165,6 +171,23 @@ public:
     bool followEnabled = false;
     bool goingToTarget = false;
     System::Ref<ZorvoEngine::GameObject> attachmentA;
+
+    // What the scene spawner sets per spawn kind: the role byte (0 followers, 1 characters and battle
+    // units, 2 other figures), whether the model shows the player's own character, the model flag and
+    // the two display bytes of battle units.
+    uint8_t roleByte = 0;
+    bool ownPlayer = false;
+    uint8_t modelFlag = 0;
+    uint8_t displayByteA = 0;
+    uint8_t displayByteB = 0;
+
+    static constexpr const char* kObjectName = "ActorModel";
+    // The pooled model object: inactive, kept through scene loads, with the model and its avatar.
+    static System::Ref<ZorvoEngine::GameObject> CreateModelObject();
+    // The avatar of the model's object (a clone's field is taken from its own object).
+    System::Ref<ActorAvatar> GetOrAddAvatar();
+    void OnSpawn() override {}
+    void OnDespawn() override { ResetForPool(); }
 
     // The flat-ground motor on the model's own transform unless another is installed.
     IActorMotor* Motor();
@@ -218,6 +241,33 @@ public:
     // Prepares the model for reuse from the pool.
     void ResetForPool();
     bool avatarLoaded = false;
+
+    // The display value of the display info (its head display shows it once head displays exist).
+    void SetDisplayValue(int32_t value);
+    int32_t GetDisplayValue() const { return displayInfo ? displayInfo->ValueI : 0; }
+    void SetSubtitleAndValue(int32_t value, const System::Ref<System::String>& text);
+    // With a display info: the head anchor object (made once, under the model) at the motor's body
+    // height + 0.2 times the display scale.
+    void CreateHeadAnchor();
+    // The object the head display follows: the target while it lives, else the model's own object.
+    void SetHeadDisplayTarget(System::Ref<ZorvoEngine::GameObject> target) { headDisplayTarget = std::move(target); }
+    System::Ref<ZorvoEngine::GameObject> GetHeadDisplayTarget();
+    // Every id of the set passed to AddId again.
+    void ReapplyIds();
+    // The two plain values (the first is the battle code).
+    int32_t GetBattleCode() const { return battleCode; }
+    void SetBattleCode(int32_t value) { battleCode = value; }
+    int32_t GetValueB() const { return valueB; }
+    void SetValueB(int32_t value) { valueB = value; }
+
+    static constexpr const char* kHeadAnchorName = "HeadAnchor";
+    bool headDisplayPaused = false;
+    System::Ref<ZorvoEngine::GameObject> headAnchor;
+    System::Ref<ZorvoEngine::GameObject> headDisplayTarget;
+    System::Ref<ZorvoEngine::GameObject> attachmentB;
+    System::Ref<ZorvoEngine::GameObject> targetMarker;
+    int32_t battleCode = 0;
+    int32_t valueB = 0;
 
 private:
     Vector3 Position() { return CachedTransform()->get_position(); }

@@ -1,6 +1,9 @@
 #include "Game/Scene/HomeSceneManager.h"
 
 #include "Game/Foundation/ReplyArgs.h"
+#include "Game/Player/ActionGates.h"
+#include "Game/Records/FeatureRecords.h"
+#include "ScriptingAPI/Core/GameObject.h"
 
 namespace Game
 {
@@ -20,6 +23,18 @@ System::Ref<System::IEnumerator> HomeSceneManager::CreateMapLoadRoutine(uint8_t 
     self->mapId = map;
     self->mapVariant = variant;
     ++self->mapLoads;
+}
+
+bool HomeSceneManager::IsTutorialScene(uint16_t id) const { return id == 999 && !GameUtil::IsFlag1996Set(); }
+
+void HomeSceneManager::AdjustDisplayInfo(const System::Ref<EffectDisplayInfo>& info)
+{
+    RecordCall("HomeSceneManager", "AdjustDisplayInfo", info ? info->ActorId : 0);
+}
+
+void HomeSceneManager::FocusCamera(const System::Ref<ZorvoEngine::GameObject>& target, bool apply)
+{
+    RecordCall("HomeSceneManager", "FocusCamera", IsDead(target.Get()) ? std::string() : target->get_name()->ToUtf8(), apply);
 }
 
 System::Ref<CameraController> HomeSceneManager::GetCameraController()

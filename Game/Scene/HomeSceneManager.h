@@ -13,8 +13,15 @@
 #include <cstdint>
 #include <vector>
 
+namespace ZorvoEngine
+{
+class GameObject;
+}
+
 namespace Game
 {
+class EffectDisplayInfo;
+
 class CameraController final : public System::Object
 {
     ZORVO_CLASS(CameraController, System::Object)
@@ -76,6 +83,16 @@ class HomeSceneManager final : public Singleton<HomeSceneManager>
     // Loads the map (it is current from the next frame on).
     System::Ref<System::IEnumerator> CreateMapLoadRoutine(uint8_t map, uint8_t variant);
     System::Ref<CameraController> GetCameraController();
+
+    // Where the player's own model starts while the first steps are not done.
+    static constexpr ZorvoEngine::Vector3 kStartPosition{0, 0, 0};
+    static constexpr ZorvoEngine::Vector3 kStartEuler{0, 180, 0};
+    // Scene 999 while the player's flag 1996 is not set.
+    bool IsTutorialScene(uint16_t id) const;
+    // Recording until the scene-specific display rules are built.
+    void AdjustDisplayInfo(const System::Ref<EffectDisplayInfo>& info);
+    // The touch camera looks at the object (null: the player actor's model).
+    void FocusCamera(const System::Ref<ZorvoEngine::GameObject>& target, bool apply);
 
     uint8_t sceneMode = 0;
     uint8_t previousMode = 0;

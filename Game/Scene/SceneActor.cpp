@@ -2,8 +2,17 @@
 
 #include "Game/Data/ConfigTables.h"
 #include "Game/Data/Rows/RoleRows.h"
+#include "Game/Chat/Mod7Ctrl.h"
 #include "Game/Foundation/ReplyArgs.h"
+#include "Game/MainScreen/Mod19Sub1Ctrl.h"
+#include "Game/Network/NetManager.h"
+#include "Game/Network/PacketIO.h"
+#include "Game/Player/PlayerData.h"
+#include "Game/Player/SceneRules.h"
 #include "Game/Records/FeatureRecords.h"
+#include "Game/Records/ModuleRecords.h"
+#include "Game/Scene/HomeSceneManager.h"
+#include "Game/Scene/SceneSpawner.h"
 #include "Game/Scene/SceneActorManager.h"
 #include "Game/Scene/SceneModelPool.h"
 #include "Game/Text/GameText.h"
@@ -13,9 +22,12 @@
 #include <string>
 
 #include <algorithm>
+#include <cmath>
 
 namespace Game
 {
+using System::Ref;
+
 ZORVO_DEFINE_CLASS_IN(SceneActor, "Assembly-CSharp.dll", "", "SceneActor") {}
 
 namespace
@@ -269,9 +281,9 @@ void SceneActor::OnPartLoaded(const std::shared_ptr<ActorPart>& part)
         return;
     if (!HasModel())
     {
-        RecordCall("SceneUnitSpawner", "Release", part->GetOrder());
+        part->Dispose();
         if (partChain)
-            partChain->Relink();
+            partChain->Remove(part);
         return;
     }
     SetPartShown(part->GetOrder(), true);
@@ -316,7 +328,8 @@ void SceneActor::RemovePart(int32_t slot)
     if (!part)
         return;
     partChain->Remove(part);
-    RecordCall("SceneUnitSpawner", "Untrack", slot);
+    // Released, not only untracked: nothing else would give its model back.
+    part->Dispose();
 }
 
 void SceneActor::RemoveParts()
@@ -342,8 +355,188 @@ std::shared_ptr<ActorPart> SceneActor::FindPart(int32_t kind, int32_t slot) cons
     return partChain ? partChain->Find(kind, slot) : nullptr;
 }
 
+namespace
+{
+constexpr int32_t kModelLayer = 9;
+
+// The record's body info: role row and display index of look 0; texts; the byte and 16-bit value at
+// its end read together (byte low, value high) as the display value and the value alone as its short
+// copy; its first 16-bit value as the second display value.
+Ref<EffectDisplayInfo> InfoFromRecord(const SceneActorRecord& record)
+{
+    if (!record.LookIds || record.LookIds->GetLength() < 1)
+        System::ThrowIndexOutOfRangeException();
+    const uint32_t look = record.LookIds->Data()[0];
+    const RoleRow row = ConfigTables::GetRoleRow(RoleOf(look));
+    Ref<EffectDisplayInfo> info = EffectDisplayInfo::FromIdList(record.Id, row, GradeIndexOf(look));
+    info->Name = record.Name;
+    info->Title = record.Text;
+    info->ValueI = static_cast<int32_t>(static_cast<uint32_t>(record.Value48) | (static_cast<uint32_t>(record.Value50) << 16));
+    info->Extra = record.Value50;
+    info->ValueU = record.Value28;
+    info->FloatParam = kBaseMoveSpeed;
+    if (static_cast<uint32_t>(record.Id) == PlayerData::Instance()->GetPlayerId())
+        info->Mark = PlayerData::Instance()->GetRoleDetail(0).value1;
+    else
+        info->Mark = RankOf(look);
+    return info;
+}
+} // namespace
+
+Ref<EffectDisplayInfo> SceneActor::BuildDisplayInfo(const SceneActorRecord& record)
+{
+    Ref<EffectDisplayInfo> info = InfoFromRecord(record);
+    HomeSceneManager::Instance()->AdjustDisplayInfo(info);
+    return info;
+}
+
+void SceneActor::LoadAppearance(const SceneActorRecord& record)
+{
+    SetState(2);
+    Ref<EffectDisplayInfo> info = BuildDisplayInfo(record);
+    SceneActorManager::Instance()->RequestModel(info, true, false, info->ActorId, Vector3{record.X, 0, record.Z},
+                                                ZorvoEngine::Quaternion{0, 0, 0, 1});
+}
+
+void SceneActor::ApplyRecord(const SceneActorRecord& record)
+{
+    if (!HasModel())
+        return;
+    model->SetDisplayInfo(InfoFromRecord(record));
+}
+
+int32_t SceneActor::GetDisplayValue() const { return HasModel() && model->displayInfo ? model->displayInfo->ValueI : 0; }
+
+void SceneActor::SetDisplayValue(int32_t value)
+{
+    if (HasModel() && model->displayInfo)
+        model->displayInfo->ValueI = value;
+}
+
+void SceneActor::AttachModel(const Ref<ActorModel>& loaded, bool player, bool visible)
+{
+    if (HasModel() && model.Get() != loaded.Get())
+    {
+        LogString("SceneActor " + std::to_string(id) + " already holds model " + model->get_gameObject()->get_name()->ToUtf8());
+        SceneSpawner::Instance()->ReleaseModel(model);
+    }
+    model = loaded;
+    if (!HasModel())
+        return;
+    model->SetVisible(player ? true : visible);
+    model->get_gameObject()->set_layer(kModelLayer);
+    partChain = std::make_unique<PartChain>(model->GetInfoFadeTime(), model);
+    const uint32_t playerId = PlayerData::Instance()->GetPlayerId();
+    const bool ownDisplay = model->displayInfo && static_cast<uint32_t>(model->displayInfo->ActorId) == playerId;
+    const Ref<EffectDisplayInfo> info = model->displayInfo;
+    if (info)
+    {
+        model->SetName(info->Name);
+        model->SetSubtitle(info->Title);
+    }
+    if (player)
+    {
+        if (ownDisplay)
+        {
+            if (!Mod19Sub1Ctrl::Instance()->IsActive() && !Mod7Ctrl::Instance()->IsState1())
+                ReloadParts();
+            SceneActorManager::Instance()->SetPlayerActor(this);
+        }
+        else if (partsWanted)
+        {
+            ReloadParts();
+        }
+        return;
+    }
+    if (ownDisplay)
+        SceneActorManager::Instance()->SetPlayerActor(this);
+    if (partsWanted)
+        ReloadParts();
+    else
+        NotifyGroup();
+}
+
+void SceneActor::ReloadParts()
+{
+    SetState(3);
+    for (int32_t slot = 1; slot <= 2; ++slot)
+        SpawnPart(static_cast<size_t>(slot) < looks.size() ? looks[static_cast<size_t>(slot)] : 0u, slot, slot);
+}
+
+void SceneActor::SpawnPart(uint32_t look, int32_t slot, int32_t type)
+{
+    const Ref<EffectDisplayInfo> info = BuildPartInfo(look);
+    if (!info)
+        return;
+    SetPartShown(type, false);
+    System::WeakRef<SceneActor> self(Ref<SceneActor>(this));
+    FollowerManager::Instance()->SpawnFollower(
+        Ref<System::Object>(this), info, kPartKind, slot,
+        [self](IFollowerOwner*, const Ref<FollowerComponent>& follower) {
+            if (Ref<SceneActor> actor = self.Lock())
+                actor->OnFollowerLoaded(follower);
+        },
+        type);
+}
+
+void SceneActor::AddFollower(const Ref<FollowerComponent>& follower)
+{
+    if (!partChain)
+        partChain = std::make_unique<PartChain>(HasModel() ? model->GetInfoFadeTime() : 0.0f, model);
+    partChain->Add(std::make_shared<FollowerPart>(follower));
+}
+
+void SceneActor::RemoveFollower(const Ref<FollowerComponent>& follower)
+{
+    if (!partChain)
+        return;
+    const std::vector<std::shared_ptr<ActorPart>> parts = partChain->Parts();
+    for (const std::shared_ptr<ActorPart>& part : parts)
+        if (auto* link = dynamic_cast<FollowerPart*>(part.get()); link != nullptr && link->Follower().Get() == follower.Get())
+        {
+            partChain->Remove(part);
+            return;
+        }
+}
+
+void SceneActor::OnFollowerLoaded(const Ref<FollowerComponent>& follower)
+{
+    std::shared_ptr<ActorPart> found;
+    if (partChain)
+        for (const std::shared_ptr<ActorPart>& part : partChain->Parts())
+            if (auto* link = dynamic_cast<FollowerPart*>(part.get()); link != nullptr && link->Follower().Get() == follower.Get())
+                found = part;
+    OnPartLoaded(found ? found : std::make_shared<FollowerPart>(follower));
+}
+
+bool SceneActor::Interact(float range)
+{
+    if (!HasModel())
+        return false;
+    const SceneActor* player = SceneActorManager::Instance()->GetPlayerActor();
+    const Vector3 from = player->GetPosition();
+    const Vector3 to = GetPosition();
+    const float dx = to.x - from.x;
+    const float dz = to.z - from.z;
+    if (std::sqrt(dx * dx + dz * dz) > range)
+        return false;
+    const SceneRuleHooks& hooks = GetSceneRuleHooks();
+    if (!hooks.CurrentMapHasFlag || !hooks.CurrentMapHasFlag(10))
+        return false;
+    TargetActor target;
+    target.exists = true;
+    target.hasData = model->displayInfo.Get() != nullptr;
+    target.ownerId = static_cast<uint32_t>(model->GetInfoId());
+    target.side = model->displayInfo ? model->displayInfo->Side : 0;
+    if (!GameUtil::IsEnemyTarget(1, target))
+        return false;
+    PacketIO::WriteUInt32(static_cast<uint32_t>(id));
+    NetManager::SendRequest(5, 10, true);
+    return true;
+}
+
+void SceneActor::NotifyGroup() { RecordCall("SceneActor", "NotifyGroup", id); }
 void SceneActor::SetTitle(const System::Ref<System::String>& title) { RecordCall("SceneActor", "SetTitle", title); }
-void SceneActor::ReloadParts() { RecordCall("SceneActor", "ReloadParts"); }
 void SceneActor::SetGroupPlate(uint8_t rank, const System::Ref<System::String>& groupName)
 {
     RecordCall("SceneActor", "SetGroupPlate", rank, groupName);

@@ -3,11 +3,13 @@
 // or another player's, under its id, with the look ids the server announced and, once delivered,
 // the model that moves it. Everything reaching the character goes through the actor: with no live
 // model every forwarding operation does nothing and answers its neutral value.
-// Not built yet: the bubble, title, group plate and layer kinds still record their calls
-// (Game/Foundation/ReplySink.h), as does the part loading, until the part spawner exists.
+// Its extra parts are followers of its model, spawned by the follower manager and linked in its
+// part chain. Not built yet: the bubble, title, group plate and layer kinds still record their
+// calls (Game/Foundation/ReplySink.h).
 
 #include "Game/Characters/ActorModel.h"
 #include "Game/Characters/PartChain.h"
+#include "Game/Scene/FollowerManager.h"
 #include "Platform/Managed/Runtime.h"
 
 #include <cstdint>
@@ -17,7 +19,9 @@
 
 namespace Game
 {
-class SceneActor final : public System::Object
+struct SceneActorRecord;
+
+class SceneActor final : public System::Object, public IFollowerOwner
 {
     ZORVO_CLASS(SceneActor, System::Object)
 
@@ -140,9 +144,38 @@ public:
         return true;
     }
 
-    // Recording until their parts are built.
-    void SetTitle(const System::Ref<System::String>& title);
+    // Appearance: the body's display info from the record (look 0's role row and display index, the
+    // two texts, the display values, speed 8, the rank byte), adapted to the scene, and its model
+    // requested at the record's ground position.
+    static System::Ref<EffectDisplayInfo> BuildDisplayInfo(const SceneActorRecord& record);
+    void LoadAppearance(const SceneActorRecord& record);
+    // The model takes a new display info from the record (nothing without a model).
+    void ApplyRecord(const SceneActorRecord& record);
+    // The delivered model becomes the actor's: shown (the player's always, others as asked), on the
+    // scene-model layer, with a part chain, its texts; the player's own actor is announced to the
+    // registry; parts are loaded when wanted. A model still held is handed back to the spawner.
+    void AttachModel(const System::Ref<ActorModel>& loaded, bool player, bool visible);
+    // The display value of the model's display info (0 without a model).
+    int32_t GetDisplayValue() const;
+    void SetDisplayValue(int32_t value);
+
+    // Parts: slots 1 and 2 spawned from their looks (state 3); a look without role spawns nothing.
     void ReloadParts();
+    void SpawnPart(uint32_t look, int32_t slot, int32_t type);
+    // The follower contract: the chain takes the part follower, the loaded one is linked.
+    System::Ref<ActorModel> GetOwnerModel() override { return HasModel() ? model : nullptr; }
+    ZorvoEngine::Vector3 GetOwnerPosition() override { return GetPosition(); }
+    void AddFollower(const System::Ref<FollowerComponent>& follower) override;
+    void RemoveFollower(const System::Ref<FollowerComponent>& follower) override;
+    void OnFollowerLoaded(const System::Ref<FollowerComponent>& follower);
+
+    // A tap on this (another player's) character: within range of the player's actor, on a map with
+    // flag 10 and a valid target, request 5:10 with the actor's id is sent.
+    bool Interact(float range);
+
+    // Recording until their parts are built (NotifyGroup: the group controller's member update).
+    void NotifyGroup();
+    void SetTitle(const System::Ref<System::String>& title);
     void SetGroupPlate(uint8_t rank, const System::Ref<System::String>& groupName);
     void SetLayerKind(uint8_t objectKind);
     void SetFacing(float degrees);

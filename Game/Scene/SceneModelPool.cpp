@@ -2,6 +2,7 @@
 
 #include "Game/Characters/ActorModel.h"
 #include "Game/Foundation/ReplyArgs.h"
+#include "Game/Scene/SceneSpawner.h"
 #include "ScriptingAPI/Core/GameObject.h"
 
 namespace Game
@@ -9,8 +10,5 @@ namespace Game
 GAME_DEFINE_SEAM(SceneModelPool)
 
 void SceneModelPool::ReleaseAll() { RecordCall("SceneModelPool", "ReleaseAll"); }
-void SceneModelPool::Return(const System::Ref<ActorModel>& model)
-{
-    RecordCall("SceneModelPool", "Return", IsDead(model.Get()) ? std::string() : model->get_gameObject()->get_name()->ToUtf8());
-}
+void SceneModelPool::Return(const System::Ref<ActorModel>& model) { SceneSpawner::Instance()->ReleaseModel(model); }
 } // namespace Game

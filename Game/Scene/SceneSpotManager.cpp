@@ -2,15 +2,13 @@
 
 #include "Game/Foundation/ReplyArgs.h"
 #include "Game/Records/ModuleRecords.h"
+#include "Game/Scene/PlacedObjectManager.h"
 
 namespace Game
 {
 GAME_DEFINE_SEAM(SceneSpotManager)
 
-void SceneSpotManager::LoadSpots(const std::vector<SpotRecord>& records)
-{
-    RecordCall("SceneSpotManager", "LoadSpots", records);
-}
-void SceneSpotManager::AddSpot(const SpotRecord& record) { RecordCall("SceneSpotManager", "AddSpot", record); }
-void SceneSpotManager::RemoveSpot(uint16_t spotId) { RecordCall("SceneSpotManager", "RemoveSpot", spotId); }
+void SceneSpotManager::LoadSpots(const std::vector<SpotRecord>& records) { PlacedObjectManager::Instance()->AddAll(records); }
+void SceneSpotManager::AddSpot(const SpotRecord& record) { PlacedObjectManager::Instance()->Add(record); }
+void SceneSpotManager::RemoveSpot(uint16_t spotId) { PlacedObjectManager::Instance()->Remove(spotId); }
 } // namespace Game

@@ -1,7 +1,6 @@
 #pragma once
-// The named objects the server places in the scene, by id. Alias: PlacedObjectManager.
-// Declared for its callers; until its feature is built its operations record their calls
-// (Game/Foundation/ReplySink.h) and its queries answer from its fields or defaults.
+// The named objects the server places in the scene, by id, as the message handlers name them: the
+// placed object manager (Game/Scene/PlacedObjectManager.h) under another name.
 
 #include "Game/Foundation/Singleton.h"
 

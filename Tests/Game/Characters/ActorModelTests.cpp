@@ -260,3 +260,49 @@ TEST_F(ActorModelTest, WalkToTargetCallsBackAtOnceWithinReachOrOnArrival)
     ActorModel::MapLinkSource() = nullptr;
 }
 } // namespace
+
+TEST_F(ActorModelTest, DisplayAndPoolResetWithoutALoadedAvatar)
+{
+    // No display info: speed 8, no head anchor.
+    model->moveSpeed = 3;
+    model->ResetMoveSpeed();
+    EXPECT_EQ(model->moveSpeed, 8.0f);
+    model->CreateHeadAnchor();
+    EXPECT_EQ(model->headAnchor, nullptr);
+
+    // A body 1.8 high at scale 1 carries its anchor at 2.0.
+    model->SetDisplayInfo(Game::EffectDisplayInfo::CreateEmpty());
+    model->controller = std::make_shared<Game::FlatGroundMotor>(model->CachedTransform(), 0.5f, 1.8f);
+    model->CreateHeadAnchor();
+    ASSERT_NE(model->headAnchor, nullptr);
+    EXPECT_EQ(model->headAnchor->get_transform()->get_parent().Get(), model->CachedTransform().Get());
+    EXPECT_FLOAT_EQ(model->headAnchor->get_transform()->get_localPosition().y, 2.0f);
+    const Ref<GameObject> anchor = model->headAnchor;
+    model->CreateHeadAnchor(); // kept, not made again
+    EXPECT_EQ(model->headAnchor.Get(), anchor.Get());
+
+    model->SetSubtitleAndValue(12, String::New("Duke"));
+    EXPECT_EQ(model->GetDisplayValue(), 12);
+    EXPECT_EQ(model->displayInfo->Title->ToUtf8(), "Duke");
+
+    // The head display follows a target while it lives, then the model again.
+    Ref<GameObject> target = System::New<GameObject>(String::New("Target"));
+    model->SetHeadDisplayTarget(target);
+    EXPECT_EQ(model->GetHeadDisplayTarget().Get(), target.Get());
+    ZorvoEngine::ObjectAPI::DestroyImmediate(Ref<ZorvoEngine::Object>(target.Get()));
+    EXPECT_EQ(model->GetHeadDisplayTarget().Get(), object.Get());
+
+    // The pool reset of a model that never loaded an avatar touches no missing object.
+    model->SetBattleCode(5);
+    model->headDisplayPaused = true;
+    model->AddId(4);
+    model->attachmentB = System::New<GameObject>(String::New("HeadTrigger"));
+    const Ref<GameObject> attachment = model->attachmentB;
+    model->ResetForPool();
+    EXPECT_EQ(model->GetBattleCode(), 0);
+    EXPECT_FALSE(model->headDisplayPaused);
+    EXPECT_TRUE(model->idSet.empty());
+    EXPECT_EQ(model->attachmentB, nullptr);
+    BehaviourTest::Frames(1);
+    EXPECT_TRUE(Game::IsDead(attachment.Get()));
+}

@@ -1,6 +1,16 @@
 // The actor model's controller motor over a physics character controller: it falls onto a floor,
-// reports the ground, walks along it and stops reporting once the controller is gone.
+// reports the ground, walks along it and stops reporting once the controller is gone. The trigger
+// relay over physics colliders with the scene tags; the box trigger of a scene area; the pooled
+// collider pieces of the scenery.
 #include "Game/Characters/ActorModel.h"
+#include "Game/Characters/SceneTags.h"
+#include "Game/Characters/TriggerRelay.h"
+#include "Game/Scene/ColliderPiece.h"
+#include "Game/Scene/SceneAreaManager.h"
+#include "Game/Text/GameGeometry.h"
+#include "Game/UI/Hub/EventHub.h"
+#include "ScriptingAPI/Bindings/PhysicsBindings.h"
+#include "ScriptingAPI/Core/GameObject.h"
 #include "ScriptingAPI/Bindings/CharacterControllerBindings.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +19,8 @@
 #include "Runtime/Mono/ScriptingGlue.h"
 #include "Runtime/Mono/ScriptingManager.h"
 #include "Runtime/ObjectModel/GameObjectUtility.h"
+#include "Runtime/ObjectModel/GlobalManagers.h"
+#include "Runtime/ObjectModel/TagManager.h"
 #include "Runtime/Physics/CharacterController.h"
 #include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Physics/PrimitiveColliders.h"
@@ -55,4 +67,118 @@ TEST(ActorControllerMotor, FallsOntoTheFloorWalksAndIgnoresADestroyedController)
     EXPECT_FALSE(motor.IsGrounded());
     motor.Move(ZorvoEngine::Vector3{1, 0, 0}); // nothing to move
     DestroyPhysicsObject(floor);
+}
+
+namespace
+{
+struct RelayProbe final : Game::IEventListener<System::Ref<Game::UnitRecord>>
+{
+    std::vector<std::pair<int32_t, std::string>> events;
+    void OnEvent(const System::Ref<Game::UnitRecord>& record) override
+    {
+        const System::Ref<Game::SceneObjectEvent> event = System::As<Game::SceneObjectEvent>(record);
+        events.emplace_back(event->kind, Game::IsDead(event->target.Get()) ? std::string() : event->target->get_name()->ToUtf8());
+    }
+};
+
+System::Ref<ZorvoEngine::Collider> ScriptCollider(Zorvo::GameObject& go)
+{
+    return ZorvoEngine::CheckedCast<ZorvoEngine::Collider>(System::Ref<System::Object>(GetScriptingObjectOf(&ComponentOf<BoxCollider>(go))));
+}
+} // namespace
+
+TEST(TriggerRelays, TaggedContactsBecomeSceneObjectEvents)
+{
+    StartPhysicsTestEngine(-1, &RegisterMonoClasses, &ActorMotorTesting::StartScripting);
+    ResetPhysicsSceneIfEmpty();
+    GetTagManager().RegisterUserTags({Game::SceneTags::kActor, Game::SceneTags::kTriggerCollider});
+    RelayProbe probe;
+    Game::EventHub::Instance()->AddUnitRecordListener(&probe);
+    System::Ref<ZorvoEngine::GameObject> holder = System::New<ZorvoEngine::GameObject>(System::String::New("Relay"));
+    System::Ref<Game::TriggerRelay> relay = holder->AddComponent<Game::TriggerRelay>();
+    if (!relay->event)
+        relay->Awake();
+
+    Zorvo::GameObject& actorNative = MakePhysicsObject("Actor", {ClassID_BoxCollider}, Vector3f(0, 0, 0));
+    Zorvo::GameObject& bareNative = MakePhysicsObject("Bare", {ClassID_BoxCollider}, Vector3f(0, 0, 0));
+    Zorvo::GameObject& secondNative = MakePhysicsObject("Second", {ClassID_BoxCollider}, Vector3f(0, 0, 0));
+    Zorvo::GameObject& linkNative = MakePhysicsObject("Link", {ClassID_BoxCollider}, Vector3f(0, 0, 0));
+    Zorvo::GameObject& plainNative = MakePhysicsObject("Plain", {ClassID_BoxCollider}, Vector3f(0, 0, 0));
+    const auto actor = ScriptCollider(actorNative);
+    const auto bare = ScriptCollider(bareNative);
+    const auto second = ScriptCollider(secondNative);
+    const auto link = ScriptCollider(linkNative);
+    const auto plain = ScriptCollider(plainNative);
+    for (const auto& [c, tag] : {std::pair{actor, Game::SceneTags::kActor}, std::pair{bare, Game::SceneTags::kActor},
+                                 std::pair{second, Game::SceneTags::kSecond}, std::pair{link, Game::SceneTags::kTriggerCollider}})
+        c->get_gameObject()->set_tag(System::String::New(tag));
+    actor->get_gameObject()->AddComponent<Game::ActorModel>();
+    System::Ref<Game::PickLink> pick = link->get_gameObject()->AddComponent<Game::PickLink>();
+
+    // An actor-tagged object without a model keeps the previous target (none at first); a link
+    // without owner raises nothing; other tags raise nothing.
+    relay->OnTriggerEnter(bare);
+    relay->OnTriggerEnter(link);
+    relay->OnTriggerEnter(plain);
+    relay->OnTriggerEnter(actor);
+    relay->OnTriggerEnter(second);
+    System::Ref<ZorvoEngine::GameObject> ownerObject = System::New<ZorvoEngine::GameObject>(System::String::New("Owner"));
+    pick->Set(ownerObject->AddComponent<Game::ActorModel>(), nullptr);
+    relay->OnTriggerEnter(link);
+    // Inactive objects raise nothing on entering, but do on leaving.
+    second->get_gameObject()->SetActive(false);
+    relay->OnTriggerEnter(second);
+    relay->OnTriggerExit(second);
+    relay->OnTriggerExit(actor);
+    relay->OnTriggerExit(link);
+    EXPECT_EQ(probe.events, (std::vector<std::pair<int32_t, std::string>>{
+                                {3, ""}, {3, "Actor"}, {5, "Second"}, {3, "Owner"}, {6, "Second"}, {4, "Actor"}, {4, "Owner"}}));
+
+    pick->Forward(actor); // no companion: nothing to hand the contact to
+
+    Game::RemoveHubListener<System::Ref<Game::UnitRecord>>(&Game::EventHub::RemoveUnitRecordListener, &probe);
+    for (Zorvo::GameObject* go : {&actorNative, &bareNative, &secondNative, &linkNative, &plainNative})
+        DestroyPhysicsObject(*go);
+    ZorvoEngine::ObjectAPI::DestroyImmediate(System::Ref<ZorvoEngine::Object>(holder.Get()));
+    ZorvoEngine::ObjectAPI::DestroyImmediate(System::Ref<ZorvoEngine::Object>(ownerObject.Get()));
+}
+
+TEST(SceneAreas, TheBoxTriggerSpansTheCornersInWholeMetres)
+{
+    StartPhysicsTestEngine(-1, &RegisterMonoClasses, &ActorMotorTesting::StartScripting);
+    Game::SceneAreaRow row;
+    row.id = 1;
+    row.x2 = 1999;
+    row.z2 = 500;
+    const System::Ref<Game::SceneArea> area = Game::SceneAreaManager::Instance()->CreateArea(nullptr, row);
+    ASSERT_FALSE(Game::IsDead(area->collider.Get()));
+    EXPECT_TRUE(area->collider->get_isTrigger());
+    EXPECT_EQ(area->collider->get_size(), (ZorvoEngine::Vector3{1, 1, 0}));
+    area->SetCorners(-3500, 0, 0, 2000);
+    EXPECT_EQ(area->collider->get_size(), (ZorvoEngine::Vector3{3, 1, 2}));
+    Game::SceneAreaManager::Release();
+}
+
+TEST(SceneryPieces, AColliderPieceIsGroundOnlyWhenAsked)
+{
+    StartPhysicsTestEngine(-1, &RegisterMonoClasses, &ActorMotorTesting::StartScripting);
+    GetTagManager().RegisterUserTags({Game::GameUtil::kGroundPointTag});
+    const System::Ref<ZorvoEngine::GameObject> templ = Game::ColliderPiece::CreateTemplate();
+    EXPECT_FALSE(templ->get_activeSelf());
+    const System::Ref<Game::ColliderPiece> piece = templ->GetComponent<Game::ColliderPiece>();
+    ASSERT_FALSE(Game::IsDead(piece->shape.Get()));
+
+    piece->Reset();
+    EXPECT_EQ(templ->get_transform()->get_localPosition(), (ZorvoEngine::Vector3{1, 1, 1}));
+    piece->Setup(false, {2, 0, 3}, {0, 90, 0}, {4, 1, 4});
+    EXPECT_EQ(templ->get_layer(), 0);
+    EXPECT_TRUE(templ->CompareTag(System::String::New("Untagged")));
+    EXPECT_EQ(templ->get_transform()->get_localScale(), (ZorvoEngine::Vector3{4, 1, 4}));
+    piece->Setup(true, {2, 0, 3}, {0, 0, 0}, {1, 1, 1});
+    EXPECT_EQ(templ->get_layer(), Game::ColliderPiece::kGroundLayer);
+    EXPECT_TRUE(templ->CompareTag(System::String::New(Game::GameUtil::kGroundPointTag)));
+    piece->Reset();
+    EXPECT_EQ(templ->get_layer(), 0);
+    EXPECT_TRUE(templ->CompareTag(System::String::New("Untagged")));
+    ZorvoEngine::ObjectAPI::DestroyImmediate(System::Ref<ZorvoEngine::Object>(templ.Get()));
 }

@@ -1,5 +1,6 @@
 // The scene actor over a real actor model: the state rule, the neutral answers without a model,
 // the speed bonus, move orders near and far, parts display and release back to the pool.
+#include "Game/Behaviour/CoroutineMgr.h"
 #include "Game/Data/ConfigTables.h"
 #include "Game/Data/Rows/EffectRows.h"
 #include "Game/Data/Rows/RoleRows.h"
@@ -137,7 +138,6 @@ TEST_F(SceneActorTest, SpeedBonusIsClampedBetweenFourAndTwelve)
 TEST_F(SceneActorTest, NearOrdersWalkWithinTenUnitsAndPlaceBeyond)
 {
     const Ref<ActorModel> model = Attach();
-    Game::SceneActorManager::Instance()->hasPlayerActor = false;
 
     // 9 units away: a direct walk, the model has not moved yet.
     actor->GoTo(false, true, 9, 0);
@@ -161,7 +161,6 @@ TEST_F(SceneActorTest, NearOrdersWalkWithinTenUnitsAndPlaceBeyond)
 TEST_F(SceneActorTest, ThePlayersActorPlacedFarMovesTheLoadedAreaAlong)
 {
     Game::SceneActorManager* manager = Game::SceneActorManager::Instance();
-    manager->hasPlayerActor = true;
     SceneActor* player = manager->GetPlayerActor();
     ASSERT_NE(player, nullptr);
     EXPECT_EQ(player->GetId(), 0);
@@ -170,7 +169,6 @@ TEST_F(SceneActorTest, ThePlayersActorPlacedFarMovesTheLoadedAreaAlong)
     EXPECT_EQ(player->GetX(), 20.0f);
     EXPECT_EQ(ReplySink::LinesOf("SceneAreaLoader"), (std::vector<std::string>{"SceneAreaLoader.UpdateAround(20, 5)"}));
     player->SetModelRaw(nullptr);
-    manager->hasPlayerActor = false;
 }
 
 TEST_F(SceneActorTest, PartInfoNeedsARoleInTheLook)
@@ -196,7 +194,8 @@ TEST_F(SceneActorTest, ReleaseDisposesThePartsAndReturnsTheModel)
     EXPECT_EQ(part->disposes, 1);
     EXPECT_FALSE(model->arrivePending);
     EXPECT_EQ(actor->GetModel(), nullptr);
-    EXPECT_EQ(ReplySink::LinesOf("SceneModelPool"), (std::vector<std::string>{"SceneModelPool.Return(\"Body\")"}));
+    // Handed back to the spawner's pool: deactivated.
+    EXPECT_FALSE(model->get_gameObject()->get_activeSelf());
     EXPECT_EQ(actor->GetState(), SceneActor::kStateReleased);
 }
 } // namespace
@@ -268,8 +267,10 @@ TEST_F(SceneActorPartsTest, AMissingPartRestartsThePartLoading)
 {
     actor->SetPartShown(1, true);
     actor->LinkParts();
-    EXPECT_EQ(ReplySink::LinesOf("SceneActor"), (std::vector<std::string>{"SceneActor.ReloadParts()"}));
-    EXPECT_EQ(actor->GetState(), SceneActor::kStateCreated);
+    // Slot 1 is spawned again (slot 2 has no role): loading parts, slot 1 not shown.
+    EXPECT_EQ(actor->GetState(), 3);
+    EXPECT_TRUE(actor->PartsIncomplete());
+    Game::CoroutineMgr::StopAll();
 }
 
 TEST_F(SceneActorPartsTest, AnActorReleasedWhileLoadingIsReleasedWhenItsPartsLink)
@@ -288,15 +289,16 @@ TEST_F(SceneActorPartsTest, APartArrivingAfterTheModelIsGoneIsHandedBack)
     ZorvoEngine::ObjectAPI::DestroyImmediate(Ref<ZorvoEngine::Object>(body->get_gameObject().Get()));
     actor->OnPartLoaded(part);
     EXPECT_TRUE(actor->PartsIncomplete());
-    EXPECT_EQ(ReplySink::LinesOf("SceneUnitSpawner"), (std::vector<std::string>{"SceneUnitSpawner.Release(1)"}));
+    EXPECT_EQ(part->disposes, 1);
 }
 
 TEST_F(SceneActorPartsTest, RemovingASlotTakesItsPartOutOfTheChain)
 {
-    LoadedPart(0);
+    const auto part = LoadedPart(0);
     actor->RemovePart(2); // nothing there
     actor->RemoveParts();
     EXPECT_FALSE(actor->HasPartKind3());
-    EXPECT_EQ(ReplySink::LinesOf("SceneUnitSpawner"), (std::vector<std::string>{"SceneUnitSpawner.Untrack(1)"}));
+    // Released with it: its model is not left in the scene.
+    EXPECT_EQ(part->disposes, 1);
 }
 } // namespace

@@ -972,7 +972,6 @@ TEST_F(PlayerConditionTest, PlayerValueList)
 
 TEST_F(PlayerConditionTest, PlaceAndWorld)
 {
-    SceneActorManager::Instance()->hasPlayerActor = true;
     SceneActor* actor = SceneActorManager::Instance()->GetPlayerActor();
     const PlayerModel body(actor, 5, -2);
     SceneTriggerManager::Instance()->triggers = {{40, {true, 1}}, {41, {false, 0}}};
@@ -1015,12 +1014,6 @@ TEST_F(PlayerConditionTest, PlaceAndWorld)
         {P(128, {{1, 1}, {6, 3}, {7, 1}}), true, 1},
         {P(128, {{1, 1}, {6, 3}, {7, 2}}), false, 1},
         {P(128, {{1, 1}, {6, 9}, {7, 3}}), true, 1},
-    });
-    // Without a player actor both actor conditions are false.
-    SceneActorManager::Instance()->hasPlayerActor = false;
-    Check({
-        {P(112, {{1, 1}, {2, 1}, {7, 0}, {8, -2}, {9, 5}, {10, 0}}), false, 1},
-        {P(128, {{1, 1}, {6, 3}, {7, 1}}), false, 1},
     });
 }
 
@@ -1340,7 +1333,6 @@ TEST_F(StepTest, TableTweenPlaysTheRowAsOneGroup)
 TEST_F(StepTest, SceneUnitAndActorSteps)
 {
     SceneUnitManager::Instance()->unitStates = {{70, 0}, {71, 0}};
-    SceneActorManager::Instance()->hasPlayerActor = true;
     ConfigTables::GetTextTable()->Add(810, System::String::New("hi"));
     // Move: slot 0 only (slot 1's mode is unset); positions as floats (place divides as integers);
     // facing as integer degrees. Then an unregistered unit is passed over and slot 1 goes on.
@@ -1500,7 +1492,6 @@ TEST_F(StagedStepTest, FamilyRecords)
 TEST_F(StagedStepTest, TheCutsceneWindowPlaysTheStagedSequenceToItsEnd)
 {
     Tweening::Tweens::ResetForTests();
-    SceneActorManager::Instance()->hasPlayerActor = true;
     Script s;
     s.id = 61;
     s.stages = {Steps(0, 1)};
@@ -1553,7 +1544,6 @@ TEST_F(StagedStepTest, PlayActionNowKeepsOnlyParametersInRange)
 
 TEST_F(StagedStepTest, CutsceneHidesTheSceneWhileItsWindowPlaysTheStagedActions)
 {
-    SceneActorManager::Instance()->hasPlayerActor = true;
     const PlayerModel body(SceneActorManager::Instance()->GetPlayerActor(), 0, 0);
     // Nothing staged: nothing happens and the script does not wait.
     Scripts()->StopTweens();
@@ -1594,20 +1584,20 @@ TEST_F(StagedStepTest, CutsceneHidesTheSceneWhileItsWindowPlaysTheStagedActions)
     EXPECT_TRUE(Scripts()->AreTweensStarted());
     EXPECT_EQ(Context().awaitedWindow, -1);
     EXPECT_EQ(codes.values, (std::vector<int32_t>{10}));
-    EXPECT_EQ(ReplySink::Lines(), (Lines{"SceneActorManager.SetOthersVisible(false)", "SceneObjectManager.HideAll()",
+    EXPECT_EQ(ReplySink::Lines(), (Lines{"SceneObjectManager.HideAll()",
                                          "SceneUnitManager.HideAllUnits()"}));
     ReplySink::Clear();
     EventHub::Instance()->DispatchStateCode(13);
     EXPECT_FALSE(Scripts()->IsCutsceneMode());
     EXPECT_TRUE(PlayerData::Instance()->HasFlag(60));
-    EXPECT_EQ(ReplySink::Lines(), (Lines{"SceneActorManager.SetOthersVisible(true)", "SceneObjectManager.ShowAll()",
+    EXPECT_EQ(ReplySink::Lines(), (Lines{"SceneObjectManager.ShowAll()",
                                          "SceneUnitManager.ShowAllUnits()"}));
 
     // Without a script the scene is still shown again.
     Scripts()->ResetContext();
     ReplySink::Clear();
     EventHub::Instance()->DispatchStateCode(13);
-    EXPECT_EQ(ReplySink::Lines().size(), 3u);
+    EXPECT_EQ(ReplySink::Lines().size(), 2u);
 
     // p2 = 2: no padding, window 52 gets [p6, 2]; p5 = 360000 faces 360.
     Scripts()->StopTweens();
@@ -1629,13 +1619,10 @@ TEST_F(StagedStepTest, CutsceneHidesTheSceneWhileItsWindowPlaysTheStagedActions)
 TEST_F(StepTest, PlayerNearness)
 {
     // The player's actor without a model: at the origin with radius 0.5.
-    SceneActorManager::Instance()->hasPlayerActor = true;
     EXPECT_TRUE(Scripts()->IsPlayerNear(2.5f, 100, 0, 1.0f)); // at least 2.5
     EXPECT_FALSE(Scripts()->IsPlayerNear(2.6f, 0, 0, 1.0f));
     EXPECT_TRUE(Scripts()->IsPlayerNear(3.0f, 0, 4.0f, 4.5f)); // 5 = 0.5 + 4.5
     EXPECT_FALSE(Scripts()->IsPlayerNear(3.0f, 0, 4.1f, 4.5f));
-    SceneActorManager::Instance()->hasPlayerActor = false;
-    EXPECT_FALSE(Scripts()->IsPlayerNear(0, 0, 0, 1.0f));
 }
 
 TEST_F(StepTest, ProgressActionWaitsForWindowFiftyFour)
@@ -1647,7 +1634,6 @@ TEST_F(StepTest, ProgressActionWaitsForWindowFiftyFour)
     } probe;
     EventHub::Instance()->AddPromptRecordListener(&probe);
     Tweening::Tweens::ResetForTests();
-    SceneActorManager::Instance()->hasPlayerActor = true;
     ConfigTables::GetTextTable()->Add(820, System::String::New("digging"));
     // Done: the model shows unit type 3's layer kind (12) while the bar runs, then kind 0, and
     // the script goes on.

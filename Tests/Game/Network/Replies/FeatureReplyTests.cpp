@@ -249,7 +249,7 @@ TEST_F(FeatureReplyTest, Module4RoleWindowsAndConditionWatch)
         {4, 36, ByteWriter().U8(1), {"Win33View.ShowPowerChange()"}, {"7:T28144"}, {33}},
         {4, 36, ByteWriter().U8(1), {}},
         {4, 36, ByteWriter().U8(3), {}, {"7:T68739"}},
-        {4, 118, ByteWriter().U32(99).U16(7), {"SceneActorManager.SetActorValue(99, 7)"}},
+        {4, 118, ByteWriter().U32(99).U16(7), {}}, // actor 99 is not in the scene
         {4, 135, ByteWriter().U8(0), {}},
         {4, 135, ByteWriter().U8(0), {"Win132View.Close()", "Win86Ctrl.Enqueue(0, 254)", "Win86Ctrl.ShowNext()"}, {}, {132}},
     });

@@ -217,7 +217,6 @@ TEST_F(FeatureReplyTest2, Module10Groups)
     EXPECT_EQ(TakeCalls(), (Lines{"Win118Ctrl.SetProgressText(\"T100518(T31001, 112)\")", "Win118Ctrl.SetDetailText(\"T100519\")"}));
     EXPECT_TRUE(log.ContainsSubstring("NetManager: message (10,32) failed"));
     // (10,34) result 1: back only while window 14 is shown; the actor takes the title.
-    SceneActorManager::Instance()->hasPlayerActor = true;
     Deliver(10, 34, ByteWriter().U8(1).Str("Marshal"));
     EXPECT_EQ(TakeCalls(), Lines{"SceneActor.SetTitle(\"Marshal\")"});
     EXPECT_EQ(ui.CountEvents(RecordingGameUi::WindowEvent::kBack, 0), 0);
@@ -290,11 +289,15 @@ TEST_F(FeatureReplyTest2, Module2SceneObjectsAndResults)
 {
     const Bytes actor = ByteWriter().U32(7).Fixed("Cao", 16).U8(1).U32(0).U32(0).U16(2).U32(3).U32(4).U32(5).Fixed("t", 16).U8(6).U16(8);
     UseTexts({21653, 21664});
+    // The actor messages reach the registry: an empty list is ready at once; actor 7 (another
+    // player's, before the player's first steps are done) is not admitted, so the forwarders by its id
+    // do nothing. The area update of 2:30 waits for its area; the placed objects of 2:31 and 2:32
+    // have no object row here: nothing is placed.
     Run({
-        {2, 3, ByteWriter().U16(0), {"SceneActorManager.LoadActorList([])"}},
-        {2, 3, ByteWriter().U16(1).Raw(actor), {"SceneActorManager.LoadActorList([{7, \"Cao\", 1, 0, 0, 2, [3, 4, 5], \"t\", 6, 8}])"}},
+        {2, 3, ByteWriter().U16(0), {}},
+        {2, 3, ByteWriter().U16(1).Raw(actor), {}},
         {2, 4, actor, {}},
-        {2, 5, ByteWriter().U32(7), {"SceneActorManager.RemoveActor(7)"}},
+        {2, 5, ByteWriter().U32(7), {}},
         {2, 7, ByteWriter().U8(0), {"SceneUnitManager.LoadUnits([])"}},
         {2, 8, ByteWriter().U16(3).U8(2), {"SceneUnitManager.SetUnitState4(3)"}},
         {2, 9, ByteWriter().U16(3).U8(4).U8(1), {"SceneUnitManager.SetUnitState(3, 1, true)"}},
@@ -317,14 +320,14 @@ TEST_F(FeatureReplyTest2, Module2SceneObjectsAndResults)
         {2, 22, ByteWriter().U8(1), {}},
         {2, 24, ByteWriter().U16(3).U8(3).U32(9), {"SceneUnitManager.SetUnitValue(3, 9)"}},
         {2, 25, ByteWriter().U8(1).U16(1).U16(2).U16(3).U8(4).U32(0).U32(0).U32(5).U32(6).U32(7), {"SceneUnitManager.AddUnit({1, 2, 3, 4, 0, 0, 5}, 6, 7)"}},
-        {2, 26, actor, {"SceneActorManager.UpdateActor({7, \"Cao\", 1, 0, 0, 2, [3, 4, 5], \"t\", 6, 8})"}},
+        {2, 26, actor, {}},
         {2, 27, ByteWriter().U8(1), {}},
-        {2, 29, ByteWriter().U32(7).U8(2), {"SceneActorManager.SetActorMarker(7, 2)"}},
-        {2, 30, ByteWriter().U8(0), {"SceneAreaManager.Clear(1)"}},
-        {2, 30, ByteWriter().U8(1).U16(4).I32(1).I32(2).I32(3).I32(4).I32(5).U8(6), {"SceneAreaManager.AddArea(4, {1, 2, 3, 4, 5, 6})"}},
-        {2, 31, ByteWriter().U8(2).U16(0).U16(1).U32(0).U32(0).U16(9).U16(2).U32(0).U32(0), {"SceneSpotManager.LoadSpots([{9, 2, 0, 0}])"}},
-        {2, 32, ByteWriter().U16(9).U8(1), {"SceneSpotManager.RemoveSpot(9)"}},
-        {2, 32, ByteWriter().U16(9).U8(0).U16(9).U16(2).U32(0).U32(0), {"SceneSpotManager.AddSpot({9, 2, 0, 0})"}},
+        {2, 29, ByteWriter().U32(7).U8(2), {}},
+        {2, 30, ByteWriter().U8(0), {}},
+        {2, 30, ByteWriter().U8(1).U16(4).I32(1).I32(2).I32(3).I32(4).I32(5).U8(6), {}},
+        {2, 31, ByteWriter().U8(2).U16(0).U16(1).U32(0).U32(0).U16(9).U16(2).U32(0).U32(0), {}},
+        {2, 32, ByteWriter().U16(9).U8(1), {}},
+        {2, 32, ByteWriter().U16(9).U8(0).U16(9).U16(2).U32(0).U32(0), {}},
         {2, 33, ByteWriter().U16(3).U16(0).U8(1).Fixed("x", 16), {}},
         {2, 33, ByteWriter().U16(3).U16(5).U8(1).Fixed("Gate", 16), {"SceneUnitManager.SetUnitLabel(3, 5, 1, \"Gate\")"}},
     });
@@ -334,19 +337,20 @@ TEST_F(FeatureReplyTest2, Module2SceneObjectsAndResults)
     EXPECT_FALSE(BattleScene::Instance()->GetBusyFlag());
     // (2,21) result 1 stops the player's actor (no model here: nothing to stop); (2,34) moves it
     // and shows text 230765.
-    SceneActorManager::Instance()->hasPlayerActor = true;
     Deliver(2, 21, ByteWriter().U8(1));
     EXPECT_EQ(TakeCalls(), Lines{});
     UseTexts({230765});
     Deliver(2, 34, ByteWriter().U32(0).U32(0));
-    EXPECT_EQ(TakeCalls(), Lines{"SceneActorManager.MoveActorBy(0, -1, 0, 0, 0)"});
+    EXPECT_EQ(TakeCalls(), Lines{});
     EXPECT_EQ(TakeMessages(), Lines{"7:T230765"});
     // The player's own actor always enters, with its value kept first.
     const Bytes own = ByteWriter().U32(0).Fixed("Me", 16).U8(1).U32(0).U32(0).U16(2).Raw(Bytes(12, 0)).Fixed("", 16).U8(0).U16(0);
     Deliver(2, 4, own);
     const Lines calls = TakeCalls();
-    ASSERT_EQ(calls.size(), 2u);
+    ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(calls[0].substr(0, 33), "ConditionWatchCtrl.KeepActorValue");
+    EXPECT_TRUE(SceneActorManager::Instance()->HasActor(0));
+    EXPECT_FALSE(SceneActorManager::Instance()->HasActor(7));
     // While the home scene is blocked (2,26) reads nothing.
     HomeSceneManager::Instance()->blocked = 1;
     Deliver(2, 26, actor);

@@ -307,7 +307,7 @@ TEST_F(StateReplyTest, MapEntryAndPosition)
     EXPECT_FALSE(Player()->SceneEntered);
     EXPECT_EQ(TakeCalls(), (Lines{"Win7Ctrl.RecheckTimers()", "ConditionWatchCtrl.CheckOnceKind16()"}));
 
-    // The player's own move only clears the move flag; another actor is moved.
+    // The player's own move only clears the move flag; another actor's goes to the registry.
     PlayerProfile profile = Player()->GetProfile();
     profile.PlayerId = 42;
     Player()->SetProfile(profile);
@@ -316,7 +316,8 @@ TEST_F(StateReplyTest, MapEntryAndPosition)
     EXPECT_FALSE(Player()->MoveFlag);
     EXPECT_TRUE(TakeCalls().empty());
     Deliver(2, 6, ByteWriter().U32(43).U32(xb).U32(zb).U8(0).I32(5));
-    EXPECT_EQ(TakeCalls(), Lines{"SceneActorManager.MoveActor(43, false, 5, true, 3.5, -2)"});
+    // (actor 43 is not in the scene: the registry ignores the order)
+    EXPECT_TRUE(TakeCalls().empty());
 }
 
 TEST_F(StateReplyTest, EveryPairOfTheseModulesHasItsHandler)

@@ -1,0 +1,126 @@
+#include "Game/Characters/TriggerRelay.h"
+
+#include "Game/Characters/ActorModel.h"
+#include "Game/Characters/SceneTags.h"
+#include "Game/UI/Hub/EventHub.h"
+#include "ScriptingAPI/Bindings/PhysicsBindings.h"
+#include "ScriptingAPI/Core/GameObject.h"
+
+namespace Game
+{
+using System::Ref;
+using ZorvoEngine::GameObject;
+
+ZORVO_DEFINE_CLASS_IN(TriggerRelay, "Assembly-CSharp.dll", "", "TriggerRelay")
+{
+    ZORVO_METHOD(Awake);
+    ZORVO_METHOD(OnTriggerEnter);
+    ZORVO_METHOD(OnTriggerExit);
+}
+ZORVO_DEFINE_CLASS_IN(PickLink, "Assembly-CSharp.dll", "", "PickLink") {}
+
+bool SceneTags::Has(const Ref<GameObject>& go, const char* tag)
+{
+    if (IsDead(go.Get()))
+        return false;
+    try
+    {
+        return go->CompareTag(System::String::New(tag));
+    }
+    catch (const System::ManagedException&)
+    {
+        return false;
+    }
+}
+
+namespace
+{
+Ref<GameObject> OwnerObjectOf(const Ref<GameObject>& other)
+{
+    const Ref<PickLink> link = other->GetComponent<PickLink>();
+    if (IsDead(link.Get()) || IsDead(link->owner.Get()))
+        return nullptr;
+    return link->owner->get_gameObject();
+}
+} // namespace
+
+void TriggerRelay::Awake()
+{
+    event = System::New<SceneObjectEvent>();
+    event->kind = 1;
+}
+
+void TriggerRelay::Raise(int32_t kind)
+{
+    event->kind = kind;
+    EventHub::Instance()->DispatchUnitRecord(Ref<UnitRecord>(event.Get()));
+}
+
+void TriggerRelay::OnTriggerEnter(const Ref<ZorvoEngine::Collider>& other)
+{
+    if (IsDead(other.Get()) || !event)
+        return;
+    const Ref<GameObject> go = other->get_gameObject();
+    if (!go->get_activeSelf())
+        return;
+    if (SceneTags::Has(go, SceneTags::kActor))
+    {
+        // An actor-tagged object without a model keeps the previous target.
+        if (!IsDead(go->GetComponent<ActorModel>().Get()))
+            event->target = go;
+        Raise(kActorEnter);
+    }
+    else if (SceneTags::Has(go, SceneTags::kSecond))
+    {
+        event->target = go;
+        Raise(kSecondEnter);
+    }
+    else if (SceneTags::Has(go, SceneTags::kTriggerCollider))
+    {
+        const Ref<GameObject> owner = OwnerObjectOf(go);
+        if (!owner)
+            return;
+        event->target = owner;
+        Raise(kActorEnter);
+    }
+}
+
+void TriggerRelay::OnTriggerExit(const Ref<ZorvoEngine::Collider>& other)
+{
+    if (IsDead(other.Get()) || !event)
+        return;
+    const Ref<GameObject> go = other->get_gameObject();
+    if (SceneTags::Has(go, SceneTags::kActor))
+    {
+        event->target = go;
+        Raise(kActorExit);
+    }
+    else if (SceneTags::Has(go, SceneTags::kSecond))
+    {
+        event->target = go;
+        Raise(kSecondExit);
+    }
+    else if (SceneTags::Has(go, SceneTags::kTriggerCollider))
+    {
+        const Ref<GameObject> owner = OwnerObjectOf(go);
+        if (!owner)
+            return;
+        event->target = owner;
+        Raise(kActorExit);
+    }
+}
+
+void PickLink::Set(Ref<ActorModel> ownerModel, Ref<ZorvoEngine::Component> interaction)
+{
+    owner = std::move(ownerModel);
+    companion = std::move(interaction);
+}
+
+void PickLink::Forward(const Ref<ZorvoEngine::Collider>& other)
+{
+    if (IsDead(companion.Get()) || IsDead(other.Get()))
+        return;
+    if (auto* target = dynamic_cast<ITriggerCompanion*>(companion.Get()))
+        target->OnTriggered(other->get_gameObject());
+}
+} // namespace Game

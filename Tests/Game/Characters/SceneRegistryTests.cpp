@@ -1,0 +1,646 @@
+// The scene spawner with its spawn handlers and the actor registry over it: models taken from and
+// given back to the shared pool by kind, cancelled and stopped spawns, the actor list with its ready
+// notification, the player's actor and the forwarders by id.
+#include "Game/Assets/PathUtil.h"
+#include "Game/Behaviour/CoroutineMgr.h"
+#include "Game/Characters/CharacterModelManager.h"
+#include "Game/Data/ConfigTables.h"
+#include "Game/Data/Rows/EffectRows.h"
+#include "Game/Data/Rows/RoleRows.h"
+#include "Game/Foundation/BundleCatalog.h"
+#include "Game/Characters/ActorModel.h"
+#include "Game/Foundation/ReplySink.h"
+#include "Game/Loading/AssetMgr.h"
+#include "Game/Player/PlayerData.h"
+#include "Game/Player/SceneRules.h"
+#include "Game/Records/FeatureRecords.h"
+#include "Game/Records/ModuleRecords.h"
+#include "Game/Scene/FollowerManager.h"
+#include "Game/Scene/PlacedObjectManager.h"
+#include "Game/Scene/SceneAreaManager.h"
+#include "Game/Scene/SelectionMarker.h"
+#include "Game/Text/GameGeometry.h"
+#include "Game/MainScreen/SceneObjectEvent.h"
+#include "Game/Scene/SceneActorManager.h"
+#include "Game/Scene/SceneSpawner.h"
+#include "Game/UI/Hub/EventHub.h"
+#include "ScriptingAPI/Core/GameObject.h"
+#include "ScriptingAPI/Core/Transform.h"
+#include "Tests/Support/GameBehaviour/BehaviourTestSupport.h"
+#include "Tests/Support/GameLoading/LoadingTestSource.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <unistd.h>
+#include <string>
+#include <vector>
+
+namespace
+{
+using Game::ActorModel;
+using Game::EffectDisplayInfo;
+using Game::SceneActor;
+using Game::SceneActorManager;
+using Game::SceneSpawner;
+using Game::SpawnRequest;
+using System::Ref;
+using ZorvoEngine::Quaternion;
+using ZorvoEngine::Vector3;
+namespace ReplySink = Game::ReplySink;
+
+constexpr Quaternion kIdentity{0, 0, 0, 1};
+
+struct CodeProbe final : Game::IEventListener<Game::StateCode>
+{
+    std::vector<int32_t> codes;
+    void OnEvent(const Game::StateCode& code) override { codes.push_back(static_cast<int32_t>(code)); }
+    int Count(int32_t code) const { return static_cast<int>(std::count(codes.begin(), codes.end(), code)); }
+};
+
+class SceneRegistryTest : public ::testing::Test
+{
+public:
+    static Ref<EffectDisplayInfo> Info(int32_t id)
+    {
+        Ref<EffectDisplayInfo> info = EffectDisplayInfo::CreateEmpty();
+        info->ActorId = id;
+        return info;
+    }
+
+protected:
+    void SetUp() override
+    {
+        BehaviourTest::StartEngine();
+        // An empty catalogue: every avatar load finds no model and ends.
+        root = std::filesystem::temp_directory_path() / ("zorvo-scene-registry-" + std::to_string(::getpid()));
+        std::filesystem::remove_all(root);
+        std::filesystem::create_directories(root / "packaged");
+        std::filesystem::create_directories(root / "persistent");
+        Game::PathUtil::SetFolders((root / "packaged").string(), (root / "persistent").string(), "http://127.0.0.1/");
+        source.usesBundles = false;
+        Game::AssetSource::Install(&source);
+        Game::AssetMgr::ResetForTests();
+        Game::CharacterModelManager::ClearCaches();
+        Game::BundleCatalog catalog;
+        catalog.version = "7";
+        catalog.Add("Model0_prefab", Game::BundleCatalogEntry("", "res/Model0_prefab", "b", 1, 100));
+        source.served[Game::PathUtil::PackagedFileUrl(Game::BundleFiles::kCatalogFile)] =
+            LoadingTest::Body(Game::PathUtil::Encipher(Game::BundleCatalog::ToText(catalog)));
+        ReplySink::ResetSeams();
+        Game::PlayerData::Release();
+        // Look 0 of every record names no role: role row 0 and display row 0.
+        Game::EffectDisplayRow display{};
+        Game::ConfigTables::BuildEffectDisplayTable(System::Array<Game::EffectDisplayRow>::From({display}));
+        // Role 5 (an extra part's look) shows display row 0 as well.
+        Game::RoleRow role = Game::NewRecord<Game::RoleRow>();
+        Game::RoleRow partRole = Game::NewRecord<Game::RoleRow>();
+        partRole.id = 5;
+        Game::ConfigTables::FillRoleRows(System::Array<Game::RoleRow>::From({role, partRole}));
+        Game::EventHub::Instance()->AddStateCodeListener(&probe);
+        SetPlayer(42, true);
+    }
+    void TearDown() override
+    {
+        Game::CoroutineMgr::StopAll();
+        Game::RemoveHubListener<Game::StateCode>(&Game::EventHub::RemoveStateCodeListener, &probe);
+        Game::SetGroundRays(nullptr);
+        ReplySink::ResetSeams();
+        Game::PlayerData::Release();
+        BehaviourTest::Frames(1);
+        Game::ConfigTables::ResetTablesForTests();
+        Game::CharacterModelManager::ClearCaches();
+        Game::AssetSource::Install(nullptr);
+        Game::AssetMgr::ResetForTests();
+        std::filesystem::remove_all(root);
+    }
+    static void SetPlayer(uint32_t id, bool firstStepsDone)
+    {
+        Game::PlayerProfile profile = Game::PlayerData::Instance()->GetProfile();
+        profile.PlayerId = id;
+        Game::PlayerData::Instance()->SetProfile(profile);
+        Game::PlayerData::Instance()->SetFlagBit(1996, firstStepsDone);
+    }
+    static Game::SceneActorRecord Record(int32_t id, float x = 0, float z = 0)
+    {
+        Game::SceneActorRecord record{};
+        record.Id = id;
+        record.Name = System::String::New("N" + std::to_string(id));
+        record.Text = System::String::New("");
+        record.X = x;
+        record.Z = z;
+        record.LookIds = System::Array<uint32_t>::New(3);
+        return record;
+    }
+    static bool Pooled(const Ref<ActorModel>& model)
+    {
+        return !IsDead(model.Get()) && !model->get_gameObject()->get_activeSelf() &&
+               model->CachedTransform()->get_parent().Get() == SceneSpawner::Instance()->GetRoot()->get_transform().Get();
+    }
+
+    CodeProbe probe;
+    LoadingTest::Source source;
+    std::filesystem::path root;
+};
+
+class RecordingHandler final : public Game::SpawnHandler
+{
+    ZORVO_CLASS(RecordingHandler, Game::SpawnHandler)
+
+public:
+    std::vector<Ref<SpawnRequest>> delivered;
+    Ref<SpawnRequest> Start(int32_t kind, int32_t id, Vector3 at = {0, 0, 0})
+    {
+        Ref<SpawnRequest> request = CreateRequest(SceneRegistryTest::Info(id), 1, at, kIdentity);
+        Spawn(kind, request, nullptr);
+        return request;
+    }
+
+protected:
+    bool IsOwnType(const SpawnRequest&) const override { return true; }
+    void Deliver(const Ref<SpawnRequest>& request) override { delivered.push_back(request); }
+};
+ZORVO_DEFINE_CLASS_IN(RecordingHandler, "Tests", "", "RecordingHandler") {}
+
+TEST_F(SceneRegistryTest, KindZeroHandsOutTheTemplateAndReleasingItChangesNothing)
+{
+    SceneSpawner* spawner = SceneSpawner::Instance();
+    const int32_t pooled = spawner->PooledCount();
+    Ref<ActorModel> model = spawner->Spawn(0, Info(1), nullptr, {1, 2, 3}, kIdentity);
+    EXPECT_EQ(model.Get(), spawner->GetTemplateModel().Get());
+    spawner->ReleaseModel(model);
+    EXPECT_EQ(spawner->PooledCount(), pooled);
+    EXPECT_FALSE(IsDead(model.Get()));
+    // No routine for a kind outside 0-7.
+    EXPECT_EQ(spawner->Spawn(8, Info(1), nullptr, {0, 0, 0}, kIdentity), nullptr);
+    EXPECT_EQ(spawner->PooledCount(), pooled);
+}
+
+TEST_F(SceneRegistryTest, SpawnsTakeFromThePoolAndReleasesGiveBack)
+{
+    SceneSpawner* spawner = SceneSpawner::Instance();
+    const int32_t full = spawner->PooledCount();
+    ASSERT_EQ(full, SceneSpawner::kMaxPooled);
+    Ref<RecordingHandler> handler = System::New<RecordingHandler>();
+    Ref<SpawnRequest> a = handler->Start(2, 7, {3, 0, 4});
+    Ref<SpawnRequest> b = handler->Start(7, 8);
+    // The model is taken, named, placed under the pool root and active at once.
+    ASSERT_FALSE(IsDead(a->model.Get()));
+    EXPECT_EQ(spawner->PooledCount(), full - 2);
+    EXPECT_TRUE(a->model->get_gameObject()->get_activeSelf());
+    EXPECT_EQ(a->model->CachedTransform()->get_parent().Get(), spawner->GetRoot()->get_transform().Get());
+    EXPECT_EQ(a->model->CachedTransform()->get_position(), (Vector3{3, 0, 4}));
+    EXPECT_EQ(a->model->roleByte, 2);
+    EXPECT_EQ(a->model->displayInfo->ActorId, 7);
+    EXPECT_EQ(a->state, SpawnRequest::kSpawning);
+    BehaviourTest::Frames(120);
+    ASSERT_EQ(handler->delivered.size(), 2u);
+    EXPECT_EQ(a->state, SpawnRequest::kDelivered);
+    EXPECT_EQ(handler->ActiveCount(), 0);
+
+    spawner->ReleaseRequestModel(a);
+    spawner->ReleaseModel(b->model);
+    EXPECT_EQ(spawner->PooledCount(), full);
+    EXPECT_TRUE(Pooled(a->model));
+    // With 100 stored a further model is destroyed instead of pooled.
+    Ref<ActorModel> extra = ActorModel::CreateModelObject()->GetComponent<ActorModel>();
+    spawner->ReleaseModel(extra);
+    BehaviourTest::Frames(1);
+    EXPECT_TRUE(IsDead(extra.Get()));
+    EXPECT_EQ(spawner->PooledCount(), full);
+}
+
+TEST_F(SceneRegistryTest, CancelledAndStoppedSpawnsGiveTheirModelsBack)
+{
+    SceneSpawner* spawner = SceneSpawner::Instance();
+    const int32_t full = spawner->PooledCount();
+    Ref<RecordingHandler> handler = System::New<RecordingHandler>();
+    Ref<SpawnRequest> cancelled = handler->Start(2, 1);
+    handler->CancelAll();
+    BehaviourTest::Frames(120);
+    EXPECT_TRUE(handler->delivered.empty());
+    EXPECT_EQ(handler->ActiveCount(), 0);
+    EXPECT_TRUE(Pooled(cancelled->model));
+
+    // A stopped routine never calls back; its model still goes back.
+    Ref<SpawnRequest> stopped = handler->Start(3, 2);
+    EXPECT_EQ(stopped->model->modelFlag, 1);
+    Game::CoroutineMgr::StopAll();
+    BehaviourTest::Frames(2);
+    EXPECT_TRUE(handler->delivered.empty());
+    EXPECT_TRUE(Pooled(stopped->model));
+    EXPECT_EQ(spawner->PooledCount(), full);
+}
+
+TEST_F(SceneRegistryTest, PlayerCharactersSnapToTaggedGroundAndKnowTheOwnPlayer)
+{
+    Ref<RecordingHandler> handler = System::New<RecordingHandler>();
+    // No ground below (no rays): the request's own position.
+    Ref<SpawnRequest> other = handler->Start(1, 7, {5, 1, 6});
+    EXPECT_EQ(other->model->CachedTransform()->get_position(), (Vector3{5, 1, 6}));
+    EXPECT_FALSE(other->model->ownPlayer);
+    EXPECT_EQ(other->model->roleByte, 1);
+    // Tagged ground 2.5 high under every point, other ground at 1.
+    struct Ground final : Game::IGroundRays
+    {
+        bool CastDown(const Vector3&, int32_t, float& hitHeight) override
+        {
+            hitHeight = 1;
+            return true;
+        }
+        std::vector<Hit> CastDownAll(const Vector3& origin, float, int32_t) override
+        {
+            Hit trigger{{origin.x, 9, origin.z}, true, true};
+            Hit untagged{{origin.x, 5, origin.z}, false, false};
+            Hit ground{{origin.x, 2.5f, origin.z}, false, true};
+            return {trigger, untagged, ground};
+        }
+    } rays;
+    Game::SetGroundRays(&rays);
+    Ref<SpawnRequest> own = handler->Start(1, 42, {5, 9, 6});
+    EXPECT_EQ(own->model->CachedTransform()->get_position(), (Vector3{5, 2.5f, 6}));
+    EXPECT_TRUE(own->model->ownPlayer);
+    // Battle units keep the requested position and take their display bytes; placed objects stand
+    // 0.1 above the ground found around them.
+    Ref<SpawnRequest> unit = handler->Start(4, 9, {1, 1, 1});
+    EXPECT_EQ(unit->model->CachedTransform()->get_position(), (Vector3{1, 1, 1}));
+    EXPECT_EQ(unit->model->displayByteA, 1);
+    Ref<SpawnRequest> placed = handler->Start(7, 9, {1, 1, 1});
+    EXPECT_EQ(placed->model->CachedTransform()->get_position(), (Vector3{1, 1.1f, 1}));
+    Game::SetGroundRays(nullptr);
+}
+
+TEST_F(SceneRegistryTest, AnEmptyListIsReadyAtOnce)
+{
+    SceneActorManager* manager = SceneActorManager::Instance();
+    EXPECT_TRUE(manager->IsLoading());
+    manager->LoadActorList({});
+    EXPECT_FALSE(manager->IsLoading());
+    EXPECT_EQ(probe.Count(SceneActorManager::kActorsReady), 1);
+    // Hub code 5 awaits the next list.
+    Game::EventHub::Instance()->DispatchStateCode(SceneActorManager::kNewList);
+    EXPECT_TRUE(manager->IsLoading());
+}
+
+TEST_F(SceneRegistryTest, ADuplicatedRecordCountsAsLoadedAndTheListBecomesReady)
+{
+    SceneActorManager* manager = SceneActorManager::Instance();
+    manager->LoadActorList({Record(7, 1, 2), Record(8), Record(7)});
+    EXPECT_EQ(manager->ActorCount(), 2);
+    EXPECT_EQ(manager->pendingLoads, 2);
+    EXPECT_TRUE(manager->IsLoading());
+    EXPECT_EQ(probe.Count(SceneActorManager::kActorsReady), 0);
+    BehaviourTest::Frames(120);
+    EXPECT_FALSE(manager->IsLoading());
+    EXPECT_EQ(probe.Count(SceneActorManager::kActorsReady), 1);
+    SceneActor* seven = manager->GetActor(7);
+    ASSERT_NE(seven, nullptr);
+    ASSERT_TRUE(seven->HasModel());
+    EXPECT_EQ(seven->GetX(), 1.0f);
+    EXPECT_EQ(seven->GetZ(), 2.0f);
+    EXPECT_TRUE(seven->IsModelActive());
+    EXPECT_EQ(seven->GetModelGameObject()->get_layer(), 9);
+    EXPECT_EQ(seven->GetDisplayInfo()->Name->ToUtf8(), "N7");
+    EXPECT_EQ(seven->GetState(), 2);
+
+    // Forwarders by id; unknown ids do nothing.
+    manager->MoveActorBy(7, -1, 0, 30, 40);
+    EXPECT_EQ(seven->GetX(), 30.0f);
+    manager->MoveActorBy(99, -1, 0, 0, 0);
+    manager->SetActorValue(7, 12);
+    EXPECT_EQ(seven->GetDisplayValue(), 12);
+    EXPECT_FALSE(manager->SetActorHeading(7, 361));
+    EXPECT_TRUE(manager->SetActorHeading(7, 90));
+    EXPECT_FALSE(manager->SetActorHeading(99, 90));
+
+    // Leaving: the model goes back to the pool.
+    const Ref<ActorModel> model = seven->GetModel();
+    manager->RemoveActor(7);
+    EXPECT_FALSE(manager->HasActor(7));
+    EXPECT_TRUE(Pooled(model));
+    manager->ClearActors();
+    EXPECT_EQ(manager->ActorCount(), 0);
+}
+
+TEST_F(SceneRegistryTest, ThePlaceholderStandsForThePlayerUntilItsModelIsAttached)
+{
+    SceneActorManager* manager = SceneActorManager::Instance();
+    ASSERT_NE(manager->GetPlayerActor(), nullptr);
+    EXPECT_EQ(manager->GetPlayerActor()->GetId(), 0);
+    manager->AddActor(Record(42));
+    manager->AddActor(Record(5));
+    EXPECT_EQ(manager->GetPlayerActor()->GetId(), 0);
+    BehaviourTest::Frames(120);
+    ASSERT_EQ(manager->GetPlayerActor()->GetId(), 42);
+    EXPECT_EQ(probe.Count(SceneActorManager::kPlayerActorReady), 1);
+
+    // Hidden: everyone but the player's own actor.
+    manager->SetActorsVisible(false, false);
+    EXPECT_TRUE(manager->GetPlayerActor()->IsModelActive());
+    EXPECT_FALSE(manager->GetActor(5)->IsModelActive());
+    manager->SetOthersVisible(true);
+    EXPECT_TRUE(manager->GetActor(5)->IsModelActive());
+
+    manager->RemoveActor(42);
+    EXPECT_EQ(manager->GetPlayerActor()->GetId(), 0);
+}
+
+TEST_F(SceneRegistryTest, BeforeTheFirstStepsOnlyThePlayerEnters)
+{
+    SetPlayer(42, false);
+    SceneActorManager* manager = SceneActorManager::Instance();
+    manager->LoadActorList({Record(5), Record(42, 8, 8)});
+    EXPECT_FALSE(manager->HasActor(5));
+    ASSERT_TRUE(manager->HasActor(42));
+    EXPECT_EQ(manager->pendingLoads, 1);
+    BehaviourTest::Frames(120);
+    EXPECT_FALSE(manager->IsLoading());
+    // The player's model starts at the scene's start position, not the record's.
+    EXPECT_EQ(manager->GetPlayerActor()->GetId(), 42);
+    EXPECT_EQ(manager->GetPlayerActor()->GetX(), 0.0f);
+}
+
+TEST_F(SceneRegistryTest, AModelForAnActorThatLeftGoesBackToThePool)
+{
+    SceneActorManager* manager = SceneActorManager::Instance();
+    const int32_t full = SceneSpawner::Instance()->PooledCount();
+    manager->AddActor(Record(9));
+    manager->RemoveActor(9);
+    BehaviourTest::Frames(120);
+    EXPECT_FALSE(manager->HasActor(9));
+    EXPECT_EQ(SceneSpawner::Instance()->PooledCount(), full);
+    // Cleared while loading: the request is cancelled and its model comes back too.
+    manager->AddActor(Record(10));
+    manager->ClearActors();
+    BehaviourTest::Frames(120);
+    EXPECT_EQ(SceneSpawner::Instance()->PooledCount(), full);
+}
+
+TEST_F(SceneRegistryTest, ThePlayersExtraPartFollowsItsModelOnceLinked)
+{
+    // The player's own model (here: requested in the first steps) always loads its parts.
+    SetPlayer(42, false);
+    SceneActorManager* manager = SceneActorManager::Instance();
+    Game::SceneActorRecord record = Record(42, 4, 4);
+    record.LookIds->Data()[1] = 0x00010005u; // slot 1: role 5, display index 0
+    manager->AddActor(record);
+    BehaviourTest::Frames(120);
+    SceneActor* player = manager->GetActor(42);
+    ASSERT_NE(player, nullptr);
+    ASSERT_TRUE(player->HasModel());
+    EXPECT_EQ(player->GetState(), SceneActor::kStateReady);
+    ASSERT_TRUE(player->HasPartKind3());
+    const std::shared_ptr<Game::ActorPart> part = player->FindPart(3, 1);
+    ASSERT_NE(part, nullptr);
+    const Ref<ActorModel> partModel = part->GetModel();
+    ASSERT_FALSE(IsDead(partModel.Get()));
+    EXPECT_EQ(Game::FollowerManager::Instance()->Followers().size(), 1u);
+
+    // The part keeps up: from 10 units away it is placed at the owner at once.
+    player->GetModelTransform()->set_position(Vector3{14, 0, 4});
+    BehaviourTest::Frames(1);
+    EXPECT_EQ(partModel->CachedTransform()->get_position(), (Vector3{14, 0, 4}));
+
+    // An update of the record drops the part (its model back to the pool) and spawns it again (taking
+    // that model again).
+    const int32_t pooled = SceneSpawner::Instance()->PooledCount();
+    manager->UpdateActor(record);
+    EXPECT_EQ(SceneSpawner::Instance()->PooledCount(), pooled);
+    EXPECT_EQ(player->GetState(), 3);
+    BehaviourTest::Frames(120);
+    EXPECT_EQ(player->GetState(), SceneActor::kStateReady);
+    EXPECT_EQ(Game::FollowerManager::Instance()->Followers().size(), 1u);
+
+    // Leaving releases the body and the part.
+    manager->RemoveActor(42);
+    EXPECT_TRUE(Game::FollowerManager::Instance()->Followers().empty());
+    EXPECT_EQ(SceneSpawner::Instance()->PooledCount(), SceneSpawner::kMaxPooled);
+}
+
+TEST_F(SceneRegistryTest, FollowersCloseInByDistance)
+{
+    Ref<ActorModel> owner = SceneSpawner::Instance()->Spawn(2, Info(1), nullptr, {0, 0, 0}, kIdentity);
+    Ref<ActorModel> own = SceneSpawner::Instance()->Spawn(2, Info(2), nullptr, {0, 0, 0}, kIdentity);
+    Game::FollowerManager* followers = Game::FollowerManager::Instance();
+    const Ref<Game::FollowerComponent> follower = followers->Attach(nullptr, own, 2, 7);
+    follower->SetOwnerModel(owner);
+    owner->SetMoveSpeed(5);
+    const struct
+    {
+        float distance;
+        bool ownerMoving;
+        Vector3 position; // after the step
+        Vector3 direction;
+    } cases[] = {
+        {9, false, {9, 0, 0}, {0, 0, 0}},  // beyond 8: placed at the owner
+        {8, false, {0, 0, 0}, {8, 0, 0}},  // exactly 8: walks toward it
+        {2, true, {0, 0, 0}, {1.2f, 0, 0}}, // within 2, owner moving: toward the 0.6 point
+        {2, false, {0, 0, 0}, {0, 0, 0}},  // owner standing: nothing
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.distance);
+        own->StopMove();
+        own->moveOffset = {0, 0, 0};
+        own->CachedTransform()->set_position({0, 0, 0});
+        owner->CachedTransform()->set_position({c.distance, 0, 0});
+        owner->currentSpeed = c.ownerMoving ? 1.0f : 0.0f;
+        follower->Update();
+        EXPECT_EQ(own->GetMoveSpeed(), 5.0f);
+        EXPECT_EQ(own->CachedTransform()->get_position(), c.position);
+        EXPECT_NEAR(own->moveOffset.x, c.direction.x, 1e-5f);
+    }
+
+    // Hidden and shown together; released back to the spawner.
+    followers->HideAll();
+    EXPECT_FALSE(follower->IsVisible());
+    followers->ShowAll();
+    EXPECT_TRUE(follower->IsVisible());
+    followers->ReleaseAll();
+    EXPECT_TRUE(followers->Followers().empty());
+    EXPECT_TRUE(Pooled(own));
+    SceneSpawner::Instance()->ReleaseModel(owner);
+}
+
+TEST_F(SceneRegistryTest, PlacedObjectsAreKeptByIdAndGiveTheirModelsBack)
+{
+    Game::HomeObjectRow row = Game::NewRecord<Game::HomeObjectRow>();
+    row.id = 3;
+    row.value2 = 44;
+    Game::ConfigTables::BuildHomeObjectTable(System::Array<Game::HomeObjectRow>::From({row}));
+    Game::PlacedObjectManager* objects = Game::PlacedObjectManager::Instance();
+    SceneSpawner* spawner = SceneSpawner::Instance();
+    const int32_t full = spawner->PooledCount();
+    const auto record = [](uint16_t id, uint16_t key, float x, float z) {
+        Game::SpotRecord r{};
+        r.Id = id;
+        r.RowKey = key;
+        r.X = x;
+        r.Z = z;
+        return r;
+    };
+    // Id 0 and a key without a row place nothing; the same id twice keeps the first object.
+    objects->AddAll({record(0, 3, 0, 0), record(5, 9, 0, 0), record(5, 3, 2, 3), record(5, 3, 7, 7)});
+    EXPECT_EQ(spawner->PooledCount(), full - 2);
+    BehaviourTest::Frames(120);
+    EXPECT_EQ(objects->Count(), 1);
+    EXPECT_EQ(spawner->PooledCount(), full - 1);
+    Game::PlacedObject* placed = objects->Get(5);
+    ASSERT_NE(placed, nullptr);
+    const Ref<ActorModel> model = placed->model;
+    EXPECT_EQ(model->CachedTransform()->get_position(), (Vector3{2, 0, 3}));
+    EXPECT_EQ(model->displayInfo->DisplayId, 44);
+    EXPECT_EQ(model->displayInfo->BodyKind, 7);
+    objects->SetVisible(5, false);
+    EXPECT_FALSE(model->get_gameObject()->get_activeSelf());
+    objects->SetVisible(5, true);
+
+    // Close to the player's actor (with a model) the touch succeeds; far from it, not.
+    SceneActor* player = SceneActorManager::Instance()->GetPlayerActor();
+    player->SetModelRaw(spawner->Spawn(2, Info(0), nullptr, {3, 0, 3}, kIdentity));
+    EXPECT_TRUE(placed->TryInteract());
+    player->SetPosition(30, 0, 3);
+    EXPECT_FALSE(placed->TryInteract());
+    spawner->ReleaseModel(player->GetModel());
+    player->SetModelRaw(nullptr);
+
+    objects->Remove(5);
+    objects->Remove(5);
+    EXPECT_EQ(objects->Get(5), nullptr);
+    EXPECT_TRUE(Pooled(model));
+
+    // Torn down while spawning: cancelled, the model comes back when it arrives.
+    objects->Add(record(6, 3, 0, 0));
+    objects->ReleaseAll();
+    BehaviourTest::Frames(120);
+    EXPECT_EQ(objects->Count(), 0);
+    EXPECT_EQ(spawner->PooledCount(), full);
+    Game::ConfigTables::DropHomeObjectTable();
+}
+
+TEST_F(SceneRegistryTest, TheSelectionMarkerFollowsTouchedObjectsWhileEnabled)
+{
+    Game::SelectionMarker* selection = Game::SelectionMarker::Instance();
+    selection->EnsureCreated();
+    const Ref<ZorvoEngine::GameObject> marker = selection->marker;
+    ASSERT_FALSE(Game::IsDead(marker.Get()));
+    EXPECT_FALSE(marker->get_activeSelf());
+    const auto touch = [](const Ref<ZorvoEngine::GameObject>& target) {
+        Ref<Game::SceneObjectEvent> event = System::New<Game::SceneObjectEvent>();
+        event->kind = 1;
+        event->target = target;
+        Game::EventHub::Instance()->DispatchUnitRecord(event);
+    };
+    Ref<ZorvoEngine::GameObject> first = System::New<ZorvoEngine::GameObject>(System::String::New("First"));
+    Ref<ZorvoEngine::GameObject> hidden = System::New<ZorvoEngine::GameObject>(System::String::New("Hidden"));
+    hidden->SetActive(false);
+
+    // Disabled: nothing happens, not even for a touch without target.
+    touch(first);
+    touch(nullptr);
+    EXPECT_FALSE(marker->get_activeSelf());
+    EXPECT_NE(marker->get_transform()->get_parent().Get(), first->get_transform().Get());
+
+    Game::EventHub::Instance()->DispatchStateCode(4);
+    touch(first);
+    EXPECT_TRUE(marker->get_activeSelf());
+    EXPECT_EQ(marker->get_transform()->get_parent().Get(), first->get_transform().Get());
+    touch(hidden); // an inactive target leaves it where it is
+    EXPECT_EQ(marker->get_transform()->get_parent().Get(), first->get_transform().Get());
+    touch(nullptr);
+    EXPECT_FALSE(marker->get_activeSelf());
+
+    touch(first);
+    Game::EventHub::Instance()->DispatchStateCode(5);
+    EXPECT_FALSE(marker->get_activeSelf());
+    touch(first);
+    EXPECT_FALSE(marker->get_activeSelf());
+    for (const auto& go : {first, hidden})
+        ZorvoEngine::ObjectAPI::Destroy(Ref<ZorvoEngine::Object>(go.Get()));
+}
+
+TEST_F(SceneRegistryTest, ATapOnAnotherPlayerNeedsReachMapFlagTenAndAnEnemy)
+{
+    SceneActorManager* manager = SceneActorManager::Instance();
+    manager->AddActor(Record(7, 5, 0));
+    BehaviourTest::Frames(120);
+    SceneActor* other = manager->GetActor(7);
+    ASSERT_TRUE(other->HasModel());
+    SceneActor* player = manager->GetPlayerActor(); // the placeholder, at the origin with a model
+    player->SetModelRaw(SceneSpawner::Instance()->Spawn(2, Info(0), nullptr, {0, 0, 0}, kIdentity));
+    std::vector<int32_t> flags;
+    Game::GetSceneRuleHooks().CurrentMapHasFlag = [&flags](int32_t flag) { return std::count(flags.begin(), flags.end(), flag) != 0; };
+
+    EXPECT_FALSE(manager->InteractWithActor(99, 10)); // not registered
+    EXPECT_FALSE(other->Interact(3));                  // 5 units away, range 3
+    EXPECT_FALSE(other->Interact(10));                 // no map flag 10
+    flags = {10, 23};
+    Game::GetSceneRuleHooks().IsPartyMember = [](uint32_t id) { return id == 7; };
+    EXPECT_FALSE(other->Interact(10)); // a party member is no target
+    Game::GetSceneRuleHooks().IsPartyMember = nullptr;
+    EXPECT_TRUE(manager->InteractWithActor(7, 10)); // sent (no connection here: dropped with the notice)
+    Game::GetSceneRuleHooks().CurrentMapHasFlag = nullptr;
+    SceneSpawner::Instance()->ReleaseModel(player->GetModel());
+    player->SetModelRaw(nullptr);
+}
+
+TEST_F(SceneRegistryTest, AreasSpanTheirCornersAndTakeUpdatesThatArrivedFirst)
+{
+    Game::SceneAreaManager* areas = Game::SceneAreaManager::Instance();
+    const auto update = [](int32_t interaction, int32_t x1, int32_t z1, int32_t x2, int32_t z2, uint8_t state) {
+        Game::SceneAreaRecord r{};
+        r.EffectId = interaction;
+        r.X1 = x1;
+        r.Z1 = z1;
+        r.X2 = x2;
+        r.Z2 = z2;
+        r.Mode = state;
+        return r;
+    };
+    // Area 2's update arrives before the area: it waits, and a second one for it is refused.
+    areas->AddArea(2, update(9, 0, 0, 4000, 4000, 1));
+    EXPECT_ANY_THROW(areas->AddArea(2, update(9, 0, 0, 1000, 1000, 0)));
+    EXPECT_EQ(areas->PendingCount(), 1);
+
+    Game::SceneAreaRow one;
+    one.id = 1;
+    one.x2 = 1999;
+    one.z2 = 500;
+    one.interactionId = 5;
+    Game::SceneAreaRow two = one;
+    two.id = 2;
+    two.x1 = 1999; // corner order does not matter
+    two.x2 = 0;
+    areas->CreateAreas({one, two, one}); // no effect rows: at once; a second area 1 stays unregistered
+    EXPECT_EQ(areas->Count(), 2);
+    EXPECT_EQ(areas->PendingCount(), 0);
+    Game::SceneArea* first = areas->Get(1);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->state, 0);
+    EXPECT_EQ(first->CachedTransform()->get_position(), (Vector3{0.9995f, 0, 0.25f}));
+    EXPECT_EQ(first->CachedTransform()->get_localScale(), (Vector3{1, 1, 1}));
+    EXPECT_EQ(first->interactionId, 5);
+    // (no physics here: the box collider is checked in the physics tests)
+    // Area 2 took the waiting update: its corners, state 1 (hidden) and interaction id.
+    Game::SceneArea* second = areas->Get(2);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->state, 1);
+    EXPECT_FALSE(second->get_gameObject()->get_activeSelf());
+    EXPECT_EQ(second->CachedTransform()->get_position(), (Vector3{2, 0, 2}));
+    EXPECT_EQ(second->interactionId, 9);
+
+    // Later updates apply at once; an interaction id of 0 keeps the one held. Count 0 hides all.
+    areas->AddArea(1, update(0, 0, 0, 2000, 0, 0));
+    EXPECT_EQ(first->interactionId, 5);
+    EXPECT_EQ(first->CachedTransform()->get_position(), (Vector3{1, 0, 0}));
+    areas->Clear(1);
+    EXPECT_FALSE(first->get_gameObject()->get_activeSelf());
+
+    const Ref<ZorvoEngine::GameObject> object = first->get_gameObject();
+    areas->Reset();
+    EXPECT_EQ(areas->Count(), 0);
+    BehaviourTest::Frames(1);
+    EXPECT_TRUE(Game::IsDead(object.Get()));
+}
+} // namespace
