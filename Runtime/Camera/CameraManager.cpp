@@ -1,4 +1,5 @@
 #include "Runtime/Camera/CameraManager.h"
+#include "Runtime/Lighting/ReflectionProbe.h"
 
 #include <algorithm>
 
@@ -191,6 +192,8 @@ void CameraManager::RenderOffscreenCameras()
         RenderCamera(CameraFromID(id));
     m_Rendering = false;
     ApplyPendingChanges();
+    // The reflection probes' records of this frame, read by every on-screen camera after it.
+    GetReflectionProbes().Update();
 }
 
 void CameraManager::RenderOnscreenCameras()

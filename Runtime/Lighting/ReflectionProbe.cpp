@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "Runtime/Graphics/Cubemap.h"
+#include "Runtime/Lighting/BaseRenderer.h"
 #include "Runtime/Graphics/Texture.h"
 #include "Runtime/ObjectModel/ClassRegistry.h"
 #include "Runtime/ObjectModel/GameObject.h"
@@ -18,6 +19,7 @@
 #include "Runtime/Serialization/TolerantReadTransfer.h"
 #include "Runtime/Serialization/TypeTreeBuildTransfer.h"
 #include "Runtime/Shaders/Material.h"
+#include "Runtime/Terrain/ITerrainManager.h"
 #include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Textures/BuiltinTextures.h"
 #include "Runtime/Textures/Image/ImageOperations.h"
@@ -204,6 +206,9 @@ void ReflectionProbes::RemoveProbe(ReflectionProbe* probe)
         {
             m_Probes[i] = m_Probes.back();
             m_Probes.pop_back();
+            // A probe that goes away (and its texture with it) leaves no record behind for the rest
+            // of the frame.
+            UpdateProbeRecords();
             return;
         }
 }
@@ -212,6 +217,7 @@ void ReflectionProbes::SetDefaultReflection(int textureInstanceID, float intensi
 {
     m_DefaultReflection = textureInstanceID;
     m_DefaultIntensity = intensity;
+    UpdateProbeRecords();
 }
 
 Texture* ReflectionProbes::GetDefaultTexture() const
@@ -239,20 +245,118 @@ Vector4f GetTextureHDRDecodeValues(const Texture* texture, float intensity)
     return ReflectionProbeToVector(GetHDRDecodeValuesScaled(texture->GetUsageMode(), linear, intensity));
 }
 
-// ---- Per-object selection ----
+// ---- Records and per-renderer selection ----
 
 namespace
 {
-struct ReflectionProbeCandidate
+int32_t ReflectionProbeTextureID(const Texture* texture)
 {
-    const ReflectionProbe* probe;
-    AABB box;
-    float weight;
-    int importance;
-};
+    const int32_t id = texture != nullptr ? int32_t(texture->GetTextureID()) : 0;
+    if (id != 0)
+        return id;
+    const Texture* black = BuiltinTextures::GetBlackCube();
+    return black != nullptr ? int32_t(black->GetTextureID()) : 0;
+}
 
-// Volume shared by two boxes (touching counts, at least 0.00001); -1 when they are apart.
-float ReflectionProbeIntersectionVolume(const AABB& a, const AABB& b)
+void ReflectionProbeFillSource(ReflectionProbeBlend::Source& out, const AABB& box, const ProbeCubeRecord& record)
+{
+    out.center = box.m_Center;
+    out.extents = box.m_Extent;
+    out.textureID = record.textureID;
+    out.hdr = record.hdr;
+    out.position = Vector4f(record.position.x, record.position.y, record.position.z, record.boxProjection);
+}
+
+ProbeCubeRecord MakeProbeCubeRecord(const ReflectionProbe& probe)
+{
+    const Texture* texture = probe.GetTexture();
+    return ProbeCubeRecord{ReflectionProbeTextureID(texture), GetTextureHDRDecodeValues(texture, probe.GetIntensityMultiplier()),
+                           probe.GetPosition(), probe.GetBoxProjection() ? 1.0f : 0.0f, probe.GetImportance()};
+}
+
+bool ReflectionProbeBoxInside(const AABB& inner, const AABB& outer)
+{
+    const Vector3f iMin = inner.GetMin(), iMax = inner.GetMax(), oMin = outer.GetMin(), oMax = outer.GetMax();
+    for (int i = 0; i < 3; ++i)
+        if (iMin[i] < oMin[i] || iMax[i] > oMax[i])
+            return false;
+    return true;
+}
+
+// The selection over parallel arrays of boxes and records. A preset candidate (an anchor's own probe)
+// stands alone and forces usage 3.
+void SelectFromRecords(const AABB* boxes, const ProbeCubeRecord* records, size_t count, const AABB& bounds, const ProbeCandidate* preset,
+                       int usage, const ReflectionProbeBlend& defaults, ReflectionProbeBlend& out)
+{
+    if (count == 0)
+    {
+        out = defaults;
+        return;
+    }
+    // Main-thread scratch, kept between calls so a frame's selections allocate once.
+    static thread_local dynamic_array<ProbeCandidate> candidates{kMemRenderer};
+    candidates.resize_uninitialized(0);
+    if (preset != nullptr)
+    {
+        candidates.push_back(*preset);
+        usage = 3;
+    }
+    else
+    {
+        for (size_t i = 0; i < count; ++i)
+        {
+            const float w = ReflectionProbes::IntersectionVolume(bounds, boxes[i]);
+            if (w > 0.0f)
+                candidates.push_back(ProbeCandidate{int64_t(i), w, records[i].importance});
+        }
+        const Vector3f centre = bounds.m_Center;
+        std::sort(candidates.begin(), candidates.end(), [&](const ProbeCandidate& a, const ProbeCandidate& b) {
+            if (a.importance != b.importance)
+                return a.importance > b.importance;
+            const float d = a.weight - b.weight;
+            if (d * d > 0.00001f)
+                return a.weight > b.weight;
+            return SqrMagnitude(boxes[a.record].m_Center - centre) < SqrMagnitude(boxes[b.record].m_Center - centre);
+        });
+        if (candidates.empty())
+        {
+            out = defaults;
+            return;
+        }
+    }
+    const size_t chosen = std::min<size_t>(candidates.size(), 2);
+    for (size_t k = 0; k < 2; ++k)
+    {
+        if (k < chosen)
+            ReflectionProbeFillSource(out.probes[k], boxes[candidates[k].record], records[candidates[k].record]);
+        else
+            out.probes[k] = defaults.probes[k];
+    }
+    if (usage == 3)
+        out.blend = 1.0f;
+    else
+    {
+        const ProbeCandidate& c0 = candidates[0];
+        const bool two = chosen == 2;
+        const AABB& second = two ? boxes[candidates[1].record] : boxes[c0.record];
+        out.blend = ReflectionProbes::ComputeBlendFactor(c0.importance, boxes[c0.record], two ? candidates[1].importance : -1, second, bounds,
+                                                         usage, c0.weight, two ? candidates[1].weight : 0.0f);
+    }
+    // Box-projected sources grow to contain the renderer.
+    for (size_t k = 0; k < 2; ++k)
+    {
+        ReflectionProbeBlend::Source& source = out.probes[k];
+        if (!(source.position.w > 0.0f))
+            continue;
+        const Vector3f lo = Min(source.center - source.extents, bounds.GetMin());
+        const Vector3f hi = Max(source.center + source.extents, bounds.GetMax());
+        source.center = (lo + hi) * 0.5f;
+        source.extents = (hi - lo) * 0.5f;
+    }
+}
+} // namespace
+
+float ReflectionProbes::IntersectionVolume(const AABB& a, const AABB& b)
 {
     const Vector3f aMin = a.GetMin(), aMax = a.GetMax(), bMin = b.GetMin(), bMax = b.GetMax();
     float volume = 1.0f;
@@ -265,26 +369,115 @@ float ReflectionProbeIntersectionVolume(const AABB& a, const AABB& b)
     return std::max(volume, 0.00001f);
 }
 
-bool ReflectionProbeBoxInside(const AABB& inner, const AABB& outer)
+float ReflectionProbes::ComputeBlendFactor(int firstImportance, const AABB& first, int secondImportance, const AABB& second, const AABB& bounds,
+                                           int usage, float w0, float w1)
 {
-    const Vector3f iMin = inner.GetMin(), iMax = inner.GetMax(), oMin = outer.GetMin(), oMax = outer.GetMax();
-    for (int i = 0; i < 3; ++i)
-        if (iMin[i] < oMin[i] || iMax[i] > oMax[i])
-            return false;
-    return true;
+    const Vector3f& e = bounds.m_Extent;
+    const float volume = std::max(8.0f * e.x * e.y * e.z, 0.00001f);
+    if (w1 > 0.0f)
+    {
+        if (firstImportance > secondImportance)
+            return w0 / volume;
+        if (firstImportance == secondImportance)
+        {
+            if (ReflectionProbeBoxInside(first, second))
+                return w0 / volume;
+            if (ReflectionProbeBoxInside(second, first))
+                return 1.0f - w1 / volume;
+        }
+        return w0 / (w0 + w1);
+    }
+    return usage == 2 ? std::clamp(w0 / volume, 0.0f, 1.0f) : 1.0f;
 }
 
-void ReflectionProbeFillSource(ReflectionProbeBlend::Source& out, const AABB& box, const Texture* texture, const Vector4f& hdr,
-                               const Vector3f& position, bool boxProjection)
+void ReflectionProbes::Update()
 {
-    out.center = box.m_Center;
-    out.extents = box.m_Extent;
-    const Texture* shown = texture != nullptr ? texture : static_cast<const Texture*>(BuiltinTextures::GetBlackCube());
-    out.textureID = shown != nullptr ? int32_t(shown->GetTextureID()) : 0;
-    out.hdr = hdr;
-    out.position = Vector4f(position.x, position.y, position.z, boxProjection ? 1.0f : 0.0f);
+    UpdateProbeRecords();
 }
-} // namespace
+
+void ReflectionProbes::BuildDefaultBlendRecord()
+{
+    GetDefaultReflectionProbeBlend(m_DefaultBlend);
+}
+
+void ReflectionProbes::UpdateProbeRecords()
+{
+    m_RecordBoxes.reserve(m_Probes.size());
+    m_Records.reserve(m_Probes.size());
+    m_RecordBoxes.resize_uninitialized(0);
+    m_Records.resize_uninitialized(0);
+    BuildDefaultBlendRecord();
+    for (ReflectionProbe* probe : m_Probes)
+    {
+        if (probe->GetType() != 0)
+        {
+            probe->SetRecordSlot(-1);
+            continue;
+        }
+        const int64_t slot = int64_t(m_Records.size());
+        m_RecordBoxes.push_back(AABB());
+        m_Records.push_back(ProbeCubeRecord{});
+        UpdateProbeRecord(*probe, slot);
+    }
+}
+
+void ReflectionProbes::UpdateProbeRecord(ReflectionProbe& probe, int64_t slot)
+{
+    if (slot == -1)
+        return;
+    probe.SetRecordSlot(slot);
+    if (probe.GetType() != 0 || slot < 0 || size_t(slot) >= m_Records.size())
+        return;
+    m_RecordBoxes[size_t(slot)] = probe.GetBounds();
+    m_Records[size_t(slot)] = MakeProbeCubeRecord(probe);
+}
+
+void ReflectionProbes::SetRecordTexture(const ReflectionProbe& probe, const Texture* texture)
+{
+    const int64_t slot = probe.GetRecordSlot();
+    if (probe.GetType() != 0 || slot < 0 || size_t(slot) >= m_Records.size())
+        return;
+    ProbeCubeRecord& record = m_Records[size_t(slot)];
+    record.textureID = ReflectionProbeTextureID(texture);
+    record.hdr = GetTextureHDRDecodeValues(texture, probe.GetIntensityMultiplier());
+}
+
+void ReflectionProbes::SelectProbes(const AABB& bounds, int anchorInstanceID, int usage, ReflectionProbeBlend& out) const
+{
+    SelectProbes(bounds, anchorInstanceID, usage, m_DefaultBlend, out);
+}
+
+void ReflectionProbes::SelectProbes(const AABB& bounds, int anchorInstanceID, int usage, const ReflectionProbeBlend& defaults,
+                                    ReflectionProbeBlend& out) const
+{
+    if (m_Records.empty())
+    {
+        out = defaults;
+        return;
+    }
+    AABB box = bounds;
+    ProbeCandidate preset{};
+    bool havePreset = false;
+    if (Transform* anchor = anchorInstanceID != 0 ? PPtr<Transform>(anchorInstanceID) : PPtr<Transform>())
+    {
+        Zorvo::GameObject* go = anchor->GetGameObjectPtr();
+        const ReflectionProbe* own =
+            go != nullptr ? static_cast<const ReflectionProbe*>(go->GetComponentExactClassID(ClassID_ReflectionProbe)) : nullptr;
+        Zorvo::Component* terrain = go != nullptr ? go->GetComponentExactClassID(ClassID_Terrain) : nullptr;
+        if (own != nullptr && own->GetType() == 0 && own->GetRecordSlot() >= 0 && size_t(own->GetRecordSlot()) < m_Records.size())
+        {
+            preset = ProbeCandidate{own->GetRecordSlot(), 1.0f, m_Records[size_t(own->GetRecordSlot())].importance};
+            havePreset = true;
+        }
+        else if (terrain != nullptr && GetITerrainManager() != nullptr)
+            // The terrain component derives from Behaviour alone, so its address is the component's;
+            // the lighting layer sees the terrain only through the module's interface.
+            box = GetITerrainManager()->GetTerrainWorldAABB(*reinterpret_cast<const Terrain*>(terrain));
+        else
+            box.m_Center = anchor->GetPosition();
+    }
+    SelectFromRecords(m_RecordBoxes.data(), m_Records.data(), m_Records.size(), box, havePreset ? &preset : nullptr, usage, defaults, out);
+}
 
 bool operator==(const ReflectionProbeBlend& a, const ReflectionProbeBlend& b)
 {
@@ -301,84 +494,38 @@ void GetDefaultReflectionProbeBlend(ReflectionProbeBlend& out)
 {
     const float inf = std::numeric_limits<float>::infinity();
     ReflectionProbes& manager = GetReflectionProbes();
-    ReflectionProbeFillSource(out.probes[0], AABB(Vector3f(0, 0, 0), Vector3f(inf, inf, inf)), manager.GetDefaultTexture(),
-                              manager.GetDefaultHDRDecodeValues(), Vector3f(0, 0, 0), false);
+    const ProbeCubeRecord record{ReflectionProbeTextureID(manager.GetDefaultTexture()), manager.GetDefaultHDRDecodeValues(), Vector3f(0, 0, 0),
+                                 0.0f, 0};
+    ReflectionProbeFillSource(out.probes[0], AABB(Vector3f(0, 0, 0), Vector3f(inf, inf, inf)), record);
     out.probes[1] = out.probes[0];
     out.blend = 0.0f;
+}
+
+void GetRendererReflectionProbes(const BaseRenderer& renderer, const AABB& worldBounds, const ReflectionProbeBlend& defaults,
+                                 ReflectionProbeBlend& out)
+{
+    const int usage = renderer.GetReflectionProbeUsage();
+    if (usage > 0)
+        GetReflectionProbes().SelectProbes(worldBounds, renderer.GetProbeAnchor().GetInstanceID(), usage, defaults, out);
+    else
+        out = defaults;
 }
 
 void ComputeObjectReflectionProbes(const dynamic_array<ReflectionProbe*>& probes, const AABB& bounds, ReflectionProbeBlend& out,
                                    const ReflectionProbeBlend* defaults, int usage)
 {
-    if (defaults != nullptr)
-        out = *defaults;
-    else
-        GetDefaultReflectionProbeBlend(out);
-
-    // The two best cube probes by importance, then shared volume, then nearness of the box centre.
-    ReflectionProbeCandidate best[2] = {};
-    int count = 0;
-    auto better = [&bounds](const ReflectionProbeCandidate& a, const ReflectionProbeCandidate& b) {
-        if (a.importance != b.importance)
-            return a.importance > b.importance;
-        const float d = a.weight - b.weight;
-        if (d * d > 0.00001f)
-            return a.weight > b.weight;
-        return SqrMagnitude(a.box.m_Center - bounds.m_Center) < SqrMagnitude(b.box.m_Center - bounds.m_Center);
-    };
+    ReflectionProbeBlend made;
+    if (defaults == nullptr)
+        GetDefaultReflectionProbeBlend(made);
+    dynamic_array<AABB> boxes{kMemTempAlloc};
+    dynamic_array<ProbeCubeRecord> records{kMemTempAlloc};
     for (const ReflectionProbe* probe : probes)
-    {
-        if (probe == nullptr || probe->GetType() != 0)
-            continue;
-        const AABB box = probe->GetBounds();
-        const float weight = ReflectionProbeIntersectionVolume(bounds, box);
-        if (weight <= 0.0f)
-            continue;
-        const ReflectionProbeCandidate c{probe, box, weight, probe->GetImportance()};
-        if (count == 0 || better(c, best[0]))
+        if (probe != nullptr && probe->GetType() == 0)
         {
-            best[1] = best[0];
-            best[0] = c;
+            boxes.push_back(probe->GetBounds());
+            records.push_back(MakeProbeCubeRecord(*probe));
         }
-        else if (count == 1 || better(c, best[1]))
-            best[1] = c;
-        count = std::min(count + 1, 2);
-    }
-    if (count == 0)
-        return;
-    for (int k = 0; k < count; ++k)
-    {
-        const ReflectionProbe& probe = *best[k].probe;
-        ReflectionProbeFillSource(out.probes[k], best[k].box, probe.GetTexture(), probe.GetHDRDecodeValues(), probe.GetPosition(),
-                                  probe.GetBoxProjection());
-    }
-
-    // Blend factor: the first probe's share of the object's volume.
-    const Vector3f& e = bounds.m_Extent;
-    const float volume = std::max(8.0f * e.x * e.y * e.z, 0.00001f);
-    const float w0 = best[0].weight;
-    if (usage == 3)
-        out.blend = 1.0f;
-    else if (count == 1)
-        out.blend = usage == 2 ? std::clamp(w0 / volume, 0.0f, 1.0f) : 1.0f;
-    else if (best[0].importance > best[1].importance)
-        out.blend = w0 / volume;
-    else if (ReflectionProbeBoxInside(best[0].box, best[1].box))
-        out.blend = w0 / volume;
-    else if (ReflectionProbeBoxInside(best[1].box, best[0].box))
-        out.blend = 1.0f - best[1].weight / volume;
-    else
-        out.blend = w0 / (w0 + best[1].weight);
-
-    // Box-projected sources grow to contain the object.
-    for (int k = 0; k < count; ++k)
-        if (out.probes[k].position.w > 0.0f)
-        {
-            const Vector3f lo = Min(out.probes[k].center - out.probes[k].extents, bounds.GetMin());
-            const Vector3f hi = Max(out.probes[k].center + out.probes[k].extents, bounds.GetMax());
-            out.probes[k].center = (lo + hi) * 0.5f;
-            out.probes[k].extents = (hi - lo) * 0.5f;
-        }
+    SelectFromRecords(boxes.data(), records.data(), records.size(), bounds, nullptr, usage, defaults != nullptr ? *defaults : made, out);
 }
 
 void RegisterReflectionProbeClass()

@@ -100,8 +100,43 @@ private:
     bool m_Registered = false;
 };
 
-// The manager: enabled probes (appended on enable; a removal moves the last one into the gap) and the
-// default reflection with its intensity.
+// A renderer's reflection: two sources, each with its box, texture ID, decode values and probe
+// position (w: the box-projection flag), and the weight of the first against the second. A cleared
+// record has every value 0.
+struct ReflectionProbeBlend
+{
+    struct Source
+    {
+        Vector3f center{};
+        Vector3f extents{};
+        int32_t textureID = 0;
+        Vector4f hdr{};
+        Vector4f position{};
+    } probes[2];
+    float blend = 0.0f;
+};
+static_assert(sizeof(ReflectionProbeBlend) == 31 * 4, "a blend record is 31 32-bit values");
+
+// The per-frame record of a cube probe, beside its box in the manager.
+struct ProbeCubeRecord
+{
+    int32_t textureID;
+    Vector4f hdr;
+    Vector3f position; // the transform's position, not the box centre
+    float boxProjection; // 1 or 0
+    int32_t importance;
+};
+
+// Selection scratch: a record and its shared volume with the renderer's box.
+struct ProbeCandidate
+{
+    int64_t record;
+    float weight;
+    int32_t importance;
+};
+
+// The manager: enabled probes (appended on enable; a removal moves the last one into the gap), the
+// default reflection with its intensity, and the per-frame records render paths select from.
 class ReflectionProbes
 {
 public:
@@ -109,7 +144,8 @@ public:
     void RemoveProbe(ReflectionProbe* probe);
     const dynamic_array<ReflectionProbe*>& GetProbes() const { return m_Probes; }
 
-    // Instance ID of a texture (0: none) and the multiplier of its decode values.
+    // Instance ID of a texture (0: none) and the multiplier of its decode values. The default blend
+    // record follows at once.
     void SetDefaultReflection(int textureInstanceID, float intensity);
     int GetDefaultReflectionID() const { return m_DefaultReflection; }
     float GetDefaultIntensity() const { return m_DefaultIntensity; }
@@ -122,11 +158,44 @@ public:
     void EndCapture() { --m_CaptureCount; }
     int GetCaptureCount() const { return m_CaptureCount; }
 
+    // Once per frame, at the end of the off-screen cameras: the records of this frame.
+    void Update();
+    // Rebuilds the default blend record and one record per enabled cube probe, in list order.
+    void UpdateProbeRecords();
+    // Fills the probe's record at slot (nothing for -1) and gives the probe that slot.
+    void UpdateProbeRecord(ReflectionProbe& probe, int64_t slot);
+    // Replaces only the texture of a cube probe's record (the black cube for none).
+    void SetRecordTexture(const ReflectionProbe& probe, const Texture* texture);
+    void BuildDefaultBlendRecord();
+    const ReflectionProbeBlend& GetDefaultBlendRecord() const { return m_DefaultBlend; }
+    size_t GetRecordCount() const { return m_Records.size(); }
+    const AABB& GetRecordBox(size_t i) const { return m_RecordBoxes[i]; }
+    const ProbeCubeRecord& GetRecord(size_t i) const { return m_Records[i]; }
+
+    // The two probes that matter most for a renderer's world box, with the default reflection
+    // standing in for a missing second, and their blend factor. An anchor with a cube probe takes
+    // that probe alone; an anchor on a terrain takes the terrain's box; any other anchor moves the
+    // box's centre to its position. Usage: 1 blend probes, 2 blend probes and the default, 3 the
+    // first probe alone.
+    void SelectProbes(const AABB& bounds, int anchorInstanceID, int usage, ReflectionProbeBlend& out) const;
+    // The same with the caller's default record (a render pass builds its own from the current
+    // default reflection).
+    void SelectProbes(const AABB& bounds, int anchorInstanceID, int usage, const ReflectionProbeBlend& defaults,
+                      ReflectionProbeBlend& out) const;
+
+    // Shared volume of two boxes (touching counts, at least 0.00001); -1 when they are apart.
+    static float IntersectionVolume(const AABB& a, const AABB& b);
+    static float ComputeBlendFactor(int firstImportance, const AABB& first, int secondImportance, const AABB& second, const AABB& bounds,
+                                    int usage, float w0, float w1);
+
 private:
     int m_CaptureCount = 0;
     dynamic_array<ReflectionProbe*> m_Probes{kMemRenderer};
     int m_DefaultReflection = 0;
     float m_DefaultIntensity = 1.0f;
+    dynamic_array<AABB> m_RecordBoxes{kMemRenderer};
+    dynamic_array<ProbeCubeRecord> m_Records{kMemRenderer};
+    ReflectionProbeBlend m_DefaultBlend;
 };
 
 ReflectionProbes& GetReflectionProbes();
@@ -134,30 +203,19 @@ ReflectionProbes& GetReflectionProbes();
 // Decode values of a texture's encoding scaled by an intensity; without a texture the plain defaults.
 Vector4f GetTextureHDRDecodeValues(const Texture* texture, float intensity);
 
-// Two reflection sources an object blends between, and the weight of the first.
-struct ReflectionProbeBlend
-{
-    struct Source
-    {
-        Vector3f center;
-        Vector3f extents;
-        int32_t textureID;
-        Vector4f hdr;
-        Vector4f position;
-    } probes[2];
-    float blend;
-};
-
 bool operator==(const ReflectionProbeBlend& a, const ReflectionProbeBlend& b);
 inline bool operator!=(const ReflectionProbeBlend& a, const ReflectionProbeBlend& b) { return !(a == b); }
 
 // Both sources the default reflection (infinite boxes), blend factor 0.
 void GetDefaultReflectionProbeBlend(ReflectionProbeBlend& out);
-// The two probes that matter most for an object's world box (importance first, then the shared
-// volume), with the default reflection standing in for a missing second, and their blend factor.
-// Without an overlapping probe the result is the default blend (given, or made here). Usage is the
-// renderer's: 1 blend probes, 2 blend probes and the default (one probe fades into the default by
-// the share of the object inside its box), 3 the first probe alone.
+// A renderer's record: the selection over this frame's records when its reflection-probe usage is
+// above 0, else the given default record.
+class BaseRenderer;
+void GetRendererReflectionProbes(const BaseRenderer& renderer, const AABB& worldBounds, const ReflectionProbeBlend& defaults,
+                                 ReflectionProbeBlend& out);
+// The same selection as ReflectionProbes::SelectProbes (without an anchor) over the cube probes of a
+// list rather than the frame's records. Without an overlapping probe the result is the default blend
+// (given, or made here).
 void ComputeObjectReflectionProbes(const dynamic_array<ReflectionProbe*>& probes, const AABB& bounds, ReflectionProbeBlend& out,
                                    const ReflectionProbeBlend* defaults = nullptr, int usage = 1);
 

@@ -938,3 +938,117 @@ TEST_F(LightRecords, ForwardLightsOfProbeLitObjectsComeFromTheProbes)
     DeleteObject(settings);
     DeleteObject(probes);
 }
+
+// Objects lit by baked data (a static lightmap, or light probes outside the vertex-lit path) do not
+// take mixed-mode baked lights; the realtime light reaches every object.
+TEST_F(LightRecords, BakedLitObjectsSkipMixedBakedLights)
+{
+    LightProbes* probes = static_cast<LightProbes*>(ProduceObject(ClassID_LightProbes, 0, kMemBaseObject, kCreateObjectDefault));
+    LightProbeData& data = probes->GetData();
+    const Vector3f corners[4] = {Vector3f(0, 0, 0), Vector3f(4, 0, 0), Vector3f(0, 4, 0), Vector3f(0, 0, 4)};
+    for (const Vector3f& corner : corners)
+    {
+        data.m_Positions.push_back(corner);
+        probes->GetBakedCoefficients().push_back(StoredSphericalHarmonicsL2());
+    }
+    Tetrahedron cell;
+    for (int i = 0; i < 4; ++i)
+    {
+        cell.indices[i] = i;
+        cell.neighbors[i] = 0;
+    }
+    data.m_Tetrahedralization.m_Tetrahedra.push_back(cell);
+    LightmapSettings* settings =
+        static_cast<LightmapSettings*>(ProduceObject(ClassID_LightmapSettings, 0, kMemBaseObject, kCreateObjectDefault));
+    settings->SetLightProbesReference(PPtr<LightProbesRef>(probes->GetInstanceID()));
+    SetManagerInSlot(kLightmapSettings, settings);
+
+    Material* material = MakeMaterial(MakeColorShader(1, 1, 1));
+    CameraTestRenderer& plain = AddRenderer("Plain", Vector3f(-1.5f, 0, 5), material);
+    CameraTestRenderer& probeLit = AddRenderer("ProbeLit", Vector3f(0, 0, 5), material);
+    probeLit.SetLightProbeUsage(1);
+    CameraTestRenderer& lightmapped = AddRenderer("Lightmapped", Vector3f(1.5f, 0, 5), material);
+    lightmapped.SetLightmapIndexInt(3, 0);
+    Light& mixed = NewLight(kLightDirectional, Vector3f(0, 0, 0));
+    mixed.SetActuallyLightmapped(true);
+    mixed.SetLightmapping(1);
+    Light& realtime = NewLight(kLightPoint, Vector3f(0, 0, 4), 10.0f);
+
+    struct Case
+    {
+        int path;
+        const Light* plain[2];
+        const Light* probeLit[2];
+        const Light* lightmapped[2];
+    };
+    const Case cases[] = {
+        {kRenderPathForward, {&mixed, &realtime}, {&realtime, nullptr}, {&realtime, nullptr}},
+        {kRenderPathVertexLit, {&mixed, &realtime}, {&mixed, &realtime}, {&realtime, nullptr}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.path);
+        Camera& camera = NewCamera();
+        camera.SetRenderingPathValue(c.path);
+        CullingOutput output;
+        Cull(camera, output);
+        output.WaitForJobs();
+        ASSERT_EQ(output.perObjectLightOffsets.size(), output.visibleObjects.size() + 1);
+        for (size_t i = 0; i < output.visibleObjects.size(); ++i)
+        {
+            const BaseRenderer* renderer = output.visibleObjects[i].renderer;
+            const Light* const* want = renderer == &plain ? c.plain : renderer == &probeLit ? c.probeLit : c.lightmapped;
+            std::vector<const Light*> got;
+            for (int32_t k = output.perObjectLightOffsets[i]; k < output.perObjectLightOffsets[i + 1]; ++k)
+                got.push_back(output.activeLights.lights[size_t(output.perObjectLightIndices[size_t(k)].index)].light);
+            std::sort(got.begin(), got.end());
+            std::vector<const Light*> expected;
+            for (int k = 0; k < 2; ++k)
+                if (want[k] != nullptr)
+                    expected.push_back(want[k]);
+            std::sort(expected.begin(), expected.end());
+            EXPECT_EQ(got, expected) << (renderer == &plain ? "plain" : renderer == &probeLit ? "probe-lit" : "lightmapped");
+        }
+        camera.GetGameObjectPtr()->SetActive(false);
+    }
+    SetManagerInSlot(kLightmapSettings, nullptr);
+    DeleteObject(settings);
+    DeleteObject(probes);
+}
+
+// On the deferred paths an object is lit per object only when the path's base pass cannot take it.
+TEST_F(LightRecords, DeferredPathsLightPerObjectOnlyWhatTheBasePassLeaves)
+{
+    auto shaderWithPass = [this](const std::string& lightMode, const std::string& queue) {
+        return MakeMaterial(MakeColorShader(1, 1, 1, queue.empty() ? "" : "\"Queue\"=\"" + queue + "\"",
+                                            lightMode.empty() ? "" : "\"LightMode\"=\"" + lightMode + "\""));
+    };
+    Material* deferred = shaderWithPass("Deferred", "");
+    Material* prePass = shaderWithPass("PrePassBase", "");
+    Material* forward = shaderWithPass("ForwardBase", "");
+    Material* transparentDeferred = shaderWithPass("Deferred", "Transparent");
+    struct Case
+    {
+        const char* what;
+        std::vector<Material*> materials;
+        bool forwardPath, lighting, shading;
+    };
+    const Case cases[] = {
+        {"deferred pass", {deferred}, true, true, false},
+        {"light pre-pass base", {prePass}, true, false, true},
+        {"forward only", {forward}, true, true, true},
+        {"deferred pass past queue 2500", {transparentDeferred}, true, true, true},
+        {"one material of two without the pass", {deferred, forward}, true, true, true},
+        {"both materials with the pass", {deferred, deferred}, true, true, false},
+    };
+    for (const Case& c : cases)
+    {
+        CameraTestRenderer& renderer = AddRenderer(c.what, Vector3f(0, 0, 5), c.materials[0]);
+        for (size_t k = 1; k < c.materials.size(); ++k)
+            renderer.AddMaterial(c.materials[k]);
+        EXPECT_TRUE(RendererNeedsPerObjectLights(renderer, kRenderPathVertexLit)) << c.what;
+        EXPECT_EQ(RendererNeedsPerObjectLights(renderer, kRenderPathForward), c.forwardPath) << c.what;
+        EXPECT_EQ(RendererNeedsPerObjectLights(renderer, kRenderPathDeferredLighting), c.lighting) << c.what;
+        EXPECT_EQ(RendererNeedsPerObjectLights(renderer, kRenderPathDeferredShading), c.shading) << c.what;
+    }
+}
