@@ -8,6 +8,7 @@
 #include "Runtime/Camera/CameraCommandBuffers.h"
 #include "Runtime/Camera/Flare.h"
 #include "Runtime/Camera/Halo.h"
+#include "Runtime/Camera/ReflectionProbeCapture.h"
 #include "Runtime/Lighting/LightRenderServices.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Lighting/RendererScene.h"
@@ -81,12 +82,14 @@ void CreateCameraManager()
     CreateHaloManager();
     gCameraManager->AddRenderObjectCallback(&RenderCameraFlares, nullptr);
     SetLightRenderServices(&gCameraLightServices);
+    InstallReflectionProbeCapture();
 }
 
 void DestroyCameraManager()
 {
     if (GetLightRenderServices() == &gCameraLightServices)
         SetLightRenderServices(nullptr);
+    UninstallReflectionProbeCapture();
     DestroyHaloManager();
     DestroyFlareManager();
     delete gCameraManager;

@@ -8,6 +8,10 @@
 #include <limits>
 
 #include "Runtime/Graphics/Cubemap.h"
+#include "Runtime/Graphics/GfxDevice.h"
+#include "Runtime/Graphics/GraphicsCaps.h"
+#include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Lighting/RenderSettings.h"
 #include "Runtime/Lighting/BaseRenderer.h"
 #include "Runtime/Graphics/Texture.h"
 #include "Runtime/ObjectModel/ClassRegistry.h"
@@ -25,6 +29,7 @@
 #include "Runtime/Textures/Image/ImageOperations.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Utilities/Log.h"
+#include "Runtime/Utilities/SpookyV2.h"
 
 IMPLEMENT_OBJECT_CLASS(ReflectionProbe)
 
@@ -96,6 +101,99 @@ void ReflectionProbe::RemoveFromManager()
         return;
     GetReflectionProbes().RemoveProbe(this);
     m_Registered = false;
+    ReleaseRealtimeTexture();
+}
+
+void ReflectionProbe::PostLoad(int mode)
+{
+    Super::PostLoad(mode);
+    if (m_RefreshMode != 2)
+        RequestRender();
+    if (m_Mode == kReflectionProbeRealtime && m_HDR && IsGfxDeviceCreated())
+    {
+        const int format = GetGfxDevice().GetDefaultHDRRTFormat();
+        if (format < 0 || format >= 32 || !gGraphicsCaps.supportsRenderTextureFormat[format])
+        {
+            LogMessage("HDR Render Texture not supported, disabling HDR on reflection probe.", 0, __FILE__, __LINE__, kModeWarning,
+                       GetInstanceID());
+            m_HDR = false;
+        }
+    }
+}
+
+void ReflectionProbe::RequestRender()
+{
+    if (m_Mode == kReflectionProbeRealtime && m_Registered)
+        GetReflectionProbes().QueueJob(3, this, 63);
+}
+
+int ReflectionProbe::ScheduleRender(int timeSlicingMode)
+{
+    if (m_RenderPending)
+        return m_RequestStamp;
+    m_RenderPending = false;
+    m_RenderContext = nullptr;
+    ReflectionProbes& manager = GetReflectionProbes();
+    if (timeSlicingMode == 2)
+        RequestRender();
+    else
+    {
+        if (timeSlicingMode == 1)
+            for (int face = 0; face < 6; ++face)
+                manager.QueueJob(0, this, 1 << face);
+        else
+            manager.QueueJob(0, this, 63);
+        manager.QueueJob(1, this, 63);
+        manager.QueueJob(2, this, 63);
+        m_RenderPending = true;
+    }
+    ReflectionProbeRenderServices* services = GetReflectionProbeRenderServices();
+    m_RequestStamp = services != nullptr ? services->GetFrameCount() : 0;
+    return m_RequestStamp;
+}
+
+RenderTexture* ReflectionProbe::CreateRealtimeTexture(bool mipMaps) const
+{
+    RenderTexture* texture = static_cast<RenderTexture*>(ProduceObject(ClassID_RenderTexture, 0, kMemBaseObject, kCreateObjectDefault));
+    if (texture == nullptr)
+        return nullptr;
+    texture->ResetToDefaults();
+    texture->SetHideFlags(61);
+    Zorvo::GameObject* go = GetGameObjectPtr();
+    texture->SetName(go != nullptr ? go->GetName() : "");
+    texture->SetWidth(m_Resolution);
+    texture->SetHeight(m_Resolution);
+    texture->SetColorFormat(m_HDR ? kRTFormatDefaultHDR : 7);
+    texture->SetDepthFormat(0);
+    texture->SetDimension(m_Type == 0 ? 4 : 2);
+    texture->SetSRGBReadWrite(::GetActiveColorSpace() == 1 && !m_HDR);
+    texture->SetMipMap(mipMaps);
+    texture->SetAutoGenerateMips(false);
+    texture->Create();
+    texture->PostLoad(kPostLoadCreated);
+    return texture;
+}
+
+void ReflectionProbe::CommitRenderResult(RenderTexture& capture, bool mipMaps)
+{
+    if (m_RealtimeTexture == nullptr)
+        m_RealtimeTexture = CreateRealtimeTexture(mipMaps);
+    if (m_RealtimeTexture != nullptr)
+        if (ReflectionProbeRenderServices* services = GetReflectionProbeRenderServices())
+            services->CopyCubemap(capture, *m_RealtimeTexture);
+    m_RealtimeTextureReady = m_RealtimeTexture != nullptr;
+    m_RenderPending = false;
+}
+
+void ReflectionProbe::ReleaseRealtimeTexture()
+{
+    if (m_RealtimeTexture != nullptr)
+        DeleteObject(m_RealtimeTexture);
+    m_RealtimeTexture = nullptr;
+    m_RealtimeTextureReady = false;
+    if (m_RenderContext != nullptr)
+        m_RenderContext->free = true;
+    m_RenderContext = nullptr;
 }
 
 void ReflectionProbe::SetCustomTexture(Texture* texture)
@@ -117,7 +215,9 @@ Texture* ReflectionProbe::GetTexture() const
     case kReflectionProbeCustom:
         return m_CustomBakedTexture;
     case kReflectionProbeRealtime:
-        // Realtime probes are not rendered here: they show the black cube, as before a first render.
+        // The black cube until a render has finished.
+        if (m_RealtimeTexture != nullptr && m_RealtimeTextureReady)
+            return m_RealtimeTexture;
         return BuiltinTextures::GetBlackCube();
     default:
         LogMessage(("Unknown probe mode: " + std::to_string(m_Mode)).c_str(), 0, __FILE__, __LINE__, kModeError, GetInstanceID());
@@ -198,9 +298,230 @@ void ReflectionProbes::AddProbe(ReflectionProbe* probe)
     m_Probes.push_back(probe);
 }
 
+namespace
+{
+ReflectionProbeRenderServices* gProbeRenderServices = nullptr;
+
+// Capture textures have mip levels (to convolve) only where the shaders can read them.
+bool ProbeTexturesHaveMips()
+{
+    return gGraphicsCaps.shaderLevel > 20;
+}
+
+int ProbeReflectionBounces()
+{
+    // Without render settings a requested render still finishes: one bounce.
+    const RenderSettings* settings = GetRenderSettingsPtr();
+    return settings != nullptr ? settings->GetReflectionBounces() : 1;
+}
+} // namespace
+
+void SetReflectionProbeRenderServices(ReflectionProbeRenderServices* services)
+{
+    gProbeRenderServices = services;
+}
+
+ReflectionProbeRenderServices* GetReflectionProbeRenderServices()
+{
+    return gProbeRenderServices;
+}
+
+void ReflectionProbes::QueueJob(int kind, ReflectionProbe* probe, int faceMask)
+{
+    if (std::find(m_Probes.begin(), m_Probes.end(), probe) == m_Probes.end())
+        return;
+    if (kind != 3)
+    {
+        m_QueuedJobs.push_back(ReflectionProbeJob{probe, faceMask, kind});
+        return;
+    }
+    for (const ReflectionProbeJob& job : m_ImmediateJobs)
+        if (job.kind == 3 && job.probe == probe)
+            return;
+    probe->SetRenderPending(true);
+    m_ImmediateJobs.push_back(ReflectionProbeJob{probe, faceMask, kind});
+}
+
+void ReflectionProbes::ScheduleEveryFrameProbes()
+{
+    // Scheduling never changes the list, but iterate over a copy all the same.
+    const dynamic_array<ReflectionProbe*> probes(m_Probes);
+    for (ReflectionProbe* probe : probes)
+        if (probe->GetRefreshMode() == 1 && probe->GetMode() == kReflectionProbeRealtime)
+            probe->ScheduleRender(probe->GetTimeSlicingMode());
+}
+
+bool ReflectionProbes::ProcessRenderJobs()
+{
+    ReflectionProbeRenderServices* services = gProbeRenderServices;
+    if (services == nullptr || !services->RealtimeProbesEnabled())
+        return false;
+    bool finished = false;
+    // A job may queue others (a render request from a capture): run from copies.
+    const dynamic_array<ReflectionProbeJob> immediate(m_ImmediateJobs);
+    m_ImmediateJobs.clear_dealloc();
+    for (const ReflectionProbeJob& job : immediate)
+    {
+        RunRenderJob(job);
+    }
+    if (!m_QueuedJobs.empty())
+    {
+        const ReflectionProbeJob job = m_QueuedJobs.front();
+        m_QueuedJobs.pop_front();
+        RunRenderJob(job);
+        finished = finished || job.kind == 2;
+    }
+    return finished;
+}
+
+void ReflectionProbes::RunRenderJob(const ReflectionProbeJob& job)
+{
+    // A probe removed while its job ran no longer counts.
+    if (std::find(m_Probes.begin(), m_Probes.end(), job.probe) == m_Probes.end())
+        return;
+    ReflectionProbe& probe = *job.probe;
+    switch (job.kind)
+    {
+    case 0:
+        RenderFaces(probe, job.faceMask);
+        break;
+    case 1:
+        ConvolveFirstMip(probe, 63);
+        break;
+    case 2:
+        ConvolveRemainingMips(probe);
+        FinishRender(probe);
+        break;
+    case 3:
+        for (int bounce = 0; bounce < ProbeReflectionBounces(); ++bounce)
+        {
+            RenderFaces(probe, 63);
+            ConvolveFirstMip(probe, 63);
+            ConvolveRemainingMips(probe);
+            FinishRender(probe);
+        }
+        // With no bounce to render the request is over all the same.
+        probe.SetRenderPending(false);
+        break;
+    default:
+        break;
+    }
+}
+
+void ReflectionProbes::RenderFaces(ReflectionProbe& probe, int faceMask)
+{
+    const bool oneBounce = ProbeReflectionBounces() == 1;
+    if (oneBounce)
+        for (ReflectionProbe* other : m_Probes)
+            if (other->GetRecordSlot() >= 0)
+                SetRecordTexture(*other, nullptr);
+    if (probe.GetRenderContext() == nullptr)
+        probe.SetRenderContext(AcquireRenderContext(probe));
+    ProbeRenderContext* context = probe.GetRenderContext();
+    if (context != nullptr && context->first != nullptr && gProbeRenderServices != nullptr)
+    {
+        if (probe.GetType() == 0)
+            gProbeRenderServices->RenderCubeFaces(probe, *context->first, faceMask, probe.GetUseOcclusionCulling());
+        else if (probe.GetType() == 1)
+            gProbeRenderServices->RenderCard(probe, *context->first, probe.GetUseOcclusionCulling());
+    }
+    if (oneBounce)
+        UpdateProbeRecords();
+}
+
+namespace
+{
+void ConvolveProbeContext(ProbeRenderContext* context, int faceMask, int firstMip, int lastMip, bool finish)
+{
+    if (context == nullptr || context->first == nullptr || context->second == nullptr || gProbeRenderServices == nullptr)
+        return;
+    // Without mip levels the probe keeps its capture as it is.
+    if (!context->first->GetMipMap())
+        return;
+    gProbeRenderServices->Convolve(*context->first, *context->second, 1, faceMask, firstMip, lastMip, finish);
+}
+} // namespace
+
+void ReflectionProbes::ConvolveFirstMip(ReflectionProbe& probe, int faceMask)
+{
+    if (probe.GetRenderContext() == nullptr)
+        probe.SetRenderContext(AcquireRenderContext(probe));
+    ConvolveProbeContext(probe.GetRenderContext(), faceMask, 1, 1, false);
+}
+
+void ReflectionProbes::ConvolveRemainingMips(ReflectionProbe& probe)
+{
+    if (probe.GetRenderContext() == nullptr)
+        probe.SetRenderContext(AcquireRenderContext(probe));
+    ConvolveProbeContext(probe.GetRenderContext(), 63, 2, -1, true);
+}
+
+void ReflectionProbes::FinishRender(ReflectionProbe& probe)
+{
+    if (probe.GetRenderContext() == nullptr)
+        probe.SetRenderContext(AcquireRenderContext(probe));
+    ProbeRenderContext* context = probe.GetRenderContext();
+    if (context != nullptr && context->first != nullptr)
+        probe.CommitRenderResult(*context->first, ProbeTexturesHaveMips());
+    else
+        probe.SetRenderPending(false);
+    UpdateProbeRecord(probe, probe.GetRecordSlot());
+    if (context != nullptr)
+        context->free = true;
+    probe.SetRenderContext(nullptr);
+}
+
+ProbeRenderContext* ReflectionProbes::AcquireRenderContext(const ReflectionProbe& probe)
+{
+    // The key: what makes two captures' textures interchangeable.
+    uint64_t h1 = 0, h2 = 0;
+    auto chain = [&h1, &h2](const void* data, size_t size) { SpookyHash::Hash128(data, size, &h1, &h2); };
+    const uint64_t deviceContext = 0;
+    const int32_t type = probe.GetType(), resolution = probe.GetResolution(), colorSpace = ::GetActiveColorSpace();
+    const uint8_t hdr = probe.GetHDR() ? 1 : 0, sRGB = colorSpace == 1 && !probe.GetHDR() ? 1 : 0;
+    chain(&deviceContext, sizeof(deviceContext));
+    chain(&type, sizeof(type));
+    chain(&resolution, sizeof(resolution));
+    chain(&hdr, sizeof(hdr));
+    chain(&colorSpace, sizeof(colorSpace));
+    chain(&sRGB, sizeof(sRGB));
+    for (ProbeRenderContext* context : m_Contexts)
+        if (context->free && context->key[0] == h1 && context->key[1] == h2)
+        {
+            context->free = false;
+            return context;
+        }
+    ProbeRenderContext* context = new ProbeRenderContext{{h1, h2}, false, nullptr, nullptr};
+    context->first = probe.CreateRealtimeTexture(ProbeTexturesHaveMips());
+    context->second = probe.CreateRealtimeTexture(ProbeTexturesHaveMips());
+    m_Contexts.push_back(context);
+    return context;
+}
+
+void ReflectionProbes::ReleaseRenderContexts()
+{
+    for (ReflectionProbe* probe : m_Probes)
+        probe->SetRenderContext(nullptr);
+    for (ProbeRenderContext* context : m_Contexts)
+    {
+        if (context->first != nullptr)
+            DeleteObject(context->first);
+        if (context->second != nullptr)
+            DeleteObject(context->second);
+        delete context;
+    }
+    m_Contexts.clear_dealloc();
+}
+
 void ReflectionProbes::RemoveProbe(ReflectionProbe* probe)
 {
     probe->SetRecordSlot(-1);
+    // Its jobs go (the others keep their order), and with them its pending render: enabled again,
+    // an every-frame probe is scheduled afresh.
+    probe->SetRenderPending(false);
+    auto ofProbe = [probe](const ReflectionProbeJob& job) { return job.probe == probe; };
+    m_ImmediateJobs.erase(std::remove_if(m_ImmediateJobs.begin(), m_ImmediateJobs.end(), ofProbe), m_ImmediateJobs.end());
+    m_QueuedJobs.erase(std::remove_if(m_QueuedJobs.begin(), m_QueuedJobs.end(), ofProbe), m_QueuedJobs.end());
     for (size_t i = 0; i < m_Probes.size(); ++i)
         if (m_Probes[i] == probe)
         {
@@ -390,9 +711,11 @@ float ReflectionProbes::ComputeBlendFactor(int firstImportance, const AABB& firs
     return usage == 2 ? std::clamp(w0 / volume, 0.0f, 1.0f) : 1.0f;
 }
 
-void ReflectionProbes::Update()
+bool ReflectionProbes::Update()
 {
+    ScheduleEveryFrameProbes();
     UpdateProbeRecords();
+    return ProcessRenderJobs();
 }
 
 void ReflectionProbes::BuildDefaultBlendRecord()
