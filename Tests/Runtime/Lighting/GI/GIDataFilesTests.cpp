@@ -1,0 +1,311 @@
+// Realtime-GI data files: their names, the windowed stream they are read through, and each kind's
+// loader over files written with the kit's own writers, whole, cut short or damaged.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "Platform/Enlighten/EnlightenData.h"
+#include "Runtime/Files/FileAccessor.h"
+#include "Runtime/Files/FileSystem.h"
+#include "Runtime/Lighting/GI/GIDataFiles.h"
+#include "Tests/Support/LogCapture.h"
+
+namespace
+{
+Hash128 GIHash(uint8_t first)
+{
+    Hash128 hash;
+    for (int i = 0; i < 16; ++i)
+        hash.bytes[i] = uint8_t(first + i * 17);
+    return hash;
+}
+
+class GIDataFiles : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (GetFileSystemPointer() == nullptr)
+        {
+            CreateFileSystem();
+            m_OwnFileSystem = true;
+        }
+        Geo::SetAllocator(&m_Allocator);
+        char pattern[] = "/tmp/zorvo-gi-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        m_Folder = pattern;
+    }
+    void TearDown() override
+    {
+        GetFileSystem().Delete(m_Folder.c_str(), true);
+        Geo::SetAllocator(nullptr);
+        if (m_OwnFileSystem)
+            DestroyFileSystem();
+    }
+    // Writes a file through the stream's own writing; `cut` drops that many bytes off its end.
+    template<class Fill>
+    void WriteFile(const Hash128& hash, const char* extension, Fill fill, size_t cut = 0)
+    {
+        const std::string name = GIDataFileName(hash, extension);
+        GetFileSystem().CreateDirectoryRecursive((m_Folder + "/" + name.substr(0, 2)).c_str());
+        const std::string path = m_Folder + "/" + name;
+        {
+            FileAccessor accessor;
+            ASSERT_TRUE(accessor.Open(FileSystemEntry(path), kFileOpenWrite, 0));
+            {
+                ZorvoGeoStream stream(accessor);
+                ASSERT_TRUE(fill(stream));
+                ASSERT_TRUE(stream.FlushWritten());
+            }
+            accessor.Close();
+        }
+        if (cut > 0)
+        {
+            std::string bytes;
+            ASSERT_TRUE(ReadStringFromFile(&bytes, path));
+            ASSERT_TRUE(WriteBytesToFile(bytes.data(), bytes.size() - cut, path));
+        }
+    }
+    Geo::AnsiAllocator m_Allocator;
+    std::string m_Folder;
+    bool m_OwnFileSystem = false;
+};
+
+std::vector<uint8_t> Bytes(size_t count, uint8_t seed)
+{
+    std::vector<uint8_t> bytes(count);
+    for (size_t i = 0; i < count; ++i)
+        bytes[i] = uint8_t(seed + i * 7);
+    return bytes;
+}
+
+void SetBlock(Enlighten::DataBlock& block, std::vector<uint8_t>& bytes, uint16_t first)
+{
+    block.first = first;
+    block.second = uint16_t(first + 1);
+    block.length = int32_t(bytes.size());
+    block.data = bytes.empty() ? nullptr : bytes.data();
+}
+
+bool BlockHolds(const Enlighten::DataBlock& block, const std::vector<uint8_t>& bytes)
+{
+    return block.length == int32_t(bytes.size()) && block.data != nullptr && (reinterpret_cast<uintptr_t>(block.data) & 15) == 0 &&
+           std::memcmp(block.data, bytes.data(), bytes.size()) == 0;
+}
+} // namespace
+
+TEST(GIDataFileNames, FolderOfTheFirstByteAndPlatformSuffixes)
+{
+    Hash128 hash;
+    hash.bytes[0] = 0x0a;
+    hash.bytes[15] = 0xff;
+    EXPECT_EQ(GIDataFileName(hash, "vis"), "0a/0a0000000000000000000000000000ff.vis");
+    EXPECT_EQ(GIDataFileName(hash, "iws"), "0a/0a0000000000000000000000000000ff.iws.neo");
+    for (const char* plain : {"taw", "rnt", "ecm"})
+        EXPECT_EQ(GIDataFileName(hash, plain).substr(36), plain);
+    for (const char* suffixed : {"rsc", "rpc"})
+        EXPECT_EQ(GIDataFileName(hash, suffixed).substr(36), std::string(suffixed) + ".neo");
+    const char* const suffixes[] = {"neo", "ref", "sse", "nil", "ps3", "nil", "neo", "nil"};
+    for (int platform = -1; platform <= 6; ++platform)
+        EXPECT_STREQ(GIPlatformSuffix(platform), suffixes[platform + 1]) << platform;
+}
+
+TEST_F(GIDataFiles, KitFormatsLoadTheirMaskedBlocks)
+{
+    // Input workspace: block 0 always, of the optional ones only block 3 (mask 4).
+    std::vector<std::vector<uint8_t>> data;
+    for (int i = 0; i < 6; ++i)
+        data.push_back(Bytes(size_t(5000 + 13 * i), uint8_t(i))); // blocks that cross pages
+    Enlighten::InputWorkspace iws{};
+    std::memset(iws.id, 0x42, 16);
+    for (int i = 0; i < 6; ++i)
+        SetBlock(iws.blocks[i], data[size_t(i)], uint16_t(10 * i));
+    WriteFile(GIHash(1), "iws", [&](Geo::IGeoStream& s) { return Enlighten::WriteInputWorkspace(s, iws); });
+    Enlighten::InputWorkspace* loaded = nullptr;
+    ASSERT_TRUE(LoadGIDataFile(loaded, m_Folder, GIHash(1), -1, false));
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(loaded->id[15], 0x42);
+    for (int i = 0; i < 6; ++i)
+    {
+        EXPECT_EQ(loaded->blocks[i].first, uint16_t(10 * i)) << i;
+        EXPECT_EQ(loaded->blocks[i].length, int32_t(data[size_t(i)].size())) << i;
+        if (i == 0 || i == 3)
+            EXPECT_TRUE(BlockHolds(loaded->blocks[i], data[size_t(i)])) << i;
+        else
+            EXPECT_EQ(loaded->blocks[i].data, nullptr) << i;
+    }
+    Enlighten::FreeInputWorkspace(loaded);
+
+    // Radiosity core: block 0 only; the core head comes through unchanged.
+    Enlighten::RadSystemCore rsc{};
+    const int32_t size[2] = {64, 32};
+    std::memcpy(rsc.head + 16, size, 8);
+    for (int i = 0; i < 3; ++i)
+        SetBlock(rsc.blocks[i], data[size_t(i)], uint16_t(i));
+    WriteFile(GIHash(2), "rsc", [&](Geo::IGeoStream& s) { return Enlighten::WriteRadSystemCore(s, rsc); });
+    Enlighten::RadSystemCore* core = nullptr;
+    ASSERT_TRUE(LoadGIDataFile(core, m_Folder, GIHash(2), -1, false));
+    EXPECT_EQ(core->GetOutputWidth(), 64);
+    EXPECT_EQ(core->GetOutputHeight(), 32);
+    EXPECT_TRUE(BlockHolds(core->blocks[0], data[0]));
+    EXPECT_EQ(core->blocks[1].data, nullptr);
+    Enlighten::FreeRadSystemCore(core);
+
+    // Probe-set core: all five blocks, stored in the order of mask bits 0, 3, 1, 2, 4, each in its
+    // own slot; a block of length 0 has no buffer.
+    Enlighten::RadProbeSetCore rpc{};
+    std::vector<uint8_t> empty;
+    for (int i = 0; i < 5; ++i)
+        SetBlock(rpc.blocks[i], i == 2 ? empty : data[size_t(i)], uint16_t(100 + i));
+    WriteFile(GIHash(3), "rpc", [&](Geo::IGeoStream& s) { return Enlighten::WriteRadProbeSetCore(s, rpc); });
+    Enlighten::RadProbeSetCore* probes = nullptr;
+    ASSERT_TRUE(LoadGIDataFile(probes, m_Folder, GIHash(3), -1, false));
+    for (int i = 0; i < 5; ++i)
+    {
+        EXPECT_EQ(probes->blocks[i].first, uint16_t(100 + i)) << i;
+        if (i == 2)
+            EXPECT_EQ(probes->blocks[i].data, nullptr);
+        else
+            EXPECT_TRUE(BlockHolds(probes->blocks[i], data[size_t(i)])) << i;
+    }
+    Enlighten::FreeRadProbeSetCore(probes);
+}
+
+TEST_F(GIDataFiles, PlainFormatsAndEmptyChartMaps)
+{
+    const std::vector<uint8_t> visibility = Bytes(300, 9);
+    WriteFile(GIHash(4), "vis", [&](Geo::IGeoStream& s) { return Enlighten::WritePrecomputedVisibility(s, visibility.data(), 300); });
+    void* vis = nullptr;
+    ASSERT_TRUE(LoadGIVisibilityFile(vis, m_Folder, GIHash(4), false));
+    EXPECT_EQ(std::memcmp(vis, visibility.data(), 300), 0);
+    Geo::GeoFree(vis);
+
+    const int32_t rnt[2 + 6] = {3, 2, 1, 2, 3, 4, 5, 6};
+    WriteFile(GIHash(5), "rnt", [&](Geo::IGeoStream& s) { return s.Write(rnt, 4, 8) == 8; });
+    RadiosityNormalTexture* normals = nullptr;
+    ASSERT_TRUE(LoadGIDataFile(normals, m_Folder, GIHash(5), -1, false));
+    EXPECT_EQ(normals->width, 3);
+    EXPECT_EQ(normals->texels[5], 6u);
+    EXPECT_EQ(reinterpret_cast<uint8_t*>(normals->texels), reinterpret_cast<uint8_t*>(normals) + 16);
+    FreeRadiosityNormalTexture(normals);
+
+    const int32_t ecm[3] = {0, 7, 99};
+    WriteFile(GIHash(6), "ecm", [&](Geo::IGeoStream& s) { return s.Write(ecm, 4, 3) == 3; });
+    ChartMap* map = nullptr;
+    ASSERT_TRUE(LoadGIDataFile(map, m_Folder, GIHash(6), -1, false));
+    EXPECT_EQ(map->width, 0);
+    EXPECT_EQ(map->data, nullptr);
+    ChartMap::Destroy(map);
+}
+
+// Missing, short and damaged files: the errors the loaders give, and quiet loads.
+TEST_F(GIDataFiles, FailuresAndQuietLoads)
+{
+    std::vector<uint8_t> a = Bytes(40, 1), b = Bytes(9000, 2);
+    Enlighten::TextureAlbedoWorkspaceMaterialData taw{};
+    SetBlock(taw.blocks[0], a, 1);
+    SetBlock(taw.blocks[1], b, 2);
+    auto writeTaw = [&](Geo::IGeoStream& s) { return Enlighten::WriteTextureAlbedoWorkspace(s, taw); };
+    WriteFile(GIHash(7), "taw", writeTaw);
+    Enlighten::TextureAlbedoWorkspaceMaterialData* albedo = nullptr;
+    ASSERT_TRUE(LoadGIDataFile(albedo, m_Folder, GIHash(7), -1, false));
+    EXPECT_TRUE(BlockHolds(albedo->blocks[1], b));
+    Enlighten::FreeTextureAlbedoWorkspace(albedo);
+
+    const std::string tawName = GIDataFileName(GIHash(8), "taw");
+    WriteFile(GIHash(8), "taw", writeTaw, 100); // cut short inside block 1
+    {
+        LogCapture log;
+        EXPECT_FALSE(LoadGIDataFile(albedo, m_Folder, GIHash(8), -1, false));
+        EXPECT_EQ(albedo, nullptr);
+        EXPECT_TRUE(log.Contains("Failed reading from: '" + tawName + "'.\n"));
+    }
+    {
+        LogCapture log;
+        EXPECT_TRUE(LoadGIDataFile(albedo, m_Folder, GIHash(8), -1, true)) << "quiet: a present but unreadable file";
+        EXPECT_EQ(albedo, nullptr);
+        EXPECT_EQ(log.Size(), 0u);
+    }
+    {
+        LogCapture log;
+        EXPECT_FALSE(LoadGIDataFile(albedo, m_Folder, GIHash(9), -1, false));
+        EXPECT_TRUE(log.Contains("Failed opening GI file: '" + GIDataFileName(GIHash(9), "taw") + "'.\n"));
+        EXPECT_FALSE(LoadGIDataFile(albedo, m_Folder, GIHash(9), -1, true));
+        EXPECT_EQ(log.Size(), 1u);
+    }
+
+    // Damaged heads and sizes fail without reading (or allocating) past the file.
+    const struct
+    {
+        const char* what;
+        const char* extension;
+        std::vector<int32_t> words;
+    } damaged[] = {
+        {"wrong magic", "taw", {0x12345678, 3}},
+        {"wrong version", "taw", {int32_t(Enlighten::kDataMagic), 4}},
+        {"negative block length", "taw", {int32_t(Enlighten::kDataMagic), 3, 0, 0, 0, 0, 0x00020001, -5}},
+        {"block longer than the file", "taw", {int32_t(Enlighten::kDataMagic), 3, 0, 0, 0, 0, 0x00020001, 0x7FFFFFF0}},
+        {"negative visibility length", "vis", {-1}},
+        {"visibility longer than the file", "vis", {1 << 30, 1, 2}},
+        {"normal texture of negative width", "rnt", {-2, 4}},
+        {"normal texture larger than the file", "rnt", {0x10000, 0x10000, 1}},
+        {"chart map larger than the file", "ecm", {0x40000, 0x40000, 5}},
+    };
+    uint8_t seed = 20;
+    for (const auto& d : damaged)
+    {
+        const Hash128 hash = GIHash(seed++);
+        WriteFile(hash, d.extension, [&](Geo::IGeoStream& s) { return s.Write(d.words.data(), 4, d.words.size()) == d.words.size(); });
+        LogCapture log;
+        bool loaded = true;
+        if (std::strcmp(d.extension, "taw") == 0)
+            loaded = LoadGIDataFile(albedo, m_Folder, hash, -1, false);
+        else if (std::strcmp(d.extension, "vis") == 0)
+        {
+            void* vis = nullptr;
+            loaded = LoadGIVisibilityFile(vis, m_Folder, hash, false);
+        }
+        else if (std::strcmp(d.extension, "rnt") == 0)
+        {
+            RadiosityNormalTexture* normals = nullptr;
+            loaded = LoadGIDataFile(normals, m_Folder, hash, -1, false);
+        }
+        else
+        {
+            ChartMap* map = nullptr;
+            loaded = LoadGIDataFile(map, m_Folder, hash, -1, false);
+        }
+        EXPECT_FALSE(loaded) << d.what;
+        EXPECT_TRUE(log.ContainsSubstring("Failed reading from: ")) << d.what;
+    }
+}
+
+// The stream: reads across pages and past the end, a failure that sticks, and writes read back.
+TEST_F(GIDataFiles, StreamWindowAndFailures)
+{
+    const std::string path = m_Folder + "/stream.bin";
+    std::vector<uint8_t> bytes = Bytes(10000, 3);
+    ASSERT_TRUE(WriteBytesToFile(bytes.data(), bytes.size(), path));
+    FileAccessor accessor;
+    ASSERT_TRUE(accessor.Open(FileSystemEntry(path), kFileOpenRead, 3));
+    ZorvoGeoStream stream(accessor);
+    uint8_t buffer[6000];
+    stream.SetPosition(4090);
+    ASSERT_EQ(stream.Read(buffer, 4, 3), 3u) << "across a page boundary";
+    EXPECT_EQ(std::memcmp(buffer, bytes.data() + 4090, 12), 0);
+    EXPECT_EQ(stream.GetPosition(), 4102u);
+    ASSERT_EQ(stream.Read(buffer, 1, 5000), 5000u);
+    EXPECT_EQ(std::memcmp(buffer, bytes.data() + 4102, 5000), 0);
+    EXPECT_EQ(stream.Read(buffer, 4, 0), 0u);
+    stream.SetPosition(9990);
+    EXPECT_EQ(stream.Read(buffer, 4, 5), 2u) << "whole elements delivered before the end";
+    EXPECT_FALSE(stream.IsOk());
+    EXPECT_EQ(stream.GetPosition(), 9990u) << "a failed read does not move";
+    stream.SetPosition(0);
+    EXPECT_EQ(stream.Read(buffer, 1, 4), 0u) << "the failure sticks";
+    EXPECT_FALSE(stream.IsEof());
+    accessor.Close();
+}
