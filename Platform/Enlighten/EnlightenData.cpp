@@ -1,5 +1,6 @@
 #include "Platform/Enlighten/EnlightenData.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -119,6 +120,16 @@ int32_t RadSystemCore::GetOutputHeight() const
     int32_t v;
     std::memcpy(&v, head + 20, 4);
     return v;
+}
+
+bool GetTextureAlbedoSize(const RadSystemCore* core, int32_t& width, int32_t& height)
+{
+    width = height = -1;
+    if (core == nullptr || core->GetOutputWidth() <= 0 || core->GetOutputHeight() <= 0)
+        return false;
+    width = std::max(core->GetOutputWidth() / 2, 1);
+    height = std::max(core->GetOutputHeight() / 2, 1);
+    return true;
 }
 
 InputWorkspace* ReadInputWorkspace(Geo::IGeoStream& stream, uint32_t blockMask)

@@ -53,6 +53,10 @@ struct TextureAlbedoWorkspaceMaterialData
     DataBlock blocks[2];
 };
 
+// The size of a system's albedo input: half the core's output size; false (and -1, -1) for a core
+// without a positive output size.
+bool GetTextureAlbedoSize(const RadSystemCore* core, int32_t& width, int32_t& height);
+
 // Readers: the object, or null when the magic, the version or a read fails (what was made is freed).
 InputWorkspace* ReadInputWorkspace(Geo::IGeoStream& stream, uint32_t blockMask);
 RadSystemCore* ReadRadSystemCore(Geo::IGeoStream& stream, uint32_t blockMask);

@@ -1,5 +1,6 @@
 // Realtime-GI data files: their names, the windowed stream they are read through, and each kind's
-// loader over files written with the kit's own writers, whole, cut short or damaged.
+// loader over files written with the kit's own writers, whole, cut short or damaged; the repository
+// that keeps the loaded data of the wanted systems and probe sets.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -11,6 +12,7 @@
 #include "Runtime/Files/FileAccessor.h"
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Lighting/GI/GIDataFiles.h"
+#include "Runtime/Lighting/GI/GIDataRepository.h"
 #include "Tests/Support/LogCapture.h"
 
 namespace
@@ -308,4 +310,104 @@ TEST_F(GIDataFiles, StreamWindowAndFailures)
     EXPECT_EQ(stream.Read(buffer, 1, 4), 0u) << "the failure sticks";
     EXPECT_FALSE(stream.IsEof());
     accessor.Close();
+}
+
+TEST(Hash128Sets, CombinedHashesAndDifferences)
+{
+    Hash128Set a, b, emptied, empty;
+    for (uint8_t v : {5, 1, 9, 1})
+        a.Add(GIHash(v));
+    for (uint8_t v : {9, 5, 1, 5})
+        b.Add(GIHash(v));
+    EXPECT_EQ(a.GetCombinedHash(), b.GetCombinedHash()) << "order and duplicates do not count";
+    EXPECT_EQ(a.Size(), 3u);
+    dynamic_array<Hash128> added(kMemTempAlloc), removed(kMemTempAlloc);
+    EXPECT_EQ(Hash128Set::Difference(a, b, added, removed), 0u);
+    EXPECT_TRUE(added.empty() && removed.empty());
+
+    emptied.Add(GIHash(3));
+    emptied.Remove(GIHash(3));
+    emptied.Remove(GIHash(4)); // absent: nothing
+    EXPECT_EQ(emptied.GetCombinedHash(), Hash128());
+    EXPECT_EQ(empty.GetCombinedHash(), Hash128());
+
+    b.Remove(GIHash(9));
+    b.Add(GIHash(7));
+    EXPECT_EQ(Hash128Set::Difference(a, b, added, removed), 2u);
+    ASSERT_EQ(added.size(), 1u);
+    EXPECT_EQ(added[0], GIHash(7));
+    ASSERT_EQ(removed.size(), 1u);
+    EXPECT_EQ(removed[0], GIHash(9));
+}
+
+TEST_F(GIDataFiles, RepositoryLoadsWholeSystemsAndUnloadsTheUnwanted)
+{
+    // System 1 complete; system 2 without its chart map; probe set 3.
+    std::vector<uint8_t> block = Bytes(64, 4);
+    Enlighten::RadSystemCore core{};
+    const int32_t size[2] = {64, 32};
+    std::memcpy(core.head + 16, size, 8);
+    SetBlock(core.blocks[0], block, 1);
+    Enlighten::InputWorkspace iws{};
+    SetBlock(iws.blocks[0], block, 1);
+    const int32_t rnt[2] = {0, 0}, ecm[2] = {0, 0};
+    for (uint8_t system : {1, 2})
+    {
+        WriteFile(GIHash(system), "iws", [&](Geo::IGeoStream& s) { return Enlighten::WriteInputWorkspace(s, iws); });
+        WriteFile(GIHash(system), "vis", [&](Geo::IGeoStream& s) { return Enlighten::WritePrecomputedVisibility(s, block.data(), 64); });
+        WriteFile(GIHash(system), "rsc", [&](Geo::IGeoStream& s) { return Enlighten::WriteRadSystemCore(s, core); });
+        WriteFile(GIHash(system), "rnt", [&](Geo::IGeoStream& s) { return s.Write(rnt, 4, 2) == 2; });
+        if (system == 1)
+            WriteFile(GIHash(system), "ecm", [&](Geo::IGeoStream& s) { return s.Write(ecm, 4, 2) == 2; });
+    }
+    Enlighten::RadProbeSetCore probeSet{};
+    WriteFile(GIHash(3), "rpc", [&](Geo::IGeoStream& s) { return Enlighten::WriteRadProbeSetCore(s, probeSet); });
+
+    GIDataRepository repository;
+    LogCapture log;
+    for (uint8_t system : {1, 2})
+    {
+        EXPECT_TRUE(repository.LoadSystemInputWorkspace(m_Folder, GIHash(system)));
+        EXPECT_TRUE(repository.LoadSystemVisibility(m_Folder, GIHash(system)));
+        EXPECT_EQ(repository.LoadSystemCore(m_Folder, GIHash(system)), system == 1);
+    }
+    EXPECT_TRUE(log.Contains("Failed opening GI file: '" + GIDataFileName(GIHash(2), "ecm") + "'.\n"));
+    EXPECT_EQ(repository.FindSystemData(GIHash(2)), nullptr) << "no part of a system without its chart map stays";
+    EXPECT_FALSE(repository.LoadSystemAlbedoWorkspace(m_Folder, GIHash(1))) << "no taw file";
+    EXPECT_TRUE(repository.LoadProbeSet(m_Folder, GIHash(3)));
+    EXPECT_EQ(repository.GetLoadedSystems().Size(), 0u) << "systems come in with the merge";
+    repository.MergeNewlyLoaded();
+    EXPECT_TRUE(repository.GetLoadedSystems().Contains(GIHash(1)));
+    EXPECT_TRUE(repository.GetLoadedProbeSets().Contains(GIHash(3)));
+    EXPECT_EQ(repository.GetNewlyLoadedSystems().Size(), 0u);
+
+    // Albedo buffers: half the core's output size, both made zero-filled on the first request.
+    RadiosityData* data = repository.FindSystemData(GIHash(1));
+    ASSERT_NE(data, nullptr);
+    int32_t width = 0, height = 0;
+    ASSERT_TRUE(GIDataRepository::GetAlbedoSize(*data, width, height));
+    EXPECT_EQ(width, 32);
+    EXPECT_EQ(height, 16);
+    EXPECT_EQ(GIDataRepository::PeekEmissiveTexels(*data), nullptr);
+    uint8_t* albedo = GIDataRepository::GetAlbedoTexels(*data);
+    ASSERT_NE(albedo, nullptr);
+    EXPECT_NE(GIDataRepository::PeekEmissiveTexels(*data), nullptr);
+    albedo[5] = 7;
+    // An emissive request with the albedo buffer there but not the emissive one makes both anew.
+    Geo::GeoFree(data->emissiveTexels);
+    data->emissiveTexels = nullptr;
+    ASSERT_NE(GIDataRepository::GetEmissiveTexels(*data), nullptr);
+    EXPECT_EQ(GIDataRepository::PeekAlbedoTexels(*data)[5], 0);
+    GIDataRepository::FreeRadiosityData(*data); // the node stays, empty
+    EXPECT_EQ(GIDataRepository::GetAlbedoTexels(*data), nullptr) << "without a core no buffers";
+
+    // Unwanted data goes; unloading what is not loaded only touches the sets.
+    Hash128Set wanted;
+    wanted.Add(GIHash(9));
+    repository.UnloadSystemsNotIn(wanted);
+    repository.UnloadProbeSetsNotIn(wanted);
+    EXPECT_EQ(repository.FindSystemData(GIHash(1)), nullptr);
+    EXPECT_EQ(repository.FindProbeSet(GIHash(3)), nullptr);
+    EXPECT_EQ(repository.GetLoadedSystems().Size(), 0u);
+    repository.UnloadSystem(GIHash(42));
 }
