@@ -70,6 +70,11 @@ int32_t LightmapTextureIDOrBlack(const PPtr<LightmapTextureRef>& reference)
 }
 } // namespace
 
+int32_t LightmapSettings::GetTextureIDOrBlack(const Texture* texture)
+{
+    return texture != nullptr ? int32_t(texture->GetTextureID()) : int32_t(BuiltinTextures::GetBlackTextureID());
+}
+
 void LightmapSettings::RebuildLightmapTextureIDs()
 {
     m_LightmapTextureIDs.clear_dealloc();
