@@ -6,6 +6,7 @@
 
 #include "Runtime/Graphics/EnlightenSceneMapping.h"
 #include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Lighting/GI/AtlasedSystem.h"
 #include "Runtime/Lighting/GI/GIAtlasTextures.h"
 #include "Runtime/Lighting/GI/GIDataRepository.h"
 #include "Runtime/Lighting/LightmapSettings.h"
@@ -155,4 +156,80 @@ TEST_F(GIAtlases, PublishedRecordsStandInBlackForMissingOutputs)
     EXPECT_EQ(atlases.GetRecordCount(), 0u);
     if (ownBuiltins)
         BuiltinTextures::Cleanup();
+}
+
+namespace
+{
+// The manager's side of system outputs, over the atlases of a mapping.
+class AtlasTestProvider : public AtlasOutputProvider
+{
+public:
+    AtlasTestProvider(const EnlightenSceneMapping& mapping, GIDataRepository& repository, GIAtlasTextures& atlases)
+        : m_Mapping(mapping), m_Repository(repository), m_Atlases(atlases)
+    {
+    }
+    uint8_t* GetSystemOutputTexels(const Geo::GeoGuid& system, AtlasTextureRecord*& record, int32_t outputIndex) override
+    {
+        return m_Atlases.GetSystemOutputTexels(m_Mapping, m_Repository, GeoGuidToHash(system), record, outputIndex);
+    }
+    int32_t GetSystemOutputPitch(const Geo::GeoGuid& system) override
+    {
+        return GIAtlasTextures::GetSystemOutputPitch(m_Mapping, GeoGuidToHash(system));
+    }
+
+private:
+    const EnlightenSceneMapping& m_Mapping;
+    GIDataRepository& m_Repository;
+    GIAtlasTextures& m_Atlases;
+};
+} // namespace
+
+TEST_F(GIAtlases, AtlasedSystemsPlaceCommitAndRelease)
+{
+    Geo::AnsiAllocator allocator;
+    Geo::SetAllocator(&allocator);
+    EnlightenSceneMapping mapping = AtlasTestMapping();
+    mapping.GetSystemAtlases()[0].atlasSize = 256;
+    GIDataRepository repository;
+    GIAtlasTextures atlases;
+    AtlasTestProvider provider(mapping, repository, atlases);
+
+    // Destroyed before any output was placed: no record touched.
+    AtlasedSystem* idle = Enlighten::CpuSystem::Create<AtlasedSystem>();
+    idle->SetProvider(&provider);
+    idle->guid = HashToGeoGuid(AtlasTestHash(10));
+    idle->Release();
+    EXPECT_EQ(atlases.GetRecordCount(), 0u);
+
+    AtlasedSystem* system = Enlighten::CpuSystem::Create<AtlasedSystem>();
+    system->SetProvider(&provider);
+    system->guid = HashToGeoGuid(AtlasTestHash(10));
+    system->PlaceOutput(0);
+    system->PlaceOutput(1);
+    AtlasTextureRecord* record = system->GetAtlasRecord();
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->useCount.load(), 2);
+    EXPECT_EQ(system->GetOutputPitch(0), 1024);
+    EXPECT_NE(system->GetOutputTexels(1), nullptr);
+    atlases.UploadOutputs();
+
+    const struct
+    {
+        int output;
+        bool slot0, slot1;
+    } commits[] = {{1, false, true}, {0, true, false}, {2, true, false}};
+    for (const auto& c : commits)
+    {
+        record->changed[0] = record->changed[1] = false;
+        system->SetOutputDirty(c.output, true);
+        system->CommitOutputs();
+        EXPECT_FALSE(system->IsOutputDirty(c.output));
+        EXPECT_EQ(record->changed[0], c.slot0) << c.output;
+        EXPECT_EQ(record->changed[1], c.slot1) << c.output;
+    }
+    system->Release();
+    EXPECT_EQ(record->useCount.load(), 0) << "one release per placed output";
+    atlases.UploadOutputs();
+    EXPECT_EQ(atlases.GetRecordCount(), 0u);
+    Geo::SetAllocator(nullptr);
 }
