@@ -37,16 +37,24 @@ void Hash128Set::Sort()
     m_NeedsSorting = false;
 }
 
+Hash128 CombineHash128Keys(const Hash128* keys, size_t count, size_t stride)
+{
+    uint64_t h1 = 0, h2 = 0;
+    const uint8_t* at = reinterpret_cast<const uint8_t*>(keys);
+    for (size_t i = 0; i < count; ++i, at += stride)
+        SpookyHash::Hash128(at, 16, &h1, &h2);
+    Hash128 combined;
+    std::memcpy(combined.bytes, &h1, 8);
+    std::memcpy(combined.bytes + 8, &h2, 8);
+    return combined;
+}
+
 Hash128 Hash128Set::GetCombinedHash()
 {
     if (m_HashDirty)
     {
         Sort();
-        uint64_t h1 = 0, h2 = 0;
-        for (const Hash128& item : m_Items)
-            SpookyHash::Hash128(item.bytes, 16, &h1, &h2);
-        std::memcpy(m_Combined.bytes, &h1, 8);
-        std::memcpy(m_Combined.bytes + 8, &h2, 8);
+        m_Combined = CombineHash128Keys(m_Items.data(), m_Items.size());
         m_HashDirty = false;
     }
     return m_Combined;

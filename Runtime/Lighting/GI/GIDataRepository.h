@@ -4,8 +4,10 @@
 // and emission texel buffers.
 
 #include <cstdint>
+#include <algorithm>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "Runtime/Lighting/GI/GIDataFiles.h"
 #include "Runtime/Memory/DynamicArray.h"
@@ -31,6 +33,98 @@ public:
 
 private:
     dynamic_array<Hash128> m_Items{kMemDefault};
+    bool m_NeedsSorting = false;
+    bool m_HashDirty = true;
+    Hash128 m_Combined;
+};
+
+// The combined hash of keys in order: each key's 16 bytes hashed with the previous result as seeds.
+Hash128 CombineHash128Keys(const Hash128* keys, size_t count, size_t stride = sizeof(Hash128));
+
+// A Hash128Set whose entries carry a value behind the key; every operation acts on the keys (one
+// entry per key once sorted), so its combined hash equals that of a Hash128Set of the same keys.
+template<class Value>
+class KeyedHash128Set
+{
+public:
+    struct Entry
+    {
+        Hash128 key;
+        Value value;
+    };
+
+    void Add(const Hash128& key, const Value& value)
+    {
+        m_Entries.push_back(Entry{key, value});
+        m_NeedsSorting = true;
+        m_HashDirty = true;
+    }
+    // Found by a lower-bound search after sorting; the last entry takes its place.
+    void Remove(const Hash128& key)
+    {
+        Sort();
+        auto it = std::lower_bound(m_Entries.begin(), m_Entries.end(), key, [](const Entry& e, const Hash128& k) { return e.key < k; });
+        if (it == m_Entries.end() || !(it->key == key))
+            return;
+        *it = m_Entries.back();
+        m_Entries.pop_back();
+        m_NeedsSorting = true;
+        m_HashDirty = true;
+    }
+    void Sort()
+    {
+        if (m_NeedsSorting && m_Entries.size() >= 2)
+        {
+            std::stable_sort(m_Entries.begin(), m_Entries.end(), [](const Entry& a, const Entry& b) { return a.key < b.key; });
+            m_Entries.erase(std::unique(m_Entries.begin(), m_Entries.end(), [](const Entry& a, const Entry& b) { return a.key == b.key; }),
+                            m_Entries.end());
+        }
+        m_NeedsSorting = false;
+    }
+    Hash128 GetCombinedHash()
+    {
+        if (m_HashDirty)
+        {
+            Sort();
+            m_Combined = m_Entries.empty() ? Hash128() : CombineHash128Keys(&m_Entries[0].key, m_Entries.size(), sizeof(Entry));
+            m_HashDirty = false;
+        }
+        return m_Combined;
+    }
+    // Wanted keys missing here go to added; entries whose key is not wanted to removed.
+    size_t Difference(Hash128Set& wanted, dynamic_array<Hash128>& added, std::vector<Entry>& removed)
+    {
+        if (GetCombinedHash() == wanted.GetCombinedHash())
+            return 0;
+        Sort();
+        wanted.Sort();
+        const dynamic_array<Hash128>& w = wanted.Items();
+        size_t i = 0, j = 0, changes = 0;
+        while (i < m_Entries.size() || j < w.size())
+        {
+            if (j == w.size() || (i < m_Entries.size() && m_Entries[i].key < w[j]))
+            {
+                removed.push_back(m_Entries[i++]);
+                ++changes;
+            }
+            else if (i == m_Entries.size() || w[j] < m_Entries[i].key)
+            {
+                added.push_back(w[j++]);
+                ++changes;
+            }
+            else
+            {
+                ++i;
+                ++j;
+            }
+        }
+        return changes;
+    }
+    const std::vector<Entry>& Entries() const { return m_Entries; }
+    size_t Size() const { return m_Entries.size(); }
+
+private:
+    std::vector<Entry> m_Entries;
     bool m_NeedsSorting = false;
     bool m_HashDirty = true;
     Hash128 m_Combined;

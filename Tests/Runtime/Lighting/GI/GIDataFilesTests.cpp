@@ -411,3 +411,38 @@ TEST_F(GIDataFiles, RepositoryLoadsWholeSystemsAndUnloadsTheUnwanted)
     EXPECT_EQ(repository.GetLoadedSystems().Size(), 0u);
     repository.UnloadSystem(GIHash(42));
 }
+
+TEST(Hash128Sets, KeyedSetsActOnTheirKeys)
+{
+    KeyedHash128Set<int> keyed;
+    Hash128Set plain;
+    for (uint8_t v : {4, 2, 8})
+    {
+        keyed.Add(GIHash(v), v * 10);
+        plain.Add(GIHash(v));
+    }
+    keyed.Add(GIHash(2), 999); // a second entry of one key: one stays
+    EXPECT_EQ(keyed.GetCombinedHash(), plain.GetCombinedHash());
+    EXPECT_EQ(keyed.Size(), 3u);
+    EXPECT_EQ(keyed.Entries()[0].key, GIHash(2));
+
+    Hash128Set wanted;
+    for (uint8_t v : {2, 8, 6})
+        wanted.Add(GIHash(v));
+    dynamic_array<Hash128> added(kMemTempAlloc);
+    std::vector<KeyedHash128Set<int>::Entry> removed;
+    EXPECT_EQ(keyed.Difference(wanted, added, removed), 2u);
+    ASSERT_EQ(added.size(), 1u);
+    EXPECT_EQ(added[0], GIHash(6));
+    ASSERT_EQ(removed.size(), 1u);
+    EXPECT_EQ(removed[0].key, GIHash(4));
+    EXPECT_EQ(removed[0].value, 40) << "removed entries come whole";
+
+    keyed.Remove(GIHash(4));
+    keyed.Remove(GIHash(5)); // absent
+    keyed.Add(GIHash(6), 60);
+    EXPECT_EQ(keyed.GetCombinedHash(), wanted.GetCombinedHash());
+    added.clear();
+    removed.clear();
+    EXPECT_EQ(keyed.Difference(wanted, added, removed), 0u);
+}
