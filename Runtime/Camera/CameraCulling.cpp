@@ -8,6 +8,7 @@
 #include "Runtime/Camera/CameraUtil.h"
 #include "Runtime/Camera/CullingGroup.h"
 #include "Runtime/Camera/CullingOutput.h"
+#include "Runtime/Camera/RenderLoopDeferred.h"
 #include "Runtime/Camera/Shadows.h"
 #include "Runtime/Lighting/BaseRenderer.h"
 #include "Runtime/Lighting/LightingCallbacks.h"
@@ -179,8 +180,11 @@ void Camera::CullLights(CullingOutput& output)
     }
     FindActiveLights(output.parameters.planes, output.parameters.planeCount, data, output.lightWork, output.activeLights);
     PrepareShadowedLights(output, *this);
-    // The deferred paths draw through the forward path here, so every object is lit per object.
-    const int path = output.renderingPath == kRenderPathVertexLit ? 0 : 1;
+    // On a deferred path the deferred lighting passes light what the base pass takes; a camera whose
+    // deferred path cannot run draws forward, so every object is lit per object.
+    int path = output.renderingPath;
+    if ((path == kRenderPathDeferredLighting || path == kRenderPathDeferredShading) && !CanRenderDeferred(*this))
+        path = kRenderPathForward;
     output.perObjectLightIndices.resize_uninitialized(0);
     output.perObjectLightOffsets.resize_uninitialized(0);
     CullPerObjectLights(output.perObjectLightsFence, path, output.visibleObjects.data(), int(output.visibleObjects.size()),

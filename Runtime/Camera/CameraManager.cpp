@@ -1,4 +1,5 @@
 #include "Runtime/Camera/CameraManager.h"
+#include "Runtime/Lighting/ReflectionProbe.h"
 
 #include <algorithm>
 
@@ -7,6 +8,7 @@
 #include "Runtime/Camera/CameraCommandBuffers.h"
 #include "Runtime/Camera/Flare.h"
 #include "Runtime/Camera/Halo.h"
+#include "Runtime/Camera/ReflectionProbeCapture.h"
 #include "Runtime/Lighting/LightRenderServices.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Lighting/RendererScene.h"
@@ -80,12 +82,14 @@ void CreateCameraManager()
     CreateHaloManager();
     gCameraManager->AddRenderObjectCallback(&RenderCameraFlares, nullptr);
     SetLightRenderServices(&gCameraLightServices);
+    InstallReflectionProbeCapture();
 }
 
 void DestroyCameraManager()
 {
     if (GetLightRenderServices() == &gCameraLightServices)
         SetLightRenderServices(nullptr);
+    UninstallReflectionProbeCapture();
     DestroyHaloManager();
     DestroyFlareManager();
     delete gCameraManager;
@@ -191,6 +195,8 @@ void CameraManager::RenderOffscreenCameras()
         RenderCamera(CameraFromID(id));
     m_Rendering = false;
     ApplyPendingChanges();
+    // The reflection probes' records of this frame, read by every on-screen camera after it.
+    GetReflectionProbes().Update();
 }
 
 void CameraManager::RenderOnscreenCameras()

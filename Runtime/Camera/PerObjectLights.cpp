@@ -8,7 +8,12 @@
 #include "Runtime/Lighting/ActiveLights.h"
 #include "Runtime/Lighting/BaseRenderer.h"
 #include "Runtime/Lighting/Light.h"
+#include "Runtime/Lighting/LightProbes.h"
+#include "Runtime/Lighting/LightmapSettings.h"
 #include "Runtime/Memory/MemoryManager.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/RuntimeShader.h"
+#include "Runtime/Shaders/Shader.h"
 
 float ComputeObjectLightWeight(int type, int shadowType, int renderMode, float brightness, float range, float d2)
 {
@@ -36,6 +41,10 @@ struct PerObjectLightJobData
     VisibleObject* objects;
     const ActiveLights* lights;
     int renderPath;
+    bool hasProbeTetrahedra;
+    bool hasProbePositions;
+    // One bit per object: whether it is lit per object (the deferred paths light the rest).
+    dynamic_array<uint32_t>* needsLights;
     int first[kMaxPerObjectLightJobs];
     int count[kMaxPerObjectLightJobs];
     dynamic_array<LightIndexWeight>* lists[kMaxPerObjectLightJobs];
@@ -155,13 +164,18 @@ void PerObjectLightCullingJob(void* userData, unsigned jobIndex)
     for (int n = 0; n < data.count[jobIndex]; ++n)
     {
         VisibleObject& node = data.objects[first + n];
-        data.jobOffsets[first + n] = int32_t(list.size());
-        // Every path that reaches here lights its objects per object (the deferred paths draw
-        // through the forward path in this engine).
+        const int objectIndex = first + n;
+        data.jobOffsets[objectIndex] = int32_t(list.size());
+        if (((*data.needsLights)[size_t(objectIndex) >> 5] & (1u << (objectIndex & 31))) == 0)
+        {
+            node.receivedOffScreenLights = 0;
+            continue;
+        }
         const BaseRenderer& renderer = *node.renderer;
         const uint32_t layerBit = 1u << (uint32_t(renderer.GetLayer()) & 31u);
-        // No light-probe data exists in scenes here, so only lightmaps make an object baked-lit.
-        const bool bakedLit = renderer.GetLightmapIndex(0) < kLightmapIndexFirstNone;
+        // Lit by baked data: a static lightmap, or (outside the vertex-lit path) light probes.
+        const bool bakedLit = renderer.GetLightmapIndex(0) < kLightmapIndexFirstNone ||
+                              (data.renderPath != 0 && RendererUsesLightProbes(renderer, data.hasProbeTetrahedra ? 1 : 0, data.hasProbePositions ? 1 : 0));
         const size_t runStart = list.size();
         bool offScreen = false;
         NodeInverse inverse;
@@ -217,10 +231,38 @@ void CombinePerObjectLights(void* userData)
     offsets[size_t(data.objectCount)] = int32_t(indices.size());
     for (int j = 0; j < data.jobCount; ++j)
         ZORVO_DELETE(data.lists[j], kMemTempJobAlloc);
+    ZORVO_DELETE(data.needsLights, kMemTempJobAlloc);
     ZORVO_FREE(kMemTempJobAlloc, data.jobOffsets);
     ZORVO_DELETE(&data, kMemTempJobAlloc);
 }
 } // namespace
+
+bool RendererNeedsPerObjectLights(const BaseRenderer& renderer, int renderPath)
+{
+    if (renderPath != 2 && renderPath != 3)
+        return true;
+    // Sub-shader group of the path's base pass: the light pre-pass for deferred lighting, the
+    // deferred pass for deferred shading.
+    const int group = renderPath == 2 ? 3 : 4;
+    const int count = renderer.GetMaterialCount();
+    for (int i = 0; i < count; ++i)
+    {
+        const Material* material = renderer.GetMaterial(i);
+        if (material == nullptr)
+            material = Material::GetDefault();
+        if (material == nullptr)
+            return true;
+        if (material->GetRenderQueue() > 2500)
+            return true;
+        Shader* shader = material->GetShader();
+        if (shader == nullptr)
+            shader = Shader::GetDefault();
+        const Quillon::RuntimeShader* form = shader != nullptr ? shader->GetParsedForm() : nullptr;
+        if (form == nullptr || form->subShaderPerPath[group] < 0)
+            return true;
+    }
+    return false;
+}
 
 void CullPerObjectLights(JobFence& fence, int renderPath, VisibleObject* objects, int objectCount, const ActiveLights& lights,
                          dynamic_array<LightIndexWeight>& indices, dynamic_array<int32_t>& offsets)
@@ -232,6 +274,15 @@ void CullPerObjectLights(JobFence& fence, int renderPath, VisibleObject* objects
     data->objects = objects;
     data->lights = &lights;
     data->renderPath = renderPath;
+    const LightmapSettings* lightmaps = GetLightmapSettings();
+    data->hasProbeTetrahedra = lightmaps != nullptr && lightmaps->HasLightProbeTetrahedra();
+    data->hasProbePositions = lightmaps != nullptr && lightmaps->HasLightProbePositions();
+    // Materials and shaders are read here, on the main thread; the jobs read only the bits.
+    data->needsLights = ZORVO_NEW(dynamic_array<uint32_t>, kMemTempJobAlloc)(kMemTempJobAlloc);
+    data->needsLights->resize_initialized(size_t(objectCount + 31) / 32, 0u);
+    for (int i = 0; i < objectCount; ++i)
+        if (RendererNeedsPerObjectLights(*objects[i].renderer, renderPath))
+            (*data->needsLights)[size_t(i) >> 5] |= 1u << (i & 31);
     data->objectCount = objectCount;
     data->indicesOut = &indices;
     data->offsetsOut = &offsets;

@@ -18,5 +18,11 @@ struct VisibleObject;
 void CullPerObjectLights(JobFence& fence, int renderPath, VisibleObject* objects, int objectCount, const ActiveLights& lights,
                          dynamic_array<LightIndexWeight>& indices, dynamic_array<int32_t>& offsets);
 
+class BaseRenderer;
+// Whether an object takes per-object lights on a path: always on the vertex-lit and forward paths; on
+// the deferred paths only when one of its materials is past queue 2500 or its shader has no base pass
+// for the path (the deferred lighting passes light the rest).
+bool RendererNeedsPerObjectLights(const BaseRenderer& renderer, int renderPath);
+
 // The weight of one light for an object whose world box centre is at distance² d2 from it.
 float ComputeObjectLightWeight(int type, int shadowType, int renderMode, float brightness, float range, float d2);

@@ -92,7 +92,6 @@ RenderTexture* RenderLegacyNormalsSpec(RenderLoopContext& context, RenderQueueLi
 
     // Neither lightmaps nor light probes: the base pass writes surface values, with the reflection
     // probes each object blends between.
-    const dynamic_array<ReflectionProbe*> probes(GetReflectionProbes().GetProbes());
     ReflectionProbeBlend defaultProbes, currentProbes, objectProbes;
     GetDefaultReflectionProbeBlend(defaultProbes);
     std::memset(static_cast<void*>(&currentProbes), 0, sizeof(currentProbes)); // compared byte by byte
@@ -116,10 +115,7 @@ RenderTexture* RenderLegacyNormalsSpec(RenderLoopContext& context, RenderQueueLi
         }
         bool batchable = true;
         states.Enter(batch, device, entry, applyPending, batchable);
-        if (!probes.empty() && object.renderer->GetReflectionProbeUsage() > 0)
-            ComputeObjectReflectionProbes(probes, object.worldAABB, objectProbes, &defaultProbes);
-        else
-            objectProbes = defaultProbes;
+        GetRendererReflectionProbes(*object.renderer, object.worldAABB, defaultProbes, objectProbes);
         if (std::memcmp(&objectProbes, &currentProbes, sizeof(objectProbes)) != 0)
         {
             // The values reach the device when a pass is set: set it again for this object.

@@ -472,7 +472,6 @@ void DrawRecords(PathState& state, PathMode mode, bool opaque, bool leftovers, b
     ResetObjectSphericalHarmonics();
     // Reflection probes of the forward path, per object; the vertex-lit path has none.
     const bool useProbes = mode == kPathForward;
-    const dynamic_array<ReflectionProbe*>& probes = GetReflectionProbes().GetProbes();
     ReflectionProbeBlend defaultProbes, currentProbes, objectProbes;
     if (useProbes)
     {
@@ -512,9 +511,8 @@ void DrawRecords(PathState& state, PathMode mode, bool opaque, bool leftovers, b
         if (useProbes)
         {
             const BaseRenderer* renderer = entry.visibleObject->renderer;
-            if (!probes.empty() && renderer != nullptr && renderer->GetReflectionProbeUsage() > 0)
-                ComputeObjectReflectionProbes(probes, entry.visibleObject->worldAABB, objectProbes, &defaultProbes,
-                                              renderer->GetReflectionProbeUsage());
+            if (renderer != nullptr)
+                GetRendererReflectionProbes(*renderer, entry.visibleObject->worldAABB, defaultProbes, objectProbes);
             else
                 objectProbes = defaultProbes;
             if (objectProbes != currentProbes)

@@ -54,6 +54,46 @@ void EnlightenSceneMapping::OwnArrays()
     EnlightenOwnArray(m_TerrainChunks);
 }
 
+bool EnlightenSceneMapping::IsConsistent() const
+{
+    const size_t renderers = m_Renderers.size(), systems = m_Systems.size(), atlases = m_SystemAtlases.size();
+    for (size_t s = 0; s < systems; ++s)
+    {
+        const EnlightenSystemInformation& system = m_Systems[s];
+        if (uint64_t(system.rendererIndex) + system.rendererSize > renderers)
+            return false;
+        if (system.atlasIndex < 0 || size_t(system.atlasIndex) >= atlases)
+            return false;
+        for (uint32_t r = 0; r < system.rendererSize; ++r)
+            if (m_Renderers[system.rendererIndex + r].systemId != int32_t(s))
+                return false;
+    }
+    for (const EnlightenRendererInformation& renderer : m_Renderers)
+        if (renderer.systemId < 0 || size_t(renderer.systemId) >= systems)
+            return false;
+    for (const EnlightenSystemAtlasInformation& atlas : m_SystemAtlases)
+        if (atlas.firstSystemId < 0 || size_t(atlas.firstSystemId) >= systems)
+            return false;
+    for (const EnlightenTerrainChunksInformation& terrain : m_TerrainChunks)
+    {
+        if (terrain.firstSystemId < 0 || terrain.numChunksInX <= 0 || terrain.numChunksInY <= 0)
+            return false;
+        if (uint64_t(terrain.firstSystemId) + uint64_t(terrain.numChunksInX) * uint64_t(terrain.numChunksInY) > systems)
+            return false;
+    }
+    return true;
+}
+
+void EnlightenSceneMapping::Clear()
+{
+    m_Renderers.clear_dealloc();
+    m_Systems.clear_dealloc();
+    m_SystemAtlases.clear_dealloc();
+    m_TerrainChunks.clear_dealloc();
+    m_SceneRanges.clear();
+    BuildRendererIndexMap();
+}
+
 void EnlightenSceneMapping::AppendScene(int32_t sceneHandle, const EnlightenSceneMapping& other)
 {
     OwnArrays();

@@ -190,6 +190,12 @@ public:
     // or (-1, 0) when the range was the last one.
     std::pair<int32_t, int32_t> RemoveSceneRange(int rangeIndex);
     void BuildRendererIndexMap();
+    // Whether every cross-reference lies in range: each system's renderer run inside the renderers
+    // and naming that system, its atlas, each atlas's and terrain's first system, each terrain's
+    // chunk grid inside the systems.
+    bool IsConsistent() const;
+    // Drops all four tables and the scene ranges (borrowed tables are let go, not freed).
+    void Clear();
 
     // Lookups; none changes the mapping.
     const EnlightenRendererInformation* FindRendererInformation(int32_t rendererInstanceID) const;

@@ -6,6 +6,7 @@
 #include "Runtime/Core/ModuleInterfaces.h"
 #include "Runtime/Lighting/BaseRenderer.h"
 #include "Runtime/Lighting/LightmapSettings.h"
+#include "Runtime/Math/AABB.h"
 #include "Runtime/ObjectModel/ClassRegistry.h"
 #include "Runtime/ObjectModel/ObjectTransferImplementation.h"
 #include "Runtime/Transform/Transform.h"
@@ -386,6 +387,21 @@ bool GetRendererLightProbeCoefficients(BaseRenderer& renderer, const Vector3f& b
     if (settings == nullptr || !settings->GetInterpolatedLightProbe(position, renderer.GetProbeSlot(), out))
         out.Clear();
     return true;
+}
+
+bool RendererUsesLightProbes(const BaseRenderer& renderer, int interpolationAvailable, int probesAvailable)
+{
+    const int usage = renderer.GetLightProbeUsage();
+    const bool wanted = (usage == 1 && interpolationAvailable == 1) || (usage == 2 && (probesAvailable & 1) != 0);
+    return wanted && renderer.GetLightmapIndex(0) >= kLightmapIndexFirstNone && renderer.GetLightmapIndex(1) >= kLightmapIndexFirstNone;
+}
+
+void GetRendererLightProbeCoefficientsOrDefault(BaseRenderer* renderer, const AABB& worldBounds, const SphericalHarmonicsL2& defaults,
+                                                bool enabled, SphericalHarmonicsL2& out)
+{
+    if (enabled && renderer != nullptr && GetRendererLightProbeCoefficients(*renderer, worldBounds.m_Center, out))
+        return;
+    out = defaults;
 }
 
 void RegisterLightProbesClass()

@@ -229,10 +229,18 @@ Vector3f TriangleBarycentric(const Vector3f& a, const Vector3f& b, const Vector3
 // The asset the scene's lightmap settings refer to, or null.
 LightProbes* GetLightProbes();
 
+struct AABB;
 class BaseRenderer;
 // The probe lighting of a renderer by its light-probe usage: 1 interpolates at its anchor (or the
 // given centre) caching the cell in its probe slot, 2 reads the single probe in the slot; false for
 // any other usage (coefficients untouched).
 bool GetRendererLightProbeCoefficients(BaseRenderer& renderer, const Vector3f& boundsCentre, SphericalHarmonicsL2& out);
+// Whether a renderer is lit by light probes: usage 1 with interpolation available, or usage 2 with
+// probes available (bit 0 of the flag), and lightmapped neither statically nor by realtime GI.
+bool RendererUsesLightProbes(const BaseRenderer& renderer, int interpolationAvailable, int probesAvailable);
+// The renderer's probe lighting at the centre of its world box when enabled and its usage gives
+// some, else the defaults.
+void GetRendererLightProbeCoefficientsOrDefault(BaseRenderer* renderer, const AABB& worldBounds, const SphericalHarmonicsL2& defaults,
+                                                bool enabled, SphericalHarmonicsL2& out);
 
 void RegisterLightProbesClass();

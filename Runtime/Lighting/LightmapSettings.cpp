@@ -3,11 +3,14 @@
 #include "Runtime/ObjectModel/ObjectTransferImplementation.h"
 
 #include <algorithm>
+#include <string>
+#include <vector>
 #include <type_traits>
 
 #include "Runtime/Core/CallbackArray.h"
 #include "Runtime/Graphics/Texture.h"
 #include "Runtime/Lighting/BaseRenderer.h"
+#include "Runtime/Lighting/GI/IEnlighten.h"
 #include "Runtime/Lighting/RendererScene.h"
 #include "Runtime/ObjectModel/LoadedObjectQueue.h"
 #include "Runtime/ObjectModel/GameObjectUtility.h"
@@ -21,6 +24,7 @@
 #include "Runtime/Serialization/TolerantReadTransfer.h"
 #include "Runtime/Serialization/TypeTreeBuildTransfer.h"
 #include "Runtime/Shaders/PropertySheet.h"
+#include "Runtime/Terrain/ITerrainManager.h"
 #include "Runtime/Textures/BuiltinTextures.h"
 
 IMPLEMENT_OBJECT_CLASS(LightmapSettings)
@@ -41,6 +45,14 @@ void LightmapSettings::PostLoad(int mode)
 {
     Super::PostLoad(mode);
     RebuildLightmapTextureIDs();
+    // Realtime GI walks the mapping's indices without further checks: a mapping whose indices leave
+    // its tables is dropped, and the scene has no realtime GI.
+    if (!m_EnlightenSceneMapping.IsConsistent())
+    {
+        LogMessage("The realtime GI scene mapping of the lightmap settings is inconsistent and is not used.", 0, __FILE__, __LINE__,
+                   kModeError, GetInstanceID());
+        m_EnlightenSceneMapping.Clear();
+    }
 }
 
 void LightmapSettings::SetLightmaps(const LightmapData* lightmaps, size_t count)
@@ -57,6 +69,11 @@ int32_t LightmapTextureIDOrBlack(const PPtr<LightmapTextureRef>& reference)
     return texture != nullptr ? int32_t(texture->GetTextureID()) : int32_t(BuiltinTextures::GetBlackTextureID());
 }
 } // namespace
+
+int32_t LightmapSettings::GetTextureIDOrBlack(const Texture* texture)
+{
+    return texture != nullptr ? int32_t(texture->GetTextureID()) : int32_t(BuiltinTextures::GetBlackTextureID());
+}
 
 void LightmapSettings::RebuildLightmapTextureIDs()
 {
@@ -243,6 +260,16 @@ void LightmapSettings::MergeLoadedScene(int32_t sceneHandle, LoadedObjectQueue& 
                         renderer->SetLightmapIndexInt(ShiftLightmapIndexHalf(uint16_t(word & 0xFFFF), d), 0);
                         renderer->SetLightmapIndexInt(ShiftLightmapIndexHalf(uint16_t(word >> 16), c), 1);
                     }
+            // Terrains keep their lightmap indices themselves.
+            if (ITerrainManager* terrains = GetITerrainManager())
+            {
+                std::vector<Object*> objects;
+                for (int p = 0; p < LoadedObjectQueue::kPriorityCount; ++p)
+                    for (const LoadedObjectQueue::Entry& entry : loaded.GetPriority(p))
+                        if (entry.object != nullptr)
+                            objects.push_back(entry.object);
+                terrains->OffsetLightmapIndices(objects, d, c);
+            }
         }
         AppendLightmaps(sceneHandle, other->m_Lightmaps.data(), int(other->m_Lightmaps.size()));
         if (!other->m_EnlightenSceneMapping.GetSystems().empty())
@@ -262,14 +289,18 @@ void LightmapSettings::OnSceneLoaded(int sceneHandle, LoadedObjectQueue* loaded,
     {
         if (loaded != nullptr)
             current->MergeLoadedScene(sceneHandle, *loaded);
-        return;
     }
-    current->m_EnlightenSceneMapping.ResetSceneRanges(sceneHandle);
-    if (!current->m_Lightmaps.empty())
+    else
     {
-        current->m_LightmapRanges.clear();
-        current->m_LightmapRanges.push_back(LightmapSceneRange{sceneHandle, 0, int32_t(current->m_Lightmaps.size())});
+        current->m_EnlightenSceneMapping.ResetSceneRanges(sceneHandle);
+        if (!current->m_Lightmaps.empty())
+        {
+            current->m_LightmapRanges.clear();
+            current->m_LightmapRanges.push_back(LightmapSceneRange{sceneHandle, 0, int32_t(current->m_Lightmaps.size())});
+        }
     }
+    if (IEnlighten* gi = GetIEnlighten())
+        gi->LoadScene(sceneHandle);
 }
 
 void LightmapSettings::OnSceneUnloaded(int sceneHandle)
@@ -285,28 +316,31 @@ void LightmapSettings::OnSceneUnloaded(int sceneHandle)
         const std::pair<int32_t, int32_t> moved = current->m_EnlightenSceneMapping.RemoveSceneRange(range);
         thresholdC = uint32_t(moved.first);
         shiftC = moved.second;
+        if (IEnlighten* gi = GetIEnlighten())
+            gi->LoadGIData(std::string());
     }
     const uint64_t lightmaps = current->RemoveLightmaps(sceneHandle);
     const uint32_t thresholdD = uint32_t(lightmaps & 0xFFFFFFFFu);
     const int32_t shiftD = int32_t(uint32_t(lightmaps >> 32));
-    if (shiftC == 0 && shiftD == 0)
-        return;
-    RendererScene* scene = GetRendererScenePtr();
-    if (scene == nullptr)
-        return;
-    const SceneNode* nodes = scene->GetNodes();
-    for (int i = 0; i < scene->GetNodeCount(); ++i)
+    RendererScene* scene = (shiftC != 0 || shiftD != 0) ? GetRendererScenePtr() : nullptr;
+    if (scene != nullptr)
     {
-        BaseRenderer* renderer = nodes[i].renderer;
-        if (renderer == nullptr)
-            continue;
-        const uint32_t word = renderer->GetLightmapIndexWord();
-        const uint32_t b = word & 0xFFFF, r = word >> 16;
-        if (shiftD != 0 && b >= thresholdD && b < 0xFFFE)
-            renderer->SetLightmapIndexInt(int(uint16_t(int32_t(b) + shiftD)), 0);
-        if (shiftC != 0 && r < 0xFFFE && r >= thresholdC)
-            renderer->SetLightmapIndexInt(int(uint16_t(int32_t(r) + shiftC)), 1);
+        const SceneNode* nodes = scene->GetNodes();
+        for (int i = 0; i < scene->GetNodeCount(); ++i)
+        {
+            BaseRenderer* renderer = nodes[i].renderer;
+            if (renderer == nullptr)
+                continue;
+            const uint32_t word = renderer->GetLightmapIndexWord();
+            const uint32_t b = word & 0xFFFF, r = word >> 16;
+            if (shiftD != 0 && b >= thresholdD && b < 0xFFFE)
+                renderer->SetLightmapIndexInt(int(uint16_t(int32_t(b) + shiftD)), 0);
+            if (shiftC != 0 && r < 0xFFFE && r >= thresholdC)
+                renderer->SetLightmapIndexInt(int(uint16_t(int32_t(r) + shiftC)), 1);
+        }
     }
+    if (ITerrainManager* terrains = GetITerrainManager())
+        terrains->CompactLightmapIndices(int(thresholdD), shiftD, int(thresholdC), shiftC);
 }
 
 void RegisterLightmapSettingsClass()

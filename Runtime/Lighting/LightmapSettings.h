@@ -11,6 +11,7 @@
 #include "Runtime/ObjectModel/PPtr.h"
 
 class LoadedObjectQueue;
+class Texture;
 struct SphericalHarmonicsL2;
 struct Vector3f;
 
@@ -64,6 +65,8 @@ public:
     void SetRealtimeLightmapTextures(const int32_t (*records)[3], size_t count);
     bool GetRealtimeLightmapTextureIDs(int index, int32_t ids[3]) const;
     void GetLightmapDecodeValues(float out[4]) const;
+    // The texture's device ID, or the built-in black texture's for none.
+    static int32_t GetTextureIDOrBlack(const Texture* texture);
     void GetRealtimeLightmapDecodeValues(float out[4]) const;
 
     // Scene bookkeeping: which run of lightmaps came from which scene.

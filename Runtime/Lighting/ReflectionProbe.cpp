@@ -8,6 +8,11 @@
 #include <limits>
 
 #include "Runtime/Graphics/Cubemap.h"
+#include "Runtime/Graphics/GfxDevice.h"
+#include "Runtime/Graphics/GraphicsCaps.h"
+#include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Lighting/RenderSettings.h"
+#include "Runtime/Lighting/BaseRenderer.h"
 #include "Runtime/Graphics/Texture.h"
 #include "Runtime/ObjectModel/ClassRegistry.h"
 #include "Runtime/ObjectModel/GameObject.h"
@@ -18,11 +23,13 @@
 #include "Runtime/Serialization/TolerantReadTransfer.h"
 #include "Runtime/Serialization/TypeTreeBuildTransfer.h"
 #include "Runtime/Shaders/Material.h"
+#include "Runtime/Terrain/ITerrainManager.h"
 #include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Textures/BuiltinTextures.h"
 #include "Runtime/Textures/Image/ImageOperations.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Utilities/Log.h"
+#include "Runtime/Utilities/SpookyV2.h"
 
 IMPLEMENT_OBJECT_CLASS(ReflectionProbe)
 
@@ -94,6 +101,99 @@ void ReflectionProbe::RemoveFromManager()
         return;
     GetReflectionProbes().RemoveProbe(this);
     m_Registered = false;
+    ReleaseRealtimeTexture();
+}
+
+void ReflectionProbe::PostLoad(int mode)
+{
+    Super::PostLoad(mode);
+    if (m_RefreshMode != 2)
+        RequestRender();
+    if (m_Mode == kReflectionProbeRealtime && m_HDR && IsGfxDeviceCreated())
+    {
+        const int format = GetGfxDevice().GetDefaultHDRRTFormat();
+        if (format < 0 || format >= 32 || !gGraphicsCaps.supportsRenderTextureFormat[format])
+        {
+            LogMessage("HDR Render Texture not supported, disabling HDR on reflection probe.", 0, __FILE__, __LINE__, kModeWarning,
+                       GetInstanceID());
+            m_HDR = false;
+        }
+    }
+}
+
+void ReflectionProbe::RequestRender()
+{
+    if (m_Mode == kReflectionProbeRealtime && m_Registered)
+        GetReflectionProbes().QueueJob(3, this, 63);
+}
+
+int ReflectionProbe::ScheduleRender(int timeSlicingMode)
+{
+    if (m_RenderPending)
+        return m_RequestStamp;
+    m_RenderPending = false;
+    m_RenderContext = nullptr;
+    ReflectionProbes& manager = GetReflectionProbes();
+    if (timeSlicingMode == 2)
+        RequestRender();
+    else
+    {
+        if (timeSlicingMode == 1)
+            for (int face = 0; face < 6; ++face)
+                manager.QueueJob(0, this, 1 << face);
+        else
+            manager.QueueJob(0, this, 63);
+        manager.QueueJob(1, this, 63);
+        manager.QueueJob(2, this, 63);
+        m_RenderPending = true;
+    }
+    ReflectionProbeRenderServices* services = GetReflectionProbeRenderServices();
+    m_RequestStamp = services != nullptr ? services->GetFrameCount() : 0;
+    return m_RequestStamp;
+}
+
+RenderTexture* ReflectionProbe::CreateRealtimeTexture(bool mipMaps) const
+{
+    RenderTexture* texture = static_cast<RenderTexture*>(ProduceObject(ClassID_RenderTexture, 0, kMemBaseObject, kCreateObjectDefault));
+    if (texture == nullptr)
+        return nullptr;
+    texture->ResetToDefaults();
+    texture->SetHideFlags(61);
+    Zorvo::GameObject* go = GetGameObjectPtr();
+    texture->SetName(go != nullptr ? go->GetName() : "");
+    texture->SetWidth(m_Resolution);
+    texture->SetHeight(m_Resolution);
+    texture->SetColorFormat(m_HDR ? kRTFormatDefaultHDR : 7);
+    texture->SetDepthFormat(0);
+    texture->SetDimension(m_Type == 0 ? 4 : 2);
+    texture->SetSRGBReadWrite(::GetActiveColorSpace() == 1 && !m_HDR);
+    texture->SetMipMap(mipMaps);
+    texture->SetAutoGenerateMips(false);
+    texture->Create();
+    texture->PostLoad(kPostLoadCreated);
+    return texture;
+}
+
+void ReflectionProbe::CommitRenderResult(RenderTexture& capture, bool mipMaps)
+{
+    if (m_RealtimeTexture == nullptr)
+        m_RealtimeTexture = CreateRealtimeTexture(mipMaps);
+    if (m_RealtimeTexture != nullptr)
+        if (ReflectionProbeRenderServices* services = GetReflectionProbeRenderServices())
+            services->CopyCubemap(capture, *m_RealtimeTexture);
+    m_RealtimeTextureReady = m_RealtimeTexture != nullptr;
+    m_RenderPending = false;
+}
+
+void ReflectionProbe::ReleaseRealtimeTexture()
+{
+    if (m_RealtimeTexture != nullptr)
+        DeleteObject(m_RealtimeTexture);
+    m_RealtimeTexture = nullptr;
+    m_RealtimeTextureReady = false;
+    if (m_RenderContext != nullptr)
+        m_RenderContext->free = true;
+    m_RenderContext = nullptr;
 }
 
 void ReflectionProbe::SetCustomTexture(Texture* texture)
@@ -115,7 +215,9 @@ Texture* ReflectionProbe::GetTexture() const
     case kReflectionProbeCustom:
         return m_CustomBakedTexture;
     case kReflectionProbeRealtime:
-        // Realtime probes are not rendered here: they show the black cube, as before a first render.
+        // The black cube until a render has finished.
+        if (m_RealtimeTexture != nullptr && m_RealtimeTextureReady)
+            return m_RealtimeTexture;
         return BuiltinTextures::GetBlackCube();
     default:
         LogMessage(("Unknown probe mode: " + std::to_string(m_Mode)).c_str(), 0, __FILE__, __LINE__, kModeError, GetInstanceID());
@@ -196,14 +298,238 @@ void ReflectionProbes::AddProbe(ReflectionProbe* probe)
     m_Probes.push_back(probe);
 }
 
+namespace
+{
+ReflectionProbeRenderServices* gProbeRenderServices = nullptr;
+
+// Capture textures have mip levels (to convolve) only where the shaders can read them.
+bool ProbeTexturesHaveMips()
+{
+    return gGraphicsCaps.shaderLevel > 20;
+}
+
+int ProbeReflectionBounces()
+{
+    // Without render settings a requested render still finishes: one bounce.
+    const RenderSettings* settings = GetRenderSettingsPtr();
+    return settings != nullptr ? settings->GetReflectionBounces() : 1;
+}
+} // namespace
+
+void SetReflectionProbeRenderServices(ReflectionProbeRenderServices* services)
+{
+    gProbeRenderServices = services;
+}
+
+ReflectionProbeRenderServices* GetReflectionProbeRenderServices()
+{
+    return gProbeRenderServices;
+}
+
+void ReflectionProbes::QueueJob(int kind, ReflectionProbe* probe, int faceMask)
+{
+    if (std::find(m_Probes.begin(), m_Probes.end(), probe) == m_Probes.end())
+        return;
+    if (kind != 3)
+    {
+        m_QueuedJobs.push_back(ReflectionProbeJob{probe, faceMask, kind});
+        return;
+    }
+    for (const ReflectionProbeJob& job : m_ImmediateJobs)
+        if (job.kind == 3 && job.probe == probe)
+            return;
+    probe->SetRenderPending(true);
+    m_ImmediateJobs.push_back(ReflectionProbeJob{probe, faceMask, kind});
+}
+
+void ReflectionProbes::ScheduleEveryFrameProbes()
+{
+    // Scheduling never changes the list, but iterate over a copy all the same.
+    const dynamic_array<ReflectionProbe*> probes(m_Probes);
+    for (ReflectionProbe* probe : probes)
+        if (probe->GetRefreshMode() == 1 && probe->GetMode() == kReflectionProbeRealtime)
+            probe->ScheduleRender(probe->GetTimeSlicingMode());
+}
+
+bool ReflectionProbes::ProcessRenderJobs()
+{
+    ReflectionProbeRenderServices* services = gProbeRenderServices;
+    if (services == nullptr || !services->RealtimeProbesEnabled())
+        return false;
+    bool finished = false;
+    // A job may queue others (a render request from a capture): run from copies.
+    const dynamic_array<ReflectionProbeJob> immediate(m_ImmediateJobs);
+    m_ImmediateJobs.clear_dealloc();
+    for (const ReflectionProbeJob& job : immediate)
+    {
+        RunRenderJob(job);
+    }
+    if (!m_QueuedJobs.empty())
+    {
+        const ReflectionProbeJob job = m_QueuedJobs.front();
+        m_QueuedJobs.pop_front();
+        RunRenderJob(job);
+        finished = finished || job.kind == 2;
+    }
+    return finished;
+}
+
+void ReflectionProbes::RunRenderJob(const ReflectionProbeJob& job)
+{
+    // A probe removed while its job ran no longer counts.
+    if (std::find(m_Probes.begin(), m_Probes.end(), job.probe) == m_Probes.end())
+        return;
+    ReflectionProbe& probe = *job.probe;
+    switch (job.kind)
+    {
+    case 0:
+        RenderFaces(probe, job.faceMask);
+        break;
+    case 1:
+        ConvolveFirstMip(probe, 63);
+        break;
+    case 2:
+        ConvolveRemainingMips(probe);
+        FinishRender(probe);
+        break;
+    case 3:
+        for (int bounce = 0; bounce < ProbeReflectionBounces(); ++bounce)
+        {
+            RenderFaces(probe, 63);
+            ConvolveFirstMip(probe, 63);
+            ConvolveRemainingMips(probe);
+            FinishRender(probe);
+        }
+        // With no bounce to render the request is over all the same.
+        probe.SetRenderPending(false);
+        break;
+    default:
+        break;
+    }
+}
+
+void ReflectionProbes::RenderFaces(ReflectionProbe& probe, int faceMask)
+{
+    const bool oneBounce = ProbeReflectionBounces() == 1;
+    if (oneBounce)
+        for (ReflectionProbe* other : m_Probes)
+            if (other->GetRecordSlot() >= 0)
+                SetRecordTexture(*other, nullptr);
+    if (probe.GetRenderContext() == nullptr)
+        probe.SetRenderContext(AcquireRenderContext(probe));
+    ProbeRenderContext* context = probe.GetRenderContext();
+    if (context != nullptr && context->first != nullptr && gProbeRenderServices != nullptr)
+    {
+        if (probe.GetType() == 0)
+            gProbeRenderServices->RenderCubeFaces(probe, *context->first, faceMask, probe.GetUseOcclusionCulling());
+        else if (probe.GetType() == 1)
+            gProbeRenderServices->RenderCard(probe, *context->first, probe.GetUseOcclusionCulling());
+    }
+    if (oneBounce)
+        UpdateProbeRecords();
+}
+
+namespace
+{
+void ConvolveProbeContext(ProbeRenderContext* context, int faceMask, int firstMip, int lastMip, bool finish)
+{
+    if (context == nullptr || context->first == nullptr || context->second == nullptr || gProbeRenderServices == nullptr)
+        return;
+    // Without mip levels the probe keeps its capture as it is.
+    if (!context->first->GetMipMap())
+        return;
+    gProbeRenderServices->Convolve(*context->first, *context->second, 1, faceMask, firstMip, lastMip, finish);
+}
+} // namespace
+
+void ReflectionProbes::ConvolveFirstMip(ReflectionProbe& probe, int faceMask)
+{
+    if (probe.GetRenderContext() == nullptr)
+        probe.SetRenderContext(AcquireRenderContext(probe));
+    ConvolveProbeContext(probe.GetRenderContext(), faceMask, 1, 1, false);
+}
+
+void ReflectionProbes::ConvolveRemainingMips(ReflectionProbe& probe)
+{
+    if (probe.GetRenderContext() == nullptr)
+        probe.SetRenderContext(AcquireRenderContext(probe));
+    ConvolveProbeContext(probe.GetRenderContext(), 63, 2, -1, true);
+}
+
+void ReflectionProbes::FinishRender(ReflectionProbe& probe)
+{
+    if (probe.GetRenderContext() == nullptr)
+        probe.SetRenderContext(AcquireRenderContext(probe));
+    ProbeRenderContext* context = probe.GetRenderContext();
+    if (context != nullptr && context->first != nullptr)
+        probe.CommitRenderResult(*context->first, ProbeTexturesHaveMips());
+    else
+        probe.SetRenderPending(false);
+    UpdateProbeRecord(probe, probe.GetRecordSlot());
+    if (context != nullptr)
+        context->free = true;
+    probe.SetRenderContext(nullptr);
+}
+
+ProbeRenderContext* ReflectionProbes::AcquireRenderContext(const ReflectionProbe& probe)
+{
+    // The key: what makes two captures' textures interchangeable.
+    uint64_t h1 = 0, h2 = 0;
+    auto chain = [&h1, &h2](const void* data, size_t size) { SpookyHash::Hash128(data, size, &h1, &h2); };
+    const uint64_t deviceContext = 0;
+    const int32_t type = probe.GetType(), resolution = probe.GetResolution(), colorSpace = ::GetActiveColorSpace();
+    const uint8_t hdr = probe.GetHDR() ? 1 : 0, sRGB = colorSpace == 1 && !probe.GetHDR() ? 1 : 0;
+    chain(&deviceContext, sizeof(deviceContext));
+    chain(&type, sizeof(type));
+    chain(&resolution, sizeof(resolution));
+    chain(&hdr, sizeof(hdr));
+    chain(&colorSpace, sizeof(colorSpace));
+    chain(&sRGB, sizeof(sRGB));
+    for (ProbeRenderContext* context : m_Contexts)
+        if (context->free && context->key[0] == h1 && context->key[1] == h2)
+        {
+            context->free = false;
+            return context;
+        }
+    ProbeRenderContext* context = new ProbeRenderContext{{h1, h2}, false, nullptr, nullptr};
+    context->first = probe.CreateRealtimeTexture(ProbeTexturesHaveMips());
+    context->second = probe.CreateRealtimeTexture(ProbeTexturesHaveMips());
+    m_Contexts.push_back(context);
+    return context;
+}
+
+void ReflectionProbes::ReleaseRenderContexts()
+{
+    for (ReflectionProbe* probe : m_Probes)
+        probe->SetRenderContext(nullptr);
+    for (ProbeRenderContext* context : m_Contexts)
+    {
+        if (context->first != nullptr)
+            DeleteObject(context->first);
+        if (context->second != nullptr)
+            DeleteObject(context->second);
+        delete context;
+    }
+    m_Contexts.clear_dealloc();
+}
+
 void ReflectionProbes::RemoveProbe(ReflectionProbe* probe)
 {
     probe->SetRecordSlot(-1);
+    // Its jobs go (the others keep their order), and with them its pending render: enabled again,
+    // an every-frame probe is scheduled afresh.
+    probe->SetRenderPending(false);
+    auto ofProbe = [probe](const ReflectionProbeJob& job) { return job.probe == probe; };
+    m_ImmediateJobs.erase(std::remove_if(m_ImmediateJobs.begin(), m_ImmediateJobs.end(), ofProbe), m_ImmediateJobs.end());
+    m_QueuedJobs.erase(std::remove_if(m_QueuedJobs.begin(), m_QueuedJobs.end(), ofProbe), m_QueuedJobs.end());
     for (size_t i = 0; i < m_Probes.size(); ++i)
         if (m_Probes[i] == probe)
         {
             m_Probes[i] = m_Probes.back();
             m_Probes.pop_back();
+            // A probe that goes away (and its texture with it) leaves no record behind for the rest
+            // of the frame.
+            UpdateProbeRecords();
             return;
         }
 }
@@ -212,6 +538,7 @@ void ReflectionProbes::SetDefaultReflection(int textureInstanceID, float intensi
 {
     m_DefaultReflection = textureInstanceID;
     m_DefaultIntensity = intensity;
+    UpdateProbeRecords();
 }
 
 Texture* ReflectionProbes::GetDefaultTexture() const
@@ -239,20 +566,118 @@ Vector4f GetTextureHDRDecodeValues(const Texture* texture, float intensity)
     return ReflectionProbeToVector(GetHDRDecodeValuesScaled(texture->GetUsageMode(), linear, intensity));
 }
 
-// ---- Per-object selection ----
+// ---- Records and per-renderer selection ----
 
 namespace
 {
-struct ReflectionProbeCandidate
+int32_t ReflectionProbeTextureID(const Texture* texture)
 {
-    const ReflectionProbe* probe;
-    AABB box;
-    float weight;
-    int importance;
-};
+    const int32_t id = texture != nullptr ? int32_t(texture->GetTextureID()) : 0;
+    if (id != 0)
+        return id;
+    const Texture* black = BuiltinTextures::GetBlackCube();
+    return black != nullptr ? int32_t(black->GetTextureID()) : 0;
+}
 
-// Volume shared by two boxes (touching counts, at least 0.00001); -1 when they are apart.
-float ReflectionProbeIntersectionVolume(const AABB& a, const AABB& b)
+void ReflectionProbeFillSource(ReflectionProbeBlend::Source& out, const AABB& box, const ProbeCubeRecord& record)
+{
+    out.center = box.m_Center;
+    out.extents = box.m_Extent;
+    out.textureID = record.textureID;
+    out.hdr = record.hdr;
+    out.position = Vector4f(record.position.x, record.position.y, record.position.z, record.boxProjection);
+}
+
+ProbeCubeRecord MakeProbeCubeRecord(const ReflectionProbe& probe)
+{
+    const Texture* texture = probe.GetTexture();
+    return ProbeCubeRecord{ReflectionProbeTextureID(texture), GetTextureHDRDecodeValues(texture, probe.GetIntensityMultiplier()),
+                           probe.GetPosition(), probe.GetBoxProjection() ? 1.0f : 0.0f, probe.GetImportance()};
+}
+
+bool ReflectionProbeBoxInside(const AABB& inner, const AABB& outer)
+{
+    const Vector3f iMin = inner.GetMin(), iMax = inner.GetMax(), oMin = outer.GetMin(), oMax = outer.GetMax();
+    for (int i = 0; i < 3; ++i)
+        if (iMin[i] < oMin[i] || iMax[i] > oMax[i])
+            return false;
+    return true;
+}
+
+// The selection over parallel arrays of boxes and records. A preset candidate (an anchor's own probe)
+// stands alone and forces usage 3.
+void SelectFromRecords(const AABB* boxes, const ProbeCubeRecord* records, size_t count, const AABB& bounds, const ProbeCandidate* preset,
+                       int usage, const ReflectionProbeBlend& defaults, ReflectionProbeBlend& out)
+{
+    if (count == 0)
+    {
+        out = defaults;
+        return;
+    }
+    // Main-thread scratch, kept between calls so a frame's selections allocate once.
+    static thread_local dynamic_array<ProbeCandidate> candidates{kMemRenderer};
+    candidates.resize_uninitialized(0);
+    if (preset != nullptr)
+    {
+        candidates.push_back(*preset);
+        usage = 3;
+    }
+    else
+    {
+        for (size_t i = 0; i < count; ++i)
+        {
+            const float w = ReflectionProbes::IntersectionVolume(bounds, boxes[i]);
+            if (w > 0.0f)
+                candidates.push_back(ProbeCandidate{int64_t(i), w, records[i].importance});
+        }
+        const Vector3f centre = bounds.m_Center;
+        std::sort(candidates.begin(), candidates.end(), [&](const ProbeCandidate& a, const ProbeCandidate& b) {
+            if (a.importance != b.importance)
+                return a.importance > b.importance;
+            const float d = a.weight - b.weight;
+            if (d * d > 0.00001f)
+                return a.weight > b.weight;
+            return SqrMagnitude(boxes[a.record].m_Center - centre) < SqrMagnitude(boxes[b.record].m_Center - centre);
+        });
+        if (candidates.empty())
+        {
+            out = defaults;
+            return;
+        }
+    }
+    const size_t chosen = std::min<size_t>(candidates.size(), 2);
+    for (size_t k = 0; k < 2; ++k)
+    {
+        if (k < chosen)
+            ReflectionProbeFillSource(out.probes[k], boxes[candidates[k].record], records[candidates[k].record]);
+        else
+            out.probes[k] = defaults.probes[k];
+    }
+    if (usage == 3)
+        out.blend = 1.0f;
+    else
+    {
+        const ProbeCandidate& c0 = candidates[0];
+        const bool two = chosen == 2;
+        const AABB& second = two ? boxes[candidates[1].record] : boxes[c0.record];
+        out.blend = ReflectionProbes::ComputeBlendFactor(c0.importance, boxes[c0.record], two ? candidates[1].importance : -1, second, bounds,
+                                                         usage, c0.weight, two ? candidates[1].weight : 0.0f);
+    }
+    // Box-projected sources grow to contain the renderer.
+    for (size_t k = 0; k < 2; ++k)
+    {
+        ReflectionProbeBlend::Source& source = out.probes[k];
+        if (!(source.position.w > 0.0f))
+            continue;
+        const Vector3f lo = Min(source.center - source.extents, bounds.GetMin());
+        const Vector3f hi = Max(source.center + source.extents, bounds.GetMax());
+        source.center = (lo + hi) * 0.5f;
+        source.extents = (hi - lo) * 0.5f;
+    }
+}
+} // namespace
+
+float ReflectionProbes::IntersectionVolume(const AABB& a, const AABB& b)
 {
     const Vector3f aMin = a.GetMin(), aMax = a.GetMax(), bMin = b.GetMin(), bMax = b.GetMax();
     float volume = 1.0f;
@@ -265,26 +690,117 @@ float ReflectionProbeIntersectionVolume(const AABB& a, const AABB& b)
     return std::max(volume, 0.00001f);
 }
 
-bool ReflectionProbeBoxInside(const AABB& inner, const AABB& outer)
+float ReflectionProbes::ComputeBlendFactor(int firstImportance, const AABB& first, int secondImportance, const AABB& second, const AABB& bounds,
+                                           int usage, float w0, float w1)
 {
-    const Vector3f iMin = inner.GetMin(), iMax = inner.GetMax(), oMin = outer.GetMin(), oMax = outer.GetMax();
-    for (int i = 0; i < 3; ++i)
-        if (iMin[i] < oMin[i] || iMax[i] > oMax[i])
-            return false;
-    return true;
+    const Vector3f& e = bounds.m_Extent;
+    const float volume = std::max(8.0f * e.x * e.y * e.z, 0.00001f);
+    if (w1 > 0.0f)
+    {
+        if (firstImportance > secondImportance)
+            return w0 / volume;
+        if (firstImportance == secondImportance)
+        {
+            if (ReflectionProbeBoxInside(first, second))
+                return w0 / volume;
+            if (ReflectionProbeBoxInside(second, first))
+                return 1.0f - w1 / volume;
+        }
+        return w0 / (w0 + w1);
+    }
+    return usage == 2 ? std::clamp(w0 / volume, 0.0f, 1.0f) : 1.0f;
 }
 
-void ReflectionProbeFillSource(ReflectionProbeBlend::Source& out, const AABB& box, const Texture* texture, const Vector4f& hdr,
-                               const Vector3f& position, bool boxProjection)
+bool ReflectionProbes::Update()
 {
-    out.center = box.m_Center;
-    out.extents = box.m_Extent;
-    const Texture* shown = texture != nullptr ? texture : static_cast<const Texture*>(BuiltinTextures::GetBlackCube());
-    out.textureID = shown != nullptr ? int32_t(shown->GetTextureID()) : 0;
-    out.hdr = hdr;
-    out.position = Vector4f(position.x, position.y, position.z, boxProjection ? 1.0f : 0.0f);
+    ScheduleEveryFrameProbes();
+    UpdateProbeRecords();
+    return ProcessRenderJobs();
 }
-} // namespace
+
+void ReflectionProbes::BuildDefaultBlendRecord()
+{
+    GetDefaultReflectionProbeBlend(m_DefaultBlend);
+}
+
+void ReflectionProbes::UpdateProbeRecords()
+{
+    m_RecordBoxes.reserve(m_Probes.size());
+    m_Records.reserve(m_Probes.size());
+    m_RecordBoxes.resize_uninitialized(0);
+    m_Records.resize_uninitialized(0);
+    BuildDefaultBlendRecord();
+    for (ReflectionProbe* probe : m_Probes)
+    {
+        if (probe->GetType() != 0)
+        {
+            probe->SetRecordSlot(-1);
+            continue;
+        }
+        const int64_t slot = int64_t(m_Records.size());
+        m_RecordBoxes.push_back(AABB());
+        m_Records.push_back(ProbeCubeRecord{});
+        UpdateProbeRecord(*probe, slot);
+    }
+}
+
+void ReflectionProbes::UpdateProbeRecord(ReflectionProbe& probe, int64_t slot)
+{
+    if (slot == -1)
+        return;
+    probe.SetRecordSlot(slot);
+    if (probe.GetType() != 0 || slot < 0 || size_t(slot) >= m_Records.size())
+        return;
+    m_RecordBoxes[size_t(slot)] = probe.GetBounds();
+    m_Records[size_t(slot)] = MakeProbeCubeRecord(probe);
+}
+
+void ReflectionProbes::SetRecordTexture(const ReflectionProbe& probe, const Texture* texture)
+{
+    const int64_t slot = probe.GetRecordSlot();
+    if (probe.GetType() != 0 || slot < 0 || size_t(slot) >= m_Records.size())
+        return;
+    ProbeCubeRecord& record = m_Records[size_t(slot)];
+    record.textureID = ReflectionProbeTextureID(texture);
+    record.hdr = GetTextureHDRDecodeValues(texture, probe.GetIntensityMultiplier());
+}
+
+void ReflectionProbes::SelectProbes(const AABB& bounds, int anchorInstanceID, int usage, ReflectionProbeBlend& out) const
+{
+    SelectProbes(bounds, anchorInstanceID, usage, m_DefaultBlend, out);
+}
+
+void ReflectionProbes::SelectProbes(const AABB& bounds, int anchorInstanceID, int usage, const ReflectionProbeBlend& defaults,
+                                    ReflectionProbeBlend& out) const
+{
+    if (m_Records.empty())
+    {
+        out = defaults;
+        return;
+    }
+    AABB box = bounds;
+    ProbeCandidate preset{};
+    bool havePreset = false;
+    if (Transform* anchor = anchorInstanceID != 0 ? PPtr<Transform>(anchorInstanceID) : PPtr<Transform>())
+    {
+        Zorvo::GameObject* go = anchor->GetGameObjectPtr();
+        const ReflectionProbe* own =
+            go != nullptr ? static_cast<const ReflectionProbe*>(go->GetComponentExactClassID(ClassID_ReflectionProbe)) : nullptr;
+        Zorvo::Component* terrain = go != nullptr ? go->GetComponentExactClassID(ClassID_Terrain) : nullptr;
+        if (own != nullptr && own->GetType() == 0 && own->GetRecordSlot() >= 0 && size_t(own->GetRecordSlot()) < m_Records.size())
+        {
+            preset = ProbeCandidate{own->GetRecordSlot(), 1.0f, m_Records[size_t(own->GetRecordSlot())].importance};
+            havePreset = true;
+        }
+        else if (terrain != nullptr && GetITerrainManager() != nullptr)
+            // The terrain component derives from Behaviour alone, so its address is the component's;
+            // the lighting layer sees the terrain only through the module's interface.
+            box = GetITerrainManager()->GetTerrainWorldAABB(*reinterpret_cast<const Terrain*>(terrain));
+        else
+            box.m_Center = anchor->GetPosition();
+    }
+    SelectFromRecords(m_RecordBoxes.data(), m_Records.data(), m_Records.size(), box, havePreset ? &preset : nullptr, usage, defaults, out);
+}
 
 bool operator==(const ReflectionProbeBlend& a, const ReflectionProbeBlend& b)
 {
@@ -301,84 +817,38 @@ void GetDefaultReflectionProbeBlend(ReflectionProbeBlend& out)
 {
     const float inf = std::numeric_limits<float>::infinity();
     ReflectionProbes& manager = GetReflectionProbes();
-    ReflectionProbeFillSource(out.probes[0], AABB(Vector3f(0, 0, 0), Vector3f(inf, inf, inf)), manager.GetDefaultTexture(),
-                              manager.GetDefaultHDRDecodeValues(), Vector3f(0, 0, 0), false);
+    const ProbeCubeRecord record{ReflectionProbeTextureID(manager.GetDefaultTexture()), manager.GetDefaultHDRDecodeValues(), Vector3f(0, 0, 0),
+                                 0.0f, 0};
+    ReflectionProbeFillSource(out.probes[0], AABB(Vector3f(0, 0, 0), Vector3f(inf, inf, inf)), record);
     out.probes[1] = out.probes[0];
     out.blend = 0.0f;
+}
+
+void GetRendererReflectionProbes(const BaseRenderer& renderer, const AABB& worldBounds, const ReflectionProbeBlend& defaults,
+                                 ReflectionProbeBlend& out)
+{
+    const int usage = renderer.GetReflectionProbeUsage();
+    if (usage > 0)
+        GetReflectionProbes().SelectProbes(worldBounds, renderer.GetProbeAnchor().GetInstanceID(), usage, defaults, out);
+    else
+        out = defaults;
 }
 
 void ComputeObjectReflectionProbes(const dynamic_array<ReflectionProbe*>& probes, const AABB& bounds, ReflectionProbeBlend& out,
                                    const ReflectionProbeBlend* defaults, int usage)
 {
-    if (defaults != nullptr)
-        out = *defaults;
-    else
-        GetDefaultReflectionProbeBlend(out);
-
-    // The two best cube probes by importance, then shared volume, then nearness of the box centre.
-    ReflectionProbeCandidate best[2] = {};
-    int count = 0;
-    auto better = [&bounds](const ReflectionProbeCandidate& a, const ReflectionProbeCandidate& b) {
-        if (a.importance != b.importance)
-            return a.importance > b.importance;
-        const float d = a.weight - b.weight;
-        if (d * d > 0.00001f)
-            return a.weight > b.weight;
-        return SqrMagnitude(a.box.m_Center - bounds.m_Center) < SqrMagnitude(b.box.m_Center - bounds.m_Center);
-    };
+    ReflectionProbeBlend made;
+    if (defaults == nullptr)
+        GetDefaultReflectionProbeBlend(made);
+    dynamic_array<AABB> boxes{kMemTempAlloc};
+    dynamic_array<ProbeCubeRecord> records{kMemTempAlloc};
     for (const ReflectionProbe* probe : probes)
-    {
-        if (probe == nullptr || probe->GetType() != 0)
-            continue;
-        const AABB box = probe->GetBounds();
-        const float weight = ReflectionProbeIntersectionVolume(bounds, box);
-        if (weight <= 0.0f)
-            continue;
-        const ReflectionProbeCandidate c{probe, box, weight, probe->GetImportance()};
-        if (count == 0 || better(c, best[0]))
+        if (probe != nullptr && probe->GetType() == 0)
         {
-            best[1] = best[0];
-            best[0] = c;
+            boxes.push_back(probe->GetBounds());
+            records.push_back(MakeProbeCubeRecord(*probe));
         }
-        else if (count == 1 || better(c, best[1]))
-            best[1] = c;
-        count = std::min(count + 1, 2);
-    }
-    if (count == 0)
-        return;
-    for (int k = 0; k < count; ++k)
-    {
-        const ReflectionProbe& probe = *best[k].probe;
-        ReflectionProbeFillSource(out.probes[k], best[k].box, probe.GetTexture(), probe.GetHDRDecodeValues(), probe.GetPosition(),
-                                  probe.GetBoxProjection());
-    }
-
-    // Blend factor: the first probe's share of the object's volume.
-    const Vector3f& e = bounds.m_Extent;
-    const float volume = std::max(8.0f * e.x * e.y * e.z, 0.00001f);
-    const float w0 = best[0].weight;
-    if (usage == 3)
-        out.blend = 1.0f;
-    else if (count == 1)
-        out.blend = usage == 2 ? std::clamp(w0 / volume, 0.0f, 1.0f) : 1.0f;
-    else if (best[0].importance > best[1].importance)
-        out.blend = w0 / volume;
-    else if (ReflectionProbeBoxInside(best[0].box, best[1].box))
-        out.blend = w0 / volume;
-    else if (ReflectionProbeBoxInside(best[1].box, best[0].box))
-        out.blend = 1.0f - best[1].weight / volume;
-    else
-        out.blend = w0 / (w0 + best[1].weight);
-
-    // Box-projected sources grow to contain the object.
-    for (int k = 0; k < count; ++k)
-        if (out.probes[k].position.w > 0.0f)
-        {
-            const Vector3f lo = Min(out.probes[k].center - out.probes[k].extents, bounds.GetMin());
-            const Vector3f hi = Max(out.probes[k].center + out.probes[k].extents, bounds.GetMax());
-            out.probes[k].center = (lo + hi) * 0.5f;
-            out.probes[k].extents = (hi - lo) * 0.5f;
-        }
+    SelectFromRecords(boxes.data(), records.data(), records.size(), bounds, nullptr, usage, defaults != nullptr ? *defaults : made, out);
 }
 
 void RegisterReflectionProbeClass()

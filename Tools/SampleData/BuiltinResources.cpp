@@ -11,6 +11,7 @@
 #include "Tools/SampleData/BuiltinGUISkin.h"
 #include "Tools/SampleData/RenderRecords.h"
 #include "Tools/SampleData/ShadowShaders.h"
+#include "Tools/SampleData/LightingShaders.h"
 #include "Tools/SampleData/TerrainShaders.h"
 #include "Tools/SerializedFile/SerializedFileWriter.h"
 
@@ -701,6 +702,10 @@ bool WriteBuiltinResourcesFile(const std::string& path, std::string* error)
     AddShader(writer, BuiltinResourceIDs::kDiffuseShader, "Normal-Diffuse", DiffuseShaderText());
     AddShader(writer, BuiltinResourceIDs::kTerrainSplatFirstPassShader, "TerrainSplatFirstPass", TerrainSplatFirstPassShaderText());
     AddShader(writer, BuiltinResourceIDs::kTerrainSplatAddPassShader, "TerrainSplatAddPass", TerrainSplatAddPassShaderText());
+    AddShader(writer, BuiltinResourceIDs::kStandardShader, "Standard", StandardShaderText());
+    AddShader(writer, BuiltinResourceIDs::kUnlitColorShader, "Unlit-Color", UnlitColorShaderText());
+    AddShader(writer, BuiltinResourceIDs::kGIDebugTextureUVShader, "Internal-GIDebug-TextureUV", GIDebugTextureUVShaderText());
+    AddShader(writer, BuiltinResourceIDs::kGIDebugUV1sAsPositionsShader, "Internal-GIDebug-UV1sAsPositions", GIDebugUV1sAsPositionsShaderText());
     AddSoftSpotCookie(writer);
     MaterialRecord sprites;
     sprites.name = "Sprites-Default";

@@ -51,6 +51,10 @@ inline constexpr long long kSoftSpotCookie = 10001;
 inline constexpr long long kDiffuseShader = 10770;
 inline constexpr long long kTerrainSplatFirstPassShader = 10771;
 inline constexpr long long kTerrainSplatAddPassShader = 10772;
+inline constexpr long long kStandardShader = 10780;
+inline constexpr long long kUnlitColorShader = 10781;
+inline constexpr long long kGIDebugTextureUVShader = 10782;
+inline constexpr long long kGIDebugUV1sAsPositionsShader = 10783;
 }
 
 // One pass of a shader text: its state lines and GLSL shared by both program kinds. The vertex body

@@ -62,6 +62,10 @@ TEST_F(BuiltinResourceFile, ShadersAndMeshesResolveByClassAndName)
         {"Internal-Clear.shader", "Hidden/InternalClear", 8},
         {"Internal-BlitCopy.shader", "Hidden/BlitCopy", 1},
         {"Internal-GUITexture.shader", "Hidden/Internal-GUITexture", 1},
+        {"Standard.shader", "Standard", 2},
+        {"Unlit-Color.shader", "Unlit/Color", 1},
+        {"Internal-GIDebug-TextureUV.shader", "Hidden/GIDebug/TextureUV", 1},
+        {"Internal-GIDebug-UV1sAsPositions.shader", "Hidden/GIDebug/UV1sAsPositions", 1},
     };
     for (const ShaderCase& c : shaders)
     {

@@ -1,4 +1,5 @@
 #include "Tests/Runtime/Camera/CameraTestSupport.h"
+#include "Runtime/Lighting/ReflectionProbe.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -226,6 +227,8 @@ CameraTestRenderer& CameraGLESTest::AddRenderer(const std::string& name, const V
 
 void CameraGLESTest::RenderCamera(Camera& camera)
 {
+    // The frame makes the reflection probes' records before its on-screen cameras.
+    GetReflectionProbes().Update();
     CullingOutput output;
     camera.CullDefault(output);
     camera.Render(output, nullptr, kRenderFlagSetRenderTarget);

@@ -17,6 +17,8 @@
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Lighting/Light.h"
 #include "Runtime/Lighting/LightmapSettings.h"
+#include "Runtime/Lighting/GI/IEnlighten.h"
+#include "Runtime/Terrain/ITerrainManager.h"
 #include "Runtime/Lighting/LightProbes.h"
 #include "Runtime/Lighting/BaseRenderer.h"
 #include "Runtime/Core/ModuleInterfaces.h"
@@ -937,4 +939,229 @@ TEST_F(LightRecords, ForwardLightsOfProbeLitObjectsComeFromTheProbes)
     SetManagerInSlot(kLightmapSettings, nullptr);
     DeleteObject(settings);
     DeleteObject(probes);
+}
+
+// Objects lit by baked data (a static lightmap, or light probes outside the vertex-lit path) do not
+// take mixed-mode baked lights; the realtime light reaches every object.
+TEST_F(LightRecords, BakedLitObjectsSkipMixedBakedLights)
+{
+    LightProbes* probes = static_cast<LightProbes*>(ProduceObject(ClassID_LightProbes, 0, kMemBaseObject, kCreateObjectDefault));
+    LightProbeData& data = probes->GetData();
+    const Vector3f corners[4] = {Vector3f(0, 0, 0), Vector3f(4, 0, 0), Vector3f(0, 4, 0), Vector3f(0, 0, 4)};
+    for (const Vector3f& corner : corners)
+    {
+        data.m_Positions.push_back(corner);
+        probes->GetBakedCoefficients().push_back(StoredSphericalHarmonicsL2());
+    }
+    Tetrahedron cell;
+    for (int i = 0; i < 4; ++i)
+    {
+        cell.indices[i] = i;
+        cell.neighbors[i] = 0;
+    }
+    data.m_Tetrahedralization.m_Tetrahedra.push_back(cell);
+    LightmapSettings* settings =
+        static_cast<LightmapSettings*>(ProduceObject(ClassID_LightmapSettings, 0, kMemBaseObject, kCreateObjectDefault));
+    settings->SetLightProbesReference(PPtr<LightProbesRef>(probes->GetInstanceID()));
+    SetManagerInSlot(kLightmapSettings, settings);
+
+    Material* material = MakeMaterial(MakeColorShader(1, 1, 1));
+    CameraTestRenderer& plain = AddRenderer("Plain", Vector3f(-1.5f, 0, 5), material);
+    CameraTestRenderer& probeLit = AddRenderer("ProbeLit", Vector3f(0, 0, 5), material);
+    probeLit.SetLightProbeUsage(1);
+    CameraTestRenderer& lightmapped = AddRenderer("Lightmapped", Vector3f(1.5f, 0, 5), material);
+    lightmapped.SetLightmapIndexInt(3, 0);
+    Light& mixed = NewLight(kLightDirectional, Vector3f(0, 0, 0));
+    mixed.SetActuallyLightmapped(true);
+    mixed.SetLightmapping(1);
+    Light& realtime = NewLight(kLightPoint, Vector3f(0, 0, 4), 10.0f);
+
+    struct Case
+    {
+        int path;
+        const Light* plain[2];
+        const Light* probeLit[2];
+        const Light* lightmapped[2];
+    };
+    const Case cases[] = {
+        {kRenderPathForward, {&mixed, &realtime}, {&realtime, nullptr}, {&realtime, nullptr}},
+        {kRenderPathVertexLit, {&mixed, &realtime}, {&mixed, &realtime}, {&realtime, nullptr}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.path);
+        Camera& camera = NewCamera();
+        camera.SetRenderingPathValue(c.path);
+        CullingOutput output;
+        Cull(camera, output);
+        output.WaitForJobs();
+        ASSERT_EQ(output.perObjectLightOffsets.size(), output.visibleObjects.size() + 1);
+        for (size_t i = 0; i < output.visibleObjects.size(); ++i)
+        {
+            const BaseRenderer* renderer = output.visibleObjects[i].renderer;
+            const Light* const* want = renderer == &plain ? c.plain : renderer == &probeLit ? c.probeLit : c.lightmapped;
+            std::vector<const Light*> got;
+            for (int32_t k = output.perObjectLightOffsets[i]; k < output.perObjectLightOffsets[i + 1]; ++k)
+                got.push_back(output.activeLights.lights[size_t(output.perObjectLightIndices[size_t(k)].index)].light);
+            std::sort(got.begin(), got.end());
+            std::vector<const Light*> expected;
+            for (int k = 0; k < 2; ++k)
+                if (want[k] != nullptr)
+                    expected.push_back(want[k]);
+            std::sort(expected.begin(), expected.end());
+            EXPECT_EQ(got, expected) << (renderer == &plain ? "plain" : renderer == &probeLit ? "probe-lit" : "lightmapped");
+        }
+        camera.GetGameObjectPtr()->SetActive(false);
+    }
+    SetManagerInSlot(kLightmapSettings, nullptr);
+    DeleteObject(settings);
+    DeleteObject(probes);
+}
+
+// On the deferred paths an object is lit per object only when the path's base pass cannot take it.
+TEST_F(LightRecords, DeferredPathsLightPerObjectOnlyWhatTheBasePassLeaves)
+{
+    auto shaderWithPass = [this](const std::string& lightMode, const std::string& queue) {
+        return MakeMaterial(MakeColorShader(1, 1, 1, queue.empty() ? "" : "\"Queue\"=\"" + queue + "\"",
+                                            lightMode.empty() ? "" : "\"LightMode\"=\"" + lightMode + "\""));
+    };
+    Material* deferred = shaderWithPass("Deferred", "");
+    Material* prePass = shaderWithPass("PrePassBase", "");
+    Material* forward = shaderWithPass("ForwardBase", "");
+    Material* transparentDeferred = shaderWithPass("Deferred", "Transparent");
+    struct Case
+    {
+        const char* what;
+        std::vector<Material*> materials;
+        bool forwardPath, lighting, shading;
+    };
+    const Case cases[] = {
+        {"deferred pass", {deferred}, true, true, false},
+        {"light pre-pass base", {prePass}, true, false, true},
+        {"forward only", {forward}, true, true, true},
+        {"deferred pass past queue 2500", {transparentDeferred}, true, true, true},
+        {"one material of two without the pass", {deferred, forward}, true, true, true},
+        {"both materials with the pass", {deferred, deferred}, true, true, false},
+    };
+    for (const Case& c : cases)
+    {
+        CameraTestRenderer& renderer = AddRenderer(c.what, Vector3f(0, 0, 5), c.materials[0]);
+        for (size_t k = 1; k < c.materials.size(); ++k)
+            renderer.AddMaterial(c.materials[k]);
+        EXPECT_TRUE(RendererNeedsPerObjectLights(renderer, kRenderPathVertexLit)) << c.what;
+        EXPECT_EQ(RendererNeedsPerObjectLights(renderer, kRenderPathForward), c.forwardPath) << c.what;
+        EXPECT_EQ(RendererNeedsPerObjectLights(renderer, kRenderPathDeferredLighting), c.lighting) << c.what;
+        EXPECT_EQ(RendererNeedsPerObjectLights(renderer, kRenderPathDeferredShading), c.shading) << c.what;
+    }
+}
+
+namespace
+{
+// The realtime-GI manager and the terrain module as the lightmap settings' scene hooks call them.
+class LightmapHookGI : public IEnlighten
+{
+public:
+    bool UpdateRendererEmission(BaseRenderer&, const ColorRGBAf&) override { return false; }
+    bool UpdateRendererMaterials(int) override { return false; }
+    void LoadScene(int sceneHandle) override { calls.push_back("LoadScene " + std::to_string(sceneHandle)); }
+    void LoadGIData(const std::string& folder) override { calls.push_back("LoadGIData '" + folder + "'"); }
+    void UpdateAllMaterials() override {}
+    std::vector<std::string> calls;
+};
+
+class LightmapHookTerrains : public ITerrainManager
+{
+public:
+    physx::PxHeightField* GetHeightmapPhysicsShape(Heightmap&) override { return nullptr; }
+    Vector3f GetHeightmapExtent(const Heightmap&) const override { return Vector3f(); }
+    bool SampleTerrainHeight(const TerrainData&, const Vector3f&, const Vector3f&, float&) const override { return false; }
+    void PrepareTerrainsForCamera(Camera&, const SceneCullingParameters&) override {}
+    void ClearTerrainLightmaps() override {}
+    void RegisterTerrain(Terrain&) override {}
+    void UnregisterTerrain(Terrain&) override {}
+    Terrain* GetFirstTerrain() override { return nullptr; }
+    const std::vector<Terrain*>& GetTerrainList() const override { return terrains; }
+    void ReleaseGpuResources() override {}
+    void RestoreGpuResources() override {}
+    Material* GetTerrainBaseMapMaterial(const Terrain&) override { return nullptr; }
+    FastPropertyName GetMainTexPropertyName() const override { return FastPropertyName(); }
+    AABB GetTerrainWorldAABB(const Terrain&) const override { return AABB(); }
+    AABB GetTerrainProbeAABB(const Terrain&) const override { return AABB(); }
+    Mesh* GetTerrainQuadMesh(const Terrain&) override { return nullptr; }
+    void AppendTreeRenderNodes(Camera&, dynamic_array<SceneNode>&, dynamic_array<AABB>&) override {}
+    void PublishTreeLODData(const Camera*, dynamic_array<LODGroupManager*>&) override {}
+    void OffsetLightmapIndices(const std::vector<Object*>& objects, int staticOffset, int dynamicOffset) override
+    {
+        calls.push_back("Offset " + std::to_string(objects.size()) + " " + std::to_string(staticOffset) + " " + std::to_string(dynamicOffset));
+    }
+    void CompactLightmapIndices(int staticThreshold, int staticDelta, int dynamicThreshold, int dynamicDelta) override
+    {
+        calls.push_back("Compact " + std::to_string(staticThreshold) + " " + std::to_string(staticDelta) + " " +
+                        std::to_string(dynamicThreshold) + " " + std::to_string(dynamicDelta));
+    }
+    Zorvo::GameObject* CreateTerrainObject(TerrainData&) override { return nullptr; }
+    void RefreshTerrainRegistrations() override {}
+    std::vector<Terrain*> terrains;
+    std::vector<std::string> calls;
+};
+} // namespace
+
+// Scene loads reach the realtime-GI manager and the terrains: every load asks the GI manager for the
+// scene's data, an additive load shifts the terrains' indices, an unload compacts them and (when the
+// scene brought GI systems) has the GI manager drop what the mapping no longer names.
+TEST_F(LightRecords, SceneLoadsReachRealtimeGIAndTerrains)
+{
+    LightmapHookGI gi;
+    LightmapHookTerrains terrains;
+    SetIEnlighten(&gi);
+    SetITerrainManager(&terrains);
+    auto make = [] {
+        return static_cast<LightmapSettings*>(ProduceObject(ClassID_LightmapSettings, 0, kMemBaseObject, kCreateObjectDefault));
+    };
+    LightmapSettings* current = make();
+    SetManagerInSlot(kLightmapSettings, current);
+    std::vector<LightmapData> three(3), two(2);
+    current->SetLightmaps(three.data(), 3);
+    LightmapSettings::OnSceneLoaded(1, nullptr, 0);
+
+    // Scene 2: two lightmaps and one GI system with its atlas.
+    LightmapSettings* loaded = make();
+    loaded->SetLightmaps(two.data(), 2);
+    EnlightenSceneMapping& mapping = loaded->GetEnlightenSceneMapping();
+    EnlightenRendererInformation renderer;
+    renderer.systemId = 0;
+    mapping.GetRenderers().push_back(renderer);
+    EnlightenSystemInformation system;
+    system.rendererIndex = 0;
+    system.rendererSize = 1;
+    system.atlasIndex = 0;
+    mapping.GetSystems().push_back(system);
+    mapping.GetSystemAtlases().push_back(EnlightenSystemAtlasInformation());
+    mapping.BuildRendererIndexMap();
+    LoadedObjectQueue queue;
+    queue.Add(*loaded);
+    LightmapSettings::OnSceneLoaded(2, &queue, 1);
+    // Scene 3: lightmaps only.
+    LightmapSettings* third = make();
+    third->SetLightmaps(two.data(), 2);
+    LoadedObjectQueue thirdQueue;
+    thirdQueue.Add(*third);
+    LightmapSettings::OnSceneLoaded(3, &thirdQueue, 5);
+    // A scene without lightmap settings still reaches the GI manager.
+    LoadedObjectQueue empty;
+    LightmapSettings::OnSceneLoaded(4, &empty, 1);
+
+    LightmapSettings::OnSceneUnloaded(2);
+    LightmapSettings::OnSceneUnloaded(3);
+    const std::vector<std::string> giCalls = {"LoadScene 1", "LoadScene 2", "LoadScene 3", "LoadScene 4", "LoadGIData ''"};
+    EXPECT_EQ(gi.calls, giCalls);
+    const std::vector<std::string> terrainCalls = {"Offset 1 3 0", "Offset 1 5 1", "Compact 5 -2 -1 0", "Compact -1 0 -1 0"};
+    EXPECT_EQ(terrains.calls, terrainCalls);
+    EXPECT_EQ(current->GetLightmaps().size(), 3u);
+    EXPECT_TRUE(current->GetEnlightenSceneMapping().GetSystems().empty());
+
+    SetIEnlighten(nullptr);
+    SetITerrainManager(nullptr);
+    SetManagerInSlot(kLightmapSettings, nullptr);
+    DeleteObject(current);
 }

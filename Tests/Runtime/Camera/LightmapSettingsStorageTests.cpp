@@ -294,3 +294,22 @@ TEST(LightmapStorageST, RendererScaleAndOffsetWithinItsSystem)
     EXPECT_FLOAT_EQ(st.z, -0.025f);
     EXPECT_FLOAT_EQ(st.w, 0.2f);
 }
+
+// A mapping whose indices leave its tables is dropped when the settings are loaded.
+TEST_F(LightmapStorage, InconsistentMappingIsDroppedOnLoad)
+{
+    LightmapSettings* settings = LightmapStorageNewSettings();
+    LightmapStorageFill(*settings);
+    settings->PostLoad(kPostLoadLoadedFromFile);
+    EXPECT_EQ(settings->GetEnlightenSceneMapping().GetSystems().size(), 2u);
+    settings->GetEnlightenSceneMapping().GetSystems()[1].atlasIndex = 9;
+    {
+        LogCapture log;
+        settings->PostLoad(kPostLoadLoadedFromFile);
+        EXPECT_TRUE(log.Contains("The realtime GI scene mapping of the lightmap settings is inconsistent and is not used."));
+    }
+    EXPECT_TRUE(settings->GetEnlightenSceneMapping().GetSystems().empty());
+    EXPECT_TRUE(settings->GetEnlightenSceneMapping().GetRenderers().empty());
+    EXPECT_EQ(settings->GetLightmaps().size(), 2u) << "the baked lightmaps stay";
+    DeleteObject(settings);
+}

@@ -14,6 +14,8 @@
 #include "Runtime/Serialization/CacheWriter.h"
 #include "Runtime/Serialization/StreamedBinaryTransfer.h"
 #include "Runtime/Serialization/TypeTreeBuildTransfer.h"
+#include "Runtime/Graphics/Cubemap.h"
+#include "Runtime/Textures/BuiltinTextures.h"
 #include "Runtime/Transform/Transform.h"
 #include "Tests/Runtime/Camera/CameraTestSupport.h"
 #include "Tests/Support/LogCapture.h"
@@ -230,4 +232,128 @@ TEST_F(ReflectionProbeTest, ObjectProbeSelection)
     EXPECT_EQ(blend.probes[0].position.w, 1.0f);
     EXPECT_EQ(blend.probes[0].center, Vector3f(4.5f, 0, 0));
     EXPECT_EQ(blend.probes[0].extents, Vector3f(5.5f, 5, 5));
+}
+
+// The frame's records: one per enabled cube probe in list order, with the transform's position, the
+// box-projection flag, the importance and the black cube standing in for a missing texture.
+TEST_F(ReflectionProbeTest, RecordsOfTheFrame)
+{
+    const bool ownBuiltins = !BuiltinTextures::IsInitialized();
+    if (ownBuiltins)
+        BuiltinTextures::Init();
+    ReflectionProbes& manager = GetReflectionProbes();
+    const int32_t black = int32_t(BuiltinTextures::GetBlackCube()->GetTextureID());
+    ReflectionProbe& a = NewProbe(Vector3f(1, 2, 3), Vector3f(2, 2, 2), 3);
+    a.SetBoxOffset(Vector3f(0, 1, 0));
+    a.SetBoxProjection(true);
+    ReflectionProbe& card = NewProbe(Vector3f(0, 0, 0), Vector3f(1, 1, 1));
+    card.SetType(1);
+    ReflectionProbe& b = NewProbe(Vector3f(-4, 0, 0), Vector3f(1, 1, 1));
+    manager.UpdateProbeRecords();
+    ASSERT_EQ(manager.GetRecordCount(), 2u);
+    EXPECT_EQ(a.GetRecordSlot(), 0);
+    EXPECT_EQ(card.GetRecordSlot(), -1);
+    EXPECT_EQ(b.GetRecordSlot(), 1);
+    const ProbeCubeRecord& record = manager.GetRecord(0);
+    EXPECT_EQ(record.textureID, black);
+    EXPECT_EQ(record.position, Vector3f(1, 2, 3)) << "the transform's position, not the box centre";
+    EXPECT_EQ(record.boxProjection, 1.0f);
+    EXPECT_EQ(record.importance, 3);
+    EXPECT_EQ(manager.GetRecordBox(0).m_Center, Vector3f(1, 3, 3));
+    EXPECT_EQ(manager.GetRecordBox(0).m_Extent, Vector3f(1, 1, 1));
+    EXPECT_EQ(manager.GetRecord(1).boxProjection, 0.0f);
+
+    // Only the texture and decode values change on a texture update; the default record has two
+    // infinite default-reflection slots.
+    b.SetIntensityMultiplier(0.5f);
+    manager.SetRecordTexture(b, nullptr);
+    EXPECT_EQ(manager.GetRecord(1).textureID, black);
+    EXPECT_EQ(manager.GetRecord(1).hdr, GetTextureHDRDecodeValues(nullptr, 0.5f));
+    EXPECT_EQ(manager.GetRecord(1).position, Vector3f(-4, 0, 0));
+    const ReflectionProbeBlend& defaults = manager.GetDefaultBlendRecord();
+    EXPECT_EQ(defaults.probes[0].textureID, black);
+    EXPECT_EQ(defaults.probes[1].extents.x, std::numeric_limits<float>::infinity());
+    EXPECT_EQ(defaults.blend, 0.0f);
+
+    // A probe that goes away leaves no record.
+    b.GetGameObjectPtr()->SetActive(false);
+    EXPECT_EQ(manager.GetRecordCount(), 1u);
+    EXPECT_EQ(b.GetRecordSlot(), -1);
+    ReflectionProbeBlend cleared;
+    EXPECT_EQ(cleared.probes[0].textureID, 0);
+    EXPECT_EQ(cleared.probes[1].center, Vector3f(0, 0, 0));
+    EXPECT_EQ(cleared.blend, 0.0f);
+    for (Zorvo::GameObject* go : m_Objects)
+        go->SetActive(false);
+    if (ownBuiltins)
+        BuiltinTextures::Cleanup();
+}
+
+// Selection over the frame's records: importance, nesting, anchors and box projection.
+TEST_F(ReflectionProbeTest, SelectionOverRecords)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    ReflectionProbes& manager = GetReflectionProbes();
+    const AABB object(Vector3f(0, 0, 0), Vector3f(1, 1, 1)); // volume 8
+    ReflectionProbeBlend out;
+
+    // No cube probe: the default record, infinite boxes and factor 0.
+    manager.UpdateProbeRecords();
+    manager.SelectProbes(object, 0, 1, out);
+    EXPECT_EQ(out, manager.GetDefaultBlendRecord());
+    EXPECT_EQ(out.probes[0].extents.x, inf);
+
+    // Equal importance, the inner box inside the outer: the inner probe's share is wI / V whichever
+    // slot it takes.
+    ReflectionProbe& inner = NewProbe(Vector3f(0.5f, 0, 0), Vector3f(1, 2, 2)); // x 0..1: shared 4
+    ReflectionProbe& outer = NewProbe(Vector3f(0, 0, 0), Vector3f(6, 6, 6));    // shared 8
+    manager.UpdateProbeRecords();
+    manager.SelectProbes(object, 0, 1, out);
+    ASSERT_EQ(out.probes[0].center, Vector3f(0, 0, 0)) << "larger shared volume first";
+    EXPECT_NEAR(out.blend, 1.0f - 4.0f / 8.0f, 1e-6f);
+    inner.SetImportance(1);
+    outer.SetImportance(1);
+    // Both now hold the whole object (equal volumes): the nearer centre goes first, and the inner
+    // probe's share is its volume over the object's.
+    inner.SetBoxSize(Vector3f(2, 2, 2));
+    inner.SetBoxOffset(Vector3f(-0.5f, 0, 0)); // centre (0, 0, 0)
+    outer.SetBoxOffset(Vector3f(0.5f, 0, 0));  // centre (0.5, 0, 0)
+    manager.UpdateProbeRecords();
+    manager.SelectProbes(object, 0, 1, out);
+    EXPECT_EQ(out.probes[0].extents, Vector3f(1, 1, 1));
+    EXPECT_EQ(out.probes[1].extents, Vector3f(3, 3, 3));
+    EXPECT_NEAR(out.blend, 8.0f / 8.0f, 1e-6f);
+
+    // An anchor on a probe's own object takes that probe alone with factor 1, wherever the renderer
+    // is; an anchor elsewhere re-centres the renderer's box.
+    const AABB away(Vector3f(100, 0, 0), Vector3f(1, 1, 1));
+    Transform* innerTransform = static_cast<Transform*>(inner.GetGameObjectPtr()->GetTransform());
+    manager.SelectProbes(away, innerTransform->GetInstanceID(), 1, out);
+    EXPECT_EQ(out.probes[0].center, Vector3f(0, 0, 0));
+    EXPECT_EQ(out.probes[0].extents, Vector3f(1, 1, 1));
+    EXPECT_EQ(out.probes[1].extents.x, inf);
+    EXPECT_EQ(out.blend, 1.0f);
+    Zorvo::GameObject* marker = CreateGameObjectWithComponents("Anchor", "Transform", nullptr);
+    m_Objects.push_back(marker);
+    static_cast<Transform*>(marker->GetTransform())->SetPosition(Vector3f(0, 0, 0));
+    manager.SelectProbes(away, marker->GetTransform()->GetInstanceID(), 1, out);
+    EXPECT_EQ(out.probes[0].extents, Vector3f(1, 1, 1)) << "the anchor moved the box back among the probes";
+    EXPECT_EQ(out.probes[1].extents, Vector3f(3, 3, 3));
+    manager.SelectProbes(away, 0, 1, out);
+    EXPECT_EQ(out, manager.GetDefaultBlendRecord()) << "no anchor: nothing overlaps";
+
+    // A box-projected probe smaller than the renderer grows to contain it; the default slot keeps its
+    // infinite box.
+    outer.GetGameObjectPtr()->SetActive(false);
+    inner.SetBoxProjection(true);
+    manager.UpdateProbeRecords();
+    const AABB big(Vector3f(0, 0, 0), Vector3f(2, 2, 2));
+    manager.SelectProbes(big, 0, 2, out);
+    EXPECT_EQ(out.probes[0].center, Vector3f(0, 0, 0));
+    EXPECT_EQ(out.probes[0].extents, Vector3f(2, 2, 2));
+    EXPECT_EQ(out.probes[1].extents.x, inf);
+    EXPECT_NEAR(out.blend, 8.0f / 64.0f, 1e-6f) << "usage 2: the share of the renderer inside the probe";
+    for (Zorvo::GameObject* go : m_Objects)
+        go->SetActive(false);
+    manager.UpdateProbeRecords();
 }

@@ -268,3 +268,41 @@ TEST(EnlightenSceneMapping, GISettingsDefaultsAndStoredForm)
     EXPECT_TRUE(read.m_EnableBakedLightmaps);
     EXPECT_FALSE(read.m_EnableRealtimeLightmaps);
 }
+
+// Every cross-reference of a mapping must lie in its tables; Clear empties all of them.
+TEST(EnlightenSceneMapping, ConsistencyOfCrossReferences)
+{
+    using Damage = void (*)(EnlightenSceneMapping&);
+    struct Case
+    {
+        const char* what;
+        Damage damage;
+        bool consistent;
+    };
+    const Case cases[] = {
+        {"as built", [](EnlightenSceneMapping&) {}, true},
+        {"terrain of 2 x 1 chunks", [](EnlightenSceneMapping& m) { m.GetTerrainChunks().push_back({0, 2, 1}); }, true},
+        {"renderer run past the end", [](EnlightenSceneMapping& m) { m.GetSystems()[1].rendererSize = 5; }, false},
+        {"renderer run naming another system", [](EnlightenSceneMapping& m) { m.GetSystems()[1].rendererIndex = 0; }, false},
+        {"renderer of a missing system", [](EnlightenSceneMapping& m) { m.GetRenderers()[0].systemId = 7; }, false},
+        {"negative atlas", [](EnlightenSceneMapping& m) { m.GetSystems()[0].atlasIndex = -1; }, false},
+        {"atlas past the end", [](EnlightenSceneMapping& m) { m.GetSystems()[0].atlasIndex = 2; }, false},
+        {"atlas of a missing system", [](EnlightenSceneMapping& m) { m.GetSystemAtlases()[1].firstSystemId = 2; }, false},
+        {"terrain grid past the systems", [](EnlightenSceneMapping& m) { m.GetTerrainChunks().push_back({1, 2, 1}); }, false},
+        {"terrain without chunks", [](EnlightenSceneMapping& m) { m.GetTerrainChunks().push_back({0, 0, 1}); }, false},
+        {"terrain grid overflowing", [](EnlightenSceneMapping& m) { m.GetTerrainChunks().push_back({0, 0x7FFFFFFF, 0x7FFFFFFF}); }, false},
+    };
+    for (const Case& c : cases)
+    {
+        EnlightenSceneMapping mapping = GIMappingScene({2, 1}, 10, 1);
+        c.damage(mapping);
+        EXPECT_EQ(mapping.IsConsistent(), c.consistent) << c.what;
+    }
+    EnlightenSceneMapping mapping = GIMappingScene({2, 1}, 10, 1);
+    mapping.ResetSceneRanges(4);
+    mapping.Clear();
+    EXPECT_TRUE(mapping.GetRenderers().empty() && mapping.GetSystems().empty() && mapping.GetSystemAtlases().empty());
+    EXPECT_TRUE(mapping.GetSceneRanges().empty());
+    EXPECT_EQ(mapping.FindRendererInformation(10), nullptr);
+    EXPECT_TRUE(mapping.IsConsistent());
+}

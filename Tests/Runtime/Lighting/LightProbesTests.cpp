@@ -8,6 +8,7 @@
 
 #include "Runtime/Lighting/LightProbeGroup.h"
 #include "Runtime/Lighting/LightProbes.h"
+#include "Runtime/Math/AABB.h"
 #include "Runtime/Serialization/TypeTree.h"
 #include "Runtime/Serialization/TypeTreeBuildTransfer.h"
 #include "Tests/Runtime/Lighting/LightingTestRenderer.h"
@@ -429,6 +430,48 @@ TEST(LightProbes, RendererCoefficientsDependOnItsUsage)
         EXPECT_TRUE(GetRendererLightProbeCoefficients(renderer, Vector3f(0, 0, 0), sh));
         EXPECT_EQ(sh.sh[0], 0.0f);
     }
+}
+
+// Probe-lit renderers: the usage asks for probes the scene has, and no lightmap (static or realtime)
+// lights the renderer already.
+TEST(LightProbes, RendererUsesProbesByUsageDataAndLightmaps)
+{
+    struct Case
+    {
+        int usage, interpolation, probes;
+        int staticIndex, dynamicIndex;
+        bool uses;
+    };
+    const Case cases[] = {
+        {1, 1, 1, 0xFFFF, 0xFFFF, true},  {1, 0, 1, 0xFFFF, 0xFFFF, false}, {2, 0, 1, 0xFFFF, 0xFFFF, true},
+        {2, 1, 2, 0xFFFF, 0xFFFF, false}, {0, 1, 1, 0xFFFF, 0xFFFF, false}, {1, 1, 1, 3, 0xFFFF, false},
+        {1, 1, 1, 0xFFFE, 0xFFFF, true},  {1, 1, 1, 0xFFFF, 2, false},      {2, 1, 3, 0xFFFF, 0xFFFE, true},
+    };
+    LightingTestRenderer renderer;
+    for (const Case& c : cases)
+    {
+        renderer.SetLightProbeUsage(c.usage);
+        renderer.SetLightmapIndexInt(c.staticIndex, 0);
+        renderer.SetLightmapIndexInt(c.dynamicIndex, 1);
+        EXPECT_EQ(RendererUsesLightProbes(renderer, c.interpolation, c.probes), c.uses)
+            << c.usage << " " << c.interpolation << " " << c.probes << " " << c.staticIndex << " " << c.dynamicIndex;
+    }
+
+    // The default coefficients stand unless enabled and the usage gives probe light.
+    SphericalHarmonicsL2 defaults, out;
+    defaults.Clear();
+    defaults.sh[4] = 3.0f;
+    const AABB box(Vector3f(0, 0, 0), Vector3f(1, 1, 1));
+    renderer.SetLightProbeUsage(1);
+    GetRendererLightProbeCoefficientsOrDefault(&renderer, box, defaults, false, out);
+    EXPECT_EQ(out.sh[4], 3.0f);
+    GetRendererLightProbeCoefficientsOrDefault(nullptr, box, defaults, true, out);
+    EXPECT_EQ(out.sh[4], 3.0f);
+    GetRendererLightProbeCoefficientsOrDefault(&renderer, box, defaults, true, out);
+    EXPECT_EQ(out.sh[4], 0.0f) << "probe-lit without an asset: zero light, not the defaults";
+    renderer.SetLightProbeUsage(0);
+    GetRendererLightProbeCoefficientsOrDefault(&renderer, box, defaults, true, out);
+    EXPECT_EQ(out.sh[4], 3.0f);
 }
 
 TEST(LightProbeGroup, GroupsLinkAtTheFrontOnceAndUnlinkCleanly)
