@@ -30,6 +30,7 @@
 #include "Runtime/Lighting/ReflectionProbe.h"
 #include "Runtime/Lighting/RenderSettings.h"
 #include "Runtime/Math/SphericalHarmonicsL2.h"
+#include "Runtime/ObjectModel/GameObject.h"
 #include "Runtime/Mesh/Mesh.h"
 #include "Runtime/Mono/BuiltinResourceManager.h"
 #include "Runtime/Shaders/Material.h"
