@@ -617,7 +617,10 @@ TEST_F(LegacyParticleTest, StoredFormsAndVersions)
     Stored old = Store(e);
     old.tree.Nodes()[0].m_Version = 1;
     EllipsoidParticleEmitter& read = MakeEllipsoid();
+    // The stored fields name the other component's game object: each reader keeps its own.
+    Zorvo::GameObject& reader = read.GetGameObject();
     ReadTolerant(read, old);
+    read.SetGameObjectInternal(&reader);
     EXPECT_FLOAT_EQ(read.emitterVelocityScale, 0.05f);
 
     // Damping is kept in [0, 1]; the autodestruct state follows the stored flag.
@@ -625,7 +628,9 @@ TEST_F(LegacyParticleTest, StoredFormsAndVersions)
     a.SetAutodestruct(true);
     Stored animator = Store(a);
     ParticleAnimator& b = Make<ParticleAnimator>(ClassID_ParticleAnimator);
+    Zorvo::GameObject& own = b.GetGameObject();
     ReadTolerant(b, animator);
+    b.SetGameObjectInternal(&own);
     EXPECT_EQ(b.damping, 1.0f);
     EXPECT_EQ(b.GetAutodestructState(), 1);
 }
@@ -808,7 +813,9 @@ TEST_F(LegacyParticleTest, RendererBoundsAndStoredForm)
     old.bytes.resize_uninitialized(old.bytes.size() - 8);
     std::memcpy(old.bytes.data() + old.bytes.size() - 4, &four, 4);
     ParticleRenderer& read = Make<ParticleRenderer>(ClassID_ParticleRenderer);
+    Zorvo::GameObject& reader = read.GetGameObject();
     ReadTolerant(read, old);
+    read.SetGameObjectInternal(&reader);
     EXPECT_EQ(read.GetSettings().xTile, 4);
     EXPECT_EQ(read.GetSettings().yTile, 1);
 }

@@ -293,7 +293,10 @@ TEST_F(ParticleSystemTest, StoredFormClampsOnRead)
     s.GetUVModule().cycles = 2.7f;
     dynamic_array<uint8_t> bytes = WriteFields(s);
     ParticleSystem& t = MakeSystem("Copy");
+    // The bytes name the first system's game object: the copy keeps its own.
+    Zorvo::GameObject& own = t.GetGameObject();
     ReadFields(t, bytes);
+    t.SetGameObjectInternal(&own);
     EXPECT_FLOAT_EQ(t.GetSettings().lengthInSec, 0.1f);
     EXPECT_EQ(t.GetSettings().speed, 0.0f);
     EXPECT_FLOAT_EQ(t.GetShapeModule().radius, 0.01f);
