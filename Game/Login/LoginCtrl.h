@@ -36,6 +36,7 @@ class LoginCtrl final : public Singleton<LoginCtrl>
     // True for an account the server issued through quick start.
     bool IsAutoStart() const { return m_QuickStartAccount; }
     const std::string& Account() const { return m_Account; }
+    const std::string& Password() const { return m_Password; }
 
     // The three login kinds; refused while a login or any awaited reply is pending.
     void LoginWithAccount(const std::string& account, const std::string& password);
