@@ -142,6 +142,8 @@ struct LoginServer
     uint16_t id = 0;
     std::string name;
     std::string host;
+    // 0 or 1: the server's state text; other values show none.
+    uint8_t state = 0;
 };
 
 class ConfigTables
