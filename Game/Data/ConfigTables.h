@@ -10,6 +10,7 @@
 #include <functional>
 #include <string>
 #include <vector>
+#include <utility>
 
 namespace System
 {
@@ -212,6 +213,16 @@ public:
     static void SetServerList(std::vector<LoginServer> servers);
     // The server of that id, null when none.
     static const LoginServer* FindServer(uint16_t id);
+    // The loading-picture table: keys in table order, each with its value (all zero when absent).
+    struct LoadingPicture
+    {
+        uint8_t valid = 0;
+        uint8_t picture = 0;
+        uint16_t roleId = 0;
+    };
+    static void SetLoadingPictures(std::vector<std::pair<uint16_t, LoadingPicture>> rows);
+    static std::vector<uint16_t> LoadingPictureKeys();
+    static LoadingPicture GetLoadingPicture(uint16_t key);
 
     // ---- Loading (ConfigTablesStore.cpp) ----
     // Loads that delivered their rows (each adds 1) and the bytes the block loads read.

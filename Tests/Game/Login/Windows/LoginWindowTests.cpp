@@ -1,6 +1,7 @@
 // The waiting window's two modes and the login window's pages, form checks, history and social
 // buttons, built as their prefabs have them.
 
+#include "Game/Behaviour/CoroutineMgr.h"
 #include "Game/Data/ConfigTables.h"
 #include "Game/Login/FacebookLoginCtrl.h"
 #include "Game/Login/LoginCtrl.h"
@@ -216,6 +217,8 @@ protected:
     }
     void TearDown() override
     {
+        // The logins the tests started never connect.
+        CoroutineMgr::StopAll();
         UITest::DestroyNow(canvas);
         InputField::SetOnScreenKeyboardEnabled(true);
         ConfigTables::SetTextTable(nullptr);
