@@ -1,5 +1,6 @@
 #include "Game/Login/Windows/LoginWindow.h"
 
+#include "Game/Bootstrap/LoginStages/LoginStages.h"
 #include "Game/Data/ConfigTables.h"
 #include "Game/Login/FacebookLoginCtrl.h"
 #include "Game/Login/LoginCtrl.h"
@@ -420,9 +421,10 @@ void LoginWindow::OnShow(bool show)
     PlayerData::Instance()->ReloadAccountEntry();
     SetPage(page);
     LoadBackground();
-    // Hidden for the first frame, while the login scene comes up behind it; Update restores it.
+    // The backdrop pops the panel in from nothing.
     CachedTransform()->set_localScale(ZorvoEngine::Vector3{0, 0, 0});
-    scaleHidden = true;
+    if (Ref<LoginBackdrop> backdrop = LoginBackdrop::Instance(); !IsDead(backdrop.Get()))
+        backdrop->Start();
     FillHistory();
     page = kPageChoose;
     SetText(versionText, String::New(LoginCtrl::ClientVersion()));
@@ -430,11 +432,6 @@ void LoginWindow::OnShow(bool show)
 
 void LoginWindow::Update()
 {
-    if (scaleHidden)
-    {
-        scaleHidden = false;
-        CachedTransform()->set_localScale(ZorvoEngine::Vector3{1, 1, 1});
-    }
     if (registerMode && !IsDead(mismatchHint.Get()))
         mismatchHint->SetActive(!String::Equals(InputText(confirmInput), InputText(passwordInput)));
     FacebookLoginCtrl::Instance()->Tick();

@@ -50,7 +50,6 @@ namespace Game
     F(int32_t, page, Private)                                                                    \
     F(int32_t, previousPage, Private)                                                            \
     F(System::Boolean, keepStartPage, Private)                                                   \
-    F(System::Boolean, scaleHidden, Private)                                                     \
     F(System::Boolean, picking, Private)
 
 class LoginWindow final : public UIWindow

@@ -2,7 +2,9 @@
 // buttons, built as their prefabs have them.
 
 #include "Game/Behaviour/CoroutineMgr.h"
+#include "Game/Bootstrap/LoginStages/LoginStages.h"
 #include "Game/Data/ConfigTables.h"
+#include "Platform/Tween/Tween.h"
 #include "Game/Login/FacebookLoginCtrl.h"
 #include "Game/Login/LoginCtrl.h"
 #include "Game/Login/RequestWaitCtrl.h"
@@ -214,11 +216,14 @@ protected:
         w->socialLogoutButton = UITest::RectOf(Node("SocialLogout", content));
         w->extraLoginButton = Node("ExtraLogin", content)->get_transform();
         w->Setup();
+        ui.windows[101] = w;
     }
     void TearDown() override
     {
         // The logins the tests started never connect.
         CoroutineMgr::StopAll();
+        if (LoginBackdrop::HasInstance())
+            LoginBackdrop::Instance()->Stop();
         UITest::DestroyNow(canvas);
         InputField::SetOnScreenKeyboardEnabled(true);
         ConfigTables::SetTextTable(nullptr);
@@ -271,10 +276,12 @@ TEST_F(LoginWindowTest, WithoutARememberedAccountTheFirstShowingIsTheStartPageWi
     EXPECT_EQ(Str(w->serverNameB->get_text()), "Red Cliff");
     EXPECT_EQ(Str(w->versionText->get_text()), "1042");
     EXPECT_EQ(w->GetPage(), LoginWindow::kPageChoose);
-    // Hidden for the first frame only.
+    // The backdrop pops the panel in after three seconds.
     EXPECT_EQ(w->get_transform()->get_localScale().x, 0.0f);
-    w->Update();
-    EXPECT_EQ(w->get_transform()->get_localScale().x, 1.0f);
+    Tweening::Tweens::Update(2.9f);
+    EXPECT_EQ(w->get_transform()->get_localScale().x, 0.0f);
+    Tweening::Tweens::Update(0.4f);
+    EXPECT_FLOAT_EQ(w->get_transform()->get_localScale().x, 1.0f);
 
     w->Show(false);
     EXPECT_EQ(w->GetPage(), 0);
