@@ -7,6 +7,7 @@
 #include "Platform/Tween/Tween.h"
 #include "Game/Login/FacebookLoginCtrl.h"
 #include "Game/Login/LoginCtrl.h"
+#include "Game/Network/NetManager.h"
 #include "Game/Login/RequestWaitCtrl.h"
 #include "Game/Login/SettingsStore.h"
 #include "Game/Login/Windows/LoginWindow.h"
@@ -222,6 +223,7 @@ protected:
     {
         // The logins the tests started never connect.
         CoroutineMgr::StopAll();
+        NetManager::SetAwaitingReply(false);
         if (LoginBackdrop::HasInstance())
             LoginBackdrop::Instance()->Stop();
         UITest::DestroyNow(canvas);
