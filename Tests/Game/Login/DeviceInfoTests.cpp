@@ -2,7 +2,6 @@
 // cache, and the device report's lines.
 
 #include "Game/Login/DeviceInfoCtrl.h"
-#include "ScriptingAPI/Bindings/SystemInfoBindings.h"
 #include "Tests/Support/GameBehaviour/BehaviourTestSupport.h"
 
 #include <gtest/gtest.h>
