@@ -58,5 +58,10 @@ bool HomeSceneManager::IsLineOpen(int32_t index) const
     return index >= 0 && index < static_cast<int32_t>(lineFlags.size()) && lineFlags[static_cast<size_t>(index)];
 }
 void HomeSceneManager::SwitchLine(int32_t line) { RecordCall("HomeSceneManager", "SwitchLine", line); }
+void HomeSceneManager::SetShadows(bool on)
+{
+    shadowsOn = on;
+    RecordCall("HomeSceneManager", "SetShadows", on);
+}
 void HomeSceneManager::LeaveScriptScene() { RecordCall("HomeSceneManager", "LeaveScriptScene"); }
 } // namespace Game

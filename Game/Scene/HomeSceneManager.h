@@ -59,6 +59,9 @@ class HomeSceneManager final : public Singleton<HomeSceneManager>
     bool IsLineOpen(int32_t index) const;
     // Moves the player to a line (from 1).
     void SwitchLine(int32_t line);
+    // The scene light's shadows: soft when on, none when off.
+    void SetShadows(bool on);
+    bool shadowsOn = false;
     uint8_t currentLine = 0;
     uint8_t lineCount = 0;
     bool hasLineFlags = false;
