@@ -15,6 +15,7 @@ struct Store
     bool serverTimeSet = false;
     Ref<ConfigTables::TextTable> textTable;
     std::vector<LoginServer> servers;
+    std::vector<std::pair<uint16_t, ConfigTables::LoadingPicture>> loadingPictures;
 };
 
 Store& TheStore()
@@ -83,10 +84,30 @@ const LoginServer* ConfigTables::FindServer(uint16_t id)
     return nullptr;
 }
 
+void ConfigTables::SetLoadingPictures(std::vector<std::pair<uint16_t, LoadingPicture>> rows)
+{
+    TheStore().loadingPictures = std::move(rows);
+}
+std::vector<uint16_t> ConfigTables::LoadingPictureKeys()
+{
+    std::vector<uint16_t> keys;
+    for (const auto& [key, value] : TheStore().loadingPictures)
+        keys.push_back(key);
+    return keys;
+}
+ConfigTables::LoadingPicture ConfigTables::GetLoadingPicture(uint16_t key)
+{
+    for (const auto& [k, value] : TheStore().loadingPictures)
+        if (k == key)
+            return value;
+    return {};
+}
+
 void ConfigTables::ResetForTests()
 {
     Store& s = TheStore();
     s.servers.clear();
+    s.loadingPictures.clear();
     s.serverTimeOffset = 0;
     s.serverTime = DateTime{};
     s.serverTimeSet = false;

@@ -10,6 +10,7 @@
 #include <functional>
 #include <string>
 #include <vector>
+#include <utility>
 
 namespace System
 {
@@ -142,6 +143,8 @@ struct LoginServer
     uint16_t id = 0;
     std::string name;
     std::string host;
+    // 0 or 1: the server's state text; other values show none.
+    uint8_t state = 0;
 };
 
 class ConfigTables
@@ -182,6 +185,8 @@ public:
     static void FillGrowthRows(const System::Ref<System::Array<GrowthRow>>& rows);
 
     static RoleRow GetRoleRow(uint16_t id);
+    // The stored row itself (no copy), null when the id has none; valid until the table changes.
+    static const RoleRow* FindRoleRow(uint16_t id);
     static ItemRow GetItemRow(uint16_t id);
     static StepRow GetStepRow(uint8_t id);
     static BattleActionRow GetBattleActionRow(uint16_t id);
@@ -210,6 +215,16 @@ public:
     static void SetServerList(std::vector<LoginServer> servers);
     // The server of that id, null when none.
     static const LoginServer* FindServer(uint16_t id);
+    // The loading-picture table: keys in table order, each with its value (all zero when absent).
+    struct LoadingPicture
+    {
+        uint8_t valid = 0;
+        uint8_t picture = 0;
+        uint16_t roleId = 0;
+    };
+    static void SetLoadingPictures(std::vector<std::pair<uint16_t, LoadingPicture>> rows);
+    static std::vector<uint16_t> LoadingPictureKeys();
+    static LoadingPicture GetLoadingPicture(uint16_t key);
 
     // ---- Loading (ConfigTablesStore.cpp) ----
     // Loads that delivered their rows (each adds 1) and the bytes the block loads read.

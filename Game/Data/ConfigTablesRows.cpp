@@ -46,6 +46,12 @@ void ConfigTables::FillGrowthRows(const Ref<Array<GrowthRow>>& rows) { BuildGrow
 void ConfigTables::ResetRowsForTests() { ResetTablesForTests(); }
 
 RoleRow ConfigTables::GetRoleRow(uint16_t id) { return RowsLookup(Tables().roles, id); }
+const RoleRow* ConfigTables::FindRoleRow(uint16_t id)
+{
+    const auto& table = Tables().roles;
+    const int32_t at = table.Get() ? table->FindEntry(id) : -1;
+    return at >= 0 ? &table->_entries.Get()->Data()[at].value : nullptr;
+}
 ItemRow ConfigTables::GetItemRow(uint16_t id) { return RowsLookup(Tables().items, id); }
 StepRow ConfigTables::GetStepRow(uint8_t id) { return RowsLookup(Tables().steps, static_cast<uint16_t>(id)); }
 BattleActionRow ConfigTables::GetBattleActionRow(uint16_t id) { return RowsLookup(Tables().battleActions, id); }

@@ -55,7 +55,7 @@ void ConfigTables::FillServerRows(const Ref<Array<ServerRow>>& rows)
     {
         list->Add(row);
         servers.push_back(LoginServer{row.id, row.name.Get() ? row.name->ToUtf8() : std::string(),
-                                      row.host.Get() ? row.host->ToUtf8() : std::string()});
+                                      row.host.Get() ? row.host->ToUtf8() : std::string(), row.state});
     }
     Loads().loginList = list;
     SetServerList(std::move(servers));

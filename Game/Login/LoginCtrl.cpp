@@ -1,4 +1,5 @@
 #include "Game/Login/LoginCtrl.h"
+#include "Game/Login/ScreenshotUtil.h"
 
 #include "Game/Behaviour/CoroutineMgr.h"
 #include "Game/Collection/Win127Ctrl.h"
@@ -268,6 +269,8 @@ void LoginCtrl::SendQuickStartRequest()
     PacketIO::WriteByte(gClientCode);
     NetManager::SendRequest(1, 80, true);
 }
+
+void LoginCtrl::TakeScreenshot() { ScreenshotUtil::TakeScreenshot(); }
 
 void LoginCtrl::SendCreateRole(const std::string& name, uint8_t gender, uint8_t choice)
 {

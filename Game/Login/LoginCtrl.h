@@ -36,6 +36,7 @@ class LoginCtrl final : public Singleton<LoginCtrl>
     // True for an account the server issued through quick start.
     bool IsAutoStart() const { return m_QuickStartAccount; }
     const std::string& Account() const { return m_Account; }
+    const std::string& Password() const { return m_Password; }
 
     // The three login kinds; refused while a login or any awaited reply is pending.
     void LoginWithAccount(const std::string& account, const std::string& password);
@@ -56,6 +57,8 @@ class LoginCtrl final : public Singleton<LoginCtrl>
     static void SendLoginRequest(uint8_t type, const std::string& account, const std::string& secret, uint8_t extra);
     static void SendQuickStartRequest();
     static void SendCreateRole(const std::string& name, uint8_t gender, uint8_t choice);
+    // A screenshot named after the account (nothing without one).
+    static void TakeScreenshot();
     static void SendLogout();
     void SetQuickStartCredentials(const std::string& account, const std::string& password);
     void SetAccount(const std::string& account, const std::string& key) { SetQuickStartCredentials(account, key); }

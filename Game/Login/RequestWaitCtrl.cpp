@@ -33,6 +33,12 @@ std::function<void()>& NetworkTimeoutHook()
     return *hook;
 }
 
+std::function<bool()>& LoadingFadeHook()
+{
+    static std::function<bool()>* hook = new std::function<bool()>();
+    return *hook;
+}
+
 const char* KindName(RequestWaitKind kind)
 {
     switch (kind)
@@ -46,6 +52,7 @@ const char* KindName(RequestWaitKind kind)
 } // namespace
 
 void RequestWaitCtrl::SetNetworkTimeoutHook(std::function<void()> hook) { NetworkTimeoutHook() = std::move(hook); }
+void RequestWaitCtrl::SetLoadingFadeHook(std::function<bool()> hook) { LoadingFadeHook() = std::move(hook); }
 
 bool RequestWaitCtrl::IsUntracked(RequestWaitKind kind, int32_t module, int32_t sub)
 {
@@ -154,7 +161,9 @@ void RequestWaitCtrl::ShowLoading() { UIManager::Open(kWindowLoading, {}); }
 void RequestWaitCtrl::ShowLoadingTransition() { UIManager::Open(kWindowLoading, {1}); }
 void RequestWaitCtrl::HideLoading(bool fade)
 {
-    // The loading window's fade belongs to the window; without it the window closes at once.
+    // The fade belongs to the loading window, which closes itself at its end.
+    if (fade && LoadingFadeHook() && LoadingFadeHook()())
+        return;
     UIManager::Close(kWindowLoading);
 }
 

@@ -50,6 +50,9 @@ class RequestWaitCtrl final : public Singleton<RequestWaitCtrl>
     // Runs when a network request times out, before the time-out notice (the network closes its
     // connection there).
     static void SetNetworkTimeoutHook(std::function<void()> hook);
+    // Starts the loaded loading window's fade-out, which closes it at its end; false when window 4
+    // is not loaded as the loading window. The loading window installs it.
+    static void SetLoadingFadeHook(std::function<bool()> hook);
     static void ShowLoading();
     static void ShowLoadingTransition();
     static void HideLoading(bool fade);

@@ -15,4 +15,5 @@ void MainWindow::RefreshIndicators() { RecordCall("MainWindow", "RefreshIndicato
 void MainWindow::RefreshCountBadge() { RecordCall("MainWindow", "RefreshCountBadge"); }
 void MainWindow::ShowModuleMark(bool on) { RecordCall("MainWindow", "ShowModuleMark", on); }
 bool MainWindow::IsActive() const { return SeamWindowShown(2); }
+void MainWindow::UpdateSceneView(bool show) { RecordCall("MainWindow", "UpdateSceneView", show); }
 } // namespace Game

@@ -29,5 +29,7 @@ class MainWindow final : public Singleton<MainWindow>
     void ShowModuleMark(bool on);
     // Whether the window is active (shown).
     bool IsActive() const;
+    // The scene view behind the window follows the window again (after the loading window hid).
+    void UpdateSceneView(bool show);
 };
 } // namespace Game

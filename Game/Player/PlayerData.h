@@ -344,6 +344,8 @@ class PlayerData final : public Singleton<PlayerData>
 
     // ---- Roles (slot 0 is the player's own character) ----
     RoleRecord GetRole(int32_t index) const;
+    // The stored record itself (no copy), null outside the role array; valid until the roles change.
+    const RoleRecord* StoredRole(int32_t index) const;
     bool IsRoleOccupied(int32_t index) const { return GetRole(index).roleId != 0; }
     int32_t GetRoleCount() const;
     int32_t GetRoleArrayLength() const { return Roles ? Roles->GetLength() : 0; }

@@ -64,6 +64,11 @@ RoleRecord PlayerData::GetRole(int32_t index) const
     return (*Roles)[index];
 }
 
+const RoleRecord* PlayerData::StoredRole(int32_t index) const
+{
+    return RoleInside(Roles.Get(), index) ? &(*Roles)[index] : nullptr;
+}
+
 int32_t PlayerData::GetRoleCount() const
 {
     int32_t n = 0;

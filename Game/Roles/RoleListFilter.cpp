@@ -48,8 +48,40 @@ bool RoleGradeFilter4(int32_t code, uint8_t grade)
 
 void RoleSort(std::vector<RoleListEntry>& list)
 {
-    std::sort(list.begin(), list.end(),
-              [](const RoleListEntry& a, const RoleListEntry& b) { return CompareRoleSortKeys(a, b) < 0; });
+    // The builders give every entry of a list the same keys in the same directions; then the
+    // order is the plain order of the keys with the descending ones negated.
+    bool uniform = true;
+    for (size_t i = 1; i < list.size() && uniform; ++i)
+    {
+        uniform = list[i].keyCount == list[0].keyCount;
+        for (int k = 0; uniform && k < list[0].keyCount; ++k)
+            uniform = ((list[i].keys[static_cast<size_t>(k)].ascending ^ list[0].keys[static_cast<size_t>(k)].ascending) & 1) == 0;
+    }
+    if (!uniform)
+    {
+        std::sort(list.begin(), list.end(),
+                  [](const RoleListEntry& a, const RoleListEntry& b) { return CompareRoleSortKeys(a, b) < 0; });
+        return;
+    }
+    for (RoleListEntry& e : list)
+        for (int k = 0; k < e.keyCount; ++k)
+            if ((e.keys[static_cast<size_t>(k)].ascending & 1) == 0)
+                e.keys[static_cast<size_t>(k)].value = -e.keys[static_cast<size_t>(k)].value;
+    std::sort(list.begin(), list.end(), [](const RoleListEntry& a, const RoleListEntry& b) {
+        for (int k = 0; k < a.keyCount; ++k)
+        {
+            const int32_t x = a.keys[static_cast<size_t>(k)].value;
+            const int32_t y = b.keys[static_cast<size_t>(k)].value;
+            if (x != y)
+                return x < y;
+        }
+        return false;
+    });
+    // The keys keep the values they were made with.
+    for (RoleListEntry& e : list)
+        for (int k = 0; k < e.keyCount; ++k)
+            if ((e.keys[static_cast<size_t>(k)].ascending & 1) == 0)
+                e.keys[static_cast<size_t>(k)].value = -e.keys[static_cast<size_t>(k)].value;
 }
 } // namespace
 
@@ -73,18 +105,35 @@ int32_t RoleListFilter::StatusRank(uint8_t busy)
     }
 }
 
-void RoleListFilter::ComputeSortKeys(RoleListEntry& entry, int32_t gradeAscending, int32_t levelAscending)
+namespace
 {
-    const RoleRecord record = PlayerData::Instance()->GetRole(entry.roleIndex);
-    if (record.roleId == 0)
-        return;
-    const RoleRow row = ConfigTables::GetRoleRow(record.roleId);
+// The records and rows are read where they are stored: copying them would copy (and count the
+// references of) their arrays for every role of every list.
+const RoleRow& RowOrZero(uint16_t roleId)
+{
+    static const RoleRow kNoRow{};
+    const RoleRow* row = ConfigTables::FindRoleRow(roleId);
+    return row ? *row : kNoRow;
+}
+
+void AddSortKeys(RoleListEntry& entry, const RoleRecord& record, const RoleRow& row, int32_t gradeAscending,
+                 int32_t levelAscending)
+{
     entry.AddKey(RoleSortKey::Make(entry.roleIndex == 0 ? 0 : 1, true));
-    entry.AddKey(RoleSortKey::Make(StatusRank(Busy(record)), true));
+    entry.AddKey(RoleSortKey::Make(RoleListFilter::StatusRank(Busy(record)), true));
     entry.AddKey(RoleSortKey::Make(Grade(row), (gradeAscending & 1) != 0));
     entry.AddKey(RoleSortKey::Make(record.level, (levelAscending & 1) != 0));
     entry.AddKey(RoleSortKey::Make(Star(record), false));
     entry.AddKey(RoleSortKey::Make(row.id, true));
+}
+} // namespace
+
+void RoleListFilter::ComputeSortKeys(RoleListEntry& entry, int32_t gradeAscending, int32_t levelAscending)
+{
+    const RoleRecord* record = PlayerData::Instance()->StoredRole(entry.roleIndex);
+    if (!record || record->roleId == 0)
+        return;
+    AddSortKeys(entry, *record, RowOrZero(record->roleId), gradeAscending, levelAscending);
 }
 
 void RoleListFilter::FillSortKeys(int32_t gradeAscending, int32_t levelAscending)
@@ -103,20 +152,22 @@ void RoleListFilter::Build(int32_t filterCode, int32_t skipBusy, int32_t skipFir
     m_RoleList.clear();
     const PlayerData* player = PlayerData::Instance();
     const int32_t capacity = RoleCapacityOf(player);
+    m_RoleList.reserve(static_cast<size_t>(std::max(capacity, 0)));
+    // One pass: each kept role's keys come from the record and row it was filtered by.
     for (int32_t i = 0; i < capacity; ++i)
     {
-        const RoleRecord record = player->GetRole(i);
-        if (record.roleId == 0)
+        const RoleRecord* record = player->StoredRole(i);
+        if (!record || record->roleId == 0)
             continue;
-        if ((skipFirst == 1 && i == 0) || (skipBusy == 1 && Busy(record) != 0))
+        if ((skipFirst == 1 && i == 0) || (skipBusy == 1 && Busy(*record) != 0))
             continue;
-        if (!RoleGradeFilter5(filterCode, Grade(ConfigTables::GetRoleRow(record.roleId))))
+        const RoleRow& row = RowOrZero(record->roleId);
+        if (!RoleGradeFilter5(filterCode, Grade(row)))
             continue;
-        RoleListEntry e;
+        RoleListEntry& e = m_RoleList.emplace_back();
         e.roleIndex = static_cast<uint8_t>(i);
-        m_RoleList.push_back(e);
+        AddSortKeys(e, *record, row, gradeAscending, 0);
     }
-    FillSortKeys(gradeAscending, 0);
     SortRoleList();
 }
 

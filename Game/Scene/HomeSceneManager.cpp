@@ -3,6 +3,7 @@
 #include "Game/Foundation/ReplyArgs.h"
 #include "Game/Player/ActionGates.h"
 #include "Game/Records/FeatureRecords.h"
+#include "Game/UI/GameUi.h"
 #include "ScriptingAPI/Core/GameObject.h"
 
 namespace Game
@@ -60,6 +61,22 @@ void HomeSceneManager::SetSceneValue(uint8_t key, uint16_t value)
 void HomeSceneManager::SetFlagList(int32_t count, const std::vector<bool>& flags)
 {
     RecordCall("HomeSceneManager", "SetFlagList", count, flags);
+    lineCount = static_cast<uint8_t>(count);
+    lineFlags = flags;
+    hasLineFlags = true;
+    UIManager::Open(116, {1});
+}
+bool HomeSceneManager::IsLineOpen(int32_t index) const
+{
+    if (!hasLineFlags)
+        return true;
+    return index >= 0 && index < static_cast<int32_t>(lineFlags.size()) && lineFlags[static_cast<size_t>(index)];
+}
+void HomeSceneManager::SwitchLine(int32_t line) { RecordCall("HomeSceneManager", "SwitchLine", line); }
+void HomeSceneManager::SetShadows(bool on)
+{
+    shadowsOn = on;
+    RecordCall("HomeSceneManager", "SetShadows", on);
 }
 void HomeSceneManager::LeaveScriptScene() { RecordCall("HomeSceneManager", "LeaveScriptScene"); }
 } // namespace Game

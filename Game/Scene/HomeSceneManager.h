@@ -59,8 +59,20 @@ class HomeSceneManager final : public Singleton<HomeSceneManager>
     void ClearSceneValues();
     // Keys 1 to the table length; others are ignored.
     void SetSceneValue(uint8_t key, uint16_t value);
-    // Opens window 116 with [1]. Alias: OpenLineWindow.
+    // Keeps the line count and the lines' availability, then opens window 116 with [1]. Alias:
+    // OpenLineWindow.
     void SetFlagList(int32_t count, const std::vector<bool>& flags);
+    // True without availability flags; false outside them; else the index's flag.
+    bool IsLineOpen(int32_t index) const;
+    // Moves the player to a line (from 1).
+    void SwitchLine(int32_t line);
+    // The scene light's shadows: soft when on, none when off.
+    void SetShadows(bool on);
+    bool shadowsOn = false;
+    uint8_t currentLine = 0;
+    uint8_t lineCount = 0;
+    bool hasLineFlags = false;
+    std::vector<bool> lineFlags;
     bool HasMapFlag18() const { return mapFlag18; }
     uint8_t IsBlocked() const { return blocked; }
     uint16_t GetSceneId() const { return sceneId; }

@@ -1,0 +1,60 @@
+#include "Game/Login/Windows/WaitingWindow.h"
+
+#include "Game/Behaviour/GameGeneric.h"
+#include "Game/Login/RequestWaitCtrl.h"
+#include "Game/UI/GameUi.h"
+#include "ScriptingAPI/Core/GameObject.h"
+#include "ScriptingAPI/UI/Graphic.h"
+
+#include <vector>
+
+namespace Game
+{
+using System::Ref;
+
+ZORVO_DEFINE_CLASS_IN(WaitingWindow, "Assembly-CSharp.dll", "", "WaitingWindow")
+{
+    ZORVO_FIELDS(GAME_WAITING_WINDOW_FIELDS)
+    ZORVO_METHOD(SetMode);
+}
+
+Ref<System::String> WaitingWindow::PrefabName() { return System::String::New(u"Wn003Waiting"); }
+
+void WaitingWindow::OnInit()
+{
+    if (IsDead(background.Get()))
+        background = GameGeneric::FindChildComponent<ZorvoEngine::UI::Graphic>(CachedGameObject(), kBackgroundName);
+}
+
+void WaitingWindow::OnShow(bool show)
+{
+    if (show)
+        SetMode(0);
+}
+
+void WaitingWindow::OnShowWithParams(const WindowArgs& args)
+{
+    std::vector<int32_t> params(args->Data(), args->Data() + args->GetLength());
+    int32_t value = 0;
+    if (!RequestWaitCtrl::ModeFromParams(params, value))
+    {
+        UIManager::Close(GetWindowId());
+        return;
+    }
+    SetMode(value);
+}
+
+void WaitingWindow::SetMode(int32_t value)
+{
+    const bool localWait = RequestWaitCtrl::HasInstance() && RequestWaitCtrl::Instance()->IsLocalWaitActive();
+    RequestWaitCtrl::WaitingDisplay display;
+    if (!RequestWaitCtrl::ModeDisplay(value, localWait, display))
+        return;
+    mode = value;
+    if (!IsDead(background.Get()))
+        background->set_color(ZorvoEngine::Color{display.rgba[0] / 255.0f, display.rgba[1] / 255.0f,
+                                                 display.rgba[2] / 255.0f, display.rgba[3] / 255.0f});
+    if (!IsDead(indicator.Get()))
+        indicator->SetActive(display.indicatorShown);
+}
+} // namespace Game

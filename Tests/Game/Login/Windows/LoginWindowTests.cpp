@@ -1,0 +1,473 @@
+// The waiting window's two modes and the login window's pages, form checks, history and social
+// buttons, built as their prefabs have them.
+
+#include "Game/Behaviour/CoroutineMgr.h"
+#include "Game/Bootstrap/LoginStages/LoginStages.h"
+#include "Game/Data/ConfigTables.h"
+#include "Platform/Tween/Tween.h"
+#include "Game/Login/FacebookLoginCtrl.h"
+#include "Game/Login/LoginCtrl.h"
+#include "Game/Network/NetManager.h"
+#include "Game/Login/RequestWaitCtrl.h"
+#include "Game/Login/SettingsStore.h"
+#include "Game/Login/Windows/LoginWindow.h"
+#include "Game/Login/Windows/WaitingWindow.h"
+#include "Game/Player/PlayerData.h"
+#include "Platform/iOS/Folders.h"
+#include "Runtime/Utilities/PlatformSettings.h"
+#include "ScriptingAPI/Bindings/ObjectBindings.h"
+#include "ScriptingAPI/Core/Transform.h"
+#include "ScriptingAPI/UI/DefaultControls.h"
+#include "ScriptingAPI/UI/Dropdown.h"
+#include "ScriptingAPI/UI/Image.h"
+#include "ScriptingAPI/UI/InputField.h"
+#include "ScriptingAPI/UI/RawImage.h"
+#include "ScriptingAPI/UI/Text.h"
+#include "Tests/Support/GameUi/RecordingGameUi.h"
+#include "Tests/Support/UI/UIScene.h"
+#include "Tests/Support/UI/UITestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+
+namespace Game
+{
+namespace
+{
+using System::Ref;
+using System::String;
+using ZorvoEngine::GameObject;
+using ZorvoEngine::Vector2;
+using ZorvoEngine::UI::DefaultControlFactory;
+using ZorvoEngine::UI::DefaultControlSprites;
+using ZorvoEngine::UI::InputField;
+using ZorvoEngine::UI::Text;
+using Event = RecordingGameUi::WindowEvent;
+
+Ref<GameObject> Node(const char* name, const Ref<GameObject>& parent)
+{
+    return UITest::MakeUIObject(name, parent, ZorvoEngine::Rect::Make(0, 0, 100, 30));
+}
+
+template<class T>
+Ref<T> Add(const char* name, const Ref<GameObject>& parent)
+{
+    return Node(name, parent)->AddComponent<T>();
+}
+
+Ref<GameObject> Place(const Ref<GameObject>& built, const char* name, const Ref<GameObject>& parent)
+{
+    ZorvoEngine::ObjectAPI::set_name(Ref<ZorvoEngine::Object>(built.Get()), String::New(name));
+    built->get_transform()->SetParent(parent->get_transform(), false);
+    return built;
+}
+
+std::string Str(const Ref<String>& s) { return s.Get() ? s->ToUtf8() : std::string(); }
+
+// ---- Window 3 ----
+
+class WaitingWindowTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        UITest::StartEngine();
+        RequestWaitCtrl::Release();
+        canvas = UITest::MakeCanvas("WaitingCanvas");
+        Ref<GameObject> root = Node("Wn003Waiting", canvas);
+        Add<ZorvoEngine::UI::Image>("Background", root);
+        window = root->AddComponent<WaitingWindow>();
+        window->indicator = Node("Indicator", root);
+        window->Setup();
+    }
+    void TearDown() override
+    {
+        UITest::DestroyNow(canvas);
+        RequestWaitCtrl::Release();
+    }
+    uint8_t Alpha() const
+    {
+        return static_cast<uint8_t>(std::lround(window->background->get_color().a * 255.0f));
+    }
+    void Open(const std::vector<int32_t>& params)
+    {
+        Ref<System::Array<int32_t>> args = System::Array<int32_t>::New(static_cast<int32_t>(params.size()));
+        for (size_t i = 0; i < params.size(); ++i)
+            (*args)[static_cast<int32_t>(i)] = params[i];
+        window->ShowWithParams(args);
+    }
+
+    RecordingGameUi ui;
+    Ref<GameObject> canvas;
+    Ref<WaitingWindow> window;
+};
+
+TEST_F(WaitingWindowTest, ThePlainOpeningDimsAndABlockerRequestTurnsTransparentUnlessALocalWaitIsPending)
+{
+    ASSERT_TRUE(window->background.Get()) << "bound by its child's name";
+    EXPECT_EQ(window->GetWindowId(), 3);
+    window->Show(true);
+    EXPECT_EQ(Alpha(), 42);
+    EXPECT_TRUE(window->indicator->get_activeSelf());
+
+    Open({1});
+    EXPECT_EQ(Alpha(), 1);
+    EXPECT_FALSE(window->indicator->get_activeSelf());
+
+    // A local wait keeps the visible display against a blocker request.
+    Open({0});
+    RequestWaitCtrl::Instance()->Begin(RequestWaitKind::Local, 4, 0, true, nullptr);
+    Open({1});
+    EXPECT_EQ(Alpha(), 42);
+    EXPECT_TRUE(window->indicator->get_activeSelf());
+    // Ending a local wait clears the flag even with another one pending.
+    RequestWaitCtrl::Instance()->Begin(RequestWaitKind::Local, 2, 0, true, nullptr);
+    RequestWaitCtrl::Instance()->End(RequestWaitKind::Local, 4, 0);
+    Open({1});
+    EXPECT_EQ(Alpha(), 1);
+
+    Open({7}); // an unknown mode changes nothing
+    EXPECT_EQ(Alpha(), 1);
+    EXPECT_EQ(window->GetMode(), 1);
+}
+
+TEST_F(WaitingWindowTest, AParameterListOfOtherThanOneElementClosesTheWindow)
+{
+    for (const std::vector<int32_t>& params : {std::vector<int32_t>{1, 0}, std::vector<int32_t>{}})
+    {
+        ui.Clear();
+        Open(params);
+        EXPECT_EQ(ui.CountEvents(Event::kClose, 3), 1);
+    }
+}
+
+// ---- Window 101 ----
+
+class MapSettings : public PlatformSettingsStore
+{
+public:
+    std::map<std::string, std::string> values;
+    bool GetString(const std::string& key, std::string& value) override
+    {
+        auto it = values.find(key);
+        if (it == values.end())
+            return false;
+        value = it->second;
+        return true;
+    }
+    void SetString(const std::string& key, const std::string& value) override { values[key] = value; }
+    void Synchronize() override {}
+};
+
+class LoginWindowTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        UITest::StartEngine();
+        char pattern[] = "/tmp/zorvo-loginwin-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        home = pattern;
+        previousHome = ios::ApplicationHome();
+        ios::SetApplicationHome(home);
+        SetPlatformSettingsStore(&settings);
+        ReleaseAll();
+        InputField::SetOnScreenKeyboardEnabled(false);
+        auto table = ConfigTables::TextTable::New();
+        for (int32_t id : {28072, 28073, 21305, 21306, 20297, 20299, 20301, 20302, 20309, 20304, 21396})
+            table->Add(id, String::New("T" + std::to_string(id)));
+        ConfigTables::SetTextTable(table);
+        ConfigTables::SetServerList({{7, "Red Cliff", "127.0.0.1"}, {3, "Hulao", "127.0.0.1"}});
+
+        canvas = UITest::MakeCanvas("LoginCanvas");
+        Ref<GameObject> root = Node("Wn101Login", canvas);
+        w = root->AddComponent<LoginWindow>();
+        const DefaultControlSprites sprites;
+        w->contentRoot = Node("Content", root)->get_transform();
+        Ref<GameObject> content = w->contentRoot->get_gameObject();
+        w->background = Add<ZorvoEngine::UI::RawImage>("Background", content);
+        w->entryPanel = Node("Entry", content);
+        w->accountPanel = Node("Account", content);
+        w->accountPagePanel = Node("AccountPage", content);
+        w->startPanel = Node("Start", content);
+        w->formPanel = Node("Form", content);
+        w->form = UITest::RectOf(w->formPanel);
+        w->labelRectA = UITest::RectOf(Node("LabelsA", w->formPanel));
+        w->labelRectB = UITest::RectOf(Node("LabelsB", w->formPanel));
+        auto input = [&](const char* name) {
+            return Place(DefaultControlFactory::BuildInputField(sprites), name, w->formPanel)->GetComponent<InputField>();
+        };
+        w->accountInput = input("AccountInput");
+        w->passwordInput = input("PasswordInput");
+        w->confirmInput = input("ConfirmInput");
+        w->mismatchHint = Node("Mismatch", w->formPanel);
+        w->infoText = Add<Text>("Info", w->formPanel);
+        for (auto [field, name] : std::initializer_list<std::pair<Ref<Text>*, const char*>>{
+                 {&w->serverNameA, "ServerA"}, {&w->serverNameB, "ServerB"}, {&w->lastServerText, "LastServer"},
+                 {&w->accountLabel, "AccountLabel"}, {&w->passwordLabel, "PasswordLabel"},
+                 {&w->confirmLabel, "ConfirmLabel"}, {&w->titleText, "Title"}, {&w->lastAccountText, "LastAccount"},
+                 {&w->versionText, "Version"}})
+            *field = Add<Text>(name, content);
+        w->historyList =
+            Place(DefaultControlFactory::BuildDropdown(sprites), "History", w->accountPanel)->GetComponent<ZorvoEngine::UI::Dropdown>();
+        w->historyList->get_choices()->Clear();
+        w->socialLoginButton = UITest::RectOf(Node("SocialLogin", content));
+        w->socialLogoutButton = UITest::RectOf(Node("SocialLogout", content));
+        w->extraLoginButton = Node("ExtraLogin", content)->get_transform();
+        w->Setup();
+        ui.windows[101] = w;
+    }
+    void TearDown() override
+    {
+        // The logins the tests started never connect.
+        CoroutineMgr::StopAll();
+        NetManager::SetAwaitingReply(false);
+        if (LoginBackdrop::HasInstance())
+            LoginBackdrop::Instance()->Stop();
+        UITest::DestroyNow(canvas);
+        InputField::SetOnScreenKeyboardEnabled(true);
+        ConfigTables::SetTextTable(nullptr);
+        ConfigTables::SetServerList({});
+        ReleaseAll();
+        SetPlatformSettingsStore(nullptr);
+        ios::SetApplicationHome(previousHome);
+        std::filesystem::remove_all(home);
+    }
+    static void ReleaseAll()
+    {
+        for (void (*release)() : {&LoginCtrl::Release, &SettingsStore::Release, &PlayerData::Release,
+                                  &RequestWaitCtrl::Release, &FacebookLoginCtrl::Release})
+            release();
+        PlayerData::Hooks() = PlayerHooks{};
+    }
+    static bool Active(const Ref<GameObject>& go) { return go->get_activeSelf(); }
+    template<class C>
+    static bool Active(const Ref<C>& c)
+    {
+        return c->get_gameObject()->get_activeSelf();
+    }
+    std::vector<int32_t> MessageIds() const
+    {
+        std::vector<int32_t> ids;
+        for (const RecordingGameUi::Message& m : ui.messages)
+            ids.push_back(std::stoi(m.text.substr(1)));
+        return ids;
+    }
+    void Type(const Ref<InputField>& field, const std::string& text) { field->set_text(String::New(text)); }
+
+    MapSettings settings;
+    std::string home;
+    std::string previousHome;
+    RecordingGameUi ui;
+    Ref<GameObject> canvas;
+    Ref<LoginWindow> w;
+};
+
+TEST_F(LoginWindowTest, WithoutARememberedAccountTheFirstShowingIsTheStartPageWithTheFirstServer)
+{
+    PlayerData::Instance()->SetServerId(1);
+    LoginCtrl::SetClientVersion("1042");
+    w->Show(true);
+    EXPECT_TRUE(Active(w->startPanel));
+    for (const Ref<GameObject>& hidden : {w->entryPanel, w->accountPanel, w->accountPagePanel, w->formPanel})
+        EXPECT_FALSE(Active(hidden));
+    // The start page shows the server a login would use: the first listed one for an unlisted id.
+    EXPECT_EQ(PlayerData::Instance()->GetServerId(), 7);
+    EXPECT_EQ(Str(w->serverNameB->get_text()), "Red Cliff");
+    EXPECT_EQ(Str(w->versionText->get_text()), "1042");
+    EXPECT_EQ(w->GetPage(), LoginWindow::kPageChoose);
+    // The backdrop pops the panel in after three seconds.
+    EXPECT_EQ(w->get_transform()->get_localScale().x, 0.0f);
+    Tweening::Tweens::Update(2.9f);
+    EXPECT_EQ(w->get_transform()->get_localScale().x, 0.0f);
+    Tweening::Tweens::Update(0.4f);
+    EXPECT_FLOAT_EQ(w->get_transform()->get_localScale().x, 1.0f);
+
+    w->Show(false);
+    EXPECT_EQ(w->GetPage(), 0);
+    EXPECT_EQ(w->GetPreviousPage(), 0);
+}
+
+TEST_F(LoginWindowTest, ARememberedAccountFillsTheAccountPageAndTheHistoryListsEveryAccount)
+{
+    SettingsStore* store = SettingsStore::Instance();
+    PlayerData::Instance()->SetServerId(3);
+    store->RememberAccount(std::string("liubei01"), std::string("secret1"));
+    store->RememberAccount(std::string("caocao02"), std::string("secret2"));
+    w->Show(true);
+    EXPECT_TRUE(Active(w->accountPanel));
+    EXPECT_TRUE(Active(w->accountPagePanel));
+    EXPECT_FALSE(Active(w->startPanel));
+    EXPECT_EQ(Str(w->lastAccountText->get_text()), "caocao02");
+    EXPECT_EQ(Str(w->accountInput->get_text()), "caocao02");
+    EXPECT_EQ(Str(w->passwordInput->get_text()), "secret2");
+    EXPECT_EQ(Str(w->lastServerText->get_text()), "Hulao");
+    EXPECT_EQ(PlayerData::Instance()->GetServerId(), 3) << "page 4 keeps the account's server";
+    auto choices = w->historyList->get_choices();
+    ASSERT_EQ(choices->get_Count(), 3);
+    EXPECT_EQ(Str((*choices)[1]->get_label()), "liubei01");
+    EXPECT_EQ(Str((*choices)[2]->get_label()), "caocao02");
+
+    // Picking the older account makes it the newest and fills the page from it.
+    w->historyList->get_valueChanged()->AddListener(System::Action<int32_t>::New([this](int32_t) { w->OnHistoryPick(); }));
+    w->historyList->set_selectedIndex(1);
+    EXPECT_EQ(Str(store->GetAccounts()->get_Item(1)->AccountName), "liubei01");
+    EXPECT_EQ(Str(w->accountInput->get_text()), "liubei01");
+    EXPECT_EQ(Str(w->passwordInput->get_text()), "secret1");
+    EXPECT_EQ(w->historyList->get_selectedIndex(), 0);
+    EXPECT_EQ(Str(w->historyList->get_captionLabel()->get_text()), "liubei01");
+}
+
+TEST_F(LoginWindowTest, TheAccountFormChecksEachInputBeforeAnyLoginStarts)
+{
+    struct Case
+    {
+        const char* account;
+        const char* password;
+        int32_t message; // 0: the login starts
+        bool accountEmptied;
+        bool passwordEmptied;
+    };
+    const std::string quickStart = std::string("abc123xyz") + "#guest"; // the marker at character 9
+    const Case cases[] = {
+        {"", "secret1", 28072, false, false},
+        {"abcde", "secret1", 28072, true, false},
+        {"abcdefghijklmnopqrstu", "secret1", 28072, true, false},
+        {"good\xe3\x85\xa4name", "secret1", 28072, false, false}, // filler character
+        {" spaced ", "secret1", 28072, false, false},
+        {"zhaoyun7", "", 28073, false, false},
+        {"zhaoyun7", "short", 21305, false, true},
+        {"zhaoyun7", "abcdefghijklmnopqrstu", 21305, false, true},
+        {quickStart.c_str(), "secret1", 0, false, false},
+        {"ab#qs", "secret1", 0, false, false}, // the suffix skips the account checks too
+        {"zhaoyun7", "secret1", 0, false, false},
+    };
+    w->Show(true);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.account);
+        LoginCtrl::Release();
+        ui.messages.clear();
+        w->OnAccountLogin();
+        ASSERT_EQ(w->GetPage(), LoginWindow::kPageAccount);
+        Type(w->accountInput, c.account);
+        Type(w->passwordInput, c.password);
+        w->Submit();
+        if (c.message == 0)
+        {
+            EXPECT_TRUE(ui.messages.empty());
+            EXPECT_EQ(LoginCtrl::Instance()->Account(), c.account) << "the login started";
+        }
+        else
+        {
+            EXPECT_EQ(MessageIds(), std::vector<int32_t>{c.message});
+            EXPECT_EQ(LoginCtrl::Instance()->Account(), "");
+        }
+        EXPECT_EQ(Str(w->accountInput->get_text()).empty(), c.accountEmptied || !*c.account);
+        EXPECT_EQ(Str(w->passwordInput->get_text()).empty(), c.passwordEmptied || !*c.password);
+        EXPECT_EQ(LoginCtrl::Instance()->IsQuickStartAccount(), c.message == 0 && std::string(c.account) != "zhaoyun7");
+    }
+}
+
+TEST_F(LoginWindowTest, RegisteringLaysOutThreeInputsAndNeedsAMatchingConfirmation)
+{
+    w->Show(true);
+    w->OnRegister();
+    EXPECT_TRUE(w->IsRegisterMode());
+    EXPECT_TRUE(Active(w->formPanel));
+    EXPECT_TRUE(Active(w->confirmInput));
+    EXPECT_EQ(w->form->get_sizeDelta(), (Vector2{840, 420}));
+    EXPECT_EQ(w->labelRectB->get_anchoredPosition(), (Vector2{-144, -160}));
+    EXPECT_EQ(w->labelRectA->get_sizeDelta(), (Vector2{260, 60}));
+    EXPECT_EQ(Str(w->titleText->get_text()), "T20302");
+    EXPECT_EQ(Str(w->infoText->get_text()), "T20304");
+    EXPECT_EQ(w->passwordInput->get_contentType(), ZorvoEngine::UI::InputContentKind::Masked);
+
+    Type(w->accountInput, "a");
+    Type(w->passwordInput, "pw");
+    Type(w->confirmInput, "pX");
+    w->Update();
+    EXPECT_TRUE(Active(w->mismatchHint));
+    w->Submit();
+    EXPECT_EQ(MessageIds(), std::vector<int32_t>{21306});
+    EXPECT_EQ(LoginCtrl::Instance()->Account(), "");
+    Type(w->confirmInput, "pw");
+    w->Update();
+    EXPECT_FALSE(Active(w->mismatchHint));
+    w->Submit(); // no length limits when registering
+    EXPECT_EQ(LoginCtrl::Instance()->Account(), "a");
+
+    // The account form is the smaller layout without the confirmation.
+    LoginCtrl::Release();
+    w->OnAccountLogin();
+    EXPECT_FALSE(w->IsRegisterMode());
+    EXPECT_FALSE(Active(w->confirmInput));
+    EXPECT_EQ(w->form->get_sizeDelta(), (Vector2{840, 320}));
+    EXPECT_EQ(w->labelRectA->get_anchoredPosition(), (Vector2{144, -106}));
+    EXPECT_EQ(Str(w->titleText->get_text()), "T20309");
+    EXPECT_EQ(Str(w->accountInput->get_text()), "");
+}
+
+TEST_F(LoginWindowTest, TheStartButtonKeepsTheStartPageOnlyForTheNextEntry)
+{
+    w->Show(true);
+    Type(w->accountInput, "");
+    w->OnStart();
+    EXPECT_EQ(w->GetPreviousPage(), LoginWindow::kPageStart);
+    EXPECT_EQ(w->GetPage(), LoginWindow::kPageRemembered);
+    EXPECT_TRUE(w->KeepsStartPage());
+    w->OnBack(); // previous page 3: back to the start page
+    EXPECT_EQ(w->GetPage(), LoginWindow::kPageStart);
+    EXPECT_FALSE(w->KeepsStartPage());
+    EXPECT_EQ(w->GetPreviousPage(), 0);
+    w->OnBack(); // previous page 0: the entry page
+    EXPECT_EQ(w->GetPage(), LoginWindow::kPageRemembered);
+}
+
+TEST_F(LoginWindowTest, TheServerButtonProbesUnderALocalWaitThenOpensTheServerList)
+{
+    w->Show(true);
+    Type(w->accountInput, "");
+    ui.Clear();
+    w->OnServerList();
+    EXPECT_EQ(w->GetPreviousPage(), LoginWindow::kPageChoose);
+    // Nothing to probe for an empty account: the wait ends at once and the list opens.
+    ASSERT_GE(ui.events.size(), 3u);
+    EXPECT_EQ(ui.events[0].kind, Event::kOpen);
+    EXPECT_EQ(ui.events[0].id, 3);
+    EXPECT_EQ(ui.events.back().kind, Event::kOpen);
+    EXPECT_EQ(ui.events.back().id, 116);
+    EXPECT_EQ(ui.events.back().params, std::vector<int32_t>{0});
+    EXPECT_EQ(RequestWaitCtrl::Instance()->Count(), 0);
+    EXPECT_FALSE(RequestWaitCtrl::Instance()->IsLocalWaitActive());
+}
+
+TEST_F(LoginWindowTest, TheSocialButtonsShareOneRectangleSizedByTheLayoutFlag)
+{
+    struct Case
+    {
+        bool compact;
+        bool loggedIn;
+    };
+    for (const Case c : {Case{true, false}, Case{false, true}})
+    {
+        SettingsStore::Instance()->loginLayoutFlag = c.compact;
+        FacebookLoginCtrl::Instance()->loggedIn = c.loggedIn;
+        w->RefreshSocialButtons(true);
+        for (const Ref<ZorvoEngine::RectTransform>& r : {w->socialLoginButton, w->socialLogoutButton})
+        {
+            EXPECT_EQ(r->get_anchoredPosition(), (c.compact ? Vector2{-100, -87} : Vector2{0, -87}));
+            EXPECT_EQ(r->get_sizeDelta(), (c.compact ? Vector2{180, 60} : Vector2{380, 60}));
+        }
+        EXPECT_EQ(Active(w->extraLoginButton), c.compact);
+        EXPECT_EQ(Active(w->socialLoginButton), !c.loggedIn);
+        EXPECT_EQ(Active(w->socialLogoutButton), c.loggedIn);
+        w->RefreshSocialButtons(false);
+        EXPECT_FALSE(Active(w->socialLoginButton));
+        EXPECT_FALSE(Active(w->socialLogoutButton));
+    }
+}
+} // namespace
+} // namespace Game

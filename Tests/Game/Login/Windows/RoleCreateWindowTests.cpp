@@ -1,0 +1,237 @@
+// The role creation window on its prefab's toggles and inputs: the choices, the name checks, the
+// preview stage it drives and the credentials it shows; and the screenshot's file name.
+
+#include "Game/Behaviour/CoroutineMgr.h"
+#include "Game/Bootstrap/LoginStages/LoginStages.h"
+#include "Game/Data/ConfigTables.h"
+#include "Game/Foundation/ReplySink.h"
+#include "Game/Login/LoginCtrl.h"
+#include "Game/Network/NetManager.h"
+#include "Game/Login/ScreenshotUtil.h"
+#include "Game/Login/Windows/RoleCreateWindow.h"
+#include "Platform/Tween/Tween.h"
+#include "ScriptingAPI/Bindings/ObjectBindings.h"
+#include "ScriptingAPI/UI/Buttons.h"
+#include "ScriptingAPI/UI/DefaultControls.h"
+#include "ScriptingAPI/UI/InputField.h"
+#include "ScriptingAPI/UI/Text.h"
+#include "Tests/Support/GameUi/RecordingGameUi.h"
+#include "Tests/Support/LogCapture.h"
+#include "Tests/Support/UI/UIScene.h"
+#include "Tests/Support/UI/UITestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace Game
+{
+namespace
+{
+using System::Ref;
+using System::String;
+using ZorvoEngine::GameObject;
+using ZorvoEngine::Rect;
+using ZorvoEngine::UI::Toggle;
+
+class RoleCreateWindowTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        UITest::StartEngine();
+        ReplySink::Clear();
+        LoginCtrl::Release();
+        ZorvoEngine::UI::InputField::SetOnScreenKeyboardEnabled(false);
+        auto table = ConfigTables::TextTable::New();
+        for (int32_t id : {20539, 20538, 20540, 20296, 20298, 21396, 28079, 28080, 28068})
+            table->Add(id, String::New("T" + std::to_string(id)));
+        ConfigTables::SetTextTable(table);
+        canvas = UITest::MakeCanvas("RoleCreateCanvas");
+        Ref<GameObject> root = UITest::MakeUIObject("Wn102RoleCreate", canvas, Rect::Make(0, 0, 960, 540));
+        w = root->AddComponent<RoleCreateWindow>();
+        const ZorvoEngine::UI::DefaultControlSprites sprites;
+        Ref<GameObject> input = ZorvoEngine::UI::DefaultControlFactory::BuildInputField(sprites);
+        ZorvoEngine::UI::DefaultControlFactory::AttachTo(input, root);
+        w->nameInput = input->GetComponent<ZorvoEngine::UI::InputField>();
+        auto toggle = [&](const char* name) {
+            Ref<GameObject> go = ZorvoEngine::UI::DefaultControlFactory::BuildToggle(sprites);
+            ZorvoEngine::ObjectAPI::set_name(Ref<ZorvoEngine::Object>(go.Get()), String::New(name));
+            ZorvoEngine::UI::DefaultControlFactory::AttachTo(go, root);
+            Ref<Toggle> t = go->GetComponent<Toggle>();
+            t->set_checked(false);
+            return t;
+        };
+        w->genderToggle0 = toggle("Male");
+        w->genderToggle1 = toggle("Female");
+        w->choiceToggle0 = toggle("Choice0");
+        w->choiceToggle2 = toggle("Choice2");
+        w->choiceToggle1 = toggle("Choice1");
+        w->choiceText = UITest::MakeUIObject("ChoiceText", root, Rect::Make(0, 0, 100, 30))->AddComponent<ZorvoEngine::UI::Text>();
+        w->createButton = UITest::MakeUIObject("Create", root, Rect::Make(0, 0, 100, 30))->AddComponent<ZorvoEngine::UI::Button>();
+        w->credentialsPanel = UITest::MakeUIObject("Credentials", root, Rect::Make(0, 0, 100, 30));
+        w->credentialsText =
+            UITest::MakeUIObject("CredentialsText", w->credentialsPanel, Rect::Make(0, 0, 100, 30))->AddComponent<ZorvoEngine::UI::Text>();
+        w->Setup();
+        stage = IntroStage::Instance();
+        stage->Clear();
+        stage->inputLocked = false;
+        stage->queuedSide = IntroStage::kNoSide;
+        ReplySink::Clear();
+    }
+    void TearDown() override
+    {
+        CoroutineMgr::StopAll();
+        NetManager::SetAwaitingReply(false);
+        UITest::DestroyNow(canvas);
+        ZorvoEngine::UI::InputField::SetOnScreenKeyboardEnabled(true);
+        ConfigTables::SetTextTable(nullptr);
+        LoginCtrl::Release();
+        ReplySink::Clear();
+    }
+    std::vector<std::string> Messages() const
+    {
+        std::vector<std::string> out;
+        for (const auto& m : ui.messages)
+            out.push_back(m.text);
+        return out;
+    }
+
+    RecordingGameUi ui;
+    Ref<GameObject> canvas;
+    Ref<RoleCreateWindow> w;
+    Ref<IntroStage> stage;
+};
+
+TEST_F(RoleCreateWindowTest, ShowingResetsTheChoicesStartsThePreviewAndLocksCreationForFourAndAHalfSeconds)
+{
+    w->nameInput->set_text(String::New("old"));
+    w->genderToggle1->set_checked(true);
+    w->choiceToggle1->set_checked(true);
+    ReplySink::Clear();
+    w->Show(true);
+    EXPECT_EQ(w->nameInput->get_text()->ToUtf8(), "");
+    EXPECT_EQ(w->GetGender(), 0);
+    EXPECT_EQ(w->GetChoice(), 0);
+    EXPECT_EQ(w->choiceText->get_text()->ToUtf8(), "T20539");
+    EXPECT_TRUE(w->credentialsPanel->get_activeSelf());
+    EXPECT_EQ(w->credentialsText->get_text()->ToUtf8(), "T20296: \nT20298: \nT21396");
+    EXPECT_TRUE(stage->loadStarted);
+    EXPECT_FLOAT_EQ(stage->switchDuration, 0.5f);
+    EXPECT_FLOAT_EQ(stage->callbackTime, 0.75f);
+    EXPECT_EQ(stage->positionB, (ZorvoEngine::Vector3{-0.44f, -5, -0.25f}));
+    const std::vector<std::string> kinds = ReplySink::LinesOf("IntroStage", "SetSelectedLayerKind");
+    ASSERT_FALSE(kinds.empty());
+    EXPECT_EQ(kinds.back(), "IntroStage.SetSelectedLayerKind(9)");
+
+    w->Update();
+    EXPECT_TRUE(stage->inputLocked);
+    EXPECT_FALSE(w->createButton->get_enabled());
+    stage->lockUntil = ConfigTables::GetServerTime().AddSeconds(-0.01); // the lock has run out
+    w->Update();
+    EXPECT_FALSE(stage->inputLocked);
+    EXPECT_TRUE(w->createButton->get_enabled());
+}
+
+TEST_F(RoleCreateWindowTest, EachChoiceGivesThePreviewItsKindAndText)
+{
+    struct Case
+    {
+        Ref<Toggle> RoleCreateWindow::*toggle;
+        uint8_t choice;
+        const char* kind;
+        const char* text;
+    };
+    const Case cases[] = {{&RoleCreateWindow::choiceToggle1, 1, "IntroStage.SetSelectedLayerKind(10)", "T20538"},
+                          {&RoleCreateWindow::choiceToggle2, 2, "IntroStage.SetSelectedLayerKind(11)", "T20540"}};
+    for (const Case& c : cases)
+    {
+        w->choiceToggle0->set_checked(false);
+        w->choiceToggle1->set_checked(false);
+        w->choiceToggle2->set_checked(false);
+        ReplySink::Clear();
+        ((*w).*c.toggle)->set_checked(true);
+        EXPECT_EQ(w->GetChoice(), c.choice);
+        EXPECT_EQ(ReplySink::Lines(), std::vector<std::string>{c.kind});
+        EXPECT_EQ(w->choiceText->get_text()->ToUtf8(), c.text);
+    }
+}
+
+TEST_F(RoleCreateWindowTest, AGenderChosenWhileTheStageSwitchesWaitsAsItsQueuedSide)
+{
+    stage->busy = true;
+    w->genderToggle0->set_checked(false);
+    w->genderToggle1->set_checked(true);
+    EXPECT_EQ(stage->queuedSide, 1);
+    // The reset forgets it; the first gender turned back on then waits in its place.
+    w->ResetToggles();
+    EXPECT_EQ(stage->queuedSide, 0);
+    EXPECT_EQ(w->GetGender(), 0);
+    stage->busy = false;
+    w->ResetToggles();
+    EXPECT_EQ(stage->queuedSide, IntroStage::kNoSide);
+}
+
+TEST_F(RoleCreateWindowTest, CreatingChecksTheChoiceAndTheNameBeforeAnythingIsSent)
+{
+    struct Case
+    {
+        const char* name;
+        bool choice;
+        std::vector<std::string> messages;
+        bool emptied;
+        bool sent;
+    };
+    const Case cases[] = {
+        {"Liubei", false, {"Choose one of the three paths first."}, false, false},
+        {"Zhugelg", true, {}, false, true},         // seven characters pass
+        {"Zhugeliang", true, {"T28079"}, true, false}, // eight or more do not
+        {"bad name", true, {"T28080"}, true, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ui.messages.clear();
+        ui.dialogs.clear();
+        w->choiceToggle0->set_checked(c.choice);
+        w->choiceToggle1->set_checked(false);
+        w->choiceToggle2->set_checked(false);
+        w->nameInput->set_text(String::New(c.name));
+        w->OnCreate();
+        EXPECT_EQ(Messages(), c.messages);
+        EXPECT_EQ(w->nameInput->get_text()->ToUtf8().empty(), c.emptied);
+        // Without a connection a sent request ends in the disconnection notice.
+        EXPECT_EQ(!ui.dialogs.empty(), c.sent);
+    }
+}
+
+TEST(ScreenshotFileName, TheAccountLosesEverythingAPathCouldUse)
+{
+    struct Case
+    {
+        const char16_t* account;
+        const char* part;
+    };
+    const Case cases[] = {
+        {u"liubei01", "liubei01"},
+        {u"../../etc/passwd", "etcpasswd"},
+        {u"a\\b:c*d?e\"f<g>h|i", "abcdefghi"},
+        {u"tab\tnew\nnul\u0001", "tabnewnul"},
+        {u".../x", ".x"},
+        {u"/..//", ""},
+        {u"", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ScreenshotUtil::FileNamePart(String::New(c.account))->ToUtf8(), c.part);
+}
+
+TEST_F(RoleCreateWindowTest, WithoutAnAccountNoScreenshotIsTakenAndNoFileNamed)
+{
+    EXPECT_EQ(ScreenshotUtil::GetFileName()->ToUtf8(), "");
+    LogCapture log;
+    w->ShowCredentials(true);
+    UITest::Frames(10);
+    EXPECT_EQ(log.Size(), 0u);
+    LoginCtrl::Instance()->SetQuickStartCredentials("../guest7", "pw");
+    EXPECT_EQ(ScreenshotUtil::GetFileName()->ToUtf8(), "Account_guest7.png");
+}
+} // namespace
+} // namespace Game
