@@ -2,6 +2,7 @@
 // action as the battle flow records it.
 //
 //   battle-sim <tables> <battle.json> [--state r,c,s]
+//   battle-sim <tables> --script <id> [--state r,c,s]
 //   battle-sim sample <folder>
 //
 // <tables> is a folder of table files as `tables json` writes them (<RowType>.bytes); a battle
@@ -13,6 +14,13 @@
 //
 // Per action: round, part (act, assist, react), actor side/slot, action id and the random state after
 // it; per hit unit: outcome, damage, heal, hit points and energy. Last: the result and the waves.
+//
+// --script runs the event script <id> of the folder's EffectSequenceTableRow.bytes (tween rows from
+// BattleActionTableRow.bytes) as a scene trigger would start it, connected to an in-process test game
+// server that answers every report (18,1), (18,2), (18,3) with (18,1) result 1. It prints each
+// condition (id, result, run code), each step (index, handler, run code, report state) with the
+// window and seam calls it made, each report's bytes, and the battle the script set up, traced as
+// above. The server's received reports are checked against the printed ones.
 //
 // `sample` writes a fixture folder it plays: <folder>/tables and <folder>/battle.json.
 
@@ -27,8 +35,13 @@
 #include "Game/Data/Rows/RoleRows.h"
 #include "Game/Data/Rows/RowTables.h"
 #include "Game/Data/Tables/JsonRows.h"
+#include "Game/EventScripts/EventScriptSystem.h"
+#include "Game/Foundation/ReplySink.h"
+#include "Game/Network/NetManager.h"
 #include "Game/Network/PacketIO.h"
 #include "Game/Player/PlayerData.h"
+#include "Game/Records/BattleActionRecords.h"
+#include "Game/Scene/HomeSceneManager.h"
 #include "Game/UI/GameUi.h"
 #include "Platform/Managed/Exception.h"
 #include "Platform/Managed/Runtime.h"
@@ -45,15 +58,20 @@
 #include "Runtime/Transform/Transform.h"
 #include "ScriptingAPI/Bindings/InternalCallRegistry.h"
 #include "Tools/Tables/TableTool.h"
+#include "Tools/TestGameServer/TestGameServer.h"
 
 #include <algorithm>
+#include <array>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <initializer_list>
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -89,22 +107,48 @@ public:
     float DeltaTime() override { return gClock.delta; }
 };
 
-// The battle's windows are not shown: nothing is open.
+// Lines the script trace prints after the step that made them (window and seam calls).
+std::vector<std::string> gPendingCalls;
+bool gRecordUi = false;
+
+// The battle's windows are not shown: nothing is open. In a script run the calls are traced.
 class SilentGameUi final : public Game::IGameUi
 {
 public:
-    void ShowMessage(const Ref<String>&, int32_t) override {}
-    void ShowDialog(const Ref<String>&, const Ref<String>&, const Ref<String>&, std::function<void()>, int32_t) override {}
+    void ShowMessage(const Ref<String>& text, int32_t type) override
+    {
+        Note("ShowMessage(" + Text(text) + ", " + std::to_string(type) + ")");
+    }
+    void ShowDialog(const Ref<String>& title, const Ref<String>& text, const Ref<String>&, std::function<void()>,
+                    int32_t) override
+    {
+        Note("ShowDialog(" + Text(title) + ", " + Text(text) + ")");
+    }
     void HideMessageBox() override {}
-    void Open(int32_t, const std::vector<int32_t>&) override {}
-    void Close(int32_t) override {}
-    void Navigate(int32_t, const std::vector<int32_t>&) override {}
+    void Open(int32_t id, const std::vector<int32_t>& args) override { Note("Open(" + Window(id, args) + ")"); }
+    void Close(int32_t id) override { Note("Close(" + std::to_string(id) + ")"); }
+    void Navigate(int32_t id, const std::vector<int32_t>& args) override { Note("Navigate(" + Window(id, args) + ")"); }
     bool IsShown(int32_t) override { return false; }
     void Back() override {}
     void BackTo(int32_t) override {}
-    void ReplaceTop(int32_t, const std::vector<int32_t>&) override {}
+    void ReplaceTop(int32_t id, const std::vector<int32_t>& args) override { Note("ReplaceTop(" + Window(id, args) + ")"); }
     Ref<System::Object> GetWindow(int32_t) override { return nullptr; }
     void CloseAll() override {}
+
+private:
+    static std::string Text(const Ref<String>& text) { return text.Get() ? "\"" + text->ToUtf8() + "\"" : "null"; }
+    static std::string Window(int32_t id, const std::vector<int32_t>& args)
+    {
+        std::string out = std::to_string(id);
+        for (int32_t a : args)
+            out += ", " + std::to_string(a);
+        return out;
+    }
+    static void Note(const std::string& call)
+    {
+        if (gRecordUi)
+            gPendingCalls.push_back("ui " + call);
+    }
 };
 
 void SimStartEngine()
@@ -197,6 +241,9 @@ const std::vector<BattleTable>& BattleTables()
         {"BattleSceneRow", Into<Game::BattleSceneRow>(&ConfigTables::BuildBattleSceneTable)},
         {"BattleGroupRow", Into<Game::BattleGroupRow>(&ConfigTables::BuildBattleConditionTable)},
         {"EffectDisplayRow", Into<Game::EffectDisplayRow>(&ConfigTables::BuildEffectDisplayTable)},
+        // The event scripts and the tween rows their steps play.
+        {"EffectSequenceTableRow", Into<Game::EffectSequenceTableRow>(&ConfigTables::BuildEffectSequenceTable)},
+        {"BattleActionTableRow", Into<Game::BattleActionTableRow>(&ConfigTables::BuildTweenTable)},
     };
     return tables;
 }
@@ -429,6 +476,232 @@ int PlayBattle(const fs::path& tablesFolder, const fs::path& battleFile, const s
     return 0;
 }
 
+// ---- Event scripts ----
+
+std::string Hex(const uint8_t* bytes, size_t length)
+{
+    static const char* const kDigits = "0123456789abcdef";
+    std::string out;
+    for (size_t i = 0; i < length; ++i)
+    {
+        out += kDigits[bytes[i] >> 4];
+        out += kDigits[bytes[i] & 15];
+    }
+    return out.empty() ? "-" : out;
+}
+
+void FlushCalls(const std::string& indent)
+{
+    for (const Game::ReplyCall& call : Game::ReplySink::Take())
+        gPendingCalls.push_back("call " + call.ToString());
+    for (const std::string& line : gPendingCalls)
+        std::printf("%s  %s\n", indent.c_str(), line.c_str());
+    gPendingCalls.clear();
+}
+
+// Prints the script run as it happens; keeps the reports for the check against the server.
+class ScriptTrace final : public Game::EventScriptObserver
+{
+public:
+    void OnCondition(int32_t id, bool result, int32_t code) override
+    {
+        std::printf("%scondition %d %s code %d\n", Indent().c_str(), id, result ? "true" : "false", code);
+    }
+    void OnStep(int32_t index, int32_t handler, int32_t depth, int32_t code, uint8_t state) override
+    {
+        const std::string indent(static_cast<size_t>(depth > 1 ? depth - 1 : 0) * 2, ' ');
+        std::printf("%sstep %d (%d) code %d state %d\n", indent.c_str(), index, handler, code, static_cast<int>(state));
+        FlushCalls(indent);
+    }
+    void OnReport(uint8_t main, uint8_t sub, const uint8_t* payload, int32_t length) override
+    {
+        const size_t n = payload && length > 0 ? static_cast<size_t>(length) : 0;
+        std::printf("report %d,%d %s\n", main, sub, Hex(payload, n).c_str());
+        reports.push_back({sub, Tools::Bytes(payload, payload + n)});
+    }
+
+    std::vector<std::pair<uint8_t, Tools::Bytes>> reports;
+
+private:
+    static std::string Indent()
+    {
+        const int32_t depth = Game::EventScriptSystem::Instance()->Context().depth;
+        return std::string(static_cast<size_t>(depth) * 2, ' ');
+    }
+};
+
+void PumpNetwork()
+{
+    Game::NetManager::PumpReceive();
+    if (Game::NetManager::Queue())
+        Game::PacketIO::DispatchQueued(*Game::NetManager::Queue());
+}
+
+// While the runner waits for the server's answer to a report (state 5), the game clock stands
+// still: the answer is taken in real time, at most 5 seconds, so the trace does not depend on how
+// fast the server answers.
+void AwaitAnswer(Game::EventScriptSystem* scripts)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (scripts->IsScriptRunning() && scripts->GetState() == 5 && std::chrono::steady_clock::now() < end)
+    {
+        PumpNetwork();
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+}
+
+int RunScript(const fs::path& tablesFolder, int32_t scriptId, const std::string& stateText)
+{
+    uint32_t state[3] = {1, 0, 1};
+    if (!stateText.empty() && !ParseState(stateText, state))
+    {
+        std::fprintf(stderr, "battle-sim: --state wants three numbers 0-255: r,c,s\n");
+        return 2;
+    }
+    if (!fs::is_directory(tablesFolder))
+    {
+        std::fprintf(stderr, "battle-sim: %s is no folder\n", tablesFolder.string().c_str());
+        return 1;
+    }
+
+    SimStartEngine();
+    SilentGameUi ui;
+    Game::SetGameUi(&ui);
+    Game::BattleCalc::InitHandlerTable();
+    Game::StatusEffectTable::Init();
+    if (!LoadBattleTables(tablesFolder))
+        return 1;
+    if (Game::ConfigTables::GetEffectSequenceRow(scriptId).Id < 1)
+    {
+        std::fprintf(stderr, "battle-sim: no script %d in %s\n", scriptId,
+                     (tablesFolder / "EffectSequenceTableRow.bytes").string().c_str());
+        return 1;
+    }
+    Game::PlayerData::Instance()->SetRandomState(state[0] | state[1] << 8 | state[2] << 16);
+
+    // The server: every report is answered with (18,1) result 1 (go on with the next request).
+    Tools::TestGameServer server;
+    const Tools::Bytes goOn = Tools::TestGameServer::Frame(18, 1, {1});
+    for (uint8_t sub : {1, 2, 3})
+        server.SetReply(18, sub, std::vector<Tools::Bytes>{goOn});
+    if (!server.Start(0))
+    {
+        std::fprintf(stderr, "battle-sim: the test game server cannot listen\n");
+        return 1;
+    }
+    Game::NetManager::RegisterHandlers();
+    bool connected = false;
+    Game::NetManager::Connect("127.0.0.1", server.Port(), true, [&](bool ok) { connected = ok; });
+    if (!connected)
+    {
+        std::fprintf(stderr, "battle-sim: cannot connect to the test game server\n");
+        return 1;
+    }
+
+    Game::HomeSceneManager::Instance()->sceneReady = true;
+    Game::EventScriptSystem* scripts = Game::EventScriptSystem::Instance();
+    Game::BattleScene* scene = Game::BattleScene::Instance().Get();
+    Game::BattleFlow* flow = Game::BattleFlow::Instance().Get();
+    int32_t actions = 0;
+    bool battled = false;
+    flow->onFightRecord = [&](const Game::sFightInfo& info) {
+        ++actions;
+        PrintFightRecord(flow->GetRound(), info);
+    };
+    flow->SetAuto(true);
+    ScriptTrace trace;
+    Game::EventScriptObserver::Install(&trace);
+    gRecordUi = true;
+    Game::ReplySink::Clear();
+    int32_t frames = 0;
+    constexpr int32_t kFrames = 20000;
+    bool ended = false;
+    // The script's end and the start of its battle, each once, with the calls made up to then; the
+    // battle's own window calls are not traced.
+    auto observe = [&] {
+        if (!ended && !scripts->IsScriptRunning())
+        {
+            ended = true;
+            std::printf("script ended, code %d state %d, %zu queued actions\n", scripts->GetCode(),
+                        static_cast<int>(scripts->GetState()), scripts->QueuedTweens().size());
+        }
+        if (!battled && scene->IsRunning())
+        {
+            battled = true;
+            std::printf("battle\n");
+        }
+        if (gRecordUi)
+            FlushCalls("");
+        if (battled)
+            gRecordUi = false;
+    };
+    try
+    {
+        std::printf("script %d\n", scriptId);
+        scripts->StartScript(nullptr, scriptId, 1, 255, 0);
+        observe();
+        AwaitAnswer(scripts);
+        observe();
+        while (frames < kFrames && (scripts->IsScriptRunning() || scene->IsRunning()))
+        {
+            SimFrame();
+            PumpNetwork();
+            ++frames;
+            observe();
+            AwaitAnswer(scripts);
+            observe();
+        }
+    }
+    catch (const ManagedException& e)
+    {
+        std::fprintf(stderr, "battle-sim: the script stopped: %s\n", Describe(e).c_str());
+        Game::EventScriptObserver::Install(nullptr);
+        return 1;
+    }
+    Game::EventScriptObserver::Install(nullptr);
+    gRecordUi = false;
+    flow->onFightRecord = nullptr;
+    Game::ReplySink::Clear();
+    if (scripts->IsScriptRunning() || scene->IsRunning())
+    {
+        std::printf("the script did not end within %d frames\n", kFrames);
+        Game::SetGameUi(nullptr);
+        return 1;
+    }
+    if (battled)
+    {
+        const uint32_t after = Game::PlayerData::Instance()->GetRandomState();
+        std::printf("result %d after %d actions, %d waves, state %u,%u,%u\n", static_cast<int>(scene->result), actions,
+                    static_cast<int>(scene->waveIndex), after & 0xFF, (after >> 8) & 0xFF, (after >> 16) & 0xFF);
+    }
+
+    // What the server received of module 18 is what was printed, in order.
+    int32_t expected[256] = {};
+    for (const auto& report : trace.reports)
+        ++expected[report.first];
+    for (int32_t sub = 0; sub < 256; ++sub)
+        if (expected[sub] > 0 && !server.WaitFor(18, static_cast<uint8_t>(sub), expected[sub], 3000))
+        {
+            std::printf("the server did not receive the reports (18,%d)\n", sub);
+            Game::SetGameUi(nullptr);
+            return 1;
+        }
+    std::vector<std::pair<uint8_t, Tools::Bytes>> received;
+    for (const Tools::ReceivedFrame& frame : server.Received())
+        if (frame.main == 18)
+            received.push_back({frame.sub, frame.payload});
+    Game::NetManager::Close();
+    server.Stop();
+    Game::SetGameUi(nullptr);
+    if (received != trace.reports)
+    {
+        std::printf("the server received other reports than these\n");
+        return 1;
+    }
+    std::printf("the server received %zu reports\n", received.size());
+    return 0;
+}
+
 // ---- The sample fixture ----
 
 std::string DigitRowsJson()
@@ -441,6 +714,82 @@ std::string DigitRowsJson()
     for (int32_t i = 0; i < 100; ++i)
         j += (i ? "," : "") + std::to_string((i * 37 + 11) % 100);
     return j + "]}]";
+}
+
+// A condition or step array: 31 values, element 0 the handler id, the given positions set and
+// every other one unset.
+std::string ScriptArray(int32_t id, std::initializer_list<std::pair<int32_t, int32_t>> set = {})
+{
+    int32_t values[31];
+    std::fill(std::begin(values), std::end(values), Game::kScriptUnset);
+    values[0] = id;
+    for (const auto& [at, value] : set)
+        values[at] = value;
+    std::string j = "{\"values\":[";
+    for (int32_t i = 0; i < 31; ++i)
+        j += (i ? "," : "") + std::to_string(values[i]);
+    return j + "]}";
+}
+
+struct SampleScript
+{
+    int32_t id;
+    int32_t kind;
+    std::vector<std::array<int32_t, 6>> stages; // conditions, pass steps, fail steps (first, last)
+    std::vector<std::string> conditions;
+    std::vector<std::string> steps;
+};
+
+std::string ScriptRowsJson()
+{
+    const std::vector<SampleScript> scripts = {
+        // 1: the first time (flag 501 not set) it sets the flag, plays a sound and sets up the sample
+        // battle, which starts when the script ends; afterwards it leaves the decision to the server.
+        {1,
+         2,
+         {{0, 0, 0, 2, 3, 3}},
+         {ScriptArray(114, {{1, 1}, {2, 1}, {6, 501}, {11, 0}})},
+         {ScriptArray(299, {{1, 501}, {2, 1}}), ScriptArray(273, {{1, 1050}}),
+          ScriptArray(297, {{1, 0}, {2, 0}, {3, 0}, {4, 0}, {5, 0}, {6, 0}, {7, 0}, {8, 1}, {11, 2}, {12, 1}, {13, 5},
+                            {14, 1}, {15, 1}, {16, 2}, {17, 3}}),
+          ScriptArray(230)}},
+        // 2: a local step, then a server step: reported with (18,1).
+        {2, 2, {{0, 0, 0, 1, 255, 255}}, {ScriptArray(1)}, {ScriptArray(299, {{1, 502}, {2, 1}}), ScriptArray(230)}},
+        // 3: its stage names a step it does not have: broken, reported with (18,254).
+        {3, 2, {{0, 0, 0, 3, 255, 255}}, {ScriptArray(1)}, {ScriptArray(273, {{1, 1051}})}},
+        // 4: plays tween row 7 (two staged actions) and moves on to its second stage.
+        {4,
+         2,
+         {{0, 0, 0, 1, 255, 255}, {1, 1, 2, 2, 255, 255}},
+         {ScriptArray(1), ScriptArray(114, {{1, 1}, {2, 1}, {6, 503}, {11, 0}})},
+         {ScriptArray(301, {{1, 7}}), ScriptArray(3, {{1, 1}}), ScriptArray(299, {{1, 503}, {2, 1}})}},
+    };
+    std::string j = "[";
+    for (size_t n = 0; n < scripts.size(); ++n)
+    {
+        const SampleScript& script = scripts[n];
+        j += n ? "," : "";
+        j += "{\"id\":" + std::to_string(script.id) + ",\"kind\":" + std::to_string(script.kind) +
+             ",\"stepCount\":" + std::to_string(script.stages.size()) +
+             ",\"listACount\":" + std::to_string(script.conditions.size()) +
+             ",\"listBCount\":" + std::to_string(script.steps.size()) + ",\"steps\":[";
+        for (size_t i = 0; i < script.stages.size(); ++i)
+        {
+            j += i ? "," : "";
+            j += "{";
+            for (int32_t v = 0; v < 6; ++v)
+                j += (v ? "," : "") + ("\"value" + std::to_string(v + 1) + "\":") + std::to_string(script.stages[i][v]);
+            j += "}";
+        }
+        j += "],\"listA\":[";
+        for (size_t i = 0; i < script.conditions.size(); ++i)
+            j += (i ? "," : "") + script.conditions[i];
+        j += "],\"listB\":[";
+        for (size_t i = 0; i < script.steps.size(); ++i)
+            j += (i ? "," : "") + script.steps[i];
+        j += "]}";
+    }
+    return j + "]";
 }
 
 // Two own units with a strong attack against two waves of weaker enemies.
@@ -464,6 +813,10 @@ const std::vector<std::pair<const char*, std::string>>& SampleTables()
         {"BattleSceneRow", R"([{"id":1,"slots":[1]}])"},
         {"BattleGroupRow", "[]"},
         {"EffectDisplayRow", "[]"},
+        {"EffectSequenceTableRow", ScriptRowsJson()},
+        // Tween row 7: two staged actions the script of id 4 plays.
+        {"BattleActionTableRow", R"([{"Id":7,"Group":1,"Count":2,"Actions":[{"Kind":3,"Sub":1,"Value1":100,"Byte1":1},
+                                                                         {"Kind":4,"Value1":250}]}])"},
     };
     return tables;
 }
@@ -507,7 +860,8 @@ int WriteSample(const fs::path& folder)
 
 int Usage()
 {
-    std::fprintf(stderr, "usage: battle-sim <tables> <battle.json> [--state r,c,s] | battle-sim sample <folder>\n");
+    std::fprintf(stderr, "usage: battle-sim <tables> <battle.json> [--state r,c,s] | battle-sim <tables> --script <id> "
+                         "[--state r,c,s] | battle-sim sample <folder>\n");
     return 2;
 }
 } // namespace
@@ -518,17 +872,28 @@ int main(int argc, char** argv)
     if (args.size() == 2 && args[0] == "sample")
         return WriteSample(args[1]);
     std::string state;
+    std::string script;
     std::vector<std::string> positional;
     for (size_t i = 0; i < args.size(); ++i)
     {
         if (args[i] == "--state" && i + 1 < args.size())
             state = args[++i];
+        else if (args[i] == "--script" && i + 1 < args.size())
+            script = args[++i];
         else if (args[i].rfind("--", 0) == 0)
             return Usage();
         else
             positional.push_back(args[i]);
     }
-    if (positional.size() != 2 || (state.empty() && std::find(args.begin(), args.end(), "--state") != args.end()))
+    if (state.empty() && std::find(args.begin(), args.end(), "--state") != args.end())
+        return Usage();
+    if (!script.empty())
+    {
+        if (positional.size() != 1 || script.size() > 9 || script.find_first_not_of("0123456789") != std::string::npos)
+            return Usage();
+        return RunScript(positional[0], std::stoi(script), state);
+    }
+    if (positional.size() != 2)
         return Usage();
     return PlayBattle(positional[0], positional[1], state);
 }
