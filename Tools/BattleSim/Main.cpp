@@ -3,6 +3,7 @@
 //
 //   battle-sim <tables> <battle.json> [--state r,c,s]
 //   battle-sim <tables> --script <id> [--state r,c,s]
+//   battle-sim <tables> --replay <scenario> [--stage id] [--state r,c,s]
 //   battle-sim sample <folder>
 //
 // <tables> is a folder of table files as `tables json` writes them (<RowType>.bytes); a battle
@@ -22,16 +23,25 @@
 // window and seam calls it made, each report's bytes, and the battle the script set up, traced as
 // above. The server's received reports are checked against the printed ones.
 //
-// `sample` writes a fixture folder it plays: <folder>/tables and <folder>/battle.json.
+// --replay plays a server battle: an in-process test game server plays the scenario file, the
+// client asks for the stage (5:1, default 1) and plays the battle the answers describe on the virtual
+// clock, on auto, traced as above. While the client waits for the server (a request awaiting its
+// reply, or the round's commands sent) the clock stands still. Last, every request the server
+// received, in order, in hex.
+//
+// `sample` writes a fixture folder it plays: <folder>/tables and <folder>/battle.json; the server
+// battle it replays is Tools/TestGameServer/Scenarios/server-battle.scenario.
 
 #include "Game/Battle/BattleCalc.h"
 #include "Game/Battle/BattleFlow.h"
 #include "Game/Battle/BattleScene.h"
+#include "Game/Battle/BattleSetup.h"
 #include "Game/Battle/BattleUnit.h"
 #include "Game/Battle/BattleUnitView.h"
 #include "Game/Battle/StatusEffectTable.h"
 #include "Game/Behaviour/GameClock.h"
 #include "Game/Data/ConfigTables.h"
+#include "Game/Data/Rows/MapRows.h"
 #include "Game/Data/Rows/RoleRows.h"
 #include "Game/Data/Rows/RowTables.h"
 #include "Game/Data/Tables/JsonRows.h"
@@ -58,6 +68,7 @@
 #include "Runtime/Transform/Transform.h"
 #include "ScriptingAPI/Bindings/InternalCallRegistry.h"
 #include "Tools/Tables/TableTool.h"
+#include "Tools/TestGameServer/Scenario.h"
 #include "Tools/TestGameServer/TestGameServer.h"
 
 #include <algorithm>
@@ -241,6 +252,10 @@ const std::vector<BattleTable>& BattleTables()
         {"BattleSceneRow", Into<Game::BattleSceneRow>(&ConfigTables::BuildBattleSceneTable)},
         {"BattleGroupRow", Into<Game::BattleGroupRow>(&ConfigTables::BuildBattleConditionTable)},
         {"EffectDisplayRow", Into<Game::EffectDisplayRow>(&ConfigTables::BuildEffectDisplayTable)},
+        // The player's roles of a server battle: role rows and the attribute coefficients.
+        {"RoleRow", Into<Game::RoleRow>(&ConfigTables::BuildRoleTable)},
+        {"StatCoefficientRow", Into<Game::StatCoefficientRow>(&ConfigTables::BuildRecordConversionTable)},
+        {"StageRow", Into<Game::StageRow>(&ConfigTables::BuildStageTable)},
         // The event scripts and the tween rows their steps play.
         {"EffectSequenceTableRow", Into<Game::EffectSequenceTableRow>(&ConfigTables::BuildEffectSequenceTable)},
         {"BattleActionTableRow", Into<Game::BattleActionTableRow>(&ConfigTables::BuildTweenTable)},
@@ -702,6 +717,139 @@ int RunScript(const fs::path& tablesFolder, int32_t scriptId, const std::string&
     return 0;
 }
 
+// ---- Server battles ----
+
+bool ClientWaits()
+{
+    return Game::NetManager::IsAwaitingReply() || Game::BattleFlow::Instance()->GetState() == Game::BattleFlow::WaitingServer;
+}
+
+// Takes the server's answers in real time (at most 5 seconds) while the client waits for them.
+void AwaitServer()
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (ClientWaits() && Game::NetManager::Queue() && std::chrono::steady_clock::now() < end)
+    {
+        PumpNetwork();
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+}
+
+int ReplayBattle(const fs::path& tablesFolder, const fs::path& scenarioFile, int32_t stageId, const std::string& stateText)
+{
+    uint32_t state[3] = {1, 0, 1};
+    if (!stateText.empty() && !ParseState(stateText, state))
+    {
+        std::fprintf(stderr, "battle-sim: --state wants three numbers 0-255: r,c,s\n");
+        return 2;
+    }
+    if (!fs::is_directory(tablesFolder))
+    {
+        std::fprintf(stderr, "battle-sim: %s is no folder\n", tablesFolder.string().c_str());
+        return 1;
+    }
+    Tools::Scenario scenario;
+    std::string error;
+    if (!Tools::Scenario::Load(scenarioFile.string(), scenario, error))
+    {
+        std::fprintf(stderr, "battle-sim: %s: %s\n", scenarioFile.string().c_str(), error.c_str());
+        return 1;
+    }
+
+    SimStartEngine();
+    SilentGameUi ui;
+    Game::SetGameUi(&ui);
+    Game::RegisterBattle();
+    if (!LoadBattleTables(tablesFolder))
+        return 1;
+    Game::PlayerData::Instance()->SetRandomState(state[0] | state[1] << 8 | state[2] << 16);
+
+    Tools::TestGameServer server;
+    Tools::ApplyScenario(server, scenario);
+    if (!server.Start(0))
+    {
+        std::fprintf(stderr, "battle-sim: the test game server cannot listen\n");
+        return 1;
+    }
+    Game::NetManager::RegisterHandlers();
+    bool connected = false;
+    Game::NetManager::Connect("127.0.0.1", server.Port(), true, [&](bool ok) { connected = ok; });
+    if (!connected)
+    {
+        std::fprintf(stderr, "battle-sim: cannot connect to the test game server\n");
+        return 1;
+    }
+
+    Game::BattleScene* scene = Game::BattleScene::Instance().Get();
+    Game::BattleFlow* flow = Game::BattleFlow::Instance().Get();
+    int32_t actions = 0;
+    flow->onFightRecord = [&](const Game::sFightInfo& info) {
+        ++actions;
+        PrintFightRecord(flow->GetRound(), info);
+    };
+    flow->SetAuto(true);
+    int32_t frames = 0;
+    constexpr int32_t kFrames = 20000;
+    bool started = false;
+    try
+    {
+        scene->RequestStage(stageId);
+        AwaitServer();
+        while (frames < kFrames && Game::NetManager::Queue())
+        {
+            started = started || scene->IsRunning();
+            if (started && !scene->IsRunning())
+                break;
+            SimFrame();
+            PumpNetwork();
+            ++frames;
+            AwaitServer();
+        }
+    }
+    catch (const ManagedException& e)
+    {
+        std::fprintf(stderr, "battle-sim: the battle stopped: %s\n", Describe(e).c_str());
+        flow->onFightRecord = nullptr;
+        Game::SetGameUi(nullptr);
+        return 1;
+    }
+    flow->onFightRecord = nullptr;
+    const bool connectedAtEnd = Game::NetManager::Queue() != nullptr;
+    // Every request has reached the server before the list is printed: one more frame the
+    // scenario leaves unanswered closes the list.
+    Game::PacketIO::BeginRequest();
+    Game::NetManager::SendRequest(0, 1, false);
+    server.WaitFor(0, 1, 1, 3000);
+    Game::NetManager::Close();
+    server.Stop();
+    Game::SetGameUi(nullptr);
+    const uint32_t after = Game::PlayerData::Instance()->GetRandomState();
+    int exitCode = 0;
+    if (!started)
+    {
+        std::printf("the battle did not start\n");
+        exitCode = 1;
+    }
+    else if (scene->IsRunning())
+    {
+        std::printf("the battle did not end within %d frames (%d actions)\n", kFrames, actions);
+        exitCode = 1;
+    }
+    else
+        std::printf("result %d after %d actions, state %u,%u,%u\n", static_cast<int>(scene->result), actions, after & 0xFF,
+                    (after >> 8) & 0xFF, (after >> 16) & 0xFF);
+    if (!connectedAtEnd)
+    {
+        std::printf("the connection was dropped\n");
+        exitCode = 1;
+    }
+    std::printf("requests\n");
+    for (const Tools::ReceivedFrame& frame : server.Received())
+        if (frame.main != 0)
+            std::printf("  %d,%d %s\n", frame.main, frame.sub, Hex(frame.payload.data(), frame.payload.size()).c_str());
+    return exitCode;
+}
+
 // ---- The sample fixture ----
 
 std::string DigitRowsJson()
@@ -797,22 +945,30 @@ const std::vector<std::pair<const char*, std::string>>& SampleTables()
 {
     static const std::vector<std::pair<const char*, std::string>> tables = {
         {"BattleActionRow", R"([{"id":5,"kind":1,"value10":9,"flagBits":255,"value15":80,"effectSetId":90},
+                               {"id":6,"kind":1,"value10":9,"flagBits":255,"value15":90,"effectSetId":90},
                                {"id":128,"kind":1,"value10":9,"flagBits":255,"value15":255}])"},
         {"EffectSetRow", R"([{"id":90,"entries":[{"op":1,"param1":10000}]}])"},
         {"ActorEffectRow", "[]"},
         {"RandomSequenceRow", DigitRowsJson()},
         {"RoleAttrRow", R"([{"id":1,"attr6":30,"attr9":60,"attr11":5,"attr26":30},
-                           {"id":2,"attr6":9,"attr9":90,"attr11":6,"attr26":30}])"},
+                           {"id":2,"attr6":9,"attr9":90,"attr11":6,"attr26":30},
+                           {"id":3,"attr6":2,"attr9":14,"attr11":2,"attr26":30}])"},
         {"LevelRow", R"([{"level":5,"threshold6":276200}])"},
         {"BattleUnitRow", R"([{"id":40,"level":5,"attrRowId":1,"attrRowId2":1,"value13":5},
-                             {"id":41,"level":5,"attrRowId":2,"attrRowId2":2,"value13":5}])"},
+                             {"id":41,"level":5,"attrRowId":2,"attrRowId2":2,"value13":5},
+                             {"id":42,"level":5,"attrRowId":3,"attrRowId2":3,"value13":5}])"},
         {"EffectRow", R"([{"id":900,"displayId":77}])"},
         {"BattleSetupRow", R"([{"id":1,"slots":[{"marker":900,"unitId":40},{},{},{},{"marker":900,"unitId":40}]},
                               {"id":2,"slots":[{},{"marker":900,"unitId":41},{"marker":900,"unitId":41}]},
-                              {"id":3,"slots":[{},{},{},{"marker":900,"unitId":41}]}])"},
+                              {"id":3,"slots":[{},{},{},{"marker":900,"unitId":41}]},
+                              {"id":4,"slots":[{},{"marker":900,"unitId":42},{},{},{"marker":900,"unitId":42}]}])"},
         {"BattleSceneRow", R"([{"id":1,"slots":[1]}])"},
         {"BattleGroupRow", "[]"},
         {"EffectDisplayRow", "[]"},
+        // Role 1 (the player's main role in the server battle): attribute row 1, type 1.
+        {"RoleRow", R"([{"id":1,"attrRowId":1,"type":1,"appearanceIds":[77]}])"},
+        {"StatCoefficientRow", R"([{"id":1,"coefficients":[100,100,100,100,100,100,100,100,100,100,0,0,0,0,0,0,0,0,0]}])"},
+        {"StageRow", R"([{"id":1}])"},
         {"EffectSequenceTableRow", ScriptRowsJson()},
         // Tween row 7: two staged actions the script of id 4 plays.
         {"BattleActionTableRow", R"([{"Id":7,"Group":1,"Count":2,"Actions":[{"Kind":3,"Sub":1,"Value1":100,"Byte1":1},
@@ -861,7 +1017,8 @@ int WriteSample(const fs::path& folder)
 int Usage()
 {
     std::fprintf(stderr, "usage: battle-sim <tables> <battle.json> [--state r,c,s] | battle-sim <tables> --script <id> "
-                         "[--state r,c,s] | battle-sim sample <folder>\n");
+                         "[--state r,c,s] | battle-sim <tables> --replay <scenario> [--stage id] [--state r,c,s] | "
+                         "battle-sim sample <folder>\n");
     return 2;
 }
 } // namespace
@@ -873,6 +1030,8 @@ int main(int argc, char** argv)
         return WriteSample(args[1]);
     std::string state;
     std::string script;
+    std::string replay;
+    std::string stage = "1";
     std::vector<std::string> positional;
     for (size_t i = 0; i < args.size(); ++i)
     {
@@ -880,6 +1039,10 @@ int main(int argc, char** argv)
             state = args[++i];
         else if (args[i] == "--script" && i + 1 < args.size())
             script = args[++i];
+        else if (args[i] == "--replay" && i + 1 < args.size())
+            replay = args[++i];
+        else if (args[i] == "--stage" && i + 1 < args.size())
+            stage = args[++i];
         else if (args[i].rfind("--", 0) == 0)
             return Usage();
         else
@@ -887,6 +1050,13 @@ int main(int argc, char** argv)
     }
     if (state.empty() && std::find(args.begin(), args.end(), "--state") != args.end())
         return Usage();
+    if (!replay.empty())
+    {
+        if (!script.empty() || positional.size() != 1 || stage.empty() || stage.size() > 9 ||
+            stage.find_first_not_of("0123456789") != std::string::npos || std::stoi(stage) == 0)
+            return Usage();
+        return ReplayBattle(positional[0], replay, std::stoi(stage), state);
+    }
     if (!script.empty())
     {
         if (positional.size() != 1 || script.size() > 9 || script.find_first_not_of("0123456789") != std::string::npos)
