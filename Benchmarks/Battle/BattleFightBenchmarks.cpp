@@ -8,6 +8,7 @@
 //   against its calculation alone: the same fight records built from the same starting units and
 //   random state.
 
+#include "Benchmarks/Support/BenchmarkMain.h"
 #include "Game/Battle/BattleCalc.h"
 #include "Game/Battle/BattleFlow.h"
 #include "Game/Battle/BattleScene.h"
@@ -27,7 +28,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <array>
+#include <climits>
 #include <cstring>
 #include <string>
 #include <unordered_map>
@@ -189,8 +192,8 @@ BENCHMARK(BM_FightRecordRowFindsAndCopy)->Unit(benchmark::kMillisecond);
 // ---- Status apply and undo ----
 
 constexpr int32_t kStatusPairs = 100000;
-// Kinds that change attributes and counters: raise/lower attribute (5), counters (8, 13), and the
-// two plain kinds (1, 2).
+// Kinds that change attributes and counters: lower an attribute (5), the forced target (8), a state
+// counter (13) and the damage-over-time amount (1).
 const std::array<BattleManData, 4> kStatusEntries = [] {
     std::array<BattleManData, 4> e{};
     e[0].op = 5;
@@ -223,42 +226,56 @@ void BM_StatusApplyUndo(benchmark::State& state)
 }
 BENCHMARK(BM_StatusApplyUndo)->Unit(benchmark::kMillisecond);
 
-// The same changes written out in a switch: a percentage share of an attribute, a counter set and
-// cleared, a bonus added and taken back, a flag counter.
+// The same kinds written out in a switch: the same arithmetic and the same unit operations,
+// without the handler table.
+int32_t Saturated(int64_t v)
+{
+    return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
+}
+
 void BM_StatusSwitch(benchmark::State& state)
 {
-    struct Plain
-    {
-        std::array<int32_t, 30> bonus{};
-        std::array<int32_t, 15> counters{};
-        uint32_t attr7 = 50;
-        int32_t flag = 0;
-    } unit;
+    SetUpTables();
+    PlaceNineAgainstNine();
+    BattleUnit& unit = *Scene()->units[0][0];
+    const uint16_t level = 1;
+    const uint8_t casterSide = 1, casterSlot = 4;
     for (auto _ : state)
     {
         for (int32_t i = 0; i < kStatusPairs; ++i)
         {
             const BattleManData& e = kStatusEntries[i & 3];
-            for (int32_t undo = 0; undo < 2; ++undo)
+            for (int32_t pass = 0; pass < 2; ++pass)
             {
-                const int32_t sign = undo ? -1 : 1;
-                switch (e.op)
+                const bool undo = pass == 1;
+                switch (Effect::Kind(e))
                 {
-                case 5:
+                case 1:
                 {
-                    const int32_t kind = e.param1 & 0xFF;
-                    const int64_t share = static_cast<int64_t>(unit.attr7) * e.attr / 100;
-                    unit.bonus[static_cast<size_t>(kind)] += sign * static_cast<int32_t>(share);
+                    int64_t v = static_cast<int64_t>(level) * Effect::V3(e) + Effect::V2(e);
+                    if (v < 1)
+                        v = 1;
+                    unit.counters[1] = Saturated(static_cast<int64_t>(unit.counters[1]) + (undo ? -v : v));
                     break;
                 }
-                case 8: unit.counters[8] = undo ? 0 : 1 * 10 + 5; break;
-                case 13: unit.counters[13] += sign * (e.param1 >> 8); break;
-                case 1: unit.flag += sign; break;
+                case 5:
+                {
+                    const int32_t v = Saturated(static_cast<int64_t>(level) * Effect::V3(e) + Effect::V2(e));
+                    unit.AddAttrBonus(static_cast<uint8_t>(Effect::V1(e) & 0xFF), undo ? v : -v);
+                    break;
+                }
+                case 8: unit.counters[6] = undo ? 0 : casterSide * 10 + casterSlot + 1; break;
+                case 13:
+                {
+                    const int32_t k = Effect::V1(e) != 0 ? 13 : 12;
+                    unit.counters[k] = Saturated(static_cast<int64_t>(unit.counters[k]) + (undo ? -1 : 1));
+                    break;
+                }
                 default: break;
                 }
             }
         }
-        benchmark::DoNotOptimize(unit);
+        benchmark::DoNotOptimize(unit.data);
     }
     state.SetItemsProcessed(state.iterations() * kStatusPairs);
 }
@@ -405,12 +422,4 @@ void BM_BattleCalculation(benchmark::State& state)
 BENCHMARK(BM_BattleCalculation)->Unit(benchmark::kMillisecond);
 } // namespace
 
-int main(int argc, char** argv)
-{
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+ZORVO_BENCHMARK_MAIN()
