@@ -538,5 +538,79 @@ TEST_F(BattleReplyTest, SwitchTableBuiltFormationsClaimsAndEmptyCommands)
     EXPECT_FALSE(scene()->roundCommands->TryGetValue(BattleFlow::Instance()->GetRound(), commands) && commands.Get() &&
                  commands->Count() > 0);
 }
+
+// The request results show their notice by code (5:10 reads as 5:3) and stop the wait for the
+// reply; a refused end (5:5 with 2) shows its notice and clears the end reason. The development
+// switches set the player's flags; the overlay's texts and records reach the battle log, and a
+// record cut short ends the list.
+TEST_F(BattleReplyTest, RequestResultsNoticesAndTheOverlaysRecords)
+{
+    RecordingGameUi ui;
+    SetGameUi(&ui);
+    ConfigTables::SetTextTable(ConfigTables::TextTable::New());
+    for (int32_t id : {21610, 21609, 21746, 21607, 21608, 21676, 980026, 980029, 21677, 980030, 100522, 100112, 21115})
+        ConfigTables::GetTextTable()->Add(id, String::New("T" + std::to_string(id)));
+    using Handler = void (*)(NetMessage&);
+    struct Case
+    {
+        uint8_t sub;
+        Handler handler;
+        uint8_t code;
+        const char* notice; // null: none
+    };
+    const Case cases[] = {
+        {3, &NetManager::OnMsg_5_3, 2, "T21610"},   {3, &NetManager::OnMsg_5_3, 5, "T21609"},
+        {3, &NetManager::OnMsg_5_3, 7, "T21746"},   {3, &NetManager::OnMsg_5_3, 10, "T21607"},
+        {3, &NetManager::OnMsg_5_3, 9, "T21608"},   {3, &NetManager::OnMsg_5_3, 13, "T21676"},
+        {3, &NetManager::OnMsg_5_3, 14, "T980026"}, {3, &NetManager::OnMsg_5_3, 17, "T980029"},
+        {3, &NetManager::OnMsg_5_3, 20, "T21677"},  {3, &NetManager::OnMsg_5_3, 21, "T980030"},
+        {3, &NetManager::OnMsg_5_3, 1, nullptr},    {3, &NetManager::OnMsg_5_3, 22, nullptr},
+        {10, &NetManager::OnMsg_5_10, 9, "T21608"}, {4, &NetManager::OnMsg_5_4, 31, "T100522"},
+        {4, &NetManager::OnMsg_5_4, 5, "T100112"},  {4, &NetManager::OnMsg_5_4, 3, "T21607"},
+        {4, &NetManager::OnMsg_5_4, 0, nullptr},    {5, &NetManager::OnMsg_5_5, 2, "T21115"},
+        {5, &NetManager::OnMsg_5_5, 1, nullptr},    {6, &NetManager::OnMsg_5_6, 0, nullptr},
+        {9, &NetManager::OnMsg_5_9, 0, nullptr},    {22, &NetManager::OnMsg_5_22, 0, nullptr},
+    };
+    for (const Case& c : cases)
+    {
+        ui.messages.clear();
+        scene()->endReason = 2;
+        NetManager::SetAwaitingReply(true);
+        Reply(5, c.sub, Tools::ByteWriter().U8(c.code), c.handler);
+        EXPECT_FALSE(NetManager::IsAwaitingReply()) << int(c.sub) << "/" << int(c.code);
+        ASSERT_EQ(ui.messages.size(), c.notice ? 1u : 0u) << int(c.sub) << "/" << int(c.code);
+        if (c.notice)
+            EXPECT_EQ(ui.messages[0].text, c.notice) << int(c.sub) << "/" << int(c.code);
+        EXPECT_EQ(scene()->endReason, c.sub == 5 && c.code == 2 ? 0 : 2) << int(c.sub) << "/" << int(c.code);
+    }
+    NetManager::SetAwaitingReply(true);
+    Reply(5, 23, Tools::ByteWriter().U8(1).U8(2).U8(3), &NetManager::OnMsg_5_23);
+    EXPECT_FALSE(NetManager::IsAwaitingReply());
+
+    for (uint8_t on : {1, 0})
+    {
+        Reply(5, 200, Tools::ByteWriter().U8(on), &NetManager::OnMsg_5_200);
+        Reply(5, 201, Tools::ByteWriter().U8(on), &NetManager::OnMsg_5_201);
+        EXPECT_EQ(PlayerData::Instance()->GetDevNoEncounterRoll(), on == 1);
+        EXPECT_EQ(PlayerData::Instance()->GetDevFixedHitValue(), on == 1);
+    }
+
+    BattleLog* log = BattleLog::Instance().Get();
+    log->Clear();
+    Reply(5, 210, Tools::ByteWriter().Str("line one"), &NetManager::OnMsg_5_210);
+    ASSERT_TRUE(log->serverTexts.Get());
+    ASSERT_EQ(log->serverTexts->Count(), 1);
+    EXPECT_EQ(log->serverTexts->get_Item(0)->ToUtf8(), "line one");
+    // Two records announced, the second cut short: only the first is kept.
+    const Tools::Bytes stats(static_cast<size_t>(BattleStatBlock::PackedSize()), 7);
+    Reply(5, 211, Tools::ByteWriter().U8(2).U8(1).U8(3).U16(0x0102).Raw(stats).U8(0).U8(1).U16(9).U8(1), &NetManager::OnMsg_5_211);
+    ASSERT_EQ(log->extraRecords.size(), 1u);
+    EXPECT_EQ(log->extraRecords[0].Side, 1);
+    EXPECT_EQ(log->extraRecords[0].Slot, 3);
+    EXPECT_EQ(log->extraRecords[0].Tag, 0x0102);
+    Reply(5, 212, Tools::ByteWriter().Str("ignored"), &NetManager::OnMsg_5_212);
+    EXPECT_EQ(log->serverTexts->Count(), 1);
+    SetGameUi(nullptr);
+}
 } // namespace
 } // namespace Game
