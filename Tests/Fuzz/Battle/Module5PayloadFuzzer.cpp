@@ -1,6 +1,7 @@
 // The module-5 replies (the battle) over any payload: the first byte picks the reply, the second the
 // battle manager's state (running, the player's side, busy, watching). A reply may refuse its
-// payload with a managed error; it must not crash or leave hit points above their maximum.
+// payload with a managed error; it must not crash or leave hit points above their maximum, on the
+// field or in the formations it queued.
 
 #include "Game/Battle/BattleCalc.h"
 #include "Game/Battle/BattleFlow.h"
@@ -73,12 +74,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     catch (const System::ManagedException&)
     {
     }
+    auto check = [](const BattleUnit& u) {
+        if (u.GetHp() > u.GetMaxHp())
+            std::abort();
+    };
     for (uint8_t side = 0; side < 2; ++side)
         for (uint8_t slot = 0; slot < 9; ++slot)
+            check(*scene->units[side][slot]);
+    // The formations the replies queued, before they take the field.
+    for (const auto& formations : {scene->ownFormations, scene->enemyFormations})
+        for (int32_t f = 0; formations.Get() && f < formations->Count(); ++f)
         {
-            const BattleUnit& u = *scene->units[side][slot];
-            if (u.GetHp() > u.GetMaxHp() && u.GetMaxHp() != 0)
-                std::abort();
+            const Formation units = formations->get_Item(f);
+            for (int32_t i = 0; units.Get() && i < units->GetLength(); ++i)
+                if (units->Data()[i].Get())
+                    check(*units->Data()[i]);
         }
     ReplySink::Clear();
     return 0;

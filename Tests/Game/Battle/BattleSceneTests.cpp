@@ -612,5 +612,94 @@ TEST_F(BattleReplyTest, RequestResultsNoticesAndTheOverlaysRecords)
     EXPECT_EQ(log->serverTexts->Count(), 1);
     SetGameUi(nullptr);
 }
+
+// A fighter entry of the parties' and watched fights' formations: the place byte, then the fighter
+// record of role `roleId` with zero attributes.
+Tools::Bytes FighterEntry(uint8_t place, uint16_t roleId)
+{
+    const size_t rest = static_cast<size_t>(FighterRecord::PackedSize()) - 2;
+    return Tools::ByteWriter().U8(place).U16(roleId).Raw(Tools::Bytes(rest, 0));
+}
+
+Tools::Bytes OwnerName(const std::string& name)
+{
+    return Tools::ByteWriter().Fixed(name, 16);
+}
+
+// 5:33 fills a side from fighter records by their place in the list, names the main roles after the
+// owner and, for the opponent, records its name and a built set-up; an entry cut short drops the
+// rest. 5:52 is a watched fight: both sides, kind 5, watch mode, the battle started. 5:51 hands each
+// recorded fight to the fight list; 5:34 gives the flagged place its starting health.
+TEST_F(BattleReplyTest, PartiesWatchedFightsAndFightLists)
+{
+    FillLocalBattleTables();
+    Ref<Array<RoleRow>> roles = Array<RoleRow>::New(2);
+    for (int32_t i = 0; i < 2; ++i)
+    {
+        roles->Data()[i] = NewRecord<RoleRow>();
+        roles->Data()[i].id = i == 0 ? 1 : 300;
+        roles->Data()[i].appearanceIds->Data()[0] = 77;
+    }
+    ConfigTables::BuildRoleTable(roles);
+
+    scene()->playerIsSideOne = true; // the server's side 2 is the opponent
+    Reply(5, 33,
+          Tools::ByteWriter().U8(2).U8(2).Raw(FighterEntry(4, 1)).Raw(FighterEntry(7, 300)).Raw(OwnerName("Rival")),
+          &NetManager::OnMsg_5_33);
+    ASSERT_EQ(scene()->enemyFormations->Count(), 1);
+    const Formation rival = scene()->enemyFormations->get_Item(0);
+    EXPECT_EQ(rival->Data()[0]->data.RoleId, 1);
+    EXPECT_EQ(rival->Data()[0]->data.Slot, 3);
+    EXPECT_EQ(rival->Data()[0]->data.Name->ToUtf8(), "Rival");
+    EXPECT_EQ(rival->Data()[1]->data.RoleId, 300);
+    EXPECT_EQ(scene()->GetOpponentName()->ToUtf8(), "Rival");
+    EXPECT_EQ(scene()->waves->get_Item(0).value9, 201);
+    // The second entry ends early: the first is kept, nothing after it.
+    Tools::Bytes cut = Tools::ByteWriter().U8(2).U8(2).Raw(FighterEntry(1, 1));
+    const Tools::Bytes second = FighterEntry(2, 300);
+    cut.insert(cut.end(), second.begin(), second.begin() + 10);
+    scene()->playerIsSideOne = true;
+    Reply(5, 33, cut, &NetManager::OnMsg_5_33);
+    ASSERT_EQ(scene()->enemyFormations->Count(), 2);
+    EXPECT_EQ(scene()->enemyFormations->get_Item(1)->Data()[0]->data.RoleId, 1);
+    EXPECT_EQ(scene()->enemyFormations->get_Item(1)->Data()[1]->GetUnitId(), 0);
+
+    ReplySink::Clear();
+    Reply(5, 51,
+          Tools::ByteWriter().U8(1).U32(9001).U8(2).Raw(Tools::Bytes(8, 0)).Raw(OwnerName("A")).Raw(Tools::Bytes(8, 0))
+              .Raw(OwnerName("B")),
+          &NetManager::OnMsg_5_51);
+    EXPECT_EQ(ReplySink::LinesOf("Win130Ctrl").size(), 1u);
+
+    scene()->ResetForTests();
+    // Place 2 starts with 5 of its 9 hit points, place 3 full; a start above the maximum is the
+    // maximum.
+    Reply(5, 34, Tools::ByteWriter().U8(0).U16(2).U8(2).U32(5), &NetManager::OnMsg_5_34);
+    ASSERT_EQ(scene()->enemyFormations->Count(), 1);
+    const Formation wave = scene()->enemyFormations->get_Item(0);
+    EXPECT_EQ(wave->Data()[1]->GetHp(), 5u);
+    EXPECT_EQ(wave->Data()[2]->GetHp(), wave->Data()[2]->GetMaxHp());
+    for (uint32_t start : {55u, 0x80000000u})
+    {
+        Reply(5, 34, Tools::ByteWriter().U8(0).U16(2).U8(3).U32(start), &NetManager::OnMsg_5_34);
+        const BattleUnit& u = *scene()->enemyFormations->get_Item(scene()->enemyFormations->Count() - 1)->Data()[2];
+        EXPECT_EQ(u.GetHp(), u.GetMaxHp()) << start;
+    }
+
+    scene()->ResetForTests();
+    Reply(5, 52,
+          Tools::ByteWriter().U8(1).U8(4).U8(1).U8(2).U8(3).U8(1).Raw(FighterEntry(5, 1)).Raw(OwnerName("Me")).U8(1)
+              .Raw(FighterEntry(2, 300)).Raw(OwnerName("")),
+          &NetManager::OnMsg_5_52);
+    EXPECT_TRUE(scene()->watchMode);
+    EXPECT_EQ(scene()->battleKind, 5);
+    ASSERT_EQ(scene()->ownFormations->Count(), 1);
+    ASSERT_EQ(scene()->enemyFormations->Count(), 1);
+    EXPECT_EQ(scene()->ownFormations->get_Item(0)->Data()[4]->data.RoleId, 1);
+    EXPECT_EQ(scene()->ownFormations->get_Item(0)->Data()[4]->data.Name->ToUtf8(), "Me");
+    EXPECT_EQ(scene()->enemyFormations->get_Item(0)->Data()[1]->data.RoleId, 300);
+    EXPECT_TRUE(scene()->IsRunning());
+    scene()->ResetForTests();
+}
 } // namespace
 } // namespace Game
