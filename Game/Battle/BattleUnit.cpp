@@ -317,7 +317,10 @@ void BattleUnit::Init(const BattleUnitData& record, int32_t hp)
     if (BattleScene::HasInstance())
         serial = BattleScene::Instance()->nextUnitSerial++;
     data = record;
-    data.State.Hp = hp == 0 ? static_cast<int32_t>(GetMaxHp()) : hp;
+    // 0 is full health; a starting health above the maximum (or negative) is taken as the maximum,
+    // so hit points never exceed it.
+    const bool outside = hp < 0 || static_cast<uint32_t>(hp) > GetMaxHp();
+    data.State.Hp = hp == 0 || outside ? static_cast<int32_t>(GetMaxHp()) : hp;
     if (!view)
         view = System::New<BattleUnitView>();
     view->Setup(serial, data);

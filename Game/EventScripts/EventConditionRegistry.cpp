@@ -109,26 +109,25 @@ int32_t EventConditionRegistry::CountHandlers() const
 
 bool EventConditionRegistry::Evaluate(ZorvoEngine::GameObject* target, EventContext& context, const ScriptParams& c)
 {
+    bool result = false;
     try
     {
         const int32_t id = c[0];
         if (id < 0 || id >= kCapacity)
-        {
             context.code = kScriptBroken;
-            return false;
-        }
-        if (!m_Handlers[id])
-        {
+        else if (!m_Handlers[id])
             context.code = kScriptStop;
-            return false;
-        }
-        return (this->*m_Handlers[id])(target, context, c);
+        else
+            result = (this->*m_Handlers[id])(target, context, c);
     }
     catch (const ScriptDataError&)
     {
         context.code = kScriptBroken;
-        return false;
+        result = false;
     }
+    if (EventScriptObserver* observer = EventScriptObserver::Current()) [[unlikely]]
+        observer->OnCondition(c.Length() > 0 ? c.Data()[0] : -1, result, context.code);
+    return result;
 }
 
 bool EventConditionRegistry::CheckStage(ZorvoEngine::GameObject* target, const EventScriptRow& row, const EventStage& stage,

@@ -77,6 +77,28 @@ inline ScriptParams ScriptEntry(const System::Ref<System::Array<EffectParamList>
     return ScriptParams(values->Data(), values->GetLength());
 }
 
+// Watches script runs (the script tool's trace). At most one is installed; the runner, the registry
+// and the step table tell it each condition tested, each step executed and each report written.
+class EventScriptObserver
+{
+public:
+    virtual ~EventScriptObserver() = default;
+    // A condition array with handler id `id` answered `result`; `code` is the run code after it.
+    virtual void OnCondition(int32_t id, bool result, int32_t code) = 0;
+    // Step `index` (handler `handler`, -1 when its array could not be read) ran at nesting depth
+    // `depth`; the run code and report state after it.
+    virtual void OnStep(int32_t index, int32_t handler, int32_t depth, int32_t code, uint8_t state) = 0;
+    // A report's payload, handed over before it is sent.
+    virtual void OnReport(uint8_t main, uint8_t sub, const uint8_t* payload, int32_t length) = 0;
+
+    static EventScriptObserver* Current() { return s_Current; }
+    // Installs (null: removes) the observer.
+    static void Install(EventScriptObserver* observer) { s_Current = observer; }
+
+private:
+    static inline EventScriptObserver* s_Current = nullptr;
+};
+
 class EventContext
 {
 public:

@@ -338,8 +338,22 @@ void EventScriptSystem::ResetAll()
 
 // ---- Reports ----
 
+namespace
+{
+// Hands the payload written since BeginRequest to the installed observer.
+void ObserveReport(uint8_t sub)
+{
+    if (EventScriptObserver* observer = EventScriptObserver::Current())
+    {
+        const PacketBuffer& payload = PacketIO::Current();
+        observer->OnReport(18, sub, payload.Data ? payload.Data->Data() : nullptr, payload.Length);
+    }
+}
+} // namespace
+
 void EventScriptSystem::SendReport(uint8_t sub)
 {
+    ObserveReport(sub);
     NetManager::SendRequest(18, sub, true, [](bool stillWaiting) {
         // The answer did not come within the request wait: free the runner.
         if (!stillWaiting && EventScriptSystem::HasInstance() && EventScriptSystem::Instance()->GetState() == 5)
@@ -384,6 +398,7 @@ void EventScriptSystem::ReportAbort(uint8_t flag)
     PacketIO::BeginRequest();
     PacketIO::WriteInt32(m_Context.request.Value);
     PacketIO::WriteByte(flag);
+    ObserveReport(254);
     NetManager::SendRequest(18, 254, true);
 }
 

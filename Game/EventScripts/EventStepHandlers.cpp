@@ -140,26 +140,30 @@ void EventStepHandlers::Execute(EventContext& context, uint32_t i)
     if (context.depth >= kMaxDepth)
         return;
     DepthGuard guard(context);
+    const int32_t depth = context.depth; // a nested end resets the context's depth
+    int32_t h = -1;
     try
     {
         const ScriptParams s = ScriptEntry(context.row.ListB, static_cast<int32_t>(i));
-        const int32_t h = s[0];
+        h = s[0];
         if (h < 0 || h >= kSlots || !m_Handlers[h])
-        {
             context.MarkForReport();
-            return;
-        }
-        if (h != 3 && !context.announced)
+        else
         {
-            context.announced = true;
-            EventHub::Instance()->DispatchStateCode(8);
+            if (h != 3 && !context.announced)
+            {
+                context.announced = true;
+                EventHub::Instance()->DispatchStateCode(8);
+            }
+            (this->*m_Handlers[h])(context, s);
         }
-        (this->*m_Handlers[h])(context, s);
     }
     catch (const ScriptDataError&)
     {
         context.code = kScriptBroken;
     }
+    if (EventScriptObserver* observer = EventScriptObserver::Current()) [[unlikely]]
+        observer->OnStep(static_cast<int32_t>(i), h, depth, context.code, context.state);
 }
 
 bool EventStepHandlers::IsBattleRunning(EventContext& context)

@@ -2,6 +2,8 @@
 // action as the battle flow records it.
 //
 //   battle-sim <tables> <battle.json> [--state r,c,s]
+//   battle-sim <tables> --script <id> [--state r,c,s]
+//   battle-sim <tables> --replay <scenario> [--stage id] [--state r,c,s]
 //   battle-sim sample <folder>
 //
 // <tables> is a folder of table files as `tables json` writes them (<RowType>.bytes); a battle
@@ -14,21 +16,42 @@
 // Per action: round, part (act, assist, react), actor side/slot, action id and the random state after
 // it; per hit unit: outcome, damage, heal, hit points and energy. Last: the result and the waves.
 //
-// `sample` writes a fixture folder it plays: <folder>/tables and <folder>/battle.json.
+// --script runs the event script <id> of the folder's EffectSequenceTableRow.bytes (tween rows from
+// BattleActionTableRow.bytes) as a scene trigger would start it, connected to an in-process test game
+// server that answers every report (18,1), (18,2), (18,3) with (18,1) result 1. It prints each
+// condition (id, result, run code), each step (index, handler, run code, report state) with the
+// window and seam calls it made, each report's bytes, and the battle the script set up, traced as
+// above. The server's received reports are checked against the printed ones.
+//
+// --replay plays a server battle: an in-process test game server plays the scenario file, the
+// client asks for the stage (5:1, default 1) and plays the battle the answers describe on the virtual
+// clock, on auto, traced as above. While the client waits for the server (a request awaiting its
+// reply, or the round's commands sent) the clock stands still. Last, every request the server
+// received, in order, in hex.
+//
+// `sample` writes a fixture folder it plays: <folder>/tables and <folder>/battle.json; the server
+// battle it replays is Tools/TestGameServer/Scenarios/server-battle.scenario.
 
 #include "Game/Battle/BattleCalc.h"
 #include "Game/Battle/BattleFlow.h"
 #include "Game/Battle/BattleScene.h"
+#include "Game/Battle/BattleSetup.h"
 #include "Game/Battle/BattleUnit.h"
 #include "Game/Battle/BattleUnitView.h"
 #include "Game/Battle/StatusEffectTable.h"
 #include "Game/Behaviour/GameClock.h"
 #include "Game/Data/ConfigTables.h"
+#include "Game/Data/Rows/MapRows.h"
 #include "Game/Data/Rows/RoleRows.h"
 #include "Game/Data/Rows/RowTables.h"
 #include "Game/Data/Tables/JsonRows.h"
+#include "Game/EventScripts/EventScriptSystem.h"
+#include "Game/Foundation/ReplySink.h"
+#include "Game/Network/NetManager.h"
 #include "Game/Network/PacketIO.h"
 #include "Game/Player/PlayerData.h"
+#include "Game/Records/BattleActionRecords.h"
+#include "Game/Scene/HomeSceneManager.h"
 #include "Game/UI/GameUi.h"
 #include "Platform/Managed/Exception.h"
 #include "Platform/Managed/Runtime.h"
@@ -45,15 +68,21 @@
 #include "Runtime/Transform/Transform.h"
 #include "ScriptingAPI/Bindings/InternalCallRegistry.h"
 #include "Tools/Tables/TableTool.h"
+#include "Tools/TestGameServer/Scenario.h"
+#include "Tools/TestGameServer/TestGameServer.h"
 
 #include <algorithm>
+#include <array>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <initializer_list>
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -89,22 +118,48 @@ public:
     float DeltaTime() override { return gClock.delta; }
 };
 
-// The battle's windows are not shown: nothing is open.
+// Lines the script trace prints after the step that made them (window and seam calls).
+std::vector<std::string> gPendingCalls;
+bool gRecordUi = false;
+
+// The battle's windows are not shown: nothing is open. In a script run the calls are traced.
 class SilentGameUi final : public Game::IGameUi
 {
 public:
-    void ShowMessage(const Ref<String>&, int32_t) override {}
-    void ShowDialog(const Ref<String>&, const Ref<String>&, const Ref<String>&, std::function<void()>, int32_t) override {}
+    void ShowMessage(const Ref<String>& text, int32_t type) override
+    {
+        Note("ShowMessage(" + Text(text) + ", " + std::to_string(type) + ")");
+    }
+    void ShowDialog(const Ref<String>& title, const Ref<String>& text, const Ref<String>&, std::function<void()>,
+                    int32_t) override
+    {
+        Note("ShowDialog(" + Text(title) + ", " + Text(text) + ")");
+    }
     void HideMessageBox() override {}
-    void Open(int32_t, const std::vector<int32_t>&) override {}
-    void Close(int32_t) override {}
-    void Navigate(int32_t, const std::vector<int32_t>&) override {}
+    void Open(int32_t id, const std::vector<int32_t>& args) override { Note("Open(" + Window(id, args) + ")"); }
+    void Close(int32_t id) override { Note("Close(" + std::to_string(id) + ")"); }
+    void Navigate(int32_t id, const std::vector<int32_t>& args) override { Note("Navigate(" + Window(id, args) + ")"); }
     bool IsShown(int32_t) override { return false; }
     void Back() override {}
     void BackTo(int32_t) override {}
-    void ReplaceTop(int32_t, const std::vector<int32_t>&) override {}
+    void ReplaceTop(int32_t id, const std::vector<int32_t>& args) override { Note("ReplaceTop(" + Window(id, args) + ")"); }
     Ref<System::Object> GetWindow(int32_t) override { return nullptr; }
     void CloseAll() override {}
+
+private:
+    static std::string Text(const Ref<String>& text) { return text.Get() ? "\"" + text->ToUtf8() + "\"" : "null"; }
+    static std::string Window(int32_t id, const std::vector<int32_t>& args)
+    {
+        std::string out = std::to_string(id);
+        for (int32_t a : args)
+            out += ", " + std::to_string(a);
+        return out;
+    }
+    static void Note(const std::string& call)
+    {
+        if (gRecordUi)
+            gPendingCalls.push_back("ui " + call);
+    }
 };
 
 void SimStartEngine()
@@ -197,6 +252,13 @@ const std::vector<BattleTable>& BattleTables()
         {"BattleSceneRow", Into<Game::BattleSceneRow>(&ConfigTables::BuildBattleSceneTable)},
         {"BattleGroupRow", Into<Game::BattleGroupRow>(&ConfigTables::BuildBattleConditionTable)},
         {"EffectDisplayRow", Into<Game::EffectDisplayRow>(&ConfigTables::BuildEffectDisplayTable)},
+        // The player's roles of a server battle: role rows and the attribute coefficients.
+        {"RoleRow", Into<Game::RoleRow>(&ConfigTables::BuildRoleTable)},
+        {"StatCoefficientRow", Into<Game::StatCoefficientRow>(&ConfigTables::BuildRecordConversionTable)},
+        {"StageRow", Into<Game::StageRow>(&ConfigTables::BuildStageTable)},
+        // The event scripts and the tween rows their steps play.
+        {"EffectSequenceTableRow", Into<Game::EffectSequenceTableRow>(&ConfigTables::BuildEffectSequenceTable)},
+        {"BattleActionTableRow", Into<Game::BattleActionTableRow>(&ConfigTables::BuildTweenTable)},
     };
     return tables;
 }
@@ -429,6 +491,365 @@ int PlayBattle(const fs::path& tablesFolder, const fs::path& battleFile, const s
     return 0;
 }
 
+// ---- Event scripts ----
+
+std::string Hex(const uint8_t* bytes, size_t length)
+{
+    static const char* const kDigits = "0123456789abcdef";
+    std::string out;
+    for (size_t i = 0; i < length; ++i)
+    {
+        out += kDigits[bytes[i] >> 4];
+        out += kDigits[bytes[i] & 15];
+    }
+    return out.empty() ? "-" : out;
+}
+
+void FlushCalls(const std::string& indent)
+{
+    for (const Game::ReplyCall& call : Game::ReplySink::Take())
+        gPendingCalls.push_back("call " + call.ToString());
+    for (const std::string& line : gPendingCalls)
+        std::printf("%s  %s\n", indent.c_str(), line.c_str());
+    gPendingCalls.clear();
+}
+
+// Prints the script run as it happens; keeps the reports for the check against the server.
+class ScriptTrace final : public Game::EventScriptObserver
+{
+public:
+    void OnCondition(int32_t id, bool result, int32_t code) override
+    {
+        std::printf("%scondition %d %s code %d\n", Indent().c_str(), id, result ? "true" : "false", code);
+    }
+    void OnStep(int32_t index, int32_t handler, int32_t depth, int32_t code, uint8_t state) override
+    {
+        const std::string indent(static_cast<size_t>(depth > 1 ? depth - 1 : 0) * 2, ' ');
+        std::printf("%sstep %d (%d) code %d state %d\n", indent.c_str(), index, handler, code, static_cast<int>(state));
+        FlushCalls(indent);
+    }
+    void OnReport(uint8_t main, uint8_t sub, const uint8_t* payload, int32_t length) override
+    {
+        const size_t n = payload && length > 0 ? static_cast<size_t>(length) : 0;
+        std::printf("report %d,%d %s\n", main, sub, Hex(payload, n).c_str());
+        reports.push_back({sub, Tools::Bytes(payload, payload + n)});
+    }
+
+    std::vector<std::pair<uint8_t, Tools::Bytes>> reports;
+
+private:
+    static std::string Indent()
+    {
+        const int32_t depth = Game::EventScriptSystem::Instance()->Context().depth;
+        return std::string(static_cast<size_t>(depth) * 2, ' ');
+    }
+};
+
+void PumpNetwork()
+{
+    Game::NetManager::PumpReceive();
+    if (Game::NetManager::Queue())
+        Game::PacketIO::DispatchQueued(*Game::NetManager::Queue());
+}
+
+// While the runner waits for the server's answer to a report (state 5), the game clock stands
+// still: the answer is taken in real time, at most 5 seconds, so the trace does not depend on how
+// fast the server answers.
+void AwaitAnswer(Game::EventScriptSystem* scripts)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (scripts->IsScriptRunning() && scripts->GetState() == 5 && std::chrono::steady_clock::now() < end)
+    {
+        PumpNetwork();
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+}
+
+int RunScript(const fs::path& tablesFolder, int32_t scriptId, const std::string& stateText)
+{
+    uint32_t state[3] = {1, 0, 1};
+    if (!stateText.empty() && !ParseState(stateText, state))
+    {
+        std::fprintf(stderr, "battle-sim: --state wants three numbers 0-255: r,c,s\n");
+        return 2;
+    }
+    if (!fs::is_directory(tablesFolder))
+    {
+        std::fprintf(stderr, "battle-sim: %s is no folder\n", tablesFolder.string().c_str());
+        return 1;
+    }
+
+    SimStartEngine();
+    SilentGameUi ui;
+    Game::SetGameUi(&ui);
+    Game::BattleCalc::InitHandlerTable();
+    Game::StatusEffectTable::Init();
+    if (!LoadBattleTables(tablesFolder))
+        return 1;
+    if (Game::ConfigTables::GetEffectSequenceRow(scriptId).Id < 1)
+    {
+        std::fprintf(stderr, "battle-sim: no script %d in %s\n", scriptId,
+                     (tablesFolder / "EffectSequenceTableRow.bytes").string().c_str());
+        return 1;
+    }
+    Game::PlayerData::Instance()->SetRandomState(state[0] | state[1] << 8 | state[2] << 16);
+
+    // The server: every report is answered with (18,1) result 1 (go on with the next request).
+    Tools::TestGameServer server;
+    const Tools::Bytes goOn = Tools::TestGameServer::Frame(18, 1, {1});
+    for (uint8_t sub : {1, 2, 3})
+        server.SetReply(18, sub, std::vector<Tools::Bytes>{goOn});
+    if (!server.Start(0))
+    {
+        std::fprintf(stderr, "battle-sim: the test game server cannot listen\n");
+        return 1;
+    }
+    Game::NetManager::RegisterHandlers();
+    bool connected = false;
+    Game::NetManager::Connect("127.0.0.1", server.Port(), true, [&](bool ok) { connected = ok; });
+    if (!connected)
+    {
+        std::fprintf(stderr, "battle-sim: cannot connect to the test game server\n");
+        return 1;
+    }
+
+    Game::HomeSceneManager::Instance()->sceneReady = true;
+    Game::EventScriptSystem* scripts = Game::EventScriptSystem::Instance();
+    Game::BattleScene* scene = Game::BattleScene::Instance().Get();
+    Game::BattleFlow* flow = Game::BattleFlow::Instance().Get();
+    int32_t actions = 0;
+    bool battled = false;
+    flow->onFightRecord = [&](const Game::sFightInfo& info) {
+        ++actions;
+        PrintFightRecord(flow->GetRound(), info);
+    };
+    flow->SetAuto(true);
+    ScriptTrace trace;
+    Game::EventScriptObserver::Install(&trace);
+    gRecordUi = true;
+    Game::ReplySink::Clear();
+    int32_t frames = 0;
+    constexpr int32_t kFrames = 20000;
+    bool ended = false;
+    // The script's end and the start of its battle, each once, with the calls made up to then; the
+    // battle's own window calls are not traced.
+    auto observe = [&] {
+        if (!ended && !scripts->IsScriptRunning())
+        {
+            ended = true;
+            std::printf("script ended, code %d state %d, %zu queued actions\n", scripts->GetCode(),
+                        static_cast<int>(scripts->GetState()), scripts->QueuedTweens().size());
+        }
+        if (!battled && scene->IsRunning())
+        {
+            battled = true;
+            std::printf("battle\n");
+        }
+        if (gRecordUi)
+            FlushCalls("");
+        if (battled)
+            gRecordUi = false;
+    };
+    try
+    {
+        std::printf("script %d\n", scriptId);
+        scripts->StartScript(nullptr, scriptId, 1, 255, 0);
+        observe();
+        AwaitAnswer(scripts);
+        observe();
+        while (frames < kFrames && (scripts->IsScriptRunning() || scene->IsRunning()))
+        {
+            SimFrame();
+            PumpNetwork();
+            ++frames;
+            observe();
+            AwaitAnswer(scripts);
+            observe();
+        }
+    }
+    catch (const ManagedException& e)
+    {
+        std::fprintf(stderr, "battle-sim: the script stopped: %s\n", Describe(e).c_str());
+        Game::EventScriptObserver::Install(nullptr);
+        return 1;
+    }
+    Game::EventScriptObserver::Install(nullptr);
+    gRecordUi = false;
+    flow->onFightRecord = nullptr;
+    Game::ReplySink::Clear();
+    if (scripts->IsScriptRunning() || scene->IsRunning())
+    {
+        std::printf("the script did not end within %d frames\n", kFrames);
+        Game::SetGameUi(nullptr);
+        return 1;
+    }
+    if (battled)
+    {
+        const uint32_t after = Game::PlayerData::Instance()->GetRandomState();
+        std::printf("result %d after %d actions, %d waves, state %u,%u,%u\n", static_cast<int>(scene->result), actions,
+                    static_cast<int>(scene->waveIndex), after & 0xFF, (after >> 8) & 0xFF, (after >> 16) & 0xFF);
+    }
+
+    // What the server received of module 18 is what was printed, in order.
+    int32_t expected[256] = {};
+    for (const auto& report : trace.reports)
+        ++expected[report.first];
+    for (int32_t sub = 0; sub < 256; ++sub)
+        if (expected[sub] > 0 && !server.WaitFor(18, static_cast<uint8_t>(sub), expected[sub], 3000))
+        {
+            std::printf("the server did not receive the reports (18,%d)\n", sub);
+            Game::SetGameUi(nullptr);
+            return 1;
+        }
+    std::vector<std::pair<uint8_t, Tools::Bytes>> received;
+    for (const Tools::ReceivedFrame& frame : server.Received())
+        if (frame.main == 18)
+            received.push_back({frame.sub, frame.payload});
+    Game::NetManager::Close();
+    server.Stop();
+    Game::SetGameUi(nullptr);
+    if (received != trace.reports)
+    {
+        std::printf("the server received other reports than these\n");
+        return 1;
+    }
+    std::printf("the server received %zu reports\n", received.size());
+    return 0;
+}
+
+// ---- Server battles ----
+
+bool ClientWaits()
+{
+    return Game::NetManager::IsAwaitingReply() || Game::BattleFlow::Instance()->GetState() == Game::BattleFlow::WaitingServer;
+}
+
+// Takes the server's answers in real time (at most 5 seconds) while the client waits for them.
+void AwaitServer()
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (ClientWaits() && Game::NetManager::Queue() && std::chrono::steady_clock::now() < end)
+    {
+        PumpNetwork();
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+}
+
+int ReplayBattle(const fs::path& tablesFolder, const fs::path& scenarioFile, int32_t stageId, const std::string& stateText)
+{
+    uint32_t state[3] = {1, 0, 1};
+    if (!stateText.empty() && !ParseState(stateText, state))
+    {
+        std::fprintf(stderr, "battle-sim: --state wants three numbers 0-255: r,c,s\n");
+        return 2;
+    }
+    if (!fs::is_directory(tablesFolder))
+    {
+        std::fprintf(stderr, "battle-sim: %s is no folder\n", tablesFolder.string().c_str());
+        return 1;
+    }
+    Tools::Scenario scenario;
+    std::string error;
+    if (!Tools::Scenario::Load(scenarioFile.string(), scenario, error))
+    {
+        std::fprintf(stderr, "battle-sim: %s: %s\n", scenarioFile.string().c_str(), error.c_str());
+        return 1;
+    }
+
+    SimStartEngine();
+    SilentGameUi ui;
+    Game::SetGameUi(&ui);
+    Game::RegisterBattle();
+    if (!LoadBattleTables(tablesFolder))
+        return 1;
+    Game::PlayerData::Instance()->SetRandomState(state[0] | state[1] << 8 | state[2] << 16);
+
+    Tools::TestGameServer server;
+    Tools::ApplyScenario(server, scenario);
+    if (!server.Start(0))
+    {
+        std::fprintf(stderr, "battle-sim: the test game server cannot listen\n");
+        return 1;
+    }
+    Game::NetManager::RegisterHandlers();
+    bool connected = false;
+    Game::NetManager::Connect("127.0.0.1", server.Port(), true, [&](bool ok) { connected = ok; });
+    if (!connected)
+    {
+        std::fprintf(stderr, "battle-sim: cannot connect to the test game server\n");
+        return 1;
+    }
+
+    Game::BattleScene* scene = Game::BattleScene::Instance().Get();
+    Game::BattleFlow* flow = Game::BattleFlow::Instance().Get();
+    int32_t actions = 0;
+    flow->onFightRecord = [&](const Game::sFightInfo& info) {
+        ++actions;
+        PrintFightRecord(flow->GetRound(), info);
+    };
+    flow->SetAuto(true);
+    int32_t frames = 0;
+    constexpr int32_t kFrames = 20000;
+    bool started = false;
+    try
+    {
+        scene->RequestStage(stageId);
+        AwaitServer();
+        while (frames < kFrames && Game::NetManager::Queue())
+        {
+            started = started || scene->IsRunning();
+            if (started && !scene->IsRunning())
+                break;
+            SimFrame();
+            PumpNetwork();
+            ++frames;
+            AwaitServer();
+        }
+    }
+    catch (const ManagedException& e)
+    {
+        std::fprintf(stderr, "battle-sim: the battle stopped: %s\n", Describe(e).c_str());
+        flow->onFightRecord = nullptr;
+        Game::SetGameUi(nullptr);
+        return 1;
+    }
+    flow->onFightRecord = nullptr;
+    const bool connectedAtEnd = Game::NetManager::Queue() != nullptr;
+    // Every request has reached the server before the list is printed: one more frame the
+    // scenario leaves unanswered closes the list.
+    Game::PacketIO::BeginRequest();
+    Game::NetManager::SendRequest(0, 1, false);
+    server.WaitFor(0, 1, 1, 3000);
+    Game::NetManager::Close();
+    server.Stop();
+    Game::SetGameUi(nullptr);
+    const uint32_t after = Game::PlayerData::Instance()->GetRandomState();
+    int exitCode = 0;
+    if (!started)
+    {
+        std::printf("the battle did not start\n");
+        exitCode = 1;
+    }
+    else if (scene->IsRunning())
+    {
+        std::printf("the battle did not end within %d frames (%d actions)\n", kFrames, actions);
+        exitCode = 1;
+    }
+    else
+        std::printf("result %d after %d actions, state %u,%u,%u\n", static_cast<int>(scene->result), actions, after & 0xFF,
+                    (after >> 8) & 0xFF, (after >> 16) & 0xFF);
+    if (!connectedAtEnd)
+    {
+        std::printf("the connection was dropped\n");
+        exitCode = 1;
+    }
+    std::printf("requests\n");
+    for (const Tools::ReceivedFrame& frame : server.Received())
+        if (frame.main != 0)
+            std::printf("  %d,%d %s\n", frame.main, frame.sub, Hex(frame.payload.data(), frame.payload.size()).c_str());
+    return exitCode;
+}
+
 // ---- The sample fixture ----
 
 std::string DigitRowsJson()
@@ -443,27 +864,115 @@ std::string DigitRowsJson()
     return j + "]}]";
 }
 
+// A condition or step array: 31 values, element 0 the handler id, the given positions set and
+// every other one unset.
+std::string ScriptArray(int32_t id, std::initializer_list<std::pair<int32_t, int32_t>> set = {})
+{
+    int32_t values[31];
+    std::fill(std::begin(values), std::end(values), Game::kScriptUnset);
+    values[0] = id;
+    for (const auto& [at, value] : set)
+        values[at] = value;
+    std::string j = "{\"values\":[";
+    for (int32_t i = 0; i < 31; ++i)
+        j += (i ? "," : "") + std::to_string(values[i]);
+    return j + "]}";
+}
+
+struct SampleScript
+{
+    int32_t id;
+    int32_t kind;
+    std::vector<std::array<int32_t, 6>> stages; // conditions, pass steps, fail steps (first, last)
+    std::vector<std::string> conditions;
+    std::vector<std::string> steps;
+};
+
+std::string ScriptRowsJson()
+{
+    const std::vector<SampleScript> scripts = {
+        // 1: the first time (flag 501 not set) it sets the flag, plays a sound and sets up the sample
+        // battle, which starts when the script ends; afterwards it leaves the decision to the server.
+        {1,
+         2,
+         {{0, 0, 0, 2, 3, 3}},
+         {ScriptArray(114, {{1, 1}, {2, 1}, {6, 501}, {11, 0}})},
+         {ScriptArray(299, {{1, 501}, {2, 1}}), ScriptArray(273, {{1, 1050}}),
+          ScriptArray(297, {{1, 0}, {2, 0}, {3, 0}, {4, 0}, {5, 0}, {6, 0}, {7, 0}, {8, 1}, {11, 2}, {12, 1}, {13, 5},
+                            {14, 1}, {15, 1}, {16, 2}, {17, 3}}),
+          ScriptArray(230)}},
+        // 2: a local step, then a server step: reported with (18,1).
+        {2, 2, {{0, 0, 0, 1, 255, 255}}, {ScriptArray(1)}, {ScriptArray(299, {{1, 502}, {2, 1}}), ScriptArray(230)}},
+        // 3: its stage names a step it does not have: broken, reported with (18,254).
+        {3, 2, {{0, 0, 0, 3, 255, 255}}, {ScriptArray(1)}, {ScriptArray(273, {{1, 1051}})}},
+        // 4: plays tween row 7 (two staged actions) and moves on to its second stage.
+        {4,
+         2,
+         {{0, 0, 0, 1, 255, 255}, {1, 1, 2, 2, 255, 255}},
+         {ScriptArray(1), ScriptArray(114, {{1, 1}, {2, 1}, {6, 503}, {11, 0}})},
+         {ScriptArray(301, {{1, 7}}), ScriptArray(3, {{1, 1}}), ScriptArray(299, {{1, 503}, {2, 1}})}},
+    };
+    std::string j = "[";
+    for (size_t n = 0; n < scripts.size(); ++n)
+    {
+        const SampleScript& script = scripts[n];
+        j += n ? "," : "";
+        j += "{\"id\":" + std::to_string(script.id) + ",\"kind\":" + std::to_string(script.kind) +
+             ",\"stepCount\":" + std::to_string(script.stages.size()) +
+             ",\"listACount\":" + std::to_string(script.conditions.size()) +
+             ",\"listBCount\":" + std::to_string(script.steps.size()) + ",\"steps\":[";
+        for (size_t i = 0; i < script.stages.size(); ++i)
+        {
+            j += i ? "," : "";
+            j += "{";
+            for (int32_t v = 0; v < 6; ++v)
+                j += (v ? "," : "") + ("\"value" + std::to_string(v + 1) + "\":") + std::to_string(script.stages[i][v]);
+            j += "}";
+        }
+        j += "],\"listA\":[";
+        for (size_t i = 0; i < script.conditions.size(); ++i)
+            j += (i ? "," : "") + script.conditions[i];
+        j += "],\"listB\":[";
+        for (size_t i = 0; i < script.steps.size(); ++i)
+            j += (i ? "," : "") + script.steps[i];
+        j += "]}";
+    }
+    return j + "]";
+}
+
 // Two own units with a strong attack against two waves of weaker enemies.
 const std::vector<std::pair<const char*, std::string>>& SampleTables()
 {
     static const std::vector<std::pair<const char*, std::string>> tables = {
         {"BattleActionRow", R"([{"id":5,"kind":1,"value10":9,"flagBits":255,"value15":80,"effectSetId":90},
+                               {"id":6,"kind":1,"value10":9,"flagBits":255,"value15":90,"effectSetId":90},
                                {"id":128,"kind":1,"value10":9,"flagBits":255,"value15":255}])"},
         {"EffectSetRow", R"([{"id":90,"entries":[{"op":1,"param1":10000}]}])"},
         {"ActorEffectRow", "[]"},
         {"RandomSequenceRow", DigitRowsJson()},
         {"RoleAttrRow", R"([{"id":1,"attr6":30,"attr9":60,"attr11":5,"attr26":30},
-                           {"id":2,"attr6":9,"attr9":90,"attr11":6,"attr26":30}])"},
+                           {"id":2,"attr6":9,"attr9":90,"attr11":6,"attr26":30},
+                           {"id":3,"attr6":2,"attr9":14,"attr11":2,"attr26":30}])"},
         {"LevelRow", R"([{"level":5,"threshold6":276200}])"},
         {"BattleUnitRow", R"([{"id":40,"level":5,"attrRowId":1,"attrRowId2":1,"value13":5},
-                             {"id":41,"level":5,"attrRowId":2,"attrRowId2":2,"value13":5}])"},
+                             {"id":41,"level":5,"attrRowId":2,"attrRowId2":2,"value13":5},
+                             {"id":42,"level":5,"attrRowId":3,"attrRowId2":3,"value13":5}])"},
         {"EffectRow", R"([{"id":900,"displayId":77}])"},
         {"BattleSetupRow", R"([{"id":1,"slots":[{"marker":900,"unitId":40},{},{},{},{"marker":900,"unitId":40}]},
                               {"id":2,"slots":[{},{"marker":900,"unitId":41},{"marker":900,"unitId":41}]},
-                              {"id":3,"slots":[{},{},{},{"marker":900,"unitId":41}]}])"},
+                              {"id":3,"slots":[{},{},{},{"marker":900,"unitId":41}]},
+                              {"id":4,"slots":[{},{"marker":900,"unitId":42},{},{},{"marker":900,"unitId":42}]}])"},
         {"BattleSceneRow", R"([{"id":1,"slots":[1]}])"},
         {"BattleGroupRow", "[]"},
         {"EffectDisplayRow", "[]"},
+        // Role 1 (the player's main role in the server battle): attribute row 1, type 1.
+        {"RoleRow", R"([{"id":1,"attrRowId":1,"type":1,"appearanceIds":[77]}])"},
+        {"StatCoefficientRow", R"([{"id":1,"coefficients":[100,100,100,100,100,100,100,100,100,100,0,0,0,0,0,0,0,0,0]}])"},
+        {"StageRow", R"([{"id":1}])"},
+        {"EffectSequenceTableRow", ScriptRowsJson()},
+        // Tween row 7: two staged actions the script of id 4 plays.
+        {"BattleActionTableRow", R"([{"Id":7,"Group":1,"Count":2,"Actions":[{"Kind":3,"Sub":1,"Value1":100,"Byte1":1},
+                                                                         {"Kind":4,"Value1":250}]}])"},
     };
     return tables;
 }
@@ -507,7 +1016,9 @@ int WriteSample(const fs::path& folder)
 
 int Usage()
 {
-    std::fprintf(stderr, "usage: battle-sim <tables> <battle.json> [--state r,c,s] | battle-sim sample <folder>\n");
+    std::fprintf(stderr, "usage: battle-sim <tables> <battle.json> [--state r,c,s] | battle-sim <tables> --script <id> "
+                         "[--state r,c,s] | battle-sim <tables> --replay <scenario> [--stage id] [--state r,c,s] | "
+                         "battle-sim sample <folder>\n");
     return 2;
 }
 } // namespace
@@ -518,17 +1029,41 @@ int main(int argc, char** argv)
     if (args.size() == 2 && args[0] == "sample")
         return WriteSample(args[1]);
     std::string state;
+    std::string script;
+    std::string replay;
+    std::string stage = "1";
     std::vector<std::string> positional;
     for (size_t i = 0; i < args.size(); ++i)
     {
         if (args[i] == "--state" && i + 1 < args.size())
             state = args[++i];
+        else if (args[i] == "--script" && i + 1 < args.size())
+            script = args[++i];
+        else if (args[i] == "--replay" && i + 1 < args.size())
+            replay = args[++i];
+        else if (args[i] == "--stage" && i + 1 < args.size())
+            stage = args[++i];
         else if (args[i].rfind("--", 0) == 0)
             return Usage();
         else
             positional.push_back(args[i]);
     }
-    if (positional.size() != 2 || (state.empty() && std::find(args.begin(), args.end(), "--state") != args.end()))
+    if (state.empty() && std::find(args.begin(), args.end(), "--state") != args.end())
+        return Usage();
+    if (!replay.empty())
+    {
+        if (!script.empty() || positional.size() != 1 || stage.empty() || stage.size() > 9 ||
+            stage.find_first_not_of("0123456789") != std::string::npos || std::stoi(stage) == 0)
+            return Usage();
+        return ReplayBattle(positional[0], replay, std::stoi(stage), state);
+    }
+    if (!script.empty())
+    {
+        if (positional.size() != 1 || script.size() > 9 || script.find_first_not_of("0123456789") != std::string::npos)
+            return Usage();
+        return RunScript(positional[0], std::stoi(script), state);
+    }
+    if (positional.size() != 2)
         return Usage();
     return PlayBattle(positional[0], positional[1], state);
 }

@@ -14,6 +14,7 @@
 #include "Game/Data/Rows/UnlockRows.h"
 #include "Game/Loading/AssetSource.h"
 #include "Game/Network/PacketIO.h"
+#include "Game/Records/BattleActionRecords.h"
 #include "Platform/Managed/Exception.h"
 #include "ScriptingAPI/Bindings/TextAssetBindings.h"
 
@@ -88,6 +89,8 @@ const std::vector<FileTable>& FilesShared()
         {"BattleActionRow", FilesBuild<BattleActionRow>(&ConfigTables::BuildBattleActionTable)},
         {"Mod10Row", FilesBuild<Mod10Row>(&ConfigTables::BuildHandlerTable)},
         {"EnumTextRow", FilesBuild<EnumTextRow>(&ConfigTables::BuildMappedTextTable)},
+        {"BattleActionTableRow", FilesBuild<BattleActionTableRow>(&ConfigTables::BuildTweenTable)},
+        {"RewardPackageRow", FilesBuild<RewardPackageRow>(&ConfigTables::BuildRewardPackageTable)},
     };
     return tables;
 }

@@ -11,6 +11,7 @@
 #include "Game/Data/Rows/UnlockRows.h"
 #include "Game/Data/Tables/JsonRows.h"
 #include "Game/Data/Tables/TableFormat.h"
+#include "Game/Records/BattleActionRecords.h"
 
 namespace Game
 {
@@ -51,6 +52,7 @@ void GenerateCounts(ListEntryRow& r)
         g.actionCount = GenerateWithin(g.actionCount, 5);
 }
 void GenerateCounts(ValueBlockRow& r) { r.value3 = GenerateWithin(r.value3, 30); }
+void GenerateCounts(BattleActionTableRow& r) { r.Count = GenerateWithin(r.Count, BattleActionTableRow::kActionCount); }
 
 template<class R>
 Ref<Array<uint8_t>> Generate(int32_t count, uint32_t seed)
@@ -184,6 +186,8 @@ const std::vector<RowTableFormat>& RowTableFormats()
         Format<ProductRow>("ProductRow", false),
         Format<SceneUnitRow>("SceneUnitRow", false),
         Format<Win777Row>("Win777Row", false),
+        Format<BattleActionTableRow>("BattleActionTableRow", false),
+        Format<RewardPackageRow>("RewardPackageRow", false),
     };
     return formats;
 }

@@ -538,5 +538,168 @@ TEST_F(BattleReplyTest, SwitchTableBuiltFormationsClaimsAndEmptyCommands)
     EXPECT_FALSE(scene()->roundCommands->TryGetValue(BattleFlow::Instance()->GetRound(), commands) && commands.Get() &&
                  commands->Count() > 0);
 }
+
+// The request results show their notice by code (5:10 reads as 5:3) and stop the wait for the
+// reply; a refused end (5:5 with 2) shows its notice and clears the end reason. The development
+// switches set the player's flags; the overlay's texts and records reach the battle log, and a
+// record cut short ends the list.
+TEST_F(BattleReplyTest, RequestResultsNoticesAndTheOverlaysRecords)
+{
+    RecordingGameUi ui;
+    SetGameUi(&ui);
+    ConfigTables::SetTextTable(ConfigTables::TextTable::New());
+    for (int32_t id : {21610, 21609, 21746, 21607, 21608, 21676, 980026, 980029, 21677, 980030, 100522, 100112, 21115})
+        ConfigTables::GetTextTable()->Add(id, String::New("T" + std::to_string(id)));
+    using Handler = void (*)(NetMessage&);
+    struct Case
+    {
+        uint8_t sub;
+        Handler handler;
+        uint8_t code;
+        const char* notice; // null: none
+    };
+    const Case cases[] = {
+        {3, &NetManager::OnMsg_5_3, 2, "T21610"},   {3, &NetManager::OnMsg_5_3, 5, "T21609"},
+        {3, &NetManager::OnMsg_5_3, 7, "T21746"},   {3, &NetManager::OnMsg_5_3, 10, "T21607"},
+        {3, &NetManager::OnMsg_5_3, 9, "T21608"},   {3, &NetManager::OnMsg_5_3, 13, "T21676"},
+        {3, &NetManager::OnMsg_5_3, 14, "T980026"}, {3, &NetManager::OnMsg_5_3, 17, "T980029"},
+        {3, &NetManager::OnMsg_5_3, 20, "T21677"},  {3, &NetManager::OnMsg_5_3, 21, "T980030"},
+        {3, &NetManager::OnMsg_5_3, 1, nullptr},    {3, &NetManager::OnMsg_5_3, 22, nullptr},
+        {10, &NetManager::OnMsg_5_10, 9, "T21608"}, {4, &NetManager::OnMsg_5_4, 31, "T100522"},
+        {4, &NetManager::OnMsg_5_4, 5, "T100112"},  {4, &NetManager::OnMsg_5_4, 3, "T21607"},
+        {4, &NetManager::OnMsg_5_4, 0, nullptr},    {5, &NetManager::OnMsg_5_5, 2, "T21115"},
+        {5, &NetManager::OnMsg_5_5, 1, nullptr},    {6, &NetManager::OnMsg_5_6, 0, nullptr},
+        {9, &NetManager::OnMsg_5_9, 0, nullptr},    {22, &NetManager::OnMsg_5_22, 0, nullptr},
+    };
+    for (const Case& c : cases)
+    {
+        ui.messages.clear();
+        scene()->endReason = 2;
+        NetManager::SetAwaitingReply(true);
+        Reply(5, c.sub, Tools::ByteWriter().U8(c.code), c.handler);
+        EXPECT_FALSE(NetManager::IsAwaitingReply()) << int(c.sub) << "/" << int(c.code);
+        ASSERT_EQ(ui.messages.size(), c.notice ? 1u : 0u) << int(c.sub) << "/" << int(c.code);
+        if (c.notice)
+            EXPECT_EQ(ui.messages[0].text, c.notice) << int(c.sub) << "/" << int(c.code);
+        EXPECT_EQ(scene()->endReason, c.sub == 5 && c.code == 2 ? 0 : 2) << int(c.sub) << "/" << int(c.code);
+    }
+    NetManager::SetAwaitingReply(true);
+    Reply(5, 23, Tools::ByteWriter().U8(1).U8(2).U8(3), &NetManager::OnMsg_5_23);
+    EXPECT_FALSE(NetManager::IsAwaitingReply());
+
+    for (uint8_t on : {1, 0})
+    {
+        Reply(5, 200, Tools::ByteWriter().U8(on), &NetManager::OnMsg_5_200);
+        Reply(5, 201, Tools::ByteWriter().U8(on), &NetManager::OnMsg_5_201);
+        EXPECT_EQ(PlayerData::Instance()->GetDevNoEncounterRoll(), on == 1);
+        EXPECT_EQ(PlayerData::Instance()->GetDevFixedHitValue(), on == 1);
+    }
+
+    BattleLog* log = BattleLog::Instance().Get();
+    log->Clear();
+    Reply(5, 210, Tools::ByteWriter().Str("line one"), &NetManager::OnMsg_5_210);
+    ASSERT_TRUE(log->serverTexts.Get());
+    ASSERT_EQ(log->serverTexts->Count(), 1);
+    EXPECT_EQ(log->serverTexts->get_Item(0)->ToUtf8(), "line one");
+    // Two records announced, the second cut short: only the first is kept.
+    const Tools::Bytes stats(static_cast<size_t>(BattleStatBlock::PackedSize()), 7);
+    Reply(5, 211, Tools::ByteWriter().U8(2).U8(1).U8(3).U16(0x0102).Raw(stats).U8(0).U8(1).U16(9).U8(1), &NetManager::OnMsg_5_211);
+    ASSERT_EQ(log->extraRecords.size(), 1u);
+    EXPECT_EQ(log->extraRecords[0].Side, 1);
+    EXPECT_EQ(log->extraRecords[0].Slot, 3);
+    EXPECT_EQ(log->extraRecords[0].Tag, 0x0102);
+    Reply(5, 212, Tools::ByteWriter().Str("ignored"), &NetManager::OnMsg_5_212);
+    EXPECT_EQ(log->serverTexts->Count(), 1);
+    SetGameUi(nullptr);
+}
+
+// A fighter entry of the parties' and watched fights' formations: the place byte, then the fighter
+// record of role `roleId` with zero attributes.
+Tools::Bytes FighterEntry(uint8_t place, uint16_t roleId)
+{
+    const size_t rest = static_cast<size_t>(FighterRecord::PackedSize()) - 2;
+    return Tools::ByteWriter().U8(place).U16(roleId).Raw(Tools::Bytes(rest, 0));
+}
+
+Tools::Bytes OwnerName(const std::string& name)
+{
+    return Tools::ByteWriter().Fixed(name, 16);
+}
+
+// 5:33 fills a side from fighter records by their place in the list, names the main roles after the
+// owner and, for the opponent, records its name and a built set-up; an entry cut short drops the
+// rest. 5:52 is a watched fight: both sides, kind 5, watch mode, the battle started. 5:51 hands each
+// recorded fight to the fight list; 5:34 gives the flagged place its starting health.
+TEST_F(BattleReplyTest, PartiesWatchedFightsAndFightLists)
+{
+    FillLocalBattleTables();
+    Ref<Array<RoleRow>> roles = Array<RoleRow>::New(2);
+    for (int32_t i = 0; i < 2; ++i)
+    {
+        roles->Data()[i] = NewRecord<RoleRow>();
+        roles->Data()[i].id = i == 0 ? 1 : 300;
+        roles->Data()[i].appearanceIds->Data()[0] = 77;
+    }
+    ConfigTables::BuildRoleTable(roles);
+
+    scene()->playerIsSideOne = true; // the server's side 2 is the opponent
+    Reply(5, 33,
+          Tools::ByteWriter().U8(2).U8(2).Raw(FighterEntry(4, 1)).Raw(FighterEntry(7, 300)).Raw(OwnerName("Rival")),
+          &NetManager::OnMsg_5_33);
+    ASSERT_EQ(scene()->enemyFormations->Count(), 1);
+    const Formation rival = scene()->enemyFormations->get_Item(0);
+    EXPECT_EQ(rival->Data()[0]->data.RoleId, 1);
+    EXPECT_EQ(rival->Data()[0]->data.Slot, 3);
+    EXPECT_EQ(rival->Data()[0]->data.Name->ToUtf8(), "Rival");
+    EXPECT_EQ(rival->Data()[1]->data.RoleId, 300);
+    EXPECT_EQ(scene()->GetOpponentName()->ToUtf8(), "Rival");
+    EXPECT_EQ(scene()->waves->get_Item(0).value9, 201);
+    // The second entry ends early: the first is kept, nothing after it.
+    Tools::Bytes cut = Tools::ByteWriter().U8(2).U8(2).Raw(FighterEntry(1, 1));
+    const Tools::Bytes second = FighterEntry(2, 300);
+    cut.insert(cut.end(), second.begin(), second.begin() + 10);
+    scene()->playerIsSideOne = true;
+    Reply(5, 33, cut, &NetManager::OnMsg_5_33);
+    ASSERT_EQ(scene()->enemyFormations->Count(), 2);
+    EXPECT_EQ(scene()->enemyFormations->get_Item(1)->Data()[0]->data.RoleId, 1);
+    EXPECT_EQ(scene()->enemyFormations->get_Item(1)->Data()[1]->GetUnitId(), 0);
+
+    ReplySink::Clear();
+    Reply(5, 51,
+          Tools::ByteWriter().U8(1).U32(9001).U8(2).Raw(Tools::Bytes(8, 0)).Raw(OwnerName("A")).Raw(Tools::Bytes(8, 0))
+              .Raw(OwnerName("B")),
+          &NetManager::OnMsg_5_51);
+    EXPECT_EQ(ReplySink::LinesOf("Win130Ctrl").size(), 1u);
+
+    scene()->ResetForTests();
+    // Place 2 starts with 5 of its 9 hit points, place 3 full; a start above the maximum is the
+    // maximum.
+    Reply(5, 34, Tools::ByteWriter().U8(0).U16(2).U8(2).U32(5), &NetManager::OnMsg_5_34);
+    ASSERT_EQ(scene()->enemyFormations->Count(), 1);
+    const Formation wave = scene()->enemyFormations->get_Item(0);
+    EXPECT_EQ(wave->Data()[1]->GetHp(), 5u);
+    EXPECT_EQ(wave->Data()[2]->GetHp(), wave->Data()[2]->GetMaxHp());
+    for (uint32_t start : {55u, 0x80000000u})
+    {
+        Reply(5, 34, Tools::ByteWriter().U8(0).U16(2).U8(3).U32(start), &NetManager::OnMsg_5_34);
+        const BattleUnit& u = *scene()->enemyFormations->get_Item(scene()->enemyFormations->Count() - 1)->Data()[2];
+        EXPECT_EQ(u.GetHp(), u.GetMaxHp()) << start;
+    }
+
+    scene()->ResetForTests();
+    Reply(5, 52,
+          Tools::ByteWriter().U8(1).U8(4).U8(1).U8(2).U8(3).U8(1).Raw(FighterEntry(5, 1)).Raw(OwnerName("Me")).U8(1)
+              .Raw(FighterEntry(2, 300)).Raw(OwnerName("")),
+          &NetManager::OnMsg_5_52);
+    EXPECT_TRUE(scene()->watchMode);
+    EXPECT_EQ(scene()->battleKind, 5);
+    ASSERT_EQ(scene()->ownFormations->Count(), 1);
+    ASSERT_EQ(scene()->enemyFormations->Count(), 1);
+    EXPECT_EQ(scene()->ownFormations->get_Item(0)->Data()[4]->data.RoleId, 1);
+    EXPECT_EQ(scene()->ownFormations->get_Item(0)->Data()[4]->data.Name->ToUtf8(), "Me");
+    EXPECT_EQ(scene()->enemyFormations->get_Item(0)->Data()[1]->data.RoleId, 300);
+    EXPECT_TRUE(scene()->IsRunning());
+    scene()->ResetForTests();
+}
 } // namespace
 } // namespace Game

@@ -669,6 +669,53 @@ TEST_F(EventScriptTest, StageBranchesAndEmptyRanges)
     EXPECT_TRUE(Scripts()->IsScriptRunning());
 }
 
+TEST_F(EventScriptTest, AnObserverSeesEachConditionStepAndReportInOrder)
+{
+    struct Trace final : EventScriptObserver
+    {
+        void OnCondition(int32_t id, bool result, int32_t code) override
+        {
+            lines.push_back("condition " + std::to_string(id) + (result ? " true " : " false ") + std::to_string(code));
+        }
+        void OnStep(int32_t index, int32_t handler, int32_t depth, int32_t code, uint8_t state) override
+        {
+            lines.push_back("step " + std::to_string(index) + " " + std::to_string(handler) + " depth " +
+                            std::to_string(depth) + " " + std::to_string(code) + "/" + std::to_string(state));
+        }
+        void OnReport(uint8_t main, uint8_t sub, const uint8_t* payload, int32_t length) override
+        {
+            std::string line = "report " + std::to_string(main) + "," + std::to_string(sub);
+            for (int32_t i = 0; i < length; ++i)
+                line += " " + std::to_string(payload[i]);
+            lines.push_back(line);
+        }
+        std::vector<std::string> lines;
+    } trace;
+    // Stage 0 sets flag 30 and moves to stage 1, whose range names a step the script lacks.
+    Script s;
+    s.id = 21;
+    s.stages = {Stage{0, 0, 0, 1, 255, 255}, Stage{1, 1, 2, 3, 255, 255}};
+    s.conditions = {P(1), P(114, {{1, 1}, {2, 1}, {6, 5}, {11, 0}})};
+    s.steps = {P(299, {{1, 30}, {2, 1}}), P(3, {{1, 1}}), P(299, {{1, 31}, {2, 1}})};
+    Install({s});
+    EventScriptObserver::Install(&trace);
+    Scripts()->StartScript(nullptr, 21, 2, 255, 0);
+    EventScriptObserver::Install(nullptr);
+    EXPECT_EQ(trace.lines, (std::vector<std::string>{
+                               "condition 1 true 1",
+                               "step 0 299 depth 1 1/0",
+                               "condition 114 true 1",
+                               "step 2 299 depth 2 1/0",
+                               "step 3 -1 depth 2 255/0",
+                               "report 18,254 21 0 0 0 1",
+                               "step 1 3 depth 1 0/0",
+                           }));
+    // Removed, it sees nothing.
+    trace.lines.clear();
+    Scripts()->StartScript(nullptr, 21, 2, 255, 0);
+    EXPECT_TRUE(trace.lines.empty());
+}
+
 TEST_F(EventScriptTest, WaitsResumesAndCancels)
 {
     Script s;

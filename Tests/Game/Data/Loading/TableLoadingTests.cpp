@@ -5,6 +5,7 @@
 #include "Game/Behaviour/CoroutineMgr.h"
 #include "Game/Data/ConfigTables.h"
 #include "Game/Data/Loading/TableLoader.h"
+#include "Game/Data/Rows/ItemRows.h"
 #include "Game/Data/Rows/MapRows.h"
 #include "Game/Data/Rows/RoleRows.h"
 #include "Game/Data/Rows/RowTables.h"
@@ -407,9 +408,12 @@ TEST_F(TableLoadingTest, TheDirectLoadersReadTableFilesWithinOneCall)
     EXPECT_EQ(ConfigTables::MapRows()->Count(), 5);
     EXPECT_EQ(ConfigTables::ItemRows()->Count(), 5);
     EXPECT_EQ(ConfigTables::EffectRows().Get(), nullptr);
-    // With every file present all 42 are built.
+    // With every file present all 44 are built, the tween rows and reward packages last.
     PackageToolTables(5);
     ConfigTables::LoadTableFiles();
+    RewardPackageRow package{};
+    EXPECT_TRUE(ConfigTables::GetRewardPackage(5, package));
+    EXPECT_EQ(package.id, 5);
     EXPECT_EQ(ConfigTables::GetTextTable()->get_Count(), 5);
     EXPECT_EQ(ConfigTables::LinkRows()->Count(), 5);
     EXPECT_EQ(ConfigTables::ListHandlerTableRows()->Count(), 5);
