@@ -1,4 +1,5 @@
 #include "Game/Roles/Windows/Win24View.h"
+#include "Game/Roles/Windows/ViewWidgets.h"
 
 #include "Game/Data/ConfigTables.h"
 #include "Game/Data/Rows/FeatureRows.h"
@@ -15,6 +16,7 @@
 
 namespace Game
 {
+using namespace ViewWidgets;
 using System::Ref;
 using System::String;
 using ZorvoEngine::GameObject;
@@ -33,18 +35,6 @@ ZORVO_DEFINE_CLASS_IN(Win24View, "Assembly-CSharp.dll", "", "Win24View")
 
 namespace
 {
-void SetText(const Ref<ZorvoEngine::UI::Text>& text, const Ref<String>& value)
-{
-    if (!IsDead(text.Get()))
-        text->set_text(value ? value : String::Empty());
-}
-
-template<class T>
-Ref<T> At(const Ref<System::Array<Ref<T>>>& array, int32_t i)
-{
-    return array.Get() && i >= 0 && i < array->GetLength() ? (*array)[i] : nullptr;
-}
-
 int32_t LengthOf(const System::Object* array) { return array ? static_cast<const System::ArrayBase*>(array)->GetLength() : 0; }
 } // namespace
 

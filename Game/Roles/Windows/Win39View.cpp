@@ -1,4 +1,5 @@
 #include "Game/Roles/Windows/Win39View.h"
+#include "Game/Roles/Windows/ViewWidgets.h"
 
 #include "Game/Data/Palette/UIPalette.h"
 #include "Game/Text/GameSprites.h"
@@ -9,6 +10,7 @@
 
 namespace Game
 {
+using namespace ViewWidgets;
 using System::Ref;
 using System::String;
 
@@ -18,27 +20,6 @@ ZORVO_DEFINE_CLASS_IN(Win39View, "Assembly-CSharp.dll", "", "Win39View")
     ZORVO_METHOD(OnGoClicked);
     ZORVO_METHOD(Close);
 }
-
-namespace
-{
-void SetText(const Ref<ZorvoEngine::UI::Text>& text, const Ref<String>& value)
-{
-    if (!IsDead(text.Get()))
-        text->set_text(value ? value : String::Empty());
-}
-
-void SetSprite(const Ref<ZorvoEngine::UI::Image>& image, const Ref<System::Object>& sprite)
-{
-    if (!IsDead(image.Get()))
-        image->set_sprite(System::As<ZorvoEngine::Sprite>(sprite));
-}
-
-void SetActive(const Ref<ZorvoEngine::GameObject>& go, bool active)
-{
-    if (!IsDead(go.Get()))
-        go->SetActive(active);
-}
-} // namespace
 
 Ref<String> Win39View::GetWindowName() { return String::New(u"Wn039SkillDetail"); }
 

@@ -9,10 +9,9 @@
 #include "ScriptingAPI/Bindings/ComponentBindings.h"
 #include "ScriptingAPI/Bindings/ObjectBindings.h"
 #include "ScriptingAPI/UI/Buttons.h"
-#include "ScriptingAPI/UI/DefaultControls.h"
 #include "ScriptingAPI/UI/Image.h"
-#include "ScriptingAPI/UI/ScrollRect.h"
 #include "ScriptingAPI/UI/Text.h"
+#include "Tests/Game/Roles/Windows/ViewTestScene.h"
 #include "Tests/Support/GameUi/RecordingGameUi.h"
 #include "Tests/Support/UI/UIScene.h"
 #include "Tests/Support/UI/UITestSupport.h"
@@ -26,9 +25,6 @@ namespace
 using System::Ref;
 using System::String;
 using ZorvoEngine::GameObject;
-using ZorvoEngine::Rect;
-using ZorvoEngine::RectTransform;
-using ZorvoEngine::Vector2;
 using ZorvoEngine::UI::Text;
 
 constexpr uint8_t kRole = 3; // not the player's own role; its row's step range is 0: steps from 2
@@ -45,10 +41,7 @@ StepRow Step(uint8_t id, uint8_t tier, std::initializer_list<AttrValue> bonuses)
     return s;
 }
 
-Ref<GameObject> Node(const char* name, const Ref<GameObject>& parent, float height = 30)
-{
-    return UITest::MakeUIObject(name, parent, Rect::Make(0, 0, 300, height));
-}
+using ViewTest::Node;
 
 class Win24ViewTest : public ::testing::Test
 {
@@ -99,34 +92,18 @@ protected:
         BuildList();
         view->Setup();
     }
-    // A vertical scroll view 300 high with cells 100 high.
+    // A list 300 high with lines 100 high: title, four stat texts (one more than the rows
+    // carry) and the mark.
     void BuildList()
     {
-        Ref<GameObject> scrollView = ZorvoEngine::UI::DefaultControlFactory::BuildScrollView(ZorvoEngine::UI::DefaultControlSprites{});
-        ZorvoEngine::UI::DefaultControlFactory::AttachTo(scrollView, view->listPage);
-        Ref<RectTransform> viewRect = UITest::RectOf(scrollView);
-        viewRect->set_sizeDelta(Vector2{300, 300});
-        Ref<ZorvoEngine::UI::ScrollRect> scroll = scrollView->GetComponent<ZorvoEngine::UI::ScrollRect>();
-        scroll->set_horizontal(false);
-        scroll->set_vertical(true);
-        scroll->set_horizontalScrollbar(nullptr);
-        scroll->set_verticalScrollbar(nullptr);
-        Ref<GameObject> content = scroll->get_content()->get_gameObject();
-        Ref<GameObject> line = Node("Line", content, 100);
-        Ref<RectTransform> lineRect = UITest::RectOf(line);
-        lineRect->set_anchorMin(Vector2{0, 1});
-        lineRect->set_anchorMax(Vector2{0, 1});
-        lineRect->set_pivot(Vector2{0, 1});
-        lineRect->set_anchoredPosition(Vector2{0, 0});
-        Ref<StepListCell> cell = line->AddComponent<StepListCell>();
-        cell->titleText = Node("Title", line)->AddComponent<Text>();
-        cell->statTexts = StepTextArray::New(4); // one more than the rows carry
-        for (int32_t i = 0; i < 4; ++i)
-            (*cell->statTexts)[i] = Node("Stat", line)->AddComponent<Text>();
-        cell->marker = Node("NotReached", line);
-        content->AddComponent<RecyclingScrollListSource>();
-        view->stepList = content->AddComponent<RecyclingScrollList>();
-        view->stepList->Setup();
+        view->stepList = ViewTest::MakeList(view->listPage, 300, 100, [](const Ref<GameObject>& line) {
+            Ref<StepListCell> cell = line->AddComponent<StepListCell>();
+            cell->titleText = Node("Title", line)->AddComponent<Text>();
+            cell->statTexts = StepTextArray::New(4);
+            for (int32_t i = 0; i < 4; ++i)
+                (*cell->statTexts)[i] = Node("Stat", line)->AddComponent<Text>();
+            cell->marker = Node("NotReached", line);
+        });
     }
     void TearDown() override
     {
@@ -145,17 +122,7 @@ protected:
         view->ShowWithParams(System::Array<int32_t>::From({0, 1, kRole}));
     }
     static std::string TextOf(const Ref<Text>& t) { return t->get_text() ? t->get_text()->ToUtf8() : ""; }
-    // The cell showing list line `line` (the pool is in slot order from the first index), or null.
-    Ref<StepListCell> CellOf(int32_t line)
-    {
-        for (int32_t s = 0; s < view->stepList->PoolCount(); ++s)
-        {
-            Ref<GameObject> go = view->stepList->PoolItem(s)->get_gameObject();
-            if (go->get_activeSelf() && view->stepList->GetFirstIndex() + s == line)
-                return go->GetComponent<StepListCell>();
-        }
-        return nullptr;
-    }
+    Ref<StepListCell> CellOf(int32_t line) { return ViewTest::CellShowing<StepListCell>(view->stepList, line); }
     bool TabSelected(int32_t i)
     {
         return !(*view->tabButtons)[i]->get_interactable() &&
