@@ -175,7 +175,6 @@ TEST_F(RoleSkillWindowModelTest, CandidatesOpenOnlyWhenThereAreAnyAndTheirCellsA
     window.OpenCandidates();
     EXPECT_FALSE(window.candidatePanelShown);
 }
-using ViewTest::Node;
 using ZorvoEngine::GameObject;
 using ZorvoEngine::UI::Text;
 
@@ -189,15 +188,15 @@ protected:
         EffectManager::ResetForTests();
         sprites.known = {Mod4Sub23View::kButtonEnabled, Mod4Sub23View::kButtonDisabled};
         canvas = UITest::MakeCanvas("SkillCanvas");
-        Ref<GameObject> root = Node("Wn131RoleSkill", canvas);
+        Ref<GameObject> root = ViewTest::Node("Wn131RoleSkill", canvas);
         view = root->AddComponent<Mod4Sub23View>();
         ui.windows[131] = Ref<System::Object>(view.Get());
         ui.shown.insert(131);
-        view->resourceText = Node("Resource", root)->AddComponent<Text>();
-        view->headerNameText = Node("Name", root)->AddComponent<Text>();
-        view->headerLevelText = Node("Level", root)->AddComponent<Text>();
-        view->replaceButton = Node("Replace", root)->AddComponent<ZorvoEngine::UI::Button>();
-        view->candidatePanel = Node("Candidates", root);
+        view->resourceText = ViewTest::Node("Resource", root)->AddComponent<Text>();
+        view->headerNameText = ViewTest::Node("Name", root)->AddComponent<Text>();
+        view->headerLevelText = ViewTest::Node("Level", root)->AddComponent<Text>();
+        view->replaceButton = ViewTest::Node("Replace", root)->AddComponent<ZorvoEngine::UI::Button>();
+        view->candidatePanel = ViewTest::Node("Candidates", root);
         view->skillList = ViewTest::MakeList(root, 400, 100, [](const Ref<GameObject>& line) { AddCell(line, 0); });
         view->candidateList =
             ViewTest::MakeList(view->candidatePanel, 200, 100, [](const Ref<GameObject>& line) { AddCell(line, 1); });
@@ -216,20 +215,20 @@ protected:
         c->mode = mode;
         c->root = line;
         c->backTint = line->AddComponent<ZorvoEngine::UI::Image>();
-        c->icon = Node("Icon", line)->AddComponent<ZorvoEngine::UI::Image>();
-        c->levelText = Node("Level", line)->AddComponent<Text>();
-        c->nameText = Node("Name", line)->AddComponent<Text>();
-        c->costGroup = Node("Cost", line);
-        c->costText = Node("Value", c->costGroup)->AddComponent<Text>();
-        c->requirementGroup = Node("Requirement", line);
-        c->noteText = Node("Note", line)->AddComponent<Text>();
-        c->actionButton = Node("Action", line)->AddComponent<ZorvoEngine::UI::Button>();
+        c->icon = ViewTest::Node("Icon", line)->AddComponent<ZorvoEngine::UI::Image>();
+        c->levelText = ViewTest::Node("Level", line)->AddComponent<Text>();
+        c->nameText = ViewTest::Node("Name", line)->AddComponent<Text>();
+        c->costGroup = ViewTest::Node("Cost", line);
+        c->costText = ViewTest::Node("Value", c->costGroup)->AddComponent<Text>();
+        c->requirementGroup = ViewTest::Node("Requirement", line);
+        c->noteText = ViewTest::Node("Note", line)->AddComponent<Text>();
+        c->actionButton = ViewTest::Node("Action", line)->AddComponent<ZorvoEngine::UI::Button>();
         c->buttonImage = c->actionButton->get_gameObject()->AddComponent<ZorvoEngine::UI::Image>();
-        c->buttonLabel = Node("Label", c->actionButton->get_gameObject())->AddComponent<Text>();
+        c->buttonLabel = ViewTest::Node("Label", c->actionButton->get_gameObject())->AddComponent<Text>();
         c->buttonLabelShadow = c->buttonLabel->get_gameObject()->AddComponent<ZorvoEngine::UI::Shadow>();
-        c->selectButton = Node("Select", line)->AddComponent<ZorvoEngine::UI::Button>();
-        c->selectedMark = Node("Selected", line);
-        c->knownMark = Node("Known", line);
+        c->selectButton = ViewTest::Node("Select", line)->AddComponent<ZorvoEngine::UI::Button>();
+        c->selectedMark = ViewTest::Node("Selected", line);
+        c->knownMark = ViewTest::Node("Known", line);
     }
     Ref<SkillSlotCell> Cell(int32_t row) { return ViewTest::CellShowing<SkillSlotCell>(view->skillList, row); }
     static std::string TextOf(const Ref<Text>& t) { return t->get_text() ? t->get_text()->ToUtf8() : ""; }

@@ -41,7 +41,6 @@ StepRow Step(uint8_t id, uint8_t tier, std::initializer_list<AttrValue> bonuses)
     return s;
 }
 
-using ViewTest::Node;
 
 class Win24ViewTest : public ::testing::Test
 {
@@ -68,26 +67,26 @@ protected:
         ConfigTables::FillRoleRows(rows);
 
         canvas = UITest::MakeCanvas("StepCanvas");
-        Ref<GameObject> root = Node("Wn024StepOverview", canvas);
+        Ref<GameObject> root = ViewTest::Node("Wn024StepOverview", canvas);
         view = root->AddComponent<Win24View>();
         ui.windows[24] = Ref<System::Object>(view.Get());
-        view->totalsPage = Node("Totals", root);
-        view->listPage = Node("List", root);
+        view->totalsPage = ViewTest::Node("Totals", root);
+        view->listPage = ViewTest::Node("List", root);
         view->totalLabels = StepTextArray::New(16);
         view->totalValues = StepTextArray::New(16);
         for (int32_t i = 0; i < 16; ++i)
         {
-            (*view->totalLabels)[i] = Node("Label", view->totalsPage)->AddComponent<Text>();
-            (*view->totalValues)[i] = Node("Value", view->totalsPage)->AddComponent<Text>();
+            (*view->totalLabels)[i] = ViewTest::Node("Label", view->totalsPage)->AddComponent<Text>();
+            (*view->totalValues)[i] = ViewTest::Node("Value", view->totalsPage)->AddComponent<Text>();
         }
         view->tabButtons = StepButtonArray::New(4);
         view->tabMarkers = StepMarkerArray::New(4);
         for (int32_t i = 0; i < 4; ++i)
         {
             const std::string name = "T0" + std::to_string(i + 1);
-            Ref<GameObject> tab = Node(name.c_str(), root);
+            Ref<GameObject> tab = ViewTest::Node(name.c_str(), root);
             (*view->tabButtons)[i] = tab->AddComponent<ZorvoEngine::UI::Button>();
-            (*view->tabMarkers)[i] = Node("Marker", tab)->AddComponent<ZorvoEngine::UI::Image>();
+            (*view->tabMarkers)[i] = ViewTest::Node("Marker", tab)->AddComponent<ZorvoEngine::UI::Image>();
         }
         BuildList();
         view->Setup();
@@ -98,11 +97,11 @@ protected:
     {
         view->stepList = ViewTest::MakeList(view->listPage, 300, 100, [](const Ref<GameObject>& line) {
             Ref<StepListCell> cell = line->AddComponent<StepListCell>();
-            cell->titleText = Node("Title", line)->AddComponent<Text>();
+            cell->titleText = ViewTest::Node("Title", line)->AddComponent<Text>();
             cell->statTexts = StepTextArray::New(4);
             for (int32_t i = 0; i < 4; ++i)
-                (*cell->statTexts)[i] = Node("Stat", line)->AddComponent<Text>();
-            cell->marker = Node("NotReached", line);
+                (*cell->statTexts)[i] = ViewTest::Node("Stat", line)->AddComponent<Text>();
+            cell->marker = ViewTest::Node("NotReached", line);
         });
     }
     void TearDown() override
@@ -201,7 +200,7 @@ TEST_F(Win24ViewTest, TabsSwitchPagesAndStartAtTheTopAfterTheFirstLayout)
     // A tab whose number is past the tabs, or a name without one, changes nothing.
     for (const char16_t* name : {u"T05", u"T00", u"Tab", u"T"})
     {
-        Ref<GameObject> other = Node("Other", canvas);
+        Ref<GameObject> other = ViewTest::Node("Other", canvas);
         ZorvoEngine::ObjectAPI::set_name(Ref<ZorvoEngine::Object>(other.Get()), String::New(name));
         view->SelectTab(other);
         EXPECT_EQ(view->GetSelectedTab(), 0);
