@@ -12,6 +12,8 @@
 
 namespace ZorvoEngine::UI
 {
+class Button;
+class Image;
 class Text;
 } // namespace ZorvoEngine::UI
 
@@ -19,6 +21,42 @@ namespace Game
 {
 using GrowthTextArray = System::Array<System::Ref<ZorvoEngine::UI::Text>>;
 using GrowthObjectArray = System::Array<System::Ref<ZorvoEngine::GameObject>>;
+
+// One of the four material slots that the step panel fills.
+#define GAME_MATERIAL_SLOT_FIELDS(F)                                                             \
+    F(System::Ref<ZorvoEngine::UI::Image>, qualityFrame, Public)                                 \
+    F(System::Ref<ZorvoEngine::UI::Image>, icon, Public)                                         \
+    F(System::Ref<ZorvoEngine::Behaviour>, addMark, Public)                                      \
+    F(System::Ref<ZorvoEngine::UI::Text>, countText, Public)                                     \
+    F(System::Ref<ZorvoEngine::UI::Text>, nameText, Public)                                      \
+    F(System::Ref<ZorvoEngine::GameObject>, candidateMark, Public)                               \
+    F(System::Ref<ZorvoEngine::UI::Image>, starBadge, Public)
+
+struct MaterialSlot
+{
+    ZORVO_VALUE_TYPE(MaterialSlot)
+    ZORVO_DECLARE_FIELDS(GAME_MATERIAL_SLOT_FIELDS)
+};
+
+// The step advance panel's widgets (mode 1).
+#define GAME_STEP_PANEL_WIDGETS_FIELDS(F)                                                        \
+    F(System::Ref<ZorvoEngine::UI::Button>, advanceButton, Public)                               \
+    F(System::Ref<ZorvoEngine::UI::Button>, stepListButton, Public)                              \
+    F(System::Ref<ZorvoEngine::UI::Text>, currentTierText, Public)                               \
+    F(System::Ref<ZorvoEngine::UI::Text>, currentStepText, Public)                               \
+    F(System::Ref<ZorvoEngine::UI::Text>, nextStepText, Public)                                  \
+    F(System::Ref<ZorvoEngine::UI::Text>, nextTierText, Public)                                  \
+    F(System::Ref<ZorvoEngine::UI::Text>, nextTitleText, Public)                                 \
+    F(System::Ref<GrowthTextArray>, bonusTexts, Public)                                          \
+    F(System::Ref<ZorvoEngine::UI::Text>, resourceText, Public)                                  \
+    F(System::Ref<ZorvoEngine::UI::Text>, resourceLabel, Public)                                 \
+    F(System::Ref<ZorvoEngine::GameObject>, hintMark, Public)
+
+struct StepPanelWidgets
+{
+    ZORVO_VALUE_TYPE(StepPanelWidgets)
+    ZORVO_DECLARE_FIELDS(GAME_STEP_PANEL_WIDGETS_FIELDS)
+};
 
 #define GAME_ROLE_GROWTH_VIEW_FIELDS(F)                                                          \
     F(int32_t, mode, Private)                                                                    \
@@ -34,6 +72,10 @@ using GrowthObjectArray = System::Array<System::Ref<ZorvoEngine::GameObject>>;
     F(System::Ref<GrowthTextArray>, statValues, Public)                                          \
     F(System::Ref<GrowthTextArray>, statLabels, Public)                                          \
     F(System::Ref<GrowthObjectArray>, panelRoots, Public)                                        \
+    F(System::Ref<System::Array<MaterialSlot>>, slotViews, Public)                               \
+    F(StepPanelWidgets, stepPanel, Public)                                                       \
+    F(int32_t, returnRole, Private)                                                              \
+    F(System::Boolean, returningFromPicker, Private)                                             \
     F(int32_t, lastFirstIndex, Private)                                                          \
     F(uint8_t, currentRole, Private)                                                             \
     F(System::Boolean, selectFirstEligible, Private)
@@ -48,6 +90,16 @@ public:
     static constexpr const char16_t* kLevelPrefix = u"Lv.";
     // The summary's stats, in the order of its six rows.
     static constexpr int32_t kSummaryStats[6] = {9, 6, 7, 8, 10, 11};
+    // The step panel's texts and assets.
+    static constexpr int32_t kTextNotStarted = 69510;
+    static constexpr int32_t kTextAtMax = 28057;
+    static constexpr int32_t kTextTier = 69500; // + tier
+    static constexpr const char16_t* kPlaceholder = u"-";
+    static constexpr const char16_t* kBonusSeparator = u" ";
+    static constexpr const char16_t* kCountSeparator = u"/";
+    static constexpr const char* kAdvanceEnabled = "btn_orange";
+    static constexpr const char* kAdvanceDisabled = "btn_grey";
+    static constexpr const char* kMaxSlotSprite = "icon_step_max";
 
     System::Ref<System::String> GetWindowName() override;
     void OnShow(bool shown) override;
@@ -66,6 +118,13 @@ public:
     void CloseResult();
     void FillSummary(uint8_t role);
     void SelectFirstEligible();
+
+    // Step panel: a material slot's role picker, the confirmation, the overview window.
+    void PickMaterial(int32_t slot);
+    void AskAdvance();
+    void OpenStepList();
+    // Puts RoleStepAdvance's state for the current role on the step panel's widgets.
+    void FillStepPanel();
 
     int32_t GetMode() const { return mode; }
     uint8_t GetCurrentRole() const { return currentRole; }

@@ -3,6 +3,7 @@
 
 #include "Game/Data/ConfigTables.h"
 #include "Game/Data/Rows/EffectRows.h"
+#include "Game/Data/Rows/FeatureRows.h"
 #include "Game/Data/Rows/RoleRows.h"
 #include "Game/Foundation/ReplySink.h"
 #include "Game/Player/PlayerData.h"
@@ -13,7 +14,10 @@
 #include "Game/Text/GameUtil.h"
 #include "Platform/Tween/Tween.h"
 #include "ScriptingAPI/Core/GameObject.h"
+#include "ScriptingAPI/UI/Buttons.h"
+#include "ScriptingAPI/UI/Image.h"
 #include "ScriptingAPI/UI/Text.h"
+#include "ScriptingAPI/Bindings/ComponentBindings.h"
 #include "Tests/Game/Roles/Windows/ViewTestScene.h"
 #include "Tests/Support/GameUi/RecordingGameUi.h"
 #include "Tests/Support/UI/UITestSupport.h"
@@ -171,6 +175,140 @@ TEST_F(RoleGrowthViewTest, TheArrowsStopAtBothEndsAndTheStripsRoleBecomesTheCurr
     Tweening::Tweens::Update(5.0f);
     view->CheckStripPosition();
     EXPECT_EQ(view->GetCurrentRole(), RoleAt(2));
+}
+// The step panel (mode 1) on its widgets.
+class RoleGrowthStepPanelTest : public RoleGrowthViewTest
+{
+protected:
+    void SetUp() override
+    {
+        RoleGrowthViewTest::SetUp();
+        auto table = ConfigTables::TextTable::New();
+        for (auto [id, text] : std::initializer_list<std::pair<int32_t, const char16_t*>>{
+                 {69510, u"Not started"}, {28057, u"Highest"}, {69502, u"Bronze"}, {9002, u"Second"}, {9154, u"Last"}})
+            table->Add(id, System::String::New(text));
+        ConfigTables::SetTextTable(table);
+        // Step 2 asks for a copy of the role, one item 7001 and nothing else; steps 153-154 end the
+        // player's upper chain.
+        Ref<System::Array<StepRow>> steps = System::Array<StepRow>::New(3);
+        const uint8_t ids[3] = {2, 153, 154};
+        for (int32_t i = 0; i < 3; ++i)
+        {
+            (*steps)[i] = NewRecord<StepRow>();
+            (*steps)[i].id = ids[i];
+            (*steps)[i].tier = 2;
+            (*steps)[i].nameTextId = 9000u + ids[i];
+        }
+        (*steps)[0].bonuses->Data()[0] = {1, 12};
+        (*steps)[0].tags->Data()[0] = {0xFFFF, 1};
+        (*steps)[0].tags->Data()[1] = {7001, 1};
+        ConfigTables::FillStepRows(steps);
+        PlayerData::Instance()->SetCurrency3(1000);
+
+        using ViewTest::Node;
+        Ref<GameObject> panel = (*view->panelRoots)[1];
+        StepPanelWidgets& w = view->stepPanel;
+        Ref<GameObject> advance = Node("Advance", panel);
+        advance->AddComponent<ZorvoEngine::UI::Image>();
+        w.advanceButton = advance->AddComponent<ZorvoEngine::UI::Button>();
+        w.stepListButton = Node("StepList", panel)->AddComponent<ZorvoEngine::UI::Button>();
+        w.currentTierText = Node("CurrentTier", panel)->AddComponent<Text>();
+        w.currentStepText = Node("CurrentStep", panel)->AddComponent<Text>();
+        w.nextStepText = Node("NextStep", panel)->AddComponent<Text>();
+        w.nextTierText = Node("NextTier", panel)->AddComponent<Text>();
+        w.nextTitleText = Node("NextTitle", panel)->AddComponent<Text>();
+        w.bonusTexts = GrowthTextArray::New(3);
+        for (int32_t i = 0; i < 3; ++i)
+            (*w.bonusTexts)[i] = Node("Bonus", panel)->AddComponent<Text>();
+        view->slotViews = System::Array<MaterialSlot>::New(4);
+        for (int32_t j = 0; j < 4; ++j)
+        {
+            MaterialSlot& slot = (*view->slotViews)[j];
+            Ref<GameObject> icon = Node("SlotIcon", panel);
+            slot.icon = icon->AddComponent<ZorvoEngine::UI::Image>();
+            icon->AddComponent<ZorvoEngine::UI::Button>();
+            slot.qualityFrame = Node("Frame", panel)->AddComponent<ZorvoEngine::UI::Image>();
+            slot.addMark = Node("Add", panel)->AddComponent<ZorvoEngine::UI::Image>();
+            slot.countText = Node("Count", panel)->AddComponent<Text>();
+            slot.nameText = Node("SlotName", panel)->AddComponent<Text>();
+        }
+    }
+    void TearDown() override
+    {
+        ConfigTables::SetTextTable(nullptr);
+        RoleGrowthViewTest::TearDown();
+    }
+    static bool Enabled(const Ref<ZorvoEngine::Behaviour>& b) { return ZorvoEngine::BehaviourAPI::get_enabled(b); }
+    const MaterialSlot& Slot(int32_t j) { return (*view->slotViews)[j]; }
+};
+
+TEST_F(RoleGrowthStepPanelTest, AnUnstartedRoleShowsItsNextStepAndMaterialsAndAPickedCopyEnablesTheAdvance)
+{
+    RoleListFilter::Instance()->SetSelectedRole(2); // not the player's own role, step 1, lower chain
+    view->ShowWithParams(System::Array<int32_t>::From({1, 0}));
+    ASSERT_EQ(view->GetCurrentRole(), 2);
+    const StepPanelWidgets& w = view->stepPanel;
+    EXPECT_EQ(TextOf(w.currentTierText), "-");
+    EXPECT_EQ(TextOf(w.currentStepText), "Not started");
+    EXPECT_EQ(TextOf(w.nextStepText), "Second");
+    EXPECT_EQ(TextOf(w.nextTierText), "Bronze");
+    EXPECT_EQ(TextOf((*w.bonusTexts)[0]), GameUtil::GetStatName(1)->ToUtf8() + " 12");
+    EXPECT_EQ(TextOf((*w.bonusTexts)[1]), "");
+    // Slot 0: a copy of the role, not picked yet; slot 1: one item the bag lacks; 2-3: nothing asked.
+    EXPECT_TRUE(Enabled(Ref<ZorvoEngine::Behaviour>(Slot(0).addMark.Get())));
+    EXPECT_EQ(Slot(0).icon->get_color(), (ZorvoEngine::Color{153 / 255.0f, 153 / 255.0f, 153 / 255.0f, 1}));
+    EXPECT_EQ(Slot(0).icon->get_rectTransform()->get_sizeDelta(), (ZorvoEngine::Vector2{65, 65}));
+    EXPECT_EQ(TextOf(Slot(1).countText), "0/1");
+    EXPECT_EQ(Slot(1).countText->get_color(), (ZorvoEngine::Color{225 / 255.0f, 75 / 255.0f, 75 / 255.0f, 1}));
+    EXPECT_EQ(TextOf(Slot(2).countText), "0/0");
+    EXPECT_FALSE(w.advanceButton->get_interactable());
+
+    // The slot's click goes to the role picker for that slot; the stepping list opens window 24.
+    ui.events.clear();
+    Slot(0).icon->get_gameObject()->GetComponent<ZorvoEngine::UI::Button>()->get_clickEvent()->Invoke();
+    ASSERT_GE(ui.events.size(), 2u);
+    EXPECT_EQ(ui.events.back().id, 16);
+    EXPECT_EQ(ui.events.back().params, (std::vector<int32_t>{4, 2, 0}));
+    w.stepListButton->get_clickEvent()->Invoke();
+    EXPECT_EQ(ui.events.back().id, 24);
+    EXPECT_EQ(ui.events.back().params, (std::vector<int32_t>{0, 1, 2}));
+
+    // Back from the picker with role 3 in slot 0: the pick stays and fills the slot.
+    RoleListFilter::Instance()->materialSlots[0] = 3;
+    view->ShowWithParams(System::Array<int32_t>::From({1, 2}));
+    EXPECT_FALSE(Enabled(Ref<ZorvoEngine::Behaviour>(Slot(0).addMark.Get())));
+    EXPECT_EQ(Slot(0).icon->get_color(), (ZorvoEngine::Color{1, 1, 1, 1}));
+    EXPECT_EQ(view->StepPanel().materialRoles[0], 3);
+    EXPECT_FALSE(w.advanceButton->get_interactable()); // the item is still missing
+    // A fresh opening clears the picks.
+    view->ShowWithParams(System::Array<int32_t>::From({1, 0}));
+    EXPECT_TRUE(Enabled(Ref<ZorvoEngine::Behaviour>(Slot(0).addMark.Get())));
+}
+
+TEST_F(RoleGrowthStepPanelTest, TheOwnRoleAtTheEndOfItsChainShowsPlaceholdersAndCannotAdvance)
+{
+    Ref<System::Array<RoleRow>> rows = System::Array<RoleRow>::New(1);
+    (*rows)[0] = ConfigTables::GetRoleRow(1);
+    (*rows)[0].value5 = 1; // the upper chains: the own role's ends at 154
+    ConfigTables::FillRoleRows(rows);
+    RoleRecord lead = PlayerData::Instance()->GetRole(0);
+    lead.step = 154;
+    PlayerData::Instance()->SetRole(0, lead, false);
+    RoleListFilter::Instance()->SetSelectedRole(0);
+    view->ShowWithParams(System::Array<int32_t>::From({1, 0}));
+    ASSERT_EQ(view->GetCurrentRole(), 0);
+    const StepPanelWidgets& w = view->stepPanel;
+    EXPECT_EQ(TextOf(w.nextTitleText), "Highest");
+    EXPECT_EQ(TextOf(w.nextStepText), "-");
+    for (int32_t i = 0; i < 3; ++i)
+        EXPECT_EQ(TextOf((*w.bonusTexts)[i]), "-");
+    for (int32_t j = 0; j < 4; ++j)
+    {
+        EXPECT_FALSE(Enabled(Ref<ZorvoEngine::Behaviour>(Slot(j).addMark.Get()))) << j;
+        EXPECT_EQ(Slot(j).icon->get_rectTransform()->get_sizeDelta(), (ZorvoEngine::Vector2{80, 80}));
+        EXPECT_EQ(TextOf(Slot(j).countText), "");
+    }
+    EXPECT_FALSE(w.advanceButton->get_interactable());
 }
 } // namespace
 } // namespace Game
