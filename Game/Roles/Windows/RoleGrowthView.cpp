@@ -16,6 +16,8 @@
 #include "Game/UI/GameUi.h"
 #include "ScriptingAPI/Bindings/ComponentBindings.h"
 #include "ScriptingAPI/UI/Buttons.h"
+#include "ScriptingAPI/UI/EventRecords.h"
+#include "ScriptingAPI/UI/EventTrigger.h"
 #include "ScriptingAPI/UI/Image.h"
 
 namespace Game
@@ -36,8 +38,16 @@ ZORVO_DEFINE_VALUE_TYPE_IN(StepPanelWidgets, "Assembly-CSharp.dll", "", "Win22Vi
     ZORVO_FIELDS(GAME_STEP_PANEL_WIDGETS_FIELDS)
 }
 
+ZORVO_DEFINE_VALUE_TYPE_IN(LevelPanelWidgets, "Assembly-CSharp.dll", "", "Win22View/LevelPanelWidgets")
+{
+    b.TypeAttributes(System::kTypeAttrPublic | System::kTypeAttrSerializable);
+    ZORVO_FIELDS(GAME_LEVEL_PANEL_WIDGETS_FIELDS)
+}
+
 ZORVO_DEFINE_CLASS_IN(RoleGrowthView, "Assembly-CSharp.dll", "", "RoleGrowthView")
 {
+    ZORVO_METHOD(OnLevelPress);
+    ZORVO_METHOD(OnLevelRelease);
     ZORVO_METHOD(AskAdvance);
     ZORVO_METHOD(OpenStepList);
     ZORVO_FIELDS(GAME_ROLE_GROWTH_VIEW_FIELDS)
@@ -77,11 +87,49 @@ void RoleGrowthView::ShowPanel()
     switch (mode)
     {
     case 0:
+    {
+        System::WeakRef<RoleGrowthView> self = Ref<RoleGrowthView>(this);
+        const LevelPanelWidgets& w = levelPanel;
+        if (!levelPanelWired)
+        {
+            // Once: the cost icons, the hold button's pointer entries (up, then down).
+            levelPanelWired = true;
+            for (int32_t i = 0; i < 2; ++i)
+                SetSprite(At(w.costIcons, i), GameUtil::GetItemIcon(16));
+            if (!IsDead(w.holdTrigger.Get()))
+            {
+                for (auto [kind, action] : {std::pair{3, &RoleGrowthView::OnLevelRelease}, std::pair{2, &RoleGrowthView::OnLevelPress}})
+                {
+                    Ref<ZorvoEngine::UI::EventTriggerEntry> entry = System::New<ZorvoEngine::UI::EventTriggerEntry>();
+                    entry->eventKind = kind;
+                    entry->callback->AddListener(System::Action<Ref<ZorvoEngine::UI::EventRecord>>::New(
+                        [self, action](Ref<ZorvoEngine::UI::EventRecord>) {
+                            if (Ref<RoleGrowthView> view = self.Lock(); !IsDead(view.Get()))
+                                (view.Get()->*action)();
+                        }));
+                    w.holdTrigger->get_triggers()->Add(entry);
+                }
+            }
+            m_Level.StopEffects();
+        }
+        if (Ref<ZorvoEngine::UI::Button> max = At(w.levelButtons, 1); !IsDead(max.Get()))
+        {
+            max->get_clickEvent()->RemoveAllListeners();
+            max->get_clickEvent()->AddListener(ZorvoEngine::ZorvoAction::New([self] {
+                if (Ref<RoleGrowthView> view = self.Lock(); !IsDead(view.Get()))
+                    view->m_Level.RequestMaxLevels();
+            }));
+        }
+        m_Level.onLevelUp = [self] {
+            if (Ref<RoleGrowthView> view = self.Lock(); !IsDead(view.Get()))
+                view->FillSummary(view->currentRole), view->FillLevelPanel();
+        };
         m_Level.Show();
         SelectFirstEligible();
         SetActive(sharedAreaA, false);
         SetActive(sharedAreaB, false);
         break;
+    }
     case 1:
     {
         System::WeakRef<RoleGrowthView> self = Ref<RoleGrowthView>(this);
@@ -125,6 +173,7 @@ void RoleGrowthView::RefreshPanel()
     {
         m_Level.currentRole = currentRole; // the panel works on the window's current role
         m_Level.Fill(currentRole);
+        FillLevelPanel();
     }
     else if (mode == 1)
     {
@@ -139,6 +188,9 @@ constexpr ZorvoEngine::Color GrowthColour(int r, int g, int b) { return {r / 255
 constexpr ZorvoEngine::Color kGrowthWhite = GrowthColour(255, 255, 255);
 constexpr ZorvoEngine::Color kGrowthDim = GrowthColour(153, 153, 153);
 constexpr ZorvoEngine::Color kGrowthWarning = GrowthColour(225, 75, 75);
+constexpr ZorvoEngine::Color kGrowthLight = GrowthColour(255, 232, 193);
+constexpr ZorvoEngine::Color kGrowthGreyWhite = GrowthColour(240, 240, 240);
+constexpr ZorvoEngine::Color kGrowthRed = ZorvoEngine::Color{1, 0, 0, 1};
 
 Ref<String> TierText(uint8_t tier) { return GameText::GetText(RoleGrowthView::kTextTier + tier); }
 
@@ -244,6 +296,44 @@ void RoleGrowthView::FillStepPanel()
         SetSprite(w.advanceButton->get_gameObject()->GetComponent<ZorvoEngine::UI::Image>(),
                   NamedSprite(m.canAdvance ? kAdvanceEnabled : kAdvanceDisabled));
     }
+}
+
+void RoleGrowthView::FillLevelPanel()
+{
+    const RoleLevelUpPanel& m = m_Level;
+    const LevelPanelWidgets& w = levelPanel;
+    const PlayerData* player = PlayerData::Instance();
+    SetText(w.cost3Text, String::Format(u"{0}", m.nextCost3));
+    SetText(w.cost4Text, String::Format(u"{0}", m.nextCost4));
+    SetColour(w.cost3Text, m.cost3Short ? kGrowthRed : kGrowthLight);
+    SetColour(w.cost4Text, m.cost4Short ? kGrowthRed : kGrowthLight);
+    for (int32_t i = 0; i < 2; ++i)
+    {
+        Ref<ZorvoEngine::UI::Button> button = At(w.levelButtons, i);
+        if (IsDead(button.Get()))
+            continue;
+        button->set_interactable(m.buttonsInteractable);
+        SetSprite(button->get_gameObject()->GetComponent<ZorvoEngine::UI::Image>(),
+                  NamedSprite(m.buttonsInteractable ? kAdvanceEnabled : kAdvanceDisabled));
+        SetColour(button->get_gameObject()->GetComponentInSelfOrChildren<ZorvoEngine::UI::Text>(),
+                  m.buttonsInteractable ? kGrowthLight : kGrowthGreyWhite);
+    }
+    SetActive(w.statusMark, m.statusMark);
+    SetActive(w.levelControls, m.levelControls);
+    SetEnabled(w.capNotice, !m.levelControls);
+    SetText(w.currency3Text, String::Format(u"{0}", player->GetCurrency3()));
+    SetText(w.currency4Text, String::Format(u"{0}", player->GetCurrency4()));
+}
+
+void RoleGrowthView::OnLevelPress()
+{
+    m_Level.OnPress();
+}
+
+void RoleGrowthView::OnLevelRelease()
+{
+    m_Level.OnRelease();
+    SetEnabled(levelPanel.stripScroll, true);
 }
 
 void RoleGrowthView::PickMaterial(int32_t slot)

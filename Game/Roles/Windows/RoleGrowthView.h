@@ -13,6 +13,7 @@
 namespace ZorvoEngine::UI
 {
 class Button;
+class EventTrigger;
 class Image;
 class Text;
 } // namespace ZorvoEngine::UI
@@ -58,6 +59,29 @@ struct StepPanelWidgets
     ZORVO_DECLARE_FIELDS(GAME_STEP_PANEL_WIDGETS_FIELDS)
 };
 
+using GrowthImageArray = System::Array<System::Ref<ZorvoEngine::UI::Image>>;
+using GrowthButtonArray = System::Array<System::Ref<ZorvoEngine::UI::Button>>;
+
+// The level-up panel's widgets (mode 0).
+#define GAME_LEVEL_PANEL_WIDGETS_FIELDS(F)                                                       \
+    F(System::Ref<ZorvoEngine::UI::Text>, currency3Text, Public)                                 \
+    F(System::Ref<ZorvoEngine::UI::Text>, currency4Text, Public)                                 \
+    F(System::Ref<GrowthImageArray>, costIcons, Public)                                          \
+    F(System::Ref<ZorvoEngine::UI::Text>, cost3Text, Public)                                     \
+    F(System::Ref<ZorvoEngine::UI::Text>, cost4Text, Public)                                     \
+    F(System::Ref<ZorvoEngine::Behaviour>, stripScroll, Public)                                  \
+    F(System::Ref<GrowthButtonArray>, levelButtons, Public)                                      \
+    F(System::Ref<ZorvoEngine::GameObject>, levelControls, Public)                               \
+    F(System::Ref<ZorvoEngine::Behaviour>, capNotice, Public)                                    \
+    F(System::Ref<ZorvoEngine::GameObject>, statusMark, Public)                                  \
+    F(System::Ref<ZorvoEngine::UI::EventTrigger>, holdTrigger, Public)
+
+struct LevelPanelWidgets
+{
+    ZORVO_VALUE_TYPE(LevelPanelWidgets)
+    ZORVO_DECLARE_FIELDS(GAME_LEVEL_PANEL_WIDGETS_FIELDS)
+};
+
 #define GAME_ROLE_GROWTH_VIEW_FIELDS(F)                                                          \
     F(int32_t, mode, Private)                                                                    \
     F(System::Ref<RecyclingScrollList>, roleStrip, Public)                                       \
@@ -74,6 +98,8 @@ struct StepPanelWidgets
     F(System::Ref<GrowthObjectArray>, panelRoots, Public)                                        \
     F(System::Ref<System::Array<MaterialSlot>>, slotViews, Public)                               \
     F(StepPanelWidgets, stepPanel, Public)                                                       \
+    F(LevelPanelWidgets, levelPanel, Public)                                                     \
+    F(System::Boolean, levelPanelWired, Private)                                                 \
     F(int32_t, returnRole, Private)                                                              \
     F(System::Boolean, returningFromPicker, Private)                                             \
     F(int32_t, lastFirstIndex, Private)                                                          \
@@ -125,6 +151,10 @@ public:
     void OpenStepList();
     // Puts RoleStepAdvance's state for the current role on the step panel's widgets.
     void FillStepPanel();
+    // Level-up panel: the hold button's press and release, and RoleLevelUpPanel's state shown.
+    void OnLevelPress();
+    void OnLevelRelease();
+    void FillLevelPanel();
 
     int32_t GetMode() const { return mode; }
     uint8_t GetCurrentRole() const { return currentRole; }

@@ -15,6 +15,7 @@
 #include "Platform/Tween/Tween.h"
 #include "ScriptingAPI/Core/GameObject.h"
 #include "ScriptingAPI/UI/Buttons.h"
+#include "ScriptingAPI/UI/EventTrigger.h"
 #include "ScriptingAPI/UI/Image.h"
 #include "ScriptingAPI/UI/Text.h"
 #include "ScriptingAPI/Bindings/ComponentBindings.h"
@@ -309,6 +310,59 @@ TEST_F(RoleGrowthStepPanelTest, TheOwnRoleAtTheEndOfItsChainShowsPlaceholdersAnd
         EXPECT_EQ(TextOf(Slot(j).countText), "");
     }
     EXPECT_FALSE(w.advanceButton->get_interactable());
+}
+// The level-up panel (mode 0) on its widgets.
+TEST_F(RoleGrowthViewTest, TheLevelPanelShowsCostsAndAffordabilityAndItsButtonsReachTheLevelUp)
+{
+    using ViewTest::Node;
+    LevelPanelWidgets& w = view->levelPanel;
+    Ref<GameObject> panel = (*view->panelRoots)[0];
+    w.cost3Text = Node("Cost3", panel)->AddComponent<Text>();
+    w.cost4Text = Node("Cost4", panel)->AddComponent<Text>();
+    w.currency3Text = Node("Gold", panel)->AddComponent<Text>();
+    w.levelControls = Node("Controls", panel);
+    w.capNotice = Node("Cap", panel)->AddComponent<ZorvoEngine::UI::Image>();
+    w.statusMark = Node("Status", panel);
+    w.levelButtons = GrowthButtonArray::New(2);
+    for (int32_t i = 0; i < 2; ++i)
+    {
+        Ref<GameObject> button = Node("LevelButton", panel);
+        button->AddComponent<ZorvoEngine::UI::Image>();
+        (*w.levelButtons)[i] = button->AddComponent<ZorvoEngine::UI::Button>();
+        Node("Label", button)->AddComponent<Text>();
+    }
+    w.holdTrigger = (*w.levelButtons)[0]->get_gameObject()->AddComponent<ZorvoEngine::UI::EventTrigger>();
+
+    // Role 3 (level 30) below the player's level 40: 30 x 10 = 300 of resource 3 against 1000.
+    RoleListFilter::Instance()->levelDivisor = 10;
+    PlayerData::Instance()->SetCurrency3(1000);
+    RoleListFilter::Instance()->SetSelectedRole(3);
+    view->ShowWithParams(System::Array<int32_t>::From({0, 0}));
+    ASSERT_EQ(view->GetCurrentRole(), 3);
+    EXPECT_EQ(TextOf(w.cost3Text), "300");
+    EXPECT_EQ(w.cost3Text->get_color(), (ZorvoEngine::Color{1, 232 / 255.0f, 193 / 255.0f, 1}));
+    EXPECT_EQ(TextOf(w.currency3Text), "1000");
+    EXPECT_TRUE((*w.levelButtons)[0]->get_interactable());
+    EXPECT_TRUE(w.levelControls->get_activeSelf());
+    EXPECT_FALSE(ZorvoEngine::BehaviourAPI::get_enabled(w.capNotice));
+    EXPECT_EQ(w.holdTrigger->get_triggers()->get_Count(), 2);
+
+    // A tap (pointer down, then up) asks entry 132 for one level; button 1 asks for the most.
+    ReplySink::Take();
+    w.holdTrigger->Dispatch(2, nullptr);
+    w.holdTrigger->Dispatch(3, nullptr);
+    (*w.levelButtons)[1]->get_clickEvent()->Invoke();
+    const std::vector<ReplyCall> calls = ReplySink::Take();
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[0].ToString(), "Mod3Sub30Ctrl.QueryOne(132, true, 3)");
+    EXPECT_EQ(calls[1].ToString(), "Mod3Sub30Ctrl.QueryOne(132, true, 3)");
+
+    // Short of resource 3: the cost turns red and both buttons stop.
+    PlayerData::Instance()->SetCurrency3(299);
+    view->ShowWithParams(System::Array<int32_t>::From({0, 0}));
+    EXPECT_EQ(w.cost3Text->get_color(), (ZorvoEngine::Color{1, 0, 0, 1}));
+    EXPECT_FALSE((*w.levelButtons)[1]->get_interactable());
+    EXPECT_EQ(w.holdTrigger->get_triggers()->get_Count(), 2); // wired once
 }
 } // namespace
 } // namespace Game
