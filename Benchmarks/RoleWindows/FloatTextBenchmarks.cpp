@@ -1,5 +1,8 @@
 // 1,000 floating texts and 100 value changes played through window 9 on the virtual clock, against
-// a plain queue that starts the same tweens on five pooled objects per kind at the same pace.
+// two plain queues at the same pace: one starting the same tweens on five bare pooled objects, and
+// one doing the same widget work directly (showing, placing, texts, colours, the change's arrow and
+// rolling digits, hiding) on five clones per kind of the window's own slot templates, without the
+// controller, the window and the slot records.
 
 #include "Game/Roles/FloatTextCtrl.h"
 #include "Game/Roles/Windows/FloatTextWindow.h"
@@ -15,7 +18,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include "ScriptingAPI/Bindings/ObjectBindings.h"
+#include "ScriptingAPI/Bindings/RectTransformBindings.h"
+
 #include <deque>
+#include <random>
 #include <vector>
 
 namespace
@@ -168,6 +175,168 @@ void BM_PlainTweenQueue(benchmark::State& state)
     }
 }
 BENCHMARK(BM_PlainTweenQueue)->Unit(benchmark::kMillisecond);
+
+// One pooled clone of a slot template and its widgets.
+struct DirectSlot
+{
+    Ref<GameObject> root;
+    Ref<ZorvoEngine::UI::Text> label;
+    Ref<ZorvoEngine::RectTransform> background, number;
+    Ref<ZorvoEngine::UI::Image> arrow;
+    bool busy = false;
+    bool rolling = false;
+};
+
+template<class T>
+Ref<T> Part(const Ref<GameObject>& root, const char* path)
+{
+    return root->get_transform()->Find(String::New(path))->get_gameObject()->GetComponent<T>();
+}
+
+std::vector<DirectSlot> ClonePool(const Ref<GameObject>& parent, bool change)
+{
+    Ref<GameObject> templ = Node(change ? "DirectChange" : "DirectText", parent);
+    if (change)
+    {
+        Node("Background", templ);
+        Node("Value", Node("Number", templ))->AddComponent<ZorvoEngine::UI::Text>();
+        Node("Arrow", templ)->AddComponent<ZorvoEngine::UI::Image>();
+    }
+    else
+    {
+        Node("Label", templ)->AddComponent<ZorvoEngine::UI::Text>();
+    }
+    std::vector<DirectSlot> pool(5);
+    for (size_t i = 0; i < pool.size(); ++i)
+    {
+        DirectSlot& slot = pool[i];
+        slot.root = i == 0 ? templ
+                           : System::As<GameObject>(ZorvoEngine::ObjectAPI::Instantiate(Ref<ZorvoEngine::Object>(templ.Get())));
+        slot.root->get_transform()->SetParent(parent->get_transform(), true);
+        if (change)
+        {
+            slot.label = Part<ZorvoEngine::UI::Text>(slot.root, "Number/Value");
+            slot.background = Part<ZorvoEngine::RectTransform>(slot.root, "Background");
+            slot.number = Part<ZorvoEngine::RectTransform>(slot.root, "Number");
+            slot.arrow = Part<ZorvoEngine::UI::Image>(slot.root, "Arrow");
+        }
+        else
+        {
+            slot.label = Part<ZorvoEngine::UI::Text>(slot.root, "Label");
+        }
+        slot.root->SetActive(false);
+    }
+    return pool;
+}
+
+void BM_DirectWidgetQueue(benchmark::State& state)
+{
+    Scene& s = GetScene();
+    Ref<GameObject> parent = Node("DirectRoot", s.canvas);
+    std::vector<DirectSlot> texts = ClonePool(parent, false);
+    std::vector<DirectSlot> changes = ClonePool(parent, true);
+    std::mt19937_64 random(7);
+    const ZorvoEngine::Color white{1, 1, 1, 1};
+    for (auto _ : state)
+    {
+        int textsLeft = kTexts;
+        int changesLeft = kChanges;
+        int showing = 0;
+        float textTimer = 0, changeTimer = 0;
+        auto take = [&](std::vector<DirectSlot>& pool, Vector3 scale) -> DirectSlot* {
+            for (DirectSlot& slot : pool)
+            {
+                if (slot.busy)
+                    continue;
+                slot.busy = true;
+                ++showing;
+                slot.root->SetActive(true);
+                Ref<Transform> t = slot.root->get_transform();
+                t->SetSiblingIndex(10);
+                t->set_localScale(scale);
+                t->set_localPosition(Vector3{0, 0, 0});
+                return &slot;
+            }
+            return nullptr;
+        };
+        auto finish = [&showing](DirectSlot* slot) {
+            return Tweening::TweenCallback::New([slot, &showing] {
+                slot->busy = false;
+                slot->rolling = false;
+                slot->root->SetActive(false);
+                --showing;
+            });
+        };
+        while (textsLeft > 0 || changesLeft > 0 || showing > 0)
+        {
+            if (textsLeft > 0 && (textTimer -= kFrame) <= 0)
+            {
+                if (DirectSlot* slot = take(texts, Vector3{0, 0, 0}))
+                {
+                    --textsLeft;
+                    slot->label->set_text(s.text);
+                    slot->label->set_color(white);
+                    Ref<Transform> t = slot->root->get_transform();
+                    Ref<Tweening::Sequence> seq = Tweening::Tweens::NewSequence();
+                    seq->OnKill(finish(slot));
+                    seq->Append(Tweening::Tweens::ToFloat([t] { return t->get_localPosition().y; },
+                                                          [t](float y) { t->set_localPosition(Vector3{0, y, 0}); }, 60,
+                                                          1.5f));
+                    const float one[3] = {1, 1, 1};
+                    const float zero[3] = {0, 0, 0};
+                    auto get = [t](float* v) {
+                        const Vector3 sc = t->get_localScale();
+                        v[0] = sc.x, v[1] = sc.y, v[2] = sc.z;
+                    };
+                    auto set = [t](const float* v) { t->set_localScale(Vector3{v[0], v[1], v[2]}); };
+                    seq->Insert(0, Tweening::Tweens::To(get, set, one, 3, 0.25f));
+                    seq->Insert(0.75f, Tweening::Tweens::To(get, set, zero, 3, 0.25f));
+                }
+                textTimer = 0.6f;
+            }
+            if (changesLeft > 0 && (changeTimer -= kFrame) <= 0)
+            {
+                if (DirectSlot* slot = take(changes, Vector3{1, 1, 1}))
+                {
+                    const uint32_t oldValue = static_cast<uint32_t>(changesLeft), newValue = oldValue + 7;
+                    --changesLeft;
+                    slot->label->set_text(String::Format(u"{0}", oldValue));
+                    slot->label->set_color(white);
+                    slot->arrow->get_transform()->set_localEulerAngles(Vector3{0, 0, 0});
+                    slot->arrow->set_color(white);
+                    slot->arrow->get_rectTransform()->set_anchoredPosition(ZorvoEngine::Vector2{134, -6});
+                    slot->background->set_sizeDelta(ZorvoEngine::Vector2{270, 56});
+                    slot->number->set_anchoredPosition(ZorvoEngine::Vector2{-18, 6});
+                    slot->arrow->get_gameObject()->SetActive(false);
+                    Ref<Transform> t = slot->root->get_transform();
+                    Ref<Tweening::Sequence> seq = Tweening::Tweens::NewSequence();
+                    seq->OnKill(finish(slot));
+                    seq->Append(Tweening::Tweens::ToFloat([t] { return t->get_localPosition().y; },
+                                                          [t](float y) { t->set_localPosition(Vector3{0, y, 0}); }, 30,
+                                                          0.3f));
+                    seq->AppendInterval(0.2f);
+                    seq->AppendCallback(Tweening::TweenCallback::New([slot] {
+                        slot->rolling = true;
+                        slot->arrow->get_gameObject()->SetActive(true);
+                    }));
+                    seq->AppendInterval(0.5f);
+                    seq->AppendCallback(Tweening::TweenCallback::New([slot, newValue] {
+                        slot->rolling = false;
+                        slot->label->set_text(String::Format(u"{0}", newValue));
+                    }));
+                    seq->AppendInterval(0.4f);
+                }
+                changeTimer = 1.2f;
+            }
+            for (DirectSlot& slot : changes)
+                if (slot.rolling)
+                    slot.label->set_text(String::Format(u"{0}", std::uniform_int_distribution<uint64_t>(10, 99)(random)));
+            Tweening::Tweens::Update(kFrame);
+        }
+    }
+    UITest::DestroyNow(parent);
+}
+BENCHMARK(BM_DirectWidgetQueue)->Unit(benchmark::kMillisecond);
 } // namespace
 
 BENCHMARK_MAIN();

@@ -330,13 +330,15 @@ Ref<System::Object> FindComponentsOfType(const ComponentQuery& q)
     if (q.single)
         return found.empty() ? nullptr : Ref<System::Object>(GetScriptingObjectOf(found[0]));
     // Arrays of an interface type hold interface references, which wrappers are not: such results
-    // are arrays of Component.
-    ScriptingClass resultClass = q.typedArray && !klass->IsInterface()
-                                     ? klass
-                                     : ScriptingClassByName("ZorvoEngine.dll", "ZorvoEngine", "Component");
+    // are arrays of Component. Looked up by name only when an array is made: list queries that
+    // reuse their items array (the UI's per-frame queries) need no class.
+    auto resultClass = [&]() -> ScriptingClass {
+        return q.typedArray && !klass->IsInterface() ? klass
+                                                     : ScriptingClassByName("ZorvoEngine.dll", "ZorvoEngine", "Component");
+    };
     if (q.resultList == nullptr)
     {
-        Ref<System::ArrayBase> array = ScriptingArrayNew(resultClass, sizeof(void*), int(found.size()));
+        Ref<System::ArrayBase> array = ScriptingArrayNew(resultClass(), sizeof(void*), int(found.size()));
         for (size_t i = 0; i < found.size() && array.Get(); ++i)
             ScriptingArraySetElement(array.Get(), int(i), GetScriptingObjectOf(found[i]));
         return Ref<System::Object>(array.Get());
@@ -356,7 +358,7 @@ Ref<System::Object> FindComponentsOfType(const ComponentQuery& q)
         ScriptingClass listArrayClass = items->type.Class();
         ScriptingClass elementClass = listArrayClass != nullptr && listArrayClass->elementClass != nullptr
                                           ? listArrayClass->elementClass
-                                          : resultClass;
+                                          : resultClass();
         itemSlot = Ref<System::Object>(ScriptingArrayNew(elementClass, sizeof(void*), int(found.size())).Get());
         array = static_cast<System::ArrayBase*>(itemSlot.Get());
     }

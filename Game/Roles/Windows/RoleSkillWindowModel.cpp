@@ -75,6 +75,8 @@ void RoleSkillWindowModel::Refresh(bool resetScroll)
     if (resetScroll)
         skillListCount = ctrl->GetOptionCount();
     ++refreshes;
+    if (onRefreshed)
+        onRefreshed(resetScroll);
 }
 
 void RoleSkillWindowModel::OpenCandidates()

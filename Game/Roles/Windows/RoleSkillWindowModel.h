@@ -65,6 +65,8 @@ public:
     int32_t skillListCount = 0;
     int32_t candidateListCount = 0;
     int32_t refreshes = 0;
+    // Called at the end of every refresh (the view puts the state on its widgets).
+    std::function<void(bool resetScroll)> onRefreshed;
 
     RoleSkillWindowModel();
     ~RoleSkillWindowModel();

@@ -6,6 +6,11 @@
 
 namespace Game
 {
+ZORVO_DEFINE_CLASS_IN(RoleStripCell, "Assembly-CSharp.dll", "", "RoleStripCell")
+{
+    ZORVO_FIELDS(GAME_ROLE_STRIP_CELL_FIELDS)
+}
+
 void RoleSlotCell::Fill(int32_t position) const
 {
     if (RoleDetailView* detail = RoleDetailView::Find(); detail && UIManager::IsShown(15))

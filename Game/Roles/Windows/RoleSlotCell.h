@@ -2,7 +2,9 @@
 // A list cell that hands its scene object to the open role view: window 15 while it is loaded
 // and shown, else window 22 while it is loaded; with neither the cell does nothing.
 
+#include "Game/UI/Lists/RecyclingScrollList.h"
 #include "Platform/Managed/Object.h"
+#include "ScriptingAPI/UI/UIComponentBase.h"
 
 #include <cstdint>
 
@@ -14,5 +16,17 @@ struct RoleSlotCell
 
     // The list's item-update event for the cell at the position.
     void Fill(int32_t position) const;
+};
+
+// The role strip's cell of windows 15 and 22: its model parent handed over on every item update.
+#define GAME_ROLE_STRIP_CELL_FIELDS(F) F(System::Ref<ZorvoEngine::GameObject>, modelParent, Public)
+
+class RoleStripCell final : public ZorvoEngine::UI::UIComponentBase, public IScrollListItem
+{
+    ZORVO_CLASS(RoleStripCell, ZorvoEngine::UI::UIComponentBase)
+    ZORVO_DECLARE_FIELDS(GAME_ROLE_STRIP_CELL_FIELDS)
+
+public:
+    void SetIndex(int32_t position) override { RoleSlotCell{System::Ref<System::Object>(modelParent.Get())}.Fill(position); }
 };
 } // namespace Game

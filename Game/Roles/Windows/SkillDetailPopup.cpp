@@ -12,21 +12,21 @@ namespace Game
 {
 using System::String;
 
-void SkillDetailPopup::OnShowParams(const std::vector<int32_t>& params)
+bool SkillDetailPopup::OnShowParams(const std::vector<int32_t>& params)
 {
     if (params.size() == 3)
-        Show(params[0], params[1], params[2]);
-    else
-        Close();
+        return Show(params[0], params[1], params[2]);
+    Close();
+    return false;
 }
 
-void SkillDetailPopup::Show(int32_t shownKind, int32_t id, int32_t level)
+bool SkillDetailPopup::Show(int32_t shownKind, int32_t id, int32_t level)
 {
     const BattleActionRow row = ConfigTables::GetBattleActionRow(static_cast<uint16_t>(id));
     if (row.id == 0)
     {
         Close();
-        return;
+        return false;
     }
     kind = shownKind;
     skillId = static_cast<uint16_t>(id);
@@ -45,6 +45,7 @@ void SkillDetailPopup::Show(int32_t shownKind, int32_t id, int32_t level)
     commonPartShown = true;
     panelWidth = kPanelWidth;
     panelHeight = kind != 0 ? kPanelHeightWithKind : kPanelHeight;
+    return true;
 }
 
 void SkillDetailPopup::Close() { UIManager::Close(kWindowId); }

@@ -40,9 +40,10 @@ public:
     float panelWidth = 0.0f;
     float panelHeight = 0.0f;
 
-    void OnShowParams(const std::vector<int32_t>& params);
-    void OnShow(bool) { Show(0, 1, 1); }
-    void Show(int32_t kind, int32_t skillId, int32_t level);
+    // Each returns whether the popup was filled (false: it was closed instead).
+    bool OnShowParams(const std::vector<int32_t>& params);
+    bool OnShow(bool) { return Show(0, 1, 1); }
+    bool Show(int32_t kind, int32_t skillId, int32_t level);
     void Close();
     void OnGoClicked();
 };

@@ -91,6 +91,7 @@ void SkillTransferModel::FullRefresh()
 
 void SkillTransferModel::RefreshRoleList()
 {
+    ++changes;
     const RoleListFilter* filter = RoleListFilter::Instance();
     roleListCount = filter->GetCount();
     roleListScroll = filter->IndexOf(currentRole);
@@ -100,6 +101,7 @@ void SkillTransferModel::RefreshRoleList()
 
 void SkillTransferModel::Step(int32_t delta)
 {
+    ++changes;
     const int32_t p = firstVisible + delta;
     if (p == listPosition)
         return;
@@ -138,6 +140,7 @@ void SkillTransferModel::LoadCurrentRole()
 
 void SkillTransferModel::ShowCurrentSkills()
 {
+    ++changes;
     materialHintShown = true;
     for (int32_t i = 0; i < 3; ++i)
         slotMarkers[i] = selectedSlot == i + 2;
@@ -146,6 +149,7 @@ void SkillTransferModel::ShowCurrentSkills()
 
 void SkillTransferModel::ResetBoosts()
 {
+    ++changes;
     boost1On = false;
     boost2On = false;
     rateMultiplier = 1.0f;
@@ -167,6 +171,7 @@ void SkillTransferModel::SelectSlot(uint8_t slot)
 
 void SkillTransferModel::RefreshMaterialList()
 {
+    ++changes;
     RoleListFilter* filter = RoleListFilter::Instance();
     filter->BuildMaterialList(currentRole, selectedSlot);
     const int32_t count = filter->GetMaterialCount();
@@ -185,6 +190,7 @@ void SkillTransferModel::RefreshMaterialList()
 
 void SkillTransferModel::Show(uint8_t roleIndex)
 {
+    ++changes;
     materialRole = roleIndex;
     materialRecord = PlayerData::Instance()->GetRole(roleIndex);
     materialRow = ConfigTables::GetRoleRow(materialRecord.roleId);
@@ -193,6 +199,8 @@ void SkillTransferModel::Show(uint8_t roleIndex)
         materialHintShown = true;
         materialLevelText = String::Empty();
         materialCellsShown = {false, false, false};
+        // Without a material the comparison is redrawn too: rate 0, no incoming skill, grey.
+        ShowComparison();
         return;
     }
     materialHintShown = false;
@@ -213,6 +221,7 @@ void SkillTransferModel::ShowComparison()
 
 void SkillTransferModel::UpdateRate()
 {
+    ++changes;
     PlayerData* player = PlayerData::Instance();
     currentRecord = player->GetRole(currentRole);
     currentRow = ConfigTables::GetRoleRow(currentRecord.roleId);
@@ -226,6 +235,7 @@ void SkillTransferModel::UpdateRate()
 
 void SkillTransferModel::ShowBoosts()
 {
+    ++changes;
     boostCounts = {GameUtil::CountItem(kBoostItem1), GameUtil::CountItem(kBoostItem2)};
     if (boostCounts[0] == 0)
         boost1On = false;

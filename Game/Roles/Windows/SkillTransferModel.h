@@ -69,6 +69,7 @@ public:
     bool incomingShown = false;     // panel 1's icon and content
     bool readyLight = false;        // the ready graphic: light with a material, grey without
     std::array<int32_t, 2> boostCounts{};
+    int32_t changes = 0; // counts the redraws above (a view redraws when it moved)
 
     SkillTransferModel() = default;
     SkillTransferModel(const SkillTransferModel&) = delete;

@@ -5,10 +5,22 @@
 #include "Game/Data/Rows/RoleRows.h"
 #include "Game/Roles/RoleListFilter.h"
 #include "Game/Roles/Windows/RoleCardModel.h"
+#include "Game/Roles/Windows/RolePickerView.h"
+#include "Game/Text/GameUtil.h"
+#include "Game/UI/Widgets/TabBarWidget.h"
+#include "ScriptingAPI/Bindings/ObjectBindings.h"
+#include "ScriptingAPI/Core/GameObject.h"
+#include "ScriptingAPI/UI/Buttons.h"
+#include "ScriptingAPI/UI/Image.h"
+#include "ScriptingAPI/UI/Text.h"
+#include "Tests/Game/Roles/Windows/ViewTestScene.h"
+#include "Tests/Support/GameScene/RecordingSceneServices.h"
 #include "Tests/Support/GameUi/RecordingGameUi.h"
 #include "Tests/Support/UI/UITestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace Game
 {
@@ -111,6 +123,147 @@ TEST_F(RoleCardModelTest, TheCloseButtonGoesBackWithHistoryOrClosesAndCallsBackO
     EXPECT_EQ(card.currentTab, 2);
     card.OnTabClick(-1);
     EXPECT_EQ(card.currentTab, 2);
+}
+using ZorvoEngine::GameObject;
+
+// The card on its widgets.
+class RolePickerViewTest : public RoleCardModelTest
+{
+protected:
+    void SetUp() override
+    {
+        RoleCardModelTest::SetUp();
+        auto table = ConfigTables::TextTable::New();
+        for (auto [id, text] : std::initializer_list<std::pair<int32_t, const char16_t*>>{
+                 {9030, u"Guan"}, {9031, u"Blade"}, {20008, u"Lv {0}"}, {69963, u"Spear"}, {20225, u"Close"}})
+            table->Add(id, System::String::New(text));
+        ConfigTables::SetTextTable(table);
+        System::Ref<System::Array<RoleRow>> rows = System::Array<RoleRow>::New(1);
+        (*rows)[0] = ConfigTables::GetRoleRow(30);
+        (*rows)[0].nameTextId = 9030;
+        (*rows)[0].titleTextId = 9031;
+        (*rows)[0].group = 2; // the role kind
+        ConfigTables::FillRoleRows(rows);
+        System::Ref<System::Array<BattleActionRow>> actions = System::Array<BattleActionRow>::New(2);
+        for (int32_t i = 0; i < 2; ++i)
+        {
+            (*actions)[i] = NewRecord<BattleActionRow>();
+            (*actions)[i].id = static_cast<uint16_t>(i == 0 ? 801 : 811);
+            (*actions)[i].value24 = static_cast<uint16_t>(60 + i);
+            (*actions)[i].kind = static_cast<uint8_t>(i == 0 ? 1 : 2);
+        }
+        ConfigTables::FillBattleActionRows(actions);
+        sprites.known = {RolePickerView::kMissingActionSprite};
+        canvas = UITest::MakeCanvas("CardCanvas");
+        using ViewTest::Node;
+        using ZorvoEngine::UI::Image;
+        using ZorvoEngine::UI::Text;
+        System::Ref<GameObject> root = Node("Wn017RolePicker", canvas);
+        view = root->AddComponent<RolePickerView>();
+        view->nameText = Node("Name", root)->AddComponent<Text>();
+        view->levelText = Node("Level", root)->AddComponent<Text>();
+        view->kindText = Node("Kind", root)->AddComponent<Text>();
+        view->titleText = Node("Title", root)->AddComponent<Text>();
+        view->buttonText = Node("Close", root)->AddComponent<Text>();
+        view->badgeImage = Node("Badge", root)->AddComponent<Image>();
+        view->infoPanel = Node("Info", root);
+        view->bonusPanel = Node("Bonus", root);
+        view->itemsPanel = Node("Items", root);
+        view->notBonusPanel = Node("NotBonus", root);
+        view->baseActionIcons = CardImageArray::New(2);
+        for (int32_t i = 0; i < 2; ++i)
+            (*view->baseActionIcons)[i] = Node("Base", root)->AddComponent<Image>();
+        view->actionSlots = System::Array<CardActionSlot>::New(3);
+        for (int32_t k = 0; k < 3; ++k)
+        {
+            (*view->actionSlots)[k].icon = Node("Action", root)->AddComponent<Image>();
+            (*view->actionSlots)[k].mark = Node("Mark", root);
+        }
+        System::Ref<GameObject> bar = Node("Tabs", root);
+        view->tabObjects = CardObjectArray::New(3);
+        for (int32_t t = 0; t < 3; ++t)
+        {
+            System::Ref<GameObject> tab = Node("Tab", bar);
+            ZorvoEngine::ObjectAPI::set_name(System::Ref<ZorvoEngine::Object>(tab.Get()),
+                                             System::String::New(RolePickerView::kTabNames[t]));
+            tab->AddComponent<Image>();
+            tab->AddComponent<ZorvoEngine::UI::Button>();
+            (*view->tabObjects)[t] = tab;
+        }
+        view->tabBar = bar->AddComponent<TabBarWidget>();
+        view->tabBar->mode = 2;
+        view->tabBar->selectableStrip.tabMode = true;
+        view->tabBar->selectableStrip.tabs = System::Array<TabBarWidget::SelectableTab>::New(0);
+        view->tabBar->Init();
+        view->Setup();
+    }
+    void TearDown() override
+    {
+        UITest::DestroyNow(canvas);
+        ConfigTables::SetTextTable(nullptr);
+        RoleCardModelTest::TearDown();
+    }
+    static std::string TextOf(const System::Ref<ZorvoEngine::UI::Text>& t) { return t->get_text() ? t->get_text()->ToUtf8() : ""; }
+    // The sprite names asked for since the last call.
+    std::vector<std::string> Asked()
+    {
+        std::vector<std::string> asked = sprites.asked;
+        sprites.asked.clear();
+        return asked;
+    }
+
+    RecordingSprites sprites;
+    System::Ref<GameObject> canvas;
+    System::Ref<RolePickerView> view;
+};
+
+TEST_F(RolePickerViewTest, ADefinitionShowsItsInformationPageWithoutTheItemsTab)
+{
+    RoleListFilter::Instance()->pickerContext = 30;
+    sprites.asked.clear();
+    view->ShowWithParams(System::Array<int32_t>::From({0}));
+    EXPECT_EQ(TextOf(view->nameText), "Guan");
+    EXPECT_EQ(view->nameText->get_color(), GameUtil::GetRoleGradeColor(2));
+    EXPECT_EQ(TextOf(view->titleText), "Blade");
+    EXPECT_EQ(TextOf(view->kindText), "Spear");
+    EXPECT_EQ(TextOf(view->levelText), "Lv 1");
+    EXPECT_EQ(TextOf(view->buttonText), "Close");
+    EXPECT_FALSE((*view->tabObjects)[2]->get_activeSelf());
+    EXPECT_TRUE(view->infoPanel->get_activeSelf());
+    EXPECT_FALSE(view->bonusPanel->get_activeSelf());
+    EXPECT_TRUE(view->notBonusPanel->get_activeSelf());
+    // Star 3 for grade 2; base action 802 and card actions 812, 813 are missing rows; 811 is of
+    // kind 2 and carries the mark.
+    const std::vector<std::string> asked = Asked();
+    auto askedFor = [&](const std::string& name) { return std::count(asked.begin(), asked.end(), name); };
+    EXPECT_EQ(askedFor(GameUtil::OffsetSpriteName(3, 250)->ToUtf8()), 1);
+    EXPECT_EQ(askedFor(RolePickerView::kMissingActionSprite), 3);
+    EXPECT_TRUE((*view->actionSlots)[0].mark->get_activeSelf());
+    EXPECT_FALSE((*view->actionSlots)[1].mark->get_activeSelf());
+}
+
+TEST_F(RolePickerViewTest, TabsByNameSwitchPagesAndActionButtonsOpenTheirInformation)
+{
+    RoleListFilter::Instance()->pickerContext = 30;
+    view->ShowWithParams(System::Array<int32_t>::From({0}));
+    view->OnTabClick((*view->tabObjects)[1]);
+    EXPECT_EQ(view->Model().currentTab, 1);
+    EXPECT_TRUE(view->bonusPanel->get_activeSelf());
+    EXPECT_FALSE(view->infoPanel->get_activeSelf());
+    EXPECT_FALSE(view->notBonusPanel->get_activeSelf());
+    EXPECT_EQ(view->tabBar->GetSelectedTab(), 1);
+    System::Ref<GameObject> other = ViewTest::Node("Other", canvas);
+    view->OnTabClick(other); // only refreshes
+    EXPECT_EQ(view->Model().currentTab, 1);
+
+    System::Ref<GameObject> button = ViewTest::Node("Button", canvas);
+    ZorvoEngine::ObjectAPI::set_name(System::Ref<ZorvoEngine::Object>(button.Get()),
+                                     System::String::New(RolePickerView::kActionNames[2]));
+    view->OnActionClick(button);
+    EXPECT_EQ(Last().id, 39);
+    EXPECT_EQ(Last().params, (std::vector<int32_t>{0, 811, 1}));
+    view->OnActionClick(other);
+    EXPECT_EQ(Last().params, (std::vector<int32_t>{0, 0, 0}));
 }
 } // namespace
 } // namespace Game

@@ -12,6 +12,14 @@
 #include "Tests/Support/GameUi/RecordingGameUi.h"
 #include "Tests/Support/UI/UITestSupport.h"
 
+#include "Game/Data/Roles/RoleCalc.h"
+#include "Game/Roles/Windows/RoleDetailWindowView.h"
+#include "Game/Text/GameUtil.h"
+#include "ScriptingAPI/Core/GameObject.h"
+#include "ScriptingAPI/UI/Image.h"
+#include "ScriptingAPI/UI/Text.h"
+#include "Tests/Game/Roles/Windows/ViewTestScene.h"
+
 #include <gtest/gtest.h>
 
 namespace Game
@@ -155,6 +163,66 @@ TEST_F(RoleDetailModelTest, TheOneShotFlagsAreClearedAndAnUnchangedPowerFloatsNo
     EXPECT_EQ(FloatTextCtrl::Instance()->PendingChangeCount(), 0);
     EXPECT_EQ(model.StatTable()[0].stat, 9);
     EXPECT_EQ(model.StatTable()[25].stat, 28);
+}
+// The header, level bar, power and attribute table on their widgets.
+TEST_F(RoleDetailModelTest, TheWindowsHeaderLevelBarPowerAndTableShowTheRole)
+{
+    using ViewTest::Node;
+    using ZorvoEngine::GameObject;
+    using ZorvoEngine::UI::Text;
+    auto texts = ConfigTables::TextTable::New();
+    for (auto [id, text] : std::initializer_list<std::pair<int32_t, const char16_t*>>{
+             {900, u"Guan"}, {69510, u"Not started"}, {69990, u"-"}, {21473, u"General"}, {20007, u"Power {0}"}})
+        texts->Add(id, System::String::New(text));
+    ConfigTables::SetTextTable(texts);
+    Ref<Array<LevelRow>> levels = Array<LevelRow>::New(1);
+    (*levels)[0] = NewRecord<LevelRow>();
+    (*levels)[0].level = 30;
+    (*levels)[0].threshold1 = 100;
+    (*levels)[0].threshold2 = 400;
+    ConfigTables::BuildLevelTable(levels);
+    RoleRecord r = PlayerData::Instance()->GetRole(3);
+    r.exp = 100;
+    r.step = 1;
+    PlayerData::Instance()->SetRole(3, r, false);
+
+    Ref<GameObject> canvas = UITest::MakeCanvas("DetailCanvas");
+    Ref<GameObject> root = Node("Wn015RoleDetail", canvas);
+    Ref<RoleDetailWindowView> view = root->AddComponent<RoleDetailWindowView>();
+    view->nameText = Node("Name", root)->AddComponent<Text>();
+    view->stepNameText = Node("Step", root)->AddComponent<Text>();
+    view->stepValueText = Node("StepValue", root)->AddComponent<Text>();
+    view->levelText = Node("Level", root)->AddComponent<Text>();
+    view->levelLabel = Node("LevelLabel", root)->AddComponent<Text>();
+    view->expFill = Node("Fill", root)->AddComponent<ZorvoEngine::UI::Image>();
+    view->powerText = Node("Power", root)->AddComponent<Text>();
+    view->statNames = DetailTextArray::New(26);
+    view->statValues = DetailTextArray::New(26);
+    for (int32_t i = 0; i < 26; ++i)
+    {
+        (*view->statNames)[i] = Node("StatName", root)->AddComponent<Text>();
+        (*view->statValues)[i] = Node("StatValue", root)->AddComponent<Text>();
+    }
+    view->Setup();
+    view->ShowWithParams(Array<int32_t>::From({0, 3}));
+    auto textOf = [](const Ref<Text>& t) { return t->get_text()->ToUtf8(); };
+    EXPECT_EQ(textOf(view->nameText), GameUtil::GetRoleName(20)->ToUtf8());
+    EXPECT_EQ(textOf(view->stepNameText), "Not started");
+    EXPECT_EQ(textOf(view->stepValueText), "-");
+    EXPECT_EQ(textOf(view->levelText), "30");
+    EXPECT_EQ(textOf(view->levelLabel), "General"); // not the player's own role: the second threshold
+    EXPECT_FLOAT_EQ(view->expFill->get_fillAmount(), 0.25f);
+    EXPECT_EQ(textOf(view->powerText), "Power " + std::to_string(view->Model().detail.power));
+    const auto table = view->Model().StatTable();
+    for (int32_t i = 0; i < 26; ++i)
+    {
+        EXPECT_EQ(textOf((*view->statNames)[i]), GameUtil::GetStatName(static_cast<uint32_t>(table[static_cast<size_t>(i)].stat))->ToUtf8());
+        EXPECT_EQ(textOf((*view->statValues)[i]), std::to_string(table[static_cast<size_t>(i)].value));
+    }
+    view->ShowWithParams(Array<int32_t>::From({0, 9})); // an empty role: nothing changes
+    EXPECT_EQ(view->Model().currentRole, 3);
+    UITest::DestroyNow(canvas);
+    ConfigTables::ResetForTests();
 }
 } // namespace
 } // namespace Game

@@ -8,6 +8,14 @@
 #include "Game/Player/PlayerData.h"
 #include "Game/Roles/RoleListFilter.h"
 #include "Game/Roles/Windows/RoleListWindowModel.h"
+#include "Game/Roles/Windows/Win16View.h"
+#include "Game/UI/Widgets/TabBarWidget.h"
+#include "ScriptingAPI/Bindings/ObjectBindings.h"
+#include "ScriptingAPI/Core/Transform.h"
+#include "ScriptingAPI/UI/Buttons.h"
+#include "ScriptingAPI/UI/Image.h"
+#include "ScriptingAPI/UI/Text.h"
+#include "Tests/Game/Roles/Windows/ViewTestScene.h"
 #include "Tests/Support/GameUi/RecordingGameUi.h"
 #include "Tests/Support/UI/UITestSupport.h"
 
@@ -174,6 +182,174 @@ TEST_F(RoleListWindowModelTest, ALockedCategoryPickKeepsItsTabsAndAPlainOpenScro
     model.OpenPlain();
     EXPECT_EQ(model.mode, 1);
     EXPECT_EQ(model.scrolledTo, RoleListFilter::Instance()->IndexOf(5) / 2);
+}
+using ZorvoEngine::GameObject;
+using ZorvoEngine::UI::Text;
+
+// The window on its widgets: rows of two slots in a list 300 high (rows 100 high), six filter
+// tabs, the title, the count and the empty notice.
+class Win16ViewTest : public RoleListWindowModelTest
+{
+protected:
+    void SetUp() override
+    {
+        RoleListWindowModelTest::SetUp();
+        auto table = ConfigTables::TextTable::New();
+        for (auto [id, text] : std::initializer_list<std::pair<int32_t, const char16_t*>>{
+                 {20003, u"Generals"}, {20146, u"{0}/{1}"}, {20008, u"Lv {0}"}, {20080, u"Free"}, {20361, u"Busy"}})
+            table->Add(id, System::String::New(text));
+        ConfigTables::SetTextTable(table);
+        PlayerData::Instance()->SetPlayerName(System::String::New(u"Me"));
+        canvas = UITest::MakeCanvas("ListCanvas");
+        System::Ref<GameObject> root = ViewTest::Node("Wn016RoleList", canvas);
+        view = root->AddComponent<Win16View>();
+        ui.windows[16] = System::Ref<System::Object>(view.Get());
+        view->titleText = ViewTest::Node("Title", root)->AddComponent<Text>();
+        view->countText = ViewTest::Node("Count", root)->AddComponent<Text>();
+        view->emptyNotice = ViewTest::Node("Empty", root)->AddComponent<ZorvoEngine::UI::Image>();
+        System::Ref<GameObject> bar = ViewTest::Node("Tabs", root);
+        for (const char16_t* name : Win16View::kTabNames)
+        {
+            System::Ref<GameObject> tab = ViewTest::Node("Tab", bar);
+            ZorvoEngine::ObjectAPI::set_name(System::Ref<ZorvoEngine::Object>(tab.Get()), System::String::New(name));
+            tab->AddComponent<ZorvoEngine::UI::Image>();
+            tabs.push_back(tab->AddComponent<ZorvoEngine::UI::Button>());
+        }
+        view->tabBar = bar->AddComponent<TabBarWidget>();
+        view->tabBar->mode = 2;
+        view->tabBar->selectableStrip.tabMode = true;
+        view->tabBar->selectableStrip.tabs = System::Array<TabBarWidget::SelectableTab>::New(0);
+        view->tabBar->Init();
+        view->scrollList = ViewTest::MakeList(root, 300, 100, [](const System::Ref<GameObject>& line) {
+            System::Ref<RoleListRowCell> cell = line->AddComponent<RoleListRowCell>();
+            Slot(cell->left, line, "Left");
+            Slot(cell->right, line, "Right");
+        });
+        view->Setup();
+    }
+    void TearDown() override
+    {
+        ui.windows.clear();
+        UITest::DestroyNow(canvas);
+        ConfigTables::SetTextTable(nullptr);
+        RoleListWindowModelTest::TearDown();
+    }
+    static void Slot(RoleSlotWidgets& slot, const System::Ref<GameObject>& line, const char* name)
+    {
+        RoleSlotWidgets* w = &slot;
+        w->root = ViewTest::Node(name, line);
+        w->root->AddComponent<ZorvoEngine::UI::Button>();
+        w->extra = ViewTest::Node("Extra", w->root);
+        w->kindText = ViewTest::Node("Kind", ViewTest::Node("KindPlate", w->root))->AddComponent<Text>();
+        w->rankImage = ViewTest::Node("Rank", ViewTest::Node("Badge", w->root))->AddComponent<ZorvoEngine::UI::Image>();
+        w->statusText = ViewTest::Node("Status", w->root)->AddComponent<Text>();
+        w->nameText = ViewTest::Node("Name", w->root)->AddComponent<Text>();
+        w->levelText = ViewTest::Node("Level", w->root)->AddComponent<Text>();
+        w->typeText = ViewTest::Node("Type", w->root)->AddComponent<Text>();
+        w->iconImage = ViewTest::Node("Icon", w->root)->AddComponent<ZorvoEngine::UI::Image>();
+        w->frameImage = ViewTest::Node("Frame", w->root)->AddComponent<ZorvoEngine::UI::Image>();
+        w->hintMark = ViewTest::Node("Hint", w->root);
+    }
+    System::Ref<RoleListRowCell> Row(int32_t row) { return ViewTest::CellShowing<RoleListRowCell>(view->scrollList, row); }
+    static std::string TextOf(const System::Ref<Text>& t) { return t->get_text() ? t->get_text()->ToUtf8() : ""; }
+    static bool Shown(const System::Ref<GameObject>& go) { return go->get_activeSelf(); }
+    static GameObject* KindPlate(const RoleSlotWidgets& w)
+    {
+        return w.kindText->get_transform()->get_parent()->get_gameObject().Get();
+    }
+
+    System::Ref<GameObject> canvas;
+    System::Ref<Win16View> view;
+    std::vector<System::Ref<ZorvoEngine::UI::Button>> tabs;
+};
+
+TEST_F(Win16ViewTest, RowsShowTwoRolesEachWithTheLeadByThePlayersName)
+{
+    view->ShowWithParams(System::Array<int32_t>::From({1, 0}));
+    EXPECT_EQ(view->scrollList->GetSource()->count, 3); // five roles
+    EXPECT_EQ(TextOf(view->titleText), "Generals");
+    EXPECT_EQ(TextOf(view->countText), "5/10");
+    EXPECT_FALSE(Shown(view->emptyNotice->get_gameObject()));
+
+    System::Ref<RoleListRowCell> first = Row(0);
+    ASSERT_TRUE(first.Get());
+    EXPECT_EQ(TextOf(first->left.nameText), "Me");
+    EXPECT_FALSE(KindPlate(first->left)->get_activeSelf());
+    EXPECT_TRUE(KindPlate(first->right)->get_activeSelf());
+    EXPECT_EQ(TextOf(first->left.levelText), "Lv 10");
+    EXPECT_EQ(TextOf(first->left.statusText), "Free");
+    EXPECT_FALSE(Shown(first->left.extra));
+    EXPECT_FALSE(Shown(first->left.hintMark));
+    System::Ref<RoleListRowCell> last = Row(2);
+    ASSERT_TRUE(last.Get());
+    EXPECT_TRUE(Shown(last->left.root));
+    EXPECT_FALSE(Shown(last->right.root)); // the fifth role is the last
+
+    // A click on a slot opens that role's detail.
+    ui.events.clear();
+    first->right.root->GetComponent<ZorvoEngine::UI::Button>()->get_clickEvent()->Invoke();
+    ASSERT_FALSE(ui.events.empty());
+    EXPECT_EQ(ui.events.back().kind, RecordingGameUi::WindowEvent::kNavigate);
+    EXPECT_EQ(ui.events.back().id, 15);
+}
+
+TEST_F(Win16ViewTest, ABusyRoleInAFormationPickShowsItsStatusAndTakesNoClick)
+{
+    view->ShowWithParams(System::Array<int32_t>::From({2}));
+    // The slots of role 4 (busy with 2) and role 2 (free).
+    auto slotOf = [&](uint8_t role) -> const RoleSlotWidgets* {
+        for (int32_t row = 0; row < view->Model().RowCount(); ++row)
+            for (int32_t column = 0; column < 2; ++column)
+                if (view->Model().Slot(row, column).role == role)
+                {
+                    System::Ref<RoleListRowCell> cell = Row(row);
+                    return cell.Get() ? (column == 0 ? &cell->left : &cell->right) : nullptr;
+                }
+        return nullptr;
+    };
+    const RoleSlotWidgets* busy = slotOf(4);
+    const RoleSlotWidgets* free = slotOf(2);
+    ASSERT_TRUE(busy && free);
+    EXPECT_EQ(TextOf(busy->statusText), "Busy");
+    ReplySink::Take();
+    busy->root->GetComponent<ZorvoEngine::UI::Button>()->get_clickEvent()->Invoke();
+    EXPECT_TRUE(ReplySink::Take().empty());
+    free->root->GetComponent<ZorvoEngine::UI::Button>()->get_clickEvent()->Invoke();
+    EXPECT_FALSE(ReplySink::Take().empty()); // the formation's pick
+}
+
+TEST_F(Win16ViewTest, TabsFollowTheModeAndTheirNamesGiveTheFilter)
+{
+    view->ShowWithParams(System::Array<int32_t>::From({7, 0, 2, 255}));
+    EXPECT_EQ(view->tabBar->GetSelectedTab(), 2);
+    for (int32_t i = 0; i < 6; ++i)
+        EXPECT_EQ(tabs[static_cast<size_t>(i)]->get_interactable(), i == 2) << i;
+    // Locked: a tab click changes the filter code and nothing else.
+    view->OnTabClick(tabs[0]->get_gameObject());
+    EXPECT_EQ(view->Model().filterCode, 0);
+    EXPECT_FALSE(tabs[1]->get_interactable());
+
+    // Reopened: tab 0 selected (it keeps its state while selected), the others enabled.
+    view->ShowWithParams(System::Array<int32_t>::From({1, 0}));
+    EXPECT_EQ(view->tabBar->GetSelectedTab(), 0);
+    for (int32_t i = 1; i < 6; ++i)
+        EXPECT_TRUE(tabs[static_cast<size_t>(i)]->get_interactable()) << i;
+    view->OnTabClick(tabs[3]->get_gameObject());
+    EXPECT_EQ(view->Model().filterCode, 3);
+    System::Ref<GameObject> stranger = ViewTest::Node("Stranger", canvas);
+    view->OnTabClick(stranger);
+    EXPECT_EQ(view->Model().filterCode, 0);
+    EXPECT_EQ(view->scrollList->GetFirstVisibleIndex(), 0);
+}
+
+TEST_F(Win16ViewTest, AnEmptyListShowsTheNoticeAndStillCountsTheSlots)
+{
+    PlayerData::Release();
+    PlayerData::Instance()->SetRoleCapacity(10);
+    view->OnShow(true);
+    EXPECT_EQ(view->scrollList->GetSource()->count, 0);
+    EXPECT_TRUE(Shown(view->emptyNotice->get_gameObject()));
+    EXPECT_EQ(TextOf(view->countText), "0/10");
 }
 } // namespace
 } // namespace Game

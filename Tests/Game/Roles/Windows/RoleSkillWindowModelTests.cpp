@@ -6,7 +6,17 @@
 #include "Game/Player/PlayerData.h"
 #include "Game/Roles/FloatTextCtrl.h"
 #include "Game/Roles/Mod4Sub23Ctrl.h"
+#include "Game/Roles/Windows/Mod4Sub23View.h"
 #include "Game/Roles/Windows/RoleSkillWindowModel.h"
+#include "Game/Scene/EffectManager.h"
+#include "ScriptingAPI/Bindings/ComponentBindings.h"
+#include "ScriptingAPI/Core/Transform.h"
+#include "ScriptingAPI/UI/Buttons.h"
+#include "ScriptingAPI/UI/Image.h"
+#include "ScriptingAPI/UI/Text.h"
+#include "ScriptingAPI/UI/VertexHelper.h"
+#include "Tests/Game/Roles/Windows/ViewTestScene.h"
+#include "Tests/Support/GameScene/RecordingSceneServices.h"
 #include "Tests/Support/GameUi/RecordingGameUi.h"
 #include "Tests/Support/UI/UITestSupport.h"
 
@@ -164,6 +174,164 @@ TEST_F(RoleSkillWindowModelTest, CandidatesOpenOnlyWhenThereAreAnyAndTheirCellsA
     EXPECT_FALSE(window.replaceShown);
     window.OpenCandidates();
     EXPECT_FALSE(window.candidatePanelShown);
+}
+using ZorvoEngine::GameObject;
+using ZorvoEngine::UI::Text;
+
+// The window on its widgets: two lists of SkillSlotCells, the header and the candidate panel.
+class Mod4Sub23ViewTest : public RoleSkillWindowModelTest
+{
+protected:
+    void SetUp() override
+    {
+        RoleSkillWindowModelTest::SetUp();
+        EffectManager::ResetForTests();
+        sprites.known = {Mod4Sub23View::kButtonEnabled, Mod4Sub23View::kButtonDisabled};
+        canvas = UITest::MakeCanvas("SkillCanvas");
+        Ref<GameObject> root = ViewTest::Node("Wn131RoleSkill", canvas);
+        view = root->AddComponent<Mod4Sub23View>();
+        ui.windows[131] = Ref<System::Object>(view.Get());
+        ui.shown.insert(131);
+        view->resourceText = ViewTest::Node("Resource", root)->AddComponent<Text>();
+        view->headerNameText = ViewTest::Node("Name", root)->AddComponent<Text>();
+        view->headerLevelText = ViewTest::Node("Level", root)->AddComponent<Text>();
+        view->replaceButton = ViewTest::Node("Replace", root)->AddComponent<ZorvoEngine::UI::Button>();
+        view->candidatePanel = ViewTest::Node("Candidates", root);
+        view->skillList = ViewTest::MakeList(root, 400, 100, [](const Ref<GameObject>& line) { AddCell(line, 0); });
+        view->candidateList =
+            ViewTest::MakeList(view->candidatePanel, 200, 100, [](const Ref<GameObject>& line) { AddCell(line, 1); });
+        view->Setup();
+    }
+    void TearDown() override
+    {
+        ui.windows.clear();
+        UITest::DestroyNow(canvas);
+        EffectManager::ResetForTests();
+        RoleSkillWindowModelTest::TearDown();
+    }
+    static void AddCell(const Ref<GameObject>& line, int32_t mode)
+    {
+        Ref<SkillSlotCell> c = line->AddComponent<SkillSlotCell>();
+        c->mode = mode;
+        c->root = line;
+        c->backTint = line->AddComponent<ZorvoEngine::UI::Image>();
+        c->icon = ViewTest::Node("Icon", line)->AddComponent<ZorvoEngine::UI::Image>();
+        c->levelText = ViewTest::Node("Level", line)->AddComponent<Text>();
+        c->nameText = ViewTest::Node("Name", line)->AddComponent<Text>();
+        c->costGroup = ViewTest::Node("Cost", line);
+        c->costText = ViewTest::Node("Value", c->costGroup)->AddComponent<Text>();
+        c->requirementGroup = ViewTest::Node("Requirement", line);
+        c->noteText = ViewTest::Node("Note", line)->AddComponent<Text>();
+        c->actionButton = ViewTest::Node("Action", line)->AddComponent<ZorvoEngine::UI::Button>();
+        c->buttonImage = c->actionButton->get_gameObject()->AddComponent<ZorvoEngine::UI::Image>();
+        c->buttonLabel = ViewTest::Node("Label", c->actionButton->get_gameObject())->AddComponent<Text>();
+        c->buttonLabelShadow = c->buttonLabel->get_gameObject()->AddComponent<ZorvoEngine::UI::Shadow>();
+        c->selectButton = ViewTest::Node("Select", line)->AddComponent<ZorvoEngine::UI::Button>();
+        c->selectedMark = ViewTest::Node("Selected", line);
+        c->knownMark = ViewTest::Node("Known", line);
+    }
+    Ref<SkillSlotCell> Cell(int32_t row) { return ViewTest::CellShowing<SkillSlotCell>(view->skillList, row); }
+    static std::string TextOf(const Ref<Text>& t) { return t->get_text() ? t->get_text()->ToUtf8() : ""; }
+    static bool Shown(const Ref<GameObject>& go) { return go->get_activeSelf(); }
+    static ZorvoEngine::Color Rgb(int r, int g, int b) { return {r / 255.0f, g / 255.0f, b / 255.0f, 1}; }
+
+    RecordingSprites sprites;
+    Ref<GameObject> canvas;
+    Ref<Mod4Sub23View> view;
+};
+
+TEST_F(Mod4Sub23ViewTest, CellsShowMaxLevelCostAndRequirementOnTheirWidgets)
+{
+    Mod4Sub23Ctrl* ctrl = Mod4Sub23Ctrl::Instance();
+    ctrl->counters[0] = 3; // 101 at its max level
+    ctrl->counters[1] = 2;
+    ctrl->countersLoaded = true;
+    view->ShowWithParams(System::Array<int32_t>::From({0}));
+    EXPECT_EQ(view->skillList->GetSource()->count, 4);
+    EXPECT_FALSE(Shown(view->candidatePanel));
+
+    Ref<SkillSlotCell> max = Cell(0);
+    ASSERT_TRUE(max.Get());
+    max->selectButton->get_clickEvent()->Invoke(); // the window redraws for the selected option
+    EXPECT_EQ(TextOf(view->headerLevelText), "MAX");
+    EXPECT_TRUE(Shown(view->replaceButton->get_gameObject())); // 103 can replace 101
+    max = Cell(0);
+    EXPECT_EQ(TextOf(max->levelText), "MAX");
+    EXPECT_EQ(TextOf(max->noteText), "At max");
+    EXPECT_EQ(TextOf(max->buttonLabel), "Done");
+    EXPECT_EQ(max->buttonLabel->get_color(), Rgb(245, 245, 245));
+    EXPECT_EQ(max->buttonLabelShadow->get_effectColor(), Rgb(46, 46, 46));
+    // The button sprites asked for: disabled for the first cell, enabled for the second.
+    std::vector<std::string> buttons;
+    for (const std::string& name : sprites.asked)
+        if (name == Mod4Sub23View::kButtonEnabled || name == Mod4Sub23View::kButtonDisabled)
+            buttons.push_back(name);
+    ASSERT_GE(buttons.size(), 2u);
+    EXPECT_EQ(buttons[0], Mod4Sub23View::kButtonDisabled);
+    EXPECT_EQ(buttons[1], Mod4Sub23View::kButtonEnabled);
+    EXPECT_FALSE(max->actionButton->get_interactable());
+    EXPECT_FALSE(Shown(max->costGroup));
+    EXPECT_TRUE(Shown(max->selectedMark));
+    EXPECT_TRUE(Shown(max->knownMark));
+
+    Ref<SkillSlotCell> costly = Cell(1); // level 2: costs 500, the player has none
+    ASSERT_TRUE(costly.Get());
+    EXPECT_TRUE(Shown(costly->costGroup));
+    EXPECT_EQ(TextOf(costly->costText), "500");
+    EXPECT_EQ(costly->costText->get_color(), Rgb(178, 14, 14));
+    EXPECT_TRUE(costly->actionButton->get_interactable());
+    EXPECT_EQ(TextOf(costly->buttonLabel), "Up");
+    EXPECT_EQ(costly->buttonLabel->get_color(), Rgb(255, 232, 193));
+    EXPECT_EQ(costly->buttonLabelShadow->get_effectColor(), Rgb(64, 32, 10));
+    EXPECT_FALSE(Shown(costly->noteText->get_gameObject()));
+    EXPECT_FALSE(Shown(costly->selectedMark));
+    EXPECT_EQ(costly->backTint->get_color(), Rgb(255, 255, 255));
+    EXPECT_EQ(Cell(2)->backTint->get_color(), Rgb(255, 232, 193)); // not known
+
+    Ref<SkillSlotCell> locked = Cell(3);
+    ASSERT_TRUE(locked.Get());
+    EXPECT_TRUE(Shown(locked->requirementGroup));
+    EXPECT_FALSE(Shown(locked->costGroup));
+    EXPECT_FALSE(Shown(locked->actionButton->get_gameObject()));
+    EXPECT_EQ(TextOf(locked->noteText), "Needs 12");
+
+    // The select button picks the option and the window redraws: the mark moves, the header
+    // follows and the skill without candidates hides the replace button.
+    locked->selectButton->get_clickEvent()->Invoke();
+    EXPECT_EQ(ctrl->GetSelectedOption(), 3);
+    EXPECT_TRUE(Shown(Cell(3)->selectedMark));
+    EXPECT_FALSE(Shown(Cell(0)->selectedMark));
+    EXPECT_FALSE(Shown(view->replaceButton->get_gameObject()));
+    view->OpenCandidates();
+    EXPECT_FALSE(Shown(view->candidatePanel));
+}
+
+TEST_F(Mod4Sub23ViewTest, CandidatesFillTheirPanelAndAnUpgradedSkillPlaysItsEffect)
+{
+    view->ShowWithParams(System::Array<int32_t>::From({0}));
+    Mod4Sub23Ctrl* ctrl = Mod4Sub23Ctrl::Instance();
+    ctrl->SelectOption(0, true);
+    view->OpenCandidates();
+    EXPECT_TRUE(Shown(view->candidatePanel));
+    EXPECT_EQ(view->candidateList->GetSource()->count, 1);
+    Ref<SkillSlotCell> candidate = ViewTest::CellShowing<SkillSlotCell>(view->candidateList, 0);
+    ASSERT_TRUE(candidate.Get());
+    EXPECT_EQ(candidate->GetSkillId(), 103);
+    EXPECT_FALSE(ZorvoEngine::BehaviourAPI::get_enabled(Ref<ZorvoEngine::Behaviour>(candidate->selectButton.Get())));
+    EXPECT_FALSE(Shown(candidate->costGroup));
+    EXPECT_TRUE(Shown(candidate->actionButton->get_gameObject()));
+    view->CloseCandidates();
+    EXPECT_FALSE(Shown(view->candidatePanel));
+
+    // A skill whose upgrade was just answered: effect 10 under its icon.
+    ctrl->pendingActions = {102};
+    view->Refresh(false);
+    Ref<SkillSlotCell> upgraded = Cell(1);
+    ASSERT_TRUE(upgraded.Get());
+    EXPECT_EQ(upgraded->icon->get_transform()->get_childCount(), 1);
+    EXPECT_TRUE(ctrl->pendingActions.empty());
+    view->Refresh(false); // taken once
+    EXPECT_EQ(upgraded->icon->get_transform()->get_childCount(), 1);
 }
 } // namespace
 } // namespace Game

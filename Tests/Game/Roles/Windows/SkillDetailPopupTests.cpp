@@ -2,11 +2,20 @@
 
 #include "Game/Data/ConfigTables.h"
 #include "Game/Data/Rows/RoleRows.h"
+#include "Game/Data/Palette/UIPalette.h"
 #include "Game/Roles/Windows/SkillDetailPopup.h"
+#include "Game/Roles/Windows/Win39View.h"
+#include "Game/Text/GameSprites.h"
+#include "ScriptingAPI/Core/GameObject.h"
+#include "ScriptingAPI/UI/Image.h"
+#include "ScriptingAPI/UI/Text.h"
 #include "Tests/Support/GameUi/RecordingGameUi.h"
+#include "Tests/Support/UI/UIScene.h"
 #include "Tests/Support/UI/UITestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <map>
 
 namespace Game
 {
@@ -79,6 +88,109 @@ TEST_F(SkillDetailPopupTest, AnUnknownSkillOrOtherParametersCloseThePopup)
 
     popup.OnGoClicked();
     EXPECT_EQ(ui.CountEvents(RecordingGameUi::WindowEvent::kClose, 39), 3);
+    EXPECT_EQ(ui.CountEvents(RecordingGameUi::WindowEvent::kNavigate, 131), 1);
+}
+// A sprite table that has a sprite of every name asked for, named so.
+class NamedSprites final : public ISpriteSource
+{
+public:
+    System::Ref<System::Object> GetSprite(const System::Ref<System::String>& name) override
+    {
+        System::Ref<ZorvoEngine::Sprite>& s = byName[name->ToUtf8()];
+        if (!s.Get())
+        {
+            s = UITest::MakeSprite(8, 8, ZorvoEngine::Rect::Make(0, 0, 8, 8));
+        }
+        return System::Ref<System::Object>(s.Get());
+    }
+    std::map<std::string, System::Ref<ZorvoEngine::Sprite>> byName;
+};
+
+class Win39ViewTest : public SkillDetailPopupTest
+{
+protected:
+    void SetUp() override
+    {
+        SkillDetailPopupTest::SetUp();
+        previousSprites = GetSpriteSource();
+        SetSpriteSource(&sprites);
+        using ZorvoEngine::GameObject;
+        canvas = UITest::MakeCanvas("PopupCanvas");
+        auto node = [](const char* name, const System::Ref<GameObject>& parent) {
+            return UITest::MakeUIObject(name, parent, ZorvoEngine::Rect::Make(0, 0, 100, 30));
+        };
+        System::Ref<GameObject> root = node("Wn039SkillDetail", canvas);
+        view = root->AddComponent<Win39View>();
+        System::Ref<GameObject> panel = node("Panel", root);
+        view->panelRect = System::As<ZorvoEngine::RectTransform>(panel->get_transform());
+        view->skillNameText = node("Name", panel)->AddComponent<ZorvoEngine::UI::Text>();
+        view->skillNameGraphic = view->skillNameText;
+        view->skillIconImage = node("Icon", panel)->AddComponent<ZorvoEngine::UI::Image>();
+        view->skillFrameImage = node("Frame", panel)->AddComponent<ZorvoEngine::UI::Image>();
+        view->skillLevelText = node("Level", panel)->AddComponent<ZorvoEngine::UI::Text>();
+        view->skillDescText = node("Desc", panel)->AddComponent<ZorvoEngine::UI::Text>();
+        view->skillExtraText = node("Extra", panel)->AddComponent<ZorvoEngine::UI::Text>();
+        view->skillEffectText = node("Effect", panel)->AddComponent<ZorvoEngine::UI::Text>();
+        view->commonPart = node("Common", panel);
+        view->kindPart = node("KindPart", panel);
+        view->Setup();
+    }
+    void TearDown() override
+    {
+        UITest::DestroyNow(canvas);
+        SetSpriteSource(previousSprites);
+        SkillDetailPopupTest::TearDown();
+    }
+    void Open(std::initializer_list<int32_t> params) { view->ShowWithParams(System::Array<int32_t>::From(params)); }
+    static std::string Text(const System::Ref<ZorvoEngine::UI::Text>& t) { return t->get_text()->ToUtf8(); }
+    std::string SpriteName(const System::Ref<ZorvoEngine::UI::Image>& image) const
+    {
+        for (const auto& [name, sprite] : sprites.byName)
+            if (sprite.Get() == image->get_sprite().Get())
+                return name;
+        return "";
+    }
+
+    NamedSprites sprites;
+    ISpriteSource* previousSprites = nullptr;
+    System::Ref<ZorvoEngine::GameObject> canvas;
+    System::Ref<Win39View> view;
+};
+
+TEST_F(Win39ViewTest, TheWidgetsShowTheSkillAndThePanelFollowsTheKind)
+{
+    Open({2, 502, 7});
+    EXPECT_EQ(view->GetWindowId(), 39);
+    EXPECT_EQ(Text(view->skillNameText), "Fire");
+    EXPECT_EQ(view->skillNameText->get_color(), UIPalette::GetColorByIndex(4));
+    EXPECT_EQ(Text(view->skillLevelText), "7");
+    EXPECT_EQ(Text(view->skillDescText), "About: Burns");
+    EXPECT_EQ(Text(view->skillExtraText), "Extra 5");
+    EXPECT_EQ(view->skillIconImage->get_sprite().Get(), GameUtil::GetNumberedSprite(77).Get());
+    EXPECT_NE(SpriteName(view->skillIconImage), "");
+    EXPECT_EQ(SpriteName(view->skillFrameImage), GameUtil::OffsetSpriteName(3, 232)->ToUtf8());
+    EXPECT_TRUE(view->kindPart->get_activeSelf());
+    EXPECT_TRUE(view->commonPart->get_activeSelf());
+    EXPECT_EQ(view->panelRect->get_sizeDelta(), (ZorvoEngine::Vector2{474.5f, 401.4f}));
+    EXPECT_EQ(view->GetKind(), 2);
+    EXPECT_EQ(view->GetSkillId(), 502);
+
+    Open({0, 501, 1}); // kind 0: the short panel without the kind part
+    EXPECT_EQ(Text(view->skillExtraText), "No extra");
+    EXPECT_FALSE(view->kindPart->get_activeSelf());
+    EXPECT_EQ(view->panelRect->get_sizeDelta(), (ZorvoEngine::Vector2{474.5f, 340.0f}));
+    EXPECT_EQ(ui.CountEvents(RecordingGameUi::WindowEvent::kClose, 39), 0);
+}
+
+TEST_F(Win39ViewTest, AClosingShowLeavesTheLastSkillOnTheWidgets)
+{
+    Open({2, 502, 7});
+    Open({2, 0, 0});
+    Open({2, 501});
+    EXPECT_EQ(ui.CountEvents(RecordingGameUi::WindowEvent::kClose, 39), 2);
+    EXPECT_EQ(Text(view->skillLevelText), "7");
+    EXPECT_EQ(view->GetSkillId(), 502);
+    view->OnGoClicked();
     EXPECT_EQ(ui.CountEvents(RecordingGameUi::WindowEvent::kNavigate, 131), 1);
 }
 } // namespace

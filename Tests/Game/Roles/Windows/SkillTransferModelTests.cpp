@@ -12,6 +12,14 @@
 #include "Tests/Support/GameUi/RecordingGameUi.h"
 #include "Tests/Support/UI/UITestSupport.h"
 
+#include "Game/Data/Rows/EffectRows.h"
+#include "Game/Roles/Windows/SkillTransferView.h"
+#include "ScriptingAPI/Core/GameObject.h"
+#include "ScriptingAPI/UI/Buttons.h"
+#include "ScriptingAPI/UI/Image.h"
+#include "ScriptingAPI/UI/Text.h"
+#include "Tests/Game/Roles/Windows/ViewTestScene.h"
+
 #include <gtest/gtest.h>
 
 namespace Game
@@ -185,6 +193,11 @@ TEST_F(SkillTransferModelTest, TheRateFollowsTheBaseRateAndTheDistanceOfTheRoles
     EXPECT_EQ(window.ratePercent, 75); // base 50, distance 0
     EXPECT_TRUE(window.incomingShown);
     EXPECT_TRUE(window.readyLight);
+    window.Show(0); // the material given up: the comparison goes back to none
+    EXPECT_EQ(window.ratePercent, 0);
+    EXPECT_FALSE(window.incomingShown);
+    EXPECT_FALSE(window.readyLight);
+    window.Show(4);
 
     Ref<System::Array<RoleRow>> rows = System::Array<RoleRow>::New(2);
     for (int32_t i = 0; i < 2; ++i)
@@ -221,6 +234,125 @@ TEST_F(SkillTransferModelTest, BoostsNeedAMaterialAndTheirItemAndTheDetailOpensW
     window.OpenSkillDetail(1);
     ASSERT_EQ(ui.CountEvents(RecordingGameUi::WindowEvent::kOpen, 39), 1);
     EXPECT_EQ(ui.events.back().params, (std::vector<int32_t>{2, kActive, 3}));
+}
+// The window on its widgets: both lists of Win27RoleCells, the skill cells, panels and boosts.
+class SkillTransferViewTest : public SkillTransferModelTest
+{
+protected:
+    void SetUp() override
+    {
+        SkillTransferModelTest::SetUp();
+        EffectDisplayRow display{};
+        display.id = 1;
+        ConfigTables::BuildEffectDisplayTable(System::Array<EffectDisplayRow>::From({display}));
+        using ViewTest::Node;
+        using ZorvoEngine::GameObject;
+        using ZorvoEngine::UI::Image;
+        using ZorvoEngine::UI::Text;
+        canvas = UITest::MakeCanvas("TransferCanvas");
+        Ref<GameObject> root = Node("Wn027SkillTransfer", canvas);
+        view = root->AddComponent<SkillTransferView>();
+        ui.windows[27] = Ref<System::Object>(view.Get());
+        view->titleText = Node("Title", root)->AddComponent<Text>();
+        view->currentNameText = Node("Current", root)->AddComponent<Text>();
+        view->materialNameText = Node("MaterialName", root)->AddComponent<Text>();
+        view->materialLevelText = Node("MaterialLevel", root)->AddComponent<Text>();
+        view->materialIconImage = Node("MaterialIcon", root)->AddComponent<Image>();
+        view->materialHintText = Node("MaterialHint", root)->AddComponent<Text>();
+        view->rateText = Node("Rate", root)->AddComponent<Text>();
+        view->readyGraphic = Node("Ready", root)->AddComponent<Image>();
+        view->noMaterialHint = Node("NoMaterial", root);
+        for (Ref<TransferSkillCells>* cells : {&view->currentSkillCells, &view->materialSkillCells})
+        {
+            *cells = TransferSkillCells::New(3);
+            for (int32_t i = 0; i < 3; ++i)
+            {
+                TransferSkillCell& c = (**cells)[i];
+                c.root = Node("Skill", root);
+                c.grade = Node("Grade", c.root)->AddComponent<Image>();
+                c.classText = Node("Class", c.root)->AddComponent<Text>();
+                c.nameText = Node("Name", c.root)->AddComponent<Text>();
+                c.levelText = Node("Level", c.root)->AddComponent<Text>();
+                c.selectedMarker = Node("Selected", c.root);
+                c.secondMarker = Node("Second", c.root);
+            }
+        }
+        view->skillPanels = System::Array<TransferSkillPanel>::New(2);
+        for (int32_t k = 0; k < 2; ++k)
+        {
+            TransferSkillPanel& p = (*view->skillPanels)[k];
+            p.icon = Node("PanelIcon", root)->AddComponent<Image>();
+            p.nameText = Node("PanelName", root)->AddComponent<Text>();
+            p.content = Node("PanelContent", root);
+        }
+        auto addCell = [](bool material) {
+            return [material](const Ref<GameObject>& line) {
+                Ref<Win27RoleCell> cell = line->AddComponent<Win27RoleCell>();
+                cell->material = material;
+                cell->selectButton = Node("Select", line)->AddComponent<ZorvoEngine::UI::Button>();
+                cell->frameImage = Node("Frame", line)->AddComponent<Image>();
+                cell->iconImage = Node("Icon", line)->AddComponent<Image>();
+                cell->levelText = Node("Level", line)->AddComponent<Text>();
+                cell->chosenMarker = Node("Chosen", line);
+            };
+        };
+        view->roleList = ViewTest::MakeList(root, 300, 100, addCell(false));
+        view->materialList = ViewTest::MakeList(root, 300, 100, addCell(true));
+        view->Setup();
+    }
+    void TearDown() override
+    {
+        ui.windows.clear();
+        UITest::DestroyNow(canvas);
+        SkillTransferModelTest::TearDown();
+        ConfigTables::ResetForTests();
+    }
+    static std::string TextOf(const Ref<ZorvoEngine::UI::Text>& t) { return t->get_text() ? t->get_text()->ToUtf8() : ""; }
+    Ref<Win27RoleCell> Material(int32_t row) { return ViewTest::CellShowing<Win27RoleCell>(view->materialList, row); }
+
+    Ref<ZorvoEngine::GameObject> canvas;
+    Ref<SkillTransferView> view;
+};
+
+TEST_F(SkillTransferViewTest, AChosenMaterialFillsItsSideAndTheComparisonAndAResultRedrawsOnTheNextFrame)
+{
+    view->ShowWithParams(System::Array<int32_t>::From({2}));
+    EXPECT_EQ(TextOf(view->currentNameText), GameUtil::GetRoleName(20)->ToUtf8());
+    const TransferSkillCell& slot3 = (*view->currentSkillCells)[1];
+    EXPECT_TRUE(slot3.selectedMarker->get_activeSelf());
+    EXPECT_FALSE((*view->currentSkillCells)[0].selectedMarker->get_activeSelf());
+    EXPECT_EQ(TextOf(slot3.nameText), "Fire");
+    EXPECT_EQ(TextOf(slot3.levelText), "Lv 3");
+    EXPECT_FALSE(slot3.secondMarker->get_activeSelf());
+    EXPECT_TRUE(view->materialHintText->get_gameObject()->get_activeSelf());
+    EXPECT_EQ(TextOf(view->rateText), "0%");
+    EXPECT_FALSE((*view->skillPanels)[1].content->get_activeSelf());
+    EXPECT_EQ(view->materialList->GetSource()->count, 2); // role 4 and an empty cell
+    EXPECT_FALSE(view->noMaterialHint->get_activeSelf());
+
+    Ref<Win27RoleCell> material = Material(0);
+    Ref<Win27RoleCell> empty = Material(1);
+    ASSERT_TRUE(material.Get() && empty.Get());
+    EXPECT_FALSE(empty->selectButton->get_gameObject()->get_activeSelf());
+    EXPECT_FALSE(empty->iconImage->get_gameObject()->get_activeSelf());
+    EXPECT_FALSE(material->chosenMarker->get_activeSelf());
+    material->selectButton->get_clickEvent()->Invoke();
+    EXPECT_EQ(view->Model().materialRole, 4);
+    EXPECT_TRUE(Material(0)->chosenMarker->get_activeSelf());
+    EXPECT_FALSE(view->materialHintText->get_gameObject()->get_activeSelf());
+    EXPECT_EQ(TextOf(view->materialLevelText), "Lv 30");
+    EXPECT_EQ(TextOf(view->materialNameText), GameUtil::GetRoleName(21)->ToUtf8());
+    EXPECT_TRUE((*view->materialSkillCells)[2].root->get_activeSelf());
+    EXPECT_EQ(TextOf(view->rateText), "75%");
+    EXPECT_TRUE((*view->skillPanels)[1].content->get_activeSelf());
+
+    // A successful transfer (the reply's path): a full refresh that the next frame shows.
+    view->Model().OnTransferResult(1);
+    EXPECT_EQ(TextOf(view->rateText), "75%");
+    view->Update();
+    EXPECT_EQ(TextOf(view->rateText), "0%");
+    EXPECT_TRUE(view->materialHintText->get_gameObject()->get_activeSelf());
+    EXPECT_FALSE(Material(0)->chosenMarker->get_activeSelf());
 }
 } // namespace
 } // namespace Game

@@ -2,6 +2,7 @@
 // train button's flows and their completions, the stat change text and closing.
 
 #include "Game/Data/ConfigTables.h"
+#include "Game/Data/Rows/EffectRows.h"
 #include "Game/Data/Rows/RoleRows.h"
 #include "Game/Foundation/ReplySink.h"
 #include "Game/Player/PlayerData.h"
@@ -9,6 +10,15 @@
 #include "Game/Roles/RoleListFilter.h"
 #include "Game/Roles/Win33Ctrl.h"
 #include "Game/Roles/Windows/TrainingWindowModel.h"
+#include "Game/Roles/Windows/TrainingWindowView.h"
+#include "Game/Scene/EffectManager.h"
+#include "ScriptingAPI/Core/GameObject.h"
+#include "ScriptingAPI/Core/Transform.h"
+#include "ScriptingAPI/UI/Buttons.h"
+#include "ScriptingAPI/UI/Image.h"
+#include "ScriptingAPI/UI/Text.h"
+#include "Tests/Game/Roles/Windows/ViewTestScene.h"
+#include "Tests/Support/GameScene/RecordingSceneServices.h"
 #include "Game/Text/GameText.h"
 #include "Game/UI/GameUi.h"
 #include "Tests/Support/GameUi/RecordingGameUi.h"
@@ -443,6 +453,112 @@ TEST_F(TrainingWindowModelTest, OptionsLoadChangedModelsReleaseEmptySlotsAndAnEm
         EXPECT_EQ(TrainingWindowModel::BandRange(b.band), b.range);
         EXPECT_EQ(TrainingWindowModel::IsFallBand(b.band), b.fall);
     }
+}
+// The window on its widgets.
+class TrainingWindowViewTest : public TrainingWindowModelTest
+{
+protected:
+    void SetUp() override
+    {
+        TrainingWindowModelTest::SetUp();
+        EffectManager::ResetForTests();
+        // Portraits read the display table: one row.
+        EffectDisplayRow display{};
+        display.id = 1;
+        ConfigTables::BuildEffectDisplayTable(System::Array<EffectDisplayRow>::From({display}));
+        sprites.known = {TrainingWindowView::kTrainEnabled, TrainingWindowView::kTrainDisabled};
+        using ViewTest::Node;
+        using ZorvoEngine::GameObject;
+        using ZorvoEngine::UI::Image;
+        using ZorvoEngine::UI::Text;
+        canvas = UITest::MakeCanvas("TrainingCanvas");
+        Ref<GameObject> root = Node("Wn025Training", canvas);
+        view = root->AddComponent<TrainingWindowView>();
+        ui.windows[25] = Ref<System::Object>(view.Get());
+        view->statTexts = TrainingTextArray::New(5);
+        for (int32_t k = 0; k < 5; ++k)
+            (*view->statTexts)[k] = Node("Stat", root)->AddComponent<Text>();
+        view->roleLevelText = Node("Level", root)->AddComponent<Text>();
+        view->roleIconImage = Node("Icon", root)->AddComponent<Image>();
+        view->currency3Text = Node("Gold", root)->AddComponent<Text>();
+        view->modeMarkers = TrainingObjectArray::New(3);
+        for (int32_t k = 0; k < 3; ++k)
+            (*view->modeMarkers)[k] = Node("Mode", root);
+        Ref<GameObject> button = Node("Train", root);
+        button->AddComponent<Image>();
+        view->trainButton = button->AddComponent<ZorvoEngine::UI::Button>();
+        Node("Label", button)->AddComponent<Text>();
+        view->trainBadge = Node("Badge", root);
+        view->roleList = ViewTest::MakeList(root, 300, 100, [](const Ref<GameObject>& line) {
+            Ref<Win25RoleCell> cell = line->AddComponent<Win25RoleCell>();
+            cell->levelText = ViewTest::Node("Level", line)->AddComponent<Text>();
+            cell->frameImage = ViewTest::Node("Frame", line)->AddComponent<Image>();
+            cell->selectButton = line->AddComponent<ZorvoEngine::UI::Button>();
+        });
+        view->Setup();
+    }
+    void TearDown() override
+    {
+        ui.windows.clear();
+        UITest::DestroyNow(canvas);
+        EffectManager::ResetForTests();
+        TrainingWindowModelTest::TearDown();
+        ConfigTables::ResetForTests();
+    }
+    static std::string TextOf(const Ref<ZorvoEngine::UI::Text>& t) { return t->get_text() ? t->get_text()->ToUtf8() : ""; }
+    std::string ButtonText() { return TextOf(view->trainButton->get_gameObject()->GetComponentInSelfOrChildren<ZorvoEngine::UI::Text>()); }
+
+    RecordingSprites sprites;
+    Ref<ZorvoEngine::GameObject> canvas;
+    Ref<TrainingWindowView> view;
+};
+
+TEST_F(TrainingWindowViewTest, TheShownRoleAndItsListCellsReachTheWidgetsAndACellClickShowsItsRole)
+{
+    view->ShowWithParams(System::Array<int32_t>::New(0));
+    EXPECT_EQ(view->Model().shownRole, 2);
+    EXPECT_EQ(TextOf((*view->statTexts)[0]), "A " + TrainGreen("10") + "/50");
+    EXPECT_EQ(TextOf(view->roleLevelText), "Lv 12");
+    EXPECT_EQ(TextOf(view->currency3Text), "1000");
+    EXPECT_TRUE((*view->modeMarkers)[0]->get_activeSelf());
+    EXPECT_FALSE((*view->modeMarkers)[1]->get_activeSelf());
+    EXPECT_EQ(view->roleList->GetSource()->count, 2);
+
+    Ref<Win25RoleCell> other = ViewTest::CellShowing<Win25RoleCell>(view->roleList, 0); // role 5
+    Ref<Win25RoleCell> shown = ViewTest::CellShowing<Win25RoleCell>(view->roleList, 1); // role 2
+    ASSERT_TRUE(other.Get() && shown.Get());
+    EXPECT_EQ(TextOf(other->levelText), "12");
+    EXPECT_TRUE(other->selectButton->get_interactable());
+    EXPECT_FALSE(shown->selectButton->get_interactable());
+    sprites.asked.clear();
+    other->selectButton->get_clickEvent()->Invoke();
+    EXPECT_EQ(view->Model().shownRole, 5);
+    EXPECT_EQ(TextOf((*view->statTexts)[0]), "A " + TrainRed("50") + "/50");
+    EXPECT_FALSE(view->trainButton->get_interactable()); // fully trained
+    EXPECT_FALSE(view->trainBadge->get_activeSelf());
+    EXPECT_NE(std::find(sprites.asked.begin(), sprites.asked.end(), TrainingWindowView::kTrainDisabled), sprites.asked.end());
+    // The list was refreshed: the cell of role 5 is no longer clickable.
+    EXPECT_FALSE(ViewTest::CellShowing<Win25RoleCell>(view->roleList, 0)->selectButton->get_interactable());
+}
+
+TEST_F(TrainingWindowViewTest, ChangesFromRepliesReachTheWidgetsOnTheNextFrameAndEffectsPlayInOrder)
+{
+    view->ShowWithParams(System::Array<int32_t>::New(0));
+    view->Update();
+    view->Model().OnTrainCountReceived({{29, TrainCounter(3, 10)}});
+    EXPECT_NE(ButtonText(), "7/10");
+    view->Update();
+    EXPECT_EQ(ButtonText(), "7/10");
+    EXPECT_TRUE(view->trainBadge->get_activeSelf());
+
+    // A confirmed training: effect 28 on the window, and when it ends effect 7 on the role's icon.
+    view->Model().OnTrainDone(true);
+    ui.messages.clear();
+    view->Update();
+    EXPECT_TRUE(view->Model().effects.empty());
+    EXPECT_EQ(view->roleIconImage->get_transform()->get_childCount(), 1);
+    ASSERT_FALSE(ui.messages.empty());
+    EXPECT_EQ(ui.messages.back().text, "Trained: ");
 }
 } // namespace
 } // namespace Game

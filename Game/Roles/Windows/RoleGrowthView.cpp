@@ -1,0 +1,492 @@
+#include "Game/Roles/Windows/RoleGrowthView.h"
+#include "Game/Roles/Windows/ViewWidgets.h"
+
+#include "Game/Behaviour/GameClock.h"
+#include "Game/Data/ConfigTables.h"
+#include "Game/Data/Roles/RoleCalc.h"
+#include "Game/Formation/Win13Ctrl.h"
+#include "Game/Player/PlayerData.h"
+#include "Game/Roles/RoleListFilter.h"
+#include "Game/Data/Palette/UIPalette.h"
+#include "Game/Data/Rows/FeatureRows.h"
+#include "Game/Data/Rows/ItemRows.h"
+#include "Game/Roles/StepOverview.h"
+#include "Game/Text/GameText.h"
+#include "Game/Text/GameUtil.h"
+#include "Game/UI/GameUi.h"
+#include "ScriptingAPI/Bindings/ComponentBindings.h"
+#include "ScriptingAPI/UI/Buttons.h"
+#include "ScriptingAPI/UI/EventRecords.h"
+#include "ScriptingAPI/UI/EventTrigger.h"
+#include "ScriptingAPI/UI/Image.h"
+
+namespace Game
+{
+using namespace ViewWidgets;
+using System::Ref;
+using System::String;
+
+ZORVO_DEFINE_VALUE_TYPE_IN(MaterialSlot, "Assembly-CSharp.dll", "", "Win22View/MaterialSlot")
+{
+    b.TypeAttributes(System::kTypeAttrPublic | System::kTypeAttrSerializable);
+    ZORVO_FIELDS(GAME_MATERIAL_SLOT_FIELDS)
+}
+
+ZORVO_DEFINE_VALUE_TYPE_IN(StepPanelWidgets, "Assembly-CSharp.dll", "", "Win22View/StepPanelWidgets")
+{
+    b.TypeAttributes(System::kTypeAttrPublic | System::kTypeAttrSerializable);
+    ZORVO_FIELDS(GAME_STEP_PANEL_WIDGETS_FIELDS)
+}
+
+ZORVO_DEFINE_VALUE_TYPE_IN(LevelPanelWidgets, "Assembly-CSharp.dll", "", "Win22View/LevelPanelWidgets")
+{
+    b.TypeAttributes(System::kTypeAttrPublic | System::kTypeAttrSerializable);
+    ZORVO_FIELDS(GAME_LEVEL_PANEL_WIDGETS_FIELDS)
+}
+
+ZORVO_DEFINE_CLASS_IN(RoleGrowthView, "Assembly-CSharp.dll", "", "RoleGrowthView")
+{
+    ZORVO_METHOD(OnLevelPress);
+    ZORVO_METHOD(OnLevelRelease);
+    ZORVO_METHOD(AskAdvance);
+    ZORVO_METHOD(OpenStepList);
+    ZORVO_FIELDS(GAME_ROLE_GROWTH_VIEW_FIELDS)
+    ZORVO_METHOD(Update);
+    ZORVO_METHOD(Next);
+    ZORVO_METHOD(Previous);
+    ZORVO_METHOD(OnStripMoved);
+    ZORVO_METHOD(OnBackClick);
+    ZORVO_METHOD(OnHomeClick);
+    ZORVO_METHOD(CloseResult);
+}
+
+Ref<String> RoleGrowthView::GetWindowName() { return String::New(u"Wn022RoleGrowth"); }
+
+void RoleGrowthView::OnShow(bool) {}
+
+void RoleGrowthView::OnShowWithParams(const WindowArgs& args)
+{
+    lastFirstIndex = -1;
+    if (!args.Get() || args->GetLength() < 2)
+        return; // openers pass {mode, select first eligible}
+    mode = (*args)[0];
+    SetModeTabs(mode);
+    selectFirstEligible = (*args)[1] != 0;
+    if (mode < 0 || mode > 2)
+        return;
+    if (!IsDead(roleStrip.Get()))
+        roleStrip->EnsureInitialized();
+    currentRole = RoleListFilter::Instance()->GetSelectedRole();
+    ShowPanel();
+    RefreshList();
+    SetActive(resultRoot, false);
+}
+
+void RoleGrowthView::ShowPanel()
+{
+    switch (mode)
+    {
+    case 0:
+    {
+        System::WeakRef<RoleGrowthView> self = Ref<RoleGrowthView>(this);
+        const LevelPanelWidgets& w = levelPanel;
+        if (!levelPanelWired)
+        {
+            // Once: the cost icons, the hold button's pointer entries (up, then down).
+            levelPanelWired = true;
+            for (int32_t i = 0; i < 2; ++i)
+                SetSprite(At(w.costIcons, i), GameUtil::GetItemIcon(16));
+            if (!IsDead(w.holdTrigger.Get()))
+            {
+                for (auto [kind, action] : {std::pair{3, &RoleGrowthView::OnLevelRelease}, std::pair{2, &RoleGrowthView::OnLevelPress}})
+                {
+                    Ref<ZorvoEngine::UI::EventTriggerEntry> entry = System::New<ZorvoEngine::UI::EventTriggerEntry>();
+                    entry->eventKind = kind;
+                    entry->callback->AddListener(System::Action<Ref<ZorvoEngine::UI::EventRecord>>::New(
+                        [self, action](Ref<ZorvoEngine::UI::EventRecord>) {
+                            if (Ref<RoleGrowthView> view = self.Lock(); !IsDead(view.Get()))
+                                (view.Get()->*action)();
+                        }));
+                    w.holdTrigger->get_triggers()->Add(entry);
+                }
+            }
+            m_Level.StopEffects();
+        }
+        if (Ref<ZorvoEngine::UI::Button> max = At(w.levelButtons, 1); !IsDead(max.Get()))
+        {
+            max->get_clickEvent()->RemoveAllListeners();
+            max->get_clickEvent()->AddListener(ZorvoEngine::ZorvoAction::New([self] {
+                if (Ref<RoleGrowthView> view = self.Lock(); !IsDead(view.Get()))
+                    view->m_Level.RequestMaxLevels();
+            }));
+        }
+        m_Level.onLevelUp = [self] {
+            if (Ref<RoleGrowthView> view = self.Lock(); !IsDead(view.Get()))
+                view->FillSummary(view->currentRole), view->FillLevelPanel();
+        };
+        m_Level.Show();
+        SelectFirstEligible();
+        SetActive(sharedAreaA, false);
+        SetActive(sharedAreaB, false);
+        break;
+    }
+    case 1:
+    {
+        System::WeakRef<RoleGrowthView> self = Ref<RoleGrowthView>(this);
+        auto bind = [&self](const Ref<ZorvoEngine::UI::Button>& button, void (RoleGrowthView::*action)()) {
+            if (IsDead(button.Get()))
+                return;
+            button->get_clickEvent()->RemoveAllListeners();
+            button->get_clickEvent()->AddListener(ZorvoEngine::ZorvoAction::New([self, action] {
+                if (Ref<RoleGrowthView> view = self.Lock(); !IsDead(view.Get()))
+                    (view.Get()->*action)();
+            }));
+        };
+        bind(stepPanel.advanceButton, &RoleGrowthView::AskAdvance);
+        bind(stepPanel.stepListButton, &RoleGrowthView::OpenStepList);
+        if (returningFromPicker)
+        {
+            returningFromPicker = false;
+        }
+        else
+        {
+            m_Step.ClearMaterials();
+            SelectFirstEligible();
+        }
+        SetActive(sharedAreaA, true);
+        SetActive(sharedAreaB, true);
+        SetActive(stepOnlyArea, false);
+        break;
+    }
+    default:
+        // Mode 2's star panel waits for the star table.
+        SelectFirstEligible();
+        SetActive(sharedAreaA, true);
+        SetActive(sharedAreaB, true);
+        break;
+    }
+}
+
+void RoleGrowthView::RefreshPanel()
+{
+    if (mode == 0)
+    {
+        m_Level.currentRole = currentRole; // the panel works on the window's current role
+        m_Level.Fill(currentRole);
+        FillLevelPanel();
+    }
+    else if (mode == 1)
+    {
+        m_Step.Refresh(currentRole);
+        FillStepPanel();
+    }
+}
+
+namespace
+{
+constexpr ZorvoEngine::Color GrowthColour(int r, int g, int b) { return {r / 255.0f, g / 255.0f, b / 255.0f, 1}; }
+constexpr ZorvoEngine::Color kGrowthWhite = GrowthColour(255, 255, 255);
+constexpr ZorvoEngine::Color kGrowthDim = GrowthColour(153, 153, 153);
+constexpr ZorvoEngine::Color kGrowthWarning = GrowthColour(225, 75, 75);
+constexpr ZorvoEngine::Color kGrowthLight = GrowthColour(255, 232, 193);
+constexpr ZorvoEngine::Color kGrowthGreyWhite = GrowthColour(240, 240, 240);
+constexpr ZorvoEngine::Color kGrowthRed = ZorvoEngine::Color{1, 0, 0, 1};
+
+Ref<String> TierText(uint8_t tier) { return GameText::GetText(RoleGrowthView::kTextTier + tier); }
+
+void SetIcon(const Ref<ZorvoEngine::UI::Image>& icon, const Ref<System::Object>& sprite, float size, ZorvoEngine::Color colour)
+{
+    if (IsDead(icon.Get()))
+        return;
+    ZorvoEngine::BehaviourAPI::set_enabled(Ref<ZorvoEngine::Behaviour>(icon.Get()), true);
+    icon->set_overrideSprite(System::As<ZorvoEngine::Sprite>(sprite));
+    icon->get_rectTransform()->set_sizeDelta(ZorvoEngine::Vector2{size, size});
+    icon->set_color(colour);
+}
+
+void SetEnabled(const Ref<ZorvoEngine::Behaviour>& behaviour, bool enabled)
+{
+    if (!IsDead(behaviour.Get()))
+        ZorvoEngine::BehaviourAPI::set_enabled(behaviour, enabled);
+}
+} // namespace
+
+void RoleGrowthView::FillStepPanel()
+{
+    const RoleStepAdvance& m = m_Step;
+    const StepPanelWidgets& w = stepPanel;
+    const Ref<String> placeholder = String::New(kPlaceholder);
+    SetText(w.resourceText, String::Format(u"{0}", PlayerData::Instance()->GetCurrency3()));
+    const bool unstarted = m.record.step == 1;
+    SetText(w.currentTierText, unstarted ? placeholder : TierText(m.currentStepRow.tier));
+    SetText(w.currentStepText, GameText::GetText(unstarted ? kTextNotStarted : static_cast<int32_t>(m.currentStepRow.nameTextId)));
+    const Ref<String> nextName = GameText::GetText(static_cast<int32_t>(m.nextStepRow.nameTextId));
+    SetText(w.nextStepText, m.atMax ? placeholder : nextName);
+    SetText(w.nextTierText, m.atMax ? placeholder : TierText(m.nextStepRow.tier));
+    SetText(w.nextTitleText, m.atMax ? GameText::GetText(kTextAtMax) : nextName);
+    const int32_t bonuses = m.nextStepRow.bonuses.Get() ? m.nextStepRow.bonuses->GetLength() : 0;
+    for (int32_t i = 0; i < 3; ++i)
+    {
+        if (m.atMax)
+        {
+            SetText(At(w.bonusTexts, i), placeholder);
+            continue;
+        }
+        const AttrValue bonus = i < bonuses ? m.nextStepRow.bonuses->Data()[i] : AttrValue{};
+        SetText(At(w.bonusTexts, i),
+                bonus.attr == 0 ? String::Empty()
+                                : String::Concat(String::Concat(GameUtil::GetStatName(bonus.attr), String::New(kBonusSeparator)),
+                                                 String::New(StepOverview::BonusValueText(bonus.attr, bonus.value))));
+    }
+    const RoleRow row = ConfigTables::GetRoleRow(m.record.roleId);
+    for (int32_t j = 0; slotViews.Get() && j < 4 && j < slotViews->GetLength(); ++j)
+    {
+        const MaterialSlot& v = (*slotViews)[j];
+        const StepMaterialSlot& slot = m.slots[static_cast<size_t>(j)];
+        SetActive(v.candidateMark, false);
+        SetEnabled(Ref<ZorvoEngine::Behaviour>(v.starBadge.Get()), false);
+        Ref<ZorvoEngine::UI::Button> button =
+            IsDead(v.icon.Get()) ? nullptr : v.icon->get_gameObject()->GetComponent<ZorvoEngine::UI::Button>();
+        if (!IsDead(button.Get()))
+            button->get_clickEvent()->RemoveAllListeners();
+        if (m.atMax)
+        {
+            SetEnabled(v.addMark, false);
+            SetSprite(v.qualityFrame, GameUtil::GetQualitySprite(0));
+            SetIcon(v.icon, NamedSprite(kMaxSlotSprite), 80, kGrowthWhite);
+            SetText(v.nameText, String::Empty());
+            SetText(v.countText, String::Empty());
+            continue;
+        }
+        if (slot.kind == StepMaterialSlot::kRoleCopy)
+        {
+            if (!IsDead(button.Get()))
+            {
+                System::WeakRef<RoleGrowthView> self = Ref<RoleGrowthView>(this);
+                button->get_clickEvent()->AddListener(ZorvoEngine::ZorvoAction::New([self, j] {
+                    if (Ref<RoleGrowthView> view = self.Lock(); !IsDead(view.Get()))
+                        view->PickMaterial(j);
+                }));
+            }
+            SetText(v.nameText, GameText::GetText(static_cast<int32_t>(row.nameTextId)));
+            SetColour(v.nameText, GameUtil::GetRoleGradeColor(row.grade));
+            SetSprite(v.qualityFrame, GameUtil::GetQualitySprite(row.grade + 1));
+            SetIcon(v.icon, GameUtil::GetRoleIcon(row.id), 65, slot.satisfied ? kGrowthWhite : kGrowthDim);
+            SetText(v.countText, String::Empty());
+            SetEnabled(v.addMark, !slot.satisfied);
+            continue;
+        }
+        // An item (the tip on a click waits for GameUtil.ShowItemTip).
+        const ItemRow item = ConfigTables::GetItemRow(slot.itemId);
+        SetText(v.nameText, GameText::GetText(static_cast<int32_t>(item.nameTextId)));
+        SetColour(v.nameText, UIPalette::GetQualityColor(static_cast<QualityGrade>(item.quality)));
+        SetIcon(v.icon, GameUtil::GetItemIcon(slot.itemId), 70, kGrowthWhite);
+        SetEnabled(v.addMark, false);
+        SetSprite(v.qualityFrame, GameUtil::GetQualitySprite(item.quality));
+        SetText(v.countText, String::Concat(String::Format(u"{0}", slot.owned),
+                                            String::Concat(String::New(kCountSeparator), String::Format(u"{0}", int32_t{slot.count}))));
+        SetColour(v.countText, slot.satisfied ? kGrowthWhite : kGrowthWarning);
+    }
+    const bool enough = PlayerData::Instance()->GetCurrency3() >= RoleStepAdvance::kResourceNeeded;
+    SetColour(w.resourceLabel, enough ? kGrowthWhite : kGrowthWarning);
+    SetActive(w.hintMark, m.canAdvance && RoleListFilter::Instance()->CanAdvanceStep(m.role, true));
+    if (!IsDead(w.advanceButton.Get()))
+    {
+        w.advanceButton->set_interactable(m.canAdvance);
+        SetSprite(w.advanceButton->get_gameObject()->GetComponent<ZorvoEngine::UI::Image>(),
+                  NamedSprite(m.canAdvance ? kAdvanceEnabled : kAdvanceDisabled));
+    }
+}
+
+void RoleGrowthView::FillLevelPanel()
+{
+    const RoleLevelUpPanel& m = m_Level;
+    const LevelPanelWidgets& w = levelPanel;
+    const PlayerData* player = PlayerData::Instance();
+    SetText(w.cost3Text, String::Format(u"{0}", m.nextCost3));
+    SetText(w.cost4Text, String::Format(u"{0}", m.nextCost4));
+    SetColour(w.cost3Text, m.cost3Short ? kGrowthRed : kGrowthLight);
+    SetColour(w.cost4Text, m.cost4Short ? kGrowthRed : kGrowthLight);
+    for (int32_t i = 0; i < 2; ++i)
+    {
+        Ref<ZorvoEngine::UI::Button> button = At(w.levelButtons, i);
+        if (IsDead(button.Get()))
+            continue;
+        button->set_interactable(m.buttonsInteractable);
+        SetSprite(button->get_gameObject()->GetComponent<ZorvoEngine::UI::Image>(),
+                  NamedSprite(m.buttonsInteractable ? kAdvanceEnabled : kAdvanceDisabled));
+        SetColour(button->get_gameObject()->GetComponentInSelfOrChildren<ZorvoEngine::UI::Text>(),
+                  m.buttonsInteractable ? kGrowthLight : kGrowthGreyWhite);
+    }
+    SetActive(w.statusMark, m.statusMark);
+    SetActive(w.levelControls, m.levelControls);
+    SetEnabled(w.capNotice, !m.levelControls);
+    SetText(w.currency3Text, String::Format(u"{0}", player->GetCurrency3()));
+    SetText(w.currency4Text, String::Format(u"{0}", player->GetCurrency4()));
+}
+
+void RoleGrowthView::OnLevelPress()
+{
+    m_Level.OnPress();
+}
+
+void RoleGrowthView::OnLevelRelease()
+{
+    m_Level.OnRelease();
+    SetEnabled(levelPanel.stripScroll, true);
+}
+
+void RoleGrowthView::PickMaterial(int32_t slot)
+{
+    returnRole = currentRole;
+    UIManager::Back();
+    UIManager::Navigate(16, {4, returnRole, slot});
+    returningFromPicker = true;
+}
+
+void RoleGrowthView::AskAdvance()
+{
+    const RoleStepAdvance& m = m_Step;
+    const RoleRow row = ConfigTables::GetRoleRow(m.record.roleId);
+    const ZorvoEngine::Color grade = GameUtil::GetRoleGradeColor(row.grade);
+    const Ref<String> line = String::New(u"\n");
+    Ref<String> text = String::Format(GameText::GetText(20844),
+                                      GameText::ColorText(GameUtil::GetRoleName(m.record.roleId), grade.r, grade.g, grade.b, grade.a));
+    text = String::Concat(text, line);
+    text = String::Concat(text, String::Format(GameText::GetText(20245), m.record.step == 1 ? String::Empty() : TierText(m.currentStepRow.tier),
+                                               GameText::GetText(static_cast<int32_t>(m.currentStepRow.nameTextId))));
+    text = String::Concat(text, line);
+    text = String::Concat(text, String::Format(GameText::GetText(28053), TierText(m.nextStepRow.tier),
+                                               GameText::GetText(static_cast<int32_t>(m.nextStepRow.nameTextId))));
+    text = String::Concat(text, line);
+    if (m.role != 0 && !m.CheckMaterialSkills())
+        text = String::Concat(text, GameText::ColorText(GameText::GetText(20827), kGrowthWarning.r, kGrowthWarning.g,
+                                                        kGrowthWarning.b, kGrowthWarning.a));
+    System::WeakRef<RoleGrowthView> self = Ref<RoleGrowthView>(this);
+    GameUtil::ShowDialog3(GameText::GetText(20249), text, GameText::GetText(20002), nullptr, GameText::GetText(20001),
+                          [self] {
+                              if (Ref<RoleGrowthView> view = self.Lock(); !IsDead(view.Get()))
+                                  view->m_Step.SendAdvance();
+                          },
+                          4);
+}
+
+void RoleGrowthView::OpenStepList()
+{
+    const RoleRow row = ConfigTables::GetRoleRow(m_Step.record.roleId);
+    UIManager::Open(24, {row.value5, m_Step.role != 0 ? 1 : 0, m_Step.role}); // value5: the step range
+}
+
+void RoleGrowthView::SetModeTabs(int32_t m)
+{
+    for (int32_t i = 0; i < 3; ++i)
+        SetActive(At(panelRoots, i), m == i);
+    for (int32_t i = 0; tabMarks.Get() && i < tabMarks->GetLength(); ++i)
+        SetActive((*tabMarks)[i], m == i);
+}
+
+void RoleGrowthView::SelectFirstEligible()
+{
+    if (!selectFirstEligible)
+        return;
+    RoleListFilter* filter = RoleListFilter::Instance();
+    const PlayerData* player = PlayerData::Instance();
+    const FormationRecord formation = player->GetFormation(player->GetCurrentFormationIndex());
+    int32_t found = -1;
+    for (int32_t i = 0; found < 0 && formation.Slots.Get() && i < formation.Slots->GetLength(); ++i)
+    {
+        const uint8_t role = (*formation.Slots)[i].RoleIndex;
+        if (role == 255)
+            continue;
+        const bool eligible = mode == 0 ? role != 0 && filter->CanLevelUp(role)
+                              : mode == 1 ? filter->CanAdvanceStep(role, true)
+                                          : false; // the star advance check waits for the star table
+        if (eligible)
+            found = role;
+    }
+    if (found >= 0)
+        filter->SetSelectedRole(static_cast<uint8_t>(found));
+    if (!IsDead(roleStrip.Get()))
+        roleStrip->ScrollToIndex(found >= 0 ? std::max(filter->IndexOf(static_cast<uint8_t>(found)), 0) : 0);
+}
+
+void RoleGrowthView::RefreshList()
+{
+    RoleListFilter* filter = RoleListFilter::Instance();
+    currentRole = filter->GetSelectedRole();
+    if (!IsDead(roleStrip.Get()))
+    {
+        roleStrip->SetCount(filter->GetCount());
+        roleStrip->ScrollToIndex(filter->IndexOf(currentRole));
+        roleStrip->RefreshItems();
+    }
+    lastFirstIndex = -1;
+    FillSummary(currentRole);
+    CheckStripPosition();
+}
+
+void RoleGrowthView::CheckStripPosition()
+{
+    const int32_t p = IsDead(roleStrip.Get()) ? 0 : roleStrip->GetFirstVisibleIndex();
+    if (p == lastFirstIndex)
+        return;
+    RoleListFilter* filter = RoleListFilter::Instance();
+    currentRole = filter->GetRoleIndexAt(static_cast<uint8_t>(p));
+    lastFirstIndex = p;
+    filter->SetSelectedRole(currentRole);
+    FillSummary(currentRole);
+    RefreshPanel();
+}
+
+void RoleGrowthView::OnStripMoved()
+{
+    const int32_t p = IsDead(roleStrip.Get()) ? 0 : roleStrip->GetFirstVisibleIndex();
+    if (p == lastFirstIndex)
+        return;
+    currentRole = RoleListFilter::Instance()->GetRoleIndexAt(static_cast<uint8_t>(p));
+    lastFirstIndex = p;
+}
+
+void RoleGrowthView::Move(int32_t by)
+{
+    const uint8_t q = static_cast<uint8_t>(lastFirstIndex + by); // position 0 - 1 asks for 255
+    if (RoleListFilter::Instance()->GetRoleIndexAt(q) == 255)
+        return;
+    m_Level.modelInEffectLayer = false;
+    if (IsDead(roleStrip.Get()))
+        return;
+    roleStrip->TweenToIndex(q);
+    roleStrip->RefreshItems();
+}
+
+void RoleGrowthView::OnBackClick() { UIManager::Back(); }
+void RoleGrowthView::OnHomeClick() { UIManager::BackToMain(); }
+
+void RoleGrowthView::CloseResult()
+{
+    RefreshList();
+    SetActive(resultRoot, false);
+}
+
+void RoleGrowthView::Update()
+{
+    if (mode == 0)
+        m_Level.Extra(GameClock::DeltaTime());
+}
+
+void RoleGrowthView::FillSummary(uint8_t role)
+{
+    PlayerData* player = PlayerData::Instance();
+    const RoleRecord record = player->GetRole(role);
+    const RoleDetailRecord detail = player->ComputeDetailWith(role, record);
+    const RoleRow row = ConfigTables::GetRoleRow(record.roleId);
+    for (int32_t i = 0; i < 6; ++i)
+    {
+        SetText(At(statLabels, i), GameUtil::GetStatName(static_cast<uint32_t>(kSummaryStats[i])));
+        SetText(At(statValues, i), String::Format(u"{0}", RoleCalc::DetailValue(detail, kSummaryStats[i])));
+    }
+    SetText(nameText, GameUtil::GetRoleName(record.roleId));
+    SetColour(nameText, GameUtil::GetRoleGradeColor(row.grade));
+    SetText(levelText, String::Concat(String::New(kLevelPrefix), String::Format(u"{0}", record.level)));
+}
+} // namespace Game

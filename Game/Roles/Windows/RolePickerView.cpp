@@ -1,0 +1,107 @@
+#include "Game/Roles/Windows/RolePickerView.h"
+#include "Game/Roles/Windows/ViewWidgets.h"
+
+#include "Game/Data/ConfigTables.h"
+#include "Game/Roles/RoleListFilter.h"
+#include "Game/Roles/RoleRowNames.h"
+#include "Game/Text/GameText.h"
+#include "Game/Text/GameUtil.h"
+#include "Game/UI/Widgets/TabBarWidget.h"
+
+namespace Game
+{
+using namespace ViewWidgets;
+using System::Ref;
+using System::String;
+using ZorvoEngine::GameObject;
+
+ZORVO_DEFINE_VALUE_TYPE_IN(CardActionSlot, "Assembly-CSharp.dll", "", "RolePickerView/CardActionSlot")
+{
+    b.TypeAttributes(System::kTypeAttrPublic | System::kTypeAttrSerializable);
+    ZORVO_FIELDS(GAME_CARD_ACTION_SLOT_FIELDS)
+}
+
+ZORVO_DEFINE_CLASS_IN(RolePickerView, "Assembly-CSharp.dll", "", "RolePickerView")
+{
+    ZORVO_FIELDS(GAME_ROLE_PICKER_VIEW_FIELDS)
+    ZORVO_METHOD(OnTabClick);
+    ZORVO_METHOD(OnActionClick);
+    ZORVO_METHOD(OnCloseClick);
+}
+
+namespace
+{
+// The index of the object's name in a table of names, or -1.
+template<size_t N>
+int32_t NameIndex(const Ref<GameObject>& go, const char16_t* const (&names)[N])
+{
+    const Ref<String> name = IsDead(go.Get()) ? nullptr : go->get_name();
+    for (size_t i = 0; name && i < N; ++i)
+        if (name->View() == names[i])
+            return static_cast<int32_t>(i);
+    return -1;
+}
+
+Ref<System::Object> ActionIcon(uint16_t actionId)
+{
+    const BattleActionRow action = ConfigTables::GetBattleActionRow(actionId);
+    return action.id != 0 ? GameUtil::GetNumberedSprite(action.value24) : NamedSprite(RolePickerView::kMissingActionSprite);
+}
+} // namespace
+
+Ref<String> RolePickerView::GetWindowName() { return String::New(u"Wn017RolePicker"); }
+
+void RolePickerView::OnShowWithParams(const WindowArgs& args)
+{
+    std::vector<int32_t> params;
+    if (args.Get())
+        params.assign(args->begin(), args->end());
+    m_Model.Open(params);
+    Refresh();
+}
+
+void RolePickerView::Refresh()
+{
+    const int32_t tab = m_Model.currentTab;
+    if (!IsDead(tabBar.Get()))
+        tabBar->SelectTab(tab);
+    SetActive(At(tabObjects, 2), m_Model.ItemsTabShown());
+    SetActive(infoPanel, tab == 0);
+    SetActive(bonusPanel, tab == 1);
+    SetActive(itemsPanel, tab == 2);
+    SetActive(notBonusPanel, tab != 1);
+    if (tab == 0)
+        FillInformation();
+}
+
+void RolePickerView::FillInformation()
+{
+    const RoleRow row = ConfigTables::GetRoleRow(m_Model.ShownRoleId());
+    SetText(nameText, GameText::GetText(static_cast<int32_t>(row.nameTextId)));
+    SetColour(nameText, GameUtil::GetRoleGradeColor(RoleFields::Grade(row)));
+    SetText(titleText, GameText::GetText(static_cast<int32_t>(row.titleTextId)));
+    SetText(kindText, GameText::GetText(kRoleKindText + RoleFields::RoleKind(row)));
+    SetText(categoryText, GameUtil::GetCategoryName(RoleFields::Category(row)));
+    SetSprite(typeImage, GameUtil::GetRoleTypeSprite(row.type));
+    SetText(levelText, String::Format(GameText::GetText(kLevelText), m_Model.ShownLevel()));
+    SetSprite(badgeImage, GameUtil::GetOffsetSprite(m_Model.ShownStar()));
+    for (int32_t i = 0; i < 2; ++i)
+        SetSprite(At(baseActionIcons, i), ActionIcon(RoleFields::BaseAction(row, i)));
+    for (int32_t k = 0; k < 3 && actionSlots.Get() && k < actionSlots->GetLength(); ++k)
+    {
+        const CardActionSlot& slot = (*actionSlots)[k];
+        const uint16_t id = m_Model.GetCardAction(k);
+        SetSprite(slot.icon, ActionIcon(id));
+        SetActive(slot.mark, id != 0 && RoleListFilter::IsActionKind2(ConfigTables::GetBattleActionRow(id)));
+    }
+    SetText(buttonText, GameText::GetText(m_Model.CloseButtonText()));
+}
+
+void RolePickerView::OnTabClick(const Ref<GameObject>& tab)
+{
+    m_Model.OnTabClick(NameIndex(tab, kTabNames));
+    Refresh();
+}
+
+void RolePickerView::OnActionClick(const Ref<GameObject>& button) { m_Model.OnActionClick(NameIndex(button, kActionNames)); }
+} // namespace Game

@@ -1,0 +1,84 @@
+#pragma once
+// Window 17 on its prefab: the role card of RoleCardModel (a role definition as a new role, or a
+// given role record) with its tabs and pages, the information page's name, title, kind, category,
+// type, level, star badge and action icons, and the close button's label.
+
+#include "Game/Roles/Windows/RoleCardModel.h"
+#include "Game/UI/Framework/UIWindow.h"
+#include "ScriptingAPI/Core/EngineObject.h"
+
+namespace ZorvoEngine::UI
+{
+class Image;
+class Text;
+} // namespace ZorvoEngine::UI
+
+namespace Game
+{
+class TabBarWidget;
+
+// An action of the card: its icon and the mark of an action of kind 2.
+#define GAME_CARD_ACTION_SLOT_FIELDS(F)                                                          \
+    F(System::Ref<ZorvoEngine::UI::Image>, icon, Public)                                         \
+    F(System::Ref<ZorvoEngine::GameObject>, mark, Public)
+
+struct CardActionSlot
+{
+    ZORVO_VALUE_TYPE(CardActionSlot)
+    ZORVO_DECLARE_FIELDS(GAME_CARD_ACTION_SLOT_FIELDS)
+};
+
+using CardImageArray = System::Array<System::Ref<ZorvoEngine::UI::Image>>;
+using CardObjectArray = System::Array<System::Ref<ZorvoEngine::GameObject>>;
+
+#define GAME_ROLE_PICKER_VIEW_FIELDS(F)                                                          \
+    F(System::Ref<ZorvoEngine::Transform>, modelParent, Public)                                  \
+    F(System::Ref<ZorvoEngine::UI::Text>, nameText, Public)                                      \
+    F(System::Ref<ZorvoEngine::UI::Text>, levelText, Public)                                     \
+    F(System::Ref<ZorvoEngine::UI::Text>, kindText, Public)                                      \
+    F(System::Ref<ZorvoEngine::UI::Text>, categoryText, Public)                                  \
+    F(System::Ref<ZorvoEngine::UI::Text>, titleText, Public)                                     \
+    F(System::Ref<ZorvoEngine::UI::Image>, typeImage, Public)                                    \
+    F(System::Ref<ZorvoEngine::UI::Text>, buttonText, Public)                                    \
+    F(System::Ref<ZorvoEngine::GameObject>, infoPanel, Public)                                   \
+    F(System::Ref<ZorvoEngine::GameObject>, itemsPanel, Public)                                  \
+    F(System::Ref<ZorvoEngine::GameObject>, bonusPanel, Public)                                  \
+    F(System::Ref<ZorvoEngine::GameObject>, notBonusPanel, Public)                               \
+    F(System::Ref<CardImageArray>, baseActionIcons, Public)                                      \
+    F(System::Ref<ZorvoEngine::UI::Image>, badgeImage, Public)                                   \
+    F(System::Ref<System::Array<CardActionSlot>>, actionSlots, Public)                           \
+    F(System::Ref<CardObjectArray>, tabObjects, Public)                                          \
+    F(System::Ref<TabBarWidget>, tabBar, Public)
+
+class RolePickerView final : public UIWindow
+{
+    ZORVO_CLASS(RolePickerView, UIWindow)
+    ZORVO_DECLARE_FIELDS(GAME_ROLE_PICKER_VIEW_FIELDS)
+
+public:
+    static constexpr int32_t kWindowId = RoleCardModel::kWindowId;
+    static constexpr int32_t kLevelText = 20008;
+    static constexpr int32_t kRoleKindText = 69961; // + the row's kind
+    // The sprite of a missing action.
+    static constexpr const char* kMissingActionSprite = "icon_action_none";
+    // Object names of the tabs (information, bonuses, items) and of the five action buttons (the
+    // two base actions, then the card's three).
+    static constexpr const char16_t* kTabNames[3] = {u"TabInfo", u"TabBonus", u"TabItems"};
+    static constexpr const char16_t* kActionNames[5] = {u"BaseAction1", u"BaseAction2", u"Action1", u"Action2",
+                                                        u"Action3"};
+
+    System::Ref<System::String> GetWindowName() override;
+    void OnShowWithParams(const WindowArgs& args) override;
+    void Refresh();
+    void OnTabClick(const System::Ref<ZorvoEngine::GameObject>& tab);
+    void OnActionClick(const System::Ref<ZorvoEngine::GameObject>& button);
+    void OnCloseClick() { m_Model.OnCloseClick(); }
+    uint16_t GetRoleId() const { return m_Model.ShownRoleId(); }
+
+    const RoleCardModel& Model() const { return m_Model; }
+
+private:
+    void FillInformation();
+    RoleCardModel m_Model;
+};
+} // namespace Game

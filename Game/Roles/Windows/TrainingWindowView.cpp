@@ -1,0 +1,228 @@
+#include "Game/Roles/Windows/TrainingWindowView.h"
+#include "Game/Roles/Windows/ViewWidgets.h"
+
+#include "Game/Behaviour/GameClock.h"
+#include "Game/Scene/EffectManager.h"
+#include "Game/UI/GameUi.h"
+#include "ScriptingAPI/Bindings/ComponentBindings.h"
+#include "ScriptingAPI/UI/Buttons.h"
+
+namespace Game
+{
+using namespace ViewWidgets;
+using System::Ref;
+using System::String;
+using ZorvoEngine::GameObject;
+
+ZORVO_DEFINE_CLASS_IN(Win25RoleCell, "Assembly-CSharp.dll", "", "Win25RoleCell")
+{
+    ZORVO_FIELDS(GAME_WIN25_ROLE_CELL_FIELDS)
+}
+
+ZORVO_DEFINE_CLASS_IN(TrainingWindowView, "Assembly-CSharp.dll", "", "TrainingWindowView")
+{
+    ZORVO_FIELDS(GAME_TRAINING_WINDOW_VIEW_FIELDS)
+    ZORVO_METHOD(Update);
+    ZORVO_METHOD(OnTrainClicked);
+    ZORVO_METHOD(OnRefreshClicked);
+    ZORVO_METHOD(OnOptionClicked);
+    ZORVO_METHOD(OnClose);
+    ZORVO_METHOD(OnCloseToMain);
+    ZORVO_METHOD(OnHelpClicked);
+}
+
+void Win25RoleCell::SetIndex(int32_t position)
+{
+    Ref<TrainingWindowView> view = UIManager::GetWindowAs<TrainingWindowView>(TrainingWindowView::kWindowId);
+    if (!IsDead(view.Get()))
+        view->FillRoleCell(position, *this);
+}
+
+Ref<String> TrainingWindowView::GetWindowName() { return String::New(u"Wn025Training"); }
+
+void TrainingWindowView::OnInit()
+{
+    m_Model.ConnectReplies();
+    if (!IsDead(roleList.Get()))
+        roleList->EnsureInitialized();
+}
+
+void TrainingWindowView::OnDestroy()
+{
+    if (!IsDead(roleList.Get()))
+        roleList->onItemUpdate->RemoveAllListeners();
+    UIWindow::OnDestroy();
+}
+
+void TrainingWindowView::OnShow(bool shown)
+{
+    m_Model.OnShow(shown);
+    if (shown)
+        Apply();
+}
+
+void TrainingWindowView::OnShowWithParams(const WindowArgs&)
+{
+    m_Model.OnShowParams();
+    Apply();
+}
+
+void TrainingWindowView::Update()
+{
+    PlayEffects();
+    if (m_Model.countdownRunning)
+    {
+        countdownElapsed += GameClock::DeltaTime();
+        while (countdownElapsed >= 1.0f && m_Model.countdownRunning)
+        {
+            countdownElapsed -= 1.0f;
+            m_Model.TickCountdown();
+        }
+    }
+    else
+    {
+        countdownElapsed = 0;
+    }
+    if (!(Snapshot() == m_Applied) || m_Model.listRefreshes != m_AppliedListRefreshes)
+        Apply();
+}
+
+void TrainingWindowView::PlayEffects()
+{
+    // Playing one may ask for the next (the trained effect's end plays effect 7 on the icon).
+    while (!m_Model.effects.empty())
+    {
+        const TrainingWindowModel::EffectRequest e = m_Model.effects.front();
+        m_Model.effects.erase(m_Model.effects.begin());
+        const Ref<ZorvoEngine::Transform> parent =
+            e.onRoleIcon ? (IsDead(roleIconImage.Get()) ? nullptr : roleIconImage->get_transform()) : get_transform();
+        EffectManager::PlayEffectEx(e.kind, static_cast<uint16_t>(e.id), kUiLayer, 1, parent, 0);
+        // The effects have no length of their own here: the trained effect ends as it starts.
+        if (e.id == TrainingWindowModel::kEffectTrained && !e.onRoleIcon)
+            m_Model.OnTrainEffectDone();
+    }
+}
+
+TrainingWindowView::Shown TrainingWindowView::Snapshot() const
+{
+    const TrainingWindowModel& m = m_Model;
+    Shown s;
+    s.texts = {m.statTexts[0].Get(), m.statTexts[1].Get(),   m.statTexts[2].Get(),     m.statTexts[3].Get(),
+               m.statTexts[4].Get(), m.roleNameText.Get(),   m.roleLevelText.Get(),    m.currency1Text.Get(),
+               m.currency3Text.Get(), m.trainPriceText.Get(), m.trainButtonText.Get(), m.countdownText.Get(),
+               m.modeTexts[0].Get(), m.modeTexts[1].Get(),   m.modeTexts[2].Get()};
+    s.values = {m.roleIconId,
+                m.roleRank,
+                m.roleQualityGrade,
+                m.trainButtonInteractable,
+                m.trainButtonDisabledSprite,
+                m.trainBadgeShown,
+                m.modeMarkers[0] | m.modeMarkers[1] << 1 | m.modeMarkers[2] << 2,
+                m.optionHighlights[0] | m.optionHighlights[1] << 1 | m.optionHighlights[2] << 2,
+                m.optionPanelShown,
+                m.countdownFull,
+                m.listCount,
+                m.listScrollPosition};
+    return s;
+}
+
+void TrainingWindowView::Apply()
+{
+    const TrainingWindowModel& m = m_Model;
+    for (int32_t k = 0; k < 5; ++k)
+        SetText(At(statTexts, k), m.statTexts[static_cast<size_t>(k)]);
+    SetText(roleNameText, m.roleNameText);
+    SetText(roleLevelText, m.roleLevelText);
+    SetSprite(roleIconImage, GameUtil::GetRoleIcon(m.roleIconId));
+    SetSprite(roleRankImage, GameUtil::GetOffsetSprite(m.roleRank));
+    SetSprite(roleFrameImage, GameUtil::GetQualitySprite(m.roleQualityGrade));
+    SetText(currency1Text, m.currency1Text);
+    SetText(currency3Text, m.currency3Text);
+    SetText(trainPriceText, m.trainPriceText);
+    SetText(countdownText, m.countdownText);
+    for (int32_t k = 0; k < 3; ++k)
+    {
+        SetActive(At(modeMarkers, k), m.modeMarkers[static_cast<size_t>(k)]);
+        SetText(At(modeTexts, k), m.modeTexts[static_cast<size_t>(k)]);
+        if (Ref<ZorvoEngine::UI::Image> h = At(optionHighlights, k); !IsDead(h.Get()))
+            ZorvoEngine::BehaviourAPI::set_enabled(Ref<ZorvoEngine::Behaviour>(h.Get()), m.optionHighlights[static_cast<size_t>(k)]);
+    }
+    if (!IsDead(trainButton.Get()))
+    {
+        trainButton->set_interactable(m.trainButtonInteractable);
+        SetText(trainButton->get_gameObject()->GetComponentInSelfOrChildren<ZorvoEngine::UI::Text>(), m.trainButtonText);
+        SetSprite(trainButton->get_gameObject()->GetComponent<ZorvoEngine::UI::Image>(),
+                  NamedSprite(m.trainButtonDisabledSprite ? kTrainDisabled : kTrainEnabled));
+    }
+    SetActive(trainBadge, m.trainBadgeShown);
+    SetActive(optionPanel, m.optionPanelShown);
+    if (!IsDead(panelBlocker.Get()))
+        ZorvoEngine::BehaviourAPI::set_enabled(panelBlocker, !m.optionPanelShown);
+    m_Applied = Snapshot();
+    if (m.listRefreshes != m_AppliedListRefreshes)
+        ApplyList();
+}
+
+void TrainingWindowView::ApplyList()
+{
+    m_AppliedListRefreshes = m_Model.listRefreshes;
+    if (IsDead(roleList.Get()))
+        return;
+    roleList->SetCount(m_Model.listCount);
+    if (m_Model.listScrollPosition >= 0)
+        roleList->ScrollToIndex(m_Model.listScrollPosition);
+    roleList->RefreshItems();
+}
+
+void TrainingWindowView::FillRoleCell(int32_t position, Win25RoleCell& cell)
+{
+    const TrainingRoleCell c = m_Model.FillRoleCell(position);
+    SetActive(IsDead(cell.frameImage.Get()) ? nullptr : cell.frameImage->get_gameObject(), c.frameShown);
+    if (!c.frameShown)
+        return;
+    SetText(cell.levelText, String::Format(u"{0}", c.level));
+    SetSprite(cell.iconImage, GameUtil::GetRoleIcon(c.roleId));
+    SetSprite(cell.frameImage, GameUtil::GetQualitySprite(c.qualityGrade));
+    SetSprite(cell.rankImage, GameUtil::GetOffsetSprite(c.rank));
+    if (IsDead(cell.selectButton.Get()))
+        return;
+    cell.selectButton->set_interactable(c.interactable);
+    Ref<ZorvoEngine::UI::ClickEvent> click = cell.selectButton->get_clickEvent();
+    click->RemoveAllListeners();
+    if (!c.hasClick)
+        return;
+    System::WeakRef<TrainingWindowView> self = Ref<TrainingWindowView>(this);
+    const uint8_t role = c.roleIndex;
+    click->AddListener(ZorvoEngine::ZorvoAction::New([self, role] {
+        if (Ref<TrainingWindowView> view = self.Lock(); !IsDead(view.Get()))
+        {
+            view->m_Model.SetShownRole(role);
+            view->Apply();
+        }
+    }));
+}
+
+void TrainingWindowView::OnTrainClicked()
+{
+    m_Model.OnTrainClicked();
+    Apply();
+}
+
+void TrainingWindowView::OnRefreshClicked()
+{
+    m_Model.OnRefreshClicked();
+    Apply();
+}
+
+void TrainingWindowView::OnOptionClicked(const Ref<GameObject>& anchor)
+{
+    if (IsDead(anchor.Get()))
+        return;
+    m_Model.OnOptionClicked(anchor->get_name());
+    Apply();
+}
+
+void TrainingWindowView::OnClose() { m_Model.OnClose(false); }
+void TrainingWindowView::OnCloseToMain() { m_Model.OnClose(true); }
+void TrainingWindowView::OnHelpClicked() { UIManager::Navigate(kHelpWindow, {}); }
+} // namespace Game

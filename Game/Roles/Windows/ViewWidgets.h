@@ -1,0 +1,49 @@
+#pragma once
+// Small setters the role windows' views share: each leaves a missing or destroyed widget alone.
+
+#include "Game/Behaviour/GameBehaviour.h"
+#include "Game/Text/GameSprites.h"
+#include "ScriptingAPI/Core/GameObject.h"
+#include "ScriptingAPI/UI/Graphic.h"
+#include "ScriptingAPI/UI/Image.h"
+#include "ScriptingAPI/UI/Text.h"
+
+namespace Game::ViewWidgets
+{
+inline void SetText(const System::Ref<ZorvoEngine::UI::Text>& text, const System::Ref<System::String>& value)
+{
+    if (!IsDead(text.Get()))
+        text->set_text(value ? value : System::String::Empty());
+}
+
+inline void SetColour(const System::Ref<ZorvoEngine::UI::Graphic>& graphic, ZorvoEngine::Color colour)
+{
+    if (!IsDead(graphic.Get()))
+        graphic->set_color(colour);
+}
+
+inline void SetActive(const System::Ref<ZorvoEngine::GameObject>& go, bool active)
+{
+    if (!IsDead(go.Get()))
+        go->SetActive(active);
+}
+
+// A sprite of the game's sprite table (or null) on an image.
+inline void SetSprite(const System::Ref<ZorvoEngine::UI::Image>& image, const System::Ref<System::Object>& sprite)
+{
+    if (!IsDead(image.Get()))
+        image->set_sprite(System::As<ZorvoEngine::Sprite>(sprite));
+}
+
+inline System::Ref<System::Object> NamedSprite(const char* name)
+{
+    ISpriteSource* source = GetSpriteSource();
+    return source ? source->GetSprite(System::String::New(name)) : nullptr;
+}
+
+template<class T>
+System::Ref<T> At(const System::Ref<System::Array<System::Ref<T>>>& array, int32_t i)
+{
+    return array.Get() && i >= 0 && i < array->GetLength() ? (*array)[i] : nullptr;
+}
+} // namespace Game::ViewWidgets
