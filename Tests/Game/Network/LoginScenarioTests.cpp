@@ -173,6 +173,9 @@ TEST_F(LoginScenarioTest, AProbeScoresASilentServerZeroAfterThreeSeconds)
     TestGameServer& silent = Serve("silent\n");
     bool done = false;
     LoginCtrl::Instance()->ProbeServers("alice", [&] { done = true; });
+    // Small steps of game time until the live server's answer is in: on a loaded machine its thread may
+    // answer only after many frames, and large steps would run its three seconds out first.
+    ASSERT_TRUE(FramesUntil([&] { return done || LoginCtrl::Instance()->GetProbeResult(0) == 4; }, 0.001f, 20000));
     ASSERT_TRUE(FramesUntil([&] { return done; }, 0.1f, 10000));
     EXPECT_EQ(LoginCtrl::Instance()->GetProbeResult(0), 4);
     EXPECT_EQ(LoginCtrl::Instance()->GetProbeResult(1), 0);
