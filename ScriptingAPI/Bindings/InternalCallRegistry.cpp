@@ -16,6 +16,7 @@
 #include "ScriptingAPI/Bindings/ShellServiceBindings.h"
 #include "ScriptingAPI/Bindings/TextAssetBindings.h"
 #include "ScriptingAPI/Bindings/CameraBindings.h"
+#include "ScriptingAPI/Bindings/CullingGroupBindings.h"
 #include "ScriptingAPI/Bindings/LightBindings.h"
 #include "ScriptingAPI/Bindings/GraphicsBindings.h"
 #include "ScriptingAPI/Bindings/MaterialBindings.h"
@@ -260,6 +261,7 @@ void RegisterAllInternalCalls()
     RegisterTextAssetInternalCalls();
     RegisterTextureInternalCalls();
     RegisterCameraInternalCalls();
+    RegisterCullingGroupInternalCalls();
     RegisterLightInternalCalls();
     RegisterGraphicsInternalCalls();
     RegisterMaterialInternalCalls();

@@ -111,6 +111,7 @@ TEST(InternalCalls, GapByClass)
                                  "ZorvoEngine.SortingLayer", "ZorvoEngine.Rendering.SphericalHarmonicsL2",
                                  "ZorvoEngine.Input", "ZorvoEngine.Handheld", "ZorvoEngine.TouchScreenKeyboard",
                                  "ZorvoEngine.SystemInfo", "ZorvoEngine.MonoBehaviour", "ZorvoEngine.RectTransform",
+                                 "ZorvoEngine.CullingGroup",
                                  "ZorvoEngine.SocialPlatforms.GameCenter.GameCenterPlatform",
                                  "ZorvoEngine.SocialPlatforms.GameCenter.GcLeaderboard"})
         for (const InternalCallGap& gap : InternalCallGaps())
