@@ -82,6 +82,11 @@ void Cloth::ResetRandom() { gRandom = ClothRandom(); }
 
 Cloth::Cloth(int memLabel) : Behaviour(memLabel), m_LateUpdateNode(this)
 {
+    SetDefaultSettings();
+}
+
+void Cloth::SetDefaultSettings()
+{
     m_StretchingStiffness = 1.0f;
     m_BendingStiffness = 0.0f;
     m_UseTethers = true;
@@ -142,21 +147,7 @@ IMPLEMENT_OBJECT_SERIALIZE(Cloth)
 void Cloth::ResetToDefaults()
 {
     Super::ResetToDefaults();
-    m_StretchingStiffness = 1.0f;
-    m_BendingStiffness = 0.0f;
-    m_UseTethers = true;
-    m_UseGravity = true;
-    m_Damping = 0.0f;
-    m_ExternalAcceleration = Vector3f(0, 0, 0);
-    m_RandomAcceleration = Vector3f(0, 0, 0);
-    m_WorldVelocityScale = 0.5f;
-    m_WorldAccelerationScale = 1.0f;
-    m_Friction = 0.5f;
-    m_CollisionMassScale = 0.0f;
-    m_UseContinuousCollision = true;
-    m_UseVirtualParticles = true;
-    m_SolverFrequency = 120;
-    m_SleepThreshold = 0.1f;
+    SetDefaultSettings();
 }
 
 // ---- Links -----------------------------------------------------------------------------------------

@@ -133,6 +133,7 @@ public:
     static void ResetRandom();
 
 private:
+    void SetDefaultSettings();
     SkinnedMeshRenderer* GetRenderer() const;
     Transform* GetRootTransform() const;
     void SetRendererLink(bool on);
