@@ -330,7 +330,9 @@ void SplatDatabase::UpdateBasemapIfDirty()
 
 Texture2D* SplatDatabase::GetBasemap()
 {
-    if (m_ColorSpace != GetActiveColorSpace())
+    // A database that was never post-loaded (made at run time) has no map yet; a material given
+    // none would sample black until the next material update, so the first request builds it.
+    if (m_ColorSpace != GetActiveColorSpace() || (m_BaseMap == nullptr && m_BasemapDirty))
         RecalculateBasemap(false);
     return m_BaseMap;
 }
