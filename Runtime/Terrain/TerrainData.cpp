@@ -176,6 +176,7 @@ void TerrainData::CheckConsistency()
 void TerrainData::PostLoadThreaded()
 {
     Super::PostLoadThreaded();
+    m_DetailDatabase.PreloadTextureAtlas();
 }
 
 void TerrainData::PostLoad(int mode)
@@ -183,6 +184,7 @@ void TerrainData::PostLoad(int mode)
     Super::PostLoad(mode);
     m_Heightmap.ValidateAfterLoad();
     m_SplatDatabase.PostLoad();
+    m_DetailDatabase.GenerateTextures();
     BroadcastChange(kTerrainChangedDiscardRenderers);
     m_Heightmap.UpdatePhysics();
 }
@@ -192,6 +194,7 @@ void TerrainData::CleanupBeforeDestroy()
     // The terrains hear of it while every part is still whole.
     BroadcastChange(kTerrainChangedWillBeDestroyed);
     m_SplatDatabase.Cleanup();
+    m_DetailDatabase.Cleanup();
     Super::CleanupBeforeDestroy();
 }
 
