@@ -701,6 +701,9 @@ bool WriteBuiltinResourcesFile(const std::string& path, std::string* error)
     AddShader(writer, BuiltinResourceIDs::kDiffuseShader, "Normal-Diffuse", DiffuseShaderText());
     AddShader(writer, BuiltinResourceIDs::kTerrainSplatFirstPassShader, "TerrainSplatFirstPass", TerrainSplatFirstPassShaderText());
     AddShader(writer, BuiltinResourceIDs::kTerrainSplatAddPassShader, "TerrainSplatAddPass", TerrainSplatAddPassShaderText());
+    AddShader(writer, BuiltinResourceIDs::kTerrainDetailBillboardShader, "TerrainDetailBillboard", TerrainDetailBillboardShaderText());
+    AddShader(writer, BuiltinResourceIDs::kTerrainDetailVertexLitShader, "TerrainDetailVertexLit", TerrainDetailVertexLitShaderText());
+    AddShader(writer, BuiltinResourceIDs::kTerrainDetailWavingShader, "TerrainDetailWaving", TerrainDetailWavingShaderText());
     AddSoftSpotCookie(writer);
     MaterialRecord sprites;
     sprites.name = "Sprites-Default";

@@ -51,6 +51,9 @@ inline constexpr long long kSoftSpotCookie = 10001;
 inline constexpr long long kDiffuseShader = 10770;
 inline constexpr long long kTerrainSplatFirstPassShader = 10771;
 inline constexpr long long kTerrainSplatAddPassShader = 10772;
+inline constexpr long long kTerrainDetailBillboardShader = 10773;
+inline constexpr long long kTerrainDetailVertexLitShader = 10774;
+inline constexpr long long kTerrainDetailWavingShader = 10775;
 }
 
 // One pass of a shader text: its state lines and GLSL shared by both program kinds. The vertex body

@@ -16,8 +16,12 @@
 #include "Runtime/Renderers/MeshRenderer.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/PropertyNames.h"
+#include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
+#include "Runtime/Terrain/DetailPatchRenderer.h"
 #include "Runtime/Terrain/TerrainData.h"
+#include "Runtime/Math/Quaternion.h"
+#include "Runtime/Transform/Transform.h"
 #include "Runtime/Textures/Image/TextureFormat.h"
 #include "Tests/Runtime/Camera/CameraTestSupport.h"
 #include "Tests/Support/BuiltinResources/BuiltinResourceFileMount.h"
@@ -42,6 +46,17 @@ protected:
         m_Diffuse = dynamic_object_cast<Shader>(m_Resources.GetResource(ClassID_Shader, "Normal-Diffuse.shader"));
         ASSERT_NE(m_Diffuse, nullptr);
         m_Diffuse->EnsureParsed();
+        m_Mapper = static_cast<ScriptMapper*>(ProduceObject(ClassID_ScriptMapper, 0, kMemBaseObject, 0));
+        SetManagerInSlot(kScriptMapper, m_Mapper);
+        for (const char* file : {"TerrainDetailBillboard.shader", "TerrainDetailVertexLit.shader", "TerrainDetailWaving.shader",
+                                 "Normal-Diffuse.shader"})
+        {
+            Shader* shader = dynamic_object_cast<Shader>(m_Resources.GetResource(ClassID_Shader, file));
+            ASSERT_NE(shader, nullptr) << file;
+            shader->EnsureParsed();
+            ASSERT_TRUE(shader->IsSupported()) << file;
+            m_Mapper->AddShader(shader, shader->GetShaderName());
+        }
     }
     void TearDown() override
     {
@@ -54,6 +69,10 @@ protected:
         m_Meshes.clear();
         m_Data.clear();
         m_Owned.clear();
+        SetManagerInSlot(kScriptMapper, nullptr);
+        if (m_Mapper != nullptr)
+            DestroyObjectChecked(m_Mapper);
+        m_Mapper = nullptr;
         m_Resources.UnloadAllResources();
         m_Mount.Unmount();
         CameraGLESTest::TearDown();
@@ -152,8 +171,49 @@ protected:
         return out;
     }
 
+    Camera& NewCamera(const Vector3f& position, const Quaternionf& rotation)
+    {
+        Camera& camera = MakeTestCamera();
+        m_Objects.push_back(camera.GetGameObjectPtr());
+        camera.SetClearFlags(kClearSolidColor);
+        static_cast<Transform*>(camera.GetGameObjectPtr()->GetTransform())->SetPositionAndRotation(position, rotation);
+        return camera;
+    }
+
+    // A flat 64 x 64 terrain of 4 x 4 detail patches of 8 x 8 samples, every sample holding four
+    // pure green grass billboards 1 unit wide and high.
+    TerrainData* MakeMeadow()
+    {
+        TerrainData* data = MakeTerrain(4, 8);
+        data->GetHeightmap().SetData(17, 17, 0, Vector3f(4, 8, 4), dynamic_array<int16_t>(17 * 17, int16_t(0), kMemTempAlloc),
+                                     dynamic_array<float>(1, 0.0f, kMemTempAlloc), dynamic_array<float>(2, 0.0f, kMemTempAlloc));
+        DetailDatabase& details = data->GetDetailDatabase();
+        DetailPrototype grass = Billboard(Solid(4, ColorRGBA32(255, 255, 255, 255)));
+        grass.minWidth = grass.maxWidth = 1.0f;
+        grass.minHeight = grass.maxHeight = 1.0f;
+        grass.healthyColor = grass.dryColor = ColorRGBAf(0, 1, 0, 1);
+        details.m_DetailPrototypes.push_back(grass);
+        for (int py = 0; py < 4; ++py)
+            for (int px = 0; px < 4; ++px)
+                FillLayer(details, px, py, 0, 4);
+        return data;
+    }
+
+    int CountGrass(int firstRow, int lastRow)
+    {
+        int count = 0;
+        for (int y = firstRow; y <= lastRow; ++y)
+            for (int x = 0; x < kSize; ++x)
+            {
+                const uint32_t c = At(x, y);
+                count += (c & 0xFF) == 0 && ((c >> 16) & 0xFF) == 0 && ((c >> 8) & 0xFF) > 0;
+            }
+        return count;
+    }
+
     BuiltinResourceFileMount m_Mount;
     BuiltinResourceManager m_Resources;
+    ScriptMapper* m_Mapper = nullptr;
     Shader* m_Diffuse = nullptr;
     std::vector<Mesh*> m_Meshes;
     std::vector<TerrainData*> m_Data;
@@ -338,4 +398,83 @@ TEST_F(TerrainDetail, PatchMeshesStandOnTheHeightmapAndComeOutTheSameTwice)
     EXPECT_EQ(Build(details, 0, 0, kDetailBillboard, 1.0f), nullptr) << "an empty patch";
     EXPECT_TRUE(details.IsPatchEmpty(0, 0));
     EXPECT_FALSE(details.IsPatchEmpty(1, 0));
+}
+
+TEST_F(TerrainDetail, GrassShowsOnlyWithinTheDetailDistance)
+{
+    TerrainData* data = MakeMeadow();
+    // Standing at the meadow's south edge, eye 3 over the ground (above the 1-high grass), looking
+    // north: grass d units away shows its tops atan(2 / d) below the horizon (about 1.07 rows per
+    // degree), so the six rows under the horizon see only grass beyond 18 units, the thirteen rows
+    // only grass beyond 9.3 units.
+    Camera& camera = NewCamera(Vector3f(32, 3.0f, -0.5f), Quaternionf(0, 0, 0, 1));
+    DetailPatchRenderer renderer(data->GetInstanceID(), Vector3f(0, 0, 0));
+    for (int mode = 0; mode < kDetailRenderModeCount; ++mode)
+        ASSERT_NE(renderer.GetMaterial(mode), nullptr) << mode;
+    EXPECT_EQ(renderer.GetMaterial(kDetailBillboard)->GetShader()->GetShaderName(), "Hidden/TerrainEngine/Details/BillboardWavingDoublePass");
+
+    renderer.Render(camera, 0, true, 100.0f, 1.0f);
+    // The two near corner patches lie outside the view.
+    EXPECT_EQ(camera.GetIntermediateRenderers().size(), 14u);
+    RenderCamera(camera);
+    EXPECT_GT(CountGrass(0, kSize / 4), 0) << "near grass";
+    EXPECT_GT(CountGrass(kSize / 2 - 6, kSize / 2 - 1), 0) << "far grass under the horizon";
+    EXPECT_GT(CountGrass(kSize / 2 - 13, kSize / 2 - 7), 0) << "grass 9 to 18 units away";
+    EXPECT_EQ(CountGrass(kSize / 2 + 2, kSize - 1), 0) << "the sky stays background";
+
+    // Within 8 units only: the two near middle patches are drawn (the far ones drawn last frame are
+    // not), and the shader cuts their grass beyond 8 units.
+    renderer.Render(camera, 0, true, 8.0f, 1.0f);
+    EXPECT_EQ(camera.GetIntermediateRenderers().size(), 2u);
+    RenderCamera(camera);
+    EXPECT_GT(CountGrass(0, kSize / 4), 0);
+    EXPECT_EQ(CountGrass(kSize / 2 - 13, kSize - 1), 0) << "grass of the drawn patches beyond 8 units";
+    EXPECT_EQ(renderer.GetPatches(kDetailBillboard).size(), 12u) << "the patch row out of range is dropped";
+}
+
+TEST_F(TerrainDetail, RendererCachesRangesAndDensity)
+{
+    TerrainData* data = MakeMeadow();
+    Camera& camera = NewCamera(Vector3f(32, 0.6f, -0.5f), Quaternionf(0, 0, 0, 1));
+
+    // Density 0: every patch is built once, comes out empty and is marked failed.
+    {
+        DetailPatchRenderer renderer(data->GetInstanceID(), Vector3f(0, 0, 0));
+        renderer.Render(camera, 0, true, 100.0f, 0.0f);
+        EXPECT_TRUE(camera.GetIntermediateRenderers().empty());
+        ASSERT_EQ(renderer.GetPatches(kDetailBillboard).size(), 16u);
+        for (const auto& entry : renderer.GetPatches(kDetailBillboard))
+            EXPECT_TRUE(entry.second.failed && entry.second.mesh == nullptr);
+    }
+    // Without collecting, patches outside the distance are built once and kept.
+    {
+        DetailPatchRenderer renderer(data->GetInstanceID(), Vector3f(0, 0, 0));
+        renderer.Render(camera, 0, false, 8.0f, 1.0f);
+        EXPECT_EQ(renderer.GetPatches(kDetailBillboard).size(), 16u);
+        const Mesh* kept = renderer.GetPatches(kDetailBillboard).rbegin()->second.mesh;
+        EXPECT_NE(kept, nullptr);
+        EXPECT_FALSE(renderer.GetPatches(kDetailBillboard).rbegin()->second.visible);
+        RenderCamera(camera);
+        renderer.Render(camera, 0, false, 8.0f, 1.0f);
+        EXPECT_EQ(renderer.GetPatches(kDetailBillboard).rbegin()->second.mesh, kept) << "reused";
+        RenderCamera(camera);
+        // A dirty patch is dropped on its own; all go when the detail data change.
+        data->GetDetailDatabase().SetPatchDirty(3, 3, true);
+        renderer.ReleaseDirtyPatches();
+        EXPECT_EQ(renderer.GetPatches(kDetailBillboard).size(), 15u);
+        renderer.ReleaseAllPatches();
+        EXPECT_TRUE(renderer.GetPatches(kDetailBillboard).empty());
+    }
+    // A camera far outside: the ranges clamp to the border patches and all fail the distance.
+    {
+        DetailPatchRenderer renderer(data->GetInstanceID(), Vector3f(0, 0, 0));
+        Camera& far = NewCamera(Vector3f(5000, 0.6f, -5000), Quaternionf(0, 0, 0, 1));
+        renderer.Render(far, 0, true, 80.0f, 1.0f);
+        EXPECT_TRUE(far.GetIntermediateRenderers().empty());
+        ASSERT_EQ(renderer.GetPatches(kDetailBillboard).size(), 1u) << "the nearest corner patch only";
+        EXPECT_EQ(renderer.GetPatches(kDetailBillboard).begin()->second.px, 3);
+        EXPECT_EQ(renderer.GetPatches(kDetailBillboard).begin()->second.py, 0);
+        EXPECT_FALSE(renderer.GetPatches(kDetailBillboard).begin()->second.visible);
+        RenderCamera(far);
+    }
 }
