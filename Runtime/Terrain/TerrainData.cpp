@@ -185,6 +185,7 @@ void TerrainData::PostLoad(int mode)
     m_Heightmap.ValidateAfterLoad();
     m_SplatDatabase.PostLoad();
     m_DetailDatabase.GenerateTextures();
+    m_TreeDatabase.RefreshPrototypes();
     BroadcastChange(kTerrainChangedDiscardRenderers);
     m_Heightmap.UpdatePhysics();
 }
@@ -194,6 +195,7 @@ void TerrainData::CleanupBeforeDestroy()
     // The terrains hear of it while every part is still whole.
     BroadcastChange(kTerrainChangedWillBeDestroyed);
     m_SplatDatabase.Cleanup();
+    m_TreeDatabase.ReleasePrototypeMaterials();
     m_DetailDatabase.Cleanup();
     Super::CleanupBeforeDestroy();
 }

@@ -513,9 +513,11 @@ TEST(TerrainData, LoadingAndDestructionTellTheUsers)
 
     TerrainChangeLog().clear();
     data->PostLoad(0);
-    ASSERT_EQ(TerrainChangeLog().size(), 2u);
-    EXPECT_EQ(TerrainChangeLog()[0].second, 8);
-    EXPECT_EQ(TerrainChangeLog()[1].second, 8);
+    // Twice each: once from the tree prototypes' refresh, once at the end of the post-load.
+    ASSERT_EQ(TerrainChangeLog().size(), 4u);
+    for (const auto& change : TerrainChangeLog())
+        EXPECT_EQ(change.second, 8);
+    EXPECT_EQ(TerrainChangeLog()[0].first, TerrainChangeLog()[2].first);
     EXPECT_NE(data->GetHeightmap().GetPhysicsHeightfield(), nullptr);
 
     TerrainChangeLog().clear();

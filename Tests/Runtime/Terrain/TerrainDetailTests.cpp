@@ -29,7 +29,8 @@
 
 namespace
 {
-// Mesh prototypes live on game objects with a mesh filter and a mesh renderer.
+// Mesh prototypes (and tree prefabs) live on game objects with renderers; this program's engine
+// registers the renderer classes here, once.
 const bool gDetailRendererClassesRegistered = (CameraTestExtraClasses().push_back(&RegisterRendererClasses), true);
 
 class TerrainDetail : public CameraGLESTest
