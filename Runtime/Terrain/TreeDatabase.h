@@ -42,7 +42,7 @@ struct TreeInstance
     ColorRGBA32 color;
     ColorRGBA32 lightmapColor;
     int32_t index = 0; // into the prototypes
-    int32_t temporaryDistance = 0; // not stored: the tree renderer's per-frame scratch
+    float temporaryDistance = 0.0f; // not stored: the tree renderer's per-frame scratch
 
     DECLARE_SERIALIZE(TreeInstance)
     template<class TransferFunction>
