@@ -20,6 +20,7 @@
 #include "Runtime/Terrain/TerrainData.h"
 #include "Runtime/Terrain/SplatMaterialSet.h"
 #include "Runtime/Terrain/TerrainLodTree.h"
+#include "Runtime/Terrain/Tree.h"
 #include "Runtime/Wind/WindZone.h"
 
 namespace
@@ -307,6 +308,7 @@ void RegisterTerrainClasses()
 {
     RegisterTerrainDataClass();
     RegisterTerrainComponentClass();
+    RegisterTreeClass();
     RegisterSpeedTreeWindAssetClass();
     RegisterWindZoneClass();
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -13,19 +14,36 @@
 #include "Runtime/ObjectModel/GameObject.h"
 #include "Runtime/ObjectModel/GameObjectUtility.h"
 #include "Runtime/ObjectModel/GlobalManagers.h"
+#include "Runtime/ObjectModel/MessageHandler.h"
+#include "Runtime/ObjectModel/Messages.h"
 #include "Runtime/Renderers/LODGroup.h"
 #include "Runtime/Renderers/MeshRenderer.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/PropertyNames.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
+#include "Runtime/Math/Quaternion.h"
+#include "Runtime/Renderers/BillboardRenderer.h"
+#include "Runtime/Shaders/MaterialPropertyBlock.h"
+#include "Runtime/Terrain/SpeedTreeWindAsset.h"
+#include "Runtime/Terrain/SpeedTreeWindManager.h"
 #include "Runtime/Terrain/TerrainData.h"
+#include "Runtime/Terrain/Tree.h"
 #include "Runtime/Transform/Transform.h"
+#include "Runtime/Wind/WindZone.h"
 #include "Tests/Runtime/Camera/CameraTestSupport.h"
 #include "Tests/Support/LogCapture.h"
 
 namespace
 {
+// Trees, their wind assets and wind zones in this program's engine.
+const bool gTreeClassesRegistered = (CameraTestExtraClasses().push_back([] {
+                                         RegisterTreeClass();
+                                         RegisterSpeedTreeWindAssetClass();
+                                         RegisterWindZoneClass();
+                                     }),
+                                     true);
+
 const char kPlainProgram[] = "\"!!GLES3#ifdef VERTEX\n#version 300 es\nuniform highp mat4 glstate_matrix_mvp;\n"
                              "in highp vec4 in_POSITION0;\nvoid main() { gl_Position = glstate_matrix_mvp * in_POSITION0; }\n"
                              "#endif\n#ifdef FRAGMENT\n#version 300 es\nprecision mediump float;\nuniform lowp vec4 _Color;\n"
@@ -45,6 +63,7 @@ protected:
         m_Tree = MakeShader("Test/Tree", "_Color (\"Color\", Color) = (1,1,1,1)\n_Cutoff (\"Cutoff\", float) = 0.5",
                             "Dependency \"BillboardShader\" = \"Test/TreeBillboard\"\n");
         m_Plain = MakeShader("Test/Plain", "_Color (\"Color\", Color) = (1,1,1,1)", "");
+        m_WindShader = MakeShader("Test/WindTree", "_Color (\"Color\", Color) = (1,1,1,1)\n_WindQuality (\"Wind\", float) = 3", "");
     }
     void TearDown() override
     {
@@ -159,6 +178,7 @@ protected:
     Shader* m_Billboard = nullptr;
     Shader* m_Tree = nullptr;
     Shader* m_Plain = nullptr;
+    Shader* m_WindShader = nullptr;
     std::vector<TerrainData*> m_Data;
     std::vector<Mesh*> m_Meshes;
 };
@@ -277,4 +297,117 @@ TEST_F(TerrainTree, LodTreesAndTheWarningsThatLeaveARecordUnusable)
     records[0].GetInstanceMatrix(m, Vector3f(0, 0, 0), instance);
     EXPECT_NEAR(m.Get(0, 2), 1.0f, 1e-6f);
     EXPECT_NEAR(m.Get(2, 0), -1.0f, 1e-6f);
+}
+
+namespace
+{
+float FirstValue(const MaterialPropertyBlock& block)
+{
+    float value = 0.0f;
+    if (block.GetValueWordCount() > 0)
+        std::memcpy(&value, block.GetValueWords(), sizeof(value));
+    return value;
+}
+} // namespace
+
+TEST_F(TerrainTree, LegacyTreesTakeTheZonesWindInTheirOwnSpace)
+{
+    Material* bark = MakeMaterial(m_Plain);
+    Zorvo::GameObject& oak = MeshTreePrefab({bark});
+    AddComponentByName(oak, "Tree");
+    Tree& tree = *static_cast<Tree*>(oak.GetComponentDerivedFrom(ClassID_Tree));
+    MeshRenderer& renderer = *static_cast<MeshRenderer*>(oak.GetComponentDerivedFrom(ClassID_MeshRenderer));
+    EXPECT_EQ(tree.CollectMessageMask(), 16u);
+
+    // No zones: "_Wind" is zero in a fresh block.
+    oak.SendMessage(kOnWillRenderObject, MessageData());
+    const int32_t windName = PropertyNameToIndex("_Wind");
+    ASSERT_NE(renderer.GetPropertyBlock(), nullptr);
+    const float* wind = renderer.GetPropertyBlock()->GetVector(windName);
+    ASSERT_NE(wind, nullptr);
+    EXPECT_EQ(wind[0], 0.0f);
+    EXPECT_EQ(wind[3], 0.0f);
+
+    // A zone blowing along world +x (its forward turned +90 degrees about y); the tree turned the same
+    // way has its local +z along world +x.
+    Zorvo::GameObject& zoneObject = Object("Wind", {"WindZone"});
+    WindZone& zone = *static_cast<WindZone*>(zoneObject.GetComponentDerivedFrom(ClassID_WindZone));
+    zone.GetParameters().m_Mode = kWindZoneDirectional;
+    zone.GetParameters().m_WindMain = 2.0f;
+    zone.GetParameters().m_WindTurbulence = 0.5f;
+    zone.GetParameters().m_WindPulseMagnitude = 0.0f;
+    const Quaternionf quarter = AxisAngleToQuaternion(Vector3f(0, 1, 0), 1.5707964f);
+    static_cast<Transform*>(zoneObject.GetTransform())->SetRotation(quarter);
+    static_cast<Transform*>(oak.GetTransform())->SetRotation(quarter);
+    oak.SendMessage(kOnWillRenderObject, MessageData());
+    wind = renderer.GetPropertyBlock()->GetVector(windName);
+    ASSERT_NE(wind, nullptr);
+    EXPECT_NEAR(wind[0], 0.0f, 1e-5f);
+    EXPECT_NEAR(wind[2], 2.0f, 1e-5f);
+    EXPECT_NEAR(wind[3], 0.5f, 1e-5f);
+    EXPECT_EQ(renderer.GetPropertyBlock()->GetPropertyCount(), 1u) << "the block is emptied first";
+    EXPECT_TRUE(renderer.CanBatch()) << "legacy wind keeps the tree batchable";
+}
+
+TEST_F(TerrainTree, TreeWindIsEvaluatedOncePerTimeByTheGroupsOwner)
+{
+    InitializeSpeedTreeWind();
+    SpeedTreeWindAsset* asset =
+        static_cast<SpeedTreeWindAsset*>(ProduceObject(ClassID_SpeedTreeWindAsset, 0, kMemBaseObject, kCreateObjectDefault));
+    asset->PostLoad(0); // joins the wind manager
+    // A directional zone: the shared wind of the asset blows.
+    Zorvo::GameObject& zoneObject = Object("Wind", {"WindZone"});
+    static_cast<WindZone*>(zoneObject.GetComponentDerivedFrom(ClassID_WindZone))->GetParameters().m_WindMain = 1.0f;
+    Material* leaves = MakeMaterial(m_WindShader);
+    Material* still = MakeMaterial(m_WindShader);
+    still->SetFloat(PropertyNameToIndex("_WindQuality"), 0.0f);
+
+    // A tree whose material turns its wind off ends with no block and its batching allowed.
+    Zorvo::GameObject& calm = MeshTreePrefab({still}, "Calm");
+    AddComponentByName(calm, "Tree");
+    Tree& calmTree = *static_cast<Tree*>(calm.GetComponentDerivedFrom(ClassID_Tree));
+    calmTree.SetWindAsset(asset->GetInstanceID());
+    MeshRenderer& calmRenderer = *static_cast<MeshRenderer*>(calm.GetComponentDerivedFrom(ClassID_MeshRenderer));
+    calmRenderer.GetOrCreatePropertyBlock();
+    calmRenderer.SetTreeFlag(1);
+    calm.SendMessage(kOnWillRenderObject, MessageData());
+    EXPECT_EQ(calmRenderer.GetPropertyBlock(), nullptr);
+    EXPECT_TRUE(calmRenderer.CanBatch());
+    EXPECT_EQ(calmTree.GetLastWindTime(), -1.0f);
+
+    // Two LOD renderers of one group with the same asset: the first one's tree owns the wind.
+    Renderer& near = MeshPart(leaves);
+    Renderer& far = MeshPart(leaves);
+    for (Renderer* part : {&near, &far})
+    {
+        AddComponentByName(part->GetGameObject(), "Tree");
+        static_cast<Tree*>(part->GetGameObject().GetComponentDerivedFrom(ClassID_Tree))->SetWindAsset(asset->GetInstanceID());
+    }
+    Zorvo::GameObject& group = LodTreePrefab({{&near}, {&far}});
+    static_cast<LODGroup*>(group.GetComponentDerivedFrom(ClassID_LODGroup))->SetLODs(
+        static_cast<LODGroup*>(group.GetComponentDerivedFrom(ClassID_LODGroup))->GetLODsForLoading());
+    ASSERT_EQ(near.GetLODGroup(), group.GetComponentDerivedFrom(ClassID_LODGroup)) << "the group claims its renderers";
+    Tree& owner = *static_cast<Tree*>(near.GetGameObject().GetComponentDerivedFrom(ClassID_Tree));
+    Tree& follower = *static_cast<Tree*>(far.GetGameObject().GetComponentDerivedFrom(ClassID_Tree));
+
+    far.GetGameObject().SendMessage(kOnWillRenderObject, MessageData());
+    EXPECT_NE(owner.GetLastWindTime(), -1.0f) << "the owner evaluated for the follower";
+    EXPECT_EQ(follower.GetLastWindTime(), -1.0f);
+    ASSERT_NE(near.GetPropertyBlock(), nullptr);
+    ASSERT_NE(far.GetPropertyBlock(), nullptr);
+    EXPECT_EQ(far.GetPropertyBlock()->GetHash(), near.GetPropertyBlock()->GetHash()) << "a copy of the owner's block";
+    EXPECT_EQ(FirstValue(*near.GetPropertyBlock()), 1.0f) << "wind enabled";
+    EXPECT_FALSE(static_cast<MeshRenderer&>(far).CanBatch()) << "a tree with active wind is drawn alone";
+
+    // Asked again at the same time, the owner does not evaluate again.
+    const uint32_t hash = near.GetPropertyBlock()->GetHash();
+    near.GetGameObject().SendMessage(kOnWillRenderObject, MessageData());
+    EXPECT_EQ(near.GetPropertyBlock()->GetHash(), hash);
+
+    // Destroying a tree hands its renderer back.
+    follower.WillDestroy();
+    EXPECT_EQ(far.GetPropertyBlock(), nullptr);
+    EXPECT_TRUE(static_cast<MeshRenderer&>(far).CanBatch());
+    DestroyObjectChecked(asset);
+    CleanupSpeedTreeWind();
 }
