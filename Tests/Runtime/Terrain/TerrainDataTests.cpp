@@ -18,6 +18,7 @@
 #include "Runtime/Serialization/TolerantReadTransfer.h"
 #include "Runtime/Serialization/TypeTreeBuildTransfer.h"
 #include "Runtime/Terrain/TerrainData.h"
+#include "Runtime/Terrain/Tree.h"
 #include "Tests/Runtime/Terrain/TerrainTestSupport.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/Physics/PhysicsTestSupport.h"
@@ -596,4 +597,30 @@ TEST(TerrainData, ConsistencyCheckRepairsTreesDetailsAndHeights)
     for (const CapturedLogEntry& entry : log.Entries())
         EXPECT_EQ(entry.instanceID, data->GetInstanceID());
     DestroyObjectChecked(data);
+}
+
+TEST(Tree, StoredFormNamesTheWindAssetAndRoundTrips)
+{
+    StartTerrainTestEngine();
+    Tree* tree = static_cast<Tree*>(ProduceObject(ClassID_Tree, 0, kMemBaseObject, kCreateObjectDefault));
+    ASSERT_NE(tree, nullptr);
+    EXPECT_EQ(tree->GetLastWindTime(), -1.0f);
+    EXPECT_EQ(tree->GetLocalWind(), nullptr);
+    TypeTree typeTree;
+    TypeTreeBuildTransfer build(typeTree, 0);
+    tree->VirtualTransferTypeTree(build);
+    EXPECT_STREQ(typeTree.Root().Type(), "Tree");
+    EXPECT_EQ(typeTree.Root().GetNode().m_Version, 1);
+    std::string dump;
+    DumpTypeTree(typeTree.Root(), 0, dump);
+    EXPECT_EQ(dump, "m_GameObject PPtr<GameObject>\n"
+                    "m_SpeedTreeWindAsset PPtr<SpeedTreeWindAsset>\n");
+
+    tree->SetWindAsset(4242);
+    const dynamic_array<uint8_t> bytes = WriteFields(*tree);
+    Tree* copy = static_cast<Tree*>(ProduceObject(ClassID_Tree, 0, kMemBaseObject, kCreateObjectDefault));
+    ReadFields(*copy, bytes);
+    EXPECT_EQ(copy->GetWindAssetID(), 4242);
+    DestroyObjectChecked(copy);
+    DestroyObjectChecked(tree);
 }
