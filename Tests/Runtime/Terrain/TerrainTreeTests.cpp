@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -29,6 +30,10 @@
 #include "Runtime/Terrain/SpeedTreeWindManager.h"
 #include "Runtime/Terrain/TerrainData.h"
 #include "Runtime/Terrain/Tree.h"
+#include "Runtime/Terrain/TreeImposterAtlas.h"
+#include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Textures/Image/TextureFormat.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Wind/WindZone.h"
 #include "Tests/Runtime/Camera/CameraTestSupport.h"
@@ -82,7 +87,7 @@ protected:
 
     Shader* MakeShader(const std::string& name, const std::string& properties, const std::string& dependencies)
     {
-        const std::string text = "Shader \"" + name + "\" {\n  Properties { " + properties + " }\n  SubShader {\n    Pass {\n" +
+        const std::string text = "Shader \"" + name + "\" {\n  Properties { " + properties + " }\n  SubShader {\n    Pass {\n      Cull Off ZTest Always\n" +
                                  "      Program \"vp\" { SubProgram \"gles3 \" { " + kPlainProgram + " } }\n" +
                                  "      Program \"fp\" { SubProgram \"gles3 \" { " + kPlainProgram + " } }\n" + "    }\n  }\n" +
                                  dependencies + "}";
@@ -410,4 +415,102 @@ TEST_F(TerrainTree, TreeWindIsEvaluatedOncePerTimeByTheGroupsOwner)
     EXPECT_TRUE(static_cast<MeshRenderer&>(far).CanBatch());
     DestroyObjectChecked(asset);
     CleanupSpeedTreeWind();
+}
+
+TEST_F(TerrainTree, ImposterAtlasSizesAndBillboardTilt)
+{
+    struct Width
+    {
+        float total;
+        int width;
+    };
+    for (const Width& w : {Width{129, 128}, Width{3000, 2048}, Width{192, 256}, Width{180, 128}, Width{1, 1}, Width{2.6f, 4}})
+        EXPECT_EQ(TreeImposterAtlas::AtlasWidth(w.total), w.width) << w.total;
+
+    // One mesh tree (aspect ratio 0.57): one image 145.92 texels wide plus its gap.
+    TerrainData* data = MakeData();
+    Material* red = MakeMaterial(m_Tree);
+    const float colour[4] = {1, 0, 0, 1};
+    red->SetColor(PropertyNameToIndex("_Color"), colour);
+    AddPrototype(*data, &MeshTreePrefab({red}));
+    data->GetTreeDatabase().RefreshPrototypes();
+    TreeImposterAtlas atlas(data->GetTreeDatabase());
+    const float w = 256.0f * 0.57f, total = w + 1.0f;
+    EXPECT_EQ(atlas.GetAtlasWidth(), 128);
+    ASSERT_EQ(atlas.GetAreas().size(), 1u);
+    EXPECT_FLOAT_EQ(atlas.GetAreas()[0].x, 1.0f / 128.0f);
+    EXPECT_NEAR(atlas.GetAreas()[0].width, w / total - 2.0f / 128.0f, 1e-5f);
+    ASSERT_NE(atlas.GetImposterCamera(), nullptr);
+    EXPECT_FALSE(atlas.GetImposterCamera()->GetEnabled());
+
+    struct Tilt
+    {
+        float pitchDegrees, result, fade, offset;
+    };
+    Camera& viewer = MakeTestCamera("Viewer");
+    m_Objects.push_back(viewer.GetGameObjectPtr());
+    Transform& view = *static_cast<Transform*>(viewer.GetGameObjectPtr()->GetTransform());
+    for (const Tilt& t : {Tilt{90, 1, 1, 1}, Tilt{30, 0, 0.1f, 1 - std::cos(30 * 3.14159265f / 180)}, Tilt{65, 0.5f, 0.5f, 1 - std::cos(65 * 3.14159265f / 180)}})
+    {
+        view.SetRotation(EulerToQuaternion(Vector3f(t.pitchDegrees * 3.14159265f / 180, 0, 0)));
+        atlas.Update(viewer);
+        float offset = 0, fade = 0;
+        EXPECT_NEAR(atlas.GetBillboardParams(offset, fade), t.result, 1e-4f) << t.pitchDegrees;
+        EXPECT_NEAR(fade, t.fade, 1e-4f) << t.pitchDegrees;
+        EXPECT_NEAR(offset, t.offset, 1e-4f) << t.pitchDegrees;
+    }
+}
+
+TEST_F(TerrainTree, ImposterImagesRenderWhenTheViewTurnsAndSettleIntoTheMipMappedTexture)
+{
+    TerrainData* data = MakeData();
+    Material* red = MakeMaterial(m_Tree);
+    const float colour[4] = {1, 0, 0, 1};
+    red->SetColor(PropertyNameToIndex("_Color"), colour);
+    AddPrototype(*data, &MeshTreePrefab({red}));
+    data->GetTreeDatabase().RefreshPrototypes();
+    ASSERT_EQ(data->GetTreeDatabase().GetPrototypes()[0].kind, kTreePrototypeMesh);
+    TreeImposterAtlas atlas(data->GetTreeDatabase());
+    Camera& viewer = MakeTestCamera("Viewer");
+    m_Objects.push_back(viewer.GetGameObjectPtr());
+    Transform& view = *static_cast<Transform*>(viewer.GetGameObjectPtr()->GetTransform());
+
+    EXPECT_FALSE(atlas.Update(viewer)) << "the first images go into the mip-mapped texture in use";
+    RenderTexture* mipMapped = atlas.GetTexture();
+    ASSERT_NE(mipMapped, nullptr);
+    ASSERT_TRUE(mipMapped->IsCreated());
+
+    // The image: the tree's billboard shader in red over the grey background.
+    Texture2D* copy = static_cast<Texture2D*>(ProduceObject(ClassID_Texture2D, 0, kMemBaseObject, kCreateObjectDefault));
+    copy->InitTexture(atlas.GetAtlasWidth(), TreeImposterAtlas::kImageHeight, kTexFormatRGBA32, 0);
+    RenderTexture::SetActive(mipMapped);
+    copy->ReadPixels(0, 0, 0, atlas.GetAtlasWidth(), TreeImposterAtlas::kImageHeight, 0, 0, false, false);
+    RenderTexture::SetActive(nullptr);
+    const Rectf& area = atlas.GetAreas()[0];
+    const int cx = int((area.x + area.width * 0.5f) * float(atlas.GetAtlasWidth()));
+    dynamic_array<ColorRGBA32> pixels(kMemTempAlloc);
+    ASSERT_TRUE(copy->GetPixels32(0, pixels));
+    int red_ = 0, grey = 0;
+    for (int y = 0; y < TreeImposterAtlas::kImageHeight; ++y)
+    {
+        const ColorRGBA32 c = pixels[size_t(y) * size_t(atlas.GetAtlasWidth()) + size_t(cx)];
+        red_ += c.r == 255 && c.g == 0;
+        grey += c.r == 51 && c.g == 51 && c.b == 51;
+    }
+    EXPECT_GT(red_, 0) << "the tree's image";
+    EXPECT_GT(grey, 0) << "the background around it";
+    DestroyObjectChecked(copy);
+
+    // Rolling alone changes nothing; a turn renders into the plain texture.
+    view.SetRotation(EulerToQuaternion(Vector3f(0, 0, 0.7f)));
+    EXPECT_FALSE(atlas.Update(viewer));
+    EXPECT_EQ(atlas.GetStillUpdates(), 1);
+    view.SetRotation(EulerToQuaternion(Vector3f(0, 0.3f, 0)));
+    EXPECT_TRUE(atlas.Update(viewer)) << "switched to the plain texture";
+    EXPECT_NE(atlas.GetTexture(), mipMapped);
+    EXPECT_EQ(atlas.GetStillUpdates(), 0);
+    for (int i = 0; i < 16; ++i)
+        EXPECT_FALSE(atlas.Update(viewer));
+    EXPECT_TRUE(atlas.Update(viewer)) << "still for 16 updates: back to the mip-mapped texture";
+    EXPECT_EQ(atlas.GetTexture(), mipMapped);
 }
