@@ -205,7 +205,8 @@ void DetailPatchRenderer::Render(Camera& camera, int layer, bool collectPatches,
 
     DetailDatabase& details = data->GetDetailDatabase();
     const int P = details.m_PatchCount;
-    if (P <= 0)
+    // Patches are walked by the patch count: a count that disagrees with the patch list draws nothing.
+    if (P <= 0 || uint64_t(details.m_Patches.size()) != uint64_t(P) * uint64_t(P))
         return;
     details.RefreshPrototypesIfDirty();
     if (Texture2D* atlas = details.GetAtlas())

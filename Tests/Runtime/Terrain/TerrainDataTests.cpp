@@ -569,6 +569,8 @@ TEST(TerrainData, ConsistencyCheckRepairsTreesDetailsAndHeights)
     broken.numberOfObjects.push_back(1); // one count where four belong
     details.m_Patches.push_back(good);
     details.m_Patches.push_back(broken);
+    details.m_Patches.resize_initialized(4); // two empty patches: 2 x 2
+    details.m_PatchCount = 2;
 
     dynamic_array<int16_t> samples(10, int16_t(1), kMemTempAlloc);
     dynamic_array<float> none(kMemTempAlloc);
@@ -596,6 +598,15 @@ TEST(TerrainData, ConsistencyCheckRepairsTreesDetailsAndHeights)
     EXPECT_EQ(messages[4], "Detail removed: invalid detail layer 5");
     for (const CapturedLogEntry& entry : log.Entries())
         EXPECT_EQ(entry.instanceID, data->GetInstanceID());
+
+    // A stored patch count that disagrees with the patch list drops the details (the renderers walk
+    // the count).
+    log.Clear();
+    details.m_PatchCount = 1000;
+    data->CheckConsistency();
+    EXPECT_TRUE(details.m_Patches.empty());
+    EXPECT_EQ(details.m_PatchCount, 0);
+    EXPECT_TRUE(log.Contains("Detail patches emptied: the patch count does not match the patch list"));
     DestroyObjectChecked(data);
 }
 
