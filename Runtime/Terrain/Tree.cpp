@@ -206,8 +206,11 @@ bool Tree::UpdateSpeedTreeWind(SpeedTreeWindAsset& asset)
         {
             MaterialPropertyBlock& own = renderer->GetOrCreatePropertyBlock();
             CopyReducedWindProperties(own, block);
+            static_cast<BillboardRenderer*>(renderer)->SetWindPhase(owner->m_WindInstance.phases[0]);
         }
     }
+    else if (IsExactly(*renderer, ClassID_BillboardRenderer))
+        static_cast<BillboardRenderer*>(renderer)->SetWindPhase(m_WindInstance.phases[0]);
     // The block's first value is "_WindEnabled".
     if (block.GetValueWordCount() == 0)
         return false;

@@ -409,6 +409,17 @@ TEST_F(TerrainTree, TreeWindIsEvaluatedOncePerTimeByTheGroupsOwner)
     near.GetGameObject().SendMessage(kOnWillRenderObject, MessageData());
     EXPECT_EQ(near.GetPropertyBlock()->GetHash(), hash);
 
+    // A billboard of the group copies the owner's wind in the reduced layout.
+    Renderer& board = BillboardPart();
+    static_cast<BillboardRenderer&>(board).SetBatchMaterial(leaves);
+    AddComponentByName(board.GetGameObject(), "Tree");
+    static_cast<Tree*>(board.GetGameObject().GetComponentDerivedFrom(ClassID_Tree))->SetWindAsset(asset->GetInstanceID());
+    board.SetLODGroup(near.GetLODGroup());
+    board.GetGameObject().SendMessage(kOnWillRenderObject, MessageData());
+    ASSERT_NE(board.GetPropertyBlock(), nullptr);
+    EXPECT_LT(board.GetPropertyBlock()->GetValueWordCount(), near.GetPropertyBlock()->GetValueWordCount()) << "the reduced layout";
+    board.SetLODGroup(nullptr);
+
     // Destroying a tree hands its renderer back.
     follower.WillDestroy();
     EXPECT_EQ(far.GetPropertyBlock(), nullptr);
