@@ -8,6 +8,9 @@
 //                                                  plain recursive descent with the same error test
 //   BM_TerrainVerticalRay / BM_BulletHeightfieldRay 10,000 vertical rays onto a 513^2 terrain through the
 //                                                  physics module against Bullet's own ray test on the shape
+//   BM_BaseMap8Layers / BM_PlainBaseMapBlend       a 512^2 base map mixed from 8 layers (64^2 tiled
+//                                                  textures, two 512^2 control maps) against a plain
+//                                                  fixed-point blend loop over the same texels and weights
 
 #include <benchmark/benchmark.h>
 
@@ -21,6 +24,8 @@
 #include <vector>
 
 #include "Runtime/Core/ModuleInterfaces.h"
+#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Textures/Image/TextureFormat.h"
 #include "Runtime/Math/Plane.h"
 #include "Runtime/ObjectModel/GameObjectUtility.h"
 #include "Runtime/Physics/IRaycast.h"
@@ -37,6 +42,7 @@ namespace
 {
 void RegisterTerrainBenchmarkClasses()
 {
+    RegisterTexture2DClass();
     RegisterTerrainClasses();
     RegisterTerrainColliderClass();
 }
@@ -304,6 +310,138 @@ void BM_BulletHeightfieldRay(benchmark::State& state)
     world.removeCollisionObject(&object);
 }
 BENCHMARK(BM_BulletHeightfieldRay)->Unit(benchmark::kMillisecond);
+
+// ---- Base map ---------------------------------------------------------------------------------------
+
+constexpr int kBaseLayers = 8, kBaseSize = 512, kLayerSide = 64;
+
+ColorRGBA32 LayerTexel(int layer, int x, int y)
+{
+    return ColorRGBA32(uint8_t(x * 4 + layer * 20), uint8_t(y * 4 + layer * 7), uint8_t((x ^ y) * 3 + layer), 255);
+}
+
+// Weight of layer k at alphamap texel (x, y): the eight layers share 255 in bands that move across.
+uint8_t LayerWeight(int k, int x, int y)
+{
+    const int band = ((x / 64) + (y / 64)) % kBaseLayers;
+    return uint8_t(k == band ? 191 : k == (band + 1) % kBaseLayers ? 64 : 0);
+}
+
+TerrainData* MakeSplatTerrain(std::vector<Texture2D*>& textures)
+{
+    TerrainData* data = MakeTerrain(5, 1.0f); // 513^2 samples, 512 units
+    SplatDatabase& splat = data->GetSplatDatabase();
+    splat.m_AlphamapResolution = kBaseSize;
+    splat.m_BaseMapResolution = kBaseSize;
+    for (int k = 0; k < kBaseLayers; ++k)
+    {
+        Texture2D* texture = static_cast<Texture2D*>(ProduceObject(ClassID_Texture2D, 0, kMemBaseObject, kCreateObjectDefault));
+        texture->InitTexture(kLayerSide, kLayerSide, kTexFormatRGBA32, Texture2D::kMipmapMask);
+        std::vector<ColorRGBA32> pixels;
+        for (int y = 0; y < kLayerSide; ++y)
+            for (int x = 0; x < kLayerSide; ++x)
+                pixels.push_back(LayerTexel(k, x, y));
+        texture->SetPixels32(0, pixels.data(), int(pixels.size()));
+        textures.push_back(texture);
+        SplatPrototype layer;
+        layer.texture = PPtr<Texture2D>(texture->GetInstanceID());
+        layer.tileSize = Vector2f(64, 64); // 8 tiles across
+        splat.m_Splats.push_back(layer);
+    }
+    for (int map = 0; map < kBaseLayers / 4; ++map)
+    {
+        Texture2D* control = static_cast<Texture2D*>(ProduceObject(ClassID_Texture2D, 0, kMemBaseObject, kCreateObjectDefault));
+        control->InitTexture(kBaseSize, kBaseSize, kTexFormatARGB32, 0);
+        std::vector<ColorRGBA32> pixels;
+        for (int y = 0; y < kBaseSize; ++y)
+            for (int x = 0; x < kBaseSize; ++x)
+                pixels.push_back(ColorRGBA32(LayerWeight(map * 4, x, y), LayerWeight(map * 4 + 1, x, y), LayerWeight(map * 4 + 2, x, y),
+                                             LayerWeight(map * 4 + 3, x, y)));
+        control->SetPixels32(0, pixels.data(), int(pixels.size()));
+        textures.push_back(control);
+        splat.m_AlphaTextures.push_back(PPtr<Texture2D>(control->GetInstanceID()));
+    }
+    splat.SetMaterialRequiresSmoothness(false);
+    splat.SetMaterialRequiresMetallic(false);
+    return data;
+}
+
+void BM_BaseMap8Layers(benchmark::State& state)
+{
+    StartTerrainBenchmarkEngine();
+    std::vector<Texture2D*> textures;
+    TerrainData* data = MakeSplatTerrain(textures);
+    for (auto _ : state)
+    {
+        data->GetSplatDatabase().RecalculateBasemap(false);
+        benchmark::DoNotOptimize(data->GetSplatDatabase().GetBasemap());
+    }
+    DestroyObjectChecked(data);
+    for (Texture2D* texture : textures)
+        DestroyObjectChecked(texture);
+}
+BENCHMARK(BM_BaseMap8Layers)->Unit(benchmark::kMillisecond);
+
+// The same mix written plainly: nearest weights, every layer stepped in 16.16 across its tiles,
+// channel times weight shifted by 8 and summed, and the mip levels of the result box-filtered.
+void BM_PlainBaseMapBlend(benchmark::State& state)
+{
+    std::vector<std::vector<ColorRGBA32>> layers(kBaseLayers);
+    for (int k = 0; k < kBaseLayers; ++k)
+        for (int y = 0; y < kLayerSide; ++y)
+            for (int x = 0; x < kLayerSide; ++x)
+                layers[size_t(k)].push_back(LayerTexel(k, x, y));
+    std::vector<uint8_t> weights(size_t(kBaseSize) * kBaseSize * kBaseLayers);
+    for (int y = 0; y < kBaseSize; ++y)
+        for (int x = 0; x < kBaseSize; ++x)
+            for (int k = 0; k < kBaseLayers; ++k)
+                weights[(size_t(y) * kBaseSize + size_t(x)) * kBaseLayers + size_t(k)] = LayerWeight(k, x, y);
+    std::vector<ColorRGBA32> out(size_t(kBaseSize) * kBaseSize);
+    const int step = int(8.0f * float(kLayerSide) / float(kBaseSize) * 65536.0f);
+    const int mask = kLayerSide * 65536 - 1;
+    for (auto _ : state)
+    {
+        int v = step / 2;
+        for (int row = 0; row < kBaseSize; ++row, v = (v + step) & mask)
+        {
+            int u = step / 2;
+            for (int col = 0; col < kBaseSize; ++col, u = (u + step) & mask)
+            {
+                const uint8_t* w = &weights[(size_t(row) * kBaseSize + size_t(col)) * kBaseLayers];
+                int sum[4] = {0, 0, 0, 0};
+                for (int k = 0; k < kBaseLayers; ++k)
+                {
+                    const ColorRGBA32& c = layers[size_t(k)][size_t(v >> 16) * kLayerSide + size_t(u >> 16)];
+                    sum[0] += (int(c.r) * w[k]) >> 8;
+                    sum[1] += (int(c.g) * w[k]) >> 8;
+                    sum[2] += (int(c.b) * w[k]) >> 8;
+                    sum[3] += (int(c.a) * w[k]) >> 8;
+                }
+                out[size_t(row) * kBaseSize + size_t(col)] = ColorRGBA32(uint8_t(std::min(sum[0], 255)), uint8_t(std::min(sum[1], 255)),
+                                                                         uint8_t(std::min(sum[2], 255)), uint8_t(std::min(sum[3], 255)));
+            }
+        }
+        // The mip chain, as the texture's upload builds it.
+        std::vector<ColorRGBA32> level = out, next;
+        for (int side = kBaseSize / 2; side >= 1; side /= 2)
+        {
+            next.assign(size_t(side) * size_t(side), ColorRGBA32());
+            for (int y = 0; y < side; ++y)
+                for (int x = 0; x < side; ++x)
+                    for (int ch = 0; ch < 4; ++ch)
+                    {
+                        const int from = side * 2;
+                        const int s = level[size_t(2 * y) * from + size_t(2 * x)][ch] + level[size_t(2 * y) * from + size_t(2 * x + 1)][ch] +
+                                      level[size_t(2 * y + 1) * from + size_t(2 * x)][ch] + level[size_t(2 * y + 1) * from + size_t(2 * x + 1)][ch];
+                        next[size_t(y) * side + size_t(x)][ch] = uint8_t((s + 2) / 4);
+                    }
+            level.swap(next);
+        }
+        benchmark::DoNotOptimize(out.data());
+        benchmark::DoNotOptimize(level.data());
+    }
+}
+BENCHMARK(BM_PlainBaseMapBlend)->Unit(benchmark::kMillisecond);
 } // namespace
 
 BENCHMARK_MAIN();

@@ -42,6 +42,9 @@ public:
     float GetScaleY() const { return m_ScaleY; }
     float GetAngle() const { return m_Angle; }
     void SetBatchMaterial(Material* material) { m_Material = material; }
+    // The first oscillation phase of the tree wind this billboard moves with (set by its tree).
+    void SetWindPhase(float phase) { m_WindPhase = phase; }
+    float GetWindPhase() const { return m_WindPhase; }
 
     // Message handlers, and the asset's own notice that it is going away.
     void OnBillboardDeleted() { m_Asset = nullptr; }
@@ -64,6 +67,7 @@ private:
     float m_ScaleX = 1.0f;
     float m_ScaleY = 1.0f;
     float m_Angle = 0.0f;
+    float m_WindPhase = 0.0f;
     float m_Fourth = 0.0f;
 };
 

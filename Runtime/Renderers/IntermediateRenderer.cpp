@@ -215,9 +215,8 @@ void IntermediateRendererList::Clear(int firstIndex)
 
 // ---- Creation ---------------------------------------------------------------------------------
 
-MeshIntermediateRenderer* AddMeshIntermediateRenderer(const Matrix4x4f& matrix, Mesh* mesh, int materialID, int layer,
-                                                      uint8_t castShadows, bool receiveShadows, int subMesh,
-                                                      IntermediateRendererList* list)
+MeshIntermediateRenderer* CreateMeshIntermediateRenderer(const Matrix4x4f& matrix, Mesh* mesh, int materialID, int layer,
+                                                         uint8_t castShadows, bool receiveShadows, int subMesh)
 {
     MeshIntermediateRenderer* renderer = ConstructFromPool<MeshIntermediateRenderer>(gMeshIntermediatePool);
     if (renderer == nullptr)
@@ -225,7 +224,17 @@ MeshIntermediateRenderer* AddMeshIntermediateRenderer(const Matrix4x4f& matrix, 
     renderer->SetMesh(mesh, subMesh);
     const AABB bounds = mesh != nullptr ? mesh->GetBounds() : AABB(Vector3f(0, 0, 0), Vector3f(0, 0, 0));
     renderer->Initialize(matrix, bounds, materialID, layer, castShadows, receiveShadows);
-    AddToListOrScene(renderer, list);
+    return renderer;
+}
+
+MeshIntermediateRenderer* AddMeshIntermediateRenderer(const Matrix4x4f& matrix, Mesh* mesh, int materialID, int layer,
+                                                      uint8_t castShadows, bool receiveShadows, int subMesh,
+                                                      IntermediateRendererList* list)
+{
+    MeshIntermediateRenderer* renderer =
+        CreateMeshIntermediateRenderer(matrix, mesh, materialID, layer, castShadows, receiveShadows, subMesh);
+    if (renderer != nullptr)
+        AddToListOrScene(renderer, list);
     return renderer;
 }
 

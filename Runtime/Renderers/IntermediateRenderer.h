@@ -130,6 +130,10 @@ private:
 MeshIntermediateRenderer* AddMeshIntermediateRenderer(const Matrix4x4f& matrix, Mesh* mesh, int materialID, int layer,
                                                       uint8_t castShadows, bool receiveShadows, int subMesh,
                                                       IntermediateRendererList* list = nullptr);
+// The same without joining a list or the scene: the caller hands it to one camera
+// (Camera::AddIntermediateRenderer), which destroys it with the camera's other one-frame renderers.
+MeshIntermediateRenderer* CreateMeshIntermediateRenderer(const Matrix4x4f& matrix, Mesh* mesh, int materialID, int layer,
+                                                         uint8_t castShadows, bool receiveShadows, int subMesh);
 // The same without joining a list: the caller hands it to one camera (Camera::AddIntermediateRenderer),
 // which destroys it with the camera's other one-frame renderers.
 CanvasBatchIntermediateRenderer* CreateCanvasBatchIntermediateRenderer(

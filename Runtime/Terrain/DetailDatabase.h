@@ -4,9 +4,12 @@
 // carries the tree database's two lists.
 
 #include <cstdint>
+#include <vector>
 
 #include "Runtime/Math/AABB.h"
 #include "Runtime/Math/Color.h"
+#include "Runtime/Math/Rect.h"
+#include "Runtime/Math/Vector2.h"
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Memory/DynamicArray.h"
 #include "Runtime/ObjectModel/PPtr.h"
@@ -16,6 +19,7 @@
 #include "Runtime/Serialization/TypeTree.h"
 #include "Runtime/Terrain/TreeDatabase.h"
 
+class Mesh;
 class TerrainData;
 class Texture2D;
 class TolerantReadTransfer;
@@ -59,6 +63,14 @@ struct DetailPrototype
     int renderMode = 2;
     int usePrototypeMesh = 0;
 
+    // Not stored: the prototype's geometry, filled by DetailDatabase::SetupPrototypes (empty for a
+    // prototype that cannot be drawn).
+    dynamic_array<Vector3f> vertices{kMemTerrain};
+    dynamic_array<Vector3f> normals{kMemTerrain};
+    dynamic_array<Vector2f> uvs{kMemTerrain};
+    dynamic_array<ColorRGBA32> colors{kMemTerrain};
+    dynamic_array<uint16_t> triangles{kMemTerrain};
+
     DECLARE_SERIALIZE(DetailPrototype)
     template<class TransferFunction>
     void Transfer(TransferFunction& transfer)
@@ -86,10 +98,48 @@ struct DetailPrototype
     }
 };
 
+enum DetailRenderMode
+{
+    kDetailBillboard = 0, // grass billboard
+    kDetailMeshLit = 1, // vertex-lit mesh
+    kDetailMeshGrass = 2, // grass mesh
+    kDetailRenderModeCount = 3,
+};
+
+// The xorshift-128 generator of detail placement (reseeded per sample, so a patch always comes out
+// the same).
+struct DetailRandom
+{
+    uint32_t x = 0, y = 0, z = 0, w = 0;
+    explicit DetailRandom(uint32_t seed = 0) { SetSeed(seed); }
+    void SetSeed(uint32_t seed)
+    {
+        x = seed;
+        y = x * 1812433253u + 1u;
+        z = y * 1812433253u + 1u;
+        w = z * 1812433253u + 1u;
+    }
+    uint32_t Next()
+    {
+        const uint32_t t = x ^ (x << 11);
+        x = y;
+        y = z;
+        z = w;
+        w = w ^ (w >> 19) ^ t ^ (t >> 8);
+        return w;
+    }
+    // 0..1 inclusive.
+    float Value() { return float(Next() & 0x7FFFFFu) / 8388607.0f; }
+};
+
+// Vertices one detail patch mesh may hold.
+constexpr int kDetailPatchVertexBudget = 65000;
+
 class DetailDatabase
 {
 public:
     DetailDatabase(TerrainData* owner, TreeDatabase* trees);
+    ~DetailDatabase();
     DetailDatabase(const DetailDatabase&) = delete;
     DetailDatabase& operator=(const DetailDatabase&) = delete;
 
@@ -124,6 +174,37 @@ public:
     // empties patches whose byte lists do not match their layers and samples.
     void RemoveInvalidLayers();
 
+    bool IsPatchEmpty(int px, int py) const;
+    bool IsPatchDirty(int px, int py) const;
+    void SetPatchDirty(int px, int py, bool dirty);
+
+    // Checks every prototype and fills its geometry; textures[i] becomes the image prototype i
+    // draws with (null when none).
+    void SetupPrototypes(dynamic_array<Texture2D*>& textures);
+    // Builds (or refills) the atlas of the prototypes' images and maps their uvs into it.
+    void GenerateTextures();
+    void RefreshPrototypesIfDirty();
+    // Loading-thread step: only marks the prototypes for the main thread's atlas build (objects get
+    // their instance IDs when made, so the atlas is made there).
+    void PreloadTextureAtlas();
+    void SetPrototypesDirty() { m_PrototypesDirty = true; }
+    bool ArePrototypesDirty() const { return m_PrototypesDirty; }
+    // Deletes the atlas.
+    void Cleanup();
+    Texture2D* GetAtlas() const { return m_Atlas; }
+
+    struct PatchCounts
+    {
+        int vertices = 0;
+        int indices = 0;
+    };
+    // Vertices and indices of one patch's mesh for one render mode at a density, within the budget
+    // (warns when a layer is cut).
+    PatchCounts ComputePatchCounts(const DetailPatch& patch, int mode, float density) const;
+    // The mesh of patch (px, py) for a render mode in terrain space, or null when it holds nothing.
+    // The caller owns the mesh. density is 0..1.
+    Mesh* BuildPatchMesh(int px, int py, int mode, const Vector3f& terrainSize, float density);
+
     dynamic_array<DetailPatch> m_Patches{kMemTerrain};
     dynamic_array<DetailPrototype> m_DetailPrototypes{kMemTerrain};
     int m_PatchCount = 0;
@@ -138,4 +219,6 @@ public:
 private:
     TerrainData* m_Owner;
     TreeDatabase* m_Trees;
+    Texture2D* m_Atlas = nullptr;
+    bool m_PrototypesDirty = true;
 };

@@ -140,16 +140,16 @@ int SplatDatabase::GetAlphamaps(dynamic_array<uint8_t>& weights) const
             ErrorStringObject(FormatString("splatdatabase alphamap %d is invalid", int(i)), id);
             continue;
         }
-        for (size_t k = 0; k < 4; ++k)
+        // Channels r, g, b, a weigh layers 4i .. 4i + 3 (those that exist).
+        if (i * 4 >= layers)
+            continue;
+        const size_t count = std::min<size_t>(4, layers - i * 4);
+        uint8_t* target = weights.data() + i * 4;
+        for (size_t t = 0; t < texels; ++t, target += layers)
         {
-            const size_t layer = i * 4 + k;
-            if (layer >= layers)
-                break;
-            for (size_t t = 0; t < texels; ++t)
-            {
-                const ColorRGBA32& c = pixels[t];
-                weights[t * layers + layer] = k == 0 ? c.r : k == 1 ? c.g : k == 2 ? c.b : c.a;
-            }
+            const ColorRGBA32 c = pixels[t];
+            for (size_t k = 0; k < count; ++k)
+                target[k] = c[int(k)];
         }
     }
     return res;
@@ -234,42 +234,69 @@ void SplatDatabase::RecalculateBasemap(bool fromLoadingThread)
         dynamic_array<int> alphaAt(kMemTempAlloc);
         AlphaLookup(alphaRes, E, alphaAt);
         const bool linear = anySRGB && GetActiveColorSpace() == 1;
-        std::vector<int> v(layers), u(layers);
+        // Per layer: the 16.16 position along the row and down the rows, and the row being read. A
+        // layer of one texel (a missing texture) has zero masks and steps, so it always reads texel 0.
+        std::vector<int> v(layers), u(layers), stepU(layers), maskU(layers);
+        std::vector<const ColorRGBA32*> rowOf(layers);
         for (size_t k = 0; k < layers; ++k)
-            v[k] = samplers[k].startV;
+        {
+            v[k] = samplers[k].texels.size() > 1 ? samplers[k].startV : 0;
+            stepU[k] = samplers[k].texels.size() > 1 ? samplers[k].stepU : 0;
+            maskU[k] = samplers[k].texels.size() > 1 ? samplers[k].maskU : 0;
+        }
         for (int row = 0; row < E; ++row)
         {
             for (size_t k = 0; k < layers; ++k)
-                u[k] = (samplers[k].offsetU + samplers[k].stepU / 2) & samplers[k].maskU;
-            for (int col = 0; col < E; ++col)
             {
-                const uint8_t* w = weights.data() + (size_t(alphaAt[size_t(row)]) * size_t(alphaRes) + size_t(alphaAt[size_t(col)])) * layers;
-                float sumF[4] = {0, 0, 0, 0};
-                int sumI[4] = {0, 0, 0, 0};
-                for (size_t k = 0; k < layers; ++k)
+                u[k] = (samplers[k].offsetU + samplers[k].stepU / 2) & maskU[k];
+                rowOf[k] = samplers[k].texels.data() + size_t(v[k] >> 16) * size_t(samplers[k].width);
+            }
+            const uint8_t* weightRow = weights.data() + size_t(alphaAt[size_t(row)]) * size_t(alphaRes) * layers;
+            ColorRGBA32* target = out.data() + size_t(row) * size_t(E);
+            if (!linear)
+            {
+                // Integer blend: each channel times the weight byte, shifted by 8, summed.
+                for (int col = 0; col < E; ++col)
                 {
-                    const LayerSampler& s = samplers[k];
-                    const ColorRGBA32 c = s.texels.size() == 1
-                                              ? s.texels[0]
-                                              : s.texels[size_t(v[k] >> 16) * size_t(s.width) + size_t(u[k] >> 16)];
-                    if (s.texels.size() > 1)
-                        u[k] = (u[k] + s.stepU) & s.maskU;
-                    const uint8_t channels[4] = {c.r, c.g, c.b, c.a};
-                    for (int ch = 0; ch < 4; ++ch)
+                    const uint8_t* w = weightRow + size_t(alphaAt[size_t(col)]) * layers;
+                    int r = 0, g = 0, b = 0, a = 0;
+                    for (size_t k = 0; k < layers; ++k)
                     {
-                        if (linear)
-                        {
-                            const float value = float(channels[ch]) / 255.0f;
-                            sumF[ch] += float(w[k]) / 255.0f * value * value;
-                        }
-                        else
-                            sumI[ch] += (int(channels[ch]) * int(w[k])) >> 8;
+                        const ColorRGBA32 c = rowOf[k][u[k] >> 16];
+                        u[k] = (u[k] + stepU[k]) & maskU[k];
+                        const int weight = w[k];
+                        r += (int(c.r) * weight) >> 8;
+                        g += (int(c.g) * weight) >> 8;
+                        b += (int(c.b) * weight) >> 8;
+                        a += (int(c.a) * weight) >> 8;
                     }
+                    target[col] = ColorRGBA32(uint8_t(std::min(r, 255)), uint8_t(std::min(g, 255)), uint8_t(std::min(b, 255)),
+                                              uint8_t(std::min(a, 255)));
                 }
-                uint8_t result[4];
-                for (int ch = 0; ch < 4; ++ch)
-                    result[ch] = linear ? uint8_t(std::min(std::sqrt(sumF[ch]) * 255.0f, 255.0f)) : uint8_t(std::min(sumI[ch], 255));
-                out[size_t(row) * size_t(E) + size_t(col)] = ColorRGBA32(result[0], result[1], result[2], result[3]);
+            }
+            else
+            {
+                // Linear blend of sRGB layers: weights/255 times squared channels, square root of the sum.
+                for (int col = 0; col < E; ++col)
+                {
+                    const uint8_t* w = weightRow + size_t(alphaAt[size_t(col)]) * layers;
+                    float sum[4] = {0, 0, 0, 0};
+                    for (size_t k = 0; k < layers; ++k)
+                    {
+                        const ColorRGBA32 c = rowOf[k][u[k] >> 16];
+                        u[k] = (u[k] + stepU[k]) & maskU[k];
+                        const float weight = float(w[k]) / 255.0f;
+                        for (int ch = 0; ch < 4; ++ch)
+                        {
+                            const float value = float(c[ch]) / 255.0f;
+                            sum[ch] += weight * value * value;
+                        }
+                    }
+                    uint8_t result[4];
+                    for (int ch = 0; ch < 4; ++ch)
+                        result[ch] = uint8_t(std::min(std::sqrt(sum[ch]) * 255.0f, 255.0f));
+                    target[col] = ColorRGBA32(result[0], result[1], result[2], result[3]);
+                }
             }
             for (size_t k = 0; k < layers; ++k)
                 if (samplers[k].texels.size() > 1)
@@ -330,7 +357,9 @@ void SplatDatabase::UpdateBasemapIfDirty()
 
 Texture2D* SplatDatabase::GetBasemap()
 {
-    if (m_ColorSpace != GetActiveColorSpace())
+    // A database that was never post-loaded (made at run time) has no map yet; a material given
+    // none would sample black until the next material update, so the first request builds it.
+    if (m_ColorSpace != GetActiveColorSpace() || (m_BaseMap == nullptr && m_BasemapDirty))
         RecalculateBasemap(false);
     return m_BaseMap;
 }

@@ -69,7 +69,8 @@ public:
     // the loading thread nothing is done: the main thread's post-load builds them.
     void RecalculateBasemap(bool fromLoadingThread);
     void UpdateBasemapIfDirty();
-    // The base map, rebuilt first when the active colour space changed since it was made.
+    // The base map, rebuilt first when the active colour space changed since it was made, and
+    // built when it was never made and is dirty.
     Texture2D* GetBasemap();
     Texture2D* GetMetallicMap() const;
     Texture2D* GetAlphaTexture(int index) const;

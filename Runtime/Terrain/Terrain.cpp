@@ -17,6 +17,7 @@
 #include "Runtime/Serialization/StreamedBinaryTransfer.h"
 #include "Runtime/Serialization/TolerantReadTransfer.h"
 #include "Runtime/Serialization/TypeTreeBuildTransfer.h"
+#include "Runtime/Terrain/DetailPatchRenderer.h"
 #include "Runtime/Terrain/ITerrainManager.h"
 #include "Runtime/Terrain/TerrainData.h"
 #include "Runtime/Terrain/SplatMaterialSet.h"
@@ -275,6 +276,26 @@ void Terrain::StoreLightmapIndices(uint32_t packed)
         return;
     m_LightmapIndex = uint16_t(packed & 0xFFFF);
     m_LightmapIndexDynamic = uint16_t(packed >> 16);
+    for (TerrainCameraRenderers& record : m_CameraRenderers)
+        PushLightmapToRecord(record);
+}
+
+void Terrain::PushLightmapToRecord(TerrainCameraRenderers& record)
+{
+    for (int which = 0; which < 2; ++which)
+    {
+        const uint16_t index = which == 0 ? m_LightmapIndex : m_LightmapIndexDynamic;
+        const Vector4f scaleOffset = ComputeLightmapST(which);
+        if (record.lodTree != nullptr)
+        {
+            record.lodTree->SetLightmapIndex(which, index);
+            record.lodTree->SetLightmapScaleOffset(which, scaleOffset);
+        }
+        if (record.detailRenderer != nullptr)
+            record.detailRenderer->SetLightmapScaleOffset(which, scaleOffset);
+    }
+    if (record.detailRenderer != nullptr)
+        record.detailRenderer->SetLightmapIndices(GetLightmapIndices());
 }
 
 Vector4f Terrain::ComputeLightmapST(int which) const
@@ -286,10 +307,16 @@ Vector4f Terrain::ComputeLightmapST(int which) const
     return Vector4f(t.x * d.x, t.y * d.y, t.z + t.x * d.z, t.w + t.y * d.w);
 }
 
-void Terrain::PushLightmapST(int)
+void Terrain::PushLightmapST(int which)
 {
-    // The renderers that draw with the lightmap read it when they are made and when it changes; the
-    // level-of-detail trees take it from here when they emit their patches.
+    const Vector4f scaleOffset = ComputeLightmapST(which);
+    for (TerrainCameraRenderers& record : m_CameraRenderers)
+    {
+        if (record.lodTree != nullptr)
+            record.lodTree->SetLightmapScaleOffset(which, scaleOffset);
+        if (record.detailRenderer != nullptr)
+            record.detailRenderer->SetLightmapScaleOffset(which, scaleOffset);
+    }
 }
 
 void Terrain::AssignLightmapTilingOffset(const Vector4f& value, int which)
@@ -319,6 +346,8 @@ TerrainCameraRenderers* Terrain::AcquireCameraRenderers(const Camera& camera, bo
     TerrainCameraRenderers record;
     record.camera = &camera;
     record.lodTree = ZORVO_NEW(TerrainLodTree, kMemTerrain)(*data, GetPosition());
+    record.detailRenderer = ZORVO_NEW(DetailPatchRenderer, kMemTerrain)(data->GetInstanceID(), GetPosition());
+    PushLightmapToRecord(record);
     record.lastUsedFrame = frame;
     m_CameraRenderers.push_back(record);
     return &m_CameraRenderers.back();
@@ -328,6 +357,8 @@ void Terrain::DeleteRecord(TerrainCameraRenderers& record)
 {
     ZORVO_DELETE(record.lodTree, kMemTerrain);
     record.lodTree = nullptr;
+    ZORVO_DELETE(record.detailRenderer, kMemTerrain);
+    record.detailRenderer = nullptr;
 }
 
 void Terrain::DiscardCameraRenderers()
@@ -356,6 +387,10 @@ void Terrain::PurgeStaleCameraRenderers()
 
 void Terrain::OnDataChanged(uint32_t flags)
 {
+    if (flags & kTerrainChangedDropDirtyDetails)
+        for (TerrainCameraRenderers& record : m_CameraRenderers)
+            if (record.detailRenderer != nullptr)
+                record.detailRenderer->ReleaseDirtyPatches();
     if (flags & 8)
     {
         DiscardCameraRenderers();
@@ -372,6 +407,8 @@ void Terrain::ApplyPendingChanges()
     {
         if (m_PendingChanges & 4)
             record.lodTree->RefreshErrors();
+        if ((m_PendingChanges & 1) && record.detailRenderer != nullptr)
+            record.detailRenderer->ReleaseAllPatches();
         if (m_PendingChanges & 1)
             record.lodTree->Rebuild();
     }

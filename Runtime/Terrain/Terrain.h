@@ -16,6 +16,7 @@
 #include "Runtime/ObjectModel/TransferFunctionsFwd.h"
 
 class Camera;
+class DetailPatchRenderer;
 class Material;
 class Mesh;
 class TerrainData;
@@ -34,6 +35,7 @@ struct TerrainCameraRenderers
 {
     const Camera* camera = nullptr; // compared by identity only
     TerrainLodTree* lodTree = nullptr;
+    DetailPatchRenderer* detailRenderer = nullptr;
     int lastUsedFrame = 0;
 };
 
@@ -120,6 +122,7 @@ public:
 private:
     void ResetSettings();
     void DeleteRecord(TerrainCameraRenderers& record);
+    void PushLightmapToRecord(TerrainCameraRenderers& record);
     void DeleteQuadMesh();
 
     bool m_Registered = false;

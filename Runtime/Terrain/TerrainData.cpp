@@ -62,6 +62,15 @@ void TreeDatabase::ValidateTrees()
 
 void DetailDatabase::RemoveInvalidLayers()
 {
+    // The patch list must hold exactly patch count x patch count patches: the renderers walk the
+    // patch count, so a stored count that disagrees (or is negative) would send them over patches that
+    // are not there. Such details are dropped.
+    if (m_PatchCount < 0 || uint64_t(m_Patches.size()) != uint64_t(std::max(m_PatchCount, 0)) * uint64_t(std::max(m_PatchCount, 0)))
+    {
+        ErrorStringObject("Detail patches emptied: the patch count does not match the patch list", OwnerInstanceID(m_Owner));
+        m_Patches.clear_dealloc();
+        m_PatchCount = 0;
+    }
     std::set<int> invalid;
     const size_t prototypeCount = m_DetailPrototypes.size();
     // Each layer of a patch holds one count per sample; a sample side outside what the detail
@@ -176,6 +185,7 @@ void TerrainData::CheckConsistency()
 void TerrainData::PostLoadThreaded()
 {
     Super::PostLoadThreaded();
+    m_DetailDatabase.PreloadTextureAtlas();
 }
 
 void TerrainData::PostLoad(int mode)
@@ -183,6 +193,8 @@ void TerrainData::PostLoad(int mode)
     Super::PostLoad(mode);
     m_Heightmap.ValidateAfterLoad();
     m_SplatDatabase.PostLoad();
+    m_DetailDatabase.GenerateTextures();
+    m_TreeDatabase.RefreshPrototypes();
     BroadcastChange(kTerrainChangedDiscardRenderers);
     m_Heightmap.UpdatePhysics();
 }
@@ -192,6 +204,8 @@ void TerrainData::CleanupBeforeDestroy()
     // The terrains hear of it while every part is still whole.
     BroadcastChange(kTerrainChangedWillBeDestroyed);
     m_SplatDatabase.Cleanup();
+    m_TreeDatabase.ReleasePrototypeMaterials();
+    m_DetailDatabase.Cleanup();
     Super::CleanupBeforeDestroy();
 }
 

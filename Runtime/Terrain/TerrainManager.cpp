@@ -20,6 +20,7 @@
 #include "Runtime/Terrain/TerrainData.h"
 #include "Runtime/Terrain/SplatMaterialSet.h"
 #include "Runtime/Terrain/TerrainLodTree.h"
+#include "Runtime/Terrain/Tree.h"
 #include "Runtime/Wind/WindZone.h"
 
 namespace
@@ -147,14 +148,22 @@ void TerrainManager::PrepareTerrainsForCamera(Camera& camera, uint32_t layerMask
     dynamic_array<Material*> passMaterials(kMemTempAlloc);
     for (Terrain* terrain : prepared)
     {
-        if (!DrawsHeightmap(*terrain))
+        TerrainCameraRenderers* record = terrain->AcquireCameraRenderers(camera, false);
+        if (record == nullptr)
             continue;
-        passMaterials.clear();
-        if (SplatMaterialSet* materials = terrain->GetSplatMaterialSet())
-            materials->GetPassMaterials(passMaterials);
-        terrain->AcquireCameraRenderers(camera, false)->lodTree->Render(
-            camera, terrain->GetGameObject().GetLayer(), terrain->m_CastShadows, terrain->m_ReflectionProbeUsage, nullptr,
-            passMaterials, terrain->GetBaseMapMaterial());
+        if (DrawsHeightmap(*terrain))
+        {
+            passMaterials.clear();
+            if (SplatMaterialSet* materials = terrain->GetSplatMaterialSet())
+                materials->GetPassMaterials(passMaterials);
+            record->lodTree->Render(camera, terrain->GetGameObject().GetLayer(), terrain->m_CastShadows,
+                                    terrain->m_ReflectionProbeUsage, nullptr, passMaterials, terrain->GetBaseMapMaterial());
+        }
+        // The float widened and compared with the double threshold.
+        if ((terrain->GetRenderFlags() & kTerrainDrawDetails) != 0 && terrain->m_DrawTreesAndFoliage &&
+            double(terrain->m_DetailObjectDistance) > 0.001 && record->detailRenderer != nullptr)
+            record->detailRenderer->Render(camera, terrain->GetGameObject().GetLayer(), terrain->m_CollectDetailPatches,
+                                           terrain->m_DetailObjectDistance, terrain->m_DetailObjectDensity);
     }
 }
 
@@ -299,6 +308,7 @@ void RegisterTerrainClasses()
 {
     RegisterTerrainDataClass();
     RegisterTerrainComponentClass();
+    RegisterTreeClass();
     RegisterSpeedTreeWindAssetClass();
     RegisterWindZoneClass();
 }

@@ -4,7 +4,9 @@
 
 #include <cstdint>
 #include <type_traits>
+#include <vector>
 
+#include "Runtime/Math/AABB.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Memory/DynamicArray.h"
@@ -12,6 +14,8 @@
 #include "Runtime/Serialization/PPtrTransfer.h"
 #include "Runtime/Serialization/SettingsTransferFlags.h"
 
+class Material;
+class Matrix4x4f;
 class TerrainData;
 class SwappedReadTransfer;
 namespace Zorvo
@@ -38,7 +42,7 @@ struct TreeInstance
     ColorRGBA32 color;
     ColorRGBA32 lightmapColor;
     int32_t index = 0; // into the prototypes
-    int32_t temporaryDistance = 0; // not stored: the tree renderer's per-frame scratch
+    float temporaryDistance = 0.0f; // not stored: the tree renderer's per-frame scratch
 
     DECLARE_SERIALIZE(TreeInstance)
     template<class TransferFunction>
@@ -68,10 +72,47 @@ struct TreePrototype
     }
 };
 
+enum TreePrototypeKind : int32_t
+{
+    kTreePrototypeInvalid = 0, // unusable: its trees draw nothing
+    kTreePrototypeMesh = 1, // a mesh filter and renderer, billboarded far away by the terrain itself
+    kTreePrototypeLOD = 2, // a level-of-detail group
+};
+
 class TreeDatabase
 {
 public:
+    // What the renderers draw for the trees of one prototype, built from its prefab.
+    struct Prototype
+    {
+        int prefab = 0;
+        TreePrototypeKind kind = kTreePrototypeInvalid;
+        int lodGroup = 0;
+        int billboardRenderer = 0;
+        int mesh = 0;
+        AABB bounds{Vector3f(0, 0, 0), Vector3f(0, 0, 0)}; // prefab local space, prefab scale applied
+        Vector3f prefabScale{1, 1, 1};
+        std::vector<float> halfOverCutoff;
+        std::vector<Material*> treeMaterials; // hidden copies, owned
+        std::vector<ColorRGBAf> baseColors;
+        std::vector<Material*> billboardMaterials; // hidden copies, owned
+        // Billboard sizing of mesh trees, in the mesh's own units.
+        float treeHeight = 1.0f;
+        float treeVisibleHeight = 1.0f;
+        float treeWidth = 1.0f;
+        float treeAspectRatio = 1.0f;
+        float bendFactor = 0.0f;
+
+        void Build(Zorvo::GameObject& prefab, bool ignorePrefabScale, float bendFactor);
+        // Copies material i into the record; false when its shader has no "BillboardShader".
+        bool SetupMaterial(size_t i, Material& material);
+        void ReleaseMaterials();
+        // translation(worldPosition) * rotation (LOD trees only) * scale.
+        void GetInstanceMatrix(Matrix4x4f& out, const Vector3f& worldPosition, const TreeInstance& instance) const;
+    };
+
     explicit TreeDatabase(TerrainData* owner) : m_Owner(owner), m_TreePrototypes(kMemTerrain), m_TreeInstances(kMemTerrain) {}
+    ~TreeDatabase();
     TreeDatabase(const TreeDatabase&) = delete;
     TreeDatabase& operator=(const TreeDatabase&) = delete;
 
@@ -86,10 +127,16 @@ public:
     // Clamps every position into the terrain and removes trees whose prototype index is out of
     // range, reporting each removed index once.
     void ValidateTrees();
+    // Builds one record per prototype from its prefab (the old records' material copies are
+    // deleted), then tells the asset's terrains to discard their tree renderers.
+    void RefreshPrototypes();
+    void ReleasePrototypeMaterials();
+    const std::vector<Prototype>& GetPrototypes() const { return m_Prototypes; }
 
 private:
     TerrainData* m_Owner;
     dynamic_array<TreePrototype> m_TreePrototypes;
     dynamic_array<TreeInstance> m_TreeInstances;
     bool m_IgnorePrefabScale = false;
+    std::vector<Prototype> m_Prototypes;
 };

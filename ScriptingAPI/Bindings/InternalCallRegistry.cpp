@@ -54,6 +54,7 @@
 #include "ScriptingAPI/Web/WebBindings.h"
 #include "ScriptingAPI/Bindings/AnimationBindings.h"
 #include "ScriptingAPI/Bindings/AnimatorScriptBindings.h"
+#include "ScriptingAPI/Bindings/TerrainBindings.h"
 
 #include <cstring>
 #include <string_view>
@@ -283,6 +284,7 @@ void RegisterAllInternalCalls()
     RegisterNetworkInternalCalls();
     RegisterAnimationInternalCalls();
     RegisterAnimatorInternalCalls();
+    RegisterTerrainInternalCalls();
 }
 
 std::vector<InternalCallGap> InternalCallGaps()

@@ -17,6 +17,7 @@
 #include "Runtime/ObjectModel/TagManager.h"
 #include "Runtime/Player/PlayerClasses.h"
 #include "Runtime/Startup/EngineStartup.h"
+#include "Runtime/Terrain/TerrainManager.h"
 #include "Runtime/Text/Font.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/ParticleSystem/ParticlesModule.h"
@@ -41,7 +42,8 @@ public:
                                    &RegisterMonoClasses, &RegisterTexture2DClass, &RegisterCanvasClasses,
                                    &RegisterMeshClass, &RegisterRendererClasses, &RegisterShaderClasses,
                                    &RegisterCameraClass, &RegisterGUIClasses, &RegisterLightClass,
-                                   &RegisterFontClass, &RegisterParticleSystemClasses, &RegisterAudioClasses};
+                                   &RegisterFontClass, &RegisterParticleSystemClasses, &RegisterAudioClasses,
+                                   &RegisterTerrainClasses};
         startup.managerContext = false;
         startup.started = {&ZorvoEngine::RegisterAllInternalCalls, [] { InitializeScriptingRuntime(); }};
         StartEngine(startup);

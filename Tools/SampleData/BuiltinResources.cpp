@@ -702,6 +702,9 @@ bool WriteBuiltinResourcesFile(const std::string& path, std::string* error)
     AddShader(writer, BuiltinResourceIDs::kDiffuseShader, "Normal-Diffuse", DiffuseShaderText());
     AddShader(writer, BuiltinResourceIDs::kTerrainSplatFirstPassShader, "TerrainSplatFirstPass", TerrainSplatFirstPassShaderText());
     AddShader(writer, BuiltinResourceIDs::kTerrainSplatAddPassShader, "TerrainSplatAddPass", TerrainSplatAddPassShaderText());
+    AddShader(writer, BuiltinResourceIDs::kTerrainDetailBillboardShader, "TerrainDetailBillboard", TerrainDetailBillboardShaderText());
+    AddShader(writer, BuiltinResourceIDs::kTerrainDetailVertexLitShader, "TerrainDetailVertexLit", TerrainDetailVertexLitShaderText());
+    AddShader(writer, BuiltinResourceIDs::kTerrainDetailWavingShader, "TerrainDetailWaving", TerrainDetailWavingShaderText());
     AddShader(writer, BuiltinResourceIDs::kStandardShader, "Standard", StandardShaderText());
     AddShader(writer, BuiltinResourceIDs::kUnlitColorShader, "Unlit-Color", UnlitColorShaderText());
     AddShader(writer, BuiltinResourceIDs::kGIDebugTextureUVShader, "Internal-GIDebug-TextureUV", GIDebugTextureUVShaderText());

@@ -2,6 +2,8 @@
 
 #include "Tools/SampleData/BuiltinResources.h"
 
+#include <utility>
+
 namespace
 {
 const char kSplatProperties[] =
@@ -70,4 +72,85 @@ std::string DiffuseShaderText()
                          "highp vec2 uv;\n",
                          "gl_Position = glstate_matrix_mvp * POSITION; uv = TEXCOORD0.xy * _MainTex_ST.xy + _MainTex_ST.zw;",
                          "FRAG_COLOR = vec4(TEX2D(_MainTex, uv).rgb * _Color.rgb, 1.0);"));
+}
+
+namespace
+{
+// The detail shaders' shared part: the atlas image tinted by the vertex colour, cut out below
+// _Cutoff and beyond the detail distance (squared distance from the camera in terrain space).
+const char kDetailProperties[] =
+    "_MainTex (\"Base (RGB) Alpha (A)\", 2D) = \"white\" {}\n"
+    "_Cutoff (\"Cutoff\", float) = 0.5";
+
+const char kDetailUniforms[] =
+    "uniform lowp sampler2D _MainTex;\n"
+    "uniform lowp float _Cutoff;\n"
+    "uniform highp vec4 _CameraPosition;\n"
+    "uniform highp vec4 _WaveAndDistance;\n"
+    "uniform lowp vec4 _WavingTint;\n"
+    "uniform highp vec4 _CameraRight;\n"
+    "uniform highp vec4 _CameraUp;\n";
+
+// Billboards read their corner offsets from the tangent (x sideways, y up); the common pass text
+// has no tangent input, so the vertex stage gets its declaration inserted after its uniforms.
+std::string WithTangentInput(std::string pass)
+{
+    const std::string es2 = "attribute highp vec4 _glesTANGENT;\n#define TANGENT _glesTANGENT\n";
+    const std::string es3 = "in highp vec4 in_TANGENT0;\n#define TANGENT in_TANGENT0\n";
+    // Each program kind's vertex stage starts with its first attribute line.
+    for (const auto& [marker, declaration] : {std::pair<std::string, std::string>{"attribute highp vec4 _glesVertex;", es2},
+                                              std::pair<std::string, std::string>{"in highp vec4 in_POSITION0;", es3}})
+        for (size_t at = pass.find(marker); at != std::string::npos; at = pass.find(marker, at + declaration.size() + marker.size()))
+            pass.insert(at, declaration);
+    return pass;
+}
+
+const char kDetailVaryings[] = "highp vec2 uv;\nlowp vec4 tint;\nhighp float fade;\n";
+
+// Sideways sway of the vertex by the waving time, scaled by the colour's alpha (0 at the roots).
+const char kWave[] =
+    "highp float sway = sin(_WaveAndDistance.x * 6.2831853 + p.x * 0.1 + p.z * 0.1) * _WaveAndDistance.z * 0.05 * COLOR.a;\n"
+    "p.xz += sway;\n";
+
+const char kDetailVertexEnd[] =
+    "gl_Position = glstate_matrix_mvp * vec4(p, 1.0);\n"
+    "uv = TEXCOORD0.xy;\n"
+    "highp vec3 d = p - _CameraPosition.xyz;\n"
+    "fade = dot(d, d) * _CameraPosition.w;\n";
+
+const char kDetailFragment[] =
+    "lowp vec4 c = TEX2D(_MainTex, uv);\n"
+    "if (c.a < _Cutoff || fade > 1.0) discard;\n"
+    "FRAG_COLOR = vec4(c.rgb * tint.rgb * 2.0, 1.0);";
+
+std::string DetailShader(const std::string& name, bool tangent, const std::string& vertexStart, const std::string& tint)
+{
+    std::string pass = MakeGLESPass("Cull Off ZTest LEqual ZWrite On", kDetailUniforms, kDetailVaryings,
+                                    vertexStart + kDetailVertexEnd + "tint = " + tint + ";", kDetailFragment);
+    if (tangent)
+        pass = WithTangentInput(pass);
+    return MakeGLESShaderText(name, kDetailProperties,
+                              "Tags { \"Queue\"=\"Geometry+200\" \"IgnoreProjector\"=\"True\" \"RenderType\"=\"Grass\" }\n" + pass);
+}
+} // namespace
+
+std::string TerrainDetailBillboardShaderText()
+{
+    return DetailShader("Hidden/TerrainEngine/Details/BillboardWavingDoublePass", true,
+                        std::string("highp vec3 p = POSITION.xyz + TANGENT.x * _CameraRight.xyz + TANGENT.y * _CameraUp.xyz;\n") +
+                            kWave,
+                        "vec4(COLOR.rgb, 1.0) * mix(vec4(1.0), _WavingTint, COLOR.a * 0.5) * 0.5");
+}
+
+std::string TerrainDetailVertexLitShaderText()
+{
+    return DetailShader("Hidden/TerrainEngine/Details/Vertexlit", false, "highp vec3 p = POSITION.xyz;\n",
+                        "vec4(COLOR.rgb, 1.0) * 0.5");
+}
+
+std::string TerrainDetailWavingShaderText()
+{
+    return DetailShader("Hidden/TerrainEngine/Details/WavingDoublePass", false,
+                        std::string("highp vec3 p = POSITION.xyz;\n") + kWave,
+                        "vec4(COLOR.rgb, 1.0) * mix(vec4(1.0), _WavingTint, COLOR.a * 0.5) * 0.5");
 }

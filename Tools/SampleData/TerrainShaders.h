@@ -1,7 +1,8 @@
 #pragma once
 // The terrain's shader texts (OpenGL ES 2 and 3, unlit): the first splat pass mixing four layers by a
-// control texture, the additive pass for each further four layers, and the base-map shader that far
-// patches are drawn with.
+// control texture, the additive pass for each further four layers, the base-map shader that far
+// patches are drawn with, and the three detail shaders (grass billboards, vertex-lit meshes, grass
+// meshes).
 
 #include <string>
 
@@ -12,3 +13,12 @@ std::string TerrainSplatFirstPassShaderText();
 std::string TerrainSplatAddPassShaderText();
 // "Diffuse": _MainTex (with its scale and offset) times _Color.
 std::string DiffuseShaderText();
+// The detail shaders: the atlas image times the vertex colour, cut out below _Cutoff and beyond the
+// detail distance; grass sways with _WaveAndDistance by its colour's alpha.
+// "Hidden/TerrainEngine/Details/BillboardWavingDoublePass": quads facing the camera, corners from the
+// tangent along _CameraRight and _CameraUp.
+std::string TerrainDetailBillboardShaderText();
+// "Hidden/TerrainEngine/Details/Vertexlit": meshes as placed.
+std::string TerrainDetailVertexLitShaderText();
+// "Hidden/TerrainEngine/Details/WavingDoublePass": meshes that sway.
+std::string TerrainDetailWavingShaderText();

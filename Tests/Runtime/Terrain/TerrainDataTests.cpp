@@ -18,6 +18,7 @@
 #include "Runtime/Serialization/TolerantReadTransfer.h"
 #include "Runtime/Serialization/TypeTreeBuildTransfer.h"
 #include "Runtime/Terrain/TerrainData.h"
+#include "Runtime/Terrain/Tree.h"
 #include "Tests/Runtime/Terrain/TerrainTestSupport.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/Physics/PhysicsTestSupport.h"
@@ -513,9 +514,11 @@ TEST(TerrainData, LoadingAndDestructionTellTheUsers)
 
     TerrainChangeLog().clear();
     data->PostLoad(0);
-    ASSERT_EQ(TerrainChangeLog().size(), 2u);
-    EXPECT_EQ(TerrainChangeLog()[0].second, 8);
-    EXPECT_EQ(TerrainChangeLog()[1].second, 8);
+    // Twice each: once from the tree prototypes' refresh, once at the end of the post-load.
+    ASSERT_EQ(TerrainChangeLog().size(), 4u);
+    for (const auto& change : TerrainChangeLog())
+        EXPECT_EQ(change.second, 8);
+    EXPECT_EQ(TerrainChangeLog()[0].first, TerrainChangeLog()[2].first);
     EXPECT_NE(data->GetHeightmap().GetPhysicsHeightfield(), nullptr);
 
     TerrainChangeLog().clear();
@@ -566,6 +569,8 @@ TEST(TerrainData, ConsistencyCheckRepairsTreesDetailsAndHeights)
     broken.numberOfObjects.push_back(1); // one count where four belong
     details.m_Patches.push_back(good);
     details.m_Patches.push_back(broken);
+    details.m_Patches.resize_initialized(4); // two empty patches: 2 x 2
+    details.m_PatchCount = 2;
 
     dynamic_array<int16_t> samples(10, int16_t(1), kMemTempAlloc);
     dynamic_array<float> none(kMemTempAlloc);
@@ -593,5 +598,40 @@ TEST(TerrainData, ConsistencyCheckRepairsTreesDetailsAndHeights)
     EXPECT_EQ(messages[4], "Detail removed: invalid detail layer 5");
     for (const CapturedLogEntry& entry : log.Entries())
         EXPECT_EQ(entry.instanceID, data->GetInstanceID());
+
+    // A stored patch count that disagrees with the patch list drops the details (the renderers walk
+    // the count).
+    log.Clear();
+    details.m_PatchCount = 1000;
+    data->CheckConsistency();
+    EXPECT_TRUE(details.m_Patches.empty());
+    EXPECT_EQ(details.m_PatchCount, 0);
+    EXPECT_TRUE(log.Contains("Detail patches emptied: the patch count does not match the patch list"));
     DestroyObjectChecked(data);
+}
+
+TEST(Tree, StoredFormNamesTheWindAssetAndRoundTrips)
+{
+    StartTerrainTestEngine();
+    Tree* tree = static_cast<Tree*>(ProduceObject(ClassID_Tree, 0, kMemBaseObject, kCreateObjectDefault));
+    ASSERT_NE(tree, nullptr);
+    EXPECT_EQ(tree->GetLastWindTime(), -1.0f);
+    EXPECT_EQ(tree->GetLocalWind(), nullptr);
+    TypeTree typeTree;
+    TypeTreeBuildTransfer build(typeTree, 0);
+    tree->VirtualTransferTypeTree(build);
+    EXPECT_STREQ(typeTree.Root().Type(), "Tree");
+    EXPECT_EQ(typeTree.Root().GetNode().m_Version, 1);
+    std::string dump;
+    DumpTypeTree(typeTree.Root(), 0, dump);
+    EXPECT_EQ(dump, "m_GameObject PPtr<GameObject>\n"
+                    "m_SpeedTreeWindAsset PPtr<SpeedTreeWindAsset>\n");
+
+    tree->SetWindAsset(4242);
+    const dynamic_array<uint8_t> bytes = WriteFields(*tree);
+    Tree* copy = static_cast<Tree*>(ProduceObject(ClassID_Tree, 0, kMemBaseObject, kCreateObjectDefault));
+    ReadFields(*copy, bytes);
+    EXPECT_EQ(copy->GetWindAssetID(), 4242);
+    DestroyObjectChecked(copy);
+    DestroyObjectChecked(tree);
 }

@@ -318,10 +318,10 @@ TEST_F(TerrainSplatRender, LayersShowNearAndTheBaseMapFar)
     EXPECT_EQ(At(2, kSize / 2), kTerrainRed);
     EXPECT_EQ(At(kSize - 3, kSize / 2), CameraTestRGBA(0, 0, 255));
 
-    // Far: the base map mixed from the same layers.
+    // Far: the base map mixed from the same layers, given to the base material by the set's first
+    // update although this database was never post-loaded. The set's smoothness/metallic answers
+    // leave it dirty: rebuilt in place, as the manager does before drawing.
     splat.UpdateBasemapIfDirty();
-    // As the terrain's flush does after the manager rebuilt a dirty base map.
-    materials.UpdateMaterials();
     DrawFrame(camera, tree, eye, 1.0f, 0.0f, passes, materials.GetBaseMaterial());
     EXPECT_TRUE(Near(At(2, kSize / 2), kTerrainRed)) << std::hex << At(2, kSize / 2);
     EXPECT_TRUE(Near(At(kSize - 3, kSize / 2), CameraTestRGBA(0, 0, 255))) << std::hex << At(kSize - 3, kSize / 2);

@@ -1,0 +1,527 @@
+// The tree database's prototype records built from tree prefabs (mesh trees with their material
+// copies and billboard sizing, level-of-detail trees with their billboard), the warnings that leave
+// a record unusable, and the world matrix of one placed tree.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Mesh/Mesh.h"
+#include "Runtime/ObjectModel/ClassIDs.h"
+#include "Runtime/ObjectModel/GameObject.h"
+#include "Runtime/ObjectModel/GameObjectUtility.h"
+#include "Runtime/ObjectModel/GlobalManagers.h"
+#include "Runtime/ObjectModel/MessageHandler.h"
+#include "Runtime/ObjectModel/Messages.h"
+#include "Runtime/Renderers/LODGroup.h"
+#include "Runtime/Renderers/MeshRenderer.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/PropertyNames.h"
+#include "Runtime/Shaders/ScriptMapper.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Math/Quaternion.h"
+#include "Runtime/Renderers/BillboardRenderer.h"
+#include "Runtime/Shaders/MaterialPropertyBlock.h"
+#include "Runtime/Terrain/SpeedTreeWindAsset.h"
+#include "Runtime/Terrain/SpeedTreeWindManager.h"
+#include "Runtime/Terrain/TerrainData.h"
+#include "Runtime/Terrain/Tree.h"
+#include "Runtime/Terrain/TreeImposterAtlas.h"
+#include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Textures/Image/TextureFormat.h"
+#include "Runtime/Transform/Transform.h"
+#include "Runtime/Wind/WindZone.h"
+#include "Tests/Runtime/Camera/CameraTestSupport.h"
+#include "Tests/Support/LogCapture.h"
+
+namespace
+{
+// Trees, their wind assets and wind zones in this program's engine.
+const bool gTreeClassesRegistered = (CameraTestExtraClasses().push_back([] {
+                                         RegisterTreeClass();
+                                         RegisterSpeedTreeWindAssetClass();
+                                         RegisterWindZoneClass();
+                                     }),
+                                     true);
+
+const char kPlainProgram[] = "\"!!GLES3#ifdef VERTEX\n#version 300 es\nuniform highp mat4 glstate_matrix_mvp;\n"
+                             "in highp vec4 in_POSITION0;\nvoid main() { gl_Position = glstate_matrix_mvp * in_POSITION0; }\n"
+                             "#endif\n#ifdef FRAGMENT\n#version 300 es\nprecision mediump float;\nuniform lowp vec4 _Color;\n"
+                             "out mediump vec4 c;\nvoid main() { c = _Color; }\n#endif\n\"";
+
+class TerrainTree : public CameraGLESTest
+{
+protected:
+    void SetUp() override
+    {
+        CameraGLESTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        m_Mapper = static_cast<ScriptMapper*>(ProduceObject(ClassID_ScriptMapper, 0, kMemBaseObject, 0));
+        SetManagerInSlot(kScriptMapper, m_Mapper);
+        m_Billboard = MakeShader("Test/TreeBillboard", "_Color (\"Color\", Color) = (1,1,1,1)\n_HalfOverCutoff (\"h\", float) = 1", "");
+        m_Tree = MakeShader("Test/Tree", "_Color (\"Color\", Color) = (1,1,1,1)\n_Cutoff (\"Cutoff\", float) = 0.5",
+                            "Dependency \"BillboardShader\" = \"Test/TreeBillboard\"\n");
+        m_Plain = MakeShader("Test/Plain", "_Color (\"Color\", Color) = (1,1,1,1)", "");
+        m_WindShader = MakeShader("Test/WindTree", "_Color (\"Color\", Color) = (1,1,1,1)\n_WindQuality (\"Wind\", float) = 3", "");
+    }
+    void TearDown() override
+    {
+        for (TerrainData* data : m_Data)
+            DestroyObjectChecked(data);
+        for (Mesh* mesh : m_Meshes)
+            DestroyObjectChecked(mesh);
+        m_Data.clear();
+        m_Meshes.clear();
+        SetManagerInSlot(kScriptMapper, nullptr);
+        if (m_Mapper != nullptr)
+            DestroyObjectChecked(m_Mapper);
+        m_Mapper = nullptr;
+        CameraGLESTest::TearDown();
+    }
+
+    Shader* MakeShader(const std::string& name, const std::string& properties, const std::string& dependencies)
+    {
+        const std::string text = "Shader \"" + name + "\" {\n  Properties { " + properties + " }\n  SubShader {\n    Pass {\n      Cull Off ZTest Always\n" +
+                                 "      Program \"vp\" { SubProgram \"gles3 \" { " + kPlainProgram + " } }\n" +
+                                 "      Program \"fp\" { SubProgram \"gles3 \" { " + kPlainProgram + " } }\n" + "    }\n  }\n" +
+                                 dependencies + "}";
+        Shader* shader = static_cast<Shader*>(ProduceObject(ClassID_Shader, 0, kMemBaseObject, 0));
+        shader->SetScript(text);
+        m_Shaders.push_back(shader);
+        m_Mapper->AddShader(shader, name);
+        return shader;
+    }
+
+    TerrainData* MakeData()
+    {
+        TerrainData* data = static_cast<TerrainData*>(ProduceObject(ClassID_TerrainData, 0, kMemBaseObject, kCreateObjectDefault));
+        m_Data.push_back(data);
+        return data;
+    }
+
+    // A mesh spanning x -1..3, y 0..10, z -2..2.
+    Mesh* TreeMesh()
+    {
+        Mesh* mesh = static_cast<Mesh*>(ProduceObject(ClassID_Mesh, 0, kMemBaseObject, kCreateObjectDefault));
+        m_Meshes.push_back(mesh);
+        const Vector3f vertices[3] = {{-1, 0, -2}, {3, 10, 0}, {0, 5, 2}};
+        const uint16_t triangle[3] = {0, 1, 2};
+        mesh->SetVertices(vertices, 3);
+        mesh->SetTrianglesU16(triangle, 3, 0, kPrimitiveTriangles);
+        return mesh;
+    }
+
+    Zorvo::GameObject& Object(const char* name, std::initializer_list<const char*> components)
+    {
+        Zorvo::GameObject* go = CreateGameObjectWithComponents(name, "Transform", nullptr);
+        for (const char* component : components)
+            AddComponentByName(*go, component);
+        m_Objects.push_back(go);
+        return *go;
+    }
+
+    // A mesh tree prefab: a mesh filter with the tree mesh and a mesh renderer with these materials.
+    Zorvo::GameObject& MeshTreePrefab(const std::vector<Material*>& materials, const char* name = "Oak")
+    {
+        Zorvo::GameObject& go = Object(name, {"MeshFilter", "MeshRenderer"});
+        static_cast<MeshFilter*>(go.GetComponentDerivedFrom(ClassID_MeshFilter))->SetSharedMesh(TreeMesh());
+        SetMaterials(*static_cast<Renderer*>(go.GetComponentDerivedFrom(ClassID_Renderer)), materials);
+        return go;
+    }
+
+    static void SetMaterials(Renderer& renderer, const std::vector<Material*>& materials)
+    {
+        renderer.SetMaterialCount(int(materials.size()));
+        for (size_t i = 0; i < materials.size(); ++i)
+            renderer.SetMaterialIDAt(materials[i] != nullptr ? materials[i]->GetInstanceID() : 12345678, int(i));
+    }
+
+    // An LOD-tree prefab whose LODs hold these renderers, in order.
+    Zorvo::GameObject& LodTreePrefab(const std::vector<std::vector<Renderer*>>& lods)
+    {
+        Zorvo::GameObject& go = Object("Pine", {"LODGroup"});
+        std::vector<LOD> list;
+        for (const std::vector<Renderer*>& renderers : lods)
+        {
+            LOD lod;
+            lod.screenRelativeHeight = 0.5f / float(list.size() + 1);
+            for (Renderer* renderer : renderers)
+                lod.renderers.push_back(LODRenderer{PPtr<Renderer>(renderer != nullptr ? renderer->GetInstanceID() : 0)});
+            list.push_back(lod);
+        }
+        static_cast<LODGroup*>(go.GetComponentDerivedFrom(ClassID_LODGroup))->SetLODs(list);
+        return go;
+    }
+
+    Renderer& MeshPart(Material* material)
+    {
+        Zorvo::GameObject& go = MeshTreePrefab({material}, "Part");
+        return *static_cast<Renderer*>(go.GetComponentDerivedFrom(ClassID_Renderer));
+    }
+
+    Renderer& BillboardPart()
+    {
+        Zorvo::GameObject& go = Object("Billboard", {"BillboardRenderer"});
+        return *static_cast<Renderer*>(go.GetComponentDerivedFrom(ClassID_BillboardRenderer));
+    }
+
+    static void AddPrototype(TerrainData& data, Zorvo::GameObject* prefab, float bend = 1.0f)
+    {
+        TreePrototype prototype;
+        prototype.prefab = PPtr<Zorvo::GameObject>(prefab != nullptr ? prefab->GetInstanceID() : 0);
+        prototype.bendFactor = bend;
+        data.GetTreeDatabase().GetTreePrototypes().push_back(prototype);
+    }
+
+    ScriptMapper* m_Mapper = nullptr;
+    Shader* m_Billboard = nullptr;
+    Shader* m_Tree = nullptr;
+    Shader* m_Plain = nullptr;
+    Shader* m_WindShader = nullptr;
+    std::vector<TerrainData*> m_Data;
+    std::vector<Mesh*> m_Meshes;
+};
+} // namespace
+
+TEST_F(TerrainTree, MeshTreesCopyTheirMaterialsAndSizeTheirBillboards)
+{
+    TerrainData* data = MakeData();
+    Material* leaves = MakeMaterial(m_Tree);
+    leaves->SetFloat(PropertyNameToIndex("_Cutoff"), 0.25f);
+    const float tint[4] = {0.5f, 0.25f, 1, 1};
+    leaves->SetColor(PropertyNameToIndex("_Color"), tint);
+    Material* bark = MakeMaterial(m_Plain); // no billboard shader, no cutoff
+    Zorvo::GameObject& prefab = MeshTreePrefab({leaves, bark});
+    static_cast<Transform*>(prefab.GetTransform())->SetLocalScale(Vector3f(2, 3, 2));
+    AddPrototype(*data, &prefab, 0.7f);
+
+    LogCapture log;
+    data->GetTreeDatabase().RefreshPrototypes();
+    EXPECT_EQ(log.Count("The tree Oak must use the Nature/Soft Occlusion shader. Otherwise billboarding/lighting will not work correctly."), 1);
+    ASSERT_EQ(data->GetTreeDatabase().GetPrototypes().size(), 1u);
+    const TreeDatabase::Prototype& record = data->GetTreeDatabase().GetPrototypes()[0];
+    EXPECT_EQ(record.kind, kTreePrototypeMesh) << "a missing billboard shader leaves the tree usable";
+    EXPECT_EQ(record.prefab, prefab.GetInstanceID());
+    ASSERT_EQ(record.treeMaterials.size(), 2u);
+    EXPECT_FLOAT_EQ(record.halfOverCutoff[0], 2.0f);
+    EXPECT_FLOAT_EQ(record.halfOverCutoff[1], 1.0f);
+    EXPECT_FLOAT_EQ(record.baseColors[0].g, 0.25f);
+    for (size_t i = 0; i < 2; ++i)
+    {
+        ASSERT_NE(record.treeMaterials[i], nullptr);
+        ASSERT_NE(record.billboardMaterials[i], nullptr);
+        EXPECT_EQ(record.treeMaterials[i]->GetHideFlags(), 61);
+    }
+    EXPECT_EQ(record.treeMaterials[0]->GetShader(), m_Tree);
+    EXPECT_EQ(record.billboardMaterials[0]->GetShader(), m_Billboard);
+    EXPECT_FLOAT_EQ(record.billboardMaterials[0]->GetFloat(PropertyNameToIndex("_HalfOverCutoff")), 2.0f);
+    EXPECT_EQ(record.billboardMaterials[1]->GetShader(), m_Plain) << "keeps its own shader";
+
+    // Mesh bounds centre (1, 5, 0), extent (2, 5, 2).
+    EXPECT_FLOAT_EQ(record.treeHeight, 10.0f);
+    EXPECT_FLOAT_EQ(record.treeVisibleHeight, 10.0f);
+    EXPECT_FLOAT_EQ(record.treeWidth, 1.9f * 3.0f);
+    EXPECT_FLOAT_EQ(record.treeAspectRatio, 0.57f);
+    EXPECT_FLOAT_EQ(record.bendFactor, 0.7f);
+    EXPECT_EQ(record.prefabScale, Vector3f(2, 3, 2));
+    EXPECT_EQ(record.bounds.m_Center, Vector3f(2, 15, 0));
+
+    // A mesh tree ignores the instance's rotation; the scale multiplies the prefab's.
+    TreeInstance instance;
+    instance.widthScale = 2;
+    instance.heightScale = 3;
+    instance.rotation = 1.0f;
+    Matrix4x4f m;
+    record.GetInstanceMatrix(m, Vector3f(10, 0, 20), instance);
+    EXPECT_FLOAT_EQ(m.Get(0, 0), 4.0f);
+    EXPECT_FLOAT_EQ(m.Get(1, 1), 9.0f);
+    EXPECT_FLOAT_EQ(m.Get(0, 2), 0.0f);
+    EXPECT_FLOAT_EQ(m.Get(2, 3), 20.0f);
+
+    // A refresh replaces the records: the old hidden copies are deleted.
+    const int oldCopy = record.treeMaterials[0]->GetInstanceID();
+    data->GetTreeDatabase().RefreshPrototypes();
+    EXPECT_EQ(static_cast<Material*>(PPtr<Material>(oldCopy)), nullptr);
+
+    // Data read from the first layouts ignores the prefab scale.
+    data->GetTreeDatabase().SetIgnorePrefabScale(true);
+    data->GetTreeDatabase().RefreshPrototypes();
+    EXPECT_EQ(data->GetTreeDatabase().GetPrototypes()[0].prefabScale, Vector3f(1, 1, 1));
+}
+
+TEST_F(TerrainTree, LodTreesAndTheWarningsThatLeaveARecordUnusable)
+{
+    Material* leaves = MakeMaterial(m_Tree);
+    TerrainData* data = MakeData();
+    Renderer& near = MeshPart(leaves);
+    Renderer& billboard = BillboardPart();
+    Renderer& gone = MeshPart(leaves);
+    Zorvo::GameObject& good = LodTreePrefab({{&near}, {&billboard}});
+    Zorvo::GameObject& early = LodTreePrefab({{&billboard}, {&near}});
+    Zorvo::GameObject& deleted = LodTreePrefab({{&near, &gone}});
+    Zorvo::GameObject* goneObject = &gone.GetGameObject();
+    m_Objects.erase(std::find(m_Objects.begin(), m_Objects.end(), goneObject));
+    DestroyTestObject(*goneObject);
+    Zorvo::GameObject& noMaterial = MeshTreePrefab({});
+    Zorvo::GameObject& missingMaterial = MeshTreePrefab({leaves, nullptr});
+    Zorvo::GameObject& noMesh = Object("Bush", {"MeshRenderer"});
+    for (Zorvo::GameObject* prefab : {&good, &early, &deleted, &noMaterial, &missingMaterial, &noMesh})
+        AddPrototype(*data, prefab);
+    AddPrototype(*data, nullptr);
+
+    LogCapture log;
+    data->GetTreeDatabase().RefreshPrototypes();
+    const std::vector<TreeDatabase::Prototype>& records = data->GetTreeDatabase().GetPrototypes();
+    ASSERT_EQ(records.size(), 7u);
+    EXPECT_EQ(records[0].kind, kTreePrototypeLOD);
+    EXPECT_EQ(records[0].lodGroup, good.GetComponentDerivedFrom(ClassID_LODGroup)->GetInstanceID());
+    EXPECT_EQ(records[0].billboardRenderer, billboard.GetInstanceID());
+    EXPECT_FLOAT_EQ(records[0].treeHeight, 1.0f) << "LOD trees keep the defaults";
+    for (size_t i = 1; i < records.size(); ++i)
+        EXPECT_EQ(records[i].kind, kTreePrototypeInvalid) << i;
+    EXPECT_EQ(records[1].prefab, early.GetInstanceID()) << "the prefab is recorded";
+    EXPECT_TRUE(log.Contains("The tree Pine couldn't be instanced because billboard can only appear as the last LOD."));
+    EXPECT_TRUE(log.Contains("The tree Pine couldn't be instanced because one of its LODs contains renderer of type other than "
+                             "MeshRenderer and BillboardRenderer."));
+    EXPECT_TRUE(log.Contains("The tree Oak couldn't be instanced because it has no material."));
+    EXPECT_TRUE(log.Contains("The tree Oak couldn't be instanced because one of the materials is missing."));
+    EXPECT_TRUE(log.Contains("The tree Bush couldn't be instanced because the prefab contains no valid mesh renderer."));
+    EXPECT_TRUE(log.Contains("A tree couldn't be loaded because the prefab is missing."));
+
+    // An LOD tree turns by its instance's rotation about y.
+    TreeInstance instance;
+    instance.widthScale = instance.heightScale = 1;
+    instance.rotation = 1.5707964f;
+    Matrix4x4f m;
+    records[0].GetInstanceMatrix(m, Vector3f(0, 0, 0), instance);
+    EXPECT_NEAR(m.Get(0, 2), 1.0f, 1e-6f);
+    EXPECT_NEAR(m.Get(2, 0), -1.0f, 1e-6f);
+}
+
+namespace
+{
+float FirstValue(const MaterialPropertyBlock& block)
+{
+    float value = 0.0f;
+    if (block.GetValueWordCount() > 0)
+        std::memcpy(&value, block.GetValueWords(), sizeof(value));
+    return value;
+}
+} // namespace
+
+TEST_F(TerrainTree, LegacyTreesTakeTheZonesWindInTheirOwnSpace)
+{
+    Material* bark = MakeMaterial(m_Plain);
+    Zorvo::GameObject& oak = MeshTreePrefab({bark});
+    AddComponentByName(oak, "Tree");
+    Tree& tree = *static_cast<Tree*>(oak.GetComponentDerivedFrom(ClassID_Tree));
+    MeshRenderer& renderer = *static_cast<MeshRenderer*>(oak.GetComponentDerivedFrom(ClassID_MeshRenderer));
+    EXPECT_EQ(tree.CollectMessageMask(), 16u);
+
+    // No zones: "_Wind" is zero in a fresh block.
+    oak.SendMessage(kOnWillRenderObject, MessageData());
+    const int32_t windName = PropertyNameToIndex("_Wind");
+    ASSERT_NE(renderer.GetPropertyBlock(), nullptr);
+    const float* wind = renderer.GetPropertyBlock()->GetVector(windName);
+    ASSERT_NE(wind, nullptr);
+    EXPECT_EQ(wind[0], 0.0f);
+    EXPECT_EQ(wind[3], 0.0f);
+
+    // A zone blowing along world +x (its forward turned +90 degrees about y); the tree turned the same
+    // way has its local +z along world +x.
+    Zorvo::GameObject& zoneObject = Object("Wind", {"WindZone"});
+    WindZone& zone = *static_cast<WindZone*>(zoneObject.GetComponentDerivedFrom(ClassID_WindZone));
+    zone.GetParameters().m_Mode = kWindZoneDirectional;
+    zone.GetParameters().m_WindMain = 2.0f;
+    zone.GetParameters().m_WindTurbulence = 0.5f;
+    zone.GetParameters().m_WindPulseMagnitude = 0.0f;
+    const Quaternionf quarter = AxisAngleToQuaternion(Vector3f(0, 1, 0), 1.5707964f);
+    static_cast<Transform*>(zoneObject.GetTransform())->SetRotation(quarter);
+    static_cast<Transform*>(oak.GetTransform())->SetRotation(quarter);
+    oak.SendMessage(kOnWillRenderObject, MessageData());
+    wind = renderer.GetPropertyBlock()->GetVector(windName);
+    ASSERT_NE(wind, nullptr);
+    EXPECT_NEAR(wind[0], 0.0f, 1e-5f);
+    EXPECT_NEAR(wind[2], 2.0f, 1e-5f);
+    EXPECT_NEAR(wind[3], 0.5f, 1e-5f);
+    EXPECT_EQ(renderer.GetPropertyBlock()->GetPropertyCount(), 1u) << "the block is emptied first";
+    EXPECT_TRUE(renderer.CanBatch()) << "legacy wind keeps the tree batchable";
+}
+
+TEST_F(TerrainTree, TreeWindIsEvaluatedOncePerTimeByTheGroupsOwner)
+{
+    InitializeSpeedTreeWind();
+    SpeedTreeWindAsset* asset =
+        static_cast<SpeedTreeWindAsset*>(ProduceObject(ClassID_SpeedTreeWindAsset, 0, kMemBaseObject, kCreateObjectDefault));
+    asset->PostLoad(0); // joins the wind manager
+    // A directional zone: the shared wind of the asset blows.
+    Zorvo::GameObject& zoneObject = Object("Wind", {"WindZone"});
+    static_cast<WindZone*>(zoneObject.GetComponentDerivedFrom(ClassID_WindZone))->GetParameters().m_WindMain = 1.0f;
+    Material* leaves = MakeMaterial(m_WindShader);
+    Material* still = MakeMaterial(m_WindShader);
+    still->SetFloat(PropertyNameToIndex("_WindQuality"), 0.0f);
+
+    // A tree whose material turns its wind off ends with no block and its batching allowed.
+    Zorvo::GameObject& calm = MeshTreePrefab({still}, "Calm");
+    AddComponentByName(calm, "Tree");
+    Tree& calmTree = *static_cast<Tree*>(calm.GetComponentDerivedFrom(ClassID_Tree));
+    calmTree.SetWindAsset(asset->GetInstanceID());
+    MeshRenderer& calmRenderer = *static_cast<MeshRenderer*>(calm.GetComponentDerivedFrom(ClassID_MeshRenderer));
+    calmRenderer.GetOrCreatePropertyBlock();
+    calmRenderer.SetTreeFlag(1);
+    calm.SendMessage(kOnWillRenderObject, MessageData());
+    EXPECT_EQ(calmRenderer.GetPropertyBlock(), nullptr);
+    EXPECT_TRUE(calmRenderer.CanBatch());
+    EXPECT_EQ(calmTree.GetLastWindTime(), -1.0f);
+
+    // Two LOD renderers of one group with the same asset: the first one's tree owns the wind.
+    Renderer& near = MeshPart(leaves);
+    Renderer& far = MeshPart(leaves);
+    for (Renderer* part : {&near, &far})
+    {
+        AddComponentByName(part->GetGameObject(), "Tree");
+        static_cast<Tree*>(part->GetGameObject().GetComponentDerivedFrom(ClassID_Tree))->SetWindAsset(asset->GetInstanceID());
+    }
+    Zorvo::GameObject& group = LodTreePrefab({{&near}, {&far}});
+    static_cast<LODGroup*>(group.GetComponentDerivedFrom(ClassID_LODGroup))->SetLODs(
+        static_cast<LODGroup*>(group.GetComponentDerivedFrom(ClassID_LODGroup))->GetLODsForLoading());
+    ASSERT_EQ(near.GetLODGroup(), group.GetComponentDerivedFrom(ClassID_LODGroup)) << "the group claims its renderers";
+    Tree& owner = *static_cast<Tree*>(near.GetGameObject().GetComponentDerivedFrom(ClassID_Tree));
+    Tree& follower = *static_cast<Tree*>(far.GetGameObject().GetComponentDerivedFrom(ClassID_Tree));
+
+    far.GetGameObject().SendMessage(kOnWillRenderObject, MessageData());
+    EXPECT_NE(owner.GetLastWindTime(), -1.0f) << "the owner evaluated for the follower";
+    EXPECT_EQ(follower.GetLastWindTime(), -1.0f);
+    ASSERT_NE(near.GetPropertyBlock(), nullptr);
+    ASSERT_NE(far.GetPropertyBlock(), nullptr);
+    EXPECT_EQ(far.GetPropertyBlock()->GetHash(), near.GetPropertyBlock()->GetHash()) << "a copy of the owner's block";
+    EXPECT_EQ(FirstValue(*near.GetPropertyBlock()), 1.0f) << "wind enabled";
+    EXPECT_FALSE(static_cast<MeshRenderer&>(far).CanBatch()) << "a tree with active wind is drawn alone";
+
+    // Asked again at the same time, the owner does not evaluate again.
+    const uint32_t hash = near.GetPropertyBlock()->GetHash();
+    near.GetGameObject().SendMessage(kOnWillRenderObject, MessageData());
+    EXPECT_EQ(near.GetPropertyBlock()->GetHash(), hash);
+
+    // A billboard of the group copies the owner's wind in the reduced layout.
+    Renderer& board = BillboardPart();
+    static_cast<BillboardRenderer&>(board).SetBatchMaterial(leaves);
+    AddComponentByName(board.GetGameObject(), "Tree");
+    static_cast<Tree*>(board.GetGameObject().GetComponentDerivedFrom(ClassID_Tree))->SetWindAsset(asset->GetInstanceID());
+    board.SetLODGroup(near.GetLODGroup());
+    board.GetGameObject().SendMessage(kOnWillRenderObject, MessageData());
+    ASSERT_NE(board.GetPropertyBlock(), nullptr);
+    EXPECT_LT(board.GetPropertyBlock()->GetValueWordCount(), near.GetPropertyBlock()->GetValueWordCount()) << "the reduced layout";
+    board.SetLODGroup(nullptr);
+
+    // Destroying a tree hands its renderer back.
+    follower.WillDestroy();
+    EXPECT_EQ(far.GetPropertyBlock(), nullptr);
+    EXPECT_TRUE(static_cast<MeshRenderer&>(far).CanBatch());
+    DestroyObjectChecked(asset);
+    CleanupSpeedTreeWind();
+}
+
+TEST_F(TerrainTree, ImposterAtlasSizesAndBillboardTilt)
+{
+    struct Width
+    {
+        float total;
+        int width;
+    };
+    for (const Width& w : {Width{129, 128}, Width{3000, 2048}, Width{192, 256}, Width{180, 128}, Width{1, 1}, Width{2.6f, 4}})
+        EXPECT_EQ(TreeImposterAtlas::AtlasWidth(w.total), w.width) << w.total;
+
+    // One mesh tree (aspect ratio 0.57): one image 145.92 texels wide plus its gap.
+    TerrainData* data = MakeData();
+    Material* red = MakeMaterial(m_Tree);
+    const float colour[4] = {1, 0, 0, 1};
+    red->SetColor(PropertyNameToIndex("_Color"), colour);
+    AddPrototype(*data, &MeshTreePrefab({red}));
+    data->GetTreeDatabase().RefreshPrototypes();
+    TreeImposterAtlas atlas(data->GetTreeDatabase());
+    const float w = 256.0f * 0.57f, total = w + 1.0f;
+    EXPECT_EQ(atlas.GetAtlasWidth(), 128);
+    ASSERT_EQ(atlas.GetAreas().size(), 1u);
+    EXPECT_FLOAT_EQ(atlas.GetAreas()[0].x, 1.0f / 128.0f);
+    EXPECT_NEAR(atlas.GetAreas()[0].width, w / total - 2.0f / 128.0f, 1e-5f);
+    ASSERT_NE(atlas.GetImposterCamera(), nullptr);
+    EXPECT_FALSE(atlas.GetImposterCamera()->GetEnabled());
+
+    struct Tilt
+    {
+        float pitchDegrees, result, fade, offset;
+    };
+    Camera& viewer = MakeTestCamera("Viewer");
+    m_Objects.push_back(viewer.GetGameObjectPtr());
+    Transform& view = *static_cast<Transform*>(viewer.GetGameObjectPtr()->GetTransform());
+    for (const Tilt& t : {Tilt{90, 1, 1, 1}, Tilt{30, 0, 0.1f, 1 - std::cos(30 * 3.14159265f / 180)}, Tilt{65, 0.5f, 0.5f, 1 - std::cos(65 * 3.14159265f / 180)}})
+    {
+        view.SetRotation(EulerToQuaternion(Vector3f(t.pitchDegrees * 3.14159265f / 180, 0, 0)));
+        atlas.Update(viewer);
+        float offset = 0, fade = 0;
+        EXPECT_NEAR(atlas.GetBillboardParams(offset, fade), t.result, 1e-4f) << t.pitchDegrees;
+        EXPECT_NEAR(fade, t.fade, 1e-4f) << t.pitchDegrees;
+        EXPECT_NEAR(offset, t.offset, 1e-4f) << t.pitchDegrees;
+    }
+}
+
+TEST_F(TerrainTree, ImposterImagesRenderWhenTheViewTurnsAndSettleIntoTheMipMappedTexture)
+{
+    TerrainData* data = MakeData();
+    Material* red = MakeMaterial(m_Tree);
+    const float colour[4] = {1, 0, 0, 1};
+    red->SetColor(PropertyNameToIndex("_Color"), colour);
+    AddPrototype(*data, &MeshTreePrefab({red}));
+    data->GetTreeDatabase().RefreshPrototypes();
+    ASSERT_EQ(data->GetTreeDatabase().GetPrototypes()[0].kind, kTreePrototypeMesh);
+    TreeImposterAtlas atlas(data->GetTreeDatabase());
+    Camera& viewer = MakeTestCamera("Viewer");
+    m_Objects.push_back(viewer.GetGameObjectPtr());
+    Transform& view = *static_cast<Transform*>(viewer.GetGameObjectPtr()->GetTransform());
+
+    EXPECT_FALSE(atlas.Update(viewer)) << "the first images go into the mip-mapped texture in use";
+    RenderTexture* mipMapped = atlas.GetTexture();
+    ASSERT_NE(mipMapped, nullptr);
+    ASSERT_TRUE(mipMapped->IsCreated());
+
+    // The image: the tree's billboard shader in red over the grey background.
+    Texture2D* copy = static_cast<Texture2D*>(ProduceObject(ClassID_Texture2D, 0, kMemBaseObject, kCreateObjectDefault));
+    copy->InitTexture(atlas.GetAtlasWidth(), TreeImposterAtlas::kImageHeight, kTexFormatRGBA32, 0);
+    RenderTexture::SetActive(mipMapped);
+    copy->ReadPixels(0, 0, 0, atlas.GetAtlasWidth(), TreeImposterAtlas::kImageHeight, 0, 0, false, false);
+    RenderTexture::SetActive(nullptr);
+    const Rectf& area = atlas.GetAreas()[0];
+    const int cx = int((area.x + area.width * 0.5f) * float(atlas.GetAtlasWidth()));
+    dynamic_array<ColorRGBA32> pixels(kMemTempAlloc);
+    ASSERT_TRUE(copy->GetPixels32(0, pixels));
+    int red_ = 0, grey = 0;
+    for (int y = 0; y < TreeImposterAtlas::kImageHeight; ++y)
+    {
+        const ColorRGBA32 c = pixels[size_t(y) * size_t(atlas.GetAtlasWidth()) + size_t(cx)];
+        red_ += c.r == 255 && c.g == 0;
+        grey += c.r == 51 && c.g == 51 && c.b == 51;
+    }
+    EXPECT_GT(red_, 0) << "the tree's image";
+    EXPECT_GT(grey, 0) << "the background around it";
+    DestroyObjectChecked(copy);
+
+    // Rolling alone changes nothing; a turn renders into the plain texture.
+    view.SetRotation(EulerToQuaternion(Vector3f(0, 0, 0.7f)));
+    EXPECT_FALSE(atlas.Update(viewer));
+    EXPECT_EQ(atlas.GetStillUpdates(), 1);
+    view.SetRotation(EulerToQuaternion(Vector3f(0, 0.3f, 0)));
+    EXPECT_TRUE(atlas.Update(viewer)) << "switched to the plain texture";
+    EXPECT_NE(atlas.GetTexture(), mipMapped);
+    EXPECT_EQ(atlas.GetStillUpdates(), 0);
+    for (int i = 0; i < 16; ++i)
+        EXPECT_FALSE(atlas.Update(viewer));
+    EXPECT_TRUE(atlas.Update(viewer)) << "still for 16 updates: back to the mip-mapped texture";
+    EXPECT_EQ(atlas.GetTexture(), mipMapped);
+}

@@ -1,0 +1,436 @@
+#include "Tools/TerrainData/TerrainAssetBuilder.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "Runtime/Math/Color.h"
+#include "Runtime/Math/PerlinNoise.h"
+#include "Runtime/Math/Vector2.h"
+#include "Runtime/Math/Vector4.h"
+#include "Runtime/ObjectModel/ClassIDs.h"
+#include "Runtime/ObjectModel/ClassRegistry.h"
+#include "Runtime/ObjectModel/GameObjectUtility.h"
+#include "Runtime/Serialization/StoredColorRGBA.h"
+#include "Runtime/Serialization/StreamedBinaryTransfer.h"
+#include "Runtime/Serialization/TypeTreeBuildTransfer.h"
+#include "Runtime/Terrain/Heightmap.h"
+#include "Runtime/Terrain/SpeedTreeWindAsset.h"
+#include "Runtime/Terrain/TreeDatabase.h"
+#include "Tools/SampleData/RenderRecords.h"
+#include "Tools/SampleData/SceneRecords.h"
+#include "Tools/SerializedFile/SerializedFileWriter.h"
+
+namespace
+{
+using SceneRecords::StoredReference;
+using SceneRecords::Texture2DRecord;
+
+// ---- Stored form of the asset, field by field as TerrainData writes it ----
+
+struct SplatPrototypeRecord
+{
+    static const char* GetTypeString() { return "SplatPrototype"; }
+    static constexpr bool kAllowTransferOptimization = false;
+    static constexpr bool kMightContainPPtr = true;
+    StoredReference<ClassID_Texture2D> texture, normalMap;
+    Vector2f tileSize{15, 15};
+    Vector2f tileOffset{0, 0};
+    Vector4f specularMetallic{0, 0, 0, 0};
+    float smoothness = 0.0f;
+    template<class TF>
+    void Transfer(TF& transfer)
+    {
+        transfer.Transfer(texture, "texture");
+        transfer.Transfer(normalMap, "normalMap");
+        transfer.Transfer(tileSize, "tileSize", kTransferAsArrayEntryNameFlag);
+        transfer.Transfer(tileOffset, "tileOffset", kTransferAsArrayEntryNameFlag);
+        transfer.Transfer(specularMetallic, "specularMetallic", kTransferAsArrayEntryNameFlag);
+        transfer.Transfer(smoothness, "smoothness");
+    }
+};
+
+struct SplatDatabaseRecord
+{
+    static const char* GetTypeString() { return "SplatDatabase"; }
+    static constexpr bool kAllowTransferOptimization = false;
+    static constexpr bool kMightContainPPtr = true;
+    std::vector<SplatPrototypeRecord> splats;
+    std::vector<StoredReference<ClassID_Texture2D>> alphaTextures;
+    int32_t alphamapResolution = 512;
+    int32_t baseMapResolution = 512;
+    int32_t colorSpace = -1;
+    bool requiresMetallic = true;
+    bool requiresSmoothness = true;
+    template<class TF>
+    void Transfer(TF& transfer)
+    {
+        transfer.Transfer(splats, "m_Splats");
+        transfer.Transfer(alphaTextures, "m_AlphaTextures");
+        transfer.Transfer(alphamapResolution, "m_AlphamapResolution");
+        transfer.Transfer(baseMapResolution, "m_BaseMapResolution");
+        transfer.Transfer(colorSpace, "m_ColorSpace");
+        transfer.Transfer(requiresMetallic, "m_MaterialRequiresMetallic");
+        transfer.Transfer(requiresSmoothness, "m_MaterialRequiresSmoothness");
+        transfer.Align();
+    }
+};
+
+struct DetailPatchRecord
+{
+    static const char* GetTypeString() { return "DetailPatch"; }
+    static constexpr bool kAllowTransferOptimization = false;
+    static constexpr bool kMightContainPPtr = false;
+    AABB bounds{Vector3f(0, 0, 0), Vector3f(0, 0, 0)};
+    std::vector<uint8_t> layerIndices;
+    std::vector<uint8_t> numberOfObjects;
+    template<class TF>
+    void Transfer(TF& transfer)
+    {
+        transfer.Transfer(bounds, "bounds");
+        transfer.Transfer(layerIndices, "layerIndices");
+        transfer.Align();
+        transfer.Transfer(numberOfObjects, "numberOfObjects");
+        transfer.Align();
+    }
+};
+
+struct DetailPrototypeRecord
+{
+    static const char* GetTypeString() { return "DetailPrototype"; }
+    static constexpr bool kAllowTransferOptimization = false;
+    static constexpr bool kMightContainPPtr = true;
+    StoredReference<ClassID_GameObject> prototype;
+    StoredReference<ClassID_Texture2D> prototypeTexture;
+    float minWidth = 1, maxWidth = 2, minHeight = 1, maxHeight = 2, noiseSpread = 10, bendFactor = 1;
+    ColorRGBAf healthyColor{67 / 255.0f, 249 / 255.0f, 42 / 255.0f, 1};
+    ColorRGBAf dryColor{205 / 255.0f, 188 / 255.0f, 26 / 255.0f, 1};
+    float lightmapFactor = 1;
+    int32_t renderMode = 2;
+    int32_t usePrototypeMesh = 0;
+    template<class TF>
+    void Transfer(TF& transfer)
+    {
+        transfer.SetVersion(2);
+        transfer.Transfer(prototype, "prototype");
+        transfer.Transfer(prototypeTexture, "prototypeTexture");
+        transfer.Transfer(minWidth, "minWidth");
+        transfer.Transfer(maxWidth, "maxWidth");
+        transfer.Transfer(minHeight, "minHeight");
+        transfer.Transfer(maxHeight, "maxHeight");
+        transfer.Transfer(noiseSpread, "noiseSpread");
+        transfer.Transfer(bendFactor, "bendFactor");
+        TransferColorRGBAf(transfer, healthyColor, "healthyColor");
+        TransferColorRGBAf(transfer, dryColor, "dryColor");
+        transfer.Transfer(lightmapFactor, "lightmapFactor");
+        transfer.Transfer(renderMode, "renderMode");
+        transfer.Transfer(usePrototypeMesh, "usePrototypeMesh");
+    }
+};
+
+struct TreePrototypeRecord
+{
+    static const char* GetTypeString() { return "TreePrototype"; }
+    static constexpr bool kAllowTransferOptimization = false;
+    static constexpr bool kMightContainPPtr = true;
+    StoredReference<ClassID_GameObject> prefab;
+    float bendFactor = 1;
+    template<class TF>
+    void Transfer(TF& transfer)
+    {
+        transfer.Transfer(prefab, "prefab");
+        transfer.Transfer(bendFactor, "bendFactor");
+    }
+};
+
+struct DetailDatabaseRecord
+{
+    static const char* GetTypeString() { return "DetailDatabase"; }
+    static constexpr bool kAllowTransferOptimization = false;
+    static constexpr bool kMightContainPPtr = true;
+    std::vector<DetailPatchRecord> patches;
+    std::vector<DetailPrototypeRecord> prototypes;
+    int32_t patchCount = 0;
+    int32_t patchSamples = 8;
+    std::vector<Vector3f> randomRotations;
+    ColorRGBAf wavingGrassTint{0.7f, 0.6f, 0.5f, 0};
+    float wavingGrassStrength = 0.5f, wavingGrassAmount = 0.5f, wavingGrassSpeed = 0.5f;
+    std::vector<TreeInstance> treeInstances;
+    std::vector<TreePrototypeRecord> treePrototypes;
+    std::vector<StoredReference<ClassID_Texture2D>> preloadTextureAtlasData;
+    template<class TF>
+    void Transfer(TF& transfer)
+    {
+        transfer.SetVersion(2);
+        transfer.Transfer(patches, "m_Patches");
+        transfer.Transfer(prototypes, "m_DetailPrototypes");
+        transfer.Transfer(patchCount, "m_PatchCount");
+        transfer.Transfer(patchSamples, "m_PatchSamples");
+        transfer.Transfer(randomRotations, "m_RandomRotations");
+        TransferColorRGBAf(transfer, wavingGrassTint, "WavingGrassTint");
+        transfer.Transfer(wavingGrassStrength, "m_WavingGrassStrength");
+        transfer.Transfer(wavingGrassAmount, "m_WavingGrassAmount");
+        transfer.Transfer(wavingGrassSpeed, "m_WavingGrassSpeed");
+        transfer.Transfer(treeInstances, "m_TreeInstances");
+        transfer.Transfer(treePrototypes, "m_TreePrototypes");
+        transfer.Transfer(preloadTextureAtlasData, "m_PreloadTextureAtlasData");
+    }
+};
+
+struct TerrainDataRecord
+{
+    static const char* GetTypeString() { return "TerrainData"; }
+    static constexpr bool kAllowTransferOptimization = false;
+    static constexpr bool kMightContainPPtr = true;
+    std::string name;
+    SplatDatabaseRecord splat;
+    DetailDatabaseRecord detail;
+    Heightmap heightmap{nullptr};
+    template<class TF>
+    void Transfer(TF& transfer)
+    {
+        transfer.Transfer(name, "m_Name", 0x1);
+        transfer.Transfer(splat, "m_SplatDatabase", kHideInEditorMask);
+        transfer.Transfer(detail, "m_DetailDatabase", kHideInEditorMask);
+        transfer.Transfer(heightmap, "m_Heightmap", kHideInEditorMask);
+    }
+};
+
+// ---- Heights ----
+
+float SampleAt(const TerrainHeightData& h, int x, int y)
+{
+    return float(h.samples[size_t(y) + size_t(x) * size_t(h.side)]) / 32766.0f;
+}
+
+// Texture of RGBA32 (format 4) or ARGB32 (format 5) pixels from colours, rows from the bottom.
+Texture2DRecord MakeTexture(const std::string& name, int side, int format, const std::vector<ColorRGBA32>& pixels, bool clamp)
+{
+    Texture2DRecord texture;
+    texture.name = name;
+    texture.width = texture.height = side;
+    texture.format = format;
+    texture.colorSpace = format == 5 ? 0 : 1;
+    texture.settings.wrapMode = clamp ? 1 : 0;
+    for (const ColorRGBA32& c : pixels)
+    {
+        if (format == 5)
+            texture.pixels.insert(texture.pixels.end(), {c.a, c.r, c.g, c.b});
+        else
+            texture.pixels.insert(texture.pixels.end(), {c.r, c.g, c.b, c.a});
+    }
+    return texture;
+}
+
+uint8_t Byte(float f)
+{
+    return uint8_t(std::clamp(int(std::lround(f * 255.0f)), 0, 255));
+}
+} // namespace
+
+float PatchGeometricError(const TerrainHeightData& h, int px, int py, int level)
+{
+    const int step = 1 << level;
+    const int x0 = px * 16 * step, y0 = py * 16 * step;
+    float error = 0.0f;
+    for (int i = 0; i < 16; ++i)
+        for (int j = 0; j < 16; ++j)
+        {
+            const int cx = x0 + i * step, cy = y0 + j * step;
+            const float h00 = SampleAt(h, cx, cy), h10 = SampleAt(h, cx + step, cy);
+            const float h01 = SampleAt(h, cx, cy + step), h11 = SampleAt(h, cx + step, cy + step);
+            for (int a = 0; a <= step; ++a)
+                for (int b = 0; b <= step; ++b)
+                {
+                    const float fx = float(a) / float(step), fy = float(b) / float(step);
+                    // The cell's two triangles meet on the diagonal from (0, 0) to (1, 1).
+                    const float surface = fy >= fx ? h00 + fy * (h01 - h00) + fx * (h11 - h01) : h00 + fx * (h10 - h00) + fy * (h11 - h10);
+                    error = std::max(error, std::fabs(SampleAt(h, cx + a, cy + b) - surface));
+                }
+        }
+    return error;
+}
+
+TerrainHeightData BuildTerrainHeights(uint32_t seed, int levels)
+{
+    TerrainHeightData h;
+    h.levels = levels;
+    h.side = (16 << levels) + 1;
+    h.samples.resize(size_t(h.side) * size_t(h.side));
+    const float ox = float(seed % 1000) * 7.31f, oy = float(seed / 1000 % 1000) * 3.17f + float(seed % 97);
+    for (int x = 0; x < h.side; ++x)
+        for (int y = 0; y < h.side; ++y)
+        {
+            const float u = float(x) / float(h.side - 1), v = float(y) / float(h.side - 1);
+            float value = 0.45f + 0.35f * PerlinNoise(ox + u * 3.0f, oy + v * 3.0f) + 0.12f * PerlinNoise(ox + u * 9.0f, oy + v * 9.0f) +
+                          0.04f * PerlinNoise(ox + u * 27.0f, oy + v * 27.0f);
+            h.samples[size_t(y) + size_t(x) * size_t(h.side)] = int16_t(std::clamp(value, 0.0f, 1.0f) * 32766.0f);
+        }
+    // Errors and ranges per level; a parent's error is at least each child's, so a patch that is fine
+    // enough never hides a child that is not.
+    std::vector<std::vector<float>> errors(size_t(levels) + 1), ranges(size_t(levels) + 1);
+    for (int level = 0; level <= levels; ++level)
+    {
+        const int patches = 1 << (levels - level), span = 16 << level;
+        for (int py = 0; py < patches; ++py)
+            for (int px = 0; px < patches; ++px)
+            {
+                float error = level == 0 ? 0.0f : PatchGeometricError(h, px, py, level);
+                float lo = 1.0f, hi = 0.0f;
+                if (level == 0)
+                {
+                    for (int x = px * span; x <= (px + 1) * span; ++x)
+                        for (int y = py * span; y <= (py + 1) * span; ++y)
+                        {
+                            lo = std::min(lo, SampleAt(h, x, y));
+                            hi = std::max(hi, SampleAt(h, x, y));
+                        }
+                }
+                else
+                {
+                    const int childSide = patches * 2;
+                    for (int c = 0; c < 4; ++c)
+                    {
+                        const size_t child = size_t(px * 2 + (c & 1)) + size_t(py * 2 + (c >> 1)) * size_t(childSide);
+                        error = std::max(error, errors[size_t(level) - 1][child]);
+                        lo = std::min(lo, ranges[size_t(level) - 1][child * 2]);
+                        hi = std::max(hi, ranges[size_t(level) - 1][child * 2 + 1]);
+                    }
+                }
+                errors[size_t(level)].push_back(error);
+                ranges[size_t(level)].push_back(lo);
+                ranges[size_t(level)].push_back(hi);
+            }
+        h.errors.insert(h.errors.end(), errors[size_t(level)].begin(), errors[size_t(level)].end());
+        h.ranges.insert(h.ranges.end(), ranges[size_t(level)].begin(), ranges[size_t(level)].end());
+    }
+    return h;
+}
+
+std::vector<uint8_t> BuildTerrainAssetFile(const TerrainAssetOptions& o)
+{
+    const TerrainHeightData heights = BuildTerrainHeights(o.seed, o.levels);
+    SerializedFileWriter writer(15, false);
+
+    TerrainDataRecord data;
+    data.name = "SampleTerrain";
+    const float cell = o.size / float(heights.side - 1);
+    dynamic_array<int16_t> samples(kMemTempAlloc);
+    samples.assign(heights.samples.begin(), heights.samples.end());
+    dynamic_array<float> errors(kMemTempAlloc), ranges(kMemTempAlloc);
+    errors.assign(heights.errors.begin(), heights.errors.end());
+    ranges.assign(heights.ranges.begin(), heights.ranges.end());
+    data.heightmap.SetData(heights.side, heights.side, o.levels, Vector3f(cell, o.height, cell), samples, errors, ranges);
+
+    // Three tiled layers: grass low, earth on the slopes' middle band, rock high.
+    const ColorRGBA32 tones[3] = {ColorRGBA32(70, 140, 45, 255), ColorRGBA32(130, 100, 60, 255), ColorRGBA32(128, 128, 132, 255)};
+    const char* names[3] = {"Grass", "Earth", "Rock"};
+    int64_t nextID = kTerrainAssetFirstTextureID;
+    for (int k = 0; k < 3; ++k)
+    {
+        std::vector<ColorRGBA32> pixels;
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x)
+            {
+                const float n = 0.85f + 0.15f * PerlinNoise(float(x) * 0.37f + float(k), float(y) * 0.37f);
+                const ColorRGBA32& t = tones[k];
+                pixels.push_back(ColorRGBA32(Byte(t.r / 255.0f * n), Byte(t.g / 255.0f * n), Byte(t.b / 255.0f * n), 255));
+            }
+        Texture2DRecord texture = MakeTexture(names[k], 16, 4, pixels, false);
+        writer.AddObject(nextID, int16_t(ClassID_Texture2D), texture, ClassID_Texture2D);
+        SplatPrototypeRecord layer;
+        layer.texture = StoredReference<ClassID_Texture2D>{0, nextID++};
+        layer.tileSize = Vector2f(16, 16);
+        data.splat.splats.push_back(layer);
+    }
+    // The control map: weights by height.
+    const int A = o.alphamapResolution;
+    std::vector<ColorRGBA32> control;
+    std::vector<float> grassWeight;
+    for (int y = 0; y < A; ++y)
+        for (int x = 0; x < A; ++x)
+        {
+            const float u = (float(x) + 0.5f) / float(A), v = (float(y) + 0.5f) / float(A);
+            const int sx = std::min(int(u * float(heights.side - 1) + 0.5f), heights.side - 1);
+            const int sy = std::min(int(v * float(heights.side - 1) + 0.5f), heights.side - 1);
+            const float hgt = SampleAt(heights, sx, sy);
+            const float rock = std::clamp((hgt - 0.55f) / 0.15f, 0.0f, 1.0f);
+            const float earth = (1.0f - rock) * std::clamp(0.5f + 0.5f * PerlinNoise(u * 11.0f, v * 11.0f) - 0.2f, 0.0f, 1.0f);
+            const float grass = 1.0f - rock - earth;
+            grassWeight.push_back(grass);
+            const uint8_t g = Byte(grass), e = Byte(earth);
+            control.push_back(ColorRGBA32(g, e, uint8_t(std::max(0, 255 - g - e)), 0));
+        }
+    Texture2DRecord alpha = MakeTexture("SplatAlpha 0", A, 5, control, true);
+    writer.AddObject(nextID, int16_t(ClassID_Texture2D), alpha, ClassID_Texture2D);
+    data.splat.alphaTextures.push_back(StoredReference<ClassID_Texture2D>{0, nextID++});
+    data.splat.alphamapResolution = A;
+    data.splat.baseMapResolution = o.baseMapResolution;
+
+    // One grass billboard layer where the grass weight is high.
+    std::vector<ColorRGBA32> blades;
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x)
+        {
+            const bool blade = (x % 4 == 1 || x % 4 == 2) && y < 14 - (x % 3) * 2;
+            blades.push_back(ColorRGBA32(120, 200, 80, blade ? 255 : 0));
+        }
+    Texture2DRecord grassTexture = MakeTexture("GrassBlades", 16, 4, blades, true);
+    writer.AddObject(nextID, int16_t(ClassID_Texture2D), grassTexture, ClassID_Texture2D);
+    DetailPrototypeRecord grass;
+    grass.prototypeTexture = StoredReference<ClassID_Texture2D>{0, nextID++};
+    grass.renderMode = 0;
+    grass.minWidth = 0.6f;
+    grass.maxWidth = 1.0f;
+    grass.minHeight = 0.5f;
+    grass.maxHeight = 0.9f;
+    data.detail.prototypes.push_back(grass);
+    const int P = o.detailPatches, S = o.detailSamples;
+    data.detail.patchCount = P;
+    data.detail.patchSamples = S;
+    for (int py = 0; py < P; ++py)
+        for (int px = 0; px < P; ++px)
+        {
+            DetailPatchRecord patch;
+            std::vector<uint8_t> counts;
+            bool any = false;
+            for (int z = 0; z < S; ++z)
+                for (int x = 0; x < S; ++x)
+                {
+                    const float u = (float(px * S + x) + 0.5f) / float(P * S), v = (float(py * S + z) + 0.5f) / float(P * S);
+                    const int ax = std::min(int(u * float(A)), A - 1), ay = std::min(int(v * float(A)), A - 1);
+                    const float w = grassWeight[size_t(ay) * size_t(A) + size_t(ax)];
+                    const uint8_t count = uint8_t(w > 0.6f ? 1 + int((w - 0.6f) * 5.0f) : 0);
+                    any |= count > 0;
+                    counts.push_back(count);
+                }
+            if (any)
+            {
+                patch.layerIndices.push_back(0);
+                patch.numberOfObjects = counts;
+            }
+            data.detail.patches.push_back(patch);
+        }
+    writer.AddObject(kTerrainAssetDataID, int16_t(ClassID_TerrainData), data, ClassID_TerrainData);
+
+    // The wind asset with its stored defaults, through its own field list.
+    SpeedTreeWindAsset* wind =
+        static_cast<SpeedTreeWindAsset*>(ProduceObject(ClassID_SpeedTreeWindAsset, 0, kMemBaseObject, kCreateObjectDefault));
+    if (wind != nullptr)
+    {
+        wind->SetName("SampleWind");
+        TypeTree tree;
+        TypeTreeBuildTransfer build(tree, 0);
+        wind->VirtualTransferTypeTree(build);
+        writer.SetType(ClassID_SpeedTreeWindAsset, tree);
+        dynamic_array<uint8_t> bytes(kMemTempAlloc);
+        MemoryCacheWriter sink(bytes);
+        WriteTransfer write(0);
+        write.GetCache().Init(&sink);
+        wind->VirtualTransferWrite(write);
+        write.GetCache().Finish();
+        writer.AddRawObject(kTerrainAssetWindID, int16_t(ClassID_SpeedTreeWindAsset), ClassID_SpeedTreeWindAsset,
+                            std::vector<uint8_t>(bytes.begin(), bytes.end()));
+        DestroyObjectChecked(wind);
+    }
+    return writer.Finish();
+}
