@@ -98,18 +98,18 @@ namespace
 {
 ::TerrainData& DataOf(Object* self) { return *ScriptingNativeOrThrow<::TerrainData>(self); }
 
-Vector3 ToScript(const Vector3f& v) { return Vector3{v.x, v.y, v.z}; }
+Vector3 TerrainToScript(const Vector3f& v) { return Vector3{v.x, v.y, v.z}; }
 
 template<class T>
-Ref<T> WrapperOf(::Object* native)
+Ref<T> TerrainWrapperOf(::Object* native)
 {
     return native != nullptr ? Ref<T>(static_cast<T*>(static_cast<System::Object*>(GetScriptingObjectOf(native)))) : Ref<T>();
 }
 
 int32_t TerrainData_get_heightmapWidth(Object* self) { return DataOf(self).GetHeightmap().GetWidth(); }
 int32_t TerrainData_get_heightmapHeight(Object* self) { return DataOf(self).GetHeightmap().GetHeight(); }
-void TerrainData_INTERNAL_get_heightmapScale(Object* self, Vector3* out) { *out = ToScript(DataOf(self).GetHeightmap().GetScale()); }
-void TerrainData_INTERNAL_get_size(Object* self, Vector3* out) { *out = ToScript(DataOf(self).GetHeightmap().GetSize()); }
+void TerrainData_INTERNAL_get_heightmapScale(Object* self, Vector3* out) { *out = TerrainToScript(DataOf(self).GetHeightmap().GetScale()); }
+void TerrainData_INTERNAL_get_size(Object* self, Vector3* out) { *out = TerrainToScript(DataOf(self).GetHeightmap().GetSize()); }
 
 Ref<Array2D<float>> TerrainData_GetHeights(Object* self, int32_t xBase, int32_t yBase, int32_t width, int32_t height)
 {
@@ -143,7 +143,7 @@ Ref<Array<Ref<TreePrototype>>> TerrainData_get_treePrototypes(Object* self)
     {
         Ref<TreePrototype> value = New<TreePrototype>();
         Zorvo::GameObject* prefab = prototypes[i].prefab;
-        value->m_Prefab = WrapperOf<Object>(static_cast<::Object*>(prefab));
+        value->m_Prefab = TerrainWrapperOf<Object>(static_cast<::Object*>(prefab));
         value->m_BendFactor = prototypes[i].bendFactor;
         (*out)[int32_t(i)] = value;
     }
@@ -152,10 +152,10 @@ Ref<Array<Ref<TreePrototype>>> TerrainData_get_treePrototypes(Object* self)
 
 Ref<TerrainData> Terrain_get_terrainData(Object* self)
 {
-    return WrapperOf<TerrainData>(ScriptingNativeOrThrow<::Terrain>(self)->GetTerrainData());
+    return TerrainWrapperOf<TerrainData>(ScriptingNativeOrThrow<::Terrain>(self)->GetTerrainData());
 }
 
-Vector3 Terrain_GetPosition(Object* self) { return ToScript(ScriptingNativeOrThrow<::Terrain>(self)->GetPosition()); }
+Vector3 Terrain_GetPosition(Object* self) { return TerrainToScript(ScriptingNativeOrThrow<::Terrain>(self)->GetPosition()); }
 } // namespace
 
 void RegisterTerrainInternalCalls()
