@@ -186,6 +186,12 @@ void BuildMuscleClip(AnimationClipRecord& clip, MuscleClipForm form, memory::Cha
         generic.classID = uint16_t(c.classID != 0 ? c.classID : ClassID_Animator);
         if (generic.classID != ClassID_Animator)
             generic.path = AnimationNameHash(c.path.c_str());
+        else if (const int32_t builtin = MuscleCurveIndexFromId(generic.attribute); builtin >= 0)
+        {
+            // A built-in curve (root, goals, muscles): the clip evaluation reads it by its index.
+            generic.customType = 8;
+            constant->m_IndexArray[uint32_t(builtin)] = int32_t(channels.size() - 1);
+        }
         generics.push_back(generic);
     }
     const uint32_t curveCount = uint32_t(channels.size());
@@ -282,6 +288,32 @@ void BuildMuscleClip(AnimationClipRecord& clip, MuscleClipForm form, memory::Cha
             values[i] = channels[i].curve.GetKeyCount() > 0 ? channels[i].curve.GetKey(0).value : 0.0f;
         data->m_ConstantClip.data.Set(values);
     }
+    // Every curve's first and last value, and the root and feet where the clip starts.
+    ValueDelta* deltas = memory::AllocateArray<ValueDelta>(allocator, curveCount);
+    for (uint32_t i = 0; i < curveCount; ++i)
+    {
+        deltas[i].m_Start = channels[i].curve.EvaluateClamp(start);
+        deltas[i].m_Stop = channels[i].curve.EvaluateClamp(stop);
+    }
+    constant->m_ValueArrayDeltaCount = curveCount;
+    constant->m_ValueArrayDelta.Set(deltas);
+    auto startX = [&](int first) {
+        float v[7];
+        for (int k = 0; k < 7; ++k)
+        {
+            const int32_t index = constant->m_IndexArray[uint32_t(first + k)];
+            v[k] = index >= 0 ? deltas[index].m_Start : (k == 6 ? 1.0f : 0.0f);
+        }
+        const float length = std::sqrt(v[3] * v[3] + v[4] * v[4] + v[5] * v[5] + v[6] * v[6]);
+        math::xform x;
+        x.t = math::float4(v[0], v[1], v[2], 0);
+        if (length > 0)
+            x.q = math::float4(v[3] / length, v[4] / length, v[5] / length, v[6] / length);
+        return x;
+    };
+    constant->m_StartX = startX(7);
+    constant->m_LeftFootStartX = startX(14);
+    constant->m_RightFootStartX = startX(21);
     // Each float curve drives the animator value named by its attribute; transform curves their part.
     ValueArrayConstant* binding = memory::AllocateDefault<ValueArrayConstant>(allocator);
     binding->m_Count = curveCount;

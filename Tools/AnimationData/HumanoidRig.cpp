@@ -51,6 +51,32 @@ HumanoidRig BuildHumanoidRig(memory::Allocator& allocator)
         s->m_Node[i].m_AxesId = i;
         s->m_ID[i] = i == 0 ? 0u : AnimationNameHash(rig.paths.back().c_str());
         s->m_AxesArray[i].m_Length = i == kRigLeftFoot || i == kRigRightFoot ? 0.0f : 0.2f;
+        // The axes' x (the twist axis) runs along the bone: towards the first child, or on from
+        // the parent for an end bone.
+        float dx = n.x, dy = n.y, dz = n.z;
+        for (int j = i + 1; j < kRigNodeCount; ++j)
+            if (kNodes[j].parent == i)
+            {
+                dx = kNodes[j].x, dy = kNodes[j].y, dz = kNodes[j].z;
+                break;
+            }
+        const float length = std::sqrt(dx * dx + dy * dy + dz * dz);
+        math::float4 along(0, 0, 0, 1);
+        if (length > 0)
+        {
+            dx /= length, dy /= length, dz /= length;
+            // The shortest turn from x to the bone (half a turn about z when it points back).
+            const float w = 1 + dx;
+            if (w < 1e-6f)
+                along = math::float4(0, 0, 1, 0);
+            else
+            {
+                const float q = std::sqrt(dz * dz + dy * dy + w * w);
+                along = math::float4(0, -dz / q, dy / q, w / q);
+            }
+        }
+        s->m_AxesArray[i].m_PreQ = along;
+        s->m_AxesArray[i].m_PostQ = along;
         pose->m_X[i].t = math::float4(n.x, n.y, n.z, 0);
         if (n.bone >= 0)
             h->m_HumanBoneIndex[n.bone] = i;

@@ -223,7 +223,9 @@ TEST(HumanIK, FootReachesItsGoalAndWeightsPullPartWay)
     pose.m_GoalArray[2].m_WeightR = 1;
     HumanIK(h, pose, *local, *global, *scratch);
     skeleton::SkeletonPoseLocalToGlobal(s, *local, *global);
-    EXPECT_LT(QuatDifference(global->m_X[AnimationData::kRigLeftHand].q, wanted), 1e-4f);
+    // The goal turns the hand's axes frame.
+    const float4 post = s.m_AxesArray[uint32_t(s.m_Node[AnimationData::kRigLeftHand].m_AxesId)].m_PostQ;
+    EXPECT_LT(QuatDifference(am::QNorm(am::QMul(global->m_X[AnimationData::kRigLeftHand].q, post)), wanted), 1e-4f);
 }
 
 TEST(HumanMuscleSpace, PoseToSkeletonPlacesTheBodyRoot)
