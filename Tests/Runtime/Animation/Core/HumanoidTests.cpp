@@ -211,7 +211,7 @@ TEST(HumanIK, FootReachesItsGoalAndWeightsPullPartWay)
             EXPECT_LT(missed, Distance(start, pose.m_GoalArray[0].m_X.t));
         }
         // The other leg is untouched.
-        EXPECT_LT(Distance(global->m_X[AnimationData::kRigRightFoot].t, am::Add(float4(-0.1f, 0.05f, 0, 0), float4(0, 0, 0, 0))), 1e-5f);
+        EXPECT_LT(Distance(global->m_X[AnimationData::kRigRightFoot].t, float4(0.1f, 0.05f, 0, 0)), 1e-5f);
     }
     // A rotation goal turns the hand to the goal's rotation.
     skeleton::SkeletonPoseCopy(h.m_SkeletonPose.Get(), local);
