@@ -867,7 +867,8 @@ void Animator::OnTransformChanged(int flags)
 skeleton::SkeletonPose* Animator::GetGlobalSkeletonPose(skeleton::SkeletonPose*& temporaryPose)
 {
     temporaryPose = nullptr;
-    const AvatarConstant* constant = GetAvatarConstant();
+    // Asked from skin jobs too: nothing is bound here.
+    const AvatarConstant* constant = m_AvatarBound ? m_AvatarConstant : nullptr;
     if (m_AvatarWorkspace != nullptr && m_AvatarWorkspace->avatarPose != nullptr && m_PoseWritten)
         return m_AvatarWorkspace->avatarPose;
     if (constant == nullptr || constant->m_AvatarSkeleton.IsNull() || constant->m_DefaultPose.IsNull())

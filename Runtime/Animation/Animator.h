@@ -175,7 +175,8 @@ public:
     // The avatar skeleton's pose in world terms: the pose the write pass evaluated (without a
     // transform hierarchy, once written this frame), temporary null; otherwise its default pose
     // placed at the root state, made for the caller, also returned through temporary and given back
-    // with ReleaseSkeletonPose. Null without an avatar skeleton.
+    // with ReleaseSkeletonPose. Null without an avatar skeleton or when not bound (it never binds:
+    // skin jobs ask for it on worker threads).
     animcore::skeleton::SkeletonPose* GetGlobalSkeletonPose(animcore::skeleton::SkeletonPose*& temporary);
     static void ReleaseSkeletonPose(animcore::skeleton::SkeletonPose* pose);
     // Told (event kind 3) whenever the bindings are cleared: the skeleton may change.
