@@ -144,6 +144,9 @@ bool ControllerConstantIsValid(const ControllerConstant& constant, uint32_t clip
             return false;
         if (machine.m_StateConstantArray.size() != 0 && machine.m_DefaultState >= machine.m_StateConstantArray.size())
             return false;
+        // A motion set per layer that plays the machine: never more than the layers.
+        if (machine.m_MotionSetCount > constant.m_LayerArray.size())
+            return false;
         if (!TransitionsValid(machine.m_AnyStateTransitionConstantArray, machine))
             return false;
         for (uint32_t k = 0; k < machine.m_SelectorStateConstantArray.size(); ++k)

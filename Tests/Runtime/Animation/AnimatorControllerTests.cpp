@@ -103,6 +103,23 @@ TEST(AnimatorControllerAsset, ClipsJoinTheDependencyListAndDamagedConstantsAreDr
     EXPECT_EQ(read->GetControllerConstant(), nullptr);
     EXPECT_EQ(log.Count("The animator controller '' holds damaged data and is dropped."), 1);
 
+    // A state machine with more motion sets than there are layers (its memory would be sized by them).
+    constant->m_StateMachineArray.m_Count = 1;
+    OffsetPtr<StateMachineConstant>* machines = memory::AllocateArray<OffsetPtr<StateMachineConstant>>(chain, 1);
+    machines[0].Set(memory::AllocateDefault<StateMachineConstant>(chain));
+    constant->m_StateMachineArray.m_Data.Set(machines);
+    for (uint32_t motionSets : {1u, 2u, 0x7fffffffu})
+    {
+        machines[0].Get()->m_MotionSetCount = motionSets;
+        damaged->SetControllerConstant(*constant);
+        bytes = WriteController(*damaged);
+        AnimatorController* again = NewController();
+        LogCapture machineLog;
+        ReadController(*again, bytes);
+        EXPECT_EQ(again->GetControllerConstant() == nullptr, motionSets > 1) << motionSets;
+        DestroyObjectChecked(again);
+    }
+
     DestroyObjectChecked(controller);
     EXPECT_EQ(clip->GetUserList().GetCount(), 0); // the controller's links are gone with it
     DestroyObjectChecked(read);
