@@ -612,6 +612,9 @@ bool SkinnedMeshRenderer::IssueGPUSkinning(const SkinMeshInfo& info)
         m_SkinnedBufferUsage = 3;
         m_SkinnedBufferSize = size;
     }
+    // Poses from an animator are computed by a job: wait for it before they are uploaded.
+    if (info.fence != nullptr && info.fenceWait != nullptr)
+        info.fenceWait(info.fence);
     device->UpdateSkinPoseBuffer(m_PoseBuffer, info.boneMatrices, info.boneCount);
     device->SkinOnGPU(buffers.streams[0], skin, m_PoseBuffer, m_SkinnedBuffer, info.vertexCount, info.bonesPerVertex,
                       channels, true);

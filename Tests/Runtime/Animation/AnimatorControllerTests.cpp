@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/AnimationSetBindings.h"
 #include "Runtime/Animation/AnimatorController.h"
@@ -117,6 +119,19 @@ TEST(AnimatorControllerAsset, ClipsJoinTheDependencyListAndDamagedConstantsAreDr
         LogCapture machineLog;
         ReadController(*again, bytes);
         EXPECT_EQ(again->GetControllerConstant() == nullptr, motionSets > 1) << motionSets;
+        DestroyObjectChecked(again);
+    }
+    // Numbers no evaluation can make a finite pose from.
+    machines[0].Get()->m_MotionSetCount = 1;
+    for (float weight : {0.5f, std::nanf(""), INFINITY, 1e9f})
+    {
+        layers[0].Get()->m_DefaultWeight = weight;
+        damaged->SetControllerConstant(*constant);
+        bytes = WriteController(*damaged);
+        AnimatorController* again = NewController();
+        LogCapture weightLog;
+        ReadController(*again, bytes);
+        EXPECT_EQ(again->GetControllerConstant() == nullptr, weight != 0.5f) << weight;
         DestroyObjectChecked(again);
     }
 
