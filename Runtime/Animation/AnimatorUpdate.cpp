@@ -292,6 +292,8 @@ void Animator::ApplyRootMotionStep()
     bool handled = false;
     if (go != nullptr && (go->GetSupportedMessages() & kScriptHandlesAnimatorMove) != 0)
     {
+        // The pass still uses the animators of its batch: nothing is destroyed meanwhile.
+        DisallowImmediateDestroy guard;
         go->SendMessage(kOnAnimatorMove, MessageData::None());
         handled = true;
     }
@@ -410,14 +412,13 @@ void Animator::IKJob(void* animator)
 void Animator::RunIKCallback(int layer)
 {
     m_InCallback |= kInIKPass;
+    // The pass still uses this animator and the others of its batch: nothing is destroyed meanwhile.
+    DisallowImmediateDestroy guard;
     Zorvo::GameObject* go = GetGameObjectPtr();
     if (go != nullptr && (go->GetSupportedMessages() & kScriptHandlesAnimatorIK) != 0)
         go->SendMessage(kOnAnimatorIK, MessageData::Int(layer));
-    {
-        DisallowImmediateDestroy guard;
-        if (IsInitialized())
-            SendBehaviourMessages(16, layer);
-    }
+    if (IsInitialized())
+        SendBehaviourMessages(16, layer);
     m_InCallback &= ~kInIKPass;
 }
 
