@@ -834,6 +834,7 @@ void Animation::ReleaseBindings()
     m_BoundCurves.clear();
     m_AnimatedTransforms.clear();
     m_AnimatedParts = 0;
+    m_ActiveStateCount = 0;
 }
 
 bool Animation::ValidateBoundTargets()
@@ -911,12 +912,14 @@ void Animation::RebuildBindings()
         state->SetOwnedCurves(curves);
     }
     m_DirtyMask &= ~kRebindDirtyMask;
+    m_ActiveStateCount = 0;
 }
 
 void Animation::SortStates()
 {
     std::stable_sort(m_States.begin(), m_States.end(), StateOrder);
     m_DirtyMask &= ~kLayersDirtyMask;
+    m_ActiveStateCount = 0;
 }
 
 void Animation::SampleAndBlend()
@@ -937,11 +940,90 @@ void Animation::SampleAndBlend()
         SortStates();
     if (m_BoundCurves.empty())
         return;
-    BlendGeneral();
+    if (!UpdateActiveStates())
+        BlendGeneral();
+    else if (m_ActiveStateCount > 0)
+        BlendMasked();
     BlendAdditive();
     const int mask = m_AnimatedParts | (m_AnimatePhysics ? 16 : 0);
     for (Transform* transform : m_AnimatedTransforms)
         transform->MarkChanged(mask);
+}
+
+bool Animation::WriteBlended(size_t k, const std::vector<char>& candidate, const std::vector<float>& weights, Object*& pendingOwner)
+{
+    const BoundCurve& bound = m_BoundCurves[k];
+    const int kind = bound.Kind();
+    const size_t stateCount = m_States.size();
+    auto flushOwner = [&]() {
+        if (pendingOwner != nullptr)
+            pendingOwner->PostLoad(0);
+        pendingOwner = nullptr;
+    };
+    bool contributed = false;
+    if (kind == kBindTransformPosition || kind == kBindTransformScale)
+    {
+        Vector3f sum(0, 0, 0);
+        for (size_t i = 0; i < stateCount; ++i)
+        {
+            if (!candidate[i] || !(weights[i] > 0.0001f))
+                continue;
+            const auto* curve = static_cast<const AnimationCurveVec3*>((*m_States[i]->GetCurves())[k].curve);
+            Vector3f v = curve->EvaluateClamp(m_States[i]->GetWrappedTime());
+            sum = sum + v * weights[i];
+            contributed = true;
+        }
+        if (contributed)
+        {
+            *static_cast<Vector3f*>(bound.targetPtr) = sum;
+            if (kind == kBindTransformScale)
+                static_cast<Transform*>(bound.targetObject)->UpdateScaleType();
+        }
+    }
+    else if (kind == kBindTransformRotation)
+    {
+        Quaternionf sum(0, 0, 0, 0);
+        for (size_t i = 0; i < stateCount; ++i)
+        {
+            if (!candidate[i] || !(weights[i] > 0.0001f))
+                continue;
+            const auto* curve = static_cast<const AnimationCurveQuat*>((*m_States[i]->GetCurves())[k].curve);
+            Quaternionf q = curve->EvaluateClamp(m_States[i]->GetWrappedTime());
+            float w = weights[i];
+            if (q.x * sum.x + q.y * sum.y + q.z * sum.z + q.w * sum.w < 0)
+                w = -w;
+            sum = Quaternionf(sum.x + q.x * w, sum.y + q.y * w, sum.z + q.z * w, sum.w + q.w * w);
+            contributed = true;
+        }
+        if (contributed)
+            *static_cast<Quaternionf*>(bound.targetPtr) = NormalizeOrIdentity(sum);
+    }
+    else
+    {
+        float sum = 0;
+        for (size_t i = 0; i < stateCount; ++i)
+        {
+            if (!candidate[i] || !(weights[i] > 0.0001f))
+                continue;
+            const auto* curve = static_cast<const AnimationCurve*>((*m_States[i]->GetCurves())[k].curve);
+            sum += curve->EvaluateClamp(m_States[i]->GetWrappedTime()) * weights[i];
+            contributed = true;
+        }
+        if (contributed)
+        {
+            SetBoundCurveFloatValue(bound, sum);
+            if (kind == kBindFloat || kind == kBindFloatToBool)
+            {
+                // Owners of animated fields are refreshed once for a run of their curves.
+                if (pendingOwner != bound.targetObject)
+                    flushOwner();
+                pendingOwner = bound.targetObject;
+                return true;
+            }
+        }
+    }
+    flushOwner();
+    return contributed;
 }
 
 void Animation::BlendGeneral()
@@ -950,16 +1032,10 @@ void Animation::BlendGeneral()
     std::vector<char> candidate(stateCount);
     std::vector<float> weights;
     Object* pendingOwner = nullptr;
-    auto flushOwner = [&]() {
-        if (pendingOwner != nullptr)
-            pendingOwner->PostLoad(0);
-        pendingOwner = nullptr;
-    };
     for (size_t k = 0; k < m_BoundCurves.size(); ++k)
     {
         const BoundCurve& bound = m_BoundCurves[k];
-        const int kind = bound.Kind();
-        if (kind == kUnbound)
+        if (bound.Kind() == kUnbound)
             continue;
         bool any = false;
         for (size_t i = 0; i < stateCount; ++i)
@@ -972,72 +1048,84 @@ void Animation::BlendGeneral()
         if (!any)
             continue;
         NormalizeWeights(m_States, candidate, weights);
-
-        bool contributed = false;
-        if (kind == kBindTransformPosition || kind == kBindTransformScale)
-        {
-            Vector3f sum(0, 0, 0);
-            for (size_t i = 0; i < stateCount; ++i)
-            {
-                if (!candidate[i] || !(weights[i] > 0.0001f))
-                    continue;
-                const auto* curve = static_cast<const AnimationCurveVec3*>((*m_States[i]->GetCurves())[k].curve);
-                Vector3f v = curve->EvaluateClamp(m_States[i]->GetWrappedTime());
-                sum = sum + v * weights[i];
-                contributed = true;
-            }
-            if (contributed)
-            {
-                *static_cast<Vector3f*>(bound.targetPtr) = sum;
-                if (kind == kBindTransformScale)
-                    static_cast<Transform*>(bound.targetObject)->UpdateScaleType();
-            }
-        }
-        else if (kind == kBindTransformRotation)
-        {
-            Quaternionf sum(0, 0, 0, 0);
-            for (size_t i = 0; i < stateCount; ++i)
-            {
-                if (!candidate[i] || !(weights[i] > 0.0001f))
-                    continue;
-                const auto* curve = static_cast<const AnimationCurveQuat*>((*m_States[i]->GetCurves())[k].curve);
-                Quaternionf q = curve->EvaluateClamp(m_States[i]->GetWrappedTime());
-                float w = weights[i];
-                if (q.x * sum.x + q.y * sum.y + q.z * sum.z + q.w * sum.w < 0)
-                    w = -w;
-                sum = Quaternionf(sum.x + q.x * w, sum.y + q.y * w, sum.z + q.z * w, sum.w + q.w * w);
-                contributed = true;
-            }
-            if (contributed)
-                *static_cast<Quaternionf*>(bound.targetPtr) = NormalizeOrIdentity(sum);
-        }
-        else
-        {
-            float sum = 0;
-            for (size_t i = 0; i < stateCount; ++i)
-            {
-                if (!candidate[i] || !(weights[i] > 0.0001f))
-                    continue;
-                const auto* curve = static_cast<const AnimationCurve*>((*m_States[i]->GetCurves())[k].curve);
-                sum += curve->EvaluateClamp(m_States[i]->GetWrappedTime()) * weights[i];
-                contributed = true;
-            }
-            if (contributed)
-            {
-                SetBoundCurveFloatValue(bound, sum);
-                if (kind == kBindFloat || kind == kBindFloatToBool)
-                {
-                    // Owners of animated fields are refreshed once for a run of their curves.
-                    if (pendingOwner != bound.targetObject)
-                        flushOwner();
-                    pendingOwner = bound.targetObject;
-                    continue;
-                }
-            }
-        }
-        flushOwner();
+        WriteBlended(k, candidate, weights, pendingOwner);
     }
-    flushOwner();
+    if (pendingOwner != nullptr)
+        pendingOwner->PostLoad(0);
+}
+
+bool Animation::UpdateActiveStates()
+{
+    AnimationState* active[kMaxActiveStates];
+    int index[kMaxActiveStates];
+    int count = 0;
+    bool complete = true;
+    for (size_t i = 0; i < m_States.size(); ++i)
+    {
+        if (count == kMaxActiveStates)
+        {
+            complete = false; // states left unexamined
+            break;
+        }
+        if (Contributes(*m_States[i]))
+        {
+            active[count] = m_States[i];
+            index[count] = int(i);
+            ++count;
+        }
+    }
+    bool same = count == m_ActiveStateCount;
+    for (int j = 0; same && j < count; ++j)
+        same = active[j] == m_ActiveStates[j] && index[j] == m_ActiveStateIndex[j];
+    if (same)
+        return complete;
+    m_ActiveStateCount = count;
+    for (int j = 0; j < count; ++j)
+    {
+        m_ActiveStates[j] = active[j];
+        m_ActiveStateIndex[j] = index[j];
+    }
+    // Bit j of a curve's mask: active state j has a curve for it.
+    for (size_t k = 0; k < m_BoundCurves.size(); ++k)
+    {
+        uint32_t mask = 0;
+        for (int j = 0; j < count; ++j)
+        {
+            const auto* curves = active[j]->GetCurves();
+            if (curves != nullptr && k < curves->size() && (*curves)[k].curve != nullptr)
+                mask |= 1u << j;
+        }
+        m_BoundCurves[k].stateMask = int32_t(mask);
+    }
+    return complete;
+}
+
+void Animation::BlendMasked()
+{
+    const size_t stateCount = m_States.size();
+    std::vector<char> candidate(stateCount, 0);
+    std::vector<float> weights(stateCount, 0.0f);
+    uint32_t weightsMask = 0;
+    Object* pendingOwner = nullptr;
+    for (size_t k = 0; k < m_BoundCurves.size(); ++k)
+    {
+        const BoundCurve& bound = m_BoundCurves[k];
+        const uint32_t mask = uint32_t(bound.stateMask);
+        if (bound.Kind() == kUnbound || mask == 0)
+            continue;
+        if (mask != weightsMask)
+        {
+            std::fill(candidate.begin(), candidate.end(), 0);
+            for (int j = 0; j < m_ActiveStateCount; ++j)
+                if (mask & (1u << j))
+                    candidate[size_t(m_ActiveStateIndex[j])] = 1;
+            NormalizeWeights(m_States, candidate, weights);
+            weightsMask = mask;
+        }
+        WriteBlended(k, candidate, weights, pendingOwner);
+    }
+    if (pendingOwner != nullptr)
+        pendingOwner->PostLoad(0);
 }
 
 void Animation::BlendAdditive()

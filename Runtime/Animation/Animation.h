@@ -121,7 +121,13 @@ private:
     void RebuildBindings();
     void SortStates();
     void BlendGeneral();
+    // The same result with the active states' masks: weights recomputed only where the mask changes.
+    void BlendMasked();
     void BlendAdditive();
+    // The contributing states in list order (at most 32); false when some were left unexamined.
+    bool UpdateActiveStates();
+    // One bound curve from the flagged states and their weights; false when none contributed.
+    bool WriteBlended(size_t curve, const std::vector<char>& candidate, const std::vector<float>& weights, Object*& pendingOwner);
     void ReleaseBindings();
     bool ValidateBoundTargets();
     bool ProcessQueue();
@@ -148,6 +154,9 @@ private:
     std::vector<Renderer*> m_Renderers;
     dynamic_array<BoundCurve> m_BoundCurves;
     States m_States;
+    AnimationState* m_ActiveStates[kMaxActiveStates] = {};
+    int m_ActiveStateIndex[kMaxActiveStates] = {}; // in the list
+    int m_ActiveStateCount = 0;
     int32_t m_DirtyMask;
     AnimationListNode m_ListNode;
     std::vector<int> m_SyncLayers;

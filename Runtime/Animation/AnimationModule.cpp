@@ -94,7 +94,8 @@ public:
     static void ComputeSkinMatrices(AnimatorPoseJob* job)
     {
         Animator* animator = job->animator != nullptr ? AsAnimator(*job->animator) : nullptr;
-        animcore::skeleton::SkeletonPose* pose = animator != nullptr ? animator->GetGlobalSkeletonPose() : nullptr;
+        animcore::skeleton::SkeletonPose* temporary = nullptr;
+        animcore::skeleton::SkeletonPose* pose = animator != nullptr ? animator->GetGlobalSkeletonPose(temporary) : nullptr;
         if (pose == nullptr)
         {
             ErrorString("no animated pose. thread failure.");
@@ -116,7 +117,7 @@ public:
             }
             MultiplyMatrices4x4(rootInverse, MatrixOf(pose->m_X[node]), job->poses[i]);
         }
-        Animator::ReleaseSkeletonPose(pose);
+        Animator::ReleaseSkeletonPose(temporary);
     }
 };
 

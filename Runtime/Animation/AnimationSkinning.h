@@ -7,7 +7,7 @@
 
 class Object;
 class Matrix4x4f;
-struct SharedMeshData;
+class SharedMeshData;
 
 // One renderer's poses from the animator's current skeleton pose.
 struct AnimatorPoseJob

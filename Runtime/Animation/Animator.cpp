@@ -304,9 +304,57 @@ void Animator::BindAvatar()
     }
     m_AvatarInput = CreateAvatarInput(*m_AvatarConstant, m_AvatarAllocator);
     ReadRootState();
+    m_Humanoid = AvatarConstantIsHuman(*m_AvatarConstant);
+    const bool hasSkeleton = !m_AvatarConstant->m_AvatarSkeleton.IsNull() && m_AvatarConstant->m_AvatarSkeleton->m_Count > 0;
+    // The human pose, IK and optimized-pose steps keep their records here.
+    if (m_Humanoid || (!m_HasTransformHierarchy && hasSkeleton))
+    {
+        m_AvatarMemory = CreateAvatarMemory(*m_AvatarConstant, m_AvatarAllocator);
+        m_AvatarWorkspace = CreateAvatarWorkspace(*m_AvatarConstant, m_HasTransformHierarchy, m_ApplyRootMotion, m_AvatarAllocator);
+        m_AvatarOutput = CreateAvatarOutput(*m_AvatarConstant, m_AvatarAllocator);
+    }
+    if (hasSkeleton)
+    {
+        if (m_HasTransformHierarchy)
+        {
+            if (Transform* root = FindBindingRoot())
+                m_AvatarBindings = CreateAvatarBindings(*root, *m_AvatarConstant, m_AvatarAllocator);
+        }
+        else if (Transform* own = TransformOf(*this))
+            m_AvatarBindings = CreateExposedTransformBindings(*own, *m_AvatarConstant, m_AvatarAllocator);
+    }
     m_ForceEvaluate = true;
     m_PoseWritten = false;
     m_AvatarBound = true;
+}
+
+void Animator::DestroyAvatarRecords()
+{
+    DestroyAvatarBindings(m_AvatarBindings, m_AvatarAllocator);
+    m_AvatarBindings = nullptr;
+    DestroyAvatarOutput(m_AvatarOutput, m_AvatarAllocator);
+    m_AvatarOutput = nullptr;
+    DestroyAvatarWorkspace(m_AvatarWorkspace, m_AvatarAllocator);
+    m_AvatarWorkspace = nullptr;
+    DestroyAvatarMemory(m_AvatarMemory, m_AvatarAllocator);
+    m_AvatarMemory = nullptr;
+    m_Humanoid = false;
+    m_InitialIKPass = false;
+    m_IKPassRequested = false;
+}
+
+// The hierarchy the curves bind to: the avatar's root when its skeleton matches something below.
+Transform* Animator::FindBindingRoot()
+{
+    Transform* own = TransformOf(*this);
+    if (own == nullptr || m_AvatarConstant == nullptr)
+        return own;
+    if (const skeleton::Skeleton* s = m_AvatarConstant->m_AvatarSkeleton.IsNull() ? nullptr : m_AvatarConstant->m_AvatarSkeleton.Get())
+        if (s->m_Count > 0)
+            if (Transform* found = FindAvatarRoot(*s, m_AvatarConstant->m_SkeletonNameIDArray.IsNull() ? nullptr : m_AvatarConstant->m_SkeletonNameIDArray.Get(),
+                                                  m_AvatarConstant->m_SkeletonNameIDCount, *own, m_HasTransformHierarchy))
+                return found;
+    return own;
 }
 
 void Animator::ReadRootState()
@@ -345,18 +393,16 @@ void Animator::BindController()
         return;
     m_SetBindings = set;
 
-    // The hierarchy the curves bind to: the avatar's root when its skeleton matches something below.
     Transform* own = TransformOf(*this);
     if (own == nullptr)
         return;
-    Transform* bindingRoot = own;
-    if (const skeleton::Skeleton* s = m_AvatarConstant->m_AvatarSkeleton.IsNull() ? nullptr : m_AvatarConstant->m_AvatarSkeleton.Get())
-        if (s->m_Count > 0)
-            if (Transform* found = FindAvatarRoot(*s, m_AvatarConstant->m_SkeletonNameIDArray.IsNull() ? nullptr : m_AvatarConstant->m_SkeletonNameIDArray.Get(),
-                                                  m_AvatarConstant->m_SkeletonNameIDCount, *own, m_HasTransformHierarchy))
-                bindingRoot = found;
-    m_GenericBindings = CreateAnimatorGenericBindings(*set, *bindingRoot, controller != nullptr ? controller->GetControllerConstant() : nullptr,
-                                                      m_AllowConstantClipSamplingOptimization, m_BindingAllocator);
+    const ControllerConstant* controllerConstant = controller != nullptr ? controller->GetControllerConstant() : nullptr;
+    if (!m_HasTransformHierarchy && m_AvatarBindings != nullptr && m_AvatarWorkspace != nullptr)
+        m_GenericBindings = CreateAnimatorGenericBindingsOptimized(*set, *own, *m_AvatarConstant, controllerConstant, *m_AvatarBindings,
+                                                                   m_AllowConstantClipSamplingOptimization, m_BindingAllocator);
+    else
+        m_GenericBindings = CreateAnimatorGenericBindings(*set, *FindBindingRoot(), m_AvatarConstant, controllerConstant,
+                                                          m_AllowConstantClipSamplingOptimization, m_BindingAllocator);
     if (m_GenericBindings == nullptr || m_GenericBindings->valuesConstant == nullptr)
     {
         DestroyControllerBindings();
@@ -383,15 +429,20 @@ void Animator::FillEvaluationContext()
     m_BindContext.defaultValues = m_GenericBindings->defaultValues;
     m_BindContext.clips = set.clips;
     m_BindContext.clipCount = set.clipCount;
-    // Humanoid evaluation is not part of this animator: humanoid avatars animate their curves generically.
-    m_BindContext.humanoid = false;
-    m_BindContext.rootMotion = (m_AvatarConstant != nullptr && m_AvatarConstant->m_RootMotionBoneIndex != -1) || rootCurves;
+    m_BindContext.humanoid = m_Humanoid;
+    m_BindContext.rootMotion = !m_Humanoid && ((m_AvatarConstant != nullptr && m_AvatarConstant->m_RootMotionBoneIndex != -1) || rootCurves);
     m_EvaluationConstant.valuesConstant = m_BindContext.valuesConstant;
     m_EvaluationConstant.defaultValues = m_BindContext.defaultValues;
     m_EvaluationConstant.rootMotion = m_BindContext.rootMotion;
     m_EvaluationConstant.humanoid = m_BindContext.humanoid;
     m_EvaluationConstant.gravityWeightIndex = set.gravityWeightIndex;
-    m_AnimatesRoot = m_BindContext.rootMotion || m_GenericBindings->rootPositionIndex >= 0 || m_GenericBindings->rootRotationIndex >= 0;
+    if (m_Humanoid)
+    {
+        const human::Human& h = *m_AvatarConstant->m_Human;
+        m_EvaluationConstant.hasLeftHand = h.m_HasLeftHand;
+        m_EvaluationConstant.hasRightHand = h.m_HasRightHand;
+    }
+    m_AnimatesRoot = m_Humanoid || m_BindContext.rootMotion || m_GenericBindings->rootPositionIndex >= 0 || m_GenericBindings->rootRotationIndex >= 0;
 }
 
 void Animator::CreateControllerPlayable()
@@ -456,6 +507,7 @@ void Animator::ClearBindings()
     if (m_AvatarInput != nullptr)
         DestroyAvatarInput(m_AvatarInput, m_AvatarAllocator);
     m_AvatarInput = nullptr;
+    DestroyAvatarRecords();
     if (m_OwnedAvatarConstant != nullptr)
         m_AvatarAllocator.Deallocate(m_OwnedAvatarConstant);
     m_OwnedAvatarConstant = nullptr;
@@ -480,6 +532,9 @@ void Animator::WriteDefaultValues()
     WriteGenericPPtrCurves(m_GenericBindings->pptrs, m_GenericBindings->pptrCount, *m_Output->values);
     if (m_GenericBindings->defaultValues != nullptr)
     {
+        // A human avatar's skeleton goes back to the pose captured at binding.
+        if (m_HasTransformHierarchy && m_AvatarBindings != nullptr && m_AvatarBindings->defaultPose != nullptr)
+            WriteSkeletonPoseToTransforms(*m_AvatarBindings, *m_AvatarBindings->defaultPose, 1);
         WriteTransformBindings(*m_GenericBindings, *m_GenericBindings->defaultValues, nullptr);
         if (Transform* t = TransformOf(*this))
             FlushTransformChanges(*t);
@@ -809,9 +864,13 @@ void Animator::OnTransformChanged(int flags)
 
 // ---- Skeleton pose -----------------------------------------------------------------------------
 
-skeleton::SkeletonPose* Animator::GetGlobalSkeletonPose()
+skeleton::SkeletonPose* Animator::GetGlobalSkeletonPose(skeleton::SkeletonPose*& temporaryPose)
 {
-    const AvatarConstant* constant = GetAvatarConstant();
+    temporaryPose = nullptr;
+    // Asked from skin jobs too: nothing is bound here.
+    const AvatarConstant* constant = m_AvatarBound ? m_AvatarConstant : nullptr;
+    if (m_AvatarWorkspace != nullptr && m_AvatarWorkspace->avatarPose != nullptr && m_PoseWritten)
+        return m_AvatarWorkspace->avatarPose;
     if (constant == nullptr || constant->m_AvatarSkeleton.IsNull() || constant->m_DefaultPose.IsNull())
         return nullptr;
     const skeleton::Skeleton& s = *constant->m_AvatarSkeleton;
@@ -834,6 +893,7 @@ skeleton::SkeletonPose* Animator::GetGlobalSkeletonPose()
     root.s = math::float4(m_RootScale.x, m_RootScale.y, m_RootScale.z, 1);
     skeleton::SkeletonPoseLocalToGlobal(s, *local, *global);
     skeleton::DestroySkeletonPose(local, temporary);
+    temporaryPose = global;
     return global;
 }
 

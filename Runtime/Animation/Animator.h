@@ -18,17 +18,22 @@
 #include "Runtime/Threads/JobQueue.h"
 
 class Avatar;
+class Transform;
 class Renderer;
 class RuntimeAnimatorController;
 class AnimatorControllerPlayable;
 struct AnimationSetBindings;
 struct AnimatorGenericBindings;
+struct AvatarBindings;
 namespace animcore
 {
 namespace animation
 {
 struct AvatarConstant;
 struct AvatarInput;
+struct AvatarMemory;
+struct AvatarWorkspace;
+struct AvatarOutput;
 } // namespace animation
 namespace skeleton
 {
@@ -110,6 +115,11 @@ public:
     const AnimatorGenericBindings* GetGenericBindings() const { return m_GenericBindings; }
     const AnimationBindContext& GetBindContext() const { return m_BindContext; }
     const AnimationOutput* GetOutput() const { return m_Output; }
+    const AvatarBindings* GetAvatarBindings() const { return m_AvatarBindings; }
+    // Bound to a human avatar: the human pose and IK steps run in the write pass.
+    bool IsHumanoid() const { return m_Humanoid; }
+    // The human pose after the last write pass's IK (null without a human avatar).
+    const animcore::animation::AvatarWorkspace* GetAvatarWorkspace() const { return m_AvatarWorkspace; }
     // The state machine behaviour copies its controller playable plays (instance IDs).
     const dynamic_array<int32_t>* GetBehaviourInstances() const;
 
@@ -162,10 +172,12 @@ public:
     // The pending-job fence: work that reads this animator's results, completed before they change.
     JobFence& GetJobFence() { return m_JobFence; }
 
-    // The avatar skeleton's pose in world terms: its default pose placed at the root state (the pose
-    // of an animator without its transform hierarchy is not evaluated here). Made for the caller and
-    // given back with ReleaseSkeletonPose; null without an avatar skeleton.
-    animcore::skeleton::SkeletonPose* GetGlobalSkeletonPose();
+    // The avatar skeleton's pose in world terms: the pose the write pass evaluated (without a
+    // transform hierarchy, once written this frame), temporary null; otherwise its default pose
+    // placed at the root state, made for the caller, also returned through temporary and given back
+    // with ReleaseSkeletonPose. Null without an avatar skeleton or when not bound (it never binds:
+    // skin jobs ask for it on worker threads).
+    animcore::skeleton::SkeletonPose* GetGlobalSkeletonPose(animcore::skeleton::SkeletonPose*& temporary);
     static void ReleaseSkeletonPose(animcore::skeleton::SkeletonPose* pose);
     // Told (event kind 3) whenever the bindings are cleared: the skeleton may change.
     typedef void (*SkeletonEventCallback)(void* userData, int eventKind);
@@ -195,6 +207,11 @@ private:
     // The passes (AnimatorUpdate.cpp).
     static void EvaluateJob(void* animator);
     static void WriteJob(void* animator);
+    static void HumanPoseJob(void* animator);
+    static void IKJob(void* animator);
+    void RunIKCallback(int layer);
+    void DestroyAvatarRecords();
+    Transform* FindBindingRoot();
     void EvaluateGraph();
     void FireEvents();
     void ApplyRootMotionStep();
@@ -227,6 +244,13 @@ private:
     const animcore::animation::AvatarConstant* m_AvatarConstant = nullptr;
     animcore::animation::AvatarConstant* m_OwnedAvatarConstant = nullptr;
     animcore::animation::AvatarInput* m_AvatarInput = nullptr;
+    animcore::animation::AvatarMemory* m_AvatarMemory = nullptr;
+    animcore::animation::AvatarWorkspace* m_AvatarWorkspace = nullptr;
+    animcore::animation::AvatarOutput* m_AvatarOutput = nullptr;
+    AvatarBindings* m_AvatarBindings = nullptr;
+    bool m_Humanoid = false;
+    bool m_InitialIKPass = false;
+    bool m_IKPassRequested = false;
     bool m_AvatarBound = false;
     bool m_ForceEvaluate = true;
     bool m_PoseWritten = false;

@@ -1,10 +1,18 @@
 #include "Runtime/Animation/AnimatorBindings.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
 #include "Runtime/Animation/AnimationSetBindings.h"
 #include "Runtime/Animation/Core/AnimationSet.h"
+#include "Runtime/Animation/Core/AvatarRuntime.h"
+#include "Runtime/Animation/Core/PropertyNameIDs.h"
+#include "Runtime/Animation/Core/Skeleton.h"
+#include "Runtime/Animation/Core/AvatarConstant.h"
+#include "Runtime/Mesh/Mesh.h"
+#include "Runtime/ObjectModel/GameObject.h"
+#include "Runtime/Renderers/SkinnedMeshRenderer.h"
 #include "Runtime/Animation/Core/ControllerConstant.h"
 #include "Runtime/Animation/Core/ValueArrayOps.h"
 #include "Runtime/Animation/GenericBindingCache.h"
@@ -41,6 +49,12 @@ Transform* FindByPath(const std::vector<HierarchyTransform>& hierarchy, uint32_t
 
 math::float4 Float4(const Vector3f& v, float w) { return math::float4(v.x, v.y, v.z, w); }
 Vector3f Vector(const math::float4& v) { return Vector3f(v.x, v.y, v.z); }
+
+Quaternionf NormalizedOrIdentity(const math::float4& v)
+{
+    const float length = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z + v.w * v.w);
+    return length > 0 && std::isfinite(length) ? Quaternionf(v.x / length, v.y / length, v.z / length, v.w / length) : Quaternionf(0, 0, 0, 1);
+}
 
 // The transform's current value of a part, as the set stores it (3 or 4 floats).
 void CurrentValue(const Transform& t, uint32_t part, float out[4])
@@ -120,17 +134,134 @@ uint32_t CountTransformBindingsToKeep(const AnimationSetBindings& set, const Tra
     return keep;
 }
 
+namespace
+{
+const skeleton::Skeleton* AvatarSkeletonOf(const animation::AvatarConstant* avatar)
+{
+    if (avatar == nullptr || avatar->m_AvatarSkeleton.IsNull() || avatar->m_AvatarSkeleton->m_Count == 0)
+        return nullptr;
+    return avatar->m_AvatarSkeleton.Get();
+}
+
+const skeleton::SkeletonPose* AvatarDefaultPoseOf(const animation::AvatarConstant& avatar)
+{
+    if (!avatar.m_DefaultPose.IsNull())
+        return avatar.m_DefaultPose.Get();
+    return avatar.m_AvatarSkeletonPose.IsNull() ? nullptr : avatar.m_AvatarSkeletonPose.Get();
+}
+
+// Whether skeleton node is a human bone of a human avatar.
+bool IsHumanNode(const animation::AvatarConstant& avatar, int32_t node)
+{
+    return avatar.IsHuman() && node >= 0 && uint32_t(node) < avatar.m_HumanSkeletonReverseIndexCount &&
+           !avatar.m_HumanSkeletonReverseIndexArray.IsNull() && avatar.m_HumanSkeletonReverseIndexArray[uint32_t(node)] != -1;
+}
+
+// Optimized mode: a path's node is the position of its hash among the avatar's skeleton name IDs.
+int32_t NodeByName(const animation::AvatarConstant& avatar, uint32_t pathHash)
+{
+    if (avatar.m_SkeletonNameIDArray.IsNull())
+        return -1;
+    for (uint32_t i = 0; i < avatar.m_SkeletonNameIDCount; ++i)
+        if (avatar.m_SkeletonNameIDArray[i] == pathHash)
+            return int32_t(i);
+    return -1;
+}
+
+// Each kept transform binding's value index, on the skeleton node of its path.
+void MapSkeletonToValues(const AnimationSetBindings& set, uint32_t kept, const skeleton::Skeleton& skeleton, const Transform* const* bound,
+                         animation::SkeletonBoneBinding* out)
+{
+    uint32_t counters[3] = {0, 0, 0};
+    for (uint32_t i = 0; i < kept && i < set.transformBindingCount; ++i)
+    {
+        const uint32_t part = set.transformBindings[i].attribute;
+        if (part < 1 || part > 3)
+            continue;
+        const int32_t index = int32_t(counters[part - 1]++);
+        if (bound != nullptr && bound[i] == nullptr)
+            continue;
+        const int32_t node = skeleton::FindSkeletonNode(skeleton, set.transformBindings[i].path);
+        if (node < 0)
+            continue;
+        animation::SkeletonBoneBinding& b = out[uint32_t(node)];
+        (part == 1 ? b.position : (part == 2 ? b.rotation : b.scale)) = index;
+    }
+}
+
+// Floats and object references through the binding cache, the value layout and the defaults.
+void BindPropertiesAndValues(AnimatorGenericBindings& result, const AnimationSetBindings& set, uint32_t kept,
+                             const std::vector<Transform*>& floatTargets, const std::vector<Transform*>& pptrTargets,
+                             const animation::ControllerConstant* controller, memory::Allocator& allocator)
+{
+    result.floats = memory::AllocateArray<BoundGenericCurve>(allocator, set.floatBindingCount);
+    result.floatCount = result.floats != nullptr ? set.floatBindingCount : 0;
+    result.pptrs = memory::AllocateArray<BoundGenericCurve>(allocator, set.pptrBindingCount);
+    result.pptrCount = result.pptrs != nullptr ? set.pptrBindingCount : 0;
+    if (GenericAnimationBindingCache* cache = GenericAnimationBindingCache::Get())
+    {
+        for (uint32_t i = 0; i < result.floatCount; ++i)
+            if (Transform* t = floatTargets[i])
+                if (cache->BindGeneric(set.floatBindings[i], *t, result.floats[i]) == -1)
+                    result.floats[i] = BoundGenericCurve();
+        for (uint32_t i = 0; i < result.pptrCount; ++i)
+            if (Transform* t = pptrTargets[i])
+                if (cache->BindPPtrGeneric(set.pptrBindings[i], *t, result.pptrs[i]) == -1)
+                    result.pptrs[i] = BoundGenericCurve();
+    }
+    for (uint32_t i = 0; i < result.floatCount; ++i)
+        Watch(result.floats[i].targetObject, result);
+    for (uint32_t i = 0; i < result.pptrCount; ++i)
+        Watch(result.pptrs[i].targetObject, result);
+
+    const ValueArrayConstant& layout = *set.animationSet->valuesConstant;
+    const uint32_t valueCount = layout.m_Count - set.transformBindingCount + kept;
+    result.valuesConstant = CreateValueArrayConstantCopy(layout, valueCount, allocator);
+    if (result.valuesConstant == nullptr)
+        return;
+    result.defaultValues = CreateValueArray(*result.valuesConstant, allocator);
+    if (result.defaultValues == nullptr)
+        return;
+    CaptureDefaultValues(result, *result.defaultValues);
+    // The controller's parameter defaults for the values its curves animate.
+    if (controller != nullptr && !controller->m_Values.IsNull() && !controller->m_DefaultValues.IsNull())
+        for (uint32_t p = 0; p < set.animationSet->additionalCount; ++p)
+        {
+            const int32_t floatIndex = set.animationSet->additionalIndexes[p];
+            const ValueConstant& parameter = controller->m_Values->m_ValueArray[p];
+            if (floatIndex >= 0 && parameter.m_Type == kFloatType && parameter.m_Index < controller->m_DefaultValues->m_FloatCount &&
+                uint32_t(floatIndex) < result.defaultValues->m_FloatCount)
+                result.defaultValues->m_FloatValues.Get()[floatIndex] = controller->m_DefaultValues->m_FloatValues.Get()[parameter.m_Index];
+        }
+}
+
+animation::SkeletonBoneBinding* CreateSkeletonValues(const skeleton::Skeleton& skeleton, memory::Allocator& allocator, uint32_t& count)
+{
+    animation::SkeletonBoneBinding* values = memory::AllocateArray<animation::SkeletonBoneBinding>(allocator, skeleton.m_Count);
+    count = values != nullptr ? skeleton.m_Count : 0;
+    for (uint32_t i = 0; i < count; ++i)
+        values[i] = animation::SkeletonBoneBinding();
+    return values;
+}
+} // namespace
+
 AnimatorGenericBindings* CreateAnimatorGenericBindings(const AnimationSetBindings& set, Transform& animatorTransform,
-                                                       const animation::ControllerConstant* controller, bool allowConstantOptimisation,
-                                                       memory::Allocator& allocator)
+                                                       const animation::AvatarConstant* avatar, const animation::ControllerConstant* controller,
+                                                       bool allowConstantOptimisation, memory::Allocator& allocator)
 {
     AnimatorGenericBindings* result = memory::AllocateDefault<AnimatorGenericBindings>(allocator);
     std::vector<HierarchyTransform> hierarchy;
     CollectHierarchyTransforms(animatorTransform, hierarchy);
+    const skeleton::Skeleton* skeleton = AvatarSkeletonOf(avatar);
 
     std::vector<Transform*> found(set.transformBindingCount, nullptr);
     for (uint32_t i = 0; i < set.transformBindingCount; ++i)
+    {
         found[i] = FindByPath(hierarchy, set.transformBindings[i].path);
+        // The human pose drives the human bones.
+        if (found[i] != nullptr && skeleton != nullptr && IsHumanNode(*avatar, skeleton::FindSkeletonNode(*skeleton, set.transformBindings[i].path)))
+            found[i] = nullptr;
+    }
     const uint32_t kept = allowConstantOptimisation ? CountTransformBindingsToKeep(set, found.data()) : set.transformBindingCount;
     result->skipConstantCurves = allowConstantOptimisation && kept == set.animatedTransformCount;
 
@@ -157,49 +288,111 @@ AnimatorGenericBindings* CreateAnimatorGenericBindings(const AnimationSetBinding
         result->hasRectTransform = true;
     for (uint32_t i = 0; i < result->transformCount; ++i)
         Watch(result->transforms[i].transform, *result);
-
-    // Other properties through the binding cache, on the first transform with the binding's path.
-    result->floats = memory::AllocateArray<BoundGenericCurve>(allocator, set.floatBindingCount);
-    result->floatCount = result->floats != nullptr ? set.floatBindingCount : 0;
-    result->pptrs = memory::AllocateArray<BoundGenericCurve>(allocator, set.pptrBindingCount);
-    result->pptrCount = result->pptrs != nullptr ? set.pptrBindingCount : 0;
-    if (GenericAnimationBindingCache* cache = GenericAnimationBindingCache::Get())
+    if (skeleton != nullptr)
     {
-        for (uint32_t i = 0; i < result->floatCount; ++i)
-            if (Transform* t = FindByPath(hierarchy, set.floatBindings[i].path))
-                if (cache->BindGeneric(set.floatBindings[i], *t, result->floats[i]) == -1)
-                    result->floats[i] = BoundGenericCurve();
-        for (uint32_t i = 0; i < result->pptrCount; ++i)
-            if (Transform* t = FindByPath(hierarchy, set.pptrBindings[i].path))
-                if (cache->BindPPtrGeneric(set.pptrBindings[i], *t, result->pptrs[i]) == -1)
-                    result->pptrs[i] = BoundGenericCurve();
+        result->skeletonValues = CreateSkeletonValues(*skeleton, allocator, result->skeletonValueCount);
+        if (result->skeletonValues != nullptr)
+            MapSkeletonToValues(set, result->transformCount, *skeleton, found.data(), result->skeletonValues);
     }
-    for (uint32_t i = 0; i < result->floatCount; ++i)
-        Watch(result->floats[i].targetObject, *result);
-    for (uint32_t i = 0; i < result->pptrCount; ++i)
-        Watch(result->pptrs[i].targetObject, *result);
 
-    const ValueArrayConstant& layout = *set.animationSet->valuesConstant;
-    const uint32_t valueCount = layout.m_Count - set.transformBindingCount + kept;
-    result->valuesConstant = CreateValueArrayConstantCopy(layout, valueCount, allocator);
-    if (result->valuesConstant != nullptr)
+    // Other properties on the first transform with the binding's path.
+    std::vector<Transform*> floatTargets(set.floatBindingCount), pptrTargets(set.pptrBindingCount);
+    for (uint32_t i = 0; i < set.floatBindingCount; ++i)
+        floatTargets[i] = FindByPath(hierarchy, set.floatBindings[i].path);
+    for (uint32_t i = 0; i < set.pptrBindingCount; ++i)
+        pptrTargets[i] = FindByPath(hierarchy, set.pptrBindings[i].path);
+    BindPropertiesAndValues(*result, set, kept, floatTargets, pptrTargets, controller, allocator);
+    return result;
+}
+
+AnimatorGenericBindings* CreateAnimatorGenericBindingsOptimized(const AnimationSetBindings& set, Transform& animatorTransform,
+                                                                const animation::AvatarConstant& avatar,
+                                                                const animation::ControllerConstant* controller, const AvatarBindings& avatarBindings,
+                                                                bool allowConstantOptimisation, memory::Allocator& allocator)
+{
+    AnimatorGenericBindings* result = memory::AllocateDefault<AnimatorGenericBindings>(allocator);
+    std::vector<HierarchyTransform> hierarchy;
+    CollectHierarchyTransforms(animatorTransform, hierarchy);
+    const skeleton::Skeleton* skeleton = AvatarSkeletonOf(&avatar);
+    const skeleton::SkeletonPose* skeletonPose = avatar.m_AvatarSkeletonPose.IsNull() ? nullptr : avatar.m_AvatarSkeletonPose.Get();
+
+    // The constant curves are compared with the avatar's skeleton pose.
+    uint32_t kept = set.transformBindingCount;
+    if (allowConstantOptimisation)
     {
-        result->defaultValues = CreateValueArray(*result->valuesConstant, allocator);
-        if (result->defaultValues != nullptr)
+        kept = set.animatedTransformCount;
+        uint32_t offset = 0;
+        for (uint32_t i = set.animatedTransformCount; i < set.transformBindingCount; ++i)
         {
-            CaptureDefaultValues(*result, *result->defaultValues);
-            // The controller's parameter defaults for the values its curves animate.
-            if (controller != nullptr && !controller->m_Values.IsNull() && !controller->m_DefaultValues.IsNull())
-                for (uint32_t p = 0; p < set.animationSet->additionalCount; ++p)
-                {
-                    const int32_t floatIndex = set.animationSet->additionalIndexes[p];
-                    const ValueConstant& parameter = controller->m_Values->m_ValueArray[p];
-                    if (floatIndex >= 0 && parameter.m_Type == kFloatType && parameter.m_Index < controller->m_DefaultValues->m_FloatCount &&
-                        uint32_t(floatIndex) < result->defaultValues->m_FloatCount)
-                        result->defaultValues->m_FloatValues.Get()[floatIndex] = controller->m_DefaultValues->m_FloatValues.Get()[parameter.m_Index];
-                }
+            const uint32_t part = set.transformBindings[i].attribute;
+            const int width = Width(part);
+            const int32_t node = skeleton != nullptr ? skeleton::FindSkeletonNode(*skeleton, set.transformBindings[i].path) : -1;
+            if (node >= 0 && skeletonPose != nullptr && uint32_t(node) < skeletonPose->m_Count && width > 0 &&
+                offset + uint32_t(width) <= set.constantValueCount)
+            {
+                const math::xform& x = skeletonPose->m_X[uint32_t(node)];
+                const math::float4& v = part == 1 ? x.t : (part == 2 ? x.q : x.s);
+                const float current[4] = {v.x, v.y, v.z, v.w};
+                for (int k = 0; k < width; ++k)
+                    if (std::fabs(set.constantValues[offset + uint32_t(k)] - current[k]) > 1e-5f)
+                    {
+                        kept = i + 1;
+                        break;
+                    }
+            }
+            offset += uint32_t(width);
         }
     }
+    result->skipConstantCurves = allowConstantOptimisation && kept == set.animatedTransformCount;
+    if (skeleton != nullptr)
+    {
+        result->skeletonValues = CreateSkeletonValues(*skeleton, allocator, result->skeletonValueCount);
+        if (result->skeletonValues != nullptr)
+            MapSkeletonToValues(set, kept, *skeleton, nullptr, result->skeletonValues);
+    }
+
+    // Exposed scales: nodes with a scale curve and the non-human nodes below them.
+    if (skeleton != nullptr && result->skeletonValues != nullptr && avatarBindings.exposedCount > 0)
+    {
+        std::vector<uint8_t> marked(skeleton->m_Count, 0);
+        for (uint32_t i = 0; i < skeleton->m_Count; ++i)
+            marked[i] = result->skeletonValues[i].scale >= 0 ? 1 : 0;
+        for (uint32_t i = 1; i < skeleton->m_Count; ++i)
+        {
+            const int32_t parent = skeleton->m_Node[i].m_ParentId;
+            if (IsHumanNode(avatar, int32_t(i)))
+                marked[i] = 0;
+            else if (parent >= 0 && marked[uint32_t(parent)] != 0)
+                marked[i] = 1;
+        }
+        result->exposedScale = memory::AllocateArray<uint8_t>(allocator, avatarBindings.exposedCount);
+        result->exposedScaleCount = result->exposedScale != nullptr ? avatarBindings.exposedCount : 0;
+        for (uint32_t e = 0; e < result->exposedScaleCount; ++e)
+        {
+            const int32_t node = avatarBindings.exposed[e].nodeByPath;
+            result->exposedScale[e] = node >= 0 && uint32_t(node) < marked.size() ? marked[uint32_t(node)] : 0;
+        }
+    }
+
+    // Properties bind on the transform that stands for the skeleton node of their path.
+    auto targetOf = [&](uint32_t path) -> Transform* {
+        const int32_t node = skeleton != nullptr ? skeleton::FindSkeletonNode(*skeleton, path) : -1;
+        if (node < 0)
+            return nullptr;
+        for (const HierarchyTransform& entry : hierarchy)
+            if (NodeByName(avatar, entry.pathHash) == node)
+                return entry.transform;
+        return nullptr;
+    };
+    std::vector<Transform*> floatTargets(set.floatBindingCount), pptrTargets(set.pptrBindingCount);
+    for (uint32_t i = 0; i < set.floatBindingCount; ++i)
+        floatTargets[i] = targetOf(set.floatBindings[i].path);
+    for (uint32_t i = 0; i < set.pptrBindingCount; ++i)
+        pptrTargets[i] = targetOf(set.pptrBindings[i].path);
+    BindPropertiesAndValues(*result, set, kept, floatTargets, pptrTargets, controller, allocator);
+    // The transform values start from the avatar's skeleton pose.
+    if (result->defaultValues != nullptr && skeleton != nullptr && skeletonPose != nullptr && result->skeletonValues != nullptr)
+        animation::ValuesFromSkeletonPose(skeleton->m_Count, *skeletonPose, result->skeletonValues, *result->defaultValues);
     return result;
 }
 
@@ -215,6 +408,8 @@ void DestroyAnimatorGenericBindings(AnimatorGenericBindings* bindings, memory::A
         Unwatch(bindings->pptrs[i].targetObject, *bindings);
     DestroyValueArray(bindings->defaultValues, allocator);
     DestroyValueArrayConstant(bindings->valuesConstant, allocator);
+    allocator.Deallocate(bindings->skeletonValues);
+    allocator.Deallocate(bindings->exposedScale);
     allocator.Deallocate(bindings->transforms);
     allocator.Deallocate(bindings->floats);
     allocator.Deallocate(bindings->pptrs);
@@ -313,3 +508,181 @@ void WriteRootTransformBindings(const AnimatorGenericBindings& bindings, const V
 }
 
 void FlushTransformChanges(Transform& transform) { transform.FlushDeferredChanges(); }
+
+// ---- Avatar bindings ----------------------------------------------------------------------------
+
+namespace
+{
+void AvatarBoundObjectDestroyed(void* userData, Object* object, int eventKind)
+{
+    if (eventKind != kObjectEventWillDestroy)
+        return;
+    AvatarBindings& bindings = *static_cast<AvatarBindings*>(userData);
+    for (uint32_t i = 0; i < bindings.skeletonCount; ++i)
+        if (bindings.skeletonTransforms[i] == object)
+            bindings.skeletonTransforms[i] = nullptr;
+    for (uint32_t i = 0; i < bindings.exposedCount; ++i)
+        if (bindings.exposed[i].transform == object)
+            bindings.exposed[i].transform = nullptr;
+}
+
+void WatchAvatar(Object* object, AvatarBindings& bindings)
+{
+    if (object != nullptr && !object->HasEvent(&AvatarBoundObjectDestroyed, &bindings))
+        object->AddEvent(&AvatarBoundObjectDestroyed, &bindings);
+}
+
+void UnwatchAvatar(Object* object, AvatarBindings& bindings)
+{
+    if (object != nullptr && object->HasEvent(&AvatarBoundObjectDestroyed, &bindings))
+        object->RemoveEvent(&AvatarBoundObjectDestroyed, &bindings);
+}
+} // namespace
+
+AvatarBindings* CreateAvatarBindings(Transform& animatorTransform, const animation::AvatarConstant& avatar, memory::Allocator& allocator)
+{
+    AvatarBindings* result = memory::AllocateDefault<AvatarBindings>(allocator);
+    const skeleton::Skeleton* skeleton = AvatarSkeletonOf(&avatar);
+    if (result == nullptr || skeleton == nullptr)
+        return result;
+    std::vector<HierarchyTransform> hierarchy;
+    CollectHierarchyTransforms(animatorTransform, hierarchy);
+
+    // The human bones and, from the first one, its ancestors up to the root.
+    std::vector<uint8_t> marked(skeleton->m_Count, 0);
+    if (avatar.IsHuman() && !avatar.m_HumanSkeletonIndexArray.IsNull())
+    {
+        for (uint32_t i = 0; i < avatar.m_HumanSkeletonIndexCount; ++i)
+        {
+            const int32_t node = avatar.m_HumanSkeletonIndexArray[i];
+            if (node >= 0 && uint32_t(node) < skeleton->m_Count)
+                marked[uint32_t(node)] = 1;
+        }
+        if (avatar.m_HumanSkeletonIndexCount > 0)
+            for (int32_t node = avatar.m_HumanSkeletonIndexArray[0]; node >= 0 && uint32_t(node) < skeleton->m_Count;
+                 node = skeleton->m_Node[uint32_t(node)].m_ParentId)
+                marked[uint32_t(node)] = 1;
+    }
+    result->skeletonTransforms = memory::AllocateArray<Transform*>(allocator, skeleton->m_Count);
+    result->skeletonCount = result->skeletonTransforms != nullptr ? skeleton->m_Count : 0;
+    for (uint32_t i = 0; i < result->skeletonCount; ++i)
+        result->skeletonTransforms[i] = nullptr;
+    for (const HierarchyTransform& entry : hierarchy)
+    {
+        const int32_t node = skeleton::FindSkeletonNode(*skeleton, entry.pathHash);
+        if (node < 0 || uint32_t(node) >= result->skeletonCount || marked[uint32_t(node)] == 0 || result->skeletonTransforms[node] != nullptr)
+            continue;
+        result->skeletonTransforms[node] = entry.transform;
+        result->animatedParts = 3;
+    }
+    result->defaultPose = skeleton::CreateSkeletonPose(skeleton, allocator);
+    if (result->defaultPose != nullptr)
+    {
+        if (const skeleton::SkeletonPose* pose = AvatarDefaultPoseOf(avatar))
+            skeleton::SkeletonPoseCopy(pose, result->defaultPose);
+        for (uint32_t i = 0; i < result->skeletonCount && i < result->defaultPose->m_Count; ++i)
+            if (const Transform* t = result->skeletonTransforms[i])
+            {
+                const Quaternionf& q = t->GetLocalRotation();
+                result->defaultPose->m_X[i].t = Float4(t->GetLocalPosition(), 0);
+                result->defaultPose->m_X[i].q = math::float4(q.x, q.y, q.z, q.w);
+            }
+    }
+    for (uint32_t i = 0; i < result->skeletonCount; ++i)
+        WatchAvatar(result->skeletonTransforms[i], *result);
+    return result;
+}
+
+AvatarBindings* CreateExposedTransformBindings(Transform& animatorTransform, const animation::AvatarConstant& avatar, memory::Allocator& allocator)
+{
+    AvatarBindings* result = memory::AllocateDefault<AvatarBindings>(allocator);
+    const skeleton::Skeleton* skeleton = AvatarSkeletonOf(&avatar);
+    if (result == nullptr)
+        return result;
+    std::vector<ExposedTransform> kept;
+    for (int c = 0; c < animatorTransform.GetChildrenCount(); ++c)
+    {
+        Transform& child = animatorTransform.GetChild(c);
+        const char* name = child.GetName();
+        ExposedTransform entry;
+        entry.transform = &child;
+        entry.nodeByPath = NodeByName(avatar, AnimationNameHash(name));
+        entry.writeNode = entry.nodeByPath;
+        // A skinned mesh follows its root bone.
+        if (skeleton != nullptr)
+            if (Zorvo::GameObject* go = child.GetGameObjectPtr())
+                if (SkinnedMeshRenderer* renderer = static_cast<SkinnedMeshRenderer*>(go->GetComponentExactClassID(ClassID_SkinnedMeshRenderer)))
+                    if (Mesh* mesh = renderer->GetMesh())
+                        if (mesh->GetRootBoneNameHash() != 0)
+                        {
+                            const int32_t node = skeleton::FindSkeletonNode(*skeleton, mesh->GetRootBoneNameHash());
+                            if (node >= 0)
+                                entry.writeNode = node;
+                        }
+        if (entry.writeNode != -1)
+            kept.push_back(entry);
+    }
+    result->exposed = memory::AllocateArray<ExposedTransform>(allocator, kept.size());
+    result->exposedCount = result->exposed != nullptr ? uint32_t(kept.size()) : 0;
+    for (uint32_t i = 0; i < result->exposedCount; ++i)
+    {
+        result->exposed[i] = kept[i];
+        WatchAvatar(kept[i].transform, *result);
+    }
+    if (skeleton != nullptr)
+    {
+        result->defaultPose = skeleton::CreateSkeletonPose(skeleton, allocator);
+        if (result->defaultPose != nullptr)
+            if (const skeleton::SkeletonPose* pose = AvatarDefaultPoseOf(avatar))
+                skeleton::SkeletonPoseCopy(pose, result->defaultPose);
+    }
+    return result;
+}
+
+void DestroyAvatarBindings(AvatarBindings* bindings, memory::Allocator& allocator)
+{
+    if (bindings == nullptr)
+        return;
+    for (uint32_t i = 0; i < bindings->skeletonCount; ++i)
+        UnwatchAvatar(bindings->skeletonTransforms[i], *bindings);
+    for (uint32_t i = 0; i < bindings->exposedCount; ++i)
+        UnwatchAvatar(bindings->exposed[i].transform, *bindings);
+    skeleton::DestroySkeletonPose(bindings->defaultPose, allocator);
+    allocator.Deallocate(bindings->skeletonTransforms);
+    allocator.Deallocate(bindings->exposed);
+    allocator.Deallocate(bindings);
+}
+
+void WriteSkeletonPoseToTransforms(const AvatarBindings& bindings, const skeleton::SkeletonPose& pose, uint32_t firstNode)
+{
+    const uint32_t n = std::min(bindings.skeletonCount, pose.m_Count);
+    for (uint32_t i = firstNode; i < n; ++i)
+    {
+        Transform* t = bindings.skeletonTransforms[i];
+        if (t == nullptr)
+            continue;
+        const math::xform& x = pose.m_X[i];
+        t->StoreLocalPositionDeferred(Vector(x.t));
+        t->StoreLocalRotationDeferred(NormalizedOrIdentity(x.q));
+    }
+}
+
+void WriteExposedTransforms(const AvatarBindings& bindings, const AnimatorGenericBindings& generic, const skeleton::SkeletonPose& global)
+{
+    for (uint32_t i = 0; i < bindings.exposedCount; ++i)
+    {
+        const ExposedTransform& e = bindings.exposed[i];
+        if (e.transform == nullptr || e.writeNode < 0 || uint32_t(e.writeNode) >= global.m_Count)
+            continue;
+        const math::xform& x = global.m_X[uint32_t(e.writeNode)];
+        e.transform->SetPositionAndRotation(Vector(x.t), NormalizedOrIdentity(x.q));
+        if (i < generic.exposedScaleCount && generic.exposedScale[i] != 0)
+        {
+            Vector3f parentScale(1, 1, 1);
+            if (Transform* parent = e.transform->GetParent())
+                parentScale = parent->GetLocalScale();
+            auto divide = [](float a, float b) { return b != 0 ? a / b : 0.0f; };
+            e.transform->SetLocalScale(Vector3f(divide(x.s.x, parentScale.x), divide(x.s.y, parentScale.y), divide(x.s.z, parentScale.z)));
+        }
+    }
+}

@@ -17,7 +17,13 @@ struct ValueArray;
 struct ValueArrayConstant;
 namespace animation
 {
+struct AvatarConstant;
 struct ControllerConstant;
+struct SkeletonBoneBinding;
+} // namespace animation
+namespace skeleton
+{
+struct SkeletonPose;
 }
 } // namespace animcore
 
@@ -53,13 +59,58 @@ struct AnimatorGenericBindings
     // What the evaluation fills: the set's layout up to the kept transforms, and its defaults.
     animcore::ValueArrayConstant* valuesConstant = nullptr;
     animcore::ValueArray* defaultValues = nullptr;
+    // Per avatar skeleton node, the values of its position, rotation and scale (-1 for none).
+    uint32_t skeletonValueCount = 0;
+    animcore::animation::SkeletonBoneBinding* skeletonValues = nullptr;
+    // Without a transform hierarchy: per exposed transform of the avatar bindings, whether its scale is written.
+    uint32_t exposedScaleCount = 0;
+    uint8_t* exposedScale = nullptr;
 };
 
-// Hierarchy mode without a humanoid avatar: every transform curve binds to the first transform with
-// its path; the controller's parameter defaults fill the values its curves animate.
+struct ExposedTransform
+{
+    Transform* transform = nullptr;
+    int32_t nodeByPath = -1;
+    int32_t writeNode = -1;
+};
+
+// Where an avatar's skeleton lives in the scene: with a transform hierarchy, the transform of each
+// skeleton node that the human pose drives (human bones and the ancestors of the first one) and
+// the default pose captured from them; without one, the animator's direct children that stay
+// exposed and the skeleton node each of them follows.
+struct AvatarBindings
+{
+    uint32_t skeletonCount = 0;
+    Transform** skeletonTransforms = nullptr;
+    uint32_t animatedParts = 0;
+    uint32_t exposedCount = 0;
+    ExposedTransform* exposed = nullptr;
+    animcore::skeleton::SkeletonPose* defaultPose = nullptr;
+};
+
+AvatarBindings* CreateAvatarBindings(Transform& animatorTransform, const animcore::animation::AvatarConstant& avatar, memory::Allocator& allocator);
+AvatarBindings* CreateExposedTransformBindings(Transform& animatorTransform, const animcore::animation::AvatarConstant& avatar,
+                                               memory::Allocator& allocator);
+void DestroyAvatarBindings(AvatarBindings* bindings, memory::Allocator& allocator);
+// The nodes from firstNode on that have a transform get the pose's local position and rotation.
+void WriteSkeletonPoseToTransforms(const AvatarBindings& bindings, const animcore::skeleton::SkeletonPose& pose, uint32_t firstNode);
+// The exposed transforms follow their nodes of the global pose (scale only where flagged).
+void WriteExposedTransforms(const AvatarBindings& bindings, const AnimatorGenericBindings& generic, const animcore::skeleton::SkeletonPose& global);
+
+// Hierarchy mode: every transform curve binds to the first transform with its path, except those of
+// a human avatar's human bones (the human pose drives them); the controller's parameter defaults fill
+// the values its curves animate. avatar may be null.
 AnimatorGenericBindings* CreateAnimatorGenericBindings(const AnimationSetBindings& set, Transform& animatorTransform,
+                                                       const animcore::animation::AvatarConstant* avatar,
                                                        const animcore::animation::ControllerConstant* controller,
                                                        bool allowConstantOptimisation, memory::Allocator& allocator);
+// Without a transform hierarchy: transform curves fill the avatar skeleton's pose (nothing is bound
+// to transforms); floats and object references bind below the exposed transforms of their skeleton node.
+AnimatorGenericBindings* CreateAnimatorGenericBindingsOptimized(const AnimationSetBindings& set, Transform& animatorTransform,
+                                                                const animcore::animation::AvatarConstant& avatar,
+                                                                const animcore::animation::ControllerConstant* controller,
+                                                                const AvatarBindings& avatarBindings, bool allowConstantOptimisation,
+                                                                memory::Allocator& allocator);
 void DestroyAnimatorGenericBindings(AnimatorGenericBindings* bindings, memory::Allocator& allocator);
 
 // The number of leading transform bindings that must be written: the constant ones after the last

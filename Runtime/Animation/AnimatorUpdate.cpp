@@ -1,5 +1,6 @@
 // The animator's per-frame passes: the state machines with the evaluation job, events and root
 // motion; then the write of the evaluated pose to the transforms and properties.
+#include <algorithm>
 #include <cmath>
 
 #include "Runtime/Animation/Animator.h"
@@ -8,6 +9,7 @@
 #include "Runtime/Animation/AnimatorBindings.h"
 #include "Runtime/Animation/AnimatorControllerPlayable.h"
 #include "Runtime/Animation/Core/AvatarRuntime.h"
+#include "Runtime/Animation/Core/Skeleton.h"
 #include "Runtime/Animation/Core/ControllerRuntime.h"
 #include "Runtime/Animation/Core/MotionOutput.h"
 #include "Runtime/Animation/GenericBindingCache.h"
@@ -24,11 +26,13 @@
 
 using namespace animcore;
 using namespace animcore::animation;
+using animcore::skeleton::SkeletonPose;
 
 namespace
 {
 // Bits of the game object's supported-message mask that the scripting layer keeps.
 constexpr uint32_t kScriptHandlesAnimatorMove = 0x40;
+constexpr uint32_t kScriptHandlesAnimatorIK = 0x80;
 
 Transform* TransformOf(Zorvo::Component& component)
 {
@@ -45,6 +49,16 @@ Quaternionf NormalizeOrIdentity(const Quaternionf& q)
 }
 
 Vector3f ScaleBy(const Vector3f& a, const Vector3f& b) { return Vector3f(a.x * b.x, a.y * b.y, a.z * b.z); }
+
+math::xform RootStateX(const Vector3f& position, const Quaternionf& rotation, const Vector3f& scale)
+{
+    const Quaternionf q = NormalizeOrIdentity(rotation);
+    math::xform x;
+    x.t = math::float4(position.x, position.y, position.z, 0);
+    x.q = math::float4(q.x, q.y, q.z, q.w);
+    x.s = math::float4(scale.x, scale.y, scale.z, 1);
+    return x;
+}
 
 // One job per animator in one group, then the wait; inline without a job queue.
 void RunJobs(void (*job)(void*), Animator* const* animators, size_t count)
@@ -141,10 +155,47 @@ void Animator::UpdateBatch(PhaseEntry* entries, size_t count, bool runStateMachi
 
     if (runWrite)
     {
+        dynamic_array<Animator*> humans(kMemTempAlloc);
+        int layerCount = 0;
         for (Animator* a : candidates)
         {
             a->CollectControllerPlayables();
+            for (AnimatorControllerPlayable* p : a->m_ControllerPlayables)
+                if (p != nullptr)
+                    layerCount = std::max(layerCount, p->GetLayerCount());
+            if (a->m_Humanoid && a->m_AvatarWorkspace != nullptr && a->m_AvatarOutput != nullptr && a->m_AvatarMemory != nullptr &&
+                a->m_Output != nullptr && a->m_Output->humanPose != nullptr)
+            {
+                humans.push_back(a);
+                a->m_InitialIKPass = true;
+                a->m_IKPassRequested = true;
+            }
             a->m_PoseNeedsWrite = true;
+        }
+        RunJobs(&Animator::HumanPoseJob, humans.data(), humans.size());
+        RunJobs(&Animator::IKJob, humans.data(), humans.size());
+        RunJobs(&Animator::WriteJob, humans.data(), humans.size());
+        // One IK pass per layer index that some humanoid's controller runs IK on.
+        for (int layer = 0; layer < layerCount && !humans.empty(); ++layer)
+        {
+            for (Animator* a : humans)
+            {
+                bool ikLayer = false;
+                for (AnimatorControllerPlayable* p : a->m_ControllerPlayables)
+                {
+                    const ControllerConstant* constant = p != nullptr && p->HasMemory() ? p->GetConstant() : nullptr;
+                    if (constant != nullptr && uint32_t(layer) < constant->m_LayerArray.size() && !constant->m_LayerArray.Pointer(uint32_t(layer)).IsNull() &&
+                        constant->m_LayerArray[uint32_t(layer)].m_IKPass)
+                        ikLayer = true;
+                }
+                if (ikLayer && a->IsInitialized())
+                    a->RunIKCallback(layer);
+                a->m_IKPassRequested = ikLayer && a->IsInitialized() && a->m_AvatarWorkspace != nullptr;
+                a->m_PoseNeedsWrite = a->m_IKPassRequested;
+                a->m_InitialIKPass = false;
+            }
+            RunJobs(&Animator::IKJob, humans.data(), humans.size());
+            RunJobs(&Animator::WriteJob, humans.data(), humans.size());
         }
         RunJobs(&Animator::WriteJob, candidates.data(), candidates.size());
         DisallowImmediateDestroy guard;
@@ -183,6 +234,8 @@ void Animator::EvaluateGraph()
     m_AvatarInput->feetPivotActive = false;
     if (m_ControllerPlayable != nullptr && m_ControllerPlayable->GetController() == nullptr)
         return;
+    if (m_ControllerPlayable != nullptr && m_ControllerPlayable->GetWorkspace() != nullptr)
+        m_AvatarInput->feetPivotActive = m_ControllerPlayable->GetWorkspace()->anyIKOnFeet;
 
     AnimationEvaluationInput input;
     root->PrepareEvaluation(*m_Output);
@@ -190,15 +243,18 @@ void Animator::EvaluateGraph()
     root->Evaluate(m_EvaluationConstant, input, *m_Output);
     FinishAnimationOutput(m_EvaluationConstant, input, *m_Output);
 
-    if (!m_EvaluationConstant.rootMotion || m_Output->motion == nullptr)
+    if (!(m_EvaluationConstant.rootMotion || m_Humanoid) || m_Output->motion == nullptr)
         return;
-    // Root motion in world terms: the evaluated step turned by the root's rotation and scaled.
+    // Root motion in world terms: the evaluated step turned by the root's rotation and scaled (a
+    // humanoid's also by its human scale).
     const MotionOutput& motion = *m_Output->motion;
     const math::xform delta = MotionOutputDeltaX(motion);
     const Quaternionf r = NormalizeOrIdentity(m_RootRotation);
-    m_DeltaPosition = RotateVectorByQuat(r, ScaleBy(ToVector(delta.t), m_RootScale));
+    const float humanScale = m_Humanoid ? m_AvatarConstant->m_Human->m_Scale : 1.0f;
+    const Vector3f scale = m_RootScale * humanScale;
+    m_DeltaPosition = RotateVectorByQuat(r, ScaleBy(ToVector(delta.t), scale));
     m_DeltaRotation = NormalizeOrIdentity(Quaternionf(delta.q.x, delta.q.y, delta.q.z, delta.q.w));
-    m_Velocity = RotateVectorByQuat(r, ScaleBy(ToVector(motion.m_Velocity), m_RootScale));
+    m_Velocity = RotateVectorByQuat(r, ScaleBy(ToVector(motion.m_Velocity), scale));
     m_AngularVelocity = RotateVectorByQuat(r, ToVector(motion.m_AngularVelocity));
     m_GravityWeight = motion.m_GravityWeight;
     // The new root state.
@@ -236,6 +292,8 @@ void Animator::ApplyRootMotionStep()
     bool handled = false;
     if (go != nullptr && (go->GetSupportedMessages() & kScriptHandlesAnimatorMove) != 0)
     {
+        // The pass still uses the animators of its batch: nothing is destroyed meanwhile.
+        DisallowImmediateDestroy guard;
         go->SendMessage(kOnAnimatorMove, MessageData::None());
         handled = true;
     }
@@ -288,8 +346,80 @@ void Animator::WriteJob(void* animator)
     a.m_PoseNeedsWrite = false;
     if (a.m_GenericBindings == nullptr || a.m_Output == nullptr || a.m_Output->values == nullptr)
         return;
-    // The animator's own transform is written by the root-motion step.
-    a.WriteTransformValues();
+    if (a.m_HasTransformHierarchy)
+    {
+        // The retargeted human skeleton below the root, then the generic transform curves; the
+        // animator's own transform is written by the root-motion step.
+        if (a.m_Humanoid && a.m_AvatarBindings != nullptr && a.m_AvatarWorkspace != nullptr && a.m_AvatarWorkspace->avatarPose != nullptr)
+            WriteSkeletonPoseToTransforms(*a.m_AvatarBindings, *a.m_AvatarWorkspace->avatarPose, 1);
+        a.WriteTransformValues();
+        return;
+    }
+    // Without a hierarchy the pose stays in the avatar skeleton, in world terms.
+    AvatarWorkspace* workspace = a.m_AvatarWorkspace;
+    const AvatarConstant* constant = a.m_AvatarConstant;
+    if (workspace == nullptr || workspace->avatarPose == nullptr || constant == nullptr || constant->m_AvatarSkeleton.IsNull() ||
+        a.m_GenericBindings->skeletonValues == nullptr)
+        return;
+    const skeleton::Skeleton& s = *constant->m_AvatarSkeleton;
+    const skeleton::SkeletonPose* defaults = !constant->m_DefaultPose.IsNull() ? constant->m_DefaultPose.Get()
+                                                                               : (constant->m_AvatarSkeletonPose.IsNull() ? nullptr : constant->m_AvatarSkeletonPose.Get());
+    if (defaults == nullptr || a.m_GenericBindings->skeletonValueCount < s.m_Count)
+        return;
+    SkeletonPose& pose = *workspace->avatarPose;
+    // A humanoid's human bones come from the retargeted human pose.
+    const int32_t* skip = a.m_Humanoid && !constant->m_HumanSkeletonReverseIndexArray.IsNull() && constant->m_HumanSkeletonReverseIndexCount >= s.m_Count
+                              ? constant->m_HumanSkeletonReverseIndexArray.Get()
+                              : nullptr;
+    if (a.m_Humanoid && skip == nullptr)
+        return;
+    SkeletonPoseFromValues(s, *defaults, *a.m_Output->values, a.m_GenericBindings->skeletonValues, pose, skip, 1);
+    if (!a.m_Humanoid)
+        pose.m_X[0] = RootStateX(a.m_RootPosition, a.m_RootRotation, a.m_RootScale);
+    skeleton::SkeletonPoseLocalToGlobal(s, pose, pose);
+    a.m_PoseWritten = true;
+}
+
+void Animator::HumanPoseJob(void* animator)
+{
+    Animator& a = *static_cast<Animator*>(animator);
+    AvatarWorkspace& workspace = *a.m_AvatarWorkspace;
+    AvatarMemory& memory = *a.m_AvatarMemory;
+    const AnimationOutput& output = *a.m_Output;
+    // With a hierarchy the pose is local to the animator's transform; without one it is placed in the world.
+    memory.m_AvatarX = a.m_HasTransformHierarchy ? math::xform() : RootStateX(a.m_RootPosition, a.m_RootRotation, a.m_RootScale);
+    *workspace.humanPose = *output.humanPose;
+    *workspace.humanPoseCopy = output.humanPoseBase != nullptr ? *output.humanPoseBase : *output.humanPose;
+    if (workspace.motion != nullptr && output.motion != nullptr)
+        *workspace.motion = *output.motion;
+    bool singleLayer = true;
+    if (a.m_ControllerPlayable != nullptr && a.m_ControllerPlayable->GetConstant() != nullptr)
+        singleLayer = a.m_ControllerPlayable->GetConstant()->m_LayerArray.size() <= 1;
+    ComputeRootAndPivot(*a.m_AvatarConstant, *a.m_AvatarInput, memory, *a.m_AvatarOutput, workspace);
+    EvaluateHumanPoseStage(*a.m_AvatarConstant, *a.m_AvatarInput, workspace, memory, *a.m_AvatarOutput, singleLayer);
+}
+
+void Animator::IKJob(void* animator)
+{
+    Animator& a = *static_cast<Animator*>(animator);
+    if (!a.m_IKPassRequested || a.m_AvatarWorkspace == nullptr)
+        return;
+    EvaluateGoalsAndIK(*a.m_AvatarConstant, *a.m_AvatarInput, *a.m_AvatarWorkspace, *a.m_AvatarMemory, *a.m_AvatarOutput, a.m_InitialIKPass);
+    RetargetHumanToAvatarPose(*a.m_AvatarConstant, *a.m_AvatarInput, *a.m_AvatarWorkspace, *a.m_AvatarMemory, *a.m_AvatarOutput);
+    a.m_AvatarMemory->m_FirstEval = false;
+}
+
+void Animator::RunIKCallback(int layer)
+{
+    m_InCallback |= kInIKPass;
+    // The pass still uses this animator and the others of its batch: nothing is destroyed meanwhile.
+    DisallowImmediateDestroy guard;
+    Zorvo::GameObject* go = GetGameObjectPtr();
+    if (go != nullptr && (go->GetSupportedMessages() & kScriptHandlesAnimatorIK) != 0)
+        go->SendMessage(kOnAnimatorIK, MessageData::Int(layer));
+    if (IsInitialized())
+        SendBehaviourMessages(16, layer);
+    m_InCallback &= ~kInIKPass;
 }
 
 void Animator::WriteTransformValues()
@@ -306,8 +436,17 @@ void Animator::WriteMainThread()
     if (m_GenericBindings == nullptr || m_Output == nullptr)
         return; // a written field's reaction cleared the bindings
     WriteGenericPPtrCurves(m_GenericBindings->pptrs, m_GenericBindings->pptrCount, *m_Output->values);
-    if (Transform* t = TransformOf(*this))
-        FlushTransformChanges(*t);
+    if (m_HasTransformHierarchy)
+    {
+        if (Transform* t = TransformOf(*this))
+            FlushTransformChanges(*t);
+        return;
+    }
+    SkeletonPose* temporary = nullptr;
+    SkeletonPose* pose = GetGlobalSkeletonPose(temporary);
+    if (pose != nullptr && m_AvatarBindings != nullptr && m_GenericBindings != nullptr)
+        WriteExposedTransforms(*m_AvatarBindings, *m_GenericBindings, *pose);
+    ReleaseSkeletonPose(temporary);
 }
 
 namespace

@@ -7,6 +7,8 @@
 #include <limits>
 
 #include "Runtime/Animation/AnimationSkinning.h"
+#include "Runtime/Animation/IAnimation.h"
+#include "Runtime/Core/ModuleInterfaces.h"
 #include "Runtime/Graphics/DrawUtil.h"
 #include "Runtime/Graphics/GeometryJobs.h"
 #include "Runtime/Graphics/GfxDevice.h"
@@ -326,6 +328,7 @@ void SkinnedMeshRenderer::AnimatorEventReceived(void* userData, int eventKind)
 
 void SkinnedMeshRenderer::ClearBoneMapping() const
 {
+    CompleteJob(m_PoseJobFence);
     if (m_AnimatorID != 0)
     {
         IAnimationSkinningModule* module = GetAnimationSkinningModule();
@@ -408,6 +411,45 @@ bool SkinnedMeshRenderer::RunAnimatorPoseJob(Matrix4x4f* poses, int count) const
     return true;
 }
 
+bool SkinnedMeshRenderer::ScheduleAnimatorPoseJob(Matrix4x4f* poses, int count, SkinMeshInfo& info)
+{
+    if (m_BoneMapping.empty())
+        BuildBoneMapping();
+    IAnimationSkinningModule* module = GetAnimationSkinningModule();
+    IAnimation* animation = GetIAnimation();
+    SkinPoseFunction skinPoses = module != nullptr ? module->GetSkinPoseFunction() : nullptr;
+    Object* animator = m_AnimatorID != 0 ? FindObjectInRegistry(m_AnimatorID) : nullptr;
+    if (m_BoneMapping.empty() || skinPoses == nullptr || animator == nullptr || size_t(count) > m_BoneMapping.size())
+        return false;
+    if (animation == nullptr || !JobQueueExists())
+        return RunAnimatorPoseJob(poses, count);
+    // The record is this renderer's: the previous job must be done with it.
+    CompleteJob(m_PoseJobFence);
+    m_PoseJob = AnimatorPoseJob();
+    m_PoseJob.animator = animator;
+    m_PoseJob.boneMapping = m_BoneMapping.data();
+    m_PoseJob.rootSkeletonIndex = m_RootSkeletonIndex;
+    m_PoseJob.poseCount = uint32_t(count);
+    m_PoseJob.poses = poses;
+    JobFence& animatorFence = animation->GetAnimatorJobFence(*animator);
+    ScheduleJob(m_PoseJobFence, &AnimatorPoseJobFunc, this, animatorFence);
+    // Whoever waits for the animator now waits for the poses too.
+    animatorFence = m_PoseJobFence;
+    info.fence = &m_PoseJobFence;
+    info.fenceWait = &WaitForPoseJob;
+    return true;
+}
+
+void SkinnedMeshRenderer::AnimatorPoseJobFunc(void* renderer)
+{
+    SkinnedMeshRenderer& self = *static_cast<SkinnedMeshRenderer*>(renderer);
+    if (IAnimationSkinningModule* module = GetAnimationSkinningModule())
+        if (SkinPoseFunction skinPoses = module->GetSkinPoseFunction())
+            skinPoses(&self.m_PoseJob);
+}
+
+void SkinnedMeshRenderer::WaitForPoseJob(void* fence) { CompleteJob(*static_cast<JobFence*>(fence)); }
+
 bool SkinnedMeshRenderer::GetBoneMatrices(Matrix4x4f* out, int count) const
 {
     if (m_Bones.empty() && m_CachedMesh != nullptr && !m_CachedMesh->GetBindposes().empty())
@@ -469,8 +511,9 @@ SkinMeshInfo* SkinnedMeshRenderer::PrepareSkin()
         const Matrix4x4f rootMatrix = root != nullptr ? root->GetWorldToLocalMatrixNoScale() : Matrix4x4f(Matrix4x4f::kIdentity);
         if (m_Bones.empty())
         {
-            // Poses from the animator's skeleton come bind-pose relative from the animation module.
-            if (info->influences == nullptr || !RunAnimatorPoseJob(info->boneMatrices, boneCount))
+            // Poses from the animator's skeleton come bind-pose relative from the animation module,
+            // computed by a job after the animator's.
+            if (info->influences == nullptr || !ScheduleAnimatorPoseJob(info->boneMatrices, boneCount, *info))
             {
                 DestroySkinMeshInfo(info);
                 return nullptr;
@@ -569,6 +612,9 @@ bool SkinnedMeshRenderer::IssueGPUSkinning(const SkinMeshInfo& info)
         m_SkinnedBufferUsage = 3;
         m_SkinnedBufferSize = size;
     }
+    // Poses from an animator are computed by a job: wait for it before they are uploaded.
+    if (info.fence != nullptr && info.fenceWait != nullptr)
+        info.fenceWait(info.fence);
     device->UpdateSkinPoseBuffer(m_PoseBuffer, info.boneMatrices, info.boneCount);
     device->SkinOnGPU(buffers.streams[0], skin, m_PoseBuffer, m_SkinnedBuffer, info.vertexCount, info.bonesPerVertex,
                       channels, true);

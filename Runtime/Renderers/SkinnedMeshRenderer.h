@@ -8,6 +8,8 @@
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Mesh/Mesh.h"
 #include "Runtime/Renderers/Renderer.h"
+#include "Runtime/Threads/JobQueue.h"
+#include "Runtime/Animation/AnimationSkinning.h"
 
 class Transform;
 struct SkinMeshInfo;
@@ -129,6 +131,11 @@ private:
     void EndPendingSkinJob();
     // Poses from the animator's current skeleton pose through the animation module, computed now.
     bool RunAnimatorPoseJob(Matrix4x4f* poses, int count) const;
+    // The same as a job after the animator's own work; its fence then guards the animator's results
+    // and the info waits for it before the poses are read. False when it cannot be prepared.
+    bool ScheduleAnimatorPoseJob(Matrix4x4f* poses, int count, SkinMeshInfo& info);
+    static void AnimatorPoseJobFunc(void* renderer);
+    static void WaitForPoseJob(void* fence);
     static void AnimatorEventReceived(void* userData, int eventKind);
     void SendVerticesToCloth(const SkinMeshInfo& info, int flag);
     bool CalculateBoneBounds(const Matrix4x4f* matrices, int count, Vector3f& minimum, Vector3f& maximum) const;
@@ -157,6 +164,8 @@ private:
     mutable std::vector<uint16_t> m_BoneMapping;
     mutable uint16_t m_RootSkeletonIndex = 0;
     mutable int m_AnimatorID = 0; // the Animator the mapping was made for
+    mutable JobFence m_PoseJobFence; // the pose job scheduled for this renderer
+    AnimatorPoseJob m_PoseJob;       // what it reads and writes
     GeometryJobOutput* m_SkinJobOutput = nullptr; // what the device mapped for the pending job
     MeshUserNode m_MeshNode;
     VisibleNode m_VisibleNode;

@@ -8,6 +8,11 @@
 //                                              plays the controller on a real Animator, headless,
 //                                              setting each trigger (or bool) at its frame and printing
 //                                              each frame's state, parameters and transforms
+//   anim-tool pose <file> --clip NAME --time T [--ik GOAL=x,y,z ...] -o pose.svg
+//                                              the file's humanoid avatar in the humanoid clip's pose at
+//                                              time T, its goals (left-foot, right-foot, left-hand,
+//                                              right-hand) pulled to the points by IK; prints the bones
+//                                              and writes a front and a side view
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -26,6 +31,13 @@
 #include "Runtime/Animation/Animator.h"
 #include "Runtime/Animation/AnimatorController.h"
 #include "Runtime/Animation/AnimatorControllerPlayable.h"
+#include "Runtime/Animation/Avatar.h"
+#include "Runtime/Animation/Core/AvatarRuntime.h"
+#include "Runtime/Animation/Core/ClipEvaluation.h"
+#include "Runtime/Animation/Core/HumanIK.h"
+#include "Runtime/Animation/Core/HumanPoseOps.h"
+#include "Runtime/Animation/Core/MuscleSpace.h"
+#include "Runtime/Animation/Core/Skeleton.h"
 #include "Runtime/Animation/Core/ControllerConstant.h"
 #include "Runtime/Animation/Core/PropertyNameIDs.h"
 #include "Runtime/Player/PlayerLoop.h"
@@ -143,6 +155,12 @@ int WriteSamples(const std::string& folder)
         writer.AddObject(id, int16_t(ClassID_AnimationClip), characterClips[i], ClassID_AnimationClip);
     }
     writer.AddObject(int64_t(clips.size() + 1), int16_t(ClassID_AnimatorController), controller, ClassID_AnimatorController);
+    // The sample humanoid and its walk.
+    AnimationData::AvatarRecord humanoid = AnimationData::MakeHumanoidAvatar(allocator);
+    AnimationData::AnimationClipRecord walk = AnimationData::MakeHumanoidWalkClip(allocator);
+    const int64_t humanoidID = int64_t(clips.size() + 2 + characterClips.size());
+    writer.AddObject(humanoidID, int16_t(ClassID_Avatar), humanoid, ClassID_Avatar);
+    writer.AddObject(humanoidID + 1, int16_t(ClassID_AnimationClip), walk, ClassID_AnimationClip);
     const std::string path = folder + "/clips.assets";
     std::vector<uint8_t> bytes = writer.Finish();
     std::ofstream out(path, std::ios::binary);
@@ -152,7 +170,8 @@ int WriteSamples(const std::string& folder)
         std::fprintf(stderr, "cannot write %s\n", path.c_str());
         return 1;
     }
-    std::printf("%s: %zu clips, controller %s with %zu clips\n", path.c_str(), clips.size(), controller.name.c_str(), characterClips.size());
+    std::printf("%s: %zu clips, controller %s with %zu clips, avatar %s with clip %s\n", path.c_str(), clips.size(), controller.name.c_str(),
+                characterClips.size(), humanoid.name.c_str(), walk.name.c_str());
     return 0;
 }
 
@@ -438,12 +457,166 @@ std::vector<float> ParseTimes(const char* text)
     return times;
 }
 
+struct PoseGoal
+{
+    int goal; // 0 left foot, 1 right foot, 2 left hand, 3 right hand
+    float x, y, z;
+};
+
+const char* const kGoalNames[4] = {"left-foot", "right-foot", "left-hand", "right-hand"};
+
+// Writes the bones of a global pose as lines: the front view (x across) beside the side view (z across).
+bool WritePoseSvg(const std::string& path, const animcore::skeleton::Skeleton& s, const animcore::skeleton::SkeletonPose& global,
+                  const std::vector<PoseGoal>& goals)
+{
+    std::ofstream out(path);
+    const float scale = 160, ground = 360, half = 320;
+    auto px = [&](float across, int view) { return half * (float(view) + 0.5f) + across * scale; };
+    auto py = [&](float up) { return ground - up * scale; };
+    out << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"640\" height=\"400\" viewBox=\"0 0 640 400\">\n"
+        << "<rect width=\"640\" height=\"400\" fill=\"white\"/>\n"
+        << "<line x1=\"0\" y1=\"" << ground << "\" x2=\"640\" y2=\"" << ground << "\" stroke=\"#bbb\"/>\n"
+        << "<text x=\"10\" y=\"20\" font-size=\"14\">front</text><text x=\"330\" y=\"20\" font-size=\"14\">side</text>\n";
+    for (int view = 0; view < 2; ++view)
+    {
+        auto across = [&](const math::float4& p) { return view == 0 ? p.x : p.z; };
+        for (uint32_t i = 1; i < s.m_Count; ++i)
+        {
+            const int32_t parent = s.m_Node[i].m_ParentId;
+            if (parent < 0)
+                continue;
+            const math::float4& a = global.m_X[uint32_t(parent)].t;
+            const math::float4& b = global.m_X[i].t;
+            out << "<line x1=\"" << px(across(a), view) << "\" y1=\"" << py(a.y) << "\" x2=\"" << px(across(b), view) << "\" y2=\"" << py(b.y)
+                << "\" stroke=\"#235\" stroke-width=\"4\" stroke-linecap=\"round\"/>\n";
+        }
+        for (uint32_t i = 0; i < s.m_Count; ++i)
+        {
+            const math::float4& p = global.m_X[i].t;
+            out << "<circle cx=\"" << px(across(p), view) << "\" cy=\"" << py(p.y) << "\" r=\"4\" fill=\"#c63\"/>\n";
+        }
+        for (const PoseGoal& g : goals)
+        {
+            const math::float4 p(g.x, g.y, g.z, 0);
+            const float cx = px(across(p), view), cy = py(p.y);
+            out << "<path d=\"M" << cx - 6 << " " << cy - 6 << " L" << cx + 6 << " " << cy + 6 << " M" << cx - 6 << " " << cy + 6 << " L" << cx + 6 << " "
+                << cy - 6 << "\" stroke=\"red\" stroke-width=\"2\"/>\n";
+        }
+    }
+    out << "</svg>\n";
+    return bool(out);
+}
+
+int Pose(const std::string& file, const std::string& clipName, float time, const std::vector<PoseGoal>& goals, const std::string& svg)
+{
+    using namespace animcore;
+    using namespace animcore::animation;
+    PersistentManager& pm = GetPersistentManager();
+    std::vector<int> ids;
+    pm.InsertPathName(file, true);
+    pm.LoadFileCompletely(file, nullptr, ids, kLoadFileDefault);
+    pm.LoadAndIntegrateAllPending();
+    PrintLogFor(file.c_str());
+    AnimationClip* clip = nullptr;
+    Avatar* avatar = nullptr;
+    for (int id : ids)
+    {
+        ::Object* o = DerefInstanceID(id);
+        if (AnimationClip* c = dynamic_object_cast<AnimationClip>(o); c != nullptr && clipName == c->GetName())
+            clip = c;
+        if (Avatar* a = dynamic_object_cast<Avatar>(o); a != nullptr && avatar == nullptr && a->GetAvatarConstant() != nullptr &&
+                                                         AvatarConstantIsHuman(*a->GetAvatarConstant()))
+            avatar = a;
+    }
+    if (clip == nullptr || clip->GetMuscleClip() == nullptr || clip->GetMuscleClip()->m_Clip.IsNull())
+    {
+        std::fprintf(stderr, "no clip named \"%s\" in %s\n", clipName.c_str(), file.c_str());
+        return 1;
+    }
+    if (avatar == nullptr)
+    {
+        std::fprintf(stderr, "no humanoid avatar in %s\n", file.c_str());
+        return 1;
+    }
+    const ClipMuscleConstant& muscle = *clip->GetMuscleClip();
+    const human::Human& h = *avatar->GetAvatarConstant()->m_Human;
+    const skeleton::Skeleton& s = *h.m_Skeleton;
+
+    // The clip's human pose at the time.
+    memory::ChainedAllocator allocator;
+    const uint32_t curves = ClipCurveCount(muscle);
+    ClipMemory* clipMemory = CreateClipMemory(*muscle.m_Clip, curves, allocator);
+    ClipOutput* sampled = CreateClipOutputOfCount(curves, allocator);
+    const float length = muscle.m_StopTime - muscle.m_StartTime;
+    ClipInput input;
+    input.normalizedTime = input.previousNormalizedTime = length > 0 ? time / length : 0.0f;
+    float inCycle = 0, cycles = 0;
+    const float clipTime = ComputeClipTime(muscle.m_LoopTime, input.normalizedTime, input.normalizedTime < 0, muscle.m_StartTime, muscle.m_StopTime,
+                                           muscle.m_CycleOffset, 1.0f, inCycle, cycles);
+    SampleClip(*muscle.m_Clip, clipTime, *clipMemory, *sampled);
+    human::HumanPose pose, applied;
+    human::HumanPoseInit(pose);
+    human::HumanPoseInit(applied);
+    MotionOutput motion;
+    EvaluateHumanoidClip(muscle, input, sampled->values, sampled->count, motion, pose, *clipMemory);
+
+    // On the skeleton, then the goals by IK.
+    skeleton::SkeletonPose* local = skeleton::CreateSkeletonPose(&s, allocator);
+    skeleton::SkeletonPose* global = skeleton::CreateSkeletonPose(&s, allocator);
+    skeleton::SkeletonPose* scratch = skeleton::CreateSkeletonPose(&s, allocator);
+    human::HumanPoseToSkeleton(h, pose, nullptr, math::xform(), applied, *local, *global);
+    skeleton::SkeletonPoseLocalToGlobal(s, *local, *global);
+    for (human::HumanGoal& g : applied.m_GoalArray)
+        g.m_WeightT = g.m_WeightR = g.m_HintWeightT = 0;
+    applied.m_LookAtWeight = math::float4(0, 0, 0, 0);
+    for (const PoseGoal& g : goals)
+    {
+        applied.m_GoalArray[g.goal].m_X.t = math::float4(g.x, g.y, g.z, 0);
+        applied.m_GoalArray[g.goal].m_WeightT = 1;
+    }
+    if (!goals.empty())
+    {
+        human::HumanIK(h, applied, *local, *global, *scratch);
+        skeleton::SkeletonPoseLocalToGlobal(s, *local, *global);
+    }
+
+    const Avatar::TOSMap& names = avatar->GetTOS();
+    std::printf("%s at %g on %s:\n", clip->GetName(), double(time), avatar->GetName());
+    for (uint32_t i = 0; i < s.m_Count; ++i)
+    {
+        const auto name = names.find(s.m_ID[i]);
+        const math::float4& p = global->m_X[i].t;
+        std::printf("  %-40s %8.4f %8.4f %8.4f\n", i == 0 ? "(root)" : (name != names.end() ? name->second.c_str() : "?"), double(p.x), double(p.y),
+                    double(p.z));
+    }
+    for (const PoseGoal& g : goals)
+    {
+        const int32_t node = h.m_HumanBoneIndex[uint32_t(human::kGoalBones[g.goal][2])];
+        if (node < 0 || uint32_t(node) >= s.m_Count)
+            continue;
+        const math::float4& p = global->m_X[uint32_t(node)].t;
+        const float missed = std::sqrt((p.x - g.x) * (p.x - g.x) + (p.y - g.y) * (p.y - g.y) + (p.z - g.z) * (p.z - g.z));
+        std::printf("%s: goal %g,%g,%g missed by %.6f\n", kGoalNames[g.goal], double(g.x), double(g.y), double(g.z), double(missed));
+    }
+    if (!svg.empty())
+    {
+        if (!WritePoseSvg(svg, s, *global, goals))
+        {
+            std::fprintf(stderr, "cannot write %s\n", svg.c_str());
+            return 1;
+        }
+        std::printf("wrote %s\n", svg.c_str());
+    }
+    return 0;
+}
+
 int Usage()
 {
     std::fprintf(stderr, "usage: anim-tool write-samples <folder>\n"
                          "       anim-tool dump <file> [--at t,t,...]\n"
                          "       anim-tool play <file> --clip NAME [--frames N]\n"
-                         "       anim-tool run <file> --controller NAME [--set PARAM@FRAME ...] [--frames N]\n");
+                         "       anim-tool run <file> --controller NAME [--set PARAM@FRAME ...] [--frames N]\n"
+                         "       anim-tool pose <file> --clip NAME --time T [--ik GOAL=x,y,z ...] -o pose.svg\n");
     return 2;
 }
 } // namespace
@@ -512,6 +685,39 @@ int main(int argc, char** argv)
             return Usage();
         StartAnimationEngine(false);
         return Run(argv[2], controller, sets, frames);
+    }
+    if (command == "pose")
+    {
+        std::string clip, svg;
+        float time = 0;
+        std::vector<PoseGoal> goals;
+        for (int i = 3; i < argc; ++i)
+        {
+            if (std::strcmp(argv[i], "--clip") == 0 && i + 1 < argc)
+                clip = argv[++i];
+            else if (std::strcmp(argv[i], "--time") == 0 && i + 1 < argc)
+                time = float(std::atof(argv[++i]));
+            else if (std::strcmp(argv[i], "-o") == 0 && i + 1 < argc)
+                svg = argv[++i];
+            else if (std::strcmp(argv[i], "--ik") == 0 && i + 1 < argc)
+            {
+                const std::string text = argv[++i];
+                const size_t eq = text.find('=');
+                PoseGoal g{-1, 0, 0, 0};
+                for (int k = 0; k < 4 && eq != std::string::npos; ++k)
+                    if (text.compare(0, eq, kGoalNames[k]) == 0)
+                        g.goal = k;
+                if (g.goal < 0 || std::sscanf(text.c_str() + eq + 1, "%f,%f,%f", &g.x, &g.y, &g.z) != 3 || !std::isfinite(g.x + g.y + g.z))
+                    return Usage();
+                goals.push_back(g);
+            }
+            else
+                return Usage();
+        }
+        if (clip.empty() || !std::isfinite(time))
+            return Usage();
+        StartAnimationEngine(false);
+        return Pose(argv[2], clip, time, goals, svg);
     }
     return Usage();
 }

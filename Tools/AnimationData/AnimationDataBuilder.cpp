@@ -7,6 +7,10 @@
 
 #include "Runtime/Animation/Core/AnimationAllocator.h"
 #include "Runtime/Animation/Core/ControllerConstant.h"
+#include "Runtime/Animation/Core/HumanPoseOps.h"
+#include "Runtime/Animation/Core/MuscleSpace.h"
+#include "Runtime/Animation/Core/Skeleton.h"
+#include "Tools/AnimationData/HumanoidRig.h"
 #include "Runtime/Animation/Core/StateMachine.h"
 #include "Runtime/Animation/Core/ValueArrayOps.h"
 #include "Runtime/Animation/Core/PropertyNameIDs.h"
@@ -186,6 +190,12 @@ void BuildMuscleClip(AnimationClipRecord& clip, MuscleClipForm form, memory::Cha
         generic.classID = uint16_t(c.classID != 0 ? c.classID : ClassID_Animator);
         if (generic.classID != ClassID_Animator)
             generic.path = AnimationNameHash(c.path.c_str());
+        else if (const int32_t builtin = MuscleCurveIndexFromId(generic.attribute); builtin >= 0)
+        {
+            // A built-in curve (root, goals, muscles): the clip evaluation reads it by its index.
+            generic.customType = 8;
+            constant->m_IndexArray[uint32_t(builtin)] = int32_t(channels.size() - 1);
+        }
         generics.push_back(generic);
     }
     const uint32_t curveCount = uint32_t(channels.size());
@@ -282,6 +292,32 @@ void BuildMuscleClip(AnimationClipRecord& clip, MuscleClipForm form, memory::Cha
             values[i] = channels[i].curve.GetKeyCount() > 0 ? channels[i].curve.GetKey(0).value : 0.0f;
         data->m_ConstantClip.data.Set(values);
     }
+    // Every curve's first and last value, and the root and feet where the clip starts.
+    ValueDelta* deltas = memory::AllocateArray<ValueDelta>(allocator, curveCount);
+    for (uint32_t i = 0; i < curveCount; ++i)
+    {
+        deltas[i].m_Start = channels[i].curve.EvaluateClamp(start);
+        deltas[i].m_Stop = channels[i].curve.EvaluateClamp(stop);
+    }
+    constant->m_ValueArrayDeltaCount = curveCount;
+    constant->m_ValueArrayDelta.Set(deltas);
+    auto startX = [&](int first) {
+        float v[7];
+        for (int k = 0; k < 7; ++k)
+        {
+            const int32_t index = constant->m_IndexArray[uint32_t(first + k)];
+            v[k] = index >= 0 ? deltas[index].m_Start : (k == 6 ? 1.0f : 0.0f);
+        }
+        const float length = std::sqrt(v[3] * v[3] + v[4] * v[4] + v[5] * v[5] + v[6] * v[6]);
+        math::xform x;
+        x.t = math::float4(v[0], v[1], v[2], 0);
+        if (length > 0)
+            x.q = math::float4(v[3] / length, v[4] / length, v[5] / length, v[6] / length);
+        return x;
+    };
+    constant->m_StartX = startX(7);
+    constant->m_LeftFootStartX = startX(14);
+    constant->m_RightFootStartX = startX(21);
     // Each float curve drives the animator value named by its attribute; transform curves their part.
     ValueArrayConstant* binding = memory::AllocateDefault<ValueArrayConstant>(allocator);
     binding->m_Count = curveCount;
@@ -354,6 +390,100 @@ std::vector<AnimationClipRecord> MakeSampleCharacterClips(const std::string& upp
         clip.muscleClip->m_LoopTime = true;
     }
     return clips;
+}
+
+AvatarRecord MakeHumanoidAvatar(memory::ChainedAllocator& allocator)
+{
+    using animcore::AnimationNameHash;
+    HumanoidRig rig = BuildHumanoidRig(allocator);
+    AvatarRecord record;
+    record.name = "Humanoid";
+    record.avatar = rig.avatar;
+    for (size_t i = 0; i < rig.names.size(); ++i)
+    {
+        record.names[AnimationNameHash(rig.names[i].c_str())] = rig.names[i];
+        if (!rig.paths[i].empty())
+            record.names[AnimationNameHash(rig.paths[i].c_str())] = rig.paths[i];
+    }
+    dynamic_array<uint8_t> blob(kMemTempAlloc);
+    BlobWrite write(blob, 0, -2);
+    write.WriteRecord(*rig.avatar, 16);
+    record.avatarSize = uint32_t(blob.size());
+    return record;
+}
+
+AnimationClipRecord MakeHumanoidWalkClip(memory::ChainedAllocator& allocator)
+{
+    using namespace animcore;
+    HumanoidRig rig = BuildHumanoidRig(allocator);
+    const human::Human& h = *rig.avatar->m_Human;
+    const skeleton::Skeleton& s = *h.m_Skeleton;
+    skeleton::SkeletonPose* local = skeleton::CreateSkeletonPose(&s, allocator);
+    skeleton::SkeletonPose* global = skeleton::CreateSkeletonPose(&s, allocator);
+    // The body root of the rest pose: the pose's root at its height keeps the hips where the rig has them.
+    skeleton::SkeletonPoseLocalToGlobal(s, *h.m_SkeletonPose, *global);
+    const float bodyHeight = human::HumanComputeBodyRoot(h, *global).t.y;
+
+    struct MuscleKeys
+    {
+        const char* name;
+        float swing; // added at a quarter, taken away at three quarters
+        float rest = 0;
+    };
+    const MuscleKeys muscles[] = {
+        {"Left Upper Leg Front-Back", 0.4f}, {"Right Upper Leg Front-Back", -0.4f}, {"Left Lower Leg Stretch", 0.3f},
+        {"Right Lower Leg Stretch", -0.3f},  {"Left Arm Front-Back", 0.4f},         {"Right Arm Front-Back", 0.4f},
+        {"Left Arm Down-Up", 0, -0.9f},      {"Right Arm Down-Up", 0, -0.9f},
+        {"Spine Twist Left-Right", 0.2f},
+    };
+    const float times[5] = {0, 0.25f, 0.5f, 0.75f, 1};
+    const float shares[5] = {0, 1, 0, -1, 0};
+    AnimationClipRecord clip;
+    clip.name = "Walk";
+    clip.sampleRate = 30;
+    clip.floatCurves.push_back(MakeFloatCurve("", ClassID_Animator, "RootT.y", {{0, bodyHeight}, {1, bodyHeight}}));
+    clip.floatCurves.push_back(MakeFloatCurve("", ClassID_Animator, "RootQ.w", {{0, 1}, {1, 1}}));
+    for (const MuscleKeys& m : muscles)
+    {
+        std::vector<KeyValue> keys;
+        for (int k = 0; k < 5; ++k)
+            keys.push_back({times[k], m.rest + m.swing * shares[k]});
+        clip.floatCurves.push_back(MakeFloatCurve("", ClassID_Animator, m.name, keys));
+    }
+    // The feet goals: where the muscles put the feet, relative to the body, in the feet's axes.
+    const char* goalNames[2] = {"LeftFoot", "RightFoot"};
+    const int feet[2] = {kRigLeftFoot, kRigRightFoot};
+    std::vector<KeyValue> goalKeys[2][7];
+    for (int k = 0; k < 5; ++k)
+    {
+        human::HumanPose pose, applied;
+        human::HumanPoseInit(pose);
+        human::HumanPoseInit(applied);
+        pose.m_RootX.t = math::float4(0, bodyHeight, 0, 0);
+        for (const MuscleKeys& m : muscles)
+            for (int d = 0; d < human::kLastDoF; ++d)
+                if (std::strcmp(HumanMuscleName(d), m.name) == 0)
+                    pose.m_DoFArray[uint32_t(d)] = m.rest + m.swing * shares[k];
+        human::HumanPoseToSkeleton(h, pose, nullptr, math::xform(), applied, *local, *global);
+        skeleton::SkeletonPoseLocalToGlobal(s, *local, *global);
+        for (int f = 0; f < 2; ++f)
+        {
+            const math::xform& foot = global->m_X[uint32_t(feet[f])];
+            const math::float4 post = s.m_AxesArray[uint32_t(s.m_Node[feet[f]].m_AxesId)].m_PostQ;
+            const math::float4 q = xform_ops::QuatNormalize(xform_ops::QuatMul(foot.q, post));
+            const float values[7] = {foot.t.x, foot.t.y - bodyHeight, foot.t.z, q.x, q.y, q.z, q.w};
+            for (int c = 0; c < 7; ++c)
+                goalKeys[f][c].push_back({times[k], values[c]});
+        }
+    }
+    const char* components[7] = {"T.x", "T.y", "T.z", "Q.x", "Q.y", "Q.z", "Q.w"};
+    for (int f = 0; f < 2; ++f)
+        for (int c = 0; c < 7; ++c)
+            clip.floatCurves.push_back(MakeFloatCurve("", ClassID_Animator, std::string(goalNames[f]) + components[c], goalKeys[f][c]));
+    BuildMuscleClip(clip, kStreamedForm, allocator);
+    clip.muscleClip->m_LoopTime = true;
+    clip.wrapMode = 2;
+    return clip;
 }
 
 namespace

@@ -59,6 +59,13 @@ std::vector<AnimationClipRecord> MakeSampleSceneClips(const std::string& animate
 // about (0, 1, 0) for the upper part and (0, 1, 0) below it for the lower one.
 std::vector<AnimationClipRecord> MakeSampleCharacterClips(const std::string& upperPath, const std::string& lowerPath,
                                                           memory::ChainedAllocator& allocator);
+// The sample humanoid (the rig of HumanoidRig.h) as an avatar record named "Humanoid", with the
+// names of its nodes; the records come from the allocator.
+AvatarRecord MakeHumanoidAvatar(memory::ChainedAllocator& allocator);
+// The sample humanoid's looping "Walk" muscle clip: the body at its rest height, legs and arms
+// swinging in turn and the spine rocking, with the feet goals where the legs put them.
+AnimationClipRecord MakeHumanoidWalkClip(memory::ChainedAllocator& allocator);
+
 // A controller of two states playing clips 0 ("Idle") and 1 ("Move") from one layer "Base Layer":
 // Idle goes to Move when the trigger "Go" is set, blending over a quarter of Idle's length. The
 // stored size of its blob comes back in size.

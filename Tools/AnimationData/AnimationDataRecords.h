@@ -1,11 +1,13 @@
 #pragma once
 // The stored forms of the animation objects the tools write: an animation clip (its curves, events,
-// muscle clip and bindings, in the clip's field order) and the legacy Animation component. The clip's
+// muscle clip and bindings, in the clip's field order), an avatar and the legacy Animation component. The clip's
 // parts are the engine's own records; a test holds this field list to the engine's.
+#include <map>
 #include <string>
 #include <vector>
 
 #include "Runtime/Animation/AnimationClipCurves.h"
+#include "Runtime/Animation/Core/AvatarConstant.h"
 #include "Runtime/Animation/Core/MuscleClip.h"
 #include "Runtime/Math/AABB.h"
 #include "Runtime/Mesh/RotationCurveCodec.h"
@@ -108,4 +110,25 @@ struct AnimationClipRecord
     }
 };
 
+// An avatar: its constant blob (and the blob's stored size) and the names behind its hashes.
+struct AvatarRecord
+{
+    static const char* GetTypeString() { return "Avatar"; }
+    static constexpr bool kAllowTransferOptimization = false;
+    static constexpr bool kMightContainPPtr = false;
+
+    std::string name;
+    uint32_t avatarSize = 0;
+    animcore::animation::AvatarConstant* avatar = nullptr;
+    std::map<uint32_t, std::string> names;
+
+    template<class TF>
+    void Transfer(TF& transfer)
+    {
+        transfer.Transfer(name, "m_Name", 1);
+        transfer.Transfer(avatarSize, "m_AvatarSize");
+        transfer.Transfer(*avatar, "m_Avatar");
+        transfer.Transfer(names, "m_TOS");
+    }
+};
 } // namespace AnimationData

@@ -1,7 +1,8 @@
 #pragma once
 // A small humanoid rig for fixtures, the pose tool and benchmarks: eighteen nodes (root, hips, spine,
-// chest, neck, head, both legs, both arms with hands) with their names, path IDs, default axes and a bind pose
-// with slightly bent knees and elbows, as an avatar constant whose human skeleton is its own.
+// chest, neck, head, both legs, both arms with hands) with their names, path IDs, axes along the
+// bones and a bind pose facing +z (its left at -x) with slightly bent knees and elbows, as an avatar
+// constant whose human skeleton is its own.
 #include <string>
 #include <vector>
 

@@ -1,5 +1,7 @@
 #include "Runtime/Animation/Core/AvatarConstant.h"
 
+#include <cmath>
+
 #include "Runtime/Serialization/TolerantReadTransfer.h"
 
 namespace animcore
@@ -138,6 +140,59 @@ bool PoseFits(const OffsetPtr<skeleton::SkeletonPose>& pose, uint32_t nodes)
 {
     return pose.IsNull() || pose->m_Count == 0 || (pose->m_Count == nodes && !pose->m_X.IsNull());
 }
+
+// Every number an avatar's evaluation computes with: finite and within a million, so that the
+// poses it gives stay finite.
+constexpr float kLargestValue = 1e6f;
+bool Plausible(float v) { return std::isfinite(v) && std::fabs(v) <= kLargestValue; }
+bool Plausible(const math::float4& v) { return Plausible(v.x) && Plausible(v.y) && Plausible(v.z) && Plausible(v.w); }
+bool Plausible(const math::xform& x) { return Plausible(x.t) && Plausible(x.q) && Plausible(x.s); }
+
+bool PosePlausible(const OffsetPtr<skeleton::SkeletonPose>& pose)
+{
+    if (pose.IsNull() || pose->m_X.IsNull())
+        return true;
+    for (uint32_t i = 0; i < pose->m_Count; ++i)
+        if (!Plausible(pose->m_X[i]))
+            return false;
+    return true;
+}
+
+bool AxesPlausible(const OffsetPtr<skeleton::Skeleton>& skeleton)
+{
+    if (skeleton.IsNull() || skeleton->m_AxesArray.IsNull())
+        return true;
+    for (uint32_t i = 0; i < skeleton->m_AxesCount; ++i)
+    {
+        const skeleton::Axes& a = skeleton->m_AxesArray[i];
+        if (!Plausible(a.m_PreQ) || !Plausible(a.m_PostQ) || !Plausible(a.m_Sgn) || !Plausible(a.m_Limit.m_Min) || !Plausible(a.m_Limit.m_Max) ||
+            !Plausible(a.m_Length))
+            return false;
+    }
+    return true;
+}
+
+bool HumanPlausible(const human::Human& h)
+{
+    if (!Plausible(h.m_RootX) || !AxesPlausible(h.m_Skeleton) || !PosePlausible(h.m_SkeletonPose))
+        return false;
+    for (float v : {h.m_Scale, h.m_ArmTwist, h.m_ForeArmTwist, h.m_UpperLegTwist, h.m_LegTwist, h.m_ArmStretch, h.m_LegStretch, h.m_FeetSpacing})
+        if (!Plausible(v))
+            return false;
+    for (float mass : h.m_HumanBoneMass)
+        if (!Plausible(mass))
+            return false;
+    for (uint32_t i = 0; i < h.m_HandlesCount; ++i)
+        if (!Plausible(h.m_Handles[i].m_X))
+            return false;
+    for (uint32_t i = 0; i < h.m_ColliderCount; ++i)
+    {
+        const human::Collider& c = h.m_ColliderArray[i];
+        if (!Plausible(c.m_X) || !Plausible(c.m_MinLimitX) || !Plausible(c.m_MaxLimitX) || !Plausible(c.m_MaxLimitY) || !Plausible(c.m_MaxLimitZ))
+            return false;
+    }
+    return true;
+}
 } // namespace
 
 bool AvatarConstantIsValid(AvatarConstant& constant)
@@ -179,6 +234,12 @@ bool AvatarConstantIsValid(AvatarConstant& constant)
     if (!PoseFits(constant.m_RootMotionSkeletonPose, rootNodes))
         return false;
     if (!IndexArrayInRange(constant.m_RootMotionSkeletonIndexArray, constant.m_RootMotionSkeletonIndexCount, avatarNodes))
+        return false;
+    // The numbers.
+    if (!AxesPlausible(constant.m_AvatarSkeleton) || !PosePlausible(constant.m_AvatarSkeletonPose) || !PosePlausible(constant.m_DefaultPose) ||
+        !AxesPlausible(constant.m_RootMotionSkeleton) || !PosePlausible(constant.m_RootMotionSkeletonPose) || !Plausible(constant.m_RootMotionBoneX))
+        return false;
+    if (!constant.m_Human.IsNull() && !HumanPlausible(*constant.m_Human))
         return false;
     return true;
 }

@@ -1,5 +1,7 @@
 #include "Runtime/Animation/Core/ControllerConstant.h"
 
+#include <cmath>
+
 #include "Runtime/Serialization/TolerantReadTransfer.h"
 
 namespace animcore
@@ -32,6 +34,16 @@ bool ArrayPresent(uint32_t count, const OffsetPtr<T>& data)
     return count == 0 || !data.IsNull();
 }
 
+// The numbers the evaluation computes with: finite and within a million.
+bool ControllerNumberPlausible(float v) { return std::isfinite(v) && std::fabs(v) <= 1e6f; }
+bool ControllerNumberPlausible(const float* values, uint32_t count)
+{
+    for (uint32_t i = 0; values != nullptr && i < count; ++i)
+        if (!ControllerNumberPlausible(values[i]))
+            return false;
+    return true;
+}
+
 bool DestinationValid(uint32_t destination, const StateMachineConstant& machine)
 {
     if (destination == 0xFFFFFFFFu)
@@ -48,8 +60,16 @@ bool TransitionsValid(const OffsetPtrArray<TransitionConstant>& transitions, con
     if (!PointersPresent(transitions))
         return false;
     for (uint32_t i = 0; i < transitions.size(); ++i)
-        if (!ConditionsValid(transitions[i].m_ConditionConstantArray) || !DestinationValid(transitions[i].m_DestinationState, machine))
+    {
+        const TransitionConstant& t = transitions[i];
+        if (!ConditionsValid(t.m_ConditionConstantArray) || !DestinationValid(t.m_DestinationState, machine))
             return false;
+        if (!ControllerNumberPlausible(t.m_TransitionDuration) || !ControllerNumberPlausible(t.m_TransitionOffset) || !ControllerNumberPlausible(t.m_ExitTime))
+            return false;
+        for (uint32_t c = 0; c < t.m_ConditionConstantArray.size(); ++c)
+            if (!ControllerNumberPlausible(t.m_ConditionConstantArray[c].m_EventThreshold) || !ControllerNumberPlausible(t.m_ConditionConstantArray[c].m_ExitTime))
+                return false;
+    }
     return true;
 }
 
@@ -71,6 +91,24 @@ bool BlendTreeValid(const BlendTreeConstant& tree, uint32_t clipCount)
             return false;
         if (node.m_BlendType > 4)
             return false;
+        if (!ControllerNumberPlausible(node.m_Duration) || !ControllerNumberPlausible(node.m_CycleOffset))
+            return false;
+        if (!node.m_Blend1dData.IsNull() &&
+            !ControllerNumberPlausible(node.m_Blend1dData->m_ChildThresholdArray.Get(), node.m_Blend1dData->m_ChildThresholdCount))
+            return false;
+        if (!node.m_Blend2dData.IsNull())
+        {
+            const Blend2dDataConstant& d = *node.m_Blend2dData;
+            if (!ControllerNumberPlausible(d.m_ChildMagnitudeArray.Get(), d.m_ChildMagnitudeCount) ||
+                !ControllerNumberPlausible(d.m_ChildPairAvgMagInvArray.Get(), d.m_ChildPairAvgMagInvCount))
+                return false;
+            for (uint32_t k = 0; !d.m_ChildPositionArray.IsNull() && k < d.m_ChildPositionCount; ++k)
+                if (!ControllerNumberPlausible(d.m_ChildPositionArray[k].x) || !ControllerNumberPlausible(d.m_ChildPositionArray[k].y))
+                    return false;
+            for (uint32_t k = 0; !d.m_ChildPairVectorArray.IsNull() && k < d.m_ChildPairVectorCount; ++k)
+                if (!ControllerNumberPlausible(d.m_ChildPairVectorArray[k].x) || !ControllerNumberPlausible(d.m_ChildPairVectorArray[k].y))
+                    return false;
+        }
         if (!node.m_Blend1dData.IsNull() &&
             !ArrayPresent(node.m_Blend1dData->m_ChildThresholdCount, node.m_Blend1dData->m_ChildThresholdArray))
             return false;
@@ -144,8 +182,14 @@ bool ControllerConstantIsValid(const ControllerConstant& constant, uint32_t clip
             return false;
         if (machine.m_StateConstantArray.size() != 0 && machine.m_DefaultState >= machine.m_StateConstantArray.size())
             return false;
+        // A motion set per layer that plays the machine: never more than the layers.
+        if (machine.m_MotionSetCount > constant.m_LayerArray.size())
+            return false;
         if (!TransitionsValid(machine.m_AnyStateTransitionConstantArray, machine))
             return false;
+        for (uint32_t i = 0; i < machine.m_StateConstantArray.size(); ++i)
+            if (!ControllerNumberPlausible(machine.m_StateConstantArray[i].m_Speed) || !ControllerNumberPlausible(machine.m_StateConstantArray[i].m_CycleOffset))
+                return false;
         for (uint32_t k = 0; k < machine.m_SelectorStateConstantArray.size(); ++k)
         {
             const SelectorStateConstant& selector = machine.m_SelectorStateConstantArray[k];
@@ -187,8 +231,13 @@ bool ControllerConstantIsValid(const ControllerConstant& constant, uint32_t clip
             return false;
         if (!layer.m_SkeletonMask.IsNull() && !ArrayPresent(layer.m_SkeletonMask->m_Count, layer.m_SkeletonMask->m_Data))
             return false;
+        if (!ControllerNumberPlausible(layer.m_DefaultWeight))
+            return false;
     }
     if (!constant.m_Values.IsNull() && !ValuesValid(*constant.m_Values, constant.m_DefaultValues.Get()))
+        return false;
+    if (!constant.m_DefaultValues.IsNull() &&
+        !ControllerNumberPlausible(constant.m_DefaultValues->m_FloatValues.Get(), constant.m_DefaultValues->m_FloatCount))
         return false;
     return true;
 }

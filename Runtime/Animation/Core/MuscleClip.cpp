@@ -1,5 +1,7 @@
 #include "Runtime/Animation/Core/MuscleClip.h"
 
+#include <algorithm>
+
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -236,10 +238,22 @@ void SampleClip(const Clip& clip, float time, ClipMemory& memory, ClipOutput& ou
             int32_t a, b;
             float r;
             DenseFrames(dense, time, a, b, r);
-            const float* rowA = dense.m_SampleArray.Get() + size_t(a) * dense.m_CurveCount;
-            const float* rowB = dense.m_SampleArray.Get() + size_t(b) * dense.m_CurveCount;
-            for (uint32_t c = 0; c < dense.m_CurveCount && written < output.count; ++c)
-                out[written++] = rowA[c] + r * (rowB[c] - rowA[c]);
+            const float* __restrict rowA = dense.m_SampleArray.Get() + size_t(a) * dense.m_CurveCount;
+            const float* __restrict rowB = dense.m_SampleArray.Get() + size_t(b) * dense.m_CurveCount;
+            // One plain loop over the row (vectorised): the output never overlaps the clip's samples.
+            const uint32_t n = std::min(dense.m_CurveCount, output.count - written);
+            float* __restrict target = out + written;
+            uint32_t c = 0;
+            for (; c + 4 <= n; c += 4)
+            {
+                target[c] = rowA[c] + r * (rowB[c] - rowA[c]);
+                target[c + 1] = rowA[c + 1] + r * (rowB[c + 1] - rowA[c + 1]);
+                target[c + 2] = rowA[c + 2] + r * (rowB[c + 2] - rowA[c + 2]);
+                target[c + 3] = rowA[c + 3] + r * (rowB[c + 3] - rowA[c + 3]);
+            }
+            for (; c < n; ++c)
+                target[c] = rowA[c] + r * (rowB[c] - rowA[c]);
+            written += n;
         }
         else
             for (uint32_t c = 0; c < dense.m_CurveCount && written < output.count; ++c)

@@ -69,6 +69,14 @@ struct ValueArray
     void Transfer(TransferFunction& transfer)
     {
         TransferBlobArray(m_BoolCount, m_BoolValues, "m_BoolValues", transfer);
+        if constexpr (requires { TransferFunction::IsReading(); })
+            if constexpr (TransferFunction::IsReading())
+            {
+                // Arrays may be read as raw bytes: any byte but 0 is true.
+                uint8_t* bytes = reinterpret_cast<uint8_t*>(m_BoolValues.Get());
+                for (uint32_t i = 0; bytes != nullptr && i < m_BoolCount; ++i)
+                    bytes[i] = bytes[i] != 0 ? 1 : 0;
+            }
         transfer.Align();
         TransferBlobArray(m_IntCount, m_IntValues, "m_IntValues", transfer);
         TransferBlobArray(m_FloatCount, m_FloatValues, "m_FloatValues", transfer);

@@ -206,7 +206,13 @@ void DestroyValueArrayWeight(ValueArrayWeight* weights, memory::Allocator& alloc
 void ValueArrayMaskFill(ValueArrayMask& mask, bool flag)
 {
     uint8_t value = flag ? 1 : 0;
-    ForEachFlagArray(mask, [](uint8_t* p, uint32_t n, void* v) { std::memset(p, *static_cast<uint8_t*>(v), n); }, &value);
+    ForEachFlagArray(
+        mask,
+        [](uint8_t* p, uint32_t n, void* v) {
+            if (n != 0) // an empty array may have no storage
+                std::memset(p, *static_cast<uint8_t*>(v), n);
+        },
+        &value);
 }
 
 void ValueArrayMaskClear(ValueArrayMask& mask) { ValueArrayMaskFill(mask, false); }

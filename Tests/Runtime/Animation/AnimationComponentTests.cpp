@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <cmath>
 
 #include "Runtime/Animation/Animation.h"
@@ -320,4 +322,57 @@ TEST(LegacyAnimation, EngineStringsHoldStateNames)
     EXPECT_EQ(EngineString::allocator_type::label, kMemString);
     EngineStringDestroy(longer);
     EXPECT_TRUE(longer.empty());
+}
+
+TEST(LegacyAnimation, ThirtyTwoContributingStatesBlendAsAnyOtherNumber)
+{
+    // States S01 to S32 (S25 and up on layer 1) move Child (even) or Other (odd) from i to 2i; with
+    // S00 listed last and never contributing, the 32 contributors fill the active states and S00 is
+    // left unexamined, so the per-curve blend runs; without S00 the cached masks do.
+    auto build = [](bool withS00) {
+        std::vector<AnimationClip*> clips;
+        for (int i = withS00 ? 0 : 1; i <= 32; ++i)
+        {
+            char name[8];
+            std::snprintf(name, sizeof(name), "S%02d", i);
+            clips.push_back(LinearClip(name, i % 2 == 0 ? "Child" : "Other", float(i), float(2 * i), 1));
+        }
+        auto* rig = new Rig(clips);
+        Zorvo::GameObject* other = CreateGameObjectWithComponents("Other", "Transform", nullptr);
+        static_cast<Transform*>(other->GetTransform())->SetParent(static_cast<Transform*>(rig->root->GetTransform()));
+        return rig;
+    };
+    Rig* general = build(true);
+    Rig* masked = build(false);
+    auto other = [](Rig& r) { return static_cast<Transform*>(r.root->GetTransform())->GetChild(1).GetLocalPosition().x; };
+    struct Step
+    {
+        float time;
+        float weightScale;
+        int disabled; // a state switched off, 0 for none
+    } steps[] = {{0.25f, 1, 0}, {0.5f, 0.5f, 0}, {0.75f, 1, 7}, {1, 2, 12}};
+    for (const Step& step : steps)
+    {
+        for (Rig* r : {general, masked})
+            for (int i = 1; i <= 32; ++i)
+            {
+                char name[8];
+                std::snprintf(name, sizeof(name), "S%02d", i);
+                AnimationState* s = r->animation->GetState(name);
+                ASSERT_NE(s, nullptr);
+                s->SetLayer(i >= 25 ? 1 : 0);
+                s->SetEnabled(i != step.disabled);
+                s->SetWeight(step.weightScale * (i >= 25 ? 0.05f : 0.1f + 0.01f * float(i)));
+                s->SetTime(step.time);
+            }
+        general->animation->Sample();
+        masked->animation->Sample();
+        EXPECT_NEAR(general->X(), masked->X(), 1e-4f) << step.time;
+        EXPECT_NEAR(other(*general), other(*masked), 1e-4f) << step.time;
+        // Between the moved ranges: a blend, not one state's value.
+        EXPECT_GT(masked->X(), 2.0f);
+        EXPECT_LT(masked->X(), 64.0f);
+    }
+    delete general;
+    delete masked;
 }

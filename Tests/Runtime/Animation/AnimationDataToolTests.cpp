@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/Avatar.h"
+#include "Runtime/Animation/Core/AvatarRuntime.h"
+#include "Runtime/Animation/Core/PropertyNameIDs.h"
 #include "Runtime/Animation/Core/AnimationAllocator.h"
 #include "Runtime/Animation/Core/MuscleClip.h"
 #include "Runtime/ObjectModel/GameObjectUtility.h"
@@ -94,4 +97,43 @@ TEST(AnimationDataTool, MuscleClipsInEachFormSampleTheirCurves)
             EXPECT_NEAR(output->values[0], record.floatCurves[0].curve.EvaluateClamp(0.1f), 0.02f);
         DestroyObjectChecked(clip);
     }
+}
+
+TEST(AnimationDataTool, TheSampleHumanoidStoresTheAvatarsFormAndWalksInPlace)
+{
+    memory::ChainedAllocator allocator;
+    AnimationData::AvatarRecord record = AnimationData::MakeHumanoidAvatar(allocator);
+    Avatar* avatar = static_cast<Avatar*>(ProduceObject(ClassID_Avatar, 0, kMemBaseObject, 0));
+    TypeTree engine, tool;
+    TypeTreeBuildTransfer engineBuild(engine, 0);
+    avatar->VirtualTransferTypeTree(engineBuild);
+    TypeTreeBuildTransfer toolBuild(tool, 0);
+    toolBuild.Transfer(record, "Base");
+    EXPECT_TRUE(TypeTreeIsEqual(engine.Root(), tool.Root()));
+
+    FixtureWriteTransfer<false> write;
+    write.Transfer(record, "Base");
+    std::vector<uint8_t>& bytes = write.Bytes();
+    MemoryCacheReader source(bytes.data(), bytes.size());
+    ReadTransfer read;
+    read.GetCache().Init(&source, 0, bytes.size());
+    avatar->VirtualTransferRead(read);
+    EXPECT_EQ(read.GetCache().GetPosition(), bytes.size());
+    read.GetCache().End();
+    ASSERT_NE(avatar->GetAvatarConstant(), nullptr);
+    EXPECT_TRUE(animcore::animation::AvatarConstantIsHuman(*avatar->GetAvatarConstant()));
+    EXPECT_EQ(avatar->GetTOS()[animcore::AnimationNameHash("Hips/LeftUpperLeg")], "Hips/LeftUpperLeg");
+    DestroyObjectChecked(avatar);
+
+    // The walk loops and its feet goals start where the legs are, the feet near the ground.
+    AnimationData::AnimationClipRecord walk = AnimationData::MakeHumanoidWalkClip(allocator);
+    AnimationClip* clip = ReadRecord(walk);
+    const animcore::animation::ClipMuscleConstant* muscle = clip->GetMuscleClip();
+    ASSERT_NE(muscle, nullptr);
+    EXPECT_TRUE(muscle->m_LoopTime);
+    EXPECT_TRUE(clip->IsHumanMotion());
+    EXPECT_NEAR(muscle->m_LeftFootStartX.t.x, -0.1f, 0.02f);
+    EXPECT_NEAR(muscle->m_RightFootStartX.t.x, 0.1f, 0.02f);
+    EXPECT_NEAR(muscle->m_StartX.t.y + muscle->m_LeftFootStartX.t.y, 0.05f, 0.03f);
+    DestroyObjectChecked(clip);
 }

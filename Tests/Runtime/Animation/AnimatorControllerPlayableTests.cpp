@@ -274,7 +274,7 @@ TEST(AnimatorControllerPlayable, StatesMoveTheTransformsTheirClipsBind)
     ControllerRig rig(false, MakeMoveClip("Idle", "Hip", 0, 1), MakeMoveClip("Move", "Hip/Knee", 5, 6));
     memory::AnimationAllocator allocator(kMemAnimation);
     AnimatorGenericBindings* bindings =
-        CreateAnimatorGenericBindings(*rig.controller->GetAnimationSetBindings(), *character, rig.controller->GetControllerConstant(), true, allocator);
+        CreateAnimatorGenericBindings(*rig.controller->GetAnimationSetBindings(), *character, nullptr, rig.controller->GetControllerConstant(), true, allocator);
     ASSERT_EQ(bindings->transformCount, 2u);
     EXPECT_EQ(bindings->animatedParts, 1u);
     rig.UseControllersBindings(bindings);
@@ -349,7 +349,7 @@ TEST(AnimatorControllerPlayable, ConstantTransformCurvesThatMatchTheSceneAreDrop
     for (const Case& c : cases)
     {
         knee->SetLocalPosition(Vector3f(0, c.kneeY, 0));
-        AnimatorGenericBindings* bindings = CreateAnimatorGenericBindings(*set, *character, nullptr, c.optimise, allocator);
+        AnimatorGenericBindings* bindings = CreateAnimatorGenericBindings(*set, *character, nullptr, nullptr, c.optimise, allocator);
         EXPECT_EQ(bindings->transformCount, c.kept) << c.kneeY << " " << c.optimise;
         EXPECT_EQ(bindings->valuesConstant->m_Count, c.kept);
         EXPECT_EQ(bindings->skipConstantCurves, c.optimise && c.kept == 0);
@@ -375,7 +375,7 @@ TEST(AnimatorControllerPlayable, TheAnimatorsOwnTransformIsWrittenApart)
     ControllerRig rig(false, MakeMuscleClip(record), MakeMoveClip("Move", "Hip", 0, 0));
     memory::AnimationAllocator allocator(kMemAnimation);
     AnimatorGenericBindings* bindings =
-        CreateAnimatorGenericBindings(*rig.controller->GetAnimationSetBindings(), *character, nullptr, true, allocator);
+        CreateAnimatorGenericBindings(*rig.controller->GetAnimationSetBindings(), *character, nullptr, nullptr, true, allocator);
     EXPECT_GE(bindings->rootPositionIndex, 0);
     EXPECT_EQ(bindings->rootScaleIndex, -1);
     EXPECT_TRUE(RootHasAnimatedParts(*bindings, false));

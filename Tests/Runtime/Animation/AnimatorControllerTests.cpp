@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/AnimationSetBindings.h"
 #include "Runtime/Animation/AnimatorController.h"
@@ -102,6 +104,36 @@ TEST(AnimatorControllerAsset, ClipsJoinTheDependencyListAndDamagedConstantsAreDr
     ReadController(*read, bytes);
     EXPECT_EQ(read->GetControllerConstant(), nullptr);
     EXPECT_EQ(log.Count("The animator controller '' holds damaged data and is dropped."), 1);
+
+    // A state machine with more motion sets than there are layers (its memory would be sized by them).
+    constant->m_StateMachineArray.m_Count = 1;
+    OffsetPtr<StateMachineConstant>* machines = memory::AllocateArray<OffsetPtr<StateMachineConstant>>(chain, 1);
+    machines[0].Set(memory::AllocateDefault<StateMachineConstant>(chain));
+    constant->m_StateMachineArray.m_Data.Set(machines);
+    for (uint32_t motionSets : {1u, 2u, 0x7fffffffu})
+    {
+        machines[0].Get()->m_MotionSetCount = motionSets;
+        damaged->SetControllerConstant(*constant);
+        bytes = WriteController(*damaged);
+        AnimatorController* again = NewController();
+        LogCapture machineLog;
+        ReadController(*again, bytes);
+        EXPECT_EQ(again->GetControllerConstant() == nullptr, motionSets > 1) << motionSets;
+        DestroyObjectChecked(again);
+    }
+    // Numbers no evaluation can make a finite pose from.
+    machines[0].Get()->m_MotionSetCount = 1;
+    for (float weight : {0.5f, std::nanf(""), INFINITY, 1e9f})
+    {
+        layers[0].Get()->m_DefaultWeight = weight;
+        damaged->SetControllerConstant(*constant);
+        bytes = WriteController(*damaged);
+        AnimatorController* again = NewController();
+        LogCapture weightLog;
+        ReadController(*again, bytes);
+        EXPECT_EQ(again->GetControllerConstant() == nullptr, weight != 0.5f) << weight;
+        DestroyObjectChecked(again);
+    }
 
     DestroyObjectChecked(controller);
     EXPECT_EQ(clip->GetUserList().GetCount(), 0); // the controller's links are gone with it

@@ -629,3 +629,103 @@ TEST(Animator, ARendererSeenAgainMakesTheAnimatorCatchUpAtOnce)
     DestroyObjectChecked(body);
     EXPECT_EQ(rig.animator->GetCullingRendererCount(), 0u);
 }
+
+TEST(Animator, AClipChangeReachesTheAnimatorThroughItsController)
+{
+    for (const MessageDescriptor* message : {&kOnDidModifyMotion, &kOnDidDeleteMotion})
+    {
+        AnimatorRig rig;
+        AnimationTestPlayerFrame(0.1);
+        AnimationTestPlayerFrame(0.1);
+        ASSERT_TRUE(rig.animator->IsInitialized());
+        ASSERT_NEAR(rig.Current().normalizedTime, 0.2f, 1e-4f);
+        // The clip tells its controller, which drops its bindings and tells its animators: they
+        // clear theirs at once and rebind on their next pass, starting their states over.
+        rig.move->NotifyUsers(*message);
+        EXPECT_EQ(rig.animator->GetGenericBindings(), nullptr);
+        AnimationTestPlayerFrame(0.1);
+        EXPECT_TRUE(rig.animator->IsInitialized());
+        EXPECT_EQ(rig.Current().nameHash, int32_t(NameID("Idle")));
+        EXPECT_NEAR(rig.Current().normalizedTime, 0, 1e-4f);
+        AnimationTestPlayerFrame(0.1);
+        EXPECT_NEAR(rig.hip->GetLocalPosition().y, 0.1f, 1e-3f);
+    }
+}
+
+namespace
+{
+// A generic avatar for an animator without its hierarchy: Root / Arm / Hand (IDs the path hashes,
+// name IDs the names), Arm one unit up, Hand one unit further.
+Avatar* MakeArmAvatar()
+{
+    memory::ChainedAllocator chain;
+    skeleton::Skeleton* s = skeleton::CreateSkeleton(3, 0, chain);
+    skeleton::SkeletonPose* pose = skeleton::CreateSkeletonPose(s, chain);
+    const char* paths[3] = {"", "Arm", "Arm/Hand"};
+    const char* names[3] = {"", "Arm", "Hand"};
+    uint32_t* nameIDs = memory::AllocateArray<uint32_t>(chain, 3);
+    for (uint32_t i = 0; i < 3; ++i)
+    {
+        s->m_Node[i].m_ParentId = int32_t(i) - 1;
+        s->m_ID[i] = i == 0 ? 0 : NameID(paths[i]);
+        nameIDs[i] = NameID(names[i]);
+        pose->m_X[i] = math::xform();
+        pose->m_X[i].t = math::float4(0, i == 0 ? 0.0f : 1.0f, 0, 0);
+    }
+    AvatarConstant* constant = CreateAvatarConstant(s, pose, pose, nullptr, nullptr, -1, math::xform(), chain);
+    constant->m_SkeletonNameIDCount = 3;
+    constant->m_SkeletonNameIDArray.Set(nameIDs);
+    Avatar* avatar = static_cast<Avatar*>(ProduceObject(ClassID_Avatar, 0, kMemBaseObject, 0));
+    avatar->SetName("Arm");
+    avatar->SetAvatarConstant(*constant);
+    return avatar;
+}
+} // namespace
+
+TEST(Animator, WithoutItsHierarchyTheExposedTransformsFollowTheAvatarSkeleton)
+{
+    Avatar* avatar = MakeArmAvatar();
+    Zorvo::GameObject* go = CreateGameObjectWithComponents("Character", "Transform", "Animator", nullptr);
+    Transform* character = static_cast<Transform*>(go->GetTransform());
+    Animator& a = *static_cast<Animator*>(go->GetComponentDerivedFrom(ClassID_Animator));
+    // The hierarchy is flattened: Hand hangs from the character itself; Other is no skeleton node.
+    Transform* hand = MakeChild("Hand", character, Vector3f(0, 0, 0));
+    Transform* other = MakeChild("Other", character, Vector3f(0, 9, 0));
+    AnimationClip* idle = MakeMoveClip("Idle", "Arm", 0, 1);
+    AnimationClip* move = MakeMoveClip("Move", "Arm", 5, 6);
+    AnimatorController* controller = MakeController(idle, move);
+    SetHierarchy(a, false);
+    a.SetAvatar(avatar);
+    a.SetRuntimeAnimatorController(controller);
+    ASSERT_TRUE(a.IsInitialized());
+    ASSERT_NE(a.GetAvatarBindings(), nullptr);
+    ASSERT_EQ(a.GetAvatarBindings()->exposedCount, 1u);
+    EXPECT_EQ(a.GetAvatarBindings()->exposed[0].transform, hand);
+    EXPECT_EQ(a.GetAvatarBindings()->exposed[0].writeNode, 2);
+
+    character->SetPosition(Vector3f(2, 0, 0));
+    for (int frame = 1; frame <= 3; ++frame)
+    {
+        AnimationTestPlayerFrame(0.1);
+        // Hand: the character, Arm's animated height and Hand's own unit.
+        EXPECT_NEAR(hand->GetPosition().y, 0.1f * float(frame) + 1, 1e-3f) << frame;
+        EXPECT_NEAR(hand->GetPosition().x, 2, 1e-5f) << frame;
+        skeleton::SkeletonPose* temporary = nullptr;
+        skeleton::SkeletonPose* pose = a.GetGlobalSkeletonPose(temporary);
+        ASSERT_NE(pose, nullptr);
+        EXPECT_EQ(temporary, nullptr);
+        EXPECT_NEAR(pose->m_X[1].t.y, 0.1f * float(frame), 1e-3f);
+    }
+    EXPECT_NEAR(other->GetLocalPosition().y, 9, 1e-6f);
+
+    // The hand going away stops its writes.
+    DestroyObjectChecked(&hand->GetGameObject());
+    AnimationTestPlayerFrame(0.1);
+    EXPECT_EQ(a.GetAvatarBindings()->exposed[0].transform, nullptr);
+
+    DestroyObjectChecked(go);
+    DestroyObjectChecked(controller);
+    DestroyObjectChecked(idle);
+    DestroyObjectChecked(move);
+    DestroyObjectChecked(avatar);
+}

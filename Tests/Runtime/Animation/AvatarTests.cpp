@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <cstring>
 
 #include "Runtime/Animation/Avatar.h"
@@ -131,4 +133,39 @@ TEST(AvatarAsset, ConsistencyCheckBuildsTheIndexArrays)
     EXPECT_EQ(log.Count("The avatar '' holds damaged data and is dropped."), 1);
     DestroyObjectChecked(read);
     DestroyObjectChecked(avatar);
+}
+
+TEST(AvatarAsset, NumbersThatCannotMakeAFinitePoseDropTheAvatar)
+{
+    struct Case
+    {
+        const char* what;
+        void (*damage)(animation::AvatarConstant&);
+        bool dropped;
+    } cases[] = {
+        {"as built", [](animation::AvatarConstant&) {}, false},
+        {"a NaN in the skeleton pose", [](animation::AvatarConstant& c) { c.m_AvatarSkeletonPose->m_X[1].t.y = std::nanf(""); }, true},
+        {"an infinite default scale", [](animation::AvatarConstant& c) { c.m_DefaultPose->m_X[2].s.x = INFINITY; }, true},
+        {"a human scale of 1e30", [](animation::AvatarConstant& c) { c.m_Human->m_Scale = 1e30f; }, true},
+        {"a NaN leg twist", [](animation::AvatarConstant& c) { c.m_Human->m_LegTwist = std::nanf(""); }, true},
+        {"a far root-motion bone", [](animation::AvatarConstant& c) { c.m_RootMotionBoneX.t.x = -2e6f; }, true},
+    };
+    for (const Case& k : cases)
+    {
+        Avatar* avatar = NewAvatar();
+        BuildHumanAvatar(*avatar, true);
+        k.damage(*avatar->GetAvatarConstant());
+        Stored stored = Store(*avatar);
+        LogCapture log;
+        Avatar* read = NewAvatar();
+        MemoryCacheReader source(stored.bytes);
+        ReadTransfer t;
+        t.GetCache().Init(&source, 0, stored.bytes.size());
+        read->VirtualTransferRead(t);
+        t.GetCache().End();
+        EXPECT_EQ(read->GetAvatarConstant() == nullptr, k.dropped) << k.what;
+        EXPECT_EQ(log.Count("The avatar '' holds damaged data and is dropped."), k.dropped ? 1 : 0) << k.what;
+        DestroyObjectChecked(read);
+        DestroyObjectChecked(avatar);
+    }
 }

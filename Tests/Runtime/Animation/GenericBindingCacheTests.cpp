@@ -213,7 +213,7 @@ TEST(GenericBindingCache, AnAnimatorsFloatCurvesBindOnItsHierarchy)
     memory::AnimationAllocator allocator(kMemAnimation);
     AnimationSetBindings* set = CreateAnimationSetBindingsForClips(&clip, 1, allocator);
     ASSERT_EQ(set->floatBindingCount, 2u);
-    AnimatorGenericBindings* bindings = CreateAnimatorGenericBindings(*set, *static_cast<Transform*>(root->GetTransform()), nullptr, true, allocator);
+    AnimatorGenericBindings* bindings = CreateAnimatorGenericBindings(*set, *static_cast<Transform*>(root->GetTransform()), nullptr, nullptr, true, allocator);
     int field = -1;
     for (uint32_t i = 0; i < bindings->floatCount; ++i)
         if (bindings->floats[i].kind == kGenericFloat)

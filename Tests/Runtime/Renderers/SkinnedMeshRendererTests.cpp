@@ -1,8 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstring>
+#include <thread>
 
 #include "Runtime/Animation/AnimationSkinning.h"
+#include "Runtime/Animation/IAnimation.h"
+#include "Runtime/Core/ModuleInterfaces.h"
+#include "Runtime/Threads/JobQueue.h"
+#include "Runtime/Threads/Thread.h"
 #include "Runtime/ObjectModel/ClassRegistry.h"
 #include "Runtime/ObjectModel/GameObjectUtility.h"
 #include "Runtime/Renderers/SkinnedMeshRenderer.h"
@@ -219,6 +226,77 @@ TEST(SkinnedMeshRenderer, BonesFromAnAnimatorAboveAreMappedThroughTheAnimationMo
     SetAnimationSkinningModule(nullptr);
     DestroyRendererObject(rig);
     DestroyObjectChecked(mesh, true);
+}
+
+namespace SkinnedTesting
+{
+// The animator's side of the job order: its fence (a job that takes a while) and when the poses ran.
+struct FakeAnimation final : IAnimation
+{
+    JobFence fence;
+    static std::atomic<bool> animatorDone;
+    static std::atomic<int> posesAfterAnimator; // 1 after, 0 before, -1 not run
+    static void AnimatorWork(void*)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        animatorDone = true;
+    }
+    static void SkinPoses(AnimatorPoseJob* job)
+    {
+        posesAfterAnimator = animatorDone ? 1 : 0;
+        FakeAnimationSkinning::SkinPoses(job);
+    }
+    bool MapBonesToAvatarSkeleton(Object&, const uint32_t*, int, uint16_t*) override { return false; }
+    void RegisterIAnimationBinding(int, int, IAnimationBinding*) override {}
+    JobFence& GetAnimatorJobFence(Object&) override { return fence; }
+};
+std::atomic<bool> FakeAnimation::animatorDone{false};
+std::atomic<int> FakeAnimation::posesAfterAnimator{-1};
+
+struct PoseFromFakeAnimation final : IAnimationSkinningModule
+{
+    FakeAnimationSkinning inner;
+    bool MapBonesToSkeleton(Object& a, const uint32_t* h, int n, uint16_t* i) override { return inner.MapBonesToSkeleton(a, h, n, i); }
+    SkinPoseFunction GetSkinPoseFunction() override { return &FakeAnimation::SkinPoses; }
+    void AddAnimatorEvent(Object& a, AnimatorEventCallback c, void* u) override { inner.AddAnimatorEvent(a, c, u); }
+    void RemoveAnimatorEvent(Object& a, AnimatorEventCallback c, void* u) override { inner.RemoveAnimatorEvent(a, c, u); }
+};
+} // namespace SkinnedTesting
+
+TEST(SkinnedMeshRenderer, AnimatorPosesAreAJobAfterTheAnimatorsAndGuardItsResults)
+{
+    SetProcessorCountOverride(3);
+    CreateJobQueue();
+    Mesh* mesh = NewSkinnedQuad(2);
+    mesh->GetBoneNameHashes() = {11, 22};
+    Zorvo::GameObject& rig = MakeRendererObject("Rig", {ClassID_Animator});
+    Zorvo::GameObject& body = MakeRendererObject("Body", {ClassID_SkinnedMeshRenderer});
+    static_cast<Transform*>(body.GetTransform())->SetParent(static_cast<Transform*>(rig.GetTransform()));
+    SkinnedMeshRenderer& r = GetComponentOf<SkinnedMeshRenderer>(body);
+    r.SetMesh(mesh);
+    FakeAnimation animation;
+    PoseFromFakeAnimation module;
+    SetIAnimation(&animation);
+    SetAnimationSkinningModule(&module);
+
+    FakeAnimation::animatorDone = false;
+    FakeAnimation::posesAfterAnimator = -1;
+    ScheduleJob(animation.fence, &FakeAnimation::AnimatorWork, nullptr, JobFence());
+    const JobFence animatorWork = animation.fence;
+    EXPECT_TRUE(r.SkinNow());
+    // The skin waited for the poses, which waited for the animator; the animator's fence is now the
+    // renderer's pose job.
+    EXPECT_EQ(FakeAnimation::posesAfterAnimator.load(), 1);
+    EXPECT_FALSE(animation.fence.group == animatorWork.group && animation.fence.tag == animatorWork.tag);
+    CompleteJob(animation.fence);
+    EXPECT_EQ(r.GetBoneMapping(), (std::vector<uint16_t>{111, 122}));
+
+    SetAnimationSkinningModule(nullptr);
+    SetIAnimation(nullptr);
+    DestroyRendererObject(rig);
+    DestroyObjectChecked(mesh, true);
+    DestroyJobQueue();
+    SetProcessorCountOverride(0);
 }
 
 namespace SkinnedTesting

@@ -24,6 +24,9 @@
 #include "Tests/Runtime/Animation/Core/OffsetPtrArrayFixture.h"
 #include "Runtime/Animation/Core/StateMachine.h"
 #include "Tools/AnimationData/AnimationDataBuilder.h"
+#include "Tools/AnimationData/HumanoidRig.h"
+#include "Runtime/Animation/Avatar.h"
+#include "Runtime/Animation/Core/ControllerConstant.h"
 #include "Tests/Support/LogCapture.h"
 
 using System::Ref;
@@ -32,6 +35,7 @@ using System::String;
 namespace AnimatorScriptTestScripts
 {
 std::vector<std::string> gHeard;
+::Animator* gIKAnimator = nullptr;
 
 class AnimatorListener : public ZorvoEngine::MonoBehaviour
 {
@@ -54,6 +58,21 @@ ZORVO_DEFINE_CLASS_IN(RootMover, "Assembly-CSharp.dll", "", "RootMover")
     ZORVO_METHOD(OnAnimatorMove)
 }
 
+// Hears the IK passes of its animator, with whether the animator says it is in one.
+class IKListener : public ZorvoEngine::MonoBehaviour
+{
+    ZORVO_CLASS(IKListener, ZorvoEngine::MonoBehaviour)
+    void OnAnimatorIK(int32_t layer)
+    {
+        const bool inPass = gIKAnimator != nullptr && (gIKAnimator->GetInCallbackFlags() & ::Animator::kInIKPass) != 0;
+        gHeard.push_back("OnAnimatorIK " + std::to_string(layer) + (inPass ? " in pass" : ""));
+    }
+};
+ZORVO_DEFINE_CLASS_IN(IKListener, "Assembly-CSharp.dll", "", "IKListener")
+{
+    ZORVO_METHOD(OnAnimatorIK)
+}
+
 // Logs every state message with the state's short name and the layer.
 class StateLogger : public ZorvoEngine::StateMachineBehaviour
 {
@@ -69,6 +88,7 @@ class StateLogger : public ZorvoEngine::StateMachineBehaviour
     }
     void OnStateUpdate(const Ref<ZorvoEngine::Animator>&, ZorvoEngine::AnimatorStateInfo info, int32_t layer) { Log("Update", info, layer); }
     void OnStateExit(const Ref<ZorvoEngine::Animator>&, ZorvoEngine::AnimatorStateInfo info, int32_t layer) { Log("Exit", info, layer); }
+    void OnStateIK(const Ref<ZorvoEngine::Animator>&, ZorvoEngine::AnimatorStateInfo info, int32_t layer) { Log("IK", info, layer); }
     void OnStateMachineEnter(const Ref<ZorvoEngine::Animator>& animator, int32_t pathHash)
     {
         gHeard.push_back(std::string("MachineEnter ") + (pathHash == ZorvoEngine::Animator::StringToHash(System::String::New("Base Layer.Sub")) ? "Sub" : "?") +
@@ -80,6 +100,7 @@ ZORVO_DEFINE_CLASS_IN(StateLogger, "Assembly-CSharp.dll", "", "StateLogger")
     ZORVO_METHOD(OnStateEnter)
     ZORVO_METHOD(OnStateUpdate)
     ZORVO_METHOD(OnStateExit)
+    ZORVO_METHOD(OnStateIK)
     ZORVO_METHOD(OnStateMachineEnter)
 }
 } // namespace AnimatorScriptTestScripts
@@ -437,4 +458,50 @@ TEST(AnimatorScripting, SubStateMachineBehavioursHearTheirMachineEntered)
     EXPECT_EQ(next.nameHash, ::Animator::StringToHash("Move"));
     actor.animator->SetRuntimeAnimatorController(nullptr);
     DestroyObjectChecked(behaviour);
+}
+
+TEST(AnimatorScripting, HumanoidsCallTheirIKScriptsAndBehavioursOncePerIKLayer)
+{
+    using AnimatorScriptTestScripts::gHeard;
+    memory::ChainedAllocator rigMemory;
+    AnimationData::HumanoidRig rig = AnimationData::BuildHumanoidRig(rigMemory);
+    Avatar* avatar = static_cast<Avatar*>(ProduceObject(ClassID_Avatar, 0, kMemBaseObject, 0));
+    avatar->SetAvatarConstant(*rig.avatar);
+    for (bool humanoid : {true, false})
+    {
+        gHeard.clear();
+        ScriptedAnimator actor(false);
+        // Two layers; the second does not ask for an IK pass.
+        memory::ChainedAllocator chain;
+        animcore::animation::ControllerConstant* constant = MakeIdleMoveConstant(chain, true);
+        constant->m_LayerArray[1].m_IKPass = false;
+        actor.controller->SetControllerConstant(*constant);
+        actor.controller->PostLoad(0);
+        Ref<AnimatorScriptTestScripts::StateLogger> logger = ZorvoEngine::ScriptableObject::CreateInstance<AnimatorScriptTestScripts::StateLogger>();
+        actor.controller->GetStateMachineBehaviours().push_back(GetCachedNativePointer(logger.Get())->GetInstanceID());
+        actor.controller->GetDescription().m_StateMachineBehaviourIndices.push_back(0);
+        actor.controller->GetDescription().m_StateMachineBehaviourRanges = {
+            {StateKey{uint32_t(::Animator::StringToHash("Base Layer.Idle")), 0}, StateRange{0, 1}}};
+        System::ClassInfo* klass = AnimatorScriptTestScripts::IKListener::StaticClass();
+        if (FindMonoScriptForClass(klass) == nullptr)
+            CreateMonoScriptForClass(klass);
+        AddComponent(*actor.go, ClassID_MonoBehaviour, klass);
+        if (humanoid)
+            actor.animator->SetAvatar(avatar);
+        actor.animator->SetRuntimeAnimatorController(actor.controller);
+        ASSERT_EQ(actor.animator->IsHumanoid(), humanoid);
+        AnimatorScriptTestScripts::gIKAnimator = actor.animator;
+        actor.animator->GetGraph()->AdvanceTime(0.1);
+        DirectorManager::Get()->ProcessPhase(3);
+        gHeard.clear();
+        DirectorManager::Get()->ProcessPhase(4);
+        AnimatorScriptTestScripts::gIKAnimator = nullptr;
+        if (humanoid)
+            EXPECT_EQ(gHeard, (std::vector<std::string>{"OnAnimatorIK 0 in pass", "IK Idle 0"}));
+        else
+            EXPECT_TRUE(gHeard.empty());
+        EXPECT_EQ(actor.animator->GetInCallbackFlags(), 0u);
+        actor.animator->SetAvatar(nullptr);
+    }
+    DestroyObjectChecked(avatar);
 }

@@ -211,7 +211,7 @@ TEST(HumanIK, FootReachesItsGoalAndWeightsPullPartWay)
             EXPECT_LT(missed, Distance(start, pose.m_GoalArray[0].m_X.t));
         }
         // The other leg is untouched.
-        EXPECT_LT(Distance(global->m_X[AnimationData::kRigRightFoot].t, am::Add(float4(-0.1f, 0.05f, 0, 0), float4(0, 0, 0, 0))), 1e-5f);
+        EXPECT_LT(Distance(global->m_X[AnimationData::kRigRightFoot].t, float4(0.1f, 0.05f, 0, 0)), 1e-5f);
     }
     // A rotation goal turns the hand to the goal's rotation.
     skeleton::SkeletonPoseCopy(h.m_SkeletonPose.Get(), local);
@@ -223,7 +223,9 @@ TEST(HumanIK, FootReachesItsGoalAndWeightsPullPartWay)
     pose.m_GoalArray[2].m_WeightR = 1;
     HumanIK(h, pose, *local, *global, *scratch);
     skeleton::SkeletonPoseLocalToGlobal(s, *local, *global);
-    EXPECT_LT(QuatDifference(global->m_X[AnimationData::kRigLeftHand].q, wanted), 1e-4f);
+    // The goal turns the hand's axes frame.
+    const float4 post = s.m_AxesArray[uint32_t(s.m_Node[AnimationData::kRigLeftHand].m_AxesId)].m_PostQ;
+    EXPECT_LT(QuatDifference(am::QNorm(am::QMul(global->m_X[AnimationData::kRigLeftHand].q, post)), wanted), 1e-4f);
 }
 
 TEST(HumanMuscleSpace, PoseToSkeletonPlacesTheBodyRoot)

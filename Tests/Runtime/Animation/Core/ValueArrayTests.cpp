@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "Runtime/Animation/Core/ValueArrayOps.h"
+#include "Runtime/Serialization/StreamedBinaryTransfer.h"
 
 using namespace animcore;
 
@@ -109,4 +110,41 @@ TEST(ValueArrays, WeightedAccumulationAndLayers)
     ValueArraySubtractReference(*reference, *v, *mask);
     EXPECT_EQ(v->m_PositionValues[0], math::float4(0, 1, 2, 0));
     EXPECT_EQ(quat::Normalize(math::float4(0, 0, 0, 0)), math::float4(0, 0, 0, 1));
+}
+
+TEST(ValueArrays, StoredBoolsReadAsTrueOrFalse)
+{
+    memory::ChainedAllocator allocator;
+    ValueArrayConstant* constant = memory::AllocateDefault<ValueArrayConstant>(allocator);
+    constant->m_Count = 2;
+    ValueConstant* entries = memory::AllocateArray<ValueConstant>(allocator, 2);
+    entries[0] = ValueConstant();
+    entries[0].m_Type = kBoolType;
+    entries[0].m_Index = 0;
+    entries[1] = entries[0];
+    entries[1].m_Index = 1;
+    constant->m_ValueArray.Set(entries);
+    ValueArray* values = CreateValueArray(*constant, allocator);
+    ASSERT_EQ(values->m_BoolCount, 2u);
+    values->m_BoolValues.Get()[0] = true;
+    values->m_BoolValues.Get()[1] = false;
+    dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    MemoryCacheWriter sink(bytes);
+    WriteTransfer write;
+    write.GetCache().Init(&sink);
+    write.Transfer(*values, "Base");
+    write.GetCache().Finish();
+    // The count, then the first bool's byte: a writer that stored 4 for true.
+    ASSERT_EQ(bytes[4], 1);
+    bytes[4] = 4;
+    ValueArray read;
+    MemoryCacheReader source(bytes);
+    ReadTransfer transfer;
+    transfer.SetAllocator(&allocator);
+    transfer.GetCache().Init(&source, 0, bytes.size());
+    transfer.Transfer(read, "Base");
+    transfer.GetCache().End();
+    ASSERT_EQ(read.m_BoolCount, 2u);
+    EXPECT_EQ(reinterpret_cast<const uint8_t*>(read.m_BoolValues.Get())[0], 1);
+    EXPECT_EQ(reinterpret_cast<const uint8_t*>(read.m_BoolValues.Get())[1], 0);
 }
