@@ -310,6 +310,8 @@ MultithreadCpuUpdateManager::MultithreadCpuUpdateManager(const UpdateManagerProp
     m_Settings.indirectOutputScale = 1.0f;
     m_Settings.bounceScale = 1.0f;
     m_Settings.enabled = 1.0f;
+    if (m_Properties.threadGroup != nullptr)
+        m_Properties.threadGroup->Start();
 }
 
 MultithreadCpuUpdateManager::~MultithreadCpuUpdateManager()
@@ -487,6 +489,8 @@ void MultithreadCpuUpdateManager::Flush()
 void MultithreadCpuUpdateManager::StopWorker()
 {
     CpuWorker::Flush();
+    if (!m_Stopped && m_Properties.threadGroup != nullptr)
+        m_Properties.threadGroup->Stop();
     m_Stopped = true;
 }
 

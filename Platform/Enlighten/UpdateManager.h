@@ -42,6 +42,7 @@ struct UpdateManagerProperties
     void* reserved0 = nullptr;
     int32_t values[7] = {6, 6, 1, 1, 4, 0, 0}; // values[2]: solves that may be pending at once
     void* reserved1 = nullptr;
+    // Started by the manager, stopped with its worker; the creator releases it after the manager.
     IThreadGroup* threadGroup = nullptr; // null: solves run on the worker alone
     void* reserved2 = nullptr;
     void* reserved3 = nullptr;

@@ -8,7 +8,10 @@
 #include <vector>
 
 #include "Platform/Enlighten/UpdateManager.h"
+#include "Runtime/Lighting/GI/AtlasedSystem.h"
+#include "Runtime/Lighting/GI/GIAtlasTextures.h"
 #include "Runtime/Lighting/GI/GIThreads.h"
+#include "Runtime/Lighting/GI/HLRTManager.h"
 
 // Named: the test files of this program build in batches.
 namespace gi_update_manager_tests
@@ -357,11 +360,15 @@ TEST(GIUpdateManager, WorkerThreadAndThreadGroupSolveAsOneThreadDoes)
     };
 
     const std::vector<uint8_t> reference = run(CreateMultithreadCpuUpdateManager(CallerThreadProperties()));
+    // The manager starts the group's threads and stops them with its worker.
     HLRTThreadGroup* group = HLRTThreadGroup::Create(3);
-    group->Start();
     UpdateManagerProperties threaded;
     threaded.threadGroup = group;
-    EXPECT_EQ(run(CreateMultithreadCpuUpdateManager(threaded)), reference);
+    MultithreadCpuUpdateManager* manager = CreateMultithreadCpuUpdateManager(threaded);
+    ASSERT_EQ(group->GetThreads().size(), 3u);
+    EXPECT_NE(group->GetThreads()[0], nullptr);
+    EXPECT_EQ(run(manager), reference);
+    EXPECT_EQ(group->GetThreads()[0], nullptr);
     group->Release();
 }
 
@@ -387,6 +394,53 @@ TEST(GIUpdateManager, IsBusyWhileTheAllowedSolvesArePending)
     manager->Flush();
     EXPECT_FALSE(manager->IsBusy());
     EXPECT_EQ(manager->GetSolveCount(), 1u);
+    manager->Release();
+}
+
+// An atlas of 8 x 4 texels in test memory; every system sits at texel (2, 1).
+class BufferProvider : public AtlasOutputProvider
+{
+public:
+    std::vector<uint8_t> texels = std::vector<uint8_t>(8 * 4 * 4, 0);
+    AtlasTextureRecord record;
+    uint8_t* GetSystemOutputTexels(const Geo::GeoGuid&, AtlasTextureRecord*& out, int32_t) override
+    {
+        record.useCount.fetch_add(1);
+        out = &record;
+        return texels.data() + 1 * 32 + 2 * 4;
+    }
+    int32_t GetSystemOutputPitch(const Geo::GeoGuid&) override { return 32; }
+};
+
+TEST(GIUpdateManager, EngineManagerSolvesIntoTheAtlasRectangle)
+{
+    KitAllocatorScope allocator;
+    BufferProvider provider;
+    provider.record.useCount.store(0);
+    HLRTManager* manager = CreateHLRTManager(CallerThreadProperties(), &provider);
+    ASSERT_NE(manager, nullptr);
+    TestSystem data(11, 2, 2);
+    data.AddElement(0, 0, 0, 0, 1, 0);
+    data.Bind();
+    CpuSystem* system = manager->AllocateSystem(&data.core, &data.workspace, nullptr, 1);
+    ASSERT_NE(dynamic_cast<AtlasedSystem*>(system), nullptr);
+    EXPECT_EQ(provider.record.useCount.load(), 1);
+    ASSERT_TRUE(manager->AddSystem(system));
+    system->environmentGuid = Guid(0, 8);
+    const std::vector<float> sky = UniformEnvironment(4, 1.0f, 1.0f, 1.0f);
+    manager->SetEnvironment(Guid(0, 8), 4, sky.data());
+    manager->Update();
+    // The 2 x 2 rectangle at (2, 1) is lit, the rest of the atlas untouched; the slot is marked changed.
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 8; ++x)
+        {
+            const bool inside = x >= 2 && x < 4 && y >= 1 && y < 3;
+            EXPECT_NEAR(DecodeRgbm(provider.texels.data() + y * 32 + x * 4, 0), inside ? kPiF : 0.0f, 0.05f) << x << "," << y;
+        }
+    EXPECT_TRUE(provider.record.changed[0]);
+    // Removing the system gives its atlas use back.
+    manager->RemoveSystem(Guid(11), 0);
+    EXPECT_EQ(provider.record.useCount.load(), 0);
     manager->Release();
 }
 } // namespace gi_update_manager_tests
