@@ -137,6 +137,28 @@ void Issue(CpuWorker& worker, F f)
     worker.IssueCommand(LambdaCommand<F>(std::move(f)));
 }
 
+// Distances (over the range) of the falloff table's values 0-12, falling; value 13 is the value at 0.
+constexpr float kFalloffDistances[13] = {0.68138516f, 0.53452247f, 0.44320264f, 0.37796447f, 0.32732683f, 0.2857143f, 0.25f,
+                                         0.21821789f, 0.18898223f, 0.1611646f,  0.13363062f, 0.10482848f, 0.07142857f};
+
+// The table (two words, then 14 floats) linearly interpolated at the distance; 0 at the range.
+float SampleFalloff(const float* table, float d)
+{
+    const float* values = table + 2;
+    if (d >= 1.0f)
+        return 0.0f;
+    if (d >= kFalloffDistances[0])
+        return values[0] * (1.0f - d) / (1.0f - kFalloffDistances[0]);
+    for (int i = 1; i < 13; ++i)
+        if (d >= kFalloffDistances[i])
+        {
+            const float t = (d - kFalloffDistances[i]) / (kFalloffDistances[i - 1] - kFalloffDistances[i]);
+            return values[i] + (values[i - 1] - values[i]) * t;
+        }
+    const float t = d / kFalloffDistances[12];
+    return values[13] + (values[12] - values[13]) * t;
+}
+
 float Saturate(float x)
 {
     return x < 0.0f ? 0.0f : x;
@@ -247,14 +269,7 @@ void EvaluateLight(const InputLight& light, const float position[3], const float
             return;
         const float x = d2 / (light.range * light.range);
         if (light.falloffTable != nullptr)
-        {
-            // 13 samples over x in [0, 1] (the table's floats 2..14), linearly interpolated.
-            const float* samples = light.falloffTable + 2;
-            const float f = x * 12.0f;
-            const int i0 = std::min(int(f), 11);
-            const float t = f - float(i0);
-            attenuation = samples[i0] * (1.0f - t) + samples[i0 + 1] * t;
-        }
+            attenuation = SampleFalloff(light.falloffTable, std::sqrt(x));
         else
             attenuation = 1.0f / (1.0f + 25.0f * x);
         const float len = std::sqrt(d2);

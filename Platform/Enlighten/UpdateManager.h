@@ -215,7 +215,8 @@ MultithreadCpuUpdateManager* CreateMultithreadCpuUpdateManager(const UpdateManag
 void ProjectEnvironment(const float* texels, int32_t resolution, float sh[3][4]);
 // Irradiance along the unit normal from first-order coefficients (clamped at 0).
 void EvaluateIrradiance(const float sh[3][4], const float normal[3], float out[3]);
-// Direct irradiance of one light at a point with a normal.
+// Direct irradiance of one light at a point with a normal. A falloff table holds two words, then the
+// attenuation at 13 falling distances over the range (0.681 ... 0.0714) and the value at distance 0.
 void EvaluateLight(const InputLight& light, const float position[3], const float normal[3], float out[3]);
 // RGBM of a linear colour with the given range (alpha the multiplier).
 void EncodeRgbm(const float colour[3], float range, uint8_t out[4]);

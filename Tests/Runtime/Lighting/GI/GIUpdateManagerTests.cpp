@@ -10,6 +10,7 @@
 #include "Platform/Enlighten/UpdateManager.h"
 #include "Runtime/Lighting/GI/AtlasedSystem.h"
 #include "Runtime/Lighting/GI/GIAtlasTextures.h"
+#include "Runtime/Lighting/GI/GIEnvironment.h"
 #include "Runtime/Lighting/GI/GIThreads.h"
 #include "Runtime/Lighting/GI/HLRTManager.h"
 
@@ -158,6 +159,26 @@ TEST(GIUpdateManager, LightsFollowTheirTypeRangeAndCone)
         float out[3];
         EvaluateLight(c.light, origin, up, out);
         EXPECT_NEAR(out[0], c.expected, 1e-4f) << c.name;
+    }
+    // With a falloff table the light takes its values at their distances and interpolates between.
+    GILightFalloffTable table;
+    BuildLightFalloffTable(table);
+    const float* raw = reinterpret_cast<const float*>(&table);
+    struct Sample
+    {
+        float height, expected, tolerance;
+    };
+    const Sample samples[] = {{0.25f * 4.0f, 2.0f * table.values[6], 1e-4f},
+                              {0.004f, 2.0f, 0.01f}, // next to the light: towards the value at 0
+                              {4.0f, 0.0f, 1e-4f},
+                              {0.5f * (0.25f + 0.2857143f) * 4.0f, table.values[5] + table.values[6], 1e-4f}};
+    for (const Sample& sample : samples)
+    {
+        InputLight point = make(kInputLightPoint, sample.height, 0, 4, 0);
+        point.falloffTable = raw;
+        float out[3];
+        EvaluateLight(point, origin, up, out);
+        EXPECT_NEAR(out[0], sample.expected, sample.tolerance) << sample.height;
     }
 }
 
