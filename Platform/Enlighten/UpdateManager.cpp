@@ -612,8 +612,8 @@ void MultithreadCpuUpdateManager::SolveSystem(SystemState& state)
     CpuSystem& system = *state.system;
     const size_t elementCount = BlockCount<SystemElement>(state.inputWorkspace->blocks[0]);
     const SystemElement* elements = BlockData<SystemElement>(state.inputWorkspace->blocks[0]);
-    const size_t linkCount = BlockCount<ElementLink>(state.core->blocks[1]);
-    const ElementLink* links = BlockData<ElementLink>(state.core->blocks[1]);
+    const size_t linkCount = BlockCount<ElementLink>(state.inputWorkspace->blocks[3]);
+    const ElementLink* links = BlockData<ElementLink>(state.inputWorkspace->blocks[3]);
     const Environment* environment = FindEnvironment(system.environmentGuid);
 
     float albedo[3], emission[3];

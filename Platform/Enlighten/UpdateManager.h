@@ -7,8 +7,8 @@
 // - input workspace block 0: the system's elements, 8 floats each: position xyz, normal xyz, area, 0;
 // - system core block 0: per output texel (row by row) the int32 element it shows, -1 for none; without
 //   it every texel shows the mean of the elements;
-// - system core block 1: links, {int32 source element, int32 receiving element, float weight}: the share
-//   of the source's radiosity that reaches the receiver;
+// - input workspace block 3: links, {int32 source element, int32 receiving element, float weight}: the
+//   share of the source's radiosity that reaches the receiver;
 // - probe-set core block 0: probe positions, 4 floats each (xyz, 0);
 // - probe-set core block 1: links {int32 probe, int32 element of the linked system, float weight}, the
 //   linked system's GUID at head bytes 16-31.

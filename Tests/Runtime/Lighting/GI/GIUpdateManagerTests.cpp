@@ -72,8 +72,8 @@ struct TestSystem
         workspace.blocks[0].length = int32_t(elements.size() * sizeof(SystemElement));
         core.blocks[0].data = map.empty() ? nullptr : map.data();
         core.blocks[0].length = int32_t(map.size() * sizeof(int32_t));
-        core.blocks[1].data = links.empty() ? nullptr : links.data();
-        core.blocks[1].length = int32_t(links.size() * sizeof(ElementLink));
+        workspace.blocks[3].data = links.empty() ? nullptr : links.data();
+        workspace.blocks[3].length = int32_t(links.size() * sizeof(ElementLink));
     }
 };
 
