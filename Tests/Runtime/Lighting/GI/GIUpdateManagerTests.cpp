@@ -1,5 +1,6 @@
 // The kit's update manager: what a solve writes into system outputs and probe outputs, how it takes
-// and drops objects, and that a solve spread over worker threads gives what one thread gives.
+// and drops objects, that a solve spread over worker threads gives what one thread gives, and the GI
+// module's start-up and shutdown.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,11 +9,14 @@
 #include <vector>
 
 #include "Platform/Enlighten/UpdateManager.h"
+#include "Runtime/Core/ModuleInterfaces.h"
+#include "Runtime/Lighting/GI/EnlightenRuntimeManager.h"
 #include "Runtime/Lighting/GI/AtlasedSystem.h"
 #include "Runtime/Lighting/GI/GIAtlasTextures.h"
 #include "Runtime/Lighting/GI/GIEnvironment.h"
 #include "Runtime/Lighting/GI/GIThreads.h"
 #include "Runtime/Lighting/GI/HLRTManager.h"
+#include "Runtime/Player/PlayerLoop.h"
 
 // Named: the test files of this program build in batches.
 namespace gi_update_manager_tests
@@ -465,3 +469,31 @@ TEST(GIUpdateManager, EngineManagerSolvesIntoTheAtlasRectangle)
     manager->Release();
 }
 } // namespace gi_update_manager_tests
+
+TEST(GIModule, StartUpPublishesTheManagerAndShutdownTakesItBack)
+{
+    ASSERT_FALSE(IsEnlightenRuntimeCreated());
+    Geo::AnsiAllocator* previousAllocator = Geo::GetAllocator();
+    IEnlighten* previous = GetIEnlighten();
+    InitializeGIModule();
+    ASSERT_TRUE(IsEnlightenRuntimeCreated());
+    EnlightenRuntimeManager* manager = GetEnlightenRuntimeManager();
+    EXPECT_EQ(GetIEnlighten(), static_cast<IEnlighten*>(manager));
+    EXPECT_NE(Geo::GetAllocator(), nullptr);
+    EXPECT_NE(GetPlayerLoopCallbacks().realtimeGIUpdate, nullptr);
+    InitializeGIModule(); // a second start-up changes nothing
+    EXPECT_EQ(GetEnlightenRuntimeManager(), manager);
+    // Before any GI data the frame hook does nothing.
+    GetPlayerLoopCallbacks().realtimeGIUpdate();
+    EXPECT_EQ(manager->GetFrameCounter(), 0u);
+    EXPECT_EQ(manager->GetUpdateManager(), nullptr);
+
+    CleanupGIModule();
+    EXPECT_FALSE(IsEnlightenRuntimeCreated());
+    EXPECT_EQ(GetEnlightenRuntimeManager(), nullptr);
+    EXPECT_EQ(GetIEnlighten(), nullptr);
+    EXPECT_EQ(GetPlayerLoopCallbacks().realtimeGIUpdate, nullptr);
+    EXPECT_EQ(Geo::GetAllocator(), nullptr);
+    Geo::SetAllocator(previousAllocator);
+    SetIEnlighten(previous);
+}
