@@ -487,8 +487,12 @@ void MultithreadCpuUpdateManager::Update()
 {
     if (m_Stopped)
         return;
+    // Nothing issued since the last solve and that solve changed nothing: another would not either.
+    if (GetIssuedCommandCount() == m_IssuedAtLastSolve && m_PendingSolves.load() == 0 && m_Converged.load())
+        return;
     m_PendingSolves.fetch_add(1);
     IssueCommand(SolveCommand());
+    m_IssuedAtLastSolve = GetIssuedCommandCount();
 }
 
 bool MultithreadCpuUpdateManager::IsBusy() const
@@ -588,6 +592,7 @@ const MultithreadCpuUpdateManager::Environment* MultithreadCpuUpdateManager::Fin
 
 void MultithreadCpuUpdateManager::Solve()
 {
+    m_SolveChanged.store(false);
     std::vector<SystemState*> systems;
     systems.reserve(m_Systems.size());
     for (auto& [guid, state] : m_Systems)
@@ -604,6 +609,7 @@ void MultithreadCpuUpdateManager::Solve()
     for (auto& [guid, probeSet] : m_ProbeSets)
         probeSets.push_back(probeSet);
     RunItems(m_Properties.threadGroup, probeSets.size(), [&](size_t i) { SolveProbeSet(*probeSets[i]); });
+    m_Converged.store(!m_SolveChanged.load());
     m_SolveCount.fetch_add(1);
 }
 
@@ -661,6 +667,12 @@ void MultithreadCpuUpdateManager::SolveSystem(SystemState& state)
             next[k] = albedo[c] * (direct[c] + sky[c] + bounce[k]) * m_Settings.bounceScale + emission[c];
         }
     }
+    // Probe sets read the radiosity, so it alone tells whether the solve still moves.
+    bool moved = false;
+    for (size_t k = 0; k < next.size() && !moved; ++k)
+        moved = std::fabs(next[k] - state.radiosity[k]) > 1e-6f * std::max(1.0f, std::fabs(next[k]));
+    if (moved || !(system.updateFlags == 0 && !system.albedoChanged))
+        m_SolveChanged.store(true);
     state.radiosity.swap(next);
 
     uint8_t* texels = system.GetOutputTexels(0);

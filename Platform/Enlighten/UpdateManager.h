@@ -18,6 +18,8 @@
 // normal; radiosity = albedo x (direct + environment + bounce of the previous solve) x bounce scale +
 // emission; the output is the indirect irradiance (environment + bounce) x output scale, written as
 // RGBM into output 0. Probes get the environment's first-order spherical harmonics plus their links.
+// Once a solve changes nothing any more (every radiosity within a millionth of the previous solve's)
+// and no command came since, Update queues no further solve until something is issued again.
 
 #include <atomic>
 #include <cstdint>
@@ -155,6 +157,8 @@ public:
     const UpdateManagerProperties& GetProperties() const { return m_Properties; }
     // Solves run so far (worker side; read after a flush).
     uint64_t GetSolveCount() const { return m_SolveCount.load(); }
+    // Whether the last solve left every result as it was (worker side).
+    bool IsConverged() const { return m_Converged.load(); }
 
     // What one solve does, on the worker (public for the commands).
     void Solve();
@@ -195,6 +199,9 @@ private:
     SolveSettings m_Settings;
     std::atomic<int32_t> m_PendingSolves{0};
     std::atomic<uint64_t> m_SolveCount{0};
+    std::atomic<bool> m_Converged{false};
+    std::atomic<bool> m_SolveChanged{false}; // set by the systems of one solve
+    uint64_t m_IssuedAtLastSolve = ~uint64_t(0);
     bool m_Stopped = false;
     // Main-thread view: GUIDs accepted and not removed since.
     std::vector<Geo::GeoGuid> m_AcceptedSystems;

@@ -430,9 +430,11 @@ void EnlightenRuntimeManager::Update()
         ++m_AlbedoGeneration;
         m_PendingAlbedoIssues.clear();
     }
+    // Uploads come before the frame's solve is queued: the worker is idle here (it is not busy, so every
+    // solve queued before has finished), and the upload never reads texels it is writing.
+    UploadOutputs();
     m_UpdateManager->Update();
     ++m_FrameCounter;
-    UploadOutputs();
 }
 
 // Outputs.
@@ -454,9 +456,7 @@ int32_t EnlightenRuntimeManager::GetSystemOutputPitch(const Geo::GeoGuid& system
 
 void EnlightenRuntimeManager::UploadOutputs()
 {
-    // The kit writes into the texels and marks the slots; the worker must be done with this solve.
-    if (m_UpdateManager != nullptr)
-        m_UpdateManager->Flush();
+    // The kit writes into the texels and marks the slots; callers upload while no solve runs.
     if (m_Atlases.UploadOutputs())
         ++m_OutputGeneration;
     for (auto& [guid, probeSet] : m_ProbeSets)

@@ -329,6 +329,7 @@ TEST_F(GIRuntime, FramesFollowTheSettingsAndReportFailedAlbedoIssues)
     // The solve settings go once when a GI value changes.
     EXPECT_FLOAT_EQ(manager.GetSolveSettings().bounceScale, 1.0f);
     m_Settings->GetGISettingsForEdit().m_BounceScale = 1.5f;
+    manager.GetUpdateManager()->Flush(); // a frame while the worker still solves is skipped whole
     manager.Update();
     EXPECT_FLOAT_EQ(manager.GetSolveSettings().bounceScale, 1.5f);
     EXPECT_FLOAT_EQ(manager.GetSolveSettings().setOnSend, 0.2f);

@@ -397,6 +397,43 @@ TEST(GIUpdateManager, WorkerThreadAndThreadGroupSolveAsOneThreadDoes)
     group->Release();
 }
 
+TEST(GIUpdateManager, SettledKitQueuesNoSolveUntilSomethingIsIssued)
+{
+    KitAllocatorScope allocator;
+    MultithreadCpuUpdateManager* manager = CreateMultithreadCpuUpdateManager(CallerThreadProperties());
+    TestSystem data(21, 2, 1);
+    data.AddElement(0, 0, 0, 0, 1, 0);
+    data.AddElement(0, 1, 0, 0, -1, 0);
+    data.map = {0, 1};
+    data.links = {{0, 1, 0.5f}, {1, 0, 0.5f}};
+    data.Bind();
+    CpuSystem* system = manager->AllocateSystem(&data.core, &data.workspace, nullptr, 1);
+    ASSERT_TRUE(manager->AddSystem(system));
+    std::vector<uint8_t> albedo(4, 128);
+    SystemAlbedoData input;
+    input.albedoTexels = albedo.data();
+    system->SetAlbedoData(&input);
+    InputLight sun;
+    sun.type = kInputLightDirectional;
+    sun.direction[1] = -1.0f;
+    sun.colour[0] = sun.colour[1] = sun.colour[2] = 1.0f;
+    manager->UpdateLight(Guid(1), sun, 1, 0, 0, 1);
+    // The bounce between the two elements converges; then solves stop.
+    uint64_t solves = 0;
+    for (int i = 0; i < 200 && !manager->IsConverged(); ++i)
+        manager->Update();
+    ASSERT_TRUE(manager->IsConverged());
+    solves = manager->GetSolveCount();
+    manager->Update();
+    manager->Update();
+    EXPECT_EQ(manager->GetSolveCount(), solves);
+    // Any command (here the same light again) brings the next solve.
+    manager->UpdateLight(Guid(1), sun, 1, 0, 0, 1);
+    manager->Update();
+    EXPECT_EQ(manager->GetSolveCount(), solves + 1);
+    manager->Release();
+}
+
 TEST(GIUpdateManager, IsBusyWhileTheAllowedSolvesArePending)
 {
     KitAllocatorScope allocator;
