@@ -83,7 +83,10 @@ void BM_GIBounce64kElements16Links(benchmark::State& state)
 {
     BounceScene scene;
     for (auto _ : state)
-        scene.manager->Update(); // one solve, on the calling thread
+    {
+        scene.manager->MarkAllForUpdate(); // a settled kit would not solve again
+        scene.manager->Update();           // one solve, on the calling thread
+    }
     state.SetItemsProcessed(int64_t(state.iterations()) * kElements * kLinksPerElement);
 }
 BENCHMARK(BM_GIBounce64kElements16Links)->Unit(benchmark::kMillisecond);
@@ -133,9 +136,13 @@ void BM_GICombinedHashesAlone(benchmark::State& state)
 {
     for (auto _ : state)
     {
-        // What an unchanged frame must compute: the environment hash and the combined hash of the
-        // lights, of the systems and of the probe sets.
+        // What an unchanged frame must compute: the environment hash, the lights that feed GI with
+        // their hashes and combined hash, and the combined hashes of the systems and probe sets.
+        dynamic_array<Light*> found(kMemTempAlloc);
+        CollectRealtimeLights(found, 4);
         Hash128Set lights, systems, probeSets;
+        for (Light* light : found)
+            lights.Add(ComputeLightHash(*light));
         benchmark::DoNotOptimize(ComputeEnvironmentHash());
         benchmark::DoNotOptimize(lights.GetCombinedHash());
         benchmark::DoNotOptimize(systems.GetCombinedHash());

@@ -293,22 +293,26 @@ void EvaluateLight(const InputLight& light, const float position[3], const float
 
 void EncodeRgbm(const float colour[3], float range, uint8_t out[4])
 {
+    float c[3];
     float m = 0.0f;
-    for (int c = 0; c < 3; ++c)
-        m = std::max(m, std::isfinite(colour[c]) ? colour[c] : 0.0f);
+    for (int i = 0; i < 3; ++i)
+    {
+        c[i] = colour[i] > 0.0f && colour[i] <= 3.0e38f ? colour[i] : 0.0f; // negatives and non-finite: 0
+        m = std::max(m, c[i]);
+    }
     m = std::min(m / range, 1.0f);
-    const int alpha = int(std::ceil(m * 255.0f));
+    // The multiplier rounded up, so every channel fits.
+    int alpha = int(m * 255.0f);
+    if (float(alpha) < m * 255.0f)
+        ++alpha;
     if (alpha <= 0)
     {
         out[0] = out[1] = out[2] = out[3] = 0;
         return;
     }
-    const float multiplier = float(alpha) / 255.0f * range;
-    for (int c = 0; c < 3; ++c)
-    {
-        const float v = std::isfinite(colour[c]) ? std::clamp(colour[c] / multiplier, 0.0f, 1.0f) : 0.0f;
-        out[c] = uint8_t(std::lround(v * 255.0f));
-    }
+    const float scale = 255.0f * 255.0f / (float(alpha) * range);
+    for (int i = 0; i < 3; ++i)
+        out[i] = uint8_t(std::min(c[i] * scale + 0.5f, 255.0f));
     out[3] = uint8_t(alpha);
 }
 
@@ -542,8 +546,19 @@ void MultithreadCpuUpdateManager::StoreEnvironment(const Geo::GeoGuid& guid, int
     ProjectEnvironment(texels.data(), resolution, environment.sh);
 }
 
-void MultithreadCpuUpdateManager::AddSystemOnWorker(const SystemState& state)
+void MultithreadCpuUpdateManager::AddSystemOnWorker(const SystemState& added)
 {
+    SystemState state = added;
+    const size_t elementCount = BlockCount<SystemElement>(state.inputWorkspace->blocks[0]);
+    const size_t linkCount = BlockCount<ElementLink>(state.inputWorkspace->blocks[3]);
+    const ElementLink* links = BlockData<ElementLink>(state.inputWorkspace->blocks[3]);
+    for (size_t l = 0; l < linkCount; ++l)
+    {
+        const ElementLink& link = links[l];
+        if (link.source >= 0 && link.receiver >= 0 && size_t(link.source) < elementCount && size_t(link.receiver) < elementCount &&
+            std::isfinite(link.weight))
+            state.links.push_back(link);
+    }
     auto [it, inserted] = m_Systems.emplace(state.system->guid, state);
     if (!inserted)
     {
@@ -597,7 +612,11 @@ void MultithreadCpuUpdateManager::Solve()
     systems.reserve(m_Systems.size());
     for (auto& [guid, state] : m_Systems)
         systems.push_back(&state);
-    RunItems(m_Properties.threadGroup, systems.size(), [&](size_t i) { SolveSystem(*systems[i]); });
+    std::vector<InputLight> lights;
+    lights.reserve(m_Lights.size());
+    for (const auto& [guid, light] : m_Lights)
+        lights.push_back(light);
+    RunItems(m_Properties.threadGroup, systems.size(), [&](size_t i) { SolveSystem(*systems[i], lights); });
     for (SystemState* state : systems)
     {
         state->system->updateFlags = 0;
@@ -613,13 +632,11 @@ void MultithreadCpuUpdateManager::Solve()
     m_SolveCount.fetch_add(1);
 }
 
-void MultithreadCpuUpdateManager::SolveSystem(SystemState& state)
+void MultithreadCpuUpdateManager::SolveSystem(SystemState& state, const std::vector<InputLight>& lights)
 {
     CpuSystem& system = *state.system;
     const size_t elementCount = BlockCount<SystemElement>(state.inputWorkspace->blocks[0]);
     const SystemElement* elements = BlockData<SystemElement>(state.inputWorkspace->blocks[0]);
-    const size_t linkCount = BlockCount<ElementLink>(state.inputWorkspace->blocks[3]);
-    const ElementLink* links = BlockData<ElementLink>(state.inputWorkspace->blocks[3]);
     const Environment* environment = FindEnvironment(system.environmentGuid);
 
     float albedo[3], emission[3];
@@ -631,20 +648,23 @@ void MultithreadCpuUpdateManager::SolveSystem(SystemState& state)
     if (state.radiosity.size() != elementCount * 3)
         state.radiosity.assign(elementCount * 3, 0.0f);
     // Light arriving over the links from the previous solve's radiosity.
-    std::vector<float> bounce(elementCount * 3, 0.0f);
-    for (size_t l = 0; l < linkCount; ++l)
+    std::vector<float>& bounce = state.bounce;
+    bounce.assign(elementCount * 3, 0.0f);
+    const float* radiosity = state.radiosity.data();
+    for (const ElementLink& link : state.links)
     {
-        const ElementLink& link = links[l];
-        if (link.source < 0 || link.receiver < 0 || size_t(link.source) >= elementCount || size_t(link.receiver) >= elementCount ||
-            !std::isfinite(link.weight))
-            continue;
-        for (int c = 0; c < 3; ++c)
-            bounce[size_t(link.receiver) * 3 + size_t(c)] += link.weight * state.radiosity[size_t(link.source) * 3 + size_t(c)];
+        float* to = &bounce[size_t(link.receiver) * 3];
+        const float* from = radiosity + size_t(link.source) * 3;
+        to[0] += link.weight * from[0];
+        to[1] += link.weight * from[1];
+        to[2] += link.weight * from[2];
     }
 
-    std::vector<float> indirect(elementCount * 3, 0.0f);
-    system.inputLighting.assign(elementCount * 3, 0.0f);
-    std::vector<float> next(elementCount * 3, 0.0f);
+    std::vector<float>& indirect = state.indirect;
+    indirect.resize(elementCount * 3);
+    system.inputLighting.resize(elementCount * 3);
+    std::vector<float>& next = state.next;
+    next.resize(elementCount * 3);
     for (size_t e = 0; e < elementCount; ++e)
     {
         const SystemElement& element = elements[e];
@@ -652,7 +672,7 @@ void MultithreadCpuUpdateManager::SolveSystem(SystemState& state)
         if (environment != nullptr)
             EvaluateIrradiance(environment->sh, element.normal, sky);
         float direct[3] = {0, 0, 0};
-        for (const auto& [guid, light] : m_Lights)
+        for (const InputLight& light : lights)
         {
             float one[3];
             EvaluateLight(light, element.position, element.normal, one);

@@ -174,6 +174,8 @@ public:
         const RadSystemCore* core = nullptr;
         const InputWorkspace* inputWorkspace = nullptr;
         std::vector<float> radiosity; // 3 per element, from the previous solve
+        std::vector<ElementLink> links; // the workspace's links that name elements (checked once)
+        std::vector<float> bounce, indirect, next; // scratch of one solve
     };
     void AddSystemOnWorker(const SystemState& state);
     void RemoveSystemOnWorker(const Geo::GeoGuid& guid);
@@ -191,7 +193,7 @@ private:
         int32_t resolution = 0;
         float sh[3][4] = {}; // first-order radiance coefficients per channel
     };
-    void SolveSystem(SystemState& state);
+    void SolveSystem(SystemState& state, const std::vector<InputLight>& lights);
     void SolveProbeSet(CpuProbeSet& probeSet);
     const Environment* FindEnvironment(const Geo::GeoGuid& guid) const;
 

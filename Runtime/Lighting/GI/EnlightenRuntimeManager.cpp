@@ -412,16 +412,20 @@ void EnlightenRuntimeManager::RecreateUpdateManager()
 
 void EnlightenRuntimeManager::Update()
 {
-    if (!GetGISettings().m_EnableRealtimeLightmaps || m_UpdateManager == nullptr)
+    static const GISettings kDefaults;
+    const LightmapSettings* lightmapSettings = GetLightmapSettings();
+    const GISettings& gi = lightmapSettings != nullptr ? lightmapSettings->GetGISettings() : kDefaults;
+    if (!gi.m_EnableRealtimeLightmaps || m_UpdateManager == nullptr)
         return;
-    if (m_WorkerThreadCount != ComputeGIWorkerThreadCount(m_ProcessorCount, CurrentRuntimeCPUUsage()))
+    const int usage = lightmapSettings != nullptr ? lightmapSettings->GetRuntimeCPUUsage() : 25;
+    if (m_WorkerThreadCount != ComputeGIWorkerThreadCount(m_ProcessorCount, usage))
         RecreateUpdateManager();
     if (m_UpdateManager == nullptr || m_UpdateManager->IsBusy())
         return;
     ProcessMaterialRequests();
-    UpdateEnvironment();
-    UpdateLights();
-    UpdateSolveSettings(false);
+    UpdateEnvironment(gi);
+    UpdateLights(::GetRealtimeLightMask(gi));
+    UpdateSolveSettings(false, lightmapSettings);
     if (!m_PendingAlbedoIssues.empty())
     {
         for (const Geo::GeoGuid& guid : m_PendingAlbedoIssues)
@@ -483,17 +487,29 @@ void EnlightenRuntimeManager::PublishRealtimeLightmaps()
 
 // Inputs.
 
-Hash128 EnlightenRuntimeManager::GetEnvironmentHash() const
+namespace
 {
-    const GISettings& g = GetGISettings();
+Hash128 EnvironmentHashFor(const GISettings& g)
+{
     if ((g.m_EnvironmentLightingMode == 0 && g.m_EnableRealtimeLightmaps) || !g.m_EnableBakedLightmaps)
         return ComputeEnvironmentHash();
     return Hash128();
 }
+} // namespace
+
+Hash128 EnlightenRuntimeManager::GetEnvironmentHash() const
+{
+    return EnvironmentHashFor(GetGISettings());
+}
 
 void EnlightenRuntimeManager::UpdateEnvironment()
 {
-    const Hash128 hash = GetEnvironmentHash();
+    UpdateEnvironment(GetGISettings());
+}
+
+void EnlightenRuntimeManager::UpdateEnvironment(const GISettings& settings)
+{
+    const Hash128 hash = EnvironmentHashFor(settings);
     if (hash == m_EnvironmentHash || m_UpdateManager == nullptr)
         return;
     if (hash == Hash128())
@@ -520,17 +536,23 @@ int EnlightenRuntimeManager::GetRealtimeLightMask() const
 
 void EnlightenRuntimeManager::UpdateLights()
 {
+    UpdateLights(GetRealtimeLightMask());
+}
+
+void EnlightenRuntimeManager::UpdateLights(int mask)
+{
     if (m_UpdateManager == nullptr)
         return;
     dynamic_array<Light*> lights(kMemTempAlloc);
-    CollectRealtimeLights(lights, GetRealtimeLightMask());
+    CollectRealtimeLights(lights, mask);
     Hash128Set wanted;
-    std::map<Hash128, int32_t> idOf;
+    std::vector<std::pair<Hash128, int32_t>> idOf;
+    idOf.reserve(lights.size());
     for (Light* light : lights)
     {
         const Hash128 hash = ComputeLightHash(*light);
         wanted.Add(hash);
-        idOf.emplace(hash, light->GetInstanceID());
+        idOf.emplace_back(hash, light->GetInstanceID());
     }
     dynamic_array<Hash128> added(kMemTempAlloc);
     std::vector<KeyedHash128Set<int32_t>::Entry> removed;
@@ -544,7 +566,13 @@ void EnlightenRuntimeManager::UpdateLights()
     const GILightFalloffTable* table = GetLightFalloffTable();
     for (const Hash128& hash : added)
     {
-        const int32_t id = idOf[hash];
+        int32_t id = 0;
+        for (const auto& [h, instanceID] : idOf)
+            if (h == hash)
+            {
+                id = instanceID;
+                break;
+            }
         m_LightSet.Add(hash, id);
         Light* light = PPtr<Light>::Deref(id);
         Enlighten::InputLight kitLight;
@@ -555,7 +583,11 @@ void EnlightenRuntimeManager::UpdateLights()
 
 void EnlightenRuntimeManager::UpdateSolveSettings(bool force)
 {
-    const LightmapSettings* lightmapSettings = GetLightmapSettings();
+    UpdateSolveSettings(force, GetLightmapSettings());
+}
+
+void EnlightenRuntimeManager::UpdateSolveSettings(bool force, const LightmapSettings* lightmapSettings)
+{
     const GISolveSettings wanted = MakeGISolveSettings(lightmapSettings != nullptr ? &lightmapSettings->GetGISettings() : nullptr);
     if (!force && m_SolveSettings.mode == 2 && wanted.bounceScale == m_SolveSettings.bounceScale &&
         wanted.indirectOutputScale == m_SolveSettings.indirectOutputScale &&

@@ -20,6 +20,8 @@
 #include "Runtime/Lighting/LightProbes.h"
 
 class HLRTManager;
+class LightmapSettings;
+struct GISettings;
 class HLRTThreadGroup;
 
 // Renders a system's albedo and emission into its buffers (the camera side; null: renders fail).
@@ -104,6 +106,10 @@ private:
     void UnloadRemovedSystems(const std::vector<KeyedHash128Set<Geo::GeoGuid>::Entry>& removed);
     void UnloadRemovedProbeSets(const std::vector<KeyedHash128Set<Geo::GeoGuid>::Entry>& removed);
     void ReleaseUpdateManager();
+    // The frame's steps with the settings looked up once per frame.
+    void UpdateEnvironment(const GISettings& settings);
+    void UpdateLights(int mask);
+    void UpdateSolveSettings(bool force, const LightmapSettings* settings);
 
     std::vector<Geo::GeoGuid> m_PendingMaterialRenders;
     std::vector<Geo::GeoGuid> m_PendingAlbedoIssues;
