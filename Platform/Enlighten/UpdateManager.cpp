@@ -183,6 +183,18 @@ void MeanColour(const uint8_t* texels, size_t count, float rgbmRange, float out[
 }
 } // namespace
 
+int32_t GetInputWorkspaceElementCount(const InputWorkspace* workspace)
+{
+    return workspace != nullptr ? int32_t(BlockCount<SystemElement>(workspace->blocks[0])) : -1;
+}
+
+const SystemElement* GetInputWorkspaceElement(const InputWorkspace* workspace, int32_t index)
+{
+    if (workspace == nullptr || index < 0 || index >= GetInputWorkspaceElementCount(workspace))
+        return nullptr;
+    return BlockData<SystemElement>(workspace->blocks[0]) + index;
+}
+
 CpuProbeSet* CpuProbeSet::Create()
 {
     void* memory = Geo::GeoAlloc(sizeof(CpuProbeSet), 16, "CpuProbeSet");

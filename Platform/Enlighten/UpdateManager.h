@@ -219,6 +219,10 @@ private:
 // Made with new; Release stops its worker and deletes it.
 MultithreadCpuUpdateManager* CreateMultithreadCpuUpdateManager(const UpdateManagerProperties& properties);
 
+// The elements of an input workspace (block 0); null past the count.
+int32_t GetInputWorkspaceElementCount(const InputWorkspace* workspace);
+const SystemElement* GetInputWorkspaceElement(const InputWorkspace* workspace, int32_t index);
+
 // First-order spherical harmonics of radiance (per channel: constant, x, y, z) of a cube environment
 // (faces +X, -X, +Y, -Y, +Z, -Z of resolution² texels of four floats), weighted by solid angle.
 void ProjectEnvironment(const float* texels, int32_t resolution, float sh[3][4]);

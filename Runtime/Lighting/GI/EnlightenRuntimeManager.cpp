@@ -472,17 +472,23 @@ void EnlightenRuntimeManager::PublishRealtimeLightmaps()
     LightmapSettings* settings = GetLightmapSettings();
     if (settings == nullptr)
         return;
-    m_Atlases.PublishRealtimeLightmaps(settings->GetEnlightenSceneMapping(), *settings, [this, settings](const Hash128& radiosityHash, int slot) {
-        // The atlas of the system made from that data.
-        for (const auto& entry : m_CurrentSystems.Entries())
-            if (entry.key == radiosityHash)
-            {
-                const EnlightenSystemAtlasInformation* atlas = settings->GetEnlightenSceneMapping().FindAtlasOfSystem(GeoGuidToHash(entry.value));
-                const AtlasTextureRecord* record = atlas != nullptr ? m_Atlases.FindRecord(atlas->atlasHash) : nullptr;
-                return record != nullptr ? GetAtlasSlotTexture(*record, slot) : nullptr;
-            }
-        return static_cast<Texture2D*>(nullptr);
-    });
+    m_Atlases.PublishRealtimeLightmaps(settings->GetEnlightenSceneMapping(), *settings,
+                                       [this](const Hash128& radiosityHash, int slot) { return GetOutputTexture(radiosityHash, slot); });
+}
+
+Texture2D* EnlightenRuntimeManager::GetOutputTexture(const Hash128& radiositySystemHash, int slot) const
+{
+    const EnlightenSceneMapping* mapping = CurrentSceneMapping();
+    if (mapping == nullptr)
+        return nullptr;
+    for (const auto& entry : m_CurrentSystems.Entries())
+        if (entry.key == radiositySystemHash)
+        {
+            const EnlightenSystemAtlasInformation* atlas = mapping->FindAtlasOfSystem(GeoGuidToHash(entry.value));
+            const AtlasTextureRecord* record = atlas != nullptr ? m_Atlases.FindRecord(atlas->atlasHash) : nullptr;
+            return record != nullptr ? GetAtlasSlotTexture(*record, slot) : nullptr;
+        }
+    return nullptr;
 }
 
 // Inputs.

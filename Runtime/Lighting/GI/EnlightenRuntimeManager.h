@@ -20,6 +20,8 @@
 #include "Runtime/Lighting/LightProbes.h"
 
 class HLRTManager;
+class Texture2D;
+struct ColorRGBA32;
 class LightmapSettings;
 struct GISettings;
 class HLRTThreadGroup;
@@ -66,6 +68,26 @@ public:
     void UploadOutputs();
     void PublishRealtimeLightmaps();
     void DestroyAtlasTextures() { m_Atlases.DestroyAtlasTextures(); }
+
+    // The atlas texture of slot 0-2 holding the output of the system made from that data, or null.
+    Texture2D* GetOutputTexture(const Hash128& radiositySystemHash, int slot) const;
+
+    // Debug textures: pictures of a system's albedo (1), emission (2), output slots (3, 4) and input
+    // lighting (7); the caller owns the texture. The hash changes when the picture can have changed.
+    Texture2D* CreateDebugTexture(const Geo::GeoGuid& system, int textype);
+    Hash128 GetDebugTextureHash(const Geo::GeoGuid& system, int textype) const;
+    bool GetDebugTextureSize(const Geo::GeoGuid& system, int textype, int& width, int& height);
+    bool FillDebugTexels(const Geo::GeoGuid& system, int textype, ColorRGBA32* texels, size_t count);
+    int32_t GetInputLightingCount(const Geo::GeoGuid& system);
+    struct InputLightingRecord
+    {
+        int32_t tag; // top byte 1, low 24 bits those of the element's last word
+        float colour[3];
+        float one;
+        uint8_t element[16];
+        uint32_t words[2];
+    };
+    bool CopyInputLighting(const Geo::GeoGuid& system, std::vector<InputLightingRecord>& out);
 
     // Inputs.
     void UpdateEnvironment();

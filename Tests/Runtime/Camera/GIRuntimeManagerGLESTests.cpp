@@ -111,7 +111,7 @@ protected:
 
     // A 4 x 4 system of one upward element under the given input hash; `withNormals` false leaves out
     // its "rnt" file.
-    void WriteSystem(const Hash128& input, const Hash128& radiosity, bool withNormals = true)
+    void WriteSystem(const Hash128& input, const Hash128& radiosity, bool withNormals = true, int elementCount = 1)
     {
         Enlighten::RadSystemCore core{};
         std::memcpy(core.head, input.bytes, 16);
@@ -122,9 +122,9 @@ protected:
         core.blocks[0].data = map.data();
         Enlighten::InputWorkspace iws{};
         std::memcpy(iws.id, input.bytes, 16);
-        Enlighten::SystemElement element{{0, 0, 0}, {0, 1, 0}, 1, 0};
-        iws.blocks[0].length = int32_t(sizeof(element));
-        iws.blocks[0].data = &element;
+        std::vector<Enlighten::SystemElement> elements(size_t(elementCount), Enlighten::SystemElement{{0, 0, 0}, {0, 1, 0}, 1, 0});
+        iws.blocks[0].length = int32_t(elements.size() * sizeof(Enlighten::SystemElement));
+        iws.blocks[0].data = elements.data();
         Enlighten::TextureAlbedoWorkspaceMaterialData taw{};
         const int32_t empty[2] = {0, 0};
         const uint8_t visibility[16] = {};
@@ -356,5 +356,56 @@ TEST_F(GIRuntime, NewCpuUsageRecreatesTheUpdateManagerWithItsSystems)
     manager.GetUpdateManager()->Flush();
     EXPECT_NE(manager.GetUpdateManager()->FindSystem(HashToGeoGuid(kInputA)), nullptr);
     EXPECT_NE(manager.GetUpdateManager()->FindSystem(HashToGeoGuid(kInputB)), nullptr);
+}
+
+TEST_F(GIRuntime, DebugTexturesPictureInputLightingAndOutputs)
+{
+    WriteSystem(kInputA, kRadiosityA, true, 10);
+    WriteSystem(kInputB, kRadiosityB);
+    MapTwoSystems();
+    EnlightenRuntimeManager manager;
+    manager.LoadGIData(m_Folder);
+    manager.Update();
+    manager.GetUpdateManager()->Flush();
+    manager.UploadOutputs();
+    const Geo::GeoGuid a = HashToGeoGuid(kInputA);
+
+    // Ten elements lit by the white sky: a 3 x 4 picture whose last two texels stay black.
+    Texture2D* lighting = manager.CreateDebugTexture(a, 7);
+    ASSERT_NE(lighting, nullptr);
+    EXPECT_EQ(std::string(lighting->GetName()), "Zorvo GI textype:7 (3x4)");
+    dynamic_array<ColorRGBA32> texels(kMemTempAlloc);
+    ASSERT_TRUE(lighting->GetPixels32(0, texels));
+    ASSERT_EQ(texels.size(), 12u);
+    for (size_t i = 0; i < 12; ++i)
+        EXPECT_EQ(texels[i], i < 10 ? ColorRGBA32(255, 255, 255, 255) : ColorRGBA32(0, 0, 0, 0)) << i;
+    DeleteObject(lighting);
+
+    // The output picture is the system's rectangle of the atlas.
+    Texture2D* output = manager.CreateDebugTexture(a, 3);
+    ASSERT_NE(output, nullptr);
+    EXPECT_EQ(output->GetDataWidth(), 4);
+    dynamic_array<ColorRGBA32> picture(kMemTempAlloc), atlas(kMemTempAlloc);
+    ASSERT_TRUE(output->GetPixels32(0, picture));
+    ASSERT_TRUE(manager.GetOutputTexture(kRadiosityA, 0)->GetPixels32(0, atlas));
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x)
+            EXPECT_EQ(picture[size_t(y * 4 + x)], atlas[size_t(y * 8 + x)]) << x << "," << y;
+    DeleteObject(output);
+
+    // No albedo rendered yet, and types without a picture: no texture.
+    for (int textype : {0, 1, 2, 5, 6, 8})
+        EXPECT_EQ(manager.CreateDebugTexture(a, textype), nullptr) << textype;
+    EXPECT_EQ(manager.CreateDebugTexture(HashToGeoGuid(Key(77)), 7), nullptr);
+
+    // The output picture's key moves with any output upload; the albedo key does not.
+    const Hash128 outputKey = manager.GetDebugTextureHash(a, 3), albedoKey = manager.GetDebugTextureHash(a, 1);
+    EXPECT_NE(outputKey, manager.GetDebugTextureHash(a, 4));
+    m_RenderSettings->SetAmbientColors(ColorRGBAf(0.5f, 0.2f, 0.1f, 1), ColorRGBAf(0, 0, 0, 1), ColorRGBAf(0, 0, 0, 1));
+    manager.Update();
+    manager.GetUpdateManager()->Flush();
+    manager.UploadOutputs();
+    EXPECT_NE(manager.GetDebugTextureHash(a, 3), outputKey);
+    EXPECT_EQ(manager.GetDebugTextureHash(a, 1), albedoKey);
 }
 } // namespace gi_runtime_manager_tests
