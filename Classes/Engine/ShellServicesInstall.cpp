@@ -12,7 +12,6 @@
 #include "Runtime/Canvas/Canvas.h"
 #include "Runtime/Text/TextRenderingModule.h"
 #include "Runtime/IMGUI/IMGUIModule.h"
-#include "Runtime/Lighting/GI/EnlightenRuntimeManager.h"
 #include "Runtime/NavMesh/NavMeshSettings.h"
 #include "Runtime/ParticleSystem/ParticlesModule.h"
 #include "Runtime/Physics/PhysicsModule.h"
@@ -43,7 +42,6 @@ void InstallShellServices()
     RegisterParticlesModule();
     RegisterAudioModule();
     RegisterNavMeshModule();
-    InitializeGIModule();
     ZorvoEngine::UI::InstallRaycasterPhysics();
     InstallProceduralOutputDiskCache();
     InstallCameraCaptureServices();
