@@ -183,6 +183,44 @@ void MeanColour(const uint8_t* texels, size_t count, float rgbmRange, float out[
 }
 } // namespace
 
+size_t GetInstanceEmissiveScratchSize(const TextureAlbedoWorkspaceMaterialData*)
+{
+    return 16;
+}
+
+bool UpdateInstanceEmissive(const TextureAlbedoWorkspaceMaterialData* workspace, uint8_t* emissiveTexels, int32_t width, int32_t height,
+                            const Geo::GeoGuid& instance, const float colour[4], const float scale[4], void* scratch)
+{
+    if (workspace == nullptr || emissiveTexels == nullptr || width <= 0 || height <= 0 || scratch == nullptr)
+        return false;
+    const size_t texelCount = size_t(width) * size_t(height);
+    if (BlockCount<int32_t>(workspace->blocks[0]) < texelCount)
+        return false;
+    const int32_t* owner = BlockData<int32_t>(workspace->blocks[0]);
+    const size_t instances = BlockCount<Geo::GeoGuid>(workspace->blocks[1]);
+    const Geo::GeoGuid* hashes = BlockData<Geo::GeoGuid>(workspace->blocks[1]);
+    int32_t index = -1;
+    for (size_t i = 0; i < instances; ++i)
+    {
+        Geo::GeoGuid h;
+        std::memcpy(&h, hashes + i, sizeof(h));
+        if (h == instance)
+        {
+            index = int32_t(i);
+            break;
+        }
+    }
+    if (index < 0)
+        return false;
+    const float value[3] = {colour[0] * scale[0], colour[1] * scale[1], colour[2] * scale[2]};
+    uint8_t encoded[4];
+    EncodeRgbm(value, kEmissiveRgbmRange, encoded);
+    for (size_t t = 0; t < texelCount; ++t)
+        if (owner[t] == index)
+            std::memcpy(emissiveTexels + t * 4, encoded, 4);
+    return true;
+}
+
 int32_t GetInputWorkspaceElementCount(const InputWorkspace* workspace)
 {
     return workspace != nullptr ? int32_t(BlockCount<SystemElement>(workspace->blocks[0])) : -1;

@@ -12,6 +12,8 @@
 // - probe-set core block 0: probe positions, 4 floats each (xyz, 0);
 // - probe-set core block 1: links {int32 probe, int32 element of the linked system, float weight}, the
 //   linked system's GUID at head bytes 16-31.
+// - albedo workspace block 0: per albedo texel (row by row) the int32 index of the instance it shows, -1
+//   for none; block 1: the instances' 16-byte hashes, in index order.
 // Visibility is not read: lights reach every element that faces them.
 //
 // One solve: per element the direct irradiance of the lights and the environment's irradiance along its
@@ -218,6 +220,13 @@ private:
 
 // Made with new; Release stops its worker and deletes it.
 MultithreadCpuUpdateManager* CreateMultithreadCpuUpdateManager(const UpdateManagerProperties& properties);
+
+// Scratch bytes the per-instance emissive update needs for the workspace.
+size_t GetInstanceEmissiveScratchSize(const TextureAlbedoWorkspaceMaterialData* workspace);
+// Writes the colour (linear, times the scale) as RGBM with range 97 into the emissive texels of the
+// instance's texels; false when the workspace, the texels, the size or the instance does not fit.
+bool UpdateInstanceEmissive(const TextureAlbedoWorkspaceMaterialData* workspace, uint8_t* emissiveTexels, int32_t width, int32_t height,
+                            const Geo::GeoGuid& instance, const float colour[4], const float scale[4], void* scratch);
 
 // The elements of an input workspace (block 0); null past the count.
 int32_t GetInputWorkspaceElementCount(const InputWorkspace* workspace);

@@ -10,10 +10,13 @@
 #include "Runtime/Lighting/GI/GIInputs.h"
 #include "Runtime/Lighting/GI/GIThreads.h"
 #include "Runtime/Lighting/GI/HLRTManager.h"
+#include "Runtime/Lighting/BaseRenderer.h"
 #include "Runtime/Lighting/Light.h"
 #include "Runtime/Lighting/LightmapSettings.h"
 #include "Runtime/Lighting/RenderSettings.h"
+#include "Runtime/ObjectModel/Object.h"
 #include "Runtime/ObjectModel/PPtr.h"
+#include "Runtime/Shaders/Material.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/RuntimeSceneManager.h"
 #include "Runtime/Threads/Thread.h"
@@ -624,11 +627,42 @@ const GILightFalloffTable* EnlightenRuntimeManager::GetLightFalloffTable()
 
 // Materials.
 
-bool EnlightenRuntimeManager::UpdateRendererEmission(BaseRenderer&, const ColorRGBAf&)
+bool EnlightenRuntimeManager::UpdateRendererEmission(BaseRenderer& renderer, const ColorRGBAf& color)
 {
-    // Patching one instance's emission needs the kit's per-instance chart update, which the kit does
-    // not have yet: no renderer's emission can be changed in place.
-    return false;
+    // Renderers are engine objects too; one that is not has no place in the scene mapping.
+    const Object* object = dynamic_cast<const Object*>(&renderer);
+    return UpdateRendererEmission(object != nullptr ? object->GetInstanceID() : 0, color);
+}
+
+bool EnlightenRuntimeManager::UpdateRendererEmission(int32_t rendererInstanceID, const ColorRGBAf& color)
+{
+    const EnlightenSceneMapping* mapping = CurrentSceneMapping();
+    const EnlightenRendererInformation* info = mapping != nullptr ? mapping->FindRendererInformation(rendererInstanceID) : nullptr;
+    if (info == nullptr)
+        return false;
+    auto& systems = const_cast<EnlightenSceneMapping*>(mapping)->GetSystems();
+    if (info->systemId < 0 || size_t(info->systemId) >= systems.size())
+        return false;
+    const EnlightenSystemInformation& system = systems[size_t(info->systemId)];
+    if (!UpdateInstanceEmission(info->instanceHash, m_GIData.FindSystemData(system.radiositySystemHash), color))
+        return false;
+    InsertSortedGuid(m_PendingAlbedoIssues, HashToGeoGuid(system.inputSystemHash));
+    return true;
+}
+
+bool EnlightenRuntimeManager::UpdateInstanceEmission(const Hash128& instanceHash, RadiosityData* data, const ColorRGBAf& color)
+{
+    int32_t width = 0, height = 0;
+    if (data == nullptr || !GIDataRepository::GetAlbedoSize(*data, width, height) || data->albedoWorkspace == nullptr)
+        return false;
+    uint8_t* emissive = GIDataRepository::GetEmissiveTexels(*data);
+    if (emissive == nullptr)
+        return false;
+    const float linear[4] = {GammaToLinearSpace(color.r), GammaToLinearSpace(color.g), GammaToLinearSpace(color.b), color.a};
+    const float scale[4] = {97.0f, 97.0f, 97.0f, 97.0f};
+    std::vector<uint8_t> scratch(std::max<size_t>(Enlighten::GetInstanceEmissiveScratchSize(data->albedoWorkspace), 1));
+    return Enlighten::UpdateInstanceEmissive(data->albedoWorkspace, emissive, width, height, HashToGeoGuid(instanceHash), linear, scale,
+                                             scratch.data());
 }
 
 bool EnlightenRuntimeManager::UpdateRendererMaterials(int rendererInstanceID)

@@ -43,6 +43,11 @@ public:
     void LoadGIData(const std::string& folder) override;
     void UpdateAllMaterials() override;
 
+    // The same for a renderer by instance ID.
+    bool UpdateRendererEmission(int32_t rendererInstanceID, const ColorRGBAf& color);
+    // Patches the instance's emission in the system's emissive texels (colour linearised, scale 97).
+    static bool UpdateInstanceEmission(const Hash128& instanceHash, RadiosityData* data, const ColorRGBAf& color);
+
     // The folder a scene's GI data is read from: folder/GI/name for folder/name.extension.
     static std::string GetGIFolderOfScene(const std::string& scenePath);
 

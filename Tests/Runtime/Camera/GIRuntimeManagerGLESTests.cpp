@@ -126,6 +126,13 @@ protected:
         iws.blocks[0].length = int32_t(elements.size() * sizeof(Enlighten::SystemElement));
         iws.blocks[0].data = elements.data();
         Enlighten::TextureAlbedoWorkspaceMaterialData taw{};
+        if (!m_TawOwners.empty())
+        {
+            taw.blocks[0].length = int32_t(m_TawOwners.size() * 4);
+            taw.blocks[0].data = m_TawOwners.data();
+            taw.blocks[1].length = int32_t(m_TawInstances.size() * 16);
+            taw.blocks[1].data = m_TawInstances.data();
+        }
         const int32_t empty[2] = {0, 0};
         const uint8_t visibility[16] = {};
         WriteFile(radiosity, "iws", [&](Geo::IGeoStream& s) { return Enlighten::WriteInputWorkspace(s, iws); });
@@ -190,6 +197,9 @@ protected:
         m_Settings->SetLightProbesReference(PPtr<LightProbesRef>(m_Probes->GetInstanceID()));
     }
 
+    // The albedo workspace of the next system written: texel owners and instance hashes.
+    std::vector<int32_t> m_TawOwners;
+    std::vector<Hash128> m_TawInstances;
     Geo::AnsiAllocator m_Allocator;
     std::string m_Root, m_ScenePath, m_Folder;
     LightmapSettings* m_Settings = nullptr;
@@ -407,5 +417,38 @@ TEST_F(GIRuntime, DebugTexturesPictureInputLightingAndOutputs)
     manager.UploadOutputs();
     EXPECT_NE(manager.GetDebugTextureHash(a, 3), outputKey);
     EXPECT_EQ(manager.GetDebugTextureHash(a, 1), albedoKey);
+}
+
+TEST_F(GIRuntime, AnimatedEmissionPatchesTheInstanceAndQueuesAnAlbedoIssue)
+{
+    // System A's 2 x 2 albedo texels: two of instance 0, one of instance 1, one of none.
+    m_TawOwners = {0, 0, 1, -1};
+    m_TawInstances = {Key(41), Key(42)};
+    WriteSystem(kInputA, kRadiosityA);
+    m_TawOwners.clear();
+    m_TawInstances.clear();
+    WriteSystem(kInputB, kRadiosityB);
+    MapTwoSystems();
+    m_Settings->GetEnlightenSceneMapping().GetRenderers()[0].instanceHash = Key(41);
+    m_Settings->GetEnlightenSceneMapping().GetRenderers()[1].instanceHash = Key(43);
+    EnlightenRuntimeManager manager;
+    manager.LoadGIData(m_Folder);
+
+    EXPECT_TRUE(manager.UpdateRendererEmission(500, ColorRGBAf(0.5f, 0.5f, 0.5f, 1.0f)));
+    ASSERT_EQ(manager.GetPendingAlbedoIssues().size(), 1u);
+    EXPECT_EQ(manager.GetPendingAlbedoIssues()[0], HashToGeoGuid(kInputA));
+    EXPECT_TRUE(manager.GetPendingMaterialRenders().size() == 2u) << "no re-render is queued";
+    const uint8_t* emissive = GIDataRepository::PeekEmissiveTexels(*manager.GetGIData().FindSystemData(kRadiosityA));
+    ASSERT_NE(emissive, nullptr);
+    // Linear 0.21404114 x 97 in RGBM of range 97.
+    auto decode = [&](int texel) { return float(emissive[texel * 4]) / 255.0f * float(emissive[texel * 4 + 3]) / 255.0f * 97.0f; };
+    EXPECT_NEAR(decode(0), 0.21404114f * 97.0f, 0.2f);
+    EXPECT_NEAR(decode(1), 0.21404114f * 97.0f, 0.2f);
+    EXPECT_EQ(decode(2), 0.0f);
+    EXPECT_EQ(decode(3), 0.0f);
+    // A renderer outside the mapping, or whose instance the workspace does not know: nothing.
+    EXPECT_FALSE(manager.UpdateRendererEmission(999, ColorRGBAf(1, 1, 1, 1)));
+    EXPECT_FALSE(manager.UpdateRendererEmission(501, ColorRGBAf(1, 1, 1, 1)));
+    EXPECT_EQ(manager.GetPendingAlbedoIssues().size(), 1u);
 }
 } // namespace gi_runtime_manager_tests
