@@ -38,6 +38,10 @@ public:
     bool IsOutputDirty(int32_t outputIndex) const { return outputIndex >= 0 && outputIndex < kOutputCount && m_OutputDirty[outputIndex]; }
     virtual void CommitOutputs() = 0;
 
+    // The core's output size, set by the update manager before the outputs are placed.
+    int32_t outputWidth = 0;
+    int32_t outputHeight = 0;
+
 protected:
     bool m_OutputDirty[kOutputCount] = {};
 };

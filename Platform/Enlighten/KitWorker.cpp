@@ -117,6 +117,7 @@ BaseProbeSet* CpuWorker::FindProbeSet(const Geo::GeoGuid& guid) const
 
 void CpuWorker::IssueCommand(const Command& command)
 {
+    ++m_IssuedCommands;
     if (!m_OwnThread)
     {
         Command* copy = command.Clone();

@@ -90,6 +90,8 @@ public:
 
     // Copies the command into the queue and wakes the worker thread; without one, runs it at once.
     void IssueCommand(const Command& command);
+    // Commands issued so far (counted on the issuing thread).
+    uint64_t GetIssuedCommandCount() const { return m_IssuedCommands; }
     // Returns once every command issued before has run.
     void Flush();
     // A buffer (kit allocator) holding a copy of the system's input lighting, stored through the info;
@@ -100,6 +102,7 @@ private:
     void ThreadMain();
     void RunQueued();
     bool m_OwnThread;
+    uint64_t m_IssuedCommands = 0;
     std::vector<Geo::GeoGuid> m_SystemGuids;
     std::vector<BaseSystem*> m_Systems;
     std::vector<Geo::GeoGuid> m_ProbeSetGuids;

@@ -46,6 +46,7 @@ public:
     int GetLightmapsMode() const { return m_LightmapsMode; }
     void SetLightmapsMode(int mode) { m_LightmapsMode = mode; }
     int GetRuntimeCPUUsage() const { return m_RuntimeCPUUsage; }
+    void SetRuntimeCPUUsage(int percent) { m_RuntimeCPUUsage = percent; }
     const dynamic_array<LightmapData>& GetLightmaps() const { return m_Lightmaps; }
     const PPtr<LightProbesRef>& GetLightProbesReference() const { return m_LightProbes; }
     void SetLightProbesReference(const PPtr<LightProbesRef>& probes) { m_LightProbes = probes; }

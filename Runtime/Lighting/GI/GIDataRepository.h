@@ -122,6 +122,13 @@ public:
     }
     const std::vector<Entry>& Entries() const { return m_Entries; }
     size_t Size() const { return m_Entries.size(); }
+    // Empty, marked unsorted with a stale combined hash.
+    void Clear()
+    {
+        m_Entries.clear();
+        m_NeedsSorting = true;
+        m_HashDirty = true;
+    }
 
 private:
     std::vector<Entry> m_Entries;
