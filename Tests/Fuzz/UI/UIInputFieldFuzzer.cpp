@@ -1,7 +1,8 @@
 // Input-field edits from any bytes: typed characters, editing keys with modifiers, caret and
 // selection positions (in range or not), replaced text, content and line kinds and the character
-// limit, a frame every few steps. The caret and selection must stay inside the text, and a single
-// line must hold no line break that was typed (or pasted) into it.
+// limit, a frame every few steps. The caret and selection must stay inside the text, a single line
+// must hold no line break that was typed (or pasted) into it, and typing must keep a limit that the
+// text kept when it was set.
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/ObjectModel/ClassIDs.h"
 #include "Runtime/ObjectModel/ClassRegistry.h"
@@ -100,7 +101,7 @@ void Focus()
 const char16_t kCharacters[] = u"ab Z9.,-@\n\r\t\x00e9\x4e2d\xd83d\xde00";
 const int kKeys[] = {8, 127, 276, 275, 273, 274, 278, 279, 13, 271, 27, 9, 97, 99, 118, 120};
 
-void CheckField(InputField& field, bool typedSinceReset)
+void CheckField(InputField& field, bool typedSinceReset, bool limitApplies)
 {
     const std::string text = field.get_text()->ToUtf8();
     const int32_t length = field.get_text()->get_Length();
@@ -109,6 +110,8 @@ void CheckField(InputField& field, bool typedSinceReset)
         Fail("caret outside the text", text);
     if (field.get_lineType() == InputLineKind::SingleLine && typedSinceReset && text.find('\n') != std::string::npos)
         Fail("line break typed into a single line", text);
+    if (limitApplies && field.get_characterLimit() > 0 && length > field.get_characterLimit())
+        Fail("typing went past the character limit", text);
 }
 } // namespace
 
@@ -126,6 +129,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Focus();
     bool typed = false;
     bool scriptLineBreak = false;
+    // The limit holds from when it is set over a text within it, unless a script replaces the text
+    // or a cancel brings back a longer one (the text editing began with).
+    bool limitApplies = false;
+    int32_t activationLength = 0;
     size_t i = 0;
     auto next = [&]() -> uint8_t { return i < size ? data[i++] : 0; };
     int steps = 0;
@@ -164,6 +171,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             // A line break a script put in stays (and a cancel may bring it back): from here on
             // line breaks are not checked.
             typed = false;
+            limitApplies = false;
             if (text.find(u'\n') != std::u16string::npos || text.find(u'\r') != std::u16string::npos)
                 scriptLineBreak = true;
             break;
@@ -181,18 +189,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             break;
         case 7:
             field.set_characterLimit(int32_t(next() % 12));
+            limitApplies = field.get_text()->get_Length() <= field.get_characterLimit() &&
+                           activationLength <= field.get_characterLimit();
             break;
         }
         if (++steps % 3 == 0 || i >= size)
         {
             UITest::Frame();
-            CheckField(field, typed);
+            CheckField(field, typed, limitApplies);
             if (!field.get_isFocused())
             {
                 // Editing begins again with the current text, which a later cancel brings back.
                 if (field.get_text()->ToUtf8().find_first_of("\r\n") != std::string::npos)
                     scriptLineBreak = true;
                 typed = false;
+                activationLength = field.get_text()->get_Length();
+                limitApplies = limitApplies && activationLength <= field.get_characterLimit();
                 Focus();
             }
         }
