@@ -228,6 +228,29 @@ void CallDone(UniqueIndexedList<Ref<IRebuildable>>& queue, bool layout)
 void CanvasRebuildQueue::RunPass()
 {
     RemoveInvalidElements();
+    // The layout queue is ordered by depth: an element whose transform cannot be read (a component
+    // that has lost its object) cannot be placed, so it is dropped with its error logged.
+    for (int32_t i = m_LayoutQueue.Count() - 1; i >= 0; --i)
+    {
+        Ref<IRebuildable> element = m_LayoutQueue.Get(i);
+        try
+        {
+            element->get_transform();
+        }
+        catch (const System::ManagedException& e)
+        {
+            m_LayoutQueue.RemoveAt(i);
+            Debug::LogException(e.Get());
+            try
+            {
+                element->OnLayoutDone();
+            }
+            catch (const System::ManagedException& done)
+            {
+                Debug::LogException(done.Get());
+            }
+        }
+    }
     m_PerformingLayout = true;
     m_LayoutQueue.Sort([](const Ref<IRebuildable>& a, const Ref<IRebuildable>& b) {
         return CountAncestors(a->get_transform()) - CountAncestors(b->get_transform());

@@ -151,6 +151,8 @@ void InputField::set_text(const Ref<String>& value)
         m_Keyboard->set_text(m_Text);
     if (m_CaretPosition > m_Text->get_Length())
         m_CaretPosition = m_CaretSelectPosition = m_Text->get_Length();
+    // The selection's other end may lie past a shorter text too.
+    ClampIndices();
     RaiseTextChanged();
     RefreshLabel();
 }

@@ -37,6 +37,7 @@ class StageRecorder : public MonoBehaviour, public IRebuildable
 {
     ZORVO_CLASS(StageRecorder, MonoBehaviour)
     int throwAt = -1;
+    bool transformFails = false;
     std::function<void(RebuildStage)> hook;
     std::string name;
 
@@ -49,7 +50,12 @@ class StageRecorder : public MonoBehaviour, public IRebuildable
         if (int(stage) == throwAt)
             System::ThrowInvalidOperationException("rebuild failed");
     }
-    Ref<Transform> get_transform() override { return Component::get_transform(); }
+    Ref<Transform> get_transform() override
+    {
+        if (transformFails)
+            System::ThrowInvalidOperationException("no object");
+        return Component::get_transform();
+    }
     void OnLayoutDone() override { Log().push_back(Name() + ":layoutdone"); }
     void OnGraphicDone() override { Log().push_back(Name() + ":graphicdone"); }
     bool IsDestroyed() override { return !IsAliveForEquality(); }
@@ -131,6 +137,28 @@ struct Scene
 } // namespace
 
 // ---- rebuild queue ----
+
+TEST(UIRebuildQueue, AnElementWhoseTransformCannotBeReadIsDroppedAndTheRestRebuilt)
+{
+    Log().clear();
+    Ref<GameObject> a = System::New<GameObject>(String::New("A"));
+    Ref<GameObject> b = System::New<GameObject>(String::New("B"));
+    Ref<StageRecorder> lost = a->AddComponent<StageRecorder>();
+    Ref<StageRecorder> kept = b->AddComponent<StageRecorder>();
+    lost->name = "L";
+    kept->name = "K";
+    lost->transformFails = true;
+    CanvasRebuildQueue::QueueForLayout(lost);
+    CanvasRebuildQueue::QueueForLayout(kept);
+    LogCapture log;
+    EXPECT_NO_THROW(Canvas::SendWillRenderCanvases());
+    EXPECT_EQ(Joined(), "L:layoutdone K:0 K:1 K:2 K:layoutdone");
+    EXPECT_EQ(log.Size(), 1u);
+    EXPECT_EQ(CanvasRebuildQueue::get_instance().LayoutQueueCount(), 0);
+    lost->transformFails = false;
+    UITest::DestroyNow(a);
+    UITest::DestroyNow(b);
+}
 
 TEST(UIRebuildQueue, StagesRunInOrderParentsFirstAndSurviveErrors)
 {

@@ -5,6 +5,7 @@
 #include "ScriptingAPI/UI/InputModules.h"
 #include "ScriptingAPI/UI/Raycasters.h"
 #include "Tests/ScriptingAPI/UI/UIEventTestSupport.h"
+#include "Tests/Support/LogCapture.h"
 #include "Tests/Support/UI/UIScene.h"
 #include "Tests/Support/UI/UITestSupport.h"
 
@@ -182,4 +183,26 @@ TEST(UIInputField, TheVisibleWindowFollowsTheCaret)
     field->set_inputType(InputEntryKind::Masked);
     field->RefreshLabel();
     EXPECT_EQ(field->get_textComponent()->get_text()->ToUtf8(), "**********");
+}
+
+TEST(UIInputField, ShorterTextFromAScriptKeepsTheSelectionInsideIt)
+{
+    FieldScene scene;
+    Ref<InputField> field = scene.field;
+    scene.Focus();
+    UITest::TypeText(u"abcdef");
+    UITest::Frame();
+    // Anchor at the start, focus at the end; then a script replaces the text with a shorter one.
+    field->set_selectionAnchorPosition(0);
+    field->set_selectionFocusPosition(6);
+    field->set_text(String::New("ab"));
+    EXPECT_EQ(field->get_caretAnchor(), 0);
+    EXPECT_EQ(field->get_caretFocus(), 2);
+    // Typing replaces what is selected of the new text.
+    LogCapture log;
+    UITest::TypeText(u"x");
+    UITest::Frame();
+    EXPECT_EQ(field->get_text()->ToUtf8(), "x");
+    EXPECT_EQ(field->get_caretPosition(), 1);
+    EXPECT_EQ(log.Size(), 0u);
 }

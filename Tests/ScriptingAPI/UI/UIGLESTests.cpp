@@ -1,0 +1,326 @@
+// The UI library drawn through the OpenGL ES device on the headless context, its pixels read back: a
+// button's pressed tint, text in a box font's glyphs, a sliced image, nested stencil masks and a
+// rectangle clip. The 64 x 32 back buffer is the screen, so canvas units are pixels.
+#include "Runtime/Canvas/Canvas.h"
+#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/ObjectModel/GameObjectUtility.h"
+#include "Runtime/ObjectModel/ClassRegistry.h"
+#include "Runtime/ShaderBridge/GfxShaderDevice.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/PropertyNames.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Text/Font.h"
+#include "Runtime/Text/FontFaces.h"
+#include "Runtime/Text/FontTexture2D.h"
+#include "ScriptingAPI/UI/Buttons.h"
+#include "ScriptingAPI/UI/EventSystem.h"
+#include "ScriptingAPI/UI/Image.h"
+#include "ScriptingAPI/UI/InputModules.h"
+#include "ScriptingAPI/UI/Masks.h"
+#include "ScriptingAPI/UI/Raycasters.h"
+#include "ScriptingAPI/UI/Text.h"
+#include "Tests/Support/GLES/GLESTestSupport.h"
+#include "Tests/Support/UI/UIScene.h"
+#include "Tests/Support/UI/UITestSupport.h"
+#include "Tools/BoxFont/BoxFont.h"
+#include "Tools/SampleData/SampleData.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+using namespace ZorvoEngine;
+using namespace ZorvoEngine::UI;
+using UITest::MakeUIObject;
+
+namespace
+{
+struct Rgb
+{
+    int r, g, b;
+};
+
+Rgb ToRgb(uint32_t pixel)
+{
+    return Rgb{int(pixel & 0xFF), int((pixel >> 8) & 0xFF), int((pixel >> 16) & 0xFF)};
+}
+
+bool Near(Rgb a, Rgb b)
+{
+    return std::abs(a.r - b.r) <= 3 && std::abs(a.g - b.g) <= 3 && std::abs(a.b - b.b) <= 3;
+}
+
+std::string Describe(Rgb c)
+{
+    return "(" + std::to_string(c.r) + ", " + std::to_string(c.g) + ", " + std::to_string(c.b) + ")";
+}
+
+const Rgb kBlack{0, 0, 0};
+
+// The sample content's UI shader (stencil and clip rectangle) as a material of this test's device.
+class UIGLESTest : public GLESDeviceTest
+{
+protected:
+    void SetUp() override
+    {
+        GLESDeviceTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        static bool fontsReady = false;
+        if (!fontsReady)
+        {
+            InitializeFontClass();
+            SetFontTextureServices(&GetTexture2DFontTextureServices());
+            fontsReady = true;
+        }
+        InstallGfxShaderDevice();
+        UITest::SetScreenSize(kWidth, kHeight);
+        m_Shader = static_cast<::Shader*>(ProduceObject(ClassID_Shader, 0, kMemBaseObject, 0));
+        m_Shader->SetScript(SampleUIDefaultShaderText());
+        m_Shader->SetName("UI/Default");
+        Ref<ZorvoEngine::Shader> shader = CheckedCast<ZorvoEngine::Shader>(Ref<System::Object>(GetScriptingObjectOf(m_Shader)));
+        m_Material = System::New<ZorvoEngine::Material>(shader);
+        m_Canvas = UITest::MakeCanvas("GLESCanvas");
+        m_White = UITest::MakeSprite(4, 4, Rect::Make(0, 0, 4, 4));
+    }
+    void TearDown() override
+    {
+        UITest::DestroyNow(m_Canvas);
+        // Mask materials made from ours go with their masks; the frame drops the canvas's batches.
+        UITest::Frame();
+        m_Material = nullptr;
+        m_White = nullptr;
+        if (m_Shader != nullptr)
+            DestroyObjectChecked(m_Shader);
+        ::Shader::ResetStatics();
+        UITest::SetScreenSize(960, 540);
+        RemoveGfxShaderDevice();
+        GLESDeviceTest::TearDown();
+    }
+
+    // A white-sprite image of the colour at (x, y) of the parent's lower left corner.
+    Ref<Image> MakeImage(const char* name, const Ref<GameObject>& parent, Rect rect, Color colour)
+    {
+        Ref<Image> image = MakeUIObject(name, parent, rect)->AddComponent<Image>();
+        image->set_sprite(m_White);
+        image->set_material(m_Material);
+        image->set_color(colour);
+        return image;
+    }
+
+    // A frame (rebuilds, batches) and the overlay canvases drawn into the back buffer, cleared first.
+    void Draw(const std::vector<UITest::TouchPoint>& touches = {})
+    {
+        UITest::Frame(touches);
+        UseClipSpaceDrawing();
+        ::UI::GetCanvasManagerPtr()->DrawOverlayCanvases();
+    }
+    Rgb At(int x, int y) { return ToRgb(Pixel(x, y)); }
+
+    ::Shader* m_Shader = nullptr;
+    Ref<ZorvoEngine::Material> m_Material;
+    Ref<GameObject> m_Canvas;
+    Ref<Sprite> m_White;
+};
+} // namespace
+
+TEST_F(UIGLESTest, ButtonShowsItsPressedTintWhileHeldAndItsNormalTintAfter)
+{
+    Ref<GameObject> system = System::New<GameObject>(System::String::New("ES"));
+    system->AddComponent<EventSystem>();
+    system->AddComponent<TouchInputModule>();
+    m_Canvas->AddComponent<GraphicRaycaster>();
+    Ref<Image> face = MakeImage("Button", m_Canvas, Rect::Make(8, 8, 48, 16), Color::Make(1, 1, 1, 1));
+    Ref<Button> button = face->get_gameObject()->AddComponent<Button>();
+    button->set_targetGraphic(face);
+    button->set_transition(TransitionKind::ColourTint);
+    StateColours colours = StateColours::get_defaults();
+    colours.m_NormalColor = Color::Make(0, 0, 1, 1);
+    colours.m_HighlightedColor = Color::Make(0, 0, 1, 1);
+    colours.m_PressedColor = Color::Make(1, 0, 0, 1);
+    colours.m_ColorMultiplier = 1;
+    colours.m_FadeDuration = 0;
+    button->set_colors(colours);
+
+    Draw();
+    EXPECT_TRUE(Near(At(32, 16), Rgb{0, 0, 255})) << Describe(At(32, 16));
+    Draw({{0, 32, 16, 0}});
+    EXPECT_TRUE(Near(At(32, 16), Rgb{255, 0, 0})) << "held: " << Describe(At(32, 16));
+    EXPECT_TRUE(Near(At(4, 4), kBlack)) << "outside the button";
+    Draw({{0, 32, 16, 3}});
+    Draw();
+    EXPECT_TRUE(Near(At(32, 16), Rgb{0, 0, 255})) << "released: " << Describe(At(32, 16));
+    UITest::DestroyNow(system);
+}
+
+TEST_F(UIGLESTest, TextDrawsTheBoxFontsGlyphsInsideItsRectangle)
+{
+    auto* native = static_cast<TextRenderingPrivate::Font*>(ProduceObject(ClassID_Font, 0, kMemBaseObject, kCreateObjectDefault));
+    const std::vector<uint8_t> file = WriteBoxFont(MakeStandardBoxFont("UI Box"));
+    native->SetConvertCase(kDynamicFontConvertCase);
+    native->SetFontSize(16);
+    native->SetFontData(file.data(), file.size());
+    native->SetFontNames({"UI Box"});
+    ::Texture* glyphs = GetTexture2DFontTextureServices().CreateGlyphTexture();
+    native->SetTexture(glyphs);
+    // A font's material carries its glyph texture, as a dynamic font's does.
+    ::Material* fontMaterial = ::Material::CreateMaterialObject(0, kMemBaseObject);
+    const int32_t mainTex = PropertyNameToIndex("_MainTex");
+    fontMaterial->GetSavedProperties().m_TexEnvs[mainTex].m_Texture = glyphs->GetInstanceID();
+    fontMaterial->SetTexture(mainTex, glyphs->GetInstanceID());
+    native->SetMaterial(fontMaterial);
+    native->PostLoad(0);
+    Ref<Font> font = CheckedCast<Font>(Ref<System::Object>(GetScriptingObjectOf(native)));
+
+    Ref<Text> text = MakeUIObject("Label", m_Canvas, Rect::Make(4, 4, 56, 24))->AddComponent<Text>();
+    text->set_material(m_Material);
+    text->set_font(font);
+    text->set_fontSize(16);
+    text->set_color(Color::Make(0, 1, 0, 1));
+    // The green pixels' count and bounding box after a frame.
+    struct Ink
+    {
+        int count = 0, left = kWidth, bottom = kHeight, right = -1, top = -1;
+    };
+    auto ink = [&] {
+        Draw();
+        Ink found;
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x)
+                if (At(x, y).g > 128)
+                {
+                    ++found.count;
+                    found.left = std::min(found.left, x);
+                    found.right = std::max(found.right, x);
+                    found.bottom = std::min(found.bottom, y);
+                    found.top = std::max(found.top, y);
+                }
+        return found;
+    };
+
+    text->set_text(System::String::New(" "));
+    EXPECT_EQ(ink().count, 0);
+    // The box font's 'D' at size 16: a solid 4 x 8 box one pixel right of the pen, its top 4 pixels
+    // under the line top (the rectangle's top is 28).
+    text->set_text(System::String::New("D"));
+    const Ink one = ink();
+    EXPECT_EQ(one.count, 32);
+    EXPECT_EQ(one.left, 5);
+    EXPECT_EQ(one.right, 8);
+    EXPECT_EQ(one.bottom, 16);
+    EXPECT_EQ(one.top, 23);
+    // Two glyphs side by side on the same line.
+    text->set_text(System::String::New("DD"));
+    const Ink two = ink();
+    EXPECT_EQ(two.count, 64);
+    EXPECT_EQ(two.left, 5);
+    EXPECT_GT(two.right, 12);
+    EXPECT_EQ(two.bottom, 16);
+    EXPECT_EQ(two.top, 23);
+
+    text->set_font(nullptr);
+    Draw();
+    DestroyObjectChecked(native);
+    DestroyObjectChecked(glyphs);
+    DestroyObjectChecked(fontMaterial);
+}
+
+namespace
+{
+// A 30 x 30 sprite, opaque in its 10-pixel border, clear in the middle.
+float ClearMiddle(int x, int y)
+{
+    return x >= 10 && x < 20 && y >= 10 && y < 20 ? 0.0f : 1.0f;
+}
+} // namespace
+
+TEST_F(UIGLESTest, SlicedImageKeepsItsBorderWidthWhereASimpleOneStretchesIt)
+{
+    Ref<Sprite> framed = UITest::MakeSprite(30, 30, Rect::Make(0, 0, 30, 30), Vector4{10, 10, 10, 10}, &ClearMiddle);
+    Ref<Image> image = MakeImage("Frame", m_Canvas, Rect::Make(2, 1, 60, 30), Color::Make(1, 1, 0, 1));
+    image->set_sprite(framed);
+    const Rgb yellow{255, 255, 0};
+    struct Case
+    {
+        int x, y;
+        Rgb sliced, simple;
+    };
+    // Sliced, the middle runs from 12 to 52 across and 11 to 21 up; simple, the border is 20 wide.
+    const Case cases[] = {
+        {7, 16, yellow, yellow},   // left border
+        {17, 16, kBlack, yellow},  // inside the sliced middle, on the stretched border
+        {32, 16, kBlack, kBlack},  // the middle
+        {57, 16, yellow, yellow},  // right border
+        {32, 5, yellow, yellow},   // bottom border
+        {32, 26, yellow, yellow},  // top border
+        {0, 16, kBlack, kBlack},   // beside the image
+    };
+    for (ImageType type : {ImageType::Sliced, ImageType::Simple})
+    {
+        image->set_type(type);
+        Draw();
+        for (const Case& c : cases)
+        {
+            const Rgb expected = type == ImageType::Sliced ? c.sliced : c.simple;
+            EXPECT_TRUE(Near(At(c.x, c.y), expected))
+                << (type == ImageType::Sliced ? "sliced" : "simple") << " at " << c.x << "," << c.y << ": "
+                << Describe(At(c.x, c.y)) << " not " << Describe(expected);
+        }
+    }
+}
+
+TEST_F(UIGLESTest, NestedMasksShowTheirContentOnlyWhereBothMasksCover)
+{
+    // Outer mask 4..44 x 4..28; inner mask from 24 across and 12 up (past the screen); the content
+    // covers the whole screen.
+    Ref<Image> outer = MakeImage("Outer", m_Canvas, Rect::Make(4, 4, 40, 24), Color::Make(1, 0, 0, 1));
+    outer->get_gameObject()->AddComponent<Mask>()->set_showGraphic(false);
+    Ref<Image> inner = MakeImage("Inner", outer->get_gameObject(), Rect::Make(20, 8, 40, 40), Color::Make(0, 0, 1, 1));
+    inner->get_gameObject()->AddComponent<Mask>()->set_showGraphic(false);
+    MakeImage("Content", inner->get_gameObject(), Rect::Make(-30, -20, 100, 80), Color::Make(0, 1, 0, 1));
+    Draw();
+    const Rgb green{0, 255, 0};
+    struct Case
+    {
+        int x, y;
+        Rgb expected;
+    };
+    const Case cases[] = {
+        {34, 20, green},  {25, 13, green}, {43, 27, green}, // both masks
+        {10, 10, kBlack}, {34, 8, kBlack},                  // the outer only (its graphic hidden)
+        {50, 20, kBlack}, {34, 30, kBlack},                 // the inner only
+        {2, 2, kBlack},                                     // neither
+    };
+    for (const Case& c : cases)
+        EXPECT_TRUE(Near(At(c.x, c.y), c.expected)) << c.x << "," << c.y << ": " << Describe(At(c.x, c.y));
+
+    // A shown mask graphic draws under its content.
+    outer->get_gameObject()->GetComponent<Mask>()->set_showGraphic(true);
+    Draw();
+    EXPECT_TRUE(Near(At(10, 10), Rgb{255, 0, 0})) << Describe(At(10, 10));
+    EXPECT_TRUE(Near(At(34, 20), green)) << Describe(At(34, 20));
+}
+
+TEST_F(UIGLESTest, RectMaskClipsItsChildrenToItsRectangle)
+{
+    Ref<GameObject> clip = MakeUIObject("Clip", m_Canvas, Rect::Make(8, 8, 24, 16));
+    clip->AddComponent<Rect2DMask>();
+    MakeImage("Content", clip, Rect::Make(-8, -8, 64, 32), Color::Make(1, 1, 1, 1));
+    Draw();
+    const Rgb white{255, 255, 255};
+    struct Case
+    {
+        int x, y;
+        Rgb expected;
+    };
+    const Case cases[] = {
+        {9, 9, white}, {20, 16, white}, {30, 22, white}, // inside 8..32 x 8..24
+        {4, 16, kBlack}, {40, 16, kBlack},               // left and right of it
+        {20, 4, kBlack}, {20, 28, kBlack},               // below and above it
+    };
+    for (const Case& c : cases)
+        EXPECT_TRUE(Near(At(c.x, c.y), c.expected)) << c.x << "," << c.y << ": " << Describe(At(c.x, c.y));
+}
