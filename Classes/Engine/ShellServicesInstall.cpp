@@ -12,6 +12,7 @@
 #include "Runtime/Canvas/Canvas.h"
 #include "Runtime/Text/TextRenderingModule.h"
 #include "Runtime/IMGUI/IMGUIModule.h"
+#include "Runtime/Lighting/GI/EnlightenRuntimeManager.h"
 #include "Runtime/NavMesh/NavMeshSettings.h"
 #include "Runtime/ParticleSystem/ParticlesModule.h"
 #include "Runtime/Physics/PhysicsModule.h"
@@ -42,6 +43,7 @@ void InstallShellServices()
     RegisterParticlesModule();
     RegisterAudioModule();
     RegisterNavMeshModule();
+    InitializeGIModule();
     ZorvoEngine::UI::InstallRaycasterPhysics();
     InstallProceduralOutputDiskCache();
     InstallCameraCaptureServices();

@@ -168,6 +168,7 @@ private:
 EnlightenRuntimeManager* GetEnlightenRuntimeManager();
 bool IsEnlightenRuntimeCreated();
 // Start-up: the kit allocator, the manager published as IEnlighten, the shutdown callback and the
-// per-frame hook. Shutdown undoes it.
+// per-frame hook; it runs with the registered initialisers and again (doing nothing the second time)
+// when the shell installs its services. Shutdown undoes it.
 void InitializeGIModule();
 void CleanupGIModule();

@@ -41,6 +41,15 @@ void SplitDeviceLines(Outcome& outcome)
     const size_t stop = end == std::string::npos ? outcome.output.size() : end + 1;
     outcome.deviceLines = outcome.output.substr(start, stop - start);
     outcome.output.erase(start, stop - start);
+    // The realtime-GI workers' lines depend on the machine too (their count and thread IDs).
+    const size_t workers = outcome.output.find("Setting up ");
+    if (workers == std::string::npos || outcome.output.find(" worker threads for Enlighten.\n", workers) == std::string::npos)
+        return;
+    size_t workersEnd = outcome.output.find('\n', workers) + 1;
+    while (outcome.output.compare(workersEnd, 16, "  Thread -> id: ") == 0)
+        workersEnd = outcome.output.find('\n', workersEnd) + 1;
+    outcome.deviceLines += outcome.output.substr(workers, workersEnd - workers);
+    outcome.output.erase(workers, workersEnd - workers);
 }
 
 // The lines the application controller and the engine print at start-up.
