@@ -216,7 +216,7 @@ float DecodeRed(const uint8_t* texel)
 
 TEST(GIRuntimeFolders, SceneDataLivesInTheGIFolderBesideTheScene)
 {
-    const char* cases[][2] = {{"Levels/Town.unity", "Levels/GI/Town"}, {"Levels/Town", "Levels/GI/Town"}, {"a/b/Castle.v2.scene", "a/b/GI/Castle.v2"}};
+    const char* cases[][2] = {{"Levels/Town.level", "Levels/GI/Town"}, {"Levels/Town", "Levels/GI/Town"}, {"a/b/Castle.v2.scene", "a/b/GI/Castle.v2"}};
     for (const auto& c : cases)
         EXPECT_EQ(EnlightenRuntimeManager::GetGIFolderOfScene(c[0]), c[1]) << c[0];
 }
