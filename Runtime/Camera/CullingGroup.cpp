@@ -249,36 +249,24 @@ void DestroyCullingGroup(CullingGroup* group)
 
 void SetCullingGroupEventSink(CullingGroupEventSink sink) { gSink = sink; }
 
-void SendVisibleCullingGroupEvents(CullingGroup& group)
-{
-    dynamic_array<CullingGroupEvent> events(kMemTempAlloc);
-    for (int i = 0; i < group.m_SphereCount; ++i)
-    {
-        const uint8_t current = group.m_States[size_t(i)];
-        uint8_t& previous = group.m_PreviousStates[size_t(i)];
-        if ((current & CullingGroup::kVisible) != 0 && current != previous)
-        {
-            events.push_back(CullingGroupEvent{i, previous, current, {0, 0}});
-            previous = current;
-        }
-    }
-    SendEvents(group, events);
-}
+void SendVisibleCullingGroupEvents(CullingGroup& group) { group.SendChangedStates(true); }
 
-void SendOtherCullingGroupEvents(CullingGroup& group)
+void SendOtherCullingGroupEvents(CullingGroup& group) { group.SendChangedStates(false); }
+
+void CullingGroup::SendChangedStates(bool visibleOnly)
 {
     dynamic_array<CullingGroupEvent> events(kMemTempAlloc);
-    for (int i = 0; i < group.m_SphereCount; ++i)
+    for (int i = 0; i < m_SphereCount; ++i)
     {
-        const uint8_t current = group.m_States[size_t(i)];
-        uint8_t& previous = group.m_PreviousStates[size_t(i)];
-        if (current != previous)
+        const uint8_t current = m_States[size_t(i)];
+        uint8_t& previous = m_PreviousStates[size_t(i)];
+        if (current != previous && (!visibleOnly || (current & kVisible) != 0))
         {
             events.push_back(CullingGroupEvent{i, previous, current, {0, 0}});
             previous = current;
         }
     }
-    SendEvents(group, events);
+    SendEvents(*this, events);
 }
 
 void UpdateCullingGroups(const SceneCullingParameters& parameters, int cameraInstanceID)

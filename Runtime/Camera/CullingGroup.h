@@ -77,6 +77,9 @@ private:
 
     friend void SendVisibleCullingGroupEvents(CullingGroup& group);
     friend void SendOtherCullingGroupEvents(CullingGroup& group);
+    // Sends the spheres whose state changed since the last send (only the visible ones when asked)
+    // and takes their states as the previous ones.
+    void SendChangedStates(bool visibleOnly);
 };
 
 // The global list of groups.

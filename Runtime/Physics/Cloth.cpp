@@ -104,15 +104,23 @@ void Cloth::SetDefaultSettings()
     m_SleepThreshold = 0.1f;
 }
 
-Cloth::~Cloth()
+Cloth::~Cloth() { ReleaseKitCloth(); }
+
+void Cloth::ReleaseKitCloth()
 {
-    if (m_PxCloth != nullptr)
-    {
-        physx::PxClothFabric* fabric = m_PxCloth->getFabric();
-        m_PxCloth->release();
-        if (fabric != nullptr)
-            fabric->release();
-    }
+    if (m_PxCloth == nullptr)
+        return;
+    physx::PxClothFabric* fabric = m_PxCloth->getFabric();
+    m_PxCloth->release();
+    if (fabric != nullptr)
+        fabric->release();
+    m_PxCloth = nullptr;
+}
+
+void Cloth::UpdateBoundsFromKitCloth()
+{
+    const physx::PxBounds3 bounds = m_PxCloth->getWorldBounds(1.0f);
+    m_Bounds = AABB(FromPx(bounds.getCenter()), FromPx(bounds.getExtents()));
 }
 
 template<class TransferFunction>
@@ -171,6 +179,12 @@ Transform* Cloth::GetRootTransform() const
 
 void Cloth::SetRendererLink(bool on)
 {
+    if (!on)
+    {
+        // The renderer no longer hands buffers over; the last ones may not outlive it.
+        m_SkinnedPositions = m_SkinnedNormals = nullptr;
+        m_SkinnedStride = 0;
+    }
     SkinnedMeshRenderer* renderer = GetRenderer();
     if (renderer == nullptr)
         return;
@@ -178,12 +192,6 @@ void Cloth::SetRendererLink(bool on)
         renderer->SetCloth(this);
     else if (renderer->GetCloth() == static_cast<ISkinnedCloth*>(this))
         renderer->SetCloth(nullptr);
-    if (!on)
-    {
-        // The renderer no longer hands buffers over; the last ones may not outlive it.
-        m_SkinnedPositions = m_SkinnedNormals = nullptr;
-        m_SkinnedStride = 0;
-    }
 }
 
 // ---- Life cycle ------------------------------------------------------------------------------------
@@ -244,17 +252,8 @@ void Cloth::SetEnabled(bool enabled)
 
 void Cloth::DestroyCloth()
 {
-    if (m_PxCloth != nullptr)
-    {
-        physx::PxClothFabric* fabric = m_PxCloth->getFabric();
-        m_PxCloth->release();
-        if (fabric != nullptr)
-            fabric->release();
-        m_PxCloth = nullptr;
-    }
-    SetRendererLink(false);
-    m_SkinnedPositions = m_SkinnedNormals = nullptr;
-    m_SkinnedStride = 0;
+    ReleaseKitCloth();
+    SetRendererLink(false); // also forgets the handed-over buffers
     m_NumParticles = 0;
     m_NumMeshVertices = 0;
 }
@@ -377,8 +376,7 @@ void Cloth::InitializeCloth()
     m_ClothScene->addActor(*m_PxCloth);
     m_SkinnedPositions = m_SkinnedNormals = nullptr;
     m_SkinnedStride = 0;
-    const physx::PxBounds3 bounds = m_PxCloth->getWorldBounds(1.0f);
-    m_Bounds = AABB(FromPx(bounds.getCenter()), FromPx(bounds.getExtents()));
+    UpdateBoundsFromKitCloth();
     ApplyParameters();
 }
 
@@ -822,8 +820,7 @@ void Cloth::WriteBackVertices()
             WriteVector(m_SkinnedNormals, m_SkinnedStride, i, m_ParticleNormals[m_VertexToParticle[i]]);
     }
     data->unlock();
-    const physx::PxBounds3 bounds = m_PxCloth->getWorldBounds(1.0f);
-    m_Bounds = AABB(FromPx(bounds.getCenter()), FromPx(bounds.getExtents()));
+    UpdateBoundsFromKitCloth();
     // The buffers were good for this hand-over only.
     m_SkinnedPositions = m_SkinnedNormals = nullptr;
     m_SkinnedStride = 0;

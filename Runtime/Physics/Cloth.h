@@ -134,6 +134,8 @@ public:
 
 private:
     void SetDefaultSettings();
+    void ReleaseKitCloth();
+    void UpdateBoundsFromKitCloth();
     SkinnedMeshRenderer* GetRenderer() const;
     Transform* GetRootTransform() const;
     void SetRendererLink(bool on);

@@ -155,6 +155,18 @@ void CreatePhysicsScene(bool adaptiveForce)
 
 physx::PxScene* GetClothScenePtr() { return gClothScene; }
 
+std::vector<Cloth*> GetClothsOfScene(physx::PxScene& scene)
+{
+    std::vector<physx::PxActor*> actors(scene.getNbActors(physx::PxActorTypeSelectionFlag::eCLOTH));
+    if (!actors.empty())
+        scene.getActors(physx::PxActorTypeSelectionFlag::eCLOTH, actors.data(), physx::PxU32(actors.size()));
+    std::vector<Cloth*> cloths;
+    for (physx::PxActor* actor : actors)
+        if (actor->userData != nullptr)
+            cloths.push_back(static_cast<Cloth*>(actor->userData));
+    return cloths;
+}
+
 physx::PxScene* GetClothScene()
 {
     if (gClothScene != nullptr || gPhysics == nullptr)
@@ -176,12 +188,8 @@ void ReleaseClothScene()
     gClothScene->fetchResults(false);
     // A cloth still in the scene drops its kit cloth (it is built again at its next hand-over)
     // rather than keep an actor of a released scene.
-    std::vector<physx::PxActor*> actors(gClothScene->getNbActors(physx::PxActorTypeSelectionFlag::eCLOTH));
-    if (!actors.empty())
-        gClothScene->getActors(physx::PxActorTypeSelectionFlag::eCLOTH, actors.data(), physx::PxU32(actors.size()));
-    for (physx::PxActor* actor : actors)
-        if (Cloth* cloth = static_cast<Cloth*>(actor->userData))
-            cloth->DestroyCloth();
+    for (Cloth* cloth : GetClothsOfScene(*gClothScene))
+        cloth->DestroyCloth();
     gClothScene->release();
     gClothScene = nullptr;
 }

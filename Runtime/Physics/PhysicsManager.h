@@ -23,6 +23,7 @@ class Collider;
 class Rigidbody;
 class PhysicMaterial;
 class SkinnedMeshRenderer;
+class Cloth;
 struct Ray;
 
 // An entry of the trigger event queue.
@@ -203,6 +204,8 @@ physx::PxMaterial* GetDefaultPxMaterial();
 physx::PxScene* GetClothScene();
 physx::PxScene* GetClothScenePtr();
 void ReleaseClothScene();
+// The cloths whose kit cloths are in the scene (an actor's user data is its Cloth).
+std::vector<Cloth*> GetClothsOfScene(physx::PxScene& scene);
 
 // Start-up and shutdown of the module's kit objects (PhysicsManager's class hooks).
 void InitializePhysics();

@@ -479,12 +479,8 @@ void PhysicsManager::SimulateClothScene()
         SimulateAndFetch(*scene, gClothCompletion, dt);
     else
         scene->fetchResults(true);
-    std::vector<physx::PxActor*> actors(scene->getNbActors(physx::PxActorTypeSelectionFlag::eCLOTH));
-    if (!actors.empty())
-        scene->getActors(physx::PxActorTypeSelectionFlag::eCLOTH, actors.data(), physx::PxU32(actors.size()));
-    for (physx::PxActor* actor : actors)
-        if (Cloth* cloth = static_cast<Cloth*>(actor->userData))
-            cloth->WriteBackVertices();
+    for (Cloth* cloth : GetClothsOfScene(*scene))
+        cloth->WriteBackVertices();
 }
 
 void PhysicsManager::FinishClothUpdate()
