@@ -117,6 +117,18 @@ Ref<String> TextWith(int32_t id, const Ref<String>& value)
 Ref<String> Decimal(int64_t n) { return String::New(std::to_string(n)); }
 
 // The icon of an item or, for role cards, of the role.
+// The quality frame and the icon of a filled cell, each where the cell has it.
+void ShowQualityAndIcon(ItemCell& cell, int32_t quality, const Ref<Sprite>& icon)
+{
+    if (Alive(cell.qualityFrame.Get()))
+        SetSprite(cell.qualityFrame, AsSprite(GameUtil::GetQualitySprite(quality)));
+    if (Alive(cell.icon.Get()))
+    {
+        Activate(cell.icon, true);
+        SetSprite(cell.icon, icon);
+    }
+}
+
 Ref<Sprite> IconOf(uint8_t kind, uint16_t id)
 {
     return AsSprite(kind == kRoleCardKind ? GameUtil::GetRoleIcon(id) : GameUtil::GetItemIcon(id));
@@ -275,13 +287,7 @@ void ItemCellFiller::FillFromItem(ItemCell& cell, const ItemInfo& item, bool sel
     const bool noCount = IsUnstackableKind(item.GetKind()) || item.GetKind() == kRoleCardKind;
     SetCount(cell.countText, noCount ? String::Empty() : CountText(item));
     SetText(cell.levelText, LevelSuffix(item.GetKind(), item.GetUpgradeLevel()));
-    if (Alive(cell.qualityFrame.Get()))
-        SetSprite(cell.qualityFrame, AsSprite(GameUtil::GetQualitySprite(item.GetQuality())));
-    if (Alive(cell.icon.Get()))
-    {
-        Activate(cell.icon, true);
-        SetSprite(cell.icon, AsSprite(GameUtil::GetItemIcon(item.GetItemId())));
-    }
+    ShowQualityAndIcon(cell, item.GetQuality(), AsSprite(GameUtil::GetItemIcon(item.GetItemId())));
     Activate(cell.selectMark, select);
     if (Alive(cell.useBadge.Get()))
         FillUseBadge(item, cell.useBadge);
@@ -305,13 +311,7 @@ void ItemCellFiller::FillFromRow(ItemCell& cell, const ItemRow& row, uint32_t am
     const bool noCount = IsUnstackableKind(row.kind) || row.kind == kRoleCardKind;
     SetCount(cell.countText, noCount ? String::Empty() : GameUtil::FormatTenThousands(amount, true));
     Activate(cell.levelText, false);
-    if (Alive(cell.qualityFrame.Get()))
-        SetSprite(cell.qualityFrame, AsSprite(GameUtil::GetQualitySprite(row.quality)));
-    if (Alive(cell.icon.Get()))
-    {
-        Activate(cell.icon, true);
-        SetSprite(cell.icon, IconOf(row.kind, row.id));
-    }
+    ShowQualityAndIcon(cell, row.quality, IconOf(row.kind, row.id));
     Activate(cell.selectMark, select);
     if (Alive(cell.kindBadge.Get()))
         FillKindBadge(row.kind, cell.kindBadge);
@@ -345,13 +345,7 @@ void ItemCellFiller::FillFromReward(ItemCell& cell, const CellReward& reward, bo
         count = GameUtil::FormatTenThousands(reward.amount, true);
     SetCount(cell.countText, count);
     Activate(cell.levelText, false);
-    if (Alive(cell.qualityFrame.Get()))
-        SetSprite(cell.qualityFrame, AsSprite(GameUtil::GetQualitySprite(reward.quality)));
-    if (Alive(cell.icon.Get()))
-    {
-        Activate(cell.icon, true);
-        SetSprite(cell.icon, IconOf(reward.kind, reward.itemId));
-    }
+    ShowQualityAndIcon(cell, reward.quality, IconOf(reward.kind, reward.itemId));
     Activate(cell.selectMark, select);
     if (Alive(cell.kindBadge.Get()))
         FillKindBadge(reward.kind, cell.kindBadge);
