@@ -28,15 +28,24 @@ namespace Game
 namespace
 {
 // Restores the nesting depth however the step ends.
+// Counts a step's nesting for its duration. When the step left the depth as it found it, the
+// guard writes back the remembered value rather than decrementing what it reads, so consecutive
+// steps do not wait on each other's read-modify-write of the counter.
 struct DepthGuard
 {
-    explicit DepthGuard(EventContext& c) : context(c) { ++context.depth; }
+    explicit DepthGuard(EventContext& c) : context(c), outer(c.depth)
+    {
+        context.depth = static_cast<uint16_t>(outer + 1);
+    }
     ~DepthGuard()
     {
-        if (context.depth > 0)
+        if (context.depth == outer + 1) [[likely]]
+            context.depth = outer;
+        else if (context.depth > 0)
             --context.depth;
     }
     EventContext& context;
+    uint16_t outer;
 };
 
 constexpr std::array<int32_t, 44> kServerSteps = {4,   202, 203, 206, 207, 208, 209, 210, 211, 212, 214,
