@@ -340,4 +340,77 @@ void BM_LegacyBillboardQuads16250(benchmark::State& state)
 BENCHMARK(BM_LegacyBillboardQuads16250);
 } // namespace
 
+// The emitter of the side-by-side run (godot/side-by-side.sh): 10,000 live particles from a sphere,
+// gravity, a colour ramp, a size curve, angular velocity and damping; one 1/60 s frame is the update
+// plus the render values and the billboards of every particle, on one thread.
+void BM_SideBySideEmitterFrame(benchmark::State& state)
+{
+    StartOnce();
+    Zorvo::GameObject* go = CreateGameObjectWithComponents("SideBySide", "Transform", nullptr);
+    AddComponent(*go, ClassID_ParticleSystem);
+    ParticleSystem& s = *static_cast<ParticleSystem*>(go->GetComponentDerivedFrom(ClassID_ParticleSystem));
+    s.Stop();
+    s.Clear();
+    s.GetSettings().randomSeed = 3;
+    InitialModule& initial = s.GetInitialModule();
+    initial.maxNumParticles = 10000;
+    initial.startLifetime.SetScalar(2.0f);
+    initial.startSpeed.SetScalar(5.0f);
+    initial.gravityModifier = 1.0f;
+    ShapeModule& shape = s.GetShapeModule();
+    shape.type = kShapeSphereVolume;
+    shape.radius = 1.0f;
+    s.GetEmissionModule().rate.SetScalar(5000.0f);
+    Gradient ramp;
+    ramp.m_NumColorKeys = 2;
+    ramp.m_NumAlphaKeys = 2;
+    ramp.m_Keys[0] = ColorRGBA32(255, 204, 51, 255);
+    ramp.m_Keys[1] = ColorRGBA32(255, 25, 0, 0);
+    ramp.m_ColorTimes[0] = ramp.m_AlphaTimes[0] = 0;
+    ramp.m_ColorTimes[1] = ramp.m_AlphaTimes[1] = 65535;
+    s.GetColorModule().enabled = true;
+    s.GetColorModule().gradient.maxGradient = ramp;
+    s.GetColorModule().gradient.minMaxState = 1;
+    AnimationCurve size;
+    size.GetKeys().push_back(Keyframe(0.0f, 0.2f));
+    size.GetKeys().push_back(Keyframe(0.5f, 1.0f));
+    size.GetKeys().push_back(Keyframe(1.0f, 0.0f));
+    s.GetSizeModule().enabled = true;
+    s.GetSizeModule().curve.SetCurve(size, 1.0f);
+    s.GetRotationModule().enabled = true;
+    s.GetRotationModule().curve.SetScalar(1.5707964f);
+    ClampVelocityModule& damping = s.GetClampVelocityModule();
+    damping.enabled = true;
+    damping.magnitude.SetScalar(4.0f);
+    damping.dampen = 0.5f;
+    s.Play();
+    const float dt = 1.0f / 60.0f;
+    for (int i = 0; i < 150; ++i)
+        s.UpdateImmediate(false, false, 0, dt);
+
+    std::vector<ColorRGBA32> colors(10000);
+    std::vector<float> sizes(10000);
+    std::vector<ParticleVertex> quads(4 * 10000);
+    ParticleRendererSettings settings;
+    QuadGenerationContext context;
+    const Matrix4x4f identity(Matrix4x4f::kIdentity);
+    context.Build(settings, identity, identity, false, 0.0f, 0.0f, Vector3f(0, 0, 0), 1, 1, false);
+    context.maxSizeConstant = -1.0f;
+    for (auto _ : state)
+    {
+        s.UpdateImmediate(false, false, 0, dt);
+        const size_t n = s.GetParticleCount();
+        ParticleRenderData data;
+        data.count = n;
+        data.colors = colors.data();
+        data.sizes = sizes.data();
+        s.GetRenderValues(s.GetParticles(), data, 0, n);
+        WriteQuadVertices(context, settings, s.GetParticles(), data, quads.data(), 0, n);
+        benchmark::DoNotOptimize(quads.data());
+    }
+    state.counters["particles"] = double(s.GetParticleCount());
+    DestroyGameObjectHierarchy(*go);
+}
+BENCHMARK(BM_SideBySideEmitterFrame)->Iterations(600);
+
 BENCHMARK_MAIN();

@@ -300,8 +300,9 @@ void ParticleRenderer::UpdateUVFrames()
     if (m_Settings.yTile <= 0)
         m_Settings.yTile = 1;
     int64_t count = int64_t(m_Settings.xTile) * int64_t(m_Settings.yTile);
-    // The table stays within what a frame index can address.
-    if (count == 1 || count > int64_t(1) << 24)
+    // A grid of more than 65,536 frames (a 256 x 256 sheet) is damaged data, not a texture anyone
+    // tiles: it draws the whole texture instead of building a table of up to hundreds of megabytes.
+    if (count == 1 || count > kMaxLegacyUVFrames)
         count = 0;
     m_UVFrames.resize_uninitialized(size_t(count));
     const float invX = 1.0f / float(m_Settings.xTile), invY = 1.0f / float(m_Settings.yTile);

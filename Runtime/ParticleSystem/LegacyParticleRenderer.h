@@ -38,6 +38,8 @@ struct LegacyUVFrame
 {
     float u, v, width, height;
 };
+// The largest frame table a legacy renderer builds; larger grids draw the whole texture.
+constexpr int64_t kMaxLegacyUVFrames = int64_t(1) << 16;
 
 // What one draw's vertices depend on.
 struct LegacyQuadContext

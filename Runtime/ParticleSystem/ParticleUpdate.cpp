@@ -699,6 +699,16 @@ void ParticleSystem::UpdateBounds()
     const float margin = std::max(s.maxSize, 0.71f * sizeFactor);
     box.min -= Vector3f(margin, margin, margin);
     box.max += Vector3f(margin, margin, margin);
+    // Stored sizes, speeds or curves out of all proportion (or not numbers at all) must not give the
+    // renderer a box that culling and sorting cannot use: the box stays finite and ordered.
+    for (int a = 0; a < 3; ++a)
+    {
+        constexpr float kLimit = 1e18f;
+        const float lo = std::isnan(box.min[a]) ? 0.0f : std::clamp(box.min[a], -kLimit, kLimit);
+        const float hi = std::isnan(box.max[a]) ? 0.0f : std::clamp(box.max[a], -kLimit, kLimit);
+        box.min[a] = std::min(lo, hi);
+        box.max[a] = std::max(lo, hi);
+    }
     s.bounds = box;
 }
 

@@ -685,6 +685,19 @@ TEST_F(LegacyParticleTest, RendererFrameTableAndTextureCoordinates)
         EXPECT_FLOAT_EQ(v[1].u, f.u + 0.5f);
         EXPECT_FLOAT_EQ(v[1].v, f.v + 0.5f);
     }
+    // The largest grid builds its table; a larger (damaged) one builds none and draws the whole texture.
+    r.GetSettings().xTile = 256;
+    r.GetSettings().yTile = 256;
+    r.UpdateUVFrames();
+    EXPECT_EQ(r.GetUVFrames().size(), 65536u);
+    r.GetSettings().xTile = 257;
+    r.UpdateUVFrames();
+    EXPECT_TRUE(r.GetUVFrames().empty());
+    r.GetSettings().xTile = 0x7FFFFFFF;
+    r.GetSettings().yTile = 0x7FFFFFFF;
+    r.UpdateUVFrames();
+    EXPECT_TRUE(r.GetUVFrames().empty());
+
     // Without frames: the whole texture.
     LegacyParticle p = ParticleAt(Vector3f(0, 0, -5), 1.0f);
     LegacyParticleVertex v[4];

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
+#include <string>
 #include <vector>
 
 #include "Runtime/Camera/Camera.h"
@@ -25,6 +27,7 @@
 #include "Runtime/Textures/TextureClasses.h"
 #include "Runtime/Threads/JobQueue.h"
 #include "Runtime/Threads/Thread.h"
+#include "Runtime/Serialization/TypeTreeBuildTransfer.h"
 #include "Runtime/Transform/Transform.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/Serialization/TransferTestSupport.h"
@@ -189,6 +192,36 @@ TEST_F(ParticleSystemTest, ParticlesAgeAndFlyAlongTheStartDirection)
     EXPECT_GT(s.GetRenderer()->GetLocalBounds().m_Extent.z, 0.0f) << "the renderer got the bounds";
 }
 
+TEST_F(ParticleSystemTest, BoundsStayFiniteWhateverTheStoredSizesAndSpeeds)
+{
+    struct Case
+    {
+        float size, speed;
+        bool procedural;
+    };
+    const float inf = std::numeric_limits<float>::infinity();
+    const Case cases[] = {{inf, 1.0f, true},    {inf, 1.0f, false},   {3e38f, 3e38f, true},
+                          {3e38f, 3e38f, false}, {1.0f, inf, false},   {std::nanf(""), 1.0f, false}};
+    for (const Case& c : cases)
+    {
+        ParticleSystem& s = MakeSystem();
+        BurstOnly(s, 8, 1.0f);
+        s.GetInitialModule().startSize.SetScalar(c.size);
+        s.GetInitialModule().startSpeed.SetScalar(c.speed);
+        // A collision module rules out the procedural mode.
+        s.GetCollisionModule().enabled = !c.procedural;
+        s.Play();
+        for (int i = 0; i < 5; ++i)
+            Frame();
+        const AABB& box = s.GetRenderer()->GetLocalBounds();
+        for (int a = 0; a < 3; ++a)
+        {
+            EXPECT_TRUE(std::isfinite(box.m_Center[a])) << c.size << " " << c.speed << " axis " << a;
+            EXPECT_TRUE(std::isfinite(box.m_Extent[a]) && box.m_Extent[a] >= 0.0f) << c.size << " " << c.speed;
+        }
+    }
+}
+
 TEST_F(ParticleSystemTest, ModulesChangeParticlesAsComputedByHand)
 {
     ParticleSystem& s = MakeSystem();
@@ -281,6 +314,66 @@ TEST_F(ParticleSystemTest, SameSeedGivesSameParticlesAndAutomaticSeedsCount)
     ResetAutomaticParticleSeedForTests();
     EXPECT_EQ(NextAutomaticParticleSeed(), 0x1338u);
     EXPECT_EQ(NextAutomaticParticleSeed(), 0x1339u);
+}
+
+TEST_F(ParticleSystemTest, StoredFormsKeepTheirTypeTrees)
+{
+    ParticleSystem& s = MakeSystem();
+    TypeTree systemTree;
+    TypeTreeBuildTransfer buildSystem(systemTree, 0);
+    s.VirtualTransferTypeTree(buildSystem);
+    const TypeTreeIterator root = systemTree.Root();
+    EXPECT_STREQ(root.Name(), "Base");
+    EXPECT_STREQ(root.Type(), "ParticleSystem");
+    // The component part, the eight settings, then the sixteen modules named by their classes.
+    const char* const expected[] = {"m_GameObject", "lengthInSec", "startDelay", "speed", "randomSeed", "looping",
+                                    "prewarm", "playOnAwake", "moveWithTransform", "InitialModule", "ShapeModule",
+                                    "EmissionModule", "SizeModule", "RotationModule", "ColorModule", "UVModule",
+                                    "VelocityModule", "ForceModule", "ExternalForcesModule", "ClampVelocityModule",
+                                    "SizeBySpeedModule", "RotationBySpeedModule", "ColorBySpeedModule",
+                                    "CollisionModule", "SubModule"};
+    TypeTreeIterator child = root.FirstChild();
+    for (const char* name : expected)
+    {
+        ASSERT_FALSE(child.IsNull()) << name;
+        EXPECT_STREQ(child.Name(), name);
+        child = child.Next();
+    }
+    EXPECT_TRUE(child.IsNull()) << "no field after the sub-emitter module";
+    const struct
+    {
+        const char* path;
+        const char* type;
+        int version;
+    } pinned[] = {{"ShapeModule", "ShapeModule", 2},
+                  {"InitialModule.startColor.minColor", "ColorRGBA", 2},
+                  {"CollisionModule.collidesWith", "BitField", 2}};
+    for (const auto& k : pinned)
+    {
+        const TypeTreeIterator node = FindTypeTreeChildByPath(root, k.path);
+        ASSERT_FALSE(node.IsNull()) << k.path;
+        EXPECT_STREQ(node.Type(), k.type) << k.path;
+        EXPECT_EQ(node.GetNode().m_Version, k.version) << k.path;
+    }
+    EXPECT_EQ(FindTypeTreeChildByPath(root, "CollisionModule.collidesWith.m_Bits").MetaFlags(), 0x400001u);
+
+    TypeTree rendererTree;
+    TypeTreeBuildTransfer buildRenderer(rendererTree, 0);
+    s.GetRenderer()->VirtualTransferTypeTree(buildRenderer);
+    EXPECT_STREQ(rendererTree.Root().Name(), "Base");
+    EXPECT_STREQ(rendererTree.Root().Type(), "ParticleSystemRenderer");
+    // After the renderer part, in the stored order (render mode first, sort mode after the floats).
+    const char* const rendererFields[] = {"m_RenderMode",  "m_MaxParticleSize", "m_CameraVelocityScale",
+                                          "m_VelocityScale", "m_LengthScale",     "m_SortingFudge",
+                                          "m_NormalDirection", "m_SortMode",      "m_Mesh",
+                                          "m_Mesh1",        "m_Mesh2",           "m_Mesh3"};
+    std::vector<std::string> names;
+    for (TypeTreeIterator it = rendererTree.Root().FirstChild(); !it.IsNull(); it = it.Next())
+        names.push_back(it.Name());
+    ASSERT_GE(names.size(), 12u);
+    for (size_t i = 0; i < 12; ++i)
+        EXPECT_EQ(names[names.size() - 12 + i], rendererFields[i]);
+    EXPECT_STREQ(FindTypeTreeChildByPath(rendererTree.Root(), "m_Mesh3").Type(), "PPtr<Mesh>");
 }
 
 TEST_F(ParticleSystemTest, StoredFormClampsOnRead)
