@@ -429,7 +429,7 @@ MinMaxCurve::MinMaxCurve() : maxCurve(kMemDynamicArray), minCurve(kMemDynamicArr
     minPolynomial.BuildFromCurve(maxCurve, scalar);
 }
 
-float MinMaxCurve::Evaluate(float t, float r) const
+float MinMaxCurve::EvaluateKeys(float t, float r) const
 {
     switch (minMaxState)
     {

@@ -81,7 +81,18 @@ public:
     AnimationCurve maxCurve;
     AnimationCurve minCurve;
 
-    float Evaluate(float t, float r) const;
+    // Constants and the polynomial forms are evaluated in place; the key forms out of line.
+    float Evaluate(float t, float r) const
+    {
+        if (minMaxState == kMMCScalar)
+            return scalar;
+        if (isOptimized && minMaxState == kMMCCurve)
+            return maxPolynomial.Evaluate(t);
+        if (isOptimized && minMaxState == kMMCTwoCurves)
+            return (1.0f - r) * minPolynomial.Evaluate(t) + r * maxPolynomial.Evaluate(t);
+        return EvaluateKeys(t, r);
+    }
+    float EvaluateKeys(float t, float r) const;
     // Evaluation for the emission rate: the upper curve or constant (random value 1).
     float EvaluateMax(float t) const { return Evaluate(t, 1.0f); }
     bool BuildOptimized();

@@ -249,6 +249,51 @@ void WriteQuadVertices(const QuadGenerationContext& c, const ParticleRendererSet
         return;
     const Matrix4x4f& M = c.cameraToWorld;
     const float k = c.cornerNormalScale;
+    if (mode == kParticleRenderBillboard)
+    {
+        // The common mode on its own: the corner offsets lie in the camera's x-y plane, so only the
+        // camera's first two axes take part, and each vertex is written once.
+        const Vector3f X(M.Get(0, 0), M.Get(1, 0), M.Get(2, 0)), Y(M.Get(0, 1), M.Get(1, 1), M.Get(2, 1));
+        const bool plainCoords = !c.hasSheetFrames || data.sheetFrames == nullptr;
+        for (size_t i = first; i < end; ++i, out += 4)
+        {
+            const Vector3f P = c.simulationToWorld.MultiplyPoint3(b.position[i]);
+            const float h = LimitedSize(c, b.position[i], data.sizes[i]) * 0.5f;
+            const float a = h * std::sin(b.rotation[i]), bb = h * std::cos(b.rotation[i]);
+            const Vector3f d0 = X * (a - bb) + Y * (a + bb);
+            const Vector3f d1 = X * (a + bb) + Y * (bb - a);
+            const Vector3f n0 = d0 * k, n1 = d1 * k;
+            const ColorRGBA32 color = data.colors[i];
+            out[0].position = P + d0;
+            out[0].normal = c.baseNormal + n0;
+            out[0].color = color;
+            out[1].position = P + d1;
+            out[1].normal = c.baseNormal + n1;
+            out[1].color = color;
+            out[2].position = P - d0;
+            out[2].normal = c.baseNormal - n0;
+            out[2].color = color;
+            out[3].position = P - d1;
+            out[3].normal = c.baseNormal - n1;
+            out[3].color = color;
+            if (plainCoords)
+            {
+                out[0].u = 0.0f, out[0].v = 1.0f;
+                out[1].u = 1.0f, out[1].v = 1.0f;
+                out[2].u = 1.0f, out[2].v = 0.0f;
+                out[3].u = 0.0f, out[3].v = 0.0f;
+                for (int q = 0; q < 4; ++q)
+                {
+                    out[q].tangent[0] = out[q].u;
+                    out[q].tangent[1] = out[q].v;
+                    out[q].tangent[2] = out[q].tangent[3] = 0.0f;
+                }
+            }
+            else
+                WriteTexCoords(c, data, i, out);
+        }
+        return;
+    }
     for (size_t i = first; i < end; ++i, out += 4)
     {
         const Vector3f P = c.simulationToWorld.MultiplyPoint3(b.position[i]);
