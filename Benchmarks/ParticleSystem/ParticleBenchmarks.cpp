@@ -315,6 +315,87 @@ void BM_LegacyEmitterFrameFull(benchmark::State& state)
 }
 BENCHMARK(BM_LegacyEmitterFrameFull);
 
+// The legacy animator over 16,000 live particles (colour keys, forces, random force, damping,
+// rotation axis, growth), against a plain loop over the same records doing the same arithmetic
+// without the component (one colour blend, one random term per axis).
+std::vector<LegacyParticle> LegacyRecords(size_t n)
+{
+    std::vector<LegacyParticle> particles(n);
+    for (size_t i = 0; i < n; ++i)
+    {
+        LegacyParticle& p = particles[i];
+        p.position = Vector3f(float(i % 100), float(i / 100), 0.0f);
+        p.velocity = Vector3f(0.0f, 1.0f, 0.5f);
+        p.size = 1.0f;
+        p.rotation = 0.0f;
+        p.angularVelocity = 0.5f;
+        p.energy = p.startEnergy = 1000.0f;
+        p.color = ColorRGBA32(255, 255, 255, 255);
+    }
+    return particles;
+}
+
+void BM_LegacyAnimator16000(benchmark::State& state)
+{
+    StartOnce();
+    Zorvo::GameObject* go = CreateGameObjectWithComponents("LegacyAnimator", "Transform", nullptr);
+    AddComponent(*go, ClassID_ParticleAnimator);
+    auto& a = *static_cast<ParticleAnimator*>(go->GetComponentDerivedFrom(ClassID_ParticleAnimator));
+    a.force = Vector3f(0, -9.81f, 0);
+    a.rndForce = Vector3f(0.5f, 0.5f, 0.5f);
+    a.damping = 0.9f;
+    a.sizeGrow = 0.1f;
+    a.worldRotationAxis = Vector3f(0, 1, 0);
+    const std::vector<LegacyParticle> records = LegacyRecords(16000);
+    LegacyParticleArray particles(kMemTempAlloc);
+    particles.assign(records.begin(), records.end());
+    PrivateParticleInfo info;
+    for (auto _ : state)
+    {
+        a.UpdateAnimator(particles, info, 0.03f);
+        benchmark::DoNotOptimize(particles.data());
+    }
+    state.counters["particles"] = double(particles.size());
+    DestroyGameObjectHierarchy(*go);
+}
+BENCHMARK(BM_LegacyAnimator16000);
+
+void BM_PlainLegacyRecordLoop16000(benchmark::State& state)
+{
+    std::vector<LegacyParticle> particles = LegacyRecords(16000);
+    const float dt = 0.03f, damp = 0.9968f, grow = 1.0029f;
+    const Vector3f force(0, -9.81f, 0), omega(0, 0.03f, 0), extent(0.015f, 0.015f, 0.015f);
+    uint32_t seed = 1;
+    Vector3f lo(0, 0, 0), hi(0, 0, 0);
+    for (auto _ : state)
+    {
+        for (LegacyParticle& p : particles)
+        {
+            p.energy -= dt;
+            const float key = 4.0f * p.energy / p.startEnergy;
+            const uint32_t w = uint32_t((key - float(int(key))) * 255.0f + 0.5f);
+            p.color.r = uint8_t((p.color.r * (255 - w) + 128 * w) >> 8);
+            Vector3f r;
+            for (int k = 0; k < 3; ++k)
+            {
+                seed ^= seed << 13, seed ^= seed >> 17, seed ^= seed << 5;
+                r[k] = 1.0f - 2.0f * float(seed >> 8) * (1.0f / 16777216.0f);
+            }
+            const Vector3f v = force * dt + p.velocity * damp + Scale(extent, r);
+            p.velocity = v + Cross(omega, v);
+            p.position += p.velocity * dt;
+            p.size *= grow;
+            p.rotation += p.angularVelocity * dt;
+            lo = Vector3f(std::min(lo.x, p.position.x), std::min(lo.y, p.position.y), std::min(lo.z, p.position.z));
+            hi = Vector3f(std::max(hi.x, p.position.x), std::max(hi.y, p.position.y), std::max(hi.z, p.position.z));
+        }
+        benchmark::DoNotOptimize(particles.data());
+        benchmark::DoNotOptimize(lo);
+        benchmark::DoNotOptimize(hi);
+    }
+}
+BENCHMARK(BM_PlainLegacyRecordLoop16000);
+
 void BM_LegacyBillboardQuads16250(benchmark::State& state)
 {
     std::vector<LegacyParticle> particles(kMaxLegacyParticles);
