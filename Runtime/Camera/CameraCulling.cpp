@@ -109,6 +109,27 @@ void CullSceneNodes(const SceneCullingParameters& parameters, const RendererScen
 
 namespace
 {
+// "OnWillRenderObject" to the game objects of the visible renderers that asked for it, in list order,
+// with the renderer table locked (a handler's adds are refused, its removals deferred). A handler may
+// destroy another listed object: each is looked up by instance ID before its message.
+void SendWillRenderObject(const CullingOutput& output)
+{
+    if (output.willRenderObjects.empty())
+        return;
+    dynamic_array<int> targets(kMemTempAlloc);
+    targets.reserve(output.willRenderObjects.size());
+    for (BaseRenderer* renderer : output.willRenderObjects)
+        if (Zorvo::Component* component = dynamic_cast<Zorvo::Component*>(renderer))
+            if (Zorvo::GameObject* go = component->GetGameObjectPtr())
+                targets.push_back(go->GetInstanceID());
+    RendererScene& scene = GetRendererScene();
+    scene.SetPreventAddRemove(true);
+    for (int id : targets)
+        if (Zorvo::GameObject* go = dynamic_object_cast<Zorvo::GameObject>(FindObjectInRegistry(id)))
+            go->SendMessage(kOnWillRenderObject, MessageData::None());
+    scene.SetPreventAddRemove(false);
+}
+
 void AppendVisibleObject(CullingOutput& output, BaseRenderer* renderer)
 {
     const TransformInfo& info = renderer->GetTransformInfo();
@@ -301,10 +322,15 @@ void Camera::Cull(int flags, Shader* replacement, int replacementTag, CullingOut
         GetGlobalCallbacks()[kCallbackSceneCulled].Invoke(begin, staticVisible, (const int32_t*)dynamicVisible.data(), int(dynamicVisible.size()));
 
         output.visibleObjects.reserve(output.visibleIndices.size() + m_IntermediateRenderers.size());
+        output.willRenderObjects.resize_uninitialized(0);
         const SceneNode* nodes = scene.GetNodes();
         for (int32_t index : output.visibleIndices)
             if (index < scene.GetNodeCount() && nodes[index].renderer != nullptr)
+            {
                 AppendVisibleObject(output, nodes[index].renderer);
+                if (nodes[index].willRender)
+                    output.willRenderObjects.push_back(nodes[index].renderer);
+            }
         // One-frame renderers of the whole scene and of this camera pass the same tests as scene nodes.
         const dynamic_array<BaseRenderer*>& sceneWide = scene.GetIntermediateRenderers();
         const size_t intermediateCount = sceneWide.size() + m_IntermediateRenderers.size();
@@ -343,6 +369,7 @@ void Camera::Cull(int flags, Shader* replacement, int replacementTag, CullingOut
                 list.push_back(&object);
         callbacks.Invoke((const VisibleObject* const*)list.data(), int(list.size()), this);
     }
+    SendWillRenderObject(output);
     if (output.cullLights)
         CullLights(output);
     else

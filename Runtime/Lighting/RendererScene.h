@@ -21,6 +21,7 @@ struct SceneNode
     uint16_t lodIndex = 0;
     uint32_t lodMask = 0; // 0: not under level-of-detail control
     uint8_t skip = 0;     // culling skips the node
+    uint8_t willRender = 0; // a component of the renderer's game object takes "OnWillRenderObject"
     uint8_t boxDirty = 0;
     uint8_t pendingRemoval = 0;
 };

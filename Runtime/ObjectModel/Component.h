@@ -8,6 +8,10 @@
 struct MessageDescriptor;
 struct MessageData;
 
+// The bit of a component's message mask (Component::CollectMessageMask) saying that it takes
+// "OnWillRenderObject": a renderer on its game object asks the cameras to send it before drawing.
+constexpr uint32_t kWillRenderObjectMessageBit = 0x10;
+
 namespace Zorvo
 {
 class GameObject;

@@ -293,6 +293,18 @@ void Renderer::AddToScene()
     if (IsInScene())
         return;
     SetSceneHandle(GetRendererScene().AddRenderer(this));
+    if (IsInScene())
+        if (Zorvo::GameObject* go = GetGameObjectPtr())
+            ReceiveMessageMask(go->GetSupportedMessages());
+}
+
+void Renderer::ReceiveMessageMask(uint32_t mask)
+{
+    Super::ReceiveMessageMask(mask);
+    // Cameras send "OnWillRenderObject" to the game objects of the visible nodes that ask for it.
+    if (IsInScene())
+        if (RendererScene* scene = GetRendererScenePtr())
+            scene->GetNodes()[GetSceneHandle()].willRender = (mask & kWillRenderObjectMessageBit) != 0 ? 1 : 0;
 }
 
 void Renderer::RemoveFromScene()

@@ -72,6 +72,7 @@ public:
     void CheckConsistency() override;
     void ResetFromContext() override;
     void Deactivate(int mode) override;
+    void ReceiveMessageMask(uint32_t mask) override;
 
     // Renderer interface.
     int GetLayer() const override;

@@ -29,8 +29,6 @@ IMPLEMENT_OBJECT_CLASS(Tree)
 
 namespace
 {
-// The bit of "OnWillRenderObject" in a component's message mask.
-constexpr uint32_t kWillRenderObjectMask = 16;
 
 int32_t WindPropertyID()
 {
@@ -100,7 +98,7 @@ void Tree::InitializeClass()
 
 uint32_t Tree::CollectMessageMask()
 {
-    return kWillRenderObjectMask;
+    return kWillRenderObjectMessageBit;
 }
 
 void Tree::OnWillRenderObject()

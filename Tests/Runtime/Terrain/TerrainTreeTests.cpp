@@ -27,6 +27,7 @@
 #include "Runtime/Renderers/BillboardRenderer.h"
 #include "Runtime/Shaders/MaterialPropertyBlock.h"
 #include "Runtime/Terrain/SpeedTreeWindAsset.h"
+#include "Runtime/Camera/CullingOutput.h"
 #include "Runtime/Terrain/SpeedTreeWindManager.h"
 #include "Runtime/Terrain/TerrainData.h"
 #include "Runtime/Terrain/Tree.h"
@@ -352,6 +353,44 @@ TEST_F(TerrainTree, LegacyTreesTakeTheZonesWindInTheirOwnSpace)
     EXPECT_NEAR(wind[3], 0.5f, 1e-5f);
     EXPECT_EQ(renderer.GetPropertyBlock()->GetPropertyCount(), 1u) << "the block is emptied first";
     EXPECT_TRUE(renderer.CanBatch()) << "legacy wind keeps the tree batchable";
+}
+
+TEST_F(TerrainTree, CamerasSendWillRenderObjectToTheVisibleTreesThatAskForIt)
+{
+    Material* bark = MakeMaterial(m_Plain);
+    Zorvo::GameObject& seen = MeshTreePrefab({bark}, "Seen");
+    Zorvo::GameObject& behind = MeshTreePrefab({bark}, "Behind");
+    Zorvo::GameObject& plain = MeshTreePrefab({bark}, "Plain");
+    AddComponentByName(seen, "Tree");
+    AddComponentByName(behind, "Tree");
+    static_cast<Transform*>(seen.GetTransform())->SetPosition(Vector3f(0, 0, 5));
+    static_cast<Transform*>(behind.GetTransform())->SetPosition(Vector3f(0, 0, -5));
+    static_cast<Transform*>(plain.GetTransform())->SetPosition(Vector3f(1, 0, 5));
+    auto rendererOf = [](Zorvo::GameObject& go) {
+        return static_cast<MeshRenderer*>(go.GetComponentDerivedFrom(ClassID_MeshRenderer));
+    };
+    Camera& viewer = MakeTestCamera("Viewer");
+    m_Objects.push_back(viewer.GetGameObjectPtr());
+    // The frame's renderer update puts the new renderers into the scene.
+    UpdateDirtyRenderers();
+
+    CullingOutput output;
+    viewer.CullDefault(output);
+    ASSERT_TRUE(output.valid);
+    EXPECT_EQ(output.visibleObjects.size(), 2u) << "the two trees in front";
+    // Only the visible tree's renderer is listed (the plain mesh takes no such message) and its wind
+    // block was written by the tree's handler during the cull.
+    ASSERT_EQ(output.willRenderObjects.size(), 1u);
+    EXPECT_EQ(output.willRenderObjects[0], static_cast<BaseRenderer*>(rendererOf(seen)));
+    EXPECT_NE(rendererOf(seen)->GetPropertyBlock(), nullptr);
+    EXPECT_EQ(rendererOf(behind)->GetPropertyBlock(), nullptr);
+    EXPECT_EQ(rendererOf(plain)->GetPropertyBlock(), nullptr);
+
+    // The mask follows the game object's components: without its tree the renderer is no longer listed.
+    DestroyObjectChecked(seen.GetComponentDerivedFrom(ClassID_Tree));
+    CullingOutput again;
+    viewer.CullDefault(again);
+    EXPECT_TRUE(again.willRenderObjects.empty());
 }
 
 TEST_F(TerrainTree, TreeWindIsEvaluatedOncePerTimeByTheGroupsOwner)
