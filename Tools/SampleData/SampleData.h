@@ -54,7 +54,8 @@ struct SampleDataOptions
     // The scene gains sound: an audio listener on the camera and "Speaker", an audio source that plays
     // on awake, once, the 2D clip "Sample-Tone" (kSampleToneSeconds of a kSampleToneHz tone at half
     // level, mono Ogg Vorbis at 44.1 kHz), whose encoded bytes are the file kSampleSoundResource in the
-    // folder, named by the clip relative to the data folder.
+    // folder, named by the clip relative to the data folder. The sample script plays it again on its
+    // 45th frame.
     bool sound = false;
     // Entries of the resource manager's container: path and a (file, local ID) reference from
     // "mainData" (file 0 is "mainData" itself).

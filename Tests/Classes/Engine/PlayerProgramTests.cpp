@@ -449,10 +449,11 @@ WavFile ReadWav(const std::string& path)
 }
 } // namespace
 
-// The sample's speaker plays its tone clip once from the start of the scene. Headless at a fixed
-// capture frame rate the WAV is the same on every run, and from the tone's first sample on it is what
-// the audio engine renders of the clip's resource alone: the clip's bytes were found through its
-// path relative to the data folder (given relatively here too).
+// The sample's speaker plays its tone clip from the start of the scene, and the sample script plays it
+// again on its 45th frame. Headless at a fixed capture frame rate the WAV is the same on every run,
+// and from each play's first sample on it is what the audio engine renders of the clip's resource
+// alone, with silence around: the clip's bytes were found through their path relative to the data
+// folder (given relatively here too).
 TEST_F(PlayerProgram, SampleSoundInTheWavIsTheClipsOfflineRender)
 {
     SampleDataOptions options;
@@ -463,17 +464,18 @@ TEST_F(PlayerProgram, SampleSoundInTheWavIsTheClipsOfflineRender)
     for (int run = 0; run < 2; ++run)
     {
         const std::string file = "Audio" + std::to_string(run) + ".wav";
-        Outcome outcome = RunPlayer("-batchmode -dataFolder Data -frames 30 -captureFramerate 30 -audioFile " + file, prefix);
+        Outcome outcome = RunPlayer("-batchmode -dataFolder Data -frames 75 -captureFramerate 30 -audioFile " + file, prefix);
         ASSERT_EQ(outcome.status, 0) << outcome.output;
         EXPECT_EQ(outcome.output.find("Cannot create FMOD::Sound"), std::string::npos) << outcome.output;
+        EXPECT_NE(outcome.output.find("The speaker plays its tone again."), std::string::npos);
         runs.push_back(ReadWav(root + "/" + file));
     }
     const WavFile& wav = runs[0];
     ASSERT_EQ(wav.channels, 2);
     EXPECT_EQ(runs[1].samples, wav.samples) << "the same every run";
-    // A second of game time: the sound is mixed as far as the clock has run.
-    EXPECT_GE(wav.samples.size() / 2, size_t(wav.rate));
-    EXPECT_LT(wav.samples.size() / 2, size_t(wav.rate) * 3 / 2);
+    // 2.5 s of game time: the sound is mixed as far as the clock has run.
+    EXPECT_GE(wav.samples.size() / 2, size_t(wav.rate) * 5 / 2);
+    EXPECT_LT(wav.samples.size() / 2, size_t(wav.rate) * 3);
 
     // The clip alone through the audio engine, offline, at the player's mix rate.
     std::ifstream in(root + "/Data/" + kSampleSoundResource, std::ios::binary);
@@ -498,24 +500,33 @@ TEST_F(PlayerProgram, SampleSoundInTheWavIsTheClipsOfflineRender)
     std::vector<float> render((mixFrames + 1024) * 2);
     ASSERT_EQ(system->mixOutput(render.data(), unsigned(mixFrames + 1024)), FMOD_OK);
     system->release();
-
-    // The first frame that is not silent in 16 bits.
-    const size_t wavStart = size_t(std::find_if(wav.samples.begin(), wav.samples.end(), [](int16_t v) { return v != 0; }) -
-                                   wav.samples.begin()) / 2;
     const size_t renderStart =
         size_t(std::find_if(render.begin(), render.end(), [](float v) { return std::lrint(v * 32767.0f) != 0; }) - render.begin()) / 2;
-    ASSERT_LT(wavStart, wav.samples.size() / 2) << "the tone sounds";
     ASSERT_LT(renderStart, 64u);
     const size_t frames = mixFrames + 8 - renderStart; // with the silence after the tone
-    ASSERT_LE((wavStart + frames) * 2, wav.samples.size()) << "the whole clip was mixed";
-    size_t differing = 0;
-    for (size_t i = 0; i < frames * 2; ++i)
-        differing += std::fabs(float(wav.samples[wavStart * 2 + i]) / 32767.0f - render[renderStart * 2 + i]) > 0.5f / 32767.0f + 1e-6f;
-    EXPECT_EQ(differing, 0u);
+
+    // Each play: silence up to its first sounding frame, then the render.
+    size_t at = 0;
+    for (int play = 0; play < 2; ++play)
+    {
+        SCOPED_TRACE(play);
+        const size_t start =
+            size_t(std::find_if(wav.samples.begin() + std::ptrdiff_t(at * 2), wav.samples.end(), [](int16_t v) { return v != 0; }) -
+                   wav.samples.begin()) / 2;
+        ASSERT_LT(start, wav.samples.size() / 2) << "the tone sounds";
+        ASSERT_LE((start + frames) * 2, wav.samples.size()) << "the whole clip was mixed";
+        size_t differing = 0;
+        for (size_t i = 0; i < frames * 2; ++i)
+            differing += std::fabs(float(wav.samples[start * 2 + i]) / 32767.0f - render[renderStart * 2 + i]) > 0.5f / 32767.0f + 1e-6f;
+        EXPECT_EQ(differing, 0u);
+        if (play == 1)
+            // Frame 45 at 30 frames a second: about 1.5 s in.
+            EXPECT_NEAR(double(start) / wav.rate, 1.5, 0.1);
+        at = start + frames;
+    }
     EXPECT_GT(*std::max_element(wav.samples.begin(), wav.samples.end()), int16_t(0.5f * 0.7f * 32767.0f)) << "half level, centred";
-    EXPECT_TRUE(std::all_of(wav.samples.begin() + std::ptrdiff_t((wavStart + frames) * 2), wav.samples.end(),
-                            [](int16_t v) { return v == 0; }))
-        << "played once";
+    EXPECT_TRUE(std::all_of(wav.samples.begin() + std::ptrdiff_t(at * 2), wav.samples.end(), [](int16_t v) { return v == 0; }))
+        << "played twice";
 
     Outcome refused = RunPlayer("-batchmode -captureFramerate 0", "", true);
     EXPECT_EQ(refused.status, 1);
