@@ -4,7 +4,8 @@
 //
 // A movie file that the media layer can decode plays for its duration on the driver's clock: while
 // the game is paused under it, each repaint draws the movie's current frame over the main display
-// (the background colour around it, placed by the scaling mode), and its sound plays through the
+// (the background colour around it, placed by the scaling mode) with the player's controls of control
+// modes 0 and 1 over it, and its sound plays through the
 // audio engine (the audio manager's system). A file the media layer cannot decode ends on the next turn of the main queue; a movie whose file is
 // missing finishes straight away. Either way the engine is resumed.
 
