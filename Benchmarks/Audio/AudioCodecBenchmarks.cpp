@@ -2,14 +2,17 @@
 // opened from memory, decoded whole) against the libraries called directly on the same bytes.
 //
 // Pairs to compare (one run, on one core):
-//   BM_StandInDecodeOgg / BM_VorbisfileDecode
-//   BM_StandInDecodeMp3 / BM_Mpg123Decode
+//   BM_StandInDecodeOgg / BM_VorbisfileDecode and BM_VorbisfileDecode16
+//   BM_StandInDecodeMp3 / BM_Mpg123Decode and BM_Mpg123Decode16
+// The stand-in keeps 16-bit samples; the first baselines keep the libraries' floats, the second ones
+// the libraries' own 16-bit output.
 
 #include <benchmark/benchmark.h>
 
 #include <mpg123.h>
 #include <vorbis/vorbisfile.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -139,4 +142,52 @@ void BM_Mpg123Decode(benchmark::State& state)
     }
 }
 BENCHMARK(BM_Mpg123Decode)->Unit(benchmark::kMillisecond);
+
+// The libraries' own 16-bit output, kept.
+void BM_VorbisfileDecode16(benchmark::State& state)
+{
+    const AudioBank::Bytes& bytes = Ogg();
+    std::vector<char> keep;
+    std::vector<char> block(1 << 16);
+    for (auto _ : state)
+    {
+        MemoryReader reader{&bytes};
+        OggVorbis_File file;
+        ov_callbacks callbacks{&ReadMemory, nullptr, nullptr, nullptr};
+        ov_open_callbacks(&reader, &file, nullptr, 0, callbacks);
+        keep.clear();
+        int section = 0;
+        long n;
+        while ((n = ov_read(&file, block.data(), int(block.size()), 0, 2, 1, &section)) > 0)
+            keep.insert(keep.end(), block.data(), block.data() + n);
+        ov_clear(&file);
+        benchmark::DoNotOptimize(keep.data());
+    }
+}
+BENCHMARK(BM_VorbisfileDecode16)->Unit(benchmark::kMillisecond);
+
+void BM_Mpg123Decode16(benchmark::State& state)
+{
+    const AudioBank::Bytes& bytes = Mp3();
+    std::vector<unsigned char> keep;
+    std::vector<unsigned char> block(1 << 16);
+    for (auto _ : state)
+    {
+        mpg123_handle* handle = mpg123_new(nullptr, nullptr);
+        mpg123_open_feed(handle);
+        mpg123_feed(handle, bytes.data(), bytes.size());
+        keep.clear();
+        for (;;)
+        {
+            size_t done = 0;
+            int r = mpg123_read(handle, block.data(), block.size(), &done);
+            keep.insert(keep.end(), block.data(), block.data() + done);
+            if (r != MPG123_OK && r != MPG123_NEW_FORMAT)
+                break;
+        }
+        mpg123_delete(handle);
+        benchmark::DoNotOptimize(keep.data());
+    }
+}
+BENCHMARK(BM_Mpg123Decode16)->Unit(benchmark::kMillisecond);
 } // namespace

@@ -3,10 +3,13 @@
 // SIGTERM).
 //
 //   zorvo-player [-batchmode] [-dataFolder <folder>] [-frames <count>] [-audioFile <file>]
+//                [-captureFramerate <rate>]
 //
 // Without -dataFolder the data folder is "Data" in the working folder. Without -batchmode and with a
 // display the game is shown in a window; otherwise it runs headless. With -audioFile the game's sound
-// goes to that 16-bit WAV file instead of a device, mixed as far as the game's clock has run.
+// goes to that 16-bit WAV file instead of a device, mixed as far as the game's clock has run. With
+// -captureFramerate every frame advances the game's clock by 1/rate seconds from the first scene on,
+// however long it took, so that a run of so many frames (and its sound) is the same every time.
 
 #include <atomic>
 #include <csignal>
@@ -24,9 +27,12 @@
 #include "Platform/iOS/Device.h"
 #include "Platform/iOS/Folders.h"
 #include "Platform/iOS/WindowedDriver.h"
+#include "Runtime/Core/CallbackArray.h"
 #include "Runtime/Player/TimeManager.h"
 #include "Runtime/Utilities/CommandLine.h"
 #include "Tools/SampleData/SampleScripts.h"
+
+class LoadedObjectQueue;
 
 namespace
 {
@@ -44,6 +50,16 @@ bool ParseFrameCount(const std::string& text, long& frames)
     char* end = nullptr;
     frames = std::strtol(text.c_str(), &end, 10);
     return *end == '\0' && frames >= 0 && frames <= 100000000;
+}
+
+long gCaptureFramerate = 0;
+
+// Run when a scene's objects are in place (after the time manager's reset for the first scene, which
+// clears the rate).
+void UseCaptureFramerate(int, LoadedObjectQueue*, int)
+{
+    if (TimeManager* time = GetTimeManagerPtr())
+        time->SetCaptureFramerate(int(gCaptureFramerate));
 }
 
 // The game's clock in seconds: what the WAV output mixes up to.
@@ -79,6 +95,16 @@ int main(int argc, const char** argv)
     {
         std::fprintf(stderr, "-frames needs a number from 0 to 100000000\n");
         return 1;
+    }
+    if (HasArgument("captureFramerate"))
+    {
+        const std::string rate = GetFirstArgumentValue("captureFramerate");
+        if (!ParseFrameCount(rate, gCaptureFramerate) || gCaptureFramerate < 1 || gCaptureFramerate > 1000)
+        {
+            std::fprintf(stderr, "-captureFramerate needs a number from 1 to 1000\n");
+            return 1;
+        }
+        GetGlobalCallbacks()[kCallbackSceneIntegrated2].Register(&UseCaptureFramerate);
     }
     if (HasArgument("dataFolder") && GetFirstArgumentValue("dataFolder").empty())
     {

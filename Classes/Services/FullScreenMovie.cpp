@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -67,6 +68,8 @@ std::unique_ptr<MoviePlayerController> MoviePlayerController::Create(const std::
         return nullptr;
     std::unique_ptr<MoviePlayerController> player(new MoviePlayerController);
     player->m_URL = url;
+    // The background only shows the colour; touches go past it.
+    player->m_BackgroundView.userInteractionEnabled = false;
     player->m_View.AddSubview(&player->m_BackgroundView);
     std::shared_ptr<media::Asset> asset = media::Asset::CreateWithURL(url);
     asset->LoadValuesAsynchronously({"tracks", "playable", "duration"}, nullptr);
@@ -110,6 +113,8 @@ double MoviePlayerController::DurationSeconds() const
 
 void MoviePlayerController::PrepareToPlay()
 {
+    // Without controls the player's view takes no touches: they reach the view that holds it.
+    m_View.userInteractionEnabled = controlStyle == 1 || controlStyle == 2;
     if (m_Prepared)
         return;
     m_Prepared = true;
@@ -230,7 +235,129 @@ void MoviePlayerController::DrawFrame(ZorvoDisplaySurfaceGLES* surface)
         glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
         glDeleteFramebuffers(1, &read);
     }
+    DrawControls(width, height);
     PresentGLES(surface);
+}
+
+double MoviePlayerController::CurrentSeconds() const
+{
+    return m_Player ? m_Player->CurrentTime().Seconds() : 0.0;
+}
+
+MovieControlLayout MoviePlayerController::Controls() const
+{
+    MovieControlLayout layout;
+    const double w = m_View.bounds.width, h = m_View.bounds.height;
+    if ((controlStyle != 1 && controlStyle != 2) || w <= 0 || h <= 0)
+        return layout;
+    const double bar = std::clamp(std::round(h / 8), 1.0, 44.0);
+    layout.bottom = true;
+    layout.bottomBar = {0, h - bar, w, bar};
+    layout.playButton = {0, h - bar, bar, bar};
+    const double trackHeight = std::max(1.0, std::round(bar / 8));
+    layout.track = {bar * 1.5, h - bar + std::round((bar - trackHeight) / 2), std::max(0.0, w - bar * 2), trackHeight};
+    if (controlStyle == 2)
+    {
+        layout.top = true;
+        layout.topBar = {0, 0, w, bar};
+        layout.doneButton = {0, 0, bar, bar};
+    }
+    return layout;
+}
+
+namespace
+{
+bool RectContains(const ios::Rect& r, ios::Point p)
+{
+    return p.x >= r.x && p.y >= r.y && p.x < r.x + r.width && p.y < r.y + r.height;
+}
+} // namespace
+
+bool MoviePlayerController::TouchEndedAt(ios::Point point)
+{
+    const MovieControlLayout controls = Controls();
+    if (controls.top && RectContains(controls.doneButton, point))
+    {
+        // The player leaves full screen once the touch has been handled: the notification finishes the
+        // movie, which takes this player and its view away.
+        std::weak_ptr<bool> alive = m_Alive;
+        ios::MainQueue::Async([this, alive] {
+            if (auto a = alive.lock(); a && *a)
+                ios::NotificationCenter::Post(kMoviePlayerDidExitFullscreenNotification, this);
+        });
+        return true;
+    }
+    if (controls.bottom && RectContains(controls.playButton, point))
+    {
+        if (m_Playing)
+            Pause();
+        else
+            Play();
+        return true;
+    }
+    return false;
+}
+
+void MoviePlayerView::TouchesEnded(const std::vector<ios::Touch*>& touches, const ios::TouchEvent&)
+{
+    for (ios::Touch* touch : touches)
+        if (m_Player->TouchEndedAt(touch->LocationInView(this)))
+            return;
+}
+
+void MoviePlayerController::DrawControls(int width, int height)
+{
+    const MovieControlLayout controls = Controls();
+    if (!controls.top && !controls.bottom)
+        return;
+    const double sx = width / m_View.bounds.width, sy = height / m_View.bounds.height;
+    glEnable(GL_SCISSOR_TEST);
+    // Fills a rectangle of points (from the top left) in one colour.
+    auto fill = [&](double x, double y, double w, double h, uint32_t rgb) {
+        const int x0 = int(std::lround(x * sx)), x1 = int(std::lround((x + w) * sx));
+        const int y0 = int(std::lround(y * sy)), y1 = int(std::lround((y + h) * sy));
+        if (x1 <= x0 || y1 <= y0)
+            return;
+        glScissor(x0, height - y1, x1 - x0, y1 - y0);
+        glClearColor(float(rgb >> 16 & 255) / 255.0f, float(rgb >> 8 & 255) / 255.0f, float(rgb & 255) / 255.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+    };
+    const uint32_t kBar = 0x1A1A1A, kFace = 0x404040, kGlyph = 0xE6E6E6, kTrack = 0x808080;
+    if (controls.top)
+    {
+        const ios::Rect& b = controls.doneButton;
+        fill(controls.topBar.x, controls.topBar.y, controls.topBar.width, controls.topBar.height, kBar);
+        fill(b.x, b.y, b.width, b.height, kFace);
+        fill(b.x + b.width * 0.3, b.y + b.height * 0.3, b.width * 0.4, b.height * 0.4, kGlyph);
+    }
+    if (controls.bottom)
+    {
+        const ios::Rect& b = controls.playButton;
+        fill(controls.bottomBar.x, controls.bottomBar.y, controls.bottomBar.width, controls.bottomBar.height, kBar);
+        fill(b.x, b.y, b.width, b.height, kFace);
+        if (m_Playing)
+        {
+            // Pause: two upright bars.
+            fill(b.x + b.width * 0.3, b.y + b.height * 0.3, b.width * 0.13, b.height * 0.4, kGlyph);
+            fill(b.x + b.width * 0.57, b.y + b.height * 0.3, b.width * 0.13, b.height * 0.4, kGlyph);
+        }
+        else
+        {
+            // Play: a triangle pointing right, drawn row by row of pixels.
+            const double top = b.y + b.height * 0.3, glyphHeight = b.height * 0.4, rowHeight = 1.0 / sy;
+            for (double y = top; y < top + glyphHeight; y += rowHeight)
+            {
+                const double middle = std::fabs(y + rowHeight / 2 - (top + glyphHeight / 2)) / (glyphHeight / 2);
+                fill(b.x + b.width * 0.3, y, b.width * 0.4 * std::max(0.0, 1.0 - middle), rowHeight, kGlyph);
+            }
+        }
+        const ios::Rect& t = controls.track;
+        const double duration = DurationSeconds();
+        const double played = duration > 0 ? std::clamp(CurrentSeconds() / duration, 0.0, 1.0) : 0.0;
+        fill(t.x, t.y, t.width, t.height, kTrack);
+        fill(t.x, t.y, t.width * played, t.height, kGlyph);
+    }
+    glDisable(GL_SCISSOR_TEST);
 }
 
 void MoviePlayerController::StartSound()

@@ -4,7 +4,8 @@
 //
 // A movie file that the media layer can decode plays for its duration on the driver's clock: while
 // the game is paused under it, each repaint draws the movie's current frame over the main display
-// (the background colour around it, placed by the scaling mode), and its sound plays through the
+// (the background colour around it, placed by the scaling mode) with the player's controls of control
+// modes 0 and 1 over it, and its sound plays through the
 // audio engine (the audio manager's system). A file the media layer cannot decode ends on the next turn of the main queue; a movie whose file is
 // missing finishes straight away. Either way the engine is resumed.
 
@@ -33,6 +34,29 @@ struct MovieColor
     float r = 0, g = 0, b = 0, a = 1;
 };
 
+class MoviePlayerController;
+
+// The player's own view: it takes the touches that end on its controls.
+class MoviePlayerView : public ios::View
+{
+public:
+    explicit MoviePlayerView(MoviePlayerController* player) : m_Player(player) {}
+    void TouchesEnded(const std::vector<ios::Touch*>& touches, const ios::TouchEvent& event) override;
+
+private:
+    MoviePlayerController* m_Player;
+};
+
+// The player's controls in its view's points. Control style 2 (full-screen controls): a bar across the
+// top with the Done button at its left, and a bar across the bottom with the play/pause button at its
+// left and the progress track after it. Style 1 (embedded controls): the bottom bar alone. Style 0:
+// none. A bar is an eighth of the view's height (1 to 44 points); a button is as wide as its bar is high.
+struct MovieControlLayout
+{
+    bool top = false, bottom = false;
+    ios::Rect topBar, doneButton, bottomBar, playButton, track;
+};
+
 // The platform's movie player, as far as the shell uses it.
 class MoviePlayerController
 {
@@ -42,6 +66,7 @@ public:
     ~MoviePlayerController();
 
     ios::View* View() { return &m_View; }
+    MovieControlLayout Controls() const;
     ios::View* BackgroundView() { return &m_BackgroundView; }
     MovieColor backgroundColor;
     long long controlStyle = 0;
@@ -57,9 +82,15 @@ public:
     // The decoded movie's duration in seconds; 0 for a file the media layer cannot play.
     double DurationSeconds() const;
     // Draws the frame of the player's time into the surface's framebuffer (the background colour
-    // around it) and presents it. Scaling modes: 0 the movie's own size, 1 fit inside keeping the
-    // aspect, 2 fill keeping the aspect, 3 stretch to the surface.
+    // around it), the controls over it, and presents it. Scaling modes: 0 the movie's own size, 1 fit
+    // inside keeping the aspect, 2 fill keeping the aspect, 3 stretch to the surface.
     void DrawFrame(ZorvoDisplaySurfaceGLES* surface);
+    // A touch that ended at a point of the player's view: on Done the player leaves full screen (the
+    // did-exit-full-screen notification); on play/pause it pauses or plays. Answers whether a control
+    // took it.
+    bool TouchEndedAt(ios::Point point);
+    // The player's time in seconds (0 before it plays).
+    double CurrentSeconds() const;
     // The texture of the frame shown last (0 before the first).
     intptr_t CurrentFrameTexture() const { return m_FrameTexture; }
     // The channel the movie's sound plays on (null without sound).
@@ -68,8 +99,9 @@ public:
 private:
     MoviePlayerController() = default;
     void ReachEnd();
+    void DrawControls(int width, int height);
     std::string m_URL;
-    ios::View m_View;
+    MoviePlayerView m_View{this};
     ios::View m_BackgroundView;
     bool m_Prepared = false;
     bool m_Playing = false;

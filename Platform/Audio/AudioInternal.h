@@ -8,7 +8,9 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Platform/Audio/fmod.h"
@@ -24,6 +26,38 @@ struct ConnectionI;
 struct ReverbI;
 
 inline float Clampf(float v, float lo, float hi) { return v < lo ? lo : (v > hi ? hi : v); }
+
+// An allocator whose resize leaves new bytes as they come: sample memory that a decoder fills whole
+// is not cleared first.
+template<class T>
+struct UninitializedAllocator : std::allocator<T>
+{
+    template<class U>
+    struct rebind
+    {
+        using other = UninitializedAllocator<U>;
+    };
+    UninitializedAllocator() = default;
+    template<class U>
+    UninitializedAllocator(const UninitializedAllocator<U>&) noexcept
+    {
+    }
+    template<class U>
+    void construct(U* p) noexcept
+    {
+        ::new (static_cast<void*>(p)) U;
+    }
+    template<class U, class... Args>
+    void construct(U* p, Args&&... args)
+    {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+};
+using SampleBytes = std::vector<unsigned char, UninitializedAllocator<unsigned char>>;
+
+// 16-bit samples from floats: each value is held to [-1, 1], scaled by 32768, held at 32767 and
+// rounded to the nearest integer (ties to even); NaN becomes 32767.
+void FloatsToPcm16(const float* in, unsigned char* out, size_t count);
 
 // One lock for every system: API calls take it, the mixer holds it for a block.
 std::recursive_mutex& EngineLock();
@@ -43,12 +77,18 @@ public:
     virtual long Read(float* out, long frames) = 0;
     // Positions the next Read at a frame; false when the source cannot seek there.
     virtual bool Seek(uint64_t frame) = 0;
+    // The same frames as 16-bit interleaved samples (FloatsToPcm16 of what Read gives); decoders
+    // that can convert straight from their own buffers do so.
+    virtual long ReadPcm16(unsigned char* out, long frames);
     int channels = 0;
     int frequency = 0;
     int bits = 16;
     FMOD_SOUND_TYPE type = FMOD_SOUND_TYPE_UNKNOWN;
     FMOD_SOUND_FORMAT format = FMOD_SOUND_FORMAT_PCM16; // the PCM format a decoded sample keeps
     uint64_t lengthFrames = 0;                           // 0xFFFFFFFF: open-ended
+
+protected:
+    std::vector<float> scratch; // ReadPcm16's floats before conversion
 };
 
 // Bytes to decode: a file (through the system's file callbacks or the C library), user callbacks or
@@ -159,7 +199,7 @@ struct SoundI
     FMOD_RESULT openResult = FMOD_OK;
 
     // Samples in memory (FMOD_CREATESAMPLE, user sounds, recording targets): PCM in `format`.
-    std::vector<unsigned char> data;
+    SampleBytes data;
     // Encoded bytes of a compressed sample: each voice decodes its own copy.
     std::vector<unsigned char> encoded;
     FMOD_CREATESOUNDEXINFO encodedInfo{};

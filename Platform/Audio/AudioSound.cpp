@@ -7,6 +7,10 @@
 #include <cstring>
 #include <thread>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <mpg123.h>
 #include <libopenmpt/libopenmpt.h>
 #include <vorbis/vorbisfile.h>
@@ -22,6 +26,49 @@ constexpr uint64_t kMaxSampleBytes = 1ull << 31;      // decoded samples in memo
 
 uint32_t ReadLE32(const unsigned char* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
 uint16_t ReadLE16(const unsigned char* p) { return uint16_t(p[0] | p[1] << 8); }
+
+inline void StorePcm16(unsigned char* out, float v)
+{
+    // std::min(1.0f, NaN) is 1.0f: NaN lands on the top value.
+    const float held = std::max(-1.0f, std::min(1.0f, v));
+    const int16_t s16 = int16_t(std::lrint(std::min(held * 32768.0f, 32767.0f)));
+    std::memcpy(out, &s16, 2);
+}
+
+#if defined(__SSE2__)
+// Four floats held and scaled as StorePcm16 does, as 32-bit integers rounded in the default rounding
+// mode (to nearest, ties to even, as lrint).
+inline __m128i ScaledPcm16x4(__m128 v)
+{
+    // minps answers its second operand when either is NaN: NaN becomes 1.
+    const __m128 held = _mm_max_ps(_mm_min_ps(v, _mm_set1_ps(1.0f)), _mm_set1_ps(-1.0f));
+    return _mm_cvtps_epi32(_mm_min_ps(_mm_mul_ps(held, _mm_set1_ps(32768.0f)), _mm_set1_ps(32767.0f)));
+}
+#endif
+
+// Interleaved 16-bit frames from the planar floats of `channels` channels.
+void PlanarToPcm16(float* const* planes, int channels, long frames, unsigned char* out)
+{
+    if (channels == 1)
+    {
+        FloatsToPcm16(planes[0], out, size_t(frames));
+        return;
+    }
+    long f = 0;
+#if defined(__SSE2__)
+    if (channels == 2)
+        for (; f + 4 <= frames; f += 4)
+        {
+            const __m128i left = ScaledPcm16x4(_mm_loadu_ps(planes[0] + f));
+            const __m128i right = ScaledPcm16x4(_mm_loadu_ps(planes[1] + f));
+            const __m128i pairs = _mm_packs_epi32(_mm_unpacklo_epi32(left, right), _mm_unpackhi_epi32(left, right));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + size_t(f) * 4), pairs);
+        }
+#endif
+    for (; f < frames; ++f)
+        for (int c = 0; c < channels; ++c)
+            StorePcm16(out + (size_t(f) * size_t(channels) + size_t(c)) * 2, planes[c][f]);
+}
 
 // ---- Byte sources ----------------------------------------------------------------------------
 
@@ -335,6 +382,26 @@ public:
             for (long f = 0; f < n; ++f)
                 for (int c = 0; c < channels; ++c)
                     out[(done + f) * channels + c] = pcm[c][f];
+            done += n;
+        }
+        return done;
+    }
+    long ReadPcm16(unsigned char* out, long frames) override
+    {
+        // Straight from the decoder's channel buffers into the sample memory.
+        long done = 0;
+        while (done < frames)
+        {
+            float** pcm = nullptr;
+            int section = 0;
+            long n = ov_read_float(&file, &pcm, int(std::min<long>(frames - done, 4096)), &section);
+            if (n == OV_HOLE)
+                continue;
+            if (n < 0)
+                return done > 0 ? done : -1;
+            if (n == 0)
+                break;
+            PlanarToPcm16(pcm, channels, n, out + size_t(done) * size_t(channels) * 2);
             done += n;
         }
         return done;
@@ -708,6 +775,31 @@ std::unique_ptr<Decoder> OpenDecoder(std::unique_ptr<ByteSource> source, FMOD_SO
     }
 }
 
+void FloatsToPcm16(const float* in, unsigned char* out, size_t count)
+{
+    size_t i = 0;
+#if defined(__SSE2__)
+    for (; i + 8 <= count; i += 8)
+    {
+        const __m128i low = ScaledPcm16x4(_mm_loadu_ps(in + i));
+        const __m128i high = ScaledPcm16x4(_mm_loadu_ps(in + i + 4));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i * 2), _mm_packs_epi32(low, high));
+    }
+#endif
+    for (; i < count; ++i)
+        StorePcm16(out + i * 2, in[i]);
+}
+
+long Decoder::ReadPcm16(unsigned char* out, long frames)
+{
+    const long block = std::min<long>(frames, 4096);
+    scratch.resize(size_t(block) * size_t(channels));
+    const long n = Read(scratch.data(), block);
+    if (n > 0)
+        FloatsToPcm16(scratch.data(), out, size_t(n) * size_t(channels));
+    return n;
+}
+
 int SoundI::BytesPerSample() const { return FormatBytes(format); }
 
 namespace
@@ -716,11 +808,44 @@ namespace
 FMOD_RESULT DecodeIntoMemory(SoundI* sound, Decoder& decoder)
 {
     int bps = FormatBytes(sound->format);
-    std::vector<float> block(size_t(4096) * size_t(decoder.channels));
+    const size_t frameBytes = size_t(decoder.channels) * size_t(bps);
     uint64_t frames = 0;
     bool openEnded = decoder.lengthFrames == 0;
-    // A decoder that knows its length gets its whole sample buffer at once, not grown block by block.
-    const uint64_t expected = decoder.lengthFrames * uint64_t(decoder.channels) * uint64_t(bps);
+    const uint64_t expected = decoder.lengthFrames * uint64_t(frameBytes);
+    if (sound->format == FMOD_SOUND_FORMAT_PCM16)
+    {
+        // The common case: the decoder writes 16-bit frames straight into the sample memory, which a
+        // decoder that knows its length gets whole at once (not grown block by block).
+        if (!openEnded && expected <= kMaxSampleBytes)
+            sound->data.resize(size_t(expected));
+        while (openEnded || frames < decoder.lengthFrames)
+        {
+            long want = 4096;
+            if (!openEnded)
+                want = long(std::min<uint64_t>(decoder.lengthFrames - frames, 1u << 20));
+            const size_t at = size_t(frames) * frameBytes;
+            if (at + size_t(want) * frameBytes > sound->data.size())
+            {
+                if (at + size_t(want) * frameBytes > kMaxSampleBytes)
+                {
+                    want = long((kMaxSampleBytes - at) / frameBytes);
+                    if (want <= 0)
+                        return FMOD_ERR_MEMORY;
+                }
+                sound->data.resize(std::max(at + size_t(want) * frameBytes, std::min<size_t>(sound->data.size() * 2, kMaxSampleBytes)));
+            }
+            long n = decoder.ReadPcm16(sound->data.data() + at, want);
+            if (n < 0)
+                return FMOD_ERR_FILE_BAD;
+            if (n == 0)
+                break;
+            frames += uint64_t(n);
+        }
+        sound->data.resize(size_t(frames) * frameBytes);
+        sound->lengthFrames = frames;
+        return FMOD_OK;
+    }
+    std::vector<float> block(size_t(4096) * size_t(decoder.channels));
     if (!openEnded && expected <= kMaxSampleBytes)
         sound->data.reserve(size_t(expected));
     while (true)
@@ -731,21 +856,11 @@ FMOD_RESULT DecodeIntoMemory(SoundI* sound, Decoder& decoder)
         if (n == 0)
             break;
         size_t at = sound->data.size();
-        if (at + size_t(n) * size_t(decoder.channels) * size_t(bps) > kMaxSampleBytes)
+        if (at + size_t(n) * frameBytes > kMaxSampleBytes)
             return FMOD_ERR_MEMORY;
-        sound->data.resize(at + size_t(n) * size_t(decoder.channels) * size_t(bps));
+        sound->data.resize(at + size_t(n) * frameBytes);
         unsigned char* p = &sound->data[at];
-        if (sound->format == FMOD_SOUND_FORMAT_PCM16)
-        {
-            // The common case in a loop of its own: the same clamp and rounding as below.
-            for (long i = 0; i < n * decoder.channels; ++i, p += 2)
-            {
-                const float v = std::max(-1.0f, std::min(1.0f, block[size_t(i)]));
-                const int16_t s16 = int16_t(std::lrint(std::min(v * 32768.0f, 32767.0f)));
-                std::memcpy(p, &s16, 2);
-            }
-        }
-        for (long i = 0; sound->format != FMOD_SOUND_FORMAT_PCM16 && i < n * decoder.channels; ++i, p += bps)
+        for (long i = 0; i < n * decoder.channels; ++i, p += bps)
         {
             float v = std::max(-1.0f, std::min(1.0f, block[size_t(i)]));
             switch (sound->format)
@@ -764,12 +879,7 @@ FMOD_RESULT DecodeIntoMemory(SoundI* sound, Decoder& decoder)
                 break;
             }
             case FMOD_SOUND_FORMAT_PCMFLOAT: std::memcpy(p, &block[size_t(i)], 4); break;
-            default:
-            {
-                int16_t s = int16_t(std::lrint(std::min(v * 32768.0f, 32767.0f)));
-                std::memcpy(p, &s, 2);
-                break;
-            }
+            default: StorePcm16(p, block[size_t(i)]); break;
             }
         }
         frames += uint64_t(n);

@@ -2,6 +2,7 @@
 
 #include "Runtime/Mono/RuntimeInitializeOnLoadManager.h"
 
+#include <filesystem>
 #include <vector>
 
 #include "Runtime/Core/CallbackArray.h"
@@ -226,17 +227,25 @@ bool InitializeEngine()
 
 bool PlayerInitEngineNoGraphics(const std::string& dataFolder, const std::string& applicationFolder)
 {
-    std::string mainData = AppendPathName(dataFolder, kMainData);
+    // The data folder is held as an absolute path and becomes the current directory: relative paths of
+    // the content (such as a clip's streamed resource) resolve against it.
+    std::string folder = dataFolder;
+    if (!IsAbsoluteFilePath(folder))
+        folder = std::filesystem::absolute(folder).lexically_normal().string();
+    while (folder.size() > 1 && folder.back() == '/')
+        folder.pop_back();
+    std::string mainData = AppendPathName(folder, kMainData);
     if (!EngineFileExists(mainData))
     {
         ConsolePrintf("No mainData file was found, quitting player!\n");
         return false;
     }
-    gDataFolder = dataFolder;
+    gDataFolder = folder;
+    SetCurrentDirectory(folder);
     CreatePersistentManager();
     PersistentManager& manager = GetPersistentManager();
     manager.SetPathRemap(kMainData, mainData);
-    manager.SetPathRemap(kSharedAssets, AppendPathName(dataFolder, kSharedAssets));
+    manager.SetPathRemap(kSharedAssets, AppendPathName(folder, kSharedAssets));
     SetGlobalManagerFileSource(&gFileSource);
     SetupDefaultResources(applicationFolder);
 
@@ -383,6 +392,7 @@ bool PlayerShutdown(bool forceQuit)
     EngineCleanup();
     DestroyPersistentManager();
     SetGlobalManagerFileSource(nullptr);
+    ClearCurrentDirectory();
     return true;
 }
 

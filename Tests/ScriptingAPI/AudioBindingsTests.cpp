@@ -1,11 +1,16 @@
 // Audio as script code reaches it: clips made from script and their sample data, sources, the
 // microphone over the test recording driver, the PCM reader callback while a clip plays, and the
-// configuration-change event.
+// configuration-change event; video textures as scripts see them.
 #include "Platform/Audio/fmod.h"
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Audio/AudioSource.h"
+#include "Runtime/Mono/ScriptingManager.h"
+#include "Runtime/Mono/ScriptingObjects.h"
+#include "Runtime/ObjectModel/ClassIDs.h"
+#include "Runtime/Video/VideoTexture.h"
 #include "ScriptingAPI/Bindings/AudioBindings.h"
+#include "ScriptingAPI/Bindings/TextureBindings.h"
 #include "Tests/ScriptingAPI/ScriptTestSupport.h"
 #include "Tests/Support/LogCapture.h"
 
@@ -259,4 +264,28 @@ TEST(AudioBindings, TheGapReportListsNoAudioCall)
         if (name == "ZorvoEngine.AudioClip" || name == "ZorvoEngine.AudioSource" || name == "ZorvoEngine.Microphone")
             EXPECT_EQ(gap.resolved, gap.expected) << name;
     }
+}
+
+// Scripts have no class of their own for video textures: the class table gives the webcam texture and
+// its abstract base the nearest base class that has one, the texture, and a webcam texture's wrapper
+// answers the texture's calls with the frame size.
+TEST(VideoTextureBindings, WebCamTexturesReachScriptsAsTextures)
+{
+    ScriptingClass texture = ClassIDToScriptingClass(ClassID_Texture);
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(texture, ZorvoEngine::Texture::StaticClass());
+    EXPECT_EQ(ClassIDToScriptingClass(ClassID_WebCamTexture), texture);
+    EXPECT_EQ(ClassIDToScriptingClass(ClassID_BaseVideoTexture), texture);
+    EXPECT_EQ(ScriptingClassToClassID(texture), int(ClassID_Texture)) << "the texture class stays the texture's";
+
+    ::Object* webcam = ProduceObject(ClassID_WebCamTexture, 0, kMemBaseObject, 0);
+    ASSERT_NE(webcam, nullptr);
+    webcam->ResetToDefaults();
+    Ref<System::Object> wrapper(InstanceIDToScriptingObject(webcam->GetInstanceID()));
+    ASSERT_NE(wrapper, nullptr);
+    EXPECT_EQ(wrapper->GetClass(), texture);
+    Ref<ZorvoEngine::Texture> asTexture = System::Cast<ZorvoEngine::Texture>(wrapper);
+    EXPECT_EQ(asTexture->get_width(), 16);
+    EXPECT_EQ(asTexture->get_height(), 16);
+    DestroyObjectChecked(webcam);
 }

@@ -17,6 +17,8 @@
 #include "Runtime/Animation/Core/PropertyNameIDs.h"
 #include "Runtime/ObjectModel/ClassIDs.h"
 #include "ScriptingAPI/UI/StencilProperties.h"
+#include "Tools/AudioBank/AudioEncoders.h"
+#include "Tools/SampleData/AudioRecords.h"
 #include "Tools/SampleData/BuiltinResources.h"
 #include "Tools/SampleData/RenderRecords.h"
 #include "Tools/SampleData/SampleScriptNames.h"
@@ -391,6 +393,7 @@ bool WriteSampleDataFolder(const std::string& folder, const SampleDataOptions& o
     constexpr int64_t kSpritePickerScriptID = 22;
     constexpr int64_t kPhysics2DTraceScriptID = 23;
     constexpr int64_t kPhysics3DTraceScriptID = 24;
+    constexpr int64_t kSoundClipID = 25;
     if (options.writeBuiltinResources && !WriteBuiltinResourcesFile(folder + "/" + kBuiltinResourcesFileName, error))
         return false;
     constexpr int64_t kGameEntryScriptID = 5;
@@ -418,6 +421,8 @@ bool WriteSampleDataFolder(const std::string& folder, const SampleDataOptions& o
             preload.assets.push_back(StoredReference<ClassID_Object>{0, kPhysics2DTraceScriptID});
         if (options.physics3DDemo)
             preload.assets.push_back(StoredReference<ClassID_Object>{0, kPhysics3DTraceScriptID});
+        if (options.sound)
+            preload.assets.push_back(StoredReference<ClassID_Object>{0, kSoundClipID});
         preload.assets.push_back(StoredReference<ClassID_Object>{0, kParticleShaderID});
         preload.assets.push_back(StoredReference<ClassID_Object>{0, kParticleMaterialID});
         for (int64_t id : {kShadowedShaderID, kShadowedMaterialID, kFlareTextureID, kFlareID, kShadowCubeMaterialID})
@@ -569,6 +574,20 @@ bool WriteSampleDataFolder(const std::string& folder, const SampleDataOptions& o
         uiShader.name = "UI-Default";
         uiShader.script = SampleUIDefaultShaderText();
         shared.AddObject(kUIDefaultShaderID, int16_t(ClassID_Shader), uiShader, ClassID_Shader);
+        if (options.sound)
+        {
+            // The clip's encoded bytes are a resource file of their own, the whole file.
+            const int frames = int(kSampleToneSeconds * 44100.0f);
+            const AudioBank::Bytes ogg = AudioBank::EncodeOgg(AudioBank::Tone(1, 44100, frames, kSampleToneHz, 0.5f), 1, 44100);
+            if (!WriteFile(folder + "/" + kSampleSoundResource, std::vector<uint8_t>(ogg.begin(), ogg.end()), error))
+                return false;
+            AudioClipRecord clip;
+            clip.name = "Sample-Tone";
+            clip.length = kSampleToneSeconds;
+            clip.resource.m_Source = kSampleSoundResource;
+            clip.resource.m_Size = ogg.size();
+            shared.AddObject(kSoundClipID, int16_t(ClassID_AudioClip), clip, ClassID_AudioClip);
+        }
         if (options.gameEntry)
         {
             MonoScriptRecord entry;
@@ -652,6 +671,9 @@ bool WriteSampleDataFolder(const std::string& folder, const SampleDataOptions& o
         cameraObject.components.back().classID = ClassID_GUILayer;
         cameraObject.components.back().component.pathID = guiLayerID;
         cameraObject.components.push_back(ComponentEntry{ClassID_FlareLayer, {0, flareLayerID}});
+        const int64_t listenerID = options.sound ? localID++ : 0;
+        if (options.sound)
+            cameraObject.components.push_back(ComponentEntry{ClassID_AudioListener, {0, listenerID}});
         TransformRecord cameraTransform;
         cameraTransform.gameObject.pathID = cameraObjectID;
         CameraRecord camera;
@@ -665,6 +687,12 @@ bool WriteSampleDataFolder(const std::string& folder, const SampleDataOptions& o
         FlareLayerRecord flareLayer;
         flareLayer.gameObject.pathID = cameraObjectID;
         writer.AddObject(flareLayerID, int16_t(ClassID_FlareLayer), flareLayer, ClassID_FlareLayer);
+        if (options.sound)
+        {
+            AudioListenerRecord listener;
+            listener.gameObject.pathID = cameraObjectID;
+            writer.AddObject(listenerID, int16_t(ClassID_AudioListener), listener, ClassID_AudioListener);
+        }
 
         // In front of the camera: a 2 x 2 quad at z = 5 (the built-in quad mesh) in the sample colour.
         const int64_t quadObjectID = localID++;
@@ -1280,6 +1308,26 @@ bool WriteSampleDataFolder(const std::string& folder, const SampleDataOptions& o
         writer.AddObject(beaconObjectID, int16_t(ClassID_GameObject), beaconObject, ClassID_GameObject);
         writer.AddObject(beaconTransformID, int16_t(ClassID_Transform), beaconTransform, ClassID_Transform);
         writer.AddObject(beaconLightID, int16_t(ClassID_Light), beacon, ClassID_Light);
+
+        if (options.sound)
+        {
+            // "Speaker" at the camera plays the tone once when the scene starts.
+            const int64_t speakerObjectID = localID++;
+            const int64_t speakerTransformID = localID++;
+            const int64_t speakerSourceID = localID++;
+            GameObjectRecord speakerObject;
+            speakerObject.name = "Speaker";
+            speakerObject.components.push_back(ComponentEntry{ClassID_Transform, {0, speakerTransformID}});
+            speakerObject.components.push_back(ComponentEntry{ClassID_AudioSource, {0, speakerSourceID}});
+            TransformRecord speakerTransform;
+            speakerTransform.gameObject.pathID = speakerObjectID;
+            AudioSourceRecord source;
+            source.gameObject.pathID = speakerObjectID;
+            source.clip = StoredReference<ClassID_AudioClip>{1, kSoundClipID};
+            writer.AddObject(speakerObjectID, int16_t(ClassID_GameObject), speakerObject, ClassID_GameObject);
+            writer.AddObject(speakerTransformID, int16_t(ClassID_Transform), speakerTransform, ClassID_Transform);
+            writer.AddObject(speakerSourceID, int16_t(ClassID_AudioSource), source, ClassID_AudioSource);
+        }
     }
 
     std::vector<uint8_t> bytes = writer.Finish();

@@ -51,6 +51,12 @@ struct SampleDataOptions
     // view, lower right, a cloth flag; and the behaviour that drives them and logs their places after
     // 300 fixed steps.
     bool physics3DDemo = false;
+    // The scene gains sound: an audio listener on the camera and "Speaker", an audio source that plays
+    // on awake, once, the 2D clip "Sample-Tone" (kSampleToneSeconds of a kSampleToneHz tone at half
+    // level, mono Ogg Vorbis at 44.1 kHz), whose encoded bytes are the file kSampleSoundResource in the
+    // folder, named by the clip relative to the data folder. The sample script plays it again on its
+    // 45th frame.
+    bool sound = false;
     // Entries of the resource manager's container: path and a (file, local ID) reference from
     // "mainData" (file 0 is "mainData" itself).
     struct Resource
@@ -85,6 +91,11 @@ struct SampleDataOptions
     };
     GameSettings gameSettings;
 };
+
+// The sample's sound clip: its resource file in the data folder and its tone.
+inline constexpr char kSampleSoundResource[] = "sharedassets0.resource";
+inline constexpr float kSampleToneHz = 440.0f;
+inline constexpr float kSampleToneSeconds = 0.5f;
 
 class SerializedFileWriter;
 

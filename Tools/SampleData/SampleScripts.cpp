@@ -20,6 +20,7 @@
 #include "ScriptingAPI/Bindings/ParticleSystemBindings.h"
 #include "Runtime/Player/PlayerStartup.h"
 #include "ScriptingAPI/Bindings/ApplicationBindings.h"
+#include "ScriptingAPI/Bindings/AudioBindings.h"
 #include "ScriptingAPI/Bindings/CameraBindings.h"
 #include "ScriptingAPI/Bindings/DebugBindings.h"
 #include "ScriptingAPI/Bindings/GUIBindings.h"
@@ -79,6 +80,8 @@ void Log(const char* text) { ZorvoEngine::Debug::Log(String::New(text)); }
 
 // The frame whose picture the sample keeps.
 constexpr int32_t kScreenshotFrame = 10;
+// The frame on which the speaker, when the scene has one, plays its tone again as an effect.
+constexpr int32_t kSpeakerEffectFrame = 45;
 
 // Screenshot names are taken relative to the persistent data folder: the path from there to the
 // folder that holds the player's data folder.
@@ -188,6 +191,17 @@ void QuitAfterSeconds::Update()
     UpdateSampleCanvas();
     if (++frames == kScreenshotFrame)
         ZorvoEngine::Application::CaptureScreenshot(String::New(ScreenshotName().c_str()), 0);
+    if (frames == kSpeakerEffectFrame)
+    {
+        Ref<ZorvoEngine::GameObject> speaker = ZorvoEngine::GameObject::Find(String::New("Speaker"));
+        Ref<ZorvoEngine::AudioSource> source =
+            speaker.Get() != nullptr ? speaker->GetComponent<ZorvoEngine::AudioSource>() : Ref<ZorvoEngine::AudioSource>();
+        if (source.Get() != nullptr)
+        {
+            Log("The speaker plays its tone again.");
+            source->Play();
+        }
+    }
     // Every 150 frames after the screenshot the fountain starts over with its burst.
     if (frames > kScreenshotFrame && frames % 150 == 0)
     {

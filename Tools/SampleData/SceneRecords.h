@@ -42,6 +42,7 @@ struct StoredReference
         case ClassID_Rigidbody: return "PPtr<Rigidbody>";
         case ClassID_SphereCollider: return "PPtr<SphereCollider>";
         case ClassID_CapsuleCollider: return "PPtr<CapsuleCollider>";
+        case ClassID_AudioClip: return "PPtr<AudioClip>";
         default: return "PPtr<Component>";
         }
     }

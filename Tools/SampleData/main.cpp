@@ -17,6 +17,7 @@ int main(int argc, char** argv)
     options.sampleBundle = true;
     options.animatedObject = true;
     options.physics3DDemo = true;
+    options.sound = true;
     if (!WriteSampleDataFolder(argv[1], options, &error))
     {
         std::fprintf(stderr, "%s\n", error.c_str());

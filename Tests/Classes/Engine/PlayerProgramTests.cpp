@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -13,6 +14,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "Platform/Audio/fmod.h"
 #include "Runtime/ObjectModel/ClassIDs.h"
 #include "Runtime/Textures/Image/Image.h"
 #include "Runtime/Textures/Image/ImageCodecs.h"
@@ -420,4 +422,113 @@ TEST_F(PlayerProgram, AudioFileOptionWritesTheSoundAsWav)
     Outcome refused = RunPlayer("-batchmode -audioFile", "", true);
     EXPECT_EQ(refused.status, 1);
     EXPECT_NE(refused.output.find("-audioFile needs a file\n"), std::string::npos);
+}
+
+namespace
+{
+// The 16-bit frames of a WAV file the player wrote, with its rate and channel count (empty when the
+// file is not one).
+struct WavFile
+{
+    int rate = 0, channels = 0;
+    std::vector<int16_t> samples;
+};
+WavFile ReadWav(const std::string& path)
+{
+    WavFile wav;
+    std::ifstream in(path, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (bytes.size() < 44 || bytes.compare(0, 4, "RIFF") != 0 || bytes.compare(36, 4, "data") != 0)
+        return wav;
+    auto u16 = [&](size_t at) { return unsigned(uint8_t(bytes[at])) | unsigned(uint8_t(bytes[at + 1])) << 8; };
+    wav.channels = int(u16(22));
+    wav.rate = int(u16(24) | u16(26) << 16);
+    wav.samples.resize((bytes.size() - 44) / 2);
+    std::memcpy(wav.samples.data(), bytes.data() + 44, wav.samples.size() * 2);
+    return wav;
+}
+} // namespace
+
+// The sample's speaker plays its tone clip from the start of the scene, and the sample script plays it
+// again on its 45th frame. Headless at a fixed capture frame rate the WAV is the same on every run,
+// and from each play's first sample on it is what the audio engine renders of the clip's resource
+// alone, with silence around: the clip's bytes were found through their path relative to the data
+// folder (given relatively here too).
+TEST_F(PlayerProgram, SampleSoundInTheWavIsTheClipsOfflineRender)
+{
+    SampleDataOptions options;
+    options.sound = true;
+    ASSERT_TRUE(WriteSampleDataFolder(root + "/Data", options));
+    const std::string prefix = "cd '" + root + "' && ";
+    std::vector<WavFile> runs;
+    for (int run = 0; run < 2; ++run)
+    {
+        const std::string file = "Audio" + std::to_string(run) + ".wav";
+        Outcome outcome = RunPlayer("-batchmode -dataFolder Data -frames 75 -captureFramerate 30 -audioFile " + file, prefix);
+        ASSERT_EQ(outcome.status, 0) << outcome.output;
+        EXPECT_EQ(outcome.output.find("Cannot create FMOD::Sound"), std::string::npos) << outcome.output;
+        EXPECT_NE(outcome.output.find("The speaker plays its tone again."), std::string::npos);
+        runs.push_back(ReadWav(root + "/" + file));
+    }
+    const WavFile& wav = runs[0];
+    ASSERT_EQ(wav.channels, 2);
+    EXPECT_EQ(runs[1].samples, wav.samples) << "the same every run";
+    // 2.5 s of game time: the sound is mixed as far as the clock has run.
+    EXPECT_GE(wav.samples.size() / 2, size_t(wav.rate) * 5 / 2);
+    EXPECT_LT(wav.samples.size() / 2, size_t(wav.rate) * 3);
+
+    // The clip alone through the audio engine, offline, at the player's mix rate.
+    std::ifstream in(root + "/Data/" + kSampleSoundResource, std::ios::binary);
+    std::string ogg((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(ogg.empty());
+    FMOD::System* system = nullptr;
+    ASSERT_EQ(FMOD::System_Create(&system), FMOD_OK);
+    system->setOutput(FMOD_OUTPUTTYPE_NOSOUND_NRT);
+    system->setSoftwareFormat(wav.rate, FMOD_SOUND_FORMAT_PCM16, 0, 8, 1);
+    ASSERT_EQ(system->init(8, 0, nullptr), FMOD_OK);
+    FMOD_CREATESOUNDEXINFO info{};
+    info.cbsize = sizeof(info);
+    info.length = unsigned(ogg.size());
+    FMOD::Sound* sound = nullptr;
+    ASSERT_EQ(system->createSound(ogg.data(), FMOD_OPENMEMORY | FMOD_CREATESAMPLE | FMOD_2D, &info, &sound), FMOD_OK);
+    unsigned length = 0;
+    sound->getLength(&length, FMOD_TIMEUNIT_PCM);
+    EXPECT_EQ(length, unsigned(kSampleToneSeconds * 44100.0f));
+    // The clip's frames at the mix rate (resampled when that is not 44.1 kHz).
+    const size_t mixFrames = size_t(length) * size_t(wav.rate) / 44100;
+    ASSERT_EQ(system->playSound(FMOD_CHANNEL_FREE, sound, false, nullptr), FMOD_OK);
+    std::vector<float> render((mixFrames + 1024) * 2);
+    ASSERT_EQ(system->mixOutput(render.data(), unsigned(mixFrames + 1024)), FMOD_OK);
+    system->release();
+    const size_t renderStart =
+        size_t(std::find_if(render.begin(), render.end(), [](float v) { return std::lrint(v * 32767.0f) != 0; }) - render.begin()) / 2;
+    ASSERT_LT(renderStart, 64u);
+    const size_t frames = mixFrames + 8 - renderStart; // with the silence after the tone
+
+    // Each play: silence up to its first sounding frame, then the render.
+    size_t at = 0;
+    for (int play = 0; play < 2; ++play)
+    {
+        SCOPED_TRACE(play);
+        const size_t start =
+            size_t(std::find_if(wav.samples.begin() + std::ptrdiff_t(at * 2), wav.samples.end(), [](int16_t v) { return v != 0; }) -
+                   wav.samples.begin()) / 2;
+        ASSERT_LT(start, wav.samples.size() / 2) << "the tone sounds";
+        ASSERT_LE((start + frames) * 2, wav.samples.size()) << "the whole clip was mixed";
+        size_t differing = 0;
+        for (size_t i = 0; i < frames * 2; ++i)
+            differing += std::fabs(float(wav.samples[start * 2 + i]) / 32767.0f - render[renderStart * 2 + i]) > 0.5f / 32767.0f + 1e-6f;
+        EXPECT_EQ(differing, 0u);
+        if (play == 1)
+            // Frame 45 at 30 frames a second: about 1.5 s in.
+            EXPECT_NEAR(double(start) / wav.rate, 1.5, 0.1);
+        at = start + frames;
+    }
+    EXPECT_GT(*std::max_element(wav.samples.begin(), wav.samples.end()), int16_t(0.5f * 0.7f * 32767.0f)) << "half level, centred";
+    EXPECT_TRUE(std::all_of(wav.samples.begin() + std::ptrdiff_t(at * 2), wav.samples.end(), [](int16_t v) { return v == 0; }))
+        << "played twice";
+
+    Outcome refused = RunPlayer("-batchmode -captureFramerate 0", "", true);
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_NE(refused.output.find("-captureFramerate needs a number from 1 to 1000\n"), std::string::npos);
 }

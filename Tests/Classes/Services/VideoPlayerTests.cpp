@@ -522,4 +522,134 @@ TEST_F(MovieOverTheGameTest, RepaintsShowTheMoviesFramesPlacedByTheScalingMode)
     EXPECT_FALSE(engine.paused);
     EXPECT_FALSE(controller.pausedFrameHook);
 }
+
+// The controller's root view, which the movie's holder joins (the fixture's controller creates no UI).
+struct RootViewAccess : ZorvoAppController
+{
+    static constexpr ios::View* ZorvoAppController::*kRootView = &RootViewAccess::_rootView;
+};
+
+// The platform player's controls on a 160 x 80 point display at scale 2: bars 10 points (20 pixels)
+// high, drawn over the movie, stretched to the whole display.
+class MovieControlsTest : public MovieOverTheGameTest
+{
+protected:
+    void SetUp() override
+    {
+        MovieOverTheGameTest::SetUp();
+        ios::DeviceProfile profile;
+        profile.screenWidthPoints = 160;
+        profile.screenHeightPoints = 80;
+        profile.screenScale = profile.screenNativeScale = 2;
+        ios::SetDeviceProfile(profile);
+        root.bounds = ios::Rect{0, 0, 160, 80};
+        controller.*RootViewAccess::kRootView = &root;
+    }
+    void TearDown() override
+    {
+        StopFullScreenMovie();
+        ios::MainQueue::Drain();
+        controller.*RootViewAccess::kRootView = nullptr;
+        MovieOverTheGameTest::TearDown();
+    }
+    // The pixel at (x, y) of the 320 x 160 display, y from the top, as 0xRRGGBB.
+    uint32_t Pixel(int x, int y)
+    {
+        ios::GLContext::SetCurrent(GetMainDisplayGLESContext());
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, MainSurface()->systemFramebuffer);
+        uint8_t rgba[4] = {0, 0, 0, 0};
+        glReadPixels(x, 159 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+        return uint32_t(rgba[0]) << 16 | uint32_t(rgba[1]) << 8 | rgba[2];
+    }
+    // A touch that ends at a point of the root view, delivered to the view hit there.
+    ios::View* Tap(double x, double y)
+    {
+        ios::Touch touch;
+        touch.phase = ios::kTouchPhaseEnded;
+        touch.windowLocation = {x, y};
+        touch.view = root.HitTest(touch.windowLocation);
+        ios::DeliverTouches({&touch}, {});
+        return touch.view;
+    }
+    ios::View root;
+};
+
+TEST_F(MovieControlsTest, ControlsAreDrawnOverTheMovieAndTakeTheirTouches)
+{
+    StartGraphics({apiOpenGLES3});
+    const uint32_t kRed = 0xFF0000, kBar = 0x1A1A1A, kFace = 0x404040, kGlyph = 0xE6E6E6, kTrack = 0x808080;
+    const unsigned char black[4] = {0, 0, 0, 255};
+    struct Case
+    {
+        int mode;
+        bool top, bottom;
+    } cases[] = {{0, true, true}, {1, false, true}, {2, false, false}, {3, false, false}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.mode);
+        PlayFullScreenMovieGlue("/square.mp4", black, c.mode, 3);
+        ios::MainQueue::Drain();
+        ASSERT_TRUE(controller.pausedFrameHook);
+        controller.repaint();
+        EXPECT_TRUE(Close(Pixel(160, 80), kRed)) << "the movie in the middle";
+        // Top bar, the Done button's face and glyph.
+        EXPECT_TRUE(Close(Pixel(160, 5), c.top ? kBar : kRed)) << std::hex << Pixel(160, 5);
+        EXPECT_TRUE(Close(Pixel(2, 2), c.top ? kFace : kRed));
+        EXPECT_TRUE(Close(Pixel(10, 10), c.top ? kGlyph : kRed));
+        // Bottom bar; the play/pause button shows pause (two bars, a gap between) while playing; the
+        // track has played nothing yet.
+        EXPECT_TRUE(Close(Pixel(160, 143), c.bottom ? kBar : kRed));
+        EXPECT_TRUE(Close(Pixel(7, 150), c.bottom ? kGlyph : kRed));
+        EXPECT_TRUE(Close(Pixel(10, 150), c.bottom ? kFace : kRed));
+        EXPECT_TRUE(Close(Pixel(40, 150), c.bottom ? kTrack : kRed)) << std::hex << Pixel(40, 150);
+        if (c.bottom)
+        {
+            // Half the movie later, half the track (from 30 to 310) is played.
+            ios::HeadlessDriver::Instance().Advance(0.2);
+            controller.repaint();
+            EXPECT_TRUE(Close(Pixel(160, 80), 0x0000FF)) << std::hex << Pixel(160, 80);
+            EXPECT_TRUE(Close(Pixel(160, 150), kGlyph)) << std::hex << Pixel(160, 150);
+            EXPECT_TRUE(Close(Pixel(180, 150), kTrack)) << std::hex << Pixel(180, 150);
+        }
+        MPVideoContext* movie = CurrentFullScreenMovie();
+        ASSERT_NE(movie, nullptr);
+        MoviePlayerController* player = movie->moviePlayer();
+        ASSERT_NE(player, nullptr);
+        // Touches: the movie's view takes them only where it has controls; elsewhere they reach the
+        // holder, which ends the movie in mode 2 only.
+        ios::View* holder = movie->movieHolderView();
+        ios::View* hit = Tap(80, 40);
+        EXPECT_EQ(hit, c.bottom ? player->View() : holder);
+        ios::MainQueue::Drain();
+        EXPECT_EQ(CurrentFullScreenMovie() == nullptr, c.mode == 2);
+        EXPECT_EQ(engine.paused, c.mode != 2);
+        if (c.mode == 2)
+            continue;
+        if (c.bottom)
+        {
+            // Play/pause pauses the player, shows the play glyph, and plays again.
+            Tap(5, 75);
+            EXPECT_FALSE(player->IsPlaying());
+            controller.repaint();
+            EXPECT_TRUE(Close(Pixel(10, 150), kGlyph)) << "play";
+            Tap(5, 75);
+            EXPECT_TRUE(player->IsPlaying());
+            controller.repaint();
+            EXPECT_TRUE(Close(Pixel(10, 150), kFace)) << "pause";
+        }
+        if (c.top)
+        {
+            // Done leaves full screen: the movie ends and the game goes on.
+            Tap(5, 5);
+            EXPECT_TRUE(engine.paused);
+            ios::MainQueue::Drain();
+            EXPECT_EQ(CurrentFullScreenMovie(), nullptr);
+            EXPECT_FALSE(engine.paused);
+            EXPECT_FALSE(controller.pausedFrameHook);
+        }
+        StopFullScreenMovie();
+        ios::MainQueue::Drain();
+        ios::HeadlessDriver::Instance().ResetClock();
+    }
+}
 } // namespace

@@ -8,6 +8,13 @@
 #include <thread>
 #include <unistd.h>
 
+#include <mpg123.h>
+#include <vorbis/vorbisfile.h>
+
+#include <cstring>
+#include <limits>
+
+#include "Platform/Audio/AudioInternal.h"
 #include "Platform/Audio/fmod.h"
 #include "Tools/AudioBank/AudioEncoders.h"
 
@@ -269,6 +276,136 @@ TEST_F(AudioEngineTest, OggAndMp3DecodeToTheirLengthAndLevel)
         EXPECT_NEAR(rms, 0.5 / std::sqrt(2.0), 0.02) << kind;
         sound->release();
     }
+}
+
+// Float samples become 16-bit ones held to the range and rounded to nearest (ties to even), in the
+// vector blocks and in the tail after them alike.
+TEST(AudioSampleConversion, FloatsBecomeSixteenBitSamples)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    const struct
+    {
+        float in;
+        int16_t out;
+    } cases[] = {
+        {0.0f, 0},           {-0.0f, 0},        {1.0f, 32767},         {-1.0f, -32768},           {1.5f, 32767},
+        {-1.5f, -32768},     {nan, 32767},      {inf, 32767},          {-inf, -32768},            {0.5f / 32768, 0},
+        {1.5f / 32768, 2},   {-0.5f / 32768, 0}, {-1.5f / 32768, -2},  {2.5f / 32768, 2},         {0.25f, 8192},
+        {-0.999f, -32735},   {1e-10f, 0},        {32766.5f / 32768, 32766}, {-32767.5f / 32768, -32768},
+    };
+    // Every start within a vector block and every tail length.
+    for (size_t start = 0; start < 8; ++start)
+    {
+        std::vector<float> in;
+        std::vector<int16_t> expected;
+        for (size_t i = start; i < start + std::size(cases); ++i)
+        {
+            in.push_back(cases[i % std::size(cases)].in);
+            expected.push_back(cases[i % std::size(cases)].out);
+        }
+        std::vector<unsigned char> out(in.size() * 2 + 2, 0xAB);
+        FMOD::FloatsToPcm16(in.data(), out.data(), in.size());
+        for (size_t i = 0; i < in.size(); ++i)
+        {
+            int16_t got;
+            std::memcpy(&got, &out[i * 2], 2);
+            EXPECT_EQ(got, expected[i]) << "start " << start << " value " << in[i];
+        }
+        EXPECT_EQ(out[in.size() * 2], 0xAB) << "nothing written past the count";
+    }
+}
+
+// A decoded Ogg or MP3 sample holds, frame for frame and channel for channel, what the library
+// decodes, converted to 16 bits.
+TEST_F(AudioEngineTest, OggAndMp3SamplesHoldTheLibrariesFramesInSixteenBits)
+{
+    auto pcm16 = [](float v) {
+        const float held = std::max(-1.0f, std::min(1.0f, v));
+        return int16_t(std::lrint(std::min(held * 32768.0f, 32767.0f)));
+    };
+    struct MemoryReader
+    {
+        const AudioBank::Bytes* bytes;
+        size_t at = 0;
+    };
+    auto vorbisFrames = [&](const AudioBank::Bytes& bytes, int channels) {
+        MemoryReader reader{&bytes};
+        ov_callbacks callbacks{[](void* out, size_t size, size_t count, void* source) -> size_t {
+                                   MemoryReader& r = *static_cast<MemoryReader*>(source);
+                                   size_t n = std::min(size * count, r.bytes->size() - r.at);
+                                   std::memcpy(out, r.bytes->data() + r.at, n);
+                                   r.at += n;
+                                   return size != 0 ? n / size : 0;
+                               },
+                               nullptr, nullptr, nullptr};
+        OggVorbis_File file;
+        std::vector<int16_t> frames;
+        if (ov_open_callbacks(&reader, &file, nullptr, 0, callbacks) != 0)
+            return frames;
+        float** pcm = nullptr;
+        int section = 0;
+        long n;
+        while ((n = ov_read_float(&file, &pcm, 1000, &section)) > 0)
+            for (long f = 0; f < n; ++f)
+                for (int c = 0; c < channels; ++c)
+                    frames.push_back(pcm16(pcm[c][f]));
+        ov_clear(&file);
+        return frames;
+    };
+    auto mpegFrames = [&](const AudioBank::Bytes& bytes) {
+        mpg123_init();
+        mpg123_handle* handle = mpg123_new(nullptr, nullptr);
+        mpg123_param(handle, MPG123_FLAGS, MPG123_FORCE_FLOAT | MPG123_QUIET, 0.0);
+        mpg123_param(handle, MPG123_ADD_FLAGS, MPG123_GAPLESS, 0.0);
+        mpg123_open_feed(handle);
+        mpg123_feed(handle, bytes.data(), bytes.size());
+        std::vector<int16_t> frames;
+        std::vector<float> block(4096);
+        for (;;)
+        {
+            size_t done = 0;
+            int r = mpg123_read(handle, reinterpret_cast<unsigned char*>(block.data()), block.size() * 4, &done);
+            for (size_t i = 0; i < done / 4; ++i)
+                frames.push_back(pcm16(block[i]));
+            if (r != MPG123_OK && r != MPG123_NEW_FORMAT)
+                break;
+        }
+        mpg123_delete(handle);
+        return frames;
+    };
+    // Loud enough that the Ogg decoder overshoots 1 here and there, so that holding to the range shows.
+    for (int channels : {1, 2, 3})
+        for (int kind : {0, 1})
+        {
+            if (kind == 1 && channels == 3)
+                continue; // MPEG audio has at most two channels
+            SCOPED_TRACE(testing::Message() << (kind == 0 ? "Ogg " : "MP3 ") << channels << " channels");
+            std::vector<float> tone = AudioBank::Tone(channels, kRate, 10000, 3000.0f, 0.995f);
+            AudioBank::Bytes bytes = kind == 0 ? AudioBank::EncodeOgg(tone, channels, kRate) : AudioBank::EncodeMp3(tone, channels, kRate);
+            std::vector<int16_t> expected = kind == 0 ? vorbisFrames(bytes, channels) : mpegFrames(bytes);
+            FMOD::Sound* sound = Open(bytes, FMOD_CREATESAMPLE | FMOD_2D);
+            ASSERT_NE(sound, nullptr);
+            unsigned length = 0;
+            sound->getLength(&length, FMOD_TIMEUNIT_PCM);
+            ASSERT_EQ(size_t(length) * size_t(channels), expected.size());
+            void* p1 = nullptr;
+            void* p2 = nullptr;
+            unsigned l1 = 0, l2 = 0;
+            ASSERT_EQ(sound->lock(0, unsigned(expected.size() * 2), &p1, &p2, &l1, &l2), FMOD_OK);
+            ASSERT_EQ(l1, expected.size() * 2);
+            std::vector<int16_t> got(expected.size());
+            std::memcpy(got.data(), p1, l1);
+            sound->unlock(p1, p2, l1, l2);
+            size_t differing = 0;
+            for (size_t i = 0; i < got.size(); ++i)
+                differing += got[i] != expected[i];
+            EXPECT_EQ(differing, 0u);
+            if (kind == 0)
+                EXPECT_TRUE(std::find(expected.begin(), expected.end(), int16_t(32767)) != expected.end() ||
+                            std::find(expected.begin(), expected.end(), int16_t(-32768)) != expected.end())
+                    << "the tone reaches the ends of the range";
+            sound->release();
+        }
 }
 
 TEST_F(AudioEngineTest, BanksOpenTheirEntriesAsSubSounds)

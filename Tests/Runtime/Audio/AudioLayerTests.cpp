@@ -1,14 +1,17 @@
 // The audio layer over the engine stand-in, rendered offline through the pull output: the manager's
 // start-up and group tree, clips made from data, sources playing them with volume, mute, pause and
-// scheduled starts, and sample access.
+// scheduled starts, sample access, and mixers.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <limits>
 #include <vector>
 
 #include "Platform/Audio/fmod.h"
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioManager.h"
+#include "Runtime/Audio/AudioMixer.h"
 #include "Runtime/Audio/AudioModule.h"
 #include "Runtime/Audio/AudioSource.h"
 #include "Runtime/Core/IAudio.h"
@@ -541,4 +544,94 @@ TEST_F(AudioLayerTest, StartUpFailuresLeaveAQuietEngine)
     source.Play();
     manager.Update();
     EXPECT_NEAR(Render(kBlock)[0], 0.5f * kCentre, 1e-6f) << "the pull output sounds again";
+}
+
+// A mixer built in the engine: a constant sound played into the child group of a two-group mixer
+// whose groups carry faders. Once the faders have settled, its level is the child's snapshot volume;
+// a linear transition passes through the values between the snapshots; an exposed parameter
+// overrides the snapshot until it is cleared.
+TEST_F(AudioLayerTest, AMixerGroupsLevelFollowsSnapshotsAndExposedParameters)
+{
+    EXPECT_EQ(DecibelToGain(0.0f), 1.0f);
+    EXPECT_NEAR(DecibelToGain(-6.0206f), 0.5f, 0.0025f);
+    EXPECT_EQ(DecibelToGain(-80.0f), 0.0f);
+
+    FMOD::System* system = GetAudioManager().GetFMODSystem();
+    // Parameters: each group's volume at 2g and pitch at 2g + 1.
+    AudioMixerConstant constant;
+    for (int g = 0; g < 2; ++g)
+    {
+        GroupConstant group;
+        group.parentConstantIndex = g - 1;
+        group.volumeIndex = uint32_t(2 * g);
+        group.pitchIndex = uint32_t(2 * g + 1);
+        constant.groups.push_back(group);
+        constant.groupGUIDs.push_back(GUID{{uint32_t(g + 1), 0, 0, 0}});
+        EffectConstant fader;
+        fader.type = -2;
+        fader.groupConstantIndex = uint32_t(g);
+        constant.effects.push_back(fader);
+    }
+    for (float child : {-6.0f, -20.0f})
+    {
+        SnapshotConstant snapshot;
+        snapshot.values = {0.0f, 1.0f, child, 1.0f};
+        constant.snapshots.push_back(snapshot);
+        constant.snapshotGUIDs.push_back(GUID{{uint32_t(10 + constant.snapshots.size()), 0, 0, 0}});
+    }
+    constant.exposedParameterNames = {MixerNameHash("ChildVolume")};
+    constant.exposedParameterIndices = {2};
+    AudioMixerRuntime* runtime = AudioMixerRuntime::Create(constant, system, 0, false);
+    ASSERT_NE(runtime, nullptr);
+    // The mixer's output goes where a mixer without an output group sends it.
+    ASSERT_EQ(GetAudioManager().GetChannelGroup_FX_UseVolume()->addGroup(runtime->groupChannelGroups[0]), FMOD_OK);
+
+    // Half level on a mono channel, looping, into the child group.
+    FMOD_CREATESOUNDEXINFO info{};
+    info.cbsize = sizeof(info);
+    info.numchannels = 1;
+    info.defaultfrequency = kRate;
+    info.format = FMOD_SOUND_FORMAT_PCM16;
+    info.length = kRate * 2;
+    FMOD::Sound* sound = nullptr;
+    ASSERT_EQ(system->createSound(nullptr, FMOD_OPENUSER | FMOD_2D | FMOD_SOFTWARE | FMOD_LOOP_NORMAL, &info, &sound), FMOD_OK);
+    void *p1 = nullptr, *p2 = nullptr;
+    unsigned l1 = 0, l2 = 0;
+    ASSERT_EQ(sound->lock(0, info.length, &p1, &p2, &l1, &l2), FMOD_OK);
+    std::vector<int16_t> half(kRate, 16384);
+    std::memcpy(p1, half.data(), l1);
+    sound->unlock(p1, p2, l1, l2);
+    FMOD::Channel* channel = nullptr;
+    ASSERT_EQ(system->playSound(FMOD_CHANNEL_FREE, sound, true, &channel), FMOD_OK);
+    ASSERT_EQ(channel->setChannelGroup(runtime->groupChannelGroups[1]), FMOD_OK);
+    channel->setPaused(false);
+    // The gain on the signal after a second, when the faders have settled (mono is centred at 1/sqrt 2).
+    auto settledGain = [&] {
+        std::vector<float> out = Render(kRate);
+        return out[out.size() - 2] / (0.5f * 0.70710677f);
+    };
+    auto update = [&](float seconds) { AudioMixerRuntime::Update(constant, *runtime, system, seconds, 0.0f); };
+
+    EXPECT_NEAR(settledGain(), DecibelToGain(-6.0f), 1e-3f);
+    runtime->SetTargetSnapshot(1, 0.5f);
+    update(0.25f);
+    EXPECT_FLOAT_EQ(runtime->currentValues[2], -13.0f) << "halfway";
+    EXPECT_NEAR(settledGain(), DecibelToGain(-13.0f), 1e-3f);
+    update(0.25f);
+    EXPECT_FLOAT_EQ(runtime->currentValues[2], -20.0f);
+    EXPECT_NEAR(settledGain(), DecibelToGain(-20.0f), 1e-3f);
+    update(0.25f);
+    EXPECT_FLOAT_EQ(runtime->currentValues[2], -20.0f) << "the transition ends on the target";
+
+    runtime->exposedValues[0] = -80.0f;
+    update(0.0f);
+    EXPECT_NEAR(settledGain(), 0.0f, 1e-4f);
+    runtime->exposedValues[0] = -std::numeric_limits<float>::infinity(); // cleared
+    update(0.0f);
+    EXPECT_NEAR(settledGain(), DecibelToGain(-20.0f), 1e-3f);
+
+    channel->stop();
+    sound->release();
+    AudioMixerRuntime::Destroy(runtime, constant, system);
+    EXPECT_EQ(Render(kBlock), std::vector<float>(kBlock * 2, 0.0f));
 }
