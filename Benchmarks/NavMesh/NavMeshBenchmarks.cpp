@@ -123,8 +123,14 @@ void BM_SlicedAStar128(benchmark::State& state)
     for (auto _ : state)
     {
         NavStatus status = nav.query.initSlicedFindPath(sr, er, sp, ep, &filter);
+        int expanded = 0;
         while (NavStatusInProgress(status))
-            status = nav.query.updateSlicedFindPath(1 << 30, nullptr);
+        {
+            int done = 0;
+            status = nav.query.updateSlicedFindPath(1 << 30, &done);
+            expanded += done;
+        }
+        state.counters["expanded"] = expanded;
         int n = 0;
         nav.query.finalizeSlicedFindPath(&n);
         nav.query.getSlicedPath(path.data(), &n, int(path.size()));
@@ -190,10 +196,12 @@ void BM_PlainAStar128(benchmark::State& state)
         std::priority_queue<std::pair<float, int>, std::vector<std::pair<float, int>>, std::greater<>> open;
         best[start] = 0;
         open.push({0, start});
+        int expanded = 0;
         while (!open.empty())
         {
             const auto [f, u] = open.top();
             open.pop();
+            ++expanded;
             if (u == goal)
                 break;
             for (int k = g.first[size_t(u)]; k < g.first[size_t(u) + 1]; ++k)
@@ -208,10 +216,37 @@ void BM_PlainAStar128(benchmark::State& state)
                 }
             }
         }
+        state.counters["expanded"] = expanded;
+        state.counters["polygons"] = double(g.refs.size());
         benchmark::DoNotOptimize(best[size_t(goal)]);
     }
 }
 BENCHMARK(BM_PlainAStar128);
+
+// 1000 agents crossing a 96 x 96-cell mesh (32-cell tiles) to the mirrored point of their start.
+std::unique_ptr<CrowdManager> MakeBenchCrowd(const BenchMesh& nav, HeightMeshQuery& heights)
+{
+    auto crowd = std::make_unique<CrowdManager>();
+    crowd->Init(4);
+    crowd->InitNavMesh(&nav.mesh, &heights, 4096, 5.0f);
+    for (int i = 0; i < 1000; ++i)
+    {
+        CrowdAgentParams p{};
+        p.radius = 0.3f;
+        p.height = 2;
+        p.maxAcceleration = 8;
+        p.maxSpeed = 3.5f;
+        p.walkableMask = 0xffffffffu;
+        p.priority = 49;
+        p.updateFlags = kCrowdAvoidance | kCrowdAutoBraking | kCrowdAutoRepath;
+        p.obstacleAvoidanceType = 4;
+        const float pos[3] = {1.0f + float(i % 40) * 1.2f, 0, 1.0f + float(i / 40) * 1.2f};
+        const int h = crowd->AddAgent(pos, p);
+        const float goal[3] = {95.0f - float(i % 40) * 1.2f, 0, 95.0f - float(i / 40) * 1.2f};
+        crowd->RequestMoveTarget(h, goal);
+    }
+    return crowd;
+}
 
 void RunCrowd(benchmark::State& state, bool workers)
 {
@@ -224,26 +259,8 @@ void RunCrowd(benchmark::State& state, bool workers)
         state.PauseTiming();
         auto nav = std::make_unique<BenchMesh>(96, 32, false);
         HeightMeshQuery heights;
-        auto crowdOwner = std::make_unique<CrowdManager>();
+        auto crowdOwner = MakeBenchCrowd(*nav, heights);
         CrowdManager& crowd = *crowdOwner;
-        crowd.Init(4);
-        crowd.InitNavMesh(&nav->mesh, &heights, 4096, 5.0f);
-        for (int i = 0; i < 1000; ++i)
-        {
-            CrowdAgentParams p{};
-            p.radius = 0.3f;
-            p.height = 2;
-            p.maxAcceleration = 8;
-            p.maxSpeed = 3.5f;
-            p.walkableMask = 0xffffffffu;
-            p.priority = 49;
-            p.updateFlags = kCrowdAvoidance | kCrowdAutoBraking | kCrowdAutoRepath;
-            p.obstacleAvoidanceType = 4;
-            const float pos[3] = {1.0f + float(i % 40) * 1.2f, 0, 1.0f + float(i / 40) * 1.2f};
-            const int h = crowd.AddAgent(pos, p);
-            const float goal[3] = {95.0f - float(i % 40) * 1.2f, 0, 95.0f - float(i / 40) * 1.2f};
-            crowd.RequestMoveTarget(h, goal);
-        }
         state.ResumeTiming();
         for (int frame = 0; frame < 600; ++frame)
             crowd.Update(1.0f / 30.0f);
@@ -256,6 +273,33 @@ void RunCrowd(benchmark::State& state, bool workers)
     if (JobQueueExists())
         DestroyJobQueue();
 }
+
+// The crowd with job workers after 100 warm frames, for range(0) more frames. Allocations per warm
+// frame are the difference of two runs' allocation counts (0 and 300 frames) taken from outside,
+// for example with uprobes on OperatorNew, AllocateWithLabel and dtAlloc under `perf stat`.
+void BM_CrowdWarmFrames(benchmark::State& state)
+{
+    if (!JobQueueExists())
+        CreateJobQueue();
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        auto nav = std::make_unique<BenchMesh>(96, 32, false);
+        HeightMeshQuery heights;
+        auto crowd = MakeBenchCrowd(*nav, heights);
+        for (int frame = 0; frame < 100; ++frame)
+            crowd->Update(1.0f / 30.0f);
+        state.ResumeTiming();
+        for (int frame = 0; frame < int(state.range(0)); ++frame)
+            crowd->Update(1.0f / 30.0f);
+        state.PauseTiming();
+        crowd.reset();
+        nav.reset();
+        state.ResumeTiming();
+    }
+    DestroyJobQueue();
+}
+BENCHMARK(BM_CrowdWarmFrames)->Arg(0)->Arg(300)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_Crowd1000NoWorkers(benchmark::State& state) { RunCrowd(state, false); }
 void BM_Crowd1000Workers(benchmark::State& state) { RunCrowd(state, true); }
