@@ -15,7 +15,9 @@
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/NavMesh/NavMeshCarving.h"
 #include "Runtime/NavMesh/NavMeshMemory.h"
+#include "Runtime/NavMesh/NavMeshAgent.h"
 #include "Runtime/NavMesh/NavMeshObstacle.h"
+#include "Runtime/ObjectModel/FrameTimeSource.h"
 #include "Runtime/NavMesh/NavMeshQuery.h"
 #include "Runtime/Threads/JobQueue.h"
 #include "Tools/NavMeshData/NavMeshMapBuilder.h"
@@ -339,8 +341,18 @@ void BM_CarveTile(benchmark::State& state)
 }
 BENCHMARK(BM_CarveTile)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMicrosecond);
 
-// The two navigation frame steps on 64 tiles with 100 carving obstacles that already stand still
-// (carved before timing), against the same steps with no obstacle.
+// The two navigation frame steps on 64 tiles (64 x 64 cells) with 50 agents walking across the
+// field and back, with and without 100 carving obstacles that already stand still (carved before
+// timing, one per 6 x 6 cells). The agents make the baseline a scene at work rather than an empty step.
+struct BenchFrameTime : FrameTimeSource
+{
+    double GetFixedTime() override { return 0; }
+    double GetFrameTime() override { return 0; }
+    double GetActiveTime() override { return 0; }
+    int GetFrameCount() override { return 0; }
+    float GetDeltaTime() override { return 1.0f / 30.0f; }
+};
+
 void RunStationaryCarving(benchmark::State& state, int obstacles)
 {
     static bool started = false;
@@ -351,6 +363,9 @@ void RunStationaryCarving(benchmark::State& state, int obstacles)
         StartEngine(startup);
         started = true;
     }
+    BenchFrameTime time;
+    FrameTimeSource* previousTime = GetFrameTimeSource();
+    SetFrameTimeSource(&time);
     NavMeshModuleStartup();
     NavMapSettings settings;
     NavMeshData* data = static_cast<NavMeshData*>(ProduceObject(ClassID_NavMeshData, 0, kMemBaseObject, 0));
@@ -373,29 +388,50 @@ void RunStationaryCarving(benchmark::State& state, int obstacles)
         static_cast<Transform*>(go->GetTransform())->SetPosition(Vector3f(3.0f + 6.0f * float(i % 10), 0, 3.0f + 6.0f * float(i / 10)));
         objects.push_back(go);
     }
-    for (int frame = 0; frame < 3; ++frame)
+    constexpr int kAgents = 50;
+    std::vector<NavMeshAgent*> agents;
+    for (int i = 0; i < kAgents; ++i)
     {
+        Zorvo::GameObject* go = CreateGameObjectWithComponents("Walker", "Transform", "NavMeshAgent", nullptr);
+        static_cast<Transform*>(go->GetTransform())->SetPosition(Vector3f(0.5f + 1.25f * float(i), 0, 0.5f));
+        for (int c = 0; c < go->GetComponentCount(); ++c)
+            if (NavMeshAgent* a = dynamic_object_cast<NavMeshAgent>(&go->GetComponentAtIndex(c)))
+                agents.push_back(a);
+        objects.push_back(go);
+    }
+    int frame = 0;
+    auto step = [&] {
+        // Every 600 frames the agents turn round: walking across takes about 20 seconds.
+        if (frame % 600 == 0)
+            for (int i = 0; i < kAgents; ++i)
+            {
+                const float z = (frame / 600) % 2 == 0 ? 63.5f : 0.5f;
+                const float target[3] = {63.5f - 1.25f * float(i), 0, z};
+                if (agents[size_t(i)]->GetCrowdHandle() >= 0)
+                    manager.GetCrowdManager()->RequestMoveTarget(agents[size_t(i)]->GetCrowdHandle(), target);
+            }
+        ++frame;
         manager.Update();
         manager.UpdateObstacles();
         manager.UpdateCarving();
-    }
+    };
+    for (int i = 0; i < 3; ++i)
+        step();
     for (auto _ : state)
-    {
-        manager.Update();
-        manager.UpdateObstacles();
-        manager.UpdateCarving();
-    }
+        step();
     state.counters["jobs"] = double(manager.GetCarving() ? manager.GetCarving()->GetJobs().size() : 0);
+    state.counters["agents"] = double(manager.GetCrowdManager() ? manager.GetCrowdManager()->GetActiveAgentCount() : 0);
     for (Zorvo::GameObject* go : objects)
         DestroyObjectChecked(go);
     manager.Update();
     DestroyObjectChecked(data);
     NavMeshModuleShutdown();
+    SetFrameTimeSource(previousTime);
 }
-void BM_StepsNoObstacles(benchmark::State& state) { RunStationaryCarving(state, 0); }
-void BM_Steps100StationaryCarved(benchmark::State& state) { RunStationaryCarving(state, 100); }
-BENCHMARK(BM_StepsNoObstacles);
-BENCHMARK(BM_Steps100StationaryCarved);
+void BM_StepsAgentsNoObstacles(benchmark::State& state) { RunStationaryCarving(state, 0); }
+void BM_StepsAgents100StationaryCarved(benchmark::State& state) { RunStationaryCarving(state, 100); }
+BENCHMARK(BM_StepsAgentsNoObstacles)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StepsAgents100StationaryCarved)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK(BM_Crowd1000NoWorkers)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_Crowd1000Workers)->Unit(benchmark::kMillisecond)->Iterations(1);
