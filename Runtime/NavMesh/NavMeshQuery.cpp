@@ -727,6 +727,10 @@ NavStatus dtNavMeshQuery::findStraightPath(const float* startPos, const float* e
         int apexIndex = 0, leftIndex = 0, rightIndex = 0;
         uint32_t leftPolyType = 0, rightPolyType = 0;
         NavPolyRef leftPolyRef = path[0], rightPolyRef = path[0];
+        // With finite points every restart but the first moves the apex to a later portal, so
+        // there are at most pathSize + 1; points at infinity or NaN (which never compare equal)
+        // could restart at the same apex for ever, and the pulling ends there instead.
+        int restarts = 0;
 
         for (int i = 0; i < pathSize; ++i)
         {
@@ -780,6 +784,8 @@ NavStatus dtNavMeshQuery::findStraightPath(const float* startPos, const float* e
                 }
                 else
                 {
+                    if (++restarts > pathSize + 1)
+                        break;
                     NavVcopy(portalApex, portalLeft);
                     apexIndex = leftIndex;
                     uint8_t flags = 0;
@@ -812,6 +818,8 @@ NavStatus dtNavMeshQuery::findStraightPath(const float* startPos, const float* e
                 }
                 else
                 {
+                    if (++restarts > pathSize + 1)
+                        break;
                     NavVcopy(portalApex, portalRight);
                     apexIndex = rightIndex;
                     uint8_t flags = 0;

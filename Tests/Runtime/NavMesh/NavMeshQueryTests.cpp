@@ -264,6 +264,29 @@ TEST(NavMeshQuery, NaNVerticesDoNotKeepTheSearchOpen)
     EXPECT_FALSE(NavStatusInProgress(status));
 }
 
+// Portal points at infinity compare unequal to themselves, so the funnel would keep restarting at
+// the same apex; the string pulling ends instead.
+TEST(NavMeshQuery, StraightPathEndsWithInfiniteVertices)
+{
+    NavTestMesh nav({"....", "....", "...."});
+    const float start[3] = {0.5f, 0, 0.5f}, end[3] = {3.5f, 0, 2.5f};
+    std::vector<NavPolyRef> path;
+    ASSERT_EQ(kNavSuccess, nav.findPath(start, end, path));
+    ASSERT_GT(path.size(), 2u);
+    dtMeshTile* tile = const_cast<dtMeshTile*>(nav.mesh.getTileByRef(nav.tileRefs[0]));
+    for (int v = 0; v < tile->header->vertCount; ++v)
+        if (tile->verts[v * 3] > 0.5f && tile->verts[v * 3] < 1.5f)
+            tile->verts[v * 3] = INFINITY;
+    float points[16 * 3];
+    uint8_t flags[16];
+    int count = 0;
+    const NavStatus status =
+        nav.query.findStraightPath(start, end, path.data(), int(path.size()), points, flags, nullptr, &count, 16);
+    EXPECT_TRUE(NavStatusSucceeded(status));
+    ASSERT_GE(count, 2);
+    EXPECT_EQ(kStraightPathEnd, flags[count - 1]);
+}
+
 TEST(NavMeshQuery, StraightPathOnOnePolygon)
 {
     NavTestMesh nav({".."});
