@@ -15,7 +15,9 @@
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/NavMesh/NavMeshCarving.h"
 #include "Runtime/NavMesh/NavMeshMemory.h"
+#include "Runtime/NavMesh/NavMeshAgent.h"
 #include "Runtime/NavMesh/NavMeshObstacle.h"
+#include "Runtime/ObjectModel/FrameTimeSource.h"
 #include "Runtime/NavMesh/NavMeshQuery.h"
 #include "Runtime/Threads/JobQueue.h"
 #include "Tools/NavMeshData/NavMeshMapBuilder.h"
@@ -123,8 +125,14 @@ void BM_SlicedAStar128(benchmark::State& state)
     for (auto _ : state)
     {
         NavStatus status = nav.query.initSlicedFindPath(sr, er, sp, ep, &filter);
+        int expanded = 0;
         while (NavStatusInProgress(status))
-            status = nav.query.updateSlicedFindPath(1 << 30, nullptr);
+        {
+            int done = 0;
+            status = nav.query.updateSlicedFindPath(1 << 30, &done);
+            expanded += done;
+        }
+        state.counters["expanded"] = expanded;
         int n = 0;
         nav.query.finalizeSlicedFindPath(&n);
         nav.query.getSlicedPath(path.data(), &n, int(path.size()));
@@ -190,10 +198,12 @@ void BM_PlainAStar128(benchmark::State& state)
         std::priority_queue<std::pair<float, int>, std::vector<std::pair<float, int>>, std::greater<>> open;
         best[start] = 0;
         open.push({0, start});
+        int expanded = 0;
         while (!open.empty())
         {
             const auto [f, u] = open.top();
             open.pop();
+            ++expanded;
             if (u == goal)
                 break;
             for (int k = g.first[size_t(u)]; k < g.first[size_t(u) + 1]; ++k)
@@ -208,10 +218,37 @@ void BM_PlainAStar128(benchmark::State& state)
                 }
             }
         }
+        state.counters["expanded"] = expanded;
+        state.counters["polygons"] = double(g.refs.size());
         benchmark::DoNotOptimize(best[size_t(goal)]);
     }
 }
 BENCHMARK(BM_PlainAStar128);
+
+// 1000 agents crossing a 96 x 96-cell mesh (32-cell tiles) to the mirrored point of their start.
+std::unique_ptr<CrowdManager> MakeBenchCrowd(const BenchMesh& nav, HeightMeshQuery& heights)
+{
+    auto crowd = std::make_unique<CrowdManager>();
+    crowd->Init(4);
+    crowd->InitNavMesh(&nav.mesh, &heights, 4096, 5.0f);
+    for (int i = 0; i < 1000; ++i)
+    {
+        CrowdAgentParams p{};
+        p.radius = 0.3f;
+        p.height = 2;
+        p.maxAcceleration = 8;
+        p.maxSpeed = 3.5f;
+        p.walkableMask = 0xffffffffu;
+        p.priority = 49;
+        p.updateFlags = kCrowdAvoidance | kCrowdAutoBraking | kCrowdAutoRepath;
+        p.obstacleAvoidanceType = 4;
+        const float pos[3] = {1.0f + float(i % 40) * 1.2f, 0, 1.0f + float(i / 40) * 1.2f};
+        const int h = crowd->AddAgent(pos, p);
+        const float goal[3] = {95.0f - float(i % 40) * 1.2f, 0, 95.0f - float(i / 40) * 1.2f};
+        crowd->RequestMoveTarget(h, goal);
+    }
+    return crowd;
+}
 
 void RunCrowd(benchmark::State& state, bool workers)
 {
@@ -224,26 +261,8 @@ void RunCrowd(benchmark::State& state, bool workers)
         state.PauseTiming();
         auto nav = std::make_unique<BenchMesh>(96, 32, false);
         HeightMeshQuery heights;
-        auto crowdOwner = std::make_unique<CrowdManager>();
+        auto crowdOwner = MakeBenchCrowd(*nav, heights);
         CrowdManager& crowd = *crowdOwner;
-        crowd.Init(4);
-        crowd.InitNavMesh(&nav->mesh, &heights, 4096, 5.0f);
-        for (int i = 0; i < 1000; ++i)
-        {
-            CrowdAgentParams p{};
-            p.radius = 0.3f;
-            p.height = 2;
-            p.maxAcceleration = 8;
-            p.maxSpeed = 3.5f;
-            p.walkableMask = 0xffffffffu;
-            p.priority = 49;
-            p.updateFlags = kCrowdAvoidance | kCrowdAutoBraking | kCrowdAutoRepath;
-            p.obstacleAvoidanceType = 4;
-            const float pos[3] = {1.0f + float(i % 40) * 1.2f, 0, 1.0f + float(i / 40) * 1.2f};
-            const int h = crowd.AddAgent(pos, p);
-            const float goal[3] = {95.0f - float(i % 40) * 1.2f, 0, 95.0f - float(i / 40) * 1.2f};
-            crowd.RequestMoveTarget(h, goal);
-        }
         state.ResumeTiming();
         for (int frame = 0; frame < 600; ++frame)
             crowd.Update(1.0f / 30.0f);
@@ -256,6 +275,33 @@ void RunCrowd(benchmark::State& state, bool workers)
     if (JobQueueExists())
         DestroyJobQueue();
 }
+
+// The crowd with job workers after 100 warm frames, for range(0) more frames. Allocations per warm
+// frame are the difference of two runs' allocation counts (0 and 300 frames) taken from outside,
+// for example with uprobes on OperatorNew, AllocateWithLabel and dtAlloc under `perf stat`.
+void BM_CrowdWarmFrames(benchmark::State& state)
+{
+    if (!JobQueueExists())
+        CreateJobQueue();
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        auto nav = std::make_unique<BenchMesh>(96, 32, false);
+        HeightMeshQuery heights;
+        auto crowd = MakeBenchCrowd(*nav, heights);
+        for (int frame = 0; frame < 100; ++frame)
+            crowd->Update(1.0f / 30.0f);
+        state.ResumeTiming();
+        for (int frame = 0; frame < int(state.range(0)); ++frame)
+            crowd->Update(1.0f / 30.0f);
+        state.PauseTiming();
+        crowd.reset();
+        nav.reset();
+        state.ResumeTiming();
+    }
+    DestroyJobQueue();
+}
+BENCHMARK(BM_CrowdWarmFrames)->Arg(0)->Arg(300)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_Crowd1000NoWorkers(benchmark::State& state) { RunCrowd(state, false); }
 void BM_Crowd1000Workers(benchmark::State& state) { RunCrowd(state, true); }
@@ -295,8 +341,18 @@ void BM_CarveTile(benchmark::State& state)
 }
 BENCHMARK(BM_CarveTile)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMicrosecond);
 
-// The two navigation frame steps on 64 tiles with 100 carving obstacles that already stand still
-// (carved before timing), against the same steps with no obstacle.
+// The two navigation frame steps on 64 tiles (64 x 64 cells) with 50 agents walking across the
+// field and back, with and without 100 carving obstacles that already stand still (carved before
+// timing, one per 6 x 6 cells). The agents make the baseline a scene at work rather than an empty step.
+struct BenchFrameTime : FrameTimeSource
+{
+    double GetFixedTime() override { return 0; }
+    double GetFrameTime() override { return 0; }
+    double GetActiveTime() override { return 0; }
+    int GetFrameCount() override { return 0; }
+    float GetDeltaTime() override { return 1.0f / 30.0f; }
+};
+
 void RunStationaryCarving(benchmark::State& state, int obstacles)
 {
     static bool started = false;
@@ -307,6 +363,9 @@ void RunStationaryCarving(benchmark::State& state, int obstacles)
         StartEngine(startup);
         started = true;
     }
+    BenchFrameTime time;
+    FrameTimeSource* previousTime = GetFrameTimeSource();
+    SetFrameTimeSource(&time);
     NavMeshModuleStartup();
     NavMapSettings settings;
     NavMeshData* data = static_cast<NavMeshData*>(ProduceObject(ClassID_NavMeshData, 0, kMemBaseObject, 0));
@@ -329,29 +388,50 @@ void RunStationaryCarving(benchmark::State& state, int obstacles)
         static_cast<Transform*>(go->GetTransform())->SetPosition(Vector3f(3.0f + 6.0f * float(i % 10), 0, 3.0f + 6.0f * float(i / 10)));
         objects.push_back(go);
     }
-    for (int frame = 0; frame < 3; ++frame)
+    constexpr int kAgents = 50;
+    std::vector<NavMeshAgent*> agents;
+    for (int i = 0; i < kAgents; ++i)
     {
+        Zorvo::GameObject* go = CreateGameObjectWithComponents("Walker", "Transform", "NavMeshAgent", nullptr);
+        static_cast<Transform*>(go->GetTransform())->SetPosition(Vector3f(0.5f + 1.25f * float(i), 0, 0.5f));
+        for (int c = 0; c < go->GetComponentCount(); ++c)
+            if (NavMeshAgent* a = dynamic_object_cast<NavMeshAgent>(&go->GetComponentAtIndex(c)))
+                agents.push_back(a);
+        objects.push_back(go);
+    }
+    int frame = 0;
+    auto step = [&] {
+        // Every 600 frames the agents turn round: walking across takes about 20 seconds.
+        if (frame % 600 == 0)
+            for (int i = 0; i < kAgents; ++i)
+            {
+                const float z = (frame / 600) % 2 == 0 ? 63.5f : 0.5f;
+                const float target[3] = {63.5f - 1.25f * float(i), 0, z};
+                if (agents[size_t(i)]->GetCrowdHandle() >= 0)
+                    manager.GetCrowdManager()->RequestMoveTarget(agents[size_t(i)]->GetCrowdHandle(), target);
+            }
+        ++frame;
         manager.Update();
         manager.UpdateObstacles();
         manager.UpdateCarving();
-    }
+    };
+    for (int i = 0; i < 3; ++i)
+        step();
     for (auto _ : state)
-    {
-        manager.Update();
-        manager.UpdateObstacles();
-        manager.UpdateCarving();
-    }
+        step();
     state.counters["jobs"] = double(manager.GetCarving() ? manager.GetCarving()->GetJobs().size() : 0);
+    state.counters["agents"] = double(manager.GetCrowdManager() ? manager.GetCrowdManager()->GetActiveAgentCount() : 0);
     for (Zorvo::GameObject* go : objects)
         DestroyObjectChecked(go);
     manager.Update();
     DestroyObjectChecked(data);
     NavMeshModuleShutdown();
+    SetFrameTimeSource(previousTime);
 }
-void BM_StepsNoObstacles(benchmark::State& state) { RunStationaryCarving(state, 0); }
-void BM_Steps100StationaryCarved(benchmark::State& state) { RunStationaryCarving(state, 100); }
-BENCHMARK(BM_StepsNoObstacles);
-BENCHMARK(BM_Steps100StationaryCarved);
+void BM_StepsAgentsNoObstacles(benchmark::State& state) { RunStationaryCarving(state, 0); }
+void BM_StepsAgents100StationaryCarved(benchmark::State& state) { RunStationaryCarving(state, 100); }
+BENCHMARK(BM_StepsAgentsNoObstacles)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StepsAgents100StationaryCarved)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK(BM_Crowd1000NoWorkers)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_Crowd1000Workers)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -44,6 +44,25 @@ void CrowdDeleteQuery(dtNavMeshQuery*& q)
     }
 }
 
+bool ConnectionInUse(const std::vector<NavPolyRef>& inUse, NavPolyRef ref)
+{
+    return std::binary_search(inUse.begin(), inUse.end(), ref);
+}
+
+void AddConnectionInUse(std::vector<NavPolyRef>& inUse, NavPolyRef ref)
+{
+    const auto at = std::lower_bound(inUse.begin(), inUse.end(), ref);
+    if (at == inUse.end() || *at != ref)
+        inUse.insert(at, ref);
+}
+
+void RemoveConnectionInUse(std::vector<NavPolyRef>& inUse, NavPolyRef ref)
+{
+    const auto at = std::lower_bound(inUse.begin(), inUse.end(), ref);
+    if (at != inUse.end() && *at == ref)
+        inUse.erase(at);
+}
+
 void CrowdNormalize2D(float* v)
 {
     v[1] = 0;
@@ -351,7 +370,7 @@ void CrowdManager::CompleteOffMeshLink(int handle, bool placeAtEnd)
     CrowdAgentAnimation* anim = GetAgentOffMeshAnimation(handle);
     if (ag == nullptr || anim->polyRef == 0)
         return;
-    m_ConnectionsInUse.erase(anim->polyRef);
+    RemoveConnectionInUse(m_ConnectionsInUse, anim->polyRef);
     anim->polyRef = 0;
     ag->state = kCrowdAgentWalking;
     ag->remainingDistance = -1;
@@ -547,13 +566,12 @@ void CrowdManager::ProcessMoveRequests()
                 float endPos[3];
                 uint32_t stamp = 0;
                 m_PathQueue.getPathResult(m_CurrentRequest, m_PathBuffer.data(), &n, int(m_PathBuffer.size()), endPos, &stamp);
-                std::vector<NavPolyRef> merged(m_PathBuffer.begin(), m_PathBuffer.begin() + n);
+                std::vector<NavPolyRef>& merged = m_MergedPath;
+                merged.clear();
                 const int npath = ag.corridor.getPathCount();
-                if (n > 0 && npath > 0 && ag.corridor.getLastPoly() == merged[0])
-                {
-                    std::vector<NavPolyRef> prefix(ag.corridor.getPath(), ag.corridor.getPath() + npath - 1);
-                    merged.insert(merged.begin(), prefix.begin(), prefix.end());
-                }
+                if (n > 0 && npath > 0 && ag.corridor.getLastPoly() == m_PathBuffer[0])
+                    merged.insert(merged.end(), ag.corridor.getPath(), ag.corridor.getPath() + npath - 1);
+                merged.insert(merged.end(), m_PathBuffer.begin(), m_PathBuffer.begin() + n);
                 const bool partial = (status & kNavPartialResult) != 0;
                 if (!merged.empty() && merged.back() == ag.targetRef)
                 {
@@ -1223,11 +1241,11 @@ void CrowdManager::HandleOffMeshConnections(float dt)
         }
         ag.state = kCrowdAgentWaitingOffMesh;
         const NavPolyRef con = ag.cornerPolys[last];
-        if (m_ConnectionsInUse.count(con))
+        if (ConnectionInUse(m_ConnectionsInUse, con))
             continue;
         if (ag.corridor.moveOverOffmeshConnection(con, m_Query, anim.startPos, anim.endPos))
         {
-            m_ConnectionsInUse.insert(con);
+            AddConnectionInUse(m_ConnectionsInUse, con);
             NavVcopy(anim.initPos, ag.npos);
             anim.polyRef = con;
             anim.t = 0;
@@ -1314,7 +1332,7 @@ void CrowdManager::Update(float dt)
     m_ConnectionsInUse.clear();
     for (const CrowdAgentAnimation& anim : m_Anims)
         if (anim.polyRef != 0)
-            m_ConnectionsInUse.insert(anim.polyRef);
+            AddConnectionInUse(m_ConnectionsInUse, anim.polyRef);
     if (m_ActiveAgents.empty() || m_Query == nullptr)
         return;
     m_ActiveObstacles.clear();

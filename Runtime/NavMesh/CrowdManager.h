@@ -9,7 +9,6 @@
 #include "Runtime/NavMesh/PathRequestQueue.h"
 #include "Runtime/NavMesh/ProximityGrid.h"
 
-#include <set>
 #include <vector>
 
 class HeightMeshQuery;
@@ -184,7 +183,10 @@ private:
     ObstacleAvoidanceQuery* m_AvoidanceQueries = nullptr; // one per job
     ProximityGrid m_Grid;
     std::vector<NavPolyRef> m_PathBuffer;
-    std::set<NavPolyRef> m_ConnectionsInUse;
+    // Off-mesh connections being traversed, sorted; kept in a vector so that a warm frame does
+    // not allocate.
+    std::vector<NavPolyRef> m_ConnectionsInUse;
+    std::vector<NavPolyRef> m_MergedPath; // a path result joined to the corridor's kept prefix
     std::vector<int> m_ActiveAgents;
     std::vector<int> m_ActiveObstacles;
     std::vector<CrowdObstacle> m_Obstacles;

@@ -11,6 +11,17 @@
 namespace
 {
 constexpr int kNavTileHashSize = 1024;
+
+// A query bound in the tile's quantized space. Bounds of a usable tile stay within 16 bits; a
+// header whose factor or bounds are far off (the blob passed the count checks) is clamped into
+// that range rather than overflowing the conversion.
+int NavQuantizeBound(float v)
+{
+    if (!(v >= 0.0f))
+        return 0;
+    return v > 65535.0f ? 65535 : int(v);
+}
+
 constexpr int kNavMaxTilesAtCell = 32;
 constexpr int kNavMaxEdgeProfile = 16;
 constexpr int kNavMaxConnectingPolys = 4;
@@ -306,7 +317,7 @@ const dtMeshTile* dtNavMesh::getTileByRef(NavPolyRef ref) const
     return tileForRef(ref);
 }
 
-NavStatus dtNavMesh::getTileAndPolyByRef(NavPolyRef ref, const dtMeshTile** tile, const NavPoly** poly) const
+NavStatus dtNavMesh::getTileAndPolyByRefGeneral(NavPolyRef ref, const dtMeshTile** tile, const NavPoly** poly) const
 {
     if (ref == 0)
         return kNavFailure | kNavInvalidParam;
@@ -1212,8 +1223,8 @@ NavStatus dtNavMesh::queryPolygons(const float* center, const float* extents, dt
                     {
                         const float lo = NavClampf(bmin[k], h->bmin[k], h->bmax[k]) - h->bmin[k];
                         const float hi = NavClampf(bmax[k], h->bmin[k], h->bmax[k]) - h->bmin[k];
-                        qmin[k] = uint16_t(int(factor * lo) & 0xfffe);
-                        qmax[k] = uint16_t(int(factor * hi + 1) | 1);
+                        qmin[k] = uint16_t(NavQuantizeBound(factor * lo) & 0xfffe);
+                        qmax[k] = uint16_t(NavQuantizeBound(factor * hi + 1) | 1);
                     }
                     const NavBVNode* node = tile->bvTree;
                     const NavBVNode* end = tile->bvTree + h->bvNodeCount;

@@ -118,7 +118,24 @@ public:
     const dtMeshTile* getTileByRef(NavPolyRef ref) const;
     NavPolyRef getTileRef(const dtMeshTile* tile) const;
     NavPolyRef getPolyRefBase(const dtMeshTile* tile) const;
-    NavStatus getTileAndPolyByRef(NavPolyRef ref, const dtMeshTile** tile, const NavPoly** poly) const;
+    // Ground polygons are resolved here (the searches call this per link); connections and bad
+    // references go through the out-of-line part.
+    NavStatus getTileAndPolyByRef(NavPolyRef ref, const dtMeshTile** tile, const NavPoly** poly) const
+    {
+        const uint32_t slot = NavRefTile(ref);
+        if (ref != 0 && NavRefKind(ref) == kNavPolyKindGround && slot < uint32_t(m_tileCapacity))
+        {
+            const dtMeshTile* t = &m_tiles[slot];
+            if (t->salt == NavRefSalt(ref) && t->header != nullptr && int(NavRefIndex(ref)) < t->header->polyCount)
+            {
+                *tile = t;
+                *poly = &t->polys[NavRefIndex(ref)];
+                return kNavSuccess;
+            }
+        }
+        return getTileAndPolyByRefGeneral(ref, tile, poly);
+    }
+    NavStatus getTileAndPolyByRefGeneral(NavPolyRef ref, const dtMeshTile** tile, const NavPoly** poly) const;
     void getTileAndPolyByRefUnsafe(NavPolyRef ref, const dtMeshTile** tile, const NavPoly** poly) const;
     bool isValidPolyRef(NavPolyRef ref) const;
     const NavLink* getFirstLink(NavPolyRef ref) const;

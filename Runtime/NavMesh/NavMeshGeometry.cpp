@@ -1,21 +1,5 @@
 #include "Runtime/NavMesh/NavMeshGeometry.h"
 
-float NavDistancePtSegSqr2D(const float* pt, const float* p, const float* q, float& t)
-{
-    const float pqx = q[0] - p[0];
-    const float pqz = q[2] - p[2];
-    float dx = pt[0] - p[0];
-    float dz = pt[2] - p[2];
-    const float d = pqx * pqx + pqz * pqz;
-    t = pqx * dx + pqz * dz;
-    if (d > 0)
-        t /= d;
-    t = NavClampf(t, 0.0f, 1.0f);
-    dx = p[0] + t * pqx - pt[0];
-    dz = p[2] + t * pqz - pt[2];
-    return dx * dx + dz * dz;
-}
-
 float NavDistancePtSegSqr(const float* pt, const float* p, const float* q)
 {
     float pq[3], d[3];

@@ -42,7 +42,21 @@ inline float NavTriArea2D(const float* a, const float* b, const float* c)
 inline float NavClampf(float v, float lo, float hi) { return v < lo ? lo : (v > hi ? hi : v); }
 
 // Squared x-z distance from pt to segment pq; t receives the clamped parameter.
-float NavDistancePtSegSqr2D(const float* pt, const float* p, const float* q, float& t);
+inline float NavDistancePtSegSqr2D(const float* pt, const float* p, const float* q, float& t)
+{
+    const float pqx = q[0] - p[0];
+    const float pqz = q[2] - p[2];
+    float dx = pt[0] - p[0];
+    float dz = pt[2] - p[2];
+    const float d = pqx * pqx + pqz * pqz;
+    t = pqx * dx + pqz * dz;
+    if (d > 0)
+        t /= d;
+    t = NavClampf(t, 0.0f, 1.0f);
+    dx = p[0] + t * pqx - pt[0];
+    dz = p[2] + t * pqz - pt[2];
+    return dx * dx + dz * dz;
+}
 // Squared 3D distance from pt to segment pq.
 float NavDistancePtSegSqr(const float* pt, const float* p, const float* q);
 // Closest point on triangle abc to p (vertex, edge and face regions).

@@ -71,6 +71,8 @@ dtNode* dtNodePool::getNode(NavPolyRef id)
     node->total = 0;
     node->flagsAndParent = 0;
     node->id = id;
+    node->heuristic = 0;
+    node->heapIndex = 0;
     m_next[i] = m_first[bucket];
     m_first[bucket] = i;
     return node;
@@ -78,21 +80,24 @@ dtNode* dtNodePool::getNode(NavPolyRef id)
 
 dtNodeQueue::dtNodeQueue(int capacity) : m_heap(nullptr), m_capacity(capacity < 1 ? 1 : capacity), m_size(0)
 {
-    m_heap = static_cast<dtNode**>(dtAlloc(sizeof(dtNode*) * size_t(m_capacity + 1)));
+    m_heap = static_cast<Entry*>(dtAlloc(sizeof(Entry) * size_t(m_capacity + 1)));
 }
 
 dtNodeQueue::~dtNodeQueue() { dtFree(m_heap); }
 
 void dtNodeQueue::bubbleUp(int i, dtNode* node)
 {
+    const float total = node->total;
     int parent = (i - 1) / 2;
-    while (i > 0 && node->total < m_heap[parent]->total)
+    while (i > 0 && total < m_heap[parent].total)
     {
         m_heap[i] = m_heap[parent];
+        m_heap[i].node->heapIndex = uint32_t(i);
         i = parent;
         parent = (i - 1) / 2;
     }
-    m_heap[i] = node;
+    m_heap[i] = Entry{total, node};
+    node->heapIndex = uint32_t(i);
 }
 
 void dtNodeQueue::trickleDown(int i, dtNode* node)
@@ -100,9 +105,10 @@ void dtNodeQueue::trickleDown(int i, dtNode* node)
     int child = i * 2 + 1;
     while (child < m_size)
     {
-        if (child + 1 < m_size && m_heap[child + 1]->total < m_heap[child]->total)
+        if (child + 1 < m_size && m_heap[child + 1].total < m_heap[child].total)
             ++child;
         m_heap[i] = m_heap[child];
+        m_heap[i].node->heapIndex = uint32_t(i);
         i = child;
         child = i * 2 + 1;
     }
@@ -111,10 +117,10 @@ void dtNodeQueue::trickleDown(int i, dtNode* node)
 
 dtNode* dtNodeQueue::pop()
 {
-    dtNode* result = m_heap[0];
+    dtNode* result = m_heap[0].node;
     --m_size;
     if (m_size > 0)
-        trickleDown(0, m_heap[m_size]);
+        trickleDown(0, m_heap[m_size].node);
     return result;
 }
 
@@ -128,9 +134,17 @@ void dtNodeQueue::push(dtNode* node)
 
 void dtNodeQueue::modify(dtNode* node)
 {
+    // Every placement records the node's index, so the node is found without a scan; the scan
+    // stays for a node whose recorded index does not hold it.
+    const int at = int(node->heapIndex);
+    if (at < m_size && m_heap[at].node == node)
+    {
+        bubbleUp(at, node);
+        return;
+    }
     for (int i = 0; i < m_size; ++i)
     {
-        if (m_heap[i] == node)
+        if (m_heap[i].node == node)
         {
             bubbleUp(i, node);
             return;

@@ -16,6 +16,10 @@ struct dtNode
     float total;
     uint32_t flagsAndParent; // bits 0-29: 1 + parent index (0 = none); bit 30 open; bit 31 closed
     NavPolyRef id;
+    // Working fields of the sliced search: the heuristic worked out when the node was first met
+    // (it depends only on the polygon and the goal) and the node's place in the open list.
+    float heuristic;
+    uint32_t heapIndex;
 
     uint32_t parent() const { return flagsAndParent & kNavNodeParentMask; }
     void setParent(uint32_t p) { flagsAndParent = (flagsAndParent & ~kNavNodeParentMask) | (p & kNavNodeParentMask); }
@@ -63,16 +67,24 @@ public:
     bool valid() const { return m_heap != nullptr; }
     void clear() { m_size = 0; }
     bool empty() const { return m_size == 0; }
-    dtNode* top() { return m_heap[0]; }
+    dtNode* top() { return m_heap[0].node; }
     dtNode* pop();
     void push(dtNode* node);
     void modify(dtNode* node);
 
 private:
+    // Each entry keeps its node's total beside the pointer, so sifting compares without reading
+    // the nodes; an entry's total is the node's total while it is in the list.
+    struct Entry
+    {
+        float total;
+        dtNode* node;
+    };
+
     void bubbleUp(int i, dtNode* node);
     void trickleDown(int i, dtNode* node);
 
-    dtNode** m_heap;
+    Entry* m_heap;
     int m_capacity;
     int m_size;
 };

@@ -15,6 +15,8 @@ constexpr float kNavHeuristicScale = 0.999f;
 constexpr int kNavLocalQueueSize = 48;
 constexpr int kNavMaxNeisPerEdge = 4;
 constexpr int kNavMaxWallIntervals = 16;
+// Polygons a raycast may step through in a row without its exit parameter growing.
+constexpr int kNavRaycastMaxStalledSteps = 64;
 
 int NavNextPow2(int v)
 {
@@ -233,6 +235,26 @@ NavStatus dtNavMeshQuery::getPolyHeight(NavPolyRef ref, const float* pos, float*
     return kNavSuccess;
 }
 
+namespace
+{
+// The point of a ground polygon's outline closest to pos (pos itself when inside).
+void NavClosestPointOnOutline(const dtMeshTile* tile, const NavPoly* poly, const float* pos, float* closest)
+{
+    float verts[kNavMeshVertsPerPoly * 3], edged[kNavMeshVertsPerPoly], edget[kNavMeshVertsPerPoly];
+    const int nv = NavPolyOutline(tile, poly, verts);
+    if (NavDistancePtPolyEdgesSqr(pos, verts, nv, edged, edget))
+    {
+        NavVcopy(closest, pos);
+        return;
+    }
+    int best = 0;
+    for (int i = 1; i < nv; ++i)
+        if (edged[i] < edged[best])
+            best = i;
+    NavVlerp(closest, &verts[best * 3], &verts[((best + 1) % nv) * 3], edget[best]);
+}
+} // namespace
+
 NavStatus dtNavMeshQuery::closestPointOnPolyBoundary(NavPolyRef ref, const float* pos, float* closest) const
 {
     const dtMeshTile* tile;
@@ -247,18 +269,7 @@ NavStatus dtNavMeshQuery::closestPointOnPolyBoundary(NavPolyRef ref, const float
         NavVcopy(closest, NavVdistSqr(pos, a) < NavVdistSqr(pos, b) ? a : b);
         return kNavSuccess;
     }
-    float verts[kNavMeshVertsPerPoly * 3], edged[kNavMeshVertsPerPoly], edget[kNavMeshVertsPerPoly];
-    const int nv = NavPolyOutline(tile, poly, verts);
-    if (NavDistancePtPolyEdgesSqr(pos, verts, nv, edged, edget))
-    {
-        NavVcopy(closest, pos);
-        return kNavSuccess;
-    }
-    int best = 0;
-    for (int i = 1; i < nv; ++i)
-        if (edged[i] < edged[best])
-            best = i;
-    NavVlerp(closest, &verts[best * 3], &verts[((best + 1) % nv) * 3], edget[best]);
+    NavClosestPointOnOutline(tile, poly, pos, closest);
     return kNavSuccess;
 }
 
@@ -368,6 +379,7 @@ NavStatus dtNavMeshQuery::initSlicedFindPath(NavPolyRef startRef, NavPolyRef end
     start->total = h;
     start->flagsAndParent = kNavNodeOpen;
     start->id = startRef;
+    start->heuristic = h;
     m_openList->push(start);
     m_query.status = kNavInProgress;
     m_query.lastBestNode = start;
@@ -406,7 +418,11 @@ NavStatus dtNavMeshQuery::updateSlicedFindPath(int maxIter, int* doneIters)
                 *doneIters = iter;
             return m_query.status;
         }
-        if (!m_nav->isValidPolyRef(bestRef))
+        // One lookup checks the reference and gives the polygon's cost and links (a connection
+        // has no polygon and goes through the general calls).
+        const dtMeshTile* bestTile = nullptr;
+        const NavPoly* bestPoly = nullptr;
+        if (NavStatusFailed(m_nav->getTileAndPolyByRef(bestRef, &bestTile, &bestPoly)))
         {
             m_query.status = kNavFailure;
             if (doneIters)
@@ -415,12 +431,10 @@ NavStatus dtNavMeshQuery::updateSlicedFindPath(int maxIter, int* doneIters)
         }
         const dtNode* parentNode = m_nodePool->getNodeAtIdx(best->parent());
         const NavPolyRef parentRef = parentNode ? parentNode->id : 0;
-        const float bestCost = getCost(bestRef, filter);
-
-        const dtMeshTile* bestTile = nullptr;
-        const NavPoly* bestPoly = nullptr;
-        m_nav->getTileAndPolyByRef(bestRef, &bestTile, &bestPoly);
-        for (const NavLink* link = m_nav->getFirstLink(bestRef); link; link = m_nav->getNextLink(link))
+        const float bestCost = bestPoly != nullptr ? filter->getAreaCost(bestPoly->area) : getCost(bestRef, filter);
+        const NavLink* firstLink = bestPoly != nullptr ? m_nav->getLink(bestTile->polyLinks[NavRefIndex(bestRef)])
+                                                       : m_nav->getFirstLink(bestRef);
+        for (const NavLink* link = firstLink; link; link = m_nav->getNextLink(link))
         {
             const NavPolyRef neighbourRef = link->ref;
             if (neighbourRef == 0 || neighbourRef == parentRef)
@@ -438,7 +452,8 @@ NavStatus dtNavMeshQuery::updateSlicedFindPath(int maxIter, int* doneIters)
                 m_query.status |= kNavOutOfNodes;
                 continue;
             }
-            if ((neighbour->flagsAndParent & (kNavNodeOpen | kNavNodeClosed)) == 0)
+            const bool firstMet = (neighbour->flagsAndParent & (kNavNodeOpen | kNavNodeClosed)) == 0;
+            if (firstMet)
             {
                 float left[3], right[3];
                 bool portal = false;
@@ -460,7 +475,7 @@ NavStatus dtNavMeshQuery::updateSlicedFindPath(int maxIter, int* doneIters)
                     portal = true;
                     // getPortalPoints uses the first link to the neighbour; a later duplicate link is
                     // resolved the same way.
-                    for (const NavLink* first = m_nav->getFirstLink(bestRef); first != link; first = m_nav->getNextLink(first))
+                    for (const NavLink* first = firstLink; first != link; first = m_nav->getNextLink(first))
                         if (first->ref == neighbourRef)
                         {
                             portal = NavStatusSucceeded(getPortalPoints(bestRef, neighbourRef, left, right));
@@ -498,22 +513,32 @@ NavStatus dtNavMeshQuery::updateSlicedFindPath(int maxIter, int* doneIters)
                 cost += NavVdist(m_query.endPos, neighbour->pos) * getCost(neighbourRef, filter);
                 heuristic = 0.0f;
             }
+            else if (!firstMet)
+            {
+                // An open or closed node had its heuristic worked out when it was first met.
+                heuristic = neighbour->heuristic;
+            }
             else
             {
                 float closest[3];
-                if (NavStatusFailed(closestPointOnPolyBoundary(neighbourRef, m_query.endPos, closest)))
+                if (neiPoly != nullptr)
+                    NavClosestPointOnOutline(neiTile, neiPoly, m_query.endPos, closest);
+                else if (NavStatusFailed(closestPointOnPolyBoundary(neighbourRef, m_query.endPos, closest)))
                     continue;
                 heuristic = NavVdist(m_query.endPos, closest) * kNavHeuristicScale;
+                neighbour->heuristic = heuristic;
             }
             if (heuristic < m_query.lastBestNodeCost)
             {
                 m_query.lastBestNodeCost = heuristic;
                 m_query.lastBestNode = neighbour;
             }
+            // Written as "not below" so that a NaN total (vertices far out of range) never
+            // reopens a node: two such nodes would otherwise reopen each other for ever.
             const float total = cost + heuristic;
-            if (neighbour->isOpen() && total >= neighbour->total)
+            if (neighbour->isOpen() && !(total < neighbour->total))
                 continue;
-            if (neighbour->isClosed() && total >= neighbour->total)
+            if (neighbour->isClosed() && !(total < neighbour->total))
                 continue;
 
             const bool wasOpen = neighbour->isOpen();
@@ -702,6 +727,10 @@ NavStatus dtNavMeshQuery::findStraightPath(const float* startPos, const float* e
         int apexIndex = 0, leftIndex = 0, rightIndex = 0;
         uint32_t leftPolyType = 0, rightPolyType = 0;
         NavPolyRef leftPolyRef = path[0], rightPolyRef = path[0];
+        // With finite points every restart but the first moves the apex to a later portal, so
+        // there are at most pathSize + 1; points at infinity or NaN (which never compare equal)
+        // could restart at the same apex for ever, and the pulling ends there instead.
+        int restarts = 0;
 
         for (int i = 0; i < pathSize; ++i)
         {
@@ -755,6 +784,8 @@ NavStatus dtNavMeshQuery::findStraightPath(const float* startPos, const float* e
                 }
                 else
                 {
+                    if (++restarts > pathSize + 1)
+                        break;
                     NavVcopy(portalApex, portalLeft);
                     apexIndex = leftIndex;
                     uint8_t flags = 0;
@@ -787,6 +818,8 @@ NavStatus dtNavMeshQuery::findStraightPath(const float* startPos, const float* e
                 }
                 else
                 {
+                    if (++restarts > pathSize + 1)
+                        break;
                     NavVcopy(portalApex, portalRight);
                     apexIndex = rightIndex;
                     uint8_t flags = 0;
@@ -955,6 +988,7 @@ NavStatus dtNavMeshQuery::raycast(NavPolyRef startRef, const float* startPos, co
     NavPolyRef prevRef = startRef;
     float prevTmax = 0.0f;
     int n = 0;
+    int stalled = 0;
     float verts[kNavMeshVertsPerPoly * 3];
 
     while (curRef)
@@ -977,6 +1011,11 @@ NavStatus dtNavMeshQuery::raycast(NavPolyRef startRef, const float* startPos, co
         {
             hit->pathCost += (tmax - prevTmax) * filter->getAreaCost(poly->area);
             prevTmax = tmax;
+            stalled = 0;
+        }
+        else
+        {
+            ++stalled;
         }
         if (n < maxPath && path)
             path[n++] = curRef;
@@ -1019,7 +1058,9 @@ NavStatus dtNavMeshQuery::raycast(NavPolyRef startRef, const float* startPos, co
             }
         }
 
-        if (nextRef != 0 && passFilter(nextRef, filter))
+        // Links that lead the ray round in a circle without getting further along it (neighbour
+        // codes that do not match the geometry) end the walk there as at a wall.
+        if (nextRef != 0 && passFilter(nextRef, filter) && stalled < kNavRaycastMaxStalledSteps)
         {
             prevRef = curRef;
             curRef = nextRef;

@@ -104,18 +104,44 @@ void ProximityGrid::addItem(uint16_t id, float minx, float minz, float maxx, flo
     }
 }
 
-int ProximityGrid::collectCell(int x, int z, uint16_t* ids, int n, int maxIds, bool checkDuplicates) const
+ProximityGrid::SeenIds::SeenIds() { std::memset(slots, 0xff, sizeof(slots)); }
+
+bool ProximityGrid::SeenIds::insert(uint16_t id)
+{
+    uint32_t h = (uint32_t(id) * 2654435761u) >> 24;
+    for (;;)
+    {
+        uint16_t& slot = slots[h & (kSlots - 1)];
+        if (slot == id)
+            return false;
+        if (slot == kProximityNull)
+        {
+            slot = id;
+            ++count;
+            return true;
+        }
+        ++h;
+    }
+}
+
+int ProximityGrid::collectCell(int x, int z, uint16_t* ids, int n, int maxIds, bool checkDuplicates, SeenIds* seen) const
 {
     for (uint16_t idx = m_buckets[bucketOf(x, z)]; idx != kProximityNull && n < maxIds; idx = m_pool[idx].next)
     {
         const Item& item = m_pool[idx];
         if (item.x != x || item.z != z)
             continue;
-        bool seen = false;
+        bool present = false;
         if (checkDuplicates)
-            for (int k = 0; k < n && !seen; ++k)
-                seen = ids[k] == item.id;
-        if (!seen)
+        {
+            // The set cannot hold its own free mark 0xFFFF; that id is looked for in the output.
+            if (seen != nullptr && item.id != kProximityNull)
+                present = !seen->insert(item.id);
+            else
+                for (int k = 0; k < n && !present; ++k)
+                    present = ids[k] == item.id;
+        }
+        if (!present)
             ids[n++] = item.id;
     }
     return n;
@@ -132,7 +158,7 @@ int ProximityGrid::queryItems(float minx, float minz, float maxx, float maxz, ui
     if (iminx > imaxx || iminz > imaxz || maxIds <= 0)
         return 0;
     if (iminx == imaxx && iminz == imaxz)
-        return collectCell(iminx, iminz, ids, 0, maxIds, false);
+        return collectCell(iminx, iminz, ids, 0, maxIds, false, nullptr);
 
     const int64_t cells = int64_t(imaxx - iminx + 1) * int64_t(imaxz - iminz + 1);
     int n = 0;
@@ -153,6 +179,9 @@ int ProximityGrid::queryItems(float minx, float minz, float maxx, float maxz, ui
         return n;
     }
 
+    // Up to half its slots the set keeps probes short; larger outputs scan what they hold.
+    SeenIds seen;
+    SeenIds* const seenSet = maxIds <= SeenIds::kSlots / 2 ? &seen : nullptr;
     const int cx = (iminx + imaxx) / 2;
     const int cz = (iminz + imaxz) / 2;
     const int w = (imaxx - iminx + 1) | 1;
@@ -163,7 +192,7 @@ int ProximityGrid::queryItems(float minx, float minz, float maxx, float maxz, ui
     {
         const int px = cx + x, pz = cz + z;
         if (px >= iminx && px <= imaxx && pz >= iminz && pz <= imaxz)
-            n = collectCell(px, pz, ids, n, maxIds, true);
+            n = collectCell(px, pz, ids, n, maxIds, true, seenSet);
         if (x == z || (x < 0 && x == -z) || (x > 0 && x == 1 - z))
         {
             const int t = dx;

@@ -33,7 +33,17 @@ private:
     int cellX(float v) const;
     int cellZ(float v) const;
     int bucketOf(int x, int z) const;
-    int collectCell(int x, int z, uint16_t* ids, int n, int maxIds, bool checkDuplicates) const;
+    // Ids already written by a query: a small open-addressing set, so skipping duplicates does
+    // not rescan the output for every item.
+    struct SeenIds
+    {
+        static constexpr int kSlots = 256;
+        uint16_t slots[kSlots];
+        int count = 0;
+        SeenIds();
+        bool insert(uint16_t id); // false when id was already present; id must not be 0xFFFF
+    };
+    int collectCell(int x, int z, uint16_t* ids, int n, int maxIds, bool checkDuplicates, SeenIds* seen) const;
 
     float m_invCellSizeX = 1.0f;
     float m_invCellSizeZ = 1.0f;

@@ -45,6 +45,10 @@ float Byte(const uint8_t*& p, const uint8_t* end, float lo, float hi)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static const std::vector<Fixture> fixtures = MakeFixtures();
+    // One navigation block held for the whole run keeps the allocator's pool alive; without it
+    // every run would map, clear and unmap a fresh pool when its blocks go.
+    static void* const poolKeeper = dtAlloc(16);
+    (void)poolKeeper;
     if (size < 1)
         return 0;
     const Fixture& fixture = fixtures[data[0] % fixtures.size()];

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/NavMesh/NavMeshMemory.h"
 #include "Runtime/NavMesh/NavMeshQuery.h"
 #include "Tools/NavMeshData/NavMeshMapBuilder.h"
 
@@ -40,6 +41,10 @@ public:
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static const std::vector<Fixture> fixtures = MakeFixtures();
+    // One navigation block held for the whole run keeps the allocator's pool alive; without it
+    // every run would map, clear and unmap a fresh pool when the mesh goes (most of a run's time).
+    static void* const poolKeeper = dtAlloc(16);
+    (void)poolKeeper;
     if (size < 1)
         return 0;
     const Fixture& fixture = fixtures[data[0] % fixtures.size()];

@@ -142,6 +142,46 @@ std::vector<NavMapTile> BuildNavMapTiles(const std::vector<std::string>& rows, c
             for (const auto& cell : cells)
             {
                 const int cx = cell.first, cz = cell.second;
+                if (s.triangles)
+                {
+                    // Triangle 2k (left and top edges) and 2k + 1 (right and bottom edges) of cell
+                    // k share the diagonal; across a cell edge the neighbour is the other kind.
+                    auto neighbour = [&](int ncx, int ncz, uint16_t side, int kind) -> uint16_t {
+                        if (areaAt(ncx, ncz) < 0)
+                            return 0;
+                        if (ncx < tileMinX || ncx > tileMaxX || ncz < tileMinZ || ncz > tileMaxZ)
+                            return uint16_t(kNavExternalLink | side);
+                        return uint16_t(cellPoly[{ncx, ncz}] * 2 + kind + 1);
+                    };
+                    const int self = cellPoly[{cx, cz}] * 2;
+                    NavPoly a{}, b{};
+                    a.verts[0] = vertex(cx, cz);
+                    a.verts[1] = vertex(cx, cz + 1);
+                    a.verts[2] = vertex(cx + 1, cz + 1);
+                    a.neis[0] = neighbour(cx - 1, cz, 4, 1);
+                    a.neis[1] = neighbour(cx, cz + 1, 2, 1);
+                    a.neis[2] = uint16_t(self + 1 + 1);
+                    b.verts[0] = vertex(cx, cz);
+                    b.verts[1] = vertex(cx + 1, cz + 1);
+                    b.verts[2] = vertex(cx + 1, cz);
+                    b.neis[0] = uint16_t(self + 1);
+                    b.neis[1] = neighbour(cx + 1, cz, 0, 0);
+                    b.neis[2] = neighbour(cx, cz - 1, 6, 0);
+                    for (NavPoly* t : {&a, &b})
+                    {
+                        t->vertCount = 3;
+                        t->area = uint8_t(areaAt(cx, cz));
+                        t->flags = s.polyFlagsOverride ? s.polyFlagsOverride : (1u << t->area);
+                        polys.push_back(*t);
+                        NavPolyDetail detail{};
+                        detail.vertBase = uint32_t(detailVerts.size() / 3);
+                        detail.triBase = uint32_t(detailTris.size() / 4);
+                        detail.triCount = 1;
+                        detailTris.insert(detailTris.end(), {0, 1, 2, uint16_t(1 | 4 | 16)});
+                        details.push_back(detail);
+                    }
+                    continue;
+                }
                 NavPoly poly{};
                 // Clockwise seen from above with x right and z up: left, top, right, bottom edges.
                 poly.verts[0] = vertex(cx, cz);

@@ -17,6 +17,9 @@ struct NavMapSettings
     int tileCells = 8;
     bool bvTree = true;
     bool detailCentres = false;
+    // Each cell as two triangles split along its (x, z) → (x + 1, z + 1) diagonal, each with one
+    // detail triangle marking all three edges (detail centres do not apply).
+    bool triangles = false;
     // Polygon flags are 1 << area unless set here (non-zero).
     uint32_t polyFlagsOverride = 0;
     std::function<float(float x, float z)> height;

@@ -22,6 +22,11 @@ TEST(ProximityGrid, ItemsAppearOncePerQueryAndFarQueriesFindNothing)
     std::vector<uint16_t> found(ids, ids + n);
     std::sort(found.begin(), found.end());
     EXPECT_EQ((std::vector<uint16_t>{3, 5, 7}), found);
+    // A wide output buffer (deduplicated by scanning instead of the small set) gives the same ids
+    // in the same order.
+    uint16_t wide[200];
+    ASSERT_EQ(n, grid.queryItems(-5, -5, 20, 20, wide, 200));
+    EXPECT_TRUE(std::equal(ids, ids + n, wide));
 
     // A single cell.
     n = grid.queryItems(2.5f, 2.5f, 2.6f, 2.6f, ids, 16);

@@ -419,6 +419,63 @@ TEST(NavMeshCarveTile, ACarvedTileReplacesTheBakedOneAndStaysLinked)
     EXPECT_GT(path.size(), 3u);
 }
 
+// Cells as triangle pairs (no detail vertices): a cut piece that is again a triangle takes its
+// source's vertex count, gets no clipped mesh and is written as one fan triangle marking all three
+// edges (flags 1 + 4 + 16).
+TEST(NavMeshCarveTile, TrianglesCutToTrianglesAreOneFanTriangle)
+{
+    NavMapSettings settings;
+    settings.triangles = true;
+    const std::vector<NavMapTile> tiles = BuildNavMapTiles(std::vector<std::string>(8, std::string(8, '.')), settings);
+    ASSERT_EQ(1u, tiles.size());
+    const std::vector<unsigned char>& blob = tiles[0].data;
+    {
+        // The baked triangles form a usable tile: a path crosses it corner to corner.
+        NavTestMesh baked(std::vector<std::string>(8, std::string(8, '.')), settings);
+        ASSERT_EQ(kNavSuccess, baked.lastStatus);
+        std::vector<NavPolyRef> path;
+        const float a[3] = {0.2f, 0, 0.7f}, b[3] = {7.8f, 0, 7.3f};
+        ASSERT_EQ(kNavSuccess, baked.findPath(a, b, path));
+        EXPECT_GT(path.size(), 8u);
+    }
+
+    TileResult cut{0, nullptr, 0};
+    const NavMeshObstacleShape turned = MakeBox(Vector3f(4, 0, 4), Vector3f(1, 1, 1), 20.0f);
+    ASSERT_EQ(0, CarveTile(cut.data, cut.size, blob.data(), int(blob.size()), 1, &turned, 2.0f, 0.5f, 8.0f));
+    const NavMeshTileHeader& h = *static_cast<const NavMeshTileHeader*>(cut.data);
+    const float* verts = reinterpret_cast<const float*>(static_cast<const unsigned char*>(cut.data) + sizeof(NavMeshTileHeader));
+    const NavPoly* polys = reinterpret_cast<const NavPoly*>(verts + 3 * h.vertCount);
+    const NavPolyDetail* details = reinterpret_cast<const NavPolyDetail*>(polys + h.polyCount);
+    const uint16_t* tris = reinterpret_cast<const uint16_t*>(reinterpret_cast<const unsigned char*>(details + h.polyCount) +
+                                                             12 * h.detailVertCount);
+    auto onGrid = [](float v) { return std::fabs(v - std::round(v)) < 1e-4f; };
+    int newTriangles = 0;
+    for (int p = 0; p < h.polyCount; ++p)
+    {
+        const NavPoly& poly = polys[p];
+        bool cutPiece = false;
+        for (int v = 0; v < poly.vertCount; ++v)
+            cutPiece |= !onGrid(verts[poly.verts[v] * 3]) || !onGrid(verts[poly.verts[v] * 3 + 2]);
+        if (!cutPiece || poly.vertCount != 3)
+            continue;
+        const NavPolyDetail& pd = details[p];
+        EXPECT_EQ(0, pd.vertCount);
+        ASSERT_EQ(1, pd.triCount);
+        const uint16_t* tri = &tris[pd.triBase * 4];
+        EXPECT_EQ(0, tri[0]);
+        EXPECT_EQ(1, tri[1]);
+        EXPECT_EQ(2, tri[2]);
+        EXPECT_EQ(21, tri[3]);
+        ++newTriangles;
+    }
+    EXPECT_GT(newTriangles, 0);
+
+    // The carved tile is taken in place of the baked one.
+    dtNavMesh mesh;
+    ASSERT_EQ(kNavSuccess, mesh.init(NavMapParams(settings)));
+    EXPECT_EQ(kNavSuccess, mesh.addTile(static_cast<unsigned char*>(cut.data), cut.size, 0, 1, nullptr));
+}
+
 TEST(NavMeshCarveDetail, TreesHeightsAndHullsPerWalkableArea)
 {
     // Two walkable strips apart: an obstacle over both gives one detail hull per strip.

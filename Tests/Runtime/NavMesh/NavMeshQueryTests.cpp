@@ -244,6 +244,49 @@ TEST(NavMeshQuery, SearchEdgeCases)
     EXPECT_EQ(kNavFailure, two.query.updateSlicedFindPath(100, nullptr));
 }
 
+// Vertices out of range (addTile checks counts and indices, not coordinates) make path costs NaN;
+// such nodes must not reopen each other, so the search still ends.
+TEST(NavMeshQuery, NaNVerticesDoNotKeepTheSearchOpen)
+{
+    NavTestMesh nav({"....#.", "....#.", "....#."}); // the goal lies beyond the wall: the whole region is searched
+    const float start[3] = {0.5f, 0, 0.5f}, end[3] = {5.5f, 0, 2.5f};
+    const NavPolyRef s = nav.nearest(0.5f, 0, 0.5f), e = nav.nearest(5.5f, 0, 2.5f);
+    ASSERT_NE(0u, s);
+    ASSERT_NE(0u, e);
+    dtMeshTile* tile = const_cast<dtMeshTile*>(nav.mesh.getTileByRef(nav.tileRefs[0]));
+    ASSERT_NE(nullptr, tile);
+    for (int v = 0; v < tile->header->vertCount; ++v)
+        if (tile->verts[v * 3] > 1.5f && tile->verts[v * 3] < 2.5f)
+            tile->verts[v * 3] = std::nanf("");
+    NavStatus status = nav.query.initSlicedFindPath(s, e, start, end, &nav.filter);
+    for (int round = 0; round < 1000 && NavStatusInProgress(status); ++round)
+        status = nav.query.updateSlicedFindPath(16, nullptr);
+    EXPECT_FALSE(NavStatusInProgress(status));
+}
+
+// Portal points at infinity compare unequal to themselves, so the funnel would keep restarting at
+// the same apex; the string pulling ends instead.
+TEST(NavMeshQuery, StraightPathEndsWithInfiniteVertices)
+{
+    NavTestMesh nav({"....", "....", "...."});
+    const float start[3] = {0.5f, 0, 0.5f}, end[3] = {3.5f, 0, 2.5f};
+    std::vector<NavPolyRef> path;
+    ASSERT_EQ(kNavSuccess, nav.findPath(start, end, path));
+    ASSERT_GT(path.size(), 2u);
+    dtMeshTile* tile = const_cast<dtMeshTile*>(nav.mesh.getTileByRef(nav.tileRefs[0]));
+    for (int v = 0; v < tile->header->vertCount; ++v)
+        if (tile->verts[v * 3] > 0.5f && tile->verts[v * 3] < 1.5f)
+            tile->verts[v * 3] = INFINITY;
+    float points[16 * 3];
+    uint8_t flags[16];
+    int count = 0;
+    const NavStatus status =
+        nav.query.findStraightPath(start, end, path.data(), int(path.size()), points, flags, nullptr, &count, 16);
+    EXPECT_TRUE(NavStatusSucceeded(status));
+    ASSERT_GE(count, 2);
+    EXPECT_EQ(kStraightPathEnd, flags[count - 1]);
+}
+
 TEST(NavMeshQuery, StraightPathOnOnePolygon)
 {
     NavTestMesh nav({".."});
@@ -308,6 +351,49 @@ TEST(NavMeshQuery, RaycastsStopAtWallsAndCrossPolygons)
     const float blockedCell[3] = {2.5f, 0, 0.5f}, ext[3] = {0.4f, 1, 0.4f};
     EXPECT_EQ(areas.mesh.findNearestPoly(blockedCell, ext, nullptr), hit.stopPoly);
     EXPECT_EQ(kNavFailure | kNavInvalidParam, nav.query.raycast(0, a, far, &nav.filter, &hit, path, &n, 16));
+}
+
+// Neighbour codes that do not match the geometry (addTile checks the indices only) can send a ray
+// back and forth between two polygons without it getting further: the walk ends there.
+TEST(NavMeshQuery, RaycastEndsWhenLinksSendItRoundInACircle)
+{
+    NavMapSettings settings;
+    std::vector<NavMapTile> tiles = BuildNavMapTiles({".."}, settings);
+    ASSERT_EQ(1u, tiles.size());
+    dtNavMesh mesh;
+    ASSERT_EQ(kNavSuccess, mesh.init(NavMapParams(settings)));
+    NavPolyRef tileRef = 0;
+    ASSERT_EQ(kNavSuccess, mesh.addTile(tiles[0].data.data(), int(tiles[0].data.size()), 0, 1, &tileRef));
+    // The right cell's outer (x = 2) edge is made to lead back into the left cell.
+    dtMeshTile* tile = const_cast<dtMeshTile*>(mesh.getTileByRef(tileRef));
+    ASSERT_EQ(2, tile->header->polyCount);
+    int left = -1, right = -1;
+    for (int i = 0; i < 2; ++i)
+        (tile->verts[tile->polys[i].verts[0] * 3] < 1.0f || tile->verts[tile->polys[i].verts[1] * 3] < 1.0f ? left : right) = i;
+    ASSERT_TRUE(left >= 0 && right >= 0);
+    NavPoly& rp = tile->polys[right];
+    int outer = -1;
+    for (int j = 0; j < rp.vertCount; ++j)
+        if (tile->verts[rp.verts[j] * 3] == 2.0f && tile->verts[rp.verts[(j + 1) % rp.vertCount] * 3] == 2.0f)
+            outer = j;
+    ASSERT_GE(outer, 0);
+    rp.neis[outer] = uint16_t(left + 1);
+    ASSERT_EQ(kNavSuccess, mesh.removeTile(tileRef, nullptr, nullptr));
+    ASSERT_EQ(kNavSuccess, mesh.addTile(tiles[0].data.data(), int(tiles[0].data.size()), 0, 1, &tileRef));
+
+    dtNavMeshQuery query;
+    ASSERT_EQ(kNavSuccess, query.init(&mesh, 64));
+    dtQueryFilter filter;
+    const NavPolyRef start = mesh.getPolyRefBase(mesh.getTileByRef(tileRef)) | NavPolyRef(left);
+    const float a[3] = {0.5f, 0, 0.5f}, b[3] = {6.5f, 0, 0.5f};
+    NavRaycastHit hit;
+    NavPolyRef path[8];
+    int n = 0;
+    const NavStatus status = query.raycast(start, a, b, &filter, &hit, path, &n, 8);
+    EXPECT_TRUE(NavStatusSucceeded(status));
+    EXPECT_TRUE(NavStatusDetail(status, kNavBufferTooSmall)); // the circle was walked a while
+    EXPECT_FLOAT_EQ(0.25f, hit.t);                             // and stopped at x = 2
+    EXPECT_EQ(8, n);
 }
 
 TEST(NavMeshQuery, MovesAlongTheSurfaceSlideOnWalls)
