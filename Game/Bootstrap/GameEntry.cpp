@@ -4,6 +4,17 @@
 #include "Game/Characters/ActorAvatar.h"
 #include "Game/Scene/HomeSceneManager.h"
 #include "Game/Bootstrap/PhysicsGroundRays.h"
+#include "Game/Bootstrap/WalkEncounter.h"
+#include "Game/Bag/Win71Ctrl.h"
+#include "Game/Battle/BattleScene.h"
+#include "Game/Module4/Mod4Sub40Ctrl.h"
+#include "Game/Module4/Win56Ctrl.h"
+#include "Game/Player/ActionGates.h"
+#include "Game/Player/PlayerData.h"
+#include "Game/PlayerGroup/ScheduledTimers.h"
+#include "Game/Scene/SceneActorManager.h"
+#include "Game/Scene/ScenePrefabPoolHolder.h"
+#include "Game/Scene/SelectionMarker.h"
 #include "Game/Roles/Mod4Sub23Ctrl.h"
 #include "Game/Roles/RoleStatCtrl.h"
 
@@ -34,6 +45,8 @@
 #include "Platform/Managed/Runtime.h"
 #include "ScriptingAPI/Bindings/ApplicationBindings.h"
 #include "ScriptingAPI/Bindings/InputBindings.h"
+#include "ScriptingAPI/Bindings/KeyboardAndMovieBindings.h"
+#include "ScriptingAPI/Bindings/CameraBindings.h"
 #include "ScriptingAPI/Bindings/ScreenBindings.h"
 #include "ScriptingAPI/Bindings/SystemInfoBindings.h"
 #include "ScriptingAPI/Web/WWWForm.h"
@@ -90,6 +103,10 @@ void GameEntry::InitGame()
 {
     ZorvoEngine::Application::set_targetFrameRate(kTargetFrameRate);
     ZorvoEngine::Screen::set_sleepTimeout(-1);
+    // An object of the first scene that must outlive it goes along with the entry object.
+    Ref<ZorvoEngine::GameObject> keep = ZorvoEngine::GameObject::Find(String::New(kKeepAliveName));
+    if (!IsDead(keep.Get()))
+        ZorvoEngine::ObjectAPI::DontDestroyOnLoad(Ref<ZorvoEngine::Object>(keep.Get()));
     NetManager::RegisterHandlers();
     // The player state reads the collection's answers from here on.
     Win127Ctrl::InstallHooks();
@@ -104,7 +121,31 @@ void GameEntry::InitGame()
     ActorAnimEvents::SceneModeSource() = [] { return int32_t(HomeSceneManager::Instance()->GetSceneMode()); };
     // The battle's calculation and status tables, and the player state's unit builder.
     RegisterBattle();
+    InstallSceneGates();
     RecordScreenValues();
+}
+
+void GameEntry::InstallSceneGates()
+{
+    // What the scene actions and the walk encounters ask of the battle and the player's actor;
+    // hooks already installed (by a test or a later feature) are kept.
+    GateHooks& gates = GetGateHooks();
+    if (!gates.BattleRunning)
+        gates.BattleRunning = [] { return BattleScene::HasInstance() && BattleScene::Instance()->IsRunning(); };
+    if (!gates.BattleBusyFlag)
+        gates.BattleBusyFlag = [] { return BattleScene::HasInstance() && BattleScene::Instance()->GetBusyFlag(); };
+    if (!gates.PlayerActorReady)
+        gates.PlayerActorReady = [] {
+            SceneActor* actor = SceneActorManager::Instance()->GetPlayerActor();
+            return actor != nullptr && actor->IsModelReady();
+        };
+    if (!WalkEncounter::HasBlockedGate())
+        WalkEncounter::SetBlockedGate([] {
+            GateHooks& h = GetGateHooks();
+            return PlayerData::Instance()->GetDevNoEncounterRoll() || (h.EffectSequenceActive && h.EffectSequenceActive());
+        });
+    if (!WalkEncounter::HasBattleRunningGate())
+        WalkEncounter::SetBattleRunningGate([] { return BattleScene::HasInstance() && BattleScene::Instance()->GetBusyFlag(); });
 }
 
 void GameEntry::RecordScreenValues()
@@ -116,7 +157,11 @@ void GameEntry::RecordScreenValues()
         ConfigTables::SetUiScale(s_UiReferenceWidth() / width);
 }
 
-void GameEntry::Start() { RestartStartup(); }
+void GameEntry::Start()
+{
+    ZorvoEngine::Handheld::PlayFullScreenMovie(String::New(kIntroMovie), ZorvoEngine::Color{0, 0, 0, 1}, 3, 1);
+    RestartStartup();
+}
 
 void GameEntry::Update()
 {
@@ -131,8 +176,57 @@ void GameEntry::Update()
     RequestWaitCtrl::Instance()->Tick(GameClock::DeltaTime());
     if (!LoginCtrl::Instance()->GetLoginState())
         return;
-    serverClock = ConfigTables::GetServerTime();
+    const DateTime now = ConfigTables::GetServerTime();
+    Mod4Sub40Ctrl::Instance()->TickTimer(now);
+    ScheduledTimers::Check(now);
+    serverClock = now;
     EventHub::Instance()->DispatchThrottledRecord(ThrottledRecord{serverClock});
+}
+
+void GameEntry::LateUpdate()
+{
+    PollWindow71();
+    TrackPlayerPosition();
+}
+
+void GameEntry::PollWindow71()
+{
+    if (UIManager::IsShown(kWindowBag) || UIManager::IsShown(kWindowBagAlt))
+        Win71Ctrl::Instance()->RefreshIfDirty();
+}
+
+void GameEntry::TrackPlayerPosition()
+{
+    HomeSceneManager* home = HomeSceneManager::Instance();
+    const uint8_t mode = home->GetSceneMode();
+    if (mode == kSceneModeNoTracking)
+        return;
+    SceneActor* actor = SceneActorManager::Instance()->GetPlayerActor();
+    if (actor == nullptr || !actor->IsModelReady())
+        return;
+    if (IsDead(ZorvoEngine::Camera::get_main().Get()))
+        return;
+    PlayerData* player = PlayerData::Instance();
+    if (player->ActionFlag || !GameUtil::CanStartSceneAction())
+        return;
+    const ZorvoEngine::Vector3 to = actor->GetPosition();
+    // Exact comparisons on purpose: any horizontal change counts, height alone does not.
+    if (to.x == lastReportPosition.x && to.z == lastReportPosition.z)
+        return;
+    const float now = GameClock::Time();
+    if (!(now > lastReportTime + kReportInterval))
+        return;
+    StartupRecord moved;
+    moved.previous = lastReportPosition;
+    moved.playerId = player->GetPlayerId();
+    moved.position = to;
+    lastReportPosition = to;
+    lastReportTime = now;
+    player->SetPosition(ZorvoEngine::Vector3{to.x, 0, to.z});
+    home->SendMove(to);
+    EventHub::Instance()->DispatchStartupRecord(moved);
+    if (mode == kSceneModeEncounters)
+        WalkEncounter::Instance()->OnPlayerMoved(to.x, to.z);
 }
 
 bool GameEntry::IsOsMatch()
@@ -224,9 +318,15 @@ Ref<IEnumerator> GameEntry::CreateStartupRoutine()
     RuntimeCollectGarbage();
     StartupState::loadStage = 11;
     co_yield nullptr;
+    // The home-scene manager exists from here on.
+    HomeSceneManager::Instance()->NoOp();
     RequestWaitCtrl::HideLoading(false);
     UIManager::Open(kWindowLogin);
     SoundMgr::muteUntilLogin = false;
+    SelectionMarker::Instance()->EnsureCreated();
+    Win56Ctrl::Instance()->option = StartupState::option2;
+    HomeSceneManager::Instance()->startOption = StartupState::option3;
+    ScenePrefabPoolHolder::Instance();
 }
 
 void GameEntry::RestartStartup()
@@ -246,6 +346,7 @@ ZORVO_DEFINE_CLASS_IN(GameEntry, "Assembly-CSharp.dll", "", "GameEntry")
     ZORVO_METHOD(Awake);
     ZORVO_METHOD_SIG(Start, void());
     ZORVO_METHOD(Update);
+    ZORVO_METHOD(LateUpdate);
     ZORVO_METHOD(OnApplicationQuit);
 }
 

@@ -1,6 +1,9 @@
 #include "Game/Scene/HomeSceneManager.h"
 
 #include "Game/Foundation/ReplyArgs.h"
+#include "Game/Network/NetManager.h"
+#include "Game/Network/PacketIO.h"
+#include "Game/Player/PlayerData.h"
 #include "Game/Player/ActionGates.h"
 #include "Game/Records/FeatureRecords.h"
 #include "Game/UI/GameUi.h"
@@ -24,6 +27,18 @@ System::Ref<System::IEnumerator> HomeSceneManager::CreateMapLoadRoutine(uint8_t 
     self->mapId = map;
     self->mapVariant = variant;
     ++self->mapLoads;
+}
+
+void HomeSceneManager::SendMove(ZorvoEngine::Vector3 position)
+{
+    PlayerData* player = PlayerData::Instance();
+    if (player->MoveFlag)
+        return;
+    player->MoveFlag = true;
+    PacketIO::BeginRequest();
+    PacketIO::WriteSingle(position.x);
+    PacketIO::WriteSingle(position.z);
+    NetManager::SendRequest(2, 6, false);
 }
 
 bool HomeSceneManager::IsTutorialScene(uint16_t id) const { return id == 999 && !GameUtil::IsFlag1996Set(); }

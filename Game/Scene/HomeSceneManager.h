@@ -106,6 +106,13 @@ class HomeSceneManager final : public Singleton<HomeSceneManager>
     // The touch camera looks at the object (null: the player actor's model).
     void FocusCamera(const System::Ref<ZorvoEngine::GameObject>& target, bool apply);
 
+    // The move report: unless one is pending (the player state's move flag, cleared by the reply),
+    // marks it pending and sends (2, 6) with x and z, without the waiting indicator.
+    void SendMove(ZorvoEngine::Vector3 position);
+    void NoOp() {}
+
+    // The start-up option byte, copied from the start-up state when start-up ends.
+    uint8_t startOption = 0;
     uint8_t sceneMode = 0;
     uint8_t previousMode = 0;
     uint8_t mapId = 0;
