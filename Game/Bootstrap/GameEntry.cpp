@@ -5,6 +5,7 @@
 #include "Game/Scene/HomeSceneManager.h"
 #include "Game/Bootstrap/PhysicsGroundRays.h"
 #include "Game/Bootstrap/WalkEncounter.h"
+#include "Game/Bootstrap/MapSwitch.h"
 #include "Game/Bag/Win71Ctrl.h"
 #include "Game/Battle/BattleScene.h"
 #include "Game/Module4/Mod4Sub40Ctrl.h"
@@ -122,6 +123,8 @@ void GameEntry::InitGame()
     // The battle's calculation and status tables, and the player state's unit builder.
     RegisterBattle();
     InstallSceneGates();
+    // The server's map entries run the map switch.
+    HomeSceneManager::MapEntryStart() = &MapSwitch::Start;
     RecordScreenValues();
 }
 

@@ -4,6 +4,7 @@
 // every frame it pumps the connection and dispatches what arrived; on quit it logs out.
 
 #include "Game/Behaviour/GameBehaviour.h"
+#include "Game/Behaviour/StartupState.h"
 #include "Platform/Managed/DateTime.h"
 #include "Platform/Managed/Enumerator.h"
 #include "ScriptingAPI/Math/MathTypes.h"
@@ -14,19 +15,6 @@
 namespace Game
 {
 class AssetSource;
-
-// How far start-up got, shared by the start-up routine, the loaders and the loading window.
-struct StartupState
-{
-    static inline bool preloaded = false;
-    static inline uint8_t option1 = 0;
-    static inline uint8_t option2 = 0;
-    static inline uint8_t option3 = 0;
-    // 0..11; 11: the game runs.
-    static inline uint8_t loadStage = 0;
-    static uint8_t GetOption1() { return option1; }
-    static void ResetForTests() { preloaded = false, option1 = option2 = option3 = loadStage = 0; }
-};
 
 // The UI's start-up work, installed by the UI manager when it is set up: the window preload (run
 // once, before the waiting window opens), the sprite atlases (stage 6) and the start-up windows

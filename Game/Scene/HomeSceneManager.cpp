@@ -67,6 +67,8 @@ void HomeSceneManager::SetMapName(const System::Ref<System::String>& name)
 void HomeSceneManager::StartMapEntry(uint16_t mapId, uint8_t mode, uint32_t value, bool flag, float x, float z)
 {
     RecordCall("HomeSceneManager", "StartMapEntry", mapId, mode, value, flag, x, z);
+    if (MapEntryStart())
+        MapEntryStart()(mapId, mode, value, flag, x, z);
 }
 void HomeSceneManager::ClearSceneValues() { RecordCall("HomeSceneManager", "ClearSceneValues"); }
 void HomeSceneManager::SetSceneValue(uint8_t key, uint16_t value)

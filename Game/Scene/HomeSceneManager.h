@@ -11,6 +11,7 @@
 #include "ScriptingAPI/Math/MathTypes.h"
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace ZorvoEngine
@@ -53,9 +54,24 @@ class HomeSceneManager final : public Singleton<HomeSceneManager>
     bool sceneReady = true;
 
     void SetMapName(const System::Ref<System::String>& name);
-    // Builds the scene-load routine of the map and starts it. Alias: BuildSceneLoad,
-    // CreateMapEntryRoutine.
+    // Builds the scene-load routine of the map and starts it through the installed map-entry
+    // starter (the game installs the map switch at start-up); the call is recorded as well. Alias:
+    // BuildSceneLoad, CreateMapEntryRoutine.
     void StartMapEntry(uint16_t mapId, uint8_t mode, uint32_t value, bool flag, float x, float z);
+    using MapEntryStarter = std::function<void(uint16_t mapId, uint8_t line, uint32_t value, bool force, float x, float z)>;
+    static MapEntryStarter& MapEntryStart()
+    {
+        static MapEntryStarter starter;
+        return starter;
+    }
+    // The map switch's progress: steps done of the switch's steps (0 without a switch).
+    uint16_t switchStepsDone = 0;
+    uint16_t switchStepsTotal = 0;
+    float GetSwitchProgress() const { return switchStepsTotal == 0 ? 0.0f : float(switchStepsDone) / float(switchStepsTotal); }
+    // The placement value of the last map entry (its value / 1000).
+    uint32_t placementValue = 0;
+    // Set when the module-10 feature is to be entered after the next map entry.
+    bool pendingModuleEntry = false;
     void ClearSceneValues();
     // Keys 1 to the table length; others are ignored.
     void SetSceneValue(uint8_t key, uint16_t value);
