@@ -44,6 +44,7 @@
 #include "Game/WebApi/WebApiTask.h"
 #include "Platform/Managed/ClassInfo.h"
 #include "Platform/Managed/Runtime.h"
+#include "Runtime/Utilities/Log.h"
 #include "ScriptingAPI/Bindings/ApplicationBindings.h"
 #include "ScriptingAPI/Bindings/InputBindings.h"
 #include "ScriptingAPI/Bindings/KeyboardAndMovieBindings.h"
@@ -74,6 +75,8 @@ void GameEntry::Awake()
     }
     // The edition's settings (resource server, edition key, store page) come with the application.
     GameSettingsFile::LoadFromFolder(PathUtil::PackagedFolder());
+    if (GameSettings::assetBundles == "on" && &AssetSource::Get() == &EngineAssetSource::Shared())
+        EngineAssetSource::Shared().SetUsesBundles(true);
     // The version list must hold this client's version with the edition's key.
     AssetPaths::SetVersionCheck("", LoginCtrl::ClientVersion(), GameSettings::editionKey);
     BundleManager::Hooks& hooks = BundleManager::GetHooks();
@@ -125,6 +128,12 @@ void GameEntry::InitGame()
     InstallSceneGates();
     // The server's map entries run the map switch.
     HomeSceneManager::MapEntryStart() = &MapSwitch::Start;
+    // A demonstration run ends once its first map is ready.
+    if (GameSettings::demoQuit == "ready" && !MapSwitch::OnMapReady())
+        MapSwitch::OnMapReady() = [](uint16_t) {
+            LogString("Demo: map ready, quitting");
+            BundleManager::Quit();
+        };
     RecordScreenValues();
 }
 
@@ -278,6 +287,7 @@ Ref<IEnumerator> GameEntry::CreateStartupRoutine()
         RequestWaitCtrl::ShowLoading();
         StartupState::preloaded = true;
     }
+    LogString("Start-up: network check");
     if (EntryNoNetwork())
     {
         EntryShowNoNetwork();
@@ -289,6 +299,7 @@ Ref<IEnumerator> GameEntry::CreateStartupRoutine()
     // edition's folder on the resource server. A list that cannot be used stops the start-up: it
     // would otherwise go on downloading from outside the edition's folder.
     PathUtil::ApplyServerSettings();
+    LogString("Start-up: server folder list at " + PathUtil::FolderListUrl() + " (settings from " + PathUtil::PackagedFolder() + ")");
     {
         CoroutineHandle folders = CoroutineMgr::Start(ServerFolders::CreateFolderListRoutine(), [](CoroutineEx&, EndState end) {
             if (end != EndState::Finished && AppFlow::HasFailed() == 0)
@@ -299,6 +310,7 @@ Ref<IEnumerator> GameEntry::CreateStartupRoutine()
     if (AppFlow::HasFailed() != 0)
         co_return;
     StartupState::loadStage = 3;
+    LogString("Start-up: update check");
     // The update check: the catalogues are read and changed bundles brought up to date; the bundle
     // manager counts as ready however it ends, so that no load waits for it forever.
     {
@@ -306,19 +318,25 @@ Ref<IEnumerator> GameEntry::CreateStartupRoutine()
         CoroutineHandle check = CoroutineMgr::Start(manager->CreatePrepareRoutine(),
                                                     [manager](CoroutineEx&, EndState) { manager->m_Ready = 1; });
         co_yield check.Coroutine();
+        LogString("Start-up: update check ended: " + std::to_string(int(manager->m_DownloadsFinished)) + " of " +
+                  std::to_string(int(manager->m_DownloadTotal)) + " bundles downloaded into " + PathUtil::PersistentFolder());
     }
     if (BundleManager::Status() != 0)
         co_return;
     StartupState::loadStage = 5;
+    LogString("Start-up: data tables");
     co_yield EntryRunAndWait(ConfigTables::LoadAllTables());
     StartupState::loadStage = 6;
+    LogString("Start-up: sprite atlases");
     if (StartupUi::LoadSprites)
         co_yield EntryRunAndWait(StartupUi::LoadSprites());
     StartupState::loadStage = 7;
+    LogString("Start-up: window preload");
     if (StartupUi::LoadStartupWindows)
         co_yield EntryRunAndWait(StartupUi::LoadStartupWindows());
     co_yield EntryRunAndWait(AssetMgr::CreateUnloadRoutine());
     RuntimeCollectGarbage();
+    LogString("Start-up: unused assets released");
     StartupState::loadStage = 11;
     co_yield nullptr;
     // The home-scene manager exists from here on.
@@ -330,6 +348,17 @@ Ref<IEnumerator> GameEntry::CreateStartupRoutine()
     Win56Ctrl::Instance()->option = StartupState::option2;
     HomeSceneManager::Instance()->startOption = StartupState::option3;
     ScenePrefabPoolHolder::Instance();
+    LogString("Start-up: login window opened");
+    // A demonstration run logs in at once by quick start.
+    if (GameSettings::demoLogin == "quick")
+    {
+        // The first listed game server, unless one is chosen already.
+        const std::vector<LoginServer>& servers = ConfigTables::GetServerList();
+        if (ConfigTables::FindServer(PlayerData::Instance()->GetServerId()) == nullptr && !servers.empty())
+            PlayerData::Instance()->SetServerId(servers.front().id);
+        LogString("Demo: quick start");
+        LoginCtrl::Instance()->QuickStart();
+    }
 }
 
 void GameEntry::RestartStartup()
