@@ -4,10 +4,13 @@
 #include "Game/Network/NetManager.h"
 #include "Game/Network/PacketIO.h"
 #include "Game/Player/PlayerData.h"
+#include "Game/Text/GameText.h"
 #include "Game/Player/ActionGates.h"
 #include "Game/Records/FeatureRecords.h"
 #include "Game/UI/GameUi.h"
 #include "ScriptingAPI/Core/GameObject.h"
+
+#include <iterator>
 
 namespace Game
 {
@@ -70,10 +73,25 @@ void HomeSceneManager::StartMapEntry(uint16_t mapId, uint8_t mode, uint32_t valu
     if (MapEntryStart())
         MapEntryStart()(mapId, mode, value, flag, x, z);
 }
-void HomeSceneManager::ClearSceneValues() { RecordCall("HomeSceneManager", "ClearSceneValues"); }
+void HomeSceneManager::ClearSceneValues()
+{
+    RecordCall("HomeSceneManager", "ClearSceneValues");
+    for (uint32_t& entry : slotEntries)
+        entry = 0;
+}
 void HomeSceneManager::SetSceneValue(uint8_t key, uint16_t value)
 {
     RecordCall("HomeSceneManager", "SetSceneValue", key, value);
+    if (key < 1 || key > std::size(slotEntries))
+        return;
+    // The entry's second 16-bit value; the first stays.
+    uint32_t& entry = slotEntries[key - 1];
+    entry = (entry & 0xFFFFu) | (uint32_t(value) << 16);
+}
+void HomeSceneManager::QueryLines()
+{
+    PacketIO::BeginRequest();
+    NetManager::SendRequest(2, 18, true);
 }
 void HomeSceneManager::SetFlagList(int32_t count, const std::vector<bool>& flags)
 {
@@ -89,7 +107,23 @@ bool HomeSceneManager::IsLineOpen(int32_t index) const
         return true;
     return index >= 0 && index < static_cast<int32_t>(lineFlags.size()) && lineFlags[static_cast<size_t>(index)];
 }
-void HomeSceneManager::SwitchLine(int32_t line) { RecordCall("HomeSceneManager", "SwitchLine", line); }
+void HomeSceneManager::SwitchLine(int32_t line)
+{
+    RecordCall("HomeSceneManager", "SwitchLine", line);
+    if (line < 1 || line > lineCount)
+    {
+        GameUtil::ShowMessage(GameText::GetText(kTextNoSuchLine), kMessageNotice);
+        return;
+    }
+    if (line == currentLine)
+    {
+        GameUtil::ShowMessage(GameText::GetText(kTextSameLine), kMessageNotice);
+        return;
+    }
+    PacketIO::BeginRequest();
+    PacketIO::WriteByte(static_cast<uint8_t>(line));
+    NetManager::SendRequest(2, 17, true);
+}
 void HomeSceneManager::SetShadows(bool on)
 {
     shadowsOn = on;

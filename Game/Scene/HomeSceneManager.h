@@ -72,16 +72,22 @@ class HomeSceneManager final : public Singleton<HomeSceneManager>
     uint32_t placementValue = 0;
     // Set when the module-10 feature is to be entered after the next map entry.
     bool pendingModuleEntry = false;
+    // Clears all ten value slots. Alias: ClearSlots.
     void ClearSceneValues();
-    // Keys 1 to the table length; others are ignored.
+    // The slot's (1-10) value; other keys are ignored. Alias: SetSlotValue.
     void SetSceneValue(uint8_t key, uint16_t value);
+    // Asks the server for the map's lines (2, 18), with the waiting indicator.
+    void QueryLines();
     // Keeps the line count and the lines' availability, then opens window 116 with [1]. Alias:
     // OpenLineWindow.
     void SetFlagList(int32_t count, const std::vector<bool>& flags);
     // True without availability flags; false outside them; else the index's flag.
     bool IsLineOpen(int32_t index) const;
-    // Moves the player to a line (from 1).
+    // Moves the player to a line (from 1): a line outside 1..lineCount shows text 980002, the
+    // current line text 980001; otherwise (2, 17) with the line, with the waiting indicator.
     void SwitchLine(int32_t line);
+    static constexpr int32_t kTextNoSuchLine = 980002;
+    static constexpr int32_t kTextSameLine = 980001;
     // The scene light's shadows: soft when on, none when off.
     void SetShadows(bool on);
     bool shadowsOn = false;

@@ -8,6 +8,7 @@
 #include "Game/Module4/Win56Ctrl.h"
 #include "Game/Network/NetManager.h"
 #include "Game/Scene/HomeSceneManager.h"
+#include "Game/Text/GameText.h"
 #include "Game/UI/Hub/EventHub.h"
 #include "Tests/Support/GameBehaviour/BehaviourTestSupport.h"
 #include "Tests/Support/GameUi/RecordingGameUi.h"
@@ -170,4 +171,63 @@ TEST(MapSwitchPlacement, TheValueIsKeptInThousandsAndAllOnesGivesZero)
     EXPECT_EQ(MapSwitch::PlacementValue(999), 0u);
     EXPECT_EQ(MapSwitch::PlacementValue(4294967295u), 0u);
     EXPECT_EQ(MapSwitch::PlacementValue(4294967294u), 4294967u);
+}
+
+// The map's lines: a line outside the map's count or the current one only shows its text; another
+// asks the server with (2, 17); the line list is asked with (2, 18).
+TEST_F(MapSwitchTest, ALineSwitchIsCheckedBeforeTheServerIsAsked)
+{
+    HomeSceneManager* home = HomeSceneManager::Instance();
+    home->lineCount = 3;
+    home->currentLine = 2;
+    struct Case
+    {
+        int32_t line;
+        int32_t text; // 0: the request goes out
+    };
+    const Case cases[] = {{0, HomeSceneManager::kTextNoSuchLine},
+                          {4, HomeSceneManager::kTextNoSuchLine},
+                          {2, HomeSceneManager::kTextSameLine},
+                          {3, 0}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.line);
+        ui.messages.clear();
+        home->SwitchLine(c.line);
+        if (c.text != 0)
+        {
+            ASSERT_EQ(ui.messages.size(), 1u);
+            EXPECT_EQ(ui.messages[0].text, Game::GameText::GetText(c.text)->ToUtf8());
+        }
+        else
+            EXPECT_TRUE(ui.messages.empty());
+    }
+    home->QueryLines();
+    for (int i = 0; i < 400 && (server.CountReceived(2, 17) < 1 || server.CountReceived(2, 18) < 1); ++i)
+        usleep(5000);
+    ASSERT_EQ(server.CountReceived(2, 17), 1);
+    EXPECT_EQ(server.CountReceived(2, 18), 1);
+    for (const Tools::ReceivedFrame& frame : server.Received())
+        if (frame.main == 2 && frame.sub == 17)
+            EXPECT_EQ(frame.payload, Tools::Bytes{3});
+}
+
+// Slots 1-10 keep their value in the entry's second half; others are ignored and read as zero.
+TEST_F(MapSwitchTest, TheTenSlotsTakeValuesOnlyForTheirNumbers)
+{
+    HomeSceneManager* home = HomeSceneManager::Instance();
+    for (int32_t slot = 1; slot <= 10; ++slot)
+        home->slotEntries[slot - 1] = 0x00050005u;
+    home->ClearSceneValues();
+    for (int32_t slot = 0; slot <= 11; ++slot)
+        EXPECT_EQ(home->GetSlotEntry(slot), 0u) << slot;
+    home->slotEntries[2] = 0x0000AAAAu;
+    home->SetSceneValue(3, 7);
+    home->SetSceneValue(0, 9);
+    home->SetSceneValue(11, 9);
+    home->SetSceneValue(10, 0xFFFF);
+    EXPECT_EQ(home->GetSlotEntry(3), 0x0007AAAAu);
+    EXPECT_EQ(home->GetSlotEntry(10), 0xFFFF0000u);
+    EXPECT_EQ(home->GetSlotEntry(0), 0u);
+    EXPECT_EQ(home->GetSlotEntry(11), 0u);
 }
