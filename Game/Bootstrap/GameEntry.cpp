@@ -178,6 +178,9 @@ void GameEntry::Start()
 void GameEntry::Update()
 {
     ConfigTables::RefreshServerTime();
+    // The sun follows the refreshed server clock.
+    if (HomeSceneManager::HasInstance())
+        HomeSceneManager::Instance()->UpdateDayNight(ConfigTables::GetServerTime());
     NetManager::PumpReceive();
     if (NetMessageQueue* queue = NetManager::Queue())
         PacketIO::DispatchQueued(*queue);
@@ -339,8 +342,9 @@ Ref<IEnumerator> GameEntry::CreateStartupRoutine()
     LogString("Start-up: unused assets released");
     StartupState::loadStage = 11;
     co_yield nullptr;
-    // The home-scene manager exists from here on.
+    // The home-scene manager exists from here on, with its sun.
     HomeSceneManager::Instance()->NoOp();
+    HomeSceneManager::Instance()->CreateSunLight();
     RequestWaitCtrl::HideLoading(false);
     UIManager::Open(kWindowLogin);
     SoundMgr::muteUntilLogin = false;

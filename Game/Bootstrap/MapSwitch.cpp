@@ -44,6 +44,7 @@ Ref<IEnumerator> MapSwitch::CreateMapEntryRoutine(uint16_t mapId, uint8_t line, 
     if (Win56Ctrl::Instance()->option != 0)
         co_return;
     HomeSceneManager* home = HomeSceneManager::Instance();
+    home->StopDayNight();
     StartupState::loadStage = 9;
     const uint32_t placement = PlacementValue(value);
     if (mapId == 0)
@@ -69,6 +70,7 @@ Ref<IEnumerator> MapSwitch::CreateMapEntryRoutine(uint16_t mapId, uint8_t line, 
         home->placementValue = placement;
         SceneActorManager::Instance()->GetPlayerActor()->SetPosition(x, 0, z);
         PlayerData::Instance()->ClearPendingTarget();
+        home->BeginDayNight(ConfigTables::GetServerTime());
         co_return;
     }
     home->currentLine = line;
@@ -83,6 +85,7 @@ Ref<IEnumerator> MapSwitch::CreateMapEntryRoutine(uint16_t mapId, uint8_t line, 
     ++home->switchStepsDone;
     home->sceneId = row.id != 0 ? row.id : mapId;
     home->SetSceneMode(MapSceneMode(row), false);
+    home->BeginDayNight(ConfigTables::GetServerTime());
     LogString("Map " + std::to_string(home->sceneId) + ": entering");
     // 2: the map's own tables.
     ++home->switchStepsDone;

@@ -1,6 +1,11 @@
 #include "Game/Scene/HomeSceneManager.h"
 
 #include "Game/Foundation/ReplyArgs.h"
+#include "Game/Login/SettingsStore.h"
+#include "Game/Scene/DayNightCycle.h"
+#include "ScriptingAPI/Bindings/LightBindings.h"
+#include "ScriptingAPI/Bindings/ObjectBindings.h"
+#include "ScriptingAPI/Core/Transform.h"
 #include "Game/Network/NetManager.h"
 #include "Game/Network/PacketIO.h"
 #include "Game/Player/PlayerData.h"
@@ -21,6 +26,57 @@ void HomeSceneManager::SetSceneMode(uint8_t mode, bool)
 {
     previousMode = sceneMode;
     sceneMode = mode;
+    ApplyLightRotation(mode);
+}
+
+void HomeSceneManager::CreateSunLight()
+{
+    if (IsDead(sunLight.Get()))
+    {
+        sunLight = System::New<ZorvoEngine::GameObject>(System::String::New(kSunName));
+        ZorvoEngine::ObjectAPI::DontDestroyOnLoad(System::Ref<ZorvoEngine::Object>(sunLight.Get()));
+        // A player without lights (a test's engine) still gets the object and its cycle.
+        if (System::Ref<ZorvoEngine::Light> light = sunLight->AddComponent<ZorvoEngine::Light>(); !IsDead(light.Get()))
+        {
+            light->set_type(1);
+            light->set_color(ZorvoEngine::Color{251.0f / 255.0f, 243.0f / 255.0f, 200.0f / 255.0f, 1.0f});
+            light->set_intensity(1.3f);
+            light->set_bounceIntensity(0.8f);
+            light->set_shadows(2);
+            light->set_shadowStrength(0.6f);
+        }
+        dayNight = sunLight->AddComponent<DayNightCycle>();
+        ApplyLightRotation(sceneMode);
+    }
+    SetShadows(SettingsStore::Instance()->IsOption5Set());
+}
+
+void HomeSceneManager::ApplyLightRotation(uint8_t mode)
+{
+    if (IsDead(sunLight.Get()))
+        return;
+    const ZorvoEngine::Quaternion rotation = mode >= 1 && mode <= 3
+                                                 ? ZorvoEngine::Quaternion::FromEulerDegrees(IsDayNightEnabled() ? 90.0f : 70.0f, 30.0f, 0.0f)
+                                                 : ZorvoEngine::Quaternion::get_identity();
+    sunLight->get_transform()->set_localRotation(rotation);
+}
+
+void HomeSceneManager::BeginDayNight(const System::DateTime& serverTime)
+{
+    if (IsDayNightEnabled() && !IsDead(dayNight.Get()))
+        dayNight->Begin(serverTime);
+}
+
+void HomeSceneManager::UpdateDayNight(const System::DateTime& serverTime)
+{
+    if (IsDayNightEnabled() && !IsDead(dayNight.Get()))
+        dayNight->Advance(serverTime);
+}
+
+void HomeSceneManager::StopDayNight()
+{
+    if (!IsDead(dayNight.Get()))
+        dayNight->Stop();
 }
 
 System::Ref<System::IEnumerator> HomeSceneManager::CreateMapLoadRoutine(uint8_t map, uint8_t variant)
@@ -127,6 +183,9 @@ void HomeSceneManager::SwitchLine(int32_t line)
 void HomeSceneManager::SetShadows(bool on)
 {
     shadowsOn = on;
+    if (!IsDead(sunLight.Get()))
+        if (System::Ref<ZorvoEngine::Light> light = sunLight->GetComponent<ZorvoEngine::Light>(); !IsDead(light.Get()))
+            light->set_shadows(on ? 2 : 0);
     RecordCall("HomeSceneManager", "SetShadows", on);
 }
 void HomeSceneManager::LeaveScriptScene() { RecordCall("HomeSceneManager", "LeaveScriptScene"); }

@@ -7,6 +7,7 @@
 // (Game/Foundation/ReplySink.h) and its queries answer from its fields or defaults.
 
 #include "Game/Foundation/Singleton.h"
+#include "Platform/Managed/DateTime.h"
 #include "Platform/Managed/Enumerator.h"
 #include "ScriptingAPI/Math/MathTypes.h"
 
@@ -22,6 +23,7 @@ class GameObject;
 namespace Game
 {
 class EffectDisplayInfo;
+class DayNightCycle;
 
 class CameraController final : public System::Object
 {
@@ -133,8 +135,25 @@ class HomeSceneManager final : public Singleton<HomeSceneManager>
     void SendMove(ZorvoEngine::Vector3 position);
     void NoOp() {}
 
-    // The start-up option byte, copied from the start-up state when start-up ends.
+    // The start-up option byte, copied from the start-up state when start-up ends: set, the sun
+    // follows the server clock (day and night).
     uint8_t startOption = 0;
+    bool IsDayNightEnabled() const { return startOption != 0; }
+
+    // The scene's sun: a directional light (warm white, intensity 1.3, soft shadows at 0.6) with the
+    // day-and-night cycle on its object, made once; its shadows follow the player's setting 5.
+    static constexpr const char* kSunName = "SunLight";
+    void CreateSunLight();
+    System::Ref<ZorvoEngine::GameObject> sunLight;
+    System::Ref<DayNightCycle> dayNight;
+    // The sun's tilt for a scene mode: (90 with day and night, else 70, 30, 0) in modes 1-3, none
+    // otherwise.
+    void ApplyLightRotation(uint8_t mode);
+    // With day and night on (and a sun made): start the cycle at the server time, follow it (every
+    // frame after the server clock is refreshed), stop it (leaving a map).
+    void BeginDayNight(const System::DateTime& serverTime);
+    void UpdateDayNight(const System::DateTime& serverTime);
+    void StopDayNight();
     uint8_t sceneMode = 0;
     uint8_t previousMode = 0;
     uint8_t mapId = 0;
