@@ -14,5 +14,12 @@ struct GameSettings
     static inline std::string serverPath;
     static inline std::string editionKey;
     static inline std::string storeUrl;
+    // A demonstration run: "quick" logs in by quick start as soon as the login window opens, and
+    // demoQuit "ready" quits once the first map is ready. Empty in a real edition.
+    static inline std::string demoLogin;
+    static inline std::string demoQuit;
+    // "on": the game's assets come from asset bundles kept up to date from the resource server
+    // (otherwise from the player's resources).
+    static inline std::string assetBundles;
 };
 } // namespace Game

@@ -198,7 +198,9 @@ void PathUtil::ApplyServerSettings()
 {
     if (GameSettings::serverAddress.empty())
         return;
-    Folders().downloadBase = "http://" + GameSettings::serverAddress + "/" + GameSettings::serverPath + "/";
+    // An empty path means the server's root (not an empty path segment).
+    Folders().downloadBase = "http://" + GameSettings::serverAddress + "/" +
+                             (GameSettings::serverPath.empty() ? std::string() : GameSettings::serverPath + "/");
 }
 
 const std::string& PathUtil::FolderName() { return Folder().name; }

@@ -37,6 +37,15 @@ class Win71Ctrl final : public Singleton<Win71Ctrl>
     // Alias: SwapEntries.
     void OnSlotsSwapped(uint16_t slotA, uint16_t slotB);
     void RebuildEntries();
+    // Set when the bag's lists must be rebuilt; RefreshIfDirty rebuilds them once and clears it.
+    bool dirty = false;
+    void RefreshIfDirty()
+    {
+        if (!dirty)
+            return;
+        RebuildEntries();
+        dirty = false;
+    }
     // The message box with title 21570, text 21569 and one button 20001.
     void ShowFailureDialog();
     // Text 31261 when the selected item is of kind 184.

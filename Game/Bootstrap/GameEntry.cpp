@@ -4,6 +4,18 @@
 #include "Game/Characters/ActorAvatar.h"
 #include "Game/Scene/HomeSceneManager.h"
 #include "Game/Bootstrap/PhysicsGroundRays.h"
+#include "Game/Bootstrap/WalkEncounter.h"
+#include "Game/Bootstrap/MapSwitch.h"
+#include "Game/Bag/Win71Ctrl.h"
+#include "Game/Battle/BattleScene.h"
+#include "Game/Module4/Mod4Sub40Ctrl.h"
+#include "Game/Module4/Win56Ctrl.h"
+#include "Game/Player/ActionGates.h"
+#include "Game/Player/PlayerData.h"
+#include "Game/PlayerGroup/ScheduledTimers.h"
+#include "Game/Scene/SceneActorManager.h"
+#include "Game/Scene/ScenePrefabPoolHolder.h"
+#include "Game/Scene/SelectionMarker.h"
 #include "Game/Roles/Mod4Sub23Ctrl.h"
 #include "Game/Roles/RoleStatCtrl.h"
 
@@ -32,8 +44,11 @@
 #include "Game/WebApi/WebApiTask.h"
 #include "Platform/Managed/ClassInfo.h"
 #include "Platform/Managed/Runtime.h"
+#include "Runtime/Utilities/Log.h"
 #include "ScriptingAPI/Bindings/ApplicationBindings.h"
 #include "ScriptingAPI/Bindings/InputBindings.h"
+#include "ScriptingAPI/Bindings/KeyboardAndMovieBindings.h"
+#include "ScriptingAPI/Bindings/CameraBindings.h"
 #include "ScriptingAPI/Bindings/ScreenBindings.h"
 #include "ScriptingAPI/Bindings/SystemInfoBindings.h"
 #include "ScriptingAPI/Web/WWWForm.h"
@@ -60,6 +75,8 @@ void GameEntry::Awake()
     }
     // The edition's settings (resource server, edition key, store page) come with the application.
     GameSettingsFile::LoadFromFolder(PathUtil::PackagedFolder());
+    if (GameSettings::assetBundles == "on" && &AssetSource::Get() == &EngineAssetSource::Shared())
+        EngineAssetSource::Shared().SetUsesBundles(true);
     // The version list must hold this client's version with the edition's key.
     AssetPaths::SetVersionCheck("", LoginCtrl::ClientVersion(), GameSettings::editionKey);
     BundleManager::Hooks& hooks = BundleManager::GetHooks();
@@ -90,6 +107,10 @@ void GameEntry::InitGame()
 {
     ZorvoEngine::Application::set_targetFrameRate(kTargetFrameRate);
     ZorvoEngine::Screen::set_sleepTimeout(-1);
+    // An object of the first scene that must outlive it goes along with the entry object.
+    Ref<ZorvoEngine::GameObject> keep = ZorvoEngine::GameObject::Find(String::New(kKeepAliveName));
+    if (!IsDead(keep.Get()))
+        ZorvoEngine::ObjectAPI::DontDestroyOnLoad(Ref<ZorvoEngine::Object>(keep.Get()));
     NetManager::RegisterHandlers();
     // The player state reads the collection's answers from here on.
     Win127Ctrl::InstallHooks();
@@ -104,7 +125,39 @@ void GameEntry::InitGame()
     ActorAnimEvents::SceneModeSource() = [] { return int32_t(HomeSceneManager::Instance()->GetSceneMode()); };
     // The battle's calculation and status tables, and the player state's unit builder.
     RegisterBattle();
+    InstallSceneGates();
+    // The server's map entries run the map switch.
+    HomeSceneManager::MapEntryStart() = &MapSwitch::Start;
+    // A demonstration run ends once its first map is ready.
+    if (GameSettings::demoQuit == "ready" && !MapSwitch::OnMapReady())
+        MapSwitch::OnMapReady() = [](uint16_t) {
+            LogString("Demo: map ready, quitting");
+            BundleManager::Quit();
+        };
     RecordScreenValues();
+}
+
+void GameEntry::InstallSceneGates()
+{
+    // What the scene actions and the walk encounters ask of the battle and the player's actor;
+    // hooks already installed (by a test or a later feature) are kept.
+    GateHooks& gates = GetGateHooks();
+    if (!gates.BattleRunning)
+        gates.BattleRunning = [] { return BattleScene::HasInstance() && BattleScene::Instance()->IsRunning(); };
+    if (!gates.BattleBusyFlag)
+        gates.BattleBusyFlag = [] { return BattleScene::HasInstance() && BattleScene::Instance()->GetBusyFlag(); };
+    if (!gates.PlayerActorReady)
+        gates.PlayerActorReady = [] {
+            SceneActor* actor = SceneActorManager::Instance()->GetPlayerActor();
+            return actor != nullptr && actor->IsModelReady();
+        };
+    if (!WalkEncounter::HasBlockedGate())
+        WalkEncounter::SetBlockedGate([] {
+            GateHooks& h = GetGateHooks();
+            return PlayerData::Instance()->GetDevNoEncounterRoll() || (h.EffectSequenceActive && h.EffectSequenceActive());
+        });
+    if (!WalkEncounter::HasBattleRunningGate())
+        WalkEncounter::SetBattleRunningGate([] { return BattleScene::HasInstance() && BattleScene::Instance()->GetBusyFlag(); });
 }
 
 void GameEntry::RecordScreenValues()
@@ -116,11 +169,18 @@ void GameEntry::RecordScreenValues()
         ConfigTables::SetUiScale(s_UiReferenceWidth() / width);
 }
 
-void GameEntry::Start() { RestartStartup(); }
+void GameEntry::Start()
+{
+    ZorvoEngine::Handheld::PlayFullScreenMovie(String::New(kIntroMovie), ZorvoEngine::Color{0, 0, 0, 1}, 3, 1);
+    RestartStartup();
+}
 
 void GameEntry::Update()
 {
     ConfigTables::RefreshServerTime();
+    // The sun follows the refreshed server clock.
+    if (HomeSceneManager::HasInstance())
+        HomeSceneManager::Instance()->UpdateDayNight(ConfigTables::GetServerTime());
     NetManager::PumpReceive();
     if (NetMessageQueue* queue = NetManager::Queue())
         PacketIO::DispatchQueued(*queue);
@@ -131,8 +191,57 @@ void GameEntry::Update()
     RequestWaitCtrl::Instance()->Tick(GameClock::DeltaTime());
     if (!LoginCtrl::Instance()->GetLoginState())
         return;
-    serverClock = ConfigTables::GetServerTime();
+    const DateTime now = ConfigTables::GetServerTime();
+    Mod4Sub40Ctrl::Instance()->TickTimer(now);
+    ScheduledTimers::Check(now);
+    serverClock = now;
     EventHub::Instance()->DispatchThrottledRecord(ThrottledRecord{serverClock});
+}
+
+void GameEntry::LateUpdate()
+{
+    PollWindow71();
+    TrackPlayerPosition();
+}
+
+void GameEntry::PollWindow71()
+{
+    if (UIManager::IsShown(kWindowBag) || UIManager::IsShown(kWindowBagAlt))
+        Win71Ctrl::Instance()->RefreshIfDirty();
+}
+
+void GameEntry::TrackPlayerPosition()
+{
+    HomeSceneManager* home = HomeSceneManager::Instance();
+    const uint8_t mode = home->GetSceneMode();
+    if (mode == kSceneModeNoTracking)
+        return;
+    SceneActor* actor = SceneActorManager::Instance()->GetPlayerActor();
+    if (actor == nullptr || !actor->IsModelReady())
+        return;
+    if (IsDead(ZorvoEngine::Camera::get_main().Get()))
+        return;
+    PlayerData* player = PlayerData::Instance();
+    if (player->ActionFlag || !GameUtil::CanStartSceneAction())
+        return;
+    const ZorvoEngine::Vector3 to = actor->GetPosition();
+    // Exact comparisons on purpose: any horizontal change counts, height alone does not.
+    if (to.x == lastReportPosition.x && to.z == lastReportPosition.z)
+        return;
+    const float now = GameClock::Time();
+    if (!(now > lastReportTime + kReportInterval))
+        return;
+    StartupRecord moved;
+    moved.previous = lastReportPosition;
+    moved.playerId = player->GetPlayerId();
+    moved.position = to;
+    lastReportPosition = to;
+    lastReportTime = now;
+    player->SetPosition(ZorvoEngine::Vector3{to.x, 0, to.z});
+    home->SendMove(to);
+    EventHub::Instance()->DispatchStartupRecord(moved);
+    if (mode == kSceneModeEncounters)
+        WalkEncounter::Instance()->OnPlayerMoved(to.x, to.z);
 }
 
 bool GameEntry::IsOsMatch()
@@ -181,6 +290,7 @@ Ref<IEnumerator> GameEntry::CreateStartupRoutine()
         RequestWaitCtrl::ShowLoading();
         StartupState::preloaded = true;
     }
+    LogString("Start-up: network check");
     if (EntryNoNetwork())
     {
         EntryShowNoNetwork();
@@ -192,6 +302,7 @@ Ref<IEnumerator> GameEntry::CreateStartupRoutine()
     // edition's folder on the resource server. A list that cannot be used stops the start-up: it
     // would otherwise go on downloading from outside the edition's folder.
     PathUtil::ApplyServerSettings();
+    LogString("Start-up: server folder list at " + PathUtil::FolderListUrl() + " (settings from " + PathUtil::PackagedFolder() + ")");
     {
         CoroutineHandle folders = CoroutineMgr::Start(ServerFolders::CreateFolderListRoutine(), [](CoroutineEx&, EndState end) {
             if (end != EndState::Finished && AppFlow::HasFailed() == 0)
@@ -202,6 +313,7 @@ Ref<IEnumerator> GameEntry::CreateStartupRoutine()
     if (AppFlow::HasFailed() != 0)
         co_return;
     StartupState::loadStage = 3;
+    LogString("Start-up: update check");
     // The update check: the catalogues are read and changed bundles brought up to date; the bundle
     // manager counts as ready however it ends, so that no load waits for it forever.
     {
@@ -209,24 +321,48 @@ Ref<IEnumerator> GameEntry::CreateStartupRoutine()
         CoroutineHandle check = CoroutineMgr::Start(manager->CreatePrepareRoutine(),
                                                     [manager](CoroutineEx&, EndState) { manager->m_Ready = 1; });
         co_yield check.Coroutine();
+        LogString("Start-up: update check ended: " + std::to_string(int(manager->m_DownloadsFinished)) + " of " +
+                  std::to_string(int(manager->m_DownloadTotal)) + " bundles downloaded into " + PathUtil::PersistentFolder());
     }
     if (BundleManager::Status() != 0)
         co_return;
     StartupState::loadStage = 5;
+    LogString("Start-up: data tables");
     co_yield EntryRunAndWait(ConfigTables::LoadAllTables());
     StartupState::loadStage = 6;
+    LogString("Start-up: sprite atlases");
     if (StartupUi::LoadSprites)
         co_yield EntryRunAndWait(StartupUi::LoadSprites());
     StartupState::loadStage = 7;
+    LogString("Start-up: window preload");
     if (StartupUi::LoadStartupWindows)
         co_yield EntryRunAndWait(StartupUi::LoadStartupWindows());
     co_yield EntryRunAndWait(AssetMgr::CreateUnloadRoutine());
     RuntimeCollectGarbage();
+    LogString("Start-up: unused assets released");
     StartupState::loadStage = 11;
     co_yield nullptr;
+    // The home-scene manager exists from here on, with its sun.
+    HomeSceneManager::Instance()->NoOp();
+    HomeSceneManager::Instance()->CreateSunLight();
     RequestWaitCtrl::HideLoading(false);
     UIManager::Open(kWindowLogin);
     SoundMgr::muteUntilLogin = false;
+    SelectionMarker::Instance()->EnsureCreated();
+    Win56Ctrl::Instance()->option = StartupState::option2;
+    HomeSceneManager::Instance()->startOption = StartupState::option3;
+    ScenePrefabPoolHolder::Instance();
+    LogString("Start-up: login window opened");
+    // A demonstration run logs in at once by quick start.
+    if (GameSettings::demoLogin == "quick")
+    {
+        // The first listed game server, unless one is chosen already.
+        const std::vector<LoginServer>& servers = ConfigTables::GetServerList();
+        if (ConfigTables::FindServer(PlayerData::Instance()->GetServerId()) == nullptr && !servers.empty())
+            PlayerData::Instance()->SetServerId(servers.front().id);
+        LogString("Demo: quick start");
+        LoginCtrl::Instance()->QuickStart();
+    }
 }
 
 void GameEntry::RestartStartup()
@@ -246,6 +382,7 @@ ZORVO_DEFINE_CLASS_IN(GameEntry, "Assembly-CSharp.dll", "", "GameEntry")
     ZORVO_METHOD(Awake);
     ZORVO_METHOD_SIG(Start, void());
     ZORVO_METHOD(Update);
+    ZORVO_METHOD(LateUpdate);
     ZORVO_METHOD(OnApplicationQuit);
 }
 

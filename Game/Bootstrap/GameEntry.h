@@ -4,8 +4,10 @@
 // every frame it pumps the connection and dispatches what arrived; on quit it logs out.
 
 #include "Game/Behaviour/GameBehaviour.h"
+#include "Game/Behaviour/StartupState.h"
 #include "Platform/Managed/DateTime.h"
 #include "Platform/Managed/Enumerator.h"
+#include "ScriptingAPI/Math/MathTypes.h"
 
 #include <functional>
 #include <string>
@@ -13,19 +15,6 @@
 namespace Game
 {
 class AssetSource;
-
-// How far start-up got, shared by the start-up routine, the loaders and the loading window.
-struct StartupState
-{
-    static inline bool preloaded = false;
-    static inline uint8_t option1 = 0;
-    static inline uint8_t option2 = 0;
-    static inline uint8_t option3 = 0;
-    // 0..11; 11: the game runs.
-    static inline uint8_t loadStage = 0;
-    static uint8_t GetOption1() { return option1; }
-    static void ResetForTests() { preloaded = false, option1 = option2 = option3 = loadStage = 0; }
-};
 
 // The UI's start-up work, installed by the UI manager when it is set up: the window preload (run
 // once, before the waiting window opens), the sprite atlases (stage 6) and the start-up windows
@@ -57,7 +46,22 @@ class GameEntry : public MonoSingleton<GameEntry>
     // The two texts IsOsMatch looks for in the URL-escaped operating system name.
     static constexpr const char* kOsText1 = "iPhone";
     static constexpr const char* kOsText2 = "iPad";
+    // The object of the first scene that is kept alive with the entry object, when the scene has it.
+    static constexpr const char* kKeepAliveName = "GameKeepAlive";
+    // The intro movie, played full screen on black before start-up.
+    static constexpr const char16_t* kIntroMovie = u"Movies/intro.mp4";
+    // The position report goes out at most this often while the player walks.
+    static constexpr float kReportInterval = 0.2f;
+    // The home scene's mode in which positions are not tracked, and the one with walk encounters.
+    static constexpr uint8_t kSceneModeNoTracking = 3;
+    static constexpr uint8_t kSceneModeEncounters = 2;
+    // The bag window, and the window whose bag page counts as the bag too.
+    static constexpr int32_t kWindowBag = 71;
+    static constexpr int32_t kWindowBagAlt = 15;
 
+    // Engine time in seconds of the last position report, and the position then.
+    float lastReportTime = 0;
+    ZorvoEngine::Vector3 lastReportPosition{0, 0, 0};
     // The server time handed to the event hub's clock channel, copied every frame once logged in.
     System::DateTime serverClock;
 
@@ -65,12 +69,24 @@ class GameEntry : public MonoSingleton<GameEntry>
     void Awake();
     void Start();
     void Update();
+    // After the frame's updates: the bag window's refresh and the position report.
+    void LateUpdate();
     void OnApplicationQuit();
+
+    // While window 71 (or else window 15) is shown, the bag controller rebuilds its lists if they
+    // changed.
+    static void PollWindow71();
+    // Reports the player's walking position to the server (at most every 0.2 s, only on a
+    // horizontal move) and, in scene mode 2, runs the walk-encounter check.
+    void TrackPlayerPosition();
 
     // The packaged and persistent folders of the asset paths, from the engine's folders.
     static void UseEngineFolders();
-    // The engine settings, the network handler table and the screen values.
+    // The engine settings, the network handler table, the battle tables and the screen values.
     static void InitGame();
+    // The hooks through which scene actions and walk encounters ask about the battle and the
+    // player's actor (hooks already installed are kept).
+    static void InstallSceneGates();
     // Stores the screen size and the UI scale (the UI's reference width over the screen width)
     // with the tables.
     static void RecordScreenValues();

@@ -40,6 +40,8 @@ class WalkEncounter final : public Singleton<WalkEncounter>
     using Gate = std::function<bool()>;
     static void SetBlockedGate(Gate gate) { s_Blocked = std::move(gate); }
     static void SetBattleRunningGate(Gate gate) { s_BattleRunning = std::move(gate); }
+    static bool HasBlockedGate() { return static_cast<bool>(s_Blocked); }
+    static bool HasBattleRunningGate() { return static_cast<bool>(s_BattleRunning); }
 
     EncounterAreaRow GetAreaRow(uint16_t sceneId, float x, float z) const;
     // The check of one move of the player to (x, z). Returns true when an encounter started.

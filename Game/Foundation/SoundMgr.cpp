@@ -12,6 +12,7 @@
 #include "ScriptingAPI/Bindings/RandomBindings.h"
 #include "ScriptingAPI/Web/WebBindings.h"
 
+#include <chrono>
 #include <cstdio>
 #include <random>
 
@@ -255,9 +256,13 @@ void SoundMgr::PlayRoleVoice(uint16_t roleId, int32_t index)
 
 void SoundMgr::PlayIntroVoice(bool enabled)
 {
-    // The intro scene's two voice lists belong to its controller, which is not built yet: no list,
-    // no voice.
-    (void)enabled;
+    if (!enabled || !IntroVoiceSource())
+        return;
+    const std::array<int32_t, 6> voices = IntroVoiceSource()();
+    // A generator of its own, seeded from the clock; the sixth entry is never picked.
+    std::minstd_rand random(static_cast<uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
+    const int32_t index = std::uniform_int_distribution<int32_t>(0, 4)(random);
+    PlaySound(voices[static_cast<size_t>(index)], 0, 1.0f);
 }
 
 void SoundMgr::MuteMusic(bool muted)

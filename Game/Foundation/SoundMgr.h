@@ -8,7 +8,9 @@
 #include "Game/Foundation/Observable.h"
 #include "ScriptingAPI/Bindings/AudioBindings.h"
 
+#include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -45,7 +47,15 @@ public:
     // The voice a role's row lists at the index; the next PlayRowVoice is swallowed.
     void PlayRoleVoice(uint16_t roleId, int32_t index);
     void PlayRoleSound(uint16_t roleId, int32_t which) { PlayRoleVoice(roleId, which); }
+    // Plays one of the first five voices of the intro stage's current list, picked at random.
     void PlayIntroVoice(bool enabled);
+    // The intro stage's current voice list, installed by the game's start-up (none: no voice).
+    using IntroVoices = std::function<std::array<int32_t, 6>()>;
+    static IntroVoices& IntroVoiceSource()
+    {
+        static IntroVoices source;
+        return source;
+    }
     void MuteMusic(bool muted);
     void MuteEffects(bool muted);
     Subject<float>& EffectsVolumeList() { return m_EffectsVolumeList; }

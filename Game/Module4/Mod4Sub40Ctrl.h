@@ -6,6 +6,8 @@
 
 #include "Game/Foundation/Singleton.h"
 
+#include "Platform/Managed/DateTime.h"
+
 #include <cstdint>
 
 namespace Game
@@ -20,5 +22,14 @@ class Mod4Sub40Ctrl final : public Singleton<Mod4Sub40Ctrl>
     void OnSub40(PacketBuffer& payload);
     // Refreshes window 19.
     void Refresh();
+    // The per-frame countdown against the server time; until the feature is built it keeps the
+    // time it was last given and counts the ticks.
+    void TickTimer(const System::DateTime& serverTime)
+    {
+        lastTick = serverTime;
+        ++ticks;
+    }
+    System::DateTime lastTick;
+    int64_t ticks = 0;
 };
 } // namespace Game

@@ -1,10 +1,21 @@
 #include "Game/Scene/HomeSceneManager.h"
 
 #include "Game/Foundation/ReplyArgs.h"
+#include "Game/Login/SettingsStore.h"
+#include "Game/Scene/DayNightCycle.h"
+#include "ScriptingAPI/Bindings/LightBindings.h"
+#include "ScriptingAPI/Bindings/ObjectBindings.h"
+#include "ScriptingAPI/Core/Transform.h"
+#include "Game/Network/NetManager.h"
+#include "Game/Network/PacketIO.h"
+#include "Game/Player/PlayerData.h"
+#include "Game/Text/GameText.h"
 #include "Game/Player/ActionGates.h"
 #include "Game/Records/FeatureRecords.h"
 #include "Game/UI/GameUi.h"
 #include "ScriptingAPI/Core/GameObject.h"
+
+#include <iterator>
 
 namespace Game
 {
@@ -15,6 +26,57 @@ void HomeSceneManager::SetSceneMode(uint8_t mode, bool)
 {
     previousMode = sceneMode;
     sceneMode = mode;
+    ApplyLightRotation(mode);
+}
+
+void HomeSceneManager::CreateSunLight()
+{
+    if (IsDead(sunLight.Get()))
+    {
+        sunLight = System::New<ZorvoEngine::GameObject>(System::String::New(kSunName));
+        ZorvoEngine::ObjectAPI::DontDestroyOnLoad(System::Ref<ZorvoEngine::Object>(sunLight.Get()));
+        // A player without lights (a test's engine) still gets the object and its cycle.
+        if (System::Ref<ZorvoEngine::Light> light = sunLight->AddComponent<ZorvoEngine::Light>(); !IsDead(light.Get()))
+        {
+            light->set_type(1);
+            light->set_color(ZorvoEngine::Color{251.0f / 255.0f, 243.0f / 255.0f, 200.0f / 255.0f, 1.0f});
+            light->set_intensity(1.3f);
+            light->set_bounceIntensity(0.8f);
+            light->set_shadows(2);
+            light->set_shadowStrength(0.6f);
+        }
+        dayNight = sunLight->AddComponent<DayNightCycle>();
+        ApplyLightRotation(sceneMode);
+    }
+    SetShadows(SettingsStore::Instance()->IsOption5Set());
+}
+
+void HomeSceneManager::ApplyLightRotation(uint8_t mode)
+{
+    if (IsDead(sunLight.Get()))
+        return;
+    const ZorvoEngine::Quaternion rotation = mode >= 1 && mode <= 3
+                                                 ? ZorvoEngine::Quaternion::FromEulerDegrees(IsDayNightEnabled() ? 90.0f : 70.0f, 30.0f, 0.0f)
+                                                 : ZorvoEngine::Quaternion::get_identity();
+    sunLight->get_transform()->set_localRotation(rotation);
+}
+
+void HomeSceneManager::BeginDayNight(const System::DateTime& serverTime)
+{
+    if (IsDayNightEnabled() && !IsDead(dayNight.Get()))
+        dayNight->Begin(serverTime);
+}
+
+void HomeSceneManager::UpdateDayNight(const System::DateTime& serverTime)
+{
+    if (IsDayNightEnabled() && !IsDead(dayNight.Get()))
+        dayNight->Advance(serverTime);
+}
+
+void HomeSceneManager::StopDayNight()
+{
+    if (!IsDead(dayNight.Get()))
+        dayNight->Stop();
 }
 
 System::Ref<System::IEnumerator> HomeSceneManager::CreateMapLoadRoutine(uint8_t map, uint8_t variant)
@@ -24,6 +86,18 @@ System::Ref<System::IEnumerator> HomeSceneManager::CreateMapLoadRoutine(uint8_t 
     self->mapId = map;
     self->mapVariant = variant;
     ++self->mapLoads;
+}
+
+void HomeSceneManager::SendMove(ZorvoEngine::Vector3 position)
+{
+    PlayerData* player = PlayerData::Instance();
+    if (player->MoveFlag)
+        return;
+    player->MoveFlag = true;
+    PacketIO::BeginRequest();
+    PacketIO::WriteSingle(position.x);
+    PacketIO::WriteSingle(position.z);
+    NetManager::SendRequest(2, 6, false);
 }
 
 bool HomeSceneManager::IsTutorialScene(uint16_t id) const { return id == 999 && !GameUtil::IsFlag1996Set(); }
@@ -52,11 +126,28 @@ void HomeSceneManager::SetMapName(const System::Ref<System::String>& name)
 void HomeSceneManager::StartMapEntry(uint16_t mapId, uint8_t mode, uint32_t value, bool flag, float x, float z)
 {
     RecordCall("HomeSceneManager", "StartMapEntry", mapId, mode, value, flag, x, z);
+    if (MapEntryStart())
+        MapEntryStart()(mapId, mode, value, flag, x, z);
 }
-void HomeSceneManager::ClearSceneValues() { RecordCall("HomeSceneManager", "ClearSceneValues"); }
+void HomeSceneManager::ClearSceneValues()
+{
+    RecordCall("HomeSceneManager", "ClearSceneValues");
+    for (uint32_t& entry : slotEntries)
+        entry = 0;
+}
 void HomeSceneManager::SetSceneValue(uint8_t key, uint16_t value)
 {
     RecordCall("HomeSceneManager", "SetSceneValue", key, value);
+    if (key < 1 || key > std::size(slotEntries))
+        return;
+    // The entry's second 16-bit value; the first stays.
+    uint32_t& entry = slotEntries[key - 1];
+    entry = (entry & 0xFFFFu) | (uint32_t(value) << 16);
+}
+void HomeSceneManager::QueryLines()
+{
+    PacketIO::BeginRequest();
+    NetManager::SendRequest(2, 18, true);
 }
 void HomeSceneManager::SetFlagList(int32_t count, const std::vector<bool>& flags)
 {
@@ -72,10 +163,29 @@ bool HomeSceneManager::IsLineOpen(int32_t index) const
         return true;
     return index >= 0 && index < static_cast<int32_t>(lineFlags.size()) && lineFlags[static_cast<size_t>(index)];
 }
-void HomeSceneManager::SwitchLine(int32_t line) { RecordCall("HomeSceneManager", "SwitchLine", line); }
+void HomeSceneManager::SwitchLine(int32_t line)
+{
+    RecordCall("HomeSceneManager", "SwitchLine", line);
+    if (line < 1 || line > lineCount)
+    {
+        GameUtil::ShowMessage(GameText::GetText(kTextNoSuchLine), kMessageNotice);
+        return;
+    }
+    if (line == currentLine)
+    {
+        GameUtil::ShowMessage(GameText::GetText(kTextSameLine), kMessageNotice);
+        return;
+    }
+    PacketIO::BeginRequest();
+    PacketIO::WriteByte(static_cast<uint8_t>(line));
+    NetManager::SendRequest(2, 17, true);
+}
 void HomeSceneManager::SetShadows(bool on)
 {
     shadowsOn = on;
+    if (!IsDead(sunLight.Get()))
+        if (System::Ref<ZorvoEngine::Light> light = sunLight->GetComponent<ZorvoEngine::Light>(); !IsDead(light.Get()))
+            light->set_shadows(on ? 2 : 0);
     RecordCall("HomeSceneManager", "SetShadows", on);
 }
 void HomeSceneManager::LeaveScriptScene() { RecordCall("HomeSceneManager", "LeaveScriptScene"); }

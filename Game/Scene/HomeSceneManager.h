@@ -7,10 +7,12 @@
 // (Game/Foundation/ReplySink.h) and its queries answer from its fields or defaults.
 
 #include "Game/Foundation/Singleton.h"
+#include "Platform/Managed/DateTime.h"
 #include "Platform/Managed/Enumerator.h"
 #include "ScriptingAPI/Math/MathTypes.h"
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace ZorvoEngine
@@ -21,6 +23,7 @@ class GameObject;
 namespace Game
 {
 class EffectDisplayInfo;
+class DayNightCycle;
 
 class CameraController final : public System::Object
 {
@@ -53,19 +56,40 @@ class HomeSceneManager final : public Singleton<HomeSceneManager>
     bool sceneReady = true;
 
     void SetMapName(const System::Ref<System::String>& name);
-    // Builds the scene-load routine of the map and starts it. Alias: BuildSceneLoad,
-    // CreateMapEntryRoutine.
+    // Builds the scene-load routine of the map and starts it through the installed map-entry
+    // starter (the game installs the map switch at start-up); the call is recorded as well. Alias:
+    // BuildSceneLoad, CreateMapEntryRoutine.
     void StartMapEntry(uint16_t mapId, uint8_t mode, uint32_t value, bool flag, float x, float z);
+    using MapEntryStarter = std::function<void(uint16_t mapId, uint8_t line, uint32_t value, bool force, float x, float z)>;
+    static MapEntryStarter& MapEntryStart()
+    {
+        static MapEntryStarter starter;
+        return starter;
+    }
+    // The map switch's progress: steps done of the switch's steps (0 without a switch).
+    uint16_t switchStepsDone = 0;
+    uint16_t switchStepsTotal = 0;
+    float GetSwitchProgress() const { return switchStepsTotal == 0 ? 0.0f : float(switchStepsDone) / float(switchStepsTotal); }
+    // The placement value of the last map entry (its value / 1000).
+    uint32_t placementValue = 0;
+    // Set when the module-10 feature is to be entered after the next map entry.
+    bool pendingModuleEntry = false;
+    // Clears all ten value slots. Alias: ClearSlots.
     void ClearSceneValues();
-    // Keys 1 to the table length; others are ignored.
+    // The slot's (1-10) value; other keys are ignored. Alias: SetSlotValue.
     void SetSceneValue(uint8_t key, uint16_t value);
+    // Asks the server for the map's lines (2, 18), with the waiting indicator.
+    void QueryLines();
     // Keeps the line count and the lines' availability, then opens window 116 with [1]. Alias:
     // OpenLineWindow.
     void SetFlagList(int32_t count, const std::vector<bool>& flags);
     // True without availability flags; false outside them; else the index's flag.
     bool IsLineOpen(int32_t index) const;
-    // Moves the player to a line (from 1).
+    // Moves the player to a line (from 1): a line outside 1..lineCount shows text 980002, the
+    // current line text 980001; otherwise (2, 17) with the line, with the waiting indicator.
     void SwitchLine(int32_t line);
+    static constexpr int32_t kTextNoSuchLine = 980002;
+    static constexpr int32_t kTextSameLine = 980001;
     // The scene light's shadows: soft when on, none when off.
     void SetShadows(bool on);
     bool shadowsOn = false;
@@ -106,6 +130,30 @@ class HomeSceneManager final : public Singleton<HomeSceneManager>
     // The touch camera looks at the object (null: the player actor's model).
     void FocusCamera(const System::Ref<ZorvoEngine::GameObject>& target, bool apply);
 
+    // The move report: unless one is pending (the player state's move flag, cleared by the reply),
+    // marks it pending and sends (2, 6) with x and z, without the waiting indicator.
+    void SendMove(ZorvoEngine::Vector3 position);
+    void NoOp() {}
+
+    // The start-up option byte, copied from the start-up state when start-up ends: set, the sun
+    // follows the server clock (day and night).
+    uint8_t startOption = 0;
+    bool IsDayNightEnabled() const { return startOption != 0; }
+
+    // The scene's sun: a directional light (warm white, intensity 1.3, soft shadows at 0.6) with the
+    // day-and-night cycle on its object, made once; its shadows follow the player's setting 5.
+    static constexpr const char* kSunName = "SunLight";
+    void CreateSunLight();
+    System::Ref<ZorvoEngine::GameObject> sunLight;
+    System::Ref<DayNightCycle> dayNight;
+    // The sun's tilt for a scene mode: (90 with day and night, else 70, 30, 0) in modes 1-3, none
+    // otherwise.
+    void ApplyLightRotation(uint8_t mode);
+    // With day and night on (and a sun made): start the cycle at the server time, follow it (every
+    // frame after the server clock is refreshed), stop it (leaving a map).
+    void BeginDayNight(const System::DateTime& serverTime);
+    void UpdateDayNight(const System::DateTime& serverTime);
+    void StopDayNight();
     uint8_t sceneMode = 0;
     uint8_t previousMode = 0;
     uint8_t mapId = 0;

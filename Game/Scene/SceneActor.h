@@ -66,6 +66,8 @@ public:
     bool HasAvatar() const;
     System::Ref<ActorAvatar> GetAvatar() const;
     bool IsAvatarLoaded() const;
+    // The model component and the body its avatar loaded are both alive.
+    bool IsModelReady() const { return IsAvatarLoaded(); }
     bool IsGoingToTarget() const;
     bool IsModelActive() const;
     bool IsMoving() const;

@@ -188,10 +188,16 @@ bool WriteSampleGameSettings(const std::string& folder, const SampleDataOptions:
 {
     std::error_code ec;
     std::filesystem::create_directories(folder + "/Raw", ec);
-    const std::string text = "{\"serverAddress\": " + SampleJsonText(settings.serverAddress) +
-                             ", \"serverPath\": " + SampleJsonText(settings.serverPath) +
-                             ", \"editionKey\": " + SampleJsonText(settings.editionKey) +
-                             ", \"storeUrl\": " + SampleJsonText(settings.storeUrl) + "}\n";
+    std::string text = "{\"serverAddress\": " + SampleJsonText(settings.serverAddress) +
+                       ", \"serverPath\": " + SampleJsonText(settings.serverPath) +
+                       ", \"editionKey\": " + SampleJsonText(settings.editionKey) +
+                       ", \"storeUrl\": " + SampleJsonText(settings.storeUrl);
+    for (const auto& [name, value] : {std::pair<const char*, const std::string*>{"assetBundles", &settings.assetBundles},
+                                      {"demoLogin", &settings.demoLogin},
+                                      {"demoQuit", &settings.demoQuit}})
+        if (!value->empty())
+            text += std::string(", \"") + name + "\": " + SampleJsonText(*value);
+    text += "}\n";
     return WriteFile(folder + "/Raw/game-settings.json", std::vector<uint8_t>(text.begin(), text.end()), error);
 }
 // The script mapper: shader names to shaders (here only "UI/Default").

@@ -2,6 +2,7 @@
 
 #include "Game/Data/ConfigTables.h"
 #include "Game/Foundation/ReplyArgs.h"
+#include "Game/Foundation/SoundMgr.h"
 #include "Game/UI/Framework/UIWindow.h"
 #include "Game/UI/GameUi.h"
 #include "Game/UI/Tween/TweenTargets.h"
@@ -35,6 +36,11 @@ void IntroStage::Ctor()
     currentSide = kNoSide;
     queuedSide = kNoSide;
     lockUntil = ConfigTables::GetServerTime();
+    // The intro voices the sound manager plays come from the live stage's current list.
+    SoundMgr::IntroVoiceSource() = [] {
+        Ref<IntroStage> stage = IntroStage::Instance();
+        return IsDead(stage.Get()) ? VoiceList{} : stage->CurrentVoiceList();
+    };
 }
 
 void IntroStage::PlayStoryAndOpenWindow102()

@@ -11,6 +11,9 @@
 #include "Platform/Tween/Tween.h"
 #include "ScriptingAPI/Math/MathTypes.h"
 
+#include <array>
+#include <cstdint>
+
 namespace Game
 {
 class UIWindow;
@@ -38,6 +41,15 @@ class IntroStage final : public MonoSingleton<IntroStage>
 public:
     static constexpr const char16_t* kStoryMovie = u"Movies/story.mp4";
     static constexpr uint8_t kNoSide = 255;
+    // The stage's two lists of voices (sound ids), one of which the role creation plays from; the
+    // selector picks the second list while it is set.
+    using VoiceList = std::array<int32_t, 6>;
+    static constexpr VoiceList kVoicesA{5101, 5102, 5103, 5104, 5105, 5106};
+    static constexpr VoiceList kVoicesB{5201, 5202, 5203, 5204, 5205, 5206};
+    bool voiceSelector = true;
+    VoiceList voicesA = kVoicesA;
+    VoiceList voicesB = kVoicesB;
+    const VoiceList& CurrentVoiceList() const { return voiceSelector ? voicesB : voicesA; }
 
     void Ctor();
     // Closes window 101, plays the story movie and opens window 102.

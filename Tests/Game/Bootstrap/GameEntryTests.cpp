@@ -15,6 +15,13 @@
 #include "Game/Data/ConfigTables.h"
 #include "Game/Foundation/Notices.h"
 #include "Game/Foundation/SoundMgr.h"
+#include "Game/Foundation/ReplySink.h"
+#include "Game/Module4/Mod4Sub40Ctrl.h"
+#include "Game/Module4/Win56Ctrl.h"
+#include "Game/PlayerGroup/ScheduledTimers.h"
+#include "Game/Scene/HomeSceneManager.h"
+#include "Game/Scene/ScenePrefabPoolHolder.h"
+#include "Game/Scene/SelectionMarker.h"
 #include "Game/UI/Hub/EventHub.h"
 #include "Game/Login/LoginCtrl.h"
 #include "Game/Login/ServerFolders.h"
@@ -246,6 +253,25 @@ TEST_F(StartupTest, AFailedUpdateCheckEndsStartupAndARetryGoesOnToTheLoginWindow
     EXPECT_FALSE(SoundMgr::muteUntilLogin);
 }
 
+// The last step makes the home-scene manager, the selection marker and the pool holder, and hands
+// the start-up options to the window-56 controller and the home scene.
+TEST_F(StartupTest, TheLastStepMakesTheSceneObjectsAndHandsOnTheOptions)
+{
+    ReplySink::ResetSeams();
+    PackageCatalogue();
+    StartupState::option2 = 1;
+    StartupState::option3 = 5;
+    ASSERT_TRUE(RunStartup());
+    EXPECT_EQ(StartupState::loadStage, 11);
+    EXPECT_EQ(ui.CountEvents(RecordingGameUi::WindowEvent::kOpen, kWindowLogin), 1);
+    EXPECT_TRUE(HomeSceneManager::HasInstance());
+    EXPECT_EQ(HomeSceneManager::Instance()->startOption, 5);
+    EXPECT_EQ(Win56Ctrl::Instance()->option, 1);
+    EXPECT_FALSE(IsDead(SelectionMarker::Instance()->marker.Get()));
+    EXPECT_TRUE(ScenePrefabPoolHolder::HasInstance());
+    ReplySink::ResetSeams();
+}
+
 TEST_F(StartupTest, WithoutANetworkNothingRunsAfterTheCheckAndTheNoticeQuits)
 {
     using Event = RecordingGameUi::WindowEvent;
@@ -452,6 +478,9 @@ TEST(GameEntry, TheServerClockReachesTheHubOnlyOnceLoggedIn)
         BehaviourTest::Frame(0.1);
     EXPECT_TRUE(ticks.times.empty());
     EXPECT_EQ(EventHub::Instance()->ThrottleTimer(), 0.0f);
+    // The timed features only run once logged in, each frame against the server time.
+    Mod4Sub40Ctrl::Release();
+    ScheduledTimers::ResetForTests();
 
     LoginCtrl::Instance()->SetLoginState(true);
     for (int i = 0; i < 20; ++i)
@@ -459,6 +488,10 @@ TEST(GameEntry, TheServerClockReachesTheHubOnlyOnceLoggedIn)
     EXPECT_GE(ticks.times.size(), 1u);
     EXPECT_LE(ticks.times.size(), 4u);
     EXPECT_NE(entry->serverClock.get_Ticks(), 0);
+    EXPECT_EQ(Mod4Sub40Ctrl::Instance()->ticks, 20);
+    EXPECT_EQ(ScheduledTimers::checks, 20);
+    EXPECT_EQ(ScheduledTimers::lastCheck.get_Ticks(), entry->serverClock.get_Ticks());
+    EXPECT_EQ(Mod4Sub40Ctrl::Instance()->lastTick.get_Ticks(), entry->serverClock.get_Ticks());
 
     LoginCtrl::Instance()->SetLoginState(false);
     ZorvoEngine::ObjectAPI::Destroy(Ref<ZorvoEngine::Object>(go.Get()));

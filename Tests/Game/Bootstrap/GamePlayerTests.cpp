@@ -29,6 +29,11 @@
 #include "Game/Assets/GameSettings.h"
 #include "Tests/Support/Web/LoopbackHttpServer.h"
 #include "Tools/TestGameServer/TestGameServer.h"
+#include "Tools/TestGameServer/ContentServer.h"
+#include "Tools/TestGameServer/Scenario.h"
+#include "Tools/GameSample/GameSample.h"
+#include "Game/Behaviour/StartupState.h"
+#include "Game/Scene/HomeSceneManager.h"
 
 #include <gtest/gtest.h>
 
@@ -38,6 +43,7 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 
 namespace
@@ -321,6 +327,72 @@ TEST(GamePlayer, TheSettingsFileNamesTheResourceServerAndTheEditionSoStartUpReac
         folderListRequests += request.path == "/content/folders.json";
     EXPECT_EQ(folderListRequests, 1);
     EXPECT_LT(gGamePlayerFrames, 900);
+    std::filesystem::remove_all(root);
+}
+
+void GamePlayerSampleFrame()
+{
+    if (gGamePlayerPreviousHook != nullptr)
+        gGamePlayerPreviousHook();
+    ++gGamePlayerFrames;
+}
+
+// The game sample of `scripts/run --game`, against the test game server playing its scenario and
+// serving its resource folder: start-up downloads the sample bundle, the login window opens, the
+// demonstration logs in by quick start, the server moves the player into map 101, the entry is
+// reported back with (2, 2) and the run quits by itself once the map is ready.
+TEST(GamePlayer, TheGameSampleLogsInByQuickStartEntersTheServersMapAndQuitsWhenItIsReady)
+{
+    // The player and the game start once in a process.
+    ZORVO_RUN_IN_FRESH_PROCESS();
+    char pattern[] = "/tmp/zorvo-game-sample-XXXXXX";
+    const std::string root = mkdtemp(pattern);
+    Tools::Scenario scenario;
+    std::string error;
+    {
+        std::ifstream in(GAME_SAMPLE_SCENARIO);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        ASSERT_TRUE(Tools::Scenario::Parse(text, scenario, error)) << error;
+    }
+    TestGameServer server;
+    Tools::ApplyScenario(server, scenario);
+    ASSERT_TRUE(server.Start(0));
+    std::ostringstream contentErrors;
+    ASSERT_TRUE(Tools::WriteContentFolder(root + "/Content", "CN", "cn", {"127.0.0.1:" + std::to_string(server.Port())}, 1,
+                                          contentErrors))
+        << contentErrors.str();
+    Tools::ContentServer content;
+    ASSERT_TRUE(content.Start(root + "/Content"));
+    GameSampleOptions sample;
+    sample.dataFolder = root + "/Data";
+    sample.contentFolder = root + "/Content";
+    sample.serverAddress = "127.0.0.1:" + std::to_string(content.Port());
+    ASSERT_TRUE(WriteGameSample(sample, &error)) << error;
+    ios::SetApplicationHome(root + "/home");
+    RecordingGameUi ui;
+    gGamePlayerUi = &ui;
+    Game::GameEntry::SetNoNetworkAddress("no address");
+
+    ASSERT_NO_FATAL_FAILURE(GamePlayerRun(root, root + "/Data", &GamePlayerSampleFrame));
+
+    for (const RecordingGameUi::Dialog& dialog : ui.dialogs)
+        ADD_FAILURE() << "dialog: " << dialog.body;
+    // The bundle came from the resource folder and is kept on the device.
+    EXPECT_EQ(Game::BundleManager::Status(), 0);
+    EXPECT_TRUE(std::filesystem::is_regular_file(Game::PathUtil::PersistentFolder() + "/" + kGameSampleBundle + ".bundle"))
+        << Game::PathUtil::PersistentFolder();
+    EXPECT_EQ(ui.CountEvents(RecordingGameUi::WindowEvent::kOpen, Game::kWindowLogin), 1);
+    // Quick start, the login of the issued account, the map entry and its report.
+    EXPECT_EQ(server.CountReceived(1, 80), 1);
+    EXPECT_EQ(Game::PlayerData::Instance()->GetPlayerId(), 10001u);
+    EXPECT_EQ(server.CountReceived(2, 2), 1);
+    EXPECT_EQ(Game::HomeSceneManager::Instance()->GetSceneId(), 101);
+    EXPECT_TRUE(Game::HomeSceneManager::Instance()->IsSceneReady());
+    EXPECT_EQ(Game::StartupState::loadStage, 11);
+    // The run ended by itself, well before the frame limit.
+    EXPECT_LT(gGamePlayerFrames, 900);
+    content.Stop();
+    server.Stop();
     std::filesystem::remove_all(root);
 }
 } // namespace

@@ -88,6 +88,10 @@ TEST_F(PathUtilTest, RemoteAddressesCarryTheFolderAndAFreshTimeStamp)
     PathUtil::ApplyServerSettings();
     EXPECT_EQ(PathUtil::ServerRoot(), "http://127.0.0.1:8080/zv/");
     EXPECT_EQ(PathUtil::DownloadBaseUrl(), "http://127.0.0.1:8080/zv/v3/");
+    // No path: the server's root, without an empty segment.
+    GameSettings::serverPath.clear();
+    PathUtil::ApplyServerSettings();
+    EXPECT_EQ(PathUtil::ServerRoot(), "http://127.0.0.1:8080/");
 }
 
 TEST_F(PathUtilTest, ADownloadedBundleWinsOverTheShippedOneWhichWinsOverTheServer)

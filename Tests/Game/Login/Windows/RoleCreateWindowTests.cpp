@@ -5,6 +5,9 @@
 #include "Game/Bootstrap/LoginStages/LoginStages.h"
 #include "Game/Data/ConfigTables.h"
 #include "Game/Foundation/ReplySink.h"
+#include "Game/Foundation/SoundMgr.h"
+#include "Game/Log/GameLog.h"
+#include "Game/Login/SettingsStore.h"
 #include "Game/Login/LoginCtrl.h"
 #include "Game/Network/NetManager.h"
 #include "Game/Login/ScreenshotUtil.h"
@@ -21,6 +24,8 @@
 #include "Tests/Support/UI/UITestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <set>
 
 namespace Game
 {
@@ -232,6 +237,58 @@ TEST_F(RoleCreateWindowTest, WithoutAnAccountNoScreenshotIsTakenAndNoFileNamed)
     EXPECT_EQ(log.Size(), 0u);
     LoginCtrl::Instance()->SetQuickStartCredentials("../guest7", "pw");
     EXPECT_EQ(ScreenshotUtil::GetFileName()->ToUtf8(), "Account_guest7.png");
+}
+} // namespace
+} // namespace Game
+
+namespace Game
+{
+namespace
+{
+// The intro voice is one of the first five of the stage's current list: the second list while the
+// selector is set, else the first; switched off, nothing plays.
+TEST_F(RoleCreateWindowTest, TheIntroVoiceComesFromTheFirstFiveOfTheStagesCurrentList)
+{
+    const bool effectsWere = SettingsStore::Instance()->IsOption4Set();
+    SettingsStore::Instance()->SetOption4(true);
+    struct Case
+    {
+        const char* name;
+        bool selector;
+        bool enabled;
+        IntroStage::VoiceList list;
+    };
+    const Case cases[] = {
+        {"selector set: second list", true, true, IntroStage::kVoicesB},
+        {"selector clear: first list", false, true, IntroStage::kVoicesA},
+        {"switched off", true, false, {}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        stage->voiceSelector = c.selector;
+        // A clip that is missing is logged with its path: the path names the voice played.
+        static std::set<std::string>* s_Played = nullptr;
+        std::set<std::string> played;
+        s_Played = &played;
+        GameLog::SetObserverForTests([](int, const Ref<String>&, const GameLog::ArgArray& args) {
+            if (args.Get() == nullptr || args->GetLength() == 0)
+                return;
+            const std::string path = System::As<String>((*args)[0])->ToUtf8();
+            if (const size_t at = path.find("Sounds/sound_"); at != std::string::npos)
+                s_Played->insert(path.substr(at + 13));
+        });
+        for (int i = 0; i < 60; ++i)
+            SoundMgr::Instance()->PlayIntroVoice(c.enabled);
+        GameLog::SetObserverForTests(nullptr);
+        std::set<std::string> allowed;
+        if (c.enabled)
+            for (size_t i = 0; i < 5; ++i)
+                allowed.insert(std::to_string(c.list[i]));
+        EXPECT_EQ(played, allowed);
+    }
+    stage->voiceSelector = true;
+    SettingsStore::Instance()->SetOption4(effectsWere);
 }
 } // namespace
 } // namespace Game

@@ -1,0 +1,20 @@
+#pragma once
+// How far start-up got, shared by the start-up routine, the loaders, the map switch and the loading
+// window.
+
+#include <cstdint>
+
+namespace Game
+{
+struct StartupState
+{
+    static inline bool preloaded = false;
+    static inline uint8_t option1 = 0;
+    static inline uint8_t option2 = 0;
+    static inline uint8_t option3 = 0;
+    // 0..11; 9 while a map is being entered; 11: the game runs.
+    static inline uint8_t loadStage = 0;
+    static uint8_t GetOption1() { return option1; }
+    static void ResetForTests() { preloaded = false, option1 = option2 = option3 = loadStage = 0; }
+};
+} // namespace Game

@@ -1,0 +1,46 @@
+#pragma once
+// Map switching: the server's map entry (2, 1) starts the map-entry routine, which tears the old
+// map down, loads the new one step by step while the wait window shows the progress, and reports
+// back with (2, 2). Leaving (map id 0) only tears down; the same map and line without the force
+// flag only moves the player.
+
+#include "Platform/Managed/Enumerator.h"
+
+#include <cstdint>
+#include <functional>
+
+namespace Game
+{
+struct MapSwitch
+{
+    // The window the entry closes and the main window it returns to.
+    static constexpr int32_t kWindowMapPanel = 8;
+    // The steps of a full entry, and of leaving.
+    static constexpr uint16_t kEntrySteps = 6;
+    static constexpr uint16_t kLeaveSteps = 1;
+    // Scene events raised on the hub: the map is entered, the map is left.
+    static constexpr int32_t kSceneEventEntered = 1;
+    static constexpr int32_t kSceneEventLeft = 5;
+
+    // The placement value of an entry's 32-bit value: the value / 1000, 0 for the all-ones value.
+    static uint32_t PlacementValue(uint32_t value) { return value == 0xFFFFFFFFu ? 0 : value / 1000; }
+
+    // The map-entry routine (map id 0: leave the map).
+    static System::Ref<System::IEnumerator> CreateMapEntryRoutine(uint16_t mapId, uint8_t line, uint32_t value, bool force, float x,
+                                                                  float z);
+    // The clean-up before another map (or none) is entered.
+    static System::Ref<System::IEnumerator> CreateLeaveRoutine();
+    // After a full entry: the pending module entry and the main window.
+    static void AfterMapEntry();
+    // Starts the map-entry routine through the routine runner (what the home scene's map entry
+    // calls once the game installed it).
+    static void Start(uint16_t mapId, uint8_t line, uint32_t value, bool force, float x, float z);
+    // The map whose entry just ended (its id): the game logs it; a demo or test may listen.
+    using ReadyListener = std::function<void(uint16_t mapId)>;
+    static ReadyListener& OnMapReady()
+    {
+        static ReadyListener listener;
+        return listener;
+    }
+};
+} // namespace Game

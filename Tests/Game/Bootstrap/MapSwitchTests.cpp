@@ -1,0 +1,233 @@
+// Map switching against the test game server over loopback: a full entry reports (2, 2) after six
+// steps, the same map and line only moves the player, leaving tears down to scene mode 0, and the
+// start-up option makes an entry end at once.
+#include "Game/Behaviour/CoroutineMgr.h"
+#include "Game/Behaviour/StartupState.h"
+#include "Game/Bootstrap/MapSwitch.h"
+#include "Game/Foundation/ReplySink.h"
+#include "Game/Module4/Win56Ctrl.h"
+#include "Game/Network/NetManager.h"
+#include "Game/Scene/HomeSceneManager.h"
+#include "Game/Text/GameText.h"
+#include "Game/UI/Hub/EventHub.h"
+#include "Tests/Support/GameBehaviour/BehaviourTestSupport.h"
+#include "Tests/Support/GameUi/RecordingGameUi.h"
+#include "Tools/TestGameServer/TestGameServer.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+using namespace Game;
+
+namespace
+{
+struct SceneEvents final : IEventListener<StateCode>
+{
+    std::vector<int32_t> codes;
+    void OnEvent(const StateCode& code) override { codes.push_back(static_cast<int32_t>(code)); }
+};
+
+class MapSwitchTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        BehaviourTest::StartEngine();
+        ReplySink::ResetSeams();
+        StartupState::ResetForTests();
+        ASSERT_TRUE(server.Start(0));
+        NetManager::Connect("127.0.0.1", server.Port(), false, nullptr);
+        ASSERT_TRUE(server.WaitForConnections(1, 2000));
+        EventHub::Release();
+        EventHub::Instance()->AddStateCodeListener(&events);
+        MapSwitch::OnMapReady() = [this](uint16_t id) { ready.push_back(id); };
+    }
+    void TearDown() override
+    {
+        MapSwitch::OnMapReady() = nullptr;
+        NetManager::Shutdown();
+        BehaviourTest::Frames(2);
+        server.Stop();
+        EventHub::Release();
+        HomeSceneManager::Release();
+        ReplySink::ResetSeams();
+        StartupState::ResetForTests();
+    }
+    // Runs an entry to its end.
+    static bool Enter(uint16_t map, uint8_t line, uint32_t value, bool force)
+    {
+        CoroutineHandle run = CoroutineMgr::Start(MapSwitch::CreateMapEntryRoutine(map, line, value, force, 3.0f, 4.0f));
+        for (int i = 0; i < 100 && run.IsRunning(); ++i)
+            BehaviourTest::Frame();
+        return !run.IsRunning();
+    }
+    // Waits until the server has seen n map-entry reports; false after about two seconds.
+    bool WaitForDone(int n)
+    {
+        for (int i = 0; i < 400 && server.CountReceived(2, 2) < n; ++i)
+            usleep(5000);
+        return server.CountReceived(2, 2) >= n;
+    }
+
+    Tools::TestGameServer server;
+    RecordingGameUi ui;
+    SceneEvents events;
+    std::vector<uint16_t> ready;
+};
+} // namespace
+
+TEST_F(MapSwitchTest, AFullEntryLoadsInSixStepsAndReportsBack)
+{
+    using Event = RecordingGameUi::WindowEvent;
+    ui.Open(MapSwitch::kWindowMapPanel, {});
+    ASSERT_TRUE(Enter(20, 1, 12345, false));
+    ASSERT_TRUE(WaitForDone(1));
+    HomeSceneManager* home = HomeSceneManager::Instance();
+    EXPECT_EQ(home->GetSceneId(), 20);
+    EXPECT_EQ(home->currentLine, 1);
+    EXPECT_EQ(home->GetSceneMode(), 2);
+    EXPECT_EQ(home->placementValue, 12u);
+    EXPECT_FLOAT_EQ(home->GetSwitchProgress(), 1.0f);
+    EXPECT_EQ(home->switchStepsDone, 6);
+    EXPECT_TRUE(home->IsSceneReady());
+    EXPECT_EQ(StartupState::loadStage, 11);
+    EXPECT_FALSE(ui.IsShown(MapSwitch::kWindowMapPanel));
+    EXPECT_EQ(ui.CountEvents(Event::kOpen, kWindowLoading), 1);
+    // The old map is left (5) before the new one is entered (1); the main window comes up.
+    EXPECT_EQ(events.codes, (std::vector<int32_t>{5, 1}));
+    EXPECT_EQ(ui.CountEvents(Event::kNavigate, kWindowMain), 1);
+    EXPECT_EQ(ready, std::vector<uint16_t>{20});
+}
+
+TEST_F(MapSwitchTest, TheSameMapAndLineOnlyMovesThePlayerUnlessForcedOrOnAnotherLine)
+{
+    using Event = RecordingGameUi::WindowEvent;
+    ASSERT_TRUE(Enter(20, 1, 0, false));
+    ASSERT_TRUE(WaitForDone(1));
+    struct Case
+    {
+        const char* name;
+        uint8_t line;
+        bool force;
+        int reports;
+    };
+    const Case cases[] = {
+        {"same line, not forced: a move", 1, false, 1},
+        {"forced: a full entry", 1, true, 2},
+        {"another line: a full entry", 2, false, 3},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const int waitWindows = ui.CountEvents(Event::kOpen, kWindowLoading);
+        const size_t readyBefore = ready.size();
+        ASSERT_TRUE(Enter(20, c.line, 4294967295u, c.force));
+        const bool full = c.reports > 1;
+        if (full)
+            ASSERT_TRUE(WaitForDone(c.reports));
+        else
+            usleep(50000);
+        EXPECT_EQ(server.CountReceived(2, 2), c.reports);
+        EXPECT_EQ(ui.CountEvents(Event::kOpen, kWindowLoading), waitWindows + (full ? 1 : 0));
+        EXPECT_EQ(ready.size(), readyBefore + (full ? 1 : 0));
+        EXPECT_EQ(HomeSceneManager::Instance()->placementValue, 0u);
+        EXPECT_EQ(StartupState::loadStage, 11);
+    }
+}
+
+TEST_F(MapSwitchTest, LeavingTearsDownToSceneModeZeroAndClosesTheWaitWindow)
+{
+    using Event = RecordingGameUi::WindowEvent;
+    ASSERT_TRUE(Enter(20, 1, 0, false));
+    ASSERT_TRUE(WaitForDone(1));
+    events.codes.clear();
+    ASSERT_TRUE(Enter(0, 0, 0, false));
+    HomeSceneManager* home = HomeSceneManager::Instance();
+    EXPECT_EQ(home->GetSceneId(), 0);
+    EXPECT_EQ(home->GetSceneMode(), 0);
+    EXPECT_EQ(home->switchStepsTotal, 1);
+    EXPECT_EQ(home->switchStepsDone, 1);
+    EXPECT_FALSE(home->IsSceneReady());
+    EXPECT_EQ(StartupState::loadStage, 11);
+    EXPECT_FALSE(ui.IsShown(kWindowLoading));
+    EXPECT_EQ(events.codes, std::vector<int32_t>{5});
+    usleep(50000);
+    EXPECT_EQ(server.CountReceived(2, 2), 1);
+}
+
+TEST_F(MapSwitchTest, TheStartupOptionEndsAnEntryAtOnce)
+{
+    Win56Ctrl::Instance()->option = 1;
+    ASSERT_TRUE(Enter(20, 1, 0, false));
+    EXPECT_EQ(HomeSceneManager::Instance()->GetSceneId(), 0);
+    EXPECT_EQ(StartupState::loadStage, 0);
+    EXPECT_TRUE(ready.empty());
+    EXPECT_TRUE(ui.events.empty());
+}
+
+TEST(MapSwitchPlacement, TheValueIsKeptInThousandsAndAllOnesGivesZero)
+{
+    EXPECT_EQ(MapSwitch::PlacementValue(12345), 12u);
+    EXPECT_EQ(MapSwitch::PlacementValue(999), 0u);
+    EXPECT_EQ(MapSwitch::PlacementValue(4294967295u), 0u);
+    EXPECT_EQ(MapSwitch::PlacementValue(4294967294u), 4294967u);
+}
+
+// The map's lines: a line outside the map's count or the current one only shows its text; another
+// asks the server with (2, 17); the line list is asked with (2, 18).
+TEST_F(MapSwitchTest, ALineSwitchIsCheckedBeforeTheServerIsAsked)
+{
+    HomeSceneManager* home = HomeSceneManager::Instance();
+    home->lineCount = 3;
+    home->currentLine = 2;
+    struct Case
+    {
+        int32_t line;
+        int32_t text; // 0: the request goes out
+    };
+    const Case cases[] = {{0, HomeSceneManager::kTextNoSuchLine},
+                          {4, HomeSceneManager::kTextNoSuchLine},
+                          {2, HomeSceneManager::kTextSameLine},
+                          {3, 0}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.line);
+        ui.messages.clear();
+        home->SwitchLine(c.line);
+        if (c.text != 0)
+        {
+            ASSERT_EQ(ui.messages.size(), 1u);
+            EXPECT_EQ(ui.messages[0].text, Game::GameText::GetText(c.text)->ToUtf8());
+        }
+        else
+            EXPECT_TRUE(ui.messages.empty());
+    }
+    home->QueryLines();
+    for (int i = 0; i < 400 && (server.CountReceived(2, 17) < 1 || server.CountReceived(2, 18) < 1); ++i)
+        usleep(5000);
+    ASSERT_EQ(server.CountReceived(2, 17), 1);
+    EXPECT_EQ(server.CountReceived(2, 18), 1);
+    for (const Tools::ReceivedFrame& frame : server.Received())
+        if (frame.main == 2 && frame.sub == 17)
+            EXPECT_EQ(frame.payload, Tools::Bytes{3});
+}
+
+// Slots 1-10 keep their value in the entry's second half; others are ignored and read as zero.
+TEST_F(MapSwitchTest, TheTenSlotsTakeValuesOnlyForTheirNumbers)
+{
+    HomeSceneManager* home = HomeSceneManager::Instance();
+    for (int32_t slot = 1; slot <= 10; ++slot)
+        home->slotEntries[slot - 1] = 0x00050005u;
+    home->ClearSceneValues();
+    for (int32_t slot = 0; slot <= 11; ++slot)
+        EXPECT_EQ(home->GetSlotEntry(slot), 0u) << slot;
+    home->slotEntries[2] = 0x0000AAAAu;
+    home->SetSceneValue(3, 7);
+    home->SetSceneValue(0, 9);
+    home->SetSceneValue(11, 9);
+    home->SetSceneValue(10, 0xFFFF);
+    EXPECT_EQ(home->GetSlotEntry(3), 0x0007AAAAu);
+    EXPECT_EQ(home->GetSlotEntry(10), 0xFFFF0000u);
+    EXPECT_EQ(home->GetSlotEntry(0), 0u);
+    EXPECT_EQ(home->GetSlotEntry(11), 0u);
+}
