@@ -68,6 +68,19 @@ bool ValidateClipMuscleConstant(ClipMuscleConstant& constant)
     if (!constant.m_Clip.IsNull())
     {
         Clip& clip = *constant.m_Clip;
+        // Curve counts size the sampling memory and output: a streamed curve needs a key of five of
+        // the data's words and a dense one a sample in every frame, so counts beyond the data read
+        // are damage (they would ask for gigabytes).
+        if (clip.m_StreamedClip.curveCount > clip.m_StreamedClip.m_DataCount)
+        {
+            clip.m_StreamedClip.curveCount = clip.m_StreamedClip.m_DataCount;
+            valid = false;
+        }
+        if (clip.m_DenseClip.m_CurveCount > clip.m_DenseClip.m_SampleCount)
+        {
+            clip.m_DenseClip.m_CurveCount = clip.m_DenseClip.m_SampleCount;
+            valid = false;
+        }
         if (!StreamedClipIsValid(clip.m_StreamedClip))
         {
             // The curves stay counted (the binding numbers them) and sample 0.
