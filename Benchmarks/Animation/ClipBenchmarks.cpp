@@ -261,6 +261,73 @@ void BM_PlainCurvesBlendAndWrite(benchmark::State& state)
 }
 BENCHMARK(BM_PlainCurvesBlendAndWrite)->Unit(benchmark::kMillisecond);
 
+// The scene of the Godot anchor (godot/anchor.gd): 1,000 objects of a 20-bone chain, each playing one
+// looping clip of a position and a rotation curve per bone (11 keys), one frame of them per iteration.
+struct AnchorWorld
+{
+    static constexpr int kObjects = 1000;
+    std::vector<Animation*> components;
+    AnimationClip* clip = nullptr;
+    AnchorWorld()
+    {
+        StartEngineOnce();
+        clip = static_cast<AnimationClip*>(ProduceObject(ClassID_AnimationClip, 0, kMemBaseObject, 0));
+        clip->SetName("Walk");
+        clip->SetLegacy(true);
+        clip->SetWrapMode(2);
+        std::string path;
+        for (int b = 0; b < kBones; ++b)
+        {
+            path += (b == 0 ? "" : "/") + std::string("B") + std::to_string(b);
+            std::vector<float> times, degrees;
+            std::vector<Vector3f> values;
+            for (int k = 0; k <= 10; ++k)
+            {
+                times.push_back(float(k) / 10);
+                values.push_back(Vector3f(0.1f * std::sin(float(k + b)), 0.1f * float(k), 0));
+                degrees.push_back(17.2f * std::sin(float(k + b)));
+            }
+            clip->GetPositionCurves().push_back(AnimationData::MakeVector3Curve(path, times, values));
+            clip->GetRotationCurves().push_back(AnimationData::MakeZRotationCurve(path, times, degrees));
+        }
+        clip->PostLoad(0);
+        for (int c = 0; c < kObjects; ++c)
+        {
+            Zorvo::GameObject* go = CreateGameObjectWithComponents("Anchor", "Transform", "Animation", nullptr);
+            Transform* parent = static_cast<Transform*>(go->GetTransform());
+            for (int b = 0; b < kBones; ++b)
+            {
+                Transform* bone = static_cast<Transform*>(CreateGameObjectWithComponents(("B" + std::to_string(b)).c_str(), "Transform", nullptr)->GetTransform());
+                bone->SetParent(parent);
+                parent = bone;
+            }
+            Animation* a = static_cast<Animation*>(go->GetComponentDerivedFrom(ClassID_Animation));
+            a->AddClip(clip, "Walk", INT32_MIN, INT32_MAX, false);
+            a->Play("Walk", kStopSameLayer);
+            components.push_back(a);
+        }
+    }
+};
+
+void BM_LegacyAnchorScene(benchmark::State& state)
+{
+    static AnchorWorld world;
+    float t = 0;
+    for (auto _ : state)
+    {
+        t = std::fmod(t + 1.0f / 60, 1.0f);
+        for (Animation* a : world.components)
+        {
+            a->GetState("Walk")->SetTime(t);
+            a->Sample();
+        }
+    }
+    // Per bone, to set beside the anchor's figure.
+    state.counters["per_bone"] = benchmark::Counter(double(state.iterations()) * AnchorWorld::kObjects * kBones,
+                                                    benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_LegacyAnchorScene)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // ---- Loading ----
 constexpr int kLoadCurves = 200;
 constexpr int kLoadKeys = 100;
