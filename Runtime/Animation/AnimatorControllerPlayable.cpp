@@ -297,6 +297,7 @@ void AnimatorControllerPlayable::BindBehaviours(Object* animator)
     m_BehaviourAnimator = animator;
     const dynamic_array<int32_t>& behaviours = m_Controller->GetStateMachineBehaviours();
     m_BehaviourInstances.reserve(behaviours.size());
+    m_BehaviourOwned.reserve(behaviours.size());
     for (int32_t id : behaviours)
     {
         Object* behaviour = PPtr<Object>(id);
@@ -305,6 +306,14 @@ void AnimatorControllerPlayable::BindBehaviours(Object* animator)
         {
             // Keeps the positions the controller's description counts in.
             m_BehaviourInstances.push_back(0);
+            m_BehaviourOwned.push_back(0);
+            continue;
+        }
+        if (script->GetScriptCache() != nullptr && script->GetScriptCache()->sharedBetweenAnimators)
+        {
+            // One instance for every animator of the controller: its fields are shared.
+            m_BehaviourInstances.push_back(script->GetInstanceID());
+            m_BehaviourOwned.push_back(0);
             continue;
         }
         // Each animator plays its own copy, so a behaviour's fields are per animator.
@@ -312,6 +321,10 @@ void AnimatorControllerPlayable::BindBehaviours(Object* animator)
         if (copy != nullptr)
             copy->SetHideFlags(61);
         m_BehaviourInstances.push_back(copy != nullptr && copy->GetClassID() == ClassID_MonoBehaviour ? copy->GetInstanceID() : 0);
+        // A copy that is not a behaviour is not used, but it is still this playable's to destroy.
+        if (copy != nullptr && m_BehaviourInstances.back() == 0)
+            DestroyObjectChecked(copy);
+        m_BehaviourOwned.push_back(1);
     }
 }
 
@@ -351,9 +364,11 @@ void AnimatorControllerPlayable::UnbindBehaviours()
 {
     m_BehaviourAnimator = nullptr;
     dynamic_array<int32_t> instances(kMemTempAlloc);
+    dynamic_array<uint8_t> owned(kMemTempAlloc);
     instances.swap(m_BehaviourInstances);
-    for (int32_t id : instances)
-        if (Object* copy = id != 0 ? FindObjectInRegistry(id) : nullptr)
+    owned.swap(m_BehaviourOwned);
+    for (size_t i = 0; i < instances.size(); ++i)
+        if (Object* copy = instances[i] != 0 && i < owned.size() && owned[i] != 0 ? FindObjectInRegistry(instances[i]) : nullptr)
             DestroyObjectChecked(copy);
 }
 

@@ -64,8 +64,9 @@ public:
     float GetLayerWeight(int layerIndex) const;
     void SetLayerWeight(int layerIndex, float weight);
 
-    // State machine behaviours: one instance per behaviour of the controller (a copy each, owned by
-    // this playable), made when the animator binds and destroyed when it unbinds.
+    // State machine behaviours: one instance per behaviour of the controller, made when the animator
+    // binds. A behaviour whose script class is marked shared between animators is used itself; every
+    // other one is a copy owned by this playable and destroyed when the animator unbinds.
     void BindBehaviours(Object* animator);
     void UnbindBehaviours();
     bool HasBehaviours() const { return !m_BehaviourInstances.empty(); }
@@ -104,5 +105,7 @@ private:
     AnimationBindContext m_BindContext;
     bool m_HasBindContext = false;
     dynamic_array<int32_t> m_BehaviourInstances{kMemDynamicArray};
+    // Per instance: 1 when it is this playable's copy (destroyed on unbind), 0 for a shared behaviour.
+    dynamic_array<uint8_t> m_BehaviourOwned{kMemDynamicArray};
     Object* m_BehaviourAnimator = nullptr;
 };

@@ -1,6 +1,7 @@
 #include "Tools/SampleData/SampleData.h"
 #include "Tools/SampleData/SamplePhysicsDemo.h"
 #include "Tools/AnimationData/AnimationDataBuilder.h"
+#include "Tools/AnimationData/HumanoidRig.h"
 
 #include <functional>
 #include <algorithm>
@@ -15,6 +16,7 @@
 #include "Runtime/Animation/Core/AnimationAllocator.h"
 #include "Runtime/Animation/Core/ControllerConstant.h"
 #include "Runtime/Animation/Core/PropertyNameIDs.h"
+#include "Runtime/Animation/Core/Skeleton.h"
 #include "Runtime/ObjectModel/ClassIDs.h"
 #include "ScriptingAPI/UI/StencilProperties.h"
 #include "Tools/AudioBank/AudioEncoders.h"
@@ -1086,6 +1088,102 @@ bool WriteSampleDataFolder(const std::string& folder, const SampleDataOptions& o
             writer.AddObject(controllerID, int16_t(ClassID_AnimatorController), controller, ClassID_AnimatorController);
             for (size_t i = 0; i < characterClips.size(); ++i)
                 writer.AddObject(characterClipIDs[i], int16_t(ClassID_AnimationClip), characterClips[i], ClassID_AnimationClip);
+
+            // Below the character: the sample humanoid (its eighteen-node rig, a small cube marking
+            // every bone) walking in place, seen from the side: a humanoid Animator with the
+            // "Humanoid" avatar plays the looping "Walk" muscle clip in its controller's one state.
+            memory::ChainedAllocator humanoidAllocator;
+            AnimationData::HumanoidRig rig = AnimationData::BuildHumanoidRig(humanoidAllocator);
+            AnimationData::AvatarRecord humanoidAvatar = AnimationData::MakeHumanoidAvatar(humanoidAllocator);
+            AnimationData::AnimationClipRecord walk = AnimationData::MakeHumanoidWalkClip(humanoidAllocator);
+            AnimatorControllerRecord<animcore::animation::ControllerConstant> walker;
+            walker.name = "HumanoidController";
+            walker.constant = AnimationData::MakeTriggeredIdleMoveController(humanoidAllocator, walker.controllerSize);
+            {
+                // Its first state is the walk; the second is never reached (nothing sets "Go").
+                animcore::animation::StateConstant& first = walker.constant->m_StateMachineArray[0].m_StateConstantArray[0];
+                first.m_NameID = animcore::AnimationNameHash("Walk");
+                first.m_PathID = animcore::AnimationNameHash("Base Layer.Walk");
+                first.m_FullPathID = first.m_PathID;
+            }
+            for (const char* name : {"Base Layer", "Walk", "Move", "Base Layer.Walk", "Base Layer.Move", "Go"})
+                walker.names[animcore::AnimationNameHash(name)] = name;
+            const int64_t avatarID = localID++;
+            const int64_t walkID = localID++;
+            const int64_t walkerID = localID++;
+            const int64_t humanoidAnimatorID = localID++;
+            walker.clips = {StoredReference<ClassID_AnimationClip>{0, walkID}, StoredReference<ClassID_AnimationClip>{0, walkID}};
+            // Per rig node: game object and transform; per bone below the root also a marker child
+            // (game object, transform, mesh filter, renderer).
+            const size_t nodeCount = rig.names.size();
+            std::vector<GameObjectRecord> nodes(nodeCount);
+            std::vector<TransformRecord> nodeTransforms(nodeCount);
+            std::vector<int64_t> nodeIDs(nodeCount), nodeTransformIDs(nodeCount);
+            for (size_t n = 0; n < nodeCount; ++n)
+            {
+                nodeIDs[n] = localID++;
+                nodeTransformIDs[n] = localID++;
+            }
+            const animcore::skeleton::Skeleton& skeleton = *rig.avatar->m_AvatarSkeleton;
+            const animcore::skeleton::SkeletonPose& bindPose = *rig.avatar->m_DefaultPose;
+            for (size_t n = 0; n < nodeCount; ++n)
+            {
+                nodes[n].name = n == 0 ? "Humanoid" : rig.names[n];
+                nodes[n].components.push_back(ComponentEntry{ClassID_Transform, {0, nodeTransformIDs[n]}});
+                nodeTransforms[n].gameObject.pathID = nodeIDs[n];
+                const int parent = skeleton.m_Node[n].m_ParentId;
+                if (parent >= 0)
+                {
+                    nodeTransforms[n].position = Vector3Record{bindPose.m_X[n].t.x, bindPose.m_X[n].t.y, bindPose.m_X[n].t.z};
+                    nodeTransforms[n].father.pathID = nodeTransformIDs[size_t(parent)];
+                    nodeTransforms[size_t(parent)].children.push_back(StoredReference<ClassID_Transform>{0, nodeTransformIDs[n]});
+                }
+            }
+            nodes[0].components.push_back(ComponentEntry{ClassID_Animator, {0, humanoidAnimatorID}});
+            nodeTransforms[0].position = Vector3Record{-4.8f, -4.6f, 8};
+            // A quarter turn about y: it faces +x, walking to the right.
+            nodeTransforms[0].rotation = QuaternionRecord{0, 0.7071068f, 0, 0.7071068f};
+            nodeTransforms[0].scale = Vector3Record{1.6f, 1.6f, 1.6f};
+            for (size_t n = 1; n < nodeCount; ++n)
+            {
+                const int64_t markID = localID++;
+                const int64_t markTransformID = localID++;
+                const int64_t markFilterID = localID++;
+                const int64_t markRendererID = localID++;
+                GameObjectRecord mark;
+                mark.name = "Mark";
+                mark.components.push_back(ComponentEntry{ClassID_Transform, {0, markTransformID}});
+                mark.components.push_back(ComponentEntry{ClassID_MeshFilter, {0, markFilterID}});
+                mark.components.push_back(ComponentEntry{ClassID_MeshRenderer, {0, markRendererID}});
+                TransformRecord markTransform;
+                markTransform.gameObject.pathID = markID;
+                markTransform.scale = Vector3Record{0.07f, 0.07f, 0.07f};
+                markTransform.father.pathID = nodeTransformIDs[n];
+                nodeTransforms[n].children.push_back(StoredReference<ClassID_Transform>{0, markTransformID});
+                MeshFilterRecord markFilter;
+                markFilter.gameObject.pathID = markID;
+                markFilter.mesh = StoredReference<ClassID_Mesh>{2, BuiltinResourceIDs::kCubeMesh};
+                MeshRendererRecord markRenderer;
+                markRenderer.gameObject.pathID = markID;
+                markRenderer.materials.push_back(StoredReference<ClassID_Material>{1, kMaterialID});
+                writer.AddObject(markID, int16_t(ClassID_GameObject), mark, ClassID_GameObject);
+                writer.AddObject(markTransformID, int16_t(ClassID_Transform), markTransform, ClassID_Transform);
+                writer.AddObject(markFilterID, int16_t(ClassID_MeshFilter), markFilter, ClassID_MeshFilter);
+                writer.AddObject(markRendererID, int16_t(ClassID_MeshRenderer), markRenderer, ClassID_MeshRenderer);
+            }
+            for (size_t n = 0; n < nodeCount; ++n)
+            {
+                writer.AddObject(nodeIDs[n], int16_t(ClassID_GameObject), nodes[n], ClassID_GameObject);
+                writer.AddObject(nodeTransformIDs[n], int16_t(ClassID_Transform), nodeTransforms[n], ClassID_Transform);
+            }
+            AnimatorRecord humanoidAnimator;
+            humanoidAnimator.gameObject.pathID = nodeIDs[0];
+            humanoidAnimator.avatar = StoredReference<ClassID_Avatar>{0, avatarID};
+            humanoidAnimator.controller = StoredReference<ClassID_RuntimeAnimatorController>{0, walkerID};
+            writer.AddObject(humanoidAnimatorID, int16_t(ClassID_Animator), humanoidAnimator, ClassID_Animator);
+            writer.AddObject(avatarID, int16_t(ClassID_Avatar), humanoidAvatar, ClassID_Avatar);
+            writer.AddObject(walkID, int16_t(ClassID_AnimationClip), walk, ClassID_AnimationClip);
+            writer.AddObject(walkerID, int16_t(ClassID_AnimatorController), walker, ClassID_AnimatorController);
         }
 
         // Right of the view, lit by the sun: a floor slab (5, -1.5, 8), a thin trigger "Gate" above it and

@@ -68,6 +68,19 @@ bool ValidateClipMuscleConstant(ClipMuscleConstant& constant)
     if (!constant.m_Clip.IsNull())
     {
         Clip& clip = *constant.m_Clip;
+        // Curve counts size the sampling memory and output: a streamed curve needs a key of five of
+        // the data's words and a dense one a sample in every frame, so counts beyond the data read
+        // are damage (they would ask for gigabytes).
+        if (clip.m_StreamedClip.curveCount > clip.m_StreamedClip.m_DataCount)
+        {
+            clip.m_StreamedClip.curveCount = clip.m_StreamedClip.m_DataCount;
+            valid = false;
+        }
+        if (clip.m_DenseClip.m_CurveCount > clip.m_DenseClip.m_SampleCount)
+        {
+            clip.m_DenseClip.m_CurveCount = clip.m_DenseClip.m_SampleCount;
+            valid = false;
+        }
         if (!StreamedClipIsValid(clip.m_StreamedClip))
         {
             // The curves stay counted (the binding numbers them) and sample 0.
@@ -240,16 +253,20 @@ void SampleClip(const Clip& clip, float time, ClipMemory& memory, ClipOutput& ou
             DenseFrames(dense, time, a, b, r);
             const float* __restrict rowA = dense.m_SampleArray.Get() + size_t(a) * dense.m_CurveCount;
             const float* __restrict rowB = dense.m_SampleArray.Get() + size_t(b) * dense.m_CurveCount;
-            // One plain loop over the row (vectorised): the output never overlaps the clip's samples.
+            // One loop over the row, four curves a step in one vector register (the compiler does not
+            // vectorise a loop of unknown length at -O2); the output never overlaps the samples.
             const uint32_t n = std::min(dense.m_CurveCount, output.count - written);
             float* __restrict target = out + written;
             uint32_t c = 0;
+            typedef float Lanes __attribute__((vector_size(16)));
+            const Lanes weight = {r, r, r, r};
             for (; c + 4 <= n; c += 4)
             {
-                target[c] = rowA[c] + r * (rowB[c] - rowA[c]);
-                target[c + 1] = rowA[c + 1] + r * (rowB[c + 1] - rowA[c + 1]);
-                target[c + 2] = rowA[c + 2] + r * (rowB[c + 2] - rowA[c + 2]);
-                target[c + 3] = rowA[c + 3] + r * (rowB[c + 3] - rowA[c + 3]);
+                Lanes a, b;
+                std::memcpy(&a, rowA + c, sizeof(a));
+                std::memcpy(&b, rowB + c, sizeof(b));
+                const Lanes value = a + weight * (b - a);
+                std::memcpy(target + c, &value, sizeof(value));
             }
             for (; c < n; ++c)
                 target[c] = rowA[c] + r * (rowB[c] - rowA[c]);

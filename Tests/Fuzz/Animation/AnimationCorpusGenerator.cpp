@@ -1,4 +1,4 @@
-// Writes the seeds of the animation harnesses: anim-corpus-gen CONTROLLER_DIR AVATAR_DIR.
+// Writes the seeds of the animation harnesses: AnimationCorpusGenerator CONTROLLER_DIR AVATAR_DIR [CLIP_DIR].
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -7,9 +7,9 @@
 
 int main(int argc, char** argv)
 {
-    if (argc != 3)
+    if (argc != 3 && argc != 4)
     {
-        std::fprintf(stderr, "usage: %s CONTROLLER_DIR AVATAR_DIR\n", argv[0]);
+        std::fprintf(stderr, "usage: %s CONTROLLER_DIR AVATAR_DIR [CLIP_DIR]\n", argv[0]);
         return 2;
     }
     AnimationFuzz::StartEngine();
@@ -24,6 +24,8 @@ int main(int argc, char** argv)
     };
     write(argv[1], AnimationFuzz::ControllerSeeds());
     write(argv[2], AnimationFuzz::AvatarSeeds());
+    if (argc == 4)
+        write(argv[3], AnimationFuzz::ClipSeeds());
     std::printf("%d seeds written\n", written);
     return 0;
 }

@@ -32,6 +32,11 @@
 #include "Tools/AnimationData/AnimationDataBuilder.h"
 #include "Tools/SampleData/SceneRecords.h"
 #include "Tools/SerializedFile/SerializedFileWriter.h"
+#ifdef ANIMATION_FUZZ_SCRIPTING
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/ScriptingManager.h"
+#include "ScriptingAPI/Bindings/InternalCallRegistry.h"
+#endif
 
 namespace AnimationFuzz
 {
@@ -51,12 +56,17 @@ inline void StartEngine()
         EngineStartup startup;
         startup.registerClasses = {&RegisterTransformClass, &RegisterTagManagerClass, &RegisterPlayerClassImplementations, &RegisterAnimationClasses};
         startup.managerContext = false;
-        startup.started = {[] {
+#ifdef ANIMATION_FUZZ_SCRIPTING
+        // Harnesses whose events reach scripts start the scripting runtime too.
+        startup.registerClasses.insert(startup.registerClasses.end() - 1, &RegisterMonoClasses);
+        startup.started = {&ZorvoEngine::RegisterAllInternalCalls, [] { InitializeScriptingRuntime(); }};
+#endif
+        startup.started.push_back([] {
             ::Object* tags = ProduceObject(ClassID_TagManager, 0, kMemBaseObject, 0);
             tags->ResetToDefaults();
             SetManagerInSlot(kTagManager, tags);
             SetManagerInSlot(kTimeManager, CreateGameManagerFromCode(ClassID_TimeManager));
-        }};
+        });
         ::StartEngine(startup);
         return true;
     }();
@@ -78,6 +88,14 @@ template<class Record>
 std::vector<uint8_t> StoredBytes(Record& record)
 {
     FixtureWriteTransfer<false> write;
+    write.Transfer(record, "Base");
+    return write.Bytes();
+}
+
+template<class Record>
+std::vector<uint8_t> SwappedStoredBytes(Record& record)
+{
+    FixtureWriteTransfer<true> write;
     write.Transfer(record, "Base");
     return write.Bytes();
 }
@@ -169,6 +187,39 @@ inline std::vector<std::vector<uint8_t>> AvatarSeeds()
         seed.insert(seed.end(), std::begin(pose), std::end(pose));
         seeds.push_back(seed);
     }
+    return seeds;
+}
+
+// The clip harness's seeds: the sample scene's legacy clips on the tip of its bones (plain,
+// compressed, big endian), the character's muscle clips and the humanoid walk, and a legacy clip
+// made into a dense and a constant muscle clip. After the stored clip: sixteen steps and the range
+// of a copied part (see ClipFuzzer.cpp).
+inline std::vector<std::vector<uint8_t>> ClipSeeds()
+{
+    std::vector<std::vector<uint8_t>> seeds;
+    const uint8_t steps[] = {2, 8, 20, 0x85, 12, 0x41, 0x50, 30, 0x90, 4, 0x60, 16, 0xc0, 0x7f, 1, 0xff, 3, 40, 1};
+    auto add = [&](uint8_t selector, const std::vector<uint8_t>& stored) {
+        std::vector<uint8_t> seed = {selector, uint8_t(stored.size() & 0xff), uint8_t(stored.size() >> 8)};
+        seed.insert(seed.end(), stored.begin(), stored.end());
+        seed.insert(seed.end(), std::begin(steps), std::end(steps));
+        seeds.push_back(seed);
+    };
+    memory::ChainedAllocator allocator;
+    std::vector<AnimationData::AnimationClipRecord> scene = AnimationData::MakeSampleSceneClips("Upper/Lower/Tip");
+    add(0x01, StoredBytes(scene[0]));
+    scene[1].compressed = true;
+    add(0x12, StoredBytes(scene[1]));
+    add(0x83, SwappedStoredBytes(scene[2]));
+    for (AnimationData::AnimationClipRecord& clip : AnimationData::MakeSampleCharacterClips("Upper", "Upper/Lower", allocator))
+        add(0x02, StoredBytes(clip));
+    AnimationData::AnimationClipRecord walk = AnimationData::MakeHumanoidWalkClip(allocator);
+    add(0x00, StoredBytes(walk));
+    AnimationData::AnimationClipRecord dense = AnimationData::MakeSampleSceneClips("Upper/Lower/Tip")[1];
+    AnimationData::BuildMuscleClip(dense, AnimationData::kDenseForm, allocator);
+    add(0x01, StoredBytes(dense));
+    AnimationData::AnimationClipRecord constant = AnimationData::MakeSampleSceneClips("Upper/Side")[0];
+    AnimationData::BuildMuscleClip(constant, AnimationData::kConstantForm, allocator);
+    add(0x03, StoredBytes(constant));
     return seeds;
 }
 

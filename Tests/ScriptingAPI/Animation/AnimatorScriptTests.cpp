@@ -103,6 +103,16 @@ ZORVO_DEFINE_CLASS_IN(StateLogger, "Assembly-CSharp.dll", "", "StateLogger")
     ZORVO_METHOD(OnStateIK)
     ZORVO_METHOD(OnStateMachineEnter)
 }
+
+// The same logger, one instance for every animator of a controller; it counts the animators it heard enter.
+class SharedStateLogger : public StateLogger
+{
+    ZORVO_CLASS(SharedStateLogger, StateLogger)
+};
+ZORVO_DEFINE_CLASS_IN(SharedStateLogger, "Assembly-CSharp.dll", "", "SharedStateLogger")
+{
+    b.Attribute(System::New<ZorvoEngine::SharedBetweenAnimatorsAttribute>());
+}
 } // namespace AnimatorScriptTestScripts
 
 namespace
@@ -416,6 +426,54 @@ TEST(AnimatorScripting, StateMachineBehavioursHearTheirStatesEnterUpdateAndExit)
     EXPECT_EQ(FindObjectInRegistry(copy), nullptr);
     EXPECT_NE(FindObjectInRegistry(behaviour->GetInstanceID()), nullptr);
     DestroyObjectChecked(behaviour);
+}
+
+TEST(AnimatorScripting, BehavioursMarkedSharedServeEveryAnimatorAndOutliveThem)
+{
+    using AnimatorScriptTestScripts::gHeard;
+    Ref<AnimatorScriptTestScripts::SharedStateLogger> shared = ZorvoEngine::ScriptableObject::CreateInstance<AnimatorScriptTestScripts::SharedStateLogger>();
+    Ref<AnimatorScriptTestScripts::StateLogger> own = ZorvoEngine::ScriptableObject::CreateInstance<AnimatorScriptTestScripts::StateLogger>();
+    ::Object* sharedBehaviour = GetCachedNativePointer(shared.Get());
+    ::Object* ownBehaviour = GetCachedNativePointer(own.Get());
+    ASSERT_NE(sharedBehaviour, nullptr);
+    ASSERT_NE(ownBehaviour, nullptr);
+    ScriptedAnimator first(false);
+    ScriptedAnimator second(false);
+    // Both behaviours on Idle; the second animator plays the first one's controller.
+    first.controller->GetStateMachineBehaviours().push_back(sharedBehaviour->GetInstanceID());
+    first.controller->GetStateMachineBehaviours().push_back(ownBehaviour->GetInstanceID());
+    first.controller->GetDescription().m_StateMachineBehaviourIndices = {0, 1};
+    first.controller->GetDescription().m_StateMachineBehaviourRanges = {{StateKey{uint32_t(::Animator::StringToHash("Base Layer.Idle")), 0}, StateRange{0, 2}}};
+    first.animator->SetRuntimeAnimatorController(first.controller);
+    second.animator->SetRuntimeAnimatorController(first.controller);
+    const dynamic_array<int32_t>* a = first.animator->GetBehaviourInstances();
+    const dynamic_array<int32_t>* b = second.animator->GetBehaviourInstances();
+    ASSERT_TRUE(a != nullptr && b != nullptr);
+    ASSERT_EQ(a->size(), 2u);
+    ASSERT_EQ(b->size(), 2u);
+    EXPECT_EQ((*a)[0], sharedBehaviour->GetInstanceID());
+    EXPECT_EQ((*b)[0], sharedBehaviour->GetInstanceID());
+    EXPECT_NE((*a)[1], ownBehaviour->GetInstanceID());
+    EXPECT_NE((*a)[1], (*b)[1]);
+    const int32_t copies[2] = {(*a)[1], (*b)[1]};
+
+    gHeard.clear();
+    for (::Animator* animator : {first.animator, second.animator})
+        animator->GetGraph()->AdvanceTime(0.1);
+    DirectorManager::Get()->ProcessPhase(3);
+    DirectorManager::Get()->ProcessPhase(4);
+    // Each animator tells the shared instance and its own copy.
+    EXPECT_EQ(std::count(gHeard.begin(), gHeard.end(), "Enter Idle 0"), 4);
+
+    // Unbinding destroys only the copies.
+    first.animator->SetRuntimeAnimatorController(nullptr);
+    second.animator->SetRuntimeAnimatorController(nullptr);
+    EXPECT_EQ(FindObjectInRegistry(copies[0]), nullptr);
+    EXPECT_EQ(FindObjectInRegistry(copies[1]), nullptr);
+    EXPECT_NE(FindObjectInRegistry(sharedBehaviour->GetInstanceID()), nullptr);
+    EXPECT_NE(FindObjectInRegistry(ownBehaviour->GetInstanceID()), nullptr);
+    DestroyObjectChecked(sharedBehaviour);
+    DestroyObjectChecked(ownBehaviour);
 }
 
 TEST(AnimatorScripting, SubStateMachineBehavioursHearTheirMachineEntered)

@@ -148,6 +148,27 @@ TEST(MuscleClips, BadFormsAreEmptiedAtLoad)
     EXPECT_EQ(output->values[4], 7);
 }
 
+TEST(MuscleClips, CurveCountsBeyondTheDataAreCutToIt)
+{
+    memory::ChainedAllocator chain;
+    ClipMuscleConstant* constant = memory::AllocateDefault<ClipMuscleConstant>(chain);
+    constant->m_Clip.Set(MakeStreamedClip(chain));
+    Clip& clip = *constant->m_Clip;
+    const uint32_t words = clip.m_StreamedClip.m_DataCount;
+    const uint32_t samples = clip.m_DenseClip.m_SampleCount;
+    // Counts a damaged file may carry: the sampling memory and output are sized from them.
+    clip.m_StreamedClip.curveCount = 0xFFFFFFF0u;
+    clip.m_DenseClip.m_CurveCount = 0x40000000u;
+    EXPECT_FALSE(ValidateClipMuscleConstant(*constant));
+    EXPECT_LE(clip.m_StreamedClip.curveCount, words);
+    EXPECT_LE(clip.m_DenseClip.m_CurveCount, samples);
+    ClipMemory* memory = CreateClipMemory(clip, ClipCurveCount(clip), chain);
+    ClipOutput* output = CreateClipOutput(clip, chain);
+    ASSERT_NE(output, nullptr);
+    EXPECT_LE(output->count, words + samples + clip.m_ConstantClip.m_DataCount);
+    SampleClip(clip, 0.5f, *memory, *output);
+}
+
 TEST(MuscleClips, StoredFormDefaultsAndOldVersions)
 {
     memory::ChainedAllocator chain;
