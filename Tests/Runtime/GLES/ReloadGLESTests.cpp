@@ -6,10 +6,10 @@
 
 #include "Platform/iOS/GLContext.h"
 #include "Runtime/GLES/GfxDeviceGLES.h"
-#include "Runtime/Math/Color.h"
 #include "Runtime/GLES/TextureBlitterGLES.h"
 #include "Runtime/Graphics/GraphicsCaps.h"
 #include "Runtime/Graphics/TextureResourceReload.h"
+#include "Runtime/Math/Color.h"
 #include "Runtime/Memory/BaseAllocator.h"
 #include "Runtime/Memory/MemoryManager.h"
 #include "Tests/Support/GLES/GLESTestSupport.h"
