@@ -2,6 +2,7 @@
 
 #include "Classes/VR/VRDevice.h"
 #include "Classes/Zorvo/AppController.h"
+#include "Classes/Zorvo/GlesHelper.h"
 #include "Runtime/GLES/GfxDeviceGLES.h"
 #include "Runtime/Graphics/GraphicsCaps.h"
 #include "Runtime/Graphics/TextureIdMap.h"
@@ -18,6 +19,10 @@ public:
     explicit ShellFrameDevice(GfxDeviceRenderer renderer) : GfxDeviceGLES(renderer)
     {
         SetPresentCallback([](void*) { ShellFramePresented(nullptr); }, nullptr);
+        ContextChecks checks;
+        checks.isValid = &GLESContextIsValid;
+        checks.checkRecreate = &GLESCheckContextLost;
+        SetContextChecks(checks);
     }
 
     void BeginFrame() override

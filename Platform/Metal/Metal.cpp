@@ -319,8 +319,15 @@ std::shared_ptr<RenderPipelineState> Device::NewRenderPipelineState(const Render
         }
         return nullptr;
     }
+    std::string functions;
+    if (d.vertexFunction)
+        functions += " vertex=" + d.vertexFunction->name;
+    if (d.fragmentFunction)
+        functions += " fragment=" + d.fragmentFunction->name;
+    if (!d.label.empty())
+        functions += " label=" + d.label;
     Record("Device.NewRenderPipelineState(color0=" + std::to_string(d.colorAttachments[0].pixelFormat) +
-           " blend=" + std::to_string(int(d.colorAttachments[0].blendingEnabled)) + ")");
+           " blend=" + std::to_string(int(d.colorAttachments[0].blendingEnabled)) + functions + ")");
     return std::make_shared<RenderPipelineState>(d);
 }
 
@@ -455,5 +462,181 @@ const std::vector<std::string>& RecordedCalls()
 void ClearRecordedCalls()
 {
     gCalls.clear();
+}
+}
+
+namespace mtl
+{
+namespace
+{
+bool IsIdentifierChar(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+// The source without comments and string literals (replaced by spaces, line breaks kept).
+std::string StripCommentsAndStrings(const std::string& source)
+{
+    std::string out = source;
+    for (size_t i = 0; i < out.size(); ++i)
+    {
+        if (out.compare(i, 2, "//") == 0)
+        {
+            while (i < out.size() && out[i] != '\n')
+                out[i++] = ' ';
+        }
+        else if (out.compare(i, 2, "/*") == 0)
+        {
+            const size_t end = out.find("*/", i + 2);
+            const size_t stop = end == std::string::npos ? out.size() : end + 2;
+            for (; i < stop; ++i)
+                if (out[i] != '\n')
+                    out[i] = ' ';
+            --i;
+        }
+        else if (out[i] == '"')
+        {
+            out[i++] = ' ';
+            while (i < out.size() && out[i] != '"' && out[i] != '\n')
+                out[i++] = ' ';
+            if (i < out.size() && out[i] == '"')
+                out[i] = ' ';
+        }
+    }
+    return out;
+}
+
+// The text after a preprocessor directive of that name on its line, for every such line.
+std::vector<std::string> DirectiveLines(const std::string& source, const std::string& directive)
+{
+    std::vector<std::string> found;
+    size_t start = 0;
+    while (start <= source.size())
+    {
+        size_t end = source.find('\n', start);
+        if (end == std::string::npos)
+            end = source.size();
+        size_t p = source.find_first_not_of(" \t", start);
+        if (p != std::string::npos && p < end && source[p] == '#')
+        {
+            p = source.find_first_not_of(" \t", p + 1);
+            if (p != std::string::npos && p < end && source.compare(p, directive.size(), directive) == 0 &&
+                (p + directive.size() == end || !IsIdentifierChar(source[p + directive.size()])))
+            {
+                size_t text = source.find_first_not_of(" \t", p + directive.size());
+                found.push_back(text != std::string::npos && text < end ? source.substr(text, end - text) : std::string());
+            }
+        }
+        start = end + 1;
+    }
+    return found;
+}
+
+// The first bracket that does not pair up, as a failure reason; empty when all pair up.
+std::string UnpairedBracket(const std::string& code)
+{
+    std::vector<std::pair<char, int>> open;
+    int line = 1;
+    for (char c : code)
+    {
+        if (c == '\n')
+            ++line;
+        else if (c == '{' || c == '(' || c == '[')
+            open.emplace_back(c, line);
+        else if (c == '}' || c == ')' || c == ']')
+        {
+            const char want = c == '}' ? '{' : c == ')' ? '(' : '[';
+            if (open.empty() || open.back().first != want)
+                return "program_source:" + std::to_string(line) + ": error: extraneous '" + std::string(1, c) + "'";
+            open.pop_back();
+        }
+    }
+    if (!open.empty())
+    {
+        const char close = open.back().first == '{' ? '}' : open.back().first == '(' ? ')' : ']';
+        return "program_source:" + std::to_string(open.back().second) + ": error: expected '" + std::string(1, close) + "'";
+    }
+    return std::string();
+}
+
+// Identifiers and single punctuation characters of the code, in order.
+std::vector<std::string> Tokens(const std::string& code)
+{
+    std::vector<std::string> tokens;
+    for (size_t i = 0; i < code.size();)
+    {
+        if (IsIdentifierChar(code[i]))
+        {
+            size_t j = i;
+            while (j < code.size() && IsIdentifierChar(code[j]))
+                ++j;
+            tokens.push_back(code.substr(i, j - i));
+            i = j;
+        }
+        else
+        {
+            if (code[i] != ' ' && code[i] != '\t' && code[i] != '\n' && code[i] != '\r')
+                tokens.emplace_back(1, code[i]);
+            ++i;
+        }
+    }
+    return tokens;
+}
+}
+
+std::shared_ptr<Library> Device::NewLibraryWithSource(const std::string& source, std::shared_ptr<Error>& error)
+{
+    error.reset();
+    const std::string code = StripCommentsAndStrings(source);
+    const std::vector<std::string> errors = DirectiveLines(code, "error");
+    const std::string unpaired = UnpairedBracket(code);
+    if (!errors.empty() || !unpaired.empty())
+    {
+        error = std::make_shared<Error>();
+        error->localizedDescription = "Compilation failed";
+        error->localizedFailureReason = !errors.empty() ? "program_source: error: " + errors.front() : unpaired;
+        Record("Device.NewLibraryWithSource(failed)");
+        return nullptr;
+    }
+    std::shared_ptr<Library> library = std::make_shared<Library>();
+    const std::vector<std::string> tokens = Tokens(code);
+    for (size_t i = 0; i < tokens.size(); ++i)
+    {
+        const std::string& t = tokens[i];
+        const int type = t == "vertex" ? kFunctionTypeVertex : t == "fragment" ? kFunctionTypeFragment
+                         : t == "kernel" ? kFunctionTypeKernel : 0;
+        if (type == 0)
+            continue;
+        // The qualifier, a return type of one or more tokens, the name, "(".
+        size_t j = i + 1;
+        while (j + 1 < tokens.size() && tokens[j + 1] != "(" && tokens[j] != ";" && tokens[j] != "{")
+            ++j;
+        if (j + 1 < tokens.size() && j > i + 1 && tokens[j + 1] == "(" && IsIdentifierChar(tokens[j][0]))
+            library->functions.push_back(std::make_shared<Function>(tokens[j], type));
+        i = j;
+    }
+    const std::vector<std::string> warnings = DirectiveLines(code, "warning");
+    if (!warnings.empty())
+    {
+        error = std::make_shared<Error>();
+        error->localizedDescription = "Compilation succeeded with: \n\nprogram_source: warning: " + warnings.front();
+    }
+    Record("Device.NewLibraryWithSource(" + std::to_string(library->functions.size()) + " functions" +
+           (warnings.empty() ? ")" : ", warnings)"));
+    return library;
+}
+
+std::shared_ptr<Function> Library::NewFunctionWithName(const std::string& name) const
+{
+    for (const std::shared_ptr<Function>& f : functions)
+    {
+        if (f->name == name)
+        {
+            Record("Library.NewFunctionWithName(" + name + ")");
+            return f;
+        }
+    }
+    Record("Library.NewFunctionWithName(" + name + ": missing)");
+    return nullptr;
 }
 }

@@ -163,10 +163,37 @@ struct VertexLayout
     int stepFunction = 1; // 0 constant, 1 per vertex
     uint32_t stepRate = 1;
 };
+enum FunctionType : int
+{
+    kFunctionTypeVertex = 1,
+    kFunctionTypeFragment = 2,
+    kFunctionTypeKernel = 3,
+};
+
+// An entry point of a library.
+class Function
+{
+public:
+    Function(std::string name, int functionType) : name(std::move(name)), functionType(functionType) {}
+    const std::string name;
+    const int functionType;
+};
+
+// What a compiled shading-language source holds: its entry points, by name.
+class Library
+{
+public:
+    // Null when the library has no function of that name.
+    std::shared_ptr<Function> NewFunctionWithName(const std::string& name) const;
+    std::vector<std::shared_ptr<Function>> functions;
+    std::string label;
+};
+
 struct RenderPipelineDescriptor
 {
-    const void* vertexFunction = nullptr;
-    const void* fragmentFunction = nullptr;
+    // The entry points of the two stages (either may be null).
+    std::shared_ptr<Function> vertexFunction;
+    std::shared_ptr<Function> fragmentFunction;
     RenderPipelineColorAttachment colorAttachments[8];
     uint32_t depthAttachmentPixelFormat = 0, stencilAttachmentPixelFormat = 0;
     uint32_t sampleCount = 1;
@@ -266,6 +293,12 @@ struct Error
 class Device
 {
 public:
+    // The stand-in compiler does not translate the source; it checks what it can and lists the entry
+    // points: each function declared "vertex", "fragment" or "kernel" (the qualifier, a return type,
+    // the name and its parameter list). Refused (null, and the error filled) when the braces,
+    // brackets or parentheses do not pair up or a line is an "#error" directive; "#warning" lines
+    // give a library together with an error that describes them. error is null when nothing was reported.
+    std::shared_ptr<Library> NewLibraryWithSource(const std::string& source, std::shared_ptr<Error>& error);
     std::shared_ptr<Texture> NewTexture(const TextureDescriptor& descriptor);
     std::shared_ptr<CommandQueue> NewCommandQueue();
     std::shared_ptr<Buffer> NewBuffer(size_t length);

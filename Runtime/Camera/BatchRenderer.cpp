@@ -1,6 +1,7 @@
 #include "Runtime/Camera/BatchRenderer.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "Runtime/Camera/CameraUtil.h"
 #include "Runtime/Camera/CullingOutput.h"
@@ -19,11 +20,23 @@ void ApplyNodeWorldMatrix(GfxDevice& device, const Matrix4x4f& matrix, uint32_t 
 }
 
 BatchRenderer::BatchRenderer(dynamic_array<BatchItem>* storage)
-    : m_Device(GetGfxDevice()), m_OwnItems(kMemTempAlloc), m_Items(storage != nullptr ? *storage : m_OwnItems)
+    : m_OwnItems(kMemTempAlloc), m_Items(storage != nullptr ? *storage : m_OwnItems)
 {
+    Init(nullptr);
+}
+
+void BatchRenderer::Init(void* callerData)
+{
+    m_PropertyBlock.Clear();
+    AttachDevice(GetGfxDevice());
     m_Items.resize_uninitialized(0);
     if (m_Items.capacity() < 128)
         m_Items.reserve(128);
+    m_CurrentPass = nullptr;
+    m_CurrentChannels = nullptr;
+    m_CurrentKind = -1;
+    m_CallerData = callerData;
+    m_DynamicBatching = true;
 }
 
 void BatchRenderer::Add(BaseRenderer* renderer, const VisibleObject& object, int subsetIndex, const Quillon::Pass* pass,
@@ -53,7 +66,7 @@ void BatchRenderer::RenderImmediate(BaseRenderer* renderer, const VisibleObject&
     FlushPropertyBlock();
     if (channels == nullptr)
         return;
-    ApplyNodeWorldMatrix(m_Device, object.worldMatrix, object.transformType);
+    ApplyNodeWorldMatrix(*m_Device, object.worldMatrix, object.transformType);
     renderer->Render(subsetIndex, *channels);
 }
 
@@ -61,7 +74,7 @@ void BatchRenderer::FlushPropertyBlock()
 {
     if (m_PropertyBlock.GetPropertyCount() == 0)
         return;
-    m_Device.SetShaderPropertyBlock(m_PropertyBlock);
+    m_Device->SetShaderPropertyBlock(m_PropertyBlock);
     m_PropertyBlock.Clear();
 }
 
@@ -75,7 +88,7 @@ void BatchRenderer::Flush()
         if (m_Items.size() == 1)
         {
             const BatchItem& item = m_Items[0];
-            ApplyNodeWorldMatrix(m_Device, item.worldMatrix, item.transformType);
+            ApplyNodeWorldMatrix(*m_Device, item.worldMatrix, item.transformType);
             item.renderer->Render(item.subsetIndex, *m_CurrentChannels);
         }
         else
@@ -160,4 +173,11 @@ void ApplyReflectionProbesToBatch(BatchRenderer& batch, const ReflectionProbeBle
             block.AddVector(PropertyNameToIndex(kNames[k][i + 1]), v);
         }
     }
+}
+
+void InitBatchReflectionProbes(ReflectionProbeBlend& blend, BatchRenderer& batch, void* callerData)
+{
+    std::memset(static_cast<void*>(&blend), 0, sizeof(blend));
+    batch.Init(callerData);
+    ApplyReflectionProbesToBatch(batch, blend);
 }

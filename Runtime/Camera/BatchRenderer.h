@@ -27,8 +27,16 @@ void ApplyNodeWorldMatrix(GfxDevice& device, const Matrix4x4f& matrix, uint32_t 
 class BatchRenderer
 {
 public:
-    // The item storage: its own, or one the caller keeps between passes.
+    // The item storage: its own, or one the caller keeps between passes. Initialised (Init) without
+    // caller data.
     explicit BatchRenderer(dynamic_array<BatchItem>* storage = nullptr);
+    // Empty property block and queue, the current device attached, 128 items reserved, dynamic
+    // batching allowed; callerData is the pointer the caller's helpers use (null for none).
+    void Init(void* callerData);
+    void AttachDevice(GfxDevice& device) { m_Device = &device; }
+    GfxDevice& GetDevice() const { return *m_Device; }
+    void* GetCallerData() const { return m_CallerData; }
+    bool IsDynamicBatchingAllowed() const { return m_DynamicBatching; }
     // batchable: the pass allows batching; the renderer is asked as well.
     void Add(BaseRenderer* renderer, const VisibleObject& object, int subsetIndex, const Quillon::Pass* pass,
              const Quillon::ChannelAssigns* channels, bool batchable);
@@ -42,7 +50,8 @@ public:
     void FlushPropertyBlock();
 
 private:
-    GfxDevice& m_Device;
+    GfxDevice* m_Device = nullptr;
+    void* m_CallerData = nullptr;
     MaterialPropertyBlock m_PropertyBlock;
     dynamic_array<BatchItem> m_OwnItems;
     dynamic_array<BatchItem>& m_Items;
@@ -74,3 +83,6 @@ void SetOddNegativeScale(bool mirrored);
 // and probe-position vectors), after drawing what the batch holds; each value goes into the device's
 // built-in values and into the batch's property block, so the next draw sees it again.
 void ApplyReflectionProbesToBatch(BatchRenderer& batch, const ReflectionProbeBlend& blend);
+// A pass's starting blend: zeroed (texture ids 0) and applied to the batch. The caller's pointer is
+// the batch's caller data.
+void InitBatchReflectionProbes(ReflectionProbeBlend& blend, BatchRenderer& batch, void* callerData);

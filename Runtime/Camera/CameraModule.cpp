@@ -7,6 +7,8 @@
 #include "Runtime/Camera/Flare.h"
 #include "Runtime/Camera/Halo.h"
 #include "Runtime/Camera/Projector.h"
+#include "Runtime/Camera/RenderLoopDeferred.h"
+#include "Runtime/Camera/RenderLoopDeferredReflections.h"
 #include "Runtime/Camera/GUILayer.h"
 #include "Runtime/Camera/ImageFilters.h"
 #include "Runtime/Camera/Skybox.h"
@@ -96,6 +98,13 @@ public:
             camera->SetProjectionMatrix(matrix);
     }
     void RenderFrame() override { RenderCameras(); }
+    void ForgetRenderPathMaterials() override
+    {
+        ForgetDeferredShadingMaterial();
+        ForgetLegacyDeferredMaterial();
+        ForgetDeferredReflectionsMaterial();
+        ForgetImageFilterBlitMaterial();
+    }
 };
 
 CameraRenderingServices gServices;

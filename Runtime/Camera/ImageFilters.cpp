@@ -302,6 +302,10 @@ Material* GetImageFilterBlitMaterial()
 
 void ForgetImageFilterBlitMaterial()
 {
+    // The material is the blit's own: it goes with the slot, so that forgetting it again and again
+    // (a device reload each time) leaves no material behind.
+    if (Material* material = gImageFilterBlitMaterial)
+        DeleteObject(material);
     gImageFilterBlitMaterial = PPtr<Material>();
 }
 

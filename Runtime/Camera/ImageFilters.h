@@ -73,5 +73,5 @@ void ImageFilterBlit(Texture* source, RenderTexture* destination, Material* mate
 void ImageFilterBlitCopy(Texture* source, RenderTexture* destination);
 // The copy material on "Hidden/BlitCopy"; null (with an error) while that shader is missing.
 Material* GetImageFilterBlitMaterial();
-// Forgets the copy material (engine clean-up).
+// Destroys the copy material (engine clean-up, device reload); the next blit makes it again.
 void ForgetImageFilterBlitMaterial();

@@ -94,8 +94,9 @@ RenderTexture* RenderLegacyNormalsSpec(RenderLoopContext& context, RenderQueueLi
     // probes each object blends between.
     ReflectionProbeBlend defaultProbes, currentProbes, objectProbes;
     GetDefaultReflectionProbeBlend(defaultProbes);
-    std::memset(static_cast<void*>(&currentProbes), 0, sizeof(currentProbes)); // compared byte by byte
+    // The batch starts from an empty blend, applied at once (compared byte by byte with each object's).
     BatchRenderer batch(nullptr);
+    InitBatchReflectionProbes(currentProbes, batch, nullptr);
     batch.SetDynamicBatching(false);
     const int refBits = device.GetStencilRefBits();
     DeferredBatchStates states;

@@ -1958,6 +1958,22 @@ void GfxDeviceGLES::CreateDefaultVertexArray()
     m_Api.BindVertexArray(m_VertexArray);
 }
 
+bool GfxDeviceGLES::IsValidState()
+{
+    return m_ContextChecks.isValid == nullptr || m_ContextChecks.isValid();
+}
+
+bool GfxDeviceGLES::HandleInvalidState()
+{
+    bool recreate = false;
+    if (m_ContextChecks.checkRecreate != nullptr && !m_ContextChecks.checkRecreate(&recreate))
+        return false;
+    if (recreate)
+        ReloadResources();
+    InvalidateState();
+    return true;
+}
+
 void GfxDeviceGLES::ReloadResources()
 {
     // A vertex array that outlived the context (a reload without a loss) is deleted; a dead one is only forgotten.
@@ -1983,8 +1999,16 @@ void GfxDeviceGLES::ReloadResources()
         record.buffer->RecreateStorage(int32_t(record.size), zeros.data());
         record.writeTime = 0;
     }
+    // Counter buffers in use get new zero-filled storage at once, so that a compute buffer that
+    // refers to its counter slot never reads a dead name; the built-in samplers are made again on use.
     for (GLuint& counter : m_CounterBuffers)
-        counter = 0;
+    {
+        if (counter == 0)
+            continue;
+        counter = CreateZeroedCounterBuffer();
+    }
+    for (GLuint& sampler : m_BuiltinSamplers)
+        sampler = 0;
     if (m_Skinning != nullptr)
         m_Skinning->Release();
     ReleaseDynamicVBO();
@@ -2450,21 +2474,30 @@ void GfxDeviceGLES::SetComputeBufferData(ComputeBufferID id, const void* data, i
     m_Barriers.Mark(BarriersGLES::kBufferUpdate, record.writeTime);
 }
 
+namespace
+{
+constexpr int kCounterBufferBytes = 1024;
+}
+
+GLuint GfxDeviceGLES::CreateZeroedCounterBuffer()
+{
+    const std::vector<uint8_t> zeros(kCounterBufferBytes, 0);
+    GLuint buffer = 0;
+    m_Api.glGenBuffers(1, &buffer);
+    m_Api.glBindBuffer(GL_ATOMIC_COUNTER_BUFFER, buffer);
+    m_Api.glBufferData(GL_ATOMIC_COUNTER_BUFFER, kCounterBufferBytes, zeros.data(), GL_DYNAMIC_DRAW);
+    return buffer;
+}
+
 void GfxDeviceGLES::BindBufferCounter(ComputeBufferGLES& record, int index, int offset, bool reset)
 {
-    constexpr int kCounterBufferBytes = 1024;
     if (index < 0 || index >= 8 || offset < 0 || offset > kCounterBufferBytes - 4)
         return;
     record.counterIndex = index;
     record.counterOffset = offset;
     GLuint& buffer = m_CounterBuffers[index];
     if (buffer == 0)
-    {
-        const std::vector<uint8_t> zeros(kCounterBufferBytes, 0);
-        m_Api.glGenBuffers(1, &buffer);
-        m_Api.glBindBuffer(GL_ATOMIC_COUNTER_BUFFER, buffer);
-        m_Api.glBufferData(GL_ATOMIC_COUNTER_BUFFER, kCounterBufferBytes, zeros.data(), GL_DYNAMIC_DRAW);
-    }
+        buffer = CreateZeroedCounterBuffer();
     if (reset)
     {
         const uint32_t zero = 0;

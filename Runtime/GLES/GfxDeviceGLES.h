@@ -216,7 +216,11 @@ public:
     void BeginFrame() override;
     void EndFrame() override;
     void PresentBackBuffer() override;
-    bool IsValidState() override { return true; }
+    // Valid unless the shell's context check says otherwise.
+    bool IsValidState() override;
+    // After a loss: false while the shell reports the context unusable; when the shell made the
+    // context anew, every device resource is reloaded; then the state is invalidated.
+    bool HandleInvalidState() override;
     void FinishRendering() override;
 
     bool CaptureScreenshot(int left, int bottom, int width, int height, uint8_t* rgba32) override;
@@ -275,6 +279,16 @@ public:
         m_PresentCallback = callback;
         m_PresentUserData = userData;
     }
+
+    // The shell's answers about its GL context (either may be null: the context is always valid and
+    // never made anew). isValid: usable now; checkRecreate: false when it cannot be used, else
+    // whether it was made anew (every object of the old one is gone).
+    struct ContextChecks
+    {
+        bool (*isValid)() = nullptr;
+        bool (*checkRecreate)(bool* recreate) = nullptr;
+    };
+    void SetContextChecks(const ContextChecks& checks) { m_ContextChecks = checks; }
 
     // The context the device was created on becomes current on the calling thread / is given up by
     // it, so that a render thread can take the device over.
@@ -384,6 +398,7 @@ private:
     // Binds a compute buffer's counter (1024-byte counter buffers, one per index, made on first use).
     void BindBufferCounter(ComputeBufferGLES& record, int index, int offset, bool reset);
     GLuint m_CounterBuffers[8] = {};
+    GLuint CreateZeroedCounterBuffer();
     BarriersGLES m_Barriers;
     ConstantBufferSetGLES* m_ConstantBuffers = nullptr;
     std::map<ComputeBufferID, ComputeBufferGLES> m_ComputeBuffers;
@@ -395,6 +410,7 @@ private:
 
     void (*m_PresentCallback)(void*) = nullptr;
     void* m_PresentUserData = nullptr;
+    ContextChecks m_ContextChecks;
 };
 
 // Registers the OpenGL ES device with the device creation and the program factory (start-up).

@@ -1,4 +1,5 @@
 #include "Runtime/Graphics/GfxDevice.h"
+#include "Runtime/Graphics/ClearQuadHook.h"
 
 #include "Runtime/Core/ModuleInterfaces.h"
 
@@ -498,6 +499,14 @@ void DestroyRealGfxDevice()
     if (real != nullptr)
         ZORVO_DELETE(real, kMemGfxDevice);
 }
+
+namespace
+{
+ClearQuadHook gClearQuadHook = nullptr;
+}
+
+void SetClearQuadHook(ClearQuadHook hook) { gClearQuadHook = hook; }
+ClearQuadHook GetClearQuadHook() { return gClearQuadHook; }
 
 void SetGfxThreadingMode(uint32_t mode) { gThreadingMode.store(mode); }
 uint32_t GetGfxThreadingMode() { return gThreadingMode.load(); }

@@ -281,6 +281,7 @@ Quillon::ChannelAssigns& CreateGpuProgramOutput::CreateChannelAssigns()
 namespace
 {
 CreateGLESGpuProgramFunc gCreateGLES = nullptr;
+CreateMetalGpuProgramFunc gCreateMetal = nullptr;
 
 enum ProgramKind
 {
@@ -357,6 +358,7 @@ bool IsKindUsable(ProgramKind kind, int renderer, int level)
 }
 
 void SetCreateGLESGpuProgramFunc(CreateGLESGpuProgramFunc func) { gCreateGLES = func; }
+void SetCreateMetalGpuProgramFunc(CreateMetalGpuProgramFunc func) { gCreateMetal = func; }
 
 bool IsGpuProgramUnsupported(const char* text)
 {
@@ -388,8 +390,9 @@ GpuProgram* GfxDevice::CreateGpuProgram(const std::string& source, CreateGpuProg
             return nullptr;
         return gCreateGLES(source.substr(n), output);
     case kKindMetal:
-        // No Metal program class in this build.
-        return nullptr;
+        if (!IsKindUsable(kind, real.GetRenderer(), real.GetDeviceLevel()) || gCreateMetal == nullptr)
+            return nullptr;
+        return gCreateMetal(source, output);
     case kKindError:
         LogMessage("Shader had programs with errors, disabling subshader\n", 0, __FILE__, __LINE__, kModeLog, 0);
         return nullptr;

@@ -201,6 +201,9 @@ bool IsGpuProgramUnsupported(const char* text);
 // CreateGpuProgram reaches it without the base knowing the backend. Gets the text after the prefix.
 typedef GpuProgram* (*CreateGLESGpuProgramFunc)(const std::string& source, CreateGpuProgramOutput& output);
 void SetCreateGLESGpuProgramFunc(CreateGLESGpuProgramFunc func);
+// The same for the Metal program class; gets the whole text, tag included.
+typedef GpuProgram* (*CreateMetalGpuProgramFunc)(const std::string& source, CreateGpuProgramOutput& output);
+void SetCreateMetalGpuProgramFunc(CreateMetalGpuProgramFunc func);
 
 // The bodies of every top-level "#ifdef name" block of text; rest (when given) gets what lies between.
 std::string ExtractIfdefBlock(const std::string& name, const std::string& text, std::string* rest);

@@ -812,8 +812,13 @@ void ReloadGraphicsResources(uint32_t flags)
 {
     if ((flags & kReloadTextures) != 0)
         Texture::ReloadAll(true, true, false);
-    if ((flags & kReloadShaders) != 0 && gShaderReloadHook != nullptr)
-        gShaderReloadHook();
+    if ((flags & kReloadShaders) != 0)
+    {
+        if (gShaderReloadHook != nullptr)
+            gShaderReloadHook();
+        if (RenderingServices* services = GetRenderingServices())
+            services->ForgetRenderPathMaterials();
+    }
     if ((flags & kReloadRenderTextures) != 0)
         RenderTexture::ReleaseAll();
 }

@@ -36,6 +36,10 @@ public:
 
     // One frame: the module hooks before rendering, every camera of the camera manager, the hooks after.
     virtual void RenderFrame() = 0;
+
+    // The materials the cameras made for themselves from built-in shaders (render paths, blits) are
+    // destroyed, to be made again on next use; called after the device's shaders were rebuilt.
+    virtual void ForgetRenderPathMaterials() {}
 };
 
 RenderingServices* GetRenderingServices();

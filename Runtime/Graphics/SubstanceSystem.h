@@ -91,6 +91,9 @@ public:
     void Update(bool skipAnimation);
     bool IsBusy() const;
     void WaitForCompletion(SubstanceProgress* progress);
+    // A loading thread tells the system that a threaded load has started; counted, from any thread.
+    void NotifyThreadedLoadStarted() { m_ThreadedLoadsStarted.fetch_add(1); }
+    int GetThreadedLoadsStarted() const { return m_ThreadedLoadsStarted.load(); }
 
     void QueueRebuild(Object& material, int mode);
     void QueueMaterial(Object& material);
@@ -159,6 +162,7 @@ private:
     Semaphore m_WorkSignal;
     Semaphore m_ServiceSignal;
     std::atomic<int32_t> m_Pending;
+    std::atomic<int> m_ThreadedLoadsStarted{0};
     std::atomic<int32_t> m_SwapFlag;
     Mutex m_QueueAMutex;
     dynamic_array<SubstanceCommand> m_QueueA;

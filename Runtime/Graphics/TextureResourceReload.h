@@ -6,7 +6,7 @@
 enum GraphicsResourceReloadFlags : uint32_t
 {
     kReloadRenderTextures = 1u << 0, // every render texture released (recreated on next use)
-    kReloadShaders = 1u << 1,        // every shader rebuilt
+    kReloadShaders = 1u << 1,        // every shader rebuilt; the cameras' own materials forgotten
     kReloadTextures = 1u << 2,       // every texture unloaded from and uploaded again to the device
     kReloadAllGraphicsResources = 7u,
 };

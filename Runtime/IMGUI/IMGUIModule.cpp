@@ -139,11 +139,16 @@ void IMGUIProcessEventsHook()
         gGUIManager->ProcessEvents();
 }
 
-// The frame's overlay step: repaint, then drop whatever input nobody consumed this frame.
+// The frame's overlay step: repaint.
 void IMGUIRepaintHook()
 {
     if (gGUIManager != nullptr)
         gGUIManager->RepaintAll();
+}
+
+// Once per rendered frame, after the overlays: whatever input nobody consumed goes.
+void IMGUIClearEventsHook()
+{
     GetEventQueue().Clear();
 }
 
@@ -435,6 +440,8 @@ void IMGUIModuleStartup()
         hooks.imguiProcessEvents = &IMGUIProcessEventsHook;
     if (hooks.imguiRender == nullptr)
         hooks.imguiRender = &IMGUIRepaintHook;
+    if (hooks.guiEventQueueClear == nullptr)
+        hooks.guiEventQueueClear = &IMGUIClearEventsHook;
 }
 
 void IMGUIModuleShutdown()
@@ -445,6 +452,8 @@ void IMGUIModuleShutdown()
         GetPlayerLoopCallbacks().imguiProcessEvents = nullptr;
     if (GetPlayerLoopCallbacks().imguiRender == &IMGUIRepaintHook)
         GetPlayerLoopCallbacks().imguiRender = nullptr;
+    if (GetPlayerLoopCallbacks().guiEventQueueClear == &IMGUIClearEventsHook)
+        GetPlayerLoopCallbacks().guiEventQueueClear = nullptr;
     SetGUIClipApplyToDevice(nullptr);
     SetGUIControlDrawer(nullptr);
     ZORVO_DELETE(gGUIManager, kMemDefault);

@@ -1,4 +1,5 @@
 #include "Runtime/Metal/GfxDeviceMetal.h"
+#include "Runtime/Graphics/ClearQuadHook.h"
 
 #include <algorithm>
 #include <cmath>
@@ -221,6 +222,14 @@ GfxDeviceMetal* CreateGfxDeviceMetal(mtl::Device* device, std::shared_ptr<mtl::C
     if (device == nullptr)
         return nullptr;
     ConsolePrintf("Initializing Metal device caps\n");
+    // Metal programs of the shader system compile on the device that is current when they are made.
+    SetCreateMetalGpuProgramFunc([](const std::string& source, CreateGpuProgramOutput&) -> GpuProgram* {
+        GfxDevice& real = GetRealGfxDevice();
+        mtl::Device* metal = static_cast<mtl::Device*>(real.GetNativeGfxDevice());
+        if (real.GetRenderer() != RendererMetal || metal == nullptr)
+            return nullptr;
+        return GpuProgramMetal::Create(*metal, source);
+    });
     // The record starts from its defaults: whatever a device made earlier in the process left there
     // is not this device's.
     ResetGraphicsCaps();
@@ -309,6 +318,17 @@ mtl::CommandBuffer& GfxDeviceMetal::CommandBufferForFrame()
     if (!m_CommandBuffer)
         m_CommandBuffer = std::make_shared<mtl::CommandBuffer>();
     return *m_CommandBuffer;
+}
+
+mtl::CommandBuffer& GfxDeviceMetal::EndEncoderForOwnPass()
+{
+    if (m_Encoder)
+    {
+        m_Encoder->EndEncoding();
+        m_Encoder.reset();
+    }
+    m_CurrentPipeline = nullptr;
+    return CommandBufferForFrame();
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -569,7 +589,8 @@ void GfxDeviceMetal::EndRenderPass()
 
 void GfxDeviceMetal::EnsureRenderPass()
 {
-    if (m_EncoderState != 1)
+    // An encoder ended from outside (the final blit) leaves state 1 without an encoder.
+    if (m_EncoderState != 1 || !m_Encoder)
         BeginRenderPass(0, nullptr, 1.0f, 0);
 }
 
@@ -636,9 +657,9 @@ void GfxDeviceMetal::Clear(uint32_t clearFlags, const ColorRGBAf& color, float d
         BeginRenderPass(clearFlags & 7, &color, depth, stencil);
         return;
     }
-    // Inside a pass a clear is a quad drawn with the built-in clear shader, which needs the
-    // platform's shader compiler.
-    ConsolePrintf("Metal: clearing inside a render pass needs the built-in clear shader\n");
+    // Inside a pass (open or ended) a clear is a quad drawn with the built-in clear shader.
+    if (ClearQuadHook hook = GetClearQuadHook())
+        hook(clearFlags & 7, color, depth, stencil);
 }
 
 RenderSurfaceHandle GfxDeviceMetal::GetActiveRenderColorSurface(int index) const
@@ -1469,6 +1490,16 @@ void GfxDeviceMetal::DestroyGpuProgram(GpuProgram* program)
 // ---------------------------------------------------------------------------------------------------
 // Drawing
 
+namespace
+{
+const GpuProgramMetal* MetalProgram(const GpuProgram* program)
+{
+    return program != nullptr && program->m_ProgramKind == GpuProgramMetal::kProgramKindMetal
+               ? static_cast<const GpuProgramMetal*>(program)
+               : nullptr;
+}
+}
+
 mtl::RenderPipelineState* GfxDeviceMetal::GetPipeline(const PipelineKeyMTL& key, const VertexChannelsInfo* channels)
 {
     std::vector<uint8_t> bytes = MtlKeyBytes(key);
@@ -1501,8 +1532,14 @@ mtl::RenderPipelineState* GfxDeviceMetal::GetPipeline(const PipelineKeyMTL& key,
         a.destinationAlpha = MtlBlendFactor(b.dstBlendAlpha);
         a.writeMask = b.renderTargetWriteMask;
     }
-    d.vertexFunction = key.vertexProgram;
-    d.fragmentFunction = key.fragmentProgram;
+    // The stages' entry functions; the fragment program's label names the pipeline.
+    if (const GpuProgramMetal* vertex = MetalProgram(static_cast<const GpuProgram*>(key.vertexProgram)))
+        d.vertexFunction = vertex->GetEntryFunction();
+    if (const GpuProgramMetal* fragment = MetalProgram(static_cast<const GpuProgram*>(key.fragmentProgram)))
+    {
+        d.fragmentFunction = fragment->GetEntryFunction();
+        d.label = fragment->label;
+    }
     // Vertex attributes: inputs 12..27 of the channel assignment are attributes 0..15.
     Quillon::ChannelAssigns assigns;
     std::memcpy(&assigns, key.channels, sizeof(assigns));

@@ -88,6 +88,11 @@ public:
     // The shell's presentation callback, given the frame's statistics.
     void SetFramePresentedCallback(std::function<void(const GfxDeviceStats&)> callback) { m_FramePresented = std::move(callback); }
 
+    // For passes the device does not own (the shell's final blit): ends an open render encoder,
+    // leaving the encoder state as it is, and gives the frame's command buffer.
+    mtl::CommandBuffer& EndEncoderForOwnPass();
+    mtl::Device* GetMetalDevice() const { return m_Device; }
+
     int GetEncoderState() const { return m_EncoderState; }
     int GetFrameCounter() const { return m_FrameCounter; }
     int GetLastCompletedFrame() const { return m_LastCompletedFrame; }

@@ -4,7 +4,10 @@
 #include <cmath>
 #include <cstring>
 
+#include "Platform/Metal/Metal.h"
+#include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Metal/GfxDeviceMetal.h"
+#include "Runtime/Utilities/Log.h"
 
 namespace
 {
@@ -56,6 +59,49 @@ int MtlpTypeBytes(int type)
 GpuProgramMetal::GpuProgramMetal(int stage) : m_Stage(stage == 1 ? 1 : 2)
 {
     m_ProgramKind = kProgramKindMetal;
+}
+
+std::shared_ptr<mtl::Library> CompileMetalLibrary(mtl::Device& device, const std::string& source)
+{
+    std::shared_ptr<mtl::Error> error;
+    std::shared_ptr<mtl::Library> library = device.NewLibraryWithSource(source, error);
+    if (error)
+    {
+        const std::string& description = error->localizedDescription;
+        ConsolePrintf("%s\n%s\n\n", description.empty() ? "<unknown>" : description.c_str(),
+                      error->localizedFailureReason.c_str());
+        size_t start = 0;
+        while (start < source.size())
+        {
+            size_t end = source.find('\n', start);
+            if (end == std::string::npos)
+                end = source.size();
+            if (end > start)
+            {
+                const std::string line = source.substr(start, std::min<size_t>(end - start, 1023));
+                ConsolePrintf("%s\n", line.c_str());
+            }
+            start = end + 1;
+        }
+    }
+    return library;
+}
+
+GpuProgramMetal* GpuProgramMetal::Create(mtl::Device& device, const std::string& text)
+{
+    const bool vertex = text.compare(0, 8, "metal_vs") == 0;
+    GpuProgramMetal* program = ZORVO_NEW(GpuProgramMetal, kMemGfxDevice)(vertex ? 1 : 2);
+    const std::string source = text.size() > 8 ? text.substr(8) : std::string();
+    // The library lives as long as the entry function needs it.
+    if (std::shared_ptr<mtl::Library> library = CompileMetalLibrary(device, source))
+    {
+        program->m_EntryFunction = library->NewFunctionWithName("xlatMtlMain");
+        if (!program->m_EntryFunction)
+            ConsolePrintf("Metal: Failed to get shader entry point '%s'\n", "xlatMtlMain");
+    }
+    if (!program->m_EntryFunction)
+        program->m_NotSupported = true;
+    return program;
 }
 
 void GpuProgramMetal::WriteParameters(GfxDeviceMetal& device, const GpuProgramParameters& params,

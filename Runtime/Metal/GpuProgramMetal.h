@@ -1,15 +1,26 @@
 #pragma once
-// One Metal shader stage. Compiling its source needs the platform's Metal compiler, which this
-// build does not have, so programs are not created from text here; what a bound program does with
-// its stage's values is: it writes them into the stage's area of the current constant block and
-// binds its textures.
+// One Metal shader stage, compiled from its shading-language source into a library of its own on
+// the Metal device, with its entry function "xlatMtlMain". A bound program writes its stage's values
+// into the stage's area of the current constant block and binds its textures.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "Runtime/Graphics/GpuProgram.h"
 
 class GfxDeviceMetal;
+namespace mtl
+{
+class Device;
+class Function;
+class Library;
+}
+
+// Compiles Metal shading-language source on the device; null when Metal refuses it. Errors and
+// warnings are logged (description, reason, then the source line by line); a library that comes
+// with warnings is used.
+std::shared_ptr<mtl::Library> CompileMetalLibrary(mtl::Device& device, const std::string& source);
 
 class GpuProgramMetal : public GpuProgram
 {
@@ -18,6 +29,10 @@ public:
 
     // stage: 1 vertex, 2 fragment.
     explicit GpuProgramMetal(int stage);
+    // From the text the shader system delivers: an 8-character tag ("metal_vs" for a vertex program,
+    // anything else a fragment program) and the source. Always a program; one that did not compile
+    // or has no entry function is marked not supported.
+    static GpuProgramMetal* Create(mtl::Device& device, const std::string& text);
 
     const uint8_t* ApplyGpuProgram(const GpuProgramParameters&, const uint8_t* valueBuffer) override { return valueBuffer; }
 
@@ -29,8 +44,10 @@ public:
     void WriteParameters(GfxDeviceMetal& device, const GpuProgramParameters& params, const uint8_t* valueBuffer) const;
 
     int GetStage() const { return m_Stage; }
+    const std::shared_ptr<mtl::Function>& GetEntryFunction() const { return m_EntryFunction; }
     std::string label;
 
 private:
     int m_Stage;
+    std::shared_ptr<mtl::Function> m_EntryFunction;
 };

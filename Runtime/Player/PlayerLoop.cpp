@@ -422,6 +422,8 @@ void PlayerRender(bool present)
     }
     else
         RenderOverlays();
+    // Input nobody consumed this frame goes, after every overlay (both eyes) has seen it.
+    CallHook(gCallbacks.guiEventQueueClear);
     if (gDevice != nullptr)
         gDevice->FinishRendering();
     gRenderedNotPresented = true;

@@ -50,6 +50,7 @@ struct PlayerLoopCallbacks
     PlayerLoopHook webStreamsUpdate; // level bookkeeping of the downloading web streams
     PlayerLoopHook renderersUpdate;     // changed renderers refresh their scene nodes before rendering
     PlayerLoopHook renderersEndOfFrame; // the one-frame renderers of the scene are released after it
+    PlayerLoopHook guiEventQueueClear;  // the GUI event queue's owner empties it, once per rendered frame
 };
 
 // Zero in static storage: every hook is null until its module sets it.

@@ -101,6 +101,8 @@ void LoadOperation::CompleteImmediately()
 
 void LoadOperation::Perform()
 {
+    if (SubstanceSystem* substances = GetSubstanceSystem())
+        substances->NotifyThreadedLoadStarted();
     LoadProgress progress;
     progress.value = &m_Progress;
     progress.scale = kLoadingThreadProgress;
@@ -144,6 +146,8 @@ LoadSceneOperation::~LoadSceneOperation() {}
 
 void LoadSceneOperation::Perform()
 {
+    if (SubstanceSystem* substances = GetSubstanceSystem())
+        substances->NotifyThreadedLoadStarted();
     PersistentManager& manager = GetPersistentManager();
     const std::string& assetPath = m_Scene->assetPath;
 

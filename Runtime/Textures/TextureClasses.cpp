@@ -1,6 +1,8 @@
 #include "Runtime/Textures/TextureClasses.h"
+#include "Runtime/Graphics/ClearQuadHook.h"
 
 #include "Runtime/Graphics/Cubemap.h"
+#include "Runtime/Graphics/GfxDevice.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/Texture3D.h"
 #include "Runtime/Graphics/Texture2D.h"
@@ -11,6 +13,7 @@
 #include "Runtime/Textures/ProceduralMaterial.h"
 #include "Runtime/Textures/ProceduralTexture.h"
 #include "Runtime/Textures/SubstanceArchive.h"
+#include "Runtime/Textures/TargetClear.h"
 #include "Runtime/Shaders/PropertySheet.h"
 
 namespace
@@ -56,4 +59,6 @@ void RegisterTextureClasses()
     SetGlobalTexturePropertyHook(&BindGlobalTextureProperty);
     // A device that lost its resources rebuilds the shaders through this.
     SetShaderReloadHook(&Shader::ReloadAllShaders);
+    // A device that cannot clear inside an open pass draws the clear quad.
+    SetClearQuadHook([](uint32_t flags, const ColorRGBAf& color, float depth, int) { ClearWithQuad(flags, color, depth, nullptr); });
 }

@@ -505,7 +505,7 @@ TEST_F(IMGUIDispatchTest, ScriptEventIsTheGUIStatesEvent)
 }
 
 // The module reads the engine's queue through the frame's event step; what the GUI used leaves it,
-// the rest stays for scripts, and the overlay step ends the frame with an empty queue.
+// the rest stays for scripts (also through the repaint), and the frame ends with an empty queue.
 TEST_F(IMGUIDispatchTest, PlayerEventStepFeedsTheEngineQueue)
 {
     SetGUIEventQueue(nullptr);
@@ -530,6 +530,9 @@ TEST_F(IMGUIDispatchTest, PlayerEventStepFeedsTheEngineQueue)
     EXPECT_EQ(ZorvoEngine::Event::GetEventCount(), 1) << "the key press nobody used is left for scripts";
     hooks.imguiRender();
     EXPECT_EQ(IMGUIDispatchScripts::Panel().types.back(), kEventRepaint);
+    EXPECT_EQ(queue.GetCount(), 1);
+    ASSERT_NE(hooks.guiEventQueueClear, nullptr);
+    hooks.guiEventQueueClear();
     EXPECT_EQ(queue.GetCount(), 0);
 }
 

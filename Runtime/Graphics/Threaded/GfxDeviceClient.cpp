@@ -1003,14 +1003,15 @@ void GfxDeviceClient::DrawBuffers(IndexBuffer* ib, const VertexStreamSource* str
 }
 
 // ---------------------------------------------------------------------------------------------------
-// Geometry jobs: scheduled where the real buffers are. Handles come from the client's table; the
-// render thread keeps the real device's handle for each.
+// Geometry jobs: scheduled where the real buffers are, recorded whenever the client runs threaded
+// (also while the main thread holds the device, in order with the draws). Handles come from the
+// client's table; the render thread keeps the real device's handle for each.
 
 static_assert(sizeof(GeometryJobData) <= kGfxCmdGeometryJobRecordSize, "job records travel whole");
 
 void GfxDeviceClient::ScheduleGeometryJobs(GeometryJobFunc func, GeometryJobData* jobs, int count)
 {
-    if (!m_Serialize)
+    if (!RecordsThreadedOps())
     {
         GfxDevice::ScheduleGeometryJobs(func, jobs, count);
         return;
@@ -1030,7 +1031,7 @@ void GfxDeviceClient::ScheduleGeometryJobs(GeometryJobFunc func, GeometryJobData
 void GfxDeviceClient::ScheduleDynamicGeometryJobs(GeometryJobFunc func, GeometryJobData* jobs, int count,
                                                   GfxPrimitiveType topology, DynamicVBOChunk* outChunk)
 {
-    if (!m_Serialize)
+    if (!RecordsThreadedOps())
     {
         // As the other geometry jobs: the client's job table, the chunk from its (forwarding) buffer.
         GfxDevice::ScheduleDynamicGeometryJobs(func, jobs, count, topology, outChunk);
@@ -1065,7 +1066,7 @@ void GfxDeviceClient::ScheduleDynamicGeometryJobs(GeometryJobFunc func, Geometry
 
 void GfxDeviceClient::WaitOnGeometryJob(uint32_t handle)
 {
-    if (!m_Serialize)
+    if (!RecordsThreadedOps())
     {
         GfxDevice::WaitOnGeometryJob(handle);
         return;
@@ -1079,7 +1080,7 @@ void GfxDeviceClient::WaitOnGeometryJob(uint32_t handle)
 
 void GfxDeviceClient::SyncAllGeometryJobs()
 {
-    if (!m_Serialize)
+    if (!RecordsThreadedOps())
     {
         GfxDevice::SyncAllGeometryJobs();
         return;

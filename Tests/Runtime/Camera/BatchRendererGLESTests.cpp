@@ -136,3 +136,33 @@ TEST_F(GLESDeviceTest, BatchReflectionProbesFillTheBlockAfterTheQueuedDraws)
     EXPECT_EQ(batch.GetPropertyBlock().GetPropertyCount(), 0u);
     m_Device->DestroyGpuProgram(program);
 }
+
+// A batch is initialised afresh for each pass: the values, caller data and dynamic-batching switch the
+// last pass left are gone, and it draws through the current device. A pass's reflection sources start
+// from an empty blend that is already in the block.
+TEST_F(GLESDeviceTest, BatchInitStartsEmptyOnTheCurrentDeviceAndProbesStartFromAnEmptyBlend)
+{
+    BatchRenderer batch;
+    EXPECT_EQ(&batch.GetDevice(), static_cast<GfxDevice*>(m_Device));
+    EXPECT_EQ(batch.GetCallerData(), nullptr);
+    EXPECT_TRUE(batch.IsDynamicBatchingAllowed());
+    batch.SetDynamicBatching(false);
+    const float value[4] = {1, 2, 3, 4};
+    batch.GetPropertyBlock().AddVector(PropertyNameToIndex("_Color"), value);
+
+    int callerData = 0;
+    ReflectionProbeBlend blend{};
+    blend.probes[0].textureID = 7;
+    blend.blend = 0.5f;
+    InitBatchReflectionProbes(blend, batch, &callerData);
+    EXPECT_EQ(batch.GetQueuedCount(), 0);
+    EXPECT_EQ(batch.GetCallerData(), &callerData);
+    EXPECT_TRUE(batch.IsDynamicBatchingAllowed());
+    EXPECT_EQ(blend.probes[0].textureID, 0);
+    EXPECT_EQ(blend.blend, 0.0f);
+    const MaterialPropertyBlock& block = batch.GetPropertyBlock();
+    EXPECT_EQ(block.GetPropertyCount(), 10u) << "only the empty blend's two textures and eight vectors";
+    const float* lo = block.GetVector(PropertyNameToIndex("zorvo_SpecCube0_BoxMin"));
+    ASSERT_NE(lo, nullptr);
+    EXPECT_EQ(Vector4f(lo[0], lo[1], lo[2], lo[3]), Vector4f(0, 0, 0, 0));
+}

@@ -8,6 +8,7 @@
 #include "Runtime/Camera/ImageFilters.h"
 #include "Runtime/Mono/BuiltinResourceManager.h"
 #include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Graphics/TextureResourceReload.h"
 #include "Runtime/ObjectModel/ClassRegistry.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/PropertyNames.h"
@@ -319,6 +320,18 @@ TEST_F(CommandBufferRender, ProceduralDrawsAndBlitsReachThePixels)
     RenderCamera(camera);
     EXPECT_EQ(At(kSize / 2, kSize / 2), CameraTestRGBA(0, 255, 0));
     camera.GetCommandBuffers().Remove(kCameraEventAfterEverything, blitMaterial.buffer);
+    // A device reload rebuilds the shaders; the copy material the blits made goes with them, and the
+    // next blit makes a new one that copies as before.
+    Material* copy = GetImageFilterBlitMaterial();
+    ASSERT_NE(copy, nullptr);
+    const int copyID = copy->GetInstanceID();
+    ReloadGraphicsResources(kReloadShaders);
+    EXPECT_EQ(FindObjectInRegistry(copyID), nullptr) << "destroyed, not left behind";
+    camera.GetCommandBuffers().Add(kCameraEventAfterEverything, blit.buffer);
+    RenderCamera(camera);
+    EXPECT_EQ(At(kSize / 2, kSize / 2), CameraTestRGBA(255, 0, 0));
+    camera.GetCommandBuffers().Remove(kCameraEventAfterEverything, blit.buffer);
+    EXPECT_NE(GetImageFilterBlitMaterial(), nullptr);
     DeleteObject(red);
     ForgetImageFilterBlitMaterial();
     GetBuiltinResourceManager().UnloadAllResources();

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "Platform/Metal/Metal.h"
+#include "Runtime/Graphics/ClearQuadHook.h"
+#include "Runtime/Graphics/GfxDevice.h"
 #include "Runtime/Graphics/GpuProgram.h"
 #include "Runtime/Graphics/GraphicsCaps.h"
 #include "Runtime/Graphics/ImageDescriptor.h"
@@ -13,6 +15,7 @@
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Shaders/MaterialPropertyBlock.h"
+#include "Runtime/Metal/FinalBlitMTL.h"
 #include "Runtime/Metal/GfxDeviceMetal.h"
 #include "Runtime/Metal/GpuProgramMetal.h"
 #include "Runtime/Metal/TextureEntryPoolMTL.h"
@@ -696,4 +699,178 @@ TEST(GfxDeviceMetal, CapabilitiesStartFromTheDefaultsAndGoWithTheDevice)
     EXPECT_EQ(gGraphicsCaps.driverVersionString, "OpenGL ES 3.0");
     EXPECT_EQ(gGraphicsCaps.maxTextureSize, 8192);
     ResetGraphicsCaps();
+}
+
+namespace
+{
+const char* const kMtlVertexSource = "#include <metal_stdlib>\n"
+                                     "using namespace metal;\n"
+                                     "vertex float4 xlatMtlMain(const device float4* p [[buffer(0)]], uint i [[vertex_id]]) { return p[i]; }\n";
+const char* const kMtlFragmentSource = "fragment half4 xlatMtlMain() { return half4(1.0h); }\n";
+}
+
+TEST_F(MetalDeviceTest, ProgramsCompileALibraryOfTheirOwnAndFindTheirEntryFunction)
+{
+    const std::string listing = std::string(kMtlFragmentSource);
+    const struct
+    {
+        std::string text;
+        int stage;
+        bool supported;
+        std::string log; // the console text, in full
+    } cases[] = {
+        {std::string("metal_vs") + kMtlVertexSource, 1, true, ""},
+        {std::string("metal_fs") + kMtlFragmentSource, 2, true, ""},
+        // The tag is never compiled (this one would be an error); anything but "metal_vs" is a fragment program.
+        {std::string("#error x") + kMtlFragmentSource, 2, true, ""},
+        // Warnings: the program works; description, reason and the listing are logged.
+        {std::string("metal_fs#warning slow\n\n") + kMtlFragmentSource, 2, true,
+         "Compilation succeeded with: \n\nprogram_source: warning: slow\n\n\n#warning slow\n" + listing},
+        {std::string("metal_fs") + "fragment half4 xlatMtlMain( { return half4(1.0h); }\n", 2, false,
+         "Compilation failed\nprogram_source:1: error: expected ')'\n\n"
+         "fragment half4 xlatMtlMain( { return half4(1.0h); }\n"},
+        {std::string("metal_vs") + "vertex float4 other() { return float4(0.0); }\n", 1, false,
+         "Metal: Failed to get shader entry point 'xlatMtlMain'\n"},
+    };
+    for (const auto& c : cases)
+    {
+        LogCapture capture;
+        mtl::ClearRecordedCalls();
+        GpuProgramMetal* program = GpuProgramMetal::Create(metalDevice, c.text);
+        ASSERT_NE(program, nullptr);
+        EXPECT_EQ(program->GetStage(), c.stage) << c.text;
+        EXPECT_EQ(program->IsSupported(), c.supported) << c.text;
+        EXPECT_EQ(program->GetEntryFunction() != nullptr, c.supported) << c.text;
+        EXPECT_EQ(program->m_ProgramKind, GpuProgramMetal::kProgramKindMetal);
+        EXPECT_EQ(capture.ConsoleText(), c.log) << c.text;
+        EXPECT_EQ(CountCalls("Device.NewLibraryWithSource("), 1u);
+        EXPECT_EQ(CountCalls("Library.NewFunctionWithName(xlatMtlMain"), c.log.rfind("Compilation failed", 0) == 0 ? 0u : 1u);
+        device->DestroyGpuProgram(program);
+    }
+}
+
+TEST_F(MetalDeviceTest, PipelinesAreMadeWithTheStagesEntryFunctionsAndTheFragmentLabel)
+{
+    // Programs made the way the shader system makes them, with the Metal device as the real device.
+    GfxDevice* previous = GetGfxDevicePtr();
+    SetGfxDevice(device);
+    CreateGpuProgramOutput vertexOutput, fragmentOutput;
+    GpuProgram* vertex = device->CreateGpuProgram(std::string("metal_vs") + kMtlVertexSource, vertexOutput);
+    GpuProgram* fragment = device->CreateGpuProgram(std::string("metal_fs") + kMtlFragmentSource, fragmentOutput);
+    SetGfxDevice(previous);
+    ASSERT_NE(vertex, nullptr);
+    ASSERT_NE(fragment, nullptr);
+    ASSERT_EQ(vertex->m_ProgramKind, GpuProgramMetal::kProgramKindMetal);
+    EXPECT_EQ(static_cast<GpuProgramMetal*>(vertex)->GetStage(), 1);
+    EXPECT_EQ(static_cast<GpuProgramMetal*>(fragment)->GetStage(), 2);
+    device->SetGpuProgramName(fragment, "Unlit/Color");
+
+    GpuProgramParameters params;
+    GpuProgram* programs[kShaderStageCount] = {nullptr, vertex, fragment};
+    const GpuProgramParameters* stageParams[kShaderStageCount] = {nullptr, &params, &params};
+    const uint8_t* buffers[kShaderStageCount] = {};
+    device->SetShadersThreadable(programs, stageParams, buffers);
+    VertexBuffer* vb = device->CreateVertexBuffer();
+    const float positions[9] = {};
+    device->UpdateVertexBuffer(vb, 0, 0, sizeof(positions), positions, 0);
+    VertexChannelsInfo layout;
+    layout.channels[kShaderChannelVertex] = {0, 0, kChannelFormatFloat, 3};
+    Quillon::ChannelAssigns channels;
+    channels.Bind(kShaderChannelVertex, 12);
+    VertexStreamSource stream{vb, 12};
+    DrawBuffersRange range;
+    range.vertexCount = 3;
+    mtl::ClearRecordedCalls();
+    device->DrawBuffers(nullptr, &stream, 1, &range, 1, device->GetVertexDeclaration(layout), channels);
+    EXPECT_EQ(CountCalls("Device.NewRenderPipelineState(color0=80 blend=0 vertex=xlatMtlMain fragment=xlatMtlMain "
+                         "label=Unlit/Color)"),
+              1u);
+    EXPECT_EQ(CountCalls("RenderEncoder.DrawPrimitives"), 1u);
+    device->DestroyGpuProgram(vertex);
+    device->DestroyGpuProgram(fragment);
+    device->DeleteVertexBuffer(vb);
+}
+
+namespace
+{
+struct RecordedQuadClear
+{
+    uint32_t flags;
+    float red;
+    float depth;
+};
+std::vector<RecordedQuadClear> gQuadClears;
+}
+
+TEST_F(MetalDeviceTest, ClearsInsideAPassAreDrawnAsTheClearQuad)
+{
+    const ClearQuadHook saved = GetClearQuadHook();
+    SetClearQuadHook([](uint32_t flags, const ColorRGBAf& color, float depth, int) {
+        gQuadClears.push_back({flags, color.r, depth});
+    });
+    gQuadClears.clear();
+    // Right after the targets were set the clear is the new pass's load action.
+    device->Clear(7, ColorRGBAf(1, 0, 0, 1), 1.0f, 0);
+    EXPECT_TRUE(gQuadClears.empty());
+    EXPECT_EQ(device->GetEncoderState(), 1);
+    // In the open pass, and after it ended, the quad clears with the flags' pass.
+    device->Clear(1 | 8, ColorRGBAf(0.5f, 0, 0, 1), 0.25f, 0);
+    device->PresentFrame();
+    EXPECT_EQ(device->GetEncoderState(), 2);
+    device->Clear(2, ColorRGBAf(0, 0, 0, 0), 0.75f, 0);
+    ASSERT_EQ(gQuadClears.size(), 2u);
+    EXPECT_EQ(gQuadClears[0].flags, 1u) << "flags & 7";
+    EXPECT_EQ(gQuadClears[0].red, 0.5f);
+    EXPECT_EQ(gQuadClears[0].depth, 0.25f);
+    EXPECT_EQ(gQuadClears[1].flags, 2u);
+    SetClearQuadHook(saved);
+}
+
+TEST_F(MetalDeviceTest, TheFinalBlitDrawsTheImageIntoTheDrawableAndKeepsItsPipelinePerFormat)
+{
+    const uint8_t pixel[4] = {1, 2, 3, 4};
+    device->UploadTexture2D(TextureID(501), kTexDim2D, pixel, 4, 1, 1, 4, 1, 0, 0, 0);
+    RenderSurfaceMTL drawable;
+    drawable.width = kWidth;
+    drawable.height = kHeight;
+    drawable.texture = metalDevice.NewTexture(mtl::TextureDescriptor::Texture2D(mtl::kPixelFormatBGRA8Unorm, kWidth, kHeight, false));
+    FinalBlitMTL blit;
+    device->Clear(1, ColorRGBAf(0, 0, 1, 1), 1.0f, 0); // the engine's pass is open
+    mtl::ClearRecordedCalls();
+    ASSERT_TRUE(PrepareFinalBlitMTL(blit, *device, drawable));
+    DrawFinalBlitMTL(blit, *device, TextureID(501));
+    const std::vector<std::string> expected = {
+        "Device.NewLibraryWithSource(2 functions)",
+        "Library.NewFunctionWithName(vprog)",
+        "Library.NewFunctionWithName(fshader)",
+        "Device.NewBuffer(64, bytes)",
+        "Device.NewBuffer(12, bytes)",
+        "Device.NewRenderPipelineState(color0=80 blend=0 vertex=vprog fragment=fshader label=Final Blit)",
+    };
+    const std::vector<std::string>& calls = mtl::RecordedCalls();
+    ASSERT_GE(calls.size(), expected.size());
+    EXPECT_EQ(std::vector<std::string>(calls.begin(), calls.begin() + std::ptrdiff_t(expected.size())), expected);
+    const std::vector<std::string> draw(calls.begin() + std::ptrdiff_t(expected.size()), calls.end());
+    const std::vector<std::string> drawExpected = {
+        "RenderEncoder.EndEncoding()", // the engine's open pass
+        "CommandBuffer.NewRenderCommandEncoder(color0 load=0 store=1 level=0 slice=0; )",
+        "RenderEncoder.SetRenderPipelineState()",
+        "RenderEncoder.SetCullMode(0)",
+        "RenderEncoder.SetVertexBuffer(offset=0 index=0)",
+        "RenderEncoder.SetFragmentTexture(0)",
+        "RenderEncoder.DrawIndexedPrimitives(3 6 offset=0)",
+        "RenderEncoder.EndEncoding()",
+    };
+    EXPECT_EQ(draw, drawExpected);
+
+    // The same pixel format again: the pipeline serves again; another format: a new one.
+    mtl::ClearRecordedCalls();
+    EXPECT_TRUE(PrepareFinalBlitMTL(blit, *device, drawable));
+    EXPECT_EQ(CountCalls("Device.NewRenderPipelineState"), 0u);
+    EXPECT_EQ(CountCalls("Device.NewLibraryWithSource"), 0u) << "library and buffers are made once";
+    RenderSurfaceMTL wide = drawable;
+    wide.texture = metalDevice.NewTexture(mtl::TextureDescriptor::Texture2D(mtl::kPixelFormatRGBA16Float, kWidth, kHeight, false));
+    EXPECT_TRUE(PrepareFinalBlitMTL(blit, *device, wide));
+    EXPECT_EQ(CountCalls("Device.NewRenderPipelineState(color0=115"), 1u);
+    device->DeleteTexture(TextureID(501));
 }

@@ -28,7 +28,7 @@ std::vector<std::string> gPhases;
     X(directorStage5) X(directorStage6) X(directorBeginFrame) X(directorFixedBegin) X(windUpdate)     \
     X(realtimeGIUpdate) X(webServicesUpdate) X(vrBeforeRender) X(vrAfterLateUpdate) X(vrEndOfFrame)   \
     X(servicesFrameBegin) X(imguiRender) X(imguiProcessEvents) X(webStreamsUpdate)                   \
-    X(renderersUpdate) X(renderersEndOfFrame)
+    X(renderersUpdate) X(renderersEndOfFrame) X(guiEventQueueClear)
 PLAYER_LOOP_HOOKS(PHASE_HOOK)
 
 void SetAllHooks()
@@ -115,7 +115,7 @@ TEST_F(PlayerLoopTest, HooksRunInTheFixedOrderOfTheFrame)
         "webStreamsUpdate", "particlesUpdate", "canvasUpdateBatches", "canvasUpdateRenderers", "canvasWillRender", "vrBeforeRender",
         "vrAfterLateUpdate", "directorStage5", "particleModulesUpdate", "physicsClothUpdate", "particlesEndUpdate",
         "realtimeGIUpdate", "directorStage6", "canvasAfterUpdateManager", "canvasAfterJobSync", "renderersUpdate",
-        "canvasRenderOverlays", "imguiRender", "renderersEndOfFrame", "vrEndOfFrame"};
+        "canvasRenderOverlays", "imguiRender", "guiEventQueueClear", "renderersEndOfFrame", "vrEndOfFrame"};
     EXPECT_EQ(gPhases, expected);
 }
 

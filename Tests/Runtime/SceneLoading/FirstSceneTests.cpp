@@ -25,6 +25,7 @@
 #include "Runtime/Player/PlayerStartup.h"
 #include "Runtime/Player/RuntimeSceneManager.h"
 #include "Runtime/Player/TimeManager.h"
+#include "Runtime/Graphics/SubstanceSystem.h"
 #include "Runtime/SceneLoading/LoadOperation.h"
 #include "Runtime/Transform/Transform.h"
 #include "ScriptingAPI/Core/EngineObject.h"
@@ -321,8 +322,13 @@ TEST(FirstScene, ObjectListOfNoIDsIsCompleteWithoutLoading)
     EXPECT_EXIT(
         {
             CHILD_CHECK(StartEngine(folder));
+            // A threaded load tells the procedural-material system that it started.
+            if (GetSubstanceSystem() == nullptr)
+                SubstanceSystem::Create();
+            const int started = GetSubstanceSystem()->GetThreadedLoadsStarted();
             LoadOperation empty;
             empty.Perform();
+            CHILD_CHECK(GetSubstanceSystem()->GetThreadedLoadsStarted() == started + 1);
             CHILD_CHECK(empty.GetProgress() == 1.0f);
             CHILD_CHECK(empty.GetIntegrationQueue().IsEmpty());
             LoadOperation immediate;

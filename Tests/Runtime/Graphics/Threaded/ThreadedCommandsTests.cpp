@@ -359,3 +359,58 @@ TEST(ThreadedCommands, DynamicChunkRecordsAreKeptOnlyWhileTheRenderThreadNeedsTh
     EXPECT_EQ(ThrcCountCalls(real->Calls(), "EndVertexBufferWrite("), 1) << "only the shipped chunk was written";
     ZORVO_DELETE(client, kMemGfxDevice);
 }
+
+namespace
+{
+void ThrcFillBufferJob(GeometryJobOutput* output, void* userData)
+{
+    if (output->vertices != nullptr)
+        std::memset(output->vertices, int(reinterpret_cast<uintptr_t>(userData)), size_t(output->vertexBytes));
+}
+}
+
+// Geometry jobs are recorded whenever the client runs threaded: also while the main thread holds the
+// device (not serializing), so that they stay in order with the draws, which are recorded then too.
+TEST(ThreadedCommands, GeometryJobsAreRecordedWhileThreadedEvenWhenNotSerializing)
+{
+    ThrcDevice* real = nullptr;
+    GfxDeviceClient* client = ThrcQueuedClient(real);
+    VertexBuffer* vb = client->CreateVertexBuffer();
+    client->UpdateVertexBuffer(vb, 0, 0, 32, nullptr, 0);
+    client->AcquireThreadOwnership();
+    ASSERT_FALSE(client->IsSerializing());
+    real->ClearCalls();
+
+    GeometryJobOutput output;
+    GeometryJobData job;
+    job.handle = client->AllocateGeometryJobHandle();
+    job.output = &output;
+    job.userData = reinterpret_cast<void*>(uintptr_t(0x33));
+    job.vertexBuffer = vb;
+    job.vertexSize = 32;
+    const struct
+    {
+        const char* what;
+        uint32_t command;
+    } expected[] = {{"schedule", 10035u}, {"wait", 10034u}, {"sync", 10033u}};
+    for (const auto& c : expected)
+    {
+        SCOPED_TRACE(c.what);
+        const size_t start = client->GetMainCommandBuffer().GetWritePosition();
+        if (c.command == 10035u)
+            client->ScheduleGeometryJobs(&ThrcFillBufferJob, &job, 1);
+        else if (c.command == 10034u)
+            client->WaitOnGeometryJob(job.handle);
+        else
+            client->SyncAllGeometryJobs();
+        const uint8_t* bytes = reinterpret_cast<const uint8_t*>(client->GetMainCommandBuffer().GetBufferData());
+        EXPECT_EQ(ThrcWord(bytes, start), c.command);
+    }
+    EXPECT_FALSE(ThrcHasCall(real->Calls(), "EndVertexBufferWrite")) << "nothing ran on the calling thread";
+    client->ReleaseThreadOwnership();
+    client->FinishRendering();
+    EXPECT_TRUE(ThrcHasCall(real->Calls(), "EndVertexBufferWrite(vb")) << "the render thread ran the job";
+    client->DeleteVertexBuffer(vb);
+    client->FinishRendering();
+    ZORVO_DELETE(client, kMemGfxDevice);
+}
