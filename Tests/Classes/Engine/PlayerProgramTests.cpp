@@ -43,15 +43,22 @@ void SplitDeviceLines(Outcome& outcome)
     const size_t stop = end == std::string::npos ? outcome.output.size() : end + 1;
     outcome.deviceLines = outcome.output.substr(start, stop - start);
     outcome.output.erase(start, stop - start);
-    // The realtime-GI workers' lines depend on the machine too (their count and thread IDs).
+    // The realtime-GI workers' lines depend on the machine too (their count and thread IDs). Each worker
+    // prints its own line from its thread, so on a busy machine a line may come after later output.
+    auto takeLine = [&outcome](size_t at) {
+        const size_t lineEnd = outcome.output.find('\n', at);
+        const size_t stop = lineEnd == std::string::npos ? outcome.output.size() : lineEnd + 1;
+        outcome.deviceLines += outcome.output.substr(at, stop - at);
+        outcome.output.erase(at, stop - at);
+    };
     const size_t workers = outcome.output.find("Setting up ");
-    if (workers == std::string::npos || outcome.output.find(" worker threads for Enlighten.\n", workers) == std::string::npos)
-        return;
-    size_t workersEnd = outcome.output.find('\n', workers) + 1;
-    while (outcome.output.compare(workersEnd, 16, "  Thread -> id: ") == 0)
-        workersEnd = outcome.output.find('\n', workersEnd) + 1;
-    outcome.deviceLines += outcome.output.substr(workers, workersEnd - workers);
-    outcome.output.erase(workers, workersEnd - workers);
+    if (workers != std::string::npos && outcome.output.find(" worker threads for Enlighten.\n", workers) != std::string::npos)
+        takeLine(workers);
+    for (size_t at = outcome.output.find("  Thread -> id: "); at != std::string::npos; at = outcome.output.find("  Thread -> id: ", at))
+        if (at == 0 || outcome.output[at - 1] == '\n')
+            takeLine(at);
+        else
+            ++at;
 }
 
 // The lines the application controller and the engine print at start-up.
