@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -17,6 +19,37 @@
 namespace ZorvoEngine::UI
 {
 void LogDoubleRelease();
+
+// The object as its interface T, or null: System::As's answer, with the answer for each dynamic type
+// remembered. The interface's place inside an object depends only on the object's most derived
+// type, which the object's virtual table names, so the hierarchy walk runs once per type.
+template<class T, class U>
+System::Ref<T> AsInterface(const System::Ref<U>& r)
+{
+    if constexpr (std::is_base_of_v<System::Object, T>)
+        return System::As<T>(r); // managed classes are checked by their class records
+    System::Object* o = r.GetObject();
+    if (o == nullptr)
+        return nullptr;
+    constexpr std::ptrdiff_t kNotAnInterface = PTRDIFF_MIN;
+    struct Entry
+    {
+        const void* vtable = nullptr;
+        std::ptrdiff_t offset = kNotAnInterface;
+    };
+    thread_local Entry cache[16];
+    const void* vtable = *reinterpret_cast<const void* const*>(o);
+    Entry& entry = cache[(reinterpret_cast<std::uintptr_t>(vtable) >> 4) & 15];
+    if (entry.vtable != vtable)
+    {
+        T* found = dynamic_cast<T*>(o);
+        entry.offset = found != nullptr ? reinterpret_cast<char*>(found) - reinterpret_cast<char*>(o) : kNotAnInterface;
+        entry.vtable = vtable;
+    }
+    if (entry.offset == kNotAnInterface)
+        return nullptr;
+    return System::Ref<T>(reinterpret_cast<T*>(reinterpret_cast<char*>(o) + entry.offset));
+}
 
 // Elements in insertion order with a map from element to position. Removal moves the last element
 // into the gap, so the order of the rest is not kept.
