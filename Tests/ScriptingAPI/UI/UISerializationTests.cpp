@@ -45,6 +45,14 @@ struct SerializationScene
     {
         return UITest::MakeUIObject("Stored", canvas, Rect::Make(0, 0, 100, 40))->AddComponent<T>();
     }
+    // Input modules work beside an event system.
+    template<class T>
+    Ref<T> AddModule()
+    {
+        Ref<GameObject> go = UITest::MakeUIObject("Modules", canvas, Rect::Make(0, 0, 100, 40));
+        go->AddComponent<EventSystem>();
+        return go->AddComponent<T>();
+    }
 };
 
 ::MonoBehaviour& NativeOf(const Ref<Component>& component)
@@ -144,9 +152,9 @@ TEST(UISerialization, EveryStoredClassWritesItsFieldsAtVersionOne)
     } cases[] = {
         {"EventSystem", scene.Add<EventSystem>(),
          "m_InitialSelection:PPtr<$GameObject> m_NavigationEventsEnabled:UInt8 m_DragThresholdPixels:int"},
-        {"StandaloneInputModule", scene.Add<StandaloneInputModule>(),
+        {"StandaloneInputModule", scene.AddModule<StandaloneInputModule>(),
          "m_HorizontalAxis:string m_VerticalAxis:string m_SubmitButton:string m_CancelButton:string m_InputActionsPerSecond:float m_RepeatDelay:float m_ForceModuleActive:UInt8"},
-        {"TouchInputModule", scene.Add<TouchInputModule>(),
+        {"TouchInputModule", scene.AddModule<TouchInputModule>(),
          "m_ForceModuleActive:UInt8"},
         {"EventTrigger", scene.Add<EventTrigger>(),
          "m_Delegates:EventTrigger/Entry"},
@@ -185,23 +193,23 @@ TEST(UISerialization, EveryStoredClassWritesItsFieldsAtVersionOne)
         {"CanvasScaler", scene.Add<CanvasScaler>(),
          "m_UiScaleMode:int m_ReferencePixelsPerUnit:float m_ScaleFactor:float m_ReferenceResolution:Vector2f m_ScreenMatchMode:int m_MatchWidthOrHeight:float m_PhysicalUnit:int m_FallbackScreenDPI:float m_DefaultSpriteDPI:float m_DynamicPixelsPerUnit:float"},
         {"Selectable", scene.Add<Selectable>(),
-         "m_Transition:int m_AnimationTriggers:AnimationTriggers m_Interactable:UInt8 m_TargetGraphic:PPtr<$Graphic>"},
+         "m_Navigation:Navigation m_Transition:int m_Colors:ColorBlock m_SpriteState:SpriteState m_AnimationTriggers:AnimationTriggers m_Interactable:UInt8 m_TargetGraphic:PPtr<$Graphic>"},
         {"Button", scene.Add<Button>(),
-         "m_Transition:int m_AnimationTriggers:AnimationTriggers m_Interactable:UInt8 m_TargetGraphic:PPtr<$Graphic> m_OnClick:Button/ButtonClickedEvent"},
+         "m_Navigation:Navigation m_Transition:int m_Colors:ColorBlock m_SpriteState:SpriteState m_AnimationTriggers:AnimationTriggers m_Interactable:UInt8 m_TargetGraphic:PPtr<$Graphic> m_OnClick:Button/ButtonClickedEvent"},
         {"Toggle", scene.Add<Toggle>(),
-         "m_Transition:int m_AnimationTriggers:AnimationTriggers m_Interactable:UInt8 m_TargetGraphic:PPtr<$Graphic> toggleTransition:int graphic:PPtr<$Graphic> m_Group:PPtr<$ToggleGroup> onValueChanged:Toggle/ToggleEvent m_IsOn:UInt8"},
+         "m_Navigation:Navigation m_Transition:int m_Colors:ColorBlock m_SpriteState:SpriteState m_AnimationTriggers:AnimationTriggers m_Interactable:UInt8 m_TargetGraphic:PPtr<$Graphic> toggleTransition:int graphic:PPtr<$Graphic> m_Group:PPtr<$ToggleGroup> onValueChanged:Toggle/ToggleEvent m_IsOn:UInt8"},
         {"ToggleGroup", scene.Add<ToggleGroup>(),
          "m_AllowSwitchOff:UInt8"},
         {"Slider", scene.Add<Slider>(),
-         "m_Transition:int m_AnimationTriggers:AnimationTriggers m_Interactable:UInt8 m_TargetGraphic:PPtr<$Graphic> m_FillRect:PPtr<$RectTransform> m_HandleRect:PPtr<$RectTransform> m_Direction:int m_MinValue:float m_MaxValue:float m_WholeNumbers:UInt8 m_Value:float m_OnValueChanged:Slider/SliderEvent"},
+         "m_Navigation:Navigation m_Transition:int m_Colors:ColorBlock m_SpriteState:SpriteState m_AnimationTriggers:AnimationTriggers m_Interactable:UInt8 m_TargetGraphic:PPtr<$Graphic> m_FillRect:PPtr<$RectTransform> m_HandleRect:PPtr<$RectTransform> m_Direction:int m_MinValue:float m_MaxValue:float m_WholeNumbers:UInt8 m_Value:float m_OnValueChanged:Slider/SliderEvent"},
         {"Scrollbar", scene.Add<Scrollbar>(),
-         "m_Transition:int m_AnimationTriggers:AnimationTriggers m_Interactable:UInt8 m_TargetGraphic:PPtr<$Graphic> m_HandleRect:PPtr<$RectTransform> m_Direction:int m_Value:float m_Size:float m_NumberOfSteps:int m_OnValueChanged:Scrollbar/ScrollEvent"},
+         "m_Navigation:Navigation m_Transition:int m_Colors:ColorBlock m_SpriteState:SpriteState m_AnimationTriggers:AnimationTriggers m_Interactable:UInt8 m_TargetGraphic:PPtr<$Graphic> m_HandleRect:PPtr<$RectTransform> m_Direction:int m_Value:float m_Size:float m_NumberOfSteps:int m_OnValueChanged:Scrollbar/ScrollEvent"},
         {"ScrollRect", scene.Add<ScrollRect>(),
          "m_Content:PPtr<$RectTransform> m_Horizontal:UInt8 m_Vertical:UInt8 m_MovementType:int m_Elasticity:float m_Inertia:UInt8 m_DecelerationRate:float m_ScrollSensitivity:float m_Viewport:PPtr<$RectTransform> m_HorizontalScrollbar:PPtr<$Scrollbar> m_VerticalScrollbar:PPtr<$Scrollbar> m_HorizontalScrollbarVisibility:int m_VerticalScrollbarVisibility:int m_HorizontalScrollbarSpacing:float m_VerticalScrollbarSpacing:float m_OnValueChanged:ScrollRect/ScrollRectEvent"},
         {"InputField", scene.Add<InputField>(),
-         "m_Transition:int m_AnimationTriggers:AnimationTriggers m_Interactable:UInt8 m_TargetGraphic:PPtr<$Graphic> m_TextComponent:PPtr<$Text> m_Placeholder:PPtr<$Graphic> m_ContentType:int m_InputType:int m_AsteriskChar:UInt16 m_KeyboardType:int m_LineType:int m_HideMobileInput:UInt8 m_CharacterValidation:int m_CharacterLimit:int m_EndEdit:InputField/SubmitEvent m_OnValueChange:InputField/OnChangeEvent m_SelectionColor:ColorRGBA m_Text:string m_CaretBlinkRate:float"},
+         "m_Navigation:Navigation m_Transition:int m_Colors:ColorBlock m_SpriteState:SpriteState m_AnimationTriggers:AnimationTriggers m_Interactable:UInt8 m_TargetGraphic:PPtr<$Graphic> m_TextComponent:PPtr<$Text> m_Placeholder:PPtr<$Graphic> m_ContentType:int m_InputType:int m_AsteriskChar:UInt16 m_KeyboardType:int m_LineType:int m_HideMobileInput:UInt8 m_CharacterValidation:int m_CharacterLimit:int m_EndEdit:InputField/SubmitEvent m_OnValueChange:InputField/OnChangeEvent m_SelectionColor:ColorRGBA m_Text:string m_CaretBlinkRate:float"},
         {"Dropdown", scene.Add<Dropdown>(),
-         "m_Transition:int m_AnimationTriggers:AnimationTriggers m_Interactable:UInt8 m_TargetGraphic:PPtr<$Graphic> m_Template:PPtr<$RectTransform> m_CaptionText:PPtr<$Text> m_CaptionImage:PPtr<$Image> m_ItemText:PPtr<$Text> m_ItemImage:PPtr<$Image> m_Value:int m_Options:Dropdown/OptionDataList m_OnValueChanged:Dropdown/DropdownEvent"},
+         "m_Navigation:Navigation m_Transition:int m_Colors:ColorBlock m_SpriteState:SpriteState m_AnimationTriggers:AnimationTriggers m_Interactable:UInt8 m_TargetGraphic:PPtr<$Graphic> m_Template:PPtr<$RectTransform> m_CaptionText:PPtr<$Text> m_CaptionImage:PPtr<$Image> m_ItemText:PPtr<$Text> m_ItemImage:PPtr<$Image> m_Value:int m_Options:Dropdown/OptionDataList m_OnValueChanged:Dropdown/DropdownEvent"},
     };
     for (const Case& c : cases)
     {
@@ -275,4 +283,32 @@ TEST(UISerialization, GraphicAndWidgetSettingsReadBack)
     Ref<InputField> readField = RoundTrip(scene, field);
     EXPECT_EQ(readField->get_characterLimit(), 12);
     EXPECT_EQ(readField->get_text()->ToUtf8(), "stored");
+}
+
+// A selectable's navigation, state colours and state sprites are stored with it.
+TEST(UISerialization, SelectableNavigationColoursAndSpritesReadBack)
+{
+    UITest::StartEngine();
+    SerializationScene scene;
+    Ref<Button> button = scene.Add<Button>();
+    Ref<Button> neighbour = scene.Add<Button>();
+    NavigationSettings navigation = NavigationSettings::get_defaults();
+    navigation.m_Mode = NavigationMode::Explicit;
+    navigation.m_SelectOnDown = neighbour;
+    button->set_navigation(navigation);
+    StateColours colours = StateColours::get_defaults();
+    colours.m_PressedColor = Color::Make(0.25f, 0.5f, 0.75f, 1.0f);
+    colours.m_FadeDuration = 0.4f;
+    button->set_colors(colours);
+    StateSprites sprites{};
+    sprites.m_PressedSprite = UITest::MakeSprite(8, 8, Rect::Make(0, 0, 8, 8));
+    button->set_spriteState(sprites);
+
+    // Object references are written as file and path IDs; within one scene they read back as the same objects.
+    Ref<Button> read = RoundTrip(scene, button);
+    EXPECT_EQ(read->get_navigation().m_Mode, NavigationMode::Explicit);
+    EXPECT_EQ(read->get_navigation().m_SelectOnDown.Get(), neighbour.Get());
+    EXPECT_EQ(read->get_colors().m_PressedColor.b, 0.75f);
+    EXPECT_EQ(read->get_colors().m_FadeDuration, 0.4f);
+    EXPECT_EQ(read->get_spriteState().m_PressedSprite.Get(), sprites.m_PressedSprite.Get());
 }
