@@ -2,6 +2,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 #include <mutex>
 #include <thread>
 
@@ -222,7 +223,7 @@ Ref<System::Object> ScriptingTypeObjectOfClass(ScriptingClass klass)
 
 bool ScriptingClassIsGenericList(ScriptingClass klass)
 {
-    return klass != nullptr && klass->name != nullptr && std::string(klass->name) == "List`1" &&
+    return klass != nullptr && klass->name != nullptr && std::strcmp(klass->name, "List`1") == 0 &&
            klass->image == System::CorlibImage();
 }
 ScriptingField ScriptingListItemsField(ScriptingClass klass)

@@ -248,6 +248,56 @@ bool SendMessageToBehaviours(Zorvo::GameObject& gameObject, const char* methodNa
 
 namespace
 {
+// The components a query found. Most queries find a handful, so they are kept in place and the heap
+// is used only past that.
+class FoundComponents
+{
+public:
+    void push_back(Zorvo::Component* c)
+    {
+        if (m_Count < kInline)
+            m_Inline[m_Count] = c;
+        else
+        {
+            if (m_Count == kInline)
+                m_Spill.assign(m_Inline, m_Inline + kInline);
+            m_Spill.push_back(c);
+        }
+        ++m_Count;
+    }
+    size_t size() const { return m_Count; }
+    bool empty() const { return m_Count == 0; }
+    Zorvo::Component* operator[](size_t i) const { return m_Count <= kInline ? m_Inline[i] : m_Spill[i]; }
+
+private:
+    static constexpr size_t kInline = 16;
+    Zorvo::Component* m_Inline[kInline];
+    std::vector<Zorvo::Component*> m_Spill;
+    size_t m_Count = 0;
+};
+
+// The fields of a generic list a query fills, found once per list class.
+struct ListFields
+{
+    ScriptingClass listClass = nullptr;
+    ScriptingField items = nullptr;
+    const System::FieldDef* size = nullptr;
+    const System::FieldDef* version = nullptr;
+};
+
+const ListFields& ListFieldsOf(ScriptingClass listClass)
+{
+    thread_local ListFields cached;
+    if (cached.listClass != listClass)
+    {
+        cached.listClass = listClass;
+        cached.items = ScriptingListItemsField(listClass);
+        cached.size = listClass->FindField("_size");
+        cached.version = listClass->FindField("_version");
+    }
+    return cached;
+}
+
 struct QueryMatch
 {
     int classID = -1;           // an engine class: match by class ID (derived included)
@@ -266,7 +316,7 @@ bool Matches(Zorvo::GameObject& go, int index, const QueryMatch& match)
 }
 
 // Collects matches of one game object; true when the search may stop (single mode, found).
-bool Visit(Zorvo::GameObject& go, const ComponentQuery& q, const QueryMatch& match, std::vector<Zorvo::Component*>& out)
+bool Visit(Zorvo::GameObject& go, const ComponentQuery& q, const QueryMatch& match, FoundComponents& out)
 {
     if (!q.includeInactive && !go.IsActiveInHierarchy())
         return false;
@@ -280,8 +330,7 @@ bool Visit(Zorvo::GameObject& go, const ComponentQuery& q, const QueryMatch& mat
     return false;
 }
 
-bool VisitDown(Zorvo::GameObject& go, const ComponentQuery& q, const QueryMatch& match,
-               std::vector<Zorvo::Component*>& out)
+bool VisitDown(Zorvo::GameObject& go, const ComponentQuery& q, const QueryMatch& match, FoundComponents& out)
 {
     if (Visit(go, q, match, out))
         return true;
@@ -307,7 +356,7 @@ Ref<System::Object> FindComponentsOfType(const ComponentQuery& q)
     QueryMatch match;
     match.classID = ClassIDForScriptingClass(klass);
     match.klass = klass;
-    std::vector<Zorvo::Component*> found;
+    FoundComponents found;
     if (q.gameObject != nullptr)
     {
         if (!q.recursive)
@@ -345,9 +394,10 @@ Ref<System::Object> FindComponentsOfType(const ComponentQuery& q)
     }
     // Fill the caller's list: items array, size and version.
     unsigned char* list = reinterpret_cast<unsigned char*>(q.resultList);
-    ScriptingField items = ScriptingListItemsField(q.resultList->GetClass());
-    const System::FieldDef* size = q.resultList->GetClass()->FindField("_size");
-    const System::FieldDef* version = q.resultList->GetClass()->FindField("_version");
+    const ListFields& fields = ListFieldsOf(q.resultList->GetClass());
+    ScriptingField items = fields.items;
+    const System::FieldDef* size = fields.size;
+    const System::FieldDef* version = fields.version;
     if (items == nullptr || size == nullptr || version == nullptr)
         return nullptr;
     Ref<System::Object>& itemSlot = *reinterpret_cast<Ref<System::Object>*>(list + items->offset);

@@ -153,7 +153,7 @@ Ref<Material> Graphic::get_renderMaterial()
     Ref<System::List<Ref<Component>>> components = ListRecycler<Ref<Component>>::Get();
     get_gameObject()->GetComponents<Component>(components);
     for (int32_t i = 0; i < components->get_Count(); ++i)
-        if (Ref<IMaterialAdjuster> adjuster = System::As<IMaterialAdjuster>((*components)[i]); adjuster.Get())
+        if (Ref<IMaterialAdjuster> adjuster = AsInterface<IMaterialAdjuster>((*components)[i]); adjuster.Get())
             material = adjuster->AdjustMaterial(material);
     ListRecycler<Ref<Component>>::Release(components);
     return material;
@@ -266,7 +266,7 @@ void Graphic::RebuildGeometry()
                 mesh->Clear();
             get_gameObject()->GetComponents<Component>(components);
             for (int32_t i = 0; i < components->get_Count(); ++i)
-                if (Ref<IMeshModifier> modifier = System::As<IMeshModifier>((*components)[i]); modifier.Get())
+                if (Ref<IMeshModifier> modifier = AsInterface<IMeshModifier>((*components)[i]); modifier.Get())
                     modifier->ModifyMesh(mesh);
         }
         else
@@ -278,7 +278,7 @@ void Graphic::RebuildGeometry()
                 vertices.Clear();
             get_gameObject()->GetComponents<Component>(components);
             for (int32_t i = 0; i < components->get_Count(); ++i)
-                if (Ref<IMeshModifier> modifier = System::As<IMeshModifier>((*components)[i]); modifier.Get())
+                if (Ref<IMeshModifier> modifier = AsInterface<IMeshModifier>((*components)[i]); modifier.Get())
                     modifier->ModifyMesh(vertices);
             vertices.WriteToMesh(mesh);
         }
@@ -341,7 +341,7 @@ bool Graphic::Raycast(Vector2 screenPoint, const Ref<Camera>& eventCamera)
         t->GetComponents<Component>(components);
         for (int32_t i = 0; i < components->get_Count(); ++i)
         {
-            Ref<IRaycastHitFilter> filter = System::As<IRaycastHitFilter>((*components)[i]);
+            Ref<IRaycastHitFilter> filter = AsInterface<IRaycastHitFilter>((*components)[i]);
             if (filter.Get() == nullptr)
                 continue;
             if (Ref<CanvasGroup> group = System::As<CanvasGroup>((*components)[i]); group.Get())

@@ -82,7 +82,7 @@ void ComputeSizes(const Ref<RectTransform>& rect, bool horizontal)
             ComputeSizes(System::As<RectTransform>(rect->GetChild(i)), horizontal);
         for (int32_t i = 0; i < list->get_Count(); ++i)
         {
-            Ref<ISizeSource> source = System::As<ISizeSource>((*list)[i]);
+            Ref<ISizeSource> source = AsInterface<ISizeSource>((*list)[i]);
             if (horizontal)
                 source->CalculateHorizontalInput();
             else
@@ -103,10 +103,10 @@ void ApplySizes(const Ref<RectTransform>& rect, bool horizontal)
         for (int pass = 0; pass < 2; ++pass)
             for (int32_t i = 0; i < list->get_Count(); ++i)
             {
-                const bool self = System::Is<ISelfSizeDriver>((*list)[i]);
+                const bool self = bool(AsInterface<ISelfSizeDriver>((*list)[i]));
                 if (self != (pass == 0))
                     continue;
-                Ref<ISizeDriver> driver = System::As<ISizeDriver>((*list)[i]);
+                Ref<ISizeDriver> driver = AsInterface<ISizeDriver>((*list)[i]);
                 if (horizontal)
                     driver->SetHorizontalLayout();
                 else
@@ -227,7 +227,7 @@ float LayoutQuery::QueryLayoutValue(const Ref<RectTransform>& rect, Selector pro
         Ref<Behaviour> behaviour = System::As<Behaviour>((*list)[i]);
         if (behaviour.GetObject() != nullptr && !BehaviourAPI::get_isActiveAndEnabled(behaviour))
             continue;
-        Ref<ISizeSource> element = System::As<ISizeSource>((*list)[i]);
+        Ref<ISizeSource> element = AsInterface<ISizeSource>((*list)[i]);
         const int32_t priority = element->get_layoutPriority();
         if (priority < bestPriority)
             continue;
@@ -248,6 +248,53 @@ float LayoutQuery::QueryLayoutValue(const Ref<RectTransform>& rect, Selector pro
     }
     ListRecycler<Ref<Component>>::Release(list);
     return value;
+}
+
+void LayoutQuery::GetSizes(const Ref<RectTransform>& rect, int32_t axis, float& min, float& preferred, float& flexible)
+{
+    min = preferred = flexible = 0.0f;
+    if (!rect)
+        return;
+    // Per value: the best priority seen, the value and the source it came from.
+    struct Best
+    {
+        int32_t priority = INT32_MIN;
+        float value = 0.0f;
+        void Offer(int32_t p, float v)
+        {
+            if (p < priority || v < 0.0f)
+                return;
+            if (p > priority)
+            {
+                value = v;
+                priority = p;
+            }
+            else if (v > value)
+                value = v;
+        }
+    };
+    Best bestMin, bestPreferred, bestFlexible;
+    Ref<ComponentList> list = ListRecycler<Ref<Component>>::Get();
+    rect->GetComponents(System::Type::Of(ISizeSource::StaticClass()), list);
+    for (int32_t i = 0; i < list->get_Count(); ++i)
+    {
+        Ref<Behaviour> behaviour = System::As<Behaviour>((*list)[i]);
+        if (behaviour.GetObject() != nullptr && !BehaviourAPI::get_isActiveAndEnabled(behaviour))
+            continue;
+        Ref<ISizeSource> element = AsInterface<ISizeSource>((*list)[i]);
+        const int32_t priority = element->get_layoutPriority();
+        // Values below the best priority so far are not read, as in the single queries.
+        if (priority >= bestMin.priority)
+            bestMin.Offer(priority, axis == 0 ? element->get_minWidth() : element->get_minHeight());
+        if (priority >= bestPreferred.priority)
+            bestPreferred.Offer(priority, axis == 0 ? element->get_preferredWidth() : element->get_preferredHeight());
+        if (priority >= bestFlexible.priority)
+            bestFlexible.Offer(priority, axis == 0 ? element->get_flexibleWidth() : element->get_flexibleHeight());
+    }
+    ListRecycler<Ref<Component>>::Release(list);
+    min = bestMin.value;
+    preferred = std::max(min, bestPreferred.value);
+    flexible = bestFlexible.value;
 }
 
 float LayoutQuery::GetMinWidth(const Ref<RectTransform>& rect)

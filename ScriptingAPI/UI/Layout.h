@@ -88,6 +88,9 @@ struct LayoutQuery
     static float GetMinHeight(const Ref<RectTransform>& rect);
     static float GetPreferredHeight(const Ref<RectTransform>& rect);
     static float GetFlexibleHeight(const Ref<RectTransform>& rect);
+    // The minimum, preferred and flexible sizes of one axis, each by the rule of its own query above
+    // (the preferred size at least the minimum), from one look at the object's size sources.
+    static void GetSizes(const Ref<RectTransform>& rect, int32_t axis, float& min, float& preferred, float& flexible);
     static float QueryLayoutValue(const Ref<RectTransform>& rect, Selector property, float defaultValue);
     static float QueryLayoutValue(const Ref<RectTransform>& rect, Selector property, float defaultValue,
                                   Ref<ISizeSource>& source);

@@ -107,7 +107,7 @@ void LayoutGroupBase::CalculateHorizontalInput()
         child->GetComponents(System::Type::Of(ILayoutExclusion::StaticClass()), ignorers);
         bool take = ignorers->get_Count() == 0;
         for (int32_t k = 0; k < ignorers->get_Count() && !take; ++k)
-            take = !System::As<ILayoutExclusion>((*ignorers)[k])->get_excludedFromLayout();
+            take = !AsInterface<ILayoutExclusion>((*ignorers)[k])->get_excludedFromLayout();
         if (take)
             m_Children->Add(child);
     }
@@ -189,9 +189,7 @@ void LinearLayoutGroupBase::Ctor()
 void LinearLayoutGroupBase::ChildSizes(const Ref<RectTransform>& child, int32_t axis, float& min, float& preferred,
                                        float& flexible)
 {
-    min = LayoutQuery::GetMinSize(child, axis);
-    preferred = LayoutQuery::GetPreferredSize(child, axis);
-    flexible = LayoutQuery::GetFlexibleSize(child, axis);
+    LayoutQuery::GetSizes(child, axis, min, preferred, flexible);
     if (axis == 0 ? m_ChildForceExpandWidth : m_ChildForceExpandHeight)
         flexible = std::max(flexible, 1.0f);
 }

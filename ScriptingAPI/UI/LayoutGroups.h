@@ -11,7 +11,7 @@ namespace ZorvoEngine::UI
 using RectTransformList = System::List<Ref<RectTransform>>;
 
 #define ZORVO_UI_LAYOUT_GROUP_FIELDS(F)                                                          \
-    F(Ref<RectOffset>, m_Padding, ::System::Fields::Protected | ::System::Fields::NotSerialized)  \
+    F(Ref<RectOffset>, m_Padding, ::System::Fields::Protected | UISerialized(nullptr))         \
     F(int32_t, m_ChildAlignment, ::System::Fields::Protected | UISerialized("m_Alignment"))
 
 class LayoutGroupBase : public UIComponentBase, public ISizeSource, public ISizeDriver, public IChildSizeDriver

@@ -46,6 +46,7 @@ bool SameColour(const Color& a, const Color& b)
 
 ZORVO_DEFINE_VALUE_TYPE_IN(NavigationSettings, ZORVO_UI_IMAGE, "ZorvoEngine.UI", "Navigation")
 {
+    b.TypeAttributes(System::kTypeAttrPublic | System::kTypeAttrSealed | System::kTypeAttrSerializable);
     AddRecordField<NavigationMode>(b, "m_Mode", offsetof(NavigationSettings, m_Mode), "mode");
     AddRecordField<Ref<Selectable>>(b, "m_SelectOnUp", offsetof(NavigationSettings, m_SelectOnUp), "selectOnUp");
     AddRecordField<Ref<Selectable>>(b, "m_SelectOnDown", offsetof(NavigationSettings, m_SelectOnDown), "selectOnDown");
@@ -69,6 +70,7 @@ bool NavigationSettings::operator==(const NavigationSettings& other) const
 
 ZORVO_DEFINE_VALUE_TYPE_IN(StateColours, ZORVO_UI_IMAGE, "ZorvoEngine.UI", "ColorBlock")
 {
+    b.TypeAttributes(System::kTypeAttrPublic | System::kTypeAttrSealed | System::kTypeAttrSerializable);
     AddRecordField<Color>(b, "m_NormalColor", offsetof(StateColours, m_NormalColor), "normalColor");
     AddRecordField<Color>(b, "m_HighlightedColor", offsetof(StateColours, m_HighlightedColor), "m_SelectedColor");
     AddRecordField<Color>(b, "m_PressedColor", offsetof(StateColours, m_PressedColor), "pressedColor");
@@ -98,6 +100,7 @@ bool StateColours::operator==(const StateColours& other) const
 
 ZORVO_DEFINE_VALUE_TYPE_IN(StateSprites, ZORVO_UI_IMAGE, "ZorvoEngine.UI", "SpriteState")
 {
+    b.TypeAttributes(System::kTypeAttrPublic | System::kTypeAttrSealed | System::kTypeAttrSerializable);
     AddRecordField<Ref<Sprite>>(b, "m_HighlightedSprite", offsetof(StateSprites, m_HighlightedSprite), "m_SelectedSprite");
     AddRecordField<Ref<Sprite>>(b, "m_PressedSprite", offsetof(StateSprites, m_PressedSprite), "pressedSprite");
     AddRecordField<Ref<Sprite>>(b, "m_DisabledSprite", offsetof(StateSprites, m_DisabledSprite), "disabledSprite");

@@ -24,8 +24,7 @@ std::string FillTwo(std::string text, const std::string& first, const std::strin
 
 InstancePool<HandlerList>& EventDispatch::HandlerListPool()
 {
-    static InstancePool<HandlerList> pool(
-        nullptr, System::Action<Ref<HandlerList>>::New([](Ref<HandlerList> list) { list->Clear(); }));
+    static InstancePool<HandlerList> pool([](const Ref<HandlerList>& list) { list->Clear(); });
     return pool;
 }
 

@@ -34,7 +34,7 @@ struct EventDispatch
     template<class T>
     static bool ShouldReceive(const Ref<Component>& component)
     {
-        if (!System::Is<T>(component))
+        if (!AsInterface<T>(component))
             return false;
         if (Ref<Behaviour> behaviour = System::As<Behaviour>(component); behaviour.GetObject() != nullptr)
             return IsActiveAndEnabled(behaviour);
@@ -53,7 +53,7 @@ struct EventDispatch
         gameObject->GetComponents<Component>(components);
         for (int32_t i = 0; i < components->get_Count(); ++i)
         {
-            Ref<Component> component = (*components)[i];
+            const Ref<Component>& component = (*components)[i];
             if (ShouldReceive<T>(component))
                 results->Add(Ref<System::Object>(component.GetObject()));
         }
@@ -70,11 +70,14 @@ struct EventDispatch
         CollectHandlers<T>(target, handlers);
         for (int32_t i = 0; i < handlers->get_Count(); ++i)
         {
-            Ref<System::Object> entry = (*handlers)[i];
+            // The list is this call's own: nothing a handler does reaches it.
+            const Ref<System::Object>& entry = (*handlers)[i];
             Ref<T> handler;
             try
             {
-                handler = CheckedCast<T>(entry);
+                handler = AsInterface<T>(entry);
+                if (!handler)
+                    handler = CheckedCast<T>(entry);
             }
             catch (const System::ManagedException& e)
             {

@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -17,6 +19,37 @@
 namespace ZorvoEngine::UI
 {
 void LogDoubleRelease();
+
+// The object as its interface T, or null: System::As's answer, with the answer for each dynamic type
+// remembered. The interface's place inside an object depends only on the object's most derived
+// type, which the object's virtual table names, so the hierarchy walk runs once per type.
+template<class T, class U>
+System::Ref<T> AsInterface(const System::Ref<U>& r)
+{
+    if constexpr (std::is_base_of_v<System::Object, T>)
+        return System::As<T>(r); // managed classes are checked by their class records
+    System::Object* o = r.GetObject();
+    if (o == nullptr)
+        return nullptr;
+    constexpr std::ptrdiff_t kNotAnInterface = PTRDIFF_MIN;
+    struct Entry
+    {
+        const void* vtable = nullptr;
+        std::ptrdiff_t offset = kNotAnInterface;
+    };
+    thread_local Entry cache[16];
+    const void* vtable = *reinterpret_cast<const void* const*>(o);
+    Entry& entry = cache[(reinterpret_cast<std::uintptr_t>(vtable) >> 4) & 15];
+    if (entry.vtable != vtable)
+    {
+        T* found = dynamic_cast<T*>(o);
+        entry.offset = found != nullptr ? reinterpret_cast<char*>(found) - reinterpret_cast<char*>(o) : kNotAnInterface;
+        entry.vtable = vtable;
+    }
+    if (entry.offset == kNotAnInterface)
+        return nullptr;
+    return System::Ref<T>(reinterpret_cast<T*>(reinterpret_cast<char*>(o) + entry.offset));
+}
 
 // Elements in insertion order with a map from element to position. Removal moves the last element
 // into the gap, so the order of the rest is not kept.
@@ -105,26 +138,32 @@ class InstancePool
 public:
     using Item = System::Ref<T>;
     using ItemAction = System::Action<Item>;
+    // A release step that needs no delegate (the library's own list pools).
+    using ReleaseFunction = void (*)(const Item&);
 
     InstancePool(System::Ref<ItemAction> onGet, System::Ref<ItemAction> onRelease)
-        : m_Stack(System::Stack<Item>::New()), m_OnGet(std::move(onGet)), m_OnRelease(std::move(onRelease))
+        : m_OnGet(std::move(onGet)), m_OnRelease(std::move(onRelease))
     {
     }
+    explicit InstancePool(ReleaseFunction onRelease) : m_ReleaseFunction(onRelease) {}
 
     int32_t CountAll() const { return m_CountAll; }
-    int32_t CountInactive() const { return m_Stack->get_Count(); }
+    int32_t CountInactive() const { return int32_t(m_Inactive.size()); }
     int32_t CountActive() const { return m_CountAll - CountInactive(); }
 
     Item Get()
     {
         Item item;
-        if (m_Stack->get_Count() == 0)
+        if (m_Inactive.empty())
         {
             item = System::New<T>();
             ++m_CountAll;
         }
         else
-            item = m_Stack->Pop();
+        {
+            item = std::move(m_Inactive.back());
+            m_Inactive.pop_back();
+        }
         if (m_OnGet.Get())
             m_OnGet->Invoke(item);
         return item;
@@ -133,20 +172,24 @@ public:
     // logged and not pushed again (two later Gets would otherwise hand one instance to two owners).
     void Release(const Item& item)
     {
-        if (m_Stack->get_Count() > 0 && m_Stack->Peek().Get() == item.Get())
+        if (!m_Inactive.empty() && m_Inactive.back().Get() == item.Get())
         {
             LogDoubleRelease();
             return;
         }
+        if (m_ReleaseFunction != nullptr)
+            m_ReleaseFunction(item);
         if (m_OnRelease.Get())
             m_OnRelease->Invoke(item);
-        m_Stack->Push(item);
+        m_Inactive.push_back(item);
     }
 
 private:
-    System::Ref<System::Stack<Item>> m_Stack;
+    // The released instances, the last released at the back.
+    std::vector<Item> m_Inactive;
     System::Ref<ItemAction> m_OnGet;
     System::Ref<ItemAction> m_OnRelease;
+    ReleaseFunction m_ReleaseFunction = nullptr;
     int32_t m_CountAll = 0;
 };
 
@@ -160,8 +203,7 @@ public:
     static void Release(const System::Ref<ListType>& list) { Pool().Release(list); }
     static InstancePool<ListType>& Pool()
     {
-        static InstancePool<ListType> pool(
-            nullptr, System::Action<System::Ref<ListType>>::New([](System::Ref<ListType> l) { l->Clear(); }));
+        static InstancePool<ListType> pool([](const System::Ref<ListType>& l) { l->Clear(); });
         return pool;
     }
 };
