@@ -117,7 +117,7 @@ public:
     // ---- Messages ----
     void SendMessage(const MessageDescriptor& message, const MessageData& data);
     bool WillHandleMessage(const MessageDescriptor& message);
-    // False only when no component can take the message (see MessageHandler::GetMessageSummary): the
+    // False only when no component can take the message (MessageHandler::MessageSummaryBit): the
     // summary of the components' summaries is kept until the list or a component's receivers change.
     bool MayReceiveMessage(const MessageDescriptor& message);
     // Called when the components' receivers change other than through the list (a script instance).

@@ -71,7 +71,7 @@ struct MessageData
 
 typedef void (*MessageCallback)(Zorvo::Component& receiver, int messageIndex, MessageData& data);
 typedef bool (*CanHandleMessageCallback)(Zorvo::Component& receiver, int messageIndex, MessageData& data);
-// The message summary (see MessageHandler::GetMessageSummary) of the messages one receiver of a class
+// The message summary (see MessageHandler::MessageSummaryBit) of the messages one receiver of a class
 // with an all-messages handler takes through that handler: a script answers for its own methods.
 typedef uint64_t (*MessageSummaryCallback)(Zorvo::Component& receiver);
 
