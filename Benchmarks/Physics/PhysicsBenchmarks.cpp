@@ -131,6 +131,13 @@ struct BulletScene
             add(shape, btVector3(Spread(i, 0), 1.0f + float(i % 20) * 1.2f, Spread(i, 1)), 1.0f);
         }
     }
+    int AwakeBodies() const
+    {
+        int awake = 0;
+        for (const btRigidBody* body : bodies)
+            awake += body->getInvMass() > 0 && body->isActive();
+        return awake;
+    }
     ~BulletScene()
     {
         for (btRigidBody* body : bodies)
@@ -145,6 +152,7 @@ struct BulletScene
 
 void BM_KitSettle(benchmark::State& state)
 {
+    double awakeBodySteps = 0;
     for (auto _ : state)
     {
         state.PauseTiming();
@@ -154,43 +162,65 @@ void BM_KitSettle(benchmark::State& state)
         {
             scene->scene->simulate(0.02f);
             scene->scene->fetchResults(true);
+            state.PauseTiming();
+            for (physx::PxRigidActor* actor : scene->actors)
+                if (actor->getConcreteType() == physx::PxConcreteType::eRIGID_DYNAMIC &&
+                    !static_cast<physx::PxRigidDynamic*>(actor)->isSleeping())
+                    ++awakeBodySteps;
+            state.ResumeTiming();
         }
         state.PauseTiming();
         delete scene;
         state.ResumeTiming();
     }
+    // Bodies awake after each step, summed over the steps (per run): the work the solver saw.
+    state.counters["awake_body_steps"] = awakeBodySteps / double(state.iterations());
 }
 BENCHMARK(BM_KitSettle)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_BulletSettle(benchmark::State& state)
 {
+    double awakeBodySteps = 0;
     for (auto _ : state)
     {
         state.PauseTiming();
         BulletScene* scene = new BulletScene();
         state.ResumeTiming();
         for (int step = 0; step < 300; ++step)
+        {
             scene->world.stepSimulation(0.02f, 0, 0.02f);
+            state.PauseTiming();
+            awakeBodySteps += scene->AwakeBodies();
+            state.ResumeTiming();
+        }
         state.PauseTiming();
         delete scene;
         state.ResumeTiming();
     }
+    state.counters["awake_body_steps"] = awakeBodySteps / double(state.iterations());
 }
 BENCHMARK(BM_BulletSettle)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_BulletCompoundSettle(benchmark::State& state)
 {
+    double awakeBodySteps = 0;
     for (auto _ : state)
     {
         state.PauseTiming();
         BulletScene* scene = new BulletScene(true);
         state.ResumeTiming();
         for (int step = 0; step < 300; ++step)
+        {
             scene->world.stepSimulation(0.02f, 0, 0.02f);
+            state.PauseTiming();
+            awakeBodySteps += scene->AwakeBodies();
+            state.ResumeTiming();
+        }
         state.PauseTiming();
         delete scene;
         state.ResumeTiming();
     }
+    state.counters["awake_body_steps"] = awakeBodySteps / double(state.iterations());
 }
 BENCHMARK(BM_BulletCompoundSettle)->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -4,6 +4,7 @@
 #include "Platform/PhysX/PxJoints.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 namespace physx
@@ -319,6 +320,24 @@ btTransform PxActorCore::MassFrame() const
     return ToBt(static_cast<PxRigidBody*>(owner)->getCMassLocalPose());
 }
 
+namespace
+{
+// The pose a single shape has in the mass frame when the mass properties came from that shape: equal
+// to the identity but for rounding.
+bool IsIdentityPose(const btTransform& pose)
+{
+    const btQuaternion q = pose.getRotation();
+    return pose.getOrigin().length2() <= btScalar(1e-12) && q.getX() * q.getX() + q.getY() * q.getY() + q.getZ() * q.getZ() <= btScalar(1e-12);
+}
+
+// Whether the compound's one child can be the body's collision shape itself.
+bool ChildCanBeTheBodyShape(const btCompoundShape& compound)
+{
+    return compound.getNumChildShapes() == 1 && compound.getChildShape(0)->isConvex() &&
+           IsIdentityPose(compound.getChildTransform(0));
+}
+} // namespace
+
 void PxActorCore::RebuildCompound()
 {
     PxSceneCore* scene = Scene() != nullptr ? Scene()->core() : nullptr;
@@ -340,7 +359,16 @@ void PxActorCore::RebuildCompound()
     }
     compound->recalculateLocalAabb();
     usesCompound = compound->getNumChildShapes() > 0;
-    body->setCollisionShape(usesCompound ? static_cast<btCollisionShape*>(compound) : &EmptyShape());
+    directShape = nullptr;
+    if (ChildCanBeTheBodyShape(*compound))
+    {
+        for (PxShape* shape : owner->mShapes)
+            if (shape->core()->childIndex == 0)
+                directShape = shape;
+    }
+    body->setCollisionShape(directShape != nullptr ? directShape->core()->geometry.shape
+                            : usesCompound         ? static_cast<btCollisionShape*>(compound)
+                                                   : &EmptyShape());
     if (wasInWorld)
     {
         scene->world->addRigidBody(body);
@@ -675,8 +703,15 @@ void PxShape::setLocalPose(const PxTransform& pose)
     if (mActor == nullptr)
         return;
     if (mCore->childIndex >= 0)
+    {
         mActor->core()->compound->updateChildTransform(mCore->childIndex,
                                                        mActor->core()->MassFrame().inverse() * mCore->GeometryPoseInActor());
+        // A single shape that leaves the mass frame, or comes to it, changes whether the body needs the
+        // compound.
+        PxActorCore* actor = mActor->core();
+        if ((actor->directShape != nullptr) != ChildCanBeTheBodyShape(*actor->compound))
+            actor->RebuildCompound();
+    }
     if (scene != nullptr && mActor->core()->inWorld)
         scene->core()->world->updateSingleAabb(mActor->core()->body);
     if (mCore->queryObject != nullptr)

@@ -103,8 +103,12 @@ struct PxActorCore
     PxRigidActor* owner = nullptr;
     btRigidBody* body = nullptr;
     btCompoundShape* compound = nullptr;
+    // The one simulation shape when it is the body's own collision shape: a convex shape whose pose
+    // is the mass frame needs no compound around it (Bullet's convex pair algorithms are cheaper).
+    // The compound still lists it, so that child indices stay as they are.
+    PxShape* directShape = nullptr;
     bool inWorld = false;
-    bool usesCompound = false;
+    bool usesCompound = false; // the actor has simulation shapes
 
     // Bodies: what is applied at the next step.
     PxVec3 force, impulse, velocityChange, acceleration;

@@ -4,6 +4,7 @@
 #include "Platform/PhysX/PxInternal.h"
 #include "Platform/PhysX/PxJoints.h"
 
+#include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
 #include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
 
 #include <algorithm>
@@ -111,6 +112,36 @@ void InstallBulletCallbacks()
 {
     gContactAddedCallback = &ContactAdded;
     gCompoundCompoundChildShapePairCallback = &ChildPairFilter;
+    gCompoundChildShapePairCallback = &ChildPairFilter;
+}
+
+// Pairs of bodies whose shapes are their own (no compound) meet the filter shader here; compounds
+// filter their children in the callbacks above.
+class KitDispatcher final : public btCollisionDispatcher
+{
+public:
+    using btCollisionDispatcher::btCollisionDispatcher;
+    bool needsCollision(const btCollisionObject* body0, const btCollisionObject* body1) override
+    {
+        if (!btCollisionDispatcher::needsCollision(body0, body1))
+            return false;
+        const btCollisionShape* shape0 = body0->getCollisionShape();
+        const btCollisionShape* shape1 = body1->getCollisionShape();
+        if (shape0->isCompound() || shape1->isCompound())
+            return true;
+        return ChildPairFilter(shape0, shape1);
+    }
+};
+
+// The simulation shape of a contact point's side: the body's own shape, or the compound child the
+// point came from.
+PxShape* ContactShape(const PxActorCore& actor, int childIndex)
+{
+    if (actor.directShape != nullptr)
+        return actor.directShape;
+    if (childIndex < 0 || childIndex >= actor.compound->getNumChildShapes())
+        return nullptr;
+    return ShapeOf(actor.compound->getChildShape(childIndex));
 }
 
 // Trigger overlaps: the simulation shapes of other actors whose geometry touches the trigger.
@@ -185,7 +216,7 @@ PxSceneCore::PxSceneCore(PxScene& scene) : owner(&scene)
 {
     InstallBulletCallbacks();
     configuration = new btDefaultCollisionConfiguration();
-    dispatcher = new btCollisionDispatcher(configuration);
+    dispatcher = new KitDispatcher(configuration);
     broadphase = new btDbvtBroadphase();
     solver = new btSequentialImpulseConstraintSolver();
     world = new btDiscreteDynamicsWorld(dispatcher, broadphase, solver, configuration);
@@ -577,11 +608,8 @@ void PxSceneCore::CollectContacts()
         for (int p = 0; p < manifold->getNumContacts(); ++p)
         {
             const btManifoldPoint& point = manifold->getContactPoint(p);
-            const int i0 = point.m_index0, i1 = point.m_index1;
-            if (i0 < 0 || i1 < 0 || i0 >= a0->compound->getNumChildShapes() || i1 >= a1->compound->getNumChildShapes())
-                continue;
-            PxShape* s0 = ShapeOf(a0->compound->getChildShape(i0));
-            PxShape* s1 = ShapeOf(a1->compound->getChildShape(i1));
+            PxShape* s0 = ContactShape(*a0, point.m_index0);
+            PxShape* s1 = ContactShape(*a1, point.m_index1);
             // Shapes touch within their contact offsets.
             if (s0 == nullptr || s1 == nullptr || point.getDistance() > s0->getContactOffset() + s1->getContactOffset())
                 continue;

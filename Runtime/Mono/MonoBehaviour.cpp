@@ -333,6 +333,7 @@ void MonoBehaviour::CleanupBeforeDestroy()
     ReleaseScriptCache(m_ScriptCache);
     m_ScriptCache = nullptr;
     m_Methods = nullptr;
+    MethodsChanged();
     Behaviour::CleanupBeforeDestroy();
 }
 
@@ -447,7 +448,19 @@ void MonoBehaviour::ReleaseScriptInstance()
     m_Methods = nullptr;
     ReleaseScriptCache(m_ScriptCache);
     m_ScriptCache = nullptr;
+    MethodsChanged();
     RefreshDirectCalls();
+}
+
+void MonoBehaviour::MethodsChanged()
+{
+    if (Zorvo::GameObject* go = GetGameObjectPtr())
+        go->InvalidateMessageSummary();
+}
+
+uint64_t MonoBehaviour::GetScriptMessageSummary() const
+{
+    return m_Methods != nullptr && m_ScriptCache != nullptr ? m_ScriptCache->messageSummary : 0;
 }
 
 void MonoBehaviour::CreateScriptInstance(ScriptingClass klass, ScriptingObjectPtr existingInstance, MonoScript* script)
@@ -462,6 +475,7 @@ void MonoBehaviour::CreateScriptInstance(ScriptingClass klass, ScriptingObjectPt
         return;
     }
     m_Methods = &m_ScriptCache->methods;
+    MethodsChanged();
     ScriptingClass instanceClass = m_ScriptCache->klass;
     auto bind = [this](ScriptingObjectPtr wrapper) {
         SetManagedInstanceID(wrapper, GetInstanceID());
@@ -1362,10 +1376,14 @@ bool CanNotifyMessage(Zorvo::Component& receiver, int messageIndex, MessageData&
 {
     return static_cast<MonoBehaviour&>(receiver).CanHandleNotifyMessage(messageIndex);
 }
+uint64_t ScriptMessageSummary(Zorvo::Component& receiver)
+{
+    return static_cast<MonoBehaviour&>(receiver).GetScriptMessageSummary();
+}
 
 void InitializeMonoBehaviourClass()
 {
-    RegisterAllMessagesHandler(ClassID_MonoBehaviour, &NotifyMessage, &CanNotifyMessage);
+    RegisterAllMessagesHandler(ClassID_MonoBehaviour, &NotifyMessage, &CanNotifyMessage, &ScriptMessageSummary);
     RegisterRenamedField("GUISkin", "customStyles", "m_CustomStyles");
     RegisterRenamedField("MonoBehaviour", "m_EditorClassIdentifier", "m_ScriptingClassIdentifier");
     InitializeMonoBehaviourBinding();

@@ -125,6 +125,8 @@ public:
 
     // ---- Native messages ----
     bool CanHandleNotifyMessage(int messageIndex) const;
+    // The message summary of the engine messages the script has methods for (none without a script).
+    uint64_t GetScriptMessageSummary() const;
     void HandleNotifyMessage(int messageIndex, struct MessageData& data);
 
     // ---- Coroutines ----
@@ -162,6 +164,8 @@ private:
     // and takes them away otherwise.
     void RefreshDirectCalls();
     void LinkCoroutine(Coroutine* coroutine);
+    // The method table changed: the game object takes its message summary again.
+    void MethodsChanged();
 
     // What every per-frame call reads comes first, next to the object's header.
     bool m_DidAwake = false;

@@ -386,6 +386,9 @@ MonoScriptCache* GetOrCreateScriptCache(ScriptingClass klass, int, Object* reque
                                 ExpectedParameterName(message) + "\nThe message will be ignored.",
                             requester);
     }
+    for (size_t slot = kSlotFixedCount; slot < cache->methods.size(); ++slot)
+        if (cache->methods[slot] != nullptr)
+            cache->messageSummary |= MessageHandler::MessageSummaryBit(int(slot - kSlotFixedCount));
     cache->isStateMachineBehaviour =
         known.stateMachineBehaviour != nullptr && klass->IsSubclassOf(known.stateMachineBehaviour, false);
     cache->sharedBetweenAnimators =

@@ -89,6 +89,9 @@ struct MonoScriptCache
     std::atomic<int32_t> refCount{0};
     ScriptingClass klass = nullptr;
     std::vector<ScriptingMethod> methods;
+    // The message summary (MessageHandler::MessageSummaryBit) of the engine messages the class has
+    // methods for.
+    uint64_t messageSummary = 0;
     int32_t scriptType = kScriptTypeNotInitialized;
     uint32_t hash = 0;
     bool isStateMachineBehaviour = false;

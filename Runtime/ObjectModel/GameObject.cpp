@@ -361,6 +361,7 @@ void GameObject::AddComponentInternal(Component* component)
     if (component == nullptr)
         return;
     m_Component.push_back(ComponentPair{component->GetClassID(), component});
+    InvalidateMessageSummary();
     component->SetHideFlags(GetHideFlags());
     component->SetGameObjectInternal(this);
     component->PostLoad(IsActiveInHierarchy() ? kPostLoadActivated : kPostLoadInactive);
@@ -373,6 +374,7 @@ void GameObject::AddComponentEntry(Component* component)
     if (component == nullptr)
         return;
     m_Component.push_back(ComponentPair{component->GetClassID(), component});
+    InvalidateMessageSummary();
     component->SetGameObjectInternal(this);
 }
 
@@ -382,6 +384,7 @@ void GameObject::RemoveComponentAtIndex(int index)
         return;
     Component* component = m_Component[size_t(index)].component;
     m_Component.erase(m_Component.begin() + index);
+    InvalidateMessageSummary();
     if (component != nullptr)
     {
         component->SetGameObjectInternal(nullptr);
@@ -479,6 +482,7 @@ bool GameObject::EnsureUniqueTransform(bool keepPlain, bool fixPersistent)
         merged = true;
         int removedIndex = GetComponentIndex(removed);
         m_Component.erase(m_Component.begin() + removedIndex);
+        InvalidateMessageSummary();
         removed->SetGameObjectInternal(nullptr);
         DeleteObject(removed);
         // Either the candidate (at i) or the kept one (before i) left the list: the next entry to
@@ -503,6 +507,7 @@ bool GameObject::EnsureUniqueTransform(bool keepPlain, bool fixPersistent)
 
 void GameObject::CheckConsistency()
 {
+    InvalidateMessageSummary();
     // 1. Duplicate entries.
     for (size_t a = 0; a < m_Component.size(); ++a)
     {
@@ -519,6 +524,7 @@ void GameObject::CheckConsistency()
                                  GetClassName(), GetName(), ClassIDToName(m_Component[a].classID)),
                           GetInstanceID());
             m_Component.erase(m_Component.begin() + std::ptrdiff_t(i));
+            InvalidateMessageSummary();
         }
     }
 
@@ -544,11 +550,13 @@ void GameObject::CheckConsistency()
                           GetInstanceID());
         }
         m_Component.erase(m_Component.begin() + std::ptrdiff_t(i));
+        InvalidateMessageSummary();
     }
 
     // 3. Entry class IDs from the components themselves.
     for (ComponentPair& pair : m_Component)
         pair.classID = pair.component->GetCachedClassID();
+    InvalidateMessageSummary();
 
     // 4. Back references.
     for (size_t i = 0; i < m_Component.size();)
@@ -561,6 +569,7 @@ void GameObject::CheckConsistency()
                           GetInstanceID());
             component->SetHideFlags(61);
             m_Component.erase(m_Component.begin() + std::ptrdiff_t(i));
+            InvalidateMessageSummary();
             continue;
         }
         if (owner == nullptr)
@@ -585,10 +594,29 @@ void GameObject::CheckConsistency()
 
 // ---- Messages --------------------------------------------------------------------------------------------
 
+bool GameObject::MayReceiveMessage(const MessageDescriptor& message)
+{
+    MessageHandler* handler = GetMessageHandlerTablesPtr();
+    if (handler == nullptr || message.messageIndex < 0)
+        return false;
+    if (m_MessageSummaryGeneration != handler->GetSummaryGeneration())
+    {
+        uint64_t summary = 0;
+        for (const ComponentPair& pair : m_Component)
+            if (pair.component != nullptr)
+                summary |= handler->GetReceiverMessageSummary(*pair.component, pair.classID);
+        m_MessageSummary = summary;
+        m_MessageSummaryGeneration = handler->GetSummaryGeneration();
+    }
+    return (m_MessageSummary & MessageHandler::MessageSummaryBit(message.messageIndex)) != 0;
+}
+
 void GameObject::SendMessage(const MessageDescriptor& message, const MessageData& data)
 {
     MessageHandler* handler = GetMessageHandlerTablesPtr();
     if (handler == nullptr || message.messageIndex < 0)
+        return;
+    if (!MayReceiveMessage(message))
         return;
     MessageData copy = data;
     // The length is read again after every call: handlers may add or remove components.
@@ -603,7 +631,7 @@ void GameObject::SendMessage(const MessageDescriptor& message, const MessageData
 bool GameObject::WillHandleMessage(const MessageDescriptor& message)
 {
     MessageHandler* handler = GetMessageHandlerTablesPtr();
-    if (handler == nullptr || message.messageIndex < 0)
+    if (handler == nullptr || message.messageIndex < 0 || !MayReceiveMessage(message))
         return false;
     for (size_t i = 0; i < m_Component.size(); ++i)
     {
@@ -649,7 +677,10 @@ void GameObject::Transfer(TransferFunction& transfer)
     transfer.SetVersion(4);
     // In-memory copies (transfer flag 0x4000) leave the component list alone.
     if ((transfer.GetFlags() & 0x4000) == 0)
+    {
         transfer.Transfer(m_Component, "m_Component", 0x10041);
+        InvalidateMessageSummary();
+    }
     transfer.Transfer(m_Layer, "m_Layer");
     transfer.Transfer(m_Name, "m_Name");
     transfer.Transfer(m_Tag, "m_Tag");

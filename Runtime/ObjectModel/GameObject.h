@@ -68,7 +68,12 @@ public:
         return size_t(index) < m_Component.size() ? m_Component[size_t(index)].classID : -1;
     }
     const std::vector<ComponentPair>& GetComponentContainer() const { return m_Component; }
-    std::vector<ComponentPair>& GetComponentContainerInternal() { return m_Component; }
+    // The caller may change the list: the message summary is taken again at the next message.
+    std::vector<ComponentPair>& GetComponentContainerInternal()
+    {
+        InvalidateMessageSummary();
+        return m_Component;
+    }
 
     Component* GetComponentExactClassID(int classID) const;
     Component* GetComponentDerivedFrom(int classID) const;
@@ -112,6 +117,11 @@ public:
     // ---- Messages ----
     void SendMessage(const MessageDescriptor& message, const MessageData& data);
     bool WillHandleMessage(const MessageDescriptor& message);
+    // False only when no component can take the message (MessageHandler::MessageSummaryBit): the
+    // summary of the components' summaries is kept until the list or a component's receivers change.
+    bool MayReceiveMessage(const MessageDescriptor& message);
+    // Called when the components' receivers change other than through the list (a script instance).
+    void InvalidateMessageSummary() { m_MessageSummaryGeneration = 0; }
 
     GameObjectListNode& GetActiveListNode() { return m_ActiveNode; }
 
@@ -126,6 +136,8 @@ private:
     bool m_IsDestroying;
     bool m_IsActivating;
     uint32_t m_SupportedMessages;
+    uint32_t m_MessageSummaryGeneration = 0; // 0: not taken
+    uint64_t m_MessageSummary = 0;
     std::string m_Name;
     GameObjectListNode m_ActiveNode;
 };

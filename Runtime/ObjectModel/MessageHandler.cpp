@@ -23,10 +23,12 @@ void MessageForwarder::RegisterMessageCallback(int messageIndex, MessageCallback
     m_ParameterKinds[size_t(messageIndex)] = parameterKind;
 }
 
-void MessageForwarder::RegisterAllMessagesCallback(MessageCallback callback, CanHandleMessageCallback willHandle)
+void MessageForwarder::RegisterAllMessagesCallback(MessageCallback callback, CanHandleMessageCallback willHandle,
+                                                   MessageSummaryCallback summary)
 {
     m_AllMessages = callback;
     m_WillHandle = willHandle;
+    m_Summary = summary;
 }
 
 void MessageForwarder::AddBaseMessages(const MessageForwarder& base)
@@ -107,12 +109,25 @@ bool SameText(const char* a, const char* b)
         return a == b;
     return std::strcmp(a, b) == 0;
 }
+
+// Summary generations are unique across handler tables, so that a summary cached under one table is
+// stale under the next.
+uint32_t NextSummaryGeneration()
+{
+    static uint32_t last = 0;
+    if (++last == 0)
+        ++last;
+    return last;
+}
 } // namespace
+
+MessageHandler::MessageHandler() : m_SummaryGeneration(NextSummaryGeneration()) {}
 
 void MessageHandler::Initialize() { Initialize(GetRegisteredMessages()); }
 
 void MessageHandler::Initialize(const std::vector<MessageDescriptor*>& registered)
 {
+    m_SummaryGeneration = NextSummaryGeneration();
     std::map<const char*, MessageDescriptor*, CStringLess> byName;
     for (MessageDescriptor* message : registered)
     {
@@ -166,6 +181,9 @@ void MessageHandler::BuildHandlerMatrix(const std::vector<MessageForwarder>& for
     m_Matrix.assign((m_MatrixBits + 31) / 32, 0u);
     if (m_MatrixBits == 0)
         std::vector<uint32_t>().swap(m_Matrix);
+    m_ClassSummary.assign(size_t(m_ClassCount), 0);
+    m_OwnSummary.assign(size_t(m_ClassCount), 0);
+    m_SummaryGeneration = NextSummaryGeneration();
 
     for (int c = 0; c < m_ClassCount; ++c)
     {
@@ -188,8 +206,46 @@ void MessageHandler::BuildHandlerMatrix(const std::vector<MessageForwarder>& for
             }
             size_t bit = size_t(m) * size_t(m_ClassCount) + size_t(c);
             m_Matrix[bit >> 5] |= 1u << (bit & 31);
+            m_ClassSummary[size_t(c)] |= MessageSummaryBit(m);
+            if (forwarder.GetOwnCallback(m) != nullptr)
+                m_OwnSummary[size_t(c)] |= MessageSummaryBit(m);
         }
     }
+}
+
+void MessageHandler::SetHandlerEnabled(int classID, int messageIndex, bool on)
+{
+    if (uint32_t(classID) >= uint32_t(m_ClassCount) || uint32_t(messageIndex) >= uint32_t(m_MessageCount))
+        return;
+    const uint32_t bit = uint32_t(messageIndex) * uint32_t(m_ClassCount) + uint32_t(classID);
+    if (!on)
+    {
+        m_Matrix[bit >> 5] &= ~(1u << (bit & 31));
+        return;
+    }
+    m_Matrix[bit >> 5] |= 1u << (bit & 31);
+    // Switching a built handler back on (every fixed step does) leaves the summaries as they are; a
+    // message the class was not built with widens them.
+    const uint64_t summaryBit = MessageSummaryBit(messageIndex);
+    const bool own = m_Forwarders[size_t(classID)].GetOwnCallback(messageIndex) != nullptr;
+    if ((m_ClassSummary[size_t(classID)] & summaryBit) == 0 || (own && (m_OwnSummary[size_t(classID)] & summaryBit) == 0))
+    {
+        m_ClassSummary[size_t(classID)] |= summaryBit;
+        if (own)
+            m_OwnSummary[size_t(classID)] |= summaryBit;
+        m_SummaryGeneration = NextSummaryGeneration();
+    }
+}
+
+uint64_t MessageHandler::GetReceiverMessageSummary(Zorvo::Component& receiver, int classID) const
+{
+    if (uint32_t(classID) >= uint32_t(m_ClassCount))
+        return 0;
+    const uint64_t summary = m_ClassSummary[size_t(classID)];
+    MessageSummaryCallback narrow = m_Forwarders[size_t(classID)].GetSummaryCallback();
+    if (narrow == nullptr || m_Forwarders[size_t(classID)].GetAllMessagesCallback() == nullptr)
+        return summary;
+    return summary & (m_OwnSummary[size_t(classID)] | narrow(receiver));
 }
 
 bool MessageHandler::WillHandleMessage(Zorvo::Component& receiver, int classID, int messageIndex) const
@@ -277,12 +333,13 @@ void RegisterMessageHandler(int classID, const MessageDescriptor& message, Messa
     (*gRegistrationTable)[size_t(classID)].RegisterMessageCallback(message.messageIndex, callback, parameterKind);
 }
 
-void RegisterAllMessagesHandler(int classID, MessageCallback callback, CanHandleMessageCallback willHandle)
+void RegisterAllMessagesHandler(int classID, MessageCallback callback, CanHandleMessageCallback willHandle,
+                                MessageSummaryCallback summary)
 {
     if (classID < 0 || uint32_t(classID) >= uint32_t(kClassCount))
         return;
     GrowRegistrationTable(classID);
-    (*gRegistrationTable)[size_t(classID)].RegisterAllMessagesCallback(callback, willHandle);
+    (*gRegistrationTable)[size_t(classID)].RegisterAllMessagesCallback(callback, willHandle, summary);
 }
 
 void CompleteMessageHandlerTables()

@@ -71,12 +71,16 @@ struct MessageData
 
 typedef void (*MessageCallback)(Zorvo::Component& receiver, int messageIndex, MessageData& data);
 typedef bool (*CanHandleMessageCallback)(Zorvo::Component& receiver, int messageIndex, MessageData& data);
+// The message summary (see MessageHandler::MessageSummaryBit) of the messages one receiver of a class
+// with an all-messages handler takes through that handler: a script answers for its own methods.
+typedef uint64_t (*MessageSummaryCallback)(Zorvo::Component& receiver);
 
 class MessageForwarder
 {
 public:
     void RegisterMessageCallback(int messageIndex, MessageCallback callback, int parameterKind);
-    void RegisterAllMessagesCallback(MessageCallback callback, CanHandleMessageCallback willHandle);
+    void RegisterAllMessagesCallback(MessageCallback callback, CanHandleMessageCallback willHandle,
+                                     MessageSummaryCallback summary = nullptr);
     void AddBaseMessages(const MessageForwarder& base);
     bool HasMessageCallback(const MessageDescriptor& message) const;
     bool WillHandleMessage(Zorvo::Component& receiver, const MessageDescriptor& message) const;
@@ -86,17 +90,20 @@ public:
     int GetParameterKind(int messageIndex) const;
     MessageCallback GetOwnCallback(int messageIndex) const;
     MessageCallback GetAllMessagesCallback() const { return m_AllMessages; }
+    MessageSummaryCallback GetSummaryCallback() const { return m_Summary; }
 
 private:
     std::vector<MessageCallback> m_Handlers;
     std::vector<int> m_ParameterKinds;
     MessageCallback m_AllMessages = nullptr;
     CanHandleMessageCallback m_WillHandle = nullptr;
+    MessageSummaryCallback m_Summary = nullptr;
 };
 
 class MessageHandler
 {
 public:
+    MessageHandler();
     // Numbers the registered messages (the global list unless another list is given).
     void Initialize();
     void Initialize(const std::vector<MessageDescriptor*>& registered);
@@ -112,16 +119,27 @@ public:
     bool WillHandleMessage(Zorvo::Component& receiver, int classID, int messageIndex) const;
     // Sets or clears one class's bit for one message: a cleared bit keeps the message from the class's
     // components until it is set again (the class keeps its handler).
-    void SetHandlerEnabled(int classID, int messageIndex, bool on)
+    void SetHandlerEnabled(int classID, int messageIndex, bool on);
+
+    // Message summaries: bit (index % 64) stands for the messages with that index modulo 64, so a clear
+    // bit proves that none of them reaches the class; a set bit proves nothing. The class summary
+    // covers every message the class was built to handle (a handler switched off keeps its bit); the
+    // own summary only those with a callback of the class's own, without its all-messages handler.
+    static uint64_t MessageSummaryBit(int messageIndex) { return uint64_t(1) << (uint32_t(messageIndex) & 63u); }
+    uint64_t GetClassMessageSummary(int classID) const
     {
-        if (uint32_t(classID) >= uint32_t(m_ClassCount) || uint32_t(messageIndex) >= uint32_t(m_MessageCount))
-            return;
-        const uint32_t bit = uint32_t(messageIndex) * uint32_t(m_ClassCount) + uint32_t(classID);
-        if (on)
-            m_Matrix[bit >> 5] |= 1u << (bit & 31);
-        else
-            m_Matrix[bit >> 5] &= ~(1u << (bit & 31));
+        return uint32_t(classID) < m_ClassSummary.size() ? m_ClassSummary[size_t(classID)] : 0;
     }
+    uint64_t GetOwnMessageSummary(int classID) const
+    {
+        return uint32_t(classID) < m_OwnSummary.size() ? m_OwnSummary[size_t(classID)] : 0;
+    }
+    // The summary of one receiver: the class summary, narrowed by the class's summary callback where
+    // it has one.
+    uint64_t GetReceiverMessageSummary(Zorvo::Component& receiver, int classID) const;
+    // Changes whenever a class summary may have grown (new tables, a rebuilt matrix, a handler switched
+    // on that the class was not built with); never 0. Summaries cached under an older value are stale.
+    uint32_t GetSummaryGeneration() const { return m_SummaryGeneration; }
     void HandleMessage(Zorvo::Component& receiver, int classID, int messageIndex, MessageData& data) const
     {
         m_Forwarders[size_t(classID)].HandleMessage(receiver, messageIndex, data);
@@ -141,6 +159,9 @@ private:
     std::vector<uint32_t> m_Matrix;
     size_t m_MatrixBits = 0;
     std::vector<MessageForwarder> m_Forwarders;
+    std::vector<uint64_t> m_ClassSummary;
+    std::vector<uint64_t> m_OwnSummary;
+    uint32_t m_SummaryGeneration;
     int m_ClassCount = 0;
     int m_MessageCount = 0;
     std::vector<MessageDescriptor> m_Messages;
@@ -154,7 +175,8 @@ void RegisterMessageDescriptor(MessageDescriptor& message);
 // Registration and completion (start-up, main thread).
 void CreateMessageHandlerTables();
 void RegisterMessageHandler(int classID, const MessageDescriptor& message, MessageCallback callback, int parameterKind);
-void RegisterAllMessagesHandler(int classID, MessageCallback callback, CanHandleMessageCallback willHandle);
+void RegisterAllMessagesHandler(int classID, MessageCallback callback, CanHandleMessageCallback willHandle,
+                                MessageSummaryCallback summary = nullptr);
 void CompleteMessageHandlerTables();
 // The global handler; null before CreateMessageHandlerTables.
 MessageHandler* GetMessageHandlerTablesPtr();

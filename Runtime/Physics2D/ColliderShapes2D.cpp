@@ -13,6 +13,7 @@
 #include "Runtime/ObjectModel/ObjectTransferImplementation.h"
 #include "Runtime/Physics2D/Physics2DMath.h"
 #include "Runtime/Serialization/TolerantReadTransfer.h"
+#include "Runtime/Sprites/Sprite.h"
 #include "Runtime/Transform/Transform.h"
 
 IMPLEMENT_OBJECT_CLASS(BoxCollider2D)
@@ -414,6 +415,14 @@ void PolygonCollider2D::ResetToDefaults()
 void PolygonCollider2D::ResetFromContext()
 {
     Super::ResetFromContext();
+    // The outline of the sprite the GameObject draws, when it has one.
+    if (Zorvo::GameObject* go = GetGameObjectPtr())
+        if (Sprite* sprite = FindGameObjectSprite(*go))
+        {
+            m_Points.GenerateFromSprite(*sprite, Vector2f(0, 0), 200, 1, 0.25f);
+            if (m_Points.GetPathCount() > 0)
+                return;
+        }
     AABB box;
     if (!LocalRendererBox(*this, box))
     {

@@ -242,8 +242,9 @@ void CollisionListener2D::ReportCollisions()
     m_StopsOnChange = ChangeStopsCallbacks();
     for (size_t i = 0; i < m_Queue.size(); ++i)
         Dispatch(i);
-    std::vector<ContactRecord2D>().swap(m_Queue);
-    std::vector<ContactState2D>().swap(m_QueuedStates);
+    // The buffers keep their memory for the next report.
+    m_Queue.clear();
+    m_QueuedStates.clear();
 }
 
 void CollisionListener2D::Dispatch(size_t index)

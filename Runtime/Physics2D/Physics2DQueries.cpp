@@ -222,9 +222,10 @@ public:
         m_Stamp = NextQueryStamp();
         const Vector2f segment = m_End - m_Start;
         const float lengthSquared = Dot(segment, segment);
+        m_Length = std::sqrt(lengthSquared);
         if (startInside || QueriesStartInColliders())
         {
-            std::vector<Collider2D*> inside;
+            static std::vector<Collider2D*> inside; // main thread only: reused storage
             manager.OverlapPointAll(m_Start, m_Mask, inside, m_Depth.minimum, m_Depth.maximum);
             Vector2f normal(0, 0);
             if (lengthSquared > kMinSegmentSquared)
@@ -255,7 +256,7 @@ public:
             return -1.0f;
         Collider2D* collider = fixture->GetUserData().collider;
         const Vector2f p(point.x, point.y);
-        const float distance = fraction > 0.0f ? Magnitude(p - m_Start) : 0.0f;
+        const float distance = fraction * m_Length;
         if (collider->GetQueryStamp() == m_Stamp)
         {
             RaycastHit2D& hit = m_Results[collider->GetQueryIndex()];
@@ -288,6 +289,7 @@ private:
     bool m_HitTriggers;
     size_t m_First = 0;
     uint32_t m_Stamp = 0;
+    float m_Length = 0.0f;
 };
 
 // A circle swept from start to end: candidates from the swept box, impact times by time of impact,

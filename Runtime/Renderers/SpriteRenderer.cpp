@@ -109,8 +109,18 @@ SpriteRenderer::SpriteRenderer(int memLabel) : Renderer(memLabel, kRendererSprit
 
 SpriteRenderer::~SpriteRenderer() = default;
 
+namespace
+{
+Sprite* SpriteOfGameObject(Zorvo::GameObject& gameObject)
+{
+    Zorvo::Component* renderer = gameObject.GetComponentExactClassID(ClassID_SpriteRenderer);
+    return renderer != nullptr ? static_cast<SpriteRenderer*>(renderer)->GetSprite() : nullptr;
+}
+} // namespace
+
 void SpriteRenderer::InitializeClass()
 {
+    SetGameObjectSpriteLookup(&SpriteOfGameObject);
     FastPropertyName::Init(gSpriteMainTex, "_MainTex");
     FastPropertyName::Init(gSpriteAlphaTex, "_AlphaTex");
     FastPropertyName::Init(gSpriteAlphaSplit, "_AlphaSplitEnabled");
@@ -119,6 +129,8 @@ void SpriteRenderer::InitializeClass()
 
 void SpriteRenderer::CleanupClass()
 {
+    if (GetGameObjectSpriteLookup() == &SpriteOfGameObject)
+        SetGameObjectSpriteLookup(nullptr);
 }
 
 int SpriteRenderer::GetDefaultSpriteMaterialID()

@@ -260,6 +260,19 @@ void MarkAllSpritesDirty()
         static_cast<Sprite*>(object)->GetRenderData().dirty = true;
 }
 
+namespace
+{
+GameObjectSpriteLookup gGameObjectSpriteLookup = nullptr;
+}
+
+void SetGameObjectSpriteLookup(GameObjectSpriteLookup lookup) { gGameObjectSpriteLookup = lookup; }
+GameObjectSpriteLookup GetGameObjectSpriteLookup() { return gGameObjectSpriteLookup; }
+
+Sprite* FindGameObjectSprite(Zorvo::GameObject& gameObject)
+{
+    return gGameObjectSpriteLookup != nullptr ? gGameObjectSpriteLookup(gameObject) : nullptr;
+}
+
 void RegisterSpriteClass()
 {
     SetClassImplementation(ClassID_Sprite, &Sprite::ProduceInstance, int(sizeof(Sprite)));

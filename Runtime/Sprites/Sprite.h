@@ -14,6 +14,11 @@
 #include "Runtime/ObjectModel/NamedObject.h"
 #include "Runtime/ObjectModel/PPtr.h"
 
+namespace Zorvo
+{
+class GameObject;
+}
+
 
 // 20 bytes in memory; only the position is stored.
 struct SpriteVertex
@@ -132,6 +137,14 @@ private:
     bool m_FencePending = false;
     SpriteListener* m_Listeners = nullptr;
 };
+
+// The sprite a GameObject's sprite renderer draws, for modules below the renderers (2D physics fits a
+// new polygon collider to it). The renderers install the lookup; without it, or without such a
+// renderer or sprite, the answer is null.
+typedef Sprite* (*GameObjectSpriteLookup)(Zorvo::GameObject& gameObject);
+void SetGameObjectSpriteLookup(GameObjectSpriteLookup lookup);
+GameObjectSpriteLookup GetGameObjectSpriteLookup();
+Sprite* FindGameObjectSprite(Zorvo::GameObject& gameObject);
 
 // Sets the dirty mark of every loaded sprite (the texture module calls it after texture reloads).
 void MarkAllSpritesDirty();

@@ -297,6 +297,47 @@ TEST(PhysXKit, TheFilterShaderRunsOncePerPairUntilFilterDataChanges)
     EXPECT_LT(box->getGlobalPose().p.y, -0.5f);
 }
 
+TEST(PhysXKit, SingleShapesOnAndOffTheMassFrameCollideWhereTheyAreAndMeetTheFilter)
+{
+    // The ground is one actor of two shapes; each box stands on one of them.
+    Scene s;
+    PxRigidStatic* ground = gPhysics->createRigidStatic(PxTransform(PxVec3(0, -0.5f, 0)));
+    PxShape* left = ground->createShape(PxBoxGeometry(2, 0.5f, 2), *DefaultMaterial());
+    PxShape* right = ground->createShape(PxBoxGeometry(2, 0.5f, 2), *DefaultMaterial());
+    left->setLocalPose(PxTransform(PxVec3(-3, 0, 0)));
+    right->setLocalPose(PxTransform(PxVec3(3, 0, 0)));
+    s.scene->addActor(*ground);
+    // A box whose shape sits 1 above the body's mass frame, one in its mass frame, and one the filter
+    // keeps out of contacts.
+    PxRigidDynamic* offset = s.Box(PxVec3(-3, 2, 0));
+    PxShape* offsetShape;
+    offset->getShapes(&offsetShape, 1);
+    offsetShape->setLocalPose(PxTransform(PxVec3(0, 1, 0)));
+    PxRigidDynamic* plain = s.Box(PxVec3(3, 2, 0));
+    PxRigidDynamic* ghost = s.Box(PxVec3(3, 4, 1.2f));
+    PxShape* ghostShape;
+    ghost->getShapes(&ghostShape, 1);
+    ghostShape->setSimulationFilterData(PxFilterData(0, 0, 0x10, 0));
+    s.Step(100);
+    // The offset shape rests on the left half, the body's pose 1 below it.
+    EXPECT_NEAR(offset->getGlobalPose().p.x, -3.0f, 0.05f);
+    EXPECT_NEAR(offset->getGlobalPose().p.y, -0.5f, 0.05f);
+    EXPECT_NEAR(plain->getGlobalPose().p.y, 0.5f, 0.05f);
+    EXPECT_LT(ghost->getGlobalPose().p.y, -1.0f);
+    EXPECT_GE(s.events.Count("contact found"), 2u);
+    EXPECT_GT(s.events.points, 0);
+
+    // Moved onto the mass frame, the shape rests with the body's pose in it; moved off again, 1 below.
+    for (const PxReal above : {0.0f, 1.0f})
+    {
+        offset->setGlobalPose(PxTransform(PxVec3(-3, 2, 0)));
+        offsetShape->setLocalPose(PxTransform(PxVec3(0, above, 0)));
+        offset->wakeUp();
+        s.Step(100);
+        EXPECT_NEAR(offset->getGlobalPose().p.y, 0.5f - above, 0.05f) << above;
+    }
+}
+
 TEST(PhysXKit, TheFilterResultsOfManyPairsSurviveGrowthAndRemovals)
 {
     // 150 boxes apart from each other on the ground: 150 pairs, more than the result table first holds.

@@ -11,6 +11,7 @@
 #include "Runtime/ObjectModel/DelayedCallManager.h"
 #include "Runtime/ObjectModel/GameObject.h"
 #include "Runtime/ObjectModel/GameObjectUtility.h"
+#include "Runtime/ObjectModel/MessageHandler.h"
 #include "Runtime/ObjectModel/Messages.h"
 #include "Runtime/Transform/Transform.h"
 #include "ScriptingAPI/Core/EngineObject.h"
@@ -137,6 +138,31 @@ TEST_F(ScriptingObjectTest, EngineMessagesReachScriptMethodsAndMasks)
     go->SendMessage(kOnApplicationPause, MessageData::Bool(true));
     EXPECT_EQ(Trace(), (Strings{"paused"}));
     EXPECT_EQ(b->CollectMessageMask(), 0x2u);
+}
+
+TEST_F(ScriptingObjectTest, ScriptsAnswerTheMessageSummaryForTheirOwnMethods)
+{
+    Zorvo::GameObject* go = NewObject("Summary");
+    MonoBehaviour* b = AddReceiver(go);
+    const MessageHandler& handler = GetMessageHandlerTables();
+    // The script class's summary holds the messages it has methods for, and nothing it lacks.
+    const uint64_t summary = b->GetScriptMessageSummary();
+    EXPECT_NE(summary & MessageHandler::MessageSummaryBit(kOnApplicationPause.messageIndex), 0u);
+    EXPECT_NE(summary & MessageHandler::MessageSummaryBit(kOnCollisionExit.messageIndex), 0u);
+    EXPECT_EQ(summary & MessageHandler::MessageSummaryBit(kOnTriggerEnter.messageIndex), 0u);
+    ASSERT_EQ(handler.GetClassMessageSummary(ClassID_Transform) & MessageHandler::MessageSummaryBit(kOnTriggerEnter.messageIndex), 0u);
+    EXPECT_TRUE(go->MayReceiveMessage(kOnApplicationPause));
+    EXPECT_FALSE(go->MayReceiveMessage(kOnTriggerEnter));
+
+    // Without its instance the behaviour takes nothing; a new instance is seen by the next message.
+    b->ReleaseScriptInstance();
+    EXPECT_EQ(b->GetScriptMessageSummary(), 0u);
+    EXPECT_FALSE(go->MayReceiveMessage(kOnApplicationPause));
+    go->SendMessage(kOnApplicationPause, MessageData::Bool(true));
+    EXPECT_TRUE(Trace().empty());
+    b->CreateScriptInstance(Receiver::StaticClass(), nullptr, nullptr);
+    go->SendMessage(kOnApplicationPause, MessageData::Bool(false));
+    EXPECT_EQ(Trace(), (Strings{"resumed"}));
 }
 
 TEST_F(ScriptingObjectTest, DestroyWithoutDelayDisablesAtOnceAndDestroysLater)

@@ -175,6 +175,49 @@ TEST(GameObjectTest, MessagesReachHandlersOfTheComponentsClassesAndTheirBases)
     DestroyObjectChecked(g);
 }
 
+TEST(GameObjectTest, MessageSummaryFollowsTheComponentListAndHandlersSwitchedOn)
+{
+    MessageHandler& handler = GetMessageHandlerTables();
+    GameObject* g = NewGameObject("Summary");
+    Component* filter = AddRecorded(g, ClassID_MeshFilter);
+    // Nothing on the object takes OnBecameVisible yet: nothing is called.
+    ASSERT_FALSE(g->MayReceiveMessage(kOnBecameVisible));
+    EXPECT_FALSE(g->WillHandleMessage(kOnBecameVisible));
+    EXPECT_TRUE(g->MayReceiveMessage(kOnLayersChanged));
+    EXPECT_FALSE(g->MayReceiveMessage(MessageDescriptor{"Unnumbered", nullptr, -1, 0, 0}));
+
+    // A component added, through the engine or straight into the list, is seen by the next message.
+    Component* renderer = AddRecorded(g, ClassID_MeshRenderer);
+    ClearCalls();
+    g->SendMessage(kOnBecameVisible, MessageData::None());
+    EXPECT_EQ(IDsOf("OnBecameVisible"), (std::vector<int>{renderer->GetInstanceID()}));
+    const int rendererIndex = g->GetComponentIndex(renderer);
+    g->RemoveComponentAtIndex(rendererIndex);
+    EXPECT_FALSE(g->MayReceiveMessage(kOnBecameVisible));
+    g->GetComponentContainerInternal().push_back(Zorvo::ComponentPair{ClassID_MeshRenderer, renderer});
+    renderer->SetGameObjectInternal(g);
+    EXPECT_TRUE(g->MayReceiveMessage(kOnBecameVisible));
+    g->RemoveComponentAtIndex(g->GetComponentIndex(renderer));
+    DestroyObjectChecked(renderer);
+
+    // A handler switched on that the class was not built with reaches objects whose summary was taken.
+    int unhandled = -1;
+    for (int m = 0; m < handler.GetMessageCount() && unhandled < 0; ++m)
+        if ((handler.GetClassMessageSummary(ClassID_MeshFilter) | handler.GetClassMessageSummary(ClassID_Transform)) &
+            MessageHandler::MessageSummaryBit(m))
+            continue;
+        else
+            unhandled = m;
+    ASSERT_GE(unhandled, 0);
+    const MessageDescriptor message = handler.GetMessageDescriptor(unhandled);
+    ASSERT_FALSE(g->MayReceiveMessage(message));
+    handler.SetHandlerEnabled(ClassID_MeshFilter, unhandled, true);
+    EXPECT_TRUE(g->MayReceiveMessage(message));
+    handler.SetHandlerEnabled(ClassID_MeshFilter, unhandled, false);
+    (void)filter;
+    DestroyObjectChecked(g);
+}
+
 TEST(GameObjectTest, CheckConsistencyRepairsTheComponentList)
 {
     GameObject* g = NewGameObject("Loaded");

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "Runtime/ObjectModel/ClassRegistry.h"
+#include "Runtime/ObjectModel/GameObjectUtility.h"
 #include "Runtime/ObjectModel/MessageHandler.h"
 #include "Runtime/ObjectModel/Messages.h"
 #include "Tests/Support/ObjectModel/ObjectModelTestClasses.h"
@@ -91,6 +92,66 @@ TEST(MessageHandlerTest, MatrixInheritsBaseHandlersAndOffersScriptMessages)
     EXPECT_FALSE(handler.HasMessageCallback(-1, 8));
     EXPECT_FALSE(handler.HasMessageCallback(23, 68));
     EXPECT_FALSE(handler.HasMessageCallback(5000, 0));
+}
+
+uint64_t gNarrowedSummary = 0;
+uint64_t NarrowedSummary(Zorvo::Component&) { return gNarrowedSummary; }
+
+TEST(MessageHandlerTest, SummariesFollowTheMatrixAndGrowOnlyForHandlersNotBuilt)
+{
+    // Class 23 has an own handler for OnTransformChanged, class 114 an all-messages handler that
+    // narrows per receiver, class 115 one that does not.
+    std::vector<MessageForwarder> table(kClassCount);
+    table[23].RegisterMessageCallback(kOnTransformChanged.messageIndex, &Handler, kMessageParamInt);
+    table[114].RegisterAllMessagesCallback(&ScriptHandler, nullptr, &NarrowedSummary);
+    table[114].RegisterMessageCallback(kOnBecameVisible.messageIndex, &Handler, 0);
+    table[115].RegisterAllMessagesCallback(&ScriptHandler, nullptr);
+    MessageHandler handler;
+    handler.Initialize();
+    handler.BuildHandlerMatrix(table);
+    const uint64_t transformChanged = MessageHandler::MessageSummaryBit(kOnTransformChanged.messageIndex);
+    const uint64_t becameVisible = MessageHandler::MessageSummaryBit(kOnBecameVisible.messageIndex);
+    const uint64_t willRender = MessageHandler::MessageSummaryBit(kOnWillRenderObject.messageIndex);
+    EXPECT_EQ(MessageHandler::MessageSummaryBit(64), MessageHandler::MessageSummaryBit(0));
+    EXPECT_EQ(handler.GetClassMessageSummary(23), transformChanged);
+    EXPECT_EQ(handler.GetOwnMessageSummary(23), transformChanged);
+    EXPECT_EQ(handler.GetOwnMessageSummary(114), becameVisible);
+    EXPECT_NE(handler.GetClassMessageSummary(114) & willRender, 0u);
+    EXPECT_EQ(handler.GetClassMessageSummary(25), 0u);
+    EXPECT_EQ(handler.GetClassMessageSummary(-1), 0u);
+    EXPECT_EQ(handler.GetClassMessageSummary(5000), 0u);
+
+    // A receiver's summary: the class's own handlers and what the receiver says it takes through the
+    // all-messages handler, never more than the class summary.
+    Zorvo::GameObject* g = NewGameObject("Summary");
+    Zorvo::Component& receiver = *g->GetTransform();
+    gNarrowedSummary = willRender | (uint64_t(1) << 63);
+    const uint64_t narrowed = handler.GetReceiverMessageSummary(receiver, 114);
+    EXPECT_EQ(narrowed, (becameVisible | willRender | (uint64_t(1) << 63)) & handler.GetClassMessageSummary(114));
+    gNarrowedSummary = 0;
+    EXPECT_EQ(handler.GetReceiverMessageSummary(receiver, 114), becameVisible);
+    EXPECT_EQ(handler.GetReceiverMessageSummary(receiver, 115), handler.GetClassMessageSummary(115));
+    EXPECT_EQ(handler.GetReceiverMessageSummary(receiver, 23), transformChanged);
+    EXPECT_EQ(handler.GetReceiverMessageSummary(receiver, 5000), 0u);
+    DestroyObjectChecked(g);
+
+    // Switching a built handler off and on again (as every fixed step does) keeps summaries and their
+    // generation; a handler the class was not built with widens both and starts a new generation.
+    const uint32_t generation = handler.GetSummaryGeneration();
+    EXPECT_NE(generation, 0u);
+    handler.SetHandlerEnabled(23, kOnTransformChanged.messageIndex, false);
+    EXPECT_FALSE(handler.HasMessageCallback(23, kOnTransformChanged.messageIndex));
+    EXPECT_EQ(handler.GetClassMessageSummary(23), transformChanged);
+    handler.SetHandlerEnabled(23, kOnTransformChanged.messageIndex, true);
+    EXPECT_TRUE(handler.HasMessageCallback(23, kOnTransformChanged.messageIndex));
+    EXPECT_EQ(handler.GetSummaryGeneration(), generation);
+    handler.SetHandlerEnabled(23, kOnBecameVisible.messageIndex, true);
+    EXPECT_TRUE(handler.HasMessageCallback(23, kOnBecameVisible.messageIndex));
+    EXPECT_EQ(handler.GetClassMessageSummary(23), transformChanged | becameVisible);
+    EXPECT_NE(handler.GetSummaryGeneration(), generation);
+    // Another table never shares a generation.
+    MessageHandler other;
+    EXPECT_NE(other.GetSummaryGeneration(), handler.GetSummaryGeneration());
 }
 
 TEST(MessageHandlerTest, StartUpReportedTheMismatchedTestHandler)

@@ -548,6 +548,58 @@ TEST(Physics2DScene, RootMotionMovesKinematicBodiesAndDrivesDynamicOnes)
     Destroy2DObject(go);
 }
 
+TEST(Physics2DScene, RootMotionGivesDynamicBodiesTheAnimatedVelocityInTheirOwnFrame)
+{
+    StartPhysics2DTestEngine();
+    GetTimeManager().SetFixedDeltaTime(0.02f);
+    Zorvo::GameObject& go = Make2DObject("Walker", {ClassID_BoxCollider2D, ClassID_Rigidbody2D}, Vector3f(0, 0, 0));
+    Rigidbody2D& body = Component2D<Rigidbody2D>(go);
+    body.SetGravityScale(0);
+    AdvancePhysics2DFrame(0.02);
+    const float dt = GetTimeManager().GetDeltaTime();
+    ASSERT_GT(dt, 0.0f);
+    const Vector3f delta(0.02f, 0.04f, 0);
+    struct Case
+    {
+        float turn;            // the Transform's z rotation, radians
+        float gravityWeight;
+        Vector2f velocity;     // the body's velocity before the record
+    };
+    const Case cases[] = {
+        {0.0f, 0.0f, Vector2f(0, -3)},        // all animated
+        {0.0f, 1.0f, Vector2f(5, -3)},        // x animated, the body's own y kept
+        {0.0f, 0.5f, Vector2f(0, -3)},        // y half and half
+        {1.5707964f, 1.0f, Vector2f(-3, 7)},  // turned a quarter: the local y is the world's -x
+    };
+    for (const Case& c : cases)
+    {
+        TransformOf2D(go).SetPositionAndRotation(Vector3f(0, 0, 0), Physics2DMath::RotationZ(c.turn));
+        body.SetVelocity(c.velocity);
+        RootMotionRecord2D record{delta, Physics2DMath::RotationZ(c.turn), c.gravityWeight, false};
+        go.SendMessage(kOnAnimatorMoveBuiltin, MessageData::Pointer(kMessageParamRootMotion, &record));
+        EXPECT_TRUE(record.didApply);
+        // In the Transform's frame: x from the animation, y blended by the gravity weight.
+        const float cosT = std::cos(c.turn), sinT = std::sin(c.turn);
+        const Vector2f animated(delta.x / dt, delta.y / dt);
+        const Vector2f animatedLocal(cosT * animated.x + sinT * animated.y, -sinT * animated.x + cosT * animated.y);
+        const Vector2f currentLocal(cosT * c.velocity.x + sinT * c.velocity.y, -sinT * c.velocity.x + cosT * c.velocity.y);
+        const Vector2f local(animatedLocal.x, c.gravityWeight * currentLocal.y + (1 - c.gravityWeight) * animatedLocal.y);
+        const Vector2f expected(cosT * local.x - sinT * local.y, sinT * local.x + cosT * local.y);
+        EXPECT_NEAR(body.GetVelocity().x, expected.x, 1e-3f) << c.turn << " " << c.gravityWeight;
+        EXPECT_NEAR(body.GetVelocity().y, expected.y, 1e-3f) << c.turn << " " << c.gravityWeight;
+        EXPECT_TRUE(body.GetBody()->IsAwake());
+    }
+    // A record that would give a non-finite velocity leaves the body's velocity as it was.
+    TransformOf2D(go).SetPositionAndRotation(Vector3f(0, 0, 0), Quaternionf::identity());
+    body.SetVelocity(Vector2f(1, 2));
+    const float huge = 3.0e38f;
+    RootMotionRecord2D overflow{Vector3f(huge, 0, 0), Quaternionf::identity(), 0.0f, false};
+    go.SendMessage(kOnAnimatorMoveBuiltin, MessageData::Pointer(kMessageParamRootMotion, &overflow));
+    EXPECT_EQ(body.GetVelocity().x, 1.0f);
+    EXPECT_EQ(body.GetVelocity().y, 2.0f);
+    Destroy2DObject(go);
+}
+
 TEST(Physics2DScene, TheSameSceneGivesTheSameTraceEveryRun)
 {
     // Poses and messages of every step folded into one number; the world starts fresh each run.

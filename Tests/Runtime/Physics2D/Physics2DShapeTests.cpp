@@ -7,7 +7,13 @@
 
 #include <cmath>
 
+#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/ObjectModel/ClassRegistry.h"
+#include "Runtime/Memory/MemoryLabels.h"
+#include "Runtime/ObjectModel/Object.h"
 #include "Runtime/Physics2D/ColliderShapes2D.h"
+#include "Runtime/Sprites/Sprite.h"
+#include "Runtime/Textures/Image/TextureFormat.h"
 #include "Runtime/Transform/Transform.h"
 #include "Tests/Support/Physics2D/Physics2DTestSupport.h"
 
@@ -164,6 +170,57 @@ TEST(Physics2DShapes, ABoxMeetsAnEdgeFromEitherSide)
         Destroy2DObject(box);
     }
     Destroy2DObject(edge);
+}
+
+// The sprite lookup of the renderers, stood in for: the sprite of one GameObject.
+Zorvo::GameObject* gSpriteOwner = nullptr;
+Sprite* gOwnedSprite = nullptr;
+Sprite* OwnedSprite(Zorvo::GameObject& go) { return &go == gSpriteOwner ? gOwnedSprite : nullptr; }
+
+TEST(Physics2DShapes, APolygonResetOnASpritesGameObjectTakesTheSpritesOutline)
+{
+    StartPhysics2DTestEngine();
+    // 16 x 16 pixels at 100 per unit, opaque only in the square 4..11: an outline within 0.04 of the centre.
+    Texture2D* texture = static_cast<Texture2D*>(ProduceObject(ClassID_Texture2D, 0, kMemBaseObject, kCreateObjectDefault));
+    texture->InitTexture(16, 16, kTexFormatRGBA32, 0);
+    std::vector<ColorRGBA32> pixels(256, ColorRGBA32(0, 0, 0, 0));
+    for (int y = 4; y < 12; ++y)
+        for (int x = 4; x < 12; ++x)
+            pixels[size_t(y * 16 + x)] = ColorRGBA32(255, 255, 255, 255);
+    texture->SetPixels32(0, pixels.data(), 256);
+    Sprite* sprite = static_cast<Sprite*>(ProduceObject(ClassID_Sprite, 0, kMemBaseObject, kCreateObjectDefault));
+    sprite->SetRect(Rectf(0, 0, 16, 16));
+    sprite->GetRenderData().texture = texture;
+    sprite->GetRenderData().textureRect = Rectf(0, 0, 16, 16);
+
+    Zorvo::GameObject& go = Make2DObject("Sprite", {}, Vector3f(0, 0, 0));
+    const GameObjectSpriteLookup saved = GetGameObjectSpriteLookup();
+    SetGameObjectSpriteLookup(&OwnedSprite);
+    gSpriteOwner = &go;
+    gOwnedSprite = sprite;
+    AddComponent(go, ClassID_PolygonCollider2D);
+    PolygonCollider2D& polygon = Component2D<PolygonCollider2D>(go);
+    ASSERT_EQ(polygon.GetPolygon().GetPathCount(), 1);
+    std::vector<std::vector<Vector2f>> outline;
+    sprite->GenerateOutlinePaths(200, true, 0, 0.25f, outline);
+    ASSERT_EQ(outline.size(), 1u);
+    EXPECT_EQ(polygon.GetPolygon().GetPath(0), outline[0]);
+    for (const Vector2f& p : polygon.GetPolygon().GetPath(0))
+        EXPECT_LE(std::max(std::abs(p.x), std::abs(p.y)), 0.06f);
+
+    // A sprite without opaque pixels gives no outline: the pentagon of radius 1 stands.
+    std::fill(pixels.begin(), pixels.end(), ColorRGBA32(0, 0, 0, 0));
+    texture->SetPixels32(0, pixels.data(), 256);
+    polygon.ResetFromContext();
+    ASSERT_EQ(polygon.GetPolygon().GetPathCount(), 1);
+    EXPECT_EQ(polygon.GetPolygon().GetPath(0).size(), 5u);
+
+    SetGameObjectSpriteLookup(saved);
+    gSpriteOwner = nullptr;
+    gOwnedSprite = nullptr;
+    Destroy2DObject(go);
+    DeleteObject(sprite);
+    DeleteObject(texture);
 }
 
 TEST(Physics2DShapes, ResettingFromAGameObjectWithoutRendererKeepsOrDefaultsTheGeometry)

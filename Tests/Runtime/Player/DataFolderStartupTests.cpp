@@ -242,7 +242,9 @@ TEST(PlayerDataFolder, ThreeDimensionalDemoLogsTheSameTraceOnEveryRun)
     const std::string& t = traces[0];
     ASSERT_EQ(std::sscanf(t.c_str() + t.find("Door"), "Door opened %f", &door), 1) << t;
     EXPECT_GT(door, 20.0f) << "pushed open: " << t;
-    EXPECT_LE(door, 101.0f) << "within its limit: " << t;
+    // The widest angle over the run: the kit's hinge limit is soft, so the door swinging into it passes
+    // it by a few degrees before the limit pushes it back.
+    EXPECT_LE(door, 103.0f) << "within its limit: " << t;
     ASSERT_EQ(std::sscanf(t.c_str() + t.find("Walker"), "Walker (%f, %f, %f) highest %f", &x, &y, &z, &highest), 4) << t;
     EXPECT_GT(highest, 0.7f) << "on top of the steps: " << t;
     EXPECT_GT(x, -91.0f) << "past the ramp: " << t;

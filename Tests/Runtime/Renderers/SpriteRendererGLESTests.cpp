@@ -234,6 +234,8 @@ TEST_F(SpriteRendererGLESTest, NewRendererDefaultsAndSpriteProperties)
     renderer.SetSprite(plain->GetInstanceID());
     EXPECT_EQ(*renderer.GetPropertyBlock()->GetFloat(alphaSplit), 0.0f);
     EXPECT_EQ(material->GetShaderKeywords().find("ZORVO_ETC1_EXTERNAL_ALPHA"), std::string::npos);
+    // Modules below the renderers find the sprite through the lookup the class installs.
+    EXPECT_EQ(FindGameObjectSprite(renderer.GetGameObject()), plain);
 }
 
 TEST_F(SpriteRendererGLESTest, TintIsLinearisedInLinearSpace)

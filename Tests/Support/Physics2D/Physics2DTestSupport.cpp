@@ -1,5 +1,6 @@
 #include "Tests/Support/Physics2D/Physics2DTestSupport.h"
 
+#include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/ObjectModel/ClassRegistry.h"
 #include "Runtime/ObjectModel/GameObjectUtility.h"
 #include "Runtime/ObjectModel/GlobalManagers.h"
@@ -13,6 +14,7 @@
 #include "Runtime/Player/PlatformClock.h"
 #include "Runtime/Player/PlayerClasses.h"
 #include "Runtime/Player/TimeManager.h"
+#include "Runtime/Sprites/Sprite.h"
 #include "Runtime/Startup/EngineStartup.h"
 #include "Runtime/Transform/Transform.h"
 
@@ -94,6 +96,8 @@ void StartPhysics2DTestEngine(void (*extraClasses)(), void (*extraStarted)())
         &RegisterTransformClass,
         &RegisterTagManagerClass,
         &RegisterPhysics2DClasses,
+        &RegisterTexture2DClass, // sprites for polygon colliders fitted to a sprite's outline
+        &RegisterSpriteClass,
         [] {
             SetClassImplementation(Physics2DMessageRecorder::kClassID, &Physics2DMessageRecorder::ProduceInstance,
                                    int(sizeof(Physics2DMessageRecorder)), &Physics2DMessageRecorder::InitializeClass);
