@@ -70,16 +70,20 @@ void WriteNavigationDemo(SerializedFileWriter& writer, int64_t& localID, const N
     navSettings.navMeshData = StoredReference<ClassID_NavMeshData>{0, dataID};
     writer.AddObject(localID++, int16_t(ClassID_NavMeshSettings), navSettings, ClassID_NavMeshSettings);
 
-    // Four agents in the lower half; the behaviour sends them across the wall and back.
+    // Four quick agents below the wall: the behaviour sends the first two across it and, once the
+    // box has carved its hole, the other two along the yard past it.
     const char* const kAgents[] = {"NavAgent0", "NavAgent1", "NavAgent2", "NavAgent3"};
+    const Vector3Record kAgentPlaces[] = {{1.5f, kY, 1.5f}, {11.5f, kY, 1.5f}, {3.5f, kY, 1.5f}, {3.5f, kY, 3.5f}};
     for (int i = 0; i < 4; ++i)
     {
-        NavObject agent = MakeObject(localID, kAgents[i], Vector3Record{1.5f + 4.0f * float(i), kY, 1.5f});
+        NavObject agent = MakeObject(localID, kAgents[i], kAgentPlaces[i]);
         const int64_t agentID = localID++;
         agent.object.components.push_back(ComponentEntry{ClassID_NavMeshAgent, {0, agentID}});
         WriteObject(writer, agent);
         NavMeshAgentRecord record;
         record.gameObject.pathID = agent.objectID;
+        record.speed = 6.0f;
+        record.acceleration = 20.0f;
         writer.AddObject(agentID, int16_t(ClassID_NavMeshAgent), record, ClassID_NavMeshAgent);
     }
 

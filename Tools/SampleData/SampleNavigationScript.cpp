@@ -32,8 +32,10 @@ namespace
 float NavFrameTime() { return ZORVO_ICALL(float(), "ZorvoEngine.Time::get_deltaTime()")(); }
 void NavLog(const std::string& text) { ZorvoEngine::Debug::Log(String::New(text.c_str())); }
 
-// The obstacle box: 2 x 2, sliding along z = 2.5 from x = 15 to x = 8.
-constexpr float kBoxZ = 2.5f, kBoxFromX = 15.0f, kBoxToX = 8.0f, kSlideSeconds = 0.6f;
+// The obstacle box: 2 x 2, sliding along z = 2.5 from x = 15 to x = 7.
+constexpr float kBoxZ = 2.5f, kBoxFromX = 15.0f, kBoxToX = 7.0f, kSlideSeconds = 0.4f;
+// It carves once it has stood still for its 0.5 s; the yard agents leave after that.
+constexpr float kSendAt = 1.2f, kReportAt = 2.8f;
 
 NavMeshAgent* FindAgent(NavMeshManager& manager, const char* name)
 {
@@ -95,8 +97,6 @@ void NavigationDriver::Update()
         NavLog(text);
         SendTo(*manager, "NavAgent0", 1.5f, 6.5f);
         SendTo(*manager, "NavAgent1", 13.5f, 6.5f);
-        SendTo(*manager, "NavAgent2", 0.5f, 1.5f);
-        SendTo(*manager, "NavAgent3", 3.5f, 2.5f);
         stage = 1;
         return;
     }
@@ -109,20 +109,21 @@ void NavigationDriver::Update()
         if (t >= 1.0f)
             stage = 2;
     }
-    if (stage == 2 && elapsed >= 1.5f)
+    if (stage == 2 && elapsed >= kSendAt)
     {
         int tiles = 0;
         const int polygons = CountPolygons(mesh, &tiles);
-        std::snprintf(text, sizeof(text), "Navigation at 1.5 s: the box stands at x %.1f and carves: %d tiles, %d polygons", double(kBoxToX), tiles,
-                      polygons);
+        std::snprintf(text, sizeof(text), "Navigation at %.1f s: the box stands at x %.1f and carves: %d tiles, %d polygons", double(kSendAt),
+                      double(kBoxToX), tiles, polygons);
         NavLog(text);
-        SendTo(*manager, "NavAgent2", 15.5f, 2.5f);
-        SendTo(*manager, "NavAgent3", 15.5f, 1.5f);
+        SendTo(*manager, "NavAgent2", 12.5f, 2.5f);
+        SendTo(*manager, "NavAgent3", 12.5f, 1.5f);
         stage = 3;
     }
-    if (stage == 3 && elapsed >= 2.8f)
+    if (stage == 3 && elapsed >= kReportAt)
     {
-        std::string line = "Navigation at 2.8 s:";
+        std::snprintf(text, sizeof(text), "Navigation at %.1f s:", double(kReportAt));
+        std::string line = text;
         bool inside = false;
         for (const char* name : {"NavAgent0", "NavAgent1", "NavAgent2", "NavAgent3"})
         {
