@@ -24,6 +24,7 @@
 #include "Runtime/Network/NetworkManager.h"
 #include "Runtime/ParticleSystem/ParticlesModule.h"
 #include "Runtime/Physics/PhysicsModule.h"
+#include "Runtime/NavMesh/NavMeshSettings.h"
 #include "Runtime/Physics2D/Physics2DManager.h"
 #include "Runtime/Terrain/TerrainCollider.h"
 #include "Runtime/Terrain/TerrainManager.h"
@@ -91,6 +92,8 @@ int main(int argc, const char** argv)
     RegisterTerrainModule();
     RegisterTerrainPhysicsModule();
     RegisterParticlesModule();
+    // Navigation: scene navigation data, agents, obstacles and off-mesh links.
+    RegisterNavMeshModule();
     EngineProcessInitialize(argc, argv);
     SetCommandLine(argc, argv);
     if (!InitializeScriptingRuntime())

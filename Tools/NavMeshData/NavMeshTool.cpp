@@ -3,8 +3,12 @@
 //                [--detail] [--no-bv] [--big-endian] [--link x,y,z,x,y,z[,area[,both]]]...
 //   navmesh-tool info <file>
 //   navmesh-tool path <file> x,y,z x,y,z
-//   navmesh-tool simulate <file> --agent x,y,z:x,y,z [--agent ...] [--frames N] [--workers N]
-//                (per-frame trace of the crowd: position, velocity and state of every agent)
+//   navmesh-tool simulate <file> --agent x,y,z:x,y,z[:priority] [--agent ...] [--frames N] [--workers N]
+//                [--obstacle x,y,z:ex,ey,ez:vx,vz]... [--add-link x,y,z,x,y,z]... [--links-off FRAME]
+//                (per-frame trace of the crowd: position, velocity and state of every agent, whose
+//                priority is the crowd's, 0-99, higher wins, default 49; obstacles
+//                are boxes moving at a constant velocity; the added links are switched off before the
+//                given frame)
 //   navmesh-tool carve <file> --box x,y,z:ex,ey,ez[:yaw] | --capsule x,y,z:r,h ... [--path x,y,z:x,y,z]
 //                [--png out.png [--tile x,y]] [--workers N]
 //                (carving obstacles cut the tiles; lists the tiles, optionally a path and a picture of
@@ -41,125 +45,12 @@
 #include "Runtime/Textures/Image/ImageCodecs.h"
 #include "Runtime/Threads/JobQueue.h"
 #include "Runtime/Utilities/Log.h"
+#include "Tools/NavMeshData/NavMeshDataRecord.h"
 #include "Tools/NavMeshData/NavMeshMapBuilder.h"
 #include "Tools/SerializedFile/SerializedFileWriter.h"
 
 namespace
 {
-// The stored form of a NavMeshData object, written field by field in the asset's order.
-struct NavMeshDataFileRecord
-{
-    DECLARE_SERIALIZE(NavMeshData)
-    std::string name;
-    std::vector<std::vector<uint8_t>> tiles;
-    NavMeshParams params{};
-    std::vector<AutoOffMeshLinkData> links;
-
-    template<class TF>
-    void Transfer(TF& transfer)
-    {
-        transfer.Transfer(name, "m_Name");
-        transfer.Align();
-        std::vector<TileRecord> stored;
-        for (const std::vector<uint8_t>& t : tiles)
-            stored.push_back(TileRecord{t});
-        transfer.Transfer(stored, "m_NavMeshTiles");
-        ParamsRecord p{params};
-        transfer.Transfer(p, "m_NavMeshParams");
-        std::vector<HeightmapRecord> heightmaps;
-        transfer.Transfer(heightmaps, "m_Heightmaps");
-        std::vector<HeightMeshRecord> meshes;
-        transfer.Transfer(meshes, "m_HeightMeshes");
-        std::vector<LinkRecord> links_;
-        for (const AutoOffMeshLinkData& l : links)
-            links_.push_back(LinkRecord{l});
-        transfer.Transfer(links_, "m_OffMeshLinks");
-    }
-
-    struct TileRecord
-    {
-        DECLARE_SERIALIZE(NavMeshTileData)
-        std::vector<uint8_t> data;
-        template<class TF>
-        void Transfer(TF& transfer)
-        {
-            transfer.Transfer(data, "m_MeshData");
-            transfer.Align();
-        }
-    };
-    struct ParamsRecord
-    {
-        DECLARE_SERIALIZE_OPTIMIZE_TRANSFER(NavMeshParams)
-        NavMeshParams p;
-        template<class TF>
-        void Transfer(TF& transfer)
-        {
-            transfer.Transfer(p.tileSize, "tileSize");
-            transfer.Transfer(p.walkableHeight, "walkableHeight");
-            transfer.Transfer(p.walkableRadius, "walkableRadius");
-            transfer.Transfer(p.walkableClimb, "walkableClimb");
-            transfer.Transfer(p.cellSize, "cellSize");
-        }
-    };
-    struct HeightmapRecord
-    {
-        DECLARE_SERIALIZE(HeightmapData)
-        Vector3f position;
-        PPtr<Object> terrainData;
-        template<class TF>
-        void Transfer(TF& transfer)
-        {
-            transfer.Transfer(position, "position", kTransferAsArrayEntryNameFlag);
-            transfer.Transfer(terrainData, "terrainData");
-        }
-    };
-    struct HeightMeshRecord
-    {
-        DECLARE_SERIALIZE(HeightMeshData)
-        struct NodeRecord
-        {
-            DECLARE_SERIALIZE(HeightMeshBVNode)
-            Vector3f min, max;
-            int i = 0, n = 0;
-            template<class TF>
-            void Transfer(TF& transfer)
-            {
-                transfer.Transfer(min, "min", kTransferAsArrayEntryNameFlag);
-                transfer.Transfer(max, "max", kTransferAsArrayEntryNameFlag);
-                transfer.Transfer(i, "i");
-                transfer.Transfer(n, "n");
-            }
-        };
-        std::vector<Vector3f> vertices;
-        std::vector<int> indices;
-        AABB bounds;
-        std::vector<NodeRecord> nodes;
-        template<class TF>
-        void Transfer(TF& transfer)
-        {
-            transfer.Transfer(vertices, "m_Vertices");
-            transfer.Transfer(indices, "m_Indices");
-            transfer.Transfer(bounds, "m_Bounds");
-            transfer.Transfer(nodes, "m_Nodes");
-        }
-    };
-    struct LinkRecord
-    {
-        DECLARE_SERIALIZE(AutoOffMeshLinkData)
-        AutoOffMeshLinkData l;
-        template<class TF>
-        void Transfer(TF& transfer)
-        {
-            transfer.Transfer(l.m_Start, "m_Start", kTransferAsArrayEntryNameFlag);
-            transfer.Transfer(l.m_End, "m_End", kTransferAsArrayEntryNameFlag);
-            transfer.Transfer(l.m_Radius, "m_Radius");
-            transfer.Transfer(l.m_LinkType, "m_LinkType");
-            transfer.Transfer(l.m_Area, "m_Area");
-            transfer.Transfer(l.m_LinkDirection, "m_LinkDirection");
-        }
-    };
-};
-
 std::vector<std::string> gNavToolLog;
 void CollectNavToolLog(const std::string& message, const std::string&, LogType type)
 {
@@ -176,6 +67,15 @@ void StartNavEngine()
     CreatePersistentManager();
     SetLogCallback(&CollectNavToolLog, false);
     NavMeshModuleStartup();
+}
+
+std::vector<std::string> SplitColons(const std::string& text)
+{
+    std::vector<std::string> parts;
+    std::stringstream in(text);
+    for (std::string item; std::getline(in, item, ':');)
+        parts.push_back(item);
+    return parts;
 }
 
 bool ParseFloats(const std::string& text, std::vector<float>& out)
@@ -425,7 +325,19 @@ int Simulate(int argc, char** argv)
     const std::string file = argv[2];
     int frames = 60;
     int workers = 0;
-    std::vector<std::pair<std::vector<float>, std::vector<float>>> agents;
+    struct SimAgent
+    {
+        std::vector<float> from, to;
+        int priority = 49;
+    };
+    struct SimObstacle
+    {
+        std::vector<float> pos, extents, vel; // vel: x, z in units per second
+    };
+    std::vector<SimAgent> agents;
+    std::vector<SimObstacle> obstacles;
+    std::vector<std::vector<float>> addedLinks;
+    int linksOffAt = -1;
     for (int i = 3; i < argc; ++i)
     {
         const std::string arg = argv[i];
@@ -435,14 +347,41 @@ int Simulate(int argc, char** argv)
             workers = std::atoi(argv[++i]);
         else if (arg == "--agent" && i + 1 < argc)
         {
-            const std::string item = argv[++i];
-            const size_t split = item.find(':');
-            std::vector<float> from, to;
-            if (split == std::string::npos || !ParseFloats(item.substr(0, split), from) || !ParseFloats(item.substr(split + 1), to) ||
-                from.size() != 3 || to.size() != 3)
+            // from:to[:priority]
+            const std::vector<std::string> parts = SplitColons(argv[++i]);
+            SimAgent agent;
+            if (parts.size() < 2 || parts.size() > 3 || !ParseFloats(parts[0], agent.from) || !ParseFloats(parts[1], agent.to) ||
+                agent.from.size() != 3 || agent.to.size() != 3)
                 return 2;
-            agents.push_back({from, to});
+            if (parts.size() == 3)
+            {
+                char* end = nullptr;
+                const long priority = std::strtol(parts[2].c_str(), &end, 10);
+                if (end == parts[2].c_str() || *end != 0 || priority < 0 || priority > 99)
+                    return 2;
+                agent.priority = int(priority);
+            }
+            agents.push_back(agent);
         }
+        else if (arg == "--obstacle" && i + 1 < argc)
+        {
+            // x,y,z:ex,ey,ez:vx,vz, a box crowd obstacle (half extents) moving at a constant velocity
+            const std::vector<std::string> parts = SplitColons(argv[++i]);
+            SimObstacle obstacle;
+            if (parts.size() != 3 || !ParseFloats(parts[0], obstacle.pos) || !ParseFloats(parts[1], obstacle.extents) ||
+                !ParseFloats(parts[2], obstacle.vel) || obstacle.pos.size() != 3 || obstacle.extents.size() != 3 || obstacle.vel.size() != 2)
+                return 2;
+            obstacles.push_back(obstacle);
+        }
+        else if (arg == "--add-link" && i + 1 < argc)
+        {
+            std::vector<float> f;
+            if (!ParseFloats(argv[++i], f) || f.size() != 6)
+                return 2;
+            addedLinks.push_back(f);
+        }
+        else if (arg == "--links-off" && i + 1 < argc)
+            linksOffAt = std::atoi(argv[++i]);
         else
             return 2;
     }
@@ -458,8 +397,29 @@ int Simulate(int argc, char** argv)
     if (workers > 0)
         CreateJobQueue();
     CrowdManager& crowd = *manager.GetCrowdManager();
+    std::vector<NavPolyRef> linkRefs;
+    for (const std::vector<float>& link : addedLinks)
+    {
+        const NavPolyRef ref = manager.AddOffMeshConnection(Vector3f(link[0], link[1], link[2]), Vector3f(link[3], link[4], link[5]), 0, 1, 0);
+        if (ref == 0)
+        {
+            std::printf("link from (%g %g %g) makes no connection\n", double(link[0]), double(link[1]), double(link[2]));
+            return 1;
+        }
+        linkRefs.push_back(ref);
+    }
+    std::vector<int> obstacleHandles;
+    for (const SimObstacle& obstacle : obstacles)
+    {
+        const int handle = crowd.AddObstacle();
+        if (handle < 0)
+            return 1;
+        const float xAxis[3] = {1, 0, 0}, yAxis[3] = {0, 1, 0}, zAxis[3] = {0, 0, 1};
+        crowd.SetObstacleBox(handle, obstacle.extents.data(), xAxis, yAxis, zAxis);
+        obstacleHandles.push_back(handle);
+    }
     std::vector<int> handles;
-    for (const auto& agent : agents)
+    for (const SimAgent& agent : agents)
     {
         CrowdAgentParams params{};
         params.radius = 0.3f;
@@ -467,21 +427,33 @@ int Simulate(int argc, char** argv)
         params.maxAcceleration = 8.0f;
         params.maxSpeed = 3.5f;
         params.walkableMask = 0xffffffffu;
-        params.priority = 49;
+        params.priority = uint8_t(agent.priority);
         params.updateFlags = kCrowdAvoidance | kCrowdAutoTraverseOffMesh | kCrowdAutoBraking | kCrowdAutoRepath;
         params.obstacleAvoidanceType = 4;
-        const int handle = crowd.AddAgent(agent.first.data(), params);
+        const int handle = crowd.AddAgent(agent.from.data(), params);
         if (handle < 0)
         {
-            std::printf("agent at (%g %g %g) is not on the mesh\n", double(agent.first[0]), double(agent.first[1]), double(agent.first[2]));
+            std::printf("agent at (%g %g %g) is not on the mesh\n", double(agent.from[0]), double(agent.from[1]), double(agent.from[2]));
             return 1;
         }
-        crowd.RequestMoveTarget(handle, agent.second.data());
+        crowd.RequestMoveTarget(handle, agent.to.data());
         handles.push_back(handle);
     }
+    constexpr float kStep = 1.0f / 30.0f;
     for (int frame = 0; frame < frames; ++frame)
     {
-        crowd.Update(1.0f / 30.0f);
+        if (frame == linksOffAt)
+            for (NavPolyRef ref : linkRefs)
+                manager.SetOffMeshConnectionActive(ref, false);
+        for (size_t o = 0; o < obstacles.size(); ++o)
+        {
+            const SimObstacle& obstacle = obstacles[o];
+            const float t = float(frame) * kStep;
+            const float pos[3] = {obstacle.pos[0] + obstacle.vel[0] * t, obstacle.pos[1], obstacle.pos[2] + obstacle.vel[1] * t};
+            const float vel[3] = {obstacle.vel[0], 0, obstacle.vel[1]};
+            crowd.SetObstaclePositionAndVelocity(obstacleHandles[o], pos, vel);
+        }
+        crowd.Update(kStep);
         std::printf("frame %d:", frame);
         for (int handle : handles)
         {
@@ -715,7 +687,8 @@ int Usage()
                          "                    [--no-bv] [--big-endian] [--link x,y,z,x,y,z[,area[,both]]]...\n"
                          "       navmesh-tool info <file>\n"
                          "       navmesh-tool path <file> x,y,z x,y,z\n"
-                         "       navmesh-tool simulate <file> --agent x,y,z:x,y,z [--agent ...] [--frames N] [--workers N]\n"
+                         "       navmesh-tool simulate <file> --agent x,y,z:x,y,z[:priority] [--agent ...] [--frames N] [--workers N]\n"
+                         "                    [--obstacle x,y,z:ex,ey,ez:vx,vz]... [--add-link x,y,z,x,y,z]... [--links-off FRAME]\n"
                          "       navmesh-tool carve <file> --box x,y,z:ex,ey,ez[:yaw] | --capsule x,y,z:radius,half-height ...\n"
                          "                    [--path x,y,z:x,y,z] [--png out.png [--tile x,y]] [--workers N]\n");
     return 2;

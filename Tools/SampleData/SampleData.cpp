@@ -1,4 +1,5 @@
 #include "Tools/SampleData/SampleData.h"
+#include "Tools/SampleData/SampleNavigationDemo.h"
 #include "Tools/SampleData/SamplePhysicsDemo.h"
 #include "Tools/AnimationData/AnimationDataBuilder.h"
 #include "Tools/AnimationData/HumanoidRig.h"
@@ -402,6 +403,7 @@ bool WriteSampleDataFolder(const std::string& folder, const SampleDataOptions& o
     constexpr int64_t kPhysics2DTraceScriptID = 23;
     constexpr int64_t kPhysics3DTraceScriptID = 24;
     constexpr int64_t kSoundClipID = 25;
+    constexpr int64_t kNavigationScriptID = 26;
     if (options.writeBuiltinResources && !WriteBuiltinResourcesFile(folder + "/" + kBuiltinResourcesFileName, error))
         return false;
     constexpr int64_t kGameEntryScriptID = 5;
@@ -431,6 +433,8 @@ bool WriteSampleDataFolder(const std::string& folder, const SampleDataOptions& o
             preload.assets.push_back(StoredReference<ClassID_Object>{0, kPhysics3DTraceScriptID});
         if (options.sound)
             preload.assets.push_back(StoredReference<ClassID_Object>{0, kSoundClipID});
+        if (options.navigationDemo)
+            preload.assets.push_back(StoredReference<ClassID_Object>{0, kNavigationScriptID});
         preload.assets.push_back(StoredReference<ClassID_Object>{0, kParticleShaderID});
         preload.assets.push_back(StoredReference<ClassID_Object>{0, kParticleMaterialID});
         for (int64_t id : {kShadowedShaderID, kShadowedMaterialID, kFlareTextureID, kFlareID, kShadowCubeMaterialID})
@@ -488,6 +492,15 @@ bool WriteSampleDataFolder(const std::string& folder, const SampleDataOptions& o
             traceScript.namespaze = ZorvoSample::kSampleScriptNamespace;
             traceScript.assemblyName = ZorvoSample::kSampleScriptImage;
             shared.AddObject(kPhysics3DTraceScriptID, int16_t(ClassID_MonoScript), traceScript, ClassID_MonoScript);
+        }
+        if (options.navigationDemo)
+        {
+            MonoScriptRecord driverScript;
+            driverScript.name = ZorvoSample::kNavigationDriverClass;
+            driverScript.className = ZorvoSample::kNavigationDriverClass;
+            driverScript.namespaze = ZorvoSample::kSampleScriptNamespace;
+            driverScript.assemblyName = ZorvoSample::kSampleScriptImage;
+            shared.AddObject(kNavigationScriptID, int16_t(ClassID_MonoScript), driverScript, ClassID_MonoScript);
         }
         ShaderRecord shader;
         shader.name = "Sample-UnlitColor";
@@ -892,6 +905,15 @@ bool WriteSampleDataFolder(const std::string& folder, const SampleDataOptions& o
             // A script behaviour without fields of its own: a type of its own.
             demoAssets.traceScriptTypeKey = -8;
             WritePhysics3DDemo(writer, localID, demoAssets);
+        }
+
+        if (options.navigationDemo)
+        {
+            NavigationDemoAssets navigationAssets;
+            navigationAssets.driverScript = StoredReference<ClassID_MonoScript>{1, kNavigationScriptID};
+            // A script behaviour without fields of its own: a type of its own.
+            navigationAssets.driverScriptTypeKey = -9;
+            WriteNavigationDemo(writer, localID, navigationAssets);
         }
 
         // The sun: a white directional light looking along +Z.

@@ -51,6 +51,11 @@ struct SampleDataOptions
     // view, lower right, a cloth flag; and the behaviour that drives them and logs their places after
     // 300 fixed steps.
     bool physics3DDemo = false;
+    // The scene gains the navigation demo below the view (out of the picture): baked navigation data
+    // of two tiles named by the scene's navigation settings, four agents, an off-mesh link, a carving
+    // box obstacle and the behaviour that gives the agents targets, moves the box and logs the tiles,
+    // polygons and agents.
+    bool navigationDemo = false;
     // The scene gains sound: an audio listener on the camera and "Speaker", an audio source that plays
     // on awake, once, the 2D clip "Sample-Tone" (kSampleToneSeconds of a kSampleToneHz tone at half
     // level, mono Ogg Vorbis at 44.1 kHz), whose encoded bytes are the file kSampleSoundResource in the

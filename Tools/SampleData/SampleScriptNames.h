@@ -19,6 +19,8 @@ constexpr const char* kSpritePickerClass = "SpritePicker";
 constexpr const char* kPhysics2DTraceClass = "Physics2DTrace";
 // The script of the 3D physics demo, which drives it and logs its places.
 constexpr const char* kPhysics3DTraceClass = "Physics3DTrace";
+// The navigation demo's behaviour, which gives the agents targets and moves the obstacle.
+constexpr const char* kNavigationDriverClass = "NavigationDriver";
 // The game's entry behaviour.
 constexpr const char* kGameEntryImage = "Assembly-CSharp.dll";
 constexpr const char* kGameEntryNamespace = "";

@@ -5,6 +5,7 @@
 #include "Tools/SampleData/SampleWidgets.h"
 #include "Tools/SampleData/SampleCanvas.h"
 #include "Tools/SampleData/SampleAnimationScript.h"
+#include "Tools/SampleData/SampleNavigationScript.h"
 
 #include <algorithm>
 #include <cmath>
@@ -367,6 +368,7 @@ void RegisterSampleScripts()
     ZorvoSample::SpritePicker::StaticClass();
     ZorvoSample::Physics2DTrace::StaticClass();
     ZorvoSample::Physics3DTrace::StaticClass();
+    ZorvoSample::NavigationDriver::StaticClass();
     // The script calls the engine makes available to scripts, when the program has not bound them yet.
     if (System::ResolveTypedInternalCall<void()>("ZorvoEngine.Application::Quit()") == nullptr)
         ZorvoEngine::RegisterAllInternalCalls();

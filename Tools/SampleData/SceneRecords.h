@@ -43,6 +43,7 @@ struct StoredReference
         case ClassID_SphereCollider: return "PPtr<SphereCollider>";
         case ClassID_CapsuleCollider: return "PPtr<CapsuleCollider>";
         case ClassID_AudioClip: return "PPtr<AudioClip>";
+        case ClassID_NavMeshData: return "PPtr<NavMeshData>";
         default: return "PPtr<Component>";
         }
     }

@@ -17,6 +17,7 @@ int main(int argc, char** argv)
     options.sampleBundle = true;
     options.animatedObject = true;
     options.physics3DDemo = true;
+    options.navigationDemo = true;
     options.sound = true;
     if (!WriteSampleDataFolder(argv[1], options, &error))
     {

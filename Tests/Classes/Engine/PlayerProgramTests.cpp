@@ -204,6 +204,23 @@ TEST_F(PlayerProgram, SampleCharacterIsToldToGoAndItsAnimatorMoves)
     EXPECT_NE(outcome.output.find("The character's animator is in Move"), std::string::npos) << outcome.output;
 }
 
+// The player program loads the scene's navigation data with its agents, link and obstacle; the demo's
+// behaviour moves the box, which carves once it stands, and the agents walk round it.
+TEST_F(PlayerProgram, SampleNavigationAgentsWalkRoundTheCarvedBox)
+{
+    SampleDataOptions options;
+    options.navigationDemo = true;
+    options.quitAfterSeconds = 3.2f;
+    ASSERT_TRUE(WriteSampleDataFolder(root + "/Data", options));
+    Outcome outcome = RunPlayer("-batchmode -dataFolder '" + root + "/Data'", "timeout -s KILL 60 ");
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_NE(outcome.output.find("Navigation: 2 tiles, 114 polygons, 4 agents, 1 off-mesh links, 1 obstacles"), std::string::npos)
+        << outcome.output;
+    EXPECT_EQ(outcome.output.find("the box stands at x 7.0 and carves: 2 tiles, 114 polygons"), std::string::npos) << outcome.output;
+    EXPECT_NE(outcome.output.find("the box stands at x 7.0 and carves: 2 tiles, "), std::string::npos) << outcome.output;
+    EXPECT_NE(outcome.output.find("; no agent inside the box"), std::string::npos) << outcome.output;
+}
+
 // The sample script asks for a screenshot on its tenth frame: the headless run leaves
 // "Screenshot.png" beside the data folder, the scene's camera drawn into it with the sample quad (the
 // built-in quad mesh from the engine's resource file, in its material's colour) in the middle, the

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <sys/wait.h>
@@ -254,4 +255,39 @@ TEST(PlayerDataFolder, ThreeDimensionalDemoLogsTheSameTraceOnEveryRun)
     ASSERT_EQ(std::sscanf(t.c_str() + t.find("Flag"), "Flag (%f, %f, %f)", &x, &y, &z), 3) << t;
     // At rest the flag's middle is (5.2, -3.75, 8).
     EXPECT_GT(std::fabs(x - 5.2f) + std::fabs(y + 3.75f) + std::fabs(z - 8.0f), 0.05f) << "the flag moved: " << t;
+}
+
+TEST(PlayerDataFolder, NavigationDemoWalksAgentsRoundTheCarvedBox)
+{
+    SampleDataOptions options;
+    options.navigationDemo = true;
+    options.quitAfterSeconds = 3.5f;
+    DataFolder folder(options);
+    RunResult run = RunPlayer(folder.Path(), "100000");
+    EXPECT_EQ(run.status, 0);
+    const std::string& out = run.output;
+    // 16 x 8 cells less the 14 wall cells, one square polygon each, in two tiles of 8 x 8.
+    EXPECT_NE(out.find("Navigation: 2 tiles, 114 polygons, 4 agents, 1 off-mesh links, 1 obstacles"), std::string::npos) << out;
+    const size_t carved = out.find("Navigation at 1.2 s:");
+    ASSERT_NE(carved, std::string::npos) << out;
+    int tiles = 0, polygons = 0;
+    ASSERT_EQ(std::sscanf(out.c_str() + out.find("carves:", carved), "carves: %d tiles, %d polygons", &tiles, &polygons), 2) << out;
+    EXPECT_EQ(tiles, 2);
+    EXPECT_NE(polygons, 114) << "the standing box cut its tiles: " << out;
+    const size_t end = out.find("Navigation at 2.8 s:");
+    ASSERT_NE(end, std::string::npos) << out;
+    const std::string line = out.substr(end, out.find('\n', end) - end);
+    EXPECT_NE(line.find("no agent inside the box"), std::string::npos) << line;
+    float x = 0, z = 0;
+    // Across the wall: one by the gap, one over the off-mesh link.
+    ASSERT_EQ(std::sscanf(line.c_str() + line.find("NavAgent0"), "NavAgent0 (%f, %f)", &x, &z), 2) << line;
+    EXPECT_GT(z, 5.0f) << line;
+    ASSERT_EQ(std::sscanf(line.c_str() + line.find("NavAgent1"), "NavAgent1 (%f, %f)", &x, &z), 2) << line;
+    EXPECT_GT(z, 5.0f) << line;
+    // Along the yard past the carved box at x 6..8.
+    for (const char* agent : {"NavAgent2", "NavAgent3"})
+    {
+        ASSERT_EQ(std::sscanf(line.c_str() + line.find(agent) + std::strlen(agent), " (%f, %f)", &x, &z), 2) << line;
+        EXPECT_GT(x, 8.5f) << agent << ": " << line;
+    }
 }

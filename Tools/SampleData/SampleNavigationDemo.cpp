@@ -1,0 +1,123 @@
+#include "Tools/SampleData/SampleNavigationDemo.h"
+
+#include <string>
+#include <vector>
+
+#include "Tools/NavMeshData/NavMeshDataRecord.h"
+#include "Tools/NavMeshData/NavMeshMapBuilder.h"
+#include "Tools/SampleData/NavigationRecords.h"
+
+using namespace SceneRecords;
+
+namespace
+{
+// Row r at z = r, column c at x = c. The wall on row 4 has a gap at column 2; the off-mesh link
+// crosses it further right.
+const std::vector<std::string> kYard = {
+    "................",
+    "................",
+    "................",
+    "................",
+    "..##############",
+    "................",
+    "................",
+    "................",
+};
+
+struct NavObject
+{
+    int64_t objectID = 0;
+    int64_t transformID = 0;
+    GameObjectRecord object;
+    TransformRecord transform;
+};
+
+NavObject MakeObject(int64_t& localID, const char* name, Vector3Record position)
+{
+    NavObject o;
+    o.objectID = localID++;
+    o.transformID = localID++;
+    o.object.name = name;
+    o.object.components.push_back(ComponentEntry{ClassID_Transform, {0, o.transformID}});
+    o.transform.gameObject.pathID = o.objectID;
+    o.transform.position = position;
+    return o;
+}
+
+void WriteObject(SerializedFileWriter& writer, NavObject& o)
+{
+    writer.AddObject(o.objectID, int16_t(ClassID_GameObject), o.object, ClassID_GameObject);
+    writer.AddObject(o.transformID, int16_t(ClassID_Transform), o.transform, ClassID_Transform);
+}
+} // namespace
+
+void WriteNavigationDemo(SerializedFileWriter& writer, int64_t& localID, const NavigationDemoAssets& assets)
+{
+    constexpr float kY = kNavigationDemoHeight;
+
+    NavMapSettings settings;
+    settings.tileCells = 8;
+    settings.height = [](float, float) { return kY; };
+    NavMeshDataFileRecord data;
+    data.name = "SampleYard";
+    data.params = NavMapParams(settings);
+    for (const NavMapTile& tile : BuildNavMapTiles(kYard, settings))
+        data.tiles.push_back(tile.data);
+    const int64_t dataID = localID++;
+    writer.AddObject(dataID, int16_t(ClassID_NavMeshData), data, ClassID_NavMeshData);
+
+    NavMeshSettingsRecord navSettings;
+    navSettings.navMeshData = StoredReference<ClassID_NavMeshData>{0, dataID};
+    writer.AddObject(localID++, int16_t(ClassID_NavMeshSettings), navSettings, ClassID_NavMeshSettings);
+
+    // Four quick agents below the wall: the behaviour sends the first two across it and, once the
+    // box has carved its hole, the other two along the yard past it.
+    const char* const kAgents[] = {"NavAgent0", "NavAgent1", "NavAgent2", "NavAgent3"};
+    const Vector3Record kAgentPlaces[] = {{1.5f, kY, 1.5f}, {11.5f, kY, 1.5f}, {3.5f, kY, 1.5f}, {3.5f, kY, 3.5f}};
+    for (int i = 0; i < 4; ++i)
+    {
+        NavObject agent = MakeObject(localID, kAgents[i], kAgentPlaces[i]);
+        const int64_t agentID = localID++;
+        agent.object.components.push_back(ComponentEntry{ClassID_NavMeshAgent, {0, agentID}});
+        WriteObject(writer, agent);
+        NavMeshAgentRecord record;
+        record.gameObject.pathID = agent.objectID;
+        record.speed = 6.0f;
+        record.acceleration = 20.0f;
+        writer.AddObject(agentID, int16_t(ClassID_NavMeshAgent), record, ClassID_NavMeshAgent);
+    }
+
+    // The off-mesh link over the wall at x = 12.5, between two empty objects marking its ends.
+    NavObject linkStart = MakeObject(localID, "NavLinkStart", Vector3Record{12.5f, kY, 3.5f});
+    NavObject linkEnd = MakeObject(localID, "NavLinkEnd", Vector3Record{12.5f, kY, 5.5f});
+    NavObject link = MakeObject(localID, "NavLink", Vector3Record{12.5f, kY, 4.5f});
+    const int64_t linkID = localID++;
+    link.object.components.push_back(ComponentEntry{ClassID_OffMeshLink, {0, linkID}});
+    WriteObject(writer, linkStart);
+    WriteObject(writer, linkEnd);
+    WriteObject(writer, link);
+    OffMeshLinkRecord linkRecord;
+    linkRecord.gameObject.pathID = link.objectID;
+    linkRecord.start = StoredReference<ClassID_Transform>{0, linkStart.transformID};
+    linkRecord.end = StoredReference<ClassID_Transform>{0, linkEnd.transformID};
+    writer.AddObject(linkID, int16_t(ClassID_OffMeshLink), linkRecord, ClassID_OffMeshLink);
+
+    // A 2 x 2 box that carves once it has stood still; the behaviour slides it along the yard.
+    NavObject obstacle = MakeObject(localID, "NavObstacle", Vector3Record{14.0f, kY, 2.0f});
+    const int64_t obstacleID = localID++;
+    obstacle.object.components.push_back(ComponentEntry{ClassID_NavMeshObstacle, {0, obstacleID}});
+    WriteObject(writer, obstacle);
+    NavMeshObstacleRecord obstacleRecord;
+    obstacleRecord.gameObject.pathID = obstacle.objectID;
+    obstacleRecord.extents = Vector3Record{1.0f, 1.0f, 1.0f};
+    writer.AddObject(obstacleID, int16_t(ClassID_NavMeshObstacle), obstacleRecord, ClassID_NavMeshObstacle);
+
+    NavObject driver = MakeObject(localID, "NavigationDemo", Vector3Record{8.0f, kY + 5.0f, 4.0f});
+    const int64_t behaviourID = localID++;
+    driver.object.components.push_back(ComponentEntry{ClassID_MonoBehaviour, {0, behaviourID}});
+    WriteObject(writer, driver);
+    ScriptBehaviourRecord behaviour;
+    behaviour.gameObject.pathID = driver.objectID;
+    behaviour.script = assets.driverScript;
+    writer.AddObject(behaviourID, int16_t(ClassID_MonoBehaviour), behaviour, assets.driverScriptTypeKey);
+}
