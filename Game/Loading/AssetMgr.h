@@ -30,6 +30,30 @@ struct BundleFiles
     static constexpr int32_t kFullDownloadThreshold = 60;
 };
 
+// What a download is for: a file of the full pass or of the patch pass (both LZ4 packs that are
+// extracted into the persistent data folder), or a bundle of the bundle pass.
+enum class DownloadKind : int32_t
+{
+    Full = 0,
+    Patch = 1,
+    Bundle = 2,
+};
+
+// Fixed texts of the version lists. The patch list lies in the server's patch folder, the full
+// version list in its full-package folder; the local version file has the full list's name (its
+// base name plus PathUtil's text extension). The lists are plain JSON of a BundleCatalog: per key
+// the file that carries it (bundleName), its checksum (bundleVersion) and its size.
+struct VersionFiles
+{
+    static constexpr const char* kPatchList = "patchlist.txt";
+    static constexpr const char* kVersionList = "versions.txt";
+    static constexpr const char* kVersionListBase = "versions";
+    // The files of both passes are LZ4 packs with this extension on the server.
+    static constexpr const char* kPackExtension = ".lz4";
+    // Their contents land in this folder of the persistent data folder.
+    static constexpr const char* kExtractFolder = "Data";
+};
+
 using BundleLoadCallback = std::function<void(const std::string& name, const System::Ref<ZorvoEngine::Object>& asset)>;
 
 // Downloads bundle files into the persistent data folder, a few at a time.
@@ -40,7 +64,9 @@ public:
     static BundleDownloader& Instance();
 
     void AddBytes(int64_t count) { m_TotalBytes += count; }
-    // Queues one download of `bundleName` for the asset.
+    // Queues one download of `bundleName` for the asset. Kinds Full and Patch fetch the LZ4 pack of
+    // that name from the server's full or patch folder and extract it into the persistent data
+    // folder; other kinds fetch the bundle file into the persistent data folder.
     void Enqueue(int32_t kind, const std::string& assetName, const std::string& bundleName, Completion done);
     // True when every queued download has ended; starts queued work while slots are free.
     bool IsDone();
@@ -113,13 +139,30 @@ class AssetMgr : public System::Object
     // Writes a text (enciphered on request) to that file of the persistent data folder.
     static void SaveTextFile(const std::string& fileName, const std::string& text, bool encipher);
 
+    // ---- Version lists (patch and full passes) ----
+    // The list fetched by the running pass, and the list of the files present on the device
+    // (absent until a pass has read it).
+    BundleCatalog m_ServerList;
+    std::unique_ptr<BundleCatalog> m_LocalList;
+    // Distinct files the last pass selected, and those that arrived.
+    int32_t m_PassFiles = 0;
+    int32_t m_PassFilesDone = 0;
+    // Takes the server's entry of the key over into the local list; with `save`, writes the local
+    // version file (Full, Patch). A key the server list no longer holds is left alone.
+    void UpdateLocalEntry(DownloadKind kind, const std::string& key, bool apply, bool save);
+    // The incremental pass over the patch list; runs the full pass instead while the device has
+    // no complete local list. Does nothing once the start-up failed with 5 or 6.
+    System::Ref<System::IEnumerator> CreatePatchPassRoutine();
+    // The pass over the full folder's version list.
+    System::Ref<System::IEnumerator> CreateFullPassRoutine();
+
     // ---- Routines ----
     // Loads the asset from its bundle (or the resources) into the request.
     System::Ref<System::IEnumerator> LoadAssetRoutine(std::string name, System::Ref<AssetRequest> request,
                                                       System::ClassInfo* type);
     System::Ref<System::IEnumerator> CreatePrepareRoutine();
-    // Brings the downloaded bundles up to date with the packaged catalogue (kind 2) or with the
-    // catalogue on the download server (kind 1, plain JSON).
+    // Brings the downloaded bundles up to date with the packaged catalogue (kind 2); the remote
+    // update is the patch pass (kind 1).
     System::Ref<System::IEnumerator> CreateUpdateRoutine();
     System::Ref<System::IEnumerator> CreateRemoteUpdateRoutine();
     System::Ref<System::IEnumerator> CreateFullDownloadRoutine(std::set<std::string> bundles, int32_t kind);
@@ -152,6 +195,11 @@ class AssetMgr : public System::Object
     static void ResetForTests();
 
 private:
+    // Reads a plain JSON list; null when it cannot be fetched or read.
+    static System::Ref<System::IEnumerator> FetchList(std::string url, std::shared_ptr<std::unique_ptr<BundleCatalog>> out);
+    // Starts one download per changed file (one a frame), taking over the entries that need none.
+    System::Ref<System::IEnumerator> SelectAndStart(DownloadKind kind);
+    void SaveLocalList(const BundleCatalog& list);
     System::Ref<System::IEnumerator> UpdateFrom(std::string url, bool decipher, int32_t kind);
     bool IsMatched(const std::string& assetName, const BundleCatalogEntry& entry) const;
     void RecordFrom(const std::string& assetName, const BundleCatalogEntry& entry);
