@@ -55,9 +55,11 @@ void BundleDownloader::Reset()
 {
     m_Active.clear();
     m_Queue.clear();
+    m_Extracting = false;
     m_Running = 0;
     m_TotalBytes = m_ReceivedBytes = 0;
     m_Started = m_Ended = 0;
+    m_Extracting = false;
 }
 
 void BundleDownloader::Enqueue(int32_t kind, const std::string& assetName, const std::string& bundleName, Completion done)
@@ -106,6 +108,7 @@ void BundleDownloader::ResetAll()
     m_Running = 0;
     m_TotalBytes = m_ReceivedBytes = 0;
     m_Started = m_Ended = 0;
+    m_Extracting = false;
 }
 
 Ref<IEnumerator> BundleDownloader::Fetch(Item item, int32_t id)
@@ -144,6 +147,15 @@ Ref<IEnumerator> BundleDownloader::Fetch(Item item, int32_t id)
                 {
                     // The pack's files go into the persistent data folder; a pack that cannot be
                     // read or written fails the download (the extraction leaves no partial file).
+                    // The pack service extracts one pack at a time.
+                    while (m_Extracting)
+                        co_yield nullptr;
+                    struct ExtractingFlag
+                    {
+                        bool& flag;
+                        explicit ExtractingFlag(bool& f) : flag(f) { flag = true; }
+                        ~ExtractingFlag() { flag = false; }
+                    } extracting(m_Extracting);
                     auto end = std::make_shared<EndState>(EndState::Failed);
                     CoroutineHandle extract = CoroutineMgr::Start(
                         PackService::Instance()->ExtractAsync(bytes, PathUtil::PersistentFilePath(VersionFiles::kExtractFolder) + "/"),

@@ -7,6 +7,7 @@
 #include "Game/Behaviour/CoroutineMgr.h"
 #include "Game/Foundation/BundleCatalog.h"
 #include "Game/Loading/AssetSource.h"
+#include "Game/Loading/VersionFiles.h"
 #include "Platform/Managed/Enumerator.h"
 
 #include <deque>
@@ -28,30 +29,6 @@ struct BundleFiles
     static constexpr const char* kBundleSuffix = ".bundle";
     static constexpr int32_t kDownloadLimit = 10;
     static constexpr int32_t kFullDownloadThreshold = 60;
-};
-
-// What a download is for: a file of the full pass or of the patch pass (both LZ4 packs that are
-// extracted into the persistent data folder), or a bundle of the bundle pass.
-enum class DownloadKind : int32_t
-{
-    Full = 0,
-    Patch = 1,
-    Bundle = 2,
-};
-
-// Fixed texts of the version lists. The patch list lies in the server's patch folder, the full
-// version list in its full-package folder; the local version file has the full list's name (its
-// base name plus PathUtil's text extension). The lists are plain JSON of a BundleCatalog: per key
-// the file that carries it (bundleName), its checksum (bundleVersion) and its size.
-struct VersionFiles
-{
-    static constexpr const char* kPatchList = "patchlist.txt";
-    static constexpr const char* kVersionList = "versions.txt";
-    static constexpr const char* kVersionListBase = "versions";
-    // The files of both passes are LZ4 packs with this extension on the server.
-    static constexpr const char* kPackExtension = ".lz4";
-    // Their contents land in this folder of the persistent data folder.
-    static constexpr const char* kExtractFolder = "Data";
 };
 
 using BundleLoadCallback = std::function<void(const std::string& name, const System::Ref<ZorvoEngine::Object>& asset)>;
@@ -106,6 +83,8 @@ private:
     int32_t m_Running = 0;
     int64_t m_TotalBytes = 0, m_ReceivedBytes = 0;
     int32_t m_Started = 0, m_Ended = 0;
+    // A pack is being extracted (the pack service holds one pack at a time).
+    bool m_Extracting = false;
 };
 
 class AssetMgr : public System::Object

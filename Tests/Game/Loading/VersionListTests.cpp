@@ -138,6 +138,8 @@ TEST_F(VersionListTest, AChangedFileIsFetchedOnceForItsKeysAndExtracted)
     ServePatchList(List("2", {{"k1", "f1", 1}, {"k2", "f1", 5}, {"k4", "f4", 1}}));
     ServePack("patch", "f1", "first file, new");
     ServePack("patch", "f4", "fourth file");
+    // Both downloads end in the same frame: the packs are extracted one after the other.
+    TheSource().served[Http("patch/f1.lz4")].polls = 2;
     ASSERT_TRUE(RunPatchPass());
     EXPECT_EQ(BundleManager::Status(), 0);
     EXPECT_EQ(Requests(Http("patch/f1.lz4?t=")), 1);
