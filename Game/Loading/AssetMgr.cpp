@@ -55,7 +55,6 @@ void BundleDownloader::Reset()
 {
     m_Active.clear();
     m_Queue.clear();
-    m_Extracting = false;
     m_Running = 0;
     m_TotalBytes = m_ReceivedBytes = 0;
     m_Started = m_Ended = 0;
