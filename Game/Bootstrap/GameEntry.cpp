@@ -321,6 +321,8 @@ Ref<IEnumerator> GameEntry::CreateStartupRoutine()
         CoroutineHandle check = CoroutineMgr::Start(manager->CreatePrepareRoutine(),
                                                     [manager](CoroutineEx&, EndState) { manager->m_Ready = 1; });
         co_yield check.Coroutine();
+        LogString("Start-up: patch pass ended: " + std::to_string(manager->m_PassFilesDone) + " of " +
+                  std::to_string(manager->m_PassFiles) + " patch files downloaded");
         LogString("Start-up: update check ended: " + std::to_string(int(manager->m_DownloadsFinished)) + " of " +
                   std::to_string(int(manager->m_DownloadTotal)) + " bundles downloaded into " + PathUtil::PersistentFolder());
     }

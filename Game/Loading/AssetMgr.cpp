@@ -2,12 +2,14 @@
 
 #include "Game/Assets/PathUtil.h"
 #include "Game/Behaviour/GameClock.h"
+#include "Game/Behaviour/StartupState.h"
 #include "Game/Foundation/AtomicFile.h"
 #include "Game/Foundation/Notices.h"
 #include "Game/Foundation/Pack.h"
 #include "Game/Log/GameLog.h"
 #include "Platform/Managed/ClassInfo.h"
 #include "Platform/Managed/Exception.h"
+#include "Platform/Managed/Runtime.h"
 #include "Runtime/Utilities/Log.h"
 
 #include <cstdio>
@@ -56,6 +58,7 @@ void BundleDownloader::Reset()
     m_Running = 0;
     m_TotalBytes = m_ReceivedBytes = 0;
     m_Started = m_Ended = 0;
+    m_Extracting = false;
 }
 
 void BundleDownloader::Enqueue(int32_t kind, const std::string& assetName, const std::string& bundleName, Completion done)
@@ -104,13 +107,83 @@ void BundleDownloader::ResetAll()
     m_Running = 0;
     m_TotalBytes = m_ReceivedBytes = 0;
     m_Started = m_Ended = 0;
+    m_Extracting = false;
 }
 
 Ref<IEnumerator> BundleDownloader::Fetch(Item item, int32_t id)
 {
     bool ok = false;
     std::string error;
-    const std::string fileName = item.bundle + BundleFiles::kBundleSuffix;
+    const bool pack = item.kind == int32_t(DownloadKind::Full) || item.kind == int32_t(DownloadKind::Patch);
+    const std::string fileName = item.bundle + (pack ? VersionFiles::kPackExtension : BundleFiles::kBundleSuffix);
+    if (pack)
+    {
+        if (!PathUtil::IsSafeFileName(fileName))
+            error = "unsafe file name " + item.bundle;
+        else
+        {
+            const std::string url = item.kind == int32_t(DownloadKind::Full) ? PathUtil::FullFileUrl(fileName)
+                                                                            : PathUtil::PatchFileUrl(fileName);
+            GAME_LOG1(Text("Downloading {0}"), Text(fileName));
+            Ref<WebDownload> download = AssetSource::Get().Download(url);
+            if (auto it = m_Active.find(id); it != m_Active.end())
+                it->second.download = download;
+            while (!download->IsDone())
+                co_yield nullptr;
+            if (m_Active.find(id) == m_Active.end())
+                co_return;
+            Ref<Array<uint8_t>> bytes = download->Failed() ? nullptr : download->Bytes();
+            if (download->Failed())
+                error = download->Error()->ToUtf8();
+            download->Dispose();
+            if (error.empty())
+            {
+                const size_t length = bytes.Get() ? static_cast<size_t>(bytes->GetLength()) : 0;
+                m_ReceivedBytes += static_cast<int64_t>(length);
+                if (length == 0)
+                    error = "empty file " + fileName;
+                else
+                {
+                    // The pack's files go into the persistent data folder; a pack that cannot be
+                    // read or written fails the download (the extraction leaves no partial file).
+                    // The pack service extracts one pack at a time.
+                    while (m_Extracting)
+                        co_yield nullptr;
+                    struct ExtractingFlag
+                    {
+                        bool& flag;
+                        explicit ExtractingFlag(bool& f) : flag(f) { flag = true; }
+                        ~ExtractingFlag() { flag = false; }
+                    } extracting(m_Extracting);
+                    auto end = std::make_shared<EndState>(EndState::Failed);
+                    CoroutineHandle extract = CoroutineMgr::Start(
+                        PackService::Instance()->ExtractAsync(bytes, PathUtil::PersistentFilePath(VersionFiles::kExtractFolder) + "/"),
+                        [end](CoroutineEx&, EndState state) { *end = state; });
+                    co_yield extract.Coroutine();
+                    if (m_Active.find(id) == m_Active.end())
+                        co_return;
+                    if (*end == EndState::Finished)
+                    {
+                        ok = true;
+                        GAME_LOG1(Text("Extracted {0}"), Text(fileName));
+                    }
+                    else
+                        error = "cannot extract " + fileName;
+                }
+            }
+        }
+        if (!ok)
+        {
+            ErrorString("Download failed: " + fileName + ": " + error);
+            BundleManager::SetStatus(IsStorageError(error) ? 6 : 5);
+        }
+        m_Active.erase(id);
+        --m_Running;
+        ++m_Ended;
+        if (item.done)
+            item.done(item.asset, item.bundle, ok);
+        co_return;
+    }
     if (!PathUtil::IsSafeFileName(fileName))
         error = "unsafe bundle name " + item.bundle;
     else
@@ -389,9 +462,176 @@ Ref<IEnumerator> AssetMgr::CreateUpdateRoutine()
     return UpdateFrom(PathUtil::PackagedFileUrl(BundleFiles::kCatalogFile), true, 2);
 }
 
-Ref<IEnumerator> AssetMgr::CreateRemoteUpdateRoutine()
+Ref<IEnumerator> AssetMgr::CreateRemoteUpdateRoutine() { return CreatePatchPassRoutine(); }
+
+// ---------------------------------------------------------------------------------------------
+// Version lists: the patch and full passes
+
+void AssetMgr::UpdateLocalEntry(DownloadKind kind, const std::string& key, bool apply, bool save)
 {
-    return UpdateFrom(PathUtil::DownloadBaseUrl() + BundleFiles::kCatalogFile, false, 1);
+    if (!apply)
+        return;
+    if (!m_LocalList)
+        m_LocalList = std::make_unique<BundleCatalog>();
+    const BundleCatalogEntry* entry = m_ServerList.Find(key);
+    if (entry == nullptr)
+    {
+        GAME_LOG1(Text("Not on the server list any more: {0}"), Text(key));
+        return;
+    }
+    m_LocalList->Put(key, *entry);
+    if (!save || (kind != DownloadKind::Full && kind != DownloadKind::Patch))
+        return;
+    SaveLocalList(*m_LocalList);
+}
+
+void AssetMgr::SaveLocalList(const BundleCatalog& list)
+{
+    PathUtil::SaveText(VersionFiles::kVersionListBase, BundleCatalog::ToText(list), false);
+}
+
+Ref<IEnumerator> AssetMgr::FetchList(std::string url, std::shared_ptr<std::unique_ptr<BundleCatalog>> out)
+{
+    out->reset();
+    Ref<WebDownload> download = AssetSource::Get().Download(url);
+    while (!download->IsDone())
+        co_yield nullptr;
+    if (!download->Failed())
+    {
+        try
+        {
+            *out = std::make_unique<BundleCatalog>(BundleCatalog::Parse(download->Text()->ToUtf8(), url));
+        }
+        catch (const ManagedException&)
+        {
+            ErrorString("The version list cannot be read: " + url);
+        }
+    }
+    download->Dispose();
+}
+
+Ref<IEnumerator> AssetMgr::SelectAndStart(DownloadKind kind)
+{
+    Ref<AssetMgr> self(this);
+    if (!m_LocalList)
+        m_LocalList = std::make_unique<BundleCatalog>();
+    auto equalOnDevice = [this](const std::string& key, const BundleCatalogEntry& entry) {
+        const BundleCatalogEntry* local = m_LocalList->Find(key);
+        return local != nullptr && local->bundleVersion == entry.bundleVersion;
+    };
+    // The walks run over a copy: a pass started meanwhile must not move the entries under them.
+    const std::vector<std::pair<std::string, BundleCatalogEntry>> entries = m_ServerList.Entries();
+    std::set<std::string> changed;
+    for (const auto& [key, entry] : entries)
+        if (!changed.count(entry.bundleName) && !equalOnDevice(key, entry))
+            changed.insert(entry.bundleName);
+    m_PassFiles = static_cast<int32_t>(changed.size());
+    m_PassFilesDone = 0;
+    changed.clear();
+    for (const auto& [key, entry] : entries)
+    {
+        const bool queue = changed.count(entry.bundleName) == 0;
+        if (equalOnDevice(key, entry) || !queue)
+        {
+            // Unchanged, or its file is on the way for another key.
+            UpdateLocalEntry(kind, key, true, false);
+            continue;
+        }
+        GAME_LOG1(Text("File to fetch: {0}"), Text(entry.bundleName));
+        changed.insert(entry.bundleName);
+        StartupState::loadStage = 3;
+        BundleDownloader& downloader = BundleDownloader::Instance();
+        downloader.AddBytes(entry.size);
+        downloader.Enqueue(int32_t(kind), key, entry.bundleName, [self, kind](const std::string& k, const std::string&, bool ok) {
+            if (!ok)
+                return; // the entry keeps its old checksum: the next start fetches the file again
+            self->m_PassFilesDone += 1;
+            self->UpdateLocalEntry(kind, k, true, true);
+        });
+        downloader.IsDone(); // starts it
+        co_yield nullptr;
+    }
+}
+
+Ref<IEnumerator> AssetMgr::CreatePatchPassRoutine()
+{
+    Ref<AssetMgr> self(this);
+    if (AppFlow::HasFailed() == 5 || AppFlow::HasFailed() == 6)
+        co_return;
+    auto server = std::make_shared<std::unique_ptr<BundleCatalog>>();
+    co_yield StartAndWait(FetchList(PathUtil::PatchFileUrl(VersionFiles::kPatchList), server));
+    m_LocalList.reset();
+    if (PathUtil::PersistentFileExists(VersionFiles::kVersionList))
+    {
+        auto local = std::make_shared<std::unique_ptr<BundleCatalog>>();
+        co_yield StartAndWait(FetchList(PathUtil::PersistentFileUrl(VersionFiles::kVersionList), local));
+        m_LocalList = std::move(*local);
+    }
+    if (!*server || (*server)->Entries().empty())
+    {
+        ErrorString("The patch list is missing or empty");
+        AppFlow::SetFailure(4);
+        co_return;
+    }
+    m_ServerList = std::move(**server);
+    if (!m_LocalList || m_LocalList->version.empty())
+    {
+        co_yield StartAndWait(CreateFullPassRoutine());
+        co_return;
+    }
+    co_yield StartAndWait(SelectAndStart(DownloadKind::Patch));
+    while (!BundleDownloader::Instance().IsDone())
+        co_yield nullptr;
+    m_LocalList->version = m_ServerList.version;
+    SaveLocalList(*m_LocalList);
+    co_yield StartAndWait(CreateUnloadRoutine());
+    RuntimeCollectGarbage();
+}
+
+Ref<IEnumerator> AssetMgr::CreateFullPassRoutine()
+{
+    Ref<AssetMgr> self(this);
+    // The caller's list (the patch list) becomes the local list once every file has arrived.
+    const BundleCatalog kept = m_ServerList;
+    auto server = std::make_shared<std::unique_ptr<BundleCatalog>>();
+    co_yield StartAndWait(FetchList(PathUtil::FullFileUrl(VersionFiles::kVersionList), server));
+    m_LocalList = std::make_unique<BundleCatalog>();
+    if (PathUtil::PersistentFileExists(VersionFiles::kVersionList))
+    {
+        auto local = std::make_shared<std::unique_ptr<BundleCatalog>>();
+        co_yield StartAndWait(FetchList(PathUtil::PersistentFileUrl(VersionFiles::kVersionList), local));
+        if (*local)
+            m_LocalList = std::move(*local);
+    }
+    if (!*server || (*server)->Entries().empty())
+    {
+        ErrorString("The full version list is missing or empty");
+        AppFlow::SetFailure(4);
+        co_return;
+    }
+    m_ServerList = std::move(**server);
+    co_yield StartAndWait(SelectAndStart(DownloadKind::Full));
+    while (!BundleDownloader::Instance().IsDone())
+        co_yield nullptr;
+    if (AppFlow::HasFailed() == 0)
+    {
+        if (!kept.Entries().empty())
+            SaveLocalList(kept);
+        else
+        {
+            m_LocalList->version = m_ServerList.version;
+            SaveLocalList(*m_LocalList);
+        }
+    }
+    else
+    {
+        // Files are missing: the local list keeps an empty version, so the next start runs the
+        // full pass again and fetches only what did not arrive.
+        m_LocalList->version.clear();
+        SaveLocalList(*m_LocalList);
+    }
+    co_yield StartAndWait(CreateUnloadRoutine());
+    RuntimeCollectGarbage();
 }
 
 Ref<IEnumerator> AssetMgr::UpdateFrom(std::string url, bool decipher, int32_t kind)

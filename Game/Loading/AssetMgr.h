@@ -7,6 +7,7 @@
 #include "Game/Behaviour/CoroutineMgr.h"
 #include "Game/Foundation/BundleCatalog.h"
 #include "Game/Loading/AssetSource.h"
+#include "Game/Loading/VersionFiles.h"
 #include "Platform/Managed/Enumerator.h"
 
 #include <deque>
@@ -40,7 +41,9 @@ public:
     static BundleDownloader& Instance();
 
     void AddBytes(int64_t count) { m_TotalBytes += count; }
-    // Queues one download of `bundleName` for the asset.
+    // Queues one download of `bundleName` for the asset. Kinds Full and Patch fetch the LZ4 pack of
+    // that name from the server's full or patch folder and extract it into the persistent data
+    // folder; other kinds fetch the bundle file into the persistent data folder.
     void Enqueue(int32_t kind, const std::string& assetName, const std::string& bundleName, Completion done);
     // True when every queued download has ended; starts queued work while slots are free.
     bool IsDone();
@@ -80,6 +83,8 @@ private:
     int32_t m_Running = 0;
     int64_t m_TotalBytes = 0, m_ReceivedBytes = 0;
     int32_t m_Started = 0, m_Ended = 0;
+    // A pack is being extracted (the pack service holds one pack at a time).
+    bool m_Extracting = false;
 };
 
 class AssetMgr : public System::Object
@@ -113,13 +118,30 @@ class AssetMgr : public System::Object
     // Writes a text (enciphered on request) to that file of the persistent data folder.
     static void SaveTextFile(const std::string& fileName, const std::string& text, bool encipher);
 
+    // ---- Version lists (patch and full passes) ----
+    // The list fetched by the running pass, and the list of the files present on the device
+    // (absent until a pass has read it).
+    BundleCatalog m_ServerList;
+    std::unique_ptr<BundleCatalog> m_LocalList;
+    // Distinct files the last pass selected, and those that arrived.
+    int32_t m_PassFiles = 0;
+    int32_t m_PassFilesDone = 0;
+    // Takes the server's entry of the key over into the local list; with `save`, writes the local
+    // version file (Full, Patch). A key the server list no longer holds is left alone.
+    void UpdateLocalEntry(DownloadKind kind, const std::string& key, bool apply, bool save);
+    // The incremental pass over the patch list; runs the full pass instead while the device has
+    // no complete local list. Does nothing once the start-up failed with 5 or 6.
+    System::Ref<System::IEnumerator> CreatePatchPassRoutine();
+    // The pass over the full folder's version list.
+    System::Ref<System::IEnumerator> CreateFullPassRoutine();
+
     // ---- Routines ----
     // Loads the asset from its bundle (or the resources) into the request.
     System::Ref<System::IEnumerator> LoadAssetRoutine(std::string name, System::Ref<AssetRequest> request,
                                                       System::ClassInfo* type);
     System::Ref<System::IEnumerator> CreatePrepareRoutine();
-    // Brings the downloaded bundles up to date with the packaged catalogue (kind 2) or with the
-    // catalogue on the download server (kind 1, plain JSON).
+    // Brings the downloaded bundles up to date with the packaged catalogue (kind 2); the remote
+    // update is the patch pass (kind 1).
     System::Ref<System::IEnumerator> CreateUpdateRoutine();
     System::Ref<System::IEnumerator> CreateRemoteUpdateRoutine();
     System::Ref<System::IEnumerator> CreateFullDownloadRoutine(std::set<std::string> bundles, int32_t kind);
@@ -152,6 +174,11 @@ class AssetMgr : public System::Object
     static void ResetForTests();
 
 private:
+    // Reads a plain JSON list; null when it cannot be fetched or read.
+    static System::Ref<System::IEnumerator> FetchList(std::string url, std::shared_ptr<std::unique_ptr<BundleCatalog>> out);
+    // Starts one download per changed file (one a frame), taking over the entries that need none.
+    System::Ref<System::IEnumerator> SelectAndStart(DownloadKind kind);
+    void SaveLocalList(const BundleCatalog& list);
     System::Ref<System::IEnumerator> UpdateFrom(std::string url, bool decipher, int32_t kind);
     bool IsMatched(const std::string& assetName, const BundleCatalogEntry& entry) const;
     void RecordFrom(const std::string& assetName, const BundleCatalogEntry& entry);

@@ -2,6 +2,8 @@
 
 #include "Game/Assets/PathUtil.h"
 #include "Game/Foundation/BundleCatalog.h"
+#include "Game/Foundation/Pack.h"
+#include "Game/Loading/VersionFiles.h"
 #include "Tools/SampleData/SampleData.h"
 #include "Tools/SampleData/SceneRecords.h"
 #include "Tools/SerializedFile/SerializedFileWriter.h"
@@ -34,6 +36,19 @@ std::string GameSampleBundle()
     return BuildWebStream({{"CAB-config", std::string(file.begin(), file.end())}});
 }
 
+// An LZ4 pack of one file (name -> text).
+std::string PackOfOne(const std::string& name, const std::string& text)
+{
+    std::vector<Game::PackSource> sources(1);
+    sources[0].name = name;
+    sources[0].data.assign(text.begin(), text.end());
+    sources[0].Compress();
+    std::vector<uint8_t> out;
+    if (!Game::PackCodec::BuildPackBytes(sources, out, nullptr))
+        return std::string();
+    return std::string(out.begin(), out.end());
+}
+
 bool WriteText(const std::filesystem::path& path, const std::string& text)
 {
     std::error_code ec;
@@ -43,6 +58,40 @@ bool WriteText(const std::filesystem::path& path, const std::string& text)
     return static_cast<bool>(out);
 }
 } // namespace
+
+// The patch and full folders: both lists name the two files at the lists' version; the patch
+// folder holds the pack of the file that changed since the seeded install, the full folder both.
+bool WriteGameSamplePatch(const GameSampleOptions& sample, std::string* error)
+{
+    namespace fs = std::filesystem;
+    const fs::path edition = fs::path(sample.contentFolder) / sample.editionFolder;
+    const std::string patched = PackOfOne(kGameSamplePatchedFile, "Patched notice: the kingdoms await.");
+    const std::string steady = PackOfOne(kGameSampleSteadyFile, "Credits of the sample.");
+    auto listOf = [&](const std::string& version, int64_t patchedChecksum) {
+        Game::BundleCatalog list;
+        list.version = version;
+        list.Put(std::string("text/") + kGameSamplePatchedFile,
+                 Game::BundleCatalogEntry("", "", kGameSamplePatchedFile, patchedChecksum, int64_t(patched.size())));
+        list.Put(std::string("text/") + kGameSampleSteadyFile,
+                 Game::BundleCatalogEntry("", "", kGameSampleSteadyFile, 1, int64_t(steady.size())));
+        return Game::BundleCatalog::ToText(list);
+    };
+    const std::string pack = Game::VersionFiles::kPackExtension;
+    bool ok = !patched.empty() && !steady.empty() &&
+              WriteText(edition / Game::PathUtil::kPatchFolder / Game::VersionFiles::kPatchList, listOf(kGameSampleListVersion, 2)) &&
+              WriteText(edition / Game::PathUtil::kPatchFolder / (kGameSamplePatchedFile + pack), patched) &&
+              WriteText(edition / Game::PathUtil::kFullFolder / Game::VersionFiles::kVersionList, listOf(kGameSampleListVersion, 2)) &&
+              WriteText(edition / Game::PathUtil::kFullFolder / (kGameSamplePatchedFile + pack), patched) &&
+              WriteText(edition / Game::PathUtil::kFullFolder / (kGameSampleSteadyFile + pack), steady);
+    if (ok && !sample.deviceFolder.empty())
+    {
+        // An earlier install: the same files, the patched one at its previous checksum.
+        ok = WriteText(fs::path(sample.deviceFolder) / Game::VersionFiles::kVersionList, listOf("1", 1));
+    }
+    if (!ok && error)
+        *error = "cannot write the game sample's patch content";
+    return ok;
+}
 
 bool WriteGameSample(const GameSampleOptions& sample, std::string* error)
 {
@@ -69,5 +118,5 @@ bool WriteGameSample(const GameSampleOptions& sample, std::string* error)
             *error = "cannot write the game sample";
         return false;
     }
-    return true;
+    return WriteGameSamplePatch(sample, error);
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The game's sample content: the player's data folder with the game's entry behaviour in its first
-// scene, the packaged bundle catalogue and the settings of a demonstration run, and the sample
-// bundle in the resource server's edition folder.
+// scene, the packaged bundle catalogue and the settings of a demonstration run; in the resource
+// server's edition folder the sample bundle, the patch list and the full version list with their
+// LZ4 packs.
 
 #include <string>
 
@@ -14,12 +15,25 @@ struct GameSampleOptions
     std::string serverAddress;
     std::string editionKey = "CN";
     std::string editionFolder = "cn";
+    // The device's persistent data folder. When set, it is seeded with the local version list of an
+    // earlier install, one file behind the patch list, so that start-up's patch pass downloads that
+    // file; empty: a new device, whose start-up runs the full pass.
+    std::string deviceFolder;
     // The longest the run may take before the sample scene quits the player.
     float quitAfterSeconds = 120.0f;
 };
+
+// The patch content: the files the version lists name (LZ4 packs of one file each), the one the
+// patch list has newer than the seeded device, and the lists' version.
+constexpr const char* kGameSamplePatchedFile = "notice";
+constexpr const char* kGameSampleSteadyFile = "credits";
+constexpr const char* kGameSampleListVersion = "2";
 
 // The sample bundle's bundle name and the asset the packaged catalogue lists in it.
 constexpr const char* kGameSampleBundle = "config";
 constexpr const char* kGameSampleAsset = "Kingdoms";
 
 bool WriteGameSample(const GameSampleOptions& options, std::string* error);
+// Only the version lists and packs (in contentFolder/editionFolder) and the device's seed (when
+// deviceFolder is set); WriteGameSample writes them too.
+bool WriteGameSamplePatch(const GameSampleOptions& options, std::string* error);

@@ -180,6 +180,7 @@ protected:
         // The resource server's folder list names this edition's folder.
         GameSettings::editionKey = "test";
         ServeFolderList(R"([{"key": "test", "folder": "v1"}])");
+        LoadingTest::ServeCurrentPatchList("http://127.0.0.1/v1/");
     }
     void ServeFolderList(const std::string& json)
     {

@@ -117,6 +117,25 @@ void GamePlayerFrame()
         gGamePlayerStop = 1;
 }
 
+// The sample's version lists and packs served under the edition folder's address (ending in "/"):
+// a new device's start-up runs the full pass and extracts both packs.
+void GamePlayerServePatch(LoopbackHttpServer& web, const std::string& root, const std::string& folderPath)
+{
+    GameSampleOptions patch;
+    patch.contentFolder = root + "/PatchContent";
+    patch.editionFolder = "edition";
+    std::string error;
+    ASSERT_TRUE(WriteGameSamplePatch(patch, &error)) << error;
+    const std::filesystem::path edition = std::filesystem::path(patch.contentFolder) / patch.editionFolder;
+    for (const auto& file : std::filesystem::recursive_directory_iterator(edition))
+        if (file.is_regular_file())
+        {
+            std::ifstream in(file.path(), std::ios::binary);
+            web.AddFile(folderPath + std::filesystem::relative(file.path(), edition).generic_string(),
+                        std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
+        }
+}
+
 TEST(GamePlayer, TheFirstSceneStartsTheGameWhichLogsInOverLoopback)
 {
     // The player and the game start once in a process.
@@ -142,6 +161,7 @@ TEST(GamePlayer, TheFirstSceneStartsTheGameWhichLogsInOverLoopback)
     // The resource server's folder list names this edition's folder.
     LoopbackHttpServer web;
     web.AddFile("/content/folders.json", R"([{"key": "test", "folder": "game"}])");
+    ASSERT_NO_FATAL_FAILURE(GamePlayerServePatch(web, root, "/content/game/"));
     Game::PathUtil::SetFolders("unset", root + "/persistent", web.URL("/content/"));
     Game::GameSettings::editionKey = "test";
 
@@ -244,6 +264,7 @@ TEST(GamePlayer, BundlesAreDownloadedKeptOnTheDeviceAndLoadedFrom)
     LoopbackHttpServer web;
     web.AddFile("/content/folders.json", R"([{"key": "test", "folder": "game"}])");
     web.AddFile("/content/game/config.bundle", GamePlayerBundle());
+    ASSERT_NO_FATAL_FAILURE(GamePlayerServePatch(web, root, "/content/game/"));
     Game::GameSettings::editionKey = "test";
     std::filesystem::create_directories(root + "/persistent");
     Game::PathUtil::SetFolders("unset", root + "/persistent", web.URL("/content/"));
@@ -291,6 +312,7 @@ TEST(GamePlayer, TheSettingsFileNamesTheResourceServerAndTheEditionSoStartUpReac
     Game::GameSettings::editionKey.clear();
     LoopbackHttpServer web;
     web.AddFile("/content/folders.json", R"([{"key": "other", "folder": "elsewhere"}, {"key": "zv-test", "folder": "game"}])");
+    ASSERT_NO_FATAL_FAILURE(GamePlayerServePatch(web, root, "/content/game/"));
     const std::string base = web.URL("/");
     SampleDataOptions sample;
     sample.gameEntry = true;
@@ -367,6 +389,8 @@ TEST(GamePlayer, TheGameSampleLogsInByQuickStartEntersTheServersMapAndQuitsWhenI
     sample.dataFolder = root + "/Data";
     sample.contentFolder = root + "/Content";
     sample.serverAddress = "127.0.0.1:" + std::to_string(content.Port());
+    // The device holds an earlier install, one file behind the patch list.
+    sample.deviceFolder = root + "/home/Documents";
     ASSERT_TRUE(WriteGameSample(sample, &error)) << error;
     ios::SetApplicationHome(root + "/home");
     RecordingGameUi ui;
@@ -381,6 +405,16 @@ TEST(GamePlayer, TheGameSampleLogsInByQuickStartEntersTheServersMapAndQuitsWhenI
     EXPECT_EQ(Game::BundleManager::Status(), 0);
     EXPECT_TRUE(std::filesystem::is_regular_file(Game::PathUtil::PersistentFolder() + "/" + kGameSampleBundle + ".bundle"))
         << Game::PathUtil::PersistentFolder();
+    // The patch pass fetched the one changed file and the device's list now is the patch list's.
+    {
+        std::ifstream patched(Game::PathUtil::PersistentFolder() + "/Data/" + kGameSamplePatchedFile + ".bytes");
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(patched), {}), "Patched notice: the kingdoms await.");
+        EXPECT_FALSE(std::filesystem::exists(Game::PathUtil::PersistentFolder() + "/Data/" + kGameSampleSteadyFile + ".bytes"));
+        const Game::BundleCatalog local =
+            Game::BundleCatalog::Load(Game::PathUtil::PersistentFolder() + "/" + Game::VersionFiles::kVersionList);
+        EXPECT_EQ(local.version, kGameSampleListVersion);
+        EXPECT_EQ(Game::AssetMgr::Current()->m_PassFilesDone, 1);
+    }
     EXPECT_EQ(ui.CountEvents(RecordingGameUi::WindowEvent::kOpen, Game::kWindowLogin), 1);
     // Quick start, the login of the issued account, the map entry and its report.
     EXPECT_EQ(server.CountReceived(1, 80), 1);

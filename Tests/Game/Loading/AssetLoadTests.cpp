@@ -38,6 +38,7 @@ protected:
         AssetSource::Install(&TheSource());
         AssetMgr::ResetForTests();
         BundleManager::SetStatus(0);
+        LoadingTest::ServeCurrentPatchList();
     }
     void TearDown() override
     {
@@ -174,7 +175,7 @@ TEST_F(AssetLoadTest, PreparationFetchesChangedBundlesOnceAndStoresTheCatalogue)
     EXPECT_EQ(Requests(Http("c.bundle")), 1);
     EXPECT_EQ(Requests(Http("d.bundle")), 1);
     EXPECT_EQ(Requests(Http("b.bundle")), 0);
-    EXPECT_EQ(TheSource().unloadUnused, 1);
+    EXPECT_EQ(TheSource().unloadUnused, 2) << "after the patch pass and after the bundle pass";
     EXPECT_EQ(AssetMgr::DownloadValue(), 2);
     EXPECT_NEAR(AssetMgr::DownloadProgress(), 16.0f / 200.0f, 1e-6f) << "received over the catalogue's sizes";
     EXPECT_EQ(AssetMgr::ProgressText(), "Downloading 0.00MB / 0.00MB");
@@ -287,11 +288,11 @@ TEST_F(AssetLoadTest, ResetAllStopsAndReleasesRunningDownloads)
     BundleDownloader& downloader = BundleDownloader::Instance();
     int completions = 0;
     downloader.AddBytes(100);
-    downloader.Enqueue(1, "a", "slow", [&](const std::string&, const std::string&, bool) { ++completions; });
+    downloader.Enqueue(int32_t(DownloadKind::Bundle), "a", "slow", [&](const std::string&, const std::string&, bool) { ++completions; });
     EXPECT_FALSE(downloader.IsDone());
     BehaviourTest::Frames(2);
     EXPECT_EQ(downloader.Running(), 1);
-    downloader.Enqueue(1, "b", "next", [&](const std::string&, const std::string&, bool) { ++completions; });
+    downloader.Enqueue(int32_t(DownloadKind::Bundle), "b", "next", [&](const std::string&, const std::string&, bool) { ++completions; });
 
     downloader.ResetAll();
     EXPECT_EQ(downloader.Running(), 0);

@@ -1,5 +1,8 @@
 #include "Tests/Support/GameLoading/LoadingTestSource.h"
 
+#include "Game/Assets/PathUtil.h"
+#include "Game/Foundation/BundleCatalog.h"
+#include "Game/Loading/AssetMgr.h"
 #include "Platform/Managed/ClassInfo.h"
 #include "Platform/Managed/Exception.h"
 #include "Runtime/Memory/MemoryLabels.h"
@@ -8,6 +11,7 @@
 #include "Runtime/ObjectModel/Object.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -73,6 +77,19 @@ Source& TheSource()
 }
 
 std::string Http(const std::string& name) { return "http://127.0.0.1/" + name; }
+
+void ServeCurrentPatchList(const std::string& folderBase)
+{
+    Game::BundleCatalog list;
+    list.version = "1";
+    list.Put("base", Game::BundleCatalogEntry("", "", "base", 1, 1));
+    const std::string text = Game::BundleCatalog::ToText(list);
+    const std::string base = folderBase.empty() ? Game::PathUtil::GetBaseUrl() : folderBase;
+    TheSource().served[base + Game::PathUtil::kPatchFolder + Game::VersionFiles::kPatchList] = Body(text);
+    std::error_code ec;
+    std::filesystem::create_directories(Game::PathUtil::PersistentFolder(), ec);
+    Game::PathUtil::SaveText(Game::VersionFiles::kVersionListBase, text, false);
+}
 
 void Source::Clear()
 {

@@ -59,4 +59,8 @@ Source& TheSource();
 System::Ref<ZorvoEngine::Object> MakeTextAsset(const std::string& name, const std::string& bytes);
 // The address of an http file of the test server.
 std::string Http(const std::string& name);
+// Serves a patch list of one file under `folderBase` (the edition folder's address ending in "/";
+// empty: PathUtil's current base) and writes the same list as the device's version file: the patch
+// pass of a preparation then fetches nothing.
+void ServeCurrentPatchList(const std::string& folderBase = std::string());
 } // namespace LoadingTest

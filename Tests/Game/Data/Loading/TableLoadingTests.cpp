@@ -82,6 +82,7 @@ protected:
         AssetMgr::ResetForTests();
         BundleManager::SetStatus(0);
         ConfigTables::ResetForTests();
+        LoadingTest::ServeCurrentPatchList();
     }
     void TearDown() override
     {
