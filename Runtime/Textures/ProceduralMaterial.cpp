@@ -121,6 +121,13 @@ void ProceduralMaterial::CleanupBeforeDestroy()
 {
     Material::CleanupBeforeDestroy();
     InvalidateSubstance();
+    // Textures can outlive their material: they must not keep pointing at it.
+    for (const PPtr<ProceduralTextureReference>& reference : m_Textures)
+    {
+        ProceduralTexture* texture = PPtr<ProceduralTexture>(reference.GetInstanceID());
+        if (texture != nullptr && texture->GetOwner() == this)
+            texture->SetOwner(nullptr);
+    }
 }
 
 SubstanceInput* ProceduralMaterial::FindInput(const std::string& name)

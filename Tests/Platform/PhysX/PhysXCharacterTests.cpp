@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Platform/PhysX/PxCharacter.h"
+#include "Tests/Platform/PhysX/ReleaseScene.h"
 
 namespace PhysXCharacterTesting
 {
@@ -106,7 +107,7 @@ struct World
     ~World()
     {
         manager->release();
-        scene->release();
+        ReleaseSceneWithItsActors(scene);
     }
     void Box(const char* name, const physx::PxVec3& centre, const physx::PxVec3& half, const physx::PxQuat& q)
     {

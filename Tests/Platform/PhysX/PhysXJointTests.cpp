@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Platform/PhysX/PxJoints.h"
+#include "Tests/Platform/PhysX/ReleaseScene.h"
 
 using namespace physx;
 
@@ -78,7 +79,7 @@ struct Scene
         desc.simulationEventCallback = &events;
         scene = gPhysics->createScene(desc);
     }
-    ~Scene() { scene->release(); }
+    ~Scene() { ReleaseSceneWithItsActors(scene); }
     PxRigidDynamic* Box(const PxVec3& position, PxReal half = 0.25f)
     {
         PxMaterial* material = nullptr;

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "Platform/PhysX/PxPhysicsAPI.h"
+#include "Tests/Platform/PhysX/ReleaseScene.h"
 
 using namespace physx;
 
@@ -131,7 +132,7 @@ struct Scene
         desc.simulationEventCallback = &events;
         scene = gPhysics->createScene(desc);
     }
-    ~Scene() { scene->release(); }
+    ~Scene() { ReleaseSceneWithItsActors(scene); }
     PxRigidStatic* Ground(PxReal top = 0)
     {
         PxRigidStatic* ground = gPhysics->createRigidStatic(PxTransform(PxVec3(0, top - 0.5f, 0)));

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Platform/PhysX/PxVehicle.h"
+#include "Tests/Platform/PhysX/ReleaseScene.h"
 
 namespace PhysXVehicleTesting
 {
@@ -174,7 +175,7 @@ struct World
         floor->createShape(PxBoxGeometry(200, 0.5f, 200), *gMaterial);
         scene->addActor(*floor);
     }
-    ~World() { scene->release(); }
+    ~World() { ReleaseSceneWithItsActors(scene); }
 };
 
 TEST(PhysXVehicle, BatchRaycastsRunThroughThePreFilterShader)

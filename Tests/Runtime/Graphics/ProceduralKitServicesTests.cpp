@@ -579,7 +579,9 @@ TEST_F(ProceduralKitServicesTest, HintsAnnounceInputsUnlessTheInputNeverAnnounce
         EXPECT_EQ(textures[0]->GetOutput().uploadState, kProceduralUploadGenerated) << "the kit still ran";
         // The hint pass leaves the announcement and clears what was pushed.
         EXPECT_EQ(announced->GetData().inputs[0].flags, c.flags & ~uint32_t(kSubstanceInputPush)) << c.flags;
+        const ProceduralMaterial* destroyed = announced;
         DeleteObject(announced);
+        EXPECT_NE(textures[0]->GetOwner(), destroyed) << "a destroyed material lets go of the textures it owned";
     }
 }
 
