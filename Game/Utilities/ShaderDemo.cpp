@@ -26,6 +26,8 @@ ZORVO_DEFINE_CLASS_IN(DemoCameraController, "Assembly-CSharp.dll", "", "DemoCame
     ZORVO_METHOD(Start);
     ZORVO_METHOD(Update);
 }
+ZORVO_DEFINE_CLASS_IN(DemoDisplayMarker, "Assembly-CSharp.dll", "", "DemoDisplayMarker") {}
+ZORVO_DEFINE_CLASS_IN(DemoSceneMarker, "Assembly-CSharp.dll", "", "DemoSceneMarker") {}
 ZORVO_DEFINE_CLASS_IN(ShaderDemoPanel, "Assembly-CSharp.dll", "", "ShaderDemoPanel")
 {
     ZORVO_METHOD(Start);

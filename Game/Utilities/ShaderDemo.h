@@ -119,6 +119,16 @@ public:
     void Begin(ZorvoEngine::Transform& camera, ZorvoEngine::Vector3 mouse);
 };
 
+// Empty marker components of the showcase scene.
+class DemoDisplayMarker final : public ZorvoEngine::MonoBehaviour
+{
+    ZORVO_CLASS(DemoDisplayMarker, ZorvoEngine::MonoBehaviour)
+};
+class DemoSceneMarker final : public ZorvoEngine::MonoBehaviour
+{
+    ZORVO_CLASS(DemoSceneMarker, ZorvoEngine::MonoBehaviour)
+};
+
 class ShaderDemoPanel final : public ZorvoEngine::MonoBehaviour
 {
     ZORVO_CLASS(ShaderDemoPanel, ZorvoEngine::MonoBehaviour)
