@@ -91,7 +91,7 @@ Ref<ZorvoEngine::RenderTexture> AtlasCompositor::Render(const UMAAtlas& atlas, i
 }
 
 void AtlasCompositor::RenderInto(const UMAAtlas& atlas, int32_t channel, ZorvoEngine::Camera* camera, const Quads& quads,
-                                 ZorvoEngine::RenderTexture* target)
+                                 ZorvoEngine::RenderTexture* target, bool secondFromFirst)
 {
     for (size_t i = 0; i < atlas.rects.size(); ++i)
     {
@@ -124,7 +124,9 @@ void AtlasCompositor::RenderInto(const UMAAtlas& atlas, int32_t channel, ZorvoEn
             System::ThrowNullReferenceException();
         material->SetColor(S(kScaleOffset), entry.GetScaleOffset());
         material->SetTexture(S(kMainTexture), Ref<ZorvoEngine::Object>(IsDead(texture) ? nullptr : texture));
-        if (entry.GetTextureCount() > 1)
+        if (secondFromFirst)
+            material->SetTexture(S(kSecondTexture), Ref<ZorvoEngine::Object>(TextureAt(entry, 0)));
+        else if (entry.GetTextureCount() > 1)
             material->SetTexture(S(kSecondTexture), Ref<ZorvoEngine::Object>(TextureAt(entry, 1)));
         material->SetColor(S(kMultiplyColour), ToColor(entry.GetMultiplier(channel)));
         material->SetColor(S(kAddColour), ToColor(entry.GetAdditive(channel)));

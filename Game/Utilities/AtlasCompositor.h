@@ -44,8 +44,9 @@ public:
     // One pass: quads[i] draws the i-th placed rectangle. Fewer quads than rectangles or an entry
     // with fewer textures than channel + 1 throws IndexOutOfRangeException; a null camera or
     // target, or a quad without renderer, throws NullReferenceException.
+    // With secondFromFirst the second texture is always the entry's texture 0 (the atlas renderer's pass).
     static void RenderInto(const UMAAtlas& atlas, int32_t channel, ZorvoEngine::Camera* camera, const Quads& quads,
-                           ZorvoEngine::RenderTexture* target);
+                           ZorvoEngine::RenderTexture* target, bool secondFromFirst = false);
     // The quad placement of a rectangle in the frame whose origin is the atlas centre, at depth 3.
     static ZorvoEngine::Vector3 QuadPosition(const ZorvoEngine::Rect& r, ZorvoEngine::Vector2 atlasSize);
 };
