@@ -228,51 +228,64 @@ void RoleDetailWindowView::RefreshAfterEquip()
     Redraw();
 }
 
-void RoleDetailWindowView::FillBonusList()
+namespace
 {
-    const RoleRecord record = PlayerData::Instance()->GetRole(m_Model.currentRole);
-    const RoleRow row = ConfigTables::GetRoleRow(record.roleId);
-    SetText(bonusTitle, GameText::GetText(static_cast<int32_t>(row.titleTextId)));
-    if (!bonusRows.Get())
+void ColourBonusWidgets(const BonusRowWidgets& w, bool active)
+{
+    SetColour(w.nameText, active ? RoleDetailWindowView::kBonusNameActiveColour : RoleDetailWindowView::kBonusInactiveColour);
+    SetColour(w.conditionText, RoleDetailWindowView::kBonusConditionColour);
+    SetColour(w.effectMark, active ? RoleDetailWindowView::kBonusActiveColour : RoleDetailWindowView::kBonusInactiveColour);
+}
+
+void ClearBonusWidgets(const BonusRowWidgets& w)
+{
+    SetText(w.nameText, String::Empty());
+    SetText(w.conditionText, String::Empty());
+    SetText(w.effectText, String::Empty());
+}
+} // namespace
+
+void FillRoleBonusRows(const Ref<Array<BonusRowWidgets>>& rows, uint16_t roleId, const RoleDetailRecord& detail)
+{
+    if (!rows.Get())
         return;
+    const RoleRow row = ConfigTables::GetRoleRow(roleId);
     const int32_t listed = row.talentIds.Get() ? row.talentIds->GetLength() : 0;
-    for (int32_t i = 0; i < bonusRows->GetLength(); ++i)
+    for (int32_t i = 0; i < rows->GetLength(); ++i)
     {
-        const bool active = BitFlags::TestBit(m_Model.detail.talentBits, i + 1);
-        ColourBonusRow(i, active);
+        const BonusRowWidgets& w = (*rows)[i];
+        const bool active = BitFlags::TestBit(detail.talentBits, i + 1);
+        ColourBonusWidgets(w, active);
         const uint16_t bonusId = i < listed ? row.talentIds->Data()[i] : 0;
-        const TalentRow bonus = bonusId != 0 ? ConfigTables::GetTalentRow(bonusId) : TalentRow{};
-        if (bonusId == 0 || bonus.id == 0)
+        if (bonusId == 0 || ConfigTables::GetTalentRow(bonusId).id == 0)
         {
-            ClearBonusRow(i);
+            ClearBonusWidgets(w);
             continue;
         }
-        const BonusRowWidgets& w = (*bonusRows)[i];
-        SetText(w.nameText, GameText::GetText(static_cast<int32_t>(bonus.value2)));
-        SetText(w.conditionText, RoleStatCtrl::DescribeBonusCondition(bonusId, record.roleId, active));
+        SetText(w.nameText, GameText::GetText(static_cast<int32_t>(ConfigTables::GetTalentRow(bonusId).value2)));
+        SetText(w.conditionText, RoleStatCtrl::DescribeBonusCondition(bonusId, roleId, active));
         SetActive(w.activeMark, active);
         SetText(w.effectText, RoleStatCtrl::DescribeBonusEffect(bonusId));
     }
 }
 
+void RoleDetailWindowView::FillBonusList()
+{
+    const RoleRecord record = PlayerData::Instance()->GetRole(m_Model.currentRole);
+    SetText(bonusTitle, GameText::GetText(static_cast<int32_t>(ConfigTables::GetRoleRow(record.roleId).titleTextId)));
+    FillRoleBonusRows(bonusRows, record.roleId, m_Model.detail);
+}
+
 void RoleDetailWindowView::ColourBonusRow(int32_t row, bool active)
 {
-    if (!bonusRows.Get() || row < 0 || row >= bonusRows->GetLength())
-        return;
-    const BonusRowWidgets& w = (*bonusRows)[row];
-    SetColour(w.nameText, active ? kBonusNameActiveColour : kBonusInactiveColour);
-    SetColour(w.conditionText, kBonusConditionColour);
-    SetColour(w.effectMark, active ? kBonusActiveColour : kBonusInactiveColour);
+    if (bonusRows.Get() && row >= 0 && row < bonusRows->GetLength())
+        ColourBonusWidgets((*bonusRows)[row], active);
 }
 
 void RoleDetailWindowView::ClearBonusRow(int32_t row)
 {
-    if (!bonusRows.Get() || row < 0 || row >= bonusRows->GetLength())
-        return;
-    const BonusRowWidgets& w = (*bonusRows)[row];
-    SetText(w.nameText, String::Empty());
-    SetText(w.conditionText, String::Empty());
-    SetText(w.effectText, String::Empty());
+    if (bonusRows.Get() && row >= 0 && row < bonusRows->GetLength())
+        ClearBonusWidgets((*bonusRows)[row]);
 }
 
 void RoleDetailWindowView::MarkBonusesSeen()

@@ -34,6 +34,11 @@ struct BonusRowWidgets
     ZORVO_DECLARE_FIELDS(GAME_BONUS_ROW_WIDGETS_FIELDS)
 };
 
+// The bonus list of a role (windows 15 and 17): row i shows bonus i of the role row, active when
+// bit i + 1 of the detail's mask is set; a row without a bonus has its texts cleared.
+void FillRoleBonusRows(const System::Ref<System::Array<BonusRowWidgets>>& rows, uint16_t roleId,
+                       const RoleDetailRecord& detail);
+
 using DetailImageArray = System::Array<System::Ref<ZorvoEngine::UI::Image>>;
 using DetailObjectArray = System::Array<System::Ref<ZorvoEngine::GameObject>>;
 using DetailTextArray = System::Array<System::Ref<ZorvoEngine::UI::Text>>;

@@ -72,6 +72,8 @@ void RolePickerView::Refresh()
     SetActive(notBonusPanel, tab != 1);
     if (tab == 0)
         FillInformation();
+    else if (tab == 1)
+        FillRoleBonusRows(bonusRows, m_Model.ShownRoleId(), m_Model.detail);
 }
 
 void RolePickerView::FillInformation()

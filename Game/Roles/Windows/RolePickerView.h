@@ -4,6 +4,7 @@
 // type, level, star badge and action icons, and the close button's label.
 
 #include "Game/Roles/Windows/RoleCardModel.h"
+#include "Game/Roles/Windows/RoleDetailWindowView.h"
 #include "Game/UI/Framework/UIWindow.h"
 #include "ScriptingAPI/Core/EngineObject.h"
 
@@ -48,7 +49,8 @@ using CardObjectArray = System::Array<System::Ref<ZorvoEngine::GameObject>>;
     F(System::Ref<ZorvoEngine::UI::Image>, badgeImage, Public)                                   \
     F(System::Ref<System::Array<CardActionSlot>>, actionSlots, Public)                           \
     F(System::Ref<CardObjectArray>, tabObjects, Public)                                          \
-    F(System::Ref<TabBarWidget>, tabBar, Public)
+    F(System::Ref<TabBarWidget>, tabBar, Public)                                                 \
+    F(System::Ref<System::Array<BonusRowWidgets>>, bonusRows, Public)
 
 class RolePickerView final : public UIWindow
 {

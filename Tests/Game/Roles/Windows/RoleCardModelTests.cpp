@@ -2,6 +2,7 @@
 // information it opens and its close button.
 
 #include "Game/Data/ConfigTables.h"
+#include "Game/Data/Rows/FeatureRows.h"
 #include "Game/Data/Rows/RoleRows.h"
 #include "Game/Roles/RoleListFilter.h"
 #include "Game/Roles/Windows/RoleCardModel.h"
@@ -264,6 +265,45 @@ TEST_F(RolePickerViewTest, TabsByNameSwitchPagesAndActionButtonsOpenTheirInforma
     EXPECT_EQ(Last().params, (std::vector<int32_t>{0, 811, 1}));
     view->OnActionClick(other);
     EXPECT_EQ(Last().params, (std::vector<int32_t>{0, 0, 0}));
+}
+
+// The bonus page lists the shown role's bonuses as window 15 does: a definition's card has no
+// bonus active; an empty entry clears its row.
+TEST_F(RolePickerViewTest, TheBonusPageListsTheRolesBonusesAndClearsEmptyEntries)
+{
+    using ViewTest::Node;
+    ConfigTables::GetTextTable()->Add(9101, System::String::New(u"Valor"));
+    System::Ref<System::Array<RoleRow>> rows = System::Array<RoleRow>::New(1);
+    (*rows)[0] = ConfigTables::GetRoleRow(30);
+    (*rows)[0].talentIds->Data()[0] = 11;
+    ConfigTables::FillRoleRows(rows);
+    TalentRow bonus = NewRecord<TalentRow>();
+    bonus.id = 11;
+    bonus.value2 = 9101;
+    bonus.value3 = 2;
+    ConfigTables::FillTalentRows(System::Array<TalentRow>::From({bonus}));
+    view->bonusRows = System::Array<BonusRowWidgets>::New(2);
+    for (BonusRowWidgets& w : *view->bonusRows)
+    {
+        System::Ref<GameObject> row = Node("BonusRow", canvas);
+        w.nameText = Node("Name", row)->AddComponent<ZorvoEngine::UI::Text>();
+        w.nameText->set_text(System::String::New(u"stale"));
+        w.conditionText = Node("Condition", row)->AddComponent<ZorvoEngine::UI::Text>();
+        w.effectText = Node("Effect", row)->AddComponent<ZorvoEngine::UI::Text>();
+        w.effectMark = Node("Mark", row)->AddComponent<ZorvoEngine::UI::Image>();
+        w.activeMark = Node("Active", row);
+    }
+    RoleListFilter::Instance()->pickerContext = 30;
+    view->ShowWithParams(System::Array<int32_t>::From({0}));
+    EXPECT_EQ(TextOf((*view->bonusRows)[0].nameText), "stale"); // the information page is shown
+    view->OnTabClick((*view->tabObjects)[1]);
+    const System::Array<BonusRowWidgets>& shown = *view->bonusRows;
+    EXPECT_EQ(TextOf(shown[0].nameText), "Valor");
+    EXPECT_EQ(shown[0].nameText->get_color(), RoleDetailWindowView::kBonusInactiveColour);
+    EXPECT_EQ(shown[0].effectMark->get_color(), RoleDetailWindowView::kBonusInactiveColour);
+    EXPECT_FALSE(shown[0].activeMark->get_activeSelf());
+    EXPECT_EQ(TextOf(shown[1].nameText), "");
+    EXPECT_EQ(shown[1].conditionText->get_color(), RoleDetailWindowView::kBonusConditionColour);
 }
 } // namespace
 } // namespace Game
