@@ -2,11 +2,17 @@
 #include "Game/Roles/Windows/ViewWidgets.h"
 
 #include "Game/Data/ConfigTables.h"
+#include "Game/Data/Rows/ItemRows.h"
+#include "Game/Data/Rows/RoleDetailRecords.h"
+#include "Game/Text/GameSprites.h"
+#include "ScriptingAPI/UI/Image.h"
 #include "Game/Roles/RoleListFilter.h"
 #include "Game/Roles/RoleRowNames.h"
 #include "Game/Text/GameText.h"
 #include "Game/Text/GameUtil.h"
 #include "Game/UI/Widgets/TabBarWidget.h"
+
+#include <algorithm>
 
 namespace Game
 {
@@ -14,6 +20,12 @@ using namespace ViewWidgets;
 using System::Ref;
 using System::String;
 using ZorvoEngine::GameObject;
+
+ZORVO_DEFINE_VALUE_TYPE_IN(CardItemSlot, "Assembly-CSharp.dll", "", "RolePickerView/CardItemSlot")
+{
+    b.TypeAttributes(System::kTypeAttrPublic | System::kTypeAttrSerializable);
+    ZORVO_FIELDS(GAME_CARD_ITEM_SLOT_FIELDS)
+}
 
 ZORVO_DEFINE_VALUE_TYPE_IN(CardActionSlot, "Assembly-CSharp.dll", "", "RolePickerView/CardActionSlot")
 {
@@ -74,6 +86,38 @@ void RolePickerView::Refresh()
         FillInformation();
     else if (tab == 1)
         FillRoleBonusRows(bonusRows, m_Model.ShownRoleId(), m_Model.detail);
+    else if (tab == 2)
+        FillItems();
+}
+
+void RolePickerView::FillItems()
+{
+    const Ref<System::Array<ItemRecord>> records = System::As<System::Array<ItemRecord>>(m_Model.items);
+    if (!records.Get() || !itemSlots.Get())
+        return;
+    // Item slots past the records are left as they are; records past the slots are not shown.
+    const int32_t count = std::min(records->GetLength(), itemSlots->GetLength());
+    for (int32_t i = 0; i < count; ++i)
+    {
+        const CardItemSlot& slot = (*itemSlots)[i];
+        const uint16_t itemId = (*records)[i].itemId;
+        const bool filled = itemId != 0;
+        if (filled)
+        {
+            const ItemRow row = ConfigTables::GetItemRow(itemId);
+            ISpriteSource* source = GetSpriteSource();
+            SetSprite(slot.icon, source ? source->GetSprite(String::Format(kItemIconFormat, row.id)) : nullptr);
+            SetSprite(slot.frame, GameUtil::GetQualitySprite(row.quality));
+        }
+        else
+        {
+            SetSprite(slot.icon, GameUtil::GetEquipKindSprite(RoleDetailWindowView::SlotItemKind(i + 1)));
+            SetSprite(slot.frame, NamedSprite(kEmptyItemFrameSprite));
+        }
+        if (!IsDead(slot.icon.Get()))
+            slot.icon->get_rectTransform()->set_sizeDelta(
+                ZorvoEngine::Vector2{filled ? 65.0f : 40.0f, filled ? 65.0f : 47.0f});
+    }
 }
 
 void RolePickerView::FillInformation()

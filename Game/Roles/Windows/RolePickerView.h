@@ -29,6 +29,17 @@ struct CardActionSlot
     ZORVO_DECLARE_FIELDS(GAME_CARD_ACTION_SLOT_FIELDS)
 };
 
+// An item of the card: its icon and frame.
+#define GAME_CARD_ITEM_SLOT_FIELDS(F)                                                            \
+    F(System::Ref<ZorvoEngine::UI::Image>, icon, Public)                                         \
+    F(System::Ref<ZorvoEngine::UI::Image>, frame, Public)
+
+struct CardItemSlot
+{
+    ZORVO_VALUE_TYPE(CardItemSlot)
+    ZORVO_DECLARE_FIELDS(GAME_CARD_ITEM_SLOT_FIELDS)
+};
+
 using CardImageArray = System::Array<System::Ref<ZorvoEngine::UI::Image>>;
 using CardObjectArray = System::Array<System::Ref<ZorvoEngine::GameObject>>;
 
@@ -50,7 +61,8 @@ using CardObjectArray = System::Array<System::Ref<ZorvoEngine::GameObject>>;
     F(System::Ref<System::Array<CardActionSlot>>, actionSlots, Public)                           \
     F(System::Ref<CardObjectArray>, tabObjects, Public)                                          \
     F(System::Ref<TabBarWidget>, tabBar, Public)                                                 \
-    F(System::Ref<System::Array<BonusRowWidgets>>, bonusRows, Public)
+    F(System::Ref<System::Array<BonusRowWidgets>>, bonusRows, Public)                            \
+    F(System::Ref<System::Array<CardItemSlot>>, itemSlots, Public)
 
 class RolePickerView final : public UIWindow
 {
@@ -63,6 +75,9 @@ public:
     static constexpr int32_t kRoleKindText = 69961; // + the row's kind
     // The sprite of a missing action.
     static constexpr const char* kMissingActionSprite = "icon_action_none";
+    // An item's icon: this format over the item's id; an empty item slot's frame.
+    static constexpr const char16_t* kItemIconFormat = u"item_{0:D5}";
+    static constexpr const char* kEmptyItemFrameSprite = "frame_equip_empty";
     // Object names of the tabs (information, bonuses, items) and of the five action buttons (the
     // two base actions, then the card's three).
     static constexpr const char16_t* kTabNames[3] = {u"TabInfo", u"TabBonus", u"TabItems"};
@@ -81,6 +96,8 @@ public:
 
 private:
     void FillInformation();
+    // The items page (source 1): one slot per item record of the card.
+    void FillItems();
     RoleCardModel m_Model;
 };
 } // namespace Game

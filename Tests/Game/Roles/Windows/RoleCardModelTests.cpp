@@ -3,6 +3,8 @@
 
 #include "Game/Data/ConfigTables.h"
 #include "Game/Data/Rows/FeatureRows.h"
+#include "Game/Data/Rows/ItemRows.h"
+#include "Game/Text/GameSprites.h"
 #include "Game/Data/Rows/RoleRows.h"
 #include "Game/Roles/RoleListFilter.h"
 #include "Game/Roles/Windows/RoleCardModel.h"
@@ -304,6 +306,40 @@ TEST_F(RolePickerViewTest, TheBonusPageListsTheRolesBonusesAndClearsEmptyEntries
     EXPECT_FALSE(shown[0].activeMark->get_activeSelf());
     EXPECT_EQ(TextOf(shown[1].nameText), "");
     EXPECT_EQ(shown[1].conditionText->get_color(), RoleDetailWindowView::kBonusConditionColour);
+}
+
+// The items page of a given record: a worn item's icon by its id and quality frame at 65x65, an
+// empty record the slot kind's empty sprite at 40x47 with the empty frame.
+TEST_F(RolePickerViewTest, TheItemsPageShowsEachRecordsIconOrTheSlotsEmptySprite)
+{
+    using ViewTest::Node;
+    ItemRow row = NewRecord<ItemRow>();
+    row.id = 70;
+    row.quality = 3;
+    ConfigTables::FillItemRows(System::Array<ItemRow>::From({row}));
+    System::Ref<System::Array<ItemRecord>> records = System::Array<ItemRecord>::New(2);
+    (*records)[0] = NewRecord<ItemRecord>();
+    (*records)[0].itemId = 70;
+    (*records)[1] = NewRecord<ItemRecord>();
+    view->itemSlots = System::Array<CardItemSlot>::New(2);
+    for (CardItemSlot& slot : *view->itemSlots)
+    {
+        slot.icon = Node("ItemIcon", canvas)->AddComponent<ZorvoEngine::UI::Image>();
+        slot.frame = Node("ItemFrame", canvas)->AddComponent<ZorvoEngine::UI::Image>();
+    }
+    RoleRecord record = NewRecord<RoleRecord>();
+    record.roleId = 30;
+    RoleListFilter::Instance()->pickerRole = record;
+    RoleListFilter::Instance()->pickerExtra = records;
+    view->ShowWithParams(System::Array<int32_t>::From({1}));
+    sprites.asked.clear();
+    view->OnTabClick((*view->tabObjects)[2]);
+    EXPECT_TRUE(view->itemsPanel->get_activeSelf());
+    EXPECT_EQ(Asked(), (std::vector<std::string>{"item_00070", GameUtil::QualitySpriteName(3)->ToUtf8(),
+                                                 GameUtil::EquipKindSpriteName(110)->ToUtf8(),
+                                                 RolePickerView::kEmptyItemFrameSprite}));
+    EXPECT_EQ((*view->itemSlots)[0].icon->get_rectTransform()->get_sizeDelta(), (ZorvoEngine::Vector2{65, 65}));
+    EXPECT_EQ((*view->itemSlots)[1].icon->get_rectTransform()->get_sizeDelta(), (ZorvoEngine::Vector2{40, 47}));
 }
 } // namespace
 } // namespace Game
