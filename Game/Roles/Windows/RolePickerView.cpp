@@ -2,7 +2,9 @@
 #include "Game/Roles/Windows/ViewWidgets.h"
 
 #include "Game/Data/ConfigTables.h"
+#include "Game/Data/Roles/RoleCalc.h"
 #include "Game/Data/Rows/ItemRows.h"
+#include "Game/Player/PlayerData.h"
 #include "Game/Data/Rows/RoleDetailRecords.h"
 #include "Game/Text/GameSprites.h"
 #include "ScriptingAPI/UI/Image.h"
@@ -90,6 +92,17 @@ void RolePickerView::Refresh()
         FillItems();
 }
 
+RoleDetailRecord RolePickerView::ShownDetail() const
+{
+    if (m_Model.source == 1)
+        return m_Model.detail;
+    RoleRecord fresh = NewRecord<RoleRecord>();
+    fresh.roleId = m_Model.ShownRoleId();
+    fresh.rank = m_Model.ShownStar();
+    fresh.level = 1;
+    return RoleCalc::ComputeDetail(fresh, NewRecord<RoleDetailRecord>(), PlayerData::DefaultCalcInput());
+}
+
 void RolePickerView::FillItems()
 {
     const Ref<System::Array<ItemRecord>> records = System::As<System::Array<ItemRecord>>(m_Model.items);
@@ -131,6 +144,10 @@ void RolePickerView::FillInformation()
     SetSprite(typeImage, GameUtil::GetRoleTypeSprite(row.type));
     SetText(levelText, String::Format(GameText::GetText(kLevelText), m_Model.ShownLevel()));
     SetSprite(badgeImage, GameUtil::GetOffsetSprite(m_Model.ShownStar()));
+    const RoleDetailRecord shown = ShownDetail();
+    for (int32_t i = 0; i < 6; ++i)
+        SetText(At(statTexts, i), String::Format(u"{0}", RoleCalc::DetailValue(shown, kCardStats[i])));
+    SetText(powerText, String::Format(GameText::GetText(kPowerText), shown.power));
     for (int32_t i = 0; i < 2; ++i)
         SetSprite(At(baseActionIcons, i), ActionIcon(RoleFields::BaseAction(row, i)));
     for (int32_t k = 0; k < 3 && actionSlots.Get() && k < actionSlots->GetLength(); ++k)

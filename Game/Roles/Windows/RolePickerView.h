@@ -62,7 +62,9 @@ using CardObjectArray = System::Array<System::Ref<ZorvoEngine::GameObject>>;
     F(System::Ref<CardObjectArray>, tabObjects, Public)                                          \
     F(System::Ref<TabBarWidget>, tabBar, Public)                                                 \
     F(System::Ref<System::Array<BonusRowWidgets>>, bonusRows, Public)                            \
-    F(System::Ref<System::Array<CardItemSlot>>, itemSlots, Public)
+    F(System::Ref<System::Array<CardItemSlot>>, itemSlots, Public)                               \
+    F(System::Ref<System::Array<System::Ref<ZorvoEngine::UI::Text>>>, statTexts, Public)         \
+    F(System::Ref<ZorvoEngine::UI::Text>, powerText, Public)
 
 class RolePickerView final : public UIWindow
 {
@@ -72,6 +74,9 @@ class RolePickerView final : public UIWindow
 public:
     static constexpr int32_t kWindowId = RoleCardModel::kWindowId;
     static constexpr int32_t kLevelText = 20008;
+    static constexpr int32_t kPowerText = 20007;
+    // The stats of the six stat texts.
+    static constexpr int32_t kCardStats[6] = {9, 6, 7, 8, 10, 11};
     static constexpr int32_t kRoleKindText = 69961; // + the row's kind
     // The sprite of a missing action.
     static constexpr const char* kMissingActionSprite = "icon_action_none";
@@ -98,6 +103,9 @@ private:
     void FillInformation();
     // The items page (source 1): one slot per item record of the card.
     void FillItems();
+    // The detail the information page shows: the given record's (source 1), else that of a new
+    // role of the definition (level 1, its grade's first star) without any bonus.
+    RoleDetailRecord ShownDetail() const;
     RoleCardModel m_Model;
 };
 } // namespace Game

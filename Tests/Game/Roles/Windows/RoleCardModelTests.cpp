@@ -2,7 +2,9 @@
 // information it opens and its close button.
 
 #include "Game/Data/ConfigTables.h"
+#include "Game/Data/Roles/RoleCalc.h"
 #include "Game/Data/Rows/FeatureRows.h"
+#include "Game/Player/PlayerData.h"
 #include "Game/Data/Rows/ItemRows.h"
 #include "Game/Text/GameSprites.h"
 #include "Game/Data/Rows/RoleRows.h"
@@ -340,6 +342,42 @@ TEST_F(RolePickerViewTest, TheItemsPageShowsEachRecordsIconOrTheSlotsEmptySprite
                                                  RolePickerView::kEmptyItemFrameSprite}));
     EXPECT_EQ((*view->itemSlots)[0].icon->get_rectTransform()->get_sizeDelta(), (ZorvoEngine::Vector2{65, 65}));
     EXPECT_EQ((*view->itemSlots)[1].icon->get_rectTransform()->get_sizeDelta(), (ZorvoEngine::Vector2{40, 47}));
+}
+
+// The information page's six stats and power: a given record's detail as it is; a definition's
+// those of a new role at level 1.
+TEST_F(RolePickerViewTest, TheInformationPageShowsTheStatsAndPowerOfTheShownDetail)
+{
+    using ViewTest::Node;
+    ConfigTables::GetTextTable()->Add(20007, System::String::New(u"Power {0}"));
+    view->statTexts = System::Array<System::Ref<ZorvoEngine::UI::Text>>::New(6);
+    for (int32_t i = 0; i < 6; ++i)
+        (*view->statTexts)[i] = Node("Stat", canvas)->AddComponent<ZorvoEngine::UI::Text>();
+    view->powerText = Node("Power", canvas)->AddComponent<ZorvoEngine::UI::Text>();
+    RoleRecord record = NewRecord<RoleRecord>();
+    record.roleId = 30;
+    record.level = 12;
+    RoleDetailRecord detail = NewRecord<RoleDetailRecord>();
+    const int32_t values[6] = {900, 60, 70, 80, 100, 110}; // stats 9, 6, 7, 8, 10, 11
+    for (int32_t i = 0; i < 6; ++i)
+        RoleCalc::AddToDetail(RolePickerView::kCardStats[i], values[i], detail);
+    detail.power = 4321;
+    RoleListFilter::Instance()->pickerRole = record;
+    RoleListFilter::Instance()->pickerRoleDetail = detail;
+    view->ShowWithParams(System::Array<int32_t>::From({1}));
+    for (int32_t i = 0; i < 6; ++i)
+        EXPECT_EQ(TextOf((*view->statTexts)[i]), std::to_string(values[i])) << i;
+    EXPECT_EQ(TextOf(view->powerText), "Power 4321");
+
+    RoleListFilter::Instance()->pickerContext = 30;
+    view->ShowWithParams(System::Array<int32_t>::From({0}));
+    RoleRecord fresh = NewRecord<RoleRecord>();
+    fresh.roleId = 30;
+    fresh.rank = 3; // grade 2's first star
+    fresh.level = 1;
+    const RoleDetailRecord expected = RoleCalc::ComputeDetail(fresh, NewRecord<RoleDetailRecord>(), PlayerData::DefaultCalcInput());
+    EXPECT_EQ(TextOf((*view->statTexts)[0]), std::to_string(RoleCalc::DetailValue(expected, 9)));
+    EXPECT_EQ(TextOf(view->powerText), "Power " + std::to_string(expected.power));
 }
 } // namespace
 } // namespace Game
