@@ -3,18 +3,18 @@
 
 #include "Game/Bag/Win71Ctrl.h"
 #include "Game/Data/ConfigTables.h"
+#include "Game/Data/Rows/FeatureRows.h"
 #include "Game/Player/BagShortcuts.h"
+#include "Game/Player/PlayerData.h"
 #include "Game/Records/BitFlags.h"
+#include "Game/Roles/RoleListFilter.h"
 #include "Game/Roles/RoleStatCtrl.h"
 #include "Game/Text/GameSprites.h"
+#include "Game/Text/GameText.h"
+#include "Game/Text/GameUtil.h"
 #include "ScriptingAPI/Core/GameObject.h"
 #include "ScriptingAPI/UI/Image.h"
 #include "ScriptingAPI/UI/Text.h"
-#include "Game/Data/Rows/FeatureRows.h"
-#include "Game/Player/PlayerData.h"
-#include "Game/Roles/RoleListFilter.h"
-#include "Game/Text/GameText.h"
-#include "Game/Text/GameUtil.h"
 
 #include <algorithm>
 #include <string>
@@ -22,8 +22,8 @@
 namespace Game
 {
 using namespace ViewWidgets;
-using System::Ref;
 using System::Array;
+using System::Ref;
 using System::String;
 
 ZORVO_DEFINE_VALUE_TYPE_IN(BonusRowWidgets, "Assembly-CSharp.dll", "", "BonusRowWidgets")
@@ -41,6 +41,9 @@ const ZorvoEngine::Color RoleDetailWindowView::kBonusConditionColour{245.0f / 25
 ZORVO_DEFINE_CLASS_IN(RoleDetailWindowView, "Assembly-CSharp.dll", "", "RoleDetailWindowView")
 {
     ZORVO_FIELDS(GAME_ROLE_DETAIL_WINDOW_VIEW_FIELDS)
+    // The slot buttons' and the equip-all button's listeners.
+    ZORVO_METHOD(OnEquipSlotClick);
+    ZORVO_METHOD(AutoEquip);
 }
 
 Ref<String> RoleDetailWindowView::GetWindowName() { return String::New(u"Wn015RoleDetail"); }
