@@ -1,10 +1,12 @@
-// Window 15 switching to the next role: its header, level bar, power line and 26 attribute rows
-// drawn from the locally computed detail, against computing the same detail and doing the same
-// widget sets directly. (The action and equipment parts of the switch are not on widgets yet.)
+// Window 15 switching to the next role: its header, level bar, power line, 26 attribute rows and
+// ten equipment slots drawn from the locally computed detail, against computing the same detail
+// and doing the same widget sets directly. (The action part of the switch is not on widgets yet.)
 
+#include "Game/Bag/Win71Ctrl.h"
 #include "Game/Data/ConfigTables.h"
 #include "Game/Data/Roles/RoleCalc.h"
 #include "Game/Data/Rows/RoleRows.h"
+#include "Game/Player/BagShortcuts.h"
 #include "Game/Player/PlayerData.h"
 #include "Game/Roles/Windows/RoleDetailWindowView.h"
 #include "Game/Text/GameSprites.h"
@@ -38,8 +40,24 @@ struct Widgets
     Ref<Text> name, category, stepValue, stepName, level, levelLabel, exp, power;
     Ref<ZorvoEngine::UI::Image> star, type, fill;
     Ref<DetailTextArray> statNames, statValues;
+    Ref<DetailImageArray> equipIcons, equipFrames, equipGrades;
+    Ref<DetailTextArray> equipLevels;
+    Ref<DetailObjectArray> equipDots;
     void Make(const Ref<GameObject>& root)
     {
+        equipIcons = DetailImageArray::New(10);
+        equipFrames = DetailImageArray::New(10);
+        equipGrades = DetailImageArray::New(10);
+        equipLevels = DetailTextArray::New(10);
+        equipDots = DetailObjectArray::New(10);
+        for (int32_t h = 0; h < 10; ++h)
+        {
+            (*equipIcons)[h] = Node("EquipIcon", root)->AddComponent<ZorvoEngine::UI::Image>();
+            (*equipFrames)[h] = Node("EquipFrame", root)->AddComponent<ZorvoEngine::UI::Image>();
+            (*equipGrades)[h] = Node("EquipGrade", root)->AddComponent<ZorvoEngine::UI::Image>();
+            (*equipLevels)[h] = Node("EquipLevel", root)->AddComponent<Text>();
+            (*equipDots)[h] = Node("EquipDot", root);
+        }
         name = Node("Name", root)->AddComponent<Text>();
         category = Node("Category", root)->AddComponent<Text>();
         stepValue = Node("StepValue", root)->AddComponent<Text>();
@@ -94,6 +112,12 @@ struct Scene
             r.level = 30;
             r.exp = 10u * static_cast<uint32_t>(i);
             player->SetRole(i, r, false);
+            // Slots 1-3 hold bag records, the others are empty.
+            RoleDetailRecord stored = player->GetRoleDetail(i);
+            stored.equipSlots = System::Array<uint16_t>::New(10);
+            for (int32_t h = 0; h < 10; ++h)
+                (*stored.equipSlots)[h] = h >= 1 && h <= 3 ? static_cast<uint16_t>(h) : 0xFFFF;
+            player->SetRoleDetail(i, stored);
         }
         canvas = UITest::MakeCanvas("BenchCanvas");
         Ref<GameObject> root = Node("Wn015RoleDetail", canvas);
@@ -104,6 +128,8 @@ struct Scene
         view->stepNameText = w.stepName, view->levelText = w.level, view->levelLabel = w.levelLabel;
         view->expText = w.exp, view->powerText = w.power, view->starIcon = w.star, view->typeIcon = w.type;
         view->expFill = w.fill, view->statNames = w.statNames, view->statValues = w.statValues;
+        view->equipIcons = w.equipIcons, view->equipFrames = w.equipFrames, view->equipGradeIcons = w.equipGrades;
+        view->equipLevelTexts = w.equipLevels, view->equipDots = w.equipDots;
         view->Setup();
         direct.Make(Node("Direct", canvas));
     }
@@ -159,6 +185,30 @@ void BM_ComputeDetailAndDirectSets(benchmark::State& state)
             const int32_t stat = RoleDetailModel::kTableStats[static_cast<size_t>(r)];
             (*w.statNames)[r]->set_text(GameUtil::GetStatName(static_cast<uint32_t>(stat)));
             (*w.statValues)[r]->set_text(String::Format(u"{0}", RoleCalc::DetailValue(detail, stat)));
+        }
+        for (int32_t h = 0; h < 10; ++h)
+        {
+            const uint16_t bagSlot = (*detail.equipSlots)[h];
+            const uint8_t kind = RoleDetailWindowView::kSlotKinds[static_cast<size_t>(h)];
+            Ref<ZorvoEngine::UI::Image> icon = (*w.equipIcons)[h];
+            if (bagSlot == 0xFFFF)
+            {
+                icon->set_sprite(System::As<ZorvoEngine::Sprite>(GameUtil::GetEquipKindSprite(kind)));
+                (*w.equipFrames)[h]->set_sprite(nullptr);
+                (*w.equipLevels)[h]->get_gameObject()->SetActive(false);
+                (*w.equipGrades)[h]->get_gameObject()->SetActive(false);
+                icon->get_rectTransform()->set_sizeDelta(ZorvoEngine::Vector2{kind == 0 ? 40.0f : 64.0f, kind == 0 ? 47.0f : 64.0f});
+            }
+            else
+            {
+                const ItemInfoRef item = GameUtil::GetBagItem(bagSlot);
+                icon->set_sprite(System::As<ZorvoEngine::Sprite>(GameUtil::GetItemIcon(item->GetItemId())));
+                (*w.equipFrames)[h]->set_sprite(System::As<ZorvoEngine::Sprite>(GameUtil::GetQualitySprite(item->GetQuality())));
+                (*w.equipLevels)[h]->get_gameObject()->SetActive(false);
+                (*w.equipGrades)[h]->get_gameObject()->SetActive(false);
+                icon->get_rectTransform()->set_sizeDelta(ZorvoEngine::Vector2{65.0f, 65.0f});
+            }
+            (*w.equipDots)[h]->SetActive(h < 8 && Win71Ctrl::Instance()->HasBetterEquip(role, h));
         }
     }
 }

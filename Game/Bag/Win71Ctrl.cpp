@@ -23,4 +23,11 @@ void Win71Ctrl::RebuildEntries() { RecordCall("Win71Ctrl", "RebuildEntries"); }
 void Win71Ctrl::ShowFailureDialog() { RecordCall("Win71Ctrl", "ShowFailureDialog"); }
 void Win71Ctrl::CheckSelectedKind() { RecordCall("Win71Ctrl", "CheckSelectedKind"); }
 void Win71Ctrl::ClearSelection() { RecordCall("Win71Ctrl", "ClearSelection"); }
+bool Win71Ctrl::HasBetterEquip(uint8_t, int32_t) const { return betterEquipHint; }
+bool Win71Ctrl::OpenEquipPicker(uint16_t bagSlot, uint8_t role, int32_t slot)
+{
+    RecordCall("Win71Ctrl", "OpenEquipPicker", bagSlot, role, slot);
+    return pickerHasCandidates;
+}
+void Win71Ctrl::AutoEquip(uint8_t role) { RecordCall("Win71Ctrl", "AutoEquip", role); }
 } // namespace Game

@@ -51,5 +51,14 @@ class Win71Ctrl final : public Singleton<Win71Ctrl>
     // Text 31261 when the selected item is of kind 184.
     void CheckSelectedKind();
     void ClearSelection();
+
+    // The equipment choice of the role windows. HasBetterEquip answers betterEquipHint until the
+    // feature is built; OpenEquipPicker records its call and answers pickerHasCandidates (true: it
+    // opened window 71 on the slot's candidates); AutoEquip records its call.
+    bool betterEquipHint = false;
+    bool pickerHasCandidates = false;
+    bool HasBetterEquip(uint8_t role, int32_t slot) const;
+    bool OpenEquipPicker(uint16_t bagSlot, uint8_t role, int32_t slot);
+    void AutoEquip(uint8_t role);
 };
 } // namespace Game

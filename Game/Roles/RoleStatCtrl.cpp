@@ -5,14 +5,18 @@
 #include "Game/Data/Rows/ItemRows.h"
 #include "Game/Data/Rows/RoleRows.h"
 #include "Game/Formation/Win13Ctrl.h"
+#include "Game/Player/BagShortcuts.h"
 #include "Game/Player/PlayerData.h"
 #include "Game/Player/PlayerHooks.h"
 #include "Game/Records/BitFlags.h"
+#include "Game/Roles/RoleListFilter.h"
 #include "Game/Roles/RoleRowNames.h"
 #include "Game/Text/GameText.h"
 #include "Game/Text/GameUtil.h"
 
+#include <initializer_list>
 #include <string>
+#include <vector>
 
 namespace Game
 {
@@ -243,6 +247,95 @@ Ref<String> RoleStatCtrl::DescribeBonusEffect(uint16_t bonusId)
         return GameText::GetText(b.effectKind == 103 ? 20438 : 20437, args);
     }
     return String::Empty();
+}
+
+namespace
+{
+// Met parts (palette entry 19) and the rest (entry 45) of a condition text.
+Ref<String> ConditionPart(const Ref<String>& text, bool met)
+{
+    return met ? GameText::ColorText(text, 247.0f / 255.0f, 242.0f / 255.0f, 83.0f / 255.0f, 1.0f)
+               : GameText::ColorText(text, 153.0f / 255.0f, 153.0f / 255.0f, 153.0f / 255.0f, 1.0f);
+}
+
+Ref<String> NameOf(uint32_t textId) { return GameText::GetText(static_cast<int32_t>(textId)); }
+
+Ref<String> Formatted(int32_t textId, std::initializer_list<Ref<String>> parts)
+{
+    Ref<Array<Ref<String>>> args = Array<Ref<String>>::New(static_cast<int32_t>(parts.size()));
+    int32_t i = 0;
+    for (const Ref<String>& part : parts)
+        (*args)[i++] = part;
+    return GameText::GetText(textId, args);
+}
+
+Ref<String> Joined(const std::vector<Ref<String>>& parts)
+{
+    std::u16string text;
+    for (size_t i = 0; i < parts.size(); ++i)
+    {
+        if (i > 0)
+            text += RoleStatCtrl::kConditionSeparator;
+        if (parts[i].Get())
+            text += parts[i]->View();
+    }
+    return String::New(text);
+}
+} // namespace
+
+Ref<String> RoleStatCtrl::DescribeBonusCondition(uint16_t bonusId, uint16_t roleRowId, bool highlight)
+{
+    const BonusView b = BonusOf(bonusId);
+    switch (b.kind)
+    {
+        case 1:
+        {
+            const uint16_t ownBase = BaseId(ConfigTables::GetRoleRow(roleRowId));
+            std::vector<Ref<String>> names;
+            for (uint16_t p : b.params)
+            {
+                if (p == 0)
+                    continue;
+                const RoleRow row = ConfigTables::GetRoleRow(p);
+                if (row.id == 0 || BaseId(row) == ownBase)
+                    continue;
+                // Owned when the player has any role of that general (the parameter is a role row's id).
+                names.push_back(ConditionPart(NameOf(row.nameTextId), RoleListFilter::HasRoleOfBase(BaseId(row))));
+            }
+            return Formatted(20228, {Joined(names)});
+        }
+        case 2:
+        {
+            std::vector<Ref<String>> names;
+            for (uint16_t p : b.params)
+                if (p != 0)
+                    names.push_back(ConditionPart(NameOf(ConfigTables::GetItemRow(p).nameTextId), GameUtil::HasItem(p)));
+            return Formatted(20229, {Joined(names)});
+        }
+        case 3:
+            return Formatted(20230, {GameText::GetText(69961 + b.params[0]), String::Format(u"{0}", b.params[1])});
+        case 4:
+            return Formatted(20231, {GameUtil::GetCategoryName(b.params[0]), String::Format(u"{0}", b.params[1])});
+        case 5:
+            return Formatted(20232, {ConditionPart(NameOf(ConfigTables::GetBattleActionRow(b.params[0]).nameTextId), highlight)});
+        case 6:
+            // The formation item kinds have no name table here: the kind is named by nothing.
+            return Formatted(20233, {ConditionPart(String::Empty(), highlight)});
+        case 7:
+        {
+            const uint16_t tier = b.params[0];
+            return Formatted(20234, {tier == 0 ? String::Empty() : GameText::GetText(69500 + tier)});
+        }
+        case 8:
+        {
+            if (b.params[0] == 0)
+                return String::Empty();
+            const ItemRow item = ConfigTables::GetItemRow(b.params[0]);
+            const int32_t base = BitFlags::TestUInt16Bit(item.flags, 10) ? 77000 : 75000;
+            return ConditionPart(GameText::GetText(base + item.setId), highlight);
+        }
+        default: return String::Empty();
+    }
 }
 
 uint16_t RoleStatCtrl::GetEffectiveAction(int32_t slot, const RoleRecord& record, const RoleDetailRecord& detail)

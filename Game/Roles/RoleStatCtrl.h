@@ -28,6 +28,11 @@ public:
     static RoleDetailRecord FlagNewBonuses(uint8_t roleIndex, const RoleDetailRecord& detail,
                                            const RoleDetailRecord& previous, int32_t kind);
     static System::Ref<System::String> DescribeBonusEffect(uint16_t bonusId);
+    // The condition text of a bonus (kinds 1-8; others empty): names of the generals, items,
+    // role kind, category, action, formation item kind, step tier or item set it asks for. Parts
+    // the player owns or meets are in the met colour, the rest in the grey one; the action, item
+    // kind and set parts follow `highlight`. The row's own general is not listed among kind 1's.
+    static System::Ref<System::String> DescribeBonusCondition(uint16_t bonusId, uint16_t roleRowId, bool highlight);
     // The action the role uses in slot 0 or 1 after action-replacing bonuses.
     static uint16_t GetEffectiveAction(int32_t slot, const RoleRecord& record, const RoleDetailRecord& detail);
     // Whether the condition of the bonus holds for the role (the evaluation's test of one bonus);
@@ -41,6 +46,7 @@ public:
 
     // The separator and suffix texts of the effect descriptions.
     static constexpr const char* kEffectSeparator = ", ";
+    static constexpr const char16_t* kConditionSeparator = u", ";
     static constexpr const char* kTenthSuffix = "%";
     static constexpr int32_t kStatText = 20262;
 };

@@ -1,22 +1,49 @@
 #include "Game/Roles/Windows/RoleDetailWindowView.h"
 #include "Game/Roles/Windows/ViewWidgets.h"
 
+#include "Game/Bag/Win71Ctrl.h"
 #include "Game/Data/ConfigTables.h"
 #include "Game/Data/Rows/FeatureRows.h"
+#include "Game/Player/BagShortcuts.h"
 #include "Game/Player/PlayerData.h"
+#include "Game/Records/BitFlags.h"
 #include "Game/Roles/RoleListFilter.h"
+#include "Game/Roles/RoleStatCtrl.h"
+#include "Game/Text/GameSprites.h"
 #include "Game/Text/GameText.h"
 #include "Game/Text/GameUtil.h"
+#include "ScriptingAPI/Core/GameObject.h"
+#include "ScriptingAPI/UI/Image.h"
+#include "ScriptingAPI/UI/Text.h"
+
+#include <algorithm>
+#include <string>
 
 namespace Game
 {
 using namespace ViewWidgets;
+using System::Array;
 using System::Ref;
 using System::String;
+
+ZORVO_DEFINE_VALUE_TYPE_IN(BonusRowWidgets, "Assembly-CSharp.dll", "", "BonusRowWidgets")
+{
+    // Serialized with the window, so that a cloned window holds its own rows' widgets.
+    b.TypeAttributes(System::kTypeAttrPublic | System::kTypeAttrSerializable);
+    ZORVO_FIELDS(GAME_BONUS_ROW_WIDGETS_FIELDS)
+}
+
+const ZorvoEngine::Color RoleDetailWindowView::kBonusActiveColour{92.0f / 255.0f, 1.0f, 113.0f / 255.0f, 1.0f};
+const ZorvoEngine::Color RoleDetailWindowView::kBonusInactiveColour{223.0f / 255.0f, 223.0f / 255.0f, 223.0f / 255.0f, 1.0f};
+const ZorvoEngine::Color RoleDetailWindowView::kBonusNameActiveColour{1.0f, 232.0f / 255.0f, 193.0f / 255.0f, 1.0f};
+const ZorvoEngine::Color RoleDetailWindowView::kBonusConditionColour{245.0f / 255.0f, 245.0f / 255.0f, 245.0f / 255.0f, 1.0f};
 
 ZORVO_DEFINE_CLASS_IN(RoleDetailWindowView, "Assembly-CSharp.dll", "", "RoleDetailWindowView")
 {
     ZORVO_FIELDS(GAME_ROLE_DETAIL_WINDOW_VIEW_FIELDS)
+    // The slot buttons' and the equip-all button's listeners.
+    ZORVO_METHOD(OnEquipSlotClick);
+    ZORVO_METHOD(AutoEquip);
 }
 
 Ref<String> RoleDetailWindowView::GetWindowName() { return String::New(u"Wn015RoleDetail"); }
@@ -41,10 +68,17 @@ void RoleDetailWindowView::ShowRole(uint8_t role)
 {
     m_Model.currentRole = role;
     m_Model.RecomputeDetail(0, 0, {});
+    Redraw();
+}
+
+void RoleDetailWindowView::Redraw()
+{
     FillHeader();
     FillLevelBar();
     FillPower();
     FillStatTable();
+    FillEquipSlots();
+    FillBonusList();
 }
 
 void RoleDetailWindowView::FillHeader()
@@ -96,5 +130,179 @@ void RoleDetailWindowView::FillStatTable()
         SetText(At(statNames, r), GameUtil::GetStatName(static_cast<uint32_t>(row.stat)));
         SetText(At(statValues, r), String::Format(u"{0}", row.value));
     }
+}
+
+namespace
+{
+void SetIconSize(const Ref<ZorvoEngine::UI::Image>& icon, float width, float height)
+{
+    if (!IsDead(icon.Get()))
+        icon->get_rectTransform()->set_sizeDelta(ZorvoEngine::Vector2{width, height});
+}
+
+void ShowWidget(const Ref<ZorvoEngine::UI::Graphic>& widget, bool shown)
+{
+    if (!IsDead(widget.Get()))
+        widget->get_gameObject()->SetActive(shown);
+}
+} // namespace
+
+uint8_t RoleDetailWindowView::SlotItemKind(int32_t slotNumber)
+{
+    return slotNumber >= 1 && slotNumber <= 8 ? kSlotKinds[static_cast<size_t>(slotNumber - 1)] : 0;
+}
+
+void RoleDetailWindowView::FillEquipSlots()
+{
+    const Ref<Array<uint16_t>>& equipment = m_Model.detail.equipSlots;
+    const int32_t count = equipment.Get() ? std::min(equipment->GetLength(), kEquipSlotCount) : 0;
+    for (int32_t h = 0; h < count; ++h)
+    {
+        const uint16_t bagSlot = equipment->Data()[h];
+        const uint8_t kind = kSlotKinds[static_cast<size_t>(h)];
+        Ref<ZorvoEngine::UI::Image> icon = At(equipIcons, h);
+        Ref<ZorvoEngine::UI::Text> levelText = At(equipLevelTexts, h);
+        Ref<ZorvoEngine::UI::Image> gradeIcon = At(equipGradeIcons, h);
+        if (bagSlot == 0xFFFF)
+        {
+            SetSprite(icon, GameUtil::GetEquipKindSprite(kind));
+            SetSprite(At(equipFrames, h), NamedSprite(kEmptyFrameSprite));
+            ShowWidget(levelText, false);
+            ShowWidget(gradeIcon, false);
+            SetIconSize(icon, kind == 0 ? 40.0f : 64.0f, kind == 0 ? 47.0f : 64.0f);
+        }
+        else
+        {
+            const ItemInfoRef item = GameUtil::GetBagItem(bagSlot);
+            SetSprite(icon, GameUtil::GetItemIcon(item->GetItemId()));
+            SetSprite(At(equipFrames, h), GameUtil::GetQualitySprite(item->GetQuality()));
+            const uint8_t level = item->GetUpgradeLevel();
+            ShowWidget(levelText, level != 0);
+            if (level != 0)
+                SetText(levelText, String::Format(GameText::GetText(kTextEquipLevel), level));
+            const uint8_t grade = item->GetBonusGrade();
+            ShowWidget(gradeIcon, grade != 0);
+            if (grade != 0)
+                SetSprite(gradeIcon, GameUtil::GetOffsetSprite(grade));
+            SetIconSize(icon, 65.0f, 65.0f);
+        }
+        // Slots 8 and 9 never hint. The bag has no question about spare copies yet: only the
+        // equipment choice's answer shows the dot.
+        const bool hint = h < 8 && Win71Ctrl::Instance()->HasBetterEquip(m_Model.currentRole, h);
+        SetActive(At(equipDots, h), hint);
+    }
+}
+
+int32_t RoleDetailWindowView::SlotIndexFromName(const Ref<ZorvoEngine::GameObject>& button)
+{
+    if (IsDead(button.Get()))
+        return 0;
+    const std::string name = button->get_name()->ToUtf8();
+    for (size_t i = 0; i < kSlotNames.size(); ++i)
+        if (name == kSlotNames[i])
+            return static_cast<int32_t>(i);
+    return 0;
+}
+
+void RoleDetailWindowView::OnEquipSlotClick(const Ref<ZorvoEngine::GameObject>& slotButton)
+{
+    const int32_t slot = SlotIndexFromName(slotButton);
+    if (slot >= 8)
+        return;
+    const Ref<Array<uint16_t>>& equipment = m_Model.detail.equipSlots;
+    const uint16_t bagSlot = equipment.Get() && slot < equipment->GetLength() ? equipment->Data()[slot] : 0xFFFF;
+    if (!Win71Ctrl::Instance()->OpenEquipPicker(bagSlot, m_Model.currentRole, slot))
+        return;
+    m_Model.showStatChanges = true;
+    RoleListFilter::Instance()->SetSelectedRole(m_Model.currentRole);
+}
+
+void RoleDetailWindowView::AutoEquip()
+{
+    m_Model.showStatChanges = true;
+    Win71Ctrl::Instance()->AutoEquip(m_Model.currentRole);
+    m_Model.RecomputeDetail(0, 0, {});
+    Redraw();
+}
+
+void RoleDetailWindowView::RefreshAfterEquip()
+{
+    m_Model.RecomputeDetail(0, 0, {});
+    Redraw();
+}
+
+namespace
+{
+void ColourBonusWidgets(const BonusRowWidgets& w, bool active)
+{
+    SetColour(w.nameText, active ? RoleDetailWindowView::kBonusNameActiveColour : RoleDetailWindowView::kBonusInactiveColour);
+    SetColour(w.conditionText, RoleDetailWindowView::kBonusConditionColour);
+    SetColour(w.effectMark, active ? RoleDetailWindowView::kBonusActiveColour : RoleDetailWindowView::kBonusInactiveColour);
+}
+
+void ClearBonusWidgets(const BonusRowWidgets& w)
+{
+    SetText(w.nameText, String::Empty());
+    SetText(w.conditionText, String::Empty());
+    SetText(w.effectText, String::Empty());
+}
+} // namespace
+
+void FillRoleBonusRows(const Ref<Array<BonusRowWidgets>>& rows, uint16_t roleId, const RoleDetailRecord& detail)
+{
+    if (!rows.Get())
+        return;
+    const RoleRow row = ConfigTables::GetRoleRow(roleId);
+    const int32_t listed = row.talentIds.Get() ? row.talentIds->GetLength() : 0;
+    for (int32_t i = 0; i < rows->GetLength(); ++i)
+    {
+        const BonusRowWidgets& w = (*rows)[i];
+        const bool active = BitFlags::TestBit(detail.talentBits, i + 1);
+        ColourBonusWidgets(w, active);
+        const uint16_t bonusId = i < listed ? row.talentIds->Data()[i] : 0;
+        if (bonusId == 0 || ConfigTables::GetTalentRow(bonusId).id == 0)
+        {
+            ClearBonusWidgets(w);
+            continue;
+        }
+        SetText(w.nameText, GameText::GetText(static_cast<int32_t>(ConfigTables::GetTalentRow(bonusId).value2)));
+        SetText(w.conditionText, RoleStatCtrl::DescribeBonusCondition(bonusId, roleId, active));
+        SetActive(w.activeMark, active);
+        SetText(w.effectText, RoleStatCtrl::DescribeBonusEffect(bonusId));
+    }
+}
+
+void RoleDetailWindowView::FillBonusList()
+{
+    const RoleRecord record = PlayerData::Instance()->GetRole(m_Model.currentRole);
+    SetText(bonusTitle, GameText::GetText(static_cast<int32_t>(ConfigTables::GetRoleRow(record.roleId).titleTextId)));
+    FillRoleBonusRows(bonusRows, record.roleId, m_Model.detail);
+}
+
+void RoleDetailWindowView::ColourBonusRow(int32_t row, bool active)
+{
+    if (bonusRows.Get() && row >= 0 && row < bonusRows->GetLength())
+        ColourBonusWidgets((*bonusRows)[row], active);
+}
+
+void RoleDetailWindowView::ClearBonusRow(int32_t row)
+{
+    if (bonusRows.Get() && row >= 0 && row < bonusRows->GetLength())
+        ClearBonusWidgets((*bonusRows)[row]);
+}
+
+void RoleDetailWindowView::MarkBonusesSeen()
+{
+    PlayerData* player = PlayerData::Instance();
+    RoleDetailRecord stored = player->GetRoleDetail(m_Model.currentRole);
+    const int32_t shown = m_Model.detail.other.Get() ? m_Model.detail.other->GetLength() : 0;
+    if (!stored.other.Get())
+        return;
+    // A copy: the stored record's flag array may be shared with the window's detail.
+    Ref<Array<uint8_t>> flags = Array<uint8_t>::New(stored.other->GetLength());
+    for (int32_t i = 0; i < flags->GetLength(); ++i)
+        flags->Data()[i] = i < shown ? 0 : stored.other->Data()[i];
+    stored.other = flags;
+    player->SetRoleDetail(m_Model.currentRole, stored);
 }
 } // namespace Game

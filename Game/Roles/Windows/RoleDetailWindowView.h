@@ -5,14 +5,42 @@
 #include "Game/Roles/Windows/RoleDetailModel.h"
 #include "Game/UI/Framework/UIWindow.h"
 
+#include <array>
+
 namespace ZorvoEngine::UI
 {
 class Image;
 class Text;
 } // namespace ZorvoEngine::UI
 
+namespace ZorvoEngine
+{
+class GameObject;
+}
+
 namespace Game
 {
+// The widgets of one row of the bonus list (tab 2).
+#define GAME_BONUS_ROW_WIDGETS_FIELDS(F)                                                         \
+    F(System::Ref<ZorvoEngine::UI::Text>, nameText, Public)                                      \
+    F(System::Ref<ZorvoEngine::UI::Text>, conditionText, Public)                                 \
+    F(System::Ref<ZorvoEngine::UI::Text>, effectText, Public)                                    \
+    F(System::Ref<ZorvoEngine::UI::Image>, effectMark, Public)                                   \
+    F(System::Ref<ZorvoEngine::GameObject>, activeMark, Public)
+
+struct BonusRowWidgets
+{
+    ZORVO_VALUE_TYPE(BonusRowWidgets)
+    ZORVO_DECLARE_FIELDS(GAME_BONUS_ROW_WIDGETS_FIELDS)
+};
+
+// The bonus list of a role (windows 15 and 17): row i shows bonus i of the role row, active when
+// bit i + 1 of the detail's mask is set; a row without a bonus has its texts cleared.
+void FillRoleBonusRows(const System::Ref<System::Array<BonusRowWidgets>>& rows, uint16_t roleId,
+                       const RoleDetailRecord& detail);
+
+using DetailImageArray = System::Array<System::Ref<ZorvoEngine::UI::Image>>;
+using DetailObjectArray = System::Array<System::Ref<ZorvoEngine::GameObject>>;
 using DetailTextArray = System::Array<System::Ref<ZorvoEngine::UI::Text>>;
 
 #define GAME_ROLE_DETAIL_WINDOW_VIEW_FIELDS(F)                                                   \
@@ -28,7 +56,14 @@ using DetailTextArray = System::Array<System::Ref<ZorvoEngine::UI::Text>>;
     F(System::Ref<ZorvoEngine::UI::Image>, expFill, Public)                                      \
     F(System::Ref<ZorvoEngine::UI::Text>, powerText, Public)                                     \
     F(System::Ref<DetailTextArray>, statNames, Public)                                           \
-    F(System::Ref<DetailTextArray>, statValues, Public)
+    F(System::Ref<DetailTextArray>, statValues, Public)                                          \
+    F(System::Ref<DetailImageArray>, equipIcons, Public)                                         \
+    F(System::Ref<DetailImageArray>, equipFrames, Public)                                        \
+    F(System::Ref<DetailTextArray>, equipLevelTexts, Public)                                     \
+    F(System::Ref<DetailImageArray>, equipGradeIcons, Public)                                    \
+    F(System::Ref<DetailObjectArray>, equipDots, Public)                                         \
+    F(System::Ref<System::Array<BonusRowWidgets>>, bonusRows, Public)                            \
+    F(System::Ref<ZorvoEngine::UI::Text>, bonusTitle, Public)
 
 class RoleDetailWindowView final : public UIWindow
 {
@@ -44,6 +79,18 @@ public:
     static constexpr int32_t kTextOwnLevel = 21464;
     static constexpr int32_t kTextRoleLevel = 21473;
     static constexpr const char16_t* kExpFormat = u"{0}/{1}";
+    static constexpr int32_t kTextEquipLevel = 20733;
+    static constexpr int32_t kEquipSlotCount = 10;
+    // Item kinds of the ten equipment slots (slots 8 and 9 take no item kind).
+    static constexpr std::array<uint8_t, 10> kSlotKinds = {101, 110, 111, 112, 113, 115, 114, 114, 0, 0};
+    // The slot objects' names; the first five are the action buttons' names too.
+    static constexpr std::array<const char*, 10> kSlotNames = {"Slot1", "Slot2", "Slot3", "Slot4", "Slot5",
+                                                               "Slot6", "Slot7", "Slot8", "Slot9", "Slot10"};
+    static constexpr const char* kEmptyFrameSprite = "frame_equip_empty";
+    static const ZorvoEngine::Color kBonusActiveColour;   // (92, 255, 113)
+    static const ZorvoEngine::Color kBonusInactiveColour; // (223, 223, 223)
+    static const ZorvoEngine::Color kBonusNameActiveColour; // (255, 232, 193)
+    static const ZorvoEngine::Color kBonusConditionColour;  // (245, 245, 245)
 
     System::Ref<System::String> GetWindowName() override;
     // Opened plainly: the role selected in the role-list filter.
@@ -56,9 +103,29 @@ public:
     void FillPower();
     void FillStatTable();
 
+    // Equipment slots, shown on every tab.
+    void FillEquipSlots();
+    // 1-based slot number 1-8 to its item kind; anything else 0.
+    static uint8_t SlotItemKind(int32_t slotNumber);
+    // Slot 0-9 from the object's name; an unknown name or no object gives 0.
+    static int32_t SlotIndexFromName(const System::Ref<ZorvoEngine::GameObject>& button);
+    void OnEquipSlotClick(const System::Ref<ZorvoEngine::GameObject>& slotButton);
+    void AutoEquip();
+    // Window 71 closed: the detail is computed again (announcing the stat changes) and redrawn.
+    void RefreshAfterEquip();
+
+    // Tab 2: the role's bonuses, active ones marked.
+    void FillBonusList();
+    void ColourBonusRow(int32_t row, bool active);
+    void ClearBonusRow(int32_t row);
+    // Clears the stored detail's new-bonus flags.
+    void MarkBonusesSeen();
+
     const RoleDetailModel& Model() const { return m_Model; }
 
 private:
+    void Redraw();
+
     RoleDetailModel m_Model;
 };
 } // namespace Game

@@ -2,11 +2,19 @@
 #include "Game/Roles/Windows/ViewWidgets.h"
 
 #include "Game/Data/ConfigTables.h"
+#include "Game/Data/Roles/RoleCalc.h"
+#include "Game/Data/Rows/ItemRows.h"
+#include "Game/Player/PlayerData.h"
+#include "Game/Data/Rows/RoleDetailRecords.h"
+#include "Game/Text/GameSprites.h"
+#include "ScriptingAPI/UI/Image.h"
 #include "Game/Roles/RoleListFilter.h"
 #include "Game/Roles/RoleRowNames.h"
 #include "Game/Text/GameText.h"
 #include "Game/Text/GameUtil.h"
 #include "Game/UI/Widgets/TabBarWidget.h"
+
+#include <algorithm>
 
 namespace Game
 {
@@ -14,6 +22,12 @@ using namespace ViewWidgets;
 using System::Ref;
 using System::String;
 using ZorvoEngine::GameObject;
+
+ZORVO_DEFINE_VALUE_TYPE_IN(CardItemSlot, "Assembly-CSharp.dll", "", "RolePickerView/CardItemSlot")
+{
+    b.TypeAttributes(System::kTypeAttrPublic | System::kTypeAttrSerializable);
+    ZORVO_FIELDS(GAME_CARD_ITEM_SLOT_FIELDS)
+}
 
 ZORVO_DEFINE_VALUE_TYPE_IN(CardActionSlot, "Assembly-CSharp.dll", "", "RolePickerView/CardActionSlot")
 {
@@ -72,6 +86,51 @@ void RolePickerView::Refresh()
     SetActive(notBonusPanel, tab != 1);
     if (tab == 0)
         FillInformation();
+    else if (tab == 1)
+        FillRoleBonusRows(bonusRows, m_Model.ShownRoleId(), m_Model.detail);
+    else if (tab == 2)
+        FillItems();
+}
+
+RoleDetailRecord RolePickerView::ShownDetail() const
+{
+    if (m_Model.source == 1)
+        return m_Model.detail;
+    RoleRecord fresh = NewRecord<RoleRecord>();
+    fresh.roleId = m_Model.ShownRoleId();
+    fresh.rank = m_Model.ShownStar();
+    fresh.level = 1;
+    return RoleCalc::ComputeDetail(fresh, NewRecord<RoleDetailRecord>(), PlayerData::DefaultCalcInput());
+}
+
+void RolePickerView::FillItems()
+{
+    const Ref<System::Array<ItemRecord>> records = System::As<System::Array<ItemRecord>>(m_Model.items);
+    if (!records.Get() || !itemSlots.Get())
+        return;
+    // Item slots past the records are left as they are; records past the slots are not shown.
+    const int32_t count = std::min(records->GetLength(), itemSlots->GetLength());
+    for (int32_t i = 0; i < count; ++i)
+    {
+        const CardItemSlot& slot = (*itemSlots)[i];
+        const uint16_t itemId = (*records)[i].itemId;
+        const bool filled = itemId != 0;
+        if (filled)
+        {
+            const ItemRow row = ConfigTables::GetItemRow(itemId);
+            ISpriteSource* source = GetSpriteSource();
+            SetSprite(slot.icon, source ? source->GetSprite(String::Format(kItemIconFormat, row.id)) : nullptr);
+            SetSprite(slot.frame, GameUtil::GetQualitySprite(row.quality));
+        }
+        else
+        {
+            SetSprite(slot.icon, GameUtil::GetEquipKindSprite(RoleDetailWindowView::SlotItemKind(i + 1)));
+            SetSprite(slot.frame, NamedSprite(kEmptyItemFrameSprite));
+        }
+        if (!IsDead(slot.icon.Get()))
+            slot.icon->get_rectTransform()->set_sizeDelta(
+                ZorvoEngine::Vector2{filled ? 65.0f : 40.0f, filled ? 65.0f : 47.0f});
+    }
 }
 
 void RolePickerView::FillInformation()
@@ -85,6 +144,10 @@ void RolePickerView::FillInformation()
     SetSprite(typeImage, GameUtil::GetRoleTypeSprite(row.type));
     SetText(levelText, String::Format(GameText::GetText(kLevelText), m_Model.ShownLevel()));
     SetSprite(badgeImage, GameUtil::GetOffsetSprite(m_Model.ShownStar()));
+    const RoleDetailRecord shown = ShownDetail();
+    for (int32_t i = 0; i < 6; ++i)
+        SetText(At(statTexts, i), String::Format(u"{0}", RoleCalc::DetailValue(shown, kCardStats[i])));
+    SetText(powerText, String::Format(GameText::GetText(kPowerText), shown.power));
     for (int32_t i = 0; i < 2; ++i)
         SetSprite(At(baseActionIcons, i), ActionIcon(RoleFields::BaseAction(row, i)));
     for (int32_t k = 0; k < 3 && actionSlots.Get() && k < actionSlots->GetLength(); ++k)

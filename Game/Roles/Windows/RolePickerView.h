@@ -4,6 +4,7 @@
 // type, level, star badge and action icons, and the close button's label.
 
 #include "Game/Roles/Windows/RoleCardModel.h"
+#include "Game/Roles/Windows/RoleDetailWindowView.h"
 #include "Game/UI/Framework/UIWindow.h"
 #include "ScriptingAPI/Core/EngineObject.h"
 
@@ -28,6 +29,17 @@ struct CardActionSlot
     ZORVO_DECLARE_FIELDS(GAME_CARD_ACTION_SLOT_FIELDS)
 };
 
+// An item of the card: its icon and frame.
+#define GAME_CARD_ITEM_SLOT_FIELDS(F)                                                            \
+    F(System::Ref<ZorvoEngine::UI::Image>, icon, Public)                                         \
+    F(System::Ref<ZorvoEngine::UI::Image>, frame, Public)
+
+struct CardItemSlot
+{
+    ZORVO_VALUE_TYPE(CardItemSlot)
+    ZORVO_DECLARE_FIELDS(GAME_CARD_ITEM_SLOT_FIELDS)
+};
+
 using CardImageArray = System::Array<System::Ref<ZorvoEngine::UI::Image>>;
 using CardObjectArray = System::Array<System::Ref<ZorvoEngine::GameObject>>;
 
@@ -48,7 +60,11 @@ using CardObjectArray = System::Array<System::Ref<ZorvoEngine::GameObject>>;
     F(System::Ref<ZorvoEngine::UI::Image>, badgeImage, Public)                                   \
     F(System::Ref<System::Array<CardActionSlot>>, actionSlots, Public)                           \
     F(System::Ref<CardObjectArray>, tabObjects, Public)                                          \
-    F(System::Ref<TabBarWidget>, tabBar, Public)
+    F(System::Ref<TabBarWidget>, tabBar, Public)                                                 \
+    F(System::Ref<System::Array<BonusRowWidgets>>, bonusRows, Public)                            \
+    F(System::Ref<System::Array<CardItemSlot>>, itemSlots, Public)                               \
+    F(System::Ref<System::Array<System::Ref<ZorvoEngine::UI::Text>>>, statTexts, Public)         \
+    F(System::Ref<ZorvoEngine::UI::Text>, powerText, Public)
 
 class RolePickerView final : public UIWindow
 {
@@ -58,9 +74,15 @@ class RolePickerView final : public UIWindow
 public:
     static constexpr int32_t kWindowId = RoleCardModel::kWindowId;
     static constexpr int32_t kLevelText = 20008;
+    static constexpr int32_t kPowerText = 20007;
+    // The stats of the six stat texts.
+    static constexpr int32_t kCardStats[6] = {9, 6, 7, 8, 10, 11};
     static constexpr int32_t kRoleKindText = 69961; // + the row's kind
     // The sprite of a missing action.
     static constexpr const char* kMissingActionSprite = "icon_action_none";
+    // An item's icon: this format over the item's id; an empty item slot's frame.
+    static constexpr const char16_t* kItemIconFormat = u"item_{0:D5}";
+    static constexpr const char* kEmptyItemFrameSprite = "frame_equip_empty";
     // Object names of the tabs (information, bonuses, items) and of the five action buttons (the
     // two base actions, then the card's three).
     static constexpr const char16_t* kTabNames[3] = {u"TabInfo", u"TabBonus", u"TabItems"};
@@ -79,6 +101,11 @@ public:
 
 private:
     void FillInformation();
+    // The items page (source 1): one slot per item record of the card.
+    void FillItems();
+    // The detail the information page shows: the given record's (source 1), else that of a new
+    // role of the definition (level 1, its grade's first star) without any bonus.
+    RoleDetailRecord ShownDetail() const;
     RoleCardModel m_Model;
 };
 } // namespace Game

@@ -1,7 +1,9 @@
 #include "Game/Roles/Windows/RoleSlotCell.h"
 
 #include "Game/Roles/RoleDetailView.h"
+#include "Game/Roles/RoleListFilter.h"
 #include "Game/Roles/Win22View.h"
+#include "Game/UI/Cells/ItemTips.h"
 #include "Game/UI/GameUi.h"
 
 namespace Game
@@ -20,5 +22,13 @@ void RoleSlotCell::Fill(int32_t position) const
     }
     if (Win22View* growth = Win22View::Find())
         growth->RegisterSlotObject(position, object);
+}
+
+void RewardEntryClick::operator()() const
+{
+    if (Kind() == 0)
+        GameUtil::ShowItemTip(Id());
+    else
+        RoleListFilter::Instance()->OpenRolePicker(Id(), nullptr);
 }
 } // namespace Game

@@ -10,6 +10,7 @@
 #include "Game/Player/PlayerHooks.h"
 #include "Game/Records/BitFlags.h"
 #include "Game/Roles/RoleStatCtrl.h"
+#include "Game/Text/GameUtil.h"
 #include "Tests/Support/GameBehaviour/BehaviourTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -218,6 +219,68 @@ TEST_F(RoleStatTest, TenthStatsShowTheirIntegerPartAndSuffix)
     const std::string plain = RoleStatCtrl::DescribeBonusEffect(2)->ToUtf8();
     EXPECT_NE(plain.find("+12"), std::string::npos) << plain;
     EXPECT_EQ(RoleStatCtrl::DescribeBonusEffect(3)->ToUtf8(), "");
+    ConfigTables::ResetForTests();
+}
+
+// Condition texts of each kind: names of owned generals and items in the met colour, the rest
+// grey; the row's own general is not listed; unknown kinds and kind 8 without an item are empty.
+TEST_F(RoleStatTest, ConditionTextsNameWhatEachKindAsksForInMetOrGreyColours)
+{
+    auto texts = ConfigTables::TextTable::New();
+    for (auto [id, text] : std::initializer_list<std::pair<int32_t, const char*>>{
+             {20228, "G:%112&0%"}, {20229, "I:%112&0%"}, {20230, "K:%112&0% x%112&1%"}, {20231, "C:%112&0% x%112&1%"},
+             {20232, "A:%112&0%"}, {20234, "T:%112&0%"}, {69963, "Cavalry"}, {69502, "Tier2"}, {301, "Zhang"},
+             {401, "Ma"}, {501, "Sword"}, {511, "Bow"}, {901, "Charge"}, {75005, "SetA"}, {77005, "SetB"}})
+        texts->Add(id, String::New(text));
+    ConfigTables::SetTextTable(texts);
+    Ref<Array<RoleRow>> roles = RsRows({RsRoleRow(1, 1, 0, 0, {}), RsRoleRow(3, 30, 2, 7, {}), RsRoleRow(4, 40, 2, 0, {}),
+                                        RsRoleRow(5, 1, 0, 0, {})});
+    (*roles)[1].nameTextId = 301;
+    (*roles)[2].nameTextId = 401;
+    ConfigTables::FillRoleRows(roles);
+    ItemRow sword = NewRecord<ItemRow>();
+    sword.id = 50;
+    sword.nameTextId = 501;
+    sword.setId = 5;
+    ItemRow bow = NewRecord<ItemRow>();
+    bow.id = 51;
+    bow.nameTextId = 511;
+    bow.setId = 5;
+    bow.flags = 1 << 9; // bit 10: the second set-name range
+    ConfigTables::FillItemRows(RsRows({sword, bow}));
+    BattleActionRow charge = NewRecord<BattleActionRow>();
+    charge.id = 900;
+    charge.nameTextId = 901;
+    ConfigTables::FillBattleActionRows(RsRows({charge}));
+    // Generals 3 (owned: role slot 1) and 4 (base 40, not owned), 5 shares role 1's general.
+    ConfigTables::FillTalentRows(RsRows({RsBonus(1, 1, {5, 3, 0, 4}), RsBonus(2, 2, {50, 51}), RsBonus(3, 3, {2, 4}),
+                                         RsBonus(4, 4, {7, 1}), RsBonus(5, 5, {900}), RsBonus(7, 7, {2}),
+                                         RsBonus(8, 8, {51}), RsBonus(9, 8, {0}), RsBonus(10, 9, {1}), RsBonus(11, 7, {0})}));
+    Role(1, 3);
+    PlayerData::Instance()->SetRole(2, NewRecord<RoleRecord>(), false);
+    PlayerData::Instance()->SetRoleCapacity(8);
+    const std::string met = "<color=#F7F253FF>", grey = "<color=#999999FF>", end = "</color>";
+    struct Case
+    {
+        uint16_t bonus;
+        bool highlight;
+        std::string text;
+    } cases[] = {
+        {1, false, "G:" + met + "Zhang" + end + ", " + grey + "Ma" + end},
+        {2, false, "I:" + grey + "Sword" + end + ", " + grey + "Bow" + end},
+        {3, false, "K:Cavalry x4"},
+        {4, false, "C:" + GameUtil::GetCategoryName(7)->ToUtf8() + " x1"},
+        {5, true, "A:" + met + "Charge" + end},
+        {5, false, "A:" + grey + "Charge" + end},
+        {7, false, "T:Tier2"},
+        {11, false, "T:"},
+        {8, true, met + "SetB" + end},
+        {9, true, ""},
+        {10, true, ""},
+        {99, true, ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(RoleStatCtrl::DescribeBonusCondition(c.bonus, 1, c.highlight)->ToUtf8(), c.text) << "bonus " << c.bonus;
     ConfigTables::ResetForTests();
 }
 } // namespace

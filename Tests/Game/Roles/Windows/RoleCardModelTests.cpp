@@ -2,6 +2,11 @@
 // information it opens and its close button.
 
 #include "Game/Data/ConfigTables.h"
+#include "Game/Data/Roles/RoleCalc.h"
+#include "Game/Data/Rows/FeatureRows.h"
+#include "Game/Player/PlayerData.h"
+#include "Game/Data/Rows/ItemRows.h"
+#include "Game/Text/GameSprites.h"
 #include "Game/Data/Rows/RoleRows.h"
 #include "Game/Roles/RoleListFilter.h"
 #include "Game/Roles/Windows/RoleCardModel.h"
@@ -264,6 +269,115 @@ TEST_F(RolePickerViewTest, TabsByNameSwitchPagesAndActionButtonsOpenTheirInforma
     EXPECT_EQ(Last().params, (std::vector<int32_t>{0, 811, 1}));
     view->OnActionClick(other);
     EXPECT_EQ(Last().params, (std::vector<int32_t>{0, 0, 0}));
+}
+
+// The bonus page lists the shown role's bonuses as window 15 does: a definition's card has no
+// bonus active; an empty entry clears its row.
+TEST_F(RolePickerViewTest, TheBonusPageListsTheRolesBonusesAndClearsEmptyEntries)
+{
+    using ViewTest::Node;
+    ConfigTables::GetTextTable()->Add(9101, System::String::New(u"Valor"));
+    System::Ref<System::Array<RoleRow>> rows = System::Array<RoleRow>::New(1);
+    (*rows)[0] = ConfigTables::GetRoleRow(30);
+    (*rows)[0].talentIds->Data()[0] = 11;
+    ConfigTables::FillRoleRows(rows);
+    TalentRow bonus = NewRecord<TalentRow>();
+    bonus.id = 11;
+    bonus.value2 = 9101;
+    bonus.value3 = 2;
+    ConfigTables::FillTalentRows(System::Array<TalentRow>::From({bonus}));
+    view->bonusRows = System::Array<BonusRowWidgets>::New(2);
+    for (BonusRowWidgets& w : *view->bonusRows)
+    {
+        System::Ref<GameObject> row = Node("BonusRow", canvas);
+        w.nameText = Node("Name", row)->AddComponent<ZorvoEngine::UI::Text>();
+        w.nameText->set_text(System::String::New(u"stale"));
+        w.conditionText = Node("Condition", row)->AddComponent<ZorvoEngine::UI::Text>();
+        w.effectText = Node("Effect", row)->AddComponent<ZorvoEngine::UI::Text>();
+        w.effectMark = Node("Mark", row)->AddComponent<ZorvoEngine::UI::Image>();
+        w.activeMark = Node("Active", row);
+    }
+    RoleListFilter::Instance()->pickerContext = 30;
+    view->ShowWithParams(System::Array<int32_t>::From({0}));
+    EXPECT_EQ(TextOf((*view->bonusRows)[0].nameText), "stale"); // the information page is shown
+    view->OnTabClick((*view->tabObjects)[1]);
+    const System::Array<BonusRowWidgets>& shown = *view->bonusRows;
+    EXPECT_EQ(TextOf(shown[0].nameText), "Valor");
+    EXPECT_EQ(shown[0].nameText->get_color(), RoleDetailWindowView::kBonusInactiveColour);
+    EXPECT_EQ(shown[0].effectMark->get_color(), RoleDetailWindowView::kBonusInactiveColour);
+    EXPECT_FALSE(shown[0].activeMark->get_activeSelf());
+    EXPECT_EQ(TextOf(shown[1].nameText), "");
+    EXPECT_EQ(shown[1].conditionText->get_color(), RoleDetailWindowView::kBonusConditionColour);
+}
+
+// The items page of a given record: a worn item's icon by its id and quality frame at 65x65, an
+// empty record the slot kind's empty sprite at 40x47 with the empty frame.
+TEST_F(RolePickerViewTest, TheItemsPageShowsEachRecordsIconOrTheSlotsEmptySprite)
+{
+    using ViewTest::Node;
+    ItemRow row = NewRecord<ItemRow>();
+    row.id = 70;
+    row.quality = 3;
+    ConfigTables::FillItemRows(System::Array<ItemRow>::From({row}));
+    System::Ref<System::Array<ItemRecord>> records = System::Array<ItemRecord>::New(2);
+    (*records)[0] = NewRecord<ItemRecord>();
+    (*records)[0].itemId = 70;
+    (*records)[1] = NewRecord<ItemRecord>();
+    view->itemSlots = System::Array<CardItemSlot>::New(2);
+    for (CardItemSlot& slot : *view->itemSlots)
+    {
+        slot.icon = Node("ItemIcon", canvas)->AddComponent<ZorvoEngine::UI::Image>();
+        slot.frame = Node("ItemFrame", canvas)->AddComponent<ZorvoEngine::UI::Image>();
+    }
+    RoleRecord record = NewRecord<RoleRecord>();
+    record.roleId = 30;
+    RoleListFilter::Instance()->pickerRole = record;
+    RoleListFilter::Instance()->pickerExtra = records;
+    view->ShowWithParams(System::Array<int32_t>::From({1}));
+    sprites.asked.clear();
+    view->OnTabClick((*view->tabObjects)[2]);
+    EXPECT_TRUE(view->itemsPanel->get_activeSelf());
+    EXPECT_EQ(Asked(), (std::vector<std::string>{"item_00070", GameUtil::QualitySpriteName(3)->ToUtf8(),
+                                                 GameUtil::EquipKindSpriteName(110)->ToUtf8(),
+                                                 RolePickerView::kEmptyItemFrameSprite}));
+    EXPECT_EQ((*view->itemSlots)[0].icon->get_rectTransform()->get_sizeDelta(), (ZorvoEngine::Vector2{65, 65}));
+    EXPECT_EQ((*view->itemSlots)[1].icon->get_rectTransform()->get_sizeDelta(), (ZorvoEngine::Vector2{40, 47}));
+}
+
+// The information page's six stats and power: a given record's detail as it is; a definition's
+// those of a new role at level 1.
+TEST_F(RolePickerViewTest, TheInformationPageShowsTheStatsAndPowerOfTheShownDetail)
+{
+    using ViewTest::Node;
+    ConfigTables::GetTextTable()->Add(20007, System::String::New(u"Power {0}"));
+    view->statTexts = System::Array<System::Ref<ZorvoEngine::UI::Text>>::New(6);
+    for (int32_t i = 0; i < 6; ++i)
+        (*view->statTexts)[i] = Node("Stat", canvas)->AddComponent<ZorvoEngine::UI::Text>();
+    view->powerText = Node("Power", canvas)->AddComponent<ZorvoEngine::UI::Text>();
+    RoleRecord record = NewRecord<RoleRecord>();
+    record.roleId = 30;
+    record.level = 12;
+    RoleDetailRecord detail = NewRecord<RoleDetailRecord>();
+    const int32_t values[6] = {900, 60, 70, 80, 100, 110}; // stats 9, 6, 7, 8, 10, 11
+    for (int32_t i = 0; i < 6; ++i)
+        RoleCalc::AddToDetail(RolePickerView::kCardStats[i], values[i], detail);
+    detail.power = 4321;
+    RoleListFilter::Instance()->pickerRole = record;
+    RoleListFilter::Instance()->pickerRoleDetail = detail;
+    view->ShowWithParams(System::Array<int32_t>::From({1}));
+    for (int32_t i = 0; i < 6; ++i)
+        EXPECT_EQ(TextOf((*view->statTexts)[i]), std::to_string(values[i])) << i;
+    EXPECT_EQ(TextOf(view->powerText), "Power 4321");
+
+    RoleListFilter::Instance()->pickerContext = 30;
+    view->ShowWithParams(System::Array<int32_t>::From({0}));
+    RoleRecord fresh = NewRecord<RoleRecord>();
+    fresh.roleId = 30;
+    fresh.rank = 3; // grade 2's first star
+    fresh.level = 1;
+    const RoleDetailRecord expected = RoleCalc::ComputeDetail(fresh, NewRecord<RoleDetailRecord>(), PlayerData::DefaultCalcInput());
+    EXPECT_EQ(TextOf((*view->statTexts)[0]), std::to_string(RoleCalc::DetailValue(expected, 9)));
+    EXPECT_EQ(TextOf(view->powerText), "Power " + std::to_string(expected.power));
 }
 } // namespace
 } // namespace Game

@@ -19,6 +19,16 @@
 #include "ScriptingAPI/UI/Image.h"
 #include "ScriptingAPI/UI/Text.h"
 #include "Tests/Game/Roles/Windows/ViewTestScene.h"
+#include "Game/Bag/Win71Ctrl.h"
+#include "Game/Foundation/ReplySink.h"
+#include "Game/Player/Inventory.h"
+#include "Game/Records/BitFlags.h"
+#include "Game/Roles/RoleListFilter.h"
+#include "Game/Text/GameSprites.h"
+#include "Tests/Support/UI/UIScene.h"
+
+#include <map>
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -223,6 +233,262 @@ TEST_F(RoleDetailModelTest, TheWindowsHeaderLevelBarPowerAndTableShowTheRole)
     EXPECT_EQ(view->Model().currentRole, 3);
     UITest::DestroyNow(canvas);
     ConfigTables::ResetForTests();
+}
+
+// The bag as window 15's equipment slots ask it: two owned records by bag slot.
+class SlotBag final : public IInventory
+{
+public:
+    int32_t CountById(uint16_t) override { return 0; }
+    ItemInfoRef GetBySlot(uint16_t slotId) override
+    {
+        auto found = items.find(slotId);
+        return found == items.end() ? EmptyItemInfo() : found->second;
+    }
+    ItemInfoList FindById(uint16_t) override { return {}; }
+    ItemInfoList FindByKind(uint8_t) override { return {}; }
+    ItemInfoList FindByKindRange(uint8_t, uint8_t) override { return {}; }
+    int32_t GetRecordCount() override { return static_cast<int32_t>(items.size()); }
+    uint16_t SumStacksByKind(uint8_t) override { return 0; }
+    uint16_t CountMatchingA(int32_t) override { return 0; }
+    uint16_t CountMatchingB(int32_t) override { return 0; }
+    uint16_t CountMatchingC(int32_t) override { return 0; }
+    uint16_t CountMatchingD(int32_t) override { return 0; }
+    uint8_t GetStackRoom(uint16_t) override { return 255; }
+    bool IsFull() override { return false; }
+    bool IsFullFor(uint16_t, int32_t) override { return false; }
+    bool ContainsItemId(uint16_t) override { return false; }
+    void Reload() override {}
+    void AddOrUpdate(const ItemRecord&, uint16_t) override {}
+    void RemoveSlot(uint16_t) override {}
+    void MarkNew(uint16_t) override {}
+    void OnBagChanged() override {}
+    bool IsLoaded() override { return true; }
+    void SetLoaded(bool) override {}
+    std::map<uint16_t, ItemInfoRef> items;
+};
+
+class SlotSprites final : public ISpriteSource
+{
+public:
+    System::Ref<System::Object> GetSprite(const System::Ref<System::String>& name) override
+    {
+        System::Ref<ZorvoEngine::Sprite>& s = byName[name->ToUtf8()];
+        if (!s.Get())
+            s = UITest::MakeSprite(8, 8, ZorvoEngine::Rect::Make(0, 0, 8, 8));
+        return System::Ref<System::Object>(s.Get());
+    }
+    std::map<std::string, System::Ref<ZorvoEngine::Sprite>> byName;
+};
+
+// Window 15's equipment slots and bonus list (tab 2) on their widgets.
+class RoleEquipBonusTest : public RoleDetailModelTest
+{
+protected:
+    void SetUp() override
+    {
+        RoleDetailModelTest::SetUp();
+        using ViewTest::Node;
+        using ZorvoEngine::UI::Image;
+        using ZorvoEngine::UI::Text;
+        previousSprites = GetSpriteSource();
+        SetSpriteSource(&sprites);
+        ReplySink::ResetSeams();
+        ReplySink::Take();
+        RoleListFilter::Release();
+        auto texts = ConfigTables::TextTable::New();
+        for (auto [id, text] : std::initializer_list<std::pair<int32_t, const char16_t*>>{
+                 {900, u"Guan"}, {901, u"Valor"}, {902, u"Hidden"}, {903, u"Grace"}, {950, u"Bonds"}, {20733, u"+{0}"}})
+            texts->Add(id, System::String::New(text));
+        ConfigTables::SetTextTable(texts);
+        Ref<Array<RoleRow>> roles = Array<RoleRow>::New(1);
+        (*roles)[0] = NewRecord<RoleRow>();
+        (*roles)[0].id = 20;
+        (*roles)[0].nameTextId = 900;
+        (*roles)[0].titleTextId = 950;
+        const uint16_t bonusIds[] = {11, 12, 0, 13, 77}; // 77 names no bonus row
+        for (int32_t i = 0; i < 5; ++i)
+            (*roles)[0].talentIds->Data()[i] = bonusIds[i];
+        ConfigTables::FillRoleRows(roles);
+        Ref<Array<LevelRow>> levels = Array<LevelRow>::New(1);
+        (*levels)[0] = NewRecord<LevelRow>();
+        (*levels)[0].level = 30;
+        ConfigTables::BuildLevelTable(levels);
+
+        auto bag = std::make_shared<SlotBag>();
+        ItemInfo plain;
+        plain.slotId = 7;
+        plain.itemId = 60;
+        plain.quality = 2;
+        ItemInfo raised = plain;
+        raised.slotId = 8;
+        raised.itemId = 61;
+        raised.upgradeLevel = 3;
+        raised.bonusGrade = 2;
+        bag->items[7] = std::make_shared<const ItemInfo>(plain);
+        bag->items[8] = std::make_shared<const ItemInfo>(raised);
+        Inventory::Install(bag);
+
+        RoleDetailRecord stored = PlayerData::Instance()->GetRoleDetail(3);
+        stored.equipSlots = Array<uint16_t>::New(10);
+        for (uint16_t& e : *stored.equipSlots)
+            e = 0xFFFF;
+        (*stored.equipSlots)[1] = 7;
+        (*stored.equipSlots)[2] = 8;
+        stored.talentBits = static_cast<uint8_t>(BitFlags::SetMasks[0] | BitFlags::SetMasks[3]);
+        stored.other = Array<uint8_t>::From({1, 0, 0, 1, 0, 0});
+        PlayerData::Instance()->SetRoleDetail(3, stored);
+
+        canvas = UITest::MakeCanvas("EquipCanvas");
+        Ref<ZorvoEngine::GameObject> root = Node("Wn015RoleDetail", canvas);
+        view = root->AddComponent<RoleDetailWindowView>();
+        view->equipIcons = DetailImageArray::New(10);
+        view->equipFrames = DetailImageArray::New(10);
+        view->equipLevelTexts = DetailTextArray::New(10);
+        view->equipGradeIcons = DetailImageArray::New(10);
+        view->equipDots = DetailObjectArray::New(10);
+        for (int32_t h = 0; h < 10; ++h)
+        {
+            Ref<ZorvoEngine::GameObject> slot = Node(RoleDetailWindowView::kSlotNames[static_cast<size_t>(h)], root);
+            slots.push_back(slot);
+            (*view->equipIcons)[h] = Node("Icon", slot)->AddComponent<Image>();
+            (*view->equipFrames)[h] = Node("Frame", slot)->AddComponent<Image>();
+            (*view->equipLevelTexts)[h] = Node("Level", slot)->AddComponent<Text>();
+            (*view->equipGradeIcons)[h] = Node("Grade", slot)->AddComponent<Image>();
+            (*view->equipDots)[h] = Node("Dot", slot);
+        }
+        view->bonusTitle = Node("BonusTitle", root)->AddComponent<Text>();
+        view->bonusRows = Array<BonusRowWidgets>::New(5);
+        for (BonusRowWidgets& w : *view->bonusRows)
+        {
+            Ref<ZorvoEngine::GameObject> row = Node("BonusRow", root);
+            w.nameText = Node("Name", row)->AddComponent<Text>();
+            w.conditionText = Node("Condition", row)->AddComponent<Text>();
+            w.effectText = Node("Effect", row)->AddComponent<Text>();
+            w.effectMark = Node("Mark", row)->AddComponent<Image>();
+            w.activeMark = Node("Active", row);
+        }
+        view->Setup();
+    }
+    void TearDown() override
+    {
+        UITest::DestroyNow(canvas);
+        Inventory::Install(nullptr);
+        SetSpriteSource(previousSprites);
+        ReplySink::ResetSeams();
+        ReplySink::Take();
+        RoleListFilter::Release();
+        ConfigTables::ResetForTests();
+        RoleDetailModelTest::TearDown();
+    }
+    std::string SpriteName(const Ref<ZorvoEngine::UI::Image>& image) const
+    {
+        for (const auto& [name, sprite] : sprites.byName)
+            if (sprite.Get() == image->get_sprite().Get())
+                return name;
+        return std::string();
+    }
+    static ZorvoEngine::Vector2 Size(const Ref<ZorvoEngine::UI::Image>& image)
+    {
+        return image->get_rectTransform()->get_sizeDelta();
+    }
+
+    SlotSprites sprites;
+    ISpriteSource* previousSprites = nullptr;
+    Ref<ZorvoEngine::GameObject> canvas;
+    Ref<RoleDetailWindowView> view;
+    std::vector<Ref<ZorvoEngine::GameObject>> slots;
+};
+
+TEST_F(RoleEquipBonusTest, SlotsShowEmptyKindsOrTheWornItemsWithTheirLevelAndGrade)
+{
+    Win71Ctrl::Instance()->betterEquipHint = true;
+    view->ShowWithParams(Array<int32_t>::From({0, 3}));
+    struct Case
+    {
+        int32_t slot;
+        std::string icon, frame;
+        ZorvoEngine::Vector2 size;
+        bool levelShown, gradeShown, dot;
+    } cases[] = {
+        {0, GameUtil::EquipKindSpriteName(101)->ToUtf8(), RoleDetailWindowView::kEmptyFrameSprite, {64, 64}, false, false, true},
+        {1, "", GameUtil::QualitySpriteName(2)->ToUtf8(), {65, 65}, false, false, true}, // level 0, grade 0
+        {2, "", GameUtil::QualitySpriteName(2)->ToUtf8(), {65, 65}, true, true, true},
+        {7, GameUtil::EquipKindSpriteName(114)->ToUtf8(), RoleDetailWindowView::kEmptyFrameSprite, {64, 64}, false, false, true},
+        {8, GameUtil::EquipKindSpriteName(0)->ToUtf8(), RoleDetailWindowView::kEmptyFrameSprite, {40, 47}, false, false, false},
+        {9, GameUtil::EquipKindSpriteName(0)->ToUtf8(), RoleDetailWindowView::kEmptyFrameSprite, {40, 47}, false, false, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.slot);
+        if (!c.icon.empty())
+            EXPECT_EQ(SpriteName((*view->equipIcons)[c.slot]), c.icon);
+        EXPECT_EQ(SpriteName((*view->equipFrames)[c.slot]), c.frame);
+        EXPECT_EQ(Size((*view->equipIcons)[c.slot]), c.size);
+        EXPECT_EQ((*view->equipLevelTexts)[c.slot]->get_gameObject()->get_activeSelf(), c.levelShown);
+        EXPECT_EQ((*view->equipGradeIcons)[c.slot]->get_gameObject()->get_activeSelf(), c.gradeShown);
+        EXPECT_EQ((*view->equipDots)[c.slot]->get_activeSelf(), c.dot);
+    }
+    EXPECT_EQ((*view->equipLevelTexts)[2]->get_text()->ToUtf8(), "+3");
+    EXPECT_EQ(SpriteName((*view->equipGradeIcons)[2]), GameUtil::OffsetSpriteName(2, 250)->ToUtf8());
+    EXPECT_EQ((*view->equipIcons)[2]->get_sprite().Get(), GameUtil::GetItemIcon(61).Get());
+    EXPECT_EQ(RoleDetailWindowView::SlotItemKind(1), 101);
+    EXPECT_EQ(RoleDetailWindowView::SlotItemKind(8), 114);
+    EXPECT_EQ(RoleDetailWindowView::SlotItemKind(9), 0);
+    EXPECT_EQ(RoleDetailWindowView::SlotItemKind(0), 0);
+}
+
+TEST_F(RoleEquipBonusTest, SlotClicksOpenTheChoiceOnlyForItemSlotsWithCandidates)
+{
+    view->ShowWithParams(Array<int32_t>::From({0, 3}));
+    view->OnEquipSlotClick(slots[8]);
+    view->OnEquipSlotClick(slots[9]);
+    EXPECT_TRUE(ReplySink::LinesOf("Win71Ctrl").empty());
+    view->OnEquipSlotClick(slots[1]); // no candidate: the window changes nothing
+    EXPECT_FALSE(view->Model().showStatChanges);
+    EXPECT_EQ(ReplySink::LinesOf("Win71Ctrl"), (std::vector<std::string>{"Win71Ctrl.OpenEquipPicker(7, 3, 1)"}));
+    Win71Ctrl::Instance()->pickerHasCandidates = true;
+    RoleListFilter::Instance()->SetSelectedRole(0);
+    view->OnEquipSlotClick(slots[0]);
+    EXPECT_TRUE(view->Model().showStatChanges);
+    EXPECT_EQ(RoleListFilter::Instance()->GetSelectedRole(), 3);
+    EXPECT_EQ(ReplySink::LinesOf("Win71Ctrl", "OpenEquipPicker").back(), "Win71Ctrl.OpenEquipPicker(65535, 3, 0)");
+    EXPECT_EQ(RoleDetailWindowView::SlotIndexFromName(canvas), 0); // a name that is no slot's
+    view->AutoEquip();
+    EXPECT_EQ(ReplySink::LinesOf("Win71Ctrl", "AutoEquip"), (std::vector<std::string>{"Win71Ctrl.AutoEquip(3)"}));
+    EXPECT_FALSE(view->Model().showStatChanges); // the recomputation announced the changes
+}
+
+TEST_F(RoleEquipBonusTest, BonusRowsShowActiveBonusesMarkedAndClearEmptyEntries)
+{
+    view->ShowWithParams(Array<int32_t>::From({0, 3}));
+    EXPECT_EQ(view->bonusTitle->get_text()->ToUtf8(), "Bonds");
+    const Array<BonusRowWidgets>& rows = *view->bonusRows;
+    struct Case
+    {
+        int32_t row;
+        std::string name;
+        bool active;
+    } cases[] = {{0, "Valor", true}, {1, "Hidden", false}, {2, "", false}, {3, "Grace", true}, {4, "", false}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.row);
+        EXPECT_EQ(rows[c.row].nameText->get_text()->ToUtf8(), c.name);
+        EXPECT_EQ(rows[c.row].nameText->get_color(),
+                  c.active ? RoleDetailWindowView::kBonusNameActiveColour : RoleDetailWindowView::kBonusInactiveColour);
+        EXPECT_EQ(rows[c.row].conditionText->get_color(), RoleDetailWindowView::kBonusConditionColour);
+        EXPECT_EQ(rows[c.row].effectMark->get_color(),
+                  c.active ? RoleDetailWindowView::kBonusActiveColour : RoleDetailWindowView::kBonusInactiveColour);
+        if (!c.name.empty())
+            EXPECT_EQ(rows[c.row].activeMark->get_activeSelf(), c.active);
+        else
+            EXPECT_EQ(rows[c.row].conditionText->get_text()->ToUtf8(), "");
+    }
+    view->MarkBonusesSeen();
+    const RoleDetailRecord stored = PlayerData::Instance()->GetRoleDetail(3);
+    for (int32_t i = 0; i < stored.other->GetLength(); ++i)
+        EXPECT_EQ(stored.other->Data()[i], 0) << i;
+    EXPECT_EQ(view->Model().detail.other->Data()[0], 1); // the window's own copy is not touched
 }
 } // namespace
 } // namespace Game

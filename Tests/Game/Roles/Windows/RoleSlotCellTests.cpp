@@ -3,6 +3,9 @@
 #include "Game/Foundation/ReplySink.h"
 #include "Game/Roles/RoleDetailView.h"
 #include "Game/Roles/Win22View.h"
+#include "Game/Data/ConfigTables.h"
+#include "Game/Data/Rows/ItemRows.h"
+#include "Game/Roles/RoleListFilter.h"
 #include "Game/Roles/Windows/RoleSlotCell.h"
 #include "Tests/Support/GameUi/RecordingGameUi.h"
 #include "Tests/Support/UI/UITestSupport.h"
@@ -49,6 +52,31 @@ TEST_F(RoleSlotCellTest, CellsGoToTheShownDetailViewElseToTheGrowthViewAndALiveS
     EXPECT_EQ(System::As<String>(slots[1])->ToUtf8(), "c");
     EXPECT_EQ(System::As<String>(slots[2])->ToUtf8(), "e");
     EXPECT_FALSE(slots[0]);
+}
+
+// A reward entry's click: an item (kind 0) shows its tip, any other kind opens the role picker
+// with the entry's id; the id is read low byte first from bytes 2-3.
+TEST_F(RoleSlotCellTest, RewardEntriesShowTheItemTipOrOpenTheRolePicker)
+{
+    ItemRow row = NewRecord<ItemRow>();
+    row.id = 0x0203;
+    row.kind = 60;
+    ConfigTables::FillItemRows(System::Array<ItemRow>::From({row}));
+    RewardEntryClick{{0, 9, 0x03, 0x02}}();
+    EXPECT_EQ(ReplySink::LinesOf("Win84Ctrl", "ShowItemTip").size(), 1u);
+    EXPECT_TRUE(ui.events.empty());
+
+    RoleListFilter::Instance()->OpenRolePicker(1, [] {});
+    ui.events.clear();
+    RewardEntryClick{{1, 0, 0x2C, 0x01}}();
+    ASSERT_EQ(ui.events.size(), 1u);
+    EXPECT_EQ(ui.events[0].kind, RecordingGameUi::WindowEvent::kOpen);
+    EXPECT_EQ(ui.events[0].id, 17);
+    EXPECT_EQ(RoleListFilter::Instance()->GetPickerContext(), 300);
+    EXPECT_FALSE(RoleListFilter::Instance()->pickerCallback); // no result callback
+    EXPECT_EQ(ReplySink::LinesOf("Win84Ctrl", "ShowItemTip").size(), 1u);
+    ConfigTables::ResetRowsForTests();
+    RoleListFilter::Release();
 }
 } // namespace
 } // namespace Game
