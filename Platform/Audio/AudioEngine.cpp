@@ -77,12 +77,6 @@ int SpeakerModeChannels(FMOD_SPEAKERMODE mode)
 }
 } // namespace
 
-std::recursive_mutex& EngineLock()
-{
-    static std::recursive_mutex lock;
-    return lock;
-}
-
 FMOD_RESULT InjectedFailure(const char* call)
 {
     Settings& s = GetSettings();
@@ -1311,6 +1305,20 @@ FMOD_RESULT System::close()
     return FMOD_OK;
 }
 
+FMOD_RESULT System::lockDSP()
+{
+    EngineLock().lock();
+    return FMOD_OK;
+}
+
+FMOD_RESULT System::unlockDSP()
+{
+    if (!EngineLock().OwnedHere())
+        return FMOD_ERR_BADCOMMAND;
+    EngineLock().unlock();
+    return FMOD_OK;
+}
+
 FMOD_RESULT System::update()
 {
     SYSTEM_SELF;
@@ -2162,7 +2170,7 @@ FMOD_RESULT ChannelGroup::getSystemObject(System** system)
 FMOD_RESULT ChannelGroup::setVolume(float volume)
 {
     GROUP_SELF;
-    self->volume = std::isnan(volume) ? 0.0f : std::max(0.0f, volume);
+    self->volume.store(std::isnan(volume) ? 0.0f : std::max(0.0f, volume), std::memory_order_release);
     return FMOD_OK;
 }
 FMOD_RESULT ChannelGroup::getVolume(float* volume)
@@ -2176,7 +2184,7 @@ FMOD_RESULT ChannelGroup::setPitch(float pitch)
     GROUP_SELF;
     if (!(pitch >= 0.0f && pitch <= 10.0f))
         return FMOD_ERR_INVALID_PARAM;
-    self->pitch = pitch;
+    self->pitch.store(pitch, std::memory_order_release);
     return FMOD_OK;
 }
 FMOD_RESULT ChannelGroup::getPitch(float* pitch)
@@ -2188,7 +2196,7 @@ FMOD_RESULT ChannelGroup::getPitch(float* pitch)
 FMOD_RESULT ChannelGroup::setMute(bool mute)
 {
     GROUP_SELF;
-    self->mute = mute;
+    self->mute.store(mute, std::memory_order_release);
     return FMOD_OK;
 }
 FMOD_RESULT ChannelGroup::getMute(bool* mute)
@@ -2200,7 +2208,7 @@ FMOD_RESULT ChannelGroup::getMute(bool* mute)
 FMOD_RESULT ChannelGroup::setPaused(bool paused)
 {
     GROUP_SELF;
-    self->paused = paused;
+    self->paused.store(paused, std::memory_order_release);
     return FMOD_OK;
 }
 FMOD_RESULT ChannelGroup::getPaused(bool* paused)
@@ -2317,7 +2325,7 @@ FMOD_RESULT ChannelGroup::getChannel(int index, Channel** channel)
 FMOD_RESULT ChannelGroup::setSendLevel(float level)
 {
     GROUP_SELF;
-    self->sendLevel = std::max(0.0f, level);
+    self->sendLevel.store(std::max(0.0f, level), std::memory_order_release);
     return FMOD_OK;
 }
 FMOD_RESULT ChannelGroup::getSendLevel(float* level)
@@ -2575,7 +2583,7 @@ FMOD_RESULT DSPConnection::getOutput(DSP** output)
 }
 FMOD_RESULT DSPConnection::setMix(float volume)
 {
-    reinterpret_cast<ConnectionI*>(this)->mix = std::isnan(volume) ? 0.0f : volume;
+    reinterpret_cast<ConnectionI*>(this)->mix.store(std::isnan(volume) ? 0.0f : volume, std::memory_order_release);
     return FMOD_OK;
 }
 FMOD_RESULT DSPConnection::getMix(float* volume)

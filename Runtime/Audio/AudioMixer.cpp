@@ -1,5 +1,6 @@
 #include "Runtime/Audio/AudioMixer.h"
 
+#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -31,13 +32,21 @@ bool MixerAudioDisabled()
     return manager == nullptr || manager->IsAudioDisabled();
 }
 
+// 2^n, exactly as std::ldexp(1.0f, n); normal results are built from their exponent bits.
+float PowerOfTwo(int n)
+{
+    if (n < -126 || n > 127)
+        return std::ldexp(1.0f, n);
+    return std::bit_cast<float>(uint32_t(n + 127) << 23);
+}
+
 float PowerApproximation(float decibels, float factor)
 {
     if (decibels <= -80.0f)
         return 0.0f;
     float x = std::max(decibels * factor * 3.3229959f, -127.0f);
     float n = std::floor(x), f = x - n;
-    return (1.0f + 0.6822701f * f + 0.31772992f * f * f) * std::ldexp(1.0f, int(n));
+    return (1.0f + 0.6822701f * f + 0.31772992f * f * f) * PowerOfTwo(int(n));
 }
 
 // ---- The mixer's own units ---------------------------------------------------------------------------
@@ -574,10 +583,34 @@ bool BypassRule(const EffectConstant& effect, const GroupConstant& group, float 
 {
     return (effect.type >= 0 || (wet == 0 && effect.type == -3)) && (wet == 0 || group.bypassEffects || effect.bypass);
 }
+
+// Holds the audio engine's lock over a run of engine calls: the run takes it once instead of once per
+// call, and the mixer thread sees the run's changes together.
+class EngineBatch
+{
+public:
+    explicit EngineBatch(FMOD::System* system) : m_System(system)
+    {
+        if (m_System != nullptr)
+            m_System->lockDSP();
+    }
+    ~EngineBatch()
+    {
+        if (m_System != nullptr)
+            m_System->unlockDSP();
+    }
+    EngineBatch(const EngineBatch&) = delete;
+    EngineBatch& operator=(const EngineBatch&) = delete;
+
+private:
+    FMOD::System* m_System;
+};
 } // namespace
 
-void AudioMixerRuntime::Update(const AudioMixerConstant& constant, AudioMixerRuntime& rt, FMOD::System*, float deltaTime, float threshold)
+void AudioMixerRuntime::Update(const AudioMixerConstant& constant, AudioMixerRuntime& rt, FMOD::System* system, float deltaTime,
+                               float threshold)
 {
+    EngineBatch batch(system != nullptr ? system : rt.system);
     if (rt.transitionTime <= 0)
         rt.progress = 1.0f;
     else

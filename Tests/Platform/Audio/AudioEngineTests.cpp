@@ -2,6 +2,7 @@
 // DSP clock, pitch, ends, groups, user units, sample memory, banks, non-blocking opens and recording.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -251,6 +252,35 @@ TEST_F(AudioEngineTest, LockWrapsPastTheEndOfTheSample)
     EXPECT_EQ(l1, 40u);
     EXPECT_EQ(l2, 60u);
     EXPECT_EQ(sound->unlock(p1, p2, l1, l2), FMOD_OK);
+}
+
+// A batch under lockDSP: the holder's calls go through, pairs nest, another thread's mix waits for the
+// last unlock, and an unlock from a thread that does not hold the lock is refused and releases nothing.
+TEST_F(AudioEngineTest, LockDSPHoldsOtherThreadsOffUntilTheLastUnlock)
+{
+    ASSERT_EQ(system->lockDSP(), FMOD_OK);
+    ASSERT_EQ(system->lockDSP(), FMOD_OK);
+    FMOD::ChannelGroup* master = nullptr;
+    ASSERT_EQ(system->getMasterChannelGroup(&master), FMOD_OK);
+    EXPECT_EQ(master->setPitch(1.0f), FMOD_OK);
+    std::atomic<bool> mixed{false};
+    std::atomic<FMOD_RESULT> foreignUnlock{FMOD_OK};
+    std::thread other([&] {
+        foreignUnlock = system->unlockDSP();
+        std::vector<float> out(256 * 2);
+        system->mixOutput(out.data(), 256);
+        mixed = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_FALSE(mixed);
+    EXPECT_EQ(system->unlockDSP(), FMOD_OK);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_FALSE(mixed) << "one pair is still held";
+    EXPECT_EQ(system->unlockDSP(), FMOD_OK);
+    other.join();
+    EXPECT_TRUE(mixed);
+    EXPECT_EQ(foreignUnlock.load(), FMOD_ERR_BADCOMMAND);
+    EXPECT_EQ(system->unlockDSP(), FMOD_ERR_BADCOMMAND) << "nothing is held any more";
 }
 
 TEST_F(AudioEngineTest, OggAndMp3DecodeToTheirLengthAndLevel)
