@@ -77,6 +77,12 @@ int SpeakerModeChannels(FMOD_SPEAKERMODE mode)
 }
 } // namespace
 
+void EngineMutex::LockFirst()
+{
+    m_Mutex.lock();
+    Own();
+}
+
 FMOD_RESULT InjectedFailure(const char* call)
 {
     Settings& s = GetSettings();
@@ -281,6 +287,7 @@ ChannelGroupI* NewGroup(SystemI* system, const char* name)
 
 void Reparent(ChannelGroupI* child, ChannelGroupI* parent)
 {
+    ++child->system->groupTreeStamp;
     if (child->parent != nullptr)
     {
         std::vector<ChannelGroupI*>& siblings = child->parent->children;
@@ -298,6 +305,7 @@ void Reparent(ChannelGroupI* child, ChannelGroupI* parent)
 
 void MoveChannel(ChannelI* channel, ChannelGroupI* group)
 {
+    ++channel->system->groupTreeStamp;
     if (channel->group != nullptr)
     {
         std::vector<ChannelI*>& list = channel->group->channels;
@@ -737,6 +745,7 @@ void SystemI::FinishChannel(ChannelI* ch, bool callNow)
     if (!ch->ended)
     {
         ch->ended = true;
+        ++groupTreeStamp;
         if (ch->sound != nullptr && ch->sound->playingVoices > 0)
             --ch->sound->playingVoices;
         endedQueue.push_back(ch);
@@ -1295,6 +1304,7 @@ FMOD_RESULT System::close()
     }
     self->channels.clear();
     self->endedQueue.clear();
+    ++self->groupTreeStamp;
     self->master = nullptr;
     self->soundcard = nullptr;
     self->globalReverb = nullptr;
@@ -1316,6 +1326,15 @@ FMOD_RESULT System::unlockDSP()
     if (!EngineLock().OwnedHere())
         return FMOD_ERR_BADCOMMAND;
     EngineLock().unlock();
+    return FMOD_OK;
+}
+
+FMOD_RESULT System::getGroupTreeStamp(unsigned long long* stamp)
+{
+    SYSTEM_SELF;
+    if (stamp == nullptr)
+        return FMOD_ERR_INVALID_PARAM;
+    *stamp = self->groupTreeStamp;
     return FMOD_OK;
 }
 

@@ -76,8 +76,7 @@ public:
             ++m_Depth;
             return;
         }
-        m_Mutex.lock();
-        Own();
+        LockFirst();
     }
     bool try_lock()
     {
@@ -102,6 +101,7 @@ public:
     bool OwnedHere() const { return m_Owner.load(std::memory_order_relaxed) == &tThreadToken; }
 
 private:
+    void LockFirst(); // out of line: keeps lock() small enough to inline into every call
     void Own()
     {
         m_Owner.store(&tThreadToken, std::memory_order_relaxed);
@@ -418,6 +418,7 @@ struct SystemI
     std::vector<SoundI*> sounds;
     std::vector<ReverbI*> reverbs;
     std::vector<ChannelI*> endedQueue;
+    uint64_t groupTreeStamp = 0; // System::getGroupTreeStamp (changed under the engine lock)
     std::vector<RecordDriver> recordDrivers;
 
     // leftovers of the pull output between calls

@@ -426,6 +426,10 @@ public:
     // batch of calls costs one lock. unlockDSP from a thread that does not hold it: FMOD_ERR_BADCOMMAND.
     FMOD_RESULT lockDSP();
     FMOD_RESULT unlockDSP();
+    // A count that changes whenever a channel group gains or loses a group or a channel, or a channel
+    // stops playing: what a walk of the group tree read (getNumGroups/getGroup, getNumChannels/
+    // getChannel, Channel::isPlaying) still holds while the count is the same.
+    FMOD_RESULT getGroupTreeStamp(unsigned long long* stamp);
 
     // 3D
     FMOD_RESULT set3DSettings(float dopplerscale, float distancefactor, float rolloffscale);

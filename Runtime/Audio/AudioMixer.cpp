@@ -610,7 +610,8 @@ private:
 void AudioMixerRuntime::Update(const AudioMixerConstant& constant, AudioMixerRuntime& rt, FMOD::System* system, float deltaTime,
                                float threshold)
 {
-    EngineBatch batch(system != nullptr ? system : rt.system);
+    FMOD::System* engine = rt.system != nullptr ? rt.system : system;
+    EngineBatch batch(engine);
     if (rt.transitionTime <= 0)
         rt.progress = 1.0f;
     else
@@ -618,10 +619,21 @@ void AudioMixerRuntime::Update(const AudioMixerConstant& constant, AudioMixerRun
     rt.progress = std::min(rt.progress, 1.0f);
     const SnapshotConstant& snapshot = constant.snapshots[size_t(rt.currentSnapshot)];
     uint32_t count = rt.parameterCount;
-    for (uint32_t i = 0; i < count; ++i)
     {
-        float o = i < snapshot.values.size() ? snapshot.values[i] : 0.0f;
-        rt.currentValues[i] = TransitionValue(0, rt.startValues[i], o, rt.progress);
+        // TransitionValue(0, ...) for every parameter, without a branch per value.
+        const float* start = rt.startValues.data();
+        const float* target = snapshot.values.data();
+        float* current = rt.currentValues.data();
+        const float h = rt.progress;
+        uint32_t given = uint32_t(std::min<size_t>(count, snapshot.values.size()));
+        for (uint32_t i = 0; i < given; ++i)
+        {
+            float m = start[i], o = target[i];
+            float moved = m + h * (o - m);
+            current[i] = m == o ? o : moved;
+        }
+        for (uint32_t i = given; i < count; ++i)
+            current[i] = TransitionValue(0, start[i], 0.0f, h);
     }
     size_t overrides = std::min(snapshot.transitionTypes.size(), snapshot.transitionIndices.size());
     for (size_t k = 0; k < overrides; ++k)
@@ -698,7 +710,7 @@ void AudioMixerRuntime::Update(const AudioMixerConstant& constant, AudioMixerRun
         }
     }
     rt.appliedValues = rt.currentValues;
-    if (!rt.groupChannelGroups.empty() && rt.IsGroupTreePlaying(rt.groupChannelGroups[0]))
+    if (!rt.groupChannelGroups.empty() && rt.IsGroupTreePlayingSince(engine, rt.groupChannelGroups[0]))
         rt.SetSuspended(false);
     else
     {
@@ -785,6 +797,21 @@ bool AudioMixerRuntime::IsGroupTreePlaying(FMOD::ChannelGroup* group) const
             return true;
     }
     return false;
+}
+
+bool AudioMixerRuntime::IsGroupTreePlayingSince(FMOD::System* engine, FMOD::ChannelGroup* group)
+{
+    // The stamp is read before the walk: a change made while an unlocked walk runs makes the next call
+    // walk again (Update holds the engine lock over both).
+    unsigned long long stamp = 0;
+    bool stamped = engine != nullptr && group != nullptr && engine->getGroupTreeStamp(&stamp) == FMOD_OK;
+    if (stamped && walkedRoot == group && walkedStamp == stamp)
+        return walkedPlaying;
+    bool playing = IsGroupTreePlaying(group);
+    walkedRoot = stamped ? group : nullptr;
+    walkedStamp = stamp;
+    walkedPlaying = playing;
+    return playing;
 }
 
 FMOD::ChannelGroup* AudioMixerRuntime::GetGroupChannelGroup(const AudioMixerConstant& constant, const GUID& guid) const
