@@ -2157,6 +2157,8 @@ FMOD_RESULT Channel::getDSPHead(DSP** dsp)
 // ---- Channel group calls -------------------------------------------------------------------------
 
 #define GROUP_SELF ChannelGroupI* self = reinterpret_cast<ChannelGroupI*>(this); EngineGuard guard(EngineLock())
+// Volume, pitch, mute, pause and send level are atomics the mixer reads: their calls take no lock.
+#define GROUP_ATOMIC_SELF ChannelGroupI* self = reinterpret_cast<ChannelGroupI*>(this)
 
 FMOD_RESULT ChannelGroup::release()
 {
@@ -2188,19 +2190,19 @@ FMOD_RESULT ChannelGroup::getSystemObject(System** system)
 
 FMOD_RESULT ChannelGroup::setVolume(float volume)
 {
-    GROUP_SELF;
+    GROUP_ATOMIC_SELF;
     self->volume.store(std::isnan(volume) ? 0.0f : std::max(0.0f, volume), std::memory_order_release);
     return FMOD_OK;
 }
 FMOD_RESULT ChannelGroup::getVolume(float* volume)
 {
-    GROUP_SELF;
-    if (volume) *volume = self->volume;
+    GROUP_ATOMIC_SELF;
+    if (volume) *volume = self->volume.load(std::memory_order_acquire);
     return FMOD_OK;
 }
 FMOD_RESULT ChannelGroup::setPitch(float pitch)
 {
-    GROUP_SELF;
+    GROUP_ATOMIC_SELF;
     if (!(pitch >= 0.0f && pitch <= 10.0f))
         return FMOD_ERR_INVALID_PARAM;
     self->pitch.store(pitch, std::memory_order_release);
@@ -2208,32 +2210,32 @@ FMOD_RESULT ChannelGroup::setPitch(float pitch)
 }
 FMOD_RESULT ChannelGroup::getPitch(float* pitch)
 {
-    GROUP_SELF;
-    if (pitch) *pitch = self->pitch;
+    GROUP_ATOMIC_SELF;
+    if (pitch) *pitch = self->pitch.load(std::memory_order_acquire);
     return FMOD_OK;
 }
 FMOD_RESULT ChannelGroup::setMute(bool mute)
 {
-    GROUP_SELF;
+    GROUP_ATOMIC_SELF;
     self->mute.store(mute, std::memory_order_release);
     return FMOD_OK;
 }
 FMOD_RESULT ChannelGroup::getMute(bool* mute)
 {
-    GROUP_SELF;
-    if (mute) *mute = self->mute;
+    GROUP_ATOMIC_SELF;
+    if (mute) *mute = self->mute.load(std::memory_order_acquire);
     return FMOD_OK;
 }
 FMOD_RESULT ChannelGroup::setPaused(bool paused)
 {
-    GROUP_SELF;
+    GROUP_ATOMIC_SELF;
     self->paused.store(paused, std::memory_order_release);
     return FMOD_OK;
 }
 FMOD_RESULT ChannelGroup::getPaused(bool* paused)
 {
-    GROUP_SELF;
-    if (paused) *paused = self->paused;
+    GROUP_ATOMIC_SELF;
+    if (paused) *paused = self->paused.load(std::memory_order_acquire);
     return FMOD_OK;
 }
 FMOD_RESULT ChannelGroup::stop()
@@ -2343,14 +2345,14 @@ FMOD_RESULT ChannelGroup::getChannel(int index, Channel** channel)
 }
 FMOD_RESULT ChannelGroup::setSendLevel(float level)
 {
-    GROUP_SELF;
+    GROUP_ATOMIC_SELF;
     self->sendLevel.store(std::max(0.0f, level), std::memory_order_release);
     return FMOD_OK;
 }
 FMOD_RESULT ChannelGroup::getSendLevel(float* level)
 {
-    GROUP_SELF;
-    if (level) *level = self->sendLevel;
+    GROUP_ATOMIC_SELF;
+    if (level) *level = self->sendLevel.load(std::memory_order_acquire);
     return FMOD_OK;
 }
 FMOD_RESULT ChannelGroup::setUserData(void* userdata)

@@ -299,7 +299,8 @@ struct ChannelGroupI
     std::vector<ChannelI*> channels;
     DSPI* head = nullptr;
     DSPI* mixPoint = nullptr;
-    // Set under the engine lock by release stores (a plain store here, not a locked exchange per call).
+    // Set and read by their calls without the engine lock (release stores, acquire loads); the mixer
+    // reads them while it mixes.
     std::atomic<float> volume{1.0f};
     std::atomic<float> pitch{1.0f};
     std::atomic<float> sendLevel{1.0f};
