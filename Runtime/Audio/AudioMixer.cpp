@@ -647,14 +647,19 @@ void AudioMixerRuntime::Update(const AudioMixerConstant& constant, AudioMixerRun
     for (size_t k = 0; k < rt.exposedValues.size(); ++k)
         if (rt.exposedValues[k] != kMinusInfinity && constant.exposedParameterIndices[k] < count)
             rt.currentValues[constant.exposedParameterIndices[k]] = rt.exposedValues[k];
+    // The arrays' addresses in locals: the engine calls below cannot change them, and stores through
+    // the byte flags would otherwise make every access reload them.
+    const float* values = rt.currentValues.data();
+    const float* applied = rt.appliedValues.data();
+    uint8_t* changed = rt.changed.data();
     for (uint32_t i = 0; i < count; ++i)
-        rt.changed[i] = rt.currentValues[i] != rt.appliedValues[i] ? 1 : 0;
+        changed[i] = values[i] != applied[i] ? 1 : 0;
     for (size_t g = 0; g < constant.groups.size(); ++g)
     {
         const GroupConstant& group = constant.groups[g];
-        if (group.volumeIndex < count && rt.changed[group.volumeIndex])
+        if (group.volumeIndex < count && changed[group.volumeIndex])
         {
-            float gain = DecibelToGain(rt.currentValues[group.volumeIndex]);
+            float gain = DecibelToGain(values[group.volumeIndex]);
             if (rt.groupMeterStates[g].flags & 1)
             {
                 rt.groupMeterStates[g].targetGain = gain;
@@ -668,8 +673,8 @@ void AudioMixerRuntime::Update(const AudioMixerConstant& constant, AudioMixerRun
                     MIXER_CHECK(rt.groupChannelGroups[g]->setSendLevel(gain));
             }
         }
-        if (group.pitchIndex < count && rt.changed[group.pitchIndex] && rt.groupChannelGroups[g] != nullptr)
-            MIXER_CHECK(rt.groupChannelGroups[g]->setPitch(rt.currentValues[group.pitchIndex]));
+        if (group.pitchIndex < count && changed[group.pitchIndex] && rt.groupChannelGroups[g] != nullptr)
+            MIXER_CHECK(rt.groupChannelGroups[g]->setPitch(values[group.pitchIndex]));
     }
     for (size_t e = 0; e < constant.effects.size(); ++e)
     {
@@ -677,9 +682,9 @@ void AudioMixerRuntime::Update(const AudioMixerConstant& constant, AudioMixerRun
         MixerEffectSlot& slot = rt.effectSlots[e];
         if (slot.unit == nullptr)
             continue;
-        if (effect.wetMixLevelIndex != 0xFFFFFFFFu && effect.wetMixLevelIndex < count && rt.changed[effect.wetMixLevelIndex])
+        if (effect.wetMixLevelIndex != 0xFFFFFFFFu && effect.wetMixLevelIndex < count && changed[effect.wetMixLevelIndex])
         {
-            float wet = DecibelToGain(rt.currentValues[effect.wetMixLevelIndex]);
+            float wet = DecibelToGain(values[effect.wetMixLevelIndex]);
             slot.wetLevel = wet;
             if (slot.wet != nullptr)
             {
@@ -705,8 +710,8 @@ void AudioMixerRuntime::Update(const AudioMixerConstant& constant, AudioMixerRun
         for (size_t j = 0; j < effect.parameterIndices.size(); ++j)
         {
             uint32_t index = effect.parameterIndices[j];
-            if (index < count && rt.changed[index])
-                slot.unit->setParameter(int(j), rt.currentValues[index]);
+            if (index < count && changed[index])
+                slot.unit->setParameter(int(j), values[index]);
         }
     }
     rt.appliedValues = rt.currentValues;
