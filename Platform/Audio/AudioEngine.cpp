@@ -77,10 +77,10 @@ int SpeakerModeChannels(FMOD_SPEAKERMODE mode)
 }
 } // namespace
 
-std::recursive_mutex& EngineLock()
+void EngineMutex::LockFirst()
 {
-    static std::recursive_mutex lock;
-    return lock;
+    m_Mutex.lock();
+    Own();
 }
 
 FMOD_RESULT InjectedFailure(const char* call)
@@ -287,6 +287,7 @@ ChannelGroupI* NewGroup(SystemI* system, const char* name)
 
 void Reparent(ChannelGroupI* child, ChannelGroupI* parent)
 {
+    ++child->system->groupTreeStamp;
     if (child->parent != nullptr)
     {
         std::vector<ChannelGroupI*>& siblings = child->parent->children;
@@ -304,6 +305,7 @@ void Reparent(ChannelGroupI* child, ChannelGroupI* parent)
 
 void MoveChannel(ChannelI* channel, ChannelGroupI* group)
 {
+    ++channel->system->groupTreeStamp;
     if (channel->group != nullptr)
     {
         std::vector<ChannelI*>& list = channel->group->channels;
@@ -743,6 +745,7 @@ void SystemI::FinishChannel(ChannelI* ch, bool callNow)
     if (!ch->ended)
     {
         ch->ended = true;
+        ++groupTreeStamp;
         if (ch->sound != nullptr && ch->sound->playingVoices > 0)
             --ch->sound->playingVoices;
         endedQueue.push_back(ch);
@@ -1301,6 +1304,7 @@ FMOD_RESULT System::close()
     }
     self->channels.clear();
     self->endedQueue.clear();
+    ++self->groupTreeStamp;
     self->master = nullptr;
     self->soundcard = nullptr;
     self->globalReverb = nullptr;
@@ -1308,6 +1312,29 @@ FMOD_RESULT System::close()
     self->pending.clear();
     self->pendingOffset = 0;
     self->initialized = false;
+    return FMOD_OK;
+}
+
+FMOD_RESULT System::lockDSP()
+{
+    EngineLock().lock();
+    return FMOD_OK;
+}
+
+FMOD_RESULT System::unlockDSP()
+{
+    if (!EngineLock().OwnedHere())
+        return FMOD_ERR_BADCOMMAND;
+    EngineLock().unlock();
+    return FMOD_OK;
+}
+
+FMOD_RESULT System::getGroupTreeStamp(unsigned long long* stamp)
+{
+    SYSTEM_SELF;
+    if (stamp == nullptr)
+        return FMOD_ERR_INVALID_PARAM;
+    *stamp = self->groupTreeStamp;
     return FMOD_OK;
 }
 
@@ -2130,6 +2157,8 @@ FMOD_RESULT Channel::getDSPHead(DSP** dsp)
 // ---- Channel group calls -------------------------------------------------------------------------
 
 #define GROUP_SELF ChannelGroupI* self = reinterpret_cast<ChannelGroupI*>(this); EngineGuard guard(EngineLock())
+// Volume, pitch, mute, pause and send level are atomics the mixer reads: their calls take no lock.
+#define GROUP_ATOMIC_SELF ChannelGroupI* self = reinterpret_cast<ChannelGroupI*>(this)
 
 FMOD_RESULT ChannelGroup::release()
 {
@@ -2161,52 +2190,52 @@ FMOD_RESULT ChannelGroup::getSystemObject(System** system)
 
 FMOD_RESULT ChannelGroup::setVolume(float volume)
 {
-    GROUP_SELF;
-    self->volume = std::isnan(volume) ? 0.0f : std::max(0.0f, volume);
+    GROUP_ATOMIC_SELF;
+    self->volume.store(std::isnan(volume) ? 0.0f : std::max(0.0f, volume), std::memory_order_release);
     return FMOD_OK;
 }
 FMOD_RESULT ChannelGroup::getVolume(float* volume)
 {
-    GROUP_SELF;
-    if (volume) *volume = self->volume;
+    GROUP_ATOMIC_SELF;
+    if (volume) *volume = self->volume.load(std::memory_order_acquire);
     return FMOD_OK;
 }
 FMOD_RESULT ChannelGroup::setPitch(float pitch)
 {
-    GROUP_SELF;
+    GROUP_ATOMIC_SELF;
     if (!(pitch >= 0.0f && pitch <= 10.0f))
         return FMOD_ERR_INVALID_PARAM;
-    self->pitch = pitch;
+    self->pitch.store(pitch, std::memory_order_release);
     return FMOD_OK;
 }
 FMOD_RESULT ChannelGroup::getPitch(float* pitch)
 {
-    GROUP_SELF;
-    if (pitch) *pitch = self->pitch;
+    GROUP_ATOMIC_SELF;
+    if (pitch) *pitch = self->pitch.load(std::memory_order_acquire);
     return FMOD_OK;
 }
 FMOD_RESULT ChannelGroup::setMute(bool mute)
 {
-    GROUP_SELF;
-    self->mute = mute;
+    GROUP_ATOMIC_SELF;
+    self->mute.store(mute, std::memory_order_release);
     return FMOD_OK;
 }
 FMOD_RESULT ChannelGroup::getMute(bool* mute)
 {
-    GROUP_SELF;
-    if (mute) *mute = self->mute;
+    GROUP_ATOMIC_SELF;
+    if (mute) *mute = self->mute.load(std::memory_order_acquire);
     return FMOD_OK;
 }
 FMOD_RESULT ChannelGroup::setPaused(bool paused)
 {
-    GROUP_SELF;
-    self->paused = paused;
+    GROUP_ATOMIC_SELF;
+    self->paused.store(paused, std::memory_order_release);
     return FMOD_OK;
 }
 FMOD_RESULT ChannelGroup::getPaused(bool* paused)
 {
-    GROUP_SELF;
-    if (paused) *paused = self->paused;
+    GROUP_ATOMIC_SELF;
+    if (paused) *paused = self->paused.load(std::memory_order_acquire);
     return FMOD_OK;
 }
 FMOD_RESULT ChannelGroup::stop()
@@ -2316,14 +2345,14 @@ FMOD_RESULT ChannelGroup::getChannel(int index, Channel** channel)
 }
 FMOD_RESULT ChannelGroup::setSendLevel(float level)
 {
-    GROUP_SELF;
-    self->sendLevel = std::max(0.0f, level);
+    GROUP_ATOMIC_SELF;
+    self->sendLevel.store(std::max(0.0f, level), std::memory_order_release);
     return FMOD_OK;
 }
 FMOD_RESULT ChannelGroup::getSendLevel(float* level)
 {
-    GROUP_SELF;
-    if (level) *level = self->sendLevel;
+    GROUP_ATOMIC_SELF;
+    if (level) *level = self->sendLevel.load(std::memory_order_acquire);
     return FMOD_OK;
 }
 FMOD_RESULT ChannelGroup::setUserData(void* userdata)
@@ -2575,7 +2604,7 @@ FMOD_RESULT DSPConnection::getOutput(DSP** output)
 }
 FMOD_RESULT DSPConnection::setMix(float volume)
 {
-    reinterpret_cast<ConnectionI*>(this)->mix = std::isnan(volume) ? 0.0f : volume;
+    reinterpret_cast<ConnectionI*>(this)->mix.store(std::isnan(volume) ? 0.0f : volume, std::memory_order_release);
     return FMOD_OK;
 }
 FMOD_RESULT DSPConnection::getMix(float* volume)

@@ -59,9 +59,68 @@ using SampleBytes = std::vector<unsigned char, UninitializedAllocator<unsigned c
 // rounded to the nearest integer (ties to even); NaN becomes 32767.
 void FloatsToPcm16(const float* in, unsigned char* out, size_t count);
 
-// One lock for every system: API calls take it, the mixer holds it for a block.
-std::recursive_mutex& EngineLock();
-typedef std::lock_guard<std::recursive_mutex> EngineGuard;
+// One lock for every system: API calls take it, the mixer holds it for a block. It is recursive: a
+// thread that holds it (a batch under System::lockDSP, a callback inside a call) takes it again with
+// a counter and no atomic read-modify-write, so a run of calls under one outer hold stays cheap.
+class EngineMutex
+{
+public:
+    constexpr EngineMutex() = default;
+    EngineMutex(const EngineMutex&) = delete;
+    EngineMutex& operator=(const EngineMutex&) = delete;
+
+    void lock()
+    {
+        if (OwnedHere())
+        {
+            ++m_Depth;
+            return;
+        }
+        LockFirst();
+    }
+    bool try_lock()
+    {
+        if (OwnedHere())
+        {
+            ++m_Depth;
+            return true;
+        }
+        if (!m_Mutex.try_lock())
+            return false;
+        Own();
+        return true;
+    }
+    void unlock()
+    {
+        if (--m_Depth != 0)
+            return;
+        m_Owner.store(nullptr, std::memory_order_relaxed);
+        m_Mutex.unlock();
+    }
+    // True when the calling thread holds the lock.
+    bool OwnedHere() const { return m_Owner.load(std::memory_order_relaxed) == &tThreadToken; }
+
+private:
+    void LockFirst(); // out of line: keeps lock() small enough to inline into every call
+    void Own()
+    {
+        m_Owner.store(&tThreadToken, std::memory_order_relaxed);
+        m_Depth = 1;
+    }
+    // A per-thread address: only the holder ever stores its own, so a thread that reads its own
+    // address holds the lock (a relaxed load suffices).
+    static inline thread_local char tThreadToken = 0;
+    std::mutex m_Mutex;
+    std::atomic<const char*> m_Owner{nullptr};
+    unsigned m_Depth = 0; // written only by the holder
+};
+
+inline EngineMutex& EngineLock()
+{
+    static EngineMutex lock;
+    return lock;
+}
+typedef std::lock_guard<EngineMutex> EngineGuard;
 
 FMOD_RESULT InjectedFailure(const char* call);
 
@@ -240,6 +299,8 @@ struct ChannelGroupI
     std::vector<ChannelI*> channels;
     DSPI* head = nullptr;
     DSPI* mixPoint = nullptr;
+    // Set and read by their calls without the engine lock (release stores, acquire loads); the mixer
+    // reads them while it mixes.
     std::atomic<float> volume{1.0f};
     std::atomic<float> pitch{1.0f};
     std::atomic<float> sendLevel{1.0f};
@@ -358,6 +419,7 @@ struct SystemI
     std::vector<SoundI*> sounds;
     std::vector<ReverbI*> reverbs;
     std::vector<ChannelI*> endedQueue;
+    uint64_t groupTreeStamp = 0; // System::getGroupTreeStamp (changed under the engine lock)
     std::vector<RecordDriver> recordDrivers;
 
     // leftovers of the pull output between calls

@@ -159,7 +159,7 @@ public:
             }
             SDL_Delay(0);
         }
-        std::lock_guard<std::recursive_mutex> guard(EngineLock(), std::adopt_lock);
+        EngineGuard guard(EngineLock(), std::adopt_lock);
         while (done < want)
         {
             if (system->pendingOffset >= system->pending.size())
@@ -192,7 +192,7 @@ void CaptureCallback(void* user, Uint8* stream, int bytes)
             return;
         SDL_Delay(0);
     }
-    std::lock_guard<std::recursive_mutex> guard(EngineLock(), std::adopt_lock);
+    EngineGuard guard(EngineLock(), std::adopt_lock);
     if (size_t(u->driver) >= u->system->recordDrivers.size())
         return;
     const float* in = reinterpret_cast<const float*>(stream);

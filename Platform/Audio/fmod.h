@@ -421,6 +421,15 @@ public:
     FMOD_RESULT init(int maxchannels, FMOD_INITFLAGS flags, void* extradriverdata);
     FMOD_RESULT close();
     FMOD_RESULT update();
+    // Holds the engine's lock until the matching unlockDSP (pairs nest): no block is mixed in
+    // between, and calls from the holding thread meanwhile do not contend for the lock again, so a
+    // batch of calls costs one lock. unlockDSP from a thread that does not hold it: FMOD_ERR_BADCOMMAND.
+    FMOD_RESULT lockDSP();
+    FMOD_RESULT unlockDSP();
+    // A count that changes whenever a channel group gains or loses a group or a channel, or a channel
+    // stops playing: what a walk of the group tree read (getNumGroups/getGroup, getNumChannels/
+    // getChannel, Channel::isPlaying) still holds while the count is the same.
+    FMOD_RESULT getGroupTreeStamp(unsigned long long* stamp);
 
     // 3D
     FMOD_RESULT set3DSettings(float dopplerscale, float distancefactor, float rolloffscale);

@@ -1,5 +1,6 @@
 #include "Runtime/Audio/AudioMixer.h"
 
+#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -31,13 +32,21 @@ bool MixerAudioDisabled()
     return manager == nullptr || manager->IsAudioDisabled();
 }
 
+// 2^n, exactly as std::ldexp(1.0f, n); normal results are built from their exponent bits.
+float PowerOfTwo(int n)
+{
+    if (n < -126 || n > 127)
+        return std::ldexp(1.0f, n);
+    return std::bit_cast<float>(uint32_t(n + 127) << 23);
+}
+
 float PowerApproximation(float decibels, float factor)
 {
     if (decibels <= -80.0f)
         return 0.0f;
     float x = std::max(decibels * factor * 3.3229959f, -127.0f);
     float n = std::floor(x), f = x - n;
-    return (1.0f + 0.6822701f * f + 0.31772992f * f * f) * std::ldexp(1.0f, int(n));
+    return (1.0f + 0.6822701f * f + 0.31772992f * f * f) * PowerOfTwo(int(n));
 }
 
 // ---- The mixer's own units ---------------------------------------------------------------------------
@@ -574,10 +583,35 @@ bool BypassRule(const EffectConstant& effect, const GroupConstant& group, float 
 {
     return (effect.type >= 0 || (wet == 0 && effect.type == -3)) && (wet == 0 || group.bypassEffects || effect.bypass);
 }
+
+// Holds the audio engine's lock over a run of engine calls: the run takes it once instead of once per
+// call, and the mixer thread sees the run's changes together.
+class EngineBatch
+{
+public:
+    explicit EngineBatch(FMOD::System* system) : m_System(system)
+    {
+        if (m_System != nullptr)
+            m_System->lockDSP();
+    }
+    ~EngineBatch()
+    {
+        if (m_System != nullptr)
+            m_System->unlockDSP();
+    }
+    EngineBatch(const EngineBatch&) = delete;
+    EngineBatch& operator=(const EngineBatch&) = delete;
+
+private:
+    FMOD::System* m_System;
+};
 } // namespace
 
-void AudioMixerRuntime::Update(const AudioMixerConstant& constant, AudioMixerRuntime& rt, FMOD::System*, float deltaTime, float threshold)
+void AudioMixerRuntime::Update(const AudioMixerConstant& constant, AudioMixerRuntime& rt, FMOD::System* system, float deltaTime,
+                               float threshold)
 {
+    FMOD::System* engine = rt.system != nullptr ? rt.system : system;
+    EngineBatch batch(engine);
     if (rt.transitionTime <= 0)
         rt.progress = 1.0f;
     else
@@ -585,10 +619,21 @@ void AudioMixerRuntime::Update(const AudioMixerConstant& constant, AudioMixerRun
     rt.progress = std::min(rt.progress, 1.0f);
     const SnapshotConstant& snapshot = constant.snapshots[size_t(rt.currentSnapshot)];
     uint32_t count = rt.parameterCount;
-    for (uint32_t i = 0; i < count; ++i)
     {
-        float o = i < snapshot.values.size() ? snapshot.values[i] : 0.0f;
-        rt.currentValues[i] = TransitionValue(0, rt.startValues[i], o, rt.progress);
+        // TransitionValue(0, ...) for every parameter, without a branch per value.
+        const float* start = rt.startValues.data();
+        const float* target = snapshot.values.data();
+        float* current = rt.currentValues.data();
+        const float h = rt.progress;
+        uint32_t given = uint32_t(std::min<size_t>(count, snapshot.values.size()));
+        for (uint32_t i = 0; i < given; ++i)
+        {
+            float m = start[i], o = target[i];
+            float moved = m + h * (o - m);
+            current[i] = m == o ? o : moved;
+        }
+        for (uint32_t i = given; i < count; ++i)
+            current[i] = TransitionValue(0, start[i], 0.0f, h);
     }
     size_t overrides = std::min(snapshot.transitionTypes.size(), snapshot.transitionIndices.size());
     for (size_t k = 0; k < overrides; ++k)
@@ -602,14 +647,19 @@ void AudioMixerRuntime::Update(const AudioMixerConstant& constant, AudioMixerRun
     for (size_t k = 0; k < rt.exposedValues.size(); ++k)
         if (rt.exposedValues[k] != kMinusInfinity && constant.exposedParameterIndices[k] < count)
             rt.currentValues[constant.exposedParameterIndices[k]] = rt.exposedValues[k];
+    // The arrays' addresses in locals: the engine calls below cannot change them, and stores through
+    // the byte flags would otherwise make every access reload them.
+    const float* values = rt.currentValues.data();
+    const float* applied = rt.appliedValues.data();
+    uint8_t* changed = rt.changed.data();
     for (uint32_t i = 0; i < count; ++i)
-        rt.changed[i] = rt.currentValues[i] != rt.appliedValues[i] ? 1 : 0;
+        changed[i] = values[i] != applied[i] ? 1 : 0;
     for (size_t g = 0; g < constant.groups.size(); ++g)
     {
         const GroupConstant& group = constant.groups[g];
-        if (group.volumeIndex < count && rt.changed[group.volumeIndex])
+        if (group.volumeIndex < count && changed[group.volumeIndex])
         {
-            float gain = DecibelToGain(rt.currentValues[group.volumeIndex]);
+            float gain = DecibelToGain(values[group.volumeIndex]);
             if (rt.groupMeterStates[g].flags & 1)
             {
                 rt.groupMeterStates[g].targetGain = gain;
@@ -623,8 +673,8 @@ void AudioMixerRuntime::Update(const AudioMixerConstant& constant, AudioMixerRun
                     MIXER_CHECK(rt.groupChannelGroups[g]->setSendLevel(gain));
             }
         }
-        if (group.pitchIndex < count && rt.changed[group.pitchIndex] && rt.groupChannelGroups[g] != nullptr)
-            MIXER_CHECK(rt.groupChannelGroups[g]->setPitch(rt.currentValues[group.pitchIndex]));
+        if (group.pitchIndex < count && changed[group.pitchIndex] && rt.groupChannelGroups[g] != nullptr)
+            MIXER_CHECK(rt.groupChannelGroups[g]->setPitch(values[group.pitchIndex]));
     }
     for (size_t e = 0; e < constant.effects.size(); ++e)
     {
@@ -632,9 +682,9 @@ void AudioMixerRuntime::Update(const AudioMixerConstant& constant, AudioMixerRun
         MixerEffectSlot& slot = rt.effectSlots[e];
         if (slot.unit == nullptr)
             continue;
-        if (effect.wetMixLevelIndex != 0xFFFFFFFFu && effect.wetMixLevelIndex < count && rt.changed[effect.wetMixLevelIndex])
+        if (effect.wetMixLevelIndex != 0xFFFFFFFFu && effect.wetMixLevelIndex < count && changed[effect.wetMixLevelIndex])
         {
-            float wet = DecibelToGain(rt.currentValues[effect.wetMixLevelIndex]);
+            float wet = DecibelToGain(values[effect.wetMixLevelIndex]);
             slot.wetLevel = wet;
             if (slot.wet != nullptr)
             {
@@ -660,12 +710,12 @@ void AudioMixerRuntime::Update(const AudioMixerConstant& constant, AudioMixerRun
         for (size_t j = 0; j < effect.parameterIndices.size(); ++j)
         {
             uint32_t index = effect.parameterIndices[j];
-            if (index < count && rt.changed[index])
-                slot.unit->setParameter(int(j), rt.currentValues[index]);
+            if (index < count && changed[index])
+                slot.unit->setParameter(int(j), values[index]);
         }
     }
     rt.appliedValues = rt.currentValues;
-    if (!rt.groupChannelGroups.empty() && rt.IsGroupTreePlaying(rt.groupChannelGroups[0]))
+    if (!rt.groupChannelGroups.empty() && rt.IsGroupTreePlayingSince(engine, rt.groupChannelGroups[0]))
         rt.SetSuspended(false);
     else
     {
@@ -752,6 +802,21 @@ bool AudioMixerRuntime::IsGroupTreePlaying(FMOD::ChannelGroup* group) const
             return true;
     }
     return false;
+}
+
+bool AudioMixerRuntime::IsGroupTreePlayingSince(FMOD::System* engine, FMOD::ChannelGroup* group)
+{
+    // The stamp is read before the walk: a change made while an unlocked walk runs makes the next call
+    // walk again (Update holds the engine lock over both).
+    unsigned long long stamp = 0;
+    bool stamped = engine != nullptr && group != nullptr && engine->getGroupTreeStamp(&stamp) == FMOD_OK;
+    if (stamped && walkedRoot == group && walkedStamp == stamp)
+        return walkedPlaying;
+    bool playing = IsGroupTreePlaying(group);
+    walkedRoot = stamped ? group : nullptr;
+    walkedStamp = stamp;
+    walkedPlaying = playing;
+    return playing;
 }
 
 FMOD::ChannelGroup* AudioMixerRuntime::GetGroupChannelGroup(const AudioMixerConstant& constant, const GUID& guid) const

@@ -193,6 +193,9 @@ public:
     void SetTargetSnapshot(int index, float time);
     void SetSuspended(bool suspend);
     bool IsGroupTreePlaying(FMOD::ChannelGroup* group) const;
+    // IsGroupTreePlaying(group), walked again only when the engine's group tree changed since the
+    // last walk from the same group (System::getGroupTreeStamp).
+    bool IsGroupTreePlayingSince(FMOD::System* engine, FMOD::ChannelGroup* group);
     FMOD::ChannelGroup* GetGroupChannelGroup(const AudioMixerConstant& constant, const GUID& guid) const;
     void SetGroupMuted(const AudioMixerConstant& constant, int group, bool muted);
     void UpdateBypass(const AudioMixerConstant& constant);
@@ -213,6 +216,11 @@ public:
     FMOD::ChannelGroup* muteGroup = nullptr;
     std::vector<float> sideChainMemory;
     FMOD::System* system = nullptr;
+    // The last IsGroupTreePlaying walk from group 0 in Update: its root, answer and the engine's
+    // group-tree stamp it was read at (the answer stands while root and stamp are the same).
+    FMOD::ChannelGroup* walkedRoot = nullptr;
+    unsigned long long walkedStamp = 0;
+    bool walkedPlaying = false;
 };
 
 class AudioMixerGroup;

@@ -2,6 +2,7 @@
 // DSP clock, pitch, ends, groups, user units, sample memory, banks, non-blocking opens and recording.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -251,6 +252,81 @@ TEST_F(AudioEngineTest, LockWrapsPastTheEndOfTheSample)
     EXPECT_EQ(l1, 40u);
     EXPECT_EQ(l2, 60u);
     EXPECT_EQ(sound->unlock(p1, p2, l1, l2), FMOD_OK);
+}
+
+// A batch under lockDSP: the holder's calls go through, pairs nest, another thread's mix waits for the
+// last unlock, and an unlock from a thread that does not hold the lock is refused and releases nothing.
+TEST_F(AudioEngineTest, LockDSPHoldsOtherThreadsOffUntilTheLastUnlock)
+{
+    ASSERT_EQ(system->lockDSP(), FMOD_OK);
+    ASSERT_EQ(system->lockDSP(), FMOD_OK);
+    FMOD::ChannelGroup* master = nullptr;
+    ASSERT_EQ(system->getMasterChannelGroup(&master), FMOD_OK);
+    EXPECT_EQ(master->setPitch(1.0f), FMOD_OK);
+    std::atomic<bool> mixed{false};
+    std::atomic<FMOD_RESULT> foreignUnlock{FMOD_OK};
+    std::thread other([&] {
+        foreignUnlock = system->unlockDSP();
+        std::vector<float> out(256 * 2);
+        system->mixOutput(out.data(), 256);
+        mixed = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_FALSE(mixed);
+    EXPECT_EQ(system->unlockDSP(), FMOD_OK);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_FALSE(mixed) << "one pair is still held";
+    EXPECT_EQ(system->unlockDSP(), FMOD_OK);
+    other.join();
+    EXPECT_TRUE(mixed);
+    EXPECT_EQ(foreignUnlock.load(), FMOD_ERR_BADCOMMAND);
+    EXPECT_EQ(system->unlockDSP(), FMOD_ERR_BADCOMMAND) << "nothing is held any more";
+}
+
+// Another thread mixes while this one changes group levels without the lock, batches calls under
+// lockDSP and starts and stops voices: every change lands, and the group-tree stamp moves with the
+// voices (the thread sanitizer build checks the sharing).
+TEST_F(AudioEngineTest, CallsFromOneThreadWhileAnotherMixes)
+{
+    FMOD::Sound* sound = Open(AudioBank::EncodeWav(Ramp(4096), 1, kRate), FMOD_CREATESAMPLE | FMOD_2D | FMOD_LOOP_NORMAL);
+    FMOD::ChannelGroup* group = nullptr;
+    ASSERT_EQ(system->createChannelGroup("G", &group), FMOD_OK);
+    std::atomic<bool> done{false};
+    std::thread mixer([&] {
+        std::vector<float> out(256 * 2);
+        while (!done)
+            system->mixOutput(out.data(), 256);
+    });
+    unsigned long long first = 0, last = 0;
+    system->getGroupTreeStamp(&first);
+    for (int i = 0; i < 200; ++i)
+    {
+        EXPECT_EQ(group->setPitch(1.0f + float(i % 4) * 0.25f), FMOD_OK);
+        EXPECT_EQ(group->setSendLevel(float(i % 3) * 0.5f), FMOD_OK);
+        EXPECT_EQ(group->setVolume(float(i % 5) * 0.25f), FMOD_OK);
+        ASSERT_EQ(system->lockDSP(), FMOD_OK);
+        FMOD::Channel* channel = nullptr;
+        ASSERT_EQ(system->playSound(FMOD_CHANNEL_FREE, sound, true, &channel), FMOD_OK);
+        EXPECT_EQ(channel->setChannelGroup(group), FMOD_OK);
+        EXPECT_EQ(channel->setPaused(false), FMOD_OK);
+        ASSERT_EQ(system->unlockDSP(), FMOD_OK);
+        std::this_thread::yield();
+        EXPECT_EQ(channel->stop(), FMOD_OK);
+    }
+    done = true;
+    mixer.join();
+    float pitch = 0.0f, send = 0.0f, volume = 0.0f;
+    group->getPitch(&pitch);
+    group->getSendLevel(&send);
+    group->getVolume(&volume);
+    EXPECT_EQ(pitch, 1.75f);
+    EXPECT_EQ(send, 0.5f);
+    EXPECT_EQ(volume, 1.0f);
+    system->getGroupTreeStamp(&last);
+    EXPECT_GE(last - first, 400u) << "each voice moved in and ended";
+    int channels = -1;
+    group->getNumChannels(&channels);
+    EXPECT_EQ(channels, 0);
 }
 
 TEST_F(AudioEngineTest, OggAndMp3DecodeToTheirLengthAndLevel)

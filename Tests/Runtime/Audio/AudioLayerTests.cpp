@@ -635,3 +635,65 @@ TEST_F(AudioLayerTest, AMixerGroupsLevelFollowsSnapshotsAndExposedParameters)
     AudioMixerRuntime::Destroy(runtime, constant, system);
     EXPECT_EQ(Render(kBlock), std::vector<float>(kBlock * 2, 0.0f));
 }
+
+// The mixer's update keeps the group-tree walk's answer while the engine's group tree is unchanged;
+// every change that can turn the answer must make it walk again.
+TEST_F(AudioLayerTest, TheMixersGroupTreeAnswerFollowsEveryChangeOfTheTree)
+{
+    FMOD::System* system = GetAudioManager().GetFMODSystem();
+    FMOD::ChannelGroup *root = nullptr, *child = nullptr, *grandchild = nullptr, *other = nullptr;
+    ASSERT_EQ(system->createChannelGroup("Root", &root), FMOD_OK);
+    ASSERT_EQ(system->createChannelGroup("Child", &child), FMOD_OK);
+    ASSERT_EQ(system->createChannelGroup("Grandchild", &grandchild), FMOD_OK);
+    ASSERT_EQ(system->createChannelGroup("Other", &other), FMOD_OK);
+    ASSERT_EQ(root->addGroup(child), FMOD_OK);
+    ASSERT_EQ(child->addGroup(grandchild), FMOD_OK);
+
+    // Two blocks of sound, once.
+    FMOD_CREATESOUNDEXINFO info{};
+    info.cbsize = sizeof(info);
+    info.numchannels = 1;
+    info.defaultfrequency = kRate;
+    info.format = FMOD_SOUND_FORMAT_PCM16;
+    info.length = kBlock * 2 * 2;
+    FMOD::Sound* sound = nullptr;
+    ASSERT_EQ(system->createSound(nullptr, FMOD_OPENUSER | FMOD_2D | FMOD_SOFTWARE | FMOD_LOOP_OFF, &info, &sound), FMOD_OK);
+
+    AudioMixerRuntime runtime;
+    auto expectPlaying = [&](bool playing, const char* step) {
+        EXPECT_EQ(runtime.IsGroupTreePlaying(root), playing) << step;
+        EXPECT_EQ(runtime.IsGroupTreePlayingSince(system, root), playing) << step;
+        EXPECT_EQ(runtime.IsGroupTreePlayingSince(system, root), playing) << step << " (kept)";
+    };
+    expectPlaying(false, "empty tree");
+    FMOD::Channel* channel = nullptr;
+    ASSERT_EQ(system->playSound(FMOD_CHANNEL_FREE, sound, true, &channel), FMOD_OK);
+    ASSERT_EQ(channel->setChannelGroup(grandchild), FMOD_OK);
+    expectPlaying(true, "a paused channel two levels down");
+    unsigned long long before = 0, after = 0;
+    system->getGroupTreeStamp(&before);
+    root->setVolume(0.5f);
+    channel->setVolume(0.5f);
+    system->getGroupTreeStamp(&after);
+    EXPECT_EQ(before, after) << "levels do not change the tree";
+    ASSERT_EQ(channel->setChannelGroup(other), FMOD_OK);
+    expectPlaying(false, "the channel moved out of the tree");
+    ASSERT_EQ(child->addGroup(other), FMOD_OK);
+    expectPlaying(true, "its group moved into the tree");
+    ASSERT_EQ(root->addGroup(other), FMOD_OK);
+    expectPlaying(true, "its group moved within the tree");
+    ASSERT_EQ(channel->stop(), FMOD_OK);
+    expectPlaying(false, "the channel stopped");
+    ASSERT_EQ(system->playSound(FMOD_CHANNEL_FREE, sound, false, &channel), FMOD_OK);
+    ASSERT_EQ(channel->setChannelGroup(grandchild), FMOD_OK);
+    expectPlaying(true, "a new channel");
+    ASSERT_EQ(grandchild->release(), FMOD_OK);
+    expectPlaying(true, "its group released: the channel moved up");
+    Render(kBlock * 4);
+    expectPlaying(false, "the sound ended in the mix");
+
+    sound->release();
+    other->release();
+    child->release();
+    root->release();
+}
