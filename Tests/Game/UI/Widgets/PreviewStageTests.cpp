@@ -13,8 +13,8 @@
 
 #include <vector>
 
-using namespace ZorvoEngine;
 using System::Ref;
+using GameObjectRef = System::Ref<ZorvoEngine::GameObject>;
 
 namespace
 {
@@ -26,30 +26,30 @@ protected:
     void SetUp() override { BehaviourTest::StartEngine(); }
     void TearDown() override
     {
-        for (const Ref<GameObject>& go : objects)
-            ObjectAPI::DestroyImmediate(Ref<ZorvoEngine::Object>(go.Get()));
+        for (const GameObjectRef& go : objects)
+            ZorvoEngine::ObjectAPI::DestroyImmediate(Ref<ZorvoEngine::Object>(go.Get()));
         objects.clear();
     }
-    Ref<GameObject> Make(const char16_t* name)
+    GameObjectRef Make(const char16_t* name)
     {
-        Ref<GameObject> go = System::New<GameObject>(System::String::New(name));
+        GameObjectRef go = System::New<ZorvoEngine::GameObject>(System::String::New(name));
         objects.push_back(go);
         return go;
     }
-    std::vector<Ref<GameObject>> objects;
+    std::vector<GameObjectRef> objects;
 };
 
-float Yaw(const Ref<GameObject>& go) { return go->get_transform()->get_localEulerAngles().y; }
+float Yaw(const GameObjectRef& go) { return go->get_transform()->get_localEulerAngles().y; }
 } // namespace
 
 TEST_F(PreviewStageTest, TheSecondStageHidesItsPropsTurnsOnEventsAndShowsThePropAfterTheDelay)
 {
-    Ref<GameObject> model = Make(Game::PreviewStage::kModelName);
-    Ref<GameObject> prop = Make(Game::PreviewStage::kPropName);
-    Ref<GameObject> effect = Make(Game::PreviewStage::kEffectName);
-    Ref<GameObject> frame = Make(Game::PreviewStage2::kFrameName);
-    Ref<GameObject> cover = Make(Game::PreviewStage2::kCoverName);
-    Ref<GameObject> host = Make(u"Stage");
+    GameObjectRef model = Make(Game::PreviewStage::kModelName);
+    GameObjectRef prop = Make(Game::PreviewStage::kPropName);
+    GameObjectRef effect = Make(Game::PreviewStage::kEffectName);
+    GameObjectRef frame = Make(Game::PreviewStage2::kFrameName);
+    GameObjectRef cover = Make(Game::PreviewStage2::kCoverName);
+    GameObjectRef host = Make(u"Stage");
     host->AddComponent<ZorvoEngine::Animator>();
     Ref<Game::PreviewStage2> stage = host->AddComponent<Game::PreviewStage2>();
     BehaviourTest::Frame(); // the engine starts the stage
@@ -58,7 +58,7 @@ TEST_F(PreviewStageTest, TheSecondStageHidesItsPropsTurnsOnEventsAndShowsTheProp
     EXPECT_FALSE(prop->get_activeSelf());
     EXPECT_FALSE(effect->get_activeSelf());
     EXPECT_FALSE(cover->get_activeSelf());
-    const Vector3 scale = frame->get_transform()->get_localScale();
+    const ZorvoEngine::Vector3 scale = frame->get_transform()->get_localScale();
     EXPECT_FLOAT_EQ(scale.x, 1.086f);
     EXPECT_FLOAT_EQ(scale.y, 1.0f);
     EXPECT_FLOAT_EQ(scale.z, 1.0f);
@@ -89,8 +89,8 @@ TEST_F(PreviewStageTest, TheSecondStageHidesItsPropsTurnsOnEventsAndShowsTheProp
 
 TEST_F(PreviewStageTest, TheWatcherHidesItsTargetOutsideTheWatchedState)
 {
-    Ref<GameObject> target = Make(u"Watched");
-    Ref<GameObject> host = Make(u"Watcher");
+    GameObjectRef target = Make(u"Watched");
+    GameObjectRef host = Make(u"Watcher");
     Ref<Game::AnimStateWatcher> watcher = host->AddComponent<Game::AnimStateWatcher>();
     watcher->animator = host->AddComponent<ZorvoEngine::Animator>();
     watcher->target = target;
