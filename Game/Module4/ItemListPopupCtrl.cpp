@@ -1,10 +1,87 @@
 #include "Game/Module4/ItemListPopupCtrl.h"
 
+#include "Game/Data/ConfigTables.h"
+#include "Game/Data/Rows/RoleRows.h"
 #include "Game/Foundation/ReplyArgs.h"
+#include "Game/Text/GameText.h"
+
+#include <algorithm>
 
 namespace Game
 {
 GAME_DEFINE_SEAM(ItemListPopupCtrl)
+
+namespace
+{
+bool IsUnlisted(uint16_t itemId) { return itemId == 0 || itemId == 29 || itemId == 30 || itemId == 65535; }
+bool IsUnstackable(uint8_t kind) { return kind >= 101 && kind <= 115; }
+
+// Kind ascending; within a kind quality descending; equal entries keep their order.
+void SortGroup(std::vector<ItemDisplayEntry>& group)
+{
+    std::stable_sort(group.begin(), group.end(), [](const ItemDisplayEntry& a, const ItemDisplayEntry& b) {
+        return a.kind != b.kind ? a.kind < b.kind : a.quality > b.quality;
+    });
+}
+} // namespace
+
+std::vector<ItemDisplayEntry> ItemListPopupCtrl::Build(const std::vector<RewardEntry>& pairs, bool plain)
+{
+    revealing = false;
+    std::vector<ItemDisplayEntry> roles, others, unstackable;
+    for (const RewardEntry& pair : pairs)
+    {
+        if (IsUnlisted(pair.itemId) || pair.amount == 0)
+            continue;
+        const ItemRow row = ConfigTables::GetItemRow(pair.itemId);
+        ItemDisplayEntry entry;
+        entry.itemId = row.id;
+        entry.kind = row.kind;
+        entry.quality = row.quality;
+        entry.name = GameText::GetText(static_cast<int32_t>(row.nameTextId));
+        entry.amount = static_cast<int32_t>(pair.amount);
+        // The tests run in this order: an unstackable kind wins over the role token and id 14.
+        if (IsUnstackable(entry.kind))
+        {
+            (plain ? others : unstackable).push_back(entry);
+            continue;
+        }
+        if (pair.itemId == kRoleToken)
+        {
+            const RoleRow role = ConfigTables::GetRoleRow(static_cast<uint16_t>(pair.amount));
+            if (role.id == 0)
+                continue;
+            entry.itemId = static_cast<uint16_t>(pair.amount);
+            entry.name = GameText::GetText(static_cast<int32_t>(role.nameTextId));
+            entry.quality = static_cast<uint8_t>(role.grade + 1);
+            entry.amount = 1;
+            entry.isRole = true;
+            (plain ? others : roles).push_back(entry);
+            revealing = true;
+            continue;
+        }
+        if (pair.itemId == 14)
+            continue;
+        others.push_back(entry);
+    }
+    if (plain)
+        return others;
+    SortGroup(roles);
+    SortGroup(others);
+    SortGroup(unstackable);
+    roles.insert(roles.end(), others.begin(), others.end());
+    roles.insert(roles.end(), unstackable.begin(), unstackable.end());
+    return roles;
+}
+
+std::vector<ItemDisplayEntry> ItemListPopupCtrl::BuildList(const std::vector<RewardEntry>& pairs)
+{
+    return Build(pairs, false);
+}
+std::vector<ItemDisplayEntry> ItemListPopupCtrl::BuildPlainList(const std::vector<RewardEntry>& pairs)
+{
+    return Build(pairs, true);
+}
 
 void ItemListPopupCtrl::SetList(const std::vector<RewardEntry>& entries, bool plain)
 {

@@ -43,6 +43,8 @@ Kit& TheKit()
 
 // Endless loops advance at most this many loops in one frame (a zero-length loop: one).
 constexpr int32_t kMaxLoopsPerStep = 1000;
+// A shake path holds vibrato x duration points, at least 2 and at most this many.
+constexpr int32_t kMaxShakePoints = 65536;
 
 void LogTweenError(const char* what)
 {
@@ -409,7 +411,11 @@ void Tweener::BuildShakePath()
                 return std::array<float, 3>{d[0] / l, d[1] / l, d[2] / l};
         }
     };
-    const int32_t points = std::max(2, static_cast<int32_t>(static_cast<float>(m_Vibrato) * m_Duration));
+    // Compared as a float first: a huge or not-a-number product must not reach the integer cast.
+    const float wanted = static_cast<float>(m_Vibrato) * m_Duration;
+    const int32_t points = wanted >= static_cast<float>(kMaxShakePoints) ? kMaxShakePoints
+                           : wanted > 2.0f                                ? static_cast<int32_t>(wanted)
+                                                                          : 2;
     m_Path.assign(static_cast<size_t>(points), {m_From[0], m_From[1], m_From[2]});
     std::array<float, 3> direction = randomDirection();
     for (int32_t i = 0; i + 1 < points; ++i)

@@ -301,9 +301,9 @@ RenderTexture* RenderShadowMap(ShadowMapJobHeader& header, RenderLoopContext* co
                 setProjectionParams(cascade.projectionNear, cascade.projectionFar);
                 const int x = column * header.tileWidth, y = row * header.tileHeight;
                 if (header.cascadeCount == 1)
-                    device.SetViewport(RectInt(x + 1, y + 1, header.tileWidth - 2, header.tileHeight - 2));
+                    device.SetViewport(RectInt{x + 1, y + 1, header.tileWidth - 2, header.tileHeight - 2});
                 else
-                    device.SetViewport(RectInt(x, y, header.tileWidth, header.tileHeight));
+                    device.SetViewport(RectInt{x, y, header.tileWidth, header.tileHeight});
                 RenderShadowCasters(header, k);
             }
     }

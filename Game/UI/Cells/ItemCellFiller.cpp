@@ -552,4 +552,14 @@ void ItemCellFiller::FillCompareArrow(uint32_t value, const Ref<Image>& arrow)
     const ZorvoEngine::Vector3 e = t->get_localEulerAngles();
     t->set_localRotation(ZorvoEngine::Quaternion::FromEulerDegrees(e.x, e.y, higher ? 0.0f : 180.0f));
 }
+
+std::vector<ItemDisplayEntry> ItemCellFiller::BuildList(const std::vector<RewardEntry>& pairs)
+{
+    return ItemListPopupCtrl::Instance()->BuildList(pairs);
+}
+
+std::vector<ItemDisplayEntry> ItemCellFiller::BuildPlainList(const std::vector<RewardEntry>& pairs)
+{
+    return ItemListPopupCtrl::Instance()->BuildPlainList(pairs);
+}
 } // namespace Game

@@ -6,8 +6,11 @@
 // expect every part they touch (a missing one is the null-reference error).
 
 #include "Game/Behaviour/GameBehaviour.h"
+#include "Game/Module4/ItemListPopupCtrl.h"
 #include "Game/Player/Inventory.h"
 #include "ScriptingAPI/Math/MathTypes.h"
+
+#include <vector>
 
 namespace ZorvoEngine::UI
 {
@@ -109,6 +112,11 @@ public:
     static void FillKindBadge(int32_t kind, const System::Ref<ZorvoEngine::UI::Image>& badge);
     // Compares the item's power with the power of the bag window's selected item.
     static void FillCompareArrow(uint32_t value, const System::Ref<ZorvoEngine::UI::Image>& arrow);
+
+    // (item id, amount) pairs as display entries: the item list popup's grouped and sorted, and
+    // plain, builders (they also set or clear the popup's reveal flag).
+    static std::vector<ItemDisplayEntry> BuildList(const std::vector<RewardEntry>& pairs);
+    static std::vector<ItemDisplayEntry> BuildPlainList(const std::vector<RewardEntry>& pairs);
 
     // The inventory's count text: empty for the unstackable kinds and kind 151, else the stack
     // count in ten-thousands with a decimal digit.

@@ -195,6 +195,27 @@ TEST_F(KitTest, ShakeStaysWithinItsStrengthAndEndsAtTheStart)
     EXPECT_EQ(again->ShakePath(), t->ShakePath());
 }
 
+TEST_F(KitTest, ShakePathsHoldVibratoTimesDurationPointsWithinBounds)
+{
+    const float strength[3] = {1, 1, 1};
+    const struct
+    {
+        float duration;
+        int32_t vibrato;
+        size_t points;
+    } cases[] = {{3.5f, 10, 35u}, {0.1f, 10, 2u}, {2.0f, -5, 2u}, {1e9f, 10, 65536u}, {3e38f, 1000000, 65536u}};
+    for (const auto& c : cases)
+    {
+        float p[3] = {0, 0, 0};
+        System::Ref<Tweener> t = Tweens::Shake([&](float* v) { std::copy(p, p + 3, v); },
+                                               [&](const float* v) { std::copy(v, v + 3, p); }, c.duration, strength,
+                                               c.vibrato, 90);
+        Tweens::Update(0.01f);
+        EXPECT_EQ(t->ShakePath().size(), c.points) << c.duration << " s x " << c.vibrato;
+        t->Kill(false);
+    }
+}
+
 TEST_F(KitTest, RecyclableTweensAreReusedOnlyWhenNothingHoldsThem)
 {
     Value value;

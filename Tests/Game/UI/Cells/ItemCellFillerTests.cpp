@@ -358,3 +358,71 @@ TEST_F(ItemCellFillerTest, BagOperationsRefuseACellWithAMissingPart)
     EXPECT_THROW(ItemCellFiller::FillBagEmpty(cell), System::ManagedException);
     EXPECT_NO_THROW(ItemCellFiller::FillFromItem(cell, ore, false));
 }
+
+namespace
+{
+std::vector<RewardEntry> Pairs(std::initializer_list<std::pair<uint16_t, uint32_t>> list)
+{
+    std::vector<RewardEntry> pairs;
+    for (auto [id, amount] : list)
+    {
+        RewardEntry pair{};
+        pair.itemId = id;
+        pair.amount = amount;
+        pairs.push_back(pair);
+    }
+    return pairs;
+}
+
+// Each entry as "id/kind/amount/quality/name" with "R" for a role.
+std::vector<std::string> Describe(const std::vector<ItemDisplayEntry>& entries)
+{
+    std::vector<std::string> out;
+    for (const ItemDisplayEntry& e : entries)
+        out.push_back(std::to_string(e.itemId) + "/" + std::to_string(e.kind) + "/" + std::to_string(e.amount) + "/" +
+                      std::to_string(e.quality) + "/" + U8(e.name) + (e.isRole ? "R" : ""));
+    return out;
+}
+} // namespace
+
+TEST_F(ItemCellFillerTest, ListBuildersDropPseudoItemsConvertRoleTokensAndGroupByKindAndQuality)
+{
+    // 301 kind 5 q2; 302 and 305 kind 3 q1 (a tie); 303 kind 3 q4; 304 unstackable; 14 and 29 have rows.
+    AddItems({{301, 5, 2, 30201}, {302, 3, 1, 30202}, {303, 3, 4, 30203}, {304, 101, 1, 30204}, {305, 3, 1, 30205},
+              {14, 20, 1, 30206}, {29, 20, 1, 30206}});
+    RoleRow role{};
+    role.id = 7;
+    role.grade = 3;
+    role.nameTextId = 100086;
+    role.appearanceIds = System::Array<uint16_t>::New(3);
+    Ref<System::Array<RoleRow>> roles = System::Array<RoleRow>::New(1);
+    (*roles)[0] = role;
+    ConfigTables::BuildRoleTable(roles);
+
+    // Dropped: a zero id or amount, the pseudo items, id 14 and a token of a role without a row.
+    // Item 777 has no row: its entry carries the empty row's id, kind and name.
+    const std::vector<RewardEntry> pairs = Pairs({{0, 5}, {301, 0}, {29, 1}, {30, 1}, {65535, 1}, {14, 2}, {304, 1},
+                                                  {301, 2}, {302, 3}, {15, 99}, {777, 6}, {303, 4}, {15, 7}, {305, 5}});
+    ItemListPopupCtrl* popup = ItemListPopupCtrl::Instance();
+    EXPECT_EQ(Describe(ItemCellFiller::BuildList(pairs)),
+              (std::vector<std::string>{"7/0/1/4/TitleR", "0/0/6/0/", "303/3/4/4/Scroll", "302/3/3/1/Blade",
+                                        "305/3/5/1/Relic", "301/5/2/2/Ore", "304/101/1/1/Card"}));
+    EXPECT_TRUE(popup->IsRevealing());
+
+    EXPECT_EQ(Describe(ItemCellFiller::BuildPlainList(pairs)),
+              (std::vector<std::string>{"304/101/1/1/Card", "301/5/2/2/Ore", "302/3/3/1/Blade", "0/0/6/0/",
+                                        "303/3/4/4/Scroll", "7/0/1/4/TitleR", "305/3/5/1/Relic"}));
+    EXPECT_TRUE(popup->IsRevealing());
+
+    // Every build clears the reveal flag first; only a role entry sets it.
+    EXPECT_EQ(Describe(ItemCellFiller::BuildList(Pairs({{15, 99}, {301, 1}}))),
+              (std::vector<std::string>{"301/5/1/2/Ore"}));
+    EXPECT_FALSE(popup->IsRevealing());
+    EXPECT_TRUE(ItemCellFiller::BuildPlainList({}).empty());
+
+    // An unstackable kind wins over the role token.
+    AddItems({{15, 110, 3, 30201}});
+    EXPECT_EQ(Describe(ItemCellFiller::BuildList(Pairs({{15, 7}, {303, 1}}))),
+              (std::vector<std::string>{"303/3/1/4/Scroll", "15/110/7/3/Ore"}));
+    EXPECT_FALSE(popup->IsRevealing());
+}

@@ -1,0 +1,99 @@
+// The preview scene helpers: the stage hides its props and turns its model on events, the second
+// stage widens its frame, hides its cover and shows the prop three seconds later; the state
+// watcher hides its target while the animator is not in the watched state.
+#include "Game/UI/Widgets/PreviewStage.h"
+#include "Runtime/Animation/Animator.h"
+#include "ScriptingAPI/Bindings/AnimatorScriptBindings.h"
+#include "ScriptingAPI/Bindings/ObjectBindings.h"
+#include "ScriptingAPI/Core/GameObject.h"
+#include "ScriptingAPI/Core/Transform.h"
+#include "Tests/Support/GameBehaviour/BehaviourTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+using System::Ref;
+using GameObjectRef = System::Ref<ZorvoEngine::GameObject>;
+
+namespace
+{
+const bool gAnimatorRegistered = BehaviourTest::AddClassRegistration(&RegisterAnimatorClass);
+
+class PreviewStageTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { BehaviourTest::StartEngine(); }
+    void TearDown() override
+    {
+        for (const GameObjectRef& go : objects)
+            ZorvoEngine::ObjectAPI::DestroyImmediate(Ref<ZorvoEngine::Object>(go.Get()));
+        objects.clear();
+    }
+    GameObjectRef Make(const char16_t* name)
+    {
+        GameObjectRef go = System::New<ZorvoEngine::GameObject>(System::String::New(name));
+        objects.push_back(go);
+        return go;
+    }
+    std::vector<GameObjectRef> objects;
+};
+
+float Yaw(const GameObjectRef& go) { return go->get_transform()->get_localEulerAngles().y; }
+} // namespace
+
+TEST_F(PreviewStageTest, TheSecondStageHidesItsPropsTurnsOnEventsAndShowsThePropAfterTheDelay)
+{
+    GameObjectRef model = Make(Game::PreviewStage::kModelName);
+    GameObjectRef prop = Make(Game::PreviewStage::kPropName);
+    GameObjectRef effect = Make(Game::PreviewStage::kEffectName);
+    GameObjectRef frame = Make(Game::PreviewStage2::kFrameName);
+    GameObjectRef cover = Make(Game::PreviewStage2::kCoverName);
+    GameObjectRef host = Make(u"Stage");
+    host->AddComponent<ZorvoEngine::Animator>();
+    Ref<Game::PreviewStage2> stage = host->AddComponent<Game::PreviewStage2>();
+    BehaviourTest::Frame(); // the engine starts the stage
+
+    EXPECT_EQ(stage->Model().Get(), model.Get());
+    EXPECT_FALSE(prop->get_activeSelf());
+    EXPECT_FALSE(effect->get_activeSelf());
+    EXPECT_FALSE(cover->get_activeSelf());
+    const ZorvoEngine::Vector3 scale = frame->get_transform()->get_localScale();
+    EXPECT_FLOAT_EQ(scale.x, 1.086f);
+    EXPECT_FLOAT_EQ(scale.y, 1.0f);
+    EXPECT_FLOAT_EQ(scale.z, 1.0f);
+
+    // The turn follows the flag: front, then back after a toggle, front again after another.
+    stage->TurnModel();
+    EXPECT_NEAR(Yaw(model), 0.0f, 1e-3f);
+    stage->ToggleTurn();
+    EXPECT_TRUE(stage->IsTurned());
+    stage->TurnModel();
+    EXPECT_NEAR(Yaw(model), 180.0f, 1e-3f);
+    stage->ToggleTurn();
+    stage->TurnModel();
+    EXPECT_NEAR(Yaw(model), 0.0f, 1e-3f);
+
+    stage->SetEffectShown(1);
+    EXPECT_TRUE(effect->get_activeSelf());
+    stage->SetEffectShown(0);
+    EXPECT_FALSE(effect->get_activeSelf());
+
+    // The delayed call shows the prop after three seconds, not before.
+    EXPECT_TRUE(stage->IsInvoking(System::String::New(Game::PreviewStage2::kDelayedMethod)));
+    BehaviourTest::Frames(140); // 2.8 s
+    EXPECT_FALSE(prop->get_activeSelf());
+    BehaviourTest::Frames(15);
+    EXPECT_TRUE(prop->get_activeSelf());
+}
+
+TEST_F(PreviewStageTest, TheWatcherHidesItsTargetOutsideTheWatchedState)
+{
+    GameObjectRef target = Make(u"Watched");
+    GameObjectRef host = Make(u"Watcher");
+    Ref<Game::AnimStateWatcher> watcher = host->AddComponent<Game::AnimStateWatcher>();
+    watcher->animator = host->AddComponent<ZorvoEngine::Animator>();
+    watcher->target = target;
+    watcher->Update();
+    EXPECT_FALSE(target->get_activeSelf()); // no controller: never in the watched state
+}
