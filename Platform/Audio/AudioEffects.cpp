@@ -119,7 +119,12 @@ struct DelayLine
     float Read(int c, float delayFrames) const
     {
         float p = float(write) - delayFrames;
-        while (p < 0)
+        // A stored delay that is not a number (or is too large to step back from) reads the newest frame;
+        // otherwise the position wraps into the line.
+        if (!std::isfinite(p))
+            p = float(write);
+        p = std::fmod(p, float(length));
+        if (p < 0)
             p += float(length);
         size_t i0 = size_t(p) % length, i1 = (i0 + 1) % length;
         float t = p - std::floor(p);

@@ -25,7 +25,8 @@ struct DSPI;
 struct ConnectionI;
 struct ReverbI;
 
-inline float Clampf(float v, float lo, float hi) { return v < lo ? lo : (v > hi ? hi : v); }
+// A value that is not a number clamps to the low end (a damaged setting never reaches a conversion).
+inline float Clampf(float v, float lo, float hi) { return v >= lo ? (v > hi ? hi : v) : lo; }
 
 // An allocator whose resize leaves new bytes as they come: sample memory that a decoder fills whole
 // is not cleared first.

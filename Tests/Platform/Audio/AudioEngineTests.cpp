@@ -88,6 +88,30 @@ TEST_F(AudioEngineTest, DecodedWavPassesThroughSampleForSample)
     EXPECT_EQ(channel->isPlaying(&playing), FMOD_ERR_INVALID_HANDLE);
 }
 
+TEST_F(AudioEngineTest, DelayEffectsWithDamagedDelaysMixFiniteSilence)
+{
+    // An echo or chorus whose delay is not a number or absurdly large (read from damaged data) must
+    // neither hang nor read outside its delay line.
+    FMOD::Sound* sound = Open(AudioBank::EncodeWav(Ramp(2000), 1, kRate), FMOD_CREATESAMPLE | FMOD_2D);
+    for (FMOD_DSP_TYPE type : {FMOD_DSP_TYPE_ECHO, FMOD_DSP_TYPE_CHORUS})
+        for (float delay : {std::nanf(""), -std::numeric_limits<float>::infinity(), 1e30f, -1e30f})
+        {
+            FMOD::DSP* dsp = nullptr;
+            ASSERT_EQ(system->createDSPByType(type, &dsp), FMOD_OK);
+            dsp->setParameter(type == FMOD_DSP_TYPE_ECHO ? 0 : 4, delay);
+            FMOD::ChannelGroup* master = nullptr;
+            ASSERT_EQ(system->getMasterChannelGroup(&master), FMOD_OK);
+            ASSERT_EQ(master->addDSP(dsp, nullptr), FMOD_OK);
+            FMOD::Channel* channel = nullptr;
+            ASSERT_EQ(system->playSound(FMOD_CHANNEL_FREE, sound, false, &channel), FMOD_OK);
+            for (float v : Render(2048))
+                ASSERT_TRUE(std::isfinite(v)) << int(type) << " " << delay;
+            channel->stop();
+            dsp->release();
+            system->update();
+        }
+}
+
 TEST_F(AudioEngineTest, EightAndTwentyFourBitAndFloatWavsDecode)
 {
     std::vector<float> ramp = Ramp(300);

@@ -1,0 +1,130 @@
+// Reads any bytes as the audio layer's stored objects: the first byte picks an asset (a clip or a
+// mixer with its constants) and which components of one game object follow (a source, a listener, a
+// reverb zone and one of the six filters); each is read, checked and post-loaded as loading does.
+// The source is pointed at the clip and played, the manager updates and one second is mixed on a
+// pull output. Damaged data must be refused or clamped, never read past its range.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <vector>
+
+#include "Platform/Audio/fmod.h"
+#include "Runtime/Audio/AudioClip.h"
+#include "Runtime/Audio/AudioManager.h"
+#include "Runtime/Audio/AudioMixer.h"
+#include "Runtime/Audio/AudioModule.h"
+#include "Runtime/Audio/AudioSource.h"
+#include "Runtime/ObjectModel/ClassRegistry.h"
+#include "Runtime/ObjectModel/GameObjectUtility.h"
+#include "Runtime/ObjectModel/GlobalManagers.h"
+#include "Runtime/ObjectModel/TagManager.h"
+#include "Runtime/Player/PlayerClasses.h"
+#include "Runtime/Serialization/StreamedBinaryTransfer.h"
+#include "Runtime/Startup/EngineStartup.h"
+#include "Runtime/Transform/Transform.h"
+#include "Runtime/Utilities/Log.h"
+
+namespace
+{
+int AudioFuzzQuiet(int, const char*, va_list) { return 0; }
+
+size_t AudioFuzzRead(Object& object, bool swapped, const uint8_t* data, size_t size)
+{
+    dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    bytes.assign(data, data + size);
+    MemoryCacheReader source(bytes);
+    if (swapped)
+    {
+        SwappedReadTransfer read(kSwapEndianess);
+        read.GetCache().Init(&source, 0, bytes.size());
+        object.VirtualTransferReadSwapped(read);
+        return size_t(read.GetCache().GetPosition());
+    }
+    ReadTransfer read(0);
+    read.GetCache().Init(&source, 0, bytes.size());
+    object.VirtualTransferRead(read);
+    return size_t(read.GetCache().GetPosition());
+}
+
+void AudioFuzzLoad(Object& object)
+{
+    object.CheckConsistency();
+    object.PostLoad(kPostLoadLoadedFromFile);
+}
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static bool initialized = [] {
+        SetConsolePrintHook(&AudioFuzzQuiet);
+        FMOD_StandIn_SetDefaultOutput(FMOD_OUTPUTTYPE_NOSOUND_NRT);
+        EngineStartup startup;
+        startup.registerClasses = {&RegisterPlayerClassImplementations, &RegisterTransformClass, &RegisterTagManagerClass,
+                                   &RegisterAudioClasses};
+        startup.beforeInitHooks = {&AudioModuleStartup};
+        startup.started = {[] {
+            SetManagerInSlot(kTagManager, CreateGameManagerFromCode(ClassID_TagManager));
+            AudioManager* manager = static_cast<AudioManager*>(CreateGameManagerFromCode(ClassID_AudioManager));
+            SetManagerInSlot(kAudioManager, manager);
+            manager->SetSetting(5, 44100);
+            manager->SetSetting(6, 1024);
+            manager->PostLoad(kPostLoadInactive);
+        }};
+        StartEngine(startup);
+        return true;
+    }();
+    (void)initialized;
+    if (size < 2 || GetAudioManager().GetFMODSystem() == nullptr)
+        return 0;
+    const uint8_t selector = data[0];
+    const bool swapped = (selector & 0x80) != 0;
+    data += 1;
+    size -= 1;
+    auto advance = [&](size_t used) {
+        data += used;
+        size -= used;
+    };
+
+    // The asset first: a clip (bit 0x01 clear) or a mixer with its constants.
+    Object* asset = ProduceObject((selector & 1) ? ClassID_AudioMixer : ClassID_AudioClip, 0, kMemBaseObject, kCreateObjectDefault);
+    advance(AudioFuzzRead(*asset, swapped, data, size));
+    AudioFuzzLoad(*asset);
+
+    Zorvo::GameObject* go = CreateGameObjectWithComponents("Fuzzed", "Transform", nullptr);
+    const int instanceID = go->GetInstanceID();
+    auto component = [&](int classID) {
+        Zorvo::Component* c = AddComponent(*go, classID);
+        if (c == nullptr)
+            return;
+        advance(AudioFuzzRead(*c, swapped, data, size));
+        c->SetGameObjectInternal(go);
+        AudioFuzzLoad(*c);
+    };
+    if (selector & 0x02)
+        component(ClassID_AudioListener);
+    if (selector & 0x04)
+        component(ClassID_AudioReverbZone);
+    static const int kFilters[6] = {ClassID_AudioLowPassFilter, ClassID_AudioHighPassFilter, ClassID_AudioEchoFilter,
+                                    ClassID_AudioDistortionFilter, ClassID_AudioReverbFilter, ClassID_AudioChorusFilter};
+    if (selector & 0x08)
+        component(kFilters[(selector >> 4) % 6]);
+    component(ClassID_AudioSource);
+
+    if (AudioSource* source = static_cast<AudioSource*>(go->GetComponentExactClassID(ClassID_AudioSource)))
+    {
+        if (AudioClip* clip = dynamic_object_cast<AudioClip>(asset))
+            source->SetClip(clip);
+        source->Play();
+    }
+    std::vector<float> out(1024 * 2);
+    for (int block = 0; block < 43 && FindObjectInRegistry(instanceID) != nullptr; ++block)
+    {
+        GetAudioManager().Update();
+        GetAudioManager().GetFMODSystem()->mixOutput(out.data(), 1024);
+    }
+    if (FindObjectInRegistry(instanceID) != nullptr)
+        DestroyGameObjectHierarchy(*go);
+    DestroyObjectChecked(asset);
+    GetAudioManager().Update();
+    return 0;
+}
