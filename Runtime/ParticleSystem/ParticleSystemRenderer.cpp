@@ -254,7 +254,6 @@ void WriteQuadVertices(const QuadGenerationContext& c, const ParticleRendererSet
         // The common mode on its own: the corner offsets lie in the camera's x-y plane, so only the
         // camera's first two axes take part, and each vertex is written once.
         const Vector3f X(M.Get(0, 0), M.Get(1, 0), M.Get(2, 0)), Y(M.Get(0, 1), M.Get(1, 1), M.Get(2, 1));
-        const bool plainCoords = !c.hasSheetFrames || data.sheetFrames == nullptr;
         for (size_t i = first; i < end; ++i, out += 4)
         {
             const Vector3f P = c.simulationToWorld.MultiplyPoint3(b.position[i]);
@@ -276,21 +275,7 @@ void WriteQuadVertices(const QuadGenerationContext& c, const ParticleRendererSet
             out[3].position = P - d1;
             out[3].normal = c.baseNormal - n1;
             out[3].color = color;
-            if (plainCoords)
-            {
-                out[0].u = 0.0f, out[0].v = 1.0f;
-                out[1].u = 1.0f, out[1].v = 1.0f;
-                out[2].u = 1.0f, out[2].v = 0.0f;
-                out[3].u = 0.0f, out[3].v = 0.0f;
-                for (int q = 0; q < 4; ++q)
-                {
-                    out[q].tangent[0] = out[q].u;
-                    out[q].tangent[1] = out[q].v;
-                    out[q].tangent[2] = out[q].tangent[3] = 0.0f;
-                }
-            }
-            else
-                WriteTexCoords(c, data, i, out);
+            WriteTexCoords(c, data, i, out);
         }
         return;
     }
@@ -301,17 +286,7 @@ void WriteQuadVertices(const QuadGenerationContext& c, const ParticleRendererSet
         const float size = data.sizes[i];
         const float h = LimitedSize(c, b.position[i], size) * 0.5f;
         Vector3f corners[4], d0, d1;
-        if (mode == kParticleRenderBillboard)
-        {
-            const float a = h * std::sin(rho), bb = h * std::cos(rho);
-            d0 = M.MultiplyVector3(Vector3f(a - bb, a + bb, 0));
-            d1 = M.MultiplyVector3(Vector3f(a + bb, bb - a, 0));
-            corners[0] = P + d0;
-            corners[1] = P + d1;
-            corners[2] = P - d0;
-            corners[3] = P - d1;
-        }
-        else if (mode == kParticleRenderStretched)
+        if (mode == kParticleRenderStretched)
         {
             const Vector3f v = b.velocity[i] + b.moduleVelocity[i];
             const Vector3f vView = c.modelView.MultiplyVector3(v) - c.cameraVelocityView * settings.cameraVelocityScale;

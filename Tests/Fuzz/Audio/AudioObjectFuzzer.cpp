@@ -19,32 +19,14 @@
 #include "Runtime/ObjectModel/GlobalManagers.h"
 #include "Runtime/ObjectModel/TagManager.h"
 #include "Runtime/Player/PlayerClasses.h"
-#include "Runtime/Serialization/StreamedBinaryTransfer.h"
 #include "Runtime/Startup/EngineStartup.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Utilities/Log.h"
+#include "Tests/Fuzz/StoredObjectRead.h"
 
 namespace
 {
 int AudioFuzzQuiet(int, const char*, va_list) { return 0; }
-
-size_t AudioFuzzRead(Object& object, bool swapped, const uint8_t* data, size_t size)
-{
-    dynamic_array<uint8_t> bytes(kMemTempAlloc);
-    bytes.assign(data, data + size);
-    MemoryCacheReader source(bytes);
-    if (swapped)
-    {
-        SwappedReadTransfer read(kSwapEndianess);
-        read.GetCache().Init(&source, 0, bytes.size());
-        object.VirtualTransferReadSwapped(read);
-        return size_t(read.GetCache().GetPosition());
-    }
-    ReadTransfer read(0);
-    read.GetCache().Init(&source, 0, bytes.size());
-    object.VirtualTransferRead(read);
-    return size_t(read.GetCache().GetPosition());
-}
 
 void AudioFuzzLoad(Object& object)
 {
@@ -87,7 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     // The asset first: a clip (bit 0x01 clear) or a mixer with its constants.
     Object* asset = ProduceObject((selector & 1) ? ClassID_AudioMixer : ClassID_AudioClip, 0, kMemBaseObject, kCreateObjectDefault);
-    advance(AudioFuzzRead(*asset, swapped, data, size));
+    advance(ReadStoredObjectFields(*asset, swapped, data, size));
     AudioFuzzLoad(*asset);
 
     Zorvo::GameObject* go = CreateGameObjectWithComponents("Fuzzed", "Transform", nullptr);
@@ -96,7 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         Zorvo::Component* c = AddComponent(*go, classID);
         if (c == nullptr)
             return;
-        advance(AudioFuzzRead(*c, swapped, data, size));
+        advance(ReadStoredObjectFields(*c, swapped, data, size));
         c->SetGameObjectInternal(go);
         AudioFuzzLoad(*c);
     };

@@ -13,31 +13,13 @@
 #include "Runtime/ParticleSystem/LegacyParticles.h"
 #include "Runtime/ParticleSystem/ParticleSystem.h"
 #include "Runtime/ParticleSystem/ParticleSystemRenderer.h"
-#include "Runtime/Serialization/StreamedBinaryTransfer.h"
 #include "Runtime/Utilities/Log.h"
+#include "Tests/Fuzz/StoredObjectRead.h"
 #include "Tests/Fuzz/ParticleSystem/ParticleFuzzShared.h"
 
 namespace
 {
 int ParticleFuzzQuiet(int, const char*, va_list) { return 0; }
-
-size_t ParticleFuzzRead(Zorvo::Component& object, bool swapped, const uint8_t* data, size_t size)
-{
-    dynamic_array<uint8_t> bytes(kMemTempAlloc);
-    bytes.assign(data, data + size);
-    MemoryCacheReader source(bytes);
-    if (swapped)
-    {
-        SwappedReadTransfer read(kSwapEndianess);
-        read.GetCache().Init(&source, 0, bytes.size());
-        object.VirtualTransferReadSwapped(read);
-        return size_t(read.GetCache().GetPosition());
-    }
-    ReadTransfer read(0);
-    read.GetCache().Init(&source, 0, bytes.size());
-    object.VirtualTransferRead(read);
-    return size_t(read.GetCache().GetPosition());
-}
 
 // Adds the component (or takes the one the object already has, as a particle system's reset adds
 // its renderer), reads it from the bytes and loads it.
@@ -48,7 +30,7 @@ size_t ParticleFuzzComponent(Zorvo::GameObject& go, int classID, bool swapped, c
         component = AddComponent(go, classID);
     if (component == nullptr)
         return 0;
-    const size_t used = ParticleFuzzRead(*component, swapped, data, size);
+    const size_t used = ReadStoredObjectFields(*component, swapped, data, size);
     component->SetGameObjectInternal(&go);
     component->CheckConsistency();
     component->PostLoad(kPostLoadLoadedFromFile);

@@ -1,0 +1,27 @@
+#pragma once
+// Reads bytes into an object's stored fields as loading a file does (native or swapped byte order)
+// and answers how many bytes the object's fields took, so that several objects can follow each
+// other in one input.
+#include <cstddef>
+#include <cstdint>
+
+#include "Runtime/ObjectModel/Object.h"
+#include "Runtime/Serialization/StreamedBinaryTransfer.h"
+
+inline size_t ReadStoredObjectFields(Object& object, bool swapped, const uint8_t* data, size_t size)
+{
+    dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    bytes.assign(data, data + size);
+    MemoryCacheReader source(bytes);
+    if (swapped)
+    {
+        SwappedReadTransfer read(kSwapEndianess);
+        read.GetCache().Init(&source, 0, bytes.size());
+        object.VirtualTransferReadSwapped(read);
+        return size_t(read.GetCache().GetPosition());
+    }
+    ReadTransfer read(0);
+    read.GetCache().Init(&source, 0, bytes.size());
+    object.VirtualTransferRead(read);
+    return size_t(read.GetCache().GetPosition());
+}
