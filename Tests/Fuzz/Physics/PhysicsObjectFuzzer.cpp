@@ -27,30 +27,11 @@
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Utilities/Log.h"
+#include "Tests/Fuzz/StoredObjectRead.h"
 
 namespace
 {
 int PhysicsFuzzQuiet(int, const char*, va_list) { return 0; }
-
-// Reads the next part of the input into an object; returns the bytes consumed.
-template<class T>
-size_t PhysicsFuzzRead(T& object, bool swapped, const uint8_t* data, size_t size)
-{
-    dynamic_array<uint8_t> bytes(kMemTempAlloc);
-    bytes.assign(data, data + size);
-    MemoryCacheReader source(bytes);
-    if (swapped)
-    {
-        SwappedReadTransfer read(kSwapEndianess);
-        read.GetCache().Init(&source, 0, bytes.size());
-        object.Transfer(read);
-        return size_t(read.GetCache().GetPosition());
-    }
-    ReadTransfer read(0);
-    read.GetCache().Init(&source, 0, bytes.size());
-    object.Transfer(read);
-    return size_t(read.GetCache().GetPosition());
-}
 
 template<class T>
 size_t PhysicsFuzzComponent(Zorvo::GameObject& go, int classID, bool swapped, const uint8_t* data, size_t size)
@@ -58,7 +39,7 @@ size_t PhysicsFuzzComponent(Zorvo::GameObject& go, int classID, bool swapped, co
     T* component = static_cast<T*>(AddComponent(go, classID));
     if (component == nullptr)
         return 0;
-    const size_t used = PhysicsFuzzRead(*component, swapped, data, size);
+    const size_t used = ReadStoredObjectFields(*component, swapped, data, size);
     // The stored owner names nothing here: the component stays on its game object.
     component->SetGameObjectInternal(&go);
     component->CheckConsistency();
@@ -105,7 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // The manager's settings first when asked for (its layer matrix and solver count).
     if (selector & 0x40)
     {
-        const size_t used = PhysicsFuzzRead(GetPhysicsManager(), swapped, data, size);
+        const size_t used = ReadStoredObjectFields(GetPhysicsManager(), swapped, data, size);
         GetPhysicsManager().PostLoad(kPostLoadInactive);
         data += used;
         size -= used;
@@ -114,7 +95,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     material->ResetToDefaults();
     if (selector & 0x20)
     {
-        const size_t used = PhysicsFuzzRead(*material, swapped, data, size);
+        const size_t used = ReadStoredObjectFields(*material, swapped, data, size);
         data += used;
         size -= used;
     }

@@ -24,29 +24,11 @@
 #include "Runtime/Startup/EngineStartup.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Utilities/Log.h"
+#include "Tests/Fuzz/StoredObjectRead.h"
 
 namespace
 {
 int Physics2DFuzzQuiet(int, const char*, va_list) { return 0; }
-
-template<class T>
-size_t Physics2DFuzzRead(T& object, bool swapped, const uint8_t* data, size_t size)
-{
-    dynamic_array<uint8_t> bytes(kMemTempAlloc);
-    bytes.assign(data, data + size);
-    MemoryCacheReader source(bytes);
-    if (swapped)
-    {
-        SwappedReadTransfer read(kSwapEndianess);
-        read.GetCache().Init(&source, 0, bytes.size());
-        object.Transfer(read);
-        return size_t(read.GetCache().GetPosition());
-    }
-    ReadTransfer read(0);
-    read.GetCache().Init(&source, 0, bytes.size());
-    object.Transfer(read);
-    return size_t(read.GetCache().GetPosition());
-}
 
 template<class T>
 size_t Physics2DFuzzComponent(Zorvo::GameObject& go, int classID, bool swapped, const uint8_t* data, size_t size)
@@ -54,7 +36,7 @@ size_t Physics2DFuzzComponent(Zorvo::GameObject& go, int classID, bool swapped, 
     T* component = static_cast<T*>(AddComponent(go, classID));
     if (component == nullptr)
         return 0;
-    const size_t used = Physics2DFuzzRead(*component, swapped, data, size);
+    const size_t used = ReadStoredObjectFields(*component, swapped, data, size);
     component->SetGameObjectInternal(&go);
     component->CheckConsistency();
     component->PostLoad(kPostLoadLoadedFromFile);
