@@ -365,7 +365,10 @@ public:
         bits = 16;
         return FMOD_OK;
     }
-    long Read(float* out, long frames) override
+    // Decodes up to `frames` frames in blocks; each block's channel buffers go to `take` (the block,
+    // its frame count, the frames done before it). Answers the frames done, or -1 on a failure before any.
+    template<class Take>
+    long ReadBlocks(long frames, Take take)
     {
         long done = 0;
         while (done < frames)
@@ -379,32 +382,25 @@ public:
                 return done > 0 ? done : -1;
             if (n == 0)
                 break;
-            for (long f = 0; f < n; ++f)
-                for (int c = 0; c < channels; ++c)
-                    out[(done + f) * channels + c] = pcm[c][f];
+            take(pcm, n, done);
             done += n;
         }
         return done;
     }
+    long Read(float* out, long frames) override
+    {
+        return ReadBlocks(frames, [&](float** pcm, long n, long done) {
+            for (long f = 0; f < n; ++f)
+                for (int c = 0; c < channels; ++c)
+                    out[(done + f) * channels + c] = pcm[c][f];
+        });
+    }
     long ReadPcm16(unsigned char* out, long frames) override
     {
         // Straight from the decoder's channel buffers into the sample memory.
-        long done = 0;
-        while (done < frames)
-        {
-            float** pcm = nullptr;
-            int section = 0;
-            long n = ov_read_float(&file, &pcm, int(std::min<long>(frames - done, 4096)), &section);
-            if (n == OV_HOLE)
-                continue;
-            if (n < 0)
-                return done > 0 ? done : -1;
-            if (n == 0)
-                break;
+        return ReadBlocks(frames, [&](float** pcm, long n, long done) {
             PlanarToPcm16(pcm, channels, n, out + size_t(done) * size_t(channels) * 2);
-            done += n;
-        }
-        return done;
+        });
     }
     bool Seek(uint64_t frame) override { return ov_pcm_seek(&file, ogg_int64_t(frame)) == 0; }
 };
