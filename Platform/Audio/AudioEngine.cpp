@@ -193,7 +193,16 @@ const float* ProcessDSP(DSPI* dsp, unsigned frames)
     for (size_t i = 0; i < dsp->inputs.size(); ++i)
     {
         ConnectionI* c = dsp->inputs[i];
-        const float* in = ProcessDSP(c->input, frames);
+        DSPI* src = c->input;
+        if (src->role == kDSPChannelHead && src->channel != nullptr && src->active && !src->visiting && src->inputs.empty() &&
+            src->outputs.size() == 1 && src->processedTick != system->tick && c->mix.load(std::memory_order_relaxed) == 1.0f)
+        {
+            // A voice whose only listener is this unit and which takes nothing in renders straight into
+            // our buffer: its own would be silence plus the voice, added here at full level.
+            RenderChannel(src->channel, buffer, frames, outCh);
+            continue;
+        }
+        const float* in = ProcessDSP(src, frames);
         buffer = dsp->buffer.data(); // the input's processing may not touch ours, but stay safe
         AddScaled(buffer, in, n, c->mix.load(std::memory_order_relaxed));
     }
@@ -331,7 +340,7 @@ void FetchMemory(ChannelI* ch, int64_t first, unsigned count)
 {
     SoundI* sound = ch->sound;
     int sc = sound->channels;
-    ch->fetch.assign(size_t(count) * size_t(sc), 0.0f);
+    ch->fetch.resize(size_t(count) * size_t(sc)); // every frame below is either read or zeroed
     int64_t length = int64_t(sound->lengthFrames);
     bool loop = (ch->mode & FMOD_LOOP_NORMAL) != 0;
     int64_t loopStart = std::min<int64_t>(sound->loopStart, length);
@@ -352,6 +361,7 @@ void FetchMemory(ChannelI* ch, int64_t first, unsigned count)
         }
         if (idx < 0 || idx >= length)
         {
+            std::fill_n(ch->fetch.begin() + std::ptrdiff_t(size_t(i) * size_t(sc)), sc, 0.0f);
             ++i;
             continue;
         }
@@ -820,7 +830,12 @@ void SystemI::MixBlock(float* out)
     unsigned frames = bufferLength;
     size_t n = size_t(frames) * size_t(outputChannels);
     ++tick;
-    reverbSend.assign(n, 0.0f);
+    // The voices' reverb sends are gathered only while the reverb listens (it hears the previous block's
+    // sends, so a reverb switched on starts from the sends of the first block it is on for).
+    if (globalReverb != nullptr && !globalReverb->bypass && globalReverb->active)
+        reverbSend.assign(n, 0.0f);
+    else
+        reverbSend.clear();
     // Voices beyond the software channel count go virtual: by priority, then by age.
     std::vector<ChannelI*> active;
     for (ChannelI* ch : channels)

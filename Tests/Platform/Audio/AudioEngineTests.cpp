@@ -160,6 +160,59 @@ TEST_F(AudioEngineTest, VolumePanMuteAndPause)
     EXPECT_EQ(before, after);
 }
 
+// A 3D reverb around the listener gives a short voice a tail; the voices' sends reach it only while it
+// listens, and a reverb switched on after a voice has ended hears nothing of it.
+TEST_F(AudioEngineTest, ReverbAroundTheListenerHearsTheVoicesSends)
+{
+    FMOD_REVERB_PROPERTIES hall{};
+    hall.Room = 0;
+    hall.RoomHF = 0;
+    hall.DecayTime = 2.0f;
+    hall.DecayHFRatio = 0.8f;
+    hall.Reflections = 0;
+    hall.ReflectionsDelay = 0.01f;
+    hall.Reverb = 0;
+    hall.ReverbDelay = 0.02f;
+    hall.Diffusion = 100.0f;
+    hall.Density = 100.0f;
+    hall.HFReference = 5000.0f;
+    hall.LFReference = 250.0f;
+    auto tailEnergy = [&](bool reverbOn, bool switchOnAfterTheVoice) {
+        FMOD::Reverb* reverb = nullptr;
+        EXPECT_EQ(system->createReverb(&reverb), FMOD_OK);
+        FMOD_VECTOR at{0, 0, 0};
+        reverb->set3DAttributes(&at, 10.0f, 20.0f);
+        reverb->setProperties(&hall);
+        reverb->setActive(reverbOn && !switchOnAfterTheVoice);
+        system->update();
+        std::vector<float> burst(512, 0.5f);
+        FMOD::Sound* sound = Open(AudioBank::EncodeWav(burst, 1, kRate), FMOD_CREATESAMPLE | FMOD_2D);
+        FMOD::Channel* channel = nullptr;
+        system->playSound(FMOD_CHANNEL_FREE, sound, false, &channel);
+        Render(1024); // the voice plays and ends
+        if (switchOnAfterTheVoice)
+        {
+            reverb->setActive(true);
+            system->update();
+        }
+        std::vector<float> tail = Render(8192);
+        double energy = 0.0;
+        for (float v : tail)
+        {
+            EXPECT_TRUE(std::isfinite(v));
+            energy += double(v) * double(v);
+        }
+        sound->release();
+        reverb->release();
+        system->update();
+        return energy;
+    };
+    // The system's one reverb unit keeps ringing from what it heard, so the ringing case comes last.
+    EXPECT_EQ(tailEnergy(false, false), 0.0);
+    EXPECT_EQ(tailEnergy(true, true), 0.0);
+    EXPECT_GT(tailEnergy(true, false), 1e-3);
+}
+
 TEST_F(AudioEngineTest, StartDelayLandsOnTheExactDSPClockSample)
 {
     std::vector<float> ones(400, 0.5f);
