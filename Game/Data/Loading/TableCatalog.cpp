@@ -16,6 +16,7 @@
 #include "Game/Login/SettingsStore.h"
 #include "Game/Text/GameText.h"
 #include "Platform/Managed/Exception.h"
+#include "Platform/PathFinding/PathKit.h"
 #include "Runtime/Utilities/Log.h"
 #include "ScriptingAPI/Bindings/TextAssetBindings.h"
 
@@ -327,10 +328,12 @@ Ref<IEnumerator> LoadNavGraphRoutine(uint16_t mapId)
     if (IsDead(request->Asset().Get()))
         co_return;
     Ref<ZorvoEngine::TextAsset> graph = ZorvoEngine::CheckedCast<ZorvoEngine::TextAsset>(request->Asset());
-    NavGraphKit* kit = NavGraphKit::Active();
-    if (kit == nullptr)
+    // The path-finding kit's host replaces its graphs (damaged bytes leave it none, logged); the
+    // answer is not used.
+    Ref<AstarPath> host = AstarPath::active;
+    if (IsDead(host.Get()) || host->data == nullptr)
         ThrowNullReferenceException();
-    kit->DeserializeGraphs(graph->get_bytes());
+    host->DeserializeGraphs(graph->get_bytes());
 }
 } // namespace
 

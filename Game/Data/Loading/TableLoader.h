@@ -48,20 +48,6 @@ public:
                                                             std::shared_ptr<TableLoadStatus> status = nullptr);
 };
 
-// The kit that takes a map's navigation graph (the path-finding component installs it).
-class NavGraphKit
-{
-public:
-    virtual ~NavGraphKit() = default;
-    // Replaces the graphs with those deserialized from the bytes.
-    virtual void DeserializeGraphs(const System::Ref<System::Array<uint8_t>>& bytes) = 0;
-    static NavGraphKit* Active() { return s_Active; }
-    static void SetActive(NavGraphKit* kit) { s_Active = kit; }
-
-private:
-    static inline NavGraphKit* s_Active = nullptr;
-};
-
 // Names the sequences use.
 struct TableNames
 {

@@ -17,6 +17,9 @@
 #include "Game/Loading/AssetPaths.h"
 #include "Game/Login/SettingsStore.h"
 #include "Game/Network/PacketIO.h"
+#include "Platform/PathFinding/PathKit.h"
+#include "ScriptingAPI/Bindings/ObjectBindings.h"
+#include "ScriptingAPI/Core/GameObject.h"
 #include "Tests/Support/GameBehaviour/BehaviourTestSupport.h"
 #include "Tests/Support/GameLoading/LoadingTestSource.h"
 #include "Tests/Support/LogCapture.h"
@@ -64,6 +67,34 @@ std::string TableThrown(F&& f)
 int32_t LengthOf(const Ref<System::Object>& rows)
 {
     return rows.Get() ? static_cast<System::ArrayBase*>(rows.Get())->GetLength() : -1;
+}
+
+// A path-finding host on an object of its own: the active one while it lives.
+struct GraphHost
+{
+    GraphHost()
+    {
+        object = System::New<ZorvoEngine::GameObject>(System::String::New(u"PathFinding"));
+        host = object->AddComponent<AstarPath>();
+    }
+    ~GraphHost() { ZorvoEngine::ObjectAPI::DestroyImmediate(Ref<ZorvoEngine::Object>(object.Get())); }
+    // The width of the host's first grid graph (0 without one).
+    int32_t Width() const
+    {
+        const Pathfinding::GridGraph* g = host->data->FirstGridGraph();
+        return g != nullptr ? g->width() : 0;
+    }
+    Ref<ZorvoEngine::GameObject> object;
+    Ref<AstarPath> host;
+};
+
+// The serialized form of one open grid graph of a width and depth.
+std::string GridBytes(int32_t width, int32_t depth)
+{
+    Pathfinding::GraphData data;
+    data.graphs.push_back(std::make_unique<Pathfinding::GridGraph>(width, depth, 1.0f, Pathfinding::Point3{}));
+    const std::vector<uint8_t> bytes = data.SerializeGraphs();
+    return std::string(bytes.begin(), bytes.end());
 }
 
 class TableLoadingTest : public ::testing::Test
@@ -272,7 +303,7 @@ TEST_F(TableLoadingTest, TheToolsFullSetLoadsThroughStartupFromOneKeptBundle)
         ASSERT_TRUE(f) << TableNames::MapRowTypes()[entry - 1];
         mapTables[TableNames::MapTable(entry, 2)].assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
     }
-    mapTables[TableNames::NavGraph(2)] = "graph of two";
+    mapTables[TableNames::NavGraph(2)] = GridBytes(2, 5);
     Package(mapTables, TableNames::MapBundle(2));
     AssetPaths::SetVersionCheck("", "1.2.0", "HK");
     TheSource().served["http://127.0.0.1/" + std::string(AssetPaths::kVersionListName)] = LoadingTest::Body(R"([["1.2.0","HK"]])");
@@ -322,19 +353,14 @@ TEST_F(TableLoadingTest, TheToolsFullSetLoadsThroughStartupFromOneKeptBundle)
     EXPECT_TRUE(ConfigTables::IsLoaded());
 
     // The map sequence over the same tool-written files.
-    class FullSetGraphKit : public NavGraphKit
     {
-    public:
-        void DeserializeGraphs(const Ref<System::Array<uint8_t>>& bytes) override { graphs.push_back(TableBytes(bytes)); }
-        std::vector<std::string> graphs;
-    } kit;
-    NavGraphKit::SetActive(&kit);
-    ASSERT_TRUE(Run(ConfigTables::LoadMapTables(2)));
-    NavGraphKit::SetActive(nullptr);
+        GraphHost graphs;
+        ASSERT_TRUE(Run(ConfigTables::LoadMapTables(2)));
+        EXPECT_EQ(graphs.Width(), 2);
+    }
     EXPECT_EQ(ConfigTables::LoadedTableCount(), 96.0f);
     for (const std::string& rowType : TableNames::MapRowTypes())
         EXPECT_EQ(LengthOf(ConfigTables::GetStoredRows("Map." + rowType)), 6) << rowType;
-    EXPECT_EQ(kit.graphs, std::vector<std::string>{"graph of two"});
 
     // With the bundles current on the device and the version accepted, nothing failed on the way:
     // no bundle was asked of the download server, no notice shown.
@@ -454,13 +480,6 @@ TEST_F(TableLoadingTest, StartupEndsWhenEveryLoadEndedAndNamesWhatDidNotArrive)
     EXPECT_EQ(AssetMgr::Current()->m_Kept.count(TableNames::kTablesBundle), 0u);
 }
 
-class TableLoadingTestKit : public NavGraphKit
-{
-public:
-    void DeserializeGraphs(const Ref<System::Array<uint8_t>>& bytes) override { graphs.push_back(TableBytes(bytes)); }
-    std::vector<std::string> graphs;
-};
-
 TEST_F(TableLoadingTest, MapTablesAndTheNavigationGraph)
 {
     // Map 7 has a row whose id is 7; map 9 has none, so its first table is named with 0.
@@ -480,26 +499,31 @@ TEST_F(TableLoadingTest, MapTablesAndTheNavigationGraph)
             tables[TableNames::MapTable(entry, entry == 1 && id == 9 ? 0 : id)] = block;
         }
     tables.erase(TableNames::MapTable(1, 0));
-    tables[TableNames::NavGraph(7)] = "graph of seven";
+    tables[TableNames::NavGraph(7)] = GridBytes(7, 1);
     tables[TableNames::NavGraph(9)] = "";
     Package(tables);
-    TableLoadingTestKit kit;
-    NavGraphKit::SetActive(&kit);
+    auto graphs = std::make_unique<GraphHost>();
 
     ConfigTables::StoreRows("Map.IdPointsRow", System::Array<IdPointsRow>::New(1));
     ASSERT_TRUE(Run(ConfigTables::LoadMapTables(7)));
     EXPECT_EQ(ConfigTables::LoadedTableCount(), 7.0f);
     EXPECT_EQ(LengthOf(ConfigTables::GetStoredRows("Map.IdBytesRow")), 7);
     EXPECT_EQ(LengthOf(ConfigTables::GetStoredRows("Map.ModelSetupRow")), 7);
-    EXPECT_EQ(kit.graphs, std::vector<std::string>{"graph of seven"});
+    EXPECT_EQ(graphs->Width(), 7);
 
     ASSERT_TRUE(Run(ConfigTables::LoadMapTables(9)));
     EXPECT_EQ(LengthOf(ConfigTables::GetStoredRows("Map.IdBytesRow")), 0) << "no table named with 0: filled empty";
     EXPECT_EQ(LengthOf(ConfigTables::GetStoredRows("Map.IdPointsRow")), 9);
-    EXPECT_EQ(kit.graphs.size(), 2u);
-    EXPECT_EQ(kit.graphs.back(), "") << "an empty graph is still handed over";
+    EXPECT_EQ(graphs->Width(), 0) << "an empty graph is still handed over, and leaves the host none";
     EXPECT_EQ(AssetMgr::Current()->m_Kept.size(), 0u);
-    NavGraphKit::SetActive(nullptr);
+    graphs.reset();
+    EXPECT_EQ(AstarPath::active.Get(), nullptr);
+    // Without a path-finding host the graph step, the sequence's last, fails on the missing host.
+    {
+        LogCapture log;
+        ASSERT_TRUE(Run(ConfigTables::LoadMapTables(7)));
+        EXPECT_TRUE(log.ContainsSubstring("NullReferenceException"));
+    }
 
     // An unknown id answers the all-zero row.
     const MapRow none = ConfigTables::GetMapRow(1234);
