@@ -100,15 +100,32 @@ void AstarPath::Update()
     {
         Request request = std::move(m_Queue.front());
         m_Queue.pop_front();
-        Ref<Seeker> seeker = request.seeker.Lock();
-        if (seeker.Get() == nullptr || seeker->m_Current.Get() != request.path.Get())
-            continue; // the seeker has gone or asked for another path since
-        CalculatePath(*request.path);
-        if (request.callback.Get() != nullptr)
-            request.callback->Invoke(request.path);
+        if (request.done)
+        {
+            CalculatePath(*request.path);
+            request.done(request.path);
+        }
+        else
+        {
+            Ref<Seeker> seeker = request.seeker.Lock();
+            if (seeker.Get() == nullptr || seeker->m_Current.Get() != request.path.Get())
+                continue; // the seeker has gone or asked for another path since
+            CalculatePath(*request.path);
+            if (request.callback.Get() != nullptr)
+                request.callback->Invoke(request.path);
+        }
         if (std::chrono::steady_clock::now() - start > kFrameBudget)
             break;
     }
+}
+
+Ref<Pathfinding::Path> AstarPath::RequestPath(Vector3 start, Vector3 end, std::function<void(const Ref<Pathfinding::Path>&)> done)
+{
+    Ref<Pathfinding::Path> path = System::New<Pathfinding::Path>();
+    path->startPoint = start;
+    path->endPoint = end;
+    m_Queue.push_back({path, {}, nullptr, std::move(done)});
+    return path;
 }
 
 Ref<Pathfinding::Path> Seeker::StartPath(Vector3 start, Vector3 end, const Ref<Pathfinding::OnPathDelegate>& callback)

@@ -5,6 +5,7 @@
 // was given; starting a new path forgets the seeker's previous one (its callback is not called).
 
 #include <deque>
+#include <functional>
 #include <memory>
 
 #include "Platform/Managed/List.h"
@@ -63,6 +64,10 @@ public:
     bool DeserializeGraphs(const System::Ref<System::Array<uint8_t>>& bytes);
     // Answers one path now (the search the host runs for every request).
     void CalculatePath(Pathfinding::Path& path) const;
+    // Queues a path that no seeker owns (a character's move order): it is always answered, in the
+    // host's Update like the seekers' paths.
+    System::Ref<Pathfinding::Path> RequestPath(ZorvoEngine::Vector3 start, ZorvoEngine::Vector3 end,
+                                               std::function<void(const System::Ref<Pathfinding::Path>&)> done);
     size_t PendingPaths() const { return m_Queue.size(); }
 
 private:
@@ -72,6 +77,7 @@ private:
         System::Ref<Pathfinding::Path> path;
         System::WeakRef<Seeker> seeker;
         System::Ref<Pathfinding::OnPathDelegate> callback;
+        std::function<void(const System::Ref<Pathfinding::Path>&)> done; // requests without a seeker
     };
     std::deque<Request> m_Queue;
 };

@@ -143,6 +143,21 @@ TEST_F(NavGridMaskToolTest, TestMarksTheUnreachableCellsAndTheMaskSurvivesARebui
     EXPECT_EQ(bytes[16 + 2 * 6 + 5], 1);
     EXPECT_EQ(bytes[16 + 2 * 6 + 1], 0);
 
+    // A request without a seeker (a character's move order) is answered in the host's next Update.
+    int answers = 0;
+    Ref<Pathfinding::Path> reached, walledOff;
+    tool->host->RequestPath(ZorvoEngine::Vector3::Make(0.5f, 0, 0.5f), ZorvoEngine::Vector3::Make(2.5f, 0, 3.5f),
+                            [&](const Ref<Pathfinding::Path>& p) { reached = p, ++answers; });
+    tool->host->RequestPath(ZorvoEngine::Vector3::Make(0.5f, 0, 0.5f), ZorvoEngine::Vector3::Make(5.5f, 0, 3.5f),
+                            [&](const Ref<Pathfinding::Path>& p) { walledOff = p, ++answers; });
+    EXPECT_EQ(answers, 0);
+    BehaviourTest::Frame();
+    ASSERT_EQ(answers, 2);
+    EXPECT_FALSE(reached->error);
+    EXPECT_FLOAT_EQ((*reached->vectorPath)[reached->vectorPath->get_Count() - 1].z, 3.5f);
+    EXPECT_TRUE(walledOff->error);
+    EXPECT_EQ(walledOff->vectorPath->get_Count(), 0);
+
     // A rebuild lays fresh markers, all shown, then the saved mask hides the reachable ones.
     tool->Build();
     EXPECT_FALSE(tool->Marker(0, 0)->get_activeSelf());
