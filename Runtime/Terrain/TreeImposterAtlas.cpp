@@ -79,6 +79,7 @@ TreeImposterAtlas::TreeImposterAtlas(TreeDatabase& trees)
         widths.push_back(float(kImageHeight) * aspect);
         total += widths.back() + 1.0f;
     }
+    m_Built = RenderTexture::IsEnabled();
     m_Width = AtlasWidth(total);
     float x = 0.0f;
     for (float w : widths)
