@@ -464,11 +464,13 @@ void TerrainTreeRenderer::BuildBackToFrontIndices(TreeSpatialNode& node, const V
     SetQuadIndices(*node.billboardMesh, order.data(), quads);
 }
 
-void TerrainTreeRenderer::FillBillboardMesh(Mesh& mesh, const uint32_t* list, size_t count, bool withIndices)
+void FillTreeBillboardMesh(Mesh& mesh, const dynamic_array<TreeInstance>& instances,
+                           const std::vector<TreeDatabase::Prototype>& prototypes, const std::vector<Rectf>* atlasAreas,
+                           const Vector3f& terrainPosition, const Vector3f& terrainSize, const uint32_t* list, size_t count,
+                           bool withIndices)
 {
     // A list longer than one mesh can address keeps its first quads (the caller orders the list).
     count = std::min(count, kMaxBillboardQuads);
-    const dynamic_array<TreeInstance>& instances = m_Trees->GetInstances();
     const bool linear = GetActiveColorSpace() == 1;
     dynamic_array<Vector3f> positions(kMemTempAlloc);
     dynamic_array<ColorRGBA32> colors(kMemTempAlloc);
@@ -482,15 +484,15 @@ void TerrainTreeRenderer::FillBillboardMesh(Mesh& mesh, const uint32_t* list, si
     for (size_t i = 0; i < count; ++i)
     {
         const TreeInstance& tree = instances[list[i]];
-        const TreeDatabase::Prototype& P = *PrototypeOf(*m_Trees, tree);
+        const TreeDatabase::Prototype& P = prototypes[size_t(tree.index)];
         float u0 = 0.0f, du = 1.0f;
-        if (m_Atlas != nullptr && size_t(tree.index) < m_Atlas->GetAreas().size())
+        if (atlasAreas != nullptr && size_t(tree.index) < atlasAreas->size())
         {
-            const Rectf& area = m_Atlas->GetAreas()[size_t(tree.index)];
+            const Rectf& area = (*atlasAreas)[size_t(tree.index)];
             u0 = area.x;
             du = area.width;
         }
-        const Vector3f p = TreeWorldPosition(tree.position, m_TerrainPosition, m_TerrainSize);
+        const Vector3f p = TreeWorldPosition(tree.position, terrainPosition, terrainSize);
         const float W = tree.widthScale * P.prefabScale.x, H = tree.heightScale * P.prefabScale.y;
         const float h = P.treeHeight, t = P.treeVisibleHeight, w = P.treeWidth;
         const float M = std::max(h, w), pad = (M - h) * 0.5f;
@@ -540,6 +542,13 @@ void TerrainTreeRenderer::FillBillboardMesh(Mesh& mesh, const uint32_t* list, si
     if (withIndices)
         SetQuadIndices(mesh, nullptr, count);
     mesh.SetBounds(bounds);
+}
+
+void TerrainTreeRenderer::FillBillboardMesh(Mesh& mesh, const uint32_t* list, size_t count, bool withIndices)
+{
+    FillTreeBillboardMesh(mesh, m_Trees->GetInstances(), m_Trees->GetPrototypes(),
+                          m_Atlas != nullptr ? &m_Atlas->GetAreas() : nullptr, m_TerrainPosition, m_TerrainSize, list, count,
+                          withIndices);
 }
 
 void TerrainTreeRenderer::SetBillboardCameraProperties(const Camera& camera, float treeDistanceSq)

@@ -16,20 +16,20 @@
 #include "Runtime/Memory/LinearBlockAllocator.h"
 #include "Runtime/Renderers/LODGroupManager.h"
 #include "Runtime/Shaders/MaterialPropertyBlock.h"
+#include "Runtime/Math/Rect.h"
 #include "Runtime/Terrain/SpeedTreeWindManager.h"
+#include "Runtime/Terrain/TreeDatabase.h"
 
 class Camera;
 class Light;
 class Material;
 class Mesh;
 class SpeedTreeWindAsset;
-class TreeDatabase;
 class TreeImposterAtlas;
 class BillboardTreeInstanceRenderer;
 class LegacyTreeInstanceRenderer;
 class TreeIntermediateRenderer;
 struct Plane;
-struct TreeInstance;
 
 // A node of the spatial tree of a terrain's mesh trees. A leaf holds trees; an inner node holds none
 // and has two children split by a vertical plane.
@@ -63,6 +63,14 @@ TreeSpatialNode* BuildTreeSpatialTree(TreeDatabase& trees, const Vector3f& terra
                                       int leafLimit);
 // World place of a tree: its normalised position across the terrain.
 Vector3f TreeWorldPosition(const Vector3f& normalised, const Vector3f& terrainPosition, const Vector3f& terrainSize);
+
+// Four billboard vertices per listed tree (position, colour, atlas column and half size, corner offset),
+// the mesh bounds and, when asked, the sequential quad indices. Lists longer than one mesh can address
+// keep their first 16,383 trees.
+void FillTreeBillboardMesh(Mesh& mesh, const dynamic_array<TreeInstance>& instances,
+                           const std::vector<TreeDatabase::Prototype>& prototypes, const std::vector<Rectf>* atlasAreas,
+                           const Vector3f& terrainPosition, const Vector3f& terrainSize, const uint32_t* list, size_t count,
+                           bool withIndices);
 
 // The distances of a pass: where mesh trees start to fade, how wide the fade is and where they end.
 struct TreeDistances
