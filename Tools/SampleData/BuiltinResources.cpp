@@ -717,6 +717,11 @@ bool WriteBuiltinResourcesFile(const std::string& path, std::string* error)
         writer.AddObject(BuiltinResourceIDs::kTerrainTreeShader, int16_t(ClassID_Shader), tree, ClassID_Shader);
     }
     AddShader(writer, BuiltinResourceIDs::kTerrainTreeRendertexShader, "TreeSoftOcclusionBarkRendertex", TerrainTreeRendertexShaderText());
+    AddShader(writer, BuiltinResourceIDs::kTerrainStandardFirstPassShader, "TerrainStandardFirstPass", TerrainStandardFirstPassShaderText());
+    AddShader(writer, BuiltinResourceIDs::kTerrainStandardAddPassShader, "TerrainStandardAddPass", TerrainStandardAddPassShaderText());
+    AddShader(writer, BuiltinResourceIDs::kTerrainSpecularFirstPassShader, "TerrainSpecularFirstPass", TerrainSpecularFirstPassShaderText());
+    AddShader(writer, BuiltinResourceIDs::kTerrainSpecularAddPassShader, "TerrainSpecularAddPass", TerrainSpecularAddPassShaderText());
+    AddShader(writer, BuiltinResourceIDs::kTerrainSpecularBaseShader, "TerrainSpecularBase", TerrainSpecularBaseShaderText());
     AddShader(writer, BuiltinResourceIDs::kStandardShader, "Standard", StandardShaderText());
     AddShader(writer, BuiltinResourceIDs::kUnlitColorShader, "Unlit-Color", UnlitColorShaderText());
     AddShader(writer, BuiltinResourceIDs::kGIDebugTextureUVShader, "Internal-GIDebug-TextureUV", GIDebugTextureUVShaderText());

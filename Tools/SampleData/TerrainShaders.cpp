@@ -255,3 +255,110 @@ std::string TerrainTreeRendertexShaderText()
 {
     return TreeShader("Hidden/Nature/Tree Soft Occlusion Bark Rendertex", true, "");
 }
+
+namespace
+{
+// The lit splat passes: the four-layer mix lit by the main directional light and the scene's ambient
+// colour (forward base pass); the specular kind adds a Blinn highlight of _SpecColor whose strength
+// is the layers' smoothness (alpha) and whose width is _Shininess.
+const char kLitSplatUniforms[] =
+    "uniform highp mat4 _Object2World;\n"
+    "uniform mediump vec4 _WorldSpaceLightPos0;\nuniform lowp vec4 _LightColor0;\n"
+    "uniform lowp vec4 glstate_lightmodel_ambient;\nuniform highp vec3 _WorldSpaceCameraPos;\n"
+    "uniform lowp vec4 _SpecColor;\nuniform mediump float _Shininess;\n";
+
+std::string LitSplatShader(const std::string& name, const std::string& tags, const std::string& state,
+                           const std::string& dependencies, bool specular)
+{
+    const std::string properties = std::string(kSplatProperties) +
+                                   (specular ? "\n_SpecColor (\"Specular Color\", Color) = (0.5,0.5,0.5,1)\n"
+                                               "_Shininess (\"Shininess\", Range (0.03, 1)) = 0.078125"
+                                             : "");
+    const std::string vertex =
+        "gl_Position = glstate_matrix_mvp * POSITION; uv = TEXCOORD0.xy;\n"
+        "n = normalize(mat3(_Object2World) * NORMAL.xyz);\n"
+        "worldPosition = (_Object2World * POSITION).xyz;";
+    const std::string fragment = std::string(
+        "lowp vec4 w = TEX2D(_Control, uv);\n"
+        "lowp vec4 c = w.r * TEX2D(_Splat0, uv * _Splat0_ST.xy + _Splat0_ST.zw);\n"
+        "c += w.g * TEX2D(_Splat1, uv * _Splat1_ST.xy + _Splat1_ST.zw);\n"
+        "c += w.b * TEX2D(_Splat2, uv * _Splat2_ST.xy + _Splat2_ST.zw);\n"
+        "c += w.a * TEX2D(_Splat3, uv * _Splat3_ST.xy + _Splat3_ST.zw);\n"
+        "mediump vec3 normal = normalize(n);\n"
+        "mediump vec3 toLight = normalize(_WorldSpaceLightPos0.xyz);\n"
+        "lowp vec3 lit = c.rgb * (glstate_lightmodel_ambient.rgb * 2.0 + _LightColor0.rgb * max(0.0, dot(normal, toLight)));\n") +
+        (specular ? "mediump vec3 h = normalize(toLight + normalize(_WorldSpaceCameraPos - worldPosition));\n"
+                    "lit += _LightColor0.rgb * _SpecColor.rgb * c.a * pow(max(0.0, dot(normal, h)), _Shininess * 128.0);\n"
+                  : "") +
+        "FRAG_COLOR = vec4(lit, 1.0);";
+    std::string text = MakeGLESShaderText(
+        name, properties,
+        "Tags { " + tags + " }\n" +
+            WithVertexInput(MakeGLESPass("Tags { \"LightMode\"=\"ForwardBase\" }\n    " + state,
+                                         std::string(kSplatUniforms) + kLitSplatUniforms,
+                                         "highp vec2 uv;\nmediump vec3 n;\nhighp vec3 worldPosition;\n", vertex, fragment),
+                            "_glesNormal", "in_NORMAL0", "NORMAL"));
+    if (!dependencies.empty())
+        text.insert(text.rfind('}'), dependencies);
+    return text;
+}
+} // namespace
+
+std::string TerrainStandardFirstPassShaderText()
+{
+    return LitSplatShader("Nature/Terrain/Standard", "\"SplatCount\"=\"4\" \"Queue\"=\"Geometry-100\" \"RenderType\"=\"Opaque\"",
+                          "Cull Back ZTest LEqual ZWrite On",
+                          "Dependency \"AddPassShader\" = \"Hidden/TerrainEngine/Splatmap/Standard-AddPass\"\n"
+                          "Dependency \"BaseMapShader\" = \"Diffuse\"\n",
+                          false);
+}
+
+std::string TerrainStandardAddPassShaderText()
+{
+    return LitSplatShader("Hidden/TerrainEngine/Splatmap/Standard-AddPass",
+                          "\"SplatCount\"=\"4\" \"Queue\"=\"Geometry-99\" \"IgnoreProjector\"=\"True\" \"RenderType\"=\"Opaque\"",
+                          "Cull Back ZTest LEqual ZWrite Off Blend One One", "", false);
+}
+
+std::string TerrainSpecularFirstPassShaderText()
+{
+    return LitSplatShader("Nature/Terrain/Specular", "\"SplatCount\"=\"4\" \"Queue\"=\"Geometry-100\" \"RenderType\"=\"Opaque\"",
+                          "Cull Back ZTest LEqual ZWrite On",
+                          "Dependency \"AddPassShader\" = \"Hidden/TerrainEngine/Splatmap/Specular-AddPass\"\n"
+                          "Dependency \"BaseMapShader\" = \"Hidden/TerrainEngine/Splatmap/Specular-Base\"\n",
+                          true);
+}
+
+std::string TerrainSpecularAddPassShaderText()
+{
+    return LitSplatShader("Hidden/TerrainEngine/Splatmap/Specular-AddPass",
+                          "\"SplatCount\"=\"4\" \"Queue\"=\"Geometry-99\" \"IgnoreProjector\"=\"True\" \"RenderType\"=\"Opaque\"",
+                          "Cull Back ZTest LEqual ZWrite Off Blend One One", "", true);
+}
+
+std::string TerrainSpecularBaseShaderText()
+{
+    // The base map carries the mixed colour and, in alpha, the smoothness of the highlight.
+    const std::string uniforms = std::string("uniform lowp sampler2D _MainTex;\nuniform highp vec4 _MainTex_ST;\nuniform lowp vec4 _Color;\n") +
+                                 kLitSplatUniforms;
+    const std::string vertex =
+        "gl_Position = glstate_matrix_mvp * POSITION; uv = TEXCOORD0.xy * _MainTex_ST.xy + _MainTex_ST.zw;\n"
+        "n = normalize(mat3(_Object2World) * NORMAL.xyz);\n"
+        "worldPosition = (_Object2World * POSITION).xyz;";
+    const std::string fragment =
+        "lowp vec4 c = TEX2D(_MainTex, uv) * _Color;\n"
+        "mediump vec3 normal = normalize(n);\n"
+        "mediump vec3 toLight = normalize(_WorldSpaceLightPos0.xyz);\n"
+        "lowp vec3 lit = c.rgb * (glstate_lightmodel_ambient.rgb * 2.0 + _LightColor0.rgb * max(0.0, dot(normal, toLight)));\n"
+        "mediump vec3 h = normalize(toLight + normalize(_WorldSpaceCameraPos - worldPosition));\n"
+        "lit += _LightColor0.rgb * _SpecColor.rgb * c.a * pow(max(0.0, dot(normal, h)), _Shininess * 128.0);\n"
+        "FRAG_COLOR = vec4(lit, 1.0);";
+    return MakeGLESShaderText(
+        "Hidden/TerrainEngine/Splatmap/Specular-Base",
+        "_Color (\"Main Color\", Color) = (1,1,1,1)\n_MainTex (\"Base (RGB) Smoothness (A)\", 2D) = \"white\" {}\n"
+        "_SpecColor (\"Specular Color\", Color) = (0.5,0.5,0.5,1)\n_Shininess (\"Shininess\", Range (0.03, 1)) = 0.078125",
+        "Tags { \"RenderType\"=\"Opaque\" }\n" +
+            WithVertexInput(MakeGLESPass("Tags { \"LightMode\"=\"ForwardBase\" }\n    Cull Back ZTest LEqual ZWrite On", uniforms,
+                                         "highp vec2 uv;\nmediump vec3 n;\nhighp vec3 worldPosition;\n", vertex, fragment),
+                            "_glesNormal", "in_NORMAL0", "NORMAL"));
+}

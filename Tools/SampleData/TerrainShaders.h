@@ -30,3 +30,13 @@ std::string TerrainBillboardTreeShaderText();
 std::string TerrainTreeShaderText();
 // "Hidden/Nature/Tree Soft Occlusion Bark Rendertex": the same tree as the imposter atlas draws it.
 std::string TerrainTreeRendertexShaderText();
+// The lit terrain kinds: the four-layer mix lit by the main directional light and the ambient colour
+// (forward base pass). "Nature/Terrain/Standard" with "Hidden/TerrainEngine/Splatmap/Standard-AddPass"
+// (base map: "Diffuse"); "Nature/Terrain/Specular" with "Hidden/TerrainEngine/Splatmap/Specular-AddPass"
+// and "Hidden/TerrainEngine/Splatmap/Specular-Base", adding a highlight of _SpecColor and _Shininess
+// scaled by the layers' smoothness.
+std::string TerrainStandardFirstPassShaderText();
+std::string TerrainStandardAddPassShaderText();
+std::string TerrainSpecularFirstPassShaderText();
+std::string TerrainSpecularAddPassShaderText();
+std::string TerrainSpecularBaseShaderText();
