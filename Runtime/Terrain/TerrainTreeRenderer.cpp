@@ -533,8 +533,12 @@ void FillTreeBillboardMesh(Mesh& mesh, const dynamic_array<TreeInstance>& instan
     }
     if (count > 0)
         bounds = BoxOf(lo, hi);
-    mesh.Clear(false);
     const uint32_t n = uint32_t(count * 4);
+    // A mesh refilled with as many trees keeps its vertex layout: only the values are rewritten.
+    const uint32_t channels = (1u << kShaderChannelVertex) | (1u << kShaderChannelColor) | (1u << kShaderChannelTexCoord0) |
+                              (1u << kShaderChannelTexCoord1);
+    if (mesh.GetVertexCount() != n || mesh.GetChannelMask() != channels)
+        mesh.Clear(false);
     mesh.SetVertices(positions.data(), n);
     mesh.SetColors32(colors.data(), n);
     mesh.SetUv(0, reinterpret_cast<const float*>(uv0.data()), 2, n);
