@@ -170,6 +170,8 @@ void TreeImposterAtlas::RenderImages()
 
     CameraManager& cameras = GetCameraManager();
     Camera* previous = cameras.GetCurrentCamera();
+    // The images go into the atlas; whatever target was active before is active again afterwards.
+    RenderTexture* previousTarget = RenderTexture::GetActive();
     cameras.SetCurrentCamera(m_Camera);
     m_Camera->SetNormalizedViewportRect(Rectf(0, 0, 1, 1));
     m_Camera->SetClearFlags(kClearSolidColor);
@@ -213,6 +215,7 @@ void TreeImposterAtlas::RenderImages()
     m_Camera->SetNormalizedViewportRect(Rectf(0, 0, 1, 1));
     m_Camera->SetClearFlags(kClearSolidColor);
     cameras.SetCurrentCamera(previous);
+    RenderTexture::SetActive(previousTarget);
 }
 
 float TreeImposterAtlas::GetBillboardParams(float& offset, float& fade) const

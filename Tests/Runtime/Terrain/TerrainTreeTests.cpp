@@ -25,6 +25,8 @@
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Renderers/BillboardRenderer.h"
+#include "Runtime/Renderers/BillboardAsset.h"
+#include "Runtime/Renderers/BillboardBatchManager.h"
 #include "Runtime/Shaders/MaterialPropertyBlock.h"
 #include "Runtime/Terrain/SpeedTreeWindAsset.h"
 #include "Runtime/Camera/CullingOutput.h"
@@ -904,4 +906,65 @@ TEST_F(TerrainTree, InstanceRenderersRecordsLODMasksAndProbeBinding)
     EXPECT_FALSE(renderer.AreRenderersDirty());
     EXPECT_EQ(renderer.GetRendererStorageBlocks(), 1u);
     EXPECT_EQ(renderer.GetLODNodes().size(), 9u);
+}
+
+TEST_F(TerrainTree, LODTreeBillboardsJoinTheBatchManagerAndFollowItsMaterial)
+{
+    Material* leaves = MakeMaterial(m_Plain);
+    Material* pictures = MakeMaterial(m_Plain);
+    BillboardAsset* asset = static_cast<BillboardAsset*>(ProduceObject(ClassID_BillboardAsset, 0, kMemBaseObject, kCreateObjectDefault));
+    asset->width = 2;
+    asset->height = 4;
+    asset->imageTexCoords.push_back(Vector4f(0, 0, 1, 1));
+    asset->rotated.push_back(0);
+    for (auto [x, y] : {std::pair{-0.5f, 0.0f}, {0.5f, 0.0f}, {0.5f, 1.0f}, {-0.5f, 1.0f}})
+        asset->vertices.push_back(Vector2f(x, y));
+    asset->indices = {0, 1, 2, 0, 2, 3};
+    asset->material = PPtr<Material>(pictures);
+    Renderer& billboard = BillboardPart();
+    static_cast<BillboardRenderer&>(billboard).SetBillboard(asset->GetInstanceID());
+    Zorvo::GameObject& pine = LodTreePrefab({{&MeshPart(leaves)}, {&billboard}});
+    TerrainData* data = MakeData();
+    SizeTerrain(*data);
+    AddPrototype(*data, &pine);
+    data->GetTreeDatabase().RefreshPrototypes();
+    AddTree(*data, 0, 100, 100);
+    AddTree(*data, 0, 200, 100);
+
+    BillboardBatchManager& batches = GetBillboardBatchManager();
+    const int entriesBefore = batches.GetEntryCount();
+    {
+        TerrainTreeRenderer renderer(data->GetTreeDatabase(), Vector3f(0, 0, 0));
+        ASSERT_EQ(renderer.GetBillboardGroupCount(), 1u);
+        const dynamic_array<SceneNode>& nodes = renderer.GetLODNodes();
+        ASSERT_EQ(nodes.size(), 4u) << "one mesh LOD and one billboard per tree";
+        EXPECT_EQ(nodes[1].lodMask, 0b10u) << "the billboard is the last LOD";
+        BillboardTreeInstanceRenderer* b = static_cast<BillboardTreeInstanceRenderer*>(nodes[1].renderer);
+        ASSERT_EQ(b->GetKind(), kTreeInstanceBillboard);
+        EXPECT_EQ(b->GetCastShadows(), 0);
+        EXPECT_FLOAT_EQ(b->GetWidth(), 1.0f);
+        EXPECT_GE(b->GetBillboardIndex(), 0);
+        EXPECT_EQ(batches.GetEntryReferences(b->GetBillboardIndex()), 1);
+        const int material = renderer.GetBillboardGroupMaterial(0);
+        EXPECT_EQ(nodes[1].skip, material == 0 ? 1 : 0) << "hidden exactly while the batch has no material";
+        EXPECT_EQ(b->GetMaterialID(), material);
+
+        // Without "_WindQuality" the billboard asks for no wind and keeps the batch manager's block.
+        EXPECT_TRUE(b->HasNoWind());
+        b->RefreshWind();
+        EXPECT_EQ(b->GetPropertyBlock(), &batches.GetCameraProperties());
+        EXPECT_EQ(b->GetWindPhase(), 0.0f);
+
+        // A pass re-reads the batch material: an unchanged one leaves the records as they are.
+        const dynamic_array<Light*> noLights(kMemTempAlloc);
+        Camera& camera = TreeCamera(m_Objects, Vector3f(150, 20, 0), 0.0f);
+        renderer.Render(camera, noLights, 0, 1000.0f, 50.0f, 5.0f);
+        EXPECT_EQ(renderer.GetBillboardGroupMaterial(0), material);
+    }
+    // Releasing the renderers drops their reference on the entry.
+    EXPECT_LE(batches.GetEntryCount(), entriesBefore + 1);
+    for (int entry = 0; entry < batches.GetEntryCount(); ++entry)
+        if (batches.GetEntryAsset(entry) == asset->GetInstanceID())
+            EXPECT_EQ(batches.GetEntryReferences(entry), 0);
+    DestroyObjectChecked(asset);
 }
