@@ -33,6 +33,8 @@
 #include "Runtime/Terrain/SpeedTreeWindManager.h"
 #include "Runtime/Terrain/TerrainData.h"
 #include "Runtime/Terrain/Tree.h"
+#include "Runtime/Terrain/Terrain.h"
+#include "Runtime/Terrain/TerrainManager.h"
 #include "Runtime/Terrain/TerrainTreeRenderer.h"
 #include "Runtime/Terrain/TreeInstanceRenderers.h"
 #include "Runtime/Shaders/PropertySheet.h"
@@ -53,6 +55,7 @@ const bool gTreeClassesRegistered = (CameraTestExtraClasses().push_back([] {
                                          RegisterTreeClass();
                                          RegisterSpeedTreeWindAssetClass();
                                          RegisterWindZoneClass();
+                                         RegisterTerrainClasses(); // the terrain component too
                                      }),
                                      true);
 
@@ -967,4 +970,62 @@ TEST_F(TerrainTree, LODTreeBillboardsJoinTheBatchManagerAndFollowItsMaterial)
         if (batches.GetEntryAsset(entry) == asset->GetInstanceID())
             EXPECT_EQ(batches.GetEntryReferences(entry), 0);
     DestroyObjectChecked(asset);
+}
+
+TEST_F(TerrainTree, TheManagerHandsCamerasTheTreeNodesOfTheSelectedLevels)
+{
+    Material* bark = MakeMaterial(m_Plain);
+    // LOD 0 down to half the screen height, LOD 1 down to a quarter (group size 1).
+    Zorvo::GameObject& pine = LodTreePrefab({{&MeshPart(bark)}, {&MeshPart(bark)}});
+    TerrainData* data = MakeData();
+    SizeTerrain(*data);
+    AddPrototype(*data, &pine);
+    data->GetTreeDatabase().RefreshPrototypes();
+    AddTree(*data, 0, 100, 100); // about 1.1 from the eye: LOD 0
+    AddTree(*data, 0, 102, 100); // about 2.3: LOD 1
+    AddTree(*data, 0, 100, 130); // far: culled
+
+    Zorvo::GameObject& go = Object("Terrain", {"Terrain"});
+    Terrain& terrain = *static_cast<Terrain*>(go.GetComponentExactClassID(ClassID_Terrain));
+    terrain.AssignTerrainData(data->GetInstanceID());
+    TerrainManager manager;
+    manager.RegisterTerrain(terrain);
+    // Selection runs when the LOD clock has moved on since the camera's last one.
+    static double clock = 0.0;
+    SetLODTimeQuery([] { return clock += 1.0; });
+    Camera& camera = TreeCamera(m_Objects, Vector3f(100, 0.5f, 99), 0.0f);
+    manager.PrepareTerrainsForCamera(camera, ~0u);
+    TerrainCameraRenderers* record = terrain.AcquireCameraRenderers(camera, false);
+    ASSERT_NE(record, nullptr);
+    ASSERT_NE(record->treeRenderer, nullptr);
+
+    // The renderer's own LOD groups are published in the slot of their manager id.
+    dynamic_array<LODGroupManager*> managers(kMemTempAlloc);
+    managers.resize_initialized(size_t(GetLODGroupManagerIdCount()), nullptr);
+    manager.PublishTreeLODData(&camera, managers);
+    EXPECT_EQ(managers[size_t(record->treeRenderer->GetLODGroupManager().GetManagerId())], &record->treeRenderer->GetLODGroupManager());
+
+    dynamic_array<SceneNode> nodes(kMemTempAlloc);
+    dynamic_array<AABB> boxes(kMemTempAlloc);
+    manager.AppendTreeRenderNodes(camera, nodes, boxes);
+    ASSERT_EQ(nodes.size(), 6u);
+    EXPECT_EQ(manager.GetPreparedMarks().size(), 6u);
+    const uint8_t skipped[6] = {0, 1, 1, 0, 1, 1};
+    for (size_t i = 0; i < 6; ++i)
+    {
+        EXPECT_EQ(nodes[i].skip, skipped[i]) << i;
+        EXPECT_EQ(nodes[i].lodMask, 0u) << "left to no scene-wide test";
+    }
+    // The stored records keep their masks for the next camera.
+    EXPECT_EQ(record->treeRenderer->GetLODNodes()[1].lodMask, 0b10u);
+
+    // Each visible tree is prepared once per list.
+    const int32_t visible[3] = {0, 3, 0};
+    manager.PrepareVisibleTreeNodes(visible, 3, nodes.data());
+    EXPECT_EQ(manager.GetPreparedMarks()[0], 1);
+    EXPECT_EQ(manager.GetPreparedMarks()[3], 1);
+    EXPECT_EQ(manager.GetPreparedMarks()[1], 0);
+    manager.UnregisterTerrain(terrain);
+    terrain.DiscardCameraRenderers();
+    SetLODTimeQuery(nullptr);
 }
