@@ -11,6 +11,12 @@
 //   BM_BaseMap8Layers / BM_PlainBaseMapBlend       a 512^2 base map mixed from 8 layers (64^2 tiled
 //                                                  textures, two 512^2 control maps) against a plain
 //                                                  fixed-point blend loop over the same texels and weights
+//   BM_BillboardMeshFill / BM_PlainBillboardVertexLoop  16,383 far mesh trees written as billboard quads into
+//                                                  a mesh (with indices) against a plain loop writing the same
+//                                                  32-byte vertices and indices into arrays
+//   BM_BillboardMeshFill / BM_PlainBillboardVertexLoop  16,383 far mesh trees written as billboard quads into
+//                                                  a mesh (with indices) against a plain loop writing the same
+//                                                  32-byte vertices into one array
 
 #include <benchmark/benchmark.h>
 
@@ -35,6 +41,10 @@
 #include "Runtime/Terrain/TerrainData.h"
 #include "Runtime/Terrain/TerrainLodTree.h"
 #include "Runtime/Terrain/TerrainManager.h"
+#include "Runtime/Terrain/TerrainTreeRenderer.h"
+#include "Runtime/Mesh/Mesh.h"
+#include "Runtime/Terrain/TerrainTreeRenderer.h"
+#include "Runtime/Mesh/Mesh.h"
 #include "Runtime/Transform/Transform.h"
 #include "Tests/Support/Physics/PhysicsTestSupport.h"
 
@@ -442,6 +452,129 @@ void BM_PlainBaseMapBlend(benchmark::State& state)
     }
 }
 BENCHMARK(BM_PlainBaseMapBlend)->Unit(benchmark::kMillisecond);
+
+// ---- Billboard mesh fill ---------------------------------------------------------------------------
+
+constexpr size_t kBillboardTrees = 16383;
+
+struct BillboardForest
+{
+    std::vector<TreeDatabase::Prototype> prototypes;
+    dynamic_array<TreeInstance> instances{kMemTempAlloc};
+    std::vector<Rectf> areas{Rectf(0.01f, 0, 0.48f, 1), Rectf(0.51f, 0, 0.48f, 1)};
+    std::vector<uint32_t> list;
+};
+
+const BillboardForest& Forest()
+{
+    static BillboardForest forest = [] {
+        BillboardForest f;
+        f.prototypes.resize(2);
+        for (size_t i = 0; i < 2; ++i)
+        {
+            TreeDatabase::Prototype& p = f.prototypes[i];
+            p.kind = kTreePrototypeMesh;
+            p.treeHeight = 10.0f + float(i) * 4.0f;
+            p.treeVisibleHeight = 9.0f;
+            p.treeWidth = 6.0f;
+        }
+        uint32_t seed = 12345;
+        auto next = [&seed] {
+            seed = seed * 1664525u + 1013904223u;
+            return float(seed >> 8) / 16777216.0f;
+        };
+        for (size_t i = 0; i < kBillboardTrees; ++i)
+        {
+            TreeInstance tree;
+            tree.position = Vector3f(next(), next() * 0.2f, next());
+            tree.widthScale = 0.8f + next() * 0.4f;
+            tree.heightScale = 0.8f + next() * 0.4f;
+            tree.color = ColorRGBA32(uint8_t(200 + i % 50), 230, 210, 255);
+            tree.lightmapColor = ColorRGBA32(240, 240, uint8_t(220 + i % 30), 255);
+            tree.index = int32_t(i & 1);
+            f.instances.push_back(tree);
+            f.list.push_back(uint32_t(i));
+        }
+        return f;
+    }();
+    return forest;
+}
+
+void BM_BillboardMeshFill(benchmark::State& state)
+{
+    StartTerrainBenchmarkEngine();
+    const BillboardForest& forest = Forest();
+    Mesh* mesh = static_cast<Mesh*>(ProduceObject(ClassID_Mesh, 0, kMemBaseObject, kCreateObjectDefault));
+    for (auto _ : state)
+    {
+        FillTreeBillboardMesh(*mesh, forest.instances, forest.prototypes, &forest.areas, Vector3f(0, 0, 0),
+                              Vector3f(2000, 200, 2000), forest.list.data(), forest.list.size(), true);
+        benchmark::DoNotOptimize(mesh->GetVertexCount());
+    }
+    DestroyObjectChecked(mesh);
+}
+BENCHMARK(BM_BillboardMeshFill)->Unit(benchmark::kMillisecond);
+
+struct PlainBillboardVertex
+{
+    float position[3];
+    uint32_t colour;
+    float uv0[2];
+    float uv1[2];
+};
+
+void BM_PlainBillboardVertexLoop(benchmark::State& state)
+{
+    const BillboardForest& forest = Forest();
+    std::vector<PlainBillboardVertex> vertices(kBillboardTrees * 4);
+    std::vector<uint16_t> indices(kBillboardTrees * 6);
+    for (auto _ : state)
+    {
+        float lo[3] = {1e30f, 1e30f, 1e30f}, hi[3] = {-1e30f, -1e30f, -1e30f};
+        for (size_t i = 0; i < forest.list.size(); ++i)
+        {
+            const TreeInstance& tree = forest.instances[forest.list[i]];
+            const TreeDatabase::Prototype& p = forest.prototypes[size_t(tree.index)];
+            const Rectf& area = forest.areas[size_t(tree.index)];
+            const float x = tree.position.x * 2000.0f, y = tree.position.y * 200.0f, z = tree.position.z * 2000.0f;
+            const float W = tree.widthScale, H = tree.heightScale;
+            const float M = std::max(p.treeHeight, p.treeWidth), pad = (M - p.treeHeight) * 0.5f;
+            const float half = W * M * 0.5f, side = W * p.treeWidth * 0.5f;
+            const float low = -H * (p.treeHeight - p.treeVisibleHeight + pad), high = H * (p.treeVisibleHeight + pad);
+            uint32_t colour = 0;
+            const uint8_t c[4] = {tree.color.r, tree.color.g, tree.color.b, tree.color.a};
+            const uint8_t l[4] = {tree.lightmapColor.r, tree.lightmapColor.g, tree.lightmapColor.b, tree.lightmapColor.a};
+            for (int k = 0; k < 4; ++k)
+                colour |= uint32_t(std::lround(float(c[k]) / 255.0f * (float(l[k]) / 255.0f) * 255.0f)) << (8 * k);
+            PlainBillboardVertex* v = &vertices[i * 4];
+            const float u[4] = {area.x, area.x + area.width, area.x, area.x + area.width};
+            const float oy[4] = {low, low, high, high};
+            for (int k = 0; k < 4; ++k)
+                v[k] = PlainBillboardVertex{{x, y, z}, colour, {u[k], k < 2 ? -half : half}, {(k & 1) ? side : -side, oy[k]}};
+            uint16_t* n = &indices[i * 6];
+            const uint16_t b = uint16_t(i * 4);
+            n[0] = b;
+            n[1] = uint16_t(b + 1);
+            n[2] = uint16_t(b + 2);
+            n[3] = uint16_t(b + 2);
+            n[4] = uint16_t(b + 1);
+            n[5] = uint16_t(b + 3);
+            const float cy = y + H * (p.treeVisibleHeight - p.treeHeight * 0.5f), ey = H * p.treeHeight * 0.5f;
+            lo[0] = std::min(lo[0], x - side);
+            hi[0] = std::max(hi[0], x + side);
+            lo[1] = std::min(lo[1], cy - ey);
+            hi[1] = std::max(hi[1], cy + ey);
+            lo[2] = std::min(lo[2], z - side);
+            hi[2] = std::max(hi[2], z + side);
+        }
+        benchmark::DoNotOptimize(vertices.data());
+        benchmark::DoNotOptimize(indices.data());
+        benchmark::DoNotOptimize(lo);
+        benchmark::DoNotOptimize(hi);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_PlainBillboardVertexLoop)->Unit(benchmark::kMillisecond);
 } // namespace
 
 BENCHMARK_MAIN();

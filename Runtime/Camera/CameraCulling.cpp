@@ -351,6 +351,24 @@ void Camera::Cull(int flags, Shader* replacement, int replacementTag, CullingOut
                 AppendVisibleObject(output, renderer);
             }
         }
+        // Terrain trees: the terrain module lists this camera's tree renderers with their level of
+        // detail already chosen; they pass the same tests as the other nodes.
+        if (terrains != nullptr)
+        {
+            dynamic_array<SceneNode> treeNodes(kMemTempAlloc);
+            dynamic_array<AABB> treeBoxes(kMemTempAlloc);
+            terrains->AppendTreeRenderNodes(*this, treeNodes, treeBoxes);
+            if (!treeNodes.empty() && treeBoxes.size() == treeNodes.size())
+            {
+                dynamic_array<int32_t> visible(kMemTempAlloc);
+                visible.resize_uninitialized(treeNodes.size());
+                IndexList list{visible.data(), 0, int(treeNodes.size())};
+                CullNodeRange(output.parameters, treeNodes.data(), treeBoxes.data(), 0, int(treeNodes.size()), list);
+                for (int i = 0; i < list.size; ++i)
+                    AppendVisibleObject(output, treeNodes[size_t(visible[size_t(i)])].renderer);
+                terrains->PrepareVisibleTreeNodes(visible.data(), list.size, treeNodes.data());
+            }
+        }
     }
 
     // Script culling groups learn what this camera sees of their spheres.

@@ -65,4 +65,7 @@ public:
                                         int dynamicDelta) = 0;
     virtual Zorvo::GameObject* CreateTerrainObject(TerrainData& data) = 0;
     virtual void RefreshTerrainRegistrations() = 0;
+    // After a camera culled the tree nodes of AppendTreeRenderNodes: the indices of the visible ones,
+    // in list order. Each visible tree takes its wind for the camera once.
+    virtual void PrepareVisibleTreeNodes(const int32_t* /*visibleIndices*/, int /*count*/, const SceneNode* /*treeNodes*/) {}
 };

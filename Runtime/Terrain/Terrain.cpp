@@ -22,6 +22,7 @@
 #include "Runtime/Terrain/TerrainData.h"
 #include "Runtime/Terrain/SplatMaterialSet.h"
 #include "Runtime/Terrain/TerrainLodTree.h"
+#include "Runtime/Terrain/TerrainTreeRenderer.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Utilities/Log.h"
 #include "Runtime/Utilities/StringFormat.h"
@@ -346,6 +347,7 @@ TerrainCameraRenderers* Terrain::AcquireCameraRenderers(const Camera& camera, bo
     TerrainCameraRenderers record;
     record.camera = &camera;
     record.lodTree = ZORVO_NEW(TerrainLodTree, kMemTerrain)(*data, GetPosition());
+    record.treeRenderer = ZORVO_NEW(TerrainTreeRenderer, kMemTerrain)(data->GetTreeDatabase(), GetPosition());
     record.detailRenderer = ZORVO_NEW(DetailPatchRenderer, kMemTerrain)(data->GetInstanceID(), GetPosition());
     PushLightmapToRecord(record);
     record.lastUsedFrame = frame;
@@ -355,6 +357,8 @@ TerrainCameraRenderers* Terrain::AcquireCameraRenderers(const Camera& camera, bo
 
 void Terrain::DeleteRecord(TerrainCameraRenderers& record)
 {
+    ZORVO_DELETE(record.treeRenderer, kMemTerrain);
+    record.treeRenderer = nullptr;
     ZORVO_DELETE(record.lodTree, kMemTerrain);
     record.lodTree = nullptr;
     ZORVO_DELETE(record.detailRenderer, kMemTerrain);
@@ -407,6 +411,8 @@ void Terrain::ApplyPendingChanges()
     {
         if (m_PendingChanges & 4)
             record.lodTree->RefreshErrors();
+        if ((m_PendingChanges & 3) && record.treeRenderer != nullptr)
+            record.treeRenderer->InvalidateTrees();
         if ((m_PendingChanges & 1) && record.detailRenderer != nullptr)
             record.detailRenderer->ReleaseAllPatches();
         if (m_PendingChanges & 1)

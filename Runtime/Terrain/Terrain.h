@@ -21,6 +21,7 @@ class Material;
 class Mesh;
 class TerrainData;
 class TerrainLodTree;
+class TerrainTreeRenderer;
 
 enum TerrainRenderFlags : uint32_t
 {
@@ -35,6 +36,7 @@ struct TerrainCameraRenderers
 {
     const Camera* camera = nullptr; // compared by identity only
     TerrainLodTree* lodTree = nullptr;
+    TerrainTreeRenderer* treeRenderer = nullptr;
     DetailPatchRenderer* detailRenderer = nullptr;
     int lastUsedFrame = 0;
 };

@@ -20,6 +20,10 @@
 #include "Runtime/Terrain/TerrainData.h"
 #include "Runtime/Terrain/SplatMaterialSet.h"
 #include "Runtime/Terrain/TerrainLodTree.h"
+#include "Runtime/Terrain/TerrainTreeRenderer.h"
+#include "Runtime/Lighting/Light.h"
+#include "Runtime/Renderers/LODGroupManager.h"
+#include "Runtime/Player/TimeManager.h"
 #include "Runtime/Terrain/Tree.h"
 #include "Runtime/Wind/WindZone.h"
 
@@ -30,6 +34,45 @@ TerrainManager* gTerrainManager = nullptr;
 bool DrawsHeightmap(const Terrain& terrain)
 {
     return (terrain.GetRenderFlags() & kTerrainDrawHeightmap) != 0 && terrain.m_DrawHeightmap;
+}
+
+// The float widened and compared with the double threshold.
+bool DrawsTrees(const Terrain& terrain)
+{
+    return (terrain.GetRenderFlags() & kTerrainDrawTrees) != 0 && terrain.m_DrawTreesAndFoliage &&
+           double(terrain.m_TreeDistance) > 0.001;
+}
+
+// The level of detail of a tree renderer's nodes for the camera, from the renderer's own LOD groups:
+// a node whose level is not selected is skipped, and no node is left for the scene-wide LOD test.
+void SelectTreeLODs(Camera& camera, LODGroupManager& manager, SceneNode* nodes, size_t count)
+{
+    if (count == 0)
+        return;
+    LODParameters parameters;
+    parameters.orthographic = camera.GetOrthographic();
+    parameters.cameraPosition = camera.GetPosition();
+    parameters.fieldOfView = camera.GetFov();
+    parameters.orthoSize = camera.GetOrthographicSize();
+    TimeManager* time = GetTimeManagerPtr();
+    const LODSelection selection = manager.ComputeForCamera(parameters, &camera, time != nullptr ? time->GetDeltaTime() : 0.0f);
+    for (size_t i = 0; i < count; ++i)
+    {
+        SceneNode& node = nodes[i];
+        if (node.lodMask == 0)
+            continue;
+        const bool selected = node.lodIndex < selection.count && selection.masks != nullptr &&
+                              (node.lodMask & selection.masks[node.lodIndex]) != 0;
+        if (!selected)
+            node.skip = 1;
+        node.lodMask = 0;
+    }
+}
+
+void CollectTreeLODManagers(const Camera* camera, dynamic_array<LODGroupManager*>& managers)
+{
+    if (ITerrainManager* terrains = GetITerrainManager())
+        terrains->PublishTreeLODData(camera, managers);
 }
 
 TerrainLodView ViewOf(const Camera& camera)
@@ -164,6 +207,16 @@ void TerrainManager::PrepareTerrainsForCamera(Camera& camera, uint32_t layerMask
             double(terrain->m_DetailObjectDistance) > 0.001 && record->detailRenderer != nullptr)
             record->detailRenderer->Render(camera, terrain->GetGameObject().GetLayer(), terrain->m_CollectDetailPatches,
                                            terrain->m_DetailObjectDistance, terrain->m_DetailObjectDensity);
+        if (DrawsTrees(*terrain) && record->treeRenderer != nullptr)
+        {
+            const int layer = terrain->GetGameObject().GetLayer();
+            // Baked probe ranges for trees are not kept by this engine's light probes: trees interpolate.
+            record->treeRenderer->SetLightProbeRange(-1, 0);
+            dynamic_array<Light*> lights(kMemTempAlloc);
+            GetListedLightsOfType(kLightDirectional, layer, lights);
+            record->treeRenderer->Render(camera, lights, layer, terrain->m_TreeDistance, terrain->m_TreeBillboardDistance,
+                                         terrain->m_TreeCrossFadeLength);
+        }
     }
 }
 
@@ -238,13 +291,51 @@ Mesh* TerrainManager::GetTerrainQuadMesh(const Terrain& terrain)
     return const_cast<Terrain&>(terrain).GetQuadMesh();
 }
 
-void TerrainManager::AppendTreeRenderNodes(Camera&, dynamic_array<SceneNode>& nodes, dynamic_array<AABB>&)
+void TerrainManager::AppendTreeRenderNodes(Camera& camera, dynamic_array<SceneNode>& nodes, dynamic_array<AABB>& bounds)
 {
+    for (Terrain* terrain : m_Terrains)
+    {
+        if (!DrawsTrees(*terrain))
+            continue;
+        TerrainCameraRenderers* record = terrain->AcquireCameraRenderers(camera, false);
+        if (record == nullptr || record->treeRenderer == nullptr)
+            continue;
+        const size_t first = nodes.size();
+        record->treeRenderer->CollectCullingNodes(nodes, bounds);
+        SelectTreeLODs(camera, record->treeRenderer->GetLODGroupManager(), nodes.data() + first, nodes.size() - first);
+    }
     m_PreparedMarks.clear();
     m_PreparedMarks.resize_initialized(nodes.size(), uint8_t(0));
 }
 
-void TerrainManager::PublishTreeLODData(const Camera*, dynamic_array<LODGroupManager*>&) {}
+void TerrainManager::PublishTreeLODData(const Camera* camera, dynamic_array<LODGroupManager*>& managers)
+{
+    if (camera == nullptr)
+        return;
+    for (Terrain* terrain : m_Terrains)
+    {
+        if (!DrawsTrees(*terrain))
+            continue;
+        TerrainCameraRenderers* record = terrain->AcquireCameraRenderers(*camera, false);
+        if (record == nullptr || record->treeRenderer == nullptr || !record->treeRenderer->IsActive())
+            continue;
+        LODGroupManager& manager = record->treeRenderer->GetLODGroupManager();
+        const size_t id = size_t(manager.GetManagerId());
+        if (id < managers.size())
+            managers[id] = &manager;
+    }
+}
+
+void TerrainManager::PrepareVisibleTreeNodes(const int32_t* visibleIndices, int count, const SceneNode* treeNodes)
+{
+    // Only indices into the list the marks were made for.
+    dynamic_array<int32_t> known(kMemTempAlloc);
+    known.reserve(size_t(count));
+    for (int i = 0; i < count; ++i)
+        if (visibleIndices[i] >= 0 && size_t(visibleIndices[i]) < m_PreparedMarks.size())
+            known.push_back(visibleIndices[i]);
+    TerrainTreeRenderer::PrepareVisibleTreeWind(known.data(), int(known.size()), treeNodes, m_PreparedMarks.data());
+}
 
 void TerrainManager::OffsetLightmapIndices(const std::vector<Object*>& loadedObjects, int staticOffset, int dynamicOffset)
 {
@@ -329,6 +420,7 @@ void TerrainModuleStartup()
         return;
     gTerrainManager = ZORVO_NEW(TerrainManager, kMemTerrain)();
     SetITerrainManager(gTerrainManager);
+    SetLODGroupManagerCollector(&CollectTreeLODManagers);
     InitializeSpeedTreeWind();
 }
 
@@ -336,6 +428,7 @@ void TerrainModuleShutdown()
 {
     CleanupSpeedTreeWind();
     DestroyQuadTreeNodeRendererPool();
+    SetLODGroupManagerCollector(nullptr);
     if (gTerrainManager == nullptr)
         return;
     if (GetITerrainManager() == gTerrainManager)

@@ -34,6 +34,7 @@ public:
     void CompactLightmapIndices(int staticThreshold, int staticDelta, int dynamicThreshold, int dynamicDelta) override;
     Zorvo::GameObject* CreateTerrainObject(TerrainData& data) override;
     void RefreshTerrainRegistrations() override;
+    void PrepareVisibleTreeNodes(const int32_t* visibleIndices, int count, const SceneNode* treeNodes) override;
 
     // The camera pass with the culling mask given directly (the culling parameters carry it).
     void PrepareTerrainsForCamera(Camera& camera, uint32_t layerMask);

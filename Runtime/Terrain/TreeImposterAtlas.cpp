@@ -79,6 +79,7 @@ TreeImposterAtlas::TreeImposterAtlas(TreeDatabase& trees)
         widths.push_back(float(kImageHeight) * aspect);
         total += widths.back() + 1.0f;
     }
+    m_Built = RenderTexture::IsEnabled();
     m_Width = AtlasWidth(total);
     float x = 0.0f;
     for (float w : widths)
@@ -169,6 +170,8 @@ void TreeImposterAtlas::RenderImages()
 
     CameraManager& cameras = GetCameraManager();
     Camera* previous = cameras.GetCurrentCamera();
+    // The images go into the atlas; whatever target was active before is active again afterwards.
+    RenderTexture* previousTarget = RenderTexture::GetActive();
     cameras.SetCurrentCamera(m_Camera);
     m_Camera->SetNormalizedViewportRect(Rectf(0, 0, 1, 1));
     m_Camera->SetClearFlags(kClearSolidColor);
@@ -212,6 +215,7 @@ void TreeImposterAtlas::RenderImages()
     m_Camera->SetNormalizedViewportRect(Rectf(0, 0, 1, 1));
     m_Camera->SetClearFlags(kClearSolidColor);
     cameras.SetCurrentCamera(previous);
+    RenderTexture::SetActive(previousTarget);
 }
 
 float TreeImposterAtlas::GetBillboardParams(float& offset, float& fade) const

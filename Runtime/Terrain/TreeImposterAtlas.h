@@ -35,6 +35,8 @@ public:
     // offset = 1 - cos(pitch), fade = the result but at least 0.1.
     float GetBillboardParams(float& offset, float& fade) const;
 
+    // Made while render textures were available: only then does it show anything.
+    bool IsBuilt() const { return m_Built; }
     RenderTexture* GetTexture() const { return m_UseMipMapped ? m_MipMapped : m_Plain; }
     const std::vector<Rectf>& GetAreas() const { return m_Areas; }
     const Matrix4x4f& GetCameraToWorld() const { return m_CameraToWorld; }
@@ -59,6 +61,7 @@ private:
     float m_Pitch;
     float m_Yaw;
     int m_StillUpdates = 0;
+    bool m_Built = false;
     int m_Width = 1;
     Matrix4x4f m_CameraToWorld{Matrix4x4f::kIdentity};
 };

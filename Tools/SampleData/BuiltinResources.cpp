@@ -705,6 +705,23 @@ bool WriteBuiltinResourcesFile(const std::string& path, std::string* error)
     AddShader(writer, BuiltinResourceIDs::kTerrainDetailBillboardShader, "TerrainDetailBillboard", TerrainDetailBillboardShaderText());
     AddShader(writer, BuiltinResourceIDs::kTerrainDetailVertexLitShader, "TerrainDetailVertexLit", TerrainDetailVertexLitShaderText());
     AddShader(writer, BuiltinResourceIDs::kTerrainDetailWavingShader, "TerrainDetailWaving", TerrainDetailWavingShaderText());
+    AddShader(writer, BuiltinResourceIDs::kTerrainBillboardTreeShader, "TerrainBillboardTree", TerrainBillboardTreeShaderText());
+    {
+        // A baked shader finds its dependencies among its stored references.
+        ShaderRecord tree;
+        tree.name = "TreeSoftOcclusionBark";
+        tree.script = TerrainTreeShaderText();
+        StoredReference<ClassID_Shader> rendertex;
+        rendertex.pathID = BuiltinResourceIDs::kTerrainTreeRendertexShader;
+        tree.dependencies.push_back(rendertex);
+        writer.AddObject(BuiltinResourceIDs::kTerrainTreeShader, int16_t(ClassID_Shader), tree, ClassID_Shader);
+    }
+    AddShader(writer, BuiltinResourceIDs::kTerrainTreeRendertexShader, "TreeSoftOcclusionBarkRendertex", TerrainTreeRendertexShaderText());
+    AddShader(writer, BuiltinResourceIDs::kTerrainStandardFirstPassShader, "TerrainStandardFirstPass", TerrainStandardFirstPassShaderText());
+    AddShader(writer, BuiltinResourceIDs::kTerrainStandardAddPassShader, "TerrainStandardAddPass", TerrainStandardAddPassShaderText());
+    AddShader(writer, BuiltinResourceIDs::kTerrainSpecularFirstPassShader, "TerrainSpecularFirstPass", TerrainSpecularFirstPassShaderText());
+    AddShader(writer, BuiltinResourceIDs::kTerrainSpecularAddPassShader, "TerrainSpecularAddPass", TerrainSpecularAddPassShaderText());
+    AddShader(writer, BuiltinResourceIDs::kTerrainSpecularBaseShader, "TerrainSpecularBase", TerrainSpecularBaseShaderText());
     AddShader(writer, BuiltinResourceIDs::kStandardShader, "Standard", StandardShaderText());
     AddShader(writer, BuiltinResourceIDs::kUnlitColorShader, "Unlit-Color", UnlitColorShaderText());
     AddShader(writer, BuiltinResourceIDs::kGIDebugTextureUVShader, "Internal-GIDebug-TextureUV", GIDebugTextureUVShaderText());

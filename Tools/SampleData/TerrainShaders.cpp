@@ -154,3 +154,211 @@ std::string TerrainDetailWavingShaderText()
                         std::string("highp vec3 p = POSITION.xyz;\n") + kWave,
                         "vec4(COLOR.rgb, 1.0) * mix(vec4(1.0), _WavingTint, COLOR.a * 0.5) * 0.5");
 }
+
+namespace
+{
+// A vertex input the common pass text does not declare, inserted before the first attribute line of
+// each program kind's vertex stage.
+std::string WithVertexInput(std::string pass, const std::string& es2Name, const std::string& es3Name, const std::string& macro)
+{
+    const std::string es2 = "attribute highp vec4 " + es2Name + ";\n#define " + macro + " " + es2Name + "\n";
+    const std::string es3 = "in highp vec4 " + es3Name + ";\n#define " + macro + " " + es3Name + "\n";
+    for (const auto& [marker, declaration] : {std::pair<std::string, std::string>{"attribute highp vec4 _glesVertex;", es2},
+                                              std::pair<std::string, std::string>{"in highp vec4 in_POSITION0;", es3}})
+        for (size_t at = pass.find(marker); at != std::string::npos; at = pass.find(marker, at + declaration.size() + marker.size()))
+            pass.insert(at, declaration);
+    return pass;
+}
+
+// The tree lights of the terrain's pass: the first two directional lights (towards the light, and
+// colour), plus a constant sky term.
+const char kTreeLightUniforms[] =
+    "uniform highp vec4 _TerrainTreeLightDirections0;\nuniform highp vec4 _TerrainTreeLightDirections1;\n"
+    "uniform lowp vec4 _TerrainTreeLightColors0;\nuniform lowp vec4 _TerrainTreeLightColors1;\n";
+const char kTreeLighting[] =
+    "lowp vec3 light = vec3(0.45) + _TerrainTreeLightColors0.rgb * max(0.0, dot(n, _TerrainTreeLightDirections0.xyz)) +\n"
+    "    _TerrainTreeLightColors1.rgb * max(0.0, dot(n, _TerrainTreeLightDirections1.xyz));\n";
+} // namespace
+
+std::string TerrainBillboardTreeShaderText()
+{
+    // Four corners at the tree's position pushed apart along the billboard camera's axes (uv1), the
+    // atlas column from uv0.x and the row from the sign of uv0.y; nothing beyond the tree distance.
+    const std::string uniforms =
+        "uniform lowp sampler2D _MainTex;\n"
+        "uniform highp vec4 _TreeBillboardCameraRight;\nuniform highp vec4 _TreeBillboardCameraUp;\n"
+        "uniform highp vec4 _TreeBillboardCameraFront;\nuniform highp vec4 _TreeBillboardCameraPos;\n"
+        "uniform highp vec4 _TreeBillboardDistances;\n";
+    const std::string vertex =
+        "highp vec3 p = POSITION.xyz + _TreeBillboardCameraRight.xyz * TEXCOORD1.x + _TreeBillboardCameraUp.xyz * TEXCOORD1.y;\n"
+        "gl_Position = glstate_matrix_mvp * vec4(p, 1.0);\n"
+        "uv = vec2(TEXCOORD0.x, TEXCOORD0.y > 0.0 ? 1.0 : 0.0);\n"
+        "tint = COLOR;\n"
+        "highp vec2 d = POSITION.xz - _TreeBillboardCameraPos.xz;\n"
+        "fade = dot(d, d) > _TreeBillboardDistances.x ? 2.0 : 0.0;";
+    const std::string fragment =
+        "lowp vec4 c = TEX2D(_MainTex, uv);\n"
+        "if (c.a < 0.3 || fade > 1.0) discard;\n"
+        "FRAG_COLOR = vec4(c.rgb * tint.rgb, 1.0);";
+    const std::string pass = WithVertexInput(
+        MakeGLESPass("Cull Off ZTest LEqual ZWrite On", uniforms, "highp vec2 uv;\nlowp vec4 tint;\nhighp float fade;\n", vertex, fragment),
+        "_glesMultiTexCoord1", "in_TEXCOORD1", "TEXCOORD1");
+    return MakeGLESShaderText("Hidden/TerrainEngine/BillboardTree", "_MainTex (\"Base (RGB) Alpha (A)\", 2D) = \"white\" {}",
+                              "Tags { \"Queue\"=\"AlphaTest\" \"IgnoreProjector\"=\"True\" \"RenderType\"=\"TreeBillboard\" }\n" + pass);
+}
+
+namespace
+{
+// A mesh tree: the mesh scaled by the tree, bent by the terrain's bend matrix and squashed towards
+// the camera-facing plane over the fade band, lit by the tree lights; tinted by the tree's colour.
+std::string TreeShader(const std::string& name, bool forBillboards, const std::string& dependencies)
+{
+    const std::string uniforms = std::string("uniform lowp sampler2D _MainTex;\nuniform lowp vec4 _Color;\n") +
+                                 "uniform highp mat4 _TerrainEngineBendTree;\nuniform lowp vec4 _TreeInstanceColor;\n"
+                                 "uniform highp vec4 _TreeInstanceScale;\nuniform highp vec4 _SquashPlaneNormal;\n"
+                                 "uniform highp float _SquashAmount;\n" +
+                                 kTreeLightUniforms;
+    // The atlas renders the prefab as it is; the terrain's trees get their own scale and bend.
+    const std::string place = forBillboards
+                                  ? "highp vec3 p = POSITION.xyz;\nhighp vec3 n = normalize(NORMAL.xyz + vec3(0.0, 0.001, 0.0));\n"
+                                  : "highp vec3 p = POSITION.xyz * _TreeInstanceScale.xyz;\n"
+                                    "p = (_TerrainEngineBendTree * vec4(p, 0.0)).xyz;\n"
+                                    "highp float plane = dot(p, _SquashPlaneNormal.xyz) + _SquashPlaneNormal.w;\n"
+                                    "p = mix(p - plane * _SquashPlaneNormal.xyz, p, _SquashAmount);\n"
+                                    "highp vec3 n = normalize((_TerrainEngineBendTree * vec4(NORMAL.xyz, 0.0)).xyz + vec3(0.0, 0.001, 0.0));\n";
+    const std::string vertex = place + kTreeLighting +
+                               "gl_Position = glstate_matrix_mvp * vec4(p, 1.0);\n"
+                               "uv = TEXCOORD0.xy;\n" +
+                               (forBillboards ? "tint = vec4(light, 1.0) * _Color;" : "tint = vec4(light, 1.0) * _Color * _TreeInstanceColor;");
+    const std::string fragment = "lowp vec4 c = TEX2D(_MainTex, uv) * tint;\nFRAG_COLOR = vec4(c.rgb, 1.0);";
+    const std::string pass = WithVertexInput(
+        MakeGLESPass("Cull Off ZTest LEqual ZWrite On", uniforms, "highp vec2 uv;\nlowp vec4 tint;\n", vertex, fragment),
+        "_glesNormal", "in_NORMAL0", "NORMAL");
+    std::string text = MakeGLESShaderText(name,
+                                          "_Color (\"Main Color\", Color) = (1,1,1,1)\n"
+                                          "_MainTex (\"Base (RGB)\", 2D) = \"white\" {}\n"
+                                          "_Cutoff (\"Alpha cutoff\", float) = 0.3",
+                                          "Tags { \"RenderType\"=\"TreeOpaque\" }\n" + pass);
+    if (!dependencies.empty())
+        text.insert(text.rfind('}'), dependencies);
+    return text;
+}
+} // namespace
+
+std::string TerrainTreeShaderText()
+{
+    return TreeShader("Nature/Tree Soft Occlusion Bark", false,
+                      "Dependency \"BillboardShader\" = \"Hidden/Nature/Tree Soft Occlusion Bark Rendertex\"\n");
+}
+
+std::string TerrainTreeRendertexShaderText()
+{
+    return TreeShader("Hidden/Nature/Tree Soft Occlusion Bark Rendertex", true, "");
+}
+
+namespace
+{
+// The lit splat passes: the four-layer mix lit by the main directional light and the scene's ambient
+// colour (forward base pass); the specular kind adds a Blinn highlight of _SpecColor whose strength
+// is the layers' smoothness (alpha) and whose width is _Shininess.
+const char kLitSplatUniforms[] =
+    "uniform highp mat4 _Object2World;\n"
+    "uniform mediump vec4 _WorldSpaceLightPos0;\nuniform lowp vec4 _LightColor0;\n"
+    "uniform lowp vec4 glstate_lightmodel_ambient;\nuniform highp vec3 _WorldSpaceCameraPos;\n"
+    "uniform lowp vec4 _SpecColor;\nuniform mediump float _Shininess;\n";
+
+std::string LitSplatShader(const std::string& name, const std::string& tags, const std::string& state,
+                           const std::string& dependencies, bool specular)
+{
+    const std::string properties = std::string(kSplatProperties) +
+                                   (specular ? "\n_SpecColor (\"Specular Color\", Color) = (0.5,0.5,0.5,1)\n"
+                                               "_Shininess (\"Shininess\", Range (0.03, 1)) = 0.078125"
+                                             : "");
+    const std::string vertex =
+        "gl_Position = glstate_matrix_mvp * POSITION; uv = TEXCOORD0.xy;\n"
+        "n = normalize(mat3(_Object2World) * NORMAL.xyz);\n"
+        "worldPosition = (_Object2World * POSITION).xyz;";
+    const std::string fragment = std::string(
+        "lowp vec4 w = TEX2D(_Control, uv);\n"
+        "lowp vec4 c = w.r * TEX2D(_Splat0, uv * _Splat0_ST.xy + _Splat0_ST.zw);\n"
+        "c += w.g * TEX2D(_Splat1, uv * _Splat1_ST.xy + _Splat1_ST.zw);\n"
+        "c += w.b * TEX2D(_Splat2, uv * _Splat2_ST.xy + _Splat2_ST.zw);\n"
+        "c += w.a * TEX2D(_Splat3, uv * _Splat3_ST.xy + _Splat3_ST.zw);\n"
+        "mediump vec3 normal = normalize(n);\n"
+        "mediump vec3 toLight = normalize(_WorldSpaceLightPos0.xyz);\n"
+        "lowp vec3 lit = c.rgb * (glstate_lightmodel_ambient.rgb * 2.0 + _LightColor0.rgb * max(0.0, dot(normal, toLight)));\n") +
+        (specular ? "mediump vec3 h = normalize(toLight + normalize(_WorldSpaceCameraPos - worldPosition));\n"
+                    "lit += _LightColor0.rgb * _SpecColor.rgb * c.a * pow(max(0.0, dot(normal, h)), _Shininess * 128.0);\n"
+                  : "") +
+        "FRAG_COLOR = vec4(lit, 1.0);";
+    std::string text = MakeGLESShaderText(
+        name, properties,
+        "Tags { " + tags + " }\n" +
+            WithVertexInput(MakeGLESPass("Tags { \"LightMode\"=\"ForwardBase\" }\n    " + state,
+                                         std::string(kSplatUniforms) + kLitSplatUniforms,
+                                         "highp vec2 uv;\nmediump vec3 n;\nhighp vec3 worldPosition;\n", vertex, fragment),
+                            "_glesNormal", "in_NORMAL0", "NORMAL"));
+    if (!dependencies.empty())
+        text.insert(text.rfind('}'), dependencies);
+    return text;
+}
+} // namespace
+
+std::string TerrainStandardFirstPassShaderText()
+{
+    return LitSplatShader("Nature/Terrain/Standard", "\"SplatCount\"=\"4\" \"Queue\"=\"Geometry-100\" \"RenderType\"=\"Opaque\"",
+                          "Cull Back ZTest LEqual ZWrite On",
+                          "Dependency \"AddPassShader\" = \"Hidden/TerrainEngine/Splatmap/Standard-AddPass\"\n"
+                          "Dependency \"BaseMapShader\" = \"Diffuse\"\n",
+                          false);
+}
+
+std::string TerrainStandardAddPassShaderText()
+{
+    return LitSplatShader("Hidden/TerrainEngine/Splatmap/Standard-AddPass",
+                          "\"SplatCount\"=\"4\" \"Queue\"=\"Geometry-99\" \"IgnoreProjector\"=\"True\" \"RenderType\"=\"Opaque\"",
+                          "Cull Back ZTest LEqual ZWrite Off Blend One One", "", false);
+}
+
+std::string TerrainSpecularFirstPassShaderText()
+{
+    return LitSplatShader("Nature/Terrain/Specular", "\"SplatCount\"=\"4\" \"Queue\"=\"Geometry-100\" \"RenderType\"=\"Opaque\"",
+                          "Cull Back ZTest LEqual ZWrite On",
+                          "Dependency \"AddPassShader\" = \"Hidden/TerrainEngine/Splatmap/Specular-AddPass\"\n"
+                          "Dependency \"BaseMapShader\" = \"Hidden/TerrainEngine/Splatmap/Specular-Base\"\n",
+                          true);
+}
+
+std::string TerrainSpecularAddPassShaderText()
+{
+    return LitSplatShader("Hidden/TerrainEngine/Splatmap/Specular-AddPass",
+                          "\"SplatCount\"=\"4\" \"Queue\"=\"Geometry-99\" \"IgnoreProjector\"=\"True\" \"RenderType\"=\"Opaque\"",
+                          "Cull Back ZTest LEqual ZWrite Off Blend One One", "", true);
+}
+
+std::string TerrainSpecularBaseShaderText()
+{
+    // The base map carries the mixed colour and, in alpha, the smoothness of the highlight.
+    const std::string uniforms = std::string("uniform lowp sampler2D _MainTex;\nuniform highp vec4 _MainTex_ST;\nuniform lowp vec4 _Color;\n") +
+                                 kLitSplatUniforms;
+    const std::string vertex =
+        "gl_Position = glstate_matrix_mvp * POSITION; uv = TEXCOORD0.xy * _MainTex_ST.xy + _MainTex_ST.zw;\n"
+        "n = normalize(mat3(_Object2World) * NORMAL.xyz);\n"
+        "worldPosition = (_Object2World * POSITION).xyz;";
+    const std::string fragment =
+        "lowp vec4 c = TEX2D(_MainTex, uv) * _Color;\n"
+        "mediump vec3 normal = normalize(n);\n"
+        "mediump vec3 toLight = normalize(_WorldSpaceLightPos0.xyz);\n"
+        "lowp vec3 lit = c.rgb * (glstate_lightmodel_ambient.rgb * 2.0 + _LightColor0.rgb * max(0.0, dot(normal, toLight)));\n"
+        "mediump vec3 h = normalize(toLight + normalize(_WorldSpaceCameraPos - worldPosition));\n"
+        "lit += _LightColor0.rgb * _SpecColor.rgb * c.a * pow(max(0.0, dot(normal, h)), _Shininess * 128.0);\n"
+        "FRAG_COLOR = vec4(lit, 1.0);";
+    return MakeGLESShaderText(
+        "Hidden/TerrainEngine/Splatmap/Specular-Base",
+        "_Color (\"Main Color\", Color) = (1,1,1,1)\n_MainTex (\"Base (RGB) Smoothness (A)\", 2D) = \"white\" {}\n"
+        "_SpecColor (\"Specular Color\", Color) = (0.5,0.5,0.5,1)\n_Shininess (\"Shininess\", Range (0.03, 1)) = 0.078125",
+        "Tags { \"RenderType\"=\"Opaque\" }\n" +
+            WithVertexInput(MakeGLESPass("Tags { \"LightMode\"=\"ForwardBase\" }\n    Cull Back ZTest LEqual ZWrite On", uniforms,
+                                         "highp vec2 uv;\nmediump vec3 n;\nhighp vec3 worldPosition;\n", vertex, fragment),
+                            "_glesNormal", "in_NORMAL0", "NORMAL"));
+}

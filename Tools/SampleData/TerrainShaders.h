@@ -22,3 +22,21 @@ std::string TerrainDetailBillboardShaderText();
 std::string TerrainDetailVertexLitShaderText();
 // "Hidden/TerrainEngine/Details/WavingDoublePass": meshes that sway.
 std::string TerrainDetailWavingShaderText();
+// "Hidden/TerrainEngine/BillboardTree": the far mesh trees' camera-facing quads showing the imposter
+// atlas; corners from uv1 along _TreeBillboardCameraRight and _TreeBillboardCameraUp.
+std::string TerrainBillboardTreeShaderText();
+// "Nature/Tree Soft Occlusion Bark": a mesh tree scaled, bent and squashed by the terrain's per-tree
+// values and lit by its tree lights, with the dependency "BillboardShader" naming the shader below.
+std::string TerrainTreeShaderText();
+// "Hidden/Nature/Tree Soft Occlusion Bark Rendertex": the same tree as the imposter atlas draws it.
+std::string TerrainTreeRendertexShaderText();
+// The lit terrain kinds: the four-layer mix lit by the main directional light and the ambient colour
+// (forward base pass). "Nature/Terrain/Standard" with "Hidden/TerrainEngine/Splatmap/Standard-AddPass"
+// (base map: "Diffuse"); "Nature/Terrain/Specular" with "Hidden/TerrainEngine/Splatmap/Specular-AddPass"
+// and "Hidden/TerrainEngine/Splatmap/Specular-Base", adding a highlight of _SpecColor and _Shininess
+// scaled by the layers' smoothness.
+std::string TerrainStandardFirstPassShaderText();
+std::string TerrainStandardAddPassShaderText();
+std::string TerrainSpecularFirstPassShaderText();
+std::string TerrainSpecularAddPassShaderText();
+std::string TerrainSpecularBaseShaderText();

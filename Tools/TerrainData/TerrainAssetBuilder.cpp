@@ -18,11 +18,22 @@
 #include "Runtime/Terrain/TreeDatabase.h"
 #include "Tools/SampleData/RenderRecords.h"
 #include "Tools/SampleData/SceneRecords.h"
+#include "Tools/SampleData/TerrainShaders.h"
 #include "Tools/SerializedFile/SerializedFileWriter.h"
 
 namespace
 {
+using SceneRecords::ColorRecord;
+using SceneRecords::ComponentEntry;
+using SceneRecords::GameObjectRecord;
+using SceneRecords::MaterialRecord;
+using SceneRecords::MeshFilterRecord;
+using SceneRecords::MeshRecord;
+using SceneRecords::MeshRendererRecord;
+using SceneRecords::PropertyNameRecord;
+using SceneRecords::ShaderRecord;
 using SceneRecords::StoredReference;
+using SceneRecords::TransformRecord;
 using SceneRecords::Texture2DRecord;
 
 // ---- Stored form of the asset, field by field as TerrainData writes it ----
@@ -306,6 +317,113 @@ TerrainHeightData BuildTerrainHeights(uint32_t seed, int levels)
     return h;
 }
 
+namespace
+{
+// A box from lo to hi with its own normal per face, appended to a mesh's vertices and indices.
+void AddBox(std::vector<MeshRecord::Vertex>& vertices, std::vector<uint16_t>& indices, const Vector3f& lo, const Vector3f& hi)
+{
+    const float x[2] = {lo.x, hi.x}, y[2] = {lo.y, hi.y}, z[2] = {lo.z, hi.z};
+    for (int axis = 0; axis < 3; ++axis)
+        for (int side = 0; side < 2; ++side)
+        {
+            const uint16_t first = uint16_t(vertices.size());
+            for (int corner = 0; corner < 4; ++corner)
+            {
+                int c[3];
+                c[axis] = side;
+                c[(axis + 1) % 3] = corner & 1;
+                c[(axis + 2) % 3] = corner >> 1;
+                MeshRecord::Vertex v{};
+                v.position[0] = x[c[0]];
+                v.position[1] = y[c[1]];
+                v.position[2] = z[c[2]];
+                v.normal[axis] = side == 0 ? -1.0f : 1.0f;
+                v.uv[0] = float(corner & 1);
+                v.uv[1] = float(corner >> 1);
+                vertices.push_back(v);
+            }
+            for (uint16_t i : {0, 1, 3, 0, 3, 2})
+                indices.push_back(uint16_t(first + i));
+        }
+}
+
+// The prefab of the terrain's mesh trees (a trunk under a crown, 6 high) with its material and shaders,
+// and the trees themselves scattered from the seed, standing on the heightmap.
+void AddTreePrefab(SerializedFileWriter& writer, const TerrainAssetOptions& o, const TerrainHeightData& heights,
+                   TerrainDataRecord& data)
+{
+    const int64_t go = kTerrainAssetTreePrefabID, transformID = go + 1, filterID = go + 2, rendererID = go + 3, meshID = go + 4,
+                  materialID = go + 5, shaderID = go + 6, rendertexID = go + 7;
+    ShaderRecord rendertex;
+    rendertex.name = "TreeSoftOcclusionBarkRendertex";
+    rendertex.script = TerrainTreeRendertexShaderText();
+    writer.AddObject(rendertexID, int16_t(ClassID_Shader), rendertex, ClassID_Shader);
+    ShaderRecord shader;
+    shader.name = "TreeSoftOcclusionBark";
+    shader.script = TerrainTreeShaderText();
+    shader.dependencies.push_back(StoredReference<ClassID_Shader>{0, rendertexID});
+    writer.AddObject(shaderID, int16_t(ClassID_Shader), shader, ClassID_Shader);
+
+    MaterialRecord material;
+    material.name = "SampleTreeMaterial";
+    material.shader = StoredReference<ClassID_Shader>{0, shaderID};
+    material.savedProperties.colors[PropertyNameRecord{"_Color"}] = ColorRecord{0.25f, 0.55f, 0.2f, 1.0f};
+    material.savedProperties.floats[PropertyNameRecord{"_Cutoff"}] = 0.3f;
+    writer.AddObject(materialID, int16_t(ClassID_Material), material, ClassID_Material);
+
+    std::vector<MeshRecord::Vertex> vertices;
+    std::vector<uint16_t> indices;
+    AddBox(vertices, indices, Vector3f(-0.2f, 0.0f, -0.2f), Vector3f(0.2f, 2.0f, 0.2f));
+    AddBox(vertices, indices, Vector3f(-1.2f, 1.8f, -1.2f), Vector3f(1.2f, 6.0f, 1.2f));
+    MeshRecord mesh;
+    mesh.name = "SampleTree";
+    mesh.SetTriangles(vertices, indices);
+    writer.AddObject(meshID, int16_t(ClassID_Mesh), mesh, ClassID_Mesh);
+
+    GameObjectRecord object;
+    object.name = "SampleTree";
+    object.components = {ComponentEntry{ClassID_Transform, {0, transformID}}, ComponentEntry{ClassID_MeshFilter, {0, filterID}},
+                         ComponentEntry{ClassID_MeshRenderer, {0, rendererID}}};
+    writer.AddObject(go, int16_t(ClassID_GameObject), object, ClassID_GameObject);
+    TransformRecord transform;
+    transform.gameObject = StoredReference<ClassID_GameObject>{0, go};
+    writer.AddObject(transformID, int16_t(ClassID_Transform), transform, ClassID_Transform);
+    MeshFilterRecord filter;
+    filter.gameObject = StoredReference<ClassID_GameObject>{0, go};
+    filter.mesh = StoredReference<ClassID_Mesh>{0, meshID};
+    writer.AddObject(filterID, int16_t(ClassID_MeshFilter), filter, ClassID_MeshFilter);
+    MeshRendererRecord renderer;
+    renderer.gameObject = StoredReference<ClassID_GameObject>{0, go};
+    renderer.materials.push_back(StoredReference<ClassID_Material>{0, materialID});
+    writer.AddObject(rendererID, int16_t(ClassID_MeshRenderer), renderer, ClassID_MeshRenderer);
+
+    TreePrototypeRecord prototype;
+    prototype.prefab = StoredReference<ClassID_GameObject>{0, go};
+    prototype.bendFactor = 1.0f;
+    data.detail.treePrototypes.push_back(prototype);
+    uint32_t state = o.seed * 747796405u + 2891336453u;
+    auto next = [&state] {
+        state = state * 1664525u + 1013904223u;
+        return float(state >> 8) / 16777216.0f;
+    };
+    for (int i = 0; i < o.trees; ++i)
+    {
+        TreeInstance tree;
+        const float u = 0.05f + 0.9f * next(), v = 0.05f + 0.9f * next();
+        const int sx = std::min(int(u * float(heights.side - 1) + 0.5f), heights.side - 1);
+        const int sy = std::min(int(v * float(heights.side - 1) + 0.5f), heights.side - 1);
+        tree.position = Vector3f(u, float(heights.samples[size_t(sy) + size_t(sx) * size_t(heights.side)]) / 32766.0f, v);
+        tree.widthScale = tree.heightScale = 0.8f + 0.4f * next();
+        tree.rotation = 6.2831853f * next();
+        const uint8_t shade = uint8_t(200 + int(55.0f * next()));
+        tree.color = ColorRGBA32(shade, shade, shade, 255);
+        tree.lightmapColor = ColorRGBA32(255, 255, 255, 255);
+        tree.index = 0;
+        data.detail.treeInstances.push_back(tree);
+    }
+}
+} // namespace
+
 std::vector<uint8_t> BuildTerrainAssetFile(const TerrainAssetOptions& o)
 {
     const TerrainHeightData heights = BuildTerrainHeights(o.seed, o.levels);
@@ -410,6 +528,7 @@ std::vector<uint8_t> BuildTerrainAssetFile(const TerrainAssetOptions& o)
             }
             data.detail.patches.push_back(patch);
         }
+    AddTreePrefab(writer, o, heights, data);
     writer.AddObject(kTerrainAssetDataID, int16_t(ClassID_TerrainData), data, ClassID_TerrainData);
 
     // The wind asset with its stored defaults, through its own field list.

@@ -35,13 +35,17 @@ struct TerrainAssetOptions
     int baseMapResolution = 64;
     int detailPatches = 4; // detail patches per side
     int detailSamples = 8;
+    int trees = 60; // mesh trees scattered over the terrain
 };
 
 // Local IDs of the written file's objects.
 constexpr int64_t kTerrainAssetDataID = 1;
 constexpr int64_t kTerrainAssetWindID = 2;
 constexpr int64_t kTerrainAssetFirstTextureID = 10;
+// The mesh-tree prefab: game object, transform, mesh filter, mesh renderer, mesh, material and its two
+// shaders (the tree and the imposter-atlas variant that the tree names as its billboard shader).
+constexpr int64_t kTerrainAssetTreePrefabID = 100;
 
-// The serialized file bytes (this machine's byte order): the TerrainData "SampleTerrain", its textures
-// and the wind asset. The engine must be started with SpeedTreeWindAsset registered.
+// The serialized file bytes (this machine's byte order): the TerrainData "SampleTerrain", its textures,
+// the wind asset and the mesh-tree prefab its trees use. The engine must be started with SpeedTreeWindAsset registered.
 std::vector<uint8_t> BuildTerrainAssetFile(const TerrainAssetOptions& options);

@@ -2,7 +2,8 @@
 //   terrain-tool write <out> [--seed N] [--levels L] [--size S] [--height H]
 //   terrain-tool info <file>
 // Written files hold one TerrainData (heightmap from seeded noise, three splat layers with their
-// control map, a grass detail layer), its textures and a tree wind asset, with type trees.
+// control map, a grass detail layer, mesh trees), its textures, a tree wind asset and the trees' prefab
+// with its mesh, material and shaders, with type trees.
 
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +13,10 @@
 
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Mesh/Mesh.h"
+#include "Runtime/ObjectModel/GameObject.h"
+#include "Runtime/Renderers/Renderer.h"
+#include "Runtime/Shaders/ShaderClasses.h"
 #include "Runtime/ObjectModel/ClassRegistry.h"
 #include "Runtime/Serialization/PersistentManager.h"
 #include "Runtime/Startup/EngineStartup.h"
@@ -26,6 +31,10 @@ namespace
 std::vector<std::string> gLog;
 void CollectLog(const std::string& message, const std::string&, LogType type)
 {
+    // The tool runs without the engine's built-in resources: the tree prototypes' material copies ask
+    // for the error shader once and cannot find it, which says nothing about the file.
+    if (message == "Internal-ErrorShader.shader not found")
+        return;
     gLog.push_back(std::string(type == kLogTypeError ? "error: " : type == kLogTypeWarning ? "warning: " : "") + message);
 }
 
@@ -33,7 +42,8 @@ void StartToolEngine()
 {
     EngineStartup startup;
     startup.registerClasses = {&RegisterTransformClass, &RegisterTexture2DClass, &RegisterTerrainDataClass,
-                               &RegisterSpeedTreeWindAssetClass};
+                               &RegisterSpeedTreeWindAssetClass, &RegisterMeshClass, &RegisterShaderClasses,
+                               &RegisterRendererClasses};
     StartEngine(startup);
     if (GetFileSystemPointer() == nullptr)
         CreateFileSystem();
@@ -147,6 +157,11 @@ int Info(const std::string& path)
                 details.m_PatchCount, details.m_PatchCount, details.m_PatchSamples, filled, objects);
     TreeDatabase& trees = data->GetTreeDatabase();
     std::printf("trees %zu of %zu prototypes\n", trees.GetInstances().size(), trees.GetTreePrototypes().size());
+    for (const TreePrototype& prototype : trees.GetTreePrototypes())
+    {
+        Zorvo::GameObject* prefab = prototype.prefab;
+        std::printf("tree prefab \"%s\"\n", prefab != nullptr ? prefab->GetName() : "(missing)");
+    }
     std::printf("textures %d, wind assets %d\n", textures, winds);
     FlushLog();
     return 0;

@@ -6,6 +6,8 @@
 #include <cfloat>
 
 #include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Lighting/Light.h"
+#include "Runtime/ObjectModel/GameObject.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Mono/BuiltinResourceManager.h"
 #include "Runtime/ObjectModel/GlobalManagers.h"
@@ -229,7 +231,8 @@ protected:
         m_Resources.InitializeResources();
         m_Mapper = static_cast<ScriptMapper*>(ProduceObject(ClassID_ScriptMapper, 0, kMemBaseObject, 0));
         SetManagerInSlot(kScriptMapper, m_Mapper);
-        for (const char* file : {"TerrainSplatFirstPass.shader", "TerrainSplatAddPass.shader", "Normal-Diffuse.shader"})
+        for (const char* file : {"TerrainSplatFirstPass.shader", "TerrainSplatAddPass.shader", "Normal-Diffuse.shader",
+                                 "TerrainStandardFirstPass.shader", "TerrainStandardAddPass.shader"})
         {
             Shader* shader = dynamic_object_cast<Shader>(m_Resources.GetResource(ClassID_Shader, file));
             ASSERT_NE(shader, nullptr) << file;
@@ -379,4 +382,49 @@ TEST_F(TerrainSplatRender, PassesFollowTheControlTexturesAndATemplateWithoutSpla
     EXPECT_EQ(passes[0]->GetShader(), plain);
     EXPECT_FALSE(passes[0]->HasProperty(control));
     EXPECT_NE(materials.GetBaseMaterial(), nullptr);
+}
+
+TEST_F(TerrainSplatRender, StandardTerrainIsLitByTheMainDirectionalLight)
+{
+    TerrainData* data = MakeFlatTerrain(0.0f);
+    SplatDatabase& splat = data->GetSplatDatabase();
+    SplatPrototype layer;
+    layer.texture = PPtr<Texture2D>(MakeTexture(2, kTexFormatRGBA32, std::vector<ColorRGBA32>(4, ColorRGBA32(200, 0, 0, 255)))->GetInstanceID());
+    layer.tileSize = Vector2f(128, 128);
+    splat.m_Splats.push_back(layer);
+    splat.m_AlphamapResolution = 4;
+    splat.m_BaseMapResolution = 16;
+    splat.m_AlphaTextures.push_back(PPtr<Texture2D>(MakeTexture(4, kTexFormatARGB32, std::vector<ColorRGBA32>(16, ColorRGBA32(255, 0, 0, 0)))->GetInstanceID()));
+
+    SplatMaterialSet materials(data, nullptr, GetTerrainShaderNames(0), ColorRGBA32(127, 127, 127, 255), 0.078125f);
+    ASSERT_NE(materials.GetFirstPassShader(), nullptr);
+    EXPECT_EQ(materials.GetFirstPassShader()->GetShaderName(), "Nature/Terrain/Standard");
+    ASSERT_NE(materials.GetAddPassShader(), nullptr);
+    EXPECT_EQ(materials.GetAddPassShader()->GetShaderName(), "Hidden/TerrainEngine/Splatmap/Standard-AddPass");
+    dynamic_array<Material*> passes(kMemTempAlloc);
+    materials.GetPassMaterials(passes);
+    ASSERT_EQ(passes.size(), 1u);
+
+    Zorvo::GameObject* go = CreateGameObjectWithComponents("Sun", "Transform", "Light", nullptr);
+    m_Objects.push_back(go);
+    Light& sun = *static_cast<Light*>(go->GetComponentExactClassID(ClassID_Light));
+    sun.SetType(kLightDirectional);
+    sun.SetColor(ColorRGBAf(1, 1, 1, 1));
+    sun.SetIntensity(1.0f);
+    Transform* sunTransform = static_cast<Transform*>(go->GetTransform());
+
+    const Vector3f eye(64, 40, 64);
+    Camera& camera = NewCamera(eye, AxisAngleToQuaternion(Vector3f(1, 0, 0), 1.5707964f));
+    TerrainLodTree tree(*data, Vector3f(0, 0, 0));
+    // Straight down onto the flat ground: full light.
+    sunTransform->SetLocalRotation(AxisAngleToQuaternion(Vector3f(1, 0, 0), 1.5707964f));
+    DrawFrame(camera, tree, eye, 1.0f, FLT_MAX, passes, materials.GetBaseMaterial());
+    const uint32_t overhead = At(kSize / 2, kSize / 2);
+    // Grazing along the ground: only the ambient part is left.
+    sunTransform->SetLocalRotation(Quaternionf(0, 0, 0, 1));
+    DrawFrame(camera, tree, eye, 1.0f, FLT_MAX, passes, materials.GetBaseMaterial());
+    const uint32_t grazing = At(kSize / 2, kSize / 2);
+    EXPECT_GE(overhead & 0xFF, 200u) << std::hex << overhead;
+    EXPECT_LT(grazing & 0xFF, (overhead & 0xFF) - 60) << std::hex << grazing;
+    EXPECT_EQ((overhead >> 8) & 0xFF, 0u) << "the layer's colour";
 }

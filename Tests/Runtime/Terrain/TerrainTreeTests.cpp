@@ -25,12 +25,20 @@
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Renderers/BillboardRenderer.h"
+#include "Runtime/Renderers/BillboardAsset.h"
+#include "Runtime/Renderers/BillboardBatchManager.h"
 #include "Runtime/Shaders/MaterialPropertyBlock.h"
 #include "Runtime/Terrain/SpeedTreeWindAsset.h"
 #include "Runtime/Camera/CullingOutput.h"
 #include "Runtime/Terrain/SpeedTreeWindManager.h"
 #include "Runtime/Terrain/TerrainData.h"
 #include "Runtime/Terrain/Tree.h"
+#include "Runtime/Terrain/Terrain.h"
+#include "Runtime/Terrain/TerrainManager.h"
+#include "Runtime/Terrain/TerrainTreeRenderer.h"
+#include "Runtime/Terrain/TreeInstanceRenderers.h"
+#include "Runtime/Shaders/PropertySheet.h"
+#include <memory>
 #include "Runtime/Terrain/TreeImposterAtlas.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/Texture2D.h"
@@ -47,6 +55,7 @@ const bool gTreeClassesRegistered = (CameraTestExtraClasses().push_back([] {
                                          RegisterTreeClass();
                                          RegisterSpeedTreeWindAssetClass();
                                          RegisterWindZoneClass();
+                                         RegisterTerrainClasses(); // the terrain component too
                                      }),
                                      true);
 
@@ -563,4 +572,460 @@ TEST_F(TerrainTree, ImposterImagesRenderWhenTheViewTurnsAndSettleIntoTheMipMappe
         EXPECT_FALSE(atlas.Update(viewer));
     EXPECT_TRUE(atlas.Update(viewer)) << "still for 16 updates: back to the mip-mapped texture";
     EXPECT_EQ(atlas.GetTexture(), mipMapped);
+}
+
+// ---- The tree renderer: spatial tree, distances, classification, instance renderers ------------
+
+namespace
+{
+// A flat terrain 1000 units square and 100 high (17 x 17 samples of spacing 62.5).
+void SizeTerrain(TerrainData& data)
+{
+    const int side = 17;
+    dynamic_array<int16_t> samples(kMemTempAlloc);
+    samples.resize_initialized(size_t(side) * size_t(side), int16_t(0));
+    dynamic_array<float> errors(kMemTempAlloc), ranges(kMemTempAlloc);
+    errors.push_back(1.0f);
+    ranges.push_back(0.0f);
+    ranges.push_back(0.0f);
+    data.GetHeightmap().SetData(side, side, 0, Vector3f(62.5f, 100.0f, 62.5f), samples, errors, ranges);
+}
+
+// A tree at world (x, 0, z) of the 1000-unit terrain placed at the origin.
+void AddTree(TerrainData& data, int prototype, float x, float z, float width = 1.0f, float height = 1.0f)
+{
+    TreeInstance tree;
+    tree.position = Vector3f(x / 1000.0f, 0.0f, z / 1000.0f);
+    tree.widthScale = width;
+    tree.heightScale = height;
+    tree.color = ColorRGBA32(255, 255, 255, 255);
+    tree.lightmapColor = ColorRGBA32(255, 255, 255, 255);
+    tree.index = prototype;
+    data.GetTreeDatabase().GetInstances().push_back(tree);
+}
+
+int CountLeaves(const TreeSpatialNode* node, std::vector<size_t>& sizes)
+{
+    if (node == nullptr)
+        return 0;
+    if (node->IsLeaf())
+    {
+        sizes.push_back(node->instances.size());
+        return 1;
+    }
+    return CountLeaves(node->positiveChild, sizes) + CountLeaves(node->negativeChild, sizes);
+}
+} // namespace
+
+TEST_F(TerrainTree, SpatialTreeSplitsOnlyAboveTheLeafLimitAndAtDistinctPlaces)
+{
+    struct Case
+    {
+        const char* name;
+        int trees;
+        bool onePlace;
+        bool meshTrees;
+        int leaves; // -1: no spatial tree
+    };
+    const Case cases[] = {
+        {"no mesh trees", 10, false, false, -1},
+        {"500 stay in one leaf", 500, false, true, 1},
+        {"501 split the root", 501, false, true, 2},
+        {"10000 at one point stay together", 10000, true, true, 1},
+    };
+    Material* bark = MakeMaterial(m_Plain);
+    Zorvo::GameObject& oak = MeshTreePrefab({bark});
+    Zorvo::GameObject& pine = LodTreePrefab({{&MeshPart(bark)}});
+    for (const Case& c : cases)
+    {
+        TerrainData* data = MakeData();
+        SizeTerrain(*data);
+        AddPrototype(*data, c.meshTrees ? &oak : &pine);
+        data->GetTreeDatabase().RefreshPrototypes();
+        for (int i = 0; i < c.trees; ++i)
+            AddTree(*data, 0, c.onePlace ? 300.0f : 1.0f + float(i % 100) * 9.0f, c.onePlace ? 300.0f : 1.0f + float(i / 100) * 9.0f);
+        std::unique_ptr<TreeSpatialNode> root(BuildTreeSpatialTree(data->GetTreeDatabase(), Vector3f(0, 0, 0), Vector3f(1000, 100, 1000), 500));
+        if (c.leaves < 0)
+        {
+            EXPECT_EQ(root, nullptr) << c.name;
+            continue;
+        }
+        ASSERT_NE(root, nullptr) << c.name;
+        std::vector<size_t> sizes;
+        EXPECT_EQ(CountLeaves(root.get(), sizes), c.leaves) << c.name;
+        size_t total = 0;
+        for (size_t n : sizes)
+            total += n;
+        EXPECT_EQ(total, size_t(c.trees)) << c.name;
+        // The root's box holds every tree's box (mesh x -1..3, y 0..10, z -2..2).
+        EXPECT_FLOAT_EQ(root->boundsMax.y, 10.0f) << c.name;
+        EXPECT_FLOAT_EQ(root->boundsMin.x, c.onePlace ? 299.0f : 0.0f) << c.name;
+    }
+}
+
+TEST(TerrainTreeDistances, FadeBandAndMeshWeight)
+{
+    struct Case
+    {
+        float tree, billboard, fade;
+        bool atlas;
+        float treeDistance, start, band;
+    };
+    const Case cases[] = {
+        {200, 50, 100, true, 200, 50, 100},  // band as given
+        {200, 50, -5, true, 200, 50, 0},     // a negative length is 0
+        {200, 150, 100, true, 200, 150, 50}, // cut to the room left before the tree distance
+        {200, 300, 10, true, 200, 200, 0},   // billboards beyond the tree distance: none, no fade
+        {200, 50, 100, false, 50, 50, 0},    // no render textures: meshes end at the billboard distance
+    };
+    for (const Case& c : cases)
+    {
+        const TreeDistances d = ComputeTreeDistances(c.tree, c.billboard, c.fade, c.atlas);
+        EXPECT_FLOAT_EQ(d.treeDistance, c.treeDistance);
+        EXPECT_FLOAT_EQ(d.start, c.start);
+        EXPECT_FLOAT_EQ(d.fadeBand, c.band);
+        EXPECT_FLOAT_EQ(d.fullEnd, c.start + c.band);
+    }
+    EXPECT_FLOAT_EQ(ComputeMeshFade(150, 100, 50 * 50), 1.0f);
+    EXPECT_FLOAT_EQ(ComputeMeshFade(150, 100, 100 * 100), 0.5f);
+    EXPECT_NEAR(ComputeMeshFade(150, 100, 149.9f * 149.9f), 0.0f, 1e-5f);
+    EXPECT_FLOAT_EQ(ComputeMeshFade(150, 0, 149.9f * 149.9f), 1.0f) << "no band: full weight";
+}
+
+TEST(TerrainTreeBillboardRuns, RunsCloseBeforeTheNodeThatWouldPassALimit)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<uint32_t> vertices, indices;
+        bool combine;
+        std::vector<int> ends;
+    };
+    const Case cases[] = {
+        {"one run", {4, 4, 4}, {6, 6, 6}, true, {3}},
+        {"no combining: one run per node", {4, 4, 4}, {6, 6, 6}, false, {1, 2, 3}},
+        {"indices past 32000", {4, 4, 4, 4}, {12000, 12000, 12000, 6}, true, {2, 4}},
+        {"exactly 32000 stays", {4, 4}, {16000, 16000}, true, {2}},
+        {"vertices past 65535", {40000, 30000, 4}, {6, 6, 6}, true, {1, 3}},
+        {"an oversized node runs alone", {70000, 4}, {6, 6}, true, {1, 2}},
+    };
+    for (const Case& c : cases)
+    {
+        std::vector<int> ends;
+        SplitBillboardRuns(c.vertices.data(), c.indices.data(), int(c.vertices.size()), c.combine, ends);
+        EXPECT_EQ(ends, c.ends) << c.name;
+    }
+}
+
+namespace
+{
+Camera& TreeCamera(std::vector<Zorvo::GameObject*>& objects, const Vector3f& position, float yawDegrees)
+{
+    Camera& camera = MakeTestCamera();
+    objects.push_back(camera.GetGameObjectPtr());
+    camera.SetFar(2000.0f);
+    const float half = yawDegrees * 0.5f * 0.017453292f;
+    static_cast<Transform*>(camera.GetGameObjectPtr()->GetTransform())
+        ->SetPositionAndRotation(position, Quaternionf(0, std::sin(half), 0, std::cos(half)));
+    return camera;
+}
+} // namespace
+
+TEST_F(TerrainTree, PassSortsMeshTreesIntoMeshesSingleBillboardsAndLeafBatches)
+{
+    TerrainData* data = MakeData();
+    SizeTerrain(*data);
+    AddPrototype(*data, &MeshTreePrefab({MakeMaterial(m_Plain)}));
+    data->GetTreeDatabase().RefreshPrototypes();
+    // Near group (one leaf): three trees 20 ahead and one 120 ahead; far group (another leaf) 400 ahead.
+    AddTree(*data, 0, 500, 20);
+    AddTree(*data, 0, 502, 20);
+    AddTree(*data, 0, 498, 20);
+    AddTree(*data, 0, 500, 120);
+    AddTree(*data, 0, 480, 400);
+    AddTree(*data, 0, 493, 410);
+    AddTree(*data, 0, 507, 420);
+    AddTree(*data, 0, 520, 430);
+
+    TerrainTreeRenderer renderer(data->GetTreeDatabase(), Vector3f(0, 0, 0));
+    ASSERT_TRUE(renderer.IsActive());
+    renderer.InvalidateTrees(4);
+    ASSERT_TRUE(renderer.GetImposterAtlas()->IsBuilt()) << "the GL ES device renders to textures";
+    Camera& camera = TreeCamera(m_Objects, Vector3f(500, 20, 0), 0.0f);
+    const dynamic_array<Light*> noLights(kMemTempAlloc);
+    renderer.Render(camera, noLights, 0, 1000.0f, 50.0f, 0.0f);
+
+    std::vector<uint32_t> full = renderer.GetFullTreeList();
+    std::sort(full.begin(), full.end());
+    EXPECT_EQ(full, (std::vector<uint32_t>{0, 1, 2})) << "nearer than the full-tree end";
+    ASSERT_NE(renderer.GetSingleBillboardMesh(), nullptr) << "the tree 120 ahead in the near leaf";
+    EXPECT_EQ(renderer.GetSingleBillboardMesh()->GetVertexCount(), 4u);
+    ASSERT_EQ(renderer.GetVisibleBatches().size(), 1u);
+    TreeSpatialNode& far = *renderer.GetVisibleBatches()[0];
+    ASSERT_NE(far.billboardMesh, nullptr);
+    EXPECT_EQ(far.billboardMesh->GetVertexCount(), 16u);
+    EXPECT_EQ(far.octant, 7) << "camera in front of the leaf on z, inside its x range";
+    std::vector<uint32_t> indices;
+    far.billboardMesh->GetIndices(indices, 0);
+    ASSERT_EQ(indices.size(), 24u);
+    EXPECT_EQ(indices[0], 12u) << "back to front: the farthest tree (largest z) first";
+    EXPECT_EQ(indices[18], 0u);
+
+    // Only the full trees reach the camera's node list; their renderers draw the prototype mesh.
+    dynamic_array<SceneNode> nodes(kMemTempAlloc);
+    dynamic_array<AABB> boxes(kMemTempAlloc);
+    renderer.CollectCullingNodes(nodes, boxes);
+    ASSERT_EQ(nodes.size(), 3u);
+    EXPECT_EQ(boxes.size(), 3u);
+    EXPECT_NE(static_cast<IntermediateRenderer*>(nodes[0].renderer)->GetMesh(), nullptr);
+
+    // Turned away, the far leaf leaves the view: its mesh is dropped at the end of that pass.
+    Camera& back = TreeCamera(m_Objects, Vector3f(500, 20, 0), 180.0f);
+    renderer.Render(back, noLights, 0, 1000.0f, 50.0f, 0.0f);
+    EXPECT_TRUE(renderer.GetVisibleBatches().empty());
+    EXPECT_EQ(far.billboardMesh, nullptr);
+    EXPECT_EQ(far.batchState, 0);
+}
+
+TEST_F(TerrainTree, FullTreesFadeTowardsTheFullTreeEnd)
+{
+    TerrainData* data = MakeData();
+    SizeTerrain(*data);
+    AddPrototype(*data, &MeshTreePrefab({MakeMaterial(m_Plain)}));
+    data->GetTreeDatabase().RefreshPrototypes();
+    for (float z : {50.0f, 100.0f, 149.9f, 150.0f})
+        AddTree(*data, 0, 500, z);
+
+    TerrainTreeRenderer renderer(data->GetTreeDatabase(), Vector3f(0, 0, 0));
+    Camera& camera = TreeCamera(m_Objects, Vector3f(500, 20, 0), 0.0f);
+    const dynamic_array<Light*> noLights(kMemTempAlloc);
+    // Fade band 100 ending at 150.
+    renderer.Render(camera, noLights, 3, 200.0f, 50.0f, 100.0f);
+    EXPECT_EQ(renderer.GetFullTreeList(), (std::vector<uint32_t>{0, 1, 2})) << "a tree at exactly the end is no mesh";
+    ASSERT_NE(renderer.GetSingleBillboardMesh(), nullptr) << "it is a billboard";
+
+    const int32_t squash = PropertyNameToIndex("_SquashAmount");
+    const int32_t scale = PropertyNameToIndex("_TreeInstanceScale");
+    const struct
+    {
+        float squash;
+        bool shadows;
+    } expected[3] = {{1.0f, true}, {0.52f, false}, {0.04f, false}};
+    for (size_t i = 0; i < 3; ++i)
+    {
+        LegacyTreeInstanceRenderer* tree = renderer.GetLegacyRenderer(i);
+        ASSERT_NE(tree, nullptr);
+        const float* amount = tree->GetEmbeddedPropertyBlock().GetFloat(squash);
+        ASSERT_NE(amount, nullptr);
+        EXPECT_NEAR(*amount, expected[i].squash, 1e-3f) << i;
+        EXPECT_EQ(tree->GetCastShadows() != 0, expected[i].shadows) << i;
+        EXPECT_EQ(tree->GetReceiveShadows(), expected[i].shadows) << i;
+        EXPECT_EQ(tree->GetLayer(), 3);
+        EXPECT_NE(tree->GetEmbeddedPropertyBlock().GetVector(scale), nullptr);
+    }
+    // The four light colours are zero without a directional light on the layer.
+    const float* colour = Quillon::GetVectorProperty(nullptr, Quillon::GetGlobalShaderProperties(), PropertyNameToIndex("_TerrainTreeLightColors0"));
+    ASSERT_NE(colour, nullptr);
+    EXPECT_EQ(colour[0], 0.0f);
+}
+
+TEST_F(TerrainTree, InstanceRenderersRecordsLODMasksAndProbeBinding)
+{
+    Material* bark = MakeMaterial(m_Plain);
+    Renderer& a = MeshPart(bark);
+    Renderer& b = MeshPart(bark);
+    Renderer& c = MeshPart(bark);
+    for (Renderer* part : {&a, &b, &c})
+        part->SetLightProbeUsage(1);
+    Zorvo::GameObject& pine = LodTreePrefab({{&a}, {&a, &b}, {&c}});
+    TerrainData* data = MakeData();
+    SizeTerrain(*data);
+    AddPrototype(*data, &pine);
+    AddPrototype(*data, &MeshTreePrefab({bark}));
+    AddPrototype(*data, nullptr); // unusable
+    data->GetTreeDatabase().RefreshPrototypes();
+    AddTree(*data, 0, 100, 100);
+    AddTree(*data, 0, 200, 100, 0.0f, 1.0f); // no width: hidden, still grouped
+    AddTree(*data, 2, 300, 100);
+    AddTree(*data, 1, 400, 100);
+    AddTree(*data, 0, 500, 100);
+
+    TerrainTreeRenderer renderer(data->GetTreeDatabase(), Vector3f(0, 0, 0));
+    const std::vector<TerrainTreeRenderer::PrototypeLODData>& lod = renderer.GetPrototypeLODData();
+    ASSERT_EQ(lod.size(), 3u);
+    ASSERT_EQ(lod[0].renderers.size(), 3u) << "one entry per distinct mesh renderer";
+    EXPECT_EQ(lod[0].renderers[0].lodMask, 0b011u);
+    EXPECT_EQ(lod[0].renderers[1].lodMask, 0b010u);
+    EXPECT_EQ(lod[0].renderers[2].lodMask, 0b100u);
+    EXPECT_TRUE(lod[0].isLOD);
+    EXPECT_NE(lod[1].mesh, nullptr);
+
+    EXPECT_EQ(renderer.GetInstanceRecordIndex(), (std::vector<int32_t>{0, 3, -1, 0, 6}));
+    const dynamic_array<SceneNode>& nodes = renderer.GetLODNodes();
+    ASSERT_EQ(nodes.size(), 9u);
+    EXPECT_EQ(renderer.GetLODGroupManager().GetEntryCount(), 4) << "entry 0 stays reserved";
+    for (size_t i = 0; i < nodes.size(); ++i)
+    {
+        EXPECT_EQ(nodes[i].lodGroup, renderer.GetLODGroupManager().GetManagerId()) << i;
+        EXPECT_EQ(nodes[i].lodIndex, i / 3 + 1) << i;
+        EXPECT_EQ(nodes[i].lodMask, lod[0].renderers[i % 3].lodMask) << i;
+        EXPECT_EQ(nodes[i].skip, i / 3 == 1 ? 1 : 0) << i;
+    }
+    ASSERT_EQ(renderer.GetLegacyNodes().size(), 1u);
+
+    // No wind asset: no wind record, no block, and the LOD renderers stay batchable.
+    EXPECT_EQ(renderer.GetWindRecordCount(), 0u);
+    uint64_t packed = 7;
+    EXPECT_EQ(renderer.GetWindPropertyBlock(-1, false, packed), nullptr);
+    EXPECT_EQ(packed, 0u);
+    LODTreeInstanceRenderer* first = static_cast<LODTreeInstanceRenderer*>(nodes[0].renderer);
+    first->RefreshWind();
+    EXPECT_EQ(first->GetPropertyBlock(), nullptr);
+    EXPECT_TRUE(first->CanBatch());
+    EXPECT_EQ(first->GetMaterialCount(), 1);
+    EXPECT_EQ(first->GetMaterial(0), bark);
+
+    // Probe range (5, 3): trees 0 and 1 take entries 5 and 6, tree 4 interpolates; the legacy tree
+    // (probes off) is left alone.
+    renderer.SetLightProbeRange(5, 3);
+    EXPECT_EQ(nodes[0].renderer->GetLightProbeUsage(), 2);
+    EXPECT_EQ(nodes[0].renderer->GetProbeSlot(), 5);
+    EXPECT_EQ(nodes[3].renderer->GetProbeSlot(), 6);
+    EXPECT_EQ(nodes[6].renderer->GetLightProbeUsage(), 1);
+    EXPECT_EQ(nodes[6].renderer->GetProbeSlot(), -1);
+    EXPECT_EQ(renderer.GetLegacyNodes()[0].renderer->GetLightProbeUsage(), 0);
+
+    // A legacy renderer over an empty material list has no materials.
+    const std::vector<Material*> none;
+    LegacyTreeInstanceRenderer empty(renderer, 3, nullptr, &none, Matrix4x4f(Matrix4x4f::kIdentity), AABB());
+    EXPECT_EQ(empty.GetMaterialCount(), 0);
+    EXPECT_FALSE(empty.CanBatch());
+
+    // Rebuilding after an invalidation reuses the first storage block.
+    renderer.InvalidateTrees();
+    const dynamic_array<Light*> noLights(kMemTempAlloc);
+    Camera& camera = TreeCamera(m_Objects, Vector3f(500, 20, 0), 0.0f);
+    renderer.Render(camera, noLights, 0, 1000.0f, 50.0f, 5.0f);
+    EXPECT_FALSE(renderer.AreRenderersDirty());
+    EXPECT_EQ(renderer.GetRendererStorageBlocks(), 1u);
+    EXPECT_EQ(renderer.GetLODNodes().size(), 9u);
+}
+
+TEST_F(TerrainTree, LODTreeBillboardsJoinTheBatchManagerAndFollowItsMaterial)
+{
+    Material* leaves = MakeMaterial(m_Plain);
+    Material* pictures = MakeMaterial(m_Plain);
+    BillboardAsset* asset = static_cast<BillboardAsset*>(ProduceObject(ClassID_BillboardAsset, 0, kMemBaseObject, kCreateObjectDefault));
+    asset->width = 2;
+    asset->height = 4;
+    asset->imageTexCoords.push_back(Vector4f(0, 0, 1, 1));
+    asset->rotated.push_back(0);
+    for (auto [x, y] : {std::pair{-0.5f, 0.0f}, {0.5f, 0.0f}, {0.5f, 1.0f}, {-0.5f, 1.0f}})
+        asset->vertices.push_back(Vector2f(x, y));
+    asset->indices = {0, 1, 2, 0, 2, 3};
+    asset->material = PPtr<Material>(pictures);
+    Renderer& billboard = BillboardPart();
+    static_cast<BillboardRenderer&>(billboard).SetBillboard(asset->GetInstanceID());
+    Zorvo::GameObject& pine = LodTreePrefab({{&MeshPart(leaves)}, {&billboard}});
+    TerrainData* data = MakeData();
+    SizeTerrain(*data);
+    AddPrototype(*data, &pine);
+    data->GetTreeDatabase().RefreshPrototypes();
+    AddTree(*data, 0, 100, 100);
+    AddTree(*data, 0, 200, 100);
+
+    BillboardBatchManager& batches = GetBillboardBatchManager();
+    const int entriesBefore = batches.GetEntryCount();
+    {
+        TerrainTreeRenderer renderer(data->GetTreeDatabase(), Vector3f(0, 0, 0));
+        ASSERT_EQ(renderer.GetBillboardGroupCount(), 1u);
+        const dynamic_array<SceneNode>& nodes = renderer.GetLODNodes();
+        ASSERT_EQ(nodes.size(), 4u) << "one mesh LOD and one billboard per tree";
+        EXPECT_EQ(nodes[1].lodMask, 0b10u) << "the billboard is the last LOD";
+        BillboardTreeInstanceRenderer* b = static_cast<BillboardTreeInstanceRenderer*>(nodes[1].renderer);
+        ASSERT_EQ(b->GetKind(), kTreeInstanceBillboard);
+        EXPECT_EQ(b->GetCastShadows(), 0);
+        EXPECT_FLOAT_EQ(b->GetWidth(), 1.0f);
+        EXPECT_GE(b->GetBillboardIndex(), 0);
+        EXPECT_EQ(batches.GetEntryReferences(b->GetBillboardIndex()), 1);
+        const int material = renderer.GetBillboardGroupMaterial(0);
+        EXPECT_EQ(nodes[1].skip, material == 0 ? 1 : 0) << "hidden exactly while the batch has no material";
+        EXPECT_EQ(b->GetMaterialID(), material);
+
+        // Without "_WindQuality" the billboard asks for no wind and keeps the batch manager's block.
+        EXPECT_TRUE(b->HasNoWind());
+        b->RefreshWind();
+        EXPECT_EQ(b->GetPropertyBlock(), &batches.GetCameraProperties());
+        EXPECT_EQ(b->GetWindPhase(), 0.0f);
+
+        // A pass re-reads the batch material: an unchanged one leaves the records as they are.
+        const dynamic_array<Light*> noLights(kMemTempAlloc);
+        Camera& camera = TreeCamera(m_Objects, Vector3f(150, 20, 0), 0.0f);
+        renderer.Render(camera, noLights, 0, 1000.0f, 50.0f, 5.0f);
+        EXPECT_EQ(renderer.GetBillboardGroupMaterial(0), material);
+    }
+    // Releasing the renderers drops their reference on the entry.
+    EXPECT_LE(batches.GetEntryCount(), entriesBefore + 1);
+    for (int entry = 0; entry < batches.GetEntryCount(); ++entry)
+        if (batches.GetEntryAsset(entry) == asset->GetInstanceID())
+            EXPECT_EQ(batches.GetEntryReferences(entry), 0);
+    DestroyObjectChecked(asset);
+}
+
+TEST_F(TerrainTree, TheManagerHandsCamerasTheTreeNodesOfTheSelectedLevels)
+{
+    Material* bark = MakeMaterial(m_Plain);
+    // LOD 0 down to half the screen height, LOD 1 down to a quarter (group size 1).
+    Zorvo::GameObject& pine = LodTreePrefab({{&MeshPart(bark)}, {&MeshPart(bark)}});
+    TerrainData* data = MakeData();
+    SizeTerrain(*data);
+    AddPrototype(*data, &pine);
+    data->GetTreeDatabase().RefreshPrototypes();
+    AddTree(*data, 0, 100, 100); // about 1.1 from the eye: LOD 0
+    AddTree(*data, 0, 102, 100); // about 2.3: LOD 1
+    AddTree(*data, 0, 100, 130); // far: culled
+
+    Zorvo::GameObject& go = Object("Terrain", {"Terrain"});
+    Terrain& terrain = *static_cast<Terrain*>(go.GetComponentExactClassID(ClassID_Terrain));
+    terrain.AssignTerrainData(data->GetInstanceID());
+    TerrainManager manager;
+    manager.RegisterTerrain(terrain);
+    // Selection runs when the LOD clock has moved on since the camera's last one.
+    static double clock = 0.0;
+    SetLODTimeQuery([] { return clock += 1.0; });
+    Camera& camera = TreeCamera(m_Objects, Vector3f(100, 0.5f, 99), 0.0f);
+    manager.PrepareTerrainsForCamera(camera, ~0u);
+    TerrainCameraRenderers* record = terrain.AcquireCameraRenderers(camera, false);
+    ASSERT_NE(record, nullptr);
+    ASSERT_NE(record->treeRenderer, nullptr);
+
+    // The renderer's own LOD groups are published in the slot of their manager id.
+    dynamic_array<LODGroupManager*> managers(kMemTempAlloc);
+    managers.resize_initialized(size_t(GetLODGroupManagerIdCount()), nullptr);
+    manager.PublishTreeLODData(&camera, managers);
+    EXPECT_EQ(managers[size_t(record->treeRenderer->GetLODGroupManager().GetManagerId())], &record->treeRenderer->GetLODGroupManager());
+
+    dynamic_array<SceneNode> nodes(kMemTempAlloc);
+    dynamic_array<AABB> boxes(kMemTempAlloc);
+    manager.AppendTreeRenderNodes(camera, nodes, boxes);
+    ASSERT_EQ(nodes.size(), 6u);
+    EXPECT_EQ(manager.GetPreparedMarks().size(), 6u);
+    const uint8_t skipped[6] = {0, 1, 1, 0, 1, 1};
+    for (size_t i = 0; i < 6; ++i)
+    {
+        EXPECT_EQ(nodes[i].skip, skipped[i]) << i;
+        EXPECT_EQ(nodes[i].lodMask, 0u) << "left to no scene-wide test";
+    }
+    // The stored records keep their masks for the next camera.
+    EXPECT_EQ(record->treeRenderer->GetLODNodes()[1].lodMask, 0b10u);
+
+    // Each visible tree is prepared once per list.
+    const int32_t visible[3] = {0, 3, 0};
+    manager.PrepareVisibleTreeNodes(visible, 3, nodes.data());
+    EXPECT_EQ(manager.GetPreparedMarks()[0], 1);
+    EXPECT_EQ(manager.GetPreparedMarks()[3], 1);
+    EXPECT_EQ(manager.GetPreparedMarks()[1], 0);
+    manager.UnregisterTerrain(terrain);
+    terrain.DiscardCameraRenderers();
+    SetLODTimeQuery(nullptr);
 }

@@ -1,0 +1,242 @@
+// A terrain's trees drawn by a camera on the GL ES device with the built-in tree shaders: a near mesh
+// tree as its mesh (through the camera's culling of the tree nodes), a far one as a billboard showing
+// the imposter atlas, nothing beyond the tree distance.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Core/ModuleInterfaces.h"
+#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Textures/Image/TextureFormat.h"
+#include "Runtime/Lighting/Light.h"
+#include "Runtime/Math/Quaternion.h"
+#include "Runtime/Mesh/Mesh.h"
+#include "Runtime/Mono/BuiltinResourceManager.h"
+#include "Runtime/ObjectModel/ClassIDs.h"
+#include "Runtime/ObjectModel/GameObject.h"
+#include "Runtime/ObjectModel/GameObjectUtility.h"
+#include "Runtime/ObjectModel/GlobalManagers.h"
+#include "Runtime/Renderers/MeshRenderer.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/PropertyNames.h"
+#include "Runtime/Shaders/ScriptMapper.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Terrain/ITerrainManager.h"
+#include "Runtime/Terrain/TerrainData.h"
+#include "Runtime/Terrain/TerrainTreeRenderer.h"
+#include "Runtime/Terrain/TreeImposterAtlas.h"
+#include "Runtime/Transform/Transform.h"
+#include "Tests/Runtime/Camera/CameraTestSupport.h"
+#include "Tests/Support/BuiltinResources/BuiltinResourceFileMount.h"
+
+namespace
+{
+// Hands one tree renderer's nodes to the camera's culling, as the terrain module does.
+class OneTreeRendererTerrains : public ITerrainManager
+{
+public:
+    explicit OneTreeRendererTerrains(TerrainTreeRenderer& trees) : m_Trees(trees) {}
+    physx::PxHeightField* GetHeightmapPhysicsShape(Heightmap&) override { return nullptr; }
+    Vector3f GetHeightmapExtent(const Heightmap&) const override { return Vector3f(); }
+    bool SampleTerrainHeight(const TerrainData&, const Vector3f&, const Vector3f&, float&) const override { return false; }
+    void PrepareTerrainsForCamera(Camera&, const SceneCullingParameters&) override {}
+    void ClearTerrainLightmaps() override {}
+    void RegisterTerrain(Terrain&) override {}
+    void UnregisterTerrain(Terrain&) override {}
+    Terrain* GetFirstTerrain() override { return nullptr; }
+    const std::vector<Terrain*>& GetTerrainList() const override { return m_None; }
+    void ReleaseGpuResources() override {}
+    void RestoreGpuResources() override {}
+    Material* GetTerrainBaseMapMaterial(const Terrain&) override { return nullptr; }
+    FastPropertyName GetMainTexPropertyName() const override { return FastPropertyName(); }
+    AABB GetTerrainWorldAABB(const Terrain&) const override { return AABB(); }
+    AABB GetTerrainProbeAABB(const Terrain&) const override { return AABB(); }
+    Mesh* GetTerrainQuadMesh(const Terrain&) override { return nullptr; }
+    void AppendTreeRenderNodes(Camera&, dynamic_array<SceneNode>& nodes, dynamic_array<AABB>& bounds) override
+    {
+        m_Trees.CollectCullingNodes(nodes, bounds);
+    }
+    void PublishTreeLODData(const Camera*, dynamic_array<LODGroupManager*>&) override {}
+    void OffsetLightmapIndices(const std::vector<Object*>&, int, int) override {}
+    void CompactLightmapIndices(int, int, int, int) override {}
+    Zorvo::GameObject* CreateTerrainObject(TerrainData&) override { return nullptr; }
+    void RefreshTerrainRegistrations() override {}
+    void PrepareVisibleTreeNodes(const int32_t*, int count, const SceneNode*) override { visible = count; }
+
+    int visible = -1;
+
+private:
+    TerrainTreeRenderer& m_Trees;
+    std::vector<Terrain*> m_None;
+};
+
+class TerrainTreeRender : public CameraGLESTest
+{
+protected:
+    void SetUp() override
+    {
+        CameraGLESTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        std::string error;
+        ASSERT_TRUE(m_Mount.Mount(&error)) << error;
+        m_Resources.InitializeResources();
+        m_Mapper = static_cast<ScriptMapper*>(ProduceObject(ClassID_ScriptMapper, 0, kMemBaseObject, 0));
+        SetManagerInSlot(kScriptMapper, m_Mapper);
+        for (const char* file : {"TerrainBillboardTree.shader", "TreeSoftOcclusionBarkRendertex.shader", "TreeSoftOcclusionBark.shader"})
+        {
+            Shader* shader = dynamic_object_cast<Shader>(m_Resources.GetResource(ClassID_Shader, file));
+            ASSERT_NE(shader, nullptr) << file;
+            shader->EnsureParsed();
+            ASSERT_TRUE(shader->IsSupported()) << file;
+            m_Mapper->AddShader(shader, shader->GetShaderName());
+        }
+        m_Bark = m_Mapper->FindShader("Nature/Tree Soft Occlusion Bark");
+        ASSERT_NE(m_Bark, nullptr);
+    }
+    void TearDown() override
+    {
+        if (GetITerrainManager() == m_Terrains.get())
+            SetITerrainManager(nullptr);
+        m_Terrains.reset();
+        for (TerrainData* data : m_Data)
+            DestroyObjectChecked(data);
+        for (Mesh* mesh : m_Meshes)
+            DestroyObjectChecked(mesh);
+        for (Texture2D* texture : m_Textures)
+            DestroyObjectChecked(texture);
+        m_Textures.clear();
+        m_Data.clear();
+        m_Meshes.clear();
+        SetManagerInSlot(kScriptMapper, nullptr);
+        if (m_Mapper != nullptr)
+            DestroyObjectChecked(m_Mapper);
+        m_Mapper = nullptr;
+        m_Resources.UnloadAllResources();
+        m_Mount.Unmount();
+        CameraGLESTest::TearDown();
+    }
+
+    // A box 2 wide, 10 high and 2 deep standing on the origin.
+    Mesh* BoxMesh()
+    {
+        Mesh* mesh = static_cast<Mesh*>(ProduceObject(ClassID_Mesh, 0, kMemBaseObject, kCreateObjectDefault));
+        m_Meshes.push_back(mesh);
+        std::vector<Vector3f> v;
+        for (int i = 0; i < 8; ++i)
+            v.push_back(Vector3f((i & 1) ? 1.0f : -1.0f, (i & 2) ? 10.0f : 0.0f, (i & 4) ? 1.0f : -1.0f));
+        const uint16_t faces[36] = {0, 1, 3, 0, 3, 2, 4, 5, 7, 4, 7, 6, 0, 1, 5, 0, 5, 4,
+                                    2, 3, 7, 2, 7, 6, 0, 2, 6, 0, 6, 4, 1, 3, 7, 1, 7, 5};
+        mesh->SetVertices(v.data(), 8);
+        const std::vector<Vector3f> normals(8, Vector3f(0, 0, -1));
+        mesh->SetNormals(normals.data(), 8);
+        mesh->SetTrianglesU16(faces, 36, 0, kPrimitiveTriangles);
+        return mesh;
+    }
+
+    // A 1000-unit square terrain with red box trees at the given (x, z, scale).
+    TerrainData* Forest(const std::vector<Vector3f>& trees)
+    {
+        TerrainData* data = static_cast<TerrainData*>(ProduceObject(ClassID_TerrainData, 0, kMemBaseObject, kCreateObjectDefault));
+        m_Data.push_back(data);
+        dynamic_array<int16_t> samples(kMemTempAlloc);
+        samples.resize_initialized(17 * 17, int16_t(0));
+        dynamic_array<float> errors(kMemTempAlloc), ranges(kMemTempAlloc);
+        errors.push_back(1.0f);
+        ranges.push_back(0.0f);
+        ranges.push_back(0.0f);
+        data->GetHeightmap().SetData(17, 17, 0, Vector3f(62.5f, 100.0f, 62.5f), samples, errors, ranges);
+
+        Material* red = MakeMaterial(m_Bark);
+        const float colour[4] = {1, 0, 0, 1};
+        red->SetColor(PropertyNameToIndex("_Color"), colour);
+        Texture2D* white = static_cast<Texture2D*>(ProduceObject(ClassID_Texture2D, 0, kMemBaseObject, kCreateObjectDefault));
+        m_Textures.push_back(white);
+        white->InitTexture(2, 2, kTexFormatRGBA32, 0);
+        const std::vector<ColorRGBA32> pixels(4, ColorRGBA32(255, 255, 255, 255));
+        white->SetPixels32(0, pixels.data(), 4);
+        white->Apply(false, false);
+        red->SetTexture(PropertyNameToIndex("_MainTex"), white->GetInstanceID());
+        Zorvo::GameObject* prefab = CreateGameObjectWithComponents("Box Tree", "Transform", "MeshFilter", "MeshRenderer", nullptr);
+        m_Objects.push_back(prefab);
+        static_cast<MeshFilter*>(prefab->GetComponentDerivedFrom(ClassID_MeshFilter))->SetSharedMesh(BoxMesh());
+        Renderer* renderer = static_cast<Renderer*>(prefab->GetComponentDerivedFrom(ClassID_Renderer));
+        renderer->SetMaterialCount(1);
+        renderer->SetMaterialIDAt(red->GetInstanceID(), 0);
+        TreePrototype prototype;
+        prototype.prefab = PPtr<Zorvo::GameObject>(prefab->GetInstanceID());
+        data->GetTreeDatabase().GetTreePrototypes().push_back(prototype);
+        data->GetTreeDatabase().RefreshPrototypes();
+        for (const Vector3f& t : trees)
+        {
+            TreeInstance tree;
+            tree.position = Vector3f(t.x / 1000.0f, 0.0f, t.y / 1000.0f);
+            tree.widthScale = tree.heightScale = t.z;
+            tree.color = tree.lightmapColor = ColorRGBA32(255, 255, 255, 255);
+            data->GetTreeDatabase().GetInstances().push_back(tree);
+        }
+        return data;
+    }
+
+    // Red pixels (the trees) in columns [first, last].
+    int CountRed(int first, int last)
+    {
+        int count = 0;
+        for (int y = 0; y < kSize; ++y)
+            for (int x = first; x <= last; ++x)
+            {
+                const uint32_t c = At(x, y);
+                count += (c & 0xFF) > 60 && ((c >> 8) & 0xFF) < 30 && ((c >> 16) & 0xFF) < 30;
+            }
+        return count;
+    }
+
+    BuiltinResourceFileMount m_Mount;
+    BuiltinResourceManager m_Resources;
+    ScriptMapper* m_Mapper = nullptr;
+    Shader* m_Bark = nullptr;
+    std::vector<TerrainData*> m_Data;
+    std::vector<Mesh*> m_Meshes;
+    std::vector<Texture2D*> m_Textures;
+    std::unique_ptr<OneTreeRendererTerrains> m_Terrains;
+};
+} // namespace
+
+TEST_F(TerrainTreeRender, NearTreeAsMeshFarTreeAsImposterBillboard)
+{
+    // Eye 5 over the ground looking north: a tree 30 ahead on the left, a ten times larger one 300
+    // ahead on the right.
+    TerrainData* data = Forest({Vector3f(490, 30, 1), Vector3f(560, 300, 10)});
+    TerrainTreeRenderer trees(data->GetTreeDatabase(), Vector3f(0, 0, 0));
+    ASSERT_NE(trees.GetBillboardMaterial(), nullptr);
+    EXPECT_EQ(trees.GetBillboardMaterial()->GetShader()->GetShaderName(), "Hidden/TerrainEngine/BillboardTree");
+    m_Terrains.reset(new OneTreeRendererTerrains(trees));
+    SetITerrainManager(m_Terrains.get());
+
+    Camera& camera = MakeTestCamera();
+    m_Objects.push_back(camera.GetGameObjectPtr());
+    camera.SetClearFlags(kClearSolidColor);
+    camera.SetFar(2000.0f);
+    static_cast<Transform*>(camera.GetGameObjectPtr()->GetTransform())->SetPositionAndRotation(Vector3f(500, 5, 0), Quaternionf(0, 0, 0, 1));
+    const dynamic_array<Light*> noLights(kMemTempAlloc);
+
+    trees.Render(camera, noLights, 0, 1000.0f, 50.0f, 0.0f);
+    EXPECT_EQ(trees.GetFullTreeList(), (std::vector<uint32_t>{0}));
+    ASSERT_NE(trees.GetSingleBillboardMesh(), nullptr) << "the far tree is a single billboard";
+    RenderCamera(camera);
+    EXPECT_EQ(m_Terrains->visible, 1) << "the near tree's renderer passed the camera's culling";
+    const int nearMesh = CountRed(0, kSize / 2 - 1);
+    const int farBillboard = CountRed(kSize / 2 + 4, kSize - 1);
+    EXPECT_GT(nearMesh, 20) << "the mesh tree on the left";
+    EXPECT_GT(farBillboard, 3) << "the imposter of the far tree on the right";
+
+    // With the tree distance short of the far tree only the near mesh shows.
+    trees.Render(camera, noLights, 0, 100.0f, 50.0f, 0.0f);
+    EXPECT_EQ(trees.GetFullTreeList(), (std::vector<uint32_t>{0}));
+    RenderCamera(camera);
+    EXPECT_GT(CountRed(0, kSize / 2 - 1), 20);
+    EXPECT_EQ(CountRed(kSize / 2 + 4, kSize - 1), 0);
+}
