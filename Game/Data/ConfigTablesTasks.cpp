@@ -1,8 +1,10 @@
 #include "Game/Data/ConfigTables.h"
 #include "Game/Data/Rows/TaskRows.h"
+#include "Game/Data/Rows/TaskStepRows.h"
 #include "Game/Log/GameLog.h"
 
 #include <string>
+#include <vector>
 
 namespace Game
 {
@@ -14,6 +16,17 @@ Ref<Dictionary<int32_t, TaskRow>>& TaskTable()
 {
     static Ref<Dictionary<int32_t, TaskRow>> table;
     return table;
+}
+
+struct TaskRecordStore
+{
+    Ref<Dictionary<int32_t, Ref<TaskRecord>>> records;
+    ConfigTables::TaskRecordSink sink;
+};
+TaskRecordStore& TaskRecords()
+{
+    static TaskRecordStore store;
+    return store;
 }
 } // namespace
 
@@ -34,4 +47,44 @@ bool ConfigTables::TryGetTaskRow(int32_t id, TaskRow& row)
     GAME_LOG1(String::New("Task row not found: " + std::to_string(id)));
     return false;
 }
+
+void ConfigTables::FillTaskStepRows(const Ref<Array<TaskStepTableRow>>& rows)
+{
+    TaskRecordStore& store = TaskRecords();
+    store.records = Dictionary<int32_t, Ref<TaskRecord>>::New();
+    if (rows.Get() == nullptr)
+        return;
+    for (int32_t i = 0; i < rows->GetLength(); ++i)
+    {
+        const TaskStepTableRow& row = rows->Data()[i];
+        if (store.records->ContainsKey(row.id))
+            continue;
+        Ref<TaskRecord> record = TaskRecord::FromRow(row);
+        store.records->set_Item(row.id, record);
+        if (store.sink)
+            store.sink(record);
+    }
+}
+
+Ref<TaskRecord> ConfigTables::GetTaskRecord(uint16_t id)
+{
+    Ref<TaskRecord> record;
+    if (TaskRecords().records.Get() != nullptr)
+        TaskRecords().records->TryGetValue(id, record);
+    return record;
+}
+
+void ConfigTables::ForEachTaskRecord(const std::function<void(const Ref<TaskRecord>&)>& visit)
+{
+    const Ref<Dictionary<int32_t, Ref<TaskRecord>>> records = TaskRecords().records;
+    if (records.Get() == nullptr)
+        return;
+    std::vector<Ref<TaskRecord>> all;
+    for (auto entry : *records)
+        all.push_back(entry.Value);
+    for (const Ref<TaskRecord>& r : all)
+        visit(r);
+}
+
+void ConfigTables::SetTaskRecordSink(TaskRecordSink sink) { TaskRecords().sink = std::move(sink); }
 } // namespace Game

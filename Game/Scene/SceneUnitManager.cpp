@@ -64,4 +64,9 @@ void SceneUnitManager::ShowUnitBubble(uint16_t unitId, const System::Ref<System:
 }
 void SceneUnitManager::HideAllUnits() { RecordCall("SceneUnitManager", "HideAllUnits"); }
 void SceneUnitManager::ShowAllUnits() { RecordCall("SceneUnitManager", "ShowAllUnits"); }
+void SceneUnitManager::SelectUnitById(uint16_t unitId, uint8_t mark)
+{
+    unitMarks[unitId] = mark;
+    RecordCall("SceneUnitManager", "SelectUnitById", unitId, mark);
+}
 } // namespace Game

@@ -73,5 +73,8 @@ class SceneUnitManager final : public Singleton<SceneUnitManager>
     void ShowUnitBubble(uint16_t unitId, const System::Ref<System::String>& text, float duration);
     void HideAllUnits();
     void ShowAllUnits();
+    // Sets the unit's mark (0: none) and raises its selection record. The marks are kept by unit id.
+    std::map<uint16_t, uint8_t> unitMarks;
+    void SelectUnitById(uint16_t unitId, uint8_t mark);
 };
 } // namespace Game
