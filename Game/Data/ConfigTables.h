@@ -40,6 +40,8 @@ struct TextListRow;
 struct IdMapRow;
 struct TaskRow;
 struct TaskStepTableRow;
+struct SceneUnitDefRow;
+struct SceneObjectRow;
 class TaskRecord;
 struct MapSettingsRow;
 struct RolePictureRow;
@@ -265,6 +267,13 @@ public:
     static void ForEachTaskRecord(const std::function<void(const System::Ref<TaskRecord>&)>& visit);
     using TaskRecordSink = std::function<void(const System::Ref<TaskRecord>&)>;
     static void SetTaskRecordSink(TaskRecordSink sink);
+    // The scene units' rows: a per-map store (replaced with each map's rows) and a global store; the
+    // per-map row of an id wins. The trigger objects' rows: one store. First row of an id wins in a
+    // store; a missing id gives the all-zero row.
+    static void FillSceneUnitDefRows(const System::Ref<System::Array<SceneUnitDefRow>>& rows, bool perMap);
+    static SceneUnitDefRow GetSceneUnitDefRow(uint16_t id);
+    static void FillSceneObjectRows(const System::Ref<System::Array<SceneObjectRow>>& rows);
+    static SceneObjectRow GetSceneObjectRow(uint16_t id);
     // The text table from its rows (the first row of an id wins).
     static void FillTextRows(const System::Ref<System::Array<TextRow>>& rows);
     // The map table and its lookup: a copy of the map's row, or the all-zero row.

@@ -1,6 +1,7 @@
 #include "Game/Data/ConfigTables.h"
 #include "Game/Data/Rows/TaskRows.h"
 #include "Game/Data/Rows/TaskStepRows.h"
+#include "Game/Data/Rows/SceneUnitRows.h"
 #include "Game/Log/GameLog.h"
 
 #include <string>
@@ -27,6 +28,35 @@ TaskRecordStore& TaskRecords()
 {
     static TaskRecordStore store;
     return store;
+}
+
+struct SceneRowStores
+{
+    Ref<Dictionary<int32_t, SceneUnitDefRow>> unitsOfMap;
+    Ref<Dictionary<int32_t, SceneUnitDefRow>> units;
+    Ref<Dictionary<int32_t, SceneObjectRow>> objects;
+};
+SceneRowStores& SceneRows()
+{
+    static SceneRowStores stores;
+    return stores;
+}
+
+template<class Row>
+Ref<Dictionary<int32_t, Row>> StoreOf(const Ref<Array<Row>>& rows)
+{
+    Ref<Dictionary<int32_t, Row>> store = Dictionary<int32_t, Row>::New();
+    if (rows.Get() != nullptr)
+        for (int32_t i = 0; i < rows->GetLength(); ++i)
+            if (!store->ContainsKey(rows->Data()[i].id))
+                store->set_Item(rows->Data()[i].id, rows->Data()[i]);
+    return store;
+}
+
+template<class Row>
+bool Find(const Ref<Dictionary<int32_t, Row>>& store, uint16_t id, Row& row)
+{
+    return store.Get() != nullptr && store->TryGetValue(id, row);
 }
 } // namespace
 
@@ -87,4 +117,27 @@ void ConfigTables::ForEachTaskRecord(const std::function<void(const Ref<TaskReco
 }
 
 void ConfigTables::SetTaskRecordSink(TaskRecordSink sink) { TaskRecords().sink = std::move(sink); }
+
+void ConfigTables::FillSceneUnitDefRows(const Ref<Array<SceneUnitDefRow>>& rows, bool perMap)
+{
+    (perMap ? SceneRows().unitsOfMap : SceneRows().units) = StoreOf(rows);
+}
+
+SceneUnitDefRow ConfigTables::GetSceneUnitDefRow(uint16_t id)
+{
+    SceneUnitDefRow row{};
+    if (Find(SceneRows().unitsOfMap, id, row) || Find(SceneRows().units, id, row))
+        return row;
+    return SceneUnitDefRow{};
+}
+
+void ConfigTables::FillSceneObjectRows(const Ref<Array<SceneObjectRow>>& rows) { SceneRows().objects = StoreOf(rows); }
+
+SceneObjectRow ConfigTables::GetSceneObjectRow(uint16_t id)
+{
+    SceneObjectRow row{};
+    if (Find(SceneRows().objects, id, row))
+        return row;
+    return SceneObjectRow{};
+}
 } // namespace Game

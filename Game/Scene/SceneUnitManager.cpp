@@ -69,4 +69,10 @@ void SceneUnitManager::SelectUnitById(uint16_t unitId, uint8_t mark)
     unitMarks[unitId] = mark;
     RecordCall("SceneUnitManager", "SelectUnitById", unitId, mark);
 }
+void SceneUnitManager::SelectUnit(uint16_t unitId, bool shown) { RecordCall("SceneUnitManager", "SelectUnit", unitId, shown); }
+void SceneUnitManager::SpawnUnitModel(const System::Ref<EffectDisplayInfo>&, uint16_t unitId, ZorvoEngine::Vector3 position,
+                                      ZorvoEngine::Vector3 rotation)
+{
+    RecordCall("SceneUnitManager", "SpawnUnitModel", unitId, position.x, position.z, rotation.y);
+}
 } // namespace Game
