@@ -18,7 +18,7 @@ System::Ref<ZorvoEngine::GameObject> GameBehaviour::CachedGameObject()
     return m_CachedGameObject;
 }
 
-System::Ref<ZorvoEngine::GameObject> GameObjectPool::Root()
+System::Ref<ZorvoEngine::GameObject> GlobalRoot::Root()
 {
     if (IsDead(s_Root.Get()))
     {

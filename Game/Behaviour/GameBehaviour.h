@@ -45,7 +45,7 @@ inline bool IsDead(const System::Object* object)
 }
 
 // The persistent root object: found by name or created, and kept through scene loads.
-class GameObjectPool
+class GlobalRoot
 {
 public:
     static constexpr const char* kRootName = "_GameRoot";
@@ -136,7 +136,7 @@ private:
 template<class T>
 System::Ref<T> RootComponent()
 {
-    System::Ref<ZorvoEngine::GameObject> root = GameObjectPool::Root();
+    System::Ref<ZorvoEngine::GameObject> root = GlobalRoot::Root();
     System::Ref<T> found = root->GetComponent<T>();
     if (!IsDead(found.Get()))
         return found;

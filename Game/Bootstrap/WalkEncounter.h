@@ -1,7 +1,7 @@
 #pragma once
-// Random encounters while the player walks the map: each qualifying move first warms up (41 moves
-// from the start and after every encounter), then every eleventh move rolls 0..99 against the
-// area's encounter rate.
+// Random encounters while the player walks the map: after every encounter the next 41 qualifying
+// moves only warm up; a fresh tracker starts warmed up. Every eleventh move past the warm-up rolls
+// 0..99 against the area's encounter rate, so the first roll comes on the 11th move.
 
 #include "Game/Foundation/Singleton.h"
 
@@ -29,7 +29,7 @@ class WalkEncounter final : public Singleton<WalkEncounter>
     static constexpr float kStep = 0.1f;
 
     float stepAccumulator = 0.0f;
-    float warmUp = 0.0f;
+    float warmUp = kWarmUpLimit;
     EncounterAreaRow lastArea;
 
     // The area row of the map cell at (x, z) of a scene; a cell without an area gives zeros.

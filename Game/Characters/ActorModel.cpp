@@ -1,4 +1,5 @@
 #include "Game/Characters/ActorModel.h"
+#include "Game/Characters/Afterimage.h"
 
 #include "Game/Behaviour/GameClock.h"
 #include "Game/Text/GameGeometry.h"
@@ -247,12 +248,30 @@ void ActorModel::Place(int32_t kind, int32_t heading, Vector3 position)
         MoveTo(true, true, position);
         return;
     }
+    if (kind == 1)
+    {
+        // The placement flash: one afterimage left at the starting point.
+        Ref<AfterimageTrail> flash = IsDead(targetMarker.Get()) ? nullptr : targetMarker->GetComponent<AfterimageTrail>();
+        if (!IsDead(flash.Get()))
+            flash->Restart(1.0f, 0.2f, 0.8f, 1, 1, 1, 1);
+        else
+        {
+            flash = AfterimageTrail::Create(Ref<ActorModel>(this), 1.0f, 0.2f, 0.8f, 1, 1, 1, 1);
+            targetMarker = flash ? flash->get_gameObject() : nullptr;
+        }
+    }
     StopMove();
     if (heading >= 0 && heading <= 360000)
         SetHeading(heading / 1000);
     else
         FaceTowards(false, position);
     CachedTransform()->set_position(GameUtil::GetGroundPoint(position, Motor()->Radius()));
+    if (!IsDead(targetMarker.Get()))
+    {
+        Ref<AfterimageTrail> flash = targetMarker->GetComponent<AfterimageTrail>();
+        if (!IsDead(flash.Get()))
+            flash->Stop();
+    }
 }
 
 void ActorModel::FaceTowards(bool turnNow, Vector3 point)

@@ -206,8 +206,9 @@ public:
     void MoveTo(bool usePath, bool force, Vector3 target);
     void SlideTowards(Vector3 target, float t, float minDistance);
     void WalkToTarget(uint16_t targetMap, std::function<void(bool)> callback, Vector3 position, float reach);
-    // Kind 3 walks there; every other kind stops and places the model (kind 1's placement flash is
-    // not shown yet). Headings in 0..360000 are millidegrees; others face the position.
+    // Kind 3 walks there; every other kind stops and places the model. Kind 1 first creates (or
+    // restarts) the placement flash in targetMarker, which leaves one afterimage at the starting point.
+    // Headings in 0..360000 are millidegrees; others face the position.
     void Place(int32_t kind, int32_t headingMillidegrees, Vector3 position);
     void SetHeading(int32_t degrees);
 
@@ -265,6 +266,7 @@ public:
     System::Ref<ZorvoEngine::GameObject> headAnchor;
     System::Ref<ZorvoEngine::GameObject> headDisplayTarget;
     System::Ref<ZorvoEngine::GameObject> attachmentB;
+    // The placement flash's object (an AfterimageTrail), or null.
     System::Ref<ZorvoEngine::GameObject> targetMarker;
     int32_t battleCode = 0;
     int32_t valueB = 0;

@@ -96,7 +96,7 @@ void CharacterModelManager::ClearCaches()
 void CharacterModelManager::Init()
 {
     // The models hang under the persistent root, which every scene load keeps.
-    Ref<ZorvoEngine::Transform> host = GameObjectPool::Root()->get_transform();
+    Ref<ZorvoEngine::Transform> host = GlobalRoot::Root()->get_transform();
     m_ModelsRoot = ModelManagerChild("CharacterModels", host);
     m_Template = CharacterModel::CreateTemplate();
     Ref<ZorvoEngine::Transform> templateTransform = m_Template->get_transform();

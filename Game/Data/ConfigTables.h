@@ -39,6 +39,10 @@ struct ServerRow;
 struct TextListRow;
 struct IdMapRow;
 struct TaskRow;
+struct TaskStepTableRow;
+struct SceneUnitDefRow;
+struct SceneObjectRow;
+class TaskRecord;
 struct MapSettingsRow;
 struct RolePictureRow;
 struct BattleSetupRow;
@@ -255,6 +259,21 @@ public:
     // answers false with the row left empty.
     static void FillTaskRows(const System::Ref<System::Array<TaskRow>>& rows);
     static bool TryGetTaskRow(int32_t id, TaskRow& row);
+    // The step-by-step task table: a record per row, kept by task id (the first row of an id wins);
+    // each new record goes to the record sink when one is installed. GetTaskRecord: null for an
+    // unknown id. ForEachTaskRecord visits the records in the order of their rows.
+    static void FillTaskStepRows(const System::Ref<System::Array<TaskStepTableRow>>& rows);
+    static System::Ref<TaskRecord> GetTaskRecord(uint16_t id);
+    static void ForEachTaskRecord(const std::function<void(const System::Ref<TaskRecord>&)>& visit);
+    using TaskRecordSink = std::function<void(const System::Ref<TaskRecord>&)>;
+    static void SetTaskRecordSink(TaskRecordSink sink);
+    // The scene units' rows: a per-map store (replaced with each map's rows) and a global store; the
+    // per-map row of an id wins. The trigger objects' rows: one store. First row of an id wins in a
+    // store; a missing id gives the all-zero row.
+    static void FillSceneUnitDefRows(const System::Ref<System::Array<SceneUnitDefRow>>& rows, bool perMap);
+    static SceneUnitDefRow GetSceneUnitDefRow(uint16_t id);
+    static void FillSceneObjectRows(const System::Ref<System::Array<SceneObjectRow>>& rows);
+    static SceneObjectRow GetSceneObjectRow(uint16_t id);
     // The text table from its rows (the first row of an id wins).
     static void FillTextRows(const System::Ref<System::Array<TextRow>>& rows);
     // The map table and its lookup: a copy of the map's row, or the all-zero row.

@@ -64,4 +64,15 @@ void SceneUnitManager::ShowUnitBubble(uint16_t unitId, const System::Ref<System:
 }
 void SceneUnitManager::HideAllUnits() { RecordCall("SceneUnitManager", "HideAllUnits"); }
 void SceneUnitManager::ShowAllUnits() { RecordCall("SceneUnitManager", "ShowAllUnits"); }
+void SceneUnitManager::SelectUnitById(uint16_t unitId, uint8_t mark)
+{
+    unitMarks[unitId] = mark;
+    RecordCall("SceneUnitManager", "SelectUnitById", unitId, mark);
+}
+void SceneUnitManager::SelectUnit(uint16_t unitId, bool shown) { RecordCall("SceneUnitManager", "SelectUnit", unitId, shown); }
+void SceneUnitManager::SpawnUnitModel(const System::Ref<EffectDisplayInfo>&, uint16_t unitId, ZorvoEngine::Vector3 position,
+                                      ZorvoEngine::Vector3 rotation)
+{
+    RecordCall("SceneUnitManager", "SpawnUnitModel", unitId, position.x, position.z, rotation.y);
+}
 } // namespace Game

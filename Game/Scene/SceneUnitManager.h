@@ -4,6 +4,7 @@
 // (Game/Foundation/ReplySink.h) and its queries answer from its fields or defaults.
 
 #include "Game/Foundation/Singleton.h"
+#include "ScriptingAPI/Math/MathTypes.h"
 
 #include <cstdint>
 #include <map>
@@ -14,6 +15,7 @@ namespace Game
 {
 struct SceneUnitRecord;
 class SceneActor;
+class EffectDisplayInfo;
 
 class SceneUnitManager final : public Singleton<SceneUnitManager>
 {
@@ -73,5 +75,16 @@ class SceneUnitManager final : public Singleton<SceneUnitManager>
     void ShowUnitBubble(uint16_t unitId, const System::Ref<System::String>& text, float duration);
     void HideAllUnits();
     void ShowAllUnits();
+    // While set a unit gets its model only when it is shown, and state 4 releases it.
+    bool lazyModelFlag = false;
+    bool LazyModelFlag() const { return lazyModelFlag; }
+    // Raises the unit's selection record with the shown flag.
+    void SelectUnit(uint16_t unitId, bool shown);
+    // Queues the spawn of a unit's model at the position with the rotation (Euler degrees).
+    void SpawnUnitModel(const System::Ref<EffectDisplayInfo>& info, uint16_t unitId, ZorvoEngine::Vector3 position,
+                        ZorvoEngine::Vector3 rotation);
+    // Sets the unit's mark (0: none) and raises its selection record. The marks are kept by unit id.
+    std::map<uint16_t, uint8_t> unitMarks;
+    void SelectUnitById(uint16_t unitId, uint8_t mark);
 };
 } // namespace Game

@@ -159,13 +159,13 @@ TEST(MonoSingleton, GetOrAddAndGetRoot)
     DestroyNow(created);
 }
 
-TEST(GameObjectPool, RootIsKeptAndRootComponentIsGetOrAdd)
+TEST(GlobalRoot, RootIsKeptAndRootComponentIsGetOrAdd)
 {
-    Ref<GameObject> root = Game::GameObjectPool::Root();
+    Ref<GameObject> root = Game::GlobalRoot::Root();
     ASSERT_TRUE(root.Get());
-    EXPECT_EQ(root->get_name()->ToUtf8(), Game::GameObjectPool::kRootName);
+    EXPECT_EQ(root->get_name()->ToUtf8(), Game::GlobalRoot::kRootName);
     EXPECT_TRUE(KeptThroughLoads(root));
-    EXPECT_EQ(Game::GameObjectPool::Root().Get(), root.Get());
+    EXPECT_EQ(Game::GlobalRoot::Root().Get(), root.Get());
     Ref<Plain> first = Game::RootComponent<Plain>();
     EXPECT_EQ(Game::RootComponent<Plain>().Get(), first.Get());
     EXPECT_EQ(first->CachedGameObject().Get(), root.Get());

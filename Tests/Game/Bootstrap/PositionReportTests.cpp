@@ -344,7 +344,7 @@ TEST_F(PositionReportTest, SceneModeDecidesBetweenNoTrackingReportsAndEncounters
         else
             usleep(50000);
         EXPECT_EQ(Reports(), expectedReports);
-        EXPECT_EQ(WalkEncounter::Instance()->warmUp > 0.0f, c.encounterStep);
+        EXPECT_EQ(WalkEncounter::Instance()->stepAccumulator > 0.0f, c.encounterStep);
         if (!c.actorReady)
         {
             ZorvoEngine::ObjectAPI::Destroy(Ref<ZorvoEngine::Object>(body.Get()));

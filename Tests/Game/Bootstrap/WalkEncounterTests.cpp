@@ -58,12 +58,12 @@ protected:
 
 TEST_F(WalkEncounterTest, FortyOneMovesWarmUpThenEveryEleventhMoveRolls)
 {
-    // A rate of 99 starts an encounter on every roll. The first comes on move 52 (41 warm-up
-    // moves, then ten steps); an encounter restarts the warm-up while the step count (just set
-    // to 0 by the roll) is kept, so each following one comes 52 moves later.
-    const std::vector<int> moves = EncounterMoves(160);
-    EXPECT_EQ(moves, (std::vector<int>{52, 104, 156}));
-    EXPECT_NEAR(WalkEncounter::Instance()->warmUp, 0.4f, 1e-5f);
+    // A rate of 99 starts an encounter on every roll. A fresh tracker is warmed up, so the first
+    // comes on move 11 (ten steps); an encounter restarts the warm-up (41 moves) while the step
+    // count (just set to 0 by the roll) is kept, so each following one comes 52 moves later.
+    const std::vector<int> moves = EncounterMoves(170);
+    EXPECT_EQ(moves, (std::vector<int>{11, 63, 115, 167}));
+    EXPECT_NEAR(WalkEncounter::Instance()->warmUp, 0.3f, 1e-5f);
     EXPECT_EQ(codes.count, static_cast<int>(moves.size()));
 }
 
@@ -94,7 +94,7 @@ TEST_F(WalkEncounterTest, NothingHappensOutsideAnAreaOrWhileBlocked)
         EXPECT_EQ(static_cast<int>(EncounterMoves(60).size()), c.encounters);
         EXPECT_EQ(codes.count, c.codes);
         if (c.area == 0 || c.blocked)
-            EXPECT_EQ(WalkEncounter::Instance()->warmUp, 0.0f);
+            EXPECT_EQ(WalkEncounter::Instance()->stepAccumulator, 0.0f);
     }
 }
 

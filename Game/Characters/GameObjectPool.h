@@ -1,0 +1,108 @@
+#pragma once
+// Eleven numbered model slots on the global root for windows and scene features that show a
+// character model in a place of their own. A slot's holder object and its model are made once and
+// reused; loads into one slot run one at a time (a request arriving meanwhile is parked, the latest
+// wins, and starts when the running load ends). Every operation is static and ignores an invalid
+// index; the ones that work on the loaded model also ignore a slot that is not in use.
+
+#include "Game/Behaviour/GameBehaviour.h"
+#include "ScriptingAPI/Math/MathTypes.h"
+
+#include <functional>
+#include <vector>
+
+namespace ZorvoEngine
+{
+class GameObject;
+class Material;
+class Transform;
+} // namespace ZorvoEngine
+
+namespace Game
+{
+class ActorAvatar;
+class ActorModel;
+class EffectDisplayInfo;
+
+class GameObjectPool final : public GameBehaviour
+{
+    ZORVO_CLASS(GameObjectPool, GameBehaviour)
+
+public:
+    static constexpr int32_t kCount = 11;
+    static constexpr const char* kEntryPrefix = "PoolEntry";
+    static constexpr int32_t kEntryLayer = 5;
+    static constexpr const char16_t* kColourProperty = u"_Color";
+    static constexpr const char16_t* kTintProperty = u"_TintColor";
+    static constexpr const char16_t* kTintStrengthProperty = u"_TintStrength";
+    // Written into the appearance data's value before a spawn routine loads it.
+    static constexpr int32_t kSpawnValue = 5;
+
+    struct Entry
+    {
+        bool loading = false;
+        bool inUse = false;
+        bool busy = false;
+        bool created = false;
+        System::Ref<ZorvoEngine::Transform> parent;
+        bool hidden = false;
+        System::Ref<ZorvoEngine::GameObject> holder;
+        System::Ref<ZorvoEngine::Material> material;
+        System::Ref<ActorModel> model;
+    };
+    struct PendingLoad
+    {
+        bool set = false;
+        System::Ref<ZorvoEngine::Transform> parent;
+        System::Ref<EffectDisplayInfo> data;
+        void Set(const System::Ref<ZorvoEngine::Transform>& p, const System::Ref<EffectDisplayInfo>& d);
+        void Clear();
+        void Start(int32_t index);
+    };
+    using SpawnCallback = std::function<void(int32_t index, const System::Ref<ZorvoEngine::GameObject>& holder)>;
+
+    std::vector<Entry> entries;
+    std::vector<PendingLoad> pending;
+
+    // The pool on the global root, made on first use (and again after it was destroyed).
+    static GameObjectPool* Instance();
+    static bool IsValid(int32_t index);
+    // Null for an invalid index.
+    static Entry* GetEntry(int32_t index);
+    static PendingLoad* GetPending(int32_t index);
+
+    // The caller starts it with CoroutineMgr::Start. A missing data or an invalid index ends it at once.
+    static System::Ref<System::IEnumerator> CreateSpawnRoutine(int32_t index, System::Ref<ZorvoEngine::Transform> parent,
+                                                               System::Ref<EffectDisplayInfo> data, SpawnCallback callback,
+                                                               bool show);
+    static void SetEntryLocalPosition(int32_t index, float x, float y, float z);
+    static void SetEntryLocalEuler(int32_t index, float x, float y, float z);
+    static void SetEntryColor(int32_t index, ZorvoEngine::Color colour);
+    // Exactly black: strength 1 and a black tint; any other colour: strength 4 and that tint.
+    static void SetEntryTint(int32_t index, ZorvoEngine::Color colour);
+    static void PlayEntryAnimByKind(int32_t index, int32_t kind);
+    static void MoveEntry(int32_t a, int32_t b);
+    static void SwapEntries(int32_t a, int32_t b);
+    static void ShowAt(int32_t index);
+    static void ReleaseAt(int32_t index);
+    static void ReleaseAll();
+    static void ResetAll();
+
+    // The routine that loads data into a slot (show = the spawn routine's flag).
+    static System::Ref<System::IEnumerator> LoadRoutine(int32_t index, System::Ref<ZorvoEngine::Transform> parent,
+                                                        System::Ref<EffectDisplayInfo> data, bool show);
+    // The slot's model appearance, made on first use.
+    static System::Ref<ActorAvatar> GetModel(Entry& entry);
+
+    void OnDestroy();
+
+private:
+    static void Create(int32_t index);
+    static void SetParent(Entry& entry, const System::Ref<ZorvoEngine::Transform>& parent);
+    static bool CacheMaterial(Entry& entry);
+    static void Release(Entry& entry);
+    static void Reset(Entry& entry);
+    static void ResetAnimator(Entry& entry, float speed);
+    static void Rename(Entry& entry, int32_t index);
+};
+} // namespace Game

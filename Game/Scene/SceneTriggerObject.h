@@ -1,0 +1,75 @@
+#pragma once
+// The component on the pooled model of a server-placed interactive object: its table row and spawn
+// entry, a three-state machine (0 and 1 show the model and play that state's animation, 2 hides it),
+// its collider, the reach check and the timed effect sequences the server sends for it.
+
+#include "Game/Behaviour/GameBehaviour.h"
+#include "Game/Data/Rows/SceneUnitRows.h"
+#include "ScriptingAPI/Math/MathTypes.h"
+
+#include <array>
+#include <functional>
+
+namespace ZorvoEngine
+{
+class Collider;
+class Component;
+} // namespace ZorvoEngine
+namespace Tweening
+{
+class Sequence;
+}
+
+namespace Game
+{
+class ActorModel;
+struct TriggerEffectDesc;
+struct BattleAction;
+
+class SceneTriggerObject final : public GameBehaviour
+{
+    ZORVO_CLASS(SceneTriggerObject, GameBehaviour)
+
+public:
+    static constexpr int32_t kStateCount = 3;
+    static constexpr int32_t kRemoved = 2;
+
+    System::Ref<ActorModel> model;
+    int32_t state = 0;
+    uint64_t spawnKey = 0;
+    uint32_t spawnExtra = 0;
+    System::Ref<ZorvoEngine::Component> interaction;
+    SceneObjectRow row{};
+    System::Ref<ZorvoEngine::Collider> collider;
+    std::array<std::function<void()>, kStateCount> stateCallbacks;
+
+    // The state callbacks, the row and spawn entry; tag and name (the object id). The state is left.
+    void Init(const SceneObjectRow& objectRow, uint64_t key, uint32_t extra);
+    // Unchanged states do nothing unless forced; states outside 0-2 are ignored.
+    void SetState(int32_t value, bool force);
+    void SetColliderTrigger(bool trigger);
+    // The collider of the model's prefab instance, a trigger unless the row's default is solid; with
+    // an appearance (display row not 0) it also takes the trigger-collider tag and a pick link.
+    void SetupCollider();
+    void SetVisible(bool visible);
+    // The state value on the model's animator (nothing without a live one).
+    void PlayAnimation(int32_t value);
+    // Placed at (x, 0, z), rotation unchanged.
+    void MoveTo(float x, float z);
+    bool CheckReach();
+    // The server's effect description as a started tween sequence.
+    System::Ref<Tweening::Sequence> PlayEffect(const TriggerEffectDesc& description);
+
+    // What the reach check asks of the battle effect system and the model; nobody installs them yet.
+    struct Hooks
+    {
+        std::function<bool(ZorvoEngine::Vector3 point, float radius)> PlayerWithin;
+        std::function<bool(const System::Ref<ZorvoEngine::GameObject>& object)> FireInteraction;
+        std::function<float(ActorModel& model, ZorvoEngine::Vector3 point)> ModelReach;
+    };
+    static Hooks& GetHooks();
+    // Appends an effect step to a sequence: the effect presentations' step (they sit above the scene
+    // layer, which reaches them through this). Null: the effect is left out of the sequence.
+    static std::function<void(const System::Ref<Tweening::Sequence>&, const BattleAction&)>& EffectStepSource();
+};
+} // namespace Game

@@ -1,0 +1,381 @@
+#include "Game/Scene/SceneUnit.h"
+
+#include "Game/Chat/ChatCtrl.h"
+#include "Game/Characters/ActorModel.h"
+#include "Game/Data/ConfigTables.h"
+#include "Game/Network/NetManager.h"
+#include "Game/Network/PacketIO.h"
+#include "Game/Player/ActionGates.h"
+#include "Game/Player/PlayerData.h"
+#include "Game/Records/FeatureRecords.h"
+#include "Game/Scene/SceneActor.h"
+#include "Game/Scene/SceneActorManager.h"
+#include "Game/Scene/SceneSpawner.h"
+#include "Game/Scene/SceneUnitManager.h"
+#include "Game/Text/GameText.h"
+#include "Game/UI/GameUi.h"
+#include "Game/UI/Hub/EventHub.h"
+#include "ScriptingAPI/Core/GameObject.h"
+#include "ScriptingAPI/Core/Transform.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace Game
+{
+using System::Ref;
+using System::String;
+using ZorvoEngine::GameObject;
+using ZorvoEngine::Vector3;
+
+ZORVO_DEFINE_CLASS_IN(SceneUnit, "Assembly-CSharp.dll", "", "SceneUnit") {}
+
+namespace
+{
+constexpr uint8_t kKindTalkBattle = 13;
+constexpr uint8_t kKindGreetingA = 12;
+constexpr uint8_t kKindGreetingB = 19;
+constexpr uint8_t kKindPlacedHidden = 14;
+
+bool EffectSequenceActive()
+{
+    GateHooks& h = GetGateHooks();
+    return h.EffectSequenceActive && h.EffectSequenceActive();
+}
+
+bool BattleBusy()
+{
+    GateHooks& h = GetGateHooks();
+    return h.BattleBusyFlag && h.BattleBusyFlag();
+}
+
+Ref<SceneUnit> Common(uint16_t unitId, uint16_t effectRowId)
+{
+    Ref<SceneUnit> u = System::New<SceneUnit>();
+    u->row = ConfigTables::GetSceneUnitDefRow(unitId);
+    u->effectRow = ConfigTables::GetEffectRow(effectRowId);
+    if (effectRowId == 0)
+        u->row.scale = 100;
+    u->name = GameText::GetText(static_cast<int32_t>(u->row.nameTextId));
+    u->mark = SceneUnit::kNoMark;
+    return u;
+}
+
+// The active task list entry of a task, or null.
+bool ActiveStep(uint16_t task, uint16_t& step)
+{
+    PlayerData* player = PlayerData::Instance();
+    for (int32_t i = 0; i < PlayerData::kCounterCount; ++i)
+    {
+        const CounterEntry e = player->GetCounterEntryAt(i);
+        if (e.Id != 0 && e.Id == task)
+        {
+            step = e.Value;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool Passes(const SceneUnitCandidate& c)
+{
+    PlayerData* player = PlayerData::Instance();
+    if (c.setFlag != 0 && !player->HasFlag(c.setFlag))
+        return false;
+    if (c.clearFlag != 0 && player->HasFlag(c.clearFlag))
+        return false;
+    uint16_t step = 0;
+    if (c.activeTask != 0 && (!ActiveStep(c.activeTask, step) || step < c.lowestStep || step > c.highestStep))
+        return false;
+    if (c.absentTask != 0 && ActiveStep(c.absentTask, step))
+        return false;
+    return true;
+}
+} // namespace
+
+SceneUnit::Hooks& SceneUnit::GetHooks()
+{
+    static Hooks hooks;
+    return hooks;
+}
+
+Ref<SceneUnit> SceneUnit::FromRow(uint16_t unitId)
+{
+    const SceneUnitDefRow row = ConfigTables::GetSceneUnitDefRow(unitId);
+    Ref<SceneUnit> u = Common(unitId, row.effectRowId);
+    u->spawn.EffectRowId = row.effectRowId;
+    u->spawn.UnitId = unitId;
+    u->spawn.Value6 = kShown;
+    u->spawn.X = static_cast<float>(row.x) / 1000.0f;
+    u->spawn.Z = static_cast<float>(row.z) / 1000.0f;
+    u->state = kShown;
+    u->position = Vector3{u->spawn.X, 0, u->spawn.Z};
+    return u;
+}
+
+Ref<SceneUnit> SceneUnit::FromRecord(const SceneUnitRecord& record)
+{
+    Ref<SceneUnit> u = Common(record.UnitId, record.EffectRowId);
+    u->spawn = record;
+    u->state = record.Value6;
+    u->position = Vector3{record.X, 0, record.Z};
+    return u;
+}
+
+bool SceneUnit::HasModel() const { return !IsDead(model.Get()); }
+
+void SceneUnit::SetState(uint8_t value)
+{
+    previousState = state;
+    state = value;
+    if (!SceneUnitManager::Instance()->LazyModelFlag() && !HasModel())
+        RequestModel();
+    EnterState();
+}
+
+void SceneUnit::EnterState()
+{
+    SceneUnitManager* manager = SceneUnitManager::Instance();
+    switch (state)
+    {
+    case kShown:
+        if (!HasModel())
+        {
+            if (manager->LazyModelFlag())
+                RequestModel();
+            return;
+        }
+        model->SetVisible(true);
+        if (previousState == kHiddenWithModel || previousState == kHidden)
+            SendGreeting();
+        manager->SelectUnit(Id(), true);
+        return;
+    case kArrived: state = HasModel() ? kShown : kHidden; return;
+    case kHiddenWithModel:
+        if (HasModel())
+        {
+            model->SetVisible(false);
+            manager->SelectUnit(Id(), false);
+        }
+        return;
+    case kApproaching: ApproachStep(); return;
+    case kHidden:
+        if (!HasModel())
+            return;
+        if (manager->LazyModelFlag())
+            ReleaseModel();
+        else
+        {
+            model->SetVisible(false);
+            manager->SelectUnit(Id(), false);
+        }
+        return;
+    default: return;
+    }
+}
+
+void SceneUnit::SendGreeting()
+{
+    if (Kind() != kKindGreetingA && Kind() != kKindGreetingB)
+        return;
+    Ref<String> text = GameText::GetText(static_cast<int32_t>(row.greetingTextId));
+    if (String::IsNullOrEmpty(text))
+        return;
+    GameUtil::ShowMessageWithId(kGreetingMessageType, text, 0);
+    ChatMessage message = ChatMessage::Create();
+    message.Channel = kGreetingChannel;
+    message.Text = text;
+    message.ExtraFlag = 1;
+    ChatCtrl::Instance()->AddMessage(message);
+}
+
+void SceneUnit::RequestModel()
+{
+    if (modelRequested)
+        return;
+    modelRequested = true;
+    if (Kind() == kKindTalkBattle)
+        position = Vector3{spawn.X, 0, spawn.Z};
+    Ref<EffectDisplayInfo> info = EffectDisplayInfo::FromRow(Id(), effectRow);
+    info->Name = name;
+    SceneUnitManager::Instance()->SpawnUnitModel(info, Id(), position, Vector3{0, static_cast<float>(row.rotation), 0});
+}
+
+void SceneUnit::SetName(const Ref<String>& text)
+{
+    name = text;
+    if (HasModel())
+        model->SetName(text);
+}
+
+void SceneUnit::SetProgressValue(int32_t value) { progressValue = value; }
+
+Vector3 SceneUnit::GetPosition() { return HasModel() ? model->CachedTransform()->get_position() : position; }
+
+void SceneUnit::SetPosition(float x, float y, float z)
+{
+    position = Vector3{x, y, z};
+    if (HasModel())
+        model->Place(0, -1, position);
+}
+
+void SceneUnit::MoveTo(float x, float y, float z)
+{
+    position = Vector3{x, y, z};
+    if (HasModel())
+        model->MoveTo(true, false, position);
+}
+
+void SceneUnit::SetRotation(int32_t degrees)
+{
+    if (HasModel())
+        model->SetHeading(degrees);
+}
+
+void SceneUnit::SetMark(bool, bool, uint8_t value) { mark = value; }
+
+void SceneUnit::Approach(const Ref<GameObject>& approachTarget)
+{
+    if (state != kShown)
+        return;
+    target = approachTarget;
+    SetState(kApproaching);
+}
+
+void SceneUnit::ApproachStep()
+{
+    if (!HasModel())
+    {
+        SetState(kHidden);
+        return;
+    }
+    if (EffectSequenceActive())
+    {
+        SetState(kShown);
+        return;
+    }
+    if (IsDead(target.Get()))
+        return;
+    const Vector3 here = GetPosition();
+    const Vector3 there = target->get_transform()->get_position();
+    const float dx = there.x - here.x, dy = there.y - here.y, dz = there.z - here.z;
+    if (std::sqrt(dx * dx + dy * dy + dz * dz) > kArriveDistance)
+    {
+        if (!(there == lastTargetPosition))
+        {
+            lastTargetPosition = there;
+            model->MoveTo(true, false, there);
+        }
+        return;
+    }
+    lastTargetPosition = Vector3{0, 0, 0};
+    if (row.talkFlag == 0)
+    {
+        SetState(kShown);
+        return;
+    }
+    SceneActor* player = SceneActorManager::Instance()->GetPlayerActor();
+    if (player != nullptr && !IsDead(player->model.Get()) && player->model->get_gameObject().Get() == target.Get())
+        SendTalk();
+    SetState(kArrived);
+}
+
+void SceneUnit::SendTalk()
+{
+    if (BattleBusy())
+        return;
+    PacketIO::BeginRequest();
+    PacketIO::WriteUInt16(Id());
+    NetManager::SendRequest(2, 21, true);
+    EventHub::Instance()->DispatchBattleCode(1);
+}
+
+bool SceneUnit::OnReached()
+{
+    if (!HasModel())
+        return false;
+    Hooks& hooks = GetHooks();
+    const Vector3 here = GetPosition();
+    const float reach = hooks.ModelReach ? hooks.ModelReach(*model, here) : 0.0f;
+    const bool within = hooks.PlayerWithin && hooks.PlayerWithin(here, std::max(2.5f, reach + 0.5f));
+    if (row.talkFlag != 0)
+    {
+        if (within)
+            SendTalk();
+        return true;
+    }
+    if (Kind() == kKindTalkBattle)
+        return true;
+    if (row.interactionId <= 0)
+        return false;
+    if (!within)
+        return true;
+    return hooks.FireInteraction ? hooks.FireInteraction(model->get_gameObject()) : false;
+}
+
+int32_t SceneUnit::PickPosition(float& x, float& z) const
+{
+    x = position.x;
+    z = position.z;
+    const Ref<System::Array<SceneUnitCandidate>>& list = row.candidates;
+    if (list.Get() == nullptr || list->GetLength() == 0 || list->Data()[0].x == SceneUnitCandidate::kEndMarker)
+        return kPickNone;
+    for (int32_t i = 0; i < list->GetLength(); ++i)
+    {
+        const SceneUnitCandidate& c = list->Data()[i];
+        if (c.x == SceneUnitCandidate::kEndMarker)
+            break;
+        if (Passes(c))
+        {
+            x = static_cast<float>(c.x / 1000);
+            z = static_cast<float>(c.z / 1000);
+            return kPickFound;
+        }
+    }
+    return kPickNonePassed;
+}
+
+void SceneUnit::OnModelLoaded(const Ref<ActorModel>& loaded)
+{
+    model = loaded;
+    if (!HasModel())
+    {
+        modelRequested = false;
+        return;
+    }
+    const float s = static_cast<float>(row.scale) / 100.0f;
+    model->CachedTransform()->set_localScale(Vector3{s, s, s});
+    ZorvoEngine::ObjectAPI::set_name(Ref<ZorvoEngine::Object>(model->get_gameObject().Get()), name ? name : String::Empty());
+    model->get_gameObject()->set_layer(9);
+    model->SetVisible(IsVisibleState());
+    if (IsVisibleState())
+        SendGreeting();
+    if (Kind() == kKindPlacedHidden)
+    {
+        PacketIO::BeginRequest();
+        PacketIO::WriteUInt16(Id());
+        NetManager::SendRequest(2, 33, true);
+    }
+    modelRequested = false;
+}
+
+void SceneUnit::ReleaseModel()
+{
+    modelRequested = false;
+    if (!HasModel())
+        return;
+    model->StopMove();
+    SceneSpawner::Instance()->ReleaseModel(model);
+    model = nullptr;
+}
+
+void SceneUnit::Reset()
+{
+    mark = kNoMark;
+    ReleaseModel();
+    name = String::Empty();
+    progressValue = 0;
+    progressMax = 0;
+    target = nullptr;
+}
+} // namespace Game

@@ -1,0 +1,113 @@
+#pragma once
+// One non-player figure of the home scene: its table row and appearance row, name, position, the
+// five-value state, the model loaded on demand and the approach and talk logic. The unit decides what
+// each state means for its model (shown, hidden, released); SceneUnitManager keeps the units by id.
+
+#include "Game/Data/Rows/EffectRows.h"
+#include "Game/Data/Rows/SceneUnitRows.h"
+#include "Game/Records/ReplyRecords.h"
+#include "Platform/Managed/Object.h"
+#include "ScriptingAPI/Math/MathTypes.h"
+
+#include <functional>
+
+namespace ZorvoEngine
+{
+class GameObject;
+}
+
+namespace Game
+{
+class ActorModel;
+
+class SceneUnit final : public System::Object
+{
+    ZORVO_CLASS(SceneUnit, System::Object)
+
+public:
+    enum : uint8_t
+    {
+        kShown = 0,
+        kArrived = 1, // passes on at once: 0 with a model, 4 without
+        kHiddenWithModel = 2,
+        kApproaching = 3,
+        kHidden = 4,
+    };
+    static constexpr uint8_t kNoMark = 255;
+    static constexpr float kArriveDistance = 1.5f;
+    static constexpr int32_t kBubbleKind = 126;
+    static constexpr int32_t kGreetingMessageType = 12;
+    static constexpr uint8_t kGreetingChannel = 6;
+    // Pick results: no candidates, a passing candidate, none passed.
+    static constexpr int32_t kPickNone = 0;
+    static constexpr int32_t kPickFound = 1;
+    static constexpr int32_t kPickNonePassed = 2;
+
+    System::Ref<System::String> name;
+    int32_t progressValue = 0;
+    int32_t progressMax = 0;
+    SceneUnitRecord spawn{};
+    SceneUnitDefRow row{};
+    EffectRow effectRow{};
+    uint8_t state = kShown;
+    uint8_t previousState = kShown;
+    ZorvoEngine::Vector3 position{};
+    uint8_t hasModelCollider = 0;
+    uint8_t mark = kNoMark;
+    bool modelRequested = false;
+    System::Ref<ActorModel> model;
+    System::Ref<ZorvoEngine::GameObject> target;
+    ZorvoEngine::Vector3 lastTargetPosition{};
+
+    // From the unit's table row: spawn point and position from the row (millimetres), state 0.
+    static System::Ref<SceneUnit> FromRow(uint16_t unitId);
+    // From a server record: the record's state and position (metres).
+    static System::Ref<SceneUnit> FromRecord(const SceneUnitRecord& record);
+
+    uint16_t Id() const { return spawn.UnitId; }
+    uint8_t Kind() const { return row.kind; }
+    bool HasModel() const;
+
+    void SetState(uint8_t value);
+    void SetActive(bool active) { SetState(active ? kShown : kHidden); }
+    bool IsVisibleState() const { return state != kHiddenWithModel && state != kHidden; }
+    void SetName(const System::Ref<System::String>& text);
+    void SetProgressValue(int32_t value);
+    // The model's position, or the stored one without a model.
+    ZorvoEngine::Vector3 GetPosition();
+    // Stored; a model is placed there (its movement stops).
+    void SetPosition(float x, float y, float z);
+    // Stored; a model walks there.
+    void MoveTo(float x, float y, float z);
+    // With a model and 0 <= degrees <= 360.
+    void SetRotation(int32_t degrees);
+    void SetMark(bool relayout, bool hidden, uint8_t value);
+    // Only in state 0: the target is kept and the unit approaches it (state 3).
+    void Approach(const System::Ref<ZorvoEngine::GameObject>& approachTarget);
+    // The player reached the unit as walk target; whether the unit handled it.
+    bool OnReached();
+    // The first candidate position that passes its conditions, in whole metres.
+    int32_t PickPosition(float& x, float& z) const;
+    // The spawned model arrives (the manager hands it over).
+    void OnModelLoaded(const System::Ref<ActorModel>& loaded);
+    void ReleaseModel();
+    void Reset();
+    void RequestModel();
+    void SendTalk();
+
+    // What OnReached asks of the battle effect system and the model; nobody installs them yet (no
+    // player is within reach, no interaction fires, reach 0).
+    struct Hooks
+    {
+        std::function<bool(ZorvoEngine::Vector3 point, float distance)> PlayerWithin;
+        std::function<bool(const System::Ref<ZorvoEngine::GameObject>& object)> FireInteraction;
+        std::function<float(ActorModel& model, ZorvoEngine::Vector3 point)> ModelReach;
+    };
+    static Hooks& GetHooks();
+
+private:
+    void EnterState();
+    void ApproachStep();
+    void SendGreeting();
+};
+} // namespace Game

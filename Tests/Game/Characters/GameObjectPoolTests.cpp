@@ -1,0 +1,246 @@
+// The numbered model slots: spawn routines that load into a slot and call back, parked loads,
+// release, show and reset, moving and swapping slots, and the tint of a slot's material.
+#include "Game/Assets/PathUtil.h"
+#include "Game/Behaviour/CoroutineMgr.h"
+#include "Game/Characters/ActorAvatar.h"
+#include "Game/Characters/ActorModel.h"
+#include "Game/Characters/CharacterModelManager.h"
+#include "Game/Characters/GameObjectPool.h"
+#include "Game/Foundation/BundleCatalog.h"
+#include "Game/Loading/AssetMgr.h"
+#include "Game/Records/FeatureRecords.h"
+#include "Runtime/Renderers/Renderer.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderClasses.h"
+#include "ScriptingAPI/Bindings/MaterialBindings.h"
+#include "ScriptingAPI/Bindings/RendererBindings.h"
+#include "ScriptingAPI/Core/GameObject.h"
+#include "ScriptingAPI/Core/Transform.h"
+#include "Tests/Support/GameBehaviour/BehaviourTestSupport.h"
+#include "Tests/Support/GameLoading/LoadingTestSource.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <unistd.h>
+
+namespace
+{
+const bool gPoolClassesRegistered = BehaviourTest::AddClassRegistration(&RegisterShaderClasses) &&
+                                    BehaviourTest::AddClassRegistration(&RegisterRendererClasses);
+
+using Game::GameObjectPool;
+using System::Ref;
+using System::String;
+using ZorvoEngine::Color;
+using ZorvoEngine::GameObject;
+
+class PoolSource final : public LoadingTest::Source
+{
+public:
+    Ref<ZorvoEngine::Object> LoadResource(const std::string& path, System::ClassInfo*) override
+    {
+        ++loads;
+        auto found = objects.find(path);
+        return found == objects.end() ? nullptr : found->second;
+    }
+    std::map<std::string, Ref<ZorvoEngine::Object>> objects;
+    int loads = 0;
+};
+
+Ref<ZorvoEngine::Shader> PoolShader()
+{
+    static bool made = false;
+    if (!made)
+    {
+        made = true;
+        ::Shader* native = static_cast<::Shader*>(ProduceObject(ClassID_Shader, 0, kMemBaseObject, 0));
+        native->SetScript(R"(Shader "Hidden/PoolModel" {
+  Properties { _Color ("Colour", Color) = (1,1,1,1) _TintColor ("Tint", Color) = (0,0,0,1) _TintStrength ("Strength", Float) = 0 }
+  SubShader { Pass {
+      Program "vp" { SubProgram "gles3 " { "!!GLES3v" } }
+      Program "fp" { SubProgram "gles3 " { "!!GLES3f" } } } }
+})");
+        native->SetName("Hidden/PoolModel");
+    }
+    return ZorvoEngine::Shader::Find(String::New("Hidden/PoolModel"));
+}
+
+Ref<String> S(const char16_t* text) { return String::New(std::u16string_view(text)); }
+
+class GameObjectPoolTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        BehaviourTest::StartEngine();
+        root = std::filesystem::temp_directory_path() / ("zorvo-pool-" + std::to_string(::getpid()));
+        std::filesystem::remove_all(root);
+        std::filesystem::create_directories(root / "packaged");
+        std::filesystem::create_directories(root / "persistent");
+        Game::PathUtil::SetFolders((root / "packaged").string(), (root / "persistent").string(), "http://127.0.0.1/");
+        source.usesBundles = false;
+        Game::AssetSource::Install(&source);
+        Game::AssetMgr::ResetForTests();
+        Game::CharacterModelManager::ClearCaches();
+        Game::BundleCatalog c;
+        c.version = "7";
+        for (const char* name : {"Model77_prefab", "Model78_prefab"})
+            c.Add(name, Game::BundleCatalogEntry("", std::string("res/") + name, "b", 1, 100));
+        source.served[Game::PathUtil::PackagedFileUrl(Game::BundleFiles::kCatalogFile)] =
+            LoadingTest::Body(Game::PathUtil::Encipher(Game::BundleCatalog::ToText(c)));
+        for (const char* name : {"Model77", "Model78"})
+        {
+            Ref<GameObject> prefab = System::New<GameObject>(String::New(name));
+            Ref<ZorvoEngine::SkinnedMeshRenderer> r = prefab->AddComponent<ZorvoEngine::SkinnedMeshRenderer>();
+            r->set_sharedMaterial(Ref<ZorvoEngine::Object>(System::New<ZorvoEngine::Material>(PoolShader()).Get()));
+            source.objects[std::string("res/") + name + "_prefab"] = prefab;
+        }
+        place = System::New<GameObject>(String::New("Window"));
+        other = System::New<GameObject>(String::New("OtherWindow"));
+        GameObjectPool::ResetAll();
+    }
+    void TearDown() override
+    {
+        Game::CoroutineMgr::StopAll();
+        GameObjectPool::ResetAll();
+        ZorvoEngine::ObjectAPI::Destroy(Ref<ZorvoEngine::Object>(place.Get()));
+        ZorvoEngine::ObjectAPI::Destroy(Ref<ZorvoEngine::Object>(other.Get()));
+        BehaviourTest::Frames(2);
+        Game::CharacterModelManager::ClearCaches();
+        Game::AssetSource::Install(nullptr);
+        Game::AssetMgr::ResetForTests();
+        std::filesystem::remove_all(root);
+    }
+    static Ref<Game::EffectDisplayInfo> Info(uint16_t modelId)
+    {
+        Ref<Game::EffectDisplayInfo> info = Game::EffectDisplayInfo::CreateEmpty();
+        info->BodyKind = 7;
+        info->DisplayId = modelId;
+        info->Scale = 1;
+        return info;
+    }
+    void Spawn(int32_t index, const Ref<GameObject>& parent, uint16_t model, bool show = true)
+    {
+        Game::CoroutineMgr::Start(GameObjectPool::CreateSpawnRoutine(
+            index, parent->get_transform(), Info(model),
+            [this](int32_t i, const Ref<GameObject>& holder) { called.push_back({i, holder}); }, show));
+    }
+    void RunFrames(int n)
+    {
+        for (int i = 0; i < n; ++i)
+            BehaviourTest::Frame(0.1);
+    }
+    static float Strength(int32_t index)
+    {
+        return GameObjectPool::GetEntry(index)->material->GetFloat(S(GameObjectPool::kTintStrengthProperty));
+    }
+
+    std::filesystem::path root;
+    PoolSource source;
+    Ref<GameObject> place, other;
+    std::vector<std::pair<int32_t, Ref<GameObject>>> called;
+};
+} // namespace
+
+TEST_F(GameObjectPoolTest, ASpawnLoadsTheSlotUnderTheCallerAndCallsBack)
+{
+    Spawn(3, place, 77);
+    RunFrames(20);
+    ASSERT_EQ(called.size(), 1u);
+    GameObjectPool::Entry* e = GameObjectPool::GetEntry(3);
+    EXPECT_EQ(called[0].first, 3);
+    EXPECT_EQ(called[0].second.Get(), e->holder.Get());
+    EXPECT_TRUE(e->inUse);
+    EXPECT_FALSE(e->loading);
+    EXPECT_FALSE(e->busy);
+    EXPECT_EQ(e->holder->get_name()->ToUtf8(), "PoolEntry3");
+    EXPECT_EQ(e->holder->get_layer(), GameObjectPool::kEntryLayer);
+    EXPECT_EQ(e->holder->get_transform()->get_parent().Get(), place->get_transform().Get());
+    EXPECT_TRUE(e->holder->get_activeSelf());
+    ASSERT_TRUE(e->material);
+    EXPECT_EQ(Strength(3), 1.0f); // tinted black after the load
+    EXPECT_EQ(e->model->modelFlag, 1);
+
+    struct Tint
+    {
+        Color colour;
+        float strength;
+    };
+    for (const Tint& t : {Tint{{0.01f, 0, 0, 1}, 4.0f}, Tint{{0, 0, 0, 1}, 1.0f}, Tint{{0, 0, 0, 0.5f}, 4.0f}})
+    {
+        GameObjectPool::SetEntryTint(3, t.colour);
+        EXPECT_EQ(Strength(3), t.strength);
+    }
+
+    // Released: hidden under the pool; shown again without a load; the same appearance skips the loader.
+    GameObjectPool::ReleaseAt(3);
+    EXPECT_TRUE(e->hidden);
+    EXPECT_FALSE(e->holder->get_activeSelf());
+    EXPECT_EQ(e->holder->get_transform()->get_parent().Get(), GameObjectPool::Instance()->CachedTransform().Get());
+    GameObjectPool::ShowAt(3);
+    EXPECT_TRUE(e->holder->get_activeSelf());
+    EXPECT_EQ(e->holder->get_transform()->get_parent().Get(), place->get_transform().Get());
+    const Ref<Game::ActorModel> model = e->model;
+    Spawn(3, other, 77);
+    RunFrames(20);
+    EXPECT_EQ(called.size(), 2u);
+    EXPECT_EQ(GameObjectPool::GetEntry(3)->model.Get(), model.Get());
+    EXPECT_EQ(GameObjectPool::GetEntry(3)->holder->get_transform()->get_parent().Get(), other->get_transform().Get());
+}
+
+TEST_F(GameObjectPoolTest, ASecondLoadIntoABusySlotIsParkedAndResetDropsIt)
+{
+    Spawn(1, place, 77);
+    Spawn(1, other, 78);
+    RunFrames(1);
+    EXPECT_TRUE(GameObjectPool::GetPending(1)->set);
+    RunFrames(40);
+    EXPECT_FALSE(GameObjectPool::GetPending(1)->set);
+    ASSERT_EQ(called.size(), 2u);
+    GameObjectPool::Entry* e = GameObjectPool::GetEntry(1);
+    EXPECT_EQ(e->model->avatar->GetModelId(), 78);
+    EXPECT_EQ(e->holder->get_transform()->get_parent().Get(), other->get_transform().Get());
+
+    // A request parked at the reset never starts.
+    Spawn(1, place, 77);
+    Spawn(1, other, 78);
+    RunFrames(1);
+    ASSERT_TRUE(GameObjectPool::GetPending(1)->set);
+    GameObjectPool::ResetAll();
+    EXPECT_FALSE(GameObjectPool::GetPending(1)->set);
+    EXPECT_FALSE(GameObjectPool::GetEntry(1)->inUse);
+    RunFrames(40);
+    EXPECT_NE(GameObjectPool::GetEntry(1)->model->avatar->GetModelId(), 78);
+}
+
+TEST_F(GameObjectPoolTest, InvalidOrUnusedSlotsAndMovingSlots)
+{
+    // Invalid indices and unused slots change nothing; a slot that never loaded only gets hidden.
+    for (int32_t bad : {-1, GameObjectPool::kCount})
+    {
+        GameObjectPool::ReleaseAt(bad);
+        GameObjectPool::SetEntryTint(bad, {1, 1, 1, 1});
+        EXPECT_EQ(GameObjectPool::GetEntry(bad), nullptr);
+    }
+    GameObjectPool::ReleaseAt(6);
+    EXPECT_TRUE(GameObjectPool::GetEntry(6)->hidden);
+    EXPECT_FALSE(GameObjectPool::GetEntry(6)->holder);
+
+    Spawn(0, place, 77);
+    Spawn(2, other, 78);
+    RunFrames(20);
+    const Ref<GameObject> a = GameObjectPool::GetEntry(0)->holder;
+    const Ref<GameObject> b = GameObjectPool::GetEntry(2)->holder;
+    GameObjectPool::SwapEntries(0, 5); // 5 not in use
+    EXPECT_EQ(GameObjectPool::GetEntry(0)->holder.Get(), a.Get());
+    GameObjectPool::SwapEntries(0, 2);
+    EXPECT_EQ(GameObjectPool::GetEntry(0)->holder.Get(), b.Get());
+    EXPECT_EQ(b->get_name()->ToUtf8(), "PoolEntry0");
+    EXPECT_EQ(a->get_name()->ToUtf8(), "PoolEntry2");
+    GameObjectPool::MoveEntry(2, 5);
+    EXPECT_EQ(GameObjectPool::GetEntry(5)->holder.Get(), a.Get());
+    EXPECT_TRUE(GameObjectPool::GetEntry(5)->inUse);
+    EXPECT_FALSE(GameObjectPool::GetEntry(2)->inUse);
+    EXPECT_EQ(a->get_name()->ToUtf8(), "PoolEntry5");
+}
