@@ -1,8 +1,15 @@
 #include "Game/Battle/BattleUnitView.h"
 
+#include "Game/Battle/BattleFlow.h"
+#include "Game/Battle/BattleScene.h"
+#include "Game/Battle/BattleUnit.h"
 #include "Game/Behaviour/GameBehaviour.h"
 #include "Game/Data/ConfigTables.h"
+#include "Game/MainScreen/Win11View.h"
+#include "Game/Scene/EffectManager.h"
+#include "Platform/Tween/Tween.h"
 #include "ScriptingAPI/Core/GameObject.h"
+#include "ScriptingAPI/Core/Transform.h"
 
 namespace Game
 {
@@ -34,6 +41,7 @@ void BattleUnitView::Setup(int32_t serial, const BattleUnitData& record)
 
 void BattleUnitView::Reset()
 {
+    StopTweens();
     ClearLooks();
     visible = false;
     dead = false;
@@ -46,6 +54,14 @@ void BattleUnitView::Reset()
 
 void BattleUnitView::Remove()
 {
+    HideTargetMarker();
+    if (Win11View* window = Win11View::Find())
+    {
+        if (side == 0)
+            window->DisablePanel(index);
+        if (window->GetInspectedIndex() == index)
+            window->CloseInspectedFrame();
+    }
     visible = false;
     if (HasLiveModel())
         m_Model->SetActive(false);
@@ -64,7 +80,7 @@ void BattleUnitView::SetModel(const System::Ref<ZorvoEngine::GameObject>& model)
 
 bool BattleUnitView::HasLiveModel() const
 {
-    return !IsDead(m_Model.Get());
+    return !Game::IsDead(m_Model.Get());
 }
 
 bool BattleUnitView::IsShown() const
@@ -102,6 +118,135 @@ float BattleUnitView::GetEnergyRatio() const
 int32_t BattleUnitView::IdlePoseState() const
 {
     return (maxHp == 0 || GetHpRatio() > 0.3f) ? 1 : 2;
+}
+
+// ---- Presentation ----
+
+BattleModelAnimator& BattleUnitView::ModelAnimator()
+{
+    static BattleModelAnimator animator;
+    return animator;
+}
+
+void BattleUnitView::PlayModelState(int32_t state)
+{
+    if (HasLiveModel() && ModelAnimator().playState)
+        ModelAnimator().playState(*m_Model, state);
+}
+
+void BattleUnitView::SetModelPose(int32_t pose)
+{
+    if (HasLiveModel() && ModelAnimator().setPose)
+        ModelAnimator().setPose(*m_Model, pose);
+}
+
+void BattleUnitView::RefreshHpBars()
+{
+    Win11View* window = Win11View::Find();
+    if (!window)
+        return;
+    const float ratio = GetHpRatio();
+    if (side == 0)
+        window->SetPanelHp(index, ratio);
+    window->TweenTargetHp(index, name, ratio);
+}
+
+void BattleUnitView::RefreshEnergyBar()
+{
+    if (side != 0)
+        return;
+    if (Win11View* window = Win11View::Find())
+        window->SetPanelEnergy(index, GetEnergyRatio());
+}
+
+namespace
+{
+// The model's death animation, then the view's removal. The removal only acts when the view still
+// shows the model that died (a reset may have given the view another model meanwhile).
+void PlayDeathThenRemove(BattleUnitView& view)
+{
+    System::Ref<BattleUnitView> self(&view);
+    System::Ref<ZorvoEngine::GameObject> model = view.GetModel();
+    auto remove = [self, model] {
+        if (self->GetModel().Get() == model.Get())
+            self->Remove();
+    };
+    const BattleModelAnimator& animator = BattleUnitView::ModelAnimator();
+    if (animator.playDeath)
+        animator.playDeath(*model, remove);
+    else
+        remove();
+}
+
+void PlaceSlotMarker(const BattleUnitView& view)
+{
+    if (Win11View* window = Win11View::Find())
+        window->PlaceSlotMarker(view.side, view.slot);
+}
+} // namespace
+
+bool BattleUnitView::SyncHpAndCheckDeath()
+{
+    if (System::Ref<BattleUnit> unit = BattleScene::Instance()->FindUnitByIndex(index))
+        hp = unit->GetHp();
+    if (hp != 0)
+    {
+        ResetPose();
+        return dead;
+    }
+    dead = true;
+    if (HasLiveModel())
+    {
+        if (slotMarkerOnExit)
+            PlaceSlotMarker(*this);
+        if (removeWithoutDeathAnim)
+            Remove();
+        else
+            PlayDeathThenRemove(*this);
+    }
+    return dead;
+}
+
+bool BattleUnitView::CheckDeathAfterAction()
+{
+    if (hp != 0)
+        return false;
+    if (slotMarkerOnExit)
+        PlaceSlotMarker(*this);
+    dead = true;
+    if (HasLiveModel())
+        PlayDeathThenRemove(*this);
+    BattleFlow::Instance()->ShiftMarkedPositions();
+    return true;
+}
+
+void BattleUnitView::ShowTargetMarker()
+{
+    HideTargetMarker();
+    if (!HasLiveModel())
+        return;
+    markerEffect = EffectManager::PlayEffectEx(2, side == 0 ? 4044 : 4045, 0, 1, m_Model->get_transform(), 0);
+}
+
+void BattleUnitView::HideTargetMarker()
+{
+    if (!markerEffect)
+        return;
+    EffectManager::StopEffect(markerEffect);
+    markerEffect = nullptr;
+}
+
+void BattleUnitView::StopTween(const System::Ref<Tweening::Tween>& tween)
+{
+    if (tween)
+        tween->Kill();
+}
+
+void BattleUnitView::StopTweens()
+{
+    StopTween(deathTween);
+    StopTween(outlineTween);
+    StopTween(flashTween);
 }
 
 void BattleUnitView::ClearLooks()

@@ -6,14 +6,35 @@
 
 #include "Game/Battle/BattleRecords.h"
 #include "Platform/Managed/List.h"
+#include "ScriptingAPI/Math/MathTypes.h"
+
+#include <functional>
 
 namespace ZorvoEngine
 {
 class GameObject;
 }
 
+namespace Tweening
+{
+class Tween;
+}
+
 namespace Game
 {
+// The animation work on a unit's model that the character models do: animation states (1 and 2
+// the standing poses, 4 and 5 moving, 7 the hit reaction), pose values, and the arrival and death
+// animations, which call back when they end. The models install it once their animators are
+// reachable; until then a model has no animator: states and poses change nothing and both
+// animations end at once.
+struct BattleModelAnimator
+{
+    std::function<void(ZorvoEngine::GameObject& model, int32_t state)> playState;
+    std::function<void(ZorvoEngine::GameObject& model, int32_t pose)> setPose;
+    std::function<void(ZorvoEngine::GameObject& model, std::function<void()> done)> playArrival;
+    std::function<void(ZorvoEngine::GameObject& model, std::function<void()> done)> playDeath;
+};
+
 class BattleUnitView final : public System::Object
 {
     ZORVO_CLASS(BattleUnitView, System::Object)
@@ -70,6 +91,70 @@ public:
     float GetEnergyRatio() const;
     // Standing pose of the model: 1 above 30 % (or maxHp 0), else 2.
     int32_t IdlePoseState() const;
+
+    // ---- Presentation ----
+    static BattleModelAnimator& ModelAnimator();
+    // The model enters an animation state / pose value (nothing without a model).
+    void PlayModelState(int32_t state);
+    void SetModelPose(int32_t pose);
+
+    ZorvoEngine::Vector3 homePosition{0, 0, 0};
+    System::Ref<Tweening::Tween> deathTween;
+    System::Ref<Tweening::Tween> outlineTween;
+    System::Ref<Tweening::Tween> flashTween;
+    System::Ref<ZorvoEngine::GameObject> markerEffect;
+    ZorvoEngine::Vector3 GetHomePosition() const { return homePosition; }
+    void SetHomePosition(ZorvoEngine::Vector3 value) { homePosition = value; }
+    bool IsMoving() const { return moving; }
+    void SetMoving(bool value) { moving = value; }
+    void ClearMoving() { moving = false; }
+    bool IsDead() const { return dead; }
+    void SetDead(bool value) { dead = value; }
+
+    // The battle window's panel of an own unit gets the hit-point ratio, the inspected-unit frame
+    // gets (serial, name, ratio).
+    void RefreshHpBars();
+    // Own units only: the panel's energy ratio.
+    void RefreshEnergyBar();
+    void SetHpAndRefresh(uint32_t value)
+    {
+        hp = value;
+        RefreshHpBars();
+    }
+    void SetEnergyAndRefresh(uint16_t value)
+    {
+        energy = value;
+        RefreshEnergyBar();
+    }
+    // Copies the unit's hit points; at 0 the unit dies on screen (removed at once or once its death
+    // animation ends); a living unit returns to its standing pose. Returns the dead flag.
+    bool SyncHpAndCheckDeath();
+    // At the end of an action: true when the displayed hit points are 0 and the unit dies now.
+    bool CheckDeathAfterAction();
+    // The target marker effect (4044 own side, 4045 other side) under the model.
+    void ShowTargetMarker();
+    void HideTargetMarker();
+    // Stops the three tweens the view holds (the fields keep them).
+    void StopTweens();
+    static void StopTween(const System::Ref<Tweening::Tween>& tween);
+
+    // ---- Moves (entrances, exits, the way home) ----
+    // Rotation back to zero, then standing pose 1 above 30 % hit points (or maxHp 0), else 2.
+    void ResetPose();
+    // The model walks to the point in the state; on arrival it plays the arrival pose (moving ends
+    // with it) and, with the scene's arrival effect on and the unit's arrival byte, effect 4033.
+    void MoveTo(int32_t animState, float x, float y, float z);
+    void OnMoveArrived();
+    // animState -1 keeps the current animation; on arrival moving ends, then the callback.
+    void MoveToWithCallback(int32_t animState, std::function<void()> callback, float x, float y, float z);
+    // After an action: numbers from the unit, a leaving unit removed, a dead one dies, a living one
+    // goes back to its place.
+    void ReturnHome();
+    void PlayEntrance(uint8_t kind);
+    void PlayExit(int32_t kind);
+    // The model's world position (zero without a model) and the place of the unit.
+    ZorvoEngine::Vector3 GetModelPosition() const;
+    ZorvoEngine::Vector3 GetPlacePosition() const;
 
     // The command-choice looks.
     void SetCandidateLook(bool on) { candidateLook = on; }

@@ -26,4 +26,17 @@ void Win11View::AddUnitCard(int32_t serial, uint16_t unitId) { RecordCall("Win11
 void Win11View::ShowCommandPanel(int32_t serial) { RecordCall("Win11View", "ShowCommandPanel", serial); }
 void Win11View::ShowPlayingLook() { RecordCall("Win11View", "ShowPlayingLook"); }
 void Win11View::ReleaseAllPopups() { RecordCall("Win11View", "ReleaseAllPopups"); }
+void Win11View::SetPanelHp(int32_t serial, float ratio) { RecordCall("Win11View", "SetPanelHp", serial, ratio); }
+void Win11View::SetPanelEnergy(int32_t serial, float ratio) { RecordCall("Win11View", "SetPanelEnergy", serial, ratio); }
+void Win11View::DisablePanel(int32_t serial) { RecordCall("Win11View", "DisablePanel", serial); }
+void Win11View::TweenTargetHp(int32_t serial, const System::Ref<System::String>& name, float ratio)
+{
+    RecordCall("Win11View", "TweenTargetHp", serial, name, ratio);
+}
+void Win11View::CloseInspectedFrame()
+{
+    RecordCall("Win11View", "CloseInspectedFrame");
+    inspectedIndex = -1;
+}
+void Win11View::PlaceSlotMarker(uint8_t side, uint8_t slot) { RecordCall("Win11View", "PlaceSlotMarker", side, slot); }
 } // namespace Game

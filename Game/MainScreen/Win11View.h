@@ -4,6 +4,7 @@
 // the window its operations record their calls (ReplySink.h).
 
 #include "Game/Foundation/Singleton.h"
+#include "Platform/Managed/String.h"
 
 #include <cstdint>
 
@@ -35,5 +36,18 @@ public:
     void ShowCommandPanel(int32_t serial);
     void ShowPlayingLook();
     void ReleaseAllPopups();
+
+    // The unit panels (own side) and the inspected-unit frame, keyed by the unit's serial.
+    // The serial the inspected-unit frame shows (-1: none).
+    int32_t inspectedIndex = -1;
+    void SetPanelHp(int32_t serial, float ratio);
+    void SetPanelEnergy(int32_t serial, float ratio);
+    void DisablePanel(int32_t serial);
+    // The frame's bar follows only when it shows this serial.
+    void TweenTargetHp(int32_t serial, const System::Ref<System::String>& name, float ratio);
+    int32_t GetInspectedIndex() const { return inspectedIndex; }
+    void CloseInspectedFrame();
+    // The marker left on a place a unit leaves.
+    void PlaceSlotMarker(uint8_t side, uint8_t slot);
 };
 } // namespace Game
