@@ -139,7 +139,7 @@ void BattleFlow::ShowOpeningNotice()
         auto names = System::Array<System::Ref<System::String>>::New(2);
         (*names)[0] = scene->firstMoveSide ? player : opponent;
         (*names)[1] = scene->firstMoveSide ? opponent : player;
-        GameUtil::ShowMessage(GameText::Format(GameText::GetText(kOpeningNoticeTextId), names), kMessageNotice);
+        GameUtil::ShowMessage(GameText::GetText(kOpeningNoticeTextId, names), kMessageNotice);
     }
     opening = false;
 }

@@ -2089,5 +2089,59 @@ TEST_F(BattleScriptTest, EndCallbackReachesWindowFiftySixOnce)
     EventStepHandlers::OnBattleEnd(1, [&] { continued = true; });
     EXPECT_TRUE(continued);
 }
+// ---- The battle's calls into the scripts ----
+
+TEST_F(EventScriptTest, TheBattleFlowStartsTheWaveScriptWhenAskedOrWhileEntering)
+{
+    Install({FlagScript(21, 4)});
+    PlayerData* player = PlayerData::Instance();
+    auto ran = [&] {
+        const bool set = player->HasFlag(21);
+        player->ClearFlag(21);
+        return set;
+    };
+    InstallEventScriptsForBattle();
+    BattleScene* scene = BattleScene::Instance().Get();
+    BattleWaveRow wave{};
+    wave.value14 = 21; // the stage record's script id (u32 at 28)
+    scene->AddWave(wave);
+    scene->waveIndex = 1;
+    scene->running = true; // battle scripts are kind 4, allowed during a battle
+    BattleFlow* flow = BattleFlow::Instance().Get();
+    flow->ResetForTests();
+
+    flow->StartStageSequence(); // idle, nothing asked
+    EXPECT_FALSE(ran());
+    flow->SetState(BattleFlow::Entering);
+    flow->StartStageSequence();
+    EXPECT_TRUE(ran());
+
+    flow->SetState(BattleFlow::Playing);
+    flow->RequestStageSequence();
+    flow->StartStageSequence();
+    EXPECT_TRUE(ran());
+    flow->StartStageSequence(); // the request was taken
+    EXPECT_FALSE(ran());
+
+    // A new round asks for the wave's script.
+    flow->SetState(BattleFlow::Playing);
+    flow->PrepareNextTurn();
+    EXPECT_TRUE(ran());
+
+    // The runner answers the battle's question while a script runs.
+    EXPECT_FALSE(BattleScripts::IsScriptRunning());
+    LoadOnly(FlagScript(22, 4));
+    EXPECT_TRUE(BattleScripts::IsScriptRunning());
+    Context().Reset();
+
+    // Without an installed runner the battle starts nothing.
+    BattleScripts::Install(nullptr);
+    flow->RequestStageSequence();
+    flow->StartStageSequence();
+    EXPECT_FALSE(ran());
+    EXPECT_FALSE(flow->stageSequenceRequest);
+    EXPECT_FALSE(BattleScripts::IsScriptRunning());
+    flow->ResetForTests();
+}
 } // namespace
 } // namespace Game

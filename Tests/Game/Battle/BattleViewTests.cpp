@@ -1,0 +1,514 @@
+// The presentation of battle units: the battle window's bars, deaths on screen, target markers, the
+// moves onto, off and back to a place, and the flow's poses, walk-in, notice, markers, camera and
+// stand points.
+
+#include "BattleTestSupport.h"
+
+#include "Game/Battle/BattleFlow.h"
+#include "Game/Battle/BattleScene.h"
+#include "Game/Battle/BattleUnit.h"
+#include "Game/Battle/BattleUnitView.h"
+#include "Game/Chat/Mod7Ctrl.h"
+#include "Game/Data/ConfigTables.h"
+#include "Game/Foundation/ReplySink.h"
+#include "Game/Player/PlayerData.h"
+#include "Game/Scene/EffectManager.h"
+#include "Game/Scene/HomeSceneManager.h"
+#include "Platform/Tween/Tween.h"
+#include "ScriptingAPI/Core/GameObject.h"
+#include "ScriptingAPI/Core/Transform.h"
+#include "Tests/Support/GameUi/RecordingGameUi.h"
+
+#include <string>
+#include <vector>
+
+namespace Game
+{
+namespace
+{
+using BattleTest::Fixture;
+using BattleTest::Place;
+using System::Ref;
+using System::String;
+using ZorvoEngine::Vector3;
+
+// The model animator as the models will install it: every call written down; the arrival and death
+// animations end only when the test says so.
+struct AnimatorLog
+{
+    std::vector<std::string> calls;
+    std::vector<std::function<void()>> pendingEnds;
+    bool holdEnds = true;
+
+    void Install()
+    {
+        BattleModelAnimator& a = BattleUnitView::ModelAnimator();
+        a.playState = [this](ZorvoEngine::GameObject&, int32_t s) { calls.push_back("state" + std::to_string(s)); };
+        a.setPose = [this](ZorvoEngine::GameObject&, int32_t p) { calls.push_back("pose" + std::to_string(p)); };
+        a.playArrival = [this](ZorvoEngine::GameObject&, std::function<void()> done) { End("arrival", std::move(done)); };
+        a.playDeath = [this](ZorvoEngine::GameObject&, std::function<void()> done) { End("death", std::move(done)); };
+    }
+    void End(const char* what, std::function<void()> done)
+    {
+        calls.push_back(what);
+        if (!done)
+            return;
+        if (holdEnds)
+            pendingEnds.push_back(std::move(done));
+        else
+            done();
+    }
+    void FinishAll()
+    {
+        std::vector<std::function<void()>> ends = std::move(pendingEnds);
+        pendingEnds.clear();
+        for (auto& e : ends)
+            e();
+    }
+    std::string Take()
+    {
+        std::string s;
+        for (const std::string& c : calls)
+            s += (s.empty() ? "" : " ") + c;
+        calls.clear();
+        return s;
+    }
+};
+
+class BattleViewTest : public Fixture
+{
+protected:
+    void SetUp() override
+    {
+        Fixture::SetUp();
+        Tweening::Tweens::ResetForTests();
+        SetGameUi(&ui);
+        animator.Install();
+    }
+    void TearDown() override
+    {
+        BattleUnitView::ModelAnimator() = BattleModelAnimator{};
+        Tweening::Tweens::ResetForTests();
+        SetGameUi(nullptr);
+        ReplySink::ResetSeams();
+        Fixture::TearDown();
+    }
+    void OpenBattleWindow() { ui.windows[11] = String::New("window 11"); }
+    std::vector<std::string> WindowCalls()
+    {
+        std::vector<std::string> lines = ReplySink::LinesOf("Win11View");
+        ReplySink::Clear();
+        return lines;
+    }
+    // Steps the tween kit through the seconds in 50 ms frames.
+    static void Run(float seconds)
+    {
+        for (float t = 0; t < seconds - 1e-4f; t += 0.05f)
+            Tweening::Tweens::Update(0.05f);
+    }
+    static Vector3 At(const BattleUnit& u) { return u.view->GetModelPosition(); }
+    static Vector3 PlaceOf(uint8_t side, uint8_t slot) { return BattleScene::Instance()->GetUnitPosition(side, slot); }
+    static void ExpectNear(Vector3 a, Vector3 b)
+    {
+        EXPECT_NEAR(a.x, b.x, 1e-4f);
+        EXPECT_NEAR(a.y, b.y, 1e-4f);
+        EXPECT_NEAR(a.z, b.z, 1e-4f);
+    }
+    BattleScene* scene() { return BattleScene::Instance().Get(); }
+    BattleFlow* flow() { return BattleFlow::Instance().Get(); }
+
+    RecordingGameUi ui;
+    AnimatorLog animator;
+};
+
+TEST_F(BattleViewTest, BarsAndPanelsReachTheBattleWindowOnlyForOwnUnits)
+{
+    BattleUnit& own = Place(0, 2, 1000, 250);
+    BattleUnit& other = Place(1, 4, 1000, 1000);
+    own.view->energy = 12000; // a full bar, never more
+    own.view->RefreshHpBars();
+    EXPECT_TRUE(WindowCalls().empty()) << "no window, no calls";
+
+    OpenBattleWindow();
+    own.view->RefreshHpBars();
+    own.view->RefreshEnergyBar();
+    EXPECT_EQ(WindowCalls(), (std::vector<std::string>{"Win11View.SetPanelHp(3, 0.25)", "Win11View.TweenTargetHp(3, \"\", 0.25)",
+                                                        "Win11View.SetPanelEnergy(3, 1)"}));
+    other.view->RefreshHpBars();
+    other.view->RefreshEnergyBar();
+    EXPECT_EQ(WindowCalls(), (std::vector<std::string>{"Win11View.TweenTargetHp(14, \"\", 1)"}));
+
+    // Removal switches the own panel off and closes the inspected frame that shows the unit.
+    Win11View::Instance()->inspectedIndex = 14;
+    other.view->Remove();
+    own.view->Remove();
+    EXPECT_EQ(WindowCalls(), (std::vector<std::string>{"Win11View.CloseInspectedFrame()", "Win11View.DisablePanel(3)"}));
+    EXPECT_FALSE(own.view->HasLiveModel());
+    EXPECT_FALSE(own.view->visible);
+}
+
+TEST_F(BattleViewTest, AUnitAtZeroDiesOnScreenOnceItsDeathAnimationEnds)
+{
+    struct Case
+    {
+        const char* name;
+        uint32_t hp;
+        bool withoutDeathAnim;
+        bool marker;
+        bool dead;
+        bool removedAtOnce;
+        const char* animation;
+        std::vector<std::string> window;
+    };
+    const Case cases[] = {
+        {"alive: back to standing", 400, false, true, false, false, "state1", {}},
+        {"low: the weak stance", 300, false, false, false, false, "state2", {}},
+        {"dies with its animation", 0, false, true, true, false, "death", {"Win11View.PlaceSlotMarker(0, 5)"}},
+        {"removed without animation", 0, true, false, true, true, "", {}},
+    };
+    OpenBattleWindow();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        BattleUnit& u = Place(0, 5, 1000, 1000);
+        u.view->slotMarkerOnExit = c.marker;
+        u.view->removeWithoutDeathAnim = c.withoutDeathAnim;
+        u.data.State.Hp = static_cast<int32_t>(c.hp);
+        WindowCalls();
+        animator.Take();
+        EXPECT_EQ(u.view->SyncHpAndCheckDeath(), c.dead);
+        EXPECT_EQ(u.view->hp, c.hp);
+        EXPECT_EQ(animator.Take(), c.animation);
+        std::vector<std::string> window = WindowCalls();
+        if (c.removedAtOnce || c.dead)
+            window.erase(std::remove(window.begin(), window.end(), "Win11View.DisablePanel(6)"), window.end());
+        EXPECT_EQ(window, c.window);
+        EXPECT_EQ(u.view->HasLiveModel(), !c.removedAtOnce);
+        animator.FinishAll();
+        EXPECT_EQ(u.view->HasLiveModel(), !c.dead);
+    }
+}
+
+TEST_F(BattleViewTest, DeathAfterAnActionShiftsTheMarkedPositions)
+{
+    BattleUnit& u = Place(1, 0, 1000, 1000);
+    flow()->markedPositions = {3, 5};
+    EXPECT_FALSE(u.view->CheckDeathAfterAction());
+    EXPECT_EQ(flow()->markedPositions, (std::vector<uint8_t>{3, 5}));
+
+    u.view->hp = 0;
+    u.view->removeWithoutDeathAnim = true; // not consulted here: the animation plays
+    EXPECT_TRUE(u.view->CheckDeathAfterAction());
+    EXPECT_TRUE(u.view->dead);
+    EXPECT_EQ(flow()->markedPositions, (std::vector<uint8_t>{2, 4}));
+    EXPECT_EQ(animator.Take(), "death");
+    EXPECT_TRUE(u.view->HasLiveModel());
+    animator.FinishAll();
+    EXPECT_FALSE(u.view->HasLiveModel());
+}
+
+TEST_F(BattleViewTest, ADeathEndingAfterAResetLeavesTheNewModelAlone)
+{
+    BattleUnit& u = Place(0, 1, 1000, 1000);
+    u.view->hp = 0;
+    u.view->CheckDeathAfterAction();
+    Ref<ZorvoEngine::GameObject> next = System::New<ZorvoEngine::GameObject>(String::New("Next"));
+    u.view->SetModel(next);
+    animator.FinishAll();
+    EXPECT_EQ(u.view->GetModel().Get(), next.Get());
+}
+
+TEST_F(BattleViewTest, TheTargetMarkerIsOneEffectPerSideUnderTheModel)
+{
+    BattleUnit& own = Place(0, 0);
+    BattleUnit& other = Place(1, 0);
+    own.view->ShowTargetMarker();
+    own.view->ShowTargetMarker(); // the first is stopped
+    other.view->ShowTargetMarker();
+    EXPECT_EQ(EffectManager::PlayedEffects(), (std::vector<std::pair<int32_t, int32_t>>{{2, 4044}, {2, 4044}, {2, 4045}}));
+    ASSERT_TRUE(own.view->markerEffect);
+    EXPECT_EQ(own.view->markerEffect->get_transform()->get_parent().Get(), own.view->GetModel()->get_transform().Get());
+    own.view->HideTargetMarker();
+    EXPECT_FALSE(own.view->markerEffect);
+    other.view->Remove(); // removal hides it
+    EXPECT_FALSE(other.view->markerEffect);
+}
+
+TEST_F(BattleViewTest, TheStandingPoseFollowsTheHitPointsAndClearsTheTurn)
+{
+    struct Case
+    {
+        uint32_t maxHp, hp;
+        const char* state;
+    };
+    const Case cases[] = {{0, 0, "state1"}, {1000, 300, "state2"}, {1000, 310, "state1"}, {1000, 1, "state2"}};
+    BattleUnit& u = Place(0, 0);
+    for (const Case& c : cases)
+    {
+        u.view->maxHp = c.maxHp;
+        u.view->hp = c.hp;
+        u.view->GetModel()->get_transform()->set_localEulerAngles(Vector3{0, 90, 0});
+        u.view->ResetPose();
+        EXPECT_EQ(animator.Take(), c.state) << c.maxHp << " " << c.hp;
+        ExpectNear(u.view->GetModel()->get_transform()->get_localEulerAngles(), Vector3{0, 0, 0});
+    }
+    u.view->Remove();
+    u.view->ResetPose(); // no model: nothing
+    EXPECT_EQ(animator.Take(), "");
+}
+
+TEST_F(BattleViewTest, MoveToWalksOverHalfTheSpeedAndEndsWithTheArrivalPose)
+{
+    BattleUnit& u = Place(0, 3);
+    scene()->arrivalEffect = true;
+    u.data.State.Value6 = 1; // the unit's arrival byte
+    u.view->MoveTo(5, 2, 0, 4);
+    EXPECT_TRUE(u.view->moving);
+    EXPECT_EQ(animator.Take(), "state5");
+    Run(0.2f);
+    EXPECT_LT(At(u).z, 4.0f);
+    Run(0.2f); // speed 0.8 x 0.5
+    ExpectNear(At(u), Vector3{2, 0, 4});
+    EXPECT_EQ(animator.Take(), "arrival");
+    EXPECT_TRUE(u.view->moving) << "moving until the arrival pose ends";
+    EXPECT_EQ(EffectManager::PlayedEffects().back(), (std::pair<int32_t, int32_t>{2, 4033}));
+    animator.FinishAll();
+    EXPECT_FALSE(u.view->moving);
+
+    // Without the arrival byte no flash.
+    const size_t effects = EffectManager::PlayedEffects().size();
+    u.data.State.Value6 = 0;
+    u.view->MoveTo(4, 0, 0, 0);
+    Run(0.4f);
+    EXPECT_EQ(EffectManager::PlayedEffects().size(), effects);
+}
+
+TEST_F(BattleViewTest, ReturnHomeTakesTheUnitsNumbersThenRemovesDiesOrWalksBack)
+{
+    OpenBattleWindow();
+    BattleUnit& u = Place(0, 4, 1000, 1000);
+    u.view->GetModel()->get_transform()->set_position(PlaceOf(0, 4));
+    u.view->hitCount = 3;
+    u.data.State.Hp = 500;
+    u.data.State.Energy = 5000;
+    u.view->ReturnHome();
+    EXPECT_EQ(u.view->hitCount, 0);
+    EXPECT_EQ(u.view->hp, 500u);
+    EXPECT_EQ(u.view->energy, 5000);
+    EXPECT_EQ(Tweening::Tweens::ActiveCount(), 0) << "already on its place";
+    EXPECT_EQ(WindowCalls(), (std::vector<std::string>{"Win11View.SetPanelHp(5, 0.5)", "Win11View.TweenTargetHp(5, \"\", 0.5)",
+                                                        "Win11View.SetPanelEnergy(5, 0.5)"}));
+
+    u.view->GetModel()->get_transform()->set_position(PlaceOf(0, 4) + Vector3{0, 0, 3});
+    u.view->ReturnHome();
+    ExpectNear(u.view->homePosition, PlaceOf(0, 4));
+    Run(0.4f);
+    ExpectNear(At(u), PlaceOf(0, 4));
+
+    u.view->leaving = true; // leaves even with hit points
+    u.view->ReturnHome();
+    EXPECT_FALSE(u.view->HasLiveModel());
+    EXPECT_FALSE(u.view->dead);
+}
+
+TEST_F(BattleViewTest, EntrancesComeFromTheEntryOffsetAndExitsLeaveAlongIt)
+{
+    const Vector3 place = PlaceOf(0, 1);
+    BattleUnit& a = Place(0, 1);
+    a.view->PlayEntrance(2); // put there at once
+    ExpectNear(At(a), place);
+
+    a.view->PlayEntrance(3); // dropped from ten above
+    ExpectNear(At(a), place + Vector3{0, 10, 0});
+    Run(1.0f);
+    ExpectNear(At(a), Vector3{place.x, 0, place.z});
+
+    animator.Take();
+    a.view->PlayEntrance(1);
+    EXPECT_EQ(animator.Take(), "state4");
+    Run(0.4f);
+    ExpectNear(At(a), place);
+    EXPECT_EQ(animator.Take(), "state1") << "kind 1 ends standing";
+
+    // Exits: side 0 along +offset, side 1 along -offset; both end in a reset.
+    const Vector3 offset = scene()->modelOffset;
+    for (uint8_t side : {0, 1})
+    {
+        BattleUnit& u = Place(side, 7);
+        const Vector3 from = PlaceOf(side, 7) + Vector3{0, 0, 1};
+        u.view->GetModel()->get_transform()->set_position(from);
+        Ref<ZorvoEngine::GameObject> model = u.view->GetModel();
+        u.view->PlayExit(0);
+        Run(0.4f);
+        ExpectNear(model->get_transform()->get_position(), from + offset * (side == 1 ? -1.0f : 1.0f));
+        EXPECT_FALSE(u.view->HasLiveModel());
+        EXPECT_EQ(u.view->maxHp, 0u);
+    }
+    BattleUnit& gone = Place(1, 8);
+    gone.view->Remove();
+    gone.view->PlayExit(2); // no model: just the reset
+    EXPECT_EQ(gone.view->maxHp, 0u);
+}
+
+TEST_F(BattleViewTest, QueuedEntrancesAndExitsPlayTogetherOnce)
+{
+    BattleUnit& a = Place(0, 0);
+    BattleUnit& b = Place(0, 1);
+    flow()->FlushEntryMoves(); // nothing queued
+    flow()->QueueEntryMove(a.view, 0);
+    flow()->QueueEntryMove(b.view, 2);
+    flow()->QueueEntryMove(a.view, 2); // a view queued again takes the later kind
+    flow()->FlushEntryMoves();
+    ExpectNear(At(a), PlaceOf(0, 0));
+    ExpectNear(At(b), PlaceOf(0, 1));
+    EXPECT_TRUE(flow()->entryMoves.empty());
+
+    flow()->QueueExitMove(b.view, 2);
+    flow()->FlushExitMoves();
+    EXPECT_FALSE(b.view->HasLiveModel());
+    flow()->FlushExitMoves();
+    EXPECT_TRUE(a.view->HasLiveModel());
+}
+
+TEST_F(BattleViewTest, PosesOfASideSkipLeavingAndEmptyUnits)
+{
+    struct Case
+    {
+        int32_t kind;
+        const char* calls;
+    };
+    const Case cases[] = {{0, "pose0 state1"}, {1, "pose0 state1"}, {2, ""}, {3, ""}, {4, "state4"},
+                          {5, ""},            {6, "arrival"},      {7, ""}};
+    Place(1, 0);
+    Place(1, 1).view->leaving = true;
+    Place(1, 2).view->maxHp = 0;
+    Place(0, 0); // the other side
+    for (const Case& c : cases)
+    {
+        flow()->PlayPoseForSide(1, c.kind);
+        EXPECT_EQ(animator.Take(), c.calls) << c.kind;
+    }
+    flow()->ResetPosesForSide(1);
+    EXPECT_EQ(animator.Take(), "state1 state1 state1") << "every present unit, leaving or not";
+}
+
+TEST_F(BattleViewTest, TheWalkInWaitsForEachWalkerInPlaceOrder)
+{
+    animator.holdEnds = false;
+    BattleUnit& a = Place(0, 2);
+    BattleUnit& b = Place(0, 6);
+    BattleUnit& away = Place(0, 4);
+    away.view->leaving = true;
+    Ref<System::IEnumerator> walk = flow()->CreateWalkInRoutine(0, 5);
+    ASSERT_TRUE(walk->MoveNext()) << "waits for the first walker";
+    EXPECT_TRUE(a.view->moving);
+    EXPECT_TRUE(b.view->moving);
+    EXPECT_FALSE(away.view->moving);
+    Ref<System::IEnumerator> wait = System::As<System::IEnumerator>(walk->get_Current());
+    ASSERT_TRUE(wait);
+    EXPECT_TRUE(wait->MoveNext());
+    Run(0.4f);
+    EXPECT_FALSE(wait->MoveNext());
+    ASSERT_TRUE(walk->MoveNext()); // the second walker, already there
+    wait = System::As<System::IEnumerator>(walk->get_Current());
+    EXPECT_FALSE(wait->MoveNext());
+    EXPECT_FALSE(walk->MoveNext());
+    ExpectNear(At(a), PlaceOf(0, 2));
+    ExpectNear(At(b), PlaceOf(0, 6));
+    ExpectNear(At(away), Vector3{0, 0, 0});
+}
+
+TEST_F(BattleViewTest, TheOpeningNoticeNamesBothPartiesInMoveOrder)
+{
+    ConfigTables::SetTextTable(ConfigTables::TextTable::New());
+    ConfigTables::GetTextTable()->Add(21741, String::New("%112&0% against %112&1%"));
+    PlayerData::Instance()->SetPlayerName(String::New("Me"));
+    struct Case
+    {
+        const char* opponent;
+        bool firstMove;
+        bool partyMemberNotFirst;
+        const char* notice;
+    };
+    const Case cases[] = {
+        {"", true, false, nullptr},
+        {"Them", true, false, "Me against Them"},
+        {"Them", false, false, "Them against Me"},
+        {"Them", true, true, nullptr},
+    };
+    for (const Case& c : cases)
+    {
+        ui.messages.clear();
+        scene()->SetOpponentName(String::New(c.opponent));
+        scene()->firstMoveSide = c.firstMove;
+        Mod7Ctrl* party = Mod7Ctrl::Instance();
+        party->active = c.partyMemberNotFirst;
+        party->state = c.partyMemberNotFirst ? 1 : 0;
+        party->members.at(0).Value0 = c.partyMemberNotFirst ? 99 : 0; // the player's id is 0
+        flow()->opening = true;
+        flow()->ShowOpeningNotice();
+        EXPECT_FALSE(flow()->opening);
+        if (!c.notice)
+        {
+            EXPECT_TRUE(ui.messages.empty()) << c.opponent;
+            continue;
+        }
+        ASSERT_EQ(ui.messages.size(), 1u);
+        EXPECT_EQ(ui.messages[0].text, c.notice);
+        EXPECT_EQ(ui.messages[0].type, kMessageNotice);
+    }
+}
+
+TEST_F(BattleViewTest, MarkersAreMadeOnceAndHiddenAtTheEnd)
+{
+    scene()->ShowMarkers();
+    scene()->ShowMarkers();
+    EXPECT_EQ(EffectManager::PlayedEffects(), (std::vector<std::pair<int32_t, int32_t>>{{2, 4036}, {2, 4037}}));
+    ExpectNear(scene()->markerA->get_transform()->get_localPosition(), Vector3{0, 0, 5});
+    ExpectNear(scene()->markerB->get_transform()->get_localPosition(), Vector3{0, 0, -5});
+    scene()->HideMarkers();
+    EXPECT_FALSE(scene()->markerA->get_activeSelf());
+    EXPECT_FALSE(scene()->markerB->get_activeSelf());
+    scene()->ShowMarkers();
+    EXPECT_TRUE(scene()->markerA->get_activeSelf());
+    EXPECT_EQ(EffectManager::PlayedEffects().size(), 2u);
+}
+
+TEST_F(BattleViewTest, CameraShakesTakeTheKindsDefaultsAndResetsGoToTheBattlePosition)
+{
+    Ref<CameraController> camera = HomeSceneManager::Instance()->GetCameraController();
+    camera->shakes.clear();
+    camera->moves.clear();
+    flow()->ShakeCamera(2, true, 0);
+    flow()->ShakeCamera(2, false, 1.5f);
+    flow()->ShakeCamera(4, false, 1.0f); // no such kind
+    ASSERT_EQ(camera->shakes.size(), 2u);
+    ExpectNear(camera->shakes[0], Vector3{60, 0.5f, 0.4f});
+    ExpectNear(camera->shakes[1], Vector3{60, 1.5f, 0.4f});
+    flow()->ResetCamera();
+    ASSERT_EQ(camera->moves.size(), 1u);
+    ExpectNear(camera->moves[0].position, scene()->cameraBase);
+    EXPECT_FLOAT_EQ(camera->moves[0].seconds, 0.8f * 0.2f);
+}
+
+TEST_F(BattleViewTest, TheStandPointOfAnActionByKindSideAndCombo)
+{
+    BattleUnit& actor = Place(0, 1);
+    BattleUnit& ownTarget = Place(0, 5);
+    BattleUnit& enemy = Place(1, 5);
+    actor.view->reach = 1.5f;
+    ownTarget.view->radius = 0.5f;
+    enemy.view->radius = 0.5f;
+    ExpectNear(flow()->GetActionPosition(0, 0, actor.view, enemy.view, 1), PlaceOf(0, 1));
+    ExpectNear(flow()->GetActionPosition(1, 0, actor.view, enemy.view, 1), scene()->GetCentrePosition());
+    ExpectNear(flow()->GetActionPosition(2, 0, actor.view, enemy.view, 1), PlaceOf(1, 5) + Vector3{0, 0, -2});
+    ExpectNear(flow()->GetActionPosition(2, 0, actor.view, ownTarget.view, 1), PlaceOf(0, 5) + Vector3{0, 0, 2});
+    ExpectNear(flow()->GetActionPosition(2, 0, actor.view, enemy.view, -1), PlaceOf(1, 5) + Vector3{0, 0, 2});
+    flow()->combo = true;
+    ExpectNear(flow()->GetActionPosition(0, 0, actor.view, enemy.view, 1), PlaceOf(0, 1) + Vector3{-1, 0, 0});
+    ExpectNear(flow()->GetActionPosition(0, 1, actor.view, enemy.view, 1), PlaceOf(0, 1) + Vector3{1, 0, 0});
+    ExpectNear(flow()->GetActionPosition(0, 2, actor.view, enemy.view, 1), PlaceOf(0, 1));
+    flow()->combo = false;
+}
+} // namespace
+} // namespace Game
