@@ -5,10 +5,13 @@
 // the character models arrive; every operation that needs it does nothing while it is gone.
 
 #include "Game/Battle/BattleRecords.h"
+#include "Platform/Managed/Enumerator.h"
 #include "Platform/Managed/List.h"
 #include "ScriptingAPI/Math/MathTypes.h"
 
 #include <functional>
+#include <memory>
+#include <vector>
 
 namespace ZorvoEngine
 {
@@ -137,6 +140,24 @@ public:
     // Stops the three tweens the view holds (the fields keep them).
     void StopTweens();
     static void StopTween(const System::Ref<Tweening::Tween>& tween);
+
+    // ---- Hits and popups ----
+    // One hit of an action on this unit (entry: the hit unit's result): the reaction, the special
+    // result's label, the damage and heal numbers over the unit with the displayed hit points in
+    // step, and on the last expected hit of result kind 4 at 0 hit points the knock-back death of
+    // deathKind 1-3. hitEffect packs an effect row (low 16 bits) and an attach point (bits 16-23).
+    void TakeHit(bool reactAnim, int32_t deathKind, int32_t hitEffect, const TargetResult& entry, int32_t hitsExpected,
+                 uint8_t shakeKind);
+    // The status popups of a hit unit after the action; the seconds they last.
+    float ShowEntryReaction(const TargetResult& entry);
+    // A routine: one popup per status tick, speed x 0.5 s apart.
+    System::Ref<System::IEnumerator> ShowPopups(const EffectList& ticks);
+    // A routine: the lists one after another, speed x 0.25 s apart.
+    System::Ref<System::IEnumerator> ShowPopupLists(const std::shared_ptr<std::vector<EffectList>>& lists);
+    // The camera shake of a hit (kinds 1-3).
+    void ShowHitEffect(uint16_t rowId, uint8_t attach, uint8_t shakeKind);
+    // The model pushed back half a unit and returned (0.2 s each way).
+    void PlayShove();
 
     // ---- Moves (entrances, exits, the way home) ----
     // Rotation back to zero, then standing pose 1 above 30 % hit points (or maxHp 0), else 2.

@@ -38,5 +38,13 @@ void Win11View::CloseInspectedFrame()
     RecordCall("Win11View", "CloseInspectedFrame");
     inspectedIndex = -1;
 }
+void Win11View::ShowNumberPopups(int32_t serial, const std::vector<NumberPopup>& popups)
+{
+    std::string text;
+    for (const NumberPopup& p : popups)
+        text += (text.empty() ? "" : " | ") + std::to_string(p.style) + ":" + (p.label ? p.label->ToUtf8() : "") + ":" +
+                (p.number ? p.number->ToUtf8() : "");
+    RecordCall("Win11View", "ShowNumberPopups", serial, text);
+}
 void Win11View::PlaceSlotMarker(uint8_t side, uint8_t slot) { RecordCall("Win11View", "PlaceSlotMarker", side, slot); }
 } // namespace Game

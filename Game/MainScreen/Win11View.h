@@ -7,6 +7,7 @@
 #include "Platform/Managed/String.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace Game
 {
@@ -47,6 +48,14 @@ public:
     void TweenTargetHp(int32_t serial, const System::Ref<System::String>& name, float ratio);
     int32_t GetInspectedIndex() const { return inspectedIndex; }
     void CloseInspectedFrame();
+    // Number popups over a unit (its serial): each a style, a label and a number text.
+    struct NumberPopup
+    {
+        int32_t style = 0;
+        System::Ref<System::String> label;
+        System::Ref<System::String> number;
+    };
+    void ShowNumberPopups(int32_t serial, const std::vector<NumberPopup>& popups);
     // The marker left on a place a unit leaves.
     void PlaceSlotMarker(uint8_t side, uint8_t slot);
 };

@@ -510,5 +510,185 @@ TEST_F(BattleViewTest, TheStandPointOfAnActionByKindSideAndCombo)
     ExpectNear(flow()->GetActionPosition(0, 2, actor.view, enemy.view, 1), PlaceOf(0, 1));
     flow()->combo = false;
 }
+// ---- Hits and popups ----
+
+// The popups the window was asked to show, one string per call ("style:label:number | ...").
+std::vector<std::string> PopupCalls()
+{
+    std::vector<std::string> shown;
+    for (const ReplyCall& c : ReplySink::Calls())
+        if (c.controller == "Win11View" && c.operation == "ShowNumberPopups")
+            shown.push_back(c.args.at(1).substr(1, c.args.at(1).size() - 2));
+    ReplySink::Clear();
+    return shown;
+}
+
+TargetResult Hit(uint8_t reaction, uint8_t result, uint8_t special, int32_t damage, int32_t damageNumbers, int32_t heal = 0,
+                 int32_t healNumbers = 0)
+{
+    TargetResult t;
+    t.outcome = reaction;
+    t.resultCode = result;
+    t.captureResult = special;
+    t.damageDealt = damage;
+    t.hitSum = damageNumbers;
+    t.healAmount = heal;
+    t.healCount = healNumbers;
+    return t;
+}
+
+class BattleHitTest : public BattleViewTest
+{
+protected:
+    void SetUp() override
+    {
+        BattleViewTest::SetUp();
+        OpenBattleWindow();
+        ConfigTables::SetTextTable(ConfigTables::TextTable::New());
+        for (int32_t id : {20874, 20875, 20876, 21467})
+            ConfigTables::GetTextTable()->Add(id, String::New("T" + std::to_string(id)));
+        camera = HomeSceneManager::Instance()->GetCameraController();
+        camera->shakes.clear();
+    }
+    Ref<CameraController> camera;
+};
+
+TEST_F(BattleHitTest, AHitShowsItsReactionLabelAndNumbersAndKeepsHitPointsInStep)
+{
+    struct Case
+    {
+        const char* name;
+        TargetResult hit;
+        uint32_t hpBefore;
+        int32_t hitsExpected;
+        uint32_t hpAfter;
+        const char* animation;
+        size_t shakes;
+        std::vector<std::string> popups;
+        bool leaving;
+    };
+    const Case cases[] = {
+        {"reaction 0: nothing", Hit(0, 2, 0, 300, 3), 1000, 1, 1000, "", 0, {}, false},
+        {"reaction 3: nothing", Hit(3, 2, 0, 300, 3), 1000, 1, 1000, "", 0, {}, false},
+        {"shove: an empty popup", Hit(1, 2, 0, 300, 3), 1000, 1, 1000, "", 0, {"0::"}, false},
+        {"three equal numbers", Hit(2, 2, 0, 300, 3), 1000, 1, 700, "state7", 1, {"2::100 | 2::100 | 2::100"}, false},
+        {"never below 0", Hit(5, 2, 0, 300, 1), 200, 1, 0, "state7", 1, {"2::300"}, false},
+        {"one part of two hits", Hit(2, 2, 0, 300, 1), 1000, 2, 850, "state2 state7", 1, {"2::150"}, false},
+        {"kind 18: fixed effect, no shake", Hit(2, 18, 0, 100, 1), 1000, 1, 900, "", 0, {"18::100"}, false},
+        {"kind 16: no animation", Hit(2, 16, 0, 100, 1), 1000, 1, 900, "", 1, {"16::100"}, false},
+        {"heals up to the maximum", Hit(2, 2, 0, 0, 0, 50, 2), 980, 1, 1000, "state7", 1, {"3::25 | 3::25"}, false},
+        {"leaves: label first", Hit(2, 2, 1, 100, 1), 1000, 1, 900, "state7", 1, {"1:T20875: | 2::100"}, true},
+        {"shoved with a label", Hit(2, 2, 2, 0, 0), 1000, 1, 1000, "", 0, {"1:T20876:"}, false},
+        {"label 3", Hit(4, 2, 3, 0, 0), 1000, 1, 1000, "", 0, {"1:T20874:"}, false},
+        {"label 4", Hit(4, 2, 4, 0, 0), 1000, 1, 1000, "", 0, {"1:T21467:"}, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        BattleUnit& u = Place(1, 3, 1000, c.hpBefore);
+        u.view->hitCount = 0;
+        u.view->leaving = false;
+        camera->shakes.clear();
+        animator.Take();
+        ReplySink::Clear();
+        u.view->TakeHit(true, 0, 0x20005, c.hit, c.hitsExpected, 2);
+        EXPECT_EQ(u.view->hitCount, 1);
+        EXPECT_EQ(u.view->hp, c.hpAfter);
+        EXPECT_EQ(animator.Take(), c.animation);
+        EXPECT_EQ(camera->shakes.size(), c.shakes);
+        EXPECT_EQ(PopupCalls(), c.popups);
+        EXPECT_EQ(u.view->leaving, c.leaving);
+    }
+}
+
+TEST_F(BattleHitTest, TheKnockBackDeathRunsOnlyOnTheLastHitToZero)
+{
+    struct Case
+    {
+        const char* name;
+        int32_t deathKind;
+        uint8_t side;
+        uint8_t result;
+        int32_t hitsExpected;
+        uint32_t hp;
+        bool dies;
+    };
+    const Case cases[] = {
+        {"not asked", 0, 1, 4, 1, 100, false},  {"other result kind", 3, 1, 2, 1, 100, false},
+        {"not the last hit", 3, 1, 4, 2, 100, false}, {"hit points left", 3, 1, 4, 1, 500, false},
+        {"thrown away from side 1", 3, 1, 4, 1, 100, true}, {"thrown away from side 0", 3, 0, 4, 1, 100, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        BattleUnit& u = Place(c.side, 0, 1000, c.hp);
+        Ref<ZorvoEngine::Transform> t = u.view->GetModel()->get_transform();
+        t->set_position(Vector3{1, 0, 2});
+        u.view->hitCount = 0;
+        u.view->deathTween = nullptr;
+        u.view->TakeHit(false, c.deathKind, 0, Hit(2, c.result, 0, 300, 1), c.hitsExpected, 0);
+        EXPECT_EQ(static_cast<bool>(u.view->deathTween), c.dies);
+        if (!c.dies)
+            continue;
+        Run(1.0f); // halfway: five pieces up the arc
+        ExpectNear(t->get_position(), Vector3{1, 5, 2 + (c.side == 1 ? 15.0f : -15.0f)});
+        Run(1.0f);
+        ExpectNear(t->get_position(), Vector3{1, 0, 2 + (c.side == 1 ? 30.0f : -30.0f)});
+    }
+
+    // Kind 1 slides the model back 30 along its parent's depth; kind 2 also spins without end.
+    BattleUnit& u = Place(0, 1, 1000, 100);
+    u.view->TakeHit(false, 2, 0, Hit(2, 4, 0, 300, 1), 1, 0);
+    Ref<Tweening::Tween> spin = u.view->deathTween;
+    ASSERT_TRUE(spin);
+    Run(2.0f);
+    ExpectNear(u.view->GetModel()->get_transform()->get_localPosition(), Vector3{0, 0, -30});
+    EXPECT_TRUE(spin->IsPlaying());
+    u.view->StopTweens();
+    EXPECT_FALSE(spin->IsActive());
+}
+
+TEST_F(BattleHitTest, StatusPopupsShowOneTickAtATimeAndSkipEmptyOnes)
+{
+    BattleUnit& u = Place(0, 2);
+    EffectList ticks = std::make_shared<std::vector<EffectResult>>(std::vector<EffectResult>{
+        {0, 1, 9, nullptr},                 // none
+        {1, 1, 0, nullptr},                 // a zero amount
+        {1, 4, 35, nullptr},                // a number
+        {3, 5, 7, String::New("Atk")},      // a labelled gain
+        {3, 5, -2, String::New("Def")},     // a labelled loss
+        {5, 6, 77, String::New("Burn")},    // an effect row with its label
+        {4, 1, 10, nullptr},                // nothing of its own
+    });
+    Ref<System::IEnumerator> popups = u.view->ShowPopups(ticks);
+    std::vector<std::string> shown;
+    int32_t waits = 0;
+    while (popups->MoveNext())
+    {
+        ++waits;
+        for (const std::string& p : PopupCalls())
+            shown.push_back(p);
+    }
+    EXPECT_EQ(shown, (std::vector<std::string>{"4::35", "5:Atk:+7", "5:Def:-2", "6:Burn:"}));
+    EXPECT_EQ(waits, 4);
+
+    // Reactions after the action: the popups' time, a shove's, or none.
+    EXPECT_FLOAT_EQ(u.view->ShowEntryReaction(Hit(2, 2, 0, 0, 0)), 0.0f) << "no ticks";
+    TargetResult withTicks = Hit(2, 2, 0, 0, 0);
+    withTicks.effects = ticks;
+    EXPECT_FLOAT_EQ(u.view->ShowEntryReaction(withTicks), 7 * 0.8f * 0.5f);
+    withTicks.outcome = 1;
+    EXPECT_FLOAT_EQ(u.view->ShowEntryReaction(withTicks), 0.8f * 0.5f);
+    withTicks.outcome = 3;
+    EXPECT_FLOAT_EQ(u.view->ShowEntryReaction(withTicks), 0.0f);
+
+    // Lists one after another.
+    auto lists = std::make_shared<std::vector<EffectList>>(std::vector<EffectList>{ticks, ticks});
+    Ref<System::IEnumerator> all = u.view->ShowPopupLists(lists);
+    int32_t steps = 0;
+    while (all->MoveNext())
+        ++steps;
+    EXPECT_EQ(steps, 2);
+}
 } // namespace
 } // namespace Game
