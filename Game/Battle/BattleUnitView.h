@@ -36,6 +36,8 @@ struct BattleModelAnimator
     std::function<void(ZorvoEngine::GameObject& model, int32_t pose)> setPose;
     std::function<void(ZorvoEngine::GameObject& model, std::function<void()> done)> playArrival;
     std::function<void(ZorvoEngine::GameObject& model, std::function<void()> done)> playDeath;
+    // The advance trigger alone (a combo partner's run-up and the walks back).
+    std::function<void(ZorvoEngine::GameObject& model)> triggerAdvance;
 };
 
 class BattleUnitView final : public System::Object
@@ -158,6 +160,28 @@ public:
     void ShowHitEffect(uint16_t rowId, uint8_t attach, uint8_t shakeKind);
     // The model pushed back half a unit and returned (0.2 s each way).
     void PlayShove();
+
+    // ---- Action steps: one fight record replayed, each step on its owner's view (A the actor of
+    // part 0, P the partner of part 1, R the reacting unit of part 2); each returns the seconds to
+    // wait before the next step. Models have no action player yet, so strikes hit directly. ----
+    float StepComboApproach(const sFightInfo& info);   // 1, P
+    float StepActorApproach(const sFightInfo& info);   // 2, A
+    float StepComboStrike(const sFightInfo& info);     // 3, P
+    float StepActorStrike(const sFightInfo& info);     // 4, A
+    float StepComboTargets(const sFightInfo& info);    // 5, P
+    float StepActorTargets(const sFightInfo& info);    // 6, A
+    float StepComboReturn(const sFightInfo& info);     // 7, P
+    float StepReactionStrike(const sFightInfo& info);  // 8, R
+    float StepReactionTargets(const sFightInfo& info); // 9, R
+    float StepReactionReturn(const sFightInfo& info);  // 10, R
+    float StepActorStatus(const sFightInfo& info);     // 11, A
+    float StepActorReturn(const sFightInfo& info);     // 12, A
+    float StepComboSettle(const sFightInfo& info);     // 13, P
+    float StepActorEnd(const sFightInfo& info);        // 14, A
+    // Step n (1-14) of the record on this view; 0 for other numbers.
+    float RunStep(int32_t step, const sFightInfo& info);
+    // The guard steps in front of the unit it guards; the guarded unit steps back.
+    static void MoveGuards(const sFightInfo& info);
 
     // ---- Moves (entrances, exits, the way home) ----
     // Rotation back to zero, then standing pose 1 above 30 % hit points (or maxHp 0), else 2.

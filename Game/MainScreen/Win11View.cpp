@@ -46,5 +46,10 @@ void Win11View::ShowNumberPopups(int32_t serial, const std::vector<NumberPopup>&
                 (p.number ? p.number->ToUtf8() : "");
     RecordCall("Win11View", "ShowNumberPopups", serial, text);
 }
+void Win11View::HidePanels() { RecordCall("Win11View", "HidePanels"); }
+void Win11View::ShowPanels() { RecordCall("Win11View", "ShowPanels"); }
+void Win11View::ShowCaption(const System::Ref<System::String>& text) { RecordCall("Win11View", "ShowCaption", text); }
+void Win11View::ShowActionName(int32_t textId) { RecordCall("Win11View", "ShowActionName", textId); }
+void Win11View::ClearFloatingTexts() { RecordCall("Win11View", "ClearFloatingTexts"); }
 void Win11View::PlaceSlotMarker(uint8_t side, uint8_t slot) { RecordCall("Win11View", "PlaceSlotMarker", side, slot); }
 } // namespace Game

@@ -56,6 +56,13 @@ public:
         System::Ref<System::String> number;
     };
     void ShowNumberPopups(int32_t serial, const std::vector<NumberPopup>& popups);
+    // An action's presentation: the panels hidden and shown again, a caption, the action's name,
+    // the floating texts cleared.
+    void HidePanels();
+    void ShowPanels();
+    void ShowCaption(const System::Ref<System::String>& text);
+    void ShowActionName(int32_t textId);
+    void ClearFloatingTexts();
     // The marker left on a place a unit leaves.
     void PlaceSlotMarker(uint8_t side, uint8_t slot);
 };

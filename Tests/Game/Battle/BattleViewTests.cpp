@@ -690,5 +690,242 @@ TEST_F(BattleHitTest, StatusPopupsShowOneTickAtATimeAndSkipEmptyOnes)
         ++steps;
     EXPECT_EQ(steps, 2);
 }
+// ---- Action steps ----
+
+// A record: part 0 acts from (side, slot) on the listed targets with an action of this approach.
+FightPart Part(uint8_t side, uint8_t slot, uint16_t actionId, uint8_t approachMode, uint8_t moveKind,
+               std::vector<TargetResult> targets)
+{
+    FightPart p;
+    sFightInfo::InitPart(p);
+    p.side = side;
+    p.slot = slot;
+    p.row.id = actionId;
+    p.row.value19 = approachMode;
+    p.row.value20 = moveKind;
+    *p.targets = std::move(targets);
+    return p;
+}
+
+TargetResult At2(uint8_t side, uint8_t slot, uint8_t outcome = 2)
+{
+    TargetResult t;
+    t.side = side;
+    t.slot = slot;
+    t.outcome = outcome;
+    t.resultCode = 2;
+    return t;
+}
+
+class BattleStepTest : public BattleHitTest
+{
+protected:
+    sFightInfo Record(const FightPart& p0, const FightPart& p1 = FightPart{}, const FightPart& p2 = FightPart{})
+    {
+        sFightInfo info = sFightInfo::Init();
+        info.parts[0] = p0;
+        if (p1.targets)
+            info.parts[1] = p1;
+        if (p2.targets)
+            info.parts[2] = p2;
+        return info;
+    }
+};
+
+TEST_F(BattleStepTest, TheActorApproachesByItsMoveKindAndStepTwoWaitsHalfTheSpeed)
+{
+    struct Case
+    {
+        const char* name;
+        uint8_t moveKind;
+        const char* animation;
+        float standZ; // offset from the target's place
+        bool hidden;  // vanished while it moves
+    };
+    const Case cases[] = {
+        {"walks", 0, "state4", -1.0f, false},
+        {"runs", 1, "state5", -1.0f, false},
+        {"vanishes in front", 2, "", -1.0f, true},
+        {"vanishes behind", 3, "", 1.0f, true},
+        {"does not move", 4, "", 0.0f, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        BattleUnit& actor = Place(0, 1);
+        BattleUnit& target = Place(1, 4);
+        actor.view->reach = 0.5f;
+        target.view->radius = 0.5f;
+        animator.Take();
+        const sFightInfo info = Record(Part(0, 1, 7, 2, c.moveKind, {At2(1, 4)}));
+        EXPECT_FLOAT_EQ(actor.view->RunStep(2, info), 0.4f);
+        EXPECT_EQ(animator.Take(), c.animation);
+        EXPECT_EQ(!actor.view->GetModel()->get_activeSelf(), c.hidden);
+        Run(0.4f);
+        if (c.moveKind < 4)
+        {
+            ExpectNear(At(actor), PlaceOf(1, 4) + Vector3{0, 0, c.standZ});
+            ExpectNear(actor.view->homePosition, PlaceOf(1, 4) + Vector3{0, 0, c.standZ});
+            EXPECT_EQ(animator.Take(), "state1") << "standing on arrival";
+        }
+        else
+            ExpectNear(At(actor), Vector3{0, 0, 0});
+        EXPECT_TRUE(actor.view->GetModel()->get_activeSelf());
+    }
+}
+
+TEST_F(BattleStepTest, AnActionlessRecordShowsNothingAndSelfTargetsStayOrTakeTheMiddle)
+{
+    BattleUnit& actor = Place(0, 1);
+    EXPECT_FLOAT_EQ(actor.view->RunStep(2, Record(Part(0, 1, 0, 2, 0, {At2(1, 4)}))), 0.0f);
+    EXPECT_FLOAT_EQ(actor.view->RunStep(4, Record(Part(0, 1, 0, 2, 0, {At2(1, 4)}))), 0.0f);
+    EXPECT_TRUE(WindowCalls().empty());
+    EXPECT_EQ(animator.Take(), "");
+
+    FightPart self = Part(0, 1, 7, 2, 0, {At2(0, 1)});
+    EXPECT_FLOAT_EQ(actor.view->RunStep(2, Record(self)), 0.0f);
+    ExpectNear(At(actor), Vector3{0, 0, 0});
+    self.row.value7 = 3; // a special action takes the middle of its own side
+    EXPECT_FLOAT_EQ(actor.view->RunStep(2, Record(self)), 0.0f);
+    ExpectNear(At(actor), PlaceOf(0, 4));
+}
+
+TEST_F(BattleStepTest, ComboPartnersStandSideBySideOnlyWithEqualApproachModes)
+{
+    BattleUnit& actor = Place(0, 1);
+    BattleUnit& partner = Place(0, 2);
+    Place(1, 4);
+    flow()->combo = true;
+    for (const bool equal : {true, false})
+    {
+        SCOPED_TRACE(equal ? "equal modes" : "different modes");
+        const FightPart p0 = Part(0, 1, 7, 2, 0, {At2(1, 4)});
+        const FightPart p1 = Part(0, 2, 8, equal ? 2 : 3, 0, {At2(1, 4)});
+        const sFightInfo info = Record(p0, p1);
+        partner.view->RunStep(1, info);
+        actor.view->RunStep(2, info);
+        Run(0.4f);
+        const Vector3 front = PlaceOf(1, 4);
+        EXPECT_FLOAT_EQ(At(actor).x, front.x + (equal ? -1.0f : 0.0f));
+        EXPECT_FLOAT_EQ(At(partner).x, front.x + (equal ? 1.0f : 0.0f));
+    }
+    flow()->combo = false;
+}
+
+TEST_F(BattleStepTest, StrikesHitTheirTargetsAtOnceAndTheActorWaitsForItsPartner)
+{
+    BattleUnit& actor = Place(0, 1);
+    BattleUnit& t1 = Place(1, 3, 1000, 1000);
+    BattleUnit& t2 = Place(1, 5, 1000, 1000);
+    TargetResult h1 = At2(1, 3);
+    h1.damageDealt = 500;
+    h1.hitSum = 1;
+    TargetResult h2 = At2(1, 5);
+    h2.damageDealt = 250;
+    h2.hitSum = 1;
+    FightPart p0 = Part(0, 1, 7, 0, 0, {h1, h2});
+    p0.row.value7 = 4; // a special action: sound, panels and its name
+    p0.row.nameTextId = 5100;
+    EXPECT_FLOAT_EQ(actor.view->RunStep(4, Record(p0)), 0.0f);
+    EXPECT_EQ(t1.view->hp, 500u);
+    EXPECT_EQ(t2.view->hp, 750u);
+    EXPECT_EQ(WindowCalls(), (std::vector<std::string>{"Win11View.SetPanelEnergy(2, 0)", "Win11View.HidePanels()",
+                                                        "Win11View.ShowActionName(5100)",
+                                                        "Win11View.ShowNumberPopups(13, \"2::500\")",
+                                                        "Win11View.TweenTargetHp(13, \"\", 0.5)",
+                                                        "Win11View.ShowNumberPopups(15, \"2::250\")",
+                                                        "Win11View.TweenTargetHp(15, \"\", 0.75)"}));
+
+    // With a partner in use the actor waits for the longer strike.
+    BattleUnit& partner = Place(0, 2);
+    const sFightInfo combo = Record(Part(0, 1, 7, 0, 0, {}), Part(0, 2, 8, 0, 0, {}));
+    flow()->partnerStrikeTime = 1.0f;
+    EXPECT_FLOAT_EQ(actor.view->RunStep(4, combo), 0.8f);
+    EXPECT_FLOAT_EQ(partner.view->RunStep(3, combo), 0.0f);
+    EXPECT_FLOAT_EQ(flow()->partnerStrikeTime, 0.0f);
+}
+
+TEST_F(BattleStepTest, TheActorsReturnBringsEveryoneHomeAndWalksBackOrIsPutBack)
+{
+    struct Case
+    {
+        const char* name;
+        uint8_t approach;
+        uint8_t returnKind;
+        uint32_t actorHp;
+        float wait;
+        bool walks;
+    };
+    const Case cases[] = {
+        {"walks back", 2, 0, 1000, 0.4f, true},
+        {"put back at once", 2, 4, 1000, 0.0f, false},
+        {"never left", 0, 0, 1000, 0.0f, false},
+        {"died in the action", 2, 0, 0, 0.0f, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        BattleUnit& actor = Place(0, 1, 1000, 1000);
+        BattleUnit& target = Place(1, 4, 1000, 1000);
+        actor.view->GetModel()->get_transform()->set_position(PlaceOf(1, 4) + Vector3{0, 0, -1});
+        actor.data.State.Hp = static_cast<int32_t>(c.actorHp);
+        target.data.State.Hp = 640;
+        FightPart p0 = Part(0, 1, 7, c.approach, 0, {At2(1, 4)});
+        p0.row.value23 = c.returnKind;
+        EXPECT_FLOAT_EQ(actor.view->RunStep(12, Record(p0)), c.wait);
+        EXPECT_EQ(target.view->hp, 640u) << "the hit unit takes its real hit points";
+        if (c.actorHp == 0)
+        {
+            EXPECT_TRUE(actor.view->dead);
+            continue;
+        }
+        if (c.walks)
+        {
+            EXPECT_GT(Tweening::Tweens::ActiveCount(), 0);
+            Run(0.4f);
+        }
+        ExpectNear(At(actor), PlaceOf(0, 1));
+        ExpectNear(actor.view->homePosition, PlaceOf(0, 1));
+    }
+    const std::vector<std::string> window = WindowCalls();
+    EXPECT_NE(std::find(window.begin(), window.end(), "Win11View.ShowPanels()"), window.end());
+    EXPECT_NE(std::find(window.begin(), window.end(), "Win11View.ClearFloatingTexts()"), window.end());
+}
+
+TEST_F(BattleStepTest, ChoiceNoticesGuardsAndTheLastSteps)
+{
+    ConfigTables::GetTextTable()->Add(777, String::New("Choice"));
+    ConfigTables::GetTextTable()->Add(20983, String::New("Guard"));
+    BattleUnit& actor = Place(0, 1);
+    actor.data.Value8 = 42;
+    BattleUnit& guarded = Place(1, 4);
+    BattleUnit& guard = Place(1, 7);
+    FightPart p0 = Part(0, 1, 7, 0, 0, {At2(1, 4, 3), At2(1, 7, 4)});
+    p0.carryByte = 1;
+    p0.carryValue = 777;
+    actor.view->RunStep(2, Record(p0));
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].text, "Choice");
+    EXPECT_EQ(ui.messages[0].type, 9);
+    EXPECT_EQ(ui.messages[0].id, 42);
+    EXPECT_EQ(animator.Take(), "pose10 pose10");
+    Run(0.4f);
+    ExpectNear(guard.view->GetModel()->get_transform()->get_position(), PlaceOf(1, 4));
+    ExpectNear(guarded.view->GetModel()->get_transform()->get_localPosition(), Vector3{0, 0, -1});
+    EXPECT_EQ(animator.Take(), "state1 state1");
+    actor.view->RunStep(12, Record(p0)); // byte 1: no notice on the return
+    EXPECT_EQ(ui.messages.size(), 1u);
+
+    // The last steps act only while the flow plays a sequence.
+    flow()->markedPositions = {4};
+    flow()->busy = false;
+    actor.view->RunStep(14, Record(p0));
+    EXPECT_EQ(flow()->markedPositions, (std::vector<uint8_t>{4}));
+    flow()->busy = true;
+    actor.view->RunStep(14, Record(p0));
+    EXPECT_EQ(flow()->markedPositions, (std::vector<uint8_t>{3}));
+    flow()->busy = false;
+    EXPECT_FLOAT_EQ(actor.view->RunStep(15, Record(p0)), 0.0f);
+}
 } // namespace
 } // namespace Game
