@@ -51,5 +51,10 @@ void Win11View::ShowPanels() { RecordCall("Win11View", "ShowPanels"); }
 void Win11View::ShowCaption(const System::Ref<System::String>& text) { RecordCall("Win11View", "ShowCaption", text); }
 void Win11View::ShowActionName(int32_t textId) { RecordCall("Win11View", "ShowActionName", textId); }
 void Win11View::ClearFloatingTexts() { RecordCall("Win11View", "ClearFloatingTexts"); }
+void Win11View::ReleasePopup(const System::Ref<System::Object>& popup)
+{
+    (void)popup;
+    RecordCall("Win11View", "ReleasePopup");
+}
 void Win11View::PlaceSlotMarker(uint8_t side, uint8_t slot) { RecordCall("Win11View", "PlaceSlotMarker", side, slot); }
 } // namespace Game

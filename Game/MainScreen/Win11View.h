@@ -63,6 +63,8 @@ public:
     void ShowCaption(const System::Ref<System::String>& text);
     void ShowActionName(int32_t textId);
     void ClearFloatingTexts();
+    // A popup whose presentation ended comes back (nothing for one the window no longer lists).
+    void ReleasePopup(const System::Ref<System::Object>& popup);
     // The marker left on a place a unit leaves.
     void PlaceSlotMarker(uint8_t side, uint8_t slot);
 };
