@@ -51,6 +51,11 @@ void Win11View::ShowPanels() { RecordCall("Win11View", "ShowPanels"); }
 void Win11View::ShowCaption(const System::Ref<System::String>& text) { RecordCall("Win11View", "ShowCaption", text); }
 void Win11View::ShowActionName(int32_t textId) { RecordCall("Win11View", "ShowActionName", textId); }
 void Win11View::ClearFloatingTexts() { RecordCall("Win11View", "ClearFloatingTexts"); }
+bool Win11View::PressFirstReadyCommand()
+{
+    RecordCall("Win11View", "PressFirstReadyCommand");
+    return hasReadyCommand;
+}
 void Win11View::ReleasePopup(const System::Ref<System::Object>& popup)
 {
     (void)popup;

@@ -63,6 +63,9 @@ public:
     void ShowCaption(const System::Ref<System::String>& text);
     void ShowActionName(int32_t textId);
     void ClearFloatingTexts();
+    // The first command entry whose state is 1 is pressed as if by the player; false when none is.
+    bool hasReadyCommand = false;
+    bool PressFirstReadyCommand();
     // A popup whose presentation ended comes back (nothing for one the window no longer lists).
     void ReleasePopup(const System::Ref<System::Object>& popup);
     // The marker left on a place a unit leaves.

@@ -3,13 +3,19 @@
 #include "Game/Battle/BattleFlow.h"
 #include "Game/Battle/BattleUnit.h"
 #include "Game/Battle/BattleUnitView.h"
+#include "Game/Battle/BattleScene.h"
 #include "Game/Battle/Ui/BattlePopup.h"
+#include "Game/Battle/Ui/BattleUnitCard.h"
+#include "Game/MainScreen/Win11View.h"
+#include "Game/Scene/EffectManager.h"
+#include "ScriptingAPI/UI/Buttons.h"
 #include "Game/Data/ConfigTables.h"
 #include "Game/Data/Palette/UIPalette.h"
 #include "Game/Foundation/ReplySink.h"
 #include "Game/Text/GameSprites.h"
 #include "Platform/Tween/Tween.h"
 #include "ScriptingAPI/Bindings/RectTransformBindings.h"
+#include "ScriptingAPI/Bindings/ComponentBindings.h"
 #include "ScriptingAPI/Bindings/SpriteBindings.h"
 #include "ScriptingAPI/Core/GameObject.h"
 #include "ScriptingAPI/Core/Transform.h"
@@ -204,5 +210,166 @@ TEST_F(BattlePopupTest, ThePoolResetsAndClearsThePopup)
     UITest::DestroyNow(gone);
     popup->Follow();
     EXPECT_EQ(self->get_anchoredPosition(), (Vector2{7, 8}));
+}
+// ---- Unit cards ----
+
+class BattleUnitCardTest : public BattlePopupTest
+{
+protected:
+    void SetUp() override
+    {
+        BattlePopupTest::SetUp();
+        EffectManager::ResetForTests();
+        BattleScene::Instance()->ResetForTests();
+        for (int32_t kind = 1; kind <= 5; ++kind)
+            sprites.sprites[BattleUnitCard::ActionIconName(static_cast<uint8_t>(kind))->ToUtf8()] =
+                UITest::MakeSprite(4, 4, Rect::Make(0, 0, 4, 4));
+        Ref<GameObject> root = UITest::MakeUIObject("Card", canvas, Rect::Make(0, 0, 100, 100));
+        card = root->AddComponent<BattleUnitCard>();
+        auto image = [&](const char* name) {
+            return UITest::MakeUIObject(name, root, Rect::Make(0, 0, 10, 10))->AddComponent<UI::Image>();
+        };
+        auto text = [&](const char* name) {
+            return UITest::MakeUIObject(name, root, Rect::Make(0, 0, 10, 10))->AddComponent<UI::Text>();
+        };
+        card->button = UITest::MakeUIObject("Button", root, Rect::Make(0, 0, 50, 50))->AddComponent<UI::Button>();
+        card->portrait = image("Portrait");
+        card->energyBar = image("Energy");
+        card->energyFullMark = image("Full");
+        card->hpBar = image("Hp");
+        card->actionIcon = image("ActionIcon");
+        card->actionBack = image("ActionBack");
+        card->actionName = text("ActionName");
+        card->actionNameGhost = text("Ghost");
+        card->energyFullEffect = image("FullEffect");
+        card->OnSpawn();
+        Run(0.85f);
+        card->Setup(3, 1, 1.0f, 0.0f);
+    }
+    void TearDown() override
+    {
+        BattleScene::Instance()->ResetForTests();
+        BattlePopupTest::TearDown();
+    }
+    size_t Played(int32_t id)
+    {
+        size_t n = 0;
+        for (const auto& e : EffectManager::PlayedEffects())
+            n += e.first == 0 && e.second == id;
+        return n;
+    }
+    Ref<BattleUnitCard> card;
+};
+
+TEST_F(BattleUnitCardTest, TheHitPointBarEndsInTheColourOfItsShare)
+{
+    struct Case
+    {
+        float fraction;
+        int32_t palette;
+    };
+    for (const Case& c : {Case{0.5f, 87}, Case{0.3f, 88}, Case{0.29f, 89}, Case{1.0f, 87}})
+    {
+        card->SetHp(c.fraction);
+        Run(0.85f); // speed 1 x 0.8 s
+        EXPECT_FLOAT_EQ(card->hpBar->get_fillAmount(), c.fraction);
+        EXPECT_EQ(card->hpBar->get_color(), UIPalette::Entry(c.palette)) << c.fraction;
+    }
+}
+
+TEST_F(BattleUnitCardTest, AFullEnergyBarGlowsOnceUntilItFallsOrBursts)
+{
+    card->SetEnergy(1);
+    card->SetEnergy(1);
+    EXPECT_EQ(Played(7), 1u);
+    EXPECT_TRUE(card->energyFullMark->get_gameObject()->get_activeSelf());
+    EXPECT_TRUE(BehaviourAPI::get_enabled(card->energyFullEffect));
+    Run(0.85f);
+    EXPECT_FLOAT_EQ(card->energyBar->get_fillAmount(), 1.0f);
+
+    card->SetGlow(1); // a burst: the glow stops, its effect is kept, the burst plays
+    EXPECT_EQ(Played(10), 1u);
+    card->SetEnergy(1);
+    EXPECT_EQ(Played(7), 1u) << "no new glow while the stopped one is kept";
+
+    card->SetEnergy(0.5f);
+    EXPECT_FALSE(card->glowEffect);
+    EXPECT_FALSE(card->energyFullMark->get_gameObject()->get_activeSelf());
+    EXPECT_FALSE(BehaviourAPI::get_enabled(card->energyFullEffect));
+    EXPECT_EQ(card->energyBar->get_color(), UIPalette::Entry(19));
+    card->SetEnergy(1);
+    EXPECT_EQ(Played(7), 2u);
+}
+
+TEST_F(BattleUnitCardTest, TheChosenActionShowsOnceWithItsIcon)
+{
+    EXPECT_FALSE(card->actionIcon->get_gameObject()->get_activeSelf()) << "hidden by the set-up";
+    card->ShowAction(String::New("Slash"), 2, false);
+    EXPECT_EQ(TextOf(card->actionName), "Slash");
+    EXPECT_TRUE(card->actionIcon->get_gameObject()->get_activeSelf());
+    EXPECT_EQ(card->actionIcon->get_sprite().Get(), sprites.sprites["action_kind_2"].Get());
+    card->ShowAction(String::New("Slash"), 6, false); // the same name: nothing, whatever the kind
+    EXPECT_TRUE(card->actionIcon->get_gameObject()->get_activeSelf());
+
+    for (uint8_t kind : {0, 6})
+    {
+        card->ShowAction(String::New("K" + std::to_string(kind)), kind, false);
+        EXPECT_FALSE(card->actionIcon->get_gameObject()->get_activeSelf()) << static_cast<int>(kind);
+    }
+
+    card->ShowAction(String::New("Burst"), 5, true);
+    Run(0.05f);
+    EXPECT_EQ(Played(49), 1u);
+    Run(0.3f);
+    EXPECT_EQ(card->actionIcon->get_sprite().Get(), sprites.sprites["action_kind_5"].Get());
+    EXPECT_EQ(Played(9), 1u);
+    Run(0.7f);
+    EXPECT_FLOAT_EQ(card->actionNameGhost->get_transform()->get_localScale().x, 2.0f);
+    EXPECT_FLOAT_EQ(card->actionNameGhost->get_color().a, 0.0f);
+    EXPECT_FALSE(card->actionSequence);
+
+    card->OnDespawn(); // the card's effects stop with it
+    EXPECT_EQ(card->effects->get_Count(), 0);
+}
+
+TEST_F(BattleUnitCardTest, AClickPicksACommandOnlyForTheArmedUnitWhoseTurnItIs)
+{
+    struct Case
+    {
+        const char* name;
+        bool armed;
+        bool autoPlay;
+        uint8_t state;
+        int32_t cursor;
+        bool presses;
+    };
+    const Case cases[] = {
+        {"not armed", false, false, 4, 1, false}, {"auto", true, true, 4, 1, false},
+        {"not choosing", true, false, 3, 1, false}, {"no turn yet", true, false, 4, 0, false},
+        {"another unit's turn", true, false, 4, 2, false}, {"its turn", true, false, 4, 1, true},
+    };
+    BattleScene* scene = BattleScene::Instance().Get();
+    BattleFlow* flow = BattleFlow::Instance().Get();
+    scene->turnOrder = {3, 4, 0, 0, 0, 0};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ReplySink::Clear();
+        card->SetArmed(c.armed);
+        flow->SetAuto(c.autoPlay);
+        flow->SetState(c.state);
+        scene->turnCursor = c.cursor;
+        card->button->Press();
+        EXPECT_EQ(ReplySink::LinesOf("Win11View", "PressFirstReadyCommand").size(), c.presses ? 1u : 0u);
+        if (c.presses)
+            EXPECT_FALSE(card->clickArmed);
+    }
+    flow->SetAuto(false);
+    card->Disable();
+    EXPECT_EQ(card->portrait->get_color(), (Color{0.5f, 0.5f, 0.5f, 1}));
+    ReplySink::Clear();
+    card->SetArmed(true);
+    card->button->Press(); // no listener after Disable
+    EXPECT_TRUE(ReplySink::LinesOf("Win11View").empty());
 }
 } // namespace
