@@ -8,6 +8,8 @@
 #include "Game/MainScreen/Win11View.h"
 #include "Game/Scene/EffectManager.h"
 #include "Platform/Tween/Tween.h"
+#include "ScriptingAPI/Bindings/MaterialBindings.h"
+#include "ScriptingAPI/Bindings/RendererBindings.h"
 #include "ScriptingAPI/Core/GameObject.h"
 #include "ScriptingAPI/Core/Transform.h"
 
@@ -41,6 +43,8 @@ void BattleUnitView::Setup(int32_t serial, const BattleUnitData& record)
 
 void BattleUnitView::Reset()
 {
+    SetOutline(false);
+    RestoreTint();
     StopTweens();
     ClearLooks();
     visible = false;
@@ -64,7 +68,10 @@ void BattleUnitView::Remove()
     }
     visible = false;
     if (HasLiveModel())
+    {
+        SetOutline(false);
         m_Model->SetActive(false);
+    }
     m_Model = nullptr;
 }
 
@@ -234,6 +241,78 @@ void BattleUnitView::HideTargetMarker()
         return;
     EffectManager::StopEffect(markerEffect);
     markerEffect = nullptr;
+}
+
+namespace
+{
+// The shared material of the model's renderer (null without a model, a renderer or a material).
+System::Ref<ZorvoEngine::Material> ModelMaterial(const BattleUnitView& view)
+{
+    System::Ref<ZorvoEngine::GameObject> model = view.GetModel();
+    if (!model)
+        return nullptr;
+    System::Ref<ZorvoEngine::Renderer> renderer = model->GetComponentInSelfOrChildren<ZorvoEngine::Renderer>();
+    return renderer ? System::As<ZorvoEngine::Material>(renderer->get_sharedMaterial()) : nullptr;
+}
+
+const ZorvoEngine::Color kOutlineYellow{1.0f, 235.0f / 255.0f, 4.0f / 255.0f, 1.0f};
+} // namespace
+
+void BattleUnitView::StartOutlineBlink()
+{
+    System::Ref<ZorvoEngine::Material> material = ModelMaterial(*this);
+    if (!material)
+        return;
+    StopTween(outlineTween);
+    const System::Ref<System::String> width = System::String::New(kOutlineWidthProperty);
+    material->SetColor(System::String::New(kOutlineColorProperty), kOutlineYellow);
+    material->SetFloat(width, 1.0f);
+    auto getter = [material, width] { return material->GetFloat(width); };
+    auto setter = [material, width](float v) { material->SetFloat(width, v); };
+    System::Ref<Tweening::Sequence> blink = Tweening::Tweens::NewSequence();
+    blink->Pause();
+    blink->Append(Tweening::Tweens::ToFloat(getter, setter, 7.0f, 0.5f));
+    blink->Append(Tweening::Tweens::ToFloat(getter, setter, 1.0f, 0.5f));
+    blink->SetLoops(-1);
+    outlineTween = blink;
+    blink->Play();
+}
+
+void BattleUnitView::SetOutline(bool on)
+{
+    System::Ref<ZorvoEngine::Material> material = ModelMaterial(*this);
+    if (!material)
+        return;
+    if (!on)
+        StopTween(outlineTween);
+    material->SetFloat(System::String::New(kOutlineWidthProperty), on ? 5.0f : 1.0f);
+    material->SetColor(System::String::New(kOutlineColorProperty), on ? kOutlineYellow : ZorvoEngine::Color{0, 0, 0, 1});
+}
+
+void BattleUnitView::FlashHit()
+{
+    System::Ref<ZorvoEngine::Material> material = ModelMaterial(*this);
+    if (!material)
+        return;
+    StopTween(flashTween);
+    material->SetColor(System::String::New(kTintProperty), ZorvoEngine::Color{1, 0, 0, 1});
+    System::Ref<BattleUnitView> self(this);
+    System::Ref<Tweening::Sequence> flash = Tweening::Tweens::NewSequence();
+    flash->Pause();
+    flash->AppendInterval(0.3f);
+    flash->AppendCallback(Tweening::TweenCallback::New([self] { self->RestoreTint(); }));
+    flashTween = flash;
+    flash->Play();
+}
+
+void BattleUnitView::RestoreTint()
+{
+    System::Ref<ZorvoEngine::Material> material = ModelMaterial(*this);
+    if (!material)
+        return;
+    StopTween(flashTween);
+    material->SetColor(System::String::New(kTintProperty),
+                       ZorvoEngine::Color{189.0f / 255.0f, 189.0f / 255.0f, 189.0f / 255.0f, 1.0f});
 }
 
 void BattleUnitView::StopTween(const System::Ref<Tweening::Tween>& tween)

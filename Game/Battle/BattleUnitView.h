@@ -139,6 +139,21 @@ public:
     // The target marker effect (4044 own side, 4045 other side) under the model.
     void ShowTargetMarker();
     void HideTargetMarker();
+    // The model material's highlights (nothing without a model or a renderer): a yellow outline
+    // blinking between widths 1 and 7, held at width 5, or off (black, width 1); a red flash of
+    // 0.3 s; the normal grey tint.
+    static constexpr const char* kTintProperty = "_Color";
+    static constexpr const char* kOutlineColorProperty = "_OutlineColor";
+    static constexpr const char* kOutlineWidthProperty = "_Outline";
+    void StartOutlineBlink();
+    void SetOutline(bool on);
+    void FlashHit();
+    void RestoreTint();
+    void ClearHighlights()
+    {
+        SetOutline(false);
+        RestoreTint();
+    }
     // Stops the three tweens the view holds (the fields keep them).
     void StopTweens();
     static void StopTween(const System::Ref<Tweening::Tween>& tween);
