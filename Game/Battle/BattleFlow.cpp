@@ -661,6 +661,13 @@ void BattleFlow::StartStageSequence()
     StartEffectSequence(target, static_cast<int32_t>(stage.value14), 2, 4, 0);
 }
 
+void BattleFlow::StartStageSequenceThen(std::function<void()> callback)
+{
+    RequestStageSequence();
+    StartStageSequence();
+    BattleTween::Instance()->PlayQueued(std::move(callback));
+}
+
 void BattleFlow::ResetForTests()
 {
     stageSequenceRequest = false;

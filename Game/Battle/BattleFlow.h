@@ -175,6 +175,9 @@ public:
     // the flow is entering.
     void RequestStageSequence() { stageSequenceRequest = true; }
     void StartStageSequence();
+    // The wave's script, then the queued battle tweens with the callback at their end (at once when
+    // none are queued).
+    void StartStageSequenceThen(std::function<void()> callback);
     // Under the same rule, starts the script with the given arguments.
     void StartEffectSequence(ZorvoEngine::GameObject* target, int32_t scriptId, int32_t source, uint8_t kind, int32_t unitId);
 

@@ -2141,6 +2141,28 @@ TEST_F(EventScriptTest, TheBattleFlowStartsTheWaveScriptWhenAskedOrWhileEntering
     EXPECT_FALSE(ran());
     EXPECT_FALSE(flow->stageSequenceRequest);
     EXPECT_FALSE(BattleScripts::IsScriptRunning());
+
+    // The opening's form: the wave's script, then the queued battle tweens with a completion.
+    InstallEventScriptsForBattle();
+    flow->SetState(BattleFlow::Playing);
+    bool done = false;
+    flow->StartStageSequenceThen([&] { done = true; });
+    EXPECT_TRUE(ran());
+    EXPECT_TRUE(done) << "nothing queued: at once";
+    BattleTween::Instance()->Stop();
+    BattleAction pause;
+    pause.InitDefaults();
+    pause.Value1 = 200; // milliseconds
+    pause.Byte3 = 3;    // motion 3 lengthens the sequence
+    BattleTween::Instance()->AppendAction(pause);
+    done = false;
+    flow->StartStageSequenceThen([&] { done = true; });
+    EXPECT_TRUE(ran());
+    EXPECT_FALSE(done) << "waits for the queued tweens";
+    for (int32_t i = 0; i < 10 && !done; ++i)
+        Tweening::Tweens::Update(0.05f);
+    EXPECT_TRUE(done);
+    BattleTween::Instance()->Stop();
     flow->ResetForTests();
 }
 } // namespace
