@@ -22,6 +22,7 @@
 #include "Classes/Zorvo/AppController.h"
 #include "Game/Battle/Fx/BattleFx.h"
 #include "Game/Bootstrap/GameEntry.h"
+#include "Game/EventScripts/EventScriptSystem.h"
 #include "Game/UI/Windows/UiScripts.h"
 #include "Platform/Audio/fmod.h"
 #include "Platform/iOS/Device.h"
@@ -88,6 +89,7 @@ int main(int argc, const char** argv)
     Game::RegisterGameScripts();
     Game::Ui::RegisterUiScripts();
     Game::InstallBattleFx();
+    Game::InstallEventScriptsForBattle();
     ZorvoProcessEntry(argc, argv);
 
     long frames = -1;

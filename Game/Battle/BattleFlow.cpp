@@ -2,12 +2,16 @@
 
 #include "Game/Battle/BattleCalc.h"
 #include "Game/Battle/BattleScene.h"
+#include "Game/Battle/BattleScripts.h"
 #include "Game/Battle/BattleSupport.h"
 #include "Game/Battle/BattleUnit.h"
 #include "Game/Battle/BattleUnitView.h"
 #include "Game/Behaviour/GameClock.h"
 #include "Game/Data/ConfigTables.h"
+#include "Game/Log/GameLog.h"
 #include "Game/Scene/HomeSceneManager.h"
+#include "Game/Scene/SceneActor.h"
+#include "Game/Scene/SceneActorManager.h"
 #include "Runtime/Utilities/Log.h"
 
 #include <algorithm>
@@ -107,6 +111,8 @@ void BattleFlow::ResetFlow()
     pendingCallbacks.clear();
     pending1.clear();
     pending2.clear();
+    entryMoves.clear();
+    exitMoves.clear();
 }
 
 void BattleFlow::ResetSteps()
@@ -172,6 +178,8 @@ void BattleFlow::PrepareNextTurn()
                     scene->units[side][slot]->EndRound();
     scene->ChooseEnemySetting();
     scene->ChooseOwnSetting();
+    RequestStageSequence();
+    StartStageSequence();
     orderList->Clear();
     BuildOrder();
 }
@@ -510,6 +518,15 @@ void BattleFlow::StepTimelines(float dt)
 
 void BattleFlow::UpdateEnding(float dt)
 {
+    if (actionsBegun)
+    {
+        // The first frame of the ending: the wave's closing script.
+        RequestStageSequence();
+        StartStageSequence();
+        actionsBegun = false;
+        ending = true;
+        return;
+    }
     if (!ending)
         return;
     if (endCountdown <= 0)
@@ -523,6 +540,13 @@ void BattleFlow::UpdateEnding(float dt)
     {
         if (BattleScene::HasInstance() && Scene()->sceneSlots)
             Scene()->sceneSlots->SetActive(true);
+        Scene()->HideMarkers();
+        if (Scene()->result == 1 || Scene()->result == 2)
+        {
+            const uint8_t winner = Scene()->result == 1 ? 0 : 1;
+            PlayPoseForSide(winner, 6);
+            GAME_LOG1(System::String::New(winner == 0 ? "Battle over: the first side won" : "Battle over: the second side won"));
+        }
         endCountdown = Scene()->result == 3 ? 0 : endCountdown * speed;
     }
     endCountdown -= dt;
@@ -608,21 +632,45 @@ bool BattleFlow::ShakePreset(int32_t preset, float& strength, float& seconds, fl
     }
 }
 
-void BattleFlow::ShakeCamera(int32_t preset, float seconds)
-{
-    float strength = 0, defaultSeconds = 0, second = 0;
-    if (!ShakePreset(preset, strength, defaultSeconds, second) || !HomeSceneManager::HasInstance())
-        return;
-    HomeSceneManager::Instance()->GetCameraController()->Shake(strength, seconds == 0 ? defaultSeconds : seconds, second);
-}
-
 void BattleFlow::EndTurn()
 {
     Scene()->AddTurnTime(speed * 0.5f);
 }
 
+// ---- Stage sequences ----
+
+void BattleFlow::StartEffectSequence(ZorvoEngine::GameObject* target, int32_t scriptId, int32_t source, uint8_t kind,
+                                     int32_t unitId)
+{
+    if (!stageSequenceRequest && state != Entering)
+        return;
+    stageSequenceRequest = false;
+    if (IBattleScripts* scripts = BattleScripts::Get())
+        scripts->StartScript(target, scriptId, source, kind, unitId);
+}
+
+void BattleFlow::StartStageSequence()
+{
+    if (!stageSequenceRequest && state != Entering)
+        return;
+    ZorvoEngine::GameObject* target = nullptr;
+    if (SceneActor* actor = SceneActorManager::Instance()->GetPlayerActor())
+        if (actor->GetModel())
+            target = actor->GetModel()->get_gameObject().Get();
+    const BattleWaveRow stage = Scene()->GetStageRecord(Scene()->waveIndex);
+    StartEffectSequence(target, static_cast<int32_t>(stage.value14), 2, 4, 0);
+}
+
+void BattleFlow::StartStageSequenceThen(std::function<void()> callback)
+{
+    RequestStageSequence();
+    StartStageSequence();
+    BattleTween::Instance()->PlayQueued(std::move(callback));
+}
+
 void BattleFlow::ResetForTests()
 {
+    stageSequenceRequest = false;
     ResetFlow();
     ClearCounters();
     ResetCollections();

@@ -7,7 +7,9 @@
 
 #include "Game/Battle/BattleRecords.h"
 #include "Game/Behaviour/GameBehaviour.h"
+#include "Platform/Managed/Enumerator.h"
 #include "Platform/Managed/List.h"
+#include "ScriptingAPI/Math/MathTypes.h"
 
 #include <functional>
 #include <vector>
@@ -136,7 +138,48 @@ public:
     void RunPendingList2();
     // Camera shake presets 1-3: strength, default seconds, second value.
     static bool ShakePreset(int32_t preset, float& strength, float& seconds, float& second);
-    void ShakeCamera(int32_t preset, float seconds);
+    void ShakeCamera(int32_t preset, float seconds) { ShakeCamera(preset, false, seconds); }
+
+    // ---- Presentation helpers ----
+    // Poses of a whole side: 0 and 1 pose 0 then the standing pose, 4 animation state 4, 6 the
+    // arrival pose; other kinds nothing. Units without a live model, leaving or without maximum hit
+    // points are left out.
+    void PlayPoseForSide(uint8_t side, int32_t kind);
+    void ResetPosesForSide(uint8_t side);
+    // The walk-in of a side: every eligible unit walks to its place at once, then the routine waits
+    // for each of them (slot order) to stop moving.
+    System::Ref<System::IEnumerator> CreateWalkInRoutine(uint8_t side, int32_t moveKind);
+    // Text 21741 with the two parties' names as a notice (skipped for an empty opponent name, or
+    // for a party member other than the first); clears the opening flag.
+    void ShowOpeningNotice();
+    // Kinds 1-3 (ShakePreset); a duration of 0 takes the kind's default.
+    void ShakeCamera(int32_t kind, bool flag, float seconds);
+    // The camera back to the battle position over speed x 0.2 s.
+    void ResetCamera();
+    // Kind 0 the actor's place, 1 the battlefield's centre, other kinds in front of the target by
+    // factor x (actor reach + target radius); with the combo flag side 0 shifts x by -1, side 1 by +1.
+    ZorvoEngine::Vector3 GetActionPosition(int32_t kind, int32_t side, const System::Ref<BattleUnitView>& actor,
+                                           const System::Ref<BattleUnitView>& target, float factor) const;
+    // Entrances and exits queued per view and played together; a view queued again keeps its place
+    // and takes the later kind.
+    void QueueEntryMove(const System::Ref<BattleUnitView>& view, uint8_t kind);
+    void QueueExitMove(const System::Ref<BattleUnitView>& view, uint8_t kind);
+    void FlushEntryMoves();
+    void FlushExitMoves();
+    std::vector<std::pair<System::Ref<BattleUnitView>, uint8_t>> entryMoves;
+    std::vector<std::pair<System::Ref<BattleUnitView>, uint8_t>> exitMoves;
+
+    // ---- Stage sequences ----
+    // The current wave's script (the stage record's u32 at 28) on the player's model object, started
+    // as (source 2, kind 4, unit 0). Runs only while a request is set (taken by the call) or while
+    // the flow is entering.
+    void RequestStageSequence() { stageSequenceRequest = true; }
+    void StartStageSequence();
+    // The wave's script, then the queued battle tweens with the callback at their end (at once when
+    // none are queued).
+    void StartStageSequenceThen(std::function<void()> callback);
+    // Under the same rule, starts the script with the given arguments.
+    void StartEffectSequence(ZorvoEngine::GameObject* target, int32_t scriptId, int32_t source, uint8_t kind, int32_t unitId);
 
     // ---- Turn routine (7.145) ----
     void EndTurn();
@@ -166,6 +209,7 @@ public:
     System::Boolean secondEndFlag;
     System::Boolean isKind11;
     System::Boolean roundsStarted;
+    System::Boolean stageSequenceRequest;
     float endCountdown;
     float speed;
     float choiceTime;

@@ -670,6 +670,11 @@ System::Ref<BattleUnit> BattleScene::FindUnitByIndex(int32_t serial) const
 
 void BattleScene::ResetForTests()
 {
+    for (System::Ref<ZorvoEngine::GameObject>* marker : {&markerA, &markerB})
+    {
+        EffectManager::StopEffect(*marker);
+        *marker = nullptr;
+    }
     EnsureSetUp();
     ResetBattle();
     busy = false;

@@ -109,6 +109,13 @@ public:
     System::Boolean noEarlyExit;
     System::Boolean firstMoveSide; // 0: side 0 moves first among equal units
     System::Boolean arrivalEffect;
+    // The battlefield's two marker effects (4036 at (0, 0, 5), 4037 at (0, 0, -5)), made on demand.
+    System::Ref<ZorvoEngine::GameObject> markerA;
+    System::Ref<ZorvoEngine::GameObject> markerB;
+    void ShowMarkers();
+    void HideMarkers();
+    // The battlefield's centre: the stage's position once loaded, else the camera base.
+    ZorvoEngine::Vector3 GetCentrePosition() const;
 
     // ---- Engine messages and listeners ----
     void Awake();

@@ -78,6 +78,19 @@ void BattleTween::Play()
         player->Start();
 }
 
+void BattleTween::PlayQueued(std::function<void()> callback)
+{
+    if (!HasSequence())
+    {
+        if (callback)
+            callback();
+        return;
+    }
+    if (callback)
+        player->EnqueueCallback(std::move(callback));
+    player->Start();
+}
+
 void BattleTween::Pause()
 {
     if (HasSequence())

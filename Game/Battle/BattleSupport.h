@@ -80,6 +80,9 @@ public:
     // A step whose action opens window windowId with a copy of params (action type 13).
     void AppendStep(const BattleAction& action, int32_t windowId, const System::Ref<System::Array<int32_t>>& params);
     void Play();
+    // Starts the queued sequence with the callback at its end; with nothing queued the callback
+    // runs at once.
+    void PlayQueued(std::function<void()> callback);
     void Pause();
     // Kills the sequence; windowOpened false.
     void Stop();

@@ -1,8 +1,17 @@
 #include "Game/Battle/BattleUnitView.h"
 
+#include "Game/Battle/BattleFlow.h"
+#include "Game/Battle/BattleScene.h"
+#include "Game/Battle/BattleUnit.h"
 #include "Game/Behaviour/GameBehaviour.h"
 #include "Game/Data/ConfigTables.h"
+#include "Game/MainScreen/Win11View.h"
+#include "Game/Scene/EffectManager.h"
+#include "Platform/Tween/Tween.h"
+#include "ScriptingAPI/Bindings/MaterialBindings.h"
+#include "ScriptingAPI/Bindings/RendererBindings.h"
 #include "ScriptingAPI/Core/GameObject.h"
+#include "ScriptingAPI/Core/Transform.h"
 
 namespace Game
 {
@@ -34,6 +43,9 @@ void BattleUnitView::Setup(int32_t serial, const BattleUnitData& record)
 
 void BattleUnitView::Reset()
 {
+    SetOutline(false);
+    RestoreTint();
+    StopTweens();
     ClearLooks();
     visible = false;
     dead = false;
@@ -46,9 +58,20 @@ void BattleUnitView::Reset()
 
 void BattleUnitView::Remove()
 {
+    HideTargetMarker();
+    if (Win11View* window = Win11View::Find())
+    {
+        if (side == 0)
+            window->DisablePanel(index);
+        if (window->GetInspectedIndex() == index)
+            window->CloseInspectedFrame();
+    }
     visible = false;
     if (HasLiveModel())
+    {
+        SetOutline(false);
         m_Model->SetActive(false);
+    }
     m_Model = nullptr;
 }
 
@@ -64,7 +87,7 @@ void BattleUnitView::SetModel(const System::Ref<ZorvoEngine::GameObject>& model)
 
 bool BattleUnitView::HasLiveModel() const
 {
-    return !IsDead(m_Model.Get());
+    return !Game::IsDead(m_Model.Get());
 }
 
 bool BattleUnitView::IsShown() const
@@ -102,6 +125,207 @@ float BattleUnitView::GetEnergyRatio() const
 int32_t BattleUnitView::IdlePoseState() const
 {
     return (maxHp == 0 || GetHpRatio() > 0.3f) ? 1 : 2;
+}
+
+// ---- Presentation ----
+
+BattleModelAnimator& BattleUnitView::ModelAnimator()
+{
+    static BattleModelAnimator animator;
+    return animator;
+}
+
+void BattleUnitView::PlayModelState(int32_t state)
+{
+    if (HasLiveModel() && ModelAnimator().playState)
+        ModelAnimator().playState(*m_Model, state);
+}
+
+void BattleUnitView::SetModelPose(int32_t pose)
+{
+    if (HasLiveModel() && ModelAnimator().setPose)
+        ModelAnimator().setPose(*m_Model, pose);
+}
+
+void BattleUnitView::RefreshHpBars()
+{
+    Win11View* window = Win11View::Find();
+    if (!window)
+        return;
+    const float ratio = GetHpRatio();
+    if (side == 0)
+        window->SetPanelHp(index, ratio);
+    window->TweenTargetHp(index, name, ratio);
+}
+
+void BattleUnitView::RefreshEnergyBar()
+{
+    if (side != 0)
+        return;
+    if (Win11View* window = Win11View::Find())
+        window->SetPanelEnergy(index, GetEnergyRatio());
+}
+
+namespace
+{
+// The model's death animation, then the view's removal. The removal only acts when the view still
+// shows the model that died (a reset may have given the view another model meanwhile).
+void PlayDeathThenRemove(BattleUnitView& view)
+{
+    System::Ref<BattleUnitView> self(&view);
+    System::Ref<ZorvoEngine::GameObject> model = view.GetModel();
+    auto remove = [self, model] {
+        if (self->GetModel().Get() == model.Get())
+            self->Remove();
+    };
+    const BattleModelAnimator& animator = BattleUnitView::ModelAnimator();
+    if (animator.playDeath)
+        animator.playDeath(*model, remove);
+    else
+        remove();
+}
+
+void PlaceSlotMarker(const BattleUnitView& view)
+{
+    if (Win11View* window = Win11View::Find())
+        window->PlaceSlotMarker(view.side, view.slot);
+}
+} // namespace
+
+bool BattleUnitView::SyncHpAndCheckDeath()
+{
+    if (System::Ref<BattleUnit> unit = BattleScene::Instance()->FindUnitByIndex(index))
+        hp = unit->GetHp();
+    if (hp != 0)
+    {
+        ResetPose();
+        return dead;
+    }
+    dead = true;
+    if (HasLiveModel())
+    {
+        if (slotMarkerOnExit)
+            PlaceSlotMarker(*this);
+        if (removeWithoutDeathAnim)
+            Remove();
+        else
+            PlayDeathThenRemove(*this);
+    }
+    return dead;
+}
+
+bool BattleUnitView::CheckDeathAfterAction()
+{
+    if (hp != 0)
+        return false;
+    if (slotMarkerOnExit)
+        PlaceSlotMarker(*this);
+    dead = true;
+    if (HasLiveModel())
+        PlayDeathThenRemove(*this);
+    BattleFlow::Instance()->ShiftMarkedPositions();
+    return true;
+}
+
+void BattleUnitView::ShowTargetMarker()
+{
+    HideTargetMarker();
+    if (!HasLiveModel())
+        return;
+    markerEffect = EffectManager::PlayEffectEx(2, side == 0 ? 4044 : 4045, 0, 1, m_Model->get_transform(), 0);
+}
+
+void BattleUnitView::HideTargetMarker()
+{
+    if (!markerEffect)
+        return;
+    EffectManager::StopEffect(markerEffect);
+    markerEffect = nullptr;
+}
+
+namespace
+{
+// The shared material of the model's renderer (null without a model, a renderer or a material).
+System::Ref<ZorvoEngine::Material> ModelMaterial(const BattleUnitView& view)
+{
+    System::Ref<ZorvoEngine::GameObject> model = view.GetModel();
+    if (!model)
+        return nullptr;
+    System::Ref<ZorvoEngine::Renderer> renderer = model->GetComponentInSelfOrChildren<ZorvoEngine::Renderer>();
+    return renderer ? System::As<ZorvoEngine::Material>(renderer->get_sharedMaterial()) : nullptr;
+}
+
+const ZorvoEngine::Color kOutlineYellow{1.0f, 235.0f / 255.0f, 4.0f / 255.0f, 1.0f};
+} // namespace
+
+void BattleUnitView::StartOutlineBlink()
+{
+    System::Ref<ZorvoEngine::Material> material = ModelMaterial(*this);
+    if (!material)
+        return;
+    StopTween(outlineTween);
+    const System::Ref<System::String> width = System::String::New(kOutlineWidthProperty);
+    material->SetColor(System::String::New(kOutlineColorProperty), kOutlineYellow);
+    material->SetFloat(width, 1.0f);
+    auto getter = [material, width] { return material->GetFloat(width); };
+    auto setter = [material, width](float v) { material->SetFloat(width, v); };
+    System::Ref<Tweening::Sequence> blink = Tweening::Tweens::NewSequence();
+    blink->Pause();
+    blink->Append(Tweening::Tweens::ToFloat(getter, setter, 7.0f, 0.5f));
+    blink->Append(Tweening::Tweens::ToFloat(getter, setter, 1.0f, 0.5f));
+    blink->SetLoops(-1);
+    outlineTween = blink;
+    blink->Play();
+}
+
+void BattleUnitView::SetOutline(bool on)
+{
+    System::Ref<ZorvoEngine::Material> material = ModelMaterial(*this);
+    if (!material)
+        return;
+    if (!on)
+        StopTween(outlineTween);
+    material->SetFloat(System::String::New(kOutlineWidthProperty), on ? 5.0f : 1.0f);
+    material->SetColor(System::String::New(kOutlineColorProperty), on ? kOutlineYellow : ZorvoEngine::Color{0, 0, 0, 1});
+}
+
+void BattleUnitView::FlashHit()
+{
+    System::Ref<ZorvoEngine::Material> material = ModelMaterial(*this);
+    if (!material)
+        return;
+    StopTween(flashTween);
+    material->SetColor(System::String::New(kTintProperty), ZorvoEngine::Color{1, 0, 0, 1});
+    System::Ref<BattleUnitView> self(this);
+    System::Ref<Tweening::Sequence> flash = Tweening::Tweens::NewSequence();
+    flash->Pause();
+    flash->AppendInterval(0.3f);
+    flash->AppendCallback(Tweening::TweenCallback::New([self] { self->RestoreTint(); }));
+    flashTween = flash;
+    flash->Play();
+}
+
+void BattleUnitView::RestoreTint()
+{
+    System::Ref<ZorvoEngine::Material> material = ModelMaterial(*this);
+    if (!material)
+        return;
+    StopTween(flashTween);
+    material->SetColor(System::String::New(kTintProperty),
+                       ZorvoEngine::Color{189.0f / 255.0f, 189.0f / 255.0f, 189.0f / 255.0f, 1.0f});
+}
+
+void BattleUnitView::StopTween(const System::Ref<Tweening::Tween>& tween)
+{
+    if (tween)
+        tween->Kill();
+}
+
+void BattleUnitView::StopTweens()
+{
+    StopTween(deathTween);
+    StopTween(outlineTween);
+    StopTween(flashTween);
 }
 
 void BattleUnitView::ClearLooks()

@@ -5,15 +5,41 @@
 // the character models arrive; every operation that needs it does nothing while it is gone.
 
 #include "Game/Battle/BattleRecords.h"
+#include "Platform/Managed/Enumerator.h"
 #include "Platform/Managed/List.h"
+#include "ScriptingAPI/Math/MathTypes.h"
+
+#include <functional>
+#include <memory>
+#include <vector>
 
 namespace ZorvoEngine
 {
 class GameObject;
 }
 
+namespace Tweening
+{
+class Tween;
+}
+
 namespace Game
 {
+// The animation work on a unit's model that the character models do: animation states (1 and 2
+// the standing poses, 4 and 5 moving, 7 the hit reaction), pose values, and the arrival and death
+// animations, which call back when they end. The models install it once their animators are
+// reachable; until then a model has no animator: states and poses change nothing and both
+// animations end at once.
+struct BattleModelAnimator
+{
+    std::function<void(ZorvoEngine::GameObject& model, int32_t state)> playState;
+    std::function<void(ZorvoEngine::GameObject& model, int32_t pose)> setPose;
+    std::function<void(ZorvoEngine::GameObject& model, std::function<void()> done)> playArrival;
+    std::function<void(ZorvoEngine::GameObject& model, std::function<void()> done)> playDeath;
+    // The advance trigger alone (a combo partner's run-up and the walks back).
+    std::function<void(ZorvoEngine::GameObject& model)> triggerAdvance;
+};
+
 class BattleUnitView final : public System::Object
 {
     ZORVO_CLASS(BattleUnitView, System::Object)
@@ -70,6 +96,125 @@ public:
     float GetEnergyRatio() const;
     // Standing pose of the model: 1 above 30 % (or maxHp 0), else 2.
     int32_t IdlePoseState() const;
+
+    // ---- Presentation ----
+    static BattleModelAnimator& ModelAnimator();
+    // The model enters an animation state / pose value (nothing without a model).
+    void PlayModelState(int32_t state);
+    void SetModelPose(int32_t pose);
+
+    ZorvoEngine::Vector3 homePosition{0, 0, 0};
+    System::Ref<Tweening::Tween> deathTween;
+    System::Ref<Tweening::Tween> outlineTween;
+    System::Ref<Tweening::Tween> flashTween;
+    System::Ref<ZorvoEngine::GameObject> markerEffect;
+    ZorvoEngine::Vector3 GetHomePosition() const { return homePosition; }
+    void SetHomePosition(ZorvoEngine::Vector3 value) { homePosition = value; }
+    bool IsMoving() const { return moving; }
+    void SetMoving(bool value) { moving = value; }
+    void ClearMoving() { moving = false; }
+    bool IsDead() const { return dead; }
+    void SetDead(bool value) { dead = value; }
+
+    // The battle window's panel of an own unit gets the hit-point ratio, the inspected-unit frame
+    // gets (serial, name, ratio).
+    void RefreshHpBars();
+    // Own units only: the panel's energy ratio.
+    void RefreshEnergyBar();
+    void SetHpAndRefresh(uint32_t value)
+    {
+        hp = value;
+        RefreshHpBars();
+    }
+    void SetEnergyAndRefresh(uint16_t value)
+    {
+        energy = value;
+        RefreshEnergyBar();
+    }
+    // Copies the unit's hit points; at 0 the unit dies on screen (removed at once or once its death
+    // animation ends); a living unit returns to its standing pose. Returns the dead flag.
+    bool SyncHpAndCheckDeath();
+    // At the end of an action: true when the displayed hit points are 0 and the unit dies now.
+    bool CheckDeathAfterAction();
+    // The target marker effect (4044 own side, 4045 other side) under the model.
+    void ShowTargetMarker();
+    void HideTargetMarker();
+    // The model material's highlights (nothing without a model or a renderer): a yellow outline
+    // blinking between widths 1 and 7, held at width 5, or off (black, width 1); a red flash of
+    // 0.3 s; the normal grey tint.
+    static constexpr const char* kTintProperty = "_Color";
+    static constexpr const char* kOutlineColorProperty = "_OutlineColor";
+    static constexpr const char* kOutlineWidthProperty = "_Outline";
+    void StartOutlineBlink();
+    void SetOutline(bool on);
+    void FlashHit();
+    void RestoreTint();
+    void ClearHighlights()
+    {
+        SetOutline(false);
+        RestoreTint();
+    }
+    // Stops the three tweens the view holds (the fields keep them).
+    void StopTweens();
+    static void StopTween(const System::Ref<Tweening::Tween>& tween);
+
+    // ---- Hits and popups ----
+    // One hit of an action on this unit (entry: the hit unit's result): the reaction, the special
+    // result's label, the damage and heal numbers over the unit with the displayed hit points in
+    // step, and on the last expected hit of result kind 4 at 0 hit points the knock-back death of
+    // deathKind 1-3. hitEffect packs an effect row (low 16 bits) and an attach point (bits 16-23).
+    void TakeHit(bool reactAnim, int32_t deathKind, int32_t hitEffect, const TargetResult& entry, int32_t hitsExpected,
+                 uint8_t shakeKind);
+    // The status popups of a hit unit after the action; the seconds they last.
+    float ShowEntryReaction(const TargetResult& entry);
+    // A routine: one popup per status tick, speed x 0.5 s apart.
+    System::Ref<System::IEnumerator> ShowPopups(const EffectList& ticks);
+    // A routine: the lists one after another, speed x 0.25 s apart.
+    System::Ref<System::IEnumerator> ShowPopupLists(const std::shared_ptr<std::vector<EffectList>>& lists);
+    // The camera shake of a hit (kinds 1-3).
+    void ShowHitEffect(uint16_t rowId, uint8_t attach, uint8_t shakeKind);
+    // The model pushed back half a unit and returned (0.2 s each way).
+    void PlayShove();
+
+    // ---- Action steps: one fight record replayed, each step on its owner's view (A the actor of
+    // part 0, P the partner of part 1, R the reacting unit of part 2); each returns the seconds to
+    // wait before the next step. Models have no action player yet, so strikes hit directly. ----
+    float StepComboApproach(const sFightInfo& info);   // 1, P
+    float StepActorApproach(const sFightInfo& info);   // 2, A
+    float StepComboStrike(const sFightInfo& info);     // 3, P
+    float StepActorStrike(const sFightInfo& info);     // 4, A
+    float StepComboTargets(const sFightInfo& info);    // 5, P
+    float StepActorTargets(const sFightInfo& info);    // 6, A
+    float StepComboReturn(const sFightInfo& info);     // 7, P
+    float StepReactionStrike(const sFightInfo& info);  // 8, R
+    float StepReactionTargets(const sFightInfo& info); // 9, R
+    float StepReactionReturn(const sFightInfo& info);  // 10, R
+    float StepActorStatus(const sFightInfo& info);     // 11, A
+    float StepActorReturn(const sFightInfo& info);     // 12, A
+    float StepComboSettle(const sFightInfo& info);     // 13, P
+    float StepActorEnd(const sFightInfo& info);        // 14, A
+    // Step n (1-14) of the record on this view; 0 for other numbers.
+    float RunStep(int32_t step, const sFightInfo& info);
+    // The guard steps in front of the unit it guards; the guarded unit steps back.
+    static void MoveGuards(const sFightInfo& info);
+
+    // ---- Moves (entrances, exits, the way home) ----
+    // Rotation back to zero, then standing pose 1 above 30 % hit points (or maxHp 0), else 2.
+    void ResetPose();
+    // The model walks to the point in the state; on arrival it plays the arrival pose (moving ends
+    // with it) and, with the scene's arrival effect on and the unit's arrival byte, effect 4033.
+    void MoveTo(int32_t animState, float x, float y, float z);
+    void OnMoveArrived();
+    // animState -1 keeps the current animation; on arrival moving ends, then the callback.
+    void MoveToWithCallback(int32_t animState, std::function<void()> callback, float x, float y, float z);
+    // After an action: numbers from the unit, a leaving unit removed, a dead one dies, a living one
+    // goes back to its place.
+    void ReturnHome();
+    void PlayEntrance(uint8_t kind);
+    void PlayExit(int32_t kind);
+    // The model's world position (zero without a model) and the place of the unit.
+    ZorvoEngine::Vector3 GetModelPosition() const;
+    ZorvoEngine::Vector3 GetPlacePosition() const;
 
     // The command-choice looks.
     void SetCandidateLook(bool on) { candidateLook = on; }

@@ -677,4 +677,8 @@ bool EventScriptSystem::IsPlayerNear(float x, float, float z, float range) const
     const float dz = actor->GetZ() - z;
     return dx * dx + dz * dz <= reach * reach;
 }
+void InstallEventScriptsForBattle()
+{
+    BattleScripts::Install([]() -> IBattleScripts* { return EventScriptSystem::Instance(); });
+}
 } // namespace Game

@@ -5,6 +5,7 @@
 // window or the server's answer, and at a script's end acts on its report state: reports it to the
 // server with main command 18, chains the next request, or starts the battle a step set up.
 
+#include "Game/Battle/BattleScripts.h"
 #include "Game/Battle/BattleSupport.h"
 #include "Game/EventScripts/EventConditionRegistry.h"
 #include "Game/EventScripts/EventContext.h"
@@ -42,7 +43,8 @@ struct DeferredBattleStart
 
 class EventScriptSystem final : public Singleton<EventScriptSystem>,
                                 public IEventListener<WindowEvent>,
-                                public IEventListener<StateCode>
+                                public IEventListener<StateCode>,
+                                public IBattleScripts
 {
     ZORVO_CLASS(EventScriptSystem, Singleton<EventScriptSystem>)
 
@@ -52,7 +54,7 @@ public:
 
     // ---- Starting ----
     // Scene triggers and features. kind 0 and 255 accept any script kind.
-    void StartScript(ZorvoEngine::GameObject* target, int32_t scriptId, int32_t source, uint8_t kind, int32_t unitId);
+    void StartScript(ZorvoEngine::GameObject* target, int32_t scriptId, int32_t source, uint8_t kind, int32_t unitId) override;
     // A queued request; only kind 0 accepts any script kind.
     void StartRequest(ZorvoEngine::GameObject* target, const EventScriptRequest& request);
     // Chained starts (a script ending with report state 3 starts the next request) run one after
@@ -78,7 +80,7 @@ public:
     void CancelScript();
     void ResetContext() { m_Context.Reset(); }
     void ResetAll();
-    bool IsScriptRunning() const { return m_Context.code != kScriptFree; }
+    bool IsScriptRunning() const override { return m_Context.code != kScriptFree; }
     int32_t GetCode() const { return m_Context.code; }
     void SetCode(int32_t value) { m_Context.code = value; }
     uint8_t GetState() const { return m_Context.state; }
@@ -186,4 +188,7 @@ private:
     bool m_StartingNext = false;
     bool m_ChainPending = false;
 };
+
+// The battle's calls into the scripts (stage sequences, the opening) reach this runner.
+void InstallEventScriptsForBattle();
 } // namespace Game

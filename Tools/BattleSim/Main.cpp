@@ -178,6 +178,7 @@ void SimStartEngine()
     static SimGameClock gameClock;
     SetFrameTimeSource(&frameTime);
     Game::GameClock::SetSource(&gameClock);
+    Game::InstallEventScriptsForBattle();
 }
 
 void SimFrame()

@@ -2089,5 +2089,81 @@ TEST_F(BattleScriptTest, EndCallbackReachesWindowFiftySixOnce)
     EventStepHandlers::OnBattleEnd(1, [&] { continued = true; });
     EXPECT_TRUE(continued);
 }
+// ---- The battle's calls into the scripts ----
+
+TEST_F(EventScriptTest, TheBattleFlowStartsTheWaveScriptWhenAskedOrWhileEntering)
+{
+    Install({FlagScript(21, 4)});
+    PlayerData* player = PlayerData::Instance();
+    auto ran = [&] {
+        const bool set = player->HasFlag(21);
+        player->ClearFlag(21);
+        return set;
+    };
+    InstallEventScriptsForBattle();
+    BattleScene* scene = BattleScene::Instance().Get();
+    BattleWaveRow wave{};
+    wave.value14 = 21; // the stage record's script id (u32 at 28)
+    scene->AddWave(wave);
+    scene->waveIndex = 1;
+    scene->running = true; // battle scripts are kind 4, allowed during a battle
+    BattleFlow* flow = BattleFlow::Instance().Get();
+    flow->ResetForTests();
+
+    flow->StartStageSequence(); // idle, nothing asked
+    EXPECT_FALSE(ran());
+    flow->SetState(BattleFlow::Entering);
+    flow->StartStageSequence();
+    EXPECT_TRUE(ran());
+
+    flow->SetState(BattleFlow::Playing);
+    flow->RequestStageSequence();
+    flow->StartStageSequence();
+    EXPECT_TRUE(ran());
+    flow->StartStageSequence(); // the request was taken
+    EXPECT_FALSE(ran());
+
+    // A new round asks for the wave's script.
+    flow->SetState(BattleFlow::Playing);
+    flow->PrepareNextTurn();
+    EXPECT_TRUE(ran());
+
+    // The runner answers the battle's question while a script runs.
+    EXPECT_FALSE(BattleScripts::IsScriptRunning());
+    LoadOnly(FlagScript(22, 4));
+    EXPECT_TRUE(BattleScripts::IsScriptRunning());
+    Context().Reset();
+
+    // Without an installed runner the battle starts nothing.
+    BattleScripts::Install(nullptr);
+    flow->RequestStageSequence();
+    flow->StartStageSequence();
+    EXPECT_FALSE(ran());
+    EXPECT_FALSE(flow->stageSequenceRequest);
+    EXPECT_FALSE(BattleScripts::IsScriptRunning());
+
+    // The opening's form: the wave's script, then the queued battle tweens with a completion.
+    InstallEventScriptsForBattle();
+    flow->SetState(BattleFlow::Playing);
+    bool done = false;
+    flow->StartStageSequenceThen([&] { done = true; });
+    EXPECT_TRUE(ran());
+    EXPECT_TRUE(done) << "nothing queued: at once";
+    BattleTween::Instance()->Stop();
+    BattleAction pause;
+    pause.InitDefaults();
+    pause.Value1 = 200; // milliseconds
+    pause.Byte3 = 3;    // motion 3 lengthens the sequence
+    BattleTween::Instance()->AppendAction(pause);
+    done = false;
+    flow->StartStageSequenceThen([&] { done = true; });
+    EXPECT_TRUE(ran());
+    EXPECT_FALSE(done) << "waits for the queued tweens";
+    for (int32_t i = 0; i < 10 && !done; ++i)
+        Tweening::Tweens::Update(0.05f);
+    EXPECT_TRUE(done);
+    BattleTween::Instance()->Stop();
+    flow->ResetForTests();
+}
 } // namespace
 } // namespace Game

@@ -1,0 +1,198 @@
+// The moves of a unit's model: to a point with an arrival pose, onto the field and off it, and back
+// to its place after an action; the standing pose it returns to.
+
+#include "Game/Battle/BattleFlow.h"
+#include "Game/Battle/BattleScene.h"
+#include "Game/Battle/BattleUnit.h"
+#include "Game/Battle/BattleUnitView.h"
+#include "Game/MainScreen/Win11View.h"
+#include "Game/Scene/EffectManager.h"
+#include "Game/Text/Misc/TransformHelpers.h"
+#include "Game/UI/Tween/TweenTargets.h"
+#include "Platform/Tween/Tween.h"
+#include "ScriptingAPI/Core/GameObject.h"
+#include "ScriptingAPI/Core/Transform.h"
+
+namespace Game
+{
+namespace
+{
+using ZorvoEngine::Vector3;
+
+constexpr int32_t kArrivalEffectId = 4033;
+
+float FlowSpeed()
+{
+    return BattleFlow::Instance()->GetSpeed();
+}
+
+System::Ref<Tweening::Tweener> TweenModelTo(const System::Ref<ZorvoEngine::GameObject>& model, Vector3 target, float seconds,
+                                         Tweening::Ease ease)
+{
+    System::Ref<Tweening::Tweener> tween = TweenPositionTo(model->get_transform(), target, seconds);
+    tween->SetEase(ease);
+    return tween;
+}
+} // namespace
+
+Vector3 BattleUnitView::GetModelPosition() const
+{
+    return HasLiveModel() ? m_Model->get_transform()->get_position() : Vector3{0, 0, 0};
+}
+
+Vector3 BattleUnitView::GetPlacePosition() const
+{
+    return BattleScene::Instance()->GetUnitPosition(side, slot);
+}
+
+void BattleUnitView::ResetPose()
+{
+    if (!HasLiveModel())
+        return;
+    System::Ref<ZorvoEngine::Transform> transform = m_Model->get_transform();
+    const Vector3 euler = transform->get_localEulerAngles();
+    if (euler.x != 0 || euler.y != 0 || euler.z != 0)
+        transform->set_localEulerAngles(Vector3{0, 0, 0});
+    PlayModelState(IdlePoseState());
+}
+
+void BattleUnitView::MoveTo(int32_t animState, float x, float y, float z)
+{
+    if (!HasLiveModel())
+        return;
+    moving = true;
+    PlayModelState(animState);
+    System::Ref<BattleUnitView> self(this);
+    TweenModelTo(m_Model, Vector3{x, y, z}, FlowSpeed() * 0.5f, Tweening::Ease::OutSine)
+        ->OnComplete(Tweening::TweenCallback::New([self] { self->OnMoveArrived(); }));
+}
+
+void BattleUnitView::OnMoveArrived()
+{
+    if (!HasLiveModel())
+    {
+        moving = false;
+        return;
+    }
+    System::Ref<BattleUnitView> self(this);
+    auto done = [self] { self->ClearMoving(); };
+    if (ModelAnimator().playArrival)
+        ModelAnimator().playArrival(*m_Model, done);
+    else
+        done();
+
+    BattleScene* scene = BattleScene::Instance().Get();
+    System::Ref<BattleUnit> unit = scene->FindUnitByIndex(index);
+    if (!scene->arrivalEffect || !unit || unit->data.State.Value6 == 0)
+        return;
+    // The arrival flash lives speed x 2 seconds under the model.
+    System::Ref<ZorvoEngine::GameObject> effect =
+        EffectManager::PlayEffectEx(2, kArrivalEffectId, 0, 1, m_Model->get_transform(), 0);
+    if (!effect)
+        return;
+    System::Ref<Tweening::Sequence> life = Tweening::Tweens::NewSequence();
+    life->AppendInterval(FlowSpeed() * 2.0f);
+    life->AppendCallback(Tweening::TweenCallback::New([effect] { EffectManager::StopEffect(effect); }));
+}
+
+void BattleUnitView::MoveToWithCallback(int32_t animState, std::function<void()> callback, float x, float y, float z)
+{
+    if (!HasLiveModel())
+        return;
+    if (animState != -1)
+        PlayModelState(animState);
+    System::Ref<BattleUnitView> self(this);
+    TweenModelTo(m_Model, Vector3{x, y, z}, FlowSpeed() * 0.5f, Tweening::Ease::InOutCubic)
+        ->OnComplete(Tweening::TweenCallback::New([self, callback] {
+            self->moving = false;
+            if (callback)
+                callback();
+        }));
+}
+
+void BattleUnitView::ReturnHome()
+{
+    hitCount = 0;
+    if (HasLiveModel())
+        TransformHelpers::SetLayerOfChildren(m_Model, 0);
+    if (System::Ref<BattleUnit> unit = BattleScene::Instance()->FindUnitByIndex(index))
+    {
+        hp = unit->GetHp();
+        RefreshHpBars();
+        energy = unit->GetEnergy();
+        RefreshEnergyBar();
+    }
+    if (leaving)
+    {
+        Remove();
+        return;
+    }
+    if (SyncHpAndCheckDeath())
+        return;
+    if (!HasLiveModel())
+        return;
+    const Vector3 place = GetPlacePosition();
+    const Vector3 at = GetModelPosition();
+    if (at.x == place.x && at.y == place.y && at.z == place.z)
+        return;
+    homePosition = place;
+    TweenModelTo(m_Model, place, FlowSpeed() * 0.5f, Tweening::Ease::Linear);
+}
+
+void BattleUnitView::PlayEntrance(uint8_t kind)
+{
+    if (!HasLiveModel())
+        return;
+    m_Model->get_transform()->set_localPosition(BattleScene::Instance()->modelOffset);
+    const Vector3 place = GetPlacePosition();
+    System::Ref<BattleUnitView> self(this);
+    switch (kind)
+    {
+    case 1:
+        MoveToWithCallback(4, [self] { self->ResetPose(); }, place.x, place.y, place.z);
+        break;
+    case 2:
+        m_Model->get_transform()->set_position(place);
+        break;
+    case 3:
+    {
+        // Dropped from 10 above the place, falling to height 0 in a second.
+        System::Ref<ZorvoEngine::Transform> transform = m_Model->get_transform();
+        transform->set_position(Vector3{place.x, place.y + 10.0f, place.z});
+        TweenPositionTo(transform, Vector3{place.x, 0.0f, place.z}, 1.0f)->SetEase(Tweening::Ease::InCubic);
+        break;
+    }
+    default:
+        MoveToWithCallback(5, nullptr, place.x, place.y, place.z);
+        break;
+    }
+}
+
+void BattleUnitView::PlayExit(int32_t kind)
+{
+    if (!HasLiveModel())
+    {
+        Reset();
+        return;
+    }
+    if (slotMarkerOnExit)
+        if (Win11View* window = Win11View::Find())
+            window->PlaceSlotMarker(side, slot);
+    const float d = side == 1 ? -1.0f : 1.0f;
+    const Vector3 target = GetModelPosition() + BattleScene::Instance()->modelOffset * d;
+    System::Ref<BattleUnitView> self(this);
+    switch (kind)
+    {
+    case 1:
+        MoveToWithCallback(4, [self] { self->Reset(); }, target.x, target.y, target.z);
+        break;
+    case 2:
+        m_Model->get_transform()->set_position(target);
+        Reset();
+        break;
+    default:
+        MoveToWithCallback(5, [self] { self->Reset(); }, target.x, target.y, target.z);
+        break;
+    }
+}
+} // namespace Game

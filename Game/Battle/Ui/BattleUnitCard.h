@@ -1,0 +1,85 @@
+#pragma once
+// The card of one of the player's battle units on the battle window: portrait, hit-point and energy
+// bars (a glow while the energy is full), the chosen action's name and kind icon, and a button that
+// picks the unit's first usable command while the unit is choosing.
+
+#include "Game/Behaviour/GameBehaviour.h"
+#include "Game/Behaviour/PrefabPool.h"
+#include "Platform/Managed/List.h"
+#include "Platform/Managed/String.h"
+#include "ScriptingAPI/Math/MathTypes.h"
+
+namespace ZorvoEngine
+{
+class GameObject;
+class Transform;
+class Component;
+class Behaviour;
+namespace UI
+{
+class Button;
+class Graphic;
+class Image;
+class Text;
+} // namespace UI
+} // namespace ZorvoEngine
+
+namespace Tweening
+{
+class Sequence;
+class Tweener;
+} // namespace Tweening
+
+namespace Game
+{
+class BattleUnitCard final : public GameBehaviour, public IPoolable
+{
+    ZORVO_CLASS(BattleUnitCard, GameBehaviour)
+
+public:
+    // The portrait's sprite name from the display row's number, and the five action-kind icons.
+    static System::Ref<System::String> PortraitName(uint16_t number);
+    static System::Ref<System::String> ActionIconName(uint8_t kind);
+
+    BattleUnitCard();
+
+    ZorvoEngine::Quaternion restRotation{0, 0, 0, 0};
+    System::Ref<Tweening::Sequence> actionSequence;
+    System::Ref<ZorvoEngine::GameObject> glowEffect;
+    System::Ref<System::List<System::Ref<ZorvoEngine::GameObject>>> effects;
+    int32_t serial = 0;
+    bool clickArmed = false;
+    System::Ref<ZorvoEngine::UI::Button> button;
+    System::Ref<ZorvoEngine::UI::Image> portrait;
+    System::Ref<ZorvoEngine::UI::Image> energyBar;
+    System::Ref<ZorvoEngine::Component> energyFullMark;
+    System::Ref<ZorvoEngine::UI::Image> hpBar;
+    System::Ref<ZorvoEngine::UI::Image> actionIcon;
+    System::Ref<ZorvoEngine::UI::Graphic> actionBack;
+    System::Ref<ZorvoEngine::UI::Text> actionName;
+    System::Ref<ZorvoEngine::UI::Text> actionNameGhost;
+    System::Ref<ZorvoEngine::Behaviour> energyFullEffect;
+
+    void Setup(int32_t unitSerial, uint16_t unitId, float hp, float energy);
+    int32_t GetSerial() const { return serial; }
+    // Tweened over speed x 0.8 s; green from a half, red below 0.3, else yellow at the end.
+    System::Ref<Tweening::Tweener> SetHp(float fraction);
+    // Tweened over 0.8 s; full: the mark, the effect and the glow; below: none of them.
+    void SetEnergy(float fraction);
+    // Mode 0 starts the glow once; mode 1 (a burst) stops it and plays the burst effect.
+    void SetGlow(int32_t mode);
+    void StopGlow();
+    void PlayCardEffect(int32_t effectId, int32_t flag, const System::Ref<ZorvoEngine::Transform>& parent);
+    void StopAllEffects();
+    // The chosen action's name and icon; animated: the icon turns and the name's ghost grows and fades.
+    void ShowAction(const System::Ref<System::String>& name, uint8_t iconKind, bool animate);
+    void SetActionIcon(uint8_t iconKind);
+    void Disable();
+    void SetArmed(bool armed);
+    void OnClicked();
+    void OnSpawn() override { OnTakenFromPool(); }
+    void OnDespawn() override { OnReturnedToPool(); }
+    void OnTakenFromPool();
+    void OnReturnedToPool();
+};
+} // namespace Game

@@ -1,0 +1,931 @@
+// The presentation of battle units: the battle window's bars, deaths on screen, target markers, the
+// moves onto, off and back to a place, and the flow's poses, walk-in, notice, markers, camera and
+// stand points.
+
+#include "BattleTestSupport.h"
+
+#include "Game/Battle/BattleFlow.h"
+#include "Game/Battle/BattleScene.h"
+#include "Game/Battle/BattleUnit.h"
+#include "Game/Battle/BattleUnitView.h"
+#include "Game/Chat/Mod7Ctrl.h"
+#include "Game/Data/ConfigTables.h"
+#include "Game/Foundation/ReplySink.h"
+#include "Game/Player/PlayerData.h"
+#include "Game/Scene/EffectManager.h"
+#include "Game/Scene/HomeSceneManager.h"
+#include "Platform/Tween/Tween.h"
+#include "ScriptingAPI/Core/GameObject.h"
+#include "ScriptingAPI/Core/Transform.h"
+#include "Tests/Support/GameUi/RecordingGameUi.h"
+
+#include <string>
+#include <vector>
+
+namespace Game
+{
+namespace
+{
+using BattleTest::Fixture;
+using BattleTest::Place;
+using System::Ref;
+using System::String;
+using ZorvoEngine::Vector3;
+
+// The model animator as the models will install it: every call written down; the arrival and death
+// animations end only when the test says so.
+struct AnimatorLog
+{
+    std::vector<std::string> calls;
+    std::vector<std::function<void()>> pendingEnds;
+    bool holdEnds = true;
+
+    void Install()
+    {
+        BattleModelAnimator& a = BattleUnitView::ModelAnimator();
+        a.playState = [this](ZorvoEngine::GameObject&, int32_t s) { calls.push_back("state" + std::to_string(s)); };
+        a.setPose = [this](ZorvoEngine::GameObject&, int32_t p) { calls.push_back("pose" + std::to_string(p)); };
+        a.playArrival = [this](ZorvoEngine::GameObject&, std::function<void()> done) { End("arrival", std::move(done)); };
+        a.playDeath = [this](ZorvoEngine::GameObject&, std::function<void()> done) { End("death", std::move(done)); };
+    }
+    void End(const char* what, std::function<void()> done)
+    {
+        calls.push_back(what);
+        if (!done)
+            return;
+        if (holdEnds)
+            pendingEnds.push_back(std::move(done));
+        else
+            done();
+    }
+    void FinishAll()
+    {
+        std::vector<std::function<void()>> ends = std::move(pendingEnds);
+        pendingEnds.clear();
+        for (auto& e : ends)
+            e();
+    }
+    std::string Take()
+    {
+        std::string s;
+        for (const std::string& c : calls)
+            s += (s.empty() ? "" : " ") + c;
+        calls.clear();
+        return s;
+    }
+};
+
+class BattleViewTest : public Fixture
+{
+protected:
+    void SetUp() override
+    {
+        Fixture::SetUp();
+        Tweening::Tweens::ResetForTests();
+        SetGameUi(&ui);
+        animator.Install();
+    }
+    void TearDown() override
+    {
+        BattleUnitView::ModelAnimator() = BattleModelAnimator{};
+        Tweening::Tweens::ResetForTests();
+        SetGameUi(nullptr);
+        ReplySink::ResetSeams();
+        Fixture::TearDown();
+    }
+    void OpenBattleWindow() { ui.windows[11] = String::New("window 11"); }
+    std::vector<std::string> WindowCalls()
+    {
+        std::vector<std::string> lines = ReplySink::LinesOf("Win11View");
+        ReplySink::Clear();
+        return lines;
+    }
+    // Steps the tween kit through the seconds in 50 ms frames.
+    static void Run(float seconds)
+    {
+        for (float t = 0; t < seconds - 1e-4f; t += 0.05f)
+            Tweening::Tweens::Update(0.05f);
+    }
+    static Vector3 At(const BattleUnit& u) { return u.view->GetModelPosition(); }
+    static Vector3 PlaceOf(uint8_t side, uint8_t slot) { return BattleScene::Instance()->GetUnitPosition(side, slot); }
+    static void ExpectNear(Vector3 a, Vector3 b)
+    {
+        EXPECT_NEAR(a.x, b.x, 1e-4f);
+        EXPECT_NEAR(a.y, b.y, 1e-4f);
+        EXPECT_NEAR(a.z, b.z, 1e-4f);
+    }
+    BattleScene* scene() { return BattleScene::Instance().Get(); }
+    BattleFlow* flow() { return BattleFlow::Instance().Get(); }
+
+    RecordingGameUi ui;
+    AnimatorLog animator;
+};
+
+TEST_F(BattleViewTest, BarsAndPanelsReachTheBattleWindowOnlyForOwnUnits)
+{
+    BattleUnit& own = Place(0, 2, 1000, 250);
+    BattleUnit& other = Place(1, 4, 1000, 1000);
+    own.view->energy = 12000; // a full bar, never more
+    own.view->RefreshHpBars();
+    EXPECT_TRUE(WindowCalls().empty()) << "no window, no calls";
+
+    OpenBattleWindow();
+    own.view->RefreshHpBars();
+    own.view->RefreshEnergyBar();
+    EXPECT_EQ(WindowCalls(), (std::vector<std::string>{"Win11View.SetPanelHp(3, 0.25)", "Win11View.TweenTargetHp(3, \"\", 0.25)",
+                                                        "Win11View.SetPanelEnergy(3, 1)"}));
+    other.view->RefreshHpBars();
+    other.view->RefreshEnergyBar();
+    EXPECT_EQ(WindowCalls(), (std::vector<std::string>{"Win11View.TweenTargetHp(14, \"\", 1)"}));
+
+    // Removal switches the own panel off and closes the inspected frame that shows the unit.
+    Win11View::Instance()->inspectedIndex = 14;
+    other.view->Remove();
+    own.view->Remove();
+    EXPECT_EQ(WindowCalls(), (std::vector<std::string>{"Win11View.CloseInspectedFrame()", "Win11View.DisablePanel(3)"}));
+    EXPECT_FALSE(own.view->HasLiveModel());
+    EXPECT_FALSE(own.view->visible);
+}
+
+TEST_F(BattleViewTest, AUnitAtZeroDiesOnScreenOnceItsDeathAnimationEnds)
+{
+    struct Case
+    {
+        const char* name;
+        uint32_t hp;
+        bool withoutDeathAnim;
+        bool marker;
+        bool dead;
+        bool removedAtOnce;
+        const char* animation;
+        std::vector<std::string> window;
+    };
+    const Case cases[] = {
+        {"alive: back to standing", 400, false, true, false, false, "state1", {}},
+        {"low: the weak stance", 300, false, false, false, false, "state2", {}},
+        {"dies with its animation", 0, false, true, true, false, "death", {"Win11View.PlaceSlotMarker(0, 5)"}},
+        {"removed without animation", 0, true, false, true, true, "", {}},
+    };
+    OpenBattleWindow();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        BattleUnit& u = Place(0, 5, 1000, 1000);
+        u.view->slotMarkerOnExit = c.marker;
+        u.view->removeWithoutDeathAnim = c.withoutDeathAnim;
+        u.data.State.Hp = static_cast<int32_t>(c.hp);
+        WindowCalls();
+        animator.Take();
+        EXPECT_EQ(u.view->SyncHpAndCheckDeath(), c.dead);
+        EXPECT_EQ(u.view->hp, c.hp);
+        EXPECT_EQ(animator.Take(), c.animation);
+        std::vector<std::string> window = WindowCalls();
+        if (c.removedAtOnce || c.dead)
+            window.erase(std::remove(window.begin(), window.end(), "Win11View.DisablePanel(6)"), window.end());
+        EXPECT_EQ(window, c.window);
+        EXPECT_EQ(u.view->HasLiveModel(), !c.removedAtOnce);
+        animator.FinishAll();
+        EXPECT_EQ(u.view->HasLiveModel(), !c.dead);
+    }
+}
+
+TEST_F(BattleViewTest, DeathAfterAnActionShiftsTheMarkedPositions)
+{
+    BattleUnit& u = Place(1, 0, 1000, 1000);
+    flow()->markedPositions = {3, 5};
+    EXPECT_FALSE(u.view->CheckDeathAfterAction());
+    EXPECT_EQ(flow()->markedPositions, (std::vector<uint8_t>{3, 5}));
+
+    u.view->hp = 0;
+    u.view->removeWithoutDeathAnim = true; // not consulted here: the animation plays
+    EXPECT_TRUE(u.view->CheckDeathAfterAction());
+    EXPECT_TRUE(u.view->dead);
+    EXPECT_EQ(flow()->markedPositions, (std::vector<uint8_t>{2, 4}));
+    EXPECT_EQ(animator.Take(), "death");
+    EXPECT_TRUE(u.view->HasLiveModel());
+    animator.FinishAll();
+    EXPECT_FALSE(u.view->HasLiveModel());
+}
+
+TEST_F(BattleViewTest, ADeathEndingAfterAResetLeavesTheNewModelAlone)
+{
+    BattleUnit& u = Place(0, 1, 1000, 1000);
+    u.view->hp = 0;
+    u.view->CheckDeathAfterAction();
+    Ref<ZorvoEngine::GameObject> next = System::New<ZorvoEngine::GameObject>(String::New("Next"));
+    u.view->SetModel(next);
+    animator.FinishAll();
+    EXPECT_EQ(u.view->GetModel().Get(), next.Get());
+}
+
+TEST_F(BattleViewTest, TheTargetMarkerIsOneEffectPerSideUnderTheModel)
+{
+    BattleUnit& own = Place(0, 0);
+    BattleUnit& other = Place(1, 0);
+    own.view->ShowTargetMarker();
+    own.view->ShowTargetMarker(); // the first is stopped
+    other.view->ShowTargetMarker();
+    EXPECT_EQ(EffectManager::PlayedEffects(), (std::vector<std::pair<int32_t, int32_t>>{{2, 4044}, {2, 4044}, {2, 4045}}));
+    ASSERT_TRUE(own.view->markerEffect);
+    EXPECT_EQ(own.view->markerEffect->get_transform()->get_parent().Get(), own.view->GetModel()->get_transform().Get());
+    own.view->HideTargetMarker();
+    EXPECT_FALSE(own.view->markerEffect);
+    other.view->Remove(); // removal hides it
+    EXPECT_FALSE(other.view->markerEffect);
+}
+
+TEST_F(BattleViewTest, TheStandingPoseFollowsTheHitPointsAndClearsTheTurn)
+{
+    struct Case
+    {
+        uint32_t maxHp, hp;
+        const char* state;
+    };
+    const Case cases[] = {{0, 0, "state1"}, {1000, 300, "state2"}, {1000, 310, "state1"}, {1000, 1, "state2"}};
+    BattleUnit& u = Place(0, 0);
+    for (const Case& c : cases)
+    {
+        u.view->maxHp = c.maxHp;
+        u.view->hp = c.hp;
+        u.view->GetModel()->get_transform()->set_localEulerAngles(Vector3{0, 90, 0});
+        u.view->ResetPose();
+        EXPECT_EQ(animator.Take(), c.state) << c.maxHp << " " << c.hp;
+        ExpectNear(u.view->GetModel()->get_transform()->get_localEulerAngles(), Vector3{0, 0, 0});
+    }
+    u.view->Remove();
+    u.view->ResetPose(); // no model: nothing
+    EXPECT_EQ(animator.Take(), "");
+}
+
+TEST_F(BattleViewTest, MoveToWalksOverHalfTheSpeedAndEndsWithTheArrivalPose)
+{
+    BattleUnit& u = Place(0, 3);
+    scene()->arrivalEffect = true;
+    u.data.State.Value6 = 1; // the unit's arrival byte
+    u.view->MoveTo(5, 2, 0, 4);
+    EXPECT_TRUE(u.view->moving);
+    EXPECT_EQ(animator.Take(), "state5");
+    Run(0.2f);
+    EXPECT_LT(At(u).z, 4.0f);
+    Run(0.2f); // speed 0.8 x 0.5
+    ExpectNear(At(u), Vector3{2, 0, 4});
+    EXPECT_EQ(animator.Take(), "arrival");
+    EXPECT_TRUE(u.view->moving) << "moving until the arrival pose ends";
+    EXPECT_EQ(EffectManager::PlayedEffects().back(), (std::pair<int32_t, int32_t>{2, 4033}));
+    animator.FinishAll();
+    EXPECT_FALSE(u.view->moving);
+
+    // Without the arrival byte no flash.
+    const size_t effects = EffectManager::PlayedEffects().size();
+    u.data.State.Value6 = 0;
+    u.view->MoveTo(4, 0, 0, 0);
+    Run(0.4f);
+    EXPECT_EQ(EffectManager::PlayedEffects().size(), effects);
+}
+
+TEST_F(BattleViewTest, ReturnHomeTakesTheUnitsNumbersThenRemovesDiesOrWalksBack)
+{
+    OpenBattleWindow();
+    BattleUnit& u = Place(0, 4, 1000, 1000);
+    u.view->GetModel()->get_transform()->set_position(PlaceOf(0, 4));
+    u.view->hitCount = 3;
+    u.data.State.Hp = 500;
+    u.data.State.Energy = 5000;
+    u.view->ReturnHome();
+    EXPECT_EQ(u.view->hitCount, 0);
+    EXPECT_EQ(u.view->hp, 500u);
+    EXPECT_EQ(u.view->energy, 5000);
+    EXPECT_EQ(Tweening::Tweens::ActiveCount(), 0) << "already on its place";
+    EXPECT_EQ(WindowCalls(), (std::vector<std::string>{"Win11View.SetPanelHp(5, 0.5)", "Win11View.TweenTargetHp(5, \"\", 0.5)",
+                                                        "Win11View.SetPanelEnergy(5, 0.5)"}));
+
+    u.view->GetModel()->get_transform()->set_position(PlaceOf(0, 4) + Vector3{0, 0, 3});
+    u.view->ReturnHome();
+    ExpectNear(u.view->homePosition, PlaceOf(0, 4));
+    Run(0.4f);
+    ExpectNear(At(u), PlaceOf(0, 4));
+
+    u.view->leaving = true; // leaves even with hit points
+    u.view->ReturnHome();
+    EXPECT_FALSE(u.view->HasLiveModel());
+    EXPECT_FALSE(u.view->dead);
+}
+
+TEST_F(BattleViewTest, EntrancesComeFromTheEntryOffsetAndExitsLeaveAlongIt)
+{
+    const Vector3 place = PlaceOf(0, 1);
+    BattleUnit& a = Place(0, 1);
+    a.view->PlayEntrance(2); // put there at once
+    ExpectNear(At(a), place);
+
+    a.view->PlayEntrance(3); // dropped from ten above
+    ExpectNear(At(a), place + Vector3{0, 10, 0});
+    Run(1.0f);
+    ExpectNear(At(a), Vector3{place.x, 0, place.z});
+
+    animator.Take();
+    a.view->PlayEntrance(1);
+    EXPECT_EQ(animator.Take(), "state4");
+    Run(0.4f);
+    ExpectNear(At(a), place);
+    EXPECT_EQ(animator.Take(), "state1") << "kind 1 ends standing";
+
+    // Exits: side 0 along +offset, side 1 along -offset; both end in a reset.
+    const Vector3 offset = scene()->modelOffset;
+    for (uint8_t side : {0, 1})
+    {
+        BattleUnit& u = Place(side, 7);
+        const Vector3 from = PlaceOf(side, 7) + Vector3{0, 0, 1};
+        u.view->GetModel()->get_transform()->set_position(from);
+        Ref<ZorvoEngine::GameObject> model = u.view->GetModel();
+        u.view->PlayExit(0);
+        Run(0.4f);
+        ExpectNear(model->get_transform()->get_position(), from + offset * (side == 1 ? -1.0f : 1.0f));
+        EXPECT_FALSE(u.view->HasLiveModel());
+        EXPECT_EQ(u.view->maxHp, 0u);
+    }
+    BattleUnit& gone = Place(1, 8);
+    gone.view->Remove();
+    gone.view->PlayExit(2); // no model: just the reset
+    EXPECT_EQ(gone.view->maxHp, 0u);
+}
+
+TEST_F(BattleViewTest, QueuedEntrancesAndExitsPlayTogetherOnce)
+{
+    BattleUnit& a = Place(0, 0);
+    BattleUnit& b = Place(0, 1);
+    flow()->FlushEntryMoves(); // nothing queued
+    flow()->QueueEntryMove(a.view, 0);
+    flow()->QueueEntryMove(b.view, 2);
+    flow()->QueueEntryMove(a.view, 2); // a view queued again takes the later kind
+    flow()->FlushEntryMoves();
+    ExpectNear(At(a), PlaceOf(0, 0));
+    ExpectNear(At(b), PlaceOf(0, 1));
+    EXPECT_TRUE(flow()->entryMoves.empty());
+
+    flow()->QueueExitMove(b.view, 2);
+    flow()->FlushExitMoves();
+    EXPECT_FALSE(b.view->HasLiveModel());
+    flow()->FlushExitMoves();
+    EXPECT_TRUE(a.view->HasLiveModel());
+}
+
+TEST_F(BattleViewTest, PosesOfASideSkipLeavingAndEmptyUnits)
+{
+    struct Case
+    {
+        int32_t kind;
+        const char* calls;
+    };
+    const Case cases[] = {{0, "pose0 state1"}, {1, "pose0 state1"}, {2, ""}, {3, ""}, {4, "state4"},
+                          {5, ""},            {6, "arrival"},      {7, ""}};
+    Place(1, 0);
+    Place(1, 1).view->leaving = true;
+    Place(1, 2).view->maxHp = 0;
+    Place(0, 0); // the other side
+    for (const Case& c : cases)
+    {
+        flow()->PlayPoseForSide(1, c.kind);
+        EXPECT_EQ(animator.Take(), c.calls) << c.kind;
+    }
+    flow()->ResetPosesForSide(1);
+    EXPECT_EQ(animator.Take(), "state1 state1 state1") << "every present unit, leaving or not";
+}
+
+TEST_F(BattleViewTest, TheWalkInWaitsForEachWalkerInPlaceOrder)
+{
+    animator.holdEnds = false;
+    BattleUnit& a = Place(0, 2);
+    BattleUnit& b = Place(0, 6);
+    BattleUnit& away = Place(0, 4);
+    away.view->leaving = true;
+    Ref<System::IEnumerator> walk = flow()->CreateWalkInRoutine(0, 5);
+    ASSERT_TRUE(walk->MoveNext()) << "waits for the first walker";
+    EXPECT_TRUE(a.view->moving);
+    EXPECT_TRUE(b.view->moving);
+    EXPECT_FALSE(away.view->moving);
+    Ref<System::IEnumerator> wait = System::As<System::IEnumerator>(walk->get_Current());
+    ASSERT_TRUE(wait);
+    EXPECT_TRUE(wait->MoveNext());
+    Run(0.4f);
+    EXPECT_FALSE(wait->MoveNext());
+    ASSERT_TRUE(walk->MoveNext()); // the second walker, already there
+    wait = System::As<System::IEnumerator>(walk->get_Current());
+    EXPECT_FALSE(wait->MoveNext());
+    EXPECT_FALSE(walk->MoveNext());
+    ExpectNear(At(a), PlaceOf(0, 2));
+    ExpectNear(At(b), PlaceOf(0, 6));
+    ExpectNear(At(away), Vector3{0, 0, 0});
+}
+
+TEST_F(BattleViewTest, TheOpeningNoticeNamesBothPartiesInMoveOrder)
+{
+    ConfigTables::SetTextTable(ConfigTables::TextTable::New());
+    ConfigTables::GetTextTable()->Add(21741, String::New("%112&0% against %112&1%"));
+    PlayerData::Instance()->SetPlayerName(String::New("Me"));
+    struct Case
+    {
+        const char* opponent;
+        bool firstMove;
+        bool partyMemberNotFirst;
+        const char* notice;
+    };
+    const Case cases[] = {
+        {"", true, false, nullptr},
+        {"Them", true, false, "Me against Them"},
+        {"Them", false, false, "Them against Me"},
+        {"Them", true, true, nullptr},
+    };
+    for (const Case& c : cases)
+    {
+        ui.messages.clear();
+        scene()->SetOpponentName(String::New(c.opponent));
+        scene()->firstMoveSide = c.firstMove;
+        Mod7Ctrl* party = Mod7Ctrl::Instance();
+        party->active = c.partyMemberNotFirst;
+        party->state = c.partyMemberNotFirst ? 1 : 0;
+        party->members.at(0).Value0 = c.partyMemberNotFirst ? 99 : 0; // the player's id is 0
+        flow()->opening = true;
+        flow()->ShowOpeningNotice();
+        EXPECT_FALSE(flow()->opening);
+        if (!c.notice)
+        {
+            EXPECT_TRUE(ui.messages.empty()) << c.opponent;
+            continue;
+        }
+        ASSERT_EQ(ui.messages.size(), 1u);
+        EXPECT_EQ(ui.messages[0].text, c.notice);
+        EXPECT_EQ(ui.messages[0].type, kMessageNotice);
+    }
+}
+
+TEST_F(BattleViewTest, MarkersAreMadeOnceAndHiddenAtTheEnd)
+{
+    scene()->ShowMarkers();
+    scene()->ShowMarkers();
+    EXPECT_EQ(EffectManager::PlayedEffects(), (std::vector<std::pair<int32_t, int32_t>>{{2, 4036}, {2, 4037}}));
+    ExpectNear(scene()->markerA->get_transform()->get_localPosition(), Vector3{0, 0, 5});
+    ExpectNear(scene()->markerB->get_transform()->get_localPosition(), Vector3{0, 0, -5});
+    scene()->HideMarkers();
+    EXPECT_FALSE(scene()->markerA->get_activeSelf());
+    EXPECT_FALSE(scene()->markerB->get_activeSelf());
+    scene()->ShowMarkers();
+    EXPECT_TRUE(scene()->markerA->get_activeSelf());
+    EXPECT_EQ(EffectManager::PlayedEffects().size(), 2u);
+}
+
+TEST_F(BattleViewTest, CameraShakesTakeTheKindsDefaultsAndResetsGoToTheBattlePosition)
+{
+    Ref<CameraController> camera = HomeSceneManager::Instance()->GetCameraController();
+    camera->shakes.clear();
+    camera->moves.clear();
+    flow()->ShakeCamera(2, true, 0);
+    flow()->ShakeCamera(2, false, 1.5f);
+    flow()->ShakeCamera(4, false, 1.0f); // no such kind
+    ASSERT_EQ(camera->shakes.size(), 2u);
+    ExpectNear(camera->shakes[0], Vector3{60, 0.5f, 0.4f});
+    ExpectNear(camera->shakes[1], Vector3{60, 1.5f, 0.4f});
+    flow()->ResetCamera();
+    ASSERT_EQ(camera->moves.size(), 1u);
+    ExpectNear(camera->moves[0].position, scene()->cameraBase);
+    EXPECT_FLOAT_EQ(camera->moves[0].seconds, 0.8f * 0.2f);
+}
+
+TEST_F(BattleViewTest, TheStandPointOfAnActionByKindSideAndCombo)
+{
+    BattleUnit& actor = Place(0, 1);
+    BattleUnit& ownTarget = Place(0, 5);
+    BattleUnit& enemy = Place(1, 5);
+    actor.view->reach = 1.5f;
+    ownTarget.view->radius = 0.5f;
+    enemy.view->radius = 0.5f;
+    ExpectNear(flow()->GetActionPosition(0, 0, actor.view, enemy.view, 1), PlaceOf(0, 1));
+    ExpectNear(flow()->GetActionPosition(1, 0, actor.view, enemy.view, 1), scene()->GetCentrePosition());
+    ExpectNear(flow()->GetActionPosition(2, 0, actor.view, enemy.view, 1), PlaceOf(1, 5) + Vector3{0, 0, -2});
+    ExpectNear(flow()->GetActionPosition(2, 0, actor.view, ownTarget.view, 1), PlaceOf(0, 5) + Vector3{0, 0, 2});
+    ExpectNear(flow()->GetActionPosition(2, 0, actor.view, enemy.view, -1), PlaceOf(1, 5) + Vector3{0, 0, 2});
+    flow()->combo = true;
+    ExpectNear(flow()->GetActionPosition(0, 0, actor.view, enemy.view, 1), PlaceOf(0, 1) + Vector3{-1, 0, 0});
+    ExpectNear(flow()->GetActionPosition(0, 1, actor.view, enemy.view, 1), PlaceOf(0, 1) + Vector3{1, 0, 0});
+    ExpectNear(flow()->GetActionPosition(0, 2, actor.view, enemy.view, 1), PlaceOf(0, 1));
+    flow()->combo = false;
+}
+// ---- Hits and popups ----
+
+// The popups the window was asked to show, one string per call ("style:label:number | ...").
+std::vector<std::string> PopupCalls()
+{
+    std::vector<std::string> shown;
+    for (const ReplyCall& c : ReplySink::Calls())
+        if (c.controller == "Win11View" && c.operation == "ShowNumberPopups")
+            shown.push_back(c.args.at(1).substr(1, c.args.at(1).size() - 2));
+    ReplySink::Clear();
+    return shown;
+}
+
+TargetResult Hit(uint8_t reaction, uint8_t result, uint8_t special, int32_t damage, int32_t damageNumbers, int32_t heal = 0,
+                 int32_t healNumbers = 0)
+{
+    TargetResult t;
+    t.outcome = reaction;
+    t.resultCode = result;
+    t.captureResult = special;
+    t.damageDealt = damage;
+    t.hitSum = damageNumbers;
+    t.healAmount = heal;
+    t.healCount = healNumbers;
+    return t;
+}
+
+class BattleHitTest : public BattleViewTest
+{
+protected:
+    void SetUp() override
+    {
+        BattleViewTest::SetUp();
+        OpenBattleWindow();
+        ConfigTables::SetTextTable(ConfigTables::TextTable::New());
+        for (int32_t id : {20874, 20875, 20876, 21467})
+            ConfigTables::GetTextTable()->Add(id, String::New("T" + std::to_string(id)));
+        camera = HomeSceneManager::Instance()->GetCameraController();
+        camera->shakes.clear();
+    }
+    Ref<CameraController> camera;
+};
+
+TEST_F(BattleHitTest, AHitShowsItsReactionLabelAndNumbersAndKeepsHitPointsInStep)
+{
+    struct Case
+    {
+        const char* name;
+        TargetResult hit;
+        uint32_t hpBefore;
+        int32_t hitsExpected;
+        uint32_t hpAfter;
+        const char* animation;
+        size_t shakes;
+        std::vector<std::string> popups;
+        bool leaving;
+    };
+    const Case cases[] = {
+        {"reaction 0: nothing", Hit(0, 2, 0, 300, 3), 1000, 1, 1000, "", 0, {}, false},
+        {"reaction 3: nothing", Hit(3, 2, 0, 300, 3), 1000, 1, 1000, "", 0, {}, false},
+        {"shove: an empty popup", Hit(1, 2, 0, 300, 3), 1000, 1, 1000, "", 0, {"0::"}, false},
+        {"three equal numbers", Hit(2, 2, 0, 300, 3), 1000, 1, 700, "state7", 1, {"2::100 | 2::100 | 2::100"}, false},
+        {"never below 0", Hit(5, 2, 0, 300, 1), 200, 1, 0, "state7", 1, {"2::300"}, false},
+        {"one part of two hits", Hit(2, 2, 0, 300, 1), 1000, 2, 850, "state2 state7", 1, {"2::150"}, false},
+        {"kind 18: fixed effect, no shake", Hit(2, 18, 0, 100, 1), 1000, 1, 900, "", 0, {"18::100"}, false},
+        {"kind 16: no animation", Hit(2, 16, 0, 100, 1), 1000, 1, 900, "", 1, {"16::100"}, false},
+        {"heals up to the maximum", Hit(2, 2, 0, 0, 0, 50, 2), 980, 1, 1000, "state7", 1, {"3::25 | 3::25"}, false},
+        {"leaves: label first", Hit(2, 2, 1, 100, 1), 1000, 1, 900, "state7", 1, {"1:T20875: | 2::100"}, true},
+        {"shoved with a label", Hit(2, 2, 2, 0, 0), 1000, 1, 1000, "", 0, {"1:T20876:"}, false},
+        {"label 3", Hit(4, 2, 3, 0, 0), 1000, 1, 1000, "", 0, {"1:T20874:"}, false},
+        {"label 4", Hit(4, 2, 4, 0, 0), 1000, 1, 1000, "", 0, {"1:T21467:"}, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        BattleUnit& u = Place(1, 3, 1000, c.hpBefore);
+        u.view->hitCount = 0;
+        u.view->leaving = false;
+        camera->shakes.clear();
+        animator.Take();
+        ReplySink::Clear();
+        u.view->TakeHit(true, 0, 0x20005, c.hit, c.hitsExpected, 2);
+        EXPECT_EQ(u.view->hitCount, 1);
+        EXPECT_EQ(u.view->hp, c.hpAfter);
+        EXPECT_EQ(animator.Take(), c.animation);
+        EXPECT_EQ(camera->shakes.size(), c.shakes);
+        EXPECT_EQ(PopupCalls(), c.popups);
+        EXPECT_EQ(u.view->leaving, c.leaving);
+    }
+}
+
+TEST_F(BattleHitTest, TheKnockBackDeathRunsOnlyOnTheLastHitToZero)
+{
+    struct Case
+    {
+        const char* name;
+        int32_t deathKind;
+        uint8_t side;
+        uint8_t result;
+        int32_t hitsExpected;
+        uint32_t hp;
+        bool dies;
+    };
+    const Case cases[] = {
+        {"not asked", 0, 1, 4, 1, 100, false},  {"other result kind", 3, 1, 2, 1, 100, false},
+        {"not the last hit", 3, 1, 4, 2, 100, false}, {"hit points left", 3, 1, 4, 1, 500, false},
+        {"thrown away from side 1", 3, 1, 4, 1, 100, true}, {"thrown away from side 0", 3, 0, 4, 1, 100, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        BattleUnit& u = Place(c.side, 0, 1000, c.hp);
+        Ref<ZorvoEngine::Transform> t = u.view->GetModel()->get_transform();
+        t->set_position(Vector3{1, 0, 2});
+        u.view->hitCount = 0;
+        u.view->deathTween = nullptr;
+        u.view->TakeHit(false, c.deathKind, 0, Hit(2, c.result, 0, 300, 1), c.hitsExpected, 0);
+        EXPECT_EQ(static_cast<bool>(u.view->deathTween), c.dies);
+        if (!c.dies)
+            continue;
+        Run(1.0f); // halfway: five pieces up the arc
+        ExpectNear(t->get_position(), Vector3{1, 5, 2 + (c.side == 1 ? 15.0f : -15.0f)});
+        Run(1.0f);
+        ExpectNear(t->get_position(), Vector3{1, 0, 2 + (c.side == 1 ? 30.0f : -30.0f)});
+    }
+
+    // Kind 1 slides the model back 30 along its parent's depth; kind 2 also spins without end.
+    BattleUnit& u = Place(0, 1, 1000, 100);
+    u.view->TakeHit(false, 2, 0, Hit(2, 4, 0, 300, 1), 1, 0);
+    Ref<Tweening::Tween> spin = u.view->deathTween;
+    ASSERT_TRUE(spin);
+    Run(2.0f);
+    ExpectNear(u.view->GetModel()->get_transform()->get_localPosition(), Vector3{0, 0, -30});
+    EXPECT_TRUE(spin->IsPlaying());
+    u.view->StopTweens();
+    EXPECT_FALSE(spin->IsActive());
+}
+
+TEST_F(BattleHitTest, StatusPopupsShowOneTickAtATimeAndSkipEmptyOnes)
+{
+    BattleUnit& u = Place(0, 2);
+    EffectList ticks = std::make_shared<std::vector<EffectResult>>(std::vector<EffectResult>{
+        {0, 1, 9, nullptr},                 // none
+        {1, 1, 0, nullptr},                 // a zero amount
+        {1, 4, 35, nullptr},                // a number
+        {3, 5, 7, String::New("Atk")},      // a labelled gain
+        {3, 5, -2, String::New("Def")},     // a labelled loss
+        {5, 6, 77, String::New("Burn")},    // an effect row with its label
+        {4, 1, 10, nullptr},                // nothing of its own
+    });
+    Ref<System::IEnumerator> popups = u.view->ShowPopups(ticks);
+    std::vector<std::string> shown;
+    int32_t waits = 0;
+    while (popups->MoveNext())
+    {
+        ++waits;
+        for (const std::string& p : PopupCalls())
+            shown.push_back(p);
+    }
+    EXPECT_EQ(shown, (std::vector<std::string>{"4::35", "5:Atk:+7", "5:Def:-2", "6:Burn:"}));
+    EXPECT_EQ(waits, 4);
+
+    // Reactions after the action: the popups' time, a shove's, or none.
+    EXPECT_FLOAT_EQ(u.view->ShowEntryReaction(Hit(2, 2, 0, 0, 0)), 0.0f) << "no ticks";
+    TargetResult withTicks = Hit(2, 2, 0, 0, 0);
+    withTicks.effects = ticks;
+    EXPECT_FLOAT_EQ(u.view->ShowEntryReaction(withTicks), 7 * 0.8f * 0.5f);
+    withTicks.outcome = 1;
+    EXPECT_FLOAT_EQ(u.view->ShowEntryReaction(withTicks), 0.8f * 0.5f);
+    withTicks.outcome = 3;
+    EXPECT_FLOAT_EQ(u.view->ShowEntryReaction(withTicks), 0.0f);
+
+    // Lists one after another.
+    auto lists = std::make_shared<std::vector<EffectList>>(std::vector<EffectList>{ticks, ticks});
+    Ref<System::IEnumerator> all = u.view->ShowPopupLists(lists);
+    int32_t steps = 0;
+    while (all->MoveNext())
+        ++steps;
+    EXPECT_EQ(steps, 2);
+}
+// ---- Action steps ----
+
+// A record: part 0 acts from (side, slot) on the listed targets with an action of this approach.
+FightPart Part(uint8_t side, uint8_t slot, uint16_t actionId, uint8_t approachMode, uint8_t moveKind,
+               std::vector<TargetResult> targets)
+{
+    FightPart p;
+    sFightInfo::InitPart(p);
+    p.side = side;
+    p.slot = slot;
+    p.row.id = actionId;
+    p.row.value19 = approachMode;
+    p.row.value20 = moveKind;
+    *p.targets = std::move(targets);
+    return p;
+}
+
+TargetResult At2(uint8_t side, uint8_t slot, uint8_t outcome = 2)
+{
+    TargetResult t;
+    t.side = side;
+    t.slot = slot;
+    t.outcome = outcome;
+    t.resultCode = 2;
+    return t;
+}
+
+class BattleStepTest : public BattleHitTest
+{
+protected:
+    sFightInfo Record(const FightPart& p0, const FightPart& p1 = FightPart{}, const FightPart& p2 = FightPart{})
+    {
+        sFightInfo info = sFightInfo::Init();
+        info.parts[0] = p0;
+        if (p1.targets)
+            info.parts[1] = p1;
+        if (p2.targets)
+            info.parts[2] = p2;
+        return info;
+    }
+};
+
+TEST_F(BattleStepTest, TheActorApproachesByItsMoveKindAndStepTwoWaitsHalfTheSpeed)
+{
+    struct Case
+    {
+        const char* name;
+        uint8_t moveKind;
+        const char* animation;
+        float standZ; // offset from the target's place
+        bool hidden;  // vanished while it moves
+    };
+    const Case cases[] = {
+        {"walks", 0, "state4", -1.0f, false},
+        {"runs", 1, "state5", -1.0f, false},
+        {"vanishes in front", 2, "", -1.0f, true},
+        {"vanishes behind", 3, "", 1.0f, true},
+        {"does not move", 4, "", 0.0f, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        BattleUnit& actor = Place(0, 1);
+        BattleUnit& target = Place(1, 4);
+        actor.view->reach = 0.5f;
+        target.view->radius = 0.5f;
+        animator.Take();
+        const sFightInfo info = Record(Part(0, 1, 7, 2, c.moveKind, {At2(1, 4)}));
+        EXPECT_FLOAT_EQ(actor.view->RunStep(2, info), 0.4f);
+        EXPECT_EQ(animator.Take(), c.animation);
+        EXPECT_EQ(!actor.view->GetModel()->get_activeSelf(), c.hidden);
+        Run(0.4f);
+        if (c.moveKind < 4)
+        {
+            ExpectNear(At(actor), PlaceOf(1, 4) + Vector3{0, 0, c.standZ});
+            ExpectNear(actor.view->homePosition, PlaceOf(1, 4) + Vector3{0, 0, c.standZ});
+            EXPECT_EQ(animator.Take(), "state1") << "standing on arrival";
+        }
+        else
+            ExpectNear(At(actor), Vector3{0, 0, 0});
+        EXPECT_TRUE(actor.view->GetModel()->get_activeSelf());
+    }
+}
+
+TEST_F(BattleStepTest, AnActionlessRecordShowsNothingAndSelfTargetsStayOrTakeTheMiddle)
+{
+    BattleUnit& actor = Place(0, 1);
+    EXPECT_FLOAT_EQ(actor.view->RunStep(2, Record(Part(0, 1, 0, 2, 0, {At2(1, 4)}))), 0.0f);
+    EXPECT_FLOAT_EQ(actor.view->RunStep(4, Record(Part(0, 1, 0, 2, 0, {At2(1, 4)}))), 0.0f);
+    EXPECT_TRUE(WindowCalls().empty());
+    EXPECT_EQ(animator.Take(), "");
+
+    FightPart self = Part(0, 1, 7, 2, 0, {At2(0, 1)});
+    EXPECT_FLOAT_EQ(actor.view->RunStep(2, Record(self)), 0.0f);
+    ExpectNear(At(actor), Vector3{0, 0, 0});
+    self.row.value7 = 3; // a special action takes the middle of its own side
+    EXPECT_FLOAT_EQ(actor.view->RunStep(2, Record(self)), 0.0f);
+    ExpectNear(At(actor), PlaceOf(0, 4));
+}
+
+TEST_F(BattleStepTest, ComboPartnersStandSideBySideOnlyWithEqualApproachModes)
+{
+    BattleUnit& actor = Place(0, 1);
+    BattleUnit& partner = Place(0, 2);
+    Place(1, 4);
+    flow()->combo = true;
+    for (const bool equal : {true, false})
+    {
+        SCOPED_TRACE(equal ? "equal modes" : "different modes");
+        const FightPart p0 = Part(0, 1, 7, 2, 0, {At2(1, 4)});
+        const FightPart p1 = Part(0, 2, 8, equal ? 2 : 3, 0, {At2(1, 4)});
+        const sFightInfo info = Record(p0, p1);
+        partner.view->RunStep(1, info);
+        actor.view->RunStep(2, info);
+        Run(0.4f);
+        const Vector3 front = PlaceOf(1, 4);
+        EXPECT_FLOAT_EQ(At(actor).x, front.x + (equal ? -1.0f : 0.0f));
+        EXPECT_FLOAT_EQ(At(partner).x, front.x + (equal ? 1.0f : 0.0f));
+    }
+    flow()->combo = false;
+}
+
+TEST_F(BattleStepTest, StrikesHitTheirTargetsAtOnceAndTheActorWaitsForItsPartner)
+{
+    BattleUnit& actor = Place(0, 1);
+    BattleUnit& t1 = Place(1, 3, 1000, 1000);
+    BattleUnit& t2 = Place(1, 5, 1000, 1000);
+    TargetResult h1 = At2(1, 3);
+    h1.damageDealt = 500;
+    h1.hitSum = 1;
+    TargetResult h2 = At2(1, 5);
+    h2.damageDealt = 250;
+    h2.hitSum = 1;
+    FightPart p0 = Part(0, 1, 7, 0, 0, {h1, h2});
+    p0.row.value7 = 4; // a special action: sound, panels and its name
+    p0.row.nameTextId = 5100;
+    EXPECT_FLOAT_EQ(actor.view->RunStep(4, Record(p0)), 0.0f);
+    EXPECT_EQ(t1.view->hp, 500u);
+    EXPECT_EQ(t2.view->hp, 750u);
+    EXPECT_EQ(WindowCalls(), (std::vector<std::string>{"Win11View.SetPanelEnergy(2, 0)", "Win11View.HidePanels()",
+                                                        "Win11View.ShowActionName(5100)",
+                                                        "Win11View.ShowNumberPopups(13, \"2::500\")",
+                                                        "Win11View.TweenTargetHp(13, \"\", 0.5)",
+                                                        "Win11View.ShowNumberPopups(15, \"2::250\")",
+                                                        "Win11View.TweenTargetHp(15, \"\", 0.75)"}));
+
+    // With a partner in use the actor waits for the longer strike.
+    BattleUnit& partner = Place(0, 2);
+    const sFightInfo combo = Record(Part(0, 1, 7, 0, 0, {}), Part(0, 2, 8, 0, 0, {}));
+    flow()->partnerStrikeTime = 1.0f;
+    EXPECT_FLOAT_EQ(actor.view->RunStep(4, combo), 0.8f);
+    EXPECT_FLOAT_EQ(partner.view->RunStep(3, combo), 0.0f);
+    EXPECT_FLOAT_EQ(flow()->partnerStrikeTime, 0.0f);
+}
+
+TEST_F(BattleStepTest, TheActorsReturnBringsEveryoneHomeAndWalksBackOrIsPutBack)
+{
+    struct Case
+    {
+        const char* name;
+        uint8_t approach;
+        uint8_t returnKind;
+        uint32_t actorHp;
+        float wait;
+        bool walks;
+    };
+    const Case cases[] = {
+        {"walks back", 2, 0, 1000, 0.4f, true},
+        {"put back at once", 2, 4, 1000, 0.0f, false},
+        {"never left", 0, 0, 1000, 0.0f, false},
+        {"died in the action", 2, 0, 0, 0.0f, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        BattleUnit& actor = Place(0, 1, 1000, 1000);
+        BattleUnit& target = Place(1, 4, 1000, 1000);
+        actor.view->GetModel()->get_transform()->set_position(PlaceOf(1, 4) + Vector3{0, 0, -1});
+        actor.data.State.Hp = static_cast<int32_t>(c.actorHp);
+        target.data.State.Hp = 640;
+        FightPart p0 = Part(0, 1, 7, c.approach, 0, {At2(1, 4)});
+        p0.row.value23 = c.returnKind;
+        EXPECT_FLOAT_EQ(actor.view->RunStep(12, Record(p0)), c.wait);
+        EXPECT_EQ(target.view->hp, 640u) << "the hit unit takes its real hit points";
+        if (c.actorHp == 0)
+        {
+            EXPECT_TRUE(actor.view->dead);
+            continue;
+        }
+        if (c.walks)
+        {
+            EXPECT_GT(Tweening::Tweens::ActiveCount(), 0);
+            Run(0.4f);
+        }
+        ExpectNear(At(actor), PlaceOf(0, 1));
+        ExpectNear(actor.view->homePosition, PlaceOf(0, 1));
+    }
+    const std::vector<std::string> window = WindowCalls();
+    EXPECT_NE(std::find(window.begin(), window.end(), "Win11View.ShowPanels()"), window.end());
+    EXPECT_NE(std::find(window.begin(), window.end(), "Win11View.ClearFloatingTexts()"), window.end());
+}
+
+TEST_F(BattleStepTest, ChoiceNoticesGuardsAndTheLastSteps)
+{
+    ConfigTables::GetTextTable()->Add(777, String::New("Choice"));
+    ConfigTables::GetTextTable()->Add(20983, String::New("Guard"));
+    BattleUnit& actor = Place(0, 1);
+    actor.data.Value8 = 42;
+    BattleUnit& guarded = Place(1, 4);
+    BattleUnit& guard = Place(1, 7);
+    FightPart p0 = Part(0, 1, 7, 0, 0, {At2(1, 4, 3), At2(1, 7, 4)});
+    p0.carryByte = 1;
+    p0.carryValue = 777;
+    actor.view->RunStep(2, Record(p0));
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].text, "Choice");
+    EXPECT_EQ(ui.messages[0].type, 9);
+    EXPECT_EQ(ui.messages[0].id, 42);
+    EXPECT_EQ(animator.Take(), "pose10 pose10");
+    Run(0.4f);
+    ExpectNear(guard.view->GetModel()->get_transform()->get_position(), PlaceOf(1, 4));
+    ExpectNear(guarded.view->GetModel()->get_transform()->get_localPosition(), Vector3{0, 0, -1});
+    EXPECT_EQ(animator.Take(), "state1 state1");
+    actor.view->RunStep(12, Record(p0)); // byte 1: no notice on the return
+    EXPECT_EQ(ui.messages.size(), 1u);
+
+    // The last steps act only while the flow plays a sequence.
+    flow()->markedPositions = {4};
+    flow()->busy = false;
+    actor.view->RunStep(14, Record(p0));
+    EXPECT_EQ(flow()->markedPositions, (std::vector<uint8_t>{4}));
+    flow()->busy = true;
+    actor.view->RunStep(14, Record(p0));
+    EXPECT_EQ(flow()->markedPositions, (std::vector<uint8_t>{3}));
+    flow()->busy = false;
+    EXPECT_FLOAT_EQ(actor.view->RunStep(15, Record(p0)), 0.0f);
+}
+} // namespace
+} // namespace Game
