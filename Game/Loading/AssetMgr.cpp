@@ -71,6 +71,7 @@ HttpDownloader& HttpDownloader::Instance()
 void HttpDownloader::Reset()
 {
     ResetAll();
+    m_Polled = false;
     m_Failed = false;
     m_FailValue = 5;
     m_ErrorText.clear();
@@ -143,6 +144,7 @@ int64_t HttpDownloader::ReceivedBytes() const
 
 bool HttpDownloader::Poll()
 {
+    m_Polled = true;
     if (m_Tasks.empty() && m_Queue.empty())
     {
         ResetAll();
@@ -182,6 +184,8 @@ bool HttpDownloader::Poll()
 
 float HttpDownloader::Progress() const
 {
+    if (!m_Polled)
+        return 0.0f;
     const int64_t received = ReceivedBytes();
     if (m_TotalBytes > 0)
         return std::min(1.0f, static_cast<float>(static_cast<double>(received) / static_cast<double>(m_TotalBytes)));

@@ -57,6 +57,8 @@ public:
     // or after a failure aborted everything; else starts queued downloads and, unless one is being
     // finished, finishes the first completed one.
     bool Poll();
+    // 0 until the first poll; then received over expected bytes (finished over started files while
+    // no size is expected).
     float Progress() const;
     int64_t TotalBytes() const { return m_TotalBytes; }
     int64_t ReceivedBytes() const;
@@ -101,6 +103,8 @@ private:
     std::deque<std::unique_ptr<Task>> m_Tasks;
     CoroutineHandle m_Finisher;
     bool m_Busy = false;
+    // Set by the first poll; never cleared (but by Reset).
+    bool m_Polled = false;
     bool m_Failed = false;
     int32_t m_FailValue = 5;
     std::string m_ErrorText;

@@ -335,11 +335,13 @@ TEST_F(AssetLoadTest, TheLastCompletedTransferEndsTheDownloadStage)
     std::vector<std::string> finished;
     auto done = [&](const std::string&, const std::string& bundle, bool) { finished.push_back(bundle); };
     StartupState::loadStage = 3;
+    downloader.AddBytes(10);
     downloader.Enqueue(int32_t(DownloadKind::Bundle), "s", "slow", done);
     downloader.Enqueue(int32_t(DownloadKind::Bundle), "q", "quick", done);
     for (int i = 0; i < 5; ++i)
         EXPECT_FALSE(downloader.Poll());
     EXPECT_EQ(finished, std::vector<std::string>{"quick"}) << "a completed file need not wait for an earlier one";
+    EXPECT_FLOAT_EQ(downloader.Progress(), 0.5f) << "received over expected bytes";
     EXPECT_EQ(StartupState::loadStage, 3);
     int polls = 0;
     while (!downloader.Poll() && ++polls < 100)

@@ -358,4 +358,20 @@ TEST_F(DownloaderOverHttpsTest, ADroppedTransferAbortsTheOthers)
     EXPECT_TRUE(HttpDownloader::Instance().Poll());
     EXPECT_EQ(web.RequestCount(), before);
 }
+
+// Bytes that arrive before the first poll show no progress; the first poll shows them.
+TEST_F(DownloaderOverHttpsTest, ProgressShowsFromTheFirstPoll)
+{
+    web.AddFile("/res/b.bundle", TransferPattern(50000));
+    HttpDownloader& downloader = HttpDownloader::Instance();
+    downloader.AddBytes(100000);
+    downloader.Enqueue(int32_t(DownloadKind::Bundle), "a", "b", nullptr);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (downloader.ReceivedBytes() < 50000 && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_EQ(downloader.ReceivedBytes(), 50000);
+    EXPECT_EQ(downloader.Progress(), 0.0f);
+    EXPECT_FALSE(downloader.Poll());
+    EXPECT_FLOAT_EQ(downloader.Progress(), 0.5f);
+}
 } // namespace
