@@ -1,4 +1,6 @@
 #include "Game/Bootstrap/GameEntry.h"
+
+#include "Game/Bootstrap/ChannelServices.h"
 #include "Game/Scene/EffectManager.h"
 #include "Game/Characters/ActorAnimEvents.h"
 #include "Game/Characters/ActorAvatar.h"
@@ -63,6 +65,7 @@ void GameEntry::Awake()
     // The entry object lives for the whole run.
     ZorvoEngine::ObjectAPI::DontDestroyOnLoad(Ref<ZorvoEngine::Object>(CachedGameObject().Get()));
     BuildConfig::Init();
+    ChannelServices::Init();
     // Routine deadlines and the step budget run on the engine's time from here on.
     GameClock::InstallEngineClock();
     // Ground heights come from the 3D physics scene unless other rays are installed.
@@ -298,6 +301,8 @@ Ref<IEnumerator> GameEntry::CreateStartupRoutine()
     }
     // No sound until the login window is up.
     SoundMgr::muteUntilLogin = true;
+    LogString("Start-up: channel services");
+    co_yield EntryRunAndWait(ChannelServices::CreateStartupRoutine());
     // The folder list clears the failure value (a retry starts from here) and selects this
     // edition's folder on the resource server. A list that cannot be used stops the start-up: it
     // would otherwise go on downloading from outside the edition's folder.

@@ -76,12 +76,16 @@ std::string BundleCatalog::ToText(const BundleCatalog& catalog)
     Json j;
     j["version"] = catalog.version;
     Json entries = Json::object();
+    // The names are unique already (m_Index): appended in order without the object's key search,
+    // which would make a large catalogue quadratic.
+    auto& members = entries.get_ref<Json::object_t&>();
+    members.reserve(catalog.m_Entries.size());
     for (const auto& [name, e] : catalog.m_Entries)
-        entries[name] = Json{{"text", e.text},
-                             {"resourcePath", e.resourcePath},
-                             {"bundleName", e.bundleName},
-                             {"bundleVersion", e.bundleVersion},
-                             {"size", e.size}};
+        members.push_back({name, Json{{"text", e.text},
+                                      {"resourcePath", e.resourcePath},
+                                      {"bundleName", e.bundleName},
+                                      {"bundleVersion", e.bundleVersion},
+                                      {"size", e.size}}});
     j["entries"] = std::move(entries);
     return j.dump(2);
 }

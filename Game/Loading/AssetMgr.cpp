@@ -12,7 +12,10 @@
 #include "Platform/Managed/Runtime.h"
 #include "Runtime/Utilities/Log.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
 
 namespace Game
 {
@@ -34,6 +37,20 @@ bool IsStorageError(const std::string& error)
     return error.find("No space left") != std::string::npos || error.find("Disk full") != std::string::npos;
 }
 
+bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& out)
+{
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr)
+        return false;
+    uint8_t block[16384];
+    size_t n = 0;
+    while ((n = std::fread(block, 1, sizeof(block), file)) > 0)
+        out.insert(out.end(), block, block + n);
+    const bool ok = std::ferror(file) == 0;
+    std::fclose(file);
+    return ok;
+}
+
 std::string SizeText(int64_t bytes)
 {
     char buffer[32];
@@ -45,179 +62,232 @@ std::string SizeText(int64_t bytes)
 // ---------------------------------------------------------------------------------------------
 // The downloader
 
-BundleDownloader& BundleDownloader::Instance()
+HttpDownloader& HttpDownloader::Instance()
 {
-    static BundleDownloader* instance = new BundleDownloader();
+    static HttpDownloader* instance = new HttpDownloader();
     return *instance;
 }
 
-void BundleDownloader::Reset()
+void HttpDownloader::Reset()
 {
-    m_Active.clear();
-    m_Queue.clear();
-    m_Running = 0;
-    m_TotalBytes = m_ReceivedBytes = 0;
-    m_Started = m_Ended = 0;
-    m_Extracting = false;
+    ResetAll();
+    m_Polled = false;
+    m_Failed = false;
+    m_FailValue = 5;
+    m_ErrorText.clear();
 }
 
-void BundleDownloader::Enqueue(int32_t kind, const std::string& assetName, const std::string& bundleName, Completion done)
+void HttpDownloader::Enqueue(int32_t kind, const std::string& assetName, const std::string& bundleName, Completion done)
 {
-    m_Queue.push_back(Item{kind, assetName, bundleName, std::move(done)});
+    if (m_Failed)
+        return; // the next poll reports the failure; nothing more is fetched
+    auto task = std::make_unique<Task>();
+    task->kind = kind;
+    task->asset = assetName;
+    task->bundle = bundleName;
+    task->done = std::move(done);
+    m_Queue.push_back(std::move(task));
+    StartQueued();
 }
 
-bool BundleDownloader::IsDone()
+void HttpDownloader::StartQueued()
 {
-    while (!m_Queue.empty() && m_Running < BundleFiles::kDownloadLimit)
+    while (!m_Queue.empty() && !m_Failed && static_cast<int32_t>(m_Tasks.size()) < BundleFiles::kDownloadLimit)
     {
-        Item item = std::move(m_Queue.front());
+        std::unique_ptr<Task> task = std::move(m_Queue.front());
         m_Queue.pop_front();
-        ++m_Running;
+        const bool pack = task->kind == int32_t(DownloadKind::Full) || task->kind == int32_t(DownloadKind::Patch);
+        task->fileName = task->bundle + (pack ? VersionFiles::kPackExtension : BundleFiles::kBundleSuffix);
         ++m_Started;
-        const int32_t id = m_NextActive++;
-        m_Active[id] = Active{};
-        CoroutineHandle routine = CoroutineMgr::Start(Fetch(std::move(item), id));
-        if (auto it = m_Active.find(id); it != m_Active.end())
-            it->second.routine = routine;
+        Task* started = task.get();
+        m_Tasks.push_back(std::move(task));
+        if (!PathUtil::IsSafeFileName(started->fileName))
+        {
+            started->failValue = pack ? 5 : 4;
+            Fail(*started, std::string(pack ? "unsafe file name " : "unsafe bundle name ") + started->bundle);
+            return;
+        }
+        std::string url;
+        if (started->kind == int32_t(DownloadKind::Full))
+            url = PathUtil::FullFileUrl(started->fileName);
+        else if (started->kind == int32_t(DownloadKind::Patch))
+            url = PathUtil::PatchFileUrl(started->fileName);
+        else
+            url = PathUtil::DownloadBaseUrl() + started->fileName;
+        started->tempPath = PathUtil::PersistentFilePath(started->fileName + kTempExtension);
+        // A first start may have no persistent folder yet; a folder that cannot be made fails the
+        // transfer when it creates its file.
+        std::error_code ignored;
+        std::filesystem::create_directories(std::filesystem::path(started->tempPath).parent_path(), ignored);
+        GAME_LOG1(Text("Downloading {0}"), Text(started->fileName));
+        started->transfer = AssetSource::Get().DownloadToFile(url, started->tempPath);
     }
-    return m_Queue.empty() && m_Running == 0;
 }
 
-float BundleDownloader::Progress() const
+void HttpDownloader::Fail(const Task& task, const std::string& error)
 {
+    if (m_Failed)
+        return;
+    m_Failed = true;
+    m_FailValue = IsStorageError(error) ? 6 : task.failValue;
+    m_ErrorText = task.fileName + ": " + error;
+}
+
+int64_t HttpDownloader::ReceivedBytes() const
+{
+    int64_t received = m_ReceivedDone;
+    for (const std::unique_ptr<Task>& task : m_Tasks)
+        if (task->transfer)
+            received += task->transfer->ReceivedBytes();
+    return received;
+}
+
+bool HttpDownloader::Poll()
+{
+    m_Polled = true;
+    if (m_Tasks.empty() && m_Queue.empty())
+    {
+        ResetAll();
+        return true;
+    }
+    // Each transfer is asked once per poll; one that ended badly fails the whole batch.
+    std::vector<Task*> completed;
+    bool allCompleted = true;
+    for (const std::unique_ptr<Task>& task : m_Tasks)
+    {
+        if (!task->transfer || !task->transfer->IsDone())
+        {
+            allCompleted = allCompleted && task->transfer != nullptr;
+            continue;
+        }
+        const std::string error = task->transfer->Error();
+        if (!error.empty())
+            Fail(*task, error);
+        else
+            completed.push_back(task.get());
+    }
+    if (m_Failed)
+    {
+        Abort();
+        return true;
+    }
+    // Every transfer has completed (the files may still wait to be finished): downloads over.
+    if (allCompleted && completed.size() == m_Tasks.size() && m_Queue.empty())
+        StartupState::loadStage = 4;
+    StartQueued();
+    if (m_Busy || completed.empty())
+        return false;
+    m_Busy = true;
+    m_Finisher = CoroutineMgr::Start(Finish(completed.front()));
+    return false;
+}
+
+float HttpDownloader::Progress() const
+{
+    if (!m_Polled)
+        return 0.0f;
+    const int64_t received = ReceivedBytes();
     if (m_TotalBytes > 0)
-        return std::min(1.0f, static_cast<float>(static_cast<double>(m_ReceivedBytes) / static_cast<double>(m_TotalBytes)));
+        return std::min(1.0f, static_cast<float>(static_cast<double>(received) / static_cast<double>(m_TotalBytes)));
     return m_Started > 0 ? static_cast<float>(m_Ended) / static_cast<float>(m_Started) : 0.0f;
 }
 
-std::string BundleDownloader::TotalText() const { return SizeText(m_TotalBytes); }
-std::string BundleDownloader::ReceivedText() const { return SizeText(m_ReceivedBytes); }
+std::string HttpDownloader::TotalText() const { return SizeText(m_TotalBytes); }
+std::string HttpDownloader::ReceivedText() const { return SizeText(ReceivedBytes()); }
 
-void BundleDownloader::ResetAll()
+void HttpDownloader::RemoveTask(Task* task)
 {
-    std::map<int32_t, Active> active;
-    active.swap(m_Active);
-    for (auto& [id, entry] : active)
-    {
-        entry.routine.Stop();
-        if (entry.download.Get() != nullptr)
-            entry.download->Dispose();
-    }
-    m_Queue.clear();
-    m_Running = 0;
-    m_TotalBytes = m_ReceivedBytes = 0;
-    m_Started = m_Ended = 0;
-    m_Extracting = false;
+    for (auto it = m_Tasks.begin(); it != m_Tasks.end(); ++it)
+        if (it->get() == task)
+        {
+            m_Tasks.erase(it);
+            return;
+        }
 }
 
-Ref<IEnumerator> BundleDownloader::Fetch(Item item, int32_t id)
+void HttpDownloader::ResetAll()
 {
-    bool ok = false;
+    m_Finisher.Stop();
+    m_Finisher = CoroutineHandle();
+    std::deque<std::unique_ptr<Task>> tasks;
+    tasks.swap(m_Tasks);
+    for (std::unique_ptr<Task>& task : tasks)
+    {
+        if (task->transfer)
+            task->transfer->Abort();
+        task->transfer.reset();
+        if (!task->tempPath.empty())
+            std::remove(task->tempPath.c_str());
+    }
+    m_Queue.clear();
+    m_Busy = false;
+    m_TotalBytes = m_ReceivedDone = 0;
+    m_Started = m_Ended = 0;
+}
+
+void HttpDownloader::Abort()
+{
+    ErrorString("Download failed: " + m_ErrorText);
+    ResetAll();
+    BundleManager::SetStatus(m_FailValue);
+}
+
+Ref<IEnumerator> HttpDownloader::Finish(Task* task)
+{
+    // The task stays in m_Tasks (owned there) until this routine removes it; an abort stops the
+    // routine before it deletes the task.
+    const bool pack = task->kind == int32_t(DownloadKind::Full) || task->kind == int32_t(DownloadKind::Patch);
+    const int64_t received = task->transfer->ReceivedBytes();
     std::string error;
-    const bool pack = item.kind == int32_t(DownloadKind::Full) || item.kind == int32_t(DownloadKind::Patch);
-    const std::string fileName = item.bundle + (pack ? VersionFiles::kPackExtension : BundleFiles::kBundleSuffix);
     if (pack)
     {
-        if (!PathUtil::IsSafeFileName(fileName))
-            error = "unsafe file name " + item.bundle;
+        std::vector<uint8_t> body;
+        if (!ReadWholeFile(task->tempPath, body))
+            error = "cannot read " + task->tempPath;
+        else if (body.empty())
+            error = "empty file " + task->fileName;
         else
         {
-            const std::string url = item.kind == int32_t(DownloadKind::Full) ? PathUtil::FullFileUrl(fileName)
-                                                                            : PathUtil::PatchFileUrl(fileName);
-            GAME_LOG1(Text("Downloading {0}"), Text(fileName));
-            Ref<WebDownload> download = AssetSource::Get().Download(url);
-            if (auto it = m_Active.find(id); it != m_Active.end())
-                it->second.download = download;
-            while (!download->IsDone())
-                co_yield nullptr;
-            if (m_Active.find(id) == m_Active.end())
-                co_return;
-            Ref<Array<uint8_t>> bytes = download->Failed() ? nullptr : download->Bytes();
-            if (download->Failed())
-                error = download->Error()->ToUtf8();
-            download->Dispose();
-            if (error.empty())
-            {
-                const size_t length = bytes.Get() ? static_cast<size_t>(bytes->GetLength()) : 0;
-                m_ReceivedBytes += static_cast<int64_t>(length);
-                if (length == 0)
-                    error = "empty file " + fileName;
-                else
-                {
-                    // The pack's files go into the persistent data folder; a pack that cannot be
-                    // read or written fails the download (the extraction leaves no partial file).
-                    // The pack service extracts one pack at a time.
-                    while (m_Extracting)
-                        co_yield nullptr;
-                    struct ExtractingFlag
-                    {
-                        bool& flag;
-                        explicit ExtractingFlag(bool& f) : flag(f) { flag = true; }
-                        ~ExtractingFlag() { flag = false; }
-                    } extracting(m_Extracting);
-                    auto end = std::make_shared<EndState>(EndState::Failed);
-                    CoroutineHandle extract = CoroutineMgr::Start(
-                        PackService::Instance()->ExtractAsync(bytes, PathUtil::PersistentFilePath(VersionFiles::kExtractFolder) + "/"),
-                        [end](CoroutineEx&, EndState state) { *end = state; });
-                    co_yield extract.Coroutine();
-                    if (m_Active.find(id) == m_Active.end())
-                        co_return;
-                    if (*end == EndState::Finished)
-                    {
-                        ok = true;
-                        GAME_LOG1(Text("Extracted {0}"), Text(fileName));
-                    }
-                    else
-                        error = "cannot extract " + fileName;
-                }
-            }
+            // The pack's files go into the persistent data folder; a pack that cannot be read or
+            // written fails the download (the extraction leaves no partial file).
+            Ref<Array<uint8_t>> bytes = Array<uint8_t>::New(static_cast<int32_t>(body.size()));
+            std::copy(body.begin(), body.end(), bytes->Data());
+            body = std::vector<uint8_t>();
+            auto end = std::make_shared<EndState>(EndState::Failed);
+            CoroutineHandle extract = CoroutineMgr::Start(
+                PackService::Instance()->ExtractAsync(bytes, PathUtil::PersistentFilePath(VersionFiles::kExtractFolder) + "/"),
+                [end](CoroutineEx&, EndState state) { *end = state; });
+            co_yield extract.Coroutine();
+            if (*end != EndState::Finished)
+                error = "cannot extract " + task->fileName;
+            else
+                GAME_LOG1(Text("Extracted {0}"), Text(task->fileName));
         }
-        if (!ok)
-        {
-            ErrorString("Download failed: " + fileName + ": " + error);
-            BundleManager::SetStatus(IsStorageError(error) ? 6 : 5);
-        }
-        m_Active.erase(id);
-        --m_Running;
-        ++m_Ended;
-        if (item.done)
-            item.done(item.asset, item.bundle, ok);
-        co_return;
     }
-    if (!PathUtil::IsSafeFileName(fileName))
-        error = "unsafe bundle name " + item.bundle;
     else
     {
-        Ref<WebDownload> download = AssetSource::Get().Download(PathUtil::DownloadBaseUrl() + fileName);
-        if (auto it = m_Active.find(id); it != m_Active.end())
-            it->second.download = download;
-        while (!download->IsDone())
-            co_yield nullptr;
-        // Released by ResetAll: nothing more of this download counts.
-        if (m_Active.find(id) == m_Active.end())
-            co_return;
-        if (download->Failed())
-            error = download->Error()->ToUtf8();
-        else
-        {
-            Ref<Array<uint8_t>> bytes = download->Bytes();
-            const size_t length = bytes.Get() ? static_cast<size_t>(bytes->GetLength()) : 0;
-            ok = WriteFileAtomically(PathUtil::PersistentFilePath(fileName), bytes.Get() ? bytes->Data() : nullptr,
-                                     length, &error);
-            m_ReceivedBytes += static_cast<int64_t>(length);
-        }
-        download->Dispose();
+        // The bundle file takes the temporary file's place in one step.
+        std::error_code failure;
+        std::filesystem::rename(task->tempPath, PathUtil::PersistentFilePath(task->fileName), failure);
+        if (failure)
+            error = "cannot store " + task->fileName + ": " + failure.message();
     }
-    if (!ok)
+    if (!error.empty())
     {
-        ErrorString("Bundle download failed: " + item.bundle + ": " + error);
-        BundleManager::SetStatus(IsStorageError(error) ? 6 : 4);
+        Fail(*task, error);
+        m_Busy = false;
+        co_return;
     }
-    m_Active.erase(id);
-    --m_Running;
+    std::remove(task->tempPath.c_str());
+    m_ReceivedDone += received;
     ++m_Ended;
-    if (item.done)
-        item.done(item.asset, item.bundle, ok);
+    Completion done = std::move(task->done);
+    const std::string asset = task->asset, bundle = task->bundle;
+    RemoveTask(task);
+    m_Busy = false;
+    m_Finisher = CoroutineHandle();
+    if (done)
+        done(asset, bundle, true);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -542,13 +612,11 @@ Ref<IEnumerator> AssetMgr::SelectAndStart(DownloadKind kind)
         StartupState::loadStage = 3;
         BundleDownloader& downloader = BundleDownloader::Instance();
         downloader.AddBytes(entry.size);
-        downloader.Enqueue(int32_t(kind), key, entry.bundleName, [self, kind](const std::string& k, const std::string&, bool ok) {
-            if (!ok)
-                return; // the entry keeps its old checksum: the next start fetches the file again
+        // A file that does not arrive leaves its entries' old checksums: the next start fetches it again.
+        downloader.Enqueue(int32_t(kind), key, entry.bundleName, [self, kind](const std::string& k, const std::string&, bool) {
             self->m_PassFilesDone += 1;
             self->UpdateLocalEntry(kind, k, true, true);
         });
-        downloader.IsDone(); // starts it
         co_yield nullptr;
     }
 }
@@ -580,7 +648,7 @@ Ref<IEnumerator> AssetMgr::CreatePatchPassRoutine()
         co_return;
     }
     co_yield StartAndWait(SelectAndStart(DownloadKind::Patch));
-    while (!BundleDownloader::Instance().IsDone())
+    while (!BundleDownloader::Instance().Poll())
         co_yield nullptr;
     m_LocalList->version = m_ServerList.version;
     SaveLocalList(*m_LocalList);
@@ -611,7 +679,7 @@ Ref<IEnumerator> AssetMgr::CreateFullPassRoutine()
     }
     m_ServerList = std::move(**server);
     co_yield StartAndWait(SelectAndStart(DownloadKind::Full));
-    while (!BundleDownloader::Instance().IsDone())
+    while (!BundleDownloader::Instance().Poll())
         co_yield nullptr;
     if (AppFlow::HasFailed() == 0)
     {
@@ -742,7 +810,7 @@ Ref<IEnumerator> AssetMgr::UpdateFrom(std::string url, bool decipher, int32_t ki
                                              });
         co_yield nullptr;
     }
-    while (!BundleDownloader::Instance().IsDone())
+    while (!BundleDownloader::Instance().Poll())
         co_yield nullptr;
     if (!m_Downloaded)
         m_Downloaded = std::make_unique<BundleCatalog>();
@@ -766,7 +834,7 @@ Ref<IEnumerator> AssetMgr::CreateFullDownloadRoutine(std::set<std::string> bundl
                                                      arrived->insert(name);
                                              });
     }
-    while (!BundleDownloader::Instance().IsDone())
+    while (!BundleDownloader::Instance().Poll())
         co_yield nullptr;
     if (!m_Downloaded)
         m_Downloaded = std::make_unique<BundleCatalog>();

@@ -33,59 +33,85 @@ struct BundleFiles
 
 using BundleLoadCallback = std::function<void(const std::string& name, const System::Ref<ZorvoEngine::Object>& asset)>;
 
-// Downloads bundle files into the persistent data folder, a few at a time.
-class BundleDownloader
+// Fetches the files the update passes find changed: each body is streamed into a temporary file of
+// the persistent data folder; the main thread polls once a frame and finishes the completed
+// downloads one at a time, in start order (packs extracted into the data folder, bundles stored
+// beside it), then calls their completions. A failed transfer or finishing step aborts every
+// download (no completions, temporary files deleted) and fails the start-up with 5 (6 when the
+// error names storage).
+class HttpDownloader
 {
 public:
     using Completion = std::function<void(const std::string& assetName, const std::string& bundleName, bool ok)>;
-    static BundleDownloader& Instance();
+    // The temporary file of a download: <persistent folder>/<file name> + this.
+    static constexpr const char* kTempExtension = ".download";
+    static HttpDownloader& Instance();
 
     void AddBytes(int64_t count) { m_TotalBytes += count; }
     // Queues one download of `bundleName` for the asset. Kinds Full and Patch fetch the LZ4 pack of
     // that name from the server's full or patch folder and extract it into the persistent data
-    // folder; other kinds fetch the bundle file into the persistent data folder.
+    // folder; other kinds fetch the bundle file into the persistent data folder. At most
+    // kDownloadLimit transfers run at once; the next poll starts queued ones.
     void Enqueue(int32_t kind, const std::string& assetName, const std::string& bundleName, Completion done);
-    // True when every queued download has ended; starts queued work while slots are free.
-    bool IsDone();
+    // Once a frame while a pass waits: true when nothing is left (the counters are then cleared)
+    // or after a failure aborted everything; else starts queued downloads and, unless one is being
+    // finished, finishes the first completed one.
+    bool Poll();
+    // 0 until the first poll; then received over expected bytes (finished over started files while
+    // no size is expected).
     float Progress() const;
     int64_t TotalBytes() const { return m_TotalBytes; }
-    int64_t ReceivedBytes() const { return m_ReceivedBytes; }
+    int64_t ReceivedBytes() const;
     std::string TotalText() const;
     std::string ReceivedText() const;
-    int32_t Running() const { return m_Running; }
+    // Downloads started and not yet finished or aborted.
+    int32_t Running() const { return static_cast<int32_t>(m_Tasks.size()); }
+    // Downloads finished (their files handed on) since the counters were last cleared.
     int32_t Ended() const { return m_Ended; }
-    float ReceivedMegabytes() const { return static_cast<float>(static_cast<double>(m_ReceivedBytes) / (1024.0 * 1024.0)); }
+    bool Busy() const { return m_Busy; }
+    // Set by the first failure; never cleared (but by Reset).
+    bool Failed() const { return m_Failed; }
+    const std::string& ErrorText() const { return m_ErrorText; }
+    float ReceivedMegabytes() const { return static_cast<float>(static_cast<double>(ReceivedBytes()) / (1024.0 * 1024.0)); }
     float TotalMegabytes() const { return static_cast<float>(static_cast<double>(m_TotalBytes) / (1024.0 * 1024.0)); }
-    // Tests: an empty queue and zero totals.
+    // Tests: everything stopped, the failure forgotten.
     void Reset();
-    // On quit: every running download is stopped and released, the queue emptied and the counters
-    // cleared.
+    // On quit and once a pass is over: every running download is stopped and released, its
+    // temporary file deleted, the queue emptied and the counters cleared.
     void ResetAll();
+    // After a failure: ResetAll, the start-up failure value, the finishing step stopped.
+    void Abort();
 
 private:
-    struct Item
+    struct Task
     {
-        int32_t kind;
-        std::string asset, bundle;
+        int32_t kind = 0;
+        std::string asset, bundle, fileName, tempPath;
         Completion done;
+        std::unique_ptr<FileDownload> transfer;
+        // The failure value a failure of this download gives (a refused name fails the bundle pass
+        // with 4, as a missing catalogue does).
+        int32_t failValue = 5;
     };
-    System::Ref<System::IEnumerator> Fetch(Item item, int32_t id);
+    void StartQueued();
+    void Fail(const Task& task, const std::string& error);
+    System::Ref<System::IEnumerator> Finish(Task* task);
+    void RemoveTask(Task* task);
 
-    std::deque<Item> m_Queue;
-    // The running downloads with their routines.
-    struct Active
-    {
-        CoroutineHandle routine;
-        System::Ref<WebDownload> download;
-    };
-    std::map<int32_t, Active> m_Active;
-    int32_t m_NextActive = 0;
-    int32_t m_Running = 0;
-    int64_t m_TotalBytes = 0, m_ReceivedBytes = 0;
+    std::deque<std::unique_ptr<Task>> m_Queue;
+    // Started downloads in start order.
+    std::deque<std::unique_ptr<Task>> m_Tasks;
+    CoroutineHandle m_Finisher;
+    bool m_Busy = false;
+    // Set by the first poll; never cleared (but by Reset).
+    bool m_Polled = false;
+    bool m_Failed = false;
+    int32_t m_FailValue = 5;
+    std::string m_ErrorText;
+    int64_t m_TotalBytes = 0, m_ReceivedDone = 0;
     int32_t m_Started = 0, m_Ended = 0;
-    // A pack is being extracted (the pack service holds one pack at a time).
-    bool m_Extracting = false;
 };
+using BundleDownloader = HttpDownloader;
 
 class AssetMgr : public System::Object
 {

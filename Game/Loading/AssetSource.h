@@ -8,6 +8,7 @@
 #include "ScriptingAPI/Core/EngineObject.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace System
@@ -50,11 +51,29 @@ class AssetOperation : public System::Object
     virtual System::Ref<System::Object> Wait() { return nullptr; }
 };
 
+// One GET whose body goes into a file. The main thread polls it; the transfer may run elsewhere.
+class FileDownload
+{
+public:
+    virtual ~FileDownload() = default;
+    // True once the transfer has ended, well or not.
+    virtual bool IsDone() = 0;
+    // Empty when the body is in the file (an empty body gives an empty file).
+    virtual std::string Error() = 0;
+    // Body bytes written so far.
+    virtual int64_t ReceivedBytes() const = 0;
+    // Stops the transfer; it writes nothing more to the file afterwards.
+    virtual void Abort() = 0;
+};
+
 class AssetSource
 {
 public:
     virtual ~AssetSource() = default;
     virtual System::Ref<WebDownload> Download(const std::string& url) = 0;
+    // The body of url into the file at path. By default a Download whose bytes are written to the
+    // file once it is done; the engine's source streams the body to the file on a worker thread.
+    virtual std::unique_ptr<FileDownload> DownloadToFile(const std::string& url, const std::string& path);
     // Whether this platform loads its assets from asset bundles (else from the resources).
     virtual bool UsesBundles() = 0;
     // The object at that resources path whose class is or derives from `type`, or null.

@@ -1,5 +1,7 @@
 #include "Game/Loading/EngineAssetSource.h"
 
+#include "Game/Loading/FileTransfer.h"
+
 #include "Platform/Managed/ClassInfo.h"
 #include "Platform/Managed/Exception.h"
 #include "Platform/Managed/Type.h"
@@ -71,6 +73,30 @@ public:
     }
 };
 
+// A transfer of the worker thread.
+class StreamedFileDownload final : public FileDownload
+{
+public:
+    explicit StreamedFileDownload(std::shared_ptr<FileTransfer> transfer) : m_Transfer(std::move(transfer)) {}
+    ~StreamedFileDownload() override { m_Transfer->Abort(); }
+
+    bool IsDone() override { return m_Transfer->IsDone(); }
+    std::string Error() override
+    {
+        switch (m_Transfer->GetState())
+        {
+            case FileTransfer::State::Failed: return m_Transfer->Error();
+            case FileTransfer::State::Aborted: return "The download was stopped.";
+            default: return std::string();
+        }
+    }
+    int64_t ReceivedBytes() const override { return m_Transfer->ReceivedBytes(); }
+    void Abort() override { m_Transfer->Abort(); }
+
+private:
+    std::shared_ptr<FileTransfer> m_Transfer;
+};
+
 ZORVO_DEFINE_CLASS_IN(EngineWebDownload, "Assembly-CSharp.dll", "", "EngineWebDownload") {}
 ZORVO_DEFINE_CLASS_IN(EngineAssetOperation, "Assembly-CSharp.dll", "", "EngineAssetOperation") {}
 } // namespace
@@ -80,6 +106,11 @@ Ref<WebDownload> EngineAssetSource::Download(const std::string& url)
     Ref<EngineWebDownload> download = New<EngineWebDownload>();
     download->request = ZorvoEngine::WWW::New(String::New(url));
     return download;
+}
+
+std::unique_ptr<FileDownload> EngineAssetSource::DownloadToFile(const std::string& url, const std::string& path)
+{
+    return std::make_unique<StreamedFileDownload>(FileTransfer::Start(url, path));
 }
 
 Ref<ZorvoEngine::Object> EngineAssetSource::LoadResource(const std::string& path, ClassInfo* type)

@@ -13,6 +13,8 @@ public:
     explicit EngineAssetSource(bool usesBundles = false) : m_UsesBundles(usesBundles) {}
 
     System::Ref<WebDownload> Download(const std::string& url) override;
+    // Streams the body to the file on the file transfers' worker thread.
+    std::unique_ptr<FileDownload> DownloadToFile(const std::string& url, const std::string& path) override;
     bool UsesBundles() override { return m_UsesBundles; }
     System::Ref<ZorvoEngine::Object> LoadResource(const std::string& path, System::ClassInfo* type) override;
     System::Ref<AssetOperation> LoadBundleAsset(const System::Ref<ZorvoEngine::Object>& bundle,

@@ -9,6 +9,7 @@
 #include "ScriptingAPI/Network/NetworkBindings.h"
 #include "Tests/Support/GameLoading/LoadingTestSource.h"
 #include "Tests/Support/GameUi/RecordingGameUi.h"
+#include "Game/Bootstrap/ChannelServices.h"
 #include "Game/Bootstrap/GameEntry.h"
 #include "Game/Collection/Win127Ctrl.h"
 #include "Game/Config/RegionSettings.h"
@@ -36,6 +37,8 @@
 #include "Tests/Support/GameBehaviour/BehaviourTestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 #include <unistd.h>
 
 #include <filesystem>
@@ -271,6 +274,48 @@ TEST_F(StartupTest, TheLastStepMakesTheSceneObjectsAndHandsOnTheOptions)
     EXPECT_FALSE(IsDead(SelectionMarker::Instance()->marker.Get()));
     EXPECT_TRUE(ScenePrefabPoolHolder::HasInstance());
     ReplySink::ResetSeams();
+}
+
+// The HK edition's channel services wait for the remote region settings before the folder list is
+// fetched; the other editions' fetch nothing.
+TEST_F(StartupTest, TheHongKongChannelServicesFetchTheRemoteSettingsFirst)
+{
+    PackageCatalogue();
+    const std::string remote = RemoteRegionSettingsHK::RemoteAddress();
+    LoadingTest::TheSource().served[remote] = LoadingTest::Body(R"([{"value": "https://hk.example.invalid/from-server"}])");
+    for (int32_t region : {2, 1})
+    {
+        SCOPED_TRACE(region);
+        LoadingTest::TheSource().requested.clear();
+        BuildConfig::ResetForTests();
+        BuildConfig::Configure(region, 3, {}, 9);
+        ChannelServices::ResetForTests();
+        ChannelServices::Init();
+        BuildConfig::Configure(1, 3, {}, 9); // the service stays the one chosen first
+        ChannelServices::Init();
+        BuildConfig::Configure(region, 3, {}, 9);
+        ASSERT_TRUE(RunStartup());
+        EXPECT_EQ(StartupState::loadStage, 11);
+        const std::vector<std::string>& requested = LoadingTest::TheSource().requested;
+        auto at = [&](const std::string& prefix) {
+            return std::find_if(requested.begin(), requested.end(), [&](const std::string& url) { return url.rfind(prefix, 0) == 0; });
+        };
+        ASSERT_NE(at("http://127.0.0.1/folders.json"), requested.end());
+        if (region == 2)
+        {
+            EXPECT_EQ(ChannelServices::Current(), ChannelServices::Kind::HK);
+            ASSERT_NE(at(remote), requested.end());
+            EXPECT_LT(at(remote), at("http://127.0.0.1/folders.json"));
+            EXPECT_EQ(BuildConfig::PeekCurrent()->S6()->ToUtf8(), "https://hk.example.invalid/from-server");
+        }
+        else
+        {
+            EXPECT_EQ(ChannelServices::Current(), ChannelServices::Kind::TW);
+            EXPECT_EQ(at(remote), requested.end());
+        }
+    }
+    ChannelServices::ResetForTests();
+    BuildConfig::ResetForTests();
 }
 
 TEST_F(StartupTest, WithoutANetworkNothingRunsAfterTheCheckAndTheNoticeQuits)

@@ -138,8 +138,8 @@ void GamePlayerServePatch(LoopbackHttpServer& web, const std::string& root, cons
 
 TEST(GamePlayer, TheFirstSceneStartsTheGameWhichLogsInOverLoopback)
 {
-    // The player and the game start once in a process.
-    ZORVO_RUN_IN_FRESH_PROCESS();
+    // The player and the game start once in a process: every case runs in a child of its own.
+    ZORVO_RUN_IN_CHILD_PROCESS();
     char pattern[] = "/tmp/zorvo-game-player-XXXXXX";
     const std::string root = mkdtemp(pattern);
     const std::string data = root + "/Data";
@@ -243,8 +243,8 @@ void GamePlayerBundleFrame()
 
 TEST(GamePlayer, BundlesAreDownloadedKeptOnTheDeviceAndLoadedFrom)
 {
-    // The player and the game start once in a process.
-    ZORVO_RUN_IN_FRESH_PROCESS();
+    // The player and the game start once in a process: every case runs in a child of its own.
+    ZORVO_RUN_IN_CHILD_PROCESS();
     char pattern[] = "/tmp/zorvo-game-bundles-XXXXXX";
     const std::string root = mkdtemp(pattern);
     const std::string data = root + "/Data";
@@ -301,8 +301,8 @@ void GamePlayerSettingsFrame()
 
 TEST(GamePlayer, TheSettingsFileNamesTheResourceServerAndTheEditionSoStartUpReachesTheLogin)
 {
-    // The player and the game start once in a process.
-    ZORVO_RUN_IN_FRESH_PROCESS();
+    // The player and the game start once in a process: every case runs in a child of its own.
+    ZORVO_RUN_IN_CHILD_PROCESS();
     char pattern[] = "/tmp/zorvo-game-settings-XXXXXX";
     const std::string root = mkdtemp(pattern);
     const std::string data = root + "/Data";
@@ -365,8 +365,8 @@ void GamePlayerSampleFrame()
 // reported back with (2, 2) and the run quits by itself once the map is ready.
 TEST(GamePlayer, TheGameSampleLogsInByQuickStartEntersTheServersMapAndQuitsWhenItIsReady)
 {
-    // The player and the game start once in a process.
-    ZORVO_RUN_IN_FRESH_PROCESS();
+    // The player and the game start once in a process: every case runs in a child of its own.
+    ZORVO_RUN_IN_CHILD_PROCESS();
     char pattern[] = "/tmp/zorvo-game-sample-XXXXXX";
     const std::string root = mkdtemp(pattern);
     Tools::Scenario scenario;

@@ -2,6 +2,7 @@
 // bundles, loads from the resources, missing names, failed downloads; the preparation that
 // brings the downloaded bundles up to date with the catalogue, and the download list.
 #include "Game/Assets/PathUtil.h"
+#include "Game/Behaviour/StartupState.h"
 #include "Game/Foundation/Notices.h"
 #include "Game/Loading/AssetMgr.h"
 #include "Tests/Support/GameLoading/LoadingTestSource.h"
@@ -176,9 +177,11 @@ TEST_F(AssetLoadTest, PreparationFetchesChangedBundlesOnceAndStoresTheCatalogue)
     EXPECT_EQ(Requests(Http("d.bundle")), 1);
     EXPECT_EQ(Requests(Http("b.bundle")), 0);
     EXPECT_EQ(TheSource().unloadUnused, 2) << "after the patch pass and after the bundle pass";
-    EXPECT_EQ(AssetMgr::DownloadValue(), 2);
-    EXPECT_NEAR(AssetMgr::DownloadProgress(), 16.0f / 200.0f, 1e-6f) << "received over the catalogue's sizes";
-    EXPECT_EQ(AssetMgr::ProgressText(), "Downloading 0.00MB / 0.00MB");
+    // The pass's last poll found nothing left and cleared the counters.
+    EXPECT_EQ(AssetMgr::DownloadValue(), 0);
+    EXPECT_EQ(AssetMgr::DownloadProgress(), 0.0f);
+    EXPECT_EQ(AssetMgr::ProgressText(), "Checking resources...");
+    EXPECT_FALSE(fs::exists(root / "persistent" / ("c.bundle" + std::string(HttpDownloader::kTempExtension))));
     std::ifstream f(root / "persistent" / "c.bundle");
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(f), {}), "bundle c");
 
@@ -196,7 +199,9 @@ TEST_F(AssetLoadTest, FailedBundleIsNotRecordedAndAnEmptyCatalogueFailsTheUpdate
 {
     Package({{"a1", "b", 1}, {"a2", "c", 1}}, false);
     TheSource().served[Http("b.bundle")] = LoadingTest::Body("bundle b");
+    // c fails once b has arrived: the failure aborts whatever is still running.
     TheSource().served[Http("c.bundle")] = LoadingTest::Body("", "No space left on device");
+    TheSource().served[Http("c.bundle")].polls = 20;
     LogCapture log;
     bool done = false;
     CoroutineMgr::Start(AssetMgr::WaitReady(), [&](CoroutineEx&, EndState) { done = true; });
@@ -257,22 +262,32 @@ TEST_F(AssetLoadTest, SixtyChangedBundlesGoToTheFullDownload)
         }
         fs::remove(root / "persistent" / BundleFiles::kCatalogFile);
         Package(entries, false);
+        auto fetched = [] {
+            int n = 0;
+            for (const std::string& url : TheSource().requested)
+                n += url.find(BundleFiles::kBundleSuffix) != std::string::npos;
+            return n;
+        };
         bool done = false;
-        int frames = 0;
+        int frames = 0, firstFetch = -1, tenthFetch = -1;
         CoroutineMgr::Start(AssetMgr::WaitReady(), [&](CoroutineEx&, EndState) { done = true; });
         for (; frames < 400 && !done; ++frames)
+        {
             BehaviourTest::Frame();
+            if (firstFetch < 0 && fetched() > 0)
+                firstFetch = frames;
+            if (tenthFetch < 0 && fetched() >= 10)
+                tenthFetch = frames;
+        }
         ASSERT_TRUE(done) << changed;
         EXPECT_EQ(BundleManager::Status(), 0);
-        int fetched = 0;
-        for (const std::string& url : TheSource().requested)
-            fetched += url.find(BundleFiles::kBundleSuffix) != std::string::npos;
-        EXPECT_EQ(fetched, changed);
-        // One by one, a frame each, below the threshold; all queued at once from it on.
+        EXPECT_EQ(fetched(), changed);
+        // One by one, a frame each, below the threshold; from it on all queued at once, the first
+        // ten (the limit) started together.
         if (changed == 59)
-            EXPECT_GE(frames, 59);
+            EXPECT_GE(tenthFetch - firstFetch, 9);
         else
-            EXPECT_LT(frames, 59);
+            EXPECT_EQ(tenthFetch, firstFetch);
     }
 }
 } // namespace
@@ -285,24 +300,55 @@ TEST_F(AssetLoadTest, ResetAllStopsAndReleasesRunningDownloads)
     slow.polls = 1000;
     TheSource().served[PathUtil::DownloadBaseUrl() + "slow.bundle"] = slow;
     TheSource().served[PathUtil::DownloadBaseUrl() + "next.bundle"] = slow;
-    BundleDownloader& downloader = BundleDownloader::Instance();
+    HttpDownloader& downloader = HttpDownloader::Instance();
     int completions = 0;
     downloader.AddBytes(100);
     downloader.Enqueue(int32_t(DownloadKind::Bundle), "a", "slow", [&](const std::string&, const std::string&, bool) { ++completions; });
-    EXPECT_FALSE(downloader.IsDone());
+    EXPECT_FALSE(downloader.Poll());
     BehaviourTest::Frames(2);
     EXPECT_EQ(downloader.Running(), 1);
     downloader.Enqueue(int32_t(DownloadKind::Bundle), "b", "next", [&](const std::string&, const std::string&, bool) { ++completions; });
+    EXPECT_EQ(downloader.Running(), 2) << "a download starts when it is asked for";
 
     downloader.ResetAll();
     EXPECT_EQ(downloader.Running(), 0);
     EXPECT_EQ(downloader.TotalBytes(), 0);
-    EXPECT_TRUE(downloader.IsDone());
+    EXPECT_TRUE(downloader.Poll());
     BehaviourTest::Frames(3);
-    // The released download ends nothing: no completion, no failed update, the queued one never starts.
+    // The released downloads end nothing: no completion, no failed update, no file.
     EXPECT_EQ(completions, 0);
     EXPECT_EQ(BundleManager::Status(), 0);
-    EXPECT_EQ(Requests(PathUtil::DownloadBaseUrl() + "next.bundle"), 0);
     EXPECT_EQ(downloader.Ended(), 0);
+    EXPECT_FALSE(fs::exists(root / "persistent" / "next.bundle"));
+    EXPECT_FALSE(fs::exists(root / "persistent" / "next.bundle.download"));
+}
+
+// The start-up's download stage ends (4) when the last running transfer completes, not before; the
+// completed files are then finished one at a time in start order.
+TEST_F(AssetLoadTest, TheLastCompletedTransferEndsTheDownloadStage)
+{
+    LoadingTest::Served quick = LoadingTest::Body("quick"), slow = LoadingTest::Body("slow");
+    slow.polls = 30;
+    TheSource().served[PathUtil::DownloadBaseUrl() + "quick.bundle"] = quick;
+    TheSource().served[PathUtil::DownloadBaseUrl() + "slow.bundle"] = slow;
+    HttpDownloader& downloader = HttpDownloader::Instance();
+    std::vector<std::string> finished;
+    auto done = [&](const std::string&, const std::string& bundle, bool) { finished.push_back(bundle); };
+    StartupState::loadStage = 3;
+    downloader.AddBytes(10);
+    downloader.Enqueue(int32_t(DownloadKind::Bundle), "s", "slow", done);
+    downloader.Enqueue(int32_t(DownloadKind::Bundle), "q", "quick", done);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_FALSE(downloader.Poll());
+    EXPECT_EQ(finished, std::vector<std::string>{"quick"}) << "a completed file need not wait for an earlier one";
+    EXPECT_FLOAT_EQ(downloader.Progress(), 0.5f) << "received over expected bytes";
+    EXPECT_EQ(StartupState::loadStage, 3);
+    int polls = 0;
+    while (!downloader.Poll() && ++polls < 100)
+        BehaviourTest::Frame();
+    EXPECT_EQ(StartupState::loadStage, 4);
+    EXPECT_EQ(finished, (std::vector<std::string>{"quick", "slow"}));
+    EXPECT_EQ(BundleManager::Status(), 0);
+    StartupState::loadStage = 0;
 }
 } // namespace

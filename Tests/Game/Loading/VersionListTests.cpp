@@ -234,20 +234,32 @@ TEST_F(VersionListTest, FailuresSetTheirValueAndKeepWhatIsMissingForTheNextStart
 }
 
 // A full pass whose download fails saves the local list with an empty version, so the next start
-// runs the full pass again for what is missing.
+// runs the full pass again for what is missing. The failure aborts what is still on the way: its
+// entries are not taken over and no temporary file is left.
 TEST_F(VersionListTest, AFailedFullPassLeavesAnEmptyVersion)
 {
-    ServePatchList(List("3", {{"k1", "f1", 1}, {"k2", "f2", 1}}));
-    ServeFullList(List("3", {{"k1", "f1", 1}, {"k2", "f2", 1}}));
-    ServePack("full", "f1", "one");
-    TheSource().served[Http("full/f2.lz4")] = LoadingTest::Body("", "404 Not Found");
-    LogCapture log;
-    ASSERT_TRUE(RunPatchPass());
-    EXPECT_EQ(BundleManager::Status(), 5);
-    const BundleCatalog local = Local();
-    EXPECT_EQ(local.version, "");
-    EXPECT_EQ(ChecksumOf(local, "k1"), 1);
-    EXPECT_EQ(ChecksumOf(local, "k2"), -1);
-    EXPECT_TRUE(log.ContainsSubstring("Download failed: f2.lz4: 404 Not Found"));
+    for (bool f1First : {true, false})
+    {
+        SCOPED_TRACE(f1First ? "f1 arrives before f2 fails" : "f2 fails while f1 is on the way");
+        TearDown();
+        SetUp();
+        ServePatchList(List("3", {{"k1", "f1", 1}, {"k2", "f2", 1}}));
+        ServeFullList(List("3", {{"k1", "f1", 1}, {"k2", "f2", 1}}));
+        ServePack("full", "f1", "one");
+        TheSource().served[Http("full/f1.lz4")].polls = f1First ? 1 : 40;
+        TheSource().served[Http("full/f2.lz4")] = LoadingTest::Body("", "404 Not Found");
+        TheSource().served[Http("full/f2.lz4")].polls = f1First ? 20 : 1;
+        LogCapture log;
+        ASSERT_TRUE(RunPatchPass());
+        EXPECT_EQ(BundleManager::Status(), 5);
+        const BundleCatalog local = Local();
+        EXPECT_EQ(local.version, "");
+        EXPECT_EQ(ChecksumOf(local, "k1"), f1First ? 1 : -1);
+        EXPECT_EQ(ChecksumOf(local, "k2"), -1);
+        EXPECT_EQ(Extracted("f1"), f1First ? "one" : "<none>");
+        EXPECT_TRUE(log.ContainsSubstring("Download failed: f2.lz4: 404 Not Found"));
+        for (const char* file : {"f1.lz4.download", "f2.lz4.download"})
+            EXPECT_FALSE(fs::exists(root / "persistent" / file)) << file;
+    }
 }
 } // namespace

@@ -51,6 +51,7 @@ struct LoopbackHttpServer::Impl
         CapturedHttpRequest captured;
         captured.method = request.method;
         captured.path = request.path;
+        captured.version = request.version;
         size_t question = request.target.find('?');
         if (question != std::string::npos)
             captured.query = request.target.substr(question + 1);

@@ -16,6 +16,7 @@ struct CapturedHttpRequest
     std::string method;
     std::string path;  // without the query
     std::string query; // the text after '?', empty when none
+    std::string version; // "HTTP/1.0" or "HTTP/1.1"
     std::vector<std::pair<std::string, std::string>> headers;
     std::string body;
     // The first value of the named header (names compared ignoring case); empty when absent.
