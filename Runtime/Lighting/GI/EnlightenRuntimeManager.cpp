@@ -6,7 +6,9 @@
 #include "Runtime/Core/CallbackArray.h"
 #include "Runtime/Core/ModuleInterfaces.h"
 #include "Runtime/Graphics/EnlightenSceneMapping.h"
+#include "Runtime/Lighting/GI/GIAlbedoRendering.h"
 #include "Runtime/Lighting/GI/GICommands.h"
+#include "Runtime/Lighting/GI/GISkyboxEnvironment.h"
 #include "Runtime/Lighting/GI/GIInputs.h"
 #include "Runtime/Lighting/GI/GIThreads.h"
 #include "Runtime/Lighting/GI/HLRTManager.h"
@@ -28,7 +30,7 @@
 
 namespace
 {
-GIMaterialRenderer g_MaterialRenderer = nullptr;
+GIMaterialRenderer g_MaterialRenderer = &RenderSystemAlbedoAndEmission;
 
 void LogGIError(const std::string& message)
 {
@@ -74,7 +76,7 @@ void GIFrameHook()
 
 void SetGIMaterialRenderer(GIMaterialRenderer renderer)
 {
-    g_MaterialRenderer = renderer;
+    g_MaterialRenderer = renderer != nullptr ? renderer : &RenderSystemAlbedoAndEmission;
 }
 
 const Geo::GeoGuid& EnlightenRuntimeManager::GetEnvironmentGuid()
@@ -528,8 +530,7 @@ void EnlightenRuntimeManager::UpdateEnvironment(const GISettings& settings)
         const size_t floats = size_t(6) * size_t(m_EnvironmentResolution) * size_t(m_EnvironmentResolution) * 4;
         if (m_EnvironmentTexels.size() != floats)
             m_EnvironmentTexels.assign(floats, 0.0f);
-        // The skybox render belongs to the camera side; without it a skybox environment fails here.
-        if (GenerateEnvironmentTexels(GetRenderSettingsPtr(), m_EnvironmentResolution, m_EnvironmentTexels.data(), nullptr))
+        if (GenerateEnvironmentTexels(GetRenderSettingsPtr(), m_EnvironmentResolution, m_EnvironmentTexels.data(), &RenderSkyboxEnvironment))
             m_UpdateManager->SetEnvironment(GetEnvironmentGuid(), m_EnvironmentResolution, m_EnvironmentTexels.data());
         else
             m_UpdateManager->EnvironmentChanged(GetEnvironmentGuid());
