@@ -7,6 +7,10 @@
 
 #include "Runtime/Graphics/EnlightenSceneMapping.h"
 #include "Runtime/Lighting/GI/GIAlbedoRendering.h"
+#include "Runtime/Lighting/GI/GIEnvironment.h"
+#include "Runtime/Lighting/GI/GIInputs.h"
+#include "Runtime/Lighting/GI/GISkyboxEnvironment.h"
+#include "Runtime/Lighting/RenderSettings.h"
 #include "Runtime/Lighting/LightmapSettings.h"
 #include "Runtime/Mesh/Mesh.h"
 #include "Runtime/ObjectModel/ClassRegistry.h"
@@ -201,4 +205,34 @@ TEST_F(GIAlbedoRender, MaterialWithoutMetaPassFallsBackToTheDefaultOrIsReported)
     EXPECT_EQ(FindMeshRenderer(missing.instanceID), nullptr);
     EXPECT_EQ(FindMeshRenderer(m_Renderer->GetInstanceID()), m_Renderer);
     EXPECT_EQ(FindTerrain(m_Renderer->GetInstanceID()), nullptr);
+}
+
+TEST_F(GIAlbedoRender, SkyboxAmbientIsRenderedIntoTheEnvironmentCube)
+{
+    // A one-pass sky of constant colour: every face reads it back, linearised and scaled by the
+    // (linearised) ambient intensity.
+    RenderSettings* settings = static_cast<RenderSettings*>(ProduceObject(ClassID_RenderSettings, 0, kMemBaseObject, kCreateObjectDefault));
+    Material* sky = MakeMaterial(MakeColorShader(1.0f, 0.5f, 0.0f));
+    settings->SetSkyboxMaterialInstanceID(sky->GetInstanceID());
+    settings->SetAmbientMode(0);
+    settings->SetAmbientIntensity(1.0f);
+    const int resolution = 8;
+    std::vector<float> texels(size_t(6 * resolution * resolution * 4), -1.0f);
+    ASSERT_TRUE(GenerateEnvironmentTexels(settings, resolution, texels.data(), &RenderSkyboxEnvironment));
+    const float green = GILinearColorChannel(128.0f / 255.0f);
+    for (int face = 0; face < 6; ++face)
+        for (int i : {0, resolution * resolution / 2 + 3, resolution * resolution - 1})
+        {
+            const float* t = &texels[size_t((face * resolution * resolution + i) * 4)];
+            EXPECT_NEAR(t[0], 1.0f, 1e-3f) << "face " << face << " texel " << i;
+            EXPECT_NEAR(t[1], green, 0.01f) << "face " << face << " texel " << i;
+            EXPECT_NEAR(t[2], 0.0f, 1e-3f) << "face " << face << " texel " << i;
+            EXPECT_FLOAT_EQ(t[3], 1.0f);
+        }
+    // Without a skybox renderer (or a material) the skybox mode fails; with the material gone it is
+    // the flat sky colour instead.
+    EXPECT_FALSE(GenerateEnvironmentTexels(settings, resolution, texels.data(), nullptr));
+    settings->SetSkyboxMaterialInstanceID(0);
+    EXPECT_TRUE(GenerateEnvironmentTexels(settings, resolution, texels.data(), &RenderSkyboxEnvironment));
+    DeleteObject(settings);
 }
