@@ -297,7 +297,38 @@ void EvaluateIrradiance(const float sh[3][4], const float normal[3], float out[3
     }
 }
 
-void EvaluateLight(const InputLight& light, const float position[3], const float normal[3], float out[3])
+int VisibilityDirectionBit(const float direction[3])
+{
+    int best = 0;
+    float bestDot = -2.0f;
+    for (int index = 0; index < 27; ++index)
+    {
+        if (index == 13)
+            continue;
+        const float d[3] = {float(index / 9 - 1), float(index / 3 % 3 - 1), float(index % 3 - 1)};
+        const float length = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+        const float dot = (d[0] * direction[0] + d[1] * direction[1] + d[2] * direction[2]) / length;
+        if (dot > bestDot)
+        {
+            bestDot = dot;
+            best = index < 13 ? index : index - 1;
+        }
+    }
+    return best;
+}
+
+const uint32_t* GetVisibilityMasks(const void* visibility, size_t elementCount)
+{
+    if (visibility == nullptr)
+        return nullptr;
+    uint32_t head[2];
+    std::memcpy(head, visibility, sizeof(head));
+    if (head[0] != kVisibilityMagic || head[1] != elementCount)
+        return nullptr;
+    return static_cast<const uint32_t*>(visibility) + 2;
+}
+
+void EvaluateLight(const InputLight& light, const float position[3], const float normal[3], float out[3], uint32_t blockedDirections)
 {
     out[0] = out[1] = out[2] = 0.0f;
     float toLight[3];
@@ -335,6 +366,8 @@ void EvaluateLight(const InputLight& light, const float position[3], const float
         }
     }
     else
+        return;
+    if (blockedDirections != 0 && (blockedDirections & (1u << VisibilityDirectionBit(toLight))) != 0)
         return;
     const float lambert = Saturate(normal[0] * toLight[0] + normal[1] * toLight[1] + normal[2] * toLight[2]);
     for (int c = 0; c < 3; ++c)
@@ -399,7 +432,7 @@ CpuSystem* MultithreadCpuUpdateManager::CreateSystem()
     return CpuSystem::Create<BufferedCpuSystem>();
 }
 
-CpuSystem* MultithreadCpuUpdateManager::AllocateSystem(const RadSystemCore* core, const InputWorkspace* inputWorkspace, const void*, int32_t)
+CpuSystem* MultithreadCpuUpdateManager::AllocateSystem(const RadSystemCore* core, const InputWorkspace* inputWorkspace, const void* visibility, int32_t)
 {
     if (core == nullptr || inputWorkspace == nullptr || core->GetOutputWidth() <= 0 || core->GetOutputHeight() <= 0)
         return nullptr;
@@ -415,6 +448,7 @@ CpuSystem* MultithreadCpuUpdateManager::AllocateSystem(const RadSystemCore* core
     state.system = system;
     state.core = core;
     state.inputWorkspace = inputWorkspace;
+    state.visibility = visibility;
     m_Pending[system] = state;
     return system;
 }
@@ -688,6 +722,7 @@ void MultithreadCpuUpdateManager::SolveSystem(SystemState& state, const std::vec
     const size_t elementCount = BlockCount<SystemElement>(state.inputWorkspace->blocks[0]);
     const SystemElement* elements = BlockData<SystemElement>(state.inputWorkspace->blocks[0]);
     const Environment* environment = FindEnvironment(system.environmentGuid);
+    const uint32_t* blocked = GetVisibilityMasks(state.visibility, elementCount);
 
     float albedo[3], emission[3];
     int32_t albedoWidth = 0, albedoHeight = 0;
@@ -725,7 +760,7 @@ void MultithreadCpuUpdateManager::SolveSystem(SystemState& state, const std::vec
         for (const InputLight& light : lights)
         {
             float one[3];
-            EvaluateLight(light, element.position, element.normal, one);
+            EvaluateLight(light, element.position, element.normal, one, blocked != nullptr ? blocked[e] : 0u);
             for (int c = 0; c < 3; ++c)
                 direct[c] += one[c];
         }

@@ -303,6 +303,43 @@ TEST(GIUpdateManager, LightBouncesOverLinksOneSolveLater)
     manager->Release();
 }
 
+TEST(GIUpdateManager, VisibilityBlocksLightsFromTheElementsBlockedDirections)
+{
+    const float up[3] = {0, 1, 0}, slanted[3] = {0.9f, 1.0f, 0.1f}, down[3] = {0, -1, 0};
+    EXPECT_EQ(VisibilityDirectionBit(up), 15); // (0, 1, 0): index 16, after the origin's 13
+    EXPECT_EQ(VisibilityDirectionBit(slanted), 24); // nearest (1, 1, 0): index 25
+    EXPECT_EQ(VisibilityDirectionBit(down), 10); // (0, -1, 0): index 10, before the origin
+
+    KitAllocatorScope allocator;
+    MultithreadCpuUpdateManager* manager = CreateMultithreadCpuUpdateManager(CallerThreadProperties());
+    // Two upward elements under a sun from above: element 1 has the sky blocked straight up.
+    TestSystem data(6, 2, 1);
+    data.AddElement(0, 0, 0, 0, 1, 0);
+    data.AddElement(1, 0, 0, 0, 1, 0);
+    data.map = {0, 1};
+    data.Bind();
+    const uint32_t visibility[4] = {Enlighten::kVisibilityMagic, 2, 0, 1u << 15};
+    CpuSystem* system = manager->AllocateSystem(&data.core, &data.workspace, visibility, 1);
+    ASSERT_NE(system, nullptr);
+    ASSERT_TRUE(manager->AddSystem(system));
+    InputLight sun;
+    sun.type = kInputLightDirectional;
+    sun.direction[1] = -1.0f;
+    sun.colour[0] = sun.colour[1] = sun.colour[2] = 2.0f;
+    manager->UpdateLight(Guid(9), sun, 1, 0, 0, 1);
+    manager->Update();
+    ASSERT_EQ(system->inputLighting.size(), 6u);
+    EXPECT_NEAR(system->inputLighting[0], 2.0f, 1e-5f);
+    EXPECT_NEAR(system->inputLighting[3], 0.0f, 1e-5f);
+    manager->Release();
+
+    // Masks made for another element count, or without the magic, are not used.
+    EXPECT_EQ(GetVisibilityMasks(visibility, 3), nullptr);
+    const uint32_t unmarked[4] = {0, 2, 0, 1u << 15};
+    EXPECT_EQ(GetVisibilityMasks(unmarked, 2), nullptr);
+    EXPECT_EQ(GetVisibilityMasks(visibility, 2), visibility + 2);
+}
+
 TEST(GIUpdateManager, RefusedAndRemovedObjectsLeaveTheOthersInPlace)
 {
     KitAllocatorScope allocator;
