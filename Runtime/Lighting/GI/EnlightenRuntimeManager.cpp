@@ -8,6 +8,7 @@
 #include "Runtime/Graphics/EnlightenSceneMapping.h"
 #include "Runtime/Lighting/GI/GIAlbedoRendering.h"
 #include "Runtime/Lighting/GI/GICommands.h"
+#include "Runtime/Lighting/GI/GIDebugView.h"
 #include "Runtime/Lighting/GI/GISkyboxEnvironment.h"
 #include "Runtime/Lighting/GI/GIInputs.h"
 #include "Runtime/Lighting/GI/GIThreads.h"
@@ -729,6 +730,7 @@ void InitializeGIModule()
     Geo::SetAllocator(g_KitAllocator);
     g_Manager = new EnlightenRuntimeManager();
     SetIEnlighten(g_Manager);
+    CreateGIDebugVisualisation();
     GetModuleCallbacks().arrays[kModuleCallbackShutdown].Register(&CleanupGIModule);
     GetPlayerLoopCallbacks().realtimeGIUpdate = &GIFrameHook;
 }
@@ -741,6 +743,7 @@ void CleanupGIModule()
         GetPlayerLoopCallbacks().realtimeGIUpdate = nullptr;
     GetModuleCallbacks().arrays[kModuleCallbackShutdown].Unregister(&CleanupGIModule);
     SetIEnlighten(nullptr);
+    DestroyGIDebugVisualisation();
     delete g_Manager;
     g_Manager = nullptr;
     if (Geo::GetAllocator() == g_KitAllocator)
