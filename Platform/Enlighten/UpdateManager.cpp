@@ -716,6 +716,50 @@ void MultithreadCpuUpdateManager::Solve()
     m_SolveCount.fetch_add(1);
 }
 
+void MultithreadCpuUpdateManager::UpdateElementColours(SystemState& state, size_t elementCount)
+{
+    const CpuSystem& system = *state.system;
+    int32_t albedoWidth = 0, albedoHeight = 0;
+    const size_t albedoTexels = GetTextureAlbedoSize(state.core, albedoWidth, albedoHeight) ? size_t(albedoWidth) * size_t(albedoHeight) : 0;
+    float meanAlbedo[3], meanEmission[3];
+    MeanColour(system.albedo.albedoTexels, albedoTexels, 0.0f, meanAlbedo);
+    MeanColour(system.albedo.emissiveTexels, albedoTexels, system.albedo.emissiveRange, meanEmission);
+    state.elementAlbedo.assign(elementCount * 3, 0.0f);
+    state.elementEmission.assign(elementCount * 3, 0.0f);
+    std::vector<uint32_t> texelCount(elementCount, 0);
+    // Each element takes the mean of the albedo texels under its output texels (the albedo is half the
+    // output's size); without a texel map, or for an element no texel shows, the system's mean.
+    const int32_t width = state.core->GetOutputWidth(), height = state.core->GetOutputHeight();
+    const int32_t* map = BlockData<int32_t>(state.core->blocks[0]);
+    if (map != nullptr && albedoTexels > 0 && BlockCount<int32_t>(state.core->blocks[0]) >= size_t(width) * size_t(height))
+        for (int32_t y = 0; y < height; ++y)
+            for (int32_t x = 0; x < width; ++x)
+            {
+                const int32_t e = map[size_t(y) * size_t(width) + size_t(x)];
+                if (e < 0 || size_t(e) >= elementCount)
+                    continue;
+                const size_t at = size_t(std::min(y / 2, albedoHeight - 1)) * size_t(albedoWidth) + size_t(std::min(x / 2, albedoWidth - 1));
+                float a[3] = {0, 0, 0}, m[3] = {0, 0, 0};
+                MeanColour(system.albedo.albedoTexels != nullptr ? system.albedo.albedoTexels + at * 4 : nullptr, 1, 0.0f, a);
+                MeanColour(system.albedo.emissiveTexels != nullptr ? system.albedo.emissiveTexels + at * 4 : nullptr, 1,
+                           system.albedo.emissiveRange, m);
+                for (int c = 0; c < 3; ++c)
+                {
+                    state.elementAlbedo[size_t(e) * 3 + size_t(c)] += a[c];
+                    state.elementEmission[size_t(e) * 3 + size_t(c)] += m[c];
+                }
+                ++texelCount[size_t(e)];
+            }
+    for (size_t e = 0; e < elementCount; ++e)
+        for (int c = 0; c < 3; ++c)
+        {
+            float& a = state.elementAlbedo[e * 3 + size_t(c)];
+            float& m = state.elementEmission[e * 3 + size_t(c)];
+            a = texelCount[e] > 0 ? a / float(texelCount[e]) : meanAlbedo[c];
+            m = texelCount[e] > 0 ? m / float(texelCount[e]) : meanEmission[c];
+        }
+}
+
 void MultithreadCpuUpdateManager::SolveSystem(SystemState& state, const std::vector<InputLight>& lights)
 {
     CpuSystem& system = *state.system;
@@ -724,11 +768,10 @@ void MultithreadCpuUpdateManager::SolveSystem(SystemState& state, const std::vec
     const Environment* environment = FindEnvironment(system.environmentGuid);
     const uint32_t* blocked = GetVisibilityMasks(state.visibility, elementCount);
 
-    float albedo[3], emission[3];
-    int32_t albedoWidth = 0, albedoHeight = 0;
-    const size_t albedoTexels = GetTextureAlbedoSize(state.core, albedoWidth, albedoHeight) ? size_t(albedoWidth) * size_t(albedoHeight) : 0;
-    MeanColour(system.albedo.albedoTexels, albedoTexels, 0.0f, albedo);
-    MeanColour(system.albedo.emissiveTexels, albedoTexels, system.albedo.emissiveRange, emission);
+    if (system.albedoChanged || state.elementAlbedo.size() != elementCount * 3)
+        UpdateElementColours(state, elementCount);
+    const float* albedo = state.elementAlbedo.data();
+    const float* emission = state.elementEmission.data();
 
     if (state.radiosity.size() != elementCount * 3)
         state.radiosity.assign(elementCount * 3, 0.0f);
@@ -769,7 +812,7 @@ void MultithreadCpuUpdateManager::SolveSystem(SystemState& state, const std::vec
             const size_t k = e * 3 + size_t(c);
             system.inputLighting[k] = direct[c] + sky[c];
             indirect[k] = (sky[c] + bounce[k]) * m_Settings.indirectOutputScale;
-            next[k] = albedo[c] * (direct[c] + sky[c] + bounce[k]) * m_Settings.bounceScale + emission[c];
+            next[k] = albedo[k] * (direct[c] + sky[c] + bounce[k]) * m_Settings.bounceScale + emission[k];
         }
     }
     // Probe sets read the radiosity, so it alone tells whether the solve still moves.

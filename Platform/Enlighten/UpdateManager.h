@@ -22,7 +22,8 @@
 //
 // One solve: per element the direct irradiance of the lights and the environment's irradiance along its
 // normal; radiosity = albedo x (direct + environment + bounce of the previous solve) x bounce scale +
-// emission; the output is the indirect irradiance (environment + bounce) x output scale, written as
+// emission, with the element's albedo and emission the mean of the albedo texels under its output
+// texels (the system's mean where there is no texel map or no texel shows the element); the output is the indirect irradiance (environment + bounce) x output scale, written as
 // RGBM into output 0. Probes get the environment's first-order spherical harmonics plus their links.
 // Once a solve changes nothing any more (every radiosity within a millionth of the previous solve's)
 // and no command came since, Update queues no further solve until something is issued again.
@@ -181,10 +182,12 @@ public:
         const InputWorkspace* inputWorkspace = nullptr;
         const void* visibility = nullptr;
         std::vector<float> radiosity; // 3 per element, from the previous solve
+        std::vector<float> elementAlbedo, elementEmission; // 3 per element, made again when the albedo changes
         std::vector<ElementLink> links; // the workspace's links that name elements (checked once)
         std::vector<float> bounce, indirect, next; // scratch of one solve
     };
     void AddSystemOnWorker(const SystemState& state);
+    void UpdateElementColours(SystemState& state, size_t elementCount);
     void RemoveSystemOnWorker(const Geo::GeoGuid& guid);
     void AddProbeSetOnWorker(CpuProbeSet* probeSet);
     void RemoveProbeSetOnWorker(const Geo::GeoGuid& guid);

@@ -303,6 +303,47 @@ TEST(GIUpdateManager, LightBouncesOverLinksOneSolveLater)
     manager->Release();
 }
 
+TEST(GIUpdateManager, ElementsBounceTheAlbedoOfTheirOwnTexels)
+{
+    KitAllocatorScope allocator;
+    MultithreadCpuUpdateManager* manager = CreateMultithreadCpuUpdateManager(CallerThreadProperties());
+    // Output 6 x 2 (albedo 3 x 1): elements 0 and 1 face the sun, element 2 faces away and sees only
+    // element 0. Albedo texels: red under element 0, blue under element 1, white under element 2.
+    TestSystem data(7, 6, 2);
+    data.AddElement(0, 0, 0, 0, 1, 0);
+    data.AddElement(1, 0, 0, 0, 1, 0);
+    data.AddElement(2, 1, 0, 0, -1, 0);
+    data.map = {0, 0, 1, 1, 2, 2, 0, 0, 1, 1, 2, 2};
+    data.links = {{0, 2, 0.5f}};
+    data.Bind();
+    CpuSystem* system = manager->AllocateSystem(&data.core, &data.workspace, nullptr, 1);
+    ASSERT_NE(system, nullptr);
+    ASSERT_TRUE(manager->AddSystem(system));
+    std::vector<uint8_t> albedo = {255, 0, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255};
+    SystemAlbedoData input;
+    input.albedoTexels = albedo.data();
+    system->SetAlbedoData(&input);
+    InputLight sun;
+    sun.type = kInputLightDirectional;
+    sun.direction[1] = -1.0f;
+    sun.colour[0] = sun.colour[1] = sun.colour[2] = 2.0f;
+    manager->UpdateLight(Guid(9), sun, 1, 0, 0, 1);
+    manager->Update();
+    manager->Update();
+    // Element 2 receives half of element 0's radiosity: red x 2 x 0.5, no blue.
+    const uint8_t* texels = system->GetOutputTexels(0);
+    EXPECT_NEAR(DecodeRgbm(texels + 4 * 4, 0), 1.0f, 0.03f);
+    EXPECT_NEAR(DecodeRgbm(texels + 4 * 4, 2), 0.0f, 0.02f);
+
+    // New albedo (here: all white) is taken when it is issued again.
+    std::fill(albedo.begin(), albedo.end(), uint8_t(255));
+    system->SetAlbedoData(&input);
+    manager->Update();
+    manager->Update();
+    EXPECT_NEAR(DecodeRgbm(texels + 4 * 4, 2), 1.0f, 0.03f);
+    manager->Release();
+}
+
 TEST(GIUpdateManager, VisibilityBlocksLightsFromTheElementsBlockedDirections)
 {
     const float up[3] = {0, 1, 0}, slanted[3] = {0.9f, 1.0f, 0.1f}, down[3] = {0, -1, 0};
