@@ -165,13 +165,24 @@ void* ReadPrecomputedVisibility(Geo::IGeoStream& stream, int32_t* lengthOut)
     int32_t length = 0;
     if (stream.Read(&length, 4, 1) != 1 || length < 0 || !Geo::StreamHasBytes(stream, uint64_t(length)))
         return nullptr;
-    void* data = Geo::GeoAlloc(length > 0 ? size_t(length) : 16, 16, "visibilityData");
+    // At least 16 bytes, the tail zeroed, so the solver can always read the visibility head.
+    const size_t bytes = std::max<size_t>(size_t(length), 16);
+    void* data = Geo::GeoAlloc(bytes, 16, "visibilityData");
     if (data == nullptr)
         return nullptr;
+    std::memset(data, 0, bytes);
     if (length > 0 && stream.Read(data, 1, size_t(length)) != size_t(length))
     {
         Geo::GeoFree(data);
         return nullptr;
+    }
+    // Element masks that the bytes do not hold are never read: such visibility loses its magic.
+    uint32_t head[2];
+    std::memcpy(head, data, sizeof(head));
+    if (head[0] == kVisibilityMagic && (size_t(length) < 8 || (size_t(length) - 8) / 4 < size_t(head[1])))
+    {
+        head[0] = 0;
+        std::memcpy(data, head, 4);
     }
     if (lengthOut != nullptr)
         *lengthOut = length;

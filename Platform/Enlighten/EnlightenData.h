@@ -63,7 +63,10 @@ RadSystemCore* ReadRadSystemCore(Geo::IGeoStream& stream, uint32_t blockMask);
 RadProbeSetCore* ReadRadProbeSetCore(Geo::IGeoStream& stream, uint32_t blockMask);
 TextureAlbedoWorkspaceMaterialData* ReadTextureAlbedoWorkspace(Geo::IGeoStream& stream, uint32_t blockMask);
 // "vis": a length, then that many bytes, in one 16-byte-aligned buffer; null on failure.
+// The visibility blob (at least 16 bytes, zero beyond what was read); one that starts with the magic
+// but holds fewer element masks than its count says comes back with the magic cleared.
 void* ReadPrecomputedVisibility(Geo::IGeoStream& stream, int32_t* length = nullptr);
+constexpr uint32_t kVisibilityMagic = 0x5349565Au; // "ZVIS"
 
 void FreeInputWorkspace(InputWorkspace* object);
 void FreeRadSystemCore(RadSystemCore* object);

@@ -297,7 +297,38 @@ void EvaluateIrradiance(const float sh[3][4], const float normal[3], float out[3
     }
 }
 
-void EvaluateLight(const InputLight& light, const float position[3], const float normal[3], float out[3])
+int VisibilityDirectionBit(const float direction[3])
+{
+    int best = 0;
+    float bestDot = -2.0f;
+    for (int index = 0; index < 27; ++index)
+    {
+        if (index == 13)
+            continue;
+        const float d[3] = {float(index / 9 - 1), float(index / 3 % 3 - 1), float(index % 3 - 1)};
+        const float length = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+        const float dot = (d[0] * direction[0] + d[1] * direction[1] + d[2] * direction[2]) / length;
+        if (dot > bestDot)
+        {
+            bestDot = dot;
+            best = index < 13 ? index : index - 1;
+        }
+    }
+    return best;
+}
+
+const uint32_t* GetVisibilityMasks(const void* visibility, size_t elementCount)
+{
+    if (visibility == nullptr)
+        return nullptr;
+    uint32_t head[2];
+    std::memcpy(head, visibility, sizeof(head));
+    if (head[0] != kVisibilityMagic || head[1] != elementCount)
+        return nullptr;
+    return static_cast<const uint32_t*>(visibility) + 2;
+}
+
+void EvaluateLight(const InputLight& light, const float position[3], const float normal[3], float out[3], uint32_t blockedDirections)
 {
     out[0] = out[1] = out[2] = 0.0f;
     float toLight[3];
@@ -335,6 +366,8 @@ void EvaluateLight(const InputLight& light, const float position[3], const float
         }
     }
     else
+        return;
+    if (blockedDirections != 0 && (blockedDirections & (1u << VisibilityDirectionBit(toLight))) != 0)
         return;
     const float lambert = Saturate(normal[0] * toLight[0] + normal[1] * toLight[1] + normal[2] * toLight[2]);
     for (int c = 0; c < 3; ++c)
@@ -399,7 +432,7 @@ CpuSystem* MultithreadCpuUpdateManager::CreateSystem()
     return CpuSystem::Create<BufferedCpuSystem>();
 }
 
-CpuSystem* MultithreadCpuUpdateManager::AllocateSystem(const RadSystemCore* core, const InputWorkspace* inputWorkspace, const void*, int32_t)
+CpuSystem* MultithreadCpuUpdateManager::AllocateSystem(const RadSystemCore* core, const InputWorkspace* inputWorkspace, const void* visibility, int32_t)
 {
     if (core == nullptr || inputWorkspace == nullptr || core->GetOutputWidth() <= 0 || core->GetOutputHeight() <= 0)
         return nullptr;
@@ -415,6 +448,7 @@ CpuSystem* MultithreadCpuUpdateManager::AllocateSystem(const RadSystemCore* core
     state.system = system;
     state.core = core;
     state.inputWorkspace = inputWorkspace;
+    state.visibility = visibility;
     m_Pending[system] = state;
     return system;
 }
@@ -682,18 +716,62 @@ void MultithreadCpuUpdateManager::Solve()
     m_SolveCount.fetch_add(1);
 }
 
+void MultithreadCpuUpdateManager::UpdateElementColours(SystemState& state, size_t elementCount)
+{
+    const CpuSystem& system = *state.system;
+    int32_t albedoWidth = 0, albedoHeight = 0;
+    const size_t albedoTexels = GetTextureAlbedoSize(state.core, albedoWidth, albedoHeight) ? size_t(albedoWidth) * size_t(albedoHeight) : 0;
+    float meanAlbedo[3], meanEmission[3];
+    MeanColour(system.albedo.albedoTexels, albedoTexels, 0.0f, meanAlbedo);
+    MeanColour(system.albedo.emissiveTexels, albedoTexels, system.albedo.emissiveRange, meanEmission);
+    state.elementAlbedo.assign(elementCount * 3, 0.0f);
+    state.elementEmission.assign(elementCount * 3, 0.0f);
+    std::vector<uint32_t> texelCount(elementCount, 0);
+    // Each element takes the mean of the albedo texels under its output texels (the albedo is half the
+    // output's size); without a texel map, or for an element no texel shows, the system's mean.
+    const int32_t width = state.core->GetOutputWidth(), height = state.core->GetOutputHeight();
+    const int32_t* map = BlockData<int32_t>(state.core->blocks[0]);
+    if (map != nullptr && albedoTexels > 0 && BlockCount<int32_t>(state.core->blocks[0]) >= size_t(width) * size_t(height))
+        for (int32_t y = 0; y < height; ++y)
+            for (int32_t x = 0; x < width; ++x)
+            {
+                const int32_t e = map[size_t(y) * size_t(width) + size_t(x)];
+                if (e < 0 || size_t(e) >= elementCount)
+                    continue;
+                const size_t at = size_t(std::min(y / 2, albedoHeight - 1)) * size_t(albedoWidth) + size_t(std::min(x / 2, albedoWidth - 1));
+                float a[3] = {0, 0, 0}, m[3] = {0, 0, 0};
+                MeanColour(system.albedo.albedoTexels != nullptr ? system.albedo.albedoTexels + at * 4 : nullptr, 1, 0.0f, a);
+                MeanColour(system.albedo.emissiveTexels != nullptr ? system.albedo.emissiveTexels + at * 4 : nullptr, 1,
+                           system.albedo.emissiveRange, m);
+                for (int c = 0; c < 3; ++c)
+                {
+                    state.elementAlbedo[size_t(e) * 3 + size_t(c)] += a[c];
+                    state.elementEmission[size_t(e) * 3 + size_t(c)] += m[c];
+                }
+                ++texelCount[size_t(e)];
+            }
+    for (size_t e = 0; e < elementCount; ++e)
+        for (int c = 0; c < 3; ++c)
+        {
+            float& a = state.elementAlbedo[e * 3 + size_t(c)];
+            float& m = state.elementEmission[e * 3 + size_t(c)];
+            a = texelCount[e] > 0 ? a / float(texelCount[e]) : meanAlbedo[c];
+            m = texelCount[e] > 0 ? m / float(texelCount[e]) : meanEmission[c];
+        }
+}
+
 void MultithreadCpuUpdateManager::SolveSystem(SystemState& state, const std::vector<InputLight>& lights)
 {
     CpuSystem& system = *state.system;
     const size_t elementCount = BlockCount<SystemElement>(state.inputWorkspace->blocks[0]);
     const SystemElement* elements = BlockData<SystemElement>(state.inputWorkspace->blocks[0]);
     const Environment* environment = FindEnvironment(system.environmentGuid);
+    const uint32_t* blocked = GetVisibilityMasks(state.visibility, elementCount);
 
-    float albedo[3], emission[3];
-    int32_t albedoWidth = 0, albedoHeight = 0;
-    const size_t albedoTexels = GetTextureAlbedoSize(state.core, albedoWidth, albedoHeight) ? size_t(albedoWidth) * size_t(albedoHeight) : 0;
-    MeanColour(system.albedo.albedoTexels, albedoTexels, 0.0f, albedo);
-    MeanColour(system.albedo.emissiveTexels, albedoTexels, system.albedo.emissiveRange, emission);
+    if (system.albedoChanged || state.elementAlbedo.size() != elementCount * 3)
+        UpdateElementColours(state, elementCount);
+    const float* albedo = state.elementAlbedo.data();
+    const float* emission = state.elementEmission.data();
 
     if (state.radiosity.size() != elementCount * 3)
         state.radiosity.assign(elementCount * 3, 0.0f);
@@ -725,7 +803,7 @@ void MultithreadCpuUpdateManager::SolveSystem(SystemState& state, const std::vec
         for (const InputLight& light : lights)
         {
             float one[3];
-            EvaluateLight(light, element.position, element.normal, one);
+            EvaluateLight(light, element.position, element.normal, one, blocked != nullptr ? blocked[e] : 0u);
             for (int c = 0; c < 3; ++c)
                 direct[c] += one[c];
         }
@@ -734,7 +812,7 @@ void MultithreadCpuUpdateManager::SolveSystem(SystemState& state, const std::vec
             const size_t k = e * 3 + size_t(c);
             system.inputLighting[k] = direct[c] + sky[c];
             indirect[k] = (sky[c] + bounce[k]) * m_Settings.indirectOutputScale;
-            next[k] = albedo[c] * (direct[c] + sky[c] + bounce[k]) * m_Settings.bounceScale + emission[c];
+            next[k] = albedo[k] * (direct[c] + sky[c] + bounce[k]) * m_Settings.bounceScale + emission[k];
         }
     }
     // Probe sets read the radiosity, so it alone tells whether the solve still moves.

@@ -14,11 +14,16 @@
 //   linked system's GUID at head bytes 16-31.
 // - albedo workspace block 0: per albedo texel (row by row) the int32 index of the instance it shows, -1
 //   for none; block 1: the instances' 16-byte hashes, in index order.
-// Visibility is not read: lights reach every element that faces them.
+// - visibility ("vis" file contents): uint32 magic kVisibilityMagic, uint32 element count, then per element
+//   a uint32 mask of the 26 directions (VisibilityDirectionBit) in which the element's view is blocked;
+//   a light whose direction from the element falls in a blocked direction does not reach it. Visibility
+//   of another element count (or without the magic) is not used: lights then reach every element that
+//   faces them.
 //
 // One solve: per element the direct irradiance of the lights and the environment's irradiance along its
 // normal; radiosity = albedo x (direct + environment + bounce of the previous solve) x bounce scale +
-// emission; the output is the indirect irradiance (environment + bounce) x output scale, written as
+// emission, with the element's albedo and emission the mean of the albedo texels under its output
+// texels (the system's mean where there is no texel map or no texel shows the element); the output is the indirect irradiance (environment + bounce) x output scale, written as
 // RGBM into output 0. Probes get the environment's first-order spherical harmonics plus their links.
 // Once a solve changes nothing any more (every radiosity within a millionth of the previous solve's)
 // and no command came since, Update queues no further solve until something is issued again.
@@ -175,11 +180,14 @@ public:
         CpuSystem* system = nullptr;
         const RadSystemCore* core = nullptr;
         const InputWorkspace* inputWorkspace = nullptr;
+        const void* visibility = nullptr;
         std::vector<float> radiosity; // 3 per element, from the previous solve
+        std::vector<float> elementAlbedo, elementEmission; // 3 per element, made again when the albedo changes
         std::vector<ElementLink> links; // the workspace's links that name elements (checked once)
         std::vector<float> bounce, indirect, next; // scratch of one solve
     };
     void AddSystemOnWorker(const SystemState& state);
+    void UpdateElementColours(SystemState& state, size_t elementCount);
     void RemoveSystemOnWorker(const Geo::GeoGuid& guid);
     void AddProbeSetOnWorker(CpuProbeSet* probeSet);
     void RemoveProbeSetOnWorker(const Geo::GeoGuid& guid);
@@ -239,7 +247,13 @@ void ProjectEnvironment(const float* texels, int32_t resolution, float sh[3][4])
 void EvaluateIrradiance(const float sh[3][4], const float normal[3], float out[3]);
 // Direct irradiance of one light at a point with a normal. A falloff table holds two words, then the
 // attenuation at 13 falling distances over the range (0.681 ... 0.0714) and the value at distance 0.
-void EvaluateLight(const InputLight& light, const float position[3], const float normal[3], float out[3]);
+// blockedDirections: the element's visibility mask (0: nothing blocked).
+void EvaluateLight(const InputLight& light, const float position[3], const float normal[3], float out[3], uint32_t blockedDirections = 0);
+// The bit of the direction nearest to (x, y, z) among the 26 of {-1, 0, 1}^3 without the origin, in
+// the order of (i + 1) * 9 + (j + 1) * 3 + (k + 1) with the origin's 13 left out.
+int VisibilityDirectionBit(const float direction[3]);
+// The masks of a visibility blob made for that many elements, or null.
+const uint32_t* GetVisibilityMasks(const void* visibility, size_t elementCount);
 // RGBM of a linear colour with the given range (alpha the multiplier).
 void EncodeRgbm(const float colour[3], float range, uint8_t out[4]);
 } // namespace Enlighten

@@ -134,6 +134,7 @@ public:
     uint32_t GetStateKeyHash() const { return m_StateKeyHash; }
     uint32_t GetShadowCasterHash() const { return m_ShadowCasterHash; }
     uint32_t GetLightmapFlags() const { return m_LightmapFlags; }
+    void SetLightmapFlags(uint32_t flags) { m_LightmapFlags = flags; }
     int GetInstancedForRenderer() const { return m_InstancedForRenderer; }
 
 private:

@@ -1,4 +1,5 @@
 #include "Tools/SampleData/SampleData.h"
+#include "Tools/SampleData/SampleLightProbes.h"
 #include "Tools/SampleData/SampleNavigationDemo.h"
 #include "Tools/SampleData/SamplePhysicsDemo.h"
 #include "Tools/AnimationData/AnimationDataBuilder.h"
@@ -1434,6 +1435,9 @@ bool WriteSampleDataFolder(const std::string& folder, const SampleDataOptions& o
         writer.AddObject(beaconObjectID, int16_t(ClassID_GameObject), beaconObject, ClassID_GameObject);
         writer.AddObject(beaconTransformID, int16_t(ClassID_Transform), beaconTransform, ClassID_Transform);
         writer.AddObject(beaconLightID, int16_t(ClassID_Light), beacon, ClassID_Light);
+        // Lower left of the view: two probe-lit spheres inside a cube of red and blue light probes.
+        if (!WriteLightProbeDemo(writer, localID, error))
+            return false;
 
         if (options.sound)
         {

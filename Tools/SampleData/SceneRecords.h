@@ -44,6 +44,7 @@ struct StoredReference
         case ClassID_CapsuleCollider: return "PPtr<CapsuleCollider>";
         case ClassID_AudioClip: return "PPtr<AudioClip>";
         case ClassID_NavMeshData: return "PPtr<NavMeshData>";
+        case ClassID_LightProbes: return "PPtr<LightProbes>";
         default: return "PPtr<Component>";
         }
     }

@@ -6,7 +6,10 @@
 #include "Runtime/Core/CallbackArray.h"
 #include "Runtime/Core/ModuleInterfaces.h"
 #include "Runtime/Graphics/EnlightenSceneMapping.h"
+#include "Runtime/Lighting/GI/GIAlbedoRendering.h"
 #include "Runtime/Lighting/GI/GICommands.h"
+#include "Runtime/Lighting/GI/GIDebugView.h"
+#include "Runtime/Lighting/GI/GISkyboxEnvironment.h"
 #include "Runtime/Lighting/GI/GIInputs.h"
 #include "Runtime/Lighting/GI/GIThreads.h"
 #include "Runtime/Lighting/GI/HLRTManager.h"
@@ -28,7 +31,7 @@
 
 namespace
 {
-GIMaterialRenderer g_MaterialRenderer = nullptr;
+GIMaterialRenderer g_MaterialRenderer = &RenderSystemAlbedoAndEmission;
 
 void LogGIError(const std::string& message)
 {
@@ -74,7 +77,7 @@ void GIFrameHook()
 
 void SetGIMaterialRenderer(GIMaterialRenderer renderer)
 {
-    g_MaterialRenderer = renderer;
+    g_MaterialRenderer = renderer != nullptr ? renderer : &RenderSystemAlbedoAndEmission;
 }
 
 const Geo::GeoGuid& EnlightenRuntimeManager::GetEnvironmentGuid()
@@ -528,8 +531,7 @@ void EnlightenRuntimeManager::UpdateEnvironment(const GISettings& settings)
         const size_t floats = size_t(6) * size_t(m_EnvironmentResolution) * size_t(m_EnvironmentResolution) * 4;
         if (m_EnvironmentTexels.size() != floats)
             m_EnvironmentTexels.assign(floats, 0.0f);
-        // The skybox render belongs to the camera side; without it a skybox environment fails here.
-        if (GenerateEnvironmentTexels(GetRenderSettingsPtr(), m_EnvironmentResolution, m_EnvironmentTexels.data(), nullptr))
+        if (GenerateEnvironmentTexels(GetRenderSettingsPtr(), m_EnvironmentResolution, m_EnvironmentTexels.data(), &RenderSkyboxEnvironment))
             m_UpdateManager->SetEnvironment(GetEnvironmentGuid(), m_EnvironmentResolution, m_EnvironmentTexels.data());
         else
             m_UpdateManager->EnvironmentChanged(GetEnvironmentGuid());
@@ -728,6 +730,7 @@ void InitializeGIModule()
     Geo::SetAllocator(g_KitAllocator);
     g_Manager = new EnlightenRuntimeManager();
     SetIEnlighten(g_Manager);
+    CreateGIDebugVisualisation();
     GetModuleCallbacks().arrays[kModuleCallbackShutdown].Register(&CleanupGIModule);
     GetPlayerLoopCallbacks().realtimeGIUpdate = &GIFrameHook;
 }
@@ -740,6 +743,7 @@ void CleanupGIModule()
         GetPlayerLoopCallbacks().realtimeGIUpdate = nullptr;
     GetModuleCallbacks().arrays[kModuleCallbackShutdown].Unregister(&CleanupGIModule);
     SetIEnlighten(nullptr);
+    DestroyGIDebugVisualisation();
     delete g_Manager;
     g_Manager = nullptr;
     if (Geo::GetAllocator() == g_KitAllocator)

@@ -26,7 +26,7 @@ class LightmapSettings;
 struct GISettings;
 class HLRTThreadGroup;
 
-// Renders a system's albedo and emission into its buffers (the camera side; null: renders fail).
+// Renders a system's albedo and emission into its buffers (null: the GPU meta-pass render).
 using GIMaterialRenderer = bool (*)(const Geo::GeoGuid& system, bool includeBakedEmissive);
 void SetGIMaterialRenderer(GIMaterialRenderer renderer);
 

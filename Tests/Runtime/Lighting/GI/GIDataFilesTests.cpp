@@ -184,6 +184,32 @@ TEST_F(GIDataFiles, PlainFormatsAndEmptyChartMaps)
     ASSERT_TRUE(LoadGIVisibilityFile(vis, m_Folder, GIHash(4), false));
     EXPECT_EQ(std::memcmp(vis, visibility.data(), 300), 0);
     Geo::GeoFree(vis);
+    // Element masks: kept when the bytes hold the count, else the magic is cleared (and the tail of a
+    // short blob reads as zero).
+    const struct
+    {
+        std::vector<uint32_t> words;
+        uint32_t magicAfter;
+    } masks[] = {
+        {{Enlighten::kVisibilityMagic, 2, 5, 6}, Enlighten::kVisibilityMagic},
+        {{Enlighten::kVisibilityMagic, 3, 5, 6}, 0},
+        {{Enlighten::kVisibilityMagic}, 0},
+        {{Enlighten::kVisibilityMagic, 0x40000000u}, 0},
+    };
+    uint8_t maskSeed = 40;
+    for (const auto& m : masks)
+    {
+        const Hash128 hash = GIHash(maskSeed++);
+        WriteFile(hash, "vis", [&](Geo::IGeoStream& s) { return Enlighten::WritePrecomputedVisibility(s, m.words.data(), int32_t(m.words.size() * 4)); });
+        void* blob = nullptr;
+        ASSERT_TRUE(LoadGIVisibilityFile(blob, m_Folder, hash, false));
+        uint32_t head[4];
+        std::memcpy(head, blob, 16);
+        EXPECT_EQ(head[0], m.magicAfter) << m.words.size() << " words";
+        for (size_t i = m.words.size(); i < 4; ++i)
+            EXPECT_EQ(head[i], 0u);
+        Geo::GeoFree(blob);
+    }
 
     const int32_t rnt[2 + 6] = {3, 2, 1, 2, 3, 4, 5, 6};
     WriteFile(GIHash(5), "rnt", [&](Geo::IGeoStream& s) { return s.Write(rnt, 4, 8) == 8; });

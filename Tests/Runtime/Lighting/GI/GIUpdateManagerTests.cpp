@@ -303,6 +303,84 @@ TEST(GIUpdateManager, LightBouncesOverLinksOneSolveLater)
     manager->Release();
 }
 
+TEST(GIUpdateManager, ElementsBounceTheAlbedoOfTheirOwnTexels)
+{
+    KitAllocatorScope allocator;
+    MultithreadCpuUpdateManager* manager = CreateMultithreadCpuUpdateManager(CallerThreadProperties());
+    // Output 6 x 2 (albedo 3 x 1): elements 0 and 1 face the sun, element 2 faces away and sees only
+    // element 0. Albedo texels: red under element 0, blue under element 1, white under element 2.
+    TestSystem data(7, 6, 2);
+    data.AddElement(0, 0, 0, 0, 1, 0);
+    data.AddElement(1, 0, 0, 0, 1, 0);
+    data.AddElement(2, 1, 0, 0, -1, 0);
+    data.map = {0, 0, 1, 1, 2, 2, 0, 0, 1, 1, 2, 2};
+    data.links = {{0, 2, 0.5f}};
+    data.Bind();
+    CpuSystem* system = manager->AllocateSystem(&data.core, &data.workspace, nullptr, 1);
+    ASSERT_NE(system, nullptr);
+    ASSERT_TRUE(manager->AddSystem(system));
+    std::vector<uint8_t> albedo = {255, 0, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255};
+    SystemAlbedoData input;
+    input.albedoTexels = albedo.data();
+    system->SetAlbedoData(&input);
+    InputLight sun;
+    sun.type = kInputLightDirectional;
+    sun.direction[1] = -1.0f;
+    sun.colour[0] = sun.colour[1] = sun.colour[2] = 2.0f;
+    manager->UpdateLight(Guid(9), sun, 1, 0, 0, 1);
+    manager->Update();
+    manager->Update();
+    // Element 2 receives half of element 0's radiosity: red x 2 x 0.5, no blue.
+    const uint8_t* texels = system->GetOutputTexels(0);
+    EXPECT_NEAR(DecodeRgbm(texels + 4 * 4, 0), 1.0f, 0.03f);
+    EXPECT_NEAR(DecodeRgbm(texels + 4 * 4, 2), 0.0f, 0.02f);
+
+    // New albedo (here: all white) is taken when it is issued again.
+    std::fill(albedo.begin(), albedo.end(), uint8_t(255));
+    system->SetAlbedoData(&input);
+    manager->Update();
+    manager->Update();
+    EXPECT_NEAR(DecodeRgbm(texels + 4 * 4, 2), 1.0f, 0.03f);
+    manager->Release();
+}
+
+TEST(GIUpdateManager, VisibilityBlocksLightsFromTheElementsBlockedDirections)
+{
+    const float up[3] = {0, 1, 0}, slanted[3] = {0.9f, 1.0f, 0.1f}, down[3] = {0, -1, 0};
+    EXPECT_EQ(VisibilityDirectionBit(up), 15); // (0, 1, 0): index 16, after the origin's 13
+    EXPECT_EQ(VisibilityDirectionBit(slanted), 24); // nearest (1, 1, 0): index 25
+    EXPECT_EQ(VisibilityDirectionBit(down), 10); // (0, -1, 0): index 10, before the origin
+
+    KitAllocatorScope allocator;
+    MultithreadCpuUpdateManager* manager = CreateMultithreadCpuUpdateManager(CallerThreadProperties());
+    // Two upward elements under a sun from above: element 1 has the sky blocked straight up.
+    TestSystem data(6, 2, 1);
+    data.AddElement(0, 0, 0, 0, 1, 0);
+    data.AddElement(1, 0, 0, 0, 1, 0);
+    data.map = {0, 1};
+    data.Bind();
+    const uint32_t visibility[4] = {Enlighten::kVisibilityMagic, 2, 0, 1u << 15};
+    CpuSystem* system = manager->AllocateSystem(&data.core, &data.workspace, visibility, 1);
+    ASSERT_NE(system, nullptr);
+    ASSERT_TRUE(manager->AddSystem(system));
+    InputLight sun;
+    sun.type = kInputLightDirectional;
+    sun.direction[1] = -1.0f;
+    sun.colour[0] = sun.colour[1] = sun.colour[2] = 2.0f;
+    manager->UpdateLight(Guid(9), sun, 1, 0, 0, 1);
+    manager->Update();
+    ASSERT_EQ(system->inputLighting.size(), 6u);
+    EXPECT_NEAR(system->inputLighting[0], 2.0f, 1e-5f);
+    EXPECT_NEAR(system->inputLighting[3], 0.0f, 1e-5f);
+    manager->Release();
+
+    // Masks made for another element count, or without the magic, are not used.
+    EXPECT_EQ(GetVisibilityMasks(visibility, 3), nullptr);
+    const uint32_t unmarked[4] = {0, 2, 0, 1u << 15};
+    EXPECT_EQ(GetVisibilityMasks(unmarked, 2), nullptr);
+    EXPECT_EQ(GetVisibilityMasks(visibility, 2), visibility + 2);
+}
+
 TEST(GIUpdateManager, RefusedAndRemovedObjectsLeaveTheOthersInPlace)
 {
     KitAllocatorScope allocator;

@@ -1,0 +1,172 @@
+#include "Runtime/Lighting/GI/GISkyboxEnvironment.h"
+
+#include <vector>
+
+#include "Runtime/Camera/CameraUtil.h"
+#include "Runtime/Camera/Skybox.h"
+#include "Runtime/Graphics/GfxDevice.h"
+#include "Runtime/Graphics/GraphicsCaps.h"
+#include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Graphics/TempRenderTexturePool.h"
+#include "Runtime/Lighting/GI/GIEnvironment.h"
+#include "Runtime/Lighting/Light.h"
+#include "Runtime/Lighting/RenderSettings.h"
+#include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Mesh/MeshVertexFormat.h"
+#include "Runtime/ObjectModel/PPtr.h"
+#include "Runtime/ShaderBridge/GfxShaderDevice.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/PropertySheet.h"
+#include "Runtime/Shaders/RuntimeShader.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Textures/Image/ImageDescriptor.h"
+
+namespace
+{
+// View rows per cube face (+X, -X, +Y, -Y, +Z, -Z).
+const Vector3f kFaceAxes[6][3] = {
+    {{0, 0, -1}, {0, -1, 0}, {-1, 0, 0}}, {{0, 0, 1}, {0, -1, 0}, {1, 0, 0}}, {{1, 0, 0}, {0, 0, 1}, {0, -1, 0}},
+    {{1, 0, 0}, {0, 0, -1}, {0, 1, 0}},   {{1, 0, 0}, {0, -1, 0}, {0, 0, -1}}, {{-1, 0, 0}, {0, -1, 0}, {0, 0, 1}},
+};
+// The six-pass sky's pass (and cube side) seen on each face.
+const int kFacePass[6] = {2, 3, 4, 5, 0, 1};
+
+MeshVertexFormat* SphereFormat()
+{
+    static MeshVertexFormat* format = nullptr;
+    if (format == nullptr)
+    {
+        ChannelInfo channels[kShaderChannelCount];
+        const MeshVertexFormat* base = GetMeshVertexFormatManager().GetOrCreateFormatForMask(13);
+        for (int i = 0; i < kShaderChannelCount; ++i)
+            channels[i] = base->GetChannel(i);
+        channels[kShaderChannelTexCoord0].dimension = 3;
+        format = GetMeshVertexFormatManager().GetOrCreateFormat(channels);
+    }
+    return format;
+}
+
+const Quillon::ChannelAssigns* ApplyPass(Material& material, Quillon::Pass* pass)
+{
+    Quillon::GlobalShaderProperties& globals = Quillon::GetGlobalShaderProperties();
+    if (material.ApplyPass(pass, globals, material.GetShader()) == nullptr || material.LastPassSkipped())
+        return nullptr;
+    ApplyGfxShaderValues(material.GetProperties(), globals);
+    return GetGfxShaderChannelAssigns();
+}
+
+void Draw(VertexBuffer* buffer, int stride, int first, int count, MeshVertexFormat& format, const Quillon::ChannelAssigns& channels)
+{
+    VertexStreamSource stream;
+    stream.buffer = buffer;
+    stream.stride = stride;
+    DrawBuffersRange range;
+    range.topology = kPrimitiveTriangles;
+    range.firstVertex = first;
+    range.vertexCount = count;
+    GetGfxDevice().DrawBuffers(nullptr, &stream, 1, &range, 1, format.GetVertexDeclaration(13), channels);
+}
+
+void DrawSkyFace(Material& material, const Quillon::SubShader& sub, int face)
+{
+    if (sub.GetPassCount() == 6)
+    {
+        const int pass = kFacePass[face];
+        VertexBuffer* cube = GetSkyboxCubeBuffer();
+        if (cube != nullptr)
+            if (const Quillon::ChannelAssigns* channels = ApplyPass(material, sub.passes[size_t(pass)]))
+                Draw(cube, int(sizeof(SkyboxVertex)), 6 * pass, 6, *GetMeshVertexFormatManager().GetOrCreateFormatForMask(13), *channels);
+        return;
+    }
+    VertexBuffer* sphere = GetSkyboxSphereBuffer();
+    if (sphere == nullptr)
+        return;
+    for (Quillon::Pass* pass : sub.passes)
+    {
+        const int type = pass->state.lightMode;
+        if (type != 0 && type != 1 && type != 4)
+            continue;
+        if (const Quillon::ChannelAssigns* channels = ApplyPass(material, pass))
+            Draw(sphere, int(sizeof(SkyboxSphereVertex)), 0, GetSkyboxSphereVertexCount(), *SphereFormat(), *channels);
+    }
+}
+} // namespace
+
+bool RenderSkyboxEnvironment(const RenderSettings& settings, int resolution, float* texels)
+{
+    Material* material = PPtr<Material>::Deref(settings.GetSkyboxMaterialInstanceID());
+    Shader* shader = material != nullptr ? material->GetShader() : nullptr;
+    const Quillon::RuntimeShader* form = shader != nullptr ? shader->GetParsedForm() : nullptr;
+    if (texels == nullptr || resolution <= 0 || form == nullptr || form->subShaders.empty() || !IsGfxDeviceCreated() ||
+        !RenderTexture::IsEnabled())
+        return false;
+    GfxDevice& device = GetGfxDevice();
+    const bool beganFrame = !device.IsInsideFrame();
+    if (beganFrame)
+        device.BeginFrame();
+    if (!device.IsValidState())
+    {
+        if (beganFrame)
+            device.EndFrame();
+        return false;
+    }
+    TempRenderTexturePool* pool = GetTempRenderTexturePool();
+    RenderTexture* target = nullptr;
+    int readFormat = 5;
+    if (pool != nullptr && gGraphicsCaps.supportsRenderTextureFormat[2])
+    {
+        target = pool->Get(resolution, resolution, 1, 2, 0, 0, 1);
+        readFormat = 6;
+    }
+    if (target == nullptr && pool != nullptr)
+    {
+        target = pool->Get(resolution, resolution, 1, 0, 0, 0, 1);
+        readFormat = 5;
+    }
+    if (target == nullptr)
+    {
+        if (beganFrame)
+            device.EndFrame();
+        return false;
+    }
+
+    RenderTexture* previous = RenderTexture::GetActive();
+    DeviceMatricesGuard matrices(device);
+    RenderTexture::SetActive(target, 0, -1, 0);
+    device.SetInvertWinding(true);
+    Matrix4x4f projection;
+    projection.SetPerspective(90.0f, 1.0f, 0.1f, 10.0f);
+    device.SetProjectionMatrix(projection);
+    Vector3f sunDirection(0, 0, -1);
+    if (const Light* sun = settings.GetSun())
+        sunDirection = sun->GetWorldForward();
+    SetGlobalShaderVector("_WorldSpaceLightPos0", Vector4f(sunDirection.x, sunDirection.y, sunDirection.z, 0));
+    SetGlobalShaderVector("_LightColor0", Vector4f(0, 0, 0, 0));
+
+    const size_t texelBytes = readFormat == 6 ? 16 : 4;
+    std::vector<uint8_t> pixels(size_t(resolution) * size_t(resolution) * texelBytes);
+    const Quillon::SubShader& sub = form->GetActiveSubShader();
+    for (int face = 0; face < 6; ++face)
+    {
+        Matrix4x4f view;
+        view.SetBasisTransposed(kFaceAxes[face][0], kFaceAxes[face][1], kFaceAxes[face][2]);
+        device.SetViewMatrix(view);
+        device.SetWorldMatrix(Matrix4x4f::identity);
+        device.Clear(7, ColorRGBAf(0, 0, 0, 0), 1.0f, 0);
+        DrawSkyFace(*material, sub, face);
+        ImageDescriptor image;
+        image.format = readFormat;
+        image.width = resolution;
+        image.height = resolution;
+        image.rowBytes = int(size_t(resolution) * texelBytes);
+        image.data = pixels.data();
+        if (device.ReadbackImage(image, 0, 0, resolution, resolution, 0, 0))
+            ConvertEnvironmentFace(texels, settings.GetAmbientIntensity(), image, face);
+    }
+    device.SetInvertWinding(false);
+    RenderTexture::SetActive(previous);
+    pool->Release(target);
+    if (beganFrame)
+        device.EndFrame();
+    return true;
+}
