@@ -144,9 +144,9 @@ public:
     // The training feature has a use left, its price (entry 29) is held and its level is reached.
     bool CanUseTraining() const;
     // Something can be done for a formation role now; marks the features that qualify.
-    bool HasRoleHint(uint8_t roleIndex, bool withActions);
+    bool HasRoleHint(uint8_t roleIndex, bool withActions) const;
     // Some role of the current formation passes HasRoleHint (stops at the first).
-    bool CheckFormationHints();
+    bool CheckFormationHints() const;
     static bool IsActionSlotOpen(int32_t slot, int32_t star);
     static uint8_t ActionSlotUnlockStar(int32_t slot) { return static_cast<uint8_t>(slot + 2); }
     static bool IsActionKind2(const BattleActionRow& row);

@@ -143,7 +143,7 @@ bool RoleListFilter::CanUseTraining() const
     return PlayerData::Instance()->GetLevel() >= Win33Ctrl::Instance()->GetRequiredLevel(Win33Ctrl::kTraining);
 }
 
-bool RoleListFilter::HasRoleHint(uint8_t roleIndex, bool withActions)
+bool RoleListFilter::HasRoleHint(uint8_t roleIndex, bool withActions) const
 {
     const PlayerData* player = PlayerData::Instance();
     if (Win13Ctrl::GetFormationSlotOf(player->GetCurrentFormationIndex(), roleIndex) == 255)
@@ -176,7 +176,7 @@ bool RoleListFilter::HasRoleHint(uint8_t roleIndex, bool withActions)
     return hint;
 }
 
-bool RoleListFilter::CheckFormationHints()
+bool RoleListFilter::CheckFormationHints() const
 {
     const PlayerData* player = PlayerData::Instance();
     const FormationRecord formation = player->GetFormation(player->GetCurrentFormationIndex());
