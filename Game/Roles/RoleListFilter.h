@@ -198,6 +198,9 @@ private:
 
     std::vector<RoleListEntry> m_RoleList;
     std::vector<RoleListEntry> m_CandidateList;
+    // Build's working storage, kept between builds.
+    std::vector<uint64_t> m_PackedKeys;
+    std::vector<RoleListEntry> m_SortedScratch;
     std::vector<uint8_t> m_MaterialList;
 };
 } // namespace Game
