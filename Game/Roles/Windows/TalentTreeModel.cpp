@@ -8,6 +8,8 @@
 #include "Game/Player/PlayerData.h"
 #include "Game/Player/ResourceAmounts.h"
 #include "Game/Roles/FloatTextCtrl.h"
+#include "Game/Roles/RoleListFilter.h"
+#include "Game/Roles/Win33View.h"
 #include "Game/Text/GameText.h"
 #include "Game/UI/GameUi.h"
 
@@ -435,6 +437,13 @@ void TalentTreeModel::OnResetResult(bool success)
     powerAfter = player->GetFormationPower();
     FloatTextCtrl::Instance()->ShowValueChange(static_cast<uint32_t>(powerBefore), static_cast<uint32_t>(powerAfter));
     FloatTextCtrl::Instance()->OpenWindow();
+}
+
+void TalentTreeModel::ConnectReplies()
+{
+    Win33View::SetReplyHooks(Weakly(m_Self, [](TalentTreeModel& m) { m.OnLearnSucceeded(); }),
+                             Weakly(m_Self, [](TalentTreeModel& m) { m.OnLearnRefused(); }));
+    RoleListFilter::SetWindowRefresh(kWindowId, Weakly(m_Self, [](TalentTreeModel& m) { m.RefreshPointsAndSelection(); }));
 }
 
 void TalentTreeModel::OnLearnSucceeded()

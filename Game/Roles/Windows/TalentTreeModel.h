@@ -143,6 +143,9 @@ public:
     // The (4,36) reply: learned, or refused (learning is possible again).
     void OnLearnSucceeded();
     void OnLearnRefused() { learnPending = false; }
+    // The replies reach this model from now on: (4,36) through window 33's seam, (4,60) through
+    // the role list filter's refresh of window 33.
+    void ConnectReplies();
 
     // Tests: whether the grid was asked to scroll to its top at the last refresh.
     bool scrolledToTop = false;

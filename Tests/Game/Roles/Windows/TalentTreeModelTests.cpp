@@ -7,14 +7,20 @@
 #include "Game/Data/Rows/RoleRows.h"
 #include "Game/Foundation/ReplySink.h"
 #include "Game/Network/NetManager.h"
+#include "Game/Network/PacketIO.h"
 #include "Game/Player/PlayerData.h"
 #include "Game/Roles/FloatTextCtrl.h"
+#include "Game/Roles/RoleListFilter.h"
+#include "Game/Roles/Win33View.h"
 #include "Game/Roles/Windows/TalentTreeModel.h"
 #include "Tests/Support/GameUi/RecordingGameUi.h"
 #include "Tests/Support/UI/UITestSupport.h"
 #include "Tools/TestGameServer/TestGameServer.h"
 
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
 
 namespace Game
 {
@@ -92,6 +98,8 @@ protected:
     }
     void TearDown() override
     {
+        Win33View::SetReplyHooks(nullptr, nullptr);
+        RoleListFilter::SetWindowRefresh(TalentTreeModel::kWindowId, nullptr);
         NetManager::ResetForTests();
         server.Stop();
         ReplySink::ResetSeams();
@@ -114,6 +122,23 @@ protected:
         bool ok = false;
         NetManager::Connect("127.0.0.1", server.Port(), true, [&](bool connected) { ok = connected; });
         ASSERT_TRUE(ok);
+    }
+
+    // Reads and handles replies until the condition holds (at most five seconds).
+    template<class F>
+    bool HandleUntil(F done)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (!done())
+        {
+            if (std::chrono::steady_clock::now() > end || !NetManager::Queue())
+                return false;
+            NetManager::PumpReceive();
+            if (NetManager::Queue())
+                PacketIO::DispatchQueued(*NetManager::Queue());
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+        return true;
     }
 
     Tools::TestGameServer server;
@@ -302,6 +327,35 @@ TEST_F(TalentTreeModelTest, LearningSendsTheNodeOnceUntilTheReplyAndTheResetGoes
     model.resetPrice = 500;
     model.OnResetResult(false);
     EXPECT_EQ(ui.dialogs.back().title, "Top up");
+}
+TEST_F(TalentTreeModelTest, TheRepliesReachTheLoadedWindowsTrees)
+{
+    NetManager::RegisterHandlers();
+    Connect();
+    ui.windows[TalentTreeModel::kWindowId] = System::New<System::Object>();
+    ui.shown.insert(TalentTreeModel::kWindowId);
+    SetMoney(0, 10000);
+    model.ConnectReplies();
+    model.Init();
+    ASSERT_TRUE(server.WaitFor(4, 60, 1, 2000));
+    // (4,60) brings the point total: 12 available.
+    server.Push(Tools::TestGameServer::Frame(4, 60, {12, 0}));
+    ASSERT_TRUE(HandleUntil([&] { return model.availablePoints == 12; }));
+    EXPECT_TRUE(model.learnEnabled);
+
+    // A refused learn lets the next click send again; a learned node ends the wait too.
+    model.OnClick(TalentTreeModel::kLearnName);
+    ASSERT_TRUE(server.WaitFor(4, 36, 1, 2000));
+    server.Push(Tools::TestGameServer::Frame(4, 36, {2}));
+    ASSERT_TRUE(HandleUntil([&] { return !model.learnPending; }));
+    model.OnClick(TalentTreeModel::kLearnName);
+    ASSERT_TRUE(server.WaitFor(4, 36, 2, 2000));
+    EXPECT_TRUE(model.learnPending);
+    SetLevel(0, 1, 1);
+    server.Push(Tools::TestGameServer::Frame(4, 36, {1}));
+    ASSERT_TRUE(HandleUntil([&] { return !model.learnPending; }));
+    EXPECT_EQ(model.availablePoints, 11);
+    EXPECT_EQ(model.detailLevel, 1) << "the detail shows the learned level";
 }
 } // namespace
 } // namespace Game
