@@ -12,7 +12,13 @@
 #include "Game/Roles/FloatTextCtrl.h"
 #include "Game/Roles/RoleListFilter.h"
 #include "Game/Roles/Win33View.h"
+#include "Game/Roles/Windows/TalentConnector.h"
 #include "Game/Roles/Windows/TalentTreeModel.h"
+#include "ScriptingAPI/Bindings/RectTransformBindings.h"
+#include "ScriptingAPI/Core/GameObject.h"
+#include "ScriptingAPI/Core/Transform.h"
+#include "ScriptingAPI/UI/Image.h"
+#include "Tests/Game/Roles/Windows/ViewTestScene.h"
 #include "Tests/Support/GameUi/RecordingGameUi.h"
 #include "Tests/Support/UI/UITestSupport.h"
 #include "Tools/TestGameServer/TestGameServer.h"
@@ -356,6 +362,39 @@ TEST_F(TalentTreeModelTest, TheRepliesReachTheLoadedWindowsTrees)
     ASSERT_TRUE(HandleUntil([&] { return !model.learnPending; }));
     EXPECT_EQ(model.availablePoints, 11);
     EXPECT_EQ(model.detailLevel, 1) << "the detail shows the learned level";
+}
+TEST_F(TalentTreeModelTest, ConnectorsRunStraightInAColumnAndBendAcrossColumns)
+{
+    struct Case
+    {
+        const char* what;
+        float from, to;
+        int32_t parentIndex;
+        ZorvoEngine::Vector2 size;
+        ZorvoEngine::Vector3 position, scale;
+    };
+    const Case cases[] = {
+        {"same column", 2, 6, 1, {36, 56}, {-17.6f, 21.8f, 0}, {1, 1, 1}},
+        {"column 4 is 4, not 0", 4, 8, 1, {36, 56}, {-17.6f, 21.8f, 0}, {1, 1, 1}},
+        {"leftwards: mirrored", 8, 2, 2, {88 * 2 + 17, 88 - 45}, {8.63f, 28, 0}, {-1, 1, 1}},
+        {"rightwards", 5, 2, 2, {88 + 17, 88 - 45}, {-7.5f, 28, 0}, {1, 1, 1}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Ref<ZorvoEngine::GameObject> canvas = UITest::MakeCanvas("ConnectorCanvas");
+        ViewTest::Node("First", canvas);
+        ViewTest::Node("Second", canvas);
+        Ref<ZorvoEngine::GameObject> cell = ViewTest::Node("Cell", canvas);
+        ViewTest::Node("Last", canvas);
+        Ref<ZorvoEngine::UI::Image> line = ViewTest::Node("Line", cell)->AddComponent<ZorvoEngine::UI::Image>();
+        TalentConnector::Layout(line, 1, c.from, c.to, 88);
+        EXPECT_EQ(cell->get_transform()->GetSiblingIndex(), c.parentIndex);
+        EXPECT_EQ(line->get_rectTransform()->get_sizeDelta(), c.size);
+        EXPECT_EQ(line->get_transform()->get_localPosition(), c.position);
+        EXPECT_EQ(line->get_transform()->get_localScale(), c.scale);
+        UITest::DestroyNow(canvas);
+    }
 }
 } // namespace
 } // namespace Game
