@@ -14,6 +14,9 @@
 #include "Game/Roles/Win33View.h"
 #include "Game/Roles/Windows/TalentConnector.h"
 #include "Game/Roles/Windows/TalentTreeModel.h"
+#include "Game/Roles/Windows/TalentTreeView.h"
+#include "ScriptingAPI/UI/Buttons.h"
+#include "ScriptingAPI/UI/Text.h"
 #include "ScriptingAPI/Bindings/RectTransformBindings.h"
 #include "ScriptingAPI/Core/GameObject.h"
 #include "ScriptingAPI/Core/Transform.h"
@@ -395,6 +398,85 @@ TEST_F(TalentTreeModelTest, ConnectorsRunStraightInAColumnAndBendAcrossColumns)
         EXPECT_EQ(line->get_transform()->get_localScale(), c.scale);
         UITest::DestroyNow(canvas);
     }
+}
+// The window on its widgets: tabs, the grid's cells and connectors, a cell's click, the detail.
+TEST_F(TalentTreeModelTest, TheWindowShowsTheTreeOnItsWidgetsAndACellsClickSelectsItsNode)
+{
+    using ViewTest::Node;
+    using ZorvoEngine::UI::Text;
+    Ref<ZorvoEngine::GameObject> canvas = UITest::MakeCanvas("TalentCanvas");
+    Ref<ZorvoEngine::GameObject> root = Node("Wn033TalentTree", canvas);
+    Ref<TalentTreeView> view = root->AddComponent<TalentTreeView>();
+    ui.windows[TalentTreeView::kWindowId] = Ref<System::Object>(view.Get());
+    view->tabButtons = TalentButtonArray::New(5);
+    view->tabLabels = TalentTextArray::New(5);
+    for (int32_t t = 0; t < 5; ++t)
+    {
+        Ref<ZorvoEngine::GameObject> tab = Node(TalentTreeModel::kTabNames[static_cast<size_t>(t)], root);
+        tab->AddComponent<ZorvoEngine::UI::Image>();
+        (*view->tabButtons)[t] = tab->AddComponent<ZorvoEngine::UI::Button>();
+        (*view->tabLabels)[t] = Node("Label", tab)->AddComponent<Text>();
+    }
+    view->skillNameText = Node("SkillName", root)->AddComponent<Text>();
+    view->levelText = Node("Level", root)->AddComponent<Text>();
+    view->pointsText = Node("Points", root)->AddComponent<Text>();
+    view->pointCostText = Node("PointCost", root)->AddComponent<Text>();
+    view->learnGroup = Node("LearnGroup", root);
+    view->prerequisiteGroup = Node("Prerequisites", root);
+    view->statRoots = TalentObjectArray::New(2);
+    view->statValues = TalentTextArray::New(2);
+    for (int32_t i = 0; i < 2; ++i)
+    {
+        (*view->statRoots)[i] = Node("StatLine", root);
+        (*view->statValues)[i] = Node("Value", (*view->statRoots)[i])->AddComponent<Text>();
+    }
+    view->grid = ViewTest::MakeList(root, 300, 100, [](const Ref<ZorvoEngine::GameObject>& line) {
+        Ref<TalentRowCell> row = line->AddComponent<TalentRowCell>();
+        row->cells = System::Array<TalentCellWidgets>::New(4);
+        for (int32_t j = 0; j < 4; ++j)
+        {
+            TalentCellWidgets& c = (*row->cells)[j];
+            c.root = Node("Cell", line);
+            c.icon = Node("Icon", c.root)->AddComponent<ZorvoEngine::UI::Image>();
+            c.button = c.icon->get_gameObject()->AddComponent<ZorvoEngine::UI::Button>();
+            c.frame = Node("Frame", c.root)->AddComponent<ZorvoEngine::UI::Image>();
+            c.levelText = Node("Level", c.root)->AddComponent<Text>();
+        }
+        row->connectors = TalentImageArray::New(16);
+        for (int32_t k = 0; k < 16; ++k)
+            (*row->connectors)[k] = Node("Connector", line)->AddComponent<ZorvoEngine::UI::Image>();
+    });
+    PlayerData::Instance()->SetAmount328(10);
+    SetMoney(0, 10000);
+    view->Setup(); // runs OnInit: tree 0 shown
+    auto text = [](const Ref<Text>& t) { return t->get_text() ? t->get_text()->ToUtf8() : std::string(); };
+    ASSERT_EQ(view->Model().currentTree, 0);
+    EXPECT_FALSE((*view->tabButtons)[0]->get_interactable());
+    EXPECT_TRUE((*view->tabButtons)[1]->get_interactable());
+    EXPECT_FALSE((*view->tabButtons)[2]->get_gameObject()->get_activeSelf()) << "no row names tab 2";
+    EXPECT_EQ(text((*view->tabLabels)[2]), "-");
+    EXPECT_EQ(text(view->pointsText), "10");
+    EXPECT_EQ(text(view->levelText), "0/3");
+    EXPECT_TRUE((*view->statRoots)[0]->get_activeSelf());
+    EXPECT_EQ(text((*view->statValues)[0]), "-") << "level 0: the placeholder";
+    EXPECT_TRUE(view->learnGroup->get_activeSelf());
+
+    Ref<TalentRowCell> first = ViewTest::CellShowing<TalentRowCell>(view->grid, 0);
+    Ref<TalentRowCell> second = ViewTest::CellShowing<TalentRowCell>(view->grid, 1);
+    ASSERT_TRUE(first.Get() && second.Get());
+    EXPECT_TRUE((*first->cells)[1].root->get_activeSelf());
+    EXPECT_FALSE((*first->cells)[2].root->get_activeSelf());
+    EXPECT_EQ(text((*first->cells)[1].levelText), "0/10");
+    EXPECT_TRUE((*second->connectors)[5]->get_gameObject()->get_activeSelf()) << "position 6 needs position 2";
+    EXPECT_FALSE((*second->connectors)[4]->get_gameObject()->get_activeSelf());
+
+    // Position 6's click selects its node: its prerequisite is not met.
+    (*second->cells)[1].button->get_clickEvent()->Invoke();
+    EXPECT_EQ(view->Model().selectedNode.id, 3);
+    EXPECT_TRUE(view->prerequisiteGroup->get_activeSelf());
+    EXPECT_FALSE(view->learnGroup->get_activeSelf());
+    ui.windows.erase(TalentTreeView::kWindowId);
+    UITest::DestroyNow(canvas);
 }
 } // namespace
 } // namespace Game
