@@ -308,6 +308,8 @@ void TalentTreeModel::RefreshPointsAndSelection()
 {
     RefreshPoints();
     SelectNode(selectedNode, selectedFrame);
+    if (onChanged)
+        onChanged();
 }
 
 void TalentTreeModel::ShowSummary(bool show)
@@ -437,6 +439,8 @@ void TalentTreeModel::OnResetResult(bool success)
     powerAfter = player->GetFormationPower();
     FloatTextCtrl::Instance()->ShowValueChange(static_cast<uint32_t>(powerBefore), static_cast<uint32_t>(powerAfter));
     FloatTextCtrl::Instance()->OpenWindow();
+    if (onChanged)
+        onChanged();
 }
 
 void TalentTreeModel::ConnectReplies()
@@ -456,5 +460,9 @@ void TalentTreeModel::OnLearnSucceeded()
     powerAfter = player->GetFormationPower();
     FloatTextCtrl::Instance()->ShowValueChange(static_cast<uint32_t>(powerBefore), static_cast<uint32_t>(powerAfter));
     FloatTextCtrl::Instance()->OpenWindow();
+    if (onLearned)
+        onLearned();
+    if (onChanged)
+        onChanged();
 }
 } // namespace Game

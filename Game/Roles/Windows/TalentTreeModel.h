@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -142,7 +143,16 @@ public:
     void OnResetResult(bool success);
     // The (4,36) reply: learned, or refused (learning is possible again).
     void OnLearnSucceeded();
-    void OnLearnRefused() { learnPending = false; }
+    void OnLearnRefused()
+    {
+        learnPending = false;
+        if (onChanged)
+            onChanged();
+    }
+    // The window redraws after a reply or a reset result changed the state; a learned node also
+    // plays its effect.
+    std::function<void()> onChanged;
+    std::function<void()> onLearned;
     // The replies reach this model from now on: (4,36) through window 33's seam, (4,60) through
     // the role list filter's refresh of window 33.
     void ConnectReplies();

@@ -3,6 +3,7 @@
 
 #include "Game/Data/ConfigTables.h"
 #include "Game/Data/Rows/RoleRows.h"
+#include "Game/Scene/EffectManager.h"
 #include "Game/Text/GameSprites.h"
 #include "Game/Text/GameText.h"
 #include "Game/Text/GameUtil.h"
@@ -66,6 +67,16 @@ Ref<String> TalentTreeView::GetWindowName() { return String::New(u"Wn033TalentTr
 
 void TalentTreeView::OnInit()
 {
+    System::WeakRef<TalentTreeView> self = Ref<TalentTreeView>(this);
+    m_Model.onChanged = [self] {
+        if (Ref<TalentTreeView> view = self.Lock(); !IsDead(view.Get()))
+            view->Fill();
+    };
+    m_Model.onLearned = [self] {
+        Ref<TalentTreeView> view = self.Lock();
+        if (!IsDead(view.Get()) && !IsDead(view->effectAnchor.Get()))
+            EffectManager::PlayEffectEx(0, kLearnEffect, 1, 1, view->effectAnchor->get_transform(), 0);
+    };
     m_Model.ConnectReplies();
     if (!IsDead(grid.Get()))
         grid->EnsureInitialized();

@@ -74,7 +74,8 @@ public:
     F(System::Ref<ZorvoEngine::GameObject>, learnGroup, Public)                                  \
     F(System::Ref<ZorvoEngine::UI::Button>, learnButton, Public)                                 \
     F(System::Ref<TalentTextArray>, summaryNames, Public)                                        \
-    F(System::Ref<TalentTextArray>, summaryValues, Public)
+    F(System::Ref<TalentTextArray>, summaryValues, Public)                                       \
+    F(System::Ref<ZorvoEngine::GameObject>, effectAnchor, Public)
 
 class TalentTreeView final : public UIWindow
 {
@@ -88,6 +89,7 @@ public:
     static constexpr const char* kDefaultIcon = "icon_talent_none";
     static constexpr const char* kLearnEnabled = "btn_orange";
     static constexpr const char* kLearnDisabled = "btn_grey";
+    static constexpr uint16_t kLearnEffect = 10;
 
     System::Ref<System::String> GetWindowName() override;
     void OnInit() override;

@@ -470,6 +470,12 @@ TEST_F(TalentTreeModelTest, TheWindowShowsTheTreeOnItsWidgetsAndACellsClickSelec
     EXPECT_TRUE((*second->connectors)[5]->get_gameObject()->get_activeSelf()) << "position 6 needs position 2";
     EXPECT_FALSE((*second->connectors)[4]->get_gameObject()->get_activeSelf());
 
+    // A (4,60) reply redraws the window through the role list filter's refresh of window 33.
+    ui.shown.insert(TalentTreeView::kWindowId);
+    PlayerData::Instance()->SetAmount328(12);
+    RoleListFilter::RefreshWin33View();
+    EXPECT_EQ(text(view->pointsText), "12");
+
     // Position 6's click selects its node: its prerequisite is not met.
     (*second->cells)[1].button->get_clickEvent()->Invoke();
     EXPECT_EQ(view->Model().selectedNode.id, 3);
