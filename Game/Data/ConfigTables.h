@@ -33,6 +33,7 @@ struct EquipSetRow;
 struct RankRow;
 struct GrowthRow;
 struct RoleRecord;
+struct ValueTag;
 struct MapRow;
 struct TextRow;
 struct ServerRow;
@@ -206,6 +207,12 @@ public:
     static bool TryGetSetRow(uint16_t id, EquipSetRow& row);
     // The rank row of the role's rank, or rank + 100 for the player's own character roles.
     static RankRow GetRankRow(const RoleRecord& role);
+    // The star rows are the rank table. GetStarRow is GetRankRow (key star, + 100 for the player's
+    // own character); GetStarRequirements answers the requirement entries (item id, count) of the
+    // row keyed star + 1 (+ 101 for the player's own character), an empty array when no row has
+    // that key.
+    static RankRow GetStarRow(const RoleRecord& role);
+    static System::Ref<System::Array<ValueTag>> GetStarRequirements(const RoleRecord& role);
     // The growth row of an id below the number of stored rows; the all-zero row otherwise.
     static GrowthRow GetGrowthRow(uint8_t id);
     // Floor((factor of step t / 1000 + bonus list[b] + 1) * x), in float. A missing growth row,

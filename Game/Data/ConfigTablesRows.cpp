@@ -9,6 +9,7 @@
 #include "Game/Data/Rows/UnlockRows.h"
 #include "Runtime/Utilities/Log.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -73,6 +74,22 @@ RankRow ConfigTables::GetRankRow(const RoleRecord& role)
         return RankRow{}; // no rank byte holds it
     return RowsLookup(Tables().roleKinds, static_cast<uint8_t>(key));
 }
+
+Ref<Array<ValueTag>> ConfigTables::GetStarRequirements(const RoleRecord& role)
+{
+    const int32_t key = role.rank + (IsMainRoleId(role.roleId) ? 101 : 1);
+    RankRow row{};
+    if (key <= 255 && Tables().roleKinds.Get() && Tables().roleKinds->TryGetValue(static_cast<uint8_t>(key), row) &&
+        row.costs.Get())
+    {
+        Ref<Array<ValueTag>> entries = Array<ValueTag>::New(row.costs->GetLength());
+        std::copy(row.costs->begin(), row.costs->end(), entries->begin());
+        return entries;
+    }
+    return Array<ValueTag>::New(0);
+}
+
+RankRow ConfigTables::GetStarRow(const RoleRecord& role) { return GetRankRow(role); }
 
 GrowthRow ConfigTables::GetGrowthRow(uint8_t id)
 {

@@ -63,6 +63,12 @@ void Mod3Sub30Ctrl::QueryOne(uint8_t entryId, QueryCallback, bool force, int32_t
     RecordCall("Mod3Sub30Ctrl", "QueryOne", entryId, force, amount);
 }
 
+void Mod3Sub30Ctrl::QueryMany(const System::Ref<System::Array<uint8_t>>& entryIds, QueryCallback, bool force,
+                              const System::Ref<System::Array<int32_t>>& amounts)
+{
+    RecordCall("Mod3Sub30Ctrl", "QueryMany", entryIds, force, amounts);
+}
+
 void Mod3Sub30Ctrl::Use(uint8_t entryId, const System::Ref<System::Array<uint8_t>>& payload, std::function<void(bool)>,
                         int32_t amount)
 {

@@ -31,6 +31,9 @@ class Mod3Sub30Ctrl final : public Singleton<Mod3Sub30Ctrl>
     // calls back with the success flag and the entry ids.
     using QueryCallback = std::function<void(bool ok, const System::Ref<System::Array<uint8_t>>& ids)>;
     void QueryOne(uint8_t entryId, QueryCallback callback, bool force, int32_t amount);
+    // The same for several entries at once (amounts null: none).
+    void QueryMany(const System::Ref<System::Array<uint8_t>>& entryIds, QueryCallback callback, bool force,
+                   const System::Ref<System::Array<int32_t>>& amounts);
     // Uses the entry: (3,31) with the entry id, the amount and the extra payload; the callback
     // hears the reply's success flag.
     void Use(uint8_t entryId, const System::Ref<System::Array<uint8_t>>& payload, std::function<void(bool ok)> callback,

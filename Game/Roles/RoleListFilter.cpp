@@ -153,6 +153,13 @@ void RoleListFilter::Build(int32_t filterCode, int32_t skipBusy, int32_t skipFir
     const PlayerData* player = PlayerData::Instance();
     const int32_t capacity = RoleCapacityOf(player);
     m_RoleList.reserve(static_cast<size_t>(std::max(capacity, 0)));
+    // The six keys of this list fit in one 64-bit number whose plain order is the list's order
+    // (descending keys stored complemented): the player's own role (1 bit), status rank (3 bits),
+    // grade, level (descending), star (descending) and row id, then the entry's place (8 bits),
+    // which also orders equal keys by role index.
+    std::vector<uint64_t>& packed = m_PackedKeys;
+    packed.clear();
+    const bool gradeUp = (gradeAscending & 1) != 0;
     // One pass: each kept role's keys come from the record and row it was filtered by.
     for (int32_t i = 0; i < capacity; ++i)
     {
@@ -167,8 +174,19 @@ void RoleListFilter::Build(int32_t filterCode, int32_t skipBusy, int32_t skipFir
         RoleListEntry& e = m_RoleList.emplace_back();
         e.roleIndex = static_cast<uint8_t>(i);
         AddSortKeys(e, *record, row, gradeAscending, 0);
+        uint64_t k = i == 0 ? 0 : 1;
+        k = k << 3 | static_cast<uint64_t>(StatusRank(Busy(*record)));
+        k = k << 8 | (gradeUp ? Grade(row) : 0xFFu - Grade(row));
+        k = k << 16 | (0xFFFFu - record->level);
+        k = k << 8 | (0xFFu - Star(*record));
+        k = k << 16 | row.id;
+        packed.push_back(k << 8 | (m_RoleList.size() - 1));
     }
-    SortRoleList();
+    std::sort(packed.begin(), packed.end());
+    m_SortedScratch.clear();
+    for (uint64_t k : packed)
+        m_SortedScratch.push_back(m_RoleList[static_cast<size_t>(k & 0xFF)]);
+    m_RoleList.swap(m_SortedScratch);
 }
 
 std::vector<uint8_t> RoleListFilter::BuildIndexArray(int32_t filterCode, int32_t skipBusy, int32_t skipFirst)

@@ -137,6 +137,16 @@ public:
     // ---- Advancement checks ----
     bool CanLevelUp(uint8_t roleIndex) const;
     bool CanAdvanceStep(uint8_t roleIndex, bool countOtherRoles) const;
+    // The star advance could be done now: below star 7, and each of the four requirements of the
+    // next star met the way window 22's star panel meets it (an item owned often enough, the j-th
+    // copy of the role among the other free roles of its id, no requirement).
+    bool CanAdvanceStar(uint8_t roleIndex) const;
+    // The training feature has a use left, its price (entry 29) is held and its level is reached.
+    bool CanUseTraining() const;
+    // Something can be done for a formation role now; marks the features that qualify.
+    bool HasRoleHint(uint8_t roleIndex, bool withActions) const;
+    // Some role of the current formation passes HasRoleHint (stops at the first).
+    bool CheckFormationHints() const;
     static bool IsActionSlotOpen(int32_t slot, int32_t star);
     static uint8_t ActionSlotUnlockStar(int32_t slot) { return static_cast<uint8_t>(slot + 2); }
     static bool IsActionKind2(const BattleActionRow& row);
@@ -188,6 +198,9 @@ private:
 
     std::vector<RoleListEntry> m_RoleList;
     std::vector<RoleListEntry> m_CandidateList;
+    // Build's working storage, kept between builds.
+    std::vector<uint64_t> m_PackedKeys;
+    std::vector<RoleListEntry> m_SortedScratch;
     std::vector<uint8_t> m_MaterialList;
 };
 } // namespace Game

@@ -1,16 +1,20 @@
-// Whether a role can be developed now: level-up, step advance and action upgrades, with the
-// formation's open slots.
+// Whether a role can be developed now: level-up, step and star advance, action upgrades and
+// training, the formation's hints and open slots.
 
 #include "Game/Data/ConfigTables.h"
 #include "Game/Data/GameConstants.h"
 #include "Game/Data/Rows/FeatureRows.h"
 #include "Game/Data/Rows/ListRows.h"
+#include "Game/Formation/Win13Ctrl.h"
+#include "Game/Module4/Mod3Sub30Ctrl.h"
+#include "Game/Player/BagShortcuts.h"
 #include "Game/Player/PlayerData.h"
 #include "Game/Player/ResourceAmounts.h"
 #include "Game/Roles/ActionText.h"
 #include "Game/Roles/Mod4Sub23Ctrl.h"
 #include "Game/Roles/RoleListFilter.h"
 #include "Game/Roles/RoleRowNames.h"
+#include "Game/Roles/Win33Ctrl.h"
 #include "Runtime/Utilities/Log.h"
 
 namespace Game
@@ -22,6 +26,8 @@ namespace
 {
 constexpr int32_t kChecksOptionCurrency = 26;
 constexpr uint16_t kRoleMaterial = 0xFFFF;
+constexpr uint8_t kMaxStar = 7;
+constexpr uint8_t kTrainingPriceEntry = 29;
 
 uint8_t StepRange(const RoleRow& row) { return row.value5; }
 } // namespace
@@ -106,6 +112,81 @@ bool RoleListFilter::CanAdvanceStep(uint8_t roleIndex, bool countOtherRoles) con
             ++met;
     }
     return met == 4;
+}
+
+bool RoleListFilter::CanAdvanceStar(uint8_t roleIndex) const
+{
+    const RoleRecord r = PlayerData::Instance()->GetRole(roleIndex);
+    if (r.roleId == 0 || Star(r) >= kMaxStar)
+        return false;
+    const bool mainCharacter = roleIndex == 0 && (r.roleId == 1 || r.roleId == 2);
+    // The role's own record is not a copy of itself.
+    int32_t copies = CountRolesWithId(r.roleId, 1) - (Busy(r) == 0 ? 1 : 0);
+    const Ref<Array<ValueTag>> needs = ConfigTables::GetStarRequirements(r);
+    for (int32_t k = 0; k < 4; ++k)
+    {
+        const ValueTag m = k < needs->GetLength() ? needs->Data()[k] : ValueTag{};
+        if (m.value == 0 || (mainCharacter && m.value != kRoleMaterial))
+            continue;
+        if (m.value == kRoleMaterial ? copies-- <= 0 : GameUtil::CountItem(m.value) < m.tag)
+            return false;
+    }
+    return true;
+}
+
+bool RoleListFilter::CanUseTraining() const
+{
+    if (remainingUses == 0)
+        return false;
+    if (PlayerData::Instance()->GetCurrency3() < Mod3Sub30Ctrl::Instance()->GetCountA(kTrainingPriceEntry))
+        return false;
+    return PlayerData::Instance()->GetLevel() >= Win33Ctrl::Instance()->GetRequiredLevel(Win33Ctrl::kTraining);
+}
+
+bool RoleListFilter::HasRoleHint(uint8_t roleIndex, bool withActions) const
+{
+    const PlayerData* player = PlayerData::Instance();
+    if (Win13Ctrl::GetFormationSlotOf(player->GetCurrentFormationIndex(), roleIndex) == 255)
+        return false;
+    Win33Ctrl* features = Win33Ctrl::Instance();
+    // Every qualifying feature is marked, not only the first.
+    bool hint = false;
+    if (CanLevelUp(roleIndex))
+    {
+        features->SetHint(Win33Ctrl::kLevelUp, true);
+        hint = true;
+    }
+    if (CanAdvanceStep(roleIndex, true))
+    {
+        features->SetHint(Win33Ctrl::kStepAdvance, true);
+        hint = true;
+    }
+    if (withActions && CanUpgradeAnyAction(player->GetRole(roleIndex), 0))
+        hint = true;
+    if (roleIndex != 0 && player->GetLevel() >= features->GetRequiredLevel(Win33Ctrl::kStarAdvance) && CanAdvanceStar(roleIndex))
+    {
+        features->SetHint(Win33Ctrl::kStarAdvance, true);
+        hint = true;
+    }
+    if (CanUseTraining())
+    {
+        features->SetHint(Win33Ctrl::kTraining, true);
+        hint = true;
+    }
+    return hint;
+}
+
+bool RoleListFilter::CheckFormationHints() const
+{
+    const PlayerData* player = PlayerData::Instance();
+    const FormationRecord formation = player->GetFormation(player->GetCurrentFormationIndex());
+    for (int32_t i = 0; formation.Slots.Get() && i < formation.Slots->GetLength(); ++i)
+    {
+        const uint8_t role = (*formation.Slots)[i].RoleIndex;
+        if (role != 255 && HasRoleHint(role, true))
+            return true;
+    }
+    return false;
 }
 
 uint32_t RoleListFilter::ActionUpgradeCost(const RoleRecord& record, int32_t levels) const

@@ -17,6 +17,7 @@ using namespace System;
 namespace
 {
 constexpr int32_t kRoleDetailWindow = 15;
+constexpr int32_t kGrowthWindow = 22;
 constexpr int32_t kRoleCardWindow = 17;
 constexpr int32_t kActionInfoWindow = 39;
 
@@ -155,5 +156,9 @@ void RoleListFilter::SetMaterialSlot(uint8_t roleIndex, int32_t position)
         return;
     materialSlots[static_cast<size_t>(position)] = roleIndex;
     materialSlotPos = static_cast<uint8_t>(position);
+    // Window 22 (loaded, usually under the picker) takes the pick into its current panel.
+    auto it = RoleWindowRefreshes().find(kGrowthWindow);
+    if (it != RoleWindowRefreshes().end() && it->second && UIManager::GetWindow(kGrowthWindow).Get())
+        it->second();
 }
 } // namespace Game

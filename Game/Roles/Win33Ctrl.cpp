@@ -80,9 +80,17 @@ bool Win33Ctrl::HasHint(int32_t textId)
                 if (s.RoleIndex != 255 && roles->CanAdvanceStep(s.RoleIndex, true))
                     return true;
             return false;
+        case kStarAdvance:
+            if (player->GetCurrency3() < kFeatureCurrencyFloor)
+                return false;
+            for (const FormationSlot& s : *formation.Slots)
+                if (s.RoleIndex != 255 && s.RoleIndex != 0 && roles->CanAdvanceStar(s.RoleIndex))
+                    return true;
+            return false;
+        case kTraining:
+            return roles->CanUseTraining();
         default:
-            // The star advance, training and skill-tree tests read tables and controllers of
-            // their own features; until those are built they report nothing to do.
+            // The skill-tree test reads the tree node table, which the store does not hold yet.
             return false;
     }
 }

@@ -6,6 +6,7 @@
 #include "Game/Foundation/Singleton.h"
 
 #include <cstdint>
+#include <functional>
 
 namespace Game
 {
@@ -15,7 +16,12 @@ class Win33View final : public Singleton<Win33View>
 
     // The view while window 33 is loaded as it, else null.
     static Win33View* Find();
-    // The change of the formation power as a floating text, with an effect.
+    // The change of the formation power as a floating text, with an effect: the (4,36) reply's
+    // success (a node was learned).
     void ShowPowerChange();
+    // The (4,36) reply's refusal: learning is possible again.
+    void OnLearnRefused();
+    // The talent trees take both replies from now on (empty functions: recorded only).
+    static void SetReplyHooks(std::function<void()> learned, std::function<void()> refused);
 };
 } // namespace Game

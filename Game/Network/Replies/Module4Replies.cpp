@@ -645,6 +645,8 @@ void NetManager::OnMsg_4_36(NetMessage& m)
     if (PacketIO::ReadByte(m.Payload) != 1)
     {
         NoticeText(68739);
+        if (Win33View* view = Win33View::Find())
+            view->OnLearnRefused();
         return;
     }
     Required(Win33View::Find())->ShowPowerChange();

@@ -11,6 +11,8 @@
 #include "Game/Data/Rows/FeatureRows.h"
 #include "Game/Data/Rows/ItemRows.h"
 #include "Game/Roles/StepOverview.h"
+#include "Game/Scene/EffectManager.h"
+#include "Game/Text/GameSprites.h"
 #include "Game/Text/GameText.h"
 #include "Game/Text/GameUtil.h"
 #include "Game/UI/GameUi.h"
@@ -44,12 +46,19 @@ ZORVO_DEFINE_VALUE_TYPE_IN(LevelPanelWidgets, "Assembly-CSharp.dll", "", "Win22V
     ZORVO_FIELDS(GAME_LEVEL_PANEL_WIDGETS_FIELDS)
 }
 
+ZORVO_DEFINE_VALUE_TYPE_IN(StarPanelWidgets, "Assembly-CSharp.dll", "", "Win22View/StarPanelWidgets")
+{
+    b.TypeAttributes(System::kTypeAttrPublic | System::kTypeAttrSerializable);
+    ZORVO_FIELDS(GAME_STAR_PANEL_WIDGETS_FIELDS)
+}
+
 ZORVO_DEFINE_CLASS_IN(RoleGrowthView, "Assembly-CSharp.dll", "", "RoleGrowthView")
 {
     ZORVO_METHOD(OnLevelPress);
     ZORVO_METHOD(OnLevelRelease);
     ZORVO_METHOD(AskAdvance);
     ZORVO_METHOD(OpenStepList);
+    ZORVO_METHOD(OnStarAdvanceClick);
     ZORVO_FIELDS(GAME_ROLE_GROWTH_VIEW_FIELDS)
     ZORVO_METHOD(Update);
     ZORVO_METHOD(Next);
@@ -76,6 +85,20 @@ void RoleGrowthView::OnShowWithParams(const WindowArgs& args)
         return;
     if (!IsDead(roleStrip.Get()))
         roleStrip->EnsureInitialized();
+    // A role picked for a material slot comes back to the current panel.
+    System::WeakRef<RoleGrowthView> self = Ref<RoleGrowthView>(this);
+    RoleListFilter::SetWindowRefresh(kWindowId, [self] {
+        Ref<RoleGrowthView> view = self.Lock();
+        if (IsDead(view.Get()))
+            return;
+        if (view->mode == 1)
+        {
+            RoleListFilter::Instance()->Build(0, 0, 0, 0);
+            UIManager::ReplaceTop(kWindowId, {1, view->currentRole});
+        }
+        else if (view->mode == 2)
+            view->OnStarMaterialPicked();
+    });
     currentRole = RoleListFilter::Instance()->GetSelectedRole();
     ShowPanel();
     RefreshList();
@@ -159,11 +182,32 @@ void RoleGrowthView::ShowPanel()
         break;
     }
     default:
-        // Mode 2's star panel waits for the star table.
-        SelectFirstEligible();
+    {
         SetActive(sharedAreaA, true);
         SetActive(sharedAreaB, true);
+        System::WeakRef<RoleGrowthView> self = Ref<RoleGrowthView>(this);
+        if (Ref<ZorvoEngine::UI::Button> button = starPanel.advanceButton; !IsDead(button.Get()))
+        {
+            button->get_clickEvent()->RemoveAllListeners();
+            button->get_clickEvent()->AddListener(ZorvoEngine::ZorvoAction::New([self] {
+                if (Ref<RoleGrowthView> view = self.Lock(); !IsDead(view.Get()))
+                    view->OnStarAdvanceClick();
+            }));
+        }
+        m_Star.onAdvanced = [self] {
+            if (Ref<RoleGrowthView> view = self.Lock(); !IsDead(view.Get()))
+                view->ShowStarResult(), view->FillSummary(view->currentRole), view->FillStarPanel();
+        };
+        if (returningFromPicker)
+            returningFromPicker = false;
+        else
+        {
+            m_Star.ClearMaterials();
+            SelectFirstEligible();
+        }
+        m_Star.Show();
         break;
+    }
     }
 }
 
@@ -179,6 +223,11 @@ void RoleGrowthView::RefreshPanel()
     {
         m_Step.Refresh(currentRole);
         FillStepPanel();
+    }
+    else if (mode == 2)
+    {
+        m_Star.Refresh(currentRole);
+        FillStarPanel();
     }
 }
 
@@ -371,6 +420,139 @@ void RoleGrowthView::AskAdvance()
                           4);
 }
 
+void RoleGrowthView::FillStarPanel()
+{
+    const RoleStarAdvance& m = m_Star;
+    const StarPanelWidgets& w = starPanel;
+    auto starSprite = [](uint8_t star) { return NamedSprite((std::string(kStarSpritePrefix) + std::to_string(star)).c_str()); };
+    SetSprite(w.currentStarImage, starSprite(m.star));
+    SetSprite(w.nextStarImage, starSprite(m.nextStar));
+    for (int32_t i = 0; i < 5; ++i)
+    {
+        SetText(At(w.currentStatTexts, i), String::Format(u"{0}", m.currentValues[static_cast<size_t>(i)]));
+        SetText(At(w.nextStatTexts, i), String::Format(u"{0}", m.nextValues[static_cast<size_t>(i)]));
+    }
+    if (m.star < RoleStarAdvance::kMaxStar)
+        SetText(w.costText, String::Format(u"{0}", m.cost)); // star 7 leaves the last price up
+    for (int32_t j = 0; slotViews.Get() && j < 4 && j < slotViews->GetLength(); ++j)
+    {
+        const MaterialSlot& v = (*slotViews)[j];
+        const StarRequirementSlot& slot = m.slots[static_cast<size_t>(j)];
+        SetActive(v.candidateMark, false);
+        SetEnabled(Ref<ZorvoEngine::Behaviour>(v.starBadge.Get()), false);
+        Ref<ZorvoEngine::UI::Button> button =
+            IsDead(v.icon.Get()) ? nullptr : v.icon->get_gameObject()->GetComponent<ZorvoEngine::UI::Button>();
+        if (!IsDead(button.Get()))
+            button->get_clickEvent()->RemoveAllListeners();
+        switch (slot.kind)
+        {
+        case StarRequirementSlot::kPlaceholder:
+            SetText(v.nameText, String::Empty());
+            SetText(v.countText, String::Empty());
+            SetEnabled(v.addMark, false);
+            SetIcon(v.icon, NamedSprite(kStarSlotIcon), 70, kGrowthWhite);
+            SetSprite(v.qualityFrame, NamedSprite(kStarSlotFrame));
+            break;
+        case StarRequirementSlot::kItem:
+        {
+            const ItemRow item = ConfigTables::GetItemRow(slot.itemId);
+            SetText(v.nameText, GameText::GetText(static_cast<int32_t>(item.nameTextId)));
+            SetColour(v.nameText, UIPalette::GetQualityColor(static_cast<QualityGrade>(item.quality)));
+            SetIcon(v.icon, GameUtil::GetItemIcon(slot.itemId), 70, kGrowthWhite);
+            SetEnabled(v.addMark, false);
+            SetSprite(v.qualityFrame, GameUtil::GetQualitySprite(item.quality));
+            SetText(v.countText, String::Concat(String::Format(u"{0}", slot.owned),
+                                                String::Concat(String::New(kCountSeparator), String::Format(u"{0}", int32_t{slot.count}))));
+            SetColour(v.countText, slot.satisfied ? kGrowthWhite : kGrowthWarning);
+            break;
+        }
+        case StarRequirementSlot::kRoleCopy:
+        {
+            if (!IsDead(button.Get()))
+            {
+                System::WeakRef<RoleGrowthView> self = Ref<RoleGrowthView>(this);
+                button->get_clickEvent()->AddListener(ZorvoEngine::ZorvoAction::New([self, j] {
+                    if (Ref<RoleGrowthView> view = self.Lock(); !IsDead(view.Get()))
+                        view->PickStarMaterial(j);
+                }));
+            }
+            SetText(v.nameText, GameText::GetText(static_cast<int32_t>(m.row.nameTextId)));
+            SetColour(v.nameText, GameUtil::GetRoleGradeColor(m.row.grade));
+            SetSprite(v.qualityFrame, GameUtil::GetQualitySprite(m.row.grade + 1));
+            SetIcon(v.icon, GameUtil::GetRoleIcon(m.row.id), 65, slot.satisfied ? kGrowthWhite : kGrowthDim);
+            SetText(v.countText, String::Empty());
+            SetEnabled(v.addMark, !slot.satisfied);
+            SetActive(v.candidateMark, !slot.satisfied && slot.candidates);
+            if (slot.satisfied)
+            {
+                SetEnabled(Ref<ZorvoEngine::Behaviour>(v.starBadge.Get()), true);
+                SetSprite(v.starBadge, starSprite(slot.pickedStar));
+            }
+            break;
+        }
+        }
+    }
+    if (!IsDead(w.advanceButton.Get()))
+    {
+        w.advanceButton->set_interactable(m.CanAdvance());
+        SetSprite(w.advanceButton->get_gameObject()->GetComponent<ZorvoEngine::UI::Image>(),
+                  NamedSprite(m.CanAdvance() ? kAdvanceEnabled : kAdvanceDisabled));
+    }
+    SetActive(w.requirementArea, m.requirementsShown);
+    if (!IsDead(w.mainCharacterNote.Get()))
+        w.mainCharacterNote->get_gameObject()->SetActive(!m.requirementsShown);
+}
+
+void RoleGrowthView::PickStarMaterial(int32_t slot)
+{
+    returnRole = currentRole;
+    RoleListFilter* filter = RoleListFilter::Instance();
+    filter->BuildDuplicates(currentRole, 0);
+    if (filter->GetCount() > 0)
+    {
+        UIManager::Navigate(16, {6, currentRole, slot});
+        returningFromPicker = true;
+        return;
+    }
+    GameUtil::ShowMessage(GameText::GetText(RoleStarAdvance::kTextNoCopies), kMessageNotice);
+    filter->Build(0, 0, 0, 0);
+}
+
+void RoleGrowthView::OnStarMaterialPicked()
+{
+    RoleListFilter::Instance()->Build(0, 0, 0, 0);
+    UIManager::Back();
+}
+
+void RoleGrowthView::OnStarAdvanceClick() { m_Star.OnAdvanceClick(); }
+
+void RoleGrowthView::ShowStarResult()
+{
+    const RoleStarAdvance& m = m_Star;
+    const StarPanelWidgets& w = starPanel;
+    SetText(resultText, String::Format(GameText::GetText(RoleStarAdvance::kTextResult), GameText::GetText(static_cast<int32_t>(m.row.nameTextId)),
+                                       int32_t{m.resultStar}));
+    SetActive(resultRoot, true);
+    // The result model waits for the model pool; the two effects play under the result.
+    if (!IsDead(resultRoot.Get()))
+        for (uint16_t effect : {uint16_t{51}, uint16_t{52}})
+            EffectManager::PlayEffectEx(0, effect, 1, 1, resultRoot->get_transform(), 0);
+    if (m.resultStar >= 4 && m.resultStar <= 6 && m.role != 0)
+    {
+        SetActive(w.skillArea, true);
+        const BattleActionRow action = ConfigTables::GetBattleActionRow(m.unlockedAction);
+        SetSprite(w.skillIcon, GameUtil::GetNumberedSprite(action.value24));
+        SetText(w.skillNameText, GameText::GetText(static_cast<int32_t>(action.nameTextId)));
+        SetText(w.skillDescText, RoleListFilter::FormatActionText(action.id, 1));
+    }
+    else
+    {
+        SetActive(w.skillArea, false);
+        SetSprite(w.skillIcon, NamedSprite(kStarSlotIcon));
+        SetText(w.skillDescText, GameText::GetText(RoleStarAdvance::kTextNoAction));
+    }
+}
+
 void RoleGrowthView::OpenStepList()
 {
     const RoleRow row = ConfigTables::GetRoleRow(m_Step.record.roleId);
@@ -400,7 +582,7 @@ void RoleGrowthView::SelectFirstEligible()
             continue;
         const bool eligible = mode == 0 ? role != 0 && filter->CanLevelUp(role)
                               : mode == 1 ? filter->CanAdvanceStep(role, true)
-                                          : false; // the star advance check waits for the star table
+                                          : filter->CanAdvanceStar(role);
         if (eligible)
             found = role;
     }

@@ -6,6 +6,7 @@
 // refreshed for the current role as the strip moves.
 
 #include "Game/Roles/Windows/RoleLevelUpPanel.h"
+#include "Game/Roles/Windows/RoleStarAdvance.h"
 #include "Game/Roles/Windows/RoleStepAdvance.h"
 #include "Game/UI/Framework/UIWindow.h"
 #include "Game/UI/Lists/RecyclingScrollList.h"
@@ -82,6 +83,27 @@ struct LevelPanelWidgets
     ZORVO_DECLARE_FIELDS(GAME_LEVEL_PANEL_WIDGETS_FIELDS)
 };
 
+// The star advance panel's widgets (mode 2); its material slots are the window's slotViews.
+#define GAME_STAR_PANEL_WIDGETS_FIELDS(F)                                                        \
+    F(System::Ref<ZorvoEngine::UI::Image>, currentStarImage, Public)                             \
+    F(System::Ref<ZorvoEngine::UI::Image>, nextStarImage, Public)                                \
+    F(System::Ref<GrowthTextArray>, currentStatTexts, Public)                                    \
+    F(System::Ref<GrowthTextArray>, nextStatTexts, Public)                                       \
+    F(System::Ref<ZorvoEngine::UI::Button>, advanceButton, Public)                               \
+    F(System::Ref<ZorvoEngine::UI::Image>, skillIcon, Public)                                    \
+    F(System::Ref<ZorvoEngine::UI::Text>, skillNameText, Public)                                 \
+    F(System::Ref<ZorvoEngine::UI::Text>, skillDescText, Public)                                 \
+    F(System::Ref<ZorvoEngine::GameObject>, skillArea, Public)                                   \
+    F(System::Ref<ZorvoEngine::GameObject>, requirementArea, Public)                             \
+    F(System::Ref<ZorvoEngine::Behaviour>, mainCharacterNote, Public)                            \
+    F(System::Ref<ZorvoEngine::UI::Text>, costText, Public)
+
+struct StarPanelWidgets
+{
+    ZORVO_VALUE_TYPE(StarPanelWidgets)
+    ZORVO_DECLARE_FIELDS(GAME_STAR_PANEL_WIDGETS_FIELDS)
+};
+
 #define GAME_ROLE_GROWTH_VIEW_FIELDS(F)                                                          \
     F(int32_t, mode, Private)                                                                    \
     F(System::Ref<RecyclingScrollList>, roleStrip, Public)                                       \
@@ -104,7 +126,8 @@ struct LevelPanelWidgets
     F(System::Boolean, returningFromPicker, Private)                                             \
     F(int32_t, lastFirstIndex, Private)                                                          \
     F(uint8_t, currentRole, Private)                                                             \
-    F(System::Boolean, selectFirstEligible, Private)
+    F(System::Boolean, selectFirstEligible, Private)                                             \
+    F(StarPanelWidgets, starPanel, Public)
 
 class RoleGrowthView final : public UIWindow
 {
@@ -126,6 +149,10 @@ public:
     static constexpr const char* kAdvanceEnabled = "btn_orange";
     static constexpr const char* kAdvanceDisabled = "btn_grey";
     static constexpr const char* kMaxSlotSprite = "icon_step_max";
+    // The star panel's assets: star sprites by number, the empty requirement's icon and frame.
+    static constexpr const char* kStarSpritePrefix = "icon_star_";
+    static constexpr const char* kStarSlotIcon = "icon_star_none";
+    static constexpr const char* kStarSlotFrame = "frame_star_none";
 
     System::Ref<System::String> GetWindowName() override;
     void OnShow(bool shown) override;
@@ -156,10 +183,19 @@ public:
     void OnLevelRelease();
     void FillLevelPanel();
 
+    // Star panel: a requirement slot's role picker, the picker's return, the advance button, and
+    // RoleStarAdvance's state (and its last result) shown.
+    void PickStarMaterial(int32_t slot);
+    void OnStarMaterialPicked();
+    void OnStarAdvanceClick();
+    void FillStarPanel();
+    void ShowStarResult();
+
     int32_t GetMode() const { return mode; }
     uint8_t GetCurrentRole() const { return currentRole; }
     RoleLevelUpPanel& LevelPanel() { return m_Level; }
     RoleStepAdvance& StepPanel() { return m_Step; }
+    RoleStarAdvance& StarPanel() { return m_Star; }
 
 private:
     void Move(int32_t by);
@@ -167,5 +203,6 @@ private:
     void RefreshPanel();
     RoleLevelUpPanel m_Level;
     RoleStepAdvance m_Step;
+    RoleStarAdvance m_Star;
 };
 } // namespace Game

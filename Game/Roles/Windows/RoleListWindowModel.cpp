@@ -98,8 +98,8 @@ RoleListSlot RoleListWindowModel::Slot(int32_t row, int32_t column) const
     switch (mode)
     {
     case 1:
-        // The advancement hint waits for the role checks' star and training answers.
         Win33Ctrl::Instance()->ResetEntryChecks();
+        slot.hint = filter->HasRoleHint(role, true);
         slot.clickable = true;
         break;
     case 2:

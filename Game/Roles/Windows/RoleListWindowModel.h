@@ -16,7 +16,7 @@ struct RoleListSlot
     uint8_t role = 255;
     uint8_t status = 0;
     bool clickable = false;
-    bool hint = false; // mode 1: the role can be advanced somewhere (not yet answered)
+    bool hint = false; // mode 1: the role can be developed somewhere now
 };
 
 class RoleListWindowModel

@@ -1,4 +1,7 @@
 #include "Game/Roles/Windows/RolePickerView.h"
+#include "Game/Foundation/SoundMgr.h"
+#include "Game/Loading/TextureLoader.h"
+#include "ScriptingAPI/UI/RawImage.h"
 #include "Game/Roles/Windows/ViewWidgets.h"
 
 #include "Game/Data/ConfigTables.h"
@@ -65,13 +68,34 @@ Ref<System::Object> ActionIcon(uint16_t actionId)
 
 Ref<String> RolePickerView::GetWindowName() { return String::New(u"Wn017RolePicker"); }
 
+void RolePickerView::OnShow(bool shown)
+{
+    if (!shown)
+        return;
+    if (!IsDead(background.Get()))
+        TextureLoader::LoadToImage(String::New(kBackgroundTexture), background, true, nullptr);
+    PlayVoice();
+}
+
 void RolePickerView::OnShowWithParams(const WindowArgs& args)
 {
     std::vector<int32_t> params;
     if (args.Get())
         params.assign(args->begin(), args->end());
     m_Model.Open(params);
+    if (!IsDead(background.Get()))
+        TextureLoader::LoadToImage(String::New(kBackgroundTexture), background, true, nullptr);
     Refresh();
+    PlayVoice();
+}
+
+void RolePickerView::PlayVoice()
+{
+    const RoleRow row = ConfigTables::GetRoleRow(m_Model.ShownRoleId());
+    // No appearance, or display id 0: no voice.
+    if (!row.appearanceIds.Get() || row.appearanceIds->GetLength() == 0 || (*row.appearanceIds)[0] == 0)
+        return;
+    SoundMgr::Instance()->PlayRowVoice(ConfigTables::GetEffectDisplayRow((*row.appearanceIds)[0]));
 }
 
 void RolePickerView::Refresh()

@@ -10,6 +10,7 @@
 
 namespace ZorvoEngine::UI
 {
+class RawImage;
 class Image;
 class Text;
 } // namespace ZorvoEngine::UI
@@ -64,7 +65,8 @@ using CardObjectArray = System::Array<System::Ref<ZorvoEngine::GameObject>>;
     F(System::Ref<System::Array<BonusRowWidgets>>, bonusRows, Public)                            \
     F(System::Ref<System::Array<CardItemSlot>>, itemSlots, Public)                               \
     F(System::Ref<System::Array<System::Ref<ZorvoEngine::UI::Text>>>, statTexts, Public)         \
-    F(System::Ref<ZorvoEngine::UI::Text>, powerText, Public)
+    F(System::Ref<ZorvoEngine::UI::Text>, powerText, Public)                                     \
+    F(System::Ref<ZorvoEngine::UI::RawImage>, background, Public)
 
 class RolePickerView final : public UIWindow
 {
@@ -89,9 +91,16 @@ public:
     static constexpr const char16_t* kActionNames[5] = {u"BaseAction1", u"BaseAction2", u"Action1", u"Action2",
                                                         u"Action3"};
 
+    // The card's fixed background picture.
+    static constexpr const char16_t* kBackgroundTexture = u"bg_role_card";
+
     System::Ref<System::String> GetWindowName() override;
+    // Shown: the background starts loading and the shown role's voice plays.
+    void OnShow(bool shown) override;
     void OnShowWithParams(const WindowArgs& args) override;
     void Refresh();
+    // The voice of the shown role's first appearance (none without one).
+    void PlayVoice();
     void OnTabClick(const System::Ref<ZorvoEngine::GameObject>& tab);
     void OnActionClick(const System::Ref<ZorvoEngine::GameObject>& button);
     void OnCloseClick() { m_Model.OnCloseClick(); }

@@ -1,5 +1,6 @@
 // Role advancement checks and the role windows' entry points: slots opened by stars, action upgrade
-// costs and shortfalls, level-up and step advance conditions, the role detail and role card openers.
+// costs and shortfalls, level-up, step and star advance conditions, the formation's hints, the role
+// detail and role card openers.
 
 #include "Game/Data/ConfigTables.h"
 #include "Game/Data/Rows/FeatureRows.h"
@@ -9,7 +10,11 @@
 #include "Game/Foundation/ReplySink.h"
 #include "Game/Foundation/SoundMgr.h"
 #include "Game/Player/PlayerData.h"
+#include "Game/Data/Rows/UnlockRows.h"
+#include "Game/Player/Inventory.h"
 #include "Game/Roles/RoleListFilter.h"
+#include "Game/Roles/Win33Ctrl.h"
+#include "Tests/Support/Player/RecordingInventory.h"
 #include "Tests/Support/GameBehaviour/BehaviourTestSupport.h"
 #include "Tests/Support/GameUi/RecordingGameUi.h"
 
@@ -149,6 +154,123 @@ TEST_F(RoleChecksTest, AStepAdvanceFromStepOneLooksAtTheSecondStepOfTheRange)
     EXPECT_TRUE(f->CanAdvanceStep(1, true));
     PlayerData::Instance()->SetCurrency3(999);
     EXPECT_FALSE(f->CanAdvanceStep(1, false));
+}
+
+// Star rows are keyed star + 1 (+ 101 for the player's own character); 0xFFFF asks for another copy
+// of the role, 0 for nothing.
+void FillStarRows(std::initializer_list<std::pair<uint8_t, std::initializer_list<ValueTag>>> rows)
+{
+    std::vector<RankRow> list;
+    for (const auto& [key, costs] : rows)
+    {
+        RankRow r = NewRecord<RankRow>();
+        r.rank = key;
+        int32_t k = 0;
+        for (const ValueTag& c : costs)
+            r.costs->Data()[k++] = c;
+        list.push_back(r);
+    }
+    Ref<Array<RankRow>> array = Array<RankRow>::New(static_cast<int32_t>(list.size()));
+    std::copy(list.begin(), list.end(), array->begin());
+    ConfigTables::FillRankRows(array);
+}
+
+TEST_F(RoleChecksTest, AStarAdvanceWantsTheNextStarsItemsAndOtherFreeCopies)
+{
+    auto owned = std::make_shared<TestSupport::RecordingInventory>();
+    TestSupport::RecordingInventory& bag = *owned;
+    Inventory::Install(owned);
+    FillStarRows({{3, {{0xFFFF, 1}, {500, 3}}}, {4, {{0xFFFF, 1}, {0xFFFF, 1}}}, {102, {{600, 9}}}});
+    Role(0, 1, 30, 1);
+    Role(1, 20, 10, 2);
+    struct Case
+    {
+        const char* what;
+        uint8_t star;
+        int32_t items;
+        std::vector<uint8_t> copyBusy; // further copies of role 20 and their status
+        bool can;
+    };
+    const Case cases[] = {
+        {"a free copy and enough items", 2, 3, {0}, true},
+        {"items short", 2, 2, {0}, false},
+        {"the role is not its own copy", 2, 3, {}, false},
+        {"a busy copy does not count", 2, 3, {1}, false},
+        {"two copies for two entries", 3, 0, {0, 0}, true},
+        {"one copy for two entries", 3, 0, {0}, false},
+        {"no row for the next star: nothing asked", 5, 0, {}, true},
+        {"star 7 is the last", 7, 99, {0, 0}, false},
+    };
+    for (const Case& c : cases)
+    {
+        for (int32_t i = 2; i < 6; ++i)
+            PlayerData::Instance()->SetRole(i, NewRecord<RoleRecord>(), false);
+        Role(1, 20, 10, c.star);
+        for (size_t i = 0; i < c.copyBusy.size(); ++i)
+        {
+            RoleRecord copy = Role(static_cast<int32_t>(2 + i), 20, 1);
+            copy.flag = c.copyBusy[i];
+            PlayerData::Instance()->SetRole(static_cast<int32_t>(2 + i), copy, false);
+        }
+        bag.intAnswer = c.items;
+        EXPECT_EQ(f->CanAdvanceStar(1), c.can) << c.what;
+    }
+    // The player's own character reads row 102 and owes no items.
+    bag.intAnswer = 0;
+    EXPECT_TRUE(f->CanAdvanceStar(0));
+    EXPECT_EQ(ConfigTables::GetStarRequirements(PlayerData::Instance()->GetRole(0))->Data()[0].value, 600);
+    EXPECT_EQ(ConfigTables::GetStarRequirements(PlayerData::Instance()->GetRole(1))->GetLength(), 0);
+    Inventory::Install(nullptr);
+}
+
+TEST_F(RoleChecksTest, FormationHintsMarkEveryFeatureAFormationRoleQualifiesFor)
+{
+    FillStarRows({{3, {{0xFFFF, 1}}}});
+    Ref<Array<LevelRow>> levels = Array<LevelRow>::New(1);
+    (*levels)[0] = NewRecord<LevelRow>();
+    (*levels)[0].level = 10;
+    (*levels)[0].threshold2 = 1000000; // no level-up
+    ConfigTables::BuildLevelTable(levels);
+    Role(0, 1, 30);
+    Role(1, 20, 10, 2);
+    Role(2, 20, 1);
+    PlayerData* p = PlayerData::Instance();
+    Win33Ctrl* features = Win33Ctrl::Instance();
+    features->ResetEntryChecks();
+    auto hinted = [&](int32_t textId) {
+        for (const FeatureEntry& e : features->GetFeatureEntries())
+            if (e.textId == textId)
+                return e.hasHint;
+        return false;
+    };
+    EXPECT_FALSE(f->HasRoleHint(1, false)) << "not in the formation";
+    EXPECT_FALSE(f->CheckFormationHints());
+    p->SetFormationSlotRaw(p->GetCurrentFormationIndex(), 1, FormationSlot{1, 0});
+    EXPECT_TRUE(f->HasRoleHint(1, false));
+    EXPECT_TRUE(hinted(Win33Ctrl::kStarAdvance));
+    EXPECT_FALSE(hinted(Win33Ctrl::kTraining));
+    // The star hint is asked from the feature's level on (22).
+    features->ResetEntryChecks();
+    RoleRecord lead = p->GetRole(0);
+    lead.level = 21;
+    p->SetRole(0, lead, false);
+    EXPECT_FALSE(f->CheckFormationHints());
+    EXPECT_FALSE(hinted(Win33Ctrl::kStarAdvance));
+    // Training: a use left, its price held and the level reached (19).
+    f->remainingUses = 1;
+    EXPECT_TRUE(f->CanUseTraining());
+    EXPECT_TRUE(f->CheckFormationHints());
+    EXPECT_TRUE(hinted(Win33Ctrl::kTraining));
+    f->remainingUses = 0;
+    EXPECT_FALSE(f->CanUseTraining());
+
+    // The feature entry's own star test: currency above 1000 and a formation role other than 0.
+    lead.level = 30;
+    p->SetRole(0, lead, false);
+    p->SetCurrency3(1000);
+    EXPECT_FALSE(features->HasHint(Win33Ctrl::kStarAdvance));
+    p->SetCurrency3(1001);
+    EXPECT_TRUE(features->HasHint(Win33Ctrl::kStarAdvance));
 }
 
 TEST_F(RoleChecksTest, OpenersLeaveTheirStateForTheWindows)

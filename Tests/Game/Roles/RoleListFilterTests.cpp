@@ -141,6 +141,36 @@ TEST_F(RoleListFilterTest, BuildFiltersByGradeAndSortsBySixKeys)
     EXPECT_EQ(f->IndexOf(0), -1);
 }
 
+TEST_F(RoleListFilterTest, AFullListOfExtremeRolesComesOutInTheKeysOrderTiesByIndex)
+{
+    // Every role slot filled with the widest values: levels up to 65535, stars up to 255, every status.
+    const int32_t slots = PlayerData::Instance()->GetRoleArrayLength();
+    PlayerData::Instance()->SetRoleCapacity(static_cast<uint16_t>(slots));
+    uint32_t seed = 11;
+    for (int32_t i = 0; i < slots; ++i)
+    {
+        seed = seed * 1664525u + 1013904223u;
+        RoleRecord rec = NewRecord<RoleRecord>();
+        rec.roleId = static_cast<uint16_t>(1 + (seed >> 8) % 7);
+        rec.level = (seed >> 3) % 5 == 0 ? 65535 : static_cast<uint16_t>((seed >> 16) % 4);
+        rec.flag = static_cast<uint8_t>((seed >> 20) % 10);
+        rec.rank = (seed >> 5) % 6 == 0 ? 255 : static_cast<uint8_t>((seed >> 24) % 3);
+        PlayerData::Instance()->SetRole(i, rec, false);
+    }
+    RoleListFilter* f = RoleListFilter::Instance();
+    for (int32_t gradeAscending : {0, 1})
+    {
+        f->Build(0, 0, 0, gradeAscending);
+        const std::vector<RoleListEntry>& list = f->RoleList();
+        ASSERT_EQ(list.size(), static_cast<size_t>(slots));
+        for (size_t i = 1; i < list.size(); ++i)
+        {
+            const int32_t order = CompareRoleSortKeys(list[i - 1], list[i]);
+            EXPECT_TRUE(order < 0 || (order == 0 && list[i - 1].roleIndex < list[i].roleIndex)) << i;
+        }
+    }
+}
+
 TEST_F(RoleListFilterTest, OnlyTheOwnRoleListsItself)
 {
     Roles({{1, 1, 0, 0}});

@@ -18,6 +18,9 @@
 #include "ScriptingAPI/UI/Buttons.h"
 #include "ScriptingAPI/UI/Image.h"
 #include "ScriptingAPI/UI/Text.h"
+#include "Game/Foundation/SoundMgr.h"
+#include "Game/Data/Rows/EffectRows.h"
+#include "ScriptingAPI/UI/RawImage.h"
 #include "Tests/Game/Roles/Windows/ViewTestScene.h"
 #include "Tests/Support/GameScene/RecordingSceneServices.h"
 #include "Tests/Support/GameUi/RecordingGameUi.h"
@@ -245,6 +248,34 @@ TEST_F(RolePickerViewTest, ADefinitionShowsItsInformationPageWithoutTheItemsTab)
     EXPECT_EQ(askedFor(RolePickerView::kMissingActionSprite), 3);
     EXPECT_TRUE((*view->actionSlots)[0].mark->get_activeSelf());
     EXPECT_FALSE((*view->actionSlots)[1].mark->get_activeSelf());
+}
+
+TEST_F(RolePickerViewTest, ShowingTheCardPlaysTheRolesFirstAppearanceVoice)
+{
+    // Row 30's first appearance is display row 9, whose voices are sound 7.
+    System::Ref<System::Array<RoleRow>> rows = System::Array<RoleRow>::New(1);
+    (*rows)[0] = ConfigTables::GetRoleRow(30);
+    (*rows)[0].appearanceIds = System::Array<uint16_t>::From({9, 0, 0});
+    ConfigTables::FillRoleRows(rows);
+    EffectDisplayRow display{};
+    display.id = 9;
+    display.soundId1 = 7;
+    display.soundId2 = 7;
+    ConfigTables::BuildEffectDisplayTable(System::Array<EffectDisplayRow>::From({display}));
+    view->background = ViewTest::Node("Background", canvas)->AddComponent<ZorvoEngine::UI::RawImage>();
+    SoundMgr::Instance()->PlaySound(3, 0, 1.0f); // some other music first
+    // An earlier role sound may have left the next row voice muted: a silent row takes that turn.
+    SoundMgr::Instance()->PlayRowVoice(EffectDisplayRow{});
+    RoleListFilter::Instance()->pickerContext = 30;
+    view->ShowWithParams(System::Array<int32_t>::From({0}));
+    EXPECT_EQ(SoundMgr::Instance()->CurrentMusicId(), 7);
+
+    // A role without appearances plays nothing.
+    (*rows)[0].appearanceIds = System::Array<uint16_t>::New(0);
+    ConfigTables::FillRoleRows(rows);
+    SoundMgr::Instance()->PlaySound(3, 0, 1.0f);
+    view->Show(true);
+    EXPECT_EQ(SoundMgr::Instance()->CurrentMusicId(), 3);
 }
 
 TEST_F(RolePickerViewTest, TabsByNameSwitchPagesAndActionButtonsOpenTheirInformation)

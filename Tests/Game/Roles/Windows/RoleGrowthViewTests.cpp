@@ -5,6 +5,8 @@
 #include "Game/Data/Rows/EffectRows.h"
 #include "Game/Data/Rows/FeatureRows.h"
 #include "Game/Data/Rows/RoleRows.h"
+#include "Game/Data/Rows/UnlockRows.h"
+#include "Game/Player/Inventory.h"
 #include "Game/Foundation/ReplySink.h"
 #include "Game/Player/PlayerData.h"
 #include "Game/Roles/RoleListFilter.h"
@@ -21,6 +23,7 @@
 #include "ScriptingAPI/Bindings/ComponentBindings.h"
 #include "Tests/Game/Roles/Windows/ViewTestScene.h"
 #include "Tests/Support/GameUi/RecordingGameUi.h"
+#include "Tests/Support/Player/RecordingInventory.h"
 #include "Tests/Support/UI/UITestSupport.h"
 
 #include <gtest/gtest.h>
@@ -363,6 +366,247 @@ TEST_F(RoleGrowthViewTest, TheLevelPanelShowsCostsAndAffordabilityAndItsButtonsR
     EXPECT_EQ(w.cost3Text->get_color(), (ZorvoEngine::Color{1, 0, 0, 1}));
     EXPECT_FALSE((*w.levelButtons)[1]->get_interactable());
     EXPECT_EQ(w.holdTrigger->get_triggers()->get_Count(), 2); // wired once
+}
+// The star panel (mode 2) on its widgets. Role 2 (row 11, grade 1) is at star 2; role 4 is a free
+// copy of it at star 4, above its grade + 1.
+class RoleGrowthStarPanelTest : public RoleGrowthViewTest
+{
+protected:
+    void SetUp() override
+    {
+        RoleGrowthViewTest::SetUp();
+        auto table = ConfigTables::TextTable::New();
+        for (auto [id, text] : std::initializer_list<std::pair<int32_t, const char16_t*>>{
+                 {69745, u"Sure?"}, {69746, u"A high star is given up"}, {21582, u"{0} reached star {1}"},
+                 {21603, u"No new action"}, {980068, u"Failed"}, {21604, u"No copies"}, {11, u"Guard"}, {21, u"Archer"},
+                 {9300, u"Volley"}})
+            table->Add(id, System::String::New(text));
+        ConfigTables::SetTextTable(table);
+        Ref<System::Array<RoleRow>> rows = System::Array<RoleRow>::New(3);
+        for (int32_t i = 0; i < 3; ++i)
+        {
+            (*rows)[i] = ConfigTables::GetRoleRow(static_cast<uint16_t>(1 + i * 10));
+            (*rows)[i].nameTextId = static_cast<uint32_t>((*rows)[i].id);
+            (*rows)[i].baseAttrs = PrimaryAttrs{100, 200, 400, 300, 500}; // attributes 1, 2, 4, 3, 5
+        }
+        ConfigTables::FillRoleRows(rows);
+        // Keys 3 and 4: stars 2 -> 3 (a copy, two of item 7001) and 3 -> 4 (nothing); key 102 the
+        // player's own character at star 1 (items only).
+        auto star = [](uint8_t key, std::initializer_list<ValueTag> costs) {
+            RankRow r = NewRecord<RankRow>();
+            r.rank = key;
+            r.percent = static_cast<uint16_t>(key == 2 ? 150 : 200); // the primary multiplier
+            int32_t k = 0;
+            for (const ValueTag& c : costs)
+                r.costs->Data()[k++] = c;
+            return r;
+        };
+        const std::vector<RankRow> stars = {star(2, {}), star(3, {{0xFFFF, 1}, {7001, 2}}), star(4, {}), star(102, {{7001, 5}})};
+        Ref<System::Array<RankRow>> starRows = System::Array<RankRow>::New(static_cast<int32_t>(stars.size()));
+        std::copy(stars.begin(), stars.end(), starRows->begin());
+        ConfigTables::FillRankRows(starRows);
+        BattleActionRow action = NewRecord<BattleActionRow>();
+        action.id = 300;
+        action.nameTextId = 9300;
+        ConfigTables::FillBattleActionRows(System::Array<BattleActionRow>::From({action}));
+        SetStar(2, 2);
+        SetRole(4, 11, 5);
+        SetStar(4, 4);
+        RoleListFilter::Instance()->Build(0, 0, 0, 0);
+        Inventory::Install(bag);
+
+        using ViewTest::Node;
+        Ref<GameObject> panel = (*view->panelRoots)[2];
+        StarPanelWidgets& w = view->starPanel;
+        Ref<GameObject> advance = Node("Advance", panel);
+        advance->AddComponent<ZorvoEngine::UI::Image>();
+        w.advanceButton = advance->AddComponent<ZorvoEngine::UI::Button>();
+        w.currentStarImage = Node("Star", panel)->AddComponent<ZorvoEngine::UI::Image>();
+        w.nextStarImage = Node("NextStar", panel)->AddComponent<ZorvoEngine::UI::Image>();
+        w.currentStatTexts = GrowthTextArray::New(5);
+        w.nextStatTexts = GrowthTextArray::New(5);
+        for (int32_t i = 0; i < 5; ++i)
+        {
+            (*w.currentStatTexts)[i] = Node("Stat", panel)->AddComponent<Text>();
+            (*w.nextStatTexts)[i] = Node("NextStat", panel)->AddComponent<Text>();
+        }
+        w.skillArea = Node("SkillArea", panel);
+        w.skillIcon = Node("SkillIcon", w.skillArea)->AddComponent<ZorvoEngine::UI::Image>();
+        w.skillNameText = Node("SkillName", w.skillArea)->AddComponent<Text>();
+        w.skillDescText = Node("SkillDesc", panel)->AddComponent<Text>();
+        w.requirementArea = Node("Requirements", panel);
+        w.mainCharacterNote = Node("OwnNote", panel)->AddComponent<ZorvoEngine::UI::Image>();
+        w.costText = Node("Cost", panel)->AddComponent<Text>();
+        view->resultText = Node("ResultText", view->resultRoot)->AddComponent<Text>();
+        view->slotViews = System::Array<MaterialSlot>::New(4);
+        for (int32_t j = 0; j < 4; ++j)
+        {
+            MaterialSlot& slot = (*view->slotViews)[j];
+            Ref<GameObject> icon = Node("SlotIcon", w.requirementArea);
+            slot.icon = icon->AddComponent<ZorvoEngine::UI::Image>();
+            icon->AddComponent<ZorvoEngine::UI::Button>();
+            slot.qualityFrame = Node("Frame", w.requirementArea)->AddComponent<ZorvoEngine::UI::Image>();
+            slot.addMark = Node("Add", w.requirementArea)->AddComponent<ZorvoEngine::UI::Image>();
+            slot.countText = Node("Count", w.requirementArea)->AddComponent<Text>();
+            slot.nameText = Node("SlotName", w.requirementArea)->AddComponent<Text>();
+            slot.candidateMark = Node("Candidates", w.requirementArea);
+            slot.starBadge = Node("StarBadge", w.requirementArea)->AddComponent<ZorvoEngine::UI::Image>();
+        }
+    }
+    void TearDown() override
+    {
+        Inventory::Install(nullptr);
+        ConfigTables::SetTextTable(nullptr);
+        RoleGrowthViewTest::TearDown();
+    }
+    static void SetStar(uint8_t index, uint8_t star)
+    {
+        RoleRecord r = PlayerData::Instance()->GetRole(index);
+        r.rank = star;
+        PlayerData::Instance()->SetRole(index, r, false);
+    }
+    static bool Enabled(const Ref<ZorvoEngine::Behaviour>& b) { return ZorvoEngine::BehaviourAPI::get_enabled(b); }
+    static bool Enabled(const Ref<ZorvoEngine::UI::Image>& b) { return Enabled(Ref<ZorvoEngine::Behaviour>(b.Get())); }
+    const MaterialSlot& Slot(int32_t j) { return (*view->slotViews)[j]; }
+    void ClickSlot(int32_t j) { Slot(j).icon->get_gameObject()->GetComponent<ZorvoEngine::UI::Button>()->get_clickEvent()->Invoke(); }
+    std::vector<std::string> Calls()
+    {
+        std::vector<std::string> out;
+        for (const ReplyCall& c : ReplySink::Take())
+            out.push_back(c.ToString());
+        return out;
+    }
+
+    std::shared_ptr<TestSupport::RecordingInventory> bag = std::make_shared<TestSupport::RecordingInventory>();
+};
+
+TEST_F(RoleGrowthStarPanelTest, ACopyAndItemsEnableTheAdvanceWhichAsksForAHighStarMaterialAndSendsTheRoleAndItsMaterials)
+{
+    RoleListFilter::Instance()->SetSelectedRole(2);
+    ReplySink::Take();
+    view->ShowWithParams(System::Array<int32_t>::From({2, 0}));
+    ASSERT_EQ(view->GetCurrentRole(), 2);
+    EXPECT_EQ(Calls(), std::vector<std::string>{"Mod3Sub30Ctrl.QueryMany([112, 113, 114, 115, 116, 117], false, null)"});
+    // The counters come with the query's answer; the price is the current star's (entry 113).
+    RoleStarAdvance& m = view->StarPanel();
+    m.entryCounters = {100, 250, 400, 0, 0, 0};
+    view->RefreshList();
+    const StarPanelWidgets& w = view->starPanel;
+    EXPECT_EQ(TextOf(w.costText), "250");
+    // Five base values in the stored order (attributes 1, 2, 4, 3, 5): x1.5 at star 2, x2 at star 3.
+    const char* now[5] = {"150", "300", "600", "450", "750"};
+    const char* then[5] = {"200", "400", "800", "600", "1000"};
+    for (int32_t i = 0; i < 5; ++i)
+    {
+        EXPECT_EQ(TextOf((*w.currentStatTexts)[i]), now[i]) << i;
+        EXPECT_EQ(TextOf((*w.nextStatTexts)[i]), then[i]) << i;
+    }
+    // Slot 0 asks for a copy (role 4 is free), slot 1 for two of item 7001, slots 2-3 for nothing.
+    EXPECT_TRUE(Enabled(Slot(0).addMark));
+    EXPECT_TRUE(Slot(0).candidateMark->get_activeSelf());
+    EXPECT_EQ(TextOf(Slot(0).nameText), "Guard");
+    EXPECT_EQ(Slot(0).icon->get_rectTransform()->get_sizeDelta(), (ZorvoEngine::Vector2{65, 65}));
+    EXPECT_EQ(TextOf(Slot(1).countText), "0/2");
+    EXPECT_EQ(TextOf(Slot(2).countText), "");
+    EXPECT_EQ(Slot(2).icon->get_rectTransform()->get_sizeDelta(), (ZorvoEngine::Vector2{70, 70}));
+    EXPECT_EQ(m.satisfiedCount, 2);
+    EXPECT_FALSE(w.advanceButton->get_interactable());
+    EXPECT_TRUE(w.requirementArea->get_activeSelf());
+    EXPECT_FALSE(w.mainCharacterNote->get_gameObject()->get_activeSelf());
+
+    // The copy slot opens the role list on the role's other copies; the pick goes back to window 22.
+    ui.events.clear();
+    ClickSlot(0);
+    ASSERT_EQ(ui.events.size(), 1u);
+    EXPECT_EQ(ui.events.back().id, 16);
+    EXPECT_EQ(ui.events.back().params, (std::vector<int32_t>{6, 2, 0}));
+    EXPECT_EQ(RoleListFilter::Instance()->GetCount(), 1);
+    RoleListFilter::Instance()->SetMaterialSlot(4, 0);
+    EXPECT_EQ(ui.events.back().kind, RecordingGameUi::WindowEvent::kBack);
+    EXPECT_EQ(RoleListFilter::Instance()->GetCount(), 4) << "the full list again";
+    bag->intAnswer = 2;
+    view->ShowWithParams(System::Array<int32_t>::From({2, 0})); // back from the picker: the pick stays
+    EXPECT_FALSE(Enabled(Slot(0).addMark));
+    EXPECT_TRUE(Enabled(Slot(0).starBadge));
+    EXPECT_FALSE(Slot(0).candidateMark->get_activeSelf());
+    EXPECT_TRUE(w.advanceButton->get_interactable());
+
+    // Role 4 is at star 4 above its grade + 1: the advance asks first, then queries entry 113 afresh.
+    ReplySink::Take();
+    w.advanceButton->get_clickEvent()->Invoke();
+    ASSERT_EQ(ui.dialogs.size(), 1u);
+    EXPECT_EQ(ui.dialogs[0].title, "Sure?");
+    EXPECT_TRUE(Calls().empty());
+    ui.dialogs[0].onButton();
+    EXPECT_EQ(Calls(), std::vector<std::string>{"Mod3Sub30Ctrl.QueryOne(113, true, 0)"});
+    m.OnEntryQueried(false, System::Array<uint8_t>::From({113}));
+    EXPECT_TRUE(Calls().empty()) << "a failed query sends nothing";
+    m.OnEntryQueried(true, System::Array<uint8_t>::From({113}));
+    EXPECT_EQ(Calls(), std::vector<std::string>{"Mod3Sub30Ctrl.Use(113, [2, 4, 255, 255, 255], 1)"});
+
+    m.OnAdvanceDone(false);
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].text, "Failed");
+    EXPECT_EQ(PlayerData::Instance()->GetRole(2).rank, 2);
+    m.OnAdvanceDone(true);
+    EXPECT_EQ(PlayerData::Instance()->GetRole(2).rank, 3);
+    EXPECT_TRUE(view->resultRoot->get_activeSelf());
+    EXPECT_EQ(TextOf(view->resultText), "Guard reached star 3");
+    EXPECT_FALSE(w.skillArea->get_activeSelf());
+    EXPECT_EQ(TextOf(w.skillDescText), "No new action");
+    EXPECT_EQ(RoleListFilter::Instance()->materialSlots, (std::array<uint8_t, 4>{255, 255, 255, 255}));
+    EXPECT_EQ(TextOf(w.costText), "400") << "star 3's price";
+}
+
+TEST_F(RoleGrowthStarPanelTest, TheOwnCharacterOwesNoItemsStarSevenSendsNothingAndStarsFourToSixShowTheirAction)
+{
+    // The player's own character (row 1 at index 0) at star 1: its item is a placeholder.
+    SetStar(0, 1);
+    RoleListFilter::Instance()->SetSelectedRole(0);
+    view->ShowWithParams(System::Array<int32_t>::From({2, 0}));
+    ASSERT_EQ(view->GetCurrentRole(), 0);
+    const StarPanelWidgets& w = view->starPanel;
+    EXPECT_EQ(view->StarPanel().satisfiedCount, 4);
+    EXPECT_TRUE(w.advanceButton->get_interactable());
+    EXPECT_FALSE(w.requirementArea->get_activeSelf());
+    EXPECT_TRUE(w.mainCharacterNote->get_gameObject()->get_activeSelf());
+
+    // Role 3 at star 7: placeholders, the next star is the same, the price stays, nothing is sent.
+    SetStar(3, 7);
+    w.costText->set_text(System::String::New(u"earlier"));
+    RoleListFilter::Instance()->SetSelectedRole(3);
+    view->ShowWithParams(System::Array<int32_t>::From({2, 0}));
+    ASSERT_EQ(view->GetCurrentRole(), 3);
+    EXPECT_EQ(view->StarPanel().nextStar, 7);
+    EXPECT_EQ(TextOf(w.costText), "earlier");
+    EXPECT_TRUE(w.advanceButton->get_interactable());
+    ReplySink::Take();
+    w.advanceButton->get_clickEvent()->Invoke();
+    EXPECT_TRUE(ui.dialogs.empty());
+    EXPECT_TRUE(Calls().empty());
+
+    // At star 2 role 3 needs a copy it does not have: the slot's click says so and opens nothing.
+    SetStar(3, 2);
+    view->ShowWithParams(System::Array<int32_t>::From({2, 0}));
+    EXPECT_FALSE(Slot(0).candidateMark->get_activeSelf());
+    ui.events.clear();
+    ClickSlot(0);
+    EXPECT_TRUE(ui.events.empty());
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].text, "No copies");
+    EXPECT_EQ(RoleListFilter::Instance()->GetCount(), 4) << "the full list again";
+
+    // A new star 4 shows the action of entry 2 of the role's actions.
+    SetStar(3, 3);
+    RoleRecord r = PlayerData::Instance()->GetRole(3);
+    r.skills->Data()[2] = {300, 1};
+    PlayerData::Instance()->SetRole(3, r, false);
+    view->ShowWithParams(System::Array<int32_t>::From({2, 0}));
+    view->StarPanel().OnAdvanceDone(true);
+    EXPECT_EQ(PlayerData::Instance()->GetRole(3).rank, 4);
+    EXPECT_TRUE(w.skillArea->get_activeSelf());
+    EXPECT_EQ(TextOf(w.skillNameText), "Volley");
+    EXPECT_EQ(TextOf(view->resultText), "Archer reached star 4");
 }
 } // namespace
 } // namespace Game

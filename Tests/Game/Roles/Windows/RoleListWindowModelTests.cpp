@@ -3,10 +3,13 @@
 
 #include "Game/Data/ConfigTables.h"
 #include "Game/Data/Rows/EffectRows.h"
+#include "Game/Data/Rows/FeatureRows.h"
 #include "Game/Data/Rows/RoleRows.h"
+#include "Game/Data/Rows/UnlockRows.h"
 #include "Game/Foundation/ReplySink.h"
 #include "Game/Player/PlayerData.h"
 #include "Game/Roles/RoleListFilter.h"
+#include "Game/Roles/Win33Ctrl.h"
 #include "Game/Roles/Windows/RoleListWindowModel.h"
 #include "Game/Roles/Windows/Win16View.h"
 #include "Game/UI/Widgets/TabBarWidget.h"
@@ -98,6 +101,38 @@ TEST_F(RoleListWindowModelTest, FiveRolesMakeThreeRowsWithTheLastRightSlotHidden
     ASSERT_FALSE(ui.events.empty());
     EXPECT_EQ(ui.events.back().kind, RecordingGameUi::WindowEvent::kNavigate);
     EXPECT_EQ(ui.events.back().id, 15);
+}
+
+TEST_F(RoleListWindowModelTest, TheRoleListMarksAFormationRoleThatCanBeDeveloped)
+{
+    // Role 2 is in the formation and its star 0 asks for one other copy: role 5 is one. The star
+    // hint is asked from the player's level 22 on.
+    RankRow star = NewRecord<RankRow>();
+    star.rank = 1;
+    star.costs->Data()[0] = {0xFFFF, 1};
+    ConfigTables::FillRankRows(System::Array<RankRow>::From({star}));
+    System::Ref<System::Array<LevelRow>> levels = System::Array<LevelRow>::New(1);
+    (*levels)[0] = NewRecord<LevelRow>();
+    (*levels)[0].level = 10;
+    (*levels)[0].threshold2 = 1000000;
+    ConfigTables::BuildLevelTable(levels);
+    RoleRecord lead = PlayerData::Instance()->GetRole(0);
+    lead.level = 30;
+    PlayerData::Instance()->SetRole(0, lead, false);
+    PlayerData* p = PlayerData::Instance();
+    p->SetFormationSlotRaw(p->GetCurrentFormationIndex(), 1, FormationSlot{2, 0});
+    ASSERT_TRUE(model.Open({1, 0}));
+    std::vector<uint8_t> hinted;
+    for (int32_t row = 0; row < model.RowCount(); ++row)
+        for (int32_t column = 0; column < 2; ++column)
+            if (const RoleListSlot s = model.Slot(row, column); s.hint)
+            {
+                hinted.push_back(s.role);
+                // Each slot starts from cleared feature hints and marks what its role qualifies for.
+                for (const FeatureEntry& e : Win33Ctrl::Instance()->GetFeatureEntries())
+                    EXPECT_EQ(e.hasHint, e.textId == Win33Ctrl::kStarAdvance) << e.textId;
+            }
+    EXPECT_EQ(hinted, std::vector<uint8_t>{2});
 }
 
 TEST_F(RoleListWindowModelTest, ModesBuildTheirListsAndClicksReachTheirHandlers)
