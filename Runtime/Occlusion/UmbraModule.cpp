@@ -12,6 +12,7 @@
 #include "Runtime/Lighting/RendererScene.h"
 #include "Runtime/Lighting/SceneCulling.h"
 #include "Runtime/Math/AABB.h"
+#include "Runtime/Memory/DynamicArray.h"
 #include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/ObjectModel/ClassRegistry.h"
 #include "Runtime/Occlusion/OcclusionPortal.h"
@@ -238,10 +239,10 @@ public:
             return;
         const OcclusionBuffer& buffer = job.visibility->buffer;
         int32_t* lights = job.lights + job.first;
-        // Unshadowed lights wait at the back of the range (they are moved there in reverse), then
-        // follow the accepted shadowed ones in their order.
+        // Shadowed lights in view are compacted to the front; unshadowed ones wait in a side list
+        // and follow the shadowed lights the kit accepts.
+        dynamic_array<int32_t> side(kMemTempAlloc);
         int kept = 0;
-        int side = job.count;
         for (int i = 0; i < job.count; ++i)
         {
             const int32_t light = lights[i];
@@ -253,7 +254,7 @@ public:
             if (job.castsShadows != nullptr && job.castsShadows[light] != 0)
                 lights[kept++] = light;
             else
-                lights[--side] = light;
+                side.push_back(light);
         }
         // The kit's light query over the shadowed lights: a light whose box reaches no cell in view
         // throws no shadow on what is seen.
@@ -266,8 +267,8 @@ public:
             if (Umbra::BoxReachesVisibleCells(buffer, min, max))
                 lights[accepted++] = lights[i];
         }
-        for (int i = job.count - 1; i >= side; --i)
-            lights[accepted++] = lights[i];
+        for (int32_t light : side)
+            lights[accepted++] = light;
         job.count = accepted;
     }
 
