@@ -196,9 +196,18 @@ QueryStatus QueryPortalVisibility(const Tome& tome, const uint32_t* portalStates
     for (uint32_t i = first; i < end; ++i)
     {
         const TomeObject& o = objects[i];
-        if (!BoxInsidePlanes(camera.planes, camera.planeCount, o.box.min, o.box.max))
+        // Cheapest first: an object whose cells are all unseen is hidden; one in a cell that sees
+        // the whole screen needs only the planes; the others are projected.
+        bool anySeen = o.cellRefCount == 0, anyFull = o.cellRefCount == 0;
+        for (uint32_t k = 0; k < o.cellRefCount; ++k)
+        {
+            const Rect& r = buffer.cellRects[refs[o.firstCellRef + k]];
+            anySeen = anySeen || !RectIsEmpty(r);
+            anyFull = anyFull || (r.minX <= -1 && r.minY <= -1 && r.maxX >= 1 && r.maxY >= 1);
+        }
+        if (!anySeen || !BoxInsidePlanes(camera.planes, camera.planeCount, o.box.min, o.box.max))
             continue;
-        bool visible = o.cellRefCount == 0;
+        bool visible = anyFull;
         if (!visible)
         {
             const Rect rect = ProjectBox(camera.worldToClip, o.box.min, o.box.max);

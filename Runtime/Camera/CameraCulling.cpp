@@ -256,6 +256,33 @@ void AppendVisibleObject(CullingOutput& output, BaseRenderer* renderer)
 }
 } // namespace
 
+namespace
+{
+static_assert(sizeof(LightCullSphere) == 4 * sizeof(float), "light spheres are read as x, y, z, radius");
+
+// The visible local lights the occlusion data hides are dropped; the shadowed ones must also reach
+// a cell in view.
+void CullLocalLightsByOcclusion(const SceneOcclusionState& occlusion, LightCullWorkspace& work)
+{
+    IUmbra* umbra = GetIUmbra();
+    if (!occlusion.inUse || umbra == nullptr || work.visible.empty())
+        return;
+    dynamic_array<uint8_t> shadowed(kMemTempAlloc);
+    shadowed.resize_uninitialized(work.shadowFlags.size());
+    for (size_t i = 0; i < work.shadowFlags.size(); ++i)
+        shadowed[i] = work.shadowFlags[i] != 0 ? 1 : 0;
+    OcclusionLightCullJob job;
+    job.occlusionInUse = true;
+    job.visibility = occlusion.visibility;
+    job.spheres = reinterpret_cast<const float*>(work.spheres.data());
+    job.castsShadows = shadowed.data();
+    job.lights = work.visible.data();
+    job.count = int(work.visible.size());
+    umbra->CullLightsByOcclusion(job);
+    work.visible.resize_uninitialized(size_t(job.count));
+}
+} // namespace
+
 void Camera::CullDefault(CullingOutput& output)
 {
     Cull(4 | (m_OcclusionCulling ? 2 : 0), nullptr, -1, output);
@@ -310,7 +337,16 @@ void Camera::CullLights(CullingOutput& output)
             shadows->intermediateBoxes.push_back(box);
         }
     }
-    FindActiveLights(output.parameters.planes, output.parameters.planeCount, data, output.lightWork, output.activeLights);
+    // The steps of FindActiveLights, with the occlusion filter between the culling of the local
+    // lights and their entries.
+    output.activeLights.Clear();
+    GatherLightsForCulling(output.lightWork, data.cullingMask);
+    AddDirectionalActiveLights(output.lightWork, output.activeLights);
+    JobFence lightFence;
+    ScheduleLightCullingJob(lightFence, output.parameters.planes, output.parameters.planeCount, output.lightWork, data);
+    CompleteJob(lightFence);
+    CullLocalLightsByOcclusion(output.occlusion, output.lightWork);
+    AddLocalActiveLights(data, output.lightWork, output.activeLights);
     PrepareShadowedLights(output, *this);
     // On a deferred path the deferred lighting passes light what the base pass takes; a camera whose
     // deferred path cannot run draws forward, so every object is lit per object.

@@ -1,6 +1,7 @@
 // Camera culling through baked occlusion data, on the GL ES device: two rooms joined by a door,
 // the camera in the first. Renderers the door does not show are culled (and so not drawn), with
-// the door open, closed, and open again when its game object goes inactive.
+// the door open, closed, and open again when its game object goes inactive; lights and shadow
+// casters that cannot reach what is seen are left out.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,6 +9,9 @@
 #include <vector>
 
 #include "Runtime/Camera/CullingOutput.h"
+#include "Runtime/Camera/Shadows.h"
+#include "Runtime/Lighting/Light.h"
+#include "Runtime/Math/Quaternion.h"
 #include "Runtime/Core/IUmbra.h"
 #include "Runtime/Core/ModuleInterfaces.h"
 #include "Runtime/Lighting/RendererScene.h"
@@ -20,6 +24,7 @@
 #include "Runtime/Threads/JobQueue.h"
 #include "Runtime/Transform/Transform.h"
 #include "Tests/Runtime/Camera/CameraTestSupport.h"
+#include "Tests/Runtime/Camera/ShadowTestSupport.h"
 #include "Tools/OcclusionBake/OcclusionBaker.h"
 
 namespace OcclusionCullingTesting
@@ -226,4 +231,86 @@ TEST_F(OcclusionCulling, TheSplitQueryGivesTheSameListsAsOneJob)
     // Something is culled and something seen in the second room.
     EXPECT_LT(split.size(), names.size());
     EXPECT_NE(std::find(split.begin(), split.end(), "0,13"), split.end());
+}
+
+TEST_F(OcclusionCulling, LightsAndShadowCastersTheDoorHidesAreLeftOut)
+{
+    QualitySettings* quality = InstallShadowQuality(1, 50.0f, 1, 1);
+    Camera& camera = MakeTestCamera();
+    m_Objects.push_back(camera.GetGameObjectPtr());
+    camera.SetFar(60.0f);
+    BakeRooms({});
+    GetRendererScene().SetOcclusionDirty();
+    GetRendererScene().InitializeOcclusionIfDirty();
+    auto newLight = [this](int type, const Vector3f& position, float yawDegrees, int shadows) -> Light& {
+        Zorvo::GameObject* go = CreateGameObjectWithComponents("Light", "Transform", "Light", nullptr);
+        m_Objects.push_back(go);
+        Transform* t = static_cast<Transform*>(go->GetTransform());
+        t->SetLocalPosition(position);
+        t->SetLocalRotation(AxisAngleToQuaternion(Vector3f(0, 1, 0), yawDegrees * 3.14159265f / 180.0f));
+        Light& light = *static_cast<Light*>(go->GetComponentExactClassID(ClassID_Light));
+        light.SetType(type);
+        light.SetRange(1.0f);
+        light.SetShadowType(shadows);
+        light.SetRenderMode(1);
+        return light;
+    };
+    Light& beside = newLight(kLightPoint, Vector3f(4, 0, 12), 0, 0);
+    Light& throughDoor = newLight(kLightPoint, Vector3f(0, 0, 12), 0, 0);
+    Light& shadowedBeside = newLight(kLightPoint, Vector3f(5, 0, 13), 0, 1);
+    Light& sun = newLight(kLightDirectional, Vector3f(0, 0, 0), 0, 1); // shining along +Z, away from the camera
+    CameraTestRenderer& near = AddRenderer("near", Vector3f(-1.5f, 2, 4), nullptr);
+    CameraTestRenderer& far = AddRenderer("far", Vector3f(4, 0, 12), nullptr);
+
+    auto activeLights = [](const CullingOutput& output) {
+        std::vector<Light*> lights;
+        for (const ActiveLight& a : output.activeLights.lights)
+            lights.push_back(a.light);
+        return lights;
+    };
+    auto casterRenderers = [](const CullingOutput& output) {
+        std::vector<const BaseRenderer*> renderers;
+        if (output.shadows != nullptr)
+            for (const ShadowedLightCull* light : output.shadows->lights)
+                for (int32_t index : light->casters[1])
+                    renderers.push_back(GetRendererScene().GetDynamicNodes()[index].renderer);
+        return renderers;
+    };
+    {
+        CullingOutput output;
+        camera.CullDefault(output);
+        const std::vector<Light*> lights = activeLights(output);
+        EXPECT_NE(std::find(lights.begin(), lights.end(), &throughDoor), lights.end());
+        EXPECT_EQ(std::find(lights.begin(), lights.end(), &beside), lights.end());
+        EXPECT_EQ(std::find(lights.begin(), lights.end(), &shadowedBeside), lights.end());
+        // The second room is seen through the door: its casters may shade it.
+        EXPECT_EQ(casterRenderers(output), (std::vector<const BaseRenderer*>{&near, &far}));
+    }
+    // The door closed: the sun throws the second room's shadows further into it, out of view.
+    Portal()->SetOpen(false);
+    Portal()->PostLoad(0);
+    {
+        CullingOutput output;
+        camera.CullDefault(output);
+        EXPECT_EQ(casterRenderers(output), (std::vector<const BaseRenderer*>{&near}));
+        const std::vector<Light*> lights = activeLights(output);
+        EXPECT_EQ(std::find(lights.begin(), lights.end(), &throughDoor), lights.end());
+    }
+    // Turned round, the sun throws them back through the wall into the camera's room.
+    static_cast<Transform*>(sun.GetGameObject().GetTransform())->SetLocalRotation(AxisAngleToQuaternion(Vector3f(0, 1, 0), 3.14159265f));
+    {
+        CullingOutput output;
+        camera.CullDefault(output);
+        EXPECT_EQ(casterRenderers(output), (std::vector<const BaseRenderer*>{&near, &far}));
+    }
+    // Without occlusion every light in the frustum is active.
+    camera.SetOcclusionCulling(false);
+    {
+        CullingOutput output;
+        camera.CullDefault(output);
+        const std::vector<Light*> lights = activeLights(output);
+        EXPECT_NE(std::find(lights.begin(), lights.end(), &beside), lights.end());
+        EXPECT_NE(std::find(lights.begin(), lights.end(), &shadowedBeside), lights.end());
+    }
+    RemoveShadowQuality(quality);
 }
