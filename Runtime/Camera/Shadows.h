@@ -217,6 +217,8 @@ struct ShadowDrawItem
     uint64_t pass;
 };
 void BuildShadowDrawItems(const ShadowMapJobHeader& header, int view, std::vector<ShadowDrawItem>& out);
+// Puts draws in key order (two-sided first; equal keys keep their order).
+void SortShadowDrawItems(std::vector<ShadowDrawItem>& items);
 
 // ---- Receivers
 
