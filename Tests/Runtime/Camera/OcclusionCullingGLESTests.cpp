@@ -268,12 +268,24 @@ TEST_F(OcclusionCulling, LightsAndShadowCastersTheDoorHidesAreLeftOut)
             lights.push_back(a.light);
         return lights;
     };
-    auto casterRenderers = [](const CullingOutput& output) {
+    // The sun's casters among this test's renderers, once its caster jobs are done.
+    auto casterRenderers = [&sun, &near, &far](CullingOutput& output) {
         std::vector<const BaseRenderer*> renderers;
-        if (output.shadows != nullptr)
-            for (const ShadowedLightCull* light : output.shadows->lights)
-                for (int32_t index : light->casters[1])
-                    renderers.push_back(GetRendererScene().GetDynamicNodes()[index].renderer);
+        if (output.shadows == nullptr)
+            return renderers;
+        for (ShadowedLightCull* light : output.shadows->lights)
+        {
+            if (!light->fence.IsEmpty())
+                CompleteJob(light->fence);
+            if (output.activeLights.lights[size_t(light->activeLightIndex)].light != &sun)
+                continue;
+            for (int32_t index : light->casters[1])
+            {
+                const BaseRenderer* renderer = GetRendererScene().GetDynamicNodes()[index].renderer;
+                if (renderer == &near || renderer == &far)
+                    renderers.push_back(renderer);
+            }
+        }
         return renderers;
     };
     {
