@@ -77,6 +77,7 @@ protected:
         if (m_Door != nullptr)
             DestroyGameObjectHierarchy(*m_Door);
         DestroyObjectChecked(m_Settings);
+        SetRendererSceneOcclusionSource(nullptr);
         GetRendererScene().InitializeOcclusion(); // nothing loaded: the static part goes
         OcclusionModuleShutdown();
         CameraGLESTest::TearDown();
