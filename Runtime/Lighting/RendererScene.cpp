@@ -249,6 +249,9 @@ void RendererScene::InitializeOcclusion()
                 m_Nodes[target].renderer->SetSceneHandle(target);
         }
     }
+    // Outside a rebuild every node's occlusion index is -1: a static node's slot is its object number.
+    for (int i = 0; i < count; ++i)
+        m_Nodes[i].occlusionIndex = -1;
     m_StaticCount = count;
     m_PortalStates = umbra->CreatePortalStates();
 }
