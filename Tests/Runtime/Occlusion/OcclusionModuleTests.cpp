@@ -71,6 +71,22 @@ struct OcclusionListsOnly
     }
 };
 
+// Stored scene settings with the data, written as the class writes it.
+struct OcclusionStoredSettings
+{
+    DECLARE_SERIALIZE(SceneSettings)
+    dynamic_array<uint8_t> data;
+    dynamic_array<PPtr<Renderer>> objects;
+    dynamic_array<PPtr<OcclusionPortal>> portals;
+    template<class T>
+    void Transfer(T& transfer)
+    {
+        transfer.Transfer(data, "m_PVSData", kAlignBytesFlag);
+        transfer.Transfer(objects, "m_PVSObjectsArray");
+        transfer.Transfer(portals, "m_PVSPortalsArray");
+    }
+};
+
 std::string TypeTreeNames(Object& object)
 {
     TypeTree tree;
@@ -340,6 +356,14 @@ TEST_F(OcclusionModule, SceneSettingsStoreTheDataAndTheLists)
     EXPECT_EQ(copy->GetOcclusionData(), kept);
     EXPECT_EQ(copy->GetPVSObjectsArray().size(), 2u);
 
+    // Stored with its type tree, as scene files are: the aligned data array reads back whole.
+    OcclusionStoredSettings full;
+    full.data.assign(bytes.begin(), bytes.end());
+    full.objects.resize_initialized(1);
+    ReadFieldsTolerant(*copy, StoreFields(full));
+    EXPECT_NE(copy->GetOcclusionData(), nullptr);
+    EXPECT_EQ(copy->GetPVSObjectsArray().size(), 1u);
+
     // Refused data: nothing loaded, and written back as an empty array before the lists.
     std::vector<uint8_t> old = bytes;
     old[4] = 1;
@@ -348,7 +372,7 @@ TEST_F(OcclusionModule, SceneSettingsStoreTheDataAndTheLists)
     EXPECT_EQ(copy->GetOcclusionData(), nullptr);
     EXPECT_FALSE(copy->ShouldIgnoreInGarbageDependencyTracking());
     const dynamic_array<uint8_t> empty = WriteFields(*copy);
-    ASSERT_EQ(empty.size(), 4u + 4 + 2 * 12 + 4);
+    ASSERT_EQ(empty.size(), 4u + 4 + 12 + 4);
     std::memcpy(&count, empty.data(), 4);
     EXPECT_EQ(count, 0u);
     DestroyObjectChecked(copy);
