@@ -14,6 +14,7 @@
 #include "Runtime/IMGUI/IMGUIModule.h"
 #include "Runtime/Lighting/GI/EnlightenRuntimeManager.h"
 #include "Runtime/NavMesh/NavMeshSettings.h"
+#include "Runtime/Occlusion/UmbraModule.h"
 #include "Runtime/ParticleSystem/ParticlesModule.h"
 #include "Runtime/Physics/PhysicsModule.h"
 #include "Runtime/Physics2D/Physics2DManager.h"
@@ -43,6 +44,7 @@ void InstallShellServices()
     RegisterParticlesModule();
     RegisterAudioModule();
     RegisterNavMeshModule();
+    RegisterOcclusionModule();
     InitializeGIModule();
     ZorvoEngine::UI::InstallRaycasterPhysics();
     InstallProceduralOutputDiskCache();

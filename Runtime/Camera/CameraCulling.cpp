@@ -18,6 +18,7 @@
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Player/QualitySettings.h"
 #include "Runtime/Shaders/ShaderTags.h"
+#include "Runtime/Core/IUmbra.h"
 #include "Runtime/Core/ModuleInterfaces.h"
 #include "Runtime/Terrain/ITerrainManager.h"
 #include "Runtime/Utilities/Log.h"
@@ -49,6 +50,8 @@ struct NodeCullingJobData
     const SceneNode* nodes;
     const AABB* boxes;
     int32_t* indices;     // one slice per range, each as long as its range
+    IUmbra* umbra;        // with buffer: the occlusion test replaces the planes
+    const OcclusionBuffer* buffer;
     int first[kMaxCullingJobs];
     int end[kMaxCullingJobs];
     int survivors[kMaxCullingJobs];
@@ -60,31 +63,139 @@ void NodeCullingJob(void* userData, unsigned index)
     IndexList list;
     list.indices = data.indices + data.first[index];
     list.capacity = data.end[index] - data.first[index];
-    CullNodeRange(*data.parameters, data.nodes, data.boxes, data.first[index], data.end[index], list);
+    if (data.buffer != nullptr)
+    {
+        CullNodeRangeByLayerAndLOD(*data.parameters, data.nodes, data.first[index], data.end[index], list);
+        data.umbra->CullNodesByOcclusion(data.boxes, data.buffer, list);
+        CullNodeListByLayerDistance(*data.parameters, data.nodes, data.boxes, list);
+    }
+    else
+        CullNodeRange(*data.parameters, data.nodes, data.boxes, data.first[index], data.end[index], list);
     data.survivors[index] = list.size;
+}
+
+// The portal query's jobs: job 0 writes the camera's own result, the others results of their own.
+constexpr int kOcclusionQueryJobs = 6;
+struct OcclusionQueryJobData
+{
+    IUmbra* umbra;
+    const OcclusionQueryParameters* parameters;
+    SceneOcclusionState* state;
+    int jobCount;
+    OcclusionVisibility* results[kOcclusionQueryJobs];
+    uint8_t failed[kOcclusionQueryJobs];
+};
+
+void OcclusionQueryJob(void* userData, unsigned index)
+{
+    OcclusionQueryJobData& data = *static_cast<OcclusionQueryJobData*>(userData);
+    data.failed[index] = data.umbra->QueryPortalVisibility(data.results[index], *data.parameters, 0, int(index), data.jobCount) ? 1 : 0;
+}
+
+void CombineOcclusionQuery(void* userData)
+{
+    OcclusionQueryJobData* data = static_cast<OcclusionQueryJobData*>(userData);
+    SceneOcclusionState& state = *data->state;
+    for (int i = 0; i < data->jobCount; ++i)
+        if (data->failed[i] != 0)
+            state.inUse = false;
+    if (state.inUse)
+        data->umbra->MergeVisibility(state.visibility, data->parameters->data, data->results, data->jobCount);
+    for (int i = 1; i < data->jobCount; ++i)
+        data->umbra->DestroyVisibility(data->results[i], 1, kMemCulling);
+    state.staticVisible.resize_uninitialized(size_t(state.inUse ? state.staticList.size : 0));
+    state.buffer = state.inUse ? data->umbra->GetOcclusionBuffer(state.visibility) : nullptr;
+    delete data;
 }
 
 } // namespace
 
-void CullSceneNodes(const SceneCullingParameters& parameters, const RendererScene& scene, dynamic_array<int32_t>& visible)
+void SceneOcclusionState::Release()
 {
-    const int count = scene.GetNodeCount();
-    visible.resize_uninitialized(size_t(count));
-    if (count == 0)
+    if (visibility != nullptr)
+        if (IUmbra* umbra = GetIUmbra())
+            umbra->DestroyVisibility(visibility, 1, kMemCulling);
+    visibility = nullptr;
+    buffer = nullptr;
+    inUse = false;
+    staticVisible.resize_uninitialized(0);
+    staticList = IndexList();
+}
+
+void ScheduleOcclusionQueryJobs(JobFence& fence, const OcclusionQueryParameters& parameters, int staticCount, SceneOcclusionState& state)
+{
+    state.Release();
+    IUmbra* umbra = GetIUmbra();
+    if (umbra == nullptr || parameters.data == nullptr)
+        return;
+    state.inUse = true;
+    // The camera's result writes its visible static nodes straight into the state's storage.
+    state.staticVisible.resize_uninitialized(size_t(std::max(staticCount, umbra->GetStaticObjectCount(parameters.data))));
+    state.staticList = IndexList{state.staticVisible.data(), 0, int(state.staticVisible.size())};
+    state.visibility = umbra->CreateVisibility(parameters.data, &state.staticList, kMemCulling);
+    OcclusionQueryJobData* data = new OcclusionQueryJobData();
+    data->umbra = umbra;
+    data->parameters = &parameters;
+    data->state = &state;
+    data->jobCount = (JobQueueExists() && GetJobWorkerThreadCount() >= 3) ? kOcclusionQueryJobs : 1;
+    data->results[0] = state.visibility;
+    for (int i = 1; i < data->jobCount; ++i)
+        data->results[i] = umbra->CreateVisibility(parameters.data, nullptr, kMemCulling);
+    std::fill(std::begin(data->failed), std::end(data->failed), uint8_t(0));
+    if (data->jobCount == 1 || !JobQueueExists())
+    {
+        for (int i = 0; i < data->jobCount; ++i)
+            OcclusionQueryJob(data, unsigned(i));
+        CombineOcclusionQuery(data);
+        return;
+    }
+    ScheduleJobForEach(fence, &OcclusionQueryJob, data, data->jobCount, &CombineOcclusionQuery, kJobScheduleReadyNow);
+}
+
+void CullSceneNodes(const SceneCullingParameters& parameters, const RendererScene& scene, dynamic_array<int32_t>& visible,
+                    const SceneOcclusionState* occlusion)
+{
+    const int total = scene.GetNodeCount();
+    visible.resize_uninitialized(size_t(total));
+    if (total == 0)
         return;
     NodeCullingJobData data;
     data.parameters = &parameters;
     data.nodes = scene.GetNodes();
     data.boxes = scene.GetBoxes();
     data.indices = visible.data();
+    data.umbra = nullptr;
+    data.buffer = nullptr;
+    // Under occlusion the query has decided the static nodes: they only pass the layer, LOD and
+    // layer-distance filters here, and the range jobs cover the dynamic nodes.
+    int base = 0;
+    int staticSurvivors = 0;
+    if (occlusion != nullptr && occlusion->inUse && GetIUmbra() != nullptr)
+    {
+        data.umbra = GetIUmbra();
+        data.buffer = occlusion->buffer;
+        base = std::min(scene.GetStaticNodeCount(), total);
+        IndexList list{visible.data(), 0, base};
+        for (int32_t index : occlusion->staticVisible)
+            if (index >= 0 && index < base && IsNodeVisibleByLayerAndLOD(data.nodes[index], parameters))
+                list.indices[list.size++] = index;
+        CullNodeListByLayerDistance(parameters, data.nodes, data.boxes, list);
+        staticSurvivors = list.size;
+    }
+    const int count = total - base;
+    if (count == 0)
+    {
+        visible.resize_uninitialized(size_t(staticSurvivors));
+        return;
+    }
     int jobs = JobQueueExists() ? std::min(ComputeJobCount(count, kCullingBatchSize), kMaxCullingJobs) : 1;
     jobs = std::max(jobs, 1);
     const int perJob = (count + jobs - 1) / jobs;
     jobs = (count + perJob - 1) / perJob;
     for (int i = 0; i < jobs; ++i)
     {
-        data.first[i] = i * perJob;
-        data.end[i] = std::min(count, data.first[i] + perJob);
+        data.first[i] = base + i * perJob;
+        data.end[i] = std::min(total, data.first[i] + perJob);
     }
     if (jobs == 1)
         NodeCullingJob(&data, 0);
@@ -97,7 +208,7 @@ void CullSceneNodes(const SceneCullingParameters& parameters, const RendererScen
         CompleteJob(fence);
     }
     // Join the slices: each range's survivors sit at the start of its slice.
-    int written = 0;
+    int written = staticSurvivors;
     for (int i = 0; i < jobs; ++i)
     {
         if (written != data.first[i])
@@ -142,6 +253,33 @@ void AppendVisibleObject(CullingOutput& output, BaseRenderer* renderer)
     object.lodFade = 0.0f;
     object.receivedOffScreenLights = 0;
     output.visibleObjects.push_back(object);
+}
+} // namespace
+
+namespace
+{
+static_assert(sizeof(LightCullSphere) == 4 * sizeof(float), "light spheres are read as x, y, z, radius");
+
+// The visible local lights the occlusion data hides are dropped; the shadowed ones must also reach
+// a cell in view.
+void CullLocalLightsByOcclusion(const SceneOcclusionState& occlusion, LightCullWorkspace& work)
+{
+    IUmbra* umbra = GetIUmbra();
+    if (!occlusion.inUse || umbra == nullptr || work.visible.empty())
+        return;
+    dynamic_array<uint8_t> shadowed(kMemTempAlloc);
+    shadowed.resize_uninitialized(work.shadowFlags.size());
+    for (size_t i = 0; i < work.shadowFlags.size(); ++i)
+        shadowed[i] = work.shadowFlags[i] != 0 ? 1 : 0;
+    OcclusionLightCullJob job;
+    job.occlusionInUse = true;
+    job.visibility = occlusion.visibility;
+    job.spheres = reinterpret_cast<const float*>(work.spheres.data());
+    job.castsShadows = shadowed.data();
+    job.lights = work.visible.data();
+    job.count = int(work.visible.size());
+    umbra->CullLightsByOcclusion(job);
+    work.visible.resize_uninitialized(size_t(job.count));
 }
 } // namespace
 
@@ -199,7 +337,16 @@ void Camera::CullLights(CullingOutput& output)
             shadows->intermediateBoxes.push_back(box);
         }
     }
-    FindActiveLights(output.parameters.planes, output.parameters.planeCount, data, output.lightWork, output.activeLights);
+    // The steps of FindActiveLights, with the occlusion filter between the culling of the local
+    // lights and their entries.
+    output.activeLights.Clear();
+    GatherLightsForCulling(output.lightWork, data.cullingMask);
+    AddDirectionalActiveLights(output.lightWork, output.activeLights);
+    JobFence lightFence;
+    ScheduleLightCullingJob(lightFence, output.parameters.planes, output.parameters.planeCount, output.lightWork, data);
+    CompleteJob(lightFence);
+    CullLocalLightsByOcclusion(output.occlusion, output.lightWork);
+    AddLocalActiveLights(data, output.lightWork, output.activeLights);
     PrepareShadowedLights(output, *this);
     // On a deferred path the deferred lighting passes light what the base pass takes; a camera whose
     // deferred path cannot run draws forward, so every object is lit per object.
@@ -303,11 +450,31 @@ void Camera::Cull(int flags, Shader* replacement, int replacementTag, CullingOut
     if (terrains != nullptr && output.parameters.cullingMask != 0)
         terrains->PrepareTerrainsForCamera(*this, output.parameters);
 
+    // Baked occlusion data in use: the portal query runs first; its failure turns occlusion culling
+    // off for this cull.
+    output.occlusion.Release();
+    OcclusionQueryParameters occlusionQuery;
+    if ((flags & 2) != 0 && output.callback == nullptr && scene.GetOcclusionData() != nullptr && GetIUmbra() != nullptr)
+    {
+        occlusionQuery.data = scene.GetOcclusionData();
+        occlusionQuery.portalStates = scene.GetPortalStates();
+        std::copy(output.worldToClip.GetPtr(), output.worldToClip.GetPtr() + 16, occlusionQuery.worldToClip);
+        const Vector3f eye = GetPosition();
+        occlusionQuery.eye[0] = eye.x;
+        occlusionQuery.eye[1] = eye.y;
+        occlusionQuery.eye[2] = eye.z;
+        occlusionQuery.culling = &output.parameters;
+        JobFence queryFence;
+        ScheduleOcclusionQueryJobs(queryFence, occlusionQuery, scene.GetStaticNodeCount(), output.occlusion);
+        if (!queryFence.IsEmpty())
+            CompleteJob(queryFence);
+    }
+
     if (output.callback != nullptr)
         output.callback(*this, output, output.callbackData);
     else
     {
-        CullSceneNodes(output.parameters, scene, output.visibleIndices);
+        CullSceneNodes(output.parameters, scene, output.visibleIndices, &output.occlusion);
         const int staticCount = scene.GetStaticNodeCount();
         // Split the visible list at the static count for the scene-culled listeners.
         const int32_t* begin = output.visibleIndices.data();
@@ -373,7 +540,7 @@ void Camera::Cull(int flags, Shader* replacement, int replacementTag, CullingOut
 
     // Script culling groups learn what this camera sees of their spheres.
     if (GetCullingGroupCount() > 0)
-        UpdateCullingGroups(output.parameters, GetInstanceID());
+        UpdateCullingGroups(output.parameters, GetInstanceID(), output.occlusion.inUse ? output.occlusion.buffer : nullptr);
 
     // Renderer kinds with custom-culling listeners get their visible objects.
     for (int kind = 0; kind < kRendererTypeCount; ++kind)

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "Platform/Managed/Runtime.h"
+#include "Runtime/Core/IUmbra.h"
+#include "Runtime/Core/ModuleInterfaces.h"
 #include "Runtime/Lighting/SceneCulling.h"
 #include "Runtime/Threads/JobQueue.h"
 #include "Runtime/Transform/Transform.h"
@@ -42,6 +44,7 @@ struct Piece
 struct CullingGroupJobData
 {
     const SceneCullingParameters* parameters;
+    const OcclusionBuffer* occlusion; // null while occlusion culling is not in use
     std::vector<GroupRecord> groups;
     std::vector<std::vector<Piece>> jobs;
 };
@@ -72,7 +75,17 @@ void ComputeBands(const GroupRecord& g, int first, int end)
         g.states[i] = band(i);
 }
 
-void RunPiece(const SceneCullingParameters& parameters, const GroupRecord& g, const Piece& piece)
+void SetSphereVisibility(const SceneCullingParameters& parameters, const OcclusionBuffer* occlusion, const GroupRecord& g, int first,
+                         int end)
+{
+    IUmbra* umbra = occlusion != nullptr ? GetIUmbra() : nullptr;
+    if (umbra != nullptr)
+        umbra->CullSpheresByOcclusion(g.spheres, occlusion, first, end, g.states, CullingGroup::kVisible, true);
+    else
+        SetSphereStatesByPlanes(parameters, g.spheres, first, end, g.states, CullingGroup::kVisible, true);
+}
+
+void RunPiece(const SceneCullingParameters& parameters, const OcclusionBuffer* occlusion, const GroupRecord& g, const Piece& piece)
 {
     const int first = piece.first, end = piece.first + piece.count;
     switch (g.kind)
@@ -82,14 +95,14 @@ void RunPiece(const SceneCullingParameters& parameters, const GroupRecord& g, co
             g.states[i] = uint8_t(g.states[i] & ~CullingGroup::kVisible);
         break;
     case kKindVisibility:
-        SetSphereStatesByPlanes(parameters, g.spheres, first, end, g.states, CullingGroup::kVisible, true);
+        SetSphereVisibility(parameters, occlusion, g, first, end);
         break;
     case kKindDistance:
         ComputeBands(g, first, end);
         break;
     default:
         ComputeBands(g, first, end);
-        SetSphereStatesByPlanes(parameters, g.spheres, first, end, g.states, CullingGroup::kVisible, true);
+        SetSphereVisibility(parameters, occlusion, g, first, end);
         break;
     }
     if (g.cullBeyondLastBand)
@@ -102,16 +115,17 @@ void RunCullingGroupJob(void* userData, unsigned index)
 {
     const CullingGroupJobData& data = *static_cast<const CullingGroupJobData*>(userData);
     for (const Piece& piece : data.jobs[index])
-        RunPiece(*data.parameters, data.groups[size_t(piece.group)], piece);
+        RunPiece(*data.parameters, data.occlusion, data.groups[size_t(piece.group)], piece);
 }
 
-void ScheduleAndCompleteCullingGroupJobs(const SceneCullingParameters& parameters, int cameraInstanceID)
+void ScheduleAndCompleteCullingGroupJobs(const SceneCullingParameters& parameters, int cameraInstanceID, const OcclusionBuffer* occlusion)
 {
     dynamic_array<CullingGroup*>& groups = Groups();
     if (groups.empty())
         return;
     CullingGroupJobData data;
     data.parameters = &parameters;
+    data.occlusion = occlusion;
     int total = 0;
     for (CullingGroup* group : groups)
     {
@@ -269,9 +283,9 @@ void CullingGroup::SendChangedStates(bool visibleOnly)
     SendEvents(*this, events);
 }
 
-void UpdateCullingGroups(const SceneCullingParameters& parameters, int cameraInstanceID)
+void UpdateCullingGroups(const SceneCullingParameters& parameters, int cameraInstanceID, const OcclusionBuffer* occlusion)
 {
-    ScheduleAndCompleteCullingGroupJobs(parameters, cameraInstanceID);
+    ScheduleAndCompleteCullingGroupJobs(parameters, cameraInstanceID, occlusion);
     // Handlers may dispose groups: the list is read again after each one.
     dynamic_array<CullingGroup*>& groups = Groups();
     for (size_t i = 0; i < groups.size();)

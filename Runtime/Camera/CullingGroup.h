@@ -13,6 +13,7 @@
 #include "Runtime/Memory/DynamicArray.h"
 #include "Runtime/ObjectModel/PPtr.h"
 
+struct OcclusionBuffer;
 struct SceneCullingParameters;
 class Transform;
 
@@ -97,7 +98,8 @@ void SetCullingGroupEventSink(CullingGroupEventSink sink);
 
 // A camera's cull: every listed group's states are computed in jobs with the camera's parameters
 // (visibility only for the groups that target this camera), then the groups that target it get
-// their events, the newly visible spheres first and then the other changes.
-void UpdateCullingGroups(const SceneCullingParameters& parameters, int cameraInstanceID);
+// their events, the newly visible spheres first and then the other changes. With the camera's
+// occlusion buffer (occlusion culling in use), visibility is decided by it instead of the planes.
+void UpdateCullingGroups(const SceneCullingParameters& parameters, int cameraInstanceID, const OcclusionBuffer* occlusion = nullptr);
 void SendVisibleCullingGroupEvents(CullingGroup& group);
 void SendOtherCullingGroupEvents(CullingGroup& group);

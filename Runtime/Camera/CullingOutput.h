@@ -14,6 +14,10 @@
 
 class BaseRenderer;
 class Camera;
+struct OcclusionBuffer;
+struct OcclusionData;
+struct OcclusionQueryParameters;
+struct OcclusionVisibility;
 class RendererScene;
 class Shader;
 struct ShadowCullResults;
@@ -30,6 +34,31 @@ struct VisibleObject
     // Set by per-object light culling: some light of the run is an off-screen one.
     uint8_t receivedOffScreenLights;
 };
+
+// A cull's use of the scene's baked occlusion data: the camera's visibility result, whose visible
+// static nodes are kept in staticVisible, and whether occlusion culling stayed on for the cull.
+struct SceneOcclusionState
+{
+    SceneOcclusionState() = default;
+    ~SceneOcclusionState() { Release(); }
+    SceneOcclusionState(const SceneOcclusionState&) = delete;
+    SceneOcclusionState& operator=(const SceneOcclusionState&) = delete;
+    // Destroys the visibility result (the next cull makes its own).
+    void Release();
+
+    bool inUse = false;
+    OcclusionVisibility* visibility = nullptr;
+    dynamic_array<int32_t> staticVisible{kMemTempAlloc};
+    IndexList staticList;
+    // The visibility's occlusion buffer while inUse, else null.
+    const OcclusionBuffer* buffer = nullptr;
+};
+
+// The portal query of a cull over the scene's occlusion data: one job, or six when the job system
+// has three or more workers and merged afterwards. state.inUse says whether occlusion culling stays
+// on (any failed job turns it off and nothing is merged); staticVisible then lists the visible
+// static nodes in ascending order.
+void ScheduleOcclusionQueryJobs(JobFence& fence, const OcclusionQueryParameters& parameters, int staticCount, SceneOcclusionState& state);
 
 // Culling callback of cubemap renders: called instead of the scene cull when set.
 typedef void (*CullingCallback)(Camera& camera, struct CullingOutput& output, void* userData);
@@ -74,6 +103,8 @@ struct CullingOutput
     dynamic_array<int32_t> perObjectLightOffsets{kMemTempAlloc};
     JobFence perObjectLightsFence;
 
+    SceneOcclusionState occlusion;
+
     // The cull's shadow range and shadowed lights (null without realtime shadows).
     ShadowCullResults* shadows = nullptr;
 
@@ -82,5 +113,8 @@ struct CullingOutput
 };
 
 // Culls every node of the scene into visible (absolute node indices, in node order), in up to 16
-// worker jobs of at least 256 nodes when the job queue exists.
-void CullSceneNodes(const SceneCullingParameters& parameters, const RendererScene& scene, dynamic_array<int32_t>& visible);
+// worker jobs of at least 256 nodes when the job queue exists. With occlusion in use, the static
+// nodes are the query's visible list filtered by layer, LOD and layer distance, and the dynamic
+// nodes are tested against the occlusion buffer instead of the planes.
+void CullSceneNodes(const SceneCullingParameters& parameters, const RendererScene& scene, dynamic_array<int32_t>& visible,
+                    const SceneOcclusionState* occlusion = nullptr);

@@ -357,11 +357,23 @@ public:
             !output.shadows->enabled)
             return;
         const int shadowType = quality == 1 ? 1 : light.GetShadowType();
+        Camera& camera = *context.camera;
+        GfxDevice& device = GetGfxDevice();
+        const bool collector = active.type == kLightDirectional && gGraphicsCaps.hasShadowCollectorPass;
+        // A map drawn earlier in this render (a directional light's as its screen-space mask on
+        // devices with the collector pass) is used as it is; the cache keeps it.
+        if (const ShadowMapResult* cached = ShadowMapCache::Find(camera.GetShadowMapCache(), &light))
+        {
+            if (cached->texture == nullptr)
+                return;
+            SetupShadowSamplingConstants(*cached, light, output.shadows->data);
+            SetShadowReceiverParams(*cached);
+            SetShadowKeywords(keywords, light.GetType(), shadowType, collector, shadowType == 2 && IsSoftShadowFilterAvailable());
+            return;
+        }
         ShadowMapJobHeader* job = CreateShadowMapJob(output, active, targets.receiverMin, targets.receiverMax);
         if (job == nullptr)
             return;
-        Camera& camera = *context.camera;
-        GfxDevice& device = GetGfxDevice();
         ShadowMapResult result;
         // The shadow maps change the viewport and matrices: the light pass gets them back.
         const RectInt viewport = device.GetViewport();
@@ -378,7 +390,7 @@ public:
         SetupShadowSamplingConstants(result, light, output.shadows->data);
         SetShadowReceiverParams(result);
         bool screen = false;
-        if (active.type == kLightDirectional && gGraphicsCaps.hasShadowCollectorPass)
+        if (collector)
         {
             DeviceMatricesGuard matrices(device);
             camera.SetupRenderWithCurrentMatrices(0);
@@ -393,6 +405,14 @@ public:
         }
         device.SetViewport(viewport);
         SetShadowKeywords(keywords, light.GetType(), shadowType, screen, shadowType == 2 && IsSoftShadowFilterAvailable());
+        // Kept for the forward receivers, except a directional light's cascades on a device without
+        // the collector pass (the forward path draws its own).
+        if (targets.forwardReceivers && (active.type != kLightDirectional || gGraphicsCaps.hasShadowCollectorPass))
+        {
+            result.texture = m_Texture;
+            if (ShadowMapCache::Insert(camera.GetShadowMapCache(), result, &light))
+                m_Texture = nullptr;
+        }
     }
     ~DeferredLightShadow()
     {
@@ -527,7 +547,7 @@ void RenderDeferredLight(RenderLoopContext& context, const ActiveLight& active, 
 namespace
 {
 void RenderDeferredLights(RenderLoopContext& context, Material& material, const DeferredTargets& targets, const DeferredLayerStencilMap& layerMap,
-                          const Vector4f& fade)
+                          const Vector4f& fade, const RenderQueueList& leftovers)
 {
     Camera& camera = *context.camera;
     GfxDevice& device = GetGfxDevice();
@@ -557,6 +577,17 @@ void RenderDeferredLights(RenderLoopContext& context, Material& material, const 
                 pass.receiverMax[i] = std::max(pass.receiverMax[i], mx[i]);
             }
             pass.shadowReceivers = true;
+        }
+    if (pass.shadowReceivers)
+        for (const RenderQueueEntry& entry : leftovers)
+        {
+            const VisibleObject* object = entry.visibleObject;
+            if (object != nullptr && object->renderer != nullptr && object->renderer->GetReceiveShadows() &&
+                IntersectsShadowRange(output.shadows->data, object->worldAABB))
+            {
+                pass.forwardReceivers = true;
+                break;
+            }
         }
     {
         DeviceMatricesGuard matrices(device);
@@ -966,7 +997,7 @@ bool RenderDeferredShading(RenderLoopContext& context, RenderQueueList& opaque, 
     ComposeDeferredReflections(context, reflections, targets.LightBuffer());
 
     SetGlobalShaderVector("zorvo_LightmapFade", fade);
-    RenderDeferredLights(context, *material, targets, layerMap, fade);
+    RenderDeferredLights(context, *material, targets, layerMap, fade, leftovers);
     Quillon::g_ApplyPassStencil = passStencil;
     if (targets.hdr)
     {

@@ -98,6 +98,9 @@ struct DeferredLightPassTargets
     // The bounds of what receives shadows; lights cast no shadows without receivers.
     bool shadowReceivers = false;
     Vector3f receiverMin = Vector3f(0, 0, 0), receiverMax = Vector3f(0, 0, 0);
+    // Objects drawn forward after the light pass receive shadows: a light's map stays in the
+    // camera's shadow-map cache for them instead of being drawn again.
+    bool forwardReceivers = false;
 };
 void LoadDeferredLightShapes();
 // A quad over a rectangle of the viewport (0..1) whose corners carry, as normals, the camera-space

@@ -7,6 +7,8 @@
 #include "Runtime/Camera/CameraUtil.h"
 #include "Runtime/Camera/CullingOutput.h"
 #include "Runtime/Camera/Shadows.h"
+#include "Runtime/Core/IUmbra.h"
+#include "Runtime/Core/ModuleInterfaces.h"
 #include "Runtime/Graphics/GraphicsCaps.h"
 #include "Runtime/Lighting/ActiveLights.h"
 #include "Runtime/Lighting/BaseRenderer.h"
@@ -43,6 +45,9 @@ ShadowCullResults::~ShadowCullResults()
     {
         if (!light->fence.IsEmpty())
             CompleteJob(light->fence);
+        if (light->occlusionWorkspace != nullptr)
+            if (IUmbra* umbra = GetIUmbra())
+                umbra->DestroyShadowCullingWorkspace(light->occlusionWorkspace);
         delete light;
     }
 }
@@ -273,6 +278,18 @@ void CasterCullingJob(void* userData, unsigned index)
             continue;
         out[count++] = i;
     }
+    // Under occlusion culling, only casters whose shadow can reach what is seen stay.
+    if (data.record->occlusionWorkspace != nullptr && count > 0)
+        if (IUmbra* umbra = GetIUmbra())
+        {
+            OcclusionShadowCasterJob occlusion;
+            occlusion.workspace = data.record->occlusionWorkspace;
+            occlusion.group = range.group;
+            occlusion.boxes = group.boxes;
+            occlusion.indices = out;
+            occlusion.count = count;
+            count = umbra->CullShadowCasters(occlusion);
+        }
     range.survivors = count;
 }
 
@@ -316,6 +333,21 @@ void ScheduleCasterCulling(CullingOutput& output, ShadowedLightCull& record, con
     record.lightDirection = light.GetType() == kLightDirectional ? -light.GetWorldForward() : Vector3f(0, 0, 0);
     job->layers = output.parameters;
     job->layers.cullingMask = job->test.layerMask;
+    IUmbra* umbra = GetIUmbra();
+    if (output.occlusion.inUse && umbra != nullptr && record.occlusionWorkspace == nullptr)
+    {
+        // A directional light throws shadows along its direction up to the shadow distance; a point
+        // or spot light within its range every way.
+        record.occlusionWorkspace = umbra->CreateShadowCullingWorkspace();
+        OcclusionQueryParameters query;
+        query.data = GetRendererScene().GetOcclusionData();
+        query.culling = &output.parameters;
+        const bool directional = light.GetType() == kLightDirectional;
+        query.shadowReach = directional ? data.shadowDistance : light.GetRange();
+        const Vector3f forward = light.GetWorldForward();
+        const float direction[3] = {directional ? forward.x : 0.0f, directional ? forward.y : 0.0f, directional ? forward.z : 0.0f};
+        umbra->PrepareShadowCasterCulling(record.occlusionWorkspace, output.occlusion.visibility, query, direction, nullptr, 0);
+    }
     if (offscreen && light.GetType() == kLightPoint)
     {
         job->bound = 1;

@@ -190,8 +190,18 @@ void BuildShadowDrawItems(const ShadowMapJobHeader& header, int view, std::vecto
                                          uint32_t(i), uint64_t(k)});
         }
     }
-    // Signed comparison: two-sided casters (top bit) come first.
-    std::stable_sort(out.begin(), out.end(), [](const ShadowDrawItem& a, const ShadowDrawItem& b) { return int64_t(a.key) < int64_t(b.key); });
+    SortShadowDrawItems(out);
+}
+
+void SortShadowDrawItems(std::vector<ShadowDrawItem>& items)
+{
+    // Signed comparison: two-sided casters (top bit) come first. Draws are built in item and pass
+    // order, so breaking ties by them keeps equal keys in that order without a stable sort.
+    std::sort(items.begin(), items.end(), [](const ShadowDrawItem& a, const ShadowDrawItem& b) {
+        if (a.key != b.key)
+            return int64_t(a.key) < int64_t(b.key);
+        return a.item != b.item ? a.item < b.item : a.pass < b.pass;
+    });
 }
 
 RenderTexture* RenderShadowMap(ShadowMapJobHeader& header, RenderLoopContext* context)

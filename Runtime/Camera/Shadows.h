@@ -48,6 +48,9 @@ struct ShadowedLightCull
     SceneCullingParameters parameters;
     Vector3f lightDirection = Vector3f(0, 0, -1);
     JobFence fence;
+    // With occlusion culling in use: the casters that can throw a shadow into view (the occlusion
+    // module's, destroyed with the record).
+    struct ShadowCullingWorkspace* occlusionWorkspace = nullptr;
 };
 
 // A camera cull's shadow state (owned by the culling output).
@@ -214,6 +217,8 @@ struct ShadowDrawItem
     uint64_t pass;
 };
 void BuildShadowDrawItems(const ShadowMapJobHeader& header, int view, std::vector<ShadowDrawItem>& out);
+// Puts draws in key order (two-sided first; equal keys keep their order).
+void SortShadowDrawItems(std::vector<ShadowDrawItem>& items);
 
 // ---- Receivers
 

@@ -4,6 +4,8 @@
 #include <new>
 
 #include "Runtime/Core/CallbackArray.h"
+#include "Runtime/Core/IUmbra.h"
+#include "Runtime/Core/ModuleInterfaces.h"
 #include "Runtime/Lighting/BaseRenderer.h"
 #include "Runtime/Lighting/LightingCallbacks.h"
 #include "Runtime/Memory/MemoryManager.h"
@@ -12,6 +14,8 @@
 
 namespace
 {
+RendererSceneOcclusionSource* gOcclusionSource = nullptr;
+
 void OnRendererSceneCulled(const int32_t* staticVisible, int staticCount, const int32_t* dynamicVisible, int dynamicCount)
 {
     if (RendererScene* scene = GetRendererScenePtr())
@@ -206,12 +210,66 @@ void RendererScene::InitializeOcclusionIfDirty()
     if (!m_OcclusionDirty)
         return;
     m_OcclusionDirty = false;
+    InitializeOcclusion();
+}
+
+void RendererScene::InitializeOcclusion()
+{
     UpdateDirtyBounds();
     CleanupOcclusion();
+    IUmbra* umbra = GetIUmbra();
+    OcclusionData* data = gOcclusionSource != nullptr ? gOcclusionSource->GetSceneOcclusionData() : nullptr;
+    if (umbra == nullptr || data == nullptr)
+        return;
+    m_OcclusionData = data;
+    const int count = umbra->GetStaticObjectCount(data);
+    for (int i = 0; i < count; ++i)
+    {
+        BaseRenderer* renderer = gOcclusionSource->GetSceneOcclusionRenderer(umbra->GetStaticObjectIndex(data, i));
+        SceneHandle handle = renderer != nullptr ? renderer->GetSceneHandle() : kInvalidSceneHandle;
+        // A renderer the data lists twice keeps its first node; the second object gets a placeholder.
+        if (handle < 0 || handle >= GetNodeCount() || m_Nodes[handle].renderer != renderer || m_Nodes[handle].occlusionIndex != -1)
+            handle = AddNode(nullptr, 0, AABB(Vector3f(0, 0, 0), Vector3f(0, 0, 0)));
+        m_Nodes[handle].occlusionIndex = i;
+    }
+    // Every node with an occlusion index moves to the slot of that index.
+    for (int i = 0; i < GetNodeCount(); ++i)
+    {
+        for (;;)
+        {
+            const int target = m_Nodes[i].occlusionIndex;
+            if (target == -1 || target == i)
+                break;
+            std::swap(m_Nodes[i], m_Nodes[target]);
+            std::swap(m_Boxes[i], m_Boxes[target]);
+            std::swap(m_States[i], m_States[target]);
+            if (m_Nodes[i].renderer != nullptr)
+                m_Nodes[i].renderer->SetSceneHandle(i);
+            if (m_Nodes[target].renderer != nullptr)
+                m_Nodes[target].renderer->SetSceneHandle(target);
+        }
+    }
+    // Outside a rebuild every node's occlusion index is -1: a static node's slot is its object number.
+    for (int i = 0; i < count; ++i)
+        m_Nodes[i].occlusionIndex = -1;
+    m_StaticCount = count;
+    m_PortalStates = umbra->CreatePortalStates();
+}
+
+void RendererScene::SetPortalState(int portal, bool open)
+{
+    if (IUmbra* umbra = GetIUmbra())
+        umbra->SetPortalOpen(m_OcclusionData, m_PortalStates, portal, open);
 }
 
 void RendererScene::CleanupOcclusion()
 {
+    m_OcclusionData = nullptr;
+    if (m_PortalStates != nullptr)
+    {
+        ZORVO_FREE(kOcclusionPortalStatesLabel, m_PortalStates);
+        m_PortalStates = nullptr;
+    }
     m_StaticCount = 0;
     for (SceneNode& node : m_Nodes)
         node.occlusionIndex = -1;
@@ -264,3 +322,7 @@ RendererScene* GetRendererScenePtr()
 {
     return gRendererScene;
 }
+
+void SetRendererSceneOcclusionSource(RendererSceneOcclusionSource* source) { gOcclusionSource = source; }
+
+RendererSceneOcclusionSource* GetRendererSceneOcclusionSource() { return gOcclusionSource; }

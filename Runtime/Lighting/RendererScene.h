@@ -10,7 +10,23 @@
 #include "Runtime/Memory/DynamicArray.h"
 
 class BaseRenderer;
+struct OcclusionData;
 typedef int32_t SceneHandle;
+
+// Where the occlusion hook-up finds the scene's baked occlusion data and the renderers it numbers
+// (the occlusion module installs it; without it the scene has no static part).
+class RendererSceneOcclusionSource
+{
+public:
+    virtual ~RendererSceneOcclusionSource() = default;
+    // The scene's loaded occlusion data; null when there is none.
+    virtual OcclusionData* GetSceneOcclusionData() = 0;
+    // The renderer at this index of the scene's baked object list; null when the index is out of
+    // range or names no live renderer.
+    virtual BaseRenderer* GetSceneOcclusionRenderer(int index) = 0;
+};
+void SetRendererSceneOcclusionSource(RendererSceneOcclusionSource* source);
+RendererSceneOcclusionSource* GetRendererSceneOcclusionSource();
 
 struct SceneNode
 {
@@ -67,11 +83,17 @@ public:
     void ClearIntermediateRenderers(size_t first = 0);
     const dynamic_array<BaseRenderer*>& GetIntermediateRenderers() const { return m_IntermediateRenderers; }
 
-    // No occlusion data is ever loaded here: the static part of the table stays empty and the
-    // occlusion hook-up only clears what a previous one left.
+    // The occlusion hook-up: the static renderers the scene's occlusion data knows are placed at
+    // the front of the table in the data's order (a placeholder node for one that cannot be found),
+    // and the portal states are made. Rebuilt before the next on-screen camera once marked dirty.
     void SetOcclusionDirty();
     void InitializeOcclusionIfDirty();
+    void InitializeOcclusion();
     void CleanupOcclusion();
+    // Opens or closes a portal of the occlusion data in use.
+    void SetPortalState(int portal, bool open);
+    OcclusionData* GetOcclusionData() const { return m_OcclusionData; }
+    const uint32_t* GetPortalStates() const { return m_PortalStates; }
 
     int GetNodeCount() const { return int(m_Nodes.size()); }
     const SceneNode* GetNodes() const { return m_Nodes.data(); }
@@ -94,6 +116,8 @@ private:
     dynamic_array<uint8_t> m_States;
     dynamic_array<SceneHandle> m_DirtyBoxes;
     int m_StaticCount = 0;
+    uint32_t* m_PortalStates = nullptr;
+    OcclusionData* m_OcclusionData = nullptr;
     bool m_OcclusionDirty = false;
     int32_t m_LockCount = 0;
 };

@@ -23,7 +23,9 @@ void TypeTreeBuildTransfer::BeginField(const char* name, const char* typeName, c
     else
     {
         TypeTreeNode node = {1, uint8_t(nodes[m_Current].m_Depth + 1), 0, 0, 0, -1, -1, 0};
-        node.m_MetaFlag = (metaFlags | nodes[m_Current].m_MetaFlag) & ~uint32_t(kAnyChildUsesAlignBytesFlag);
+        // Children take their parent's meta flags but not its alignment: an aligned array's elements
+        // are not each aligned.
+        node.m_MetaFlag = (metaFlags | nodes[m_Current].m_MetaFlag) & ~uint32_t(kAnyChildUsesAlignBytesFlag | kAlignBytesFlag);
         nodes.push_back(node);
         index = int(nodes.size() - 1);
     }

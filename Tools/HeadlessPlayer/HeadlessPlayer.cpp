@@ -25,6 +25,7 @@
 #include "Runtime/ParticleSystem/ParticlesModule.h"
 #include "Runtime/Physics/PhysicsModule.h"
 #include "Runtime/NavMesh/NavMeshSettings.h"
+#include "Runtime/Occlusion/UmbraModule.h"
 #include "Runtime/Physics2D/Physics2DManager.h"
 #include "Runtime/Terrain/TerrainCollider.h"
 #include "Runtime/Terrain/TerrainManager.h"
@@ -94,6 +95,7 @@ int main(int argc, const char** argv)
     RegisterParticlesModule();
     // Navigation: scene navigation data, agents, obstacles and off-mesh links.
     RegisterNavMeshModule();
+    RegisterOcclusionModule();
     EngineProcessInitialize(argc, argv);
     SetCommandLine(argc, argv);
     if (!InitializeScriptingRuntime())

@@ -24,6 +24,7 @@
 #include "Tools/AudioBank/AudioEncoders.h"
 #include "Tools/SampleData/AudioRecords.h"
 #include "Tools/SampleData/BuiltinResources.h"
+#include "Tools/SampleData/OcclusionRecords.h"
 #include "Tools/SampleData/RenderRecords.h"
 #include "Tools/SampleData/SampleScriptNames.h"
 #include "Tools/SampleData/ParticleRecords.h"
@@ -31,6 +32,7 @@
 #include "Tools/SampleData/PhysicsRecords.h"
 #include "Tools/SampleData/SceneRecords.h"
 #include "Tools/SampleData/ShadowShaders.h"
+#include "Tools/OcclusionBake/OcclusionBaker.h"
 #include "Tools/SerializedFile/SerializedFileWriter.h"
 #include "Tools/WebStream/AssetBundleFileWriter.h"
 #include "Tools/WebStream/WebStreamWriter.h"
@@ -915,6 +917,21 @@ bool WriteSampleDataFolder(const std::string& folder, const SampleDataOptions& o
             // A script behaviour without fields of its own: a type of its own.
             navigationAssets.driverScriptTypeKey = -9;
             WriteNavigationDemo(writer, localID, navigationAssets);
+        }
+
+        if (options.occlusionData)
+        {
+            OcclusionBakeScene occlusion;
+            occlusion.cells.push_back(OcclusionBakeBox{{-10000, -10000, -10000}, {10000, 10000, 10000}});
+            SceneSettingsRecord sceneSettings;
+            std::string bakeError;
+            if (!BakeOcclusionData(occlusion, sceneSettings.pvsData, bakeError))
+            {
+                if (error != nullptr)
+                    *error = "occlusion data: " + bakeError;
+                return false;
+            }
+            writer.AddObject(localID++, int16_t(ClassID_SceneSettings), sceneSettings, ClassID_SceneSettings);
         }
 
         // The sun: a white directional light looking along +Z.

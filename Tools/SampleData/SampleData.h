@@ -56,6 +56,9 @@ struct SampleDataOptions
     // box obstacle and the behaviour that gives the agents targets, moves the box and logs the tiles,
     // polygons and agents.
     bool navigationDemo = false;
+    // The scene carries baked occlusion data: one cell round the whole scene, so that cameras cull
+    // through the occlusion module and see what the planes alone give them.
+    bool occlusionData = false;
     // The scene gains sound: an audio listener on the camera and "Speaker", an audio source that plays
     // on awake, once, the 2D clip "Sample-Tone" (kSampleToneSeconds of a kSampleToneHz tone at half
     // level, mono Ogg Vorbis at 44.1 kHz), whose encoded bytes are the file kSampleSoundResource in the

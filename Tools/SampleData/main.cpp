@@ -18,6 +18,7 @@ int main(int argc, char** argv)
     options.animatedObject = true;
     options.physics3DDemo = true;
     options.navigationDemo = true;
+    options.occlusionData = true;
     options.sound = true;
     if (!WriteSampleDataFolder(argv[1], options, &error))
     {

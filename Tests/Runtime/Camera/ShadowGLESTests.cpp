@@ -257,3 +257,72 @@ TEST_F(ShadowDeferred, LightPassShadowsMatchTheForwardPath)
     }
 }
 } // namespace
+
+namespace
+{
+// The lit shader without its deferred pass: objects drawn with it are left to the forward pass
+// that follows the deferred light pass.
+std::string ForwardOnlyShadowedShaderText()
+{
+    std::string text = ShadowedLitShaderText("Test/ShadowedForwardOnly", 1, 1, 1);
+    const size_t tag = text.find("\"LightMode\"=\"Deferred\"");
+    const size_t begin = text.rfind("  Pass {", tag);
+    const size_t end = text.find("\n  }\n", tag);
+    if (tag == std::string::npos || begin == std::string::npos || end == std::string::npos)
+        return std::string();
+    text.erase(begin, end + 5 - begin);
+    return text;
+}
+
+// A light's map drawn in the deferred light pass is kept in the camera's cache when objects drawn
+// forward afterwards receive shadows: the casters are drawn into it once per render.
+TEST_F(ShadowDeferred, TheLightPassSharesItsMapWithForwardReceivers)
+{
+    if (gGraphicsCaps.maxMRTs < 4)
+        GTEST_SKIP() << "the device draws fewer than four colour targets at once";
+    m_Quality->GetLevels()[size_t(m_Quality->GetQualityLevel())].pixelLightCount = 4;
+    Camera& deferred = NewCamera(kRenderPathDeferredShading);
+    BuildScene();
+    Shader* forwardOnly = static_cast<Shader*>(ProduceObject(ClassID_Shader, 0, kMemBaseObject, 0));
+    const std::string text = ForwardOnlyShadowedShaderText();
+    ASSERT_FALSE(text.empty());
+    forwardOnly->SetScript(text);
+    m_Shaders.push_back(forwardOnly);
+    Material* forwardMaterial = MakeMaterial(forwardOnly);
+    ShadowTestRenderer& caster = *m_Shadowed[1];
+    struct Case
+    {
+        const char* name;
+        int type;
+        bool collector;
+        int expectedDraws; // the caster's own draw and its shadow-map draws
+    };
+    // A directional light's cascades without the collector are drawn again by the forward pass.
+    const Case cases[] = {{"spot", kLightSpot, false, 2},
+                          {"point", kLightPoint, false, 2},
+                          {"directional, collector", kLightDirectional, true, 2},
+                          {"directional", kLightDirectional, false, 3}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        gGraphicsCaps.hasShadowCollectorPass = c.collector;
+        Light& light = c.type == kLightDirectional ? NewLight(kLightDirectional, Vector3f(0, 0, 0), 30.0f, 1.0f)
+                                                   : NewLight(c.type, Vector3f(-5.5f, 0, 0), 28.8f, 8.0f);
+        // Only deferred receivers: the map goes back to the pool after the light.
+        caster.draws = 0;
+        RenderCamera(deferred);
+        const int deferredOnly = caster.draws;
+        // A forward receiver beside the plane.
+        ShadowTestRenderer* forwardPlane = new ShadowTestRenderer("ForwardPlane", Vector3f(3, 3, 9.5f), Vector3f(1, 1, 0), forwardMaterial, false);
+        m_Shadowed.push_back(forwardPlane);
+        caster.draws = 0;
+        RenderCamera(deferred);
+        EXPECT_EQ(caster.draws, c.expectedDraws) << "alone the light pass drew " << deferredOnly;
+        EXPECT_GT(forwardPlane->draws, 0);
+        EXPECT_NEAR(Red(kShadowColumn, kRow), 51, 6) << "the deferred plane is still shadowed";
+        m_Shadowed.pop_back();
+        delete forwardPlane;
+        light.SetEnabled(false);
+    }
+}
+} // namespace
