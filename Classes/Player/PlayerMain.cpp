@@ -15,6 +15,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "Classes/Engine/EngineEntryPoints.h"
@@ -134,10 +135,12 @@ int main(int argc, const char** argv)
     {
         std::string dataFolder = GetFirstArgumentValue("dataFolder");
         EngineSetDataFolder(dataFolder);
-        ios::SetBundlePath(dataFolder + "/..");
+        // Absolute: the engine makes the data folder its current directory, and the built-in resources
+        // are found beside it through this path.
+        ios::SetBundlePath(std::filesystem::absolute(dataFolder + "/..").lexically_normal().string());
     }
     else
-        ios::SetBundlePath(".");
+        ios::SetBundlePath(std::filesystem::current_path().string());
 
     UseDesktopScreen();
     ios::WindowedDriver window;

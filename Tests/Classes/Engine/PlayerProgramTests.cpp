@@ -130,12 +130,19 @@ protected:
 TEST_F(PlayerProgram, StartsOnTheSampleDataRunsFramesAndEndsWithStatusZero)
 {
     ASSERT_TRUE(WriteSampleDataFolder(root + "/Data", SampleDataOptions{}));
-    Outcome outcome = RunPlayer("-batchmode -dataFolder '" + root + "/Data' -frames 5");
-    EXPECT_EQ(outcome.status, 0);
-    // The script's GUI passes draw with the built-in skin of the resource file: nothing is reported.
-    EXPECT_EQ(outcome.output, std::string(kStartLines) + kStartedLine + kPickedLine + "-> applicationWillTerminate()\n");
-    // The frames went through the OpenGL ES device on the headless context.
-    EXPECT_NE(outcome.deviceLines.find("OPENGL LOG: Creating OpenGL ES "), std::string::npos) << outcome.deviceLines;
+    // The data folder given absolute, and relative to where the player starts (it then makes the data
+    // folder its current directory, and the built-in resources beside it must still be found).
+    for (const std::string& arguments : {"-batchmode -dataFolder '" + root + "/Data' -frames 5",
+                                         std::string("-batchmode -dataFolder Data -frames 5")})
+    {
+        SCOPED_TRACE(arguments);
+        Outcome outcome = RunPlayer(arguments, "cd '" + root + "' && ");
+        EXPECT_EQ(outcome.status, 0);
+        // The script's GUI passes draw with the built-in skin of the resource file: nothing is reported.
+        EXPECT_EQ(outcome.output, std::string(kStartLines) + kStartedLine + kPickedLine + "-> applicationWillTerminate()\n");
+        // The frames went through the OpenGL ES device on the headless context.
+        EXPECT_NE(outcome.deviceLines.find("OPENGL LOG: Creating OpenGL ES "), std::string::npos) << outcome.deviceLines;
+    }
 }
 
 // With the sample bundle in the data folder, the sample script loads its prefab from memory over a few
