@@ -9,6 +9,7 @@
 #include "ScriptingAPI/Bindings/ObjectBindings.h"
 #include "ScriptingAPI/Core/GameObject.h"
 #include "ScriptingAPI/Core/Transform.h"
+#include "ScriptingAPI/PathFinding/PathKit.h"
 
 #include <algorithm>
 #include <cmath>
@@ -86,9 +87,35 @@ void ControllerMotor::Move(Vector3 delta)
 float ControllerMotor::Radius() { return IsAlive() ? m_Controller->get_radius() : 0.0f; }
 float ControllerMotor::Height() { return IsAlive() ? m_Controller->get_height() : 0.0f; }
 
+namespace
+{
+// Path requests go to the path-finding kit's active host.
+class KitPathSeeker final : public IPathSeeker
+{
+public:
+    bool HasActiveInstance() const override { return !IsDead(AstarPath::active.Get()); }
+    void StartPath(Vector3 from, Vector3 to, std::function<void(const FoundPath&)> done) override
+    {
+        AstarPath::active->RequestPath(from, to, [done = std::move(done)](const Ref<Pathfinding::Path>& answer) {
+            FoundPath found;
+            found.error = answer->error;
+            for (int32_t i = 0; i < answer->vectorPath->get_Count(); ++i)
+                found.points.push_back((*answer->vectorPath)[i]);
+            done(found);
+        });
+    }
+};
+} // namespace
+
+IPathSeeker* ActorModel::KitSeeker()
+{
+    static KitPathSeeker kit;
+    return &kit;
+}
+
 IPathSeeker*& ActorModel::PathSeeker()
 {
-    static IPathSeeker* seeker = nullptr;
+    static IPathSeeker* seeker = KitSeeker();
     return seeker;
 }
 
@@ -184,7 +211,7 @@ void ActorModel::MoveTo(bool usePath, bool force, Vector3 target)
     if (usePath)
     {
         IPathSeeker* seeker = PathSeeker();
-        if (seeker == nullptr)
+        if (seeker == nullptr || !seeker->HasActiveInstance())
             return;
         CancelPath();
         pathState = 1;

@@ -79,11 +79,14 @@ struct FoundPath
     std::vector<ZorvoEngine::Vector3> points;
 };
 
-// The path-finding kit's seeker; null while the scene has no path finding.
+// The path-finding kit's seeker. By default the actors ask the kit's active host, which answers in
+// its Update; tests install seekers of their own.
 class IPathSeeker
 {
 public:
     virtual ~IPathSeeker() = default;
+    // Whether the kit has an active instance to ask (orders with paths stop without one).
+    virtual bool HasActiveInstance() const { return true; }
     virtual void StartPath(ZorvoEngine::Vector3 from, ZorvoEngine::Vector3 to, std::function<void(const FoundPath&)> done) = 0;
 };
 
@@ -128,8 +131,10 @@ class ActorModel final : public ActorModelBase, public IPoolable
 public:
     using Vector3 = ZorvoEngine::Vector3;
 
-    // The installed path seeker (null: no active path finding).
+    // The installed path seeker (the kit's by default; null: no path finding).
     static IPathSeeker*& PathSeeker();
+    // The seeker that asks the path-finding kit (the default of PathSeeker).
+    static IPathSeeker* KitSeeker();
     // The link point between two maps (x, z); the data tables answer once installed, else (0, 0).
     static std::function<Vector3(uint16_t fromMap, uint16_t toMap)>& MapLinkSource();
     // The player's current map.

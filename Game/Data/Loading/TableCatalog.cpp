@@ -16,9 +16,9 @@
 #include "Game/Login/SettingsStore.h"
 #include "Game/Text/GameText.h"
 #include "Platform/Managed/Exception.h"
-#include "Platform/PathFinding/PathKit.h"
 #include "Runtime/Utilities/Log.h"
 #include "ScriptingAPI/Bindings/TextAssetBindings.h"
+#include "ScriptingAPI/PathFinding/PathKit.h"
 
 #include <map>
 

@@ -8,7 +8,7 @@
 // 16 + z x width + x: 1 where the marker is shown (the target is out of reach), else 0.
 
 #include "Game/Behaviour/GameBehaviour.h"
-#include "Platform/PathFinding/PathKit.h"
+#include "ScriptingAPI/PathFinding/PathKit.h"
 
 #include <string>
 

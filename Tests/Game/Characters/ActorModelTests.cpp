@@ -6,6 +6,7 @@
 #include "Game/Records/FeatureRecords.h"
 #include "ScriptingAPI/Core/GameObject.h"
 #include "ScriptingAPI/Core/Transform.h"
+#include "ScriptingAPI/PathFinding/PathKit.h"
 #include "Tests/Support/GameBehaviour/BehaviourTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -53,7 +54,7 @@ protected:
     }
     void TearDown() override
     {
-        ActorModel::PathSeeker() = nullptr;
+        ActorModel::PathSeeker() = ActorModel::KitSeeker();
         ActorModel::CurrentMapSource() = nullptr;
         ZorvoEngine::ObjectAPI::Destroy(Ref<ZorvoEngine::Object>(object.Get()));
         BehaviourTest::Frames(1);
@@ -140,6 +141,39 @@ TEST_F(ActorModelTest, PathRequestsDropOrdersMeanwhileAndACancelledResultIsIgnor
     model->MoveTo(true, true, {2, 0, 0});
     EXPECT_EQ(model->pathState, 0);
     EXPECT_EQ(model->pathTarget.x, 2.0f);
+}
+
+// With the kit's seeker an order with a path asks the active host; without a host it stops after
+// taking the target, before cancelling the path under way.
+TEST_F(ActorModelTest, PathsComeFromTheKitsActiveHost)
+{
+    ActorModel::PathSeeker() = ActorModel::KitSeeker();
+    object->SetActive(false);
+    model->path.push_back({1, 0, 1});
+    model->MoveTo(true, true, {7.5f, 0, 0.5f});
+    EXPECT_EQ(model->pathState, 0) << "no host";
+    EXPECT_EQ(model->path.size(), 1u) << "the queue is left as it was";
+
+    Ref<GameObject> hostObject = System::New<GameObject>(String::New("PathFinding"));
+    Ref<AstarPath> host = hostObject->AddComponent<AstarPath>();
+    // A 9 x 3 grid with a wall across x = 4 but for its top node.
+    auto grid = std::make_unique<Pathfinding::GridGraph>(9, 3, 1.0f, Pathfinding::Point3{});
+    grid->SetWalkable(4, 0, false);
+    grid->SetWalkable(4, 1, false);
+    host->data->graphs.push_back(std::move(grid));
+    model->MoveTo(true, true, {7.5f, 0, 0.6f}); // another target: the same one is not asked again within a second
+    EXPECT_EQ(model->pathState, 1);
+    EXPECT_TRUE(model->path.empty());
+    BehaviourTest::Frame(); // the host answers in its Update
+    EXPECT_EQ(model->pathState, 0);
+    ASSERT_GE(model->path.size(), 3u) << "round the wall";
+    EXPECT_FLOAT_EQ(model->path.back().x, 7.5f);
+    bool passedTheGap = false;
+    for (const Vector3& p : model->path)
+        passedTheGap = passedTheGap || (p.z > 2.0f && p.x > 3.0f && p.x < 6.0f);
+    EXPECT_TRUE(passedTheGap);
+    ZorvoEngine::ObjectAPI::DestroyImmediate(Ref<ZorvoEngine::Object>(hostObject.Get()));
+    EXPECT_EQ(AstarPath::active.Get(), nullptr);
 }
 
 TEST_F(ActorModelTest, HeadingsAndPlacement)

@@ -1,4 +1,4 @@
-#include "Platform/PathFinding/PathKit.h"
+#include "ScriptingAPI/PathFinding/PathKit.h"
 
 #include <chrono>
 
