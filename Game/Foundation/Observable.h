@@ -41,22 +41,25 @@ template<class T>
 class Subscription final : public IDisposable
 {
 public:
-    Subscription(std::shared_ptr<ObserverList<T>> list, std::shared_ptr<IObserver<T>> observer)
-        : m_List(std::move(list)), m_Observer(std::move(observer))
+    // Holds neither the list nor the observer: an observer keeps its subscription, and a strong
+    // hold back would keep the observer, its callbacks and the list alive after the subject is gone.
+    Subscription(const std::shared_ptr<ObserverList<T>>& list, const std::shared_ptr<IObserver<T>>& observer)
+        : m_List(list), m_Observer(observer)
     {
     }
     void Dispose() override
     {
-        if (!m_Observer)
-            return;
-        if (m_List)
+        // The list holds its entries strongly: an observer that is gone has no entry left to remove.
+        const std::shared_ptr<ObserverList<T>> list = m_List.lock();
+        const std::shared_ptr<IObserver<T>> observer = m_Observer.lock();
+        if (list && observer)
         {
-            auto& items = m_List->items;
-            auto it = std::find(items.begin(), items.end(), m_Observer);
+            auto& items = list->items;
+            auto it = std::find(items.begin(), items.end(), observer);
             if (it != items.end())
             {
                 items.erase(it);
-                ++m_List->version;
+                ++list->version;
             }
         }
         m_List.reset();
@@ -64,8 +67,8 @@ public:
     }
 
 private:
-    std::shared_ptr<ObserverList<T>> m_List;
-    std::shared_ptr<IObserver<T>> m_Observer;
+    std::weak_ptr<ObserverList<T>> m_List;
+    std::weak_ptr<IObserver<T>> m_Observer;
 };
 
 template<class T>

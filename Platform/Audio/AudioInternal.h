@@ -151,6 +151,11 @@ protected:
     std::vector<float> scratch; // ReadPcm16's floats before conversion
 };
 
+// Decodes a whole source into the sound's sample memory, PCM of the sound's format (data,
+// lengthFrames). The memory taken before decoding is bounded whatever length the decoder claims; it
+// grows with the frames decoded and holds no more than them at the end.
+FMOD_RESULT DecodeIntoMemory(SoundI* sound, Decoder& decoder);
+
 // Bytes to decode: a file (through the system's file callbacks or the C library), user callbacks or
 // memory, with a bounded size.
 class ByteSource

@@ -23,6 +23,10 @@ namespace
 {
 constexpr uint64_t kMaxWholeFileBytes = 256ull << 20; // trackers and banks are read whole, up to this
 constexpr uint64_t kMaxSampleBytes = 1ull << 31;      // decoded samples in memory, up to this
+// Sample memory taken at once from the length a decoder reports (over a minute and a half of 16-bit
+// stereo at 44.1 kHz). A damaged header can claim any length, so beyond this the memory grows with
+// what is actually decoded.
+constexpr uint64_t kUpFrontSampleBytes = 16ull << 20;
 
 uint32_t ReadLE32(const unsigned char* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
 uint16_t ReadLE16(const unsigned char* p) { return uint16_t(p[0] | p[1] << 8); }
@@ -798,9 +802,6 @@ long Decoder::ReadPcm16(unsigned char* out, long frames)
 
 int SoundI::BytesPerSample() const { return FormatBytes(format); }
 
-namespace
-{
-// Decodes a whole source into memory PCM of the sound's format.
 FMOD_RESULT DecodeIntoMemory(SoundI* sound, Decoder& decoder)
 {
     int bps = FormatBytes(sound->format);
@@ -811,9 +812,10 @@ FMOD_RESULT DecodeIntoMemory(SoundI* sound, Decoder& decoder)
     if (sound->format == FMOD_SOUND_FORMAT_PCM16)
     {
         // The common case: the decoder writes 16-bit frames straight into the sample memory, which a
-        // decoder that knows its length gets whole at once (not grown block by block).
-        if (!openEnded && expected <= kMaxSampleBytes)
-            sound->data.resize(size_t(expected));
+        // decoder that knows its length gets at once (not grown block by block), up to the up-front
+        // budget; past it the memory doubles as the frames come.
+        if (!openEnded)
+            sound->data.resize(size_t(std::min({expected, kUpFrontSampleBytes, kMaxSampleBytes})));
         while (openEnded || frames < decoder.lengthFrames)
         {
             long want = 4096;
@@ -822,13 +824,15 @@ FMOD_RESULT DecodeIntoMemory(SoundI* sound, Decoder& decoder)
             const size_t at = size_t(frames) * frameBytes;
             if (at + size_t(want) * frameBytes > sound->data.size())
             {
-                if (at + size_t(want) * frameBytes > kMaxSampleBytes)
-                {
-                    want = long((kMaxSampleBytes - at) / frameBytes);
-                    if (want <= 0)
-                        return FMOD_ERR_MEMORY;
-                }
-                sound->data.resize(std::max(at + size_t(want) * frameBytes, std::min<size_t>(sound->data.size() * 2, kMaxSampleBytes)));
+                uint64_t grown = std::max<uint64_t>(uint64_t(sound->data.size()) * 2, at + size_t(4096) * frameBytes);
+                if (!openEnded)
+                    grown = std::min(grown, expected);
+                grown = std::min(grown, kMaxSampleBytes);
+                if (grown < at + frameBytes)
+                    return FMOD_ERR_MEMORY;
+                sound->data.reserve(size_t(grown)); // exactly this: the vector's own growth would overshoot
+                sound->data.resize(size_t(grown));
+                want = long(std::min<uint64_t>(uint64_t(want), (grown - at) / frameBytes));
             }
             long n = decoder.ReadPcm16(sound->data.data() + at, want);
             if (n < 0)
@@ -838,12 +842,13 @@ FMOD_RESULT DecodeIntoMemory(SoundI* sound, Decoder& decoder)
             frames += uint64_t(n);
         }
         sound->data.resize(size_t(frames) * frameBytes);
+        sound->data.shrink_to_fit(); // a header that claimed more than was there holds nothing extra
         sound->lengthFrames = frames;
         return FMOD_OK;
     }
     std::vector<float> block(size_t(4096) * size_t(decoder.channels));
-    if (!openEnded && expected <= kMaxSampleBytes)
-        sound->data.reserve(size_t(expected));
+    if (!openEnded)
+        sound->data.reserve(size_t(std::min({expected, kUpFrontSampleBytes, kMaxSampleBytes})));
     while (true)
     {
         long n = decoder.Read(block.data(), 4096);
@@ -882,10 +887,13 @@ FMOD_RESULT DecodeIntoMemory(SoundI* sound, Decoder& decoder)
         if (!openEnded && frames >= decoder.lengthFrames)
             break;
     }
+    sound->data.shrink_to_fit();
     sound->lengthFrames = frames;
     return FMOD_OK;
 }
 
+namespace
+{
 void TakeDecoderFormat(SoundI* sound, const Decoder& decoder)
 {
     sound->type = decoder.type;

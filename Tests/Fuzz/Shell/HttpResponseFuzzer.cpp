@@ -10,6 +10,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -47,31 +48,35 @@ int Listener(uint16_t& port)
     return fd;
 }
 
-// Answers one connection with the bytes: reads the request head first, as a server does.
-void ServeOnce(int listener, std::string answer)
+// Answers every connection with the bytes until told to stop (a redirect comes back to the same
+// server): reads each request head first, as a server does.
+void Serve(int listener, std::string answer, const std::atomic<bool>& stop)
 {
-    pollfd p{listener, POLLIN, 0};
-    if (::poll(&p, 1, 2000) <= 0)
-        return;
-    const int client = ::accept(listener, nullptr, nullptr);
-    if (client < 0)
-        return;
-    std::string head;
-    char buffer[1024];
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-    while (head.find("\r\n\r\n") == std::string::npos && std::chrono::steady_clock::now() < end)
+    while (!stop.load())
     {
-        pollfd c{client, POLLIN, 0};
-        if (::poll(&c, 1, 50) <= 0)
+        pollfd p{listener, POLLIN, 0};
+        if (::poll(&p, 1, 10) <= 0)
             continue;
-        const ssize_t n = ::recv(client, buffer, sizeof(buffer), 0);
-        if (n <= 0)
-            break;
-        head.append(buffer, size_t(n));
+        const int client = ::accept(listener, nullptr, nullptr);
+        if (client < 0)
+            continue;
+        std::string head;
+        char buffer[1024];
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+        while (head.find("\r\n\r\n") == std::string::npos && std::chrono::steady_clock::now() < end && !stop.load())
+        {
+            pollfd c{client, POLLIN, 0};
+            if (::poll(&c, 1, 10) <= 0)
+                continue;
+            const ssize_t n = ::recv(client, buffer, sizeof(buffer), 0);
+            if (n <= 0)
+                break;
+            head.append(buffer, size_t(n));
+        }
+        ::send(client, answer.data(), answer.size(), MSG_NOSIGNAL);
+        ::shutdown(client, SHUT_RDWR);
+        ::close(client);
     }
-    ::send(client, answer.data(), answer.size(), MSG_NOSIGNAL);
-    ::shutdown(client, SHUT_RDWR);
-    ::close(client);
 }
 } // namespace
 
@@ -88,13 +93,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     request.method = (data[1] & 1) ? "POST" : (data[1] & 2) ? "HEAD" : "GET";
     if (request.method == "POST")
         request.body.assign(4, 'x');
-    std::thread server(ServeOnce, listener, std::string(reinterpret_cast<const char*>(data + 2), size - 2));
+    std::atomic<bool> stop{false};
+    std::thread server(Serve, listener, std::string(reinterpret_cast<const char*>(data + 2), size - 2), std::cref(stop));
     auto collector = std::make_shared<Collector>();
     auto connection = ios::URLConnection::Start(request, collector);
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
     while (!collector->done && std::chrono::steady_clock::now() < end)
         ios::RunLoopRunOnce(0.01);
     connection->Cancel();
+    stop = true;
     server.join();
     if (request.maxBodyLength >= 0 && collector->received > size_t(request.maxBodyLength) + size)
         __builtin_trap(); // far more arrived than the limit lets through

@@ -96,6 +96,39 @@ TEST(SubjectTest, SubscriptionsAndBroadcasts)
     EXPECT_FALSE(direct->GetSubscription());
 }
 
+// An observer left subscribed goes with its subject and its own last holder: its subscription holds
+// it back neither through itself nor through the subject's list.
+TEST(SubjectTest, AnUndisposedObserverGoesWithItsSubject)
+{
+    std::weak_ptr<Observer<int>> gone;
+    std::weak_ptr<IDisposable> subscription;
+    {
+        Subject<int> subject;
+        auto observer = std::make_shared<Observer<int>>();
+        observer->Subscribe(&subject, [](const int&) {});
+        gone = observer;
+        subscription = observer->GetSubscription();
+        EXPECT_EQ(subject.Count(), 1u);
+    }
+    EXPECT_TRUE(gone.expired());
+    EXPECT_TRUE(subscription.expired());
+
+    // A subscription that outlives its subject and its observer disposes as a no-op.
+    Subject<int> subject;
+    auto observer = std::make_shared<Observer<int>>();
+    std::shared_ptr<IDisposable> kept;
+    {
+        Subject<int> shortLived;
+        kept = shortLived.Subscribe(observer);
+    }
+    kept->Dispose();
+    auto held = subject.Subscribe(observer);
+    observer.reset();
+    EXPECT_EQ(subject.Count(), 1u); // the subject keeps what it broadcasts to
+    held->Dispose();
+    EXPECT_EQ(subject.Count(), 0u);
+}
+
 TEST(SubjectTest, ChangesDuringBroadcasts)
 {
     Subject<int> subject;

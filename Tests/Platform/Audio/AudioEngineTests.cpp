@@ -2,6 +2,7 @@
 // DSP clock, pitch, ends, groups, user units, sample memory, banks, non-blocking opens and recording.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -604,6 +605,72 @@ TEST_F(AudioEngineTest, DamagedDataIsRefused)
     sound->getLength(&length, FMOD_TIMEUNIT_PCM);
     EXPECT_EQ(length, 25u);
     EXPECT_EQ(system->createSound("/nonexistent/file.wav", FMOD_DEFAULT, nullptr, &sound), FMOD_ERR_FILE_NOTFOUND);
+}
+
+// A decoder that claims one length and holds another: mono frames numbered from 0, as 16-bit values.
+// It notes the most sample memory the sound held while it was read.
+class ClaimingDecoder : public FMOD::Decoder
+{
+public:
+    const FMOD::SoundI* sound = nullptr;
+    uint64_t holds = 0;
+    uint64_t given = 0;
+    size_t mostHeld = 0;
+    long Read(float* out, long frames) override
+    {
+        mostHeld = std::max(mostHeld, sound->data.capacity());
+        const long n = long(std::min<uint64_t>(uint64_t(frames), holds - given));
+        for (long i = 0; i < n; ++i)
+            out[i] = float(int16_t(uint16_t(given + uint64_t(i)))) / 32768.0f;
+        given += uint64_t(n);
+        return n;
+    }
+    bool Seek(uint64_t) override { return false; }
+};
+
+// Sample memory follows the frames a source holds, not the length it claims: what is taken before
+// decoding is bounded, it grows past that with what comes, and at the end holds those frames only.
+TEST(AudioSampleMemory, FollowsTheDecodedFramesNotTheClaimedLength)
+{
+    const uint64_t kUpFront = 16u << 20; // bytes the decoder is given at once, at most
+    struct Case
+    {
+        const char* what;
+        uint64_t claimed, holds;
+    };
+    const Case cases[] = {
+        {"a gigabyte claimed, 8000 frames held", 1ull << 29, 8000},
+        {"the longest claim that fits, 4096 frames held", (1ull << 30) - 1, 4096},
+        {"nothing held", 1ull << 28, 0},
+        {"claimed and held alike, past the up-front memory", 10u << 20, 10u << 20},
+        {"less claimed than held", 3000, 9000},
+        {"no length claimed", 0, 12345},
+        {"no length claimed, past the up-front memory", 0, 9u << 20},
+    };
+    for (const Case& c : cases)
+    {
+        FMOD::SoundI sound;
+        ClaimingDecoder decoder;
+        decoder.sound = &sound;
+        decoder.channels = 1;
+        decoder.frequency = 44100;
+        decoder.lengthFrames = c.claimed;
+        decoder.holds = c.holds;
+        ASSERT_EQ(FMOD::DecodeIntoMemory(&sound, decoder), FMOD_OK) << c.what;
+        const uint64_t frames = c.claimed != 0 ? std::min(c.claimed, c.holds) : c.holds;
+        EXPECT_EQ(sound.lengthFrames, frames) << c.what;
+        ASSERT_EQ(sound.data.size(), size_t(frames) * 2) << c.what;
+        EXPECT_EQ(sound.data.capacity(), sound.data.size()) << c.what;
+        EXPECT_LE(decoder.mostHeld, std::max(kUpFront, 2 * frames * 2)) << c.what;
+        size_t wrong = 0;
+        for (uint64_t i = 0; i < frames; ++i)
+        {
+            uint16_t v;
+            std::memcpy(&v, &sound.data[size_t(i) * 2], 2);
+            wrong += v != uint16_t(i);
+        }
+        EXPECT_EQ(wrong, 0u) << c.what;
+    }
 }
 
 TEST_F(AudioEngineTest, NonBlockingOpenBecomesReady)
