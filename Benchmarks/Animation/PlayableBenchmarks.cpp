@@ -124,9 +124,8 @@ void BM_DirectorFrame(benchmark::State& state)
     long growth = 0;
     for (auto _ : state)
     {
+        // The time manager keeps the delta time of its last update: only the director's work is timed.
         const long before = LiveAllocations();
-        gNow += 1.0 / 60.0;
-        GetTimeManager().Update();
         hooks.directorBeginFrame();
         for (int phase = 0; phase < DirectorManager::kPhaseCount; ++phase)
             manager.ProcessPhase(phase);
