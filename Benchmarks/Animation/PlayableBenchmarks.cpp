@@ -1,7 +1,8 @@
 // The animator's building blocks beside the hand-written loops they are measured against in the
-// same run: a director frame over 1,000 empty graphs, a mixer over 4 inputs of 600 values, 20 bone
-// writes through the animator's bindings with their flush, and binding 200 curves to a hierarchy of
-// 100 transforms.
+// same run: a director frame over 1,000 empty graphs, 1,000 controllers' state machines (3 layers of
+// 8 states with 4 transitions each, none firing), a mixer over 4 inputs of 600 values, 20 bone writes
+// through the animator's bindings with their flush, and binding 200 curves to a hierarchy of 100
+// transforms.
 
 #include <benchmark/benchmark.h>
 
@@ -16,6 +17,10 @@
 #include "Runtime/Animation/AnimationSetBindings.h"
 #include "Runtime/Animation/AnimatorBindings.h"
 #include "Runtime/Animation/Core/AnimationAllocator.h"
+#include "Runtime/Animation/Core/ControllerConstant.h"
+#include "Runtime/Animation/Core/ControllerRuntime.h"
+#include "Runtime/Animation/Core/PropertyNameIDs.h"
+#include "Runtime/Animation/Core/StateMachine.h"
 #include "Runtime/Animation/Core/ValueArrayOps.h"
 #include "Runtime/Animation/Director/Director.h"
 #include "Runtime/Memory/BaseAllocator.h"
@@ -158,6 +163,195 @@ void BM_DirectorHandLoop(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * int64_t(world.roots.size()));
 }
 BENCHMARK(BM_DirectorHandLoop)->Unit(benchmark::kMicrosecond);
+
+// ---- State machines ----------------------------------------------------------------------------------
+
+constexpr int kControllers = 1000;
+constexpr uint32_t kLayers = 3, kStates = 8, kTransitions = 4;
+
+template<class T>
+void FillArray(animcore::OffsetPtrArray<T>& array, uint32_t count, memory::Allocator& allocator)
+{
+    array.m_Count = count;
+    OffsetPtr<T>* pointers = memory::AllocateArray<OffsetPtr<T>>(allocator, count);
+    for (uint32_t i = 0; i < count; ++i)
+        pointers[i].Set(memory::AllocateDefault<T>(allocator));
+    array.m_Data.Set(pointers);
+}
+
+// The sub-graph as the state machine sees it, doing nothing: only the evaluation is timed.
+class NoGraph : public animcore::animation::StateMachineGraph
+{
+public:
+    bool HasStatePlayable(animcore::animation::StateSlot) override { return true; }
+    void CreateStatePlayables(const animcore::animation::StateConstant&, animcore::animation::StateSlot) override {}
+    void SetStateEventCodes(animcore::animation::StateSlot, int32_t) override {}
+    void SetMotionSetInputWeight(uint32_t, animcore::animation::StateSlot, float) override {}
+    bool HasWeightedStateInput(uint32_t, animcore::animation::StateSlot) override { return true; }
+    void ReplaceCurrentWithCapturedPose(uint32_t) override {}
+    void SwapStateInputs() override {}
+    void ClearStateWeights(uint32_t, animcore::animation::StateSlot) override {}
+    void SetStateLeaf(uint32_t, animcore::animation::StateSlot, uint32_t, float, const animcore::animation::StateLeafPlayback&) override {}
+    void SetStateClipTimes(uint32_t, animcore::animation::StateSlot, const animcore::animation::StateClipTimes&) override {}
+    void EnsureStatePose(uint32_t, animcore::animation::StateSlot) override {}
+};
+
+// Per layer a state machine of 8 states of one second; each state has 4 transitions to the next
+// states on a bool parameter ("Go") that stays false.
+struct MachineWorld
+{
+    memory::ChainedAllocator allocator;
+    animcore::animation::ControllerConstant* constant = nullptr;
+    std::vector<animcore::animation::ControllerMemory*> memories;
+    std::vector<animcore::animation::ControllerWorkspace*> workspaces;
+    std::vector<animcore::animation::StateRequest> requests;
+    NoGraph graph;
+    // The hand loop's state: per controller and layer the current state and its time.
+    std::vector<uint32_t> handState;
+    std::vector<float> handTime;
+    uint32_t goIndex = 0;
+
+    MachineWorld()
+    {
+        using namespace animcore;
+        using namespace animcore::animation;
+        constant = memory::AllocateDefault<ControllerConstant>(allocator);
+        FillArray(constant->m_LayerArray, kLayers, allocator);
+        FillArray(constant->m_StateMachineArray, kLayers, allocator);
+        for (uint32_t l = 0; l < kLayers; ++l)
+        {
+            constant->m_LayerArray[l].m_StateMachineIndex = l;
+            constant->m_LayerArray[l].m_DefaultWeight = 1;
+            StateMachineConstant& machine = constant->m_StateMachineArray[l];
+            machine.m_MotionSetCount = 1;
+            FillArray(machine.m_StateConstantArray, kStates, allocator);
+            for (uint32_t st = 0; st < kStates; ++st)
+            {
+                StateConstant& state = machine.m_StateConstantArray[st];
+                state.m_NameID = 100 + st;
+                state.m_PathID = state.m_FullPathID = 1000 * (l + 1) + st;
+                state.m_Speed = 1;
+                state.m_Loop = true;
+                FillArray(state.m_TransitionConstantArray, kTransitions, allocator);
+                for (uint32_t t = 0; t < kTransitions; ++t)
+                {
+                    TransitionConstant& transition = state.m_TransitionConstantArray[t];
+                    transition.m_DestinationState = (st + 1 + t) % kStates;
+                    transition.m_TransitionDuration = 0.25f;
+                    FillArray(transition.m_ConditionConstantArray, 1, allocator);
+                    transition.m_ConditionConstantArray[0].m_ConditionMode = kConditionModeIf;
+                    transition.m_ConditionConstantArray[0].m_EventID = AnimationNameHash("Go");
+                }
+            }
+        }
+        ValueArrayConstant* values = memory::AllocateDefault<ValueArrayConstant>(allocator);
+        values->m_Count = 1;
+        values->m_ValueArray.Set(memory::AllocateArray<ValueConstant>(allocator, 1));
+        values->m_ValueArray[0] = ValueConstant{AnimationNameHash("Go"), 0, kBoolType, 0};
+        constant->m_Values.Set(values);
+        constant->m_DefaultValues.Set(CreateValueArray(*values, allocator));
+        requests.resize(size_t(kControllers) * kLayers);
+        for (int c = 0; c < kControllers; ++c)
+        {
+            memories.push_back(CreateControllerMemory(*constant, allocator));
+            workspaces.push_back(CreateControllerWorkspace(*constant, allocator));
+            for (uint32_t l = 0; l < kLayers; ++l)
+            {
+                workspaces.back()->stateMachineWorkspaces[l]->triggerMask = workspaces.back()->triggerFlags;
+                workspaces.back()->stateMachineWorkspaces[l]->valuesConstant = values;
+            }
+        }
+        handState.assign(size_t(kControllers) * kLayers, 0);
+        handTime.assign(size_t(kControllers) * kLayers, 0);
+        goIndex = values->m_ValueArray[0].m_Index;
+        // One first evaluation each, as an animator's first frame.
+        Step(0.0f);
+    }
+
+    void Step(float dt)
+    {
+        using namespace animcore::animation;
+        const float weights[1] = {1};
+        for (int c = 0; c < kControllers; ++c)
+        {
+            ControllerMemory& memory = *memories[size_t(c)];
+            ControllerWorkspace& workspace = *workspaces[size_t(c)];
+            if (memory.m_FirstEval == 0 && dt != 0)
+                memory.m_FirstEval = 1;
+            for (uint32_t l = 0; l < kLayers; ++l)
+            {
+                StateMachineInput input;
+                input.deltaTime = dt;
+                input.valuesConstant = constant->m_Values.Get();
+                input.values = memory.m_Values.Get();
+                input.motionSetWeights = weights;
+                input.request = &requests[size_t(c) * kLayers + l];
+                input.firstEval = memory.m_FirstEval;
+                input.layerIndex = int32_t(l);
+                EvaluateStateMachine(constant->m_StateMachineArray[l], input, memory.StateMachine(l), *workspace.stateMachineWorkspaces[l],
+                                     *workspace.stateMachineOutputs[l], graph);
+            }
+            if (memory.m_FirstEval == 1)
+                memory.m_FirstEval = 2;
+        }
+    }
+};
+
+MachineWorld& Machines()
+{
+    static MachineWorld world;
+    return world;
+}
+
+void BM_StateMachines(benchmark::State& state)
+{
+    MachineWorld& world = Machines();
+    long growth = 0;
+    for (auto _ : state)
+    {
+        const long before = LiveAllocations();
+        world.Step(1.0f / 60.0f);
+        growth += LiveAllocations() - before;
+    }
+    state.counters["live_blocks_per_frame"] = double(growth) / double(state.iterations());
+    state.SetItemsProcessed(state.iterations() * kControllers * kLayers);
+}
+BENCHMARK(BM_StateMachines)->Unit(benchmark::kMicrosecond);
+
+// By hand: per controller and layer the state's time advanced (looping) and its four transitions'
+// conditions read.
+void BM_StateMachineHandLoop(benchmark::State& state)
+{
+    MachineWorld& world = Machines();
+    const float dt = 1.0f / 60.0f;
+    for (auto _ : state)
+    {
+        for (int c = 0; c < kControllers; ++c)
+            for (uint32_t l = 0; l < kLayers; ++l)
+            {
+                const size_t k = size_t(c) * kLayers + l;
+                float t = world.handTime[k] + dt;
+                t -= std::floor(t);
+                world.handTime[k] = t;
+                // The current state's transitions from the controller's data, each condition's
+                // parameter read from the controller's values at an index looked up beforehand.
+                const animcore::animation::StateConstant& current = world.constant->m_StateMachineArray[l].m_StateConstantArray[world.handState[k]];
+                const bool* bools = world.memories[size_t(c)]->m_Values->m_BoolValues.Get();
+                for (uint32_t tr = 0; tr < current.m_TransitionConstantArray.size(); ++tr)
+                {
+                    const animcore::animation::TransitionConstant& transition = current.m_TransitionConstantArray[tr];
+                    if (transition.m_ConditionConstantArray[0].m_ConditionMode == animcore::animation::kConditionModeIf && bools[world.goIndex])
+                    {
+                        world.handState[k] = uint32_t(transition.m_DestinationState);
+                        break;
+                    }
+                }
+            }
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * kControllers * kLayers);
+}
+BENCHMARK(BM_StateMachineHandLoop)->Unit(benchmark::kMicrosecond);
 
 // ---- Mixing -----------------------------------------------------------------------------------------
 
