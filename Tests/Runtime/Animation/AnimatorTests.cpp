@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <limits>
+#include <memory>
+#include <vector>
 
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/AnimationModule.h"
@@ -29,6 +31,8 @@
 #include "Runtime/Serialization/TypeTreeBuildTransfer.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Serialization/StreamedBinaryTransfer.h"
+#include "Runtime/Threads/JobQueue.h"
+#include "Runtime/Threads/Thread.h"
 #include "Tests/Runtime/Animation/AnimationTestClock.h"
 #include "Tests/Runtime/Animation/AnimatorTestClips.h"
 #include "Tests/Support/LogCapture.h"
@@ -142,6 +146,52 @@ TEST(Animator, PlaysItsControllerOnTheHierarchyFrameByFrame)
     a.SetEnabled(true);
     AnimationTestPlayerFrame(0.1);
     EXPECT_GT(rig.knee->GetLocalPosition().y, 5.3f + 1e-3f);
+}
+
+TEST(Animator, TwoWorkersGiveEveryBoneTheValuesOfTheMainThread)
+{
+    // Six animators (one evaluation and one write job each), half of them sent to Move: every hip and
+    // knee, frame by frame, equals what the same frames give without workers.
+    auto run = [](bool workers) {
+        if (workers)
+        {
+            SetProcessorCountOverride(3);
+            CreateJobQueue();
+            EXPECT_EQ(GetJobWorkerThreadCount(), 2);
+        }
+        std::vector<float> bones;
+        {
+            std::vector<std::unique_ptr<AnimatorRig>> rigs;
+            for (int i = 0; i < 6; ++i)
+                rigs.push_back(std::make_unique<AnimatorRig>());
+            for (int frame = 0; frame < 12; ++frame)
+            {
+                if (frame == 2)
+                    for (size_t i = 0; i < rigs.size(); i += 2)
+                        rigs[i]->animator->SetTrigger(NameID("Go"));
+                AnimationTestPlayerFrame(0.05);
+                for (const auto& rig : rigs)
+                {
+                    bones.push_back(rig->hip->GetLocalPosition().y);
+                    bones.push_back(rig->knee->GetLocalPosition().y);
+                }
+            }
+        }
+        if (workers)
+        {
+            DestroyJobQueue();
+            SetProcessorCountOverride(0);
+        }
+        return bones;
+    };
+    const std::vector<float> alone = run(false);
+    const std::vector<float> shared = run(true);
+    ASSERT_EQ(alone.size(), shared.size());
+    for (size_t i = 0; i < alone.size(); ++i)
+        EXPECT_EQ(alone[i], shared[i]) << "frame " << i / 12 << ", rig " << (i % 12) / 2 << (i % 2 == 0 ? " hip" : " knee");
+    // The Move rigs moved their knees, the others did not.
+    EXPECT_NEAR(alone[alone.size() - 12 + 1], 5.5f, 0.1f);
+    EXPECT_NEAR(alone[alone.size() - 12 + 3], 7, 1e-4f);
 }
 
 TEST(Animator, AnimatingPhysicsRunsOncePerFixedStep)
