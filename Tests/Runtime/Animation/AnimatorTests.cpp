@@ -11,6 +11,7 @@
 #include "Runtime/Animation/Avatar.h"
 #include "Runtime/Animation/Core/AvatarConstant.h"
 #include "Runtime/Animation/Core/Skeleton.h"
+#include "Runtime/Animation/GenericBindingCache.h"
 #include "Runtime/Animation/IAnimation.h"
 #include "Runtime/Core/ModuleInterfaces.h"
 #include "Runtime/Math/Matrix4x4.h"
@@ -28,6 +29,7 @@
 #include "Runtime/ObjectModel/PPtr.h"
 #include "Runtime/Player/TimeManager.h"
 #include "Runtime/Renderers/Renderer.h"
+#include "Runtime/Renderers/RendererAnimationBindings.h"
 #include "Runtime/Serialization/TypeTreeBuildTransfer.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Serialization/StreamedBinaryTransfer.h"
@@ -678,6 +680,60 @@ TEST(Animator, ARendererSeenAgainMakesTheAnimatorCatchUpAtOnce)
     // Its renderer going away leaves the list.
     DestroyObjectChecked(body);
     EXPECT_EQ(rig.animator->GetCullingRendererCount(), 0u);
+}
+
+TEST(Animator, AnimatedRenderersLoseTheirPropertyOverridesOnDeactivation)
+{
+    // Idle animates the red and green of a material colour on Hip/Body's renderer (two curves, one
+    // renderer in the list) and a float on the knee's, which is destroyed before deactivation.
+    GenericAnimationBindingCache::Create(); // the module's cache, as in the player
+    AnimatorRig rig(false);
+    Zorvo::GameObject* body = CreateGameObjectWithComponents("Body", "Transform", "MeshRenderer", nullptr);
+    static_cast<Transform*>(body->GetTransform())->SetParent(rig.hip);
+    Zorvo::GameObject* pad = CreateGameObjectWithComponents("Pad", "Transform", "MeshRenderer", nullptr);
+    static_cast<Transform*>(pad->GetTransform())->SetParent(rig.knee);
+    Renderer* bodyRenderer = static_cast<Renderer*>(body->GetComponentDerivedFrom(ClassID_Renderer));
+    Renderer* padRenderer = static_cast<Renderer*>(pad->GetComponentDerivedFrom(ClassID_Renderer));
+
+    AnimationData::AnimationClipRecord record;
+    record.name = "Tint";
+    record.floatCurves.push_back(AnimationData::MakeFloatCurve("Hip/Body", ClassID_MeshRenderer, "material._Color.r", {{0, 0}, {1, 1}}));
+    record.floatCurves.push_back(AnimationData::MakeFloatCurve("Hip/Body", ClassID_MeshRenderer, "material._Color.g", {{0, 1}, {1, 0}}));
+    record.floatCurves.push_back(AnimationData::MakeFloatCurve("Hip/Knee/Pad", ClassID_MeshRenderer, "material._Glossiness", {{0, 0}, {1, 1}}));
+    AnimationClip* tint = MakeMuscleClip(record);
+    // Material property curves are bound through the renderers' custom binding.
+    IAnimationBinding* material = FindCustomAnimationBindingOfKind(kRendererMaterialPropertyBindingKind);
+    ASSERT_NE(material, nullptr);
+    const char* attributes[] = {"material._Color.r", "material._Color.g", "material._Glossiness"};
+    int patched = 0;
+    for (GenericBinding& binding : tint->GetBindingConstant().genericBindings)
+        if (binding.classID == ClassID_MeshRenderer)
+        {
+            ASSERT_TRUE(material->GenerateBinding(attributes[patched], false, binding));
+            binding.customType = uint8_t(kRendererMaterialPropertyBindingKind);
+            ++patched;
+        }
+    ASSERT_EQ(patched, 3);
+    AnimatorController* controller = MakeController(tint, rig.move);
+    rig.animator->SetRuntimeAnimatorController(controller);
+    AnimationTestPlayerFrame(0.1);
+    ASSERT_EQ(rig.animator->GetAnimatedRenderers().size(), 2u);
+    EXPECT_EQ(rig.animator->GetAnimatedRenderers()[0] == bodyRenderer->GetInstanceID() ||
+                  rig.animator->GetAnimatedRenderers()[1] == bodyRenderer->GetInstanceID(),
+              true);
+    ASSERT_NE(bodyRenderer->GetPropertyBlock(), nullptr);
+    ASSERT_NE(padRenderer->GetPropertyBlock(), nullptr);
+
+    DestroyObjectChecked(pad);
+    rig.character->GetGameObject().SetActive(false);
+    EXPECT_EQ(bodyRenderer->GetPropertyBlock(), nullptr);
+    EXPECT_TRUE(rig.animator->GetAnimatedRenderers().empty());
+    rig.character->GetGameObject().SetActive(true);
+    AnimationTestPlayerFrame(0.1);
+    EXPECT_EQ(rig.animator->GetAnimatedRenderers().size(), 1u);
+    rig.animator->SetRuntimeAnimatorController(nullptr);
+    DestroyObjectChecked(controller);
+    DestroyObjectChecked(tint);
 }
 
 TEST(Animator, AClipChangeReachesTheAnimatorThroughItsController)
