@@ -160,11 +160,13 @@ bool BindMaterialProperty(const std::string& attribute, void*& address, uint32_t
     int32_t name = -1;
     uint32_t propertyKind = kBindMaterialFloat;
     uint32_t component = 0;
+    // Through the registry's own entry, which creates the registry first: before it exists, Init
+    // queues the handle's and the name's addresses, and both are temporaries here.
     if (dot == std::string::npos)
-        FastPropertyName::Init(name, property.c_str());
+        name = PropertyNameToIndex(property.c_str());
     else
     {
-        FastPropertyName::Init(name, property.substr(0, dot).c_str());
+        name = PropertyNameToIndex(property.substr(0, dot).c_str());
         const char* rest = property.c_str() + dot + 1;
         const char letter = *rest;
         const char last = attribute.back();

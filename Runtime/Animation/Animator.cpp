@@ -23,6 +23,7 @@
 #include "Runtime/ObjectModel/ObjectTransferImplementation.h"
 #include "Runtime/Player/TimeManager.h"
 #include "Runtime/Renderers/Renderer.h"
+#include "Runtime/Renderers/RendererAnimationBindings.h"
 #include "Runtime/Serialization/PPtrRemapTransfer.h"
 #include "Runtime/Serialization/PPtrTransfer.h"
 #include "Runtime/Serialization/StreamedBinaryTransfer.h"
@@ -166,8 +167,35 @@ void Animator::CleanupBeforeDestroy()
 void Animator::Deactivate(int mode)
 {
     DirectorPlayer::Deactivate(mode);
+    ClearAnimatedRenderers();
     ClearBindings();
     ClearRenderers();
+}
+
+void Animator::CollectAnimatedRenderers()
+{
+    m_AnimatedRenderers.clear();
+    if (m_GenericBindings == nullptr)
+        return;
+    for (uint32_t i = 0; i < m_GenericBindings->floatCount; ++i)
+    {
+        const BoundGenericCurve& bound = m_GenericBindings->floats[i];
+        if (bound.customBinding == nullptr || bound.kind != kRendererMaterialPropertyBindingKind || bound.targetObject == nullptr)
+            continue;
+        const int id = bound.targetObject->GetInstanceID();
+        if (m_AnimatedRenderers.empty() || m_AnimatedRenderers.back() != id)
+            m_AnimatedRenderers.push_back(id);
+    }
+}
+
+void Animator::ClearAnimatedRenderers()
+{
+    // Looked up by ID: a renderer destroyed since binding is skipped.
+    for (int id : m_AnimatedRenderers)
+        if (Object* object = FindObjectInRegistry(id))
+            if (object->IsDerivedFrom(ClassID_Renderer))
+                static_cast<Renderer*>(object)->DestroyPropertyBlock();
+    m_AnimatedRenderers.clear();
 }
 
 void Animator::AddToManager()
@@ -409,6 +437,7 @@ void Animator::BindController()
         return;
     }
     FillEvaluationContext();
+    CollectAnimatedRenderers();
     m_Output = CreateAnimationOutputFor(m_BindContext, m_BindingAllocator);
     if (m_Output != nullptr && m_Output->values != nullptr && m_GenericBindings->defaultValues != nullptr)
         ValueArrayCopy(*m_GenericBindings->defaultValues, *m_Output->values);

@@ -159,6 +159,9 @@ public:
     void SetVisible(bool visible);
     bool IsVisible() const { return m_Visible; }
     size_t GetCullingRendererCount() const { return m_Renderers.size(); }
+    // The renderers whose material properties the controller's bindings animate (custom binding 22),
+    // by instance ID; their property overrides are cleared when the animator is deactivated.
+    const dynamic_array<int>& GetAnimatedRenderers() const { return m_AnimatedRenderers; }
     void OnTransformChanged(int flags);
 
     // Root motion of the last evaluation, in world terms.
@@ -200,6 +203,8 @@ private:
     void BindGraphContext();
     void CollectControllerPlayables();
     void ClearRenderers();
+    void CollectAnimatedRenderers();
+    void ClearAnimatedRenderers();
     void ReadRootState();
     bool AnyRendererVisible() const;
     static void RendererEvent(void* userData, Object* sender, int kind);
@@ -276,6 +281,7 @@ private:
     float m_GravityWeight = 0;
 
     dynamic_array<Renderer*> m_Renderers{kMemAnimation};
+    dynamic_array<int> m_AnimatedRenderers{kMemAnimation};
     struct SkeletonEvent
     {
         SkeletonEventCallback callback;

@@ -1,21 +1,17 @@
-# The anchor of the legacy animation benchmark, run by godot3-server: 1,000 objects of a 20-bone chain,
-# each with an AnimationPlayer playing one looping clip of 20 transform tracks (11 keys each). Prints
-# the mean frame time with the players playing and, over the same nodes, with them stopped; the
-# difference is the animation's cost per frame.
+# The anchor of the animation benchmarks, run by godot3-server: 1,000 objects of a 20-bone chain,
+# each with an AnimationPlayer holding one looping clip of 20 transform tracks (11 keys each), run
+# for 600 frames and then quit. With "--idle" the same nodes and players are built but not played:
+# the difference of the two runs' CPU time is the animation's cost.
 extends SceneTree
 
 const OBJECTS = 1000
 const BONES = 20
-const WARMUP = 30
-const FRAMES = 300
+const FRAMES = 600
 
-var players = []
 var frame = 0
-var phase = 0
-var started = 0
-var playing_usec = 0.0
 
 func _init():
+	var idle = "--idle" in OS.get_cmdline_args()
 	var anim = Animation.new()
 	anim.length = 1.0
 	anim.loop = true
@@ -40,24 +36,11 @@ func _init():
 		player.root_node = NodePath("..")
 		player.add_animation("walk", anim)
 		get_root().add_child(root)
-		player.play("walk")
-		players.append(player)
+		if not idle:
+			player.play("walk")
 
 func _idle(_delta):
 	frame += 1
-	if frame == WARMUP:
-		started = OS.get_ticks_usec()
-	elif frame == WARMUP + FRAMES:
-		var mean = float(OS.get_ticks_usec() - started) / FRAMES
-		if phase == 0:
-			playing_usec = mean
-			for p in players:
-				p.stop(false)
-			phase = 1
-			frame = 0
-		else:
-			print("godot playing: %.1f us per frame" % playing_usec)
-			print("godot stopped: %.1f us per frame" % mean)
-			print("godot animation: %.4f us per bone" % ((playing_usec - mean) / (OBJECTS * BONES)))
-			quit()
+	if frame >= FRAMES:
+		quit()
 	return false

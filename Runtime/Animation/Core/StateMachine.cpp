@@ -198,11 +198,14 @@ struct Evaluation
         cycleOffset = std::clamp(cycleOffset, 0.0f, 1.0f);
 
         const uint32_t sets = std::min({motionSetCount, state.m_BlendTreeConstantIndexCount, workspace.motionSetCount});
-        float durations[64] = {};
-        bool hasTree[64] = {};
+        // Only the entries of the motion sets present are used (clearing all 64 cost more than the rest).
+        float durations[64];
+        bool hasTree[64];
         const uint32_t limited = std::min(sets, 64u);
         for (uint32_t k = 0; k < limited; ++k)
         {
+            durations[k] = 0;
+            hasTree[k] = false;
             const int32_t treeIndex = state.m_BlendTreeConstantIndexArray.Get()[k];
             if (treeIndex < 0 || uint32_t(treeIndex) >= state.m_BlendTreeConstantArray.size() ||
                 state.m_BlendTreeConstantArray.Pointer(uint32_t(treeIndex)).IsNull())

@@ -325,6 +325,92 @@ void ValueArrayCopyMasked(const ValueArray& source, ValueArray& destination, con
          mask.m_BoolCount);
 }
 
+namespace
+{
+// The float part of a weighted accumulation. A flagged value not yet written starts from weight 0
+// and value 0; every flagged value then gains w and w times the source. The pointers are taken once
+// and four values go a step in one vector register, selecting instead of branching (the compiler
+// does not vectorise a loop of unknown length at -O2); the results equal the one-by-one form.
+void AccumulateFloatsWeighted(ValueArray& accumulator, ValueArrayWeight& weights, ValueArrayMask& written, const ValueArray& source,
+                              const ValueArrayMask& mask, float w)
+{
+    // Values past the mask's count are not flagged.
+    const uint32_t n = std::min({accumulator.m_FloatCount, source.m_FloatCount, mask.m_FloatCount});
+    if (n == 0)
+        return;
+    float* __restrict acc = accumulator.m_FloatValues.Get();
+    float* __restrict weight = weights.m_FloatValues.Get();
+    uint8_t* __restrict done = written.m_FloatValues.Get();
+    const float* __restrict src = source.m_FloatValues.Get();
+    const uint8_t* __restrict flags = mask.m_FloatValues.Get();
+    typedef float Lanes __attribute__((vector_size(16)));
+    typedef int32_t Bits __attribute__((vector_size(16)));
+    const Lanes wl = {w, w, w, w};
+    const Lanes zero = {0, 0, 0, 0};
+    uint32_t i = 0;
+    // Whether one of four bytes read as a word is zero.
+    auto anyZero = [](uint32_t v) { return ((v - 0x01010101u) & ~v & 0x80808080u) != 0; };
+    for (; i + 4 <= n; i += 4)
+    {
+        uint32_t flagWord, doneWord;
+        std::memcpy(&flagWord, flags + i, sizeof(flagWord));
+        std::memcpy(&doneWord, done + i, sizeof(doneWord));
+        if (!anyZero(flagWord) && (doneWord == 0 || !anyZero(doneWord)))
+        {
+            // All four flagged, and all four new or all four started: no selection needed.
+            Lanes a, wt, s;
+            std::memcpy(&s, src + i, sizeof(s));
+            if (doneWord == 0)
+            {
+                a = zero;
+                wt = zero;
+                const uint32_t started = 0x01010101u;
+                std::memcpy(done + i, &started, sizeof(started));
+            }
+            else
+            {
+                std::memcpy(&a, acc + i, sizeof(a));
+                std::memcpy(&wt, weight + i, sizeof(wt));
+            }
+            wt = wt + wl;
+            a = a + wl * s;
+            std::memcpy(acc + i, &a, sizeof(a));
+            std::memcpy(weight + i, &wt, sizeof(wt));
+            continue;
+        }
+        const Bits on = {flags[i] != 0 ? -1 : 0, flags[i + 1] != 0 ? -1 : 0, flags[i + 2] != 0 ? -1 : 0, flags[i + 3] != 0 ? -1 : 0};
+        const Bits had = {done[i] != 0 ? -1 : 0, done[i + 1] != 0 ? -1 : 0, done[i + 2] != 0 ? -1 : 0, done[i + 3] != 0 ? -1 : 0};
+        Lanes a, wt, s;
+        std::memcpy(&a, acc + i, sizeof(a));
+        std::memcpy(&wt, weight + i, sizeof(wt));
+        std::memcpy(&s, src + i, sizeof(s));
+        const Lanes startWeight = had ? wt : zero;
+        const Lanes startValue = had ? a : zero;
+        const Lanes newWeight = startWeight + wl;
+        const Lanes newValue = startValue + wl * s;
+        wt = on ? newWeight : wt;
+        a = on ? newValue : a;
+        std::memcpy(acc + i, &a, sizeof(a));
+        std::memcpy(weight + i, &wt, sizeof(wt));
+        for (uint32_t k = 0; k < 4; ++k)
+            done[i + k] = uint8_t(done[i + k] | (flags[i + k] != 0 ? 1 : 0));
+    }
+    for (; i < n; ++i)
+    {
+        if (flags[i] == 0)
+            continue;
+        if (done[i] == 0)
+        {
+            weight[i] = 0;
+            acc[i] = 0;
+            done[i] = 1;
+        }
+        weight[i] += w;
+        acc[i] += w * src[i];
+    }
+}
+} // namespace
+
 void ValueArrayAccumulateWeighted(ValueArray& accumulator, ValueArrayWeight& weights, ValueArrayMask& written, const ValueArray& source,
                                   const ValueArrayMask& mask, float w)
 {
@@ -354,19 +440,7 @@ void ValueArrayAccumulateWeighted(ValueArray& accumulator, ValueArrayWeight& wei
             mask.m_QuaternionCount, true);
     vectors(accumulator.m_ScaleValues.Get(), accumulator.m_ScaleCount, weights.m_ScaleValues.Get(), written.m_ScaleValues.Get(),
             source.m_ScaleValues.Get(), source.m_ScaleCount, mask.m_ScaleValues, mask.m_ScaleCount, false);
-    for (uint32_t i = 0; i < accumulator.m_FloatCount && i < source.m_FloatCount; ++i)
-    {
-        if (!Flag(mask.m_FloatValues, mask.m_FloatCount, i))
-            continue;
-        if (written.m_FloatValues[i] == 0)
-        {
-            weights.m_FloatValues[i] = 0;
-            accumulator.m_FloatValues[i] = 0;
-            written.m_FloatValues[i] = 1;
-        }
-        weights.m_FloatValues[i] += w;
-        accumulator.m_FloatValues[i] += w * source.m_FloatValues[i];
-    }
+    AccumulateFloatsWeighted(accumulator, weights, written, source, mask, w);
     for (uint32_t i = 0; i < accumulator.m_IntCount && i < source.m_IntCount; ++i)
     {
         if (!Flag(mask.m_IntValues, mask.m_IntCount, i))
@@ -408,9 +482,14 @@ void ValueArrayFinishWeighted(ValueArray& accumulator, const ValueArrayMask& wri
                 written.m_QuaternionValues, written.m_QuaternionCount, defaults->m_QuaternionValues.Get(), defaults->m_QuaternionCount, true);
         vectors(accumulator.m_ScaleValues.Get(), accumulator.m_ScaleCount, weights.m_ScaleValues.Get(), written.m_ScaleValues,
                 written.m_ScaleCount, defaults->m_ScaleValues.Get(), defaults->m_ScaleCount, false);
-        for (uint32_t i = 0; i < accumulator.m_FloatCount && i < defaults->m_FloatCount; ++i)
-            if (Flag(written.m_FloatValues, written.m_FloatCount, i) && weights.m_FloatValues[i] < 1)
-                accumulator.m_FloatValues[i] += defaults->m_FloatValues[i] * (1 - weights.m_FloatValues[i]);
+        const uint32_t n = std::min({accumulator.m_FloatCount, defaults->m_FloatCount, written.m_FloatCount});
+        float* __restrict acc = accumulator.m_FloatValues.Get();
+        const float* __restrict weight = weights.m_FloatValues.Get();
+        const float* __restrict d = defaults->m_FloatValues.Get();
+        const uint8_t* __restrict done = written.m_FloatValues.Get();
+        for (uint32_t i = 0; i < n; ++i)
+            if (done[i] != 0 && weight[i] < 1)
+                acc[i] += d[i] * (1 - weight[i]);
     }
     for (uint32_t i = 0; i < accumulator.m_QuaternionCount; ++i)
         if (Flag(written.m_QuaternionValues, written.m_QuaternionCount, i))

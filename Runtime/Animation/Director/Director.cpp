@@ -137,10 +137,12 @@ void PlayerGraph::SetUpdatePhase(int phase)
         updatePhase = phase;
 }
 
-void PlayerGraph::AdvanceTime(double dt)
+void PlayerGraph::AdvanceTime(double dt) { AdvanceTime(dt, TimeScaleNow()); }
+
+void PlayerGraph::AdvanceTime(double dt, float timeScale)
 {
     frameData.flags = 0;
-    frameData.timeScale = TimeScaleNow();
+    frameData.timeScale = timeScale;
     ++frameData.frameCount;
     frameData.previousTime = frameData.time;
     frameData.time = frameData.time + dt;
@@ -237,10 +239,11 @@ void DirectorManager::RemovePlayer(DirectorPlayer* player)
 
 void DirectorManager::AdvanceList(dynamic_array<PlayerGraph*>& graphs, float dt, float unscaledDt)
 {
+    const float timeScale = TimeScaleNow();
     for (PlayerGraph* graph : graphs)
     {
         const int mode = graph->timeMode;
-        graph->AdvanceTime(mode == 0 || mode == 1 ? dt : (mode == 2 ? unscaledDt : 0.0f));
+        graph->AdvanceTime(mode == 0 || mode == 1 ? dt : (mode == 2 ? unscaledDt : 0.0f), timeScale);
     }
 }
 

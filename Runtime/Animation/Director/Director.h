@@ -60,6 +60,8 @@ struct PlayerGraph
     void SetTimeMode(int mode);
     void SetUpdatePhase(int phase);
     void AdvanceTime(double dt);
+    // The same with the time scale of the frame already looked up (the manager looks it up once per list).
+    void AdvanceTime(double dt, float timeScale);
 };
 
 class DirectorManager

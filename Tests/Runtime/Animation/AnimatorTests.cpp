@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <limits>
+#include <memory>
+#include <vector>
 
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/AnimationModule.h"
@@ -9,6 +11,7 @@
 #include "Runtime/Animation/Avatar.h"
 #include "Runtime/Animation/Core/AvatarConstant.h"
 #include "Runtime/Animation/Core/Skeleton.h"
+#include "Runtime/Animation/GenericBindingCache.h"
 #include "Runtime/Animation/IAnimation.h"
 #include "Runtime/Core/ModuleInterfaces.h"
 #include "Runtime/Math/Matrix4x4.h"
@@ -26,9 +29,12 @@
 #include "Runtime/ObjectModel/PPtr.h"
 #include "Runtime/Player/TimeManager.h"
 #include "Runtime/Renderers/Renderer.h"
+#include "Runtime/Renderers/RendererAnimationBindings.h"
 #include "Runtime/Serialization/TypeTreeBuildTransfer.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Serialization/StreamedBinaryTransfer.h"
+#include "Runtime/Threads/JobQueue.h"
+#include "Runtime/Threads/Thread.h"
 #include "Tests/Runtime/Animation/AnimationTestClock.h"
 #include "Tests/Runtime/Animation/AnimatorTestClips.h"
 #include "Tests/Support/LogCapture.h"
@@ -142,6 +148,52 @@ TEST(Animator, PlaysItsControllerOnTheHierarchyFrameByFrame)
     a.SetEnabled(true);
     AnimationTestPlayerFrame(0.1);
     EXPECT_GT(rig.knee->GetLocalPosition().y, 5.3f + 1e-3f);
+}
+
+TEST(Animator, TwoWorkersGiveEveryBoneTheValuesOfTheMainThread)
+{
+    // Six animators (one evaluation and one write job each), half of them sent to Move: every hip and
+    // knee, frame by frame, equals what the same frames give without workers.
+    auto run = [](bool workers) {
+        if (workers)
+        {
+            SetProcessorCountOverride(3);
+            CreateJobQueue();
+            EXPECT_EQ(GetJobWorkerThreadCount(), 2);
+        }
+        std::vector<float> bones;
+        {
+            std::vector<std::unique_ptr<AnimatorRig>> rigs;
+            for (int i = 0; i < 6; ++i)
+                rigs.push_back(std::make_unique<AnimatorRig>());
+            for (int frame = 0; frame < 12; ++frame)
+            {
+                if (frame == 2)
+                    for (size_t i = 0; i < rigs.size(); i += 2)
+                        rigs[i]->animator->SetTrigger(NameID("Go"));
+                AnimationTestPlayerFrame(0.05);
+                for (const auto& rig : rigs)
+                {
+                    bones.push_back(rig->hip->GetLocalPosition().y);
+                    bones.push_back(rig->knee->GetLocalPosition().y);
+                }
+            }
+        }
+        if (workers)
+        {
+            DestroyJobQueue();
+            SetProcessorCountOverride(0);
+        }
+        return bones;
+    };
+    const std::vector<float> alone = run(false);
+    const std::vector<float> shared = run(true);
+    ASSERT_EQ(alone.size(), shared.size());
+    for (size_t i = 0; i < alone.size(); ++i)
+        EXPECT_EQ(alone[i], shared[i]) << "frame " << i / 12 << ", rig " << (i % 12) / 2 << (i % 2 == 0 ? " hip" : " knee");
+    // The Move rigs moved their knees, the others did not.
+    EXPECT_NEAR(alone[alone.size() - 12 + 1], 5.5f, 0.1f);
+    EXPECT_NEAR(alone[alone.size() - 12 + 3], 7, 1e-4f);
 }
 
 TEST(Animator, AnimatingPhysicsRunsOncePerFixedStep)
@@ -628,6 +680,60 @@ TEST(Animator, ARendererSeenAgainMakesTheAnimatorCatchUpAtOnce)
     // Its renderer going away leaves the list.
     DestroyObjectChecked(body);
     EXPECT_EQ(rig.animator->GetCullingRendererCount(), 0u);
+}
+
+TEST(Animator, AnimatedRenderersLoseTheirPropertyOverridesOnDeactivation)
+{
+    // Idle animates the red and green of a material colour on Hip/Body's renderer (two curves, one
+    // renderer in the list) and a float on the knee's, which is destroyed before deactivation.
+    GenericAnimationBindingCache::Create(); // the module's cache, as in the player
+    AnimatorRig rig(false);
+    Zorvo::GameObject* body = CreateGameObjectWithComponents("Body", "Transform", "MeshRenderer", nullptr);
+    static_cast<Transform*>(body->GetTransform())->SetParent(rig.hip);
+    Zorvo::GameObject* pad = CreateGameObjectWithComponents("Pad", "Transform", "MeshRenderer", nullptr);
+    static_cast<Transform*>(pad->GetTransform())->SetParent(rig.knee);
+    Renderer* bodyRenderer = static_cast<Renderer*>(body->GetComponentDerivedFrom(ClassID_Renderer));
+    Renderer* padRenderer = static_cast<Renderer*>(pad->GetComponentDerivedFrom(ClassID_Renderer));
+
+    AnimationData::AnimationClipRecord record;
+    record.name = "Tint";
+    record.floatCurves.push_back(AnimationData::MakeFloatCurve("Hip/Body", ClassID_MeshRenderer, "material._Color.r", {{0, 0}, {1, 1}}));
+    record.floatCurves.push_back(AnimationData::MakeFloatCurve("Hip/Body", ClassID_MeshRenderer, "material._Color.g", {{0, 1}, {1, 0}}));
+    record.floatCurves.push_back(AnimationData::MakeFloatCurve("Hip/Knee/Pad", ClassID_MeshRenderer, "material._Glossiness", {{0, 0}, {1, 1}}));
+    AnimationClip* tint = MakeMuscleClip(record);
+    // Material property curves are bound through the renderers' custom binding.
+    IAnimationBinding* material = FindCustomAnimationBindingOfKind(kRendererMaterialPropertyBindingKind);
+    ASSERT_NE(material, nullptr);
+    const char* attributes[] = {"material._Color.r", "material._Color.g", "material._Glossiness"};
+    int patched = 0;
+    for (GenericBinding& binding : tint->GetBindingConstant().genericBindings)
+        if (binding.classID == ClassID_MeshRenderer)
+        {
+            ASSERT_TRUE(material->GenerateBinding(attributes[patched], false, binding));
+            binding.customType = uint8_t(kRendererMaterialPropertyBindingKind);
+            ++patched;
+        }
+    ASSERT_EQ(patched, 3);
+    AnimatorController* controller = MakeController(tint, rig.move);
+    rig.animator->SetRuntimeAnimatorController(controller);
+    AnimationTestPlayerFrame(0.1);
+    ASSERT_EQ(rig.animator->GetAnimatedRenderers().size(), 2u);
+    EXPECT_EQ(rig.animator->GetAnimatedRenderers()[0] == bodyRenderer->GetInstanceID() ||
+                  rig.animator->GetAnimatedRenderers()[1] == bodyRenderer->GetInstanceID(),
+              true);
+    ASSERT_NE(bodyRenderer->GetPropertyBlock(), nullptr);
+    ASSERT_NE(padRenderer->GetPropertyBlock(), nullptr);
+
+    DestroyObjectChecked(pad);
+    rig.character->GetGameObject().SetActive(false);
+    EXPECT_EQ(bodyRenderer->GetPropertyBlock(), nullptr);
+    EXPECT_TRUE(rig.animator->GetAnimatedRenderers().empty());
+    rig.character->GetGameObject().SetActive(true);
+    AnimationTestPlayerFrame(0.1);
+    EXPECT_EQ(rig.animator->GetAnimatedRenderers().size(), 1u);
+    rig.animator->SetRuntimeAnimatorController(nullptr);
+    DestroyObjectChecked(controller);
+    DestroyObjectChecked(tint);
 }
 
 TEST(Animator, AClipChangeReachesTheAnimatorThroughItsController)

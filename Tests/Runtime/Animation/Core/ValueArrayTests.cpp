@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+#include <random>
+#include <vector>
+
 #include "Runtime/Animation/Core/ValueArrayOps.h"
 #include "Runtime/Serialization/StreamedBinaryTransfer.h"
 
@@ -50,6 +55,64 @@ TEST(ValueArrays, CreationDefaultsAndCopies)
     EXPECT_EQ(w->m_FloatValues[1], 7); // entry 0 (float 7) to entry 1 (float)
     EXPECT_EQ(w->m_IntValues[0], 9);   // entry 2 (int) to entry 2
     EXPECT_EQ(AnimationBlob::FindIndexById(c, 105), 5);
+}
+
+TEST(ValueArrays, FloatAccumulationEqualsTheOneByOneForm)
+{
+    // Random flags (any non-zero byte counts), random sources with signed zeros and five inputs of
+    // which some are shorter than the accumulator or carry a shorter mask: every float, weight and
+    // written flag equals, bit for bit, what the value-by-value rule gives.
+    std::mt19937 random(34);
+    std::uniform_int_distribution<int> coin(0, 3);
+    std::uniform_real_distribution<float> value(-2, 2);
+    const uint32_t counts[5] = {37, 37, 35, 37, 12};     // source float counts
+    const uint32_t maskCounts[5] = {37, 30, 37, 37, 37}; // mask float counts
+    memory::ChainedAllocator chain;
+    ValueArrayConstant* full = CreateValueArrayConstant(kFloatType, 37, chain);
+    ValueArray* acc = CreateValueArray(*full, chain);
+    ValueArrayWeight* weights = CreateValueArrayWeight(*full, chain);
+    ValueArrayMask* written = CreateValueArrayMask(*full, chain);
+    std::vector<float> refAcc(37, 0), refWeight(37, 0);
+    std::vector<uint8_t> refWritten(37, 0);
+    for (uint32_t i = 0; i < 37; ++i)
+        if (coin(random) == 0) // left over from an earlier input
+        {
+            written->m_FloatValues[i] = refWritten[i] = 1;
+            weights->m_FloatValues[i] = refWeight[i] = 0.25f;
+            acc->m_FloatValues[i] = refAcc[i] = value(random);
+        }
+    for (int k = 0; k < 5; ++k)
+    {
+        ValueArray* source = CreateValueArray(*CreateValueArrayConstant(kFloatType, counts[k], chain), chain);
+        ValueArrayMask* mask = CreateValueArrayMask(*CreateValueArrayConstant(kFloatType, maskCounts[k], chain), chain);
+        for (uint32_t i = 0; i < counts[k]; ++i)
+            source->m_FloatValues[i] = coin(random) == 0 ? -0.0f : value(random);
+        for (uint32_t i = 0; i < maskCounts[k]; ++i)
+            mask->m_FloatValues[i] = k == 0 ? 1 : uint8_t(coin(random) == 0 ? 0 : coin(random) == 0 ? 200 : 1);
+        const float w = k == 3 ? 0.0f : 0.1f * float(k + 1);
+        for (uint32_t i = 0; i < std::min(counts[k], maskCounts[k]); ++i)
+        {
+            if (mask->m_FloatValues[i] == 0)
+                continue;
+            if (refWritten[i] == 0)
+            {
+                refWeight[i] = 0;
+                refAcc[i] = 0;
+                refWritten[i] = 1;
+            }
+            refWeight[i] += w;
+            refAcc[i] += w * source->m_FloatValues[i];
+        }
+        ValueArrayAccumulateWeighted(*acc, *weights, *written, *source, *mask, w);
+        for (uint32_t i = 0; i < 37; ++i)
+        {
+            EXPECT_EQ(written->m_FloatValues[i] != 0, refWritten[i] != 0) << k << " " << i;
+            if (refWritten[i] == 0)
+                continue;
+            EXPECT_EQ(std::memcmp(&acc->m_FloatValues[i], &refAcc[i], sizeof(float)), 0) << k << " " << i << " " << acc->m_FloatValues[i];
+            EXPECT_EQ(std::memcmp(&weights->m_FloatValues[i], &refWeight[i], sizeof(float)), 0) << k << " " << i;
+        }
+    }
 }
 
 TEST(ValueArrays, WeightedAccumulationAndLayers)
