@@ -125,7 +125,7 @@ GameObject::~GameObject()
 {
     // A game object deleted without going through deactivation must not stay in an active list.
     Unlink(m_ActiveNode);
-    ++s_MessageSummaryEpoch;
+    s_MessageSummaryEpoch.fetch_add(1, std::memory_order_relaxed);
 }
 
 void GameObject::ResetToDefaults()
