@@ -455,6 +455,9 @@ NavStatus dtNavMeshQuery::updateSlicedFindPath(int maxIter, int* doneIters)
             const bool firstMet = (neighbour->flagsAndParent & (kNavNodeOpen | kNavNodeClosed)) == 0;
             if (firstMet)
             {
+                // The node is expanded later: start loading its first link now.
+                if (neiPoly != nullptr)
+                    __builtin_prefetch(m_nav->getLink(neiTile->polyLinks[NavRefIndex(neighbourRef)]));
                 float left[3], right[3];
                 bool portal = false;
                 if (bestPoly != nullptr && neiPoly != nullptr && link->edge < bestPoly->vertCount)

@@ -125,6 +125,7 @@ GameObject::~GameObject()
 {
     // A game object deleted without going through deactivation must not stay in an active list.
     Unlink(m_ActiveNode);
+    s_MessageSummaryEpoch.fetch_add(1, std::memory_order_relaxed);
 }
 
 void GameObject::ResetToDefaults()
@@ -594,11 +595,11 @@ void GameObject::CheckConsistency()
 
 // ---- Messages --------------------------------------------------------------------------------------------
 
-bool GameObject::MayReceiveMessage(const MessageDescriptor& message)
+uint64_t GameObject::GetMessageSummary()
 {
     MessageHandler* handler = GetMessageHandlerTablesPtr();
-    if (handler == nullptr || message.messageIndex < 0)
-        return false;
+    if (handler == nullptr)
+        return 0;
     if (m_MessageSummaryGeneration != handler->GetSummaryGeneration())
     {
         uint64_t summary = 0;
@@ -608,7 +609,14 @@ bool GameObject::MayReceiveMessage(const MessageDescriptor& message)
         m_MessageSummary = summary;
         m_MessageSummaryGeneration = handler->GetSummaryGeneration();
     }
-    return (m_MessageSummary & MessageHandler::MessageSummaryBit(message.messageIndex)) != 0;
+    return m_MessageSummary;
+}
+
+bool GameObject::MayReceiveMessage(const MessageDescriptor& message)
+{
+    if (message.messageIndex < 0)
+        return false;
+    return (GetMessageSummary() & MessageHandler::MessageSummaryBit(message.messageIndex)) != 0;
 }
 
 void GameObject::SendMessage(const MessageDescriptor& message, const MessageData& data)

@@ -1,6 +1,7 @@
 #pragma once
 // A scene object: an ordered list of components with layer, tag, active state and name.
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -120,8 +121,18 @@ public:
     // False only when no component can take the message (MessageHandler::MessageSummaryBit): the
     // summary of the components' summaries is kept until the list or a component's receivers change.
     bool MayReceiveMessage(const MessageDescriptor& message);
+    // The summary itself (0 without a message handler).
+    uint64_t GetMessageSummary();
     // Called when the components' receivers change other than through the list (a script instance).
-    void InvalidateMessageSummary() { m_MessageSummaryGeneration = 0; }
+    void InvalidateMessageSummary()
+    {
+        m_MessageSummaryGeneration = 0;
+        s_MessageSummaryEpoch.fetch_add(1, std::memory_order_relaxed);
+    }
+    // Moves on whenever any game object's summary is dropped or a game object is deleted: a summary
+    // copied elsewhere together with this number and the handler's generation holds while both do.
+    // Loading threads transfer component lists too, hence the atomic.
+    static uint32_t GetMessageSummaryEpoch() { return s_MessageSummaryEpoch.load(std::memory_order_relaxed); }
 
     GameObjectListNode& GetActiveListNode() { return m_ActiveNode; }
 
@@ -138,6 +149,7 @@ private:
     uint32_t m_SupportedMessages;
     uint32_t m_MessageSummaryGeneration = 0; // 0: not taken
     uint64_t m_MessageSummary = 0;
+    inline static std::atomic<uint32_t> s_MessageSummaryEpoch{1};
     std::string m_Name;
     GameObjectListNode m_ActiveNode;
 };

@@ -43,6 +43,15 @@ b2Vec2 VelocityAt(const b2Body& body, const b2Vec2& p)
     return b2Vec2(v.x - w * (p.y - c.y), v.y + w * (p.x - c.x));
 }
 
+// The message a pair queued in a state sends.
+const MessageDescriptor& MessageFor(bool trigger, ContactState2D queuedState)
+{
+    const bool enter = queuedState == kContactEnter;
+    const bool exit = queuedState == kContactExit;
+    return trigger ? (enter ? kOnTriggerEnter2D : exit ? kOnTriggerExit2D : kOnTriggerStay2D)
+                   : (enter ? kOnCollisionEnter2D : exit ? kOnCollisionExit2D : kOnCollisionStay2D);
+}
+
 bool ChangeStopsCallbacks()
 {
     Physics2DSettings* settings = GetPhysics2DSettingsPtr();
@@ -190,18 +199,55 @@ void CollisionListener2D::EndContact(b2Contact* contact)
         record.state = kContactNone;
 }
 
+void CollisionListener2D::TakeReceivers(ContactRecord2D& record)
+{
+    MessageHandler* handler = GetMessageHandlerTablesPtr();
+    const uint32_t epoch = Zorvo::GameObject::GetMessageSummaryEpoch();
+    const uint32_t generation = handler != nullptr ? handler->GetSummaryGeneration() : 0;
+    if (record.receiversEpoch == epoch && record.receiversGeneration == generation)
+        return;
+    uint64_t receivers = 0;
+    const Zorvo::Component* parts[4] = {record.rigidbodyA, record.colliderA, record.rigidbodyB, record.colliderB};
+    for (const Zorvo::Component* part : parts)
+    {
+        Zorvo::GameObject* go = part != nullptr ? part->GetGameObjectPtr() : nullptr;
+        if (go != nullptr)
+            receivers |= go->GetMessageSummary();
+    }
+    record.receivers = receivers;
+    // Taking a summary never moves the epoch on, so the stamp read before still holds.
+    record.receiversEpoch = epoch;
+    record.receiversGeneration = generation;
+}
+
 void CollisionListener2D::ReportCollisions()
 {
     m_Queue.reserve(m_Contacts.size() + 8);
+    // Game objects' receivers change only inside a receiver, and no receiver runs before the first
+    // queued pair that has one: pairs that nobody would hear, met before that, are not queued.
+    bool receiverQueued = false;
+    auto queue = [&](const ContactRecord2D& record, ContactState2D queuedState) {
+        if (!receiverQueued)
+        {
+            const MessageDescriptor& message = MessageFor(record.trigger != 0, queuedState);
+            if (message.messageIndex < 0 || !(record.receivers & MessageHandler::MessageSummaryBit(message.messageIndex)))
+                return;
+            receiverQueued = true;
+        }
+        m_Queue.push_back(record);
+        m_Queue.back().state = queuedState;
+    };
     for (auto it = m_Contacts.begin(); it != m_Contacts.end();)
     {
         ContactRecord2D& record = it->second;
+        if (record.state != kContactNone)
+            TakeReceivers(record);
         bool erase = false;
         switch (record.state)
         {
         case kContactEnter:
             record.reported = 1;
-            m_Queue.push_back(record);
+            queue(record, kContactEnter);
             record.state = kContactStay;
             break;
         case kContactStay:
@@ -210,23 +256,21 @@ void CollisionListener2D::ReportCollisions()
             const bool bothSleep = record.rigidbodyA != nullptr && record.rigidbodyB != nullptr &&
                                    record.rigidbodyA->IsSleeping() && record.rigidbodyB->IsSleeping();
             if (!bothSleep)
-                m_Queue.push_back(record);
+                queue(record, kContactStay);
             break;
         }
         case kContactExit:
-            m_Queue.push_back(record);
+            queue(record, kContactExit);
             erase = true;
             break;
         case kContactEnterExit:
-            m_Queue.push_back(record);
-            m_Queue.back().state = kContactEnter;
-            m_Queue.push_back(record);
-            m_Queue.back().state = kContactExit;
+            queue(record, kContactEnter);
+            queue(record, kContactExit);
             erase = true;
             break;
         case kContactRecreated:
             record.state = kContactExit;
-            m_Queue.push_back(record);
+            queue(record, kContactExit);
             erase = true;
             break;
         default:
@@ -256,10 +300,18 @@ void CollisionListener2D::Dispatch(size_t index)
     };
     const ContactRecord2D& snapshot = m_Queue[index];
     // The message is the one the record was queued for; a state changed since only stops later sends.
-    const bool enter = m_QueuedStates[index] == kContactEnter;
-    const bool exit = m_QueuedStates[index] == kContactExit;
-    const MessageDescriptor& message = snapshot.trigger ? (enter ? kOnTriggerEnter2D : exit ? kOnTriggerExit2D : kOnTriggerStay2D)
-                                                        : (enter ? kOnCollisionEnter2D : exit ? kOnCollisionExit2D : kOnCollisionStay2D);
+    const MessageDescriptor& message = MessageFor(snapshot.trigger != 0, m_QueuedStates[index]);
+    // No game object of the pair takes the message and none changed since that was taken: nothing
+    // would be sent. Receivers of earlier pairs that add components or scripts move the epoch on.
+    if (message.messageIndex < 0)
+        return;
+    if (!(snapshot.receivers & MessageHandler::MessageSummaryBit(message.messageIndex)) &&
+        snapshot.receiversEpoch == Zorvo::GameObject::GetMessageSummaryEpoch())
+    {
+        MessageHandler* handler = GetMessageHandlerTablesPtr();
+        if (handler == nullptr || snapshot.receiversGeneration == handler->GetSummaryGeneration())
+            return;
+    }
     struct Target
     {
         Zorvo::Component* component;

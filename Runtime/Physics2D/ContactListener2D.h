@@ -40,6 +40,11 @@ struct ContactRecord2D
     uint8_t trigger = 0;
     uint8_t reported = 0;
     uint8_t enabled = 0;
+    // Union of the four components' game objects' message summaries, valid while the game objects'
+    // summary epoch and the message handler's generation are the ones stored beside it.
+    uint64_t receivers = 0;
+    uint32_t receiversEpoch = 0;
+    uint32_t receiversGeneration = 0;
 };
 
 class ContactFilter2D : public b2ContactFilter
@@ -80,6 +85,7 @@ private:
     };
     static Key MakeKey(const Collider2D* a, const Collider2D* b);
     void Dispatch(size_t index);
+    static void TakeReceivers(ContactRecord2D& record);
 
     std::unordered_map<Key, ContactRecord2D, KeyHash> m_Contacts;
     std::vector<ContactRecord2D> m_Queue;

@@ -218,6 +218,38 @@ TEST(GameObjectTest, MessageSummaryFollowsTheComponentListAndHandlersSwitchedOn)
     DestroyObjectChecked(g);
 }
 
+// Copies of a summary kept elsewhere hold while the epoch stands: it moves on with every change of a
+// component list, a script's receivers and the deletion of a game object, and not with messages.
+TEST(GameObjectTest, MessageSummaryEpochMovesOnWithEveryChange)
+{
+    GameObject* g = NewGameObject("Epoch");
+    AddRecorded(g, ClassID_MeshFilter);
+    uint32_t epoch = GameObject::GetMessageSummaryEpoch();
+    auto movedOn = [&epoch] {
+        const uint32_t now = GameObject::GetMessageSummaryEpoch();
+        const bool moved = now != epoch;
+        epoch = now;
+        return moved;
+    };
+    const uint64_t summary = g->GetMessageSummary();
+    EXPECT_EQ(summary & MessageHandler::MessageSummaryBit(kOnBecameVisible.messageIndex), 0u);
+    g->SendMessage(kOnLayersChanged, MessageData::None());
+    EXPECT_FALSE(movedOn());
+
+    Component* renderer = AddRecorded(g, ClassID_MeshRenderer);
+    EXPECT_TRUE(movedOn());
+    EXPECT_NE(g->GetMessageSummary() & MessageHandler::MessageSummaryBit(kOnBecameVisible.messageIndex), 0u);
+    EXPECT_FALSE(movedOn());
+    g->RemoveComponentAtIndex(g->GetComponentIndex(renderer));
+    EXPECT_TRUE(movedOn());
+    DestroyObjectChecked(renderer);
+    movedOn();
+    g->InvalidateMessageSummary();
+    EXPECT_TRUE(movedOn());
+    DestroyObjectChecked(g);
+    EXPECT_TRUE(movedOn());
+}
+
 TEST(GameObjectTest, CheckConsistencyRepairsTheComponentList)
 {
     GameObject* g = NewGameObject("Loaded");

@@ -140,6 +140,81 @@ TEST(Physics2DScene, TriggersEnterStayAndExitAndSendToARigidbodyGameObjectOnce)
     Destroy2DObject(zone);
 }
 
+namespace
+{
+std::vector<Zorvo::GameObject*> gZonesToHear;
+std::string gFirstHearer;
+
+// The first zone to hear a stay gives every other zone a recorder from inside its callback.
+void GiveTheOtherZonesRecorders(const Physics2DMessage& message)
+{
+    if (message.message != "OnTriggerStay2D" || !gFirstHearer.empty())
+        return;
+    gFirstHearer = message.receiver;
+    for (Zorvo::GameObject* zone : gZonesToHear)
+        AddRecorder2D(*zone);
+}
+} // namespace
+
+// Pairs nobody hears are passed over; a receiver added between reports or by an earlier pair's
+// receiver within one report hears exactly as the pair order says.
+TEST(Physics2DScene, ReceiversAddedBetweenOrDuringReportsHearTheirPairs)
+{
+    std::vector<Zorvo::GameObject*> zones, balls;
+    for (int i = 0; i < 12; ++i)
+    {
+        const float x = float(i) * 5.0f;
+        const std::string zoneName = "Zone" + std::to_string(i), ballName = "Ball" + std::to_string(i);
+        zones.push_back(&Make2DObject(zoneName.c_str(), {ClassID_BoxCollider2D}, Vector3f(x, 0, 0)));
+        Component2D<BoxCollider2D>(*zones.back()).SetIsTrigger(true);
+        balls.push_back(&Make2DObject(ballName.c_str(), {ClassID_CircleCollider2D, ClassID_Rigidbody2D}, Vector3f(x, 0, 0)));
+        Component2D<Rigidbody2D>(*balls.back()).SetGravityScale(0);
+        Component2D<Rigidbody2D>(*balls.back()).SetSleepingMode(0);
+    }
+    Physics2DMessageRecorder::Clear();
+    StepPhysics2D(3);
+    EXPECT_EQ(Physics2DMessageRecorder::Messages().size(), 0u);
+
+    // Between reports: the next stay reaches the new receiver.
+    AddRecorder2D(*zones[5]);
+    StepPhysics2D(1);
+    EXPECT_EQ(Physics2DMessageRecorder::Count("OnTriggerStay2D", "Zone5", "Ball5"), 1u);
+    EXPECT_EQ(Physics2DMessageRecorder::Messages().size(), 1u);
+
+    // Within a report: zone 5's receiver gives the others recorders; the pairs reported after it
+    // in this report are heard at once.
+    gZonesToHear.clear();
+    for (Zorvo::GameObject* zone : zones)
+        if (zone != zones[5])
+            gZonesToHear.push_back(zone);
+    gFirstHearer.clear();
+    Physics2DMessageRecorder::onMessage = &GiveTheOtherZonesRecorders;
+    Physics2DMessageRecorder::Clear();
+    StepPhysics2D(1);
+    Physics2DMessageRecorder::onMessage = nullptr;
+    EXPECT_EQ(gFirstHearer, "Zone5");
+    std::vector<std::string> heardDuring;
+    for (const Physics2DMessage& m : Physics2DMessageRecorder::Messages())
+        heardDuring.push_back(m.receiver);
+
+    // The next report, everyone recording, shows the pair order (nothing was added or removed).
+    Physics2DMessageRecorder::Clear();
+    StepPhysics2D(1);
+    std::vector<std::string> order;
+    for (const Physics2DMessage& m : Physics2DMessageRecorder::Messages())
+        order.push_back(m.receiver);
+    ASSERT_EQ(order.size(), zones.size());
+    const auto five = std::find(order.begin(), order.end(), "Zone5");
+    ASSERT_NE(five, order.end());
+    EXPECT_EQ(heardDuring, std::vector<std::string>(five, order.end()));
+
+    for (Zorvo::GameObject* go : balls)
+        Destroy2DObject(*go);
+    for (Zorvo::GameObject* go : zones)
+        Destroy2DObject(*go);
+    gZonesToHear.clear();
+}
+
 TEST(Physics2DScene, ATouchThatEndsWithinOneStepGivesEnterAndExitFromOneReport)
 {
     Zorvo::GameObject& zone = Make2DObject("Zone", {ClassID_BoxCollider2D}, Vector3f(0, 0, 0));
