@@ -55,6 +55,7 @@
 #include "ScriptingAPI/Bindings/SystemInfoBindings.h"
 #include "ScriptingAPI/Web/WWWForm.h"
 #include "ScriptingAPI/Network/NetworkBindings.h"
+#include "ScriptingAPI/PathFinding/PathKit.h"
 
 namespace Game
 {
@@ -129,8 +130,15 @@ void GameEntry::InitGame()
     // The battle's calculation and status tables, and the player state's unit builder.
     RegisterBattle();
     InstallSceneGates();
-    // The server's map entries run the map switch.
+    // The server's map entries run the map switch; each map hands its navigation graph to the
+    // path-finding kit's host, which lives as long as the entry object.
     HomeSceneManager::MapEntryStart() = &MapSwitch::Start;
+    if (IsDead(AstarPath::active.Get()))
+    {
+        Ref<ZorvoEngine::GameObject> paths = System::New<ZorvoEngine::GameObject>(String::New(kPathFindingName));
+        paths->AddComponent<AstarPath>();
+        ZorvoEngine::ObjectAPI::DontDestroyOnLoad(Ref<ZorvoEngine::Object>(paths.Get()));
+    }
     // A demonstration run ends once its first map is ready.
     if (GameSettings::demoQuit == "ready" && !MapSwitch::OnMapReady())
         MapSwitch::OnMapReady() = [](uint16_t) {

@@ -48,6 +48,8 @@ class GameEntry : public MonoSingleton<GameEntry>
     static constexpr const char* kOsText2 = "iPad";
     // The object of the first scene that is kept alive with the entry object, when the scene has it.
     static constexpr const char* kKeepAliveName = "GameKeepAlive";
+    // The object that carries the path-finding kit's host.
+    static constexpr const char* kPathFindingName = "PathFinding";
     // The intro movie, played full screen on black before start-up.
     static constexpr const char16_t* kIntroMovie = u"Movies/intro.mp4";
     // The position report goes out at most this often while the player walks.
