@@ -89,8 +89,12 @@ int32_t Graphic::get_depth()
 {
     // Reads the cached renderer in place: the raycast asks every graphic for its depth.
     if (!m_CanvasRenderer)
+    {
         m_CanvasRenderer = get_gameObject()->GetComponent<CanvasRenderer>();
-    return m_CanvasRenderer ? m_CanvasRenderer->get_absoluteDepth() : -1;
+        if (!m_CanvasRenderer)
+            return -1;
+    }
+    return m_CanvasRenderer->get_absoluteDepth();
 }
 
 Ref<RectTransform> Graphic::get_rectTransform()
