@@ -910,10 +910,13 @@ void Mesh::RecalculateNormals()
 
 void Mesh::Clear(bool keepVertexLayout)
 {
-    UnshareMeshData();
     uint32_t previousChannels = GetChannelMask();
-    m_Shared->m_SubMeshes.assign(1, SubMesh());
     m_Shapes.Clear();
+    if (m_Shared->RefCount() != 1 && GetVertexCount() != 0)
+        TakeClearedSharedData(keepVertexLayout);
+    else
+        UnshareMeshData();
+    m_Shared->m_SubMeshes.assign(1, SubMesh());
     m_Shared->m_IndexBuffer.clear();
     if (GetVertexCount() != 0)
     {
@@ -936,6 +939,26 @@ void Mesh::Clear(bool keepVertexLayout)
     m_StateBits &= uint8_t(~kColorInDeviceOrder);
     ClearSkinCaches();
     SetChannelsDirty(previousChannels, true);
+}
+
+// Another holder (a canvas renderer's snapshot, a frame's draw) keeps the data: instead of copying
+// every vertex, index and weight only to drop them, a fresh block takes what a clear keeps, the bind
+// poses and, when asked, the vertex layout with no vertices (what Clear makes of a sole copy).
+void Mesh::TakeClearedSharedData(bool keepVertexLayout)
+{
+    SharedMeshData* fresh = ZORVO_NEW(SharedMeshData, kMemVertexData)();
+    fresh->m_BindPose = m_Shared->m_BindPose;
+    if (keepVertexLayout)
+    {
+        uint32_t streams[kMaxVertexStreams];
+        GetStreamsLayout(streams);
+        ChannelFormat formats[kShaderChannelCount];
+        m_Shared->m_VertexData.GetChannelFormats(formats);
+        fresh->m_VertexData.Resize(0, m_Shared->m_VertexData.GetChannelMask(), 0, streams, formats);
+    }
+    m_Shared->Release(kMemVertexData);
+    m_Shared = fresh;
+    m_StateBits |= kVertexDataChanged;
 }
 
 bool Mesh::SetBoneWeights(const BoneInfluence* influences, uint32_t count)

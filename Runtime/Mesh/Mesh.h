@@ -236,6 +236,7 @@ public:
     const VertexStreamSource& GetDeviceVertexStream(int stream) const { return m_DeviceVertexStreams[stream]; }
 
 private:
+    void TakeClearedSharedData(bool keepVertexLayout);
     void RecalculateSubMeshBounds(SubMesh& subMesh);
     void AppendTriangles(std::vector<uint32_t>& out, uint32_t subMesh) const;
     bool EnsureChannel(int channel, uint8_t format, uint8_t dimension);

@@ -52,11 +52,17 @@ void RectTransform_set_sizeDelta(Object* self, const Vector2* v) { Self(self).Se
 void RectTransform_get_pivot(Object* self, Vector2* out) { *out = FromEngine(Self(self).GetPivot()); }
 void RectTransform_set_pivot(Object* self, const Vector2* v) { Self(self).SetPivot(ToEngine(*v)); }
 
-// Engine objects behind script references; a null or destroyed one is none.
+// Engine objects behind script references; a null or destroyed one is none. The wrapper's own link
+// to its engine object answers first (the raycast asks this for every graphic); the registry answers
+// for a wrapper without one.
 template<class T>
 T* RectUtilityNative(Object* wrapper)
 {
-    return wrapper != nullptr ? dynamic_object_cast<T>(FindObjectInRegistry(GetManagedInstanceID(wrapper))) : nullptr;
+    if (wrapper == nullptr)
+        return nullptr;
+    if (::Object* linked = GetCachedNativePointer(wrapper))
+        return dynamic_object_cast<T>(linked);
+    return dynamic_object_cast<T>(FindObjectInRegistry(GetManagedInstanceID(wrapper)));
 }
 
 // The point (x, y) against the segment a-b: its squared distance in x/y.

@@ -87,8 +87,14 @@ void Graphic::set_color(Color value)
 
 int32_t Graphic::get_depth()
 {
-    Ref<CanvasRenderer> renderer = get_canvasRenderer();
-    return renderer ? renderer->get_absoluteDepth() : -1;
+    // Reads the cached renderer in place: the raycast asks every graphic for its depth.
+    if (!m_CanvasRenderer)
+    {
+        m_CanvasRenderer = get_gameObject()->GetComponent<CanvasRenderer>();
+        if (!m_CanvasRenderer)
+            return -1;
+    }
+    return m_CanvasRenderer->get_absoluteDepth();
 }
 
 Ref<RectTransform> Graphic::get_rectTransform()
@@ -96,6 +102,13 @@ Ref<RectTransform> Graphic::get_rectTransform()
     if (m_RectTransform.GetObject() == nullptr)
         m_RectTransform = get_gameObject()->GetComponent<RectTransform>();
     return m_RectTransform;
+}
+
+RectTransform* Graphic::RectTransformPtr()
+{
+    if (m_RectTransform.GetObject() == nullptr)
+        m_RectTransform = get_gameObject()->GetComponent<RectTransform>();
+    return m_RectTransform.Get();
 }
 
 Ref<Canvas> Graphic::get_canvas()

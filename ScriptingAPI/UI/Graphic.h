@@ -49,6 +49,8 @@ class Graphic : public UIComponentBase, public IRebuildable
     void set_legacyMeshPath(bool value) { m_LegacyMeshPath = value; }
     int32_t get_depth();
     Ref<RectTransform> get_rectTransform();
+    // The rect transform get_rectTransform answers, without taking a reference (hot loops that only read it).
+    RectTransform* RectTransformPtr();
     Ref<Canvas> get_canvas();
     Ref<CanvasRenderer> get_canvasRenderer();
     virtual Ref<Material> get_defaultMaterial();

@@ -281,7 +281,8 @@ void LayoutQuery::GetSizes(const Ref<RectTransform>& rect, int32_t axis, float& 
         Ref<Behaviour> behaviour = System::As<Behaviour>((*list)[i]);
         if (behaviour.GetObject() != nullptr && !BehaviourAPI::get_isActiveAndEnabled(behaviour))
             continue;
-        Ref<ISizeSource> element = AsInterface<ISizeSource>((*list)[i]);
+        // The list holds the component for the loop.
+        ISizeSource* element = InterfacePtr<ISizeSource>((*list)[i].GetObject());
         const int32_t priority = element->get_layoutPriority();
         // Values below the best priority so far are not read, as in the single queries.
         if (priority >= bestMin.priority)

@@ -177,12 +177,15 @@ void GraphicRaycaster::RaycastGraphics(const Ref<Canvas>& canvas, const Ref<Came
     Ref<System::List<Ref<Graphic>>>& sorted = SortedGraphics();
     for (int32_t i = 0; i < graphics.Count(); ++i)
     {
-        Ref<Graphic> graphic = graphics.Get(i);
-        if (!graphic || graphic->get_depth() == -1 || !graphic->get_receivesRaycasts())
+        // The depth and rectangle checks only read, so the graphic is looked at in place; the filters
+        // below run other components' code, which may change the list, so a hit candidate is held.
+        const Ref<Graphic>& candidate = graphics.At(i);
+        if (!candidate || candidate->get_depth() == -1 || !candidate->get_receivesRaycasts())
             continue;
-        if (!RectTransformUtility::RectangleContainsScreenPoint(graphic->get_rectTransform().Get(), screenPosition,
+        if (!RectTransformUtility::RectangleContainsScreenPoint(candidate->RectTransformPtr(), screenPosition,
                                                                 eventCamera.Get()))
             continue;
+        Ref<Graphic> graphic = candidate;
         if (graphic->Raycast(screenPosition, eventCamera))
             sorted->Add(graphic);
     }

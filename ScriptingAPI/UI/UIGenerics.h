@@ -34,7 +34,12 @@ struct EventDispatch
     template<class T>
     static bool ShouldReceive(const Ref<Component>& component)
     {
-        if (!AsInterface<T>(component))
+        if constexpr (std::is_base_of_v<System::Object, T>)
+        {
+            if (!AsInterface<T>(component))
+                return false;
+        }
+        else if (InterfacePtr<T>(component.GetObject()) == nullptr)
             return false;
         if (Ref<Behaviour> behaviour = System::As<Behaviour>(component); behaviour.GetObject() != nullptr)
             return IsActiveAndEnabled(behaviour);

@@ -23,12 +23,11 @@ void LogDoubleRelease();
 // The object as its interface T, or null: System::As's answer, with the answer for each dynamic type
 // remembered. The interface's place inside an object depends only on the object's most derived
 // type, which the object's virtual table names, so the hierarchy walk runs once per type.
-template<class T, class U>
-System::Ref<T> AsInterface(const System::Ref<U>& r)
+// T is a C++ interface (not a managed class); no reference is taken.
+template<class T>
+T* InterfacePtr(System::Object* o)
 {
-    if constexpr (std::is_base_of_v<System::Object, T>)
-        return System::As<T>(r); // managed classes are checked by their class records
-    System::Object* o = r.GetObject();
+    static_assert(!std::is_base_of_v<System::Object, T>, "managed classes are checked with System::As");
     if (o == nullptr)
         return nullptr;
     constexpr std::ptrdiff_t kNotAnInterface = PTRDIFF_MIN;
@@ -48,7 +47,16 @@ System::Ref<T> AsInterface(const System::Ref<U>& r)
     }
     if (entry.offset == kNotAnInterface)
         return nullptr;
-    return System::Ref<T>(reinterpret_cast<T*>(reinterpret_cast<char*>(o) + entry.offset));
+    return reinterpret_cast<T*>(reinterpret_cast<char*>(o) + entry.offset);
+}
+
+template<class T, class U>
+System::Ref<T> AsInterface(const System::Ref<U>& r)
+{
+    if constexpr (std::is_base_of_v<System::Object, T>)
+        return System::As<T>(r); // managed classes are checked by their class records
+    else
+        return System::Ref<T>(InterfacePtr<T>(r.GetObject()));
 }
 
 // Elements in insertion order with a map from element to position. Removal moves the last element
@@ -94,6 +102,8 @@ public:
         return m_Index->TryGetValue(item, index) ? index : -1;
     }
     T Get(int32_t index) const { return (*m_List)[index]; }
+    // The item in place: valid only while nothing adds to or removes from the list.
+    const T& At(int32_t index) const { return (*m_List)[index]; }
     void Set(int32_t index, const T& value)
     {
         m_Index->Remove((*m_List)[index]);

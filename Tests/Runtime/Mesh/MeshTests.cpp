@@ -63,6 +63,83 @@ TEST(Mesh, EditingASharedSnapshotCopiesIt)
     held->Release(kMemVertexData);
 }
 
+// Clearing a mesh whose data another holder shares leaves it as clearing a sole copy does, and
+// leaves the holder's snapshot whole.
+TEST(Mesh, ClearingSharedDataMatchesClearingASoleCopy)
+{
+    struct Case
+    {
+        bool keepLayout;
+        bool skinned; // bone weights make the split stream layout
+    };
+    const Case cases[] = {{true, false}, {false, false}, {true, true}, {false, true}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "keepLayout " << c.keepLayout << " skinned " << c.skinned);
+        auto fill = [&](Mesh& mesh) {
+            MakeQuad(mesh);
+            const ColorRGBA32 colours[4] = {ColorRGBA32(255, 0, 0, 255), ColorRGBA32(0, 255, 0, 255),
+                                            ColorRGBA32(0, 0, 255, 255), ColorRGBA32(9, 9, 9, 9)};
+            mesh.SetColors32(colours, 4);
+            const float uv[8] = {0, 0, 1, 0, 1, 1, 0, 1};
+            mesh.SetUv(0, uv, 2, 4);
+            Matrix4x4f poses[2];
+            poses[0].SetIdentity();
+            poses[1].SetIdentity();
+            poses[1].m_Data[12] = 3.0f;
+            mesh.SetBindposes(poses, 2);
+            if (c.skinned)
+            {
+                BoneInfluence weights[4];
+                for (BoneInfluence& w : weights)
+                    w.weight[0] = 1.0f;
+                ASSERT_TRUE(mesh.SetBoneWeights(weights, 4));
+            }
+        };
+        MeshHolder sole, shared;
+        fill(*sole);
+        fill(*shared);
+        const size_t indexBytes = shared->GetIndexBuffer().size();
+        SharedMeshData* held = shared->AcquireSharedMeshData();
+        sole->ClearStateBits(0xFF);
+        shared->ClearStateBits(0xFF);
+        sole->Clear(c.keepLayout);
+        shared->Clear(c.keepLayout);
+
+        EXPECT_EQ(shared->GetVertexCount(), 0u);
+        EXPECT_EQ(shared->GetChannelMask(), sole->GetChannelMask());
+        EXPECT_EQ(shared->GetChannelMask() != 0, c.keepLayout);
+        ChannelFormat soleFormats[kShaderChannelCount], sharedFormats[kShaderChannelCount];
+        sole->GetVertexData().GetChannelFormats(soleFormats);
+        shared->GetVertexData().GetChannelFormats(sharedFormats);
+        EXPECT_EQ(std::memcmp(soleFormats, sharedFormats, sizeof(soleFormats)), 0);
+        uint32_t soleStreams[kMaxVertexStreams], sharedStreams[kMaxVertexStreams];
+        sole->GetVertexData().GetStreamMasks(soleStreams);
+        shared->GetVertexData().GetStreamMasks(sharedStreams);
+        EXPECT_EQ(std::memcmp(soleStreams, sharedStreams, sizeof(soleStreams)), 0);
+        EXPECT_EQ(shared->GetSubMeshCount(), 1u);
+        EXPECT_TRUE(shared->GetIndexBuffer().empty());
+        EXPECT_EQ(shared->GetBindposes().size(), 2u);
+        EXPECT_EQ(std::memcmp(shared->GetBindposes().data(), sole->GetBindposes().data(), 2 * sizeof(Matrix4x4f)), 0);
+        EXPECT_EQ(shared->GetStateBits(), sole->GetStateBits());
+
+        // The holder's snapshot still has its quad, indices and weights.
+        EXPECT_EQ(held->m_VertexData.GetVertexCount(), 4u);
+        EXPECT_EQ(held->m_IndexBuffer.size(), indexBytes);
+        EXPECT_EQ(held->m_Skin.size(), c.skinned ? 4u : 0u);
+        const Vector3f* positions =
+            reinterpret_cast<const Vector3f*>(held->m_VertexData.ChannelAt(kShaderChannelVertex, 0, nullptr));
+        EXPECT_EQ(positions[2].x, 1.0f);
+        held->Release(kMemVertexData);
+
+        // Both fill again the same way.
+        fill(*sole);
+        fill(*shared);
+        EXPECT_EQ(shared->GetVertexCount(), 4u);
+        EXPECT_EQ(shared->GetIndexBuffer(), sole->GetIndexBuffer());
+    }
+}
+
 TEST(Mesh, VertexCountLimitsAndShrinking)
 {
     MeshHolder mesh;
