@@ -1,0 +1,112 @@
+#pragma once
+// Developer test panels of the test scenes that wait for the game's loading before they show their
+// buttons: the effect test (plays, stops and reports one effect under an anchor object) and the scene
+// timing panel (loads the scene set-ups 1 and 2 in turn and shows how long each load took).
+//
+// The loading sequence they share waits in turn for the server folder list, the bundle manager and
+// the data tables, and then marks the panel ready; a panel draws nothing before that.
+
+#include "Game/Behaviour/GameBehaviour.h"
+#include "Platform/Managed/DateTime.h"
+#include "Platform/Managed/Enumerator.h"
+
+#include <functional>
+#include <string>
+
+namespace ZorvoEngine
+{
+class GameObject;
+} // namespace ZorvoEngine
+
+namespace Game
+{
+// The three routines of the loading sequence. The defaults are the game's own start-up routines; a
+// test scene may put in others.
+struct DevLoadingSteps
+{
+    std::function<System::Ref<System::IEnumerator>()> folders;
+    std::function<System::Ref<System::IEnumerator>()> bundles;
+    std::function<System::Ref<System::IEnumerator>()> tables;
+};
+
+class DevLoadingSequence
+{
+public:
+    static DevLoadingSteps& Steps();
+    // Puts the game's own routines back.
+    static void RestoreSteps();
+    // Runs the three routines one after the other (each through the routine runner) and then calls
+    // `ready`.
+    static System::Ref<System::IEnumerator> Create(std::function<void()> ready);
+    // The label text of a timed action that took `elapsed`.
+    static std::string TimeText(System::TimeSpan elapsed);
+};
+
+#define GAME_EFFECT_TEST_PANEL_FIELDS(F)                                                         \
+    F(int16_t, effectKind, Private)                                                              \
+    F(int16_t, effectId, Private)                                                                \
+    F(System::Boolean, ready, Private)                                                           \
+    F(System::Ref<ZorvoEngine::GameObject>, anchor, Public)                                      \
+    F(System::Ref<System::String>, label, Private)                                               \
+    F(System::Ref<ZorvoEngine::GameObject>, effect, Private)
+
+class EffectTestPanel final : public GameBehaviour
+{
+    ZORVO_CLASS(EffectTestPanel, GameBehaviour)
+    ZORVO_DECLARE_FIELDS(GAME_EFFECT_TEST_PANEL_FIELDS)
+
+public:
+    void Ctor();
+    // Starts the loading sequence.
+    void Start();
+    // After the loading: the label and the play, stop and log buttons.
+    void OnGUI();
+
+    // The buttons' actions. Play needs the anchor (a missing one raises the null-reference error).
+    void Play();
+    void Stop();
+    void LogEffect();
+    // Writes the panel's fixed line to the log.
+    void Ping();
+
+    bool Ready() const { return ready; }
+    const System::Ref<ZorvoEngine::GameObject>& Effect() const { return effect; }
+};
+
+#define GAME_SCENE_TIMING_PANEL_FIELDS(F)                                                        \
+    F(int16_t, sceneCounter, Private)                                                            \
+    F(System::Ref<System::String>, label, Private)                                               \
+    F(int32_t, pendingMeshes, Private)                                                           \
+    F(int32_t, pendingMaterials, Private)                                                        \
+    F(int32_t, pendingTextures, Private)                                                         \
+    F(System::Boolean, ready, Private)
+
+class SceneTimingPanel final : public GameBehaviour
+{
+    ZORVO_CLASS(SceneTimingPanel, GameBehaviour)
+    ZORVO_DECLARE_FIELDS(GAME_SCENE_TIMING_PANEL_FIELDS)
+
+public:
+    // The further values every set-up load is asked with.
+    static constexpr int32_t kLoadBudget = 10;
+    static constexpr int32_t kLoadSpot = -1;
+    static constexpr int32_t kLoadFlag = 0;
+    static constexpr int32_t kLoadSteps = 10;
+
+    void Ctor();
+    void Start();
+    // After the loading: the label and two buttons that each start a timed set-up load.
+    void OnGUI();
+
+    // The set-up number the next load uses (1, 2, 1, 2, ...); the counter moves on.
+    int16_t TakeSceneNumber();
+    // Starts the timed load of the next set-up.
+    void StartSceneLoad();
+
+    bool Ready() const { return ready; }
+    System::Ref<System::String> Label() const { return label; }
+
+private:
+    System::Ref<System::IEnumerator> TimedSceneLoad(int16_t setup);
+};
+} // namespace Game

@@ -1,0 +1,118 @@
+// The test panels that wait for the game's loading: the sequence runs its three routines in turn
+// and only then marks the panel ready; the effect test plays its effect under the anchor and stops
+// it; the scene timing panel loads set-ups 1, 2, 1, 2 and shows each load's time.
+#include "Game/Foundation/ReplySink.h"
+#include "Game/Scene/EffectManager.h"
+#include "Game/Scene/HomeSceneManager.h"
+#include "Game/UI/Widgets/DevPanels.h"
+#include "ScriptingAPI/Bindings/ObjectBindings.h"
+#include "ScriptingAPI/Core/GameObject.h"
+#include "ScriptingAPI/Core/Transform.h"
+#include "Tests/Support/GameBehaviour/BehaviourTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using System::Ref;
+using GameObjectRef = System::Ref<ZorvoEngine::GameObject>;
+
+namespace
+{
+std::vector<std::string> gSteps;
+
+// A loading step that takes `frames` frames and notes its start and end.
+Ref<System::IEnumerator> FakeStep(std::string name, int frames)
+{
+    gSteps.push_back(name + " start");
+    for (int i = 0; i < frames; ++i)
+        co_yield nullptr;
+    gSteps.push_back(name + " end");
+}
+
+class DevPanelTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        BehaviourTest::StartEngine();
+        Game::ReplySink::ResetSeams();
+        Game::EffectManager::ResetForTests();
+        gSteps.clear();
+        Game::DevLoadingSequence::Steps() = {[] { return FakeStep("folders", 2); }, [] { return FakeStep("bundles", 1); },
+                                             [] { return FakeStep("tables", 3); }};
+    }
+    void TearDown() override
+    {
+        Game::DevLoadingSequence::RestoreSteps();
+        for (const GameObjectRef& go : objects)
+            ZorvoEngine::ObjectAPI::DestroyImmediate(Ref<ZorvoEngine::Object>(go.Get()));
+        objects.clear();
+        Game::ReplySink::ResetSeams();
+    }
+    GameObjectRef Make(const char16_t* name)
+    {
+        GameObjectRef go = System::New<ZorvoEngine::GameObject>(System::String::New(name));
+        objects.push_back(go);
+        return go;
+    }
+    std::vector<GameObjectRef> objects;
+};
+} // namespace
+
+TEST_F(DevPanelTest, TheEffectPanelIsReadyOnlyAfterTheThreeStepsAndPlaysUnderItsAnchor)
+{
+    GameObjectRef anchor = Make(u"Anchor");
+    Ref<Game::EffectTestPanel> panel = Make(u"EffectPanel")->AddComponent<Game::EffectTestPanel>();
+    panel->anchor = anchor;
+
+    for (int frame = 0; frame < 30 && !panel->Ready(); ++frame)
+    {
+        BehaviourTest::Frame();
+        if (!panel->Ready())
+            EXPECT_NE(gSteps.size(), 6u) << "ready only after the last step ended";
+    }
+    ASSERT_TRUE(panel->Ready());
+    EXPECT_EQ(gSteps, (std::vector<std::string>{"folders start", "folders end", "bundles start", "bundles end",
+                                                "tables start", "tables end"}));
+
+    panel->Play();
+    ASSERT_NE(panel->Effect().Get(), nullptr);
+    EXPECT_EQ(panel->Effect()->get_transform()->get_parent().Get(), anchor->get_transform().Get());
+    EXPECT_EQ(Game::EffectManager::PlayedEffects().back(), (std::pair<int32_t, int32_t>{0, 5}));
+    panel->Stop();
+    BehaviourTest::Frame();
+    EXPECT_TRUE(Game::IsDead(panel->Effect().Get()));
+
+    // Without an anchor, play raises the null-reference error.
+    panel->anchor = nullptr;
+    std::string thrown;
+    try
+    {
+        panel->Play();
+    }
+    catch (const System::ManagedException& e)
+    {
+        thrown = e.Get()->GetClass()->name;
+    }
+    EXPECT_EQ(thrown, "NullReferenceException");
+}
+
+TEST_F(DevPanelTest, TheSceneTimingPanelLoadsSetUpsOneAndTwoInTurnAndShowsTheTime)
+{
+    Ref<Game::SceneTimingPanel> panel = Make(u"ScenePanel")->AddComponent<Game::SceneTimingPanel>();
+    BehaviourTest::Frames(20);
+    ASSERT_TRUE(panel->Ready());
+
+    for (int click = 0; click < 4; ++click)
+    {
+        panel->StartSceneLoad();
+        BehaviourTest::Frames(3);
+    }
+    EXPECT_EQ(Game::ReplySink::LinesOf("HomeSceneManager", "LoadSetup"),
+              (std::vector<std::string>{"HomeSceneManager.LoadSetup(1, 10, -1, 0, 10)", "HomeSceneManager.LoadSetup(2, 10, -1, 0, 10)",
+                                        "HomeSceneManager.LoadSetup(1, 10, -1, 0, 10)", "HomeSceneManager.LoadSetup(2, 10, -1, 0, 10)"}));
+    EXPECT_EQ(Game::HomeSceneManager::Instance()->GetSceneId(), 2);
+    EXPECT_EQ(panel->Label()->ToUtf8().rfind("Load time: 00:00:", 0), 0u) << panel->Label()->ToUtf8();
+}
