@@ -1,13 +1,19 @@
 #include "Game/UI/Widgets/DevPanels.h"
 
 #include "Game/Behaviour/CoroutineMgr.h"
+#include "Game/Characters/ModelAssets.h"
 #include "Game/Data/ConfigTables.h"
 #include "Game/Loading/AssetMgr.h"
 #include "Game/Login/ServerFolders.h"
 #include "Game/Scene/EffectManager.h"
 #include "Game/Scene/HomeSceneManager.h"
+#include "Game/UI/Formation/SkinnedPartBinder.h"
 #include "Runtime/Utilities/Log.h"
+#include "ScriptingAPI/Bindings/AnimatorScriptBindings.h"
 #include "ScriptingAPI/Bindings/GUIBindings.h"
+#include "ScriptingAPI/Bindings/MaterialBindings.h"
+#include "ScriptingAPI/Bindings/ObjectBindings.h"
+#include "ScriptingAPI/Bindings/TextureBindings.h"
 #include "ScriptingAPI/Core/GameObject.h"
 #include "ScriptingAPI/Core/Transform.h"
 
@@ -24,6 +30,14 @@ ZORVO_DEFINE_CLASS_IN(EffectTestPanel, "Assembly-CSharp.dll", "", "EffectTestPan
     ZORVO_METHOD(Start);
     ZORVO_METHOD(OnGUI);
     ZORVO_METHOD(Ping);
+}
+
+ZORVO_DEFINE_CLASS_IN(AssetTimingPanel, "Assembly-CSharp.dll", "", "AssetTimingPanel")
+{
+    ZORVO_FIELDS(GAME_ASSET_TIMING_PANEL_FIELDS)
+    ZORVO_CTOR();
+    ZORVO_METHOD(Start);
+    ZORVO_METHOD(OnGUI);
 }
 
 ZORVO_DEFINE_CLASS_IN(SceneTimingPanel, "Assembly-CSharp.dll", "", "SceneTimingPanel")
@@ -121,6 +135,105 @@ void EffectTestPanel::LogEffect()
 }
 
 void EffectTestPanel::Ping() { LogString("Effect test: ping"); }
+
+// ---- The asset timing panel ----
+
+AssetTimingPanel::PartNames AssetTimingPanel::PartAssetNames(int32_t partId, int32_t controllerId)
+{
+    return PartNames{"Parts/PartSkin_" + std::to_string(partId), "Parts/PartTexture_" + std::to_string(partId),
+                     "Parts/PartController_" + std::to_string(controllerId), "Parts/PartMaterial"};
+}
+
+std::string AssetTimingPanel::PrefabName(int32_t partId) { return "Parts/PartPrefab_" + std::to_string(partId); }
+
+void AssetTimingPanel::Ctor()
+{
+    partId = 1;
+    controllerId = 1;
+    label = String::New(u"");
+    pending = 4;
+}
+
+void AssetTimingPanel::Start()
+{
+    Ref<AssetTimingPanel> self(this);
+    CoroutineMgr::Start(DevLoadingSequence::Create([self] { self->ready = true; }));
+}
+
+void AssetTimingPanel::OnGUI()
+{
+    if (!ready)
+        return;
+    ZorvoEngine::GUI::Label(Rect::Make(100, 50, 100, 50), label);
+    if (ZorvoEngine::GUI::Button(Rect::Make(100, 100, 100, 50), String::New(u"Load four")))
+        StartLoadFour();
+    if (ZorvoEngine::GUI::Button(Rect::Make(100, 200, 100, 50), String::New(u"Load one")))
+        StartLoadOne();
+    if (ZorvoEngine::GUI::Button(Rect::Make(100, 300, 100, 50), String::New(u"Clear")))
+        Clear();
+}
+
+void AssetTimingPanel::StartLoadFour() { CoroutineMgr::Start(TimedLoadFour()); }
+
+void AssetTimingPanel::StartLoadOne() { CoroutineMgr::Start(TimedLoadOne()); }
+
+void AssetTimingPanel::ShowTime(System::DateTime start)
+{
+    const std::string text = DevLoadingSequence::TimeText(Since(start));
+    label = String::New(text);
+    LogString("Asset timing: " + text);
+}
+
+Ref<System::IEnumerator> AssetTimingPanel::TimedLoadFour()
+{
+    Ref<AssetTimingPanel> self(this);
+    const System::DateTime start = System::DateTime::get_Now();
+    const PartNames names = PartAssetNames(partId, controllerId);
+    pending = 4;
+    // Each answer counts, an asset of another type (or none) included, so the wait always ends.
+    ResourceLoader::Load<SkinnedPartAsset>(names.skin, [self](const Ref<ZorvoEngine::Object>& asset) {
+        self->skin = System::As<SkinnedPartAsset>(Ref<System::Object>(asset.Get()));
+        --self->pending;
+    });
+    ResourceLoader::Load<ZorvoEngine::Texture>(names.texture, [self](const Ref<ZorvoEngine::Object>& asset) {
+        self->texture = System::As<ZorvoEngine::Texture>(Ref<System::Object>(asset.Get()));
+        --self->pending;
+    });
+    ResourceLoader::Load<ZorvoEngine::RuntimeAnimatorController>(names.controller, [self](const Ref<ZorvoEngine::Object>& asset) {
+        self->controller = System::As<ZorvoEngine::RuntimeAnimatorController>(Ref<System::Object>(asset.Get()));
+        --self->pending;
+    });
+    ResourceLoader::Load<ZorvoEngine::Material>(names.material, [self](const Ref<ZorvoEngine::Object>& asset) {
+        self->material = System::As<ZorvoEngine::Material>(Ref<System::Object>(asset.Get()));
+        --self->pending;
+    });
+    while (self->pending > 0)
+        co_yield nullptr;
+    // A missing skin or material fails here with the null-reference error (errors are not caught).
+    SkinnedPartBinder::Build(self->skin, self->texture, self->controller, self->material, nullptr);
+    self->ShowTime(start);
+}
+
+Ref<System::IEnumerator> AssetTimingPanel::TimedLoadOne()
+{
+    Ref<AssetTimingPanel> self(this);
+    const System::DateTime start = System::DateTime::get_Now();
+    Ref<AssetRequest> request = System::New<AssetRequest>();
+    CoroutineHandle load = CoroutineMgr::Start(ResourceLoader::CreateLoadRoutine<ZorvoEngine::GameObject>(PrefabName(partId), request));
+    co_yield load.Coroutine();
+    Ref<ZorvoEngine::GameObject> prefab = System::As<ZorvoEngine::GameObject>(Ref<System::Object>(request->Asset().Get()));
+    if (!IsDead(prefab.Get()))
+        self->spawned = System::As<ZorvoEngine::GameObject>(
+            Ref<System::Object>(ZorvoEngine::ObjectAPI::Instantiate(Ref<ZorvoEngine::Object>(prefab.Get())).Get()));
+    self->ShowTime(start);
+}
+
+void AssetTimingPanel::Clear()
+{
+    if (!IsDead(spawned.Get()))
+        ZorvoEngine::ObjectAPI::Destroy(Ref<ZorvoEngine::Object>(spawned.Get()));
+    CoroutineMgr::Start(AssetMgr::CreateUnloadRoutine());
+}
 
 // ---- The scene timing panel ----
 

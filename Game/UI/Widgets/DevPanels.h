@@ -1,7 +1,9 @@
 #pragma once
 // Developer test panels of the test scenes that wait for the game's loading before they show their
-// buttons: the effect test (plays, stops and reports one effect under an anchor object) and the scene
-// timing panel (loads the scene set-ups 1 and 2 in turn and shows how long each load took).
+// buttons: the effect test (plays, stops and reports one effect under an anchor object), the asset
+// timing panel (loads a skinned part's four assets and builds the character, or loads and places one
+// prefab, and shows how long it took) and the scene timing panel (loads the scene set-ups 1 and 2 in
+// turn and shows how long each load took).
 //
 // The loading sequence they share waits in turn for the server folder list, the bundle manager and
 // the data tables, and then marks the panel ready; a panel draws nothing before that.
@@ -16,10 +18,15 @@
 namespace ZorvoEngine
 {
 class GameObject;
+class Material;
+class RuntimeAnimatorController;
+class Texture;
 } // namespace ZorvoEngine
 
 namespace Game
 {
+class SkinnedPartAsset;
+
 // The three routines of the loading sequence. The defaults are the game's own start-up routines; a
 // test scene may put in others.
 struct DevLoadingSteps
@@ -71,6 +78,57 @@ public:
 
     bool Ready() const { return ready; }
     const System::Ref<ZorvoEngine::GameObject>& Effect() const { return effect; }
+};
+
+#define GAME_ASSET_TIMING_PANEL_FIELDS(F)                                                        \
+    F(int32_t, partId, Public)                                                                   \
+    F(int32_t, controllerId, Public)                                                             \
+    F(System::Boolean, ready, Private)                                                           \
+    F(System::Ref<ZorvoEngine::GameObject>, spawned, Private)                                    \
+    F(System::Ref<System::String>, label, Private)                                               \
+    F(System::Ref<SkinnedPartAsset>, skin, Private)                                              \
+    F(System::Ref<ZorvoEngine::Texture>, texture, Private)                                       \
+    F(System::Ref<ZorvoEngine::RuntimeAnimatorController>, controller, Private)                   \
+    F(System::Ref<ZorvoEngine::Material>, material, Private)                                     \
+    F(int32_t, pending, Private)
+
+class AssetTimingPanel final : public GameBehaviour
+{
+    ZORVO_CLASS(AssetTimingPanel, GameBehaviour)
+    ZORVO_DECLARE_FIELDS(GAME_ASSET_TIMING_PANEL_FIELDS)
+
+public:
+    // The four assets of a skinned part: its skin and texture by the part id, its animator
+    // controller by the controller id, and the shared material.
+    struct PartNames
+    {
+        std::string skin, texture, controller, material;
+    };
+    static PartNames PartAssetNames(int32_t partId, int32_t controllerId);
+    // The prefab the single load places, by the part id.
+    static std::string PrefabName(int32_t partId);
+
+    void Ctor();
+    void Start();
+    // After the loading: the label and the load-four, load-one and clear buttons.
+    void OnGUI();
+
+    // Timed: loads the four assets, waits for all four answers and builds the character.
+    void StartLoadFour();
+    // Timed: loads the prefab and places a copy of it when it arrived.
+    void StartLoadOne();
+    // Destroys the placed copy and unloads what no longer is in use.
+    void Clear();
+
+    bool Ready() const { return ready; }
+    System::Ref<System::String> Label() const { return label; }
+    const System::Ref<ZorvoEngine::GameObject>& Spawned() const { return spawned; }
+    int32_t Pending() const { return pending; }
+
+private:
+    System::Ref<System::IEnumerator> TimedLoadFour();
+    System::Ref<System::IEnumerator> TimedLoadOne();
+    void ShowTime(System::DateTime start);
 };
 
 #define GAME_SCENE_TIMING_PANEL_FIELDS(F)                                                        \

@@ -1,7 +1,10 @@
 // The test panels that wait for the game's loading: the sequence runs its three routines in turn
 // and only then marks the panel ready; the effect test plays its effect under the anchor and stops
 // it; the scene timing panel loads set-ups 1, 2, 1, 2 and shows each load's time.
+#include "Game/Assets/PathUtil.h"
+#include "Game/Foundation/Notices.h"
 #include "Game/Foundation/ReplySink.h"
+#include "Game/Loading/AssetMgr.h"
 #include "Game/Scene/EffectManager.h"
 #include "Game/Scene/HomeSceneManager.h"
 #include "Game/UI/Widgets/DevPanels.h"
@@ -9,9 +12,13 @@
 #include "ScriptingAPI/Core/GameObject.h"
 #include "ScriptingAPI/Core/Transform.h"
 #include "Tests/Support/GameBehaviour/BehaviourTestSupport.h"
+#include "Tests/Support/GameLoading/LoadingTestSource.h"
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -115,4 +122,78 @@ TEST_F(DevPanelTest, TheSceneTimingPanelLoadsSetUpsOneAndTwoInTurnAndShowsTheTim
                                         "HomeSceneManager.LoadSetup(1, 10, -1, 0, 10)", "HomeSceneManager.LoadSetup(2, 10, -1, 0, 10)"}));
     EXPECT_EQ(Game::HomeSceneManager::Instance()->GetSceneId(), 2);
     EXPECT_EQ(panel->Label()->ToUtf8().rfind("Load time: 00:00:", 0), 0u) << panel->Label()->ToUtf8();
+}
+
+namespace
+{
+namespace fs = std::filesystem;
+
+// The asset panel over the test asset source: a packaged catalogue, loads from the resources.
+class AssetTimingPanelTest : public DevPanelTest
+{
+protected:
+    void SetUp() override
+    {
+        DevPanelTest::SetUp();
+        root = fs::temp_directory_path() / ("zorvo-devpanels-" + std::to_string(::getpid()));
+        fs::remove_all(root);
+        fs::create_directories(root / "packaged");
+        fs::create_directories(root / "persistent");
+        Game::PathUtil::SetFolders((root / "packaged").string(), (root / "persistent").string(), "http://127.0.0.1/");
+        LoadingTest::TheSource().Clear();
+        Game::AssetSource::Install(&LoadingTest::TheSource());
+        Game::AssetMgr::ResetForTests();
+        Game::BundleManager::SetStatus(0);
+        LoadingTest::ServeCurrentPatchList();
+        Game::BundleCatalog c;
+        c.version = "7";
+        c.Add(Game::AssetTimingPanel::PrefabName(1), Game::BundleCatalogEntry("", "res/prefab", "parts", 1, 100));
+        LoadingTest::TheSource().served[Game::PathUtil::PackagedFileUrl(Game::BundleFiles::kCatalogFile)] =
+            LoadingTest::Body(Game::PathUtil::Encipher(Game::BundleCatalog::ToText(c)));
+        Game::BundleCatalog::Save(c, (root / "persistent").string(), Game::BundleFiles::kCatalogFile, true);
+        LoadingTest::TheSource().usesBundles = false;
+        LoadingTest::TheSource().resources["res/prefab"] = "PartPrefab";
+    }
+    void TearDown() override
+    {
+        BehaviourTest::Frames(2);
+        Game::AssetSource::Install(nullptr);
+        Game::AssetMgr::ResetForTests();
+        Game::BundleManager::SetStatus(0);
+        fs::remove_all(root);
+        DevPanelTest::TearDown();
+    }
+    fs::path root;
+};
+} // namespace
+
+TEST_F(AssetTimingPanelTest, LoadsAndPlacesThePrefabClearsItAndCountsEveryAnswerOfTheFourLoads)
+{
+    Ref<Game::AssetTimingPanel> panel = Make(u"AssetPanel")->AddComponent<Game::AssetTimingPanel>();
+    BehaviourTest::Frames(20);
+    ASSERT_TRUE(panel->Ready());
+
+    panel->StartLoadOne();
+    for (int frame = 0; frame < 60 && Game::IsDead(panel->Spawned().Get()); ++frame)
+        BehaviourTest::Frame();
+    ASSERT_FALSE(Game::IsDead(panel->Spawned().Get()));
+    EXPECT_EQ(panel->Spawned()->get_name()->ToUtf8(), "PartPrefab(Clone)");
+    EXPECT_EQ(panel->Label()->ToUtf8().rfind("Load time: ", 0), 0u);
+
+    const int unloadsBefore = LoadingTest::TheSource().unloadUnused;
+    objects.push_back(panel->Spawned());
+    panel->Clear();
+    BehaviourTest::Frames(5);
+    EXPECT_TRUE(Game::IsDead(panel->Spawned().Get()));
+    EXPECT_GT(LoadingTest::TheSource().unloadUnused, unloadsBefore);
+
+    // None of the four part assets is packaged: every answer still counts, so the wait ends (the
+    // build then fails on the missing skin, and no time is shown).
+    const std::string before = panel->Label()->ToUtf8();
+    panel->StartLoadFour();
+    for (int frame = 0; frame < 60 && panel->Pending() > 0; ++frame)
+        BehaviourTest::Frame();
+    EXPECT_EQ(panel->Pending(), 0);
+    BehaviourTest::Frames(2);
+    EXPECT_EQ(panel->Label()->ToUtf8(), before);
 }
