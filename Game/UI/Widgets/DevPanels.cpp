@@ -12,6 +12,7 @@
 #include "ScriptingAPI/Bindings/AnimatorScriptBindings.h"
 #include "ScriptingAPI/Bindings/GUIBindings.h"
 #include "ScriptingAPI/Bindings/MaterialBindings.h"
+#include "ScriptingAPI/Bindings/MeshBindings.h"
 #include "ScriptingAPI/Bindings/ObjectBindings.h"
 #include "ScriptingAPI/Bindings/TextureBindings.h"
 #include "ScriptingAPI/Core/GameObject.h"
@@ -239,6 +240,9 @@ void AssetTimingPanel::Clear()
 
 void SceneTimingPanel::Ctor()
 {
+    meshes = DevMeshTable::New();
+    materials = DevMaterialTable::New();
+    textures = DevTextureTable::New();
     sceneCounter = 1;
     label = String::New(u"");
     pendingMeshes = 3;
@@ -282,5 +286,120 @@ Ref<System::IEnumerator> SceneTimingPanel::TimedSceneLoad(int16_t setup)
     const std::string text = DevLoadingSequence::TimeText(Since(start));
     self->label = String::New(text);
     LogString("Scene timing: set-up " + std::to_string(setup) + ": " + text);
+}
+
+namespace
+{
+// Keeps the first asset of each name; a kept one counts down its pending count.
+template<class Table, class T>
+void KeepByName(const Ref<Table>& table, const Ref<T>& asset, int32_t& pending)
+{
+    Ref<String> name = asset->get_name();
+    if (table->ContainsKey(name))
+        return;
+    table->Add(name, asset);
+    --pending;
+}
+
+Ref<System::IEnumerator> LoadAndLogRoutine()
+{
+    Ref<AssetRequest> request = System::New<AssetRequest>();
+    CoroutineHandle load = CoroutineMgr::Start(ResourceLoader::CreateLoadRoutine<ZorvoEngine::Object>("SceneTiming/Probe", request));
+    co_yield load.Coroutine();
+    Ref<ZorvoEngine::Object> asset = request->Asset();
+    LogString("Scene timing: probe " + (IsDead(asset.Get()) ? std::string("not loaded") : asset->get_name()->ToUtf8()));
+}
+
+std::vector<std::string> BatchNames(const char* prefix, int count)
+{
+    std::vector<std::string> names;
+    for (int i = 1; i <= count; ++i)
+        names.push_back(std::string("SceneTiming/") + prefix + std::to_string(i));
+    return names;
+}
+} // namespace
+
+void SceneTimingPanel::LoadAndLogProbe() { CoroutineMgr::Start(LoadAndLogRoutine()); }
+
+void SceneTimingPanel::OnMeshLoaded(const Ref<ZorvoEngine::Object>& asset)
+{
+    if (IsDead(asset.Get()))
+    {
+        ErrorString("Scene timing: mesh prefab not loaded");
+        return;
+    }
+    Ref<ZorvoEngine::GameObject> copy = System::As<ZorvoEngine::GameObject>(Ref<System::Object>(ZorvoEngine::ObjectAPI::Instantiate(asset).Get()));
+    if (copy.Get() == nullptr)
+        System::ThrowNullReferenceException();
+    Ref<ZorvoEngine::MeshFilter> filter = copy->GetComponent<ZorvoEngine::MeshFilter>();
+    if (IsDead(filter.Get()))
+        System::ThrowNullReferenceException();
+    Ref<ZorvoEngine::Mesh> mesh = filter->get_sharedMesh();
+    std::string name = copy->get_name()->ToUtf8();
+    const size_t cut = name.find(kCloneMarker);
+    if (cut != std::string::npos)
+        name.resize(cut);
+    Ref<String> key = String::New(name);
+    if (!meshes->ContainsKey(key))
+    {
+        meshes->Add(key, mesh);
+        --pendingMeshes;
+    }
+    ZorvoEngine::ObjectAPI::Destroy(Ref<ZorvoEngine::Object>(copy.Get()));
+}
+
+void SceneTimingPanel::OnMaterialLoaded(const Ref<ZorvoEngine::Object>& asset)
+{
+    Ref<ZorvoEngine::Material> material = System::As<ZorvoEngine::Material>(Ref<System::Object>(asset.Get()));
+    if (IsDead(material.Get()))
+    {
+        ErrorString("Scene timing: material not loaded");
+        return;
+    }
+    KeepByName(materials, material, pendingMaterials);
+}
+
+void SceneTimingPanel::OnTextureLoaded(const Ref<ZorvoEngine::Object>& asset)
+{
+    Ref<ZorvoEngine::Texture> texture = System::As<ZorvoEngine::Texture>(Ref<System::Object>(asset.Get()));
+    if (IsDead(texture.Get()))
+    {
+        ErrorString("Scene timing: texture not loaded");
+        return;
+    }
+    KeepByName(textures, texture, pendingTextures);
+}
+
+Ref<System::IEnumerator> SceneTimingPanel::LoadMeshBatch()
+{
+    Ref<SceneTimingPanel> self(this);
+    AssetMgr::KeepBundle(kBatchBundle);
+    for (const std::string& name : BatchNames("Mesh", 8))
+        ResourceLoader::Load<ZorvoEngine::GameObject>(name, [self](const Ref<ZorvoEngine::Object>& a) { self->OnMeshLoaded(a); });
+    while (self->pendingMeshes > 0)
+        co_yield nullptr;
+    AssetMgr::ReleaseKeptBundle(kBatchBundle);
+}
+
+Ref<System::IEnumerator> SceneTimingPanel::LoadMaterialBatch()
+{
+    Ref<SceneTimingPanel> self(this);
+    AssetMgr::KeepBundle(kBatchBundle);
+    for (const std::string& name : BatchNames("Material", 9))
+        ResourceLoader::Load<ZorvoEngine::Material>(name, [self](const Ref<ZorvoEngine::Object>& a) { self->OnMaterialLoaded(a); });
+    while (self->pendingMaterials > 0)
+        co_yield nullptr;
+    AssetMgr::ReleaseKeptBundle(kBatchBundle);
+}
+
+Ref<System::IEnumerator> SceneTimingPanel::LoadTextureBatch()
+{
+    Ref<SceneTimingPanel> self(this);
+    AssetMgr::KeepBundle(kBatchBundle);
+    for (const std::string& name : BatchNames("Texture", 4))
+        ResourceLoader::Load<ZorvoEngine::Texture>(name, [self](const Ref<ZorvoEngine::Object>& a) { self->OnTextureLoaded(a); });
+    while (self->pendingTextures > 0)
+        co_yield nullptr;
+    AssetMgr::ReleaseKeptBundle(kBatchBundle);
 }
 } // namespace Game

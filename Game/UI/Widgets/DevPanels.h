@@ -10,6 +10,7 @@
 
 #include "Game/Behaviour/GameBehaviour.h"
 #include "Platform/Managed/DateTime.h"
+#include "Platform/Managed/Dictionary.h"
 #include "Platform/Managed/Enumerator.h"
 
 #include <functional>
@@ -19,6 +20,8 @@ namespace ZorvoEngine
 {
 class GameObject;
 class Material;
+class Mesh;
+class Object;
 class RuntimeAnimatorController;
 class Texture;
 } // namespace ZorvoEngine
@@ -131,7 +134,14 @@ private:
     void ShowTime(System::DateTime start);
 };
 
+using DevMeshTable = System::Dictionary<System::Ref<System::String>, System::Ref<ZorvoEngine::Mesh>>;
+using DevMaterialTable = System::Dictionary<System::Ref<System::String>, System::Ref<ZorvoEngine::Material>>;
+using DevTextureTable = System::Dictionary<System::Ref<System::String>, System::Ref<ZorvoEngine::Texture>>;
+
 #define GAME_SCENE_TIMING_PANEL_FIELDS(F)                                                        \
+    F(System::Ref<DevMeshTable>, meshes, Private)                                                \
+    F(System::Ref<DevMaterialTable>, materials, Private)                                         \
+    F(System::Ref<DevTextureTable>, textures, Private)                                           \
     F(int16_t, sceneCounter, Private)                                                            \
     F(System::Ref<System::String>, label, Private)                                               \
     F(int32_t, pendingMeshes, Private)                                                           \
@@ -160,6 +170,30 @@ public:
     int16_t TakeSceneNumber();
     // Starts the timed load of the next set-up.
     void StartSceneLoad();
+
+    // The part of an instance's name before this marker names its mesh.
+    static constexpr const char* kCloneMarker = "(Clone)";
+    // The bundle the batch loads keep loaded while they run.
+    static constexpr const char* kBatchBundle = "scenetiming";
+    // Loads one asset by its fixed path and logs its name.
+    static void LoadAndLogProbe();
+
+    // Load answers: a mesh prefab is placed to take its mesh (the copy is destroyed again); the
+    // first asset of a name is kept and its pending count goes down; no asset logs an error.
+    void OnMeshLoaded(const System::Ref<ZorvoEngine::Object>& asset);
+    void OnMaterialLoaded(const System::Ref<ZorvoEngine::Object>& asset);
+    void OnTextureLoaded(const System::Ref<ZorvoEngine::Object>& asset);
+    // Batch loads of 8 mesh prefabs, 9 materials and 4 textures with the bundle kept; each ends
+    // when its pending count has run out. No button starts them.
+    System::Ref<System::IEnumerator> LoadMeshBatch();
+    System::Ref<System::IEnumerator> LoadMaterialBatch();
+    System::Ref<System::IEnumerator> LoadTextureBatch();
+
+    const System::Ref<DevMeshTable>& Meshes() const { return meshes; }
+    const System::Ref<DevMaterialTable>& Materials() const { return materials; }
+    const System::Ref<DevTextureTable>& Textures() const { return textures; }
+    int32_t PendingMeshes() const { return pendingMeshes; }
+    int32_t PendingMaterials() const { return pendingMaterials; }
 
     bool Ready() const { return ready; }
     System::Ref<System::String> Label() const { return label; }

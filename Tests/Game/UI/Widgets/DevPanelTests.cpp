@@ -8,11 +8,15 @@
 #include "Game/Scene/EffectManager.h"
 #include "Game/Scene/HomeSceneManager.h"
 #include "Game/UI/Widgets/DevPanels.h"
+#include "Runtime/Mesh/Mesh.h"
+#include "Runtime/Renderers/Renderer.h"
+#include "ScriptingAPI/Bindings/MeshBindings.h"
 #include "ScriptingAPI/Bindings/ObjectBindings.h"
 #include "ScriptingAPI/Core/GameObject.h"
 #include "ScriptingAPI/Core/Transform.h"
 #include "Tests/Support/GameBehaviour/BehaviourTestSupport.h"
 #include "Tests/Support/GameLoading/LoadingTestSource.h"
+#include "Tests/Support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -27,6 +31,9 @@ using GameObjectRef = System::Ref<ZorvoEngine::GameObject>;
 
 namespace
 {
+const bool gMeshClassesRegistered = BehaviourTest::AddClassRegistration(&RegisterMeshClass) &&
+                                     BehaviourTest::AddClassRegistration(&RegisterRendererClasses);
+
 std::vector<std::string> gSteps;
 
 // A loading step that takes `frames` frames and notes its start and end.
@@ -196,4 +203,28 @@ TEST_F(AssetTimingPanelTest, LoadsAndPlacesThePrefabClearsItAndCountsEveryAnswer
     EXPECT_EQ(panel->Pending(), 0);
     BehaviourTest::Frames(2);
     EXPECT_EQ(panel->Label()->ToUtf8(), before);
+}
+
+TEST_F(DevPanelTest, TheSceneTimingPanelKeepsTheFirstMeshOfEachNameAndLogsMissingAssets)
+{
+    Ref<Game::SceneTimingPanel> panel = Make(u"ScenePanel")->AddComponent<Game::SceneTimingPanel>();
+    GameObjectRef prefab = Make(u"Rock");
+    Ref<ZorvoEngine::Mesh> mesh = System::New<ZorvoEngine::Mesh>();
+    prefab->AddComponent<ZorvoEngine::MeshFilter>()->set_sharedMesh(mesh);
+
+    LogCapture log;
+    panel->OnMeshLoaded(nullptr);
+    panel->OnMaterialLoaded(nullptr);
+    EXPECT_TRUE(log.ContainsSubstring("mesh prefab not loaded"));
+    EXPECT_TRUE(log.ContainsSubstring("material not loaded"));
+    EXPECT_EQ(panel->PendingMeshes(), 3);
+    EXPECT_EQ(panel->PendingMaterials(), 9);
+
+    panel->OnMeshLoaded(Ref<ZorvoEngine::Object>(prefab.Get()));
+    panel->OnMeshLoaded(Ref<ZorvoEngine::Object>(prefab.Get()));
+    BehaviourTest::Frame(); // the placed copies are gone after the frame
+    EXPECT_EQ(panel->Meshes()->get_Count(), 1);
+    EXPECT_EQ(panel->Meshes()->get_Item(System::String::New(u"Rock")).Get(), mesh.Get());
+    EXPECT_EQ(panel->PendingMeshes(), 2);
+    EXPECT_EQ(ZorvoEngine::GameObject::Find(System::String::New(u"Rock(Clone)")).Get(), nullptr);
 }
