@@ -14,6 +14,7 @@
 #include "ScriptingAPI/Bindings/MaterialBindings.h"
 #include "ScriptingAPI/Bindings/MeshBindings.h"
 #include "ScriptingAPI/Bindings/ObjectBindings.h"
+#include "ScriptingAPI/Bindings/RendererBindings.h"
 #include "ScriptingAPI/Bindings/TextureBindings.h"
 #include "ScriptingAPI/Core/GameObject.h"
 #include "ScriptingAPI/Core/Transform.h"
@@ -401,5 +402,23 @@ Ref<System::IEnumerator> SceneTimingPanel::LoadTextureBatch()
     while (self->pendingTextures > 0)
         co_yield nullptr;
     AssetMgr::ReleaseKeptBundle(kBatchBundle);
+}
+
+void SceneTimingPanel::SwapOnSceneObjects()
+{
+    Ref<ZorvoEngine::Mesh> mesh = meshes->get_Item(String::New(kSwapMesh));
+    Ref<ZorvoEngine::Material> material = materials->get_Item(String::New(kSwapMaterial));
+    for (const char16_t* name : {kSwapTargetA, kSwapTargetB})
+    {
+        Ref<ZorvoEngine::GameObject> target = ZorvoEngine::GameObject::Find(String::New(name));
+        if (IsDead(target.Get()))
+            System::ThrowNullReferenceException();
+        Ref<ZorvoEngine::MeshFilter> filter = target->GetComponent<ZorvoEngine::MeshFilter>();
+        Ref<ZorvoEngine::Renderer> renderer = target->GetComponent<ZorvoEngine::Renderer>();
+        if (IsDead(filter.Get()) || IsDead(renderer.Get()))
+            System::ThrowNullReferenceException();
+        filter->set_mesh(mesh);
+        renderer->set_material(Ref<ZorvoEngine::Object>(material.Get()));
+    }
 }
 } // namespace Game

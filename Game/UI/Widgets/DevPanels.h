@@ -189,6 +189,15 @@ public:
     System::Ref<System::IEnumerator> LoadMaterialBatch();
     System::Ref<System::IEnumerator> LoadTextureBatch();
 
+    // The two swap targets of the scene and the mesh and material they are given.
+    static constexpr const char16_t* kSwapTargetA = u"SwapTargetA";
+    static constexpr const char16_t* kSwapTargetB = u"SwapTargetB";
+    static constexpr const char16_t* kSwapMesh = u"SwapMesh";
+    static constexpr const char16_t* kSwapMaterial = u"SwapMaterial";
+    // Gives both swap targets the kept mesh and material of the swap names (a missing target,
+    // component or name raises its error).
+    void SwapOnSceneObjects();
+
     const System::Ref<DevMeshTable>& Meshes() const { return meshes; }
     const System::Ref<DevMaterialTable>& Materials() const { return materials; }
     const System::Ref<DevTextureTable>& Textures() const { return textures; }

@@ -9,8 +9,14 @@
 #include "Game/Scene/HomeSceneManager.h"
 #include "Game/UI/Widgets/DevPanels.h"
 #include "Runtime/Mesh/Mesh.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/ScriptingGlue.h"
+#include "Runtime/ObjectModel/GameObjectUtility.h"
 #include "Runtime/Renderers/Renderer.h"
+#include "Runtime/Shaders/ShaderClasses.h"
+#include "ScriptingAPI/Bindings/MaterialBindings.h"
 #include "ScriptingAPI/Bindings/MeshBindings.h"
+#include "ScriptingAPI/Bindings/RendererBindings.h"
 #include "ScriptingAPI/Bindings/ObjectBindings.h"
 #include "ScriptingAPI/Core/GameObject.h"
 #include "ScriptingAPI/Core/Transform.h"
@@ -32,7 +38,8 @@ using GameObjectRef = System::Ref<ZorvoEngine::GameObject>;
 namespace
 {
 const bool gMeshClassesRegistered = BehaviourTest::AddClassRegistration(&RegisterMeshClass) &&
-                                     BehaviourTest::AddClassRegistration(&RegisterRendererClasses);
+                                     BehaviourTest::AddClassRegistration(&RegisterRendererClasses) &&
+                                     BehaviourTest::AddClassRegistration(&RegisterShaderClasses);
 
 std::vector<std::string> gSteps;
 
@@ -227,4 +234,30 @@ TEST_F(DevPanelTest, TheSceneTimingPanelKeepsTheFirstMeshOfEachNameAndLogsMissin
     EXPECT_EQ(panel->Meshes()->get_Item(System::String::New(u"Rock")).Get(), mesh.Get());
     EXPECT_EQ(panel->PendingMeshes(), 2);
     EXPECT_EQ(ZorvoEngine::GameObject::Find(System::String::New(u"Rock(Clone)")).Get(), nullptr);
+}
+
+TEST_F(DevPanelTest, TheSwapGivesBothSceneTargetsTheKeptMeshAndMaterial)
+{
+    Ref<Game::SceneTimingPanel> panel = Make(u"ScenePanel")->AddComponent<Game::SceneTimingPanel>();
+    GameObjectRef prefab = Make(Game::SceneTimingPanel::kSwapMesh);
+    Ref<ZorvoEngine::Mesh> mesh = System::New<ZorvoEngine::Mesh>();
+    prefab->AddComponent<ZorvoEngine::MeshFilter>()->set_sharedMesh(mesh);
+    panel->OnMeshLoaded(Ref<ZorvoEngine::Object>(prefab.Get()));
+    Ref<ZorvoEngine::Material> material = System::New<ZorvoEngine::Material>(Ref<ZorvoEngine::Shader>());
+    ZorvoEngine::ObjectAPI::set_name(Ref<ZorvoEngine::Object>(material.Get()), System::String::New(Game::SceneTimingPanel::kSwapMaterial));
+    panel->OnMaterialLoaded(Ref<ZorvoEngine::Object>(material.Get()));
+
+    std::vector<GameObjectRef> targets;
+    for (const char* name : {"SwapTargetA", "SwapTargetB"})
+    {
+        Zorvo::GameObject* go = CreateGameObjectWithComponents(name, "Transform", "MeshFilter", "MeshRenderer", nullptr);
+        targets.push_back(ZorvoEngine::CheckedCast<ZorvoEngine::GameObject>(Ref<System::Object>(GetScriptingObjectOf(go))));
+        objects.push_back(targets.back());
+    }
+    panel->SwapOnSceneObjects();
+    for (const GameObjectRef& target : targets)
+    {
+        EXPECT_EQ(target->GetComponent<ZorvoEngine::MeshFilter>()->get_sharedMesh().Get(), mesh.Get());
+        EXPECT_EQ(target->GetComponent<ZorvoEngine::Renderer>()->get_sharedMaterial().Get(), material.Get());
+    }
 }
