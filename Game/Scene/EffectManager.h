@@ -26,6 +26,13 @@ public:
     // named after its kind and id; null for id 0 or a missing parent.
     static System::Ref<ZorvoEngine::GameObject> PlayEffectEx(int32_t kind, uint16_t id, int32_t layer, int32_t value,
                                                              const System::Ref<ZorvoEngine::Transform>& parent, int32_t last);
+    // The shortcut of PlayEffectEx on the default layer: an effect under the parent at zero position
+    // and rotation; null for id 0 or a missing parent.
+    static System::Ref<ZorvoEngine::GameObject> PlayEffect(int32_t kind, uint16_t id, int32_t flag,
+                                                           const System::Ref<ZorvoEngine::Transform>& parent)
+    {
+        return PlayEffectEx(kind, id, 0, flag, parent, 0);
+    }
     // Ends an effect that PlayEffectEx started (its object is destroyed).
     static void StopEffect(const System::Ref<System::Object>& effect);
     // The character models start and stop their attached effects here from now on.

@@ -88,6 +88,15 @@ System::Ref<System::IEnumerator> HomeSceneManager::CreateMapLoadRoutine(uint8_t 
     ++self->mapLoads;
 }
 
+System::Ref<System::IEnumerator> HomeSceneManager::CreateSetupLoadRoutine(uint16_t setup, int32_t budget, int32_t spot,
+                                                                          int32_t flag, int32_t steps)
+{
+    System::Ref<HomeSceneManager> self(this);
+    RecordCall("HomeSceneManager", "LoadSetup", setup, budget, spot, flag, steps);
+    co_yield nullptr;
+    self->sceneId = setup;
+}
+
 void HomeSceneManager::SendMove(ZorvoEngine::Vector3 position)
 {
     PlayerData* player = PlayerData::Instance();

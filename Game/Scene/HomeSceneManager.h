@@ -118,6 +118,10 @@ class HomeSceneManager final : public Singleton<HomeSceneManager>
     uint8_t GetMapVariant() const { return mapVariant; }
     // Loads the map (it is current from the next frame on).
     System::Ref<System::IEnumerator> CreateMapLoadRoutine(uint8_t map, uint8_t variant);
+    // Loads the scene set-up of the number (current from the next frame on); the further values
+    // (a load budget, a spot, a flag and a step count) are recorded with the call.
+    System::Ref<System::IEnumerator> CreateSetupLoadRoutine(uint16_t setup, int32_t budget, int32_t spot, int32_t flag,
+                                                            int32_t steps);
     System::Ref<CameraController> GetCameraController();
 
     // Where the player's own model starts while the first steps are not done.
