@@ -1,10 +1,13 @@
 // The routine runner stepping 1,000 routines for 100 frames beside the engine's own coroutines
-// doing the same on one behaviour.
+// doing the same on one behaviour, and a plain list of the same routines resumed once per frame
+// (the same frames run, so the three differ only in how the routines are kept and resumed).
 
 #include "Game/Behaviour/CoroutineMgr.h"
 #include "Tests/Support/GameBehaviour/BehaviourTestSupport.h"
 
 #include <benchmark/benchmark.h>
+
+#include <vector>
 
 namespace BenchScripts
 {
@@ -60,6 +63,30 @@ void CoroutineMgrBench(benchmark::State& state)
     state.counters["pooled"] = Game::CoroutineMgr::PooledCount();
 }
 BENCHMARK(CoroutineMgrBench)->Unit(benchmark::kMillisecond);
+
+void PlainResumptionListBench(benchmark::State& state)
+{
+    BehaviourTest::StartEngine();
+    int counter = 0;
+    std::vector<System::Ref<System::IEnumerator>> live;
+    live.reserve(kRoutines);
+    for (auto _ : state)
+    {
+        for (int i = 0; i < kRoutines; ++i)
+            live.push_back(Steps(&counter));
+        for (int frame = 0; frame < kFrames + 1; ++frame)
+        {
+            BehaviourTest::Frames(1);
+            size_t kept = 0;
+            for (size_t i = 0; i < live.size(); ++i)
+                if (live[i]->MoveNext())
+                    live[kept++] = std::move(live[i]);
+            live.resize(kept);
+        }
+    }
+    benchmark::DoNotOptimize(counter);
+}
+BENCHMARK(PlainResumptionListBench)->Unit(benchmark::kMillisecond);
 } // namespace
 
 BENCHMARK_MAIN();
