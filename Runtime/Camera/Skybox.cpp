@@ -289,12 +289,24 @@ void RenderSkybox(Material* material, Camera& camera)
     SetupSkyboxLighting();
 
     const Quillon::SubShader& sub = form->GetActiveSubShader();
+    const bool sphere = sub.GetPassCount() != 6;
+    DrawSkyboxGeometry(*material, sub);
+    if (sphere && HasArgument("runUnitTests"))
+        ReleaseSkyboxBuffers();
+}
+
+void DrawSkyboxGeometry(Material& material, const Quillon::SubShader& sub, int onlyPass)
+{
     if (sub.GetPassCount() == 6)
     {
         VertexBuffer* cube = GetSkyboxCubeBuffer();
         for (int face = 0; face < 6 && cube != nullptr; ++face)
-            if (const Quillon::ChannelAssigns* channels = ApplySkyPass(*material, sub.passes[size_t(face)]))
+        {
+            if (onlyPass >= 0 && face != onlyPass)
+                continue;
+            if (const Quillon::ChannelAssigns* channels = ApplySkyPass(material, sub.passes[size_t(face)]))
                 DrawSkyBuffer(cube, int(sizeof(SkyboxVertex)), 6 * face, 6, *GetMeshVertexFormatManager().GetOrCreateFormatForMask(13), *channels);
+        }
         return;
     }
     VertexBuffer* sphere = GetSkyboxSphereBuffer();
@@ -305,9 +317,7 @@ void RenderSkybox(Material* material, Camera& camera)
         const int type = pass->state.lightMode;
         if (type != 0 && type != 1 && type != 4)
             continue;
-        if (const Quillon::ChannelAssigns* channels = ApplySkyPass(*material, pass))
+        if (const Quillon::ChannelAssigns* channels = ApplySkyPass(material, pass))
             DrawSkyBuffer(sphere, int(sizeof(SkyboxSphereVertex)), 0, gSphereVertexCount, *SphereFormat(), *channels);
     }
-    if (HasArgument("runUnitTests"))
-        ReleaseSkyboxBuffers();
 }

@@ -12,6 +12,10 @@
 class Camera;
 class Material;
 class VertexBuffer;
+namespace Quillon
+{
+class SubShader;
+}
 
 class Skybox : public Behaviour
 {
@@ -31,6 +35,10 @@ private:
 // The sky material of a camera, or null.
 Material* GetCameraSkyboxMaterial(Camera& camera);
 void RenderSkybox(Material* material, Camera& camera);
+// Draws the sky material's sub-shader with the device's current matrices: a six-pass sky on the cube,
+// face by face (only the face of `onlyPass` when it is 0-5), any other sky's passes of light modes 0, 1
+// and 4 on the sphere.
+void DrawSkyboxGeometry(Material& material, const Quillon::SubShader& sub, int onlyPass = -1);
 
 // The fixed sky meshes: a 36-vertex cube (6 per face) and a subdivided unit sphere.
 struct SkyboxVertex

@@ -30,66 +30,6 @@ const Vector3f kFaceAxes[6][3] = {
 };
 // The six-pass sky's pass (and cube side) seen on each face.
 const int kFacePass[6] = {2, 3, 4, 5, 0, 1};
-
-MeshVertexFormat* SphereFormat()
-{
-    static MeshVertexFormat* format = nullptr;
-    if (format == nullptr)
-    {
-        ChannelInfo channels[kShaderChannelCount];
-        const MeshVertexFormat* base = GetMeshVertexFormatManager().GetOrCreateFormatForMask(13);
-        for (int i = 0; i < kShaderChannelCount; ++i)
-            channels[i] = base->GetChannel(i);
-        channels[kShaderChannelTexCoord0].dimension = 3;
-        format = GetMeshVertexFormatManager().GetOrCreateFormat(channels);
-    }
-    return format;
-}
-
-const Quillon::ChannelAssigns* ApplyPass(Material& material, Quillon::Pass* pass)
-{
-    Quillon::GlobalShaderProperties& globals = Quillon::GetGlobalShaderProperties();
-    if (material.ApplyPass(pass, globals, material.GetShader()) == nullptr || material.LastPassSkipped())
-        return nullptr;
-    ApplyGfxShaderValues(material.GetProperties(), globals);
-    return GetGfxShaderChannelAssigns();
-}
-
-void Draw(VertexBuffer* buffer, int stride, int first, int count, MeshVertexFormat& format, const Quillon::ChannelAssigns& channels)
-{
-    VertexStreamSource stream;
-    stream.buffer = buffer;
-    stream.stride = stride;
-    DrawBuffersRange range;
-    range.topology = kPrimitiveTriangles;
-    range.firstVertex = first;
-    range.vertexCount = count;
-    GetGfxDevice().DrawBuffers(nullptr, &stream, 1, &range, 1, format.GetVertexDeclaration(13), channels);
-}
-
-void DrawSkyFace(Material& material, const Quillon::SubShader& sub, int face)
-{
-    if (sub.GetPassCount() == 6)
-    {
-        const int pass = kFacePass[face];
-        VertexBuffer* cube = GetSkyboxCubeBuffer();
-        if (cube != nullptr)
-            if (const Quillon::ChannelAssigns* channels = ApplyPass(material, sub.passes[size_t(pass)]))
-                Draw(cube, int(sizeof(SkyboxVertex)), 6 * pass, 6, *GetMeshVertexFormatManager().GetOrCreateFormatForMask(13), *channels);
-        return;
-    }
-    VertexBuffer* sphere = GetSkyboxSphereBuffer();
-    if (sphere == nullptr)
-        return;
-    for (Quillon::Pass* pass : sub.passes)
-    {
-        const int type = pass->state.lightMode;
-        if (type != 0 && type != 1 && type != 4)
-            continue;
-        if (const Quillon::ChannelAssigns* channels = ApplyPass(material, pass))
-            Draw(sphere, int(sizeof(SkyboxSphereVertex)), 0, GetSkyboxSphereVertexCount(), *SphereFormat(), *channels);
-    }
-}
 } // namespace
 
 bool RenderSkyboxEnvironment(const RenderSettings& settings, int resolution, float* texels)
@@ -153,7 +93,7 @@ bool RenderSkyboxEnvironment(const RenderSettings& settings, int resolution, flo
         device.SetViewMatrix(view);
         device.SetWorldMatrix(Matrix4x4f::identity);
         device.Clear(7, ColorRGBAf(0, 0, 0, 0), 1.0f, 0);
-        DrawSkyFace(*material, sub, face);
+        DrawSkyboxGeometry(*material, sub, kFacePass[face]);
         ImageDescriptor image;
         image.format = readFormat;
         image.width = resolution;
