@@ -24,3 +24,23 @@ bool BakeLightProbeCells(const std::vector<Vector3f>& positions, LightProbeData&
 // Probe lighting that is constant over the sphere of directions: only the constant term of each
 // channel, scaled so that the irradiance it gives is the colour.
 SphericalHarmonicsL2 ConstantProbeLighting(float r, float g, float b);
+
+// The stored form of a LightProbes object, in the asset's field order.
+struct LightProbesFileRecord
+{
+    static const char* GetTypeString() { return "LightProbes"; }
+    static constexpr bool kAllowTransferOptimization = false;
+    static constexpr bool kMightContainPPtr = false;
+    std::string name;
+    LightProbeData data;
+    dynamic_array<StoredSphericalHarmonicsL2> coefficients{kMemTempAlloc};
+
+    template<class TF>
+    void Transfer(TF& transfer)
+    {
+        transfer.Transfer(name, "m_Name");
+        transfer.Align();
+        transfer.Transfer(data, "m_Data");
+        transfer.Transfer(coefficients, "m_BakedCoefficients");
+    }
+};

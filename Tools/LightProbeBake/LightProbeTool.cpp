@@ -29,26 +29,6 @@
 
 namespace
 {
-// The stored form of a LightProbes object, in the asset's field order.
-struct LightProbesFileRecord
-{
-    static const char* GetTypeString() { return "LightProbes"; }
-    static constexpr bool kAllowTransferOptimization = false;
-    static constexpr bool kMightContainPPtr = false;
-    std::string name;
-    LightProbeData data;
-    dynamic_array<StoredSphericalHarmonicsL2> coefficients{kMemTempAlloc};
-
-    template<class TF>
-    void Transfer(TF& transfer)
-    {
-        transfer.Transfer(name, "m_Name");
-        transfer.Align();
-        transfer.Transfer(data, "m_Data");
-        transfer.Transfer(coefficients, "m_BakedCoefficients");
-    }
-};
-
 bool ParseFloats(const std::string& text, std::vector<float>& out)
 {
     out.clear();

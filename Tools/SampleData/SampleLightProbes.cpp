@@ -12,25 +12,6 @@ using namespace SceneRecords;
 
 namespace
 {
-// The stored form of a LightProbes object, in the asset's field order.
-struct LightProbesRecord
-{
-    static const char* GetTypeString() { return "LightProbes"; }
-    static constexpr bool kAllowTransferOptimization = false;
-    static constexpr bool kMightContainPPtr = false;
-    std::string name;
-    LightProbeData data;
-    dynamic_array<StoredSphericalHarmonicsL2> coefficients{kMemTempAlloc};
-    template<class TF>
-    void Transfer(TF& transfer)
-    {
-        transfer.Transfer(name, "m_Name");
-        transfer.Align();
-        transfer.Transfer(data, "m_Data");
-        transfer.Transfer(coefficients, "m_BakedCoefficients");
-    }
-};
-
 // The scene's lightmap settings: only the light probes (the rest keeps its defaults).
 struct LightmapSettingsRecord
 {
@@ -134,7 +115,7 @@ bool WriteLightProbeDemo(SerializedFileWriter& writer, int64_t& localID, std::st
     std::vector<Vector3f> positions;
     for (int k = 0; k < 8; ++k)
         positions.push_back(Vector3f(k & 1 ? -1.3f : -3.9f, k & 2 ? -1.5f : -3.0f, k & 4 ? 6.0f : 4.0f));
-    LightProbesRecord probes;
+    LightProbesFileRecord probes;
     probes.name = "Sample-LightProbes";
     LightProbeBakeResult baked;
     std::string bakeError;
