@@ -77,6 +77,10 @@ bool FontGlyphPacker::Place(int w, int h, GlyphPackRect& inCell, int& u, int& v)
 {
     if (w < 0 || h < 0)
         return false;
+    // A rectangle larger than a cell fits in none of them: fail at once rather than emptying every
+    // remaining cell in turn (millions of them when the cells are tiny and the texture large).
+    if (uint64_t(w) > m_CellSize || uint64_t(h) > m_CellSize)
+        return false;
     for (;;)
     {
         const bool fromFirst = m_Current == m_Free.begin();

@@ -69,6 +69,28 @@ TEST(FontGlyphPackerTest, FullCellsMoveOnThenFail)
     EXPECT_FALSE(packer.Place(200, 1, r, u, v));
 }
 
+TEST(FontGlyphPackerTest, AGlyphLargerThanEveryCellFailsWithoutWalkingTheCells)
+{
+    // Font size 0 gives one-pixel cells; on a 4096 x 4096 texture that is 16 million cells, each of
+    // which used to be emptied in turn before the packer gave up on a two-pixel glyph.
+    FontGlyphPacker packer;
+    for (int i = 0; i < 8; ++i)
+        packer.Grow(0);
+    packer.ResetForFontSize(0);
+    ASSERT_EQ(packer.GetTextureWidth(), 4096u);
+    ASSERT_EQ(packer.GetTextureHeight(), 4096u);
+    ASSERT_EQ(packer.GetCellSize(), 1u);
+    GlyphPackRect r;
+    int u = -1, v = -1;
+    EXPECT_FALSE(packer.Place(2, 1, r, u, v));
+    EXPECT_FALSE(packer.Place(1, 2, r, u, v));
+    EXPECT_EQ(packer.GetCellIndex(), 0u);
+    // A glyph that fits still goes into the current cell.
+    ASSERT_TRUE(packer.Place(1, 1, r, u, v));
+    EXPECT_EQ(u, 0);
+    EXPECT_EQ(v, 0);
+}
+
 TEST(FontGlyphPackerTest, GrowthAndMaximum)
 {
     FontGlyphPacker packer;
