@@ -5,6 +5,7 @@
 #include <cstring>
 #include <ctime>
 #include <dlfcn.h>
+#include <mutex>
 #include <unistd.h>
 
 #include "Runtime/Memory/MemoryManager.h"
@@ -34,9 +35,24 @@ void Thread::SystemThreadName(const char* name, char (&out)[kMaxSystemNameLength
     out[length] = 0;
 }
 
+namespace
+{
+// Held by the creating thread from the system call until the thread object records its handle, its
+// default priority and the priority asked for; a new thread takes it once before it runs anything, so
+// a thread that asks about itself at once (its priority, whether it is the current one) reads them set.
+std::mutex& StartLock()
+{
+    static std::mutex lock;
+    return lock;
+}
+}
+
 void* Thread::RunThreadWrapper(void* argument)
 {
     Thread* thread = static_cast<Thread*>(argument);
+    {
+        std::lock_guard<std::mutex> started(StartLock());
+    }
     GetMemoryManager().ThreadInitialize(0);
 
     if (thread->m_Name != nullptr)
@@ -74,6 +90,7 @@ void Thread::Run(EntryFunction entry, void* userData, size_t stackSize, int proc
         pthread_attr_setstacksize(&attributes, stackSize);
         attributesPtr = &attributes;
     }
+    std::unique_lock<std::mutex> starting(StartLock());
     m_HasThread = pthread_create(&m_Thread, attributesPtr, RunThreadWrapper, this) == 0;
     if (attributesPtr != nullptr)
         pthread_attr_destroy(&attributes);

@@ -132,6 +132,34 @@ TEST(Thread, PriorityMapsOntoThePolicyRange)
     thread.WaitForExit(true);
 }
 
+TEST(Thread, AThreadAskingAboutItselfAtOnceFindsItsHandleSet)
+{
+    // The creator records the handle after the system call returns, which can be after the new thread
+    // has run: the thread must still find it (the realtime-GI workers set their own priority first thing).
+    struct Data
+    {
+        Thread thread;
+        std::atomic<int> current{-1};
+    };
+    std::vector<std::unique_ptr<Data>> threads;
+    for (int i = 0; i < 32; ++i)
+    {
+        threads.push_back(std::make_unique<Data>());
+        Data& data = *threads.back();
+        data.thread.Run([](void* d) -> void* {
+            Data* self = static_cast<Data*>(d);
+            self->thread.SetPriority(kBelowNormalPriority);
+            self->current.store(self->thread.IsCurrentThread() ? 1 : 0);
+            return nullptr;
+        }, &data);
+    }
+    for (auto& data : threads)
+    {
+        data->thread.WaitForExit(false);
+        EXPECT_EQ(data->current.load(), 1);
+    }
+}
+
 TEST(Thread, SleepSplitsSecondsAndMicroseconds)
 {
     struct Case
