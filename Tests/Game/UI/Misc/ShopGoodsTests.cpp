@@ -166,10 +166,10 @@ TEST_F(ShopGoodsTest, SoldOutFollowsTheLimitKind)
         {{.id = 3, .limitType = 3, .limitId = 40, .limitCount = 3}, false}, // two of three bought
         {{.id = 4, .limitType = 3, .limitId = 40, .limitCount = 2}, true},
         {{.id = 5, .limitType = 3, .limitId = 41, .limitCount = 1}, false}, // no counter: none bought
-        {{.id = 8, .limitType = 3, .limitId = 41, .limitCount = 0}, false}, // no count check
-        {{.id = 9, .limitType = 3, .limitId = 40, .limitCount = 0}, false},
-        {{.id = 6, .limitType = 0, .limitId = 7}, false},
-        {{.id = 7, .limitType = 9, .limitId = 7}, false},
+        {{.id = 6, .limitType = 3, .limitId = 41, .limitCount = 0}, false}, // no count check
+        {{.id = 7, .limitType = 3, .limitId = 40, .limitCount = 0}, false},
+        {{.id = 8, .limitType = 0, .limitId = 7}, false},
+        {{.id = 9, .limitType = 9, .limitId = 7}, false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Win80Ctrl::IsConditionMet(Row(c.goods)), c.soldOut) << c.goods.id;
@@ -177,7 +177,7 @@ TEST_F(ShopGoodsTest, SoldOutFollowsTheLimitKind)
     EXPECT_TRUE(Win80Ctrl::IsConditionMet(Row(cases[2].goods))) << "sold out at exactly three purchases";
 }
 
-TEST_F(ShopGoodsTest, TimeWindowsIncludeBothBoundsAndBadWindowsAreNeverOpen)
+TEST_F(ShopGoodsTest, TimeWindowsRunFromTheirStartToTheirEndAndBadWindowsAreNeverOpen)
 {
     const Goods daily{.id = 1, .series = 2, .windowKind = 1, .start = {0, 0, 0, 10}, .end = {0, 0, 0, 12}};
     const Goods monthly{.id = 2, .series = 3, .windowKind = 2, .start = {0, 0, 10, 0}, .end = {0, 0, 20, 0}};
