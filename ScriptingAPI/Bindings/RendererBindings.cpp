@@ -25,6 +25,8 @@ ZORVO_DEFINE_CLASS_IN(Renderer, ZORVO_ENGINE_IMAGE, "ZorvoEngine", "Renderer")
     ZORVO_METHOD(get_sortingOrder)
 }
 
+ZORVO_DEFINE_CLASS_IN(MeshRenderer, ZORVO_ENGINE_IMAGE, "ZorvoEngine", "MeshRenderer") {}
+
 ZORVO_DEFINE_CLASS_IN(SkinnedMeshRenderer, ZORVO_ENGINE_IMAGE, "ZorvoEngine", "SkinnedMeshRenderer")
 {
     ZORVO_METHOD(get_bones)

@@ -1,5 +1,5 @@
 #pragma once
-// Renderers and skinned mesh renderers as script code reads and changes them.
+// Renderers, mesh renderers and skinned mesh renderers as script code reads and changes them.
 
 #include "Platform/Managed/Array.h"
 #include "ScriptingAPI/Core/EngineObject.h"
@@ -28,6 +28,12 @@ class Renderer : public Component
     int32_t get_sortingLayerID();
     int32_t get_sortingOrder();
     void set_sortingOrder(int32_t value);
+};
+
+// The renderer of a mesh filter's mesh: script code adds it to new objects.
+class MeshRenderer : public Renderer
+{
+    ZORVO_CLASS(MeshRenderer, Renderer)
 };
 
 class SkinnedMeshRenderer : public Renderer

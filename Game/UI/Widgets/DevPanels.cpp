@@ -421,4 +421,16 @@ void SceneTimingPanel::SwapOnSceneObjects()
         renderer->set_material(Ref<ZorvoEngine::Object>(material.Get()));
     }
 }
+
+void SceneTimingPanel::SwapOnNewObjects()
+{
+    Ref<ZorvoEngine::Mesh> mesh = meshes->get_Item(String::New(kSwapMesh));
+    Ref<ZorvoEngine::Material> material = materials->get_Item(String::New(kSwapMaterial));
+    for (const char16_t* name : {kSwapObjectA, kSwapObjectB})
+    {
+        Ref<ZorvoEngine::GameObject> go = System::New<ZorvoEngine::GameObject>(String::New(name));
+        go->AddComponent<ZorvoEngine::MeshFilter>()->set_mesh(mesh);
+        go->AddComponent<ZorvoEngine::MeshRenderer>()->set_material(Ref<ZorvoEngine::Object>(material.Get()));
+    }
+}
 } // namespace Game

@@ -197,6 +197,11 @@ public:
     // Gives both swap targets the kept mesh and material of the swap names (a missing target,
     // component or name raises its error).
     void SwapOnSceneObjects();
+    // Makes two new objects at the origin with a mesh filter and a mesh renderer showing the kept
+    // mesh and material of the swap names (a missing name raises its error).
+    static constexpr const char16_t* kSwapObjectA = u"SwapObjectA";
+    static constexpr const char16_t* kSwapObjectB = u"SwapObjectB";
+    void SwapOnNewObjects();
 
     const System::Ref<DevMeshTable>& Meshes() const { return meshes; }
     const System::Ref<DevMaterialTable>& Materials() const { return materials; }

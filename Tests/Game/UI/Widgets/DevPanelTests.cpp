@@ -260,4 +260,18 @@ TEST_F(DevPanelTest, TheSwapGivesBothSceneTargetsTheKeptMeshAndMaterial)
         EXPECT_EQ(target->GetComponent<ZorvoEngine::MeshFilter>()->get_sharedMesh().Get(), mesh.Get());
         EXPECT_EQ(target->GetComponent<ZorvoEngine::Renderer>()->get_sharedMaterial().Get(), material.Get());
     }
+
+    // The other swap makes its two objects at the origin with a filter and a mesh renderer.
+    panel->SwapOnNewObjects();
+    for (const char16_t* name : {Game::SceneTimingPanel::kSwapObjectA, Game::SceneTimingPanel::kSwapObjectB})
+    {
+        GameObjectRef made = ZorvoEngine::GameObject::Find(System::String::New(name));
+        ASSERT_NE(made.Get(), nullptr);
+        objects.push_back(made);
+        EXPECT_EQ(made->get_transform()->get_position(), ZorvoEngine::Vector3::get_zero());
+        EXPECT_EQ(made->GetComponent<ZorvoEngine::MeshFilter>()->get_sharedMesh().Get(), mesh.Get());
+        Ref<ZorvoEngine::MeshRenderer> renderer = made->GetComponent<ZorvoEngine::MeshRenderer>();
+        ASSERT_NE(renderer.Get(), nullptr);
+        EXPECT_EQ(renderer->get_sharedMaterial().Get(), material.Get());
+    }
 }

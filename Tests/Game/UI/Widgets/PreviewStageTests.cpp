@@ -1,13 +1,22 @@
 // The preview scene helpers: the stage hides its props and turns its model on events, the second
 // stage widens its frame, hides its cover and shows the prop three seconds later; the state
-// watcher hides its target while the animator is not in the watched state.
+// watcher shows its target exactly while the animator is in the watched state.
 #include "Game/UI/Widgets/PreviewStage.h"
+#include "Runtime/Animation/Animation.h"
+#include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/Animator.h"
+#include "Runtime/Animation/AnimatorController.h"
+#include "Runtime/Animation/Core/ControllerConstant.h"
+#include "Runtime/Animation/Core/StateMachine.h"
+#include "Runtime/Mono/ScriptingGlue.h"
+#include "Runtime/ObjectModel/GameObjectUtility.h"
 #include "ScriptingAPI/Bindings/AnimatorScriptBindings.h"
 #include "ScriptingAPI/Bindings/ObjectBindings.h"
 #include "ScriptingAPI/Core/GameObject.h"
 #include "ScriptingAPI/Core/Transform.h"
+#include "Tests/Runtime/Animation/AnimatorTestClips.h"
 #include "Tests/Support/GameBehaviour/BehaviourTestSupport.h"
+#include "Tools/AnimationData/AnimationDataBuilder.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +27,7 @@ using GameObjectRef = System::Ref<ZorvoEngine::GameObject>;
 
 namespace
 {
-const bool gAnimatorRegistered = BehaviourTest::AddClassRegistration(&RegisterAnimatorClass);
+const bool gAnimationRegistered = BehaviourTest::AddClassRegistration(&RegisterAnimationClasses);
 
 class PreviewStageTest : public ::testing::Test
 {
@@ -96,4 +105,38 @@ TEST_F(PreviewStageTest, TheWatcherHidesItsTargetOutsideTheWatchedState)
     watcher->target = target;
     watcher->Update();
     EXPECT_FALSE(target->get_activeSelf()); // no controller: never in the watched state
+
+    // Two controllers over the same clips: the triggered Idle/Move one, and a copy whose first
+    // state is named as the watched one.
+    AnimationClip* clips[2] = {MakeMoveClip("Idle", "", 0, 1), MakeMoveClip("Move", "", 5, 6)};
+    AnimatorController* controllers[2];
+    for (int c = 0; c < 2; ++c)
+    {
+        memory::ChainedAllocator chain;
+        uint32_t size = 0;
+        animcore::animation::ControllerConstant* constant = AnimationData::MakeTriggeredIdleMoveController(chain, size);
+        if (c == 1)
+            constant->m_StateMachineArray[0].m_StateConstantArray[0].m_NameID =
+                static_cast<uint32_t>(ZorvoEngine::Animator::StringToHash(System::String::New(Game::AnimStateWatcher::kWatchedState)));
+        controllers[c] = static_cast<AnimatorController*>(ProduceObject(ClassID_AnimatorController, 0, kMemBaseObject, 0));
+        for (AnimationClip* clip : clips)
+            controllers[c]->GetAnimationClips().push_back(PPtr<AnimationClip>(clip));
+        controllers[c]->SetControllerConstant(*constant);
+        controllers[c]->PostLoad(0);
+    }
+    auto* native = static_cast<::Animator*>(GetCachedNativePointer(watcher->animator.Get()));
+    ASSERT_NE(native, nullptr);
+    const bool shownIn[] = {false, true, false};
+    const int controllerOf[] = {0, 1, 0};
+    for (int step = 0; step < 3; ++step)
+    {
+        native->SetRuntimeAnimatorController(controllers[controllerOf[step]]);
+        watcher->Update();
+        EXPECT_EQ(target->get_activeSelf(), shownIn[step]) << step;
+    }
+    native->SetRuntimeAnimatorController(nullptr);
+    for (AnimatorController* controller : controllers)
+        DestroyObjectChecked(controller);
+    for (AnimationClip* clip : clips)
+        DestroyObjectChecked(clip);
 }
