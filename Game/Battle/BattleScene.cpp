@@ -643,13 +643,14 @@ bool BattleScene::ChangeUnitModel(uint8_t side, uint8_t slot, uint16_t effectId,
     const System::Ref<BattleUnit> u = GetUnitAt(side, slot);
     if (!u)
         return false;
-    const System::Ref<EffectDisplayInfo> info = EffectDisplayInfo::FromRow(u->serial, ConfigTables::GetEffectRow(effectId));
-    u->data.DisplayId = info->DisplayId;
-    u->data.ModelId = info->ModelId;
+    // The effect's display (what the model spawner spawns) and model value, as its display info takes them.
+    const EffectRow row = ConfigTables::GetEffectRow(effectId);
+    u->data.DisplayId = row.displayId;
+    u->data.ModelId = row.value4;
     u->data.Value8 = effectId;
     u->data.RoleId = static_cast<uint16_t>(value); // the low half of the 32-bit field at 12
     if (u->view)
-        u->view->displayId = info->DisplayId;
+        u->view->displayId = row.displayId;
     // The spawn counts itself off when it ends (or at once without a model).
     ++pendingModels;
     SpawnUnitModel(u);
