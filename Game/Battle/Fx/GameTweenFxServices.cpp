@@ -104,16 +104,27 @@ TweenFxServices::ModelRef GameTweenFxServices::GetModel(const TransformRef& targ
 
 void GameTweenFxServices::ShowBubble(const ModelRef& model, const Ref<System::String>& text, int32_t kind, float seconds)
 {
-    if (const Ref<ActorModel> m = AsModel(model); m && GetLinks().showBubble)
+    const Ref<ActorModel> m = AsModel(model);
+    if (!m)
+        return;
+    if (GetLinks().showBubble)
         GetLinks().showBubble(m, text, kind, seconds);
+    else if (m.Get() == PlayerModel().Get())
+        SceneActorManager::Instance()->GetPlayerActor()->ShowBubble(text, kind, seconds);
 }
 
 void GameTweenFxServices::SetLayerByUnitType(const ModelRef& model, int32_t unitType)
 {
     if (unitType < 0 || unitType > 16)
         return;
-    if (const Ref<ActorModel> m = AsModel(model); m && GetLinks().setLayerByKind)
-        GetLinks().setLayerByKind(m, GameUtil::UnitTypeToObjectKind(unitType));
+    const Ref<ActorModel> m = AsModel(model);
+    if (!m)
+        return;
+    const uint8_t objectKind = GameUtil::UnitTypeToObjectKind(unitType);
+    if (GetLinks().setLayerByKind)
+        GetLinks().setLayerByKind(m, objectKind);
+    else if (m.Get() == PlayerModel().Get())
+        SceneActorManager::Instance()->GetPlayerActor()->SetLayerKind(objectKind);
 }
 
 void GameTweenFxServices::SetModelVisible(const ModelRef& model, bool visible)

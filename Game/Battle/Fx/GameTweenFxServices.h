@@ -7,7 +7,8 @@
 // What the scene and the character models do not offer yet comes through links their owners set
 // once they build it: scene units, scene objects and trigger objects by id (target kinds 2, 4, 8),
 // a model's speech bubble and its layer settings by object kind, the effects' timed sub-events and
-// the player's model part. An unset link resolves nothing and does nothing.
+// the player's model part. An unset link resolves nothing and does nothing, except that the
+// player's own model shows bubbles and takes layers through the player's scene actor.
 
 #include "Game/UI/Effects/TweenFxServices.h"
 

@@ -225,9 +225,17 @@ TEST_F(TweenFxProviderTest, ModelOperationsActOnTheActorModel)
     svc->WalkTo(nullptr, 1, Vector3{1, 0, 1}, 0.05f, [&] { ++arrivals; });
     EXPECT_EQ(arrivals, 1);
 
-    // Unset links: the bubble, the layer and the sub-events do nothing.
+    // Unset links: the player's model shows the bubble and takes the layer through its scene actor;
+    // other models and the sub-events get nothing.
+    ReplySink::Clear();
     svc->ShowBubble(model, System::String::New("hi"), 126, 2);
     svc->SetLayerByUnitType(model, 3);
+    const Ref<ActorModel> other = NewModel("Other");
+    svc->ShowBubble(Ref<System::Object>(other.Get()), System::String::New("no"), 126, 2);
+    svc->SetLayerByUnitType(Ref<System::Object>(other.Get()), 3);
+    EXPECT_EQ(ReplySink::LinesOf("SceneActor"),
+              (std::vector<std::string>{"SceneActor.ShowBubble(\"hi\", 126, 2)",
+                                        "SceneActor.SetLayerKind(" + std::to_string(GameUtil::UnitTypeToObjectKind(3)) + ")"}));
     EXPECT_FALSE(svc->PlayerHasModelPart());
     EXPECT_TRUE(svc->EffectSubEvents(44).empty());
     std::vector<std::string> seen;
