@@ -354,7 +354,9 @@ void GameTweenFxServices::PlayEffectPlayer() { EventScriptSystem::Instance()->Re
 
 void InstallTweenFxServices()
 {
-    static GameTweenFxServices services;
-    SetTweenFxServices(&services);
+    // Kept to the end of the process: the attached effects it holds are managed objects, which must not
+    // be released by static destruction after the runtime is gone.
+    static GameTweenFxServices* services = new GameTweenFxServices();
+    SetTweenFxServices(services);
 }
 } // namespace Game
