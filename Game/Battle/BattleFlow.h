@@ -170,6 +170,8 @@ public:
     // The place of the area effect for the first hit: the middle place of the target's row (pattern
     // 3) or column (5), the centre place (8), else the target model's own position.
     ZorvoEngine::Vector3 AreaEffectPosition(const TargetResult& first, uint8_t pattern) const;
+    // The flow's object goes under the battle manager's object (kept where it is in the world).
+    void AttachToScene();
     // Entrances and exits queued per view and played together; a view queued again keeps its place
     // and takes the later kind.
     void QueueEntryMove(const System::Ref<BattleUnitView>& view, uint8_t kind);

@@ -248,6 +248,14 @@ Vector3 BattleScene::GetCentrePosition() const
         return sceneSlots->stage->get_transform()->get_position();
     return cameraBase;
 }
+void BattleFlow::AttachToScene()
+{
+    const System::Ref<BattleScene> scene = BattleScene::Instance();
+    if (IsDead(scene.Get()))
+        return;
+    CachedTransform()->SetParent(scene->CachedTransform(), true);
+}
+
 // ---- Hit display ----
 
 namespace

@@ -491,6 +491,21 @@ TEST_F(BattleViewTest, CameraShakesTakeTheKindsDefaultsAndResetsGoToTheBattlePos
     EXPECT_FLOAT_EQ(camera->moves[0].seconds, 0.8f * 0.2f);
 }
 
+TEST_F(BattleViewTest, TheFlowAttachesUnderTheBattleManagerWhereItStands)
+{
+    const Ref<ZorvoEngine::Transform> flowAt = flow()->CachedTransform();
+    const Ref<ZorvoEngine::Transform> sceneAt = scene()->CachedTransform();
+    const Ref<ZorvoEngine::Transform> before = flowAt->get_parent();
+    sceneAt->set_position(Vector3{5, 0, 0});
+    flowAt->set_position(Vector3{1, 2, 3});
+    flow()->AttachToScene();
+    EXPECT_EQ(flowAt->get_parent().Get(), sceneAt.Get());
+    ExpectNear(flowAt->get_position(), Vector3{1, 2, 3});
+    ExpectNear(flowAt->get_localPosition(), Vector3{-4, 2, 3});
+    flowAt->SetParent(before, true);
+    sceneAt->set_position(Vector3{0, 0, 0});
+}
+
 TEST_F(BattleViewTest, TheStandPointOfAnActionByKindSideAndCombo)
 {
     BattleUnit& actor = Place(0, 1);
