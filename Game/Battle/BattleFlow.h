@@ -160,6 +160,18 @@ public:
     // factor x (actor reach + target radius); with the combo flag side 0 shifts x by -1, side 1 by +1.
     ZorvoEngine::Vector3 GetActionPosition(int32_t kind, int32_t side, const System::Ref<BattleUnitView>& actor,
                                            const System::Ref<BattleUnitView>& target, float factor) const;
+    // The hit display of one action over its hit list: every listed unit's view takes the hit (the
+    // reaction unless the row's flag 4 is set, a random variation 1-3 as death kind when its flag 5
+    // is set, the row's hit effect at effectIndex, the target count and the row's shake kind @48);
+    // with showArea the row's area effect (its integer array's element 3: effect id, attach point)
+    // plays once at the place its target pattern (@26) gives. Answers the variation drawn.
+    int32_t ShowHits(const std::vector<TargetResult>& hits, const BattleActionRow& row, int32_t effectIndex,
+                     int32_t targetCount, bool showArea);
+    // The place of the area effect for the first hit: the middle place of the target's row (pattern
+    // 3) or column (5), the centre place (8), else the target model's own position.
+    ZorvoEngine::Vector3 AreaEffectPosition(const TargetResult& first, uint8_t pattern) const;
+    // The flow's object goes under the battle manager's object (kept where it is in the world).
+    void AttachToScene();
     // Entrances and exits queued per view and played together; a view queued again keeps its place
     // and takes the later kind.
     void QueueEntryMove(const System::Ref<BattleUnitView>& view, uint8_t kind);

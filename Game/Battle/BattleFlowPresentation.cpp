@@ -15,8 +15,11 @@
 #include "Game/Text/Misc/MiscUtil.h"
 #include "Game/UI/GameUi.h"
 #include "Platform/Managed/Array.h"
+#include "ScriptingAPI/Bindings/RandomBindings.h"
 #include "ScriptingAPI/Core/GameObject.h"
 #include "ScriptingAPI/Core/Transform.h"
+
+#include <random>
 
 namespace Game
 {
@@ -244,5 +247,87 @@ Vector3 BattleScene::GetCentrePosition() const
     if (sceneSlots && !IsDead(sceneSlots->stage.Get()))
         return sceneSlots->stage->get_transform()->get_position();
     return cameraBase;
+}
+void BattleFlow::AttachToScene()
+{
+    const System::Ref<BattleScene> scene = BattleScene::Instance();
+    if (IsDead(scene.Get()))
+        return;
+    CachedTransform()->SetParent(scene->CachedTransform(), true);
+}
+
+// ---- Hit display ----
+
+namespace
+{
+// Element i of the row's integer array (parts[i]: value1 | value2 << 16); 0 beyond it.
+int32_t RowArrayAt(const BattleActionRow& row, int32_t i)
+{
+    if (!row.parts || i < 0 || i >= row.parts->GetLength())
+        return 0;
+    const ActionPart& part = (*row.parts)[i];
+    return static_cast<int32_t>(part.value1) | (static_cast<int32_t>(part.value2) << 16);
+}
+
+bool RowFlag(const BattleActionRow& row, int32_t k) { return ((ActionRow::Flags(row) >> (k - 1)) & 1) != 0; }
+} // namespace
+
+ZorvoEngine::Vector3 BattleFlow::AreaEffectPosition(const TargetResult& first, uint8_t pattern) const
+{
+    BattleScene* scene = FieldScene();
+    const uint8_t slot = first.slot > 8 ? 0 : first.slot;
+    const uint8_t side = first.side > 1 ? 0 : first.side;
+    switch (pattern)
+    {
+    case 3: return scene->GetUnitPosition(side, static_cast<uint8_t>((slot / 3) * 3 + 1));
+    case 5: return scene->GetUnitPosition(side, static_cast<uint8_t>(3 + slot % 3));
+    case 8: return scene->GetUnitPosition(side, 4);
+    default:
+    {
+        const System::Ref<BattleUnit> unit = scene->GetUnitAt(side, slot);
+        const System::Ref<ZorvoEngine::GameObject> model = unit && unit->view ? unit->view->GetModel() : nullptr;
+        return IsDead(model.Get()) ? scene->GetUnitPosition(side, slot) : model->get_transform()->get_position();
+    }
+    }
+}
+
+int32_t BattleFlow::ShowHits(const std::vector<TargetResult>& hits, const BattleActionRow& row, int32_t effectIndex,
+                             int32_t targetCount, bool showArea)
+{
+    const int32_t layer = effectLayer ? 11 : 0;
+    int32_t variation = 0;
+    if (RowFlag(row, 5))
+    {
+        // A fresh seed each time: the variation is for show only and never reaches the calculation.
+        ZorvoEngine::Random::set_seed(static_cast<int32_t>(std::random_device{}()));
+        variation = ZorvoEngine::Random::Range(1, 4);
+    }
+    const bool reactAnim = !RowFlag(row, 4);
+    const int32_t effect = RowArrayAt(row, effectIndex);
+    BattleScene* scene = FieldScene();
+    for (const TargetResult& hit : hits)
+    {
+        const System::Ref<BattleUnit> unit = scene->GetUnitAt(hit.side, hit.slot);
+        if (unit && unit->view)
+            unit->view->TakeHit(reactAnim, variation, effect, hit, targetCount, row.value22);
+    }
+    const int32_t area = RowArrayAt(row, 3);
+    if (!showArea || area == 0 || hits.empty())
+        return variation;
+    const TargetResult& first = hits.front();
+    const System::Ref<BattleUnit> target = scene->GetUnitAt(first.side, first.slot);
+    const System::Ref<ZorvoEngine::GameObject> model = target && target->view ? target->view->GetModel() : nullptr;
+    const System::Ref<ZorvoEngine::GameObject> root = scene->sceneSlots ? scene->sceneSlots->root : nullptr;
+    const System::Ref<ZorvoEngine::Transform> parent =
+        !IsDead(root.Get()) ? root->get_transform() : (!IsDead(model.Get()) ? model->get_transform() : nullptr);
+    const System::Ref<ZorvoEngine::GameObject> played =
+        EffectManager::PlayEffectEx(2, static_cast<uint16_t>(area & 0xFFFF), layer, 0, parent, 0);
+    if (!IsDead(played.Get()))
+    {
+        played->get_transform()->set_position(AreaEffectPosition(first, ActionRow::AreaKind(row)));
+        if (!IsDead(model.Get()))
+            played->get_transform()->set_eulerAngles(model->get_transform()->get_eulerAngles());
+    }
+    return variation;
 }
 } // namespace Game

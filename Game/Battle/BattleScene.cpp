@@ -620,6 +620,43 @@ void BattleScene::AddStatusToUnit(uint16_t statusId, uint16_t value, uint8_t sid
         u->AddStatus(ConfigTables::GetChanceRow(statusId), value, 255, 255, 0);
 }
 
+System::Ref<ZorvoEngine::GameObject> BattleScene::PlaySlotEffect(uint8_t side, uint8_t slot, int32_t kind, uint16_t effectId,
+                                                               ZorvoEngine::Vector3 offset, ZorvoEngine::Vector3 angles)
+{
+    if (effectId == 0 || side > 1 || slot > 8 || !sceneSlots)
+        return nullptr;
+    const System::Ref<ZorvoEngine::GameObject> anchor = sceneSlots->GetAnchor(side, slot);
+    if (!anchor)
+        return nullptr;
+    const System::Ref<ZorvoEngine::Transform> at = anchor->get_transform();
+    System::Ref<ZorvoEngine::GameObject> effect = EffectManager::PlayEffectEx(kind, effectId, 0, 0, at, 0);
+    if (!IsDead(effect.Get()))
+    {
+        effect->get_transform()->set_position(at->get_position() + offset);
+        effect->get_transform()->set_eulerAngles(at->get_eulerAngles() + angles);
+    }
+    return effect;
+}
+
+bool BattleScene::ChangeUnitModel(uint8_t side, uint8_t slot, uint16_t effectId, int32_t value)
+{
+    const System::Ref<BattleUnit> u = GetUnitAt(side, slot);
+    if (!u)
+        return false;
+    // The effect's display (what the model spawner spawns) and model value, as its display info takes them.
+    const EffectRow row = ConfigTables::GetEffectRow(effectId);
+    u->data.DisplayId = row.displayId;
+    u->data.ModelId = row.value4;
+    u->data.Value8 = effectId;
+    u->data.RoleId = static_cast<uint16_t>(value); // the low half of the 32-bit field at 12
+    if (u->view)
+        u->view->displayId = row.displayId;
+    // The spawn counts itself off when it ends (or at once without a model).
+    ++pendingModels;
+    SpawnUnitModel(u);
+    return true;
+}
+
 void BattleScene::RefreshUnitModels()
 {
     for (int32_t side = 0; side < 2; ++side)

@@ -269,6 +269,13 @@ public:
     // with them); false when the effect row has no display.
     bool PlayUnitEffect(int32_t owner, uint16_t effectId);
     void AddStatusToUnit(uint16_t statusId, uint16_t value, uint8_t side, uint8_t slot);
+    // Effect effectId (kind 1 or 2) at the anchor of [side, slot]: placed at the anchor's position +
+    // offset with its Euler angles + angles. Null when the id is 0 or the anchor is gone.
+    System::Ref<ZorvoEngine::GameObject> PlaySlotEffect(uint8_t side, uint8_t slot, int32_t kind, uint16_t effectId,
+                                                        ZorvoEngine::Vector3 offset, ZorvoEngine::Vector3 angles);
+    // The unit at [side, slot] takes the display of effect effectId (its record's model, variant and
+    // effect id, and value in its 32-bit field at 12); its model is spawned again. False without a unit.
+    bool ChangeUnitModel(uint8_t side, uint8_t slot, uint16_t effectId, int32_t value);
     void RefreshUnitModels();
     System::Ref<System::List<int32_t>> FindSlotsByUnitKey(uint8_t side, uint16_t key);
     System::Ref<System::List<int32_t>> FindSlotsByUnitId(uint8_t side, uint16_t unitId);

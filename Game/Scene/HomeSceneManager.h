@@ -18,6 +18,7 @@
 namespace ZorvoEngine
 {
 class GameObject;
+class Transform;
 }
 
 namespace Game
@@ -41,6 +42,15 @@ public:
     std::vector<Move> moves;
     std::vector<ZorvoEngine::Vector3> shakes; // strength, seconds, second value
     int32_t restores = 0;
+    // The touch camera's follow switch and target (null: the player's model), its culling mask (-1:
+    // every layer, the saved mask) and the snaps back to the follow position; kept as fields until
+    // the touch camera is built. Its transform is null until the camera rig exists.
+    bool followEnabled = false;
+    System::Ref<ZorvoEngine::Transform> followTarget;
+    int32_t cullingMask = -1;
+    int32_t savedCullingMask = -1;
+    int32_t snaps = 0;
+    System::Ref<ZorvoEngine::Transform> transform;
 };
 
 class HomeSceneManager final : public Singleton<HomeSceneManager>

@@ -1,6 +1,7 @@
 #include "Game/Battle/Fx/BattleFx.h"
 
 #include "Game/Battle/BattleSupport.h"
+#include "Game/Battle/Fx/GameTweenFxServices.h"
 #include "Game/UI/Effects/TweenFx.h"
 
 namespace Game
@@ -44,5 +45,6 @@ std::unique_ptr<IBattleSequencePlayer> MakePlayer()
 void InstallBattleFx()
 {
     BattleTween::InstallPlayerFactory(&MakePlayer);
+    InstallTweenFxServices();
 }
 } // namespace Game

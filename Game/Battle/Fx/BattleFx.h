@@ -1,6 +1,6 @@
 #pragma once
-// The battle tween's sequence player over the effect sequences: installed once at start-up, before
-// the first battle tween is made.
+// The battle tween's sequence player over the effect sequences and the effect sequences' provider
+// (GameTweenFxServices): installed once at start-up, before the first battle tween is made.
 
 namespace Game
 {

@@ -491,6 +491,21 @@ TEST_F(BattleViewTest, CameraShakesTakeTheKindsDefaultsAndResetsGoToTheBattlePos
     EXPECT_FLOAT_EQ(camera->moves[0].seconds, 0.8f * 0.2f);
 }
 
+TEST_F(BattleViewTest, TheFlowAttachesUnderTheBattleManagerWhereItStands)
+{
+    const Ref<ZorvoEngine::Transform> flowAt = flow()->CachedTransform();
+    const Ref<ZorvoEngine::Transform> sceneAt = scene()->CachedTransform();
+    const Ref<ZorvoEngine::Transform> before = flowAt->get_parent();
+    sceneAt->set_position(Vector3{5, 0, 0});
+    flowAt->set_position(Vector3{1, 2, 3});
+    flow()->AttachToScene();
+    EXPECT_EQ(flowAt->get_parent().Get(), sceneAt.Get());
+    ExpectNear(flowAt->get_position(), Vector3{1, 2, 3});
+    ExpectNear(flowAt->get_localPosition(), Vector3{-4, 2, 3});
+    flowAt->SetParent(before, true);
+    sceneAt->set_position(Vector3{0, 0, 0});
+}
+
 TEST_F(BattleViewTest, TheStandPointOfAnActionByKindSideAndCombo)
 {
     BattleUnit& actor = Place(0, 1);
@@ -599,6 +614,56 @@ TEST_F(BattleHitTest, AHitShowsItsReactionLabelAndNumbersAndKeepsHitPointsInStep
         EXPECT_EQ(PopupCalls(), c.popups);
         EXPECT_EQ(u.view->leaving, c.leaving);
     }
+}
+
+TEST_F(BattleHitTest, ShowHitsHitsEveryListedUnitAndPlaysTheAreaEffectOnce)
+{
+    BattleActionRow row{};
+    row.parts = System::Array<ActionPart>::New(5);
+    (*row.parts)[1].value1 = 5; // the hit effect at index 1: row 5, attach point 2
+    (*row.parts)[1].value2 = 2;
+    (*row.parts)[3].value1 = 901; // the area effect
+    row.value12 = 3;              // area pattern: the middle place of the first target's row
+    row.value22 = 2;              // shake kind of a hit
+    auto HitAt = [](uint8_t slot, int32_t damage) {
+        TargetResult t = Hit(2, 2, 0, damage, 1);
+        t.side = 1;
+        t.slot = slot;
+        return t;
+    };
+    BattleUnit& a = Place(1, 3, 1000, 1000);
+    BattleUnit& b = Place(1, 8, 1000, 1000);
+    const std::vector<TargetResult> hits{HitAt(3, 100), HitAt(8, 300)};
+    EffectManager::ResetForTests();
+    animator.Take();
+
+    EXPECT_EQ(flow()->ShowHits(hits, row, 1, 1, true), 0); // no variation asked
+    EXPECT_EQ(a.view->hp, 900u);
+    EXPECT_EQ(b.view->hp, 700u);
+    EXPECT_EQ(a.view->hitCount, 1);
+    EXPECT_EQ(animator.Take(), "state7 state7"); // both react
+    EXPECT_EQ(camera->shakes.size(), 2u);
+    ASSERT_EQ(EffectManager::PlayedEffects(), (std::vector<std::pair<int32_t, int32_t>>{{2, 901}}));
+
+    // The area effect's place by pattern: row middle, column middle, centre, else the target itself.
+    const struct
+    {
+        uint8_t pattern, slot, place;
+    } places[] = {{3, 3, 4}, {3, 8, 7}, {5, 3, 3}, {5, 8, 5}, {8, 0, 4}};
+    for (const auto& p : places)
+        ExpectNear(flow()->AreaEffectPosition(HitAt(p.slot, 0), p.pattern), PlaceOf(1, p.place));
+    b.view->GetModel()->get_transform()->set_position(Vector3{3, 1, 2});
+    ExpectNear(flow()->AreaEffectPosition(HitAt(8, 0), 4), Vector3{3, 1, 2});
+
+    // Flag 4: no reaction; flag 5: a variation 1-3; without showArea no area effect.
+    row.value28 = (1 << 3) | (1 << 4);
+    EffectManager::ResetForTests();
+    const int32_t variation = flow()->ShowHits({HitAt(3, 100)}, row, 1, 1, false);
+    EXPECT_GE(variation, 1);
+    EXPECT_LE(variation, 3);
+    EXPECT_EQ(animator.Take(), "");
+    EXPECT_EQ(a.view->hp, 800u);
+    EXPECT_TRUE(EffectManager::PlayedEffects().empty());
 }
 
 TEST_F(BattleHitTest, TheKnockBackDeathRunsOnlyOnTheLastHitToZero)

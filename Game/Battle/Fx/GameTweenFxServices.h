@@ -1,0 +1,98 @@
+#pragma once
+// The effect sequences' view of the game: targets and models from the scene's actors, the battle's
+// units and the home scene's camera controller; effects through the effect manager; the battle's
+// flow, tween and manager; the event scripts' sequence player. Installed with the battle's
+// sequence player (InstallBattleFx).
+//
+// What the scene and the character models do not offer yet comes through links their owners set
+// once they build it: scene units, scene objects and trigger objects by id (target kinds 2, 4, 8),
+// a model's speech bubble and its layer settings by object kind, the effects' timed sub-events and
+// the player's model part. An unset link resolves nothing and does nothing, except that the
+// player's own model shows bubbles and takes layers through the player's scene actor.
+
+#include "Game/UI/Effects/TweenFxServices.h"
+
+#include <functional>
+#include <utility>
+#include <vector>
+
+namespace Game
+{
+class ActorModel;
+
+class GameTweenFxServices final : public TweenFxServices
+{
+public:
+    struct Links
+    {
+        std::function<TransformRef(uint16_t unitId)> sceneUnit;
+        std::function<TransformRef(uint16_t objectId)> sceneObject;
+        std::function<TransformRef(uint16_t triggerId)> trigger;
+        std::function<void(const System::Ref<ActorModel>&, const System::Ref<System::String>& text, int32_t kind,
+                           float seconds)>
+            showBubble;
+        std::function<void(const System::Ref<ActorModel>&, uint8_t objectKind)> setLayerByKind;
+        std::function<std::vector<int32_t>(int32_t effectId)> effectSubEvents;
+        std::function<bool()> playerHasModelPart;
+        std::function<void(int32_t entry, float speedFactor)> queueTimedEventOnPlayer;
+    };
+    static Links& GetLinks();
+
+    TransformRef ResolveTarget(int32_t kind, int32_t id) override;
+    ModelRef GetModel(const TransformRef& target) override;
+
+    void ShowBubble(const ModelRef& model, const System::Ref<System::String>& text, int32_t kind, float seconds) override;
+    void SetLayerByUnitType(const ModelRef& model, int32_t unitType) override;
+    void SetModelVisible(const ModelRef& model, bool visible) override;
+    void SetUnitOfModelVisible(const ModelRef& model, bool visible) override;
+    bool IsModelObjectActive(const ModelRef& model) override;
+    void AttachEffect(const ModelRef& model, const System::Ref<System::Object>& effect) override;
+    void StopAttachedEffect(const ModelRef& model) override;
+    void SetMoveSpeed(const ModelRef& model, float speed) override;
+    void ResetMoveSpeed(const ModelRef& model) override;
+    void WalkTo(const ModelRef& model, uint16_t sceneId, ZorvoEngine::Vector3 point, float tolerance,
+                std::function<void()> arrived) override;
+    void MoveModelTo(const ModelRef& model, ZorvoEngine::Vector3 point) override;
+    void PlaceModelAt(const ModelRef& model, ZorvoEngine::Vector3 point) override;
+    void SetPlayerModelFlag(uint8_t flag) override;
+    bool PlayerHasModelPart() override;
+    void QueueTimedEventOnPlayer(int32_t entry, float speedFactor) override;
+
+    void SetCameraFollowEnabled(bool enabled) override;
+    void SetCameraFollowTarget(const TransformRef& target) override;
+    void CameraFollowPlayer() override;
+    void SetCameraCullingLayer(int32_t layer) override;
+    void RestoreCameraCullingMask() override;
+    void SnapCameraToFollow() override;
+    uint16_t CurrentSceneId() override;
+
+    System::Ref<System::Object> SpawnEffect(int32_t kind, int32_t effectId, const TransformRef& parent,
+                                            ZorvoEngine::Vector3 position, ZorvoEngine::Vector3 rotation,
+                                            float duration) override;
+    void StopEffect(const System::Ref<System::Object>& effect) override;
+    std::vector<int32_t> EffectSubEvents(int32_t effectId) override;
+
+    bool IsBattleRunning() override;
+    void RunFirstList() override;
+    void RunSecondList() override;
+    float BattleSpeedFactor() override;
+    void SetCellEffect(int32_t cellA, int32_t cellB, int32_t rowId, int32_t value) override;
+    void SpawnUnitEffect(int32_t side, int32_t slot, int32_t kind, int32_t effectId, ZorvoEngine::Vector3 position,
+                         ZorvoEngine::Vector3 rotation) override;
+    void ShakeCamera(int32_t level, float seconds) override;
+    void RecordStepWindow(int32_t windowId) override;
+    void PauseBattleTween() override;
+    void PauseEffectPlayer() override;
+    void PlayEffectPlayer() override;
+
+    // The effect attached to the model (null: none).
+    System::Ref<System::Object> GetAttachedEffect(const ModelRef& model);
+
+private:
+    // Models with the effect attached to each; entries of destroyed models are dropped on the way.
+    std::vector<std::pair<ModelRef, System::Ref<System::Object>>> m_Attached;
+};
+
+// The provider the effect sequences use from now on (one per process).
+void InstallTweenFxServices();
+} // namespace Game
