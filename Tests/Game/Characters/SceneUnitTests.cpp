@@ -1,5 +1,6 @@
 // Scene units: the row and record forms, the candidate positions with their task and flag
 // conditions, the states with and without a model, the approach and the talk request.
+#include "Game/Behaviour/CoroutineMgr.h"
 #include "Game/Characters/ActorModel.h"
 #include "Game/Data/ConfigTables.h"
 #include "Game/Data/Rows/SceneUnitRows.h"
@@ -64,6 +65,8 @@ protected:
     }
     void TearDown() override
     {
+        // The model spawns the states asked for do not outlive the test.
+        Game::CoroutineMgr::StopAll();
         for (const Ref<GameObject>& o : objects)
             if (!IsDead(o.Get()))
                 ZorvoEngine::ObjectAPI::Destroy(Ref<ZorvoEngine::Object>(o.Get()));
