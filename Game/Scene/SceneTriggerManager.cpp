@@ -166,9 +166,7 @@ void SceneTriggerManager::Register(const Ref<SceneTriggerObject>& object)
     if (objects.count(id) != 0)
     {
         TraceTriggers("object " + std::to_string(id) + " is already registered");
-        const Ref<ActorModel> model = object->model;
-        ZorvoEngine::ObjectAPI::Destroy(Ref<ZorvoEngine::Object>(object.Get()));
-        SceneSpawner::Instance()->ReleaseModel(model);
+        SceneSpawner::Instance()->ReleaseModel(object->model);
         return;
     }
     objects[id] = object;
@@ -239,6 +237,24 @@ bool SceneTriggerManager::PlayAnimation(uint16_t id, int32_t value)
     return true;
 }
 
+bool SceneTriggerManager::SetHeadIcon(uint16_t id, int32_t icon)
+{
+    SceneTriggerObject* object = GetById(id);
+    if (object == nullptr)
+        return false;
+    object->SetHeadIcon(icon);
+    return true;
+}
+
+bool SceneTriggerManager::ShowBubble(uint16_t id, const System::Ref<System::String>& text, float seconds)
+{
+    SceneTriggerObject* object = GetById(id);
+    if (object == nullptr)
+        return false;
+    object->ShowBubble(text, seconds);
+    return true;
+}
+
 bool SceneTriggerManager::OnReached(uint16_t id)
 {
     SceneTriggerObject* object = GetById(id);
@@ -252,10 +268,6 @@ void SceneTriggerManager::Reset()
     objects.clear();
     for (const auto& [id, object] : snapshot)
         if (!IsDead(object.Get()))
-        {
-            const Ref<ActorModel> model = object->model;
-            ZorvoEngine::ObjectAPI::Destroy(Ref<ZorvoEngine::Object>(object.Get()));
-            SceneSpawner::Instance()->ReleaseModel(model);
-        }
+            SceneSpawner::Instance()->ReleaseModel(object->model);
 }
 } // namespace Game

@@ -99,6 +99,8 @@ public:
     bool PlayEffect(uint16_t id, const TriggerEffectDesc& description);
     void ApplyRecord(uint16_t id, const TriggerEffectDesc& description) { PlayEffect(id, description); }
     bool PlayAnimation(uint16_t id, int32_t value);
+    bool SetHeadIcon(uint16_t id, int32_t icon);
+    bool ShowBubble(uint16_t id, const System::Ref<System::String>& text, float seconds);
     // The player reached the object (walk target type 4): its reach check.
     bool OnReached(uint16_t id);
     void ClearObjects() { objects.clear(); }

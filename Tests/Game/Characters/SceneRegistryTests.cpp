@@ -857,10 +857,18 @@ TEST_F(SceneManagersTest, TriggerObjectsComeFromTheirRowsOncePerId)
     ASSERT_NE(triggers->GetById(7), nullptr);
     EXPECT_NE(triggers->GetById(7), seven);
 
-    // Reset: spawns cancelled, every registered model back in the pool.
+    // The bubble goes to the model's head display.
+    EXPECT_TRUE(triggers->ShowBubble(8, System::String::New("hi"), 2));
+    EXPECT_FALSE(triggers->ShowBubble(99, System::String::New("hi"), 2));
+    EXPECT_EQ(ReplySink::LinesOf("SceneTriggerObject"), (std::vector<std::string>{"SceneTriggerObject.ShowBubble(8, \"hi\", 126, 2)"}));
+
+    // Reset: spawns cancelled, every registered model back in the pool without its trigger component.
+    const Ref<ActorModel> eight = triggers->GetById(8)->model;
     triggers->Show(99);
     triggers->Reset();
     EXPECT_TRUE(triggers->objects.empty());
+    BehaviourTest::Frames(1);
+    EXPECT_TRUE(Game::IsDead(eight->get_gameObject()->GetComponent<Game::SceneTriggerObject>().Get()));
     // The object removed by state 2 is its own (not registered any more): one model stays out.
     EXPECT_EQ(SceneSpawner::Instance()->PooledCount(), full - 1);
 }
