@@ -54,11 +54,20 @@ bool BattleBusy()
     return h.BattleBusyFlag && h.BattleBusyFlag();
 }
 
+// A table never loaded has no rows either (the plain lookup refuses it): the unit shows no appearance.
+EffectRow EffectRowOf(uint16_t id)
+{
+    EffectRow row{};
+    if (const Ref<System::Dictionary<uint16_t, EffectRow>> table = ConfigTables::EffectRows(); table.Get() != nullptr)
+        table->TryGetValue(id, row);
+    return row;
+}
+
 Ref<SceneUnit> Common(uint16_t unitId, uint16_t effectRowId)
 {
     Ref<SceneUnit> u = System::New<SceneUnit>();
     u->row = ConfigTables::GetSceneUnitDefRow(unitId);
-    u->effectRow = ConfigTables::GetEffectRow(effectRowId);
+    u->effectRow = EffectRowOf(effectRowId);
     if (effectRowId == 0)
         u->row.scale = 100;
     u->name = GameText::GetText(static_cast<int32_t>(u->row.nameTextId));
@@ -201,9 +210,21 @@ void SceneUnit::RequestModel()
     modelRequested = true;
     if (Kind() == kKindTalkBattle)
         position = Vector3{spawn.X, 0, spawn.Z};
-    Ref<EffectDisplayInfo> info = EffectDisplayInfo::FromRow(Id(), effectRow);
+    Ref<EffectDisplayInfo> info = AppearanceInfo();
     info->Name = name;
     SceneUnitManager::Instance()->SpawnUnitModel(info, Id(), Ref<SceneUnit>(this), position, Vector3{0, static_cast<float>(row.rotation), 0});
+}
+
+Ref<EffectDisplayInfo> SceneUnit::AppearanceInfo() const
+{
+    // Without the effect tables (never loaded) there is no appearance to read: the plain info of the id.
+    if (ConfigTables::EffectRows().Get() == nullptr || ConfigTables::EffectDisplayRows().Get() == nullptr)
+    {
+        Ref<EffectDisplayInfo> plain = EffectDisplayInfo::CreateEmpty();
+        plain->ActorId = Id();
+        return plain;
+    }
+    return EffectDisplayInfo::FromRow(Id(), effectRow);
 }
 
 void SceneUnit::SetName(const Ref<String>& text)

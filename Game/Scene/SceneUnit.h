@@ -20,6 +20,7 @@ class GameObject;
 namespace Game
 {
 class ActorModel;
+class EffectDisplayInfo;
 
 class SceneUnit final : public System::Object
 {
@@ -104,6 +105,8 @@ public:
     void ReleaseModel();
     void Reset();
     void RequestModel();
+    // The display info of the unit's appearance (its effect row).
+    System::Ref<EffectDisplayInfo> AppearanceInfo() const;
     void SendTalk();
 
     // What OnReached asks of the battle effect system and the model; nobody installs them yet (no

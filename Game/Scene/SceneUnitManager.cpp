@@ -148,6 +148,13 @@ void SceneUnitManager::OnUnitSpawned(const Ref<UnitSpawnRequest>& request)
         SceneSpawner::Instance()->ReleaseRequestModel(request);
         return;
     }
+    // A unit that left the manager while its model loaded (a kind-13 unit hidden for good) would keep
+    // the model for nobody: it goes back like a model without unit.
+    if (GetUnit(request->unit->Id()) != request->unit.Get())
+    {
+        SceneSpawner::Instance()->ReleaseRequestModel(request);
+        return;
+    }
     try
     {
         request->unit->OnModelLoaded(request->model);
@@ -475,7 +482,7 @@ void SceneUnitManager::SpawnCompanionWith(uint16_t unitId, int32_t followerKind,
     if (unit == nullptr)
         return;
     SceneActor* player = SceneActorManager::Instance()->GetPlayerActor();
-    Ref<EffectDisplayInfo> info = EffectDisplayInfo::FromRow(unitId, unit->effectRow);
+    Ref<EffectDisplayInfo> info = unit->AppearanceInfo();
     info->Name = unit->name;
     info->FloatParam = player->GetMoveSpeed();
     FollowerManager::Instance()->SpawnFollower(Ref<System::Object>(player), info, followerKind, unitId, std::move(callback), -1);

@@ -778,6 +778,10 @@ TEST_F(SceneManagersTest, PlacementStatesSelectionsAndIcons)
     units->SetUnitState(22, Game::SceneUnit::kHidden, false);
     EXPECT_EQ(units->GetUnit(22), nullptr);
     EXPECT_EQ(selections.seen, (std::vector<std::pair<uint16_t, int32_t>>{{22, 1}}));
+    // Its model, still loading then, goes back when it arrives: only unit 24 holds one.
+    BehaviourTest::Frames(120);
+    EXPECT_TRUE(units->GetUnit(24)->HasModel());
+    EXPECT_EQ(SceneSpawner::Instance()->PooledCount(), full - 1);
     units->SetUnitState(24, Game::SceneUnit::kHidden, false);
     EXPECT_EQ(units->GetUnit(24)->state, Game::SceneUnit::kHidden);
     // A mark by id: the unit's mark, raised with its shown flag.
@@ -797,6 +801,43 @@ TEST_F(SceneManagersTest, PlacementStatesSelectionsAndIcons)
                                                  {17, 255}, {18, 255}, {19, 2}, {0, 255}, {20, 255}, {200, 255}};
     for (const auto& [kind, icon] : icons)
         EXPECT_EQ(Game::SceneUnitManager::GetMarkerIcon(kind), icon) << int(kind);
+    units->DestroyAllUnits();
+    BehaviourTest::Frames(120);
+    EXPECT_EQ(SceneSpawner::Instance()->PooledCount(), full);
+}
+
+TEST_F(SceneManagersTest, CompanionsFollowThePlayerAsCopiesOfTheirUnit)
+{
+    Game::SceneUnitDefRow row = UnitRow(31, 5);
+    row.effectRowId = 1;
+    row.scale = 50;
+    Game::ConfigTables::FillSceneUnitDefRows(System::Array<Game::SceneUnitDefRow>::From({row}), false);
+    Game::SceneUnitManager* units = Game::SceneUnitManager::Instance();
+    units->lazyModelFlag = true;
+    units->AddUnit(31);
+    units->HideUnit(31);
+    BehaviourTest::Frames(120);
+    const auto companions = [] {
+        std::vector<Ref<Game::FollowerComponent>> found;
+        for (const Ref<Game::FollowerComponent>& f : Game::FollowerManager::Instance()->Followers())
+            if (!Game::IsDead(f.Get()) && f->GetFollowerKind() == Game::SceneUnitManager::kCompanionFollowerKind)
+                found.push_back(f);
+        return found;
+    };
+    // Reply 18:28 with result 1: released (none yet) and spawned; the copy takes the unit's scale.
+    units->PlayUnitEffect(31);
+    units->PlayUnitEffect(99); // no such unit: counted, nothing spawned
+    EXPECT_EQ(units->companionCount, 2);
+    BehaviourTest::Frames(120);
+    EXPECT_EQ(units->companionCount, 1);
+    ASSERT_EQ(companions().size(), 1u);
+    const Ref<ActorModel> copy = companions()[0]->GetModel();
+    EXPECT_EQ(companions()[0]->GetNumber(), 31);
+    EXPECT_FLOAT_EQ(copy->CachedTransform()->get_localScale().x, 0.5f);
+    EXPECT_EQ(copy->get_gameObject()->get_layer(), 9);
+    // Result 2 releases it again.
+    units->ReleaseActorObject();
+    EXPECT_TRUE(companions().empty());
     units->DestroyAllUnits();
     BehaviourTest::Frames(120);
     EXPECT_EQ(SceneSpawner::Instance()->PooledCount(), full);

@@ -95,7 +95,6 @@ struct TestUnit
 };
 void RegisterUnits(std::initializer_list<TestUnit> list)
 {
-    ConfigTables::BuildEffectTable(System::Array<EffectRow>::From({NewRecord<EffectRow>()}));
     for (const TestUnit& u : list)
     {
         System::Ref<SceneUnit> unit = SceneUnit::FromRow(u.id);

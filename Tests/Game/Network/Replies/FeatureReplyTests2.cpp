@@ -292,7 +292,6 @@ TEST_F(FeatureReplyTest2, Module2SceneObjectsAndResults)
 {
     const Bytes actor = ByteWriter().U32(7).Fixed("Cao", 16).U8(1).U32(0).U32(0).U16(2).U32(3).U32(4).U32(5).Fixed("t", 16).U8(6).U16(8);
     UseTexts({21653, 21664});
-    ConfigTables::BuildEffectTable(System::Array<EffectRow>::From({NewRecord<EffectRow>()}));
     // The actor messages reach the registry: an empty list is ready at once; actor 7 (another
     // player's, before the player's first steps are done) is not admitted, so the forwarders by its id
     // do nothing. The area update of 2:30 waits for its area; the placed objects of 2:31 and 2:32

@@ -1,7 +1,6 @@
 // Module 18 against the test game server: the scripts' reports byte for byte, the server's answers
 // and what they do to the runner, and the module's other replies.
 
-#include "Game/Data/Rows/EffectRows.h"
 #include "Game/Battle/BattleScene.h"
 #include "Game/Data/ConfigTables.h"
 #include "Game/Data/Rows/ItemRows.h"
@@ -200,7 +199,6 @@ TEST_F(Module18Test, SceneWindowAndPlayerReplies)
 
     TakeCalls();
     // Unit 9 without a model (it counts as asked for): moves, hides, and its companion is asked for.
-    ConfigTables::BuildEffectTable(System::Array<EffectRow>::From({NewRecord<EffectRow>()}));
     System::Ref<SceneUnit> unit = SceneUnit::FromRow(9);
     unit->modelRequested = true;
     SceneUnitManager::Instance()->units[9] = unit;
@@ -210,12 +208,13 @@ TEST_F(Module18Test, SceneWindowAndPlayerReplies)
     Deliver(18, 21, ByteWriter().U8(1).U16(9).U32(5001).U16(30));
     Deliver(18, 21, ByteWriter().U8(0).U16(9).U32(5001).U16(30));
     Deliver(18, 28, ByteWriter().U8(1).U16(9));
+    // The companion's spawn is under way (it arrives over frames, which this exchange does not run).
+    EXPECT_EQ(SceneUnitManager::Instance()->companionCount, 1);
     Deliver(18, 28, ByteWriter().U8(2));
     Deliver(18, 28, ByteWriter().U8(3));
     EXPECT_EQ(TakeCalls(), Lines{});
     EXPECT_EQ(unit->position, (ZorvoEngine::Vector3{1.5f, 0, 2.5f}));
     EXPECT_EQ(unit->state, SceneUnit::kHidden);
-    EXPECT_EQ(SceneUnitManager::Instance()->companionCount, 1);
 
     // Progress entries: stored by slot, cleared by slot; slots outside the twenty are ignored.
     Deliver(18, 11, ByteWriter().U8(3).U8(0).U16(501).U32(7).U8(19).U16(502).U32(8).U8(20).U16(503).U32(9));
