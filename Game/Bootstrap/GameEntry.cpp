@@ -30,6 +30,8 @@
 #include "Game/Collection/Win127Ctrl.h"
 #include "Game/Config/RegionSettings.h"
 #include "Game/Data/ConfigTables.h"
+#include "Game/Data/Rows/SceneUnitRows.h"
+#include "Game/Scene/TaskMarkerTracker.h"
 #include "Game/Foundation/SoundMgr.h"
 #include "Game/UI/Hub/EventHub.h"
 #include "Game/Foundation/Notices.h"
@@ -56,6 +58,8 @@
 #include "ScriptingAPI/Web/WWWForm.h"
 #include "ScriptingAPI/Network/NetworkBindings.h"
 #include "ScriptingAPI/PathFinding/PathKit.h"
+
+#include <cstring>
 
 namespace Game
 {
@@ -130,6 +134,16 @@ void GameEntry::InitGame()
     // The battle's calculation and status tables, and the player state's unit builder.
     RegisterBattle();
     InstallSceneGates();
+    // The task markers follow the player's tasks from start-up on; the walk encounters read the
+    // encounter records of the map cells.
+    TaskMarkerTracker::Instance();
+    WalkEncounter::SetAreaLookup([](uint16_t sceneId, float x, float z) {
+        const EncounterCellRow cell = ConfigTables::GetEncounterCellAt(sceneId, x, z);
+        EncounterAreaRow area;
+        static_assert(sizeof area == sizeof cell);
+        std::memcpy(&area, &cell, sizeof area);
+        return area;
+    });
     // The server's map entries run the map switch; each map hands its navigation graph to the
     // path-finding kit's host, which lives as long as the entry object.
     HomeSceneManager::MapEntryStart() = &MapSwitch::Start;

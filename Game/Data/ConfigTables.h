@@ -43,6 +43,7 @@ struct TaskRow;
 struct TaskStepTableRow;
 struct SceneUnitDefRow;
 struct SceneObjectRow;
+struct EncounterCellRow;
 class TaskRecord;
 struct MapSettingsRow;
 struct RolePictureRow;
@@ -281,6 +282,13 @@ public:
     static SceneUnitDefRow GetSceneUnitDefRow(uint16_t id);
     static void FillSceneObjectRows(const System::Ref<System::Array<SceneObjectRow>>& rows);
     static SceneObjectRow GetSceneObjectRow(uint16_t id);
+    // The encounter records of the map cells, by scene id and cell number (EncounterCellRow::CellNumber).
+    // A missing cell, and cell number 0, give the all-zero record.
+    static void SetEncounterCell(uint16_t sceneId, int32_t cell, const EncounterCellRow& row);
+    static void ClearEncounterCells();
+    static EncounterCellRow GetEncounterCell(uint16_t sceneId, int32_t cell);
+    // The record of the cell holding the position (x, z in metres) in the scene.
+    static EncounterCellRow GetEncounterCellAt(uint16_t sceneId, float x, float z);
     // The text table from its rows (the first row of an id wins).
     static void FillTextRows(const System::Ref<System::Array<TextRow>>& rows);
     // The map table and its lookup: a copy of the map's row, or the all-zero row.

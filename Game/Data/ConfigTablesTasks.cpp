@@ -4,7 +4,9 @@
 #include "Game/Data/Rows/SceneUnitRows.h"
 #include "Game/Log/GameLog.h"
 
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Game
@@ -139,5 +141,31 @@ SceneObjectRow ConfigTables::GetSceneObjectRow(uint16_t id)
     if (Find(SceneRows().objects, id, row))
         return row;
     return SceneObjectRow{};
+}
+
+namespace
+{
+std::map<std::pair<uint16_t, int32_t>, EncounterCellRow>& EncounterCells()
+{
+    static std::map<std::pair<uint16_t, int32_t>, EncounterCellRow> cells;
+    return cells;
+}
+} // namespace
+
+void ConfigTables::SetEncounterCell(uint16_t sceneId, int32_t cell, const EncounterCellRow& row) { EncounterCells()[{sceneId, cell}] = row; }
+
+void ConfigTables::ClearEncounterCells() { EncounterCells().clear(); }
+
+EncounterCellRow ConfigTables::GetEncounterCell(uint16_t sceneId, int32_t cell)
+{
+    if (cell == 0)
+        return EncounterCellRow{};
+    const auto it = EncounterCells().find({sceneId, cell});
+    return it != EncounterCells().end() ? it->second : EncounterCellRow{};
+}
+
+EncounterCellRow ConfigTables::GetEncounterCellAt(uint16_t sceneId, float x, float z)
+{
+    return GetEncounterCell(sceneId, EncounterCellRow::CellNumber(x, z));
 }
 } // namespace Game

@@ -1,7 +1,7 @@
 #pragma once
 // The pool of the scene's character models and their parts, as its callers name it: Return is the
-// scene spawner's ReleaseModel (Game/Scene/SceneSpawner.h). ReleaseAll belongs to the indexed model
-// pool, which is not built yet: it records its calls (Game/Foundation/ReplySink.h).
+// scene spawner's ReleaseModel (Game/Scene/SceneSpawner.h); ReleaseAll is the indexed model pool's
+// (Game/Characters/GameObjectPool.h).
 
 #include "Game/Foundation/Singleton.h"
 

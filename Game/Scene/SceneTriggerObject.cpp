@@ -6,6 +6,7 @@
 #include "Game/Characters/SceneTags.h"
 #include "Game/Characters/TriggerRelay.h"
 #include "Game/Data/ConfigTables.h"
+#include "Game/Foundation/ReplyArgs.h"
 #include "Game/Records/BattleActionRecords.h"
 #include "Game/Records/ReplyRecords.h"
 #include "Platform/Tween/Tween.h"
@@ -122,6 +123,26 @@ void SceneTriggerObject::PlayAnimation(int32_t value)
     IActorAnimator* animator = model->avatar->GetAnimator();
     if (animator != nullptr && animator->IsAlive())
         animator->ApplyActionKind(value);
+}
+
+void SceneTriggerObject::SetHeadIcon(int32_t icon)
+{
+    if (!IsDead(model.Get()))
+        RecordCall("SceneTriggerObject", "SetHeadIcon", static_cast<int32_t>(row.id), icon);
+}
+
+void SceneTriggerObject::ShowBubble(const Ref<String>& text, float seconds)
+{
+    if (!IsDead(model.Get()))
+        RecordCall("SceneTriggerObject", "ShowBubble", static_cast<int32_t>(row.id), text, 126, seconds);
+}
+
+void SceneTriggerObject::OnDespawn()
+{
+    if (!IsDead(interaction.Get()))
+        ZorvoEngine::ObjectAPI::Destroy(Ref<ZorvoEngine::Object>(interaction.Get()));
+    interaction = nullptr;
+    ZorvoEngine::ObjectAPI::Destroy(Ref<ZorvoEngine::Object>(this));
 }
 
 void SceneTriggerObject::MoveTo(float x, float z)

@@ -4,6 +4,7 @@
 // its collider, the reach check and the timed effect sequences the server sends for it.
 
 #include "Game/Behaviour/GameBehaviour.h"
+#include "Game/Behaviour/PrefabPool.h"
 #include "Game/Data/Rows/SceneUnitRows.h"
 #include "ScriptingAPI/Math/MathTypes.h"
 
@@ -26,7 +27,7 @@ class ActorModel;
 struct TriggerEffectDesc;
 struct BattleAction;
 
-class SceneTriggerObject final : public GameBehaviour
+class SceneTriggerObject final : public GameBehaviour, public IPoolable
 {
     ZORVO_CLASS(SceneTriggerObject, GameBehaviour)
 
@@ -54,6 +55,14 @@ public:
     void SetVisible(bool visible);
     // The state value on the model's animator (nothing without a live one).
     void PlayAnimation(int32_t value);
+    // The head display's icon and speech bubble (kind 126) of the model; the head display records
+    // them until it is built.
+    void SetHeadIcon(int32_t icon);
+    void ShowBubble(const System::Ref<System::String>& text, float seconds);
+    // Handed out by the model pool: nothing. Taken back: the interaction component and then this
+    // component go, so a reused model carries neither.
+    void OnSpawn() override {}
+    void OnDespawn() override;
     // Placed at (x, 0, z), rotation unchanged.
     void MoveTo(float x, float z);
     bool CheckReach();

@@ -2,7 +2,12 @@
 
 #include "Game/Chat/ChatCtrl.h"
 #include "Game/Characters/ActorModel.h"
+#include "Game/Characters/ActorAvatar.h"
 #include "Game/Data/ConfigTables.h"
+#include "Game/Data/Rows/RoleRows.h"
+#include "Game/Foundation/ReplyArgs.h"
+#include "Game/Player/SceneRules.h"
+#include "Game/Text/Misc/MiscUtil.h"
 #include "Game/Network/NetManager.h"
 #include "Game/Network/PacketIO.h"
 #include "Game/Player/ActionGates.h"
@@ -49,11 +54,20 @@ bool BattleBusy()
     return h.BattleBusyFlag && h.BattleBusyFlag();
 }
 
+// A table never loaded has no rows either (the plain lookup refuses it): the unit shows no appearance.
+EffectRow EffectRowOf(uint16_t id)
+{
+    EffectRow row{};
+    if (const Ref<System::Dictionary<uint16_t, EffectRow>> table = ConfigTables::EffectRows(); table.Get() != nullptr)
+        table->TryGetValue(id, row);
+    return row;
+}
+
 Ref<SceneUnit> Common(uint16_t unitId, uint16_t effectRowId)
 {
     Ref<SceneUnit> u = System::New<SceneUnit>();
     u->row = ConfigTables::GetSceneUnitDefRow(unitId);
-    u->effectRow = ConfigTables::GetEffectRow(effectRowId);
+    u->effectRow = EffectRowOf(effectRowId);
     if (effectRowId == 0)
         u->row.scale = 100;
     u->name = GameText::GetText(static_cast<int32_t>(u->row.nameTextId));
@@ -196,9 +210,21 @@ void SceneUnit::RequestModel()
     modelRequested = true;
     if (Kind() == kKindTalkBattle)
         position = Vector3{spawn.X, 0, spawn.Z};
-    Ref<EffectDisplayInfo> info = EffectDisplayInfo::FromRow(Id(), effectRow);
+    Ref<EffectDisplayInfo> info = AppearanceInfo();
     info->Name = name;
-    SceneUnitManager::Instance()->SpawnUnitModel(info, Id(), position, Vector3{0, static_cast<float>(row.rotation), 0});
+    SceneUnitManager::Instance()->SpawnUnitModel(info, Id(), Ref<SceneUnit>(this), position, Vector3{0, static_cast<float>(row.rotation), 0});
+}
+
+Ref<EffectDisplayInfo> SceneUnit::AppearanceInfo() const
+{
+    // Without the effect tables (never loaded) there is no appearance to read: the plain info of the id.
+    if (ConfigTables::EffectRows().Get() == nullptr || ConfigTables::EffectDisplayRows().Get() == nullptr)
+    {
+        Ref<EffectDisplayInfo> plain = EffectDisplayInfo::CreateEmpty();
+        plain->ActorId = Id();
+        return plain;
+    }
+    return EffectDisplayInfo::FromRow(Id(), effectRow);
 }
 
 void SceneUnit::SetName(const Ref<String>& text)
@@ -233,6 +259,45 @@ void SceneUnit::SetRotation(int32_t degrees)
 }
 
 void SceneUnit::SetMark(bool, bool, uint8_t value) { mark = value; }
+
+void SceneUnit::ShowBubble(const Ref<String>& text, float seconds)
+{
+    // The bubble belongs to the model's head display, which records it until it is built.
+    if (HasModel())
+        RecordCall("SceneUnit", "ShowBubble", Id(), text, kBubbleKind, seconds);
+}
+
+void SceneUnit::PlayStandingAction(int32_t unitType)
+{
+    if (!HasModel() || unitType < 0 || unitType > 16 || IsDead(model->avatar.Get()))
+        return;
+    IActorAnimator* animator = model->avatar->GetAnimator();
+    if (animator != nullptr && animator->IsAlive())
+        animator->ApplyActionKind(GameUtil::UnitTypeToAnimState(unitType));
+}
+
+Ref<System::IEnumerator> SceneUnit::ShowRoleModel(uint16_t roleId, int32_t index, const Ref<String>& roleName)
+{
+    Ref<SceneUnit> self(this);
+    if (!self->HasModel())
+        co_return;
+    Ref<EffectDisplayInfo> info = EffectDisplayInfo::FromIdList(self->Id(), ConfigTables::GetRoleRow(roleId), index - 1);
+    info->Name = roleName;
+    info->Title = String::Empty();
+    info->ValueI = 0;
+    info->FloatParam = kRoleModelSpeed;
+    self->model->SetDisplayInfo(info);
+    Ref<System::Func<bool>> ready = System::Func<bool>::New([self] {
+        return !self->HasModel() || IsDead(self->model->avatar.Get()) || self->model->avatar->IsLoaded();
+    });
+    Ref<System::IEnumerator> wait = MiscUtil::WaitForCondition(ready);
+    co_yield wait;
+    self->SetState(kShown);
+    self->PlayStandingAction(self->row.unitType);
+    if (self->HasModel() && !IsDead(self->model->avatar.Get()))
+        if (IActorAnimator* animator = self->model->avatar->GetAnimator(); animator != nullptr && animator->IsAlive())
+            animator->SetSpeed(0);
+}
 
 void SceneUnit::Approach(const Ref<GameObject>& approachTarget)
 {
@@ -350,6 +415,7 @@ void SceneUnit::OnModelLoaded(const Ref<ActorModel>& loaded)
     model->SetVisible(IsVisibleState());
     if (IsVisibleState())
         SendGreeting();
+    PlayStandingAction(row.unitType);
     if (Kind() == kKindPlacedHidden)
     {
         PacketIO::BeginRequest();

@@ -7,6 +7,7 @@
 #include "Game/Data/Rows/SceneUnitRows.h"
 #include "Game/Records/ReplyRecords.h"
 #include "Platform/Managed/Object.h"
+#include "Platform/Managed/Runtime.h"
 #include "ScriptingAPI/Math/MathTypes.h"
 
 #include <functional>
@@ -19,6 +20,7 @@ class GameObject;
 namespace Game
 {
 class ActorModel;
+class EffectDisplayInfo;
 
 class SceneUnit final : public System::Object
 {
@@ -36,6 +38,7 @@ public:
     static constexpr uint8_t kNoMark = 255;
     static constexpr float kArriveDistance = 1.5f;
     static constexpr int32_t kBubbleKind = 126;
+    static constexpr float kRoleModelSpeed = 8.0f;
     static constexpr int32_t kGreetingMessageType = 12;
     static constexpr uint8_t kGreetingChannel = 6;
     // Pick results: no candidates, a passing candidate, none passed.
@@ -82,6 +85,15 @@ public:
     // With a model and 0 <= degrees <= 360.
     void SetRotation(int32_t degrees);
     void SetMark(bool relayout, bool hidden, uint8_t value);
+    // The mark its head display shows: the mark with a model, 0 without.
+    uint8_t ShownMark() const { return HasModel() ? mark : 0; }
+    // With a model: the speech bubble (kind 126) for the seconds.
+    void ShowBubble(const System::Ref<System::String>& text, float seconds);
+    // With a model and a unit type 0-16: the action kind the type stands for.
+    void PlayStandingAction(int32_t unitType);
+    // The routine that shows a role's appearance (role id, 1-based appearance index, name) on the
+    // model and then lets it stand still in its standing action; the caller starts it.
+    System::Ref<System::IEnumerator> ShowRoleModel(uint16_t roleId, int32_t index, const System::Ref<System::String>& roleName);
     // Only in state 0: the target is kept and the unit approaches it (state 3).
     void Approach(const System::Ref<ZorvoEngine::GameObject>& approachTarget);
     // The player reached the unit as walk target; whether the unit handled it.
@@ -93,6 +105,8 @@ public:
     void ReleaseModel();
     void Reset();
     void RequestModel();
+    // The display info of the unit's appearance (its effect row).
+    System::Ref<EffectDisplayInfo> AppearanceInfo() const;
     void SendTalk();
 
     // What OnReached asks of the battle effect system and the model; nobody installs them yet (no

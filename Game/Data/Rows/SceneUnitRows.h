@@ -101,4 +101,23 @@ static_assert(offsetof(SceneObjectRow, interactionId) == 8 && offsetof(SceneObje
               offsetof(SceneObjectRow, nameTextId) == 36 && offsetof(SceneObjectRow, scale) == 44 &&
               offsetof(SceneObjectRow, initialState) == 46 && offsetof(SceneObjectRow, solidFlag) == 49 &&
               sizeof(SceneObjectRow) == 56);
+
+// A map cell's encounter record (16 bytes): the encounter id (0: no encounters in the cell) and the
+// chance in percent; the other bytes are kept as they came. Cells are squares of kEncounterCellSize
+// metres, numbered int(z / 45 + 1) + int(x / 45 + 1) * 100 (each part truncated toward zero).
+struct EncounterCellRow
+{
+    uint8_t head[4] = {};
+    uint16_t encounterId = 0;
+    uint8_t chance = 0;
+    uint8_t tail[9] = {};
+
+    static constexpr float kCellSize = 45.0f;
+    static int32_t CellNumber(float x, float z)
+    {
+        return static_cast<int32_t>(z / kCellSize + 1.0f) + static_cast<int32_t>(x / kCellSize + 1.0f) * 100;
+    }
+};
+static_assert(sizeof(EncounterCellRow) == 16 && offsetof(EncounterCellRow, encounterId) == 4 &&
+              offsetof(EncounterCellRow, chance) == 6);
 } // namespace Game

@@ -23,6 +23,11 @@
 #include "Game/MainScreen/SceneObjectEvent.h"
 #include "Game/Scene/SceneActorManager.h"
 #include "Game/Scene/SceneSpawner.h"
+#include "Game/Data/Rows/SceneUnitRows.h"
+#include "Game/Scene/SceneUnitManager.h"
+#include "Game/Scene/SceneUnit.h"
+#include "Game/Scene/SceneTriggerObject.h"
+#include "Game/Scene/SceneTriggerManager.h"
 #include "Game/UI/Hub/EventHub.h"
 #include "ScriptingAPI/Core/GameObject.h"
 #include "ScriptingAPI/Core/Transform.h"
@@ -642,5 +647,291 @@ TEST_F(SceneRegistryTest, AreasSpanTheirCornersAndTakeUpdatesThatArrivedFirst)
     EXPECT_EQ(areas->Count(), 0);
     BehaviourTest::Frames(1);
     EXPECT_TRUE(Game::IsDead(object.Get()));
+}
+
+// ---- The unit and trigger managers over the spawner ----
+
+struct UnitSelections final : Game::IEventListener<Game::UnitValue>
+{
+    std::vector<std::pair<uint16_t, int32_t>> seen; // unit id, set | mark << 8 | shown << 16
+    void OnEvent(const Game::UnitValue& v) override { seen.emplace_back(v.unitId, v.value); }
+};
+
+class SceneManagersTest : public SceneRegistryTest
+{
+protected:
+    void SetUp() override
+    {
+        SceneRegistryTest::SetUp();
+        Game::EffectRow plain = Game::NewRecord<Game::EffectRow>();
+        Game::EffectRow shown = Game::NewRecord<Game::EffectRow>();
+        shown.id = 1;
+        shown.displayId = 3;
+        Game::ConfigTables::BuildEffectTable(System::Array<Game::EffectRow>::From({plain, shown}));
+        Game::EventHub::Instance()->AddUnitValueListener(&selections);
+        full = SceneSpawner::Instance()->PooledCount();
+    }
+    void TearDown() override
+    {
+        Game::RemoveHubListener<Game::UnitValue>(&Game::EventHub::RemoveUnitValueListener, &selections);
+        SceneRegistryTest::TearDown();
+    }
+    static Game::SceneUnitRecord UnitRecord(uint16_t id, uint8_t state, float x = 0, float z = 0)
+    {
+        Game::SceneUnitRecord r{};
+        r.UnitId = id;
+        r.Value6 = state;
+        r.X = x;
+        r.Z = z;
+        return r;
+    }
+    static Game::SceneUnitDefRow UnitRow(uint16_t id, uint8_t kind, std::vector<Game::SceneUnitCandidate> candidates = {})
+    {
+        Game::SceneUnitDefRow row{};
+        row.id = id;
+        row.kind = kind;
+        if (!candidates.empty())
+        {
+            row.candidates = System::Array<Game::SceneUnitCandidate>::New(static_cast<int32_t>(candidates.size()));
+            std::copy(candidates.begin(), candidates.end(), row.candidates->Data());
+        }
+        return row;
+    }
+
+    UnitSelections selections;
+    int32_t full = 0;
+};
+
+TEST_F(SceneManagersTest, AUnitLoadCountsItsAwaitedModelsDownToTheLoadedEvent)
+{
+    Game::SceneUnitManager* units = Game::SceneUnitManager::Instance();
+    EXPECT_EQ(units->pendingModels, -1);
+    EXPECT_TRUE(units->IsLoading()); // no load running
+    // An empty list is loaded at once.
+    units->LoadUnits({});
+    EXPECT_EQ(units->pendingModels, 0);
+    EXPECT_EQ(probe.Count(Game::SceneUnitManager::kLoadedCode), 1);
+    probe.codes.clear();
+
+    // Lazy models: the hidden unit is not awaited; the event comes with the second model.
+    units->lazyModelFlag = true;
+    units->LoadUnits({UnitRecord(11, 0, 1, 2), UnitRecord(12, 4), UnitRecord(13, 0)});
+    EXPECT_EQ(units->pendingModels, 2);
+    EXPECT_TRUE(units->IsLoading());
+    EXPECT_EQ(probe.Count(Game::SceneUnitManager::kLoadedCode), 0);
+    BehaviourTest::Frames(120);
+    EXPECT_EQ(units->pendingModels, 0);
+    EXPECT_FALSE(units->IsLoading());
+    EXPECT_EQ(probe.Count(Game::SceneUnitManager::kLoadedCode), 1);
+    ASSERT_TRUE(units->GetUnit(11)->HasModel());
+    EXPECT_EQ(units->GetUnit(11)->model->CachedTransform()->get_position(), (Vector3{1, 0, 2}));
+    EXPECT_FALSE(units->GetUnit(12)->HasModel());
+    EXPECT_TRUE(units->IsUnitPresent(11));
+    EXPECT_FALSE(units->IsUnitPresent(12));
+
+    // A model arriving with nothing awaited leaves the count at 0 and, while loading, announces again.
+    units->ShowUnit(12);
+    BehaviourTest::Frames(120);
+    EXPECT_EQ(units->pendingModels, 0);
+    EXPECT_TRUE(units->GetUnit(12)->HasModel());
+    EXPECT_EQ(probe.Count(Game::SceneUnitManager::kLoadedCode), 2);
+    // Scene event 5 ends the load phase.
+    Game::EventHub::Instance()->DispatchStateCode(5);
+    EXPECT_TRUE(units->IsLoading());
+
+    // A duplicate id keeps the first unit; teardown gives every model back.
+    EXPECT_EQ(units->AddUnitFromRecord(UnitRecord(11, 4), 0, 0), nullptr);
+    EXPECT_EQ(units->GetUnit(11)->state, Game::SceneUnit::kShown);
+    units->DestroyAllUnits();
+    EXPECT_TRUE(units->units.empty());
+    EXPECT_EQ(SceneSpawner::Instance()->PooledCount(), full);
+}
+
+TEST_F(SceneManagersTest, PlacementStatesSelectionsAndIcons)
+{
+    Game::SceneUnitCandidate passing{};
+    passing.x = 2999;
+    passing.z = -4000;
+    Game::SceneUnitCandidate blocked = passing;
+    blocked.setFlag = 77;
+    Game::ConfigTables::FillSceneUnitDefRows(System::Array<Game::SceneUnitDefRow>::From(
+                                                 {UnitRow(21, 14, {passing}), UnitRow(22, 13), UnitRow(23, 5, {blocked}),
+                                                  UnitRow(24, 5, {passing})}),
+                                             false);
+    Game::SceneUnitManager* units = Game::SceneUnitManager::Instance();
+    units->lazyModelFlag = true;
+    units->AddUnit(0);
+    for (uint16_t id : {21, 22, 23, 24})
+        units->AddUnit(id);
+    units->AddUnit(24); // registered: changes nothing
+    EXPECT_EQ(units->units.size(), 4u);
+    // Kind 14 always ends hidden at its placement point; no candidate passing hides; a passing one
+    // places and shows (whole metres).
+    EXPECT_EQ(units->GetUnit(21)->state, Game::SceneUnit::kHidden);
+    EXPECT_EQ(units->GetUnit(21)->position, (Vector3{2, 0, -4}));
+    EXPECT_EQ(units->GetUnit(23)->state, Game::SceneUnit::kHidden);
+    EXPECT_EQ(units->GetUnit(24)->state, Game::SceneUnit::kShown);
+    EXPECT_EQ(units->GetUnit(24)->position, (Vector3{2, 0, -4}));
+
+    // State 4 on a kind-13 unit raises its selection (not shown), and the unit goes; other kinds stay.
+    selections.seen.clear();
+    units->SetUnitState(22, Game::SceneUnit::kHidden, false);
+    EXPECT_EQ(units->GetUnit(22), nullptr);
+    EXPECT_EQ(selections.seen, (std::vector<std::pair<uint16_t, int32_t>>{{22, 1}}));
+    // Its model, still loading then, goes back when it arrives: only unit 24 holds one.
+    BehaviourTest::Frames(120);
+    EXPECT_TRUE(units->GetUnit(24)->HasModel());
+    EXPECT_EQ(SceneSpawner::Instance()->PooledCount(), full - 1);
+    units->SetUnitState(24, Game::SceneUnit::kHidden, false);
+    EXPECT_EQ(units->GetUnit(24)->state, Game::SceneUnit::kHidden);
+    // A mark by id: the unit's mark, raised with its shown flag.
+    selections.seen.clear();
+    units->SelectUnitById(24, 6);
+    units->SelectUnitById(99, 6);
+    EXPECT_EQ(units->GetUnit(24)->mark, 6);
+    EXPECT_EQ(selections.seen, (std::vector<std::pair<uint16_t, int32_t>>{{24, 1 | 6 << 8}}));
+    units->ResetAllMarks();
+    EXPECT_EQ(units->GetUnit(24)->mark, 255);
+    // Reposition on state 0: the placement point.
+    units->GetUnit(24)->position = Vector3{9, 0, 9};
+    units->SetUnitState(24, Game::SceneUnit::kShown, true);
+    EXPECT_EQ(units->GetUnit(24)->position, (Vector3{2, 0, -4}));
+
+    const std::pair<uint8_t, uint8_t> icons[] = {{1, 1}, {2, 5}, {10, 255}, {11, 12}, {12, 2}, {13, 3}, {16, 12},
+                                                 {17, 255}, {18, 255}, {19, 2}, {0, 255}, {20, 255}, {200, 255}};
+    for (const auto& [kind, icon] : icons)
+        EXPECT_EQ(Game::SceneUnitManager::GetMarkerIcon(kind), icon) << int(kind);
+    units->DestroyAllUnits();
+    BehaviourTest::Frames(120);
+    EXPECT_EQ(SceneSpawner::Instance()->PooledCount(), full);
+}
+
+TEST_F(SceneManagersTest, CompanionsFollowThePlayerAsCopiesOfTheirUnit)
+{
+    Game::SceneUnitDefRow row = UnitRow(31, 5);
+    row.effectRowId = 1;
+    row.scale = 50;
+    Game::ConfigTables::FillSceneUnitDefRows(System::Array<Game::SceneUnitDefRow>::From({row}), false);
+    Game::SceneUnitManager* units = Game::SceneUnitManager::Instance();
+    units->lazyModelFlag = true;
+    units->AddUnit(31);
+    units->HideUnit(31);
+    BehaviourTest::Frames(120);
+    const auto companions = [] {
+        std::vector<Ref<Game::FollowerComponent>> found;
+        for (const Ref<Game::FollowerComponent>& f : Game::FollowerManager::Instance()->Followers())
+            if (!Game::IsDead(f.Get()) && f->GetFollowerKind() == Game::SceneUnitManager::kCompanionFollowerKind)
+                found.push_back(f);
+        return found;
+    };
+    // Reply 18:28 with result 1: released (none yet) and spawned; the copy takes the unit's scale.
+    units->PlayUnitEffect(31);
+    units->PlayUnitEffect(99); // no such unit: counted, nothing spawned
+    EXPECT_EQ(units->companionCount, 2);
+    BehaviourTest::Frames(120);
+    EXPECT_EQ(units->companionCount, 1);
+    ASSERT_EQ(companions().size(), 1u);
+    const Ref<ActorModel> copy = companions()[0]->GetModel();
+    EXPECT_EQ(companions()[0]->GetNumber(), 31);
+    EXPECT_FLOAT_EQ(copy->CachedTransform()->get_localScale().x, 0.5f);
+    EXPECT_EQ(copy->get_gameObject()->get_layer(), 9);
+    // Result 2 releases it again.
+    units->ReleaseActorObject();
+    EXPECT_TRUE(companions().empty());
+    units->DestroyAllUnits();
+    BehaviourTest::Frames(120);
+    EXPECT_EQ(SceneSpawner::Instance()->PooledCount(), full);
+}
+
+TEST_F(SceneManagersTest, TriggerObjectsComeFromTheirRowsOncePerId)
+{
+    Game::SceneObjectRow plain{};
+    plain.id = 7;
+    plain.x = 1500;
+    plain.z = -2500;
+    plain.scale = 40; // effect row 0: shown at 100 percent anyway
+    plain.initialState = 1;
+    Game::SceneObjectRow shown = plain;
+    shown.id = 8;
+    shown.effectRowId = 1;
+    shown.initialState = 0;
+    Game::ConfigTables::FillSceneObjectRows(System::Array<Game::SceneObjectRow>::From({plain, shown}));
+    Game::SceneTriggerManager* triggers = Game::SceneTriggerManager::Instance();
+
+    Game::SceneSpawnEntry entry{};
+    entry.Id = 7;
+    entry.Value2 = 1;
+    entry.Seconds1 = 4;
+    triggers->SpawnAll({});
+    triggers->SpawnAll({entry, entry});
+    triggers->Show(8);  // not registered: spawned from its row
+    triggers->Show(99); // no row: nothing
+    EXPECT_EQ(triggers->Handler()->ActiveCount(), 3);
+    BehaviourTest::Frames(120);
+    // The second model of id 7 went back at once.
+    ASSERT_EQ(triggers->objects.size(), 2u);
+    EXPECT_EQ(SceneSpawner::Instance()->PooledCount(), full - 2);
+    Game::SceneTriggerObject* seven = triggers->GetById(7);
+    ASSERT_NE(seven, nullptr);
+    EXPECT_EQ(seven->state, 1);
+    EXPECT_EQ(seven->row.scale, 100);
+    EXPECT_EQ(seven->model->CachedTransform()->get_localScale(), (Vector3{1, 1, 1}));
+    EXPECT_EQ(seven->model->CachedTransform()->get_position(), (Vector3{1.5f, 0, -2.5f}));
+    EXPECT_EQ(seven->model->get_gameObject()->get_layer(), 9);
+    EXPECT_FLOAT_EQ(triggers->GetById(8)->model->CachedTransform()->get_localScale().x, 0.4f);
+    Game::SceneTriggerManager::TriggerState state;
+    ASSERT_TRUE(triggers->GetById(7, state));
+    EXPECT_TRUE(state.active);
+    EXPECT_EQ(state.state, 1);
+
+    // Hide and show; state 2 hides and forgets the id, and a later spawn registers a new object.
+    EXPECT_TRUE(triggers->SetVisible(7, false));
+    EXPECT_FALSE(seven->model->get_gameObject()->get_activeSelf());
+    triggers->Show(7);
+    EXPECT_TRUE(seven->model->get_gameObject()->get_activeSelf());
+    EXPECT_TRUE(triggers->SetState(7, 2));
+    EXPECT_EQ(triggers->GetById(7), nullptr);
+    EXPECT_FALSE(seven->model->get_gameObject()->get_activeSelf());
+    EXPECT_FALSE(triggers->SetState(7, 1));
+    triggers->Spawn(Game::SceneTriggerManager::SpawnKeyOf(entry), Game::SceneTriggerManager::SpawnExtraOf(entry));
+    BehaviourTest::Frames(120);
+    ASSERT_NE(triggers->GetById(7), nullptr);
+    EXPECT_NE(triggers->GetById(7), seven);
+
+    // The bubble goes to the model's head display.
+    EXPECT_TRUE(triggers->ShowBubble(8, System::String::New("hi"), 2));
+    EXPECT_FALSE(triggers->ShowBubble(99, System::String::New("hi"), 2));
+    EXPECT_EQ(ReplySink::LinesOf("SceneTriggerObject"), (std::vector<std::string>{"SceneTriggerObject.ShowBubble(8, \"hi\", 126, 2)"}));
+
+    // Reset: spawns cancelled, every registered model back in the pool without its trigger component.
+    const Ref<ActorModel> eight = triggers->GetById(8)->model;
+    triggers->Show(99);
+    triggers->Reset();
+    EXPECT_TRUE(triggers->objects.empty());
+    BehaviourTest::Frames(1);
+    EXPECT_TRUE(Game::IsDead(eight->get_gameObject()->GetComponent<Game::SceneTriggerObject>().Get()));
+    // The object removed by state 2 is its own (not registered any more): one model stays out.
+    EXPECT_EQ(SceneSpawner::Instance()->PooledCount(), full - 1);
+}
+
+TEST(EncounterCells, CellNumbersAndLookups)
+{
+    const struct
+    {
+        float x, z;
+        int32_t cell;
+    } cases[] = {{0, 0, 101}, {-10, 0, 1}, {44.9f, 45, 102}, {-50, -50, 0}, {90, 10, 301}};
+    for (const auto& c : cases)
+        EXPECT_EQ(Game::EncounterCellRow::CellNumber(c.x, c.z), c.cell) << c.x << ", " << c.z;
+    Game::EncounterCellRow row{};
+    row.encounterId = 4;
+    row.chance = 30;
+    Game::ConfigTables::SetEncounterCell(6, 101, row);
+    Game::ConfigTables::SetEncounterCell(6, 0, row); // cell 0 never answers
+    EXPECT_EQ(Game::ConfigTables::GetEncounterCellAt(6, 10, 10).chance, 30);
+    EXPECT_EQ(Game::ConfigTables::GetEncounterCellAt(7, 10, 10).encounterId, 0);
+    EXPECT_EQ(Game::ConfigTables::GetEncounterCellAt(6, -50, -50).encounterId, 0);
+    Game::ConfigTables::ClearEncounterCells();
+    EXPECT_EQ(Game::ConfigTables::GetEncounterCellAt(6, 10, 10).encounterId, 0);
 }
 } // namespace

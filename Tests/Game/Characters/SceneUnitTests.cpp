@@ -1,5 +1,6 @@
 // Scene units: the row and record forms, the candidate positions with their task and flag
 // conditions, the states with and without a model, the approach and the talk request.
+#include "Game/Behaviour/CoroutineMgr.h"
 #include "Game/Characters/ActorModel.h"
 #include "Game/Data/ConfigTables.h"
 #include "Game/Data/Rows/SceneUnitRows.h"
@@ -34,6 +35,13 @@ SceneUnitCandidate Candidate(int32_t x, int32_t z)
     return c;
 }
 
+// The selection records on channel 14 as (unit id, shown flag).
+struct Selections final : IEventListener<UnitValue>
+{
+    std::vector<std::pair<uint16_t, int32_t>> seen;
+    void OnEvent(const UnitValue& v) override { seen.emplace_back(v.unitId, (v.value >> 16) & 0xFF); }
+};
+
 struct BattleCodes final : IEventListener<BattleCode>
 {
     std::vector<int32_t> seen;
@@ -50,12 +58,15 @@ protected:
         PlayerData::Release();
         EventHub::Release();
         EventHub::Instance()->AddBattleCodeListener(&codes);
+        EventHub::Instance()->AddUnitValueListener(&selections);
         ConfigTables::BuildEffectTable(System::Array<EffectRow>::From({NewRecord<EffectRow>()}));
         ConfigTables::BuildEffectDisplayTable(System::Array<EffectDisplayRow>::From({EffectDisplayRow{}}));
         Load(SceneUnitDefRow{});
     }
     void TearDown() override
     {
+        // The model spawns the states asked for do not outlive the test.
+        Game::CoroutineMgr::StopAll();
         for (const Ref<GameObject>& o : objects)
             if (!IsDead(o.Get()))
                 ZorvoEngine::ObjectAPI::Destroy(Ref<ZorvoEngine::Object>(o.Get()));
@@ -90,10 +101,12 @@ protected:
         o->get_transform()->set_position(at);
         return o;
     }
-    static Lines Calls(const char* op) { return ReplySink::LinesOf("SceneUnitManager", op); }
+    // Model spawns asked for and not yet delivered.
+    static int32_t Spawning() { return SceneUnitManager::Instance()->Handler()->ActiveCount(); }
 
     std::vector<Ref<GameObject>> objects;
     BattleCodes codes;
+    Selections selections;
 };
 } // namespace
 
@@ -188,7 +201,7 @@ TEST_F(SceneUnitTest, StatesRequestShowHideAndReleaseTheModel)
     u->SetState(SceneUnit::kShown);
     u->SetState(SceneUnit::kArrived);
     EXPECT_EQ(u->state, SceneUnit::kHidden);
-    EXPECT_EQ(Calls("SpawnUnitModel").size(), 1u);
+    EXPECT_EQ(Spawning(), 1);
 
     u->OnModelLoaded(Model());
     EXPECT_FALSE(u->modelRequested);
@@ -197,7 +210,7 @@ TEST_F(SceneUnitTest, StatesRequestShowHideAndReleaseTheModel)
     EXPECT_TRUE(u->model->get_gameObject()->get_activeSelf());
     u->SetState(SceneUnit::kHiddenWithModel);
     EXPECT_FALSE(u->model->get_gameObject()->get_activeSelf());
-    EXPECT_EQ(Calls("SelectUnit"), (Lines{"SceneUnitManager.SelectUnit(31, true)", "SceneUnitManager.SelectUnit(31, false)"}));
+    EXPECT_EQ(selections.seen, (std::vector<std::pair<uint16_t, int32_t>>{{kUnit, 1}, {kUnit, 0}}));
     u->SetState(SceneUnit::kArrived);
     EXPECT_EQ(u->state, SceneUnit::kShown);
 
@@ -206,9 +219,9 @@ TEST_F(SceneUnitTest, StatesRequestShowHideAndReleaseTheModel)
     u->SetState(SceneUnit::kHidden);
     EXPECT_FALSE(u->HasModel());
     u->SetState(SceneUnit::kHiddenWithModel);
-    EXPECT_EQ(Calls("SpawnUnitModel").size(), 1u);
+    EXPECT_EQ(Spawning(), 1);
     u->SetState(SceneUnit::kShown);
-    EXPECT_EQ(Calls("SpawnUnitModel").size(), 2u);
+    EXPECT_EQ(Spawning(), 2);
 }
 
 TEST_F(SceneUnitTest, ApproachWalksUntilWithinOneAndAHalfMetres)

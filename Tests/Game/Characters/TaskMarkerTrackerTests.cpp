@@ -1,10 +1,12 @@
 // Task markers on scene units: the record built from its table row, the scene index, and the
 // markers that progress, flags and levels put on the units of the current scene.
+#include "Game/Data/Rows/EffectRows.h"
 #include "Game/Data/ConfigTables.h"
 #include "Game/Data/Rows/TaskStepRows.h"
 #include "Game/Foundation/ReplySink.h"
 #include "Game/Player/PlayerData.h"
 #include "Game/Scene/HomeSceneManager.h"
+#include "Game/Scene/SceneUnit.h"
 #include "Game/Scene/SceneUnitManager.h"
 #include "Game/Scene/TaskMarkerTracker.h"
 #include "Game/UI/Hub/EventHub.h"
@@ -66,6 +68,7 @@ protected:
     {
         Reset();
         ConfigTables::FillTaskStepRows(nullptr);
+        ConfigTables::ResetTablesForTests();
     }
     static void Reset()
     {
@@ -74,6 +77,22 @@ protected:
         PlayerData::Release();
         EventHub::Release();
         HomeSceneManager::Instance()->sceneId = kScene;
+        // The marked units are registered; their selections reach the hub with the mark.
+        ConfigTables::BuildEffectTable(System::Array<EffectRow>::From({NewRecord<EffectRow>()}));
+        Selections().marks.clear();
+        EventHub::Instance()->AddUnitValueListener(&Selections());
+        for (uint16_t id = 1; id <= 9; ++id)
+            SceneUnitManager::Instance()->units[id] = SceneUnit::FromRow(id);
+    }
+    struct SelectionMarks final : IEventListener<UnitValue>
+    {
+        std::map<uint16_t, uint8_t> marks;
+        void OnEvent(const UnitValue& v) override { marks[v.unitId] = static_cast<uint8_t>((v.value >> 8) & 0xFF); }
+    };
+    static SelectionMarks& Selections()
+    {
+        static SelectionMarks listener;
+        return listener;
     }
     static void Load(std::vector<TaskStepTableRow> rows)
     {
@@ -90,7 +109,7 @@ protected:
         e.Value = step;
         PlayerData::Instance()->SetCounterEntry(slot, e);
     }
-    static std::map<uint16_t, uint8_t> Marks() { return SceneUnitManager::Instance()->unitMarks; }
+    static std::map<uint16_t, uint8_t> Marks() { return Selections().marks; }
     static void Refresh() { EventHub::Instance()->DispatchStateCode(TaskMarkerTracker::kRefreshEvent); }
 };
 } // namespace
@@ -230,13 +249,13 @@ TEST_F(TaskMarkerTest, SceneRefreshesRebuildProgressFromTheActiveTasks)
     EXPECT_EQ(t->progress, (std::map<uint16_t, uint32_t>{{5, 2u << 16 | 5}, {6, 1u << 16 | 6}, {8, 1u << 16 | 8}}));
 
     // A flag change and the picking's refresh refresh too; a scene without tasks changes nothing.
-    SceneUnitManager::Instance()->unitMarks.clear();
+    Selections().marks.clear();
     PlayerData::Instance()->SetFlag(3);
     EXPECT_EQ(Marks().size(), 3u);
-    SceneUnitManager::Instance()->unitMarks.clear();
+    Selections().marks.clear();
     EventHub::Instance()->DispatchPickRecord(System::New<PickRecord>());
     EXPECT_EQ(Marks().size(), 3u);
-    SceneUnitManager::Instance()->unitMarks.clear();
+    Selections().marks.clear();
     HomeSceneManager::Instance()->sceneId = 77;
     Refresh();
     EXPECT_TRUE(Marks().empty());

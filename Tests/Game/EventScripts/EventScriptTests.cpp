@@ -29,6 +29,8 @@
 #include "Game/MainScreen/Mod19Sub1Ctrl.h"
 #include "Game/Player/PlayerData.h"
 #include "Game/Scene/HomeSceneManager.h"
+#include "Game/Scene/SceneTriggerObject.h"
+#include "Game/Scene/SceneUnit.h"
 #include "Game/Scene/SceneUnitManager.h"
 #include "Game/UI/Hub/EventHub.h"
 #include "Platform/Managed/DateTime.h"
@@ -44,6 +46,7 @@
 #include <algorithm>
 
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace Game
@@ -80,6 +83,27 @@ private:
     System::Ref<SceneActor> m_Actor;
     System::Ref<ZorvoEngine::GameObject> m_Object;
 };
+
+// Scene units registered as the unit manager keeps them, in a state at (x, 0, z). Their models count as
+// asked for already, so nothing is spawned for them.
+struct TestUnit
+{
+    uint16_t id;
+    uint8_t state;
+    float x = 0;
+    float z = 0;
+};
+void RegisterUnits(std::initializer_list<TestUnit> list)
+{
+    for (const TestUnit& u : list)
+    {
+        System::Ref<SceneUnit> unit = SceneUnit::FromRow(u.id);
+        unit->state = u.state;
+        unit->position = ZorvoEngine::Vector3{u.x, 0, u.z};
+        unit->modelRequested = true;
+        SceneUnitManager::Instance()->units[u.id] = unit;
+    }
+}
 
 class ManualClock final : public GameClock::Source
 {
@@ -433,8 +457,7 @@ TEST_F(EventScriptTest, FlagConditions)
 
 TEST_F(EventScriptTest, SceneUnitCondition)
 {
-    SceneUnitManager* units = SceneUnitManager::Instance();
-    units->unitStates = {{10, 0}, {11, 4}, {12, 2}};
+    RegisterUnits({{10, 0}, {11, 4}, {12, 2}});
     struct Case
     {
         Params c;
@@ -811,7 +834,7 @@ TEST_F(EventScriptTest, FlagSoundTextAndUnitSteps)
                P(224)};
     LoadOnly(s);
     ConfigTables::GetTextTable()->Add(900, System::String::New("hello"));
-    SceneUnitManager::Instance()->unitStates = {{70, 0}};
+    RegisterUnits({{70, 4}});
     EventStepHandlers& steps = Scripts()->Steps();
     struct Case
     {
@@ -830,7 +853,9 @@ TEST_F(EventScriptTest, FlagSoundTextAndUnitSteps)
             EXPECT_FALSE(PlayerData::Instance()->HasFlag(7520));
     }
     // Positions divide as integers; unregistered units are passed over.
-    EXPECT_EQ(ReplySink::LinesOf("SceneUnitManager"), Lines{"SceneUnitManager.PlaceUnit(70, 1, -2)"});
+    const SceneUnit* placed = SceneUnitManager::Instance()->GetUnit(70);
+    EXPECT_EQ(placed->position, (ZorvoEngine::Vector3{1, 0, -2}));
+    EXPECT_EQ(placed->state, SceneUnit::kShown);
     // The sound step reaches the real sound manager (which records nothing and, without clips, plays nothing).
     EXPECT_TRUE(ReplySink::LinesOf("SoundMgr").empty());
 }
@@ -1021,7 +1046,15 @@ TEST_F(PlayerConditionTest, PlaceAndWorld)
 {
     SceneActor* actor = SceneActorManager::Instance()->GetPlayerActor();
     const PlayerModel body(actor, 5, -2);
-    SceneTriggerManager::Instance()->triggers = {{40, {true, 1}}, {41, {false, 0}}};
+    std::vector<System::Ref<ZorvoEngine::GameObject>> triggerObjects;
+    for (const auto& [id, active, state] : {std::tuple<uint16_t, bool, int32_t>{40, true, 1}, {41, false, 0}})
+    {
+        triggerObjects.push_back(System::New<ZorvoEngine::GameObject>(System::String::New("Trigger")));
+        System::Ref<SceneTriggerObject> trigger = triggerObjects.back()->AddComponent<SceneTriggerObject>();
+        trigger->state = state;
+        triggerObjects.back()->SetActive(active);
+        SceneTriggerManager::Instance()->objects[id] = trigger;
+    }
     HomeSceneManager::Instance()->slotEntries[2] = 7u << 16; // slot 3 holds 7
     Mod19Sub1Ctrl::Instance()->elapsedSeconds = 60;
     Check({
@@ -1062,6 +1095,9 @@ TEST_F(PlayerConditionTest, PlaceAndWorld)
         {P(128, {{1, 1}, {6, 3}, {7, 2}}), false, 1},
         {P(128, {{1, 1}, {6, 9}, {7, 3}}), true, 1},
     });
+    SceneTriggerManager::Instance()->objects.clear();
+    for (const System::Ref<ZorvoEngine::GameObject>& o : triggerObjects)
+        ZorvoEngine::ObjectAPI::Destroy(System::Ref<ZorvoEngine::Object>(o.Get()));
 }
 
 TEST_F(PlayerConditionTest, ItemAmountsAndCounters)
@@ -1379,7 +1415,7 @@ TEST_F(StepTest, TableTweenPlaysTheRowAsOneGroup)
 
 TEST_F(StepTest, SceneUnitAndActorSteps)
 {
-    SceneUnitManager::Instance()->unitStates = {{70, 0}, {71, 0}};
+    RegisterUnits({{70, 4}, {71, 4}});
     ConfigTables::GetTextTable()->Add(810, System::String::New("hi"));
     // Move: slot 0 only (slot 1's mode is unset); positions as floats (place divides as integers);
     // facing as integer degrees. Then an unregistered unit is passed over and slot 1 goes on.
@@ -1401,11 +1437,11 @@ TEST_F(StepTest, SceneUnitAndActorSteps)
     EXPECT_EQ(Run(P(292, {{1, 1}, {2, 811}, {3, 1}})), 255);
     EXPECT_EQ(Run(P(223, {{2, 1}, {6, 5}, {11, 1500}})), 1);
     EXPECT_EQ(Run(P(223, {{2, 3}, {6, 5}})), 255);
-    EXPECT_EQ(ReplySink::LinesOf("SceneUnitManager"),
-              (Lines{"SceneUnitManager.SetUnitPosition(70, 1.25, 0, 0)", "SceneUnitManager.ActivateUnit(70)",
-                     "SceneUnitManager.SetUnitFacing(70, 90)", "SceneUnitManager.ActivateUnit(71)",
-                     "SceneUnitManager.SetUnitType(70, 3)",
-                     "SceneUnitManager.ShowUnitBubble(70, \"hi\", 30000)", "SceneUnitManager.ShowUnitBubble(71, \"hi\", 30000)"}));
+    // Both units are shown at their positions; facing, action and bubble need a model (none here).
+    EXPECT_EQ(SceneUnitManager::Instance()->GetUnit(70)->position, (ZorvoEngine::Vector3{1.25f, 0, 0}));
+    EXPECT_EQ(SceneUnitManager::Instance()->GetUnit(70)->state, SceneUnit::kShown);
+    EXPECT_EQ(SceneUnitManager::Instance()->GetUnit(71)->state, SceneUnit::kShown);
+    EXPECT_TRUE(ReplySink::LinesOf("SceneUnit").empty());
     EXPECT_EQ(ReplySink::LinesOf("SceneActor"),
               (Lines{"SceneActor.SetLayerKind(12)", "SceneActor.SetLayerKind(0)", "SceneActor.SetFacing(315)",
                      "SceneActor.ShowBubble(\"hi\", 126, 3000)"}));
@@ -1466,8 +1502,7 @@ TEST_F(StagedStepTest, PlaceUnitsShowsTurnsPlacesAndPauses)
 
 TEST_F(StagedStepTest, FamilyRecords)
 {
-    SceneUnitManager::Instance()->unitStates = {{80, 0}, {81, 0}};
-    SceneUnitManager::Instance()->unitPositions = {{80, {1.5f, -2.25f}}, {81, {3.0f, 4.0f}}};
+    RegisterUnits({{80, 0, 1.5f, -2.25f}, {81, 0, 3.0f, 4.0f}});
     struct Case
     {
         Params step;
@@ -1631,20 +1666,18 @@ TEST_F(StagedStepTest, CutsceneHidesTheSceneWhileItsWindowPlaysTheStagedActions)
     EXPECT_TRUE(Scripts()->AreTweensStarted());
     EXPECT_EQ(Context().awaitedWindow, -1);
     EXPECT_EQ(codes.values, (std::vector<int32_t>{10}));
-    EXPECT_EQ(ReplySink::Lines(), (Lines{"SceneObjectManager.HideAll()",
-                                         "SceneUnitManager.HideAllUnits()"}));
+    EXPECT_EQ(ReplySink::Lines(), (Lines{"SceneObjectManager.HideAll()"}));
     ReplySink::Clear();
     EventHub::Instance()->DispatchStateCode(13);
     EXPECT_FALSE(Scripts()->IsCutsceneMode());
     EXPECT_TRUE(PlayerData::Instance()->HasFlag(60));
-    EXPECT_EQ(ReplySink::Lines(), (Lines{"SceneObjectManager.ShowAll()",
-                                         "SceneUnitManager.ShowAllUnits()"}));
+    EXPECT_EQ(ReplySink::Lines(), (Lines{"SceneObjectManager.ShowAll()"}));
 
     // Without a script the scene is still shown again.
     Scripts()->ResetContext();
     ReplySink::Clear();
     EventHub::Instance()->DispatchStateCode(13);
-    EXPECT_EQ(ReplySink::Lines().size(), 2u);
+    EXPECT_EQ(ReplySink::Lines().size(), 1u);
 
     // p2 = 2: no padding, window 52 gets [p6, 2]; p5 = 360000 faces 360.
     Scripts()->StopTweens();

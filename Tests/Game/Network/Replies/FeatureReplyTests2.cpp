@@ -14,6 +14,9 @@
 #include "Game/PlayerGroup/Mod10Ctrl.h"
 #include "Game/Scene/HomeSceneManager.h"
 #include "Game/Scene/SceneActorManager.h"
+#include "Game/Scene/SceneTriggerManager.h"
+#include "Game/Scene/SceneUnit.h"
+#include "Game/Scene/SceneUnitManager.h"
 #include "Tests/Game/Network/Replies/FeatureReplyRun.h"
 
 namespace Game
@@ -298,10 +301,6 @@ TEST_F(FeatureReplyTest2, Module2SceneObjectsAndResults)
         {2, 3, ByteWriter().U16(1).Raw(actor), {}},
         {2, 4, actor, {}},
         {2, 5, ByteWriter().U32(7), {}},
-        {2, 7, ByteWriter().U8(0), {"SceneUnitManager.LoadUnits([])"}},
-        {2, 8, ByteWriter().U16(3).U8(2), {"SceneUnitManager.SetUnitState4(3)"}},
-        {2, 9, ByteWriter().U16(3).U8(4).U8(1), {"SceneUnitManager.SetUnitState(3, 1, true)"}},
-        {2, 9, ByteWriter().U16(3).U8(3).U32(7), {"SceneUnitManager.AttachUnit(3, false)"}},
         {2, 10, ByteWriter().U8(1).U8(2).U16(3), {"HomeSceneManager.ClearSceneValues()", "HomeSceneManager.SetSceneValue(2, 3)"}},
         {2, 12, ByteWriter().U8(2).U16(3), {"HomeSceneManager.SetSceneValue(2, 3)"}},
         {2, 13, ByteWriter().U8(1).U8(1).I32(4).U8(1).U32(7).U32(8).U32(9), {"EventForwardCtrl.AddGroup({4, 1, [7, 8, 9]})"}},
@@ -312,14 +311,9 @@ TEST_F(FeatureReplyTest2, Module2SceneObjectsAndResults)
         {2, 17, ByteWriter().U8(3), {}, {"7:T21653"}},
         {2, 18, ByteWriter().U8(1), {}, {"7:T21653"}},
         {2, 18, ByteWriter().U8(2).U8(1).U8(0), {"HomeSceneManager.SetFlagList(2, [true, false])"}},
-        {2, 19, ByteWriter().U16(5).U8(4).U8(1), {"SceneTriggerManager.SetObjectValue(5, 1)"}},
-        {2, 19, ByteWriter().U16(5).U8(3).U8(1).U8(0).U8(2).U8(0).U16(30).U16(500), {"SceneTriggerManager.ApplyRecord(5, {1, 0, 2, 0, 30, 500})"}},
-        {2, 20, ByteWriter().U8(2).U16(0).U8(0).U8(0).U32(0).U32(0).U16(6).U8(1).U8(0).U32(0).U32(0), {"SceneTriggerManager.LoadObjects([{6, 1, 0, 0, 0}])"}},
         {2, 20, ByteWriter().U8(0), {}},
         {2, 21, ByteWriter().U8(2), {}},
         {2, 22, ByteWriter().U8(1), {}},
-        {2, 24, ByteWriter().U16(3).U8(3).U32(9), {"SceneUnitManager.SetUnitValue(3, 9)"}},
-        {2, 25, ByteWriter().U8(1).U16(1).U16(2).U16(3).U8(4).U32(0).U32(0).U32(5).U32(6).U32(7), {"SceneUnitManager.AddUnit({1, 2, 3, 4, 0, 0, 5}, 6, 7)"}},
         {2, 26, actor, {}},
         {2, 27, ByteWriter().U8(1), {}},
         {2, 29, ByteWriter().U32(7).U8(2), {}},
@@ -329,8 +323,34 @@ TEST_F(FeatureReplyTest2, Module2SceneObjectsAndResults)
         {2, 32, ByteWriter().U16(9).U8(1), {}},
         {2, 32, ByteWriter().U16(9).U8(0).U16(9).U16(2).U32(0).U32(0), {}},
         {2, 33, ByteWriter().U16(3).U16(0).U8(1).Fixed("x", 16), {}},
-        {2, 33, ByteWriter().U16(3).U16(5).U8(1).Fixed("Gate", 16), {"SceneUnitManager.SetUnitLabel(3, 5, 1, \"Gate\")"}},
     });
+    // The unit and trigger messages reach their managers, in one exchange: 2:7 starts a load with
+    // nothing awaited; the unit operations before 2:25 find no unit 3; 2:25 registers it hidden
+    // (state 4) with its progress and 2:24 then sets it; 2:33 shows a role on it (no model: nothing).
+    // The trigger objects 5 and 6 have no row here: nothing is spawned or changed.
+    ReplySink::ResetSeams();
+    Deliver(2, 7, ByteWriter().U8(0));
+    Deliver(2, 8, ByteWriter().U16(3).U8(2));
+    Deliver(2, 9, ByteWriter().U16(3).U8(4).U8(1));
+    Deliver(2, 9, ByteWriter().U16(3).U8(3).U32(7));
+    Deliver(2, 24, ByteWriter().U16(3).U8(3).U32(9));
+    Deliver(2, 25, ByteWriter().U8(1).U16(1).U16(2).U16(3).U8(4).U32(0).U32(0).U32(5).U32(6).U32(7));
+    ASSERT_NE(SceneUnitManager::Instance()->GetUnit(3), nullptr);
+    EXPECT_EQ(SceneUnitManager::Instance()->GetUnit(3)->progressValue, 6);
+    Deliver(2, 24, ByteWriter().U16(3).U8(3).U32(9));
+    Deliver(2, 33, ByteWriter().U16(3).U16(5).U8(1).Fixed("Gate", 16));
+    Deliver(2, 19, ByteWriter().U16(5).U8(4).U8(1));
+    Deliver(2, 19, ByteWriter().U16(5).U8(3).U8(1).U8(0).U8(2).U8(0).U16(30).U16(500));
+    Deliver(2, 20, ByteWriter().U8(2).U16(0).U8(0).U8(0).U32(0).U32(0).U16(6).U8(1).U8(0).U32(0).U32(0));
+    EXPECT_EQ(TakeCalls(), Lines{});
+    SceneUnitManager* units = SceneUnitManager::Instance();
+    EXPECT_TRUE(units->loading);
+    ASSERT_NE(units->GetUnit(3), nullptr);
+    EXPECT_EQ(units->GetUnit(3)->state, SceneUnit::kHidden);
+    EXPECT_EQ(units->GetUnit(3)->progressValue, 9);
+    EXPECT_EQ(units->GetUnit(3)->progressMax, 7);
+    EXPECT_TRUE(SceneTriggerManager::Instance()->objects.empty());
+    EXPECT_EQ(SceneTriggerManager::Instance()->Handler()->ActiveCount(), 0);
     // (2,21) with another result clears the battle's busy flag.
     BattleScene::Instance()->busy = true;
     Deliver(2, 21, ByteWriter().U8(2));

@@ -6,6 +6,7 @@
 #include "Game/Data/Rows/ItemRows.h"
 #include "Game/EventScripts/EventScriptSystem.h"
 #include "Game/Player/PlayerData.h"
+#include "Game/Scene/SceneUnit.h"
 #include "Game/Scene/SceneUnitManager.h"
 #include "Game/UI/Hub/EventHub.h"
 #include "Tests/Support/GameScripts/ScriptRows.h"
@@ -117,14 +118,14 @@ TEST_F(Module18Test, AnswersToTheRequestReport)
     EXPECT_TRUE(Scripts()->IsScriptLocked(40));
     Scripts()->UnlockScript(40);
 
-    // 4: the scene units are refreshed, then the runner is reset; any other value only resets.
+    // 4: the scene units are refreshed (none here), then the runner is reset; any other value only resets.
     for (uint8_t result : {4, 2, 0, 11})
     {
         Scripts()->SetCode(kScriptRunning);
         TakeCalls();
         Deliver(18, 1, ByteWriter().U8(result));
         EXPECT_FALSE(Scripts()->IsScriptRunning()) << int(result);
-        EXPECT_EQ(TakeCalls(), result == 4 ? Lines{"SceneUnitManager.RefreshUnits()"} : Lines{}) << int(result);
+        EXPECT_EQ(TakeCalls(), Lines{}) << int(result);
     }
 }
 
@@ -197,17 +198,23 @@ TEST_F(Module18Test, SceneWindowAndPlayerReplies)
     EXPECT_EQ(nav.params, expected);
 
     TakeCalls();
+    // Unit 9 without a model (it counts as asked for): moves, hides, and its companion is asked for.
+    System::Ref<SceneUnit> unit = SceneUnit::FromRow(9);
+    unit->modelRequested = true;
+    SceneUnitManager::Instance()->units[9] = unit;
     Deliver(18, 25, ByteWriter().U8(1).U16(0).U16(0).U16(9).U32(Bits(1.5f)).U32(Bits(2.5f))); // flag 0: nothing
     Deliver(18, 25, ByteWriter().U8(1).U16(1).U16(0).U16(9).U32(Bits(1.5f)).U32(Bits(2.5f)));
     Deliver(18, 25, ByteWriter().U8(2).U16(1).U16(0).U16(9).U32(Bits(0)).U32(Bits(0)));
     Deliver(18, 21, ByteWriter().U8(1).U16(9).U32(5001).U16(30));
     Deliver(18, 21, ByteWriter().U8(0).U16(9).U32(5001).U16(30));
     Deliver(18, 28, ByteWriter().U8(1).U16(9));
+    // The companion's spawn is under way (it arrives over frames, which this exchange does not run).
+    EXPECT_EQ(SceneUnitManager::Instance()->companionCount, 1);
     Deliver(18, 28, ByteWriter().U8(2));
     Deliver(18, 28, ByteWriter().U8(3));
-    EXPECT_EQ(TakeCalls(), (Lines{"SceneUnitManager.MoveUnit(9, 1.5, 2.5)", "SceneUnitManager.SetUnitState(9, 4, false)",
-                                  "SceneUnitManager.ShowUnitText(9, \"T5001\", 30)",
-                                  "SceneUnitManager.PlayUnitEffect(9)", "SceneUnitManager.ReleaseActorObject()"}));
+    EXPECT_EQ(TakeCalls(), Lines{});
+    EXPECT_EQ(unit->position, (ZorvoEngine::Vector3{1.5f, 0, 2.5f}));
+    EXPECT_EQ(unit->state, SceneUnit::kHidden);
 
     // Progress entries: stored by slot, cleared by slot; slots outside the twenty are ignored.
     Deliver(18, 11, ByteWriter().U8(3).U8(0).U16(501).U32(7).U8(19).U16(502).U32(8).U8(20).U16(503).U32(9));

@@ -1,6 +1,7 @@
 // Window 25 without widgets: the shown role's stat lines and train button, the role list, the
 // train button's flows and their completions, the stat change text and closing.
 
+#include "Game/Characters/GameObjectPool.h"
 #include "Game/Data/ConfigTables.h"
 #include "Game/Data/Rows/EffectRows.h"
 #include "Game/Data/Rows/RoleRows.h"
@@ -301,7 +302,9 @@ TEST_F(TrainingWindowModelTest, ClosingGoesBackOrToTheMainWindowAndReleasesThePo
     EXPECT_EQ(ui.CountEvents(RecordingGameUi::WindowEvent::kBack, 0), 1);
     window.OnClose(true);
     EXPECT_EQ(ui.CountEvents(RecordingGameUi::WindowEvent::kBackTo, kWindowMain), 1);
-    EXPECT_EQ(ReplySink::LinesOf("SceneModelPool").size(), 2u);
+    // Both closes hand the indexed model pool's entries back.
+    for (const GameObjectPool::Entry& e : GameObjectPool::Instance()->entries)
+        EXPECT_FALSE(e.inUse);
     // The stored mark is the computed one (nothing to do without a formation).
     for (const auto& e : Win33Ctrl::Instance()->GetFeatureEntries())
         if (e.textId == 21033)
