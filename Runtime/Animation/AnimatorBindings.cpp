@@ -459,8 +459,17 @@ void WritePart(const AnimatorGenericBindings& bindings, const ValueArray& values
     {
         const math::float4& v = values.m_QuaternionValues.Get()[index];
         const float length = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z + v.w * v.w);
-        // A zero quaternion is the identity.
-        const Quaternionf q = length > 0 ? Quaternionf(v.x / length, v.y / length, v.z / length, v.w / length) : Quaternionf(0, 0, 0, 1);
+        // A zero quaternion is the identity. The four divisions run as one in a vector register
+        // (each lane divides as the single division does).
+        Quaternionf q(0, 0, 0, 1);
+        if (length > 0)
+        {
+            typedef float Lanes __attribute__((vector_size(16)));
+            Lanes lanes;
+            std::memcpy(&lanes, &v, 16);
+            lanes = lanes / length;
+            q = Quaternionf(lanes[0], lanes[1], lanes[2], lanes[3]);
+        }
         bindings.hasRectTransform ? t->SetLocalRotationDeferred(q) : t->StoreLocalRotationDeferred(q);
     }
     else if (part == 3 && index < values.m_ScaleCount)
