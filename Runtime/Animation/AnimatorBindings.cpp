@@ -448,7 +448,8 @@ void CaptureDefaultValues(const AnimatorGenericBindings& bindings, ValueArray& d
 
 namespace
 {
-void WritePart(const AnimatorGenericBindings& bindings, const ValueArray& values, Transform* t, uint32_t part, uint32_t index)
+inline __attribute__((always_inline)) void WritePart(const AnimatorGenericBindings& bindings, const ValueArray& values, Transform* t,
+                                                     uint32_t part, uint32_t index)
 {
     if (part == 1 && index < values.m_PositionCount)
     {
@@ -482,13 +483,19 @@ void WritePart(const AnimatorGenericBindings& bindings, const ValueArray& values
 
 void WriteTransformBindings(const AnimatorGenericBindings& bindings, const ValueArray& values, const Transform* skip)
 {
-    uint32_t counters[3] = {0, 0, 0};
+    // The value index of each part counts the bindings of that part before it (kept in registers).
+    uint32_t positions = 0, rotations = 0, scales = 0;
     for (uint32_t i = 0; i < bindings.transformCount; ++i)
     {
         const BoundTransform& bound = bindings.transforms[i];
-        if (bound.part < 1 || bound.part > 3)
-            continue;
-        const uint32_t index = counters[bound.part - 1]++;
+        uint32_t index;
+        switch (bound.part)
+        {
+            case 1: index = positions++; break;
+            case 2: index = rotations++; break;
+            case 3: index = scales++; break;
+            default: continue;
+        }
         if (bound.transform != nullptr && bound.transform != skip)
             WritePart(bindings, values, bound.transform, bound.part, index);
     }
