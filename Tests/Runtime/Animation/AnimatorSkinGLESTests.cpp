@@ -284,7 +284,9 @@ TEST_F(AnimatorSkinGLESTest, AnOptimizedAnimatorsSkinnedQuadEqualsItsTransformDr
             // Clip space: the upper edge at 0.5 + lift, a row below it green, the row above black.
             const int edgeRow = int((0.5f + lift + 1.0f) * 0.5f * float(kHeight));
             if (edgeRow + 1 < kHeight)
+            {
                 EXPECT_EQ(fromSkeleton[size_t(edgeRow + 1) * kWidth + kWidth / 2], black);
+            }
             EXPECT_EQ(fromSkeleton[size_t(edgeRow - 1) * kWidth + kWidth / 2], green);
             EXPECT_EQ(fromSkeleton[size_t(kHeight / 4 + 1) * kWidth + kWidth / 2], green); // the lower edge stays
         }
