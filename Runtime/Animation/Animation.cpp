@@ -831,6 +831,7 @@ void Animation::UpdateAnimations()
 
 void Animation::ReleaseBindings()
 {
+    UnwatchBoundTargets();
     m_BoundCurves.clear();
     m_AnimatedTransforms.clear();
     m_AnimatedParts = 0;
@@ -839,10 +840,50 @@ void Animation::ReleaseBindings()
 
 bool Animation::ValidateBoundTargets()
 {
-    for (const BoundCurve& curve : m_BoundCurves)
-        if (curve.targetInstanceID != 0 && DerefInstanceID(curve.targetInstanceID) != curve.targetObject)
+    // A bound target destroyed since binding, or one that was missing and exists now, means binding
+    // again.
+    if (m_BoundTargetGone)
+        return false;
+    for (int instanceID : m_UnresolvedTargets)
+        if (DerefInstanceID(instanceID) != nullptr)
             return false;
     return true;
+}
+
+void Animation::WatchBoundTargets()
+{
+    UnwatchBoundTargets();
+    for (const BoundCurve& curve : m_BoundCurves)
+    {
+        if (curve.targetInstanceID == 0)
+            continue;
+        if (curve.targetObject == nullptr)
+            m_UnresolvedTargets.push_back(curve.targetInstanceID);
+        else if (!curve.targetObject->HasEvent(&BoundTargetEvent, this))
+        {
+            curve.targetObject->AddEvent(&BoundTargetEvent, this);
+            m_WatchedTargets.push_back(curve.targetObject);
+        }
+    }
+}
+
+void Animation::UnwatchBoundTargets()
+{
+    for (Object* target : m_WatchedTargets)
+        target->RemoveEvent(&BoundTargetEvent, this);
+    m_WatchedTargets.clear();
+    m_UnresolvedTargets.clear();
+    m_BoundTargetGone = false;
+}
+
+void Animation::BoundTargetEvent(void* userData, Object* object, int eventKind)
+{
+    if (eventKind != kObjectEventWillDestroy)
+        return;
+    Animation& self = *static_cast<Animation*>(userData);
+    self.m_BoundTargetGone = true;
+    // It goes with its events: it is not told again.
+    self.m_WatchedTargets.erase(std::remove(self.m_WatchedTargets.begin(), self.m_WatchedTargets.end(), object), self.m_WatchedTargets.end());
 }
 
 namespace
@@ -880,6 +921,7 @@ void Animation::RebuildBindings()
         return;
     }
     BindCurves(GetAnimationTypeTreeCache(), table, *root, m_BoundCurves, m_AnimatedTransforms, m_AnimatedParts);
+    WatchBoundTargets();
     const size_t n = m_BoundCurves.size();
     for (AnimationState* state : m_States)
     {

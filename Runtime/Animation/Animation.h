@@ -130,6 +130,10 @@ private:
     bool WriteBlended(size_t curve, const std::vector<char>& candidate, const std::vector<float>& weights, Object*& pendingOwner);
     void ReleaseBindings();
     bool ValidateBoundTargets();
+    // Bound targets are watched for their destruction instead of being looked up every frame.
+    void WatchBoundTargets();
+    void UnwatchBoundTargets();
+    static void BoundTargetEvent(void* userData, Object* object, int eventKind);
     bool ProcessQueue();
     float RemainingTime(int layer, bool allLayers);
     void DestroyState(size_t index);
@@ -153,6 +157,9 @@ private:
     int m_AnimatedParts;
     std::vector<Renderer*> m_Renderers;
     dynamic_array<BoundCurve> m_BoundCurves;
+    std::vector<Object*> m_WatchedTargets; // bound targets told to report their destruction
+    std::vector<int> m_UnresolvedTargets;  // instance IDs bound while no object had them
+    bool m_BoundTargetGone = false;
     States m_States;
     AnimationState* m_ActiveStates[kMaxActiveStates] = {};
     int m_ActiveStateIndex[kMaxActiveStates] = {}; // in the list

@@ -13,6 +13,7 @@
 #include "Runtime/Animation/IAnimation.h"
 #include "Runtime/Core/ModuleInterfaces.h"
 #include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Mesh/Mesh.h"
 #include "Runtime/ObjectModel/ClassIDs.h"
 #include "Runtime/Player/ModuleRegistration.h"
 #include "Runtime/Utilities/Log.h"
@@ -90,32 +91,49 @@ public:
     }
 
     // The skin matrices of a job: each bone's node of the animator's pose relative to the root node
-    // (node indexes outside the pose give identity).
+    // (node indexes outside the pose give identity), times the bone's bind pose when the job holds the
+    // mesh's data. The job owns its hold on that data and lets it go here.
     static void ComputeSkinMatrices(AnimatorPoseJob* job)
     {
-        Animator* animator = job->animator != nullptr ? AsAnimator(*job->animator) : nullptr;
+        SharedMeshData* meshData = job->meshData;
+        job->meshData = nullptr;
+        WriteSkinMatrices(*job, meshData);
+        if (meshData != nullptr)
+            meshData->Release(kMemVertexData);
+    }
+    static void WriteSkinMatrices(AnimatorPoseJob& job, const SharedMeshData* meshData)
+    {
+        Animator* animator = job.animator != nullptr ? AsAnimator(*job.animator) : nullptr;
         animcore::skeleton::SkeletonPose* temporary = nullptr;
         animcore::skeleton::SkeletonPose* pose = animator != nullptr ? animator->GetGlobalSkeletonPose(temporary) : nullptr;
         if (pose == nullptr)
         {
             ErrorString("no animated pose. thread failure.");
-            for (uint32_t i = 0; i < job->poseCount; ++i)
-                job->poses[i].SetIdentity();
+            for (uint32_t i = 0; i < job.poseCount; ++i)
+                job.poses[i].SetIdentity();
             return;
         }
+        const std::vector<Matrix4x4f>* bindPoses = meshData != nullptr ? &meshData->m_BindPose : nullptr;
         Matrix4x4f rootInverse;
         rootInverse.SetIdentity();
-        if (job->rootSkeletonIndex < pose->m_Count)
-            Matrix4x4f::InvertAffine(MatrixOf(pose->m_X[job->rootSkeletonIndex]), rootInverse);
-        for (uint32_t i = 0; i < job->poseCount; ++i)
+        if (job.rootSkeletonIndex < pose->m_Count)
+            Matrix4x4f::InvertAffine(MatrixOf(pose->m_X[job.rootSkeletonIndex]), rootInverse);
+        for (uint32_t i = 0; i < job.poseCount; ++i)
         {
-            const uint16_t node = job->boneMapping[i];
+            const uint16_t node = job.boneMapping[i];
             if (node >= pose->m_Count)
             {
-                job->poses[i].SetIdentity();
+                job.poses[i].SetIdentity();
                 continue;
             }
-            MultiplyMatrices4x4(rootInverse, MatrixOf(pose->m_X[node]), job->poses[i]);
+            if (bindPoses != nullptr && i < bindPoses->size())
+            {
+                Matrix4x4f boneInRoot;
+                MultiplyMatrices4x4(rootInverse, MatrixOf(pose->m_X[node]), boneInRoot);
+                MultiplyMatrices4x4(boneInRoot, (*bindPoses)[i], job.poses[i]);
+            }
+            else
+                MultiplyMatrices4x4(rootInverse, MatrixOf(pose->m_X[node]), job.poses[i]);
         }
         Animator::ReleaseSkeletonPose(temporary);
     }

@@ -448,7 +448,8 @@ void CaptureDefaultValues(const AnimatorGenericBindings& bindings, ValueArray& d
 
 namespace
 {
-void WritePart(const AnimatorGenericBindings& bindings, const ValueArray& values, Transform* t, uint32_t part, uint32_t index)
+inline __attribute__((always_inline)) void WritePart(const AnimatorGenericBindings& bindings, const ValueArray& values, Transform* t,
+                                                     uint32_t part, uint32_t index)
 {
     if (part == 1 && index < values.m_PositionCount)
     {
@@ -459,8 +460,17 @@ void WritePart(const AnimatorGenericBindings& bindings, const ValueArray& values
     {
         const math::float4& v = values.m_QuaternionValues.Get()[index];
         const float length = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z + v.w * v.w);
-        // A zero quaternion is the identity.
-        const Quaternionf q = length > 0 ? Quaternionf(v.x / length, v.y / length, v.z / length, v.w / length) : Quaternionf(0, 0, 0, 1);
+        // A zero quaternion is the identity. The four divisions run as one in a vector register
+        // (each lane divides as the single division does).
+        Quaternionf q(0, 0, 0, 1);
+        if (length > 0)
+        {
+            typedef float Lanes __attribute__((vector_size(16)));
+            Lanes lanes;
+            std::memcpy(&lanes, &v, 16);
+            lanes = lanes / length;
+            q = Quaternionf(lanes[0], lanes[1], lanes[2], lanes[3]);
+        }
         bindings.hasRectTransform ? t->SetLocalRotationDeferred(q) : t->StoreLocalRotationDeferred(q);
     }
     else if (part == 3 && index < values.m_ScaleCount)
@@ -473,13 +483,19 @@ void WritePart(const AnimatorGenericBindings& bindings, const ValueArray& values
 
 void WriteTransformBindings(const AnimatorGenericBindings& bindings, const ValueArray& values, const Transform* skip)
 {
-    uint32_t counters[3] = {0, 0, 0};
+    // The value index of each part counts the bindings of that part before it (kept in registers).
+    uint32_t positions = 0, rotations = 0, scales = 0;
     for (uint32_t i = 0; i < bindings.transformCount; ++i)
     {
         const BoundTransform& bound = bindings.transforms[i];
-        if (bound.part < 1 || bound.part > 3)
-            continue;
-        const uint32_t index = counters[bound.part - 1]++;
+        uint32_t index;
+        switch (bound.part)
+        {
+            case 1: index = positions++; break;
+            case 2: index = rotations++; break;
+            case 3: index = scales++; break;
+            default: continue;
+        }
         if (bound.transform != nullptr && bound.transform != skip)
             WritePart(bindings, values, bound.transform, bound.part, index);
     }

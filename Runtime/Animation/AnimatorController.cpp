@@ -1,4 +1,6 @@
 #include "Runtime/Animation/AnimatorController.h"
+
+#include <atomic>
 #include "Runtime/ObjectModel/ObjectTransferImplementation.h"
 
 #include <algorithm>
@@ -134,6 +136,7 @@ void AnimatorController::ReleaseRuntimeData()
 {
     ReleaseBindings();
     m_Controller = nullptr;
+    NextConstantSerial();
     m_TOS.clear();
     m_Allocator.Reset();
     m_AnimationClips.clear();
@@ -183,6 +186,13 @@ void AnimatorController::SetControllerConstant(ControllerConstant& constant)
     std::memcpy(placed, blob.data(), blob.size());
     m_Controller = static_cast<ControllerConstant*>(placed);
     m_ControllerSize = uint32_t(blob.size());
+    NextConstantSerial();
+}
+
+void AnimatorController::NextConstantSerial()
+{
+    static std::atomic<uint64_t> serials{0};
+    m_ConstantSerial = ++serials;
 }
 
 template<class TransferFunction>
@@ -235,6 +245,7 @@ void AnimatorController::Transfer(TransferFunction& transfer)
     transfer.Align();
     if constexpr (TransferFunction::IsReading())
     {
+        NextConstantSerial();
         // A constant whose indexes run past what they name cannot be played: it is dropped.
         if (m_Controller != nullptr && !animcore::animation::ControllerConstantIsValid(*m_Controller, uint32_t(m_AnimationClips.size())))
         {

@@ -89,6 +89,9 @@ public:
     void CleanupBeforeDestroy() override;
 
     virtual animcore::animation::ControllerConstant* GetControllerConstant() = 0;
+    // Changes whenever the constant is replaced or read again, also when the new one takes the old
+    // one's address: what was built for a constant is rebuilt when this differs.
+    virtual uint64_t GetControllerConstantSerial() { return 0; }
     virtual AnimationSetBindings* GetAnimationSetBindings() = 0;
     virtual dynamic_array<PPtr<AnimationClip>>& GetAnimationClips() = 0;
     virtual EngineString StringFromID(uint32_t id) const = 0;
@@ -123,6 +126,7 @@ public:
     void CheckConsistency() override {}
 
     animcore::animation::ControllerConstant* GetControllerConstant() override { return m_Controller; }
+    uint64_t GetControllerConstantSerial() override { return m_ConstantSerial; }
     // Built at PostLoad and again on first use after a clip changed; null without a constant.
     AnimationSetBindings* GetAnimationSetBindings() override;
     dynamic_array<PPtr<AnimationClip>>& GetAnimationClips() override { return m_AnimationClips; }
@@ -148,7 +152,10 @@ private:
     dynamic_array<PPtr<AnimationClip>> m_AnimationClips{kMemDynamicArray};
     memory::ChainedAllocator m_Allocator;
     memory::AnimationAllocator m_BindingAllocator;
+    void NextConstantSerial();
+
     animcore::animation::ControllerConstant* m_Controller;
+    uint64_t m_ConstantSerial = 0;
     AnimationSetBindings* m_Bindings = nullptr;
     uint32_t m_ControllerSize;
     std::map<uint32_t, EngineString> m_TOS;

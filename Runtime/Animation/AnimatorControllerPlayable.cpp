@@ -261,6 +261,7 @@ void AnimatorControllerPlayable::ReleaseMemory()
     m_Memory = nullptr;
     m_Input = nullptr;
     m_Constant = nullptr;
+    m_ConstantSerial = 0;
 }
 
 void AnimatorControllerPlayable::RemoveInputs()
@@ -271,7 +272,8 @@ void AnimatorControllerPlayable::RemoveInputs()
 
 void AnimatorControllerPlayable::SetController(RuntimeAnimatorController* controller)
 {
-    const bool sameConstant = m_Memory != nullptr && controller != nullptr && controller->GetControllerConstant() == m_Constant;
+    const bool sameConstant = m_Memory != nullptr && controller != nullptr && controller->GetControllerConstant() == m_Constant &&
+                              controller->GetControllerConstantSerial() == m_ConstantSerial;
     m_Controller = controller;
     if (sameConstant)
     {
@@ -378,11 +380,18 @@ void AnimatorControllerPlayable::SetBindContext(const AnimationBindContext& cont
     m_HasBindContext = true;
 }
 
+bool AnimatorControllerPlayable::BoundToCurrentConstant() const
+{
+    return m_Controller != nullptr && m_Controller->GetControllerConstant() == m_Constant &&
+           m_Controller->GetControllerConstantSerial() == m_ConstantSerial;
+}
+
 void AnimatorControllerPlayable::Rebind()
 {
     RemoveInputs();
     ReleaseMemory();
     m_Constant = m_Controller != nullptr ? m_Controller->GetControllerConstant() : nullptr;
+    m_ConstantSerial = m_Controller != nullptr ? m_Controller->GetControllerConstantSerial() : 0;
     if (m_Constant != nullptr)
     {
         m_Input = CreateControllerInput(*m_Constant, m_Allocator);
@@ -466,7 +475,7 @@ void AnimatorControllerPlayable::LinkUsers(ObjectLinkList& users)
 
 void AnimatorControllerPlayable::Release()
 {
-    if (m_Controller != nullptr && m_Controller->GetControllerConstant() != m_Constant)
+    if (m_Controller != nullptr && !BoundToCurrentConstant())
         Rebind();
     AnimationPlayable::Release();
 }
@@ -475,7 +484,7 @@ void AnimatorControllerPlayable::PrepareFrame(const PlayerFrameData& frame)
 {
     if (m_Controller == nullptr || GetInputCount() == 0 || GetInput(0) == nullptr || m_Memory == nullptr)
         return;
-    if (m_Controller->GetControllerConstant() != m_Constant)
+    if (!BoundToCurrentConstant())
     {
         Rebind();
         if (m_Memory == nullptr)

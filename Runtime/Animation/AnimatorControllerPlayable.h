@@ -78,6 +78,8 @@ public:
 
     bool HasMemory() const { return m_Memory != nullptr; }
     const animcore::animation::ControllerConstant* GetConstant() const { return m_Constant; }
+    // Whether what this playable holds was built for its controller's current constant.
+    bool BoundToCurrentConstant() const;
     animcore::animation::ControllerMemory* GetMemory() const { return m_Memory; }
     animcore::animation::ControllerInput* GetControllerInput() const { return m_Input; }
     animcore::animation::ControllerWorkspace* GetWorkspace() const { return m_Workspace; }
@@ -96,6 +98,7 @@ private:
 
     RuntimeAnimatorController* m_Controller = nullptr;
     animcore::animation::ControllerConstant* m_Constant = nullptr;
+    uint64_t m_ConstantSerial = 0;
     animcore::animation::ControllerInput* m_Input = nullptr;
     animcore::animation::ControllerMemory* m_Memory = nullptr;
     animcore::animation::ControllerWorkspace* m_Workspace = nullptr;

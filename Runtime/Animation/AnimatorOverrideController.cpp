@@ -118,6 +118,12 @@ animcore::animation::ControllerConstant* AnimatorOverrideController::GetControll
     return controller != nullptr ? controller->GetControllerConstant() : nullptr;
 }
 
+uint64_t AnimatorOverrideController::GetControllerConstantSerial()
+{
+    RuntimeAnimatorController* controller = GetController();
+    return controller != nullptr ? controller->GetControllerConstantSerial() : 0;
+}
+
 AnimationSetBindings* AnimatorOverrideController::GetAnimationSetBindings()
 {
     if (m_Bindings == nullptr)

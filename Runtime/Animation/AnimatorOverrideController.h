@@ -20,6 +20,7 @@ public:
     void CheckConsistency() override {}
 
     animcore::animation::ControllerConstant* GetControllerConstant() override;
+    uint64_t GetControllerConstantSerial() override;
     AnimationSetBindings* GetAnimationSetBindings() override;
     dynamic_array<PPtr<AnimationClip>>& GetAnimationClips() override;
     EngineString StringFromID(uint32_t id) const override;

@@ -90,9 +90,15 @@ struct DisallowImmediateDestroy
 
 void Animator::UpdateBatch(PhaseEntry* entries, size_t count, bool runStateMachines, bool runWrite, bool force)
 {
+    // The batch's step from its first entry that still has its graph (a graph removed during the
+    // phase leaves its entries in place, marked gone).
     float dt = 0;
-    if (count > 0 && entries[0].graph != nullptr)
-        dt = float(entries[0].graph->frameData.time - entries[0].graph->frameData.previousTime);
+    for (size_t i = 0; i < count; ++i)
+        if (entries[i].graph != nullptr)
+        {
+            dt = float(entries[i].graph->frameData.time - entries[i].graph->frameData.previousTime);
+            break;
+        }
 
     dynamic_array<Animator*> candidates(kMemTempAlloc);
     for (size_t i = 0; i < count; ++i)

@@ -473,6 +473,11 @@ bool PackedFloatVector::UnpackFloats(float* destination, int itemsPerChunk, int 
                     default: ScalePackedChunks<4>(block, chunks, scale, offset, first, size_t(chunkStride)); break;
                 }
             }
+            else if (size_t(chunkStride) == size_t(itemsPerChunk) * 4)
+            {
+                // Chunks back to back: the values go straight to their place.
+                ScalePackedCodes(block, n, b, scale, offset, reinterpret_cast<float*>(first));
+            }
             else
             {
                 ScalePackedCodes(block, n, b, scale, offset, values);
@@ -537,29 +542,79 @@ void PackedQuatVector::PackQuats(const float* quaternions, uint32_t count)
     }
 }
 
+namespace
+{
+// The component of every 9-bit and 10-bit code: u / ((2^bits - 1) x 0.5) - 1 in double precision,
+// rounded to single (codes 0-511 of the 9-bit form first, then 0-1023 of the 10-bit form).
+const float* QuatComponentTable()
+{
+    static const std::array<float, 512 + 1024> table = [] {
+        std::array<float, 512 + 1024> t{};
+        for (uint32_t u = 0; u < 512; ++u)
+            t[u] = float(double(u) / (double(MaxForBits(9)) * 0.5) - 1.0);
+        for (uint32_t u = 0; u < 1024; ++u)
+            t[512 + u] = float(double(u) / (double(MaxForBits(10)) * 0.5) - 1.0);
+        return t;
+    }();
+    return table.data();
+}
+} // namespace
+
 bool PackedQuatVector::UnpackQuats(float* destination) const
 {
     if (data.size() < size_t(numItems) * 4)
         return false;
-    BitReader reader(data.data(), data.size(), 0);
-    for (uint32_t q = 0; q < numItems; ++q)
+    // Every quaternion is one 32-bit code, its fields from the lowest bit up: the header's 3 bits,
+    // then the components other than the largest in index order, 9 bits for the one after the
+    // largest and 10 for the others. Per largest component: where each field goes, where it starts
+    // and where its width's values begin in the table.
+    struct Layout
     {
-        float* out = destination + size_t(q) * 4;
-        uint32_t header = reader.Read(3);
-        int largest = int(header & 3u);
-        float sum = 0.0f;
-        for (int j = 0; j < 4; ++j)
+        uint8_t index[3];
+        uint8_t shift[3];
+        uint32_t mask[3];
+        uint32_t tableStart[3];
+    };
+    static const std::array<Layout, 4> kLayouts = [] {
+        std::array<Layout, 4> layouts{};
+        for (int largest = 0; largest < 4; ++largest)
         {
-            if (j == largest)
-                continue;
-            uint32_t bits = j == (largest + 1) % 4 ? 9 : 10;
-            uint32_t u = reader.Read(bits);
-            out[j] = float(double(u) / (double(MaxForBits(bits)) * 0.5) - 1.0);
-            sum += out[j] * out[j];
+            Layout& layout = layouts[size_t(largest)];
+            uint32_t shift = 3;
+            int k = 0;
+            for (int j = 0; j < 4; ++j)
+            {
+                if (j == largest)
+                    continue;
+                const bool nine = j == (largest + 1) % 4;
+                layout.index[k] = uint8_t(j);
+                layout.shift[k] = uint8_t(shift);
+                layout.mask[k] = nine ? 0x1FFu : 0x3FFu;
+                layout.tableStart[k] = nine ? 0u : 512u;
+                shift += nine ? 9 : 10;
+                ++k;
+            }
         }
-        out[largest] = std::sqrt(1.0f - sum);
-        if (header & 4u)
-            out[largest] = -out[largest];
+        return layouts;
+    }();
+    const float* table = QuatComponentTable();
+    const uint8_t* bytes = data.data();
+    for (uint32_t q = 0; q < numItems; ++q, bytes += 4)
+    {
+        const uint32_t word = uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 | uint32_t(bytes[3]) << 24;
+        const uint32_t largest = word & 3u;
+        const Layout& layout = kLayouts[largest];
+        const float a = table[layout.tableStart[0] + ((word >> layout.shift[0]) & layout.mask[0])];
+        const float b = table[layout.tableStart[1] + ((word >> layout.shift[1]) & layout.mask[1])];
+        const float c = table[layout.tableStart[2] + ((word >> layout.shift[2]) & layout.mask[2])];
+        float* out = destination + size_t(q) * 4;
+        out[layout.index[0]] = a;
+        out[layout.index[1]] = b;
+        out[layout.index[2]] = c;
+        // Summed in index order as the components are read; header bit 2 negates the largest.
+        const float sum = a * a + b * b + c * c;
+        const float magnitude = std::sqrt(1.0f - sum);
+        out[largest] = (word & 4u) != 0 ? -magnitude : magnitude;
     }
     return true;
 }

@@ -1,6 +1,7 @@
 #include "Runtime/Mesh/RotationCurveCodec.h"
 
 #include <cmath>
+#include <memory>
 #include <vector>
 
 namespace
@@ -83,25 +84,31 @@ bool DecompressRotationCurve(const CompressedAnimationCurve& compressed, Animati
     const uint64_t slopeItems = compressed.m_Slopes.numItems;
     if (compressed.m_Times.numItems != n || (slopeItems != uint64_t(n) * 4 && slopeItems != uint64_t(n) * 8))
         return false;
-
-    std::vector<uint32_t> deltas(n);
-    std::vector<float> values(size_t(n) * 4);
-    std::vector<float> slopes(static_cast<size_t>(slopeItems));
-    if (n != 0 &&
-        (!compressed.m_Times.UnpackInts(deltas.data()) || !compressed.m_Values.UnpackQuats(values.data()) ||
-         !compressed.m_Slopes.UnpackFloats(slopes.data(), 1, 4, 0, -1)))
+    // Each value takes four stored bytes: a count beyond them is refused before anything is sized by it.
+    if (compressed.m_Values.data.size() < size_t(n) * 4)
         return false;
 
-    keys.resize_initialized(n);
+    // Every element is written by the unpacking before it is read: nothing is cleared first.
+    std::unique_ptr<uint32_t[]> deltas(new uint32_t[n]);
+    std::unique_ptr<float[]> unpacked(new float[size_t(n) * 4 + size_t(slopeItems)]);
+    float* const values = unpacked.get();
+    float* const slopes = values + size_t(n) * 4;
+    if (n != 0 &&
+        (!compressed.m_Times.UnpackInts(deltas.get()) || !compressed.m_Values.UnpackQuats(values) ||
+         !compressed.m_Slopes.UnpackFloats(slopes, 1, 4, 0, -1)))
+        return false;
+
+    // Keys are copies of one made here (the key's constructor is not inline), then filled.
+    keys.resize_initialized(n, KeyframeTpl<Quaternionf>());
     const bool separateOutSlopes = slopeItems == uint64_t(n) * 8;
     uint32_t sum = 0;
     for (uint32_t i = 0; i < n; ++i)
     {
         sum += deltas[i];
         keys[i].time = float(double(sum) * 0.01);
-        keys[i].value = LoadQuaternion(&values[size_t(i) * 4]);
-        keys[i].inSlope = LoadQuaternion(&slopes[size_t(i) * 4]);
-        keys[i].outSlope = LoadQuaternion(&slopes[(separateOutSlopes ? size_t(n + i) : size_t(i)) * 4]);
+        keys[i].value = LoadQuaternion(values + size_t(i) * 4);
+        keys[i].inSlope = LoadQuaternion(slopes + size_t(i) * 4);
+        keys[i].outSlope = LoadQuaternion(slopes + (separateOutSlopes ? size_t(n + i) : size_t(i)) * 4);
     }
     curve.SetStoredInfinityModes(compressed.m_PreInfinity, compressed.m_PostInfinity);
     path = compressed.m_Path;

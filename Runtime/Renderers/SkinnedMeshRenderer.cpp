@@ -392,7 +392,19 @@ void SkinnedMeshRenderer::BuildBoneMapping() const
     module->AddAnimatorEvent(*animator, &AnimatorEventReceived, const_cast<SkinnedMeshRenderer*>(this));
 }
 
-bool SkinnedMeshRenderer::RunAnimatorPoseJob(Matrix4x4f* poses, int count) const
+namespace
+{
+// The skin-pose function lets go of the mesh data it was given (and clears the field); whatever it
+// left is let go here.
+void ReleasePoseJobMeshData(AnimatorPoseJob& job)
+{
+    if (job.meshData != nullptr)
+        job.meshData->Release(kMemVertexData);
+    job.meshData = nullptr;
+}
+} // namespace
+
+bool SkinnedMeshRenderer::RunAnimatorPoseJob(Matrix4x4f* poses, int count, bool withMeshData) const
 {
     if (m_BoneMapping.empty())
         BuildBoneMapping();
@@ -407,7 +419,9 @@ bool SkinnedMeshRenderer::RunAnimatorPoseJob(Matrix4x4f* poses, int count) const
     job.rootSkeletonIndex = m_RootSkeletonIndex;
     job.poseCount = uint32_t(count);
     job.poses = poses;
+    job.meshData = withMeshData && m_CachedMesh != nullptr ? m_CachedMesh->AcquireSharedMeshData() : nullptr;
     skinPoses(&job);
+    ReleasePoseJobMeshData(job);
     return true;
 }
 
@@ -422,7 +436,7 @@ bool SkinnedMeshRenderer::ScheduleAnimatorPoseJob(Matrix4x4f* poses, int count, 
     if (m_BoneMapping.empty() || skinPoses == nullptr || animator == nullptr || size_t(count) > m_BoneMapping.size())
         return false;
     if (animation == nullptr || !JobQueueExists())
-        return RunAnimatorPoseJob(poses, count);
+        return RunAnimatorPoseJob(poses, count, true);
     // The record is this renderer's: the previous job must be done with it.
     CompleteJob(m_PoseJobFence);
     m_PoseJob = AnimatorPoseJob();
@@ -431,6 +445,7 @@ bool SkinnedMeshRenderer::ScheduleAnimatorPoseJob(Matrix4x4f* poses, int count, 
     m_PoseJob.rootSkeletonIndex = m_RootSkeletonIndex;
     m_PoseJob.poseCount = uint32_t(count);
     m_PoseJob.poses = poses;
+    m_PoseJob.meshData = m_CachedMesh != nullptr ? m_CachedMesh->AcquireSharedMeshData() : nullptr;
     JobFence& animatorFence = animation->GetAnimatorJobFence(*animator);
     ScheduleJob(m_PoseJobFence, &AnimatorPoseJobFunc, this, animatorFence);
     // Whoever waits for the animator now waits for the poses too.
@@ -446,6 +461,7 @@ void SkinnedMeshRenderer::AnimatorPoseJobFunc(void* renderer)
     if (IAnimationSkinningModule* module = GetAnimationSkinningModule())
         if (SkinPoseFunction skinPoses = module->GetSkinPoseFunction())
             skinPoses(&self.m_PoseJob);
+    ReleasePoseJobMeshData(self.m_PoseJob);
 }
 
 void SkinnedMeshRenderer::WaitForPoseJob(void* fence) { CompleteJob(*static_cast<JobFence*>(fence)); }
@@ -453,7 +469,7 @@ void SkinnedMeshRenderer::WaitForPoseJob(void* fence) { CompleteJob(*static_cast
 bool SkinnedMeshRenderer::GetBoneMatrices(Matrix4x4f* out, int count) const
 {
     if (m_Bones.empty() && m_CachedMesh != nullptr && !m_CachedMesh->GetBindposes().empty())
-        return RunAnimatorPoseJob(out, count);
+        return RunAnimatorPoseJob(out, count, false);
     if (m_Bones.empty() || count == 0 || size_t(count) > m_Bones.size())
         return false;
     bool any = false;

@@ -130,7 +130,7 @@ private:
     // Waits for this renderer's pending CPU skin job and lets the device commit its output.
     void EndPendingSkinJob();
     // Poses from the animator's current skeleton pose through the animation module, computed now.
-    bool RunAnimatorPoseJob(Matrix4x4f* poses, int count) const;
+    bool RunAnimatorPoseJob(Matrix4x4f* poses, int count, bool withMeshData) const;
     // The same as a job after the animator's own work; its fence then guards the animator's results
     // and the info waits for it before the poses are read. False when it cannot be prepared.
     bool ScheduleAnimatorPoseJob(Matrix4x4f* poses, int count, SkinMeshInfo& info);

@@ -2,6 +2,7 @@
 #include "Tools/SampleData/SampleLightProbes.h"
 #include "Tools/SampleData/SampleNavigationDemo.h"
 #include "Tools/SampleData/SamplePhysicsDemo.h"
+#include "Tools/SampleData/SampleSkinnedBody.h"
 #include "Tools/AnimationData/AnimationDataBuilder.h"
 #include "Tools/AnimationData/HumanoidRig.h"
 
@@ -29,6 +30,7 @@
 #include "Tools/SampleData/SampleScriptNames.h"
 #include "Tools/SampleData/ParticleRecords.h"
 #include "Tools/SampleData/Physics2DRecords.h"
+#include "Tools/SampleData/Physics3DRecords.h"
 #include "Tools/SampleData/PhysicsRecords.h"
 #include "Tools/SampleData/SceneRecords.h"
 #include "Tools/SampleData/ShadowShaders.h"
@@ -1042,9 +1044,10 @@ bool WriteSampleDataFolder(const std::string& folder, const SampleDataOptions& o
             for (size_t i = 0; i < clips.size(); ++i)
                 writer.AddObject(clipIDs[i], int16_t(ClassID_AnimationClip), clips[i], ClassID_AnimationClip);
 
-            // At the left edge: a character of three parts (Character / Upper / Lower, the two
-            // parts quads) whose Animator plays "Idle" (the upper part bobs) until its behaviour sets
-            // "Go" after a second, then cross-fades to "Move" (both parts swing).
+            // At the left edge: a character of three bones (Character / Upper / Lower) under one
+            // skinned ribbon (its child "Body") whose Animator plays "Idle" (the upper bone bobs) until
+            // its behaviour sets "Go" after a second, then cross-fades to "Move" (both bones swing and
+            // the ribbon bends with them).
             memory::ChainedAllocator characterAllocator;
             std::vector<AnimationData::AnimationClipRecord> characterClips =
                 AnimationData::MakeSampleCharacterClips("Upper", "Upper/Lower", characterAllocator);
@@ -1085,42 +1088,57 @@ bool WriteSampleDataFolder(const std::string& folder, const SampleDataOptions& o
             driver.gameObject.pathID = characterID;
             driver.script = StoredReference<ClassID_MonoScript>{1, kAnimatorScriptID};
             driver.floatFields.push_back({"goAt", 1.0f});
-            // The two parts: Upper one unit above the character, Lower one unit above Upper.
+            // The two bones: Upper one unit above the character, Lower one unit above Upper.
             const char* partNames[] = {"Upper", "Lower"};
             GameObjectRecord parts[2];
             TransformRecord partTransforms[2];
-            MeshFilterRecord partFilters[2];
-            MeshRendererRecord partRenderers[2];
-            int64_t partIDs[2][4];
+            int64_t partIDs[2][2];
             for (int p = 0; p < 2; ++p)
             {
                 for (int64_t& id : partIDs[p])
                     id = localID++;
                 parts[p].name = partNames[p];
-                for (auto [classID, pathID] : {std::pair<int32_t, int64_t>{ClassID_Transform, partIDs[p][1]},
-                                               {ClassID_MeshFilter, partIDs[p][2]},
-                                               {ClassID_MeshRenderer, partIDs[p][3]}})
-                {
-                    parts[p].components.push_back(ComponentEntry{});
-                    parts[p].components.back().classID = classID;
-                    parts[p].components.back().component.pathID = pathID;
-                }
+                parts[p].components.push_back(ComponentEntry{ClassID_Transform, {0, partIDs[p][1]}});
                 partTransforms[p].gameObject.pathID = partIDs[p][0];
                 partTransforms[p].position = Vector3Record{0, 1, 0};
                 partTransforms[p].father.pathID = p == 0 ? characterTransformID : partIDs[0][1];
                 (p == 0 ? characterTransform.children : partTransforms[0].children).push_back(StoredReference<ClassID_Transform>{0, partIDs[p][1]});
-                partFilters[p].gameObject.pathID = partIDs[p][0];
-                partFilters[p].mesh = StoredReference<ClassID_Mesh>{2, BuiltinResourceIDs::kQuadMesh};
-                partRenderers[p].gameObject.pathID = partIDs[p][0];
-                partRenderers[p].materials.push_back(StoredReference<ClassID_Material>{1, kMaterialID});
             }
             for (int p = 0; p < 2; ++p)
             {
                 writer.AddObject(partIDs[p][0], int16_t(ClassID_GameObject), parts[p], ClassID_GameObject);
                 writer.AddObject(partIDs[p][1], int16_t(ClassID_Transform), partTransforms[p], ClassID_Transform);
-                writer.AddObject(partIDs[p][2], int16_t(ClassID_MeshFilter), partFilters[p], ClassID_MeshFilter);
-                writer.AddObject(partIDs[p][3], int16_t(ClassID_MeshRenderer), partRenderers[p], ClassID_MeshRenderer);
             }
+            // The body: a skinned ribbon on the character's origin, its bones the three transforms.
+            const int64_t bodyID = localID++;
+            const int64_t bodyTransformID = localID++;
+            const int64_t bodyRendererID = localID++;
+            const int64_t bodyMeshID = localID++;
+            GameObjectRecord body;
+            body.name = "Body";
+            body.components.push_back(ComponentEntry{ClassID_Transform, {0, bodyTransformID}});
+            body.components.push_back(ComponentEntry{ClassID_SkinnedMeshRenderer, {0, bodyRendererID}});
+            TransformRecord bodyTransform;
+            bodyTransform.gameObject.pathID = bodyID;
+            bodyTransform.father.pathID = characterTransformID;
+            characterTransform.children.push_back(StoredReference<ClassID_Transform>{0, bodyTransformID});
+            SkinnedMeshRecord bodyMesh = ZorvoSample::MakeCharacterBodyMesh();
+            SkinnedMeshRendererRecord bodyRenderer;
+            bodyRenderer.gameObject.pathID = bodyID;
+            bodyRenderer.materials.push_back(StoredReference<ClassID_Material>{1, kMaterialID});
+            bodyRenderer.mesh = StoredReference<ClassID_Mesh>{0, bodyMeshID};
+            bodyRenderer.bones = {StoredReference<ClassID_Transform>{0, characterTransformID},
+                                  StoredReference<ClassID_Transform>{0, partIDs[0][1]},
+                                  StoredReference<ClassID_Transform>{0, partIDs[1][1]}};
+            // Bounds wide enough for every swing of the two bones, so the body is never culled.
+            bodyRenderer.bounds.center = Vector3Record{0, 1.5f, 0};
+            bodyRenderer.bounds.extent = Vector3Record{3, 3, 1};
+            bodyRenderer.dirtyAABB = false;
+            writer.AddObject(bodyID, int16_t(ClassID_GameObject), body, ClassID_GameObject);
+            writer.AddObject(bodyTransformID, int16_t(ClassID_Transform), bodyTransform, ClassID_Transform);
+            writer.AddObject(bodyRendererID, int16_t(ClassID_SkinnedMeshRenderer), bodyRenderer, ClassID_SkinnedMeshRenderer);
+            // The skin fields make it a mesh type of its own in this file.
+            writer.AddObject(bodyMeshID, int16_t(ClassID_Mesh), bodyMesh, -43);
             writer.AddObject(characterID, int16_t(ClassID_GameObject), character, ClassID_GameObject);
             writer.AddObject(characterTransformID, int16_t(ClassID_Transform), characterTransform, ClassID_Transform);
             writer.AddObject(animatorID, int16_t(ClassID_Animator), animator, ClassID_Animator);

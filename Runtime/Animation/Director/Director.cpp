@@ -198,16 +198,42 @@ void DirectorManager::AddGraph(PlayerGraph* graph)
         {
             if (request.phase < 0 || request.phase >= kPhaseCount)
                 continue;
-            std::vector<CallbackGroup>& groups = m_CallbackGroups[request.phase];
-            auto it = std::find_if(groups.begin(), groups.end(), [&](const CallbackGroup& g) { return g.callback == request.callback; });
-            if (it == groups.end())
-            {
-                groups.emplace_back();
-                groups.back().callback = request.callback;
-                it = groups.end() - 1;
-            }
-            it->entries.push_back(entry);
+            if (m_CallbackDepth > 0)
+                m_PendingGroupEntries.push_back(PendingGroupEntry{request.phase, request.callback, entry});
+            else
+                AddToGroup(request.phase, request.callback, entry);
         }
+    }
+}
+
+void DirectorManager::AddToGroup(int phase, PhaseCallback callback, const PhaseEntry& entry)
+{
+    std::vector<CallbackGroup>& groups = m_CallbackGroups[phase];
+    auto it = std::find_if(groups.begin(), groups.end(), [&](const CallbackGroup& g) { return g.callback == callback; });
+    if (it == groups.end())
+    {
+        groups.emplace_back();
+        groups.back().callback = callback;
+        it = groups.end() - 1;
+    }
+    it->entries.push_back(entry);
+}
+
+void DirectorManager::ApplyDeferredGroupEdits()
+{
+    if (m_GroupsHoldGoneEntries)
+    {
+        m_GroupsHoldGoneEntries = false;
+        for (int p = 0; p < kPhaseCount; ++p)
+            for (CallbackGroup& group : m_CallbackGroups[p])
+                RemoveSwapIf(group.entries, [](const PhaseEntry& e) { return e.graph == nullptr; });
+    }
+    if (!m_PendingGroupEntries.empty())
+    {
+        dynamic_array<PendingGroupEntry> pending(kMemTempAlloc);
+        pending.swap(m_PendingGroupEntries);
+        for (const PendingGroupEntry& p : pending)
+            AddToGroup(p.phase, p.callback, p.entry);
     }
 }
 
@@ -222,9 +248,24 @@ void DirectorManager::RemoveGraph(PlayerGraph* graph)
     auto names = [&](const PhaseEntry& e) { return e.graph == graph; };
     RemoveSwapIf(m_ParallelLists[phase], names);
     RemoveSwapIf(m_SerialLists[phase], names);
+    RemoveSwapIf(m_PendingGroupEntries, [&](const PendingGroupEntry& p) { return p.entry.graph == graph; });
     for (int p = 0; p < kPhaseCount; ++p)
         for (CallbackGroup& group : m_CallbackGroups[p])
-            RemoveSwapIf(group.entries, names);
+        {
+            if (m_CallbackDepth == 0)
+            {
+                RemoveSwapIf(group.entries, names);
+                continue;
+            }
+            // A callback may be walking these entries: they stay in place, marked gone.
+            for (PhaseEntry& e : group.entries)
+                if (e.graph == graph)
+                {
+                    e.graph = nullptr;
+                    e.player = nullptr;
+                    m_GroupsHoldGoneEntries = true;
+                }
+        }
 }
 
 void DirectorManager::RemovePlayer(DirectorPlayer* player)
@@ -313,14 +354,17 @@ void DirectorManager::ProcessPhase(int phase)
         CheckTopology(m_ParallelLists[phase][i]);
     for (size_t i = 0; i < m_SerialLists[phase].size(); ++i)
         CheckTopology(m_SerialLists[phase][i]);
-    // A callback may remove entries (a player leaving): each group's callback gets its own copy.
+    // Each group's callback walks the group's entries themselves; what it removes or adds meanwhile
+    // is applied once it returns (see RemoveGraph and AddGraph).
     for (size_t g = 0; g < m_CallbackGroups[phase].size(); ++g)
     {
         CallbackGroup& group = m_CallbackGroups[phase][g];
         if (group.entries.empty())
             continue;
-        m_Scratch.assign(group.entries.begin(), group.entries.end());
-        group.callback(m_Scratch.data(), m_Scratch.size());
+        ++m_CallbackDepth;
+        group.callback(group.entries.data(), group.entries.size());
+        if (--m_CallbackDepth == 0)
+            ApplyDeferredGroupEdits();
     }
 }
 

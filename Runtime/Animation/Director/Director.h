@@ -95,7 +95,17 @@ private:
         PhaseCallback callback = nullptr;
         dynamic_array<PhaseEntry> entries{kMemDirector};
     };
+    // A group entry added while a callback runs, added once it has returned.
+    struct PendingGroupEntry
+    {
+        int phase;
+        PhaseCallback callback;
+        PhaseEntry entry;
+    };
     DirectorManager();
+    void AddToGroup(int phase, PhaseCallback callback, const PhaseEntry& entry);
+    // After a callback: entries marked gone leave their groups, the pending ones join them.
+    void ApplyDeferredGroupEdits();
     ~DirectorManager();
     void CheckTopology(PhaseEntry& entry);
     void AdvanceList(dynamic_array<PlayerGraph*>& graphs, float dt, float unscaledDt);
@@ -105,7 +115,11 @@ private:
     std::vector<CallbackGroup> m_CallbackGroups[kPhaseCount];
     dynamic_array<PlayerGraph*> m_FrameTimeGraphs{kMemDirector};
     dynamic_array<PlayerGraph*> m_FixedTimeGraphs{kMemDirector};
-    dynamic_array<PhaseEntry> m_Scratch{kMemDirector};
+    // Callbacks get their group's own entries: while one runs, a graph removed only marks its
+    // entries gone (graph and player null) and a graph added waits in the pending list.
+    int m_CallbackDepth = 0;
+    bool m_GroupsHoldGoneEntries = false;
+    dynamic_array<PendingGroupEntry> m_PendingGroupEntries{kMemDirector};
     AtomicStack* m_UnregisterStack;
     float m_DeltaTime = 0;
     float m_UnscaledDeltaTime = 0;

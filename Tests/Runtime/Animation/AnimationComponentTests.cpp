@@ -376,3 +376,21 @@ TEST(LegacyAnimation, ThirtyTwoContributingStatesBlendAsAnyOtherNumber)
     delete general;
     delete masked;
 }
+
+// A bound transform destroyed while playing: the animation hears of it and binds again at the next
+// frame without it, never writing to the gone transform.
+TEST(LegacyAnimation, ABoundTransformDestroyedWhilePlayingIsDroppedAtTheNextFrame)
+{
+    Rig rig({LinearClip("Walk", "Child", 0, 1, 1, kWrapLoop)});
+    ASSERT_TRUE(rig.animation->Play("Walk", 0));
+    AnimationTestRun(0.25);
+    EXPECT_NEAR(rig.X(), 0.25f, 1e-3f);
+    ASSERT_EQ(rig.animation->GetBoundCurves().size(), 1u);
+
+    DestroyObjectChecked(&rig.child->GetGameObject());
+    rig.child = nullptr;
+    AnimationTestRun(0.25);
+    for (const BoundCurve& curve : rig.animation->GetBoundCurves())
+        EXPECT_EQ(curve.targetObject, nullptr);
+    EXPECT_TRUE(rig.animation->GetAnimatedTransforms().empty());
+}

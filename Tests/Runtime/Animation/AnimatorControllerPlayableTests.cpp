@@ -219,6 +219,31 @@ TEST(AnimatorControllerPlayable, ASynchronizedLayerWithoutMotionFadesAsAWhole)
     EXPECT_NEAR(layers->GetInputWeight(1), 0.5f, 1e-5f);
 }
 
+// Every replacement of the constant starts the playable again, also one that the allocator places
+// at the old constant's address (which the replacements below come to as blocks are reused).
+TEST(AnimatorControllerPlayable, EveryNewConstantRebindsAlsoAtTheOldAddress)
+{
+    ControllerRig rig;
+    bool sameAddressSeen = false;
+    for (int round = 0; round < 16 && !sameAddressSeen; ++round)
+    {
+        rig.playable->SetTrigger(Hash("Go"));
+        rig.Frame(0.1f);
+        rig.Frame(0.1f);
+        ASSERT_TRUE(rig.playable->IsLayerInTransition(0)) << round;
+        const ControllerConstant* before = rig.controller->GetControllerConstant();
+        const uint64_t serial = rig.controller->GetControllerConstantSerial();
+        memory::ChainedAllocator chain;
+        rig.controller->SetControllerConstant(*MakeIdleMoveConstant(chain));
+        sameAddressSeen = rig.controller->GetControllerConstant() == before;
+        EXPECT_NE(rig.controller->GetControllerConstantSerial(), serial);
+        rig.UseControllersBindings();
+        EXPECT_NEAR(rig.Frame(0.1f), 0.1f, 1e-4f) << round;
+        EXPECT_FALSE(rig.playable->IsLayerInTransition(0)) << round;
+        EXPECT_EQ(rig.State().nameHash, int32_t(Hash("Idle"))) << round;
+    }
+}
+
 TEST(AnimatorControllerPlayable, ANewConstantRebindsFromTheDefaults)
 {
     ControllerRig rig;

@@ -42,14 +42,21 @@ public:
         if (m_Graph != nullptr)
             m_Graph->SetUpdatePhase(updatePhase);
     }
-    static void PhaseFour(PhaseEntry*, size_t count) { phaseFourEntries += int(count); }
+    static void PhaseFour(PhaseEntry* entries, size_t count)
+    {
+        phaseFourEntries += int(count);
+        if (phaseFourHook != nullptr)
+            phaseFourHook(entries, count);
+    }
 
     int topologyChanges = 0;
     int timeMode = kDirectorTimeFrame;
     int updatePhase = 2;
     static int phaseFourEntries;
+    static void (*phaseFourHook)(PhaseEntry* entries, size_t count);
 };
 int CountingDirectorPlayer::phaseFourEntries = 0;
+void (*CountingDirectorPlayer::phaseFourHook)(PhaseEntry*, size_t) = nullptr;
 IMPLEMENT_OBJECT_CLASS(CountingDirectorPlayer)
 
 CountingDirectorPlayer* NewPlayer()
@@ -244,4 +251,66 @@ TEST(Director, GraphTimeFollowsTheTimeModeAndThePhase)
     }
     time.SetTimeScale(1);
     AnimationTestRun(0.02);
+}
+
+namespace
+{
+struct PhaseFourEdits
+{
+    CountingDirectorPlayer* leaving = nullptr; // its graph leaves the lists during the callback
+    CountingDirectorPlayer* joining = nullptr; // starts playing during the callback
+    Playable* joiningRoot = nullptr;
+    std::vector<std::vector<DirectorPlayer*>> seen; // per call: the players of the entries, in order
+};
+PhaseFourEdits gEdits;
+
+void EditDuringPhaseFour(PhaseEntry* entries, size_t count)
+{
+    gEdits.seen.emplace_back();
+    for (size_t i = 0; i < count; ++i)
+        gEdits.seen.back().push_back(entries[i].player);
+    if (gEdits.seen.size() != 1)
+        return;
+    gEdits.leaving->GetGraph()->SetTimeMode(kDirectorTimeManual);
+    gEdits.joining->Play(gEdits.joiningRoot, nullptr);
+    // The walked entries stay where they are: the leaving one is marked gone, none is added.
+    gEdits.seen.emplace_back();
+    for (size_t i = 0; i < count; ++i)
+        gEdits.seen.back().push_back(entries[i].player);
+}
+} // namespace
+
+// A phase callback walks its group's own entries: a graph leaving during the callback only marks its
+// entries gone, one starting joins once the callback has returned.
+TEST(Director, GraphsLeavingOrJoiningDuringACallbackChangeItsGroupAfterIt)
+{
+    DirectorManager& manager = *DirectorManager::Get();
+    Playable rootA, rootB, rootC;
+    CountingDirectorPlayer* a = NewPlayer();
+    CountingDirectorPlayer* b = NewPlayer();
+    CountingDirectorPlayer* c = NewPlayer();
+    a->Play(&rootA, nullptr);
+    b->Play(&rootB, nullptr);
+    gEdits = PhaseFourEdits{b, c, &rootC, {}};
+    CountingDirectorPlayer::phaseFourHook = &EditDuringPhaseFour;
+    manager.ProcessPhase(4);
+    manager.ProcessPhase(4);
+    CountingDirectorPlayer::phaseFourHook = nullptr;
+
+    ASSERT_EQ(gEdits.seen.size(), 3u);
+    EXPECT_EQ(gEdits.seen[0], (std::vector<DirectorPlayer*>{a, b}));
+    EXPECT_EQ(gEdits.seen[1], (std::vector<DirectorPlayer*>{a, nullptr}));
+    EXPECT_EQ(gEdits.seen[2], (std::vector<DirectorPlayer*>{a, c}));
+    size_t group = 0;
+    while (group < manager.GetCallbackGroupCount(4) && manager.GetCallbackEntries(4, group).size() != 2)
+        ++group;
+    ASSERT_LT(group, manager.GetCallbackGroupCount(4));
+    EXPECT_EQ(manager.GetCallbackEntries(4, group)[1].player, c);
+
+    for (CountingDirectorPlayer* p : {a, b, c})
+        DestroyObjectChecked(p);
+    manager.ProcessPhase(4);
+    EXPECT_EQ(manager.GetFrameTimeGraphs().size(), 0u);
+    for (Playable* root : {&rootA, &rootB, &rootC})
+        root->SetOutputConnection(nullptr, 0);
 }

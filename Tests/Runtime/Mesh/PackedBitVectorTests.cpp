@@ -154,6 +154,57 @@ TEST(PackedQuatVector, FixedThirtyTwoBitCode)
     EXPECT_EQ((code >> 12) & 0x3FFu, 0u);
 }
 
+// Every code unpacks as the field-by-field rule gives it, bit for bit: header, then the other
+// components from the lowest bit up (9 bits after the largest, else 10), each u / ((2^bits - 1) / 2) - 1
+// in double precision, the largest sqrt(1 - sum) (NaN past 1), negated by header bit 2.
+TEST(PackedQuatVector, EveryCodeUnpacksByTheFieldRule)
+{
+    PackedQuatVector v;
+    uint32_t state = 12345u;
+    std::vector<uint32_t> codes = {0u, 0xFFFFFFFFu, 0x7FDFF7FBu};
+    while (codes.size() < 4096)
+    {
+        state = state * 1664525u + 1013904223u;
+        codes.push_back(state);
+    }
+    v.numItems = uint32_t(codes.size());
+    v.data.resize(codes.size() * 4);
+    std::memcpy(v.data.data(), codes.data(), v.data.size()); // the test machine stores words low byte first
+    std::vector<float> out(codes.size() * 4);
+    ASSERT_TRUE(v.UnpackQuats(out.data()));
+    for (size_t q = 0; q < codes.size(); ++q)
+    {
+        const uint32_t code = codes[q];
+        const int largest = int(code & 3u);
+        uint32_t shift = 3;
+        float expected[4];
+        float sum = 0.0f;
+        for (int j = 0; j < 4; ++j)
+        {
+            if (j == largest)
+                continue;
+            const uint32_t bits = j == (largest + 1) % 4 ? 9 : 10;
+            const uint32_t u = (code >> shift) & ((1u << bits) - 1u);
+            shift += bits;
+            expected[j] = float(double(u) / (double((1u << bits) - 1u) * 0.5) - 1.0);
+            sum += expected[j] * expected[j];
+        }
+        expected[largest] = std::sqrt(1.0f - sum);
+        if (code & 4u)
+            expected[largest] = -expected[largest];
+        for (int j = 0; j < 4; ++j)
+        {
+            uint32_t a, b;
+            std::memcpy(&a, &out[q * 4 + size_t(j)], 4);
+            std::memcpy(&b, &expected[j], 4);
+            ASSERT_EQ(a, b) << "code " << std::hex << code << " component " << j;
+        }
+    }
+    // Short data is refused.
+    v.data.resize(v.data.size() - 1);
+    EXPECT_FALSE(v.UnpackQuats(out.data()));
+}
+
 // Values of every width round-trip, including the last ones of the data where fewer than eight
 // bytes remain to be read.
 TEST(PackedIntVector, EveryWidthRoundTripsUpToTheLastByte)

@@ -1,0 +1,360 @@
+// A skinned quad under an animator without its transform hierarchy, read back from the GL ES device,
+// against its twin whose animator moves real transforms that the renderer takes as bones.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "Runtime/Animation/Animation.h"
+#include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/AnimationModule.h"
+#include "Runtime/Animation/Animator.h"
+#include "Runtime/Animation/AnimatorController.h"
+#include "Runtime/Animation/Avatar.h"
+#include "Runtime/Animation/Core/AvatarConstant.h"
+#include "Runtime/Animation/Core/PropertyNameIDs.h"
+#include "Runtime/Animation/Core/Skeleton.h"
+#include "Runtime/Animation/IAnimation.h"
+#include "Runtime/Core/ModuleInterfaces.h"
+#include "Runtime/Graphics/GpuProgram.h"
+#include "Runtime/Math/Color.h"
+#include "Runtime/Math/Quaternion.h"
+#include "Runtime/Mesh/Mesh.h"
+#include "Runtime/Mesh/MeshVertexFormat.h"
+#include "Runtime/ObjectModel/GameManager.h"
+#include "Runtime/ObjectModel/GameObject.h"
+#include "Runtime/ObjectModel/GameObjectUtility.h"
+#include "Runtime/ObjectModel/GlobalManagers.h"
+#include "Runtime/ObjectModel/TagManager.h"
+#include "Runtime/Player/PlatformClock.h"
+#include "Runtime/Player/PlayerClasses.h"
+#include "Runtime/Player/PlayerLoop.h"
+#include "Runtime/Player/TimeManager.h"
+#include "Runtime/Renderers/Renderer.h"
+#include "Runtime/Renderers/SkinnedMeshRenderer.h"
+#include "Runtime/Startup/EngineStartup.h"
+#include "Runtime/Threads/JobQueue.h"
+#include "Runtime/Threads/Thread.h"
+#include "Runtime/Transform/Transform.h"
+#include "Tests/Runtime/Animation/AnimatorTestClips.h"
+#include "Tests/Support/GLES/GLESTestSupport.h"
+#include "Tests/Support/LogCapture.h"
+#include "Tests/Support/Serialization/TransferTestSupport.h"
+#include "Tools/SampleData/SampleSkinnedBody.h"
+
+using namespace animcore;
+using namespace animcore::animation;
+
+namespace
+{
+double gVirtualTime = 0;
+double ReadVirtualTime() { return gVirtualTime; }
+
+class AnimatorSkinEnvironment : public ::testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        LogCapture capture;
+        SetPlatformTimeQuery(&ReadVirtualTime);
+        EngineStartup startup;
+        startup.registerClasses = {&RegisterTransformClass, &RegisterTagManagerClass, &RegisterPlayerClassImplementations,
+                                   &RegisterAnimationClasses, &RegisterMeshClass, &RegisterRendererClasses};
+        startup.managerContext = false;
+        StartEngine(startup);
+        ::Object* tags = ProduceObject(ClassID_TagManager, 0, kMemBaseObject, 0);
+        tags->ResetToDefaults();
+        SetManagerInSlot(kTagManager, tags);
+        SetManagerInSlot(kTimeManager, CreateGameManagerFromCode(ClassID_TimeManager));
+        GetTimeManager().Update();
+        gVirtualTime += 0.02;
+        GetTimeManager().Update();
+        if (GetIAnimation() == nullptr)
+            InitializeAnimationModule();
+    }
+};
+::testing::Environment* const gEnvironment = ::testing::AddGlobalTestEnvironment(new AnimatorSkinEnvironment());
+
+// One frame of the animation passes on the virtual clock.
+void AnimationFrame(double seconds)
+{
+    gVirtualTime += seconds;
+    GetTimeManager().Update();
+    PlayerLoopCallbacks& hooks = GetPlayerLoopCallbacks();
+    for (PlayerLoopHook hook : {hooks.directorBeginFrame, hooks.directorStage3, hooks.animationUpdate, hooks.directorStage4})
+        if (hook != nullptr)
+            hook();
+}
+
+const char* const kGreenProgram =
+    "!!GLES3"
+    "#ifdef VERTEX\n"
+    "#version 300 es\n"
+    "uniform highp mat4 glstate_matrix_mvp;\n"
+    "in highp vec4 in_POSITION0;\n"
+    "void main() { gl_Position = glstate_matrix_mvp * in_POSITION0; }\n"
+    "#endif\n"
+    "#ifdef FRAGMENT\n"
+    "#version 300 es\n"
+    "out mediump vec4 fragColor;\n"
+    "void main() { fragColor = vec4(0.0, 1.0, 0.0, 1.0); }\n"
+    "#endif\n";
+
+// The animator's stored setting alone, read as a scene would.
+struct HierarchyField
+{
+    static const char* GetTypeString() { return "Animator"; }
+    bool hasTransformHierarchy = false;
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.SetVersion(3);
+        transfer.Transfer(hasTransformHierarchy, "m_HasTransformHierarchy");
+        transfer.Align();
+    }
+};
+
+uint32_t PathID(const char* path) { return AnimationNameHash(path); }
+
+// Root / Arm / Hand: node IDs the path hashes (the root 0), Arm one unit up, Hand one further.
+Avatar* MakeArmAvatar()
+{
+    memory::ChainedAllocator chain;
+    skeleton::Skeleton* s = skeleton::CreateSkeleton(3, 0, chain);
+    skeleton::SkeletonPose* pose = skeleton::CreateSkeletonPose(s, chain);
+    const char* paths[3] = {"", "Arm", "Arm/Hand"};
+    const char* names[3] = {"", "Arm", "Hand"};
+    uint32_t* nameIDs = memory::AllocateArray<uint32_t>(chain, 3);
+    for (uint32_t i = 0; i < 3; ++i)
+    {
+        s->m_Node[i].m_ParentId = int32_t(i) - 1;
+        s->m_ID[i] = i == 0 ? 0 : PathID(paths[i]);
+        nameIDs[i] = PathID(names[i]);
+        pose->m_X[i] = math::xform();
+        pose->m_X[i].t = math::float4(0, i == 0 ? 0.0f : 1.0f, 0, 0);
+    }
+    AvatarConstant* constant = CreateAvatarConstant(s, pose, pose, nullptr, nullptr, -1, math::xform(), chain);
+    constant->m_SkeletonNameIDCount = 3;
+    constant->m_SkeletonNameIDArray.Set(nameIDs);
+    Avatar* avatar = static_cast<Avatar*>(ProduceObject(ClassID_Avatar, 0, kMemBaseObject, 0));
+    avatar->SetName("Arm");
+    avatar->SetAvatarConstant(*constant);
+    return avatar;
+}
+
+// A quad of half the clip space: its lower edge on the root bone, its upper edge on the hand, whose
+// bind pose puts it one unit up (the arm at rest at the root's height).
+Mesh* MakeArmQuad()
+{
+    Mesh* mesh = static_cast<Mesh*>(ProduceObject(ClassID_Mesh, 0, kMemBaseObject, kCreateObjectDefault));
+    const Vector3f v[4] = {Vector3f(-0.5f, -0.5f, 0), Vector3f(0.5f, -0.5f, 0), Vector3f(0.5f, 0.5f, 0),
+                           Vector3f(-0.5f, 0.5f, 0)};
+    mesh->SetVertices(v, 4);
+    const int32_t tris[] = {0, 1, 2, 0, 2, 3};
+    EXPECT_TRUE(mesh->SetTriangles(tris, 6, 0, kPrimitiveTriangles));
+    BoneInfluence skin[4];
+    for (int i = 0; i < 4; ++i)
+    {
+        skin[i].weight[0] = 1.0f;
+        skin[i].boneIndex[0] = i >= 2 ? 1 : 0;
+    }
+    EXPECT_TRUE(mesh->SetBoneWeights(skin, 4));
+    Matrix4x4f poses[2] = {Matrix4x4f(Matrix4x4f::kIdentity), Matrix4x4f(Matrix4x4f::kIdentity)};
+    poses[1].SetTranslate(Vector3f(0, -1, 0));
+    mesh->SetBindposes(poses, 2);
+    mesh->GetBoneNameHashes() = {0, PathID("Arm/Hand")};
+    return mesh;
+}
+
+Transform* MakeChild(const char* name, Transform* parent, const Vector3f& position)
+{
+    Transform* t = static_cast<Transform*>(CreateGameObjectWithComponents(name, "Transform", nullptr)->GetTransform());
+    t->SetParent(parent);
+    t->SetLocalPosition(position);
+    return t;
+}
+
+AnimatorController* MakeController(AnimationClip* idle, AnimationClip* move)
+{
+    AnimatorController* controller = static_cast<AnimatorController*>(ProduceObject(ClassID_AnimatorController, 0, kMemBaseObject, 0));
+    controller->GetAnimationClips().push_back(PPtr<AnimationClip>(idle));
+    controller->GetAnimationClips().push_back(PPtr<AnimationClip>(move));
+    memory::ChainedAllocator chain;
+    controller->SetControllerConstant(*MakeIdleMoveConstant(chain));
+    controller->PostLoad(0);
+    return controller;
+}
+} // namespace
+
+class AnimatorSkinGLESTest : public GLESDeviceTest
+{
+protected:
+    void SetUp() override
+    {
+        GLESDeviceTest::SetUp();
+        m_Program = MakeProgram(kGreenProgram, m_Output);
+        ASSERT_NE(m_Program, nullptr);
+        BindProgram(m_Program, *m_Output.GetParams(), {});
+        const Matrix4x4f identity(Matrix4x4f::kIdentity);
+        m_Device->SetProjectionMatrix(identity);
+        m_Device->SetViewMatrix(identity);
+        GfxRasterState noCull;
+        noCull.cullMode = kCullOff;
+        m_Device->SetRasterState(m_Device->CreateRasterState(noCull));
+    }
+    void TearDown() override
+    {
+        if (m_Program != nullptr)
+            m_Device->DestroyGpuProgram(m_Program);
+        GetMeshVertexFormatManager().ClearDeclarationCaches();
+        GLESDeviceTest::TearDown();
+    }
+    std::vector<uint32_t> Draw(SkinnedMeshRenderer& r)
+    {
+        m_Device->Clear(1, ColorRGBAf(0, 0, 0, 1), 1.0f, 0);
+        EXPECT_TRUE(r.SkinNow());
+        const TransformInfo& info = r.GetTransformInfo();
+        m_Device->SetWorldMatrixAndType(info.worldMatrix, int(info.transformType));
+        r.Render(0, *m_Output.GetChannelAssigns());
+        std::vector<uint32_t> pixels;
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x)
+                pixels.push_back(Pixel(x, y));
+        return pixels;
+    }
+    CreateGpuProgramOutput m_Output;
+    GpuProgram* m_Program = nullptr;
+};
+
+TEST_F(AnimatorSkinGLESTest, AnOptimizedAnimatorsSkinnedQuadEqualsItsTransformDrivenTwin)
+{
+    // Idle lifts the arm from 0 to 1 over a second, so the hand (and the quad's upper edge) rises.
+    Avatar* avatar = MakeArmAvatar();
+    Mesh* mesh = MakeArmQuad();
+    AnimationClip* idle = MakeMoveClip("Idle", "Arm", 0, 1);
+    AnimationClip* move = MakeMoveClip("Move", "Arm", 5, 6);
+    AnimatorController* controller = MakeController(idle, move);
+
+    // Without its hierarchy: the renderer on the animator's object maps its bones to the skeleton.
+    Zorvo::GameObject* optimizedGO = CreateGameObjectWithComponents("Optimized", "Transform", "Animator", "SkinnedMeshRenderer", nullptr);
+    Animator& optimized = *static_cast<Animator*>(optimizedGO->GetComponentDerivedFrom(ClassID_Animator));
+    HierarchyField field;
+    ReadFieldsTolerant(optimized, StoreFields(field));
+    optimized.SetAvatar(avatar);
+    optimized.SetRuntimeAnimatorController(controller);
+    SkinnedMeshRenderer& optimizedSkin = *static_cast<SkinnedMeshRenderer*>(optimizedGO->GetComponentDerivedFrom(ClassID_SkinnedMeshRenderer));
+    optimizedSkin.SetMesh(mesh);
+    optimizedSkin.SetQuality(1);
+
+    // The twin: the same controller on real transforms, which its renderer takes as bones.
+    Zorvo::GameObject* twinGO = CreateGameObjectWithComponents("Twin", "Transform", "Animator", "SkinnedMeshRenderer", nullptr);
+    Transform* twinRoot = static_cast<Transform*>(twinGO->GetTransform());
+    Transform* arm = MakeChild("Arm", twinRoot, Vector3f(0, 1, 0));
+    Transform* hand = MakeChild("Hand", arm, Vector3f(0, 1, 0));
+    Animator& twin = *static_cast<Animator*>(twinGO->GetComponentDerivedFrom(ClassID_Animator));
+    twin.SetAvatar(avatar);
+    twin.SetRuntimeAnimatorController(controller);
+    SkinnedMeshRenderer& twinSkin = *static_cast<SkinnedMeshRenderer*>(twinGO->GetComponentDerivedFrom(ClassID_SkinnedMeshRenderer));
+    twinSkin.SetMesh(mesh);
+    twinSkin.SetQuality(1);
+    twinSkin.SetBones({twinRoot->GetInstanceID(), hand->GetInstanceID()});
+    ASSERT_FALSE(optimized.GetHasTransformHierarchy());
+    ASSERT_TRUE(twin.GetHasTransformHierarchy());
+
+    const uint32_t green = 0xFF00FF00u, black = 0xFF000000u;
+    // Run once on the main thread alone, once with two workers running the animator and pose jobs.
+    for (int workers : {0, 2})
+    {
+        SCOPED_TRACE(workers);
+        if (workers > 0)
+        {
+            SetProcessorCountOverride(workers + 1);
+            CreateJobQueue();
+        }
+        for (int frame = 1; frame <= 4; ++frame)
+        {
+            SCOPED_TRACE(frame);
+            AnimationFrame(0.05);
+            // The hand is at 1 + Idle's lift; the upper edge follows it from its rest at 0.5.
+            const float lift = arm->GetLocalPosition().y;
+            EXPECT_NEAR(hand->GetPosition().y, 1 + lift, 1e-5f);
+            const std::vector<uint32_t> fromSkeleton = Draw(optimizedSkin);
+            EXPECT_EQ(optimizedSkin.GetBoneMapping(), (std::vector<uint16_t>{0, 2}));
+            const std::vector<uint32_t> fromTransforms = Draw(twinSkin);
+            EXPECT_EQ(fromSkeleton, fromTransforms);
+            // Clip space: the upper edge at 0.5 + lift, a row below it green, the row above black.
+            const int edgeRow = int((0.5f + lift + 1.0f) * 0.5f * float(kHeight));
+            if (edgeRow + 1 < kHeight)
+            {
+                EXPECT_EQ(fromSkeleton[size_t(edgeRow + 1) * kWidth + kWidth / 2], black);
+            }
+            EXPECT_EQ(fromSkeleton[size_t(edgeRow - 1) * kWidth + kWidth / 2], green);
+            EXPECT_EQ(fromSkeleton[size_t(kHeight / 4 + 1) * kWidth + kWidth / 2], green); // the lower edge stays
+        }
+        if (workers > 0)
+        {
+            DestroyJobQueue();
+            SetProcessorCountOverride(0);
+        }
+    }
+    EXPECT_GT(arm->GetLocalPosition().y, 0.3f); // both passes ran
+
+    DestroyObjectChecked(optimizedGO);
+    DestroyObjectChecked(twinGO);
+    DestroyObjectChecked(controller);
+    DestroyObjectChecked(idle);
+    DestroyObjectChecked(move);
+    DestroyObjectChecked(mesh, true);
+    DestroyObjectChecked(avatar);
+}
+
+// The sample character's body as the sample scene stores it: read back, it bends where its lower
+// bone turns and keeps its foot on the character.
+TEST_F(AnimatorSkinGLESTest, TheSampleCharactersBodyBendsWithItsBones)
+{
+    SceneRecords::SkinnedMeshRecord record = ZorvoSample::MakeCharacterBodyMesh();
+    Mesh* mesh = static_cast<Mesh*>(ProduceObject(ClassID_Mesh, 0, kMemBaseObject, kCreateObjectDefault));
+    ReadFieldsTolerant(*mesh, StoreFields(record));
+    ASSERT_EQ(mesh->GetVertexCount(), 12u);
+    ASSERT_EQ(mesh->GetBindposes().size(), 3u);
+    ASSERT_EQ(mesh->GetBoneWeights().size(), 12u);
+    EXPECT_TRUE(mesh->ValidateBoneIndices(3));
+    EXPECT_FLOAT_EQ(mesh->GetBindposes()[2].GetPosition().y, -2.0f);
+
+    // Character / Upper / Lower as the sample places them, the character 1.3 below the middle; the
+    // projection halves x and y, so the 2.6-high ribbon spans -0.65 to 0.65 of the clip space.
+    Zorvo::GameObject* character = CreateGameObjectWithComponents("Character", "Transform", nullptr);
+    Transform* root = static_cast<Transform*>(character->GetTransform());
+    root->SetPosition(Vector3f(0, -1.3f, 0));
+    Transform* upper = MakeChild("Upper", root, Vector3f(0, 1, 0));
+    Transform* lower = MakeChild("Lower", upper, Vector3f(0, 1, 0));
+    Zorvo::GameObject* body = CreateGameObjectWithComponents("Body", "Transform", "SkinnedMeshRenderer", nullptr);
+    static_cast<Transform*>(body->GetTransform())->SetParent(root);
+    static_cast<Transform*>(body->GetTransform())->SetLocalPosition(Vector3f(0, 0, 0));
+    SkinnedMeshRenderer& skin = *static_cast<SkinnedMeshRenderer*>(body->GetComponentDerivedFrom(ClassID_SkinnedMeshRenderer));
+    skin.SetMesh(mesh);
+    skin.SetQuality(2);
+    skin.SetBones({root->GetInstanceID(), upper->GetInstanceID(), lower->GetInstanceID()});
+    Matrix4x4f half(Matrix4x4f::kIdentity);
+    half.Get(0, 0) = 0.5f;
+    half.Get(1, 1) = 0.5f;
+    m_Device->SetProjectionMatrix(half);
+
+    auto at = [&](const std::vector<uint32_t>& pixels, float clipX, float clipY) {
+        return pixels[size_t((clipY + 1) * 0.5f * kHeight) * kWidth + size_t((clipX + 1) * 0.5f * kWidth)];
+    };
+    const uint32_t green = 0xFF00FF00u, black = 0xFF000000u;
+    const std::vector<uint32_t> rest = Draw(skin);
+    EXPECT_EQ(at(rest, 0, -0.6f), green);   // the foot
+    EXPECT_EQ(at(rest, 0, 0.62f), green);   // the top, straight up
+    EXPECT_EQ(at(rest, -0.22f, 0.475f), black);
+
+    // Lower turns 60 degrees about z: the top swings to the left, the foot stays.
+    lower->SetLocalRotation(AxisAngleToQuaternion(Vector3f(0, 0, 1), 60.0f * 3.14159265f / 180.0f));
+    const std::vector<uint32_t> bent = Draw(skin);
+    EXPECT_EQ(at(bent, 0, -0.6f), green);
+    EXPECT_EQ(at(bent, 0, 0.62f), black);
+    EXPECT_EQ(at(bent, -0.22f, 0.475f), green);
+
+    DestroyObjectChecked(character);
+    DestroyObjectChecked(mesh, true);
+}
