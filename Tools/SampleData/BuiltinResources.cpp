@@ -726,6 +726,7 @@ bool WriteBuiltinResourcesFile(const std::string& path, std::string* error)
     AddShader(writer, BuiltinResourceIDs::kUnlitColorShader, "Unlit-Color", UnlitColorShaderText());
     AddShader(writer, BuiltinResourceIDs::kGIDebugTextureUVShader, "Internal-GIDebug-TextureUV", GIDebugTextureUVShaderText());
     AddShader(writer, BuiltinResourceIDs::kGIDebugUV1sAsPositionsShader, "Internal-GIDebug-UV1sAsPositions", GIDebugUV1sAsPositionsShaderText());
+    AddShader(writer, BuiltinResourceIDs::kCubeBlendShader, "Internal-CubemapBlend", CubeBlendShaderText());
     AddSoftSpotCookie(writer);
     MaterialRecord sprites;
     sprites.name = "Sprites-Default";
