@@ -32,6 +32,8 @@
 #include "Runtime/Player/PlatformClock.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/PlayerStartup.h"
+#include "Runtime/Player/QualitySettings.h"
+#include "Runtime/Lighting/ReflectionProbe.h"
 #include "Runtime/Player/ScreenManager.h"
 #include "Runtime/Player/TimeManager.h"
 #include "Tools/SampleData/SampleData.h"
@@ -312,4 +314,48 @@ TEST_F(ShellEngineTest, ScriptsGetTheNewDisplayListAtOnceAndTheUpdateAtTheNextFr
         std::exit(0);
     };
     EXPECT_EXIT(child(), ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(ShellEngineTest, TheSampleSceneRendersItsRealtimeReflectionProbeAtItsQualityLevel)
+{
+    EXPECT_EXIT(
+        {
+            StartEngine(data);
+            CHILD_CHECK(HasShellEngine());
+            // The sample's levels are the engine's defaults with "Simple" current, which renders
+            // realtime reflection probes in the sample.
+            QualitySettings* quality = GetQualitySettingsPtr();
+            CHILD_CHECK(quality != nullptr);
+            CHILD_CHECK(quality->GetQualityLevel() == 2);
+            std::vector<QualitySetting> defaults = QualitySettings::BuildDefaultLevels();
+            defaults[2].realtimeReflectionProbes = true;
+            const std::vector<QualitySetting>& levels = quality->GetLevels();
+            CHILD_CHECK(levels.size() == defaults.size());
+            for (size_t i = 0; i < levels.size() && i < defaults.size(); ++i)
+            {
+                const QualitySetting& a = levels[i];
+                const QualitySetting& b = defaults[i];
+                CHILD_CHECK(a.name == b.name && a.pixelLightCount == b.pixelLightCount && a.shadows == b.shadows &&
+                            a.shadowResolution == b.shadowResolution && a.shadowCascades == b.shadowCascades &&
+                            a.shadowDistance == b.shadowDistance && a.blendWeights == b.blendWeights &&
+                            a.textureQuality == b.textureQuality && a.anisotropicTextures == b.anisotropicTextures &&
+                            a.antiAliasing == b.antiAliasing && a.vSyncCount == b.vSyncCount && a.softParticles == b.softParticles &&
+                            a.softVegetation == b.softVegetation && a.realtimeReflectionProbes == b.realtimeReflectionProbes &&
+                            a.lodBias == b.lodBias && a.particleRaycastBudget == b.particleRaycastBudget);
+            }
+            ShellEngine& engine = GetShellEngine();
+            for (int i = 0; i < 3; ++i)
+            {
+                ShellTestClock() += 1.0 / 60.0;
+                engine.RunFrame();
+            }
+            // The probe renders once as the scene starts.
+            int ready = 0;
+            for (ReflectionProbe* probe : GetReflectionProbes().GetProbes())
+                if (probe->GetMode() == kReflectionProbeRealtime && probe->IsRealtimeTextureReady())
+                    ++ready;
+            CHILD_CHECK(ready == 1);
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
