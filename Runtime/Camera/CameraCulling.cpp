@@ -414,6 +414,9 @@ void Camera::CullLights(CullingOutput& output)
             shadows->intermediateNodes.push_back(node);
             shadows->intermediateBoxes.push_back(box);
         }
+        // Node group 3: the terrain trees of the cull.
+        shadows->treeNodes.assign(output.treeNodes.begin(), output.treeNodes.end());
+        shadows->treeBoxes.assign(output.treeBoxes.begin(), output.treeBoxes.end());
     }
     // The steps of FindActiveLights, with the occlusion filter between the culling of the local
     // lights and their entries.
@@ -546,6 +549,8 @@ void Camera::Cull(int flags, Shader* replacement, int replacementTag, CullingOut
         ScheduleOcclusionQueryJobs(queryFence, occlusionQuery, scene.GetStaticNodeCount(), output.occlusion);
     }
 
+    output.treeNodes.resize_uninitialized(0);
+    output.treeBoxes.resize_uninitialized(0);
     if (output.callback != nullptr)
         output.callback(*this, output, output.callbackData);
     else
@@ -572,13 +577,16 @@ void Camera::Cull(int flags, Shader* replacement, int replacementTag, CullingOut
             intermediateNodes.push_back(node);
             intermediateBoxes.push_back(box);
         }
-        dynamic_array<SceneNode> treeNodes(kMemTempAlloc);
-        dynamic_array<AABB> treeBoxes(kMemTempAlloc);
+        dynamic_array<SceneNode>& treeNodes = output.treeNodes;
+        dynamic_array<AABB>& treeBoxes = output.treeBoxes;
         if (terrains != nullptr)
         {
             terrains->AppendTreeRenderNodes(*this, treeNodes, treeBoxes);
             if (treeBoxes.size() != treeNodes.size())
+            {
                 treeNodes.resize_uninitialized(0);
+                treeBoxes.resize_uninitialized(0);
+            }
         }
         SceneNodeGroup groups[kSceneNodeGroupCount];
         groups[0] = SceneNodeGroup{scene.GetBoxes(), scene.GetNodes(), staticCount};

@@ -7,6 +7,7 @@
 
 #include "Runtime/Camera/PerObjectLights.h"
 #include "Runtime/Lighting/ActiveLights.h"
+#include "Runtime/Lighting/RendererScene.h"
 #include "Runtime/Lighting/SceneCulling.h"
 #include "Runtime/Math/AABB.h"
 #include "Runtime/Math/Matrix4x4.h"
@@ -90,6 +91,10 @@ struct CullingOutput
     // Per renderer kind, the visible objects whose kind has custom-culling callbacks (indices into visibleObjects).
     dynamic_array<int32_t> customCulling[11];
     dynamic_array<BaseRenderer*> willRenderObjects;
+    // Node group 3: this camera's terrain tree renderers with their boxes (visible or not: their
+    // shadows may still fall into view).
+    dynamic_array<SceneNode> treeNodes{kMemTempAlloc};
+    dynamic_array<AABB> treeBoxes{kMemTempAlloc};
 
     Shader* replacementShader = nullptr;
     int replacementTag = -1;
