@@ -1,5 +1,6 @@
 #include "Tools/SampleData/SampleData.h"
 #include "Tools/SampleData/SampleLightProbes.h"
+#include "Tools/SampleData/SampleTerrain.h"
 #include "Tools/SampleData/SampleNavigationDemo.h"
 #include "Tools/SampleData/SamplePhysicsDemo.h"
 #include "Tools/AnimationData/AnimationDataBuilder.h"
@@ -437,6 +438,21 @@ int64_t AddSampleGlobalManagers(SerializedFileWriter& writer, const SampleDataOp
             if (options.writeBuiltinResources)
                 mapper.shaders.entries.push_back(
                     {SceneRecords::StoredReference<ClassID_Shader>{2, BuiltinResourceIDs::kCubeBlendShader}, "Hidden/CubeBlend"});
+            // The shaders the sample terrain's legacy splat material, grass and tree renderer look up by name.
+            if (options.writeBuiltinResources && !options.terrainAsset.empty())
+            {
+                const std::pair<long long, const char*> terrainShaders[] = {
+                    {BuiltinResourceIDs::kDiffuseShader, "Diffuse"},
+                    {BuiltinResourceIDs::kTerrainSplatFirstPassShader, "Nature/Terrain/Diffuse"},
+                    {BuiltinResourceIDs::kTerrainSplatAddPassShader, "Hidden/TerrainEngine/Splatmap/Diffuse-AddPass"},
+                    {BuiltinResourceIDs::kTerrainDetailBillboardShader, "Hidden/TerrainEngine/Details/BillboardWavingDoublePass"},
+                    {BuiltinResourceIDs::kTerrainDetailVertexLitShader, "Hidden/TerrainEngine/Details/Vertexlit"},
+                    {BuiltinResourceIDs::kTerrainDetailWavingShader, "Hidden/TerrainEngine/Details/WavingDoublePass"},
+                    {BuiltinResourceIDs::kTerrainBillboardTreeShader, "Hidden/TerrainEngine/BillboardTree"},
+                };
+                for (const auto& shader : terrainShaders)
+                    mapper.shaders.entries.push_back({SceneRecords::StoredReference<ClassID_Shader>{2, shader.first}, shader.second});
+            }
             writer.AddObject(localID++, storedClassID, mapper, slot.classID);
             continue;
         }
@@ -768,6 +784,9 @@ bool WriteSampleDataFolder(const std::string& folder, const SampleDataOptions& o
         // sample object's material; file 2 the engine's built-in resources with its mesh.
         writer.AddExternal("sharedassets0.assets");
         writer.AddExternal("library/zorvo default resources");
+        // File 3, with a terrain: the terrain asset file.
+        if (!options.terrainAsset.empty())
+            writer.AddExternal(kSampleTerrainFile);
         const int64_t gameObjectID = localID++;
         const int64_t transformID = localID++;
         const int64_t behaviourID = localID++;
@@ -1575,6 +1594,13 @@ bool WriteSampleDataFolder(const std::string& folder, const SampleDataOptions& o
             return false;
         // Upper right: a realtime reflection probe beside a green cube, seen in a mirror-like sphere.
         WriteReflectionProbeDemo(writer, localID);
+        // Left, behind the demos: the terrain's hills.
+        if (!options.terrainAsset.empty())
+        {
+            if (!WriteFile(folder + "/" + kSampleTerrainFile, options.terrainAsset, error))
+                return false;
+            WriteTerrainDemo(writer, localID, 3, options.terrainDataLocalID);
+        }
 
         if (options.sound)
         {

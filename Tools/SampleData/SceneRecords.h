@@ -45,6 +45,7 @@ struct StoredReference
         case ClassID_AudioClip: return "PPtr<AudioClip>";
         case ClassID_NavMeshData: return "PPtr<NavMeshData>";
         case ClassID_LightProbes: return "PPtr<LightProbes>";
+        case ClassID_TerrainData: return "PPtr<TerrainData>";
         default: return "PPtr<Component>";
         }
     }

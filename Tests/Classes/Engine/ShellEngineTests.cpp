@@ -37,6 +37,10 @@
 #include "Runtime/Player/ScreenManager.h"
 #include "Runtime/Player/TimeManager.h"
 #include "Tools/SampleData/SampleData.h"
+#include "Tools/TerrainData/TerrainAssetBuilder.h"
+#include "Runtime/Terrain/ITerrainManager.h"
+#include "Runtime/Terrain/TerrainManager.h"
+#include "Runtime/Core/ModuleInterfaces.h"
 #include "Tests/Classes/Engine/ShellEngineTestSupport.h"
 #include "Tests/Support/ChildCheck.h"
 #include "Tests/Support/LogCapture.h"
@@ -316,11 +320,26 @@ TEST_F(ShellEngineTest, ScriptsGetTheNewDisplayListAtOnceAndTheUpdateAtTheNextFr
     EXPECT_EXIT(child(), ::testing::ExitedWithCode(0), "");
 }
 
-TEST_F(ShellEngineTest, TheSampleSceneRendersItsRealtimeReflectionProbeAtItsQualityLevel)
+TEST_F(ShellEngineTest, TheSampleSceneRendersItsRealtimeReflectionProbeAndItsTerrain)
 {
+    // The sample folder as its tool writes it: with the terrain asset beside "mainData".
+    SampleDataOptions options;
+    TerrainAssetOptions terrain;
+    terrain.size = 16.0f;
+    terrain.height = 2.5f;
+    terrain.trees = 0;
+    options.terrainAsset = BuildTerrainAssetFile(terrain);
+    options.terrainDataLocalID = kTerrainAssetDataID;
+    const std::string withTerrain = root + "/WithTerrain";
+    ASSERT_TRUE(WriteSampleDataFolder(withTerrain, options));
     EXPECT_EXIT(
         {
-            StartEngine(data);
+            LogCapture capture;
+            // The terrain module, as the player program installs it.
+            StartShellEngineForTests(withTerrain, [] {
+                RegisterTerrainModule();
+                RegisterListener();
+            });
             CHILD_CHECK(HasShellEngine());
             // The sample's levels are the engine's defaults with "Simple" current, which renders
             // realtime reflection probes in the sample.
@@ -355,6 +374,10 @@ TEST_F(ShellEngineTest, TheSampleSceneRendersItsRealtimeReflectionProbeAtItsQual
                 if (probe->GetMode() == kReflectionProbeRealtime && probe->IsRealtimeTextureReady())
                     ++ready;
             CHILD_CHECK(ready == 1);
+            // The terrain is registered with the terrain module, and every shader it looks up is found.
+            CHILD_CHECK(GetITerrainManager() != nullptr && GetITerrainManager()->GetTerrainList().size() == 1);
+            CHILD_CHECK(capture.ConsoleText().find("Unable to find shaders") == std::string::npos);
+            CHILD_CHECK(capture.ConsoleText().find("not found") == std::string::npos);
             std::exit(0);
         },
         ::testing::ExitedWithCode(0), "");
