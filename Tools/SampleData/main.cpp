@@ -21,12 +21,13 @@ int main(int argc, char** argv)
     options.navigationDemo = true;
     options.occlusionData = true;
     options.sound = true;
-    // Hills of 16 x 16 units, 2.5 high, with grass and no trees.
+    // Hills of 16 x 16 units, 2.5 high, with grass and twelve small mesh trees (1.5 high).
     TerrainAssetOptions terrain;
     terrain.seed = 3;
     terrain.size = 16.0f;
     terrain.height = 2.5f;
-    terrain.trees = 0;
+    terrain.trees = 12;
+    terrain.treeScale = 0.25f;
     options.terrainAsset = BuildTerrainAssetFile(terrain);
     options.terrainDataLocalID = kTerrainAssetDataID;
     if (!WriteSampleDataFolder(argv[1], options, &error))

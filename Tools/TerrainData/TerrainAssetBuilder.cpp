@@ -353,7 +353,7 @@ void AddTreePrefab(SerializedFileWriter& writer, const TerrainAssetOptions& o, c
                    TerrainDataRecord& data)
 {
     const int64_t go = kTerrainAssetTreePrefabID, transformID = go + 1, filterID = go + 2, rendererID = go + 3, meshID = go + 4,
-                  materialID = go + 5, shaderID = go + 6, rendertexID = go + 7;
+                  materialID = go + 5, shaderID = go + 6, rendertexID = go + 7, textureID = go + 8;
     ShaderRecord rendertex;
     rendertex.name = "TreeSoftOcclusionBarkRendertex";
     rendertex.script = TerrainTreeRendertexShaderText();
@@ -369,6 +369,17 @@ void AddTreePrefab(SerializedFileWriter& writer, const TerrainAssetOptions& o, c
     material.shader = StoredReference<ClassID_Shader>{0, shaderID};
     material.savedProperties.colors[PropertyNameRecord{"_Color"}] = ColorRecord{0.25f, 0.55f, 0.2f, 1.0f};
     material.savedProperties.floats[PropertyNameRecord{"_Cutoff"}] = 0.3f;
+    // A light, faintly mottled texture under the colour (a material without one samples black).
+    std::vector<ColorRGBA32> bark;
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x)
+        {
+            const uint8_t v = Byte(0.85f + 0.15f * PerlinNoise(float(x) * 0.5f, float(y) * 0.5f));
+            bark.push_back(ColorRGBA32(v, v, v, 255));
+        }
+    Texture2DRecord barkTexture = MakeTexture("SampleTreeTexture", 16, 4, bark, false);
+    writer.AddObject(textureID, int16_t(ClassID_Texture2D), barkTexture, ClassID_Texture2D);
+    material.savedProperties.texEnvs[PropertyNameRecord{"_MainTex"}].texture = StoredReference<ClassID_Texture>{0, textureID};
     writer.AddObject(materialID, int16_t(ClassID_Material), material, ClassID_Material);
 
     std::vector<MeshRecord::Vertex> vertices;
@@ -413,7 +424,7 @@ void AddTreePrefab(SerializedFileWriter& writer, const TerrainAssetOptions& o, c
         const int sx = std::min(int(u * float(heights.side - 1) + 0.5f), heights.side - 1);
         const int sy = std::min(int(v * float(heights.side - 1) + 0.5f), heights.side - 1);
         tree.position = Vector3f(u, float(heights.samples[size_t(sy) + size_t(sx) * size_t(heights.side)]) / 32766.0f, v);
-        tree.widthScale = tree.heightScale = 0.8f + 0.4f * next();
+        tree.widthScale = tree.heightScale = (0.8f + 0.4f * next()) * o.treeScale;
         tree.rotation = 6.2831853f * next();
         const uint8_t shade = uint8_t(200 + int(55.0f * next()));
         tree.color = ColorRGBA32(shade, shade, shade, 255);

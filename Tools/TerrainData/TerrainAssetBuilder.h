@@ -36,6 +36,7 @@ struct TerrainAssetOptions
     int detailPatches = 4; // detail patches per side
     int detailSamples = 8;
     int trees = 60; // mesh trees scattered over the terrain
+    float treeScale = 1.0f; // the trees' width and height scales are multiplied by it
 };
 
 // Local IDs of the written file's objects.
