@@ -435,7 +435,7 @@ int64_t AddSampleGlobalManagers(SerializedFileWriter& writer, const SampleDataOp
             ScriptMapperRecord mapper;
             mapper.shaders.entries.push_back({SceneRecords::StoredReference<ClassID_Shader>{1, options.uiDefaultShaderID}, "UI/Default"});
             // The cubemap filter that reflection probes copy their captures through.
-            if (options.writeBuiltinResources)
+            if (options.writeBuiltinResources && options.reflectionProbeDemo)
                 mapper.shaders.entries.push_back(
                     {SceneRecords::StoredReference<ClassID_Shader>{2, BuiltinResourceIDs::kCubeBlendShader}, "Hidden/CubeBlend"});
             // The shaders the sample terrain's legacy splat material, grass and tree renderer look up by name.
@@ -465,7 +465,7 @@ int64_t AddSampleGlobalManagers(SerializedFileWriter& writer, const SampleDataOp
             writer.AddObject(localID++, storedClassID, graphics, slot.classID);
             continue;
         }
-        if (slot.classID == ClassID_QualitySettings && options.writeScene && options.writeBuiltinResources)
+        if (slot.classID == ClassID_QualitySettings && options.writeScene && options.writeBuiltinResources && options.reflectionProbeDemo)
         {
             QualitySettingsRecord quality;
             writer.AddObject(localID++, storedClassID, quality, slot.classID);
@@ -1593,7 +1593,8 @@ bool WriteSampleDataFolder(const std::string& folder, const SampleDataOptions& o
         if (!WriteLightProbeDemo(writer, localID, error))
             return false;
         // Upper right: a realtime reflection probe beside a green cube, seen in a mirror-like sphere.
-        WriteReflectionProbeDemo(writer, localID);
+        if (options.reflectionProbeDemo)
+            WriteReflectionProbeDemo(writer, localID);
         // Left, behind the demos: the terrain's hills.
         if (!options.terrainAsset.empty())
         {

@@ -59,6 +59,10 @@ struct SampleDataOptions
     // The scene carries baked occlusion data: one cell round the whole scene, so that cameras cull
     // through the occlusion module and see what the planes alone give them.
     bool occlusionData = false;
+    // The scene gains the realtime reflection-probe demo (a green cube, a mirror-like sphere and a realtime
+    // probe that renders on awake, upper right), and the quality levels let the current level ("Simple")
+    // render realtime probes.
+    bool reflectionProbeDemo = false;
     // The serialized terrain asset file the scene's terrain draws (written beside "mainData"; its
     // TerrainData at local ID terrainDataLocalID); empty: no terrain. The sample folder's tool fills it.
     std::vector<uint8_t> terrainAsset;

@@ -324,6 +324,7 @@ TEST_F(ShellEngineTest, TheSampleSceneRendersItsRealtimeReflectionProbeAndItsTer
 {
     // The sample folder as its tool writes it: with the terrain asset beside "mainData".
     SampleDataOptions options;
+    options.reflectionProbeDemo = true;
     TerrainAssetOptions terrain;
     terrain.size = 16.0f;
     terrain.height = 2.5f;
