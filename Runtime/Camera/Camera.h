@@ -64,7 +64,14 @@ enum CameraRenderFlags
     kRenderFlagSecondEffectTarget = 1 << 4,
     kRenderFlagReplacement = 1 << 5, // no OnPreRender/OnPostRender, no GUI layer
     kRenderFlagKeepIntermediate = 1 << 6,
+    kRenderFlagGIDebugView = 1 << 7, // draw the realtime-GI debug view over the finished image
 };
+
+// The realtime-GI module's debug view, drawn by a render whose flags ask for it (none until that
+// module installs it).
+using CameraGIDebugViewHook = void (*)();
+void SetCameraGIDebugViewHook(CameraGIDebugViewHook hook);
+CameraGIDebugViewHook GetCameraGIDebugViewHook();
 
 struct CameraRenderMatrices
 {

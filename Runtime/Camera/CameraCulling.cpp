@@ -44,36 +44,151 @@ namespace
 constexpr int kCullingBatchSize = 256;
 constexpr int kMaxCullingJobs = 16;
 
-struct NodeCullingJobData
+// One group's range jobs: each writes the survivors of its range at the start of its own slice of the
+// group's output list; the combine step joins them.
+struct SceneCullingJobData
 {
     const SceneCullingParameters* parameters;
-    const SceneNode* nodes;
-    const AABB* boxes;
-    int32_t* indices;     // one slice per range, each as long as its range
-    IUmbra* umbra;        // with buffer: the occlusion test replaces the planes
-    const OcclusionBuffer* buffer;
-    int first[kMaxCullingJobs];
-    int end[kMaxCullingJobs];
-    int survivors[kMaxCullingJobs];
+    const SceneOcclusionState* occlusion;
+    SceneNodeGroup group;
+    int32_t groupIndex;
+    IndexList* output;
+    JobRange ranges[kMaxCullingJobs];
+    size_t rangeCount;
 };
 
-void NodeCullingJob(void* userData, unsigned index)
+bool OcclusionOn(const SceneOcclusionState& occlusion)
 {
-    NodeCullingJobData& data = *static_cast<NodeCullingJobData*>(userData);
-    IndexList list;
-    list.indices = data.indices + data.first[index];
-    list.capacity = data.end[index] - data.first[index];
-    if (data.buffer != nullptr)
-    {
-        CullNodeRangeByLayerAndLOD(*data.parameters, data.nodes, data.first[index], data.end[index], list);
-        data.umbra->CullNodesByOcclusion(data.boxes, data.buffer, list);
-        CullNodeListByLayerDistance(*data.parameters, data.nodes, data.boxes, list);
-    }
-    else
-        CullNodeRange(*data.parameters, data.nodes, data.boxes, data.first[index], data.end[index], list);
-    data.survivors[index] = list.size;
+    return occlusion.inUse && occlusion.buffer != nullptr && GetIUmbra() != nullptr;
 }
 
+void SceneCullingJob(void* userData, unsigned index)
+{
+    SceneCullingJobData& data = *static_cast<SceneCullingJobData*>(userData);
+    JobRange& range = data.ranges[index];
+    const bool occlusion = OcclusionOn(*data.occlusion);
+    // The query's list is the static group under occlusion.
+    if (data.groupIndex == 0 && occlusion)
+        return;
+    const SceneCullingParameters& parameters = *data.parameters;
+    IndexList list;
+    list.indices = data.output->indices + range.start;
+    list.capacity = int(range.count);
+    CullNodeRangeByLayerAndLOD(parameters, data.group.nodes, int(range.start), int(range.start + range.count), list);
+    if (occlusion)
+        GetIUmbra()->CullNodesByOcclusion(data.group.boxes, data.occlusion->buffer, list);
+    else
+        CullNodeListByPlanes(parameters, data.group.boxes, list);
+    CullNodeListByLayerDistance(parameters, data.group.nodes, data.group.boxes, list);
+    if (parameters.userCulling != nullptr)
+        parameters.userCulling(data.group.nodes, data.group.boxes, list, parameters.userCullingData);
+    range.count = size_t(std::clamp(list.size, 0, list.capacity));
+}
+
+void CombineSceneCulling(void* userData)
+{
+    SceneCullingJobData* data = static_cast<SceneCullingJobData*>(userData);
+    IndexList& output = *data->output;
+    if (data->groupIndex == 0 && OcclusionOn(*data->occlusion))
+    {
+        // The query's visible static nodes pass the layer, LOD and layer-distance filters.
+        output.size = 0;
+        const SceneNode* nodes = data->group.nodes;
+        for (int32_t index : data->occlusion->staticVisible)
+            if (index >= 0 && index < data->group.count && output.size < output.capacity &&
+                IsNodeVisibleByLayerAndLOD(nodes[index], *data->parameters))
+                output.indices[output.size++] = index;
+        CullNodeListByLayerDistance(*data->parameters, nodes, data->group.boxes, output);
+    }
+    else
+    {
+        // Each range's survivors sit at the start of its slice: copy them down behind the earlier ones.
+        size_t written = 0;
+        for (size_t i = 0; i < data->rangeCount; ++i)
+        {
+            const JobRange& range = data->ranges[i];
+            if (written != range.start)
+                std::copy(output.indices + range.start, output.indices + range.start + range.count, output.indices + written);
+            written += range.count;
+        }
+        output.size = int(written);
+    }
+    delete data;
+}
+
+} // namespace
+
+int CountNonEmptyNodeGroups(const SceneNodeGroup* first)
+{
+    int count = 0;
+    for (int i = 0; i < kSceneNodeGroupCount; ++i)
+        if (first[i].count != 0)
+            ++count;
+    return count;
+}
+
+void ScheduleSceneCullingJobs(JobFence& fence, const JobFence& dependency, const SceneCullingParameters& parameters,
+                              const SceneNodeGroup* groups, IndexList* outputs, const SceneOcclusionState& occlusion)
+{
+    const bool jobs = JobQueueExists();
+    // The flag as it stands now decides the ranges of group 0; the jobs read it again when they run.
+    const bool occlusionAtScheduling = occlusion.inUse;
+    // Without a dependency the ranges go straight onto the ready stack: polling workers and the thread
+    // that waits next start on them at once instead of one worker first expanding each group.
+    const int readyFlag = dependency.IsEmpty() ? kJobScheduleReadyNow : kJobScheduleGroupQueue;
+    JobFenceSet batch;
+    if (jobs)
+        batch.Begin(fence, CountNonEmptyNodeGroups(groups));
+    for (int k = 0; k < kSceneNodeGroupCount; ++k)
+    {
+        const int64_t count = groups[k].count;
+        outputs[k].size = 0;
+        if (count <= 0)
+            continue;
+        SceneCullingJobData* data = new SceneCullingJobData();
+        data->parameters = &parameters;
+        data->occlusion = &occlusion;
+        data->group = groups[k];
+        data->groupIndex = k;
+        data->output = &outputs[k];
+        if (!jobs || (k == 0 && occlusionAtScheduling))
+        {
+            data->ranges[0] = JobRange{0, size_t(count), size_t(count)};
+            data->rangeCount = 1;
+        }
+        else
+        {
+            const int jobCount = std::max(1, std::min(ComputeJobCount(int(count), kCullingBatchSize), kMaxCullingJobs));
+            const size_t perJob = (size_t(count) + size_t(jobCount) - 1) / size_t(jobCount);
+            data->rangeCount = (size_t(count) + perJob - 1) / perJob;
+            for (size_t i = 0; i < data->rangeCount; ++i)
+            {
+                const size_t start = i * perJob;
+                data->ranges[i] = JobRange{start, std::min(perJob, size_t(count) - start), data->rangeCount};
+            }
+        }
+        if (!jobs)
+        {
+            SceneCullingJob(data, 0);
+            CombineSceneCulling(data);
+            continue;
+        }
+        if (!batch.Add(&SceneCullingJob, data, int(data->rangeCount), &CombineSceneCulling, dependency, readyFlag))
+        {
+            // Not expected (the batch has room for every non-empty group): run the group here.
+            JobFence wait = dependency;
+            CompleteJob(wait);
+            for (size_t i = 0; i < data->rangeCount; ++i)
+                SceneCullingJob(data, unsigned(i));
+            CombineSceneCulling(data);
+        }
+    }
+    if (jobs)
+        batch.End(fence);
+}
+
+namespace
+{
 // The portal query's jobs: job 0 writes the camera's own result, the others results of their own.
 constexpr int kOcclusionQueryJobs = 6;
 struct OcclusionQueryJobData
@@ -89,7 +204,8 @@ struct OcclusionQueryJobData
 void OcclusionQueryJob(void* userData, unsigned index)
 {
     OcclusionQueryJobData& data = *static_cast<OcclusionQueryJobData*>(userData);
-    data.failed[index] = data.umbra->QueryPortalVisibility(data.results[index], *data.parameters, 0, int(index), data.jobCount) ? 1 : 0;
+    const uint32_t flags = data.parameters->culling != nullptr ? data.parameters->culling->occlusionQueryFlags : 0;
+    data.failed[index] = data.umbra->QueryPortalVisibility(data.results[index], *data.parameters, flags, int(index), data.jobCount) ? 1 : 0;
 }
 
 void CombineOcclusionQuery(void* userData)
@@ -137,7 +253,9 @@ void ScheduleOcclusionQueryJobs(JobFence& fence, const OcclusionQueryParameters&
     data->umbra = umbra;
     data->parameters = &parameters;
     data->state = &state;
-    data->jobCount = (JobQueueExists() && GetJobWorkerThreadCount() >= 3) ? kOcclusionQueryJobs : 1;
+    // A settings value makes the query one job.
+    const bool settings = parameters.culling != nullptr && parameters.culling->occlusionQuerySettings != 0;
+    data->jobCount = (JobQueueExists() && GetJobWorkerThreadCount() >= 3 && !settings) ? kOcclusionQueryJobs : 1;
     data->results[0] = state.visibility;
     for (int i = 1; i < data->jobCount; ++i)
         data->results[i] = umbra->CreateVisibility(parameters.data, nullptr, kMemCulling);
@@ -159,62 +277,22 @@ void CullSceneNodes(const SceneCullingParameters& parameters, const RendererScen
     visible.resize_uninitialized(size_t(total));
     if (total == 0)
         return;
-    NodeCullingJobData data;
-    data.parameters = &parameters;
-    data.nodes = scene.GetNodes();
-    data.boxes = scene.GetBoxes();
-    data.indices = visible.data();
-    data.umbra = nullptr;
-    data.buffer = nullptr;
-    // Under occlusion the query has decided the static nodes: they only pass the layer, LOD and
-    // layer-distance filters here, and the range jobs cover the dynamic nodes.
-    int base = 0;
-    int staticSurvivors = 0;
-    if (occlusion != nullptr && occlusion->inUse && GetIUmbra() != nullptr)
-    {
-        data.umbra = GetIUmbra();
-        data.buffer = occlusion->buffer;
-        base = std::min(scene.GetStaticNodeCount(), total);
-        IndexList list{visible.data(), 0, base};
-        for (int32_t index : occlusion->staticVisible)
-            if (index >= 0 && index < base && IsNodeVisibleByLayerAndLOD(data.nodes[index], parameters))
-                list.indices[list.size++] = index;
-        CullNodeListByLayerDistance(parameters, data.nodes, data.boxes, list);
-        staticSurvivors = list.size;
-    }
-    const int count = total - base;
-    if (count == 0)
-    {
-        visible.resize_uninitialized(size_t(staticSurvivors));
-        return;
-    }
-    int jobs = JobQueueExists() ? std::min(ComputeJobCount(count, kCullingBatchSize), kMaxCullingJobs) : 1;
-    jobs = std::max(jobs, 1);
-    const int perJob = (count + jobs - 1) / jobs;
-    jobs = (count + perJob - 1) / perJob;
-    for (int i = 0; i < jobs; ++i)
-    {
-        data.first[i] = base + i * perJob;
-        data.end[i] = std::min(total, data.first[i] + perJob);
-    }
-    if (jobs == 1)
-        NodeCullingJob(&data, 0);
-    else
-    {
-        // The ranges go straight onto the ready stack: polling workers and this thread, which
-        // waits for them next, start on them at once instead of one worker first expanding the group.
-        JobFence fence;
-        ScheduleJobForEach(fence, &NodeCullingJob, &data, jobs, nullptr, kJobScheduleReadyNow);
+    const int staticCount = std::clamp(scene.GetStaticNodeCount(), 0, total);
+    SceneNodeGroup groups[kSceneNodeGroupCount];
+    groups[0] = SceneNodeGroup{scene.GetBoxes(), scene.GetNodes(), staticCount};
+    groups[1] = SceneNodeGroup{scene.GetBoxes() + staticCount, scene.GetNodes() + staticCount, total - staticCount};
+    IndexList outputs[kSceneNodeGroupCount];
+    outputs[0] = IndexList{visible.data(), 0, staticCount};
+    outputs[1] = IndexList{visible.data() + staticCount, 0, total - staticCount};
+    SceneOcclusionState none;
+    JobFence fence;
+    ScheduleSceneCullingJobs(fence, JobFence(), parameters, groups, outputs, occlusion != nullptr ? *occlusion : none);
+    if (!fence.IsEmpty())
         CompleteJob(fence);
-    }
-    // Join the slices: each range's survivors sit at the start of its slice.
-    int written = staticSurvivors;
-    for (int i = 0; i < jobs; ++i)
-    {
-        if (written != data.first[i])
-            std::copy(visible.data() + data.first[i], visible.data() + data.first[i] + data.survivors[i], visible.data() + written);
-        written += data.survivors[i];
-    }
+    // The dynamic group's survivors follow the static ones, as scene indices.
+    int written = outputs[0].size;
+    for (int i = 0; i < outputs[1].size; ++i)
+        visible[size_t(written++)] = outputs[1].indices[i] + staticCount;
     visible.resize_uninitialized(size_t(written));
 }
 
@@ -336,6 +414,9 @@ void Camera::CullLights(CullingOutput& output)
             shadows->intermediateNodes.push_back(node);
             shadows->intermediateBoxes.push_back(box);
         }
+        // Node group 3: the terrain trees of the cull.
+        shadows->treeNodes.assign(output.treeNodes.begin(), output.treeNodes.end());
+        shadows->treeBoxes.assign(output.treeBoxes.begin(), output.treeBoxes.end());
     }
     // The steps of FindActiveLights, with the occlusion filter between the culling of the local
     // lights and their entries.
@@ -450,10 +531,11 @@ void Camera::Cull(int flags, Shader* replacement, int replacementTag, CullingOut
     if (terrains != nullptr && output.parameters.cullingMask != 0)
         terrains->PrepareTerrainsForCamera(*this, output.parameters);
 
-    // Baked occlusion data in use: the portal query runs first; its failure turns occlusion culling
-    // off for this cull.
+    // Baked occlusion data in use: the portal query runs first (its own fence); its failure turns
+    // occlusion culling off for this cull. The node culling waits for it.
     output.occlusion.Release();
     OcclusionQueryParameters occlusionQuery;
+    JobFence queryFence;
     if ((flags & 2) != 0 && output.callback == nullptr && scene.GetOcclusionData() != nullptr && GetIUmbra() != nullptr)
     {
         occlusionQuery.data = scene.GetOcclusionData();
@@ -464,31 +546,82 @@ void Camera::Cull(int flags, Shader* replacement, int replacementTag, CullingOut
         occlusionQuery.eye[1] = eye.y;
         occlusionQuery.eye[2] = eye.z;
         occlusionQuery.culling = &output.parameters;
-        JobFence queryFence;
         ScheduleOcclusionQueryJobs(queryFence, occlusionQuery, scene.GetStaticNodeCount(), output.occlusion);
-        if (!queryFence.IsEmpty())
-            CompleteJob(queryFence);
     }
 
+    output.treeNodes.resize_uninitialized(0);
+    output.treeBoxes.resize_uninitialized(0);
     if (output.callback != nullptr)
         output.callback(*this, output, output.callbackData);
     else
     {
-        CullSceneNodes(output.parameters, scene, output.visibleIndices, &output.occlusion);
-        const int staticCount = scene.GetStaticNodeCount();
-        // Split the visible list at the static count for the scene-culled listeners.
-        const int32_t* begin = output.visibleIndices.data();
-        const int total = int(output.visibleIndices.size());
-        int staticVisible = 0;
-        while (staticVisible < total && begin[staticVisible] < staticCount)
-            ++staticVisible;
-        dynamic_array<int32_t> dynamicVisible(kMemTempAlloc);
-        dynamicVisible.reserve(size_t(total - staticVisible));
-        for (int i = staticVisible; i < total; ++i)
-            dynamicVisible.push_back(begin[i] - staticCount);
-        GetGlobalCallbacks()[kCallbackSceneCulled].Invoke(begin, staticVisible, (const int32_t*)dynamicVisible.data(), int(dynamicVisible.size()));
+        // The five node groups: the scene's static and dynamic nodes, the one-frame renderers of the
+        // whole scene and of this camera, and the terrain trees (the terrain module lists this camera's
+        // tree renderers with their level of detail already chosen).
+        const int total = scene.GetNodeCount();
+        const int staticCount = std::clamp(scene.GetStaticNodeCount(), 0, total);
+        const dynamic_array<BaseRenderer*>& sceneWide = scene.GetIntermediateRenderers();
+        const size_t intermediateCount = sceneWide.size() + m_IntermediateRenderers.size();
+        dynamic_array<SceneNode> intermediateNodes(kMemTempAlloc);
+        dynamic_array<AABB> intermediateBoxes(kMemTempAlloc);
+        intermediateNodes.reserve(intermediateCount);
+        intermediateBoxes.reserve(intermediateCount);
+        for (size_t i = 0; i < intermediateCount; ++i)
+        {
+            BaseRenderer* renderer = i < sceneWide.size() ? sceneWide[i] : m_IntermediateRenderers[i - sceneWide.size()];
+            SceneNode node;
+            node.renderer = renderer;
+            node.layer = uint32_t(renderer->GetLayer());
+            AABB box;
+            renderer->GetWorldAABB(box);
+            intermediateNodes.push_back(node);
+            intermediateBoxes.push_back(box);
+        }
+        dynamic_array<SceneNode>& treeNodes = output.treeNodes;
+        dynamic_array<AABB>& treeBoxes = output.treeBoxes;
+        if (terrains != nullptr)
+        {
+            terrains->AppendTreeRenderNodes(*this, treeNodes, treeBoxes);
+            if (treeBoxes.size() != treeNodes.size())
+            {
+                treeNodes.resize_uninitialized(0);
+                treeBoxes.resize_uninitialized(0);
+            }
+        }
+        SceneNodeGroup groups[kSceneNodeGroupCount];
+        groups[0] = SceneNodeGroup{scene.GetBoxes(), scene.GetNodes(), staticCount};
+        groups[1] = SceneNodeGroup{scene.GetBoxes() + staticCount, scene.GetNodes() + staticCount, total - staticCount};
+        groups[2] = SceneNodeGroup{intermediateBoxes.data(), intermediateNodes.data(), int64_t(intermediateNodes.size())};
+        groups[3] = SceneNodeGroup{treeBoxes.data(), treeNodes.data(), int64_t(treeNodes.size())};
+        output.visibleIndices.resize_uninitialized(size_t(total));
+        dynamic_array<int32_t> intermediateVisible(kMemTempAlloc);
+        intermediateVisible.resize_uninitialized(intermediateNodes.size());
+        dynamic_array<int32_t> treeVisible(kMemTempAlloc);
+        treeVisible.resize_uninitialized(treeNodes.size());
+        IndexList outputs[kSceneNodeGroupCount];
+        outputs[0] = IndexList{output.visibleIndices.data(), 0, staticCount};
+        outputs[1] = IndexList{output.visibleIndices.data() + staticCount, 0, total - staticCount};
+        outputs[2] = IndexList{intermediateVisible.data(), 0, int(intermediateVisible.size())};
+        outputs[3] = IndexList{treeVisible.data(), 0, int(treeVisible.size())};
+        JobFence cullFence;
+        ScheduleSceneCullingJobs(cullFence, queryFence, output.parameters, groups, outputs, output.occlusion);
+        if (!cullFence.IsEmpty())
+            CompleteJob(cullFence);
+        if (!queryFence.IsEmpty())
+            CompleteJob(queryFence);
 
-        output.visibleObjects.reserve(output.visibleIndices.size() + m_IntermediateRenderers.size());
+        // The scene-culled listeners get the static and the dynamic survivors (dynamic ones counted from
+        // the first dynamic node); visibleIndices then holds both as scene indices.
+        dynamic_array<int32_t> dynamicVisible(kMemTempAlloc);
+        dynamicVisible.assign(outputs[1].indices, outputs[1].indices + outputs[1].size);
+        const int staticVisible = outputs[0].size;
+        GetGlobalCallbacks()[kCallbackSceneCulled].Invoke((const int32_t*)output.visibleIndices.data(), staticVisible,
+                                                         (const int32_t*)dynamicVisible.data(), int(dynamicVisible.size()));
+        for (size_t i = 0; i < dynamicVisible.size(); ++i)
+            output.visibleIndices[size_t(staticVisible) + i] = dynamicVisible[i] + staticCount;
+        output.visibleIndices.resize_uninitialized(size_t(staticVisible) + dynamicVisible.size());
+
+        output.visibleObjects.reserve(output.visibleIndices.size() + size_t(outputs[2].size) + size_t(outputs[3].size));
         output.willRenderObjects.resize_uninitialized(0);
         const SceneNode* nodes = scene.GetNodes();
         for (int32_t index : output.visibleIndices)
@@ -498,45 +631,21 @@ void Camera::Cull(int flags, Shader* replacement, int replacementTag, CullingOut
                 if (nodes[index].willRender)
                     output.willRenderObjects.push_back(nodes[index].renderer);
             }
-        // One-frame renderers of the whole scene and of this camera pass the same tests as scene nodes.
-        const dynamic_array<BaseRenderer*>& sceneWide = scene.GetIntermediateRenderers();
-        const size_t intermediateCount = sceneWide.size() + m_IntermediateRenderers.size();
-        for (size_t i = 0; i < intermediateCount; ++i)
+        for (int i = 0; i < outputs[2].size; ++i)
         {
-            BaseRenderer* renderer = i < sceneWide.size() ? sceneWide[i] : m_IntermediateRenderers[i - sceneWide.size()];
-            SceneNode node;
-            node.renderer = renderer;
-            node.layer = uint32_t(renderer->GetLayer());
-            AABB box;
-            renderer->GetWorldAABB(box);
-            int32_t visible = 0;
-            IndexList list{&visible, 0, 1};
-            CullNodeRange(output.parameters, &node, &box, 0, 1, list);
-            if (list.size == 1)
-            {
-                output.visibleIntermediate.push_back(int32_t(i));
-                AppendVisibleObject(output, renderer);
-            }
+            const int32_t index = intermediateVisible[size_t(i)];
+            output.visibleIntermediate.push_back(index);
+            AppendVisibleObject(output, intermediateNodes[size_t(index)].renderer);
         }
-        // Terrain trees: the terrain module lists this camera's tree renderers with their level of
-        // detail already chosen; they pass the same tests as the other nodes.
-        if (terrains != nullptr)
+        if (terrains != nullptr && !treeNodes.empty())
         {
-            dynamic_array<SceneNode> treeNodes(kMemTempAlloc);
-            dynamic_array<AABB> treeBoxes(kMemTempAlloc);
-            terrains->AppendTreeRenderNodes(*this, treeNodes, treeBoxes);
-            if (!treeNodes.empty() && treeBoxes.size() == treeNodes.size())
-            {
-                dynamic_array<int32_t> visible(kMemTempAlloc);
-                visible.resize_uninitialized(treeNodes.size());
-                IndexList list{visible.data(), 0, int(treeNodes.size())};
-                CullNodeRange(output.parameters, treeNodes.data(), treeBoxes.data(), 0, int(treeNodes.size()), list);
-                for (int i = 0; i < list.size; ++i)
-                    AppendVisibleObject(output, treeNodes[size_t(visible[size_t(i)])].renderer);
-                terrains->PrepareVisibleTreeNodes(visible.data(), list.size, treeNodes.data());
-            }
+            for (int i = 0; i < outputs[3].size; ++i)
+                AppendVisibleObject(output, treeNodes[size_t(treeVisible[size_t(i)])].renderer);
+            terrains->PrepareVisibleTreeNodes(treeVisible.data(), outputs[3].size, treeNodes.data());
         }
     }
+    if (!queryFence.IsEmpty())
+        CompleteJob(queryFence);
 
     // Script culling groups learn what this camera sees of their spheres.
     if (GetCullingGroupCount() > 0)

@@ -433,6 +433,21 @@ void Camera::RenderScene(CullingOutput& output, int flags)
     GetGfxDevice().SetInvertWinding(false);
 }
 
+namespace
+{
+CameraGIDebugViewHook g_GIDebugViewHook = nullptr;
+}
+
+void SetCameraGIDebugViewHook(CameraGIDebugViewHook hook)
+{
+    g_GIDebugViewHook = hook;
+}
+
+CameraGIDebugViewHook GetCameraGIDebugViewHook()
+{
+    return g_GIDebugViewHook;
+}
+
 void Camera::Render(CullingOutput& output, const CameraRenderMatrices* matrices, int flags)
 {
     if (!IsValidToRender() || !output.valid)
@@ -477,6 +492,9 @@ void Camera::Render(CullingOutput& output, const CameraRenderMatrices* matrices,
     {
         if (output.replacementShader == nullptr)
             RenderFlaresAndObjects();
+        if ((flags & kRenderFlagGIDebugView) != 0)
+            if (CameraGIDebugViewHook hook = GetCameraGIDebugViewHook())
+                hook();
         RunImageEffectsStep(*m_RenderLoop, GetTargetTexture(), false);
     }
     m_CurrentTarget = GetTargetTexture();

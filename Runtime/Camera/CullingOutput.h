@@ -2,10 +2,12 @@
 // What a camera's cull produces and its render reads: the culling parameters, the visible objects
 // with their transform data, the chosen rendering path and the replacement shader.
 
+#include <atomic>
 #include <cstdint>
 
 #include "Runtime/Camera/PerObjectLights.h"
 #include "Runtime/Lighting/ActiveLights.h"
+#include "Runtime/Lighting/RendererScene.h"
 #include "Runtime/Lighting/SceneCulling.h"
 #include "Runtime/Math/AABB.h"
 #include "Runtime/Math/Matrix4x4.h"
@@ -46,7 +48,8 @@ struct SceneOcclusionState
     // Destroys the visibility result (the next cull makes its own).
     void Release();
 
-    bool inUse = false;
+    // Written by the query's combine step while the node culling is being scheduled, which reads it.
+    std::atomic<bool> inUse{false};
     OcclusionVisibility* visibility = nullptr;
     dynamic_array<int32_t> staticVisible{kMemTempAlloc};
     IndexList staticList;
@@ -88,6 +91,10 @@ struct CullingOutput
     // Per renderer kind, the visible objects whose kind has custom-culling callbacks (indices into visibleObjects).
     dynamic_array<int32_t> customCulling[11];
     dynamic_array<BaseRenderer*> willRenderObjects;
+    // Node group 3: this camera's terrain tree renderers with their boxes (visible or not: their
+    // shadows may still fall into view).
+    dynamic_array<SceneNode> treeNodes{kMemTempAlloc};
+    dynamic_array<AABB> treeBoxes{kMemTempAlloc};
 
     Shader* replacementShader = nullptr;
     int replacementTag = -1;
@@ -111,6 +118,28 @@ struct CullingOutput
     JobFence cullingFence;
     bool valid = false;
 };
+
+// The node groups of a cull: 0 the scene's static nodes (the occlusion data's objects), 1 its dynamic
+// nodes, 2 the one-frame renderers, 3 the terrain trees, 4 unused. A group's indices are its own.
+constexpr int kSceneNodeGroupCount = 5;
+struct SceneNodeGroup
+{
+    const AABB* boxes = nullptr;
+    const SceneNode* nodes = nullptr;
+    int64_t count = 0;
+};
+
+// The number of the five groups from first on that hold nodes.
+int CountNonEmptyNodeGroups(const SceneNodeGroup* first);
+
+// Culls the five groups into outputs (one list per group, with room for the whole group), each in
+// range jobs of at least 256 nodes (at most 16) after dependency, joined in range order by the group's
+// combine step; the fence covers every group. Group 0 under occlusion is the query's visible list
+// filtered by layer, LOD and layer distance; the other groups meet the occlusion buffer instead of the
+// planes while occlusion is on. The parameters, groups, outputs and occlusion state must outlive the
+// fence. Without a job queue everything runs before the call returns.
+void ScheduleSceneCullingJobs(JobFence& fence, const JobFence& dependency, const SceneCullingParameters& parameters,
+                              const SceneNodeGroup* groups, IndexList* outputs, const SceneOcclusionState& occlusion);
 
 // Culls every node of the scene into visible (absolute node indices, in node order), in up to 16
 // worker jobs of at least 256 nodes when the job queue exists. With occlusion in use, the static

@@ -76,6 +76,11 @@ ShadowNodeGroup GetShadowNodeGroup(const ShadowCullResults& results, int group)
         g.boxes = results.intermediateBoxes.data();
         g.count = int(results.intermediateNodes.size());
         break;
+    case 3:
+        g.nodes = results.treeNodes.data();
+        g.boxes = results.treeBoxes.data();
+        g.count = int(std::min(results.treeNodes.size(), results.treeBoxes.size()));
+        break;
     default:
         break;
     }

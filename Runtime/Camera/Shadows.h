@@ -62,6 +62,9 @@ struct ShadowCullResults
     // Node group 2: the one-frame renderers as nodes with their boxes.
     dynamic_array<SceneNode> intermediateNodes;
     dynamic_array<AABB> intermediateBoxes;
+    // Node group 3: the terrain trees the camera's cull listed.
+    dynamic_array<SceneNode> treeNodes;
+    dynamic_array<AABB> treeBoxes;
     ~ShadowCullResults();
 };
 void DestroyShadowCullResults(ShadowCullResults* results);

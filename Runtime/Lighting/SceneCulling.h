@@ -22,6 +22,12 @@ enum LayerCullMode
     kLayerCullSpherical = 2,
 };
 
+struct IndexList;
+
+// A camera's own node filter, run by every node culling job after the built-in tests: it may drop
+// nodes from the list (keeping the survivors' order at its front).
+typedef void (*SceneUserCullingCallback)(const SceneNode* nodes, const AABB* boxes, IndexList& list, void* userData);
+
 struct SceneCullingParameters
 {
     static constexpr int kMaxPlanes = 10;
@@ -34,6 +40,11 @@ struct SceneCullingParameters
     int layerCullMode = kLayerCullNone;
     Vector3f eyePosition = Vector3f(0, 0, 0);
     Vector3f farPlaneNormal = Vector3f(0, 0, 1);
+    // The occlusion query's settings value (non-zero: the portal query runs as one job) and its flag word.
+    uint64_t occlusionQuerySettings = 0;
+    uint32_t occlusionQueryFlags = 0;
+    SceneUserCullingCallback userCulling = nullptr;
+    void* userCullingData = nullptr;
 };
 
 struct IndexList

@@ -131,6 +131,7 @@ void BuiltinResourceManager::InitializeResources()
         {10781, "Unlit-Color.shader", 48, false},
         {10782, "Internal-GIDebug-TextureUV.shader", 48, false},
         {10783, "Internal-GIDebug-UV1sAsPositions.shader", 48, false},
+        {10784, "Internal-CubemapBlend.shader", 48, false},
         {11000, "GameSkin/GameSkin.guiskin", 114, false},
         {11998, "DeveloperConsole", 115, false},
         {11999, "UserAuthorizationDialog", 115, false},

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Runtime/Lighting/RendererScene.h"
+#include "Runtime/Math/Vector4.h"
 #include "Runtime/Memory/DynamicArray.h"
 
 class Camera;
@@ -68,4 +69,7 @@ public:
     // After a camera culled the tree nodes of AppendTreeRenderNodes: the indices of the visible ones,
     // in list order. Each visible tree takes its wind for the camera once.
     virtual void PrepareVisibleTreeNodes(const int32_t* /*visibleIndices*/, int /*count*/, const SceneNode* /*treeNodes*/) {}
+    // The scale (x, y) and offset (z, w) of the terrain's realtime lightmap coordinates inside its
+    // chunk grid (the realtime-GI albedo render folds it into the chunk's lightmap scale-offset).
+    virtual Vector4f GetTerrainChunkDynamicUVST(const Terrain& /*terrain*/) const { return Vector4f(1, 1, 0, 0); }
 };

@@ -326,6 +326,11 @@ void TerrainManager::PublishTreeLODData(const Camera* camera, dynamic_array<LODG
     }
 }
 
+Vector4f TerrainManager::GetTerrainChunkDynamicUVST(const Terrain& terrain) const
+{
+    return terrain.m_ChunkDynamicUVST;
+}
+
 void TerrainManager::PrepareVisibleTreeNodes(const int32_t* visibleIndices, int count, const SceneNode* treeNodes)
 {
     // Only indices into the list the marks were made for.

@@ -35,6 +35,7 @@ public:
     Zorvo::GameObject* CreateTerrainObject(TerrainData& data) override;
     void RefreshTerrainRegistrations() override;
     void PrepareVisibleTreeNodes(const int32_t* visibleIndices, int count, const SceneNode* treeNodes) override;
+    Vector4f GetTerrainChunkDynamicUVST(const Terrain& terrain) const override;
 
     // The camera pass with the culling mask given directly (the culling parameters carry it).
     void PrepareTerrainsForCamera(Camera& camera, uint32_t layerMask);

@@ -700,7 +700,22 @@ bool WriteBuiltinResourcesFile(const std::string& path, std::string* error)
     AddShader(writer, BuiltinResourceIDs::kFlareShader, "Internal-Flare", FlareShaderText());
     AddShader(writer, BuiltinResourceIDs::kCollectShadowsShader, "Internal-PrePassCollectShadows", CollectShadowsShaderText());
     AddShader(writer, BuiltinResourceIDs::kDiffuseShader, "Normal-Diffuse", DiffuseShaderText());
-    AddShader(writer, BuiltinResourceIDs::kTerrainSplatFirstPassShader, "TerrainSplatFirstPass", TerrainSplatFirstPassShaderText());
+    // The splat first passes name their add pass and base map shaders: a baked shader finds its
+    // dependencies among its stored references.
+    auto addFirstPass = [&writer](int64_t localID, const char* name, const std::string& text, int64_t addPass, int64_t base) {
+        ShaderRecord shader;
+        shader.name = name;
+        shader.script = text;
+        for (int64_t dependency : {addPass, base})
+        {
+            StoredReference<ClassID_Shader> reference;
+            reference.pathID = dependency;
+            shader.dependencies.push_back(reference);
+        }
+        writer.AddObject(localID, int16_t(ClassID_Shader), shader, ClassID_Shader);
+    };
+    addFirstPass(BuiltinResourceIDs::kTerrainSplatFirstPassShader, "TerrainSplatFirstPass", TerrainSplatFirstPassShaderText(),
+                 BuiltinResourceIDs::kTerrainSplatAddPassShader, BuiltinResourceIDs::kDiffuseShader);
     AddShader(writer, BuiltinResourceIDs::kTerrainSplatAddPassShader, "TerrainSplatAddPass", TerrainSplatAddPassShaderText());
     AddShader(writer, BuiltinResourceIDs::kTerrainDetailBillboardShader, "TerrainDetailBillboard", TerrainDetailBillboardShaderText());
     AddShader(writer, BuiltinResourceIDs::kTerrainDetailVertexLitShader, "TerrainDetailVertexLit", TerrainDetailVertexLitShaderText());
@@ -717,15 +732,18 @@ bool WriteBuiltinResourcesFile(const std::string& path, std::string* error)
         writer.AddObject(BuiltinResourceIDs::kTerrainTreeShader, int16_t(ClassID_Shader), tree, ClassID_Shader);
     }
     AddShader(writer, BuiltinResourceIDs::kTerrainTreeRendertexShader, "TreeSoftOcclusionBarkRendertex", TerrainTreeRendertexShaderText());
-    AddShader(writer, BuiltinResourceIDs::kTerrainStandardFirstPassShader, "TerrainStandardFirstPass", TerrainStandardFirstPassShaderText());
+    addFirstPass(BuiltinResourceIDs::kTerrainStandardFirstPassShader, "TerrainStandardFirstPass", TerrainStandardFirstPassShaderText(),
+                 BuiltinResourceIDs::kTerrainStandardAddPassShader, BuiltinResourceIDs::kDiffuseShader);
     AddShader(writer, BuiltinResourceIDs::kTerrainStandardAddPassShader, "TerrainStandardAddPass", TerrainStandardAddPassShaderText());
-    AddShader(writer, BuiltinResourceIDs::kTerrainSpecularFirstPassShader, "TerrainSpecularFirstPass", TerrainSpecularFirstPassShaderText());
+    addFirstPass(BuiltinResourceIDs::kTerrainSpecularFirstPassShader, "TerrainSpecularFirstPass", TerrainSpecularFirstPassShaderText(),
+                 BuiltinResourceIDs::kTerrainSpecularAddPassShader, BuiltinResourceIDs::kTerrainSpecularBaseShader);
     AddShader(writer, BuiltinResourceIDs::kTerrainSpecularAddPassShader, "TerrainSpecularAddPass", TerrainSpecularAddPassShaderText());
     AddShader(writer, BuiltinResourceIDs::kTerrainSpecularBaseShader, "TerrainSpecularBase", TerrainSpecularBaseShaderText());
     AddShader(writer, BuiltinResourceIDs::kStandardShader, "Standard", StandardShaderText());
     AddShader(writer, BuiltinResourceIDs::kUnlitColorShader, "Unlit-Color", UnlitColorShaderText());
     AddShader(writer, BuiltinResourceIDs::kGIDebugTextureUVShader, "Internal-GIDebug-TextureUV", GIDebugTextureUVShaderText());
     AddShader(writer, BuiltinResourceIDs::kGIDebugUV1sAsPositionsShader, "Internal-GIDebug-UV1sAsPositions", GIDebugUV1sAsPositionsShaderText());
+    AddShader(writer, BuiltinResourceIDs::kCubeBlendShader, "Internal-CubemapBlend", CubeBlendShaderText());
     AddSoftSpotCookie(writer);
     MaterialRecord sprites;
     sprites.name = "Sprites-Default";

@@ -66,6 +66,7 @@ inline constexpr long long kStandardShader = 10780;
 inline constexpr long long kUnlitColorShader = 10781;
 inline constexpr long long kGIDebugTextureUVShader = 10782;
 inline constexpr long long kGIDebugUV1sAsPositionsShader = 10783;
+inline constexpr long long kCubeBlendShader = 10784;
 }
 
 // One pass of a shader text: its state lines and GLSL shared by both program kinds. The vertex body

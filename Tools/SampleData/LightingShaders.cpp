@@ -139,6 +139,40 @@ std::string UnlitColorShaderText()
                                                "gl_Position = glstate_matrix_mvp * POSITION;", "FRAG_COLOR = _Color;"));
 }
 
+std::string CubeBlendShaderText()
+{
+    const std::string program = R"("!!GLES3#ifdef VERTEX
+#version 300 es
+uniform highp mat4 glstate_matrix_mvp;
+in highp vec4 in_POSITION0;
+in highp vec4 in_TEXCOORD0;
+out highp vec3 direction;
+void main()
+{
+    gl_Position = glstate_matrix_mvp * in_POSITION0;
+    direction = in_TEXCOORD0.xyz;
+}
+#endif
+#ifdef FRAGMENT
+#version 300 es
+uniform highp samplerCube _TexA;
+uniform highp samplerCube _TexB;
+uniform highp float _value;
+uniform highp float _Level;
+in highp vec3 direction;
+out mediump vec4 fragColor;
+void main()
+{
+    fragColor = mix(textureLod(_TexA, direction, _Level), textureLod(_TexB, direction, _Level), _value);
+}
+#endif
+")";
+    return "Shader \"Hidden/CubeBlend\" {\n  Properties { _TexA (\"A\", Cube) = \"\" {} _TexB (\"B\", Cube) = \"\" {} "
+           "_value (\"t\", Float) = 0 }\n  SubShader {\n    Pass {\n      Cull Off ZTest Always ZWrite Off\n"
+           "      Program \"vp\" { SubProgram \"gles3 \" { " +
+           program + " } }\n      Program \"fp\" { SubProgram \"gles3 \" { " + program + " } }\n    }\n  }\n}\n";
+}
+
 std::string GIDebugTextureUVShaderText()
 {
     const std::string vertex = R"(uniform highp mat4 glstate_matrix_mvp;

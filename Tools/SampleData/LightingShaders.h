@@ -18,3 +18,7 @@ std::string GIDebugTextureUVShaderText();
 // "Hidden/GIDebug/UV1sAsPositions": the mesh drawn at its lightmap coordinates (second channel when
 // _StaticUV1 is 1, else third) in _Color.
 std::string GIDebugUV1sAsPositionsShaderText();
+// "Hidden/CubeBlend": the cube-face quad of the cubemap filters, writing mix(_TexA, _TexB, _value) at
+// mip level _Level along the face direction (texture coordinate 0); reflection probes copy their
+// capture through it (both textures the same).
+std::string CubeBlendShaderText();

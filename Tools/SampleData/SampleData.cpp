@@ -1,5 +1,6 @@
 #include "Tools/SampleData/SampleData.h"
 #include "Tools/SampleData/SampleLightProbes.h"
+#include "Tools/SampleData/SampleTerrain.h"
 #include "Tools/SampleData/SampleNavigationDemo.h"
 #include "Tools/SampleData/SamplePhysicsDemo.h"
 #include "Tools/SampleData/SampleSkinnedBody.h"
@@ -237,6 +238,114 @@ struct ShaderNameMapRecord
     }
 };
 
+// One quality level, as the engine stores it.
+struct QualityLevelRecord
+{
+    static const char* GetTypeString() { return "QualitySetting"; }
+    static constexpr bool kAllowTransferOptimization = false;
+    static constexpr bool kMightContainPPtr = false;
+    std::string name;
+    int32_t pixelLightCount = 0, shadows = 0, shadowResolution = 0, shadowProjection = 1, shadowCascades = 1;
+    float shadowDistance = 15.0f, shadowNearPlaneOffset = 2.0f, shadowCascade2Split = 1.0f / 3.0f;
+    Vector3Record shadowCascade4Split{1.0f / 15.0f, 0.2f, 7.0f / 15.0f};
+    int32_t blendWeights = 1, textureQuality = 0, anisotropicTextures = 0, antiAliasing = 0;
+    bool softParticles = false, softVegetation = false, realtimeReflectionProbes = false, billboardsFaceCameraPosition = false;
+    int32_t vSyncCount = 0;
+    float lodBias = 1.0f;
+    int32_t maximumLODLevel = 0, particleRaycastBudget = 4;
+    template<class TF>
+    void Transfer(TF& transfer)
+    {
+        transfer.SetVersion(2);
+        transfer.Transfer(name, "name");
+        transfer.Transfer(pixelLightCount, "pixelLightCount");
+        transfer.Transfer(shadows, "shadows");
+        transfer.Transfer(shadowResolution, "shadowResolution");
+        transfer.Transfer(shadowProjection, "shadowProjection");
+        transfer.Transfer(shadowCascades, "shadowCascades");
+        transfer.Transfer(shadowDistance, "shadowDistance");
+        transfer.Transfer(shadowNearPlaneOffset, "shadowNearPlaneOffset");
+        transfer.Transfer(shadowCascade2Split, "shadowCascade2Split");
+        transfer.Transfer(shadowCascade4Split, "shadowCascade4Split");
+        transfer.Transfer(blendWeights, "blendWeights");
+        transfer.Transfer(textureQuality, "textureQuality");
+        transfer.Transfer(anisotropicTextures, "anisotropicTextures");
+        transfer.Transfer(antiAliasing, "antiAliasing");
+        transfer.Transfer(softParticles, "softParticles");
+        transfer.Transfer(softVegetation, "softVegetation");
+        transfer.Transfer(realtimeReflectionProbes, "realtimeReflectionProbes");
+        transfer.Transfer(billboardsFaceCameraPosition, "billboardsFaceCameraPosition");
+        transfer.Align();
+        transfer.Transfer(vSyncCount, "vSyncCount");
+        transfer.Transfer(lodBias, "lodBias");
+        transfer.Transfer(maximumLODLevel, "maximumLODLevel");
+        transfer.Transfer(particleRaycastBudget, "particleRaycastBudget");
+        transfer.Align();
+    }
+};
+
+// The sample's quality levels: the engine's six default levels with "Simple" (2) current, as an
+// unstored record loads; "Simple" also renders realtime reflection probes (the probe demo's).
+struct QualitySettingsRecord
+{
+    static const char* GetTypeString() { return "QualitySettings"; }
+    static constexpr bool kAllowTransferOptimization = false;
+    static constexpr bool kMightContainPPtr = false;
+    int32_t currentQuality = 2;
+    std::vector<QualityLevelRecord> levels;
+    int32_t strippedMaximumLODLevel = 0;
+    QualitySettingsRecord()
+    {
+        struct Row
+        {
+            const char* name;
+            int32_t pixelLights, shadows, shadowResolution, cascades;
+            float shadowDistance;
+            int32_t blendWeights, textureQuality, anisotropic, antiAliasing, vSync;
+            bool softParticles, extras;
+            float lodBias;
+            int32_t raycastBudget;
+        };
+        static const Row kRows[6] = {
+            {"Fastest", 0, 0, 0, 1, 15, 1, 1, 0, 0, 0, false, false, 0.3f, 4},
+            {"Fast", 0, 0, 0, 1, 20, 2, 0, 0, 0, 0, false, false, 0.4f, 16},
+            {"Simple", 1, 1, 0, 1, 20, 2, 0, 1, 0, 0, false, false, 0.7f, 64},
+            {"Good", 2, 2, 1, 2, 40, 2, 0, 1, 0, 1, false, true, 1.0f, 256},
+            {"Beautiful", 3, 2, 2, 2, 70, 4, 0, 2, 2, 1, true, true, 1.5f, 1024},
+            {"Fantastic", 4, 2, 2, 4, 150, 4, 0, 2, 2, 1, true, true, 2.0f, 4096},
+        };
+        for (const Row& row : kRows)
+        {
+            QualityLevelRecord level;
+            level.name = row.name;
+            level.pixelLightCount = row.pixelLights;
+            level.shadows = row.shadows;
+            level.shadowResolution = row.shadowResolution;
+            level.shadowCascades = row.cascades;
+            level.shadowDistance = row.shadowDistance;
+            level.blendWeights = row.blendWeights;
+            level.textureQuality = row.textureQuality;
+            level.anisotropicTextures = row.anisotropic;
+            level.antiAliasing = row.antiAliasing;
+            level.vSyncCount = row.vSync;
+            level.softParticles = row.softParticles;
+            level.softVegetation = level.realtimeReflectionProbes = level.billboardsFaceCameraPosition = row.extras;
+            level.lodBias = row.lodBias;
+            level.particleRaycastBudget = row.raycastBudget;
+            levels.push_back(level);
+        }
+        levels[2].realtimeReflectionProbes = true;
+    }
+    template<class TF>
+    void Transfer(TF& transfer)
+    {
+        transfer.SetVersion(5);
+        transfer.Transfer(currentQuality, "m_CurrentQuality");
+        transfer.Transfer(levels, "m_QualitySettings");
+        transfer.Transfer(strippedMaximumLODLevel, "m_StrippedMaximumLODLevel");
+    }
+};
+
 struct ScriptMapperRecord
 {
     static const char* GetTypeString() { return "ScriptMapper"; }
@@ -327,6 +436,25 @@ int64_t AddSampleGlobalManagers(SerializedFileWriter& writer, const SampleDataOp
         {
             ScriptMapperRecord mapper;
             mapper.shaders.entries.push_back({SceneRecords::StoredReference<ClassID_Shader>{1, options.uiDefaultShaderID}, "UI/Default"});
+            // The cubemap filter that reflection probes copy their captures through.
+            if (options.writeBuiltinResources && options.reflectionProbeDemo)
+                mapper.shaders.entries.push_back(
+                    {SceneRecords::StoredReference<ClassID_Shader>{2, BuiltinResourceIDs::kCubeBlendShader}, "Hidden/CubeBlend"});
+            // The shaders the sample terrain's legacy splat material, grass and tree renderer look up by name.
+            if (options.writeBuiltinResources && !options.terrainAsset.empty())
+            {
+                const std::pair<long long, const char*> terrainShaders[] = {
+                    {BuiltinResourceIDs::kDiffuseShader, "Diffuse"},
+                    {BuiltinResourceIDs::kTerrainSplatFirstPassShader, "Nature/Terrain/Diffuse"},
+                    {BuiltinResourceIDs::kTerrainSplatAddPassShader, "Hidden/TerrainEngine/Splatmap/Diffuse-AddPass"},
+                    {BuiltinResourceIDs::kTerrainDetailBillboardShader, "Hidden/TerrainEngine/Details/BillboardWavingDoublePass"},
+                    {BuiltinResourceIDs::kTerrainDetailVertexLitShader, "Hidden/TerrainEngine/Details/Vertexlit"},
+                    {BuiltinResourceIDs::kTerrainDetailWavingShader, "Hidden/TerrainEngine/Details/WavingDoublePass"},
+                    {BuiltinResourceIDs::kTerrainBillboardTreeShader, "Hidden/TerrainEngine/BillboardTree"},
+                };
+                for (const auto& shader : terrainShaders)
+                    mapper.shaders.entries.push_back({SceneRecords::StoredReference<ClassID_Shader>{2, shader.first}, shader.second});
+            }
             writer.AddObject(localID++, storedClassID, mapper, slot.classID);
             continue;
         }
@@ -337,6 +465,12 @@ int64_t AddSampleGlobalManagers(SerializedFileWriter& writer, const SampleDataOp
             graphics.deferredReflections.shader =
                 SceneRecords::StoredReference<ClassID_Shader>{2, BuiltinResourceIDs::kDeferredReflectionsShader};
             writer.AddObject(localID++, storedClassID, graphics, slot.classID);
+            continue;
+        }
+        if (slot.classID == ClassID_QualitySettings && options.writeScene && options.writeBuiltinResources && options.reflectionProbeDemo)
+        {
+            QualitySettingsRecord quality;
+            writer.AddObject(localID++, storedClassID, quality, slot.classID);
             continue;
         }
         if (slot.classID == ClassID_BuildSettings)
@@ -652,6 +786,9 @@ bool WriteSampleDataFolder(const std::string& folder, const SampleDataOptions& o
         // sample object's material; file 2 the engine's built-in resources with its mesh.
         writer.AddExternal("sharedassets0.assets");
         writer.AddExternal("library/zorvo default resources");
+        // File 3, with a terrain: the terrain asset file.
+        if (!options.terrainAsset.empty())
+            writer.AddExternal(kSampleTerrainFile);
         const int64_t gameObjectID = localID++;
         const int64_t transformID = localID++;
         const int64_t behaviourID = localID++;
@@ -1473,6 +1610,16 @@ bool WriteSampleDataFolder(const std::string& folder, const SampleDataOptions& o
         // Lower left of the view: two probe-lit spheres inside a cube of red and blue light probes.
         if (!WriteLightProbeDemo(writer, localID, error))
             return false;
+        // Upper right: a realtime reflection probe beside a green cube, seen in a mirror-like sphere.
+        if (options.reflectionProbeDemo)
+            WriteReflectionProbeDemo(writer, localID);
+        // Left, behind the demos: the terrain's hills.
+        if (!options.terrainAsset.empty())
+        {
+            if (!WriteFile(folder + "/" + kSampleTerrainFile, options.terrainAsset, error))
+                return false;
+            WriteTerrainDemo(writer, localID, 3, options.terrainDataLocalID);
+        }
 
         if (options.sound)
         {

@@ -59,6 +59,14 @@ struct SampleDataOptions
     // The scene carries baked occlusion data: one cell round the whole scene, so that cameras cull
     // through the occlusion module and see what the planes alone give them.
     bool occlusionData = false;
+    // The scene gains the realtime reflection-probe demo (a green cube, a mirror-like sphere and a realtime
+    // probe that renders on awake, upper right), and the quality levels let the current level ("Simple")
+    // render realtime probes.
+    bool reflectionProbeDemo = false;
+    // The serialized terrain asset file the scene's terrain draws (written beside "mainData"; its
+    // TerrainData at local ID terrainDataLocalID); empty: no terrain. The sample folder's tool fills it.
+    std::vector<uint8_t> terrainAsset;
+    int64_t terrainDataLocalID = 1;
     // The scene gains sound: an audio listener on the camera and "Speaker", an audio source that plays
     // on awake, once, the 2D clip "Sample-Tone" (kSampleToneSeconds of a kSampleToneHz tone at half
     // level, mono Ogg Vorbis at 44.1 kHz), whose encoded bytes are the file kSampleSoundResource in the

@@ -54,6 +54,71 @@ struct ProbeLitRendererRecord
     }
 };
 
+// A realtime reflection probe that renders once on awake (the engine's defaults otherwise).
+struct ReflectionProbeRecord
+{
+    static const char* GetTypeString() { return "ReflectionProbe"; }
+    static constexpr bool kAllowTransferOptimization = false;
+    static constexpr bool kMightContainPPtr = true;
+    StoredReference<ClassID_GameObject> gameObject;
+    bool enabled = true;
+    int32_t type = 0;
+    int32_t mode = 1; // realtime
+    int32_t refreshMode = 0; // on awake
+    int32_t timeSlicingMode = 2; // no time slicing
+    int32_t resolution = 64;
+    int32_t updateFrequency = 0;
+    int32_t importance = 1;
+    Vector3Record boxSize{10, 10, 10};
+    Vector3Record boxOffset{0, 0, 0};
+    float nearClip = 0.3f;
+    float farClip = 1000.0f;
+    float shadowDistance = 100.0f;
+    uint32_t clearFlags = 2; // solid colour
+    ColorRecord backgroundColor{0.85f, 0.85f, 0.85f, 1.0f};
+    LayerMaskRecord cullingMask;
+    float intensityMultiplier = 1.0f;
+    float blendDistance = 1.0f;
+    bool hdr = false;
+    bool boxProjection = false;
+    bool renderDynamicObjects = false;
+    bool useOcclusionCulling = true;
+    StoredReference<ClassID_Texture> customBakedTexture;
+    StoredReference<ClassID_Texture> bakedTexture;
+    template<class TF>
+    void Transfer(TF& transfer)
+    {
+        transfer.SetVersion(2);
+        transfer.Transfer(gameObject, "m_GameObject");
+        transfer.Transfer(enabled, "m_Enabled");
+        transfer.Align();
+        transfer.Transfer(type, "m_Type");
+        transfer.Transfer(mode, "m_Mode");
+        transfer.Transfer(refreshMode, "m_RefreshMode");
+        transfer.Transfer(timeSlicingMode, "m_TimeSlicingMode");
+        transfer.Transfer(resolution, "m_Resolution");
+        transfer.Transfer(updateFrequency, "m_UpdateFrequency");
+        transfer.Transfer(importance, "m_Importance");
+        transfer.Transfer(boxSize, "m_BoxSize");
+        transfer.Transfer(boxOffset, "m_BoxOffset");
+        transfer.Transfer(nearClip, "m_NearClip");
+        transfer.Transfer(farClip, "m_FarClip");
+        transfer.Transfer(shadowDistance, "m_ShadowDistance");
+        transfer.Transfer(clearFlags, "m_ClearFlags");
+        transfer.Transfer(backgroundColor, "m_BackGroundColor");
+        transfer.Transfer(cullingMask, "m_CullingMask");
+        transfer.Transfer(intensityMultiplier, "m_IntensityMultiplier");
+        transfer.Transfer(blendDistance, "m_BlendDistance");
+        transfer.Transfer(hdr, "m_HDR");
+        transfer.Transfer(boxProjection, "m_BoxProjection");
+        transfer.Transfer(renderDynamicObjects, "m_RenderDynamicObjects");
+        transfer.Transfer(useOcclusionCulling, "m_UseOcclusionCulling");
+        transfer.Align();
+        transfer.Transfer(customBakedTexture, "m_CustomBakedTexture");
+        transfer.Transfer(bakedTexture, "m_BakedTexture");
+    }
+};
+
 // The probe light of the surface: the nine-coefficient evaluation along the world normal.
 std::string ProbeLitShaderText()
 {
@@ -177,4 +242,83 @@ bool WriteLightProbeDemo(SerializedFileWriter& writer, int64_t& localID, std::st
         writer.AddObject(rendererID, int16_t(ClassID_MeshRenderer), renderer, ClassID_MeshRenderer);
     }
     return true;
+}
+
+void WriteReflectionProbeDemo(SerializedFileWriter& writer, int64_t& localID)
+{
+    MaterialRecord green;
+    green.name = "Sample-ProbeCube";
+    green.shader = StoredReference<ClassID_Shader>{2, BuiltinResourceIDs::kUnlitColorShader};
+    green.savedProperties.colors[PropertyNameRecord{"_Color"}] = ColorRecord{0.1f, 0.85f, 0.2f, 1.0f};
+    const int64_t greenID = localID++;
+    writer.AddObject(greenID, int16_t(ClassID_Material), green, ClassID_Material);
+    MaterialRecord mirror;
+    mirror.name = "Sample-Mirror";
+    mirror.shader = StoredReference<ClassID_Shader>{2, BuiltinResourceIDs::kStandardShader};
+    mirror.savedProperties.colors[PropertyNameRecord{"_Color"}] = ColorRecord{0.0f, 0.0f, 0.0f, 1.0f};
+    mirror.savedProperties.floats[PropertyNameRecord{"_Glossiness"}] = 1.0f;
+    const int64_t mirrorID = localID++;
+    writer.AddObject(mirrorID, int16_t(ClassID_Material), mirror, ClassID_Material);
+
+    // The cube left, the sphere right; the probe just right of the cube, its box holding both.
+    const struct
+    {
+        const char* name;
+        long long mesh;
+        int64_t material;
+        Vector3Record position;
+        float scale;
+    } shapes[] = {
+        {"ProbeCube", BuiltinResourceIDs::kCubeMesh, greenID, Vector3Record{1.5f, 2.4f, 4.8f}, 0.32f},
+        {"MirrorSphere", BuiltinResourceIDs::kIcosphereMesh, mirrorID, Vector3Record{2.15f, 2.4f, 5.0f}, 0.26f},
+    };
+    for (const auto& shape : shapes)
+    {
+        const int64_t objectID = localID++;
+        const int64_t transformID = localID++;
+        const int64_t filterID = localID++;
+        const int64_t rendererID = localID++;
+        GameObjectRecord object;
+        object.name = shape.name;
+        object.components.push_back(ComponentEntry{});
+        object.components.back().component.pathID = transformID;
+        object.components.push_back(ComponentEntry{ClassID_MeshFilter, {0, filterID}});
+        object.components.push_back(ComponentEntry{ClassID_MeshRenderer, {0, rendererID}});
+        TransformRecord transform;
+        transform.gameObject.pathID = objectID;
+        transform.position = shape.position;
+        transform.scale = Vector3Record{shape.scale, shape.scale, shape.scale};
+        MeshFilterRecord filter;
+        filter.gameObject.pathID = objectID;
+        filter.mesh = StoredReference<ClassID_Mesh>{2, shape.mesh};
+        MeshRendererRecord renderer;
+        renderer.gameObject.pathID = objectID;
+        renderer.castShadows = 0;
+        renderer.receiveShadows = false;
+        renderer.materials.push_back(StoredReference<ClassID_Material>{0, shape.material});
+        writer.AddObject(objectID, int16_t(ClassID_GameObject), object, ClassID_GameObject);
+        writer.AddObject(transformID, int16_t(ClassID_Transform), transform, ClassID_Transform);
+        writer.AddObject(filterID, int16_t(ClassID_MeshFilter), filter, ClassID_MeshFilter);
+        writer.AddObject(rendererID, int16_t(ClassID_MeshRenderer), renderer, ClassID_MeshRenderer);
+    }
+
+    const int64_t probeObjectID = localID++;
+    const int64_t probeTransformID = localID++;
+    const int64_t probeID = localID++;
+    GameObjectRecord probeObject;
+    probeObject.name = "RealtimeProbe";
+    probeObject.components.push_back(ComponentEntry{});
+    probeObject.components.back().component.pathID = probeTransformID;
+    probeObject.components.push_back(ComponentEntry{ClassID_ReflectionProbe, {0, probeID}});
+    TransformRecord probeTransform;
+    probeTransform.gameObject.pathID = probeObjectID;
+    probeTransform.position = Vector3Record{1.76f, 2.4f, 4.85f};
+    ReflectionProbeRecord probe;
+    probe.gameObject.pathID = probeObjectID;
+    probe.boxSize = Vector3Record{1.6f, 1.0f, 1.0f};
+    probe.nearClip = 0.05f;
+    probe.farClip = 50.0f;
+    writer.AddObject(probeObjectID, int16_t(ClassID_GameObject), probeObject, ClassID_GameObject);
+    writer.AddObject(probeTransformID, int16_t(ClassID_Transform), probeTransform, ClassID_Transform);
+    writer.AddObject(probeID, int16_t(ClassID_ReflectionProbe), probe, ClassID_ReflectionProbe);
 }

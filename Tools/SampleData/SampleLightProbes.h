@@ -13,3 +13,9 @@
 // and material) to the scene file, taking local IDs from localID on. False with a reason when the
 // probes cannot be baked.
 bool WriteLightProbeDemo(SerializedFileWriter& writer, int64_t& localID, std::string* error);
+
+// The realtime reflection-probe demo of the sample scene, in the upper right of the view: a green cube
+// and, beside it, a mirror-like sphere ("Standard", black, fully smooth) inside the box of a realtime
+// reflection probe that renders once when the scene starts. The probe sits close to the cube's face,
+// so the cube fills much of what it captures and the sphere's side towards the cube shows it green.
+void WriteReflectionProbeDemo(SerializedFileWriter& writer, int64_t& localID);

@@ -45,6 +45,9 @@ struct StoredReference
         case ClassID_AudioClip: return "PPtr<AudioClip>";
         case ClassID_NavMeshData: return "PPtr<NavMeshData>";
         case ClassID_LightProbes: return "PPtr<LightProbes>";
+        case ClassID_TerrainData: return "PPtr<TerrainData>";
+        case ClassID_Renderer: return "PPtr<Renderer>";
+        case ClassID_BillboardAsset: return "PPtr<BillboardAsset>";
         default: return "PPtr<Component>";
         }
     }

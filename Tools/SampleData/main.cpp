@@ -4,6 +4,7 @@
 #include <string>
 
 #include "Tools/SampleData/SampleData.h"
+#include "Tools/TerrainData/TerrainAssetBuilder.h"
 
 int main(int argc, char** argv)
 {
@@ -20,6 +21,16 @@ int main(int argc, char** argv)
     options.navigationDemo = true;
     options.occlusionData = true;
     options.sound = true;
+    options.reflectionProbeDemo = true;
+    // Hills of 16 x 16 units, 2.5 high, with grass and twelve small mesh trees (1.5 high).
+    TerrainAssetOptions terrain;
+    terrain.seed = 3;
+    terrain.size = 16.0f;
+    terrain.height = 2.5f;
+    terrain.trees = 12;
+    terrain.treeScale = 0.25f;
+    options.terrainAsset = BuildTerrainAssetFile(terrain);
+    options.terrainDataLocalID = kTerrainAssetDataID;
     if (!WriteSampleDataFolder(argv[1], options, &error))
     {
         std::fprintf(stderr, "%s\n", error.c_str());

@@ -24,6 +24,9 @@
 namespace
 {
 using SceneRecords::ColorRecord;
+using SceneRecords::Vector2Record;
+using SceneRecords::Vector3Record;
+using SceneRecords::Vector4Record;
 using SceneRecords::ComponentEntry;
 using SceneRecords::GameObjectRecord;
 using SceneRecords::MaterialRecord;
@@ -347,13 +350,208 @@ void AddBox(std::vector<MeshRecord::Vertex>& vertices, std::vector<uint16_t>& in
         }
 }
 
+// A level-of-detail tree: a LOD group whose first level is a mesh renderer and whose last is a billboard.
+struct LODRendererRecord
+{
+    static const char* GetTypeString() { return "LODRenderer"; }
+    static constexpr bool kAllowTransferOptimization = false;
+    static constexpr bool kMightContainPPtr = true;
+    StoredReference<ClassID_Renderer> renderer;
+    template<class TF>
+    void Transfer(TF& transfer)
+    {
+        transfer.Transfer(renderer, "renderer");
+    }
+};
+
+struct LODRecord
+{
+    static const char* GetTypeString() { return "LOD"; }
+    static constexpr bool kAllowTransferOptimization = false;
+    static constexpr bool kMightContainPPtr = true;
+    float screenRelativeHeight = 0.0f;
+    float fadeTransitionWidth = 0.0f;
+    std::vector<LODRendererRecord> renderers;
+    template<class TF>
+    void Transfer(TF& transfer)
+    {
+        transfer.Transfer(screenRelativeHeight, "screenRelativeHeight");
+        transfer.Transfer(fadeTransitionWidth, "fadeTransitionWidth");
+        transfer.Transfer(renderers, "renderers");
+    }
+};
+
+struct LODGroupRecord
+{
+    static const char* GetTypeString() { return "LODGroup"; }
+    static constexpr bool kAllowTransferOptimization = false;
+    static constexpr bool kMightContainPPtr = true;
+    StoredReference<ClassID_GameObject> gameObject;
+    Vector3Record localReferencePoint;
+    float size = 1.0f;
+    int32_t fadeMode = 0;
+    bool animateCrossFading = false;
+    std::vector<LODRecord> lods;
+    bool enabled = true;
+    template<class TF>
+    void Transfer(TF& transfer)
+    {
+        transfer.SetVersion(2);
+        transfer.Transfer(gameObject, "m_GameObject");
+        transfer.Transfer(localReferencePoint, "m_LocalReferencePoint", 0x200000);
+        transfer.Transfer(size, "m_Size");
+        transfer.Transfer(fadeMode, "m_FadeMode");
+        transfer.Transfer(animateCrossFading, "m_AnimateCrossFading");
+        transfer.Align();
+        transfer.Transfer(lods, "m_LODs");
+        transfer.Transfer(enabled, "m_Enabled", 1);
+        transfer.Align();
+    }
+};
+
+struct BillboardAssetRecord
+{
+    static const char* GetTypeString() { return "BillboardAsset"; }
+    static constexpr bool kAllowTransferOptimization = false;
+    static constexpr bool kMightContainPPtr = true;
+    std::string name;
+    float width = 0.0f, bottom = 0.0f, height = 0.0f;
+    std::vector<Vector4Record> imageTexCoords;
+    std::vector<uint8_t> rotated;
+    std::vector<Vector2Record> vertices;
+    std::vector<uint16_t> indices;
+    StoredReference<ClassID_Material> material;
+    template<class TF>
+    void Transfer(TF& transfer)
+    {
+        transfer.Transfer(name, "m_Name");
+        transfer.Align();
+        transfer.Transfer(width, "width");
+        transfer.Transfer(bottom, "bottom");
+        transfer.Transfer(height, "height");
+        transfer.Transfer(imageTexCoords, "imageTexCoords");
+        transfer.Transfer(rotated, "rotated");
+        transfer.Align();
+        transfer.Transfer(vertices, "vertices");
+        transfer.Align();
+        transfer.Transfer(indices, "indices");
+        transfer.Align();
+        transfer.Transfer(material, "material");
+    }
+};
+
+struct BillboardRendererRecord
+{
+    static const char* GetTypeString() { return "BillboardRenderer"; }
+    static constexpr bool kAllowTransferOptimization = false;
+    static constexpr bool kMightContainPPtr = true;
+    StoredReference<ClassID_GameObject> gameObject;
+    bool enabled = true;
+    uint8_t castShadows = 1;
+    bool receiveShadows = true;
+    std::vector<StoredReference<ClassID_Material>> materials;
+    StoredReference<ClassID_BillboardAsset> billboard;
+    template<class TF>
+    void Transfer(TF& transfer)
+    {
+        transfer.Transfer(gameObject, "m_GameObject");
+        transfer.Transfer(enabled, "m_Enabled");
+        transfer.Align();
+        transfer.Transfer(castShadows, "m_CastShadows");
+        transfer.Transfer(receiveShadows, "m_ReceiveShadows");
+        transfer.Align();
+        transfer.Transfer(materials, "m_Materials");
+        transfer.Transfer(billboard, "m_Billboard");
+    }
+};
+
+// The level-of-detail tree prefab: the mesh tree's mesh and material as level 0 (down to 30 % of the
+// screen's height), then a billboard of the same size (down to 2 %), its asset one upright quad that
+// shows the whole picture of the tree material's texture.
+void AddLODTreePrefab(SerializedFileWriter& writer, int64_t meshID, int64_t materialID, TerrainDataRecord& data)
+{
+    const int64_t root = kTerrainAssetLODTreePrefabID, rootTransform = root + 1, group = root + 2, meshObject = root + 3,
+                  meshTransform = root + 4, filterID = root + 5, rendererID = root + 6, billboardObject = root + 7,
+                  billboardTransform = root + 8, billboardRendererID = root + 9, assetID = root + 10;
+    GameObjectRecord object;
+    object.name = "SampleLODTree";
+    object.components = {ComponentEntry{ClassID_Transform, {0, rootTransform}}, ComponentEntry{ClassID_LODGroup, {0, group}}};
+    writer.AddObject(root, int16_t(ClassID_GameObject), object, ClassID_GameObject);
+    TransformRecord transform;
+    transform.gameObject = StoredReference<ClassID_GameObject>{0, root};
+    transform.children = {StoredReference<ClassID_Transform>{0, meshTransform}, StoredReference<ClassID_Transform>{0, billboardTransform}};
+    writer.AddObject(rootTransform, int16_t(ClassID_Transform), transform, ClassID_Transform);
+
+    GameObjectRecord level0;
+    level0.name = "SampleLODTree LOD0";
+    level0.components = {ComponentEntry{ClassID_Transform, {0, meshTransform}}, ComponentEntry{ClassID_MeshFilter, {0, filterID}},
+                         ComponentEntry{ClassID_MeshRenderer, {0, rendererID}}};
+    writer.AddObject(meshObject, int16_t(ClassID_GameObject), level0, ClassID_GameObject);
+    TransformRecord level0Transform;
+    level0Transform.gameObject = StoredReference<ClassID_GameObject>{0, meshObject};
+    level0Transform.father = StoredReference<ClassID_Transform>{0, rootTransform};
+    writer.AddObject(meshTransform, int16_t(ClassID_Transform), level0Transform, ClassID_Transform);
+    MeshFilterRecord filter;
+    filter.gameObject = StoredReference<ClassID_GameObject>{0, meshObject};
+    filter.mesh = StoredReference<ClassID_Mesh>{0, meshID};
+    writer.AddObject(filterID, int16_t(ClassID_MeshFilter), filter, ClassID_MeshFilter);
+    MeshRendererRecord renderer;
+    renderer.gameObject = StoredReference<ClassID_GameObject>{0, meshObject};
+    renderer.materials.push_back(StoredReference<ClassID_Material>{0, materialID});
+    writer.AddObject(rendererID, int16_t(ClassID_MeshRenderer), renderer, ClassID_MeshRenderer);
+
+    GameObjectRecord level1;
+    level1.name = "SampleLODTree Billboard";
+    level1.components = {ComponentEntry{ClassID_Transform, {0, billboardTransform}},
+                         ComponentEntry{ClassID_BillboardRenderer, {0, billboardRendererID}}};
+    writer.AddObject(billboardObject, int16_t(ClassID_GameObject), level1, ClassID_GameObject);
+    TransformRecord level1Transform;
+    level1Transform.gameObject = StoredReference<ClassID_GameObject>{0, billboardObject};
+    level1Transform.father = StoredReference<ClassID_Transform>{0, rootTransform};
+    writer.AddObject(billboardTransform, int16_t(ClassID_Transform), level1Transform, ClassID_Transform);
+    BillboardAssetRecord asset;
+    asset.name = "SampleLODTreeBillboard";
+    asset.width = 2.4f;
+    asset.bottom = 0.0f;
+    asset.height = 6.0f;
+    asset.imageTexCoords.push_back(Vector4Record{0, 0, 1, 1});
+    asset.rotated.push_back(0);
+    asset.vertices = {Vector2Record{0, 0}, Vector2Record{1, 0}, Vector2Record{1, 1}, Vector2Record{0, 1}};
+    asset.indices = {0, 1, 2, 0, 2, 3};
+    asset.material = StoredReference<ClassID_Material>{0, materialID};
+    writer.AddObject(assetID, int16_t(ClassID_BillboardAsset), asset, ClassID_BillboardAsset);
+    BillboardRendererRecord billboard;
+    billboard.gameObject = StoredReference<ClassID_GameObject>{0, billboardObject};
+    billboard.materials.push_back(StoredReference<ClassID_Material>{0, materialID});
+    billboard.billboard = StoredReference<ClassID_BillboardAsset>{0, assetID};
+    writer.AddObject(billboardRendererID, int16_t(ClassID_BillboardRenderer), billboard, ClassID_BillboardRenderer);
+
+    LODGroupRecord lods;
+    lods.gameObject = StoredReference<ClassID_GameObject>{0, root};
+    lods.localReferencePoint = Vector3Record{0, 3, 0};
+    lods.size = 6.0f;
+    LODRecord near;
+    near.screenRelativeHeight = 0.3f;
+    near.renderers.push_back(LODRendererRecord{StoredReference<ClassID_Renderer>{0, rendererID}});
+    LODRecord far;
+    far.screenRelativeHeight = 0.02f;
+    far.renderers.push_back(LODRendererRecord{StoredReference<ClassID_Renderer>{0, billboardRendererID}});
+    lods.lods = {near, far};
+    writer.AddObject(group, int16_t(ClassID_LODGroup), lods, ClassID_LODGroup);
+
+    TreePrototypeRecord prototype;
+    prototype.prefab = StoredReference<ClassID_GameObject>{0, root};
+    prototype.bendFactor = 1.0f;
+    data.detail.treePrototypes.push_back(prototype);
+}
+
 // The prefab of the terrain's mesh trees (a trunk under a crown, 6 high) with its material and shaders,
 // and the trees themselves scattered from the seed, standing on the heightmap.
 void AddTreePrefab(SerializedFileWriter& writer, const TerrainAssetOptions& o, const TerrainHeightData& heights,
                    TerrainDataRecord& data)
 {
     const int64_t go = kTerrainAssetTreePrefabID, transformID = go + 1, filterID = go + 2, rendererID = go + 3, meshID = go + 4,
-                  materialID = go + 5, shaderID = go + 6, rendertexID = go + 7;
+                  materialID = go + 5, shaderID = go + 6, rendertexID = go + 7, textureID = go + 8;
     ShaderRecord rendertex;
     rendertex.name = "TreeSoftOcclusionBarkRendertex";
     rendertex.script = TerrainTreeRendertexShaderText();
@@ -369,6 +567,17 @@ void AddTreePrefab(SerializedFileWriter& writer, const TerrainAssetOptions& o, c
     material.shader = StoredReference<ClassID_Shader>{0, shaderID};
     material.savedProperties.colors[PropertyNameRecord{"_Color"}] = ColorRecord{0.25f, 0.55f, 0.2f, 1.0f};
     material.savedProperties.floats[PropertyNameRecord{"_Cutoff"}] = 0.3f;
+    // A light, faintly mottled texture under the colour (a material without one samples black).
+    std::vector<ColorRGBA32> bark;
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x)
+        {
+            const uint8_t v = Byte(0.85f + 0.15f * PerlinNoise(float(x) * 0.5f, float(y) * 0.5f));
+            bark.push_back(ColorRGBA32(v, v, v, 255));
+        }
+    Texture2DRecord barkTexture = MakeTexture("SampleTreeTexture", 16, 4, bark, false);
+    writer.AddObject(textureID, int16_t(ClassID_Texture2D), barkTexture, ClassID_Texture2D);
+    material.savedProperties.texEnvs[PropertyNameRecord{"_MainTex"}].texture = StoredReference<ClassID_Texture>{0, textureID};
     writer.AddObject(materialID, int16_t(ClassID_Material), material, ClassID_Material);
 
     std::vector<MeshRecord::Vertex> vertices;
@@ -413,7 +622,7 @@ void AddTreePrefab(SerializedFileWriter& writer, const TerrainAssetOptions& o, c
         const int sx = std::min(int(u * float(heights.side - 1) + 0.5f), heights.side - 1);
         const int sy = std::min(int(v * float(heights.side - 1) + 0.5f), heights.side - 1);
         tree.position = Vector3f(u, float(heights.samples[size_t(sy) + size_t(sx) * size_t(heights.side)]) / 32766.0f, v);
-        tree.widthScale = tree.heightScale = 0.8f + 0.4f * next();
+        tree.widthScale = tree.heightScale = (0.8f + 0.4f * next()) * o.treeScale;
         tree.rotation = 6.2831853f * next();
         const uint8_t shade = uint8_t(200 + int(55.0f * next()));
         tree.color = ColorRGBA32(shade, shade, shade, 255);
@@ -529,6 +738,7 @@ std::vector<uint8_t> BuildTerrainAssetFile(const TerrainAssetOptions& o)
             data.detail.patches.push_back(patch);
         }
     AddTreePrefab(writer, o, heights, data);
+    AddLODTreePrefab(writer, kTerrainAssetTreePrefabID + 4, kTerrainAssetTreePrefabID + 5, data);
     writer.AddObject(kTerrainAssetDataID, int16_t(ClassID_TerrainData), data, ClassID_TerrainData);
 
     // The wind asset with its stored defaults, through its own field list.

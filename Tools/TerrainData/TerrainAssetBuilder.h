@@ -36,6 +36,7 @@ struct TerrainAssetOptions
     int detailPatches = 4; // detail patches per side
     int detailSamples = 8;
     int trees = 60; // mesh trees scattered over the terrain
+    float treeScale = 1.0f; // the trees' width and height scales are multiplied by it
 };
 
 // Local IDs of the written file's objects.
@@ -45,7 +46,9 @@ constexpr int64_t kTerrainAssetFirstTextureID = 10;
 // The mesh-tree prefab: game object, transform, mesh filter, mesh renderer, mesh, material and its two
 // shaders (the tree and the imposter-atlas variant that the tree names as its billboard shader).
 constexpr int64_t kTerrainAssetTreePrefabID = 100;
+// The level-of-detail tree prefab (mesh level, billboard level and its asset), which no tree uses.
+constexpr int64_t kTerrainAssetLODTreePrefabID = 200;
 
 // The serialized file bytes (this machine's byte order): the TerrainData "SampleTerrain", its textures,
-// the wind asset and the mesh-tree prefab its trees use. The engine must be started with SpeedTreeWindAsset registered.
+// the wind asset, the mesh-tree prefab its trees use and a level-of-detail tree prefab with a billboard. The engine must be started with SpeedTreeWindAsset registered.
 std::vector<uint8_t> BuildTerrainAssetFile(const TerrainAssetOptions& options);

@@ -157,10 +157,17 @@ int Info(const std::string& path)
                 details.m_PatchCount, details.m_PatchCount, details.m_PatchSamples, filled, objects);
     TreeDatabase& trees = data->GetTreeDatabase();
     std::printf("trees %zu of %zu prototypes\n", trees.GetInstances().size(), trees.GetTreePrototypes().size());
-    for (const TreePrototype& prototype : trees.GetTreePrototypes())
+    const std::vector<TreeDatabase::Prototype>& built = trees.GetPrototypes();
+    for (size_t i = 0; i < trees.GetTreePrototypes().size(); ++i)
     {
-        Zorvo::GameObject* prefab = prototype.prefab;
-        std::printf("tree prefab \"%s\"\n", prefab != nullptr ? prefab->GetName() : "(missing)");
+        Zorvo::GameObject* prefab = trees.GetTreePrototypes()[i].prefab;
+        // How the terrain draws it: a mesh tree, or a level-of-detail group (with or without a billboard).
+        const char* kind = "unusable";
+        if (i < built.size() && built[i].kind == kTreePrototypeMesh)
+            kind = "mesh";
+        else if (i < built.size() && built[i].kind == kTreePrototypeLOD)
+            kind = built[i].billboardRenderer != 0 ? "level of detail with a billboard" : "level of detail";
+        std::printf("tree prefab \"%s\" (%s)\n", prefab != nullptr ? prefab->GetName() : "(missing)", kind);
     }
     std::printf("textures %d, wind assets %d\n", textures, winds);
     FlushLog();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "Runtime/Camera/Camera.h"
 #include "Runtime/Core/CallbackArray.h"
 #include "Runtime/Core/ModuleInterfaces.h"
 #include "Runtime/Graphics/EnlightenSceneMapping.h"
@@ -722,6 +723,16 @@ bool IsEnlightenRuntimeCreated()
     return g_Manager != nullptr;
 }
 
+namespace
+{
+// A camera render that asks for the GI debug view draws it through this.
+void DrawGIDebugViewHook()
+{
+    if (GIDebugVisualisationExists())
+        RenderGIDebugView(*GetGIDebugVisualisation());
+}
+} // namespace
+
 void InitializeGIModule()
 {
     if (g_Manager != nullptr)
@@ -731,6 +742,7 @@ void InitializeGIModule()
     g_Manager = new EnlightenRuntimeManager();
     SetIEnlighten(g_Manager);
     CreateGIDebugVisualisation();
+    SetCameraGIDebugViewHook(&DrawGIDebugViewHook);
     GetModuleCallbacks().arrays[kModuleCallbackShutdown].Register(&CleanupGIModule);
     GetPlayerLoopCallbacks().realtimeGIUpdate = &GIFrameHook;
 }
@@ -743,6 +755,8 @@ void CleanupGIModule()
         GetPlayerLoopCallbacks().realtimeGIUpdate = nullptr;
     GetModuleCallbacks().arrays[kModuleCallbackShutdown].Unregister(&CleanupGIModule);
     SetIEnlighten(nullptr);
+    if (GetCameraGIDebugViewHook() == &DrawGIDebugViewHook)
+        SetCameraGIDebugViewHook(nullptr);
     DestroyGIDebugVisualisation();
     delete g_Manager;
     g_Manager = nullptr;

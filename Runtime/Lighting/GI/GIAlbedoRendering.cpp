@@ -350,6 +350,11 @@ MeshRenderer* FindMeshRenderer(int32_t instanceID)
     return object != nullptr && object->GetClassID() == ClassID_MeshRenderer ? static_cast<MeshRenderer*>(object) : nullptr;
 }
 
+Vector4f ApplyTerrainChunkDynamicUVST(const Vector4f& s, const Vector4f& c)
+{
+    return Vector4f(s.x * c.x, s.y * c.y, s.z + s.x * c.z, s.w + s.y * c.w);
+}
+
 Object* FindTerrain(int32_t instanceID)
 {
     Object* object = FindObjectNoLoad(instanceID);
@@ -416,8 +421,14 @@ bool RenderSystemAlbedoAndEmission(const Geo::GeoGuid& system, bool includeBaked
             record.instanceID = entries[i].renderer.GetInstanceID();
             record.lightmapST = GetRendererSTInSystem(FindMeshRenderer(record.instanceID), entries[i]);
             float chunk[4];
-            if (FindTerrain(record.instanceID) != nullptr && mapping.GetTerrainChunkUVST(record.instanceID, systemHash, chunk))
+            Object* terrain = FindTerrain(record.instanceID);
+            if (terrain != nullptr && mapping.GetTerrainChunkUVST(record.instanceID, systemHash, chunk))
+            {
                 record.terrainST = Vector4f(chunk[0], chunk[1], chunk[2], chunk[3]);
+                // The terrain's own realtime lightmap scale-offset inside the chunk grid.
+                if (ITerrainManager* terrains = GetITerrainManager())
+                    record.lightmapST = ApplyTerrainChunkDynamicUVST(record.lightmapST, terrains->GetTerrainChunkDynamicUVST(AsTerrain(*terrain)));
+            }
             records.push_back(record);
         }
     }

@@ -26,6 +26,10 @@ struct GIRendererRecord
     Vector4f terrainST{1, 1, 0, 0};
 };
 
+// A terrain chunk's lightmap scale-offset s with the terrain's realtime lightmap scale-offset c
+// inside its chunk grid folded in: (s.x c.x, s.y c.y, s.z + s.x c.z, s.w + s.y c.w).
+Vector4f ApplyTerrainChunkDynamicUVST(const Vector4f& lightmapST, const Vector4f& chunkDynamicUVST);
+
 enum GIMetaFlags : uint32_t
 {
     kGIMetaAlbedo = 1,

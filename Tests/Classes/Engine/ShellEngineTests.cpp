@@ -32,9 +32,15 @@
 #include "Runtime/Player/PlatformClock.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/PlayerStartup.h"
+#include "Runtime/Player/QualitySettings.h"
+#include "Runtime/Lighting/ReflectionProbe.h"
 #include "Runtime/Player/ScreenManager.h"
 #include "Runtime/Player/TimeManager.h"
 #include "Tools/SampleData/SampleData.h"
+#include "Tools/TerrainData/TerrainAssetBuilder.h"
+#include "Runtime/Terrain/ITerrainManager.h"
+#include "Runtime/Terrain/TerrainManager.h"
+#include "Runtime/Core/ModuleInterfaces.h"
 #include "Tests/Classes/Engine/ShellEngineTestSupport.h"
 #include "Tests/Support/ChildCheck.h"
 #include "Tests/Support/LogCapture.h"
@@ -312,4 +318,68 @@ TEST_F(ShellEngineTest, ScriptsGetTheNewDisplayListAtOnceAndTheUpdateAtTheNextFr
         std::exit(0);
     };
     EXPECT_EXIT(child(), ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(ShellEngineTest, TheSampleSceneRendersItsRealtimeReflectionProbeAndItsTerrain)
+{
+    // The sample folder as its tool writes it: with the terrain asset beside "mainData".
+    SampleDataOptions options;
+    options.reflectionProbeDemo = true;
+    TerrainAssetOptions terrain;
+    terrain.size = 16.0f;
+    terrain.height = 2.5f;
+    terrain.trees = 0;
+    options.terrainAsset = BuildTerrainAssetFile(terrain);
+    options.terrainDataLocalID = kTerrainAssetDataID;
+    const std::string withTerrain = root + "/WithTerrain";
+    ASSERT_TRUE(WriteSampleDataFolder(withTerrain, options));
+    EXPECT_EXIT(
+        {
+            LogCapture capture;
+            // The terrain module, as the player program installs it.
+            StartShellEngineForTests(withTerrain, [] {
+                RegisterTerrainModule();
+                RegisterListener();
+            });
+            CHILD_CHECK(HasShellEngine());
+            // The sample's levels are the engine's defaults with "Simple" current, which renders
+            // realtime reflection probes in the sample.
+            QualitySettings* quality = GetQualitySettingsPtr();
+            CHILD_CHECK(quality != nullptr);
+            CHILD_CHECK(quality->GetQualityLevel() == 2);
+            std::vector<QualitySetting> defaults = QualitySettings::BuildDefaultLevels();
+            defaults[2].realtimeReflectionProbes = true;
+            const std::vector<QualitySetting>& levels = quality->GetLevels();
+            CHILD_CHECK(levels.size() == defaults.size());
+            for (size_t i = 0; i < levels.size() && i < defaults.size(); ++i)
+            {
+                const QualitySetting& a = levels[i];
+                const QualitySetting& b = defaults[i];
+                CHILD_CHECK(a.name == b.name && a.pixelLightCount == b.pixelLightCount && a.shadows == b.shadows &&
+                            a.shadowResolution == b.shadowResolution && a.shadowCascades == b.shadowCascades &&
+                            a.shadowDistance == b.shadowDistance && a.blendWeights == b.blendWeights &&
+                            a.textureQuality == b.textureQuality && a.anisotropicTextures == b.anisotropicTextures &&
+                            a.antiAliasing == b.antiAliasing && a.vSyncCount == b.vSyncCount && a.softParticles == b.softParticles &&
+                            a.softVegetation == b.softVegetation && a.realtimeReflectionProbes == b.realtimeReflectionProbes &&
+                            a.lodBias == b.lodBias && a.particleRaycastBudget == b.particleRaycastBudget);
+            }
+            ShellEngine& engine = GetShellEngine();
+            for (int i = 0; i < 3; ++i)
+            {
+                ShellTestClock() += 1.0 / 60.0;
+                engine.RunFrame();
+            }
+            // The probe renders once as the scene starts.
+            int ready = 0;
+            for (ReflectionProbe* probe : GetReflectionProbes().GetProbes())
+                if (probe->GetMode() == kReflectionProbeRealtime && probe->IsRealtimeTextureReady())
+                    ++ready;
+            CHILD_CHECK(ready == 1);
+            // The terrain is registered with the terrain module, and every shader it looks up is found.
+            CHILD_CHECK(GetITerrainManager() != nullptr && GetITerrainManager()->GetTerrainList().size() == 1);
+            CHILD_CHECK(capture.ConsoleText().find("Unable to find shaders") == std::string::npos);
+            CHILD_CHECK(capture.ConsoleText().find("not found") == std::string::npos);
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
 }

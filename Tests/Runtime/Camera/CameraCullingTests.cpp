@@ -1,6 +1,8 @@
 // Node tests of camera culling and the culling parameters a camera hands them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <mutex>
 #include <vector>
 
 #include "Runtime/Camera/CullingOutput.h"
@@ -170,4 +172,108 @@ TEST(CameraCulling, ManyNodesCullTheSameWithWorkerJobs)
     EXPECT_EQ(std::vector<int32_t>(output.visibleIndices.begin(), output.visibleIndices.end()), reference);
     EXPECT_EQ(output.visibleObjects.size(), reference.size());
     DestroyTestObject(*camera.GetGameObjectPtr());
+}
+
+namespace
+{
+// Records the list each range job hands the user callback and drops every third node.
+struct RangeRecorder
+{
+    std::mutex mutex;
+    std::vector<int> capacities;
+    static void Filter(const SceneNode*, const AABB*, IndexList& list, void* userData)
+    {
+        RangeRecorder& self = *static_cast<RangeRecorder*>(userData);
+        {
+            std::lock_guard<std::mutex> lock(self.mutex);
+            self.capacities.push_back(list.capacity);
+        }
+        int kept = 0;
+        for (int i = 0; i < list.size; ++i)
+            if (list.indices[i] % 3 != 0)
+                list.indices[kept++] = list.indices[i];
+        list.size = kept;
+    }
+};
+} // namespace
+
+TEST(SceneCullingJobs, GroupsAreCutIntoRangesFilteredByTheUserCallbackAndJoinedInOrder)
+{
+    const bool hadQueue = JobQueueExists();
+    if (!hadQueue)
+        CreateJobQueue();
+    ASSERT_GE(GetJobWorkerThreadCount(), 1);
+    // Group sizes 0, 300, 3, 0, 600; every node passes the built-in tests (no planes, every layer).
+    const int sizes[kSceneNodeGroupCount] = {0, 300, 3, 0, 600};
+    std::vector<SceneNode> nodes[kSceneNodeGroupCount];
+    std::vector<AABB> boxes[kSceneNodeGroupCount];
+    std::vector<int32_t> lists[kSceneNodeGroupCount];
+    SceneNodeGroup groups[kSceneNodeGroupCount];
+    IndexList outputs[kSceneNodeGroupCount];
+    for (int k = 0; k < kSceneNodeGroupCount; ++k)
+    {
+        nodes[k].assign(size_t(sizes[k]), CullingTestNode(0));
+        boxes[k].assign(size_t(sizes[k]), AABB(Vector3f(0, 0, 5), Vector3f(1, 1, 1)));
+        lists[k].assign(size_t(sizes[k]), -1);
+        groups[k] = SceneNodeGroup{boxes[k].data(), nodes[k].data(), sizes[k]};
+        outputs[k] = IndexList{lists[k].data(), 0, sizes[k]};
+    }
+    EXPECT_EQ(CountNonEmptyNodeGroups(groups), 3);
+    SceneCullingParameters parameters;
+    RangeRecorder recorder;
+    parameters.userCulling = &RangeRecorder::Filter;
+    parameters.userCullingData = &recorder;
+    SceneOcclusionState occlusion;
+    JobFence fence;
+    ScheduleSceneCullingJobs(fence, JobFence(), parameters, groups, outputs, occlusion);
+    ASSERT_FALSE(fence.IsEmpty());
+    CompleteJob(fence);
+
+    // 300 nodes: two ranges of 150; 3 nodes: one range; 600 nodes: three ranges of 200.
+    std::sort(recorder.capacities.begin(), recorder.capacities.end());
+    EXPECT_EQ(recorder.capacities, (std::vector<int>{3, 150, 150, 200, 200, 200}));
+    for (int k = 0; k < kSceneNodeGroupCount; ++k)
+    {
+        std::vector<int32_t> expected;
+        for (int i = 0; i < sizes[k]; ++i)
+            if (i % 3 != 0)
+                expected.push_back(i);
+        EXPECT_EQ(std::vector<int32_t>(lists[k].begin(), lists[k].begin() + outputs[k].size), expected) << "group " << k;
+    }
+
+    // Without a job queue the same lists come back before the call returns, each group as one range.
+    DestroyJobQueue();
+    recorder.capacities.clear();
+    for (int k = 0; k < kSceneNodeGroupCount; ++k)
+        std::fill(lists[k].begin(), lists[k].end(), -1);
+    JobFence inline_;
+    ScheduleSceneCullingJobs(inline_, JobFence(), parameters, groups, outputs, occlusion);
+    EXPECT_TRUE(inline_.IsEmpty());
+    EXPECT_EQ(outputs[4].size, 400);
+    EXPECT_EQ(lists[4][0], 1);
+    EXPECT_EQ(lists[4][399], 599);
+    std::sort(recorder.capacities.begin(), recorder.capacities.end());
+    EXPECT_EQ(recorder.capacities, (std::vector<int>{3, 300, 600}));
+    if (hadQueue)
+        CreateJobQueue();
+}
+
+TEST(SceneCullingJobs, EmptyGroupsScheduleOnlyTheClosingJob)
+{
+    const bool hadQueue = JobQueueExists();
+    if (!hadQueue)
+        CreateJobQueue();
+    SceneNodeGroup groups[kSceneNodeGroupCount];
+    IndexList outputs[kSceneNodeGroupCount];
+    outputs[1].size = 7; // a stale size is reset
+    SceneCullingParameters parameters;
+    SceneOcclusionState occlusion;
+    EXPECT_EQ(CountNonEmptyNodeGroups(groups), 0);
+    JobFence fence;
+    ScheduleSceneCullingJobs(fence, JobFence(), parameters, groups, outputs, occlusion);
+    EXPECT_FALSE(fence.IsEmpty());
+    CompleteJob(fence);
+    EXPECT_EQ(outputs[1].size, 0);
+    if (!hadQueue)
+        DestroyJobQueue();
 }

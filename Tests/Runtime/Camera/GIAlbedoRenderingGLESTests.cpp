@@ -236,3 +236,23 @@ TEST_F(GIAlbedoRender, SkyboxAmbientIsRenderedIntoTheEnvironmentCube)
     EXPECT_TRUE(GenerateEnvironmentTexels(settings, resolution, texels.data(), &RenderSkyboxEnvironment));
     DeleteObject(settings);
 }
+
+TEST(GIAlbedoTerrainChunk, TheTerrainsChunkScaleOffsetIsFoldedIntoTheLightmapScaleOffset)
+{
+    const struct
+    {
+        Vector4f lightmap, chunk, expected;
+    } cases[] = {
+        {{0.5f, 0.25f, 0.1f, 0.2f}, {1, 1, 0, 0}, {0.5f, 0.25f, 0.1f, 0.2f}},
+        {{0.5f, 0.25f, 0.1f, 0.2f}, {0.5f, 0.5f, 0.5f, 0.25f}, {0.25f, 0.125f, 0.35f, 0.2625f}},
+        {{1, 1, 0, 0}, {0.25f, 0.5f, 0.75f, 0.5f}, {0.25f, 0.5f, 0.75f, 0.5f}},
+    };
+    for (const auto& c : cases)
+    {
+        const Vector4f result = ApplyTerrainChunkDynamicUVST(c.lightmap, c.chunk);
+        EXPECT_FLOAT_EQ(result.x, c.expected.x);
+        EXPECT_FLOAT_EQ(result.y, c.expected.y);
+        EXPECT_FLOAT_EQ(result.z, c.expected.z);
+        EXPECT_FLOAT_EQ(result.w, c.expected.w);
+    }
+}

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "Runtime/Camera/Camera.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Lighting/GI/EnlightenRuntimeManager.h"
 #include "Runtime/Lighting/GI/GIDebugView.h"
@@ -131,5 +132,41 @@ TEST_F(GIDebugView, NothingIsSelectedByDefaultAndATextureIsDrawnWithItsBorder)
     {
         CleanupGIModule();
         EXPECT_FALSE(GIDebugVisualisationExists());
+    }
+}
+
+namespace
+{
+int g_DebugViewCalls = 0;
+void CountDebugViewCall()
+{
+    ++g_DebugViewCalls;
+}
+} // namespace
+
+TEST_F(GIDebugView, ACameraDrawsTheViewOnlyWhenItsRenderFlagsAskForIt)
+{
+    // The module installs the camera's hook while it runs and takes it away at shutdown.
+    const bool ownModule = !IsEnlightenRuntimeCreated();
+    InitializeGIModule();
+    const CameraGIDebugViewHook moduleHook = GetCameraGIDebugViewHook();
+    EXPECT_NE(moduleHook, nullptr);
+
+    Camera& camera = MakeTestCamera();
+    m_Objects.push_back(camera.GetGameObjectPtr());
+    // The module's own view draws nothing with nothing selected; the render still completes.
+    EXPECT_TRUE(camera.RenderOnDemand(kRenderFlagSetRenderTarget | kRenderFlagGIDebugView, nullptr, ""));
+
+    g_DebugViewCalls = 0;
+    SetCameraGIDebugViewHook(&CountDebugViewCall);
+    EXPECT_TRUE(camera.RenderOnDemand(kRenderFlagSetRenderTarget, nullptr, ""));
+    EXPECT_EQ(g_DebugViewCalls, 0);
+    EXPECT_TRUE(camera.RenderOnDemand(kRenderFlagSetRenderTarget | kRenderFlagGIDebugView, nullptr, ""));
+    EXPECT_EQ(g_DebugViewCalls, 1);
+    SetCameraGIDebugViewHook(moduleHook);
+    if (ownModule)
+    {
+        CleanupGIModule();
+        EXPECT_EQ(GetCameraGIDebugViewHook(), nullptr);
     }
 }

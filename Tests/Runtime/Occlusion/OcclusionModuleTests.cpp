@@ -457,3 +457,66 @@ TEST_F(OcclusionModule, TheRendererSceneHooksUpTheBakedRenderers)
     EXPECT_EQ(scene.GetNodes()[a.GetSceneHandle()].renderer, static_cast<BaseRenderer*>(&a));
     EXPECT_EQ(scene.GetNodes()[dynamic.GetSceneHandle()].renderer, static_cast<BaseRenderer*>(&dynamic));
 }
+
+// A reader sent to a resource image as the settings begin takes the data array from the image: the
+// module loads it from there, and the two lists follow in the record.
+TEST_F(OcclusionModule, SceneSettingsReadTheirDataFromAResourceImage)
+{
+    const std::vector<uint8_t> bytes = BakeBytes(MakeTwoRoomsOcclusionScene());
+    settings->SetOcclusionDataBytes(bytes.data(), uint32_t(bytes.size()));
+    settings->GetPVSObjectsArray().push_back(PPtr<Renderer>(0));
+    settings->GetPVSObjectsArray().push_back(PPtr<Renderer>(0));
+    const dynamic_array<uint8_t> written = WriteFields(*settings);
+    const size_t listsAt = 4 + ((bytes.size() + 3) & ~size_t(3));
+    ASSERT_LT(listsAt, written.size());
+
+    // The image holds the data after some leading bytes; the record its count and offset, then the lists.
+    dynamic_array<uint8_t> imageBytes(kMemTempAlloc);
+    imageBytes.resize_initialized(8, 0xEE);
+    imageBytes.insert(imageBytes.end(), bytes.data(), bytes.data() + bytes.size());
+    dynamic_array<uint8_t> record(kMemTempAlloc);
+    const uint32_t head[2] = {uint32_t(bytes.size()), 8};
+    record.insert(record.end(), reinterpret_cast<const uint8_t*>(head), reinterpret_cast<const uint8_t*>(head) + 8);
+    record.insert(record.end(), written.data() + listsAt, written.data() + written.size());
+    ResourceImage image;
+    image.data = imageBytes.data();
+    image.size = imageBytes.size();
+    image.path = "scene.resS";
+
+    SceneSettings* copy = static_cast<SceneSettings*>(CreateGameManagerFromCode(ClassID_SceneSettings));
+    {
+        MemoryCacheReader source(record);
+        ReadTransfer read(kReadWriteFromSerializedFile);
+        read.GetCache().Init(&source, 0, record.size());
+        ResourceImage* images[kResourceImageCount] = {&image, nullptr, nullptr};
+        read.GetCache().SetResourceImages(images);
+        read.SetResourceImagePending(true);
+        read.GetCache().SetActiveResourceImage(&image);
+        copy->VirtualTransferRead(read);
+        EXPECT_EQ(read.GetCache().End(), record.size());
+    }
+    ASSERT_NE(copy->GetOcclusionData(), nullptr);
+    EXPECT_EQ(copy->GetPVSObjectsArray().size(), 2u);
+    // The module keeps its own copy: the data written back is the baked bytes.
+    const dynamic_array<uint8_t> again = WriteFields(*copy);
+    EXPECT_EQ(again, written);
+
+    // An image too short for the data: nothing is loaded, the lists still follow.
+    image.size = 8 + bytes.size() / 2;
+    SceneSettings* shortRead = static_cast<SceneSettings*>(CreateGameManagerFromCode(ClassID_SceneSettings));
+    {
+        MemoryCacheReader source(record);
+        ReadTransfer read(kReadWriteFromSerializedFile);
+        read.GetCache().Init(&source, 0, record.size());
+        ResourceImage* images[kResourceImageCount] = {&image, nullptr, nullptr};
+        read.GetCache().SetResourceImages(images);
+        read.SetResourceImagePending(true);
+        read.GetCache().SetActiveResourceImage(&image);
+        shortRead->VirtualTransferRead(read);
+        EXPECT_EQ(read.GetCache().End(), record.size());
+    }
+    EXPECT_EQ(shortRead->GetOcclusionData(), nullptr);
+    EXPECT_EQ(shortRead->GetPVSObjectsArray().size(), 2u);
+    DestroyObjectChecked(shortRead);
+    DestroyObjectChecked(copy);
+}

@@ -8,6 +8,9 @@
 #include <vector>
 
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CullingOutput.h"
+#include "Runtime/Camera/Shadows.h"
+#include "Tests/Runtime/Camera/ShadowTestSupport.h"
 #include "Runtime/Core/ModuleInterfaces.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Textures/Image/TextureFormat.h"
@@ -239,4 +242,44 @@ TEST_F(TerrainTreeRender, NearTreeAsMeshFarTreeAsImposterBillboard)
     RenderCamera(camera);
     EXPECT_GT(CountRed(0, kSize / 2 - 1), 20);
     EXPECT_EQ(CountRed(kSize / 2 + 4, kSize - 1), 0);
+}
+
+TEST_F(TerrainTreeRender, TreeRenderersAreShadowCasterCandidatesOfTheCull)
+{
+    // The near mesh tree's renderer is node group 3 of the cull, and a shadowed sun lists it among
+    // its casters (the tree is in view; the far tree is a billboard of the one-frame renderers).
+    TerrainData* data = Forest({Vector3f(490, 30, 1), Vector3f(560, 300, 10)});
+    TerrainTreeRenderer trees(data->GetTreeDatabase(), Vector3f(0, 0, 0));
+    m_Terrains.reset(new OneTreeRendererTerrains(trees));
+    SetITerrainManager(m_Terrains.get());
+    QualitySettings* quality = InstallShadowQuality(1, 100.0f, 1, 0);
+
+    Camera& camera = MakeTestCamera();
+    m_Objects.push_back(camera.GetGameObjectPtr());
+    camera.SetFar(2000.0f);
+    static_cast<Transform*>(camera.GetGameObjectPtr()->GetTransform())->SetPositionAndRotation(Vector3f(500, 5, 0), Quaternionf(0, 0, 0, 1));
+    Zorvo::GameObject* sun = CreateGameObjectWithComponents("Sun", "Transform", "Light", nullptr);
+    m_Objects.push_back(sun);
+    static_cast<Transform*>(sun->GetTransform())->SetLocalRotation(AxisAngleToQuaternion(Vector3f(1, 0, 0), 0.9f));
+    Light& light = *static_cast<Light*>(sun->GetComponentExactClassID(ClassID_Light));
+    light.SetType(kLightDirectional);
+    light.SetShadowType(1);
+    const dynamic_array<Light*> noLights(kMemTempAlloc);
+    trees.Render(camera, noLights, 0, 1000.0f, 50.0f, 0.0f);
+
+    CullingOutput output;
+    camera.CullDefault(output);
+    ASSERT_TRUE(output.valid);
+    ASSERT_EQ(output.treeNodes.size(), 1u) << "the near tree's one renderer";
+    ASSERT_NE(output.shadows, nullptr);
+    const ShadowNodeGroup group = GetShadowNodeGroup(*output.shadows, 3);
+    ASSERT_EQ(group.count, 1);
+    EXPECT_EQ(group.nodes[0].renderer, output.treeNodes[0].renderer);
+    ASSERT_EQ(output.shadows->lights.size(), 1u);
+    ShadowedLightCull& caster = *output.shadows->lights[0];
+    if (!caster.fence.IsEmpty())
+        CompleteJob(caster.fence);
+    EXPECT_EQ(std::vector<int32_t>(caster.casters[3].begin(), caster.casters[3].end()), std::vector<int32_t>{0});
+    output.WaitForJobs();
+    RemoveShadowQuality(quality);
 }
