@@ -13,6 +13,9 @@
 #include "Game/Scene/HomeSceneManager.h"
 #include "Game/Scene/SceneActor.h"
 #include "Game/Scene/SceneActorManager.h"
+#include "Game/Scene/SceneTriggerManager.h"
+#include "Game/Scene/SceneTriggerObject.h"
+#include "Game/Scene/SceneUnit.h"
 #include "Game/Scene/SceneUnitManager.h"
 #include "ScriptingAPI/Core/GameObject.h"
 #include "ScriptingAPI/Core/Transform.h"
@@ -49,6 +52,30 @@ Ref<Transform> UnitModelTransform(const Ref<BattleUnit>& unit)
     return IsDead(model.Get()) ? nullptr : model->get_transform();
 }
 
+// A scene model's transform, or nothing when the model is gone.
+Ref<Transform> ModelTransform(const Ref<ActorModel>& model)
+{
+    return IsDead(model.Get()) ? nullptr : model->get_transform();
+}
+
+// Target kind 2: the model of the scene unit with the id.
+Ref<Transform> SceneUnitTransform(uint16_t id)
+{
+    if (!SceneUnitManager::HasInstance())
+        return nullptr;
+    SceneUnit* unit = SceneUnitManager::Instance()->GetUnit(id);
+    return unit != nullptr ? ModelTransform(unit->model) : nullptr;
+}
+
+// Target kind 8: the model of the trigger object with the id.
+Ref<Transform> TriggerTransform(uint16_t id)
+{
+    if (!SceneTriggerManager::HasInstance())
+        return nullptr;
+    SceneTriggerObject* object = SceneTriggerManager::Instance()->GetById(id);
+    return object != nullptr ? ModelTransform(object->model) : nullptr;
+}
+
 Ref<CameraController> Camera()
 {
     return HomeSceneManager::Instance()->GetCameraController();
@@ -75,7 +102,7 @@ TweenFxServices::TransformRef GameTweenFxServices::ResolveTarget(int32_t kind, i
         return player ? Live(player->GetModelTransform()) : nullptr;
     }
     case 2:
-        return links.sceneUnit ? Live(links.sceneUnit(key)) : nullptr;
+        return Live(links.sceneUnit ? links.sceneUnit(key) : SceneUnitTransform(key));
     case 3:
         return Live(Camera()->transform);
     case 4:
@@ -88,7 +115,7 @@ TweenFxServices::TransformRef GameTweenFxServices::ResolveTarget(int32_t kind, i
             return nullptr;
         return UnitModelTransform(BattleScene::Instance()->GetUnitAt(static_cast<uint8_t>(kind - 6), static_cast<uint8_t>(id)));
     case 8:
-        return links.trigger ? Live(links.trigger(key)) : nullptr;
+        return Live(links.trigger ? links.trigger(key) : TriggerTransform(key));
     default:
         return nullptr;
     }

@@ -4,8 +4,9 @@
 // flow, tween and manager; the event scripts' sequence player. Installed with the battle's
 // sequence player (InstallBattleFx).
 //
-// What the scene and the character models do not offer yet comes through links their owners set
-// once they build it: scene units, scene objects and trigger objects by id (target kinds 2, 4, 8),
+// Scene units and trigger objects by id (target kinds 2 and 8) are the models of the scene's unit
+// and trigger managers unless a link says otherwise. What the scene and the character models do not
+// offer yet comes through links their owners set once they build it: scene objects by id (kind 4),
 // a model's speech bubble and its layer settings by object kind, the effects' timed sub-events and
 // the player's model part. An unset link resolves nothing and does nothing, except that the
 // player's own model shows bubbles and takes layers through the player's scene actor.

@@ -15,6 +15,10 @@
 #include "Game/Scene/HomeSceneManager.h"
 #include "Game/Scene/SceneActor.h"
 #include "Game/Scene/SceneActorManager.h"
+#include "Game/Scene/SceneTriggerManager.h"
+#include "Game/Scene/SceneTriggerObject.h"
+#include "Game/Scene/SceneUnit.h"
+#include "Game/Scene/SceneUnitManager.h"
 #include "Game/UI/Effects/TweenFx.h"
 #include "Game/UI/Tween/TweenRunner.h"
 #include "Platform/Tween/TweenOps.h"
@@ -195,6 +199,34 @@ TEST_F(TweenFxProviderTest, TargetsResolveByKindAndOnlyWhileAlive)
     EXPECT_FALSE(svc->ResolveTarget(1, 0));
     BattleScene::Instance()->units[0][2]->data.Flag32 = 0;
     EXPECT_FALSE(svc->ResolveTarget(5, 0));
+}
+
+TEST_F(TweenFxProviderTest, SceneUnitsAndTriggerObjectsAreTheScenesManagersModels)
+{
+    const Ref<SceneUnit> unit = SceneUnit::FromRow(60);
+    unit->model = NewModel("UnitModel");
+    SceneUnitManager::Instance()->units[60] = unit;
+    const Ref<SceneTriggerObject> trigger = NewObject("Trigger")->AddComponent<SceneTriggerObject>();
+    trigger->model = NewModel("TriggerModel");
+    SceneTriggerManager::Instance()->objects[62] = trigger;
+    const Ref<SceneTriggerObject> bare = NewObject("BareTrigger")->AddComponent<SceneTriggerObject>();
+    SceneTriggerManager::Instance()->objects[63] = bare; // no model yet
+
+    EXPECT_EQ(svc->ResolveTarget(2, 60).Get(), unit->model->get_transform().Get());
+    EXPECT_FALSE(svc->ResolveTarget(2, 61));
+    EXPECT_EQ(svc->ResolveTarget(8, 62).Get(), trigger->model->get_transform().Get());
+    EXPECT_FALSE(svc->ResolveTarget(8, 63));
+    EXPECT_EQ(svc->GetModel(svc->ResolveTarget(8, 62)).Get(), static_cast<System::Object*>(trigger->model.Get()));
+
+    // A link still decides where it is set; a destroyed model resolves nothing.
+    GameTweenFxServices::GetLinks().trigger = [](uint16_t) { return TweenFxServices::TransformRef(); };
+    EXPECT_FALSE(svc->ResolveTarget(8, 62));
+    ZorvoEngine::ObjectAPI::DestroyImmediate(Ref<ZorvoEngine::Object>(unit->model->get_gameObject().Get()));
+    EXPECT_FALSE(svc->ResolveTarget(2, 60));
+
+    SceneUnitManager::Instance()->units.erase(60);
+    SceneTriggerManager::Instance()->objects.erase(62);
+    SceneTriggerManager::Instance()->objects.erase(63);
 }
 
 TEST_F(TweenFxProviderTest, ModelOperationsActOnTheActorModel)
