@@ -1,6 +1,7 @@
 // Invocation of methods by record, call frames and the exceptions of a call.
 #include "Platform/Managed/Runtime.h"
 #include "Platform/Managed/RuntimeInternal.h"
+#include "Platform/Managed/RuntimeInvokeBool.h"
 
 #include "Platform/Managed/Array.h"
 #include "Platform/Managed/Box.h"
@@ -54,7 +55,8 @@ Ref<Exception> ExceptionFromCurrent()
     }
 }
 
-Ref<Object> InvokeChecked(const MethodDef* method, Object* target, void** args)
+// valueOut: where a value result is written instead of being boxed (room for the value; null boxes it).
+Ref<Object> InvokeChecked(const MethodDef* method, Object* target, void** args, void* valueOut = nullptr)
 {
     RuntimeFrameScope frame(method);
     if (!method->IsStatic() && !target)
@@ -82,6 +84,11 @@ Ref<Object> InvokeChecked(const MethodDef* method, Object* target, void** args)
         Object* slot = nullptr;
         method->thunk(method, target, args, &slot);
         return Ref<Object>::Adopt(slot);
+    }
+    if (valueOut)
+    {
+        method->thunk(method, target, args, valueOut);
+        return nullptr;
     }
     ClassInfo* valueClass = rt.Class();
     Object* box = AllocateObject(valueClass);
@@ -128,6 +135,36 @@ Ref<Object> RuntimeInvoke(const MethodDef* method, Object* target, void** args, 
         if (exception)
             *exception = std::move(e);
         return nullptr;
+    }
+}
+
+bool RuntimeInvokeReturningBool(const MethodDef* method, Object* target, Ref<Exception>* exception) noexcept
+{
+    if (exception)
+        *exception = nullptr;
+    if (!method || !method->thunk)
+        return false;
+    if (method->returnType.code != kTypeBoolean || method->returnType.byRef || !method->parameters.empty())
+    {
+        Ref<Object> boxed = RuntimeInvoke(method, target, nullptr, exception);
+        const void* value = boxed ? RuntimeObjectUnbox(boxed.Get()) : nullptr;
+        return value && *static_cast<const uint8_t*>(value) != 0;
+    }
+    if (RefuseUnattached(method))
+        return false;
+    try
+    {
+        RuntimeKeepAliveScope keepAlive;
+        alignas(16) uint8_t value[16] = {};
+        InvokeChecked(method, target, nullptr, value);
+        return value[0] != 0;
+    }
+    catch (...)
+    {
+        Ref<Exception> e = ExceptionFromCurrent();
+        if (exception)
+            *exception = std::move(e);
+        return false;
     }
 }
 

@@ -558,6 +558,8 @@ int Handle::Start(OutputCallback callback, void* user)
         m_Instance.GetOutputSize(uid, result.width, result.height);
         const OutputDesc* output = m_Instance.FindOutput(uid);
         result.mipCount = KitMipCount(result.width, result.height, output != nullptr ? output->mipCount : 1);
+        if (output != nullptr)
+            result.linkedFormatCode = output->formatCode;
         size_t bytes = 0;
         for (int level = 0; level < result.mipCount; ++level)
             bytes += size_t(KitMipSide(result.width, level)) * size_t(KitMipSide(result.height, level)) * 4;

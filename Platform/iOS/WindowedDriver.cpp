@@ -87,7 +87,11 @@ void WindowedDriver::Close()
 {
     if (m_Surface != nullptr)
     {
-        eglDestroySurface(static_cast<EGLDisplay>(GLDisplay()), static_cast<EGLSurface>(m_Surface));
+        EGLDisplay display = static_cast<EGLDisplay>(GLDisplay());
+        // A context the last present left on the window lets go of it first.
+        if (eglGetCurrentSurface(EGL_DRAW) == static_cast<EGLSurface>(m_Surface))
+            eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, eglGetCurrentContext());
+        eglDestroySurface(display, static_cast<EGLSurface>(m_Surface));
         m_Surface = nullptr;
     }
     if (m_Window != nullptr)
@@ -136,24 +140,30 @@ void WindowedDriver::Present(GLContext& context, GLLayer& layer, uint32_t render
     glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &readFramebuffer);
     glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &drawFramebuffer);
     EGLContext egl = static_cast<EGLContext>(context.NativeHandle());
-    if (!eglMakeCurrent(display, surface, surface, egl))
-        return;
+    // The window surface stays bound to the context from one present to the next: binding and
+    // unbinding it around every copy made Mesa flush and revalidate the context twice per frame.
+    // The context's own SetCurrent binds no surface, so elsewhere there is still no default framebuffer
+    // once the context has been made current again.
+    if (eglGetCurrentContext() != egl || eglGetCurrentSurface(EGL_DRAW) != surface)
+        if (!eglMakeCurrent(display, surface, surface, egl))
+            return;
     int width = 0, height = 0;
     SDL_GL_GetDrawableSize(static_cast<SDL_Window*>(m_Window), &width, &height);
     if (width <= 0 || height <= 0)
         SDL_GetWindowSize(static_cast<SDL_Window*>(m_Window), &width, &height);
+    const GLint drawableWidth = static_cast<GLint>(layer.DrawableWidth());
+    const GLint drawableHeight = static_cast<GLint>(layer.DrawableHeight());
     GLuint framebuffer = 0;
     glGenFramebuffers(1, &framebuffer);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
     glFramebufferRenderbuffer(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, renderbuffer);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, static_cast<GLint>(layer.DrawableWidth()), static_cast<GLint>(layer.DrawableHeight()), 0,
-                      0, width, height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    // A drawable of the window's size is copied pixel for pixel; only a scaled one is filtered.
+    const GLenum filter = drawableWidth == width && drawableHeight == height ? GL_NEAREST : GL_LINEAR;
+    glBlitFramebuffer(0, 0, drawableWidth, drawableHeight, 0, 0, width, height, GL_COLOR_BUFFER_BIT, filter);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
     glDeleteFramebuffers(1, &framebuffer);
     eglSwapBuffers(display, surface);
-    // Back to no default framebuffer, as everywhere else.
-    eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, egl);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(readFramebuffer));
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(drawFramebuffer));
     ++m_PresentCount;

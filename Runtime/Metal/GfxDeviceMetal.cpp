@@ -1492,6 +1492,20 @@ void GfxDeviceMetal::DestroyGpuProgram(GpuProgram* program)
 
 namespace
 {
+// Metal's primitive types (point 0, line 1, line strip 2, triangle 3, triangle strip 4) for the engine's
+// topologies; quads arrive as triangle indices.
+int MetalPrimitiveType(int topology)
+{
+    switch (topology)
+    {
+    case kPrimitiveTriangleStrip: return 4;
+    case kPrimitiveLines: return 1;
+    case kPrimitiveLineStrip: return 2;
+    case kPrimitivePoints: return 0;
+    default: return 3;
+    }
+}
+
 const GpuProgramMetal* MetalProgram(const GpuProgram* program)
 {
     return program != nullptr && program->m_ProgramKind == GpuProgramMetal::kProgramKindMetal
@@ -1723,11 +1737,11 @@ void GfxDeviceMetal::DrawBuffers(IndexBuffer* ib, const VertexStreamSource* stre
         if (key.needsDefaultData)
             m_Encoder->SetVertexBuffer(m_DefaultVertexData.get(), 0, 5);
         const int n = ib != nullptr ? range.indexCount : range.vertexCount;
+        const int type = MetalPrimitiveType(range.topology);
         if (ib != nullptr)
-            m_Encoder->DrawIndexedPrimitives(range.topology, uint32_t(range.indexCount), indexBuffer,
-                                             size_t(range.firstIndexByte));
+            m_Encoder->DrawIndexedPrimitives(type, uint32_t(range.indexCount), indexBuffer, size_t(range.firstIndexByte));
         else
-            m_Encoder->DrawPrimitives(range.topology, uint32_t(range.firstVertex), uint32_t(range.vertexCount));
+            m_Encoder->DrawPrimitives(type, uint32_t(range.firstVertex), uint32_t(range.vertexCount));
         const int primitives = GetPrimitiveCount(n, GfxPrimitiveType(range.topology));
         ++m_Stats.ranges;
         m_Stats.primitives += primitives;

@@ -5,6 +5,7 @@
 #include "Platform/Managed/ClassInfo.h"
 #include "Platform/Managed/Exception.h"
 #include "Platform/Managed/Runtime.h"
+#include "Platform/Managed/RuntimeInvokeBool.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/ScriptingGlue.h"
 #include "Runtime/Mono/ScriptingManager.h"
@@ -204,6 +205,21 @@ Ref<System::Object> ScriptingInvokeChecked(ScriptingInvocationNoArgs& invocation
 
 bool ScriptingInvokeReturningBool(ScriptingInvocation& invocation, Ref<System::Exception>* exceptionOut, bool convertArguments)
 {
+    if (!convertArguments && invocation.argCount == 0 && invocation.method != nullptr)
+    {
+        // Without arguments the result is read without boxing it (coroutines step this way every frame).
+        invocation.exception = nullptr;
+        Ref<System::Exception> raised;
+        const bool result = System::RuntimeInvokeReturningBool(invocation.method, invocation.target, &raised);
+        if (exceptionOut != nullptr)
+            *exceptionOut = raised;
+        if (raised.Get() == nullptr)
+            return result;
+        invocation.exception = raised;
+        if (invocation.logException)
+            LogScriptingException(raised.Get(), invocation.logContextInstanceID, "");
+        return false;
+    }
     Ref<System::Exception> raised;
     Ref<System::Object> result = invocation.Invoke(&raised, convertArguments);
     if (exceptionOut != nullptr)

@@ -65,8 +65,10 @@ void DelayedCallManager::Schedule(DelayedCallback callback, int objectInstanceID
     call.objectInstanceID = objectInstanceID;
     call.mode = modeFlags;
     call.timeStamp = m_TimeStamp;
-    // Equal due times keep the order of insertion: multiset inserts after equal keys.
-    m_Calls.insert(call);
+    // Equal due times keep the order of insertion: multiset inserts after equal keys. The hint at the
+    // end places a call that is due no earlier than the last one without searching the tree (the
+    // common case: next-frame resumptions); any other call goes after its equals as before.
+    m_Calls.insert(m_Calls.end(), call);
 }
 
 void DelayedCallManager::Update(int passMask)
@@ -94,7 +96,7 @@ void DelayedCallManager::Update(int passMask)
             copy.time += copy.repeatRate;
             if (copy.mode & kDelayedCallNotThisFrame)
                 copy.frame = FrameCount() + 1;
-            m_Calls.insert(copy);
+            m_Calls.insert(m_Calls.end(), copy);
             if (m_Next == it)
                 ++m_Next;
             m_Calls.erase(it);

@@ -3,6 +3,8 @@
 // the next frame. Every call belongs to an object; when the object is gone at the due time only the
 // call's cleanup runs.
 
+#include <cstddef>
+#include <new>
 #include <set>
 
 #include "Runtime/ObjectModel/GameManager.h"
@@ -20,6 +22,21 @@ enum DelayedCallMode
     kDelayedCallEndOfFrame = 0x20,
     kDelayedCallRunOnClearAll = 0x40,
 };
+
+// Freed call nodes kept for reuse, per node type (the manager runs on the main thread only).
+constexpr int kDelayedCallFreeNodeLimit = 4096;
+template<class T>
+struct FreeList
+{
+    void* head = nullptr;
+    int count = 0;
+};
+template<class T>
+FreeList<T>& FreeNodes()
+{
+    static FreeList<T> list;
+    return list;
+}
 
 class DelayedCallManager : public GlobalGameManager
 {
@@ -59,7 +76,31 @@ private:
     {
         bool operator()(const Call& a, const Call& b) const { return a.time < b.time; }
     };
-    typedef std::multiset<Call, EarlierDue> Container;
+    // The calls' tree nodes come from a free list: a coroutine's resumption is one node made and freed
+    // every frame, so the list keeps a bounded number of them instead of going back to the allocator.
+    template<class T>
+    struct NodePool
+    {
+        typedef T value_type;
+        NodePool() = default;
+        template<class U>
+        NodePool(const NodePool<U>&)
+        {
+        }
+        T* allocate(size_t n);
+        void deallocate(T* p, size_t n);
+        template<class U>
+        bool operator==(const NodePool<U>&) const
+        {
+            return true;
+        }
+        template<class U>
+        bool operator!=(const NodePool<U>&) const
+        {
+            return false;
+        }
+    };
+    typedef std::multiset<Call, EarlierDue, NodePool<Call>> Container;
 
     template<class Match>
     void CancelMatching(Match match);
@@ -68,6 +109,35 @@ private:
     Container::iterator m_Next;
     int m_TimeStamp;
 };
+
+template<class T>
+T* DelayedCallManager::NodePool<T>::allocate(size_t n)
+{
+    static_assert(sizeof(T) >= sizeof(void*), "a free node holds the next free node");
+    if (n == 1 && FreeNodes<T>().head != nullptr)
+    {
+        FreeList<T>& list = FreeNodes<T>();
+        void* node = list.head;
+        list.head = *static_cast<void**>(node);
+        --list.count;
+        return static_cast<T*>(node);
+    }
+    return static_cast<T*>(::operator new(n * sizeof(T)));
+}
+
+template<class T>
+void DelayedCallManager::NodePool<T>::deallocate(T* p, size_t n)
+{
+    FreeList<T>& list = FreeNodes<T>();
+    if (n == 1 && list.count < kDelayedCallFreeNodeLimit)
+    {
+        *reinterpret_cast<void**>(p) = list.head;
+        list.head = p;
+        ++list.count;
+        return;
+    }
+    ::operator delete(p);
+}
 
 // The manager in manager slot 8, or null.
 DelayedCallManager* GetDelayedCallManager();

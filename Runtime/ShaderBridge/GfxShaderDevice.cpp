@@ -118,6 +118,30 @@ public:
             program->m_NotSupported = true;
     }
 
+    void TakeDeclaredParameters(const Quillon::SubProgram& source) override
+    {
+        // Only Metal programs (kind 2) come without reflection; other devices always report theirs.
+        constexpr int32_t kMetalProgramKind = 2;
+        if (program == nullptr || program->m_ProgramKind != kMetalProgramKind || output.GetParams() != nullptr)
+            return;
+        GpuProgramParameters& params = output.CreateParams();
+        auto addValues = [&](const std::vector<Quillon::ParserBinding>& vectors,
+                             const std::vector<Quillon::ParserBinding>& matrices, int constantBuffer) {
+            for (const Quillon::ParserBinding& v : vectors)
+                params.AddVectorParam(PropertyNameToIndex(v.name.c_str()), v.index, v.type, std::clamp(v.count, 1, 4),
+                                      constantBuffer, nullptr);
+            for (const Quillon::ParserBinding& m : matrices)
+                params.AddMatrixParam(PropertyNameToIndex(m.name.c_str()), m.index, m.type, std::clamp(m.count, 1, 4), 4,
+                                      constantBuffer, nullptr);
+        };
+        for (const Quillon::ParserConstantBuffer& cb : source.constantBuffers)
+            addValues(cb.vectors, cb.matrices, params.AddConstantBuffer(PropertyNameToIndex(cb.name.c_str()), cb.size));
+        addValues(source.vectors, source.matrices, GpuProgramParameters::kLooseBuffer);
+        for (const Quillon::ParserBinding& t : source.textures)
+            params.AddTextureParam(PropertyNameToIndex(t.name.c_str()), t.index, t.count, t.dim, nullptr);
+        params.MakeReady();
+    }
+
     bool CopyParametersTo(Quillon::SubProgram& target) const override
     {
         const GpuProgramParameters* params = output.GetParams();

@@ -33,7 +33,8 @@ void SubProgram::CreateGpuProgram()
     if (m_GpuProgram == nullptr)
         return;
     // What the device reflected from the program replaces what the text declared.
-    m_GpuProgram->CopyParametersTo(*this);
+    if (!m_GpuProgram->CopyParametersTo(*this))
+        m_GpuProgram->TakeDeclaredParameters(*this);
     if (int(textures.size()) > GetShaderDevice().GetCaps().maxTexUnits)
         m_GpuProgram->MarkUnsupported();
     std::string().swap(m_Text);

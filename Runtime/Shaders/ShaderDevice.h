@@ -61,6 +61,9 @@ public:
     // Replaces the sub-program's parameter lists and channel bindings with those the device found
     // when it created the program; false when the device reported none.
     virtual bool CopyParametersTo(SubProgram& /*target*/) const { return false; }
+    // For programs the device cannot reflect (compiled ahead, as Metal's are): the parameter set is
+    // made from the bindings the sub-program's text declared.
+    virtual void TakeDeclaredParameters(const SubProgram& /*source*/) {}
     // The program needs more texture units than the device has: it reports itself unsupported.
     virtual void MarkUnsupported() {}
 };

@@ -80,6 +80,14 @@ int KitServicesGetOutputDesc(SubstanceHandle handle, uint32_t index, SubstanceOu
     if (state == nullptr || index >= state->GetResults().size())
         return 1;
     const ProceduralKit::Handle::Result& result = state->GetResults()[index];
+    if (result.linkedFormatCode != ProceduralKit::kOutputFormatRGBA8)
+    {
+        // Once per code and process: every output of that code goes the same way.
+        const std::string message = FormatString("Procedural output format %u has no encoder here: outputs of that "
+                                                 "format are uploaded uncompressed (RGBA32)",
+                                                 unsigned(result.linkedFormatCode));
+        LogMessageOnce(message.c_str(), kModeWarning, 0);
+    }
     desc->uid = result.uid;
     desc->width = result.width;
     desc->height = result.height;

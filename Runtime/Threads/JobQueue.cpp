@@ -65,8 +65,6 @@ struct JobQueue
     std::atomic<int> expandingCount;
     // Workers that found nothing to do and are polling for work before they go to sleep.
     std::atomic<int> spinningCount;
-    // Sleepers a waker left for woken workers to signal.
-    std::atomic<int32_t> pendingSignals;
 };
 
 JobQueue* g_Queue = nullptr;
@@ -240,9 +238,9 @@ void ResolveDependency(const JobFence& dependency, int flags, JobGroup** group, 
 // caller's publication of the work before the read of the polling count; a worker that stops
 // polling leaves the count before it looks at the queues a last time (SpinForWork), so either it
 // sees the work or the waker sees it gone and wakes a sleeper.
-// Of the sleepers to wake, the caller signals one and leaves the others to the woken workers, two
-// each (PassOnWakeUps): every signal is a system call, and the thread that schedules work is the
-// one that should start on it.
+// Every sleeper to wake is signalled here: handing wake-ups on from woken worker to woken worker
+// put two or three wake-up latencies in front of the last worker's start, which after an idle spell
+// made work split over the workers slower than one thread doing it all.
 void WakeWorkers(int count)
 {
     JobQueue& queue = *g_Queue;
@@ -262,25 +260,8 @@ void WakeWorkers(int count)
     const int32_t sleepers = current < 0 ? std::min(raised, 0) - current : 0;
     if (sleepers <= 0)
         return;
-    if (sleepers > 1)
-        queue.pendingSignals.fetch_add(sleepers - 1);
-    queue.wakeSemaphore.Signal();
-}
-
-// A woken worker signals up to two of the sleepers its waker left to it.
-void PassOnWakeUps()
-{
-    JobQueue& queue = *g_Queue;
-    for (int i = 0; i < 2; ++i)
-    {
-        int32_t pending = queue.pendingSignals.load();
-        do
-        {
-            if (pending <= 0)
-                return;
-        } while (!queue.pendingSignals.compare_exchange_weak(pending, pending - 1));
+    for (int32_t i = 0; i < sleepers; ++i)
         queue.wakeSemaphore.Signal();
-    }
 }
 
 bool HasQueuedWork()
@@ -333,7 +314,6 @@ void SleepWorker()
     if (queue.wakeCount.fetch_sub(1) <= 0)
     {
         queue.wakeSemaphore.WaitForSignal();
-        PassOnWakeUps();
     }
 }
 
@@ -580,7 +560,6 @@ void CreateJobQueue()
     queue->quitMode.store(0);
     queue->expandingCount.store(0);
     queue->spinningCount.store(0);
-    queue->pendingSignals.store(0);
     g_Queue = queue;
 
     JobInfo* none;

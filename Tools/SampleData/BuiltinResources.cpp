@@ -264,6 +264,30 @@ std::string ErrorShaderText()
                                            "FRAG_COLOR = vec4(1.0, 0.0, 1.0, 1.0);"));
 }
 
+// The clear quad's Metal programs: the position through the model-view-projection matrix (the only
+// value of the vertex stage's constant area) and the vertex colour passed through.
+const MetalProgramText kClearMetalVertex = {
+    "#include <metal_stdlib>\n"
+    "using namespace metal;\n"
+    "struct Globals { float4x4 glstate_matrix_mvp; };\n"
+    "struct Input { float4 position [[attribute(0)]]; float4 color [[attribute(1)]]; };\n"
+    "struct Output { float4 position [[position]]; half4 color; };\n"
+    "vertex Output xlatMtlMain(Input in [[stage_in]], constant Globals& globals [[buffer(0)]])\n"
+    "{\n"
+    "    Output out;\n"
+    "    out.position = globals.glstate_matrix_mvp * in.position;\n"
+    "    out.color = half4(in.color);\n"
+    "    return out;\n"
+    "}\n",
+    "        Bind \"vertex\" Vertex\n        Bind \"color\" Color\n        ConstBuffer \"$Globals\" 64\n"
+    "        Matrix 0 [glstate_matrix_mvp]\n        BindCB \"$Globals\" 0\n"};
+const MetalProgramText kClearMetalFragment = {
+    "#include <metal_stdlib>\n"
+    "using namespace metal;\n"
+    "struct Input { half4 color; };\n"
+    "fragment half4 xlatMtlMain(Input in [[stage_in]]) { return in.color; }\n",
+    ""};
+
 // Eight passes, one per combination of the clear flags (colour 1, depth 2, stencil 4), drawing the
 // immediate quad in its vertex colour.
 std::string ClearShaderText()
@@ -276,8 +300,8 @@ std::string ClearShaderText()
         state += (flags & 2) != 0 ? " ZWrite On" : " ZWrite Off";
         if ((flags & 4) != 0)
             state += " Stencil { Ref [_Stencil] Comp Always Pass Replace }";
-        passes += MakeGLESPass(state, "", "lowp vec4 color;\n", "gl_Position = glstate_matrix_mvp * POSITION; color = COLOR;",
-                               "FRAG_COLOR = color;");
+        passes += MakeGLESAndMetalPass(state, "", "lowp vec4 color;\n", "gl_Position = glstate_matrix_mvp * POSITION; color = COLOR;",
+                                       "FRAG_COLOR = color;", kClearMetalVertex, kClearMetalFragment);
     }
     return MakeGLESShaderText("Hidden/InternalClear", "_Stencil (\"Stencil\", Float) = 0", passes);
 }
@@ -406,16 +430,27 @@ std::string BlitCopyShaderText()
 }
 } // namespace
 
-std::string MakeGLESPass(const std::string& state, const std::string& uniforms, const std::string& varyings,
-                         const std::string& vertexBody, const std::string& fragmentBody)
+std::string MakeGLESAndMetalPass(const std::string& state, const std::string& uniforms, const std::string& varyings,
+                                 const std::string& vertexBody, const std::string& fragmentBody,
+                                 const MetalProgramText& metalVertex, const MetalProgramText& metalFragment)
 {
     const std::string es2 = BuiltinProgramText(false, uniforms, varyings, vertexBody, fragmentBody);
     const std::string es3 = BuiltinProgramText(true, uniforms, varyings, vertexBody, fragmentBody);
-    auto program = [&](const char* kind) {
-        return std::string("    Program \"") + kind + "\" {\n      SubProgram \"gles \" { \"" + es2 + "\" }\n      SubProgram \"gles3 \" { \"" +
-               es3 + "\" }\n    }\n";
+    auto program = [&](const char* kind, const MetalProgramText& metal, const char* tag) {
+        std::string text = std::string("    Program \"") + kind + "\" {\n      SubProgram \"gles \" { \"" + es2 +
+                           "\" }\n      SubProgram \"gles3 \" { \"" + es3 + "\" }\n";
+        if (!metal.source.empty())
+            text += "      SubProgram \"metal \" {\n" + metal.bindings + "\"" + tag + metal.source + "\"\n      }\n";
+        return text + "    }\n";
     };
-    return "  Pass {\n    " + state + "\n" + program("vp") + program("fp") + "  }\n";
+    return "  Pass {\n    " + state + "\n" + program("vp", metalVertex, "metal_vs") + program("fp", metalFragment, "metal_fs") +
+           "  }\n";
+}
+
+std::string MakeGLESPass(const std::string& state, const std::string& uniforms, const std::string& varyings,
+                         const std::string& vertexBody, const std::string& fragmentBody)
+{
+    return MakeGLESAndMetalPass(state, uniforms, varyings, vertexBody, fragmentBody, {}, {});
 }
 
 // ---- Deferred shading and deferred reflections (GL ES 3: several colour targets)

@@ -76,6 +76,17 @@ inline constexpr long long kCubeBlendShader = 10784;
 // glstate_matrix_mvp always declared.
 std::string MakeGLESPass(const std::string& state, const std::string& uniforms, const std::string& varyings,
                          const std::string& vertexBody, const std::string& fragmentBody);
+// The same pass with Metal programs beside the GL ES ones: each is a sub-program "metal " holding the
+// tagged source ("metal_vs" or "metal_fs", entry function xlatMtlMain) followed by the bindings the
+// compiled program reads (Bind, ConstBuffer, Matrix, BindCB lines), which Metal cannot reflect.
+struct MetalProgramText
+{
+    std::string source;
+    std::string bindings;
+};
+std::string MakeGLESAndMetalPass(const std::string& state, const std::string& uniforms, const std::string& varyings,
+                                 const std::string& vertexBody, const std::string& fragmentBody,
+                                 const MetalProgramText& metalVertex, const MetalProgramText& metalFragment);
 // A shader text: its name, the inside of its Properties block (may be empty) and its passes.
 std::string MakeGLESShaderText(const std::string& name, const std::string& properties, const std::string& passes);
 

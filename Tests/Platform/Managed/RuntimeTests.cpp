@@ -1,8 +1,10 @@
 #include "Platform/Managed/Box.h"
 #include "Platform/Managed/Delegate.h"
 #include "Platform/Managed/Dictionary.h"
+#include "Platform/Managed/Enumerator.h"
 #include "Platform/Managed/Exception.h"
 #include "Platform/Managed/Runtime.h"
+#include "Platform/Managed/RuntimeInvokeBool.h"
 #include "Platform/Managed/Type.h"
 #include "Tests/Platform/Managed/TestClasses.h"
 #include "Tests/Support/LogCapture.h"
@@ -416,6 +418,57 @@ TEST_F(ManagedRuntime, InvokeWithoutArgumentsFailsAsInvokeDoes)
     EXPECT_EQ(u->hp, 1);
     ASSERT_EQ(g_Logged.size(), 1u);
     EXPECT_NE(g_Logged[0].find("not attached"), std::string::npos);
+}
+
+namespace
+{
+Ref<IEnumerator> StepThenFail()
+{
+    co_yield nullptr;
+    ThrowInvalidOperationException("step failed");
+}
+} // namespace
+
+// A Boolean result read without boxing, as coroutines are stepped: the same answers and exceptions as
+// RuntimeInvoke; methods of another shape go through RuntimeInvoke itself.
+TEST_F(ManagedRuntime, InvokeReturningBoolAnswersAsInvokeDoes)
+{
+    Ref<IEnumerator> stepsRef = StepThenFail();
+    Object* steps = stepsRef->InterfaceObject();
+    Ref<Unit> u = New<Unit>();
+    const MethodDef* moveNext = steps->GetClass()->FindMethod("MoveNext");
+    ASSERT_NE(moveNext, nullptr);
+    struct Case
+    {
+        const char* name;
+        const MethodDef* method;
+        Object* target;
+        bool result;
+        const char* exceptionClass; // null: none
+    };
+    const Case cases[] = {
+        {"first step", moveNext, steps, true, nullptr},
+        {"the step throws", moveNext, steps, false, "InvalidOperationException"},
+        {"null target", moveNext, nullptr, false, "NullReferenceException"},
+        {"returns nothing", Unit::StaticClass()->FindMethod("Fail"), u.Get(), false, "InvalidOperationException"},
+        {"parameters missing", Unit::StaticClass()->FindMethod("Damage"), u.Get(), false, "TargetParameterCountException"},
+        {"no method", nullptr, u.Get(), false, nullptr},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Ref<Exception> exception;
+        EXPECT_EQ(RuntimeInvokeReturningBool(c.method, c.target, &exception), c.result);
+        EXPECT_STREQ(exception.Get() != nullptr ? exception->GetClass()->name : nullptr, c.exceptionClass);
+    }
+    // A thread that is not attached runs nothing.
+    Ref<IEnumerator> freshRef = StepThenFail();
+    Object* fresh = freshRef->InterfaceObject();
+    std::thread t([&] { EXPECT_FALSE(RuntimeInvokeReturningBool(moveNext, fresh, nullptr)); });
+    t.join();
+    ASSERT_EQ(g_Logged.size(), 1u);
+    EXPECT_NE(g_Logged[0].find("not attached"), std::string::npos);
+    EXPECT_TRUE(RuntimeInvokeReturningBool(moveNext, fresh, nullptr)) << "the refused call did not step it";
 }
 
 TEST_F(ManagedRuntime, InvokeConvertArgsUnboxesAndWidens)

@@ -22,6 +22,7 @@
 #include "Runtime/Textures/ProceduralMaterial.h"
 #include "Runtime/Textures/ProceduralTexture.h"
 #include "Runtime/Textures/SubstanceArchive.h"
+#include "Runtime/Utilities/Log.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tools/ProceduralPackage/ProceduralPackageFixture.h"
 
@@ -593,6 +594,9 @@ TEST_F(ProceduralKitServicesTest, OutputsAskedForInABlockFormatArriveAsRGBA)
     textures[0]->PostLoadThreaded();
     ASSERT_EQ(textures[0]->GetOutput().uploadFormat, kTexFormatPVRTC_RGBA4);
     AddInput("colour", 3, {0, 0, 1, 1});
+    InitializeLogMessagesOnce();
+    ClearLogMessagesOnce();
+    LogCapture log;
     material->PostLoad(kPostLoadCreated);
     system->WaitForCompletion(nullptr);
     EXPECT_EQ(textures[0]->GetOutput().uploadState, kProceduralUploadGenerated);
@@ -600,4 +604,16 @@ TEST_F(ProceduralKitServicesTest, OutputsAskedForInABlockFormatArriveAsRGBA)
     const std::vector<uint8_t>& uploaded = device.uploads[textures[0]->GetTextureID()];
     ASSERT_EQ(uploaded.size(), 4u * 4 * 4);
     EXPECT_EQ(std::vector<uint8_t>(uploaded.begin(), uploaded.begin() + 4), (std::vector<uint8_t>{0, 0, 255, 255}));
+
+    // One warning names the code (PVRTC links as 7); generating again does not repeat it.
+    SubstanceValue green;
+    green.scalar[1] = green.scalar[3] = 1;
+    material->SetInputValueByName("colour", green);
+    material->RebuildTextures();
+    system->WaitForCompletion(nullptr);
+    EXPECT_EQ(std::vector<uint8_t>(uploaded.begin(), uploaded.begin() + 4), (std::vector<uint8_t>{0, 255, 0, 255}));
+    EXPECT_EQ(log.Count("Procedural output format 7 has no encoder here: outputs of that format are uploaded "
+                        "uncompressed (RGBA32)"),
+              1);
+    EXPECT_FALSE(log.ContainsSubstring("Procedural output format 0 ")) << "RGBA outputs need no warning";
 }

@@ -242,7 +242,7 @@ TEST_F(MetalDeviceTest, StateObjectsAreUniqueAndDepthStencilStatesCached)
     device->DrawBuffers(nullptr, nullptr, 0, &range, 1, decl, channels);
     EXPECT_EQ(device->GetDepthStencilStateCount(), 1u);
     EXPECT_EQ(CountCalls("RenderEncoder.SetDepthStencilState(DepthState_#0)"), 1u) << "applied only when dirty";
-    EXPECT_EQ(CountCalls("RenderEncoder.DrawPrimitives(0 0 3)"), 2u);
+    EXPECT_EQ(CountCalls("RenderEncoder.DrawPrimitives(3 0 3)"), 2u) << "the engine's triangles are Metal's triangles (3)";
 }
 
 TEST_F(MetalDeviceTest, ViewportsFlipOnTheBackBufferAndFramesHandOutTheirBuffer)

@@ -265,15 +265,21 @@ char kA[] = "a";
 char kB[] = "b";
 char kC[] = "c";
 
+char kD[] = "d";
+
 TEST_F(DelayedCallTest, EqualDueTimesRunInSchedulingOrder)
 {
+    // "c" is due with "b" while a later call ("d") is already waiting: it still goes right after "b".
     ScheduleDelayedCall(&Record, owner->GetInstanceID(), kB, nullptr, 0x3, 1.0, 0);
+    ScheduleDelayedCall(&Record, owner->GetInstanceID(), kD, nullptr, 0x3, 2.0, 0);
     ScheduleDelayedCall(&Record, owner->GetInstanceID(), kA, nullptr, 0x3, 0.5, 0);
     ScheduleDelayedCall(&Record, owner->GetInstanceID(), kC, nullptr, 0x3, 1.0, 0);
     Frame(0.4);
     EXPECT_TRUE(Names().empty());
     Frame(0.7);
     EXPECT_EQ(Names(), (std::vector<std::string>{"a", "b", "c"}));
+    Frame(1.0);
+    EXPECT_EQ(Names(), (std::vector<std::string>{"d"}));
     EXPECT_EQ(gManager->GetCallCount(), 0u);
 }
 
