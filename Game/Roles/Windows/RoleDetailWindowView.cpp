@@ -2,12 +2,25 @@
 #include "Game/Roles/Windows/ViewWidgets.h"
 
 #include "Game/Bag/Win71Ctrl.h"
+#include "Game/Behaviour/CoroutineMgr.h"
+#include "Game/Characters/GameObjectPool.h"
+#include "Game/Formation/Win13Ctrl.h"
+#include "Game/Foundation/SoundMgr.h"
+#include "Game/Loading/TextureLoader.h"
+#include "Game/Records/FeatureRecords.h"
+#include "Game/Roles/FloatTextCtrl.h"
+#include "Game/Roles/Mod4Sub23Ctrl.h"
+#include "Game/Roles/RoleDetailView.h"
+#include "Game/UI/GameUi.h"
+#include "Game/UI/Lists/RecyclingScrollList.h"
+#include "Game/UI/Widgets/TabBarWidget.h"
 #include "Game/Data/ConfigTables.h"
 #include "Game/Data/Rows/FeatureRows.h"
 #include "Game/Player/BagShortcuts.h"
 #include "Game/Player/PlayerData.h"
 #include "Game/Records/BitFlags.h"
 #include "Game/Roles/RoleListFilter.h"
+#include "Game/Roles/RoleRowNames.h"
 #include "Game/Roles/RoleStatCtrl.h"
 #include "Game/Text/GameSprites.h"
 #include "Game/Text/GameText.h"
@@ -44,41 +57,262 @@ ZORVO_DEFINE_CLASS_IN(RoleDetailWindowView, "Assembly-CSharp.dll", "", "RoleDeta
     // The slot buttons' and the equip-all button's listeners.
     ZORVO_METHOD(OnEquipSlotClick);
     ZORVO_METHOD(AutoEquip);
+    // The strip's scrolling, the tab buttons and the navigation buttons.
+    ZORVO_METHOD(SyncCurrentRole);
+    ZORVO_METHOD(OnTabClick);
+    ZORVO_METHOD(NextRole);
+    ZORVO_METHOD(PreviousRole);
+    ZORVO_METHOD(OpenFeatureEntries);
+    ZORVO_METHOD(Close);
+    ZORVO_METHOD(Back);
 }
 
 Ref<String> RoleDetailWindowView::GetWindowName() { return String::New(u"Wn015RoleDetail"); }
 
+void RoleDetailWindowView::OnInit()
+{
+    RoleDetailView::Instance()->slotObjects = RoleSlotObjects{};
+    if (!IsDead(modelRoot.Get()))
+        m_ModelRootY = modelRoot->get_transform()->get_localPosition().y;
+}
+
 void RoleDetailWindowView::OnShow(bool shown)
 {
-    if (shown)
-        ShowRole(RoleListFilter::Instance()->GetSelectedRole());
+    if (!shown)
+    {
+        GameObjectPool::ReleaseAll();
+        return;
+    }
+    if (m_FirstShow && !IsDead(roleStrip.Get()))
+    {
+        roleStrip->EnsureInitialized();
+        m_FirstShow = false;
+    }
+    ShowCurrent();
+    m_CurrentTab = 0;
+    if (!IsDead(tabBar.Get()))
+        tabBar->SelectTab(0);
+    SyncCurrentRole();
+    ResetModelHeight();
+    LoadBackgrounds(backgroundImage2);
+    PlayRoleVoice();
 }
 
 void RoleDetailWindowView::OnShowWithParams(const WindowArgs& args)
 {
     if (!args.Get() || args->GetLength() < 2)
         return;
+    const int32_t tab = (*args)[0];
     const uint8_t role = static_cast<uint8_t>((*args)[1]);
-    if (PlayerData::Instance()->GetRole(role).roleId == 0)
+    if (m_FirstShow && !IsDead(roleStrip.Get()))
+    {
+        roleStrip->EnsureInitialized();
+        m_FirstShow = false;
+    }
+    const RoleRecord record = PlayerData::Instance()->GetRole(role);
+    if (record.roleId == 0)
         return;
-    ShowRole(role);
+    RoleListFilter* filter = RoleListFilter::Instance();
+    filter->Build(0, 0, 0, 0);
+    filter->SetSelectedRole(role);
+    // Mutes the next row voice: the voice below does not sound twice.
+    SoundMgr::Instance()->PlayRoleSound(record.roleId, 0);
+    ShowCurrent();
+    m_CurrentTab = static_cast<uint8_t>(tab);
+    // The marker follows the requested tab.
+    if (!IsDead(tabBar.Get()))
+        tabBar->SelectTab(tab >= 0 && tab <= 2 ? tab : 0);
+    SyncCurrentRole();
+    ResetModelHeight();
+    LoadBackgrounds(backgroundImage2);
+    PlayRoleVoice();
+}
+
+void RoleDetailWindowView::ShowCurrent()
+{
+    holdState = 3;
+    LoadBackgrounds(backgroundImage);
+    RoleListFilter* filter = RoleListFilter::Instance();
+    m_Model.currentRole = filter->GetSelectedRole();
+    m_LastFirstIndex = -1;
+    if (!IsDead(roleStrip.Get()))
+    {
+        roleStrip->SetCount(filter->GetCount());
+        // A role the list does not hold shows the list's first role.
+        roleStrip->ScrollToIndex(std::max(filter->IndexOf(m_Model.currentRole), 0));
+        roleStrip->RefreshItems();
+    }
+}
+
+void RoleDetailWindowView::LoadBackgrounds(const Ref<ZorvoEngine::UI::RawImage>& image)
+{
+    if (!IsDead(image.Get()))
+        TextureLoader::LoadToImage(String::New(kBackgroundTexture), image, true, nullptr);
+}
+
+void RoleDetailWindowView::SyncCurrentRole()
+{
+    RoleListFilter* filter = RoleListFilter::Instance();
+    const bool strip = !IsDead(roleStrip.Get());
+    const int32_t first = strip ? roleStrip->GetFirstVisibleIndex() : std::max(filter->IndexOf(m_Model.currentRole), 0);
+    if (first == m_LastFirstIndex)
+        return;
+    const uint8_t atStrip = strip ? filter->GetRoleIndexAt(static_cast<uint8_t>(first & 0xFF)) : 255;
+    // A position outside the list (or no strip) keeps the role the window was opened on.
+    ShowRole(atStrip != 255 ? atStrip : m_Model.currentRole);
+    m_LastFirstIndex = first;
+    Win71Ctrl::Instance()->RefreshIfDirty();
 }
 
 void RoleDetailWindowView::ShowRole(uint8_t role)
 {
     m_Model.currentRole = role;
+    if (role == 0)
+        Mod4Sub23Ctrl::Instance()->SelectRole(0);
     m_Model.RecomputeDetail(0, 0, {});
-    Redraw();
+    SpawnRoleModel();
+    SetTab(m_CurrentTab);
 }
 
-void RoleDetailWindowView::Redraw()
+void RoleDetailWindowView::SpawnRoleModel()
+{
+    const RoleRecord record = PlayerData::Instance()->GetRole(m_Model.currentRole);
+    const RoleRow row = ConfigTables::GetRoleRow(record.roleId);
+    const int32_t listed = row.appearanceIds.Get() ? row.appearanceIds->GetLength() : 0;
+    // A skin index of 0 or past the list shows the first appearance.
+    const int32_t skin = RoleFields::SkinIndex(record) >= 1 && RoleFields::SkinIndex(record) <= listed ? RoleFields::SkinIndex(record) - 1 : 0;
+    const uint16_t displayId = listed > 0 ? (*row.appearanceIds)[skin] : 0;
+    Ref<EffectDisplayInfo> info = displayId != 0 ? EffectDisplayInfo::FromIdList(0, row, skin) : EffectDisplayInfo::FromValues(0, RoleFields::ModelKind(row), 1);
+    const int32_t first = IsDead(roleStrip.Get()) ? 0 : roleStrip->GetFirstVisibleIndex();
+    const Ref<System::Object>& parent = RoleDetailView::Instance()->slotObjects.slots[static_cast<size_t>(((first % 3) + 3) % 3)];
+    auto* go = dynamic_cast<ZorvoEngine::GameObject*>(parent.Get());
+    // No strip cell has handed a parent over yet: no model (the spawn would wait for ever).
+    if (go == nullptr || IsDead(go))
+        return;
+    CoroutineMgr::Start(GameObjectPool::CreateSpawnRoutine(kModelSlot, go->get_transform(), info, nullptr, true));
+}
+
+void RoleDetailWindowView::PlayRoleVoice()
+{
+    const RoleRow row = ConfigTables::GetRoleRow(PlayerData::Instance()->GetRole(m_Model.currentRole).roleId);
+    // An empty appearance list plays no voice.
+    if (!row.appearanceIds.Get() || row.appearanceIds->GetLength() == 0)
+        return;
+    SoundMgr::Instance()->PlayRowVoice(ConfigTables::GetEffectDisplayRow((*row.appearanceIds)[0]));
+}
+
+void RoleDetailWindowView::ResetModelHeight()
+{
+    if (IsDead(modelRoot.Get()))
+        return;
+    Ref<ZorvoEngine::Transform> t = modelRoot->get_transform();
+    ZorvoEngine::Vector3 p = t->get_localPosition();
+    p.y = m_ModelRootY;
+    t->set_localPosition(p);
+}
+
+void RoleDetailWindowView::RegisterModelParent(int32_t position, const Ref<System::Object>& parent)
+{
+    RoleDetailView::Instance()->RegisterSlotObject(position, parent);
+}
+
+int32_t RoleDetailWindowView::TabFromName(const Ref<ZorvoEngine::GameObject>& button)
+{
+    if (IsDead(button.Get()) || !button->get_name())
+        return 0;
+    const std::string name = button->get_name()->ToUtf8();
+    for (size_t i = 0; i < kTabNames.size(); ++i)
+        if (name == kTabNames[i])
+            return static_cast<int32_t>(i);
+    return 0;
+}
+
+void RoleDetailWindowView::OnTabClick(const Ref<ZorvoEngine::GameObject>& button)
+{
+    const int32_t tab = TabFromName(button);
+    if (holdState == 1)
+        return;
+    SetTab(static_cast<uint8_t>(tab));
+}
+
+void RoleDetailWindowView::SetTab(uint8_t tab)
+{
+    m_CurrentTab = tab;
+    if (tab <= 2)
+    {
+        SetActive(attributePanel, tab == 0);
+        SetActive(actionPanel, tab == 1);
+        SetActive(bonusPanel, tab == 2);
+    }
+    RefreshAll();
+    bool unseen = false;
+    if (m_Model.detail.other.Get())
+        for (uint8_t flag : *m_Model.detail.other)
+            unseen = unseen || flag != 0;
+    SetActive(bonusBadge, unseen);
+}
+
+void RoleDetailWindowView::RefreshAll()
 {
     FillHeader();
-    FillLevelBar();
-    FillPower();
-    FillStatTable();
     FillEquipSlots();
-    FillBonusList();
+    FillPower();
+    switch (m_CurrentTab)
+    {
+    case 0:
+        FillStatTable();
+        FillLevelBar();
+        break;
+    case 1: holdState = 0; break;
+    case 2:
+        SetActive(bonusAreaShown, true);
+        SetActive(bonusAreaHidden, false);
+        FillBonusList();
+        MarkBonusesSeen();
+        break;
+    default: break;
+    }
+}
+
+void RoleDetailWindowView::NextRole()
+{
+    RoleListFilter* filter = RoleListFilter::Instance();
+    const int32_t pos = filter->IndexOf(m_Model.currentRole);
+    if (pos + 1 >= filter->GetCount() || IsDead(roleStrip.Get()))
+        return;
+    roleStrip->ScrollToIndex(pos + 1);
+    roleStrip->RefreshItems();
+}
+
+void RoleDetailWindowView::PreviousRole()
+{
+    const int32_t pos = RoleListFilter::Instance()->IndexOf(m_Model.currentRole);
+    if (pos <= 0 || IsDead(roleStrip.Get()))
+        return;
+    roleStrip->ScrollToIndex(pos - 1);
+    roleStrip->RefreshItems();
+}
+
+void RoleDetailWindowView::OpenFeatureEntries()
+{
+    RoleListFilter::Instance()->SetSelectedRole(m_Model.currentRole);
+    UIManager::Navigate(21, {m_Model.currentRole, 2});
+}
+
+void RoleDetailWindowView::Close()
+{
+    FloatTextCtrl::Instance()->ClearTexts();
+    Win71Ctrl::Instance()->RefreshIfDirty();
+    Win13Ctrl::Instance()->SendPendingChanges();
+    UIManager::BackToMain();
+}
+
+void RoleDetailWindowView::Back()
+{
+    FloatTextCtrl::Instance()->ClearTexts();
+    Win71Ctrl::Instance()->RefreshIfDirty();
+    RoleListFilter::Instance()->SetListReturnRole(m_Model.currentRole);
+    UIManager::Back();
 }
 
 void RoleDetailWindowView::FillHeader()
@@ -222,13 +456,13 @@ void RoleDetailWindowView::AutoEquip()
     m_Model.showStatChanges = true;
     Win71Ctrl::Instance()->AutoEquip(m_Model.currentRole);
     m_Model.RecomputeDetail(0, 0, {});
-    Redraw();
+    SetTab(m_CurrentTab);
 }
 
 void RoleDetailWindowView::RefreshAfterEquip()
 {
     m_Model.RecomputeDetail(0, 0, {});
-    Redraw();
+    SetTab(m_CurrentTab);
 }
 
 namespace

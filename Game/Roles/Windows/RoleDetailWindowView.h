@@ -1,6 +1,8 @@
 #pragma once
-// Window 15's header, level bar, power line and attribute table on the prefab's widgets, drawn
-// from RoleDetailModel's locally computed detail of the shown role.
+// Window 15: the role strip over the role-list filter's list (the role at the strip's first
+// position is the current one), the three tab pages, the current role's model in the pool's slot 0
+// and its voice; the header, level bar, power line, attribute table, equipment slots and bonus list
+// on the prefab's widgets, drawn from RoleDetailModel's locally computed detail of the shown role.
 
 #include "Game/Roles/Windows/RoleDetailModel.h"
 #include "Game/UI/Framework/UIWindow.h"
@@ -10,6 +12,7 @@
 namespace ZorvoEngine::UI
 {
 class Image;
+class RawImage;
 class Text;
 } // namespace ZorvoEngine::UI
 
@@ -17,6 +20,12 @@ namespace ZorvoEngine
 {
 class GameObject;
 }
+
+namespace Game
+{
+class RecyclingScrollList;
+class TabBarWidget;
+} // namespace Game
 
 namespace Game
 {
@@ -63,7 +72,18 @@ using DetailTextArray = System::Array<System::Ref<ZorvoEngine::UI::Text>>;
     F(System::Ref<DetailImageArray>, equipGradeIcons, Public)                                    \
     F(System::Ref<DetailObjectArray>, equipDots, Public)                                         \
     F(System::Ref<System::Array<BonusRowWidgets>>, bonusRows, Public)                            \
-    F(System::Ref<ZorvoEngine::UI::Text>, bonusTitle, Public)
+    F(System::Ref<ZorvoEngine::UI::Text>, bonusTitle, Public)                                    \
+    F(System::Ref<TabBarWidget>, tabBar, Public)                                                 \
+    F(System::Ref<ZorvoEngine::GameObject>, attributePanel, Public)                              \
+    F(System::Ref<ZorvoEngine::GameObject>, actionPanel, Public)                                 \
+    F(System::Ref<ZorvoEngine::GameObject>, bonusPanel, Public)                                  \
+    F(System::Ref<ZorvoEngine::GameObject>, bonusAreaShown, Public)                              \
+    F(System::Ref<ZorvoEngine::GameObject>, bonusAreaHidden, Public)                             \
+    F(System::Ref<ZorvoEngine::GameObject>, bonusBadge, Public)                                  \
+    F(System::Ref<RecyclingScrollList>, roleStrip, Public)                                       \
+    F(System::Ref<ZorvoEngine::GameObject>, modelRoot, Public)                                   \
+    F(System::Ref<ZorvoEngine::UI::RawImage>, backgroundImage, Public)                           \
+    F(System::Ref<ZorvoEngine::UI::RawImage>, backgroundImage2, Public)
 
 class RoleDetailWindowView final : public UIWindow
 {
@@ -92,12 +112,46 @@ public:
     static const ZorvoEngine::Color kBonusNameActiveColour; // (255, 232, 193)
     static const ZorvoEngine::Color kBonusConditionColour;  // (245, 245, 245)
 
+    static constexpr const char16_t* kBackgroundTexture = u"bg_role_detail";
+    static constexpr std::array<const char*, 3> kTabNames = {"TabAttributes", "TabActions", "TabBonuses"};
+    // The model pool's slot the current role's model is loaded into.
+    static constexpr int32_t kModelSlot = 0;
+
     System::Ref<System::String> GetWindowName() override;
-    // Opened plainly: the role selected in the role-list filter.
+    void OnInit() override;
+    // Shown: the role selected in the role-list filter on the attribute page. Hidden: the pooled
+    // models go back to the pool.
     void OnShow(bool shown) override;
-    // [tab, role index]: that role (a role without a record changes nothing).
+    // [tab, role index]: that role on that tab, in a list of every role in the default order (a
+    // role without a record, or fewer than two parameters, change nothing).
     void OnShowWithParams(const WindowArgs& args) override;
+
+    // The strip's first position is the current role; nothing happens while it is unchanged.
+    void SyncCurrentRole();
+    // The role becomes the current one: its options (role 0), detail, model and the current tab.
     void ShowRole(uint8_t role);
+    // The strip steps one position; nothing at either end.
+    void NextRole();
+    void PreviousRole();
+    // A tab button by its object's name (an unknown name is tab 0); ignored while an action button
+    // is held.
+    void OnTabClick(const System::Ref<ZorvoEngine::GameObject>& button);
+    // Tab 0-2 shows its page only (another value keeps the pages) and redraws.
+    void SetTab(uint8_t tab);
+    void RefreshAll();
+    void SetRoleIndex(uint8_t role) { m_Model.currentRole = role; }
+    // A strip cell's model parent for position p (slot p mod 3); a live parent already there stays.
+    void RegisterModelParent(int32_t position, const System::Ref<System::Object>& parent);
+    void OpenFeatureEntries();
+    void Close();
+    void Back();
+    // The tab button names' tab (0 for an unknown name or no object).
+    static int32_t TabFromName(const System::Ref<ZorvoEngine::GameObject>& button);
+
+    uint8_t CurrentTab() const { return m_CurrentTab; }
+    int32_t LastFirstIndex() const { return m_LastFirstIndex; }
+    // 0 idle, 1 an action button held, 2 released, 3 reset requested.
+    int32_t holdState = 0;
     void FillHeader();
     void FillLevelBar();
     void FillPower();
@@ -124,8 +178,16 @@ public:
     const RoleDetailModel& Model() const { return m_Model; }
 
 private:
-    void Redraw();
+    void ShowCurrent();
+    void SpawnRoleModel();
+    void PlayRoleVoice();
+    void ResetModelHeight();
+    void LoadBackgrounds(const System::Ref<ZorvoEngine::UI::RawImage>& image);
 
     RoleDetailModel m_Model;
+    uint8_t m_CurrentTab = 0;
+    bool m_FirstShow = true;
+    int32_t m_LastFirstIndex = -1;
+    float m_ModelRootY = 0.0f;
 };
 } // namespace Game

@@ -1,0 +1,286 @@
+// Window 15's frame on its widgets: the role strip and the current role, the arrows, the three tab
+// pages, the model request into the pool's slot and the navigation buttons.
+
+#include "Game/Behaviour/CoroutineMgr.h"
+#include "Game/Characters/GameObjectPool.h"
+#include "Game/Data/ConfigTables.h"
+#include "Game/Data/Rows/EffectRows.h"
+#include "Game/Data/Rows/RoleRows.h"
+#include "Game/Foundation/ReplySink.h"
+#include "Game/Player/PlayerData.h"
+#include "Game/Roles/Mod4Sub23Ctrl.h"
+#include "Game/Roles/RoleDetailView.h"
+#include "Game/Roles/RoleListFilter.h"
+#include "Game/Roles/Windows/RoleDetailWindowView.h"
+#include "Game/Roles/Windows/RoleSlotCell.h"
+#include "Game/Text/GameUtil.h"
+#include "Game/UI/Widgets/TabBarWidget.h"
+#include "ScriptingAPI/Core/GameObject.h"
+#include "ScriptingAPI/UI/Buttons.h"
+#include "ScriptingAPI/UI/Image.h"
+#include "ScriptingAPI/UI/Text.h"
+#include "Tests/Game/Roles/Windows/ViewTestScene.h"
+#include "Tests/Support/GameUi/RecordingGameUi.h"
+#include "Tests/Support/UI/UITestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace Game
+{
+namespace
+{
+using System::Array;
+using System::Ref;
+using ZorvoEngine::GameObject;
+using ZorvoEngine::UI::Text;
+
+class RoleDetailStripTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        UITest::StartEngine();
+        ConfigTables::ResetRowsForTests();
+        PlayerData::Release();
+        RoleListFilter::Release();
+        RoleDetailView::Release();
+        Mod4Sub23Ctrl::Release();
+        ReplySink::ResetSeams();
+        GameObjectPool::ResetAll();
+        Ref<Array<RoleRow>> rows = Array<RoleRow>::New(3);
+        for (int32_t i = 0; i < 3; ++i)
+        {
+            (*rows)[i] = NewRecord<RoleRow>();
+            (*rows)[i].id = static_cast<uint16_t>(1 + i * 10);
+            (*rows)[i].grade = static_cast<uint8_t>(i);
+            (*rows)[i].type = 4;
+        }
+        // Voices read the display table (row 0: no sound).
+        ConfigTables::BuildEffectDisplayTable(Array<EffectDisplayRow>::From({EffectDisplayRow{}}));
+        ConfigTables::FillRoleRows(rows);
+        RoleOptionRow option = NewRecord<RoleOptionRow>();
+        option.id = 1;
+        option.roleType = 4;
+        ConfigTables::FillRoleOptionRows(Array<RoleOptionRow>::From({option}));
+        Ref<Array<LevelRow>> levels = Array<LevelRow>::New(1);
+        (*levels)[0] = NewRecord<LevelRow>();
+        (*levels)[0].level = 20;
+        ConfigTables::BuildLevelTable(levels);
+        PlayerData::Instance()->SetRoleCapacity(10);
+        SetRole(0, 1, 40);
+        SetRole(2, 11, 20);
+        SetRole(3, 21, 30);
+        RoleListFilter::Instance()->Build(0, 0, 0, 0);
+
+        using ViewTest::Node;
+        canvas = UITest::MakeCanvas("DetailStripCanvas");
+        Ref<GameObject> root = Node("Wn015RoleDetail", canvas);
+        view = root->AddComponent<RoleDetailWindowView>();
+        ui.windows[15] = Ref<System::Object>(view.Get());
+        view->nameText = Node("Name", root)->AddComponent<Text>();
+        view->levelText = Node("Level", root)->AddComponent<Text>();
+        view->attributePanel = Node("Attributes", root);
+        view->actionPanel = Node("Actions", root);
+        view->bonusPanel = Node("Bonuses", root);
+        view->bonusAreaShown = Node("BonusShown", root);
+        view->bonusAreaHidden = Node("BonusHidden", root);
+        view->bonusBadge = Node("BonusBadge", root);
+        view->modelRoot = Node("ModelRoot", root);
+        view->modelRoot->get_transform()->set_localPosition(ZorvoEngine::Vector3{3, -40, 0});
+        Ref<GameObject> bar = Node("Tabs", root);
+        for (const char* name : RoleDetailWindowView::kTabNames)
+        {
+            Ref<GameObject> tab = Node(name, bar);
+            tab->AddComponent<ZorvoEngine::UI::Image>();
+            tab->AddComponent<ZorvoEngine::UI::Button>();
+            tabs.push_back(tab);
+        }
+        view->tabBar = bar->AddComponent<TabBarWidget>();
+        view->tabBar->mode = 2;
+        view->tabBar->selectableStrip.tabMode = true;
+        view->tabBar->selectableStrip.tabs = Array<TabBarWidget::SelectableTab>::New(0);
+        view->tabBar->Init();
+        view->roleStrip = ViewTest::MakeList(root, 100, 100, [](const Ref<GameObject>& line) {
+            line->AddComponent<RoleStripCell>()->modelParent = ViewTest::Node("ModelParent", line);
+        });
+        view->Setup();
+    }
+    void TearDown() override
+    {
+        CoroutineMgr::StopAll();
+        GameObjectPool::ResetAll();
+        ui.windows.clear();
+        UITest::DestroyNow(canvas);
+        ReplySink::ResetSeams();
+        ConfigTables::FillRoleOptionRows(nullptr);
+        Mod4Sub23Ctrl::Release();
+        RoleDetailView::Release();
+        RoleListFilter::Release();
+        PlayerData::Release();
+        ConfigTables::ResetRowsForTests();
+        ConfigTables::ResetForTests();
+    }
+    static void SetRole(uint8_t index, uint16_t roleId, uint16_t level)
+    {
+        RoleRecord r = NewRecord<RoleRecord>();
+        r.roleId = roleId;
+        r.level = level;
+        r.step = 1;
+        PlayerData::Instance()->SetRole(index, r, false);
+    }
+    static std::string TextOf(const Ref<Text>& t) { return t->get_text() ? t->get_text()->ToUtf8() : ""; }
+    uint8_t RoleAt(int32_t position) { return RoleListFilter::Instance()->GetRoleIndexAt(static_cast<uint8_t>(position)); }
+    // Scrolls the strip as the arrows do and lets the window follow it.
+    void Step(void (RoleDetailWindowView::*arrow)())
+    {
+        (view.Get()->*arrow)();
+        view->SyncCurrentRole();
+    }
+    std::vector<bool> Pages() const
+    {
+        return {view->attributePanel->get_activeSelf(), view->actionPanel->get_activeSelf(), view->bonusPanel->get_activeSelf()};
+    }
+
+    RecordingGameUi ui;
+    Ref<GameObject> canvas;
+    Ref<RoleDetailWindowView> view;
+    std::vector<Ref<GameObject>> tabs;
+};
+
+TEST_F(RoleDetailStripTest, TheStripsFirstRoleIsShownAndTheArrowsStopAtBothEnds)
+{
+    RoleListFilter::Instance()->SetSelectedRole(RoleAt(1));
+    view->Show(true);
+    EXPECT_EQ(view->Model().currentRole, RoleAt(1));
+    EXPECT_EQ(view->LastFirstIndex(), 1);
+    EXPECT_EQ(TextOf(view->nameText), GameUtil::GetRoleName(PlayerData::Instance()->GetRole(RoleAt(1)).roleId)->ToUtf8());
+    EXPECT_EQ(view->CurrentTab(), 0);
+    EXPECT_EQ(Pages(), (std::vector<bool>{true, false, false}));
+    EXPECT_EQ(view->modelRoot->get_transform()->get_localPosition(), (ZorvoEngine::Vector3{3, -40, 0}));
+
+    Step(&RoleDetailWindowView::NextRole);
+    EXPECT_EQ(view->Model().currentRole, RoleAt(2));
+    Step(&RoleDetailWindowView::NextRole); // the last role: no wrap-around
+    EXPECT_EQ(view->Model().currentRole, RoleAt(2));
+    EXPECT_EQ(view->roleStrip->GetFirstVisibleIndex(), 2);
+    Step(&RoleDetailWindowView::PreviousRole);
+    Step(&RoleDetailWindowView::PreviousRole);
+    EXPECT_EQ(view->Model().currentRole, RoleAt(0));
+    Step(&RoleDetailWindowView::PreviousRole); // the first role
+    EXPECT_EQ(view->roleStrip->GetFirstVisibleIndex(), 0);
+    EXPECT_EQ(view->Model().currentRole, RoleAt(0));
+
+    // An unmoved strip reloads nothing: a changed record shows only after the strip moves.
+    RoleRecord r = PlayerData::Instance()->GetRole(RoleAt(0));
+    r.level = 33;
+    PlayerData::Instance()->SetRole(RoleAt(0), r, false);
+    const std::string shown = TextOf(view->levelText);
+    view->SyncCurrentRole();
+    EXPECT_EQ(TextOf(view->levelText), shown);
+    Step(&RoleDetailWindowView::NextRole);
+    Step(&RoleDetailWindowView::PreviousRole);
+    EXPECT_EQ(TextOf(view->levelText), "33");
+}
+
+TEST_F(RoleDetailStripTest, ThePlayersOwnRoleLoadsItsActionOptionsWhenItBecomesCurrent)
+{
+    RoleListFilter::Instance()->SetSelectedRole(2);
+    Mod4Sub23Ctrl::Instance()->selectedRole = 9;
+    view->Show(true);
+    EXPECT_EQ(Mod4Sub23Ctrl::Instance()->selectedRole, 9); // another role: untouched
+    view->ShowWithParams(Array<int32_t>::From({0, 0}));
+    EXPECT_EQ(view->Model().currentRole, 0);
+    EXPECT_EQ(Mod4Sub23Ctrl::Instance()->selectedRole, 0);
+}
+
+TEST_F(RoleDetailStripTest, TabsShowTheirPageOnlyByButtonNameOrParameter)
+{
+    // Opened with tab 2: the bonus page, its area and the marker on the tab.
+    view->ShowWithParams(Array<int32_t>::From({2, 3}));
+    EXPECT_EQ(view->Model().currentRole, 3);
+    EXPECT_EQ(view->CurrentTab(), 2);
+    EXPECT_EQ(Pages(), (std::vector<bool>{false, false, true}));
+    EXPECT_TRUE(view->bonusAreaShown->get_activeSelf());
+    EXPECT_FALSE(view->bonusAreaHidden->get_activeSelf());
+    EXPECT_EQ(view->tabBar->GetSelectedTab(), 2);
+    EXPECT_FALSE(view->bonusBadge->get_activeSelf()); // no unseen bonus
+
+    struct Case
+    {
+        Ref<GameObject> button;
+        uint8_t tab;
+        std::vector<bool> pages;
+    };
+    for (const Case& c : {Case{tabs[1], 1, {false, true, false}}, Case{ViewTest::Node("Other", canvas), 0, {true, false, false}},
+                          Case{nullptr, 0, {true, false, false}}, Case{tabs[2], 2, {false, false, true}}})
+    {
+        view->OnTabClick(c.button);
+        EXPECT_EQ(view->CurrentTab(), c.tab);
+        EXPECT_EQ(Pages(), c.pages);
+    }
+    view->holdState = 1; // an action button is held
+    view->OnTabClick(tabs[0]);
+    EXPECT_EQ(view->CurrentTab(), 2);
+    view->holdState = 0;
+    view->SetTab(7); // no page of its own: the pages stay
+    EXPECT_EQ(Pages(), (std::vector<bool>{false, false, true}));
+
+    // A role without a record, or too few parameters, change nothing.
+    view->ShowWithParams(Array<int32_t>::From({0, 9}));
+    view->ShowWithParams(Array<int32_t>::From({0}));
+    EXPECT_EQ(view->Model().currentRole, 3);
+    EXPECT_EQ(view->CurrentTab(), 7);
+}
+
+TEST_F(RoleDetailStripTest, TheCurrentRolesModelLoadsUnderTheParentOfItsStripPosition)
+{
+    Ref<GameObject> parents[3] = {ViewTest::Node("P0", canvas), ViewTest::Node("P1", canvas), ViewTest::Node("P2", canvas)};
+    for (int32_t p = 0; p < 3; ++p)
+        view->RegisterModelParent(p + 3, Ref<System::Object>(parents[p].Get()));
+    // A live parent stays; a destroyed one is replaced.
+    view->RegisterModelParent(4, Ref<System::Object>(canvas.Get()));
+    EXPECT_EQ(RoleDetailView::Instance()->slotObjects.slots[1].Get(), parents[1].Get());
+    UITest::DestroyNow(parents[2]);
+    parents[2] = ViewTest::Node("P2again", canvas);
+    view->RegisterModelParent(2, Ref<System::Object>(parents[2].Get()));
+    EXPECT_EQ(RoleDetailView::Instance()->slotObjects.slots[2].Get(), parents[2].Get());
+    RoleListFilter::Instance()->SetSelectedRole(RoleAt(1));
+    view->Show(true);
+    GameObjectPool::Entry* entry = GameObjectPool::GetEntry(RoleDetailWindowView::kModelSlot);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_TRUE(entry->loading);
+    ASSERT_TRUE(entry->holder);
+    EXPECT_FALSE(entry->holder->get_activeSelf()); // hidden until the model has loaded
+
+    // Hiding the window returns the pooled models.
+    view->Show(false);
+    EXPECT_TRUE(GameObjectPool::GetEntry(RoleDetailWindowView::kModelSlot)->hidden);
+}
+
+TEST_F(RoleDetailStripTest, WithoutAStripParentNoModelIsRequested)
+{
+    RoleListFilter::Instance()->SetSelectedRole(RoleAt(1));
+    const int32_t running = CoroutineMgr::RunningCount();
+    view->Show(true);
+    EXPECT_EQ(CoroutineMgr::RunningCount(), running);
+}
+
+TEST_F(RoleDetailStripTest, TheButtonsNavigateAndRememberTheCurrentRole)
+{
+    RoleListFilter::Instance()->SetSelectedRole(RoleAt(2));
+    view->Show(true);
+    view->OpenFeatureEntries();
+    ASSERT_FALSE(ui.events.empty());
+    EXPECT_EQ(ui.events.back().kind, RecordingGameUi::WindowEvent::kNavigate);
+    EXPECT_EQ(ui.events.back().id, 21);
+    EXPECT_EQ(ui.events.back().params, (std::vector<int32_t>{RoleAt(2), 2}));
+    view->Back();
+    EXPECT_EQ(ui.events.back().kind, RecordingGameUi::WindowEvent::kBack);
+    EXPECT_EQ(RoleListFilter::Instance()->GetListReturnRole(), RoleAt(2));
+    view->Close();
+    EXPECT_EQ(ui.events.back().kind, RecordingGameUi::WindowEvent::kBackTo);
+    EXPECT_EQ(ui.events.back().id, 2);
+    EXPECT_EQ(ReplySink::LinesOf("Win13Ctrl", "SendPendingChanges").size(), 1u);
+}
+} // namespace
+} // namespace Game
