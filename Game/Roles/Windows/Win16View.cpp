@@ -160,6 +160,7 @@ void Win16View::FillSlot(int32_t row, int32_t column, const RoleSlotWidgets& slo
     SetText(w->levelText, String::Format(GameText::GetText(kLevelText), record.level));
     SetText(w->typeText, GameUtil::GetRoleTypeName(roleRow.type));
     SetSprite(w->rankImage, GameUtil::GetOffsetSprite(RoleFields::Star(record)));
+    SetSprite(w->markImage, RoleMarkSprite(RoleFields::MarkNumber(roleRow)));
     const Ref<GameObject> kindPlate =
         IsDead(w->kindText.Get()) ? nullptr : w->kindText->get_transform()->get_parent()->get_gameObject();
     if (slot.role == 0)
