@@ -1,5 +1,6 @@
 #include "Game/Roles/Windows/TrainingWindowModel.h"
 
+#include "Game/Characters/GameObjectPool.h"
 #include "Game/Data/ConfigTables.h"
 #include "Game/Data/Rows/FeatureRows.h"
 #include "Game/Log/GameLog.h"
@@ -15,7 +16,6 @@
 #include "Game/Roles/Win25View.h"
 #include "Game/Roles/Win33Ctrl.h"
 #include "Game/Roles/Windows/TrainingCounters.h"
-#include "Game/Scene/SceneModelPool.h"
 #include "Game/Text/GameText.h"
 #include "Game/Text/GameUtil.h"
 #include "Game/UI/GameUi.h"
@@ -565,7 +565,7 @@ void TrainingWindowModel::OnClose(bool toMain)
         UIManager::BackToMain();
     else
         UIManager::Back();
-    SceneModelPool::Instance()->ReleaseAll();
+    GameObjectPool::ReleaseAll();
     Win33Ctrl* features = Win33Ctrl::Instance();
     features->SetHint(kFeatureId, features->HasHint(kFeatureId));
 }

@@ -1,7 +1,14 @@
 #include "Game/Roles/Windows/TrainingWindowView.h"
 #include "Game/Roles/Windows/ViewWidgets.h"
 
+#include "Game/Behaviour/CoroutineMgr.h"
 #include "Game/Behaviour/GameClock.h"
+#include "Game/Characters/GameObjectPool.h"
+#include "Game/Data/ConfigTables.h"
+#include "Game/Log/GameLog.h"
+#include "Game/Records/FeatureRecords.h"
+#include "Game/Roles/RoleRowNames.h"
+#include "ScriptingAPI/Core/Transform.h"
 #include "Game/Data/Palette/UIPalette.h"
 #include "Game/UI/Tween/TweenTargets.h"
 #include "Game/Scene/EffectManager.h"
@@ -74,6 +81,7 @@ void TrainingWindowView::OnShowWithParams(const WindowArgs&)
 void TrainingWindowView::Update()
 {
     PlayEffects();
+    PlayModels();
     if (m_Model.countdownRunning)
     {
         countdownElapsed += GameClock::DeltaTime();
@@ -197,6 +205,43 @@ void SetColourKeepAlpha(const Ref<ZorvoEngine::UI::Graphic>& graphic, ZorvoEngin
     graphic->set_color(colour);
 }
 } // namespace
+
+Ref<ZorvoEngine::Transform> TrainingWindowView::ModelAnchor(int32_t poolEntry)
+{
+    Ref<ZorvoEngine::Transform> root = get_transform()->Find(String::New(kModelAnchorRoot));
+    if (IsDead(root.Get()))
+        return nullptr;
+    return root->Find(String::New(kModelAnchorPrefix + std::to_string(poolEntry + 1)));
+}
+
+void TrainingWindowView::PlayModels()
+{
+    std::vector<TrainingWindowModel::ModelRequest> models;
+    models.swap(m_Model.models);
+    for (const TrainingWindowModel::ModelRequest& m : models)
+    {
+        if (m.roleId == 0)
+        {
+            GameObjectPool::ReleaseAt(m.poolEntry);
+            continue;
+        }
+        Ref<ZorvoEngine::Transform> anchor = ModelAnchor(m.poolEntry);
+        if (IsDead(anchor.Get()))
+        {
+            GAME_LOG1(String::New("Window 25: no anchor for option model " + std::to_string(m.poolEntry + 1)));
+            continue;
+        }
+        // The option role's first appearance, or its body kind without one.
+        const RoleRow row = ConfigTables::GetRoleRow(m.roleId);
+        const bool listed = row.appearanceIds.Get() && row.appearanceIds->GetLength() > 0 && (*row.appearanceIds)[0] != 0;
+        Ref<EffectDisplayInfo> info = listed ? EffectDisplayInfo::FromIdList(0, row, 0) : EffectDisplayInfo::FromValues(0, RoleFields::ModelKind(row), 1);
+        CoroutineMgr::Start(GameObjectPool::CreateSpawnRoutine(m.poolEntry, anchor, info, nullptr, true));
+    }
+    std::vector<TrainingWindowModel::AnimationRequest> animations;
+    animations.swap(m_Model.animations);
+    for (const TrainingWindowModel::AnimationRequest& a : animations)
+        GameObjectPool::PlayEntryAnimByKind(a.poolEntry, a.kind);
+}
 
 void TrainingWindowView::ApplyOptions()
 {

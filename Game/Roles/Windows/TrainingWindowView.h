@@ -87,6 +87,10 @@ public:
     // The open option panel's bars and range texts take turns: a one-second fade every 3 s.
     static constexpr float kBlinkInterval = 3.0f;
     static constexpr float kBlinkSeconds = 1.0f;
+    // The option models' anchors: children "ModelAnchor1".."ModelAnchor3" of the window's child
+    // "OptionModels"; option i's model is pool entry i.
+    static constexpr const char16_t* kModelAnchorRoot = u"OptionModels";
+    static constexpr const char* kModelAnchorPrefix = "ModelAnchor";
 
     System::Ref<System::String> GetWindowName() override;
     void OnInit() override;
@@ -124,6 +128,9 @@ private:
     void PlayEffects();
     void ApplyList();
     void ApplyOptions();
+    // Loads and releases the option models and plays their animations, as the model asked.
+    void PlayModels();
+    System::Ref<ZorvoEngine::Transform> ModelAnchor(int32_t poolEntry);
     TrainingWindowModel m_Model;
     // The option panel as last applied: -1 not yet, 0 closed, 1 open.
     int32_t m_PanelState = -1;

@@ -1,6 +1,8 @@
 // Window 25 without widgets: the shown role's stat lines and train button, the role list, the
 // train button's flows and their completions, the stat change text and closing.
 
+#include "Game/Behaviour/CoroutineMgr.h"
+#include "Game/Characters/GameObjectPool.h"
 #include "Game/Data/ConfigTables.h"
 #include "Platform/Tween/Tween.h"
 #include "Game/Data/Palette/UIPalette.h"
@@ -327,7 +329,7 @@ TEST_F(TrainingWindowModelTest, ClosingGoesBackOrToTheMainWindowAndReleasesThePo
     EXPECT_EQ(ui.CountEvents(RecordingGameUi::WindowEvent::kBack, 0), 1);
     window.OnClose(true);
     EXPECT_EQ(ui.CountEvents(RecordingGameUi::WindowEvent::kBackTo, kWindowMain), 1);
-    EXPECT_EQ(ReplySink::LinesOf("SceneModelPool").size(), 2u);
+    EXPECT_TRUE(GameObjectPool::GetEntry(0)->hidden); // the option models went back to the pool
     // The stored mark is the computed one (nothing to do without a formation).
     for (const auto& e : Win33Ctrl::Instance()->GetFeatureEntries())
         if (e.textId == 21033)
@@ -702,6 +704,30 @@ TEST_F(TrainingWindowViewTest, TheOptionPanelDrawsTheBandsAndBlinksItsBarsAndRan
     Tweening::Tweens::Update(1.0f);
     EXPECT_EQ(alphas(), std::pair(1.0f, 0.0f));
     GameClock::SetSource(previous);
+}
+
+// Each offered option's role model loads into its pool entry under the option's anchor; an empty
+// slot's entry goes back to the pool.
+TEST_F(TrainingWindowViewTest, OptionModelsLoadUnderTheirAnchorsAndEmptySlotsReleaseTheirEntry)
+{
+    using ViewTest::Node;
+    GameObjectPool::ResetAll();
+    Ref<ZorvoEngine::GameObject> models = Node("OptionModels", view->get_gameObject());
+    Ref<ZorvoEngine::GameObject> anchors[3] = {Node("ModelAnchor1", models), Node("ModelAnchor2", models), Node("ModelAnchor3", models)};
+    SetOptions({{10, 20}, {11, 21}});
+    view->ShowWithParams(System::Array<int32_t>::New(0));
+    view->Model().OnOptionsReceived({10, 11, 0});
+    view->Update();
+    for (int32_t i = 0; i < 2; ++i)
+    {
+        SCOPED_TRACE(i);
+        GameObjectPool::Entry* e = GameObjectPool::GetEntry(i);
+        EXPECT_TRUE(e->loading);
+    }
+    EXPECT_FALSE(GameObjectPool::GetEntry(2)->loading);
+    EXPECT_TRUE(view->Model().models.empty());
+    CoroutineMgr::StopAll();
+    GameObjectPool::ResetAll();
 }
 } // namespace
 } // namespace Game
