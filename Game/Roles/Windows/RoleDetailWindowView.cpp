@@ -11,6 +11,7 @@
 #include "Game/Roles/FloatTextCtrl.h"
 #include "Game/Roles/Mod4Sub23Ctrl.h"
 #include "Game/Roles/RoleDetailView.h"
+#include "Game/Roles/Win33Ctrl.h"
 #include "Game/UI/GameUi.h"
 #include "Game/UI/Lists/RecyclingScrollList.h"
 #include "Game/UI/Widgets/TabBarWidget.h"
@@ -167,6 +168,9 @@ void RoleDetailWindowView::SyncCurrentRole()
 void RoleDetailWindowView::ShowRole(uint8_t role)
 {
     m_Model.currentRole = role;
+    // Stat-change texts rise from the anchor's place.
+    if (!IsDead(floatAnchor.Get()))
+        m_Model.floatAnchor = floatAnchor->get_transform()->get_localPosition();
     if (role == 0)
         Mod4Sub23Ctrl::Instance()->SelectRole(0);
     m_Model.RecomputeDetail(0, 0, {});
@@ -351,6 +355,8 @@ void RoleDetailWindowView::FillLevelBar()
     // A level without a threshold shows an empty bar (the division would give no number).
     if (!IsDead(expFill.Get()))
         expFill->set_fillAmount(threshold == 0 ? 0.0f : static_cast<float>(record.exp) / static_cast<float>(threshold));
+    Win33Ctrl::Instance()->ResetEntryChecks();
+    SetActive(roleHintDot, RoleListFilter::Instance()->HasRoleHint(role, false));
 }
 
 void RoleDetailWindowView::FillPower() { SetText(powerText, String::Format(GameText::GetText(kTextPower), m_Model.detail.power)); }

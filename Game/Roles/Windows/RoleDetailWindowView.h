@@ -83,7 +83,9 @@ using DetailTextArray = System::Array<System::Ref<ZorvoEngine::UI::Text>>;
     F(System::Ref<RecyclingScrollList>, roleStrip, Public)                                       \
     F(System::Ref<ZorvoEngine::GameObject>, modelRoot, Public)                                   \
     F(System::Ref<ZorvoEngine::UI::RawImage>, backgroundImage, Public)                           \
-    F(System::Ref<ZorvoEngine::UI::RawImage>, backgroundImage2, Public)
+    F(System::Ref<ZorvoEngine::UI::RawImage>, backgroundImage2, Public)                          \
+    F(System::Ref<ZorvoEngine::GameObject>, roleHintDot, Public)                                 \
+    F(System::Ref<ZorvoEngine::GameObject>, floatAnchor, Public)
 
 class RoleDetailWindowView final : public UIWindow
 {

@@ -86,6 +86,9 @@ protected:
         view->bonusAreaHidden = Node("BonusHidden", root);
         view->bonusBadge = Node("BonusBadge", root);
         view->modelRoot = Node("ModelRoot", root);
+        view->roleHintDot = Node("HintDot", root);
+        view->floatAnchor = Node("FloatAnchor", root);
+        view->floatAnchor->get_transform()->set_localPosition(ZorvoEngine::Vector3{5, 70, 0});
         view->modelRoot->get_transform()->set_localPosition(ZorvoEngine::Vector3{3, -40, 0});
         Ref<GameObject> bar = Node("Tabs", root);
         for (const char* name : RoleDetailWindowView::kTabNames)
@@ -157,6 +160,8 @@ TEST_F(RoleDetailStripTest, TheStripsFirstRoleIsShownAndTheArrowsStopAtBothEnds)
     EXPECT_EQ(view->CurrentTab(), 0);
     EXPECT_EQ(Pages(), (std::vector<bool>{true, false, false}));
     EXPECT_EQ(view->modelRoot->get_transform()->get_localPosition(), (ZorvoEngine::Vector3{3, -40, 0}));
+    EXPECT_EQ(view->Model().floatAnchor, (ZorvoEngine::Vector3{5, 70, 0})); // stat changes rise from the anchor
+    EXPECT_FALSE(view->roleHintDot->get_activeSelf()); // nothing to advance without tables
 
     Step(&RoleDetailWindowView::NextRole);
     EXPECT_EQ(view->Model().currentRole, RoleAt(2));
