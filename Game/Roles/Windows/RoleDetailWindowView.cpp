@@ -2,6 +2,12 @@
 #include "Game/Roles/Windows/ViewWidgets.h"
 
 #include "Game/Bag/Win71Ctrl.h"
+#include "Game/Behaviour/GameClock.h"
+#include "Game/Data/Rows/RoleRows.h"
+#include "Game/Player/ResourceAmounts.h"
+#include "ScriptingAPI/Bindings/ComponentBindings.h"
+#include "ScriptingAPI/Bindings/InputBindings.h"
+#include "ScriptingAPI/UI/Buttons.h"
 #include "Game/Behaviour/CoroutineMgr.h"
 #include "Game/Characters/GameObjectPool.h"
 #include "Game/Formation/Win13Ctrl.h"
@@ -52,6 +58,12 @@ const ZorvoEngine::Color RoleDetailWindowView::kBonusInactiveColour{223.0f / 255
 const ZorvoEngine::Color RoleDetailWindowView::kBonusNameActiveColour{1.0f, 232.0f / 255.0f, 193.0f / 255.0f, 1.0f};
 const ZorvoEngine::Color RoleDetailWindowView::kBonusConditionColour{245.0f / 255.0f, 245.0f / 255.0f, 245.0f / 255.0f, 1.0f};
 
+ZORVO_DEFINE_VALUE_TYPE_IN(ActionSlotWidgets, "Assembly-CSharp.dll", "", "ActionSlotWidgets")
+{
+    b.TypeAttributes(System::kTypeAttrPublic | System::kTypeAttrSerializable);
+    ZORVO_FIELDS(GAME_ACTION_SLOT_WIDGETS_FIELDS)
+}
+
 ZORVO_DEFINE_CLASS_IN(RoleDetailWindowView, "Assembly-CSharp.dll", "", "RoleDetailWindowView")
 {
     ZORVO_FIELDS(GAME_ROLE_DETAIL_WINDOW_VIEW_FIELDS)
@@ -66,12 +78,20 @@ ZORVO_DEFINE_CLASS_IN(RoleDetailWindowView, "Assembly-CSharp.dll", "", "RoleDeta
     ZORVO_METHOD(OpenFeatureEntries);
     ZORVO_METHOD(Close);
     ZORVO_METHOD(Back);
+    ZORVO_METHOD(OnActionPress);
+    ZORVO_METHOD(Update);
 }
 
 Ref<String> RoleDetailWindowView::GetWindowName() { return String::New(u"Wn015RoleDetail"); }
 
 void RoleDetailWindowView::OnInit()
 {
+    // The hold refills the action page as levels are added and when its check fails.
+    m_Hold.onLevelAdded = [this](uint8_t) { OnActionLevelAdded(); };
+    m_Hold.onCheckFailed = [this] {
+        FillActionSlots();
+        FillPower();
+    };
     RoleDetailView::Instance()->slotObjects = RoleSlotObjects{};
     if (!IsDead(modelRoot.Get()))
         m_ModelRootY = modelRoot->get_transform()->get_localPosition().y;
@@ -131,7 +151,7 @@ void RoleDetailWindowView::OnShowWithParams(const WindowArgs& args)
 
 void RoleDetailWindowView::ShowCurrent()
 {
-    holdState = 3;
+    m_Hold.ResetHold();
     LoadBackgrounds(backgroundImage);
     RoleListFilter* filter = RoleListFilter::Instance();
     m_Model.currentRole = filter->GetSelectedRole();
@@ -168,6 +188,7 @@ void RoleDetailWindowView::SyncCurrentRole()
 void RoleDetailWindowView::ShowRole(uint8_t role)
 {
     m_Model.currentRole = role;
+    m_Hold.currentRole = role;
     // Stat-change texts rise from the anchor's place.
     if (!IsDead(floatAnchor.Get()))
         m_Model.floatAnchor = floatAnchor->get_transform()->get_localPosition();
@@ -234,7 +255,7 @@ int32_t RoleDetailWindowView::TabFromName(const Ref<ZorvoEngine::GameObject>& bu
 void RoleDetailWindowView::OnTabClick(const Ref<ZorvoEngine::GameObject>& button)
 {
     const int32_t tab = TabFromName(button);
-    if (holdState == 1)
+    if (m_Hold.holdState == RoleActionHold::kHolding)
         return;
     SetTab(static_cast<uint8_t>(tab));
 }
@@ -267,7 +288,11 @@ void RoleDetailWindowView::RefreshAll()
         FillStatTable();
         FillLevelBar();
         break;
-    case 1: holdState = 0; break;
+    case 1:
+        m_Hold.holdState = RoleActionHold::kIdle;
+        FillActionSlots();
+        FillCurrency(false);
+        break;
     case 2:
         SetActive(bonusAreaShown, true);
         SetActive(bonusAreaHidden, false);
@@ -276,6 +301,134 @@ void RoleDetailWindowView::RefreshAll()
         break;
     default: break;
     }
+}
+
+namespace
+{
+const ZorvoEngine::Color kCaptionLight{1.0f, 232.0f / 255.0f, 193.0f / 255.0f, 1.0f};
+const ZorvoEngine::Color kCaptionGrey{245.0f / 255.0f, 245.0f / 255.0f, 245.0f / 255.0f, 1.0f};
+const ZorvoEngine::Color kCostBrown{64.0f / 255.0f, 32.0f / 255.0f, 10.0f / 255.0f, 1.0f};
+const ZorvoEngine::Color kCostRed{178.0f / 255.0f, 14.0f / 255.0f, 14.0f / 255.0f, 1.0f};
+const ZorvoEngine::Color kLockedIcon{15.0f / 255.0f, 15.0f / 255.0f, 15.0f / 255.0f, 1.0f};
+constexpr int32_t kTextUpgrade = 210134;
+constexpr int32_t kTextHighest = 21455;
+constexpr int32_t kTextHighestLevel = 21453;
+constexpr int32_t kTextHighestButton = 21474;
+
+void EnableBehaviour(const Ref<ZorvoEngine::Behaviour>& behaviour, bool enabled)
+{
+    if (!IsDead(behaviour.Get()))
+        ZorvoEngine::BehaviourAPI::set_enabled(behaviour, enabled);
+}
+
+void ShowGraphic(const Ref<ZorvoEngine::UI::Graphic>& widget, bool shown)
+{
+    if (!IsDead(widget.Get()))
+        widget->get_gameObject()->SetActive(shown);
+}
+} // namespace
+
+void RoleDetailWindowView::FillActionSlots()
+{
+    if (!actionSlots.Get())
+        return;
+    for (int32_t i = 0; i < actionSlots->GetLength(); ++i)
+        FillActionSlot(i, (*actionSlots)[i]);
+}
+
+void RoleDetailWindowView::FillActionSlot(int32_t slot, const ActionSlotWidgets& w)
+{
+    const ActionSlotState st = m_Hold.SlotState(slot);
+    SetActive(w.upgradeHint, st.upgradeHint);
+    if (st.state == 0)
+        return; // an empty slot keeps what it showed
+    const RoleRecord record = PlayerData::Instance()->GetRole(m_Model.currentRole);
+    const BattleActionRow row = ConfigTables::GetBattleActionRow(record.skills->Data()[slot].skillId);
+    SetSprite(w.icon, GameUtil::GetNumberedSprite(row.value24));
+    SetText(w.nameText, GameText::GetText(static_cast<int32_t>(row.nameTextId)));
+    const bool locked = st.state == ActionSlotState::kLocked;
+    SetActive(w.lockMark, locked);
+    if (!IsDead(w.upgradeButton.Get()))
+        w.upgradeButton->get_gameObject()->SetActive(!locked);
+    SetColour(w.icon, locked ? kLockedIcon : ZorvoEngine::Color{1, 1, 1, 1});
+    SetText(w.buttonText, GameText::GetText(st.state == ActionSlotState::kHighestLevel ? kTextHighestButton : kTextUpgrade));
+    const bool paid = st.state != ActionSlotState::kHighestLevel && !locked;
+    ShowGraphic(w.currencyIcon, paid);
+    if (paid)
+        SetSprite(w.currencyIcon, NamedSprite(st.mainRole ? kMainRoleCurrencySprite : kCurrencySprite));
+    ShowGraphic(w.levelText, !locked);
+    switch (st.state)
+    {
+    case ActionSlotState::kLocked:
+        SetText(w.costText, String::Format(GameText::GetText(st.lockTextId), st.lockArg));
+        SetColour(w.costText, kCostRed);
+        return;
+    case ActionSlotState::kHighestLevel:
+        SetText(w.costText, GameText::GetText(kTextHighest));
+        SetColour(w.costText, kCostRed);
+        SetText(w.levelText, GameText::GetText(kTextHighestLevel));
+        break;
+    default:
+        SetText(w.costText, String::Format(u"{0}", st.cost));
+        SetColour(w.costText, st.state == ActionSlotState::kCanUpgrade || (st.state == ActionSlotState::kRoleLevelReached && st.left >= st.cost)
+                                  ? kCostBrown
+                                  : kCostRed);
+        SetText(w.levelText, String::Format(u"{0}", st.levelAfter));
+        break;
+    }
+    const bool bright = st.state == ActionSlotState::kCanUpgrade || st.state == ActionSlotState::kCurrencyShort;
+    SetColour(w.buttonText, bright ? kCaptionLight : kCaptionGrey);
+    if (!IsDead(w.upgradeButton.Get()))
+    {
+        w.upgradeButton->set_interactable(st.state != ActionSlotState::kHighestLevel);
+        SetSprite(w.upgradeButton->get_gameObject()->GetComponent<ZorvoEngine::UI::Image>(),
+                  NamedSprite(bright ? kButtonActiveSprite : kButtonInactiveSprite));
+    }
+}
+
+void RoleDetailWindowView::FillCurrency(bool withPendingCost)
+{
+    PlayerData* player = PlayerData::Instance();
+    const bool mainRole = m_Model.currentRole == 0;
+    const int64_t amount = mainRole ? int64_t{GameUtil::GetResourceAmount(RoleActionHold::kMainRoleCurrency)} : int64_t{player->GetCurrency3()};
+    const int64_t cost = withPendingCost ? m_Hold.GetPendingCost(mainRole) : 0;
+    SetSprite(currencyIcon, NamedSprite(mainRole ? kMainRoleCurrencySprite : kCurrencySprite));
+    SetText(currencyText, String::Format(u"{0}", static_cast<uint32_t>(amount - cost)));
+}
+
+void RoleDetailWindowView::OnActionLevelAdded()
+{
+    FillActionSlots();
+    FillCurrency(false);
+    m_Model.showActionEffect = true;
+    m_Model.RecomputeDetail(m_Hold.pendingLevels, RoleListFilter::Instance()->GetSelectedActionSlot(), {});
+    FillCurrency(true);
+    FillPower();
+}
+
+void RoleDetailWindowView::OnActionPress(const Ref<ZorvoEngine::GameObject>& button)
+{
+    int32_t slot = 0;
+    if (!IsDead(button.Get()) && button->get_name())
+    {
+        const std::string name = button->get_name()->ToUtf8();
+        for (size_t i = 0; i < kActionButtonNames.size(); ++i)
+            if (name == kActionButtonNames[i])
+                slot = static_cast<int32_t>(i);
+    }
+    m_Hold.Press(static_cast<uint8_t>(slot));
+    EnableBehaviour(stripScroll, m_Hold.scrollEnabled);
+}
+
+void RoleDetailWindowView::StepHold(float deltaTime, bool pointerDown, bool releasedThisFrame)
+{
+    m_Hold.Step(deltaTime, pointerDown, releasedThisFrame);
+    EnableBehaviour(stripScroll, m_Hold.scrollEnabled);
+}
+
+void RoleDetailWindowView::Update()
+{
+    StepHold(GameClock::DeltaTime(), ZorvoEngine::Input::GetMouseButton(0), ZorvoEngine::Input::GetMouseButtonUp(0));
 }
 
 void RoleDetailWindowView::NextRole()

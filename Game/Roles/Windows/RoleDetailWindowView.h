@@ -4,6 +4,7 @@
 // and its voice; the header, level bar, power line, attribute table, equipment slots and bonus list
 // on the prefab's widgets, drawn from RoleDetailModel's locally computed detail of the shown role.
 
+#include "Game/Roles/Windows/RoleActionHold.h"
 #include "Game/Roles/Windows/RoleDetailModel.h"
 #include "Game/UI/Framework/UIWindow.h"
 
@@ -11,6 +12,7 @@
 
 namespace ZorvoEngine::UI
 {
+class Button;
 class Image;
 class RawImage;
 class Text;
@@ -18,8 +20,9 @@ class Text;
 
 namespace ZorvoEngine
 {
+class Behaviour;
 class GameObject;
-}
+} // namespace ZorvoEngine
 
 namespace Game
 {
@@ -47,6 +50,24 @@ struct BonusRowWidgets
 // bit i + 1 of the detail's mask is set; a row without a bonus has its texts cleared.
 void FillRoleBonusRows(const System::Ref<System::Array<BonusRowWidgets>>& rows, uint16_t roleId,
                        const RoleDetailRecord& detail);
+
+// The widgets of one action slot (tab 1).
+#define GAME_ACTION_SLOT_WIDGETS_FIELDS(F)                                                       \
+    F(System::Ref<ZorvoEngine::UI::Image>, icon, Public)                                         \
+    F(System::Ref<ZorvoEngine::UI::Button>, upgradeButton, Public)                               \
+    F(System::Ref<ZorvoEngine::UI::Text>, nameText, Public)                                      \
+    F(System::Ref<ZorvoEngine::UI::Text>, costText, Public)                                      \
+    F(System::Ref<ZorvoEngine::GameObject>, lockMark, Public)                                    \
+    F(System::Ref<ZorvoEngine::UI::Text>, levelText, Public)                                     \
+    F(System::Ref<ZorvoEngine::UI::Text>, buttonText, Public)                                    \
+    F(System::Ref<ZorvoEngine::UI::Image>, currencyIcon, Public)                                 \
+    F(System::Ref<ZorvoEngine::GameObject>, upgradeHint, Public)
+
+struct ActionSlotWidgets
+{
+    ZORVO_VALUE_TYPE(ActionSlotWidgets)
+    ZORVO_DECLARE_FIELDS(GAME_ACTION_SLOT_WIDGETS_FIELDS)
+};
 
 using DetailImageArray = System::Array<System::Ref<ZorvoEngine::UI::Image>>;
 using DetailObjectArray = System::Array<System::Ref<ZorvoEngine::GameObject>>;
@@ -85,7 +106,11 @@ using DetailTextArray = System::Array<System::Ref<ZorvoEngine::UI::Text>>;
     F(System::Ref<ZorvoEngine::UI::RawImage>, backgroundImage, Public)                           \
     F(System::Ref<ZorvoEngine::UI::RawImage>, backgroundImage2, Public)                          \
     F(System::Ref<ZorvoEngine::GameObject>, roleHintDot, Public)                                 \
-    F(System::Ref<ZorvoEngine::GameObject>, floatAnchor, Public)
+    F(System::Ref<ZorvoEngine::GameObject>, floatAnchor, Public)                                 \
+    F(System::Ref<System::Array<ActionSlotWidgets>>, actionSlots, Public)                        \
+    F(System::Ref<ZorvoEngine::UI::Text>, currencyText, Public)                                  \
+    F(System::Ref<ZorvoEngine::UI::Image>, currencyIcon, Public)                                 \
+    F(System::Ref<ZorvoEngine::Behaviour>, stripScroll, Public)
 
 class RoleDetailWindowView final : public UIWindow
 {
@@ -152,8 +177,23 @@ public:
 
     uint8_t CurrentTab() const { return m_CurrentTab; }
     int32_t LastFirstIndex() const { return m_LastFirstIndex; }
-    // 0 idle, 1 an action button held, 2 released, 3 reset requested.
-    int32_t holdState = 0;
+    // Tab 1: the five action slots with the pending levels, and the paying currency (less the
+    // pending cost when asked).
+    void FillActionSlots();
+    void FillCurrency(bool withPendingCost);
+    // The pointer went down on an action's upgrade button (told apart by its object's name).
+    void OnActionPress(const System::Ref<ZorvoEngine::GameObject>& button);
+    // The frame: the hold steps with the primary pointer.
+    void Update();
+    void StepHold(float deltaTime, bool pointerDown, bool releasedThisFrame);
+    // The (4,22) reply reported success.
+    void ResetHold() { m_Hold.ResetHold(); }
+    RoleActionHold& Hold() { return m_Hold; }
+    static constexpr std::array<const char*, 5> kActionButtonNames = {"Action1", "Action2", "Action3", "Action4", "Action5"};
+    static constexpr const char* kButtonActiveSprite = "btn_orange";
+    static constexpr const char* kButtonInactiveSprite = "btn_grey";
+    static constexpr const char* kCurrencySprite = "icon_currency_gold";
+    static constexpr const char* kMainRoleCurrencySprite = "icon_currency_role";
     void FillHeader();
     void FillLevelBar();
     void FillPower();
@@ -186,7 +226,12 @@ private:
     void ResetModelHeight();
     void LoadBackgrounds(const System::Ref<ZorvoEngine::UI::RawImage>& image);
 
+    void FillActionSlot(int32_t slot, const ActionSlotWidgets& w);
+    void OnActionLevelAdded();
+
     RoleDetailModel m_Model;
+    RoleActionHold m_Hold;
+    bool m_HoldWired = false;
     uint8_t m_CurrentTab = 0;
     bool m_FirstShow = true;
     int32_t m_LastFirstIndex = -1;

@@ -4,6 +4,8 @@
 #include "Game/Behaviour/CoroutineMgr.h"
 #include "Game/Characters/GameObjectPool.h"
 #include "Game/Data/ConfigTables.h"
+#include "ScriptingAPI/Bindings/ComponentBindings.h"
+#include "ScriptingAPI/UI/ScrollRect.h"
 #include "Game/Data/Rows/EffectRows.h"
 #include "Game/Data/Rows/RoleRows.h"
 #include "Game/Foundation/ReplySink.h"
@@ -32,6 +34,7 @@ namespace
 using System::Array;
 using System::Ref;
 using ZorvoEngine::GameObject;
+using System::String;
 using ZorvoEngine::UI::Text;
 
 class RoleDetailStripTest : public ::testing::Test
@@ -223,10 +226,10 @@ TEST_F(RoleDetailStripTest, TabsShowTheirPageOnlyByButtonNameOrParameter)
         EXPECT_EQ(view->CurrentTab(), c.tab);
         EXPECT_EQ(Pages(), c.pages);
     }
-    view->holdState = 1; // an action button is held
+    view->Hold().holdState = RoleActionHold::kHolding; // an action button is held
     view->OnTabClick(tabs[0]);
     EXPECT_EQ(view->CurrentTab(), 2);
-    view->holdState = 0;
+    view->Hold().holdState = RoleActionHold::kIdle;
     view->SetTab(7); // no page of its own: the pages stay
     EXPECT_EQ(Pages(), (std::vector<bool>{false, false, true}));
 
@@ -286,6 +289,96 @@ TEST_F(RoleDetailStripTest, TheButtonsNavigateAndRememberTheCurrentRole)
     EXPECT_EQ(ui.events.back().kind, RecordingGameUi::WindowEvent::kBackTo);
     EXPECT_EQ(ui.events.back().id, 2);
     EXPECT_EQ(ReplySink::LinesOf("Win13Ctrl", "SendPendingChanges").size(), 1u);
+}
+
+// Tab 1: each action slot by its state, the currency, and a hold that adds levels until release.
+TEST_F(RoleDetailStripTest, TheActionPageShowsEachSlotsStateAndAHoldAddsLevelsUntilTheRelease)
+{
+    using ViewTest::Node;
+    auto texts = ConfigTables::TextTable::New();
+    for (auto [id, text] : std::initializer_list<std::pair<int32_t, const char16_t*>>{
+             {21453, u"Max"}, {21455, u"-"}, {69982, u"Star {0}"}, {210134, u"Up"}, {21474, u"Done"}})
+        texts->Add(id, String::New(text));
+    ConfigTables::SetTextTable(texts);
+    Ref<Array<BattleActionRow>> actions = Array<BattleActionRow>::New(4);
+    for (int32_t i = 0; i < 4; ++i)
+    {
+        (*actions)[i] = NewRecord<BattleActionRow>();
+        (*actions)[i].id = static_cast<uint16_t>(501 + i);
+    }
+    ConfigTables::FillBattleActionRows(actions);
+    PlayerProfile profile = PlayerData::Instance()->GetProfile();
+    profile.Currency3 = 100000;
+    PlayerData::Instance()->SetProfile(profile);
+    RoleRecord r = PlayerData::Instance()->GetRole(3);
+    r.rank = 4; // slot 3 opens at star 5
+    const RoleSkill skills[] = {{501, 10}, {502, 30}, {503, 300}, {504, 2}};
+    for (int32_t i = 0; i < 4; ++i)
+        r.skills->Data()[i] = skills[i];
+    PlayerData::Instance()->SetRole(3, r, false);
+
+    Ref<GameObject> root = view->get_gameObject();
+    view->currencyText = Node("Currency", root)->AddComponent<Text>();
+    view->stripScroll = view->roleStrip->get_transform()->get_parent()->get_parent()->get_gameObject()->GetComponent<ZorvoEngine::UI::ScrollRect>();
+    view->actionSlots = Array<ActionSlotWidgets>::New(5);
+    for (int32_t i = 0; i < 5; ++i)
+    {
+        ActionSlotWidgets& w = (*view->actionSlots)[i];
+        Ref<GameObject> slot = Node("Slot", root);
+        w.icon = Node("Icon", slot)->AddComponent<ZorvoEngine::UI::Image>();
+        Ref<GameObject> button = Node(RoleDetailWindowView::kActionButtonNames[static_cast<size_t>(i)], slot);
+        button->AddComponent<ZorvoEngine::UI::Image>();
+        w.upgradeButton = button->AddComponent<ZorvoEngine::UI::Button>();
+        w.buttonText = Node("Caption", button)->AddComponent<Text>();
+        w.costText = Node("Cost", slot)->AddComponent<Text>();
+        w.levelText = Node("Level", slot)->AddComponent<Text>();
+        w.lockMark = Node("Lock", slot);
+        w.upgradeHint = Node("Hint", slot);
+    }
+    view->ShowWithParams(Array<int32_t>::From({1, 3}));
+    ASSERT_EQ(view->CurrentTab(), 1);
+    struct Case
+    {
+        const char* what;
+        std::string cost, level;
+        bool locked, interactable;
+    };
+    const Case cases[] = {
+        {"can upgrade", "1000", "10", false, true},
+        {"at the role's level: grey but pressable", "3000", "30", false, true},
+        {"highest level", "-", "Max", false, false},
+        {"locked below star 5", "Star 5", "", true, true},
+    };
+    const Array<ActionSlotWidgets>& slots = *view->actionSlots;
+    for (int32_t i = 0; i < 4; ++i)
+    {
+        SCOPED_TRACE(cases[i].what);
+        EXPECT_EQ(TextOf(slots[i].costText), cases[i].cost);
+        EXPECT_EQ(slots[i].lockMark->get_activeSelf(), cases[i].locked);
+        EXPECT_EQ(slots[i].upgradeButton->get_gameObject()->get_activeSelf(), !cases[i].locked);
+        if (cases[i].locked)
+            continue;
+        EXPECT_EQ(TextOf(slots[i].levelText), cases[i].level);
+        EXPECT_EQ(slots[i].upgradeButton->get_interactable(), cases[i].interactable);
+    }
+    EXPECT_EQ(TextOf(view->currencyText), "100000");
+
+    // A press adds one level at once; held 0.3 s adds one more; the release sends them.
+    view->OnActionPress(slots[0].upgradeButton->get_gameObject());
+    EXPECT_EQ(view->Hold().pendingLevels, 1);
+    EXPECT_EQ(TextOf(slots[0].levelText), "11");
+    EXPECT_EQ(TextOf(view->currencyText), "99000"); // less the pending cost
+    EXPECT_FALSE(ZorvoEngine::BehaviourAPI::get_enabled(view->stripScroll));
+    view->StepHold(0.3f, true, false);
+    EXPECT_EQ(view->Hold().pendingLevels, 2);
+    EXPECT_EQ(TextOf(slots[0].levelText), "12");
+    view->StepHold(0.05f, false, true);
+    EXPECT_EQ(view->Hold().holdState, RoleActionHold::kReleased);
+    EXPECT_TRUE(ZorvoEngine::BehaviourAPI::get_enabled(view->stripScroll));
+    view->ResetHold();
+    view->StepHold(0.05f, false, false);
+    EXPECT_EQ(view->Hold().pendingLevels, 0);
+    ConfigTables::SetTextTable(nullptr);
 }
 } // namespace
 } // namespace Game
