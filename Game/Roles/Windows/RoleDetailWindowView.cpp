@@ -4,6 +4,7 @@
 #include "Game/Bag/Win71Ctrl.h"
 #include "Game/Behaviour/GameClock.h"
 #include "Game/Data/Rows/RoleRows.h"
+#include "Game/Data/Palette/UIPalette.h"
 #include "Game/Player/ResourceAmounts.h"
 #include "ScriptingAPI/Bindings/ComponentBindings.h"
 #include "ScriptingAPI/Bindings/InputBindings.h"
@@ -79,6 +80,8 @@ ZORVO_DEFINE_CLASS_IN(RoleDetailWindowView, "Assembly-CSharp.dll", "", "RoleDeta
     ZORVO_METHOD(Close);
     ZORVO_METHOD(Back);
     ZORVO_METHOD(OnActionPress);
+    ZORVO_METHOD(OpenActionInfo);
+    ZORVO_METHOD(ShowLockedMessage);
     ZORVO_METHOD(Update);
 }
 
@@ -90,7 +93,13 @@ void RoleDetailWindowView::OnInit()
     m_Hold.onLevelAdded = [this](uint8_t) { OnActionLevelAdded(); };
     m_Hold.onCheckFailed = [this] {
         FillActionSlots();
+        RefreshActionBadge();
         FillPower();
+    };
+    // The action's name floats from the slot's anchor.
+    m_Hold.nameAnchor = [this](uint8_t slot) {
+        Ref<ZorvoEngine::GameObject> anchor = At(actionTextAnchors, slot);
+        return IsDead(anchor.Get()) ? ZorvoEngine::Vector3{} : anchor->get_transform()->get_localPosition();
     };
     RoleDetailView::Instance()->slotObjects = RoleSlotObjects{};
     if (!IsDead(modelRoot.Get()))
@@ -270,6 +279,7 @@ void RoleDetailWindowView::SetTab(uint8_t tab)
         SetActive(bonusPanel, tab == 2);
     }
     RefreshAll();
+    RefreshActionBadge();
     bool unseen = false;
     if (m_Model.detail.other.Get())
         for (uint8_t flag : *m_Model.detail.other)
@@ -346,6 +356,25 @@ void RoleDetailWindowView::FillActionSlot(int32_t slot, const ActionSlotWidgets&
     const BattleActionRow row = ConfigTables::GetBattleActionRow(record.skills->Data()[slot].skillId);
     SetSprite(w.icon, GameUtil::GetNumberedSprite(row.value24));
     SetText(w.nameText, GameText::GetText(static_cast<int32_t>(row.nameTextId)));
+    // Kind parts: slot 0 has none; another role's slot 1 shows the plain kind.
+    const uint8_t kind = RoleFields::ActionKind(row);
+    const uint8_t group = RoleFields::ActionGroup(row);
+    if (slot == 1 && !st.mainRole)
+    {
+        SetText(w.kindText, GameText::GetText(kTextKindPlain));
+        SetSprite(w.kindBadge, NamedSprite(kKindBadgeSprite));
+        SetColour(w.kindBadge, ZorvoEngine::Color{245.0f / 255.0f, 245.0f / 255.0f, 245.0f / 255.0f, 1.0f});
+    }
+    else if (slot >= 1)
+    {
+        if (slot == 1)
+            SetSprite(w.kindBadge, NamedSprite(kMainKindBadgeSprite));
+        SetColour(w.frame, UIPalette::GetColorByIndex(group));
+        SetText(w.kindText, GameText::GetText(kind == 3 || kind == 4 ? kTextKindSpecial : kTextKindPlain + group));
+        SetColour(w.kindBadge, UIPalette::GetColorByIndexForKind(kind, group));
+        if (slot >= 2)
+            SetActive(w.kind2Mark, kind == 2);
+    }
     const bool locked = st.state == ActionSlotState::kLocked;
     SetActive(w.lockMark, locked);
     if (!IsDead(w.upgradeButton.Get()))
@@ -396,10 +425,30 @@ void RoleDetailWindowView::FillCurrency(bool withPendingCost)
     SetText(currencyText, String::Format(u"{0}", static_cast<uint32_t>(amount - cost)));
 }
 
+void RoleDetailWindowView::RefreshActionBadge()
+{
+    RoleRecord view = NewRecord<RoleRecord>();
+    PlayerData::Instance()->FillRoleView(m_Model.currentRole, view);
+    SetActive(actionBadge, RoleListFilter::Instance()->CanUpgradeAnyAction(view, m_Hold.pendingLevels));
+}
+
+void RoleDetailWindowView::OpenActionInfo(int32_t slot)
+{
+    const RoleRecord record = PlayerData::Instance()->GetRole(m_Model.currentRole);
+    if (slot < 0 || slot >= RoleFields::ActionCount(record))
+        return;
+    const RoleSkill a = record.skills->Data()[slot];
+    const int32_t flag = m_Model.currentRole == 0 && record.roleId != 1 && record.roleId != 2 ? 1 : 0;
+    RoleListFilter::OpenActionInfo(flag, a.skillId, a.skillLevel);
+}
+
+void RoleDetailWindowView::ShowLockedMessage() { GameUtil::ShowMessage(GameText::GetText(kTextLocked), kMessageNotice); }
+
 void RoleDetailWindowView::OnActionLevelAdded()
 {
     FillActionSlots();
     FillCurrency(false);
+    RefreshActionBadge();
     m_Model.showActionEffect = true;
     m_Model.RecomputeDetail(m_Hold.pendingLevels, RoleListFilter::Instance()->GetSelectedActionSlot(), {});
     FillCurrency(true);

@@ -13,6 +13,7 @@
 namespace ZorvoEngine::UI
 {
 class Button;
+class Graphic;
 class Image;
 class RawImage;
 class Text;
@@ -61,7 +62,11 @@ void FillRoleBonusRows(const System::Ref<System::Array<BonusRowWidgets>>& rows, 
     F(System::Ref<ZorvoEngine::UI::Text>, levelText, Public)                                     \
     F(System::Ref<ZorvoEngine::UI::Text>, buttonText, Public)                                    \
     F(System::Ref<ZorvoEngine::UI::Image>, currencyIcon, Public)                                 \
-    F(System::Ref<ZorvoEngine::GameObject>, upgradeHint, Public)
+    F(System::Ref<ZorvoEngine::GameObject>, upgradeHint, Public)                                 \
+    F(System::Ref<ZorvoEngine::UI::Graphic>, frame, Public)                                      \
+    F(System::Ref<ZorvoEngine::UI::Image>, kindBadge, Public)                                    \
+    F(System::Ref<ZorvoEngine::UI::Text>, kindText, Public)                                      \
+    F(System::Ref<ZorvoEngine::GameObject>, kind2Mark, Public)
 
 struct ActionSlotWidgets
 {
@@ -110,7 +115,9 @@ using DetailTextArray = System::Array<System::Ref<ZorvoEngine::UI::Text>>;
     F(System::Ref<System::Array<ActionSlotWidgets>>, actionSlots, Public)                        \
     F(System::Ref<ZorvoEngine::UI::Text>, currencyText, Public)                                  \
     F(System::Ref<ZorvoEngine::UI::Image>, currencyIcon, Public)                                 \
-    F(System::Ref<ZorvoEngine::Behaviour>, stripScroll, Public)
+    F(System::Ref<ZorvoEngine::Behaviour>, stripScroll, Public)                                  \
+    F(System::Ref<ZorvoEngine::GameObject>, actionBadge, Public)                                 \
+    F(System::Ref<DetailObjectArray>, actionTextAnchors, Public)
 
 class RoleDetailWindowView final : public UIWindow
 {
@@ -189,6 +196,16 @@ public:
     // The (4,22) reply reported success.
     void ResetHold() { m_Hold.ResetHold(); }
     RoleActionHold& Hold() { return m_Hold; }
+    // Shown while some action of the role can take one more level.
+    void RefreshActionBadge();
+    // Window 39 for the slot's action (the player's own actions with flag 1 unless role 1 or 2).
+    void OpenActionInfo(int32_t slot);
+    void ShowLockedMessage();
+    static constexpr const char* kKindBadgeSprite = "icon_action_kind";
+    static constexpr const char* kMainKindBadgeSprite = "icon_action_kind_main";
+    static constexpr int32_t kTextKindPlain = 69900; // + the action's group
+    static constexpr int32_t kTextKindSpecial = 69899; // kinds 3 and 4
+    static constexpr int32_t kTextLocked = 20541;
     static constexpr std::array<const char*, 5> kActionButtonNames = {"Action1", "Action2", "Action3", "Action4", "Action5"};
     static constexpr const char* kButtonActiveSprite = "btn_orange";
     static constexpr const char* kButtonInactiveSprite = "btn_grey";

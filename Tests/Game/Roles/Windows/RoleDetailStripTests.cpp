@@ -297,7 +297,8 @@ TEST_F(RoleDetailStripTest, TheActionPageShowsEachSlotsStateAndAHoldAddsLevelsUn
     using ViewTest::Node;
     auto texts = ConfigTables::TextTable::New();
     for (auto [id, text] : std::initializer_list<std::pair<int32_t, const char16_t*>>{
-             {21453, u"Max"}, {21455, u"-"}, {69982, u"Star {0}"}, {210134, u"Up"}, {21474, u"Done"}})
+             {21453, u"Max"}, {21455, u"-"}, {69982, u"Star {0}"}, {210134, u"Up"}, {21474, u"Done"},
+             {69899, u"Special"}, {69900, u"Plain"}, {69902, u"Group 2"}})
         texts->Add(id, String::New(text));
     ConfigTables::SetTextTable(texts);
     Ref<Array<BattleActionRow>> actions = Array<BattleActionRow>::New(4);
@@ -305,7 +306,10 @@ TEST_F(RoleDetailStripTest, TheActionPageShowsEachSlotsStateAndAHoldAddsLevelsUn
     {
         (*actions)[i] = NewRecord<BattleActionRow>();
         (*actions)[i].id = static_cast<uint16_t>(501 + i);
+        (*actions)[i].value10 = 2; // the action group
     }
+    (*actions)[2].kind = 2; // slot 2: marked
+    (*actions)[3].kind = 3;
     ConfigTables::FillBattleActionRows(actions);
     PlayerProfile profile = PlayerData::Instance()->GetProfile();
     profile.Currency3 = 100000;
@@ -334,7 +338,11 @@ TEST_F(RoleDetailStripTest, TheActionPageShowsEachSlotsStateAndAHoldAddsLevelsUn
         w.levelText = Node("Level", slot)->AddComponent<Text>();
         w.lockMark = Node("Lock", slot);
         w.upgradeHint = Node("Hint", slot);
+        w.kindText = Node("Kind", slot)->AddComponent<Text>();
+        w.kind2Mark = Node("Kind2", slot);
     }
+    view->actionBadge = Node("ActionBadge", root);
+    view->actionBadge->SetActive(false);
     view->ShowWithParams(Array<int32_t>::From({1, 3}));
     ASSERT_EQ(view->CurrentTab(), 1);
     struct Case
@@ -362,6 +370,13 @@ TEST_F(RoleDetailStripTest, TheActionPageShowsEachSlotsStateAndAHoldAddsLevelsUn
         EXPECT_EQ(slots[i].upgradeButton->get_interactable(), cases[i].interactable);
     }
     EXPECT_EQ(TextOf(view->currencyText), "100000");
+    EXPECT_TRUE(view->actionBadge->get_activeSelf()); // slot 0 can take a level
+    // Kind parts: another role's slot 1 is plain; slots 2-4 by kind and group, kind 2 marked.
+    EXPECT_EQ(TextOf(slots[1].kindText), "Plain");
+    EXPECT_EQ(TextOf(slots[2].kindText), "Group 2");
+    EXPECT_TRUE(slots[2].kind2Mark->get_activeSelf());
+    EXPECT_EQ(TextOf(slots[3].kindText), "Special");
+    EXPECT_FALSE(slots[3].kind2Mark->get_activeSelf());
 
     // A press adds one level at once; held 0.3 s adds one more; the release sends them.
     view->OnActionPress(slots[0].upgradeButton->get_gameObject());
@@ -378,6 +393,16 @@ TEST_F(RoleDetailStripTest, TheActionPageShowsEachSlotsStateAndAHoldAddsLevelsUn
     view->ResetHold();
     view->StepHold(0.05f, false, false);
     EXPECT_EQ(view->Hold().pendingLevels, 0);
+
+    // The info button opens window 39 for the slot's action; a slot past the actions does nothing.
+    ui.events.clear();
+    view->OpenActionInfo(1);
+    ASSERT_FALSE(ui.events.empty());
+    EXPECT_EQ(ui.events.back().id, 39);
+    EXPECT_EQ(ui.events.back().params, (std::vector<int32_t>{0, 502, 30}));
+    ui.events.clear();
+    view->OpenActionInfo(7);
+    EXPECT_TRUE(ui.events.empty());
     ConfigTables::SetTextTable(nullptr);
 }
 } // namespace
