@@ -82,6 +82,7 @@ ZORVO_DEFINE_CLASS_IN(RoleDetailWindowView, "Assembly-CSharp.dll", "", "RoleDeta
     ZORVO_METHOD(OnActionPress);
     ZORVO_METHOD(OpenActionInfo);
     ZORVO_METHOD(ShowLockedMessage);
+    ZORVO_METHOD(PlanQuickUpgrade);
     ZORVO_METHOD(Update);
 }
 
@@ -95,6 +96,15 @@ void RoleDetailWindowView::OnInit()
         FillActionSlots();
         RefreshActionBadge();
         FillPower();
+    };
+    // A bought plan: the strip, the detail with the plan, the tab and the slots with the plan.
+    m_Quick.onApplied = [this] {
+        if (!IsDead(roleStrip.Get()))
+            roleStrip->RefreshItems();
+        m_Model.showPowerChange = m_Quick.showPowerChange;
+        m_Model.RecomputeDetail(0, 0, m_Quick.quickPlan);
+        SetTab(m_CurrentTab);
+        FillActionSlotsWithPlan();
     };
     // The action's name floats from the slot's anchor.
     m_Hold.nameAnchor = [this](uint8_t slot) {
@@ -272,6 +282,7 @@ void RoleDetailWindowView::OnTabClick(const Ref<ZorvoEngine::GameObject>& button
 void RoleDetailWindowView::SetTab(uint8_t tab)
 {
     m_CurrentTab = tab;
+    m_Hold.pendingLevels = 0;
     if (tab <= 2)
     {
         SetActive(attributePanel, tab == 0);
@@ -346,9 +357,19 @@ void RoleDetailWindowView::FillActionSlots()
         FillActionSlot(i, (*actionSlots)[i]);
 }
 
-void RoleDetailWindowView::FillActionSlot(int32_t slot, const ActionSlotWidgets& w)
+void RoleDetailWindowView::FillActionSlotsWithPlan()
 {
-    const ActionSlotState st = m_Hold.SlotState(slot);
+    if (!actionSlots.Get())
+        return;
+    for (int32_t i = 0; i < actionSlots->GetLength() && i < static_cast<int32_t>(m_Quick.quickPlan.size()); ++i)
+        FillActionSlot(i, (*actionSlots)[i], m_Quick.quickPlan);
+}
+
+void RoleDetailWindowView::FillActionSlot(int32_t slot, const ActionSlotWidgets& w, const std::vector<uint16_t>& plan)
+{
+    ActionSlotState st = m_Hold.SlotState(slot);
+    if (slot < static_cast<int32_t>(plan.size()))
+        st.levelAfter += plan[static_cast<size_t>(slot)]; // the planned levels show as bought
     SetActive(w.upgradeHint, st.upgradeHint);
     if (st.state == 0)
         return; // an empty slot keeps what it showed

@@ -6,6 +6,7 @@
 
 #include "Game/Roles/Windows/RoleActionHold.h"
 #include "Game/Roles/Windows/RoleDetailModel.h"
+#include "Game/Roles/Windows/RoleQuickUpgradeFlow.h"
 #include "Game/UI/Framework/UIWindow.h"
 
 #include <array>
@@ -196,6 +197,11 @@ public:
     // The (4,22) reply reported success.
     void ResetHold() { m_Hold.ResetHold(); }
     RoleActionHold& Hold() { return m_Hold; }
+    // The quick-upgrade button: plans, asks and buys (roles other than role 0).
+    void PlanQuickUpgrade() { m_Quick.PlanQuickUpgrade(); }
+    RoleQuickUpgradeFlow& Quick() { return m_Quick; }
+    // The slots with the planned levels added.
+    void FillActionSlotsWithPlan();
     // Shown while some action of the role can take one more level.
     void RefreshActionBadge();
     // Window 39 for the slot's action (the player's own actions with flag 1 unless role 1 or 2).
@@ -243,11 +249,12 @@ private:
     void ResetModelHeight();
     void LoadBackgrounds(const System::Ref<ZorvoEngine::UI::RawImage>& image);
 
-    void FillActionSlot(int32_t slot, const ActionSlotWidgets& w);
+    void FillActionSlot(int32_t slot, const ActionSlotWidgets& w, const std::vector<uint16_t>& plan = {});
     void OnActionLevelAdded();
 
     RoleDetailModel m_Model;
     RoleActionHold m_Hold;
+    RoleQuickUpgradeFlow m_Quick{m_Hold};
     bool m_HoldWired = false;
     uint8_t m_CurrentTab = 0;
     bool m_FirstShow = true;

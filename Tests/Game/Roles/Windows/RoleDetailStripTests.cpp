@@ -403,6 +403,25 @@ TEST_F(RoleDetailStripTest, TheActionPageShowsEachSlotsStateAndAHoldAddsLevelsUn
     ui.events.clear();
     view->OpenActionInfo(7);
     EXPECT_TRUE(ui.events.empty());
+
+    // The quick upgrade raises the three open actions (all at 10) together as far as 5000 carries
+    // them; once confirmed the slots show the planned levels and the rest of the money is kept.
+    RoleRecord low = PlayerData::Instance()->GetRole(3);
+    low.skills->Data()[1].skillLevel = 10;
+    low.skills->Data()[2].skillLevel = 10;
+    PlayerData::Instance()->SetRole(3, low, false);
+    profile.Currency3 = 5000;
+    PlayerData::Instance()->SetProfile(profile);
+    view->SetTab(1);
+    ui.dialogs.clear();
+    view->PlanQuickUpgrade();
+    ASSERT_EQ(ui.dialogs.size(), 1u);
+    ui.dialogs[0].onButton();
+    // Pass 1 costs 3 x 1000, pass 2 3 x 1100: the second does not fit; one level each.
+    EXPECT_EQ(TextOf(slots[0].levelText), "11");
+    EXPECT_EQ(TextOf(slots[2].levelText), "11");
+    EXPECT_EQ(PlayerData::Instance()->GetCurrency3(), 2000u);
+    EXPECT_TRUE(view->Quick().quickPlan.empty());
     ConfigTables::SetTextTable(nullptr);
 }
 } // namespace
