@@ -2,6 +2,7 @@
 #include "Game/Roles/Windows/ViewWidgets.h"
 
 #include "Game/Data/ConfigTables.h"
+#include "Game/Data/Palette/UIPalette.h"
 #include "Game/Player/PlayerData.h"
 #include "Game/Roles/RoleListFilter.h"
 #include "Game/Roles/RoleRowNames.h"
@@ -175,6 +176,8 @@ void Win16View::FillSlot(int32_t row, int32_t column, const RoleSlotWidgets& slo
             SetActive(w->rankImage->get_transform()->get_parent()->get_gameObject(), true);
         SetText(w->nameText, GameText::GetText(static_cast<int32_t>(roleRow.nameTextId)));
         SetText(w->kindText, GameText::GetText(20350 + RoleFields::RoleKind(roleRow)));
+        // The role-list colour of the row's group (its kind).
+        SetColour(w->kindText, UIPalette::GetRoleGroupColor(RoleFields::RoleKind(roleRow)));
     }
     if (Ref<ZorvoEngine::UI::Button> button = IsDead(w->root.Get()) ? nullptr : w->root->GetComponent<ZorvoEngine::UI::Button>();
         !IsDead(button.Get()))
