@@ -1,7 +1,12 @@
 #include "Game/Roles/Windows/RoleGrowthView.h"
 #include "Game/Roles/Windows/ViewWidgets.h"
 
+#include "Game/Behaviour/CoroutineMgr.h"
 #include "Game/Behaviour/GameClock.h"
+#include "Game/Characters/GameObjectPool.h"
+#include "Game/Records/FeatureRecords.h"
+#include "Game/Roles/RoleRowNames.h"
+#include "ScriptingAPI/Core/Transform.h"
 #include "Game/Data/ConfigTables.h"
 #include "Game/Data/Roles/RoleCalc.h"
 #include "Game/Formation/Win13Ctrl.h"
@@ -526,6 +531,24 @@ void RoleGrowthView::OnStarMaterialPicked()
 
 void RoleGrowthView::OnStarAdvanceClick() { m_Star.OnAdvanceClick(); }
 
+void RoleGrowthView::SpawnResultModel(uint8_t role)
+{
+    if (IsDead(resultRoot.Get()))
+        return;
+    // The result child holds the model; a result without one holds it itself.
+    Ref<ZorvoEngine::Transform> parent = resultRoot->get_transform()->Find(String::New(kResultModelChild));
+    if (IsDead(parent.Get()))
+        parent = resultRoot->get_transform();
+    const RoleRecord record = PlayerData::Instance()->GetRole(role);
+    const RoleRow row = ConfigTables::GetRoleRow(record.roleId);
+    const int32_t listed = row.appearanceIds.Get() ? row.appearanceIds->GetLength() : 0;
+    const int32_t skin = RoleFields::SkinIndex(record);
+    const int32_t a = skin >= 1 && skin <= listed ? skin - 1 : 0;
+    const bool shown = listed > 0 && (*row.appearanceIds)[a] != 0;
+    Ref<EffectDisplayInfo> info = shown ? EffectDisplayInfo::FromIdList(0, row, a) : EffectDisplayInfo::FromValues(0, RoleFields::ModelKind(row), 1);
+    CoroutineMgr::Start(GameObjectPool::CreateSpawnRoutine(kResultModelSlot, parent, info, nullptr, true));
+}
+
 void RoleGrowthView::ShowStarResult()
 {
     const RoleStarAdvance& m = m_Star;
@@ -533,10 +556,11 @@ void RoleGrowthView::ShowStarResult()
     SetText(resultText, String::Format(GameText::GetText(RoleStarAdvance::kTextResult), GameText::GetText(static_cast<int32_t>(m.row.nameTextId)),
                                        int32_t{m.resultStar}));
     SetActive(resultRoot, true);
-    // The result model waits for the model pool; the two effects play under the result.
+    // The two effects play under the result; the role's model loads into the pool's result slot.
     if (!IsDead(resultRoot.Get()))
         for (uint16_t effect : {uint16_t{51}, uint16_t{52}})
             EffectManager::PlayEffectEx(0, effect, 1, 1, resultRoot->get_transform(), 0);
+    SpawnResultModel(m.role);
     if (m.resultStar >= 4 && m.resultStar <= 6 && m.role != 0)
     {
         SetActive(w.skillArea, true);

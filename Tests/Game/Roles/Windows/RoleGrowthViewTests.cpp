@@ -1,6 +1,8 @@
 // Window 22's shared part on its widgets: the mode's panel and tab, the role strip with its
 // arrows, the current role's summary and the panel refreshed for the role the strip shows.
 
+#include "Game/Behaviour/CoroutineMgr.h"
+#include "Game/Characters/GameObjectPool.h"
 #include "Game/Data/ConfigTables.h"
 #include "Game/Data/Rows/EffectRows.h"
 #include "Game/Data/Rows/FeatureRows.h"
@@ -548,9 +550,14 @@ TEST_F(RoleGrowthStarPanelTest, ACopyAndItemsEnableTheAdvanceWhichAsksForAHighSt
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.messages[0].text, "Failed");
     EXPECT_EQ(PlayerData::Instance()->GetRole(2).rank, 2);
+    GameObjectPool::ResetAll();
+    ViewTest::Node("ResultModel", view->resultRoot);
     m.OnAdvanceDone(true);
     EXPECT_EQ(PlayerData::Instance()->GetRole(2).rank, 3);
     EXPECT_TRUE(view->resultRoot->get_activeSelf());
+    EXPECT_TRUE(GameObjectPool::GetEntry(RoleGrowthView::kResultModelSlot)->loading) << "the role's model loads for the result";
+    CoroutineMgr::StopAll();
+    GameObjectPool::ResetAll();
     EXPECT_EQ(TextOf(view->resultText), "Guard reached star 3");
     EXPECT_FALSE(w.skillArea->get_activeSelf());
     EXPECT_EQ(TextOf(w.skillDescText), "No new action");
