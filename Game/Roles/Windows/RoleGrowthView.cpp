@@ -12,6 +12,7 @@
 #include "Game/Formation/Win13Ctrl.h"
 #include "Game/Player/PlayerData.h"
 #include "Game/Roles/RoleListFilter.h"
+#include "Game/Roles/Win22View.h"
 #include "Game/Data/Palette/UIPalette.h"
 #include "Game/Data/Rows/FeatureRows.h"
 #include "Game/Data/Rows/ItemRows.h"
@@ -234,6 +235,37 @@ void RoleGrowthView::RefreshPanel()
         m_Star.Refresh(currentRole);
         FillStarPanel();
     }
+    if (mode >= 0 && mode <= 2)
+        SpawnModel(currentRole);
+}
+
+namespace
+{
+// The display info of a role's model: its skin's appearance, or its body kind without one.
+Ref<EffectDisplayInfo> RoleModelInfo(uint8_t role)
+{
+    const RoleRecord record = PlayerData::Instance()->GetRole(role);
+    const RoleRow row = ConfigTables::GetRoleRow(record.roleId);
+    const int32_t listed = row.appearanceIds.Get() ? row.appearanceIds->GetLength() : 0;
+    const int32_t skin = RoleFields::SkinIndex(record);
+    const int32_t a = skin >= 1 && skin <= listed ? skin - 1 : 0;
+    const bool shown = listed > 0 && (*row.appearanceIds)[a] != 0;
+    return shown ? EffectDisplayInfo::FromIdList(0, row, a) : EffectDisplayInfo::FromValues(0, RoleFields::ModelKind(row), 1);
+}
+} // namespace
+
+void RoleGrowthView::SpawnModel(uint8_t role)
+{
+    if (role == 255 || PlayerData::Instance()->GetRole(role).roleId == 0)
+        return;
+    const int32_t f = IsDead(roleStrip.Get()) ? 0 : roleStrip->GetFirstVisibleIndex();
+    const int32_t slot = ((f % 3) + 3) % 3;
+    // The strip cells hand their model parents over; without one no model loads (the spawn
+    // would wait for ever).
+    auto* parent = dynamic_cast<ZorvoEngine::GameObject*>(Win22View::Instance()->slotObjects.slots[static_cast<size_t>(slot)].Get());
+    if (parent == nullptr || IsDead(parent))
+        return;
+    CoroutineMgr::Start(GameObjectPool::CreateSpawnRoutine(slot, parent->get_transform(), RoleModelInfo(role), nullptr, true));
 }
 
 namespace
@@ -539,14 +571,7 @@ void RoleGrowthView::SpawnResultModel(uint8_t role)
     Ref<ZorvoEngine::Transform> parent = resultRoot->get_transform()->Find(String::New(kResultModelChild));
     if (IsDead(parent.Get()))
         parent = resultRoot->get_transform();
-    const RoleRecord record = PlayerData::Instance()->GetRole(role);
-    const RoleRow row = ConfigTables::GetRoleRow(record.roleId);
-    const int32_t listed = row.appearanceIds.Get() ? row.appearanceIds->GetLength() : 0;
-    const int32_t skin = RoleFields::SkinIndex(record);
-    const int32_t a = skin >= 1 && skin <= listed ? skin - 1 : 0;
-    const bool shown = listed > 0 && (*row.appearanceIds)[a] != 0;
-    Ref<EffectDisplayInfo> info = shown ? EffectDisplayInfo::FromIdList(0, row, a) : EffectDisplayInfo::FromValues(0, RoleFields::ModelKind(row), 1);
-    CoroutineMgr::Start(GameObjectPool::CreateSpawnRoutine(kResultModelSlot, parent, info, nullptr, true));
+    CoroutineMgr::Start(GameObjectPool::CreateSpawnRoutine(kResultModelSlot, parent, RoleModelInfo(role), nullptr, true));
 }
 
 void RoleGrowthView::ShowStarResult()
@@ -636,6 +661,7 @@ void RoleGrowthView::CheckStripPosition()
     const int32_t p = IsDead(roleStrip.Get()) ? 0 : roleStrip->GetFirstVisibleIndex();
     if (p == lastFirstIndex)
         return;
+    GameObjectPool::ReleaseAll();
     RoleListFilter* filter = RoleListFilter::Instance();
     currentRole = filter->GetRoleIndexAt(static_cast<uint8_t>(p));
     lastFirstIndex = p;

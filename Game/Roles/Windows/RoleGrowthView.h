@@ -194,6 +194,9 @@ public:
     void FillStarPanel();
     void ShowStarResult();
     void SpawnResultModel(uint8_t role);
+    // The role's model into the pool slot of the strip's first position mod 3, under that
+    // position's model parent.
+    void SpawnModel(uint8_t role);
 
     int32_t GetMode() const { return mode; }
     uint8_t GetCurrentRole() const { return currentRole; }

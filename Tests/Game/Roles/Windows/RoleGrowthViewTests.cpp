@@ -101,6 +101,8 @@ protected:
     }
     void TearDown() override
     {
+        CoroutineMgr::StopAll();
+        GameObjectPool::ResetAll();
         Tweening::Tweens::Update(100.0f);
         ui.windows.clear();
         UITest::DestroyNow(canvas);
@@ -146,6 +148,10 @@ TEST_F(RoleGrowthViewTest, OpeningShowsTheModesPanelOnTheSelectedRoleWithItsSumm
     EXPECT_EQ(TextOf(view->nameText), GameUtil::GetRoleName(record.roleId)->ToUtf8());
     EXPECT_EQ(TextOf(view->levelText), "Lv." + std::to_string(record.level));
     EXPECT_EQ(TextOf((*view->statLabels)[0]), GameUtil::GetStatName(9)->ToUtf8());
+    // The role's model loads into the pool slot of the strip's position, under its cell's parent.
+    const int32_t slot = view->roleStrip->GetFirstVisibleIndex() % 3;
+    ASSERT_TRUE(Win22View::Instance()->slotObjects.slots[static_cast<size_t>(slot)]);
+    EXPECT_TRUE(GameObjectPool::GetEntry(slot)->loading);
 
     // A mode outside 0-2 shows no panel and changes nothing else.
     view->ShowWithParams(System::Array<int32_t>::From({5, 0}));

@@ -724,7 +724,7 @@ TEST_F(TrainingWindowViewTest, OptionModelsLoadUnderTheirAnchorsAndEmptySlotsRel
         GameObjectPool::Entry* e = GameObjectPool::GetEntry(i);
         EXPECT_TRUE(e->loading);
     }
-    EXPECT_FALSE(GameObjectPool::GetEntry(2)->loading);
+    EXPECT_TRUE(GameObjectPool::GetEntry(2)->hidden) << "the empty slot's entry went back to the pool";
     EXPECT_TRUE(view->Model().models.empty());
     CoroutineMgr::StopAll();
     GameObjectPool::ResetAll();
