@@ -89,6 +89,16 @@ Ref<String> Utf16(const std::string& s) { return String::New(s); }
 
 const char* LoginCtrl::ClientVersion() { return VersionText().c_str(); }
 void LoginCtrl::SetClientVersion(const std::string& version) { VersionText() = version; }
+namespace
+{
+std::string& ContactRecipient()
+{
+    static std::string text;
+    return text;
+}
+} // namespace
+const char* LoginCtrl::ContactText() { return ContactRecipient().c_str(); }
+void LoginCtrl::SetContactText(const std::string& text) { ContactRecipient() = text; }
 uint8_t LoginCtrl::ClientCode() { return gClientCode; }
 void LoginCtrl::SetClientCode(uint8_t code) { gClientCode = code; }
 

@@ -22,6 +22,9 @@ class LoginCtrl final : public Singleton<LoginCtrl>
     static void SetClientVersion(const std::string& version);
     static uint8_t ClientCode();
     static void SetClientCode(uint8_t code);
+    // The recipient of the settings window's contact link, set at start-up from the edition's settings.
+    static const char* ContactText();
+    static void SetContactText(const std::string& text);
 
     void Init() override;
 

@@ -153,6 +153,8 @@ void HomeSceneManager::SetSceneValue(uint8_t key, uint16_t value)
     uint32_t& entry = slotEntries[key - 1];
     entry = (entry & 0xFFFFu) | (uint32_t(value) << 16);
 }
+void HomeSceneManager::PlaySceneMusic() { RecordCall("HomeSceneManager", "PlaySceneMusic"); }
+
 void HomeSceneManager::QueryLines()
 {
     PacketIO::BeginRequest();

@@ -90,6 +90,8 @@ class HomeSceneManager final : public Singleton<HomeSceneManager>
     void SetSceneValue(uint8_t key, uint16_t value);
     // Asks the server for the map's lines (2, 18), with the waiting indicator.
     void QueryLines();
+    // Starts the current scene's music (recorded until the scenes carry their music).
+    void PlaySceneMusic();
     // Keeps the line count and the lines' availability, then opens window 116 with [1]. Alias:
     // OpenLineWindow.
     void SetFlagList(int32_t count, const std::vector<bool>& flags);

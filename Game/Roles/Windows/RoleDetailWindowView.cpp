@@ -2,12 +2,33 @@
 #include "Game/Roles/Windows/ViewWidgets.h"
 
 #include "Game/Bag/Win71Ctrl.h"
+#include "Game/Behaviour/GameClock.h"
+#include "Game/Data/Rows/RoleRows.h"
+#include "Game/Data/Palette/UIPalette.h"
+#include "Game/Player/ResourceAmounts.h"
+#include "ScriptingAPI/Bindings/ComponentBindings.h"
+#include "ScriptingAPI/Bindings/InputBindings.h"
+#include "ScriptingAPI/UI/Buttons.h"
+#include "Game/Behaviour/CoroutineMgr.h"
+#include "Game/Characters/GameObjectPool.h"
+#include "Game/Formation/Win13Ctrl.h"
+#include "Game/Foundation/SoundMgr.h"
+#include "Game/Loading/TextureLoader.h"
+#include "Game/Records/FeatureRecords.h"
+#include "Game/Roles/FloatTextCtrl.h"
+#include "Game/Roles/Mod4Sub23Ctrl.h"
+#include "Game/Roles/RoleDetailView.h"
+#include "Game/Roles/Win33Ctrl.h"
+#include "Game/UI/GameUi.h"
+#include "Game/UI/Lists/RecyclingScrollList.h"
+#include "Game/UI/Widgets/TabBarWidget.h"
 #include "Game/Data/ConfigTables.h"
 #include "Game/Data/Rows/FeatureRows.h"
 #include "Game/Player/BagShortcuts.h"
 #include "Game/Player/PlayerData.h"
 #include "Game/Records/BitFlags.h"
 #include "Game/Roles/RoleListFilter.h"
+#include "Game/Roles/RoleRowNames.h"
 #include "Game/Roles/RoleStatCtrl.h"
 #include "Game/Text/GameSprites.h"
 #include "Game/Text/GameText.h"
@@ -38,47 +59,487 @@ const ZorvoEngine::Color RoleDetailWindowView::kBonusInactiveColour{223.0f / 255
 const ZorvoEngine::Color RoleDetailWindowView::kBonusNameActiveColour{1.0f, 232.0f / 255.0f, 193.0f / 255.0f, 1.0f};
 const ZorvoEngine::Color RoleDetailWindowView::kBonusConditionColour{245.0f / 255.0f, 245.0f / 255.0f, 245.0f / 255.0f, 1.0f};
 
+ZORVO_DEFINE_VALUE_TYPE_IN(ActionSlotWidgets, "Assembly-CSharp.dll", "", "ActionSlotWidgets")
+{
+    b.TypeAttributes(System::kTypeAttrPublic | System::kTypeAttrSerializable);
+    ZORVO_FIELDS(GAME_ACTION_SLOT_WIDGETS_FIELDS)
+}
+
 ZORVO_DEFINE_CLASS_IN(RoleDetailWindowView, "Assembly-CSharp.dll", "", "RoleDetailWindowView")
 {
     ZORVO_FIELDS(GAME_ROLE_DETAIL_WINDOW_VIEW_FIELDS)
     // The slot buttons' and the equip-all button's listeners.
     ZORVO_METHOD(OnEquipSlotClick);
     ZORVO_METHOD(AutoEquip);
+    // The strip's scrolling, the tab buttons and the navigation buttons.
+    ZORVO_METHOD(SyncCurrentRole);
+    ZORVO_METHOD(OnTabClick);
+    ZORVO_METHOD(NextRole);
+    ZORVO_METHOD(PreviousRole);
+    ZORVO_METHOD(OpenFeatureEntries);
+    ZORVO_METHOD(Close);
+    ZORVO_METHOD(Back);
+    ZORVO_METHOD(OnActionPress);
+    ZORVO_METHOD(OpenActionInfo);
+    ZORVO_METHOD(ShowLockedMessage);
+    ZORVO_METHOD(PlanQuickUpgrade);
+    ZORVO_METHOD(Update);
 }
 
 Ref<String> RoleDetailWindowView::GetWindowName() { return String::New(u"Wn015RoleDetail"); }
 
+void RoleDetailWindowView::OnInit()
+{
+    // The hold refills the action page as levels are added and when its check fails.
+    m_Hold.onLevelAdded = [this](uint8_t) { OnActionLevelAdded(); };
+    m_Hold.onCheckFailed = [this] {
+        FillActionSlots();
+        RefreshActionBadge();
+        FillPower();
+    };
+    // A bought plan: the strip, the detail with the plan, the tab and the slots with the plan.
+    m_Quick.onApplied = [this] {
+        if (!IsDead(roleStrip.Get()))
+            roleStrip->RefreshItems();
+        m_Model.showPowerChange = m_Quick.showPowerChange;
+        m_Model.RecomputeDetail(0, 0, m_Quick.quickPlan);
+        SetTab(m_CurrentTab);
+        FillActionSlotsWithPlan();
+    };
+    // The action's name floats from the slot's anchor.
+    m_Hold.nameAnchor = [this](uint8_t slot) {
+        Ref<ZorvoEngine::GameObject> anchor = At(actionTextAnchors, slot);
+        return IsDead(anchor.Get()) ? ZorvoEngine::Vector3{} : anchor->get_transform()->get_localPosition();
+    };
+    RoleDetailView::Instance()->slotObjects = RoleSlotObjects{};
+    if (!IsDead(modelRoot.Get()))
+        m_ModelRootY = modelRoot->get_transform()->get_localPosition().y;
+}
+
 void RoleDetailWindowView::OnShow(bool shown)
 {
-    if (shown)
-        ShowRole(RoleListFilter::Instance()->GetSelectedRole());
+    if (!shown)
+    {
+        GameObjectPool::ReleaseAll();
+        return;
+    }
+    if (m_FirstShow && !IsDead(roleStrip.Get()))
+    {
+        roleStrip->EnsureInitialized();
+        m_FirstShow = false;
+    }
+    ShowCurrent();
+    m_CurrentTab = 0;
+    if (!IsDead(tabBar.Get()))
+        tabBar->SelectTab(0);
+    SyncCurrentRole();
+    ResetModelHeight();
+    LoadBackgrounds(backgroundImage2);
+    PlayRoleVoice();
 }
 
 void RoleDetailWindowView::OnShowWithParams(const WindowArgs& args)
 {
     if (!args.Get() || args->GetLength() < 2)
         return;
+    const int32_t tab = (*args)[0];
     const uint8_t role = static_cast<uint8_t>((*args)[1]);
-    if (PlayerData::Instance()->GetRole(role).roleId == 0)
+    if (m_FirstShow && !IsDead(roleStrip.Get()))
+    {
+        roleStrip->EnsureInitialized();
+        m_FirstShow = false;
+    }
+    const RoleRecord record = PlayerData::Instance()->GetRole(role);
+    if (record.roleId == 0)
         return;
-    ShowRole(role);
+    RoleListFilter* filter = RoleListFilter::Instance();
+    filter->Build(0, 0, 0, 0);
+    filter->SetSelectedRole(role);
+    // Mutes the next row voice: the voice below does not sound twice.
+    SoundMgr::Instance()->PlayRoleSound(record.roleId, 0);
+    ShowCurrent();
+    m_CurrentTab = static_cast<uint8_t>(tab);
+    // The marker follows the requested tab.
+    if (!IsDead(tabBar.Get()))
+        tabBar->SelectTab(tab >= 0 && tab <= 2 ? tab : 0);
+    SyncCurrentRole();
+    ResetModelHeight();
+    LoadBackgrounds(backgroundImage2);
+    PlayRoleVoice();
+}
+
+void RoleDetailWindowView::ShowCurrent()
+{
+    m_Hold.ResetHold();
+    LoadBackgrounds(backgroundImage);
+    RoleListFilter* filter = RoleListFilter::Instance();
+    m_Model.currentRole = filter->GetSelectedRole();
+    m_LastFirstIndex = -1;
+    if (!IsDead(roleStrip.Get()))
+    {
+        roleStrip->SetCount(filter->GetCount());
+        // A role the list does not hold shows the list's first role.
+        roleStrip->ScrollToIndex(std::max(filter->IndexOf(m_Model.currentRole), 0));
+        roleStrip->RefreshItems();
+    }
+}
+
+void RoleDetailWindowView::LoadBackgrounds(const Ref<ZorvoEngine::UI::RawImage>& image)
+{
+    if (!IsDead(image.Get()))
+        TextureLoader::LoadToImage(String::New(kBackgroundTexture), image, true, nullptr);
+}
+
+void RoleDetailWindowView::SyncCurrentRole()
+{
+    RoleListFilter* filter = RoleListFilter::Instance();
+    const bool strip = !IsDead(roleStrip.Get());
+    const int32_t first = strip ? roleStrip->GetFirstVisibleIndex() : std::max(filter->IndexOf(m_Model.currentRole), 0);
+    if (first == m_LastFirstIndex)
+        return;
+    const uint8_t atStrip = strip ? filter->GetRoleIndexAt(static_cast<uint8_t>(first & 0xFF)) : 255;
+    // A position outside the list (or no strip) keeps the role the window was opened on.
+    ShowRole(atStrip != 255 ? atStrip : m_Model.currentRole);
+    m_LastFirstIndex = first;
+    Win71Ctrl::Instance()->RefreshIfDirty();
 }
 
 void RoleDetailWindowView::ShowRole(uint8_t role)
 {
     m_Model.currentRole = role;
+    m_Hold.currentRole = role;
+    // Stat-change texts rise from the anchor's place.
+    if (!IsDead(floatAnchor.Get()))
+        m_Model.floatAnchor = floatAnchor->get_transform()->get_localPosition();
+    if (role == 0)
+        Mod4Sub23Ctrl::Instance()->SelectRole(0);
     m_Model.RecomputeDetail(0, 0, {});
-    Redraw();
+    SpawnRoleModel();
+    SetTab(m_CurrentTab);
 }
 
-void RoleDetailWindowView::Redraw()
+void RoleDetailWindowView::SpawnRoleModel()
+{
+    const RoleRecord record = PlayerData::Instance()->GetRole(m_Model.currentRole);
+    const RoleRow row = ConfigTables::GetRoleRow(record.roleId);
+    const int32_t listed = row.appearanceIds.Get() ? row.appearanceIds->GetLength() : 0;
+    // A skin index of 0 or past the list shows the first appearance.
+    const int32_t skin = RoleFields::SkinIndex(record) >= 1 && RoleFields::SkinIndex(record) <= listed ? RoleFields::SkinIndex(record) - 1 : 0;
+    const uint16_t displayId = listed > 0 ? (*row.appearanceIds)[skin] : 0;
+    Ref<EffectDisplayInfo> info = displayId != 0 ? EffectDisplayInfo::FromIdList(0, row, skin) : EffectDisplayInfo::FromValues(0, RoleFields::ModelKind(row), 1);
+    const int32_t first = IsDead(roleStrip.Get()) ? 0 : roleStrip->GetFirstVisibleIndex();
+    const Ref<System::Object>& parent = RoleDetailView::Instance()->slotObjects.slots[static_cast<size_t>(((first % 3) + 3) % 3)];
+    auto* go = dynamic_cast<ZorvoEngine::GameObject*>(parent.Get());
+    // No strip cell has handed a parent over yet: no model (the spawn would wait for ever).
+    if (go == nullptr || IsDead(go))
+        return;
+    CoroutineMgr::Start(GameObjectPool::CreateSpawnRoutine(kModelSlot, go->get_transform(), info, nullptr, true));
+}
+
+void RoleDetailWindowView::PlayRoleVoice()
+{
+    const RoleRow row = ConfigTables::GetRoleRow(PlayerData::Instance()->GetRole(m_Model.currentRole).roleId);
+    // An empty appearance list plays no voice.
+    if (!row.appearanceIds.Get() || row.appearanceIds->GetLength() == 0)
+        return;
+    SoundMgr::Instance()->PlayRowVoice(ConfigTables::GetEffectDisplayRow((*row.appearanceIds)[0]));
+}
+
+void RoleDetailWindowView::ResetModelHeight()
+{
+    if (IsDead(modelRoot.Get()))
+        return;
+    Ref<ZorvoEngine::Transform> t = modelRoot->get_transform();
+    ZorvoEngine::Vector3 p = t->get_localPosition();
+    p.y = m_ModelRootY;
+    t->set_localPosition(p);
+}
+
+void RoleDetailWindowView::RegisterModelParent(int32_t position, const Ref<System::Object>& parent)
+{
+    RoleDetailView::Instance()->RegisterSlotObject(position, parent);
+}
+
+int32_t RoleDetailWindowView::TabFromName(const Ref<ZorvoEngine::GameObject>& button)
+{
+    if (IsDead(button.Get()) || !button->get_name())
+        return 0;
+    const std::string name = button->get_name()->ToUtf8();
+    for (size_t i = 0; i < kTabNames.size(); ++i)
+        if (name == kTabNames[i])
+            return static_cast<int32_t>(i);
+    return 0;
+}
+
+void RoleDetailWindowView::OnTabClick(const Ref<ZorvoEngine::GameObject>& button)
+{
+    const int32_t tab = TabFromName(button);
+    if (m_Hold.holdState == RoleActionHold::kHolding)
+        return;
+    SetTab(static_cast<uint8_t>(tab));
+}
+
+void RoleDetailWindowView::SetTab(uint8_t tab)
+{
+    m_CurrentTab = tab;
+    m_Hold.pendingLevels = 0;
+    if (tab <= 2)
+    {
+        SetActive(attributePanel, tab == 0);
+        SetActive(actionPanel, tab == 1);
+        SetActive(bonusPanel, tab == 2);
+    }
+    RefreshAll();
+    RefreshActionBadge();
+    bool unseen = false;
+    if (m_Model.detail.other.Get())
+        for (uint8_t flag : *m_Model.detail.other)
+            unseen = unseen || flag != 0;
+    SetActive(bonusBadge, unseen);
+}
+
+void RoleDetailWindowView::RefreshAll()
 {
     FillHeader();
-    FillLevelBar();
-    FillPower();
-    FillStatTable();
     FillEquipSlots();
-    FillBonusList();
+    FillPower();
+    switch (m_CurrentTab)
+    {
+    case 0:
+        FillStatTable();
+        FillLevelBar();
+        break;
+    case 1:
+        m_Hold.holdState = RoleActionHold::kIdle;
+        FillActionSlots();
+        FillCurrency(false);
+        break;
+    case 2:
+        SetActive(bonusAreaShown, true);
+        SetActive(bonusAreaHidden, false);
+        FillBonusList();
+        MarkBonusesSeen();
+        break;
+    default: break;
+    }
+}
+
+namespace
+{
+const ZorvoEngine::Color kCaptionLight{1.0f, 232.0f / 255.0f, 193.0f / 255.0f, 1.0f};
+const ZorvoEngine::Color kCaptionGrey{245.0f / 255.0f, 245.0f / 255.0f, 245.0f / 255.0f, 1.0f};
+const ZorvoEngine::Color kCostBrown{64.0f / 255.0f, 32.0f / 255.0f, 10.0f / 255.0f, 1.0f};
+const ZorvoEngine::Color kCostRed{178.0f / 255.0f, 14.0f / 255.0f, 14.0f / 255.0f, 1.0f};
+const ZorvoEngine::Color kLockedIcon{15.0f / 255.0f, 15.0f / 255.0f, 15.0f / 255.0f, 1.0f};
+constexpr int32_t kTextUpgrade = 210134;
+constexpr int32_t kTextHighest = 21455;
+constexpr int32_t kTextHighestLevel = 21453;
+constexpr int32_t kTextHighestButton = 21474;
+
+void EnableBehaviour(const Ref<ZorvoEngine::Behaviour>& behaviour, bool enabled)
+{
+    if (!IsDead(behaviour.Get()))
+        ZorvoEngine::BehaviourAPI::set_enabled(behaviour, enabled);
+}
+
+void ShowGraphic(const Ref<ZorvoEngine::UI::Graphic>& widget, bool shown)
+{
+    if (!IsDead(widget.Get()))
+        widget->get_gameObject()->SetActive(shown);
+}
+} // namespace
+
+void RoleDetailWindowView::FillActionSlots()
+{
+    if (!actionSlots.Get())
+        return;
+    for (int32_t i = 0; i < actionSlots->GetLength(); ++i)
+        FillActionSlot(i, (*actionSlots)[i]);
+}
+
+void RoleDetailWindowView::FillActionSlotsWithPlan()
+{
+    if (!actionSlots.Get())
+        return;
+    for (int32_t i = 0; i < actionSlots->GetLength() && i < static_cast<int32_t>(m_Quick.quickPlan.size()); ++i)
+        FillActionSlot(i, (*actionSlots)[i], m_Quick.quickPlan);
+}
+
+void RoleDetailWindowView::FillActionSlot(int32_t slot, const ActionSlotWidgets& w, const std::vector<uint16_t>& plan)
+{
+    ActionSlotState st = m_Hold.SlotState(slot);
+    if (slot < static_cast<int32_t>(plan.size()))
+        st.levelAfter += plan[static_cast<size_t>(slot)]; // the planned levels show as bought
+    SetActive(w.upgradeHint, st.upgradeHint);
+    if (st.state == 0)
+        return; // an empty slot keeps what it showed
+    const RoleRecord record = PlayerData::Instance()->GetRole(m_Model.currentRole);
+    const BattleActionRow row = ConfigTables::GetBattleActionRow(record.skills->Data()[slot].skillId);
+    SetSprite(w.icon, GameUtil::GetNumberedSprite(row.value24));
+    SetText(w.nameText, GameText::GetText(static_cast<int32_t>(row.nameTextId)));
+    // Kind parts: slot 0 has none; another role's slot 1 shows the plain kind.
+    const uint8_t kind = RoleFields::ActionKind(row);
+    const uint8_t group = RoleFields::ActionGroup(row);
+    if (slot == 1 && !st.mainRole)
+    {
+        SetText(w.kindText, GameText::GetText(kTextKindPlain));
+        SetSprite(w.kindBadge, NamedSprite(kKindBadgeSprite));
+        SetColour(w.kindBadge, ZorvoEngine::Color{245.0f / 255.0f, 245.0f / 255.0f, 245.0f / 255.0f, 1.0f});
+    }
+    else if (slot >= 1)
+    {
+        if (slot == 1)
+            SetSprite(w.kindBadge, NamedSprite(kMainKindBadgeSprite));
+        SetColour(w.frame, UIPalette::GetColorByIndex(group));
+        SetText(w.kindText, GameText::GetText(kind == 3 || kind == 4 ? kTextKindSpecial : kTextKindPlain + group));
+        SetColour(w.kindBadge, UIPalette::GetColorByIndexForKind(kind, group));
+        if (slot >= 2)
+            SetActive(w.kind2Mark, kind == 2);
+    }
+    const bool locked = st.state == ActionSlotState::kLocked;
+    SetActive(w.lockMark, locked);
+    if (!IsDead(w.upgradeButton.Get()))
+        w.upgradeButton->get_gameObject()->SetActive(!locked);
+    SetColour(w.icon, locked ? kLockedIcon : ZorvoEngine::Color{1, 1, 1, 1});
+    SetText(w.buttonText, GameText::GetText(st.state == ActionSlotState::kHighestLevel ? kTextHighestButton : kTextUpgrade));
+    const bool paid = st.state != ActionSlotState::kHighestLevel && !locked;
+    ShowGraphic(w.currencyIcon, paid);
+    if (paid)
+        SetSprite(w.currencyIcon, NamedSprite(st.mainRole ? kMainRoleCurrencySprite : kCurrencySprite));
+    ShowGraphic(w.levelText, !locked);
+    switch (st.state)
+    {
+    case ActionSlotState::kLocked:
+        SetText(w.costText, String::Format(GameText::GetText(st.lockTextId), st.lockArg));
+        SetColour(w.costText, kCostRed);
+        return;
+    case ActionSlotState::kHighestLevel:
+        SetText(w.costText, GameText::GetText(kTextHighest));
+        SetColour(w.costText, kCostRed);
+        SetText(w.levelText, GameText::GetText(kTextHighestLevel));
+        break;
+    default:
+        SetText(w.costText, String::Format(u"{0}", st.cost));
+        SetColour(w.costText, st.state == ActionSlotState::kCanUpgrade || (st.state == ActionSlotState::kRoleLevelReached && st.left >= st.cost)
+                                  ? kCostBrown
+                                  : kCostRed);
+        SetText(w.levelText, String::Format(u"{0}", st.levelAfter));
+        break;
+    }
+    const bool bright = st.state == ActionSlotState::kCanUpgrade || st.state == ActionSlotState::kCurrencyShort;
+    SetColour(w.buttonText, bright ? kCaptionLight : kCaptionGrey);
+    if (!IsDead(w.upgradeButton.Get()))
+    {
+        w.upgradeButton->set_interactable(st.state != ActionSlotState::kHighestLevel);
+        SetSprite(w.upgradeButton->get_gameObject()->GetComponent<ZorvoEngine::UI::Image>(),
+                  NamedSprite(bright ? kButtonActiveSprite : kButtonInactiveSprite));
+    }
+}
+
+void RoleDetailWindowView::FillCurrency(bool withPendingCost)
+{
+    PlayerData* player = PlayerData::Instance();
+    const bool mainRole = m_Model.currentRole == 0;
+    const int64_t amount = mainRole ? int64_t{GameUtil::GetResourceAmount(RoleActionHold::kMainRoleCurrency)} : int64_t{player->GetCurrency3()};
+    const int64_t cost = withPendingCost ? m_Hold.GetPendingCost(mainRole) : 0;
+    SetSprite(currencyIcon, NamedSprite(mainRole ? kMainRoleCurrencySprite : kCurrencySprite));
+    SetText(currencyText, String::Format(u"{0}", static_cast<uint32_t>(amount - cost)));
+}
+
+void RoleDetailWindowView::RefreshActionBadge()
+{
+    RoleRecord view = NewRecord<RoleRecord>();
+    PlayerData::Instance()->FillRoleView(m_Model.currentRole, view);
+    SetActive(actionBadge, RoleListFilter::Instance()->CanUpgradeAnyAction(view, m_Hold.pendingLevels));
+}
+
+void RoleDetailWindowView::OpenActionInfo(int32_t slot)
+{
+    const RoleRecord record = PlayerData::Instance()->GetRole(m_Model.currentRole);
+    if (slot < 0 || slot >= RoleFields::ActionCount(record))
+        return;
+    const RoleSkill a = record.skills->Data()[slot];
+    const int32_t flag = m_Model.currentRole == 0 && record.roleId != 1 && record.roleId != 2 ? 1 : 0;
+    RoleListFilter::OpenActionInfo(flag, a.skillId, a.skillLevel);
+}
+
+void RoleDetailWindowView::ShowLockedMessage() { GameUtil::ShowMessage(GameText::GetText(kTextLocked), kMessageNotice); }
+
+void RoleDetailWindowView::OnActionLevelAdded()
+{
+    FillActionSlots();
+    FillCurrency(false);
+    RefreshActionBadge();
+    m_Model.showActionEffect = true;
+    m_Model.RecomputeDetail(m_Hold.pendingLevels, RoleListFilter::Instance()->GetSelectedActionSlot(), {});
+    FillCurrency(true);
+    FillPower();
+}
+
+void RoleDetailWindowView::OnActionPress(const Ref<ZorvoEngine::GameObject>& button)
+{
+    int32_t slot = 0;
+    if (!IsDead(button.Get()) && button->get_name())
+    {
+        const std::string name = button->get_name()->ToUtf8();
+        for (size_t i = 0; i < kActionButtonNames.size(); ++i)
+            if (name == kActionButtonNames[i])
+                slot = static_cast<int32_t>(i);
+    }
+    m_Hold.Press(static_cast<uint8_t>(slot));
+    EnableBehaviour(stripScroll, m_Hold.scrollEnabled);
+}
+
+void RoleDetailWindowView::StepHold(float deltaTime, bool pointerDown, bool releasedThisFrame)
+{
+    m_Hold.Step(deltaTime, pointerDown, releasedThisFrame);
+    EnableBehaviour(stripScroll, m_Hold.scrollEnabled);
+}
+
+void RoleDetailWindowView::Update()
+{
+    StepHold(GameClock::DeltaTime(), ZorvoEngine::Input::GetMouseButton(0), ZorvoEngine::Input::GetMouseButtonUp(0));
+}
+
+void RoleDetailWindowView::NextRole()
+{
+    RoleListFilter* filter = RoleListFilter::Instance();
+    const int32_t pos = filter->IndexOf(m_Model.currentRole);
+    if (pos + 1 >= filter->GetCount() || IsDead(roleStrip.Get()))
+        return;
+    roleStrip->ScrollToIndex(pos + 1);
+    roleStrip->RefreshItems();
+}
+
+void RoleDetailWindowView::PreviousRole()
+{
+    const int32_t pos = RoleListFilter::Instance()->IndexOf(m_Model.currentRole);
+    if (pos <= 0 || IsDead(roleStrip.Get()))
+        return;
+    roleStrip->ScrollToIndex(pos - 1);
+    roleStrip->RefreshItems();
+}
+
+void RoleDetailWindowView::OpenFeatureEntries()
+{
+    RoleListFilter::Instance()->SetSelectedRole(m_Model.currentRole);
+    UIManager::Navigate(21, {m_Model.currentRole, 2});
+}
+
+void RoleDetailWindowView::Close()
+{
+    FloatTextCtrl::Instance()->ClearTexts();
+    Win71Ctrl::Instance()->RefreshIfDirty();
+    Win13Ctrl::Instance()->SendPendingChanges();
+    UIManager::BackToMain();
+}
+
+void RoleDetailWindowView::Back()
+{
+    FloatTextCtrl::Instance()->ClearTexts();
+    Win71Ctrl::Instance()->RefreshIfDirty();
+    RoleListFilter::Instance()->SetListReturnRole(m_Model.currentRole);
+    UIManager::Back();
 }
 
 void RoleDetailWindowView::FillHeader()
@@ -117,6 +578,8 @@ void RoleDetailWindowView::FillLevelBar()
     // A level without a threshold shows an empty bar (the division would give no number).
     if (!IsDead(expFill.Get()))
         expFill->set_fillAmount(threshold == 0 ? 0.0f : static_cast<float>(record.exp) / static_cast<float>(threshold));
+    Win33Ctrl::Instance()->ResetEntryChecks();
+    SetActive(roleHintDot, RoleListFilter::Instance()->HasRoleHint(role, false));
 }
 
 void RoleDetailWindowView::FillPower() { SetText(powerText, String::Format(GameText::GetText(kTextPower), m_Model.detail.power)); }
@@ -222,13 +685,13 @@ void RoleDetailWindowView::AutoEquip()
     m_Model.showStatChanges = true;
     Win71Ctrl::Instance()->AutoEquip(m_Model.currentRole);
     m_Model.RecomputeDetail(0, 0, {});
-    Redraw();
+    SetTab(m_CurrentTab);
 }
 
 void RoleDetailWindowView::RefreshAfterEquip()
 {
     m_Model.RecomputeDetail(0, 0, {});
-    Redraw();
+    SetTab(m_CurrentTab);
 }
 
 namespace

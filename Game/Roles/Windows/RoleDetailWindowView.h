@@ -1,22 +1,36 @@
 #pragma once
-// Window 15's header, level bar, power line and attribute table on the prefab's widgets, drawn
-// from RoleDetailModel's locally computed detail of the shown role.
+// Window 15: the role strip over the role-list filter's list (the role at the strip's first
+// position is the current one), the three tab pages, the current role's model in the pool's slot 0
+// and its voice; the header, level bar, power line, attribute table, equipment slots and bonus list
+// on the prefab's widgets, drawn from RoleDetailModel's locally computed detail of the shown role.
 
+#include "Game/Roles/Windows/RoleActionHold.h"
 #include "Game/Roles/Windows/RoleDetailModel.h"
+#include "Game/Roles/Windows/RoleQuickUpgradeFlow.h"
 #include "Game/UI/Framework/UIWindow.h"
 
 #include <array>
 
 namespace ZorvoEngine::UI
 {
+class Button;
+class Graphic;
 class Image;
+class RawImage;
 class Text;
 } // namespace ZorvoEngine::UI
 
 namespace ZorvoEngine
 {
+class Behaviour;
 class GameObject;
-}
+} // namespace ZorvoEngine
+
+namespace Game
+{
+class RecyclingScrollList;
+class TabBarWidget;
+} // namespace Game
 
 namespace Game
 {
@@ -38,6 +52,28 @@ struct BonusRowWidgets
 // bit i + 1 of the detail's mask is set; a row without a bonus has its texts cleared.
 void FillRoleBonusRows(const System::Ref<System::Array<BonusRowWidgets>>& rows, uint16_t roleId,
                        const RoleDetailRecord& detail);
+
+// The widgets of one action slot (tab 1).
+#define GAME_ACTION_SLOT_WIDGETS_FIELDS(F)                                                       \
+    F(System::Ref<ZorvoEngine::UI::Image>, icon, Public)                                         \
+    F(System::Ref<ZorvoEngine::UI::Button>, upgradeButton, Public)                               \
+    F(System::Ref<ZorvoEngine::UI::Text>, nameText, Public)                                      \
+    F(System::Ref<ZorvoEngine::UI::Text>, costText, Public)                                      \
+    F(System::Ref<ZorvoEngine::GameObject>, lockMark, Public)                                    \
+    F(System::Ref<ZorvoEngine::UI::Text>, levelText, Public)                                     \
+    F(System::Ref<ZorvoEngine::UI::Text>, buttonText, Public)                                    \
+    F(System::Ref<ZorvoEngine::UI::Image>, currencyIcon, Public)                                 \
+    F(System::Ref<ZorvoEngine::GameObject>, upgradeHint, Public)                                 \
+    F(System::Ref<ZorvoEngine::UI::Graphic>, frame, Public)                                      \
+    F(System::Ref<ZorvoEngine::UI::Image>, kindBadge, Public)                                    \
+    F(System::Ref<ZorvoEngine::UI::Text>, kindText, Public)                                      \
+    F(System::Ref<ZorvoEngine::GameObject>, kind2Mark, Public)
+
+struct ActionSlotWidgets
+{
+    ZORVO_VALUE_TYPE(ActionSlotWidgets)
+    ZORVO_DECLARE_FIELDS(GAME_ACTION_SLOT_WIDGETS_FIELDS)
+};
 
 using DetailImageArray = System::Array<System::Ref<ZorvoEngine::UI::Image>>;
 using DetailObjectArray = System::Array<System::Ref<ZorvoEngine::GameObject>>;
@@ -63,7 +99,26 @@ using DetailTextArray = System::Array<System::Ref<ZorvoEngine::UI::Text>>;
     F(System::Ref<DetailImageArray>, equipGradeIcons, Public)                                    \
     F(System::Ref<DetailObjectArray>, equipDots, Public)                                         \
     F(System::Ref<System::Array<BonusRowWidgets>>, bonusRows, Public)                            \
-    F(System::Ref<ZorvoEngine::UI::Text>, bonusTitle, Public)
+    F(System::Ref<ZorvoEngine::UI::Text>, bonusTitle, Public)                                    \
+    F(System::Ref<TabBarWidget>, tabBar, Public)                                                 \
+    F(System::Ref<ZorvoEngine::GameObject>, attributePanel, Public)                              \
+    F(System::Ref<ZorvoEngine::GameObject>, actionPanel, Public)                                 \
+    F(System::Ref<ZorvoEngine::GameObject>, bonusPanel, Public)                                  \
+    F(System::Ref<ZorvoEngine::GameObject>, bonusAreaShown, Public)                              \
+    F(System::Ref<ZorvoEngine::GameObject>, bonusAreaHidden, Public)                             \
+    F(System::Ref<ZorvoEngine::GameObject>, bonusBadge, Public)                                  \
+    F(System::Ref<RecyclingScrollList>, roleStrip, Public)                                       \
+    F(System::Ref<ZorvoEngine::GameObject>, modelRoot, Public)                                   \
+    F(System::Ref<ZorvoEngine::UI::RawImage>, backgroundImage, Public)                           \
+    F(System::Ref<ZorvoEngine::UI::RawImage>, backgroundImage2, Public)                          \
+    F(System::Ref<ZorvoEngine::GameObject>, roleHintDot, Public)                                 \
+    F(System::Ref<ZorvoEngine::GameObject>, floatAnchor, Public)                                 \
+    F(System::Ref<System::Array<ActionSlotWidgets>>, actionSlots, Public)                        \
+    F(System::Ref<ZorvoEngine::UI::Text>, currencyText, Public)                                  \
+    F(System::Ref<ZorvoEngine::UI::Image>, currencyIcon, Public)                                 \
+    F(System::Ref<ZorvoEngine::Behaviour>, stripScroll, Public)                                  \
+    F(System::Ref<ZorvoEngine::GameObject>, actionBadge, Public)                                 \
+    F(System::Ref<DetailObjectArray>, actionTextAnchors, Public)
 
 class RoleDetailWindowView final : public UIWindow
 {
@@ -92,12 +147,76 @@ public:
     static const ZorvoEngine::Color kBonusNameActiveColour; // (255, 232, 193)
     static const ZorvoEngine::Color kBonusConditionColour;  // (245, 245, 245)
 
+    static constexpr const char16_t* kBackgroundTexture = u"bg_role_detail";
+    static constexpr std::array<const char*, 3> kTabNames = {"TabAttributes", "TabActions", "TabBonuses"};
+    // The model pool's slot the current role's model is loaded into.
+    static constexpr int32_t kModelSlot = 0;
+
     System::Ref<System::String> GetWindowName() override;
-    // Opened plainly: the role selected in the role-list filter.
+    void OnInit() override;
+    // Shown: the role selected in the role-list filter on the attribute page. Hidden: the pooled
+    // models go back to the pool.
     void OnShow(bool shown) override;
-    // [tab, role index]: that role (a role without a record changes nothing).
+    // [tab, role index]: that role on that tab, in a list of every role in the default order (a
+    // role without a record, or fewer than two parameters, change nothing).
     void OnShowWithParams(const WindowArgs& args) override;
+
+    // The strip's first position is the current role; nothing happens while it is unchanged.
+    void SyncCurrentRole();
+    // The role becomes the current one: its options (role 0), detail, model and the current tab.
     void ShowRole(uint8_t role);
+    // The strip steps one position; nothing at either end.
+    void NextRole();
+    void PreviousRole();
+    // A tab button by its object's name (an unknown name is tab 0); ignored while an action button
+    // is held.
+    void OnTabClick(const System::Ref<ZorvoEngine::GameObject>& button);
+    // Tab 0-2 shows its page only (another value keeps the pages) and redraws.
+    void SetTab(uint8_t tab);
+    void RefreshAll();
+    void SetRoleIndex(uint8_t role) { m_Model.currentRole = role; }
+    // A strip cell's model parent for position p (slot p mod 3); a live parent already there stays.
+    void RegisterModelParent(int32_t position, const System::Ref<System::Object>& parent);
+    void OpenFeatureEntries();
+    void Close();
+    void Back();
+    // The tab button names' tab (0 for an unknown name or no object).
+    static int32_t TabFromName(const System::Ref<ZorvoEngine::GameObject>& button);
+
+    uint8_t CurrentTab() const { return m_CurrentTab; }
+    int32_t LastFirstIndex() const { return m_LastFirstIndex; }
+    // Tab 1: the five action slots with the pending levels, and the paying currency (less the
+    // pending cost when asked).
+    void FillActionSlots();
+    void FillCurrency(bool withPendingCost);
+    // The pointer went down on an action's upgrade button (told apart by its object's name).
+    void OnActionPress(const System::Ref<ZorvoEngine::GameObject>& button);
+    // The frame: the hold steps with the primary pointer.
+    void Update();
+    void StepHold(float deltaTime, bool pointerDown, bool releasedThisFrame);
+    // The (4,22) reply reported success.
+    void ResetHold() { m_Hold.ResetHold(); }
+    RoleActionHold& Hold() { return m_Hold; }
+    // The quick-upgrade button: plans, asks and buys (roles other than role 0).
+    void PlanQuickUpgrade() { m_Quick.PlanQuickUpgrade(); }
+    RoleQuickUpgradeFlow& Quick() { return m_Quick; }
+    // The slots with the planned levels added.
+    void FillActionSlotsWithPlan();
+    // Shown while some action of the role can take one more level.
+    void RefreshActionBadge();
+    // Window 39 for the slot's action (the player's own actions with flag 1 unless role 1 or 2).
+    void OpenActionInfo(int32_t slot);
+    void ShowLockedMessage();
+    static constexpr const char* kKindBadgeSprite = "icon_action_kind";
+    static constexpr const char* kMainKindBadgeSprite = "icon_action_kind_main";
+    static constexpr int32_t kTextKindPlain = 69900; // + the action's group
+    static constexpr int32_t kTextKindSpecial = 69899; // kinds 3 and 4
+    static constexpr int32_t kTextLocked = 20541;
+    static constexpr std::array<const char*, 5> kActionButtonNames = {"Action1", "Action2", "Action3", "Action4", "Action5"};
+    static constexpr const char* kButtonActiveSprite = "btn_orange";
+    static constexpr const char* kButtonInactiveSprite = "btn_grey";
+    static constexpr const char* kCurrencySprite = "icon_currency_gold";
+    static constexpr const char* kMainRoleCurrencySprite = "icon_currency_role";
     void FillHeader();
     void FillLevelBar();
     void FillPower();
@@ -124,8 +243,22 @@ public:
     const RoleDetailModel& Model() const { return m_Model; }
 
 private:
-    void Redraw();
+    void ShowCurrent();
+    void SpawnRoleModel();
+    void PlayRoleVoice();
+    void ResetModelHeight();
+    void LoadBackgrounds(const System::Ref<ZorvoEngine::UI::RawImage>& image);
+
+    void FillActionSlot(int32_t slot, const ActionSlotWidgets& w, const std::vector<uint16_t>& plan = {});
+    void OnActionLevelAdded();
 
     RoleDetailModel m_Model;
+    RoleActionHold m_Hold;
+    RoleQuickUpgradeFlow m_Quick{m_Hold};
+    bool m_HoldWired = false;
+    uint8_t m_CurrentTab = 0;
+    bool m_FirstShow = true;
+    int32_t m_LastFirstIndex = -1;
+    float m_ModelRootY = 0.0f;
 };
 } // namespace Game

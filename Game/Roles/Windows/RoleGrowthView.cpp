@@ -1,12 +1,18 @@
 #include "Game/Roles/Windows/RoleGrowthView.h"
 #include "Game/Roles/Windows/ViewWidgets.h"
 
+#include "Game/Behaviour/CoroutineMgr.h"
 #include "Game/Behaviour/GameClock.h"
+#include "Game/Characters/GameObjectPool.h"
+#include "Game/Records/FeatureRecords.h"
+#include "Game/Roles/RoleRowNames.h"
+#include "ScriptingAPI/Core/Transform.h"
 #include "Game/Data/ConfigTables.h"
 #include "Game/Data/Roles/RoleCalc.h"
 #include "Game/Formation/Win13Ctrl.h"
 #include "Game/Player/PlayerData.h"
 #include "Game/Roles/RoleListFilter.h"
+#include "Game/Roles/Win22View.h"
 #include "Game/Data/Palette/UIPalette.h"
 #include "Game/Data/Rows/FeatureRows.h"
 #include "Game/Data/Rows/ItemRows.h"
@@ -229,6 +235,37 @@ void RoleGrowthView::RefreshPanel()
         m_Star.Refresh(currentRole);
         FillStarPanel();
     }
+    if (mode >= 0 && mode <= 2)
+        SpawnModel(currentRole);
+}
+
+namespace
+{
+// The display info of a role's model: its skin's appearance, or its body kind without one.
+Ref<EffectDisplayInfo> RoleModelInfo(uint8_t role)
+{
+    const RoleRecord record = PlayerData::Instance()->GetRole(role);
+    const RoleRow row = ConfigTables::GetRoleRow(record.roleId);
+    const int32_t listed = row.appearanceIds.Get() ? row.appearanceIds->GetLength() : 0;
+    const int32_t skin = RoleFields::SkinIndex(record);
+    const int32_t a = skin >= 1 && skin <= listed ? skin - 1 : 0;
+    const bool shown = listed > 0 && (*row.appearanceIds)[a] != 0;
+    return shown ? EffectDisplayInfo::FromIdList(0, row, a) : EffectDisplayInfo::FromValues(0, RoleFields::ModelKind(row), 1);
+}
+} // namespace
+
+void RoleGrowthView::SpawnModel(uint8_t role)
+{
+    if (role == 255 || PlayerData::Instance()->GetRole(role).roleId == 0)
+        return;
+    const int32_t f = IsDead(roleStrip.Get()) ? 0 : roleStrip->GetFirstVisibleIndex();
+    const int32_t slot = ((f % 3) + 3) % 3;
+    // The strip cells hand their model parents over; without one no model loads (the spawn
+    // would wait for ever).
+    auto* parent = dynamic_cast<ZorvoEngine::GameObject*>(Win22View::Instance()->slotObjects.slots[static_cast<size_t>(slot)].Get());
+    if (parent == nullptr || IsDead(parent))
+        return;
+    CoroutineMgr::Start(GameObjectPool::CreateSpawnRoutine(slot, parent->get_transform(), RoleModelInfo(role), nullptr, true));
 }
 
 namespace
@@ -526,6 +563,17 @@ void RoleGrowthView::OnStarMaterialPicked()
 
 void RoleGrowthView::OnStarAdvanceClick() { m_Star.OnAdvanceClick(); }
 
+void RoleGrowthView::SpawnResultModel(uint8_t role)
+{
+    if (IsDead(resultRoot.Get()))
+        return;
+    // The result child holds the model; a result without one holds it itself.
+    Ref<ZorvoEngine::Transform> parent = resultRoot->get_transform()->Find(String::New(kResultModelChild));
+    if (IsDead(parent.Get()))
+        parent = resultRoot->get_transform();
+    CoroutineMgr::Start(GameObjectPool::CreateSpawnRoutine(kResultModelSlot, parent, RoleModelInfo(role), nullptr, true));
+}
+
 void RoleGrowthView::ShowStarResult()
 {
     const RoleStarAdvance& m = m_Star;
@@ -533,10 +581,11 @@ void RoleGrowthView::ShowStarResult()
     SetText(resultText, String::Format(GameText::GetText(RoleStarAdvance::kTextResult), GameText::GetText(static_cast<int32_t>(m.row.nameTextId)),
                                        int32_t{m.resultStar}));
     SetActive(resultRoot, true);
-    // The result model waits for the model pool; the two effects play under the result.
+    // The two effects play under the result; the role's model loads into the pool's result slot.
     if (!IsDead(resultRoot.Get()))
         for (uint16_t effect : {uint16_t{51}, uint16_t{52}})
             EffectManager::PlayEffectEx(0, effect, 1, 1, resultRoot->get_transform(), 0);
+    SpawnResultModel(m.role);
     if (m.resultStar >= 4 && m.resultStar <= 6 && m.role != 0)
     {
         SetActive(w.skillArea, true);
@@ -612,6 +661,7 @@ void RoleGrowthView::CheckStripPosition()
     const int32_t p = IsDead(roleStrip.Get()) ? 0 : roleStrip->GetFirstVisibleIndex();
     if (p == lastFirstIndex)
         return;
+    GameObjectPool::ReleaseAll();
     RoleListFilter* filter = RoleListFilter::Instance();
     currentRole = filter->GetRoleIndexAt(static_cast<uint8_t>(p));
     lastFirstIndex = p;

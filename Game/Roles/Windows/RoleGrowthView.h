@@ -136,6 +136,9 @@ class RoleGrowthView final : public UIWindow
 
 public:
     static constexpr int32_t kWindowId = 22;
+    // The result's model: pool slot 9 under the result's child of this name.
+    static constexpr int32_t kResultModelSlot = 9;
+    static constexpr const char16_t* kResultModelChild = u"ResultModel";
     static constexpr const char16_t* kLevelPrefix = u"Lv.";
     // The summary's stats, in the order of its six rows.
     static constexpr int32_t kSummaryStats[6] = {9, 6, 7, 8, 10, 11};
@@ -190,6 +193,10 @@ public:
     void OnStarAdvanceClick();
     void FillStarPanel();
     void ShowStarResult();
+    void SpawnResultModel(uint8_t role);
+    // The role's model into the pool slot of the strip's first position mod 3, under that
+    // position's model parent.
+    void SpawnModel(uint8_t role);
 
     int32_t GetMode() const { return mode; }
     uint8_t GetCurrentRole() const { return currentRole; }

@@ -1,6 +1,11 @@
 #include "Game/Roles/Windows/RolePickerView.h"
 #include "Game/Foundation/SoundMgr.h"
 #include "Game/Loading/TextureLoader.h"
+#include "Game/Behaviour/CoroutineMgr.h"
+#include "Game/Characters/GameObjectPool.h"
+#include "Game/Records/FeatureRecords.h"
+#include "Game/UI/Cells/ItemTips.h"
+#include "ScriptingAPI/Bindings/RandomBindings.h"
 #include "ScriptingAPI/UI/RawImage.h"
 #include "Game/Roles/Windows/ViewWidgets.h"
 
@@ -44,6 +49,8 @@ ZORVO_DEFINE_CLASS_IN(RolePickerView, "Assembly-CSharp.dll", "", "RolePickerView
     ZORVO_METHOD(OnTabClick);
     ZORVO_METHOD(OnActionClick);
     ZORVO_METHOD(OnCloseClick);
+    ZORVO_METHOD(OnItemClick);
+    ZORVO_METHOD(OnModelClick);
 }
 
 namespace
@@ -85,6 +92,7 @@ void RolePickerView::OnShowWithParams(const WindowArgs& args)
     m_Model.Open(params);
     if (!IsDead(background.Get()))
         TextureLoader::LoadToImage(String::New(kBackgroundTexture), background, true, nullptr);
+    CoroutineMgr::Start(ModelRoutine());
     Refresh();
     PlayVoice();
 }
@@ -166,6 +174,7 @@ void RolePickerView::FillInformation()
     SetText(kindText, GameText::GetText(kRoleKindText + RoleFields::RoleKind(row)));
     SetText(categoryText, GameUtil::GetCategoryName(RoleFields::Category(row)));
     SetSprite(typeImage, GameUtil::GetRoleTypeSprite(row.type));
+    SetSprite(markImage, RoleMarkSprite(RoleFields::MarkNumber(row)));
     SetText(levelText, String::Format(GameText::GetText(kLevelText), m_Model.ShownLevel()));
     SetSprite(badgeImage, GameUtil::GetOffsetSprite(m_Model.ShownStar()));
     const RoleDetailRecord shown = ShownDetail();
@@ -182,6 +191,47 @@ void RolePickerView::FillInformation()
         SetActive(slot.mark, id != 0 && RoleListFilter::IsActionKind2(ConfigTables::GetBattleActionRow(id)));
     }
     SetText(buttonText, GameText::GetText(m_Model.CloseButtonText()));
+}
+
+Ref<System::IEnumerator> RolePickerView::ModelRoutine()
+{
+    const bool given = m_Model.source == 1;
+    const uint16_t id = m_Model.ShownRoleId();
+    // No parent: no model (the spawn would wait for ever).
+    if ((given && id == 0) || IsDead(modelParent.Get()))
+        co_return;
+    const RoleRow row = ConfigTables::GetRoleRow(id);
+    const int32_t listed = row.appearanceIds.Get() ? row.appearanceIds->GetLength() : 0;
+    const int32_t skin = given ? RoleFields::SkinIndex(m_Model.role) : 1;
+    // A skin index of 0 or past the list shows the first appearance.
+    const int32_t a = skin >= 1 && skin <= listed ? skin - 1 : 0;
+    const uint16_t displayId = listed > 0 ? (*row.appearanceIds)[a] : 0;
+    Ref<EffectDisplayInfo> info =
+        displayId != 0 ? EffectDisplayInfo::FromIdList(0, row, a) : EffectDisplayInfo::FromValues(0, RoleFields::ModelKind(row), 1);
+    Ref<ZorvoEngine::Coroutine> spawn =
+        CoroutineMgr::Start(GameObjectPool::CreateSpawnRoutine(kModelSlot, modelParent, info, nullptr, true)).Coroutine();
+    if (spawn)
+        co_yield spawn;
+    PlayRandomModelAction();
+}
+
+void RolePickerView::PlayRandomModelAction()
+{
+    GameObjectPool::PlayEntryAnimByKind(kModelSlot, kFirstModelAction + ZorvoEngine::Random::Range(0, 3));
+}
+
+void RolePickerView::OnModelClick()
+{
+    PlayRandomModelAction();
+    PlayVoice();
+}
+
+void RolePickerView::OnItemClick(const Ref<GameObject>& button)
+{
+    const int32_t slot = std::max(NameIndex(button, kItemNames), 0);
+    const Ref<System::Array<ItemRecord>> records = System::As<System::Array<ItemRecord>>(m_Model.items);
+    if (records.Get() && slot < records->GetLength() && (*records)[slot].itemId != 0)
+        GameUtil::ShowRecordTip((*records)[slot]);
 }
 
 void RolePickerView::OnTabClick(const Ref<GameObject>& tab)

@@ -66,7 +66,8 @@ using CardObjectArray = System::Array<System::Ref<ZorvoEngine::GameObject>>;
     F(System::Ref<System::Array<CardItemSlot>>, itemSlots, Public)                               \
     F(System::Ref<System::Array<System::Ref<ZorvoEngine::UI::Text>>>, statTexts, Public)         \
     F(System::Ref<ZorvoEngine::UI::Text>, powerText, Public)                                     \
-    F(System::Ref<ZorvoEngine::UI::RawImage>, background, Public)
+    F(System::Ref<ZorvoEngine::UI::RawImage>, background, Public)                                \
+    F(System::Ref<ZorvoEngine::UI::Image>, markImage, Public)
 
 class RolePickerView final : public UIWindow
 {
@@ -91,6 +92,13 @@ public:
     static constexpr const char16_t* kActionNames[5] = {u"BaseAction1", u"BaseAction2", u"Action1", u"Action2",
                                                         u"Action3"};
 
+    // Object names of the ten item buttons.
+    static constexpr const char16_t* kItemNames[10] = {u"Item1", u"Item2", u"Item3", u"Item4", u"Item5",
+                                                       u"Item6", u"Item7", u"Item8", u"Item9", u"Item10"};
+    // The model pool's slot of the card's model; its random actions are kinds 9-11.
+    static constexpr int32_t kModelSlot = 7;
+    static constexpr int32_t kFirstModelAction = 9;
+
     // The card's fixed background picture.
     static constexpr const char16_t* kBackgroundTexture = u"bg_role_card";
 
@@ -104,6 +112,14 @@ public:
     void OnTabClick(const System::Ref<ZorvoEngine::GameObject>& tab);
     void OnActionClick(const System::Ref<ZorvoEngine::GameObject>& button);
     void OnCloseClick() { m_Model.OnCloseClick(); }
+    // Item buttons by name (an unknown name is slot 0): a filled record's tip.
+    void OnItemClick(const System::Ref<ZorvoEngine::GameObject>& button);
+    // A random model action and the voice.
+    void OnModelClick();
+    // Loads the shown role's model into the pool's slot under modelParent, then plays a random
+    // action (a given record without a role, or no parent, load none).
+    System::Ref<System::IEnumerator> ModelRoutine();
+    static void PlayRandomModelAction();
     uint16_t GetRoleId() const { return m_Model.ShownRoleId(); }
 
     const RoleCardModel& Model() const { return m_Model; }

@@ -191,6 +191,8 @@ TalentGridRow TalentTreeModel::FillGridRow(int32_t gridRow)
             const int32_t column = p.first % 4 == 0 ? 4 : p.first % 4;
             const size_t k = static_cast<size_t>(4 * j + column - 1);
             out.connectorShown[k] = true;
+            out.connectorFrom[k] = static_cast<uint8_t>(PositionOf(*found));
+            out.connectorTo[k] = p.first;
             if (LevelAt(currentTree, p.first) < p.second)
                 cell.grey = true;
             else

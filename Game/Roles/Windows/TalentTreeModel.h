@@ -35,6 +35,9 @@ struct TalentGridRow
     std::array<TalentCell, 4> cells{};
     std::array<bool, 16> connectorShown{};
     std::array<bool, 16> connectorLit{};
+    // A shown connector's line: from its node's grid position to the prerequisite's.
+    std::array<uint8_t, 16> connectorFrom{};
+    std::array<uint8_t, 16> connectorTo{};
 };
 
 // A stat line of the detail panel: the value at the node's level and at the next one.
@@ -62,6 +65,7 @@ public:
     static constexpr uint16_t kCurrencyPerLevel = 2000;
     static constexpr std::array<uint16_t, 5> kTabLevels{20, 30, 40, 50, 60};
     static constexpr uint8_t kGridColumns = 4;
+    static constexpr uint8_t kCellSpacing = 88;
     static constexpr uint8_t kResetEntry = 103;
     static constexpr int32_t kStatLineCount = 4;
     static constexpr int32_t kSummaryCount = 26;

@@ -1,4 +1,5 @@
 #include "Game/Roles/Windows/TalentTreeView.h"
+#include "Game/Roles/Windows/TalentConnector.h"
 #include "Game/Roles/Windows/ViewWidgets.h"
 
 #include "Game/Data/ConfigTables.h"
@@ -167,6 +168,12 @@ void TalentTreeView::Fill()
     }
 }
 
+void TalentTreeView::LayoutConnector(const Ref<ZorvoEngine::UI::Image>& connector, int32_t siblingIndex, float fromPosition,
+                                     float toPosition)
+{
+    TalentConnector::Layout(connector, siblingIndex, fromPosition, toPosition, TalentTreeModel::kCellSpacing);
+}
+
 void TalentTreeView::FillGridRow(int32_t gridRow, TalentRowCell& row)
 {
     const TalentGridRow r = m_Model.FillGridRow(gridRow);
@@ -176,6 +183,9 @@ void TalentTreeView::FillGridRow(int32_t gridRow, TalentRowCell& row)
         if (IsDead(c.Get()))
             continue;
         c->get_gameObject()->SetActive(r.connectorShown[static_cast<size_t>(k)]);
+        // The line's shape; its parent is the cell (k / 4) in the row's cell order.
+        if (r.connectorShown[static_cast<size_t>(k)])
+            LayoutConnector(c, k / 4, r.connectorFrom[static_cast<size_t>(k)], r.connectorTo[static_cast<size_t>(k)]);
         c->set_color(r.connectorLit[static_cast<size_t>(k)] ? kWhite : kGrey);
         if (r.connectorLit[static_cast<size_t>(k)])
             c->get_transform()->SetAsLastSibling(); // lit lines are drawn on top

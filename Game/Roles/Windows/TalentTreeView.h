@@ -98,6 +98,9 @@ public:
     // The model's state on the widgets (the grid's visible rows refilled).
     void Fill();
     void FillGridRow(int32_t gridRow, TalentRowCell& row);
+    // Shapes one connector (TalentConnector::Layout at the grid's cell spacing).
+    static void LayoutConnector(const System::Ref<ZorvoEngine::UI::Image>& connector, int32_t siblingIndex, float fromPosition,
+                                float toPosition);
 
     TalentTreeModel& Model() { return m_Model; }
 

@@ -1,6 +1,9 @@
 #include "Game/Roles/Windows/TrainingWindowModel.h"
 
+#include "Game/Characters/GameObjectPool.h"
 #include "Game/Data/ConfigTables.h"
+#include "Game/Data/Rows/FeatureRows.h"
+#include "Game/Log/GameLog.h"
 #include "Game/Module4/Mod3Sub30Ctrl.h"
 #include "Game/Module4/Mod4Sub106Ctrl.h"
 #include "Game/Network/NetManager.h"
@@ -13,7 +16,6 @@
 #include "Game/Roles/Win25View.h"
 #include "Game/Roles/Win33Ctrl.h"
 #include "Game/Roles/Windows/TrainingCounters.h"
-#include "Game/Scene/SceneModelPool.h"
 #include "Game/Text/GameText.h"
 #include "Game/Text/GameUtil.h"
 #include "Game/UI/GameUi.h"
@@ -268,10 +270,46 @@ void TrainingWindowModel::OnOptionsReceived(const std::array<uint16_t, 3>& ids)
     ShowOptions();
 }
 
+uint16_t TrainingWindowModel::OptionRoleId(uint16_t optionId)
+{
+    // The training option rows are the table kept as Win27Row: the option's role at offset 2.
+    return optionId == 0 ? uint16_t{0} : ConfigTables::GetWin27Row(optionId).refId;
+}
+
 void TrainingWindowModel::ShowOptions()
 {
+    ++optionRevision;
+    for (size_t i = 0; i < 3; ++i)
+    {
+        const RoleRow row = ConfigTables::GetRoleRow(OptionRoleId(optionIds[i]));
+        optionNameTexts[i] = GameText::GetText(static_cast<int32_t>(row.nameTextId));
+        optionNameGrades[i] = static_cast<uint8_t>(row.grade + 1);
+    }
+    bands = {};
     if (selectedSlot == 0)
         optionPanelShown = false;
+    else
+    {
+        const Win27Row option = ConfigTables::GetWin27Row(optionIds[selectedSlot - 1]);
+        const int32_t pairs = option.pairs.Get() ? option.pairs->GetLength() : 0;
+        for (int32_t j = 0; j < 3 && j < pairs; ++j)
+        {
+            const BytePair pair = (*option.pairs)[j];
+            OptionBand& b = bands[static_cast<size_t>(j)];
+            if (pair.second < 1 || pair.second > 6)
+            {
+                // Not drawn: the band-width table has six entries.
+                GAME_LOG1(String::New("Training option " + std::to_string(optionIds[selectedSlot - 1]) + ": band " +
+                                      std::to_string(pair.second) + " outside 1-6"));
+                continue;
+            }
+            const std::pair<int32_t, int32_t> range = BandRange(pair.second);
+            b.shown = true;
+            b.stat = pair.first;
+            b.band = pair.second;
+            b.text = String::Format(IsFallBand(pair.second) ? kFallFormat : kRiseFormat, range.first, range.second);
+        }
+    }
     if (optionsChanged)
         UpdateOptionModels();
     optionsChanged = false;
@@ -291,7 +329,7 @@ void TrainingWindowModel::UpdateOptionModels()
         if (optionIds[i] == shownOptionIds[i])
             continue;
         shownOptionIds[i] = optionIds[i];
-        models.push_back({i, optionRoleOf ? optionRoleOf(optionIds[i]) : uint16_t{0}});
+        models.push_back({i, OptionRoleId(optionIds[i])});
     }
 }
 
@@ -410,7 +448,7 @@ bool TrainingWindowModel::HasGoodOption() const
     {
         if (id == 0)
             continue;
-        const uint16_t roleId = optionRoleOf ? optionRoleOf(id) : uint16_t{0};
+        const uint16_t roleId = OptionRoleId(id);
         if (ConfigTables::GetRoleRow(roleId).grade >= 2)
             return true;
     }
@@ -527,7 +565,7 @@ void TrainingWindowModel::OnClose(bool toMain)
         UIManager::BackToMain();
     else
         UIManager::Back();
-    SceneModelPool::Instance()->ReleaseAll();
+    GameObjectPool::ReleaseAll();
     Win33Ctrl* features = Win33Ctrl::Instance();
     features->SetHint(kFeatureId, features->HasHint(kFeatureId));
 }

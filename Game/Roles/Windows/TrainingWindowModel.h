@@ -92,9 +92,21 @@ public:
     System::TimeSpan sinceFreeRenewal{};
     System::DateTime countdown{};
     bool countdownRunning = false; // the one-second step repeats
-    // The role id of an option (offset 2 of its training option row). Without the option table
-    // every option reads as an all-zero row (role 0).
-    std::function<uint16_t(uint16_t optionId)> optionRoleOf;
+    // One stat band of the selected option: the stat, the band (1-6: falls 1-3, rises 4-6) and
+    // its range text; a band outside 1-6 is not shown.
+    struct OptionBand
+    {
+        bool shown = false;
+        uint8_t stat = 0;
+        uint8_t band = 0;
+        System::Ref<System::String> text;
+    };
+    // Each option's role name and its quality grade (the row's grade + 1).
+    std::array<System::Ref<System::String>, 3> optionNameTexts;
+    std::array<uint8_t, 3> optionNameGrades{};
+    std::array<OptionBand, 3> bands;
+    // Counts the option side's recomputations: the view redraws it when this moves.
+    int32_t optionRevision = 0;
 
     // What the widgets show.
     std::array<System::Ref<System::String>, 5> statTexts;
@@ -195,6 +207,12 @@ public:
     // options (loaded into pool entries 0-2, released for empty slots).
     void ShowOptions();
     void UpdateOptionModels();
+    // The role id of an option: its training option row's role (0 for an option without a row).
+    static uint16_t OptionRoleId(uint16_t optionId);
+    // A band's bar width in bar units, by band 1-6.
+    static constexpr std::array<uint8_t, 6> kBandWidths = {3, 2, 1, 1, 2, 3};
+    static constexpr const char16_t* kFallFormat = u"-{0}~{1}";
+    static constexpr const char16_t* kRiseFormat = u"+{0}~{1}";
     // The value range of a band (1-6): 8-10, 4-6 or 1-3; falls are bands 1-3.
     static std::pair<int32_t, int32_t> BandRange(uint8_t band);
     static bool IsFallBand(uint8_t band) { return band >= 1 && band <= 3; }

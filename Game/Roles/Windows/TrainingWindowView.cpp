@@ -1,7 +1,16 @@
 #include "Game/Roles/Windows/TrainingWindowView.h"
 #include "Game/Roles/Windows/ViewWidgets.h"
 
+#include "Game/Behaviour/CoroutineMgr.h"
 #include "Game/Behaviour/GameClock.h"
+#include "Game/Characters/GameObjectPool.h"
+#include "Game/Data/ConfigTables.h"
+#include "Game/Log/GameLog.h"
+#include "Game/Records/FeatureRecords.h"
+#include "Game/Roles/RoleRowNames.h"
+#include "ScriptingAPI/Core/Transform.h"
+#include "Game/Data/Palette/UIPalette.h"
+#include "Game/UI/Tween/TweenTargets.h"
 #include "Game/Scene/EffectManager.h"
 #include "Game/UI/GameUi.h"
 #include "ScriptingAPI/Bindings/ComponentBindings.h"
@@ -56,6 +65,8 @@ void TrainingWindowView::OnDestroy()
 
 void TrainingWindowView::OnShow(bool shown)
 {
+    if (!shown && m_PanelState == 1)
+        ShowOptionPanel(false);
     m_Model.OnShow(shown);
     if (shown)
         Apply();
@@ -70,6 +81,7 @@ void TrainingWindowView::OnShowWithParams(const WindowArgs&)
 void TrainingWindowView::Update()
 {
     PlayEffects();
+    PlayModels();
     if (m_Model.countdownRunning)
     {
         countdownElapsed += GameClock::DeltaTime();
@@ -85,6 +97,15 @@ void TrainingWindowView::Update()
     }
     if (!(Snapshot() == m_Applied) || m_Model.listRefreshes != m_AppliedListRefreshes)
         Apply();
+    if (m_PanelState == 1)
+    {
+        blinkElapsed += GameClock::DeltaTime();
+        while (blinkElapsed >= kBlinkInterval)
+        {
+            blinkElapsed -= kBlinkInterval;
+            BlinkBars();
+        }
+    }
 }
 
 void TrainingWindowView::PlayEffects()
@@ -122,7 +143,8 @@ TrainingWindowView::Shown TrainingWindowView::Snapshot() const
                 m.optionPanelShown,
                 m.countdownFull,
                 m.listCount,
-                m.listScrollPosition};
+                m.listScrollPosition,
+                m.optionRevision};
     return s;
 }
 
@@ -155,12 +177,141 @@ void TrainingWindowView::Apply()
                   NamedSprite(m.trainButtonDisabledSprite ? kTrainDisabled : kTrainEnabled));
     }
     SetActive(trainBadge, m.trainBadgeShown);
-    SetActive(optionPanel, m.optionPanelShown);
-    if (!IsDead(panelBlocker.Get()))
-        ZorvoEngine::BehaviourAPI::set_enabled(panelBlocker, !m.optionPanelShown);
+    ApplyOptions();
+    if (m_PanelState != (m.optionPanelShown ? 1 : 0))
+        ShowOptionPanel(m.optionPanelShown);
     m_Applied = Snapshot();
     if (m.listRefreshes != m_AppliedListRefreshes)
         ApplyList();
+}
+
+namespace
+{
+void SetAlpha(const Ref<ZorvoEngine::UI::Graphic>& graphic, float alpha)
+{
+    if (IsDead(graphic.Get()))
+        return;
+    ZorvoEngine::Color c = graphic->get_color();
+    c.a = alpha;
+    graphic->set_color(c);
+}
+
+// The colour's red, green and blue with the graphic's own alpha.
+void SetColourKeepAlpha(const Ref<ZorvoEngine::UI::Graphic>& graphic, ZorvoEngine::Color colour)
+{
+    if (IsDead(graphic.Get()))
+        return;
+    colour.a = graphic->get_color().a;
+    graphic->set_color(colour);
+}
+} // namespace
+
+Ref<ZorvoEngine::Transform> TrainingWindowView::ModelAnchor(int32_t poolEntry)
+{
+    Ref<ZorvoEngine::Transform> root = get_transform()->Find(String::New(kModelAnchorRoot));
+    if (IsDead(root.Get()))
+        return nullptr;
+    return root->Find(String::New(kModelAnchorPrefix + std::to_string(poolEntry + 1)));
+}
+
+void TrainingWindowView::PlayModels()
+{
+    std::vector<TrainingWindowModel::ModelRequest> models;
+    models.swap(m_Model.models);
+    for (const TrainingWindowModel::ModelRequest& m : models)
+    {
+        if (m.roleId == 0)
+        {
+            GameObjectPool::ReleaseAt(m.poolEntry);
+            continue;
+        }
+        Ref<ZorvoEngine::Transform> anchor = ModelAnchor(m.poolEntry);
+        if (IsDead(anchor.Get()))
+        {
+            GAME_LOG1(String::New("Window 25: no anchor for option model " + std::to_string(m.poolEntry + 1)));
+            continue;
+        }
+        // The option role's first appearance, or its body kind without one.
+        const RoleRow row = ConfigTables::GetRoleRow(m.roleId);
+        const bool listed = row.appearanceIds.Get() && row.appearanceIds->GetLength() > 0 && (*row.appearanceIds)[0] != 0;
+        Ref<EffectDisplayInfo> info = listed ? EffectDisplayInfo::FromIdList(0, row, 0) : EffectDisplayInfo::FromValues(0, RoleFields::ModelKind(row), 1);
+        CoroutineMgr::Start(GameObjectPool::CreateSpawnRoutine(m.poolEntry, anchor, info, nullptr, true));
+    }
+    std::vector<TrainingWindowModel::AnimationRequest> animations;
+    animations.swap(m_Model.animations);
+    for (const TrainingWindowModel::AnimationRequest& a : animations)
+        GameObjectPool::PlayEntryAnimByKind(a.poolEntry, a.kind);
+}
+
+void TrainingWindowView::ApplyOptions()
+{
+    const TrainingWindowModel& m = m_Model;
+    for (int32_t i = 0; i < 3; ++i)
+    {
+        Ref<ZorvoEngine::UI::Text> name = At(optionNameTexts, i);
+        SetText(name, m.optionNameTexts[static_cast<size_t>(i)]);
+        SetColour(name, UIPalette::GetQualityColor(static_cast<QualityGrade>(m.optionNameGrades[static_cast<size_t>(i)])));
+    }
+    for (int32_t j = 0; j < 3; ++j)
+    {
+        const TrainingWindowModel::OptionBand& b = m.bands[static_cast<size_t>(j)];
+        Ref<ZorvoEngine::UI::Image> bar = At(bandBars, j);
+        Ref<ZorvoEngine::UI::Text> text = At(bandTexts, j);
+        SetActive(IsDead(bar.Get()) ? nullptr : bar->get_gameObject(), b.shown);
+        SetActive(IsDead(text.Get()) ? nullptr : text->get_gameObject(), b.shown);
+        if (!b.shown)
+            continue;
+        const bool fall = TrainingWindowModel::IsFallBand(b.band);
+        const ZorvoEngine::Color colour = fall ? ZorvoEngine::Color{1, 0, 0, 1} : ZorvoEngine::Color{0, 1, 0, 1};
+        SetText(text, b.text);
+        SetColourKeepAlpha(text, colour);
+        if (IsDead(bar.Get()))
+            continue;
+        const float f = TrainingWindowModel::kBandWidths[static_cast<size_t>(b.band - 1)];
+        SetColourKeepAlpha(bar, colour);
+        Ref<ZorvoEngine::RectTransform> rect = bar->get_rectTransform();
+        rect->set_sizeDelta(ZorvoEngine::Vector2{barUnit * f, barUnit});
+        ZorvoEngine::Vector3 p = rect->get_localPosition();
+        p.x = f * 14.0f - 20.0f;
+        rect->set_localPosition(p);
+        rect->set_localScale(ZorvoEngine::Vector3{0.8f, fall ? -0.8f : 0.8f, 0.8f});
+    }
+}
+
+void TrainingWindowView::ShowOptionPanel(bool open)
+{
+    m_PanelState = open ? 1 : 0;
+    if (!IsDead(panelBlocker.Get()))
+        ZorvoEngine::BehaviourAPI::set_enabled(panelBlocker, !open);
+    SetActive(optionPanel, open);
+    for (const Ref<Tweening::Tweener>& t : m_BlinkTweens)
+        if (t && t->IsActive())
+            t->Kill();
+    m_BlinkTweens.clear();
+    blinkElapsed = 0;
+    if (!open)
+        return;
+    for (int32_t j = 0; j < 3; ++j)
+    {
+        SetAlpha(At(bandTexts, j), 0);
+        SetAlpha(At(bandBars, j), 1);
+    }
+    BlinkBars();
+}
+
+void TrainingWindowView::BlinkBars()
+{
+    std::erase_if(m_BlinkTweens, [](const Ref<Tweening::Tweener>& t) { return !t || !t->IsActive(); });
+    for (int32_t j = 0; j < 3; ++j)
+        for (Ref<ZorvoEngine::UI::Graphic> g : {Ref<ZorvoEngine::UI::Graphic>(At(bandBars, j).Get()),
+                                                Ref<ZorvoEngine::UI::Graphic>(At(bandTexts, j).Get())})
+        {
+            if (IsDead(g.Get()))
+                continue;
+            ZorvoEngine::Color end = g->get_color();
+            end.a = end.a == 0.0f ? 1.0f : 0.0f;
+            m_BlinkTweens.push_back(TweenGraphicColorTo(g, end, kBlinkSeconds));
+        }
 }
 
 void TrainingWindowView::ApplyList()

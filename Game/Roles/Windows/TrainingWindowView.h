@@ -8,9 +8,11 @@
 #include "Game/Roles/Windows/TrainingWindowModel.h"
 #include "Game/UI/Framework/UIWindow.h"
 #include "Game/UI/Lists/RecyclingScrollList.h"
+#include "Platform/Tween/TweenOps.h"
 #include "ScriptingAPI/UI/UIComponentBase.h"
 
 #include <array>
+#include <vector>
 
 namespace ZorvoEngine::UI
 {
@@ -62,7 +64,12 @@ using TrainingObjectArray = System::Array<System::Ref<ZorvoEngine::GameObject>>;
     F(System::Ref<ZorvoEngine::GameObject>, optionPanel, Public)                                 \
     F(System::Ref<ZorvoEngine::GameObject>, trainBadge, Public)                                  \
     F(System::Ref<RecyclingScrollList>, roleList, Public)                                        \
-    F(float, countdownElapsed, Private)
+    F(System::Ref<TrainingTextArray>, optionNameTexts, Public)                                   \
+    F(System::Ref<TrainingTextArray>, bandTexts, Public)                                         \
+    F(System::Ref<TrainingImageArray>, bandBars, Public)                                         \
+    F(float, barUnit, Public)                                                                    \
+    F(float, countdownElapsed, Private)                                                          \
+    F(float, blinkElapsed, Private)
 
 class TrainingWindowView final : public UIWindow
 {
@@ -77,6 +84,13 @@ public:
     static constexpr const char* kTrainDisabled = "btn_grey";
     // The effects play on the UI layer.
     static constexpr int32_t kUiLayer = 5;
+    // The open option panel's bars and range texts take turns: a one-second fade every 3 s.
+    static constexpr float kBlinkInterval = 3.0f;
+    static constexpr float kBlinkSeconds = 1.0f;
+    // The option models' anchors: children "ModelAnchor1".."ModelAnchor3" of the window's child
+    // "OptionModels"; option i's model is pool entry i.
+    static constexpr const char16_t* kModelAnchorRoot = u"OptionModels";
+    static constexpr const char* kModelAnchorPrefix = "ModelAnchor";
 
     System::Ref<System::String> GetWindowName() override;
     void OnInit() override;
@@ -97,18 +111,30 @@ public:
     TrainingWindowModel& Model() { return m_Model; }
     // Puts the model's state on the widgets now.
     void Apply();
+    // The option panel opens (range texts hidden, bars shown, blinking) or closes (tweens killed).
+    void ShowOptionPanel(bool open);
+    // Bar j and range text j each fade toward the other end of their alpha.
+    void BlinkBars();
+    bool OptionPanelOpen() const { return m_PanelState == 1; }
 
 private:
     struct Shown
     {
         std::array<const void*, 15> texts{}; // the model replaces a text when it changes
-        std::array<int32_t, 12> values{};
+        std::array<int32_t, 13> values{};
         bool operator==(const Shown&) const = default;
     };
     Shown Snapshot() const;
     void PlayEffects();
     void ApplyList();
+    void ApplyOptions();
+    // Loads and releases the option models and plays their animations, as the model asked.
+    void PlayModels();
+    System::Ref<ZorvoEngine::Transform> ModelAnchor(int32_t poolEntry);
     TrainingWindowModel m_Model;
+    // The option panel as last applied: -1 not yet, 0 closed, 1 open.
+    int32_t m_PanelState = -1;
+    std::vector<System::Ref<Tweening::Tweener>> m_BlinkTweens;
     Shown m_Applied;
     int32_t m_AppliedListRefreshes = -1;
 };

@@ -8,6 +8,8 @@
 #include "ScriptingAPI/UI/Image.h"
 #include "ScriptingAPI/UI/Text.h"
 
+#include <string>
+
 namespace Game::ViewWidgets
 {
 inline void SetText(const System::Ref<ZorvoEngine::UI::Text>& text, const System::Ref<System::String>& value)
@@ -39,6 +41,12 @@ inline System::Ref<System::Object> NamedSprite(const char* name)
 {
     ISpriteSource* source = GetSpriteSource();
     return source ? source->GetSprite(System::String::New(name)) : nullptr;
+}
+
+// A role row's mark image: the sprite of the mark prefix and the number + 232.
+inline System::Ref<System::Object> RoleMarkSprite(uint8_t markNumber)
+{
+    return NamedSprite(("icon_mark_" + std::to_string(markNumber + 232)).c_str());
 }
 
 template<class T>

@@ -2,6 +2,7 @@
 #include "Game/Roles/Windows/ViewWidgets.h"
 
 #include "Game/Data/ConfigTables.h"
+#include "Game/Data/Palette/UIPalette.h"
 #include "Game/Player/PlayerData.h"
 #include "Game/Roles/RoleListFilter.h"
 #include "Game/Roles/RoleRowNames.h"
@@ -160,6 +161,7 @@ void Win16View::FillSlot(int32_t row, int32_t column, const RoleSlotWidgets& slo
     SetText(w->levelText, String::Format(GameText::GetText(kLevelText), record.level));
     SetText(w->typeText, GameUtil::GetRoleTypeName(roleRow.type));
     SetSprite(w->rankImage, GameUtil::GetOffsetSprite(RoleFields::Star(record)));
+    SetSprite(w->markImage, RoleMarkSprite(RoleFields::MarkNumber(roleRow)));
     const Ref<GameObject> kindPlate =
         IsDead(w->kindText.Get()) ? nullptr : w->kindText->get_transform()->get_parent()->get_gameObject();
     if (slot.role == 0)
@@ -174,6 +176,8 @@ void Win16View::FillSlot(int32_t row, int32_t column, const RoleSlotWidgets& slo
             SetActive(w->rankImage->get_transform()->get_parent()->get_gameObject(), true);
         SetText(w->nameText, GameText::GetText(static_cast<int32_t>(roleRow.nameTextId)));
         SetText(w->kindText, GameText::GetText(20350 + RoleFields::RoleKind(roleRow)));
+        // The role-list colour of the row's group (its kind).
+        SetColour(w->kindText, UIPalette::GetRoleGroupColor(RoleFields::RoleKind(roleRow)));
     }
     if (Ref<ZorvoEngine::UI::Button> button = IsDead(w->root.Get()) ? nullptr : w->root->GetComponent<ZorvoEngine::UI::Button>();
         !IsDead(button.Get()))

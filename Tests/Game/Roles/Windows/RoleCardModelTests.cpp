@@ -1,7 +1,10 @@
 // Window 17 without widgets: the two sources, the card's actions and levels, the action
 // information it opens and its close button.
 
+#include "Game/Behaviour/CoroutineMgr.h"
+#include "Game/Characters/GameObjectPool.h"
 #include "Game/Data/ConfigTables.h"
+#include "Game/Foundation/ReplySink.h"
 #include "Game/Data/Roles/RoleCalc.h"
 #include "Game/Data/Rows/FeatureRows.h"
 #include "Game/Player/PlayerData.h"
@@ -373,6 +376,56 @@ TEST_F(RolePickerViewTest, TheItemsPageShowsEachRecordsIconOrTheSlotsEmptySprite
                                                  RolePickerView::kEmptyItemFrameSprite}));
     EXPECT_EQ((*view->itemSlots)[0].icon->get_rectTransform()->get_sizeDelta(), (ZorvoEngine::Vector2{65, 65}));
     EXPECT_EQ((*view->itemSlots)[1].icon->get_rectTransform()->get_sizeDelta(), (ZorvoEngine::Vector2{40, 47}));
+}
+
+// The mark sprite is the row's mark number + 232; the model loads into the pool's slot 7 under the
+// card's parent (none for a given record without a role); item buttons show a filled record's tip.
+TEST_F(RolePickerViewTest, TheMarkModelAndItemButtonsFollowTheShownRole)
+{
+    using ViewTest::Node;
+    GameObjectPool::ResetAll();
+    ReplySink::ResetSeams();
+    System::Ref<System::Array<RoleRow>> rows = System::Array<RoleRow>::New(1);
+    (*rows)[0] = ConfigTables::GetRoleRow(30);
+    (*rows)[0].value15 = 5;
+    ConfigTables::FillRoleRows(rows);
+    ConfigTables::BuildEffectDisplayTable(System::Array<EffectDisplayRow>::From({EffectDisplayRow{}}));
+    view->markImage = Node("Mark", canvas)->AddComponent<ZorvoEngine::UI::Image>();
+    System::Ref<GameObject> parent = Node("ModelParent", canvas);
+    view->modelParent = parent->get_transform();
+
+    RoleListFilter::Instance()->pickerContext = 30;
+    sprites.asked.clear();
+    view->ShowWithParams(System::Array<int32_t>::From({0}));
+    const std::vector<std::string> asked = Asked();
+    EXPECT_NE(std::find(asked.begin(), asked.end(), "icon_mark_237"), asked.end());
+    GameObjectPool::Entry* entry = GameObjectPool::GetEntry(RolePickerView::kModelSlot);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_TRUE(entry->loading);
+    CoroutineMgr::StopAll();
+    GameObjectPool::ResetAll();
+
+    ItemRow item = NewRecord<ItemRow>();
+    item.id = 70;
+    ConfigTables::FillItemRows(System::Array<ItemRow>::From({item}));
+    System::Ref<System::Array<ItemRecord>> records = System::Array<ItemRecord>::New(2);
+    (*records)[0] = NewRecord<ItemRecord>();
+    (*records)[1] = NewRecord<ItemRecord>();
+    (*records)[1].itemId = 70;
+    RoleListFilter::Instance()->pickerRole = NewRecord<RoleRecord>(); // no role
+    RoleListFilter::Instance()->pickerExtra = records;
+    const int32_t running = CoroutineMgr::RunningCount();
+    view->ShowWithParams(System::Array<int32_t>::From({1, 0}));
+    EXPECT_EQ(CoroutineMgr::RunningCount(), running);
+
+    System::Ref<GameObject> button = Node("Button", canvas);
+    for (const char16_t* name : {u"Item1", u"Other", u"Item2"})
+    {
+        ZorvoEngine::ObjectAPI::set_name(System::Ref<ZorvoEngine::Object>(button.Get()), System::String::New(name));
+        view->OnItemClick(button); // slot 0 (empty) and an unknown name show nothing
+    }
+    EXPECT_EQ(ReplySink::LinesOf("Win84Ctrl", "ShowItemTip"), (std::vector<std::string>{"Win84Ctrl.ShowItemTip(70, 0)"}));
+    ReplySink::ResetSeams();
 }
 
 // The information page's six stats and power: a given record's detail as it is; a definition's

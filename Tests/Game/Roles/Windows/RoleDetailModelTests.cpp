@@ -2,6 +2,7 @@
 // change texts and the announcement of newly active bonuses.
 
 #include "Game/Data/ConfigTables.h"
+#include "Game/Data/Rows/EffectRows.h"
 #include "Game/Data/Roles/RoleCalc.h"
 #include "Game/Data/Rows/FeatureRows.h"
 #include "Game/Data/Rows/RoleRows.h"
@@ -67,6 +68,8 @@ protected:
             (*roles)[i].talentIds->Data()[1] = 12;
             (*roles)[i].talentIds->Data()[2] = 13;
         }
+        // Voices read the display table (row 0: no sound).
+        ConfigTables::BuildEffectDisplayTable(Array<EffectDisplayRow>::From({EffectDisplayRow{}}));
         ConfigTables::FillRoleRows(roles);
         ConfigTables::FillTalentRows(Array<TalentRow>::From({Bonus(11, 2, 901), Bonus(12, 3, 902), Bonus(13, 8, 903)}));
         auto table = ConfigTables::TextTable::New();
@@ -461,7 +464,7 @@ TEST_F(RoleEquipBonusTest, SlotClicksOpenTheChoiceOnlyForItemSlotsWithCandidates
 
 TEST_F(RoleEquipBonusTest, BonusRowsShowActiveBonusesMarkedAndClearEmptyEntries)
 {
-    view->ShowWithParams(Array<int32_t>::From({0, 3}));
+    view->ShowWithParams(Array<int32_t>::From({2, 3})); // the bonus page
     EXPECT_EQ(view->bonusTitle->get_text()->ToUtf8(), "Bonds");
     const Array<BonusRowWidgets>& rows = *view->bonusRows;
     struct Case

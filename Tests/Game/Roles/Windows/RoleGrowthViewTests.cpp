@@ -1,6 +1,8 @@
 // Window 22's shared part on its widgets: the mode's panel and tab, the role strip with its
 // arrows, the current role's summary and the panel refreshed for the role the strip shows.
 
+#include "Game/Behaviour/CoroutineMgr.h"
+#include "Game/Characters/GameObjectPool.h"
 #include "Game/Data/ConfigTables.h"
 #include "Game/Data/Rows/EffectRows.h"
 #include "Game/Data/Rows/FeatureRows.h"
@@ -99,6 +101,8 @@ protected:
     }
     void TearDown() override
     {
+        CoroutineMgr::StopAll();
+        GameObjectPool::ResetAll();
         Tweening::Tweens::Update(100.0f);
         ui.windows.clear();
         UITest::DestroyNow(canvas);
@@ -144,6 +148,10 @@ TEST_F(RoleGrowthViewTest, OpeningShowsTheModesPanelOnTheSelectedRoleWithItsSumm
     EXPECT_EQ(TextOf(view->nameText), GameUtil::GetRoleName(record.roleId)->ToUtf8());
     EXPECT_EQ(TextOf(view->levelText), "Lv." + std::to_string(record.level));
     EXPECT_EQ(TextOf((*view->statLabels)[0]), GameUtil::GetStatName(9)->ToUtf8());
+    // The role's model loads into the pool slot of the strip's position, under its cell's parent.
+    const int32_t slot = view->roleStrip->GetFirstVisibleIndex() % 3;
+    ASSERT_TRUE(Win22View::Instance()->slotObjects.slots[static_cast<size_t>(slot)]);
+    EXPECT_TRUE(GameObjectPool::GetEntry(slot)->loading);
 
     // A mode outside 0-2 shows no panel and changes nothing else.
     view->ShowWithParams(System::Array<int32_t>::From({5, 0}));
@@ -548,9 +556,14 @@ TEST_F(RoleGrowthStarPanelTest, ACopyAndItemsEnableTheAdvanceWhichAsksForAHighSt
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.messages[0].text, "Failed");
     EXPECT_EQ(PlayerData::Instance()->GetRole(2).rank, 2);
+    GameObjectPool::ResetAll();
+    ViewTest::Node("ResultModel", view->resultRoot);
     m.OnAdvanceDone(true);
     EXPECT_EQ(PlayerData::Instance()->GetRole(2).rank, 3);
     EXPECT_TRUE(view->resultRoot->get_activeSelf());
+    EXPECT_TRUE(GameObjectPool::GetEntry(RoleGrowthView::kResultModelSlot)->loading) << "the role's model loads for the result";
+    CoroutineMgr::StopAll();
+    GameObjectPool::ResetAll();
     EXPECT_EQ(TextOf(view->resultText), "Guard reached star 3");
     EXPECT_FALSE(w.skillArea->get_activeSelf());
     EXPECT_EQ(TextOf(w.skillDescText), "No new action");

@@ -2,6 +2,7 @@
 // the back and close buttons.
 
 #include "Game/Data/ConfigTables.h"
+#include "Game/Data/Palette/UIPalette.h"
 #include "Game/Data/Rows/EffectRows.h"
 #include "Game/Data/Rows/FeatureRows.h"
 #include "Game/Data/Rows/RoleRows.h"
@@ -311,6 +312,8 @@ TEST_F(Win16ViewTest, RowsShowTwoRolesEachWithTheLeadByThePlayersName)
     EXPECT_EQ(TextOf(first->left.nameText), "Me");
     EXPECT_FALSE(KindPlate(first->left)->get_activeSelf());
     EXPECT_TRUE(KindPlate(first->right)->get_activeSelf());
+    EXPECT_EQ(first->right.kindText->get_color(),
+              UIPalette::GetRoleGroupColor(ConfigTables::GetRoleRow(PlayerData::Instance()->GetRole(view->Model().Slot(0, 1).role).roleId).group));
     EXPECT_EQ(TextOf(first->left.levelText), "Lv 10");
     EXPECT_EQ(TextOf(first->left.statusText), "Free");
     EXPECT_FALSE(Shown(first->left.extra));

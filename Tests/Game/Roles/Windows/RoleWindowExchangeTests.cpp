@@ -148,6 +148,7 @@ TEST_F(RoleWindowExchangeTest, AStepAdvanceWithoutRoleMaterialsIsRefusedByTheSce
 TEST_F(RoleWindowExchangeTest, TheTrainingWindowAsksForItsOptionsAndRenewsThemAndTheRepliesReachIt)
 {
     ui.windows[25] = System::String::New("window 25");
+    ConfigTables::BuildWin27Table(System::Array<Win27Row>::From({NewRecord<Win27Row>()})); // the offered options have no rows
     TrainingWindowModel window;
     window.ConnectReplies();
     window.OnShowParams();

@@ -176,6 +176,11 @@ TEST_F(TalentTreeModelTest, TheGridShowsTheMainClassesNodesWithTheirConnectors)
     EXPECT_TRUE(second.cells[1].grey);
     // Position 8 needs position 4, which sits in column 4: the cell's fourth connector.
     EXPECT_TRUE(second.connectorShown[15]);
+    // Each line runs from its node to the prerequisite.
+    EXPECT_EQ(second.connectorFrom[5], 6);
+    EXPECT_EQ(second.connectorTo[5], 2);
+    EXPECT_EQ(second.connectorFrom[15], 8);
+    EXPECT_EQ(second.connectorTo[15], 4);
     EXPECT_EQ(std::count(second.connectorShown.begin(), second.connectorShown.end(), true), 2);
     SetLevel(0, 2, 2);
     const TalentGridRow lit = model.FillGridRow(1);
@@ -442,9 +447,10 @@ TEST_F(TalentTreeModelTest, TheWindowShowsTheTreeOnItsWidgetsAndACellsClickSelec
             c.frame = Node("Frame", c.root)->AddComponent<ZorvoEngine::UI::Image>();
             c.levelText = Node("Level", c.root)->AddComponent<Text>();
         }
+        // A cell's four connectors sit under the cell.
         row->connectors = TalentImageArray::New(16);
         for (int32_t k = 0; k < 16; ++k)
-            (*row->connectors)[k] = Node("Connector", line)->AddComponent<ZorvoEngine::UI::Image>();
+            (*row->connectors)[k] = Node("Connector", (*row->cells)[k / 4].root)->AddComponent<ZorvoEngine::UI::Image>();
     });
     PlayerData::Instance()->SetAmount328(10);
     SetMoney(0, 10000);
@@ -469,6 +475,9 @@ TEST_F(TalentTreeModelTest, TheWindowShowsTheTreeOnItsWidgetsAndACellsClickSelec
     EXPECT_EQ(text((*first->cells)[1].levelText), "0/10");
     EXPECT_TRUE((*second->connectors)[5]->get_gameObject()->get_activeSelf()) << "position 6 needs position 2";
     EXPECT_FALSE((*second->connectors)[4]->get_gameObject()->get_activeSelf());
+    // Its line runs straight up the column, shaped by the row.
+    EXPECT_EQ((*second->connectors)[5]->get_rectTransform()->get_sizeDelta(), (ZorvoEngine::Vector2{36, 56}));
+    EXPECT_EQ((*second->connectors)[5]->get_transform()->get_localPosition(), (ZorvoEngine::Vector3{-17.6f, 21.8f, 0}));
 
     // A (4,60) reply redraws the window through the role list filter's refresh of window 33.
     ui.shown.insert(TalentTreeView::kWindowId);

@@ -1,8 +1,13 @@
 // Window 25 without widgets: the shown role's stat lines and train button, the role list, the
 // train button's flows and their completions, the stat change text and closing.
 
+#include "Game/Behaviour/CoroutineMgr.h"
 #include "Game/Characters/GameObjectPool.h"
 #include "Game/Data/ConfigTables.h"
+#include "Platform/Tween/Tween.h"
+#include "Game/Data/Palette/UIPalette.h"
+#include "Game/Behaviour/GameClock.h"
+#include "Game/Data/Rows/FeatureRows.h"
 #include "Game/Data/Rows/EffectRows.h"
 #include "Game/Data/Rows/RoleRows.h"
 #include "Game/Foundation/ReplySink.h"
@@ -109,6 +114,28 @@ protected:
         r.rank = 4;
         r.points = stats;
         PlayerData::Instance()->SetRole(index, r, false);
+    }
+    // Training option rows: id, role and the three (stat, band) pairs.
+    struct Option
+    {
+        uint8_t id;
+        uint16_t roleId;
+        std::array<std::pair<uint8_t, uint8_t>, 3> pairs{};
+    };
+    static void SetOptions(std::initializer_list<Option> options)
+    {
+        Ref<System::Array<Win27Row>> rows = System::Array<Win27Row>::New(static_cast<int32_t>(options.size()));
+        int32_t i = 0;
+        for (const Option& o : options)
+        {
+            Win27Row& row = (*rows)[i++];
+            row = NewRecord<Win27Row>();
+            row.id = o.id;
+            row.refId = o.roleId;
+            for (int32_t j = 0; j < 3; ++j)
+                (*row.pairs)[j] = BytePair{o.pairs[static_cast<size_t>(j)].first, o.pairs[static_cast<size_t>(j)].second};
+        }
+        ConfigTables::BuildWin27Table(rows);
     }
     static std::vector<std::string> Calls()
     {
@@ -305,6 +332,7 @@ TEST_F(TrainingWindowModelTest, ClosingGoesBackOrToTheMainWindowAndReleasesThePo
     // Both closes hand the indexed model pool's entries back.
     for (const GameObjectPool::Entry& e : GameObjectPool::Instance()->entries)
         EXPECT_FALSE(e.inUse);
+    EXPECT_TRUE(GameObjectPool::GetEntry(0)->hidden); // the option models went back to the pool
     // The stored mark is the computed one (nothing to do without a formation).
     for (const auto& e : Win33Ctrl::Instance()->GetFeatureEntries())
         if (e.textId == 21033)
@@ -379,7 +407,7 @@ TEST_F(TrainingWindowModelTest, RenewalsAskFirstOnlyWhileAGoodOptionIsOnOffer)
                 boxes.push_back(&d);
         return boxes;
     };
-    window.optionRoleOf = [](uint16_t option) { return static_cast<uint16_t>(option == 7 ? 20 : 99); };
+    SetOptions({{7, 20}, {8, 99}, {9, 99}});
     window.renewMode = 0;
     window.freeRenewals = 2;
     window.OnOptionsReceived({8, 9, 0});
@@ -410,7 +438,7 @@ TEST_F(TrainingWindowModelTest, RenewalsAskFirstOnlyWhileAGoodOptionIsOnOffer)
 
 TEST_F(TrainingWindowModelTest, OptionsLoadChangedModelsReleaseEmptySlotsAndAnEmptiedSelectionClosesThePanel)
 {
-    window.optionRoleOf = [](uint16_t option) { return static_cast<uint16_t>(option + 10); };
+    SetOptions({{10, 20}, {11, 21}, {12, 22}});
     window.OnOptionsReceived({10, 11, 0});
     ASSERT_EQ(window.models.size(), 3u);
     EXPECT_EQ(window.models[0].roleId, 20);
@@ -456,6 +484,37 @@ TEST_F(TrainingWindowModelTest, OptionsLoadChangedModelsReleaseEmptySlotsAndAnEm
         EXPECT_EQ(TrainingWindowModel::BandRange(b.band), b.range);
         EXPECT_EQ(TrainingWindowModel::IsFallBand(b.band), b.fall);
     }
+}
+
+TEST_F(TrainingWindowModelTest, TheSelectedOptionShowsItsThreeBandsAndEveryOptionItsRolesName)
+{
+    // Option 10's third pair carries band 9, which no bar draws.
+    SetOptions({{10, 20, {{{2, 2}, {4, 5}, {3, 9}}}}, {11, 21, {{{1, 1}, {5, 6}, {2, 3}}}}});
+    window.OnOptionsReceived({10, 11, 0});
+    EXPECT_EQ(window.optionNameGrades, (std::array<uint8_t, 3>{3, 4, 1})); // grade + 1; an empty slot's row is all zero
+    for (const TrainingWindowModel::OptionBand& b : window.bands)
+        EXPECT_FALSE(b.shown) << "nothing selected";
+
+    window.OnOptionClicked(String::New("Tr1Option"));
+    struct Case
+    {
+        bool shown;
+        uint8_t stat, band;
+        std::string text;
+    };
+    const Case cases[] = {{true, 2, 2, "-4~6"}, {true, 4, 5, "+4~6"}, {false, 0, 0, ""}};
+    for (size_t j = 0; j < 3; ++j)
+    {
+        SCOPED_TRACE(j);
+        const TrainingWindowModel::OptionBand& b = window.bands[j];
+        EXPECT_EQ(b.shown, cases[j].shown);
+        EXPECT_EQ(b.stat, cases[j].stat);
+        EXPECT_EQ(b.band, cases[j].band);
+        EXPECT_EQ(b.text ? b.text->ToUtf8() : "", cases[j].text);
+    }
+    window.OnOptionClicked(String::New("Tr2Option"));
+    EXPECT_EQ(window.bands[0].text->ToUtf8(), "-8~10");
+    EXPECT_EQ(window.bands[2].text->ToUtf8(), "-1~3");
 }
 // The window on its widgets.
 class TrainingWindowViewTest : public TrainingWindowModelTest
@@ -562,6 +621,116 @@ TEST_F(TrainingWindowViewTest, ChangesFromRepliesReachTheWidgetsOnTheNextFrameAn
     EXPECT_EQ(view->roleIconImage->get_transform()->get_childCount(), 1);
     ASSERT_FALSE(ui.messages.empty());
     EXPECT_EQ(ui.messages.back().text, "Trained: ");
+}
+
+struct StepClock final : GameClock::Source
+{
+    float dt = 0.0f;
+    float Time() override { return 0; }
+    float RealTime() override { return 0; }
+    float DeltaTime() override { return dt; }
+};
+
+// The selected option's bands as bars and range texts; the open panel's bars and texts take turns.
+TEST_F(TrainingWindowViewTest, TheOptionPanelDrawsTheBandsAndBlinksItsBarsAndRangesInTurn)
+{
+    using ViewTest::Node;
+    StepClock clock;
+    GameClock::Source* previous = GameClock::CurrentSource();
+    GameClock::SetSource(&clock);
+    SetOptions({{10, 20, {{{2, 2}, {4, 5}, {3, 9}}}}});
+    view->optionPanel = Node("OptionPanel", canvas);
+    view->bandTexts = TrainingTextArray::New(3);
+    view->bandBars = TrainingImageArray::New(3);
+    view->optionNameTexts = TrainingTextArray::New(3);
+    for (int32_t j = 0; j < 3; ++j)
+    {
+        (*view->bandTexts)[j] = Node("Range", view->optionPanel)->AddComponent<ZorvoEngine::UI::Text>();
+        (*view->bandBars)[j] = Node("Bar", view->optionPanel)->AddComponent<ZorvoEngine::UI::Image>();
+        (*view->optionNameTexts)[j] = Node("OptionName", canvas)->AddComponent<ZorvoEngine::UI::Text>();
+    }
+    view->barUnit = 10;
+    view->ShowWithParams(System::Array<int32_t>::New(0));
+    view->Model().OnOptionsReceived({10, 0, 0});
+    view->Update();
+    EXPECT_FALSE(view->optionPanel->get_activeSelf());
+    EXPECT_EQ((*view->optionNameTexts)[0]->get_color(), UIPalette::GetQualityColor(static_cast<QualityGrade>(3)));
+
+    view->Model().OnOptionClicked(String::New("Tr1Option"));
+    view->Update();
+    ASSERT_TRUE(view->OptionPanelOpen());
+    EXPECT_TRUE(view->optionPanel->get_activeSelf());
+    struct Case
+    {
+        bool shown;
+        std::string text;
+        ZorvoEngine::Vector2 size;
+        float x, scaleY;
+        float red;
+    };
+    // Band 2: a medium fall (width 2), flipped and red; band 5: a medium rise, upright and green;
+    // band 9 is hidden.
+    const Case cases[] = {{true, "-4~6", {20, 10}, 8, -0.8f, 1}, {true, "+4~6", {20, 10}, 8, 0.8f, 0}, {false, "", {}, 0, 0, 0}};
+    for (int32_t j = 0; j < 3; ++j)
+    {
+        SCOPED_TRACE(j);
+        const Case& c = cases[j];
+        Ref<ZorvoEngine::UI::Image> bar = (*view->bandBars)[j];
+        EXPECT_EQ(bar->get_gameObject()->get_activeSelf(), c.shown);
+        EXPECT_EQ((*view->bandTexts)[j]->get_gameObject()->get_activeSelf(), c.shown);
+        if (!c.shown)
+            continue;
+        EXPECT_EQ(TextOf((*view->bandTexts)[j]), c.text);
+        EXPECT_EQ(bar->get_rectTransform()->get_sizeDelta(), c.size);
+        EXPECT_FLOAT_EQ(bar->get_transform()->get_localPosition().x, c.x);
+        EXPECT_FLOAT_EQ(bar->get_transform()->get_localScale().y, c.scaleY);
+        EXPECT_FLOAT_EQ(bar->get_color().r, c.red);
+        EXPECT_FLOAT_EQ(bar->get_color().g, 1 - c.red);
+    }
+    // Opened: ranges hidden, bars shown; a second later they have swapped; three seconds after
+    // opening they swap back.
+    auto alphas = [&] { return std::pair((*view->bandBars)[0]->get_color().a, (*view->bandTexts)[0]->get_color().a); };
+    EXPECT_EQ(alphas(), std::pair(1.0f, 0.0f));
+    Tweening::Tweens::Update(1.0f);
+    EXPECT_EQ(alphas(), std::pair(0.0f, 1.0f));
+    clock.dt = 3.0f;
+    view->Update();
+    clock.dt = 0.0f;
+    Tweening::Tweens::Update(1.0f);
+    EXPECT_EQ(alphas(), std::pair(1.0f, 0.0f));
+
+    // An offer that empties the selected slot closes the panel and stops the blinking.
+    view->Model().OnOptionsReceived({0, 0, 0});
+    view->Update();
+    EXPECT_FALSE(view->OptionPanelOpen());
+    EXPECT_FALSE(view->optionPanel->get_activeSelf());
+    Tweening::Tweens::Update(1.0f);
+    EXPECT_EQ(alphas(), std::pair(1.0f, 0.0f));
+    GameClock::SetSource(previous);
+}
+
+// Each offered option's role model loads into its pool entry under the option's anchor; an empty
+// slot's entry goes back to the pool.
+TEST_F(TrainingWindowViewTest, OptionModelsLoadUnderTheirAnchorsAndEmptySlotsReleaseTheirEntry)
+{
+    using ViewTest::Node;
+    GameObjectPool::ResetAll();
+    Ref<ZorvoEngine::GameObject> models = Node("OptionModels", view->get_gameObject());
+    Ref<ZorvoEngine::GameObject> anchors[3] = {Node("ModelAnchor1", models), Node("ModelAnchor2", models), Node("ModelAnchor3", models)};
+    SetOptions({{10, 20}, {11, 21}});
+    view->ShowWithParams(System::Array<int32_t>::New(0));
+    view->Model().OnOptionsReceived({10, 11, 0});
+    view->Update();
+    for (int32_t i = 0; i < 2; ++i)
+    {
+        SCOPED_TRACE(i);
+        GameObjectPool::Entry* e = GameObjectPool::GetEntry(i);
+        EXPECT_TRUE(e->loading);
+    }
+    EXPECT_TRUE(GameObjectPool::GetEntry(2)->hidden) << "the empty slot's entry went back to the pool";
+    EXPECT_TRUE(view->Model().models.empty());
+    CoroutineMgr::StopAll();
+    GameObjectPool::ResetAll();
 }
 } // namespace
 } // namespace Game
