@@ -28,6 +28,10 @@ ZORVO_DEFINE_CLASS_IN(TextureLoader, "Assembly-CSharp.dll", "", "TextureLoader")
 
 namespace
 {
+// Every image served so far, and the material the pictures' copies start from.
+std::vector<Ref<RawImage>> s_Images;
+Ref<Material> s_BaseMaterial;
+
 Ref<String> PicText(const char* s) { return String::New(s); }
 Ref<String> PicText(const std::string& s) { return String::New(s); }
 
@@ -49,6 +53,9 @@ PairReleaseListener& ReleaseListener()
     return listener;
 }
 } // namespace
+
+Ref<Material> TextureLoader::GetBaseMaterial() { return s_BaseMaterial; }
+const std::vector<Ref<RawImage>>& TextureLoader::Images() { return s_Images; }
 
 int32_t TextureLoader::BudgetOf(int32_t memoryClass)
 {
@@ -81,6 +88,9 @@ Ref<TextureLoader> TextureLoader::GetCache()
 
 Ref<Material> TextureLoader::BuildMaterial(const Ref<TexturePair>& pair)
 {
+    // Without the base material (missing from the package) there is nothing to copy: no material.
+    if (IsDead(s_BaseMaterial.Get()) || IsDead(pair.Get()))
+        return nullptr;
     Ref<Material> material = System::New<Material>(s_BaseMaterial);
     Ref<Texture> color = pair->colorTexture;
     if (!IsDead(color.Get()))

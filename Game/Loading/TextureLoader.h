@@ -72,7 +72,7 @@ public:
                                              const System::Ref<ZorvoEngine::UI::RawImage>& image, bool visible, Done onDone);
 
     static System::Ref<TextureLoader> GetCache();
-    static System::Ref<ZorvoEngine::Material> GetBaseMaterial() { return s_BaseMaterial; }
+    static System::Ref<ZorvoEngine::Material> GetBaseMaterial();
     // A copy of the base material named after the colour texture, with both textures set.
     static System::Ref<ZorvoEngine::Material> BuildMaterial(const System::Ref<TexturePair>& pair);
     static void ApplyToImage(const System::Ref<ZorvoEngine::Material>& material,
@@ -81,7 +81,7 @@ public:
     static void OnPairReleased(CacheEntry<std::string, TexturePair>& entry);
     // Empties the cache, forgets the images and unloads unused assets.
     static System::Ref<System::IEnumerator> CreateReleaseAllRoutine();
-    static const std::vector<System::Ref<ZorvoEngine::UI::RawImage>>& Images() { return s_Images; }
+    static const std::vector<System::Ref<ZorvoEngine::UI::RawImage>>& Images();
 
     // What sits above the loaders: the device's memory class and the shared materials' preparation.
     static void SetMemoryClassSource(std::function<int32_t()> source) { s_MemoryClass = std::move(source); }
@@ -109,8 +109,6 @@ private:
                                                              Done onDone, int32_t sourceKind);
     static System::Ref<System::IEnumerator> PairLoadRoutine(std::string key, Record* record, int32_t sourceKind);
 
-    static inline std::vector<System::Ref<ZorvoEngine::UI::RawImage>> s_Images;
-    static inline System::Ref<ZorvoEngine::Material> s_BaseMaterial;
     static inline System::Ref<TextureLoader> s_Instance;
     static inline std::function<int32_t()> s_MemoryClass;
     static inline std::function<System::Ref<System::IEnumerator>()> s_MaterialPreparation;
