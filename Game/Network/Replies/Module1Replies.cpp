@@ -255,8 +255,9 @@ void NetManager::OnMsg_1_71(NetMessage& m)
             UIManager::Navigate(kWindowMain, {});
             SetAwaitingReply(false);
             // The player's notification choice: the kept token, or an empty one when switched off.
-            if (System::Ref<PushNotifyCtrl> push = PushNotifyCtrl::Instance())
-                push->SendPushSetting(!SettingsStore::Instance()->IsOption13Set());
+            // The controller is made at start-up; without it there is no token to send.
+            if (PushNotifyCtrl::HasInstance())
+                PushNotifyCtrl::Instance()->SendPushSetting(!SettingsStore::Instance()->IsOption13Set());
             return;
         }
         case 3:
