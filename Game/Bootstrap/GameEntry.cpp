@@ -39,9 +39,13 @@
 #include "Game/Loading/AssetPaths.h"
 #include "Game/Loading/AssetSource.h"
 #include "Game/Loading/EngineAssetSource.h"
+#include "Game/Loading/TextureLoader.h"
+#include "Game/Login/DeviceInfoCtrl.h"
 #include "Game/Login/LoginCtrl.h"
+#include "Game/Login/PushNotifyCtrl.h"
 #include "Game/Login/RequestWaitCtrl.h"
 #include "Game/Login/ServerFolders.h"
+#include "Game/Module15/TextSetCtrl.h"
 #include "Game/Network/NetManager.h"
 #include "Game/Network/PacketIO.h"
 #include "Game/UI/GameUi.h"
@@ -71,6 +75,10 @@ void GameEntry::Awake()
     ZorvoEngine::ObjectAPI::DontDestroyOnLoad(Ref<ZorvoEngine::Object>(CachedGameObject().Get()));
     BuildConfig::Init();
     ChannelServices::Init();
+    // The picture cache's budget follows the device's memory class; its loads prepare the shared
+    // materials first.
+    TextureLoader::SetMemoryClassSource([] { return DeviceInfoCtrl::Instance()->GetMemoryTier(); });
+    TextureLoader::SetMaterialPreparation([] { return TextSetCtrl::Instance()->CreatePreloadRoutine(); });
     // Routine deadlines and the step budget run on the engine's time from here on.
     GameClock::InstallEngineClock();
     // Ground heights come from the 3D physics scene unless other rays are installed.
@@ -197,6 +205,8 @@ void GameEntry::RecordScreenValues()
 void GameEntry::Start()
 {
     ZorvoEngine::Handheld::PlayFullScreenMovie(String::New(kIntroMovie), ZorvoEngine::Color{0, 0, 0, 1}, 3, 1);
+    if (Ref<PushNotifyCtrl> push = PushNotifyCtrl::Instance())
+        push->Setup();
     RestartStartup();
 }
 

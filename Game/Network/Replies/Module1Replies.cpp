@@ -3,6 +3,7 @@
 #include "Game/Data/ConfigTables.h"
 #include "Game/Foundation/Notices.h"
 #include "Game/Login/LoginCtrl.h"
+#include "Game/Login/PushNotifyCtrl.h"
 #include "Game/Login/RequestWaitCtrl.h"
 #include "Game/Login/SettingsStore.h"
 #include "Game/Network/NetManager.h"
@@ -252,7 +253,12 @@ void NetManager::OnMsg_1_71(NetMessage& m)
             // The lead role's option counters are asked once per login.
             Mod4Sub23Ctrl::Instance()->RequestCounters();
             UIManager::Navigate(kWindowMain, {});
-            break;
+            SetAwaitingReply(false);
+            // The player's notification choice: the kept token, or an empty one when switched off.
+            // The controller is made at start-up; without it there is no token to send.
+            if (PushNotifyCtrl::HasInstance())
+                PushNotifyCtrl::Instance()->SendPushSetting(!SettingsStore::Instance()->IsOption13Set());
+            return;
         }
         case 3:
             SetAwaitingReply(false);

@@ -25,6 +25,7 @@
 #include "Game/Scene/SelectionMarker.h"
 #include "Game/UI/Hub/EventHub.h"
 #include "Game/Login/LoginCtrl.h"
+#include "Game/Login/NativeDialogPlugin.h"
 #include "Game/Login/ServerFolders.h"
 #include "Game/Data/Rows/UnlockRows.h"
 #include "Game/Player/PlayerData.h"
@@ -81,6 +82,8 @@ TEST(GameEntry, WakeSetsUpTheEditionAndStartRunsTheStartupRoutine)
     EXPECT_TRUE(BuildConfig::IsInitialised());
     BehaviourTest::Frames(3);
     EXPECT_EQ(runs, 1);
+    // Start hooked the notifications: one handler on the token event, however often it ran.
+    EXPECT_EQ(NativeDialogPlugin::Get().HandlerCount(NativeDialogEvent::RemoteRegistrationSucceeded), 1);
     // The notice that restarts start-up runs the routine again.
     BundleManager::Restart();
     BehaviourTest::Frames(2);
