@@ -6,6 +6,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CubemapFilters.h"
 #include "Runtime/Camera/CullingOutput.h"
+#include "Runtime/Core/CallbackArray.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Lighting/ReflectionProbe.h"
 #include "Runtime/Math/Quaternion.h"
@@ -149,14 +150,25 @@ Camera* GetReflectionProbeCaptureCamera()
     return camera;
 }
 
+// Destroying every object at shut-down destroys the probes' render textures in the same passes as
+// every other object that is not stored: the probes let go of them first, so that the clean-up
+// after it does not destroy them a second time.
+static void ReleaseProbeContextsBeforeDestroyAll()
+{
+    GetReflectionProbes().ReleaseRenderContexts();
+}
+
 void InstallReflectionProbeCapture()
 {
     SetReflectionProbeRenderServices(&gCameraProbeServices);
+    GetGlobalCallbacks()[kCallbackDestroyAllLoadedObjects].Unregister(&ReleaseProbeContextsBeforeDestroyAll);
+    GetGlobalCallbacks()[kCallbackDestroyAllLoadedObjects].Register(&ReleaseProbeContextsBeforeDestroyAll);
 }
 
 void UninstallReflectionProbeCapture()
 {
     if (GetReflectionProbeRenderServices() == &gCameraProbeServices)
         SetReflectionProbeRenderServices(nullptr);
+    GetGlobalCallbacks()[kCallbackDestroyAllLoadedObjects].Unregister(&ReleaseProbeContextsBeforeDestroyAll);
     GetReflectionProbes().ReleaseRenderContexts();
 }

@@ -92,6 +92,15 @@ void BillboardManagerShutdownHook()
         gBillboardManager->ReleaseUnusedEntries();
 }
 
+// Destroying every object at shut-down destroys the batch materials in the same passes as every
+// other object that is not stored: the manager lets go of them first, so its own clean-up later
+// does not destroy them a second time.
+void BillboardManagerDestroyAllHook()
+{
+    if (gBillboardManager != nullptr)
+        gBillboardManager->ReleaseBatchMaterials();
+}
+
 void DestroyBillboardManager(void*)
 {
     if (gBillboardManager == nullptr)
@@ -179,21 +188,31 @@ BillboardBatchManager::BillboardBatchManager()
 {
     GetGlobalCallbacks()[kCallbackBeforeCameraRender].Register(&BillboardManagerCameraHook);
     GetGlobalCallbacks()[kCallbackPlayerShutdown].Register(&BillboardManagerShutdownHook);
+    GetGlobalCallbacks()[kCallbackDestroyAllLoadedObjects].Register(&BillboardManagerDestroyAllHook);
 }
 
 BillboardBatchManager::~BillboardBatchManager()
 {
     GetGlobalCallbacks()[kCallbackBeforeCameraRender].Unregister(&BillboardManagerCameraHook);
     GetGlobalCallbacks()[kCallbackPlayerShutdown].Unregister(&BillboardManagerShutdownHook);
+    GetGlobalCallbacks()[kCallbackDestroyAllLoadedObjects].Unregister(&BillboardManagerDestroyAllHook);
+    ReleaseBatchMaterials();
+    for (Entry& entry : m_Entries)
+        WaitForEntry(entry);
+}
+
+void BillboardBatchManager::ReleaseBatchMaterials()
+{
     for (Batch& batch : m_Batches)
     {
         if (batch.rendererMaterial != nullptr)
             DestroyObjectChecked(batch.rendererMaterial, true);
         if (batch.treeMaterial != nullptr)
             DestroyObjectChecked(batch.treeMaterial, true);
+        batch.rendererMaterial = nullptr;
+        batch.treeMaterial = nullptr;
+        batch.rendererDirty = batch.treeDirty = true;
     }
-    for (Entry& entry : m_Entries)
-        WaitForEntry(entry);
 }
 
 int BillboardBatchManager::TakeIndex(std::vector<int>& freeList, size_t size)

@@ -48,6 +48,8 @@ public:
     // The camera hook's three steps, in order, for a camera with that camera-to-world matrix.
     void OnCameraRender(const Matrix4x4f& cameraToWorld);
     void ReleaseUnusedEntries();
+    // Destroys the batches' materials; each is made again when its batch is next drawn.
+    void ReleaseBatchMaterials();
     void RefreshEntries();
     void SetCameraProperties(const Matrix4x4f& cameraToWorld);
 

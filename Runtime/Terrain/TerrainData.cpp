@@ -203,10 +203,15 @@ void TerrainData::CleanupBeforeDestroy()
 {
     // The terrains hear of it while every part is still whole.
     BroadcastChange(kTerrainChangedWillBeDestroyed);
+    ReleaseRuntimeObjects();
+    Super::CleanupBeforeDestroy();
+}
+
+void TerrainData::ReleaseRuntimeObjects()
+{
     m_SplatDatabase.Cleanup();
     m_TreeDatabase.ReleasePrototypeMaterials();
     m_DetailDatabase.Cleanup();
-    Super::CleanupBeforeDestroy();
 }
 
 void RegisterTerrainDataClass()

@@ -40,6 +40,9 @@ public:
     ~TerrainData() override;
 
     void CleanupBeforeDestroy() override;
+    // Destroys the textures, meshes and materials the data made for itself (base maps, detail atlas
+    // and meshes, tree prototype materials); they are made again when next needed.
+    void ReleaseRuntimeObjects();
     void PostLoad(int mode) override;
     void PostLoadThreaded() override;
     void CheckConsistency() override;

@@ -419,10 +419,22 @@ void RegisterTerrainModule()
     AddModuleCallbackRegistration(&RegisterTerrainCallbacks);
 }
 
+// Destroying every object at shut-down frees the objects terrain data made for itself in the same
+// passes as everything else that is not stored, in any order; the data let go of them first, so
+// that nothing of theirs is destroyed twice when the stored terrain data follows.
+static void ReleaseTerrainRuntimeObjects()
+{
+    std::vector<Object*> found;
+    FindObjectsOfType(ClassID_TerrainData, found, false);
+    for (Object* object : found)
+        static_cast<TerrainData*>(object)->ReleaseRuntimeObjects();
+}
+
 void TerrainModuleStartup()
 {
     if (gTerrainManager != nullptr)
         return;
+    GetGlobalCallbacks()[kCallbackDestroyAllLoadedObjects].Register(&ReleaseTerrainRuntimeObjects);
     gTerrainManager = ZORVO_NEW(TerrainManager, kMemTerrain)();
     SetITerrainManager(gTerrainManager);
     SetLODGroupManagerCollector(&CollectTreeLODManagers);
@@ -431,6 +443,7 @@ void TerrainModuleStartup()
 
 void TerrainModuleShutdown()
 {
+    GetGlobalCallbacks()[kCallbackDestroyAllLoadedObjects].Unregister(&ReleaseTerrainRuntimeObjects);
     CleanupSpeedTreeWind();
     DestroyQuadTreeNodeRendererPool();
     SetLODGroupManagerCollector(nullptr);

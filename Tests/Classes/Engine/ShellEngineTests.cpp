@@ -328,7 +328,8 @@ TEST_F(ShellEngineTest, TheSampleSceneRendersItsRealtimeReflectionProbeAndItsTer
     TerrainAssetOptions terrain;
     terrain.size = 16.0f;
     terrain.height = 2.5f;
-    terrain.trees = 0;
+    terrain.trees = 4;
+    terrain.treeScale = 0.25f;
     options.terrainAsset = BuildTerrainAssetFile(terrain);
     options.terrainDataLocalID = kTerrainAssetDataID;
     const std::string withTerrain = root + "/WithTerrain";
@@ -379,6 +380,11 @@ TEST_F(ShellEngineTest, TheSampleSceneRendersItsRealtimeReflectionProbeAndItsTer
             CHILD_CHECK(GetITerrainManager() != nullptr && GetITerrainManager()->GetTerrainList().size() == 1);
             CHILD_CHECK(capture.ConsoleText().find("Unable to find shaders") == std::string::npos);
             CHILD_CHECK(capture.ConsoleText().find("not found") == std::string::npos);
+            // Shutting down destroys what the terrain, its trees' billboards and the probe made for
+            // themselves exactly once.
+            EngineQuit();
+            CHILD_CHECK(!IsEngineProcessInitialized());
+            CHILD_CHECK(capture.ConsoleText().find("Freeing memory that no allocator owns") == std::string::npos);
             std::exit(0);
         },
         ::testing::ExitedWithCode(0), "");
