@@ -75,14 +75,14 @@ void BuildConditionIndex(const StateMachineConstant& machine, const ValueArrayCo
             index.transitionStart[transition] = condition;
             if (list->Pointer(t).IsNull())
                 continue;
-            const OffsetPtrArray<ConditionConstant>& list2 = (*list)[t].m_ConditionConstantArray;
-            for (uint32_t c = 0; c < list2.size(); ++c, ++condition)
+            const OffsetPtrArray<ConditionConstant>& conditionList = (*list)[t].m_ConditionConstantArray;
+            for (uint32_t c = 0; c < conditionList.size(); ++c, ++condition)
             {
                 ConditionParameter& parameter = index.parameters[condition];
                 parameter = ConditionParameter();
-                if (list2.Pointer(c).IsNull())
+                if (conditionList.Pointer(c).IsNull())
                     continue;
-                const int32_t found = AnimationBlob::FindIndexById(values, list2[c].m_EventID);
+                const int32_t found = AnimationBlob::FindIndexById(values, conditionList[c].m_EventID);
                 if (found >= 0)
                 {
                     parameter.type = values->m_ValueArray[uint32_t(found)].m_Type;
