@@ -1,6 +1,7 @@
-// The human pose on the sample humanoid rig (18 nodes): muscles to skeleton, and IK with four goals
-// and the look-at, beside the plain local-to-global pass of the same skeleton they are measured
-// against in the same run.
+// The human pose on the sample humanoid rig (18 nodes, argument 0) and on the full rig of 54 human
+// bones with fingers (argument 1): muscles to skeleton, and IK with four goals and the look-at,
+// beside the plain local-to-global pass of the same skeleton they are measured against in the same
+// run.
 
 #include <benchmark/benchmark.h>
 
@@ -30,9 +31,9 @@ struct Rig
     human::HumanPose pose;
     human::HumanPose applied;
 
-    Rig()
+    explicit Rig(bool full)
     {
-        rig = AnimationData::BuildHumanoidRig(allocator);
+        rig = full ? AnimationData::BuildFullHumanoidRig(allocator) : AnimationData::BuildHumanoidRig(allocator);
         human = rig.avatar->m_Human.Get();
         skeleton = human->m_Skeleton.Get();
         local = skeleton::CreateSkeletonPose(skeleton, allocator);
@@ -43,6 +44,11 @@ struct Rig
         pose.m_RootX.t = math::float4(0, 1.09f, 0, 0);
         for (int d = 0; d < human::kLastDoF; ++d)
             pose.m_DoFArray[uint32_t(d)] = 0.3f * std::sin(float(d));
+        for (int d = 0; d < hand::kFingerDoFCount; ++d)
+        {
+            pose.m_LeftHandPose.m_DoFArray[uint32_t(d)] = 0.4f * std::sin(float(d));
+            pose.m_RightHandPose.m_DoFArray[uint32_t(d)] = 0.4f * std::cos(float(d));
+        }
     }
     void Goals(float t)
     {
@@ -61,15 +67,16 @@ struct Rig
     }
 };
 
-Rig& TheRig()
+Rig& TheRig(const benchmark::State& state)
 {
-    static Rig rig;
-    return rig;
+    static Rig small(false);
+    static Rig full(true);
+    return state.range(0) != 0 ? full : small;
 }
 
 void BM_LocalToGlobal(benchmark::State& state)
 {
-    Rig& r = TheRig();
+    Rig& r = TheRig(state);
     skeleton::SkeletonPoseCopy(r.human->m_SkeletonPose.Get(), r.local);
     for (auto _ : state)
     {
@@ -79,11 +86,11 @@ void BM_LocalToGlobal(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * r.skeleton->m_Count);
 }
-BENCHMARK(BM_LocalToGlobal);
+BENCHMARK(BM_LocalToGlobal)->Arg(0)->Arg(1);
 
 void BM_HumanPoseToSkeleton(benchmark::State& state)
 {
-    Rig& r = TheRig();
+    Rig& r = TheRig(state);
     float t = 0;
     for (auto _ : state)
     {
@@ -93,11 +100,11 @@ void BM_HumanPoseToSkeleton(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * r.skeleton->m_Count);
 }
-BENCHMARK(BM_HumanPoseToSkeleton);
+BENCHMARK(BM_HumanPoseToSkeleton)->Arg(0)->Arg(1);
 
 void BM_HumanIKFourGoalsAndLookAt(benchmark::State& state)
 {
-    Rig& r = TheRig();
+    Rig& r = TheRig(state);
     human::HumanPoseToSkeleton(*r.human, r.pose, nullptr, math::xform(), r.applied, *r.local, *r.global);
     skeleton::SkeletonPose* start = skeleton::CreateSkeletonPose(r.skeleton, r.allocator);
     skeleton::SkeletonPoseCopy(r.local, start);
@@ -112,7 +119,7 @@ void BM_HumanIKFourGoalsAndLookAt(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * r.skeleton->m_Count);
 }
-BENCHMARK(BM_HumanIKFourGoalsAndLookAt);
+BENCHMARK(BM_HumanIKFourGoalsAndLookAt)->Arg(0)->Arg(1);
 } // namespace
 
 ZORVO_BENCHMARK_MAIN();

@@ -42,4 +42,8 @@ enum HumanoidRigNode
 
 // All records come from the allocator.
 HumanoidRig BuildHumanoidRig(memory::Allocator& allocator);
+
+// The same body with every human bone (shoulders, toes, eyes and jaw besides) and both hands with
+// five three-phalange fingers: 54 human bones below the root (55 nodes), in its own node order.
+HumanoidRig BuildFullHumanoidRig(memory::Allocator& allocator);
 } // namespace AnimationData

@@ -1,6 +1,8 @@
 #include "Runtime/Animation/Core/AvatarConstant.h"
 
 #include <cmath>
+#include <cstddef>
+#include <cstring>
 
 #include "Runtime/Serialization/TolerantReadTransfer.h"
 
@@ -144,18 +146,45 @@ bool PoseFits(const OffsetPtr<skeleton::SkeletonPose>& pose, uint32_t nodes)
 // Every number an avatar's evaluation computes with: finite and within a million, so that the
 // poses it gives stay finite.
 constexpr float kLargestValue = 1e6f;
-bool Plausible(float v) { return std::isfinite(v) && std::fabs(v) <= kLargestValue; }
-bool Plausible(const math::float4& v) { return Plausible(v.x) && Plausible(v.y) && Plausible(v.z) && Plausible(v.w); }
-bool Plausible(const math::xform& x) { return Plausible(x.t) && Plausible(x.q) && Plausible(x.s); }
+static_assert(offsetof(skeleton::Axes, m_PreQ) == 0 && offsetof(skeleton::Axes, m_PostQ) == 16 && offsetof(skeleton::Axes, m_Sgn) == 32 &&
+                  offsetof(skeleton::Axes, m_Limit) == 48 && sizeof(skeleton::Limit) == 32,
+              "the vectors of an axes record lie in a row");
+// A NaN fails the comparison and an infinity exceeds the bound, so one comparison checks both. The
+// lanes of a vector are combined without branches (one compare over the four where vectorised).
+inline bool Plausible(float v) { return std::fabs(v) <= kLargestValue; }
+inline bool Plausible(const math::float4& v) { return bool(int(Plausible(v.x)) & int(Plausible(v.y)) & int(Plausible(v.z)) & int(Plausible(v.w))); }
+inline bool Plausible(const math::xform& x) { return bool(int(Plausible(x.t)) & int(Plausible(x.q)) & int(Plausible(x.s))); }
+
+// Whether every one of count floats (a multiple of four) in a row from data is plausible: four at a
+// time in a vector register (the same comparison per lane), the failures gathered into one mask;
+// damaged data is rare, so there is no early exit.
+bool AllPlausible(const void* data, size_t count)
+{
+    const unsigned char* bytes = static_cast<const unsigned char*>(data);
+    typedef float Lanes __attribute__((vector_size(16)));
+    typedef int32_t Bits __attribute__((vector_size(16)));
+    const Lanes bound = {kLargestValue, kLargestValue, kLargestValue, kLargestValue};
+    const Bits magnitude = {0x7fffffff, 0x7fffffff, 0x7fffffff, 0x7fffffff};
+    Bits failed = {0, 0, 0, 0};
+    for (size_t i = 0; i + 4 <= count; i += 4)
+    {
+        Bits bits;
+        std::memcpy(&bits, bytes + 4 * i, 16);
+        bits &= magnitude;
+        Lanes absolute;
+        std::memcpy(&absolute, &bits, 16);
+        failed |= ~(absolute <= bound);
+    }
+    return (failed[0] | failed[1] | failed[2] | failed[3]) == 0;
+}
+
+static_assert(sizeof(math::xform) == 12 * sizeof(float), "a transform is twelve floats in a row");
 
 bool PosePlausible(const OffsetPtr<skeleton::SkeletonPose>& pose)
 {
     if (pose.IsNull() || pose->m_X.IsNull())
         return true;
-    for (uint32_t i = 0; i < pose->m_Count; ++i)
-        if (!Plausible(pose->m_X[i]))
-            return false;
-    return true;
+    return AllPlausible(&pose->m_X[0], size_t(pose->m_Count) * 12);
 }
 
 bool AxesPlausible(const OffsetPtr<skeleton::Skeleton>& skeleton)
@@ -164,9 +193,9 @@ bool AxesPlausible(const OffsetPtr<skeleton::Skeleton>& skeleton)
         return true;
     for (uint32_t i = 0; i < skeleton->m_AxesCount; ++i)
     {
+        // The five vectors in a row, then the length.
         const skeleton::Axes& a = skeleton->m_AxesArray[i];
-        if (!Plausible(a.m_PreQ) || !Plausible(a.m_PostQ) || !Plausible(a.m_Sgn) || !Plausible(a.m_Limit.m_Min) || !Plausible(a.m_Limit.m_Max) ||
-            !Plausible(a.m_Length))
+        if (!(int(AllPlausible(&a, 20)) & int(Plausible(a.m_Length))))
             return false;
     }
     return true;

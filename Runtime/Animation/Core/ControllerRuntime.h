@@ -114,9 +114,31 @@ struct ControllerMemory
 struct AnimationMixerRecord;
 
 // Per motion set of a state machine: the blend tree's scratch and its leaves.
+// A condition's parameter found in the controller's values: its type (kLastType when the
+// condition names no parameter) and its index among the values of that type.
+struct ConditionParameter
+{
+    uint32_t type = kLastType;
+    uint32_t index = 0;
+};
+
+// The parameters of every transition condition of one state machine, found once when the workspace
+// is made instead of by ID each frame. Transition lists are numbered any-state first (0), then each
+// state's (state index + 1); a list's transitions have their entries at listStart[list] on, and a
+// transition's conditions theirs at transitionStart[that entry] on.
+struct StateMachineConditionIndex
+{
+    const ValueArrayConstant* valuesConstant = nullptr; // the values the parameters were found in
+    uint32_t listCount = 0;
+    uint32_t* listStart = nullptr;       // listCount + 1 entries
+    uint32_t* transitionStart = nullptr; // one per transition of all lists, plus one
+    ConditionParameter* parameters = nullptr;
+};
+
 struct StateMachineWorkspace
 {
     const ValueArrayConstant* valuesConstant = nullptr;
+    StateMachineConditionIndex conditions;
     uint8_t* triggerMask = nullptr;
     uint32_t motionSetCount = 0;
     BlendTreeWorkspace** blendTreeWorkspaces = nullptr;
@@ -150,6 +172,7 @@ ControllerMemory* CreateControllerMemory(const ControllerConstant& constant, mem
 void DestroyControllerMemory(ControllerMemory* memory, memory::Allocator& allocator);
 ControllerWorkspace* CreateControllerWorkspace(const ControllerConstant& constant, memory::Allocator& allocator);
 void DestroyControllerWorkspace(ControllerWorkspace* workspace, memory::Allocator& allocator);
+void DestroyConditionIndex(StateMachineConditionIndex& index, memory::Allocator& allocator);
 
 // The memory written as one relocatable block (position-independent bytes).
 void ControllerMemoryToBlob(const ControllerMemory& memory, dynamic_array<uint8_t>& bytes);

@@ -59,6 +59,29 @@ void ConsumeTriggers(const OffsetPtrArray<ConditionConstant>& conditions, const 
 
 float FractionalPart(float t) { return t - std::trunc(t); }
 
+// The conditions of a transition, each on the parameter found for it beforehand.
+bool ConditionsHoldOn(const OffsetPtrArray<ConditionConstant>& conditions, const ConditionParameter* parameters, const ValueArray& values)
+{
+    for (uint32_t i = 0; i < conditions.size(); ++i)
+        if (conditions.Pointer(i).IsNull() || !EvaluateConditionOn(conditions[i], parameters[i], values))
+            return false;
+    return true;
+}
+
+// A transition passes when its exit time (if any) was crossed and its conditions hold; one without
+// exit time needs at least one condition.
+template<class Conditions>
+bool TransitionPasses(const TransitionConstant& transition, float t0, float t1, float& overshoot, Conditions&& conditionsHold)
+{
+    overshoot = 0;
+    const bool hasConditions = transition.m_ConditionConstantArray.size() != 0;
+    if (!transition.m_HasExitTime)
+        return hasConditions && conditionsHold();
+    if (!CrossedExitTime(transition.m_ExitTime, t0, t1, overshoot))
+        return false;
+    return !hasConditions || conditionsHold();
+}
+
 struct Evaluation
 {
     const StateMachineConstant& constant;
@@ -142,12 +165,25 @@ struct Evaluation
         return 0;
     }
 
+    // Where the list's transitions have their conditions' parameters in the workspace's index; null
+    // when the index was not made for these values or this list (conditions then find them by ID).
+    const uint32_t* ConditionStarts(const OffsetPtrArray<TransitionConstant>& list, int32_t sourceIndex) const
+    {
+        const StateMachineConditionIndex& index = workspace.conditions;
+        const uint32_t number = uint32_t(sourceIndex + 1);
+        if (index.listCount == 0 || index.valuesConstant != input.valuesConstant || number >= index.listCount ||
+            index.listStart[number + 1] - index.listStart[number] != list.size())
+            return nullptr;
+        return index.transitionStart + index.listStart[number];
+    }
+
     // The first passing transition of the list (of count entries) fires; false when none did.
     bool EvaluateTransitionList(const OffsetPtrArray<TransitionConstant>& list, uint32_t count, float t0, float t1, int32_t sourceIndex,
                                 float& firedOvershoot)
     {
         static const ValueArray kNoValues;
         const ValueArray& values = input.values != nullptr ? *input.values : kNoValues;
+        const uint32_t* conditionStarts = ConditionStarts(list, sourceIndex);
         count = std::min(count, list.size());
         for (uint32_t i = 0; i < count; ++i)
         {
@@ -155,7 +191,15 @@ struct Evaluation
                 continue;
             const TransitionConstant& transition = list[i];
             float overshoot = 0;
-            if (!EvaluateTransition(transition, t0, t1, input.valuesConstant, values, overshoot))
+            const bool passes =
+                conditionStarts != nullptr
+                    ? TransitionPasses(transition, t0, t1, overshoot,
+                                       [&] {
+                                           return ConditionsHoldOn(transition.m_ConditionConstantArray,
+                                                                   workspace.conditions.parameters + conditionStarts[i], values);
+                                       })
+                    : EvaluateTransition(transition, t0, t1, input.valuesConstant, values, overshoot);
+            if (!passes)
                 continue;
             if (!transition.m_CanTransitionToSelf && !memory.m_InTransition && transition.m_DestinationState == uint32_t(memory.m_CurrentStateIndex))
                 continue;
@@ -558,9 +602,14 @@ bool EvaluateCondition(const ConditionConstant& condition, const ValueArrayConst
     const ValueConstant* parameter = FindParameter(valuesConstant, condition.m_EventID);
     if (parameter == nullptr)
         return false;
+    return EvaluateConditionOn(condition, ConditionParameter{parameter->m_Type, parameter->m_Index}, values);
+}
+
+bool EvaluateConditionOn(const ConditionConstant& condition, ConditionParameter parameter, const ValueArray& values)
+{
     const uint32_t mode = condition.m_ConditionMode;
-    const uint32_t index = parameter->m_Index;
-    switch (parameter->m_Type)
+    const uint32_t index = parameter.index;
+    switch (parameter.type)
     {
     case kBoolType:
     case kTriggerType:
@@ -638,13 +687,8 @@ bool CrossedExitTime(float exitTime, float t0, float t1, float& overshoot)
 bool EvaluateTransition(const TransitionConstant& transition, float t0, float t1, const ValueArrayConstant* valuesConstant,
                         const ValueArray& values, float& overshoot)
 {
-    overshoot = 0;
-    const bool hasConditions = transition.m_ConditionConstantArray.size() != 0;
-    if (!transition.m_HasExitTime)
-        return hasConditions && EvaluateConditions(transition.m_ConditionConstantArray, valuesConstant, values);
-    if (!CrossedExitTime(transition.m_ExitTime, t0, t1, overshoot))
-        return false;
-    return !hasConditions || EvaluateConditions(transition.m_ConditionConstantArray, valuesConstant, values);
+    return TransitionPasses(transition, t0, t1, overshoot,
+                            [&] { return EvaluateConditions(transition.m_ConditionConstantArray, valuesConstant, values); });
 }
 
 void EvaluateStateMachine(const StateMachineConstant& constant, const StateMachineInput& input, StateMachineMemory& memory,

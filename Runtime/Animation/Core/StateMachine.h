@@ -145,6 +145,8 @@ struct StateMachineInput
 // Conditions and transitions on their own (also used by the tools that preview controllers).
 bool EvaluateCondition(const ConditionConstant& condition, const ValueArrayConstant* valuesConstant, const ValueArray& values);
 bool EvaluateConditions(const OffsetPtrArray<ConditionConstant>& conditions, const ValueArrayConstant* valuesConstant, const ValueArray& values);
+// The condition on a parameter already found (kLastType: none, the condition fails).
+bool EvaluateConditionOn(const ConditionConstant& condition, ConditionParameter parameter, const ValueArray& values);
 // Whether the exit time was crossed going from t0 to t1 (normalized), and by how much.
 bool CrossedExitTime(float exitTime, float t0, float t1, float& overshoot);
 bool EvaluateTransition(const TransitionConstant& transition, float t0, float t1, const ValueArrayConstant* valuesConstant,

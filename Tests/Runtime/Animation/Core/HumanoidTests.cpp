@@ -252,3 +252,40 @@ TEST(HumanMuscleSpace, PoseToSkeletonPlacesTheBodyRoot)
     const math::xform none = HumanComputeBodyRoot(empty, *global);
     EXPECT_EQ(none.q, float4(0, 0, 0, 1));
 }
+
+TEST(HumanMuscleSpace, FullRigBendsItsFingersAndKeepsItsBody)
+{
+    memory::ChainedAllocator allocator;
+    AnimationData::HumanoidRig rig = AnimationData::BuildFullHumanoidRig(allocator);
+    ASSERT_TRUE(animation::AvatarConstantIsValid(*rig.avatar));
+    const Human& h = *rig.avatar->m_Human;
+    const skeleton::Skeleton& s = *h.m_Skeleton;
+    ASSERT_EQ(s.m_Count, 55u);
+    for (int b = 0; b < kLastBone; ++b)
+        EXPECT_GE(h.m_HumanBoneIndex[b], 0) << b;
+    ASSERT_TRUE(h.m_HasLeftHand && h.m_HasRightHand);
+    for (int p = 0; p < hand::kLastPhalange; ++p)
+    {
+        EXPECT_GE(h.m_LeftHand->m_HandBoneIndex[p], 0) << p;
+        EXPECT_GE(h.m_RightHand->m_HandBoneIndex[p], 0) << p;
+    }
+    for (uint32_t i = 1; i < s.m_Count; ++i)
+        EXPECT_LT(s.m_Node[i].m_ParentId, int32_t(i)) << rig.names[i];
+
+    skeleton::SkeletonPose* local = skeleton::CreateSkeletonPose(&s, allocator);
+    skeleton::SkeletonPose* global = skeleton::CreateSkeletonPose(&s, allocator);
+    HumanPose pose, out;
+    HumanPoseInit(pose);
+    HumanPoseInit(out);
+    HumanPoseToSkeleton(h, pose, nullptr, math::xform(), out, *local, *global);
+    const int32_t indexProximal = h.m_LeftHand->m_HandBoneIndex[3];
+    const float4 straight = local->m_X[uint32_t(indexProximal)].q;
+    const float4 elbow = local->m_X[uint32_t(h.m_HumanBoneIndex[kLeftLowerArm])].q;
+    // The left index finger closes; the right hand and the arm stay as they were.
+    pose.m_LeftHandPose.m_DoFArray[4] = 0.8f;
+    HumanPoseToSkeleton(h, pose, nullptr, math::xform(), out, *local, *global);
+    EXPECT_GT(QuatDifference(local->m_X[uint32_t(indexProximal)].q, straight), 1e-3f);
+    EXPECT_LT(QuatDifference(local->m_X[uint32_t(h.m_HumanBoneIndex[kLeftLowerArm])].q, elbow), 1e-5f);
+    for (uint32_t i = 0; i < s.m_Count; ++i)
+        EXPECT_TRUE(std::isfinite(local->m_X[i].q.x) && std::isfinite(local->m_X[i].t.y)) << rig.names[i];
+}

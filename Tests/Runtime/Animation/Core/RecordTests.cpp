@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 
 #include "Runtime/Animation/Core/AvatarConstant.h"
 #include "Runtime/Serialization/BlobWrite.h"
@@ -261,6 +262,42 @@ TEST(AnimationRecords, AvatarConstantMapsAndBlob)
     avatar->m_HumanSkeletonIndexArray[0] = 1;
     avatar->m_RootMotionBoneIndex = 3;
     EXPECT_FALSE(animation::AvatarConstantIsValid(*avatar));
+}
+
+TEST(AnimationRecords, AvatarNumbersNotFiniteOrBeyondAMillionAreDamaged)
+{
+    memory::ChainedAllocator chain;
+    skeleton::Skeleton* s = MakeChain(chain);
+    skeleton::SkeletonPose* bind = skeleton::CreateSkeletonPose(s, chain);
+    animation::AvatarConstant* avatar = animation::CreateAvatarConstant(s, bind, bind, nullptr, nullptr, -1, math::xform(), chain);
+    ASSERT_TRUE(animation::AvatarConstantIsValid(*avatar));
+    const float inf = std::numeric_limits<float>::infinity();
+    const struct
+    {
+        float value;
+        bool valid;
+    } numbers[] = {{1e6f, true}, {-1e6f, true}, {-0.0f, true}, {1.5e6f, false}, {-1.5e6f, false}, {inf, false}, {-inf, false},
+                   {std::numeric_limits<float>::quiet_NaN(), false}};
+    // Every float of the middle node's pose (twelve) and of the axes' five vectors and length, each
+    // in its own lane of the checks.
+    struct Place
+    {
+        unsigned char* bytes;
+        size_t floats;
+    } places[] = {{reinterpret_cast<unsigned char*>(&avatar->m_AvatarSkeletonPose->m_X[1]), 12},
+                  {reinterpret_cast<unsigned char*>(&avatar->m_DefaultPose->m_X[2]), 12},
+                  {reinterpret_cast<unsigned char*>(&avatar->m_AvatarSkeleton->m_AxesArray[0]), 21}};
+    for (const Place& place : places)
+        for (size_t k = 0; k < place.floats; ++k)
+            for (const auto& n : numbers)
+            {
+                float kept;
+                std::memcpy(&kept, place.bytes + 4 * k, 4);
+                std::memcpy(place.bytes + 4 * k, &n.value, 4);
+                EXPECT_EQ(animation::AvatarConstantIsValid(*avatar), n.valid) << "float " << k << " set to " << n.value;
+                std::memcpy(place.bytes + 4 * k, &kept, 4);
+            }
+    EXPECT_TRUE(animation::AvatarConstantIsValid(*avatar));
 }
 
 TEST(AnimationRecords, AvatarConstantOldVersionsAndRenames)

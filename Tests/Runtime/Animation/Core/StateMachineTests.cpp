@@ -256,6 +256,22 @@ TEST(StateMachineEvaluation, ConditionsByModeAndParameterType)
         condition.m_EventID = c.parameter;
         condition.m_EventThreshold = c.threshold;
         EXPECT_EQ(EvaluateCondition(condition, rig.constant->m_Values.Get(), rig.Values()), c.passes) << c.mode << " " << c.parameter;
+
+        // The same condition on a state's second transition, behind one whose two conditions fail, as
+        // the evaluation decides it with the parameters found when its workspace was made.
+        MachineLayout machine;
+        machine.states = {{TransitionLayout{2, {{kConditionModeIf, kSpeed, 0}, {kConditionModeIf, kFlag}}},
+                           TransitionLayout{1, {{c.mode, c.parameter, c.threshold}}}},
+                          {},
+                          {}};
+        Rig evaluated(machine);
+        ASSERT_NE(evaluated.workspace->stateMachineWorkspaces[0]->conditions.listCount, 0u);
+        evaluated.Bool(0) = true;
+        evaluated.Values().m_FloatValues.Get()[0] = 0.5f;
+        evaluated.Values().m_IntValues.Get()[0] = 2;
+        evaluated.Step(0.1f);
+        // Transitions of no duration complete in the frame they fire.
+        EXPECT_EQ(evaluated.Machine().m_CurrentStateIndex, c.passes ? 1 : 0) << c.mode << " " << c.parameter;
     }
 }
 
