@@ -3,8 +3,8 @@
 // the game's UI manager (whose event system takes over from the scene's), the windows loaded from
 // Resources, the atlas's sprites in the UI's sprite table, and on the widget canvas a button
 // "Game window" that opens the sample window. Headless, the sample presses the buttons itself, one
-// a frame: the scene button, the window's list, tip and message-box buttons, the box's "Yes", then
-// the message-box button again, and logs what each did.
+// a frame: the scene button, the window's list and message-box buttons, the box's "Yes", the window's
+// tip button, then its message-box button again, and logs what each did.
 
 #include "Tools/SampleData/SampleWidgets.h"
 
