@@ -1,6 +1,7 @@
 #include "Tools/SampleData/SampleData.h"
 #include "Tools/SampleData/SampleLightProbes.h"
 #include "Tools/SampleData/SampleTerrain.h"
+#include "Tools/SampleData/SampleGameUi.h"
 #include "Tools/SampleData/SampleNavigationDemo.h"
 #include "Tools/SampleData/SamplePhysicsDemo.h"
 #include "Tools/SampleData/SampleSkinnedBody.h"
@@ -84,6 +85,21 @@ struct DefaultManagerRecord
     static constexpr bool kMightContainPPtr = false;
     template<class TF>
     void Transfer(TF&) {}
+};
+
+// The script manager's assemblies, searched in order for the classes stored scripts name (the game
+// UI's prefabs name classes of the UI library's assembly, which the default search leaves out).
+struct MonoManagerRecord
+{
+    static const char* GetTypeString() { return "MonoManager"; }
+    static constexpr bool kAllowTransferOptimization = false;
+    static constexpr bool kMightContainPPtr = false;
+    std::vector<std::string> assemblyNames{"ZorvoEngine.dll", "ZorvoEngine.UI.dll", "Assembly-CSharp.dll", "Assembly-CSharp-firstpass.dll"};
+    template<class TF>
+    void Transfer(TF& transfer)
+    {
+        transfer.Transfer(assemblyNames, "m_AssemblyNames");
+    }
 };
 
 // The build settings name the content's scenes and the engine version that built it.
@@ -377,8 +393,11 @@ std::string SampleUIDefaultShaderText()
                               SP::kColourMask + "] Stencil { Ref [" + SP::kStencilRef + "] Comp [" + SP::kStencilComp +
                               "] Pass [" + SP::kStencilOp + "] ReadMask [" + SP::kReadMask + "] WriteMask [" +
                               SP::kWriteMask + "] }";
+    // In the transparent queue: canvases drawn by a camera keep their build order there (the opaque queue
+    // would draw them front to back, children under their parents).
     return MakeGLESShaderText(
         "UI/Default", properties,
+        "Tags { \"Queue\"=\"Transparent\" \"IgnoreProjector\"=\"True\" \"RenderType\"=\"Transparent\" }\n" +
         MakeGLESPass(state,
                      "uniform lowp sampler2D _MainTex;\nuniform mediump vec4 _TextureSampleAdd;\n"
                      "uniform mediump float _UseClipRect;\nuniform highp vec4 _ClipRect;\nuniform mediump float " +
@@ -471,6 +490,12 @@ int64_t AddSampleGlobalManagers(SerializedFileWriter& writer, const SampleDataOp
         {
             QualitySettingsRecord quality;
             writer.AddObject(localID++, storedClassID, quality, slot.classID);
+            continue;
+        }
+        if (slot.classID == ClassID_MonoManager && options.gameUi)
+        {
+            MonoManagerRecord mono;
+            writer.AddObject(localID++, storedClassID, mono, slot.classID);
             continue;
         }
         if (slot.classID == ClassID_BuildSettings)
@@ -758,6 +783,14 @@ bool WriteSampleDataFolder(const std::string& folder, const SampleDataOptions& o
             shared.AddObject(kGameEntryScriptID, int16_t(ClassID_MonoScript), entry, ClassID_MonoScript);
         }
     }
+    // The game UI's prefabs and atlas: file 1 of the shared file is the built-in resources (the font).
+    constexpr int64_t kFirstGameUiID = 2000;
+    std::vector<SampleGameUiEntry> gameUi;
+    if (options.writeScene && options.gameUi)
+    {
+        shared.AddExternal("library/zorvo default resources");
+        gameUi = AddSampleGameUi(shared, kFirstGameUiID, 1);
+    }
     if (!WriteFile(folder + "/sharedassets0.assets", shared.Finish(), error))
         return false;
     if (!options.writeMainData)
@@ -771,6 +804,8 @@ bool WriteSampleDataFolder(const std::string& folder, const SampleDataOptions& o
         withTexts.uiDefaultShaderID = kUIDefaultShaderID;
     for (size_t i = 0; i < options.textResources.size(); ++i)
         withTexts.resources.push_back({options.textResources[i].path, 0, kFirstTextResourceID + int64_t(i)});
+    for (const SampleGameUiEntry& entry : gameUi)
+        withTexts.resources.push_back({entry.path, 1, entry.localID});
     int64_t localID = AddSampleGlobalManagers(writer, withTexts);
     for (size_t i = 0; i < options.textResources.size(); ++i)
     {

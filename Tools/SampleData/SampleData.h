@@ -91,6 +91,11 @@ struct SampleDataOptions
         std::string text;
     };
     std::vector<TextResource> textResources;
+    // The game's UI for the scene: window prefabs (1, 5, 52, 65 and the sample window 960) and a sprite
+    // atlas in "sharedassets0.assets", listed as Resources under "ui/sample/" (Tools/SampleData/
+    // SampleGameUi.h); the sample script then makes the game's UI manager and a button that opens the
+    // sample window (headless, it presses the buttons itself so that the screenshot shows them).
+    bool gameUi = false;
     // Writes "sample.zorvo3d" into the folder: an asset bundle (LZMA web stream) holding the prefab
     // "marker", an empty game object, which the sample script loads from memory and instantiates.
     bool sampleBundle = false;

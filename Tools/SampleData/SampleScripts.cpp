@@ -3,6 +3,7 @@
 #include "Platform/iOS/WindowedDriver.h"
 #include "Runtime/Player/ScreenManager.h"
 #include "Tools/SampleData/SampleWidgets.h"
+#include "Tools/SampleData/SampleGameUiScene.h"
 #include "Tools/SampleData/SampleCanvas.h"
 #include "Tools/SampleData/SampleAnimationScript.h"
 #include "Tools/SampleData/SampleNavigationScript.h"
@@ -114,7 +115,7 @@ void QuitAfterSeconds::Start()
     CreateSampleCanvas();
     // Widgets need the canvas classes and a screen; a program without them shows none.
     if (GetScreenManagerPtr() != nullptr && GetScreenManagerPtr()->Width() > 0)
-        CreateSampleWidgets();
+        CreateSampleGameUi(CreateSampleWidgets());
     const std::string& dataFolder = GetPlayerDataFolder();
     const std::string bundlePath = (dataFolder.empty() ? std::string(".") : dataFolder) + "/sample.zorvo3d";
     // A server for the bundle, when one was started for the run, is named in a file beside it.
@@ -192,6 +193,9 @@ void QuitAfterSeconds::Update()
     UpdateSampleCanvas();
     if (++frames == kScreenshotFrame)
         ZorvoEngine::Application::CaptureScreenshot(String::New(ScreenshotName().c_str()), 0);
+    // Headless, the game UI's buttons are pressed before the screenshot.
+    if (dynamic_cast<ios::WindowedDriver*>(&ios::ActiveDriver()) == nullptr)
+        UpdateSampleGameUi(frames);
     if (frames == kSpeakerEffectFrame)
     {
         Ref<ZorvoEngine::GameObject> speaker = ZorvoEngine::GameObject::Find(String::New("Speaker"));

@@ -312,6 +312,22 @@ void MessageBoxWindow::BindElements()
     Under(in.button1, in.root, kButton1);
     Under(in.button1Label, in.root, kButton1Label);
     CaptureGeometry();
+    WirePlainButtons();
+}
+
+void MessageBoxWindow::WirePlainButtons()
+{
+    if (m_PlainButtonsWired)
+        return;
+    m_PlainButtonsWired = true;
+    System::WeakRef<MessageBoxWindow> weak = Ref<MessageBoxWindow>(this);
+    const ButtonRef buttons[3] = {plainClose, plainButton1, plainButton2};
+    for (int32_t i = 0; i < 3; ++i)
+        if (!Missing(buttons[i].Get()))
+            buttons[i]->get_clickEvent()->AddListener(ZorvoEngine::ZorvoAction::New([weak, i] {
+                if (Ref<MessageBoxWindow> box = weak.Lock())
+                    box->ClickButton(i);
+            }));
 }
 
 void MessageBoxWindow::CaptureGeometry()

@@ -185,6 +185,8 @@ public:
     void OnShowWithParams(const WindowArgs&) override {}
     void Update();
 
+    // Finds the layouts' elements by name; the plain layout's three buttons (close, 1, 2) are made
+    // to report ClickButton with their index, once.
     void BindElements();
     void CaptureGeometry();
     void EnsureBindings();
@@ -269,5 +271,9 @@ public:
     System::Ref<System::String> GetCountdownFormat() const { return countdownFormat; }
     ZorvoEngine::Vector3 GetButton2Home() const { return button2Home; }
     float GetContentWidth() const { return contentWidth; }
+
+private:
+    void WirePlainButtons();
+    bool m_PlainButtonsWired;
 };
 } // namespace Game

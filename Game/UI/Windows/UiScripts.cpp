@@ -12,6 +12,7 @@
 #include "Game/UI/Windows/DialogShortcuts.h"
 #include "Game/UI/Windows/MessageBoxWindow.h"
 #include "Game/UI/Windows/NoticeWindow.h"
+#include "Game/UI/Windows/SampleWindow.h"
 #include "Game/UI/Windows/SmallWindows.h"
 #include "Game/UI/Widgets/PointerDrag.h"
 #include "Game/UI/Widgets/SmallComponents.h"
@@ -53,6 +54,8 @@ void RegisterUiScripts()
     DragPanelView::StaticClass();
     Win52View::StaticClass();
     Win65View::StaticClass();
+    SampleWindow::StaticClass();
+    SampleListRow::StaticClass();
     ButtonBinding::StaticClass();
     RecyclingScrollList::StaticClass();
     RecyclingScrollListSource::StaticClass();

@@ -330,6 +330,64 @@ TEST_F(PlayerProgram, SampleSceneLeavesItsTenthFrameAsScreenshotBesideTheDataFol
     EXPECT_EQ(outcome.output.find("Shader error"), std::string::npos) << outcome.output;
 }
 
+// With the game UI in the data, the sample presses the scene's "Game window" button and the sample window's
+// buttons itself: the tenth frame shows the window (its list's first rows), the message box below it and the
+// tip with the tag its "Yes" reported.
+TEST_F(PlayerProgram, SampleGameWindowOpensThroughTheUiManagerWithItsBoxTipAndList)
+{
+    SampleDataOptions options;
+    options.gameUi = true;
+    ASSERT_TRUE(WriteSampleDataFolder(root + "/Data", options));
+    Outcome outcome = RunPlayer("-batchmode -dataFolder '" + root + "/Data' -frames 12", "", true);
+    EXPECT_EQ(outcome.status, 0);
+    for (const char* line : {"The game UI is ready: 5 windows loaded, 2 sprites in the table.\n",
+                             "The scene's button opened the game's sample window.\n",
+                             "The sample window's list shows 1000 rows from row 1.\n",
+                             "The sample window opened the message box.\n",
+                             "The message box's \"Yes\" reported tag 1, shown in a tip.\n"})
+        EXPECT_NE(outcome.output.find(line), std::string::npos) << line << outcome.output;
+    EXPECT_EQ(outcome.output.find("script on this Behaviour is missing"), std::string::npos) << outcome.output;
+    EXPECT_EQ(outcome.output.find("could not be loaded"), std::string::npos) << outcome.output;
+    EXPECT_EQ(outcome.output.find("no allocator owns"), std::string::npos) << outcome.output;
+
+    std::ifstream in(root + "/Screenshot.png", std::ios::binary);
+    ASSERT_TRUE(in.good()) << outcome.output;
+    const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    PixelImage picture;
+    ASSERT_TRUE(DecodeImageFromMemory(bytes.data(), bytes.size(), kTexFormatRGBA32, kTexFormatRGBA32, picture));
+    ASSERT_EQ(picture.width, 1024);
+    ASSERT_EQ(picture.height, 768);
+    // The UI canvas is 960 reference units wide with its origin at the screen centre (rows bottom first).
+    const float scale = 1024.0f / 960.0f;
+    auto at = [&](float x, float y) {
+        return picture.GetRow(int(384.0f + y * scale)) + size_t(512.0f + x * scale) * 4;
+    };
+    auto near = [](const uint8_t* p, int r, int g, int b) {
+        return std::abs(int(p[0]) - r) <= 2 && std::abs(int(p[1]) - g) <= 2 && std::abs(int(p[2]) - b) <= 2;
+    };
+    // The sample window's blue panel (centre 60, 90) between its list and its buttons.
+    const uint8_t* panel = at(60, 143);
+    EXPECT_TRUE(near(panel, 41, 77, 158)) << int(panel[0]) << " " << int(panel[1]) << " " << int(panel[2]);
+    // The message box's brown plain layout (centre -110, -170) between its text and its buttons.
+    const uint8_t* box = at(-110, -190);
+    EXPECT_TRUE(near(box, 82, 51, 31)) << int(box[0]) << " " << int(box[1]) << " " << int(box[2]);
+    // White glyphs: the list's first row ("Row 1", around 60, 111) and the box's title (around -110, -100).
+    // Yellow glyphs: the tip "Button tag 1" (at 0, -310, rising by 32 after half a second).
+    auto count = [&](float x0, float y0, float x1, float y1, auto test) {
+        int n = 0;
+        for (float y = y0; y < y1; y += 1.0f / scale)
+            for (float x = x0; x < x1; x += 1.0f / scale)
+                if (test(at(x, y)))
+                    ++n;
+        return n;
+    };
+    auto white = [](const uint8_t* p) { return p[0] > 200 && p[1] > 200 && p[2] > 200; };
+    auto yellow = [](const uint8_t* p) { return p[0] > 200 && p[1] > 170 && p[2] < 150; };
+    EXPECT_GT(count(30, 100, 90, 122, white), 20) << "the first row's glyphs";
+    EXPECT_GT(count(-190, -115, -30, -85, white), 40) << "the box's title glyphs";
+    EXPECT_GT(count(-80, -335, 80, -255, yellow), 20) << "the tip's glyphs";
+}
+
 TEST_F(PlayerProgram, StopsOnSigterm)
 {
     ASSERT_TRUE(WriteSampleDataFolder(root + "/Data", SampleDataOptions{}));

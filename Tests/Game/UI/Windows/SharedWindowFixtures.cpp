@@ -108,8 +108,7 @@ MessageBoxScene MakeMessageBox(const Ref<GameObject>& parent)
     s.buttons[1][0] = box->plainClose;
     s.buttons[1][1] = box->plainButton1;
     s.buttons[1][2] = box->plainButton2;
-    for (int i = 0; i < 3; ++i)
-        OnClick(s.buttons[1][i], [raw, i] { raw->ClickButton(i); });
+    // The box reports its plain layout's buttons itself once bound.
 
     // 2 amount: found by name.
     Ref<GameObject> amount = Node("MsgAmount", s.root, 0, 0, 600, 400);

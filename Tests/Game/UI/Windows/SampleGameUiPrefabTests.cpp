@@ -1,0 +1,200 @@
+// The sample data's game UI as the engine reads it back: each window prefab written by the sample-data
+// tool loads, instantiates and sets up with its elements bound to the copy's own objects, and the atlas
+// holds its sprites.
+#include "Game/UI/Framework/UIManager.h"
+#include "Game/UI/Framework/UISpriteLoader.h"
+#include "Game/UI/Windows/MessageBoxWindow.h"
+#include "Game/UI/Windows/NoticeWindow.h"
+#include "Game/UI/Windows/SampleWindow.h"
+#include "Game/UI/Windows/SmallWindows.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/ScriptingManager.h"
+#include "Runtime/ObjectModel/ClassRegistry.h"
+#include "Runtime/ObjectModel/GlobalManagers.h"
+#include "Runtime/ObjectModel/PPtr.h"
+#include "Runtime/Serialization/PersistentManager.h"
+#include "ScriptingAPI/Bindings/ObjectBindings.h"
+#include "ScriptingAPI/Bindings/SpriteBindings.h"
+#include "ScriptingAPI/UI/Buttons.h"
+#include "ScriptingAPI/UI/Image.h"
+#include "ScriptingAPI/UI/Text.h"
+#include "Tests/Support/BuiltinResources/BuiltinResourceFileMount.h"
+#include "Tests/Support/UI/UIScene.h"
+#include "Tests/Support/UI/UITestSupport.h"
+#include "Tools/SampleData/SampleGameUi.h"
+#include "Tools/SerializedFile/SerializedFileWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+
+using namespace Game;
+using namespace ZorvoEngine;
+using System::Ref;
+
+namespace
+{
+class SampleGameUiPrefabTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        UITest::StartEngine();
+        // The classes the stored scripts name, registered as the player registers them.
+        for (System::ClassInfo* klass : {UI::Image::StaticClass(), UI::Text::StaticClass(), UI::Button::StaticClass(),
+                                         SpriteAtlasAsset::StaticClass(), MessageBoxWindow::StaticClass(), NoticeWindow::StaticClass(),
+                                         Win52View::StaticClass(), Win65View::StaticClass(), SampleWindow::StaticClass()})
+            ASSERT_NE(klass, nullptr);
+        std::string error;
+        ASSERT_TRUE(builtin.Mount(&error)) << error;
+        // The scripts name classes of the UI library's assembly, which the manager's list opens.
+        if (GetMonoManager() == nullptr)
+        {
+            ::Object* mono = ProduceObject(ClassID_MonoManager, 0, kMemBaseObject, 0);
+            mono->ResetToDefaults();
+            SetManagerInSlot(kMonoManager, mono);
+            ownMono = mono;
+        }
+        previousAssemblies = GetMonoManager()->m_AssemblyNames;
+        GetMonoManager()->m_AssemblyNames = {"ZorvoEngine.dll", "ZorvoEngine.UI.dll", "Assembly-CSharp.dll"};
+        char pattern[] = "/tmp/zorvo-sample-ui-XXXXXX";
+        folder = mkdtemp(pattern);
+        file = folder + "/ui.assets";
+        SerializedFileWriter writer(15, false);
+        writer.AddExternal("library/zorvo default resources");
+        for (const SampleGameUiEntry& entry : AddSampleGameUi(writer, 2000, 1))
+            entries[entry.path] = entry.localID;
+        const std::vector<uint8_t> bytes = writer.Finish();
+        std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        // The whole file at once, as the player loads its shared assets (behaviours find their scripts loaded).
+        std::vector<int> loaded;
+        GetPersistentManager().GetInstanceIDForFileObject(file, entries.begin()->second);
+        ASSERT_TRUE(GetPersistentManager().LoadFileCompletely(file, nullptr, loaded, kLoadFileDefault));
+        Ui::UIManager::ResetStaticsForTests();
+        managerObject = System::New<GameObject>(System::String::New("UIManager"));
+        manager = managerObject->AddComponent<Ui::UIManager>();
+        manager->Setup();
+    }
+    void TearDown() override
+    {
+        for (const Ref<GameObject>& go : made)
+            UITest::DestroyNow(go);
+        UITest::DestroyNow(managerObject);
+        Ui::UIManager::ResetStaticsForTests();
+        if (GetMonoManager() != nullptr)
+            GetMonoManager()->m_AssemblyNames = previousAssemblies;
+        if (ownMono != nullptr)
+            SetManagerInSlot(kMonoManager, nullptr);
+        builtin.Unmount();
+        std::filesystem::remove_all(folder);
+    }
+    Ref<System::Object> Asset(const std::string& path)
+    {
+        const int id = GetPersistentManager().GetInstanceIDForFileObject(file, entries.at(path));
+        ::Object* native = PPtr<::Object>(id);
+        return native != nullptr ? Ref<System::Object>(GetScriptingObjectOf(native)) : nullptr;
+    }
+    // The prefab's copy, set up and registered as the manager's loaders do.
+    template<class T>
+    Ref<T> Load(const std::string& path)
+    {
+        Ref<GameObject> prefab = System::As<GameObject>(Asset(path));
+        if (!prefab)
+            return nullptr;
+        Ref<GameObject> copy = System::As<GameObject>(ZorvoEngine::Object::Instantiate(Ref<ZorvoEngine::Object>(prefab.Get())));
+        made.push_back(copy);
+        manager->SetParentToLayer(copy, 2);
+        Ref<T> window = copy->GetComponent<T>();
+        if (window)
+        {
+            window->Setup();
+            manager->RegisterWindow(window);
+        }
+        return window;
+    }
+    // Whether the component lies in the copy (not in the prefab asset).
+    bool InCopy(const Ref<Component>& c) const
+    {
+        if (!c)
+            return false;
+        for (Ref<Transform> t = c->get_transform(); t; t = t->get_parent())
+            if (made.back() && t.Get() == made.back()->get_transform().Get())
+                return true;
+        return false;
+    }
+
+    BuiltinResourceFileMount builtin;
+    ::Object* ownMono = nullptr;
+    std::vector<std::string> previousAssemblies;
+    std::string folder, file;
+    std::map<std::string, int64_t> entries;
+    Ref<GameObject> managerObject;
+    Ref<Ui::UIManager> manager;
+    std::vector<Ref<GameObject>> made;
+};
+} // namespace
+
+TEST_F(SampleGameUiPrefabTest, WindowsLoadWithTheirElementsInTheirCopies)
+{
+    Ref<MessageBoxWindow> box = Load<MessageBoxWindow>("ui/sample/wn001");
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box->GetWindowId(), 1);
+    for (const Ref<Component>& c : {Ref<Component>(box->plainRoot), Ref<Component>(box->plainTitle), Ref<Component>(box->plainContent),
+                                    Ref<Component>(box->plainClose), Ref<Component>(box->plainButton1),
+                                    Ref<Component>(box->plainButton2), Ref<Component>(box->plainButton2Rect)})
+        EXPECT_TRUE(InCopy(c));
+    EXPECT_TRUE(box->plainTitle->get_font());
+    EXPECT_EQ(box->plainTitle->get_fontSize(), 20);
+    // A button tints its own image.
+    EXPECT_EQ(box->plainButton1->get_targetGraphic().Get(), box->plainButton1->get_gameObject()->GetComponent<UI::Image>().Get());
+
+    Ref<NoticeWindow> notices = Load<NoticeWindow>("ui/sample/wn005");
+    ASSERT_TRUE(notices);
+    EXPECT_EQ(notices->GetWindowId(), 5);
+    ASSERT_TRUE(notices->tipTexts.Get());
+    ASSERT_EQ(notices->tipTexts->GetLength(), 2);
+    for (int i = 0; i < 2; ++i)
+    {
+        EXPECT_TRUE(InCopy((*notices->tipTexts)[i])) << i;
+        EXPECT_TRUE(InCopy((*notices->tipRoots)[i])) << i;
+        EXPECT_TRUE(InCopy((*notices->tipBackgrounds)[i])) << i;
+    }
+    for (const Ref<Component>& c : {Ref<Component>(notices->marqueeText), Ref<Component>(notices->bannerRoot),
+                                    Ref<Component>(notices->bannerMessage), Ref<Component>(notices->panelText)})
+        EXPECT_TRUE(InCopy(c));
+
+    Ref<Win52View> curtain = Load<Win52View>("ui/sample/wn052");
+    ASSERT_TRUE(curtain);
+    EXPECT_EQ(curtain->GetWindowId(), 52);
+    for (const Ref<Component>& c : {Ref<Component>(curtain->panelA), Ref<Component>(curtain->panelB), Ref<Component>(curtain->caption),
+                                    curtain->optionObject})
+        EXPECT_TRUE(InCopy(c));
+
+    Ref<Win65View> fade = Load<Win65View>("ui/sample/wn065");
+    ASSERT_TRUE(fade);
+    EXPECT_EQ(fade->GetWindowId(), 65);
+    EXPECT_TRUE(InCopy(fade->image));
+
+    Ref<SampleWindow> sample = Load<SampleWindow>("ui/sample/wn960");
+    ASSERT_TRUE(sample);
+    EXPECT_EQ(sample->GetWindowId(), SampleWindow::kWindowId);
+    for (const Ref<Component>& c : {Ref<Component>(sample->messageButton), Ref<Component>(sample->tipButton),
+                                    Ref<Component>(sample->listButton), Ref<Component>(sample->closeButton),
+                                    Ref<Component>(sample->listPanel)})
+        EXPECT_TRUE(InCopy(c));
+    EXPECT_EQ(manager->RegisteredCount(), 5);
+}
+
+TEST_F(SampleGameUiPrefabTest, TheAtlasHoldsTheWindowsSprites)
+{
+    Ref<SpriteAtlasAsset> atlas = System::As<SpriteAtlasAsset>(Asset("ui/sample/sampleatlas"));
+    ASSERT_TRUE(atlas);
+    ASSERT_TRUE(atlas->sprites.Get());
+    ASSERT_EQ(atlas->sprites->GetLength(), 2);
+    EXPECT_EQ((*atlas->sprites)[0]->get_name()->ToUtf8(), kSampleGameUiPanelSprite);
+    EXPECT_EQ((*atlas->sprites)[1]->get_name()->ToUtf8(), kSampleGameUiButtonSprite);
+}

@@ -1,0 +1,383 @@
+#include "Tools/SampleData/SampleGameUi.h"
+
+#include <functional>
+
+#include "Runtime/ObjectModel/ClassIDs.h"
+#include "Tools/SampleData/BuiltinResources.h"
+#include "Tools/SampleData/RenderRecords.h"
+#include "Tools/SampleData/SceneRecords.h"
+#include "Tools/SampleData/UIRecords.h"
+#include "Tools/SerializedFile/SerializedFileWriter.h"
+
+using namespace UIRecords;
+using SceneRecords::ColorRecord;
+using SceneRecords::StoredReference;
+
+namespace
+{
+// Type keys of the behaviour records: one per field list.
+constexpr int32_t kGameUiImageKey = -101;
+constexpr int32_t kGameUiTextKey = -102;
+constexpr int32_t kGameUiButtonKey = -103;
+constexpr int32_t kGameUiAtlasKey = -104;
+constexpr int32_t kGameUiMessageBoxKey = -105;
+constexpr int32_t kGameUiNoticeKey = -106;
+constexpr int32_t kGameUiWin52Key = -107;
+constexpr int32_t kGameUiWin65Key = -108;
+constexpr int32_t kGameUiSampleWindowKey = -109;
+// The layer the game's UI camera draws.
+constexpr uint32_t kGameUiLayer = 5;
+
+struct UiPlace
+{
+    float x = 0, y = 0, width = 100, height = 100;
+    bool stretch = false; // fills its parent instead
+};
+
+// The objects of one prefab, collected and written at the end (game objects list their
+// components, rect transforms their children).
+class PrefabBuilder
+{
+public:
+    PrefabBuilder(SerializedFileWriter& writer, int64_t& nextID) : m_Writer(writer), m_Next(nextID) {}
+
+    int Node(const std::string& name, int parent, const UiPlace& place, bool active = true)
+    {
+        NodeData node;
+        node.name = name;
+        node.parent = parent;
+        node.active = active;
+        node.gameObject = m_Next++;
+        node.rect.gameObject.pathID = node.gameObject;
+        node.rectID = m_Next++;
+        if (place.stretch)
+        {
+            node.rect.anchorMin = {0, 0};
+            node.rect.anchorMax = {1, 1};
+            node.rect.sizeDelta = {0, 0};
+        }
+        else
+        {
+            node.rect.anchoredPosition = {place.x, place.y};
+            node.rect.sizeDelta = {place.width, place.height};
+        }
+        node.components.push_back({ClassID_RectTransform, node.rectID});
+        if (parent >= 0)
+        {
+            node.rect.father.pathID = m_Nodes[size_t(parent)].rectID;
+            m_Nodes[size_t(parent)].rect.children.push_back(StoredReference<ClassID_Transform>{0, node.rectID});
+        }
+        m_Nodes.push_back(node);
+        return int(m_Nodes.size()) - 1;
+    }
+    int64_t RectOf(int node) const { return m_Nodes[size_t(node)].rectID; }
+    int64_t GraphicOf(int node) const { return m_Nodes[size_t(node)].graphic; }
+    int64_t ButtonOf(int node) const { return m_Nodes[size_t(node)].button; }
+    int64_t RootObject() const { return m_Nodes.front().gameObject; }
+
+    int64_t Image(int node, int64_t script, ColorRecord color, int64_t sprite)
+    {
+        ImageRecord image;
+        Header(node, script, image);
+        image.color = color;
+        image.sprite.pathID = sprite;
+        return AddGraphic(node, image, kGameUiImageKey);
+    }
+    int64_t Text(int node, int64_t script, int32_t font, const std::string& text, int32_t size, ColorRecord color,
+                 int32_t alignment = 4)
+    {
+        TextRecord label;
+        Header(node, script, label);
+        label.color = color;
+        label.fontData.font = StoredReference<ClassID_Font>{font, BuiltinResourceIDs::kFont};
+        label.fontData.fontSize = size;
+        label.fontData.alignment = alignment;
+        label.text = text;
+        return AddGraphic(node, label, kGameUiTextKey);
+    }
+    int64_t Button(int node, int64_t script)
+    {
+        ButtonRecord button;
+        Header(node, script, button);
+        button.targetGraphic.pathID = m_Nodes[size_t(node)].graphic;
+        const int64_t id = m_Next++;
+        m_Writer.AddObject(id, int16_t(ClassID_MonoBehaviour), button, kGameUiButtonKey);
+        m_Nodes[size_t(node)].components.push_back({ClassID_MonoBehaviour, id});
+        m_Nodes[size_t(node)].button = id;
+        return id;
+    }
+    // The window's behaviour on the node, with its reference fields.
+    void Window(int node, int64_t script, int32_t typeKey,
+                std::vector<std::pair<const char*, StoredReference<ClassID_Component>>> references = {},
+                std::vector<std::pair<const char*, std::vector<StoredReference<ClassID_Component>>>> arrays = {})
+    {
+        ReferenceBehaviourRecord window;
+        Header(node, script, window);
+        window.references = std::move(references);
+        window.referenceArrays = std::move(arrays);
+        const int64_t id = m_Next++;
+        m_Writer.AddObject(id, int16_t(ClassID_MonoBehaviour), window, typeKey);
+        m_Nodes[size_t(node)].components.push_back({ClassID_MonoBehaviour, id});
+    }
+
+    // The game objects and rect transforms; answers the root game object.
+    int64_t Finish()
+    {
+        for (NodeData& node : m_Nodes)
+        {
+            SceneRecords::GameObjectRecord go;
+            go.name = node.name;
+            go.layer = kGameUiLayer;
+            go.isActive = node.active;
+            for (const auto& [classID, id] : node.components)
+            {
+                SceneRecords::ComponentEntry entry;
+                entry.classID = classID;
+                entry.component.pathID = id;
+                go.components.push_back(entry);
+            }
+            m_Writer.AddObject(node.gameObject, int16_t(ClassID_GameObject), go, ClassID_GameObject);
+            m_Writer.AddObject(node.rectID, int16_t(ClassID_RectTransform), node.rect, ClassID_RectTransform);
+        }
+        return RootObject();
+    }
+
+private:
+    struct NodeData
+    {
+        std::string name;
+        int parent = -1;
+        bool active = true;
+        int64_t gameObject = 0, rectID = 0, graphic = 0, button = 0;
+        RectTransformRecord rect;
+        std::vector<std::pair<int, int64_t>> components;
+    };
+    void Header(int node, int64_t script, BehaviourHeader& header) const
+    {
+        header.gameObject.pathID = m_Nodes[size_t(node)].gameObject;
+        header.script.pathID = script;
+    }
+    template<class R>
+    int64_t AddGraphic(int node, R& record, int32_t typeKey)
+    {
+        NodeData& data = m_Nodes[size_t(node)];
+        const int64_t renderer = m_Next++;
+        CanvasRendererRecord canvasRenderer;
+        canvasRenderer.gameObject.pathID = data.gameObject;
+        m_Writer.AddObject(renderer, int16_t(ClassID_CanvasRenderer), canvasRenderer, ClassID_CanvasRenderer);
+        data.components.push_back({ClassID_CanvasRenderer, renderer});
+        const int64_t id = m_Next++;
+        m_Writer.AddObject(id, int16_t(ClassID_MonoBehaviour), record, typeKey);
+        data.components.push_back({ClassID_MonoBehaviour, id});
+        data.graphic = id;
+        return id;
+    }
+
+    SerializedFileWriter& m_Writer;
+    int64_t& m_Next;
+    std::vector<NodeData> m_Nodes;
+};
+
+StoredReference<ClassID_Component> StoredAt(int64_t id) { return StoredReference<ClassID_Component>{0, id}; }
+
+const ColorRecord kGameUiWhite{1, 1, 1, 1};
+const ColorRecord kGameUiDarkText{0.12f, 0.12f, 0.16f, 1};
+} // namespace
+
+std::vector<SampleGameUiEntry> AddSampleGameUi(SerializedFileWriter& writer, int64_t firstLocalID, int32_t builtinResourcesFile)
+{
+    int64_t next = firstLocalID;
+    std::vector<SampleGameUiEntry> entries;
+    const int32_t font = builtinResourcesFile;
+
+    // Scripts: the UI library's graphics and button, the windows, the atlas.
+    auto script = [&](const char* className, const char* namespaze, const char* assembly) {
+        SceneRecords::MonoScriptRecord record;
+        record.name = record.className = className;
+        record.namespaze = namespaze;
+        record.assemblyName = assembly;
+        const int64_t id = next++;
+        writer.AddObject(id, int16_t(ClassID_MonoScript), record, ClassID_MonoScript);
+        return id;
+    };
+    const int64_t imageScript = script("Image", "ZorvoEngine.UI", "ZorvoEngine.UI.dll");
+    const int64_t textScript = script("Text", "ZorvoEngine.UI", "ZorvoEngine.UI.dll");
+    const int64_t buttonScript = script("Button", "ZorvoEngine.UI", "ZorvoEngine.UI.dll");
+    const int64_t messageBoxScript = script("MessageBoxWindow", "", "Assembly-CSharp.dll");
+    const int64_t noticeScript = script("NoticeWindow", "", "Assembly-CSharp.dll");
+    const int64_t win52Script = script("Win52View", "", "Assembly-CSharp.dll");
+    const int64_t win65Script = script("Win65View", "", "Assembly-CSharp.dll");
+    const int64_t sampleWindowScript = script("SampleWindow", "", "Assembly-CSharp.dll");
+    const int64_t atlasScript = script("SpriteAtlasAsset", "", "Assembly-CSharp.dll");
+
+    // Sprites: white 8 x 8 pictures with a grey rim, tinted by their images.
+    auto sprite = [&](const char* name, uint8_t rim) {
+        SceneRecords::Texture2DRecord texture;
+        texture.name = std::string(name) + "_texture";
+        texture.width = texture.height = 8;
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 8; ++x)
+            {
+                const bool edge = x == 0 || y == 0 || x == 7 || y == 7;
+                const uint8_t v = edge ? rim : 255;
+                texture.pixels.insert(texture.pixels.end(), {v, v, v, 255});
+            }
+        const int64_t textureID = next++;
+        writer.AddObject(textureID, int16_t(ClassID_Texture2D), texture, ClassID_Texture2D);
+        SceneRecords::SpriteRecord record;
+        record.name = name;
+        record.SetWholeTexture(0, textureID, 8, 8, 100);
+        const int64_t id = next++;
+        writer.AddObject(id, int16_t(ClassID_Sprite), record, ClassID_Sprite);
+        return id;
+    };
+    const int64_t panelSprite = sprite(kSampleGameUiPanelSprite, 200);
+    const int64_t buttonSprite = sprite(kSampleGameUiButtonSprite, 120);
+    {
+        SpriteAtlasRecord atlas;
+        atlas.script.pathID = atlasScript;
+        atlas.name = kSampleGameUiAtlas;
+        atlas.sprites = {StoredReference<ClassID_Sprite>{0, panelSprite}, StoredReference<ClassID_Sprite>{0, buttonSprite}};
+        const int64_t id = next++;
+        writer.AddObject(id, int16_t(ClassID_MonoBehaviour), atlas, kGameUiAtlasKey);
+        entries.push_back({"ui/sample/sampleatlas", id});
+    }
+
+    auto button = [&](PrefabBuilder& b, const char* name, int parent, UiPlace place, const char* caption, const char* labelName,
+                      ColorRecord color) {
+        const int node = b.Node(name, parent, place);
+        b.Image(node, imageScript, color, buttonSprite);
+        b.Button(node, buttonScript);
+        const int label = b.Node(labelName, node, UiPlace{0, 0, 0, 0, true});
+        b.Text(label, textScript, font, caption, 16, kGameUiDarkText);
+        return node;
+    };
+
+    // Window 1, the message box: the plain layout (title, text, close button, buttons 1 and 2), below the centre
+    // and left of it.
+    {
+        PrefabBuilder b(writer, next);
+        const int root = b.Node("Wn001", -1, UiPlace{0, 0, 0, 0, true});
+        const int plain = b.Node("MsgPlain", root, UiPlace{-110, -170, 440, 200});
+        b.Image(plain, imageScript, ColorRecord{0.32f, 0.2f, 0.12f, 1}, panelSprite);
+        const int title = b.Node("MsgTitle", plain, UiPlace{0, 70, 360, 30});
+        b.Text(title, textScript, font, "", 20, kGameUiWhite);
+        const int content = b.Node("MsgContent", plain, UiPlace{0, 20, 400, 50});
+        b.Text(content, textScript, font, "", 16, kGameUiWhite);
+        const int close = button(b, "MsgClose", plain, UiPlace{200, 80, 30, 30}, "X", "MsgCloseLabel", ColorRecord{0.9f, 0.4f, 0.35f, 1});
+        const int button1 =
+            button(b, "MsgButton1", plain, UiPlace{-90, -55, 150, 40}, "", "MsgButton1Label", ColorRecord{0.95f, 0.85f, 0.55f, 1});
+        const int button2 =
+            button(b, "MsgButton2", plain, UiPlace{90, -55, 150, 40}, "", "MsgButton2Label", ColorRecord{0.95f, 0.85f, 0.55f, 1});
+        b.Window(root, messageBoxScript, kGameUiMessageBoxKey,
+                 {{"plainRoot", StoredAt(b.RectOf(plain))},
+                  {"plainTitle", StoredAt(b.GraphicOf(title))},
+                  {"plainContent", StoredAt(b.GraphicOf(content))},
+                  {"plainClose", StoredAt(b.ButtonOf(close))},
+                  {"plainButton2Rect", StoredAt(b.RectOf(button2))},
+                  {"plainButton2", StoredAt(b.ButtonOf(button2))},
+                  {"plainButton1", StoredAt(b.ButtonOf(button1))}});
+        entries.push_back({"ui/sample/wn001", b.Finish()});
+    }
+
+    // Window 5, the notices: two tip slots near the bottom, a marquee strip at the top, a banner and
+    // a slide panel.
+    {
+        PrefabBuilder b(writer, next);
+        const int root = b.Node("Wn005", -1, UiPlace{0, 0, 0, 0, true});
+        const int tips = b.Node("NoticeTips", root, UiPlace{0, -310, 460, 40});
+        std::vector<StoredReference<ClassID_Component>> tipRoots, tipTexts, tipBackgrounds;
+        for (int i = 0; i < 2; ++i)
+        {
+            const std::string n = std::to_string(i);
+            const int tip = b.Node("NoticeTip" + n, tips, UiPlace{0, 0, 460, 40});
+            const int back = b.Node("NoticeTipBack" + n, tip, UiPlace{0, 0, 460, 40});
+            b.Image(back, imageScript, ColorRecord{0.05f, 0.05f, 0.08f, 0.85f}, panelSprite);
+            const int text = b.Node("NoticeTipText" + n, tip, UiPlace{0, 0, 440, 36});
+            b.Text(text, textScript, font, "", 18, ColorRecord{1, 0.92f, 0.5f, 1});
+            tipRoots.push_back(StoredAt(b.RectOf(tip)));
+            tipTexts.push_back(StoredAt(b.GraphicOf(text)));
+            tipBackgrounds.push_back(StoredAt(b.GraphicOf(back)));
+        }
+        const int marquee = b.Node("NoticeMarquee", root, UiPlace{0, 240, 600, 32});
+        b.Image(marquee, imageScript, ColorRecord{0, 0, 0, 0.6f}, panelSprite);
+        const int marqueeText = b.Node("NoticeMarqueeText", marquee, UiPlace{0, 0, 600, 30});
+        b.Text(marqueeText, textScript, font, "", 16, kGameUiWhite, 3);
+        const int banner = b.Node("NoticeBanner", root, UiPlace{0, 160, 420, 60});
+        b.Image(banner, imageScript, ColorRecord{0.2f, 0.15f, 0.3f, 0.9f}, panelSprite);
+        const int bannerIcon = b.Node("NoticeBannerIcon", banner, UiPlace{-170, 0, 48, 48});
+        b.Image(bannerIcon, imageScript, kGameUiWhite, buttonSprite);
+        const int bannerName = b.Node("NoticeBannerName", banner, UiPlace{20, 12, 300, 24});
+        b.Text(bannerName, textScript, font, "", 16, kGameUiWhite, 3);
+        const int bannerText = b.Node("NoticeBannerText", banner, UiPlace{20, -12, 300, 24});
+        b.Text(bannerText, textScript, font, "", 14, kGameUiWhite, 3);
+        const int panel = b.Node("NoticePanel", root, UiPlace{330, 120, 260, 64});
+        b.Image(panel, imageScript, ColorRecord{0.15f, 0.3f, 0.25f, 0.9f}, panelSprite);
+        const int panelIcon = b.Node("NoticePanelIcon", panel, UiPlace{-100, 0, 48, 48});
+        b.Image(panelIcon, imageScript, kGameUiWhite, buttonSprite);
+        const int panelText = b.Node("NoticePanelText", panel, UiPlace{30, 0, 180, 56});
+        b.Text(panelText, textScript, font, "", 14, kGameUiWhite, 3);
+        b.Window(root, noticeScript, kGameUiNoticeKey,
+                 {{"marqueeRoot", StoredAt(b.RectOf(marquee))},
+                  {"marqueeText", StoredAt(b.GraphicOf(marqueeText))},
+                  {"bannerRoot", StoredAt(b.RectOf(banner))},
+                  {"bannerIcon", StoredAt(b.GraphicOf(bannerIcon))},
+                  {"bannerName", StoredAt(b.GraphicOf(bannerName))},
+                  {"bannerMessage", StoredAt(b.GraphicOf(bannerText))},
+                  {"panelRoot", StoredAt(b.RectOf(panel))},
+                  {"panelIcon", StoredAt(b.GraphicOf(panelIcon))},
+                  {"panelText", StoredAt(b.GraphicOf(panelText))}},
+                 {{"tipRoots", tipRoots}, {"tipTexts", tipTexts}, {"tipBackgrounds", tipBackgrounds}});
+        entries.push_back({"ui/sample/wn005", b.Finish()});
+    }
+
+    // Window 52: two curtain panels, a caption and an option object.
+    {
+        PrefabBuilder b(writer, next);
+        const int root = b.Node("Wn052", -1, UiPlace{0, 0, 0, 0, true});
+        const int panelA = b.Node("CurtainA", root, UiPlace{-240, 0, 480, 720});
+        b.Image(panelA, imageScript, ColorRecord{0.1f, 0.1f, 0.12f, 1}, panelSprite);
+        const int panelB = b.Node("CurtainB", root, UiPlace{240, 0, 480, 720});
+        b.Image(panelB, imageScript, ColorRecord{0.1f, 0.1f, 0.12f, 1}, panelSprite);
+        const int caption = b.Node("CurtainCaption", root, UiPlace{0, 0, 400, 40});
+        b.Text(caption, textScript, font, "", 22, kGameUiWhite);
+        const int option = b.Node("CurtainOption", root, UiPlace{0, -60, 200, 30});
+        b.Window(root, win52Script, kGameUiWin52Key,
+                 {{"panelA", StoredAt(b.GraphicOf(panelA))},
+                  {"panelB", StoredAt(b.GraphicOf(panelB))},
+                  {"caption", StoredAt(b.GraphicOf(caption))},
+                  {"optionObject", StoredAt(b.RectOf(option))}});
+        entries.push_back({"ui/sample/wn052", b.Finish()});
+    }
+
+    // Window 65: one image over the whole window that the fade colours.
+    {
+        PrefabBuilder b(writer, next);
+        const int root = b.Node("Wn065", -1, UiPlace{0, 0, 0, 0, true});
+        const int fade = b.Node("FadeImage", root, UiPlace{0, 0, 0, 0, true});
+        b.Image(fade, imageScript, ColorRecord{0, 0, 0, 0}, 0);
+        b.Window(root, win65Script, kGameUiWin65Key, {{"image", StoredAt(b.GraphicOf(fade))}});
+        entries.push_back({"ui/sample/wn065", b.Finish()});
+    }
+
+    // The sample window: a blue panel right of the centre with a title, three buttons, a list panel and a
+    // close button.
+    {
+        PrefabBuilder b(writer, next);
+        const int root = b.Node("Wn960", -1, UiPlace{0, 0, 0, 0, true});
+        const int panel = b.Node("SamplePanel", root, UiPlace{60, 90, 420, 330});
+        b.Image(panel, imageScript, ColorRecord{0.16f, 0.3f, 0.62f, 1}, panelSprite);
+        const int title = b.Node("SampleTitle", panel, UiPlace{0, 135, 360, 30});
+        b.Text(title, textScript, font, "Sample window", 20, kGameUiWhite);
+        const ColorRecord buttonColor{0.85f, 0.9f, 1, 1};
+        button(b, "SampleMessageButton", panel, UiPlace{-135, 88, 125, 40}, "Message box", "SampleMessageLabel", buttonColor);
+        button(b, "SampleTipButton", panel, UiPlace{0, 88, 125, 40}, "Notice tip", "SampleTipLabel", buttonColor);
+        button(b, "SampleListButton", panel, UiPlace{135, 88, 125, 40}, "1,000 rows", "SampleListLabel", buttonColor);
+        button(b, "SampleCloseButton", panel, UiPlace{190, 145, 30, 30}, "X", "SampleCloseLabel", ColorRecord{0.9f, 0.4f, 0.35f, 1});
+        const int list = b.Node("SampleListPanel", panel, UiPlace{0, -62, 390, 196});
+        b.Image(list, imageScript, ColorRecord{0.06f, 0.1f, 0.22f, 1}, panelSprite);
+        b.Window(root, sampleWindowScript, kGameUiSampleWindowKey);
+        entries.push_back({"ui/sample/wn960", b.Finish()});
+    }
+    return entries;
+}

@@ -1,0 +1,152 @@
+#include "Tools/SampleData/SampleGameUiScene.h"
+
+#include "Game/Behaviour/GameGeneric.h"
+#include "Game/UI/Framework/UIManager.h"
+#include "Game/UI/Framework/UISpriteLoader.h"
+#include "Game/UI/Windows/DialogShortcuts.h"
+#include "Game/UI/Windows/MessageBoxWindow.h"
+#include "Game/UI/Windows/SampleWindow.h"
+#include "Tools/SampleData/SampleGameUi.h"
+#include "ScriptingAPI/Bindings/DebugBindings.h"
+#include "ScriptingAPI/Bindings/ObjectBindings.h"
+#include "ScriptingAPI/Bindings/RectTransformBindings.h"
+#include "ScriptingAPI/UI/Buttons.h"
+#include "ScriptingAPI/UI/DefaultControls.h"
+#include "ScriptingAPI/UI/Text.h"
+#include "ScriptingAPI/Web/WebBindings.h"
+
+#include <string>
+
+namespace
+{
+using System::Ref;
+using System::String;
+using ZorvoEngine::GameObject;
+
+struct SampleGameUiObjects
+{
+    System::WeakRef<ZorvoEngine::UI::Button> openButton;
+    bool made = false;
+} gGameUi;
+
+void Log(const std::string& text) { ZorvoEngine::Debug::Log(String::New(text.c_str())); }
+
+Ref<String> Path(const char* name) { return String::New((std::string(kSampleGameUiFolder) + "/" + name).c_str()); }
+
+// Runs a window load to its end (it loads, sets up and registers before its last frame wait).
+void LoadWindow(Game::Ui::UIManager& manager, int32_t id)
+{
+    Ref<System::IEnumerator> load = manager.LoadWindowFromResources(String::New(kSampleGameUiFolder), manager.WindowPrefabName(id),
+                                                                     manager.LayerOf(id));
+    while (load->MoveNext())
+    {
+    }
+}
+
+Ref<ZorvoEngine::UI::Button> WindowButton(const char* name)
+{
+    Ref<Game::SampleWindow> window;
+    Ref<Game::Ui::UIManager> manager = Game::Ui::UIManager::Instance();
+    if (!manager || !manager->TryGetWindow(Game::SampleWindow::kWindowId, window))
+        return nullptr;
+    return Game::GameGeneric::FindChildComponent<ZorvoEngine::UI::Button>(window->get_gameObject(), name);
+}
+
+void Press(const Ref<ZorvoEngine::UI::Button>& button)
+{
+    if (button.Get() != nullptr && !Game::IsDead(button.Get()))
+        button->Press();
+}
+} // namespace
+
+bool CreateSampleGameUi(const SampleWidgetObjects& widgets)
+{
+    gGameUi = SampleGameUiObjects{};
+    if (!ZorvoEngine::Resources::Load(Path("Wn960")))
+        return false;
+    // The manager's event system takes over from the scene's.
+    if (widgets.eventSystem)
+        widgets.eventSystem->SetActive(false);
+    Ref<GameObject> managerObject = System::New<GameObject>(String::New("UIManager"));
+    Ref<Game::Ui::UIManager> manager = Game::Ui::UIManager::GetOrAdd(managerObject);
+    manager->Setup();
+    manager->RegisterWindowLayers();
+    // The atlas's sprites join the UI's sprite table (the manager's loader empties it as it wakes).
+    Ref<Game::SpriteAtlasAsset> atlas = System::As<Game::SpriteAtlasAsset>(ZorvoEngine::Resources::Load(Path(kSampleGameUiAtlas)));
+    if (atlas && atlas->sprites.Get())
+        for (int32_t i = 0; i < atlas->sprites->GetLength(); ++i)
+            Game::UISpriteLoader::AddSprite((*atlas->sprites)[i]);
+    for (int32_t id : {Game::SampleWindow::kWindowId, 1, 5, 52, 65})
+        LoadWindow(*manager, id);
+    Log("The game UI is ready: " + std::to_string(manager->RegisteredCount()) + " windows loaded, " +
+        std::to_string(Game::UISpriteLoader::SpriteCount()) + " sprites in the table.");
+
+    // The scene's button that opens the sample window, under the widget column.
+    if (widgets.canvas)
+    {
+        using namespace ZorvoEngine::UI;
+        Ref<GameObject> buttonObject = DefaultControlFactory::BuildButton(DefaultControlSprites{});
+        DefaultControlFactory::AttachTo(buttonObject, widgets.canvas);
+        Ref<ZorvoEngine::RectTransform> rect = ZorvoEngine::CheckedCast<ZorvoEngine::RectTransform>(buttonObject->get_transform());
+        rect->set_anchorMin(ZorvoEngine::Vector2{0, 1});
+        rect->set_anchorMax(ZorvoEngine::Vector2{0, 1});
+        rect->set_anchoredPosition(ZorvoEngine::Vector2{SampleWidgetLayout::kColumnX, -(SampleWidgetLayout::kDropdownY + 40)});
+        rect->set_sizeDelta(ZorvoEngine::Vector2{SampleWidgetLayout::kColumnWidth, 30});
+        Ref<Text> label = buttonObject->GetComponentInSelfOrChildren<Text>();
+        label->set_text(String::New("Game window"));
+        if (Ref<Text> font = widgets.canvas->GetComponentInSelfOrChildren<Text>(); font && font.Get() != label.Get())
+        {
+            label->set_font(font->get_font());
+            label->set_fontSize(font->get_fontSize());
+        }
+        Ref<Button> open = buttonObject->GetComponent<Button>();
+        open->get_clickEvent()->AddListener(ZorvoEngine::ZorvoAction::New([] {
+            if (Ref<Game::Ui::UIManager> manager = Game::Ui::UIManager::Instance())
+                manager->Open(Game::SampleWindow::kWindowId, System::Array<int32_t>::New(0));
+        }));
+        gGameUi.openButton = open;
+    }
+    gGameUi.made = true;
+    return true;
+}
+
+void UpdateSampleGameUi(int frame)
+{
+    if (!gGameUi.made)
+        return;
+    switch (frame)
+    {
+    case 2:
+        Press(gGameUi.openButton.Lock());
+        if (Game::Ui::UIManager::Instance()->IsWindowShown(Game::SampleWindow::kWindowId))
+            Log("The scene's button opened the game's sample window.");
+        break;
+    case 3:
+    {
+        Press(WindowButton(Game::SampleWindow::kListButton));
+        Ref<Game::SampleWindow> window;
+        if (Game::Ui::UIManager::Instance()->TryGetWindow(Game::SampleWindow::kWindowId, window) && window->GetList())
+            Log("The sample window's list shows " + std::to_string(Game::SampleWindow::kRowCount) + " rows from row " +
+                std::to_string(window->GetList()->GetFirstVisibleIndex() + 1) + ".");
+        break;
+    }
+    case 4:
+    case 7:
+        Press(WindowButton(Game::SampleWindow::kMessageButton));
+        if (Game::Ui::UIManager::Instance()->IsWindowShown(1))
+            Log("The sample window opened the message box.");
+        break;
+    case 5:
+    {
+        Ref<Game::MessageBoxWindow> box = Game::GameUtil::GetMessageBox();
+        if (box)
+            Press(box->plainButton1);
+        Ref<Game::SampleWindow> window;
+        if (Game::Ui::UIManager::Instance()->TryGetWindow(Game::SampleWindow::kWindowId, window))
+            Log("The message box's \"Yes\" reported tag " + std::to_string(window->LastTag()) + ", shown in a tip.");
+        break;
+    }
+    case 6: Press(WindowButton(Game::SampleWindow::kTipButton)); break;
+    default: break;
+    }
+}

@@ -1,0 +1,14 @@
+#pragma once
+// The game UI in the sample scene, when the data carries the game UI's resources (SampleGameUi.h):
+// the game's UI manager (whose event system takes over from the scene's), the windows loaded from
+// Resources, the atlas's sprites in the UI's sprite table, and on the widget canvas a button
+// "Game window" that opens the sample window. Headless, the sample presses the buttons itself, one
+// a frame: the scene button, the window's list and message-box buttons, the box's "Yes", the window's
+// tip button, then its message-box button again, and logs what each did.
+
+#include "Tools/SampleData/SampleWidgets.h"
+
+// False when the data has no game UI (nothing is made).
+bool CreateSampleGameUi(const SampleWidgetObjects& widgets);
+// The headless presses, by the sample script's frame count.
+void UpdateSampleGameUi(int frame);

@@ -1,0 +1,236 @@
+#pragma once
+// The stored form of user-interface objects as field records for the serialized-file writer: rect
+// transforms, canvas renderers, and the UI library's image, text and button behaviours, plus a
+// behaviour that stores only its header (a window whose fields keep their defaults) and a sprite
+// atlas asset. Behaviours are read back by field name, so each stores the fields it sets; those it
+// leaves out keep the class's defaults. Booleans are stored as one byte, aligned after.
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "Tools/SampleData/RenderRecords.h"
+#include "Tools/SampleData/SceneRecords.h"
+
+namespace UIRecords
+{
+using SceneRecords::ColorRecord;
+using SceneRecords::StoredReference;
+using SceneRecords::Vector2Record;
+
+// A transform with a rectangle: anchors, position from the anchors, size beyond the anchors, pivot.
+struct RectTransformRecord
+{
+    static const char* GetTypeString() { return "RectTransform"; }
+    static constexpr bool kAllowTransferOptimization = false;
+    static constexpr bool kMightContainPPtr = true;
+    StoredReference<ClassID_GameObject> gameObject;
+    SceneRecords::QuaternionRecord rotation;
+    SceneRecords::Vector3Record position;
+    SceneRecords::Vector3Record scale{1, 1, 1};
+    std::vector<StoredReference<ClassID_Transform>> children;
+    StoredReference<ClassID_Transform> father;
+    Vector2Record anchorMin{0.5f, 0.5f};
+    Vector2Record anchorMax{0.5f, 0.5f};
+    Vector2Record anchoredPosition{0, 0};
+    Vector2Record sizeDelta{100, 100};
+    Vector2Record pivot{0.5f, 0.5f};
+    template<class TF>
+    void Transfer(TF& transfer)
+    {
+        transfer.Transfer(gameObject, "m_GameObject", 0x10041);
+        transfer.Transfer(rotation, "m_LocalRotation");
+        transfer.Transfer(position, "m_LocalPosition");
+        transfer.Transfer(scale, "m_LocalScale");
+        transfer.Transfer(children, "m_Children", 0x10041);
+        transfer.Transfer(father, "m_Father", 0x10001);
+        transfer.Transfer(anchorMin, "m_AnchorMin");
+        transfer.Transfer(anchorMax, "m_AnchorMax");
+        transfer.Transfer(anchoredPosition, "m_AnchoredPosition");
+        transfer.Transfer(sizeDelta, "m_SizeDelta");
+        transfer.Transfer(pivot, "m_Pivot");
+    }
+};
+
+// The canvas renderer stores only its owner.
+struct CanvasRendererRecord
+{
+    static const char* GetTypeString() { return "CanvasRenderer"; }
+    static constexpr bool kAllowTransferOptimization = false;
+    static constexpr bool kMightContainPPtr = true;
+    StoredReference<ClassID_GameObject> gameObject;
+    template<class TF>
+    void Transfer(TF& transfer)
+    {
+        transfer.Transfer(gameObject, "m_GameObject", 0x10041);
+    }
+};
+
+// The part every script behaviour starts with.
+struct BehaviourHeader
+{
+    StoredReference<ClassID_GameObject> gameObject;
+    uint8_t enabled = 1;
+    StoredReference<ClassID_MonoScript> script;
+    std::string name;
+    template<class TF>
+    void TransferHeader(TF& transfer)
+    {
+        transfer.Transfer(gameObject, "m_GameObject");
+        transfer.Transfer(enabled, "m_Enabled");
+        transfer.Align();
+        transfer.Transfer(script, "m_Script");
+        transfer.Transfer(name, "m_Name");
+        transfer.Align();
+    }
+};
+
+// A behaviour that stores only references to objects of its prefab, by field name (a window: the
+// elements it does not find by name). The writer keeps one type tree per type key: behaviours with
+// other reference fields need keys of their own.
+struct ReferenceBehaviourRecord : BehaviourHeader
+{
+    static const char* GetTypeString() { return "MonoBehaviour"; }
+    static constexpr bool kAllowTransferOptimization = false;
+    static constexpr bool kMightContainPPtr = true;
+    std::vector<std::pair<const char*, StoredReference<ClassID_Component>>> references;
+    // Array fields of references, after the single ones.
+    std::vector<std::pair<const char*, std::vector<StoredReference<ClassID_Component>>>> referenceArrays;
+    template<class TF>
+    void Transfer(TF& transfer)
+    {
+        TransferHeader(transfer);
+        for (auto& reference : references)
+            transfer.Transfer(reference.second, reference.first);
+        for (auto& array : referenceArrays)
+            transfer.Transfer(array.second, array.first);
+    }
+};
+
+struct ImageRecord : BehaviourHeader
+{
+    static const char* GetTypeString() { return "MonoBehaviour"; }
+    static constexpr bool kAllowTransferOptimization = false;
+    static constexpr bool kMightContainPPtr = true;
+    ColorRecord color{1, 1, 1, 1};
+    uint8_t raycastTarget = 1;
+    uint8_t maskable = 1;
+    StoredReference<ClassID_Sprite> sprite;
+    int32_t type = 0; // 0 simple, 1 sliced
+    uint8_t fillCenter = 1;
+    float fillAmount = 1.0f;
+    template<class TF>
+    void Transfer(TF& transfer)
+    {
+        TransferHeader(transfer);
+        transfer.Transfer(color, "m_Color");
+        transfer.Transfer(raycastTarget, "m_RaycastTarget");
+        transfer.Align();
+        transfer.Transfer(maskable, "m_Maskable");
+        transfer.Align();
+        transfer.Transfer(sprite, "m_Sprite");
+        transfer.Transfer(type, "m_Type");
+        transfer.Transfer(fillCenter, "m_FillCenter");
+        transfer.Align();
+        transfer.Transfer(fillAmount, "m_FillAmount");
+    }
+};
+
+// The text's font settings, all of them.
+struct FontDataRecord
+{
+    static const char* GetTypeString() { return "FontData"; }
+    static constexpr bool kAllowTransferOptimization = false;
+    static constexpr bool kMightContainPPtr = true;
+    StoredReference<ClassID_Font> font;
+    int32_t fontSize = 16;
+    int32_t fontStyle = 0;
+    uint8_t bestFit = 0;
+    int32_t minSize = 2;
+    int32_t maxSize = 40;
+    int32_t alignment = 4; // middle centre
+    uint8_t richText = 1;
+    int32_t horizontalOverflow = 0;
+    int32_t verticalOverflow = 0;
+    float lineSpacing = 1.0f;
+    template<class TF>
+    void Transfer(TF& transfer)
+    {
+        transfer.Transfer(font, "m_Font");
+        transfer.Transfer(fontSize, "m_FontSize");
+        transfer.Transfer(fontStyle, "m_FontStyle");
+        transfer.Transfer(bestFit, "m_BestFit");
+        transfer.Align();
+        transfer.Transfer(minSize, "m_MinSize");
+        transfer.Transfer(maxSize, "m_MaxSize");
+        transfer.Transfer(alignment, "m_Alignment");
+        transfer.Transfer(richText, "m_RichText");
+        transfer.Align();
+        transfer.Transfer(horizontalOverflow, "m_HorizontalOverflow");
+        transfer.Transfer(verticalOverflow, "m_VerticalOverflow");
+        transfer.Transfer(lineSpacing, "m_LineSpacing");
+    }
+};
+
+struct TextRecord : BehaviourHeader
+{
+    static const char* GetTypeString() { return "MonoBehaviour"; }
+    static constexpr bool kAllowTransferOptimization = false;
+    static constexpr bool kMightContainPPtr = true;
+    ColorRecord color{1, 1, 1, 1};
+    uint8_t raycastTarget = 0;
+    uint8_t maskable = 1;
+    FontDataRecord fontData;
+    std::string text;
+    template<class TF>
+    void Transfer(TF& transfer)
+    {
+        TransferHeader(transfer);
+        transfer.Transfer(color, "m_Color");
+        transfer.Transfer(raycastTarget, "m_RaycastTarget");
+        transfer.Align();
+        transfer.Transfer(maskable, "m_Maskable");
+        transfer.Align();
+        transfer.Transfer(fontData, "m_FontData");
+        transfer.Transfer(text, "m_Text");
+        transfer.Align();
+    }
+};
+
+// A button: interactable, tinting its target graphic (transition 1). The click list is not stored:
+// windows attach their listeners when they bind their elements.
+struct ButtonRecord : BehaviourHeader
+{
+    static const char* GetTypeString() { return "MonoBehaviour"; }
+    static constexpr bool kAllowTransferOptimization = false;
+    static constexpr bool kMightContainPPtr = true;
+    int32_t transition = 1;
+    uint8_t interactable = 1;
+    StoredReference<ClassID_MonoBehaviour> targetGraphic;
+    template<class TF>
+    void Transfer(TF& transfer)
+    {
+        TransferHeader(transfer);
+        transfer.Transfer(transition, "m_Transition");
+        transfer.Transfer(interactable, "m_Interactable");
+        transfer.Align();
+        transfer.Transfer(targetGraphic, "m_TargetGraphic");
+    }
+};
+
+// A script data asset holding sprites (the game's sprite atlas): no game object, its sprites in order.
+struct SpriteAtlasRecord : BehaviourHeader
+{
+    static const char* GetTypeString() { return "MonoBehaviour"; }
+    static constexpr bool kAllowTransferOptimization = false;
+    static constexpr bool kMightContainPPtr = true;
+    std::vector<StoredReference<ClassID_Sprite>> sprites;
+    template<class TF>
+    void Transfer(TF& transfer)
+    {
+        TransferHeader(transfer);
+        transfer.Transfer(sprites, "sprites");
+    }
+};
+} // namespace UIRecords
