@@ -96,10 +96,8 @@ enum CrowdPhase
     kPhaseCheckPaths,
     kPhaseNeighbours,
     kPhaseSteer,
-    kPhaseAvoid,
-    kPhaseIntegrate,
+    kPhaseAvoidAndIntegrate,
     kPhaseMove,
-    kPhaseVelocities,
 };
 
 void CrowdRunPhaseJob(void* userData, unsigned index)
@@ -112,10 +110,11 @@ void CrowdRunPhaseJob(void* userData, unsigned index)
         case kPhaseCheckPaths: d.crowd->CheckPathValidity(job, slice); break;
         case kPhaseNeighbours: d.crowd->FindNeighboursAndBoundaries(job, slice); break;
         case kPhaseSteer: d.crowd->Steer(job, slice, d.dt); break;
-        case kPhaseAvoid: d.crowd->Avoid(job, slice); break;
-        case kPhaseIntegrate: d.crowd->Integrate(slice, d.dt); break;
+        case kPhaseAvoidAndIntegrate:
+            d.crowd->Avoid(job, slice);
+            d.crowd->Integrate(slice, d.dt);
+            break;
         case kPhaseMove: d.crowd->MoveOnMesh(job, slice); break;
-        case kPhaseVelocities: d.crowd->ComputeActualVelocities(slice, d.dt); break;
     }
 }
 } // namespace
@@ -1055,7 +1054,9 @@ void CrowdManager::Avoid(int job, const JobSlice& slice)
                 for (int j = 0; j < other.nneis && !listsUs; ++j)
                     listsUs = other.neis[j].idx == k;
                 const float weight = listsUs ? PriorityFactor(ag, other) : 1.0f;
-                avoid.addCircle(other.npos, other.vel, other.params.radius, weight);
+                // Other agents as steering left them: their own jobs integrate them meanwhile.
+                const float* state = &m_AvoidStates[size_t(id) * 6];
+                avoid.addCircle(state, state + 3, other.params.radius, weight);
             }
             else
             {
@@ -1297,16 +1298,6 @@ void CrowdManager::HandleOffMeshConnections(float dt)
     }
 }
 
-void CrowdManager::ComputeActualVelocities(const JobSlice& slice, float dt)
-{
-    for (int k = slice.begin; k < slice.begin + slice.count; ++k)
-    {
-        CrowdAgent& ag = *m_Agents[size_t(m_ActiveAgents[size_t(k)])];
-        for (int i = 0; i < 3; ++i)
-            ag.avel[i] = (ag.npos[i] - ag.prevPos[i]) / dt;
-    }
-}
-
 // ---- update -------------------------------------------------------------------------------
 
 void CrowdManager::RunPhase(int phase, float dt)
@@ -1372,10 +1363,23 @@ void CrowdManager::Update(float dt)
     for (size_t i = 0; i < m_ActiveAgents.size(); ++i)
         NavVcopy(&m_SteerPositions[i * 3], m_Agents[size_t(m_ActiveAgents[i])]->npos);
     RunPhase(kPhaseSteer, dt);
-    RunPhase(kPhaseAvoid, dt);
-    RunPhase(kPhaseIntegrate, dt);
+    m_AvoidStates.resize(m_ActiveAgents.size() * 6);
+    for (size_t i = 0; i < m_ActiveAgents.size(); ++i)
+    {
+        const CrowdAgent& ag = *m_Agents[size_t(m_ActiveAgents[i])];
+        NavVcopy(&m_AvoidStates[i * 6], ag.npos);
+        NavVcopy(&m_AvoidStates[i * 6 + 3], ag.vel);
+    }
+    RunPhase(kPhaseAvoidAndIntegrate, dt);
     ResolveCollisions();
     RunPhase(kPhaseMove, dt);
     HandleOffMeshConnections(dt);
-    RunPhase(kPhaseVelocities, dt);
+    // Each agent's actual velocity only reads its own positions: a loop here costs less than
+    // waking the workers again.
+    for (int idx : m_ActiveAgents)
+    {
+        CrowdAgent& ag = *m_Agents[size_t(idx)];
+        for (int i = 0; i < 3; ++i)
+            ag.avel[i] = (ag.npos[i] - ag.prevPos[i]) / dt;
+    }
 }

@@ -156,7 +156,6 @@ public:
     void Avoid(int job, const JobSlice& slice);
     void Integrate(const JobSlice& slice, float dt);
     void MoveOnMesh(int job, const JobSlice& slice);
-    void ComputeActualVelocities(const JobSlice& slice, float dt);
 
 private:
     bool GrowAgents();
@@ -202,6 +201,7 @@ private:
     const HeightMeshQuery* m_Heights = nullptr;
     const dtNavMesh* m_Mesh = nullptr;
     std::vector<float> m_SteerPositions; // positions before the steering phase, read by separation
+    std::vector<float> m_AvoidStates;    // positions and velocities after steering, read by avoidance
     JobSlice m_Slices[kMaxJobs]{};
     int m_JobCount = 1;
     int m_LastJobCount = 0;
