@@ -366,6 +366,7 @@ NavStatus dtNavMeshQuery::initSlicedFindPath(NavPolyRef startRef, NavPolyRef end
         m_query.status = kNavSuccess;
         return kNavSuccess;
     }
+    m_nodePool->setDirectIndex(m_nav->getMaxTiles(), m_nav->getMaxTilePolys());
     m_nodePool->clear();
     m_openList->clear();
 
