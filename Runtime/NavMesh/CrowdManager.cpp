@@ -18,6 +18,7 @@ constexpr int kCrowdPathGrowth = 32;
 constexpr int kCrowdJobQueryNodes = 500;
 constexpr int kCrowdMaxQueryNodes = 512;
 constexpr int kCrowdMinAgentsPerJob = 50;
+constexpr int kCrowdSliceBaseWeight = 8;
 
 dtNavMeshQuery* CrowdNewQuery(const dtNavMesh* mesh, int nodes)
 {
@@ -817,6 +818,7 @@ void CrowdManager::FindNeighboursAndBoundaries(int job, const JobSlice& slice)
         const float range = r + s * T;
         uint16_t ids[64];
         const int n = m_Grid.queryItems(ag.npos[0] - range, ag.npos[2] - range, ag.npos[0] + range, ag.npos[2] + range, ids, 64);
+        ag.gridCandidates = n;
         const float dlen = std::sqrt(ag.dvel[0] * ag.dvel[0] + ag.dvel[2] * ag.dvel[2]);
         CrowdNeighbour found[64];
         int nfound = 0;
@@ -1337,12 +1339,30 @@ void CrowdManager::Update(float dt)
     if (m_JobCount < 1)
         m_JobCount = 1;
     m_LastJobCount = m_JobCount;
+    // Slices of about equal work: an agent weighs a base plus the candidates its last neighbour
+    // search looked at, so the dense middle of a crowd is spread over more slices.
+    int64_t totalWeight = 0;
+    for (int idx : m_ActiveAgents)
+        totalWeight += kCrowdSliceBaseWeight + m_Agents[size_t(idx)]->gridCandidates;
     int begin = 0;
+    int64_t weight = 0;
     for (int k = 0; k < m_JobCount; ++k)
     {
-        const int count = (n - begin) / (m_JobCount - k);
-        m_Slices[k] = JobSlice{begin, count};
-        begin += count;
+        int end = begin;
+        if (k == m_JobCount - 1)
+        {
+            end = n;
+        }
+        else
+        {
+            // Each slice keeps at least one agent and leaves one for every later slice.
+            const int64_t target = totalWeight * (k + 1) / m_JobCount;
+            const int last = n - (m_JobCount - k - 1);
+            while (end < last && (end == begin || weight < target))
+                weight += kCrowdSliceBaseWeight + m_Agents[size_t(m_ActiveAgents[size_t(end++)])]->gridCandidates;
+        }
+        m_Slices[k] = JobSlice{begin, end - begin};
+        begin = end;
     }
 
     RunPhase(kPhaseCheckPaths, dt);

@@ -65,6 +65,7 @@ struct CrowdAgent
     CrowdAgentParams params{};
     CrowdNeighbour neis[8]{};
     int nneis = 0;
+    int gridCandidates = 0; // agents and obstacles the last neighbour search looked at (its cost)
     NavPolyRef cornerPolys[4]{};
     float cornerVerts[12]{};
     uint8_t cornerFlags[4]{};
