@@ -153,6 +153,13 @@ public:
     // edge with the polygons linked across it. Returns the vertex count, 0 for connections and bad references.
     int getPolyVerticesAndNeighbours(NavPolyRef ref, float* verts, NavPolyRef* neighbours, int maxNeis) const;
 
+    // A hint only: starts loading a ground polygon's record when its tile slot is in use.
+    void prefetchPoly(NavPolyRef ref) const
+    {
+        const uint32_t slot = NavRefTile(ref);
+        if (NavRefKind(ref) == kNavPolyKindGround && slot < uint32_t(m_tileCapacity) && m_tiles[slot].polys != nullptr)
+            __builtin_prefetch(&m_tiles[slot].polys[NavRefIndex(ref)]);
+    }
     int getMaxTiles() const { return m_tileCapacity; }
     const dtMeshTile* getTile(int index) const { return index >= 0 && index < m_tileCapacity ? &m_tiles[index] : nullptr; }
     int getTileCount() const { return m_tileCount; }

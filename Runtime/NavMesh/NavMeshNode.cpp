@@ -88,17 +88,6 @@ void dtNodePool::setDirectIndex(int tileSlots, int polysPerTile)
     std::memset(m_first, 0xff, sizeof(uint16_t) * size_t(m_hashSize));
 }
 
-uint32_t* dtNodePool::directSlot(NavPolyRef id) const
-{
-    if (m_directTiles == 0 || NavRefKind(id) != kNavPolyKindGround)
-        return nullptr;
-    const uint32_t tile = NavRefTile(id);
-    const uint32_t index = NavRefIndex(id);
-    if (tile >= m_directTiles || index >= (1u << m_directShift))
-        return nullptr;
-    return &m_direct[(tile << m_directShift) | index];
-}
-
 dtNode* dtNodePool::findNode(NavPolyRef id)
 {
     if (const uint32_t* slot = directSlot(id))

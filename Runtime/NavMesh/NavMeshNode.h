@@ -45,6 +45,13 @@ public:
     // A changed layout clears the pool; no table when it would exceed kMaxDirectEntries.
     void setDirectIndex(int tileSlots, int polysPerTile);
     static constexpr uint32_t kMaxDirectEntries = 1u << 18;
+    // A hint only: starts loading the node of a polygon the table holds.
+    void prefetchNode(NavPolyRef id) const
+    {
+        if (const uint32_t* slot = directSlot(id))
+            if ((*slot >> 16) == m_stamp)
+                __builtin_prefetch(&m_nodes[*slot & 0xffffu]);
+    }
     dtNode* getNode(NavPolyRef id);
     dtNode* findNode(NavPolyRef id);
     // 1 + index of a node (0 for null), as parents are stored.
@@ -54,7 +61,16 @@ public:
     int getMaxNodes() const { return m_maxNodes; }
 
 private:
-    uint32_t* directSlot(NavPolyRef id) const;
+    uint32_t* directSlot(NavPolyRef id) const
+    {
+        if (m_directTiles == 0 || NavRefKind(id) != kNavPolyKindGround)
+            return nullptr;
+        const uint32_t tile = NavRefTile(id);
+        const uint32_t index = NavRefIndex(id);
+        if (tile >= m_directTiles || index >= (1u << m_directShift))
+            return nullptr;
+        return &m_direct[(tile << m_directShift) | index];
+    }
 
     dtNode* m_nodes;
     uint16_t* m_first;
