@@ -95,8 +95,7 @@ struct CrowdPhaseData
 enum CrowdPhase
 {
     kPhaseCheckPaths,
-    kPhaseNeighbours,
-    kPhaseSteer,
+    kPhaseNeighboursAndSteer,
     kPhaseAvoidAndIntegrate,
     kPhaseMove,
 };
@@ -109,8 +108,10 @@ void CrowdRunPhaseJob(void* userData, unsigned index)
     switch (d.phase)
     {
         case kPhaseCheckPaths: d.crowd->CheckPathValidity(job, slice); break;
-        case kPhaseNeighbours: d.crowd->FindNeighboursAndBoundaries(job, slice); break;
-        case kPhaseSteer: d.crowd->Steer(job, slice, d.dt); break;
+        case kPhaseNeighboursAndSteer:
+            d.crowd->FindNeighboursAndBoundaries(job, slice);
+            d.crowd->Steer(job, slice, d.dt);
+            break;
         case kPhaseAvoidAndIntegrate:
             d.crowd->Avoid(job, slice);
             d.crowd->Integrate(slice, d.dt);
@@ -833,11 +834,14 @@ void CrowdManager::FindNeighboursAndBoundaries(int job, const JobSlice& slice)
                 const CrowdAgent& other = *m_Agents[size_t(m_ActiveAgents[size_t(id)])];
                 if (other.params.priority < ag.params.priority)
                     continue;
-                NavVcopy(c, other.npos);
+                // Other agents as they were before this phase: their own jobs steer them meanwhile.
+                const float* otherPos = &m_SteerStates[size_t(id) * 6];
+                const float* otherVel = otherPos + 3;
+                NavVcopy(c, otherPos);
                 otherR = other.params.radius;
-                bottom = other.npos[1];
-                top = other.npos[1] + other.params.height;
-                speed = std::sqrt(other.vel[0] * other.vel[0] + other.vel[2] * other.vel[2]);
+                bottom = otherPos[1];
+                top = otherPos[1] + other.params.height;
+                speed = std::sqrt(otherVel[0] * otherVel[0] + otherVel[2] * otherVel[2]);
             }
             else
             {
@@ -1005,7 +1009,7 @@ void CrowdManager::Steer(int job, const JobSlice& slice, float dt)
             const CrowdAgent& other = *m_Agents[size_t(m_ActiveAgents[size_t(ag.neis[i].idx)])];
             // Other agents' positions as they were before this phase (a braking agent of another
             // job may snap meanwhile).
-            const float* otherPos = &m_SteerPositions[size_t(ag.neis[i].idx) * 3];
+            const float* otherPos = &m_SteerStates[size_t(ag.neis[i].idx) * 6];
             const float distSqr = NavVdist2DSqr(ag.npos, otherPos);
             if (distSqr < 0.00001f || distSqr > D * D)
                 continue;
@@ -1378,11 +1382,16 @@ void CrowdManager::Update(float dt)
     ProcessMoveRequests();
     OptimizeTopology(dt);
     BuildProximityGrid();
-    RunPhase(kPhaseNeighbours, dt);
-    m_SteerPositions.resize(m_ActiveAgents.size() * 3);
+    // Each job finds its agents' neighbours and then steers them; what a job reads of other agents
+    // comes from this copy, taken before any of them steers (a braking agent snaps to its target).
+    m_SteerStates.resize(m_ActiveAgents.size() * 6);
     for (size_t i = 0; i < m_ActiveAgents.size(); ++i)
-        NavVcopy(&m_SteerPositions[i * 3], m_Agents[size_t(m_ActiveAgents[i])]->npos);
-    RunPhase(kPhaseSteer, dt);
+    {
+        const CrowdAgent& ag = *m_Agents[size_t(m_ActiveAgents[i])];
+        NavVcopy(&m_SteerStates[i * 6], ag.npos);
+        NavVcopy(&m_SteerStates[i * 6 + 3], ag.vel);
+    }
+    RunPhase(kPhaseNeighboursAndSteer, dt);
     m_AvoidStates.resize(m_ActiveAgents.size() * 6);
     for (size_t i = 0; i < m_ActiveAgents.size(); ++i)
     {

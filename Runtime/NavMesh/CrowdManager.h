@@ -201,7 +201,7 @@ private:
     dtNavMeshQuery* m_JobQueries[kMaxJobs] = {};
     const HeightMeshQuery* m_Heights = nullptr;
     const dtNavMesh* m_Mesh = nullptr;
-    std::vector<float> m_SteerPositions; // positions before the steering phase, read by separation
+    std::vector<float> m_SteerStates;    // positions and velocities before steering, read by neighbours and separation
     std::vector<float> m_AvoidStates;    // positions and velocities after steering, read by avoidance
     JobSlice m_Slices[kMaxJobs]{};
     int m_JobCount = 1;
