@@ -58,34 +58,28 @@ void dtNodePool::setDirectIndex(int tileSlots, int polysPerTile)
     uint32_t shift = 0;
     while (shift < 16 && (1u << shift) < uint32_t(polysPerTile > 0 ? polysPerTile : 1))
         ++shift;
-    if (tileSlots <= 0 || uint64_t(tileSlots) << shift > kMaxDirectEntries)
-    {
-        // The table is left unused; its refs go through the hash from the next clear on.
-        m_directTiles = 0;
+    const bool fits = tileSlots > 0 && (uint64_t(tileSlots) << shift) <= kMaxDirectEntries;
+    if (fits ? uint32_t(tileSlots) <= m_directTiles && shift == m_directShift : m_directTiles == 0)
         return;
-    }
-    if (uint32_t(tileSlots) <= m_directTiles && shift == m_directShift)
-        return;
+    // A new layout: the nodes made under the old one could not all be found again.
+    clear();
+    m_directTiles = 0;
+    if (!fits)
+        return; // every reference goes through the hash
     const uint32_t entries = uint32_t(tileSlots) << shift;
     if (entries > m_directCapacity)
     {
         uint32_t* table = static_cast<uint32_t*>(dtAlloc(sizeof(uint32_t) * entries));
         if (table == nullptr)
-        {
-            m_directTiles = 0;
             return;
-        }
         dtFree(m_direct);
         m_direct = table;
         m_directCapacity = entries;
     }
-    // A new layout: nodes made under the old one must not be found through it.
     std::memset(m_direct, 0, sizeof(uint32_t) * size_t(m_directCapacity));
     m_stamp = 1;
     m_directTiles = uint32_t(tileSlots);
     m_directShift = shift;
-    m_nodeCount = 0;
-    std::memset(m_first, 0xff, sizeof(uint16_t) * size_t(m_hashSize));
 }
 
 dtNode* dtNodePool::findNode(NavPolyRef id)

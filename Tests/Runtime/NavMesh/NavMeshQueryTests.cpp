@@ -284,6 +284,21 @@ TEST(NavMeshNodePool, DirectTableAndHashKeepEveryReferenceApart)
             EXPECT_EQ(6, pool.getNodeCount());
         }
     }
+
+    // A change of layout (table, hash only, table again) starts an empty pool each time.
+    dtNodePool pool(64, 16);
+    for (const int slots : {4, 1 << 12, 4})
+    {
+        pool.setDirectIndex(slots, slots == 4 ? 8 : 1 << 12);
+        EXPECT_EQ(0, pool.getNodeCount());
+        for (const NavPolyRef ref : refs)
+        {
+            EXPECT_EQ(nullptr, pool.findNode(ref));
+            dtNode* node = pool.getNode(ref);
+            ASSERT_NE(nullptr, node);
+            EXPECT_EQ(node, pool.findNode(ref));
+        }
+    }
 }
 
 // Vertices out of range (addTile checks counts and indices, not coordinates) make path costs NaN;
