@@ -18,6 +18,7 @@ constexpr int kCrowdPathGrowth = 32;
 constexpr int kCrowdJobQueryNodes = 500;
 constexpr int kCrowdMaxQueryNodes = 512;
 constexpr int kCrowdMinAgentsPerJob = 50;
+constexpr int kCrowdSliceBaseWeight = 8;
 
 dtNavMeshQuery* CrowdNewQuery(const dtNavMesh* mesh, int nodes)
 {
@@ -94,12 +95,9 @@ struct CrowdPhaseData
 enum CrowdPhase
 {
     kPhaseCheckPaths,
-    kPhaseNeighbours,
-    kPhaseSteer,
-    kPhaseAvoid,
-    kPhaseIntegrate,
+    kPhaseNeighboursAndSteer,
+    kPhaseAvoidAndIntegrate,
     kPhaseMove,
-    kPhaseVelocities,
 };
 
 void CrowdRunPhaseJob(void* userData, unsigned index)
@@ -110,12 +108,15 @@ void CrowdRunPhaseJob(void* userData, unsigned index)
     switch (d.phase)
     {
         case kPhaseCheckPaths: d.crowd->CheckPathValidity(job, slice); break;
-        case kPhaseNeighbours: d.crowd->FindNeighboursAndBoundaries(job, slice); break;
-        case kPhaseSteer: d.crowd->Steer(job, slice, d.dt); break;
-        case kPhaseAvoid: d.crowd->Avoid(job, slice); break;
-        case kPhaseIntegrate: d.crowd->Integrate(slice, d.dt); break;
+        case kPhaseNeighboursAndSteer:
+            d.crowd->FindNeighboursAndBoundaries(job, slice);
+            d.crowd->Steer(job, slice, d.dt);
+            break;
+        case kPhaseAvoidAndIntegrate:
+            d.crowd->Avoid(job, slice);
+            d.crowd->Integrate(slice, d.dt);
+            break;
         case kPhaseMove: d.crowd->MoveOnMesh(job, slice); break;
-        case kPhaseVelocities: d.crowd->ComputeActualVelocities(slice, d.dt); break;
     }
 }
 } // namespace
@@ -818,6 +819,7 @@ void CrowdManager::FindNeighboursAndBoundaries(int job, const JobSlice& slice)
         const float range = r + s * T;
         uint16_t ids[64];
         const int n = m_Grid.queryItems(ag.npos[0] - range, ag.npos[2] - range, ag.npos[0] + range, ag.npos[2] + range, ids, 64);
+        ag.gridCandidates = n;
         const float dlen = std::sqrt(ag.dvel[0] * ag.dvel[0] + ag.dvel[2] * ag.dvel[2]);
         CrowdNeighbour found[64];
         int nfound = 0;
@@ -832,11 +834,14 @@ void CrowdManager::FindNeighboursAndBoundaries(int job, const JobSlice& slice)
                 const CrowdAgent& other = *m_Agents[size_t(m_ActiveAgents[size_t(id)])];
                 if (other.params.priority < ag.params.priority)
                     continue;
-                NavVcopy(c, other.npos);
+                // Other agents as they were before this phase: their own jobs steer them meanwhile.
+                const float* otherPos = &m_SteerStates[size_t(id) * 6];
+                const float* otherVel = otherPos + 3;
+                NavVcopy(c, otherPos);
                 otherR = other.params.radius;
-                bottom = other.npos[1];
-                top = other.npos[1] + other.params.height;
-                speed = std::sqrt(other.vel[0] * other.vel[0] + other.vel[2] * other.vel[2]);
+                bottom = otherPos[1];
+                top = otherPos[1] + other.params.height;
+                speed = std::sqrt(otherVel[0] * otherVel[0] + otherVel[2] * otherVel[2]);
             }
             else
             {
@@ -1004,7 +1009,7 @@ void CrowdManager::Steer(int job, const JobSlice& slice, float dt)
             const CrowdAgent& other = *m_Agents[size_t(m_ActiveAgents[size_t(ag.neis[i].idx)])];
             // Other agents' positions as they were before this phase (a braking agent of another
             // job may snap meanwhile).
-            const float* otherPos = &m_SteerPositions[size_t(ag.neis[i].idx) * 3];
+            const float* otherPos = &m_SteerStates[size_t(ag.neis[i].idx) * 6];
             const float distSqr = NavVdist2DSqr(ag.npos, otherPos);
             if (distSqr < 0.00001f || distSqr > D * D)
                 continue;
@@ -1055,7 +1060,9 @@ void CrowdManager::Avoid(int job, const JobSlice& slice)
                 for (int j = 0; j < other.nneis && !listsUs; ++j)
                     listsUs = other.neis[j].idx == k;
                 const float weight = listsUs ? PriorityFactor(ag, other) : 1.0f;
-                avoid.addCircle(other.npos, other.vel, other.params.radius, weight);
+                // Other agents as steering left them: their own jobs integrate them meanwhile.
+                const float* state = &m_AvoidStates[size_t(id) * 6];
+                avoid.addCircle(state, state + 3, other.params.radius, weight);
             }
             else
             {
@@ -1297,16 +1304,6 @@ void CrowdManager::HandleOffMeshConnections(float dt)
     }
 }
 
-void CrowdManager::ComputeActualVelocities(const JobSlice& slice, float dt)
-{
-    for (int k = slice.begin; k < slice.begin + slice.count; ++k)
-    {
-        CrowdAgent& ag = *m_Agents[size_t(m_ActiveAgents[size_t(k)])];
-        for (int i = 0; i < 3; ++i)
-            ag.avel[i] = (ag.npos[i] - ag.prevPos[i]) / dt;
-    }
-}
-
 // ---- update -------------------------------------------------------------------------------
 
 void CrowdManager::RunPhase(int phase, float dt)
@@ -1346,12 +1343,30 @@ void CrowdManager::Update(float dt)
     if (m_JobCount < 1)
         m_JobCount = 1;
     m_LastJobCount = m_JobCount;
+    // Slices of about equal work: an agent weighs a base plus the candidates its last neighbour
+    // search looked at, so the dense middle of a crowd is spread over more slices.
+    int64_t totalWeight = 0;
+    for (int idx : m_ActiveAgents)
+        totalWeight += kCrowdSliceBaseWeight + m_Agents[size_t(idx)]->gridCandidates;
     int begin = 0;
+    int64_t weight = 0;
     for (int k = 0; k < m_JobCount; ++k)
     {
-        const int count = (n - begin) / (m_JobCount - k);
-        m_Slices[k] = JobSlice{begin, count};
-        begin += count;
+        int end = begin;
+        if (k == m_JobCount - 1)
+        {
+            end = n;
+        }
+        else
+        {
+            // Each slice keeps at least one agent and leaves one for every later slice.
+            const int64_t target = totalWeight * (k + 1) / m_JobCount;
+            const int last = n - (m_JobCount - k - 1);
+            while (end < last && (end == begin || weight < target))
+                weight += kCrowdSliceBaseWeight + m_Agents[size_t(m_ActiveAgents[size_t(end++)])]->gridCandidates;
+        }
+        m_Slices[k] = JobSlice{begin, end - begin};
+        begin = end;
     }
 
     RunPhase(kPhaseCheckPaths, dt);
@@ -1367,15 +1382,33 @@ void CrowdManager::Update(float dt)
     ProcessMoveRequests();
     OptimizeTopology(dt);
     BuildProximityGrid();
-    RunPhase(kPhaseNeighbours, dt);
-    m_SteerPositions.resize(m_ActiveAgents.size() * 3);
+    // Each job finds its agents' neighbours and then steers them; what a job reads of other agents
+    // comes from this copy, taken before any of them steers (a braking agent snaps to its target).
+    m_SteerStates.resize(m_ActiveAgents.size() * 6);
     for (size_t i = 0; i < m_ActiveAgents.size(); ++i)
-        NavVcopy(&m_SteerPositions[i * 3], m_Agents[size_t(m_ActiveAgents[i])]->npos);
-    RunPhase(kPhaseSteer, dt);
-    RunPhase(kPhaseAvoid, dt);
-    RunPhase(kPhaseIntegrate, dt);
+    {
+        const CrowdAgent& ag = *m_Agents[size_t(m_ActiveAgents[i])];
+        NavVcopy(&m_SteerStates[i * 6], ag.npos);
+        NavVcopy(&m_SteerStates[i * 6 + 3], ag.vel);
+    }
+    RunPhase(kPhaseNeighboursAndSteer, dt);
+    m_AvoidStates.resize(m_ActiveAgents.size() * 6);
+    for (size_t i = 0; i < m_ActiveAgents.size(); ++i)
+    {
+        const CrowdAgent& ag = *m_Agents[size_t(m_ActiveAgents[i])];
+        NavVcopy(&m_AvoidStates[i * 6], ag.npos);
+        NavVcopy(&m_AvoidStates[i * 6 + 3], ag.vel);
+    }
+    RunPhase(kPhaseAvoidAndIntegrate, dt);
     ResolveCollisions();
     RunPhase(kPhaseMove, dt);
     HandleOffMeshConnections(dt);
-    RunPhase(kPhaseVelocities, dt);
+    // Each agent's actual velocity only reads its own positions: a loop here costs less than
+    // waking the workers again.
+    for (int idx : m_ActiveAgents)
+    {
+        CrowdAgent& ag = *m_Agents[size_t(idx)];
+        for (int i = 0; i < 3; ++i)
+            ag.avel[i] = (ag.npos[i] - ag.prevPos[i]) / dt;
+    }
 }

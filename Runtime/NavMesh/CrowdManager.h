@@ -65,6 +65,7 @@ struct CrowdAgent
     CrowdAgentParams params{};
     CrowdNeighbour neis[8]{};
     int nneis = 0;
+    int gridCandidates = 0; // agents and obstacles the last neighbour search looked at (its cost)
     NavPolyRef cornerPolys[4]{};
     float cornerVerts[12]{};
     uint8_t cornerFlags[4]{};
@@ -156,7 +157,6 @@ public:
     void Avoid(int job, const JobSlice& slice);
     void Integrate(const JobSlice& slice, float dt);
     void MoveOnMesh(int job, const JobSlice& slice);
-    void ComputeActualVelocities(const JobSlice& slice, float dt);
 
 private:
     bool GrowAgents();
@@ -201,7 +201,8 @@ private:
     dtNavMeshQuery* m_JobQueries[kMaxJobs] = {};
     const HeightMeshQuery* m_Heights = nullptr;
     const dtNavMesh* m_Mesh = nullptr;
-    std::vector<float> m_SteerPositions; // positions before the steering phase, read by separation
+    std::vector<float> m_SteerStates;    // positions and velocities before steering, read by neighbours and separation
+    std::vector<float> m_AvoidStates;    // positions and velocities after steering, read by avoidance
     JobSlice m_Slices[kMaxJobs]{};
     int m_JobCount = 1;
     int m_LastJobCount = 0;

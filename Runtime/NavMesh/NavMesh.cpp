@@ -122,7 +122,7 @@ dtNavMesh::dtNavMesh()
     : m_hashSize(0), m_hashMask(0), m_hash(nullptr), m_nextFreeTile(-1), m_tileCapacity(0), m_tiles(nullptr),
       m_tileCount(0), m_nextFreeLink(-1), m_linkCapacity(0), m_links(nullptr), m_nextFreeOffMesh(-1),
       m_offMeshCapacity(0), m_offMeshConnections(nullptr), m_offMeshInUse(nullptr), m_firstOffMeshConnection(-1), m_timeStamp(1),
-      m_tileMinX(INT_MAX), m_tileMinY(INT_MAX), m_tileMaxX(INT_MIN), m_tileMaxY(INT_MIN)
+      m_tileMinX(INT_MAX), m_tileMinY(INT_MAX), m_tileMaxX(INT_MIN), m_tileMaxY(INT_MIN), m_maxTilePolys(0)
 {
     std::memset(&m_params, 0, sizeof(m_params));
 }
@@ -1036,6 +1036,8 @@ NavStatus dtNavMesh::addTile(unsigned char* data, int dataSize, uint32_t flags, 
     if (result)
         *result = getTileRef(&m_tiles[slot]);
     ++m_tileCount;
+    if (header->polyCount > m_maxTilePolys)
+        m_maxTilePolys = header->polyCount;
     m_tileMinX = header->x < m_tileMinX ? header->x : m_tileMinX;
     m_tileMinY = header->y < m_tileMinY ? header->y : m_tileMinY;
     m_tileMaxX = header->x > m_tileMaxX ? header->x : m_tileMaxX;

@@ -153,9 +153,18 @@ public:
     // edge with the polygons linked across it. Returns the vertex count, 0 for connections and bad references.
     int getPolyVerticesAndNeighbours(NavPolyRef ref, float* verts, NavPolyRef* neighbours, int maxNeis) const;
 
+    // A hint only: starts loading a ground polygon's record when its tile slot is in use.
+    void prefetchPoly(NavPolyRef ref) const
+    {
+        const uint32_t slot = NavRefTile(ref);
+        if (NavRefKind(ref) == kNavPolyKindGround && slot < uint32_t(m_tileCapacity) && m_tiles[slot].polys != nullptr)
+            __builtin_prefetch(&m_tiles[slot].polys[NavRefIndex(ref)]);
+    }
     int getMaxTiles() const { return m_tileCapacity; }
     const dtMeshTile* getTile(int index) const { return index >= 0 && index < m_tileCapacity ? &m_tiles[index] : nullptr; }
     int getTileCount() const { return m_tileCount; }
+    // The most polygons any tile added so far has had (it does not shrink when tiles go).
+    int getMaxTilePolys() const { return m_maxTilePolys; }
     uint32_t getTimeStamp() const { return m_timeStamp; }
     int getFirstOffMeshConnection() const { return m_firstOffMeshConnection; }
     int getOffMeshConnectionCapacity() const { return m_offMeshCapacity; }
@@ -207,5 +216,6 @@ private:
     int m_firstOffMeshConnection;
     uint32_t m_timeStamp;
     int m_tileMinX, m_tileMinY, m_tileMaxX, m_tileMaxY;
+    int m_maxTilePolys;
     NavMeshParams m_params;
 };

@@ -36,6 +36,7 @@ dtNodePool::dtNodePool(int maxNodes, int hashSize)
 
 dtNodePool::~dtNodePool()
 {
+    dtFree(m_direct);
     dtFree(m_nodes);
     dtFree(m_next);
     dtFree(m_first);
@@ -45,10 +46,58 @@ void dtNodePool::clear()
 {
     std::memset(m_first, 0xff, sizeof(uint16_t) * size_t(m_hashSize));
     m_nodeCount = 0;
+    if (m_direct != nullptr && ++m_stamp > 0xffffu)
+    {
+        std::memset(m_direct, 0, sizeof(uint32_t) * size_t(m_directCapacity));
+        m_stamp = 1;
+    }
+}
+
+void dtNodePool::setDirectIndex(int tileSlots, int polysPerTile)
+{
+    uint32_t shift = 0;
+    while (shift < 16 && (1u << shift) < uint32_t(polysPerTile > 0 ? polysPerTile : 1))
+        ++shift;
+    const bool fits = tileSlots > 0 && (uint64_t(tileSlots) << shift) <= kMaxDirectEntries;
+    if (fits ? uint32_t(tileSlots) <= m_directTiles && shift == m_directShift : m_directTiles == 0)
+        return;
+    // A new layout: the nodes made under the old one could not all be found again.
+    clear();
+    m_directTiles = 0;
+    if (!fits)
+        return; // every reference goes through the hash
+    const uint32_t entries = uint32_t(tileSlots) << shift;
+    if (entries > m_directCapacity)
+    {
+        uint32_t* table = static_cast<uint32_t*>(dtAlloc(sizeof(uint32_t) * entries));
+        if (table == nullptr)
+            return;
+        dtFree(m_direct);
+        m_direct = table;
+        m_directCapacity = entries;
+    }
+    std::memset(m_direct, 0, sizeof(uint32_t) * size_t(m_directCapacity));
+    m_stamp = 1;
+    m_directTiles = uint32_t(tileSlots);
+    m_directShift = shift;
 }
 
 dtNode* dtNodePool::findNode(NavPolyRef id)
 {
+    if (const uint32_t* slot = directSlot(id))
+    {
+        if ((*slot >> 16) == m_stamp)
+        {
+            dtNode* node = &m_nodes[*slot & 0xffffu];
+            if (node->id == id)
+                return node;
+            // The slot holds a polygon of a tile that was replaced meanwhile: the hash has the new one.
+        }
+        else
+        {
+            return nullptr;
+        }
+    }
     const uint32_t bucket = NavHashRef(id) & uint32_t(m_hashSize - 1);
     for (uint16_t i = m_first[bucket]; i != kNavNullNodeIndex; i = m_next[i])
         if (m_nodes[i].id == id)
@@ -58,10 +107,19 @@ dtNode* dtNodePool::findNode(NavPolyRef id)
 
 dtNode* dtNodePool::getNode(NavPolyRef id)
 {
+    uint32_t* slot = directSlot(id);
+    if (slot != nullptr && (*slot >> 16) == m_stamp)
+    {
+        dtNode* node = &m_nodes[*slot & 0xffffu];
+        if (node->id == id)
+            return node;
+        slot = nullptr; // a polygon of a replaced tile holds the slot: this one goes in the hash
+    }
     const uint32_t bucket = NavHashRef(id) & uint32_t(m_hashSize - 1);
-    for (uint16_t i = m_first[bucket]; i != kNavNullNodeIndex; i = m_next[i])
-        if (m_nodes[i].id == id)
-            return &m_nodes[i];
+    if (slot == nullptr)
+        for (uint16_t i = m_first[bucket]; i != kNavNullNodeIndex; i = m_next[i])
+            if (m_nodes[i].id == id)
+                return &m_nodes[i];
     if (m_nodeCount >= m_maxNodes)
         return nullptr;
     const uint16_t i = uint16_t(m_nodeCount++);
@@ -73,8 +131,15 @@ dtNode* dtNodePool::getNode(NavPolyRef id)
     node->id = id;
     node->heuristic = 0;
     node->heapIndex = 0;
-    m_next[i] = m_first[bucket];
-    m_first[bucket] = i;
+    if (slot != nullptr)
+    {
+        *slot = (m_stamp << 16) | i;
+    }
+    else
+    {
+        m_next[i] = m_first[bucket];
+        m_first[bucket] = i;
+    }
     return node;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
-// Search nodes of the navigation queries: a fixed pool found by hashing the polygon reference and
-// a binary min-heap of open nodes ordered by total cost.
+// Search nodes of the navigation queries: a fixed pool found by hashing the polygon reference (or,
+// for ground polygons of a mesh small enough, through a table indexed by tile slot and polygon
+// index) and a binary min-heap of open nodes ordered by total cost.
 
 #include "Runtime/NavMesh/NavMeshTypes.h"
 
@@ -39,6 +40,18 @@ public:
 
     bool valid() const { return m_nodes != nullptr && m_first != nullptr && m_next != nullptr; }
     void clear();
+    // Finds the nodes of ground polygons in tile slots below tileSlots with indices below
+    // polysPerTile through a table instead of the hash (other references still use the hash).
+    // A changed layout clears the pool; no table when it would exceed kMaxDirectEntries.
+    void setDirectIndex(int tileSlots, int polysPerTile);
+    static constexpr uint32_t kMaxDirectEntries = 1u << 18;
+    // A hint only: starts loading the node of a polygon the table holds.
+    void prefetchNode(NavPolyRef id) const
+    {
+        if (const uint32_t* slot = directSlot(id))
+            if ((*slot >> 16) == m_stamp)
+                __builtin_prefetch(&m_nodes[*slot & 0xffffu]);
+    }
     dtNode* getNode(NavPolyRef id);
     dtNode* findNode(NavPolyRef id);
     // 1 + index of a node (0 for null), as parents are stored.
@@ -48,12 +61,30 @@ public:
     int getMaxNodes() const { return m_maxNodes; }
 
 private:
+    uint32_t* directSlot(NavPolyRef id) const
+    {
+        if (m_directTiles == 0 || NavRefKind(id) != kNavPolyKindGround)
+            return nullptr;
+        const uint32_t tile = NavRefTile(id);
+        const uint32_t index = NavRefIndex(id);
+        if (tile >= m_directTiles || index >= (1u << m_directShift))
+            return nullptr;
+        return &m_direct[(tile << m_directShift) | index];
+    }
+
     dtNode* m_nodes;
     uint16_t* m_first;
     uint16_t* m_next;
     int m_maxNodes;
     int m_hashSize;
     int m_nodeCount;
+    // Direct table: entry = (stamp << 16) | node index; an entry whose stamp is not the current one
+    // is empty, so clearing only moves the stamp on.
+    uint32_t* m_direct = nullptr;
+    uint32_t m_directCapacity = 0;
+    uint32_t m_directTiles = 0;
+    uint32_t m_directShift = 0;
+    uint32_t m_stamp = 0;
 };
 
 class dtNodeQueue

@@ -366,6 +366,7 @@ NavStatus dtNavMeshQuery::initSlicedFindPath(NavPolyRef startRef, NavPolyRef end
         m_query.status = kNavSuccess;
         return kNavSuccess;
     }
+    m_nodePool->setDirectIndex(m_nav->getMaxTiles(), m_nav->getMaxTilePolys());
     m_nodePool->clear();
     m_openList->clear();
 
@@ -434,6 +435,13 @@ NavStatus dtNavMeshQuery::updateSlicedFindPath(int maxIter, int* doneIters)
         const float bestCost = bestPoly != nullptr ? filter->getAreaCost(bestPoly->area) : getCost(bestRef, filter);
         const NavLink* firstLink = bestPoly != nullptr ? m_nav->getLink(bestTile->polyLinks[NavRefIndex(bestRef)])
                                                        : m_nav->getFirstLink(bestRef);
+        // Start loading the neighbours' polygons and nodes before the first of them is looked at:
+        // the polygons of a search lie all over the mesh and its nodes all over the pool.
+        for (const NavLink* link = firstLink; link; link = m_nav->getNextLink(link))
+        {
+            m_nav->prefetchPoly(link->ref);
+            m_nodePool->prefetchNode(link->ref);
+        }
         for (const NavLink* link = firstLink; link; link = m_nav->getNextLink(link))
         {
             const NavPolyRef neighbourRef = link->ref;

@@ -1090,6 +1090,15 @@ bool WriteSampleDataFolder(const std::string& folder, const SampleDataOptions& o
             navigationAssets.driverScript = StoredReference<ClassID_MonoScript>{1, kNavigationScriptID};
             // A script behaviour without fields of its own: a type of its own.
             navigationAssets.driverScriptTypeKey = -9;
+            navigationAssets.cubeMesh = StoredReference<ClassID_Mesh>{2, BuiltinResourceIDs::kCubeMesh};
+            navigationAssets.agentMaterial = StoredReference<ClassID_Material>{1, kMaterialID};
+            navigationAssets.wallMaterial = StoredReference<ClassID_Material>{1, kLitMaterialID};
+            navigationAssets.obstacleMaterial = StoredReference<ClassID_Material>{1, kShadowCubeMaterialID};
+            // The yard's picture: bottom middle of the screen, between the lower demos.
+            navigationAssets.viewX = 0.385f;
+            navigationAssets.viewY = 0.0f;
+            navigationAssets.viewWidth = 0.23f;
+            navigationAssets.viewHeight = 0.23f * 1024.0f / 768.0f / 2.0f;
             WriteNavigationDemo(writer, localID, navigationAssets);
         }
 

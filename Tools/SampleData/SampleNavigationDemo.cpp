@@ -6,6 +6,7 @@
 #include "Tools/NavMeshData/NavMeshDataRecord.h"
 #include "Tools/NavMeshData/NavMeshMapBuilder.h"
 #include "Tools/SampleData/NavigationRecords.h"
+#include "Tools/SampleData/RenderRecords.h"
 
 using namespace SceneRecords;
 
@@ -49,6 +50,35 @@ void WriteObject(SerializedFileWriter& writer, NavObject& o)
     writer.AddObject(o.objectID, int16_t(ClassID_GameObject), o.object, ClassID_GameObject);
     writer.AddObject(o.transformID, int16_t(ClassID_Transform), o.transform, ClassID_Transform);
 }
+
+// A cube drawn with the given material, as a child of parent (its own scale, so the navigation
+// components on the parent keep their sizes), or on its own when parent is null.
+void WriteCube(SerializedFileWriter& writer, int64_t& localID, const char* name, NavObject* parent, Vector3Record position,
+               Vector3Record scale, const NavigationDemoAssets& assets, StoredReference<ClassID_Material> material)
+{
+    NavObject cube = MakeObject(localID, name, position);
+    const int64_t filterID = localID++;
+    const int64_t rendererID = localID++;
+    cube.object.components.push_back(ComponentEntry{ClassID_MeshFilter, {0, filterID}});
+    cube.object.components.push_back(ComponentEntry{ClassID_MeshRenderer, {0, rendererID}});
+    cube.transform.scale = scale;
+    if (parent != nullptr)
+    {
+        cube.transform.father.pathID = parent->transformID;
+        parent->transform.children.push_back(StoredReference<ClassID_Transform>{0, cube.transformID});
+    }
+    WriteObject(writer, cube);
+    MeshFilterRecord filter;
+    filter.gameObject.pathID = cube.objectID;
+    filter.mesh = assets.cubeMesh;
+    writer.AddObject(filterID, int16_t(ClassID_MeshFilter), filter, ClassID_MeshFilter);
+    MeshRendererRecord renderer;
+    renderer.gameObject.pathID = cube.objectID;
+    renderer.castShadows = 0;
+    renderer.receiveShadows = false;
+    renderer.materials.push_back(material);
+    writer.AddObject(rendererID, int16_t(ClassID_MeshRenderer), renderer, ClassID_MeshRenderer);
+}
 } // namespace
 
 void WriteNavigationDemo(SerializedFileWriter& writer, int64_t& localID, const NavigationDemoAssets& assets)
@@ -79,6 +109,9 @@ void WriteNavigationDemo(SerializedFileWriter& writer, int64_t& localID, const N
         NavObject agent = MakeObject(localID, kAgents[i], kAgentPlaces[i]);
         const int64_t agentID = localID++;
         agent.object.components.push_back(ComponentEntry{ClassID_NavMeshAgent, {0, agentID}});
+        // The body: a small cube standing on the agent's place (the agent's transform is at its feet).
+        WriteCube(writer, localID, "NavAgentBody", &agent, Vector3Record{0, 0.35f, 0}, Vector3Record{0.7f, 0.7f, 0.7f}, assets,
+                  assets.agentMaterial);
         WriteObject(writer, agent);
         NavMeshAgentRecord record;
         record.gameObject.pathID = agent.objectID;
@@ -106,7 +139,31 @@ void WriteNavigationDemo(SerializedFileWriter& writer, int64_t& localID, const N
     NavObject obstacle = MakeObject(localID, "NavObstacle", Vector3Record{14.0f, kY, 2.0f});
     const int64_t obstacleID = localID++;
     obstacle.object.components.push_back(ComponentEntry{ClassID_NavMeshObstacle, {0, obstacleID}});
+    WriteCube(writer, localID, "NavObstacleBody", &obstacle, Vector3Record{0, 0, 0}, Vector3Record{2, 2, 2}, assets,
+              assets.obstacleMaterial);
     WriteObject(writer, obstacle);
+
+    // The wall on row 4 (columns 2-15), drawn only: the navigation data already leaves it out.
+    WriteCube(writer, localID, "NavWall", nullptr, Vector3Record{9.0f, kY + 0.5f, 4.5f}, Vector3Record{14, 1, 1}, assets,
+              assets.wallMaterial);
+
+    // The yard's camera, above it looking straight down (screen up is +z), drawn after the main one
+    // into its own rectangle: 16 x 8 m with a little margin.
+    NavObject eye = MakeObject(localID, "NavYardCamera", Vector3Record{8.0f, kY + 10.0f, 4.0f});
+    eye.transform.rotation = QuaternionRecord{0.7071068f, 0, 0, 0.7071068f};
+    const int64_t cameraID = localID++;
+    eye.object.components.push_back(ComponentEntry{ClassID_Camera, {0, cameraID}});
+    WriteObject(writer, eye);
+    CameraRecord camera;
+    camera.gameObject.pathID = eye.objectID;
+    camera.background = ColorRecord{0.22f, 0.27f, 0.22f, 1.0f};
+    camera.viewport = RectRecord{assets.viewX, assets.viewY, assets.viewWidth, assets.viewHeight};
+    camera.nearClip = 1.0f;
+    camera.farClip = 20.0f;
+    camera.orthographic = true;
+    camera.orthographicSize = 4.5f;
+    camera.depth = 1.0f;
+    writer.AddObject(cameraID, int16_t(ClassID_Camera), camera, ClassID_Camera);
     NavMeshObstacleRecord obstacleRecord;
     obstacleRecord.gameObject.pathID = obstacle.objectID;
     obstacleRecord.extents = Vector3Record{1.0f, 1.0f, 1.0f};

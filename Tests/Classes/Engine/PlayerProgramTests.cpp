@@ -226,6 +226,32 @@ TEST_F(PlayerProgram, SampleNavigationAgentsWalkRoundTheCarvedBox)
     EXPECT_EQ(outcome.output.find("the box stands at x 7.0 and carves: 2 tiles, 114 polygons"), std::string::npos) << outcome.output;
     EXPECT_NE(outcome.output.find("the box stands at x 7.0 and carves: 2 tiles, "), std::string::npos) << outcome.output;
     EXPECT_NE(outcome.output.find("; no agent inside the box"), std::string::npos) << outcome.output;
+
+    // The yard's own camera draws it at the bottom middle of the screen: its ground colour (56, 69, 56)
+    // with the four agents' orange cubes (230, 89, 26) on it.
+    std::ifstream in(root + "/Screenshot.png", std::ios::binary);
+    ASSERT_TRUE(in.good());
+    const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    PixelImage picture;
+    ASSERT_TRUE(DecodeImageFromMemory(bytes.data(), bytes.size(), kTexFormatRGBA32, kTexFormatRGBA32, picture));
+    auto near = [](const uint8_t* p, int r, int g, int b) {
+        return std::abs(p[0] - r) <= 2 && std::abs(p[1] - g) <= 2 && std::abs(p[2] - b) <= 2;
+    };
+    int ground = 0, agents = 0;
+    for (int y = 0; y < picture.height / 5; ++y)
+        for (int x = picture.width * 3 / 8; x < picture.width * 5 / 8; ++x)
+        {
+            const uint8_t* p = picture.GetRow(y) + size_t(x) * 4;
+            if (near(p, 56, 69, 56))
+                ++ground;
+            else if (near(p, 230, 89, 26))
+                ++agents;
+        }
+    const int yardPixels = picture.width * 23 / 100 * (picture.width * 23 / 200);
+    EXPECT_GT(ground, yardPixels / 2);
+    // Each cube is 0.7 m across in a picture 18 m wide.
+    const int cubePixels = int(0.7f / 18.0f * 0.23f * float(picture.width) * (0.7f / 18.0f * 0.23f * float(picture.width)));
+    EXPECT_GT(agents, 4 * cubePixels / 2) << ground;
 }
 
 // The sample script asks for a screenshot on its tenth frame: the headless run leaves

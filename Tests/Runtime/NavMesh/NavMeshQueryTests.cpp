@@ -1,4 +1,5 @@
 #include "Tests/Runtime/NavMesh/NavMeshTestSupport.h"
+#include "Runtime/NavMesh/NavMeshNode.h"
 
 #include <gtest/gtest.h>
 
@@ -242,6 +243,62 @@ TEST(NavMeshQuery, SearchEdgeCases)
     ASSERT_TRUE(NavStatusInProgress(two.query.initSlicedFindPath(ls, re, p0, p1, &two.filter)));
     ASSERT_EQ(kNavSuccess, two.mesh.removeTile(two.tileRefs[1], nullptr, nullptr));
     EXPECT_EQ(kNavFailure, two.query.updateSlicedFindPath(100, nullptr));
+}
+
+// Ground polygons inside the direct table, references outside it (another kind, a tile slot or
+// index beyond it) and a polygon of a replaced tile (same slot, new salt) each get their own node,
+// stay findable until the pool is cleared, and clearing often enough to wrap the stamps loses nothing.
+TEST(NavMeshNodePool, DirectTableAndHashKeepEveryReferenceApart)
+{
+    const NavPolyRef refs[] = {
+        EncodeNavPolyRef(1, 0, kNavPolyKindGround, 0), EncodeNavPolyRef(1, 3, kNavPolyKindGround, 7),
+        EncodeNavPolyRef(2, 3, kNavPolyKindGround, 7), // the tile in slot 3 replaced
+        EncodeNavPolyRef(1, 3, kNavPolyKindOffMeshConnection, 7), EncodeNavPolyRef(1, 4, kNavPolyKindGround, 0),
+        EncodeNavPolyRef(1, 0, kNavPolyKindGround, 8)};
+    for (const bool table : {true, false})
+    {
+        SCOPED_TRACE(table ? "table" : "hash only");
+        dtNodePool pool(64, 16);
+        pool.setDirectIndex(table ? 4 : 1 << 12, table ? 8 : 1 << 12);
+        for (int round = 0; round < 70000; ++round)
+        {
+            pool.clear();
+            const bool check = round < 2 || round > 65530;
+            if (!check && round % 97 != 0)
+                continue;
+            dtNode* nodes[6];
+            for (int i = 0; i < 6; ++i)
+            {
+                ASSERT_EQ(nullptr, pool.findNode(refs[i])) << round << " " << i;
+                nodes[i] = pool.getNode(refs[i]);
+                ASSERT_NE(nullptr, nodes[i]);
+                nodes[i]->cost = float(i);
+            }
+            for (int i = 0; i < 6; ++i)
+            {
+                ASSERT_EQ(nodes[i], pool.getNode(refs[i]));
+                ASSERT_EQ(nodes[i], pool.findNode(refs[i]));
+                EXPECT_EQ(refs[i], nodes[i]->id);
+                EXPECT_EQ(float(i), nodes[i]->cost);
+            }
+            EXPECT_EQ(6, pool.getNodeCount());
+        }
+    }
+
+    // A change of layout (table, hash only, table again) starts an empty pool each time.
+    dtNodePool pool(64, 16);
+    for (const int slots : {4, 1 << 12, 4})
+    {
+        pool.setDirectIndex(slots, slots == 4 ? 8 : 1 << 12);
+        EXPECT_EQ(0, pool.getNodeCount());
+        for (const NavPolyRef ref : refs)
+        {
+            EXPECT_EQ(nullptr, pool.findNode(ref));
+            dtNode* node = pool.getNode(ref);
+            ASSERT_NE(nullptr, node);
+            EXPECT_EQ(node, pool.findNode(ref));
+        }
+    }
 }
 
 // Vertices out of range (addTile checks counts and indices, not coordinates) make path costs NaN;
