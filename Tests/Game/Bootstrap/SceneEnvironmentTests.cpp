@@ -1,4 +1,4 @@
-// The scene environment over a test asset source: scene data and prefab sets loaded by path from
+// The scene environment (and the spawner's map loads over it) over a test asset source: scene data and prefab sets loaded by path from
 // the resource store, the materials copied from the material set's base materials, what a reload
 // keeps (same row, another variant, another scene) and the loads that find nothing or the wrong type.
 #include "Game/Assets/PathUtil.h"
@@ -8,8 +8,14 @@
 #include "Game/Foundation/Notices.h"
 #include "Game/Loading/AssetMgr.h"
 #include "Game/Module15/TextSetCtrl.h"
+#include "Game/Player/PlayerData.h"
+#include "Game/Scene/HomeSceneManager.h"
 #include "Game/Scene/SceneEnvironment.h"
+#include "Game/Scene/SceneObjectSpawner.h"
 #include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Mesh/Mesh.h"
+#include "Runtime/Physics/PhysicsModule.h"
+#include "Runtime/Renderers/Renderer.h"
 #include "Runtime/ObjectModel/PPtr.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
@@ -39,7 +45,10 @@ namespace
 namespace fs = std::filesystem;
 
 const bool gEnvironmentClassesRegistered = BehaviourTest::AddClassRegistration(&RegisterShaderClasses) &&
-                                           BehaviourTest::AddClassRegistration(&RegisterRenderTextureClass);
+                                           BehaviourTest::AddClassRegistration(&RegisterRenderTextureClass) &&
+                                           BehaviourTest::AddClassRegistration(&RegisterRendererClasses) &&
+                                           BehaviourTest::AddClassRegistration(&RegisterPhysicsClasses) &&
+                                           BehaviourTest::AddClassRegistration(&RegisterMeshClass);
 
 Ref<ZorvoEngine::Shader> GroundShader()
 {
@@ -382,4 +391,52 @@ TEST_F(SceneEnvironmentTest, MissingOrWrongAssetsAreAbsent)
     EXPECT_EQ(environment->GetMaterial(0).Get(), nullptr);
     EXPECT_EQ(environment->GetMaterial(1).Get(), nullptr);
     EXPECT_EQ(environment->GetMaterial(100).Get(), nullptr);
+}
+
+TEST_F(SceneEnvironmentTest, TheSpawnersMapLoadAndSceneSwitch)
+{
+    ServeData(3, 1, Ref<ZorvoEngine::Object>(MakeData("m", 1, 0, 0).Get()));
+    ServeData(3, 2, Ref<ZorvoEngine::Object>(MakeData("s", 1, 0, 0).Get()));
+    for (uint8_t set : {1, 99})
+    {
+        Ref<ScenePrefabSet> prefabSet = MakeSet();
+        prefabSet->mainMesh = System::New<ZorvoEngine::Mesh>();
+        ServeSet(3, set, Ref<ZorvoEngine::Object>(prefabSet.Get()));
+    }
+    Ref<AreaRecordTable> areas = System::New<AreaRecordTable>();
+    for (uint16_t id : {101, 102, 201, 202, 303})
+        areas->Add(id, AreaRecord(id, 1));
+    ConfigTables::BuildHomeSpawnTable(areas->ValuesToArray());
+    LoadBaseMaterials();
+    HomeSceneManager::Release();
+    SceneObjectSpawner::Release();
+    PlayerData::Instance()->SetPosition(ZorvoEngine::Vector3{60, 0, 10});
+    SceneObjectSpawner* spawner = SceneObjectSpawner::Instance();
+    const int unloads = Scenes().unloadUnused;
+
+    Run(spawner->CreateMapLoadRoutine(environment, SceneEnvironment::RowOf(3, 1)));
+    EXPECT_TRUE(spawner->mapLoaded);
+    EXPECT_EQ(environment->GetSceneId(), 0x0103);
+    EXPECT_EQ(spawner->currentArea, 201);
+    EXPECT_EQ(spawner->areas->Count(), 4) << "201's block holds 101, 102, 201, 202";
+    EXPECT_NE(spawner->GetAreaObject(202).Get(), nullptr);
+    EXPECT_EQ(spawner->GetAreaObject(303).Get(), nullptr);
+    EXPECT_EQ(Scenes().unloadUnused, unloads + 1);
+
+    // A switch to another variant without taking the scene: the data of the variant, the special
+    // objects built anew from set 99, the environment's scene id unchanged.
+    Run(spawner->CreateSceneSwitchRoutine(environment, SceneEnvironment::RowOf(3, 2), false));
+    EXPECT_EQ(environment->GetSceneId(), 0x0103);
+    EXPECT_EQ(Loads(SceneEnvironment::DataPath(3, 2)), 1);
+    for (const Ref<ZorvoEngine::GameObject>& special : spawner->GetSpecialObjects())
+    {
+        ASSERT_FALSE(IsDead(special.Get()));
+        EXPECT_FALSE(special->get_activeSelf());
+    }
+    EXPECT_EQ(Scenes().unloadUnused, unloads + 2);
+    spawner->Reset();
+    EXPECT_EQ(spawner->areas->Count(), 0);
+    SceneObjectSpawner::Release();
+    HomeSceneManager::Release();
+    ConfigTables::BuildHomeSpawnTable(System::Array<IdBytesRow>::New(0));
 }
