@@ -24,6 +24,7 @@ ZORVO_DEFINE_CLASS_IN(ActorModelBase, "Assembly-CSharp.dll", "", "ActorModelBase
 ZORVO_DEFINE_CLASS_IN(ActorModel, "Assembly-CSharp.dll", "", "ActorModel")
 {
     ZORVO_METHOD(Update);
+    ZORVO_METHOD(OnDestroy);
 }
 
 // Display data: id ActorId, mark Mark, code Value6, move speed FloatParam, flags A and B, number
@@ -485,6 +486,14 @@ void ActorModel::CreateHeadDisplay(bool active, bool withPlate)
         return;
     headDisplay = HeadDisplayManager::Create(Ref<ZorvoEngine::Component>(this));
     headDisplayHidden = false;
+}
+
+void ActorModel::OnDestroy()
+{
+    // A destroyed model's panel goes back to the manager instead of staying over nothing.
+    if (!IsDead(headDisplay.Get()))
+        HeadDisplayManager::Release(headDisplay);
+    headDisplay = nullptr;
 }
 
 void ActorModel::HideHeadDisplay()

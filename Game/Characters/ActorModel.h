@@ -270,6 +270,7 @@ public:
     // The head display (made at the end of the avatar load while the UI's layer roots exist,
     // released by the reset) and what it asks of the model.
     void CreateHeadDisplay(bool active, bool withPlate);
+    void OnDestroy();
     void HideHeadDisplay();
     void ShowHeadDisplay();
     void ShowBubble(const System::Ref<System::String>& text, int32_t kind, float seconds);

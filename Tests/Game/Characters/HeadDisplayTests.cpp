@@ -1,6 +1,10 @@
 // The head display over the figures: its rows and their stacking, the bubble's looks and timer, the
 // icon, the bar's tweens, the name's colours, titles and sub-titles by the settings, following the
-// anchor, the panel pool, and the models, scene units and trigger objects that show through it.
+// anchor, the panel pool, and the models, scene units, trigger objects and battle units that show
+// through it.
+#include "Game/Battle/BattleFlow.h"
+#include "Game/Battle/BattleUnit.h"
+#include "Game/Battle/BattleUnitView.h"
 #include "Game/Characters/ActorModel.h"
 #include "Game/Characters/CharacterModel.h"
 #include "Game/Characters/HeadDisplay.h"
@@ -518,6 +522,11 @@ TEST_F(HeadDisplayTest, ModelsGetAndGiveBackTheirPanels)
     EXPECT_FALSE(Shown(d->bubble));
     EXPECT_EQ(HeadDisplayManager::FreeCount(), 0);
 
+    // A destroyed model gives its panel back.
+    UITest::DestroyNow(other->get_gameObject());
+    EXPECT_EQ(HeadDisplayManager::FreeCount(), 1);
+    EXPECT_FALSE(d->IsAttached());
+
     // A component that is no target gets no panel.
     EXPECT_EQ(HeadDisplayManager::Create(Ref<Component>(canvas->get_transform().Get())), nullptr);
 }
@@ -592,4 +601,51 @@ TEST_F(HeadDisplayTest, TriggerObjectsSetTheIconAndTheBubble)
     trigger->ShowBubble(String::New("Open me"), 1.5f);
     EXPECT_EQ(TextOf(d->bubbleText), "Open me");
     EXPECT_EQ(d->bubbleKind, 126);
+}
+
+TEST_F(HeadDisplayTest, BattleUnitsTweenTheHeadBarAndSpeakTheirActions)
+{
+    Ref<HeadDisplay> d = Attach(model);
+    BattleFlow::Instance()->SetSpeed(2.0f);
+    Ref<BattleUnitView> view = System::New<BattleUnitView>();
+    view->SetModel(model->get_gameObject());
+    view->maxHp = 200;
+    view->hp = 50;
+    EXPECT_EQ(view->GetHeadDisplay(), d);
+
+    // The bar: the HP ratio over 0.8 s, grey or red fill, shown; hidden again.
+    view->ShowHpBar(true);
+    EXPECT_TRUE(Shown(d->barRoot));
+    EXPECT_EQ(d->barFill->get_color(), (Color{153 / 255.0f, 153 / 255.0f, 153 / 255.0f, 1.0f}));
+    Advance(0.85f);
+    EXPECT_FLOAT_EQ(d->GetFill(), 0.25f);
+    view->ShowHpBar(false);
+    EXPECT_EQ(d->barFill->get_color(), (Color{1, 0, 0, 1}));
+    view->HideHpBar();
+    EXPECT_FALSE(Shown(d->barRoot));
+    view->hp = 100;
+    view->RefreshHpBars();
+    Advance(0.85f);
+    EXPECT_FLOAT_EQ(d->GetFill(), 0.5f);
+
+    // Bubbles: text 63021 is none; others show for speed x 0.5 seconds in kind 196.
+    ConfigTables::GetTextTable()->Add(5001, String::New("Sweeping strike"));
+    view->ShowBubble(BattleUnitView::kNoBubbleText);
+    EXPECT_FALSE(Shown(d->bubble));
+    view->ShowBubble(5001);
+    EXPECT_EQ(TextOf(d->bubbleText), "Sweeping strike");
+    EXPECT_EQ(d->bubbleKind, 196);
+    Advance(1.05f);
+    EXPECT_TRUE(Shown(d->bubble));
+    Advance(0.1f);
+    EXPECT_FALSE(Shown(d->bubble));
+
+    // A plain model without a character model: nothing, no error.
+    Ref<GameObject> plain = System::New<GameObject>(String::New("Plain"));
+    objects.push_back(plain);
+    view->SetModel(plain);
+    view->ShowHpBar(false);
+    view->ShowBubble(5001);
+    EXPECT_EQ(view->GetHeadDisplay(), nullptr);
+    BattleFlow::Instance()->ResetForTests();
 }
