@@ -276,7 +276,7 @@ public:
     void ShowBubble(const System::Ref<System::String>& text, int32_t kind, float seconds);
     void ShowBubbleText(int32_t textId, int32_t kind, float seconds);
     System::Ref<ZorvoEngine::GameObject> GetHeadAnchor() override;
-    System::Ref<ZorvoEngine::GameObject> GetHeadTargetObject() override { return get_gameObject(); }
+    System::Ref<ZorvoEngine::GameObject> GetHeadTargetObject() override { return CachedGameObject(); }
     System::Ref<ZorvoEngine::Component> GetHeadOwner() override { return System::Ref<ZorvoEngine::Component>(this); }
     int32_t GetHeadSide() override { return headSide; }
     bool IsHeadHostile(int32_t type) override { return HostileTest() && HostileTest()(*this, type); }

@@ -319,7 +319,7 @@ void HeadDisplay::FollowTarget()
     Ref<GameObject> targetObject = t->GetHeadTargetObject();
     if (IsDead(targetObject.Get()) || !targetObject->get_activeInHierarchy())
         return;
-    CachedGameObject()->SetActive(true);
+    // (The panel is already active here: it is active in the hierarchy.)
     Ref<GameObject> anchor = t->GetHeadAnchor();
     Ref<ZorvoEngine::Camera> camera = ZorvoEngine::Camera::get_main();
     if (IsDead(anchor.Get()) || IsDead(camera.Get()))
