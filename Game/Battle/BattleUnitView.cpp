@@ -4,6 +4,11 @@
 #include "Game/Battle/BattleScene.h"
 #include "Game/Battle/BattleUnit.h"
 #include "Game/Behaviour/GameBehaviour.h"
+#include "Game/Characters/ActorModel.h"
+#include "Game/Characters/HeadDisplay.h"
+#include "Game/Text/GameText.h"
+#include "ScriptingAPI/Bindings/RectTransformBindings.h"
+#include "ScriptingAPI/UI/Image.h"
 #include "Game/Data/ConfigTables.h"
 #include "Game/MainScreen/Win11View.h"
 #include "Game/Scene/EffectManager.h"
@@ -149,13 +154,57 @@ void BattleUnitView::SetModelPose(int32_t pose)
 
 void BattleUnitView::RefreshHpBars()
 {
-    Win11View* window = Win11View::Find();
-    if (!window)
-        return;
     const float ratio = GetHpRatio();
-    if (side == 0)
-        window->SetPanelHp(index, ratio);
-    window->TweenTargetHp(index, name, ratio);
+    if (Win11View* window = Win11View::Find())
+    {
+        if (side == 0)
+            window->SetPanelHp(index, ratio);
+        window->TweenTargetHp(index, name, ratio);
+    }
+    if (System::Ref<HeadDisplay> head = GetHeadDisplay())
+        head->AnimateBar(ratio, 1.0f);
+}
+
+System::Ref<ActorModel> BattleUnitView::GetActor() const
+{
+    if (!HasLiveModel())
+        return nullptr;
+    System::Ref<ActorModel> actor = m_Model->GetComponent<ActorModel>();
+    return Game::IsDead(actor.Get()) ? nullptr : actor;
+}
+
+System::Ref<HeadDisplay> BattleUnitView::GetHeadDisplay() const
+{
+    System::Ref<ActorModel> actor = GetActor();
+    return actor && !Game::IsDead(actor->headDisplay.Get()) ? actor->headDisplay : nullptr;
+}
+
+void BattleUnitView::ShowHpBar(bool grey)
+{
+    System::Ref<HeadDisplay> head = GetHeadDisplay();
+    if (!head)
+        return;
+    head->AnimateBar(GetHpRatio(), 1.0f);
+    if (!Game::IsDead(head->barFill.Get()))
+        head->barFill->set_color(grey ? ZorvoEngine::Color{153 / 255.0f, 153 / 255.0f, 153 / 255.0f, 1.0f}
+                                      : ZorvoEngine::Color{1, 0, 0, 1});
+    if (!Game::IsDead(head->barRoot.Get()))
+        head->barRoot->get_gameObject()->SetActive(true);
+}
+
+void BattleUnitView::HideHpBar()
+{
+    System::Ref<HeadDisplay> head = GetHeadDisplay();
+    if (head && !Game::IsDead(head->barRoot.Get()) && head->barRoot->get_gameObject()->get_activeSelf())
+        head->barRoot->get_gameObject()->SetActive(false);
+}
+
+void BattleUnitView::ShowBubble(int32_t textId)
+{
+    if (textId == kNoBubbleText)
+        return;
+    if (System::Ref<ActorModel> actor = GetActor())
+        actor->ShowBubble(GameText::GetText(textId), kBubbleKind, BattleFlow::Instance()->GetSpeed() * 0.5f);
 }
 
 void BattleUnitView::RefreshEnergyBar()

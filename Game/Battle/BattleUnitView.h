@@ -25,6 +25,8 @@ class Tween;
 
 namespace Game
 {
+class ActorModel;
+class HeadDisplay;
 // The animation work on a unit's model that the character models do: animation states (1 and 2
 // the standing poses, 4 and 5 moving, 7 the hit reaction), pose values, and the arrival and death
 // animations, which call back when they end. The models install it once their animators are
@@ -119,6 +121,16 @@ public:
     // The battle window's panel of an own unit gets the hit-point ratio, the inspected-unit frame
     // gets (serial, name, ratio).
     void RefreshHpBars();
+    // The unit's character model and its head display (null when the model has none).
+    System::Ref<ActorModel> GetActor() const;
+    System::Ref<HeadDisplay> GetHeadDisplay() const;
+    // The head bar at the HP ratio, its fill grey or red, shown; hidden.
+    void ShowHpBar(bool grey);
+    void HideHpBar();
+    // The action text's speech bubble (kind 196) for speed x 0.5 seconds; 63021 shows none.
+    static constexpr int32_t kNoBubbleText = 63021;
+    static constexpr int32_t kBubbleKind = 196;
+    void ShowBubble(int32_t textId);
     // Own units only: the panel's energy ratio.
     void RefreshEnergyBar();
     void SetHpAndRefresh(uint32_t value)

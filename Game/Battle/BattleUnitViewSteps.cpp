@@ -293,6 +293,7 @@ float BattleUnitView::StepComboApproach(const sFightInfo& info)
         window->HidePanels();
     Spotlight(*this, p1);
     Notice(*this, p1, 1);
+    ShowBubble(static_cast<int32_t>(ActionRow::TextId(p1.row)));
     if (Win11View* window = Window())
         window->ShowCaption(GameText::GetText(kComboCaptionText));
     if (ApproachMode(p1) == 0 || TargetsItself(p1))
@@ -313,6 +314,7 @@ float BattleUnitView::StepActorApproach(const sFightInfo& info)
         shift = ApproachMode(p0) == ApproachMode(info.parts[1]) ? 0 : 2;
     }
     Notice(*this, p0, 1);
+    ShowBubble(static_cast<int32_t>(ActionRow::TextId(p0.row)));
     MoveGuards(info);
     if (ApproachMode(p0) == 0 || TargetsItself(p0))
     {
@@ -385,6 +387,7 @@ float BattleUnitView::StepComboReturn(const sFightInfo& info)
 float BattleUnitView::StepReactionStrike(const sFightInfo& info)
 {
     const FightPart& p2 = info.parts[2];
+    ShowBubble(static_cast<int32_t>(ActionRow::TextId(p2.row)));
     RefreshEnergyBar();
     Notice(*this, p2, 1);
     DirectHits(p2);

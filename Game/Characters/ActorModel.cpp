@@ -24,6 +24,7 @@ ZORVO_DEFINE_CLASS_IN(ActorModelBase, "Assembly-CSharp.dll", "", "ActorModelBase
 ZORVO_DEFINE_CLASS_IN(ActorModel, "Assembly-CSharp.dll", "", "ActorModel")
 {
     ZORVO_METHOD(Update);
+    ZORVO_METHOD(OnDestroy);
 }
 
 // Display data: id ActorId, mark Mark, code Value6, move speed FloatParam, flags A and B, number
@@ -154,6 +155,8 @@ void ActorModel::SetDisplayInfo(const Ref<EffectDisplayInfo>& info)
 void ActorModel::SetVisible(bool show)
 {
     CachedGameObject()->SetActive(show);
+    if (!IsDead(headDisplay.Get()))
+        headDisplay->CachedGameObject()->SetActive(show && !headDisplayHidden);
     if (show && !IsDead(avatar.Get()))
         avatar->RefreshAnimation(false);
 }
@@ -429,6 +432,7 @@ Ref<System::IEnumerator> ActorModel::LoadAvatar(bool active, bool withPlate)
     if (IsDead(self.Get()) || !displayInfo)
         co_return;
     avatarLoaded = true;
+    CreateHeadDisplay(active, withPlate);
     displayId = displayInfo->ActorId;
 }
 
@@ -456,12 +460,82 @@ void ActorModel::SetName(const Ref<System::String>& text)
 {
     if (displayInfo)
         displayInfo->Name = GameText::StripPadding(text);
+    if (!IsDead(headDisplay.Get()))
+        headDisplay->UpdateName(true);
 }
 
 void ActorModel::SetSubtitle(const Ref<System::String>& text)
 {
     if (displayInfo)
         displayInfo->Title = GameText::StripPadding(text);
+    if (!IsDead(headDisplay.Get()))
+        headDisplay->UpdateSubtitle(true);
+}
+
+std::function<bool(ActorModel&, int32_t)>& ActorModel::HostileTest()
+{
+    static std::function<bool(ActorModel&, int32_t)> test;
+    return test;
+}
+
+void ActorModel::CreateHeadDisplay(bool active, bool withPlate)
+{
+    (void)active;
+    (void)withPlate;
+    if (!IsDead(headDisplay.Get()) || !HeadDisplay::Layers())
+        return;
+    headDisplay = HeadDisplayManager::Create(Ref<ZorvoEngine::Component>(this));
+    headDisplayHidden = false;
+}
+
+void ActorModel::OnDestroy()
+{
+    // A destroyed model's panel goes back to the manager instead of staying over nothing.
+    if (!IsDead(headDisplay.Get()))
+        HeadDisplayManager::Release(headDisplay);
+    headDisplay = nullptr;
+}
+
+void ActorModel::HideHeadDisplay()
+{
+    if (IsDead(headDisplay.Get()))
+        return;
+    headDisplayHidden = true;
+    headDisplay->CachedGameObject()->SetActive(false);
+}
+
+void ActorModel::ShowHeadDisplay()
+{
+    if (IsDead(headDisplay.Get()))
+        return;
+    headDisplayHidden = false;
+    headDisplay->CachedGameObject()->SetActive(true);
+}
+
+void ActorModel::ShowBubble(const Ref<System::String>& text, int32_t kind, float seconds)
+{
+    if (!IsDead(headDisplay.Get()))
+        headDisplay->ShowBubble(kind, text, seconds);
+}
+
+void ActorModel::ShowBubbleText(int32_t textId, int32_t kind, float seconds)
+{
+    ShowBubble(GameText::GetText(textId), kind, seconds);
+}
+
+Ref<ZorvoEngine::GameObject> ActorModel::GetHeadAnchor()
+{
+    return IsDead(headAnchor.Get()) ? GetHeadDisplayTarget() : headAnchor;
+}
+
+Ref<System::String> ActorModel::GetHeadName()
+{
+    return displayInfo ? displayInfo->Name : nullptr;
+}
+
+Ref<System::String> ActorModel::GetHeadSubtitle()
+{
+    return displayInfo ? displayInfo->Title : nullptr;
 }
 
 void ActorModel::SetDisplayValue(int32_t value)
@@ -528,6 +602,10 @@ void ActorModel::ResetForPool()
     if (!IsDead(attachmentB.Get()))
         ZorvoEngine::ObjectAPI::Destroy(Ref<ZorvoEngine::Object>(attachmentB.Get()));
     attachmentB = nullptr;
+    if (!IsDead(headDisplay.Get()))
+        HeadDisplayManager::Release(headDisplay);
+    headDisplay = nullptr;
+    headDisplayHidden = false;
     if (!IsDead(avatar.Get()))
         avatar->Unload();
     avatarLoaded = false;
@@ -651,6 +729,9 @@ void ActorModel::UpdateFollow()
 void ActorModel::Update()
 {
     UpdateMovement();
+    // The head display follows the model once its movement is done.
+    if (!IsDead(headDisplay.Get()) && !headDisplayPaused)
+        headDisplay->FollowTarget();
     UpdateFollow();
 }
 } // namespace Game

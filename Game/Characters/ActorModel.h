@@ -7,6 +7,7 @@
 #include "Game/Behaviour/CoroutineMgr.h"
 #include "Game/Behaviour/PrefabPool.h"
 #include "Game/Characters/ActorAvatar.h"
+#include "Game/Characters/HeadDisplay.h"
 #include "ScriptingAPI/Bindings/CharacterControllerBindings.h"
 #include "ScriptingAPI/Math/MathTypes.h"
 
@@ -124,7 +125,7 @@ public:
     uint8_t GetInfoFlagD() const;
 };
 
-class ActorModel final : public ActorModelBase, public IPoolable
+class ActorModel final : public ActorModelBase, public IPoolable, public IHeadDisplayTarget
 {
     ZORVO_CLASS(ActorModel, ActorModelBase)
 
@@ -265,6 +266,27 @@ public:
     void SetBattleCode(int32_t value) { battleCode = value; }
     int32_t GetValueB() const { return valueB; }
     void SetValueB(int32_t value) { valueB = value; }
+
+    // The head display (made at the end of the avatar load while the UI's layer roots exist,
+    // released by the reset) and what it asks of the model.
+    void CreateHeadDisplay(bool active, bool withPlate);
+    void OnDestroy();
+    void HideHeadDisplay();
+    void ShowHeadDisplay();
+    void ShowBubble(const System::Ref<System::String>& text, int32_t kind, float seconds);
+    void ShowBubbleText(int32_t textId, int32_t kind, float seconds);
+    System::Ref<ZorvoEngine::GameObject> GetHeadAnchor() override;
+    System::Ref<ZorvoEngine::GameObject> GetHeadTargetObject() override { return CachedGameObject(); }
+    System::Ref<ZorvoEngine::Component> GetHeadOwner() override { return System::Ref<ZorvoEngine::Component>(this); }
+    int32_t GetHeadSide() override { return headSide; }
+    bool IsHeadHostile(int32_t type) override { return HostileTest() && HostileTest()(*this, type); }
+    System::Ref<System::String> GetHeadName() override;
+    System::Ref<System::String> GetHeadSubtitle() override;
+    // The hostility test of the name colour (none installed: nobody is hostile).
+    static std::function<bool(ActorModel&, int32_t type)>& HostileTest();
+    System::Ref<HeadDisplay> headDisplay;
+    bool headDisplayHidden = false;
+    int32_t headSide = 0;
 
     static constexpr const char* kHeadAnchorName = "HeadAnchor";
     bool headDisplayPaused = false;

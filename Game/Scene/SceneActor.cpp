@@ -545,6 +545,9 @@ void SceneActor::SetLayerKind(uint8_t objectKind) { RecordCall("SceneActor", "Se
 void SceneActor::SetFacing(float degrees) { RecordCall("SceneActor", "SetFacing", degrees); }
 void SceneActor::ShowBubble(const System::Ref<System::String>& text, int32_t kind, float duration)
 {
+    // Traced for the event scripts' and effects' callers, then shown by the model's head display.
     RecordCall("SceneActor", "ShowBubble", text, kind, duration);
+    if (HasModel())
+        model->ShowBubble(text, kind, duration);
 }
 } // namespace Game

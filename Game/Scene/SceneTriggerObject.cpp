@@ -127,14 +127,14 @@ void SceneTriggerObject::PlayAnimation(int32_t value)
 
 void SceneTriggerObject::SetHeadIcon(int32_t icon)
 {
-    if (!IsDead(model.Get()))
-        RecordCall("SceneTriggerObject", "SetHeadIcon", static_cast<int32_t>(row.id), icon);
+    if (!IsDead(model.Get()) && !IsDead(model->headDisplay.Get()))
+        model->headDisplay->SetIcon(true, false, icon);
 }
 
 void SceneTriggerObject::ShowBubble(const Ref<String>& text, float seconds)
 {
     if (!IsDead(model.Get()))
-        RecordCall("SceneTriggerObject", "ShowBubble", static_cast<int32_t>(row.id), text, 126, seconds);
+        model->ShowBubble(text, kBubbleKind, seconds);
 }
 
 void SceneTriggerObject::OnDespawn()

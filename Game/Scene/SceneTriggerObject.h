@@ -55,8 +55,8 @@ public:
     void SetVisible(bool visible);
     // The state value on the model's animator (nothing without a live one).
     void PlayAnimation(int32_t value);
-    // The head display's icon and speech bubble (kind 126) of the model; the head display records
-    // them until it is built.
+    // The head display's icon (relayout, not hidden) and the model's speech bubble (kind 126).
+    static constexpr int32_t kBubbleKind = 126;
     void SetHeadIcon(int32_t icon);
     void ShowBubble(const System::Ref<System::String>& text, float seconds);
     // Handed out by the model pool: nothing. Taken back: the interaction component and then this

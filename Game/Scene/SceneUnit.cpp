@@ -3,6 +3,8 @@
 #include "Game/Chat/ChatCtrl.h"
 #include "Game/Characters/ActorModel.h"
 #include "Game/Characters/ActorAvatar.h"
+#include "Game/Characters/HeadDisplay.h"
+#include "Game/Text/GameSprites.h"
 #include "Game/Data/ConfigTables.h"
 #include "Game/Data/Rows/RoleRows.h"
 #include "Game/Foundation/ReplyArgs.h"
@@ -234,7 +236,47 @@ void SceneUnit::SetName(const Ref<String>& text)
         model->SetName(text);
 }
 
-void SceneUnit::SetProgressValue(int32_t value) { progressValue = value; }
+void SceneUnit::SetProgressValue(int32_t value)
+{
+    progressValue = value;
+    UpdateBar();
+}
+
+Ref<HeadDisplay> SceneUnit::Head() const
+{
+    return HasModel() && !IsDead(model->headDisplay.Get()) ? model->headDisplay : nullptr;
+}
+
+void SceneUnit::UpdateBar()
+{
+    Ref<HeadDisplay> head = Head();
+    if (!head)
+        return;
+    const float fill = progressMax == 0 ? 0.0f : static_cast<float>(progressValue) / static_cast<float>(progressMax);
+    head->SetBarValue(true, fill);
+}
+
+void SceneUnit::SetupHeadDisplay()
+{
+    Ref<HeadDisplay> head = Head();
+    if (!head)
+        return;
+    if (Kind() == kKindTalkBattle)
+    {
+        head->SetBarShown(true);
+        UpdateBar();
+    }
+    if (row.titleTextId != 0)
+    {
+        head->SetTitleBackground(String::New(kTitleSprite));
+        head->SetTitle(GameText::GetText(static_cast<int32_t>(row.titleTextId)), true);
+    }
+    if (Kind() == 1)
+        SetMark(true, false, mark);
+    else
+        head->SetKindIcon(Kind(), false);
+    head->ColorName(GameUtil::GetUnitNameColor(Kind()));
+}
 
 Vector3 SceneUnit::GetPosition() { return HasModel() ? model->CachedTransform()->get_position() : position; }
 
@@ -258,13 +300,21 @@ void SceneUnit::SetRotation(int32_t degrees)
         model->SetHeading(degrees);
 }
 
-void SceneUnit::SetMark(bool, bool, uint8_t value) { mark = value; }
+void SceneUnit::SetMark(bool relayout, bool hidden, uint8_t value)
+{
+    mark = value;
+    Ref<HeadDisplay> head = Head();
+    if (!head)
+        return;
+    head->SetIcon(relayout, hidden, value);
+    if (Kind() != 1 && head->GetIcon() == 0)
+        head->SetKindIcon(Kind(), false);
+}
 
 void SceneUnit::ShowBubble(const Ref<String>& text, float seconds)
 {
-    // The bubble belongs to the model's head display, which records it until it is built.
     if (HasModel())
-        RecordCall("SceneUnit", "ShowBubble", Id(), text, kBubbleKind, seconds);
+        model->ShowBubble(text, kBubbleKind, seconds);
 }
 
 void SceneUnit::PlayStandingAction(int32_t unitType)
@@ -412,6 +462,8 @@ void SceneUnit::OnModelLoaded(const Ref<ActorModel>& loaded)
     model->CachedTransform()->set_localScale(Vector3{s, s, s});
     ZorvoEngine::ObjectAPI::set_name(Ref<ZorvoEngine::Object>(model->get_gameObject().Get()), name ? name : String::Empty());
     model->get_gameObject()->set_layer(9);
+    model->CreateHeadAnchor();
+    SetupHeadDisplay();
     model->SetVisible(IsVisibleState());
     if (IsVisibleState())
         SendGreeting();

@@ -20,6 +20,7 @@ class GameObject;
 namespace Game
 {
 class ActorModel;
+class HeadDisplay;
 class EffectDisplayInfo;
 
 class SceneUnit final : public System::Object
@@ -84,7 +85,16 @@ public:
     void MoveTo(float x, float y, float z);
     // With a model and 0 <= degrees <= 360.
     void SetRotation(int32_t degrees);
+    // The mark on the head display (then, for kinds other than 1 without a numbered icon, the kind
+    // icon).
     void SetMark(bool relayout, bool hidden, uint8_t value);
+    // The model's head display (null without model or display).
+    System::Ref<HeadDisplay> Head() const;
+    // The bar shows value / maximum (0 for maximum 0).
+    void UpdateBar();
+    // Bar (battle units), title, mark or kind icon and the kind's name colour.
+    void SetupHeadDisplay();
+    static constexpr const char* kTitleSprite = "head_title_unit";
     // The mark its head display shows: the mark with a model, 0 without.
     uint8_t ShownMark() const { return HasModel() ? mark : 0; }
     // With a model: the speech bubble (kind 126) for the seconds.

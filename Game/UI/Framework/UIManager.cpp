@@ -2,6 +2,7 @@
 
 #include "Game/Behaviour/CoroutineMgr.h"
 #include "Game/Bootstrap/GameEntry.h"
+#include "Game/Characters/HeadDisplay.h"
 #include "Game/Loading/AssetMgr.h"
 #include "Game/Log/GameLog.h"
 #include "Game/Login/RequestWaitCtrl.h"
@@ -116,6 +117,13 @@ void UIManager::Connect()
     GameEntry::SetUiReferenceWidthSource([] { return kReferenceWidth; });
     SetSpriteSource(SpriteSource());
     SetGameUi(GameUi());
+    // Head displays park under the layer roots (none for an index without a root).
+    HeadDisplay::Layers() = [](int32_t index) -> Ref<ZorvoEngine::Transform> {
+        Ref<UIManager> ui = Instance();
+        if (index < 0 || index >= static_cast<int32_t>(ui->m_LayerRoots.size()) || !ui->m_LayerRoots[static_cast<size_t>(index)])
+            return nullptr;
+        return ui->m_LayerRoots[static_cast<size_t>(index)]->get_transform();
+    };
 }
 
 void UIManager::OnDestroy()
@@ -126,6 +134,7 @@ void UIManager::OnDestroy()
     StartupUi::LoadStartupWindows = nullptr;
     StartupUi::LoadSprites = nullptr;
     GameEntry::SetUiReferenceWidthSource(nullptr);
+    HeadDisplay::Layers() = nullptr;
     if (GetSpriteSource() == SpriteSource())
         SetSpriteSource(nullptr);
     if (GetGameUi() == GameUi())
