@@ -6,6 +6,7 @@
 #include "Game/Data/ConfigTables.h"
 #include "Platform/Tween/Tween.h"
 #include "Game/Login/FacebookLoginCtrl.h"
+#include "Platform/Social/SocialClient.h"
 #include "Game/Login/LoginCtrl.h"
 #include "Game/Network/NetManager.h"
 #include "Game/Login/RequestWaitCtrl.h"
@@ -454,7 +455,14 @@ TEST_F(LoginWindowTest, TheSocialButtonsShareOneRectangleSizedByTheLayoutFlag)
     for (const Case c : {Case{true, false}, Case{false, true}})
     {
         SettingsStore::Instance()->loginLayoutFlag = c.compact;
-        FacebookLoginCtrl::Instance()->loggedIn = c.loggedIn;
+        social::Reset();
+        if (c.loggedIn)
+        {
+            social::Initialize("test");
+            social::SetNextLogin({social::Outcome::kSuccess, "fb1", "tok", ""});
+            social::LogInWithReadPermissions({});
+            social::TakeMessages();
+        }
         w->RefreshSocialButtons(true);
         for (const Ref<ZorvoEngine::RectTransform>& r : {w->socialLoginButton, w->socialLogoutButton})
         {
