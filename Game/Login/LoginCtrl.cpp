@@ -6,6 +6,7 @@
 #include "Game/Data/ConfigTables.h"
 #include "Game/Foundation/AccountResets.h"
 #include "Game/Foundation/SoundMgr.h"
+#include "Game/Login/FacebookLoginCtrl.h"
 #include "Game/Loading/AssetPaths.h"
 #include "Game/Loading/AssetSource.h"
 #include "Game/Login/RequestWaitCtrl.h"
@@ -109,7 +110,10 @@ void LoginCtrl::Init()
     NetManager::SetCloseListener([](bool) {
         if (LoginCtrl::HasInstance())
             LoginCtrl::Instance()->SetLoginSent(false);
+        // Every closed connection signs the social client out.
+        FacebookLoginCtrl::Instance()->SocialLogOut();
     });
+    SettingsStore::SetStartSocialBind([] { FacebookLoginCtrl::Instance()->BindFromSettings(); });
     // A client the version list does not accept loses its account fields.
     AssetPaths::SetVersionRefusedHook([] {
         if (LoginCtrl::HasInstance())

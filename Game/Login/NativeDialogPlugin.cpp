@@ -1,6 +1,8 @@
 #include "Game/Login/NativeDialogPlugin.h"
 
+#include "Runtime/Utilities/Log.h"
 #include "ScriptingAPI/Bindings/ApplicationBindings.h"
+#include "ScriptingAPI/Plugins/NativeDialogsPlugin.h"
 
 #include <algorithm>
 
@@ -9,6 +11,22 @@ namespace Game
 NativeDialogPlugin& NativeDialogPlugin::Get()
 {
     static NativeDialogPlugin plugin;
+    // The device's events come in by name.
+    static const bool connected = [] {
+        ZorvoEngine::NativeDialogsPlugin::SetEventSink([](const std::string& name, const std::vector<std::string>& texts) {
+            for (int32_t i = 0; i < kEventCount; ++i)
+                if (name == NativeDialogEventName(static_cast<NativeDialogEvent>(i)))
+                {
+                    NativeDialogArgs args;
+                    args.texts = texts;
+                    plugin.Raise(static_cast<NativeDialogEvent>(i), args);
+                    return;
+                }
+            LogString("NativeDialogPlugin: unknown event " + name);
+        });
+        return true;
+    }();
+    (void)connected;
     return plugin;
 }
 
@@ -52,6 +70,8 @@ void NativeDialogPlugin::SetBadgeNumber(int32_t number)
         return;
     if (badgeHook)
         badgeHook(number);
+    else
+        ZorvoEngine::NativeDialogsPlugin::SetBadgeNumber(number);
 }
 
 void NativeDialogPlugin::RegisterRemoteNotifications(int32_t typeMask)
@@ -60,6 +80,8 @@ void NativeDialogPlugin::RegisterRemoteNotifications(int32_t typeMask)
         return;
     if (registerHook)
         registerHook(typeMask);
+    else
+        ZorvoEngine::NativeDialogsPlugin::RegisterRemoteNotifications(typeMask);
 }
 
 void NativeDialogPlugin::Reset()

@@ -1,8 +1,9 @@
 #pragma once
 // The native-dialog plugin as the game sees it: twenty events that components attach handlers to
 // (one handler per owner and event), the application icon's badge number and the registration for
-// remote notifications. The platform side reports through Raise; the two requests reach it through
-// hooks it installs, and only on the iOS player (platform 8).
+// remote notifications. The device's events arrive by name on the frame after through Raise; the
+// two requests go to the device's plugin (or to hooks a test installs), only on the iOS player
+// (platform 8).
 
 #include <cstdint>
 #include <functional>
@@ -73,7 +74,7 @@ public:
     void SetBadgeNumber(int32_t number);
     void RegisterRemoteNotifications(int32_t typeMask);
 
-    // Installed by the platform side; absent, the requests go nowhere.
+    // Replace the device's badge and registration (tests); absent, the device's plugin serves them.
     std::function<void(int32_t)> badgeHook;
     std::function<void(int32_t)> registerHook;
 

@@ -5,6 +5,7 @@
 #include "Runtime/Utilities/Log.h"
 #include "ScriptingAPI/Bindings/ApplicationBindings.h"
 #include "ScriptingAPI/Core/EngineObject.h"
+#include "ScriptingAPI/Plugins/PhotoAlbumPlugin.h"
 
 #include <filesystem>
 #include <system_error>
@@ -61,12 +62,9 @@ void ScreenshotUtil::SetAlbumWriter(std::function<bool(const std::string& path)>
 void ScreenshotUtil::SaveToAlbum(const Ref<String>& path)
 {
     const std::string utf8 = path.Get() ? path->ToUtf8() : std::string();
-    if (!AlbumWriter())
-    {
-        LogString("ScreenshotUtil: no photo album to save " + utf8 + " to");
-        return;
-    }
-    if (!AlbumWriter()(utf8))
+    // The device's album unless another writer was installed.
+    const bool taken = AlbumWriter() ? AlbumWriter()(utf8) : ZorvoEngine::PhotoAlbumPlugin::SaveImageToPhotoAlbum(path);
+    if (!taken)
         LogString("ScreenshotUtil: the photo album did not take " + utf8);
 }
 

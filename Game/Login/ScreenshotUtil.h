@@ -29,7 +29,7 @@ public:
     static void TakeScreenshot();
     // Hands the file to the shell's photo album.
     static void SaveToAlbum(const System::Ref<System::String>& path);
-    // The shell's photo-album function (null: none; the request is logged).
+    // Replaces the device's photo album (null: the device's album again).
     static void SetAlbumWriter(std::function<bool(const std::string& path)> writer);
     static System::Ref<System::IEnumerator> CreateIosRoutine(System::Ref<System::String> fileName,
                                                              System::Ref<System::String> path);

@@ -12,6 +12,7 @@
 #include "Game/UI/GameUi.h"
 #include "ScriptingAPI/Core/GameObject.h"
 #include "ScriptingAPI/Core/Transform.h"
+#include "ScriptingAPI/Plugins/SocialPlugin.h"
 #include "ScriptingAPI/UI/Dropdown.h"
 #include "ScriptingAPI/UI/InputField.h"
 #include "ScriptingAPI/UI/RawImage.h"
@@ -355,7 +356,14 @@ void LoginWindow::RefreshServerName()
     SetText(lastServerText, name);
 }
 
-void LoginWindow::InitSocialClient() { FacebookLoginCtrl::InitClient(); }
+void LoginWindow::InitSocialClient()
+{
+    FacebookLoginCtrl::SetRefreshButtonsHook([](const Ref<System::Object>& window, bool enabled) {
+        if (Ref<LoginWindow> login = System::As<LoginWindow>(window); !IsDead(login.Get()))
+            login->RefreshSocialButtons(enabled);
+    });
+    FacebookLoginCtrl::InitClient();
+}
 
 void LoginWindow::OnProbeDone()
 {
@@ -416,6 +424,8 @@ void LoginWindow::OnShow(bool show)
     }
     if (!IsDead(contentRoot.Get()))
         contentRoot->get_gameObject()->SetActive(true);
+    if (!ZorvoEngine::SocialPlugin::IsInitialized())
+        InitSocialClient();
     if (page == kPageQuickStart)
         page = kPageEntry;
     PlayerData::Instance()->ReloadAccountEntry();

@@ -9,7 +9,9 @@
 #include "Game/Login/SettingsStore.h"
 #include "Game/Network/NetManager.h"
 #include "Game/Player/PlayerData.h"
+#include "Platform/NativeDialogs/NativeDialogs.h"
 #include "Platform/iOS/Folders.h"
+#include "ScriptingAPI/Plugins/NativeDialogsPlugin.h"
 #include "Tests/Support/GameBehaviour/BehaviourTestSupport.h"
 #include "Tests/Support/GameUi/RecordingGameUi.h"
 #include "ScriptingAPI/Core/GameObject.h"
@@ -200,6 +202,8 @@ TEST_F(PushNotifyTest, ALoginSendsTheTokenOrWithdrawsItByOptionThirteen)
         {false, "tok", {Bytes(ByteWriter().U8(2).Str(""))}},
         {false, "", {Bytes(ByteWriter().U8(0).Str(""))}},
     };
+    // The tokens are the cases' own: the device is not asked for one.
+    NativeDialogPlugin::Get().registerHook = [](int32_t) {};
     for (const Case& c : cases)
     {
         SCOPED_TRACE(std::string(c.option13 ? "on " : "off ") + c.token);
@@ -217,6 +221,34 @@ TEST_F(PushNotifyTest, ALoginSendsTheTokenOrWithdrawsItByOptionThirteen)
         NetManager::Close();
         LoginCtrl::Release();
     }
+}
+} // namespace
+} // namespace Game
+
+namespace Game
+{
+namespace
+{
+// The device's plugin without hooks: the set-up clears the badge and registers; the token (or the
+// failure) comes on the next frame and only the token is kept.
+TEST_F(PushNotifyTest, TheDeviceAnswersTheRegistrationOnTheNextFrame)
+{
+    nativedialogs::Reset();
+    nativedialogs::SetBadgeNumber(5);
+    nativedialogs::SetNextRegistrationFailure("no service");
+    push->Setup();
+    EXPECT_EQ(nativedialogs::BadgeNumber(), 0);
+    BehaviourTest::Frame();
+    EXPECT_EQ(push->tokenKind, 0);
+    push->Setup();
+    EXPECT_EQ(push->tokenKind, 0);
+    BehaviourTest::Frame();
+    EXPECT_EQ(nativedialogs::RegisteredTypes(), PushNotifyCtrl::kRemoteTypes);
+    EXPECT_EQ(push->tokenKind, PushNotifyCtrl::kTokenReceived);
+    EXPECT_EQ(push->deviceToken->ToUtf8(), nativedialogs::DeviceToken());
+    EXPECT_EQ(nativedialogs::DeviceToken().size(), 64u);
+    ZorvoEngine::NativeDialogsPlugin::Reset();
+    nativedialogs::Reset();
 }
 } // namespace
 } // namespace Game

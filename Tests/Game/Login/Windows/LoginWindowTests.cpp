@@ -6,6 +6,8 @@
 #include "Game/Data/ConfigTables.h"
 #include "Platform/Tween/Tween.h"
 #include "Game/Login/FacebookLoginCtrl.h"
+#include "Platform/Social/SocialClient.h"
+#include "ScriptingAPI/Plugins/SocialPlugin.h"
 #include "Game/Login/LoginCtrl.h"
 #include "Game/Network/NetManager.h"
 #include "Game/Login/RequestWaitCtrl.h"
@@ -454,7 +456,14 @@ TEST_F(LoginWindowTest, TheSocialButtonsShareOneRectangleSizedByTheLayoutFlag)
     for (const Case c : {Case{true, false}, Case{false, true}})
     {
         SettingsStore::Instance()->loginLayoutFlag = c.compact;
-        FacebookLoginCtrl::Instance()->loggedIn = c.loggedIn;
+        social::Reset();
+        if (c.loggedIn)
+        {
+            social::Initialize("test");
+            social::SetNextLogin({social::Outcome::kSuccess, "fb1", "tok", ""});
+            social::LogInWithReadPermissions({});
+            social::TakeMessages();
+        }
         w->RefreshSocialButtons(true);
         for (const Ref<ZorvoEngine::RectTransform>& r : {w->socialLoginButton, w->socialLogoutButton})
         {
@@ -468,6 +477,22 @@ TEST_F(LoginWindowTest, TheSocialButtonsShareOneRectangleSizedByTheLayoutFlag)
         EXPECT_FALSE(Active(w->socialLoginButton));
         EXPECT_FALSE(Active(w->socialLogoutButton));
     }
+    // Signing out (as every closed connection does) shows the login button again on the shown window.
+    social::Reset();
+    social::Initialize("test");
+    social::SetNextLogin({social::Outcome::kSuccess, "fb1", "tok", ""});
+    social::LogInWithReadPermissions({});
+    social::TakeMessages();
+    LoginWindow::InitSocialClient();
+    ui.windows[101] = w;
+    w->RefreshSocialButtons(true);
+    ASSERT_TRUE(Active(w->socialLogoutButton));
+    FacebookLoginCtrl::Instance()->SocialLogOut();
+    EXPECT_TRUE(Active(w->socialLoginButton));
+    EXPECT_FALSE(Active(w->socialLogoutButton));
+    ui.windows.erase(101);
+    ZorvoEngine::SocialPlugin::Reset();
+    social::Reset();
 }
 } // namespace
 } // namespace Game
