@@ -139,16 +139,18 @@ struct DelegateFactory
     {
         if (!d->m_invoker)
             ThrowNullReferenceException(); // a delegate allocated without a callee
+        // Every call but the last gets copies; the last (or only) one takes the arguments over, so a
+        // reference argument is not counted up and down once more per call.
         const int32_t n = d->InvocationCount();
         if (n <= 1)
-            return reinterpret_cast<Invoker>(d->m_invoker)(d, args...);
+            return reinterpret_cast<Invoker>(d->m_invoker)(d, std::forward<A>(args)...);
         for (int32_t i = 0; i < n - 1; ++i)
         {
             Delegate* single = d->InvocationAt(i);
             reinterpret_cast<Invoker>(single->m_invoker)(single, args...);
         }
         Delegate* last = d->InvocationAt(n - 1);
-        return reinterpret_cast<Invoker>(last->m_invoker)(last, args...);
+        return reinterpret_cast<Invoker>(last->m_invoker)(last, std::forward<A>(args)...);
     }
 };
 } // namespace detail
@@ -183,7 +185,7 @@ public:
         return Factory::FromCallable(std::forward<F>(callable));
     }
 
-    void Invoke(A... args) { Factory::Invoke(this, args...); }
+    void Invoke(A... args) { Factory::Invoke(this, std::forward<A>(args)...); }
     void operator()(A... args) { Invoke(args...); }
 };
 
@@ -218,7 +220,7 @@ public:
     }
 
     // Calls every delegate in order; the result is the last one's.
-    R Invoke(A... args) { return Factory::Invoke(this, args...); }
+    R Invoke(A... args) { return Factory::Invoke(this, std::forward<A>(args)...); }
     R operator()(A... args) { return Invoke(args...); }
 };
 

@@ -93,8 +93,15 @@ bool RectTransformUtility_RectangleContainsScreenPoint(Object* rectWrapper, cons
         float distance = 0.0f;
         return IntersectRayTriangle(ray, c[0], c[1], c[2], &distance) || IntersectRayTriangle(ray, c[0], c[2], c[3], &distance);
     }
-    // Crossing test over the edges c1->c0, c2->c1, c3->c2, c0->c3; a point on an edge counts.
+    // A point beyond every corner on one side is neither inside nor on an edge; most rectangles a
+    // pointer is tested against are rejected here. NaN compares false and falls through.
     const Vector2f p(point->x, point->y);
+    if ((p.x < c[0].x && p.x < c[1].x && p.x < c[2].x && p.x < c[3].x) ||
+        (p.x > c[0].x && p.x > c[1].x && p.x > c[2].x && p.x > c[3].x) ||
+        (p.y < c[0].y && p.y < c[1].y && p.y < c[2].y && p.y < c[3].y) ||
+        (p.y > c[0].y && p.y > c[1].y && p.y > c[2].y && p.y > c[3].y))
+        return false;
+    // Crossing test over the edges c1->c0, c2->c1, c3->c2, c0->c3; a point on an edge counts.
     bool inside = false;
     for (int i = 0; i < 4; ++i)
     {

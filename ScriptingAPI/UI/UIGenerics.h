@@ -14,6 +14,7 @@
 #include "ScriptingAPI/UI/UIHelpers.h"
 
 #include <type_traits>
+#include <utility>
 
 namespace ZorvoEngine::UI
 {
@@ -91,7 +92,7 @@ struct EventDispatch
             }
             try
             {
-                function->Invoke(handler, data);
+                function->Invoke(std::move(handler), data);
             }
             catch (const System::ManagedException& e)
             {

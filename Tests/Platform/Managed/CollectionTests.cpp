@@ -259,6 +259,41 @@ TEST(ManagedDelegate, CombineInvokeInOrderAndRemoveByTargetAndMethod)
     ExpectCollectionException<NullReferenceException>([&] { NewUninitialized<Action<int32_t>>()->Invoke(1); });
 }
 
+// A reference argument reaches every call of an invocation list (the last one takes it over), the
+// caller keeps its own reference, and the count is back where it was once the calls are done.
+TEST(ManagedDelegate, ReferenceArgumentsReachEveryCallAndCountsComeBack)
+{
+    Ref<Unit> unit = New<Unit>();
+    const int32_t countBefore = unit->GetRefCount();
+    std::vector<Unit*> seen;
+    auto record = [&seen](Ref<Unit> u, const Ref<Unit>& same) {
+        seen.push_back(u.Get());
+        seen.push_back(same.Get());
+    };
+    struct Case
+    {
+        int listeners;
+    };
+    for (const Case& c : {Case{1}, Case{3}})
+    {
+        seen.clear();
+        Ref<Action<Ref<Unit>, Ref<Unit>>> all;
+        for (int i = 0; i < c.listeners; ++i)
+            all = Delegate::Combine(all, Action<Ref<Unit>, Ref<Unit>>::New(record));
+        all->Invoke(unit, unit);
+        EXPECT_EQ(seen, std::vector<Unit*>(size_t(2 * c.listeners), unit.Get())) << c.listeners;
+        EXPECT_EQ(unit->GetRefCount(), countBefore) << c.listeners;
+
+        // A func's result is the last call's, which sees its argument whole too.
+        Ref<Func<int32_t, Ref<Unit>>> pass = Func<int32_t, Ref<Unit>>::New([](Ref<Unit> u) { return u ? u->hp : -1; });
+        Ref<Func<int32_t, Ref<Unit>>> funcs = pass;
+        for (int i = 1; i < c.listeners; ++i)
+            funcs = Delegate::Combine(funcs, pass);
+        EXPECT_EQ(funcs->Invoke(unit), unit->hp) << c.listeners;
+        EXPECT_EQ(unit->GetRefCount(), countBefore) << c.listeners;
+    }
+}
+
 TEST(ManagedDelegate, FromMethodRecordAndInvokeThunk)
 {
     Ref<Unit> u = New<Unit>();
