@@ -3,6 +3,7 @@
 
 #include "Runtime/Math/Random.h"
 #include "Runtime/Utilities/PlatformSettings.h"
+#include "Tests/Support/MemorySettingsStore.h"
 
 #include <gtest/gtest.h>
 
@@ -92,22 +93,7 @@ TEST(RandomGenerator, SpherePoints)
 
 namespace
 {
-class MapStore : public PlatformSettingsStore
-{
-public:
-    std::map<std::string, std::string> values;
-    int syncs = 0;
-    bool GetString(const std::string& key, std::string& value) override
-    {
-        auto it = values.find(key);
-        if (it == values.end())
-            return false;
-        value = it->second;
-        return true;
-    }
-    void SetString(const std::string& key, const std::string& value) override { values[key] = value; }
-    void Synchronize() override { ++syncs; }
-};
+using MapStore = MemorySettingsStore;
 } // namespace
 
 TEST(Preferences, StringsThroughThePlatformStore)

@@ -8,6 +8,7 @@
 #include "Runtime/Utilities/PlatformSettings.h"
 #include "Tests/Support/GameBehaviour/BehaviourTestSupport.h"
 #include "Tests/Support/LogCapture.h"
+#include "Tests/Support/MemorySettingsStore.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -21,27 +22,7 @@ namespace
 {
 using namespace System;
 
-class SettingsMapStore : public PlatformSettingsStore
-{
-public:
-    std::map<std::string, std::string> values;
-    int writes = 0;
-    int syncs = 0;
-    bool GetString(const std::string& key, std::string& value) override
-    {
-        auto it = values.find(key);
-        if (it == values.end())
-            return false;
-        value = it->second;
-        return true;
-    }
-    void SetString(const std::string& key, const std::string& value) override
-    {
-        ++writes;
-        values[key] = value;
-    }
-    void Synchronize() override { ++syncs; }
-};
+using SettingsMapStore = MemorySettingsStore;
 
 class SettingsStoreTest : public ::testing::Test
 {

@@ -15,23 +15,11 @@
 #include "Tests/Support/Player/PlayerTestSupport.h"
 #include "Tests/Support/Serialization/TransferTestSupport.h"
 #include "Tests/Support/LogCapture.h"
+#include "Tests/Support/MemorySettingsStore.h"
 
 namespace
 {
-class MapStore : public PlatformSettingsStore
-{
-public:
-    bool GetString(const std::string& key, std::string& value) override
-    {
-        auto it = values.find(key);
-        if (it == values.end())
-            return false;
-        value = it->second;
-        return true;
-    }
-    void SetString(const std::string& key, const std::string& value) override { values[key] = value; }
-    std::map<std::string, std::string> values;
-};
+using MapStore = MemorySettingsStore;
 
 template<class T>
 T* NewManager(int classID)

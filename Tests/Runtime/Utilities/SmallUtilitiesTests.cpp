@@ -7,23 +7,11 @@
 #include "Runtime/Utilities/CopyBuffer.h"
 #include "Runtime/Utilities/PlatformSettings.h"
 #include "Runtime/Utilities/UUID.h"
+#include "Tests/Support/MemorySettingsStore.h"
 
 namespace
 {
-class FakeSettingsStore : public PlatformSettingsStore
-{
-public:
-    bool GetString(const std::string& key, std::string& value) override
-    {
-        auto found = values.find(key);
-        if (found == values.end())
-            return false;
-        value = found->second;
-        return true;
-    }
-    void SetString(const std::string& key, const std::string& value) override { values[key] = value; }
-    std::map<std::string, std::string> values;
-};
+using FakeSettingsStore = MemorySettingsStore;
 
 struct StoreScope
 {

@@ -10,6 +10,7 @@
 #include "ScriptingAPI/Core/Transform.h"
 #include "Tests/Support/UI/UIScene.h"
 #include "Tests/Support/UI/UITestSupport.h"
+#include "Tests/Support/MemorySettingsStore.h"
 
 #include <gtest/gtest.h>
 
@@ -24,21 +25,7 @@ using System::Ref;
 using ZorvoEngine::GameObject;
 using ZorvoEngine::Vector3;
 
-class MemorySettings : public PlatformSettingsStore
-{
-public:
-    std::map<std::string, std::string> values;
-    bool GetString(const std::string& key, std::string& value) override
-    {
-        auto it = values.find(key);
-        if (it == values.end())
-            return false;
-        value = it->second;
-        return true;
-    }
-    void SetString(const std::string& key, const std::string& value) override { values[key] = value; }
-    void Synchronize() override {}
-};
+using MemorySettings = MemorySettingsStore;
 
 class HeadDisplayLayerTest : public ::testing::Test
 {

@@ -28,6 +28,7 @@
 #include "Tests/Support/GameUi/RecordingGameUi.h"
 #include "Tests/Support/UI/UIScene.h"
 #include "Tests/Support/UI/UITestSupport.h"
+#include "Tests/Support/MemorySettingsStore.h"
 
 #include <gtest/gtest.h>
 
@@ -147,21 +148,7 @@ TEST_F(WaitingWindowTest, AParameterListOfOtherThanOneElementClosesTheWindow)
 
 // ---- Window 101 ----
 
-class MapSettings : public PlatformSettingsStore
-{
-public:
-    std::map<std::string, std::string> values;
-    bool GetString(const std::string& key, std::string& value) override
-    {
-        auto it = values.find(key);
-        if (it == values.end())
-            return false;
-        value = it->second;
-        return true;
-    }
-    void SetString(const std::string& key, const std::string& value) override { values[key] = value; }
-    void Synchronize() override {}
-};
+using MapSettings = MemorySettingsStore;
 
 class LoginWindowTest : public ::testing::Test
 {

@@ -18,6 +18,7 @@
 #include "Tests/Support/GameUi/RecordingGameUi.h"
 #include "Tests/Support/UI/UIScene.h"
 #include "Tests/Support/UI/UITestSupport.h"
+#include "Tests/Support/MemorySettingsStore.h"
 
 #include <gtest/gtest.h>
 
@@ -32,21 +33,7 @@ using System::Ref;
 using System::String;
 using ZorvoEngine::GameObject;
 
-class PrefsInMemory : public PlatformSettingsStore
-{
-public:
-    std::map<std::string, std::string> values;
-    bool GetString(const std::string& key, std::string& value) override
-    {
-        auto it = values.find(key);
-        if (it == values.end())
-            return false;
-        value = it->second;
-        return true;
-    }
-    void SetString(const std::string& key, const std::string& value) override { values[key] = value; }
-    void Synchronize() override {}
-};
+using PrefsInMemory = MemorySettingsStore;
 
 class SettingsWindowTest : public ::testing::Test
 {
