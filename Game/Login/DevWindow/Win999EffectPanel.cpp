@@ -15,6 +15,7 @@
 #include "Platform/Managed/Number.h"
 #include "Runtime/Utilities/Log.h"
 #include "ScriptingAPI/Bindings/CameraBindings.h"
+#include "ScriptingAPI/Bindings/ComponentBindings.h"
 #include "ScriptingAPI/Bindings/TextureBindings.h"
 #include "ScriptingAPI/Core/GameObject.h"
 #include "ScriptingAPI/Core/Transform.h"
@@ -151,6 +152,14 @@ void Win999View::SetUpPreviewCamera()
     rig->get_transform()->set_eulerAngles(Vector3{40, 0, 0});
     // The preview follows the home scene's camera rig rather than the player's model.
     previewCameraCtrl->SetFollowTarget(HomeSceneManager::Instance()->GetCameraController()->transform);
+    // A 1024 x 1024 picture nobody sees is not drawn: the window is hidden once set up.
+    ZorvoEngine::BehaviourAPI::set_enabled(Ref<ZorvoEngine::Behaviour>(previewCamera.Get()), false);
+}
+
+void Win999View::OnShow(bool shown)
+{
+    if (!IsDead(previewCamera.Get()))
+        ZorvoEngine::BehaviourAPI::set_enabled(Ref<ZorvoEngine::Behaviour>(previewCamera.Get()), shown);
 }
 
 void Win999View::TogglePanel()

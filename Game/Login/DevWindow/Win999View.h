@@ -78,6 +78,8 @@ public:
     // the panel's buttons are bound, its sequence made, the preview camera set up, the step list
     // made and the panel and its toggle drawn above the other controls.
     void OnInit() override;
+    // The preview camera renders only while the window is shown (it is off after the start-up).
+    void OnShow(bool shown) override;
 
     static constexpr int32_t kStepInputCount = 14;
     static constexpr int32_t kPanelButtonCount = 10;

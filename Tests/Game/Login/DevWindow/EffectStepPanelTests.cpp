@@ -13,6 +13,7 @@
 #include "Game/UI/Effects/TweenFx.h"
 #include "Platform/Tween/Tween.h"
 #include "ScriptingAPI/Bindings/CameraBindings.h"
+#include "ScriptingAPI/Bindings/ComponentBindings.h"
 #include "ScriptingAPI/Bindings/TextureBindings.h"
 #include "ScriptingAPI/Core/GameObject.h"
 #include "ScriptingAPI/UI/Buttons.h"
@@ -187,6 +188,13 @@ TEST_F(EffectStepPanelTest, StartUpMakesAPausedKeptSequenceThePreviewCameraTheLi
     EXPECT_EQ(view->previewTexture->get_width(), 1024);
     EXPECT_EQ(view->previewTexture->get_height(), 1024);
     EXPECT_EQ(view->previewImage->get_texture().Get(), view->previewTexture.Get());
+    // It renders only while the window is shown.
+    Ref<ZorvoEngine::Behaviour> cameraBehaviour(view->previewCamera.Get());
+    EXPECT_FALSE(ZorvoEngine::BehaviourAPI::get_enabled(cameraBehaviour));
+    view->OnShow(true);
+    EXPECT_TRUE(ZorvoEngine::BehaviourAPI::get_enabled(cameraBehaviour));
+    view->OnShow(false);
+    EXPECT_FALSE(ZorvoEngine::BehaviourAPI::get_enabled(cameraBehaviour));
 
     ASSERT_TRUE(view->GetStepList().Get());
     EXPECT_EQ(view->GetStepList()->GetRoot().Get(), view->listParent.Get());
