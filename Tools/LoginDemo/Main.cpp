@@ -51,11 +51,11 @@ namespace
 {
 const char* const kDemoScenario = R"(
 name login-demo
-expect 1,71 when str:alice => 1,71 u8:1 u16:1 i32:-1 profile:10001:Alice u16:0 u8:0 f64:46000 u16:2 u16:3
+expect 1,71 when str:alice => 1,71 u8:1 u16:1 i32:-1 profile:10001:Alice u16:0 u8:0 f64:46000 u16:2 u16:3 => 4,1 u16:30 u16:2 u16:0 u16:1 u8:0 u8:1 u16:20 u32:0 u16:20 u32:0 zeros:20 u16:40 u16:30 u16:25 u16:20 u16:15 zeros:10 u8:0 u32:0 zeros:29 u16:1 u16:205 u8:0 u8:3 u16:18 u32:0 u16:18 u32:0 zeros:20 u16:40 u16:30 u16:25 u16:20 u16:15 zeros:10 u8:0 u32:0 zeros:29
 expect 1,71 => 1,71 u8:3
 expect 1,80 => 1,80 u8:1 str:demo7#guest str:qs4521 u8:1 => after 30 1,71 u8:3
 expect 1,72 => 1,72 u8:1
-expect 1,86 => 1,86 => 1,71 u8:1 u16:1 i32:-1 profile:10002:Hero u16:0 u8:0 f64:46000 u16:2 u16:3
+expect 1,86 => 1,86 => 1,71 u8:1 u16:1 i32:-1 profile:10002:Hero u16:0 u8:0 f64:46000 u16:2 u16:3 => 4,1 u16:30 u16:1 u16:0 u16:1 u8:0 u8:1 u16:1 u32:0 u16:1 u32:0 zeros:20 u16:40 u16:30 u16:25 u16:20 u16:15 zeros:10 u8:0 u32:0 zeros:29
 expect 1,78 => 1,78 u8:0
 expect 1,50 => 1,50 u16:1
 expect 1,51 => none
@@ -303,6 +303,13 @@ int main(int argc, char** argv)
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
+    // The role records the server pushes after its login reply arrive within a few frames.
+    if (login->GetLoginState())
+        for (int frame = 0; frame < 30 && Game::PlayerData::Instance()->GetRole(0).roleId == 0; ++frame)
+        {
+            DemoFrame();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
     for (const Tools::ReceivedFrame& f : local.Received())
         std::printf("sent (%u,%u), %zu payload bytes\n", f.main, f.sub, f.payload.size());
     if (login->GetLoginState())

@@ -25,6 +25,9 @@ constexpr int32_t kGameUiNoticeKey = -106;
 constexpr int32_t kGameUiWin52Key = -107;
 constexpr int32_t kGameUiWin65Key = -108;
 constexpr int32_t kGameUiSampleWindowKey = -109;
+constexpr int32_t kGameUiInputKey = -110;
+constexpr int32_t kGameUiWin999Key = -111;
+constexpr int32_t kGameUiStepItemKey = -112;
 // The layer the game's UI camera draws.
 constexpr uint32_t kGameUiLayer = 5;
 
@@ -74,6 +77,8 @@ public:
     int64_t GraphicOf(int node) const { return m_Nodes[size_t(node)].graphic; }
     int64_t ButtonOf(int node) const { return m_Nodes[size_t(node)].button; }
     int64_t RootObject() const { return m_Nodes.front().gameObject; }
+    int64_t ObjectOf(int node) const { return m_Nodes[size_t(node)].gameObject; }
+    int64_t InputOf(int node) const { return m_Nodes[size_t(node)].input; }
 
     int64_t Image(int node, int64_t script, ColorRecord color, int64_t sprite)
     {
@@ -104,6 +109,20 @@ public:
         m_Writer.AddObject(id, int16_t(ClassID_MonoBehaviour), button, kGameUiButtonKey);
         m_Nodes[size_t(node)].components.push_back({ClassID_MonoBehaviour, id});
         m_Nodes[size_t(node)].button = id;
+        return id;
+    }
+    // An input field on a node that carries its background image; text is the node showing the typed text.
+    int64_t Input(int node, int64_t script, int text, const std::string& initial)
+    {
+        InputFieldRecord field;
+        Header(node, script, field);
+        field.targetGraphic.pathID = m_Nodes[size_t(node)].graphic;
+        field.textComponent.pathID = m_Nodes[size_t(text)].graphic;
+        field.text = initial;
+        const int64_t id = m_Next++;
+        m_Writer.AddObject(id, int16_t(ClassID_MonoBehaviour), field, kGameUiInputKey);
+        m_Nodes[size_t(node)].components.push_back({ClassID_MonoBehaviour, id});
+        m_Nodes[size_t(node)].input = id;
         return id;
     }
     // The window's behaviour on the node, with its reference fields.
@@ -148,7 +167,7 @@ private:
         std::string name;
         int parent = -1;
         bool active = true;
-        int64_t gameObject = 0, rectID = 0, graphic = 0, button = 0;
+        int64_t gameObject = 0, rectID = 0, graphic = 0, button = 0, input = 0;
         RectTransformRecord rect;
         std::vector<std::pair<int, int64_t>> components;
     };
@@ -209,6 +228,9 @@ std::vector<SampleGameUiEntry> AddSampleGameUi(SerializedFileWriter& writer, int
     const int64_t win65Script = script("Win65View", "", "Assembly-CSharp.dll");
     const int64_t sampleWindowScript = script("SampleWindow", "", "Assembly-CSharp.dll");
     const int64_t atlasScript = script("SpriteAtlasAsset", "", "Assembly-CSharp.dll");
+    const int64_t inputScript = script("InputField", "ZorvoEngine.UI", "ZorvoEngine.UI.dll");
+    const int64_t win999Script = script("Win999View", "", "Assembly-CSharp.dll");
+    const int64_t stepItemScript = script("EffectStepItem", "", "Assembly-CSharp.dll");
 
     // Sprites: white 8 x 8 pictures with a grey rim, tinted by their images.
     auto sprite = [&](const char* name, uint8_t rim) {
@@ -378,6 +400,67 @@ std::vector<SampleGameUiEntry> AddSampleGameUi(SerializedFileWriter& writer, int
         b.Image(list, imageScript, ColorRecord{0.06f, 0.1f, 0.22f, 1}, panelSprite);
         b.Window(root, sampleWindowScript, kGameUiSampleWindowKey);
         entries.push_back({"ui/sample/wn960", b.Finish()});
+    }
+    // Window 999, the developer window, with its effect step panel at the right edge: the first object id
+    // and duration inputs, the sequence id input, the sequence's buttons, the step list and its row
+    // template; the toggle above the panel slides it in and out.
+    {
+        PrefabBuilder b(writer, next);
+        const int root = b.Node("Wn999", -1, UiPlace{0, 0, 0, 0, true});
+        const int panel = b.Node("DevPanel", root, UiPlace{400, -30, 210, 440});
+        b.Image(panel, imageScript, ColorRecord{0.22f, 0.18f, 0.3f, 0.95f}, panelSprite);
+        const int title = b.Node("DevPanelTitle", panel, UiPlace{0, 200, 190, 24});
+        b.Text(title, textScript, font, "Effect steps", 16, kGameUiWhite);
+        auto input = [&](const char* name, UiPlace place, const char* initial) {
+            const int node = b.Node(name, panel, place);
+            b.Image(node, imageScript, kGameUiWhite, buttonSprite);
+            const int text = b.Node(std::string(name) + "Text", node, UiPlace{0, 0, 0, 0, true});
+            b.Text(text, textScript, font, initial, 14, kGameUiDarkText);
+            b.Input(node, inputScript, text, initial);
+            return node;
+        };
+        const int stepId = input("DevStepId", UiPlace{-50, 168, 90, 26}, "0");
+        const int stepMs = input("DevStepMs", UiPlace{50, 168, 90, 26}, "500");
+        const int sequenceId = input("DevSequenceId", UiPlace{0, 138, 190, 26}, "1");
+        const ColorRecord buttonColor{0.85f, 0.9f, 1, 1};
+        auto small = [&](const char* name, float x, float y, const char* caption) {
+            return button(b, name, panel, UiPlace{x, y, 60, 26}, caption, (std::string(name) + "Label").c_str(), buttonColor);
+        };
+        const int add = small("DevAddStep", -65, 106, "Add");
+        const int play = small("DevPlay", 0, 106, "Play");
+        const int pause = small("DevPause", 65, 106, "Pause");
+        const int complete = small("DevComplete", -65, 76, "End");
+        const int rewind = small("DevRewind", 0, 76, "Rewind");
+        const int reset = small("DevReset", 65, 76, "Reset");
+        const int exportSteps = small("DevExport", -65, 46, "Export");
+        const int load = small("DevLoad", 0, 46, "Load");
+        // The list's own image (with its canvas renderer) is the one the step list masks its rows with.
+        const int list = b.Node("DevStepList", panel, UiPlace{0, -92, 190, 220});
+        b.Image(list, imageScript, ColorRecord{0.1f, 0.08f, 0.16f, 1}, panelSprite);
+        const int row = b.Node("DevStepRow", panel, UiPlace{0, 0, 190, 50}, false);
+        b.Image(row, imageScript, ColorRecord{0.95f, 0.92f, 0.8f, 1}, buttonSprite);
+        b.Button(row, buttonScript);
+        const int caption = b.Node("DevStepCaption", row, UiPlace{0, 0, 0, 0, true});
+        b.Text(caption, textScript, font, "", 12, kGameUiDarkText);
+        b.Window(row, stepItemScript, kGameUiStepItemKey, {{"caption", StoredAt(b.GraphicOf(caption))}});
+        const int toggle =
+            button(b, "DevPanelToggle", root, UiPlace{400, 205, 30, 26}, "^", "DevPanelToggleLabel", ColorRecord{0.9f, 0.8f, 0.4f, 1});
+        const StoredReference<ClassID_Component> none{};
+        std::vector<StoredReference<ClassID_Component>> inputs(14, none);
+        inputs[0] = StoredAt(b.InputOf(stepId));
+        inputs[1] = StoredAt(b.InputOf(stepMs));
+        const std::vector<StoredReference<ClassID_Component>> buttons = {
+            StoredAt(b.ButtonOf(add)),      StoredAt(b.ButtonOf(play)),  StoredAt(b.ButtonOf(pause)), StoredAt(b.ButtonOf(complete)),
+            StoredAt(b.ButtonOf(rewind)),   StoredAt(b.ButtonOf(reset)), StoredAt(b.ButtonOf(exportSteps)), none,
+            StoredAt(b.ButtonOf(load)),     none};
+        b.Window(root, win999Script, kGameUiWin999Key,
+                 {{"panelToggleButton", StoredAt(b.ButtonOf(toggle))},
+                  {"panel", StoredAt(b.ObjectOf(panel))},
+                  {"sequenceIdInput", StoredAt(b.InputOf(sequenceId))},
+                  {"listParent", StoredAt(b.ObjectOf(list))},
+                  {"stepItemTemplate", StoredAt(b.ObjectOf(row))}},
+                 {{"stepInputs", inputs}, {"panelButtons", buttons}});
+        entries.push_back({"ui/sample/wn999", b.Finish()});
     }
     return entries;
 }

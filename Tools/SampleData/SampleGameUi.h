@@ -1,9 +1,10 @@
 #pragma once
 // The game UI of the sample content, written into a data file: the prefabs of the message box
 // (window 1, its plain layout), the notice window (window 5: tips, marquee, banner, panel), window
-// 52's curtain, window 65's fade and the sample window (window 960), their sprites and one sprite
-// atlas holding them. Each prefab and the atlas is a Resources entry under "ui/sample/": "wn001",
-// "wn005", "wn052", "wn065", "wn960" and "sampleatlas". Texts use the engine's built-in font.
+// 52's curtain, window 65's fade, the sample window (window 960) and the developer window (window 999,
+// its effect step panel), their sprites and one sprite atlas holding them. Each prefab and the atlas
+// is a Resources entry under "ui/sample/": "wn001", "wn005", "wn052", "wn065", "wn960", "wn999" and
+// "sampleatlas". Texts use the engine's built-in font.
 
 #include <cstdint>
 #include <string>

@@ -1,6 +1,9 @@
 #include "Tools/SampleData/SampleGameUiScene.h"
 
 #include "Game/Behaviour/GameGeneric.h"
+#include "Game/Login/DevWindow/EffectStepItem.h"
+#include "Game/Login/DevWindow/Win999View.h"
+#include "Game/Login/Widgets/RuntimeListPanel.h"
 #include "Game/UI/Framework/UIManager.h"
 #include "Game/UI/Framework/UISpriteLoader.h"
 #include "Game/UI/Windows/DialogShortcuts.h"
@@ -12,6 +15,7 @@
 #include "ScriptingAPI/Bindings/RectTransformBindings.h"
 #include "ScriptingAPI/UI/Buttons.h"
 #include "ScriptingAPI/UI/DefaultControls.h"
+#include "ScriptingAPI/UI/InputField.h"
 #include "ScriptingAPI/UI/Text.h"
 #include "ScriptingAPI/Web/WebBindings.h"
 
@@ -26,6 +30,7 @@ using ZorvoEngine::GameObject;
 struct SampleGameUiObjects
 {
     System::WeakRef<ZorvoEngine::UI::Button> openButton;
+    System::WeakRef<ZorvoEngine::UI::Button> devButton;
     bool made = false;
 } gGameUi;
 
@@ -52,6 +57,43 @@ Ref<ZorvoEngine::UI::Button> WindowButton(const char* name)
     return Game::GameGeneric::FindChildComponent<ZorvoEngine::UI::Button>(window->get_gameObject(), name);
 }
 
+Ref<Game::Win999View> DevWindow()
+{
+    Ref<Game::Win999View> window;
+    Ref<Game::Ui::UIManager> manager = Game::Ui::UIManager::Instance();
+    if (!manager || !manager->TryGetWindow(Game::Win999View::kWindowId, window))
+        return nullptr;
+    return window;
+}
+
+Ref<ZorvoEngine::UI::Button> DevButton(const char* name)
+{
+    Ref<Game::Win999View> window = DevWindow();
+    return window ? Game::GameGeneric::FindChildComponent<ZorvoEngine::UI::Button>(window->get_gameObject(), name) : nullptr;
+}
+
+// A button of the widget canvas's column, its label in the canvas's font.
+Ref<ZorvoEngine::UI::Button> ColumnButton(const SampleWidgetObjects& widgets, const char* caption, ZorvoEngine::Vector2 anchored,
+                                          float width)
+{
+    using namespace ZorvoEngine::UI;
+    Ref<GameObject> buttonObject = DefaultControlFactory::BuildButton(DefaultControlSprites{});
+    DefaultControlFactory::AttachTo(buttonObject, widgets.canvas);
+    Ref<ZorvoEngine::RectTransform> rect = ZorvoEngine::CheckedCast<ZorvoEngine::RectTransform>(buttonObject->get_transform());
+    rect->set_anchorMin(ZorvoEngine::Vector2{0, 1});
+    rect->set_anchorMax(ZorvoEngine::Vector2{0, 1});
+    rect->set_anchoredPosition(anchored);
+    rect->set_sizeDelta(ZorvoEngine::Vector2{width, 30});
+    Ref<Text> label = buttonObject->GetComponentInSelfOrChildren<Text>();
+    label->set_text(String::New(caption));
+    if (Ref<Text> font = widgets.canvas->GetComponentInSelfOrChildren<Text>(); font && font.Get() != label.Get())
+    {
+        label->set_font(font->get_font());
+        label->set_fontSize(font->get_fontSize());
+    }
+    return buttonObject->GetComponent<Button>();
+}
+
 void Press(const Ref<ZorvoEngine::UI::Button>& button)
 {
     if (button.Get() != nullptr && !Game::IsDead(button.Get()))
@@ -62,6 +104,9 @@ void Press(const Ref<ZorvoEngine::UI::Button>& button)
 bool CreateSampleGameUi(const SampleWidgetObjects& widgets)
 {
     gGameUi = SampleGameUiObjects{};
+    // The developer window's classes, for its prefab's scripts.
+    Game::Win999View::StaticClass();
+    Game::EffectStepItem::StaticClass();
     if (!ZorvoEngine::Resources::Load(Path("Wn960")))
         return false;
     // The manager's event system takes over from the scene's.
@@ -81,30 +126,28 @@ bool CreateSampleGameUi(const SampleWidgetObjects& widgets)
     Log("The game UI is ready: " + std::to_string(manager->RegisteredCount()) + " windows loaded, " +
         std::to_string(Game::UISpriteLoader::SpriteCount()) + " sprites in the table.");
 
-    // The scene's button that opens the sample window, under the widget column.
+    // The scene's button that opens the sample window, under the widget column; in the top left corner
+    // the button of the developer window, loaded when it is first pressed.
     if (widgets.canvas)
     {
-        using namespace ZorvoEngine::UI;
-        Ref<GameObject> buttonObject = DefaultControlFactory::BuildButton(DefaultControlSprites{});
-        DefaultControlFactory::AttachTo(buttonObject, widgets.canvas);
-        Ref<ZorvoEngine::RectTransform> rect = ZorvoEngine::CheckedCast<ZorvoEngine::RectTransform>(buttonObject->get_transform());
-        rect->set_anchorMin(ZorvoEngine::Vector2{0, 1});
-        rect->set_anchorMax(ZorvoEngine::Vector2{0, 1});
-        rect->set_anchoredPosition(ZorvoEngine::Vector2{SampleWidgetLayout::kColumnX, -(SampleWidgetLayout::kDropdownY + 40)});
-        rect->set_sizeDelta(ZorvoEngine::Vector2{SampleWidgetLayout::kColumnWidth, 30});
-        Ref<Text> label = buttonObject->GetComponentInSelfOrChildren<Text>();
-        label->set_text(String::New("Game window"));
-        if (Ref<Text> font = widgets.canvas->GetComponentInSelfOrChildren<Text>(); font && font.Get() != label.Get())
-        {
-            label->set_font(font->get_font());
-            label->set_fontSize(font->get_fontSize());
-        }
-        Ref<Button> open = buttonObject->GetComponent<Button>();
+        Ref<ZorvoEngine::UI::Button> open = ColumnButton(widgets, "Game window",
+                                                         ZorvoEngine::Vector2{SampleWidgetLayout::kColumnX, -(SampleWidgetLayout::kDropdownY + 40)},
+                                                         SampleWidgetLayout::kColumnWidth);
         open->get_clickEvent()->AddListener(ZorvoEngine::ZorvoAction::New([] {
             if (Ref<Game::Ui::UIManager> manager = Game::Ui::UIManager::Instance())
                 manager->Open(Game::SampleWindow::kWindowId, System::Array<int32_t>::New(0));
         }));
         gGameUi.openButton = open;
+        Ref<ZorvoEngine::UI::Button> dev = ColumnButton(widgets, "Developer window", ZorvoEngine::Vector2{82, -70}, 136);
+        dev->get_clickEvent()->AddListener(ZorvoEngine::ZorvoAction::New([] {
+            Ref<Game::Ui::UIManager> manager = Game::Ui::UIManager::Instance();
+            if (!manager)
+                return;
+            if (!manager->GetWindow(Game::Win999View::kWindowId))
+                LoadWindow(*manager, Game::Win999View::kWindowId);
+            manager->Open(Game::Win999View::kWindowId, System::Array<int32_t>::New(0));
+        }));
+        gGameUi.devButton = dev;
     }
     gGameUi.made = true;
     return true;
@@ -147,6 +190,30 @@ void UpdateSampleGameUi(int frame)
         break;
     }
     case 6: Press(WindowButton(Game::SampleWindow::kTipButton)); break;
+    // After the screenshot: the developer window's effect step panel takes two steps and exports them.
+    case 12:
+        Press(gGameUi.devButton.Lock());
+        if (Game::Ui::UIManager::Instance()->IsWindowShown(Game::Win999View::kWindowId))
+            Log("The developer window opened with its effect step panel.");
+        break;
+    case 13:
+        if (Ref<Game::Win999View> dev = DevWindow())
+        {
+            Press(DevButton("DevAddStep"));
+            if (Ref<ZorvoEngine::UI::InputField> ms = dev->stepInputs.Get() ? (*dev->stepInputs)[1] : nullptr)
+                ms->set_text(String::New("250"));
+            Press(DevButton("DevAddStep"));
+            std::string captions;
+            if (Ref<Game::TaggedListPanel> list = dev->GetStepList())
+                if (Ref<System::List<Ref<Game::EffectStepItem>>> items = list->GetRowComponents<Game::EffectStepItem>())
+                    for (const Ref<Game::EffectStepItem>& item : *items)
+                        captions += (captions.empty() ? "\"" : ", \"") + item->Describe()->ToUtf8() + "\"";
+            Log("The effect step panel lists " + std::to_string(dev->GetStepList() ? dev->GetStepList()->GetRowCount() : 0) +
+                " steps: " + captions + ".");
+        }
+        break;
+    case 14: Press(DevButton("DevExport")); break;
+    case 15: Game::Ui::UIManager::Instance()->Close(Game::Win999View::kWindowId, true); break;
     default: break;
     }
 }

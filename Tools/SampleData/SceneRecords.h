@@ -91,6 +91,8 @@ struct GameObjectRecord
     template<class TF>
     void Transfer(TF& transfer)
     {
+        // Version 4: the engine reads objects of earlier versions as active whatever they store.
+        transfer.SetVersion(4);
         transfer.Transfer(components, "m_Component", 0x10041);
         transfer.Transfer(layer, "m_Layer");
         transfer.Transfer(name, "m_Name");

@@ -219,6 +219,32 @@ struct ButtonRecord : BehaviourHeader
     }
 };
 
+// An input field: interactable, tinting its target graphic, with the text widget that shows what is
+// typed and its starting text; other settings keep their defaults.
+struct InputFieldRecord : BehaviourHeader
+{
+    static const char* GetTypeString() { return "MonoBehaviour"; }
+    static constexpr bool kAllowTransferOptimization = false;
+    static constexpr bool kMightContainPPtr = true;
+    int32_t transition = 1;
+    uint8_t interactable = 1;
+    StoredReference<ClassID_MonoBehaviour> targetGraphic;
+    StoredReference<ClassID_MonoBehaviour> textComponent;
+    std::string text;
+    template<class TF>
+    void Transfer(TF& transfer)
+    {
+        TransferHeader(transfer);
+        transfer.Transfer(transition, "m_Transition");
+        transfer.Transfer(interactable, "m_Interactable");
+        transfer.Align();
+        transfer.Transfer(targetGraphic, "m_TargetGraphic");
+        transfer.Transfer(textComponent, "m_TextComponent");
+        transfer.Transfer(text, "m_Text");
+        transfer.Align();
+    }
+};
+
 // A script data asset holding sprites (the game's sprite atlas): no game object, its sprites in order.
 struct SpriteAtlasRecord : BehaviourHeader
 {

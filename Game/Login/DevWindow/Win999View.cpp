@@ -1,6 +1,15 @@
 #include "Game/Login/DevWindow/Win999View.h"
 
 #include "Game/Behaviour/GameBehaviour.h"
+#include "Game/Login/DevWindow/EffectStepItem.h"
+#include "Game/Login/Widgets/RuntimeListPanel.h"
+#include "Game/Login/Widgets/SimpleDropdown.h"
+#include "Game/Scene/TouchCameraCtrl.h"
+#include "ScriptingAPI/Bindings/CameraBindings.h"
+#include "ScriptingAPI/Bindings/TextureBindings.h"
+#include "ScriptingAPI/UI/Buttons.h"
+#include "ScriptingAPI/UI/RawImage.h"
+#include "Platform/Tween/Tween.h"
 #include "ScriptingAPI/UI/Graphic.h"
 #include "ScriptingAPI/UI/InputField.h"
 #include "ScriptingAPI/UI/Text.h"
@@ -35,6 +44,15 @@ ZORVO_DEFINE_CLASS_IN(Win999View, "Assembly-CSharp.dll", "", "Win999View")
     ZORVO_METHOD(OpenWindow60With1);
     ZORVO_METHOD(OpenWindow138);
     ZORVO_METHOD(DumpPendingRequests);
+    ZORVO_METHOD(TogglePanel);
+    ZORVO_METHOD(AddDraftStep);
+    ZORVO_METHOD(ResumeSequence);
+    ZORVO_METHOD(PauseSequence);
+    ZORVO_METHOD(CompleteSequence);
+    ZORVO_METHOD(RewindSequence);
+    ZORVO_METHOD(ResetPanel);
+    ZORVO_METHOD(ExportSteps);
+    ZORVO_METHOD(LoadSequenceById);
 }
 
 namespace
@@ -72,13 +90,15 @@ void Win999View::OnInit()
     m_Commands.Recolour();
     SetColour(switchAMark, m_Commands.switchAColour);
     SetColour(switchBMark, m_Commands.switchBColour);
-    if (IsDead(textIdInput.Get()))
-        return;
-    System::WeakRef<Win999View> self = Ref<Win999View>(this);
-    textIdInput->get_onSubmit()->AddListener(System::Action<Ref<String>>::New([self](Ref<String>) {
-        if (Ref<Win999View> view = self.Lock(); !IsDead(view.Get()))
-            view->PreviewTextOfId();
-    }));
+    if (!IsDead(textIdInput.Get()))
+    {
+        System::WeakRef<Win999View> self = Ref<Win999View>(this);
+        textIdInput->get_onSubmit()->AddListener(System::Action<Ref<String>>::New([self](Ref<String>) {
+            if (Ref<Win999View> view = self.Lock(); !IsDead(view.Get()))
+                view->PreviewTextOfId();
+        }));
+    }
+    SetUpEffectPanel();
 }
 
 void Win999View::OpenWindow48(int32_t argument)

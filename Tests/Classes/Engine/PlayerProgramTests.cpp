@@ -461,6 +461,8 @@ TEST_F(PlayerProgram, DamagedDataFoldersEndWithStatusOneAndAnOrderedShutdown)
         {"first scene damaged", options([](SampleDataOptions& o) { o.damageScene = true; }),
          std::string(kStartLines) + "The file '" + root + "/first scene damaged/Data/mainData' is corrupted! Remove it and launch zorvo again!\n"
                                     "[Position out of bounds!]\n \n(Filename:)\n\n"
+                                    "Mismatched serialization in the builtin class 'GameObject'. (Read 4 bytes but expected 12 bytes)\n"
+                                    " \n(Filename:)\n\n"
                                     "PlayerLoadFirstScene: 1 objects of 'mainData' could not be read\n"
                                     "   first scene loading failed\n"},
         {"player settings missing", options([](SampleDataOptions& o) { o.omitClassID = ClassID_PlayerSettings; }),

@@ -4,6 +4,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/GUILayer.h"
 #include "Runtime/Canvas/Canvas.h"
+#include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/IMGUI/EventQueue.h"
 #include "Runtime/IMGUI/InputEvent.h"
@@ -86,7 +87,7 @@ void StartEngine()
                                &RegisterMonoClasses,    &RegisterTexture2DClass,  &RegisterCanvasClasses,
                                &RegisterMeshClass,      &RegisterRendererClasses, &RegisterShaderClasses,
                                &RegisterCameraClass,    &RegisterGUIClasses,      &RegisterFontClass,
-                               &RegisterSpriteClass};
+                               &RegisterSpriteClass,    &RegisterRenderTextureClass};
     startup.managerContext = false;
     startup.started = {&ZorvoEngine::RegisterAllInternalCalls, [] { InitializeScriptingRuntime(); }};
     ::StartEngine(startup);

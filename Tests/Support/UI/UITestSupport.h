@@ -1,6 +1,6 @@
 #pragma once
 // The engine set-up of the UI library tests and a way to drive it: the managed runtime with every
-// internal call, the canvas, camera, mesh, shader, texture and font classes, the input, time and
+// internal call, the canvas, camera, mesh, shader, texture, render-texture and font classes, the input, time and
 // tag managers, and a frame step in the order of the player loop (time, touches, behaviour
 // updates, the canvases' will-render pass). Touches are given in screen pixels, origin at the lower
 // left, through the engine's touch service.

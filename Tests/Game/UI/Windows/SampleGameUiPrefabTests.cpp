@@ -1,6 +1,9 @@
 // The sample data's game UI as the engine reads it back: each window prefab written by the sample-data
 // tool loads, instantiates and sets up with its elements bound to the copy's own objects, and the atlas
 // holds its sprites.
+#include "Game/Login/DevWindow/EffectStepItem.h"
+#include "Game/Login/DevWindow/Win999View.h"
+#include "Game/Login/Widgets/RuntimeListPanel.h"
 #include "Game/UI/Framework/UIManager.h"
 #include "Game/UI/Framework/UISpriteLoader.h"
 #include "Game/UI/Windows/MessageBoxWindow.h"
@@ -13,10 +16,12 @@
 #include "Runtime/ObjectModel/GlobalManagers.h"
 #include "Runtime/ObjectModel/PPtr.h"
 #include "Runtime/Serialization/PersistentManager.h"
+#include "ScriptingAPI/Bindings/CameraBindings.h"
 #include "ScriptingAPI/Bindings/ObjectBindings.h"
 #include "ScriptingAPI/Bindings/SpriteBindings.h"
 #include "ScriptingAPI/UI/Buttons.h"
 #include "ScriptingAPI/UI/Image.h"
+#include "ScriptingAPI/UI/InputField.h"
 #include "ScriptingAPI/UI/Text.h"
 #include "Tests/Support/BuiltinResources/BuiltinResourceFileMount.h"
 #include "Tests/Support/UI/UIScene.h"
@@ -47,7 +52,8 @@ protected:
         // The classes the stored scripts name, registered as the player registers them.
         for (System::ClassInfo* klass : {UI::Image::StaticClass(), UI::Text::StaticClass(), UI::Button::StaticClass(),
                                          SpriteAtlasAsset::StaticClass(), MessageBoxWindow::StaticClass(), NoticeWindow::StaticClass(),
-                                         Win52View::StaticClass(), Win65View::StaticClass(), SampleWindow::StaticClass()})
+                                         Win52View::StaticClass(), Win65View::StaticClass(), SampleWindow::StaticClass(),
+                                         UI::InputField::StaticClass(), Win999View::StaticClass(), EffectStepItem::StaticClass()})
             ASSERT_NE(klass, nullptr);
         std::string error;
         ASSERT_TRUE(builtin.Mount(&error)) << error;
@@ -197,4 +203,44 @@ TEST_F(SampleGameUiPrefabTest, TheAtlasHoldsTheWindowsSprites)
     ASSERT_EQ(atlas->sprites->GetLength(), 2);
     EXPECT_EQ((*atlas->sprites)[0]->get_name()->ToUtf8(), kSampleGameUiPanelSprite);
     EXPECT_EQ((*atlas->sprites)[1]->get_name()->ToUtf8(), kSampleGameUiButtonSprite);
+}
+
+TEST_F(SampleGameUiPrefabTest, TheDeveloperWindowsEffectStepPanelTakesStepsFromItsInputs)
+{
+    {
+        Ref<GameObject> prefab = System::As<GameObject>(Asset("ui/sample/wn999"));
+        Ref<Transform> row = prefab->get_transform()->Find(System::String::New("DevPanel/DevStepRow"));
+        ASSERT_TRUE(row);
+        EXPECT_FALSE(row->get_gameObject()->get_activeSelf()) << "stored inactive";
+    }
+    Ref<Win999View> dev = Load<Win999View>("ui/sample/wn999");
+    ASSERT_TRUE(dev);
+    EXPECT_EQ(dev->GetWindowId(), 999);
+    ASSERT_TRUE(dev->stepInputs && dev->panelButtons);
+    ASSERT_EQ(dev->stepInputs->GetLength(), Win999View::kStepInputCount);
+    ASSERT_EQ(dev->panelButtons->GetLength(), Win999View::kPanelButtonCount);
+    for (const Ref<Component>& c : {Ref<Component>(dev->panelToggleButton), Ref<Component>(dev->sequenceIdInput),
+                                    Ref<Component>((*dev->stepInputs)[0]), Ref<Component>((*dev->stepInputs)[1]),
+                                    Ref<Component>((*dev->panelButtons)[0]), Ref<Component>((*dev->panelButtons)[8])})
+        EXPECT_TRUE(InCopy(c));
+    EXPECT_FALSE((*dev->stepInputs)[2]);
+    EXPECT_FALSE((*dev->panelButtons)[7]);
+    EXPECT_EQ((*dev->stepInputs)[1]->get_text()->ToUtf8(), "500");
+    EXPECT_EQ(dev->sequenceIdInput->get_text()->ToUtf8(), "1");
+    ASSERT_TRUE(dev->GetStepList());
+    EXPECT_EQ(dev->GetStepList()->GetRoot().Get(), dev->listParent.Get());
+    EXPECT_FALSE(dev->stepItemTemplate->get_activeSelf());
+
+    // The add button of the shown window takes the inputs' step into a row of the list, captioned by
+    // its item.
+    manager->Open(999, System::Array<int32_t>::New(0));
+    ASSERT_TRUE(manager->IsWindowShown(999));
+    (*dev->panelButtons)[0]->Press();
+    ASSERT_EQ(dev->GetStepList()->GetRowCount(), 1);
+    Ref<EffectStepItem> row = dev->GetStepList()->GetRowAt(0)->GetComponent<EffectStepItem>();
+    ASSERT_TRUE(row && row->caption);
+    EXPECT_EQ(row->GetStep().Value1, 500);
+    EXPECT_EQ(row->caption->get_text()->ToUtf8(), "- > -: -, -, 500 ms");
+    if (!IsDead(dev->previewCamera.Get()))
+        UITest::DestroyNow(dev->previewCamera->get_gameObject());
 }
