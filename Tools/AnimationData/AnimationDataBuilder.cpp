@@ -381,8 +381,9 @@ std::vector<AnimationClipRecord> MakeSampleCharacterClips(const std::string& upp
     AnimationClipRecord& move = clips[1];
     move.name = "Move";
     move.positionCurves.push_back(MakeVector3Curve(upperPath, {0, 0.5f, 1}, {Vector3f(0, 1, 0), Vector3f(0, 1.4f, 0), Vector3f(0, 1, 0)}));
-    move.rotationCurves.push_back(MakeZRotationCurve(upperPath, {0, 0.25f, 0.75f, 1}, {0, 35, -35, 0}));
-    move.rotationCurves.push_back(MakeZRotationCurve(lowerPath, {0, 0.25f, 0.75f, 1}, {0, -60, 60, 0}));
+    // Leaning forward all the way through its swing, so that every moment of it shows.
+    move.rotationCurves.push_back(MakeZRotationCurve(upperPath, {0, 0.5f, 1}, {15, 40, 15}));
+    move.rotationCurves.push_back(MakeZRotationCurve(lowerPath, {0, 0.5f, 1}, {30, 65, 30}));
     for (AnimationClipRecord& clip : clips)
     {
         clip.sampleRate = 30;

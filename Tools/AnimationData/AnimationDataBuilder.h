@@ -55,7 +55,8 @@ void BuildMuscleClip(AnimationClipRecord& clip, MuscleClipForm form, memory::Cha
 std::vector<AnimationClipRecord> MakeSampleSceneClips(const std::string& animatedPath = "");
 
 // The sample character's looping clips, made into muscle clips: "Idle" (the part at upperPath
-// bobs gently) and "Move" (it swings wide while the part at lowerPath kicks). Local positions are
+// bobs gently) and "Move" (it leans and swings between 15 and 40 degrees while the part at lowerPath
+// bends further, 30 to 65 degrees, all about z). Local positions are
 // about (0, 1, 0) for the upper part and (0, 1, 0) below it for the lower one.
 std::vector<AnimationClipRecord> MakeSampleCharacterClips(const std::string& upperPath, const std::string& lowerPath,
                                                           memory::ChainedAllocator& allocator);
