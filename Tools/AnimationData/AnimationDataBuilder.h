@@ -47,7 +47,9 @@ enum MuscleClipForm
 // A muscle clip of the curves in one form (constant: the first key's value of each curve): the
 // position, rotation and scale curves bound to the transforms at their paths (path hash, part 1, 2
 // or 3), then the float curves bound by attribute hash (animator values, or the fields of their
-// class at their path); its bindings and its stored size. The records come from the allocator.
+// class at their path) or, where a custom binding registered for their class serves the property
+// (a renderer's "material." curves, blend shapes), by that binding's kind and attribute; its
+// bindings and its stored size. The records come from the allocator.
 void BuildMuscleClip(AnimationClipRecord& clip, MuscleClipForm form, memory::ChainedAllocator& allocator);
 
 // The sample scene's clips: "Rise" (once: up, turning, reddening, one event), "Bob" (loop, with an
