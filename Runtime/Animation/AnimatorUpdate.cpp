@@ -60,7 +60,25 @@ math::xform RootStateX(const Vector3f& position, const Quaternionf& rotation, co
     return x;
 }
 
-// One job per animator in one group, then the wait; inline without a job queue.
+// The animators in a few jobs per thread (each runs a contiguous run of them), then the wait; inline
+// without a job queue. A job per animator costs more in scheduling and waking than a small
+// animator's work.
+struct AnimatorJobRuns
+{
+    void (*job)(void*);
+    Animator* const* animators;
+    size_t count;
+    size_t runs;
+};
+
+void RunAnimatorJobRun(void* userData, unsigned index)
+{
+    const AnimatorJobRuns& r = *static_cast<const AnimatorJobRuns*>(userData);
+    const size_t begin = r.count * index / r.runs, end = r.count * (index + 1) / r.runs;
+    for (size_t i = begin; i < end; ++i)
+        r.job(r.animators[i]);
+}
+
 void RunJobs(void (*job)(void*), Animator* const* animators, size_t count)
 {
     if (count == 0)
@@ -71,12 +89,10 @@ void RunJobs(void (*job)(void*), Animator* const* animators, size_t count)
             job(animators[i]);
         return;
     }
-    dynamic_array<JobFuncAndData> jobs(kMemTempAlloc);
-    jobs.resize_uninitialized(count);
-    for (size_t i = 0; i < count; ++i)
-        jobs[i] = JobFuncAndData{job, animators[i]};
+    constexpr size_t kRunsPerThread = 4;
+    AnimatorJobRuns runs{job, animators, count, std::min(count, size_t(GetJobWorkerThreadCount() + 1) * kRunsPerThread)};
     JobFence fence;
-    ScheduleJobGroupNoDepend(fence, jobs.data(), int(count));
+    ScheduleJobForEach(fence, &RunAnimatorJobRun, &runs, int(runs.runs), nullptr, kJobScheduleReadyNow);
     CompleteJob(fence);
 }
 

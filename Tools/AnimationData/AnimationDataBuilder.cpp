@@ -5,6 +5,7 @@
 #include <cstring>
 #include <limits>
 
+#include "Runtime/Animation/AnimationBinding.h"
 #include "Runtime/Animation/Core/AnimationAllocator.h"
 #include "Runtime/Animation/Core/ControllerConstant.h"
 #include "Runtime/Animation/Core/HumanPoseOps.h"
@@ -15,6 +16,7 @@
 #include "Runtime/Animation/Core/ValueArrayOps.h"
 #include "Runtime/Animation/Core/PropertyNameIDs.h"
 #include "Runtime/ObjectModel/ClassIDs.h"
+#include "Runtime/ObjectModel/ClassRegistry.h"
 #include "Runtime/Serialization/BlobWrite.h"
 
 namespace AnimationData
@@ -147,6 +149,30 @@ void AppendComponents(const AnimationCurveTpl<T>& source, int count, Get get, st
 }
 } // namespace
 
+namespace
+{
+// A float curve's property that a custom binding registered for its class (or a base class) serves,
+// such as a renderer's "material._Color.r": the binding's kind and its attribute go into the record.
+// False when none serves it: the curve names a serialized field.
+bool GenerateCustomBinding(const std::string& attribute, GenericBindingRecord& generic)
+{
+    for (int classID = generic.classID; classID > 0; classID = GetSuperClassID(classID))
+        for (int kind = 20; kind <= 24; ++kind)
+        {
+            IAnimationBinding* custom = FindCustomAnimationBinding(classID, kind);
+            GenericBinding binding;
+            binding.path = generic.path;
+            binding.classID = generic.classID;
+            if (custom == nullptr || !custom->GenerateBinding(attribute, false, binding))
+                continue;
+            generic.attribute = binding.attribute;
+            generic.customType = uint8_t(kind);
+            return true;
+        }
+    return false;
+}
+} // namespace
+
 void BuildMuscleClip(AnimationClipRecord& clip, MuscleClipForm form, memory::ChainedAllocator& allocator)
 {
     using namespace animcore;
@@ -189,7 +215,10 @@ void BuildMuscleClip(AnimationClipRecord& clip, MuscleClipForm form, memory::Cha
         generic.attribute = AnimationNameHash(c.attribute.c_str());
         generic.classID = uint16_t(c.classID != 0 ? c.classID : ClassID_Animator);
         if (generic.classID != ClassID_Animator)
+        {
             generic.path = AnimationNameHash(c.path.c_str());
+            GenerateCustomBinding(c.attribute, generic);
+        }
         else if (const int32_t builtin = MuscleCurveIndexFromId(generic.attribute); builtin >= 0)
         {
             // A built-in curve (root, goals, muscles): the clip evaluation reads it by its index.
@@ -381,8 +410,9 @@ std::vector<AnimationClipRecord> MakeSampleCharacterClips(const std::string& upp
     AnimationClipRecord& move = clips[1];
     move.name = "Move";
     move.positionCurves.push_back(MakeVector3Curve(upperPath, {0, 0.5f, 1}, {Vector3f(0, 1, 0), Vector3f(0, 1.4f, 0), Vector3f(0, 1, 0)}));
-    move.rotationCurves.push_back(MakeZRotationCurve(upperPath, {0, 0.25f, 0.75f, 1}, {0, 35, -35, 0}));
-    move.rotationCurves.push_back(MakeZRotationCurve(lowerPath, {0, 0.25f, 0.75f, 1}, {0, -60, 60, 0}));
+    // Leaning forward all the way through its swing, so that every moment of it shows.
+    move.rotationCurves.push_back(MakeZRotationCurve(upperPath, {0, 0.5f, 1}, {15, 40, 15}));
+    move.rotationCurves.push_back(MakeZRotationCurve(lowerPath, {0, 0.5f, 1}, {30, 65, 30}));
     for (AnimationClipRecord& clip : clips)
     {
         clip.sampleRate = 30;

@@ -47,7 +47,9 @@ enum MuscleClipForm
 // A muscle clip of the curves in one form (constant: the first key's value of each curve): the
 // position, rotation and scale curves bound to the transforms at their paths (path hash, part 1, 2
 // or 3), then the float curves bound by attribute hash (animator values, or the fields of their
-// class at their path); its bindings and its stored size. The records come from the allocator.
+// class at their path) or, where a custom binding registered for their class serves the property
+// (a renderer's "material." curves, blend shapes), by that binding's kind and attribute; its
+// bindings and its stored size. The records come from the allocator.
 void BuildMuscleClip(AnimationClipRecord& clip, MuscleClipForm form, memory::ChainedAllocator& allocator);
 
 // The sample scene's clips: "Rise" (once: up, turning, reddening, one event), "Bob" (loop, with an
@@ -55,7 +57,8 @@ void BuildMuscleClip(AnimationClipRecord& clip, MuscleClipForm form, memory::Cha
 std::vector<AnimationClipRecord> MakeSampleSceneClips(const std::string& animatedPath = "");
 
 // The sample character's looping clips, made into muscle clips: "Idle" (the part at upperPath
-// bobs gently) and "Move" (it swings wide while the part at lowerPath kicks). Local positions are
+// bobs gently) and "Move" (it leans and swings between 15 and 40 degrees while the part at lowerPath
+// bends further, 30 to 65 degrees, all about z). Local positions are
 // about (0, 1, 0) for the upper part and (0, 1, 0) below it for the lower one.
 std::vector<AnimationClipRecord> MakeSampleCharacterClips(const std::string& upperPath, const std::string& lowerPath,
                                                           memory::ChainedAllocator& allocator);

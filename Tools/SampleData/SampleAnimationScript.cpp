@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "Platform/iOS/WindowedDriver.h"
 #include "ScriptingAPI/Bindings/AnimationEvent.h"
 #include "ScriptingAPI/Bindings/DebugBindings.h"
 #include "ScriptingAPI/Core/InternalCall.h"
@@ -25,6 +26,9 @@ namespace
 {
 float ShowcaseFrameTime() { return ZORVO_ICALL(float(), "ZorvoEngine.Time::get_deltaTime()")(); }
 void ShowcaseLog(const char* text) { ZorvoEngine::Debug::Log(String::New(text)); }
+// Headless, the screenshot is taken on the tenth frame: the character goes on its third frame so
+// that the picture shows it on its way into "Move".
+constexpr int32_t kHeadlessGoFrame = 3;
 // Plays queued: the play waits until the states of its layer have run out.
 constexpr ZorvoEngine::PlayMode kShowcasePlayQueued = ZorvoEngine::PlayMode(1);
 } // namespace
@@ -94,6 +98,8 @@ void AnimatorDriver::Start()
 {
     animator = GetComponent<ZorvoEngine::Animator>();
     lastState = 0;
+    frames = 0;
+    told = false;
 }
 
 void AnimatorDriver::Update()
@@ -102,8 +108,11 @@ void AnimatorDriver::Update()
         return;
     const float before = elapsed;
     elapsed += ShowcaseFrameTime();
-    if (before < goAt && elapsed >= goAt)
+    ++frames;
+    const bool headless = dynamic_cast<ios::WindowedDriver*>(&ios::ActiveDriver()) == nullptr;
+    if (!told && ((before < goAt && elapsed >= goAt) || (headless && frames == kHeadlessGoFrame)))
     {
+        told = true;
         animator->SetTrigger(String::New("Go"));
         ShowcaseLog("The character is told to go.");
     }

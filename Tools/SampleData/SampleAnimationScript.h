@@ -27,11 +27,14 @@ class AnimationShowcase : public ZorvoEngine::MonoBehaviour
 };
 
 // The sample character's behaviour: sets the trigger "Go" of its Animator once goAt seconds have
-// passed and logs every change of the base layer's state.
+// passed (headless, on its third frame if that comes first) and logs every change of the base
+// layer's state.
 #define ZORVO_SAMPLE_ANIMATOR_DRIVER_FIELDS(F)                                                   \
     F(float, goAt, ::System::Fields::Public)                                                     \
     F(float, elapsed, ::System::Fields::Private | ::System::Fields::NotSerialized)               \
     F(int32_t, lastState, ::System::Fields::Private | ::System::Fields::NotSerialized)           \
+    F(int32_t, frames, ::System::Fields::Private | ::System::Fields::NotSerialized)              \
+    F(bool, told, ::System::Fields::Private | ::System::Fields::NotSerialized)                   \
     F(System::Ref<ZorvoEngine::Animator>, animator, ::System::Fields::Private | ::System::Fields::NotSerialized)
 
 class AnimatorDriver : public ZorvoEngine::MonoBehaviour

@@ -376,6 +376,40 @@ struct ScriptMapperRecord
         transfer.Transfer(preloadShaders, "m_PreloadShaders");
     }
 };
+// A child of the parent transform carrying a skinned renderer of the mesh (in the sample material)
+// over the bones; bounds round every pose, so the body is never culled. Its four objects take IDs from
+// localID.
+void AddSkinnedBody(SerializedFileWriter& writer, int64_t& localID, const char* name, int64_t parentTransformID, TransformRecord& parentTransform,
+                    SkinnedMeshRecord mesh, const std::vector<int64_t>& boneTransformIDs, const Vector3Record& boundsCenter,
+                    const Vector3Record& boundsExtent, int64_t materialID)
+{
+    const int64_t bodyID = localID++;
+    const int64_t bodyTransformID = localID++;
+    const int64_t bodyRendererID = localID++;
+    const int64_t bodyMeshID = localID++;
+    GameObjectRecord body;
+    body.name = name;
+    body.components.push_back(ComponentEntry{ClassID_Transform, {0, bodyTransformID}});
+    body.components.push_back(ComponentEntry{ClassID_SkinnedMeshRenderer, {0, bodyRendererID}});
+    TransformRecord bodyTransform;
+    bodyTransform.gameObject.pathID = bodyID;
+    bodyTransform.father.pathID = parentTransformID;
+    parentTransform.children.push_back(StoredReference<ClassID_Transform>{0, bodyTransformID});
+    SkinnedMeshRendererRecord renderer;
+    renderer.gameObject.pathID = bodyID;
+    renderer.materials.push_back(StoredReference<ClassID_Material>{1, materialID});
+    renderer.mesh = StoredReference<ClassID_Mesh>{0, bodyMeshID};
+    for (int64_t bone : boneTransformIDs)
+        renderer.bones.push_back(StoredReference<ClassID_Transform>{0, bone});
+    renderer.bounds.center = boundsCenter;
+    renderer.bounds.extent = boundsExtent;
+    renderer.dirtyAABB = false;
+    writer.AddObject(bodyID, int16_t(ClassID_GameObject), body, ClassID_GameObject);
+    writer.AddObject(bodyTransformID, int16_t(ClassID_Transform), bodyTransform, ClassID_Transform);
+    writer.AddObject(bodyRendererID, int16_t(ClassID_SkinnedMeshRenderer), renderer, ClassID_SkinnedMeshRenderer);
+    // The skin fields make it a mesh type of its own in this file.
+    writer.AddObject(bodyMeshID, int16_t(ClassID_Mesh), mesh, -43);
+}
 } // namespace
 
 std::string SampleUIDefaultShaderText()
@@ -1290,36 +1324,10 @@ bool WriteSampleDataFolder(const std::string& folder, const SampleDataOptions& o
                 writer.AddObject(partIDs[p][0], int16_t(ClassID_GameObject), parts[p], ClassID_GameObject);
                 writer.AddObject(partIDs[p][1], int16_t(ClassID_Transform), partTransforms[p], ClassID_Transform);
             }
-            // The body: a skinned ribbon on the character's origin, its bones the three transforms.
-            const int64_t bodyID = localID++;
-            const int64_t bodyTransformID = localID++;
-            const int64_t bodyRendererID = localID++;
-            const int64_t bodyMeshID = localID++;
-            GameObjectRecord body;
-            body.name = "Body";
-            body.components.push_back(ComponentEntry{ClassID_Transform, {0, bodyTransformID}});
-            body.components.push_back(ComponentEntry{ClassID_SkinnedMeshRenderer, {0, bodyRendererID}});
-            TransformRecord bodyTransform;
-            bodyTransform.gameObject.pathID = bodyID;
-            bodyTransform.father.pathID = characterTransformID;
-            characterTransform.children.push_back(StoredReference<ClassID_Transform>{0, bodyTransformID});
-            SkinnedMeshRecord bodyMesh = ZorvoSample::MakeCharacterBodyMesh();
-            SkinnedMeshRendererRecord bodyRenderer;
-            bodyRenderer.gameObject.pathID = bodyID;
-            bodyRenderer.materials.push_back(StoredReference<ClassID_Material>{1, kMaterialID});
-            bodyRenderer.mesh = StoredReference<ClassID_Mesh>{0, bodyMeshID};
-            bodyRenderer.bones = {StoredReference<ClassID_Transform>{0, characterTransformID},
-                                  StoredReference<ClassID_Transform>{0, partIDs[0][1]},
-                                  StoredReference<ClassID_Transform>{0, partIDs[1][1]}};
-            // Bounds wide enough for every swing of the two bones, so the body is never culled.
-            bodyRenderer.bounds.center = Vector3Record{0, 1.5f, 0};
-            bodyRenderer.bounds.extent = Vector3Record{3, 3, 1};
-            bodyRenderer.dirtyAABB = false;
-            writer.AddObject(bodyID, int16_t(ClassID_GameObject), body, ClassID_GameObject);
-            writer.AddObject(bodyTransformID, int16_t(ClassID_Transform), bodyTransform, ClassID_Transform);
-            writer.AddObject(bodyRendererID, int16_t(ClassID_SkinnedMeshRenderer), bodyRenderer, ClassID_SkinnedMeshRenderer);
-            // The skin fields make it a mesh type of its own in this file.
-            writer.AddObject(bodyMeshID, int16_t(ClassID_Mesh), bodyMesh, -43);
+            // The body: a skinned ribbon on the character's origin, its bones the three transforms;
+            // its bounds hold every swing of the two bones.
+            AddSkinnedBody(writer, localID, "Body", characterTransformID, characterTransform, ZorvoSample::MakeCharacterBodyMesh(),
+                           {characterTransformID, partIDs[0][1], partIDs[1][1]}, Vector3Record{0, 1.5f, 0}, Vector3Record{3, 3, 1}, kMaterialID);
             writer.AddObject(characterID, int16_t(ClassID_GameObject), character, ClassID_GameObject);
             writer.AddObject(characterTransformID, int16_t(ClassID_Transform), characterTransform, ClassID_Transform);
             writer.AddObject(animatorID, int16_t(ClassID_Animator), animator, ClassID_Animator);
@@ -1328,8 +1336,8 @@ bool WriteSampleDataFolder(const std::string& folder, const SampleDataOptions& o
             for (size_t i = 0; i < characterClips.size(); ++i)
                 writer.AddObject(characterClipIDs[i], int16_t(ClassID_AnimationClip), characterClips[i], ClassID_AnimationClip);
 
-            // Below the character: the sample humanoid (its eighteen-node rig, a small cube marking
-            // every bone) walking in place, seen from the side: a humanoid Animator with the
+            // Below the character: the sample humanoid (its eighteen-node rig under one skinned body)
+            // walking in place, seen from the side: a humanoid Animator with the
             // "Humanoid" avatar plays the looping "Walk" muscle clip in its controller's one state.
             memory::ChainedAllocator humanoidAllocator;
             AnimationData::HumanoidRig rig = AnimationData::BuildHumanoidRig(humanoidAllocator);
@@ -1352,8 +1360,7 @@ bool WriteSampleDataFolder(const std::string& folder, const SampleDataOptions& o
             const int64_t walkerID = localID++;
             const int64_t humanoidAnimatorID = localID++;
             walker.clips = {StoredReference<ClassID_AnimationClip>{0, walkID}, StoredReference<ClassID_AnimationClip>{0, walkID}};
-            // Per rig node: game object and transform; per bone below the root also a marker child
-            // (game object, transform, mesh filter, renderer).
+            // Per rig node: game object and transform.
             const size_t nodeCount = rig.names.size();
             std::vector<GameObjectRecord> nodes(nodeCount);
             std::vector<TransformRecord> nodeTransforms(nodeCount);
@@ -1383,33 +1390,10 @@ bool WriteSampleDataFolder(const std::string& folder, const SampleDataOptions& o
             // A quarter turn about y: it faces +x, walking to the right.
             nodeTransforms[0].rotation = QuaternionRecord{0, 0.7071068f, 0, 0.7071068f};
             nodeTransforms[0].scale = Vector3Record{1.6f, 1.6f, 1.6f};
-            for (size_t n = 1; n < nodeCount; ++n)
-            {
-                const int64_t markID = localID++;
-                const int64_t markTransformID = localID++;
-                const int64_t markFilterID = localID++;
-                const int64_t markRendererID = localID++;
-                GameObjectRecord mark;
-                mark.name = "Mark";
-                mark.components.push_back(ComponentEntry{ClassID_Transform, {0, markTransformID}});
-                mark.components.push_back(ComponentEntry{ClassID_MeshFilter, {0, markFilterID}});
-                mark.components.push_back(ComponentEntry{ClassID_MeshRenderer, {0, markRendererID}});
-                TransformRecord markTransform;
-                markTransform.gameObject.pathID = markID;
-                markTransform.scale = Vector3Record{0.07f, 0.07f, 0.07f};
-                markTransform.father.pathID = nodeTransformIDs[n];
-                nodeTransforms[n].children.push_back(StoredReference<ClassID_Transform>{0, markTransformID});
-                MeshFilterRecord markFilter;
-                markFilter.gameObject.pathID = markID;
-                markFilter.mesh = StoredReference<ClassID_Mesh>{2, BuiltinResourceIDs::kCubeMesh};
-                MeshRendererRecord markRenderer;
-                markRenderer.gameObject.pathID = markID;
-                markRenderer.materials.push_back(StoredReference<ClassID_Material>{1, kMaterialID});
-                writer.AddObject(markID, int16_t(ClassID_GameObject), mark, ClassID_GameObject);
-                writer.AddObject(markTransformID, int16_t(ClassID_Transform), markTransform, ClassID_Transform);
-                writer.AddObject(markFilterID, int16_t(ClassID_MeshFilter), markFilter, ClassID_MeshFilter);
-                writer.AddObject(markRendererID, int16_t(ClassID_MeshRenderer), markRenderer, ClassID_MeshRenderer);
-            }
+            // Its body: one mesh skinned to every node of the rig, on a child of the root, its bounds
+            // round the whole walk.
+            AddSkinnedBody(writer, localID, "HumanoidBody", nodeTransformIDs[0], nodeTransforms[0], ZorvoSample::MakeHumanoidBodyMesh(skeleton, bindPose),
+                           nodeTransformIDs, Vector3Record{0, 1, 0}, Vector3Record{1.5f, 1.5f, 1.5f}, kMaterialID);
             for (size_t n = 0; n < nodeCount; ++n)
             {
                 writer.AddObject(nodeIDs[n], int16_t(ClassID_GameObject), nodes[n], ClassID_GameObject);

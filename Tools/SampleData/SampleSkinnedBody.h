@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "Runtime/Animation/Core/Skeleton.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Mesh/MeshTypes.h"
 #include "Tools/SampleData/RenderRecords.h"
@@ -55,4 +56,11 @@ namespace ZorvoSample
 // above the lower bone, and the rows between two bones are shared half and half. Bind poses put Upper
 // one unit and Lower two units up, as the character's transforms rest.
 SceneRecords::SkinnedMeshRecord MakeCharacterBodyMesh();
+
+// The sample humanoid's body (AnimationData::BuildHumanoidRig's eighteen nodes), skinned to every
+// node of its rig (bone i is node i) in the root's space: a box along each bone from its parent's
+// joint to its own (the parent's end follows the parent, its own end the bone) below the hips, the
+// spine's thicker, and a small cube on each end bone (head, hands, feet). The rig's rest pose holds translations only; the bind poses undo each node's rest place.
+SceneRecords::SkinnedMeshRecord MakeHumanoidBodyMesh(const animcore::skeleton::Skeleton& skeleton,
+                                                     const animcore::skeleton::SkeletonPose& restPose);
 } // namespace ZorvoSample

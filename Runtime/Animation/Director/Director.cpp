@@ -50,18 +50,32 @@ void HookPhase()
         m->ProcessPhase(Phase);
 }
 
+// Walks over many graphs touch a few scattered objects per graph: the memory of the graph some
+// entries ahead is asked for early, its root first and the root's port table next.
+constexpr size_t kPrefetchAhead = 8;
+inline void PrefetchEntry(const PhaseEntry* entries, size_t i, size_t count)
+{
+    if (i + kPrefetchAhead < count)
+    {
+        __builtin_prefetch(entries[i + kPrefetchAhead].root);
+        __builtin_prefetch(entries[i + kPrefetchAhead].graph);
+        __builtin_prefetch(entries[i + kPrefetchAhead].player);
+    }
+    if (i + kPrefetchAhead / 2 < count)
+        if (const Playable* root = entries[i + kPrefetchAhead / 2].root; IsPlayable(root))
+            root->PrefetchPorts();
+}
+
 // The base player's phase-2 pass: every playable's ProcessFrame.
 void ProcessFrameCallback(PhaseEntry* entries, size_t count)
 {
     for (size_t i = 0; i < count; ++i)
     {
+        PrefetchEntry(entries, i, count);
         PhaseEntry& e = entries[i];
         if (e.graph == nullptr || e.player == nullptr || e.player->GetGraph() != e.graph)
             continue;
-        PlayableWalk walk;
-        walk.callback = [](Playable& p, const PlayerFrameData& f, void* data) { p.ProcessFrame(f, data); };
-        walk.followPlaying = false;
-        TraversePlayable(walk, e.graph->frameData, e.root, nullptr, nullptr, 1.0f);
+        ProcessFrameWalk(e.root, e.graph->frameData, nullptr);
     }
 }
 } // namespace
@@ -281,8 +295,11 @@ void DirectorManager::RemovePlayer(DirectorPlayer* player)
 void DirectorManager::AdvanceList(dynamic_array<PlayerGraph*>& graphs, float dt, float unscaledDt)
 {
     const float timeScale = TimeScaleNow();
-    for (PlayerGraph* graph : graphs)
+    for (size_t i = 0; i < graphs.size(); ++i)
     {
+        if (i + kPrefetchAhead < graphs.size())
+            __builtin_prefetch(graphs[i + kPrefetchAhead]);
+        PlayerGraph* graph = graphs[i];
         const int mode = graph->timeMode;
         graph->AdvanceTime(mode == 0 || mode == 1 ? dt : (mode == 2 ? unscaledDt : 0.0f), timeScale);
     }
@@ -350,10 +367,12 @@ void DirectorManager::ProcessPhase(int phase)
     if (phase < 0 || phase >= kPhaseCount)
         return;
     ProcessUnregisterStack();
-    for (size_t i = 0; i < m_ParallelLists[phase].size(); ++i)
-        CheckTopology(m_ParallelLists[phase][i]);
-    for (size_t i = 0; i < m_SerialLists[phase].size(); ++i)
-        CheckTopology(m_SerialLists[phase][i]);
+    for (dynamic_array<PhaseEntry>* list : {&m_ParallelLists[phase], &m_SerialLists[phase]})
+        for (size_t i = 0; i < list->size(); ++i)
+        {
+            PrefetchEntry(list->data(), i, list->size());
+            CheckTopology((*list)[i]);
+        }
     // Each group's callback walks the group's entries themselves; what it removes or adds meanwhile
     // is applied once it returns (see RemoveGraph and AddGraph).
     for (size_t g = 0; g < m_CallbackGroups[phase].size(); ++g)

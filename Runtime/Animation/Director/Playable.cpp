@@ -243,7 +243,12 @@ float Playable::GetInputWeight(int index) const
 
 // ---- Walks ---------------------------------------------------------------------------------------
 
-void TraversePlayable(PlayableWalk& walk, const PlayerFrameData& frame, Playable* playable, Playable* parent, void* playerData, float weight)
+namespace
+{
+// The walk with its visit inlined: kNative keeps walk.allNative, kHash walk.hash (the process walk
+// needs neither).
+template<bool kNative, bool kHash, class Visit>
+void Walk(PlayableWalk& walk, const PlayerFrameData& frame, Playable* playable, Playable* parent, void* playerData, float weight, const Visit& visit)
 {
     if (!IsPlayable(playable))
         return;
@@ -252,30 +257,47 @@ void TraversePlayable(PlayableWalk& walk, const PlayerFrameData& frame, Playable
         walk.hash = 0;
         walk.allNative = true;
     }
-    if (walk.allNative && !playable->IsNative())
+    if (kNative && walk.allNative && !playable->IsNative())
         walk.allNative = false;
-    if (weight > 0 && walk.callback != nullptr)
-        walk.callback(*playable, frame, playerData);
+    if (weight > 0)
+        visit(*playable, frame, playerData);
     const int count = playable->GetInputCount();
     for (int i = 0; i < count; ++i)
     {
         Playable* p = playable->GetInput(i);
         // Edges are summed, not xor-ed: an edge reached twice (shared inputs) must not cancel out.
-        walk.hash += EdgeKey(playable->GetSerial(), i, IsPlayable(p) ? p->GetSerial() : 0);
+        if (kHash)
+            walk.hash += EdgeKey(playable->GetSerial(), i, IsPlayable(p) ? p->GetSerial() : 0);
         const float portWeight = playable->GetInputWeight(i);
         if (walk.visitAll || (IsPlayable(p) && p->GetPlayState() == 1 && walk.followPlaying) || portWeight > 0)
-            TraversePlayable(walk, frame, p, playable, playerData, portWeight * weight);
+            Walk<kNative, kHash>(walk, frame, p, playable, playerData, portWeight * weight, visit);
     }
+}
+} // namespace
+
+void TraversePlayable(PlayableWalk& walk, const PlayerFrameData& frame, Playable* playable, Playable* parent, void* playerData, float weight)
+{
+    Walk<true, true>(walk, frame, playable, parent, playerData, weight, [&walk](Playable& p, const PlayerFrameData& f, void* data) {
+        if (walk.callback != nullptr)
+            walk.callback(p, f, data);
+    });
 }
 
 uint64_t PrepareFrameWalk(Playable* root, const PlayerFrameData& frame, bool& allNative)
 {
     PlayableWalk walk;
-    walk.callback = [](Playable& p, const PlayerFrameData& f, void*) { p.PrepareFrame(f); };
     walk.followPlaying = true;
-    TraversePlayable(walk, frame, root, nullptr, nullptr, 1.0f);
+    Walk<true, true>(walk, frame, root, nullptr, nullptr, 1.0f, [](Playable& p, const PlayerFrameData& f, void*) { p.PrepareFrame(f); });
     allNative = walk.allNative;
     return walk.hash;
+}
+
+void ProcessFrameWalk(Playable* root, const PlayerFrameData& frame, void* playerData)
+{
+    PlayableWalk walk;
+    walk.followPlaying = false;
+    Walk<false, false>(walk, frame, root, nullptr, playerData, 1.0f,
+                       [](Playable& p, const PlayerFrameData& f, void* data) { p.ProcessFrame(f, data); });
 }
 
 uint64_t ComputeTopologyHash(Playable* root)

@@ -115,6 +115,9 @@ public:
     // Unique for the life of the process, never reused: graph shapes are hashed from these.
     uint64_t GetSerial() const { return m_Serial; }
 
+    // Asks for the port table's memory ahead of a walk over many graphs.
+    void PrefetchPorts() const { __builtin_prefetch(m_Node); }
+
     bool HasChangedFlag() const { return m_Changed; }
     void SetChangedFlag(bool changed) { m_Changed = changed; }
 
@@ -143,4 +146,6 @@ struct PlayableWalk
 void TraversePlayable(PlayableWalk& walk, const PlayerFrameData& frame, Playable* playable, Playable* parent, void* playerData, float weight);
 // The PrepareFrame walk (playing inputs followed) of a graph: its hash, and whether all are native.
 uint64_t PrepareFrameWalk(Playable* root, const PlayerFrameData& frame, bool& allNative);
+// The ProcessFrame walk of a graph (inputs of positive weight followed) with the player's data.
+void ProcessFrameWalk(Playable* root, const PlayerFrameData& frame, void* playerData);
 uint64_t ComputeTopologyHash(Playable* root);

@@ -211,6 +211,37 @@ TEST_F(PlayerProgram, SampleCharacterIsToldToGoAndItsAnimatorMoves)
     EXPECT_NE(outcome.output.find("The character's animator is in Move"), std::string::npos) << outcome.output;
 }
 
+// Headless, the character goes on its third frame: the tenth frame's screenshot shows its skinned
+// body leaning in "Move". At rest the body stands between 0.074 and 0.113 of the picture's width; bent,
+// its upper half lies further left (with 0.1 s frames the character is 0.45 s into "Move").
+TEST_F(PlayerProgram, SampleScreenshotShowsTheCharacterBentInMove)
+{
+    SampleDataOptions options;
+    options.animatedObject = true;
+    ASSERT_TRUE(WriteSampleDataFolder(root + "/Data", options));
+    Outcome outcome = RunPlayer("-batchmode -dataFolder '" + root + "/Data' -captureFramerate 10 -frames 12");
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_NE(outcome.output.find("The character's animator is in Move"), std::string::npos) << outcome.output;
+    std::ifstream in(root + "/Screenshot.png", std::ios::binary);
+    ASSERT_TRUE(in.good());
+    const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    PixelImage picture;
+    ASSERT_TRUE(DecodeImageFromMemory(bytes.data(), bytes.size(), kTexFormatRGBA32, kTexFormatRGBA32, picture));
+    // The body's material is the sample colour (230, 89, 26), unlit.
+    auto bodyPixels = [&](float left, float right, float bottom, float top) {
+        int count = 0;
+        for (int y = int(bottom * float(picture.height)); y < int(top * float(picture.height)); ++y)
+            for (int x = int(left * float(picture.width)); x < int(right * float(picture.width)); ++x)
+            {
+                const uint8_t* p = picture.GetRow(y) + size_t(x) * 4;
+                count += std::abs(p[0] - 230) <= 2 && std::abs(p[1] - 89) <= 2 && std::abs(p[2] - 26) <= 2;
+            }
+        return count;
+    };
+    EXPECT_GT(bodyPixels(0.074f, 0.113f, 0.34f, 0.38f), 50) << "the foot on the character";
+    EXPECT_GT(bodyPixels(0.0f, 0.07f, 0.42f, 0.55f), 200) << "the upper body leaning left";
+}
+
 // The player program loads the scene's navigation data with its agents, link and obstacle; the demo's
 // behaviour moves the box, which carves once it stands, and the agents walk round it.
 TEST_F(PlayerProgram, SampleNavigationAgentsWalkRoundTheCarvedBox)

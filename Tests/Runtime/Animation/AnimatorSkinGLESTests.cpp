@@ -2,6 +2,7 @@
 // against its twin whose animator moves real transforms that the renderer takes as bones.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "Runtime/Animation/Animation.h"
@@ -39,6 +40,7 @@
 #include "Tests/Support/GLES/GLESTestSupport.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/Serialization/TransferTestSupport.h"
+#include "Tools/AnimationData/HumanoidRig.h"
 #include "Tools/SampleData/SampleSkinnedBody.h"
 
 using namespace animcore;
@@ -356,5 +358,70 @@ TEST_F(AnimatorSkinGLESTest, TheSampleCharactersBodyBendsWithItsBones)
     EXPECT_EQ(at(bent, -0.22f, 0.475f), green);
 
     DestroyObjectChecked(character);
+    DestroyObjectChecked(mesh, true);
+}
+
+// The sample humanoid's body as the sample scene stores it: skinned to every node of the rig, its
+// boxes follow the bones. Turning the left upper leg a quarter about z swings the leg out to the
+// right at hip height; its foot leaves its place.
+TEST_F(AnimatorSkinGLESTest, TheSampleHumanoidsBodyFollowsItsLegs)
+{
+    memory::ChainedAllocator chain;
+    AnimationData::HumanoidRig rig = AnimationData::BuildHumanoidRig(chain);
+    const skeleton::Skeleton& s = *rig.avatar->m_AvatarSkeleton;
+    const skeleton::SkeletonPose& rest = *rig.avatar->m_DefaultPose;
+    SceneRecords::SkinnedMeshRecord record = ZorvoSample::MakeHumanoidBodyMesh(s, rest);
+    Mesh* mesh = static_cast<Mesh*>(ProduceObject(ClassID_Mesh, 0, kMemBaseObject, kCreateObjectDefault));
+    ReadFieldsTolerant(*mesh, StoreFields(record));
+    ASSERT_EQ(mesh->GetBindposes().size(), size_t(s.m_Count));
+    EXPECT_TRUE(mesh->ValidateBoneIndices(int(s.m_Count)));
+
+    // The rig's nodes as transforms at their rest places, the body on the root.
+    std::vector<Transform*> nodes;
+    std::vector<int32_t> bones;
+    for (uint32_t n = 0; n < s.m_Count; ++n)
+    {
+        const math::float4& t = rest.m_X[n].t;
+        const int parent = s.m_Node[n].m_ParentId;
+        nodes.push_back(parent < 0 ? static_cast<Transform*>(CreateGameObjectWithComponents("Humanoid", "Transform", nullptr)->GetTransform())
+                                   : MakeChild(rig.names[n].c_str(), nodes[size_t(parent)], Vector3f(t.x, t.y, t.z)));
+        bones.push_back(nodes.back()->GetInstanceID());
+    }
+    Zorvo::GameObject* body = CreateGameObjectWithComponents("HumanoidBody", "Transform", "SkinnedMeshRenderer", nullptr);
+    static_cast<Transform*>(body->GetTransform())->SetParent(nodes[0]);
+    SkinnedMeshRenderer& skin = *static_cast<SkinnedMeshRenderer*>(body->GetComponentDerivedFrom(ClassID_SkinnedMeshRenderer));
+    skin.SetMesh(mesh);
+    skin.SetQuality(2);
+    skin.SetBones(bones);
+    // Clip space shows x and y - 0.9 of the root's space.
+    Matrix4x4f view(Matrix4x4f::kIdentity);
+    view.SetTranslate(Vector3f(0, -0.9f, 0));
+    m_Device->SetViewMatrix(view);
+
+    const uint32_t green = 0xFF00FF00u;
+    auto at = [&](const std::vector<uint32_t>& pixels, const Vector3f& p) {
+        const int x = std::clamp(int((p.x + 1) * 0.5f * kWidth), 0, kWidth - 1), y = std::clamp(int((p.y - 0.9f + 1) * 0.5f * kHeight), 0, kHeight - 1);
+        return pixels[size_t(y) * kWidth + size_t(x)];
+    };
+    Transform* upperLeg = nodes[AnimationData::kRigLeftUpperLeg];
+    Transform* lowerLeg = nodes[AnimationData::kRigLeftLowerLeg];
+    Transform* foot = nodes[AnimationData::kRigLeftFoot];
+    const Vector3f restFoot = foot->GetPosition();
+    const Vector3f restKnee = lowerLeg->GetPosition();
+    const std::vector<uint32_t> standing = Draw(skin);
+    EXPECT_EQ(at(standing, restFoot), green);
+    EXPECT_EQ(at(standing, (restKnee + restFoot) * 0.5f), green); // the shin
+    EXPECT_EQ(at(standing, nodes[AnimationData::kRigHead]->GetPosition()), green);
+
+    upperLeg->SetLocalRotation(AxisAngleToQuaternion(Vector3f(0, 0, 1), 3.14159265f / 2));
+    const Vector3f knee = lowerLeg->GetPosition(), raised = foot->GetPosition();
+    ASSERT_GT(raised.x, restFoot.x + 0.5f);
+    const std::vector<uint32_t> kicking = Draw(skin);
+    EXPECT_NE(at(kicking, restFoot), green);
+    EXPECT_EQ(at(kicking, raised), green);
+    EXPECT_EQ(at(kicking, (knee + raised) * 0.5f), green);
+
+    DestroyObjectChecked(body);
+    DestroyObjectChecked(nodes[0]->GetGameObjectPtr());
     DestroyObjectChecked(mesh, true);
 }

@@ -701,19 +701,15 @@ TEST(Animator, AnimatedRenderersLoseTheirPropertyOverridesOnDeactivation)
     record.floatCurves.push_back(AnimationData::MakeFloatCurve("Hip/Body", ClassID_MeshRenderer, "material._Color.g", {{0, 1}, {1, 0}}));
     record.floatCurves.push_back(AnimationData::MakeFloatCurve("Hip/Knee/Pad", ClassID_MeshRenderer, "material._Glossiness", {{0, 0}, {1, 1}}));
     AnimationClip* tint = MakeMuscleClip(record);
-    // Material property curves are bound through the renderers' custom binding.
-    IAnimationBinding* material = FindCustomAnimationBindingOfKind(kRendererMaterialPropertyBindingKind);
-    ASSERT_NE(material, nullptr);
-    const char* attributes[] = {"material._Color.r", "material._Color.g", "material._Glossiness"};
-    int patched = 0;
-    for (GenericBinding& binding : tint->GetBindingConstant().genericBindings)
+    // The tools bind material property curves through the renderers' custom binding.
+    int custom = 0;
+    for (const GenericBinding& binding : tint->GetBindingConstant().genericBindings)
         if (binding.classID == ClassID_MeshRenderer)
         {
-            ASSERT_TRUE(material->GenerateBinding(attributes[patched], false, binding));
-            binding.customType = uint8_t(kRendererMaterialPropertyBindingKind);
-            ++patched;
+            EXPECT_EQ(binding.customType, uint8_t(kRendererMaterialPropertyBindingKind));
+            ++custom;
         }
-    ASSERT_EQ(patched, 3);
+    ASSERT_EQ(custom, 3);
     AnimatorController* controller = MakeController(tint, rig.move);
     rig.animator->SetRuntimeAnimatorController(controller);
     AnimationTestPlayerFrame(0.1);
