@@ -13,6 +13,7 @@
 #include "Game/Network/NetManager.h"
 #include "Game/Network/PacketIO.h"
 #include "Game/Player/SceneRules.h"
+#include "Game/Scene/InteractionFactory.h"
 #include "Game/Scene/SceneActor.h"
 #include "Game/Scene/SceneActorManager.h"
 #include "Game/Scene/SceneUnit.h"
@@ -122,6 +123,19 @@ bool SceneTrigger::Attach(const Ref<GameObject>& object, int32_t sequenceId, Ref
     slot->sequenceId = sequenceId;
     slot->triggerKind = kind;
     return true;
+}
+
+void SceneTrigger::InstallInteractionFactory()
+{
+    InteractionFactory::Install([](const Ref<GameObject>& object, int32_t interactionId, const SceneUnit* unit, uint8_t targetType,
+                                   uint16_t targetId) -> Ref<ZorvoEngine::Component> {
+        Ref<SceneTrigger> trigger;
+        if (IsDead(object.Get()) || !Attach(object, interactionId, trigger, unit, 0))
+            return nullptr;
+        trigger->ownerKind = targetType;
+        trigger->unitId = targetId;
+        return Ref<ZorvoEngine::Component>(trigger.Get());
+    });
 }
 
 void SceneTrigger::Fire(const Ref<GameObject>& target, uint8_t kind)

@@ -60,6 +60,10 @@ public:
     static bool StartSequence(const System::Ref<ZorvoEngine::GameObject>& target, int32_t sequenceId, uint8_t ownerKind,
                               uint8_t triggerKind, uint16_t unitId);
 
+    // Scene units and trigger objects get their interaction components from Attach from now on
+    // (interaction id = sequence id, target type = owner kind, target id = unit id).
+    static void InstallInteractionFactory();
+
     // The tag of the game's interactive scene objects and the player's tag.
     static const char* InteractiveTag();
     static const char* PlayerTag();

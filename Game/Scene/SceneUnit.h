@@ -61,6 +61,8 @@ public:
     bool modelRequested = false;
     System::Ref<ActorModel> model;
     System::Ref<ZorvoEngine::GameObject> target;
+    // The model's interaction component (InteractionFactory.h): target type 1, target id the unit id.
+    System::Ref<ZorvoEngine::Component> interaction;
     ZorvoEngine::Vector3 lastTargetPosition{};
 
     // From the unit's table row: spawn point and position from the row (millimetres), state 0.

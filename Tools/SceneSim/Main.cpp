@@ -13,6 +13,7 @@
 // placed object and follower (id, kind, state, position, model), whether the units-loaded event came,
 // and the pools' counts. `sample` writes a data folder that fits the scene scenario.
 #include "Game/Behaviour/CoroutineMgr.h"
+#include "Game/Bootstrap/SceneTrigger.h"
 #include "Game/Behaviour/GameClock.h"
 #include "Game/Characters/ActorModel.h"
 #include "Game/Data/ConfigTables.h"
@@ -221,11 +222,15 @@ const std::vector<SceneTable>& SceneTables()
          "[{\"id\":0},{\"id\":3}]"},
         {"SceneUnitDefRow.json",
          [](const std::string& j) { ConfigTables::FillSceneUnitDefRows(RowsOf<Game::SceneUnitDefRow>(j), false); },
-         "[{\"id\":11,\"kind\":5,\"scale\":100,\"nameTextId\":0},{\"id\":12,\"kind\":5,\"effectRowId\":1,\"scale\":80},"
-         "{\"id\":13,\"kind\":13,\"scale\":100}]"},
+         "[{\"id\":11,\"kind\":5,\"scale\":100,\"interactionId\":5},{\"id\":12,\"kind\":5,\"effectRowId\":1,\"scale\":80},"
+         "{\"id\":13,\"kind\":13,\"unitType\":13,\"scale\":100}]"},
         {"SceneObjectRow.json", [](const std::string& j) { ConfigTables::FillSceneObjectRows(RowsOf<Game::SceneObjectRow>(j)); },
-         "[{\"id\":21,\"x\":5000,\"z\":-5000,\"rotation\":90,\"scale\":100,\"initialState\":0,\"solidFlag\":1},"
+         "[{\"id\":21,\"interactionId\":6,\"x\":5000,\"z\":-5000,\"rotation\":90,\"scale\":100,\"initialState\":0,\"solidFlag\":1},"
          "{\"id\":22,\"effectRowId\":1,\"x\":-2000,\"z\":8000,\"scale\":120,\"initialState\":1}]"},
+        // The sequences the interactions start: 5 by interaction (kind 2), 6 by touch (kind 1).
+        {"EffectSequenceTableRow.json",
+         [](const std::string& j) { ConfigTables::BuildEffectSequenceTable(RowsOf<Game::EffectSequenceTableRow>(j)); },
+         "[{\"id\":5,\"kind\":2,\"stepCount\":1},{\"id\":6,\"kind\":1,\"stepCount\":1}]"},
         {"IdPointsRow.json", [](const std::string& j) { ConfigTables::BuildHomeObjectTable(RowsOf<Game::IdPointsRow>(j)); },
          "[{\"id\":7,\"value1\":0,\"value2\":3}]"},
     };
@@ -295,6 +300,15 @@ std::string Num(float v)
 
 std::string Place(const ZorvoEngine::Vector3& p) { return "(" + Num(p.x) + ", " + Num(p.z) + ")"; }
 
+std::string InteractionText(const Ref<ZorvoEngine::Component>& component)
+{
+    const Ref<Game::SceneTrigger> trigger = System::As<Game::SceneTrigger>(component);
+    if (Game::IsDead(trigger.Get()))
+        return "none";
+    return std::string(trigger->GetClass()->name) + " kind " + std::to_string(trigger->triggerKind) + " sequence " +
+           std::to_string(trigger->sequenceId) + " target " + std::to_string(trigger->ownerKind) + "/" + std::to_string(trigger->unitId);
+}
+
 std::string ModelText(const Ref<Game::ActorModel>& model)
 {
     if (Game::IsDead(model.Get()))
@@ -310,8 +324,8 @@ void PrintScene(const LoadedProbe& probe)
     Game::SceneUnitManager* units = Game::SceneUnitManager::Instance();
     std::printf("units %zu\n", units->units.size());
     for (const auto& [id, unit] : units->units)
-        std::printf("  unit %u kind %u state %u at %s model %s\n", id, unit->row.kind, unit->state, Place(unit->GetPosition()).c_str(),
-                    ModelText(unit->model).c_str());
+        std::printf("  unit %u kind %u state %u at %s model %s interaction %s\n", id, unit->row.kind, unit->state,
+                    Place(unit->GetPosition()).c_str(), ModelText(unit->model).c_str(), InteractionText(unit->interaction).c_str());
     std::printf("units loaded event %d, models awaited %d\n", probe.loaded, units->pendingModels);
 
     Game::SceneTriggerManager* triggers = Game::SceneTriggerManager::Instance();
@@ -320,8 +334,9 @@ void PrintScene(const LoadedProbe& probe)
     {
         if (Game::IsDead(object.Get()))
             continue;
-        std::printf("  object %u row %u state %d at %s model %s\n", id, object->row.id, object->state,
-                    Place(object->model->CachedTransform()->get_position()).c_str(), ModelText(object->model).c_str());
+        std::printf("  object %u row %u state %d at %s model %s interaction %s\n", id, object->row.id, object->state,
+                    Place(object->model->CachedTransform()->get_position()).c_str(), ModelText(object->model).c_str(),
+                    InteractionText(object->interaction).c_str());
     }
 
     Game::SceneAreaManager* areas = Game::SceneAreaManager::Instance();
@@ -371,6 +386,7 @@ int Run(const fs::path& dataFolder, const fs::path& scenarioFile)
     StartHeadlessEngine();
     static NoAssets assets;
     Game::AssetSource::Install(&assets);
+    Game::SceneTrigger::InstallInteractionFactory();
     if (!LoadSceneTables(dataFolder))
         return 1;
     Game::PlayerProfile profile = Game::PlayerData::Instance()->GetProfile();

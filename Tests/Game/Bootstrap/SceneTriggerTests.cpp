@@ -7,6 +7,7 @@
 #include "Game/Characters/SceneTags.h"
 #include "Game/Chat/Mod7Ctrl.h"
 #include "Game/Player/PlayerData.h"
+#include "Game/Scene/InteractionFactory.h"
 #include "Game/Scene/SceneUnit.h"
 #include "Game/Scene/SceneUnitManager.h"
 #include "Runtime/ObjectModel/GlobalManagers.h"
@@ -259,5 +260,31 @@ TEST_F(SceneTriggerTest, AnInteractiveTriggerTurnsTheTargetToItAndAUnitOfOwnerKi
     interact->Interact(player);
     EXPECT_NEAR(owner->get_transform()->get_forward().z, -1.0f, 1e-4f);
     units->units.clear();
+}
+} // namespace
+
+namespace
+{
+TEST_F(SceneTriggerTest, TheInteractionFactoryAttachesTriggersWithTheirTargets)
+{
+    SceneTrigger::InstallInteractionFactory();
+    const Ref<ZorvoEngine::Component> touch = Game::InteractionFactory::Attach(owner, 1, nullptr, 4, 21);
+    const Ref<Game::TouchTrigger> trigger = System::As<Game::TouchTrigger>(touch);
+    ASSERT_NE(trigger, nullptr);
+    EXPECT_EQ(trigger->sequenceId, 1);
+    EXPECT_EQ(trigger->ownerKind, 4);
+    EXPECT_EQ(trigger->unitId, 21);
+    // An id without a sequence attaches nothing; a unit of unit type 13 its encounter trigger.
+    EXPECT_EQ(Game::InteractionFactory::Attach(stranger, 99, nullptr, 1, 5), nullptr);
+    Ref<Game::SceneUnit> unit = System::New<Game::SceneUnit>();
+    unit->row.id = 13;
+    unit->row.unitType = SceneTrigger::kEncounterUnitType;
+    const Ref<Game::EncounterTrigger> encounter =
+        System::As<Game::EncounterTrigger>(Game::InteractionFactory::Attach(stranger, 0, unit.Get(), 1, 13));
+    ASSERT_NE(encounter, nullptr);
+    EXPECT_EQ(encounter->ownerKind, 1);
+    EXPECT_EQ(encounter->unitId, 13);
+    Game::InteractionFactory::Install(nullptr);
+    EXPECT_EQ(Game::InteractionFactory::Attach(player, 1, nullptr, 4, 21), nullptr);
 }
 } // namespace
