@@ -5,17 +5,25 @@
 #include "Game/Battle/BattleScripts.h"
 #include "Game/Bootstrap/SceneTrigger.h"
 #include "Game/Characters/SceneTags.h"
+#include "Game/Characters/ActorModel.h"
 #include "Game/Chat/Mod7Ctrl.h"
+#include "Game/Login/Windows/TimedNoticeWindow.h"
+#include "Game/Network/NetManager.h"
 #include "Game/Player/PlayerData.h"
 #include "Game/Scene/InteractionFactory.h"
+#include "Game/Scene/SceneActor.h"
+#include "Game/Scene/SceneActorManager.h"
 #include "Game/Scene/SceneUnit.h"
 #include "Game/Scene/SceneUnitManager.h"
+#include "Game/UI/Hub/EventHub.h"
+#include "Platform/Tween/TweenOps.h"
 #include "Runtime/ObjectModel/GlobalManagers.h"
 #include "Runtime/ObjectModel/TagManager.h"
 #include "ScriptingAPI/Core/GameObject.h"
 #include "ScriptingAPI/Core/Transform.h"
 #include "Tests/Support/GameBehaviour/BehaviourTestSupport.h"
 #include "Tests/Support/GameScripts/ScriptRows.h"
+#include "Tests/Support/GameUi/RecordingGameUi.h"
 
 #include <gtest/gtest.h>
 
@@ -286,5 +294,83 @@ TEST_F(SceneTriggerTest, TheInteractionFactoryAttachesTriggersWithTheirTargets)
     EXPECT_EQ(encounter->unitId, 13);
     Game::InteractionFactory::Install(nullptr);
     EXPECT_EQ(Game::InteractionFactory::Attach(player, 1, nullptr, 4, 21), nullptr);
+}
+} // namespace
+
+namespace
+{
+// The player's actor with a model of its own, for the triggers that react to the player's model.
+class PlayerModelTriggerTest : public SceneTriggerTest
+{
+protected:
+    void SetUp() override
+    {
+        SceneTriggerTest::SetUp();
+        modelObject = System::New<GameObject>(System::String::New("PlayerActorModel"));
+        model = modelObject->AddComponent<Game::ActorModel>();
+        actor = Game::SceneActorManager::Instance()->GetPlayerActor();
+        ASSERT_NE(actor, nullptr);
+        actor->SetModelRaw(model);
+    }
+    void TearDown() override
+    {
+        if (actor != nullptr)
+            actor->SetModelRaw(nullptr);
+        Game::NetManager::SetAwaitingReply(false);
+        ZorvoEngine::ObjectAPI::Destroy(Ref<ZorvoEngine::Object>(modelObject.Get()));
+        Game::Win54Ctrl::Release();
+        SceneTriggerTest::TearDown();
+    }
+    int Opened(int32_t id) const
+    {
+        int n = 0;
+        for (const RecordingGameUi::WindowEvent& e : ui.events)
+            n += e.kind == RecordingGameUi::WindowEvent::kOpen && e.id == id ? 1 : 0;
+        return n;
+    }
+
+    RecordingGameUi ui;
+    Ref<GameObject> modelObject;
+    Ref<Game::ActorModel> model;
+    Game::SceneActor* actor = nullptr;
+};
+
+TEST_F(PlayerModelTriggerTest, AnEncounterTriggerAsksForTheUnitBattleOnlyForThePlayersModel)
+{
+    Ref<Game::SceneUnit> unit = System::New<Game::SceneUnit>();
+    unit->row.id = 31;
+    unit->row.unitType = SceneTrigger::kEncounterUnitType;
+    Ref<Game::EncounterTrigger> encounter = Attached<Game::EncounterTrigger>(0, 0, unit.Get());
+    encounter->Touch(player); // tagged as the player, but not the player's model
+    EXPECT_FALSE(Game::NetManager::IsAwaitingReply());
+    encounter->Touch(modelObject);
+    EXPECT_TRUE(Game::NetManager::IsAwaitingReply());
+    EXPECT_TRUE(scripts.calls.empty());
+}
+
+TEST_F(PlayerModelTriggerTest, AGatheringOpensOneProgressWindowAndItsCancelStopsTheTween)
+{
+    Ref<Game::GatherTrigger> gather = Attached<Game::GatherTrigger>(201, 0);
+    gather->unitId = 77;
+    gather->Touch(player);
+    EXPECT_EQ(gather->tween, nullptr);
+    gather->Touch(modelObject);
+    ASSERT_NE(gather->tween, nullptr);
+    EXPECT_EQ(Opened(Game::Win54Ctrl::kWindowId), 1);
+    // The window shows: a second touch starts another tween but opens no second window.
+    Game::WindowEvent opened;
+    opened.windowId = Game::Win54Ctrl::kWindowId;
+    opened.action = Game::WindowAction::Opened;
+    Game::EventHub::Instance()->DispatchWindowEvent(opened);
+    const Ref<Tweening::Tween> first = gather->tween;
+    gather->Touch(modelObject);
+    EXPECT_NE(gather->tween.Get(), first.Get());
+    EXPECT_EQ(Opened(Game::Win54Ctrl::kWindowId), 1);
+    EXPECT_TRUE(Game::Win54Ctrl::Instance()->IsShowing());
+    BehaviourTest::Frames(10);
+    EXPECT_TRUE(Tweening::TweenIsActive(gather->tween));
+    gather->Cancel();
+    EXPECT_EQ(gather->tween, nullptr);
+    EXPECT_TRUE(scripts.calls.empty());
 }
 } // namespace
