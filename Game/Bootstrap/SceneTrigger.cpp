@@ -16,6 +16,7 @@
 #include "Game/Scene/InteractionFactory.h"
 #include "Game/Scene/SceneActor.h"
 #include "Game/Scene/SceneActorManager.h"
+#include "Game/Scene/SceneTriggerObject.h"
 #include "Game/Scene/SceneUnit.h"
 #include "Game/Scene/SceneUnitManager.h"
 #include "Game/Text/GameText.h"
@@ -23,6 +24,7 @@
 #include "Platform/Tween/TweenOps.h"
 #include "ScriptingAPI/Bindings/PhysicsBindings.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace Game
@@ -136,6 +138,43 @@ void SceneTrigger::InstallInteractionFactory()
         trigger->unitId = targetId;
         return Ref<ZorvoEngine::Component>(trigger.Get());
     });
+    SceneUnit::GetHooks().PlayerWithin = &IsPlayerWithin;
+    SceneUnit::GetHooks().FireInteraction = &FireInteraction;
+    SceneUnit::GetHooks().TriggerUnitBattle = [](const Ref<ZorvoEngine::Component>& interaction) {
+        const Ref<EncounterTrigger> encounter = System::As<EncounterTrigger>(interaction);
+        SceneActor* player = SceneActorManager::Instance()->GetPlayerActor();
+        if (IsDead(encounter.Get()) || player == nullptr || IsDead(player->GetModel().Get()))
+            return;
+        encounter->Touch(player->GetModel()->get_gameObject());
+    };
+    SceneTriggerObject::GetHooks().PlayerWithin = &IsPlayerWithin;
+    SceneTriggerObject::GetHooks().FireInteraction = &FireInteraction;
+}
+
+bool SceneTrigger::IsPlayerWithin(Vector3 point, float radius)
+{
+    SceneActor* player = SceneActorManager::Instance()->GetPlayerActor();
+    if (player == nullptr || IsDead(player->GetModel().Get()))
+        return false;
+    const Ref<ActorModel>& model = player->GetModel();
+    const float own = model->Motor() != nullptr ? model->Motor()->Radius() : 0.0f;
+    const Vector3 at = model->CachedTransform()->get_position();
+    const float dx = at.x - point.x;
+    const float dz = at.z - point.z;
+    const float reach = std::max(2.5f, own + radius);
+    return dx * dx + dz * dz <= reach * reach;
+}
+
+bool SceneTrigger::FireInteraction(const Ref<GameObject>& object)
+{
+    if (IsDead(object.Get()))
+        return false;
+    const Ref<SceneTrigger> trigger = object->GetComponent<SceneTrigger>();
+    SceneActor* player = SceneActorManager::Instance()->GetPlayerActor();
+    if (IsDead(trigger.Get()) || player == nullptr || IsDead(player->GetModel().Get()))
+        return false;
+    trigger->Trigger(player->GetModel()->get_gameObject());
+    return true;
 }
 
 void SceneTrigger::Fire(const Ref<GameObject>& target, uint8_t kind)

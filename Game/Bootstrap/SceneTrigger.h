@@ -53,6 +53,8 @@ public:
     // The target (may be null) faces the trigger, and a unit of owner kind 1 faces the target; then
     // the sequence starts. Nothing while the trigger's object is inactive.
     void Fire(const System::Ref<ZorvoEngine::GameObject>& target, uint8_t kind);
+    // The component's own entry for a toucher (each kind decides by its own conditions).
+    virtual void Trigger(const System::Ref<ZorvoEngine::GameObject>& toucher) { Fire(toucher, triggerKind); }
 
     // Starts the sequence on the target through the installed event scripts; false when refused
     // (the runner cannot start now or is busy, the row has no steps, the trigger kind differs from
@@ -61,8 +63,14 @@ public:
                               uint8_t triggerKind, uint16_t unitId);
 
     // Scene units and trigger objects get their interaction components from Attach from now on
-    // (interaction id = sequence id, target type = owner kind, target id = unit id).
+    // (interaction id = sequence id, target type = owner kind, target id = unit id), and their reach
+    // checks ask IsPlayerWithin and FireInteraction.
     static void InstallInteractionFactory();
+    // The player's actor is within max(2.5, its model's radius + radius) of the point.
+    static bool IsPlayerWithin(ZorvoEngine::Vector3 point, float radius);
+    // The object's interaction is triggered by the player's model; false without one or without a
+    // player model.
+    static bool FireInteraction(const System::Ref<ZorvoEngine::GameObject>& object);
 
     // The tag of the game's interactive scene objects and the player's tag.
     static const char* InteractiveTag();
@@ -78,6 +86,7 @@ public:
     // An object with the player's tag fires kind 1, unless the party is in state 1 and the player
     // is not its first member.
     void Touch(const System::Ref<ZorvoEngine::GameObject>& object);
+    void Trigger(const System::Ref<ZorvoEngine::GameObject>& toucher) override { Touch(toucher); }
 };
 
 class InteractTrigger final : public SceneTrigger
@@ -86,6 +95,7 @@ class InteractTrigger final : public SceneTrigger
 
 public:
     void Interact(const System::Ref<ZorvoEngine::GameObject>& object) { Fire(object, kInteract); }
+    void Trigger(const System::Ref<ZorvoEngine::GameObject>& toucher) override { Interact(toucher); }
 };
 
 class ContactTrigger final : public SceneTrigger
@@ -95,6 +105,7 @@ class ContactTrigger final : public SceneTrigger
 public:
     // Objects with the player's or the interactive tag fire kind 3.
     void Contact(const System::Ref<ZorvoEngine::GameObject>& object);
+    void Trigger(const System::Ref<ZorvoEngine::GameObject>& toucher) override { Contact(toucher); }
 };
 
 class EncounterTrigger final : public SceneTrigger
@@ -104,6 +115,7 @@ class EncounterTrigger final : public SceneTrigger
 public:
     // The player's model asks the battle scene for a battle against the unit (request 5,4).
     void Touch(const System::Ref<ZorvoEngine::GameObject>& object);
+    void Trigger(const System::Ref<ZorvoEngine::GameObject>& toucher) override { Touch(toucher); }
 };
 
 class GatherTrigger final : public SceneTrigger
@@ -121,6 +133,7 @@ public:
     // The player's model gathers: window 54 shows the progress (unless it shows one already) while
     // a two-second tween keeps the gathering look on the model.
     void Touch(const System::Ref<ZorvoEngine::GameObject>& object);
+    void Trigger(const System::Ref<ZorvoEngine::GameObject>& toucher) override { Touch(toucher); }
     // The tween stopped and forgotten, the plain look back.
     void Cancel();
     // Cancel, then request (18, 29) with the unit id.

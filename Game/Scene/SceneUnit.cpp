@@ -423,7 +423,11 @@ bool SceneUnit::OnReached()
         return true;
     }
     if (Kind() == kKindTalkBattle)
+    {
+        if (hooks.TriggerUnitBattle)
+            hooks.TriggerUnitBattle(interaction);
         return true;
+    }
     if (row.interactionId <= 0)
         return false;
     if (!within)

@@ -121,12 +121,15 @@ public:
     System::Ref<EffectDisplayInfo> AppearanceInfo() const;
     void SendTalk();
 
-    // What OnReached asks of the battle effect system and the model; nobody installs them yet (no
-    // player is within reach, no interaction fires, reach 0).
+    // What OnReached asks of the battle effect system, the interaction and the model; the scene
+    // triggers install the first three (until then no player is within reach and nothing fires);
+    // nobody installs the model's reach (0).
     struct Hooks
     {
         std::function<bool(ZorvoEngine::Vector3 point, float distance)> PlayerWithin;
         std::function<bool(const System::Ref<ZorvoEngine::GameObject>& object)> FireInteraction;
+        // A talk-and-battle unit's interaction, when it is the unit-battle one, for the player's model.
+        std::function<void(const System::Ref<ZorvoEngine::Component>& interaction)> TriggerUnitBattle;
         std::function<float(ActorModel& model, ZorvoEngine::Vector3 point)> ModelReach;
     };
     static Hooks& GetHooks();

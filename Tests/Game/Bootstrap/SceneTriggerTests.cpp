@@ -13,6 +13,7 @@
 #include "Game/Scene/InteractionFactory.h"
 #include "Game/Scene/SceneActor.h"
 #include "Game/Scene/SceneActorManager.h"
+#include "Game/Scene/SceneTriggerObject.h"
 #include "Game/Scene/SceneUnit.h"
 #include "Game/Scene/SceneUnitManager.h"
 #include "Game/UI/Hub/EventHub.h"
@@ -294,6 +295,8 @@ TEST_F(SceneTriggerTest, TheInteractionFactoryAttachesTriggersWithTheirTargets)
     EXPECT_EQ(encounter->unitId, 13);
     Game::InteractionFactory::Install(nullptr);
     EXPECT_EQ(Game::InteractionFactory::Attach(player, 1, nullptr, 4, 21), nullptr);
+    Game::SceneUnit::GetHooks() = {};
+    Game::SceneTriggerObject::GetHooks() = {};
 }
 } // namespace
 
@@ -346,6 +349,47 @@ TEST_F(PlayerModelTriggerTest, AnEncounterTriggerAsksForTheUnitBattleOnlyForTheP
     encounter->Touch(modelObject);
     EXPECT_TRUE(Game::NetManager::IsAwaitingReply());
     EXPECT_TRUE(scripts.calls.empty());
+}
+
+TEST_F(PlayerModelTriggerTest, ReachChecksAskThePlayersDistanceAndFireTheObjectsInteraction)
+{
+    // The player's model stands at the origin with the flat-ground motor's radius 0.5.
+    struct Case
+    {
+        Vector3 point;
+        float radius;
+        bool within;
+    };
+    for (const Case& c : {Case{{2.4f, 0, 0}, 0, true}, Case{{3, 0, 0}, 1, false}, Case{{3, 0, 0}, 2.6f, true},
+                          Case{{0, 5, 2}, 0, true}, Case{{0, 0, -2.6f}, 0, false}})
+        EXPECT_EQ(SceneTrigger::IsPlayerWithin(c.point, c.radius), c.within) << c.point.x << "," << c.point.z << " r " << c.radius;
+
+    EXPECT_FALSE(SceneTrigger::FireInteraction(stranger)); // no interaction on it
+    Ref<Game::InteractTrigger> interact = Attached<Game::InteractTrigger>(2, 2);
+    interact->ownerKind = 4;
+    interact->unitId = 9;
+    EXPECT_TRUE(SceneTrigger::FireInteraction(owner));
+    ASSERT_EQ(scripts.calls.size(), 1u);
+    EXPECT_EQ(scripts.calls[0].target, modelObject.Get());
+    EXPECT_EQ(scripts.calls[0].kind, SceneTrigger::kInteract);
+    EXPECT_EQ(scripts.calls[0].unit, 9);
+
+    // The installed hooks: a talk-and-battle unit's encounter trigger asks for its battle.
+    SceneTrigger::InstallInteractionFactory();
+    Ref<Game::SceneUnit> unit = System::New<Game::SceneUnit>();
+    unit->row.id = 31;
+    unit->row.unitType = SceneTrigger::kEncounterUnitType;
+    Ref<SceneTrigger> slot;
+    ASSERT_TRUE(SceneTrigger::Attach(stranger, 0, slot, unit.Get(), 0));
+    ASSERT_TRUE(Game::SceneUnit::GetHooks().TriggerUnitBattle);
+    Game::SceneUnit::GetHooks().TriggerUnitBattle(Ref<ZorvoEngine::Component>(interact.Get())); // not the battle one
+    EXPECT_FALSE(Game::NetManager::IsAwaitingReply());
+    Game::SceneUnit::GetHooks().TriggerUnitBattle(Ref<ZorvoEngine::Component>(slot.Get()));
+    EXPECT_TRUE(Game::NetManager::IsAwaitingReply());
+    EXPECT_TRUE(Game::SceneTriggerObject::GetHooks().PlayerWithin({1, 0, 1}, 0));
+    Game::InteractionFactory::Install(nullptr);
+    Game::SceneUnit::GetHooks() = {};
+    Game::SceneTriggerObject::GetHooks() = {};
 }
 
 TEST_F(PlayerModelTriggerTest, AGatheringOpensOneProgressWindowAndItsCancelStopsTheTween)
