@@ -23,6 +23,7 @@
 #include "Classes/Zorvo/AppController.h"
 #include "Game/Battle/Fx/BattleFx.h"
 #include "Game/Bootstrap/GameEntry.h"
+#include "Game/Bootstrap/SceneTrigger.h"
 #include "Game/EventScripts/EventScriptSystem.h"
 #include "Game/UI/Windows/UiScripts.h"
 #include "Platform/Audio/fmod.h"
@@ -91,6 +92,7 @@ int main(int argc, const char** argv)
     Game::Ui::RegisterUiScripts();
     Game::InstallBattleFx();
     Game::InstallEventScriptsForBattle();
+    Game::SceneTrigger::InstallInteractionFactory();
     ZorvoProcessEntry(argc, argv);
 
     long frames = -1;

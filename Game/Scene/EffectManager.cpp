@@ -1,14 +1,230 @@
 #include "Game/Scene/EffectManager.h"
 
+#include "Game/Behaviour/CoroutineMgr.h"
+#include "Game/Behaviour/GameClock.h"
 #include "Game/Characters/CharacterModel.h"
+#include "Game/Loading/AssetMgr.h"
+#include "Game/Text/GameUtil.h"
 #include "ScriptingAPI/Core/GameObject.h"
 #include "ScriptingAPI/Core/Transform.h"
 
+#include <algorithm>
+#include <map>
 #include <string>
 
 namespace Game
 {
-ZORVO_DEFINE_CLASS_IN(EffectManager, "Assembly-CSharp.dll", "", "EffectManager") {}
+ZORVO_DEFINE_CLASS_IN(EffectManager, "Assembly-CSharp.dll", "", "EffectManager") { ZORVO_METHOD(Update); }
+
+using System::Ref;
+using ZorvoEngine::Vector3;
+
+namespace
+{
+struct EffectState
+{
+    // Held by the active list while the step looks at it.
+    EffectData* current = nullptr;
+    std::map<std::string, Ref<ZorvoEngine::Object>> prefabs;
+    std::vector<Ref<EffectData>> active;
+    std::vector<Ref<EffectData>> finished;
+};
+EffectState& Effects()
+{
+    static EffectState state;
+    return state;
+}
+std::string KeyOf(const Ref<System::String>& path) { return path.Get() ? path->ToUtf8() : std::string(); }
+constexpr Vector3 kZero{0, 0, 0};
+} // namespace
+
+// ---- Effects ----
+
+Ref<EffectData> EffectManager::SpawnEffect(uint8_t kind, uint16_t id, int32_t layer, bool loop, const TransformRef& parent,
+                                           bool absolute, bool worldOffset, Vector3 position, Vector3 rotation, Vector3 scale,
+                                           float speed, float duration, EffectFinishedHandler onFinished)
+{
+    if (id == 0)
+        return nullptr;
+    Ref<EffectData> effect = System::New<EffectData>();
+    effect->kind = kind;
+    effect->effectId = id;
+    effect->layer = kind == 0 ? EffectData::kKindZeroLayer : layer;
+    effect->SetFlag(EffectData::kLoop, loop);
+    effect->SetFlag(EffectData::kAbsolute, absolute);
+    effect->SetFlag(EffectData::kWorldOffset, worldOffset);
+    effect->speed = speed;
+    effect->positionOffset = position;
+    effect->rotationOffset = rotation;
+    effect->scaleOffset = scale;
+    effect->parent = parent;
+    effect->onFinished = std::move(onFinished);
+    effect->duration = duration;
+    CoroutineMgr::Start(effect->StartSetUp());
+    return effect;
+}
+
+Ref<EffectData> EffectManager::PlayEffect(uint8_t kind, uint16_t id, bool loop, const TransformRef& parent)
+{
+    return SpawnEffect(kind, id, 0, loop, parent, false, false, kZero, kZero, kZero, 1, 0, nullptr);
+}
+
+Ref<EffectData> EffectManager::PlayEffectEx(uint8_t kind, uint16_t id, int32_t layer, bool loop, const TransformRef& parent)
+{
+    return SpawnEffect(kind, id, layer, loop, parent, false, false, kZero, kZero, kZero, 1, 0, nullptr);
+}
+
+Ref<EffectData> EffectManager::PlayEffectWithCallback(uint8_t kind, uint16_t id, int32_t layer, bool loop, const TransformRef& parent,
+                                                      EffectFinishedHandler onFinished)
+{
+    return SpawnEffect(kind, id, layer, loop, parent, false, false, kZero, kZero, kZero, 1, 0, std::move(onFinished));
+}
+
+Ref<EffectData> EffectManager::PlayEffectWithCallbackEx(uint8_t kind, uint16_t id, int32_t layer, bool loop, const TransformRef& parent,
+                                                        EffectFinishedHandler onFinished, float speed, float duration)
+{
+    return SpawnEffect(kind, id, layer, loop, parent, false, false, kZero, kZero, kZero, speed, duration, std::move(onFinished));
+}
+
+Ref<EffectData> EffectManager::PlayEffectAt(uint8_t kind, uint16_t id, bool loop, Vector3 position, Vector3 rotation, Vector3 scale)
+{
+    return SpawnEffect(kind, id, 0, loop, nullptr, false, false, position, rotation, scale, 1, 0, nullptr);
+}
+
+Ref<EffectData> EffectManager::PlayEffectAtEx(uint8_t kind, uint16_t id, int32_t layer, bool loop, Vector3 position, Vector3 rotation,
+                                              Vector3 scale, float speed)
+{
+    return SpawnEffect(kind, id, layer, loop, nullptr, false, false, position, rotation, scale, speed, 0, nullptr);
+}
+
+Ref<EffectData> EffectManager::PlayEffectOn(uint8_t kind, uint16_t id, bool loop, const TransformRef& parent, bool absolute,
+                                            Vector3 position, Vector3 rotation, Vector3 scale)
+{
+    return SpawnEffect(kind, id, 0, loop, parent, absolute, false, position, rotation, scale, 1, 0, nullptr);
+}
+
+Ref<EffectData> EffectManager::PlayEffectOnEx(uint8_t kind, uint16_t id, bool loop, const TransformRef& parent, bool absolute,
+                                              bool worldOffset, Vector3 position, Vector3 rotation, Vector3 scale)
+{
+    return SpawnEffect(kind, id, 0, loop, parent, absolute, worldOffset, position, rotation, scale, 1, 0, nullptr);
+}
+
+Ref<EffectData> EffectManager::PlayEffectTimed(uint8_t kind, uint16_t id, const TransformRef& parent, bool loop, bool absolute,
+                                               bool worldOffset, Vector3 position, Vector3 rotation, float speed, float duration)
+{
+    return SpawnEffect(kind, id, 0, loop, parent, absolute, worldOffset, position, rotation, kZero, speed, duration, nullptr);
+}
+
+Ref<EffectData> EffectManager::PlayEffectScaled(uint8_t kind, uint16_t id, int32_t layer, bool loop, const TransformRef& parent,
+                                                EffectFinishedHandler onFinished, Vector3 scale, float duration)
+{
+    return SpawnEffect(kind, id, layer, loop, parent, false, false, kZero, kZero, scale, 1, duration, std::move(onFinished));
+}
+
+Ref<System::IEnumerator> EffectManager::LoadPrefab(Ref<System::String> path)
+{
+    const std::string key = KeyOf(path);
+    if (Effects().prefabs.count(key) != 0)
+        co_return;
+    Ref<AssetRequest> request = System::New<AssetRequest>();
+    co_yield CoroutineMgr::Start(ResourceLoader::CreateLoadRoutine<ZorvoEngine::GameObject>(key, request)).Coroutine();
+    const Ref<ZorvoEngine::Object> asset = request->Asset();
+    if (!IsDead(asset.Get()) && Effects().prefabs.count(key) == 0)
+        Effects().prefabs[key] = asset;
+    request->Release();
+}
+
+Ref<ZorvoEngine::GameObject> EffectManager::CachedPrefab(const Ref<System::String>& path)
+{
+    const auto it = Effects().prefabs.find(KeyOf(path));
+    if (it == Effects().prefabs.end())
+        return nullptr;
+    Ref<ZorvoEngine::GameObject> prefab = System::As<ZorvoEngine::GameObject>(it->second);
+    return IsDead(prefab.Get()) ? nullptr : prefab;
+}
+
+Ref<System::IEnumerator> EffectManager::Preload(uint8_t kind, uint16_t id)
+{
+    if (Effects().prefabs.count(KeyOf(GameUtil::GetEffectAssetPath(kind, id))) != 0)
+        co_return;
+    Ref<EffectData> effect = System::New<EffectData>();
+    effect->kind = kind;
+    effect->effectId = id;
+    effect->layer = kind == 0 ? EffectData::kKindZeroLayer : 0;
+    effect->speed = 1;
+    effect->positionOffset = Vector3{0, -1000, 0};
+    co_yield CoroutineMgr::Start(effect->StartSetUp()).Coroutine();
+}
+
+void EffectManager::ClearCache() { Effects().prefabs.clear(); }
+
+void EffectManager::Update()
+{
+    Tick();
+    Purge();
+}
+
+void EffectManager::Tick()
+{
+    EffectState& state = Effects();
+    state.finished.clear();
+    // The game time stands still within a step: read once.
+    const float now = GameClock::Time();
+    constexpr size_t kAhead = 8;
+    for (size_t i = 0; i < state.active.size(); ++i)
+    {
+        // The records lie apart on the heap: their timers are fetched a few records ahead.
+        if (i + kAhead < state.active.size())
+            __builtin_prefetch(state.active[i + kAhead].Get());
+        EffectData* effect = state.active[i].Get();
+        state.current = effect;
+        if (effect->HasFlag(EffectData::kFinished))
+            Finish(Ref<EffectData>(effect));
+        else if (effect->HasFlag(EffectData::kPlaying))
+        {
+            effect->UpdateTimer(now);
+            if (!effect->HasFlag(EffectData::kPlaying))
+                Finish(Ref<EffectData>(effect));
+        }
+        else
+        {
+            effect->UpdateTimer(now);
+            if (effect->HasFlag(EffectData::kPlaying))
+                effect->Play();
+        }
+    }
+}
+
+void EffectManager::Finish(const Ref<EffectData>& effect)
+{
+    effect->InvokeFinished();
+    effect->Detach();
+    effect->SetFlag(EffectData::kFinished, true);
+    Effects().finished.push_back(effect);
+}
+
+void EffectManager::Purge()
+{
+    EffectState& state = Effects();
+    for (const Ref<EffectData>& effect : state.finished)
+    {
+        const auto it = std::find(state.active.begin(), state.active.end(), effect);
+        if (it != state.active.end())
+            state.active.erase(it);
+        if (effect->HasFlag(EffectData::kFinished))
+            effect->Reset();
+        state.current = nullptr;
+    }
+    state.finished.clear();
+}
+
+const std::vector<Ref<EffectData>>& EffectManager::ActiveEffects() { return Effects().active; }
+
+EffectData* EffectManager::Current() { return Effects().current; }
+
+void EffectManager::AddActive(const Ref<EffectData>& effect) { Effects().active.push_back(effect); }
+
+// ---- Shortcuts of older callers ----
 
 namespace
 {
@@ -58,6 +274,11 @@ System::Ref<ZorvoEngine::GameObject> EffectManager::PlayEffectEx(int32_t kind, u
 
 void EffectManager::StopEffect(const System::Ref<System::Object>& effect)
 {
+    if (const Ref<EffectData> record = System::As<EffectData>(effect))
+    {
+        record->SetFlag(EffectData::kFinished, true);
+        return;
+    }
     System::Ref<ZorvoEngine::GameObject> go = System::As<ZorvoEngine::GameObject>(effect);
     if (!IsDead(go.Get()))
         ZorvoEngine::ObjectAPI::Destroy(System::Ref<ZorvoEngine::Object>(go.Get()));
@@ -89,5 +310,9 @@ void EffectManager::ResetForTests()
 {
     Cache().clear();
     Played().clear();
+    for (const Ref<EffectData>& effect : std::vector<Ref<EffectData>>(Effects().active))
+        if (!IsDead(effect->instance.Get()))
+            ZorvoEngine::ObjectAPI::DestroyImmediate(Ref<ZorvoEngine::Object>(effect->instance.Get()));
+    Effects() = EffectState{};
 }
 } // namespace Game

@@ -84,6 +84,8 @@ public:
     // Forgets the objects without releasing them.
     void ClearObjects() { m_Objects.clear(); }
     int32_t Count() const { return static_cast<int32_t>(m_Objects.size()); }
+    // The objects by id in the order they arrived.
+    const std::vector<std::pair<uint16_t, System::Ref<PlacedObject>>>& Objects() const { return m_Objects; }
 
 private:
     std::vector<std::pair<uint16_t, System::Ref<PlacedObject>>> m_Objects;

@@ -80,6 +80,9 @@ public:
     SceneArea* Get(uint16_t id);
     int32_t Count() const { return static_cast<int32_t>(m_Areas.size()); }
     int32_t PendingCount() const { return static_cast<int32_t>(m_Pending.size()); }
+    // The areas by id in the order they were made, and the updates still waiting for their area.
+    const std::vector<std::pair<uint16_t, System::Ref<SceneArea>>>& Areas() const { return m_Areas; }
+    const std::vector<std::pair<uint16_t, SceneAreaRecord>>& PendingUpdates() const { return m_Pending; }
     // Leaving the scene: pending updates dropped, effects stopped, area objects destroyed.
     void Reset();
     System::Ref<ZorvoEngine::GameObject> GetRoot();

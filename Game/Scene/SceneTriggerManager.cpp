@@ -1,4 +1,5 @@
 #include "Game/Scene/SceneTriggerManager.h"
+#include "Game/Scene/InteractionFactory.h"
 
 #include "Game/Characters/ActorModel.h"
 #include "Game/Data/ConfigTables.h"
@@ -30,6 +31,8 @@ GAME_DEFINE_SEAM(SceneTriggerManager)
 namespace
 {
 constexpr int32_t kObjectLayer = 9;
+// The target type of a trigger object's interaction.
+constexpr uint8_t kInteractionTargetType = 4;
 
 void TraceTriggers([[maybe_unused]] const std::string& line)
 {
@@ -157,6 +160,8 @@ void SceneTriggerManager::OnObjectLoaded(const Ref<TriggerSpawnRequest>& request
     model->CachedTransform()->set_localScale(Vector3{p, p, p});
     model->get_gameObject()->set_layer(kObjectLayer);
     model->CreateHeadAnchor();
+    object->interaction =
+        InteractionFactory::Attach(model->get_gameObject(), object->row.interactionId, nullptr, kInteractionTargetType, object->row.id);
     Register(object);
 }
 

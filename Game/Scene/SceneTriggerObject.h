@@ -69,7 +69,8 @@ public:
     // The server's effect description as a started tween sequence.
     System::Ref<Tweening::Sequence> PlayEffect(const TriggerEffectDesc& description);
 
-    // What the reach check asks of the battle effect system and the model; nobody installs them yet.
+    // What the reach check asks of the battle effect system and the model; the scene triggers
+    // install the first two; nobody installs the model's reach (0).
     struct Hooks
     {
         std::function<bool(ZorvoEngine::Vector3 point, float radius)> PlayerWithin;

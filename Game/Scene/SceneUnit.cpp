@@ -1,4 +1,5 @@
 #include "Game/Scene/SceneUnit.h"
+#include "Game/Scene/InteractionFactory.h"
 
 #include "Game/Chat/ChatCtrl.h"
 #include "Game/Characters/ActorModel.h"
@@ -43,6 +44,8 @@ constexpr uint8_t kKindTalkBattle = 13;
 constexpr uint8_t kKindGreetingA = 12;
 constexpr uint8_t kKindGreetingB = 19;
 constexpr uint8_t kKindPlacedHidden = 14;
+// The target type of a unit's interaction.
+constexpr uint8_t kInteractionTargetType = 1;
 
 bool EffectSequenceActive()
 {
@@ -420,7 +423,11 @@ bool SceneUnit::OnReached()
         return true;
     }
     if (Kind() == kKindTalkBattle)
+    {
+        if (hooks.TriggerUnitBattle)
+            hooks.TriggerUnitBattle(interaction);
         return true;
+    }
     if (row.interactionId <= 0)
         return false;
     if (!within)
@@ -463,6 +470,9 @@ void SceneUnit::OnModelLoaded(const Ref<ActorModel>& loaded)
     ZorvoEngine::ObjectAPI::set_name(Ref<ZorvoEngine::Object>(model->get_gameObject().Get()), name ? name : String::Empty());
     model->get_gameObject()->set_layer(9);
     model->CreateHeadAnchor();
+    // Talk-and-battle units take the unit-battle interaction; the others their row's.
+    interaction = InteractionFactory::Attach(model->get_gameObject(), Kind() == kKindTalkBattle ? 0 : row.interactionId, this,
+                                             kInteractionTargetType, Id());
     SetupHeadDisplay();
     model->SetVisible(IsVisibleState());
     if (IsVisibleState())
@@ -480,6 +490,10 @@ void SceneUnit::OnModelLoaded(const Ref<ActorModel>& loaded)
 void SceneUnit::ReleaseModel()
 {
     modelRequested = false;
+    // The pooled model goes to other units: it keeps no interaction of this one.
+    if (!IsDead(interaction.Get()))
+        ZorvoEngine::ObjectAPI::Destroy(Ref<ZorvoEngine::Object>(interaction.Get()));
+    interaction = nullptr;
     if (!HasModel())
         return;
     model->StopMove();

@@ -61,6 +61,8 @@ public:
     bool modelRequested = false;
     System::Ref<ActorModel> model;
     System::Ref<ZorvoEngine::GameObject> target;
+    // The model's interaction component (InteractionFactory.h): target type 1, target id the unit id.
+    System::Ref<ZorvoEngine::Component> interaction;
     ZorvoEngine::Vector3 lastTargetPosition{};
 
     // From the unit's table row: spawn point and position from the row (millimetres), state 0.
@@ -119,12 +121,15 @@ public:
     System::Ref<EffectDisplayInfo> AppearanceInfo() const;
     void SendTalk();
 
-    // What OnReached asks of the battle effect system and the model; nobody installs them yet (no
-    // player is within reach, no interaction fires, reach 0).
+    // What OnReached asks of the battle effect system, the interaction and the model; the scene
+    // triggers install the first three (until then no player is within reach and nothing fires);
+    // nobody installs the model's reach (0).
     struct Hooks
     {
         std::function<bool(ZorvoEngine::Vector3 point, float distance)> PlayerWithin;
         std::function<bool(const System::Ref<ZorvoEngine::GameObject>& object)> FireInteraction;
+        // A talk-and-battle unit's interaction, when it is the unit-battle one, for the player's model.
+        std::function<void(const System::Ref<ZorvoEngine::Component>& interaction)> TriggerUnitBattle;
         std::function<float(ActorModel& model, ZorvoEngine::Vector3 point)> ModelReach;
     };
     static Hooks& GetHooks();

@@ -126,7 +126,7 @@ void EffectTestPanel::Play()
 {
     if (IsDead(anchor.Get()))
         System::ThrowNullReferenceException();
-    effect = EffectManager::PlayEffect(0, 5, 1, anchor->get_transform());
+    effect = EffectManager::PlayEffectEx(0, 5, 0, 1, anchor->get_transform(), 0);
 }
 
 void EffectTestPanel::Stop() { EffectManager::StopEffect(Ref<System::Object>(effect.Get())); }

@@ -16,6 +16,7 @@
 #include "Game/Records/FeatureRecords.h"
 #include "Game/Records/ModuleRecords.h"
 #include "Game/Scene/FollowerManager.h"
+#include "Game/Scene/InteractionFactory.h"
 #include "Game/Scene/PlacedObjectManager.h"
 #include "Game/Scene/SceneAreaManager.h"
 #include "Game/Scene/SelectionMarker.h"
@@ -912,6 +913,71 @@ TEST_F(SceneManagersTest, TriggerObjectsComeFromTheirRowsOncePerId)
     EXPECT_TRUE(Game::IsDead(eight->get_gameObject()->GetComponent<Game::SceneTriggerObject>().Get()));
     // The object removed by state 2 is its own (not registered any more): one model stays out.
     EXPECT_EQ(SceneSpawner::Instance()->PooledCount(), full - 1);
+}
+
+// What the interaction factory was asked, answered with a component of this test.
+class RecordedInteraction final : public Game::GameBehaviour
+{
+    ZORVO_CLASS(RecordedInteraction, Game::GameBehaviour)
+};
+ZORVO_DEFINE_CLASS_IN(RecordedInteraction, "Tests", "", "RecordedInteraction") {}
+
+TEST_F(SceneManagersTest, UnitsAndTriggerObjectsTakeTheirInteractionsFromTheFactory)
+{
+    struct Asked
+    {
+        int32_t id;
+        bool withUnit;
+        uint8_t type;
+        uint16_t target;
+    };
+    std::vector<Asked> asked;
+    Game::InteractionFactory::Install([&](const Ref<ZorvoEngine::GameObject>& object, int32_t id, const Game::SceneUnit* unit,
+                                          uint8_t type, uint16_t target) -> Ref<ZorvoEngine::Component> {
+        asked.push_back({id, unit != nullptr, type, target});
+        return id == 0 && unit == nullptr ? nullptr : Ref<ZorvoEngine::Component>(object->AddComponent<RecordedInteraction>().Get());
+    });
+    Game::SceneUnitDefRow talker = UnitRow(41, 5);
+    talker.interactionId = 3001;
+    Game::SceneUnitDefRow fighter = UnitRow(42, 13); // talk-and-battle: id 0 with the unit
+    fighter.interactionId = 3002;
+    Game::ConfigTables::FillSceneUnitDefRows(System::Array<Game::SceneUnitDefRow>::From({talker, fighter}), false);
+    Game::SceneObjectRow object{};
+    object.id = 9;
+    object.interactionId = 3003;
+    Game::ConfigTables::FillSceneObjectRows(System::Array<Game::SceneObjectRow>::From({object}));
+
+    Game::SceneUnitManager* units = Game::SceneUnitManager::Instance();
+    units->AddUnit(41);
+    units->AddUnit(42);
+    Game::SceneTriggerManager::Instance()->Show(9);
+    BehaviourTest::Frames(120);
+    ASSERT_EQ(asked.size(), 3u);
+    std::sort(asked.begin(), asked.end(), [](const Asked& a, const Asked& b) { return a.target < b.target; });
+    EXPECT_EQ(asked[0].target, 9);
+    EXPECT_EQ(asked[0].id, 3003);
+    EXPECT_FALSE(asked[0].withUnit);
+    EXPECT_EQ(asked[0].type, 4);
+    EXPECT_EQ(asked[1].target, 41);
+    EXPECT_EQ(asked[1].id, 3001);
+    EXPECT_TRUE(asked[1].withUnit);
+    EXPECT_EQ(asked[1].type, 1);
+    EXPECT_EQ(asked[2].target, 42);
+    EXPECT_EQ(asked[2].id, 0);
+    const Ref<ZorvoEngine::Component> interaction = units->GetUnit(41)->interaction;
+    ASSERT_FALSE(Game::IsDead(interaction.Get()));
+    EXPECT_FALSE(Game::IsDead(Game::SceneTriggerManager::Instance()->GetById(9)->interaction.Get()));
+
+    // A released model goes back to the pool without the unit's interaction.
+    const Ref<ActorModel> model = units->GetUnit(41)->model;
+    units->GetUnit(41)->ReleaseModel();
+    BehaviourTest::Frames(1);
+    EXPECT_TRUE(Game::IsDead(interaction.Get()));
+    EXPECT_TRUE(Game::IsDead(model->get_gameObject()->GetComponent<RecordedInteraction>().Get()));
+    Game::InteractionFactory::Install(nullptr);
+    units->DestroyAllUnits();
+    Game::SceneTriggerManager::Instance()->Reset();
+    BehaviourTest::Frames(120);
 }
 
 TEST(EncounterCells, CellNumbersAndLookups)

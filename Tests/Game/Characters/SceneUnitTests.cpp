@@ -285,4 +285,15 @@ TEST_F(SceneUnitTest, TalkIsAskedForUnlessTheBattleSceneIsBusy)
     Ref<SceneUnit> plain = SceneUnit::FromRow(kUnit);
     plain->OnModelLoaded(Model());
     EXPECT_FALSE(plain->OnReached());
+
+    // A talk-and-battle unit hands its interaction to the unit-battle trigger and counts as handled.
+    row.kind = 13;
+    Load(row);
+    Ref<SceneUnit> fighter = SceneUnit::FromRow(kUnit);
+    fighter->OnModelLoaded(Model());
+    int triggered = 0;
+    SceneUnit::GetHooks().TriggerUnitBattle = [&triggered](const Ref<ZorvoEngine::Component>&) { ++triggered; };
+    EXPECT_TRUE(fighter->OnReached());
+    EXPECT_EQ(triggered, 1);
+    SceneUnit::GetHooks().TriggerUnitBattle = nullptr;
 }
