@@ -1,6 +1,7 @@
 #include "Tools/SampleData/TerrainShaders.h"
 
 #include "Tools/SampleData/BuiltinResources.h"
+#include "Tools/SampleData/ShadowShaders.h"
 
 #include <utility>
 
@@ -209,6 +210,32 @@ std::string TerrainBillboardTreeShaderText()
 
 namespace
 {
+// The shadow caster of a terrain tree: the mesh scaled, bent and squashed as the drawing pass does,
+// pushed away from the light by the constant bias (the normal bias is left out: trees are thin).
+const char* const kTreeCasterVertex = R"(
+uniform highp mat4 glstate_matrix_mvp;
+uniform highp mat4 _Object2World;
+uniform highp vec4 zorvo_LightShadowBias;
+uniform highp mat4 _TerrainEngineBendTree;
+uniform highp vec4 _TreeInstanceScale;
+uniform highp vec4 _SquashPlaneNormal;
+uniform highp float _SquashAmount;
+in highp vec4 in_POSITION0;
+out highp vec3 worldPos;
+void main()
+{
+    highp vec3 p = in_POSITION0.xyz * _TreeInstanceScale.xyz;
+    p = (_TerrainEngineBendTree * vec4(p, 0.0)).xyz;
+    highp float plane = dot(p, _SquashPlaneNormal.xyz) + _SquashPlaneNormal.w;
+    p = mix(p - plane * _SquashPlaneNormal.xyz, p, _SquashAmount);
+    worldPos = (_Object2World * vec4(p, 1.0)).xyz;
+    gl_Position = glstate_matrix_mvp * vec4(p, 1.0);
+#if !defined(SHADOWS_CUBE)
+    gl_Position.z += clamp(zorvo_LightShadowBias.x / gl_Position.w, 0.0, 1.0);
+#endif
+}
+)";
+
 // A mesh tree: the mesh scaled by the tree, bent by the terrain's bend matrix and squashed towards
 // the camera-facing plane over the fade band, lit by the tree lights; tinted by the tree's colour.
 std::string TreeShader(const std::string& name, bool forBillboards, const std::string& dependencies)
@@ -234,11 +261,16 @@ std::string TreeShader(const std::string& name, bool forBillboards, const std::s
     const std::string pass = WithVertexInput(
         MakeGLESPass("Cull Off ZTest LEqual ZWrite On", uniforms, "highp vec2 uv;\nlowp vec4 tint;\n", vertex, fragment),
         "_glesNormal", "in_NORMAL0", "NORMAL");
+    // The terrain's trees cast shadows placed as they are drawn; the atlas's prefab renders cast none.
+    const std::string caster =
+        forBillboards ? std::string()
+                      : ShadowVariantPass("Tags { \"LightMode\"=\"ShadowCaster\" }\n    Cull Off ZTest LEqual ZWrite On", {{}, {"SHADOWS_CUBE"}},
+                                          kTreeCasterVertex, kShadowCasterFragmentGLSL);
     std::string text = MakeGLESShaderText(name,
                                           "_Color (\"Main Color\", Color) = (1,1,1,1)\n"
                                           "_MainTex (\"Base (RGB)\", 2D) = \"white\" {}\n"
                                           "_Cutoff (\"Alpha cutoff\", float) = 0.3",
-                                          "Tags { \"RenderType\"=\"TreeOpaque\" }\n" + pass);
+                                          "Tags { \"RenderType\"=\"TreeOpaque\" }\n" + pass + caster);
     if (!dependencies.empty())
         text.insert(text.rfind('}'), dependencies);
     return text;

@@ -31,9 +31,11 @@
 #include "Runtime/Terrain/TerrainData.h"
 #include "Runtime/Terrain/TerrainTreeRenderer.h"
 #include "Runtime/Terrain/TreeImposterAtlas.h"
+#include "Runtime/Player/QualitySettings.h"
 #include "Runtime/Transform/Transform.h"
 #include "Tests/Runtime/Camera/CameraTestSupport.h"
 #include "Tests/Support/BuiltinResources/BuiltinResourceFileMount.h"
+#include "Tools/SampleData/ShadowShaders.h"
 
 namespace
 {
@@ -281,5 +283,55 @@ TEST_F(TerrainTreeRender, TreeRenderersAreShadowCasterCandidatesOfTheCull)
         CompleteJob(caster.fence);
     EXPECT_EQ(std::vector<int32_t>(caster.casters[3].begin(), caster.casters[3].end()), std::vector<int32_t>{0});
     output.WaitForJobs();
+    RemoveShadowQuality(quality);
+}
+
+TEST_F(TerrainTreeRender, MeshTreesCastTheSunsShadowOntoAReceiverBeyondThem)
+{
+    // Eye 5 over the ground looking north at a white wall 45 ahead; a tree (2 wide, 10 high) 30 ahead
+    // just left of the middle; the sun shines north-east, 0.5 rad right of the view, so the tree's
+    // shadow falls 15 x tan 0.5 = 8.2 to the right of it on the wall: x 504.2 to 506.2 (pixel
+    // columns 37 to 40), rows 26 to 38. The tree itself covers columns 25 to 28.
+    TerrainData* data = Forest({Vector3f(497, 30, 1)});
+    TerrainTreeRenderer trees(data->GetTreeDatabase(), Vector3f(0, 0, 0));
+    m_Terrains.reset(new OneTreeRendererTerrains(trees));
+    SetITerrainManager(m_Terrains.get());
+    QualitySettings* quality = InstallShadowQuality(1, 100.0f, 1, 3);
+    Shader* lit = static_cast<Shader*>(ProduceObject(ClassID_Shader, 0, kMemBaseObject, 0));
+    m_Shaders.push_back(lit);
+    lit->SetScript(ShadowedLitShaderText("Test/ShadowedWall", 1, 1, 1));
+    ShadowTestRenderer wall("Wall", Vector3f(500, 5, 45), Vector3f(20, 20, 0), MakeMaterial(lit), false);
+
+    Camera& camera = MakeTestCamera();
+    m_Objects.push_back(camera.GetGameObjectPtr());
+    camera.SetClearFlags(kClearSolidColor);
+    camera.SetBackgroundColor(ColorRGBAf(0, 0, 0, 1));
+    camera.SetFar(200.0f);
+    static_cast<Transform*>(camera.GetGameObjectPtr()->GetTransform())->SetPositionAndRotation(Vector3f(500, 5, 0), Quaternionf(0, 0, 0, 1));
+    Zorvo::GameObject* sun = CreateGameObjectWithComponents("Sun", "Transform", "Light", nullptr);
+    m_Objects.push_back(sun);
+    static_cast<Transform*>(sun->GetTransform())->SetLocalRotation(AxisAngleToQuaternion(Vector3f(0, 1, 0), 0.5f));
+    Light& light = *static_cast<Light*>(sun->GetComponentExactClassID(ClassID_Light));
+    light.SetType(kLightDirectional);
+    light.SetColor(ColorRGBAf(1, 1, 1, 1));
+    light.SetIntensity(1.0f);
+    light.SetRenderMode(1);
+    const dynamic_array<Light*> noLights(kMemTempAlloc);
+    auto wallRed = [&](int x) { return int(At(x, 32) & 0xFF); };
+
+    light.SetShadowType(0);
+    trees.Render(camera, noLights, 0, 1000.0f, 50.0f, 0.0f);
+    RenderCamera(camera);
+    EXPECT_GT(CountRed(24, 29), 20) << "the tree drawn as its mesh";
+    const int litShadowSpot = wallRed(38), litElsewhere = wallRed(50);
+    EXPECT_GT(litShadowSpot, 100) << "without shadows the wall is lit where the shadow would fall";
+
+    light.SetShadowType(1);
+    trees.Render(camera, noLights, 0, 1000.0f, 50.0f, 0.0f);
+    RenderCamera(camera);
+    EXPECT_GT(CountRed(24, 29), 20);
+    EXPECT_LT(wallRed(38), litShadowSpot / 2) << "the tree's shadow on the wall";
+    EXPECT_NEAR(wallRed(50), litElsewhere, 8) << "the rest of the wall stays lit";
+    EXPECT_NEAR(wallRed(33), litElsewhere, 8) << "between the tree and its shadow";
     RemoveShadowQuality(quality);
 }
