@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <memory>
+#include <tuple>
 #include <vector>
 
 #include "Runtime/Camera/Camera.h"
@@ -142,8 +143,32 @@ protected:
         return mesh;
     }
 
+    // A tree 10 high whose upper half (the crown, 2 wide and deep) is wider than its lower half (the
+    // trunk, 0.4 wide and deep): which way up a picture of it stands shows in its widths.
+    Mesh* CrownMesh()
+    {
+        Mesh* mesh = static_cast<Mesh*>(ProduceObject(ClassID_Mesh, 0, kMemBaseObject, kCreateObjectDefault));
+        m_Meshes.push_back(mesh);
+        std::vector<Vector3f> v;
+        std::vector<uint16_t> faces;
+        const uint16_t box[36] = {0, 1, 3, 0, 3, 2, 4, 5, 7, 4, 7, 6, 0, 1, 5, 0, 5, 4, 2, 3, 7, 2, 7, 6, 0, 2, 6, 0, 6, 4, 1, 3, 7, 1, 7, 5};
+        for (const auto& [half, bottom, top] : {std::tuple<float, float, float>{0.2f, 0.0f, 5.0f}, {1.0f, 5.0f, 10.0f}})
+        {
+            const uint16_t base = uint16_t(v.size());
+            for (int i = 0; i < 8; ++i)
+                v.push_back(Vector3f((i & 1) ? half : -half, (i & 2) ? top : bottom, (i & 4) ? half : -half));
+            for (uint16_t k : box)
+                faces.push_back(uint16_t(base + k));
+        }
+        mesh->SetVertices(v.data(), uint32_t(v.size()));
+        const std::vector<Vector3f> normals(v.size(), Vector3f(0, 0, -1));
+        mesh->SetNormals(normals.data(), uint32_t(normals.size()));
+        mesh->SetTrianglesU16(faces.data(), uint32_t(faces.size()), 0, kPrimitiveTriangles);
+        return mesh;
+    }
+
     // A 1000-unit square terrain with red box trees at the given (x, z, scale).
-    TerrainData* Forest(const std::vector<Vector3f>& trees)
+    TerrainData* Forest(const std::vector<Vector3f>& trees, Mesh* treeMesh = nullptr)
     {
         TerrainData* data = static_cast<TerrainData*>(ProduceObject(ClassID_TerrainData, 0, kMemBaseObject, kCreateObjectDefault));
         m_Data.push_back(data);
@@ -167,7 +192,7 @@ protected:
         red->SetTexture(PropertyNameToIndex("_MainTex"), white->GetInstanceID());
         Zorvo::GameObject* prefab = CreateGameObjectWithComponents("Box Tree", "Transform", "MeshFilter", "MeshRenderer", nullptr);
         m_Objects.push_back(prefab);
-        static_cast<MeshFilter*>(prefab->GetComponentDerivedFrom(ClassID_MeshFilter))->SetSharedMesh(BoxMesh());
+        static_cast<MeshFilter*>(prefab->GetComponentDerivedFrom(ClassID_MeshFilter))->SetSharedMesh(treeMesh != nullptr ? treeMesh : BoxMesh());
         Renderer* renderer = static_cast<Renderer*>(prefab->GetComponentDerivedFrom(ClassID_Renderer));
         renderer->SetMaterialCount(1);
         renderer->SetMaterialIDAt(red->GetInstanceID(), 0);
@@ -186,11 +211,11 @@ protected:
         return data;
     }
 
-    // Red pixels (the trees) in columns [first, last].
-    int CountRed(int first, int last)
+    // Red pixels (the trees) in columns [first, last] and rows [firstRow, lastRow].
+    int CountRed(int first, int last, int firstRow = 0, int lastRow = kSize - 1)
     {
         int count = 0;
-        for (int y = 0; y < kSize; ++y)
+        for (int y = firstRow; y <= lastRow; ++y)
             for (int x = first; x <= last; ++x)
             {
                 const uint32_t c = At(x, y);
@@ -334,4 +359,32 @@ TEST_F(TerrainTreeRender, MeshTreesCastTheSunsShadowOntoAReceiverBeyondThem)
     EXPECT_NEAR(wallRed(50), litElsewhere, 8) << "the rest of the wall stays lit";
     EXPECT_NEAR(wallRed(33), litElsewhere, 8) << "between the tree and its shadow";
     RemoveShadowQuality(quality);
+}
+
+TEST_F(TerrainTreeRender, ImposterBillboardsStandTheWayTheirMeshTreesStand)
+{
+    // The trees of the first test with a narrow trunk under a wide crown. The near mesh tree spans
+    // rows 23 to 41 with its crown/trunk boundary (height 5) at row 32; the far billboard spans rows
+    // 31 to 49 with its boundary (height 50) at row 40. Each has more red on its crown's side.
+    TerrainData* data = Forest({Vector3f(490, 30, 1), Vector3f(560, 300, 10)}, CrownMesh());
+    TerrainTreeRenderer trees(data->GetTreeDatabase(), Vector3f(0, 0, 0));
+    m_Terrains.reset(new OneTreeRendererTerrains(trees));
+    SetITerrainManager(m_Terrains.get());
+    Camera& camera = MakeTestCamera();
+    m_Objects.push_back(camera.GetGameObjectPtr());
+    camera.SetClearFlags(kClearSolidColor);
+    camera.SetFar(2000.0f);
+    static_cast<Transform*>(camera.GetGameObjectPtr()->GetTransform())->SetPositionAndRotation(Vector3f(500, 5, 0), Quaternionf(0, 0, 0, 1));
+    const dynamic_array<Light*> noLights(kMemTempAlloc);
+    trees.Render(camera, noLights, 0, 1000.0f, 50.0f, 0.0f);
+    ASSERT_NE(trees.GetSingleBillboardMesh(), nullptr);
+    RenderCamera(camera);
+
+    const int meshBelow = CountRed(0, kSize / 2 - 1, 23, 31), meshAbove = CountRed(0, kSize / 2 - 1, 33, 41);
+    const int billboardBelow = CountRed(kSize / 2 + 4, kSize - 1, 31, 39), billboardAbove = CountRed(kSize / 2 + 4, kSize - 1, 41, 49);
+    ASSERT_NE(meshBelow, meshAbove);
+    ASSERT_NE(billboardBelow, billboardAbove);
+    EXPECT_EQ(meshAbove > meshBelow, billboardAbove > billboardBelow)
+        << "mesh rows 23-31: " << meshBelow << ", 33-41: " << meshAbove << "; billboard rows 31-39: " << billboardBelow
+        << ", 41-49: " << billboardAbove;
 }
