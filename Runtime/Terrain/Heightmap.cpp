@@ -148,13 +148,16 @@ float Heightmap::GetInterpolatedHeight(float u, float v) const
 
 namespace
 {
-Vector3f SobelNormal(const float h[3][3], const Vector3f& scale)
+inline Vector3f SobelNormal(const float h[3][3], const Vector3f& scale)
 {
     // h[dx + 1][dy + 1] is the height at (x + dx, y + dy).
     float gx = (h[2][0] + 2 * h[2][1] + h[2][2]) - (h[0][0] + 2 * h[0][1] + h[0][2]);
     float gz = (h[0][2] + 2 * h[1][2] + h[2][2]) - (h[0][0] + 2 * h[1][0] + h[2][0]);
-    gx /= scale.x;
-    gz /= scale.z;
+    // Dividing by 1 changes nothing: unit-spaced heightmaps (the common case) skip both divisions.
+    if (scale.x != 1.0f)
+        gx /= scale.x;
+    if (scale.z != 1.0f)
+        gz /= scale.z;
     const float length = std::sqrt(gx * gx + 64.0f + gz * gz);
     return Vector3f(-gx / length, 8.0f / length, -gz / length);
 }
