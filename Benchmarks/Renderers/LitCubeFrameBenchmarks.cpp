@@ -74,19 +74,8 @@ void main() { fragColor = color; }
 
 std::string LitShaderText()
 {
-    const std::string program = std::string("!!GLES3#ifdef VERTEX\n") + kVertexText + "#endif\n#ifdef FRAGMENT\n" + kFragmentText + "#endif\n";
-    auto block = [&](const char* kind) { return std::string("Program \"") + kind + "\" { SubProgram \"gles3 \" { \"" + program + "\" } }\n"; };
-    return std::string("Shader \"Bench/LitCube\" {\n  SubShader { Pass {\n    Tags { \"LightMode\"=\"ForwardBase\" }\n"
-                       "    Cull Back ZTest LEqual ZWrite On\n") +
-           block("vp") + block("fp") + "  } }\n}";
-}
-
-GLuint Compile(GLenum kind, const char* source)
-{
-    GLuint shader = glCreateShader(kind);
-    glShaderSource(shader, 1, &source, nullptr);
-    glCompileShader(shader);
-    return shader;
+    return OnePassGLES3ShaderText("Bench/LitCube", "", "Tags { \"LightMode\"=\"ForwardBase\" }\n    Cull Back ZTest LEqual ZWrite On",
+                                  kVertexText, kFragmentText);
 }
 
 // 24 corners (4 per face, each with the face's normal) and 36 indices, wound counter-clockwise seen
@@ -193,15 +182,7 @@ struct LitCubeWorld
     void MakePlainObjects(const std::vector<Vector3f>& positions, const std::vector<Vector3f>& normals,
                           const std::vector<uint16_t>& indices)
     {
-        rawProgram = glCreateProgram();
-        GLuint vs = Compile(GL_VERTEX_SHADER, kVertexText), fs = Compile(GL_FRAGMENT_SHADER, kFragmentText);
-        glAttachShader(rawProgram, vs);
-        glAttachShader(rawProgram, fs);
-        glBindAttribLocation(rawProgram, 0, "in_POSITION0");
-        glBindAttribLocation(rawProgram, 1, "in_NORMAL0");
-        glLinkProgram(rawProgram);
-        glDeleteShader(vs);
-        glDeleteShader(fs);
+        rawProgram = LinkPlainProgram(kVertexText, kFragmentText, {"in_POSITION0", "in_NORMAL0"});
         rawMvp = glGetUniformLocation(rawProgram, "glstate_matrix_mvp");
         rawWorld = glGetUniformLocation(rawProgram, "_Object2World");
         rawLight = glGetUniformLocation(rawProgram, "_WorldSpaceLightPos0");

@@ -69,19 +69,8 @@ void main() { fragColor = texture(_MainTex, uv) * color; }
 
 std::string SpriteShaderText()
 {
-    const std::string program = std::string("!!GLES3#ifdef VERTEX\n") + kVertexText + "#endif\n#ifdef FRAGMENT\n" + kFragmentText + "#endif\n";
-    auto block = [&](const char* kind) { return std::string("Program \"") + kind + "\" { SubProgram \"gles3 \" { \"" + program + "\" } }\n"; };
-    return std::string("Shader \"Bench/Sprite\" {\n  Properties { _MainTex (\"Sprite Texture\", 2D) = \"white\" {} }\n"
-                       "  SubShader { Pass {\n    Cull Off ZWrite Off Blend SrcAlpha OneMinusSrcAlpha\n") +
-           block("vp") + block("fp") + "  } }\n}";
-}
-
-GLuint Compile(GLenum kind, const char* source)
-{
-    GLuint shader = glCreateShader(kind);
-    glShaderSource(shader, 1, &source, nullptr);
-    glCompileShader(shader);
-    return shader;
+    return OnePassGLES3ShaderText("Bench/Sprite", "_MainTex (\"Sprite Texture\", 2D) = \"white\" {}",
+                                  "Cull Off ZWrite Off Blend SrcAlpha OneMinusSrcAlpha", kVertexText, kFragmentText);
 }
 
 struct PlainVertex
@@ -177,16 +166,7 @@ struct SpriteWorld
 
     void MakePlainObjects(const std::vector<ColorRGBA32>& pixels)
     {
-        rawProgram = glCreateProgram();
-        GLuint vs = Compile(GL_VERTEX_SHADER, kVertexText), fs = Compile(GL_FRAGMENT_SHADER, kFragmentText);
-        glAttachShader(rawProgram, vs);
-        glAttachShader(rawProgram, fs);
-        glBindAttribLocation(rawProgram, 0, "in_POSITION0");
-        glBindAttribLocation(rawProgram, 1, "in_COLOR0");
-        glBindAttribLocation(rawProgram, 2, "in_TEXCOORD0");
-        glLinkProgram(rawProgram);
-        glDeleteShader(vs);
-        glDeleteShader(fs);
+        rawProgram = LinkPlainProgram(kVertexText, kFragmentText, {"in_POSITION0", "in_COLOR0", "in_TEXCOORD0"});
         rawMatrix = glGetUniformLocation(rawProgram, "glstate_matrix_mvp");
         glUseProgram(rawProgram);
         glUniform1i(glGetUniformLocation(rawProgram, "_MainTex"), 0);

@@ -73,20 +73,8 @@ void main() { fragColor = vec4(0.0); }
 
 std::string CasterShaderText()
 {
-    const std::string program =
-        std::string("!!GLES3#ifdef VERTEX\n") + kCasterVertexText + "#endif\n#ifdef FRAGMENT\n" + kCasterFragmentText + "#endif\n";
-    auto block = [&](const char* kind) { return std::string("Program \"") + kind + "\" { SubProgram \"gles3 \" { \"" + program + "\" } }\n"; };
-    return std::string("Shader \"Bench/Caster\" {\n  SubShader { Pass {\n    Tags { \"LightMode\"=\"ShadowCaster\" }\n"
-                       "    Cull Back ZTest LEqual ZWrite On\n") +
-           block("vp") + block("fp") + "  } }\n}";
-}
-
-GLuint Compile(GLenum kind, const char* source)
-{
-    GLuint shader = glCreateShader(kind);
-    glShaderSource(shader, 1, &source, nullptr);
-    glCompileShader(shader);
-    return shader;
+    return OnePassGLES3ShaderText("Bench/Caster", "", "Tags { \"LightMode\"=\"ShadowCaster\" }\n    Cull Back ZTest LEqual ZWrite On",
+                                  kCasterVertexText, kCasterFragmentText);
 }
 
 // A cube of half size 0.4: 8 corners, 36 indices wound counter-clockwise seen from outside.
@@ -192,14 +180,7 @@ struct ShadowMapWorld
 
     void MakePlainObjects(const std::vector<Vector3f>& positions, const std::vector<uint16_t>& indices)
     {
-        rawProgram = glCreateProgram();
-        GLuint vs = Compile(GL_VERTEX_SHADER, kCasterVertexText), fs = Compile(GL_FRAGMENT_SHADER, kCasterFragmentText);
-        glAttachShader(rawProgram, vs);
-        glAttachShader(rawProgram, fs);
-        glBindAttribLocation(rawProgram, 0, "in_POSITION0");
-        glLinkProgram(rawProgram);
-        glDeleteShader(vs);
-        glDeleteShader(fs);
+        rawProgram = LinkPlainProgram(kCasterVertexText, kCasterFragmentText, {"in_POSITION0"});
         rawMvp = glGetUniformLocation(rawProgram, "glstate_matrix_mvp");
         rawBias = glGetUniformLocation(rawProgram, "zorvo_LightShadowBias");
         glGenVertexArrays(1, &rawArray);
