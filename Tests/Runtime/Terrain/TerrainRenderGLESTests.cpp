@@ -264,6 +264,21 @@ protected:
         texture->Apply(false, false);
         return texture;
     }
+    // The flat terrain with one dark red layer over all of it.
+    TerrainData* MakeRedLayerTerrain()
+    {
+        TerrainData* data = MakeFlatTerrain(0.0f);
+        SplatDatabase& splat = data->GetSplatDatabase();
+        SplatPrototype layer;
+        layer.texture = PPtr<Texture2D>(MakeTexture(2, kTexFormatRGBA32, std::vector<ColorRGBA32>(4, ColorRGBA32(200, 0, 0, 255)))->GetInstanceID());
+        layer.tileSize = Vector2f(128, 128);
+        splat.m_Splats.push_back(layer);
+        splat.m_AlphamapResolution = 4;
+        splat.m_BaseMapResolution = 16;
+        splat.m_AlphaTextures.push_back(
+            PPtr<Texture2D>(MakeTexture(4, kTexFormatARGB32, std::vector<ColorRGBA32>(16, ColorRGBA32(255, 0, 0, 0)))->GetInstanceID()));
+        return data;
+    }
 
     BuiltinResourceFileMount m_Mount;
     BuiltinResourceManager m_Resources;
@@ -389,15 +404,7 @@ TEST_F(TerrainSplatRender, PassesFollowTheControlTexturesAndATemplateWithoutSpla
 
 TEST_F(TerrainSplatRender, StandardTerrainIsLitByTheMainDirectionalLight)
 {
-    TerrainData* data = MakeFlatTerrain(0.0f);
-    SplatDatabase& splat = data->GetSplatDatabase();
-    SplatPrototype layer;
-    layer.texture = PPtr<Texture2D>(MakeTexture(2, kTexFormatRGBA32, std::vector<ColorRGBA32>(4, ColorRGBA32(200, 0, 0, 255)))->GetInstanceID());
-    layer.tileSize = Vector2f(128, 128);
-    splat.m_Splats.push_back(layer);
-    splat.m_AlphamapResolution = 4;
-    splat.m_BaseMapResolution = 16;
-    splat.m_AlphaTextures.push_back(PPtr<Texture2D>(MakeTexture(4, kTexFormatARGB32, std::vector<ColorRGBA32>(16, ColorRGBA32(255, 0, 0, 0)))->GetInstanceID()));
+    TerrainData* data = MakeRedLayerTerrain();
 
     SplatMaterialSet materials(data, nullptr, GetTerrainShaderNames(0), ColorRGBA32(127, 127, 127, 255), 0.078125f);
     ASSERT_NE(materials.GetFirstPassShader(), nullptr);
@@ -438,15 +445,7 @@ TEST_F(TerrainSplatRender, StandardTerrainReceivesTheSunsShadow)
     // over the ground at (64, 64); the sun shines down 0.8 rad off the vertical towards +x, so the box's
     // shadow lies 5 x tan 0.8 = 5.15 to the east: x 67.2 to 71.2 (pixel column about 39). The box
     // itself covers columns 29 to 35; column 24 (x 58) stays lit either way.
-    TerrainData* data = MakeFlatTerrain(0.0f);
-    SplatDatabase& splat = data->GetSplatDatabase();
-    SplatPrototype layer;
-    layer.texture = PPtr<Texture2D>(MakeTexture(2, kTexFormatRGBA32, std::vector<ColorRGBA32>(4, ColorRGBA32(200, 0, 0, 255)))->GetInstanceID());
-    layer.tileSize = Vector2f(128, 128);
-    splat.m_Splats.push_back(layer);
-    splat.m_AlphamapResolution = 4;
-    splat.m_BaseMapResolution = 16;
-    splat.m_AlphaTextures.push_back(PPtr<Texture2D>(MakeTexture(4, kTexFormatARGB32, std::vector<ColorRGBA32>(16, ColorRGBA32(255, 0, 0, 0)))->GetInstanceID()));
+    TerrainData* data = MakeRedLayerTerrain();
     SplatMaterialSet materials(data, nullptr, GetTerrainShaderNames(0), ColorRGBA32(127, 127, 127, 255), 0.078125f);
     ASSERT_NE(materials.GetFirstPassShader(), nullptr);
     dynamic_array<Material*> passes(kMemTempAlloc);

@@ -211,6 +211,27 @@ protected:
         return data;
     }
 
+    // A camera 5 over the ground at (500, 0), looking north, clearing to a solid colour.
+    Camera& NorthCamera(float farClip)
+    {
+        Camera& camera = MakeTestCamera();
+        m_Objects.push_back(camera.GetGameObjectPtr());
+        camera.SetClearFlags(kClearSolidColor);
+        camera.SetFar(farClip);
+        static_cast<Transform*>(camera.GetGameObjectPtr()->GetTransform())->SetPositionAndRotation(Vector3f(500, 5, 0), Quaternionf(0, 0, 0, 1));
+        return camera;
+    }
+    // A directional light turned as given.
+    Light& Sun(const Quaternionf& rotation)
+    {
+        Zorvo::GameObject* sun = CreateGameObjectWithComponents("Sun", "Transform", "Light", nullptr);
+        m_Objects.push_back(sun);
+        static_cast<Transform*>(sun->GetTransform())->SetLocalRotation(rotation);
+        Light& light = *static_cast<Light*>(sun->GetComponentExactClassID(ClassID_Light));
+        light.SetType(kLightDirectional);
+        return light;
+    }
+
     // Red pixels (the trees) in columns [first, last] and rows [firstRow, lastRow].
     int CountRed(int first, int last, int firstRow = 0, int lastRow = kSize - 1)
     {
@@ -246,11 +267,7 @@ TEST_F(TerrainTreeRender, NearTreeAsMeshFarTreeAsImposterBillboard)
     m_Terrains.reset(new OneTreeRendererTerrains(trees));
     SetITerrainManager(m_Terrains.get());
 
-    Camera& camera = MakeTestCamera();
-    m_Objects.push_back(camera.GetGameObjectPtr());
-    camera.SetClearFlags(kClearSolidColor);
-    camera.SetFar(2000.0f);
-    static_cast<Transform*>(camera.GetGameObjectPtr()->GetTransform())->SetPositionAndRotation(Vector3f(500, 5, 0), Quaternionf(0, 0, 0, 1));
+    Camera& camera = NorthCamera(2000.0f);
     const dynamic_array<Light*> noLights(kMemTempAlloc);
 
     trees.Render(camera, noLights, 0, 1000.0f, 50.0f, 0.0f);
@@ -281,15 +298,8 @@ TEST_F(TerrainTreeRender, TreeRenderersAreShadowCasterCandidatesOfTheCull)
     SetITerrainManager(m_Terrains.get());
     QualitySettings* quality = InstallShadowQuality(1, 100.0f, 1, 0);
 
-    Camera& camera = MakeTestCamera();
-    m_Objects.push_back(camera.GetGameObjectPtr());
-    camera.SetFar(2000.0f);
-    static_cast<Transform*>(camera.GetGameObjectPtr()->GetTransform())->SetPositionAndRotation(Vector3f(500, 5, 0), Quaternionf(0, 0, 0, 1));
-    Zorvo::GameObject* sun = CreateGameObjectWithComponents("Sun", "Transform", "Light", nullptr);
-    m_Objects.push_back(sun);
-    static_cast<Transform*>(sun->GetTransform())->SetLocalRotation(AxisAngleToQuaternion(Vector3f(1, 0, 0), 0.9f));
-    Light& light = *static_cast<Light*>(sun->GetComponentExactClassID(ClassID_Light));
-    light.SetType(kLightDirectional);
+    Camera& camera = NorthCamera(2000.0f);
+    Light& light = Sun(AxisAngleToQuaternion(Vector3f(1, 0, 0), 0.9f));
     light.SetShadowType(1);
     const dynamic_array<Light*> noLights(kMemTempAlloc);
     trees.Render(camera, noLights, 0, 1000.0f, 50.0f, 0.0f);
@@ -327,17 +337,9 @@ TEST_F(TerrainTreeRender, MeshTreesCastTheSunsShadowOntoAReceiverBeyondThem)
     lit->SetScript(ShadowedLitShaderText("Test/ShadowedWall", 1, 1, 1));
     ShadowTestRenderer wall("Wall", Vector3f(500, 5, 45), Vector3f(20, 20, 0), MakeMaterial(lit), false);
 
-    Camera& camera = MakeTestCamera();
-    m_Objects.push_back(camera.GetGameObjectPtr());
-    camera.SetClearFlags(kClearSolidColor);
+    Camera& camera = NorthCamera(200.0f);
     camera.SetBackgroundColor(ColorRGBAf(0, 0, 0, 1));
-    camera.SetFar(200.0f);
-    static_cast<Transform*>(camera.GetGameObjectPtr()->GetTransform())->SetPositionAndRotation(Vector3f(500, 5, 0), Quaternionf(0, 0, 0, 1));
-    Zorvo::GameObject* sun = CreateGameObjectWithComponents("Sun", "Transform", "Light", nullptr);
-    m_Objects.push_back(sun);
-    static_cast<Transform*>(sun->GetTransform())->SetLocalRotation(AxisAngleToQuaternion(Vector3f(0, 1, 0), 0.5f));
-    Light& light = *static_cast<Light*>(sun->GetComponentExactClassID(ClassID_Light));
-    light.SetType(kLightDirectional);
+    Light& light = Sun(AxisAngleToQuaternion(Vector3f(0, 1, 0), 0.5f));
     light.SetColor(ColorRGBAf(1, 1, 1, 1));
     light.SetIntensity(1.0f);
     light.SetRenderMode(1);
@@ -370,11 +372,7 @@ TEST_F(TerrainTreeRender, ImposterBillboardsStandTheWayTheirMeshTreesStand)
     TerrainTreeRenderer trees(data->GetTreeDatabase(), Vector3f(0, 0, 0));
     m_Terrains.reset(new OneTreeRendererTerrains(trees));
     SetITerrainManager(m_Terrains.get());
-    Camera& camera = MakeTestCamera();
-    m_Objects.push_back(camera.GetGameObjectPtr());
-    camera.SetClearFlags(kClearSolidColor);
-    camera.SetFar(2000.0f);
-    static_cast<Transform*>(camera.GetGameObjectPtr()->GetTransform())->SetPositionAndRotation(Vector3f(500, 5, 0), Quaternionf(0, 0, 0, 1));
+    Camera& camera = NorthCamera(2000.0f);
     const dynamic_array<Light*> noLights(kMemTempAlloc);
     trees.Render(camera, noLights, 0, 1000.0f, 50.0f, 0.0f);
     ASSERT_NE(trees.GetSingleBillboardMesh(), nullptr);
