@@ -72,6 +72,24 @@ void AlphaLookup(int alphaRes, int mapSize, dynamic_array<int>& rows)
         rows[size_t(i)] = std::min(int(p >> 16), alphaRes - 1);
 }
 
+// The integer blend of the maps: each channel times the weight byte, shifted by 8, summed, and the
+// sums clamped to a byte.
+struct WeightedSum
+{
+    int r = 0, g = 0, b = 0, a = 0;
+    void Add(const ColorRGBA32& c, int weight)
+    {
+        r += (int(c.r) * weight) >> 8;
+        g += (int(c.g) * weight) >> 8;
+        b += (int(c.b) * weight) >> 8;
+        a += (int(c.a) * weight) >> 8;
+    }
+    ColorRGBA32 Clamped() const
+    {
+        return ColorRGBA32(uint8_t(std::min(r, 255)), uint8_t(std::min(g, 255)), uint8_t(std::min(b, 255)), uint8_t(std::min(a, 255)));
+    }
+};
+
 void FinishMap(Texture2D& map)
 {
     map.SetHideFlags(kSplatMapHideFlags);
@@ -301,18 +319,10 @@ void SplatDatabase::RecalculateBasemap(bool fromLoadingThread)
                     const uint8_t* w = weightRow + size_t(alphaAt[size_t(col)]) * layers;
                     const size_t texel = size_t(at >> 16);
                     at = (at + step) & mask;
-                    int r = 0, g = 0, b = 0, a = 0;
+                    WeightedSum sum;
                     for (size_t k = 0; k < layers; ++k)
-                    {
-                        const ColorRGBA32 c = rows[k][texel];
-                        const int weight = w[k];
-                        r += (int(c.r) * weight) >> 8;
-                        g += (int(c.g) * weight) >> 8;
-                        b += (int(c.b) * weight) >> 8;
-                        a += (int(c.a) * weight) >> 8;
-                    }
-                    target[col] = ColorRGBA32(uint8_t(std::min(r, 255)), uint8_t(std::min(g, 255)), uint8_t(std::min(b, 255)),
-                                              uint8_t(std::min(a, 255)));
+                        sum.Add(rows[k][texel], w[k]);
+                    target[col] = sum.Clamped();
                 }
             }
             else if (!linear)
@@ -321,19 +331,13 @@ void SplatDatabase::RecalculateBasemap(bool fromLoadingThread)
                 for (int col = 0; col < E; ++col)
                 {
                     const uint8_t* w = weightRow + size_t(alphaAt[size_t(col)]) * layers;
-                    int r = 0, g = 0, b = 0, a = 0;
+                    WeightedSum sum;
                     for (size_t k = 0; k < layers; ++k)
                     {
-                        const ColorRGBA32 c = rowOf[k][u[k] >> 16];
+                        sum.Add(rowOf[k][u[k] >> 16], w[k]);
                         u[k] = (u[k] + stepU[k]) & maskU[k];
-                        const int weight = w[k];
-                        r += (int(c.r) * weight) >> 8;
-                        g += (int(c.g) * weight) >> 8;
-                        b += (int(c.b) * weight) >> 8;
-                        a += (int(c.a) * weight) >> 8;
                     }
-                    target[col] = ColorRGBA32(uint8_t(std::min(r, 255)), uint8_t(std::min(g, 255)), uint8_t(std::min(b, 255)),
-                                              uint8_t(std::min(a, 255)));
+                    target[col] = sum.Clamped();
                 }
             }
             else
@@ -389,18 +393,10 @@ void SplatDatabase::RecalculateBasemap(bool fromLoadingThread)
                 for (int col = 0; col < M; ++col)
                 {
                     const uint8_t* w = weights.data() + (size_t(alphaAt[size_t(row)]) * size_t(alphaRes) + size_t(alphaAt[size_t(col)])) * layers;
-                    int sum[4] = {0, 0, 0, 0};
+                    WeightedSum sum;
                     for (size_t k = 0; k < layers; ++k)
-                    {
-                        const ColorRGBA32& c = colours[k];
-                        sum[0] += (int(c.r) * int(w[k])) >> 8;
-                        sum[1] += (int(c.g) * int(w[k])) >> 8;
-                        sum[2] += (int(c.b) * int(w[k])) >> 8;
-                        sum[3] += (int(c.a) * int(w[k])) >> 8;
-                    }
-                    metal[size_t(row) * size_t(M) + size_t(col)] =
-                        ColorRGBA32(uint8_t(std::min(sum[0], 255)), uint8_t(std::min(sum[1], 255)), uint8_t(std::min(sum[2], 255)),
-                                    uint8_t(std::min(sum[3], 255)));
+                        sum.Add(colours[k], w[k]);
+                    metal[size_t(row) * size_t(M) + size_t(col)] = sum.Clamped();
                 }
         }
         metallic->SetPixels32(0, metal.data(), int(metal.size()));
