@@ -310,6 +310,18 @@ void Heightmap::FillPatchVertices(void* positions, int positionStride, void* uvs
     uint8_t* position = static_cast<uint8_t*>(positions);
     uint8_t* uv = static_cast<uint8_t*>(uvs);
     uint8_t* normal = static_cast<uint8_t*>(normals);
+    // A full-resolution patch clear of the edges reads its 19 x 19 samples once (the vertices and their
+    // neighbours), each scaled as the per-vertex reads below would scale it.
+    const bool grid = step == 1 && normal != nullptr && complete && 16 * px >= 1 && 16 * py >= 1 && 16 * px + 17 < m_Width &&
+                      16 * py + 17 < m_Height;
+    float heights[19][19];
+    if (grid)
+        for (int i = 0; i < 19; ++i)
+        {
+            const int16_t* column = m_Heights.data() + size_t(16 * py - 1) + size_t(16 * px - 1 + i) * size_t(m_Height);
+            for (int j = 0; j < 19; ++j)
+                heights[i][j] = float(column[j]) * heightScale;
+        }
     for (int i = 0; i <= 16; ++i)
     {
         const int a = 16 * px + i;
@@ -337,7 +349,15 @@ void Heightmap::FillPatchVertices(void* positions, int positionStride, void* uvs
                 // Inside the heightmap the nine samples are read straight from the array.
                 const bool inside = complete && sampleX >= 1 && sampleY >= 1 && sampleX + 1 < m_Width && sampleY + 1 < m_Height;
                 Vector3f n;
-                if (inside)
+                if (grid)
+                {
+                    float h[3][3];
+                    for (int dx = 0; dx < 3; ++dx)
+                        for (int dy = 0; dy < 3; ++dy)
+                            h[dx][dy] = heights[i + dx][j + dy];
+                    n = SobelNormal(h, m_Scale);
+                }
+                else if (inside)
                 {
                     const int16_t* row = m_Heights.data() + size_t(sampleY) + size_t(sampleX) * size_t(m_Height);
                     const size_t stride = size_t(m_Height);
