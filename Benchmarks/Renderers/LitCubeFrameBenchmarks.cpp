@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "Benchmarks/Support/GLESBenchmarkDevice.h"
 #include "Platform/iOS/GLContext.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraModule.h"
@@ -73,19 +74,8 @@ void main() { fragColor = color; }
 
 std::string LitShaderText()
 {
-    const std::string program = std::string("!!GLES3#ifdef VERTEX\n") + kVertexText + "#endif\n#ifdef FRAGMENT\n" + kFragmentText + "#endif\n";
-    auto block = [&](const char* kind) { return std::string("Program \"") + kind + "\" { SubProgram \"gles3 \" { \"" + program + "\" } }\n"; };
-    return std::string("Shader \"Bench/LitCube\" {\n  SubShader { Pass {\n    Tags { \"LightMode\"=\"ForwardBase\" }\n"
-                       "    Cull Back ZTest LEqual ZWrite On\n") +
-           block("vp") + block("fp") + "  } }\n}";
-}
-
-GLuint Compile(GLenum kind, const char* source)
-{
-    GLuint shader = glCreateShader(kind);
-    glShaderSource(shader, 1, &source, nullptr);
-    glCompileShader(shader);
-    return shader;
+    return OnePassGLES3ShaderText("Bench/LitCube", "", "Tags { \"LightMode\"=\"ForwardBase\" }\n    Cull Back ZTest LEqual ZWrite On",
+                                  kVertexText, kFragmentText);
 }
 
 // 24 corners (4 per face, each with the face's normal) and 36 indices, wound counter-clockwise seen
@@ -133,26 +123,10 @@ struct LitCubeWorld
         StartEngine(startup);
         if (!JobQueueExists())
             CreateJobQueue();
-        context = ios::GLContext::Create(ios::kGLESAPI3);
-        ios::GLContext::SetCurrent(context.get());
-        GLuint color = 0, depth = 0;
-        glGenRenderbuffers(1, &color);
-        glBindRenderbuffer(GL_RENDERBUFFER, color);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, kWidth, kHeight);
-        glGenRenderbuffers(1, &depth);
-        glBindRenderbuffer(GL_RENDERBUFFER, depth);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, kWidth, kHeight);
-        glGenFramebuffers(1, &framebuffer);
-        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth);
-        RegisterGfxDeviceGLES();
-        CreateTextureIdMap();
-        device = static_cast<GfxDeviceGLES*>(CreateRealGfxDevice(RendererOpenGLES3x));
-        device->SetBackBufferFramebuffer(framebuffer, kWidth, kHeight);
-        SetGfxDevice(device);
-        device->BeginFrame();
-        InstallGfxShaderDevice();
+        GLESBenchmarkDevice gles = CreateGLESBenchmarkDevice(kWidth, kHeight);
+        context = gles.context;
+        device = gles.device;
+        framebuffer = gles.framebuffer;
 
         std::vector<Vector3f> positions, normals;
         std::vector<uint16_t> indices;
@@ -208,15 +182,7 @@ struct LitCubeWorld
     void MakePlainObjects(const std::vector<Vector3f>& positions, const std::vector<Vector3f>& normals,
                           const std::vector<uint16_t>& indices)
     {
-        rawProgram = glCreateProgram();
-        GLuint vs = Compile(GL_VERTEX_SHADER, kVertexText), fs = Compile(GL_FRAGMENT_SHADER, kFragmentText);
-        glAttachShader(rawProgram, vs);
-        glAttachShader(rawProgram, fs);
-        glBindAttribLocation(rawProgram, 0, "in_POSITION0");
-        glBindAttribLocation(rawProgram, 1, "in_NORMAL0");
-        glLinkProgram(rawProgram);
-        glDeleteShader(vs);
-        glDeleteShader(fs);
+        rawProgram = LinkPlainProgram(kVertexText, kFragmentText, {"in_POSITION0", "in_NORMAL0"});
         rawMvp = glGetUniformLocation(rawProgram, "glstate_matrix_mvp");
         rawWorld = glGetUniformLocation(rawProgram, "_Object2World");
         rawLight = glGetUniformLocation(rawProgram, "_WorldSpaceLightPos0");

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "Benchmarks/Support/GLESBenchmarkDevice.h"
 #include "Platform/iOS/GLContext.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraModule.h"
@@ -68,19 +69,8 @@ void main() { fragColor = texture(_MainTex, uv) * color; }
 
 std::string SpriteShaderText()
 {
-    const std::string program = std::string("!!GLES3#ifdef VERTEX\n") + kVertexText + "#endif\n#ifdef FRAGMENT\n" + kFragmentText + "#endif\n";
-    auto block = [&](const char* kind) { return std::string("Program \"") + kind + "\" { SubProgram \"gles3 \" { \"" + program + "\" } }\n"; };
-    return std::string("Shader \"Bench/Sprite\" {\n  Properties { _MainTex (\"Sprite Texture\", 2D) = \"white\" {} }\n"
-                       "  SubShader { Pass {\n    Cull Off ZWrite Off Blend SrcAlpha OneMinusSrcAlpha\n") +
-           block("vp") + block("fp") + "  } }\n}";
-}
-
-GLuint Compile(GLenum kind, const char* source)
-{
-    GLuint shader = glCreateShader(kind);
-    glShaderSource(shader, 1, &source, nullptr);
-    glCompileShader(shader);
-    return shader;
+    return OnePassGLES3ShaderText("Bench/Sprite", "_MainTex (\"Sprite Texture\", 2D) = \"white\" {}",
+                                  "Cull Off ZWrite Off Blend SrcAlpha OneMinusSrcAlpha", kVertexText, kFragmentText);
 }
 
 struct PlainVertex
@@ -110,26 +100,10 @@ struct SpriteWorld
         StartEngine(startup);
         if (!JobQueueExists())
             CreateJobQueue();
-        context = ios::GLContext::Create(ios::kGLESAPI3);
-        ios::GLContext::SetCurrent(context.get());
-        GLuint color = 0, depth = 0;
-        glGenRenderbuffers(1, &color);
-        glBindRenderbuffer(GL_RENDERBUFFER, color);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, kWidth, kHeight);
-        glGenRenderbuffers(1, &depth);
-        glBindRenderbuffer(GL_RENDERBUFFER, depth);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, kWidth, kHeight);
-        glGenFramebuffers(1, &framebuffer);
-        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth);
-        RegisterGfxDeviceGLES();
-        CreateTextureIdMap();
-        device = static_cast<GfxDeviceGLES*>(CreateRealGfxDevice(RendererOpenGLES3x));
-        device->SetBackBufferFramebuffer(framebuffer, kWidth, kHeight);
-        SetGfxDevice(device);
-        device->BeginFrame();
-        InstallGfxShaderDevice();
+        GLESBenchmarkDevice gles = CreateGLESBenchmarkDevice(kWidth, kHeight);
+        context = gles.context;
+        device = gles.device;
+        framebuffer = gles.framebuffer;
 
         // A 32x32 texture: a soft-edged disc, half transparent at its rim.
         std::vector<ColorRGBA32> pixels(32 * 32);
@@ -192,16 +166,7 @@ struct SpriteWorld
 
     void MakePlainObjects(const std::vector<ColorRGBA32>& pixels)
     {
-        rawProgram = glCreateProgram();
-        GLuint vs = Compile(GL_VERTEX_SHADER, kVertexText), fs = Compile(GL_FRAGMENT_SHADER, kFragmentText);
-        glAttachShader(rawProgram, vs);
-        glAttachShader(rawProgram, fs);
-        glBindAttribLocation(rawProgram, 0, "in_POSITION0");
-        glBindAttribLocation(rawProgram, 1, "in_COLOR0");
-        glBindAttribLocation(rawProgram, 2, "in_TEXCOORD0");
-        glLinkProgram(rawProgram);
-        glDeleteShader(vs);
-        glDeleteShader(fs);
+        rawProgram = LinkPlainProgram(kVertexText, kFragmentText, {"in_POSITION0", "in_COLOR0", "in_TEXCOORD0"});
         rawMatrix = glGetUniformLocation(rawProgram, "glstate_matrix_mvp");
         glUseProgram(rawProgram);
         glUniform1i(glGetUniformLocation(rawProgram, "_MainTex"), 0);

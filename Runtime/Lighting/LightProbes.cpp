@@ -294,12 +294,40 @@ void LightProbes::BlendProbes(int cell, const float weights[4], SphericalHarmoni
     if (!finite)
         for (int k = 0; k < corners; ++k)
             w[k] = 1.0f / float(corners);
-    out.Clear();
-    for (int k = 0; k < corners; ++k)
+    if (m_RealtimeOutput == nullptr)
     {
-        SphericalHarmonicsL2 probe;
-        GetProbeCoefficients(t.indices[k], probe, realtimeScale);
-        out.AddWeighted(probe, w[k]);
+        // Baked coefficients only: each coefficient summed over the corners in corner order, as the
+        // weighted adds below would, without copying the probes first. A probe out of range adds
+        // nothing.
+        const float* probes[4] = {};
+        int used = 0;
+        float usedWeights[4] = {};
+        for (int k = 0; k < corners; ++k)
+        {
+            const uint32_t i = uint32_t(t.indices[k]);
+            if (i < m_BakedCoefficients.size())
+            {
+                probes[used] = m_BakedCoefficients[i].sh;
+                usedWeights[used++] = w[k];
+            }
+        }
+        for (int c = 0; c < SphericalHarmonicsL2::kFloatCount; ++c)
+        {
+            float sum = 0.0f;
+            for (int k = 0; k < used; ++k)
+                sum += probes[k][c] * usedWeights[k];
+            out.sh[c] = sum;
+        }
+    }
+    else
+    {
+        out.Clear();
+        for (int k = 0; k < corners; ++k)
+        {
+            SphericalHarmonicsL2 probe;
+            GetProbeCoefficients(t.indices[k], probe, realtimeScale);
+            out.AddWeighted(probe, w[k]);
+        }
     }
     if (GetActiveColorSpace() == 0)
         out.ConvertToGammaSpace();

@@ -148,13 +148,16 @@ float Heightmap::GetInterpolatedHeight(float u, float v) const
 
 namespace
 {
-Vector3f SobelNormal(const float h[3][3], const Vector3f& scale)
+inline Vector3f SobelNormal(const float h[3][3], const Vector3f& scale)
 {
     // h[dx + 1][dy + 1] is the height at (x + dx, y + dy).
     float gx = (h[2][0] + 2 * h[2][1] + h[2][2]) - (h[0][0] + 2 * h[0][1] + h[0][2]);
     float gz = (h[0][2] + 2 * h[1][2] + h[2][2]) - (h[0][0] + 2 * h[1][0] + h[2][0]);
-    gx /= scale.x;
-    gz /= scale.z;
+    // Dividing by 1 changes nothing: unit-spaced heightmaps (the common case) skip both divisions.
+    if (scale.x != 1.0f)
+        gx /= scale.x;
+    if (scale.z != 1.0f)
+        gz /= scale.z;
     const float length = std::sqrt(gx * gx + 64.0f + gz * gz);
     return Vector3f(-gx / length, 8.0f / length, -gz / length);
 }
@@ -307,6 +310,18 @@ void Heightmap::FillPatchVertices(void* positions, int positionStride, void* uvs
     uint8_t* position = static_cast<uint8_t*>(positions);
     uint8_t* uv = static_cast<uint8_t*>(uvs);
     uint8_t* normal = static_cast<uint8_t*>(normals);
+    // A full-resolution patch clear of the edges reads its 19 x 19 samples once (the vertices and their
+    // neighbours), each scaled as the per-vertex reads below would scale it.
+    const bool grid = step == 1 && normal != nullptr && complete && 16 * px >= 1 && 16 * py >= 1 && 16 * px + 17 < m_Width &&
+                      16 * py + 17 < m_Height;
+    float heights[19][19];
+    if (grid)
+        for (int i = 0; i < 19; ++i)
+        {
+            const int16_t* column = m_Heights.data() + size_t(16 * py - 1) + size_t(16 * px - 1 + i) * size_t(m_Height);
+            for (int j = 0; j < 19; ++j)
+                heights[i][j] = float(column[j]) * heightScale;
+        }
     for (int i = 0; i <= 16; ++i)
     {
         const int a = 16 * px + i;
@@ -334,7 +349,15 @@ void Heightmap::FillPatchVertices(void* positions, int positionStride, void* uvs
                 // Inside the heightmap the nine samples are read straight from the array.
                 const bool inside = complete && sampleX >= 1 && sampleY >= 1 && sampleX + 1 < m_Width && sampleY + 1 < m_Height;
                 Vector3f n;
-                if (inside)
+                if (grid)
+                {
+                    float h[3][3];
+                    for (int dx = 0; dx < 3; ++dx)
+                        for (int dy = 0; dy < 3; ++dy)
+                            h[dx][dy] = heights[i + dx][j + dy];
+                    n = SobelNormal(h, m_Scale);
+                }
+                else if (inside)
                 {
                     const int16_t* row = m_Heights.data() + size_t(sampleY) + size_t(sampleX) * size_t(m_Height);
                     const size_t stride = size_t(m_Height);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "Runtime/Core/ModuleInterfaces.h"
 #include "Runtime/Graphics/Texture2D.h"
@@ -71,6 +72,24 @@ void AlphaLookup(int alphaRes, int mapSize, dynamic_array<int>& rows)
         rows[size_t(i)] = std::min(int(p >> 16), alphaRes - 1);
 }
 
+// The integer blend of the maps: each channel times the weight byte, shifted by 8, summed, and the
+// sums clamped to a byte.
+struct WeightedSum
+{
+    int r = 0, g = 0, b = 0, a = 0;
+    void Add(const ColorRGBA32& c, int weight)
+    {
+        r += (int(c.r) * weight) >> 8;
+        g += (int(c.g) * weight) >> 8;
+        b += (int(c.b) * weight) >> 8;
+        a += (int(c.a) * weight) >> 8;
+    }
+    ColorRGBA32 Clamped() const
+    {
+        return ColorRGBA32(uint8_t(std::min(r, 255)), uint8_t(std::min(g, 255)), uint8_t(std::min(b, 255)), uint8_t(std::min(a, 255)));
+    }
+};
+
 void FinishMap(Texture2D& map)
 {
     map.SetHideFlags(kSplatMapHideFlags);
@@ -129,21 +148,54 @@ int SplatDatabase::GetAlphamaps(dynamic_array<uint8_t>& weights) const
     const size_t layers = m_Splats.size();
     const size_t texels = size_t(std::max(res, 0)) * size_t(std::max(res, 0));
     weights.clear();
-    weights.resize_initialized(layers * texels, 0);
+    weights.resize_uninitialized(layers * texels);
+    if (!weights.empty())
+        std::memset(weights.data(), 0, weights.size());
     dynamic_array<ColorRGBA32> pixels(kMemTempAlloc);
     for (size_t i = 0; i < m_AlphaTextures.size(); ++i)
     {
         Texture2D* texture = m_AlphaTextures[i];
-        if (texture == nullptr || texture->GetDataWidth() != res || texture->GetDataHeight() != res ||
-            !texture->GetPixels32(0, pixels) || pixels.size() < texels)
+        if (texture == nullptr || texture->GetDataWidth() != res || texture->GetDataHeight() != res)
         {
             ErrorStringObject(FormatString("splatdatabase alphamap %d is invalid", int(i)), id);
             continue;
         }
         // Channels r, g, b, a weigh layers 4i .. 4i + 3 (those that exist).
-        if (i * 4 >= layers)
+        const size_t count = i * 4 < layers ? std::min<size_t>(4, layers - i * 4) : 0;
+        // The maps the terrain makes are readable 32-bit images: their bytes are read as they lie
+        // (r, g, b, a at these offsets), anything else through the texture's pixel conversion.
+        const int format = texture->GetTextureFormat();
+        const uint8_t* raw = (format == kTexFormatARGB32 || format == kTexFormatRGBA32) && texture->IsReadable() &&
+                                     texture->GetImageSize() >= int64_t(texels * 4)
+                                 ? texture->GetRawImageData(0)
+                                 : nullptr;
+        if (raw != nullptr)
+        {
+            const int offsets[4] = {format == kTexFormatARGB32 ? 1 : 0, format == kTexFormatARGB32 ? 2 : 1, format == kTexFormatARGB32 ? 3 : 2,
+                                    format == kTexFormatARGB32 ? 0 : 3};
+            uint8_t* target = weights.data() + i * 4;
+            if (count == 4)
+            {
+                const int r = offsets[0], g = offsets[1], b = offsets[2], a = offsets[3];
+                for (size_t t = 0; t < texels; ++t, target += layers, raw += 4)
+                {
+                    target[0] = raw[r];
+                    target[1] = raw[g];
+                    target[2] = raw[b];
+                    target[3] = raw[a];
+                }
+            }
+            else
+                for (size_t t = 0; t < texels; ++t, target += layers, raw += 4)
+                    for (size_t k = 0; k < count; ++k)
+                        target[k] = raw[offsets[k]];
             continue;
-        const size_t count = std::min<size_t>(4, layers - i * 4);
+        }
+        if (!texture->GetPixels32(0, pixels) || pixels.size() < texels)
+        {
+            ErrorStringObject(FormatString("splatdatabase alphamap %d is invalid", int(i)), id);
+            continue;
+        }
         uint8_t* target = weights.data() + i * 4;
         for (size_t t = 0; t < texels; ++t, target += layers)
         {
@@ -253,25 +305,39 @@ void SplatDatabase::RecalculateBasemap(bool fromLoadingThread)
             }
             const uint8_t* weightRow = weights.data() + size_t(alphaAt[size_t(row)]) * size_t(alphaRes) * layers;
             ColorRGBA32* target = out.data() + size_t(row) * size_t(E);
-            if (!linear)
+            // Layers tiled alike (one texture size, tile size and offset) step across the row together.
+            bool together = true;
+            for (size_t k = 1; k < layers && together; ++k)
+                together = u[k] == u[0] && stepU[k] == stepU[0] && maskU[k] == maskU[0];
+            if (!linear && together)
+            {
+                int at = u[0];
+                const int step = stepU[0], mask = maskU[0];
+                const ColorRGBA32* const* rows = rowOf.data();
+                for (int col = 0; col < E; ++col)
+                {
+                    const uint8_t* w = weightRow + size_t(alphaAt[size_t(col)]) * layers;
+                    const size_t texel = size_t(at >> 16);
+                    at = (at + step) & mask;
+                    WeightedSum sum;
+                    for (size_t k = 0; k < layers; ++k)
+                        sum.Add(rows[k][texel], w[k]);
+                    target[col] = sum.Clamped();
+                }
+            }
+            else if (!linear)
             {
                 // Integer blend: each channel times the weight byte, shifted by 8, summed.
                 for (int col = 0; col < E; ++col)
                 {
                     const uint8_t* w = weightRow + size_t(alphaAt[size_t(col)]) * layers;
-                    int r = 0, g = 0, b = 0, a = 0;
+                    WeightedSum sum;
                     for (size_t k = 0; k < layers; ++k)
                     {
-                        const ColorRGBA32 c = rowOf[k][u[k] >> 16];
+                        sum.Add(rowOf[k][u[k] >> 16], w[k]);
                         u[k] = (u[k] + stepU[k]) & maskU[k];
-                        const int weight = w[k];
-                        r += (int(c.r) * weight) >> 8;
-                        g += (int(c.g) * weight) >> 8;
-                        b += (int(c.b) * weight) >> 8;
-                        a += (int(c.a) * weight) >> 8;
                     }
-                    target[col] = ColorRGBA32(uint8_t(std::min(r, 255)), uint8_t(std::min(g, 255)), uint8_t(std::min(b, 255)),
-                                              uint8_t(std::min(a, 255)));
+                    target[col] = sum.Clamped();
                 }
             }
             else
@@ -327,18 +393,10 @@ void SplatDatabase::RecalculateBasemap(bool fromLoadingThread)
                 for (int col = 0; col < M; ++col)
                 {
                     const uint8_t* w = weights.data() + (size_t(alphaAt[size_t(row)]) * size_t(alphaRes) + size_t(alphaAt[size_t(col)])) * layers;
-                    int sum[4] = {0, 0, 0, 0};
+                    WeightedSum sum;
                     for (size_t k = 0; k < layers; ++k)
-                    {
-                        const ColorRGBA32& c = colours[k];
-                        sum[0] += (int(c.r) * int(w[k])) >> 8;
-                        sum[1] += (int(c.g) * int(w[k])) >> 8;
-                        sum[2] += (int(c.b) * int(w[k])) >> 8;
-                        sum[3] += (int(c.a) * int(w[k])) >> 8;
-                    }
-                    metal[size_t(row) * size_t(M) + size_t(col)] =
-                        ColorRGBA32(uint8_t(std::min(sum[0], 255)), uint8_t(std::min(sum[1], 255)), uint8_t(std::min(sum[2], 255)),
-                                    uint8_t(std::min(sum[3], 255)));
+                        sum.Add(colours[k], w[k]);
+                    metal[size_t(row) * size_t(M) + size_t(col)] = sum.Clamped();
                 }
         }
         metallic->SetPixels32(0, metal.data(), int(metal.size()));

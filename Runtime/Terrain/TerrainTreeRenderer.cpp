@@ -425,20 +425,37 @@ namespace
 {
 void SetQuadIndices(Mesh& mesh, const uint32_t* quadOrder, size_t quads)
 {
-    dynamic_array<uint16_t> indices(kMemTempAlloc);
-    indices.resize_uninitialized(quads * 6);
+    // The index list is sized in place and written there; its submesh spans every vertex of the
+    // quads (all of them appear, in whatever order), its bounds stay.
+    const uint32_t count = uint32_t(quads * 6);
+    if (!mesh.SetIndices(nullptr, count, 0, kPrimitiveTriangles, Mesh::kIndicesU16 | Mesh::kIndicesKeepBounds | Mesh::kIndicesReserveOnly))
+        return;
+    SharedMeshData& shared = mesh.GetSharedDataForWriting();
+    SubMesh& subMesh = shared.m_SubMeshes[0];
+    uint8_t* bytes = shared.m_IndexBuffer.data() + subMesh.firstByte;
     for (size_t q = 0; q < quads; ++q)
     {
         const uint16_t k = uint16_t(quadOrder != nullptr ? quadOrder[q] : q);
-        uint16_t* out = &indices[q * 6];
-        out[0] = uint16_t(4 * k);
-        out[1] = uint16_t(4 * k + 1);
-        out[2] = uint16_t(4 * k + 2);
-        out[3] = uint16_t(4 * k + 2);
-        out[4] = uint16_t(4 * k + 1);
-        out[5] = uint16_t(4 * k + 3);
+        const uint16_t out[6] = {uint16_t(4 * k), uint16_t(4 * k + 1), uint16_t(4 * k + 2), uint16_t(4 * k + 2), uint16_t(4 * k + 1), uint16_t(4 * k + 3)};
+        std::memcpy(bytes + q * 12, out, 12);
     }
-    mesh.SetIndices(indices.data(), uint32_t(indices.size()), 0, kPrimitiveTriangles, Mesh::kIndicesU16 | Mesh::kIndicesKeepBounds);
+    subMesh.firstVertex = 0;
+    subMesh.vertexCount = quads > 0 ? uint32_t(quads * 4) : 0;
+    mesh.SetChannelsDirty(0, true);
+}
+
+// Whether the mesh holds n vertices in the layout of a billboard fill (float positions and two float
+// pairs, packed colours): a refill then writes its values where they are.
+bool HasBillboardLayout(const Mesh& mesh, uint32_t n, uint32_t channels)
+{
+    if (n == 0 || mesh.GetVertexCount() != n || mesh.GetChannelMask() != channels)
+        return false;
+    const VertexData& data = mesh.GetVertexData();
+    auto is = [&](int channel, uint8_t format, uint8_t dimension) {
+        return data.GetChannel(channel).format == format && data.GetChannel(channel).dimension == dimension;
+    };
+    return is(kShaderChannelVertex, kChannelFormatFloat32, 3) && is(kShaderChannelColor, kChannelFormatUNorm8, 4) &&
+           is(kShaderChannelTexCoord0, kChannelFormatFloat32, 2) && is(kShaderChannelTexCoord1, kChannelFormatFloat32, 2);
 }
 } // namespace
 
@@ -472,13 +489,37 @@ void FillTreeBillboardMesh(Mesh& mesh, const dynamic_array<TreeInstance>& instan
     // A list longer than one mesh can address keeps its first quads (the caller orders the list).
     count = std::min(count, kMaxBillboardQuads);
     const bool linear = GetActiveColorSpace() == 1;
+    const uint32_t n = uint32_t(count * 4);
+    const uint32_t channels = (1u << kShaderChannelVertex) | (1u << kShaderChannelColor) | (1u << kShaderChannelTexCoord0) |
+                              (1u << kShaderChannelTexCoord1);
+    // A mesh refilled with as many trees keeps its vertex layout: positions and corners are written
+    // straight into it. Otherwise they go through arrays of their own and the mesh is laid out anew.
+    const bool inPlace = HasBillboardLayout(mesh, n, channels);
     dynamic_array<Vector3f> positions(kMemTempAlloc);
-    dynamic_array<ColorRGBA32> colors(kMemTempAlloc);
     dynamic_array<Vector2f> uv0(kMemTempAlloc), uv1(kMemTempAlloc);
-    positions.resize_uninitialized(count * 4);
-    colors.resize_uninitialized(count * 4);
-    uv0.resize_uninitialized(count * 4);
-    uv1.resize_uninitialized(count * 4);
+    dynamic_array<ColorRGBA32> colors(kMemTempAlloc);
+    colors.resize_uninitialized(n);
+    uint8_t* positionOut = nullptr;
+    uint8_t* uv0Out = nullptr;
+    uint8_t* uv1Out = nullptr;
+    uint32_t positionStride = sizeof(Vector3f), uv0Stride = sizeof(Vector2f), uv1Stride = sizeof(Vector2f);
+    if (inPlace)
+    {
+        mesh.UnshareMeshData();
+        VertexData& data = mesh.GetVertexDataForWriting();
+        positionOut = data.ChannelAt(kShaderChannelVertex, 0, &positionStride);
+        uv0Out = data.ChannelAt(kShaderChannelTexCoord0, 0, &uv0Stride);
+        uv1Out = data.ChannelAt(kShaderChannelTexCoord1, 0, &uv1Stride);
+    }
+    else
+    {
+        positions.resize_uninitialized(n);
+        uv0.resize_uninitialized(n);
+        uv1.resize_uninitialized(n);
+        positionOut = reinterpret_cast<uint8_t*>(positions.data());
+        uv0Out = reinterpret_cast<uint8_t*>(uv0.data());
+        uv1Out = reinterpret_cast<uint8_t*>(uv1.data());
+    }
     AABB bounds(Vector3f(0, 0, 0), Vector3f(0, 0, 0));
     Vector3f lo(0, 0, 0), hi(0, 0, 0);
     for (size_t i = 0; i < count; ++i)
@@ -496,17 +537,16 @@ void FillTreeBillboardMesh(Mesh& mesh, const dynamic_array<TreeInstance>& instan
         const float W = tree.widthScale * P.prefabScale.x, H = tree.heightScale * P.prefabScale.y;
         const float h = P.treeHeight, t = P.treeVisibleHeight, w = P.treeWidth;
         const float M = std::max(h, w), pad = (M - h) * 0.5f;
+        const float across = W * M * 0.5f, side = W * w * 0.5f, below = -H * (h - t + pad), above = H * (t + pad);
+        const Vector2f corners0[4] = {Vector2f(u0, -across), Vector2f(u0 + du, -across), Vector2f(u0, across), Vector2f(u0 + du, across)};
+        const Vector2f corners1[4] = {Vector2f(-side, below), Vector2f(side, below), Vector2f(-side, above), Vector2f(side, above)};
         const size_t v = i * 4;
         for (int c = 0; c < 4; ++c)
-            positions[v + c] = p;
-        uv0[v + 0] = Vector2f(u0, -W * M * 0.5f);
-        uv0[v + 1] = Vector2f(u0 + du, -W * M * 0.5f);
-        uv0[v + 2] = Vector2f(u0, W * M * 0.5f);
-        uv0[v + 3] = Vector2f(u0 + du, W * M * 0.5f);
-        uv1[v + 0] = Vector2f(-W * w * 0.5f, -H * (h - t + pad));
-        uv1[v + 1] = Vector2f(W * w * 0.5f, -H * (h - t + pad));
-        uv1[v + 2] = Vector2f(-W * w * 0.5f, H * (t + pad));
-        uv1[v + 3] = Vector2f(W * w * 0.5f, H * (t + pad));
+        {
+            std::memcpy(positionOut + (v + size_t(c)) * positionStride, &p, sizeof(Vector3f));
+            std::memcpy(uv0Out + (v + size_t(c)) * uv0Stride, &corners0[c], sizeof(Vector2f));
+            std::memcpy(uv1Out + (v + size_t(c)) * uv1Stride, &corners1[c], sizeof(Vector2f));
+        }
         float rgba[4] = {float(tree.color.r) / 255.0f * (float(tree.lightmapColor.r) / 255.0f),
                          float(tree.color.g) / 255.0f * (float(tree.lightmapColor.g) / 255.0f),
                          float(tree.color.b) / 255.0f * (float(tree.lightmapColor.b) / 255.0f),
@@ -518,7 +558,7 @@ void FillTreeBillboardMesh(Mesh& mesh, const dynamic_array<TreeInstance>& instan
         for (int c = 0; c < 4; ++c)
             colors[v + c] = colour;
         const Vector3f centre(p.x, p.y + H * (t - h * 0.5f), p.z);
-        const Vector3f extent(std::fabs(W * w * 0.5f), std::fabs(H * h * 0.5f), std::fabs(W * w * 0.5f));
+        const Vector3f extent(std::fabs(side), std::fabs(H * h * 0.5f), std::fabs(side));
         if (i == 0)
         {
             lo = centre - extent;
@@ -533,16 +573,18 @@ void FillTreeBillboardMesh(Mesh& mesh, const dynamic_array<TreeInstance>& instan
     }
     if (count > 0)
         bounds = BoxOf(lo, hi);
-    const uint32_t n = uint32_t(count * 4);
-    // A mesh refilled with as many trees keeps its vertex layout: only the values are rewritten.
-    const uint32_t channels = (1u << kShaderChannelVertex) | (1u << kShaderChannelColor) | (1u << kShaderChannelTexCoord0) |
-                              (1u << kShaderChannelTexCoord1);
-    if (mesh.GetVertexCount() != n || mesh.GetChannelMask() != channels)
-        mesh.Clear(false);
-    mesh.SetVertices(positions.data(), n);
+    if (inPlace)
+        mesh.SetChannelsDirty((1u << kShaderChannelVertex) | (1u << kShaderChannelTexCoord0) | (1u << kShaderChannelTexCoord1), false);
+    else
+    {
+        if (mesh.GetVertexCount() != n || mesh.GetChannelMask() != channels)
+            mesh.Clear(false);
+        mesh.SetVertices(positions.data(), n);
+        mesh.SetUv(0, reinterpret_cast<const float*>(uv0.data()), 2, n);
+        mesh.SetUv(1, reinterpret_cast<const float*>(uv1.data()), 2, n);
+    }
+    // Colours keep going through the mesh: it records the byte order the device wants them in.
     mesh.SetColors32(colors.data(), n);
-    mesh.SetUv(0, reinterpret_cast<const float*>(uv0.data()), 2, n);
-    mesh.SetUv(1, reinterpret_cast<const float*>(uv1.data()), 2, n);
     if (withIndices)
         SetQuadIndices(mesh, nullptr, count);
     mesh.SetBounds(bounds);

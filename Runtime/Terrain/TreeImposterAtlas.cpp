@@ -194,6 +194,10 @@ void TreeImposterAtlas::RenderImages()
         m_Camera->SetAspect(std::min(p.treeAspectRatio, 1.0f));
         m_Camera->SetOrthographicSize(std::max(p.treeHeight, p.treeWidth) * 0.5f);
         m_Camera->SetupRenderWithCurrentMatrices(kRenderFlagSetRenderTarget);
+        // The billboards read each image from the bottom of the atlas up (their lower corners take the
+        // atlas's first row): the images are drawn bottom up whichever way the device stores render
+        // textures, so no tree stands on its head.
+        device.SetInvertProjectionMatrix(false);
         device.SetWorldMatrix(Matrix4x4f(Matrix4x4f::kIdentity));
         for (size_t i = 0; i < p.billboardMaterials.size(); ++i)
         {

@@ -16,6 +16,9 @@ struct TerrainRecord
     bool enabled = true;
     StoredReference<ClassID_TerrainData> terrainData;
     float treeDistance = 5000.0f;
+    // The nearer trees stand as meshes, those beyond 21 units as imposter billboards.
+    float treeBillboardDistance = 21.0f;
+    float treeCrossFadeLength = 2.0f;
     float detailObjectDistance = 40.0f;
     float heightmapPixelError = 5.0f;
     bool castShadows = false;
@@ -29,6 +32,8 @@ struct TerrainRecord
         transfer.Align();
         transfer.Transfer(terrainData, "m_TerrainData");
         transfer.Transfer(treeDistance, "m_TreeDistance");
+        transfer.Transfer(treeBillboardDistance, "m_TreeBillboardDistance");
+        transfer.Transfer(treeCrossFadeLength, "m_TreeCrossFadeLength");
         transfer.Transfer(detailObjectDistance, "m_DetailObjectDistance");
         transfer.Transfer(heightmapPixelError, "m_HeightmapPixelError");
         transfer.Transfer(castShadows, "m_CastShadows");

@@ -309,7 +309,9 @@ void main()
 }
 )";
 
-const char* const kCasterFragment = R"(
+} // namespace
+
+const char* const kShadowCasterFragmentGLSL = R"(
 uniform highp vec4 _LightPositionRange;
 in highp vec3 worldPos;
 out highp vec4 fragColor;
@@ -322,7 +324,6 @@ void main()
 #endif
 }
 )";
-} // namespace
 
 std::string ShadowedLitShaderText(const std::string& name, float r, float g, float b)
 {
@@ -351,7 +352,7 @@ std::string ShadowedLitShaderText(const std::string& name, float r, float g, flo
            ShadowVariantPass("Tags { \"LightMode\"=\"ForwardAdd\" }\n    ZTest LEqual ZWrite Off Blend One One", addVariants, kLitVertex,
                              fragmentAdd) +
            ShadowVariantPass("Tags { \"LightMode\"=\"ShadowCaster\" }\n    ZTest LEqual ZWrite On", {{}, {"SHADOWS_CUBE"}}, kCasterVertex,
-                             kCasterFragment) +
+                             kShadowCasterFragmentGLSL) +
            ShadowVariantPass("Tags { \"LightMode\"=\"Deferred\" }\n    ZTest LEqual ZWrite On", {{}, {"ZORVO_HDR_ON"}}, kLitVertex, kLitDeferred) +
            "}\n}\n";
 }

@@ -1,8 +1,10 @@
 #include "Tools/SampleData/TerrainShaders.h"
 
 #include "Tools/SampleData/BuiltinResources.h"
+#include "Tools/SampleData/ShadowShaders.h"
 
 #include <utility>
+#include <vector>
 
 namespace
 {
@@ -209,6 +211,32 @@ std::string TerrainBillboardTreeShaderText()
 
 namespace
 {
+// The shadow caster of a terrain tree: the mesh scaled, bent and squashed as the drawing pass does,
+// pushed away from the light by the constant bias (the normal bias is left out: trees are thin).
+const char* const kTreeCasterVertex = R"(
+uniform highp mat4 glstate_matrix_mvp;
+uniform highp mat4 _Object2World;
+uniform highp vec4 zorvo_LightShadowBias;
+uniform highp mat4 _TerrainEngineBendTree;
+uniform highp vec4 _TreeInstanceScale;
+uniform highp vec4 _SquashPlaneNormal;
+uniform highp float _SquashAmount;
+in highp vec4 in_POSITION0;
+out highp vec3 worldPos;
+void main()
+{
+    highp vec3 p = in_POSITION0.xyz * _TreeInstanceScale.xyz;
+    p = (_TerrainEngineBendTree * vec4(p, 0.0)).xyz;
+    highp float plane = dot(p, _SquashPlaneNormal.xyz) + _SquashPlaneNormal.w;
+    p = mix(p - plane * _SquashPlaneNormal.xyz, p, _SquashAmount);
+    worldPos = (_Object2World * vec4(p, 1.0)).xyz;
+    gl_Position = glstate_matrix_mvp * vec4(p, 1.0);
+#if !defined(SHADOWS_CUBE)
+    gl_Position.z += clamp(zorvo_LightShadowBias.x / gl_Position.w, 0.0, 1.0);
+#endif
+}
+)";
+
 // A mesh tree: the mesh scaled by the tree, bent by the terrain's bend matrix and squashed towards
 // the camera-facing plane over the fade band, lit by the tree lights; tinted by the tree's colour.
 std::string TreeShader(const std::string& name, bool forBillboards, const std::string& dependencies)
@@ -234,11 +262,16 @@ std::string TreeShader(const std::string& name, bool forBillboards, const std::s
     const std::string pass = WithVertexInput(
         MakeGLESPass("Cull Off ZTest LEqual ZWrite On", uniforms, "highp vec2 uv;\nlowp vec4 tint;\n", vertex, fragment),
         "_glesNormal", "in_NORMAL0", "NORMAL");
+    // The terrain's trees cast shadows placed as they are drawn; the atlas's prefab renders cast none.
+    const std::string caster =
+        forBillboards ? std::string()
+                      : ShadowVariantPass("Tags { \"LightMode\"=\"ShadowCaster\" }\n    Cull Off ZTest LEqual ZWrite On", {{}, {"SHADOWS_CUBE"}},
+                                          kTreeCasterVertex, kShadowCasterFragmentGLSL);
     std::string text = MakeGLESShaderText(name,
                                           "_Color (\"Main Color\", Color) = (1,1,1,1)\n"
                                           "_MainTex (\"Base (RGB)\", 2D) = \"white\" {}\n"
                                           "_Cutoff (\"Alpha cutoff\", float) = 0.3",
-                                          "Tags { \"RenderType\"=\"TreeOpaque\" }\n" + pass);
+                                          "Tags { \"RenderType\"=\"TreeOpaque\" }\n" + pass + caster);
     if (!dependencies.empty())
         text.insert(text.rfind('}'), dependencies);
     return text;
@@ -264,8 +297,62 @@ namespace
 const char kLitSplatUniforms[] =
     "uniform highp mat4 _Object2World;\n"
     "uniform mediump vec4 _WorldSpaceLightPos0;\nuniform lowp vec4 _LightColor0;\n"
-    "uniform lowp vec4 glstate_lightmodel_ambient;\nuniform highp vec3 _WorldSpaceCameraPos;\n"
+    "uniform lowp vec4 glstate_lightmodel_ambient;\n"
     "uniform lowp vec4 _SpecColor;\nuniform mediump float _Shininess;\n";
+
+// The main light's shadow on the lit passes (GL ES 3 programs; the GL ES 2 ones are unshadowed):
+// TerrainShadow(world position, clip position) is 1 lit, down to 1 - strength in shadow. The block
+// also declares the camera position.
+std::string LitSplatShadowUniforms()
+{
+    return std::string("#if __VERSION__ >= 300\n") + kShadowReceiverGLSL +
+           "uniform highp vec4 _ProjectionParams;\n"
+           "highp float TerrainShadow(highp vec3 worldPos, highp vec4 clip)\n"
+           "{\n"
+           "    highp vec2 ndc = clip.xy / clip.w;\n"
+           "    return ReceiverShadow(worldPos, vec2(ndc.x * 0.5 + 0.5, 0.5 - 0.5 * ndc.y * _ProjectionParams.x));\n"
+           "}\n"
+           "#else\n"
+           "uniform highp vec4 _WorldSpaceCameraPos;\n"
+           "highp float TerrainShadow(highp vec3 worldPos, highp vec4 clip) { return 1.0; }\n"
+           "#endif\n";
+}
+
+// A lit pass with its main-light shadow variants: beside each GL ES 3 program without keywords, the
+// same program with the directional light's shadow keywords defined.
+std::string WithShadowVariants(std::string pass)
+{
+    const std::string open = "SubProgram \"gles3 \" { \"";
+    for (size_t at = pass.find(open); at != std::string::npos; at = pass.find(open, at + 1))
+    {
+        const size_t begin = at + open.size();
+        const size_t end = pass.find("\" }\n", begin);
+        if (end == std::string::npos)
+            break;
+        const std::string program = pass.substr(begin, end - begin);
+        const std::string indent = pass.substr(pass.rfind('\n', at) + 1, at - pass.rfind('\n', at) - 1);
+        std::string variants;
+        for (const std::vector<std::string>& keywords :
+             std::vector<std::vector<std::string>>{{"SHADOWS_SCREEN"}, {"SHADOWS_DEPTH"}, {"SHADOWS_DEPTH", "SHADOWS_NATIVE"}})
+        {
+            std::string defines, names;
+            for (const std::string& k : keywords)
+            {
+                defines += "#define " + k + " 1\n";
+                names += " \"" + k + "\"";
+            }
+            std::string text = program;
+            const std::string version = "#version 300 es\n";
+            for (size_t v = text.find(version); v != std::string::npos; v = text.find(version, v + version.size() + defines.size()))
+                text.insert(v + version.size(), defines);
+            variants += indent + "SubProgram \"gles3 \" { Keywords {" + names + " } \"" + text + "\" }\n";
+        }
+        const size_t lineEnd = end + 3;
+        pass.insert(lineEnd, variants);
+        at = lineEnd + variants.size() - 1;
+    }
+    return pass;
+}
 
 std::string LitSplatShader(const std::string& name, const std::string& tags, const std::string& state,
                            const std::string& dependencies, bool specular)
@@ -277,7 +364,8 @@ std::string LitSplatShader(const std::string& name, const std::string& tags, con
     const std::string vertex =
         "gl_Position = glstate_matrix_mvp * POSITION; uv = TEXCOORD0.xy;\n"
         "n = normalize(mat3(_Object2World) * NORMAL.xyz);\n"
-        "worldPosition = (_Object2World * POSITION).xyz;";
+        "worldPosition = (_Object2World * POSITION).xyz;\n"
+        "clipPos = gl_Position;";
     const std::string fragment = std::string(
         "lowp vec4 w = TEX2D(_Control, uv);\n"
         "lowp vec4 c = w.r * TEX2D(_Splat0, uv * _Splat0_ST.xy + _Splat0_ST.zw);\n"
@@ -286,18 +374,20 @@ std::string LitSplatShader(const std::string& name, const std::string& tags, con
         "c += w.a * TEX2D(_Splat3, uv * _Splat3_ST.xy + _Splat3_ST.zw);\n"
         "mediump vec3 normal = normalize(n);\n"
         "mediump vec3 toLight = normalize(_WorldSpaceLightPos0.xyz);\n"
-        "lowp vec3 lit = c.rgb * (glstate_lightmodel_ambient.rgb * 2.0 + _LightColor0.rgb * max(0.0, dot(normal, toLight)));\n") +
-        (specular ? "mediump vec3 h = normalize(toLight + normalize(_WorldSpaceCameraPos - worldPosition));\n"
-                    "lit += _LightColor0.rgb * _SpecColor.rgb * c.a * pow(max(0.0, dot(normal, h)), _Shininess * 128.0);\n"
+        "lowp float shadow = TerrainShadow(worldPosition, clipPos);\n"
+        "lowp vec3 lit = c.rgb * (glstate_lightmodel_ambient.rgb * 2.0 + _LightColor0.rgb * max(0.0, dot(normal, toLight)) * shadow);\n") +
+        (specular ? "mediump vec3 h = normalize(toLight + normalize(_WorldSpaceCameraPos.xyz - worldPosition));\n"
+                    "lit += _LightColor0.rgb * _SpecColor.rgb * c.a * pow(max(0.0, dot(normal, h)), _Shininess * 128.0) * shadow;\n"
                   : "") +
         "FRAG_COLOR = vec4(lit, 1.0);";
     std::string text = MakeGLESShaderText(
         name, properties,
         "Tags { " + tags + " }\n" +
-            WithVertexInput(MakeGLESPass("Tags { \"LightMode\"=\"ForwardBase\" }\n    " + state,
-                                         std::string(kSplatUniforms) + kLitSplatUniforms,
-                                         "highp vec2 uv;\nmediump vec3 n;\nhighp vec3 worldPosition;\n", vertex, fragment),
-                            "_glesNormal", "in_NORMAL0", "NORMAL"));
+            WithShadowVariants(WithVertexInput(MakeGLESPass("Tags { \"LightMode\"=\"ForwardBase\" }\n    " + state,
+                                                            std::string(kSplatUniforms) + kLitSplatUniforms + LitSplatShadowUniforms(),
+                                                            "highp vec2 uv;\nmediump vec3 n;\nhighp vec3 worldPosition;\nhighp vec4 clipPos;\n",
+                                                            vertex, fragment),
+                                               "_glesNormal", "in_NORMAL0", "NORMAL")));
     if (!dependencies.empty())
         text.insert(text.rfind('}'), dependencies);
     return text;
@@ -340,25 +430,28 @@ std::string TerrainSpecularBaseShaderText()
 {
     // The base map carries the mixed colour and, in alpha, the smoothness of the highlight.
     const std::string uniforms = std::string("uniform lowp sampler2D _MainTex;\nuniform highp vec4 _MainTex_ST;\nuniform lowp vec4 _Color;\n") +
-                                 kLitSplatUniforms;
+                                 kLitSplatUniforms + LitSplatShadowUniforms();
     const std::string vertex =
         "gl_Position = glstate_matrix_mvp * POSITION; uv = TEXCOORD0.xy * _MainTex_ST.xy + _MainTex_ST.zw;\n"
         "n = normalize(mat3(_Object2World) * NORMAL.xyz);\n"
-        "worldPosition = (_Object2World * POSITION).xyz;";
+        "worldPosition = (_Object2World * POSITION).xyz;\n"
+        "clipPos = gl_Position;";
     const std::string fragment =
         "lowp vec4 c = TEX2D(_MainTex, uv) * _Color;\n"
         "mediump vec3 normal = normalize(n);\n"
         "mediump vec3 toLight = normalize(_WorldSpaceLightPos0.xyz);\n"
-        "lowp vec3 lit = c.rgb * (glstate_lightmodel_ambient.rgb * 2.0 + _LightColor0.rgb * max(0.0, dot(normal, toLight)));\n"
-        "mediump vec3 h = normalize(toLight + normalize(_WorldSpaceCameraPos - worldPosition));\n"
-        "lit += _LightColor0.rgb * _SpecColor.rgb * c.a * pow(max(0.0, dot(normal, h)), _Shininess * 128.0);\n"
+        "lowp float shadow = TerrainShadow(worldPosition, clipPos);\n"
+        "lowp vec3 lit = c.rgb * (glstate_lightmodel_ambient.rgb * 2.0 + _LightColor0.rgb * max(0.0, dot(normal, toLight)) * shadow);\n"
+        "mediump vec3 h = normalize(toLight + normalize(_WorldSpaceCameraPos.xyz - worldPosition));\n"
+        "lit += _LightColor0.rgb * _SpecColor.rgb * c.a * pow(max(0.0, dot(normal, h)), _Shininess * 128.0) * shadow;\n"
         "FRAG_COLOR = vec4(lit, 1.0);";
     return MakeGLESShaderText(
         "Hidden/TerrainEngine/Splatmap/Specular-Base",
         "_Color (\"Main Color\", Color) = (1,1,1,1)\n_MainTex (\"Base (RGB) Smoothness (A)\", 2D) = \"white\" {}\n"
         "_SpecColor (\"Specular Color\", Color) = (0.5,0.5,0.5,1)\n_Shininess (\"Shininess\", Range (0.03, 1)) = 0.078125",
         "Tags { \"RenderType\"=\"Opaque\" }\n" +
-            WithVertexInput(MakeGLESPass("Tags { \"LightMode\"=\"ForwardBase\" }\n    Cull Back ZTest LEqual ZWrite On", uniforms,
-                                         "highp vec2 uv;\nmediump vec3 n;\nhighp vec3 worldPosition;\n", vertex, fragment),
-                            "_glesNormal", "in_NORMAL0", "NORMAL"));
+            WithShadowVariants(WithVertexInput(MakeGLESPass("Tags { \"LightMode\"=\"ForwardBase\" }\n    Cull Back ZTest LEqual ZWrite On",
+                                                            uniforms, "highp vec2 uv;\nmediump vec3 n;\nhighp vec3 worldPosition;\nhighp vec4 clipPos;\n",
+                                                            vertex, fragment),
+                                               "_glesNormal", "in_NORMAL0", "NORMAL")));
 }

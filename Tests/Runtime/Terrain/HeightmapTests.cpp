@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -303,4 +304,33 @@ TEST(Heightmap, DestructionLetsItsCollidersGo)
         EXPECT_TRUE(link.IsLinked());
     }
     EXPECT_FALSE(link.IsLinked());
+}
+
+TEST(Heightmap, EveryPatchVertexNormalIsTheSampleNormal)
+{
+    // Patches clear of the edges read their samples once for all their vertices, edge patches sample
+    // by sample: every vertex normal of every full-resolution patch is the heightmap's normal at its
+    // sample, to the bit, on a spacing of 1 and of 2.
+    const auto surface = [](int x, int y) { return int16_t(900 + ((x * 53 + y * 29) % 199) * 9 + y * 5); };
+    for (float spacing : {1.0f, 2.0f})
+    {
+        Heightmap heightmap(nullptr);
+        FillHeightmap(heightmap, 2, Vector3f(spacing, 40, spacing), surface);
+        const int patches = (heightmap.GetWidth() - 1) / 16;
+        std::vector<float> normals(289 * 3);
+        int differing = 0;
+        for (int px = 0; px < patches; ++px)
+            for (int py = 0; py < patches; ++py)
+            {
+                heightmap.FillPatchVertices(nullptr, 0, nullptr, 0, normals.data(), 12, px, py, 0, nullptr);
+                for (int i = 0; i <= 16; ++i)
+                    for (int j = 0; j <= 16; ++j)
+                    {
+                        const Vector3f n = heightmap.ComputeNormal(16 * px + i, 16 * py + j);
+                        const float* got = &normals[size_t(17 * i + j) * 3];
+                        differing += std::memcmp(got, &n.x, 12) != 0;
+                    }
+            }
+        EXPECT_EQ(differing, 0) << "spacing " << spacing;
+    }
 }

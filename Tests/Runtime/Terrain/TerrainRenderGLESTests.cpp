@@ -23,7 +23,10 @@
 #include "Runtime/Terrain/TerrainData.h"
 #include "Runtime/Terrain/TerrainLodTree.h"
 #include "Runtime/Transform/Transform.h"
+#include "Runtime/Player/QualitySettings.h"
 #include "Tests/Runtime/Camera/CameraTestSupport.h"
+#include "Tests/Runtime/Camera/ShadowTestSupport.h"
+#include "Tools/SampleData/ShadowShaders.h"
 
 namespace
 {
@@ -261,6 +264,21 @@ protected:
         texture->Apply(false, false);
         return texture;
     }
+    // The flat terrain with one dark red layer over all of it.
+    TerrainData* MakeRedLayerTerrain()
+    {
+        TerrainData* data = MakeFlatTerrain(0.0f);
+        SplatDatabase& splat = data->GetSplatDatabase();
+        SplatPrototype layer;
+        layer.texture = PPtr<Texture2D>(MakeTexture(2, kTexFormatRGBA32, std::vector<ColorRGBA32>(4, ColorRGBA32(200, 0, 0, 255)))->GetInstanceID());
+        layer.tileSize = Vector2f(128, 128);
+        splat.m_Splats.push_back(layer);
+        splat.m_AlphamapResolution = 4;
+        splat.m_BaseMapResolution = 16;
+        splat.m_AlphaTextures.push_back(
+            PPtr<Texture2D>(MakeTexture(4, kTexFormatARGB32, std::vector<ColorRGBA32>(16, ColorRGBA32(255, 0, 0, 0)))->GetInstanceID()));
+        return data;
+    }
 
     BuiltinResourceFileMount m_Mount;
     BuiltinResourceManager m_Resources;
@@ -386,15 +404,7 @@ TEST_F(TerrainSplatRender, PassesFollowTheControlTexturesAndATemplateWithoutSpla
 
 TEST_F(TerrainSplatRender, StandardTerrainIsLitByTheMainDirectionalLight)
 {
-    TerrainData* data = MakeFlatTerrain(0.0f);
-    SplatDatabase& splat = data->GetSplatDatabase();
-    SplatPrototype layer;
-    layer.texture = PPtr<Texture2D>(MakeTexture(2, kTexFormatRGBA32, std::vector<ColorRGBA32>(4, ColorRGBA32(200, 0, 0, 255)))->GetInstanceID());
-    layer.tileSize = Vector2f(128, 128);
-    splat.m_Splats.push_back(layer);
-    splat.m_AlphamapResolution = 4;
-    splat.m_BaseMapResolution = 16;
-    splat.m_AlphaTextures.push_back(PPtr<Texture2D>(MakeTexture(4, kTexFormatARGB32, std::vector<ColorRGBA32>(16, ColorRGBA32(255, 0, 0, 0)))->GetInstanceID()));
+    TerrainData* data = MakeRedLayerTerrain();
 
     SplatMaterialSet materials(data, nullptr, GetTerrainShaderNames(0), ColorRGBA32(127, 127, 127, 255), 0.078125f);
     ASSERT_NE(materials.GetFirstPassShader(), nullptr);
@@ -427,4 +437,48 @@ TEST_F(TerrainSplatRender, StandardTerrainIsLitByTheMainDirectionalLight)
     EXPECT_GE(overhead & 0xFF, 200u) << std::hex << overhead;
     EXPECT_LT(grazing & 0xFF, (overhead & 0xFF) - 60) << std::hex << grazing;
     EXPECT_EQ((overhead >> 8) & 0xFF, 0u) << "the layer's colour";
+}
+
+TEST_F(TerrainSplatRender, StandardTerrainReceivesTheSunsShadow)
+{
+    // The flat red terrain of the test above seen from 40 over its middle; a 4 x 1 x 4 box hangs 5
+    // over the ground at (64, 64); the sun shines down 0.8 rad off the vertical towards +x, so the box's
+    // shadow lies 5 x tan 0.8 = 5.15 to the east: x 67.2 to 71.2 (pixel column about 39). The box
+    // itself covers columns 29 to 35; column 24 (x 58) stays lit either way.
+    TerrainData* data = MakeRedLayerTerrain();
+    SplatMaterialSet materials(data, nullptr, GetTerrainShaderNames(0), ColorRGBA32(127, 127, 127, 255), 0.078125f);
+    ASSERT_NE(materials.GetFirstPassShader(), nullptr);
+    dynamic_array<Material*> passes(kMemTempAlloc);
+    materials.GetPassMaterials(passes);
+
+    QualitySettings* quality = InstallShadowQuality(1, 100.0f, 1, 3);
+    Shader* lit = static_cast<Shader*>(ProduceObject(ClassID_Shader, 0, kMemBaseObject, 0));
+    m_Shaders.push_back(lit);
+    lit->SetScript(ShadowedLitShaderText("Test/ShadowedBox", 0, 0, 1));
+    ShadowTestRenderer box("Box", Vector3f(64, 5, 64), Vector3f(2, 0.5f, 2), MakeMaterial(lit), true);
+
+    Zorvo::GameObject* go = CreateGameObjectWithComponents("Sun", "Transform", "Light", nullptr);
+    m_Objects.push_back(go);
+    Light& sun = *static_cast<Light*>(go->GetComponentExactClassID(ClassID_Light));
+    sun.SetType(kLightDirectional);
+    sun.SetColor(ColorRGBAf(1, 1, 1, 1));
+    sun.SetIntensity(1.0f);
+    sun.SetRenderMode(1);
+    static_cast<Transform*>(go->GetTransform())
+        ->SetLocalRotation(AxisAngleToQuaternion(Vector3f(0, 0, 1), 0.8f) * AxisAngleToQuaternion(Vector3f(1, 0, 0), 1.5707964f));
+
+    const Vector3f eye(64, 40, 64);
+    Camera& camera = NewCamera(eye, AxisAngleToQuaternion(Vector3f(1, 0, 0), 1.5707964f));
+    TerrainLodTree tree(*data, Vector3f(0, 0, 0));
+    auto red = [&](int x) { return int(At(x, kSize / 2) & 0xFF); };
+    sun.SetShadowType(0);
+    DrawFrame(camera, tree, eye, 1.0f, FLT_MAX, passes, materials.GetBaseMaterial());
+    const int unshadowed = red(39), elsewhere = red(24);
+    EXPECT_GT(unshadowed, 120);
+    EXPECT_NEAR(unshadowed, elsewhere, 6) << "the whole ground is lit alike without shadows";
+    sun.SetShadowType(1);
+    DrawFrame(camera, tree, eye, 1.0f, FLT_MAX, passes, materials.GetBaseMaterial());
+    EXPECT_LT(red(39), unshadowed - 60) << "the box's shadow on the terrain";
+    EXPECT_NEAR(red(24), elsewhere, 6) << "the ground away from the shadow stays lit";
+    RemoveShadowQuality(quality);
 }

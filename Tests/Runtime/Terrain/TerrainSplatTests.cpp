@@ -2,6 +2,7 @@
 // interleaved layer weights, and the base map and metallic map mixed from the layers.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -214,4 +215,51 @@ TEST_F(TerrainSplat, LinearColourSpaceMixesSRGBLayersInLinearAndAChangeRebuilds)
     // sqrt(128 / 255) * 255
     EXPECT_EQ(PixelOf(splat.GetBasemap(), 1, 1).r, 180) << "rebuilt on the next look-up";
     EXPECT_EQ(splat.m_ColorSpace, 1);
+}
+
+TEST_F(TerrainSplat, LayersTiledAlikeMixAsLayersSteppedOneByOne)
+{
+    // Two patterned layers of one size and tiling step across each row together; a third layer
+    // tiled otherwise makes every layer step on its own. With no weight on the third layer both
+    // mixes must give the same bytes, for control maps of RGBA32 and ARGB32 alike.
+    std::vector<ColorRGBA32> checker, stripes;
+    for (int i = 0; i < 16; ++i)
+    {
+        checker.push_back(((i % 4) + (i / 4)) % 2 != 0 ? ColorRGBA32(250, 40, 10, 255) : ColorRGBA32(20, 90, 200, 128));
+        stripes.push_back(ColorRGBA32(uint8_t(16 * (i % 4)), uint8_t(60 * (i / 4)), 77, 200));
+    }
+    for (int format : {kTexFormatRGBA32, kTexFormatARGB32})
+    {
+        std::vector<Texture2D*> bases;
+        for (bool apart : {false, true})
+        {
+            TerrainData* data = MakeTerrain(4, 32);
+            SplatDatabase& splat = data->GetSplatDatabase();
+            splat.m_Splats.push_back(Layer(MakeTexture(4, 4, kTexFormatRGBA32, checker)));
+            splat.m_Splats.push_back(Layer(MakeTexture(4, 4, kTexFormatRGBA32, stripes)));
+            splat.m_Splats.back().tileSize = Vector2f(16, 16);
+            std::vector<ColorRGBA32> control;
+            for (int i = 0; i < 16; ++i)
+                control.push_back(ColorRGBA32(uint8_t(17 * i), uint8_t(255 - 17 * i), 0, 0));
+            if (apart)
+            {
+                splat.m_Splats.push_back(Layer(Solid(ColorRGBA32(255, 255, 255, 255))));
+                splat.m_Splats.back().tileSize = Vector2f(3, 5);
+            }
+            splat.m_AlphaTextures.push_back(PPtr<Texture2D>(MakeTexture(4, 4, format, control)->GetInstanceID()));
+            splat.RecalculateBasemap(false);
+            ASSERT_NE(splat.GetBasemap(), nullptr);
+            bases.push_back(splat.GetBasemap());
+        }
+        dynamic_array<ColorRGBA32> together(kMemTempAlloc), apart(kMemTempAlloc);
+        ASSERT_TRUE(bases[0]->GetPixels32(0, together));
+        ASSERT_TRUE(bases[1]->GetPixels32(0, apart));
+        ASSERT_EQ(together.size(), 32u * 32u);
+        ASSERT_EQ(apart.size(), together.size());
+        int differing = 0;
+        for (size_t i = 0; i < together.size(); ++i)
+            differing += std::memcmp(&together[i], &apart[i], 4) != 0;
+        EXPECT_EQ(differing, 0) << "format " << format;
+        EXPECT_NE(Text(together[0]), Text(together[31])) << "the layers' patterns show";
+    }
 }

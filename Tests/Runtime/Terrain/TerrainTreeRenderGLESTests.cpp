@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <memory>
+#include <tuple>
 #include <vector>
 
 #include "Runtime/Camera/Camera.h"
@@ -31,9 +32,11 @@
 #include "Runtime/Terrain/TerrainData.h"
 #include "Runtime/Terrain/TerrainTreeRenderer.h"
 #include "Runtime/Terrain/TreeImposterAtlas.h"
+#include "Runtime/Player/QualitySettings.h"
 #include "Runtime/Transform/Transform.h"
 #include "Tests/Runtime/Camera/CameraTestSupport.h"
 #include "Tests/Support/BuiltinResources/BuiltinResourceFileMount.h"
+#include "Tools/SampleData/ShadowShaders.h"
 
 namespace
 {
@@ -140,8 +143,32 @@ protected:
         return mesh;
     }
 
+    // A tree 10 high whose upper half (the crown, 2 wide and deep) is wider than its lower half (the
+    // trunk, 0.4 wide and deep): which way up a picture of it stands shows in its widths.
+    Mesh* CrownMesh()
+    {
+        Mesh* mesh = static_cast<Mesh*>(ProduceObject(ClassID_Mesh, 0, kMemBaseObject, kCreateObjectDefault));
+        m_Meshes.push_back(mesh);
+        std::vector<Vector3f> v;
+        std::vector<uint16_t> faces;
+        const uint16_t box[36] = {0, 1, 3, 0, 3, 2, 4, 5, 7, 4, 7, 6, 0, 1, 5, 0, 5, 4, 2, 3, 7, 2, 7, 6, 0, 2, 6, 0, 6, 4, 1, 3, 7, 1, 7, 5};
+        for (const auto& [half, bottom, top] : {std::tuple<float, float, float>{0.2f, 0.0f, 5.0f}, {1.0f, 5.0f, 10.0f}})
+        {
+            const uint16_t base = uint16_t(v.size());
+            for (int i = 0; i < 8; ++i)
+                v.push_back(Vector3f((i & 1) ? half : -half, (i & 2) ? top : bottom, (i & 4) ? half : -half));
+            for (uint16_t k : box)
+                faces.push_back(uint16_t(base + k));
+        }
+        mesh->SetVertices(v.data(), uint32_t(v.size()));
+        const std::vector<Vector3f> normals(v.size(), Vector3f(0, 0, -1));
+        mesh->SetNormals(normals.data(), uint32_t(normals.size()));
+        mesh->SetTrianglesU16(faces.data(), uint32_t(faces.size()), 0, kPrimitiveTriangles);
+        return mesh;
+    }
+
     // A 1000-unit square terrain with red box trees at the given (x, z, scale).
-    TerrainData* Forest(const std::vector<Vector3f>& trees)
+    TerrainData* Forest(const std::vector<Vector3f>& trees, Mesh* treeMesh = nullptr)
     {
         TerrainData* data = static_cast<TerrainData*>(ProduceObject(ClassID_TerrainData, 0, kMemBaseObject, kCreateObjectDefault));
         m_Data.push_back(data);
@@ -165,7 +192,7 @@ protected:
         red->SetTexture(PropertyNameToIndex("_MainTex"), white->GetInstanceID());
         Zorvo::GameObject* prefab = CreateGameObjectWithComponents("Box Tree", "Transform", "MeshFilter", "MeshRenderer", nullptr);
         m_Objects.push_back(prefab);
-        static_cast<MeshFilter*>(prefab->GetComponentDerivedFrom(ClassID_MeshFilter))->SetSharedMesh(BoxMesh());
+        static_cast<MeshFilter*>(prefab->GetComponentDerivedFrom(ClassID_MeshFilter))->SetSharedMesh(treeMesh != nullptr ? treeMesh : BoxMesh());
         Renderer* renderer = static_cast<Renderer*>(prefab->GetComponentDerivedFrom(ClassID_Renderer));
         renderer->SetMaterialCount(1);
         renderer->SetMaterialIDAt(red->GetInstanceID(), 0);
@@ -184,11 +211,32 @@ protected:
         return data;
     }
 
-    // Red pixels (the trees) in columns [first, last].
-    int CountRed(int first, int last)
+    // A camera 5 over the ground at (500, 0), looking north, clearing to a solid colour.
+    Camera& NorthCamera(float farClip)
+    {
+        Camera& camera = MakeTestCamera();
+        m_Objects.push_back(camera.GetGameObjectPtr());
+        camera.SetClearFlags(kClearSolidColor);
+        camera.SetFar(farClip);
+        static_cast<Transform*>(camera.GetGameObjectPtr()->GetTransform())->SetPositionAndRotation(Vector3f(500, 5, 0), Quaternionf(0, 0, 0, 1));
+        return camera;
+    }
+    // A directional light turned as given.
+    Light& Sun(const Quaternionf& rotation)
+    {
+        Zorvo::GameObject* sun = CreateGameObjectWithComponents("Sun", "Transform", "Light", nullptr);
+        m_Objects.push_back(sun);
+        static_cast<Transform*>(sun->GetTransform())->SetLocalRotation(rotation);
+        Light& light = *static_cast<Light*>(sun->GetComponentExactClassID(ClassID_Light));
+        light.SetType(kLightDirectional);
+        return light;
+    }
+
+    // Red pixels (the trees) in columns [first, last] and rows [firstRow, lastRow].
+    int CountRed(int first, int last, int firstRow = 0, int lastRow = kSize - 1)
     {
         int count = 0;
-        for (int y = 0; y < kSize; ++y)
+        for (int y = firstRow; y <= lastRow; ++y)
             for (int x = first; x <= last; ++x)
             {
                 const uint32_t c = At(x, y);
@@ -219,11 +267,7 @@ TEST_F(TerrainTreeRender, NearTreeAsMeshFarTreeAsImposterBillboard)
     m_Terrains.reset(new OneTreeRendererTerrains(trees));
     SetITerrainManager(m_Terrains.get());
 
-    Camera& camera = MakeTestCamera();
-    m_Objects.push_back(camera.GetGameObjectPtr());
-    camera.SetClearFlags(kClearSolidColor);
-    camera.SetFar(2000.0f);
-    static_cast<Transform*>(camera.GetGameObjectPtr()->GetTransform())->SetPositionAndRotation(Vector3f(500, 5, 0), Quaternionf(0, 0, 0, 1));
+    Camera& camera = NorthCamera(2000.0f);
     const dynamic_array<Light*> noLights(kMemTempAlloc);
 
     trees.Render(camera, noLights, 0, 1000.0f, 50.0f, 0.0f);
@@ -254,15 +298,8 @@ TEST_F(TerrainTreeRender, TreeRenderersAreShadowCasterCandidatesOfTheCull)
     SetITerrainManager(m_Terrains.get());
     QualitySettings* quality = InstallShadowQuality(1, 100.0f, 1, 0);
 
-    Camera& camera = MakeTestCamera();
-    m_Objects.push_back(camera.GetGameObjectPtr());
-    camera.SetFar(2000.0f);
-    static_cast<Transform*>(camera.GetGameObjectPtr()->GetTransform())->SetPositionAndRotation(Vector3f(500, 5, 0), Quaternionf(0, 0, 0, 1));
-    Zorvo::GameObject* sun = CreateGameObjectWithComponents("Sun", "Transform", "Light", nullptr);
-    m_Objects.push_back(sun);
-    static_cast<Transform*>(sun->GetTransform())->SetLocalRotation(AxisAngleToQuaternion(Vector3f(1, 0, 0), 0.9f));
-    Light& light = *static_cast<Light*>(sun->GetComponentExactClassID(ClassID_Light));
-    light.SetType(kLightDirectional);
+    Camera& camera = NorthCamera(2000.0f);
+    Light& light = Sun(AxisAngleToQuaternion(Vector3f(1, 0, 0), 0.9f));
     light.SetShadowType(1);
     const dynamic_array<Light*> noLights(kMemTempAlloc);
     trees.Render(camera, noLights, 0, 1000.0f, 50.0f, 0.0f);
@@ -282,4 +319,70 @@ TEST_F(TerrainTreeRender, TreeRenderersAreShadowCasterCandidatesOfTheCull)
     EXPECT_EQ(std::vector<int32_t>(caster.casters[3].begin(), caster.casters[3].end()), std::vector<int32_t>{0});
     output.WaitForJobs();
     RemoveShadowQuality(quality);
+}
+
+TEST_F(TerrainTreeRender, MeshTreesCastTheSunsShadowOntoAReceiverBeyondThem)
+{
+    // Eye 5 over the ground looking north at a white wall 45 ahead; a tree (2 wide, 10 high) 30 ahead
+    // just left of the middle; the sun shines north-east, 0.5 rad right of the view, so the tree's
+    // shadow falls 15 x tan 0.5 = 8.2 to the right of it on the wall: x 504.2 to 506.2 (pixel
+    // columns 37 to 40), rows 26 to 38. The tree itself covers columns 25 to 28.
+    TerrainData* data = Forest({Vector3f(497, 30, 1)});
+    TerrainTreeRenderer trees(data->GetTreeDatabase(), Vector3f(0, 0, 0));
+    m_Terrains.reset(new OneTreeRendererTerrains(trees));
+    SetITerrainManager(m_Terrains.get());
+    QualitySettings* quality = InstallShadowQuality(1, 100.0f, 1, 3);
+    Shader* lit = static_cast<Shader*>(ProduceObject(ClassID_Shader, 0, kMemBaseObject, 0));
+    m_Shaders.push_back(lit);
+    lit->SetScript(ShadowedLitShaderText("Test/ShadowedWall", 1, 1, 1));
+    ShadowTestRenderer wall("Wall", Vector3f(500, 5, 45), Vector3f(20, 20, 0), MakeMaterial(lit), false);
+
+    Camera& camera = NorthCamera(200.0f);
+    camera.SetBackgroundColor(ColorRGBAf(0, 0, 0, 1));
+    Light& light = Sun(AxisAngleToQuaternion(Vector3f(0, 1, 0), 0.5f));
+    light.SetColor(ColorRGBAf(1, 1, 1, 1));
+    light.SetIntensity(1.0f);
+    light.SetRenderMode(1);
+    const dynamic_array<Light*> noLights(kMemTempAlloc);
+    auto wallRed = [&](int x) { return int(At(x, 32) & 0xFF); };
+
+    light.SetShadowType(0);
+    trees.Render(camera, noLights, 0, 1000.0f, 50.0f, 0.0f);
+    RenderCamera(camera);
+    EXPECT_GT(CountRed(24, 29), 20) << "the tree drawn as its mesh";
+    const int litShadowSpot = wallRed(38), litElsewhere = wallRed(50);
+    EXPECT_GT(litShadowSpot, 100) << "without shadows the wall is lit where the shadow would fall";
+
+    light.SetShadowType(1);
+    trees.Render(camera, noLights, 0, 1000.0f, 50.0f, 0.0f);
+    RenderCamera(camera);
+    EXPECT_GT(CountRed(24, 29), 20);
+    EXPECT_LT(wallRed(38), litShadowSpot / 2) << "the tree's shadow on the wall";
+    EXPECT_NEAR(wallRed(50), litElsewhere, 8) << "the rest of the wall stays lit";
+    EXPECT_NEAR(wallRed(33), litElsewhere, 8) << "between the tree and its shadow";
+    RemoveShadowQuality(quality);
+}
+
+TEST_F(TerrainTreeRender, ImposterBillboardsStandTheWayTheirMeshTreesStand)
+{
+    // The trees of the first test with a narrow trunk under a wide crown. The near mesh tree spans
+    // rows 23 to 41 with its crown/trunk boundary (height 5) at row 32; the far billboard spans rows
+    // 31 to 49 with its boundary (height 50) at row 40. Each has more red on its crown's side.
+    TerrainData* data = Forest({Vector3f(490, 30, 1), Vector3f(560, 300, 10)}, CrownMesh());
+    TerrainTreeRenderer trees(data->GetTreeDatabase(), Vector3f(0, 0, 0));
+    m_Terrains.reset(new OneTreeRendererTerrains(trees));
+    SetITerrainManager(m_Terrains.get());
+    Camera& camera = NorthCamera(2000.0f);
+    const dynamic_array<Light*> noLights(kMemTempAlloc);
+    trees.Render(camera, noLights, 0, 1000.0f, 50.0f, 0.0f);
+    ASSERT_NE(trees.GetSingleBillboardMesh(), nullptr);
+    RenderCamera(camera);
+
+    const int meshBelow = CountRed(0, kSize / 2 - 1, 23, 31), meshAbove = CountRed(0, kSize / 2 - 1, 33, 41);
+    const int billboardBelow = CountRed(kSize / 2 + 4, kSize - 1, 31, 39), billboardAbove = CountRed(kSize / 2 + 4, kSize - 1, 41, 49);
+    ASSERT_NE(meshBelow, meshAbove);
+    ASSERT_NE(billboardBelow, billboardAbove);
+    EXPECT_EQ(meshAbove > meshBelow, billboardAbove > billboardBelow)
+        << "mesh rows 23-31: " << meshBelow << ", 33-41: " << meshAbove << "; billboard rows 31-39: " << billboardBelow
+        << ", 41-49: " << billboardAbove;
 }

@@ -1029,3 +1029,64 @@ TEST_F(TerrainTree, TheManagerHandsCamerasTheTreeNodesOfTheSelectedLevels)
     terrain.DiscardCameraRenderers();
     SetLODTimeQuery(nullptr);
 }
+
+TEST_F(TerrainTree, BillboardMeshRefilledInPlaceEqualsAFreshFill)
+{
+    // A mesh refilled with as many trees is written where its vertices lie; it must hold exactly what
+    // a new mesh filled once with the same trees holds. A fill with another count lays it out anew.
+    TerrainData* data = MakeData();
+    SizeTerrain(*data);
+    AddPrototype(*data, &MeshTreePrefab({MakeMaterial(m_Plain)}));
+    data->GetTreeDatabase().RefreshPrototypes();
+    for (float z : {400.0f, 410.0f, 420.0f})
+        AddTree(*data, 0, 500, z, 1.5f, 2.0f);
+    dynamic_array<TreeInstance>& instances = data->GetTreeDatabase().GetInstances();
+    const std::vector<TreeDatabase::Prototype>& prototypes = data->GetTreeDatabase().GetPrototypes();
+    const std::vector<Rectf> areas = {Rectf(0.25f, 0.0f, 0.5f, 1.0f)};
+    const Vector3f origin(10, 0, 0), size(1000, 100, 1000);
+    const uint32_t order[3] = {2, 0, 1};
+
+    Mesh* refilled = static_cast<Mesh*>(ProduceObject(ClassID_Mesh, 0, kMemBaseObject, kCreateObjectDefault));
+    Mesh* fresh = static_cast<Mesh*>(ProduceObject(ClassID_Mesh, 0, kMemBaseObject, kCreateObjectDefault));
+    FillTreeBillboardMesh(*refilled, instances, prototypes, &areas, origin, size, order, 2, true);
+    FillTreeBillboardMesh(*refilled, instances, prototypes, &areas, origin, size, order, 3, true);
+    // The trees move, grow and change colour between the two fills of three.
+    instances[0].position.x = 0.3f;
+    instances[1].heightScale = 3.0f;
+    instances[2].color = ColorRGBA32(10, 200, 30, 255);
+    FillTreeBillboardMesh(*refilled, instances, prototypes, &areas, origin, size, order, 3, true);
+    FillTreeBillboardMesh(*fresh, instances, prototypes, &areas, origin, size, order, 3, true);
+
+    auto contents = [](const Mesh& mesh) {
+        const uint32_t n = mesh.GetVertexCount();
+        std::vector<Vector3f> positions(n);
+        std::vector<ColorRGBA32> colours(n);
+        std::vector<float> uv0(n * 2), uv1(n * 2);
+        mesh.ExtractPositions(positions.data());
+        mesh.GetColors32(colours.data());
+        mesh.GetUv(0, uv0.data(), 2);
+        mesh.GetUv(1, uv1.data(), 2);
+        std::vector<uint32_t> indices;
+        mesh.GetIndices(indices, 0);
+        std::vector<float> flat;
+        for (const Vector3f& p : positions)
+            flat.insert(flat.end(), {p.x, p.y, p.z});
+        for (const ColorRGBA32& c : colours)
+            flat.insert(flat.end(), {float(c.r), float(c.g), float(c.b), float(c.a)});
+        flat.insert(flat.end(), uv0.begin(), uv0.end());
+        flat.insert(flat.end(), uv1.begin(), uv1.end());
+        for (uint32_t i : indices)
+            flat.push_back(float(i));
+        const AABB& b = mesh.GetBounds();
+        flat.insert(flat.end(), {b.m_Center.x, b.m_Center.y, b.m_Center.z, b.m_Extent.x, b.m_Extent.y, b.m_Extent.z,
+                                 float(mesh.GetSubMesh(0).firstVertex), float(mesh.GetSubMesh(0).vertexCount)});
+        return flat;
+    };
+    ASSERT_EQ(refilled->GetVertexCount(), 12u);
+    EXPECT_EQ(contents(*refilled), contents(*fresh));
+    std::vector<Vector3f> positions(12);
+    refilled->ExtractPositions(positions.data());
+    EXPECT_FLOAT_EQ(positions[4].x, 310.0f) << "the first listed tree (2) then tree 0, moved";
+    DestroyObjectChecked(refilled);
+    DestroyObjectChecked(fresh);
+}

@@ -1,0 +1,81 @@
+#pragma once
+// The drawing benchmarks' device: a GL ES 3 context made current, a back buffer of colour and
+// depth-stencil renderbuffers of the given size, and the engine's GL ES device drawing into it with
+// the shader device installed, its frame begun. Also the one-pass shader text and the plain loops'
+// program made from the same two stage texts.
+
+#include <GLES3/gl3.h>
+
+#include <initializer_list>
+#include <memory>
+#include <string>
+
+#include "Platform/iOS/GLContext.h"
+#include "Runtime/GLES/GfxDeviceGLES.h"
+#include "Runtime/Graphics/TextureIdMap.h"
+#include "Runtime/ShaderBridge/GfxShaderDevice.h"
+
+struct GLESBenchmarkDevice
+{
+    std::shared_ptr<ios::GLContext> context;
+    GfxDeviceGLES* device = nullptr;
+    GLuint framebuffer = 0;
+};
+
+inline GLESBenchmarkDevice CreateGLESBenchmarkDevice(int width, int height)
+{
+    GLESBenchmarkDevice out;
+    out.context = ios::GLContext::Create(ios::kGLESAPI3);
+    ios::GLContext::SetCurrent(out.context.get());
+    GLuint color = 0, depth = 0;
+    glGenRenderbuffers(1, &color);
+    glBindRenderbuffer(GL_RENDERBUFFER, color);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+    glGenRenderbuffers(1, &depth);
+    glBindRenderbuffer(GL_RENDERBUFFER, depth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
+    glGenFramebuffers(1, &out.framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, out.framebuffer);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth);
+    RegisterGfxDeviceGLES();
+    CreateTextureIdMap();
+    out.device = static_cast<GfxDeviceGLES*>(CreateRealGfxDevice(RendererOpenGLES3x));
+    out.device->SetBackBufferFramebuffer(out.framebuffer, width, height);
+    SetGfxDevice(out.device);
+    out.device->BeginFrame();
+    InstallGfxShaderDevice();
+    return out;
+}
+
+// A shader of one pass (its state lines given) whose GL ES 3 programs are the two stage texts.
+inline std::string OnePassGLES3ShaderText(const std::string& name, const std::string& properties, const std::string& passState,
+                                          const char* vertex, const char* fragment)
+{
+    const std::string program = std::string("!!GLES3#ifdef VERTEX\n") + vertex + "#endif\n#ifdef FRAGMENT\n" + fragment + "#endif\n";
+    auto block = [&](const char* kind) { return std::string("    Program \"") + kind + "\" { SubProgram \"gles3 \" { \"" + program + "\" } }\n"; };
+    return "Shader \"" + name + "\" {\n" + (properties.empty() ? std::string() : "  Properties { " + properties + " }\n") +
+           "  SubShader { Pass {\n    " + passState + "\n" + block("vp") + block("fp") + "  } }\n}";
+}
+
+// The same stage texts compiled and linked for a plain GL loop, vertex attribute i bound to the i-th name.
+inline GLuint LinkPlainProgram(const char* vertex, const char* fragment, std::initializer_list<const char*> attributes)
+{
+    auto compile = [](GLenum kind, const char* source) {
+        GLuint shader = glCreateShader(kind);
+        glShaderSource(shader, 1, &source, nullptr);
+        glCompileShader(shader);
+        return shader;
+    };
+    const GLuint program = glCreateProgram();
+    const GLuint vs = compile(GL_VERTEX_SHADER, vertex), fs = compile(GL_FRAGMENT_SHADER, fragment);
+    glAttachShader(program, vs);
+    glAttachShader(program, fs);
+    GLuint location = 0;
+    for (const char* name : attributes)
+        glBindAttribLocation(program, location++, name);
+    glLinkProgram(program);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    return program;
+}
