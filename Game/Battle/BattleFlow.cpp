@@ -533,6 +533,15 @@ void BattleFlow::Update()
     // A view sequence plays: its player clears the flag once its queue is empty.
     if (busy)
         return;
+    // A queued battle tween starts here, and the flow waits while it plays.
+    if (BattleTween::HasInstance())
+    {
+        BattleTween* tween = BattleTween::Instance();
+        if (!tween->IsPlaying())
+            tween->Play();
+        if (tween->IsPlaying())
+            return;
+    }
     if (!fightRecords.empty())
     {
         BuildSequences();
