@@ -114,6 +114,7 @@ int32_t BattleCalc::HpPercent(const BattleUnit& unit)
 UnitVector BattleCalc::CollectCandidates(BattleUnit& actor, const BattleActionRow& row)
 {
     UnitVector list;
+    list.reserve(9); // one side at most: a single allocation per choice
     const uint8_t own = actor.GetSide();
     const uint8_t other = OtherSide(own);
     switch (ActionRow::CandidateGroup(row))
@@ -121,15 +122,16 @@ UnitVector BattleCalc::CollectCandidates(BattleUnit& actor, const BattleActionRo
     case 1: list.push_back(UnitRef(&actor)); break;
     case 2:
     {
-        std::vector<uint8_t> slots;
+        uint8_t slots[9];
+        int32_t count = 0;
         UnitRef u;
         for (uint8_t s = 0; s < 9; ++s)
             if (PresentAt(other, s, u))
-                slots.push_back(s);
-        if (slots.empty())
+                slots[count++] = s;
+        if (count == 0)
             break;
-        const int32_t k = PlayerData::Instance()->RandomBelow(static_cast<int32_t>(slots.size()));
-        if (k >= 0 && k < static_cast<int32_t>(slots.size()))
+        const int32_t k = PlayerData::Instance()->RandomBelow(count);
+        if (k >= 0 && k < count)
             list.push_back(TheScene()->GetUnitAt(other, slots[k]));
         break;
     }
@@ -168,12 +170,15 @@ UnitRef BattleCalc::PickCandidate(UnitVector& list, uint8_t actingSlot, uint8_t 
         if (m != i)
             std::swap(list[i], list[m]);
     }
-    UnitVector best{list[0]};
+    // The list is sorted best first: the units tied with the first are its leading run.
     const int32_t first = key(*list[0]);
-    for (size_t j = 1; j < n; ++j)
-        if (key(*list[j]) == first)
-            best.push_back(list[j]);
-    return best.size() > 1 ? Positional(best, actingSlot) : best[0];
+    size_t tied = 1;
+    while (tied < n && key(*list[tied]) == first)
+        ++tied;
+    if (tied == 1)
+        return list[0];
+    list.resize(tied);
+    return Positional(list, actingSlot);
 }
 
 UnitRef BattleCalc::ChooseTarget(BattleUnit& actor, const BattleActionRow& row)
@@ -187,6 +192,7 @@ UnitVector BattleCalc::ExpandArea(const BattleUnit& target, const UnitArray& sid
     UnitVector hits;
     if (!sideUnits.Get())
         return hits;
+    hits.reserve(9); // the whole side, or the others and the target the caller puts first
     const int32_t t = target.GetSlot();
     auto add = [&](int32_t s) {
         if (s >= 0 && s < sideUnits->GetLength() && s < 9)
