@@ -7,6 +7,7 @@
 #include "Game/Battle/BattleFlow.h"
 #include "Game/Battle/BattleScene.h"
 #include "Game/Battle/BattleSequence.h"
+#include "Game/Battle/BattleSupport.h"
 #include "Game/Battle/BattleUnit.h"
 #include "Game/Battle/BattleUnitView.h"
 #include "Game/Characters/ActorModel.h"
@@ -1109,6 +1110,24 @@ TEST_F(BattleStepTest, AnimationChainsTakeTheirTimesFromTheModelsTimingRow)
     ZorvoEngine::ObjectAPI::DestroyImmediate(Ref<ZorvoEngine::Object>(object.Get()));
     EXPECT_FLOAT_EQ(BattleFlow::SumAnimationTime(model, ids({3})), 0.0f) << "the model is gone";
     ConfigTables::FillModelTimingRows({});
+}
+
+TEST_F(BattleStepTest, ALogLineNamesEveryPartInUseWithItsTargetsAndRandomState)
+{
+    TargetResult t = At2(1, 4);
+    t.hp = 640;
+    t.energy = -3;
+    FightPart p0 = Part(0, 1, 7, 0, 0, {t});
+    p0.hp = 1000;
+    p0.energy = 270;
+    p0.sideValue = 12;
+    p0.randomState = 0x0502;
+    p0.randomStep = 1;
+    FightPart p1 = Part(0, 2, 8, 0, 0, {});
+    EXPECT_EQ(BattleLog::FormatFightInfo(Record(p0)),
+              "act 1/2 hp 1000 en 270 set 12 action 7 [2/5 hp 640 en -3] state 2,5,1");
+    EXPECT_EQ(BattleLog::FormatFightInfo(Record(p0, p1)),
+              "act 1/2 hp 1000 en 270 set 12 action 7 [2/5 hp 640 en -3] state 2,5,1; assist 1/3 hp 0 en 0 set 0 action 8 state 0,0,0");
 }
 } // namespace
 } // namespace Game
