@@ -181,10 +181,15 @@ std::string BattleLog::FormatFightInfo(const sFightInfo& info)
         const auto end = std::to_chars(digits, digits + sizeof digits, v).ptr;
         out.append(digits, end);
     };
-    const auto place = [&](uint8_t side, uint8_t slot) {
+    // "side/slot hp H en E", places counted from 1.
+    const auto unit = [&](uint8_t side, uint8_t slot, int64_t hp, int64_t energy) {
         number(side + 1);
         out += '/';
         number(slot + 1);
+        out += " hp ";
+        number(hp);
+        out += " en ";
+        number(energy);
     };
     for (int32_t p = 0; p < 3; ++p)
     {
@@ -195,11 +200,7 @@ std::string BattleLog::FormatFightInfo(const sFightInfo& info)
             out += "; ";
         out += kLabels[p];
         out += ' ';
-        place(part.side, part.slot);
-        out += " hp ";
-        number(part.hp);
-        out += " en ";
-        number(part.energy);
+        unit(part.side, part.slot, part.hp, part.energy);
         out += " set ";
         number(part.sideValue);
         out += " action ";
@@ -208,11 +209,7 @@ std::string BattleLog::FormatFightInfo(const sFightInfo& info)
             for (const TargetResult& t : *part.targets)
             {
                 out += " [";
-                place(t.side, t.slot);
-                out += " hp ";
-                number(t.hp);
-                out += " en ";
-                number(t.energy);
+                unit(t.side, t.slot, t.hp, t.energy);
                 out += ']';
             }
         out += " state ";
