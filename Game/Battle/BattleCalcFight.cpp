@@ -13,11 +13,30 @@
 
 namespace Game
 {
+namespace
+{
+// The nine lists of a new record in one allocation; each part's list keeps the block alive.
+struct FightLists
+{
+    std::vector<EffectList> actorResults[3];
+    std::vector<EffectResult> roundResults[3];
+    std::vector<TargetResult> targets[3];
+};
+} // namespace
+
 sFightInfo sFightInfo::Init()
 {
     sFightInfo info;
-    for (FightPart& p : info.parts)
-        InitPart(p);
+    const std::shared_ptr<FightLists> lists = std::make_shared<FightLists>();
+    for (int32_t i = 0; i < 3; ++i)
+    {
+        FightPart& part = info.parts[i];
+        part = FightPart{};
+        part.row = BattleActionRow{};
+        part.actorResults = std::shared_ptr<std::vector<EffectList>>(lists, &lists->actorResults[i]);
+        part.roundResults = std::shared_ptr<std::vector<EffectResult>>(lists, &lists->roundResults[i]);
+        part.targets = std::shared_ptr<std::vector<TargetResult>>(lists, &lists->targets[i]);
+    }
     return info;
 }
 
