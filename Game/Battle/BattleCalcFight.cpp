@@ -145,8 +145,9 @@ sFightInfo BattleCalc::BuildFightInfo(const BattleSideSetting& setting, BattleUn
         targetSetting = scene->GetSideSetting(target->GetSide());
         p0.carryByte = Skill::CarryByte(choice);
         p0.carryValue = Skill::CarryValue(choice);
-        const UnitArray targetSide = scene->GetSideUnits(target->GetSide());
-        hits = ExpandArea(*target, targetSide, ActionRow::AreaKind(p0.row));
+        // The target's side in place (a unit's side is 0 or 1).
+        const UnitRef* targetSide = target->GetSide() <= 1 ? scene->units[target->GetSide()] : nullptr;
+        hits = ExpandArea(*target, targetSide, 9, ActionRow::AreaKind(p0.row));
         const uint8_t kind = ActionRow::Kind(p0.row);
         if (actor.HasCounter(12) && (kind == 1 || kind == 4))
         {
@@ -169,7 +170,7 @@ sFightInfo BattleCalc::BuildFightInfo(const BattleSideSetting& setting, BattleUn
                 if (partner)
                 {
                     info.parts[1].row = ConfigTables::GetBattleActionRow(partnerChoice.ActionId);
-                    partnerHits = ExpandArea(*target, targetSide, ActionRow::AreaKind(info.parts[1].row));
+                    partnerHits = ExpandArea(*target, targetSide, 9, ActionRow::AreaKind(info.parts[1].row));
                     partnerHits.insert(partnerHits.begin(), target);
                     combo = true;
                 }
