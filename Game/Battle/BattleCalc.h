@@ -37,6 +37,8 @@ public:
     static UnitVector CollectCandidates(BattleUnit& actor, const BattleActionRow& row);
     static UnitRef PickCandidate(UnitVector& list, uint8_t actingSlot, uint8_t rule);
     static UnitVector ExpandArea(const BattleUnit& target, const UnitArray& sideUnits, uint8_t areaKind);
+    // The same over the side's nine units in place (count of them: at most 9 are read).
+    static UnitVector ExpandArea(const BattleUnit& target, const UnitRef* sideUnits, int32_t count, uint8_t areaKind);
     static UnitVector SelectTargets(const BattleUnit& target, const UnitArray& sideUnits, uint8_t pattern)
     {
         return ExpandArea(target, sideUnits, pattern);

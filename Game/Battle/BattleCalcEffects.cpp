@@ -63,6 +63,19 @@ System::Ref<System::String> Text(int32_t id)
     return GameText::GetText(id);
 }
 
+// The target-side and actor-side results of one hit unit, made in one allocation.
+void NewHitLists(EffectList& targetSide, EffectList& actorSide)
+{
+    struct HitLists
+    {
+        std::vector<EffectResult> targetSide;
+        std::vector<EffectResult> actorSide;
+    };
+    const std::shared_ptr<HitLists> lists = std::make_shared<HitLists>();
+    targetSide = EffectList(lists, &lists->targetSide);
+    actorSide = EffectList(lists, &lists->actorSide);
+}
+
 void RunEntries(const BattleActionRow& row, BattleUnit& actor, BattleUnit& target, bool primary, ActionContext& ctx,
                 std::vector<EffectResult>& actorSide, std::vector<EffectResult>& targetSide, bool* anyTrue,
                 bool* anyCode)
@@ -70,6 +83,9 @@ void RunEntries(const BattleActionRow& row, BattleUnit& actor, BattleUnit& targe
     const StatusEffectRow entries = BattleCalc::GetStatusEffectEntries(ActionRow::EffectsId(row));
     if (!entries.entries.Get())
         return;
+    const size_t n = static_cast<size_t>(entries.entries->GetLength());
+    targetSide.reserve(targetSide.size() + n);
+    actorSide.reserve(actorSide.size() + n + 1); // and a reflected hit
     for (int32_t k = 0; k < entries.entries->GetLength(); ++k)
     {
         const BattleManData& e = entries.entries->Data()[k];
@@ -133,11 +149,14 @@ int32_t BattleCalc::ApplyActionEffects(FightPart& part, uint8_t& successFlag, ui
     if (hits.empty())
         return 0;
     const BattleActionRow& row = part.row;
+    part.targets->reserve(part.targets->size() + hits.size());
+    part.actorResults->reserve(part.actorResults->size() + hits.size());
     for (size_t i = 0; i < hits.size(); ++i)
     {
         BattleUnit& t = *hits[i];
-        EffectList targetSide = std::make_shared<std::vector<EffectResult>>();
-        EffectList actorSide = std::make_shared<std::vector<EffectResult>>();
+        EffectList targetSide;
+        EffectList actorSide;
+        NewHitLists(targetSide, actorSide);
         TargetResult r;
         r.side = t.GetSide();
         r.slot = t.GetSlot();
@@ -179,8 +198,9 @@ FightPart BattleCalc::BuildSinglePart(const ActionChoice& entry, BattleUnit& act
     r.side = target.GetSide();
     r.slot = target.GetSlot();
     r.outcome = 1;
-    EffectList targetSide = std::make_shared<std::vector<EffectResult>>();
-    EffectList actorSide = std::make_shared<std::vector<EffectResult>>();
+    EffectList targetSide;
+    EffectList actorSide;
+    NewHitLists(targetSide, actorSide);
     actor.SetEnergy(static_cast<int32_t>(actor.GetEnergy()) - ActionRow::EnergyCost(row));
     if (RollHit(false, ActionRow::Accuracy(row), actor, target))
     {

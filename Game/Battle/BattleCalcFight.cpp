@@ -13,11 +13,30 @@
 
 namespace Game
 {
+namespace
+{
+// The nine lists of a new record in one allocation; each part's list keeps the block alive.
+struct FightLists
+{
+    std::vector<EffectList> actorResults[3];
+    std::vector<EffectResult> roundResults[3];
+    std::vector<TargetResult> targets[3];
+};
+} // namespace
+
 sFightInfo sFightInfo::Init()
 {
     sFightInfo info;
-    for (FightPart& p : info.parts)
-        InitPart(p);
+    const std::shared_ptr<FightLists> lists = std::make_shared<FightLists>();
+    for (int32_t i = 0; i < 3; ++i)
+    {
+        FightPart& part = info.parts[i];
+        part = FightPart{};
+        part.row = BattleActionRow{};
+        part.actorResults = std::shared_ptr<std::vector<EffectList>>(lists, &lists->actorResults[i]);
+        part.roundResults = std::shared_ptr<std::vector<EffectResult>>(lists, &lists->roundResults[i]);
+        part.targets = std::shared_ptr<std::vector<TargetResult>>(lists, &lists->targets[i]);
+    }
     return info;
 }
 
@@ -126,8 +145,9 @@ sFightInfo BattleCalc::BuildFightInfo(const BattleSideSetting& setting, BattleUn
         targetSetting = scene->GetSideSetting(target->GetSide());
         p0.carryByte = Skill::CarryByte(choice);
         p0.carryValue = Skill::CarryValue(choice);
-        const UnitArray targetSide = scene->GetSideUnits(target->GetSide());
-        hits = ExpandArea(*target, targetSide, ActionRow::AreaKind(p0.row));
+        // The target's side in place (a unit's side is 0 or 1).
+        const UnitRef* targetSide = target->GetSide() <= 1 ? scene->units[target->GetSide()] : nullptr;
+        hits = ExpandArea(*target, targetSide, 9, ActionRow::AreaKind(p0.row));
         const uint8_t kind = ActionRow::Kind(p0.row);
         if (actor.HasCounter(12) && (kind == 1 || kind == 4))
         {
@@ -150,7 +170,7 @@ sFightInfo BattleCalc::BuildFightInfo(const BattleSideSetting& setting, BattleUn
                 if (partner)
                 {
                     info.parts[1].row = ConfigTables::GetBattleActionRow(partnerChoice.ActionId);
-                    partnerHits = ExpandArea(*target, targetSide, ActionRow::AreaKind(info.parts[1].row));
+                    partnerHits = ExpandArea(*target, targetSide, 9, ActionRow::AreaKind(info.parts[1].row));
                     partnerHits.insert(partnerHits.begin(), target);
                     combo = true;
                 }

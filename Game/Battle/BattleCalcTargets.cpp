@@ -27,23 +27,25 @@ BattleScene* TheScene()
     return BattleScene::Instance().Get();
 }
 
-bool PresentAt(uint8_t side, uint8_t slot, UnitRef& out)
+bool PresentAt(const BattleScene& scene, uint8_t side, uint8_t slot, UnitRef& out)
 {
-    out = TheScene()->GetUnitAt(side, slot);
+    out = scene.GetUnitAt(side, slot);
     return out && out->IsPresent();
 }
 
 void Scan(UnitVector& list, uint8_t side, uint8_t first, uint8_t last)
 {
+    const BattleScene& scene = *TheScene();
     UnitRef u;
     for (int32_t s = first; s <= last; ++s)
-        if (PresentAt(side, static_cast<uint8_t>(s), u))
+        if (PresentAt(scene, side, static_cast<uint8_t>(s), u))
             list.push_back(u);
 }
 
 // The first row (scanned front to back, or back to front) that holds a present unit.
 void ScanRowEdge(UnitVector& list, uint8_t side, bool lowest)
 {
+    const BattleScene& scene = *TheScene();
     UnitRef u;
     for (int32_t r = 0; r < 3; ++r)
     {
@@ -51,7 +53,7 @@ void ScanRowEdge(UnitVector& list, uint8_t side, bool lowest)
         for (int32_t k = 0; k < 3; ++k)
         {
             const int32_t s = lowest ? row * 3 + k : row * 3 + 2 - k;
-            if (PresentAt(side, static_cast<uint8_t>(s), u))
+            if (PresentAt(scene, side, static_cast<uint8_t>(s), u))
                 list.push_back(u);
         }
         if (!list.empty())
@@ -114,6 +116,7 @@ int32_t BattleCalc::HpPercent(const BattleUnit& unit)
 UnitVector BattleCalc::CollectCandidates(BattleUnit& actor, const BattleActionRow& row)
 {
     UnitVector list;
+    list.reserve(9); // one side at most: a single allocation per choice
     const uint8_t own = actor.GetSide();
     const uint8_t other = OtherSide(own);
     switch (ActionRow::CandidateGroup(row))
@@ -121,16 +124,18 @@ UnitVector BattleCalc::CollectCandidates(BattleUnit& actor, const BattleActionRo
     case 1: list.push_back(UnitRef(&actor)); break;
     case 2:
     {
-        std::vector<uint8_t> slots;
+        uint8_t slots[9];
+        int32_t count = 0;
+        const BattleScene& scene = *TheScene();
         UnitRef u;
         for (uint8_t s = 0; s < 9; ++s)
-            if (PresentAt(other, s, u))
-                slots.push_back(s);
-        if (slots.empty())
+            if (PresentAt(scene, other, s, u))
+                slots[count++] = s;
+        if (count == 0)
             break;
-        const int32_t k = PlayerData::Instance()->RandomBelow(static_cast<int32_t>(slots.size()));
-        if (k >= 0 && k < static_cast<int32_t>(slots.size()))
-            list.push_back(TheScene()->GetUnitAt(other, slots[k]));
+        const int32_t k = PlayerData::Instance()->RandomBelow(count);
+        if (k >= 0 && k < count)
+            list.push_back(scene.GetUnitAt(other, slots[k]));
         break;
     }
     case 3: Scan(list, own, 0, 8); break;
@@ -168,12 +173,15 @@ UnitRef BattleCalc::PickCandidate(UnitVector& list, uint8_t actingSlot, uint8_t 
         if (m != i)
             std::swap(list[i], list[m]);
     }
-    UnitVector best{list[0]};
+    // The list is sorted best first: the units tied with the first are its leading run.
     const int32_t first = key(*list[0]);
-    for (size_t j = 1; j < n; ++j)
-        if (key(*list[j]) == first)
-            best.push_back(list[j]);
-    return best.size() > 1 ? Positional(best, actingSlot) : best[0];
+    size_t tied = 1;
+    while (tied < n && key(*list[tied]) == first)
+        ++tied;
+    if (tied == 1)
+        return list[0];
+    list.resize(tied);
+    return Positional(list, actingSlot);
 }
 
 UnitRef BattleCalc::ChooseTarget(BattleUnit& actor, const BattleActionRow& row)
@@ -184,14 +192,22 @@ UnitRef BattleCalc::ChooseTarget(BattleUnit& actor, const BattleActionRow& row)
 
 UnitVector BattleCalc::ExpandArea(const BattleUnit& target, const UnitArray& sideUnits, uint8_t areaKind)
 {
-    UnitVector hits;
     if (!sideUnits.Get())
+        return UnitVector{};
+    return ExpandArea(target, sideUnits->Data(), sideUnits->GetLength(), areaKind);
+}
+
+UnitVector BattleCalc::ExpandArea(const BattleUnit& target, const UnitRef* sideUnits, int32_t count, uint8_t areaKind)
+{
+    UnitVector hits;
+    if (!sideUnits)
         return hits;
+    hits.reserve(9); // the whole side, or the others and the target the caller puts first
     const int32_t t = target.GetSlot();
     auto add = [&](int32_t s) {
-        if (s >= 0 && s < sideUnits->GetLength() && s < 9)
+        if (s >= 0 && s < count && s < 9)
         {
-            const UnitRef& u = sideUnits->Data()[s];
+            const UnitRef& u = sideUnits[s];
             if (u && u->IsPresent())
                 hits.push_back(u);
         }

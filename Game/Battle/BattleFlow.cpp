@@ -3,6 +3,7 @@
 #include "Game/Battle/BattleCalc.h"
 #include "Game/Battle/BattleScene.h"
 #include "Game/Battle/BattleScripts.h"
+#include "Game/Battle/BattleSequence.h"
 #include "Game/Battle/BattleSupport.h"
 #include "Game/Battle/BattleUnit.h"
 #include "Game/Battle/BattleUnitView.h"
@@ -105,8 +106,7 @@ void BattleFlow::ResetFlow()
     ending = false;
     endCountdown = kEndCountdown;
     roundsStarted = false;
-    wait = 0;
-    m_Timelines.clear();
+    ClearSequences();
     fightRecords.clear();
     pendingCallbacks.clear();
     pending1.clear();
@@ -115,10 +115,16 @@ void BattleFlow::ResetFlow()
     exitMoves.clear();
 }
 
+void BattleFlow::ClearSequences()
+{
+    if (BattleSequencePlayer::HasInstance())
+        BattleSequencePlayer::Instance()->Clear();
+    busy = false;
+}
+
 void BattleFlow::ResetSteps()
 {
     ClearLists();
-    timelineFlag = false;
 }
 
 void BattleFlow::PlayWaveIntro()
@@ -145,7 +151,7 @@ void BattleFlow::StartRounds()
 void BattleFlow::StartForNewWave()
 {
     ClearLists();
-    m_Timelines.clear();
+    ClearSequences();
     ending = false;
     endCountdown = kEndCountdown;
     SetState(Entering);
@@ -447,73 +453,40 @@ std::vector<std::pair<int32_t, int32_t>> BattleFlow::StepList(const sFightInfo& 
     return steps;
 }
 
-float BattleFlow::StepWait(int32_t step, const sFightInfo& info) const
-{
-    const FightPart& p0 = info.parts[0];
-    const uint8_t approach = p0.row.value19;
-    const bool selfTarget = p0.targets && !p0.targets->empty() && (*p0.targets)[0].side == p0.side &&
-                            (*p0.targets)[0].slot == p0.slot;
-    switch (step)
-    {
-    case 2:
-        if (!p0.InUse() || approach == 0 || selfTarget)
-            return 0;
-        return speed * 0.5f;
-    case 12:
-        if (p0.hp == 0)
-            return 0;
-        return (approach != 0 && p0.row.value23 < 4) ? speed * 0.5f : 0;
-    default:
-        // Strikes without an animated model hit at once; the other steps do not wait.
-        return 0;
-    }
-}
-
 void BattleFlow::BuildSequences()
 {
     BattleScene* scene = Scene();
-    for (const sFightInfo& info : fightRecords)
+    const System::Ref<BattleSequencePlayer> player = BattleSequencePlayer::Instance();
+    for (size_t i = 0; i < fightRecords.size(); ++i)
     {
-        Timeline t;
-        t.info = info;
-        const bool partner = info.parts[1].side != 255 && scene->GetUnitAt(info.parts[1].side, info.parts[1].slot);
-        const bool reactor = info.parts[2].side != 255 && scene->GetUnitAt(info.parts[2].side, info.parts[2].slot);
-        combo = partner && info.parts[1].InUse();
+        const sFightInfo& info = fightRecords[i];
+        System::Ref<BattleUnitView> views[3];
+        bool exists[3] = {};
+        for (int32_t k = 0; k < 3; ++k)
+        {
+            const FightPart& part = info.parts[k];
+            if (part.side > 1 || part.slot > 8)
+                continue;
+            if (const System::Ref<BattleUnit> unit = scene->GetUnitAt(part.side, part.slot))
+            {
+                exists[k] = true;
+                views[k] = unit->view;
+            }
+        }
+        System::Ref<BattleActionSequence> sequence = BattleActionSequence::Create();
+        sequence->SetRecord(info);
         const uint8_t kind = ActionRow::Byte21(info.parts[0].row);
         if (kind == 3 || kind == 4)
             effectLayer = true;
-        for (const auto& s : StepList(info, partner, reactor))
-            t.steps.push_back(s.second);
-        m_Timelines.push_back(std::move(t));
+        combo = exists[1] && info.parts[1].InUse();
+        for (const auto& s : StepList(info, exists[1], exists[2]))
+            sequence->AddStep(views[s.first], s.second);
+        sequence->lastFlag = i + 1 == fightRecords.size();
+        player->Enqueue(sequence);
     }
+    player->ResetFlag();
     fightRecords.clear();
-    busy = !m_Timelines.empty();
-    timelineFlag = busy;
-}
-
-void BattleFlow::StepTimelines(float dt)
-{
-    while (!m_Timelines.empty())
-    {
-        if (wait > 0)
-        {
-            wait -= dt;
-            return;
-        }
-        Timeline& t = m_Timelines.front();
-        if (t.next >= t.steps.size())
-        {
-            m_Timelines.erase(m_Timelines.begin());
-            continue;
-        }
-        const int32_t step = t.steps[t.next++];
-        wait = StepWait(step, t.info);
-        Scene()->AddTime(wait);
-        if (wait > 0)
-            return;
-    }
-    busy = false;
-    timelineFlag = false;
+    busy = !player->IsEmpty();
 }
 
 void BattleFlow::UpdateEnding(float dt)
@@ -557,10 +530,16 @@ void BattleFlow::Update()
     const float dt = GameClock::DeltaTime();
     if (paused || !roundsStarted)
         return;
-    if (!m_Timelines.empty())
+    // A view sequence plays: its player clears the flag once its queue is empty.
+    if (busy)
+        return;
+    // A queued battle tween starts here, and the flow waits while it plays.
+    if (BattleTween::HasInstance())
     {
-        StepTimelines(dt);
-        if (!m_Timelines.empty())
+        BattleTween* tween = BattleTween::Instance();
+        if (!tween->IsPlaying())
+            tween->Play();
+        if (tween->IsPlaying())
             return;
     }
     if (!fightRecords.empty())

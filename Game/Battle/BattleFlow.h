@@ -16,6 +16,7 @@
 
 namespace Game
 {
+class ActorModel;
 class BattleUnit;
 class BattleUnitView;
 
@@ -119,12 +120,13 @@ public:
     void ActNext();
     // The units of the sides that still stand: the result of an ended battle (1, 2 or kept).
     bool CheckBattleOver();
-    // Every stored fight record becomes a timeline of presentation steps.
+    // Every stored fight record becomes an action sequence of its units' view steps, queued on the
+    // sequence player (the last of the batch flagged); the flow is busy until they have played.
     void BuildSequences();
     // The presentation steps of one fight record (owner part and step number, 1-14).
     static std::vector<std::pair<int32_t, int32_t>> StepList(const sFightInfo& info, bool partnerExists, bool reactorExists);
-    // The wait after a step, without models: the pure timings of the action steps.
-    float StepWait(int32_t step, const sFightInfo& info) const;
+    // Forgets the queued view sequences; the flow is no longer busy with them.
+    void ClearSequences();
     const std::vector<sFightInfo>& FightRecords() const { return fightRecords; }
     // Every fight record built so far in this battle (the battle log's lines read them).
     const std::vector<sFightInfo>& PlayedRecords() const { return played; }
@@ -170,6 +172,10 @@ public:
     // The place of the area effect for the first hit: the middle place of the target's row (pattern
     // 3) or column (5), the centre place (8), else the target model's own position.
     ZorvoEngine::Vector3 AreaEffectPosition(const TargetResult& first, uint8_t pattern) const;
+    // The seconds (at speed 1) of a model's animation chain from its timing row: a change from one
+    // animation to a different next one takes the transition's time (key a x 10 + b) when the row
+    // has it, every other entry its own time. 0 without a live model or a timing row.
+    static float SumAnimationTime(const System::Ref<ActorModel>& model, const System::Ref<System::List<uint8_t>>& ids);
     // The flow's object goes under the battle manager's object (kept where it is in the world).
     void AttachToScene();
     // Entrances and exits queued per view and played together; a view queued again keeps its place
@@ -216,7 +222,6 @@ public:
     System::Boolean combo;
     System::Boolean paused;
     System::Boolean autoPlay;
-    System::Boolean timelineFlag;
     System::Boolean callbackPending;
     System::Boolean secondEndFlag;
     System::Boolean isKind11;
@@ -226,7 +231,6 @@ public:
     float speed;
     float choiceTime;
     float partnerStrikeTime;
-    float wait; // seconds until the next presentation step
     uint8_t round;
     uint8_t state;
     uint8_t previousState;
@@ -238,15 +242,7 @@ public:
     void ResetForTests();
 
 private:
-    struct Timeline
-    {
-        sFightInfo info;
-        std::vector<int32_t> steps; // step numbers 1-14, in order
-        size_t next = 0;
-    };
-    std::vector<Timeline> m_Timelines;
     void ActUnit(const System::Ref<BattleUnit>& unit, bool fromOrder);
-    void StepTimelines(float dt);
     void UpdateEnding(float dt);
     void UpdateChoice(float dt);
     void EnsureLists();

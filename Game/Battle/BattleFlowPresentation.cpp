@@ -7,7 +7,10 @@
 #include "Game/Battle/BattleSupport.h"
 #include "Game/Battle/BattleUnit.h"
 #include "Game/Battle/BattleUnitView.h"
+#include "Game/Characters/ActorModel.h"
 #include "Game/Chat/Mod7Ctrl.h"
+#include "Game/Data/ConfigTables.h"
+#include "Game/Data/Rows/ConfigRows.h"
 #include "Game/Player/PlayerData.h"
 #include "Game/Scene/EffectManager.h"
 #include "Game/Scene/HomeSceneManager.h"
@@ -329,5 +332,34 @@ int32_t BattleFlow::ShowHits(const std::vector<TargetResult>& hits, const Battle
             played->get_transform()->set_eulerAngles(model->get_transform()->get_eulerAngles());
     }
     return variation;
+}
+float BattleFlow::SumAnimationTime(const System::Ref<ActorModel>& model, const System::Ref<System::List<uint8_t>>& ids)
+{
+    if (IsDead(model.Get()) || IsDead(model->get_gameObject().Get()) || !ids.Get())
+        return 0;
+    const ModelTimingRow* row = ConfigTables::FindModelTimingRow(model->displayId);
+    if (!row || !row->timings.Get())
+        return 0;
+    // A timing's first value is its length in milliseconds.
+    const auto seconds = [row](uint8_t key, float& out) {
+        ModelTiming timing{};
+        if (!row->timings->TryGetValue(key, timing))
+            return false;
+        out = static_cast<float>(timing.Value0) / 1000.0f;
+        return true;
+    };
+    float total = 0;
+    const int32_t n = ids->Count();
+    for (int32_t i = 0; i < n; ++i)
+    {
+        const uint8_t id = ids->get_Item(i);
+        float t = 0;
+        if (i + 1 < n && id != ids->get_Item(i + 1) &&
+            seconds(static_cast<uint8_t>(id * 10 + ids->get_Item(i + 1)), t))
+            total += t;
+        else if (seconds(id, t))
+            total += t;
+    }
+    return total;
 }
 } // namespace Game

@@ -10,7 +10,7 @@
 #include "ScriptingAPI/Core/GameObject.h"
 #include "ScriptingAPI/Core/Transform.h"
 
-#include <sstream>
+#include <charconv>
 #include <string>
 
 namespace Game
@@ -174,22 +174,52 @@ System::Ref<System::String> BattleLog::EmptyText()
 std::string BattleLog::FormatFightInfo(const sFightInfo& info)
 {
     static const char* const kLabels[3] = {"act", "assist", "react"};
-    std::ostringstream out;
+    std::string out;
+    out.reserve(160);
+    const auto number = [&out](int64_t v) {
+        char digits[24];
+        const auto end = std::to_chars(digits, digits + sizeof digits, v).ptr;
+        out.append(digits, end);
+    };
+    // "side/slot hp H en E", places counted from 1.
+    const auto unit = [&](uint8_t side, uint8_t slot, int64_t hp, int64_t energy) {
+        number(side + 1);
+        out += '/';
+        number(slot + 1);
+        out += " hp ";
+        number(hp);
+        out += " en ";
+        number(energy);
+    };
     for (int32_t p = 0; p < 3; ++p)
     {
         const FightPart& part = info.parts[p];
         if (p != 0 && !part.InUse())
             continue;
         if (p != 0)
-            out << "; ";
-        out << kLabels[p] << ' ' << (part.side + 1) << '/' << (part.slot + 1) << " hp " << part.hp << " en " << part.energy
-            << " set " << part.sideValue << " action " << part.row.id;
+            out += "; ";
+        out += kLabels[p];
+        out += ' ';
+        unit(part.side, part.slot, part.hp, part.energy);
+        out += " set ";
+        number(part.sideValue);
+        out += " action ";
+        number(part.row.id);
         if (part.targets)
             for (const TargetResult& t : *part.targets)
-                out << " [" << (t.side + 1) << '/' << (t.slot + 1) << " hp " << t.hp << " en " << t.energy << ']';
-        out << " state " << int(part.randomState & 0xFF) << ',' << int(part.randomState >> 8) << ',' << int(part.randomStep);
+            {
+                out += " [";
+                unit(t.side, t.slot, t.hp, t.energy);
+                out += ']';
+            }
+        out += " state ";
+        number(part.randomState & 0xFF);
+        out += ',';
+        number(part.randomState >> 8);
+        out += ',';
+        number(part.randomStep);
     }
-    return out.str();
+    return out;
 }
 
 void BattleLog::AddActionLine(const sFightInfo& info)

@@ -248,7 +248,8 @@ System::Ref<System::IEnumerator> BattleUnitView::ShowPopupLists(const std::share
         co_return;
     for (size_t i = 0; i < held->size(); ++i)
     {
-        CoroutineMgr::Start(self->ShowPopups((*held)[i]));
+        if ((*held)[i] && !(*held)[i]->empty())
+            CoroutineMgr::Start(self->ShowPopups((*held)[i]));
         co_yield WaitSeconds(HitSpeed() * 0.25f);
     }
 }

@@ -145,9 +145,20 @@ void DirectHits(const FightPart& part)
             v->TakeHit(reactAnim, 0, effect, t, 1, ShakeKind(part));
 }
 
+// Whether any of the actor-side lists holds a popup to show (an empty routine is not started).
+bool HasPopups(const std::shared_ptr<std::vector<EffectList>>& lists)
+{
+    if (lists)
+        for (const EffectList& list : *lists)
+            if (list && !list->empty())
+                return true;
+    return false;
+}
+
 void ShowTargetsOf(BattleUnitView& owner, const FightPart& part, bool refreshEnergy)
 {
-    CoroutineMgr::Start(owner.ShowPopupLists(part.actorResults));
+    if (HasPopups(part.actorResults))
+        CoroutineMgr::Start(owner.ShowPopupLists(part.actorResults));
     if (!part.targets)
         return;
     for (const TargetResult& t : *part.targets)

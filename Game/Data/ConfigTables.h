@@ -55,6 +55,7 @@ struct EffectSequenceTableRow;
 struct EffectSequenceRow;
 struct RandomSequenceRow;
 struct TimedEffectRow;
+struct ModelTimingRow;
 struct HighlightSetRow;
 struct NamePartRow;
 struct BannedWordRow;
@@ -499,6 +500,9 @@ public:
     static uint16_t GetStageSecondValue(uint32_t id, int32_t kind); // 0xFFFF when missing
     static BattleSwitches GetBattleSwitches(uint8_t kind);          // defaults when missing
     static TimedEffectRow GetTimedEffectRow(uint16_t id);           // the map's table first
+    // The animation timings of the models, by model id (a later row of an id replaces it).
+    static void FillModelTimingRows(const std::vector<ModelTimingRow>& rows);
+    static const ModelTimingRow* FindModelTimingRow(int32_t modelId); // null when missing
     static ModelSetupRow GetModelRow(uint16_t id);                  // never filled: the all-zero row
     static bool IsSceneFeatureOpen(uint32_t id);                    // KeyNotFoundException when missing
     static RandomSequenceRow GetByteSequenceRow(int32_t id);        // else the default record

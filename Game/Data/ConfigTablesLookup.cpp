@@ -221,6 +221,19 @@ TimedEffectRow ConfigTables::GetTimedEffectRow(uint16_t id)
     return TimedEffectRow{};
 }
 
+void ConfigTables::FillModelTimingRows(const std::vector<ModelTimingRow>& rows)
+{
+    Tables().modelTimings.clear();
+    for (const ModelTimingRow& row : rows)
+        Tables().modelTimings[row.Id] = row;
+}
+
+const ModelTimingRow* ConfigTables::FindModelTimingRow(int32_t modelId)
+{
+    const auto found = Tables().modelTimings.find(modelId);
+    return found == Tables().modelTimings.end() ? nullptr : &found->second;
+}
+
 bool ConfigTables::IsSceneFeatureOpen(uint32_t id)
 {
     const ScenePointRow row = Filled(Tables().sceneFeatures).get_Item(id);

@@ -2,6 +2,7 @@
 // The tables of the configuration store, shared by its source files (not for other code).
 
 #include "Game/Data/ConfigTables.h"
+#include "Game/Data/Rows/ConfigRows.h"
 #include "Game/Data/Rows/FeatureRows.h"
 #include "Game/Data/Rows/ItemRows.h"
 #include "Game/Data/Rows/ListRows.h"
@@ -13,6 +14,8 @@
 #include "Game/Records/BattleActionRecords.h"
 #include "Game/Records/ModuleRecords.h"
 #include "Platform/Managed/Exception.h"
+
+#include <unordered_map>
 
 namespace Game
 {
@@ -39,6 +42,7 @@ struct TableStore
     TableOf<uint16_t, ItemRow> items;
     TableOf<uint16_t, RewardGroupRow> rewardGroups;
     TableOf<uint16_t, TimedEffectRow> timedEffects;
+    std::unordered_map<int32_t, ModelTimingRow> modelTimings;
     TableOf<uint16_t, EffectRow> effects;
     TableOf<uint16_t, BattleActionList> tweens;
     TableOf<uint16_t, RewardPackageRow> rewardPackages;

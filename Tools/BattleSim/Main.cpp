@@ -211,7 +211,9 @@ bool WriteBytes(const fs::path& path, const uint8_t* data, size_t size)
 {
     std::ofstream f(path, std::ios::binary | std::ios::trunc);
     f.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-    return static_cast<bool>(f);
+    // Closed here so that a write the disk refuses at the flush is reported, not lost.
+    f.close();
+    return !f.fail();
 }
 
 std::string Describe(const ManagedException& e)

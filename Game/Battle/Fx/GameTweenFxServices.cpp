@@ -138,6 +138,8 @@ void GameTweenFxServices::ShowBubble(const ModelRef& model, const Ref<System::St
         GetLinks().showBubble(m, text, kind, seconds);
     else if (m.Get() == PlayerModel().Get())
         SceneActorManager::Instance()->GetPlayerActor()->ShowBubble(text, kind, seconds);
+    else
+        m->ShowBubble(text, kind, seconds); // on the model's own head display, when it has one
 }
 
 void GameTweenFxServices::SetLayerByUnitType(const ModelRef& model, int32_t unitType)

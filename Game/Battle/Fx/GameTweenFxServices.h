@@ -9,7 +9,8 @@
 // offer yet comes through links their owners set once they build it: scene objects by id (kind 4),
 // a model's speech bubble and its layer settings by object kind, the effects' timed sub-events and
 // the player's model part. An unset link resolves nothing and does nothing, except that the
-// player's own model shows bubbles and takes layers through the player's scene actor.
+// player's own model shows bubbles and takes layers through the player's scene actor, and every
+// other model shows bubbles on its own head display.
 
 #include "Game/UI/Effects/TweenFxServices.h"
 

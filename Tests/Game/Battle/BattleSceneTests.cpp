@@ -220,6 +220,58 @@ TEST_F(BattleSceneTest, BattlesOnVariedDigitsKeepHitPointsAndEnergyInBounds)
     }
 }
 
+// A battle tween that plays until the test lets it end.
+class HeldTweenPlayer final : public IBattleSequencePlayer
+{
+public:
+    bool queued = true;
+    bool active = false;
+    int32_t starts = 0;
+    bool HasSequence() const override { return queued; }
+    bool IsActive() const override { return active; }
+    void Play(const BattleAction&) override {}
+    void Start() override
+    {
+        ++starts;
+        active = queued;
+    }
+    void Pause() override {}
+    void Kill() override { queued = active = false; }
+    void Clear() override { Kill(); }
+};
+
+TEST_F(BattleSceneTest, TheFlowStartsAQueuedBattleTweenAndActsOnlyOnceItHasPlayed)
+{
+    FillLocalBattleTables();
+    SetCountingDigits(0);
+    int32_t records = 0;
+    flow()->onFightRecord = [&](const sFightInfo&) { ++records; };
+    flow()->SetAuto(true);
+    BattleSwitches sw{};
+    sw.Switch8 = 1;
+    scene()->StartLocalBattle(sw, 0, 4, 1, {2, 3});
+    for (int32_t i = 0; i < 400 && records == 0; ++i)
+        BehaviourTest::Frame(0.05);
+    ASSERT_GT(records, 0);
+
+    auto held = std::make_unique<HeldTweenPlayer>();
+    HeldTweenPlayer* tween = held.get();
+    std::unique_ptr<IBattleSequencePlayer> kept = std::move(BattleTween::Instance()->player);
+    BattleTween::Instance()->player = std::move(held);
+    const int32_t before = records;
+    for (int32_t i = 0; i < 40; ++i)
+        BehaviourTest::Frame(0.05);
+    EXPECT_EQ(tween->starts, 1) << "started once, then waited for";
+    EXPECT_EQ(records, before) << "no unit acts while the tween plays";
+    tween->queued = tween->active = false;
+    for (int32_t i = 0; i < 40 && records == before; ++i)
+        BehaviourTest::Frame(0.05);
+    EXPECT_GT(records, before);
+    BattleTween::Instance()->player = std::move(kept);
+    flow()->onFightRecord = nullptr;
+    PlayOut(4000);
+}
+
 TEST_F(BattleSceneTest, TheControlledUnitsComeFirstInTheTurnOrder)
 {
     FillLocalBattleTables();

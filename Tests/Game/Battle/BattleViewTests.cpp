@@ -6,10 +6,14 @@
 
 #include "Game/Battle/BattleFlow.h"
 #include "Game/Battle/BattleScene.h"
+#include "Game/Battle/BattleSequence.h"
+#include "Game/Battle/BattleSupport.h"
 #include "Game/Battle/BattleUnit.h"
 #include "Game/Battle/BattleUnitView.h"
+#include "Game/Characters/ActorModel.h"
 #include "Game/Chat/Mod7Ctrl.h"
 #include "Game/Data/ConfigTables.h"
+#include "Game/Data/Rows/ConfigRows.h"
 #include "Game/Foundation/ReplySink.h"
 #include "Game/Player/PlayerData.h"
 #include "Game/Scene/EffectManager.h"
@@ -991,6 +995,139 @@ TEST_F(BattleStepTest, ChoiceNoticesGuardsAndTheLastSteps)
     EXPECT_EQ(flow()->markedPositions, (std::vector<uint8_t>{3}));
     flow()->busy = false;
     EXPECT_FLOAT_EQ(actor.view->RunStep(15, Record(p0)), 0.0f);
+}
+
+TEST_F(BattleStepTest, EachRecordBecomesASequenceOfItsUnitsViewStepsThatThePlayerRunsOnItsWaits)
+{
+    BattleUnit& actor = Place(0, 1, 1000, 1000);
+    BattleUnit& partner = Place(0, 2, 1000, 1000);
+    BattleUnit& target = Place(1, 4, 1000, 1000);
+    BattleUnit& reactor = Place(1, 5, 1000, 1000);
+    target.data.State.Hp = 900;
+    TargetResult hit = At2(1, 4);
+    hit.damageDealt = 100;
+    hit.hitSum = 1;
+    // Walks up to its target and back (0.4 s each way at speed 0.8).
+    const sFightInfo alone = Record(Part(0, 1, 7, 2, 0, {hit}));
+    const sFightInfo combo = Record(Part(0, 1, 7, 0, 0, {At2(1, 4, 1)}), Part(0, 2, 8, 0, 0, {At2(1, 4, 1)}));
+    sFightInfo reaction = Record(Part(0, 1, 7, 0, 0, {At2(1, 5, 1)}), FightPart{}, Part(1, 5, 9, 0, 0, {At2(0, 1, 1)}));
+    reaction.parts[0].roundResults->push_back(EffectResult{});
+    flow()->fightRecords = {alone, combo, reaction};
+    flow()->BuildSequences();
+
+    EXPECT_TRUE(flow()->fightRecords.empty());
+    EXPECT_TRUE(flow()->IsBusy());
+    const System::Ref<BattleSequencePlayer> player = BattleSequencePlayer::Instance();
+    ASSERT_EQ(player->queue.size(), 3u);
+    const auto stepsOf = [&](size_t i) {
+        std::string s;
+        for (const auto& [view, step] : player->queue[i]->steps)
+        {
+            const char owner = view == actor.view ? 'A' : view == partner.view ? 'P' : view == reactor.view ? 'R' : '?';
+            s += (s.empty() ? "" : " ") + std::string(1, owner) + std::to_string(step);
+        }
+        return s;
+    };
+    EXPECT_EQ(stepsOf(0), "A2 A4 A6 A12 A14");
+    EXPECT_EQ(stepsOf(1), "P1 A2 P3 A4 P5 A6 P7 A12 P13 A14");
+    EXPECT_EQ(stepsOf(2), "A2 A4 A6 R8 R9 R10 A11 A12 A14");
+    EXPECT_FALSE(player->queue[0]->lastFlag);
+    EXPECT_FALSE(player->queue[1]->lastFlag);
+    EXPECT_TRUE(player->queue[2]->lastFlag);
+    EXPECT_FALSE(flow()->HadCombo()) << "the last record had no partner";
+
+    // The first step starts the walk and holds the sequence for its time.
+    const float before = scene()->minDuration;
+    player->Advance(0.05f);
+    EXPECT_EQ(player->queue.size(), 3u);
+    EXPECT_EQ(player->queue[0]->next, 1u);
+    EXPECT_GT(Tweening::Tweens::ActiveCount(), 0);
+    int32_t frames = 0;
+    while (!player->IsEmpty() && frames < 100)
+    {
+        Tweening::Tweens::Update(0.05f);
+        player->Advance(0.05f);
+        ++frames;
+    }
+    EXPECT_TRUE(player->IsEmpty());
+    EXPECT_FALSE(flow()->IsBusy());
+    EXPECT_EQ(target.view->hp, 900u) << "the strike showed the hit";
+    ExpectNear(At(actor), PlaceOf(0, 1));
+    EXPECT_FLOAT_EQ(scene()->minDuration - before, 0.8f) << "the battle's time grows by what the steps waited";
+    EXPECT_GE(frames, 16) << "two waits of 0.4 s in 50 ms frames";
+}
+
+TEST_F(BattleStepTest, AResetBattleForgetsItsQueuedSequences)
+{
+    Place(0, 1);
+    Place(1, 4);
+    flow()->fightRecords = {Record(Part(0, 1, 7, 2, 0, {At2(1, 4)}))};
+    flow()->BuildSequences();
+    ASSERT_FALSE(BattleSequencePlayer::Instance()->IsEmpty());
+    flow()->ResetFlow();
+    EXPECT_TRUE(BattleSequencePlayer::Instance()->IsEmpty());
+    EXPECT_FALSE(flow()->IsBusy());
+}
+
+TEST_F(BattleStepTest, AnimationChainsTakeTheirTimesFromTheModelsTimingRow)
+{
+    ModelTimingRow row;
+    row.InitDefaults();
+    row.Id = 301;
+    row.timings->set_Item(1, ModelTiming{500, 0});
+    row.timings->set_Item(2, ModelTiming{250, 0});
+    row.timings->set_Item(3, ModelTiming{400, 0});
+    row.timings->set_Item(12, ModelTiming{100, 0}); // from 1 into 2
+    ConfigTables::FillModelTimingRows({row});
+    const auto ids = [](std::initializer_list<uint8_t> list) {
+        System::Ref<System::List<uint8_t>> l = System::List<uint8_t>::New();
+        for (uint8_t id : list)
+            l->Add(id);
+        return l;
+    };
+    Ref<ZorvoEngine::GameObject> object = System::New<ZorvoEngine::GameObject>(String::New("Model"));
+    Ref<ActorModel> model = object->AddComponent<ActorModel>();
+    model->displayId = 301;
+    struct Case
+    {
+        const char* name;
+        std::initializer_list<uint8_t> chain;
+        float seconds;
+    };
+    const Case cases[] = {
+        {"one clip", {3}, 0.4f},
+        {"equal neighbours take no transition", {3, 3}, 0.8f},
+        {"a transition replaces the clip it leaves", {1, 2}, 0.35f},
+        {"no transition key: each clip", {2, 1}, 0.75f},
+        {"an unknown clip adds nothing", {9, 3}, 0.4f},
+        {"empty", {}, 0.0f},
+    };
+    for (const Case& c : cases)
+        EXPECT_FLOAT_EQ(BattleFlow::SumAnimationTime(model, ids(c.chain)), c.seconds) << c.name;
+    model->displayId = 302;
+    EXPECT_FLOAT_EQ(BattleFlow::SumAnimationTime(model, ids({3})), 0.0f) << "no timing row";
+    model->displayId = 301;
+    ZorvoEngine::ObjectAPI::DestroyImmediate(Ref<ZorvoEngine::Object>(object.Get()));
+    EXPECT_FLOAT_EQ(BattleFlow::SumAnimationTime(model, ids({3})), 0.0f) << "the model is gone";
+    ConfigTables::FillModelTimingRows({});
+}
+
+TEST_F(BattleStepTest, ALogLineNamesEveryPartInUseWithItsTargetsAndRandomState)
+{
+    TargetResult t = At2(1, 4);
+    t.hp = 640;
+    t.energy = -3;
+    FightPart p0 = Part(0, 1, 7, 0, 0, {t});
+    p0.hp = 1000;
+    p0.energy = 270;
+    p0.sideValue = 12;
+    p0.randomState = 0x0502;
+    p0.randomStep = 1;
+    FightPart p1 = Part(0, 2, 8, 0, 0, {});
+    EXPECT_EQ(BattleLog::FormatFightInfo(Record(p0)),
+              "act 1/2 hp 1000 en 270 set 12 action 7 [2/5 hp 640 en -3] state 2,5,1");
+    EXPECT_EQ(BattleLog::FormatFightInfo(Record(p0, p1)),
+              "act 1/2 hp 1000 en 270 set 12 action 7 [2/5 hp 640 en -3] state 2,5,1; assist 1/3 hp 0 en 0 set 0 action 8 state 0,0,0");
 }
 } // namespace
 } // namespace Game

@@ -8,6 +8,7 @@
 #include "Game/Battle/Fx/BattleFx.h"
 #include "Game/Battle/Fx/GameTweenFxServices.h"
 #include "Game/Characters/ActorModel.h"
+#include "Game/Characters/HeadDisplay.h"
 #include "Game/Data/ConfigTables.h"
 #include "Game/Foundation/ReplySink.h"
 #include "Game/Player/SceneRules.h"
@@ -258,12 +259,15 @@ TEST_F(TweenFxProviderTest, ModelOperationsActOnTheActorModel)
     EXPECT_EQ(arrivals, 1);
 
     // Unset links: the player's model shows the bubble and takes the layer through its scene actor;
-    // other models and the sub-events get nothing.
+    // other models show the bubble on their own head displays, and get no layers; no sub-events.
     ReplySink::Clear();
     svc->ShowBubble(model, System::String::New("hi"), 126, 2);
     svc->SetLayerByUnitType(model, 3);
     const Ref<ActorModel> other = NewModel("Other");
-    svc->ShowBubble(Ref<System::Object>(other.Get()), System::String::New("no"), 126, 2);
+    svc->ShowBubble(Ref<System::Object>(other.Get()), System::String::New("no"), 126, 2); // no head display
+    other->headDisplay = other->get_gameObject()->AddComponent<HeadDisplay>();
+    svc->ShowBubble(Ref<System::Object>(other.Get()), System::String::New("yes"), 196, 2);
+    EXPECT_EQ(other->headDisplay->bubbleKind, 196);
     svc->SetLayerByUnitType(Ref<System::Object>(other.Get()), 3);
     EXPECT_EQ(ReplySink::LinesOf("SceneActor"),
               (std::vector<std::string>{"SceneActor.ShowBubble(\"hi\", 126, 2)",

@@ -1,0 +1,69 @@
+#include "Game/Battle/BattleSequence.h"
+
+#include "Game/Battle/BattleFlow.h"
+#include "Game/Battle/BattleScene.h"
+#include "Game/Battle/BattleUnitView.h"
+#include "Game/Behaviour/GameClock.h"
+#include "Platform/Managed/Exception.h"
+#include "ScriptingAPI/Bindings/DebugBindings.h"
+
+namespace Game
+{
+ZORVO_DEFINE_CLASS_IN(BattleActionSequence, "Assembly-CSharp.dll", "", "BattleActionSequence") {}
+ZORVO_DEFINE_CLASS_IN(BattleSequencePlayer, "Assembly-CSharp.dll", "", "BattleSequencePlayer")
+{
+    ZORVO_METHOD(Update);
+}
+
+System::Ref<BattleActionSequence> BattleActionSequence::Create()
+{
+    return System::New<BattleActionSequence>();
+}
+
+void BattleSequencePlayer::Update()
+{
+    Advance(GameClock::DeltaTime());
+}
+
+void BattleSequencePlayer::Advance(float dt)
+{
+    while (!queue.empty())
+    {
+        // Held so that a step that resets the battle (and empties the queue) cannot free it.
+        const System::Ref<BattleActionSequence> sequence = queue.front();
+        if (sequence->wait > 0)
+        {
+            sequence->wait -= dt;
+            return;
+        }
+        if (sequence->IsDone())
+        {
+            if (BattleScene::HasInstance())
+                BattleScene::Instance()->AddTime(sequence->played);
+            if (!queue.empty() && queue.front() == sequence)
+                queue.pop_front();
+            continue;
+        }
+        const BattleActionSequence::Step step = sequence->steps[sequence->next++];
+        float seconds = 0;
+        try
+        {
+            if (step.first)
+                seconds = step.first->RunStep(step.second, sequence->info);
+        }
+        catch (const System::ManagedException& e)
+        {
+            ZorvoEngine::Debug::LogError(System::String::Concat(System::String::New("Battle step failed: "),
+                                                                e.Get()->get_Message()));
+        }
+        if (seconds > 0)
+        {
+            sequence->wait = seconds;
+            sequence->played += seconds;
+            return;
+        }
+    }
+    if (BattleFlow::HasInstance())
+        BattleFlow::Instance()->SetBusy(false);
+}
+} // namespace Game
