@@ -195,7 +195,8 @@ public:
         int width = 0;
         int height = 0;
         uint32_t formatCode = kOutputFormatRGBA8;
-        // The code the output was linked with; the pixels are RGBA8 whatever it is (no block encoder).
+        // The code the output was linked with; the pixels are RGBA8 whatever it is (the engine encodes
+        // block formats when they reach their texture).
         uint32_t linkedFormatCode = kOutputFormatRGBA8;
         // Levels in pixels, each after the one above it (the output's mip count; 0 asks the full
         // chain).

@@ -13,6 +13,7 @@
 #include "Runtime/Graphics/SubstanceSystem.h"
 #include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/ObjectModel/Object.h"
+#include "Runtime/Textures/Image/TextureCompression.h"
 #include "Runtime/Textures/Image/TextureFormat.h"
 #include "Runtime/Textures/Image/Image.h"
 #include "Runtime/Textures/ProceduralCache.h"
@@ -72,15 +73,21 @@ int KitServicesHandleRelease(SubstanceHandle handle)
 int KitServicesPushSettings(SubstanceHandle, int, const void*, void*, int) { return 0; }
 int KitServicesApplySettings(SubstanceHandle, int) { return 0; }
 
-// The kit produces RGBA with 8 bits per channel whatever code an output was linked with: it holds no
-// block encoder.
+// The kit produces RGBA with 8 bits per channel whatever code an output was linked with. The codes of
+// DXT1 (1), DXT5 (17) and PVRTC (7) are encoded when the output reaches its texture; the others
+// (ETC, 11) stay uncompressed.
+bool KitServicesCanEncode(uint32_t linkedCode)
+{
+    return linkedCode == ProceduralKit::kOutputFormatRGBA8 || linkedCode == 1 || linkedCode == 7 || linkedCode == 17;
+}
+
 int KitServicesGetOutputDesc(SubstanceHandle handle, uint32_t index, SubstanceOutputDesc* desc)
 {
     KitSubstanceHandle* state = KitServicesHandleOf(handle);
     if (state == nullptr || index >= state->GetResults().size())
         return 1;
     const ProceduralKit::Handle::Result& result = state->GetResults()[index];
-    if (result.linkedFormatCode != ProceduralKit::kOutputFormatRGBA8)
+    if (!KitServicesCanEncode(result.linkedFormatCode))
     {
         // Once per code and process: every output of that code goes the same way.
         const std::string message = FormatString("Procedural output format %u has no encoder here: outputs of that "
@@ -466,9 +473,18 @@ public:
             ErrorStringObject("Generated output does not match its texture", texture->GetInstanceID());
             return;
         }
-        // Outputs linked for a block-compressed format arrive as RGBA (see the kit's output codes).
+        // Outputs arrive as RGBA whatever they were linked for; those of a block format the engine can
+        // encode are uploaded in it.
         ProceduralOutputRecord record{static_cast<const uint8_t*>(data.buffer), size.width, size.height, size.mipCount,
                                       int32_t(data.format)};
+        std::vector<uint8_t> encoded;
+        const TextureFormat uploadFormat = TextureFormat(texture->GetOutput().uploadFormat);
+        if (data.format == kTexFormatRGBA32 && CanCompressTextureFormat(uploadFormat) &&
+            CompressMipChain(uploadFormat, size.width, size.height, size.mipCount, record.pixels, encoded))
+        {
+            record.pixels = encoded.data();
+            record.format = uploadFormat;
+        }
         texture->UploadSubstanceOutput(record);
         texture->GetOutput().generated = true;
     }
