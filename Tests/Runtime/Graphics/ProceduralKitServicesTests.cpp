@@ -335,6 +335,48 @@ TEST_F(ProceduralKitServicesTest, CachedOutputsAreUsedUntilAnInputChanges)
     std::filesystem::remove_all(cache.root);
 }
 
+// An output linked for a block format is encoded on the worker: the disk cache holds it in its upload
+// format (kit code 7 for PVRTC) and gives it back to the texture as such.
+TEST_F(ProceduralKitServicesTest, BlockFormatOutputsAreCachedInTheirUploadFormat)
+{
+    KitServicesDiskCache cache;
+    std::filesystem::remove_all(cache.root);
+    SetProceduralDiskCache(&cache);
+    textures[0]->GetOutput().format = 0;
+    textures[0]->PostLoadThreaded();
+    AddInput("$outputsize", 8, {2, 1});
+    AddInput("colour", 3, {0, 0, 1, 1});
+    ProceduralMaterialData& data = material->GetData();
+    data.loadingBehavior = 4;
+    data.hash.bytes[0] = 2;
+    material->PostLoad(kPostLoadCreated);
+    system->WaitForCompletion(nullptr);
+
+    const std::string folder = cache.GetFolder("002" + std::string(45, '0'), false);
+    ASSERT_FALSE(folder.empty());
+    ProceduralCacheEntry entry;
+    ASSERT_TRUE(ReadProceduralCacheFile(folder + "/1.cache", entry));
+    EXPECT_EQ(entry.pixelFormat, 7);
+    EXPECT_EQ(entry.pixels.size(), size_t(ComputeMipChainSize(4, 2, kTexFormatPVRTC_RGBA4, 3)));
+    const uint32_t id = textures[0]->GetTextureID();
+    EXPECT_EQ(device.uploadFormats[id], kTexFormatPVRTC_RGBA4);
+    EXPECT_EQ(device.uploads[id], std::vector<uint8_t>(entry.pixels.begin(), entry.pixels.begin() + 32))
+        << "the first level uploaded is the one cached";
+
+    // Generated again from the cache: the same blocks reach the texture.
+    device.uploads.clear();
+    material->RebuildTextures();
+    system->WaitForCompletion(nullptr);
+    EXPECT_EQ(device.uploadFormats[id], kTexFormatPVRTC_RGBA4);
+    ASSERT_EQ(device.uploads[id].size(), 32u);
+    std::vector<uint8_t> pixels(4 * 2 * 4);
+    ASSERT_TRUE(DecompressNativeTextureFormat(kTexFormatPVRTC_RGBA4, 4, 2, device.uploads[id].data(), 32, 4, 2,
+                                              pixels.data()));
+    EXPECT_EQ(std::vector<uint8_t>(pixels.begin(), pixels.begin() + 4), (std::vector<uint8_t>{0, 0, 255, 255}));
+    SetProceduralDiskCache(nullptr);
+    std::filesystem::remove_all(cache.root);
+}
+
 TEST_F(ProceduralKitServicesTest, ACacheWithoutRoomKeepsNoFileAndNoFolder)
 {
     KitServicesDiskCache cache;
