@@ -18,6 +18,7 @@
 
 #include "Runtime/Textures/Image/Image.h"
 #include "Runtime/Textures/Image/ImageCodecs.h"
+#include "Runtime/Textures/Image/TextureCompression.h"
 #include "Runtime/Textures/Image/TextureDecompression.h"
 
 namespace
@@ -94,6 +95,37 @@ BENCHMARK_CAPTURE(DecodeFormat, ATC_RGBA, kTexFormatATC_RGBA8)->Unit(benchmark::
 BENCHMARK_CAPTURE(DecodeFormat, PVRTC4, kTexFormatPVRTC_RGBA4)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(DecodeFormat, PVRTC2, kTexFormatPVRTC_RGBA2)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(DecodeFormat, ASTC_4x4, kTexFormatASTC_RGBA_4x4)->Unit(benchmark::kMillisecond);
+
+namespace
+{
+// Encoding one 512 x 512 level of a smooth picture, the size of a typical procedural output (the
+// engine encodes such outputs on the main thread before it uploads them).
+void EncodeFormat(benchmark::State& state, TextureFormat format)
+{
+    const int size = 512;
+    std::vector<uint8_t> pixels(size_t(size) * size * 4);
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x)
+        {
+            uint8_t* p = &pixels[(size_t(y) * size + x) * 4];
+            p[0] = uint8_t(x / 2);
+            p[1] = uint8_t(y / 2);
+            p[2] = uint8_t((x * y) >> 10);
+            p[3] = uint8_t(255 - x / 4);
+        }
+    std::vector<uint8_t> out(size_t(ComputeImageSize(size, size, format)));
+    for (auto _ : state)
+    {
+        bool ok = CompressTextureLevel(format, size, size, pixels.data(), out.data());
+        benchmark::DoNotOptimize(ok);
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * size * size);
+}
+} // namespace
+
+BENCHMARK_CAPTURE(EncodeFormat, DXT1, kTexFormatDXT1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(EncodeFormat, DXT5, kTexFormatDXT5)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(EncodeFormat, PVRTC4, kTexFormatPVRTC_RGBA4)->Unit(benchmark::kMillisecond);
 
 static void DXT5_LibsquishDirect(benchmark::State& state)
 {

@@ -343,6 +343,36 @@ inline TypeRef TypeRefOf()
     return r;
 }
 
+// The object as its C++ interface T (not a managed class), or null: dynamic_cast's answer, with the
+// answer for each dynamic type remembered. The interface's place inside an object depends only on
+// the object's most derived type, which the object's virtual table names, so the hierarchy walk runs
+// once per type and thread. No reference is taken.
+template<class T>
+T* InterfacePtr(Object* o)
+{
+    static_assert(!std::is_base_of_v<Object, T>, "managed classes are checked by their class records");
+    if (o == nullptr)
+        return nullptr;
+    constexpr std::ptrdiff_t kNotAnInterface = PTRDIFF_MIN;
+    struct Entry
+    {
+        const void* vtable = nullptr;
+        std::ptrdiff_t offset = kNotAnInterface;
+    };
+    thread_local Entry cache[16];
+    const void* vtable = *reinterpret_cast<const void* const*>(o);
+    Entry& entry = cache[(reinterpret_cast<std::uintptr_t>(vtable) >> 4) & 15];
+    if (entry.vtable != vtable)
+    {
+        T* found = dynamic_cast<T*>(o);
+        entry.offset = found != nullptr ? reinterpret_cast<char*>(found) - reinterpret_cast<char*>(o) : kNotAnInterface;
+        entry.vtable = vtable;
+    }
+    if (entry.offset == kNotAnInterface)
+        return nullptr;
+    return reinterpret_cast<T*>(reinterpret_cast<char*>(o) + entry.offset);
+}
+
 // ---- Method thunks ------------------------------------------------------------------------------
 
 namespace detail
@@ -373,7 +403,7 @@ inline C* SelfAs(const MethodDef* method, Object* self)
     {
         if (!self)
             ThrowNullReferenceException();
-        C* c = dynamic_cast<C*>(self);
+        C* c = InterfacePtr<C>(self);
         if (!c)
             ThrowTargetMismatch(method);
         return c;

@@ -195,7 +195,8 @@ public:
         int width = 0;
         int height = 0;
         uint32_t formatCode = kOutputFormatRGBA8;
-        // The code the output was linked with; the pixels are RGBA8 whatever it is (no block encoder).
+        // The code the output was linked with; the kit computes RGBA8 whatever it is (formatCode),
+        // which the caller's output callback may encode into the linked code.
         uint32_t linkedFormatCode = kOutputFormatRGBA8;
         // Levels in pixels, each after the one above it (the output's mip count; 0 asks the full
         // chain).
@@ -222,6 +223,8 @@ public:
 
     Instance& GetInstance() { return m_Instance; }
     const KitArray<Result>& GetResults() const { return m_Results; }
+    // The caller's output callback may replace a result's pixels (an encoder of the linked code).
+    KitArray<Result>& GetResults() { return m_Results; }
     const KitArray<uint32_t>& GetHintedInputs() const { return m_HintedInputs; }
     const KitArray<uint32_t>& GetHintedOutputs() const { return m_HintedOutputs; }
 

@@ -13,6 +13,7 @@
 #include "Runtime/Graphics/SubstanceSystem.h"
 #include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/ObjectModel/Object.h"
+#include "Runtime/Textures/Image/TextureCompression.h"
 #include "Runtime/Textures/Image/TextureFormat.h"
 #include "Runtime/Textures/Image/Image.h"
 #include "Runtime/Textures/ProceduralCache.h"
@@ -46,13 +47,41 @@ std::map<const void*, KitServicesBufferSize, std::less<const void*>,
          stl_allocator<std::pair<const void* const, KitServicesBufferSize>, kMemSubstance>>
     gKitServicesBufferSizes;
 
-// The bytes of an RGBA32 mip chain; mip count 0 is the full chain.
-size_t KitServicesChainBytes(int width, int height, int& mipCount)
+// The bytes of a mip chain in a format; mip count 0 is the full chain.
+size_t KitServicesChainBytes(int width, int height, int& mipCount, TextureFormat format)
 {
     if (mipCount == 0)
         mipCount = ComputeMipLevelCount(width, height, 1);
-    const int64_t bytes = ComputeMipChainSize(width, height, kTexFormatRGBA32, mipCount);
+    const int64_t bytes = ComputeMipChainSize(width, height, format, mipCount);
     return bytes > 0 ? size_t(bytes) : 0;
+}
+
+// The kit computes RGBA with 8 bits per channel whatever code an output was linked with; outputs
+// linked for DXT1 (code 1), DXT5 (17) or PVRTC (7) are encoded on the worker as soon as the kit has
+// computed them, so that the procedural-material system, the disk cache and the upload see the
+// output's upload format. PVRTC is encoded with its alpha: a texture uploading PVRTC without alpha
+// takes the same blocks. Other codes (ETC, 11) stay RGBA.
+TextureFormat KitServicesFormatOfCode(uint32_t code)
+{
+    switch (code)
+    {
+    case 1: return kTexFormatDXT1;
+    case 17: return kTexFormatDXT5;
+    case 7: return kTexFormatPVRTC_RGBA4;
+    default: return kTexFormatRGBA32;
+    }
+}
+
+void KitServicesEncodeResult(ProceduralKit::Handle::Result& result)
+{
+    const TextureFormat format = KitServicesFormatOfCode(result.linkedFormatCode);
+    if (result.formatCode != ProceduralKit::kOutputFormatRGBA8 || format == kTexFormatRGBA32)
+        return;
+    std::vector<uint8_t> encoded;
+    if (!CompressMipChain(format, result.width, result.height, result.mipCount, result.pixels.data(), encoded))
+        return;
+    result.pixels.assign(encoded.begin(), encoded.end());
+    result.formatCode = result.linkedFormatCode;
 }
 
 KitSubstanceHandle* KitServicesHandleOf(SubstanceHandle handle) { return static_cast<KitSubstanceHandle*>(handle); }
@@ -72,15 +101,18 @@ int KitServicesHandleRelease(SubstanceHandle handle)
 int KitServicesPushSettings(SubstanceHandle, int, const void*, void*, int) { return 0; }
 int KitServicesApplySettings(SubstanceHandle, int) { return 0; }
 
-// The kit produces RGBA with 8 bits per channel whatever code an output was linked with: it holds no
-// block encoder.
+bool KitServicesCanEncode(uint32_t linkedCode)
+{
+    return linkedCode == ProceduralKit::kOutputFormatRGBA8 || KitServicesFormatOfCode(linkedCode) != kTexFormatRGBA32;
+}
+
 int KitServicesGetOutputDesc(SubstanceHandle handle, uint32_t index, SubstanceOutputDesc* desc)
 {
     KitSubstanceHandle* state = KitServicesHandleOf(handle);
     if (state == nullptr || index >= state->GetResults().size())
         return 1;
     const ProceduralKit::Handle::Result& result = state->GetResults()[index];
-    if (result.linkedFormatCode != ProceduralKit::kOutputFormatRGBA8)
+    if (!KitServicesCanEncode(result.linkedFormatCode))
     {
         // Once per code and process: every output of that code goes the same way.
         const std::string message = FormatString("Procedural output format %u has no encoder here: outputs of that "
@@ -91,13 +123,14 @@ int KitServicesGetOutputDesc(SubstanceHandle handle, uint32_t index, SubstanceOu
     desc->uid = result.uid;
     desc->width = result.width;
     desc->height = result.height;
-    desc->format = kTexFormatRGBA32;
+    desc->format = KitServicesFormatOfCode(result.formatCode);
     desc->state = 0;
     return 0;
 }
 
 // A copy of pixels in a buffer of the kit's allocation callback, remembered with its size.
-bool KitServicesCopyOut(const uint8_t* pixels, size_t size, int width, int height, int mipCount, SubstanceTextureData& data)
+bool KitServicesCopyOut(const uint8_t* pixels, size_t size, int width, int height, int mipCount, TextureFormat format,
+                        SubstanceTextureData& data)
 {
     void* buffer = SubstanceSystem::OnMalloc(size, 16);
     if (buffer == nullptr)
@@ -109,7 +142,7 @@ bool KitServicesCopyOut(const uint8_t* pixels, size_t size, int width, int heigh
     }
     data.buffer = buffer;
     data.bytes = uint32_t(size);
-    data.format = kTexFormatRGBA32;
+    data.format = uint32_t(format);
     return true;
 }
 
@@ -121,7 +154,7 @@ int KitServicesGetOutputsByUID(SubstanceHandle handle, int, uint32_t uid, int co
     for (const ProceduralKit::Handle::Result& result : state->GetResults())
         if (result.uid == uid)
             return KitServicesCopyOut(result.pixels.data(), result.pixels.size(), result.width, result.height,
-                                      result.mipCount, *data)
+                                      result.mipCount, KitServicesFormatOfCode(result.formatCode), *data)
                        ? 0
                        : 2;
     return 1;
@@ -140,7 +173,13 @@ bool KitServicesIsBuiltIn(const SubstanceInput& input, uint32_t materialFlags)
 }
 
 // The kit computed one output: the procedural-material system fetches it.
-void KitServicesOutputReady(void* handle, uint32_t resultIndex) { SubstanceSystem::OnOutputCompleted(handle, resultIndex); }
+void KitServicesOutputReady(void* handle, uint32_t resultIndex)
+{
+    KitSubstanceHandle& state = *static_cast<KitSubstanceHandle*>(handle);
+    if (resultIndex < state.GetResults().size())
+        KitServicesEncodeResult(state.GetResults()[resultIndex]);
+    SubstanceSystem::OnOutputCompleted(handle, resultIndex);
+}
 
 // The kit asks for an image input's pixels (RGBA, 8 bits per channel, at the output's size).
 bool KitServicesImageRequested(void* handle, uint32_t inputIndex, int width, int height, ProceduralKit::InputImage& image)
@@ -196,8 +235,11 @@ bool ReadSubstanceCache(ProceduralMaterialData& data, std::set<uint32_t>& cached
         SubstanceTextureData image;
         int mipCount = 0;
         const bool read = ReadProceduralCacheFile(path, entry) && entry.width != 0 && entry.height != 0 &&
-                          (mipCount = entry.mipCount, entry.pixels.size() == KitServicesChainBytes(entry.width, entry.height, mipCount)) &&
-                          KitServicesCopyOut(entry.pixels.data(), entry.pixels.size(), entry.width, entry.height, mipCount, image);
+                          (mipCount = entry.mipCount,
+                           entry.pixels.size() == KitServicesChainBytes(entry.width, entry.height, mipCount,
+                                                                        KitServicesFormatOfCode(entry.pixelFormat))) &&
+                          KitServicesCopyOut(entry.pixels.data(), entry.pixels.size(), entry.width, entry.height, mipCount,
+                                             KitServicesFormatOfCode(entry.pixelFormat), image);
         if (!read)
         {
             std::remove(path.c_str());
@@ -461,14 +503,19 @@ public:
                 gKitServicesBufferSizes.erase(found);
             }
         }
-        if (size.width == 0 || KitServicesChainBytes(size.width, size.height, size.mipCount) != data.bytes)
+        if (size.width == 0 ||
+            KitServicesChainBytes(size.width, size.height, size.mipCount, TextureFormat(data.format)) != data.bytes)
         {
             ErrorStringObject("Generated output does not match its texture", texture->GetInstanceID());
             return;
         }
-        // Outputs linked for a block-compressed format arrive as RGBA (see the kit's output codes).
+        // Outputs arrive in their upload format, or as RGBA where the kit's code has no encoder. PVRTC
+        // blocks are the same with or without alpha.
+        int32_t format = int32_t(data.format);
+        if (format == kTexFormatPVRTC_RGBA4 && texture->GetOutput().uploadFormat == kTexFormatPVRTC_RGB4)
+            format = kTexFormatPVRTC_RGB4;
         ProceduralOutputRecord record{static_cast<const uint8_t*>(data.buffer), size.width, size.height, size.mipCount,
-                                      int32_t(data.format)};
+                                      format};
         texture->UploadSubstanceOutput(record);
         texture->GetOutput().generated = true;
     }

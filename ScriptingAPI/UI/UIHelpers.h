@@ -20,35 +20,8 @@ namespace ZorvoEngine::UI
 {
 void LogDoubleRelease();
 
-// The object as its interface T, or null: System::As's answer, with the answer for each dynamic type
-// remembered. The interface's place inside an object depends only on the object's most derived
-// type, which the object's virtual table names, so the hierarchy walk runs once per type.
-// T is a C++ interface (not a managed class); no reference is taken.
-template<class T>
-T* InterfacePtr(System::Object* o)
-{
-    static_assert(!std::is_base_of_v<System::Object, T>, "managed classes are checked with System::As");
-    if (o == nullptr)
-        return nullptr;
-    constexpr std::ptrdiff_t kNotAnInterface = PTRDIFF_MIN;
-    struct Entry
-    {
-        const void* vtable = nullptr;
-        std::ptrdiff_t offset = kNotAnInterface;
-    };
-    thread_local Entry cache[16];
-    const void* vtable = *reinterpret_cast<const void* const*>(o);
-    Entry& entry = cache[(reinterpret_cast<std::uintptr_t>(vtable) >> 4) & 15];
-    if (entry.vtable != vtable)
-    {
-        T* found = dynamic_cast<T*>(o);
-        entry.offset = found != nullptr ? reinterpret_cast<char*>(found) - reinterpret_cast<char*>(o) : kNotAnInterface;
-        entry.vtable = vtable;
-    }
-    if (entry.offset == kNotAnInterface)
-        return nullptr;
-    return reinterpret_cast<T*>(reinterpret_cast<char*>(o) + entry.offset);
-}
+// The object as its C++ interface T, with the answer for each dynamic type remembered.
+using System::InterfacePtr;
 
 template<class T, class U>
 System::Ref<T> AsInterface(const System::Ref<U>& r)

@@ -15,6 +15,8 @@
 #include "Runtime/ParticleSystem/ParticlesModule.h"
 #include "Runtime/Audio/AudioModule.h"
 #include "Runtime/Renderers/Renderer.h"
+#include "Runtime/SceneLoading/PreloadData.h"
+#include "Runtime/SceneLoading/ResourceManager.h"
 #include "Runtime/Serialization/TypeTree.h"
 #include "Runtime/Serialization/TypeTreeBuildTransfer.h"
 #include "Runtime/Shaders/ScriptMapper.h"
@@ -40,7 +42,8 @@ public:
                                    &RegisterCanvasClasses,     &RegisterFontClass,
                                    &RegisterTextComponentClasses, &RegisterAssetBundleClass,
                                    &RegisterAssetBundleManifestClass, &RegisterParticleSystemClasses,
-                                   &RegisterAudioClasses};
+                                   &RegisterAudioClasses,      &RegisterPreloadDataClass,
+                                   &RegisterResourceManagerClass};
         startup.lastStage = kEngineStartClasses;
         StartEngine(startup);
     }
@@ -64,6 +67,9 @@ TEST(TypeTreeVersionTest, EveryClassWritesItsFormatVersions)
     const StoredVersions table[] = {
         {"AssetBundle", 3, {}},
         {"AssetBundleManifest", 1, {}},
+        {"PreloadData", 1, {}},
+        {"ResourceManager", 1, {}},
+        {"CGProgram", 1, {}},
         {"Material", 6, {{"ZorvoPropertySheet", 2}}},
         {"Shader", 1, {}},
         {"ComputeShader", 1, {}},
@@ -82,6 +88,7 @@ TEST(TypeTreeVersionTest, EveryClassWritesItsFormatVersions)
         {"Camera", 2, {{"Rectf", 2}, {"BitField", 2}}},
         {"GraphicsSettings", 4, {}},
         {"GUILayer", 1, {}},
+        {"GUITexture", 1, {{"Rectf", 2}}},
         {"Texture2D", 2, {}},
         {"Cubemap", 2, {}},
         {"Texture3D", 2, {}},
@@ -94,6 +101,7 @@ TEST(TypeTreeVersionTest, EveryClassWritesItsFormatVersions)
         {"Canvas", 2, {}},
         {"CanvasGroup", 1, {}},
         {"CanvasRenderer", 1, {}},
+        {"RectTransform", 1, {}},
         {"Font", 4, {{"CharacterInfo", 2}, {"Rectf", 2}}},
         {"GUIText", 3, {{"ColorRGBA", 2}}},
         {"TextMesh", 3, {{"ColorRGBA", 2}}},

@@ -36,8 +36,9 @@ inline DisplayChildRun RunUnderDisplay(const char* childVariable, const char* te
     run.command = std::string(childVariable) + "=1 ";
     if (!haveDisplay)
         run.command += "xvfb-run -a ";
+    // The child runs its test once, whatever repeat the environment asks (GTEST_REPEAT).
     run.command += "'" + (n > 0 ? std::string(self, static_cast<size_t>(n)) : std::string()) +
-                   "' --gtest_filter=" + testFilter + " > " + logPath + " 2>&1";
+                   "' --gtest_filter=" + testFilter + " --gtest_repeat=1 > " + logPath + " 2>&1";
     run.status = std::system(run.command.c_str());
     return run;
 }

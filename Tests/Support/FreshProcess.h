@@ -40,8 +40,11 @@ inline bool RunHereOrInFreshProcess(bool alwaysInChild = false)
 
     std::string filter = "--gtest_filter=" + name;
     std::string brief = "--gtest_brief=1";
+    // Once: a repeat asked for through the environment (GTEST_REPEAT) reaches the child too, whose
+    // second run would no longer be fresh.
+    std::string once = "--gtest_repeat=1";
     std::string self = "/proc/self/exe";
-    std::vector<char*> argv = {self.data(), filter.data(), brief.data(), nullptr};
+    std::vector<char*> argv = {self.data(), filter.data(), brief.data(), once.data(), nullptr};
     std::vector<char*> env;
     for (char** e = environ; *e != nullptr; ++e)
         env.push_back(*e);

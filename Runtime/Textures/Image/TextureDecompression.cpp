@@ -360,6 +360,30 @@ void UnpackPvrtcBlock(const uint8_t* p, PvrtcBlock& out)
     }
 }
 
+int PvrtcTwiddleBits(int blocksX, int blocksY)
+{
+    int bits = 0;
+    while ((2 << bits) <= std::min(blocksX, blocksY))
+        ++bits;
+    return bits;
+}
+
+// Blocks are stored in Morton order over the square part of the grid; the longer side's remaining
+// bits come on top. Coordinates wrap.
+uint32_t PvrtcBlockIndex(int bx, int by, int blocksX, int blocksY, int twiddleBits)
+{
+    bx = ((bx % blocksX) + blocksX) % blocksX;
+    by = ((by % blocksY) + blocksY) % blocksY;
+    uint32_t index = 0;
+    for (int k = 0; k < twiddleBits; ++k)
+    {
+        index |= uint32_t((by >> k) & 1) << (2 * k);
+        index |= uint32_t((bx >> k) & 1) << (2 * k + 1);
+    }
+    const int high = (blocksX > blocksY ? bx : by) >> twiddleBits;
+    return index | uint32_t(high) << (2 * twiddleBits);
+}
+
 struct PvrtcImage
 {
     const uint8_t* data;
@@ -367,20 +391,7 @@ struct PvrtcImage
     int blockWidth; // 8 for 2 bpp, 4 for 4 bpp
     int twiddleBits;
 
-    const uint8_t* BlockAt(int bx, int by) const
-    {
-        bx = ((bx % blocksX) + blocksX) % blocksX;
-        by = ((by % blocksY) + blocksY) % blocksY;
-        uint32_t index = 0;
-        for (int k = 0; k < twiddleBits; ++k)
-        {
-            index |= uint32_t((by >> k) & 1) << (2 * k);
-            index |= uint32_t((bx >> k) & 1) << (2 * k + 1);
-        }
-        const int high = (blocksX > blocksY ? bx : by) >> twiddleBits;
-        index |= uint32_t(high) << (2 * twiddleBits);
-        return data + size_t(index) * 8;
-    }
+    const uint8_t* BlockAt(int bx, int by) const { return data + size_t(PvrtcBlockIndex(bx, by, blocksX, blocksY, twiddleBits)) * 8; }
 };
 
 const int kWeights[4] = {0, 3, 5, 8};
@@ -414,6 +425,11 @@ int NeighbourWeight(const PvrtcImage& image, int gx, int gy)
 }
 } // namespace
 
+uint32_t PVRTCBlockIndex(int bx, int by, int blocksX, int blocksY)
+{
+    return PvrtcBlockIndex(bx, by, blocksX, blocksY, PvrtcTwiddleBits(blocksX, blocksY));
+}
+
 bool DecompressPVRTC(TextureFormat format, int width, int height, const void* source, int destinationPitch, void* destination)
 {
     if (!IsPVRTCFormat(format) || width <= 0 || height <= 0)
@@ -424,9 +440,7 @@ bool DecompressPVRTC(TextureFormat format, int width, int height, const void* so
     image.blockWidth = twoBit ? 8 : 4;
     image.blocksX = std::max(width / image.blockWidth, 2);
     image.blocksY = std::max(height / 4, 2);
-    image.twiddleBits = 0;
-    while ((2 << image.twiddleBits) <= std::min(image.blocksX, image.blocksY))
-        ++image.twiddleBits;
+    image.twiddleBits = PvrtcTwiddleBits(image.blocksX, image.blocksY);
 
     const int bw = image.blockWidth, half = bw / 2;
     uint8_t* out = static_cast<uint8_t*>(destination);

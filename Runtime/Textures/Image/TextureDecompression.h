@@ -19,6 +19,8 @@ bool DecompressNativeTextureFormat(TextureFormat format, int width, int height, 
 // PVRTC (formats 30-33) into rows of destinationPitch pixels; false for any other format. The caller
 // checks the size: power-of-two dimensions and at least blocks x 8 bytes of source.
 bool DecompressPVRTC(TextureFormat format, int width, int height, const void* source, int destinationPitch, void* destination);
+// Where block (bx, by) of a PVRTC level of blocksX x blocksY blocks is stored, in 8-byte blocks.
+uint32_t PVRTCBlockIndex(int bx, int by, int blocksX, int blocksY);
 
 // One 4x4 block into 16 RGBA pixels, row by row; formats 10-12, 34-36 and 41-47.
 bool DecompressBlock4x4(TextureFormat format, const uint8_t* block, uint8_t rgba[64]);

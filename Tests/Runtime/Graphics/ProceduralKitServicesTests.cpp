@@ -14,6 +14,7 @@
 #include "Runtime/ObjectModel/ClassRegistry.h"
 #include "Runtime/ObjectModel/Object.h"
 #include "Runtime/Textures/Image/ImageDescriptor.h"
+#include "Runtime/Textures/Image/TextureDecompression.h"
 #include "Runtime/Textures/Image/TextureFormat.h"
 #include "Runtime/Textures/ProceduralCache.h"
 #include "Runtime/Textures/ProceduralKitServices.h"
@@ -30,17 +31,19 @@ namespace
 {
 namespace KitFixture = ProceduralPackageFixture;
 
-// Keeps the last pixels uploaded into each texture.
+// Keeps the last pixels uploaded into each texture (its first level) and their format.
 class KitServicesRecordingDevice : public NullGfxDevice
 {
 public:
-    void UploadTexture2D(TextureID id, TextureDimension, const uint8_t* data, int, int width, int height, int,
+    void UploadTexture2D(TextureID id, TextureDimension, const uint8_t* data, int, int width, int height, int format,
                          int, uint32_t, int, int) override
     {
         if (data != nullptr)
-            uploads[id] = std::vector<uint8_t>(data, data + size_t(width) * size_t(height) * 4);
+            uploads[id] = std::vector<uint8_t>(data, data + size_t(ComputeImageSize(width, height, TextureFormat(format))));
+        uploadFormats[id] = format;
     }
     std::map<uint32_t, std::vector<uint8_t>> uploads;
+    std::map<uint32_t, int> uploadFormats;
 };
 
 template<class T>
@@ -332,6 +335,48 @@ TEST_F(ProceduralKitServicesTest, CachedOutputsAreUsedUntilAnInputChanges)
     std::filesystem::remove_all(cache.root);
 }
 
+// An output linked for a block format is encoded on the worker: the disk cache holds it in its upload
+// format (kit code 7 for PVRTC) and gives it back to the texture as such.
+TEST_F(ProceduralKitServicesTest, BlockFormatOutputsAreCachedInTheirUploadFormat)
+{
+    KitServicesDiskCache cache;
+    std::filesystem::remove_all(cache.root);
+    SetProceduralDiskCache(&cache);
+    textures[0]->GetOutput().format = 0;
+    textures[0]->PostLoadThreaded();
+    AddInput("$outputsize", 8, {2, 1});
+    AddInput("colour", 3, {0, 0, 1, 1});
+    ProceduralMaterialData& data = material->GetData();
+    data.loadingBehavior = 4;
+    data.hash.bytes[0] = 2;
+    material->PostLoad(kPostLoadCreated);
+    system->WaitForCompletion(nullptr);
+
+    const std::string folder = cache.GetFolder("002" + std::string(45, '0'), false);
+    ASSERT_FALSE(folder.empty());
+    ProceduralCacheEntry entry;
+    ASSERT_TRUE(ReadProceduralCacheFile(folder + "/1.cache", entry));
+    EXPECT_EQ(entry.pixelFormat, 7);
+    EXPECT_EQ(entry.pixels.size(), size_t(ComputeMipChainSize(4, 2, kTexFormatPVRTC_RGBA4, 3)));
+    const uint32_t id = textures[0]->GetTextureID();
+    EXPECT_EQ(device.uploadFormats[id], kTexFormatPVRTC_RGBA4);
+    EXPECT_EQ(device.uploads[id], std::vector<uint8_t>(entry.pixels.begin(), entry.pixels.begin() + 32))
+        << "the first level uploaded is the one cached";
+
+    // Generated again from the cache: the same blocks reach the texture.
+    device.uploads.clear();
+    material->RebuildTextures();
+    system->WaitForCompletion(nullptr);
+    EXPECT_EQ(device.uploadFormats[id], kTexFormatPVRTC_RGBA4);
+    ASSERT_EQ(device.uploads[id].size(), 32u);
+    std::vector<uint8_t> pixels(4 * 2 * 4);
+    ASSERT_TRUE(DecompressNativeTextureFormat(kTexFormatPVRTC_RGBA4, 4, 2, device.uploads[id].data(), 32, 4, 2,
+                                              pixels.data()));
+    EXPECT_EQ(std::vector<uint8_t>(pixels.begin(), pixels.begin() + 4), (std::vector<uint8_t>{0, 0, 255, 255}));
+    SetProceduralDiskCache(nullptr);
+    std::filesystem::remove_all(cache.root);
+}
+
 TEST_F(ProceduralKitServicesTest, ACacheWithoutRoomKeepsNoFileAndNoFolder)
 {
     KitServicesDiskCache cache;
@@ -586,34 +631,45 @@ TEST_F(ProceduralKitServicesTest, HintsAnnounceInputsUnlessTheInputNeverAnnounce
     }
 }
 
-TEST_F(ProceduralKitServicesTest, OutputsAskedForInABlockFormatArriveAsRGBA)
+TEST_F(ProceduralKitServicesTest, OutputsAskedForInABlockFormatAreUploadedInIt)
 {
-    // Format 0 uploads as PVRTC; the kit holds no block encoder, so the output arrives as RGBA and
-    // is uploaded as such.
-    textures[0]->GetOutput().format = 0;
-    textures[0]->PostLoadThreaded();
-    ASSERT_EQ(textures[0]->GetOutput().uploadFormat, kTexFormatPVRTC_RGBA4);
-    AddInput("colour", 3, {0, 0, 1, 1});
-    InitializeLogMessagesOnce();
-    ClearLogMessagesOnce();
-    LogCapture log;
-    material->PostLoad(kPostLoadCreated);
-    system->WaitForCompletion(nullptr);
-    EXPECT_EQ(textures[0]->GetOutput().uploadState, kProceduralUploadGenerated);
-    EXPECT_EQ(textures[0]->GetUploadedFormat(), kTexFormatRGBA32);
-    const std::vector<uint8_t>& uploaded = device.uploads[textures[0]->GetTextureID()];
-    ASSERT_EQ(uploaded.size(), 4u * 4 * 4);
-    EXPECT_EQ(std::vector<uint8_t>(uploaded.begin(), uploaded.begin() + 4), (std::vector<uint8_t>{0, 0, 255, 255}));
+    // Format 0 uploads as PVRTC with alpha, format 2 without: the kit computes RGBA, which the
+    // textures encode before they upload it.
+    for (const int format : {0, 2})
+    {
+        SCOPED_TRACE(format);
+        textures[0]->GetOutput().format = format;
+        textures[0]->PostLoadThreaded();
+        const int expected = format == 0 ? kTexFormatPVRTC_RGBA4 : kTexFormatPVRTC_RGB4;
+        ASSERT_EQ(textures[0]->GetOutput().uploadFormat, expected);
+        material->GetData().inputs.clear();
+        AddInput("colour", 3, {0, 0, 1, 1});
+        InitializeLogMessagesOnce();
+        ClearLogMessagesOnce();
+        LogCapture log;
+        textures[0]->GetOutput().generated = false;
+        material->PostLoad(kPostLoadCreated);
+        system->WaitForCompletion(nullptr);
+        EXPECT_EQ(textures[0]->GetOutput().uploadState, kProceduralUploadGenerated);
+        EXPECT_EQ(textures[0]->GetUploadedFormat(), expected);
+        const uint32_t id = textures[0]->GetTextureID();
+        EXPECT_EQ(device.uploadFormats[id], expected);
+        const auto decodedFirstPixel = [&] {
+            const std::vector<uint8_t>& uploaded = device.uploads[id];
+            EXPECT_EQ(uploaded.size(), size_t(ComputeImageSize(4, 4, TextureFormat(expected))));
+            std::vector<uint8_t> pixels(4 * 4 * 4);
+            EXPECT_TRUE(DecompressNativeTextureFormat(TextureFormat(expected), 4, 4, uploaded.data(), uploaded.size(), 4, 4,
+                                                      pixels.data()));
+            return std::vector<uint8_t>(pixels.begin(), pixels.begin() + 4);
+        };
+        EXPECT_EQ(decodedFirstPixel(), (std::vector<uint8_t>{0, 0, 255, 255}));
 
-    // One warning names the code (PVRTC links as 7); generating again does not repeat it.
-    SubstanceValue green;
-    green.scalar[1] = green.scalar[3] = 1;
-    material->SetInputValueByName("colour", green);
-    material->RebuildTextures();
-    system->WaitForCompletion(nullptr);
-    EXPECT_EQ(std::vector<uint8_t>(uploaded.begin(), uploaded.begin() + 4), (std::vector<uint8_t>{0, 255, 0, 255}));
-    EXPECT_EQ(log.Count("Procedural output format 7 has no encoder here: outputs of that format are uploaded "
-                        "uncompressed (RGBA32)"),
-              1);
-    EXPECT_FALSE(log.ContainsSubstring("Procedural output format 0 ")) << "RGBA outputs need no warning";
+        SubstanceValue green;
+        green.scalar[1] = green.scalar[3] = 1;
+        material->SetInputValueByName("colour", green);
+        material->RebuildTextures();
+        system->WaitForCompletion(nullptr);
+        EXPECT_EQ(decodedFirstPixel(), (std::vector<uint8_t>{0, 255, 0, 255}));
+        EXPECT_FALSE(log.ContainsSubstring("has no encoder here")) << "PVRTC is encoded";
+    }
 }
