@@ -199,11 +199,8 @@ void CollisionListener2D::EndContact(b2Contact* contact)
         record.state = kContactNone;
 }
 
-void CollisionListener2D::TakeReceivers(ContactRecord2D& record)
+void CollisionListener2D::TakeReceivers(ContactRecord2D& record, uint32_t epoch, uint32_t generation)
 {
-    MessageHandler* handler = GetMessageHandlerTablesPtr();
-    const uint32_t epoch = Zorvo::GameObject::GetMessageSummaryEpoch();
-    const uint32_t generation = handler != nullptr ? handler->GetSummaryGeneration() : 0;
     if (record.receiversEpoch == epoch && record.receiversGeneration == generation)
         return;
     uint64_t receivers = 0;
@@ -224,24 +221,30 @@ void CollisionListener2D::ReportCollisions()
 {
     m_Queue.reserve(m_Contacts.size() + 8);
     // Game objects' receivers change only inside a receiver, and no receiver runs before the first
-    // queued pair that has one: pairs that nobody would hear, met before that, are not queued.
+    // queued pair that has one: pairs that nobody would hear, met before that, are not queued. For
+    // the same reason the summaries' stamp is read once for the walk.
     bool receiverQueued = false;
+    auto unheard = [&](const ContactRecord2D& record, ContactState2D queuedState) {
+        if (receiverQueued)
+            return false;
+        const MessageDescriptor& message = MessageFor(record.trigger != 0, queuedState);
+        return message.messageIndex < 0 || !(record.receivers & MessageHandler::MessageSummaryBit(message.messageIndex));
+    };
     auto queue = [&](const ContactRecord2D& record, ContactState2D queuedState) {
-        if (!receiverQueued)
-        {
-            const MessageDescriptor& message = MessageFor(record.trigger != 0, queuedState);
-            if (message.messageIndex < 0 || !(record.receivers & MessageHandler::MessageSummaryBit(message.messageIndex)))
-                return;
-            receiverQueued = true;
-        }
+        if (unheard(record, queuedState))
+            return;
+        receiverQueued = true;
         m_Queue.push_back(record);
         m_Queue.back().state = queuedState;
     };
+    MessageHandler* handler = GetMessageHandlerTablesPtr();
+    const uint32_t epoch = Zorvo::GameObject::GetMessageSummaryEpoch();
+    const uint32_t generation = handler != nullptr ? handler->GetSummaryGeneration() : 0;
     for (auto it = m_Contacts.begin(); it != m_Contacts.end();)
     {
         ContactRecord2D& record = it->second;
         if (record.state != kContactNone)
-            TakeReceivers(record);
+            TakeReceivers(record, epoch, generation);
         bool erase = false;
         switch (record.state)
         {
@@ -253,6 +256,10 @@ void CollisionListener2D::ReportCollisions()
         case kContactStay:
         {
             record.reported = 1;
+            // A pair nobody hears is not queued whether its bodies sleep or not: their bodies are
+            // not looked at.
+            if (unheard(record, kContactStay))
+                break;
             const bool bothSleep = record.rigidbodyA != nullptr && record.rigidbodyB != nullptr &&
                                    record.rigidbodyA->IsSleeping() && record.rigidbodyB->IsSleeping();
             if (!bothSleep)

@@ -85,7 +85,8 @@ private:
     };
     static Key MakeKey(const Collider2D* a, const Collider2D* b);
     void Dispatch(size_t index);
-    static void TakeReceivers(ContactRecord2D& record);
+    // Brings the record's receiver summary up to date with the summaries' stamp (epoch, generation).
+    static void TakeReceivers(ContactRecord2D& record, uint32_t epoch, uint32_t generation);
 
     std::unordered_map<Key, ContactRecord2D, KeyHash> m_Contacts;
     std::vector<ContactRecord2D> m_Queue;

@@ -2,6 +2,7 @@
 #include "Runtime/ObjectModel/ObjectTransferImplementation.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 #include "Runtime/ObjectModel/ClassRegistry.h"
@@ -50,10 +51,24 @@ IMPLEMENT_OBJECT_SERIALIZE(RectTransform)
 
 namespace
 {
+// Relaxed: loading threads build hierarchies too; readers only compare it with a value they kept.
+std::atomic<uint32_t> gPlacementEpoch{0};
+
+void NotePlacementChange()
+{
+    gPlacementEpoch.fetch_add(1, std::memory_order_relaxed);
+}
+
 void HandleTransformChangedMessage(Zorvo::Component& receiver, int, MessageData& data)
 {
+    NotePlacementChange();
     static_cast<RectTransform&>(receiver).HandleTransformChanged(data.GetInt());
 }
+}
+
+uint32_t RectTransform::GetPlacementEpoch()
+{
+    return gPlacementEpoch.load(std::memory_order_relaxed);
 }
 
 void RectTransform::InitializeClass()
@@ -86,6 +101,7 @@ RectTransform::RectTransform(int memLabel)
 {
     // a rect transform always hears its own "OnTransformChanged"
     m_SendTransformChanged = 1;
+    NotePlacementChange();
 }
 
 RectTransform::~RectTransform()
@@ -167,6 +183,7 @@ int RectTransform::UpdateRect()
     {
         m_CachedRect = own;
         result |= kRectChanged;
+        NotePlacementChange();
     }
     return result;
 }
@@ -247,6 +264,7 @@ void RectTransform::ResetToDefaults()
 void RectTransform::PostLoad(int mode)
 {
     Transform::PostLoad(mode);
+    NotePlacementChange();
     UpdateRectRecursive();
     SendReapplyDrivenProperties();
 }

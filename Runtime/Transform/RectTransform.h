@@ -95,6 +95,10 @@ public:
 
     void SendReapplyDrivenProperties();
 
+    // Moves on whenever a rect transform may have moved or changed its rectangle (any change of its
+    // transform, its own or an ancestor's, and any new rectangle): caches of rectangles compare it.
+    static uint32_t GetPlacementEpoch();
+
     // No record of drivers is kept.
     void SetDriver(Object*) {}
     void SetDrivenMask(int) {}

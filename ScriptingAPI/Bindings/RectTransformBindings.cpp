@@ -76,16 +76,24 @@ float RectUtilitySegmentDistanceSq(Vector2f p, Vector2f a, Vector2f b)
     return dx * dx + dy * dy;
 }
 
+// The rectangle's world corners, clockwise from the lower left.
+void RectWorldCorners(UI::RectTransform& rect, Vector3f c[4])
+{
+    const UI::RectTransform::Rect& r = rect.GetRect();
+    const Matrix4x4f& toWorld = rect.GetLocalToWorldMatrix();
+    c[0] = toWorld.MultiplyPoint3(Vector3f(r.x, r.y, 0));
+    c[1] = toWorld.MultiplyPoint3(Vector3f(r.x, r.y + r.height, 0));
+    c[2] = toWorld.MultiplyPoint3(Vector3f(r.x + r.width, r.y + r.height, 0));
+    c[3] = toWorld.MultiplyPoint3(Vector3f(r.x + r.width, r.y, 0));
+}
+
 bool RectTransformUtility_RectangleContainsScreenPoint(Object* rectWrapper, const Vector2* point, Object* cameraWrapper)
 {
     UI::RectTransform* rect = RectUtilityNative<UI::RectTransform>(rectWrapper);
     if (rect == nullptr)
         return false;
-    const UI::RectTransform::Rect& r = rect->GetRect();
-    const Matrix4x4f& toWorld = rect->GetLocalToWorldMatrix();
-    const Vector3f c[4] = {toWorld.MultiplyPoint3(Vector3f(r.x, r.y, 0)), toWorld.MultiplyPoint3(Vector3f(r.x, r.y + r.height, 0)),
-                           toWorld.MultiplyPoint3(Vector3f(r.x + r.width, r.y + r.height, 0)),
-                           toWorld.MultiplyPoint3(Vector3f(r.x + r.width, r.y, 0))};
+    Vector3f c[4];
+    RectWorldCorners(*rect, c);
     if (::Camera* camera = RectUtilityNative<::Camera>(cameraWrapper))
     {
         ::Ray ray;
@@ -312,6 +320,27 @@ Vector2 RectTransformUtility::PixelAdjustPoint(Vector2 point, Transform* element
     ZORVO_ICALL(void(const Vector2*, Object*, Object*, Vector2*), "ZorvoEngine.RectTransformUtility::INTERNAL_CALL_PixelAdjustPoint()")(
         &point, element, canvas, &out);
     return out;
+}
+RectTransformUtility::ScreenBounds RectTransformUtility::CameraFreeScreenBounds(RectTransform* rect)
+{
+    ScreenBounds bounds;
+    UI::RectTransform* native = RectUtilityNative<UI::RectTransform>(rect);
+    if (native == nullptr)
+        return bounds;
+    Vector3f c[4];
+    RectWorldCorners(*native, c);
+    for (const Vector3f& corner : c)
+        if (!std::isfinite(corner.x) || !std::isfinite(corner.y))
+            return bounds;
+    bounds.minX = std::fmin(std::fmin(c[0].x, c[1].x), std::fmin(c[2].x, c[3].x));
+    bounds.maxX = std::fmax(std::fmax(c[0].x, c[1].x), std::fmax(c[2].x, c[3].x));
+    bounds.minY = std::fmin(std::fmin(c[0].y, c[1].y), std::fmin(c[2].y, c[3].y));
+    bounds.maxY = std::fmax(std::fmax(c[0].y, c[1].y), std::fmax(c[2].y, c[3].y));
+    return bounds;
+}
+uint32_t RectTransformUtility::PlacementEpoch()
+{
+    return UI::RectTransform::GetPlacementEpoch();
 }
 Rect RectTransformUtility::PixelAdjustRect(RectTransform* rect, Object* canvas)
 {

@@ -7,6 +7,8 @@
 #include "Platform/Managed/Delegate.h"
 #include "ScriptingAPI/Core/Transform.h"
 
+#include <cmath>
+
 namespace ZorvoEngine
 {
 class RectTransform;
@@ -56,6 +58,16 @@ struct DrivenRectTracker
 struct RectTransformUtility
 {
     static bool RectangleContainsScreenPoint(RectTransform* rect, Vector2 screenPoint, Object* camera);
+    // The box around the rectangle's world corners in x and y: RectangleContainsScreenPoint without a
+    // camera is false for every point outside it. A rectangle with no native object or a corner that
+    // is not finite gives the unbounded box (nothing known).
+    struct ScreenBounds
+    {
+        float minX = -INFINITY, minY = -INFINITY, maxX = INFINITY, maxY = INFINITY;
+    };
+    static ScreenBounds CameraFreeScreenBounds(RectTransform* rect);
+    // RectTransform's placement epoch: while it stands, no rect transform has moved or changed its rectangle.
+    static uint32_t PlacementEpoch();
     static Vector2 PixelAdjustPoint(Vector2 point, Transform* element, Object* canvas);
     static Rect PixelAdjustRect(RectTransform* rect, Object* canvas);
     static Ray RayFromScreenPoint(Object* camera, Vector2 screenPoint);

@@ -11,6 +11,8 @@
 
 #include <cfloat>
 #include <cmath>
+#include <unordered_map>
+#include <vector>
 
 ZORVO_DEFINE_ENUM(ZorvoEngine::UI::BlockerKind, ZORVO_UI_IMAGE, "ZorvoEngine.UI", "GraphicRaycaster/BlockingObjects")
 {
@@ -35,6 +37,41 @@ Ref<System::List<Ref<Graphic>>>& SortedGraphics()
 Vector3 Forward(const Ref<Transform>& t)
 {
     return t->get_rotation() * Vector3{0.0f, 0.0f, 1.0f};
+}
+
+using ScreenBounds = RectTransformUtility::ScreenBounds;
+
+// A canvas graphic list's boxes around its graphics' rectangles for raycasts without an event
+// camera, one per element, in the list's order: kept while neither the list nor any rect transform
+// has changed, so a pointer is tested against a plain array first.
+struct ScreenBoundsCache
+{
+    bool built = false;
+    uint32_t listVersion = 0;
+    uint32_t placementEpoch = 0;
+    std::vector<ScreenBounds> bounds;
+};
+
+const std::vector<ScreenBounds>& CameraFreeBoundsOf(const GraphicList& graphics)
+{
+    // The table's lists live as long as the process, so their addresses name them.
+    static auto* caches = new std::unordered_map<const GraphicList*, ScreenBoundsCache>();
+    ScreenBoundsCache& cache = (*caches)[&graphics];
+    const uint32_t epoch = RectTransformUtility::PlacementEpoch();
+    if (cache.built && cache.listVersion == graphics.Version() && cache.placementEpoch == epoch)
+        return cache.bounds;
+    cache.bounds.resize(size_t(graphics.Count()));
+    for (int32_t i = 0; i < graphics.Count(); ++i)
+    {
+        const Ref<Graphic>& graphic = graphics.At(i);
+        cache.bounds[size_t(i)] = graphic ? RectTransformUtility::CameraFreeScreenBounds(graphic->RectTransformPtr()) : ScreenBounds{};
+    }
+    cache.built = true;
+    cache.listVersion = graphics.Version();
+    // Read before the boxes were made: a rectangle brought up to date while they were made is
+    // looked at again next time.
+    cache.placementEpoch = epoch;
+    return cache.bounds;
 }
 } // namespace
 
@@ -175,8 +212,21 @@ void GraphicRaycaster::RaycastGraphics(const Ref<Canvas>& canvas, const Ref<Came
 {
     const GraphicList& graphics = CanvasGraphicTable::GraphicsOf(canvas);
     Ref<System::List<Ref<Graphic>>>& sorted = SortedGraphics();
+    // Without a camera a rectangle is hit only inside the box around its corners: the boxes are read
+    // from a plain array first. They stand while the list and the rect transforms stay as they are;
+    // a filter that changes either ends their use for this query.
+    const std::vector<ScreenBounds>* bounds = eventCamera.Get() == nullptr ? &CameraFreeBoundsOf(graphics) : nullptr;
+    const uint32_t listVersion = graphics.Version();
+    const uint32_t placementEpoch = RectTransformUtility::PlacementEpoch();
+    const float px = screenPosition.x, py = screenPosition.y;
     for (int32_t i = 0; i < graphics.Count(); ++i)
     {
+        if (bounds != nullptr)
+        {
+            const ScreenBounds& box = (*bounds)[size_t(i)];
+            if (px < box.minX || px > box.maxX || py < box.minY || py > box.maxY)
+                continue;
+        }
         // The depth and rectangle checks only read, so the graphic is looked at in place; the filters
         // below run other components' code, which may change the list, so a hit candidate is held.
         const Ref<Graphic>& candidate = graphics.At(i);
@@ -188,6 +238,8 @@ void GraphicRaycaster::RaycastGraphics(const Ref<Canvas>& canvas, const Ref<Came
         Ref<Graphic> graphic = candidate;
         if (graphic->Raycast(screenPosition, eventCamera))
             sorted->Add(graphic);
+        if (bounds != nullptr && (graphics.Version() != listVersion || RectTransformUtility::PlacementEpoch() != placementEpoch))
+            bounds = nullptr;
     }
     sorted->Sort([](const Ref<Graphic>& a, const Ref<Graphic>& b) { return b->get_depth() - a->get_depth(); });
     for (int32_t i = 0; i < sorted->get_Count(); ++i)

@@ -46,6 +46,7 @@ public:
             return;
         m_List->Add(item);
         m_Index->Add(item, m_List->get_Count() - 1);
+        ++m_Version;
     }
     bool Remove(const T& item)
     {
@@ -67,6 +68,7 @@ public:
             m_Index->set_Item(moved, index);
         }
         m_List->RemoveAt(last);
+        ++m_Version;
     }
     bool Contains(const T& item) const { return m_Index->ContainsKey(item); }
     int32_t IndexOf(const T& item) const
@@ -82,13 +84,17 @@ public:
         m_Index->Remove((*m_List)[index]);
         (*m_List)[index] = value;
         m_Index->Add(value, index);
+        ++m_Version;
     }
     int32_t Count() const { return m_List->get_Count(); }
+    // Moves on with every change of the elements or their order.
+    uint32_t Version() const { return m_Version; }
     bool IsReadOnly() const { return false; }
     void Clear()
     {
         m_List->Clear();
         m_Index->Clear();
+        ++m_Version;
     }
     template<class Pred> void RemoveAll(Pred match)
     {
@@ -103,6 +109,7 @@ public:
         m_List->Sort(compare);
         for (int32_t i = 0; i < m_List->get_Count(); ++i)
             m_Index->set_Item((*m_List)[i], i);
+        ++m_Version;
     }
     [[noreturn]] void Insert(int32_t, const T&)
     {
@@ -112,6 +119,7 @@ public:
 private:
     System::Ref<System::List<T>> m_List;
     System::Ref<System::Dictionary<T, int32_t>> m_Index;
+    uint32_t m_Version = 0;
 };
 
 // Released instances are reused last in, first out; T is a managed class made with New<T>().

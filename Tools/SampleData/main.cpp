@@ -18,6 +18,7 @@ int main(int argc, char** argv)
     options.sampleBundle = true;
     options.animatedObject = true;
     options.physics3DDemo = true;
+    options.physics2DDemo = true;
     options.navigationDemo = true;
     options.occlusionData = true;
     options.sound = true;

@@ -380,3 +380,57 @@ TEST(UIGraphicRaycaster, OverlayHitsAreDeepestFirstAndFiltersCount)
     EXPECT_EQ(hits->get_Count(), 2);
     UITest::DestroyNow(system);
 }
+
+// Each raycast sees the graphics as they are now: moved, resized, moved with a parent, added,
+// removed, or moved while disabled and enabled again after earlier raycasts, with no frame between.
+TEST(UIGraphicRaycaster, OverlayHitsFollowChangesMadeBetweenRaycasts)
+{
+    Scene scene;
+    Ref<GraphicRaycaster> raycaster = scene.canvas->AddComponent<GraphicRaycaster>();
+    Ref<GameObject> group = MakeUIObject("Group", scene.canvas, Rect::Make(0, 0, 400, 400));
+    Ref<GameObject> mover = MakeUIObject("Mover", group, Rect::Make(0, 0, 100, 100));
+    Ref<PlainGraphic> moverGraphic = mover->AddComponent<PlainGraphic>();
+    Ref<GameObject> late = MakeUIObject("Late", scene.canvas, Rect::Make(300, 0, 50, 50));
+    UITest::Frame();
+
+    Ref<GameObject> system = System::New<GameObject>(String::New("ES"));
+    Ref<PointerEventRecord> pointer = System::New<PointerEventRecord>(system->AddComponent<EventSystem>());
+    Ref<RaycastRecordList> hits = RaycastRecordList::New();
+    auto namesAt = [&](float x, float y) {
+        pointer->position = Vector2{x, y};
+        hits->Clear();
+        raycaster->Raycast(pointer, hits);
+        std::string names;
+        for (int32_t i = 0; i < hits->get_Count(); ++i)
+            names += (names.empty() ? "" : " ") + (*hits)[i].gameObject->get_name()->ToUtf8();
+        return names;
+    };
+    struct Step
+    {
+        const char* what;
+        std::function<void()> change;
+        Vector2 at;
+        const char* names;
+    };
+    const Step steps[] = {
+        {"as made", [] {}, {50, 50}, "Mover"},
+        {"moved", [&] { UITest::RectOf(mover)->set_anchoredPosition(Vector2{150, 150}); }, {50, 50}, ""},
+        {"at its new place", [] {}, {200, 200}, "Mover"},
+        {"grown", [&] { UITest::RectOf(mover)->set_sizeDelta(Vector2{200, 100}); }, {320, 200}, "Mover"},
+        {"with its parent", [&] { UITest::RectOf(group)->set_anchoredPosition(Vector2{-100, 0}); }, {320, 200}, ""},
+        {"with its parent, inside", [] {}, {220, 200}, "Mover"},
+        {"scaled", [&] { group->get_transform()->set_localScale(Vector3{0.5f, 0.5f, 1}); }, {220, 200}, ""},
+        {"scaled, inside", [] {}, {60, 80}, "Mover"},
+        {"a graphic added", [&] { late->AddComponent<PlainGraphic>(); UITest::Frame(); }, {320, 20}, "Late"},
+        {"disabled", [&] { moverGraphic->set_enabled(false); }, {60, 80}, ""},
+        {"moved while disabled", [&] { UITest::RectOf(mover)->set_anchoredPosition(Vector2{200, 0}); }, {60, 80}, ""},
+        {"enabled again", [&] { moverGraphic->set_enabled(true); UITest::Frame(); }, {60, 20}, "Mover"},
+        {"destroyed", [&] { UITest::DestroyNow(late); }, {320, 20}, ""},
+    };
+    for (const Step& step : steps)
+    {
+        step.change();
+        EXPECT_EQ(namesAt(step.at.x, step.at.y), step.names) << step.what;
+    }
+    UITest::DestroyNow(system);
+}
