@@ -87,6 +87,28 @@ void ControllerMotor::Move(Vector3 delta)
 }
 float ControllerMotor::Radius() { return IsAlive() ? m_Controller->get_radius() : 0.0f; }
 float ControllerMotor::Height() { return IsAlive() ? m_Controller->get_height() : 0.0f; }
+void ControllerMotor::SetHeight(float value)
+{
+    if (IsAlive())
+        m_Controller->set_height(value);
+}
+void ControllerMotor::SetRadius(float value)
+{
+    if (IsAlive())
+        m_Controller->set_radius(value);
+}
+Vector3 ControllerMotor::Center() { return IsAlive() ? m_Controller->get_center() : Vector3{0, 0, 0}; }
+void ControllerMotor::SetCenter(Vector3 value)
+{
+    if (IsAlive())
+        m_Controller->set_center(value);
+}
+float ControllerMotor::StepOffset() { return IsAlive() ? m_Controller->get_stepOffset() : 0.0f; }
+void ControllerMotor::SetColliderEnabled(bool on)
+{
+    if (IsAlive())
+        m_Controller->set_enabled(on);
+}
 
 namespace
 {
@@ -562,6 +584,53 @@ void ActorModel::CreateHeadAnchor()
     const float height = motor != nullptr && motor->IsAlive() ? motor->Height() : 0.0f;
     t->set_localPosition(Vector3{0, (height + 0.2f) * displayInfo->Scale, 0});
     t->set_localScale(Vector3{1, 1, 1});
+}
+
+void ActorModel::SetControllerHeight(bool enable, float height)
+{
+    IActorMotor* motor = Motor();
+    if (motor == nullptr || !motor->IsAlive())
+        return;
+    if (enable)
+    {
+        motor->SetColliderEnabled(true);
+        if (height < motor->StepOffset())
+        {
+            LogString("Model " + std::to_string(displayInfo ? displayInfo->DisplayId : 0) + ": controller height " +
+                      std::to_string(height) + " is below the step offset; the step offset is used.");
+            height = motor->StepOffset();
+        }
+        motor->SetHeight(height);
+        motor->SetRadius(std::min(DefaultRadius(), height * 0.5f));
+        motor->SetCenter(Vector3{0, height * 0.5f, 0});
+    }
+    else
+    {
+        const Vector3 c = motor->Center();
+        motor->SetCenter(Vector3{c.x, DefaultRadius(), c.z});
+        motor->SetColliderEnabled(false);
+    }
+    if (!IsDead(headAnchor.Get()))
+        headAnchor->get_transform()->set_localPosition(Vector3{0, (height + 0.2f) * (displayInfo ? displayInfo->Scale : 1.0f), 0});
+}
+
+void ActorModel::SetControllerRadius(float radius)
+{
+    IActorMotor* motor = Motor();
+    if (motor == nullptr || !motor->IsAlive())
+        return;
+    if (radius == 0)
+        radius = std::min(DefaultRadius(), motor->Height() * 0.5f);
+    motor->SetRadius(radius);
+}
+
+void ActorModel::AlignControllerCenter()
+{
+    IActorMotor* motor = Motor();
+    if (motor == nullptr || !motor->IsAlive())
+        return;
+    const Vector3 c = motor->Center();
+    motor->SetCenter(Vector3{c.x, motor->Radius(), c.z});
 }
 
 Ref<ZorvoEngine::GameObject> ActorModel::GetHeadDisplayTarget()

@@ -32,6 +32,14 @@ public:
     virtual float Radius() = 0;
     // The body height the motor stands for (the head anchor sits above it).
     virtual float Height() = 0;
+    // Sizing: the body's height, radius and centre, the step it climbs, its collider switched on or off.
+    virtual void SetHeight(float value) = 0;
+    virtual void SetRadius(float value) = 0;
+    virtual ZorvoEngine::Vector3 Center() = 0;
+    virtual void SetCenter(ZorvoEngine::Vector3 value) = 0;
+    virtual float StepOffset() = 0;
+    virtual bool IsColliderEnabled() = 0;
+    virtual void SetColliderEnabled(bool on) = 0;
 };
 
 // Moves a transform over the ground plane at height 0: never below it, grounded on it.
@@ -48,13 +56,24 @@ public:
     void Move(ZorvoEngine::Vector3 delta) override;
     float Radius() override { return m_Radius; }
     float Height() override { return m_Height; }
+    void SetHeight(float value) override { m_Height = value; }
+    void SetRadius(float value) override { m_Radius = value; }
+    ZorvoEngine::Vector3 Center() override { return m_Center; }
+    void SetCenter(ZorvoEngine::Vector3 value) override { m_Center = value; }
+    float StepOffset() override { return kStepOffset; }
+    bool IsColliderEnabled() override { return m_ColliderEnabled; }
+    void SetColliderEnabled(bool on) override { m_ColliderEnabled = on; }
+    // A character controller's step.
+    static constexpr float kStepOffset = 0.3f;
     bool enabled = true;
 
 private:
     System::Ref<ZorvoEngine::Transform> m_Transform;
     float m_Radius;
     float m_Height;
+    ZorvoEngine::Vector3 m_Center{0, 1, 0};
     bool m_Grounded = true;
+    bool m_ColliderEnabled = true;
 };
 
 // A physics character controller as the motor.
@@ -68,6 +87,13 @@ public:
     void Move(ZorvoEngine::Vector3 delta) override;
     float Radius() override;
     float Height() override;
+    void SetHeight(float value) override;
+    void SetRadius(float value) override;
+    ZorvoEngine::Vector3 Center() override;
+    void SetCenter(ZorvoEngine::Vector3 value) override;
+    float StepOffset() override;
+    bool IsColliderEnabled() override { return IsEnabled(); }
+    void SetColliderEnabled(bool on) override;
 
 private:
     System::Ref<ZorvoEngine::CharacterController> m_Controller;
@@ -235,7 +261,7 @@ public:
     static Vector3 MapPosition(uint16_t mapA, uint16_t mapB, Vector3 position);
     void ResetPosition();
 
-    // Life cycle (the name plate, head anchor and controller sizing are not part of it yet).
+    // Life cycle (the name plate and the load's controller sizing are not part of it yet).
     // Loads the avatar from the display info (nothing without one), then takes the display id.
     System::Ref<System::IEnumerator> LoadAvatar(bool active, bool withPlate);
     System::Ref<System::IEnumerator> ReloadAvatar(bool active, bool withPlate);
@@ -256,6 +282,18 @@ public:
     // With a display info: the head anchor object (made once, under the model) at the motor's body
     // height + 0.2 times the display scale.
     void CreateHeadAnchor();
+    // The display info's body radius and height in metres (its effect row's millimetre values).
+    float DefaultRadius() const { return displayInfo ? displayInfo->FadeSeconds : 0.0f; }
+    float DefaultHeight() const { return displayInfo ? displayInfo->DurationSeconds : 0.0f; }
+    // Enabled: the controller's collider on, the height (at least the controller's step, logged
+    // when raised), a radius of at most half of it, the centre at half height. Disabled: the centre
+    // at the default radius's height and the collider off. Then the head anchor, when it exists,
+    // moves above the height.
+    void SetControllerHeight(bool enable, float height);
+    // Radius 0 takes the default radius, at most half the controller's height.
+    void SetControllerRadius(float radius);
+    // The centre at the controller radius's height (the body stands on its lowest point).
+    void AlignControllerCenter();
     // The object the head display follows: the target while it lives, else the model's own object.
     void SetHeadDisplayTarget(System::Ref<ZorvoEngine::GameObject> target) { headDisplayTarget = std::move(target); }
     System::Ref<ZorvoEngine::GameObject> GetHeadDisplayTarget();

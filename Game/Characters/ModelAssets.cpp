@@ -1,4 +1,5 @@
 #include "Game/Characters/ModelAssets.h"
+#include "Game/Characters/PoseBytesFormat.h"
 
 #include "Game/Behaviour/GameBehaviour.h"
 #include "Runtime/Utilities/Log.h"
@@ -62,33 +63,15 @@ namespace
 {
 constexpr size_t kPoseRecordFixedBytes = 44;
 
-void PoseBytesPut(std::vector<uint8_t>& out, const void* data, size_t n)
-{
-    const uint8_t* p = static_cast<const uint8_t*>(data);
-    out.insert(out.end(), p, p + n);
-}
-
 void PoseBytesPutRecords(std::vector<uint8_t>& out, const std::vector<SkeletonBone>& records)
 {
-    const int32_t count = static_cast<int32_t>(records.size());
-    PoseBytesPut(out, &count, 4);
+    PoseBytes::PutCount(out, static_cast<int32_t>(records.size()));
     for (const SkeletonBone& r : records)
     {
         const std::string name = r.name.Get() == nullptr ? std::string() : r.name->ToUtf8();
-        uint32_t length = static_cast<uint32_t>(name.size());
-        do
-        {
-            uint8_t b = length & 0x7F;
-            length >>= 7;
-            if (length != 0)
-                b |= 0x80;
-            out.push_back(b);
-        } while (length != 0);
-        PoseBytesPut(out, name.data(), name.size());
-        const float values[10] = {r.position.x, r.position.y, r.position.z, r.rotation.x, r.rotation.y,
-                                  r.rotation.z, r.rotation.w, r.scale.x,    r.scale.y,    r.scale.z};
-        PoseBytesPut(out, values, sizeof values);
-        PoseBytesPut(out, &r.transformModified, 4);
+        const PoseBytes::PoseValues values = {r.position.x, r.position.y, r.position.z, r.rotation.x, r.rotation.y,
+                                              r.rotation.z, r.rotation.w, r.scale.x,    r.scale.y,    r.scale.z};
+        PoseBytes::PutRecord(out, name, values, r.transformModified);
     }
 }
 

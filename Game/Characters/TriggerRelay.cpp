@@ -116,6 +116,25 @@ void PickLink::Set(Ref<ActorModel> ownerModel, Ref<ZorvoEngine::Component> inter
     companion = std::move(interaction);
 }
 
+Ref<PickLink> PickLink::LinkCollider(const Ref<ZorvoEngine::Collider>& collider, Ref<ActorModel> ownerModel,
+                                     Ref<ZorvoEngine::Component> interaction)
+{
+    Ref<GameObject> holder = collider->get_gameObject();
+    try
+    {
+        holder->set_tag(System::String::New(SceneTags::kTriggerCollider));
+    }
+    catch (const System::ManagedException&)
+    {
+        // The project's tag list does not define the tag: the object keeps its own.
+    }
+    Ref<PickLink> link = holder->GetComponent<PickLink>();
+    if (IsDead(link.Get()))
+        link = holder->AddComponent<PickLink>();
+    link->Set(std::move(ownerModel), std::move(interaction));
+    return link;
+}
+
 void PickLink::Forward(const Ref<ZorvoEngine::Collider>& other)
 {
     if (IsDead(companion.Get()) || IsDead(other.Get()))

@@ -54,6 +54,10 @@ public:
     System::Ref<ZorvoEngine::Component> companion;
 
     void Set(System::Ref<ActorModel> ownerModel, System::Ref<ZorvoEngine::Component> interaction);
+    // The collider's object takes the trigger-collider tag (kept when the project's tag list lacks
+    // it) and a link (added when missing) set to the owner and its interaction.
+    static System::Ref<PickLink> LinkCollider(const System::Ref<ZorvoEngine::Collider>& collider, System::Ref<ActorModel> ownerModel,
+                                              System::Ref<ZorvoEngine::Component> interaction);
     const System::Ref<ActorModel>& Owner() const { return owner; }
     // A collider entered the link's trigger: the companion, while alive, is triggered by its object.
     void Forward(const System::Ref<ZorvoEngine::Collider>& other);

@@ -61,4 +61,12 @@ Ref<ZorvoEngine::Material> TextSetCtrl::Get(MaterialKind kind)
     m_Materials->TryGetValue(String::New(NameOf(kind)), material);
     return material;
 }
+
+void TextSetCtrl::Put(MaterialKind kind, const Ref<ZorvoEngine::Material>& material)
+{
+    const Ref<String> name = String::New(NameOf(kind));
+    m_Materials->Remove(name);
+    if (material)
+        m_Materials->Add(name, material);
+}
 } // namespace Game

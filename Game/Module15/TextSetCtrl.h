@@ -43,6 +43,8 @@ public:
     System::Ref<System::IEnumerator> CreatePreloadRoutine();
     // Null when the kind's material is not loaded (or loaded as something else).
     System::Ref<ZorvoEngine::Material> Get(MaterialKind kind);
+    // Keeps a material loaded some other way as its kind's (one already kept is replaced).
+    void Put(MaterialKind kind, const System::Ref<ZorvoEngine::Material>& material);
 
 private:
     System::Ref<System::IEnumerator> PreloadRoutine();

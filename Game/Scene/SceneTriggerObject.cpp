@@ -100,14 +100,15 @@ void SceneTriggerObject::SetupCollider()
             collider = body->prefabInstance->GetComponent<ZorvoEngine::Collider>();
     }
     SetColliderTrigger(row.solidFlag == 0);
-    if (effect.displayId == 0 || IsDead(collider.Get()))
+    if (effect.displayId == 0)
         return;
-    Ref<GameObject> holder = collider->get_gameObject();
-    SetTag(holder, SceneTags::kTriggerCollider);
-    Ref<PickLink> link = holder->GetComponent<PickLink>();
-    if (IsDead(link.Get()))
-        link = holder->AddComponent<PickLink>();
-    link->Set(model, interaction);
+    if (!IsDead(model.Get()))
+    {
+        model->SetControllerHeight(false, static_cast<float>(effect.durationMs) / 1000.0f);
+        model->SetControllerRadius(static_cast<float>(effect.fadeMs) / 1000.0f);
+    }
+    if (!IsDead(collider.Get()))
+        PickLink::LinkCollider(collider, model, interaction);
 }
 
 void SceneTriggerObject::SetVisible(bool visible)

@@ -4,6 +4,8 @@
 #include "Game/Chat/ChatCtrl.h"
 #include "Game/Characters/ActorModel.h"
 #include "Game/Characters/ActorAvatar.h"
+#include "Game/Characters/CharacterModel.h"
+#include "Game/Characters/TriggerRelay.h"
 #include "Game/Characters/HeadDisplay.h"
 #include "Game/Text/GameSprites.h"
 #include "Game/Data/ConfigTables.h"
@@ -23,6 +25,7 @@
 #include "Game/Text/GameText.h"
 #include "Game/UI/GameUi.h"
 #include "Game/UI/Hub/EventHub.h"
+#include "ScriptingAPI/Bindings/PhysicsBindings.h"
 #include "ScriptingAPI/Core/GameObject.h"
 #include "ScriptingAPI/Core/Transform.h"
 
@@ -259,6 +262,39 @@ void SceneUnit::UpdateBar()
     head->SetBarValue(true, fill);
 }
 
+Ref<ZorvoEngine::Collider> SceneUnit::ModelCollider() const
+{
+    if (!HasModel() || IsDead(model->avatar.Get()))
+        return nullptr;
+    Ref<CharacterModel> body = model->avatar->GetModel();
+    if (IsDead(body.Get()))
+        return nullptr;
+    // The model object carries the body's animator; a prefab body's own animator sits on its root.
+    Ref<ZorvoEngine::Collider> found = body->get_gameObject()->GetComponent<ZorvoEngine::Collider>();
+    if (IsDead(found.Get()) && !IsDead(body->prefabInstance.Get()))
+        found = body->prefabInstance->GetComponent<ZorvoEngine::Collider>();
+    return IsDead(found.Get()) ? nullptr : found;
+}
+
+void SceneUnit::SetupModelCollider() { SetupModelCollider(ModelCollider()); }
+
+void SceneUnit::SetupModelCollider(const Ref<ZorvoEngine::Collider>& collider)
+{
+    if (!HasModel())
+        return;
+    if (effectRow.displayId != 0)
+    {
+        if (collider)
+            PickLink::LinkCollider(collider, model, interaction);
+        // A body with a collider of its own keeps the controller's collider off.
+        model->SetControllerHeight(!collider, model->DefaultHeight());
+        model->SetControllerRadius(model->DefaultRadius());
+    }
+    hasModelCollider = collider ? 1 : 0;
+    if (collider)
+        model->AlignControllerCenter();
+}
+
 void SceneUnit::SetupHeadDisplay()
 {
     Ref<HeadDisplay> head = Head();
@@ -473,6 +509,7 @@ void SceneUnit::OnModelLoaded(const Ref<ActorModel>& loaded)
     // Talk-and-battle units take the unit-battle interaction; the others their row's.
     interaction = InteractionFactory::Attach(model->get_gameObject(), Kind() == kKindTalkBattle ? 0 : row.interactionId, this,
                                              kInteractionTargetType, Id());
+    SetupModelCollider();
     SetupHeadDisplay();
     model->SetVisible(IsVisibleState());
     if (IsVisibleState())

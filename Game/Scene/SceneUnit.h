@@ -14,6 +14,7 @@
 
 namespace ZorvoEngine
 {
+class Collider;
 class GameObject;
 }
 
@@ -94,6 +95,13 @@ public:
     System::Ref<HeadDisplay> Head() const;
     // The bar shows value / maximum (0 for maximum 0).
     void UpdateBar();
+    // With a display row: the body's collider (when it has one) tagged and linked to the model and
+    // its interaction, and the controller sized from the display info (its collider on only when the
+    // body has none); a body collider centres the controller on its radius.
+    void SetupModelCollider();
+    void SetupModelCollider(const System::Ref<ZorvoEngine::Collider>& collider);
+    // The collider on the object of the model body's animator, or null.
+    System::Ref<ZorvoEngine::Collider> ModelCollider() const;
     // Bar (battle units), title, mark or kind icon and the kind's name colour.
     void SetupHeadDisplay();
     static constexpr const char* kTitleSprite = "head_title_unit";

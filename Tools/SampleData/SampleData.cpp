@@ -35,6 +35,7 @@
 #include "Tools/SampleData/Physics3DRecords.h"
 #include "Tools/SampleData/PhysicsRecords.h"
 #include "Tools/SampleData/SceneRecords.h"
+#include "Tools/SampleData/SampleCharacterModel.h"
 #include "Tools/SampleData/ShadowShaders.h"
 #include "Tools/OcclusionBake/OcclusionBaker.h"
 #include "Tools/SerializedFile/SerializedFileWriter.h"
@@ -526,7 +527,7 @@ int64_t AddSampleGlobalManagers(SerializedFileWriter& writer, const SampleDataOp
             writer.AddObject(localID++, storedClassID, quality, slot.classID);
             continue;
         }
-        if (slot.classID == ClassID_MonoManager && options.gameUi)
+        if (slot.classID == ClassID_MonoManager && (options.gameUi || options.characterModel))
         {
             MonoManagerRecord mono;
             writer.AddObject(localID++, storedClassID, mono, slot.classID);
@@ -825,6 +826,11 @@ bool WriteSampleDataFolder(const std::string& folder, const SampleDataOptions& o
         shared.AddExternal("library/zorvo default resources");
         gameUi = AddSampleGameUi(shared, kFirstGameUiID, 1);
     }
+    // The game's character model assets.
+    constexpr int64_t kFirstCharacterID = 3000;
+    std::vector<SampleGameUiEntry> characterModel;
+    if (options.writeScene && options.characterModel)
+        characterModel = AddSampleCharacterModel(shared, kFirstCharacterID, kShaderID);
     if (!WriteFile(folder + "/sharedassets0.assets", shared.Finish(), error))
         return false;
     if (!options.writeMainData)
@@ -839,6 +845,8 @@ bool WriteSampleDataFolder(const std::string& folder, const SampleDataOptions& o
     for (size_t i = 0; i < options.textResources.size(); ++i)
         withTexts.resources.push_back({options.textResources[i].path, 0, kFirstTextResourceID + int64_t(i)});
     for (const SampleGameUiEntry& entry : gameUi)
+        withTexts.resources.push_back({entry.path, 1, entry.localID});
+    for (const SampleGameUiEntry& entry : characterModel)
         withTexts.resources.push_back({entry.path, 1, entry.localID});
     int64_t localID = AddSampleGlobalManagers(writer, withTexts);
     for (size_t i = 0; i < options.textResources.size(); ++i)

@@ -96,6 +96,10 @@ struct SampleDataOptions
     // SampleGameUi.h); the sample script then makes the game's UI manager and a button that opens the
     // sample window (headless, it presses the buttons itself so that the screenshot shows them).
     bool gameUi = false;
+    // The game's character model assets in "sharedassets0.assets" as Resources under "characters/"
+    // (Tools/SampleData/SampleCharacterModel.h); the sample script builds the character through the
+    // game's model manager and stands it at bind pose beside the humanoid.
+    bool characterModel = false;
     // Writes "sample.zorvo3d" into the folder: an asset bundle (LZMA web stream) holding the prefab
     // "marker", an empty game object, which the sample script loads from memory and instantiates.
     bool sampleBundle = false;

@@ -4,6 +4,7 @@
 #include "Runtime/Player/ScreenManager.h"
 #include "Tools/SampleData/SampleWidgets.h"
 #include "Tools/SampleData/SampleGameUiScene.h"
+#include "Tools/SampleData/SampleCharacterScene.h"
 #include "Tools/SampleData/SampleCanvas.h"
 #include "Tools/SampleData/SampleAnimationScript.h"
 #include "Tools/SampleData/SampleNavigationScript.h"
@@ -113,6 +114,7 @@ void QuitAfterSeconds::Start()
     std::snprintf(text, sizeof(text), "The sample scene is running: the player quits after %g seconds.", double(quitAfterSeconds));
     Log(text);
     CreateSampleCanvas();
+    CreateSampleCharacterModel();
     // Widgets need the canvas classes and a screen; a program without them shows none.
     if (GetScreenManagerPtr() != nullptr && GetScreenManagerPtr()->Width() > 0)
         CreateSampleGameUi(CreateSampleWidgets());

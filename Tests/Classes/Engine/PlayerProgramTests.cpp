@@ -20,6 +20,7 @@
 #include "Runtime/Textures/Image/ImageCodecs.h"
 #include "Tests/Support/Web/LoopbackHttpServer.h"
 #include "Tools/SampleData/SampleData.h"
+#include "Tools/SampleData/SampleCharacterModel.h"
 #include "Tools/SampleData/SampleScriptNames.h"
 
 namespace
@@ -32,6 +33,20 @@ struct Outcome
     // depend on the machine's GL driver; taken out of output.
     std::string deviceLines;
 };
+
+// The pixels within 2 of the colour in the rectangle of the picture (fractions of its size, rows from
+// the bottom).
+int ColourPixels(const PixelImage& picture, int r, int g, int b, float left, float right, float bottom, float top)
+{
+    int count = 0;
+    for (int y = int(bottom * float(picture.height)); y < int(top * float(picture.height)); ++y)
+        for (int x = int(left * float(picture.width)); x < int(right * float(picture.width)); ++x)
+        {
+            const uint8_t* p = picture.GetRow(y) + size_t(x) * 4;
+            count += std::abs(p[0] - r) <= 2 && std::abs(p[1] - g) <= 2 && std::abs(p[2] - b) <= 2;
+        }
+    return count;
+}
 
 void SplitDeviceLines(Outcome& outcome)
 {
@@ -229,17 +244,37 @@ TEST_F(PlayerProgram, SampleScreenshotShowsTheCharacterBentInMove)
     ASSERT_TRUE(DecodeImageFromMemory(bytes.data(), bytes.size(), kTexFormatRGBA32, kTexFormatRGBA32, picture));
     // The body's material is the sample colour (230, 89, 26), unlit.
     auto bodyPixels = [&](float left, float right, float bottom, float top) {
-        int count = 0;
-        for (int y = int(bottom * float(picture.height)); y < int(top * float(picture.height)); ++y)
-            for (int x = int(left * float(picture.width)); x < int(right * float(picture.width)); ++x)
-            {
-                const uint8_t* p = picture.GetRow(y) + size_t(x) * 4;
-                count += std::abs(p[0] - 230) <= 2 && std::abs(p[1] - 89) <= 2 && std::abs(p[2] - 26) <= 2;
-            }
-        return count;
+        return ColourPixels(picture, 230, 89, 26, left, right, bottom, top);
     };
     EXPECT_GT(bodyPixels(0.074f, 0.113f, 0.34f, 0.38f), 50) << "the foot on the character";
     EXPECT_GT(bodyPixels(0.0f, 0.07f, 0.42f, 0.55f), 200) << "the upper body leaning left";
+}
+
+// The game's character model, built by the game's model manager from the sample data's model assets
+// and stood at bind pose by its pose asset: the tenth frame shows its body (unlit in the skin
+// material's colour) right of the middle, its feet at a quarter of the picture's height and its head
+// below 0.4; nothing of that colour lies outside it.
+TEST_F(PlayerProgram, SampleScreenshotShowsTheGameCharacterAtBindPose)
+{
+    SampleDataOptions options;
+    options.characterModel = true;
+    ASSERT_TRUE(WriteSampleDataFolder(root + "/Data", options));
+    Outcome outcome = RunPlayer("-batchmode -dataFolder '" + root + "/Data' -captureFramerate 10 -frames 12");
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_NE(outcome.output.find("The game character model 1 stands at bind pose on 18 pooled bones."), std::string::npos)
+        << outcome.output;
+    std::ifstream in(root + "/Screenshot.png", std::ios::binary);
+    ASSERT_TRUE(in.good());
+    const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    PixelImage picture;
+    ASSERT_TRUE(DecodeImageFromMemory(bytes.data(), bytes.size(), kTexFormatRGBA32, kTexFormatRGBA32, picture));
+    auto skinPixels = [&](float left, float right, float bottom, float top) {
+        return ColourPixels(picture, kSampleCharacterColor[0], kSampleCharacterColor[1], kSampleCharacterColor[2], left, right, bottom, top);
+    };
+    const int all = skinPixels(0, 1, 0, 1);
+    EXPECT_GT(skinPixels(0.63f, 0.78f, 0.30f, 0.40f), 150) << "the upper body and head";
+    EXPECT_GT(skinPixels(0.63f, 0.78f, 0.20f, 0.30f), 60) << "the legs";
+    EXPECT_EQ(skinPixels(0.63f, 0.78f, 0.20f, 0.40f), all) << "nothing else in the skin's colour";
 }
 
 // The player program loads the scene's navigation data with its agents, link and obstacle; the demo's

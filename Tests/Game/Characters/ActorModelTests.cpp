@@ -340,3 +340,66 @@ TEST_F(ActorModelTest, DisplayAndPoolResetWithoutALoadedAvatar)
     BehaviourTest::Frames(1);
     EXPECT_TRUE(Game::IsDead(attachment.Get()));
 }
+
+TEST_F(ActorModelTest, ControllerSizingFollowsTheDisplayInfosBody)
+{
+    // A body 0.4 wide (radius) and 1.6 high, shown at scale 2.
+    Ref<Game::EffectDisplayInfo> info = Game::EffectDisplayInfo::CreateEmpty();
+    info->FadeSeconds = 0.4f;
+    info->DurationSeconds = 1.6f;
+    info->Scale = 2;
+    model->SetDisplayInfo(info);
+    auto motor = std::make_shared<Game::FlatGroundMotor>(model->CachedTransform(), 0.5f, 2.0f);
+    model->controller = motor;
+    EXPECT_FLOAT_EQ(model->DefaultRadius(), 0.4f);
+    EXPECT_FLOAT_EQ(model->DefaultHeight(), 1.6f);
+    model->CreateHeadAnchor();
+    const auto anchorY = [&] { return model->headAnchor->get_transform()->get_localPosition().y; };
+
+    struct Case
+    {
+        const char* what;
+        bool enable;
+        float height;
+        float wantHeight, wantRadius, wantCentreY, wantAnchorY;
+        bool wantCollider;
+    };
+    const Case cases[] = {
+        {"enabled: radius at most the default, centre at half height", true, 1.6f, 1.6f, 0.4f, 0.8f, 3.6f, true},
+        {"below the step the step's height is used", true, 0.1f, 0.3f, 0.15f, 0.15f, 1.0f, true},
+        {"disabled: height kept, centre at the default radius, collider off", false, 1.0f, 0.3f, 0.15f, 0.4f, 2.4f, false},
+    };
+    for (const Case& c : cases)
+    {
+        motor->SetCenter(ZorvoEngine::Vector3{0.25f, 5, -0.25f});
+        model->SetControllerHeight(c.enable, c.height);
+        SCOPED_TRACE(c.what);
+        EXPECT_FLOAT_EQ(motor->Height(), c.wantHeight);
+        EXPECT_FLOAT_EQ(motor->Radius(), c.wantRadius);
+        EXPECT_FLOAT_EQ(motor->Center().y, c.wantCentreY);
+        EXPECT_FLOAT_EQ(motor->Center().x, c.enable ? 0.0f : 0.25f);
+        EXPECT_EQ(motor->IsColliderEnabled(), c.wantCollider);
+        EXPECT_FLOAT_EQ(anchorY(), c.wantAnchorY);
+    }
+
+    // Radius 0 is the default within half the height; others are taken as they are.
+    motor->SetHeight(2.0f);
+    model->SetControllerRadius(0);
+    EXPECT_FLOAT_EQ(motor->Radius(), 0.4f);
+    motor->SetHeight(0.5f);
+    model->SetControllerRadius(0);
+    EXPECT_FLOAT_EQ(motor->Radius(), 0.25f);
+    model->SetControllerRadius(0.7f);
+    EXPECT_FLOAT_EQ(motor->Radius(), 0.7f);
+    model->AlignControllerCenter();
+    EXPECT_FLOAT_EQ(motor->Center().y, 0.7f);
+    EXPECT_FLOAT_EQ(motor->Center().x, 0.25f);
+
+    // Without a display info the defaults are 0; a dead motor is left alone.
+    model->displayInfo = nullptr;
+    EXPECT_EQ(model->DefaultRadius(), 0.0f);
+    model->controller = std::make_shared<Game::ControllerMotor>(nullptr);
+    model->SetControllerHeight(true, 1.0f);
+    model->SetControllerRadius(0);
+    model->AlignControllerCenter();
+}

@@ -7,6 +7,8 @@
 #include "Game/Characters/TriggerRelay.h"
 #include "Game/Scene/ColliderPiece.h"
 #include "Game/Scene/SceneAreaManager.h"
+#include "Game/Scene/SceneUnit.h"
+#include "Game/Records/FeatureRecords.h"
 #include "Game/Text/GameGeometry.h"
 #include "Game/UI/Hub/EventHub.h"
 #include "ScriptingAPI/Bindings/PhysicsBindings.h"
@@ -141,6 +143,84 @@ TEST(TriggerRelays, TaggedContactsBecomeSceneObjectEvents)
         DestroyPhysicsObject(*go);
     ZorvoEngine::ObjectAPI::DestroyImmediate(System::Ref<ZorvoEngine::Object>(holder.Get()));
     ZorvoEngine::ObjectAPI::DestroyImmediate(System::Ref<ZorvoEngine::Object>(ownerObject.Get()));
+}
+
+namespace
+{
+System::Ref<ZorvoEngine::CharacterController> ScriptController(Zorvo::GameObject& go)
+{
+    return ZorvoEngine::CheckedCast<ZorvoEngine::CharacterController>(
+        System::Ref<System::Object>(GetScriptingObjectOf(&ComponentOf<CharacterController>(go))));
+}
+} // namespace
+
+// A scene unit's model over a real character controller: with a display row, a body collider of its
+// own is tagged and picks lead to the model and its interaction, the controller's collider goes off
+// and stands on its radius; a body without one keeps the controller's collider on, at its height.
+TEST(SceneUnitController, TheBodysColliderDecidesTheControllersSizing)
+{
+    StartPhysicsTestEngine(-1, &RegisterMonoClasses, &ActorMotorTesting::StartScripting);
+    ResetPhysicsSceneIfEmpty();
+    Zorvo::GameObject& walkerNative = MakePhysicsObject("Unit", {ClassID_CharacterController}, Vector3f(0, 0, 0));
+    Zorvo::GameObject& bodyNative = MakePhysicsObject("Body", {ClassID_BoxCollider}, Vector3f(0, 0, 0));
+    const auto controller = ScriptController(walkerNative);
+    const auto body = ScriptCollider(bodyNative);
+    ASSERT_NE(controller, nullptr);
+    ASSERT_NE(body, nullptr);
+
+    System::Ref<Game::ActorModel> model = controller->get_gameObject()->AddComponent<Game::ActorModel>();
+    model->controller = std::make_shared<Game::ControllerMotor>(controller);
+    System::Ref<Game::EffectDisplayInfo> info = Game::EffectDisplayInfo::CreateEmpty();
+    info->FadeSeconds = 0.35f; // the body's radius
+    info->DurationSeconds = 1.7f;
+    info->Scale = 1;
+    model->SetDisplayInfo(info);
+    System::Ref<ZorvoEngine::GameObject> interactionObject = System::New<ZorvoEngine::GameObject>(System::String::New("Talk"));
+    System::Ref<ZorvoEngine::Component> interaction = interactionObject->AddComponent<Game::PickLink>();
+
+    System::Ref<Game::SceneUnit> unit = System::New<Game::SceneUnit>();
+    unit->model = model;
+    unit->interaction = interaction;
+    unit->effectRow.displayId = 12;
+
+    // No collider on the body: the controller's own collider, 1.7 high, radius 0.35, centred.
+    unit->SetupModelCollider(nullptr);
+    EXPECT_EQ(unit->hasModelCollider, 0);
+    EXPECT_TRUE(controller->get_enabled());
+    EXPECT_FLOAT_EQ(controller->get_height(), 1.7f);
+    EXPECT_FLOAT_EQ(controller->get_radius(), 0.35f);
+    EXPECT_FLOAT_EQ(controller->get_center().y, 0.85f);
+
+    // The body's collider: tagged, linked, the controller's collider off and centred on its radius.
+    unit->SetupModelCollider(body);
+    EXPECT_EQ(unit->hasModelCollider, 1);
+    EXPECT_FALSE(controller->get_enabled());
+    EXPECT_FLOAT_EQ(controller->get_center().y, 0.35f);
+    EXPECT_TRUE(Game::SceneTags::Has(body->get_gameObject(), Game::SceneTags::kTriggerCollider));
+    System::Ref<Game::PickLink> link = body->get_gameObject()->GetComponent<Game::PickLink>();
+    ASSERT_NE(link, nullptr);
+    EXPECT_EQ(link->Owner().Get(), model.Get());
+    EXPECT_EQ(link->companion.Get(), interaction.Get());
+    unit->SetupModelCollider(body); // the link is reused, not doubled
+    EXPECT_EQ(body->get_gameObject()->GetComponents<Game::PickLink>()->GetLength(), 1);
+
+    // Without a display row nothing is linked or sized; a body collider still centres the controller.
+    Zorvo::GameObject& plainNative = MakePhysicsObject("PlainBody", {ClassID_BoxCollider}, Vector3f(0, 0, 0));
+    const auto plain = ScriptCollider(plainNative);
+    unit->effectRow.displayId = 0;
+    controller->set_enabled(true);
+    controller->set_height(2.0f);
+    controller->set_radius(0.5f);
+    unit->SetupModelCollider(plain);
+    EXPECT_EQ(unit->hasModelCollider, 1);
+    EXPECT_EQ(plain->get_gameObject()->GetComponent<Game::PickLink>(), nullptr);
+    EXPECT_TRUE(controller->get_enabled());
+    EXPECT_FLOAT_EQ(controller->get_height(), 2.0f);
+    EXPECT_FLOAT_EQ(controller->get_center().y, 0.5f);
+
+    ZorvoEngine::ObjectAPI::DestroyImmediate(System::Ref<ZorvoEngine::Object>(interactionObject.Get()));
+    for (Zorvo::GameObject* go : {&walkerNative, &bodyNative, &plainNative})
+        DestroyPhysicsObject(*go);
 }
 
 TEST(SceneAreas, TheBoxTriggerSpansTheCornersInWholeMetres)

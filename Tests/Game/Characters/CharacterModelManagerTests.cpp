@@ -252,6 +252,21 @@ TEST_F(ModelManagerTest, MaterialCacheLoadsOnceAndKeepsANonMaterialAsNull)
     ASSERT_TRUE(preload());
     EXPECT_EQ(source.loads["res/ModelSkin"], 1);
     EXPECT_EQ(source.loads["res/ModelSkinAlternate"], 1);
+
+    // A material kept from elsewhere replaces the loaded one and is not loaded over; a null one
+    // empties its kind, which the next preload loads again.
+    const Ref<ZorvoEngine::Material> kept = System::New<ZorvoEngine::Material>(Ref<ZorvoEngine::Shader>());
+    cache->Put(Game::MaterialKind::ModelSkin, kept);
+    cache->Put(Game::MaterialKind::SceneOpaque, kept);
+    ASSERT_TRUE(preload());
+    EXPECT_EQ(cache->Get(Game::MaterialKind::ModelSkin).Get(), kept.Get());
+    EXPECT_EQ(cache->Get(Game::MaterialKind::SceneOpaque).Get(), kept.Get());
+    EXPECT_EQ(source.loads["res/ModelSkin"], 1);
+    cache->Put(Game::MaterialKind::ModelSkin, nullptr);
+    EXPECT_EQ(cache->Get(Game::MaterialKind::ModelSkin).Get(), nullptr);
+    ASSERT_TRUE(preload());
+    EXPECT_EQ(cache->Get(Game::MaterialKind::ModelSkin).Get(), source.objects["res/ModelSkin"].Get());
+    EXPECT_EQ(source.loads["res/ModelSkin"], 2);
 }
 } // namespace
 
