@@ -6,11 +6,13 @@
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "Platform/iOS/Application.h"
 #include "Platform/iOS/GLContext.h"
 #include "Platform/iOS/View.h"
 #include "Platform/iOS/WindowedDriver.h"
+#include "Tests/Support/Display/WindowPixels.h"
 #include "Tests/Support/DisplayChild.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -93,6 +95,70 @@ TEST(WindowedDriver, PresentsIntoAWindowAndTurnsTheMouseIntoATouch)
     SDL_PushEvent(&e);
     EXPECT_TRUE(driver.RunOnce());
     EXPECT_EQ(view.phases, (std::vector<int>{0, 1, 3}));
+    ios::GLContext::SetCurrent(nullptr);
+    driver.Close();
+}
+
+// A present leaves the renderer's viewport, scissor box and scissor test as they were (the first
+// present binds the window surface, which would set both boxes to the window's size), copies the
+// whole drawable even while the renderer scissors, and shows the drawable's top at the window's top.
+TEST(WindowedPresent, KeepsTheRenderersStateAndShowsTheWholeDrawableUpright)
+{
+    const DisplayChildRun run =
+        RunUnderDisplay("ZORVO_WINDOWED_PRESENT_CHILD", "WindowedPresent.*", "/tmp/zorvo-windowed-present-test.log");
+    if (!run.isChild)
+    {
+        if (run.skipped)
+            GTEST_SKIP() << "no display and no xvfb-run";
+        ASSERT_TRUE(WIFEXITED(run.status)) << run.command;
+        EXPECT_EQ(WEXITSTATUS(run.status), 0) << "see /tmp/zorvo-windowed-present-test.log";
+        return;
+    }
+
+    ios::WindowedDriver driver;
+    ASSERT_TRUE(driver.Open(64, 32, "Zorvo"));
+    auto context = ios::GLContext::Create(ios::kGLESAPI3);
+    ASSERT_NE(context, nullptr);
+    ASSERT_TRUE(ios::GLContext::SetCurrent(context.get()));
+    ios::GLLayer layer;
+    layer.bounds = {0, 0, 64, 32};
+    layer.contentsScale = 1;
+    GLuint renderbuffer = 0, framebuffer = 0;
+    glGenRenderbuffers(1, &renderbuffer);
+    glBindRenderbuffer(GL_RENDERBUFFER, renderbuffer);
+    ASSERT_TRUE(context->RenderbufferStorageFromDrawable(GL_RENDERBUFFER, &layer));
+    glGenFramebuffers(1, &framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, renderbuffer);
+
+    for (int frame = 0; frame < 2; ++frame)
+    {
+        SCOPED_TRACE(frame);
+        // Blue (then green) below, red above (rows from the bottom, as GL counts them); the renderer
+        // then leaves a scissor on the red half and a viewport of its own.
+        glDisable(GL_SCISSOR_TEST);
+        glClearColor(0, frame == 0 ? 0.0f : 1.0f, frame == 0 ? 1.0f : 0.0f, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(0, 16, 64, 16);
+        glClearColor(1, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glViewport(3, 4, 20, 10);
+        ASSERT_TRUE(context->PresentRenderbuffer(GL_RENDERBUFFER));
+
+        GLint viewport[4] = {}, scissor[4] = {};
+        glGetIntegerv(GL_VIEWPORT, viewport);
+        glGetIntegerv(GL_SCISSOR_BOX, scissor);
+        EXPECT_EQ(std::vector<GLint>(viewport, viewport + 4), (std::vector<GLint>{3, 4, 20, 10}));
+        EXPECT_EQ(std::vector<GLint>(scissor, scissor + 4), (std::vector<GLint>{0, 16, 64, 16}));
+        EXPECT_TRUE(glIsEnabled(GL_SCISSOR_TEST));
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+
+        // What the window shows: the drawable's top (red) at the window's top, its bottom half
+        // (outside the renderer's scissor) copied too.
+        EXPECT_EQ(ReadXWindowPixel(driver.NativeWindow(), 32, 4), 0xFF0000ul);
+        EXPECT_EQ(ReadXWindowPixel(driver.NativeWindow(), 32, 28), frame == 0 ? 0x0000FFul : 0x00FF00ul);
+    }
     ios::GLContext::SetCurrent(nullptr);
     driver.Close();
 }
