@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,30 @@ struct RecordingView : ios::View
     void TouchesMoved(const std::vector<ios::Touch*>&, const ios::TouchEvent&) override { phases.push_back(1); }
     void TouchesEnded(const std::vector<ios::Touch*>&, const ios::TouchEvent&) override { phases.push_back(3); }
 };
+
+// A current OpenGL ES 3 context drawing into a renderbuffer that holds a layer's drawable.
+struct WindowDrawable
+{
+    std::shared_ptr<ios::GLContext> context;
+    ios::GLLayer layer;
+    GLuint renderbuffer = 0;
+    GLuint framebuffer = 0;
+};
+
+void MakeWindowDrawable(WindowDrawable& drawable, double width, double height, double scale)
+{
+    drawable.context = ios::GLContext::Create(ios::kGLESAPI3);
+    ASSERT_NE(drawable.context, nullptr);
+    ASSERT_TRUE(ios::GLContext::SetCurrent(drawable.context.get()));
+    drawable.layer.bounds = {0, 0, width, height};
+    drawable.layer.contentsScale = scale;
+    glGenRenderbuffers(1, &drawable.renderbuffer);
+    glBindRenderbuffer(GL_RENDERBUFFER, drawable.renderbuffer);
+    ASSERT_TRUE(drawable.context->RenderbufferStorageFromDrawable(GL_RENDERBUFFER, &drawable.layer));
+    glGenFramebuffers(1, &drawable.framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, drawable.framebuffer);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, drawable.renderbuffer);
+}
 }
 
 // The windowed driver needs an X display. It runs in a child process of its own (the EGL display
@@ -48,27 +73,16 @@ TEST(WindowedDriver, PresentsIntoAWindowAndTurnsTheMouseIntoATouch)
 
     ios::WindowedDriver driver;
     ASSERT_TRUE(driver.Open(64, 32, "Zorvo"));
-    auto context = ios::GLContext::Create(ios::kGLESAPI3);
-    ASSERT_NE(context, nullptr);
-    ASSERT_TRUE(ios::GLContext::SetCurrent(context.get()));
-    ios::GLLayer layer;
-    layer.bounds = {0, 0, 32, 16};
-    layer.contentsScale = 2;
-    GLuint renderbuffer = 0, framebuffer = 0;
-    glGenRenderbuffers(1, &renderbuffer);
-    glBindRenderbuffer(GL_RENDERBUFFER, renderbuffer);
-    ASSERT_TRUE(context->RenderbufferStorageFromDrawable(GL_RENDERBUFFER, &layer));
-    glGenFramebuffers(1, &framebuffer);
-    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, renderbuffer);
+    WindowDrawable drawable;
+    ASSERT_NO_FATAL_FAILURE(MakeWindowDrawable(drawable, 32, 16, 2));
     glClearColor(0, 1, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT);
-    EXPECT_TRUE(context->PresentRenderbuffer(GL_RENDERBUFFER));
+    EXPECT_TRUE(drawable.context->PresentRenderbuffer(GL_RENDERBUFFER));
     EXPECT_EQ(driver.PresentCount(), 1);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     GLint bound = 0;
     glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &bound);
-    EXPECT_EQ(static_cast<GLuint>(bound), framebuffer); // bindings survive the present
+    EXPECT_EQ(static_cast<GLuint>(bound), drawable.framebuffer); // bindings survive the present
 
     ios::Window window;
     window.bounds = {0, 0, 32, 16};
@@ -117,19 +131,8 @@ TEST(WindowedPresent, KeepsTheRenderersStateAndShowsTheWholeDrawableUpright)
 
     ios::WindowedDriver driver;
     ASSERT_TRUE(driver.Open(64, 32, "Zorvo"));
-    auto context = ios::GLContext::Create(ios::kGLESAPI3);
-    ASSERT_NE(context, nullptr);
-    ASSERT_TRUE(ios::GLContext::SetCurrent(context.get()));
-    ios::GLLayer layer;
-    layer.bounds = {0, 0, 64, 32};
-    layer.contentsScale = 1;
-    GLuint renderbuffer = 0, framebuffer = 0;
-    glGenRenderbuffers(1, &renderbuffer);
-    glBindRenderbuffer(GL_RENDERBUFFER, renderbuffer);
-    ASSERT_TRUE(context->RenderbufferStorageFromDrawable(GL_RENDERBUFFER, &layer));
-    glGenFramebuffers(1, &framebuffer);
-    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, renderbuffer);
+    WindowDrawable drawable;
+    ASSERT_NO_FATAL_FAILURE(MakeWindowDrawable(drawable, 64, 32, 1));
 
     for (int frame = 0; frame < 2; ++frame)
     {
@@ -144,7 +147,7 @@ TEST(WindowedPresent, KeepsTheRenderersStateAndShowsTheWholeDrawableUpright)
         glClearColor(1, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT);
         glViewport(3, 4, 20, 10);
-        ASSERT_TRUE(context->PresentRenderbuffer(GL_RENDERBUFFER));
+        ASSERT_TRUE(drawable.context->PresentRenderbuffer(GL_RENDERBUFFER));
 
         GLint viewport[4] = {}, scissor[4] = {};
         glGetIntegerv(GL_VIEWPORT, viewport);
