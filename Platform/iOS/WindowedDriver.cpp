@@ -98,6 +98,7 @@ void WindowedDriver::Close()
     {
         SDL_DestroyWindow(static_cast<SDL_Window*>(m_Window));
         m_Window = nullptr;
+        m_NativeWindow = 0;
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
 }
@@ -144,9 +145,30 @@ void WindowedDriver::Present(GLContext& context, GLLayer& layer, uint32_t render
     // unbinding it around every copy made Mesa flush and revalidate the context twice per frame.
     // The context's own SetCurrent binds no surface, so elsewhere there is still no default framebuffer
     // once the context has been made current again.
+    // The first surface a context is bound to sets its viewport and scissor box to the surface's size;
+    // the renderer's own are put back, so the state it keeps of them stays true (a camera clearing
+    // its part of the screen through the scissor would clear all of it).
     if (eglGetCurrentContext() != egl || eglGetCurrentSurface(EGL_DRAW) != surface)
+    {
+        const bool keepBoxes = eglGetCurrentContext() == egl;
+        GLint viewport[4] = {}, scissor[4] = {};
+        if (keepBoxes)
+        {
+            glGetIntegerv(GL_VIEWPORT, viewport);
+            glGetIntegerv(GL_SCISSOR_BOX, scissor);
+        }
         if (!eglMakeCurrent(display, surface, surface, egl))
             return;
+        if (keepBoxes)
+        {
+            glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+            glScissor(scissor[0], scissor[1], scissor[2], scissor[3]);
+        }
+    }
+    // The copy covers the whole drawable whatever the renderer left scissored.
+    const GLboolean scissorTest = glIsEnabled(GL_SCISSOR_TEST);
+    if (scissorTest)
+        glDisable(GL_SCISSOR_TEST);
     int width = 0, height = 0;
     SDL_GL_GetDrawableSize(static_cast<SDL_Window*>(m_Window), &width, &height);
     if (width <= 0 || height <= 0)
@@ -166,6 +188,8 @@ void WindowedDriver::Present(GLContext& context, GLLayer& layer, uint32_t render
     eglSwapBuffers(display, surface);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(readFramebuffer));
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(drawFramebuffer));
+    if (scissorTest)
+        glEnable(GL_SCISSOR_TEST);
     ++m_PresentCount;
 }
 

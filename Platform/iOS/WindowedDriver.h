@@ -36,6 +36,8 @@ public:
     // next refresh time.
     bool RunOnce();
     int PresentCount() const { return m_PresentCount; }
+    // The X11 window (an X Window id), 0 while closed.
+    unsigned long NativeWindow() const { return m_NativeWindow; }
 
 private:
     void SendMouseTouch(int phase, double x, double y);

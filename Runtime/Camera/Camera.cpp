@@ -383,8 +383,6 @@ void Camera::SetTargetBuffersImpl(RenderTexture* texture, int count, const Rende
 
 bool Camera::ApplyTargetBuffers()
 {
-    GfxDevice& device = GetGfxDevice();
-    RenderSurfaceSetup setup;
     if (m_CurrentTarget != nullptr)
     {
         // A render texture: its colour surface with its depth surface.
@@ -393,19 +391,20 @@ bool Camera::ApplyTargetBuffers()
         RenderTexture::SetActiveSurfaces(1, colors, m_CurrentTarget->GetDepthSurface(), textures, 0, -1, 0);
         return colors[0] != nullptr && colors[0]->backBuffer;
     }
-    RenderSurfaceHandle color = m_TargetColorSurfaces[0];
-    if (color == nullptr)
-        color = device.GetBackBufferColorSurface();
-    RenderSurfaceHandle depth = m_TargetDepthSurface != nullptr ? m_TargetDepthSurface : device.GetBackBufferDepthSurface();
-    if (device.GetActiveRenderColorSurface(0) != color || device.GetActiveRenderDepthSurface() != depth)
-    {
-        setup.colorCount = std::max(1, m_TargetColorCount);
-        for (int i = 0; i < setup.colorCount; ++i)
-            setup.color[i] = i == 0 ? color : m_TargetColorSurfaces[i];
-        setup.depth = depth;
-        if (color != nullptr)
-            device.SetRenderTargets(setup);
-    }
+    // The camera's own surfaces (the back buffer's when it has none) are activated like a render
+    // texture, so the projection's flip and the active textures follow them: a screen camera after
+    // one that drew into a texture draws the right way up.
+    GfxDevice& device = GetGfxDevice();
+    const int count = std::max(1, m_TargetColorCount);
+    RenderSurfaceHandle colors[kMaxSupportedRenderTargets] = {};
+    for (int i = 0; i < count; ++i)
+        colors[i] = m_TargetColorSurfaces[i];
+    if (colors[0] == nullptr)
+        colors[0] = device.GetBackBufferColorSurface();
+    RenderSurfaceHandle color = colors[0];
+    if (color != nullptr)
+        RenderTexture::SetActiveSurfaces(count, colors, m_TargetDepthSurface, m_TargetBufferTextures, 0, -1,
+                                         kRTActivateKeepViewport);
     m_CurrentTarget = m_TargetBufferTextures[0];
     return color == nullptr || color->backBuffer;
 }

@@ -21,6 +21,7 @@
 #include "Runtime/Player/PlayerLoop.h"
 #include "Tools/SampleData/SampleData.h"
 #include "Tools/SampleData/SampleScripts.h"
+#include "Tests/Support/Display/WindowPixels.h"
 #include "Tests/Support/DisplayChild.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -57,7 +58,10 @@ TEST(PlayerWindow, FramesAreClearedAndPresentedIntoTheWindow)
     char pattern[] = "/tmp/zorvo-player-window-XXXXXX";
     const std::string root = mkdtemp(pattern);
     const std::string data = root + "/Data";
-    ASSERT_TRUE(WriteSampleDataFolder(data, SampleDataOptions{}));
+    // With the navigation yard's camera, which draws (and clears) only its rectangle at the bottom.
+    SampleDataOptions sample;
+    sample.navigationDemo = true;
+    ASSERT_TRUE(WriteSampleDataFolder(data, sample));
     ios::SetApplicationHome(root + "/home");
     const char* argv[] = {"player", "-dataFolder", data.c_str()};
     RegisterSampleScripts();
@@ -89,6 +93,19 @@ TEST(PlayerWindow, FramesAreClearedAndPresentedIntoTheWindow)
     EXPECT_EQ(gPixel[3], 5);
     // A frame is shown at the start of the next one; the first frame's present is skipped.
     EXPECT_GE(window.PresentCount(), 4);
+    // The window shows the scene the right way up, over the main camera's colour (which the yard's
+    // camera, clearing only its own rectangle, leaves): the red-lit sphere in the lower left corner,
+    // the grey wall of the shadow demo in the upper right one, the yard's ground at the bottom middle.
+    const unsigned long background = 0x314D79ul;
+    EXPECT_EQ(ReadXWindowPixel(window.NativeWindow(), 46, 34), background);
+    EXPECT_EQ(ReadXWindowPixel(window.NativeWindow(), 22, 45), background);
+    auto reddish = [](unsigned long pixel) { return (pixel >> 16) > 0xC0 && ((pixel >> 8) & 0xFF) < 0x80; };
+    EXPECT_TRUE(reddish(ReadXWindowPixel(window.NativeWindow(), 4, 44)));
+    EXPECT_FALSE(reddish(ReadXWindowPixel(window.NativeWindow(), 4, 3)));
+    EXPECT_EQ(ReadXWindowPixel(window.NativeWindow(), 56, 3), 0xD6D6C7ul);
+    EXPECT_NE(ReadXWindowPixel(window.NativeWindow(), 56, 44), 0xD6D6C7ul);
+    EXPECT_EQ(ReadXWindowPixel(window.NativeWindow(), 26, 42), 0x384538ul);
+    EXPECT_NE(ReadXWindowPixel(window.NativeWindow(), 26, 1), 0x384538ul);
     window.Close();
     std::filesystem::remove_all(root);
 }

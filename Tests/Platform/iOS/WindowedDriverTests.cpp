@@ -5,12 +5,15 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "Platform/iOS/Application.h"
 #include "Platform/iOS/GLContext.h"
 #include "Platform/iOS/View.h"
 #include "Platform/iOS/WindowedDriver.h"
+#include "Tests/Support/Display/WindowPixels.h"
 #include "Tests/Support/DisplayChild.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -28,6 +31,30 @@ struct RecordingView : ios::View
     void TouchesMoved(const std::vector<ios::Touch*>&, const ios::TouchEvent&) override { phases.push_back(1); }
     void TouchesEnded(const std::vector<ios::Touch*>&, const ios::TouchEvent&) override { phases.push_back(3); }
 };
+
+// A current OpenGL ES 3 context drawing into a renderbuffer that holds a layer's drawable.
+struct WindowDrawable
+{
+    std::shared_ptr<ios::GLContext> context;
+    ios::GLLayer layer;
+    GLuint renderbuffer = 0;
+    GLuint framebuffer = 0;
+};
+
+void MakeWindowDrawable(WindowDrawable& drawable, double width, double height, double scale)
+{
+    drawable.context = ios::GLContext::Create(ios::kGLESAPI3);
+    ASSERT_NE(drawable.context, nullptr);
+    ASSERT_TRUE(ios::GLContext::SetCurrent(drawable.context.get()));
+    drawable.layer.bounds = {0, 0, width, height};
+    drawable.layer.contentsScale = scale;
+    glGenRenderbuffers(1, &drawable.renderbuffer);
+    glBindRenderbuffer(GL_RENDERBUFFER, drawable.renderbuffer);
+    ASSERT_TRUE(drawable.context->RenderbufferStorageFromDrawable(GL_RENDERBUFFER, &drawable.layer));
+    glGenFramebuffers(1, &drawable.framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, drawable.framebuffer);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, drawable.renderbuffer);
+}
 }
 
 // The windowed driver needs an X display. It runs in a child process of its own (the EGL display
@@ -46,27 +73,16 @@ TEST(WindowedDriver, PresentsIntoAWindowAndTurnsTheMouseIntoATouch)
 
     ios::WindowedDriver driver;
     ASSERT_TRUE(driver.Open(64, 32, "Zorvo"));
-    auto context = ios::GLContext::Create(ios::kGLESAPI3);
-    ASSERT_NE(context, nullptr);
-    ASSERT_TRUE(ios::GLContext::SetCurrent(context.get()));
-    ios::GLLayer layer;
-    layer.bounds = {0, 0, 32, 16};
-    layer.contentsScale = 2;
-    GLuint renderbuffer = 0, framebuffer = 0;
-    glGenRenderbuffers(1, &renderbuffer);
-    glBindRenderbuffer(GL_RENDERBUFFER, renderbuffer);
-    ASSERT_TRUE(context->RenderbufferStorageFromDrawable(GL_RENDERBUFFER, &layer));
-    glGenFramebuffers(1, &framebuffer);
-    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, renderbuffer);
+    WindowDrawable drawable;
+    ASSERT_NO_FATAL_FAILURE(MakeWindowDrawable(drawable, 32, 16, 2));
     glClearColor(0, 1, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT);
-    EXPECT_TRUE(context->PresentRenderbuffer(GL_RENDERBUFFER));
+    EXPECT_TRUE(drawable.context->PresentRenderbuffer(GL_RENDERBUFFER));
     EXPECT_EQ(driver.PresentCount(), 1);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     GLint bound = 0;
     glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &bound);
-    EXPECT_EQ(static_cast<GLuint>(bound), framebuffer); // bindings survive the present
+    EXPECT_EQ(static_cast<GLuint>(bound), drawable.framebuffer); // bindings survive the present
 
     ios::Window window;
     window.bounds = {0, 0, 32, 16};
@@ -93,6 +109,59 @@ TEST(WindowedDriver, PresentsIntoAWindowAndTurnsTheMouseIntoATouch)
     SDL_PushEvent(&e);
     EXPECT_TRUE(driver.RunOnce());
     EXPECT_EQ(view.phases, (std::vector<int>{0, 1, 3}));
+    ios::GLContext::SetCurrent(nullptr);
+    driver.Close();
+}
+
+// A present leaves the renderer's viewport, scissor box and scissor test as they were (the first
+// present binds the window surface, which would set both boxes to the window's size), copies the
+// whole drawable even while the renderer scissors, and shows the drawable's top at the window's top.
+TEST(WindowedPresent, KeepsTheRenderersStateAndShowsTheWholeDrawableUpright)
+{
+    const DisplayChildRun run =
+        RunUnderDisplay("ZORVO_WINDOWED_PRESENT_CHILD", "WindowedPresent.*", "/tmp/zorvo-windowed-present-test.log");
+    if (!run.isChild)
+    {
+        if (run.skipped)
+            GTEST_SKIP() << "no display and no xvfb-run";
+        ASSERT_TRUE(WIFEXITED(run.status)) << run.command;
+        EXPECT_EQ(WEXITSTATUS(run.status), 0) << "see /tmp/zorvo-windowed-present-test.log";
+        return;
+    }
+
+    ios::WindowedDriver driver;
+    ASSERT_TRUE(driver.Open(64, 32, "Zorvo"));
+    WindowDrawable drawable;
+    ASSERT_NO_FATAL_FAILURE(MakeWindowDrawable(drawable, 64, 32, 1));
+
+    for (int frame = 0; frame < 2; ++frame)
+    {
+        SCOPED_TRACE(frame);
+        // Blue (then green) below, red above (rows from the bottom, as GL counts them); the renderer
+        // then leaves a scissor on the red half and a viewport of its own.
+        glDisable(GL_SCISSOR_TEST);
+        glClearColor(0, frame == 0 ? 0.0f : 1.0f, frame == 0 ? 1.0f : 0.0f, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(0, 16, 64, 16);
+        glClearColor(1, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glViewport(3, 4, 20, 10);
+        ASSERT_TRUE(drawable.context->PresentRenderbuffer(GL_RENDERBUFFER));
+
+        GLint viewport[4] = {}, scissor[4] = {};
+        glGetIntegerv(GL_VIEWPORT, viewport);
+        glGetIntegerv(GL_SCISSOR_BOX, scissor);
+        EXPECT_EQ(std::vector<GLint>(viewport, viewport + 4), (std::vector<GLint>{3, 4, 20, 10}));
+        EXPECT_EQ(std::vector<GLint>(scissor, scissor + 4), (std::vector<GLint>{0, 16, 64, 16}));
+        EXPECT_TRUE(glIsEnabled(GL_SCISSOR_TEST));
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+
+        // What the window shows: the drawable's top (red) at the window's top, its bottom half
+        // (outside the renderer's scissor) copied too.
+        EXPECT_EQ(ReadXWindowPixel(driver.NativeWindow(), 32, 4), 0xFF0000ul);
+        EXPECT_EQ(ReadXWindowPixel(driver.NativeWindow(), 32, 28), frame == 0 ? 0x0000FFul : 0x00FF00ul);
+    }
     ios::GLContext::SetCurrent(nullptr);
     driver.Close();
 }

@@ -296,3 +296,50 @@ TEST_F(CameraTargets, FaceCullingKeepsTheSameFacesInTargetTextures)
     }
     EXPECT_EQ(drawnOnScreen, 1) << "one of the two faces faces the camera";
 }
+
+// A frame of a camera drawing into a render texture (first, at depth -100) and a screen camera: the
+// screen camera draws the right way up, however the target camera left the projection, and the
+// screenshot read-back (top row first) has the top of the screen at its start; the same over two
+// frames and with the target camera drawing after the screen camera.
+TEST_F(CameraTargets, ScreenCameraAfterATargetCameraKeepsTheScreenUpright)
+{
+    RenderTexture* target = NewRenderTexture(32);
+    Camera& preview = NewCamera();
+    preview.SetTargetTexture(target);
+    NewCamera();
+    // Red above the view's middle, blue below it.
+    AddRenderer("top", Vector3f(0, 1.5f, 5), MakeMaterial(MakeColorShader(1, 0, 0)));
+    AddRenderer("bottom", Vector3f(0, -1.5f, 5), MakeMaterial(MakeColorShader(0, 0, 1)));
+    const uint32_t red = CameraTestRGBA(255, 0, 0), blue = CameraTestRGBA(0, 0, 255);
+
+    for (const float previewDepth : {-100.0f, 100.0f})
+    {
+        preview.SetDepth(previewDepth);
+        for (int frame = 0; frame < 2; ++frame)
+        {
+            SCOPED_TRACE(testing::Message() << "preview depth " << previewDepth << ", frame " << frame);
+            m_Device->BeginFrame();
+            GetCameraManager().RenderOffscreenCameras();
+            GetCameraManager().RenderOnscreenCameras();
+            if (previewDepth > 0)
+                RenderCamera(preview);
+            m_Device->EndFrame();
+            ASSERT_TRUE(RenderTexture::SetActive(target));
+            // Drawn with the projection inverted, the texture holds its image top row first.
+            EXPECT_EQ(At(16, 9), red) << "the target texture: top row first";
+            EXPECT_EQ(At(16, 22), blue);
+            ASSERT_TRUE(RenderTexture::SetActive(nullptr));
+
+            EXPECT_EQ(At(32, 48), red) << "the back buffer: bottom row first, the top above";
+            EXPECT_EQ(At(32, 16), blue);
+            std::vector<uint8_t> shot(size_t(kSize) * kSize * 4);
+            ASSERT_TRUE(ReadbackImageTopRowFirst(*m_Device, 0, 0, kSize, kSize, shot.data()));
+            auto shotAt = [&](int x, int row) {
+                const uint8_t* p = &shot[(size_t(row) * kSize + size_t(x)) * 4];
+                return CameraTestRGBA(p[0], p[1], p[2], p[3]);
+            };
+            EXPECT_EQ(shotAt(32, 16), red) << "the screenshot: top row first";
+            EXPECT_EQ(shotAt(32, 48), blue);
+        }
+    }
+}
