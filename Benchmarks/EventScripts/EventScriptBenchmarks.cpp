@@ -8,6 +8,7 @@
 #include "Game/Data/Rows/EffectRows.h"
 #include "Game/EventScripts/EventScriptSystem.h"
 #include "Game/Player/PlayerData.h"
+#include "Tests/Support/GameBehaviour/BehaviourTestSupport.h"
 #include "Tests/Support/GameScripts/ScriptRows.h"
 
 #include <benchmark/benchmark.h>
@@ -28,6 +29,8 @@ void SetUp()
     if (done)
         return;
     done = true;
+    // A script start asks the battle manager, a scene object, whether it is busy.
+    BehaviourTest::StartEngine();
     PlayerData* player = PlayerData::Instance();
     std::vector<Params> conditions;
     for (int32_t i = 0; i < 30; ++i)

@@ -35,8 +35,8 @@ namespace
 // The set walk of conditions 114, 116 and 122: at most five entries (id at idPos + i, expected
 // state at statePos + i, 1 = true); the list ends at an unset id (and, with stateEnds, at an unset
 // state). Mode 1: every entry matches; 2: none does; 3: at least one does.
-template<class Test>
-bool WalkSet(const ScriptParams& c, int32_t mode, int32_t idPos, int32_t statePos, bool stateEnds, Test value)
+template<class Params, class Test>
+bool WalkSet(const Params& c, int32_t mode, int32_t idPos, int32_t statePos, bool stateEnds, Test value)
 {
     for (int32_t i = 0; i < 5; ++i)
     {
@@ -52,6 +52,49 @@ bool WalkSet(const ScriptParams& c, int32_t mode, int32_t idPos, int32_t statePo
     }
     return mode != 3;
 }
+
+// Reads without the bounds check, for an array already known to hold every position the test reads
+// (the checked ScriptParams reads serve shorter arrays and raise their error at the same place).
+struct UncheckedParams
+{
+    const int32_t* data;
+    int32_t operator[](int32_t i) const { return data[i]; }
+};
+// Conditions 114 and 115 read positions 1 to 15.
+constexpr int32_t kPlayerSetLength = 16;
+
+template<class Params>
+bool PlayerFlagsHold(const Params& c)
+{
+    if (c[1] != 1 || ScriptUnset(c[6]))
+        return false;
+    const int32_t mode = c[2];
+    if (mode < 1 || mode > 3)
+        return false;
+    const PlayerData* player = PlayerData::Instance();
+    return WalkSet(c, mode, 6, 11, false, [player](uint16_t id) { return player->HasFlag(id); });
+}
+
+template<class Params>
+bool PlayerCountersHold(const Params& c)
+{
+    if (c[1] != 1)
+        return false;
+    const int32_t op = c[2] & 0xFFFF;
+    if (op < 1 || op > 6 || ScriptUnset(c[6]))
+        return false;
+    const PlayerData* player = PlayerData::Instance();
+    for (int32_t i = 0; i < 5; ++i)
+    {
+        if (ScriptUnset(c[6 + i]))
+            return true;
+        if (ScriptUnset(c[11 + i]))
+            return false;
+        if (!EventConditionRegistry::Compare(op, player->GetCounter(ScriptLow16(c[6 + i])).Value, c[11 + i]))
+            return false;
+    }
+    return true;
+}
 } // namespace
 
 EventConditionRegistry::EventConditionRegistry() { RegisterAll(); }
@@ -60,40 +103,40 @@ void EventConditionRegistry::RegisterAll()
 {
     using R = EventConditionRegistry;
     const std::pair<int32_t, Handler> all[] = {
-        {1, &R::CondAlways},
-        {101, &R::CondDateTime},
-        {103, &R::CondPlayerProfile},
-        {104, &R::CondPlayerValues},
-        {107, &R::CondMainRoleAttributes},
-        {108, &R::CondItemCount},
-        {109, &R::CondEquippedItem},
-        {110, &R::CondEquipSlot},
-        {112, &R::CondPlayerInArea},
-        {114, &R::CondPlayerFlags},
-        {115, &R::CondPlayerCounters},
-        {116, &R::CondPlayerFlagsB},
-        {117, &R::CondPlayerTier},
-        {120, &R::CondRoleLevelStep},
-        {121, &R::CondAlways},
-        {122, &R::CondSceneUnits},
-        {123, &R::CondAlways},
-        {124, &R::CondAlways},
-        {128, &R::CondPlayerActorState},
-        {129, &R::CondSceneTrigger},
-        {130, &R::CondHomeSceneValues},
-        {135, &R::CondMainRoleValues},
-        {141, &R::CondElapsedTime},
-        {159, &R::CondAlways},
-        {160, &R::CondServer},
-        {161, &R::CondServer},
-        {166, &R::CondAmountAndCounters},
-        {167, &R::CondFormation},
-        {168, &R::CondFeatureOpen},
-        {169, &R::CondServer},
-        {402, &R::CondBattleSide},
-        {405, &R::CondBattleUnitStat},
-        {407, &R::CondBattlePhase},
-        {408, &R::CondBattleRound},
+        {1, &R::Call<&R::CondAlways>},
+        {101, &R::Call<&R::CondDateTime>},
+        {103, &R::Call<&R::CondPlayerProfile>},
+        {104, &R::Call<&R::CondPlayerValues>},
+        {107, &R::Call<&R::CondMainRoleAttributes>},
+        {108, &R::Call<&R::CondItemCount>},
+        {109, &R::Call<&R::CondEquippedItem>},
+        {110, &R::Call<&R::CondEquipSlot>},
+        {112, &R::Call<&R::CondPlayerInArea>},
+        {114, &R::Call<&R::CondPlayerFlags>},
+        {115, &R::Call<&R::CondPlayerCounters>},
+        {116, &R::Call<&R::CondPlayerFlagsB>},
+        {117, &R::Call<&R::CondPlayerTier>},
+        {120, &R::Call<&R::CondRoleLevelStep>},
+        {121, &R::Call<&R::CondAlways>},
+        {122, &R::Call<&R::CondSceneUnits>},
+        {123, &R::Call<&R::CondAlways>},
+        {124, &R::Call<&R::CondAlways>},
+        {128, &R::Call<&R::CondPlayerActorState>},
+        {129, &R::Call<&R::CondSceneTrigger>},
+        {130, &R::Call<&R::CondHomeSceneValues>},
+        {135, &R::Call<&R::CondMainRoleValues>},
+        {141, &R::Call<&R::CondElapsedTime>},
+        {159, &R::Call<&R::CondAlways>},
+        {160, &R::Call<&R::CondServer>},
+        {161, &R::Call<&R::CondServer>},
+        {166, &R::Call<&R::CondAmountAndCounters>},
+        {167, &R::Call<&R::CondFormation>},
+        {168, &R::Call<&R::CondFeatureOpen>},
+        {169, &R::Call<&R::CondServer>},
+        {402, &R::Call<&R::CondBattleSide>},
+        {405, &R::Call<&R::CondBattleUnitStat>},
+        {407, &R::Call<&R::CondBattlePhase>},
+        {408, &R::Call<&R::CondBattleRound>},
     };
     for (const auto& [id, handler] : all)
         m_Handlers[id] = handler;
@@ -107,7 +150,10 @@ int32_t EventConditionRegistry::CountHandlers() const
     return n;
 }
 
-bool EventConditionRegistry::Evaluate(ZorvoEngine::GameObject* target, EventContext& context, const ScriptParams& c)
+// The body of Evaluate, compiled into the stage test's loop as well.
+inline __attribute__((always_inline)) bool EventConditionRegistry::EvaluateInline(ZorvoEngine::GameObject* target,
+                                                                                    EventContext& context,
+                                                                                    const ScriptParams& c)
 {
     bool result = false;
     try
@@ -118,7 +164,7 @@ bool EventConditionRegistry::Evaluate(ZorvoEngine::GameObject* target, EventCont
         else if (!m_Handlers[id])
             context.code = kScriptStop;
         else
-            result = (this->*m_Handlers[id])(target, context, c);
+            result = m_Handlers[id](*this, target, context, c);
     }
     catch (const ScriptDataError&)
     {
@@ -128,6 +174,11 @@ bool EventConditionRegistry::Evaluate(ZorvoEngine::GameObject* target, EventCont
     if (EventScriptObserver* observer = EventScriptObserver::Current()) [[unlikely]]
         observer->OnCondition(c.Length() > 0 ? c.Data()[0] : -1, result, context.code);
     return result;
+}
+
+bool EventConditionRegistry::Evaluate(ZorvoEngine::GameObject* target, EventContext& context, const ScriptParams& c)
+{
+    return EvaluateInline(target, context, c);
 }
 
 bool EventConditionRegistry::CheckStage(ZorvoEngine::GameObject* target, const EventScriptRow& row, const EventStage& stage,
@@ -152,24 +203,10 @@ bool EventConditionRegistry::CheckStage(ZorvoEngine::GameObject* target, const E
             context.code = kScriptBroken;
             return false;
         }
-        if (!Evaluate(target, context, c))
+        if (!EvaluateInline(target, context, c))
             return false;
     }
     return true;
-}
-
-bool EventConditionRegistry::Compare(int32_t op, int32_t actual, int32_t threshold)
-{
-    switch (op)
-    {
-        case 1: return actual >= threshold;
-        case 2: return actual == threshold;
-        case 3: return actual <= threshold;
-        case 4: return actual != threshold;
-        case 5: return actual < threshold;
-        case 6: return actual > threshold;
-        default: return false;
-    }
 }
 
 bool EventConditionRegistry::CompareU(int32_t op, uint32_t actual, int32_t threshold)
@@ -244,13 +281,9 @@ bool EventConditionRegistry::CondDateTime(ZorvoEngine::GameObject*, EventContext
 
 bool EventConditionRegistry::CondPlayerFlags(ZorvoEngine::GameObject*, EventContext&, const ScriptParams& c)
 {
-    if (c[1] != 1 || ScriptUnset(c[6]))
-        return false;
-    const int32_t mode = c[2];
-    if (mode < 1 || mode > 3)
-        return false;
-    const PlayerData* player = PlayerData::Instance();
-    return WalkSet(c, mode, 6, 11, false, [player](uint16_t id) { return player->HasFlag(id); });
+    if (c.Length() >= kPlayerSetLength) [[likely]]
+        return PlayerFlagsHold(UncheckedParams{c.Data()});
+    return PlayerFlagsHold(c);
 }
 
 // Modes 2 and 3 of this set walk the list as the first set does (a plain "none" and "any" test).
@@ -323,22 +356,9 @@ bool EventConditionRegistry::CondItemCount(ZorvoEngine::GameObject*, EventContex
 
 bool EventConditionRegistry::CondPlayerCounters(ZorvoEngine::GameObject*, EventContext&, const ScriptParams& c)
 {
-    if (c[1] != 1)
-        return false;
-    const int32_t op = c[2] & 0xFFFF;
-    if (op < 1 || op > 6 || ScriptUnset(c[6]))
-        return false;
-    const PlayerData* player = PlayerData::Instance();
-    for (int32_t i = 0; i < 5; ++i)
-    {
-        if (ScriptUnset(c[6 + i]))
-            return true;
-        if (ScriptUnset(c[11 + i]))
-            return false;
-        if (!Compare(op, player->GetCounter(ScriptLow16(c[6 + i])).Value, c[11 + i]))
-            return false;
-    }
-    return true;
+    if (c.Length() >= kPlayerSetLength) [[likely]]
+        return PlayerCountersHold(UncheckedParams{c.Data()});
+    return PlayerCountersHold(c);
 }
 
 // ---- Player ----

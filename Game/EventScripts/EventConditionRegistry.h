@@ -12,8 +12,9 @@ namespace Game
 class EventConditionRegistry
 {
 public:
-    using Handler = bool (EventConditionRegistry::*)(ZorvoEngine::GameObject* target, EventContext& context,
-                                                     const ScriptParams& c);
+    // A plain function per slot (see the step table).
+    using Handler = bool (*)(EventConditionRegistry& self, ZorvoEngine::GameObject* target, EventContext& context,
+                             const ScriptParams& c);
     static constexpr uint16_t kCapacity = 600;
 
     EventConditionRegistry();
@@ -29,7 +30,19 @@ public:
     bool Evaluate(ZorvoEngine::GameObject* target, EventContext& context, const ScriptParams& c);
 
     // Operators 1 >=, 2 =, 3 <=, 4 !=, 5 <, 6 >; any other never holds.
-    static bool Compare(int32_t op, int32_t actual, int32_t threshold);
+    static bool Compare(int32_t op, int32_t actual, int32_t threshold)
+    {
+        switch (op)
+        {
+            case 1: return actual >= threshold;
+            case 2: return actual == threshold;
+            case 3: return actual <= threshold;
+            case 4: return actual != threshold;
+            case 5: return actual < threshold;
+            case 6: return actual > threshold;
+            default: return false;
+        }
+    }
     // actual taken unsigned, threshold signed, compared as 64-bit integers.
     static bool CompareU(int32_t op, uint32_t actual, int32_t threshold);
     static bool CompareF(int32_t op, float actual, float threshold);
@@ -67,6 +80,15 @@ public:
     bool CondBattleRound(ZorvoEngine::GameObject*, EventContext& context, const ScriptParams& c);
 
 private:
+    using Method = bool (EventConditionRegistry::*)(ZorvoEngine::GameObject* target, EventContext& context,
+                                                    const ScriptParams& c);
+    template<Method M>
+    static bool Call(EventConditionRegistry& self, ZorvoEngine::GameObject* target, EventContext& context,
+                     const ScriptParams& c)
+    {
+        return (self.*M)(target, context, c);
+    }
+    bool EvaluateInline(ZorvoEngine::GameObject* target, EventContext& context, const ScriptParams& c);
     void RegisterAll();
     std::array<Handler, kCapacity> m_Handlers{};
 };

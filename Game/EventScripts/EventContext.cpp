@@ -58,15 +58,6 @@ bool EventContext::Load(ZorvoEngine::GameObject* t, const EventScriptRow& r, uin
     return true;
 }
 
-int32_t EventContext::NextStep()
-{
-    if (pendingSteps.empty())
-        return 255;
-    const uint8_t index = pendingSteps.front();
-    pendingSteps.pop_front();
-    return index;
-}
-
 bool EventContext::IsBusy()
 {
     if (code == kScriptFree)

@@ -129,7 +129,14 @@ public:
     bool Load(ZorvoEngine::GameObject* target, const EventScriptRow& row, uint8_t source, uint8_t kind, uint16_t unitId);
     void EnqueueStep(uint8_t index) { pendingSteps.push_back(index); }
     // The oldest queued index; 255 when none is queued.
-    int32_t NextStep();
+    int32_t NextStep()
+    {
+        if (pendingSteps.empty())
+            return 255;
+        const uint8_t index = pendingSteps.front();
+        pendingSteps.pop_front();
+        return index;
+    }
     // code != 0; when busy it first writes the rate-limited busy diagnostic.
     bool IsBusy();
     // At most one diagnostic per 3 seconds of engine time; answers whether it wrote one.

@@ -27,27 +27,6 @@ namespace Game
 {
 namespace
 {
-// Restores the nesting depth however the step ends.
-// Counts a step's nesting for its duration. When the step left the depth as it found it, the
-// guard writes back the remembered value rather than decrementing what it reads, so consecutive
-// steps do not wait on each other's read-modify-write of the counter.
-struct DepthGuard
-{
-    explicit DepthGuard(EventContext& c) : context(c), outer(c.depth)
-    {
-        context.depth = static_cast<uint16_t>(outer + 1);
-    }
-    ~DepthGuard()
-    {
-        if (context.depth == outer + 1) [[likely]]
-            context.depth = outer;
-        else if (context.depth > 0)
-            --context.depth;
-    }
-    EventContext& context;
-    uint16_t outer;
-};
-
 constexpr std::array<int32_t, 44> kServerSteps = {4,   202, 203, 206, 207, 208, 209, 210, 211, 212, 214,
                                                   217, 230, 232, 233, 234, 235, 236, 239, 240, 241, 244,
                                                   245, 246, 247, 248, 249, 251, 252, 259, 260, 261, 262,
@@ -63,69 +42,69 @@ void EventStepHandlers::RegisterAll()
     m_WindowArgs.fill(0);
     m_Handlers.fill(nullptr);
     using S = EventStepHandlers;
-    m_Handlers[0] = &S::StepBattleGuard;
-    m_Handlers[3] = &S::StepGotoStage;
+    m_Handlers[0] = &S::Call<&S::StepBattleGuard>;
+    m_Handlers[3] = &S::Call<&S::StepGotoStage>;
     for (int32_t index : kServerSteps)
-        m_Handlers[index] = &S::StepServer;
-    m_Handlers[5] = &S::StepRunScript;
-    m_Handlers[215] = &S::StepTextCheck;
-    m_Handlers[216] = &S::StepShowDialog;
-    m_Handlers[301] = &S::StepTableTween;
-    m_Handlers[223] = &S::StepWalkTo;
-    m_Handlers[224] = &S::StepPlaceUnit;
-    m_Handlers[273] = &S::StepPlaySound;
-    m_Handlers[299] = &S::StepSetPlayerFlag;
-    m_Handlers[100] = &S::StepHomeSceneAction;
-    m_Handlers[199] = &S::StepSetWin56Value;
-    m_Handlers[200] = &S::StepOpenWindow65;
-    m_Handlers[201] = &S::StepOpenWindow46;
-    m_Handlers[205] = &S::StepChatMessage;
-    m_Handlers[218] = &S::StepMoveUnits;
-    m_Handlers[219] = &S::StepSceneUnitAction;
-    m_Handlers[220] = &S::StepPlayerActorAction;
-    m_Handlers[229] = &S::StepTurnPlayer;
-    m_Handlers[263] = &S::StepBattlePlayerUpdate;
-    m_Handlers[272] = &S::StepOpenFeature;
-    m_Handlers[292] = &S::StepSpeechBubble;
-    m_Handlers[296] = &S::StepPlayerData;
-    m_Handlers[297] = &S::StepStartBattle;
-    m_Handlers[298] = &S::StepWin56Action;
-    m_Handlers[302] = &S::StepPlayActionNow;
-    m_Handlers[305] = &S::StepPlaceUnits;
-    m_Handlers[306] = &S::StepSetUnitLayers;
-    m_Handlers[307] = &S::StepSetPlayerLayer;
-    m_Handlers[308] = &S::StepPlayEffect;
-    m_Handlers[309] = &S::StepUnitsWalk;
-    m_Handlers[310] = &S::StepTurn;
-    m_Handlers[311] = &S::StepShowSpeech;
-    m_Handlers[312] = &S::StepWait;
-    m_Handlers[314] = &S::StepCameraShake;
-    m_Handlers[315] = &S::StepPlayerWalk;
-    m_Handlers[316] = &S::StepPlayerMove;
-    m_Handlers[317] = &S::StepScreenFade;
-    m_Handlers[318] = &S::StepCameraMove;
-    m_Handlers[319] = &S::StepCameraRotate;
-    m_Handlers[313] = &S::StepStartCutscene;
-    m_Handlers[266] = &S::StepProgressAction;
-    m_Handlers[501] = &S::StepBattleOpenWindow;
-    m_Handlers[502] = &S::StepBattleSpeech;
-    m_Handlers[510] = &S::StepBattleCheck;
-    m_Handlers[511] = &S::StepBattleUnitEffect;
-    m_Handlers[512] = &S::StepBattleUnitLayer;
-    m_Handlers[513] = &S::StepBattleSummon;
-    m_Handlers[514] = &S::StepBattlePlayUnitEffects;
-    m_Handlers[515] = &S::StepBattleRemoveUnits;
-    m_Handlers[516] = &S::StepBattleEnd;
-    m_Handlers[517] = &S::StepBattleSetUnitActions;
-    m_Handlers[518] = &S::StepBattleScreenFade;
-    m_Handlers[519] = &S::StepBattleChangeModel;
-    m_Handlers[520] = &S::StepBattleSetEndCallback;
-    m_Handlers[521] = &S::StepBattleCameraShake;
-    m_Handlers[522] = &S::StepBattleSlotEffect;
-    m_Handlers[523] = &S::StepBattleMoveUnits;
-    m_Handlers[524] = &S::StepBattleCameraRotate;
-    m_Handlers[525] = &S::StepBattleCameraMask;
-    m_Handlers[526] = &S::StepBattleObjectLayer;
+        m_Handlers[index] = &S::Call<&S::StepServer>;
+    m_Handlers[5] = &S::Call<&S::StepRunScript>;
+    m_Handlers[215] = &S::Call<&S::StepTextCheck>;
+    m_Handlers[216] = &S::Call<&S::StepShowDialog>;
+    m_Handlers[301] = &S::Call<&S::StepTableTween>;
+    m_Handlers[223] = &S::Call<&S::StepWalkTo>;
+    m_Handlers[224] = &S::Call<&S::StepPlaceUnit>;
+    m_Handlers[273] = &S::Call<&S::StepPlaySound>;
+    m_Handlers[299] = &S::Call<&S::StepSetPlayerFlag>;
+    m_Handlers[100] = &S::Call<&S::StepHomeSceneAction>;
+    m_Handlers[199] = &S::Call<&S::StepSetWin56Value>;
+    m_Handlers[200] = &S::Call<&S::StepOpenWindow65>;
+    m_Handlers[201] = &S::Call<&S::StepOpenWindow46>;
+    m_Handlers[205] = &S::Call<&S::StepChatMessage>;
+    m_Handlers[218] = &S::Call<&S::StepMoveUnits>;
+    m_Handlers[219] = &S::Call<&S::StepSceneUnitAction>;
+    m_Handlers[220] = &S::Call<&S::StepPlayerActorAction>;
+    m_Handlers[229] = &S::Call<&S::StepTurnPlayer>;
+    m_Handlers[263] = &S::Call<&S::StepBattlePlayerUpdate>;
+    m_Handlers[272] = &S::Call<&S::StepOpenFeature>;
+    m_Handlers[292] = &S::Call<&S::StepSpeechBubble>;
+    m_Handlers[296] = &S::Call<&S::StepPlayerData>;
+    m_Handlers[297] = &S::Call<&S::StepStartBattle>;
+    m_Handlers[298] = &S::Call<&S::StepWin56Action>;
+    m_Handlers[302] = &S::Call<&S::StepPlayActionNow>;
+    m_Handlers[305] = &S::Call<&S::StepPlaceUnits>;
+    m_Handlers[306] = &S::Call<&S::StepSetUnitLayers>;
+    m_Handlers[307] = &S::Call<&S::StepSetPlayerLayer>;
+    m_Handlers[308] = &S::Call<&S::StepPlayEffect>;
+    m_Handlers[309] = &S::Call<&S::StepUnitsWalk>;
+    m_Handlers[310] = &S::Call<&S::StepTurn>;
+    m_Handlers[311] = &S::Call<&S::StepShowSpeech>;
+    m_Handlers[312] = &S::Call<&S::StepWait>;
+    m_Handlers[314] = &S::Call<&S::StepCameraShake>;
+    m_Handlers[315] = &S::Call<&S::StepPlayerWalk>;
+    m_Handlers[316] = &S::Call<&S::StepPlayerMove>;
+    m_Handlers[317] = &S::Call<&S::StepScreenFade>;
+    m_Handlers[318] = &S::Call<&S::StepCameraMove>;
+    m_Handlers[319] = &S::Call<&S::StepCameraRotate>;
+    m_Handlers[313] = &S::Call<&S::StepStartCutscene>;
+    m_Handlers[266] = &S::Call<&S::StepProgressAction>;
+    m_Handlers[501] = &S::Call<&S::StepBattleOpenWindow>;
+    m_Handlers[502] = &S::Call<&S::StepBattleSpeech>;
+    m_Handlers[510] = &S::Call<&S::StepBattleCheck>;
+    m_Handlers[511] = &S::Call<&S::StepBattleUnitEffect>;
+    m_Handlers[512] = &S::Call<&S::StepBattleUnitLayer>;
+    m_Handlers[513] = &S::Call<&S::StepBattleSummon>;
+    m_Handlers[514] = &S::Call<&S::StepBattlePlayUnitEffects>;
+    m_Handlers[515] = &S::Call<&S::StepBattleRemoveUnits>;
+    m_Handlers[516] = &S::Call<&S::StepBattleEnd>;
+    m_Handlers[517] = &S::Call<&S::StepBattleSetUnitActions>;
+    m_Handlers[518] = &S::Call<&S::StepBattleScreenFade>;
+    m_Handlers[519] = &S::Call<&S::StepBattleChangeModel>;
+    m_Handlers[520] = &S::Call<&S::StepBattleSetEndCallback>;
+    m_Handlers[521] = &S::Call<&S::StepBattleCameraShake>;
+    m_Handlers[522] = &S::Call<&S::StepBattleSlotEffect>;
+    m_Handlers[523] = &S::Call<&S::StepBattleMoveUnits>;
+    m_Handlers[524] = &S::Call<&S::StepBattleCameraRotate>;
+    m_Handlers[525] = &S::Call<&S::StepBattleCameraMask>;
+    m_Handlers[526] = &S::Call<&S::StepBattleObjectLayer>;
 }
 
 int32_t EventStepHandlers::CountHandlers() const
@@ -140,39 +119,20 @@ int32_t EventStepHandlers::CountServerSteps() const
 {
     int32_t n = 0;
     for (int32_t index : kServerSteps)
-        n += m_Handlers[index] == &EventStepHandlers::StepServer;
+        n += m_Handlers[index] == &EventStepHandlers::Call<&EventStepHandlers::StepServer>;
     return n;
 }
 
-void EventStepHandlers::Execute(EventContext& context, uint32_t i)
+void EventStepHandlers::Announce(EventContext& context)
 {
-    if (context.depth >= kMaxDepth)
-        return;
-    DepthGuard guard(context);
-    const int32_t depth = context.depth; // a nested end resets the context's depth
-    int32_t h = -1;
-    try
-    {
-        const ScriptParams s = ScriptEntry(context.row.ListB, static_cast<int32_t>(i));
-        h = s[0];
-        if (h < 0 || h >= kSlots || !m_Handlers[h])
-            context.MarkForReport();
-        else
-        {
-            if (h != 3 && !context.announced)
-            {
-                context.announced = true;
-                EventHub::Instance()->DispatchStateCode(8);
-            }
-            (this->*m_Handlers[h])(context, s);
-        }
-    }
-    catch (const ScriptDataError&)
-    {
-        context.code = kScriptBroken;
-    }
-    if (EventScriptObserver* observer = EventScriptObserver::Current()) [[unlikely]]
-        observer->OnStep(static_cast<int32_t>(i), h, depth, context.code, context.state);
+    context.announced = true;
+    EventHub::Instance()->DispatchStateCode(8);
+}
+
+void EventStepHandlers::NotifyObserver(EventScriptObserver* observer, const EventContext& context, uint32_t i,
+                                       int32_t handler, int32_t depth)
+{
+    observer->OnStep(static_cast<int32_t>(i), handler, depth, context.code, context.state);
 }
 
 bool EventStepHandlers::IsBattleRunning(EventContext& context)

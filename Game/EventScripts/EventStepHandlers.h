@@ -16,7 +16,9 @@ class EventScriptSystem;
 class EventStepHandlers
 {
 public:
-    using Handler = void (EventStepHandlers::*)(EventContext& context, const ScriptParams& s);
+    // A plain function per slot: the table's call is one indirect call with no member-pointer
+    // adjustment, and a handler defined beside the table is compiled into its entry.
+    using Handler = void (*)(EventStepHandlers& self, EventContext& context, const ScriptParams& s);
     static constexpr int32_t kSlots = 600;
     static constexpr uint16_t kMaxDepth = 20;
 
@@ -26,7 +28,8 @@ public:
     // one is skipped. An index without a handler leaves the step to the server (report state 1
     // unless 4). Malformed step data (a missing list, an index beyond it, an empty or short array)
     // sets code 255; the depth is restored in every case.
-    void Execute(EventContext& context, uint32_t i);
+    // Inline: the runner's step loop and the step that moves to another stage run it in place.
+    [[gnu::always_inline]] void Execute(EventContext& context, uint32_t i);
     bool HasHandler(int32_t index) const { return index >= 0 && index < kSlots && m_Handlers[index] != nullptr; }
     int32_t CountHandlers() const;
     int32_t CountServerSteps() const;
@@ -111,9 +114,65 @@ public:
     static const std::array<int32_t, 44>& ServerStepIndexes();
 
 private:
+    using Method = void (EventStepHandlers::*)(EventContext& context, const ScriptParams& s);
+    template<Method M>
+    static void Call(EventStepHandlers& self, EventContext& context, const ScriptParams& s)
+    {
+        (self.*M)(context, s);
+    }
+    // Counts a step's nesting for its duration. When the step left the depth as it found it, the
+    // guard writes back the remembered value rather than decrementing what it reads, so consecutive
+    // steps do not wait on each other's read-modify-write of the counter.
+    struct DepthGuard
+    {
+        explicit DepthGuard(EventContext& c) : context(c), outer(c.depth)
+        {
+            context.depth = static_cast<uint16_t>(outer + 1);
+        }
+        ~DepthGuard()
+        {
+            if (context.depth == outer + 1) [[likely]]
+                context.depth = outer;
+            else if (context.depth > 0)
+                --context.depth;
+        }
+        EventContext& context;
+        uint16_t outer;
+    };
+    // The script's first step other than a stage move tells the hub (state code 8).
+    static void Announce(EventContext& context);
+    static void NotifyObserver(EventScriptObserver* observer, const EventContext& context, uint32_t i, int32_t handler,
+                               int32_t depth);
     void RegisterAll();
     EventScriptSystem* m_Owner;
     std::array<Handler, kSlots> m_Handlers{};
     std::array<int32_t, 16> m_WindowArgs{};
 };
+
+inline __attribute__((always_inline)) void EventStepHandlers::Execute(EventContext& context, uint32_t i)
+{
+    if (context.depth >= kMaxDepth)
+        return;
+    DepthGuard guard(context);
+    int32_t h = -1;
+    try
+    {
+        const ScriptParams s = ScriptEntry(context.row.ListB, static_cast<int32_t>(i));
+        h = s[0];
+        if (h < 0 || h >= kSlots || !m_Handlers[h])
+            context.MarkForReport();
+        else
+        {
+            if (h != 3 && !context.announced) [[unlikely]]
+                Announce(context);
+            m_Handlers[h](*this, context, s);
+        }
+    }
+    catch (const ScriptDataError&)
+    {
+        context.code = kScriptBroken;
+    }
+    if (EventScriptObserver* observer = EventScriptObserver::Current()) [[unlikely]]
+        NotifyObserver(observer, context, i, h, guard.outer + 1);
+}
 } // namespace Game
