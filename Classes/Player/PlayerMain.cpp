@@ -24,6 +24,7 @@
 #include "Game/Battle/Fx/BattleFx.h"
 #include "Game/Bootstrap/GameEntry.h"
 #include "Game/EventScripts/EventScriptSystem.h"
+#include "Game/Login/Windows/LoginWindowScripts.h"
 #include "Game/UI/Windows/UiScripts.h"
 #include "Platform/Audio/fmod.h"
 #include "Platform/iOS/Device.h"
@@ -89,6 +90,7 @@ int main(int argc, const char** argv)
     RegisterSampleScripts();
     Game::RegisterGameScripts();
     Game::Ui::RegisterUiScripts();
+    Game::RegisterLoginWindowScripts();
     Game::InstallBattleFx();
     Game::InstallEventScriptsForBattle();
     ZorvoProcessEntry(argc, argv);
