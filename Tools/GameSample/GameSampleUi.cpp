@@ -51,11 +51,14 @@ public:
         b.Text(node, m_Text, kBuiltinFile, text, size, color);
         return node;
     }
-    int Button(PrefabBuilder& b, const std::string& name, int parent, UiPlace place, const std::string& caption)
+    // A button whose clicks call the window behaviour's method (none when empty).
+    int Button(PrefabBuilder& b, const std::string& name, int parent, UiPlace place, const std::string& caption, int64_t view = 0,
+               const char* method = "")
     {
         const int node = b.Node(name, parent, place);
         b.Image(node, m_Image, kButtonColor, m_ButtonSprite);
-        b.Button(node, m_Button);
+        b.Button(node, m_Button, view != 0 && *method ? std::vector<std::pair<int64_t, std::string>>{{view, method}}
+                                                      : std::vector<std::pair<int64_t, std::string>>{});
         const int label = b.Node(name + "Label", node, UiPlace{0, 0, 0, 0, true});
         b.Text(label, m_Text, kBuiltinFile, caption, 18, kDarkText);
         return node;
@@ -138,37 +141,38 @@ void AddLoginWindow(LoginUiWriter& ui, SerializedFileWriter& writer)
     const int64_t script = ui.Script("LoginWindow");
     PrefabBuilder b(writer, ui.Next());
     const int root = b.Node("Wn101", -1, UiPlace{0, 0, 0, 0, true});
+    const int64_t view = b.ReserveID();
     ui.Panel(b, "LoginBackdrop", root, UiPlace{0, 0, 0, 0, true}, ColorRecord{0.18f, 0.12f, 0.1f, 1});
     const int content = b.Node("ContentRoot", root, UiPlace{0, 0, 0, 0, true});
-    const int title = ui.Label(b, "TitleText", content, UiPlace{0, 200, 600, 50}, "Three Kingdoms", 36, kGold);
+    const int title = ui.Label(b, "TitleText", content, UiPlace{0, 235, 600, 50}, "Three Kingdoms", 36, kGold);
     const int version = ui.Label(b, "VersionText", content, UiPlace{400, -250, 140, 24}, "", 14);
-    const int info = ui.Label(b, "InfoText", content, UiPlace{0, -190, 600, 26}, "", 16);
+    const int info = ui.Label(b, "InfoText", content, UiPlace{0, -150, 600, 26}, "", 16);
 
     // Page 0: the entry choices.
-    const int entry = ui.Panel(b, "EntryPanel", content, UiPlace{0, -20, 420, 240}, ColorRecord{0.3f, 0.2f, 0.14f, 0.92f});
+    const int entry = ui.Panel(b, "EntryPanel", content, UiPlace{0, 80, 420, 240}, ColorRecord{0.3f, 0.2f, 0.14f, 0.92f});
     const int serverA = ui.Label(b, "ServerNameA", entry, UiPlace{0, 90, 380, 30}, "", 18, kGold);
-    ui.Button(b, "EntryAccountLogin", entry, UiPlace{0, 30, 260, 44}, "Account login");
-    ui.Button(b, "EntryRegister", entry, UiPlace{0, -30, 260, 44}, "Register");
-    ui.Button(b, "EntryQuickStart", entry, UiPlace{0, -90, 260, 44}, "Quick start");
+    ui.Button(b, "EntryAccountLogin", entry, UiPlace{0, 30, 260, 44}, "Account login", view, "OnAccountLogin");
+    ui.Button(b, "EntryRegister", entry, UiPlace{0, -30, 260, 44}, "Register", view, "OnRegister");
+    ui.Button(b, "EntryQuickStart", entry, UiPlace{0, -90, 260, 44}, "Quick start", view, "OnQuickStart");
 
     // Pages 3 and 7: the start page with the selected server.
-    const int start = ui.Panel(b, "StartPanel", content, UiPlace{0, -20, 420, 260}, ColorRecord{0.3f, 0.2f, 0.14f, 0.92f});
-    ui.Label(b, "StartServerCaption", start, UiPlace{0, 100, 380, 24}, "Server", 16);
+    const int start = ui.Panel(b, "StartPanel", content, UiPlace{0, 80, 420, 250}, ColorRecord{0.3f, 0.2f, 0.14f, 0.92f});
+    ui.Label(b, "StartServerCaption", start, UiPlace{0, 98, 380, 24}, "Server", 16);
     const int serverB = ui.Label(b, "ServerNameB", start, UiPlace{0, 70, 380, 30}, "", 20, kGold);
-    ui.Button(b, "StartServerList", start, UiPlace{0, 20, 260, 44}, "Server list");
-    ui.Button(b, "StartQuickStart", start, UiPlace{0, -40, 260, 44}, "Quick start");
-    ui.Button(b, "StartAccountLogin", start, UiPlace{0, -100, 260, 44}, "Account login");
+    ui.Button(b, "StartServerList", start, UiPlace{0, 22, 260, 44}, "Server list", view, "OnServerList");
+    ui.Button(b, "StartQuickStart", start, UiPlace{0, -30, 260, 44}, "Quick start", view, "OnQuickStart");
+    ui.Button(b, "StartAccountLogin", start, UiPlace{0, -82, 260, 44}, "Account login", view, "OnAccountLogin");
 
     // Page 4: the remembered account.
-    const int account = ui.Panel(b, "AccountPanel", content, UiPlace{0, 150, 420, 40}, ColorRecord{0.2f, 0.14f, 0.1f, 0.9f});
+    const int account = ui.Panel(b, "AccountPanel", content, UiPlace{0, 180, 420, 40}, ColorRecord{0.2f, 0.14f, 0.1f, 0.9f});
     const int lastAccount = ui.Label(b, "LastAccountText", account, UiPlace{0, 0, 400, 30}, "", 18);
-    const int accountPage = ui.Panel(b, "AccountPagePanel", content, UiPlace{0, -20, 420, 200}, ColorRecord{0.3f, 0.2f, 0.14f, 0.92f});
+    const int accountPage = ui.Panel(b, "AccountPagePanel", content, UiPlace{0, 60, 420, 200}, ColorRecord{0.3f, 0.2f, 0.14f, 0.92f});
     const int lastServer = ui.Label(b, "LastServerText", accountPage, UiPlace{0, 60, 380, 30}, "", 18, kGold);
-    ui.Button(b, "AccountStart", accountPage, UiPlace{0, 0, 260, 44}, "Start");
-    ui.Button(b, "AccountSwitch", accountPage, UiPlace{0, -60, 260, 44}, "Switch account");
+    ui.Button(b, "AccountStart", accountPage, UiPlace{0, 0, 260, 44}, "Start", view, "OnStart");
+    ui.Button(b, "AccountSwitch", accountPage, UiPlace{0, -60, 260, 44}, "Switch account", view, "OnSwitchAccount");
 
     // Pages 1 and 2: the form.
-    const int formPanel = ui.Panel(b, "FormPanel", content, UiPlace{0, -20, 480, 280}, ColorRecord{0.3f, 0.2f, 0.14f, 0.92f});
+    const int formPanel = ui.Panel(b, "FormPanel", content, UiPlace{0, 80, 480, 260}, ColorRecord{0.3f, 0.2f, 0.14f, 0.92f});
     const int form = b.Node("Form", formPanel, UiPlace{60, 20, 300, 170});
     const int accountInput = ui.Input(b, "AccountInput", form, UiPlace{0, 60, 300, 36});
     const int passwordInput = ui.Input(b, "PasswordInput", form, UiPlace{0, 0, 300, 36});
@@ -179,13 +183,13 @@ void AddLoginWindow(LoginUiWriter& ui, SerializedFileWriter& writer)
     const int confirmLabel = ui.Label(b, "ConfirmLabel", labelsA, UiPlace{0, -60, 120, 30}, "Again", 16);
     const int labelsB = b.Node("LabelRectB", formPanel, UiPlace{220, 20, 40, 170});
     const int mismatch = ui.Label(b, "MismatchHint", labelsB, UiPlace{0, -60, 40, 30}, "!", 20, ColorRecord{1, 0.3f, 0.3f, 1});
-    ui.Button(b, "FormSubmit", formPanel, UiPlace{-70, -105, 120, 40}, "OK");
-    ui.Button(b, "FormBack", formPanel, UiPlace{70, -105, 120, 40}, "Back");
+    ui.Button(b, "FormSubmit", formPanel, UiPlace{-70, -100, 120, 40}, "OK", view, "Submit");
+    ui.Button(b, "FormBack", formPanel, UiPlace{70, -100, 120, 40}, "Back", view, "OnBack");
 
     // The social buttons below the panels.
-    const int socialLogin = ui.Button(b, "SocialLoginButton", content, UiPlace{0, -87 - 150, 380, 40}, "Social login");
-    const int socialLogout = ui.Button(b, "SocialLogoutButton", content, UiPlace{0, -87 - 150, 380, 40}, "Social logout");
-    const int extraLogin = ui.Button(b, "ExtraLoginButton", content, UiPlace{150, -87 - 150, 180, 40}, "Other login");
+    const int socialLogin = ui.Button(b, "SocialLoginButton", content, UiPlace{0, -87, 380, 60}, "Social login", view, "OnSocialLogin");
+    const int socialLogout = ui.Button(b, "SocialLogoutButton", content, UiPlace{0, -87, 380, 60}, "Social logout", view, "OnSocialLogout");
+    const int extraLogin = ui.Button(b, "ExtraLoginButton", content, UiPlace{100, -87, 180, 60}, "Other login");
 
     b.Window(root, script, kLoginKey,
              {{"accountPanel", StoredAt(b.ObjectOf(account))},
@@ -213,7 +217,8 @@ void AddLoginWindow(LoginUiWriter& ui, SerializedFileWriter& writer)
               {"socialLoginButton", StoredAt(b.RectOf(socialLogin))},
               {"socialLogoutButton", StoredAt(b.RectOf(socialLogout))},
               {"extraLoginButton", StoredAt(b.RectOf(extraLogin))},
-              {"versionText", StoredAt(b.GraphicOf(version))}});
+              {"versionText", StoredAt(b.GraphicOf(version))}},
+             {}, view);
     ui.Finish(b, "assets/ui/login/wn101.prefab", first);
 }
 
@@ -225,12 +230,13 @@ void AddRoleCreateWindow(LoginUiWriter& ui, SerializedFileWriter& writer)
     const int64_t script = ui.Script("RoleCreateWindow");
     PrefabBuilder b(writer, ui.Next());
     const int root = b.Node("Wn102", -1, UiPlace{0, 0, 0, 0, true});
+    const int64_t view = b.ReserveID();
     const int panel = ui.Panel(b, "RolePanel", root, UiPlace{300, -40, 320, 360}, ColorRecord{0.25f, 0.18f, 0.3f, 0.92f});
     ui.Label(b, "RoleTitle", panel, UiPlace{0, 150, 300, 30}, "Create your role", 22, kGold);
     const int choice = ui.Label(b, "ChoiceText", panel, UiPlace{0, 70, 300, 100}, "", 16);
     ui.Label(b, "NameCaption", panel, UiPlace{0, -10, 300, 24}, "Name", 16);
     const int name = ui.Input(b, "NameInput", panel, UiPlace{0, -45, 260, 36});
-    const int create = ui.Button(b, "CreateButton", panel, UiPlace{0, -130, 200, 48}, "Create");
+    const int create = ui.Button(b, "CreateButton", panel, UiPlace{0, -130, 200, 48}, "Create", view, "OnCreate");
     const int credentials = ui.Panel(b, "CredentialsPanel", root, UiPlace{-300, 180, 360, 80}, ColorRecord{0.1f, 0.1f, 0.1f, 0.85f}, false);
     const int credentialsText = ui.Label(b, "CredentialsText", credentials, UiPlace{0, 0, 340, 70}, "", 16);
     b.Window(root, script, kRoleCreateKey,
@@ -238,7 +244,8 @@ void AddRoleCreateWindow(LoginUiWriter& ui, SerializedFileWriter& writer)
               {"choiceText", StoredAt(b.GraphicOf(choice))},
               {"createButton", StoredAt(b.ButtonOf(create))},
               {"credentialsPanel", StoredAt(b.ObjectOf(credentials))},
-              {"credentialsText", StoredAt(b.GraphicOf(credentialsText))}});
+              {"credentialsText", StoredAt(b.GraphicOf(credentialsText))}},
+             {}, view);
     ui.Finish(b, "assets/ui/login/wn102.prefab", first);
 }
 
@@ -249,15 +256,17 @@ void AddServerListWindow(LoginUiWriter& ui, SerializedFileWriter& writer)
     const int64_t script = ui.Script("Win116View");
     PrefabBuilder b(writer, ui.Next());
     const int root = b.Node("Wn116", -1, UiPlace{0, 0, 0, 0, true});
+    const int64_t view = b.ReserveID();
     const int panel = ui.Panel(b, "ChooserPanel", root, UiPlace{0, 0, 560, 400}, ColorRecord{0.16f, 0.22f, 0.3f, 0.95f});
     const int title = ui.Label(b, "ChooserTitle", panel, UiPlace{0, 170, 500, 34}, "", 22, kGold);
     const int servers = b.Node("ServerPart", panel, UiPlace{0, -20, 520, 320});
     const int lines = b.Node("LinePart", panel, UiPlace{0, -20, 520, 320}, false);
-    ui.Button(b, "ChooserClose", panel, UiPlace{255, 175, 34, 34}, "X");
+    ui.Button(b, "ChooserClose", panel, UiPlace{255, 175, 34, 34}, "X", view, "OnCloseAndFollow");
     b.Window(root, script, kServerListKey,
              {{"titleText", StoredAt(b.GraphicOf(title))},
               {"serverPart", StoredAt(b.ObjectOf(servers))},
-              {"linePart", StoredAt(b.ObjectOf(lines))}});
+              {"linePart", StoredAt(b.ObjectOf(lines))}},
+             {}, view);
     ui.Finish(b, "assets/ui/login/wn116.prefab", first);
 }
 } // namespace

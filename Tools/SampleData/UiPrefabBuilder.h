@@ -97,11 +97,19 @@ public:
         label.text = text;
         return AddGraphic(node, label, kGameUiTextKey);
     }
-    int64_t Button(int node, int64_t script)
+    // A button; its clicks call the named methods of the behaviours (without an argument).
+    int64_t Button(int node, int64_t script, const std::vector<std::pair<int64_t, std::string>>& clicks = {})
     {
         ButtonRecord button;
         Header(node, script, button);
         button.targetGraphic.pathID = m_Nodes[size_t(node)].graphic;
+        for (const auto& [target, method] : clicks)
+        {
+            StoredListenerRecord listener;
+            listener.target.pathID = target;
+            listener.methodName = method;
+            button.onClick.persistentGroup.entries.push_back(listener);
+        }
         const int64_t id = m_Next++;
         m_Writer.AddObject(id, int16_t(ClassID_MonoBehaviour), button, kGameUiButtonKey);
         m_Nodes[size_t(node)].components.push_back({ClassID_MonoBehaviour, id});
@@ -122,16 +130,19 @@ public:
         m_Nodes[size_t(node)].input = id;
         return id;
     }
-    // The window's behaviour on the node, with its reference fields.
+    // An ID for the window's behaviour, taken before its buttons name it as their clicks' target.
+    int64_t ReserveID() { return m_Next++; }
+    // The window's behaviour on the node, with its reference fields (under a reserved ID when given).
     void Window(int node, int64_t script, int32_t typeKey,
                 std::vector<std::pair<const char*, StoredReference<ClassID_Component>>> references = {},
-                std::vector<std::pair<const char*, std::vector<StoredReference<ClassID_Component>>>> arrays = {})
+                std::vector<std::pair<const char*, std::vector<StoredReference<ClassID_Component>>>> arrays = {},
+                int64_t reservedID = 0)
     {
         ReferenceBehaviourRecord window;
         Header(node, script, window);
         window.references = std::move(references);
         window.referenceArrays = std::move(arrays);
-        const int64_t id = m_Next++;
+        const int64_t id = reservedID != 0 ? reservedID : m_Next++;
         m_Writer.AddObject(id, int16_t(ClassID_MonoBehaviour), window, typeKey);
         m_Nodes[size_t(node)].components.push_back({ClassID_MonoBehaviour, id});
     }

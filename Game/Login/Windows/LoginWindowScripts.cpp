@@ -1,5 +1,7 @@
 #include "Game/Login/Windows/LoginWindowScripts.h"
 
+#include "Game/Bootstrap/GameEntry.h"
+#include "Game/Login/Windows/LoginDemo.h"
 #include "Game/Login/Windows/HeadDisplayLayer.h"
 #include "Game/Login/Windows/HelpWindow.h"
 #include "Game/Login/Windows/LoadingWindow.h"
@@ -27,5 +29,6 @@ void RegisterLoginWindowScripts()
     Win116Slot::StaticClass();
     Win116Cell::StaticClass();
     Win116View::StaticClass();
+    StartupUi::DemoLogin = &LoginDemoRoutine;
 }
 } // namespace Game
