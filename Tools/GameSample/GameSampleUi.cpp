@@ -31,6 +31,7 @@ public:
         m_Text = AddUiScript(writer, m_Next, "Text", "ZorvoEngine.UI", "ZorvoEngine.UI.dll");
         m_Button = AddUiScript(writer, m_Next, "Button", "ZorvoEngine.UI", "ZorvoEngine.UI.dll");
         m_Input = AddUiScript(writer, m_Next, "InputField", "ZorvoEngine.UI", "ZorvoEngine.UI.dll");
+        m_Toggle = AddUiScript(writer, m_Next, "Toggle", "ZorvoEngine.UI", "ZorvoEngine.UI.dll");
         m_PanelSprite = AddUiSprite(writer, m_Next, "login_panel", 200);
         m_ButtonSprite = AddUiSprite(writer, m_Next, "login_button", 120);
         m_SharedEnd = m_Next;
@@ -73,8 +74,34 @@ public:
         return node;
     }
 
-    // Ends a prefab: its container entry preloads the shared scripts and sprites and its own objects.
-    void Finish(PrefabBuilder& b, const std::string& path, int64_t firstID)
+    // A toggle with its caption and a check mark at its left.
+    int Toggle(PrefabBuilder& b, const std::string& name, int parent, UiPlace place, const std::string& caption, bool on)
+    {
+        const int node = b.Node(name, parent, place);
+        b.Image(node, m_Image, kWhite, m_ButtonSprite);
+        const int check = b.Node(name + "Check", node, UiPlace{-place.width / 2 + 14, 0, 18, 18});
+        b.Image(check, m_Image, ColorRecord{0.75f, 0.2f, 0.15f, 1}, m_PanelSprite);
+        const int label = b.Node(name + "Label", node, UiPlace{12, 0, place.width - 30, place.height});
+        b.Text(label, m_Text, kBuiltinFile, caption, 16, kDarkText);
+        b.Toggle(node, m_Toggle, check, on);
+        return node;
+    }
+
+    // A bundle reads its objects in the order of their IDs, and a reference to a behaviour holds only
+    // once that behaviour is read: a window behaviour takes an ID after the graphics and controls it
+    // binds, and the buttons whose clicks call it take IDs after it.
+    int64_t WindowID() { return m_NextWindow++; }
+    PrefabBuilder Builder(SerializedFileWriter& writer)
+    {
+        PrefabBuilder b(writer, m_Next);
+        b.SetClickIDs(m_NextClick);
+        m_FirstClick = m_NextClick;
+        return b;
+    }
+
+    // Ends a prefab: its container entry preloads the shared scripts and sprites, its own objects and
+    // its window behaviour when that has a window ID.
+    void Finish(PrefabBuilder& b, const std::string& path, int64_t firstID, int64_t windowID = 0)
     {
         const int64_t root = b.Finish();
         AssetBundleFileContent::Entry entry;
@@ -83,6 +110,10 @@ public:
         for (int64_t id = 2; id < m_SharedEnd; ++id)
             entry.preload.push_back(id);
         for (int64_t id = firstID; id < m_Next; ++id)
+            entry.preload.push_back(id);
+        if (windowID != 0)
+            entry.preload.push_back(windowID);
+        for (int64_t id = m_FirstClick; id < m_NextClick; ++id)
             entry.preload.push_back(id);
         m_Entries.push_back(entry);
     }
@@ -93,7 +124,9 @@ public:
 private:
     SerializedFileWriter& m_Writer;
     int64_t m_Next = 2; // 1 is the bundle object
-    int64_t m_Image = 0, m_Text = 0, m_Button = 0, m_Input = 0, m_PanelSprite = 0, m_ButtonSprite = 0, m_SharedEnd = 0;
+    int64_t m_NextWindow = 100000;
+    int64_t m_NextClick = 200000, m_FirstClick = 200000;
+    int64_t m_Image = 0, m_Text = 0, m_Button = 0, m_Input = 0, m_Toggle = 0, m_PanelSprite = 0, m_ButtonSprite = 0, m_SharedEnd = 0;
     std::vector<AssetBundleFileContent::Entry> m_Entries;
 };
 
@@ -102,7 +135,7 @@ void AddWaitingWindow(LoginUiWriter& ui, SerializedFileWriter& writer)
 {
     const int64_t first = ui.Next();
     const int64_t script = ui.Script("WaitingWindow");
-    PrefabBuilder b(writer, ui.Next());
+    PrefabBuilder b = ui.Builder(writer);
     const int root = b.Node("Wn003", -1, UiPlace{0, 0, 0, 0, true});
     const int background = ui.Panel(b, "WaitBackground", root, UiPlace{0, 0, 0, 0, true}, ColorRecord{0, 0, 0, 0.35f});
     const int indicator = ui.Panel(b, "WaitIndicator", root, UiPlace{0, 0, 64, 64}, kGold);
@@ -117,7 +150,7 @@ void AddLoadingWindow(LoginUiWriter& ui, SerializedFileWriter& writer)
 {
     const int64_t first = ui.Next();
     const int64_t script = ui.Script("Win4View");
-    PrefabBuilder b(writer, ui.Next());
+    PrefabBuilder b = ui.Builder(writer);
     const int root = b.Node("Wn004", -1, UiPlace{0, 0, 0, 0, true});
     const int panelA = ui.Panel(b, "PanelA", root, UiPlace{0, 0, 0, 0, true}, ColorRecord{0.08f, 0.07f, 0.1f, 1});
     ui.Label(b, "LoadingTitle", panelA, UiPlace{0, 60, 600, 60}, "Three Kingdoms", 40, kGold);
@@ -139,9 +172,9 @@ void AddLoginWindow(LoginUiWriter& ui, SerializedFileWriter& writer)
 {
     const int64_t first = ui.Next();
     const int64_t script = ui.Script("LoginWindow");
-    PrefabBuilder b(writer, ui.Next());
+    PrefabBuilder b = ui.Builder(writer);
     const int root = b.Node("Wn101", -1, UiPlace{0, 0, 0, 0, true});
-    const int64_t view = b.ReserveID();
+    const int64_t view = ui.WindowID();
     ui.Panel(b, "LoginBackdrop", root, UiPlace{0, 0, 0, 0, true}, ColorRecord{0.18f, 0.12f, 0.1f, 1});
     const int content = b.Node("ContentRoot", root, UiPlace{0, 0, 0, 0, true});
     const int title = ui.Label(b, "TitleText", content, UiPlace{0, 235, 600, 50}, "Three Kingdoms", 36, kGold);
@@ -219,7 +252,7 @@ void AddLoginWindow(LoginUiWriter& ui, SerializedFileWriter& writer)
               {"extraLoginButton", StoredAt(b.RectOf(extraLogin))},
               {"versionText", StoredAt(b.GraphicOf(version))}},
              {}, view);
-    ui.Finish(b, "assets/ui/login/wn101.prefab", first);
+    ui.Finish(b, "assets/ui/login/wn101.prefab", first, view);
 }
 
 // Window 102, role creation: the name input, the path caption, the create button and the panel
@@ -228,25 +261,35 @@ void AddRoleCreateWindow(LoginUiWriter& ui, SerializedFileWriter& writer)
 {
     const int64_t first = ui.Next();
     const int64_t script = ui.Script("RoleCreateWindow");
-    PrefabBuilder b(writer, ui.Next());
+    PrefabBuilder b = ui.Builder(writer);
     const int root = b.Node("Wn102", -1, UiPlace{0, 0, 0, 0, true});
-    const int64_t view = b.ReserveID();
-    const int panel = ui.Panel(b, "RolePanel", root, UiPlace{300, -40, 320, 360}, ColorRecord{0.25f, 0.18f, 0.3f, 0.92f});
-    ui.Label(b, "RoleTitle", panel, UiPlace{0, 150, 300, 30}, "Create your role", 22, kGold);
-    const int choice = ui.Label(b, "ChoiceText", panel, UiPlace{0, 70, 300, 100}, "", 16);
-    ui.Label(b, "NameCaption", panel, UiPlace{0, -10, 300, 24}, "Name", 16);
-    const int name = ui.Input(b, "NameInput", panel, UiPlace{0, -45, 260, 36});
-    const int create = ui.Button(b, "CreateButton", panel, UiPlace{0, -130, 200, 48}, "Create", view, "OnCreate");
+    const int64_t view = ui.WindowID();
+    const int panel = ui.Panel(b, "RolePanel", root, UiPlace{250, 0, 420, 480}, ColorRecord{0.25f, 0.18f, 0.3f, 0.92f});
+    ui.Label(b, "RoleTitle", panel, UiPlace{0, 210, 380, 30}, "Create your role", 22, kGold);
+    const int male = ui.Toggle(b, "GenderToggle0", panel, UiPlace{-95, 165, 170, 34}, "Male", true);
+    const int female = ui.Toggle(b, "GenderToggle1", panel, UiPlace{95, 165, 170, 34}, "Female", false);
+    const int choice0 = ui.Toggle(b, "ChoiceToggle0", panel, UiPlace{-130, 115, 115, 34}, "Valour", false);
+    const int choice1 = ui.Toggle(b, "ChoiceToggle1", panel, UiPlace{0, 115, 115, 34}, "Wisdom", false);
+    const int choice2 = ui.Toggle(b, "ChoiceToggle2", panel, UiPlace{130, 115, 115, 34}, "Virtue", false);
+    const int choice = ui.Label(b, "ChoiceText", panel, UiPlace{0, 40, 380, 100}, "", 16);
+    ui.Label(b, "NameCaption", panel, UiPlace{0, -40, 300, 24}, "Name", 16);
+    const int name = ui.Input(b, "NameInput", panel, UiPlace{0, -80, 300, 36});
+    const int create = ui.Button(b, "CreateButton", panel, UiPlace{0, -170, 200, 48}, "Create");
     const int credentials = ui.Panel(b, "CredentialsPanel", root, UiPlace{-300, 180, 360, 80}, ColorRecord{0.1f, 0.1f, 0.1f, 0.85f}, false);
     const int credentialsText = ui.Label(b, "CredentialsText", credentials, UiPlace{0, 0, 340, 70}, "", 16);
     b.Window(root, script, kRoleCreateKey,
              {{"nameInput", StoredAt(b.InputOf(name))},
+              {"genderToggle0", StoredAt(b.ToggleOf(male))},
+              {"genderToggle1", StoredAt(b.ToggleOf(female))},
+              {"choiceToggle0", StoredAt(b.ToggleOf(choice0))},
+              {"choiceToggle2", StoredAt(b.ToggleOf(choice2))},
+              {"choiceToggle1", StoredAt(b.ToggleOf(choice1))},
               {"choiceText", StoredAt(b.GraphicOf(choice))},
               {"createButton", StoredAt(b.ButtonOf(create))},
               {"credentialsPanel", StoredAt(b.ObjectOf(credentials))},
               {"credentialsText", StoredAt(b.GraphicOf(credentialsText))}},
              {}, view);
-    ui.Finish(b, "assets/ui/login/wn102.prefab", first);
+    ui.Finish(b, "assets/ui/login/wn102.prefab", first, view);
 }
 
 // Window 116, the server and line chooser: its title and the server and line parts.
@@ -254,9 +297,9 @@ void AddServerListWindow(LoginUiWriter& ui, SerializedFileWriter& writer)
 {
     const int64_t first = ui.Next();
     const int64_t script = ui.Script("Win116View");
-    PrefabBuilder b(writer, ui.Next());
+    PrefabBuilder b = ui.Builder(writer);
     const int root = b.Node("Wn116", -1, UiPlace{0, 0, 0, 0, true});
-    const int64_t view = b.ReserveID();
+    const int64_t view = ui.WindowID();
     const int panel = ui.Panel(b, "ChooserPanel", root, UiPlace{0, 0, 560, 400}, ColorRecord{0.16f, 0.22f, 0.3f, 0.95f});
     const int title = ui.Label(b, "ChooserTitle", panel, UiPlace{0, 170, 500, 34}, "", 22, kGold);
     const int servers = b.Node("ServerPart", panel, UiPlace{0, -20, 520, 320});
@@ -267,7 +310,7 @@ void AddServerListWindow(LoginUiWriter& ui, SerializedFileWriter& writer)
               {"serverPart", StoredAt(b.ObjectOf(servers))},
               {"linePart", StoredAt(b.ObjectOf(lines))}},
              {}, view);
-    ui.Finish(b, "assets/ui/login/wn116.prefab", first);
+    ui.Finish(b, "assets/ui/login/wn116.prefab", first, view);
 }
 } // namespace
 

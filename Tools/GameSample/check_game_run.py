@@ -6,7 +6,8 @@
 Starts the test game server (SERVER) on the scenario with its resource folder, writes the game
 sample with MAKE_SAMPLE (the device one patch file behind), runs PLAYER headless in WORK and checks
 its log: the start-up reaches the login window, the login path's windows load from the UI bundle,
-the demonstration taps quick start on the shown login window, and the server's map becomes ready.
+the demonstration taps quick start on the shown login window, creates the new account's role in
+the role creation window, and the server's map becomes ready.
 Screenshot.png, saved while the login window is up, must show it: its gold title and its buttons.
 """
 import os
@@ -112,7 +113,8 @@ def main():
 
     # The login path, in order.
     expected = ["Start-up: update check ended: 2 of 2 bundles downloaded", "Start-up: login window opened",
-                "Demo: login window shown on page", "Demo: tap StartQuickStart", "Map 101: entering", "Map 101 ready",
+                "Demo: login window shown on page", "Demo: tap StartQuickStart", "Demo: role creation shown",
+                "Demo: role ZhaoYun, choice 0, gender 0", "Demo: tap CreateButton", "Map 101: entering", "Map 101 ready",
                 "Demo: map ready, quitting"]
     at = 0
     for line in expected:
@@ -121,7 +123,7 @@ def main():
             failures.append("the log lacks, in its place: " + line)
         else:
             at = found
-    for window in (3, 4, 101):
+    for window in (3, 4, 101, 102):
         if "UIManager: window %d could not be loaded" % window in log:
             failures.append("window %d did not load" % window)
     if "The referenced script on this Behaviour is missing!" in log:
@@ -144,7 +146,7 @@ def main():
     if failures:
         print("the whole log is in " + os.path.join(work, "player.log"))
         return 1
-    print("game sample run: login window shown and tapped, map 101 ready, screenshot checked")
+    print("game sample run: login window tapped, role created, map 101 ready, screenshot checked")
     return 0
 
 

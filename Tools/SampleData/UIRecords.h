@@ -297,6 +297,31 @@ struct ButtonRecord : BehaviourHeader
     }
 };
 
+// A toggle: interactable, tinting its target graphic, showing its check graphic while on.
+struct ToggleRecord : BehaviourHeader
+{
+    static const char* GetTypeString() { return "MonoBehaviour"; }
+    static constexpr bool kAllowTransferOptimization = false;
+    static constexpr bool kMightContainPPtr = true;
+    int32_t transition = 1;
+    uint8_t interactable = 1;
+    StoredReference<ClassID_MonoBehaviour> targetGraphic;
+    StoredReference<ClassID_MonoBehaviour> graphic;
+    uint8_t isOn = 0;
+    template<class TF>
+    void Transfer(TF& transfer)
+    {
+        TransferHeader(transfer);
+        transfer.Transfer(transition, "m_Transition");
+        transfer.Transfer(interactable, "m_Interactable");
+        transfer.Align();
+        transfer.Transfer(targetGraphic, "m_TargetGraphic");
+        transfer.Transfer(graphic, "graphic");
+        transfer.Transfer(isOn, "m_IsOn");
+        transfer.Align();
+    }
+};
+
 // An input field: interactable, tinting its target graphic, with the text widget that shows what is
 // typed and its starting text; other settings keep their defaults.
 struct InputFieldRecord : BehaviourHeader

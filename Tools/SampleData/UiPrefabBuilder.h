@@ -25,6 +25,7 @@ constexpr int32_t kGameUiImageKey = -101;
 constexpr int32_t kGameUiTextKey = -102;
 constexpr int32_t kGameUiButtonKey = -103;
 constexpr int32_t kGameUiInputKey = -110;
+constexpr int32_t kGameUiToggleKey = -113;
 // The layer the game's UI camera draws.
 constexpr uint32_t kGameUiLayer = 5;
 
@@ -40,6 +41,9 @@ class PrefabBuilder
 {
 public:
     PrefabBuilder(SerializedFileWriter& writer, int64_t& nextID) : m_Writer(writer), m_Next(nextID) {}
+    // Buttons with a click list take their IDs from here instead (a bundle reads its objects in the
+    // order of their IDs, and a stored listener's target must have been read before it).
+    void SetClickIDs(int64_t& next) { m_ClickNext = &next; }
 
     int Node(const std::string& name, int parent, const UiPlace& place, bool active = true)
     {
@@ -110,12 +114,27 @@ public:
             listener.methodName = method;
             button.onClick.persistentGroup.entries.push_back(listener);
         }
-        const int64_t id = m_Next++;
+        const int64_t id = !clicks.empty() && m_ClickNext != nullptr ? (*m_ClickNext)++ : m_Next++;
         m_Writer.AddObject(id, int16_t(ClassID_MonoBehaviour), button, kGameUiButtonKey);
         m_Nodes[size_t(node)].components.push_back({ClassID_MonoBehaviour, id});
         m_Nodes[size_t(node)].button = id;
         return id;
     }
+    // A toggle on a node that carries its background image; check is the node whose graphic shows it on.
+    int64_t Toggle(int node, int64_t script, int check, bool on = false)
+    {
+        ToggleRecord toggle;
+        Header(node, script, toggle);
+        toggle.targetGraphic.pathID = m_Nodes[size_t(node)].graphic;
+        toggle.graphic.pathID = m_Nodes[size_t(check)].graphic;
+        toggle.isOn = on ? 1 : 0;
+        const int64_t id = m_Next++;
+        m_Writer.AddObject(id, int16_t(ClassID_MonoBehaviour), toggle, kGameUiToggleKey);
+        m_Nodes[size_t(node)].components.push_back({ClassID_MonoBehaviour, id});
+        m_Nodes[size_t(node)].toggle = id;
+        return id;
+    }
+    int64_t ToggleOf(int node) const { return m_Nodes[size_t(node)].toggle; }
     // An input field on a node that carries its background image; text is the node showing the typed text.
     int64_t Input(int node, int64_t script, int text, const std::string& initial)
     {
@@ -130,9 +149,8 @@ public:
         m_Nodes[size_t(node)].input = id;
         return id;
     }
-    // An ID for the window's behaviour, taken before its buttons name it as their clicks' target.
-    int64_t ReserveID() { return m_Next++; }
-    // The window's behaviour on the node, with its reference fields (under a reserved ID when given).
+    // The window's behaviour on the node, with its reference fields (under the given ID, when its
+    // buttons named it as their clicks' target before it was written).
     void Window(int node, int64_t script, int32_t typeKey,
                 std::vector<std::pair<const char*, StoredReference<ClassID_Component>>> references = {},
                 std::vector<std::pair<const char*, std::vector<StoredReference<ClassID_Component>>>> arrays = {},
@@ -175,7 +193,7 @@ private:
         std::string name;
         int parent = -1;
         bool active = true;
-        int64_t gameObject = 0, rectID = 0, graphic = 0, button = 0, input = 0;
+        int64_t gameObject = 0, rectID = 0, graphic = 0, button = 0, input = 0, toggle = 0;
         RectTransformRecord rect;
         std::vector<std::pair<int, int64_t>> components;
     };
@@ -202,6 +220,7 @@ private:
 
     SerializedFileWriter& m_Writer;
     int64_t& m_Next;
+    int64_t* m_ClickNext = nullptr;
     std::vector<NodeData> m_Nodes;
 };
 

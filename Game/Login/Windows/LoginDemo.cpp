@@ -1,7 +1,10 @@
 #include "Game/Login/Windows/LoginDemo.h"
 
+#include "Game/Behaviour/CoroutineMgr.h"
 #include "Game/Behaviour/GameGeneric.h"
 #include "Game/Login/Windows/LoginWindow.h"
+#include "Game/Login/Windows/RoleCreateWindow.h"
+#include "ScriptingAPI/UI/InputField.h"
 #include "Game/UI/GameUi.h"
 #include "Platform/Managed/Enumerator.h"
 #include "Runtime/Utilities/Log.h"
@@ -43,23 +46,64 @@ std::string ScreenshotName()
     return ec || relative.empty() ? target.generic_string() : relative.generic_string();
 }
 
-// A shown button of the window, by its object's name.
-Ref<ZorvoEngine::UI::Button> ShownButton(const Ref<ZorvoEngine::GameObject>& root, const char* name)
+// The role's name the demonstration types.
+constexpr const char* kRoleName = "ZhaoYun";
+// The role creation's choice the demonstration taps.
+constexpr const char* kChoiceToggle = "ChoiceToggle0";
+
+// A shown control of the window, by its object's name.
+template<class T>
+Ref<T> Shown(const Ref<ZorvoEngine::GameObject>& root, const char* name)
 {
-    Ref<ZorvoEngine::UI::Button> button = GameGeneric::FindChildComponent<ZorvoEngine::UI::Button>(root, name);
-    if (IsDead(button.Get()) || !button->get_gameObject()->get_activeInHierarchy())
+    Ref<T> control = GameGeneric::FindChildComponent<T>(root, name);
+    if (IsDead(control.Get()) || !control->get_gameObject()->get_activeInHierarchy())
         return nullptr;
-    return button;
+    return control;
 }
 
-// A left-button click on the button's object, dispatched as the event system dispatches a tap.
-void Tap(const Ref<ZorvoEngine::UI::Button>& button)
+// A left-button click on the control's object, dispatched as the event system dispatches a tap.
+void Tap(const Ref<ZorvoEngine::Component>& control, const char* name)
 {
+    LogString(std::string("Demo: tap ") + name);
     Ref<ZorvoEngine::UI::PointerEventRecord> record =
         System::New<ZorvoEngine::UI::PointerEventRecord>(ZorvoEngine::UI::EventSystem::get_current());
     record->button = ZorvoEngine::UI::PointerButton::Left;
     ZorvoEngine::UI::EventDispatch::Execute<ZorvoEngine::UI::IPointerClickReceiver>(
-        button->get_gameObject(), Ref<System::Object>(record.Get()), ZorvoEngine::UI::EventKinds::Click());
+        control->get_gameObject(), Ref<System::Object>(record.Get()), ZorvoEngine::UI::EventKinds::Click());
+}
+
+// Role creation, when the account has none: the first choice, a name, and the create button once
+// the intro's input lock has passed.
+Ref<System::IEnumerator> CreateRoleRoutine()
+{
+    Ref<RoleCreateWindow> window;
+    for (int32_t frame = 0; frame < kWaitFrames; ++frame)
+    {
+        window = UIManager::GetWindowAs<RoleCreateWindow>(kWindowCreateRole);
+        if (!IsDead(window.Get()) && window->IsShown())
+            break;
+        if (UIManager::IsShown(kWindowMain))
+            co_return; // the account had a role
+        co_yield nullptr;
+    }
+    if (IsDead(window.Get()) || !window->IsShown())
+        co_return;
+    LogString("Demo: role creation shown");
+    const Ref<ZorvoEngine::GameObject> root = window->CachedGameObject();
+    // The window starts on the first choice; the demonstration taps it only when it is off.
+    if (Ref<ZorvoEngine::UI::Toggle> choice = Shown<ZorvoEngine::UI::Toggle>(root, kChoiceToggle);
+        !IsDead(choice.Get()) && !choice->get_checked())
+        Tap(Ref<ZorvoEngine::Component>(choice.Get()), kChoiceToggle);
+    if (!IsDead(window->nameInput.Get()))
+        window->nameInput->set_text(String::New(kRoleName));
+    LogString("Demo: role " + std::string(kRoleName) + ", choice " + std::to_string(window->GetChoice()) + ", gender " +
+              std::to_string(window->GetGender()));
+    Ref<ZorvoEngine::UI::Button> create = window->createButton;
+    for (int32_t frame = 0; frame < kWaitFrames && !IsDead(create.Get()) && !create->get_enabled(); ++frame)
+        co_yield nullptr;
+    if (IsDead(create.Get()))
+        co_return;
+    Tap(Ref<ZorvoEngine::Component>(create.Get()), "CreateButton");
 }
 
 std::string TextOf(const Ref<ZorvoEngine::UI::Text>& text)
@@ -95,11 +139,11 @@ Ref<System::IEnumerator> LoginDemoRoutine()
     const Ref<ZorvoEngine::GameObject> root = login->CachedGameObject();
     for (const char* name : kQuickStartButtons)
     {
-        Ref<ZorvoEngine::UI::Button> button = ShownButton(root, name);
+        Ref<ZorvoEngine::UI::Button> button = Shown<ZorvoEngine::UI::Button>(root, name);
         if (IsDead(button.Get()))
             continue;
-        LogString(std::string("Demo: tap ") + name);
-        Tap(button);
+        Tap(Ref<ZorvoEngine::Component>(button.Get()), name);
+        CoroutineMgr::Start(CreateRoleRoutine());
         co_return;
     }
     LogString("Demo: the login window shows no quick-start button");
