@@ -25,6 +25,7 @@
 #include "Game/Bootstrap/GameEntry.h"
 #include "Game/Bootstrap/SceneTrigger.h"
 #include "Game/EventScripts/EventScriptSystem.h"
+#include "Game/Login/Windows/LoginWindowScripts.h"
 #include "Game/UI/Windows/UiScripts.h"
 #include "Platform/Audio/fmod.h"
 #include "Platform/iOS/Device.h"
@@ -90,6 +91,7 @@ int main(int argc, const char** argv)
     RegisterSampleScripts();
     Game::RegisterGameScripts();
     Game::Ui::RegisterUiScripts();
+    Game::RegisterLoginWindowScripts();
     Game::InstallBattleFx();
     Game::InstallEventScriptsForBattle();
     Game::SceneTrigger::InstallInteractionFactory();

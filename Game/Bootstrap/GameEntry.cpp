@@ -400,7 +400,10 @@ Ref<IEnumerator> GameEntry::CreateStartupRoutine()
         if (ConfigTables::FindServer(PlayerData::Instance()->GetServerId()) == nullptr && !servers.empty())
             PlayerData::Instance()->SetServerId(servers.front().id);
         LogString("Demo: quick start");
-        LoginCtrl::Instance()->QuickStart();
+        if (StartupUi::DemoLogin)
+            CoroutineMgr::Start(StartupUi::DemoLogin());
+        else
+            LoginCtrl::Instance()->QuickStart();
     }
 }
 

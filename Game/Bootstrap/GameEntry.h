@@ -25,6 +25,8 @@ struct StartupUi
     static inline Routine PreloadWindows;
     static inline Routine LoadSprites;
     static inline Routine LoadStartupWindows;
+    // A demonstration run's login through the login window; without it quick start is called directly.
+    static inline Routine DemoLogin;
     // The three-button box the Android back key opens (quit or stay).
     static inline std::function<void()> BackKeyBox;
 };

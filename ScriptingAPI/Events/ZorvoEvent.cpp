@@ -28,6 +28,7 @@ ZORVO_DEFINE_CLASS_IN(ListenerCallList, ZORVO_ENGINE_IMAGE, "ZorvoEngine.Events"
 }
 ZORVO_DEFINE_CLASS_IN(ListenerArguments, ZORVO_ENGINE_IMAGE, "ZorvoEngine.Events", "ListenerArguments")
 {
+    b.TypeAttributes(System::kTypeAttrPublic | System::kTypeAttrSerializable);
     ZORVO_FIELDS(ZORVO_LISTENER_ARGUMENTS_FIELDS)
     ZORVO_METHOD(OnBeforeSerialize)
     ZORVO_METHOD(OnAfterDeserialize)
@@ -50,11 +51,13 @@ void ListenerArguments::TidyTypeName()
 }
 ZORVO_DEFINE_CLASS_IN(PersistentListener, ZORVO_ENGINE_IMAGE, "ZorvoEngine.Events", "PersistentListener")
 {
+    b.TypeAttributes(System::kTypeAttrPublic | System::kTypeAttrSerializable);
     ZORVO_FIELDS(ZORVO_PERSISTENT_LISTENER_FIELDS)
     ZORVO_CTOR()
 }
 ZORVO_DEFINE_CLASS_IN(PersistentListenerGroup, ZORVO_ENGINE_IMAGE, "ZorvoEngine.Events", "PersistentListenerGroup")
 {
+    b.TypeAttributes(System::kTypeAttrPublic | System::kTypeAttrSerializable);
     ZORVO_FIELDS(ZORVO_PERSISTENT_GROUP_FIELDS)
     ZORVO_CTOR()
 }

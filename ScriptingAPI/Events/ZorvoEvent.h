@@ -84,13 +84,16 @@ class ListenerCallList : public System::Object
     void Invoke(const System::Ref<System::Array<System::Ref<System::Object>>>& args);
 };
 
+// The stored part of an event: its persistent listeners with their targets, methods and arguments.
+#define ZORVO_EVENT_STORED (::System::Fields::Private | ::ZorvoEngine::SerializeFieldSpec())
+
 #define ZORVO_LISTENER_ARGUMENTS_FIELDS(F)                                                       \
-    F(System::Ref<ZorvoEngine::Object>, m_ObjectArgument, ::System::Fields::Private)             \
-    F(System::Ref<System::String>, m_ObjectArgumentTypeName, ::System::Fields::Private)          \
-    F(int32_t, m_IntArgument, ::System::Fields::Private)                                         \
-    F(float, m_FloatArgument, ::System::Fields::Private)                                         \
-    F(System::Ref<System::String>, m_StringArgument, ::System::Fields::Private)                  \
-    F(System::Boolean, m_BoolArgument, ::System::Fields::Private)
+    F(System::Ref<ZorvoEngine::Object>, m_ObjectArgument, ZORVO_EVENT_STORED)                      \
+    F(System::Ref<System::String>, m_ObjectArgumentTypeName, ZORVO_EVENT_STORED)                   \
+    F(int32_t, m_IntArgument, ZORVO_EVENT_STORED)                                                  \
+    F(float, m_FloatArgument, ZORVO_EVENT_STORED)                                                  \
+    F(System::Ref<System::String>, m_StringArgument, ZORVO_EVENT_STORED)                           \
+    F(System::Boolean, m_BoolArgument, ZORVO_EVENT_STORED)
 class ListenerArguments : public System::Object
 {
     ZORVO_CLASS(ListenerArguments, System::Object)
@@ -104,11 +107,11 @@ class ListenerArguments : public System::Object
 class ZorvoEventBase;
 
 #define ZORVO_PERSISTENT_LISTENER_FIELDS(F)                                                      \
-    F(System::Ref<ZorvoEngine::Object>, m_Target, ::System::Fields::Private)                     \
-    F(System::Ref<System::String>, m_MethodName, ::System::Fields::Private)                      \
-    F(int32_t, m_Mode, ::System::Fields::Private)                                                \
-    F(System::Ref<ListenerArguments>, m_Arguments, ::System::Fields::Private)                    \
-    F(int32_t, m_CallState, ::System::Fields::Private)
+    F(System::Ref<ZorvoEngine::Object>, m_Target, ZORVO_EVENT_STORED)                              \
+    F(System::Ref<System::String>, m_MethodName, ZORVO_EVENT_STORED)                               \
+    F(int32_t, m_Mode, ZORVO_EVENT_STORED)                                                         \
+    F(System::Ref<ListenerArguments>, m_Arguments, ZORVO_EVENT_STORED)                             \
+    F(int32_t, m_CallState, ZORVO_EVENT_STORED)
 class PersistentListener : public System::Object
 {
     ZORVO_CLASS(PersistentListener, System::Object)
@@ -121,7 +124,7 @@ class PersistentListener : public System::Object
 
 using PersistentListenerList = System::List<System::Ref<PersistentListener>>;
 #define ZORVO_PERSISTENT_GROUP_FIELDS(F)                                                         \
-    F(System::Ref<PersistentListenerList>, m_Entries, ::System::Fields::Private)
+    F(System::Ref<PersistentListenerList>, m_Entries, ZORVO_EVENT_STORED)
 class PersistentListenerGroup : public System::Object
 {
     ZORVO_CLASS(PersistentListenerGroup, System::Object)
@@ -132,7 +135,7 @@ class PersistentListenerGroup : public System::Object
 
 #define ZORVO_EVENT_BASE_FIELDS(F)                                                               \
     F(System::Ref<ListenerCallList>, m_Calls, ::System::Fields::Private)                         \
-    F(System::Ref<PersistentListenerGroup>, m_PersistentGroup, ::System::Fields::Private)        \
+    F(System::Ref<PersistentListenerGroup>, m_PersistentGroup, ZORVO_EVENT_STORED)                 \
     F(System::Ref<System::String>, m_EventTypeName, ::System::Fields::Private)                   \
     F(System::Boolean, m_CallsDirty, ::System::Fields::Private)
 class ZorvoEventBase : public System::Object

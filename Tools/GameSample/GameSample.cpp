@@ -1,4 +1,5 @@
 #include "Tools/GameSample/GameSample.h"
+#include "Tools/GameSample/GameSampleUi.h"
 
 #include "Game/Assets/PathUtil.h"
 #include "Game/Foundation/BundleCatalog.h"
@@ -109,10 +110,15 @@ bool WriteGameSample(const GameSampleOptions& sample, std::string* error)
     // The packaged catalogue names the bundle at a version the device does not hold yet.
     Game::BundleCatalog catalog;
     catalog.Put(kGameSampleAsset, Game::BundleCatalogEntry(kGameSampleAsset, "config/kingdoms", kGameSampleBundle, 3, 100));
+    const std::string uiBundle = GameSampleUiBundle();
+    for (const std::string& prefab : GameSampleUiPrefabs())
+        catalog.Put(prefab, Game::BundleCatalogEntry(prefab, "ui/login/" + prefab, kGameSampleUiBundle, 1, int64_t(uiBundle.size())));
     if (!WriteText(std::filesystem::path(sample.dataFolder) / "Raw" / "bundles.json",
                    Game::PathUtil::Encipher(Game::BundleCatalog::ToText(catalog))) ||
         !WriteText(std::filesystem::path(sample.contentFolder) / sample.editionFolder / (std::string(kGameSampleBundle) + ".bundle"),
-                   GameSampleBundle()))
+                   GameSampleBundle()) ||
+        !WriteText(std::filesystem::path(sample.contentFolder) / sample.editionFolder / (std::string(kGameSampleUiBundle) + ".bundle"),
+                   uiBundle))
     {
         if (error)
             *error = "cannot write the game sample";

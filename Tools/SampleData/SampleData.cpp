@@ -527,7 +527,7 @@ int64_t AddSampleGlobalManagers(SerializedFileWriter& writer, const SampleDataOp
             writer.AddObject(localID++, storedClassID, quality, slot.classID);
             continue;
         }
-        if (slot.classID == ClassID_MonoManager && (options.gameUi || options.characterModel))
+        if (slot.classID == ClassID_MonoManager && (options.gameUi || options.characterModel || options.gameEntry))
         {
             MonoManagerRecord mono;
             writer.AddObject(localID++, storedClassID, mono, slot.classID);

@@ -8,196 +8,24 @@
 #include "Tools/SampleData/SceneRecords.h"
 #include "Tools/SampleData/UIRecords.h"
 #include "Tools/SerializedFile/SerializedFileWriter.h"
+#include "Tools/SampleData/UiPrefabBuilder.h"
 
 using namespace UIRecords;
+using namespace SampleUi;
 using SceneRecords::ColorRecord;
 using SceneRecords::StoredReference;
 
 namespace
 {
 // Type keys of the behaviour records: one per field list.
-constexpr int32_t kGameUiImageKey = -101;
-constexpr int32_t kGameUiTextKey = -102;
-constexpr int32_t kGameUiButtonKey = -103;
 constexpr int32_t kGameUiAtlasKey = -104;
 constexpr int32_t kGameUiMessageBoxKey = -105;
 constexpr int32_t kGameUiNoticeKey = -106;
 constexpr int32_t kGameUiWin52Key = -107;
 constexpr int32_t kGameUiWin65Key = -108;
 constexpr int32_t kGameUiSampleWindowKey = -109;
-constexpr int32_t kGameUiInputKey = -110;
 constexpr int32_t kGameUiWin999Key = -111;
 constexpr int32_t kGameUiStepItemKey = -112;
-// The layer the game's UI camera draws.
-constexpr uint32_t kGameUiLayer = 5;
-
-struct UiPlace
-{
-    float x = 0, y = 0, width = 100, height = 100;
-    bool stretch = false; // fills its parent instead
-};
-
-// The objects of one prefab, collected and written at the end (game objects list their
-// components, rect transforms their children).
-class PrefabBuilder
-{
-public:
-    PrefabBuilder(SerializedFileWriter& writer, int64_t& nextID) : m_Writer(writer), m_Next(nextID) {}
-
-    int Node(const std::string& name, int parent, const UiPlace& place, bool active = true)
-    {
-        NodeData node;
-        node.name = name;
-        node.parent = parent;
-        node.active = active;
-        node.gameObject = m_Next++;
-        node.rect.gameObject.pathID = node.gameObject;
-        node.rectID = m_Next++;
-        if (place.stretch)
-        {
-            node.rect.anchorMin = {0, 0};
-            node.rect.anchorMax = {1, 1};
-            node.rect.sizeDelta = {0, 0};
-        }
-        else
-        {
-            node.rect.anchoredPosition = {place.x, place.y};
-            node.rect.sizeDelta = {place.width, place.height};
-        }
-        node.components.push_back({ClassID_RectTransform, node.rectID});
-        if (parent >= 0)
-        {
-            node.rect.father.pathID = m_Nodes[size_t(parent)].rectID;
-            m_Nodes[size_t(parent)].rect.children.push_back(StoredReference<ClassID_Transform>{0, node.rectID});
-        }
-        m_Nodes.push_back(node);
-        return int(m_Nodes.size()) - 1;
-    }
-    int64_t RectOf(int node) const { return m_Nodes[size_t(node)].rectID; }
-    int64_t GraphicOf(int node) const { return m_Nodes[size_t(node)].graphic; }
-    int64_t ButtonOf(int node) const { return m_Nodes[size_t(node)].button; }
-    int64_t RootObject() const { return m_Nodes.front().gameObject; }
-    int64_t ObjectOf(int node) const { return m_Nodes[size_t(node)].gameObject; }
-    int64_t InputOf(int node) const { return m_Nodes[size_t(node)].input; }
-
-    int64_t Image(int node, int64_t script, ColorRecord color, int64_t sprite)
-    {
-        ImageRecord image;
-        Header(node, script, image);
-        image.color = color;
-        image.sprite.pathID = sprite;
-        return AddGraphic(node, image, kGameUiImageKey);
-    }
-    int64_t Text(int node, int64_t script, int32_t font, const std::string& text, int32_t size, ColorRecord color,
-                 int32_t alignment = 4)
-    {
-        TextRecord label;
-        Header(node, script, label);
-        label.color = color;
-        label.fontData.font = StoredReference<ClassID_Font>{font, BuiltinResourceIDs::kFont};
-        label.fontData.fontSize = size;
-        label.fontData.alignment = alignment;
-        label.text = text;
-        return AddGraphic(node, label, kGameUiTextKey);
-    }
-    int64_t Button(int node, int64_t script)
-    {
-        ButtonRecord button;
-        Header(node, script, button);
-        button.targetGraphic.pathID = m_Nodes[size_t(node)].graphic;
-        const int64_t id = m_Next++;
-        m_Writer.AddObject(id, int16_t(ClassID_MonoBehaviour), button, kGameUiButtonKey);
-        m_Nodes[size_t(node)].components.push_back({ClassID_MonoBehaviour, id});
-        m_Nodes[size_t(node)].button = id;
-        return id;
-    }
-    // An input field on a node that carries its background image; text is the node showing the typed text.
-    int64_t Input(int node, int64_t script, int text, const std::string& initial)
-    {
-        InputFieldRecord field;
-        Header(node, script, field);
-        field.targetGraphic.pathID = m_Nodes[size_t(node)].graphic;
-        field.textComponent.pathID = m_Nodes[size_t(text)].graphic;
-        field.text = initial;
-        const int64_t id = m_Next++;
-        m_Writer.AddObject(id, int16_t(ClassID_MonoBehaviour), field, kGameUiInputKey);
-        m_Nodes[size_t(node)].components.push_back({ClassID_MonoBehaviour, id});
-        m_Nodes[size_t(node)].input = id;
-        return id;
-    }
-    // The window's behaviour on the node, with its reference fields.
-    void Window(int node, int64_t script, int32_t typeKey,
-                std::vector<std::pair<const char*, StoredReference<ClassID_Component>>> references = {},
-                std::vector<std::pair<const char*, std::vector<StoredReference<ClassID_Component>>>> arrays = {})
-    {
-        ReferenceBehaviourRecord window;
-        Header(node, script, window);
-        window.references = std::move(references);
-        window.referenceArrays = std::move(arrays);
-        const int64_t id = m_Next++;
-        m_Writer.AddObject(id, int16_t(ClassID_MonoBehaviour), window, typeKey);
-        m_Nodes[size_t(node)].components.push_back({ClassID_MonoBehaviour, id});
-    }
-
-    // The game objects and rect transforms; answers the root game object.
-    int64_t Finish()
-    {
-        for (NodeData& node : m_Nodes)
-        {
-            SceneRecords::GameObjectRecord go;
-            go.name = node.name;
-            go.layer = kGameUiLayer;
-            go.isActive = node.active;
-            for (const auto& [classID, id] : node.components)
-            {
-                SceneRecords::ComponentEntry entry;
-                entry.classID = classID;
-                entry.component.pathID = id;
-                go.components.push_back(entry);
-            }
-            m_Writer.AddObject(node.gameObject, int16_t(ClassID_GameObject), go, ClassID_GameObject);
-            m_Writer.AddObject(node.rectID, int16_t(ClassID_RectTransform), node.rect, ClassID_RectTransform);
-        }
-        return RootObject();
-    }
-
-private:
-    struct NodeData
-    {
-        std::string name;
-        int parent = -1;
-        bool active = true;
-        int64_t gameObject = 0, rectID = 0, graphic = 0, button = 0, input = 0;
-        RectTransformRecord rect;
-        std::vector<std::pair<int, int64_t>> components;
-    };
-    void Header(int node, int64_t script, BehaviourHeader& header) const
-    {
-        header.gameObject.pathID = m_Nodes[size_t(node)].gameObject;
-        header.script.pathID = script;
-    }
-    template<class R>
-    int64_t AddGraphic(int node, R& record, int32_t typeKey)
-    {
-        NodeData& data = m_Nodes[size_t(node)];
-        const int64_t renderer = m_Next++;
-        CanvasRendererRecord canvasRenderer;
-        canvasRenderer.gameObject.pathID = data.gameObject;
-        m_Writer.AddObject(renderer, int16_t(ClassID_CanvasRenderer), canvasRenderer, ClassID_CanvasRenderer);
-        data.components.push_back({ClassID_CanvasRenderer, renderer});
-        const int64_t id = m_Next++;
-        m_Writer.AddObject(id, int16_t(ClassID_MonoBehaviour), record, typeKey);
-        data.components.push_back({ClassID_MonoBehaviour, id});
-        data.graphic = id;
-        return id;
-    }
-
-    SerializedFileWriter& m_Writer;
-    int64_t& m_Next;
-    std::vector<NodeData> m_Nodes;
-};
-
-StoredReference<ClassID_Component> StoredAt(int64_t id) { return StoredReference<ClassID_Component>{0, id}; }
 
 const ColorRecord kGameUiWhite{1, 1, 1, 1};
 const ColorRecord kGameUiDarkText{0.12f, 0.12f, 0.16f, 1};
@@ -211,13 +39,7 @@ std::vector<SampleGameUiEntry> AddSampleGameUi(SerializedFileWriter& writer, int
 
     // Scripts: the UI library's graphics and button, the windows, the atlas.
     auto script = [&](const char* className, const char* namespaze, const char* assembly) {
-        SceneRecords::MonoScriptRecord record;
-        record.name = record.className = className;
-        record.namespaze = namespaze;
-        record.assemblyName = assembly;
-        const int64_t id = next++;
-        writer.AddObject(id, int16_t(ClassID_MonoScript), record, ClassID_MonoScript);
-        return id;
+        return AddUiScript(writer, next, className, namespaze, assembly);
     };
     const int64_t imageScript = script("Image", "ZorvoEngine.UI", "ZorvoEngine.UI.dll");
     const int64_t textScript = script("Text", "ZorvoEngine.UI", "ZorvoEngine.UI.dll");
@@ -233,26 +55,7 @@ std::vector<SampleGameUiEntry> AddSampleGameUi(SerializedFileWriter& writer, int
     const int64_t stepItemScript = script("EffectStepItem", "", "Assembly-CSharp.dll");
 
     // Sprites: white 8 x 8 pictures with a grey rim, tinted by their images.
-    auto sprite = [&](const char* name, uint8_t rim) {
-        SceneRecords::Texture2DRecord texture;
-        texture.name = std::string(name) + "_texture";
-        texture.width = texture.height = 8;
-        for (int y = 0; y < 8; ++y)
-            for (int x = 0; x < 8; ++x)
-            {
-                const bool edge = x == 0 || y == 0 || x == 7 || y == 7;
-                const uint8_t v = edge ? rim : 255;
-                texture.pixels.insert(texture.pixels.end(), {v, v, v, 255});
-            }
-        const int64_t textureID = next++;
-        writer.AddObject(textureID, int16_t(ClassID_Texture2D), texture, ClassID_Texture2D);
-        SceneRecords::SpriteRecord record;
-        record.name = name;
-        record.SetWholeTexture(0, textureID, 8, 8, 100);
-        const int64_t id = next++;
-        writer.AddObject(id, int16_t(ClassID_Sprite), record, ClassID_Sprite);
-        return id;
-    };
+    auto sprite = [&](const char* name, uint8_t rim) { return AddUiSprite(writer, next, name, rim); };
     const int64_t panelSprite = sprite(kSampleGameUiPanelSprite, 200);
     const int64_t buttonSprite = sprite(kSampleGameUiButtonSprite, 120);
     {

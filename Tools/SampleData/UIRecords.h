@@ -198,8 +198,84 @@ struct TextRecord : BehaviourHeader
     }
 };
 
-// A button: interactable, tinting its target graphic (transition 1). The click list is not stored:
-// windows attach their listeners when they bind their elements.
+// One stored listener of an event: the target behaviour's method called without an argument
+// (mode 1), at run time (call state 2).
+struct StoredListenerArgumentsRecord
+{
+    static const char* GetTypeString() { return "ListenerArguments"; }
+    static constexpr bool kAllowTransferOptimization = false;
+    static constexpr bool kMightContainPPtr = true;
+    StoredReference<ClassID_Object> objectArgument;
+    std::string objectArgumentTypeName;
+    int32_t intArgument = 0;
+    float floatArgument = 0;
+    std::string stringArgument;
+    uint8_t boolArgument = 0;
+    template<class TF>
+    void Transfer(TF& transfer)
+    {
+        transfer.Transfer(objectArgument, "m_ObjectArgument");
+        transfer.Transfer(objectArgumentTypeName, "m_ObjectArgumentTypeName");
+        transfer.Align();
+        transfer.Transfer(intArgument, "m_IntArgument");
+        transfer.Transfer(floatArgument, "m_FloatArgument");
+        transfer.Transfer(stringArgument, "m_StringArgument");
+        transfer.Align();
+        transfer.Transfer(boolArgument, "m_BoolArgument");
+        transfer.Align();
+    }
+};
+
+struct StoredListenerRecord
+{
+    static const char* GetTypeString() { return "PersistentListener"; }
+    static constexpr bool kAllowTransferOptimization = false;
+    static constexpr bool kMightContainPPtr = true;
+    StoredReference<ClassID_Object> target;
+    std::string methodName;
+    int32_t mode = 1;
+    StoredListenerArgumentsRecord arguments;
+    int32_t callState = 2;
+    template<class TF>
+    void Transfer(TF& transfer)
+    {
+        transfer.Transfer(target, "m_Target");
+        transfer.Transfer(methodName, "m_MethodName");
+        transfer.Align();
+        transfer.Transfer(mode, "m_Mode");
+        transfer.Transfer(arguments, "m_Arguments");
+        transfer.Transfer(callState, "m_CallState");
+    }
+};
+
+struct StoredListenerGroupRecord
+{
+    static const char* GetTypeString() { return "PersistentListenerGroup"; }
+    static constexpr bool kAllowTransferOptimization = false;
+    static constexpr bool kMightContainPPtr = true;
+    std::vector<StoredListenerRecord> entries;
+    template<class TF>
+    void Transfer(TF& transfer)
+    {
+        transfer.Transfer(entries, "m_Entries");
+    }
+};
+
+struct ClickEventRecord
+{
+    static const char* GetTypeString() { return "Button/ButtonClickedEvent"; }
+    static constexpr bool kAllowTransferOptimization = false;
+    static constexpr bool kMightContainPPtr = true;
+    StoredListenerGroupRecord persistentGroup;
+    template<class TF>
+    void Transfer(TF& transfer)
+    {
+        transfer.Transfer(persistentGroup, "m_PersistentGroup");
+    }
+};
+
+// A button: interactable, tinting its target graphic (transition 1), with its click list: the
+// window methods its clicks call (windows that attach their listeners themselves leave it empty).
 struct ButtonRecord : BehaviourHeader
 {
     static const char* GetTypeString() { return "MonoBehaviour"; }
@@ -208,6 +284,7 @@ struct ButtonRecord : BehaviourHeader
     int32_t transition = 1;
     uint8_t interactable = 1;
     StoredReference<ClassID_MonoBehaviour> targetGraphic;
+    ClickEventRecord onClick;
     template<class TF>
     void Transfer(TF& transfer)
     {
@@ -216,6 +293,32 @@ struct ButtonRecord : BehaviourHeader
         transfer.Transfer(interactable, "m_Interactable");
         transfer.Align();
         transfer.Transfer(targetGraphic, "m_TargetGraphic");
+        transfer.Transfer(onClick, "m_OnClick");
+    }
+};
+
+// A toggle: interactable, tinting its target graphic, showing its check graphic while on.
+struct ToggleRecord : BehaviourHeader
+{
+    static const char* GetTypeString() { return "MonoBehaviour"; }
+    static constexpr bool kAllowTransferOptimization = false;
+    static constexpr bool kMightContainPPtr = true;
+    int32_t transition = 1;
+    uint8_t interactable = 1;
+    StoredReference<ClassID_MonoBehaviour> targetGraphic;
+    StoredReference<ClassID_MonoBehaviour> graphic;
+    uint8_t isOn = 0;
+    template<class TF>
+    void Transfer(TF& transfer)
+    {
+        TransferHeader(transfer);
+        transfer.Transfer(transition, "m_Transition");
+        transfer.Transfer(interactable, "m_Interactable");
+        transfer.Align();
+        transfer.Transfer(targetGraphic, "m_TargetGraphic");
+        transfer.Transfer(graphic, "graphic");
+        transfer.Transfer(isOn, "m_IsOn");
+        transfer.Align();
     }
 };
 

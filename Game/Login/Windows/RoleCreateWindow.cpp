@@ -76,6 +76,13 @@ void RoleCreateWindow::OnBindElements()
     listen(genderToggle1, &RoleCreateWindow::OnGenderChanged);
     for (const Ref<ZorvoEngine::UI::Toggle>& t : {choiceToggle0, choiceToggle1, choiceToggle2})
         listen(t, &RoleCreateWindow::OnChoiceChanged);
+    // The create button calls OnCreate; a prefab whose button stores no click list of its own (the
+    // window binds the button, so the button cannot name the window) gets the call here.
+    if (!IsDead(createButton.Get()) && createButton->get_clickEvent()->GetPersistentCount() == 0)
+        createButton->get_clickEvent()->AddListener(ZorvoEngine::ZorvoAction::New([weak] {
+            if (Ref<RoleCreateWindow> self = weak.Lock(); !IsDead(self.Get()))
+                self->OnCreate();
+        }));
 }
 
 uint8_t RoleCreateWindow::GetGender() const { return IsOn(genderToggle0) ? 0 : 1; }

@@ -312,3 +312,31 @@ TEST(UISerialization, SelectableNavigationColoursAndSpritesReadBack)
     EXPECT_EQ(read->get_colors().m_FadeDuration, 0.4f);
     EXPECT_EQ(read->get_spriteState().m_PressedSprite.Get(), sprites.m_PressedSprite.Get());
 }
+
+// A click event stores its persistent listeners (target, method, mode, arguments, call state): a button
+// read back calls the stored target's method when pressed, and an event without listeners stores none.
+TEST(UISerialization, StoredClickListenersCallTheirTargetAfterReadBack)
+{
+    UITest::StartEngine();
+    SerializationScene scene;
+    Ref<Button> button = scene.Add<Button>();
+    Ref<Button> target = scene.Add<Button>();
+    int presses = 0;
+    target->get_clickEvent()->AddListener(ZorvoEngine::ZorvoAction::New([&presses] { ++presses; }));
+    Ref<ZorvoEngine::PersistentListener> stored = System::New<ZorvoEngine::PersistentListener>();
+    stored->m_Target = target;
+    stored->m_MethodName = System::String::New("Press");
+    stored->m_Mode = ZorvoEngine::NoArgument;
+    stored->m_CallState = 2;
+    button->get_clickEvent()->PersistentEntries()->Add(stored);
+    button->get_clickEvent()->MarkPersistentDirty();
+
+    Ref<Button> read = RoundTrip(scene, button);
+    ASSERT_EQ(read->get_clickEvent()->GetPersistentCount(), 1);
+    EXPECT_EQ(read->get_clickEvent()->GetPersistentMethodName(0)->ToUtf8(), "Press");
+    read->Press();
+    EXPECT_EQ(presses, 1);
+
+    Ref<Button> plain = RoundTrip(scene, target);
+    EXPECT_EQ(plain->get_clickEvent()->GetPersistentCount(), 0);
+}

@@ -1,0 +1,151 @@
+#include "Game/Login/Windows/LoginDemo.h"
+
+#include "Game/Behaviour/CoroutineMgr.h"
+#include "Game/Behaviour/GameGeneric.h"
+#include "Game/Login/Windows/LoginWindow.h"
+#include "Game/Login/Windows/RoleCreateWindow.h"
+#include "ScriptingAPI/UI/InputField.h"
+#include "Game/UI/GameUi.h"
+#include "Platform/Managed/Enumerator.h"
+#include "Runtime/Utilities/Log.h"
+#include "ScriptingAPI/Bindings/ApplicationBindings.h"
+#include "ScriptingAPI/Core/GameObject.h"
+#include "ScriptingAPI/Core/Transform.h"
+#include "ScriptingAPI/UI/Buttons.h"
+#include "ScriptingAPI/UI/EventReceivers.h"
+#include "ScriptingAPI/UI/EventRecords.h"
+#include "ScriptingAPI/UI/EventSystem.h"
+#include "ScriptingAPI/UI/Text.h"
+#include "ScriptingAPI/UI/UIGenerics.h"
+
+#include <filesystem>
+
+namespace Game
+{
+using System::Ref;
+using System::String;
+
+namespace
+{
+// The frames the demo waits for the login window before it gives up.
+constexpr int32_t kWaitFrames = 600;
+// The quick-start buttons of the entry and start pages.
+constexpr const char* kQuickStartButtons[] = {"StartQuickStart", "EntryQuickStart"};
+
+// The screenshot's name, relative to the persistent data folder as the capture takes it: the
+// folder the player runs in.
+std::string ScreenshotName()
+{
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path target = fs::current_path(ec) / "Screenshot.png";
+    const Ref<String> persistent = ZorvoEngine::Application::get_persistentDataPath();
+    if (ec || persistent.Get() == nullptr || persistent->ToUtf8().empty())
+        return target.generic_string();
+    const fs::path relative = target.lexically_relative(fs::absolute(fs::path(persistent->ToUtf8()), ec).lexically_normal());
+    return ec || relative.empty() ? target.generic_string() : relative.generic_string();
+}
+
+// The role's name the demonstration types.
+constexpr const char* kRoleName = "ZhaoYun";
+// The role creation's choice the demonstration taps.
+constexpr const char* kChoiceToggle = "ChoiceToggle0";
+
+// A shown control of the window, by its object's name.
+template<class T>
+Ref<T> Shown(const Ref<ZorvoEngine::GameObject>& root, const char* name)
+{
+    Ref<T> control = GameGeneric::FindChildComponent<T>(root, name);
+    if (IsDead(control.Get()) || !control->get_gameObject()->get_activeInHierarchy())
+        return nullptr;
+    return control;
+}
+
+// A left-button click on the control's object, dispatched as the event system dispatches a tap.
+void Tap(const Ref<ZorvoEngine::Component>& control, const char* name)
+{
+    LogString(std::string("Demo: tap ") + name);
+    Ref<ZorvoEngine::UI::PointerEventRecord> record =
+        System::New<ZorvoEngine::UI::PointerEventRecord>(ZorvoEngine::UI::EventSystem::get_current());
+    record->button = ZorvoEngine::UI::PointerButton::Left;
+    ZorvoEngine::UI::EventDispatch::Execute<ZorvoEngine::UI::IPointerClickReceiver>(
+        control->get_gameObject(), Ref<System::Object>(record.Get()), ZorvoEngine::UI::EventKinds::Click());
+}
+
+// Role creation, when the account has none: the first choice, a name, and the create button once
+// the intro's input lock has passed.
+Ref<System::IEnumerator> CreateRoleRoutine()
+{
+    Ref<RoleCreateWindow> window;
+    for (int32_t frame = 0; frame < kWaitFrames; ++frame)
+    {
+        window = UIManager::GetWindowAs<RoleCreateWindow>(kWindowCreateRole);
+        if (!IsDead(window.Get()) && window->IsShown())
+            break;
+        if (UIManager::IsShown(kWindowMain))
+            co_return; // the account had a role
+        co_yield nullptr;
+    }
+    if (IsDead(window.Get()) || !window->IsShown())
+        co_return;
+    LogString("Demo: role creation shown");
+    const Ref<ZorvoEngine::GameObject> root = window->CachedGameObject();
+    // The window starts on the first choice; the demonstration taps it only when it is off.
+    if (Ref<ZorvoEngine::UI::Toggle> choice = Shown<ZorvoEngine::UI::Toggle>(root, kChoiceToggle);
+        !IsDead(choice.Get()) && !choice->get_checked())
+        Tap(Ref<ZorvoEngine::Component>(choice.Get()), kChoiceToggle);
+    if (!IsDead(window->nameInput.Get()))
+        window->nameInput->set_text(String::New(kRoleName));
+    LogString("Demo: role " + std::string(kRoleName) + ", choice " + std::to_string(window->GetChoice()) + ", gender " +
+              std::to_string(window->GetGender()));
+    Ref<ZorvoEngine::UI::Button> create = window->createButton;
+    for (int32_t frame = 0; frame < kWaitFrames && !IsDead(create.Get()) && !create->get_enabled(); ++frame)
+        co_yield nullptr;
+    if (IsDead(create.Get()))
+        co_return;
+    Tap(Ref<ZorvoEngine::Component>(create.Get()), "CreateButton");
+}
+
+std::string TextOf(const Ref<ZorvoEngine::UI::Text>& text)
+{
+    return IsDead(text.Get()) || text->get_text().Get() == nullptr ? std::string() : text->get_text()->ToUtf8();
+}
+} // namespace
+
+Ref<System::IEnumerator> LoginDemoRoutine()
+{
+    Ref<LoginWindow> login;
+    for (int32_t frame = 0; frame < kWaitFrames; ++frame)
+    {
+        login = UIManager::GetWindowAs<LoginWindow>(kWindowLogin);
+        if (!IsDead(login.Get()) && login->IsShown())
+            break;
+        co_yield nullptr;
+    }
+    if (IsDead(login.Get()) || !login->IsShown())
+    {
+        LogString("Demo: the login window never showed");
+        co_return;
+    }
+    // The backdrop pops the window in from nothing after a moment: the screen is saved once it is whole.
+    for (int32_t frame = 0; frame < kWaitFrames && login->CachedTransform()->get_localScale().x < 1.0f; ++frame)
+        co_yield nullptr;
+    co_yield nullptr;
+    LogString("Demo: login window shown on page " + std::to_string(login->GetPage()) + ", server \"" +
+              TextOf(login->serverNameB) + "\"");
+    ZorvoEngine::Application::CaptureScreenshot(String::New(ScreenshotName()), 0);
+    co_yield nullptr;
+    co_yield nullptr;
+    const Ref<ZorvoEngine::GameObject> root = login->CachedGameObject();
+    for (const char* name : kQuickStartButtons)
+    {
+        Ref<ZorvoEngine::UI::Button> button = Shown<ZorvoEngine::UI::Button>(root, name);
+        if (IsDead(button.Get()))
+            continue;
+        Tap(Ref<ZorvoEngine::Component>(button.Get()), name);
+        CoroutineMgr::Start(CreateRoleRoutine());
+        co_return;
+    }
+    LogString("Demo: the login window shows no quick-start button");
+}
+} // namespace Game

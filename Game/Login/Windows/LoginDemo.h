@@ -1,0 +1,17 @@
+#pragma once
+// The demonstration run's login through the login window (the game sample's headless run): once
+// window 101 is shown and has popped in, the screen is saved as Screenshot.png in the folder the player runs in, and
+// the shown page's quick-start button is tapped through the event system. When the account has no
+// role, role creation is driven the same way: a choice, a name and the create button.
+
+#include "Platform/Managed/Object.h"
+
+namespace System
+{
+class IEnumerator;
+}
+
+namespace Game
+{
+System::Ref<System::IEnumerator> LoginDemoRoutine();
+} // namespace Game

@@ -1,0 +1,34 @@
+#include "Game/Login/Windows/LoginWindowScripts.h"
+
+#include "Game/Bootstrap/GameEntry.h"
+#include "Game/Login/Windows/LoginDemo.h"
+#include "Game/Login/Windows/HeadDisplayLayer.h"
+#include "Game/Login/Windows/HelpWindow.h"
+#include "Game/Login/Windows/LoadingWindow.h"
+#include "Game/Login/Windows/LoginWindow.h"
+#include "Game/Login/Windows/RoleCreateWindow.h"
+#include "Game/Login/Windows/ServerListWindow.h"
+#include "Game/Login/Windows/SettingsWindow.h"
+#include "Game/Login/Windows/TimedNoticeWindow.h"
+#include "Game/Login/Windows/WaitingWindow.h"
+
+namespace Game
+{
+void RegisterLoginWindowScripts()
+{
+    WaitingWindow::StaticClass();
+    Win4View::StaticClass();
+    HeadDisplayItem::StaticClass();
+    HeadDisplayLayerView::StaticClass();
+    Win53View::StaticClass();
+    Win54View::StaticClass();
+    Win57Cell::StaticClass();
+    Win57View::StaticClass();
+    LoginWindow::StaticClass();
+    RoleCreateWindow::StaticClass();
+    Win116Slot::StaticClass();
+    Win116Cell::StaticClass();
+    Win116View::StaticClass();
+    StartupUi::DemoLogin = &LoginDemoRoutine;
+}
+} // namespace Game

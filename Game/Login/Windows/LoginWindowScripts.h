@@ -1,0 +1,9 @@
+#pragma once
+
+namespace Game
+{
+// For a program that runs the game with its login windows: their script classes are registered,
+// so that the window prefabs naming them find them (windows 3, 4, 8, 53, 54, 57, 101, 102, 116), and
+// a demonstration run logs in through the login window's quick-start button.
+void RegisterLoginWindowScripts();
+} // namespace Game

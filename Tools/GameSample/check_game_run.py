@@ -1,0 +1,154 @@
+#!/usr/bin/env python3
+"""The game sample's headless run, as scripts/run --game makes it, checked.
+
+    check_game_run.py SERVER MAKE_SAMPLE PLAYER SCENARIO WORK
+
+Starts the test game server (SERVER) on the scenario with its resource folder, writes the game
+sample with MAKE_SAMPLE (the device one patch file behind), runs PLAYER headless in WORK and checks
+its log: the start-up reaches the login window, the login path's windows load from the UI bundle,
+the demonstration taps quick start on the shown login window, creates the new account's role in
+the role creation window, and the server's map becomes ready.
+Screenshot.png, saved while the login window is up, must show it: its gold title and its buttons.
+"""
+import os
+import re
+import shutil
+import struct
+import subprocess
+import sys
+import time
+import zlib
+
+
+def read_png(path):
+    """Width, height and rows of RGB(A) bytes of an 8-bit RGB or RGBA PNG."""
+    with open(path, "rb") as f:
+        data = f.read()
+    if data[:8] != b"\x89PNG\r\n\x1a\n":
+        raise ValueError("not a PNG file")
+    pos, idat, width, height, channels = 8, b"", 0, 0, 0
+    while pos < len(data):
+        length, kind = struct.unpack(">I4s", data[pos:pos + 8])
+        body = data[pos + 8:pos + 8 + length]
+        pos += 12 + length
+        if kind == b"IHDR":
+            width, height, depth, colour = struct.unpack(">IIBB", body[:10])
+            if depth != 8 or colour not in (2, 6):
+                raise ValueError("unexpected PNG format")
+            channels = 3 if colour == 2 else 4
+        elif kind == b"IDAT":
+            idat += body
+        elif kind == b"IEND":
+            break
+    raw = zlib.decompress(idat)
+    stride = width * channels
+    rows, previous, at = [], bytearray(stride), 0
+    for _ in range(height):
+        kind, line = raw[at], bytearray(raw[at + 1:at + 1 + stride])
+        at += 1 + stride
+        for i in range(stride):
+            left = line[i - channels] if i >= channels else 0
+            up = previous[i]
+            corner = previous[i - channels] if i >= channels else 0
+            if kind == 1:
+                line[i] = (line[i] + left) & 255
+            elif kind == 2:
+                line[i] = (line[i] + up) & 255
+            elif kind == 3:
+                line[i] = (line[i] + ((left + up) >> 1)) & 255
+            elif kind == 4:
+                p = left + up - corner
+                pa, pb, pc = abs(p - left), abs(p - up), abs(p - corner)
+                pred = left if pa <= pb and pa <= pc else (up if pb <= pc else corner)
+                line[i] = (line[i] + pred) & 255
+        rows.append(line)
+        previous = line
+    return width, height, channels, rows
+
+
+def count_pixels(image, test):
+    width, height, channels, rows = image
+    count = 0
+    for row in rows:
+        for x in range(width):
+            if test(row[x * channels], row[x * channels + 1], row[x * channels + 2]):
+                count += 1
+    return count
+
+
+def main():
+    server_bin, make_sample, player, scenario, work = sys.argv[1:6]
+    shutil.rmtree(work, ignore_errors=True)
+    os.makedirs(work)
+    failures = []
+    server_log = open(os.path.join(work, "server.log"), "w")
+    server = subprocess.Popen([server_bin, "--port", "0", "--scenario", scenario, "--content",
+                               os.path.join(work, "Content"), "--seconds", "300"],
+                              stdout=server_log, stderr=subprocess.STDOUT)
+    try:
+        content = ""
+        for _ in range(200):
+            with open(os.path.join(work, "server.log")) as f:
+                found = re.search(r"^content at http://([^/]*)/", f.read(), re.M)
+            if found:
+                content = found.group(1)
+                break
+            time.sleep(0.05)
+        if not content:
+            print("the test game server did not start")
+            return 1
+        subprocess.run([make_sample, "--device", os.path.join(work, "PersistentData"), os.path.join(work, "Data"),
+                        os.path.join(work, "Content"), content], check=True)
+        env = dict(os.environ, ZORVO_APP_HOME=os.path.join(work, "home"))
+        env.pop("DISPLAY", None)
+        run = subprocess.run([player, "-batchmode", "-dataFolder", "Data", "-audioFile", "Audio.wav"], cwd=work, env=env,
+                             stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=200)
+        log = run.stdout.decode("utf-8", "replace")
+        with open(os.path.join(work, "player.log"), "w") as f:
+            f.write(log)
+    finally:
+        server.kill()
+        server.wait()
+        server_log.close()
+
+    # The login path, in order.
+    expected = ["Start-up: update check ended: 2 of 2 bundles downloaded", "Start-up: login window opened",
+                "Demo: login window shown on page", "Demo: tap StartQuickStart", "Demo: role creation shown",
+                "Demo: role ZhaoYun, choice 0, gender 0", "Demo: tap CreateButton", "Map 101: entering", "Map 101 ready",
+                "Demo: map ready, quitting"]
+    at = 0
+    for line in expected:
+        found = log.find(line, at)
+        if found < 0:
+            failures.append("the log lacks, in its place: " + line)
+        else:
+            at = found
+    for window in (3, 4, 101, 102):
+        if "UIManager: window %d could not be loaded" % window in log:
+            failures.append("window %d did not load" % window)
+    if "The referenced script on this Behaviour is missing!" in log:
+        failures.append("a window prefab names a script the player does not know")
+
+    # The screenshot shows the login window: its gold title and its sand-coloured buttons.
+    path = os.path.join(work, "Screenshot.png")
+    if not os.path.isfile(path):
+        failures.append("no Screenshot.png")
+    else:
+        image = read_png(path)
+        gold = count_pixels(image, lambda r, g, b: r > 245 and 205 < g < 232 and 95 < b < 128)
+        sand = count_pixels(image, lambda r, g, b: 215 < r < 250 and 195 < g < 225 and 128 < b < 150)
+        if gold < 500:
+            failures.append("the screenshot shows no title (%d gold pixels)" % gold)
+        if sand < 8000:
+            failures.append("the screenshot shows no login buttons (%d button pixels)" % sand)
+    for failure in failures:
+        print("FAILED: " + failure)
+    if failures:
+        print("the whole log is in " + os.path.join(work, "player.log"))
+        return 1
+    print("game sample run: login window tapped, role created, map 101 ready, screenshot checked")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
