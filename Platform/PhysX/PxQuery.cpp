@@ -380,9 +380,9 @@ struct RayCollector : btCollisionWorld::RayResultCallback
             return false;
         current = shape;
         currentIndex = -1;
-        const PxGeometryHolder geometry = shape->getGeometry();
-        if (!IsPrimitive(geometry.getType()))
+        if (!IsPrimitive(shape->getGeometryType()))
             return true;
+        const PxGeometryHolder geometry = shape->getGeometry();
         PxReal t;
         PxVec3 position, normal;
         const PxReal limit = length > 0 ? std::min(maxDist, m_closestHitFraction * length) : maxDist;
@@ -417,10 +417,10 @@ struct RayCollector : btCollisionWorld::RayResultCallback
         hit.flags = hitFlags & (PxHitFlag::ePOSITION | PxHitFlag::eNORMAL | PxHitFlag::eDISTANCE | PxHitFlag::eUV);
         if (result.m_localShapeInfo != nullptr)
             hit.faceIndex = PxU32(result.m_localShapeInfo->m_triangleIndex);
-        const PxGeometryHolder geometry = current->getGeometry();
-        if (geometry.getType() == PxGeometryType::eTRIANGLEMESH && result.m_localShapeInfo != nullptr &&
+        if (current->getGeometryType() == PxGeometryType::eTRIANGLEMESH && result.m_localShapeInfo != nullptr &&
             (hitFlags & PxHitFlag::eUV))
         {
+            const PxGeometryHolder geometry = current->getGeometry();
             const btTransform pose = object->getWorldTransform();
             TriangleUV(geometry.triangleMesh(), ToPx(pose), hit.faceIndex, hit.position, hit.u, hit.v);
         }
