@@ -17,9 +17,6 @@
 //   BM_BillboardMeshFill / BM_PlainBillboardVertexLoop  16,383 far mesh trees written as billboard quads into
 //                                                  a mesh (with indices) against a plain loop writing the same
 //                                                  32-byte vertices and indices into arrays
-//   BM_BillboardMeshFill / BM_PlainBillboardVertexLoop  16,383 far mesh trees written as billboard quads into
-//                                                  a mesh (with indices) against a plain loop writing the same
-//                                                  32-byte vertices into one array
 
 #include <benchmark/benchmark.h>
 
@@ -44,8 +41,6 @@
 #include "Runtime/Terrain/TerrainData.h"
 #include "Runtime/Terrain/TerrainLodTree.h"
 #include "Runtime/Terrain/TerrainManager.h"
-#include "Runtime/Terrain/TerrainTreeRenderer.h"
-#include "Runtime/Mesh/Mesh.h"
 #include "Runtime/Terrain/TerrainTreeRenderer.h"
 #include "Runtime/Mesh/Mesh.h"
 #include "Runtime/Transform/Transform.h"

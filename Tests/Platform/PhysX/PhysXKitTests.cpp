@@ -200,6 +200,31 @@ struct Completion : PxLightCpuTask
     void run() override { done.store(true); }
     const char* getName() const override { return "Completion Task"; }
 };
+// The sorted distances of every shape a ray meets, each one taken as a touch and handed over
+// through a touch buffer of the given size.
+std::vector<PxReal> TouchDistances(PxScene& scene, const PxVec3& origin, const PxVec3& dir, PxU32 bufferSize)
+{
+    struct All : PxRaycastCallback
+    {
+        std::vector<PxRaycastHit> buffer;
+        std::vector<PxReal> distances;
+        explicit All(PxU32 n) : PxRaycastCallback(nullptr, n), buffer(n) { touches = buffer.data(); }
+        bool processTouches(const PxRaycastHit* hits, PxU32 n) override
+        {
+            for (PxU32 i = 0; i < n; ++i)
+                distances.push_back(hits[i].distance);
+            return true;
+        }
+    } all(bufferSize);
+    struct TouchAll : PxQueryFilterCallback
+    {
+        PxQueryHitType::Enum preFilter(const PxFilterData&, const PxShape*, const PxRigidActor*, PxHitFlags&) override { return PxQueryHitType::eTOUCH; }
+        PxQueryHitType::Enum postFilter(const PxFilterData&, const PxQueryHit&) override { return PxQueryHitType::eTOUCH; }
+    } touch;
+    scene.raycast(origin, dir, 100, all, PxHitFlag::eDEFAULT, PxQueryFilterData(PxQueryFlag::eSTATIC | PxQueryFlag::ePREFILTER), &touch);
+    std::sort(all.distances.begin(), all.distances.end());
+    return all.distances;
+}
 } // namespace PhysXKitTesting
 using namespace PhysXKitTesting;
 
@@ -381,27 +406,7 @@ TEST(PhysXKit, RaycastsHitTheNearestAcceptedShapeAndSkipStartingOverlapsOfPrimit
     // Too short to reach.
     EXPECT_FALSE(s.scene->raycast(PxVec3(0, 0, 0), PxVec3(0, 0, 1), 4.0f, hit));
     // Every wall as a touch, through a buffer of 2.
-    struct All : PxRaycastCallback
-    {
-        PxRaycastHit buffer[2];
-        std::vector<PxReal> distances;
-        All() : PxRaycastCallback(buffer, 2) {}
-        bool processTouches(const PxRaycastHit* hits, PxU32 n) override
-        {
-            for (PxU32 i = 0; i < n; ++i)
-                distances.push_back(hits[i].distance);
-            return true;
-        }
-    } all;
-    struct TouchAll : PxQueryFilterCallback
-    {
-        PxQueryHitType::Enum preFilter(const PxFilterData&, const PxShape*, const PxRigidActor*, PxHitFlags&) override { return PxQueryHitType::eTOUCH; }
-        PxQueryHitType::Enum postFilter(const PxFilterData&, const PxQueryHit&) override { return PxQueryHitType::eTOUCH; }
-    } touch;
-    s.scene->raycast(PxVec3(0, 0, 0), PxVec3(0, 0, 1), 100, all, PxHitFlag::eDEFAULT,
-                     PxQueryFilterData(PxQueryFlag::eSTATIC | PxQueryFlag::ePREFILTER), &touch);
-    std::sort(all.distances.begin(), all.distances.end());
-    EXPECT_EQ(all.distances, (std::vector<PxReal>{4.5f, 9.5f, 14.5f}));
+    EXPECT_EQ(TouchDistances(*s.scene, PxVec3(0, 0, 0), PxVec3(0, 0, 1), 2), (std::vector<PxReal>{4.5f, 9.5f, 14.5f}));
     // A direction that is not unit length is refused.
     const size_t before = gErrors.reports.size();
     EXPECT_FALSE(s.scene->raycast(PxVec3(0, 0, 0), PxVec3(0, 0, 2), 100, hit));
@@ -494,30 +499,10 @@ TEST(PhysXKit, RaysTouchingManyShapesDeliverThemAll)
         wall->createShape(PxBoxGeometry(1, 1, 0.5f), *DefaultMaterial());
         s.scene->addActor(*wall);
     }
-    struct All : PxRaycastCallback
-    {
-        PxRaycastHit buffer[5];
-        std::vector<PxReal> distances;
-        All() : PxRaycastCallback(buffer, 5) {}
-        bool processTouches(const PxRaycastHit* hits, PxU32 n) override
-        {
-            for (PxU32 i = 0; i < n; ++i)
-                distances.push_back(hits[i].distance);
-            return true;
-        }
-    } all;
-    struct TouchAll : PxQueryFilterCallback
-    {
-        PxQueryHitType::Enum preFilter(const PxFilterData&, const PxShape*, const PxRigidActor*, PxHitFlags&) override { return PxQueryHitType::eTOUCH; }
-        PxQueryHitType::Enum postFilter(const PxFilterData&, const PxQueryHit&) override { return PxQueryHitType::eTOUCH; }
-    } touch;
-    s.scene->raycast(PxVec3(0, 0, 0), PxVec3(0, 0, 1), 100, all, PxHitFlag::eDEFAULT,
-                     PxQueryFilterData(PxQueryFlag::eSTATIC | PxQueryFlag::ePREFILTER), &touch);
-    std::sort(all.distances.begin(), all.distances.end());
     std::vector<PxReal> expected;
     for (int i = 0; i < 12; ++i)
         expected.push_back(1.5f + 2.0f * PxReal(i));
-    EXPECT_EQ(all.distances, expected);
+    EXPECT_EQ(TouchDistances(*s.scene, PxVec3(0, 0, 0), PxVec3(0, 0, 1), 5), expected);
     // The same walls blocking: the nearest.
     PxRaycastBuffer block;
     ASSERT_TRUE(s.scene->raycast(PxVec3(0, 0, 30), PxVec3(0, 0, -1), 100, block));
