@@ -11,6 +11,8 @@
 //                                                  (both draw the same patches)
 //   BM_TerrainVerticalRay / BM_BulletHeightfieldRay 10,000 vertical rays onto a 513^2 terrain through the
 //                                                  physics module against Bullet's own ray test on the shape
+//   BM_TerrainVerticalRay / BM_BulletTurnedHeightfieldRay  the same rays against Bullet's field laid out as the
+//                                                  physics module lays it out (turned a quarter, columns reversed)
 //   BM_BaseMap8Layers / BM_PlainBaseMapBlend       a 512^2 base map mixed from 8 layers (64^2 tiled
 //                                                  textures, two 512^2 control maps) against a plain
 //                                                  fixed-point blend loop over the same texels and weights
@@ -470,6 +472,51 @@ void BM_BulletHeightfieldRay(benchmark::State& state)
     world.removeCollisionObject(&object);
 }
 BENCHMARK(BM_BulletHeightfieldRay)->Unit(benchmark::kMillisecond);
+
+// The same rays against the field as the physics module lays it out: samples in Bullet's row order
+// with the columns reversed, the shape turned a quarter about y and placed by its centre.
+void BM_BulletTurnedHeightfieldRay(benchmark::State& state)
+{
+    StartTerrainBenchmarkEngine();
+    const int side = 513;
+    std::vector<float> heights(size_t(side) * size_t(side));
+    float low = 32766, high = 0;
+    for (int r = 0; r < side; ++r)
+        for (int c = 0; c < side; ++c)
+        {
+            const float h = float(RollingHeight(r, c));
+            heights[size_t(r) * size_t(side) + size_t(side - 1 - c)] = h;
+            low = std::min(low, h);
+            high = std::max(high, h);
+        }
+    btHeightfieldTerrainShape shape(side, side, heights.data(), low, high, 1, false);
+    shape.setLocalScaling(btVector3(2.0f, 200.0f / 32766.0f, 2.0f));
+    btDefaultCollisionConfiguration configuration;
+    btCollisionDispatcher dispatcher(&configuration);
+    btDbvtBroadphase broadphase;
+    btCollisionWorld world(&dispatcher, &broadphase, &configuration);
+    btCollisionObject object;
+    object.setCollisionShape(&shape);
+    btTransform pose(btQuaternion(btVector3(0, 1, 0), SIMD_HALF_PI), btVector3(512, 0.5f * (low + high) * 200.0f / 32766.0f, 512));
+    object.setWorldTransform(pose);
+    world.addCollisionObject(&object);
+    world.updateAabbs();
+    float sum = 0;
+    for (auto _ : state)
+        for (int i = 0; i < 10000; ++i)
+        {
+            const float x = float((i * 37) % 1021) * 1.0f, z = float((i * 53) % 1019) * 1.0f;
+            const btVector3 from(x, 500, z), to(x, -500, z);
+            btCollisionWorld::ClosestRayResultCallback callback(from, to);
+            callback.m_flags = btTriangleRaycastCallback::kF_FilterBackfaces;
+            world.rayTest(from, to, callback);
+            if (callback.hasHit())
+                sum += callback.m_hitPointWorld.y();
+        }
+    benchmark::DoNotOptimize(sum);
+    world.removeCollisionObject(&object);
+}
+BENCHMARK(BM_BulletTurnedHeightfieldRay)->Unit(benchmark::kMillisecond);
 
 // ---- Base map ---------------------------------------------------------------------------------------
 
