@@ -6,17 +6,19 @@
 //   BM_LodPass / BM_PlainLodDescent                4097^2 heightmap, 100 camera positions along a path:
 //                                                  selection, neighbour limits and render walk against a
 //                                                  plain recursive descent with the same error test
+//   BM_LodPass / BM_PlainLodDescentWithLimits      the same path against plain code doing the same work:
+//                                                  descent, neighbour limits and a walk taking the masks
+//                                                  (both draw the same patches)
 //   BM_TerrainVerticalRay / BM_BulletHeightfieldRay 10,000 vertical rays onto a 513^2 terrain through the
 //                                                  physics module against Bullet's own ray test on the shape
+//   BM_TerrainVerticalRay / BM_BulletTurnedHeightfieldRay  the same rays against Bullet's field laid out as the
+//                                                  physics module lays it out (turned a quarter, columns reversed)
 //   BM_BaseMap8Layers / BM_PlainBaseMapBlend       a 512^2 base map mixed from 8 layers (64^2 tiled
 //                                                  textures, two 512^2 control maps) against a plain
 //                                                  fixed-point blend loop over the same texels and weights
 //   BM_BillboardMeshFill / BM_PlainBillboardVertexLoop  16,383 far mesh trees written as billboard quads into
 //                                                  a mesh (with indices) against a plain loop writing the same
 //                                                  32-byte vertices and indices into arrays
-//   BM_BillboardMeshFill / BM_PlainBillboardVertexLoop  16,383 far mesh trees written as billboard quads into
-//                                                  a mesh (with indices) against a plain loop writing the same
-//                                                  32-byte vertices into one array
 
 #include <benchmark/benchmark.h>
 
@@ -41,8 +43,6 @@
 #include "Runtime/Terrain/TerrainData.h"
 #include "Runtime/Terrain/TerrainLodTree.h"
 #include "Runtime/Terrain/TerrainManager.h"
-#include "Runtime/Terrain/TerrainTreeRenderer.h"
-#include "Runtime/Mesh/Mesh.h"
 #include "Runtime/Terrain/TerrainTreeRenderer.h"
 #include "Runtime/Mesh/Mesh.h"
 #include "Runtime/Transform/Transform.h"
@@ -258,6 +258,158 @@ void BM_PlainLodDescent(benchmark::State& state)
 }
 BENCHMARK(BM_PlainLodDescent)->Unit(benchmark::kMillisecond);
 
+// The same work as the pass in plain code: the descent hiding what lies below a drawn node, the
+// neighbour limits (a drawn node whose same-level neighbour lies under a drawn grandparent-level node
+// splits that node), and a walk over the drawn nodes taking their neighbour masks.
+void BM_PlainLodDescentWithLimits(benchmark::State& state)
+{
+    StartTerrainBenchmarkEngine();
+    TerrainData* data = MakeTerrain(8, 1.0f);
+    const Heightmap& heightmap = data->GetHeightmap();
+    const int levels = heightmap.GetLevels();
+    struct Plain
+    {
+        std::vector<PlainLodNode> nodes;
+        std::vector<int> offsets;
+        int levels = 0;
+        Vector3f camera;
+        float k = 0;
+        int drawn = 0, masks = 0;
+        PlainLodNode* At(int x, int y, int level)
+        {
+            const int side = 1 << (levels - level);
+            if (x < 0 || y < 0 || x >= side || y >= side)
+                return nullptr;
+            return &nodes[size_t(offsets[size_t(level)] + x + y * side)];
+        }
+        int X(const PlainLodNode& n) const { return int(&n - nodes.data() - offsets[size_t(n.level)]) % (1 << (levels - n.level)); }
+        int Y(const PlainLodNode& n) const { return int(&n - nodes.data() - offsets[size_t(n.level)]) / (1 << (levels - n.level)); }
+        void Hide(int x, int y, int level)
+        {
+            if (level == 0)
+                return;
+            for (int c = 0; c < 4; ++c)
+            {
+                PlainLodNode& child = *At(2 * x + (c & 1), 2 * y + (c >> 1), level - 1);
+                if (child.state != 0)
+                {
+                    child.state = 0;
+                    Hide(2 * x + (c & 1), 2 * y + (c >> 1), level - 1);
+                }
+            }
+        }
+        void Select(int x, int y, int level)
+        {
+            PlainLodNode& node = *At(x, y, level);
+            const float d2 = SqrDistance(node.bounds);
+            const float limit = k * node.error;
+            if (d2 > limit * limit || level == 0)
+            {
+                node.state = 2;
+                Hide(x, y, level);
+                return;
+            }
+            node.state = 1;
+            for (int c = 0; c < 4; ++c)
+                Select(2 * x + (c & 1), 2 * y + (c >> 1), level - 1);
+        }
+        float SqrDistance(const AABB& box) const
+        {
+            float d2 = 0;
+            for (int a = 0; a < 3; ++a)
+            {
+                const float d = std::fabs(camera[a] - box.m_Center[a]) - box.m_Extent[a];
+                if (d > 0)
+                    d2 += d * d;
+            }
+            return d2;
+        }
+        void RestrictDrawn(int x, int y, int level)
+        {
+            static constexpr int dx[4] = {-1, 1, 0, 0}, dy[4] = {0, 0, 1, -1};
+            for (int d = 0; d < 4; ++d)
+            {
+                const PlainLodNode* n = At(x + dx[d], y + dy[d], level);
+                if (n == nullptr || n->state != 0 || level == levels)
+                    continue;
+                const int px = (x + dx[d]) / 2, py = (y + dy[d]) / 2;
+                if (At(px, py, level + 1)->state == 0)
+                    ForceSplit(px, py, level + 1);
+            }
+        }
+        void ForceSplit(int x, int y, int level)
+        {
+            if (level >= levels)
+                return;
+            const int px = x / 2, py = y / 2;
+            PlainLodNode& parent = *At(px, py, level + 1);
+            if (parent.state == 0)
+                ForceSplit(px, py, level + 1);
+            if (parent.state != 2)
+                return;
+            parent.state = 1;
+            for (int c = 0; c < 4; ++c)
+            {
+                At(2 * px + (c & 1), 2 * py + (c >> 1), level)->state = 2;
+                Hide(2 * px + (c & 1), 2 * py + (c >> 1), level);
+            }
+            for (int c = 0; c < 4; ++c)
+                if (At(2 * px + (c & 1), 2 * py + (c >> 1), level)->state == 2)
+                    RestrictDrawn(2 * px + (c & 1), 2 * py + (c >> 1), level);
+        }
+        void Restrict(int x, int y, int level)
+        {
+            const int s = At(x, y, level)->state;
+            if (s == 2)
+                RestrictDrawn(x, y, level);
+            else if (s == 1)
+                for (int c = 0; c < 4; ++c)
+                    Restrict(2 * x + (c & 1), 2 * y + (c >> 1), level - 1);
+        }
+        void Walk(int x, int y, int level)
+        {
+            static constexpr int dx[4] = {-1, 1, 0, 0}, dy[4] = {0, 0, 1, -1};
+            const int s = At(x, y, level)->state;
+            if (s == 2)
+            {
+                ++drawn;
+                for (int d = 0; d < 4; ++d)
+                {
+                    const PlainLodNode* n = At(x + dx[d], y + dy[d], level);
+                    if (n == nullptr || n->state != 0)
+                        masks += 1 << d;
+                }
+            }
+            else if (s == 1)
+                for (int c = 0; c < 4; ++c)
+                    Walk(2 * x + (c & 1), 2 * y + (c >> 1), level - 1);
+        }
+    } plain;
+    plain.levels = levels;
+    plain.nodes.resize(size_t(heightmap.GetPatchCount()));
+    for (int level = 0; level <= levels; ++level)
+    {
+        plain.offsets.push_back(heightmap.GetPatchIndex(0, 0, level));
+        for (int y = 0; y < (1 << (levels - level)); ++y)
+            for (int x = 0; x < (1 << (levels - level)); ++x)
+                *plain.At(x, y, level) = PlainLodNode{heightmap.GetPatchBounds(x, y, level), heightmap.GetPatchError(x, y, level), level, 0};
+    }
+    for (auto _ : state)
+        for (int frame = 0; frame < 100; ++frame)
+        {
+            const TerrainLodView view = PathView(frame);
+            plain.camera = view.position;
+            plain.k = 1080.0f / (2.0f * 5.0f * std::tan(view.fieldOfView * 3.14159265f / 360.0f));
+            plain.Select(0, 0, levels);
+            plain.Restrict(0, 0, levels);
+            plain.Walk(0, 0, levels);
+        }
+    benchmark::DoNotOptimize(plain.masks);
+    state.counters["drawn_per_frame"] = double(plain.drawn) / double(state.iterations() * 100);
+    DestroyObjectChecked(data);
+}
+BENCHMARK(BM_PlainLodDescentWithLimits)->Unit(benchmark::kMillisecond);
+
 // ---- Vertical rays --------------------------------------------------------------------------------
 
 void BM_TerrainVerticalRay(benchmark::State& state)
@@ -320,6 +472,51 @@ void BM_BulletHeightfieldRay(benchmark::State& state)
     world.removeCollisionObject(&object);
 }
 BENCHMARK(BM_BulletHeightfieldRay)->Unit(benchmark::kMillisecond);
+
+// The same rays against the field as the physics module lays it out: samples in Bullet's row order
+// with the columns reversed, the shape turned a quarter about y and placed by its centre.
+void BM_BulletTurnedHeightfieldRay(benchmark::State& state)
+{
+    StartTerrainBenchmarkEngine();
+    const int side = 513;
+    std::vector<float> heights(size_t(side) * size_t(side));
+    float low = 32766, high = 0;
+    for (int r = 0; r < side; ++r)
+        for (int c = 0; c < side; ++c)
+        {
+            const float h = float(RollingHeight(r, c));
+            heights[size_t(r) * size_t(side) + size_t(side - 1 - c)] = h;
+            low = std::min(low, h);
+            high = std::max(high, h);
+        }
+    btHeightfieldTerrainShape shape(side, side, heights.data(), low, high, 1, false);
+    shape.setLocalScaling(btVector3(2.0f, 200.0f / 32766.0f, 2.0f));
+    btDefaultCollisionConfiguration configuration;
+    btCollisionDispatcher dispatcher(&configuration);
+    btDbvtBroadphase broadphase;
+    btCollisionWorld world(&dispatcher, &broadphase, &configuration);
+    btCollisionObject object;
+    object.setCollisionShape(&shape);
+    btTransform pose(btQuaternion(btVector3(0, 1, 0), SIMD_HALF_PI), btVector3(512, 0.5f * (low + high) * 200.0f / 32766.0f, 512));
+    object.setWorldTransform(pose);
+    world.addCollisionObject(&object);
+    world.updateAabbs();
+    float sum = 0;
+    for (auto _ : state)
+        for (int i = 0; i < 10000; ++i)
+        {
+            const float x = float((i * 37) % 1021) * 1.0f, z = float((i * 53) % 1019) * 1.0f;
+            const btVector3 from(x, 500, z), to(x, -500, z);
+            btCollisionWorld::ClosestRayResultCallback callback(from, to);
+            callback.m_flags = btTriangleRaycastCallback::kF_FilterBackfaces;
+            world.rayTest(from, to, callback);
+            if (callback.hasHit())
+                sum += callback.m_hitPointWorld.y();
+        }
+    benchmark::DoNotOptimize(sum);
+    world.removeCollisionObject(&object);
+}
+BENCHMARK(BM_BulletTurnedHeightfieldRay)->Unit(benchmark::kMillisecond);
 
 // ---- Base map ---------------------------------------------------------------------------------------
 

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <limits>
+#include <type_traits>
+#include <vector>
 
 namespace physx
 {
@@ -205,9 +207,52 @@ struct Candidate
     PxQueryHitType::Enum type;
 };
 
+// The accepted hits of one query: the first few in place, more on the heap, so that a query meeting
+// few shapes allocates nothing.
+template<class Hit, size_t N = 8>
+class CandidateList
+{
+public:
+    CandidateList() = default;
+    CandidateList(const CandidateList&) = delete;
+    CandidateList& operator=(const CandidateList&) = delete;
+
+    size_t size() const { return m_Size; }
+    bool empty() const { return m_Size == 0; }
+    Candidate<Hit>& operator[](size_t i) { return data()[i]; }
+    const Candidate<Hit>& front() const { return data()[0]; }
+    const Candidate<Hit>* begin() const { return data(); }
+    const Candidate<Hit>* end() const { return data() + m_Size; }
+    void push_back(const Candidate<Hit>& c)
+    {
+        if (m_Size < N)
+            m_Storage.items[m_Size] = c;
+        else
+        {
+            if (m_Size == N)
+                m_Spill.assign(m_Storage.items, m_Storage.items + N);
+            m_Spill.push_back(c);
+        }
+        ++m_Size;
+    }
+
+private:
+    static_assert(std::is_trivially_copyable_v<Candidate<Hit>> && std::is_trivially_destructible_v<Candidate<Hit>>);
+    Candidate<Hit>* data() { return m_Size <= N ? m_Storage.items : m_Spill.data(); }
+    const Candidate<Hit>* data() const { return m_Size <= N ? m_Storage.items : m_Spill.data(); }
+
+    union Storage
+    {
+        Storage() {}
+        Candidate<Hit> items[N];
+    } m_Storage;
+    size_t m_Size = 0;
+    std::vector<Candidate<Hit>> m_Spill;
+};
+
 // The first accepted hit as the block, for queries that want any hit.
-template<class Hit>
-bool DeliverAnyHit(const std::vector<Candidate<Hit>>& candidates, PxHitCallback<Hit>& callback)
+template<class Hit, class List>
+bool DeliverAnyHit(const List& candidates, PxHitCallback<Hit>& callback)
 {
     if (!candidates.empty())
     {
@@ -245,8 +290,8 @@ bool FinishDelivery(PxHitCallback<Hit>& callback, bool more)
 
 // Hands the accepted hits to the callback: the nearest block, and the touches nearer than it (in the
 // order they were found), through the touch buffer.
-template<class Hit>
-bool Deliver(std::vector<Candidate<Hit>>& candidates, PxHitCallback<Hit>& callback, PxQueryFlags flags)
+template<class Hit, class List>
+bool Deliver(const List& candidates, PxHitCallback<Hit>& callback, PxQueryFlags flags)
 {
     callback.hasBlock = false;
     callback.nbTouches = 0;
@@ -295,7 +340,7 @@ struct RayCollector : btCollisionWorld::RayResultCallback
     PxHitFlags hitFlags = 0;
     const PxQueryFilterData* fd = nullptr;
     PxQueryFilterCallback* callback = nullptr;
-    mutable std::vector<Candidate<PxRaycastHit>> candidates;
+    mutable CandidateList<PxRaycastHit> candidates;
     mutable PxShape* current = nullptr;
     mutable PxQueryHitType::Enum currentType = PxQueryHitType::eNONE;
     mutable int currentIndex = -1;
@@ -335,9 +380,9 @@ struct RayCollector : btCollisionWorld::RayResultCallback
             return false;
         current = shape;
         currentIndex = -1;
-        const PxGeometryHolder geometry = shape->getGeometry();
-        if (!IsPrimitive(geometry.getType()))
+        if (!IsPrimitive(shape->getGeometryType()))
             return true;
+        const PxGeometryHolder geometry = shape->getGeometry();
         PxReal t;
         PxVec3 position, normal;
         const PxReal limit = length > 0 ? std::min(maxDist, m_closestHitFraction * length) : maxDist;
@@ -372,10 +417,10 @@ struct RayCollector : btCollisionWorld::RayResultCallback
         hit.flags = hitFlags & (PxHitFlag::ePOSITION | PxHitFlag::eNORMAL | PxHitFlag::eDISTANCE | PxHitFlag::eUV);
         if (result.m_localShapeInfo != nullptr)
             hit.faceIndex = PxU32(result.m_localShapeInfo->m_triangleIndex);
-        const PxGeometryHolder geometry = current->getGeometry();
-        if (geometry.getType() == PxGeometryType::eTRIANGLEMESH && result.m_localShapeInfo != nullptr &&
+        if (current->getGeometryType() == PxGeometryType::eTRIANGLEMESH && result.m_localShapeInfo != nullptr &&
             (hitFlags & PxHitFlag::eUV))
         {
+            const PxGeometryHolder geometry = current->getGeometry();
             const btTransform pose = object->getWorldTransform();
             TriangleUV(geometry.triangleMesh(), ToPx(pose), hit.faceIndex, hit.position, hit.u, hit.v);
         }
@@ -561,7 +606,6 @@ bool PxScene::raycast(const PxVec3& origin, const PxVec3& unitDir, const PxReal 
     collector.fd = &filterData;
     collector.callback = filterCall;
     collector.m_flags = btTriangleRaycastCallback::kF_FilterBackfaces;
-    collector.candidates.reserve(16);
     if (collector.length > 0)
         mCore->queryWorld->rayTest(ToBt(origin), ToBt(origin + unitDir * collector.length), collector);
     return Deliver(collector.candidates, hitCall, filterData.flags);

@@ -207,12 +207,30 @@ public:
         m_Data[m_Size].~T();
     }
 
-    // New elements are value-initialised.
-    void resize_initialized(size_t count) { resize_with(count, [](T* p) { new (p) T(); }); }
+    // New elements are value-initialised: numbers, enums and pointers by one memset to zero, other
+    // trivial types by one fill with a value-initialised element.
+    void resize_initialized(size_t count)
+    {
+        if constexpr (std::is_arithmetic_v<T> || std::is_enum_v<T> || std::is_pointer_v<T>)
+            resize_with_range(count, [](T* first, size_t n) { std::memset(static_cast<void*>(first), 0, n * sizeof(T)); });
+        else if constexpr (std::is_trivially_default_constructible_v<T> && std::is_trivially_copyable_v<T>)
+            resize_with_range(count, [](T* first, size_t n) { std::fill_n(first, n, T()); });
+        else
+            resize_with(count, [](T* p) { new (p) T(); });
+    }
     void resize_initialized(size_t count, const T& value)
     {
         T copy(value);
-        resize_with(count, [&copy](T* p) { new (p) T(copy); });
+        if constexpr (std::is_trivially_copyable_v<T> && sizeof(T) == 1)
+            resize_with_range(count, [&copy](T* first, size_t n) {
+                unsigned char byte;
+                std::memcpy(&byte, &copy, 1);
+                std::memset(static_cast<void*>(first), byte, n);
+            });
+        else if constexpr (std::is_trivially_copyable_v<T>)
+            resize_with_range(count, [&copy](T* first, size_t n) { std::fill_n(first, n, copy); });
+        else
+            resize_with(count, [&copy](T* p) { new (p) T(copy); });
     }
     // New elements of trivial types are left as the memory was; others are default-constructed.
     void resize_uninitialized(size_t count) { resize_with(count, [](T* p) { new (p) T; }); }
@@ -378,12 +396,21 @@ private:
     template<class Construct>
     void resize_with(size_t count, Construct construct)
     {
+        resize_with_range(count, [&construct](T* first, size_t n) {
+            for (size_t i = 0; i < n; ++i)
+                construct(first + i);
+        });
+    }
+    // constructRange(first, n) constructs the n new elements from first on.
+    template<class ConstructRange>
+    void resize_with_range(size_t count, ConstructRange constructRange)
+    {
         if (count > capacity())
             reallocate(count);
         if (count > capacity())
             return; // out of memory, reported
-        for (size_t i = m_Size; i < count; ++i)
-            construct(m_Data + i);
+        if (count > m_Size)
+            constructRange(m_Data + m_Size, count - m_Size);
         if (count < m_Size)
             destroy_range(m_Data + count, m_Data + m_Size);
         m_Size = count;

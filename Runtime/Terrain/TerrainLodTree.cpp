@@ -186,7 +186,7 @@ void TerrainLodTree::RefreshErrors()
     }
 }
 
-int TerrainLodTree::NodeIndex(int x, int y, int level) const
+inline int TerrainLodTree::NodeIndex(int x, int y, int level) const
 {
     return m_LevelOffsets[level] + x + y * (1 << (m_Levels - level));
 }
@@ -234,7 +234,7 @@ TerrainLodNode* TerrainLodTree::FindNode(int x, int y, int level, TerrainLodTree
     return nullptr;
 }
 
-TerrainLodNode* TerrainLodTree::Child(const TerrainLodNode& node, int child)
+inline TerrainLodNode* TerrainLodTree::Child(const TerrainLodNode& node, int child)
 {
     if (node.level == 0)
         return nullptr;
@@ -250,7 +250,16 @@ TerrainLodNode* TerrainLodTree::Parent(const TerrainLodNode& node)
 
 TerrainLodNode* TerrainLodTree::SameLevelNeighbor(const TerrainLodNode& node, int direction, TerrainLodTree** owner)
 {
-    return FindNode(node.x + kLodDirectionX[direction], node.y + kLodDirectionY[direction], node.level, owner);
+    const int x = node.x + kLodDirectionX[direction], y = node.y + kLodDirectionY[direction];
+    const int side = 1 << (m_Levels - node.level);
+    // Inside this tree the node is found directly; across its edges the linked trees are asked.
+    if (x >= 0 && x < side && y >= 0 && y < side)
+    {
+        if (owner != nullptr)
+            *owner = this;
+        return &m_Nodes[size_t(m_LevelOffsets[node.level] + x + y * side)];
+    }
+    return FindNode(x, y, node.level, owner);
 }
 
 bool TerrainLodTree::IsNear(const TerrainLodNode& node) const

@@ -200,6 +200,31 @@ struct Completion : PxLightCpuTask
     void run() override { done.store(true); }
     const char* getName() const override { return "Completion Task"; }
 };
+// The sorted distances of every shape a ray meets, each one taken as a touch and handed over
+// through a touch buffer of the given size.
+std::vector<PxReal> TouchDistances(PxScene& scene, const PxVec3& origin, const PxVec3& dir, PxU32 bufferSize)
+{
+    struct All : PxRaycastCallback
+    {
+        std::vector<PxRaycastHit> buffer;
+        std::vector<PxReal> distances;
+        explicit All(PxU32 n) : PxRaycastCallback(nullptr, n), buffer(n) { touches = buffer.data(); }
+        bool processTouches(const PxRaycastHit* hits, PxU32 n) override
+        {
+            for (PxU32 i = 0; i < n; ++i)
+                distances.push_back(hits[i].distance);
+            return true;
+        }
+    } all(bufferSize);
+    struct TouchAll : PxQueryFilterCallback
+    {
+        PxQueryHitType::Enum preFilter(const PxFilterData&, const PxShape*, const PxRigidActor*, PxHitFlags&) override { return PxQueryHitType::eTOUCH; }
+        PxQueryHitType::Enum postFilter(const PxFilterData&, const PxQueryHit&) override { return PxQueryHitType::eTOUCH; }
+    } touch;
+    scene.raycast(origin, dir, 100, all, PxHitFlag::eDEFAULT, PxQueryFilterData(PxQueryFlag::eSTATIC | PxQueryFlag::ePREFILTER), &touch);
+    std::sort(all.distances.begin(), all.distances.end());
+    return all.distances;
+}
 } // namespace PhysXKitTesting
 using namespace PhysXKitTesting;
 
@@ -381,31 +406,107 @@ TEST(PhysXKit, RaycastsHitTheNearestAcceptedShapeAndSkipStartingOverlapsOfPrimit
     // Too short to reach.
     EXPECT_FALSE(s.scene->raycast(PxVec3(0, 0, 0), PxVec3(0, 0, 1), 4.0f, hit));
     // Every wall as a touch, through a buffer of 2.
-    struct All : PxRaycastCallback
-    {
-        PxRaycastHit buffer[2];
-        std::vector<PxReal> distances;
-        All() : PxRaycastCallback(buffer, 2) {}
-        bool processTouches(const PxRaycastHit* hits, PxU32 n) override
-        {
-            for (PxU32 i = 0; i < n; ++i)
-                distances.push_back(hits[i].distance);
-            return true;
-        }
-    } all;
-    struct TouchAll : PxQueryFilterCallback
-    {
-        PxQueryHitType::Enum preFilter(const PxFilterData&, const PxShape*, const PxRigidActor*, PxHitFlags&) override { return PxQueryHitType::eTOUCH; }
-        PxQueryHitType::Enum postFilter(const PxFilterData&, const PxQueryHit&) override { return PxQueryHitType::eTOUCH; }
-    } touch;
-    s.scene->raycast(PxVec3(0, 0, 0), PxVec3(0, 0, 1), 100, all, PxHitFlag::eDEFAULT,
-                     PxQueryFilterData(PxQueryFlag::eSTATIC | PxQueryFlag::ePREFILTER), &touch);
-    std::sort(all.distances.begin(), all.distances.end());
-    EXPECT_EQ(all.distances, (std::vector<PxReal>{4.5f, 9.5f, 14.5f}));
+    EXPECT_EQ(TouchDistances(*s.scene, PxVec3(0, 0, 0), PxVec3(0, 0, 1), 2), (std::vector<PxReal>{4.5f, 9.5f, 14.5f}));
     // A direction that is not unit length is refused.
     const size_t before = gErrors.reports.size();
     EXPECT_FALSE(s.scene->raycast(PxVec3(0, 0, 0), PxVec3(0, 0, 2), 100, hit));
     EXPECT_EQ(gErrors.reports.size(), before + 1);
+}
+
+TEST(PhysXKit, SceneRaysAnswerTheNearestOfTheSingleShapeRays)
+{
+    // A bumpy 9 x 9 height field with a sphere, a box and a capsule standing on it.
+    std::vector<PxHeightFieldSample> samples(81);
+    for (PxU32 r = 0; r < 9; ++r)
+        for (PxU32 c = 0; c < 9; ++c)
+            samples[r * 9 + c].height = PxI16(100 * ((r * 7 + c * 3) % 5) + 40 * PxI16(c));
+    PxHeightFieldDesc desc;
+    desc.nbRows = desc.nbColumns = 9;
+    desc.samples = PxBoundedData{81, sizeof(PxHeightFieldSample), samples.data()};
+    PxHeightField* field = gPhysics->createHeightField(desc);
+    ASSERT_NE(field, nullptr);
+    Scene s;
+    std::vector<std::pair<PxRigidStatic*, PxShape*>> shapes;
+    const auto add = [&](const PxGeometry& geometry, const PxTransform& pose) {
+        PxRigidStatic* actor = gPhysics->createRigidStatic(pose);
+        shapes.push_back({actor, actor->createShape(geometry, *DefaultMaterial())});
+        s.scene->addActor(*actor);
+    };
+    add(PxHeightFieldGeometry(field, 0, 0.01f, 2.0f, 1.5f), PxTransform(PxVec3(-8, -1, -6)));
+    field->release(); // the shape keeps it
+    add(PxSphereGeometry(1.0f), PxTransform(PxVec3(2, 9, 1)));
+    add(PxBoxGeometry(1, 0.5f, 2), PxTransform(PxVec3(-4, 9, -2), PxQuat(0.3f, PxVec3(0, 1, 0))));
+    add(PxCapsuleGeometry(0.5f, 1.5f), PxTransform(PxVec3(5, 11, 4)));
+
+    struct Ray
+    {
+        PxVec3 origin, dir;
+        PxReal distance;
+    };
+    const Ray rays[] = {
+        {{0.3f, 20, 0.7f}, {0, -1, 0}, 100},       // onto the field
+        {{-7.9f, 20, -5.9f}, {0, -1, 0}, 100},     // its first corner
+        {{7.9f, 20, 5.9f}, {0, -1, 0}, 100},       // its last corner
+        {{-3.25f, 20, 2.5f}, {0, -1, 0}, 100},     // a cell's diagonal
+        {{2, 20, 1}, {0, -1, 0}, 100},             // the sphere over the field
+        {{-4, 20, -2}, {0, -1, 0}, 100},           // the box over the field
+        {{5, 20, 4}, {0, -1, 0}, 100},             // the capsule's side
+        {{2, 20, 1}, {0, -1, 0}, 10.5f},           // short of the sphere
+        {{-4, 9, -2}, {0, -1, 0}, 100},            // from inside the box
+        {{-20, 12, 0}, PxVec3(1, -0.4f, 0.1f).getNormalized(), 100}, // slanting in from outside
+        {{0, 3, 0}, PxVec3(0.6f, -0.1f, 0.5f).getNormalized(), 100}, // grazing along the field
+        {{1, -5, 1}, {0, 1, 0}, 100},              // from below: the field's back is not hit
+        {{30, 20, 30}, {0, -1, 0}, 100},           // beside everything
+    };
+    for (const Ray& ray : rays)
+    {
+        PxRaycastHit nearest;
+        bool any = false;
+        for (const auto& [actor, shape] : shapes)
+        {
+            PxRaycastHit hit;
+            if (PxGeometryQuery::raycast(ray.origin, ray.dir, shape->getGeometry().any(), actor->getGlobalPose(),
+                                         ray.distance, PxHitFlag::eDEFAULT, 1, &hit) == 1 &&
+                (!any || hit.distance < nearest.distance))
+            {
+                nearest = hit;
+                nearest.shape = shape;
+                any = true;
+            }
+        }
+        PxRaycastBuffer buffer;
+        const bool hit = s.scene->raycast(ray.origin, ray.dir, ray.distance, buffer);
+        ASSERT_EQ(hit, any) << ray.origin.x << "," << ray.origin.z;
+        if (!hit)
+            continue;
+        EXPECT_EQ(buffer.block.shape, nearest.shape) << ray.origin.x << "," << ray.origin.z;
+        EXPECT_NEAR(buffer.block.distance, nearest.distance, 1e-4f) << ray.origin.x << "," << ray.origin.z;
+        for (int a = 0; a < 3; ++a)
+        {
+            EXPECT_NEAR(buffer.block.position[unsigned(a)], nearest.position[unsigned(a)], 1e-4f);
+            EXPECT_NEAR(buffer.block.normal[unsigned(a)], nearest.normal[unsigned(a)], 1e-4f);
+        }
+    }
+}
+
+TEST(PhysXKit, RaysTouchingManyShapesDeliverThemAll)
+{
+    // Twelve walls in a row: more touches than a query keeps in place, through a buffer of 5.
+    Scene s;
+    for (int i = 0; i < 12; ++i)
+    {
+        PxRigidStatic* wall = gPhysics->createRigidStatic(PxTransform(PxVec3(0, 0, 2.0f + 2.0f * PxReal(i))));
+        wall->createShape(PxBoxGeometry(1, 1, 0.5f), *DefaultMaterial());
+        s.scene->addActor(*wall);
+    }
+    std::vector<PxReal> expected;
+    for (int i = 0; i < 12; ++i)
+        expected.push_back(1.5f + 2.0f * PxReal(i));
+    EXPECT_EQ(TouchDistances(*s.scene, PxVec3(0, 0, 0), PxVec3(0, 0, 1), 5), expected);
+    // The same walls blocking: the nearest.
+    PxRaycastBuffer block;
+    ASSERT_TRUE(s.scene->raycast(PxVec3(0, 0, 30), PxVec3(0, 0, -1), 100, block));
+    EXPECT_FLOAT_EQ(block.block.distance, 30.0f - 24.5f);
 }
 
 TEST(PhysXKit, SweepsAndOverlaps)

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -88,6 +89,65 @@ TEST(DynamicArray, InsertOwnRangeAndCount)
     values.erase_swap_back(values.begin());
     EXPECT_EQ(values.front(), 9);
     EXPECT_EQ(values.size(), 7u);
+}
+
+namespace
+{
+enum class Shade : uint8_t { None, Dark = 7 };
+struct Handle
+{
+    float Handle::*member; // value-initialised to the null member pointer, which is not all-zero bytes
+    float weight;
+};
+
+// Grows an array whose memory held other bytes (shrunk, then grown again inside its capacity) so
+// that every new element must have been written.
+template<class T, class... Value>
+dynamic_array<T> RegrownArray(const T& junk, size_t count, const Value&... value)
+{
+    dynamic_array<T> values(kMemUtility);
+    values.resize_initialized(count + 5, junk);
+    values.resize_uninitialized(2);
+    values.resize_initialized(count, value...);
+    return values;
+}
+} // namespace
+
+TEST(DynamicArray, ResizeInitializedWritesEveryNewElement)
+{
+    int target = 0;
+    const auto bytes = RegrownArray<uint8_t>(0xAB, 40);
+    const auto filledBytes = RegrownArray<uint8_t>(0xAB, 40, uint8_t(0x5C));
+    const auto floats = RegrownArray<float>(-3.5f, 17);
+    const auto filledFloats = RegrownArray<float>(-3.5f, 17, 2.25f);
+    const auto shades = RegrownArray<Shade>(Shade::Dark, 9);
+    const auto pointers = RegrownArray<int*>(&target, 6);
+    const auto handles = RegrownArray<Handle>(Handle{&Handle::weight, 9.0f}, 5);
+    const auto names = RegrownArray<std::string>("junk", 4, std::string("x"));
+    for (size_t i = 2; i < 40; ++i)
+    {
+        EXPECT_EQ(bytes[i], 0) << i;
+        EXPECT_EQ(filledBytes[i], 0x5C) << i;
+    }
+    for (size_t i = 2; i < 17; ++i)
+    {
+        EXPECT_EQ(floats[i], 0.0f) << i;
+        EXPECT_EQ(filledFloats[i], 2.25f) << i;
+    }
+    for (size_t i = 2; i < 9; ++i)
+        EXPECT_EQ(shades[i], Shade::None) << i;
+    for (size_t i = 2; i < 6; ++i)
+        EXPECT_EQ(pointers[i], nullptr) << i;
+    for (size_t i = 2; i < 5; ++i)
+    {
+        EXPECT_EQ(handles[i].member, nullptr) << i;
+        EXPECT_EQ(handles[i].weight, 0.0f) << i;
+    }
+    EXPECT_EQ((std::vector<std::string>(names.begin(), names.end())), (std::vector<std::string>{"junk", "junk", "x", "x"}));
+    // the kept elements stay as they were
+    EXPECT_EQ(bytes[1], 0xAB);
+    EXPECT_EQ(floats[0], -3.5f);
+    EXPECT_EQ(pointers[1], &target);
 }
 
 TEST(StlAllocator, ContainersAndTempString)
