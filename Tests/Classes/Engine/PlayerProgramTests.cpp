@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <cstring>
 #include <fstream>
@@ -425,6 +426,47 @@ TEST_F(PlayerProgram, SampleSceneLeavesItsTenthFrameAsScreenshotBesideTheDataFol
 // With the game UI in the data, the sample presses the scene's "Game window" button and the sample window's
 // buttons itself: the tenth frame shows the window (its list's first rows), the message box below it and the
 // tip with the tag its "Yes" reported.
+// In a window (under xvfb-run when no display is set) the screenshot holds the same scene as headless:
+// the main camera's colour and its meshes around the yard, which the yard's camera draws and clears
+// only in its own rectangle at the bottom middle. The first present binds the window surface, which
+// once set the context's scissor box to the whole window behind the renderer's back, so the yard's
+// clear wiped the main camera's scene from every later frame and its screenshot.
+TEST_F(PlayerProgram, SampleSceneInAWindowLeavesTheMainCamerasSceneInItsScreenshot)
+{
+    const char* display = std::getenv("DISPLAY");
+    const bool haveDisplay = display != nullptr && *display != 0;
+    if (!haveDisplay && std::system("command -v xvfb-run >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "no display and no xvfb-run";
+    SampleDataOptions options;
+    options.navigationDemo = true;
+    ASSERT_TRUE(WriteSampleDataFolder(root + "/Data", options));
+    const std::string prefix =
+        std::string("timeout -s KILL 60 env SDL_AUDIODRIVER=dummy ") + (haveDisplay ? "" : "xvfb-run -a ");
+    Outcome outcome = RunPlayer("-dataFolder '" + root + "/Data' -frames 14", prefix, true);
+    EXPECT_EQ(outcome.status, 0) << outcome.output;
+    std::ifstream in(root + "/Screenshot.png", std::ios::binary);
+    ASSERT_TRUE(in.good()) << outcome.output;
+    const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    PixelImage picture;
+    ASSERT_TRUE(DecodeImageFromMemory(bytes.data(), bytes.size(), kTexFormatRGBA32, kTexFormatRGBA32, picture));
+    ASSERT_EQ(picture.width, 1024);
+    ASSERT_EQ(picture.height, 768);
+    const int all = picture.width * picture.height;
+    // The main camera's clear colour fills most of the picture; the yard's ground only its rectangle,
+    // about a twentieth of it.
+    EXPECT_GT(ColourPixels(picture, 49, 77, 121, 0, 1, 0, 1), all / 3);
+    const int ground = ColourPixels(picture, 56, 69, 56, 0, 1, 0, 1);
+    EXPECT_GT(ground, all / 40);
+    EXPECT_LT(ground, all / 15);
+    EXPECT_EQ(ColourPixels(picture, 56, 69, 56, 0, 1, 0.3f, 1), 0);
+    // The middle quad (a mesh the main camera draws depth-tested) and the lit quad above it to the right.
+    const uint8_t* centre = picture.GetRow(picture.height / 2) + size_t(picture.width / 2) * 4;
+    EXPECT_EQ(int(centre[0]), 230);
+    EXPECT_EQ(int(centre[1]), 89);
+    EXPECT_EQ(int(centre[2]), 26);
+    EXPECT_GT(ColourPixels(picture, 204, 153, 102, 0.5f, 1, 0.5f, 1), 1000);
+}
+
 TEST_F(PlayerProgram, SampleGameWindowOpensThroughTheUiManagerWithItsBoxTipAndList)
 {
     SampleDataOptions options;
