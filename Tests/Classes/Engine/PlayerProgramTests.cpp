@@ -49,6 +49,15 @@ int ColourPixels(const PixelImage& picture, int r, int g, int b, float left, flo
     return count;
 }
 
+// The player's "Screenshot.png" beside the data folder in root, decoded to RGBA rows (bottom first).
+bool ReadScreenshot(const std::string& root, PixelImage& picture)
+{
+    std::ifstream in(root + "/Screenshot.png", std::ios::binary);
+    const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return !bytes.empty() &&
+           DecodeImageFromMemory(bytes.data(), bytes.size(), kTexFormatRGBA32, kTexFormatRGBA32, picture);
+}
+
 void SplitDeviceLines(Outcome& outcome)
 {
     const size_t start = outcome.output.find("Renderer: ");
@@ -238,11 +247,8 @@ TEST_F(PlayerProgram, SampleScreenshotShowsTheCharacterBentInMove)
     Outcome outcome = RunPlayer("-batchmode -dataFolder '" + root + "/Data' -captureFramerate 10 -frames 12");
     EXPECT_EQ(outcome.status, 0);
     EXPECT_NE(outcome.output.find("The character's animator is in Move"), std::string::npos) << outcome.output;
-    std::ifstream in(root + "/Screenshot.png", std::ios::binary);
-    ASSERT_TRUE(in.good());
-    const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     PixelImage picture;
-    ASSERT_TRUE(DecodeImageFromMemory(bytes.data(), bytes.size(), kTexFormatRGBA32, kTexFormatRGBA32, picture));
+    ASSERT_TRUE(ReadScreenshot(root, picture));
     // The body's material is the sample colour (230, 89, 26), unlit.
     auto bodyPixels = [&](float left, float right, float bottom, float top) {
         return ColourPixels(picture, 230, 89, 26, left, right, bottom, top);
@@ -264,11 +270,8 @@ TEST_F(PlayerProgram, SampleScreenshotShowsTheGameCharacterAtBindPose)
     EXPECT_EQ(outcome.status, 0);
     EXPECT_NE(outcome.output.find("The game character model 1 stands at bind pose on 18 pooled bones."), std::string::npos)
         << outcome.output;
-    std::ifstream in(root + "/Screenshot.png", std::ios::binary);
-    ASSERT_TRUE(in.good());
-    const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     PixelImage picture;
-    ASSERT_TRUE(DecodeImageFromMemory(bytes.data(), bytes.size(), kTexFormatRGBA32, kTexFormatRGBA32, picture));
+    ASSERT_TRUE(ReadScreenshot(root, picture));
     auto skinPixels = [&](float left, float right, float bottom, float top) {
         return ColourPixels(picture, kSampleCharacterColor[0], kSampleCharacterColor[1], kSampleCharacterColor[2], left, right, bottom, top);
     };
@@ -296,11 +299,8 @@ TEST_F(PlayerProgram, SampleNavigationAgentsWalkRoundTheCarvedBox)
 
     // The yard's own camera draws it at the bottom middle of the screen: its ground colour (56, 69, 56)
     // with the four agents' orange cubes (230, 89, 26) on it.
-    std::ifstream in(root + "/Screenshot.png", std::ios::binary);
-    ASSERT_TRUE(in.good());
-    const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     PixelImage picture;
-    ASSERT_TRUE(DecodeImageFromMemory(bytes.data(), bytes.size(), kTexFormatRGBA32, kTexFormatRGBA32, picture));
+    ASSERT_TRUE(ReadScreenshot(root, picture));
     auto near = [](const uint8_t* p, int r, int g, int b) {
         return std::abs(p[0] - r) <= 2 && std::abs(p[1] - g) <= 2 && std::abs(p[2] - b) <= 2;
     };
@@ -331,11 +331,8 @@ TEST_F(PlayerProgram, SampleSceneLeavesItsTenthFrameAsScreenshotBesideTheDataFol
     ASSERT_TRUE(WriteSampleDataFolder(root + "/Data", SampleDataOptions{}));
     Outcome outcome = RunPlayer("-batchmode -dataFolder '" + root + "/Data' -frames 12", "", true);
     EXPECT_EQ(outcome.status, 0);
-    std::ifstream in(root + "/Screenshot.png", std::ios::binary);
-    ASSERT_TRUE(in.good()) << outcome.output;
-    const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     PixelImage picture;
-    ASSERT_TRUE(DecodeImageFromMemory(bytes.data(), bytes.size(), kTexFormatRGBA32, kTexFormatRGBA32, picture));
+    ASSERT_TRUE(ReadScreenshot(root, picture)) << outcome.output;
     ASSERT_GT(picture.width, 0);
     ASSERT_GT(picture.height, 0);
     const uint8_t* corner = picture.GetRow(0);
@@ -444,11 +441,8 @@ TEST_F(PlayerProgram, SampleSceneInAWindowLeavesTheMainCamerasSceneInItsScreensh
         std::string("timeout -s KILL 60 env SDL_AUDIODRIVER=dummy ") + (haveDisplay ? "" : "xvfb-run -a ");
     Outcome outcome = RunPlayer("-dataFolder '" + root + "/Data' -frames 14", prefix, true);
     EXPECT_EQ(outcome.status, 0) << outcome.output;
-    std::ifstream in(root + "/Screenshot.png", std::ios::binary);
-    ASSERT_TRUE(in.good()) << outcome.output;
-    const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     PixelImage picture;
-    ASSERT_TRUE(DecodeImageFromMemory(bytes.data(), bytes.size(), kTexFormatRGBA32, kTexFormatRGBA32, picture));
+    ASSERT_TRUE(ReadScreenshot(root, picture)) << outcome.output;
     ASSERT_EQ(picture.width, 1024);
     ASSERT_EQ(picture.height, 768);
     const int all = picture.width * picture.height;
@@ -484,11 +478,8 @@ TEST_F(PlayerProgram, SampleGameWindowOpensThroughTheUiManagerWithItsBoxTipAndLi
     EXPECT_EQ(outcome.output.find("could not be loaded"), std::string::npos) << outcome.output;
     EXPECT_EQ(outcome.output.find("no allocator owns"), std::string::npos) << outcome.output;
 
-    std::ifstream in(root + "/Screenshot.png", std::ios::binary);
-    ASSERT_TRUE(in.good()) << outcome.output;
-    const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     PixelImage picture;
-    ASSERT_TRUE(DecodeImageFromMemory(bytes.data(), bytes.size(), kTexFormatRGBA32, kTexFormatRGBA32, picture));
+    ASSERT_TRUE(ReadScreenshot(root, picture)) << outcome.output;
     ASSERT_EQ(picture.width, 1024);
     ASSERT_EQ(picture.height, 768);
     // The UI canvas is 960 reference units wide with its origin at the screen centre (rows bottom first).
