@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <cstring>
 #include <fstream>
@@ -46,6 +47,15 @@ int ColourPixels(const PixelImage& picture, int r, int g, int b, float left, flo
             count += std::abs(p[0] - r) <= 2 && std::abs(p[1] - g) <= 2 && std::abs(p[2] - b) <= 2;
         }
     return count;
+}
+
+// The player's "Screenshot.png" beside the data folder in root, decoded to RGBA rows (bottom first).
+bool ReadScreenshot(const std::string& root, PixelImage& picture)
+{
+    std::ifstream in(root + "/Screenshot.png", std::ios::binary);
+    const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return !bytes.empty() &&
+           DecodeImageFromMemory(bytes.data(), bytes.size(), kTexFormatRGBA32, kTexFormatRGBA32, picture);
 }
 
 void SplitDeviceLines(Outcome& outcome)
@@ -237,11 +247,8 @@ TEST_F(PlayerProgram, SampleScreenshotShowsTheCharacterBentInMove)
     Outcome outcome = RunPlayer("-batchmode -dataFolder '" + root + "/Data' -captureFramerate 10 -frames 12");
     EXPECT_EQ(outcome.status, 0);
     EXPECT_NE(outcome.output.find("The character's animator is in Move"), std::string::npos) << outcome.output;
-    std::ifstream in(root + "/Screenshot.png", std::ios::binary);
-    ASSERT_TRUE(in.good());
-    const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     PixelImage picture;
-    ASSERT_TRUE(DecodeImageFromMemory(bytes.data(), bytes.size(), kTexFormatRGBA32, kTexFormatRGBA32, picture));
+    ASSERT_TRUE(ReadScreenshot(root, picture));
     // The body's material is the sample colour (230, 89, 26), unlit.
     auto bodyPixels = [&](float left, float right, float bottom, float top) {
         return ColourPixels(picture, 230, 89, 26, left, right, bottom, top);
@@ -263,11 +270,8 @@ TEST_F(PlayerProgram, SampleScreenshotShowsTheGameCharacterAtBindPose)
     EXPECT_EQ(outcome.status, 0);
     EXPECT_NE(outcome.output.find("The game character model 1 stands at bind pose on 18 pooled bones."), std::string::npos)
         << outcome.output;
-    std::ifstream in(root + "/Screenshot.png", std::ios::binary);
-    ASSERT_TRUE(in.good());
-    const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     PixelImage picture;
-    ASSERT_TRUE(DecodeImageFromMemory(bytes.data(), bytes.size(), kTexFormatRGBA32, kTexFormatRGBA32, picture));
+    ASSERT_TRUE(ReadScreenshot(root, picture));
     auto skinPixels = [&](float left, float right, float bottom, float top) {
         return ColourPixels(picture, kSampleCharacterColor[0], kSampleCharacterColor[1], kSampleCharacterColor[2], left, right, bottom, top);
     };
@@ -295,11 +299,8 @@ TEST_F(PlayerProgram, SampleNavigationAgentsWalkRoundTheCarvedBox)
 
     // The yard's own camera draws it at the bottom middle of the screen: its ground colour (56, 69, 56)
     // with the four agents' orange cubes (230, 89, 26) on it.
-    std::ifstream in(root + "/Screenshot.png", std::ios::binary);
-    ASSERT_TRUE(in.good());
-    const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     PixelImage picture;
-    ASSERT_TRUE(DecodeImageFromMemory(bytes.data(), bytes.size(), kTexFormatRGBA32, kTexFormatRGBA32, picture));
+    ASSERT_TRUE(ReadScreenshot(root, picture));
     auto near = [](const uint8_t* p, int r, int g, int b) {
         return std::abs(p[0] - r) <= 2 && std::abs(p[1] - g) <= 2 && std::abs(p[2] - b) <= 2;
     };
@@ -330,11 +331,8 @@ TEST_F(PlayerProgram, SampleSceneLeavesItsTenthFrameAsScreenshotBesideTheDataFol
     ASSERT_TRUE(WriteSampleDataFolder(root + "/Data", SampleDataOptions{}));
     Outcome outcome = RunPlayer("-batchmode -dataFolder '" + root + "/Data' -frames 12", "", true);
     EXPECT_EQ(outcome.status, 0);
-    std::ifstream in(root + "/Screenshot.png", std::ios::binary);
-    ASSERT_TRUE(in.good()) << outcome.output;
-    const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     PixelImage picture;
-    ASSERT_TRUE(DecodeImageFromMemory(bytes.data(), bytes.size(), kTexFormatRGBA32, kTexFormatRGBA32, picture));
+    ASSERT_TRUE(ReadScreenshot(root, picture)) << outcome.output;
     ASSERT_GT(picture.width, 0);
     ASSERT_GT(picture.height, 0);
     const uint8_t* corner = picture.GetRow(0);
@@ -425,6 +423,44 @@ TEST_F(PlayerProgram, SampleSceneLeavesItsTenthFrameAsScreenshotBesideTheDataFol
 // With the game UI in the data, the sample presses the scene's "Game window" button and the sample window's
 // buttons itself: the tenth frame shows the window (its list's first rows), the message box below it and the
 // tip with the tag its "Yes" reported.
+// In a window (under xvfb-run when no display is set) the screenshot holds the same scene as headless:
+// the main camera's colour and its meshes around the yard, which the yard's camera draws and clears
+// only in its own rectangle at the bottom middle. The first present binds the window surface, which
+// once set the context's scissor box to the whole window behind the renderer's back, so the yard's
+// clear wiped the main camera's scene from every later frame and its screenshot.
+TEST_F(PlayerProgram, SampleSceneInAWindowLeavesTheMainCamerasSceneInItsScreenshot)
+{
+    const char* display = std::getenv("DISPLAY");
+    const bool haveDisplay = display != nullptr && *display != 0;
+    if (!haveDisplay && std::system("command -v xvfb-run >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "no display and no xvfb-run";
+    SampleDataOptions options;
+    options.navigationDemo = true;
+    ASSERT_TRUE(WriteSampleDataFolder(root + "/Data", options));
+    const std::string prefix =
+        std::string("timeout -s KILL 60 env SDL_AUDIODRIVER=dummy ") + (haveDisplay ? "" : "xvfb-run -a ");
+    Outcome outcome = RunPlayer("-dataFolder '" + root + "/Data' -frames 14", prefix, true);
+    EXPECT_EQ(outcome.status, 0) << outcome.output;
+    PixelImage picture;
+    ASSERT_TRUE(ReadScreenshot(root, picture)) << outcome.output;
+    ASSERT_EQ(picture.width, 1024);
+    ASSERT_EQ(picture.height, 768);
+    const int all = picture.width * picture.height;
+    // The main camera's clear colour fills most of the picture; the yard's ground only its rectangle,
+    // about a twentieth of it.
+    EXPECT_GT(ColourPixels(picture, 49, 77, 121, 0, 1, 0, 1), all / 3);
+    const int ground = ColourPixels(picture, 56, 69, 56, 0, 1, 0, 1);
+    EXPECT_GT(ground, all / 40);
+    EXPECT_LT(ground, all / 15);
+    EXPECT_EQ(ColourPixels(picture, 56, 69, 56, 0, 1, 0.3f, 1), 0);
+    // The middle quad (a mesh the main camera draws depth-tested) and the lit quad above it to the right.
+    const uint8_t* centre = picture.GetRow(picture.height / 2) + size_t(picture.width / 2) * 4;
+    EXPECT_EQ(int(centre[0]), 230);
+    EXPECT_EQ(int(centre[1]), 89);
+    EXPECT_EQ(int(centre[2]), 26);
+    EXPECT_GT(ColourPixels(picture, 204, 153, 102, 0.5f, 1, 0.5f, 1), 1000);
+}
+
 TEST_F(PlayerProgram, SampleGameWindowOpensThroughTheUiManagerWithItsBoxTipAndList)
 {
     SampleDataOptions options;
@@ -442,11 +478,8 @@ TEST_F(PlayerProgram, SampleGameWindowOpensThroughTheUiManagerWithItsBoxTipAndLi
     EXPECT_EQ(outcome.output.find("could not be loaded"), std::string::npos) << outcome.output;
     EXPECT_EQ(outcome.output.find("no allocator owns"), std::string::npos) << outcome.output;
 
-    std::ifstream in(root + "/Screenshot.png", std::ios::binary);
-    ASSERT_TRUE(in.good()) << outcome.output;
-    const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     PixelImage picture;
-    ASSERT_TRUE(DecodeImageFromMemory(bytes.data(), bytes.size(), kTexFormatRGBA32, kTexFormatRGBA32, picture));
+    ASSERT_TRUE(ReadScreenshot(root, picture)) << outcome.output;
     ASSERT_EQ(picture.width, 1024);
     ASSERT_EQ(picture.height, 768);
     // The UI canvas is 960 reference units wide with its origin at the screen centre (rows bottom first).
