@@ -89,6 +89,46 @@ void HomeSceneManager::SetMapRows(const MapRow& row, const MapSettingsRow& rule)
     mapRuleRowB = rule.value10;
 }
 
+uint16_t HomeSceneManager::ChooseMapEffectRow(uint8_t kind, uint16_t groupId, uint8_t side) const
+{
+    switch (effectRule & 0xFF)
+    {
+    case 1:
+        if (kind == kMapEffectKind && effectRowA != 0)
+            return effectRowA;
+        return effectRowB;
+    case 2:
+        if (groupId == PlayerData::Instance()->GetGroupId() && effectRowA != 0)
+            return effectRowA;
+        return effectRowB;
+    case 3:
+        if (side == 5)
+            return effectRowB;
+        if (side == 4)
+            return effectRowA;
+        return 0;
+    default:
+        return 0;
+    }
+}
+
+uint16_t HomeSceneManager::ApplyMapEffect(EffectDisplayInfo& info, uint8_t kind, uint16_t groupId, uint8_t side) const
+{
+    if (info.DisplayId == 0)
+        return 0;
+    const uint16_t rowId = ChooseMapEffectRow(kind, groupId, side);
+    if (rowId == 0)
+        return 0;
+    const EffectRow row = ConfigTables::GetEffectRow(rowId);
+    if (row.id == 0)
+        return 0;
+    info.DisplayId = row.displayId;
+    info.ModelId = row.value4;
+    info.DurationSeconds = static_cast<float>(row.durationMs) * 0.001f;
+    info.Scale = static_cast<float>(row.scalePercent) * 0.01f;
+    return rowId;
+}
+
 bool HomeSceneManager::HasRuleFlag(int32_t flag) const { return GameUtil::HasMapFlag(mapFlags, flag); }
 
 HomeSceneManager::CameraPreset HomeSceneManager::PresetForMode(uint8_t mode) const

@@ -142,6 +142,14 @@ public:
         static MusicPlayer player;
         return player;
     }
+    // The map's effect on an actor's display by the low byte of the effect rule: 1 by the actor's
+    // kind (row A for kind kMapEffectKind, else B), 2 by its group (row A for the player's group,
+    // else B), 3 by its side (5: row B, 4: row A); a zero row id falls through to none. A chosen
+    // row with an id gives the display its two display ids, duration and scale; a display without
+    // a first display id is left alone. Returns the row id used (0: none).
+    static constexpr uint8_t kMapEffectKind = 1;
+    uint16_t ChooseMapEffectRow(uint8_t kind, uint16_t groupId, uint8_t side) const;
+    uint16_t ApplyMapEffect(EffectDisplayInfo& info, uint8_t kind, uint16_t groupId, uint8_t side) const;
     // The sound played when no map is shown.
     static constexpr int32_t kNoMapMusic = 1;
     // The light's intensity for the sun's x angle.

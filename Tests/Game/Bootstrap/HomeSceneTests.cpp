@@ -3,6 +3,8 @@
 // once from the hub's load events.
 #include "Game/Data/ConfigTables.h"
 #include "Game/Data/Rows/MapRows.h"
+#include "Game/Player/PlayerData.h"
+#include "Game/Records/FeatureRecords.h"
 #include "Game/Scene/HomeSceneManager.h"
 #include "Game/Scene/SceneActorManager.h"
 #include "Game/Scene/SceneUnitManager.h"
@@ -220,4 +222,73 @@ TEST_F(HomeSceneTest, TheSceneBecomesReadyOnceFromTheLoadEvents)
     actors->pendingLoads = 0;
     EventHub::Instance()->DispatchStateCode(HomeSceneManager::kEventActorsLoaded);
     EXPECT_EQ(ui.CountEvents(RecordingGameUi::WindowEvent::kOpen, HomeSceneManager::kWindowMapPanel), 1);
+}
+
+TEST_F(HomeSceneTest, TheMapsEffectRuleChangesAnActorsDisplay)
+{
+    EffectRow rowA{};
+    rowA.id = 501;
+    rowA.value4 = 71;
+    rowA.displayId = 72;
+    rowA.durationMs = 2500;
+    rowA.scalePercent = 150;
+    EffectRow rowB = rowA;
+    rowB.id = 502;
+    rowB.displayId = 82;
+    ConfigTables::BuildEffectTable(System::Array<EffectRow>::From({rowA, rowB}));
+    PlayerData::Instance()->SetGroupId(9);
+
+    struct Case
+    {
+        const char* name;
+        uint16_t rule;
+        uint16_t rowA, rowB;
+        uint8_t kind;
+        uint16_t group;
+        uint8_t side;
+        uint16_t expected;
+    };
+    const Case cases[] = {
+        {"rule 1, the kind", 1, 501, 502, HomeSceneManager::kMapEffectKind, 0, 0, 501},
+        {"rule 1, another kind", 1, 501, 502, 0, 0, 0, 502},
+        {"rule 1 without row A", 1, 0, 502, HomeSceneManager::kMapEffectKind, 0, 0, 502},
+        {"rule 2, the player's group", 2, 501, 502, 0, 9, 0, 501},
+        {"rule 2, another group", 2, 501, 502, 0, 3, 0, 502},
+        {"rule 3, side 5", 3, 501, 502, 0, 0, 5, 502},
+        {"rule 3, side 4", 3, 501, 502, 0, 0, 4, 501},
+        {"rule 3, side 4 without row A", 3, 0, 502, 0, 0, 4, 0},
+        {"rule 3, another side", 3, 501, 502, 0, 0, 1, 0},
+        {"rule 0x103 uses its low byte", 0x103, 501, 502, 0, 0, 4, 501},
+        {"no rule", 0, 501, 502, 0, 0, 4, 0},
+        {"a row the table lacks", 3, 599, 502, 0, 0, 4, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        MapSettingsRow rule{};
+        rule.value8 = static_cast<uint8_t>(c.rule);
+        rule.value9 = c.rowA;
+        rule.value10 = c.rowB;
+        home->SetMapRows(MakeMapRow(101, 0, 0, 0), rule);
+        home->SetSceneMode(2, false);
+        home->effectRule = c.rule;
+        Ref<EffectDisplayInfo> info = EffectDisplayInfo::CreateEmpty();
+        info->DisplayId = 5;
+        info->ModelId = 6;
+        info->Scale = 1.0f;
+        info->DurationSeconds = 3.0f;
+        EXPECT_EQ(home->ApplyMapEffect(*info, c.kind, c.group, c.side), c.expected);
+        const EffectRow& chosen = c.expected == 501 ? rowA : rowB;
+        EXPECT_EQ(info->DisplayId, c.expected ? chosen.displayId : 5);
+        EXPECT_EQ(info->ModelId, c.expected ? 71 : 6);
+        EXPECT_NEAR(info->DurationSeconds, c.expected ? 2.5f : 3.0f, 1e-5f);
+        EXPECT_NEAR(info->Scale, c.expected ? 1.5f : 1.0f, 1e-5f);
+    }
+    // A display without a first display id is left alone.
+    Ref<EffectDisplayInfo> none = EffectDisplayInfo::CreateEmpty();
+    none->DisplayId = 0;
+    EXPECT_EQ(home->ApplyMapEffect(*none, 0, 0, 4), 0);
+    EXPECT_EQ(none->ModelId, 0);
+    PlayerData::Instance()->SetGroupId(0);
+    ConfigTables::ResetRowsForTests();
 }
