@@ -292,3 +292,73 @@ TEST_F(HomeSceneTest, TheMapsEffectRuleChangesAnActorsDisplay)
     PlayerData::Instance()->SetGroupId(0);
     ConfigTables::ResetRowsForTests();
 }
+
+TEST_F(HomeSceneTest, APinchZoomsTheViewOneFrameLaterAndAlongTheCurvesInAFieldScene)
+{
+    home->CreateCameraController();
+    const Ref<TouchCameraCtrl> touch = home->GetTouchCamera();
+    const Ref<ZorvoEngine::GameObject> target = System::New<ZorvoEngine::GameObject>(System::String::New("Target"));
+    target->get_transform()->set_position(Vector3{4, 0, 6});
+    touch->SetFollowTarget(target->get_transform());
+    touch->SetFollowEnabled(true);
+    using ZorvoEngine::Vector2;
+    const Vector2 origin{0, 0};
+
+    // Until zoom is switched on a pinch does nothing.
+    touch->PinchStep(0.1f, 2, origin, Vector2{100, 0});
+    EXPECT_FALSE(touch->IsPinching());
+    touch->SetZoomEnabled(true);
+
+    struct Frame
+    {
+        const char* name;
+        int32_t touches;
+        float distance;
+        float fovAfter;
+        bool pinching;
+    };
+    const Frame frames[] = {
+        {"first two-finger frame: measured only", 2, 100, 35, true},
+        {"spread by 100: the change waits a frame", 2, 200, 35, true},
+        {"the change applies: -30, clamped at 15", 2, 200, 15, true},
+        {"one finger ends the pinch", 1, 0, 15, false},
+        {"the stored change applies once more", 2, 200, 15, true},
+        {"together by 50", 2, 150, 15, true},
+        {"+15", 2, 150, 30, true},
+        {"three fingers end it too", 3, 0, 30, false},
+    };
+    for (const Frame& f : frames)
+    {
+        SCOPED_TRACE(f.name);
+        touch->PinchStep(0.1f, f.touches, origin, Vector2{f.distance, 0});
+        EXPECT_NEAR(touch->GetTargetFieldOfView(), f.fovAfter, 1e-4f);
+        EXPECT_EQ(touch->IsPinching(), f.pinching);
+    }
+
+    // The guide not done: the rig sits on the target and the view is the pinch's at once.
+    touch->Follow(0.1f);
+    ExpectNear(touch->get_transform()->get_position(), Vector3{4, 0, 6});
+    EXPECT_NEAR(touch->GetCamera()->get_fieldOfView(), 30.0f, 1e-4f);
+    // Afterwards both ease in by the frame time times the follow speed (0.5 here).
+    touch->SetOffsetY(2);
+    touch->ApplyZoom(-0.5f);
+    touch->Follow(0.1f, false);
+    ExpectNear(touch->get_transform()->get_position(), Vector3{4, 1, 6});
+    EXPECT_NEAR(touch->GetCamera()->get_fieldOfView(), 22.5f, 1e-4f);
+
+    // In the world map's field scene the camera also follows the zoom curves.
+    home->preset1Position = {0, 0, 0};
+    home->preset2Position = {0, 20, 0};
+    home->SetMapRows(MakeMapRow(101, 0, 0, 0), MapSettingsRow{});
+    home->SetSceneMode(2, false);
+    touch->ApplyZoom(-1.0f);
+    ExpectNear(touch->GetCamera()->get_transform()->get_localPosition(), Vector3{0, 0, 0});
+    touch->ApplyZoom(1.0f / 3.0f); // 25 degrees: t = 0.5
+    ExpectNear(touch->GetCamera()->get_transform()->get_localPosition(), Vector3{0, 10, 0});
+
+    // A destroyed target stops following without an error.
+    ZorvoEngine::ObjectAPI::Destroy(Ref<ZorvoEngine::Object>(target.Get()));
+    BehaviourTest::Frame();
+    touch->Follow(0.1f);
+    touch->PinchStep(0.1f, 2, origin, Vector2{10, 0});
+}
