@@ -182,15 +182,43 @@ void HomeSceneManager::CreateCameraController()
     cameraController = cameraRig->GetComponent<TouchCameraCtrl>();
     if (IsDead(cameraController.Get()))
         cameraController = cameraRig->AddComponent<TouchCameraCtrl>();
+    cameraController->SetHardFollowDuringGuide(true);
     System::Ref<ZorvoEngine::GameObject> child = System::New<ZorvoEngine::GameObject>(System::String::New(kCameraName));
     child->get_transform()->SetParent(cameraRig->get_transform(), false);
     // A player without cameras (a test's engine) still gets the rig and its values.
     if (System::Ref<ZorvoEngine::Camera> camera = child->AddComponent<ZorvoEngine::Camera>(); !IsDead(camera.Get()))
+    {
+        camera->set_clearFlags(2);
+        camera->set_backgroundColor(ZorvoEngine::Color{0, 0, 0, 1});
+        camera->set_cullingMask(kCameraLayers);
+        camera->set_fieldOfView(TouchCameraCtrl::kNarrowFov);
         cameraController->SetCamera(camera);
+        cameraController->SaveCullingMask(kCameraLayers);
+    }
     ApplyCameraPreset(sceneMode);
 }
 
 System::Ref<TouchCameraCtrl> HomeSceneManager::GetTouchCamera() const { return cameraController; }
+
+void HomeSceneManager::SetCameraFollowTarget(const System::Ref<ZorvoEngine::Transform>& target, bool snap)
+{
+    RecordCall("HomeSceneManager", "SetCameraFollowTarget", !IsDead(target.Get()), snap);
+    if (IsDead(cameraController.Get()))
+        return;
+    if (sceneMode == kModeBattle)
+    {
+        cameraController->SetFollowTarget(nullptr);
+        return;
+    }
+    System::Ref<ZorvoEngine::Transform> followed = target;
+    if (IsDead(followed.Get()))
+        if (SceneActor* player = SceneActorManager::Instance()->GetPlayerActor(); player->HasModel())
+            followed = player->GetModelTransform();
+    cameraController->SetFollowTarget(followed);
+    cameraController->SnapAndResume();
+    if (snap)
+        cameraController->SnapToTarget();
+}
 
 void HomeSceneManager::SetSceneMode(uint8_t mode, bool follow)
 {
@@ -202,7 +230,7 @@ void HomeSceneManager::SetSceneMode(uint8_t mode, bool follow)
     ApplyCameraPreset(mode);
     ApplyLightRotation(mode);
     if (follow)
-        FocusCamera(nullptr, false);
+        SetCameraFollowTarget(nullptr, false);
     PlaySceneMusic();
 }
 
@@ -310,6 +338,7 @@ void HomeSceneManager::AdjustDisplayInfo(const System::Ref<EffectDisplayInfo>& i
 void HomeSceneManager::FocusCamera(const System::Ref<ZorvoEngine::GameObject>& target, bool apply)
 {
     RecordCall("HomeSceneManager", "FocusCamera", IsDead(target.Get()) ? std::string() : target->get_name()->ToUtf8(), apply);
+    SetCameraFollowTarget(IsDead(target.Get()) ? nullptr : target->get_transform(), apply);
 }
 
 System::Ref<CameraController> HomeSceneManager::GetCameraController()

@@ -103,6 +103,11 @@ public:
     static constexpr const char* kCameraRigName = "TouchCamera";
     static constexpr const char* kCameraName = "SceneCamera";
     void CreateCameraController();
+    // The camera follows the target (none: the player's model, when there is one) from where it
+    // snaps to at once; in the battle view it follows nothing. With snap the rig jumps there again.
+    void SetCameraFollowTarget(const System::Ref<ZorvoEngine::Transform>& target, bool snap);
+    // The layers the created camera sees: 0, 9, 12 and 30.
+    static constexpr int32_t kCameraLayers = (1 << 0) | (1 << 9) | (1 << 12) | (1 << 30);
     System::Ref<ZorvoEngine::GameObject> cameraRig;
     System::Ref<TouchCameraCtrl> cameraController;
     System::Ref<TouchCameraCtrl> GetTouchCamera() const;

@@ -48,7 +48,38 @@ void TouchCameraCtrl::SetFieldOfView(float degrees)
         camera->set_fieldOfView(degrees);
 }
 
-void TouchCameraCtrl::Start() { m_FollowEnabled = true; }
+void TouchCameraCtrl::Start()
+{
+    m_FollowEnabled = true;
+    m_BaseEuler = CachedTransform()->get_localEulerAngles();
+}
+
+void TouchCameraCtrl::CullOnlyLayer(int32_t layer)
+{
+    if (!IsDead(camera.Get()))
+        camera->set_cullingMask(static_cast<int32_t>(1u << (static_cast<uint32_t>(layer) % 32u)));
+}
+
+void TouchCameraCtrl::RestoreCullingMask()
+{
+    if (!IsDead(camera.Get()))
+        camera->set_cullingMask(m_SavedCullingMask);
+}
+
+void TouchCameraCtrl::SnapToTarget()
+{
+    if (IsDead(followTarget.Get()))
+        return;
+    const ZorvoEngine::Vector3 target = followTarget->get_position();
+    CachedTransform()->set_position(ZorvoEngine::Vector3{target.x, target.y + m_OffsetY, target.z + m_OffsetZ});
+}
+
+void TouchCameraCtrl::SnapAndResume()
+{
+    SnapToTarget();
+    CachedTransform()->set_rotation(ZorvoEngine::Quaternion::FromEulerDegrees(m_BaseEuler.x, m_BaseEuler.y, m_BaseEuler.z));
+    m_FollowEnabled = true;
+}
 
 void TouchCameraCtrl::Update()
 {
@@ -99,7 +130,7 @@ void TouchCameraCtrl::ApplyZoom(float delta)
 
 void TouchCameraCtrl::LateUpdate() { Follow(GameClock::DeltaTime()); }
 
-void TouchCameraCtrl::Follow(float deltaTime) { Follow(deltaTime, !GameUtil::IsFlag1996Set()); }
+void TouchCameraCtrl::Follow(float deltaTime) { Follow(deltaTime, m_HardFollowDuringGuide && !GameUtil::IsFlag1996Set()); }
 
 void TouchCameraCtrl::Follow(float deltaTime, bool hard)
 {

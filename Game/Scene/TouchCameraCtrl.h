@@ -98,13 +98,24 @@ public:
     // The frame's pinch from the input's touches.
     void Update();
 
-    // Following is on from the first frame.
+    // The camera sees only the layer (taken modulo 32), and gets its saved mask back.
+    void CullOnlyLayer(int32_t layer);
+    void RestoreCullingMask();
+    void SaveCullingMask(int32_t mask) { m_SavedCullingMask = mask; }
+    // The rig on its target plus the offsets at once; with resume also back at its starting angles
+    // and following again.
+    void SnapToTarget();
+    void SnapAndResume();
+
+    // Following is on from the first frame; the rig's starting angles are kept.
     void Start();
     // The follow step with the frame's time.
     void LateUpdate();
     // One follow step: nothing while following is off or the target is missing or destroyed.
-    // Hard (the rig on the target, the view at once) while the guide is not done, else eased.
+    // Hard (the rig on the target, the view at once) while the guide is not done, on a rig whose
+    // camera frames from its own local offset (the home scene's); else eased.
     void Follow(float deltaTime);
+    void SetHardFollowDuringGuide(bool on) { m_HardFollowDuringGuide = on; }
     void Follow(float deltaTime, bool hard);
 
 private:
@@ -118,6 +129,9 @@ private:
     float m_NearClip = 0.3f;
     float m_FieldOfView = kWideFov;
     bool m_ZoomEnabled = false;
+    bool m_HardFollowDuringGuide = false;
+    int32_t m_SavedCullingMask = 0;
+    ZorvoEngine::Vector3 m_BaseEuler{0, 0, 0};
     bool m_Pinching = false;
     float m_TargetFov = kMaxFov;
     float m_PinchDelta = 0;

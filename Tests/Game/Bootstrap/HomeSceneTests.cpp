@@ -362,3 +362,34 @@ TEST_F(HomeSceneTest, APinchZoomsTheViewOneFrameLaterAndAlongTheCurvesInAFieldSc
     touch->Follow(0.1f);
     touch->PinchStep(0.1f, 2, origin, Vector2{10, 0});
 }
+
+TEST_F(HomeSceneTest, TheCameraFollowsTheGivenTargetAndClosesUpOnOneLayer)
+{
+    home->CreateCameraController();
+    const Ref<TouchCameraCtrl> touch = home->GetTouchCamera();
+    const Ref<ZorvoEngine::Camera> camera = touch->GetCamera();
+    EXPECT_EQ(camera->get_cullingMask(), HomeSceneManager::kCameraLayers);
+    const Ref<ZorvoEngine::GameObject> target = System::New<ZorvoEngine::GameObject>(System::String::New("Target"));
+    target->get_transform()->set_position(Vector3{1, 2, 3});
+    touch->SetOffsetY(10);
+    touch->SetOffsetZ(-5);
+    touch->SetFollowEnabled(false);
+    home->SetSceneMode(2, false);
+    home->FocusCamera(target, false);
+    EXPECT_EQ(touch->GetFollowTarget().Get(), target->get_transform().Get());
+    EXPECT_TRUE(touch->IsFollowEnabled());
+    ExpectNear(touch->get_transform()->get_position(), Vector3{1, 12, -2});
+    // The battle view follows nothing.
+    home->SetSceneMode(3, true);
+    EXPECT_TRUE(IsDead(touch->GetFollowTarget().Get()));
+
+    const std::pair<int32_t, int32_t> layers[] = {{0, 1}, {5, 1 << 5}, {31, int32_t(1u << 31)}, {33, 1 << 1}};
+    for (const auto& [layer, mask] : layers)
+    {
+        touch->CullOnlyLayer(layer);
+        EXPECT_EQ(camera->get_cullingMask(), mask) << layer;
+    }
+    touch->RestoreCullingMask();
+    EXPECT_EQ(camera->get_cullingMask(), HomeSceneManager::kCameraLayers);
+    ZorvoEngine::ObjectAPI::Destroy(Ref<ZorvoEngine::Object>(target.Get()));
+}
