@@ -138,6 +138,7 @@ void GameEntry::InitGame()
     EffectManager::InstallModelEffects();
     // Avatars play their timed animation sounds through the sound manager.
     ActorAvatar::SoundPlayer() = [](int32_t id, float rate) { SoundMgr::Instance()->PlaySound(id, 0, rate); };
+    HomeSceneManager::Music() = [](int32_t id) { SoundMgr::Instance()->PlaySound(id); };
     ActorAnimEvents::SceneModeSource() = [] { return int32_t(HomeSceneManager::Instance()->GetSceneMode()); };
     // The battle's calculation and status tables, and the player state's unit builder.
     RegisterBattle();

@@ -30,6 +30,12 @@ namespace
 // map counts as a field map (key below 100), whose scene mode is 2.
 uint8_t MapSceneMode(const MapRow&) { return 2; }
 
+// The map's rule row (row 99 in its place, else zeros; zeros too while the tables are not loaded).
+MapSettingsRow MapRuleRow(const MapRow& row)
+{
+    return ConfigTables::MapDetailRows() ? ConfigTables::GetMapDetailRow(row.settingsId) : MapSettingsRow{};
+}
+
 Ref<Object> RunAndWait(const Ref<IEnumerator>& routine) { return CoroutineMgr::Start(routine).Coroutine(); }
 } // namespace
 
@@ -79,6 +85,7 @@ Ref<IEnumerator> MapSwitch::CreateMapEntryRoutine(uint16_t mapId, uint8_t line, 
     UIManager::Close(kWindowMapPanel);
     RequestWaitCtrl::OpenWaitWindow();
     const MapRow row = ConfigTables::GetMapRow(mapId);
+    home->SetMapRows(row, MapRuleRow(row));
     co_yield RunAndWait(CreateLeaveRoutine());
 
     // 1: the map becomes the current one. A map without a row keeps the id the server sent.

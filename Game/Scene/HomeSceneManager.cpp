@@ -2,7 +2,16 @@
 
 #include "Game/Foundation/ReplyArgs.h"
 #include "Game/Login/SettingsStore.h"
+#include "Game/Data/ConfigTables.h"
+#include "Game/Data/Rows/MapRows.h"
+#include "Game/Login/RequestWaitCtrl.h"
 #include "Game/Scene/DayNightCycle.h"
+#include "Game/Scene/SceneActor.h"
+#include "Game/Scene/SceneActorManager.h"
+#include "Game/Scene/SceneUnitManager.h"
+#include "Game/Scene/TouchCameraCtrl.h"
+#include "Game/UI/Hub/EventHub.h"
+#include "ScriptingAPI/Bindings/CameraBindings.h"
 #include "ScriptingAPI/Bindings/LightBindings.h"
 #include "ScriptingAPI/Bindings/ObjectBindings.h"
 #include "ScriptingAPI/Core/Transform.h"
@@ -10,6 +19,7 @@
 #include "Game/Network/PacketIO.h"
 #include "Game/Player/PlayerData.h"
 #include "Game/Text/GameText.h"
+#include "Game/Text/GameUtil.h"
 #include "Game/Player/ActionGates.h"
 #include "Game/Records/FeatureRecords.h"
 #include "Game/UI/GameUi.h"
@@ -22,11 +32,220 @@ namespace Game
 GAME_DEFINE_SEAM(HomeSceneManager)
 ZORVO_DEFINE_CLASS_IN(CameraController, "Assembly-CSharp.dll", "", "CameraController") {}
 
-void HomeSceneManager::SetSceneMode(uint8_t mode, bool)
+void HomeSceneManager::Init()
+{
+    EventHub::Instance()->AddStateCodeListener(this);
+    m_Listening = true;
+}
+
+void HomeSceneManager::OnRelease()
+{
+    if (m_Listening)
+        RemoveHubListener<StateCode>(&EventHub::RemoveStateCodeListener, this);
+    m_Listening = false;
+}
+
+void HomeSceneManager::OnEvent(const StateCode& value)
+{
+    const int32_t code = static_cast<int32_t>(value);
+    if (code == kEventUnitsLoaded)
+    {
+        const SceneUnitManager* units = SceneUnitManager::Instance();
+        if (units->loading && units->pendingModels <= 0)
+            MarkSceneReady();
+    }
+    else if (code == kEventActorsLoaded)
+    {
+        const SceneActorManager* actors = SceneActorManager::Instance();
+        if (actors->listReceived && actors->pendingLoads <= 0)
+            MarkSceneReady();
+    }
+    else if (code == kEventStopPlayer)
+        SceneActorManager::Instance()->GetPlayerActor()->StopMove();
+}
+
+void HomeSceneManager::MarkSceneReady()
+{
+    if (sceneReady)
+        return;
+    sceneReady = true;
+    RequestWaitCtrl::ShowWindow4(true);
+    UIManager::Open(kWindowMapPanel);
+    EventHub::Instance()->DispatchStateCode(kEventSceneReady);
+}
+
+void HomeSceneManager::SetMapRows(const MapRow& row, const MapSettingsRow& rule)
+{
+    mapRowId = row.id;
+    mapKind = row.kind;
+    mapOption0 = row.value9 && row.value9->get_Length() > 0 ? (*row.value9)[0] : 0;
+    // The two sound ids stand right before the rule row's id.
+    mapMusic = row.value10;
+    battleMusic = row.value11;
+    mapRuleId = rule.id;
+    mapFlags = rule.flags;
+    mapRuleEffect = rule.value8;
+    mapRuleRowA = rule.value9;
+    mapRuleRowB = rule.value10;
+}
+
+uint16_t HomeSceneManager::ChooseMapEffectRow(uint8_t kind, uint16_t groupId, uint8_t side) const
+{
+    switch (effectRule & 0xFF)
+    {
+    case 1:
+        if (kind == kMapEffectKind && effectRowA != 0)
+            return effectRowA;
+        return effectRowB;
+    case 2:
+        if (groupId == PlayerData::Instance()->GetGroupId() && effectRowA != 0)
+            return effectRowA;
+        return effectRowB;
+    case 3:
+        if (side == 5)
+            return effectRowB;
+        if (side == 4)
+            return effectRowA;
+        return 0;
+    default:
+        return 0;
+    }
+}
+
+uint16_t HomeSceneManager::ApplyMapEffect(EffectDisplayInfo& info, uint8_t kind, uint16_t groupId, uint8_t side) const
+{
+    if (info.DisplayId == 0)
+        return 0;
+    const uint16_t rowId = ChooseMapEffectRow(kind, groupId, side);
+    if (rowId == 0)
+        return 0;
+    const EffectRow row = ConfigTables::GetEffectRow(rowId);
+    if (row.id == 0)
+        return 0;
+    info.DisplayId = row.displayId;
+    info.ModelId = row.value4;
+    info.DurationSeconds = static_cast<float>(row.durationMs) * 0.001f;
+    info.Scale = static_cast<float>(row.scalePercent) * 0.01f;
+    return rowId;
+}
+
+bool HomeSceneManager::HasRuleFlag(int32_t flag) const { return GameUtil::HasMapFlag(mapFlags, flag); }
+
+HomeSceneManager::CameraPreset HomeSceneManager::PresetForMode(uint8_t mode) const
+{
+    switch (mode)
+    {
+    case kModeScene:
+        return {preset1Position, preset1Angles, 0.3f, false};
+    case kModeWorld:
+        if (mapRowId >= kSpecialMapFirst && mapOption0 == 1)
+            return {preset2bPosition, preset2bAngles, 0.3f, false};
+        return {preset2Position, preset2Angles, 0.3f, false};
+    case kModeBattle:
+        return {ConfigTables::IsWideScreen() ? preset3AltPosition : preset3Position, preset3Angles, 0.01f, true};
+    default:
+        return {{0, 0, 0}, {0, 0, 0}, 0.01f, false};
+    }
+}
+
+void HomeSceneManager::ApplyCameraPreset(uint8_t mode)
+{
+    if (IsDead(cameraController.Get()))
+        return;
+    const CameraPreset preset = PresetForMode(mode);
+    cameraController->SetCameraLocalPosition(preset.position);
+    cameraController->SetCameraLocalEuler(preset.angles);
+    cameraController->SetNearClip(preset.nearClip);
+    if (preset.narrowFov)
+        cameraController->SetFov35();
+}
+
+ZorvoEngine::Vector3 HomeSceneManager::EvalZoomCurve(ZorvoEngine::Vector3 p0, ZorvoEngine::Vector3 p3, float t)
+{
+    // The cubic Bezier p0, p0, p3, p3.
+    const float u = 1.0f - t;
+    const float a = u * u * u + 3.0f * u * u * t;
+    const float b = 3.0f * u * t * t + t * t * t;
+    return ZorvoEngine::Vector3{p0.x * a + p3.x * b, p0.y * a + p3.y * b, p0.z * a + p3.z * b};
+}
+
+ZorvoEngine::Vector3 HomeSceneManager::EvalZoomPosition(float t) const { return EvalZoomCurve(preset1Position, preset2Position, t); }
+
+ZorvoEngine::Vector3 HomeSceneManager::EvalZoomRotation(float t) const { return EvalZoomCurve(preset1Angles, preset2Angles, t); }
+
+void HomeSceneManager::CreateCameraController()
+{
+    if (!IsDead(cameraController.Get()))
+        return;
+    cameraRig = System::New<ZorvoEngine::GameObject>(System::String::New(kCameraRigName));
+    ZorvoEngine::ObjectAPI::DontDestroyOnLoad(System::Ref<ZorvoEngine::Object>(cameraRig.Get()));
+    cameraController = cameraRig->GetComponent<TouchCameraCtrl>();
+    if (IsDead(cameraController.Get()))
+        cameraController = cameraRig->AddComponent<TouchCameraCtrl>();
+    cameraController->SetHardFollowDuringGuide(true);
+    System::Ref<ZorvoEngine::GameObject> child = System::New<ZorvoEngine::GameObject>(System::String::New(kCameraName));
+    child->get_transform()->SetParent(cameraRig->get_transform(), false);
+    // A player without cameras (a test's engine) still gets the rig and its values.
+    if (System::Ref<ZorvoEngine::Camera> camera = child->AddComponent<ZorvoEngine::Camera>(); !IsDead(camera.Get()))
+    {
+        camera->set_clearFlags(2);
+        camera->set_backgroundColor(ZorvoEngine::Color{0, 0, 0, 1});
+        camera->set_cullingMask(kCameraLayers);
+        camera->set_fieldOfView(TouchCameraCtrl::kNarrowFov);
+        cameraController->SetCamera(camera);
+        cameraController->SaveCullingMask(kCameraLayers);
+    }
+    ApplyCameraPreset(sceneMode);
+}
+
+System::Ref<TouchCameraCtrl> HomeSceneManager::GetTouchCamera() const { return cameraController; }
+
+void HomeSceneManager::SetCameraFollowTarget(const System::Ref<ZorvoEngine::Transform>& target, bool snap)
+{
+    RecordCall("HomeSceneManager", "SetCameraFollowTarget", !IsDead(target.Get()), snap);
+    if (IsDead(cameraController.Get()))
+        return;
+    if (sceneMode == kModeBattle)
+    {
+        cameraController->SetFollowTarget(nullptr);
+        return;
+    }
+    System::Ref<ZorvoEngine::Transform> followed = target;
+    if (IsDead(followed.Get()))
+        if (SceneActor* player = SceneActorManager::Instance()->GetPlayerActor(); player->HasModel())
+            followed = player->GetModelTransform();
+    cameraController->SetFollowTarget(followed);
+    cameraController->SnapAndResume();
+    if (snap)
+        cameraController->SnapToTarget();
+}
+
+void HomeSceneManager::SetSceneMode(uint8_t mode, bool follow)
 {
     previousMode = sceneMode;
     sceneMode = mode;
+    effectRule = mapRuleEffect;
+    effectRowA = mapRuleRowA;
+    effectRowB = mapRuleRowB;
+    ApplyCameraPreset(mode);
     ApplyLightRotation(mode);
+    if (follow)
+        SetCameraFollowTarget(nullptr, false);
+    PlaySceneMusic();
+}
+
+void HomeSceneManager::RestorePreviousMode()
+{
+    SetSceneMode(previousMode, true);
+    BeginDayNight(ConfigTables::GetServerTime());
+}
+
+void HomeSceneManager::SetLightIntensityByAngle(float degrees)
+{
+    if (IsDead(sunLight.Get()))
+        return;
+    if (System::Ref<ZorvoEngine::Light> light = sunLight->GetComponent<ZorvoEngine::Light>(); !IsDead(light.Get()))
+        light->set_intensity(DayNightCycle::IntensityForAngle(degrees));
 }
 
 void HomeSceneManager::CreateSunLight()
@@ -119,6 +338,7 @@ void HomeSceneManager::AdjustDisplayInfo(const System::Ref<EffectDisplayInfo>& i
 void HomeSceneManager::FocusCamera(const System::Ref<ZorvoEngine::GameObject>& target, bool apply)
 {
     RecordCall("HomeSceneManager", "FocusCamera", IsDead(target.Get()) ? std::string() : target->get_name()->ToUtf8(), apply);
+    SetCameraFollowTarget(IsDead(target.Get()) ? nullptr : target->get_transform(), apply);
 }
 
 System::Ref<CameraController> HomeSceneManager::GetCameraController()
@@ -153,7 +373,13 @@ void HomeSceneManager::SetSceneValue(uint8_t key, uint16_t value)
     uint32_t& entry = slotEntries[key - 1];
     entry = (entry & 0xFFFFu) | (uint32_t(value) << 16);
 }
-void HomeSceneManager::PlaySceneMusic() { RecordCall("HomeSceneManager", "PlaySceneMusic"); }
+void HomeSceneManager::PlaySceneMusic()
+{
+    RecordCall("HomeSceneManager", "PlaySceneMusic");
+    const int32_t id = sceneMode == kModeScene || sceneMode == kModeWorld ? mapMusic : sceneMode == kModeBattle ? battleMusic : kNoMapMusic;
+    if (Music())
+        Music()(id);
+}
 
 void HomeSceneManager::QueryLines()
 {

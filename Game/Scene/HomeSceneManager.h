@@ -6,7 +6,9 @@
 // Declared for its callers; until its feature is built its operations record their calls
 // (Game/Foundation/ReplySink.h) and its queries answer from its fields or defaults.
 
+#include "Game/Foundation/Observable.h"
 #include "Game/Foundation/Singleton.h"
+#include "Game/UI/Hub/HubRecords.h"
 #include "Platform/Managed/DateTime.h"
 #include "Platform/Managed/Enumerator.h"
 #include "ScriptingAPI/Math/MathTypes.h"
@@ -25,6 +27,9 @@ namespace Game
 {
 class EffectDisplayInfo;
 class DayNightCycle;
+class TouchCameraCtrl;
+struct MapRow;
+struct MapSettingsRow;
 
 class CameraController final : public System::Object
 {
@@ -53,9 +58,123 @@ public:
     System::Ref<ZorvoEngine::Transform> transform;
 };
 
-class HomeSceneManager final : public Singleton<HomeSceneManager>
+class HomeSceneManager final : public Singleton<HomeSceneManager>, public IEventListener<StateCode>
 {
     ZORVO_CLASS(HomeSceneManager, Singleton<HomeSceneManager>)
+
+public:
+    // ---- Camera presets (local position and angles of the rig's camera) ----
+    // Scene modes: no map, a single-area scene, the world map, the battle view.
+    static constexpr uint8_t kModeNone = 0;
+    static constexpr uint8_t kModeScene = 1;
+    static constexpr uint8_t kModeWorld = 2;
+    static constexpr uint8_t kModeBattle = 3;
+    ZorvoEngine::Vector3 preset1Position{12.39f, 16.43f, -12.48f};
+    ZorvoEngine::Vector3 preset1Angles{40.78f, 315.0f, 1.12f};
+    ZorvoEngine::Vector3 preset2Position{12.39f, 16.43f, -12.48f};
+    ZorvoEngine::Vector3 preset2Angles{40.78f, 315.0f, 1.12f};
+    // The world map on the special maps (id 9001 on, first option 1).
+    ZorvoEngine::Vector3 preset2bPosition{8.1f, 3.8f, -0.6f};
+    ZorvoEngine::Vector3 preset2bAngles{11.9f, 273.9f, 0.0f};
+    ZorvoEngine::Vector3 preset3Position{17.96f, 11.72f, -11.95f};
+    // The battle view on wide screens.
+    ZorvoEngine::Vector3 preset3AltPosition{14.2f, 9.5f, -9.4f};
+    ZorvoEngine::Vector3 preset3Angles{28.92f, 302.53f, 1.43f};
+    static constexpr uint16_t kSpecialMapFirst = 9001;
+    struct CameraPreset
+    {
+        ZorvoEngine::Vector3 position;
+        ZorvoEngine::Vector3 angles;
+        float nearClip;
+        // The battle view narrows the field of view to 35 degrees.
+        bool narrowFov;
+    };
+    // The preset of a scene mode for the current map and screen (any other mode: the origin, 0.01).
+    CameraPreset PresetForMode(uint8_t mode) const;
+    // Gives the mode's preset to the camera controller (when it exists).
+    void ApplyCameraPreset(uint8_t mode);
+    // The world map of an ordinary map (id below 9000): pinches move along the zoom curves.
+    bool IsFieldZoomScene() const { return sceneMode == kModeWorld && mapRowId < 9000; }
+    // The zoom curves from preset 1 to preset 2 at t (0-1): p0 + (p3 - p0)(3t^2 - 2t^3).
+    ZorvoEngine::Vector3 EvalZoomPosition(float t) const;
+    ZorvoEngine::Vector3 EvalZoomRotation(float t) const;
+    static ZorvoEngine::Vector3 EvalZoomCurve(ZorvoEngine::Vector3 p0, ZorvoEngine::Vector3 p3, float t);
+    // The rig object with the touch camera and its camera child, made once (kept across scenes).
+    static constexpr const char* kCameraRigName = "TouchCamera";
+    static constexpr const char* kCameraName = "SceneCamera";
+    void CreateCameraController();
+    // The camera follows the target (none: the player's model, when there is one) from where it
+    // snaps to at once; in the battle view it follows nothing. With snap the rig jumps there again.
+    void SetCameraFollowTarget(const System::Ref<ZorvoEngine::Transform>& target, bool snap);
+    // The layers the created camera sees: 0, 9, 12 and 30.
+    static constexpr int32_t kCameraLayers = (1 << 0) | (1 << 9) | (1 << 12) | (1 << 30);
+    System::Ref<ZorvoEngine::GameObject> cameraRig;
+    System::Ref<TouchCameraCtrl> cameraController;
+    System::Ref<TouchCameraCtrl> GetTouchCamera() const;
+
+    // ---- The map's rows ----
+    // Takes the map row and its rule row: id, kind, first option, music, flags word, effect rule
+    // and effect rows (the built rule row's last three values).
+    void SetMapRows(const MapRow& row, const MapSettingsRow& rule);
+    uint16_t mapRowId = 0;
+    uint32_t mapOption0 = 0;
+    uint16_t mapMusic = 0;
+    uint16_t battleMusic = 0;
+    uint32_t mapRuleId = 0;
+    uint32_t mapFlags = 0;
+    uint8_t mapRuleEffect = 0;
+    uint16_t mapRuleRowA = 0;
+    uint16_t mapRuleRowB = 0;
+    uint16_t effectRule = 0;
+    uint16_t effectRowA = 0;
+    uint16_t effectRowB = 0;
+    uint16_t GetMapRuleId() const { return static_cast<uint16_t>(mapRuleId); }
+    uint16_t GetEffectRule() const { return effectRule; }
+    bool HasRuleFlag(int32_t flag) const;
+    bool HasMapFlag5() const { return HasRuleFlag(5); }
+    bool HasMapFlag6() const { return HasRuleFlag(6); }
+    bool HasMapFlag7() const { return HasRuleFlag(7); }
+    bool HasMapFlag10() const { return HasRuleFlag(10); }
+    bool HasMapFlag12() const { return HasRuleFlag(12); }
+    bool HasMapFlag20() const { return HasRuleFlag(20); }
+    bool HasMapFlag23() const { return HasRuleFlag(23); }
+    bool HasMapFlag24() const { return HasRuleFlag(24); }
+    // The music goes out through the sound manager the game installs at start-up (the sound layer
+    // sits above the scene); without one it is only recorded.
+    using MusicPlayer = std::function<void(int32_t soundId)>;
+    static MusicPlayer& Music()
+    {
+        static MusicPlayer player;
+        return player;
+    }
+    // The map's effect on an actor's display by the low byte of the effect rule: 1 by the actor's
+    // kind (row A for kind kMapEffectKind, else B), 2 by its group (row A for the player's group,
+    // else B), 3 by its side (5: row B, 4: row A); a zero row id falls through to none. A chosen
+    // row with an id gives the display its two display ids, duration and scale; a display without
+    // a first display id is left alone. Returns the row id used (0: none).
+    static constexpr uint8_t kMapEffectKind = 1;
+    uint16_t ChooseMapEffectRow(uint8_t kind, uint16_t groupId, uint8_t side) const;
+    uint16_t ApplyMapEffect(EffectDisplayInfo& info, uint8_t kind, uint16_t groupId, uint8_t side) const;
+    // The sound played when no map is shown.
+    static constexpr int32_t kNoMapMusic = 1;
+    // The light's intensity for the sun's x angle.
+    void SetLightIntensityByAngle(float degrees);
+    // Back from the battle view: the previous mode (following the player), then day and night.
+    void RestorePreviousMode();
+
+    // ---- Scene events (hub state codes) ----
+    // The units loaded, the actors loaded: the scene becomes ready once both have come in (either
+    // is enough); 8 stops the player's actor.
+    static constexpr int32_t kEventUnitsLoaded = 2;
+    static constexpr int32_t kEventActorsLoaded = 3;
+    static constexpr int32_t kEventSceneReady = 4;
+    static constexpr int32_t kEventStopPlayer = 8;
+    static constexpr int32_t kWindowMapPanel = 8;
+    void Init() override;
+    void OnRelease() override;
+    void OnEvent(const StateCode& code) override;
+    // Once per map: the wait window is shown again, window 8 opens and event 4 is raised.
+    void MarkSceneReady();
 
     uint16_t sceneId = 0;
     uint8_t sceneVariant = 0;
@@ -109,7 +228,7 @@ class HomeSceneManager final : public Singleton<HomeSceneManager>
     uint8_t lineCount = 0;
     bool hasLineFlags = false;
     std::vector<bool> lineFlags;
-    bool HasMapFlag18() const { return mapFlag18; }
+    bool HasMapFlag18() const { return mapFlag18 || HasRuleFlag(18); }
     uint8_t IsBlocked() const { return blocked; }
     uint16_t GetSceneId() const { return sceneId; }
     uint8_t GetSceneVariant() const { return sceneVariant; }
@@ -123,8 +242,9 @@ class HomeSceneManager final : public Singleton<HomeSceneManager>
     bool IsMapKind2Or7() const { return mapKind == 2 || mapKind == 7; }
 
     uint8_t GetSceneMode() const { return sceneMode; }
-    // The previous mode is kept; apply leaves the follow-up to ApplySceneMode.
-    void SetSceneMode(uint8_t mode, bool apply);
+    // The previous mode is kept; the map rule's effect values are taken, the camera preset and the
+    // sun's tilt applied, the camera (with follow) put on the player, and the mode's music played.
+    void SetSceneMode(uint8_t mode, bool follow);
     void ApplySceneMode() { ++appliedModes; }
     uint8_t GetMapId() const { return mapId; }
     uint8_t GetMapVariant() const { return mapVariant; }
@@ -179,5 +299,6 @@ class HomeSceneManager final : public Singleton<HomeSceneManager>
 
 private:
     System::Ref<CameraController> m_Camera;
+    bool m_Listening = false;
 };
 } // namespace Game

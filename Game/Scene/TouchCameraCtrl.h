@@ -2,15 +2,29 @@
 // The touch camera's follow: a camera rig component that moves towards its target's position plus a
 // height and depth offset each frame, by the frame time times its follow speed. Following starts
 // when the component starts (or is switched on) and stops while the target is missing.
-// Pinch zoom, zoom paths and the tweened camera moves of the home scene's rig are not part of it.
+// The rig's camera sits on a child object: the home scene's presets give its local position and
+// angles, its near clip plane and its field of view (45 wide, 35 narrow).
+// With zoom on, a two-finger pinch narrows or widens the view (15-35 degrees); in the world map's
+// field scenes the camera also moves along the home scene's zoom curves. Before the guide is done
+// (player flag 1996 unset) the rig sits on its target and the view changes at once; afterwards
+// both ease in at the follow speed.
+// The tweened camera moves of the home scene's rig are not part of it.
 
 #include "Game/Behaviour/GameBehaviour.h"
 #include "ScriptingAPI/Math/MathTypes.h"
 
+#include <functional>
+
+namespace ZorvoEngine
+{
+class Camera;
+}
+
 namespace Game
 {
 #define GAME_TOUCH_CAMERA_CTRL_FIELDS(F)                                                         \
-    F(System::Ref<ZorvoEngine::Transform>, followTarget, Private)
+    F(System::Ref<ZorvoEngine::Transform>, followTarget, Private)                                \
+    F(System::Ref<ZorvoEngine::Camera>, camera, Private)
 
 class TouchCameraCtrl final : public GameBehaviour
 {
@@ -35,12 +49,74 @@ public:
     // Where the rig heads for: the target's position raised by the offsets.
     ZorvoEngine::Vector3 GetDesiredPosition() const { return m_Desired; }
 
-    // Following is on from the first frame.
+    // The camera the presets move (on a child of the rig); null until the rig has one.
+    void SetCamera(const System::Ref<ZorvoEngine::Camera>& value) { camera = value; }
+    const System::Ref<ZorvoEngine::Camera>& GetCamera() const { return camera; }
+    // The camera's place under the rig, its near clip plane and its field of view; kept as values
+    // too, so a rig without a camera still answers what it was given.
+    void SetCameraLocalPosition(ZorvoEngine::Vector3 position);
+    void SetCameraLocalEuler(ZorvoEngine::Vector3 angles);
+    void SetNearClip(float nearClip);
+    void SetFieldOfView(float degrees);
+    static constexpr float kWideFov = 45.0f;
+    static constexpr float kNarrowFov = 35.0f;
+    // Aliases: SetWideFov, SetNarrowFov.
+    void SetFov45() { SetFieldOfView(kWideFov); }
+    void SetFov35() { SetFieldOfView(kNarrowFov); }
+    ZorvoEngine::Vector3 GetCameraLocalPosition() const { return m_CameraPosition; }
+    ZorvoEngine::Vector3 GetCameraLocalEuler() const { return m_CameraEuler; }
+    float GetNearClip() const { return m_NearClip; }
+    float GetFieldOfView() const { return m_FieldOfView; }
+
+    // ---- Pinch zoom ----
+    static constexpr float kMinFov = 15.0f;
+    static constexpr float kMaxFov = 35.0f;
+    static constexpr float kZoomSensitivity = 30.0f;
+    // Pixels of finger distance per unit of pinch delta (spreading gives a negative delta).
+    static constexpr float kPinchPixels = -100.0f;
+    void SetZoomEnabled(bool enabled) { m_ZoomEnabled = enabled; }
+    bool IsZoomEnabled() const { return m_ZoomEnabled; }
+    // A pinch has been measured in an earlier frame of the current two-finger touch (scene actions
+    // wait while it is set).
+    bool IsPinching() const { return m_Pinching; }
+    float GetPinchDelta() const { return m_PinchDelta; }
+    // The view the pinch aims at (the follow step carries it to the camera).
+    float GetTargetFieldOfView() const { return m_TargetFov; }
+    // Whether zooming is locked for now (a feature window installs it; none: never locked).
+    using ZoomLockQuery = std::function<bool()>;
+    static ZoomLockQuery& ZoomLock()
+    {
+        static ZoomLockQuery query;
+        return query;
+    }
+    // The pinch step of a frame: the change measured last frame is applied, then the fingers are
+    // measured again; any touch count but two ends the pinch (the last change stays stored).
+    void PinchStep(float deltaTime, int32_t touchCount, ZorvoEngine::Vector2 touch0, ZorvoEngine::Vector2 touch1);
+    // The view moves by the delta (clamped to 15-35); in a field scene the camera takes the zoom
+    // curves' point for it.
+    void ApplyZoom(float delta);
+    // The frame's pinch from the input's touches.
+    void Update();
+
+    // The camera sees only the layer (taken modulo 32), and gets its saved mask back.
+    void CullOnlyLayer(int32_t layer);
+    void RestoreCullingMask();
+    void SaveCullingMask(int32_t mask) { m_SavedCullingMask = mask; }
+    // The rig on its target plus the offsets at once; with resume also back at its starting angles
+    // and following again.
+    void SnapToTarget();
+    void SnapAndResume();
+
+    // Following is on from the first frame; the rig's starting angles are kept.
     void Start();
     // The follow step with the frame's time.
     void LateUpdate();
     // One follow step: nothing while following is off or the target is missing or destroyed.
+    // Hard (the rig on the target, the view at once) while the guide is not done, on a rig whose
+    // camera frames from its own local offset (the home scene's); else eased.
     void Follow(float deltaTime);
+    void SetHardFollowDuringGuide(bool on) { m_HardFollowDuringGuide = on; }
+    void Follow(float deltaTime, bool hard);
 
 private:
     bool m_FollowEnabled = false;
@@ -48,5 +124,18 @@ private:
     float m_OffsetY = 0;
     float m_FollowSpeed = kDefaultFollowSpeed;
     ZorvoEngine::Vector3 m_Desired{0, 0, 0};
+    ZorvoEngine::Vector3 m_CameraPosition{0, 0, 0};
+    ZorvoEngine::Vector3 m_CameraEuler{0, 0, 0};
+    float m_NearClip = 0.3f;
+    float m_FieldOfView = kWideFov;
+    bool m_ZoomEnabled = false;
+    bool m_HardFollowDuringGuide = false;
+    int32_t m_SavedCullingMask = 0;
+    ZorvoEngine::Vector3 m_BaseEuler{0, 0, 0};
+    bool m_Pinching = false;
+    float m_TargetFov = kMaxFov;
+    float m_PinchDelta = 0;
+    float m_LastPinchDistance = 0;
+    float m_PinchDistance = 0;
 };
 } // namespace Game

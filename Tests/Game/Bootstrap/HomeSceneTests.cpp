@@ -1,0 +1,395 @@
+// The home scene's manager: camera presets by scene mode and map, the zoom curves, the sun's
+// intensity, music by mode, the map rule's flags and effect values, and the scene becoming ready
+// once from the hub's load events.
+#include "Game/Data/ConfigTables.h"
+#include "Game/Data/Rows/MapRows.h"
+#include "Game/Player/PlayerData.h"
+#include "Game/Records/FeatureRecords.h"
+#include "Game/Scene/HomeSceneManager.h"
+#include "Game/Scene/SceneActorManager.h"
+#include "Game/Scene/SceneUnitManager.h"
+#include "Game/Scene/TouchCameraCtrl.h"
+#include "Game/UI/Hub/EventHub.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Lighting/Light.h"
+#include "Runtime/ObjectModel/PPtr.h"
+#include "ScriptingAPI/Bindings/CameraBindings.h"
+#include "ScriptingAPI/Bindings/LightBindings.h"
+#include "ScriptingAPI/Bindings/ObjectBindings.h"
+#include "ScriptingAPI/Core/GameObject.h"
+#include "ScriptingAPI/Core/Transform.h"
+#include "Tests/Support/GameBehaviour/BehaviourTestSupport.h"
+#include "Tests/Support/GameUi/RecordingGameUi.h"
+
+#include <gtest/gtest.h>
+
+using namespace Game;
+using System::Ref;
+using ZorvoEngine::Vector3;
+
+namespace
+{
+const bool gHomeClassesRegistered =
+    BehaviourTest::AddClassRegistration(&RegisterLightClass) && BehaviourTest::AddClassRegistration(&RegisterCameraClass);
+
+void ExpectNear(Vector3 actual, Vector3 expected)
+{
+    EXPECT_NEAR(actual.x, expected.x, 1e-3f);
+    EXPECT_NEAR(actual.y, expected.y, 1e-3f);
+    EXPECT_NEAR(actual.z, expected.z, 1e-3f);
+}
+
+MapRow MakeMapRow(uint16_t id, uint32_t option, uint16_t music, uint16_t battleMusic)
+{
+    MapRow row{};
+    row.id = id;
+    row.value9 = System::Array<uint32_t>::New(4);
+    (*row.value9)[0] = option;
+    row.value10 = music;
+    row.value11 = battleMusic;
+    return row;
+}
+
+class HomeSceneTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        BehaviourTest::StartEngine();
+        EventHub::Release();
+        HomeSceneManager::Release();
+        home = HomeSceneManager::Instance();
+        HomeSceneManager::Music() = [this](int32_t id) { music.push_back(id); };
+        ConfigTables::SetWideScreen(false);
+    }
+    void TearDown() override
+    {
+        HomeSceneManager::Music() = nullptr;
+        for (const Ref<ZorvoEngine::GameObject>& object : {home->cameraRig, home->sunLight})
+            if (!IsDead(object.Get()))
+                ZorvoEngine::ObjectAPI::Destroy(Ref<ZorvoEngine::Object>(object.Get()));
+        BehaviourTest::Frame();
+        HomeSceneManager::Release();
+        SceneUnitManager::Release();
+        SceneActorManager::Release();
+        EventHub::Release();
+        ConfigTables::SetWideScreen(false);
+    }
+
+    HomeSceneManager* home = nullptr;
+    std::vector<int32_t> music;
+};
+} // namespace
+
+TEST_F(HomeSceneTest, TheCameraTakesThePresetOfTheModeAndMap)
+{
+    home->CreateCameraController();
+    const Ref<TouchCameraCtrl> touch = home->GetTouchCamera();
+    ASSERT_FALSE(IsDead(touch.Get()));
+    const Ref<ZorvoEngine::Camera> camera = touch->GetCamera();
+    ASSERT_FALSE(IsDead(camera.Get()));
+    home->CreateCameraController();
+    EXPECT_EQ(home->GetTouchCamera().Get(), touch.Get());
+
+    struct Case
+    {
+        const char* name;
+        uint8_t mode;
+        uint16_t mapId;
+        uint32_t option;
+        bool wide;
+        Vector3 position;
+        Vector3 angles;
+        float nearClip;
+    };
+    const Vector3 shipped{12.39f, 16.43f, -12.48f};
+    const Vector3 shippedAngles{40.78f, 315.0f, 1.12f};
+    const Case cases[] = {
+        {"single-area scene", 1, 101, 0, false, shipped, shippedAngles, 0.3f},
+        {"world map", 2, 101, 1, false, shipped, shippedAngles, 0.3f},
+        {"map 9000 with option 1 is no special map", 2, 9000, 1, false, shipped, shippedAngles, 0.3f},
+        {"special map 9001 with option 1", 2, 9001, 1, false, {8.1f, 3.8f, -0.6f}, {11.9f, 273.9f, 0.0f}, 0.3f},
+        {"special map id without option 1", 2, 9001, 2, false, shipped, shippedAngles, 0.3f},
+        {"battle view", 3, 101, 0, false, {17.96f, 11.72f, -11.95f}, {28.92f, 302.53f, 1.43f}, 0.01f},
+        {"battle view on a wide screen", 3, 101, 0, true, {14.2f, 9.5f, -9.4f}, {28.92f, 302.53f, 1.43f}, 0.01f},
+        {"no map", 0, 0, 0, false, {0, 0, 0}, {0, 0, 0}, 0.01f},
+        {"an unknown mode", 7, 101, 0, false, {0, 0, 0}, {0, 0, 0}, 0.01f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        touch->SetFov45();
+        ConfigTables::SetWideScreen(c.wide);
+        home->SetMapRows(MakeMapRow(c.mapId, c.option, 0, 0), MapSettingsRow{});
+        home->SetSceneMode(c.mode, false);
+        ExpectNear(touch->GetCameraLocalPosition(), c.position);
+        ExpectNear(touch->GetCameraLocalEuler(), c.angles);
+        // The camera object itself sits there.
+        ExpectNear(camera->get_transform()->get_localPosition(), c.position);
+        EXPECT_NEAR(camera->get_nearClipPlane(), c.nearClip, 1e-5f);
+        EXPECT_NEAR(camera->get_fieldOfView(), c.mode == 3 ? 35.0f : 45.0f, 1e-4f);
+    }
+}
+
+TEST_F(HomeSceneTest, TheZoomCurvesEaseFromPresetOneToPresetTwo)
+{
+    // As shipped both ends are equal: pinches change only the field of view.
+    for (float t : {0.0f, 0.3f, 1.0f})
+    {
+        ExpectNear(home->EvalZoomPosition(t), home->preset1Position);
+        ExpectNear(home->EvalZoomRotation(t), home->preset1Angles);
+    }
+    home->preset1Position = {0, 0, 0};
+    home->preset2Position = {10, 20, -40};
+    const std::pair<float, float> cases[] = {{0.0f, 0.0f}, {0.25f, 0.15625f}, {0.5f, 0.5f}, {1.0f, 1.0f}};
+    for (const auto& [t, share] : cases)
+        ExpectNear(home->EvalZoomPosition(t), Vector3{10 * share, 20 * share, -40 * share});
+
+    home->SetMapRows(MakeMapRow(101, 0, 0, 0), MapSettingsRow{});
+    home->SetSceneMode(2, false);
+    EXPECT_TRUE(home->IsFieldZoomScene());
+    home->SetMapRows(MakeMapRow(9000, 0, 0, 0), MapSettingsRow{});
+    EXPECT_FALSE(home->IsFieldZoomScene());
+    home->SetMapRows(MakeMapRow(101, 0, 0, 0), MapSettingsRow{});
+    home->SetSceneMode(1, false);
+    EXPECT_FALSE(home->IsFieldZoomScene());
+}
+
+TEST_F(HomeSceneTest, TheSunDimsByItsAngle)
+{
+    home->CreateSunLight();
+    Ref<ZorvoEngine::Light> light = home->sunLight->GetComponent<ZorvoEngine::Light>();
+    ASSERT_FALSE(IsDead(light.Get()));
+    ::Light* native = PPtr<::Light>(light->GetInstanceID());
+    const std::pair<float, float> cases[] = {{90.0f, 1.3f}, {45.0f, 0.8f}, {91.0f, 0.3f}};
+    for (const auto& [angle, intensity] : cases)
+    {
+        home->SetLightIntensityByAngle(angle);
+        EXPECT_NEAR(native->GetIntensity(), intensity, 1e-5f) << angle;
+    }
+}
+
+TEST_F(HomeSceneTest, ModesPlayTheirMusicAndTakeTheMapRulesEffectValues)
+{
+    MapSettingsRow rule{};
+    rule.id = 7;
+    rule.flags = (1u << 9) | (1u << 17); // map flags 10 and 18
+    rule.value8 = 2;
+    rule.value9 = 30001;
+    rule.value10 = 30002;
+    home->SetMapRows(MakeMapRow(101, 0, 12, 34), rule);
+    // The effect values come in with the next mode change.
+    EXPECT_EQ(home->GetEffectRule(), 0);
+    home->SetSceneMode(2, false);
+    EXPECT_EQ(home->GetEffectRule(), 2);
+    EXPECT_EQ(home->effectRowA, 30001);
+    EXPECT_EQ(home->effectRowB, 30002);
+    EXPECT_EQ(home->GetMapRuleId(), 7);
+    EXPECT_TRUE(home->HasMapFlag10());
+    EXPECT_TRUE(home->HasMapFlag18());
+    EXPECT_FALSE(home->HasMapFlag5());
+    EXPECT_FALSE(home->HasMapFlag24());
+
+    home->SetSceneMode(1, false);
+    home->SetSceneMode(3, false);
+    home->RestorePreviousMode();
+    EXPECT_EQ(home->GetSceneMode(), 1);
+    home->SetSceneMode(0, false);
+    EXPECT_EQ(music, (std::vector<int32_t>{12, 12, 34, 12, 1}));
+
+    // A map without a rule row: every flag is off.
+    home->SetMapRows(MakeMapRow(102, 0, 0, 0), MapSettingsRow{});
+    EXPECT_FALSE(home->HasMapFlag10());
+    EXPECT_FALSE(home->HasMapFlag18());
+}
+
+TEST_F(HomeSceneTest, TheSceneBecomesReadyOnceFromTheLoadEvents)
+{
+    RecordingGameUi ui;
+    home->sceneReady = false;
+    SceneUnitManager* units = SceneUnitManager::Instance();
+    units->loading = true;
+    units->pendingModels = 2;
+    EventHub::Instance()->DispatchStateCode(HomeSceneManager::kEventUnitsLoaded);
+    EXPECT_FALSE(home->IsSceneReady());
+    EXPECT_EQ(ui.CountEvents(RecordingGameUi::WindowEvent::kOpen, HomeSceneManager::kWindowMapPanel), 0);
+
+    units->pendingModels = 0;
+    EventHub::Instance()->DispatchStateCode(HomeSceneManager::kEventUnitsLoaded);
+    EXPECT_TRUE(home->IsSceneReady());
+    SceneActorManager* actors = SceneActorManager::Instance();
+    actors->listReceived = true;
+    actors->pendingLoads = 0;
+    EventHub::Instance()->DispatchStateCode(HomeSceneManager::kEventActorsLoaded);
+    EXPECT_EQ(ui.CountEvents(RecordingGameUi::WindowEvent::kOpen, HomeSceneManager::kWindowMapPanel), 1);
+}
+
+TEST_F(HomeSceneTest, TheMapsEffectRuleChangesAnActorsDisplay)
+{
+    EffectRow rowA{};
+    rowA.id = 501;
+    rowA.value4 = 71;
+    rowA.displayId = 72;
+    rowA.durationMs = 2500;
+    rowA.scalePercent = 150;
+    EffectRow rowB = rowA;
+    rowB.id = 502;
+    rowB.displayId = 82;
+    ConfigTables::BuildEffectTable(System::Array<EffectRow>::From({rowA, rowB}));
+    PlayerData::Instance()->SetGroupId(9);
+
+    struct Case
+    {
+        const char* name;
+        uint16_t rule;
+        uint16_t rowA, rowB;
+        uint8_t kind;
+        uint16_t group;
+        uint8_t side;
+        uint16_t expected;
+    };
+    const Case cases[] = {
+        {"rule 1, the kind", 1, 501, 502, HomeSceneManager::kMapEffectKind, 0, 0, 501},
+        {"rule 1, another kind", 1, 501, 502, 0, 0, 0, 502},
+        {"rule 1 without row A", 1, 0, 502, HomeSceneManager::kMapEffectKind, 0, 0, 502},
+        {"rule 2, the player's group", 2, 501, 502, 0, 9, 0, 501},
+        {"rule 2, another group", 2, 501, 502, 0, 3, 0, 502},
+        {"rule 3, side 5", 3, 501, 502, 0, 0, 5, 502},
+        {"rule 3, side 4", 3, 501, 502, 0, 0, 4, 501},
+        {"rule 3, side 4 without row A", 3, 0, 502, 0, 0, 4, 0},
+        {"rule 3, another side", 3, 501, 502, 0, 0, 1, 0},
+        {"rule 0x103 uses its low byte", 0x103, 501, 502, 0, 0, 4, 501},
+        {"no rule", 0, 501, 502, 0, 0, 4, 0},
+        {"a row the table lacks", 3, 599, 502, 0, 0, 4, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        MapSettingsRow rule{};
+        rule.value8 = static_cast<uint8_t>(c.rule);
+        rule.value9 = c.rowA;
+        rule.value10 = c.rowB;
+        home->SetMapRows(MakeMapRow(101, 0, 0, 0), rule);
+        home->SetSceneMode(2, false);
+        home->effectRule = c.rule;
+        Ref<EffectDisplayInfo> info = EffectDisplayInfo::CreateEmpty();
+        info->DisplayId = 5;
+        info->ModelId = 6;
+        info->Scale = 1.0f;
+        info->DurationSeconds = 3.0f;
+        EXPECT_EQ(home->ApplyMapEffect(*info, c.kind, c.group, c.side), c.expected);
+        const EffectRow& chosen = c.expected == 501 ? rowA : rowB;
+        EXPECT_EQ(info->DisplayId, c.expected ? chosen.displayId : 5);
+        EXPECT_EQ(info->ModelId, c.expected ? 71 : 6);
+        EXPECT_NEAR(info->DurationSeconds, c.expected ? 2.5f : 3.0f, 1e-5f);
+        EXPECT_NEAR(info->Scale, c.expected ? 1.5f : 1.0f, 1e-5f);
+    }
+    // A display without a first display id is left alone.
+    Ref<EffectDisplayInfo> none = EffectDisplayInfo::CreateEmpty();
+    none->DisplayId = 0;
+    EXPECT_EQ(home->ApplyMapEffect(*none, 0, 0, 4), 0);
+    EXPECT_EQ(none->ModelId, 0);
+    PlayerData::Instance()->SetGroupId(0);
+    ConfigTables::ResetRowsForTests();
+}
+
+TEST_F(HomeSceneTest, APinchZoomsTheViewOneFrameLaterAndAlongTheCurvesInAFieldScene)
+{
+    home->CreateCameraController();
+    const Ref<TouchCameraCtrl> touch = home->GetTouchCamera();
+    const Ref<ZorvoEngine::GameObject> target = System::New<ZorvoEngine::GameObject>(System::String::New("Target"));
+    target->get_transform()->set_position(Vector3{4, 0, 6});
+    touch->SetFollowTarget(target->get_transform());
+    touch->SetFollowEnabled(true);
+    using ZorvoEngine::Vector2;
+    const Vector2 origin{0, 0};
+
+    // Until zoom is switched on a pinch does nothing.
+    touch->PinchStep(0.1f, 2, origin, Vector2{100, 0});
+    EXPECT_FALSE(touch->IsPinching());
+    touch->SetZoomEnabled(true);
+
+    struct Frame
+    {
+        const char* name;
+        int32_t touches;
+        float distance;
+        float fovAfter;
+        bool pinching;
+    };
+    const Frame frames[] = {
+        {"first two-finger frame: measured only", 2, 100, 35, true},
+        {"spread by 100: the change waits a frame", 2, 200, 35, true},
+        {"the change applies: -30, clamped at 15", 2, 200, 15, true},
+        {"one finger ends the pinch", 1, 0, 15, false},
+        {"the stored change applies once more", 2, 200, 15, true},
+        {"together by 50", 2, 150, 15, true},
+        {"+15", 2, 150, 30, true},
+        {"three fingers end it too", 3, 0, 30, false},
+    };
+    for (const Frame& f : frames)
+    {
+        SCOPED_TRACE(f.name);
+        touch->PinchStep(0.1f, f.touches, origin, Vector2{f.distance, 0});
+        EXPECT_NEAR(touch->GetTargetFieldOfView(), f.fovAfter, 1e-4f);
+        EXPECT_EQ(touch->IsPinching(), f.pinching);
+    }
+
+    // The guide not done: the rig sits on the target and the view is the pinch's at once.
+    touch->Follow(0.1f);
+    ExpectNear(touch->get_transform()->get_position(), Vector3{4, 0, 6});
+    EXPECT_NEAR(touch->GetCamera()->get_fieldOfView(), 30.0f, 1e-4f);
+    // Afterwards both ease in by the frame time times the follow speed (0.5 here).
+    touch->SetOffsetY(2);
+    touch->ApplyZoom(-0.5f);
+    touch->Follow(0.1f, false);
+    ExpectNear(touch->get_transform()->get_position(), Vector3{4, 1, 6});
+    EXPECT_NEAR(touch->GetCamera()->get_fieldOfView(), 22.5f, 1e-4f);
+
+    // In the world map's field scene the camera also follows the zoom curves.
+    home->preset1Position = {0, 0, 0};
+    home->preset2Position = {0, 20, 0};
+    home->SetMapRows(MakeMapRow(101, 0, 0, 0), MapSettingsRow{});
+    home->SetSceneMode(2, false);
+    touch->ApplyZoom(-1.0f);
+    ExpectNear(touch->GetCamera()->get_transform()->get_localPosition(), Vector3{0, 0, 0});
+    touch->ApplyZoom(1.0f / 3.0f); // 25 degrees: t = 0.5
+    ExpectNear(touch->GetCamera()->get_transform()->get_localPosition(), Vector3{0, 10, 0});
+
+    // A destroyed target stops following without an error.
+    ZorvoEngine::ObjectAPI::Destroy(Ref<ZorvoEngine::Object>(target.Get()));
+    BehaviourTest::Frame();
+    touch->Follow(0.1f);
+    touch->PinchStep(0.1f, 2, origin, Vector2{10, 0});
+}
+
+TEST_F(HomeSceneTest, TheCameraFollowsTheGivenTargetAndClosesUpOnOneLayer)
+{
+    home->CreateCameraController();
+    const Ref<TouchCameraCtrl> touch = home->GetTouchCamera();
+    const Ref<ZorvoEngine::Camera> camera = touch->GetCamera();
+    EXPECT_EQ(camera->get_cullingMask(), HomeSceneManager::kCameraLayers);
+    const Ref<ZorvoEngine::GameObject> target = System::New<ZorvoEngine::GameObject>(System::String::New("Target"));
+    target->get_transform()->set_position(Vector3{1, 2, 3});
+    touch->SetOffsetY(10);
+    touch->SetOffsetZ(-5);
+    touch->SetFollowEnabled(false);
+    home->SetSceneMode(2, false);
+    home->FocusCamera(target, false);
+    EXPECT_EQ(touch->GetFollowTarget().Get(), target->get_transform().Get());
+    EXPECT_TRUE(touch->IsFollowEnabled());
+    ExpectNear(touch->get_transform()->get_position(), Vector3{1, 12, -2});
+    // The battle view follows nothing.
+    home->SetSceneMode(3, true);
+    EXPECT_TRUE(IsDead(touch->GetFollowTarget().Get()));
+
+    const std::pair<int32_t, int32_t> layers[] = {{0, 1}, {5, 1 << 5}, {31, int32_t(1u << 31)}, {33, 1 << 1}};
+    for (const auto& [layer, mask] : layers)
+    {
+        touch->CullOnlyLayer(layer);
+        EXPECT_EQ(camera->get_cullingMask(), mask) << layer;
+    }
+    touch->RestoreCullingMask();
+    EXPECT_EQ(camera->get_cullingMask(), HomeSceneManager::kCameraLayers);
+    ZorvoEngine::ObjectAPI::Destroy(Ref<ZorvoEngine::Object>(target.Get()));
+}
