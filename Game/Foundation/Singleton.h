@@ -14,11 +14,8 @@ public:
     // from inside Init returns the object under construction.
     static T* Instance()
     {
-        if (!s_Instance)
-        {
-            s_Instance = System::New<T>();
-            s_Instance->Init();
-        }
+        if (!s_Instance) [[unlikely]]
+            return Create();
         return s_Instance.Get();
     }
     static bool HasInstance() { return static_cast<bool>(s_Instance); }
@@ -36,6 +33,14 @@ public:
     virtual void OnRelease() {}
 
 private:
+    // Kept out of line so that the common path of Instance, a load and a test, inlines at every caller.
+    [[gnu::noinline, gnu::cold]] static T* Create()
+    {
+        s_Instance = System::New<T>();
+        s_Instance->Init();
+        return s_Instance.Get();
+    }
+
     static inline System::Ref<T> s_Instance;
 };
 } // namespace Game
