@@ -33,6 +33,20 @@ void MakeUnpersistent(Object& object)
 }
 } // namespace
 
+namespace
+{
+// Deletes one object of the last passes. A game object deleted here leaves its components to later
+// deletions of the same pass: they lose their owner first, so that none reaches it once it is gone.
+void DeleteInTeardown(Object* object)
+{
+    if (Zorvo::GameObject* go = dynamic_object_cast<Zorvo::GameObject>(object))
+        for (Zorvo::ComponentPair& pair : go->GetComponentContainerInternal())
+            if (pair.component != nullptr && pair.component->GetGameObjectPtr() == go)
+                pair.component->SetGameObjectInternal(nullptr);
+    DeleteObjectUnlocked(object);
+}
+} // namespace
+
 void DestroyAllObjects()
 {
     // Modules that must act while every object still exists.
@@ -76,11 +90,11 @@ void DestroyAllObjects()
     for (int id : ListAllIDs())
         if (Object* object = FindObjectInRegistry(id))
             if (!object->IsDerivedFrom(ClassID_GameManager) && (object->GetHideFlags() & kHideFlagDontSave) == 0)
-                DeleteObjectUnlocked(object);
+                DeleteInTeardown(object);
     for (int id : ListAllIDs())
         if (Object* object = FindObjectInRegistry(id))
             if (!object->IsDerivedFrom(ClassID_GameManager))
-                DeleteObjectUnlocked(object);
+                DeleteInTeardown(object);
     // The player settings (slot 0) outlive every other manager.
     for (int slot = kManagerCount - 1; slot >= 1; --slot)
     {
@@ -93,7 +107,7 @@ void DestroyAllObjects()
     }
     for (int id : ListAllIDs())
         if (Object* object = FindObjectInRegistry(id))
-            DeleteObjectUnlocked(object);
+            DeleteInTeardown(object);
 }
 
 void CleanupEngineObjects()
