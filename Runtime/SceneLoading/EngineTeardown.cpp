@@ -35,15 +35,21 @@ void MakeUnpersistent(Object& object)
 
 namespace
 {
-// Deletes one object of the last passes. A game object deleted here leaves its components to later
-// deletions of the same pass: they lose their owner first, so that none reaches it once it is gone.
-void DeleteInTeardown(Object* object)
+// One deletion pass over the objects that pass the test: components and other objects first, game
+// objects after them, so that no component is deleted after its game object (its clean-up would
+// reach the freed owner). Deleting one object can delete others: every ID is looked up again.
+template<class Eligible>
+void DeletePass(Eligible eligible)
 {
-    if (Zorvo::GameObject* go = dynamic_object_cast<Zorvo::GameObject>(object))
-        for (Zorvo::ComponentPair& pair : go->GetComponentContainerInternal())
-            if (pair.component != nullptr && pair.component->GetGameObjectPtr() == go)
-                pair.component->SetGameObjectInternal(nullptr);
-    DeleteObjectUnlocked(object);
+    const std::vector<int> ids = ListAllIDs();
+    for (int id : ids)
+        if (Object* object = FindObjectInRegistry(id))
+            if (!object->IsDerivedFrom(ClassID_GameObject) && eligible(*object))
+                DeleteObjectUnlocked(object);
+    for (int id : ids)
+        if (Object* object = FindObjectInRegistry(id))
+            if (eligible(*object))
+                DeleteObjectUnlocked(object);
 }
 } // namespace
 
@@ -87,14 +93,10 @@ void DestroyAllObjects()
         text->FlushTextMeshCache();
     if (TempRenderTexturePool* pool = GetTempRenderTexturePool())
         pool->DestroyAll();
-    for (int id : ListAllIDs())
-        if (Object* object = FindObjectInRegistry(id))
-            if (!object->IsDerivedFrom(ClassID_GameManager) && (object->GetHideFlags() & kHideFlagDontSave) == 0)
-                DeleteInTeardown(object);
-    for (int id : ListAllIDs())
-        if (Object* object = FindObjectInRegistry(id))
-            if (!object->IsDerivedFrom(ClassID_GameManager))
-                DeleteInTeardown(object);
+    DeletePass([](Object& object) {
+        return !object.IsDerivedFrom(ClassID_GameManager) && (object.GetHideFlags() & kHideFlagDontSave) == 0;
+    });
+    DeletePass([](Object& object) { return !object.IsDerivedFrom(ClassID_GameManager); });
     // The player settings (slot 0) outlive every other manager.
     for (int slot = kManagerCount - 1; slot >= 1; --slot)
     {
@@ -105,9 +107,7 @@ void DestroyAllObjects()
         DeleteObjectUnlocked(manager);
         SetManagerInSlot(slot, nullptr);
     }
-    for (int id : ListAllIDs())
-        if (Object* object = FindObjectInRegistry(id))
-            DeleteInTeardown(object);
+    DeletePass([](Object&) { return true; });
 }
 
 void CleanupEngineObjects()
