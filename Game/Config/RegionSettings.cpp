@@ -249,7 +249,11 @@ Ref<IEnumerator> RemoteRegionSettingsHK::CreateFetchRoutine()
         m_Downloaded = Str(kFallbackText);
         co_return;
     }
-    const std::string text = download->Text()->ToUtf8();
+    TakeDownloadedText(download->Text()->ToUtf8());
+}
+
+void RemoteRegionSettingsHK::TakeDownloadedText(const std::string& text)
+{
     nlohmann::ordered_json records;
     try
     {

@@ -132,6 +132,9 @@ class RemoteRegionSettingsHK : public RegionSettingsHK
     ZORVO_CLASS(RemoteRegionSettingsHK, RegionSettingsHK)
     System::Ref<System::String> S6() override;
     System::Ref<System::IEnumerator> CreateFetchRoutine();
+    // Takes the downloaded text: the "value" text of the first record of a JSON array, or null when
+    // that record has none. A text that is no such array throws (the fetch routine then fails).
+    void TakeDownloadedText(const std::string& text);
     System::Ref<System::String> m_Downloaded;
 
     // Where the text is fetched from (a setting) and what stands in when the fetch fails.

@@ -39,6 +39,11 @@ NullGfxDevice::NullGfxDevice() : GfxDevice(RendererNull)
 
 NullGfxDevice::~NullGfxDevice()
 {
+    // The dynamic vertex buffer's buffers go back through this device while it is still whole.
+    SyncAllGeometryJobs();
+    if (m_DynamicVBO != nullptr)
+        ZORVO_DELETE(m_DynamicVBO, kMemGfxDevice);
+    m_DynamicVBO = nullptr;
     ReleaseDeviceResources();
     DeallocRenderSurface(m_BackBufferColor);
     DeallocRenderSurface(m_BackBufferDepth);

@@ -33,6 +33,26 @@ void MakeUnpersistent(Object& object)
 }
 } // namespace
 
+namespace
+{
+// One deletion pass over the objects that pass the test: components and other objects first, game
+// objects after them, so that no component is deleted after its game object (its clean-up would
+// reach the freed owner). Deleting one object can delete others: every ID is looked up again.
+template<class Eligible>
+void DeletePass(Eligible eligible)
+{
+    const std::vector<int> ids = ListAllIDs();
+    for (int id : ids)
+        if (Object* object = FindObjectInRegistry(id))
+            if (!object->IsDerivedFrom(ClassID_GameObject) && eligible(*object))
+                DeleteObjectUnlocked(object);
+    for (int id : ids)
+        if (Object* object = FindObjectInRegistry(id))
+            if (eligible(*object))
+                DeleteObjectUnlocked(object);
+}
+} // namespace
+
 void DestroyAllObjects()
 {
     // Modules that must act while every object still exists.
@@ -73,14 +93,10 @@ void DestroyAllObjects()
         text->FlushTextMeshCache();
     if (TempRenderTexturePool* pool = GetTempRenderTexturePool())
         pool->DestroyAll();
-    for (int id : ListAllIDs())
-        if (Object* object = FindObjectInRegistry(id))
-            if (!object->IsDerivedFrom(ClassID_GameManager) && (object->GetHideFlags() & kHideFlagDontSave) == 0)
-                DeleteObjectUnlocked(object);
-    for (int id : ListAllIDs())
-        if (Object* object = FindObjectInRegistry(id))
-            if (!object->IsDerivedFrom(ClassID_GameManager))
-                DeleteObjectUnlocked(object);
+    DeletePass([](Object& object) {
+        return !object.IsDerivedFrom(ClassID_GameManager) && (object.GetHideFlags() & kHideFlagDontSave) == 0;
+    });
+    DeletePass([](Object& object) { return !object.IsDerivedFrom(ClassID_GameManager); });
     // The player settings (slot 0) outlive every other manager.
     for (int slot = kManagerCount - 1; slot >= 1; --slot)
     {
@@ -91,9 +107,7 @@ void DestroyAllObjects()
         DeleteObjectUnlocked(manager);
         SetManagerInSlot(slot, nullptr);
     }
-    for (int id : ListAllIDs())
-        if (Object* object = FindObjectInRegistry(id))
-            DeleteObjectUnlocked(object);
+    DeletePass([](Object&) { return true; });
 }
 
 void CleanupEngineObjects()

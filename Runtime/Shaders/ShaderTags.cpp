@@ -5,6 +5,8 @@
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Utilities/Word.h"
 
+#include <mutex>
+
 namespace Quillon
 {
 void InitParserStateStack();
@@ -24,6 +26,9 @@ struct TagRegistry
 };
 
 TagRegistry* g_Tags = nullptr;
+// Loading threads make shaders (and so look tags up) while the main thread does the same. Re-entrant:
+// the registry's first use registers the built-in tags through the lookup itself.
+std::recursive_mutex g_TagLock;
 
 TagRegistry& Tags()
 {
@@ -41,6 +46,7 @@ TagRegistry& Tags()
 
 int GetShaderTagID(const char* name)
 {
+    std::lock_guard<std::recursive_mutex> lock(g_TagLock);
     TagRegistry& r = Tags();
     ShaderString key(name);
     auto it = r.ids.find(key);
@@ -54,6 +60,7 @@ int GetShaderTagID(const char* name)
 
 const char* GetShaderTagName(int id)
 {
+    std::lock_guard<std::recursive_mutex> lock(g_TagLock);
     TagRegistry& r = Tags();
     if (id < 0 || id >= (int)r.names.size())
         return "";

@@ -384,7 +384,10 @@ bool TextMeshGenerator::InsertTab(int index)
     int64_t stop = 0;
     if (m_TabWidth != 0)
     {
-        const double steps = std::floor(double(m_PenX) / double(m_TabWidth));
+        double steps = std::floor(double(m_PenX) / double(m_TabWidth));
+        // A pen that is not a number (advances of a damaged font) stops at the first tab.
+        if (std::isnan(steps))
+            steps = 0.0;
         stop = int64_t(m_TabWidth) * (int64_t(std::clamp(steps, -1e15, 1e15)) + 1);
     }
     if (m_WidthLimit > 0.0f && float(stop) > m_WidthLimit)

@@ -199,6 +199,14 @@ bool GIDataRepository::LoadProbeSet(const std::string& folder, const Hash128& ha
     return true;
 }
 
+GIDataRepository::~GIDataRepository()
+{
+    for (auto& entry : m_Systems)
+        FreeRadiosityData(entry.second);
+    for (auto& entry : m_ProbeSets)
+        Enlighten::FreeRadProbeSetCore(entry.second);
+}
+
 void GIDataRepository::UnloadSystem(const Hash128& hash)
 {
     auto it = m_Systems.find(hash);

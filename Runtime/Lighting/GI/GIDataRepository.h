@@ -152,6 +152,12 @@ struct RadiosityData
 class GIDataRepository
 {
 public:
+    GIDataRepository() = default;
+    // Frees whatever is still held, records that never joined the loaded sets included.
+    ~GIDataRepository();
+    GIDataRepository(const GIDataRepository&) = delete;
+    GIDataRepository& operator=(const GIDataRepository&) = delete;
+
     bool LoadSystemInputWorkspace(const std::string& folder, const Hash128& hash);
     bool LoadSystemVisibility(const std::string& folder, const Hash128& hash);
     bool LoadSystemAlbedoWorkspace(const std::string& folder, const Hash128& hash);

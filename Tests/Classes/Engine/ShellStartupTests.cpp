@@ -24,12 +24,18 @@
 namespace
 {
 std::vector<size_t> gQueueSizes;
-GfxDevice* gDeviceSeen = nullptr;
+// The renderer of the device a frame drew with (the device itself is gone once the player quits).
+bool gDeviceSeen = false;
+GfxDeviceRenderer gRendererSeen = RendererNull;
 
 void RecordFrame()
 {
     gQueueSizes.push_back(GameCenterCallbackQueueSize());
-    gDeviceSeen = GetGfxDevicePtr();
+    if (GfxDevice* device = GetGfxDevicePtr())
+    {
+        gDeviceSeen = true;
+        gRendererSeen = device->GetRenderer();
+    }
 }
 }
 
@@ -70,7 +76,7 @@ TEST(ShellStartup, RegistrationsComeFirstAndGameCenterResultsAreDrainedOneAFrame
     EXPECT_EQ(gQueueSizes[2], 1u);
     EXPECT_EQ(gQueueSizes[3], 0u);
     // Frames drew with the shell's device on the OpenGL ES surfaces.
-    ASSERT_NE(gDeviceSeen, nullptr);
-    EXPECT_TRUE(gDeviceSeen->GetRenderer() == RendererOpenGLES20 || gDeviceSeen->GetRenderer() == RendererOpenGLES3x);
+    ASSERT_TRUE(gDeviceSeen);
+    EXPECT_TRUE(gRendererSeen == RendererOpenGLES20 || gRendererSeen == RendererOpenGLES3x);
     std::filesystem::remove_all(root);
 }

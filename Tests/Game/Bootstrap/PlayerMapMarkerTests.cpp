@@ -53,7 +53,8 @@ protected:
 TEST_F(PlayerMapMarkerTest, FollowsTheActorThroughTheHub)
 {
     SceneActorManager::Instance()->playerActor = actor;
-    PlayerMapMarker* marker = PlayerMapMarker::Instance();
+    // Held, so that it can still be read once released.
+    System::Ref<PlayerMapMarker> marker(PlayerMapMarker::Instance());
     EXPECT_EQ(marker->GetViewMode(), 1);
     Near(marker->GetPosition().x, 12);
     Near(marker->GetPosition().y, 34);

@@ -58,7 +58,9 @@ TEST_F(KitTest, EaseKindsAndLoops)
         Frames(c.frames, c.dt);
         EXPECT_NEAR(value.v, c.expected, 1e-5f) << "ease " << c.ease << " loops " << c.loops;
     }
-    // One huge frame on endless loops ends without running for ever and keeps the tween alive.
+    // One huge frame on endless loops ends without running for ever and keeps the tween alive. (The
+    // last case's endless tween writes a value gone with its loop pass: it goes first.)
+    Tweens::ResetForTests();
     Value value;
     System::Ref<Tweener> endless = value.To(1, 0.001f);
     endless->SetLoops(-1);

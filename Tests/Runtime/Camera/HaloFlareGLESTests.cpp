@@ -47,11 +47,12 @@ protected:
         for (Texture2D* t : m_Textures)
             DeleteObject(t);
         m_Textures.clear();
-        CameraGLESTest::TearDown();
+        // The built-in shaders' programs were made by this test's shader device: they go before it.
         if (m_OwnBuiltins)
             BuiltinTextures::Cleanup();
         GetBuiltinResourceManager().UnloadAllResources();
         GetBuiltinResourceManager() = BuiltinResourceManager();
+        CameraGLESTest::TearDown();
         m_Mount.Unmount();
     }
 

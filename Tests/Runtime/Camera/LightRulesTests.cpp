@@ -112,7 +112,10 @@ TEST_F(LightRules, OlderStoredVersionsAreUpgradedWhenRead)
         stored.tree.Nodes()[0].m_Version = int16_t(c.version);
         Light& copy = NewLight(kLightSpot, ColorRGBAf(1, 1, 1, 1), 3.0f);
         SetColorSpaceForTests(c.colorSpace);
+        // The record names the first light's game object: the reader goes back on its own.
+        Zorvo::GameObject* own = copy.GetGameObjectPtr();
         ReadFieldsTolerant(copy, stored);
+        copy.SetGameObjectInternal(own);
         SetColorSpaceForTests(0);
         EXPECT_NEAR(copy.GetIntensity(), c.intensity, 1e-5f);
         EXPECT_FLOAT_EQ(copy.GetCookieSize(), c.cookieSize);

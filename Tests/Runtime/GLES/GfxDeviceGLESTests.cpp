@@ -558,7 +558,7 @@ TEST_F(GLESDeviceTest, GpuSkinningMovesVerticesByTheirBonesThroughUniformsBuffer
     GPUSkinPoseBuffer* poses = m_Device->CreateGPUSkinPoseBuffer();
     ASSERT_NE(poses, nullptr);
     auto translations = [](int count) {
-        std::vector<Matrix4x4f> m(size_t(count), Matrix4x4f(Matrix4x4f::kIdentity));
+        std::vector<Matrix4x4f> m(static_cast<size_t>(count), Matrix4x4f(Matrix4x4f::kIdentity));
         for (int i = 0; i < count; ++i)
             m[size_t(i)].SetPosition(Vector3f(float(i), float(2 * i), 0));
         return m;

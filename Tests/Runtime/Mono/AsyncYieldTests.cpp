@@ -16,6 +16,7 @@
 #include "Runtime/ObjectModel/GameObjectUtility.h"
 #include "Runtime/Player/PreloadManager.h"
 #include "Runtime/WebRequest/WWW.h"
+#include "ScriptingAPI/Bindings/AsyncOperationBindings.h"
 #include "ScriptingAPI/Core/EngineObject.h"
 #include "ScriptingAPI/Web/WebBindings.h"
 #include "Tests/Runtime/Mono/MonoTestSupport.h"
@@ -118,6 +119,8 @@ protected:
         if (!registered)
         {
             ZorvoEngine::RegisterWebInternalCalls();
+            // Handles give their operations back through these when they go.
+            ZorvoEngine::RegisterAsyncOperationInternalCalls();
             registered = true;
         }
         SetWebRequestFactory(&MakeStandInRequest);
@@ -127,6 +130,7 @@ protected:
             CreateMonoScriptForClass(Downloader::StaticClass());
         behaviour = static_cast<MonoBehaviour*>(AddComponent(*go, ClassID_MonoBehaviour, Downloader::StaticClass()));
         go->Activate();
+        goInstanceID = go->GetInstanceID();
         self = static_cast<Downloader*>(behaviour->GetInstance());
     }
     void TearDown() override
@@ -136,7 +140,8 @@ protected:
         GetDelayedCallManager()->ClearAll();
         SetWebRequestFactory(nullptr);
     }
-    int goID() const { return go->GetInstanceID(); }
+    // Kept from set-up: a test may have destroyed the game object.
+    int goID() const { return goInstanceID; }
     std::vector<std::string> TakeTrace()
     {
         std::vector<std::string> t = Trace();
@@ -145,6 +150,7 @@ protected:
     }
 
     Zorvo::GameObject* go = nullptr;
+    int goInstanceID = 0;
     MonoBehaviour* behaviour = nullptr;
     Downloader* self = nullptr;
 };

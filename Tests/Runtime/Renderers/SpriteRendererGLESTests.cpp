@@ -268,7 +268,10 @@ TEST_F(SpriteRendererGLESTest, SpriteAndTintFollowTheRendererFields)
     EXPECT_EQ(tail[3], 1.0f);
 
     SpriteRenderer& loaded = MakeSpriteRenderer(nullptr, ColorRGBAf(1, 1, 1, 1));
+    // The record names the first renderer's game object: the reader goes back on its own.
+    Zorvo::GameObject* own = loaded.GetGameObjectPtr();
     ReadFields(loaded, bytes);
+    loaded.SetGameObjectInternal(own);
     EXPECT_EQ(loaded.GetSpriteID(), sprite->GetInstanceID());
     EXPECT_EQ(loaded.GetColor(), ColorRGBAf(0.25f, 0.5f, 0.75f, 1.0f));
 }

@@ -240,7 +240,9 @@ TEST(GfxDeviceClient, RecordedCommandsHaveTheStreamLayout)
     EXPECT_EQ(in.U32(), 10158u);
     EXPECT_EQ(in.I32(), 44);
     EXPECT_EQ(in.U32(), 1u) << "an empty name is length 1";
-    EXPECT_EQ(in.U32(), 0u) << "one slot holding the terminator";
+    // One 4-byte slot: the terminator, then padding the stream does not clear.
+    EXPECT_EQ(in.base[in.pos], 0u) << "one slot holding the terminator";
+    in.Skip(4);
     for (uint32_t count = 1; count <= 2; ++count)
     {
         EXPECT_EQ(in.U32(), 10071u);

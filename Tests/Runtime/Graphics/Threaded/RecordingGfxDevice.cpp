@@ -1,5 +1,8 @@
 #include "Tests/Runtime/Graphics/Threaded/RecordingGfxDevice.h"
 
+#include "Runtime/Graphics/DynamicVBO.h"
+#include "Runtime/Memory/MemoryManager.h"
+
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -39,6 +42,13 @@ RecordingGfxDevice::RecordingGfxDevice()
 
 RecordingGfxDevice::~RecordingGfxDevice()
 {
+    // The buffers this device made (dynamic vertex buffer, default streams) go back through its own
+    // deletion while it is still whole.
+    SyncAllGeometryJobs();
+    if (m_DynamicVBO != nullptr)
+        ZORVO_DELETE(m_DynamicVBO, kMemGfxDevice);
+    m_DynamicVBO = nullptr;
+    ReleaseDeviceResources();
     for (VertexDeclaration* decl : m_Declarations)
         delete decl;
 }
