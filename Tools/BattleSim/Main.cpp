@@ -39,7 +39,6 @@
 #include "Game/Battle/BattleUnit.h"
 #include "Game/Battle/BattleUnitView.h"
 #include "Game/Battle/StatusEffectTable.h"
-#include "Game/Behaviour/GameClock.h"
 #include "Game/Data/ConfigTables.h"
 #include "Game/Data/Rows/MapRows.h"
 #include "Game/Data/Rows/RoleRows.h"
@@ -55,18 +54,7 @@
 #include "Game/UI/GameUi.h"
 #include "Platform/Managed/Exception.h"
 #include "Platform/Managed/Runtime.h"
-#include "Runtime/Memory/MemoryLabels.h"
-#include "Runtime/Mono/MonoBehaviour.h"
-#include "Runtime/Mono/ScriptingManager.h"
-#include "Runtime/ObjectModel/BehaviourManager.h"
-#include "Runtime/ObjectModel/DelayedCallManager.h"
-#include "Runtime/ObjectModel/FrameTimeSource.h"
-#include "Runtime/ObjectModel/GlobalManagers.h"
-#include "Runtime/ObjectModel/TagManager.h"
-#include "Runtime/Player/PlayerClasses.h"
-#include "Runtime/Startup/EngineStartup.h"
-#include "Runtime/Transform/Transform.h"
-#include "ScriptingAPI/Bindings/InternalCallRegistry.h"
+#include "Tools/HeadlessSim/HeadlessSim.h"
 #include "Tools/Tables/TableTool.h"
 #include "Tools/TestGameServer/Scenario.h"
 #include "Tools/TestGameServer/TestGameServer.h"
@@ -89,34 +77,6 @@ namespace
 {
 using namespace System;
 namespace fs = std::filesystem;
-
-// ---- The engine, headless, on a virtual clock ----
-
-struct SimClock
-{
-    double time = 0;
-    int frame = 0;
-    float delta = 0.05f;
-};
-SimClock gClock;
-
-class SimFrameTime : public FrameTimeSource
-{
-public:
-    double GetFixedTime() override { return gClock.time; }
-    double GetFrameTime() override { return gClock.time; }
-    double GetActiveTime() override { return gClock.time; }
-    int GetFrameCount() override { return gClock.frame; }
-    float GetDeltaTime() override { return gClock.delta; }
-};
-
-class SimGameClock : public Game::GameClock::Source
-{
-public:
-    float Time() override { return static_cast<float>(gClock.time); }
-    float RealTime() override { return static_cast<float>(gClock.time); }
-    float DeltaTime() override { return gClock.delta; }
-};
 
 // Lines the script trace prints after the step that made them (window and seam calls).
 std::vector<std::string> gPendingCalls;
@@ -162,38 +122,11 @@ private:
     }
 };
 
+// The engine on a clock of 20 frames a second, with event scripts able to start battles.
 void SimStartEngine()
 {
-    EngineStartup startup;
-    startup.registerClasses = {&RegisterTransformClass, &RegisterTagManagerClass, &RegisterPlayerClassImplementations,
-                               &RegisterMonoClasses};
-    startup.managerContext = false;
-    startup.started = {&ZorvoEngine::RegisterAllInternalCalls, [] { InitializeScriptingRuntime(); }};
-    ::StartEngine(startup);
-    SetManagerInSlot(kDelayedCallManager, ProduceObject(ClassID_DelayedCallManager, 0, kMemBaseObject, 0));
-    ::Object* tags = ProduceObject(ClassID_TagManager, 0, kMemBaseObject, 0);
-    tags->ResetToDefaults();
-    SetManagerInSlot(kTagManager, tags);
-    static SimFrameTime frameTime;
-    static SimGameClock gameClock;
-    SetFrameTimeSource(&frameTime);
-    Game::GameClock::SetSource(&gameClock);
+    StartHeadlessSim(HeadlessSimOptions{});
     Game::InstallEventScriptsForBattle();
-}
-
-void SimFrame()
-{
-    gClock.frame += 1;
-    gClock.time += gClock.delta;
-    DelayedCallManager* calls = GetDelayedCallManager();
-    calls->Update(4);
-    GetFixedBehaviourManager().Update();
-    calls->Update(1);
-    GetBehaviourManager().Update();
-    calls->Update(2);
-    GetLateBehaviourManager().Update();
-    calls->Update(2);
-    calls->Update(32);
 }
 
 // ---- Files ----
@@ -468,7 +401,7 @@ int PlayBattle(const fs::path& tablesFolder, const fs::path& battleFile, const s
         scene->StartLocalBattle(switches, plan.playerSlot, plan.partnerSlot, plan.own, plan.enemies);
         while (frames < plan.frames)
         {
-            SimFrame();
+            HeadlessSimFrame();
             ++frames;
             if (!scene->IsRunning())
                 break;
@@ -548,12 +481,6 @@ private:
     }
 };
 
-void PumpNetwork()
-{
-    Game::NetManager::PumpReceive();
-    if (Game::NetManager::Queue())
-        Game::PacketIO::DispatchQueued(*Game::NetManager::Queue());
-}
 
 // While the runner waits for the server's answer to a report (state 5), the game clock stands
 // still: the answer is taken in real time, at most 5 seconds, so the trace does not depend on how
@@ -563,7 +490,7 @@ void AwaitAnswer(Game::EventScriptSystem* scripts)
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     while (scripts->IsScriptRunning() && scripts->GetState() == 5 && std::chrono::steady_clock::now() < end)
     {
-        PumpNetwork();
+        HeadlessSimPumpNetwork();
         std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
 }
@@ -662,8 +589,8 @@ int RunScript(const fs::path& tablesFolder, int32_t scriptId, const std::string&
         observe();
         while (frames < kFrames && (scripts->IsScriptRunning() || scene->IsRunning()))
         {
-            SimFrame();
-            PumpNetwork();
+            HeadlessSimFrame();
+            HeadlessSimPumpNetwork();
             ++frames;
             observe();
             AwaitAnswer(scripts);
@@ -733,7 +660,7 @@ void AwaitServer()
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     while (ClientWaits() && Game::NetManager::Queue() && std::chrono::steady_clock::now() < end)
     {
-        PumpNetwork();
+        HeadlessSimPumpNetwork();
         std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
 }
@@ -803,8 +730,8 @@ int ReplayBattle(const fs::path& tablesFolder, const fs::path& scenarioFile, int
             started = started || scene->IsRunning();
             if (started && !scene->IsRunning())
                 break;
-            SimFrame();
-            PumpNetwork();
+            HeadlessSimFrame();
+            HeadlessSimPumpNetwork();
             ++frames;
             AwaitServer();
         }

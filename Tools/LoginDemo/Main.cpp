@@ -13,31 +13,18 @@
 // so a second run shows the account of the first.
 
 #include "Classes/Zorvo/Preferences.h"
-#include "Game/Behaviour/GameClock.h"
 #include "Game/Data/ConfigTables.h"
 #include "Game/Login/LoginCtrl.h"
 #include "Game/Login/RequestWaitCtrl.h"
 #include "Game/Login/SettingsStore.h"
 #include "Game/Network/NetManager.h"
-#include "Game/Network/PacketIO.h"
 #include "Game/Player/PlayerData.h"
 #include "Game/Roles/RoleListFilter.h"
 #include "Game/UI/GameUi.h"
 #include "Platform/Managed/Runtime.h"
 #include "Platform/iOS/Folders.h"
 #include "Platform/iOS/UserDefaults.h"
-#include "Runtime/Memory/MemoryLabels.h"
-#include "Runtime/Mono/MonoBehaviour.h"
-#include "Runtime/Mono/ScriptingManager.h"
-#include "Runtime/ObjectModel/BehaviourManager.h"
-#include "Runtime/ObjectModel/DelayedCallManager.h"
-#include "Runtime/ObjectModel/FrameTimeSource.h"
-#include "Runtime/ObjectModel/GlobalManagers.h"
-#include "Runtime/ObjectModel/TagManager.h"
-#include "Runtime/Player/PlayerClasses.h"
-#include "Runtime/Startup/EngineStartup.h"
-#include "Runtime/Transform/Transform.h"
-#include "ScriptingAPI/Bindings/InternalCallRegistry.h"
+#include "Tools/HeadlessSim/HeadlessSim.h"
 #include "Tools/TestGameServer/Scenario.h"
 
 #include <chrono>
@@ -60,32 +47,6 @@ expect 1,78 => 1,78 u8:0
 expect 1,50 => 1,50 u16:1
 expect 1,51 => none
 )";
-
-struct DemoClock
-{
-    double time = 0;
-    int frame = 0;
-    float delta = 1.0f / 30.0f;
-};
-DemoClock gDemoClock;
-
-class DemoFrameTime : public FrameTimeSource
-{
-public:
-    double GetFixedTime() override { return gDemoClock.time; }
-    double GetFrameTime() override { return gDemoClock.time; }
-    double GetActiveTime() override { return gDemoClock.time; }
-    int GetFrameCount() override { return gDemoClock.frame; }
-    float GetDeltaTime() override { return gDemoClock.delta; }
-};
-
-class DemoGameClock : public Game::GameClock::Source
-{
-public:
-    float Time() override { return static_cast<float>(gDemoClock.time); }
-    float RealTime() override { return static_cast<float>(gDemoClock.time); }
-    float DeltaTime() override { return gDemoClock.delta; }
-};
 
 // The windows the game asks for, printed instead of shown.
 class ConsoleGameUi final : public Game::IGameUi
@@ -128,42 +89,20 @@ private:
     }
 };
 
+// The engine on a clock of 30 frames a second.
 void DemoStartEngine()
 {
-    EngineStartup startup;
-    startup.registerClasses = {&RegisterTransformClass, &RegisterTagManagerClass, &RegisterPlayerClassImplementations,
-                               &RegisterMonoClasses};
-    startup.managerContext = false;
-    startup.started = {&ZorvoEngine::RegisterAllInternalCalls, [] { InitializeScriptingRuntime(); }};
-    ::StartEngine(startup);
-    SetManagerInSlot(kDelayedCallManager, ProduceObject(ClassID_DelayedCallManager, 0, kMemBaseObject, 0));
-    ::Object* tags = ProduceObject(ClassID_TagManager, 0, kMemBaseObject, 0);
-    tags->ResetToDefaults();
-    SetManagerInSlot(kTagManager, tags);
-    static DemoFrameTime frameTime;
-    static DemoGameClock gameClock;
-    SetFrameTimeSource(&frameTime);
-    Game::GameClock::SetSource(&gameClock);
+    HeadlessSimOptions engine;
+    engine.frameSeconds = 1.0f / 30.0f;
+    StartHeadlessSim(engine);
 }
 
 // One frame of the game: behaviours and routines, then the network, then the wait tracker.
 void DemoFrame()
 {
-    gDemoClock.frame += 1;
-    gDemoClock.time += gDemoClock.delta;
-    DelayedCallManager* calls = GetDelayedCallManager();
-    calls->Update(4);
-    GetFixedBehaviourManager().Update();
-    calls->Update(1);
-    GetBehaviourManager().Update();
-    calls->Update(2);
-    GetLateBehaviourManager().Update();
-    calls->Update(2);
-    calls->Update(32);
-    Game::NetManager::PumpReceive();
-    if (Game::NetManager::Queue())
-        Game::PacketIO::DispatchQueued(*Game::NetManager::Queue());
-    Game::RequestWaitCtrl::Instance()->Tick(gDemoClock.delta);
+    HeadlessSimFrame();
+    HeadlessSimPumpNetwork();
+    Game::RequestWaitCtrl::Instance()->Tick(GetHeadlessSimClock().delta);
 }
 
 std::string DemoState()

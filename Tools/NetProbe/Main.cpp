@@ -12,27 +12,14 @@
 // (default 60).
 
 #include "Classes/Zorvo/Preferences.h"
-#include "Game/Behaviour/GameClock.h"
 #include "Game/Data/ConfigTables.h"
 #include "Game/Login/LoginCtrl.h"
 #include "Game/Login/RequestWaitCtrl.h"
 #include "Game/Network/NetManager.h"
-#include "Game/Network/PacketIO.h"
 #include "Game/Player/PlayerData.h"
 #include "Game/UI/GameUi.h"
 #include "Platform/Managed/Runtime.h"
-#include "Runtime/Memory/MemoryLabels.h"
-#include "Runtime/Mono/MonoBehaviour.h"
-#include "Runtime/Mono/ScriptingManager.h"
-#include "Runtime/ObjectModel/BehaviourManager.h"
-#include "Runtime/ObjectModel/DelayedCallManager.h"
-#include "Runtime/ObjectModel/FrameTimeSource.h"
-#include "Runtime/ObjectModel/GlobalManagers.h"
-#include "Runtime/ObjectModel/TagManager.h"
-#include "Runtime/Player/PlayerClasses.h"
-#include "Runtime/Startup/EngineStartup.h"
-#include "Runtime/Transform/Transform.h"
-#include "ScriptingAPI/Bindings/InternalCallRegistry.h"
+#include "Tools/HeadlessSim/HeadlessSim.h"
 #include "Tools/NetProbe/StateProbe.h"
 #include "Tools/TestGameServer/Scenario.h"
 
@@ -51,32 +38,6 @@ namespace
 {
 // "--windows all" loads and shows windows 1 to this.
 constexpr int32_t kLastWindow = 800;
-
-struct ProbeClock
-{
-    double time = 0;
-    int frame = 0;
-    float delta = 1.0f / 30.0f;
-};
-ProbeClock gClock;
-
-class ProbeFrameTime : public FrameTimeSource
-{
-public:
-    double GetFixedTime() override { return gClock.time; }
-    double GetFrameTime() override { return gClock.time; }
-    double GetActiveTime() override { return gClock.time; }
-    int GetFrameCount() override { return gClock.frame; }
-    float GetDeltaTime() override { return gClock.delta; }
-};
-
-class ProbeGameClock : public Game::GameClock::Source
-{
-public:
-    float Time() override { return static_cast<float>(gClock.time); }
-    float RealTime() override { return static_cast<float>(gClock.time); }
-    float DeltaTime() override { return gClock.delta; }
-};
 
 // The windows and messages of the game, kept as lines for the reply that caused them.
 class ProbeGameUi final : public Game::IGameUi
@@ -132,42 +93,20 @@ private:
     }
 };
 
+// The engine on a clock of 30 frames a second.
 void StartProbeEngine()
 {
-    EngineStartup startup;
-    startup.registerClasses = {&RegisterTransformClass, &RegisterTagManagerClass, &RegisterPlayerClassImplementations,
-                               &RegisterMonoClasses};
-    startup.managerContext = false;
-    startup.started = {&ZorvoEngine::RegisterAllInternalCalls, [] { InitializeScriptingRuntime(); }};
-    ::StartEngine(startup);
-    SetManagerInSlot(kDelayedCallManager, ProduceObject(ClassID_DelayedCallManager, 0, kMemBaseObject, 0));
-    ::Object* tags = ProduceObject(ClassID_TagManager, 0, kMemBaseObject, 0);
-    tags->ResetToDefaults();
-    SetManagerInSlot(kTagManager, tags);
-    static ProbeFrameTime frameTime;
-    static ProbeGameClock gameClock;
-    SetFrameTimeSource(&frameTime);
-    Game::GameClock::SetSource(&gameClock);
+    HeadlessSimOptions engine;
+    engine.frameSeconds = 1.0f / 30.0f;
+    StartHeadlessSim(engine);
 }
 
 // One frame of the game: behaviours and routines, then the network, then the wait tracker.
 void ProbeFrame()
 {
-    gClock.frame += 1;
-    gClock.time += gClock.delta;
-    DelayedCallManager* calls = GetDelayedCallManager();
-    calls->Update(4);
-    GetFixedBehaviourManager().Update();
-    calls->Update(1);
-    GetBehaviourManager().Update();
-    calls->Update(2);
-    GetLateBehaviourManager().Update();
-    calls->Update(2);
-    calls->Update(32);
-    Game::NetManager::PumpReceive();
-    if (Game::NetManager::Queue())
-        Game::PacketIO::DispatchQueued(*Game::NetManager::Queue());
-    Game::RequestWaitCtrl::Instance()->Tick(gClock.delta);
+    HeadlessSimFrame();
+    HeadlessSimPumpNetwork();
+    Game::RequestWaitCtrl::Instance()->Tick(GetHeadlessSimClock().delta);
 }
 
 int Usage()

@@ -14,7 +14,6 @@
 // and the pools' counts. `sample` writes a data folder that fits the scene scenario.
 #include "Game/Behaviour/CoroutineMgr.h"
 #include "Game/Bootstrap/SceneTrigger.h"
-#include "Game/Behaviour/GameClock.h"
 #include "Game/Characters/ActorModel.h"
 #include "Game/Data/ConfigTables.h"
 #include "Game/Data/Rows/EffectRows.h"
@@ -36,22 +35,11 @@
 #include "Game/UI/Hub/EventHub.h"
 #include "Platform/Managed/Exception.h"
 #include "Platform/Managed/Runtime.h"
-#include "Runtime/Memory/MemoryLabels.h"
-#include "Runtime/Mono/MonoBehaviour.h"
-#include "Runtime/Mono/ScriptingManager.h"
-#include "Runtime/ObjectModel/BehaviourManager.h"
-#include "Runtime/ObjectModel/DelayedCallManager.h"
-#include "Runtime/ObjectModel/FrameTimeSource.h"
-#include "Runtime/ObjectModel/GlobalManagers.h"
-#include "Runtime/ObjectModel/TagManager.h"
-#include "Runtime/Player/PlayerClasses.h"
 #include "Runtime/Renderers/Renderer.h"
 #include "Runtime/Shaders/ShaderClasses.h"
-#include "Runtime/Startup/EngineStartup.h"
-#include "Runtime/Transform/Transform.h"
-#include "ScriptingAPI/Bindings/InternalCallRegistry.h"
 #include "ScriptingAPI/Core/GameObject.h"
 #include "ScriptingAPI/Core/Transform.h"
+#include "Tools/HeadlessSim/HeadlessSim.h"
 #include "Tools/TestGameServer/Scenario.h"
 #include "Tools/TestGameServer/TestGameServer.h"
 
@@ -73,74 +61,6 @@ namespace
 {
 using namespace System;
 namespace fs = std::filesystem;
-
-// ---- The engine, headless, on a virtual clock of 20 frames a second ----
-
-struct SimClock
-{
-    double time = 0;
-    int frame = 0;
-    float delta = 0.05f;
-};
-SimClock gClock;
-
-class SimFrameTime : public FrameTimeSource
-{
-public:
-    double GetFixedTime() override { return gClock.time; }
-    double GetFrameTime() override { return gClock.time; }
-    double GetActiveTime() override { return gClock.time; }
-    int GetFrameCount() override { return gClock.frame; }
-    float GetDeltaTime() override { return gClock.delta; }
-};
-
-class SimGameClock : public Game::GameClock::Source
-{
-public:
-    float Time() override { return static_cast<float>(gClock.time); }
-    float RealTime() override { return static_cast<float>(gClock.time); }
-    float DeltaTime() override { return gClock.delta; }
-};
-
-void StartHeadlessEngine()
-{
-    EngineStartup startup;
-    startup.registerClasses = {&RegisterTransformClass, &RegisterTagManagerClass, &RegisterPlayerClassImplementations,
-                               &RegisterMonoClasses, &RegisterShaderClasses, &RegisterRendererClasses};
-    startup.managerContext = false;
-    startup.started = {&ZorvoEngine::RegisterAllInternalCalls, [] { InitializeScriptingRuntime(); }};
-    ::StartEngine(startup);
-    SetManagerInSlot(kDelayedCallManager, ProduceObject(ClassID_DelayedCallManager, 0, kMemBaseObject, 0));
-    ::Object* tags = ProduceObject(ClassID_TagManager, 0, kMemBaseObject, 0);
-    tags->ResetToDefaults();
-    SetManagerInSlot(kTagManager, tags);
-    static SimFrameTime frameTime;
-    static SimGameClock gameClock;
-    SetFrameTimeSource(&frameTime);
-    Game::GameClock::SetSource(&gameClock);
-}
-
-void Frame()
-{
-    gClock.frame += 1;
-    gClock.time += gClock.delta;
-    DelayedCallManager* calls = GetDelayedCallManager();
-    calls->Update(4);
-    GetFixedBehaviourManager().Update();
-    calls->Update(1);
-    GetBehaviourManager().Update();
-    calls->Update(2);
-    GetLateBehaviourManager().Update();
-    calls->Update(2);
-    calls->Update(32);
-}
-
-void PumpNetwork()
-{
-    Game::NetManager::PumpReceive();
-    if (Game::NetManager::Queue())
-        Game::PacketIO::DispatchQueued(*Game::NetManager::Queue());
-}
 
 std::string Describe(const ManagedException& e)
 {
@@ -383,7 +303,9 @@ int Run(const fs::path& dataFolder, const fs::path& scenarioFile)
         std::fprintf(stderr, "scene-sim: %s: %s\n", scenarioFile.string().c_str(), error.c_str());
         return 1;
     }
-    StartHeadlessEngine();
+    HeadlessSimOptions engine;
+    engine.extraClasses = {&RegisterShaderClasses, &RegisterRendererClasses};
+    StartHeadlessSim(engine);
     static NoAssets assets;
     Game::AssetSource::Install(&assets);
     Game::SceneTrigger::InstallInteractionFactory();
@@ -423,7 +345,7 @@ int Run(const fs::path& dataFolder, const fs::path& scenarioFile)
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         while (std::chrono::steady_clock::now() < end && Game::NetManager::Queue() && !ended())
         {
-            PumpNetwork();
+            HeadlessSimPumpNetwork();
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         if (!ended())
@@ -433,7 +355,7 @@ int Run(const fs::path& dataFolder, const fs::path& scenarioFile)
         }
         // Six seconds of frames: every model load and the companion's arrival end well before.
         for (int i = 0; i < 120; ++i)
-            Frame();
+            HeadlessSimFrame();
         PrintScene(probe);
     }
     catch (const ManagedException& e)
