@@ -209,36 +209,6 @@ bool EventConditionRegistry::CheckStage(ZorvoEngine::GameObject* target, const E
     return true;
 }
 
-bool EventConditionRegistry::CompareU(int32_t op, uint32_t actual, int32_t threshold)
-{
-    const int64_t a = actual;
-    const int64_t t = threshold;
-    switch (op)
-    {
-        case 1: return a >= t;
-        case 2: return a == t;
-        case 3: return a <= t;
-        case 4: return a != t;
-        case 5: return a < t;
-        case 6: return a > t;
-        default: return false;
-    }
-}
-
-bool EventConditionRegistry::CompareF(int32_t op, float actual, float threshold)
-{
-    switch (op)
-    {
-        case 1: return actual >= threshold;
-        case 2: return actual == threshold;
-        case 3: return actual <= threshold;
-        case 4: return actual != threshold;
-        case 5: return actual < threshold;
-        case 6: return actual > threshold;
-        default: return false;
-    }
-}
-
 // ---- Conditions the client leaves to the server ----
 
 bool EventConditionRegistry::CondServer(ZorvoEngine::GameObject*, EventContext& context, const ScriptParams&)

@@ -30,7 +30,8 @@ public:
     bool Evaluate(ZorvoEngine::GameObject* target, EventContext& context, const ScriptParams& c);
 
     // Operators 1 >=, 2 =, 3 <=, 4 !=, 5 <, 6 >; any other never holds.
-    static bool Compare(int32_t op, int32_t actual, int32_t threshold)
+    template<class T>
+    static bool CompareAs(int32_t op, T actual, T threshold)
     {
         switch (op)
         {
@@ -43,9 +44,13 @@ public:
             default: return false;
         }
     }
+    static bool Compare(int32_t op, int32_t actual, int32_t threshold) { return CompareAs(op, actual, threshold); }
     // actual taken unsigned, threshold signed, compared as 64-bit integers.
-    static bool CompareU(int32_t op, uint32_t actual, int32_t threshold);
-    static bool CompareF(int32_t op, float actual, float threshold);
+    static bool CompareU(int32_t op, uint32_t actual, int32_t threshold)
+    {
+        return CompareAs<int64_t>(op, actual, threshold);
+    }
+    static bool CompareF(int32_t op, float actual, float threshold) { return CompareAs(op, actual, threshold); }
 
     // ---- Handlers ----
     bool CondAlways(ZorvoEngine::GameObject*, EventContext&, const ScriptParams&) { return true; }
