@@ -90,6 +90,45 @@ struct WeightedSum
     }
 };
 
+// One row of the base map where every layer steps across it together (one texture size, tile size
+// and offset), with the layer count known to the compiler so that the per-texel sum unrolls.
+template <size_t N>
+void BlendRowTogether(ColorRGBA32* target, int columns, const uint8_t* weightRow, const int* alphaAt,
+                      const ColorRGBA32* const* rows, int at, int step, int mask)
+{
+    // Local copies: the byte stores below may alias anything the compiler would otherwise re-read.
+    const ColorRGBA32* layerRows[N];
+    for (size_t k = 0; k < N; ++k)
+        layerRows[k] = rows[k];
+    for (int col = 0; col < columns; ++col)
+    {
+        const uint8_t* w = weightRow + size_t(alphaAt[col]) * N;
+        const size_t texel = size_t(at >> 16);
+        at = (at + step) & mask;
+        WeightedSum sum;
+        for (size_t k = 0; k < N; ++k)
+            sum.Add(layerRows[k][texel], w[k]);
+        const ColorRGBA32 result = sum.Clamped();
+        std::memcpy(target + col, &result, sizeof(result));
+    }
+}
+
+using BlendRowFunction = void (*)(ColorRGBA32*, int, const uint8_t*, const int*, const ColorRGBA32* const*, int, int, int);
+
+BlendRowFunction GetBlendRowTogether(size_t layers)
+{
+    static constexpr BlendRowFunction kRows[] = {nullptr,
+                                                 BlendRowTogether<1>,
+                                                 BlendRowTogether<2>,
+                                                 BlendRowTogether<3>,
+                                                 BlendRowTogether<4>,
+                                                 BlendRowTogether<5>,
+                                                 BlendRowTogether<6>,
+                                                 BlendRowTogether<7>,
+                                                 BlendRowTogether<8>};
+    return layers < sizeof(kRows) / sizeof(kRows[0]) ? kRows[layers] : nullptr;
+}
+
 void FinishMap(Texture2D& map)
 {
     map.SetHideFlags(kSplatMapHideFlags);
@@ -309,7 +348,12 @@ void SplatDatabase::RecalculateBasemap(bool fromLoadingThread)
             bool together = true;
             for (size_t k = 1; k < layers && together; ++k)
                 together = u[k] == u[0] && stepU[k] == stepU[0] && maskU[k] == maskU[0];
-            if (!linear && together)
+            const BlendRowFunction fixedRow = !linear && together ? GetBlendRowTogether(layers) : nullptr;
+            if (fixedRow != nullptr)
+            {
+                fixedRow(target, E, weightRow, alphaAt.data(), rowOf.data(), u[0], stepU[0], maskU[0]);
+            }
+            else if (!linear && together)
             {
                 int at = u[0];
                 const int step = stepU[0], mask = maskU[0];

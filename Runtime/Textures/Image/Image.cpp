@@ -305,6 +305,35 @@ void BilinearRow(const RowJob& job, const PixelLayout* l, const PixelLayout*)
     }
     uint32_t x = job.x;
     uint8_t* d = job.destination;
+    if constexpr (WeightBits == 8)
+    {
+        // Four 8-bit channels filling the word, in any order: every byte is one channel, so the
+        // same sums run on the bytes as they lie.
+        bool byteLanes = bytes == 4 && channels == 4;
+        int lanes = 0;
+        for (int c = 0; c < channels && byteLanes; ++c)
+        {
+            byteLanes = mask[c] == 0xFFu && shift[c] % 8 == 0 && shift[c] <= 24;
+            lanes |= byteLanes ? 1 << (shift[c] / 8) : 0;
+        }
+        if (byteLanes && lanes == 15)
+        {
+            for (int64_t i = 0; i < job.count; ++i, d += 4, x += job.step)
+            {
+                const size_t p = size_t(x >> 16) * 4;
+                const uint32_t f = (x >> 8) & 0xFFu;
+                const size_t q = int64_t(x >> 16) + 1 < job.sourceWidth ? p + 4 : p;
+                const uint8_t *a0 = job.source0 + p, *a1 = job.source0 + q, *b0 = job.source1 + p, *b1 = job.source1 + q;
+                for (int c = 0; c < 4; ++c)
+                {
+                    const uint32_t r0 = (uint32_t(a0[c]) * (256 - f) + uint32_t(a1[c]) * f) >> 8;
+                    const uint32_t r1 = (uint32_t(b0[c]) * (256 - f) + uint32_t(b1[c]) * f) >> 8;
+                    d[c] = uint8_t((r0 * (256 - g) + r1 * g) >> 8);
+                }
+            }
+            return;
+        }
+    }
     for (int64_t i = 0; i < job.count; ++i, d += bytes, x += job.step)
     {
         const size_t p = size_t(x >> 16) * bytes;

@@ -144,6 +144,31 @@ TEST(ImageRecordTest, NearestAndBilinearScaling)
     EXPECT_EQ(small.Row(0), (std::vector<uint8_t>{0xEF, 0x7B}));
 }
 
+TEST(ImageRecordTest, BilinearHalvingOfFourByteImagesMixesEachChannelOnItsOwn)
+{
+    // Halving samples at the centre of every 2 x 2 block (fractions 128 of 256 both ways): each byte
+    // is ((a + b) / 2 rounded down, twice), whatever the order of the four channels.
+    for (TextureFormat format : {kTexFormatRGBA32, kTexFormatARGB32, kTexFormatBGRA32})
+    {
+        std::vector<uint8_t> bytes;
+        for (int i = 0; i < 4 * 2 * 4; ++i)
+            bytes.push_back(uint8_t((i * 53 + 7) % 256));
+        TestImage source(4, 2, format, bytes);
+        TestImage half(2, 1, format);
+        PixelImage::Blit(half.image, source.image, 2);
+        std::vector<uint8_t> expected;
+        for (int x = 0; x < 2; ++x)
+            for (int c = 0; c < 4; ++c)
+            {
+                auto at = [&](int px, int py) { return uint32_t(bytes[size_t(py * 16 + px * 4 + c)]); };
+                const uint32_t top = (at(2 * x, 0) * 128 + at(2 * x + 1, 0) * 128) >> 8;
+                const uint32_t bottom = (at(2 * x, 1) * 128 + at(2 * x + 1, 1) * 128) >> 8;
+                expected.push_back(uint8_t((top * 128 + bottom * 128) >> 8));
+            }
+        EXPECT_EQ(half.Row(0), expected) << "format " << format;
+    }
+}
+
 TEST(ImageRecordTest, ClearFlipSubImageAndBlitAt)
 {
     TestImage argb(2, 1, kTexFormatARGB32, {1, 2, 3, 4, 5, 6, 7, 8});
