@@ -20,6 +20,7 @@ using System::Ref;
 using ZorvoEngine::Quaternion;
 using ZorvoEngine::Vector3;
 
+ZORVO_DEFINE_CLASS_IN(GroundMarker, "Assembly-CSharp.dll", "", "GroundMarker") {}
 ZORVO_DEFINE_CLASS_IN(ActorModelBase, "Assembly-CSharp.dll", "", "ActorModelBase") {}
 ZORVO_DEFINE_CLASS_IN(ActorModel, "Assembly-CSharp.dll", "", "ActorModel")
 {
@@ -426,6 +427,7 @@ Ref<ZorvoEngine::GameObject> ActorModel::CreateModelObject()
     Ref<ZorvoEngine::GameObject> go = System::New<ZorvoEngine::GameObject>(System::String::New(kObjectName));
     Ref<ActorModel> model = go->AddComponent<ActorModel>();
     model->avatar = go->AddComponent<ActorAvatar>();
+    model->groundMarker = go->AddComponent<GroundMarker>();
     ZorvoEngine::ObjectAPI::DontDestroyOnLoad(Ref<ZorvoEngine::Object>(go.Get()));
     go->SetActive(false);
     return go;
@@ -448,6 +450,7 @@ Ref<System::IEnumerator> ActorModel::LoadAvatar(bool active, bool withPlate)
     Ref<ActorModel> self(this);
     if (!displayInfo || IsDead(avatar.Get()))
         co_return;
+    SetControllerHeight(true, DefaultHeight());
     Ref<ZorvoEngine::Coroutine> load =
         CoroutineMgr::Start(avatar->LoadModel(CachedTransform(), displayInfo, quality, battleFlag, active)).Coroutine();
     co_yield load;
@@ -603,6 +606,7 @@ void ActorModel::SetControllerHeight(bool enable, float height)
         motor->SetHeight(height);
         motor->SetRadius(std::min(DefaultRadius(), height * 0.5f));
         motor->SetCenter(Vector3{0, height * 0.5f, 0});
+        SetGroundMarkerSize(DefaultRadius());
     }
     else
     {
@@ -622,6 +626,20 @@ void ActorModel::SetControllerRadius(float radius)
     if (radius == 0)
         radius = std::min(DefaultRadius(), motor->Height() * 0.5f);
     motor->SetRadius(radius);
+    SetGroundMarkerSize(radius);
+}
+
+float ActorModel::ReachAt(Vector3 point)
+{
+    (void)point;
+    IActorMotor* motor = Motor();
+    return motor != nullptr && motor->IsAlive() ? motor->Radius() : 0.0f;
+}
+
+void ActorModel::SetGroundMarkerSize(float radius)
+{
+    if (!IsDead(groundMarker.Get()))
+        groundMarker->size = radius + GroundMarker::kMargin;
 }
 
 void ActorModel::AlignControllerCenter()
