@@ -450,7 +450,7 @@ bool SceneUnit::OnReached()
         return false;
     Hooks& hooks = GetHooks();
     const Vector3 here = GetPosition();
-    const float reach = hooks.ModelReach ? hooks.ModelReach(*model, here) : 0.0f;
+    const float reach = hooks.ModelReach ? hooks.ModelReach(*model, here) : model->ReachAt(here);
     const bool within = hooks.PlayerWithin && hooks.PlayerWithin(here, std::max(2.5f, reach + 0.5f));
     if (row.talkFlag != 0)
     {
