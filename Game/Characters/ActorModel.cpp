@@ -1,5 +1,8 @@
 #include "Game/Characters/ActorModel.h"
 #include "Game/Characters/Afterimage.h"
+#include "Game/Characters/CharacterModel.h"
+#include "Game/Characters/ModelTargetRelay.h"
+#include "ScriptingAPI/Bindings/RendererBindings.h"
 
 #include "Game/Behaviour/GameClock.h"
 #include "Game/Text/GameGeometry.h"
@@ -20,6 +23,7 @@ using System::Ref;
 using ZorvoEngine::Quaternion;
 using ZorvoEngine::Vector3;
 
+ZORVO_DEFINE_CLASS_IN(ModelTouch, "Assembly-CSharp.dll", "", "ModelTouch") {}
 ZORVO_DEFINE_CLASS_IN(GroundMarker, "Assembly-CSharp.dll", "", "GroundMarker") {}
 ZORVO_DEFINE_CLASS_IN(ActorModelBase, "Assembly-CSharp.dll", "", "ActorModelBase") {}
 ZORVO_DEFINE_CLASS_IN(ActorModel, "Assembly-CSharp.dll", "", "ActorModel")
@@ -627,6 +631,55 @@ void ActorModel::SetControllerRadius(float radius)
         radius = std::min(DefaultRadius(), motor->Height() * 0.5f);
     motor->SetRadius(radius);
     SetGroundMarkerSize(radius);
+}
+
+void ModelTouch::Bind(ActorModel& model)
+{
+    m_Model = System::WeakRef<ActorModel>(Ref<ActorModel>(&model));
+    pending = false;
+}
+
+namespace
+{
+// The render object of a model's loaded body: its skinned renderer's object, else its mesh
+// renderer's; null without a loaded body.
+Ref<ZorvoEngine::GameObject> BodyRenderObject(const Ref<ActorAvatar>& avatar)
+{
+    if (IsDead(avatar.Get()))
+        return nullptr;
+    const Ref<CharacterModel> body = avatar->GetModel();
+    if (IsDead(body.Get()))
+        return nullptr;
+    if (!IsDead(body->skinnedRenderer.Get()))
+        return body->skinnedRenderer->get_gameObject();
+    if (!IsDead(body->meshRenderer.Get()))
+        return body->meshRenderer->get_gameObject();
+    return nullptr;
+}
+
+constexpr int32_t kTouchLayer = 9;
+} // namespace
+
+void ActorModel::BindTouchTarget()
+{
+    const Ref<ZorvoEngine::GameObject> object = BodyRenderObject(avatar);
+    if (IsDead(object.Get()))
+        return;
+    object->set_layer(kTouchLayer);
+    touchComponent = object->GetComponent<ModelTouch>();
+    if (!IsDead(touchComponent.Get()))
+        touchComponent->Bind(*this);
+}
+
+void ActorModel::BindHeadDisplay()
+{
+    const Ref<ZorvoEngine::GameObject> object = BodyRenderObject(avatar);
+    if (IsDead(object.Get()))
+        return;
+    object->set_layer(kTouchLayer);
+    const Ref<ModelTargetRelay> relay = object->GetComponent<ModelTargetRelay>();
+    if (!IsDead(relay.Get()))
+        relay->SetTarget(Ref<ZorvoEngine::Component>(this));
 }
 
 float ActorModel::ReachAt(Vector3 point)

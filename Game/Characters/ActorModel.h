@@ -127,6 +127,24 @@ public:
     float size = 0;
 };
 
+class ActorModel;
+
+// The touch component of a model's render object: the model it is bound to (touches on the object
+// belong to that model) and whether a touch waits to be handled.
+class ModelTouch final : public GameBehaviour
+{
+    ZORVO_CLASS(ModelTouch, GameBehaviour)
+
+public:
+    // Keeps the model and drops a touch that waited for the previous one.
+    void Bind(ActorModel& model);
+    System::Ref<ActorModel> GetModel() const { return m_Model.Lock(); }
+    bool pending = false;
+
+private:
+    System::WeakRef<ActorModel> m_Model;
+};
+
 class ActorModelBase : public GameBehaviour
 {
     ZORVO_CLASS(ActorModelBase, GameBehaviour)
@@ -307,6 +325,12 @@ public:
     void SetControllerRadius(float radius);
     // The centre at the controller radius's height (the body stands on its lowest point).
     void AlignControllerCenter();
+    // The avatar body's render object (its skinned renderer's, else its mesh renderer's) goes on layer
+    // 9 and its touch component, when it has one, is bound to this model.
+    void BindTouchTarget();
+    System::Ref<ModelTouch> touchComponent;
+    // The avatar body's render object goes on layer 9 and its target relay reports this model.
+    void BindHeadDisplay();
     // How far the model reaches for a point: its body's radius (the motor's), which units and scene
     // objects add half a metre to before they ask whether the player stands within it.
     float ReachAt(Vector3 point);

@@ -506,6 +506,7 @@ void SceneUnit::OnModelLoaded(const Ref<ActorModel>& loaded)
     ZorvoEngine::ObjectAPI::set_name(Ref<ZorvoEngine::Object>(model->get_gameObject().Get()), name ? name : String::Empty());
     model->get_gameObject()->set_layer(9);
     model->CreateHeadAnchor();
+    model->BindHeadDisplay();
     // Talk-and-battle units take the unit-battle interaction; the others their row's.
     interaction = InteractionFactory::Attach(model->get_gameObject(), Kind() == kKindTalkBattle ? 0 : row.interactionId, this,
                                              kInteractionTargetType, Id());
