@@ -13,6 +13,7 @@
 #include "Game/Data/Rows/EffectRows.h"
 #include "Game/Foundation/SoundMgr.h"
 #include "Game/MainScreen/Win11View.h"
+#include "Game/Scene/HomeSceneManager.h"
 #include "Game/Scene/EffectManager.h"
 #include "Game/Text/GameText.h"
 #include "Game/Text/Misc/TransformHelpers.h"
@@ -113,9 +114,15 @@ void SetModelLayer(const BattleUnitView& view, int32_t layer)
         TransformHelpers::SetLayerOfChildren(view.GetModel(), layer);
 }
 
-// The owner and every unit the part hits go to the close-up layer.
+CameraController* CloseUps()
+{
+    return HomeSceneManager::Instance()->GetCameraController().Get();
+}
+
+// The owner and every unit the part hits go to the close-up layer, which the close-up camera sees.
 void Spotlight(const BattleUnitView& owner, const FightPart& part)
 {
+    CloseUps()->SetCloseUpLayer(kSpotlightLayer);
     SetModelLayer(owner, kSpotlightLayer);
     if (part.targets)
         for (const TargetResult& t : *part.targets)
@@ -131,6 +138,8 @@ void StrikeExtras(const BattleUnitView& owner, const sFightInfo& info)
         row = ConfigTables::GetEffectDisplayRow(owner.displayId);
     if (row.soundId2 != 0)
         SoundMgr::Instance()->PlaySound(row.soundId2, 1, 1.0f);
+    if (owner.HasLiveModel())
+        CloseUps()->PlayCloseUp(owner.GetModel()->get_transform(), kSpotlightLayer, StepSpeed());
     if (Win11View* window = Window())
     {
         window->HidePanels();

@@ -5,6 +5,7 @@
 #include "BattleTestSupport.h"
 
 #include "Game/Battle/BattleFlow.h"
+#include "Runtime/Camera/Camera.h"
 #include "Game/Battle/BattleScene.h"
 #include "Game/Battle/BattleSequence.h"
 #include "Game/Battle/BattleSupport.h"
@@ -20,6 +21,7 @@
 #include "Game/Scene/EffectManager.h"
 #include "Game/Scene/HomeSceneManager.h"
 #include "Platform/Tween/Tween.h"
+#include "ScriptingAPI/Bindings/CameraBindings.h"
 #include "ScriptingAPI/Core/GameObject.h"
 #include "ScriptingAPI/Core/Transform.h"
 #include "Tests/Support/GameUi/RecordingGameUi.h"
@@ -978,6 +980,48 @@ TEST_F(BattleStepTest, AnAnimatedStrikeDealsItsHitsAsItsClipsPlay)
     EXPECT_FLOAT_EQ(actor.view->RunStep(4, Record(Part(0, 1, 7, 0, 0, {hit}))), 0.0f);
     EXPECT_EQ(third.view->hp, 400u);
     ConfigTables::FillModelTimingRows({});
+}
+
+// The close-up camera is a camera of the engine.
+const bool gCloseUpCameraRegistered = BehaviourTest::AddClassRegistration(&RegisterCameraClass);
+
+// A special action's strike closes up on the actor: the close-up camera sees layer 11 only, stands
+// beside the actor's model (whose objects go on layer 11) and pushes in over 0.6 s times the speed;
+// the actor's return resets the battle's camera, which ends the close-up.
+TEST_F(BattleStepTest, ASpecialStrikeClosesUpOnTheActorUntilItReturns)
+{
+    BattleUnit& actor = Place(0, 1);
+    Ref<ZorvoEngine::GameObject> hand = System::New<ZorvoEngine::GameObject>(String::New("Hand"));
+    hand->get_transform()->SetParent(actor.view->GetModel()->get_transform(), false);
+    Place(1, 3);
+    FightPart p0 = Part(0, 1, 7, 0, 0, {At2(1, 3)});
+    CameraController* controller = HomeSceneManager::Instance()->GetCameraController().Get();
+    controller->EndCloseUp();
+    actor.view->RunStep(4, Record(p0));
+    EXPECT_TRUE(Game::IsDead(controller->closeUpCamera.Get()) || !controller->closeUpCamera->get_gameObject()->get_activeSelf())
+        << "an ordinary action has no close-up";
+
+    p0.row.value7 = 3;
+    actor.view->RunStep(4, Record(p0));
+    const Ref<ZorvoEngine::Camera> camera = controller->closeUpCamera;
+    ASSERT_FALSE(Game::IsDead(camera.Get()));
+    EXPECT_TRUE(camera->get_gameObject()->get_activeSelf());
+    EXPECT_EQ(camera->get_cullingMask(), 1 << 11);
+    EXPECT_EQ(camera->get_transform()->get_parent().Get(), actor.view->GetModel()->get_transform().Get());
+    ExpectNear(camera->get_transform()->get_localPosition(), Vector3{6.3f, 6.369f, 10.778f});
+    EXPECT_EQ(hand->get_layer(), 11);
+    Run(0.6f * flow()->GetSpeed() + 0.05f);
+    ExpectNear(camera->get_transform()->get_localPosition(), Vector3{6.3f, 6.369f, 10.778f} * 0.8f);
+
+    actor.view->RunStep(12, Record(p0));
+    EXPECT_FALSE(camera->get_gameObject()->get_activeSelf());
+    EXPECT_EQ(camera->get_transform()->get_parent().Get(), nullptr);
+
+    // A combo's spotlight points the close-up camera at its layer.
+    camera->set_cullingMask(-1);
+    BattleUnit& partner = Place(0, 2);
+    partner.view->RunStep(1, Record(Part(0, 1, 7, 0, 0, {}), Part(0, 2, 8, 0, 0, {At2(1, 3)})));
+    EXPECT_EQ(camera->get_cullingMask(), 1 << 11);
 }
 
 TEST_F(BattleStepTest, TheActorsReturnBringsEveryoneHomeAndWalksBackOrIsPutBack)
