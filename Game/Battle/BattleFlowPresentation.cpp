@@ -163,6 +163,7 @@ void BattleFlow::ResetCamera()
 {
     if (!HomeSceneManager::HasInstance())
         return;
+    HomeSceneManager::Instance()->GetCameraController()->EndCloseUp();
     HomeSceneManager::Instance()->GetCameraController()->MoveTo(FieldScene()->cameraBase, speed * 0.2f);
 }
 

@@ -1,6 +1,7 @@
 // The battle manager: its set-up, life cycle, queries and the battle routine that enters a battle.
 
 #include "Game/Battle/BattleScene.h"
+#include "Game/Characters/ActionPlayer.h"
 
 #include "Game/Battle/BattleCalc.h"
 #include "Game/Battle/BattleFlow.h"
@@ -521,6 +522,12 @@ System::Ref<System::IEnumerator> BattleScene::CreateBattleRoutine()
 
 // ---- Models and effects ----
 
+void BattleScene::AddActionPlayer(const System::Ref<ZorvoEngine::GameObject>& model)
+{
+    if (!IsDead(model.Get()) && IsDead(model->GetComponent<ActionPlayer>().Get()))
+        model->AddComponent<ActionPlayer>();
+}
+
 void BattleScene::SpawnUnitModel(const System::Ref<BattleUnit>& unit)
 {
     if (!unit)
@@ -552,6 +559,7 @@ void BattleScene::OnUnitModelSpawned(const System::Ref<SpawnedUnit>& spawned)
             ZorvoEngine::ObjectAPI::Destroy(System::Ref<ZorvoEngine::Object>(spawned->object.Get()));
         return;
     }
+    AddActionPlayer(spawned->object);
     unit->view->SetModel(spawned->object);
     unit->view->SetModelShown(true);
     System::Ref<ZorvoEngine::GameObject> anchor = sceneSlots->GetAnchor(unit->GetSide(), unit->GetSlot());

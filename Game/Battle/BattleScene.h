@@ -258,6 +258,8 @@ public:
     void PlayEntryTurn();
 
     // ---- Models and effects (13.245) ----
+    // A battle model strikes through an action player of its own (added once).
+    static void AddActionPlayer(const System::Ref<ZorvoEngine::GameObject>& model);
     void SpawnUnitModel(const System::Ref<BattleUnit>& unit);
     void OnUnitModelSpawned(const System::Ref<SpawnedUnit>& spawned);
     void PlaceUnitModel(const System::Ref<System::String>& name, const System::Ref<ZorvoEngine::GameObject>& model,

@@ -589,6 +589,7 @@ void BattleScene::SummonIntoSlot(uint8_t side, int32_t objectKey, uint8_t startP
     unit.Init(record, 0);
     if (side == 0)
         unit.roundFlag = 1;
+    AddActionPlayer(obj);
     unit.view->SetModel(obj);
     unit.view->SetModelShown(true);
     AddSideMaxHp(side, true, unit.GetMaxHp());

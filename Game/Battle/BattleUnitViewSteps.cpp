@@ -6,10 +6,14 @@
 #include "Game/Battle/BattleUnit.h"
 #include "Game/Battle/BattleUnitView.h"
 #include "Game/Behaviour/CoroutineMgr.h"
+#include "Game/Characters/ActionPlayer.h"
+#include "Game/Characters/ActorAnimEvents.h"
+#include "Game/Characters/ActorModel.h"
 #include "Game/Data/ConfigTables.h"
 #include "Game/Data/Rows/EffectRows.h"
 #include "Game/Foundation/SoundMgr.h"
 #include "Game/MainScreen/Win11View.h"
+#include "Game/Scene/HomeSceneManager.h"
 #include "Game/Scene/EffectManager.h"
 #include "Game/Text/GameText.h"
 #include "Game/Text/Misc/TransformHelpers.h"
@@ -20,6 +24,7 @@
 #include "ScriptingAPI/Core/Transform.h"
 
 #include <algorithm>
+#include <any>
 
 namespace Game
 {
@@ -66,6 +71,7 @@ bool TargetsItself(const FightPart& part)
     return t && t->side == part.side && t->slot == part.slot;
 }
 
+uint16_t AnimationCode(const FightPart& p) { return p.row.value18; } // row @34
 uint8_t ApproachMode(const FightPart& p) { return p.row.value19; }  // row @36
 uint8_t ApproachKind(const FightPart& p) { return p.row.value20; }  // row @37
 uint8_t ShakeKind(const FightPart& p) { return p.row.value22; }     // row @48
@@ -108,9 +114,15 @@ void SetModelLayer(const BattleUnitView& view, int32_t layer)
         TransformHelpers::SetLayerOfChildren(view.GetModel(), layer);
 }
 
-// The owner and every unit the part hits go to the close-up layer.
+CameraController* CloseUps()
+{
+    return HomeSceneManager::Instance()->GetCameraController().Get();
+}
+
+// The owner and every unit the part hits go to the close-up layer, which the close-up camera sees.
 void Spotlight(const BattleUnitView& owner, const FightPart& part)
 {
+    CloseUps()->SetCloseUpLayer(kSpotlightLayer);
     SetModelLayer(owner, kSpotlightLayer);
     if (part.targets)
         for (const TargetResult& t : *part.targets)
@@ -126,6 +138,8 @@ void StrikeExtras(const BattleUnitView& owner, const sFightInfo& info)
         row = ConfigTables::GetEffectDisplayRow(owner.displayId);
     if (row.soundId2 != 0)
         SoundMgr::Instance()->PlaySound(row.soundId2, 1, 1.0f);
+    if (owner.HasLiveModel())
+        CloseUps()->PlayCloseUp(owner.GetModel()->get_transform(), kSpotlightLayer, StepSpeed());
     if (Win11View* window = Window())
     {
         window->HidePanels();
@@ -143,6 +157,63 @@ void DirectHits(const FightPart& part)
     for (const TargetResult& t : *part.targets)
         if (BattleUnitView* v = ViewAt(t.side, t.slot))
             v->TakeHit(reactAnim, 0, effect, t, 1, ShakeKind(part));
+}
+
+// The action player of a view's model, or null.
+System::Ref<ActionPlayer> PlayerOf(const BattleUnitView& view)
+{
+    if (!view.HasLiveModel())
+        return nullptr;
+    System::Ref<ActionPlayer> player = view.GetModel()->GetComponent<ActionPlayer>();
+    return IsDead(player.Get()) ? nullptr : player;
+}
+
+// One hit of a strike played with animation: every unit the part hits shows its share of it.
+void ShowPartHit(const std::any& held, int32_t hit, int32_t total)
+{
+    (void)hit;
+    const FightPart* part = std::any_cast<FightPart>(&held);
+    if (part == nullptr || !part->targets)
+        return;
+    const bool reactAnim = !TestFlag(part->row, 4);
+    const int32_t effect = FirstHitEffect(part->row);
+    for (const TargetResult& t : *part->targets)
+        if (BattleUnitView* v = ViewAt(t.side, t.slot))
+            v->TakeHit(reactAnim, 0, effect, t, total, ShakeKind(*part));
+}
+
+// With an action player and an animation code the owner's model plays the part's clips, which deal
+// its hits; t is then their time at speed 1. False: nothing played (the caller hits directly).
+bool StrikeWithAnimation(const BattleUnitView& owner, const FightPart& part, float& t)
+{
+    t = 0;
+    const System::Ref<ActionPlayer> player = PlayerOf(owner);
+    if (!player || AnimationCode(part) == 0)
+        return false;
+    ActionPlayer::HitSink() = &ShowPartHit;
+    ActorAnimEvents::BattleFactorSource() = [] { return BattleFlow::HasInstance() ? BattleFlow::Instance()->GetSpeed() : 1.0f; };
+    const System::Ref<System::List<uint8_t>> clips = BattleUnitView::SplitActionCode(AnimationCode(part));
+    std::vector<uint8_t> list;
+    for (int32_t i = 0; i < clips->Count(); ++i)
+        list.push_back(clips->get_Item(i));
+    player->Play(part, list);
+    t = BattleFlow::SumAnimationTime(owner.GetModel()->GetComponent<ActorModel>(), clips);
+    return true;
+}
+
+// Every unit the part hits, at once or through the owner's animation; the strike's time at speed 1.
+float Strike(const BattleUnitView& owner, const FightPart& part)
+{
+    float t = 0;
+    if (!StrikeWithAnimation(owner, part, t))
+        DirectHits(part);
+    return t;
+}
+
+void ClearPlayer(const BattleUnitView& view)
+{
+    if (System::Ref<ActionPlayer> player = PlayerOf(view))
+        player->Clear();
 }
 
 // Whether any of the actor-side lists holds a popup to show (an empty routine is not started).
@@ -343,8 +414,7 @@ float BattleUnitView::StepComboStrike(const sFightInfo& info)
     RefreshEnergyBar();
     if (IsSpecialKind(p1))
         StrikeExtras(*this, info);
-    StepFlow()->partnerStrikeTime = 0;
-    DirectHits(p1);
+    StepFlow()->partnerStrikeTime = Strike(*this, p1);
     return 0;
 }
 
@@ -356,8 +426,7 @@ float BattleUnitView::StepActorStrike(const sFightInfo& info)
     RefreshEnergyBar();
     if (IsSpecialKind(p0))
         StrikeExtras(*this, info);
-    DirectHits(p0);
-    const float t = 0;
+    const float t = Strike(*this, p0);
     return (info.parts[1].InUse() ? std::max(t, StepFlow()->partnerStrikeTime) : t) * StepSpeed();
 }
 
@@ -385,6 +454,7 @@ float BattleUnitView::StepComboReturn(const sFightInfo& info)
     SyncNumbers(*this);
     if (CheckDeathAfterAction())
         return 0;
+    ClearPlayer(*this);
     if (ApproachMode(info.parts[0]) == 0)
     {
         ResetPose();
@@ -401,15 +471,15 @@ float BattleUnitView::StepReactionStrike(const sFightInfo& info)
     ShowBubble(static_cast<int32_t>(ActionRow::TextId(p2.row)));
     RefreshEnergyBar();
     Notice(*this, p2, 1);
-    DirectHits(p2);
-    return 0;
+    return Strike(*this, p2) * StepSpeed();
 }
 
 float BattleUnitView::StepReactionTargets(const sFightInfo& info)
 {
     // Without an action player the reaction has no hit total to wait for.
     ShowTargetsOf(*this, info.parts[2], false);
-    return 0;
+    const System::Ref<ActionPlayer> player = PlayerOf(*this);
+    return player ? static_cast<float>(player->GetHitTotal()) * 0.333f * StepSpeed() : 0.0f;
 }
 
 float BattleUnitView::StepReactionReturn(const sFightInfo& info)
@@ -418,6 +488,7 @@ float BattleUnitView::StepReactionReturn(const sFightInfo& info)
     SyncNumbers(*this);
     if (CheckDeathAfterAction())
         return 0;
+    ClearPlayer(*this);
     ResetPose();
     return 0;
 }
@@ -452,6 +523,7 @@ float BattleUnitView::StepActorReturn(const sFightInfo& info)
     SyncNumbers(*this);
     if (CheckDeathAfterAction())
         return 0;
+    ClearPlayer(*this);
     if (ApproachMode(p0) != 0 && ReturnKind(p0) < 4)
     {
         if (HasLiveModel())

@@ -1,5 +1,8 @@
 #include "Game/Characters/ActorModel.h"
 #include "Game/Characters/Afterimage.h"
+#include "Game/Characters/CharacterModel.h"
+#include "Game/Characters/ModelTargetRelay.h"
+#include "ScriptingAPI/Bindings/RendererBindings.h"
 
 #include "Game/Behaviour/GameClock.h"
 #include "Game/Text/GameGeometry.h"
@@ -20,6 +23,8 @@ using System::Ref;
 using ZorvoEngine::Quaternion;
 using ZorvoEngine::Vector3;
 
+ZORVO_DEFINE_CLASS_IN(ModelTouch, "Assembly-CSharp.dll", "", "ModelTouch") {}
+ZORVO_DEFINE_CLASS_IN(GroundMarker, "Assembly-CSharp.dll", "", "GroundMarker") {}
 ZORVO_DEFINE_CLASS_IN(ActorModelBase, "Assembly-CSharp.dll", "", "ActorModelBase") {}
 ZORVO_DEFINE_CLASS_IN(ActorModel, "Assembly-CSharp.dll", "", "ActorModel")
 {
@@ -426,6 +431,7 @@ Ref<ZorvoEngine::GameObject> ActorModel::CreateModelObject()
     Ref<ZorvoEngine::GameObject> go = System::New<ZorvoEngine::GameObject>(System::String::New(kObjectName));
     Ref<ActorModel> model = go->AddComponent<ActorModel>();
     model->avatar = go->AddComponent<ActorAvatar>();
+    model->groundMarker = go->AddComponent<GroundMarker>();
     ZorvoEngine::ObjectAPI::DontDestroyOnLoad(Ref<ZorvoEngine::Object>(go.Get()));
     go->SetActive(false);
     return go;
@@ -448,6 +454,7 @@ Ref<System::IEnumerator> ActorModel::LoadAvatar(bool active, bool withPlate)
     Ref<ActorModel> self(this);
     if (!displayInfo || IsDead(avatar.Get()))
         co_return;
+    SetControllerHeight(true, DefaultHeight());
     Ref<ZorvoEngine::Coroutine> load =
         CoroutineMgr::Start(avatar->LoadModel(CachedTransform(), displayInfo, quality, battleFlag, active)).Coroutine();
     co_yield load;
@@ -603,6 +610,7 @@ void ActorModel::SetControllerHeight(bool enable, float height)
         motor->SetHeight(height);
         motor->SetRadius(std::min(DefaultRadius(), height * 0.5f));
         motor->SetCenter(Vector3{0, height * 0.5f, 0});
+        SetGroundMarkerSize(DefaultRadius());
     }
     else
     {
@@ -622,6 +630,69 @@ void ActorModel::SetControllerRadius(float radius)
     if (radius == 0)
         radius = std::min(DefaultRadius(), motor->Height() * 0.5f);
     motor->SetRadius(radius);
+    SetGroundMarkerSize(radius);
+}
+
+void ModelTouch::Bind(ActorModel& model)
+{
+    m_Model = System::WeakRef<ActorModel>(Ref<ActorModel>(&model));
+    pending = false;
+}
+
+namespace
+{
+// The render object of a model's loaded body: its skinned renderer's object, else its mesh
+// renderer's; null without a loaded body.
+Ref<ZorvoEngine::GameObject> BodyRenderObject(const Ref<ActorAvatar>& avatar)
+{
+    if (IsDead(avatar.Get()))
+        return nullptr;
+    const Ref<CharacterModel> body = avatar->GetModel();
+    if (IsDead(body.Get()))
+        return nullptr;
+    if (!IsDead(body->skinnedRenderer.Get()))
+        return body->skinnedRenderer->get_gameObject();
+    if (!IsDead(body->meshRenderer.Get()))
+        return body->meshRenderer->get_gameObject();
+    return nullptr;
+}
+
+constexpr int32_t kTouchLayer = 9;
+} // namespace
+
+void ActorModel::BindTouchTarget()
+{
+    const Ref<ZorvoEngine::GameObject> object = BodyRenderObject(avatar);
+    if (IsDead(object.Get()))
+        return;
+    object->set_layer(kTouchLayer);
+    touchComponent = object->GetComponent<ModelTouch>();
+    if (!IsDead(touchComponent.Get()))
+        touchComponent->Bind(*this);
+}
+
+void ActorModel::BindHeadDisplay()
+{
+    const Ref<ZorvoEngine::GameObject> object = BodyRenderObject(avatar);
+    if (IsDead(object.Get()))
+        return;
+    object->set_layer(kTouchLayer);
+    const Ref<ModelTargetRelay> relay = object->GetComponent<ModelTargetRelay>();
+    if (!IsDead(relay.Get()))
+        relay->SetTarget(Ref<ZorvoEngine::Component>(this));
+}
+
+float ActorModel::ReachAt(Vector3 point)
+{
+    (void)point;
+    IActorMotor* motor = Motor();
+    return motor != nullptr && motor->IsAlive() ? motor->Radius() : 0.0f;
+}
+
+void ActorModel::SetGroundMarkerSize(float radius)
+{
+    if (!IsDead(groundMarker.Get()))
+        groundMarker->size = radius + GroundMarker::kMargin;
 }
 
 void ActorModel::AlignControllerCenter()

@@ -117,6 +117,34 @@ public:
     virtual void StartPath(ZorvoEngine::Vector3 from, ZorvoEngine::Vector3 to, std::function<void(const FoundPath&)> done) = 0;
 };
 
+// The marker on the ground under a model: its size follows the controller's radius (radius + 0.2).
+class GroundMarker final : public GameBehaviour
+{
+    ZORVO_CLASS(GroundMarker, GameBehaviour)
+
+public:
+    static constexpr float kMargin = 0.2f;
+    float size = 0;
+};
+
+class ActorModel;
+
+// The touch component of a model's render object: the model it is bound to (touches on the object
+// belong to that model) and whether a touch waits to be handled.
+class ModelTouch final : public GameBehaviour
+{
+    ZORVO_CLASS(ModelTouch, GameBehaviour)
+
+public:
+    // Keeps the model and drops a touch that waited for the previous one.
+    void Bind(ActorModel& model);
+    System::Ref<ActorModel> GetModel() const { return m_Model.Lock(); }
+    bool pending = false;
+
+private:
+    System::WeakRef<ActorModel> m_Model;
+};
+
 class ActorModelBase : public GameBehaviour
 {
     ZORVO_CLASS(ActorModelBase, GameBehaviour)
@@ -203,6 +231,8 @@ public:
     bool followEnabled = false;
     bool goingToTarget = false;
     System::Ref<ZorvoEngine::GameObject> attachmentA;
+    // The model object's ground marker (null on models made without CreateModelObject).
+    System::Ref<GroundMarker> groundMarker;
 
     // What the scene spawner sets per spawn kind: the role byte (0 followers, 1 characters and battle
     // units, 2 other figures), whether the model shows the player's own character, the model flag and
@@ -261,8 +291,8 @@ public:
     static Vector3 MapPosition(uint16_t mapA, uint16_t mapB, Vector3 position);
     void ResetPosition();
 
-    // Life cycle (the name plate and the load's controller sizing are not part of it yet).
-    // Loads the avatar from the display info (nothing without one), then takes the display id.
+    // Loads the avatar from the display info (nothing without one): the controller first takes the
+    // display info's body height, then the avatar loads, then the name plate and the display id.
     System::Ref<System::IEnumerator> LoadAvatar(bool active, bool withPlate);
     System::Ref<System::IEnumerator> ReloadAvatar(bool active, bool withPlate);
     // Starts the avatar load without waiting and re-applies the two texts.
@@ -288,12 +318,24 @@ public:
     // Enabled: the controller's collider on, the height (at least the controller's step, logged
     // when raised), a radius of at most half of it, the centre at half height. Disabled: the centre
     // at the default radius's height and the collider off. Then the head anchor, when it exists,
-    // moves above the height.
+    // moves above the height. The ground marker's size becomes the default radius + 0.2 (enabled).
     void SetControllerHeight(bool enable, float height);
-    // Radius 0 takes the default radius, at most half the controller's height.
+    // Radius 0 takes the default radius, at most half the controller's height; the ground marker's
+    // size becomes the radius + 0.2.
     void SetControllerRadius(float radius);
     // The centre at the controller radius's height (the body stands on its lowest point).
     void AlignControllerCenter();
+    // The avatar body's render object (its skinned renderer's, else its mesh renderer's) goes on layer
+    // 9 and its touch component, when it has one, is bound to this model.
+    void BindTouchTarget();
+    System::Ref<ModelTouch> touchComponent;
+    // The avatar body's render object goes on layer 9 and its target relay reports this model.
+    void BindHeadDisplay();
+    // How far the model reaches for a point: its body's radius (the motor's), which units and scene
+    // objects add half a metre to before they ask whether the player stands within it.
+    float ReachAt(Vector3 point);
+    // The ground marker's size for a controller radius.
+    void SetGroundMarkerSize(float radius);
     // The object the head display follows: the target while it lives, else the model's own object.
     void SetHeadDisplayTarget(System::Ref<ZorvoEngine::GameObject> target) { headDisplayTarget = std::move(target); }
     System::Ref<ZorvoEngine::GameObject> GetHeadDisplayTarget();

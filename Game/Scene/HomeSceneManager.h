@@ -19,8 +19,13 @@
 
 namespace ZorvoEngine
 {
+class Camera;
 class GameObject;
 class Transform;
+}
+namespace Tweening
+{
+class Tween;
 }
 
 namespace Game
@@ -56,6 +61,19 @@ public:
     int32_t savedCullingMask = -1;
     int32_t snaps = 0;
     System::Ref<ZorvoEngine::Transform> transform;
+
+    // The battle's close-up (CameraCloseUp.cpp): a camera of its own, drawn over the scene's, that sees
+    // one layer. It is made on first use; PlayCloseUp puts the target's objects on the layer and the
+    // camera beside the target, where it pushes in a little over half a second (times the battle's
+    // time factor); EndCloseUp takes it away again.
+    static constexpr float kCloseUpDepth = 10;
+    static constexpr float kCloseUpPush = 0.8f;
+    void SetCloseUpLayer(int32_t layer);
+    void PlayCloseUp(const System::Ref<ZorvoEngine::Transform>& target, int32_t layer, float speed);
+    void EndCloseUp();
+    System::Ref<ZorvoEngine::Camera> CloseUpCamera();
+    System::Ref<ZorvoEngine::Camera> closeUpCamera;
+    System::Ref<Tweening::Tween> closeUpMove;
 };
 
 class HomeSceneManager final : public Singleton<HomeSceneManager>, public IEventListener<StateCode>

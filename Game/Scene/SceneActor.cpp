@@ -429,6 +429,7 @@ void SceneActor::AttachModel(const Ref<ActorModel>& loaded, bool player, bool vi
     const uint32_t playerId = PlayerData::Instance()->GetPlayerId();
     const bool ownDisplay = model->displayInfo && static_cast<uint32_t>(model->displayInfo->ActorId) == playerId;
     const Ref<EffectDisplayInfo> info = model->displayInfo;
+    model->BindTouchTarget();
     if (info)
     {
         model->SetName(info->Name);

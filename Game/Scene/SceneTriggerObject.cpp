@@ -158,7 +158,10 @@ bool SceneTriggerObject::CheckReach()
         return false;
     Hooks& hooks = GetHooks();
     const Vector3 position = CachedTransform()->get_position();
-    const float reach = (hooks.ModelReach && !IsDead(model.Get()) ? hooks.ModelReach(*model, position) : 0.0f) + 0.5f;
+    float reach = 0.0f;
+    if (!IsDead(model.Get()))
+        reach = hooks.ModelReach ? hooks.ModelReach(*model, position) : model->ReachAt(position);
+    reach += 0.5f;
     const float radius = std::max(2.5f, reach);
     if (!(hooks.PlayerWithin && hooks.PlayerWithin(position, radius)))
         return true;

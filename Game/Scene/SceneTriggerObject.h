@@ -70,7 +70,8 @@ public:
     System::Ref<Tweening::Sequence> PlayEffect(const TriggerEffectDesc& description);
 
     // What the reach check asks of the battle effect system and the model; the scene triggers
-    // install the first two; nobody installs the model's reach (0).
+    // install the first two; the model's reach is ActorModel::ReachAt
+    // unless a test installs its own.
     struct Hooks
     {
         std::function<bool(ZorvoEngine::Vector3 point, float radius)> PlayerWithin;

@@ -450,7 +450,7 @@ bool SceneUnit::OnReached()
         return false;
     Hooks& hooks = GetHooks();
     const Vector3 here = GetPosition();
-    const float reach = hooks.ModelReach ? hooks.ModelReach(*model, here) : 0.0f;
+    const float reach = hooks.ModelReach ? hooks.ModelReach(*model, here) : model->ReachAt(here);
     const bool within = hooks.PlayerWithin && hooks.PlayerWithin(here, std::max(2.5f, reach + 0.5f));
     if (row.talkFlag != 0)
     {
@@ -506,6 +506,7 @@ void SceneUnit::OnModelLoaded(const Ref<ActorModel>& loaded)
     ZorvoEngine::ObjectAPI::set_name(Ref<ZorvoEngine::Object>(model->get_gameObject().Get()), name ? name : String::Empty());
     model->get_gameObject()->set_layer(9);
     model->CreateHeadAnchor();
+    model->BindHeadDisplay();
     // Talk-and-battle units take the unit-battle interaction; the others their row's.
     interaction = InteractionFactory::Attach(model->get_gameObject(), Kind() == kKindTalkBattle ? 0 : row.interactionId, this,
                                              kInteractionTargetType, Id());

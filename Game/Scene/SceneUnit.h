@@ -131,7 +131,8 @@ public:
 
     // What OnReached asks of the battle effect system, the interaction and the model; the scene
     // triggers install the first three (until then no player is within reach and nothing fires);
-    // nobody installs the model's reach (0).
+    // the model's reach is ActorModel::ReachAt
+    // unless a test installs its own.
     struct Hooks
     {
         std::function<bool(ZorvoEngine::Vector3 point, float distance)> PlayerWithin;

@@ -140,9 +140,11 @@ const std::vector<SceneTable>& SceneTables()
          "[{\"id\":0},{\"id\":1,\"displayId\":3,\"scalePercent\":50}]"},
         {"EffectDisplayRow.json", [](const std::string& j) { ConfigTables::BuildEffectDisplayTable(RowsOf<Game::EffectDisplayRow>(j)); },
          "[{\"id\":0},{\"id\":3}]"},
+        // A unit's row scale applies when its record names an appearance: unit 11's record does (1.50),
+        // unit 12's names none, so it stands at 100 % whatever its row says.
         {"SceneUnitDefRow.json",
          [](const std::string& j) { ConfigTables::FillSceneUnitDefRows(RowsOf<Game::SceneUnitDefRow>(j), false); },
-         "[{\"id\":11,\"kind\":5,\"scale\":100,\"interactionId\":5},{\"id\":12,\"kind\":5,\"effectRowId\":1,\"scale\":80},"
+         "[{\"id\":11,\"kind\":5,\"scale\":150,\"interactionId\":5},{\"id\":12,\"kind\":5,\"effectRowId\":1,\"scale\":80},"
          "{\"id\":13,\"kind\":13,\"unitType\":13,\"scale\":100}]"},
         {"SceneObjectRow.json", [](const std::string& j) { ConfigTables::FillSceneObjectRows(RowsOf<Game::SceneObjectRow>(j)); },
          "[{\"id\":21,\"interactionId\":6,\"x\":5000,\"z\":-5000,\"rotation\":90,\"scale\":100,\"initialState\":0,\"solidFlag\":1},"

@@ -17,6 +17,8 @@
 #include "Game/Scene/SceneTriggerObject.h"
 #include "Game/Scene/SceneUnit.h"
 #include "Game/Scene/SceneUnitManager.h"
+#include "Game/UI/Effects/TweenFx.h"
+#include "Platform/Tween/Tween.h"
 #include "ScriptingAPI/Core/GameObject.h"
 #include "ScriptingAPI/Core/Transform.h"
 
@@ -387,5 +389,9 @@ void InstallTweenFxServices()
     // be released by static destruction after the runtime is gone.
     static GameTweenFxServices* services = new GameTweenFxServices();
     SetTweenFxServices(services);
+    // The scene's trigger objects play their server effects as steps of these tweens.
+    SceneTriggerObject::EffectStepSource() = [](const Ref<Tweening::Sequence>& sequence, const BattleAction& step) {
+        TweenFx::Instance()->AddStep(sequence, step, nullptr);
+    };
 }
 } // namespace Game

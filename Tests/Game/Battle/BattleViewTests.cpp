@@ -5,11 +5,13 @@
 #include "BattleTestSupport.h"
 
 #include "Game/Battle/BattleFlow.h"
+#include "Runtime/Camera/Camera.h"
 #include "Game/Battle/BattleScene.h"
 #include "Game/Battle/BattleSequence.h"
 #include "Game/Battle/BattleSupport.h"
 #include "Game/Battle/BattleUnit.h"
 #include "Game/Battle/BattleUnitView.h"
+#include "Game/Characters/ActionPlayer.h"
 #include "Game/Characters/ActorModel.h"
 #include "Game/Chat/Mod7Ctrl.h"
 #include "Game/Data/ConfigTables.h"
@@ -19,6 +21,7 @@
 #include "Game/Scene/EffectManager.h"
 #include "Game/Scene/HomeSceneManager.h"
 #include "Platform/Tween/Tween.h"
+#include "ScriptingAPI/Bindings/CameraBindings.h"
 #include "ScriptingAPI/Core/GameObject.h"
 #include "ScriptingAPI/Core/Transform.h"
 #include "Tests/Support/GameUi/RecordingGameUi.h"
@@ -912,6 +915,113 @@ TEST_F(BattleStepTest, StrikesHitTheirTargetsAtOnceAndTheActorWaitsForItsPartner
     EXPECT_FLOAT_EQ(actor.view->RunStep(4, combo), 0.8f);
     EXPECT_FLOAT_EQ(partner.view->RunStep(3, combo), 0.0f);
     EXPECT_FLOAT_EQ(flow()->partnerStrikeTime, 0.0f);
+}
+
+// A model with an action player strikes through its animation: code 12 plays clips 1 and 2, the step
+// waits their time, and their three hits (two in clip 1, one in clip 2) each take a third of the damage
+// as the clips play; the reaction waits 0.333 s per hit; the return clears the player, dealing what it
+// still owed first.
+TEST_F(BattleStepTest, AnAnimatedStrikeDealsItsHitsAsItsClipsPlay)
+{
+    ModelTimingRow row;
+    row.InitDefaults();
+    row.Id = 301;
+    row.timings->set_Item(1, ModelTiming{500, 2});
+    row.timings->set_Item(2, ModelTiming{300, 1});
+    ConfigTables::FillModelTimingRows({row});
+    BattleUnit& actor = Place(0, 1);
+    actor.view->GetModel()->AddComponent<ActorModel>()->displayId = 301;
+    BattleScene::AddActionPlayer(actor.view->GetModel());
+    BattleScene::AddActionPlayer(actor.view->GetModel());
+    ASSERT_EQ(actor.view->GetModel()->GetComponents<Game::ActionPlayer>()->GetLength(), 1);
+    const Ref<Game::ActionPlayer> player = actor.view->GetModel()->GetComponent<Game::ActionPlayer>();
+    BattleUnit& target = Place(1, 3, 1000, 1000);
+    TargetResult hit = At2(1, 3);
+    hit.damageDealt = 600;
+    hit.hitSum = 1;
+    FightPart p0 = Part(0, 1, 7, 0, 0, {hit});
+    p0.row.value18 = 12;
+
+    const float speed = flow()->GetSpeed();
+    EXPECT_FLOAT_EQ(actor.view->RunStep(4, Record(p0)), 0.8f * speed);
+    EXPECT_EQ(player->GetHitTotal(), 3);
+    EXPECT_EQ(player->CurrentClip(), 1);
+    EXPECT_EQ(target.view->hp, 1000u) << "no hit before the clip reaches it";
+    const struct
+    {
+        float seconds;
+        uint32_t hp;
+        int32_t clip;
+    } frames[] = {{0.2f, 800, 1}, {0.15f, 600, 1}, {0.25f, 600, 2}, {0.1f, 400, 2}, {0.2f, 400, 0}};
+    for (const auto& f : frames)
+    {
+        player->Advance(f.seconds);
+        EXPECT_EQ(target.view->hp, f.hp);
+        EXPECT_EQ(player->CurrentClip(), f.clip);
+    }
+    EXPECT_FALSE(player->IsPlaying());
+    EXPECT_FLOAT_EQ(actor.view->RunStep(9, Record(FightPart{}, FightPart{}, p0)), 3 * 0.333f * speed);
+
+    // Cleared mid-strike, the player deals its owed hits first.
+    BattleUnit& second = Place(1, 4, 1000, 1000);
+    hit.slot = 4;
+    FightPart again = Part(0, 1, 7, 0, 0, {hit});
+    again.row.value18 = 12;
+    actor.view->RunStep(4, Record(again));
+    player->Advance(0.2f);
+    EXPECT_EQ(second.view->hitCount, 1);
+    actor.view->RunStep(12, Record(again));
+    EXPECT_EQ(second.view->hitCount, 2) << "back home (its count reset), it takes the two hits still owed";
+    EXPECT_EQ(player->GetHitTotal(), 0);
+
+    // Without an animation code the targets are hit at once and the strike takes no time.
+    BattleUnit& third = Place(1, 5, 1000, 1000);
+    hit.slot = 5;
+    EXPECT_FLOAT_EQ(actor.view->RunStep(4, Record(Part(0, 1, 7, 0, 0, {hit}))), 0.0f);
+    EXPECT_EQ(third.view->hp, 400u);
+    ConfigTables::FillModelTimingRows({});
+}
+
+// The close-up camera is a camera of the engine.
+const bool gCloseUpCameraRegistered = BehaviourTest::AddClassRegistration(&RegisterCameraClass);
+
+// A special action's strike closes up on the actor: the close-up camera sees layer 11 only, stands
+// beside the actor's model (whose objects go on layer 11) and pushes in over 0.6 s times the speed;
+// the actor's return resets the battle's camera, which ends the close-up.
+TEST_F(BattleStepTest, ASpecialStrikeClosesUpOnTheActorUntilItReturns)
+{
+    BattleUnit& actor = Place(0, 1);
+    Ref<ZorvoEngine::GameObject> hand = System::New<ZorvoEngine::GameObject>(String::New("Hand"));
+    hand->get_transform()->SetParent(actor.view->GetModel()->get_transform(), false);
+    Place(1, 3);
+    FightPart p0 = Part(0, 1, 7, 0, 0, {At2(1, 3)});
+    CameraController* controller = HomeSceneManager::Instance()->GetCameraController().Get();
+    controller->EndCloseUp();
+    actor.view->RunStep(4, Record(p0));
+    EXPECT_TRUE(Game::IsDead(controller->closeUpCamera.Get()) || !controller->closeUpCamera->get_gameObject()->get_activeSelf())
+        << "an ordinary action has no close-up";
+
+    p0.row.value7 = 3;
+    actor.view->RunStep(4, Record(p0));
+    const Ref<ZorvoEngine::Camera> camera = controller->closeUpCamera;
+    ASSERT_FALSE(Game::IsDead(camera.Get()));
+    EXPECT_TRUE(camera->get_gameObject()->get_activeSelf());
+    EXPECT_EQ(camera->get_cullingMask(), 1 << 11);
+    EXPECT_EQ(camera->get_transform()->get_parent().Get(), actor.view->GetModel()->get_transform().Get());
+    ExpectNear(camera->get_transform()->get_localPosition(), Vector3{6.3f, 6.369f, 10.778f});
+    EXPECT_EQ(hand->get_layer(), 11);
+    Run(0.6f * flow()->GetSpeed() + 0.05f);
+    ExpectNear(camera->get_transform()->get_localPosition(), Vector3{6.3f, 6.369f, 10.778f} * 0.8f);
+
+    actor.view->RunStep(12, Record(p0));
+    EXPECT_FALSE(camera->get_gameObject()->get_activeSelf());
+    EXPECT_EQ(camera->get_transform()->get_parent().Get(), nullptr);
+
+    // A combo's spotlight points the close-up camera at its layer.
+    camera->set_cullingMask(-1);
+    BattleUnit& partner = Place(0, 2);
+    partner.view->RunStep(1, Record(Part(0, 1, 7, 0, 0, {}), Part(0, 2, 8, 0, 0, {At2(1, 3)})));
+    EXPECT_EQ(camera->get_cullingMask(), 1 << 11);
 }
 
 TEST_F(BattleStepTest, TheActorsReturnBringsEveryoneHomeAndWalksBackOrIsPutBack)

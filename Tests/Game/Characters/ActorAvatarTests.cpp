@@ -5,7 +5,9 @@
 #include "Game/Characters/ActorAnimEvents.h"
 #include "Game/Characters/ActorAvatar.h"
 #include "Game/Characters/ActorModel.h"
+#include "Game/Characters/CharacterModel.h"
 #include "Game/Characters/CharacterModelManager.h"
+#include "Game/Characters/ModelTargetRelay.h"
 #include "Game/Data/GameConstants.h"
 #include "Game/Foundation/BundleCatalog.h"
 #include "Game/Loading/AssetMgr.h"
@@ -534,5 +536,34 @@ TEST_F(AvatarTest, AnActorModelLoadsItsAvatarAndIsResetForThePool)
     EXPECT_EQ(model->displayId, 0);
     EXPECT_EQ(model->GetInfoId(), 0); // the display info back to its defaults
     ZorvoEngine::ObjectAPI::Destroy(Ref<ZorvoEngine::Object>(object.Get()));
+}
+// A model binds its loaded body's render object: the object goes on layer 9, its touch component
+// keeps the model (a waiting touch dropped) and its target relay reports the model's own object.
+TEST_F(AvatarTest, AModelBindsItsBodysRenderObjectForTouchesAndTheRelay)
+{
+    Ref<Game::ActorModel> model = holder->AddComponent<Game::ActorModel>();
+    model->avatar = avatar;
+    model->BindTouchTarget(); // no body yet: nothing
+    model->BindHeadDisplay();
+    EXPECT_EQ(model->touchComponent.Get(), nullptr);
+
+    System::As<GameObject>(source.objects["res/Model77_prefab"])->AddComponent<Game::ModelTouch>()->pending = true;
+    ASSERT_TRUE(Load(Info(77)));
+    const Ref<GameObject> rendered = avatar->GetModel()->skinnedRenderer->get_gameObject();
+    model->BindTouchTarget();
+    EXPECT_EQ(rendered->get_layer(), 9);
+    ASSERT_FALSE(Game::IsDead(model->touchComponent.Get()));
+    EXPECT_EQ(model->touchComponent->get_gameObject().Get(), rendered.Get());
+    EXPECT_EQ(model->touchComponent->GetModel().Get(), model.Get());
+    EXPECT_FALSE(model->touchComponent->pending);
+
+    const Ref<Game::ModelTargetRelay> relay = rendered->GetComponent<Game::ModelTargetRelay>();
+    ASSERT_FALSE(Game::IsDead(relay.Get()));
+    EXPECT_TRUE(relay->HasNoTarget());
+    model->BindHeadDisplay();
+    EXPECT_FALSE(relay->HasNoTarget());
+    relay->Notify();
+    EXPECT_EQ(relay->event->target.Get(), holder.Get());
+    EXPECT_EQ(relay->event->kind, 1);
 }
 } // namespace

@@ -353,6 +353,7 @@ TEST_F(ActorModelTest, ControllerSizingFollowsTheDisplayInfosBody)
     model->controller = motor;
     EXPECT_FLOAT_EQ(model->DefaultRadius(), 0.4f);
     EXPECT_FLOAT_EQ(model->DefaultHeight(), 1.6f);
+    model->groundMarker = model->get_gameObject()->AddComponent<Game::GroundMarker>();
     model->CreateHeadAnchor();
     const auto anchorY = [&] { return model->headAnchor->get_transform()->get_localPosition().y; };
 
@@ -363,11 +364,13 @@ TEST_F(ActorModelTest, ControllerSizingFollowsTheDisplayInfosBody)
         float height;
         float wantHeight, wantRadius, wantCentreY, wantAnchorY;
         bool wantCollider;
+        float wantMarker;
     };
+    // The ground marker takes the default radius + 0.2 when the height is enabled, and is left when not.
     const Case cases[] = {
-        {"enabled: radius at most the default, centre at half height", true, 1.6f, 1.6f, 0.4f, 0.8f, 3.6f, true},
-        {"below the step the step's height is used", true, 0.1f, 0.3f, 0.15f, 0.15f, 1.0f, true},
-        {"disabled: height kept, centre at the default radius, collider off", false, 1.0f, 0.3f, 0.15f, 0.4f, 2.4f, false},
+        {"enabled: radius at most the default, centre at half height", true, 1.6f, 1.6f, 0.4f, 0.8f, 3.6f, true, 0.6f},
+        {"below the step the step's height is used", true, 0.1f, 0.3f, 0.15f, 0.15f, 1.0f, true, 0.6f},
+        {"disabled: height kept, centre at the default radius, collider off", false, 1.0f, 0.3f, 0.15f, 0.4f, 2.4f, false, 0.6f},
     };
     for (const Case& c : cases)
     {
@@ -380,17 +383,23 @@ TEST_F(ActorModelTest, ControllerSizingFollowsTheDisplayInfosBody)
         EXPECT_FLOAT_EQ(motor->Center().x, c.enable ? 0.0f : 0.25f);
         EXPECT_EQ(motor->IsColliderEnabled(), c.wantCollider);
         EXPECT_FLOAT_EQ(anchorY(), c.wantAnchorY);
+        EXPECT_FLOAT_EQ(model->groundMarker->size, c.wantMarker);
     }
 
     // Radius 0 is the default within half the height; others are taken as they are.
     motor->SetHeight(2.0f);
     model->SetControllerRadius(0);
     EXPECT_FLOAT_EQ(motor->Radius(), 0.4f);
+    EXPECT_FLOAT_EQ(model->groundMarker->size, 0.6f);
     motor->SetHeight(0.5f);
     model->SetControllerRadius(0);
     EXPECT_FLOAT_EQ(motor->Radius(), 0.25f);
+    EXPECT_FLOAT_EQ(model->groundMarker->size, 0.45f);
     model->SetControllerRadius(0.7f);
     EXPECT_FLOAT_EQ(motor->Radius(), 0.7f);
+    EXPECT_FLOAT_EQ(model->groundMarker->size, 0.9f);
+    // The model reaches as far as its body's radius.
+    EXPECT_FLOAT_EQ(model->ReachAt(ZorvoEngine::Vector3{9, 0, 9}), 0.7f);
     model->AlignControllerCenter();
     EXPECT_FLOAT_EQ(motor->Center().y, 0.7f);
     EXPECT_FLOAT_EQ(motor->Center().x, 0.25f);
@@ -402,4 +411,27 @@ TEST_F(ActorModelTest, ControllerSizingFollowsTheDisplayInfosBody)
     model->SetControllerHeight(true, 1.0f);
     model->SetControllerRadius(0);
     model->AlignControllerCenter();
+}
+
+// The pooled model object carries its ground marker; loading its avatar first sizes its controller
+// by the display info's body (1.6 high, 0.4 wide), before the avatar's own load.
+TEST_F(ActorModelTest, LoadingTheAvatarSizesTheControllerByTheBody)
+{
+    const Ref<ZorvoEngine::GameObject> pooled = Game::ActorModel::CreateModelObject();
+    const Ref<ActorModel> fresh = pooled->GetComponent<ActorModel>();
+    ASSERT_FALSE(Game::IsDead(fresh->groundMarker.Get()));
+    EXPECT_EQ(fresh->groundMarker->get_gameObject().Get(), pooled.Get());
+    Ref<Game::EffectDisplayInfo> info = Game::EffectDisplayInfo::CreateEmpty();
+    info->FadeSeconds = 0.4f;
+    info->DurationSeconds = 1.6f;
+    fresh->SetDisplayInfo(info);
+    Ref<System::IEnumerator> load = fresh->LoadAvatar(true, false);
+    load->MoveNext();
+    Game::IActorMotor* motor = fresh->Motor();
+    EXPECT_FLOAT_EQ(motor->Height(), 1.6f);
+    EXPECT_FLOAT_EQ(motor->Radius(), 0.4f);
+    EXPECT_FLOAT_EQ(motor->Center().y, 0.8f);
+    EXPECT_TRUE(motor->IsColliderEnabled());
+    EXPECT_FLOAT_EQ(fresh->groundMarker->size, 0.6f);
+    ZorvoEngine::ObjectAPI::DestroyImmediate(Ref<ZorvoEngine::Object>(pooled.Get()));
 }

@@ -2,6 +2,9 @@
 // bone and node lookups against a model's hierarchy (in order, reordered, mismatched), applying a
 // pose, baking a model, and the part asset's bounds transform.
 #include "Game/Characters/ModelAssets.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Serialization/TypeTree.h"
+#include "Runtime/Serialization/TypeTreeBuildTransfer.h"
 #include "ScriptingAPI/Core/GameObject.h"
 #include "ScriptingAPI/Core/Transform.h"
 #include "Tests/Support/GameBehaviour/BehaviourTestSupport.h"
@@ -234,5 +237,41 @@ TEST(SkinnedPartAsset, TransformedBoundsAlwaysHoldTheOrigin)
     r = Game::SkinnedPartAsset::TransformBounds(far, a->get_transform(), b->get_transform());
     EXPECT_EQ(r.get_min().y, -6.0f);
     EXPECT_EQ(r.get_max().y, 0.0f);
+}
+
+// The asset's stored form: the root's type and version, then "name:type" of each script field and
+// "type:version" of every node whose version is not 1.
+std::string StoredForm(const Ref<ZorvoEngine::ScriptableObject>& asset)
+{
+    TypeTree tree;
+    {
+        TypeTreeBuildTransfer build(tree, 0);
+        static_cast<::MonoBehaviour*>(GetCachedNativePointer(asset.Get()))->VirtualTransferTypeTree(build);
+    }
+    std::string form, versions;
+    for (const TypeTreeNode& node : tree.Nodes())
+    {
+        const std::string type = tree.GetString(node.m_TypeStrOffset);
+        if (node.m_Depth == 0)
+            form = type + ":" + std::to_string(node.m_Version);
+        else if (node.m_Version != 1)
+            versions += " " + type + ":" + std::to_string(node.m_Version);
+        if (node.m_Depth == 1)
+            form += " " + std::string(tree.GetString(node.m_NameStrOffset)) + ":" + type;
+    }
+    return form + " |" + versions;
+}
+
+// The model assets are script objects: stored as behaviours of version 1 with their script fields
+// (the pose keeps only its bytes; its lists are rebuilt from them).
+TEST(ModelAssetsStoredForm, EachAssetWritesItsVersionAndFields)
+{
+    BehaviourTest::StartEngine();
+    const std::string behaviour = "MonoBehaviour:1 m_GameObject:PPtr<GameObject> m_Enabled:UInt8 m_Script:PPtr<MonoScript> m_Name:string";
+    EXPECT_EQ(StoredForm(ZorvoEngine::ScriptableObject::CreateInstance<Game::SkinnedPartAsset>()), behaviour +
+                  " mesh:PPtr<$Mesh> bounds:AABB reserved:PPtr<$Object> boneIndices:vector boneNames:vector parentNames:vector"
+                  " atlasRect:Rectf effectNode:string | Rectf:2");
+    EXPECT_EQ(StoredForm(ZorvoEngine::ScriptableObject::CreateInstance<Game::AnimatorControllerAsset>()), behaviour + " controller:PPtr<$Object> |");
+    EXPECT_EQ(StoredForm(ZorvoEngine::ScriptableObject::CreateInstance<SkeletonPoseAsset>()), behaviour + " poseBytes:vector |");
 }
 } // namespace

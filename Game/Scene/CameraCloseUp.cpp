@@ -1,0 +1,102 @@
+// The battle's close-up camera of the camera controller.
+
+#include "Game/Scene/HomeSceneManager.h"
+
+#include "Game/Behaviour/GameBehaviour.h"
+#include "Game/Text/Misc/TransformHelpers.h"
+#include "Platform/Tween/Tween.h"
+#include "ScriptingAPI/Bindings/CameraBindings.h"
+#include "ScriptingAPI/Bindings/ObjectBindings.h"
+#include "ScriptingAPI/Core/GameObject.h"
+#include "ScriptingAPI/Core/Transform.h"
+
+#include <memory>
+
+namespace Game
+{
+namespace
+{
+using ZorvoEngine::Vector3;
+
+// Where the close-up camera stands beside its target, and how it looks at it.
+const Vector3 kCloseUpPosition{6.3f, 6.369f, 10.778f};
+const Vector3 kCloseUpAngles{20.0f, 211.0f, 357.0f};
+// It keeps the scene's picture and draws its layer over it.
+constexpr int32_t kClearDepthOnly = 3;
+constexpr float kPushSeconds = 0.6f;
+
+int32_t LayerMask(int32_t layer) { return static_cast<int32_t>(1u << (static_cast<uint32_t>(layer) % 32u)); }
+} // namespace
+
+System::Ref<ZorvoEngine::Camera> CameraController::CloseUpCamera()
+{
+    if (IsDead(closeUpCamera.Get()))
+    {
+        System::Ref<ZorvoEngine::GameObject> object = System::New<ZorvoEngine::GameObject>(System::String::New("CloseUpCamera"));
+        closeUpCamera = object->AddComponent<ZorvoEngine::Camera>();
+        // An engine without cameras (some headless tools) has no close-up.
+        if (IsDead(closeUpCamera.Get()))
+        {
+            ZorvoEngine::ObjectAPI::Destroy(System::Ref<ZorvoEngine::Object>(object.Get()));
+            return nullptr;
+        }
+        closeUpCamera->set_clearFlags(kClearDepthOnly);
+        closeUpCamera->set_depth(kCloseUpDepth);
+        closeUpCamera->set_cullingMask(0);
+        object->SetActive(false);
+    }
+    return closeUpCamera;
+}
+
+void CameraController::SetCloseUpLayer(int32_t layer)
+{
+    if (const System::Ref<ZorvoEngine::Camera> camera = CloseUpCamera())
+        camera->set_cullingMask(LayerMask(layer));
+}
+
+void CameraController::PlayCloseUp(const System::Ref<ZorvoEngine::Transform>& target, int32_t layer, float speed)
+{
+    if (IsDead(target.Get()))
+        return;
+    TransformHelpers::SetLayerOfChildren(target->get_gameObject(), layer);
+    const System::Ref<ZorvoEngine::Camera> camera = CloseUpCamera();
+    if (!camera)
+        return;
+    camera->set_cullingMask(LayerMask(layer));
+    const System::Ref<ZorvoEngine::Transform> t = camera->get_transform();
+    t->SetParent(target, false);
+    t->set_localPosition(kCloseUpPosition);
+    t->set_localEulerAngles(kCloseUpAngles);
+    camera->get_gameObject()->SetActive(true);
+    // The short move: a push towards the target along the camera's line.
+    if (closeUpMove.Get() != nullptr && closeUpMove->IsActive())
+        closeUpMove->Kill(false);
+    const Vector3 end = kCloseUpPosition * kCloseUpPush;
+    const float to[3] = {end.x, end.y, end.z};
+    System::WeakRef<ZorvoEngine::Transform> moved{t};
+    closeUpMove = System::Ref<Tweening::Tween>(Tweening::Tweens::To(
+                                                   [moved](float* v) {
+                                                       const System::Ref<ZorvoEngine::Transform> m = moved.Lock();
+                                                       const Vector3 p = IsDead(m.Get()) ? Vector3{} : m->get_localPosition();
+                                                       v[0] = p.x, v[1] = p.y, v[2] = p.z;
+                                                   },
+                                                   [moved](const float* v) {
+                                                       if (const System::Ref<ZorvoEngine::Transform> m = moved.Lock(); !IsDead(m.Get()))
+                                                           m->set_localPosition(Vector3{v[0], v[1], v[2]});
+                                                   },
+                                                   to, 3, kPushSeconds * (speed > 0 ? speed : 1.0f))
+                                                   .Get());
+    closeUpMove->SetEase(Tweening::Ease::OutSine);
+}
+
+void CameraController::EndCloseUp()
+{
+    if (closeUpMove.Get() != nullptr && closeUpMove->IsActive())
+        closeUpMove->Kill(false);
+    closeUpMove = nullptr;
+    if (IsDead(closeUpCamera.Get()))
+        return;
+    closeUpCamera->get_transform()->SetParent(nullptr, false);
+    closeUpCamera->get_gameObject()->SetActive(false);
+}
+} // namespace Game

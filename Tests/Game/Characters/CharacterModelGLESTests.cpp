@@ -1,0 +1,253 @@
+// A character model assembled by the model manager on pooled bones, drawn skinned on the GL ES device
+// into a 64 x 64 target and read back: at its pose asset's bind pose it covers exactly the pixels of its
+// authored mesh drawn static; on the pool's bones before the pose it does not.
+#include "Game/Characters/CharacterModel.h"
+#include "Game/Characters/CharacterModelManager.h"
+#include "Game/Characters/ModelAssets.h"
+#include "Game/Module15/TextSetCtrl.h"
+#include "Game/Records/FeatureRecords.h"
+#include "Runtime/Graphics/GpuProgram.h"
+#include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Math/Color.h"
+#include "Runtime/Mesh/Mesh.h"
+#include "Runtime/Mesh/MeshVertexFormat.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/ObjectModel/ClassRegistry.h"
+#include "Runtime/ObjectModel/GameObjectUtility.h"
+#include "Runtime/Renderers/MeshRenderer.h"
+#include "Runtime/Renderers/Renderer.h"
+#include "Runtime/Renderers/SkinnedMeshRenderer.h"
+#include "Runtime/Shaders/ShaderClasses.h"
+#include "ScriptingAPI/Bindings/MaterialBindings.h"
+#include "ScriptingAPI/Bindings/MeshBindings.h"
+#include "ScriptingAPI/Bindings/RendererBindings.h"
+#include "ScriptingAPI/Bindings/TextureBindings.h"
+#include "ScriptingAPI/Core/GameObject.h"
+#include "ScriptingAPI/Core/Transform.h"
+#include "Tests/Support/GLES/GLESTestSupport.h"
+#include "Tests/Support/GameBehaviour/BehaviourTestSupport.h"
+
+#include <GLES3/gl3.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+namespace
+{
+const bool gModelGLESClassesRegistered = BehaviourTest::AddClassRegistration(&RegisterShaderClasses) &&
+                                         BehaviourTest::AddClassRegistration(&RegisterMeshClass) &&
+                                         BehaviourTest::AddClassRegistration(&RegisterRendererClasses) &&
+                                         BehaviourTest::AddClassRegistration(&RegisterRenderTextureClass);
+
+using Game::CharacterModelManager;
+using System::Ref;
+using System::String;
+using ZorvoEngine::Vector3;
+
+constexpr int kTarget = 64;
+constexpr uint16_t kModelId = 31;
+constexpr uint16_t kAnimationSet = 4;
+
+template<class T>
+Ref<System::Array<T>> ArrayOf(std::initializer_list<T> items)
+{
+    Ref<System::Array<T>> a = System::Array<T>::New(int32_t(items.size()));
+    int32_t i = 0;
+    for (const T& item : items)
+        a->Data()[i++] = item;
+    return a;
+}
+
+ZorvoEngine::BoneWeight On(int32_t bone) { return ZorvoEngine::BoneWeight{1, 0, 0, 0, bone, 0, 0, 0}; }
+
+class CharacterModelGLESTest : public GLESDeviceTest
+{
+protected:
+    void SetUp() override
+    {
+        BehaviourTest::StartEngine();
+        GLESDeviceTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        glBindRenderbuffer(GL_RENDERBUFFER, m_Color);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, kTarget, kTarget);
+        glBindRenderbuffer(GL_RENDERBUFFER, m_Depth);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, kTarget, kTarget);
+        m_Device->SetBackBufferFramebuffer(m_Framebuffer, kTarget, kTarget);
+        m_Device->SetViewport(RectInt(0, 0, kTarget, kTarget));
+        program = MakeProgram(kSolidColorGLSL, output);
+        ASSERT_NE(program, nullptr);
+        BindProgram(program, *output.GetParams(), {{"_Color", {0, 1, 0, 1}}});
+        // Clip space is the model's space scaled by a half: the body spans y -0.5 .. 0.9.
+        const Matrix4x4f identity(Matrix4x4f::kIdentity);
+        Matrix4x4f half;
+        half.SetScale(Vector3f(0.5f, 0.5f, 0.5f));
+        m_Device->SetProjectionMatrix(half);
+        m_Device->SetViewMatrix(identity);
+        GfxRasterState noCull;
+        noCull.cullMode = kCullOff;
+        m_Device->SetRasterState(m_Device->CreateRasterState(noCull));
+        CharacterModelManager::ClearCaches();
+        Game::TextSetCtrl::Release();
+    }
+    void TearDown() override
+    {
+        if (!Game::IsDead(model.Get()))
+            CharacterModelManager::Instance()->ReleaseModel(model);
+        BehaviourTest::Frames(2);
+        CharacterModelManager::ClearCaches();
+        Game::TextSetCtrl::Release();
+        if (program != nullptr)
+            m_Device->DestroyGpuProgram(program);
+        GetMeshVertexFormatManager().ClearDeclarationCaches();
+        GLESDeviceTest::TearDown();
+    }
+
+    // The authored body: a lower block on the skeleton root and an upper block on its child bone
+    // "Chest", which rests 0.6 above the root. The bind poses are the bones' rest places inverted.
+    Ref<ZorvoEngine::Mesh> AuthoredMesh()
+    {
+        Ref<ZorvoEngine::Mesh> mesh = System::New<ZorvoEngine::Mesh>();
+        mesh->set_vertices(ArrayOf<Vector3>({{-0.4f, -1.0f, 0}, {0.4f, -1.0f, 0}, {0.4f, 0.5f, 0}, {-0.4f, 0.5f, 0},
+                                             {-1.2f, 0.6f, 0}, {1.2f, 0.6f, 0}, {1.2f, 1.8f, 0}, {-1.2f, 1.8f, 0}}));
+        mesh->set_triangles(ArrayOf<int32_t>({0, 1, 2, 0, 2, 3, 4, 5, 6, 4, 6, 7}));
+        mesh->set_boneWeights(ArrayOf<ZorvoEngine::BoneWeight>({On(0), On(0), On(0), On(0), On(1), On(1), On(1), On(1)}));
+        ZorvoEngine::Matrix4x4 chest =
+            ZorvoEngine::Matrix4x4::TRS(Vector3{0, 0.6f, 0}, ZorvoEngine::Quaternion{0, 0, 0, 1}, Vector3{1, 1, 1});
+        mesh->set_bindposes(ArrayOf<ZorvoEngine::Matrix4x4>({ZorvoEngine::Matrix4x4::get_identity(), chest.get_inverse()}));
+        return mesh;
+    }
+
+    // The part, texture, animator holder and skin of the model in the manager's caches; the model
+    // built from them.
+    void BuildModel(const Ref<ZorvoEngine::Mesh>& mesh)
+    {
+        Ref<Game::SkinnedPartAsset> part = ZorvoEngine::ScriptableObject::CreateInstance<Game::SkinnedPartAsset>();
+        part->mesh = mesh;
+        part->bounds = ZorvoEngine::Bounds{Vector3{0, 0.4f, 0}, Vector3{1.2f, 1.4f, 0.1f}};
+        part->boneNames = Game::NameList::New();
+        part->parentNames = Game::NameList::New();
+        part->boneIndices = Game::IntList::New();
+        for (const char* n : {Game::ModelNames::kSkeletonRoot, "Chest"})
+        {
+            part->boneNames->Add(String::New(n));
+            part->parentNames->Add(String::New(part->boneNames->get_Count() == 1 ? "" : Game::ModelNames::kSkeletonRoot));
+            part->boneIndices->Add(part->boneNames->get_Count());
+        }
+        part->effectNode = String::New("");
+        Ref<ZorvoEngine::RenderTexture> texture = System::New<ZorvoEngine::RenderTexture>();
+        texture->Ctor(4, 4, 0);
+        CharacterModelManager::PartCache()[CharacterModelManager::PartPath(kModelId)] = part;
+        CharacterModelManager::TextureCache()[CharacterModelManager::TexturePath(kModelId)] = texture;
+        CharacterModelManager::AnimatorCache()[CharacterModelManager::AnimatorPath(kAnimationSet)] =
+            ZorvoEngine::ScriptableObject::CreateInstance<Game::AnimatorControllerAsset>();
+        Game::TextSetCtrl::Instance()->Put(Game::MaterialKind::ModelSkin, System::New<ZorvoEngine::Material>(Ref<ZorvoEngine::Shader>()));
+
+        Ref<Game::EffectDisplayInfo> info = Game::EffectDisplayInfo::CreateEmpty();
+        info->BodyKind = 1;
+        info->DisplayId = kModelId;
+        info->ModelId = kAnimationSet;
+        info->Scale = 1;
+        model = CharacterModelManager::Instance()->CreateModel(info, false);
+        ASSERT_FALSE(Game::IsDead(model.Get()));
+        model->get_gameObject()->SetActive(true);
+        model->skinnedRenderer->set_enabled(true);
+    }
+
+    // The pose asset of the bones' rest places.
+    static Ref<Game::SkeletonPoseAsset> RestPose()
+    {
+        Ref<Game::SkeletonPoseAsset> pose = ZorvoEngine::ScriptableObject::CreateInstance<Game::SkeletonPoseAsset>();
+        std::vector<ZorvoEngine::SkeletonBone> bones = {
+            {String::New(Game::ModelNames::kSkeletonRoot), Vector3{0, 0, 0}, ZorvoEngine::Quaternion{0, 0, 0, 1}, Vector3{1, 1, 1}, 1},
+            {String::New("Chest"), Vector3{0, 0.6f, 0}, ZorvoEngine::Quaternion{0, 0, 0, 1}, Vector3{1, 1, 1}, 1}};
+        std::vector<uint8_t> bytes;
+        Game::PoseBytes::Write(bones, {}, bytes);
+        pose->poseBytes = System::Array<uint8_t>::New(int32_t(bytes.size()));
+        std::copy(bytes.begin(), bytes.end(), pose->poseBytes->Data());
+        return pose;
+    }
+
+    std::vector<uint32_t> ReadTarget()
+    {
+        std::vector<uint32_t> pixels(size_t(kTarget) * kTarget);
+        glReadPixels(0, 0, kTarget, kTarget, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        return pixels;
+    }
+    void Clear() { m_Device->Clear(1, ColorRGBAf(0, 0, 0, 1), 1.0f, 0); }
+
+    // The model's skinned body as the frame draws it.
+    std::vector<uint32_t> DrawSkinned()
+    {
+        Clear();
+        auto& native = *static_cast<::SkinnedMeshRenderer*>(GetCachedNativePointer(model->skinnedRenderer.Get()));
+        UpdateDirtyRenderers();
+        EXPECT_TRUE(native.SkinNow());
+        const TransformInfo& info = native.GetTransformInfo();
+        m_Device->SetWorldMatrixAndType(info.worldMatrix, int(info.transformType));
+        native.Render(0, *output.GetChannelAssigns());
+        return ReadTarget();
+    }
+
+    // The mesh as authored, drawn by a mesh renderer at the skinned renderer's place.
+    std::vector<uint32_t> DrawStatic(const Ref<ZorvoEngine::Mesh>& mesh)
+    {
+        Clear();
+        Zorvo::GameObject* go = CreateGameObjectWithComponents("Static", "Transform", "MeshFilter", "MeshRenderer", nullptr);
+        const Ref<ZorvoEngine::GameObject> object = ZorvoEngine::CheckedCast<ZorvoEngine::GameObject>(Ref<System::Object>(GetScriptingObjectOf(go)));
+        const Ref<ZorvoEngine::Transform> at = model->skinnedRenderer->get_transform();
+        object->get_transform()->set_position(at->get_position());
+        object->get_transform()->set_rotation(at->get_rotation());
+        object->GetComponent<ZorvoEngine::MeshFilter>()->set_sharedMesh(mesh);
+        auto* renderer = static_cast<::MeshRenderer*>(go->GetComponentExactClassID(ClassID_MeshRenderer));
+        renderer->SetMaterialCount(1);
+        UpdateDirtyRenderers();
+        const TransformInfo& info = renderer->GetTransformInfo();
+        m_Device->SetWorldMatrixAndType(info.worldMatrix, int(info.transformType));
+        renderer->Render(0, *output.GetChannelAssigns());
+        std::vector<uint32_t> pixels = ReadTarget();
+        DestroyGameObjectHierarchy(*go);
+        return pixels;
+    }
+
+    static int Drawn(const std::vector<uint32_t>& pixels)
+    {
+        return int(std::count(pixels.begin(), pixels.end(), 0xFF00FF00u));
+    }
+    static int Differing(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b)
+    {
+        int n = 0;
+        for (size_t i = 0; i < a.size(); ++i)
+            n += a[i] != b[i];
+        return n;
+    }
+
+    CreateGpuProgramOutput output;
+    GpuProgram* program = nullptr;
+    Ref<Game::CharacterModel> model;
+};
+
+TEST_F(CharacterModelGLESTest, AtBindPoseTheSkinnedModelCoversItsAuthoredMeshExactly)
+{
+    const Ref<ZorvoEngine::Mesh> mesh = AuthoredMesh();
+    BuildModel(mesh);
+    ASSERT_FALSE(Game::IsDead(model.Get()));
+    model->CachedTransform()->set_position(Vector3{0.1f, -0.2f, 0});
+    const std::vector<uint32_t> authored = DrawStatic(mesh);
+    // Lower block 0.8 x 1.5 and upper block 2.4 x 1.2 model units, a quarter of the target per unit.
+    EXPECT_NEAR(Drawn(authored), (0.8 * 1.5 + 2.4 * 1.2) * 16 * 16, 60);
+
+    // Fresh pooled bones all stand at the model's origin: the upper block sits 0.6 too low.
+    const std::vector<uint32_t> unposed = DrawSkinned();
+    EXPECT_GT(Differing(unposed, authored), 150);
+
+    const Ref<Game::SkeletonPoseAsset> pose = RestPose();
+    const Ref<Game::TransformArray> bones = pose->GetBones(model->get_gameObject());
+    ASSERT_NE(bones.Get(), nullptr);
+    pose->ApplyPose(bones);
+    const std::vector<uint32_t> posed = DrawSkinned();
+    EXPECT_EQ(Differing(posed, authored), 0);
+    EXPECT_EQ(Drawn(posed), Drawn(authored));
+}
+} // namespace
