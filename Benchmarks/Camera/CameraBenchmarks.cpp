@@ -336,6 +336,44 @@ void BM_SortRenderQueueParallel(benchmark::State& state)
     }
 }
 BENCHMARK(BM_SortRenderQueueParallel)->UseRealTime();
+// A round of sixteen 10-microsecond jobs after an idle millisecond (the workers asleep): the time the
+// scheduling thread spends in the scheduling call (waking workers) and the whole round, medians in
+// microseconds.
+void BM_JobRoundAfterIdle(benchmark::State& state)
+{
+    EnsureBenchJobQueue();
+    std::vector<double> scheduleUs, roundUs;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        ThreadSleep(0.001);
+        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
+        JobFence fence;
+        ScheduleJobForEach(
+            fence,
+            [](void*, unsigned) {
+                const auto begin = std::chrono::steady_clock::now();
+                while (std::chrono::steady_clock::now() - begin < std::chrono::microseconds(10))
+                {
+                }
+            },
+            nullptr, 16, nullptr, kJobScheduleReadyNow);
+        const auto scheduled = std::chrono::steady_clock::now();
+        CompleteJob(fence);
+        const auto end = std::chrono::steady_clock::now();
+        scheduleUs.push_back(std::chrono::duration<double, std::micro>(scheduled - start).count());
+        roundUs.push_back(std::chrono::duration<double, std::micro>(end - start).count());
+    }
+    auto median = [](std::vector<double>& values) {
+        std::nth_element(values.begin(), values.begin() + std::ptrdiff_t(values.size() / 2), values.end());
+        return values[values.size() / 2];
+    };
+    state.counters["scheduleUs"] = median(scheduleUs);
+    state.counters["roundUs"] = median(roundUs);
+    state.counters["workers"] = GetJobWorkerThreadCount();
+}
+BENCHMARK(BM_JobRoundAfterIdle)->UseRealTime();
 } // namespace
 
 BENCHMARK_MAIN();
