@@ -76,6 +76,12 @@ void EnsureBenchJobQueue()
     CreateJobQueue();
 }
 
+double Median(std::vector<double>& values)
+{
+    std::nth_element(values.begin(), values.begin() + std::ptrdiff_t(values.size() / 2), values.end());
+    return values[values.size() / 2];
+}
+
 CullingWorld& GetCullingWorld()
 {
     static CullingWorld world;
@@ -169,12 +175,8 @@ void BM_CullJobsAgainstPlainLoop(benchmark::State& state)
         jobsUs.push_back(std::chrono::duration<double, std::micro>(jobsEnd - jobsStart).count());
         plainUs.push_back(std::chrono::duration<double, std::micro>(plainEnd - plainStart).count());
     }
-    auto median = [](std::vector<double>& values) {
-        std::nth_element(values.begin(), values.begin() + std::ptrdiff_t(values.size() / 2), values.end());
-        return values[values.size() / 2];
-    };
-    const double plain = median(plainUs);
-    const double jobs = median(jobsUs);
+    const double plain = Median(plainUs);
+    const double jobs = Median(jobsUs);
     state.counters["plainUs"] = plain;
     state.counters["jobsUs"] = jobs;
     state.counters["ratio"] = jobs / plain;
@@ -365,12 +367,8 @@ void BM_JobRoundAfterIdle(benchmark::State& state)
         scheduleUs.push_back(std::chrono::duration<double, std::micro>(scheduled - start).count());
         roundUs.push_back(std::chrono::duration<double, std::micro>(end - start).count());
     }
-    auto median = [](std::vector<double>& values) {
-        std::nth_element(values.begin(), values.begin() + std::ptrdiff_t(values.size() / 2), values.end());
-        return values[values.size() / 2];
-    };
-    state.counters["scheduleUs"] = median(scheduleUs);
-    state.counters["roundUs"] = median(roundUs);
+    state.counters["scheduleUs"] = Median(scheduleUs);
+    state.counters["roundUs"] = Median(roundUs);
     state.counters["workers"] = GetJobWorkerThreadCount();
 }
 BENCHMARK(BM_JobRoundAfterIdle)->UseRealTime();

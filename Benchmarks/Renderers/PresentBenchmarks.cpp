@@ -59,17 +59,13 @@ PresentWorld& GetPresentWorld()
     return world;
 }
 
-void BM_PresentEmptyFrame(benchmark::State& state)
+// Clears the framebuffer and presents the renderbuffer's drawable, frame after frame.
+void PresentEmptyFrames(benchmark::State& state, GLuint framebuffer, GLuint renderbuffer)
 {
     PresentWorld& world = GetPresentWorld();
-    if (!world.ready)
-    {
-        state.SkipWithError("no display: run under xvfb-run");
-        return;
-    }
     const int before = world.driver.PresentCount();
-    glBindFramebuffer(GL_FRAMEBUFFER, world.framebuffer);
-    glBindRenderbuffer(GL_RENDERBUFFER, world.renderbuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glBindRenderbuffer(GL_RENDERBUFFER, renderbuffer);
     for (auto _ : state)
     {
         glClearColor(0, 0.5f, 0, 1);
@@ -78,6 +74,17 @@ void BM_PresentEmptyFrame(benchmark::State& state)
     }
     glFinish();
     state.counters["presents"] = double(world.driver.PresentCount() - before);
+}
+
+void BM_PresentEmptyFrame(benchmark::State& state)
+{
+    PresentWorld& world = GetPresentWorld();
+    if (!world.ready)
+    {
+        state.SkipWithError("no display: run under xvfb-run");
+        return;
+    }
+    PresentEmptyFrames(state, world.framebuffer, world.renderbuffer);
 }
 BENCHMARK(BM_PresentEmptyFrame)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
@@ -89,17 +96,7 @@ void BM_PresentEmptyFrameFromTheWindowsBackBuffer(benchmark::State& state)
         state.SkipWithError("no display (run under xvfb-run), or the window was not attached");
         return;
     }
-    const int before = world.driver.PresentCount();
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glBindRenderbuffer(GL_RENDERBUFFER, world.windowRenderbuffer);
-    for (auto _ : state)
-    {
-        glClearColor(0, 0.5f, 0, 1);
-        glClear(GL_COLOR_BUFFER_BIT);
-        world.context->PresentRenderbuffer(GL_RENDERBUFFER);
-    }
-    glFinish();
-    state.counters["presents"] = double(world.driver.PresentCount() - before);
+    PresentEmptyFrames(state, 0, world.windowRenderbuffer);
 }
 BENCHMARK(BM_PresentEmptyFrameFromTheWindowsBackBuffer)->Unit(benchmark::kMicrosecond)->UseRealTime();
 

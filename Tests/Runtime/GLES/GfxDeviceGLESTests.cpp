@@ -80,6 +80,17 @@ void RemoveShims(ApiGLES& api)
     api.glVertexAttribPointer = gReal.glVertexAttribPointer;
 }
 
+// Positions are clip-space coordinates, both faces drawn.
+void DrawInClipSpace(GfxDevice& device)
+{
+    Matrix4x4f identity(Matrix4x4f::kIdentity);
+    device.SetProjectionMatrix(identity);
+    device.SetViewMatrix(identity);
+    GfxRasterState noCull;
+    noCull.cullMode = kCullOff;
+    device.SetRasterState(device.CreateRasterState(noCull));
+}
+
 void Quad(GfxDevice& device, float x0, float y0, float x1, float y1, const Quillon::ChannelAssigns* channels)
 {
     device.ImmediateBegin(kPrimitiveQuads, channels);
@@ -262,12 +273,7 @@ TEST_F(GLESDeviceTest, DepthTestsThatPassEverythingAgainstAFarClearAreLeftOffWit
     CreateGpuProgramOutput output;
     GpuProgram* program = MakeProgram(kSolidColorGLSL, output);
     ASSERT_NE(program, nullptr);
-    Matrix4x4f identity(Matrix4x4f::kIdentity);
-    m_Device->SetProjectionMatrix(identity);
-    m_Device->SetViewMatrix(identity);
-    GfxRasterState noCull;
-    noCull.cullMode = kCullOff;
-    m_Device->SetRasterState(m_Device->CreateRasterState(noCull));
+    DrawInClipSpace(*m_Device);
     auto depthState = [this](CompareFunction func, bool write) {
         GfxDepthState state;
         state.depthFunc = func;
@@ -370,12 +376,7 @@ TEST_F(GLESDeviceTest, DynamicBufferChunksDrawAtTheirOwnVerticesAndLeaveNoRecord
     CreateGpuProgramOutput output;
     GpuProgram* program = MakeProgram(kSolidColorGLSL, output);
     ASSERT_NE(program, nullptr);
-    Matrix4x4f identity(Matrix4x4f::kIdentity);
-    m_Device->SetProjectionMatrix(identity);
-    m_Device->SetViewMatrix(identity);
-    GfxRasterState noCull;
-    noCull.cullMode = kCullOff;
-    m_Device->SetRasterState(m_Device->CreateRasterState(noCull));
+    DrawInClipSpace(*m_Device);
     m_Device->Clear(1, ColorRGBAf(0, 0, 0, 1), 1.0f, 0);
 
     VertexChannelsInfo layout;
