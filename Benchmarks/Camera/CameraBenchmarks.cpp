@@ -76,6 +76,12 @@ void EnsureBenchJobQueue()
     CreateJobQueue();
 }
 
+double Median(std::vector<double>& values)
+{
+    std::nth_element(values.begin(), values.begin() + std::ptrdiff_t(values.size() / 2), values.end());
+    return values[values.size() / 2];
+}
+
 CullingWorld& GetCullingWorld()
 {
     static CullingWorld world;
@@ -169,12 +175,8 @@ void BM_CullJobsAgainstPlainLoop(benchmark::State& state)
         jobsUs.push_back(std::chrono::duration<double, std::micro>(jobsEnd - jobsStart).count());
         plainUs.push_back(std::chrono::duration<double, std::micro>(plainEnd - plainStart).count());
     }
-    auto median = [](std::vector<double>& values) {
-        std::nth_element(values.begin(), values.begin() + std::ptrdiff_t(values.size() / 2), values.end());
-        return values[values.size() / 2];
-    };
-    const double plain = median(plainUs);
-    const double jobs = median(jobsUs);
+    const double plain = Median(plainUs);
+    const double jobs = Median(jobsUs);
     state.counters["plainUs"] = plain;
     state.counters["jobsUs"] = jobs;
     state.counters["ratio"] = jobs / plain;
@@ -336,6 +338,40 @@ void BM_SortRenderQueueParallel(benchmark::State& state)
     }
 }
 BENCHMARK(BM_SortRenderQueueParallel)->UseRealTime();
+// A round of sixteen 10-microsecond jobs after an idle millisecond (the workers asleep): the time the
+// scheduling thread spends in the scheduling call (waking workers) and the whole round, medians in
+// microseconds.
+void BM_JobRoundAfterIdle(benchmark::State& state)
+{
+    EnsureBenchJobQueue();
+    std::vector<double> scheduleUs, roundUs;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        ThreadSleep(0.001);
+        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
+        JobFence fence;
+        ScheduleJobForEach(
+            fence,
+            [](void*, unsigned) {
+                const auto begin = std::chrono::steady_clock::now();
+                while (std::chrono::steady_clock::now() - begin < std::chrono::microseconds(10))
+                {
+                }
+            },
+            nullptr, 16, nullptr, kJobScheduleReadyNow);
+        const auto scheduled = std::chrono::steady_clock::now();
+        CompleteJob(fence);
+        const auto end = std::chrono::steady_clock::now();
+        scheduleUs.push_back(std::chrono::duration<double, std::micro>(scheduled - start).count());
+        roundUs.push_back(std::chrono::duration<double, std::micro>(end - start).count());
+    }
+    state.counters["scheduleUs"] = Median(scheduleUs);
+    state.counters["roundUs"] = Median(roundUs);
+    state.counters["workers"] = GetJobWorkerThreadCount();
+}
+BENCHMARK(BM_JobRoundAfterIdle)->UseRealTime();
 } // namespace
 
 BENCHMARK_MAIN();

@@ -1,6 +1,8 @@
-// The present of an empty 1024x768 frame in the windowed player's path: the drawable's renderbuffer
-// cleared and handed to the window through the context (PresentRenderbuffer), as the shell does every
-// frame. Needs an X display (run under xvfb-run); without one the benchmark reports an error.
+// The present of an empty 1024x768 frame in the windowed player's two paths, through the context's
+// PresentRenderbuffer as the shell does every frame: a drawable's renderbuffer cleared and copied into
+// the window (a drawable the window does not show as its own back buffer), and the window's back
+// buffer itself cleared through framebuffer 0 and swapped (the player's drawable, attached to the
+// window). Needs an X display (run under xvfb-run); without one the benchmark reports an error.
 
 #include <GLES3/gl3.h>
 #include <benchmark/benchmark.h>
@@ -21,7 +23,10 @@ struct PresentWorld
     std::shared_ptr<ios::GLContext> context;
     ios::GLLayer layer;
     GLuint renderbuffer = 0, framebuffer = 0;
-    bool ready = false;
+    // The drawable shown as the window's back buffer.
+    ios::GLLayer windowLayer;
+    GLuint windowRenderbuffer = 0;
+    bool ready = false, windowReady = false;
 
     PresentWorld()
     {
@@ -40,6 +45,11 @@ struct PresentWorld
         glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, renderbuffer);
         ready = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        windowLayer = layer;
+        glGenRenderbuffers(1, &windowRenderbuffer);
+        glBindRenderbuffer(GL_RENDERBUFFER, windowRenderbuffer);
+        windowReady = context->RenderbufferStorageFromDrawable(GL_RENDERBUFFER, &windowLayer) &&
+                      context->AttachDrawableWindow(GL_RENDERBUFFER);
     }
 };
 
@@ -47,6 +57,23 @@ PresentWorld& GetPresentWorld()
 {
     static PresentWorld world;
     return world;
+}
+
+// Clears the framebuffer and presents the renderbuffer's drawable, frame after frame.
+void PresentEmptyFrames(benchmark::State& state, GLuint framebuffer, GLuint renderbuffer)
+{
+    PresentWorld& world = GetPresentWorld();
+    const int before = world.driver.PresentCount();
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glBindRenderbuffer(GL_RENDERBUFFER, renderbuffer);
+    for (auto _ : state)
+    {
+        glClearColor(0, 0.5f, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        world.context->PresentRenderbuffer(GL_RENDERBUFFER);
+    }
+    glFinish();
+    state.counters["presents"] = double(world.driver.PresentCount() - before);
 }
 
 void BM_PresentEmptyFrame(benchmark::State& state)
@@ -57,19 +84,21 @@ void BM_PresentEmptyFrame(benchmark::State& state)
         state.SkipWithError("no display: run under xvfb-run");
         return;
     }
-    const int before = world.driver.PresentCount();
-    glBindFramebuffer(GL_FRAMEBUFFER, world.framebuffer);
-    glBindRenderbuffer(GL_RENDERBUFFER, world.renderbuffer);
-    for (auto _ : state)
-    {
-        glClearColor(0, 0.5f, 0, 1);
-        glClear(GL_COLOR_BUFFER_BIT);
-        world.context->PresentRenderbuffer(GL_RENDERBUFFER);
-    }
-    glFinish();
-    state.counters["presents"] = double(world.driver.PresentCount() - before);
+    PresentEmptyFrames(state, world.framebuffer, world.renderbuffer);
 }
 BENCHMARK(BM_PresentEmptyFrame)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+void BM_PresentEmptyFrameFromTheWindowsBackBuffer(benchmark::State& state)
+{
+    PresentWorld& world = GetPresentWorld();
+    if (!world.windowReady)
+    {
+        state.SkipWithError("no display (run under xvfb-run), or the window was not attached");
+        return;
+    }
+    PresentEmptyFrames(state, 0, world.windowRenderbuffer);
+}
+BENCHMARK(BM_PresentEmptyFrameFromTheWindowsBackBuffer)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 } // namespace
 

@@ -35,6 +35,7 @@ struct SurfaceRecord
     uint32_t renderbuffer = 0;
     uint32_t format = 0;
     uint32_t framebuffer = 0;
+    bool hasFramebuffer = false; // framebuffer 0 can be a window's back buffer
     RenderSurfaceDesc desc;
 };
 
@@ -90,7 +91,7 @@ public:
         SetMainRenderSurfaces(color, depth);
         // The pair is the frame's target: its framebuffer is bound, whatever the cache believes
         // (the shell's own surface code binds framebuffers too).
-        if (color != nullptr && m_Surfaces.count(Record(color)) != 0 && Record(color)->framebuffer != 0)
+        if (color != nullptr && m_Surfaces.count(Record(color)) != 0 && Record(color)->hasFramebuffer)
         {
             const SurfaceRecord& record = *Record(color);
             glBindFramebuffer(GL_FRAMEBUFFER, record.framebuffer);
@@ -198,7 +199,10 @@ public:
     {
         for (RenderSurfaceBase* surface : {color, depth})
             if (surface != nullptr && m_Surfaces.count(Record(surface)) != 0)
+            {
                 Record(surface)->framebuffer = framebuffer;
+                Record(surface)->hasFramebuffer = true;
+            }
     }
     void ForgetRenderSurfaces(RenderSurfaceBase* color, RenderSurfaceBase* depth) override
     {

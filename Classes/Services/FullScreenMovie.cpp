@@ -215,7 +215,7 @@ void MoviePlayerController::DrawFrame(ZorvoDisplaySurfaceGLES* surface)
     glBindRenderbuffer(GL_RENDERBUFFER, surface->systemColorRenderbuffer);
     glGetRenderbufferParameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_WIDTH, &width);
     glGetRenderbufferParameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_HEIGHT, &height);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, surface->systemFramebuffer);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, SystemDrawFramebufferGLES(surface));
     glViewport(0, 0, width, height);
     glDisable(GL_SCISSOR_TEST);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);

@@ -150,6 +150,9 @@ void BuildSystemBuffersGLES(ZorvoDisplaySurfaceGLES* surface)
     GLESCHK(glGenRenderbuffers(1, &surface->systemColorRenderbuffer));
     GLESCHK(glBindRenderbuffer(GL_RENDERBUFFER, surface->systemColorRenderbuffer));
     surface->context->RenderbufferStorageFromDrawable(GL_RENDERBUFFER, surface->layer);
+    // Where a window shows the drawable at its own size, the engine draws into the window's back
+    // buffer itself; the renderbuffer keeps its storage as the drawable's record.
+    surface->systemOnWindow = surface->context->AttachDrawableWindow(GL_RENDERBUFFER);
 
     GLESCHK(glGenFramebuffers(1, &surface->systemFramebuffer));
     GetShellEngine().BindGLFramebuffer(0, surface->systemFramebuffer);
@@ -169,6 +172,7 @@ void ReleaseSystemBuffersGLES(ZorvoDisplaySurfaceGLES* surface)
         GLESCHK(glBindRenderbuffer(GL_RENDERBUFFER, 0));
         DeleteRenderbuffer(surface->systemColorRenderbuffer);
     }
+    surface->systemOnWindow = false;
     // Without a target or multisample framebuffer the depth buffer hangs off the system framebuffer.
     if (surface->targetFramebuffer == 0 && surface->msaaFramebuffer == 0)
         DeleteRenderbuffer(surface->depthRenderbuffer);
@@ -233,6 +237,9 @@ void BuildDepthBufferGLES(ZorvoDisplaySurfaceGLES* surface)
     ReleaseDepthBufferGLES(surface);
     if (surface->disableDepthAndStencil)
         return;
+    // Drawn straight into the window, the frame uses the window's own depth and stencil.
+    if (surface->systemOnWindow && surface->msaaFramebuffer == 0 && surface->targetFramebuffer == 0)
+        return;
     surface->depthFormat = packedDepthStencilSupported ? kDepthStencilFormat : kDepthFormat;
     GLESCHK(glGenRenderbuffers(1, &surface->depthRenderbuffer));
     GLESCHK(glBindRenderbuffer(GL_RENDERBUFFER, surface->depthRenderbuffer));
@@ -273,7 +280,7 @@ void BuildEngineSurfacesGLES(ZorvoDisplaySurfaceGLES* surface)
         renderbuffer = surface->systemColorRenderbuffer;
     uint32_t framebuffer = surface->msaaFramebuffer    ? surface->msaaFramebuffer
                            : surface->targetFramebuffer ? surface->targetFramebuffer
-                                                        : surface->systemFramebuffer;
+                                                        : SystemDrawFramebufferGLES(surface);
 
     surface->engineColorSurface = GetShellEngine().CreateGLRenderSurface(surface->engineColorSurface, true, texture,
                                                                  renderbuffer, surface->colorFormat, target);
@@ -294,7 +301,7 @@ void BuildEngineSurfacesGLES(ZorvoDisplaySurfaceGLES* surface)
                                                                 surface->colorFormat, system);
     surface->systemDepthBuffer = GetShellEngine().CreateDummyRenderSurface(nullptr, false, system);
     GetShellEngine().SetFramebufferForSurfaces(surface->systemColorBuffer, surface->systemDepthBuffer,
-                                       surface->systemFramebuffer);
+                                       SystemDrawFramebufferGLES(surface));
     surface->resolvedColorSurface = nullptr;
     if (surface->msaaFramebuffer && surface->targetFramebuffer)
         surface->resolvedColorSurface = GetShellEngine().CreateGLRenderSurface(nullptr, true, surface->targetColorTexture, 0,
@@ -326,7 +333,7 @@ void PreparePresentGLES(ZorvoDisplaySurfaceGLES* surface)
             const GLenum readTarget = ReadTarget(surface);
             GetShellEngine().BindGLFramebuffer(1, surface->msaaFramebuffer);
             GetShellEngine().BindGLFramebuffer(0, surface->targetFramebuffer ? surface->targetFramebuffer
-                                                                     : surface->systemFramebuffer);
+                                                                     : SystemDrawFramebufferGLES(surface));
             const GLenum depthStencil[] = {GL_DEPTH_ATTACHMENT, GL_STENCIL_ATTACHMENT};
             Discard(surface, readTarget, 2, depthStencil);
             if (IsGLES3(surface))
@@ -344,7 +351,7 @@ void PreparePresentGLES(ZorvoDisplaySurfaceGLES* surface)
         if (surface->allowScreenshot && GetShellEngine().IsScreenshotRequested())
         {
             GetShellEngine().BindGLFramebuffer(1, surface->targetFramebuffer ? surface->targetFramebuffer
-                                                                     : surface->systemFramebuffer);
+                                                                     : SystemDrawFramebufferGLES(surface));
             GetShellEngine().CaptureScreenshot();
         }
     }
@@ -379,8 +386,10 @@ void PreparePresentGLES(ZorvoDisplaySurfaceGLES* surface)
             GetShellEngine().BindGLFramebuffer(0, surface->targetFramebuffer);
             Discard(surface, drawTarget, 3, all);
         }
-        GetShellEngine().BindGLFramebuffer(0, surface->systemFramebuffer);
-        Discard(surface, drawTarget, 2, depthStencil); // never the system colour
+        GetShellEngine().BindGLFramebuffer(0, SystemDrawFramebufferGLES(surface));
+        // never the system colour; the window's back buffer names its buffers without attachments
+        const GLenum windowDepthStencil[] = {GL_DEPTH, GL_STENCIL};
+        Discard(surface, drawTarget, 2, surface->systemOnWindow ? windowDepthStencil : depthStencil);
     }
 }
 

@@ -49,7 +49,17 @@ struct ZorvoDisplaySurfaceGLES : ZorvoDisplaySurfaceBase
     uint32_t depthRenderbuffer = 0;
     uint32_t colorFormat = 0;
     uint32_t depthFormat = 0;
+    // The drawable is the back buffer of the window that shows it: the system buffers are drawn
+    // through the context's framebuffer 0 (with the window's own depth and stencil), not through
+    // systemFramebuffer, and presenting needs no copy.
+    bool systemOnWindow = false;
 };
+
+// The framebuffer that draws into the system buffers: 0 when the drawable is the window's back buffer.
+inline uint32_t SystemDrawFramebufferGLES(const ZorvoDisplaySurfaceGLES* surface)
+{
+    return surface->systemOnWindow ? 0 : surface->systemFramebuffer;
+}
 
 struct RenderingSurfaceParams
 {

@@ -19,6 +19,11 @@ public:
     virtual void* EGLNativeDisplay() = 0;
     // The context is current and renderbuffer is bound; storage came from layer.
     virtual void Present(GLContext& context, GLLayer& layer, uint32_t renderbuffer) = 0;
+    // The window surface (an EGLSurface) that can show the layer's drawable as its own back buffer
+    // (same size, nothing to scale), null for none; the default has no windows.
+    virtual void* DrawableWindowSurface(const GLLayer&) { return nullptr; }
+    // Shows a drawable drawn into the window's back buffer: the context is current with surface.
+    virtual void PresentWindow(GLContext&, GLLayer&, void* /*surface*/) {}
 };
 
 Driver& ActiveDriver();

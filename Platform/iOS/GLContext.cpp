@@ -30,8 +30,15 @@ std::map<void*, GLContext*>& GLContextsByHandle()
     static auto* contexts = new std::map<void*, GLContext*>();
     return *contexts;
 }
-// (share group, renderbuffer) -> the layer whose drawable gave it storage.
-std::map<std::pair<int, uint32_t>, GLLayer*> gDrawables;
+// A renderbuffer's drawable: the layer that gave it storage, and whether the drawable is shown from
+// the window bound as its context's framebuffer 0.
+struct DrawableRecord
+{
+    GLLayer* layer = nullptr;
+    bool window = false;
+};
+// (share group, renderbuffer) -> its drawable.
+std::map<std::pair<int, uint32_t>, DrawableRecord> gDrawables;
 
 // The context current on this thread as EGL reports it (null for none, or for one made elsewhere).
 // EGL is asked every time: the graphics device hands its context between threads with EGL calls
@@ -130,8 +137,38 @@ bool GLContext::SetCurrent(GLContext* context)
             eglMakeCurrent(gDisplay, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
         return true;
     }
-    if (!eglMakeCurrent(gDisplay, EGL_NO_SURFACE, EGL_NO_SURFACE, static_cast<EGLContext>(context->m_Context)))
+    EGLSurface surface = EGL_NO_SURFACE;
+    {
+        std::lock_guard<std::mutex> lock(gContextsMutex);
+        if (context->m_WindowSurface != nullptr)
+            surface = static_cast<EGLSurface>(context->m_WindowSurface);
+    }
+    if (!eglMakeCurrent(gDisplay, surface, surface, static_cast<EGLContext>(context->m_Context)))
         return false;
+    return true;
+}
+
+bool GLBindWindowSurface(void* context, void* surface)
+{
+    EGLContext egl = static_cast<EGLContext>(context);
+    EGLSurface window = static_cast<EGLSurface>(surface);
+    if (eglGetCurrentContext() == egl && eglGetCurrentSurface(EGL_DRAW) == window &&
+        eglGetCurrentSurface(EGL_READ) == window)
+        return true;
+    const bool keepBoxes = eglGetCurrentContext() == egl;
+    GLint viewport[4] = {}, scissor[4] = {};
+    if (keepBoxes)
+    {
+        glGetIntegerv(GL_VIEWPORT, viewport);
+        glGetIntegerv(GL_SCISSOR_BOX, scissor);
+    }
+    if (!eglMakeCurrent(gDisplay, window, window, egl))
+        return false;
+    if (keepBoxes)
+    {
+        glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+        glScissor(scissor[0], scissor[1], scissor[2], scissor[3]);
+    }
     return true;
 }
 
@@ -155,13 +192,82 @@ bool GLContext::RenderbufferStorageFromDrawable(uint32_t target, GLLayer* layer)
         glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, 0, 0);
         return true;
     }
+    // New storage is shown as the renderbuffer's own again until a window is attached anew.
     glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, static_cast<GLsizei>(layer->DrawableWidth()),
                           static_cast<GLsizei>(layer->DrawableHeight()));
     if (glGetError() != GL_NO_ERROR)
         return false;
     std::lock_guard<std::mutex> lock(gContextsMutex);
-    gDrawables[key] = layer;
+    gDrawables[key] = DrawableRecord{layer, false};
     return true;
+}
+
+bool GLContext::AttachDrawableWindow(uint32_t target)
+{
+    if (GLCurrentFromEGL() != this || target != GL_RENDERBUFFER)
+        return false;
+    const uint32_t renderbuffer = BoundRenderbuffer();
+    GLLayer* layer = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(gContextsMutex);
+        auto it = gDrawables.find(std::make_pair(m_ShareGroup, renderbuffer));
+        if (it == gDrawables.end())
+            return false;
+        layer = it->second.layer;
+    }
+    void* surface = ActiveDriver().DrawableWindowSurface(*layer);
+    if (surface == nullptr)
+        return false;
+    {
+        // A window shows one context's framebuffer 0 at a time.
+        std::lock_guard<std::mutex> lock(gContextsMutex);
+        for (const auto& [handle, context] : GLContextsByHandle())
+            if (context != this && context->m_WindowSurface == surface)
+                return false;
+    }
+    if (!GLBindWindowSurface(m_Context, surface))
+        return false;
+    std::lock_guard<std::mutex> lock(gContextsMutex);
+    m_WindowSurface = surface;
+    auto it = gDrawables.find(std::make_pair(m_ShareGroup, renderbuffer));
+    if (it == gDrawables.end() || it->second.layer != layer)
+        return false;
+    it->second.window = true;
+    return true;
+}
+
+void* GLContext::WindowSurface() const
+{
+    std::lock_guard<std::mutex> lock(gContextsMutex);
+    return m_WindowSurface;
+}
+
+bool GLContext::DrawableIsWindow(uint32_t renderbuffer)
+{
+    GLContext* current = GLCurrentFromEGL();
+    if (current == nullptr)
+        return false;
+    std::lock_guard<std::mutex> lock(gContextsMutex);
+    auto it = gDrawables.find(std::make_pair(current->ShareGroup(), renderbuffer));
+    return it != gDrawables.end() && it->second.window && current->m_WindowSurface != nullptr;
+}
+
+void GLContext::DetachWindowSurface(void* surface)
+{
+    if (surface == nullptr)
+        return;
+    if (eglGetCurrentSurface(EGL_DRAW) == static_cast<EGLSurface>(surface) ||
+        eglGetCurrentSurface(EGL_READ) == static_cast<EGLSurface>(surface))
+        eglMakeCurrent(gDisplay, EGL_NO_SURFACE, EGL_NO_SURFACE, eglGetCurrentContext());
+    std::lock_guard<std::mutex> lock(gContextsMutex);
+    for (const auto& [handle, context] : GLContextsByHandle())
+        if (context->m_WindowSurface == surface)
+        {
+            context->m_WindowSurface = nullptr;
+            for (auto& [key, drawable] : gDrawables)
+                if (key.first == context->m_ShareGroup)
+                    drawable.window = false;
+        }
 }
 
 bool GLContext::PresentRenderbuffer(uint32_t target)
@@ -170,14 +276,20 @@ bool GLContext::PresentRenderbuffer(uint32_t target)
         return false;
     uint32_t renderbuffer = BoundRenderbuffer();
     GLLayer* layer = nullptr;
+    void* window = nullptr;
     {
         std::lock_guard<std::mutex> lock(gContextsMutex);
         auto it = gDrawables.find(std::make_pair(m_ShareGroup, renderbuffer));
         if (it == gDrawables.end())
             return false;
-        layer = it->second;
+        layer = it->second.layer;
+        if (it->second.window)
+            window = m_WindowSurface;
     }
-    ActiveDriver().Present(*this, *layer, renderbuffer);
+    if (window != nullptr)
+        ActiveDriver().PresentWindow(*this, *layer, window);
+    else
+        ActiveDriver().Present(*this, *layer, renderbuffer);
     return true;
 }
 
@@ -188,7 +300,7 @@ GLLayer* GLDrawableOfRenderbuffer(uint32_t renderbuffer)
         return nullptr;
     std::lock_guard<std::mutex> lock(gContextsMutex);
     auto it = gDrawables.find(std::make_pair(current->ShareGroup(), renderbuffer));
-    return it == gDrawables.end() ? nullptr : it->second;
+    return it == gDrawables.end() ? nullptr : it->second.layer;
 }
 
 void* GLGetProcAddress(const char* name)

@@ -62,11 +62,19 @@ bool WindowedDriver::Open(int width, int height, const std::string& title)
     SetActiveDriver(this);
 
     EGLDisplay display = static_cast<EGLDisplay>(GLDisplay());
-    const EGLint attributes[] = {EGL_SURFACE_TYPE, EGL_WINDOW_BIT, EGL_RENDERABLE_TYPE, EGL_OPENGL_ES3_BIT,
+    // With depth and stencil the window's back buffer can be a renderer's whole target; without them
+    // it only shows copies of drawables.
+    const EGLint withDepth[] = {EGL_SURFACE_TYPE, EGL_WINDOW_BIT, EGL_RENDERABLE_TYPE, EGL_OPENGL_ES3_BIT,
+                                EGL_RED_SIZE, 8, EGL_GREEN_SIZE, 8, EGL_BLUE_SIZE, 8, EGL_ALPHA_SIZE, 8,
+                                EGL_DEPTH_SIZE, 24, EGL_STENCIL_SIZE, 8, EGL_NONE};
+    const EGLint colourOnly[] = {EGL_SURFACE_TYPE, EGL_WINDOW_BIT, EGL_RENDERABLE_TYPE, EGL_OPENGL_ES3_BIT,
                                  EGL_RED_SIZE, 8, EGL_GREEN_SIZE, 8, EGL_BLUE_SIZE, 8, EGL_NONE};
     EGLConfig config = nullptr;
     EGLint count = 0;
-    if (display == EGL_NO_DISPLAY || !eglChooseConfig(display, attributes, &config, 1, &count) || count < 1)
+    m_SurfaceHasDepth = display != EGL_NO_DISPLAY && eglChooseConfig(display, withDepth, &config, 1, &count) &&
+                        count >= 1;
+    if (!m_SurfaceHasDepth &&
+        (display == EGL_NO_DISPLAY || !eglChooseConfig(display, colourOnly, &config, 1, &count) || count < 1))
     {
         Close();
         return false;
@@ -88,9 +96,8 @@ void WindowedDriver::Close()
     if (m_Surface != nullptr)
     {
         EGLDisplay display = static_cast<EGLDisplay>(GLDisplay());
-        // A context the last present left on the window lets go of it first.
-        if (eglGetCurrentSurface(EGL_DRAW) == static_cast<EGLSurface>(m_Surface))
-            eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, eglGetCurrentContext());
+        // Contexts that draw into the window, or that the last present left on it, let go of it first.
+        GLContext::DetachWindowSurface(m_Surface);
         eglDestroySurface(display, static_cast<EGLSurface>(m_Surface));
         m_Surface = nullptr;
     }
@@ -140,31 +147,14 @@ void WindowedDriver::Present(GLContext& context, GLLayer& layer, uint32_t render
     GLint readFramebuffer = 0, drawFramebuffer = 0;
     glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &readFramebuffer);
     glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &drawFramebuffer);
-    EGLContext egl = static_cast<EGLContext>(context.NativeHandle());
     // The window surface stays bound to the context from one present to the next: binding and
     // unbinding it around every copy made Mesa flush and revalidate the context twice per frame.
-    // The context's own SetCurrent binds no surface, so elsewhere there is still no default framebuffer
-    // once the context has been made current again.
-    // The first surface a context is bound to sets its viewport and scissor box to the surface's size;
-    // the renderer's own are put back, so the state it keeps of them stays true (a camera clearing
-    // its part of the screen through the scissor would clear all of it).
-    if (eglGetCurrentContext() != egl || eglGetCurrentSurface(EGL_DRAW) != surface)
-    {
-        const bool keepBoxes = eglGetCurrentContext() == egl;
-        GLint viewport[4] = {}, scissor[4] = {};
-        if (keepBoxes)
-        {
-            glGetIntegerv(GL_VIEWPORT, viewport);
-            glGetIntegerv(GL_SCISSOR_BOX, scissor);
-        }
-        if (!eglMakeCurrent(display, surface, surface, egl))
-            return;
-        if (keepBoxes)
-        {
-            glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
-            glScissor(scissor[0], scissor[1], scissor[2], scissor[3]);
-        }
-    }
+    // A context without the window attached binds no surface in its own SetCurrent, so elsewhere
+    // there is still no default framebuffer once it has been made current again. The renderer's
+    // viewport and scissor box survive the first binding (a camera clearing its part of the screen
+    // through the scissor would otherwise clear all of it).
+    if (!GLBindWindowSurface(context.NativeHandle(), surface))
+        return;
     // The copy covers the whole drawable whatever the renderer left scissored.
     const GLboolean scissorTest = glIsEnabled(GL_SCISSOR_TEST);
     if (scissorTest)
@@ -190,6 +180,31 @@ void WindowedDriver::Present(GLContext& context, GLLayer& layer, uint32_t render
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(drawFramebuffer));
     if (scissorTest)
         glEnable(GL_SCISSOR_TEST);
+    ++m_PresentCount;
+    ++m_CopiedPresentCount;
+}
+
+void* WindowedDriver::DrawableWindowSurface(const GLLayer& layer)
+{
+    if (m_Surface == nullptr || !m_SurfaceHasDepth)
+        return nullptr;
+    int width = 0, height = 0;
+    SDL_GL_GetDrawableSize(static_cast<SDL_Window*>(m_Window), &width, &height);
+    if (width <= 0 || height <= 0)
+        SDL_GetWindowSize(static_cast<SDL_Window*>(m_Window), &width, &height);
+    if (layer.DrawableWidth() != static_cast<uint32_t>(width) || layer.DrawableHeight() != static_cast<uint32_t>(height))
+        return nullptr;
+    return m_Surface;
+}
+
+void WindowedDriver::PresentWindow(GLContext& context, GLLayer&, void* surface)
+{
+    if (surface == nullptr || surface != m_Surface)
+        return;
+    // The drawable was drawn into the window's back buffer: showing it is the swap alone.
+    if (!GLBindWindowSurface(context.NativeHandle(), surface))
+        return;
+    eglSwapBuffers(static_cast<EGLDisplay>(GLDisplay()), static_cast<EGLSurface>(surface));
     ++m_PresentCount;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The windowed driver: an SDL2 window on X11 whose EGL window surface shows every presented
-// drawable, scaled to the window. The mouse acts as one finger on the key window's views; text
+// drawable, scaled to the window. A drawable of the window's size can instead be drawn straight
+// into the window's back buffer (GLContext::AttachDrawableWindow) and shown by a swap. The mouse acts as one finger on the key window's views; text
 // typed on the keyboard goes to the text input that is first responder. Time is the monotonic
 // clock; display refreshes are paced at 60 per second.
 
@@ -29,6 +30,8 @@ public:
     int EGLPlatform() override;
     void* EGLNativeDisplay() override;
     void Present(GLContext& context, GLLayer& layer, uint32_t renderbuffer) override;
+    void* DrawableWindowSurface(const GLLayer& layer) override;
+    void PresentWindow(GLContext& context, GLLayer& layer, void* surface) override;
 
     // Handles pending window events; false once the window was closed.
     bool PumpEvents();
@@ -36,6 +39,9 @@ public:
     // next refresh time.
     bool RunOnce();
     int PresentCount() const { return m_PresentCount; }
+    // Presents that copied a drawable into the window (the others were swaps of a drawable drawn
+    // into the window's back buffer).
+    int CopiedPresentCount() const { return m_CopiedPresentCount; }
     // The X11 window (an X Window id), 0 while closed.
     unsigned long NativeWindow() const { return m_NativeWindow; }
 
@@ -45,9 +51,11 @@ private:
     void* m_NativeDisplay = nullptr;
     unsigned long m_NativeWindow = 0;
     void* m_Surface = nullptr;     // EGLSurface
+    bool m_SurfaceHasDepth = false; // the surface's config has depth and stencil
     double m_Start = 0;
     double m_NextRefresh = 0;
     int m_PresentCount = 0;
+    int m_CopiedPresentCount = 0;
     std::unique_ptr<Touch> m_MouseTouch;
     std::unique_ptr<Touch> m_EndedTouch;
 };

@@ -304,6 +304,9 @@ void GfxDeviceGLES::InvalidateState()
     m_Api.Invalidate();
     m_CurrentBlend = nullptr;
     m_CurrentDepth = nullptr;
+    m_GLDepthTest = -1;
+    m_GLDepthFunc = 0;
+    m_DepthAtClearFar = false;
     m_CurrentStencil = nullptr;
     m_CurrentStencilRef = -1;
     m_CurrentRaster = nullptr;
@@ -432,18 +435,31 @@ void GfxDeviceGLES::SetDepthState(const DeviceDepthState* stateIn)
         return;
     const DeviceDepthStateGLES* old = m_CurrentDepth;
     m_CurrentDepth = state;
-    if (old == nullptr || old->sourceState.depthFunc != state->sourceState.depthFunc)
-    {
-        if (state->sourceState.depthFunc == kFuncDisabled)
-            m_Api.Disable(ApiGLES::kCapDepthTest);
-        else
-        {
-            m_Api.Enable(ApiGLES::kCapDepthTest);
-            m_Api.glDepthFunc(state->func);
-        }
-    }
+    ApplyDepthTest();
     if (old == nullptr || old->sourceState.depthWrite != state->sourceState.depthWrite)
         m_Api.glDepthMask(state->sourceState.depthWrite ? GL_TRUE : GL_FALSE);
+}
+
+void GfxDeviceGLES::ApplyDepthTest()
+{
+    if (m_CurrentDepth == nullptr)
+        return;
+    const GfxDepthState& source = m_CurrentDepth->sourceState;
+    // Fragments' depth lies in [0, 1]: against a clear to 1 a less-or-equal test always passes.
+    const bool passesAll = source.depthFunc == kFuncLEqual && !source.depthWrite && m_DepthAtClearFar;
+    if (source.depthFunc == kFuncDisabled || passesAll)
+    {
+        if (m_GLDepthTest != 0)
+            m_Api.Disable(ApiGLES::kCapDepthTest);
+        m_GLDepthTest = 0;
+        return;
+    }
+    if (m_GLDepthTest != 1)
+        m_Api.Enable(ApiGLES::kCapDepthTest);
+    m_GLDepthTest = 1;
+    if (m_GLDepthFunc != m_CurrentDepth->func)
+        m_Api.glDepthFunc(m_CurrentDepth->func);
+    m_GLDepthFunc = m_CurrentDepth->func;
 }
 
 void GfxDeviceGLES::SetStencilState(const DeviceStencilState* stateIn, int stencilRef)
@@ -580,6 +596,9 @@ const Matrix4x4f& GfxDeviceGLES::GetDeviceProjectionMatrix() const { return m_Bu
 void GfxDeviceGLES::BeforeDrawCall()
 {
     ApplyPending();
+    // A draw that tests depth and writes it changes what the target's depth holds.
+    if (m_GLDepthTest != 0 && (m_CurrentDepth == nullptr || m_CurrentDepth->sourceState.depthWrite))
+        m_DepthAtClearFar = false;
     // Random-write targets: textures as images, buffers as storage at their index; both are written.
     if (gGraphicsCaps.gles.hasComputeShaders)
         for (int i = 0; i <= m_RandomWriteHighest && i < 8; ++i)
@@ -734,6 +753,13 @@ void GfxDeviceGLES::ClearBound(uint32_t clearFlags, const ColorRGBAf& color, flo
         return;
     const float c[4] = {color.r, color.g, color.b, color.a};
     m_Api.Clear(mask, c, depth, stencil);
+    if (mask & GL_DEPTH_BUFFER_BIT)
+    {
+        // A scissored clear to the far value keeps the whole target at it only when it was already.
+        const bool wholeTarget = !m_Api.IsEnabled(ApiGLES::kCapScissorTest);
+        m_DepthAtClearFar = depth >= 1.0f && (wholeTarget || m_DepthAtClearFar);
+        ApplyDepthTest();
+    }
 }
 
 // ---- Programs ----------------------------------------------------------------------------------
@@ -1069,6 +1095,8 @@ void GfxDeviceGLES::SetBackBufferFramebuffer(GLuint framebuffer, int width, int 
             m_AppliedFramebuffer = framebuffer;
             m_Api.BindFramebuffer(0, framebuffer);
             m_Api.BindFramebuffer(1, framebuffer);
+            m_DepthAtClearFar = false;
+            ApplyDepthTest();
         }
     }
 }
@@ -1475,6 +1503,12 @@ void GfxDeviceGLES::ApplyPending()
     m_Applied = m_Current;
     m_AppliedFramebuffer = m_TargetFramebuffer;
     m_FramebufferApplied = true;
+    if (changed && m_DepthAtClearFar)
+    {
+        // Another target's depth may hold anything.
+        m_DepthAtClearFar = false;
+        ApplyDepthTest();
+    }
     RenderSurfaceGLES* color = m_Current.colorCount > 0 ? const_cast<RenderSurfaceGLES*>(m_Current.color[0]) : nullptr;
     RenderSurfaceGLES* depth = const_cast<RenderSurfaceGLES*>(m_Current.depth);
     if (!changed)

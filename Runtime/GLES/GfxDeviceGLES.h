@@ -190,6 +190,8 @@ public:
     // Render targets are bound lazily: SetRenderTargets makes a setup pending, and draws, clears,
     // copies and read-backs apply it first.
     void ApplyPending();
+    // Sets GL's depth test and function from the current depth state and what the target's depth holds.
+    void ApplyDepthTest();
     // Applies the requested sRGB write (limited by the targets when the caps say so).
     void ApplySRGBWrite();
     bool IsPendingApplied() const { return m_FramebufferApplied; }
@@ -347,6 +349,13 @@ private:
     std::map<std::vector<uint8_t>, VertexDeclarationGLES*> m_VertexDecls;
     const DeviceBlendStateGLES* m_CurrentBlend = nullptr;
     const DeviceDepthStateGLES* m_CurrentDepth = nullptr;
+    // The bound target's depth has held nothing but a clear to the far value (1) since it was bound:
+    // a less-or-equal test without depth writes passes every fragment then, and GL's depth test stays
+    // off for it (a blended 2D frame spends most of its fill on that test otherwise).
+    bool m_DepthAtClearFar = false;
+    // What GL's depth test is set to: -1 unknown, 0 off, 1 on with m_GLDepthFunc.
+    int m_GLDepthTest = -1;
+    GLenum m_GLDepthFunc = 0;
     const DeviceStencilStateGLES* m_CurrentStencil = nullptr;
     int m_CurrentStencilRef = -1;
     const DeviceRasterStateGLES* m_CurrentRaster = nullptr;

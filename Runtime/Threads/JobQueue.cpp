@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstring>
 #include <ctime>
+#include <pthread.h>
 #include <sched.h>
 
 #include "Runtime/Memory/MemoryManager.h"
@@ -65,6 +66,9 @@ struct JobQueue
     std::atomic<int> expandingCount;
     // Workers that found nothing to do and are polling for work before they go to sleep.
     std::atomic<int> spinningCount;
+    // Signals of the wake semaphore owed to sleepers that a waker counted as woken but left to the
+    // workers it woke to send.
+    std::atomic<int32_t> handOnCount;
 };
 
 JobQueue* g_Queue = nullptr;
@@ -238,9 +242,15 @@ void ResolveDependency(const JobFence& dependency, int flags, JobGroup** group, 
 // caller's publication of the work before the read of the polling count; a worker that stops
 // polling leaves the count before it looks at the queues a last time (SpinForWork), so either it
 // sees the work or the waker sees it gone and wakes a sleeper.
-// Every sleeper to wake is signalled here: handing wake-ups on from woken worker to woken worker
-// put two or three wake-up latencies in front of the last worker's start, which after an idle spell
-// made work split over the workers slower than one thread doing it all.
+// A sleeper's wake-up is a system call that took 6-17 us on a busy machine (more when the woken
+// thread took the waker's processor): signalling fourteen sleepers kept the scheduling thread from
+// its own jobs for over 250 us after an idle spell. The waker signals kDirectWakes sleepers itself
+// and leaves the rest owed; every woken worker sends on up to kHandOnWakes of them before it looks
+// for work, so the wake-ups spread as a tree (a chain, each woken worker waking one, put a wake-up
+// latency per worker in front of the last one's start) and the scheduling thread goes back to work.
+constexpr int32_t kDirectWakes = 2;
+constexpr int32_t kHandOnWakes = 2;
+
 void WakeWorkers(int count)
 {
     JobQueue& queue = *g_Queue;
@@ -260,7 +270,26 @@ void WakeWorkers(int count)
     const int32_t sleepers = current < 0 ? std::min(raised, 0) - current : 0;
     if (sleepers <= 0)
         return;
-    for (int32_t i = 0; i < sleepers; ++i)
+    const int32_t direct = std::min(sleepers, kDirectWakes);
+    if (sleepers > direct)
+        queue.handOnCount.fetch_add(sleepers - direct);
+    for (int32_t i = 0; i < direct; ++i)
+        queue.wakeSemaphore.Signal();
+}
+
+// A woken worker sends on up to kHandOnWakes of the signals its waker left owed.
+void HandOnWakes()
+{
+    JobQueue& queue = *g_Queue;
+    int32_t owed = queue.handOnCount.load();
+    int32_t take;
+    do
+    {
+        if (owed <= 0)
+            return;
+        take = std::min(owed, kHandOnWakes);
+    } while (!queue.handOnCount.compare_exchange_weak(owed, owed - take));
+    for (int32_t i = 0; i < take; ++i)
         queue.wakeSemaphore.Signal();
 }
 
@@ -314,6 +343,7 @@ void SleepWorker()
     if (queue.wakeCount.fetch_sub(1) <= 0)
     {
         queue.wakeSemaphore.WaitForSignal();
+        HandOnWakes();
     }
 }
 
@@ -490,6 +520,11 @@ bool RunOneReadyJob()
 
 void* WorkerLoop(void*)
 {
+    // Workers are throughput threads: a woken worker does not preempt the thread that woke it (the
+    // scheduling thread has its own share of the jobs to run), and otherwise shares processors as
+    // a normal thread does.
+    sched_param param{};
+    pthread_setschedparam(pthread_self(), SCHED_BATCH, &param);
     JobQueue& queue = *g_Queue;
     while (queue.quitMode.load() != 1)
     {
@@ -560,6 +595,7 @@ void CreateJobQueue()
     queue->quitMode.store(0);
     queue->expandingCount.store(0);
     queue->spinningCount.store(0);
+    queue->handOnCount.store(0);
     g_Queue = queue;
 
     JobInfo* none;

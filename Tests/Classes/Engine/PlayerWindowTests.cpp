@@ -93,6 +93,8 @@ TEST(PlayerWindow, FramesAreClearedAndPresentedIntoTheWindow)
     EXPECT_EQ(gPixel[3], 5);
     // A frame is shown at the start of the next one; the first frame's present is skipped.
     EXPECT_GE(window.PresentCount(), 4);
+    // The player draws its frames into the window's back buffer: every present is a swap.
+    EXPECT_EQ(window.CopiedPresentCount(), 0);
     // The window shows the scene the right way up, over the main camera's colour (which the yard's
     // camera, clearing only its own rectangle, leaves): the red-lit sphere in the lower left corner,
     // the grey wall of the shadow demo in the upper right one, the yard's ground at the bottom middle.

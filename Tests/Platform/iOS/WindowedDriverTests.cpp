@@ -165,3 +165,84 @@ TEST(WindowedPresent, KeepsTheRenderersStateAndShowsTheWholeDrawableUpright)
     ios::GLContext::SetCurrent(nullptr);
     driver.Close();
 }
+
+// A drawable of the window's size can be the window's back buffer: the context then draws into the
+// window through framebuffer 0 (which has depth and stencil, keeps the renderer's boxes, and stays
+// the window's whenever the context is made current again) and a present is a swap without a copy.
+// A scaled drawable, or a second context while the first holds the window, is refused; closing the
+// window lets the context go back to drawing without one.
+TEST(WindowedPresent, ADrawableOfTheWindowsSizeIsDrawnIntoTheWindowAndSwappedWithoutACopy)
+{
+    const DisplayChildRun run = RunUnderDisplay("ZORVO_WINDOWED_BACK_BUFFER_CHILD", "WindowedPresent.ADrawable*",
+                                                "/tmp/zorvo-windowed-back-buffer-test.log");
+    if (!run.isChild)
+    {
+        if (run.skipped)
+            GTEST_SKIP() << "no display and no xvfb-run";
+        ASSERT_TRUE(WIFEXITED(run.status)) << run.command;
+        EXPECT_EQ(WEXITSTATUS(run.status), 0) << "see /tmp/zorvo-windowed-back-buffer-test.log";
+        return;
+    }
+
+    ios::WindowedDriver driver;
+    ASSERT_TRUE(driver.Open(64, 32, "Zorvo"));
+    WindowDrawable scaled;
+    ASSERT_NO_FATAL_FAILURE(MakeWindowDrawable(scaled, 32, 16, 1));
+    EXPECT_FALSE(scaled.context->AttachDrawableWindow(GL_RENDERBUFFER));
+    EXPECT_EQ(scaled.context->WindowSurface(), nullptr);
+
+    WindowDrawable drawable;
+    ASSERT_NO_FATAL_FAILURE(MakeWindowDrawable(drawable, 32, 16, 2));
+    glViewport(3, 4, 20, 10);
+    glScissor(1, 2, 8, 6);
+    ASSERT_TRUE(drawable.context->AttachDrawableWindow(GL_RENDERBUFFER));
+    EXPECT_NE(drawable.context->WindowSurface(), nullptr);
+    EXPECT_TRUE(ios::GLContext::DrawableIsWindow(drawable.renderbuffer));
+    GLint viewport[4] = {}, scissor[4] = {};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    glGetIntegerv(GL_SCISSOR_BOX, scissor);
+    EXPECT_EQ(std::vector<GLint>(viewport, viewport + 4), (std::vector<GLint>{3, 4, 20, 10}));
+    EXPECT_EQ(std::vector<GLint>(scissor, scissor + 4), (std::vector<GLint>{1, 2, 8, 6}));
+
+    // Another context of the same size cannot take the window over.
+    WindowDrawable other;
+    ASSERT_NO_FATAL_FAILURE(MakeWindowDrawable(other, 64, 32, 1));
+    EXPECT_FALSE(other.context->AttachDrawableWindow(GL_RENDERBUFFER));
+    ASSERT_TRUE(ios::GLContext::SetCurrent(drawable.context.get())); // binds the window again
+
+    GLint bits[2] = {};
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH, GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE, &bits[0]);
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_STENCIL, GL_FRAMEBUFFER_ATTACHMENT_STENCIL_SIZE, &bits[1]);
+    EXPECT_GE(bits[0], 24);
+    EXPECT_GE(bits[1], 8);
+    glViewport(0, 0, 64, 32);
+    glDisable(GL_SCISSOR_TEST);
+    // The renderbuffer's own pixels are no longer what the window shows.
+    glBindFramebuffer(GL_FRAMEBUFFER, drawable.framebuffer);
+    glClearColor(1, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    for (int frame = 0; frame < 2; ++frame)
+    {
+        SCOPED_TRACE(frame);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glClearColor(0, frame == 0 ? 0.0f : 1.0f, frame == 0 ? 1.0f : 0.0f, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glBindRenderbuffer(GL_RENDERBUFFER, drawable.renderbuffer);
+        ASSERT_TRUE(drawable.context->PresentRenderbuffer(GL_RENDERBUFFER));
+        EXPECT_EQ(ReadXWindowPixel(driver.NativeWindow(), 32, 16), frame == 0 ? 0x0000FFul : 0x00FF00ul);
+    }
+    EXPECT_EQ(driver.PresentCount(), 2);
+    EXPECT_EQ(driver.CopiedPresentCount(), 0);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+
+    // New storage ends the arrangement until the window is attached again.
+    glBindRenderbuffer(GL_RENDERBUFFER, drawable.renderbuffer);
+    ASSERT_TRUE(drawable.context->RenderbufferStorageFromDrawable(GL_RENDERBUFFER, &drawable.layer));
+    EXPECT_FALSE(ios::GLContext::DrawableIsWindow(drawable.renderbuffer));
+
+    driver.Close();
+    EXPECT_EQ(drawable.context->WindowSurface(), nullptr);
+    EXPECT_TRUE(ios::GLContext::SetCurrent(drawable.context.get()));
+    ios::GLContext::SetCurrent(nullptr);
+}

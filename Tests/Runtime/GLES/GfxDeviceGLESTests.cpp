@@ -80,6 +80,17 @@ void RemoveShims(ApiGLES& api)
     api.glVertexAttribPointer = gReal.glVertexAttribPointer;
 }
 
+// Positions are clip-space coordinates, both faces drawn.
+void DrawInClipSpace(GfxDevice& device)
+{
+    Matrix4x4f identity(Matrix4x4f::kIdentity);
+    device.SetProjectionMatrix(identity);
+    device.SetViewMatrix(identity);
+    GfxRasterState noCull;
+    noCull.cullMode = kCullOff;
+    device.SetRasterState(device.CreateRasterState(noCull));
+}
+
 void Quad(GfxDevice& device, float x0, float y0, float x1, float y1, const Quillon::ChannelAssigns* channels)
 {
     device.ImmediateBegin(kPrimitiveQuads, channels);
@@ -254,6 +265,60 @@ TEST_F(GLESDeviceTest, RedundantStateAndProgramCallsAreFilteredWhilePixelsAreDra
     m_Device->DestroyGpuProgram(program);
 }
 
+// A less-or-equal test without depth writes passes everything while the target's depth holds only a
+// clear to the far value: GL's test is off then, and on again once depth was written or cleared nearer,
+// so nothing drawn behind what was drawn before ever shows.
+TEST_F(GLESDeviceTest, DepthTestsThatPassEverythingAgainstAFarClearAreLeftOffWithoutShowingHiddenPixels)
+{
+    CreateGpuProgramOutput output;
+    GpuProgram* program = MakeProgram(kSolidColorGLSL, output);
+    ASSERT_NE(program, nullptr);
+    DrawInClipSpace(*m_Device);
+    auto depthState = [this](CompareFunction func, bool write) {
+        GfxDepthState state;
+        state.depthFunc = func;
+        state.depthWrite = write ? 1 : 0;
+        m_Device->SetDepthState(m_Device->CreateDepthState(state));
+    };
+    // A quad over [x0, x1] of clip space at depth z (window depth (z + 1) / 2).
+    auto quad = [&](float x0, float x1, float z, const std::vector<float>& colour) {
+        Matrix4x4f at(Matrix4x4f::kIdentity);
+        at.SetPosition(Vector3f(0, 0, z));
+        m_Device->SetWorldMatrix(at);
+        BindProgram(program, *output.GetParams(), {{"_Color", colour}});
+        Quad(*m_Device, x0, -1, x1, 1, output.GetChannelAssigns());
+    };
+    const int left = 2, right = kWidth - 3;
+
+    m_Device->Clear(7, ColorRGBAf(0, 0, 1, 1), 1.0f, 0);
+    depthState(kFuncLEqual, false);
+    EXPECT_FALSE(glIsEnabled(GL_DEPTH_TEST));
+    depthState(kFuncLess, false);
+    EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST)) << "only less-or-equal passes a fragment on the far plane";
+    depthState(kFuncLEqual, true);
+    EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
+    quad(0, 1, -0.5f, {1, 0, 0, 1}); // red writes depth 0.25 on the right half
+    depthState(kFuncLEqual, false);
+    EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
+    quad(-1, 1, 0.5f, {0, 1, 0, 1}); // green at 0.75: behind the red
+    EXPECT_EQ(Pixel(left, 2), kGreen);
+    EXPECT_EQ(Pixel(right, 2), kRed);
+
+    // A depth clear to the far value passes everything again; a nearer one does not.
+    m_Device->Clear(2, ColorRGBAf(0, 0, 0, 1), 1.0f, 0);
+    depthState(kFuncLEqual, false);
+    EXPECT_FALSE(glIsEnabled(GL_DEPTH_TEST));
+    quad(0, 1, 0.5f, {0, 0, 1, 1});
+    EXPECT_EQ(Pixel(right, 2), kBlue);
+    m_Device->Clear(2, ColorRGBAf(0, 0, 0, 1), 0.5f, 0);
+    depthState(kFuncLEqual, false);
+    EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
+    quad(-1, 1, 0.5f, {1, 0, 0, 1}); // 0.75 fails against 0.5
+    EXPECT_EQ(Pixel(left, 2), kGreen);
+    EXPECT_EQ(Pixel(right, 2), kBlue);
+    m_Device->DestroyGpuProgram(program);
+}
+
 TEST_F(GLESDeviceTest, DepthAndStencilStatesReachGL)
 {
     GfxDepthState depth;
@@ -311,12 +376,7 @@ TEST_F(GLESDeviceTest, DynamicBufferChunksDrawAtTheirOwnVerticesAndLeaveNoRecord
     CreateGpuProgramOutput output;
     GpuProgram* program = MakeProgram(kSolidColorGLSL, output);
     ASSERT_NE(program, nullptr);
-    Matrix4x4f identity(Matrix4x4f::kIdentity);
-    m_Device->SetProjectionMatrix(identity);
-    m_Device->SetViewMatrix(identity);
-    GfxRasterState noCull;
-    noCull.cullMode = kCullOff;
-    m_Device->SetRasterState(m_Device->CreateRasterState(noCull));
+    DrawInClipSpace(*m_Device);
     m_Device->Clear(1, ColorRGBAf(0, 0, 0, 1), 1.0f, 0);
 
     VertexChannelsInfo layout;
