@@ -1,5 +1,6 @@
 #include "Game/Scene/HomeSceneManager.h"
 
+#include "Game/Behaviour/GameGeneric.h"
 #include "Game/Foundation/ReplyArgs.h"
 #include "Game/Login/SettingsStore.h"
 #include "Game/Data/ConfigTables.h"
@@ -34,12 +35,30 @@ ZORVO_DEFINE_CLASS_IN(CameraController, "Assembly-CSharp.dll", "", "CameraContro
 
 void HomeSceneManager::Init()
 {
+    // The start itself is not one of the calls the manager's callers make: it is not recorded.
+    m_Starting = true;
+    pendingModuleEntry = true;
+    CreateCameraController();
+    CreateSunLight();
+    ClearSceneValues();
+    SetSceneMode(kModeNone, true);
+    m_Starting = false;
     EventHub::Instance()->AddStateCodeListener(this);
     m_Listening = true;
 }
 
 void HomeSceneManager::OnRelease()
 {
+    // The rig and the sun go with the manager's object (a new manager makes its own).
+    StopDayNight();
+    for (const System::Ref<ZorvoEngine::GameObject>& object : {homeObject, cameraRig, sunLight})
+        if (!IsDead(object.Get()))
+            ZorvoEngine::ObjectAPI::DestroyImmediate(System::Ref<ZorvoEngine::Object>(object.Get()));
+    homeObject = nullptr;
+    cameraRig = nullptr;
+    sunLight = nullptr;
+    cameraController = nullptr;
+    dayNight = nullptr;
     if (m_Listening)
         RemoveHubListener<StateCode>(&EventHub::RemoveStateCodeListener, this);
     m_Listening = false;
@@ -173,28 +192,25 @@ ZorvoEngine::Vector3 HomeSceneManager::EvalZoomPosition(float t) const { return 
 
 ZorvoEngine::Vector3 HomeSceneManager::EvalZoomRotation(float t) const { return EvalZoomCurve(preset1Angles, preset2Angles, t); }
 
+System::Ref<ZorvoEngine::Transform> HomeSceneManager::GetHomeTransform()
+{
+    if (IsDead(homeObject.Get()))
+    {
+        homeObject = System::New<ZorvoEngine::GameObject>(System::String::New(kHomeObjectName));
+        ZorvoEngine::ObjectAPI::DontDestroyOnLoad(System::Ref<ZorvoEngine::Object>(homeObject.Get()));
+    }
+    return homeObject->get_transform();
+}
+
 void HomeSceneManager::CreateCameraController()
 {
     if (!IsDead(cameraController.Get()))
         return;
     cameraRig = System::New<ZorvoEngine::GameObject>(System::String::New(kCameraRigName));
-    ZorvoEngine::ObjectAPI::DontDestroyOnLoad(System::Ref<ZorvoEngine::Object>(cameraRig.Get()));
-    cameraController = cameraRig->GetComponent<TouchCameraCtrl>();
-    if (IsDead(cameraController.Get()))
-        cameraController = cameraRig->AddComponent<TouchCameraCtrl>();
+    cameraRig->get_transform()->SetParent(GetHomeTransform(), false);
+    cameraController = GameGeneric::GetOrAddComponent<TouchCameraCtrl>(cameraRig);
     cameraController->SetHardFollowDuringGuide(true);
-    System::Ref<ZorvoEngine::GameObject> child = System::New<ZorvoEngine::GameObject>(System::String::New(kCameraName));
-    child->get_transform()->SetParent(cameraRig->get_transform(), false);
-    // A player without cameras (a test's engine) still gets the rig and its values.
-    if (System::Ref<ZorvoEngine::Camera> camera = child->AddComponent<ZorvoEngine::Camera>(); !IsDead(camera.Get()))
-    {
-        camera->set_clearFlags(2);
-        camera->set_backgroundColor(ZorvoEngine::Color{0, 0, 0, 1});
-        camera->set_cullingMask(kCameraLayers);
-        camera->set_fieldOfView(TouchCameraCtrl::kNarrowFov);
-        cameraController->SetCamera(camera);
-        cameraController->SaveCullingMask(kCameraLayers);
-    }
+    cameraController->EnsureCamera();
     ApplyCameraPreset(sceneMode);
 }
 
@@ -202,7 +218,8 @@ System::Ref<TouchCameraCtrl> HomeSceneManager::GetTouchCamera() const { return c
 
 void HomeSceneManager::SetCameraFollowTarget(const System::Ref<ZorvoEngine::Transform>& target, bool snap)
 {
-    RecordCall("HomeSceneManager", "SetCameraFollowTarget", !IsDead(target.Get()), snap);
+    if (!m_Starting)
+        RecordCall("HomeSceneManager", "SetCameraFollowTarget", !IsDead(target.Get()), snap);
     if (IsDead(cameraController.Get()))
         return;
     if (sceneMode == kModeBattle)
@@ -253,7 +270,7 @@ void HomeSceneManager::CreateSunLight()
     if (IsDead(sunLight.Get()))
     {
         sunLight = System::New<ZorvoEngine::GameObject>(System::String::New(kSunName));
-        ZorvoEngine::ObjectAPI::DontDestroyOnLoad(System::Ref<ZorvoEngine::Object>(sunLight.Get()));
+        sunLight->get_transform()->SetParent(GetHomeTransform(), false);
         // A player without lights (a test's engine) still gets the object and its cycle.
         if (System::Ref<ZorvoEngine::Light> light = sunLight->AddComponent<ZorvoEngine::Light>(); !IsDead(light.Get()))
         {
@@ -360,7 +377,8 @@ void HomeSceneManager::StartMapEntry(uint16_t mapId, uint8_t mode, uint32_t valu
 }
 void HomeSceneManager::ClearSceneValues()
 {
-    RecordCall("HomeSceneManager", "ClearSceneValues");
+    if (!m_Starting)
+        RecordCall("HomeSceneManager", "ClearSceneValues");
     for (uint32_t& entry : slotEntries)
         entry = 0;
 }
@@ -375,7 +393,8 @@ void HomeSceneManager::SetSceneValue(uint8_t key, uint16_t value)
 }
 void HomeSceneManager::PlaySceneMusic()
 {
-    RecordCall("HomeSceneManager", "PlaySceneMusic");
+    if (!m_Starting)
+        RecordCall("HomeSceneManager", "PlaySceneMusic");
     const int32_t id = sceneMode == kModeScene || sceneMode == kModeWorld ? mapMusic : sceneMode == kModeBattle ? battleMusic : kNoMapMusic;
     if (Music())
         Music()(id);
@@ -423,7 +442,8 @@ void HomeSceneManager::SetShadows(bool on)
     if (!IsDead(sunLight.Get()))
         if (System::Ref<ZorvoEngine::Light> light = sunLight->GetComponent<ZorvoEngine::Light>(); !IsDead(light.Get()))
             light->set_shadows(on ? 2 : 0);
-    RecordCall("HomeSceneManager", "SetShadows", on);
+    if (!m_Starting)
+        RecordCall("HomeSceneManager", "SetShadows", on);
 }
 void HomeSceneManager::LeaveScriptScene() { RecordCall("HomeSceneManager", "LeaveScriptScene"); }
 } // namespace Game

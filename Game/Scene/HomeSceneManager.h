@@ -99,7 +99,12 @@ public:
     ZorvoEngine::Vector3 EvalZoomPosition(float t) const;
     ZorvoEngine::Vector3 EvalZoomRotation(float t) const;
     static ZorvoEngine::Vector3 EvalZoomCurve(ZorvoEngine::Vector3 p0, ZorvoEngine::Vector3 p3, float t);
-    // The rig object with the touch camera and its camera child, made once (kept across scenes).
+    // The manager's own object, kept across scenes: the camera rig and the sun are its children.
+    static constexpr const char* kHomeObjectName = "HomeScene";
+    System::Ref<ZorvoEngine::GameObject> homeObject;
+    System::Ref<ZorvoEngine::Transform> GetHomeTransform();
+    // The rig object with the touch camera under the manager's object, made once; the rig gets its
+    // camera at once (the scene's main camera, else a child of its own).
     static constexpr const char* kCameraRigName = "TouchCamera";
     static constexpr const char* kCameraName = "SceneCamera";
     void CreateCameraController();
@@ -170,6 +175,8 @@ public:
     static constexpr int32_t kEventSceneReady = 4;
     static constexpr int32_t kEventStopPlayer = 8;
     static constexpr int32_t kWindowMapPanel = 8;
+    // Start: the module entry pending, the camera rig and the sun made, the slots cleared, no map
+    // (following the player), and the hub's scene events heard.
     void Init() override;
     void OnRelease() override;
     void OnEvent(const StateCode& code) override;
@@ -300,5 +307,6 @@ public:
 private:
     System::Ref<CameraController> m_Camera;
     bool m_Listening = false;
+    bool m_Starting = false;
 };
 } // namespace Game
