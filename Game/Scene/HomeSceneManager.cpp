@@ -6,6 +6,7 @@
 #include "Game/Data/ConfigTables.h"
 #include "Game/Data/Rows/MapRows.h"
 #include "Game/Login/RequestWaitCtrl.h"
+#include "Game/Module4/Win56Ctrl.h"
 #include "Game/Scene/DayNightCycle.h"
 #include "Game/Scene/SceneActor.h"
 #include "Game/Scene/SceneActorManager.h"
@@ -224,7 +225,10 @@ void HomeSceneManager::SetCameraFollowTarget(const System::Ref<ZorvoEngine::Tran
         return;
     if (sceneMode == kModeBattle)
     {
+        // The battle view: the rig stands at the battle scene's camera point.
         cameraController->SetFollowTarget(nullptr);
+        if (Battle().cameraPoint)
+            cameraController->get_transform()->set_position(Battle().cameraPoint());
         return;
     }
     System::Ref<ZorvoEngine::Transform> followed = target;
@@ -349,7 +353,9 @@ bool HomeSceneManager::IsTutorialScene(uint16_t id) const { return id == 999 && 
 
 void HomeSceneManager::AdjustDisplayInfo(const System::Ref<EffectDisplayInfo>& info)
 {
-    RecordCall("HomeSceneManager", "AdjustDisplayInfo", info ? info->ActorId : 0);
+    if (!info)
+        System::ThrowNullReferenceException();
+    ApplyMapEffect(*info, info->Kind, info->GroupId, info->Side);
 }
 
 void HomeSceneManager::FocusCamera(const System::Ref<ZorvoEngine::GameObject>& target, bool apply)
@@ -445,5 +451,16 @@ void HomeSceneManager::SetShadows(bool on)
     if (!m_Starting)
         RecordCall("HomeSceneManager", "SetShadows", on);
 }
-void HomeSceneManager::LeaveScriptScene() { RecordCall("HomeSceneManager", "LeaveScriptScene"); }
+void HomeSceneManager::ExitWorld()
+{
+    RecordCall("HomeSceneManager", "ExitWorld");
+    Win56Ctrl::Instance()->Reset();
+    if (UIManager::GetWindow(kWindowChoice).Get() != nullptr)
+        RecordCall("Win46View", "Refresh");
+    UIManager::Close(kWindowScript);
+    if (Battle().resetBattle)
+        Battle().resetBattle();
+    PacketIO::BeginRequest();
+    NetManager::SendRequest(1, 68, true);
+}
 } // namespace Game

@@ -144,6 +144,19 @@ public:
     bool HasMapFlag20() const { return HasRuleFlag(20); }
     bool HasMapFlag23() const { return HasRuleFlag(23); }
     bool HasMapFlag24() const { return HasRuleFlag(24); }
+    // What the home scene needs of the battle, which sits above it (the game installs it at
+    // start-up): the battle scene's camera point (the rig's place in the battle view) and the
+    // battle's reset.
+    struct BattleLink
+    {
+        std::function<ZorvoEngine::Vector3()> cameraPoint;
+        std::function<void()> resetBattle;
+    };
+    static BattleLink& Battle()
+    {
+        static BattleLink link;
+        return link;
+    }
     // The music goes out through the sound manager the game installs at start-up (the sound layer
     // sits above the scene); without one it is only recorded.
     using MusicPlayer = std::function<void(int32_t soundId)>;
@@ -240,9 +253,13 @@ public:
     uint16_t GetSceneId() const { return sceneId; }
     uint8_t GetSceneVariant() const { return sceneVariant; }
     bool IsSceneReady() const { return sceneReady; }
-    // Leaves the scene an event script set up: the window-56 controller, windows 46 and 52, the
-    // battle and a player state are reset and (1,68) is sent.
-    void LeaveScriptScene();
+    // Leaves the world an event script set up: the window-56 controller is reset, window 46
+    // refreshed when loaded, window 52 closed, the battle reset and (1, 68) sent with the waiting
+    // indicator. Alias: LeaveScriptScene.
+    void ExitWorld();
+    void LeaveScriptScene() { ExitWorld(); }
+    static constexpr int32_t kWindowChoice = 46;
+    static constexpr int32_t kWindowScript = 52;
     // The scene's value slots 1-10 (value in the high 16 bits); 0 for other slots.
     uint32_t slotEntries[10] = {};
     uint32_t GetSlotEntry(int32_t slot) const { return slot >= 1 && slot <= 10 ? slotEntries[slot - 1] : 0; }
@@ -268,7 +285,8 @@ public:
     static constexpr ZorvoEngine::Vector3 kStartEuler{0, 180, 0};
     // Scene 999 while the player's flag 1996 is not set.
     bool IsTutorialScene(uint16_t id) const;
-    // Recording until the scene-specific display rules are built.
+    // The map's effect on the display of an actor by its own kind, group and side. Alias:
+    // ApplyMapEffect (of a display record).
     void AdjustDisplayInfo(const System::Ref<EffectDisplayInfo>& info);
     // The touch camera looks at the object (null: the player actor's model).
     void FocusCamera(const System::Ref<ZorvoEngine::GameObject>& target, bool apply);

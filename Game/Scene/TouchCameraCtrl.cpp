@@ -3,6 +3,7 @@
 #include "Game/Behaviour/GameClock.h"
 #include "Game/Player/ActionGates.h"
 #include "Game/Behaviour/GameGeneric.h"
+#include "Game/Module4/Win56Ctrl.h"
 #include "Game/Scene/HomeSceneManager.h"
 #include "Game/Text/Misc/TransformHelpers.h"
 #include "Game/UI/Hub/EventHub.h"
@@ -255,7 +256,7 @@ void TouchCameraCtrl::PinchStep(float, int32_t touchCount, ZorvoEngine::Vector2 
 {
     if (IsDead(followTarget.Get()) || !m_FollowEnabled || !m_ZoomEnabled)
         return;
-    if (ZoomLock() && ZoomLock()())
+    if (Win56Ctrl::Instance()->IsZoomLocked())
         return;
     if (touchCount != 2)
     {

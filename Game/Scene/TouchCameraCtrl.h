@@ -92,13 +92,6 @@ public:
     float GetPinchDelta() const { return m_PinchDelta; }
     // The view the pinch aims at (the follow step carries it to the camera).
     float GetTargetFieldOfView() const { return m_TargetFov; }
-    // Whether zooming is locked for now (a feature window installs it; none: never locked).
-    using ZoomLockQuery = std::function<bool()>;
-    static ZoomLockQuery& ZoomLock()
-    {
-        static ZoomLockQuery query;
-        return query;
-    }
     // The pinch step of a frame: the change measured last frame is applied, then the fingers are
     // measured again; any touch count but two ends the pinch (the last change stays stored).
     void PinchStep(float deltaTime, int32_t touchCount, ZorvoEngine::Vector2 touch0, ZorvoEngine::Vector2 touch1);

@@ -276,7 +276,11 @@ TEST_F(HomeSceneTest, TheMapsEffectRuleChangesAnActorsDisplay)
         info->ModelId = 6;
         info->Scale = 1.0f;
         info->DurationSeconds = 3.0f;
-        EXPECT_EQ(home->ApplyMapEffect(*info, c.kind, c.group, c.side), c.expected);
+        // As an actor's display comes in: its own kind, group and side choose.
+        info->Kind = c.kind;
+        info->GroupId = c.group;
+        info->Side = c.side;
+        home->AdjustDisplayInfo(info);
         const EffectRow& chosen = c.expected == 501 ? rowA : rowB;
         EXPECT_EQ(info->DisplayId, c.expected ? chosen.displayId : 5);
         EXPECT_EQ(info->ModelId, c.expected ? 71 : 6);
@@ -378,9 +382,12 @@ TEST_F(HomeSceneTest, TheCameraFollowsTheGivenTargetAndClosesUpOnOneLayer)
     EXPECT_EQ(touch->GetFollowTarget().Get(), target->get_transform().Get());
     EXPECT_TRUE(touch->IsFollowEnabled());
     ExpectNear(touch->get_transform()->get_position(), Vector3{1, 12, -2});
-    // The battle view follows nothing.
+    // The battle view follows nothing: the rig stands at the battle's camera point.
+    HomeSceneManager::Battle().cameraPoint = [] { return Vector3{-200, 0, 0}; };
     home->SetSceneMode(3, true);
+    HomeSceneManager::Battle().cameraPoint = nullptr;
     EXPECT_TRUE(IsDead(touch->GetFollowTarget().Get()));
+    ExpectNear(touch->get_transform()->get_position(), Vector3{-200, 0, 0});
 
     const std::pair<int32_t, int32_t> layers[] = {{0, 1}, {5, 1 << 5}, {31, int32_t(1u << 31)}, {33, 1 << 1}};
     for (const auto& [layer, mask] : layers)

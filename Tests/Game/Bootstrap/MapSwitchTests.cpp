@@ -231,3 +231,18 @@ TEST_F(MapSwitchTest, TheTenSlotsTakeValuesOnlyForTheirNumbers)
     EXPECT_EQ(home->GetSlotEntry(0), 0u);
     EXPECT_EQ(home->GetSlotEntry(11), 0u);
 }
+
+TEST_F(MapSwitchTest, LeavingTheWorldResetsItsFeaturesAndAsksTheServerForItsFlags)
+{
+    int32_t battleResets = 0;
+    HomeSceneManager::Battle().resetBattle = [&] { ++battleResets; };
+    ui.Open(HomeSceneManager::kWindowScript, {});
+    HomeSceneManager::Instance()->ExitWorld();
+    HomeSceneManager::Battle().resetBattle = nullptr;
+    EXPECT_EQ(battleResets, 1);
+    EXPECT_FALSE(ui.IsShown(HomeSceneManager::kWindowScript));
+    EXPECT_EQ(ReplySink::LinesOf("Win56Ctrl"), std::vector<std::string>{"Win56Ctrl.Reset()"});
+    for (int i = 0; i < 400 && server.CountReceived(1, 68) < 1; ++i)
+        usleep(5000);
+    EXPECT_EQ(server.CountReceived(1, 68), 1);
+}
