@@ -5,7 +5,15 @@
 #include "Game/Login/SettingsStore.h"
 #include "Game/Data/ConfigTables.h"
 #include "Game/Data/Rows/MapRows.h"
+#include "Game/Behaviour/CoroutineMgr.h"
+#include "Game/Loading/AssetMgr.h"
 #include "Game/Login/RequestWaitCtrl.h"
+#include "Game/Module15/TextSetCtrl.h"
+#include "Game/Scene/SceneEnvironment.h"
+#include "Game/Scene/SceneObjectSpawner.h"
+#include "ScriptingAPI/Bindings/MaterialBindings.h"
+#include "ScriptingAPI/Bindings/RendererBindings.h"
+#include "ScriptingAPI/Bindings/TextureBindings.h"
 #include "Game/Module4/Win56Ctrl.h"
 #include "Game/Scene/DayNightCycle.h"
 #include "Game/Scene/SceneActor.h"
@@ -213,6 +221,96 @@ void HomeSceneManager::CreateCameraController()
     cameraController->SetHardFollowDuringGuide(true);
     cameraController->EnsureCamera();
     ApplyCameraPreset(sceneMode);
+}
+
+void HomeSceneManager::EnsureMainEnvironment()
+{
+    if (!mainEnvironment)
+    {
+        mainEnvironment = System::New<SceneEnvironment>();
+        mainEnvironment->Ctor();
+    }
+}
+
+uint8_t HomeSceneManager::GetMainSceneKey() const { return mainEnvironment ? mainEnvironment->GetSceneKey() : 0; }
+uint8_t HomeSceneManager::GetMainVariantKey() const { return mainEnvironment ? mainEnvironment->GetVariantKey() : 0; }
+
+void HomeSceneManager::UnloadEnvironments()
+{
+    sceneId = 0;
+    for (const System::Ref<SceneEnvironment>& environment : {mainEnvironment, sideEnvironment})
+    {
+        if (!environment)
+            continue;
+        environment->SetSceneKey(0);
+        environment->SetVariantKey(0);
+        environment->UnloadData();
+        environment->UnloadPrefabSets();
+    }
+}
+
+void HomeSceneManager::HideBackdrop()
+{
+    if (IsDead(backdrop.Get()))
+        return;
+    backdrop->SetActive(false);
+    if (!IsDead(backdropMaterial.Get()))
+        backdropMaterial->set_mainTexture(nullptr);
+}
+
+System::Ref<System::IEnumerator> HomeSceneManager::CreateBackdropRoutine()
+{
+    System::Ref<HomeSceneManager> self(this);
+    if (!self->mainEnvironment)
+        co_return;
+    if (IsDead(self->backdrop.Get()))
+    {
+        System::Ref<AssetRequest> request = System::New<AssetRequest>();
+        co_yield CoroutineMgr::Start(ResourceLoader::CreateLoadRoutine<ZorvoEngine::GameObject>(kBackdropPath, request)).Coroutine();
+        // A backdrop that cannot be loaded leaves the map without one.
+        if (System::Ref<ZorvoEngine::Object> prefab = request->Asset(); !IsDead(prefab.Get()))
+        {
+            System::Ref<ZorvoEngine::GameObject> made =
+                System::As<ZorvoEngine::GameObject>(ZorvoEngine::ObjectAPI::Instantiate(prefab));
+            if (!IsDead(made.Get()))
+            {
+                ZorvoEngine::ObjectAPI::set_name(System::Ref<ZorvoEngine::Object>(made.Get()), System::String::New(kBackdropName));
+                made->get_transform()->SetParent(self->GetHomeTransform(), false);
+                self->backdrop = made;
+                if (System::Ref<ZorvoEngine::Renderer> renderer = made->GetComponentInSelfOrChildren<ZorvoEngine::Renderer>();
+                    !IsDead(renderer.Get()))
+                    self->backdropMaterial = System::As<ZorvoEngine::Material>(renderer->get_material());
+            }
+        }
+        request->Release();
+    }
+    if (IsDead(self->backdrop.Get()))
+        co_return;
+    self->backdrop->SetActive(true);
+    const System::Ref<SceneData>& data = self->mainEnvironment->GetSceneData();
+    if (!IsDead(data.Get()) && data->groundTextures && data->groundTextures->get_Length() > 0 && !IsDead(self->backdropMaterial.Get()))
+        self->backdropMaterial->set_mainTexture(System::Ref<ZorvoEngine::Object>((*data->groundTextures)[0].Get()));
+}
+
+System::Ref<System::IEnumerator> HomeSceneManager::CreateBattleBackdropRoutine(uint8_t sceneKey, uint8_t variantKey)
+{
+    System::Ref<HomeSceneManager> self(this);
+    if (!self->sideEnvironment)
+    {
+        self->sideEnvironment = System::New<SceneEnvironment>();
+        self->sideEnvironment->Ctor();
+    }
+    const MapRow row = SceneEnvironment::RowOf(sceneKey, variantKey);
+    co_yield CoroutineMgr::Start(TextSetCtrl::Instance()->CreatePreloadRoutine()).Coroutine();
+    SceneObjectSpawner* spawner = SceneObjectSpawner::Instance();
+    if (self->mainEnvironment && self->mainEnvironment->IsScene(sceneKey, variantKey))
+        co_yield CoroutineMgr::Start(spawner->CreateSceneSwitchRoutine(self->mainEnvironment, row, false)).Coroutine();
+    else
+        co_yield CoroutineMgr::Start(spawner->CreateSceneSwitchRoutine(self->sideEnvironment, row, true)).Coroutine();
+    co_yield CoroutineMgr::Start(self->CreateBackdropRoutine()).Coroutine();
+    if (Battle().takeSpecialObjects)
+        Battle().takeSpecialObjects(spawner->GetSpecialObjects());
+    self->BeginDayNight(ConfigTables::GetServerTime());
 }
 
 System::Ref<TouchCameraCtrl> HomeSceneManager::GetTouchCamera() const { return cameraController; }

@@ -20,6 +20,7 @@
 namespace ZorvoEngine
 {
 class GameObject;
+class Material;
 class Transform;
 }
 
@@ -27,6 +28,7 @@ namespace Game
 {
 class EffectDisplayInfo;
 class DayNightCycle;
+class SceneEnvironment;
 class TouchCameraCtrl;
 struct MapRow;
 struct MapSettingsRow;
@@ -117,6 +119,30 @@ public:
     System::Ref<TouchCameraCtrl> cameraController;
     System::Ref<TouchCameraCtrl> GetTouchCamera() const;
 
+    // ---- Environments and the backdrop ----
+    // The current map's environment and the one a battle backdrop of another scene loads into.
+    System::Ref<SceneEnvironment> mainEnvironment;
+    System::Ref<SceneEnvironment> sideEnvironment;
+    void EnsureMainEnvironment();
+    const System::Ref<SceneEnvironment>& GetMainEnvironment() const { return mainEnvironment; }
+    uint8_t GetMainSceneKey() const;
+    uint8_t GetMainVariantKey() const;
+    // No map shown: each environment forgets its scene, its data and its prefab sets.
+    void UnloadEnvironments();
+    // The map's background object, loaded once from its resource and kept under the manager; it
+    // shows the main environment's first ground texture.
+    static constexpr const char* kBackdropPath = "Scene/MapBackdrop";
+    static constexpr const char* kBackdropName = "MapBackdrop";
+    System::Ref<ZorvoEngine::GameObject> backdrop;
+    System::Ref<ZorvoEngine::Material> backdropMaterial;
+    System::Ref<System::IEnumerator> CreateBackdropRoutine();
+    // The backdrop hidden, its texture dropped.
+    void HideBackdrop();
+    // A battle against another scene's backdrop: the scene is loaded into the side environment
+    // (or, when the main one shows it, refreshed there without taking its id), the backdrop built
+    // and the spawner's special objects handed to the battle stage.
+    System::Ref<System::IEnumerator> CreateBattleBackdropRoutine(uint8_t sceneKey, uint8_t variantKey);
+
     // ---- The map's rows ----
     // Takes the map row and its rule row: id, kind, first option, music, flags word, effect rule
     // and effect rows (the built rule row's last three values).
@@ -151,6 +177,8 @@ public:
     {
         std::function<ZorvoEngine::Vector3()> cameraPoint;
         std::function<void()> resetBattle;
+        // The battle stage takes the spawner's special objects of a battle backdrop.
+        std::function<void(const std::vector<System::Ref<ZorvoEngine::GameObject>>&)> takeSpecialObjects;
     };
     static BattleLink& Battle()
     {
