@@ -1,10 +1,9 @@
 #pragma once
-// The home scene: the current scene and its variant, the map name, the map entry routine, the
-// scene's value slots and its line window; built so far as the battle needs it headless: the scene
-// mode byte (with the previous mode), the current map id and variant, a map load that ends the next
-// frame, and a camera controller that records the moves it is asked for.
-// Declared for its callers; until its feature is built its operations record their calls
-// (Game/Foundation/ReplySink.h) and its queries answer from its fields or defaults.
+// The home scene: the current map, its rows and its scene mode, the camera rig with its presets and
+// zoom curves, the sun and its day and night, the two scene environments and the map's backdrop, the
+// map's music, its lines and value slots, and the scene becoming ready. The battle's camera moves
+// still go to a recording camera controller (CameraController); operations not built yet record
+// their calls (Game/Foundation/ReplySink.h) and its queries answer from its fields or defaults.
 
 #include "Game/Foundation/Observable.h"
 #include "Game/Foundation/Singleton.h"
