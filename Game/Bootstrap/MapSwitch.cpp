@@ -23,6 +23,7 @@
 #include "Game/Battle/BattleScene.h"
 #include "Game/Battle/BattleScripts.h"
 #include "Game/MainScreen/Win34Ctrl.h"
+#include "Game/Module15/TextSetCtrl.h"
 #include "Game/Module3/Mod3Sub60Ctrl.h"
 #include "Game/Player/ActionGates.h"
 #include "ScriptingAPI/Core/Transform.h"
@@ -107,11 +108,14 @@ Ref<IEnumerator> MapSwitch::CreateMapEntryRoutine(uint16_t mapId, uint8_t line, 
     home->SetSceneMode(MapSceneMode(row), false);
     home->BeginDayNight(ConfigTables::GetServerTime());
     LogString("Map " + std::to_string(home->sceneId) + ": entering");
+    // The base materials the environment's materials copy.
+    co_yield RunAndWait(TextSetCtrl::Instance()->CreatePreloadRoutine());
     // 2: the map's own tables.
     ++home->switchStepsDone;
     co_yield RunAndWait(ConfigTables::LoadMapTables(home->sceneId));
-    // 3: the scene objects (not loaded here yet); 4: the backdrop.
+    // 3: the scene data, prefab sets and the areas around the player; 4: the backdrop.
     ++home->switchStepsDone;
+    co_yield RunAndWait(SceneObjectSpawner::Instance()->CreateMapLoadRoutine(home->GetMainEnvironment(), row));
     ++home->switchStepsDone;
     co_yield RunAndWait(home->CreateBackdropRoutine());
     // 5: the server hears that the entry is done; the scene is told.
