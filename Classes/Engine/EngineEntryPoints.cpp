@@ -31,6 +31,7 @@
 #include "Runtime/AssetBundles/AssetBundle.h"
 #include "Runtime/AssetBundles/AssetBundleManifest.h"
 #include "Runtime/Graphics/GraphicsSettings.h"
+#include "Runtime/ObjectModel/TagManager.h"
 #include "Runtime/Graphics/Screenshot.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/ScriptingManager.h"
@@ -82,6 +83,8 @@ void EngineInitRuntime(int argc, const char** argv)
     // The camera module hands over the graphics settings class with the camera manager's hooks.
     RegisterCameraModule();
     RegisterSceneLoading();
+    // Tags and layers by name (the first scene's main camera is found by its tag).
+    RegisterTagManagerClass();
     RegisterNetworkManagerClass();
     // Content downloaded as asset bundles.
     RegisterAssetBundleClass();

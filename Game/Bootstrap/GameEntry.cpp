@@ -139,6 +139,8 @@ void GameEntry::InitGame()
     // Avatars play their timed animation sounds through the sound manager.
     ActorAvatar::SoundPlayer() = [](int32_t id, float rate) { SoundMgr::Instance()->PlaySound(id, 0, rate); };
     HomeSceneManager::Music() = [](int32_t id) { SoundMgr::Instance()->PlaySound(id); };
+    HomeSceneManager::Battle().cameraPoint = [] { return BattleScene::Instance()->cameraBase; };
+    HomeSceneManager::Battle().resetBattle = [] { BattleScene::Instance()->ResetBattle(); };
     ActorAnimEvents::SceneModeSource() = [] { return int32_t(HomeSceneManager::Instance()->GetSceneMode()); };
     // The battle's calculation and status tables, and the player state's unit builder.
     RegisterBattle();

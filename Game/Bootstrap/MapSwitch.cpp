@@ -13,6 +13,20 @@
 #include "Game/Player/PlayerData.h"
 #include "Game/Scene/HomeSceneManager.h"
 #include "Game/Scene/SceneActorManager.h"
+#include "Game/Scene/SceneActor.h"
+#include "Game/Scene/EffectManager.h"
+#include "Game/Scene/SceneEnvironment.h"
+#include "Game/Scene/SceneObjectSpawner.h"
+#include "Game/Scene/SceneTriggerManager.h"
+#include "Game/Scene/SceneUnitManager.h"
+#include "Game/Scene/TouchCameraCtrl.h"
+#include "Game/Battle/BattleScene.h"
+#include "Game/Battle/BattleScripts.h"
+#include "Game/MainScreen/Win34Ctrl.h"
+#include "Game/Module15/TextSetCtrl.h"
+#include "Game/Module3/Mod3Sub60Ctrl.h"
+#include "Game/Player/ActionGates.h"
+#include "ScriptingAPI/Core/Transform.h"
 #include "Game/Module4/Win56Ctrl.h"
 #include "Game/UI/GameUi.h"
 #include "Game/UI/Hub/EventHub.h"
@@ -26,9 +40,8 @@ using namespace System;
 
 namespace
 {
-// The built map row does not carry the scene key (byte 9 of the stored row); until it does every
-// map counts as a field map (key below 100), whose scene mode is 2.
-uint8_t MapSceneMode(const MapRow&) { return 2; }
+// A field map (scene key below 100) is shown in scene mode 2, a single-area scene in mode 1.
+uint8_t MapSceneMode(const MapRow& row) { return SceneEnvironment::SceneKeyOf(row) < 100 ? 2 : 1; }
 
 // The map's rule row (row 99 in its place, else zeros; zeros too while the tables are not loaded).
 MapSettingsRow MapRuleRow(const MapRow& row)
@@ -61,7 +74,7 @@ Ref<IEnumerator> MapSwitch::CreateMapEntryRoutine(uint16_t mapId, uint8_t line, 
         RequestWaitCtrl::OpenWaitWindow();
         co_yield RunAndWait(CreateLeaveRoutine());
         ++home->switchStepsDone;
-        home->sceneId = 0;
+        home->UnloadEnvironments();
         RequestWaitCtrl::ShowWindow4(false);
         co_yield nullptr;
         StartupState::loadStage = 11;
@@ -91,15 +104,20 @@ Ref<IEnumerator> MapSwitch::CreateMapEntryRoutine(uint16_t mapId, uint8_t line, 
     // 1: the map becomes the current one. A map without a row keeps the id the server sent.
     ++home->switchStepsDone;
     home->sceneId = row.id != 0 ? row.id : mapId;
+    home->EnsureMainEnvironment();
     home->SetSceneMode(MapSceneMode(row), false);
     home->BeginDayNight(ConfigTables::GetServerTime());
     LogString("Map " + std::to_string(home->sceneId) + ": entering");
+    // The base materials the environment's materials copy.
+    co_yield RunAndWait(TextSetCtrl::Instance()->CreatePreloadRoutine());
     // 2: the map's own tables.
     ++home->switchStepsDone;
     co_yield RunAndWait(ConfigTables::LoadMapTables(home->sceneId));
-    // 3 and 4: the scene objects and the backdrop (their loaders are not built yet: nothing to load).
+    // 3: the scene data, prefab sets and the areas around the player; 4: the backdrop.
     ++home->switchStepsDone;
+    co_yield RunAndWait(SceneObjectSpawner::Instance()->CreateMapLoadRoutine(home->GetMainEnvironment(), row));
     ++home->switchStepsDone;
+    co_yield RunAndWait(home->CreateBackdropRoutine());
     // 5: the server hears that the entry is done; the scene is told.
     ++home->switchStepsDone;
     home->placementValue = placement;
@@ -112,6 +130,8 @@ Ref<IEnumerator> MapSwitch::CreateMapEntryRoutine(uint16_t mapId, uint8_t line, 
     ++home->switchStepsDone;
     StartupState::loadStage = 11;
     home->sceneReady = true;
+    if (GuideMapStart::IsGuideMap(home->sceneId))
+        GuideMapStart::PlaceForGuide();
     LogString("Map " + std::to_string(home->sceneId) + " ready");
     if (OnMapReady())
         OnMapReady()(home->sceneId);
@@ -122,11 +142,46 @@ Ref<IEnumerator> MapSwitch::CreateLeaveRoutine()
     HomeSceneManager* home = HomeSceneManager::Instance();
     SceneActorManager::Instance()->GetPlayerActor()->StopMove();
     home->sceneReady = false;
+    // The login's 3D stages.
+    if (resetLoginStages)
+        resetLoginStages();
+    // The scene's services, the spawner (its unload runs on), the effects and the battle.
     SceneActorManager::Instance()->ClearActors();
+    SceneUnitManager::Instance()->DestroyAllUnits();
+    SceneTriggerManager::Instance()->ClearObjects();
+    SceneObjectSpawner::Instance()->Reset();
+    EffectManager::ClearCache();
+    if (BattleScene::HasInstance())
+        BattleScene::Instance()->ResetBattle();
+    Win34Ctrl::Instance()->ResetForMapChange();
+    Mod3Sub60Ctrl::Instance()->ClearState();
     EventHub::Instance()->DispatchStateCode(kSceneEventLeft);
     if (LoginCtrl::Instance()->GetLoginState())
         UIManager::BackToMain();
+    home->HideBackdrop();
     co_yield RunAndWait(AssetMgr::CreateUnloadRoutine());
+}
+
+bool GuideMapStart::IsGuideMap(uint16_t mapId) { return mapId == kGuideMap && !GameUtil::IsFlag1996Set(); }
+
+void GuideMapStart::PlaceForGuide()
+{
+    SceneActor* player = SceneActorManager::Instance()->GetPlayerActor();
+    HomeSceneManager* home = HomeSceneManager::Instance();
+    if (Ref<TouchCameraCtrl> camera = home->GetTouchCamera(); !IsDead(camera.Get()))
+    {
+        camera->SetFollowEnabled(false);
+        camera->get_transform()->set_position(kCameraPosition);
+    }
+    if (Ref<ZorvoEngine::Transform> model = player->GetModelTransform(); !IsDead(model.Get()))
+    {
+        model->set_position(kPlayerPosition);
+        model->set_localRotation(ZorvoEngine::Quaternion::FromEulerDegrees(kPlayerEuler.x, kPlayerEuler.y, kPlayerEuler.z));
+        player->SetLayerKind(kObjectKind);
+        if (IBattleScripts* scripts = BattleScripts::Get())
+            scripts->StartScript(player->GetModelGameObject().Get(), kSequence, kOwnerKind, kAnyTrigger, 0);
+    }
+    UIManager::Open(kWindowGuide);
 }
 
 void MapSwitch::AfterMapEntry()

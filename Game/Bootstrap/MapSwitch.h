@@ -5,6 +5,7 @@
 // flag only moves the player.
 
 #include "Platform/Managed/Enumerator.h"
+#include "ScriptingAPI/Math/MathTypes.h"
 
 #include <cstdint>
 #include <functional>
@@ -35,6 +36,9 @@ struct MapSwitch
     // Starts the map-entry routine through the routine runner (what the home scene's map entry
     // calls once the game installed it).
     static void Start(uint16_t mapId, uint8_t line, uint32_t value, bool force, float x, float z);
+    // The login's 3D stages (the intro stage and the login backdrop) cleared when a map is left;
+    // the login windows, which own them, install it.
+    static inline std::function<void()> resetLoginStages;
     // The map whose entry just ended (its id): the game logs it; a demo or test may listen.
     using ReadyListener = std::function<void(uint16_t mapId)>;
     static ReadyListener& OnMapReady()
@@ -42,5 +46,24 @@ struct MapSwitch
         static ReadyListener listener;
         return listener;
     }
+};
+
+// The start of the guide map (map 999 while the player's guide flag 1996 is not set): once the
+// scene is ready the player's model stands at its start, the camera at its own place without
+// following, the model on the layers of object kind 16; sequence 20026 starts on it and window 62
+// opens.
+struct GuideMapStart
+{
+    static constexpr uint16_t kGuideMap = 999;
+    static constexpr int32_t kObjectKind = 16;
+    static constexpr ZorvoEngine::Vector3 kPlayerPosition{76.938f, 11.0f, 69.25f};
+    static constexpr ZorvoEngine::Vector3 kPlayerEuler{0, 30, 0};
+    static constexpr ZorvoEngine::Vector3 kCameraPosition{74.09f, 0.93f, 68.69f};
+    static constexpr int32_t kSequence = 20026;
+    static constexpr uint8_t kOwnerKind = 2;
+    static constexpr uint8_t kAnyTrigger = 0;
+    static constexpr int32_t kWindowGuide = 62;
+    static bool IsGuideMap(uint16_t mapId);
+    static void PlaceForGuide();
 };
 } // namespace Game

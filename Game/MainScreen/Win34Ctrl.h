@@ -23,6 +23,8 @@ class Win34Ctrl final : public Singleton<Win34Ctrl>
     void RefreshRewards();
     // Reset when a battle is prepared.
     void Reset();
+    // The controller's state reset for a map change.
+    void ResetForMapChange();
     // Win34View.ResetSceneState: the controller's state cleared, the home scene out of its state 3.
     void ResetSceneState();
     // The return after a battle.

@@ -8,6 +8,7 @@ namespace Game
 {
 GAME_DEFINE_SEAM(Mod3Sub60Ctrl)
 
+void Mod3Sub60Ctrl::ClearState() { RecordCall("Mod3Sub60Ctrl", "ClearState"); }
 void Mod3Sub60Ctrl::OnResult(PacketBuffer& payload) { RecordCall("Mod3Sub60Ctrl", "OnResult", PacketIO::ReadByte(payload)); }
 
 void Mod3Sub60Ctrl::OnDailyRecord(PacketBuffer& payload)

@@ -22,5 +22,7 @@ class Mod3Sub60Ctrl final : public Singleton<Mod3Sub60Ctrl>
     void OnDailyRecord(PacketBuffer& payload);
     // A 1-based position byte and a value byte: byte position - 1 of the daily record (0: nothing).
     void OnDailyByte(PacketBuffer& payload);
+    // The feature's state cleared when the map changes.
+    void ClearState();
 };
 } // namespace Game

@@ -30,6 +30,11 @@ class Win56Ctrl final : public Singleton<Win56Ctrl>
     void SetSelectedId(uint16_t id) { selectedId = id; }
     // Refreshes on a unit selection of the battle window.
     void Refresh();
+    // The controller's state back to its start (leaving the world).
+    void Reset();
+    // Set while pinch zoom of the home scene's camera is blocked.
+    uint8_t zoomLock = 0;
+    bool IsZoomLocked() const { return zoomLock != 0; }
     // Whether a tapped target may be chosen; position code side x 10 + slot + 11 (11-19 own side,
     // 21-29 opposing side). Every tap is allowed until the feature is built.
     bool IsTapAllowed(int32_t positionCode);

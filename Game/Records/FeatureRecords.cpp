@@ -197,6 +197,8 @@ void EffectDisplayInfo::Reset()
     SoundId1 = SoundId2 = 0;
     Effect = AttachedEffect{};
     Side = 0;
+    Kind = 0;
+    GroupId = 0;
 }
 
 void EffectDisplayInfo::CopyFrom(const Ref<EffectDisplayInfo>& other)

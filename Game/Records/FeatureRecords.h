@@ -281,8 +281,12 @@ class EffectDisplayInfo final : public System::Object
     F(uint16_t, SoundId1, Public)                                                                \
     F(uint16_t, SoundId2, Public)                                                                \
     F(AttachedEffect, Effect, Public)                                                            \
-    F(uint8_t, Side, Public)
+    F(uint8_t, Side, Public)                                                                     \
+    F(uint8_t, Kind, Public)                                                                     \
+    F(uint16_t, GroupId, Public)
     ZORVO_DECLARE_FIELDS(GAME_EFFECT_DISPLAY_INFO_FIELDS)
+    // Side, Kind and GroupId: the actor's side, kind byte and group id, which the map's effect rule
+    // reads (the home scene's map effect).
 
     // The display rows by id.
     static std::function<EffectDisplayRow(uint16_t id)>& DisplayRowSource();

@@ -1,10 +1,20 @@
 #include "Game/Scene/HomeSceneManager.h"
 
+#include "Game/Behaviour/GameGeneric.h"
 #include "Game/Foundation/ReplyArgs.h"
 #include "Game/Login/SettingsStore.h"
 #include "Game/Data/ConfigTables.h"
 #include "Game/Data/Rows/MapRows.h"
+#include "Game/Behaviour/CoroutineMgr.h"
+#include "Game/Loading/AssetMgr.h"
 #include "Game/Login/RequestWaitCtrl.h"
+#include "Game/Module15/TextSetCtrl.h"
+#include "Game/Scene/SceneEnvironment.h"
+#include "Game/Scene/SceneObjectSpawner.h"
+#include "ScriptingAPI/Bindings/MaterialBindings.h"
+#include "ScriptingAPI/Bindings/RendererBindings.h"
+#include "ScriptingAPI/Bindings/TextureBindings.h"
+#include "Game/Module4/Win56Ctrl.h"
 #include "Game/Scene/DayNightCycle.h"
 #include "Game/Scene/SceneActor.h"
 #include "Game/Scene/SceneActorManager.h"
@@ -34,12 +44,30 @@ ZORVO_DEFINE_CLASS_IN(CameraController, "Assembly-CSharp.dll", "", "CameraContro
 
 void HomeSceneManager::Init()
 {
+    // The start itself is not one of the calls the manager's callers make: it is not recorded.
+    m_Starting = true;
+    pendingModuleEntry = true;
+    CreateCameraController();
+    CreateSunLight();
+    ClearSceneValues();
+    SetSceneMode(kModeNone, true);
+    m_Starting = false;
     EventHub::Instance()->AddStateCodeListener(this);
     m_Listening = true;
 }
 
 void HomeSceneManager::OnRelease()
 {
+    // The rig and the sun go with the manager's object (a new manager makes its own).
+    StopDayNight();
+    for (const System::Ref<ZorvoEngine::GameObject>& object : {homeObject, cameraRig, sunLight})
+        if (!IsDead(object.Get()))
+            ZorvoEngine::ObjectAPI::DestroyImmediate(System::Ref<ZorvoEngine::Object>(object.Get()));
+    homeObject = nullptr;
+    cameraRig = nullptr;
+    sunLight = nullptr;
+    cameraController = nullptr;
+    dayNight = nullptr;
     if (m_Listening)
         RemoveHubListener<StateCode>(&EventHub::RemoveStateCodeListener, this);
     m_Listening = false;
@@ -173,41 +201,132 @@ ZorvoEngine::Vector3 HomeSceneManager::EvalZoomPosition(float t) const { return 
 
 ZorvoEngine::Vector3 HomeSceneManager::EvalZoomRotation(float t) const { return EvalZoomCurve(preset1Angles, preset2Angles, t); }
 
+System::Ref<ZorvoEngine::Transform> HomeSceneManager::GetHomeTransform()
+{
+    if (IsDead(homeObject.Get()))
+    {
+        homeObject = System::New<ZorvoEngine::GameObject>(System::String::New(kHomeObjectName));
+        ZorvoEngine::ObjectAPI::DontDestroyOnLoad(System::Ref<ZorvoEngine::Object>(homeObject.Get()));
+    }
+    return homeObject->get_transform();
+}
+
 void HomeSceneManager::CreateCameraController()
 {
     if (!IsDead(cameraController.Get()))
         return;
     cameraRig = System::New<ZorvoEngine::GameObject>(System::String::New(kCameraRigName));
-    ZorvoEngine::ObjectAPI::DontDestroyOnLoad(System::Ref<ZorvoEngine::Object>(cameraRig.Get()));
-    cameraController = cameraRig->GetComponent<TouchCameraCtrl>();
-    if (IsDead(cameraController.Get()))
-        cameraController = cameraRig->AddComponent<TouchCameraCtrl>();
+    cameraRig->get_transform()->SetParent(GetHomeTransform(), false);
+    cameraController = GameGeneric::GetOrAddComponent<TouchCameraCtrl>(cameraRig);
     cameraController->SetHardFollowDuringGuide(true);
-    System::Ref<ZorvoEngine::GameObject> child = System::New<ZorvoEngine::GameObject>(System::String::New(kCameraName));
-    child->get_transform()->SetParent(cameraRig->get_transform(), false);
-    // A player without cameras (a test's engine) still gets the rig and its values.
-    if (System::Ref<ZorvoEngine::Camera> camera = child->AddComponent<ZorvoEngine::Camera>(); !IsDead(camera.Get()))
-    {
-        camera->set_clearFlags(2);
-        camera->set_backgroundColor(ZorvoEngine::Color{0, 0, 0, 1});
-        camera->set_cullingMask(kCameraLayers);
-        camera->set_fieldOfView(TouchCameraCtrl::kNarrowFov);
-        cameraController->SetCamera(camera);
-        cameraController->SaveCullingMask(kCameraLayers);
-    }
+    cameraController->EnsureCamera();
     ApplyCameraPreset(sceneMode);
+}
+
+void HomeSceneManager::EnsureMainEnvironment()
+{
+    if (!mainEnvironment)
+    {
+        mainEnvironment = System::New<SceneEnvironment>();
+        mainEnvironment->Ctor();
+    }
+}
+
+uint8_t HomeSceneManager::GetMainSceneKey() const { return mainEnvironment ? mainEnvironment->GetSceneKey() : 0; }
+uint8_t HomeSceneManager::GetMainVariantKey() const { return mainEnvironment ? mainEnvironment->GetVariantKey() : 0; }
+
+void HomeSceneManager::UnloadEnvironments()
+{
+    sceneId = 0;
+    for (const System::Ref<SceneEnvironment>& environment : {mainEnvironment, sideEnvironment})
+    {
+        if (!environment)
+            continue;
+        environment->SetSceneKey(0);
+        environment->SetVariantKey(0);
+        environment->UnloadData();
+        environment->UnloadPrefabSets();
+    }
+}
+
+void HomeSceneManager::HideBackdrop()
+{
+    if (IsDead(backdrop.Get()))
+        return;
+    backdrop->SetActive(false);
+    if (!IsDead(backdropMaterial.Get()))
+        backdropMaterial->set_mainTexture(nullptr);
+}
+
+System::Ref<System::IEnumerator> HomeSceneManager::CreateBackdropRoutine()
+{
+    System::Ref<HomeSceneManager> self(this);
+    if (!self->mainEnvironment)
+        co_return;
+    if (IsDead(self->backdrop.Get()))
+    {
+        System::Ref<AssetRequest> request = System::New<AssetRequest>();
+        co_yield CoroutineMgr::Start(ResourceLoader::CreateLoadRoutine<ZorvoEngine::GameObject>(kBackdropPath, request)).Coroutine();
+        // A backdrop that cannot be loaded leaves the map without one.
+        if (System::Ref<ZorvoEngine::Object> prefab = request->Asset(); !IsDead(prefab.Get()))
+        {
+            System::Ref<ZorvoEngine::GameObject> made =
+                System::As<ZorvoEngine::GameObject>(ZorvoEngine::ObjectAPI::Instantiate(prefab));
+            if (!IsDead(made.Get()))
+            {
+                ZorvoEngine::ObjectAPI::set_name(System::Ref<ZorvoEngine::Object>(made.Get()), System::String::New(kBackdropName));
+                made->get_transform()->SetParent(self->GetHomeTransform(), false);
+                self->backdrop = made;
+                if (System::Ref<ZorvoEngine::Renderer> renderer = made->GetComponentInSelfOrChildren<ZorvoEngine::Renderer>();
+                    !IsDead(renderer.Get()))
+                    self->backdropMaterial = System::As<ZorvoEngine::Material>(renderer->get_material());
+            }
+        }
+        request->Release();
+    }
+    if (IsDead(self->backdrop.Get()))
+        co_return;
+    self->backdrop->SetActive(true);
+    const System::Ref<SceneData>& data = self->mainEnvironment->GetSceneData();
+    if (!IsDead(data.Get()) && data->groundTextures && data->groundTextures->get_Length() > 0 && !IsDead(self->backdropMaterial.Get()))
+        self->backdropMaterial->set_mainTexture(System::Ref<ZorvoEngine::Object>((*data->groundTextures)[0].Get()));
+}
+
+System::Ref<System::IEnumerator> HomeSceneManager::CreateBattleBackdropRoutine(uint8_t sceneKey, uint8_t variantKey)
+{
+    System::Ref<HomeSceneManager> self(this);
+    if (!self->sideEnvironment)
+    {
+        self->sideEnvironment = System::New<SceneEnvironment>();
+        self->sideEnvironment->Ctor();
+    }
+    const MapRow row = SceneEnvironment::RowOf(sceneKey, variantKey);
+    co_yield CoroutineMgr::Start(TextSetCtrl::Instance()->CreatePreloadRoutine()).Coroutine();
+    SceneObjectSpawner* spawner = SceneObjectSpawner::Instance();
+    if (self->mainEnvironment && self->mainEnvironment->IsScene(sceneKey, variantKey))
+        co_yield CoroutineMgr::Start(spawner->CreateSceneSwitchRoutine(self->mainEnvironment, row, false)).Coroutine();
+    else
+        co_yield CoroutineMgr::Start(spawner->CreateSceneSwitchRoutine(self->sideEnvironment, row, true)).Coroutine();
+    co_yield CoroutineMgr::Start(self->CreateBackdropRoutine()).Coroutine();
+    if (Battle().takeSpecialObjects)
+        Battle().takeSpecialObjects(spawner->GetSpecialObjects());
+    self->BeginDayNight(ConfigTables::GetServerTime());
 }
 
 System::Ref<TouchCameraCtrl> HomeSceneManager::GetTouchCamera() const { return cameraController; }
 
 void HomeSceneManager::SetCameraFollowTarget(const System::Ref<ZorvoEngine::Transform>& target, bool snap)
 {
-    RecordCall("HomeSceneManager", "SetCameraFollowTarget", !IsDead(target.Get()), snap);
+    if (!m_Starting)
+        RecordCall("HomeSceneManager", "SetCameraFollowTarget", !IsDead(target.Get()), snap);
     if (IsDead(cameraController.Get()))
         return;
     if (sceneMode == kModeBattle)
     {
+        // The battle view: the rig stands at the battle scene's camera point.
         cameraController->SetFollowTarget(nullptr);
+        if (Battle().cameraPoint)
+            cameraController->get_transform()->set_position(Battle().cameraPoint());
         return;
     }
     System::Ref<ZorvoEngine::Transform> followed = target;
@@ -253,7 +372,7 @@ void HomeSceneManager::CreateSunLight()
     if (IsDead(sunLight.Get()))
     {
         sunLight = System::New<ZorvoEngine::GameObject>(System::String::New(kSunName));
-        ZorvoEngine::ObjectAPI::DontDestroyOnLoad(System::Ref<ZorvoEngine::Object>(sunLight.Get()));
+        sunLight->get_transform()->SetParent(GetHomeTransform(), false);
         // A player without lights (a test's engine) still gets the object and its cycle.
         if (System::Ref<ZorvoEngine::Light> light = sunLight->AddComponent<ZorvoEngine::Light>(); !IsDead(light.Get()))
         {
@@ -332,7 +451,9 @@ bool HomeSceneManager::IsTutorialScene(uint16_t id) const { return id == 999 && 
 
 void HomeSceneManager::AdjustDisplayInfo(const System::Ref<EffectDisplayInfo>& info)
 {
-    RecordCall("HomeSceneManager", "AdjustDisplayInfo", info ? info->ActorId : 0);
+    if (!info)
+        System::ThrowNullReferenceException();
+    ApplyMapEffect(*info, info->Kind, info->GroupId, info->Side);
 }
 
 void HomeSceneManager::FocusCamera(const System::Ref<ZorvoEngine::GameObject>& target, bool apply)
@@ -360,7 +481,8 @@ void HomeSceneManager::StartMapEntry(uint16_t mapId, uint8_t mode, uint32_t valu
 }
 void HomeSceneManager::ClearSceneValues()
 {
-    RecordCall("HomeSceneManager", "ClearSceneValues");
+    if (!m_Starting)
+        RecordCall("HomeSceneManager", "ClearSceneValues");
     for (uint32_t& entry : slotEntries)
         entry = 0;
 }
@@ -375,7 +497,8 @@ void HomeSceneManager::SetSceneValue(uint8_t key, uint16_t value)
 }
 void HomeSceneManager::PlaySceneMusic()
 {
-    RecordCall("HomeSceneManager", "PlaySceneMusic");
+    if (!m_Starting)
+        RecordCall("HomeSceneManager", "PlaySceneMusic");
     const int32_t id = sceneMode == kModeScene || sceneMode == kModeWorld ? mapMusic : sceneMode == kModeBattle ? battleMusic : kNoMapMusic;
     if (Music())
         Music()(id);
@@ -423,7 +546,19 @@ void HomeSceneManager::SetShadows(bool on)
     if (!IsDead(sunLight.Get()))
         if (System::Ref<ZorvoEngine::Light> light = sunLight->GetComponent<ZorvoEngine::Light>(); !IsDead(light.Get()))
             light->set_shadows(on ? 2 : 0);
-    RecordCall("HomeSceneManager", "SetShadows", on);
+    if (!m_Starting)
+        RecordCall("HomeSceneManager", "SetShadows", on);
 }
-void HomeSceneManager::LeaveScriptScene() { RecordCall("HomeSceneManager", "LeaveScriptScene"); }
+void HomeSceneManager::ExitWorld()
+{
+    RecordCall("HomeSceneManager", "ExitWorld");
+    Win56Ctrl::Instance()->Reset();
+    if (UIManager::GetWindow(kWindowChoice).Get() != nullptr)
+        RecordCall("Win46View", "Refresh");
+    UIManager::Close(kWindowScript);
+    if (Battle().resetBattle)
+        Battle().resetBattle();
+    PacketIO::BeginRequest();
+    NetManager::SendRequest(1, 68, true);
+}
 } // namespace Game

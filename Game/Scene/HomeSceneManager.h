@@ -1,10 +1,9 @@
 #pragma once
-// The home scene: the current scene and its variant, the map name, the map entry routine, the
-// scene's value slots and its line window; built so far as the battle needs it headless: the scene
-// mode byte (with the previous mode), the current map id and variant, a map load that ends the next
-// frame, and a camera controller that records the moves it is asked for.
-// Declared for its callers; until its feature is built its operations record their calls
-// (Game/Foundation/ReplySink.h) and its queries answer from its fields or defaults.
+// The home scene: the current map, its rows and its scene mode, the camera rig with its presets and
+// zoom curves, the sun and its day and night, the two scene environments and the map's backdrop, the
+// map's music, its lines and value slots, and the scene becoming ready. The battle's camera moves
+// still go to a recording camera controller (CameraController); operations not built yet record
+// their calls (Game/Foundation/ReplySink.h) and its queries answer from its fields or defaults.
 
 #include "Game/Foundation/Observable.h"
 #include "Game/Foundation/Singleton.h"
@@ -21,6 +20,7 @@ namespace ZorvoEngine
 {
 class Camera;
 class GameObject;
+class Material;
 class Transform;
 }
 namespace Tweening
@@ -32,6 +32,7 @@ namespace Game
 {
 class EffectDisplayInfo;
 class DayNightCycle;
+class SceneEnvironment;
 class TouchCameraCtrl;
 struct MapRow;
 struct MapSettingsRow;
@@ -117,7 +118,12 @@ public:
     ZorvoEngine::Vector3 EvalZoomPosition(float t) const;
     ZorvoEngine::Vector3 EvalZoomRotation(float t) const;
     static ZorvoEngine::Vector3 EvalZoomCurve(ZorvoEngine::Vector3 p0, ZorvoEngine::Vector3 p3, float t);
-    // The rig object with the touch camera and its camera child, made once (kept across scenes).
+    // The manager's own object, kept across scenes: the camera rig and the sun are its children.
+    static constexpr const char* kHomeObjectName = "HomeScene";
+    System::Ref<ZorvoEngine::GameObject> homeObject;
+    System::Ref<ZorvoEngine::Transform> GetHomeTransform();
+    // The rig object with the touch camera under the manager's object, made once; the rig gets its
+    // camera at once (the scene's main camera, else a child of its own).
     static constexpr const char* kCameraRigName = "TouchCamera";
     static constexpr const char* kCameraName = "SceneCamera";
     void CreateCameraController();
@@ -129,6 +135,30 @@ public:
     System::Ref<ZorvoEngine::GameObject> cameraRig;
     System::Ref<TouchCameraCtrl> cameraController;
     System::Ref<TouchCameraCtrl> GetTouchCamera() const;
+
+    // ---- Environments and the backdrop ----
+    // The current map's environment and the one a battle backdrop of another scene loads into.
+    System::Ref<SceneEnvironment> mainEnvironment;
+    System::Ref<SceneEnvironment> sideEnvironment;
+    void EnsureMainEnvironment();
+    const System::Ref<SceneEnvironment>& GetMainEnvironment() const { return mainEnvironment; }
+    uint8_t GetMainSceneKey() const;
+    uint8_t GetMainVariantKey() const;
+    // No map shown: each environment forgets its scene, its data and its prefab sets.
+    void UnloadEnvironments();
+    // The map's background object, loaded once from its resource and kept under the manager; it
+    // shows the main environment's first ground texture.
+    static constexpr const char* kBackdropPath = "Scene/MapBackdrop";
+    static constexpr const char* kBackdropName = "MapBackdrop";
+    System::Ref<ZorvoEngine::GameObject> backdrop;
+    System::Ref<ZorvoEngine::Material> backdropMaterial;
+    System::Ref<System::IEnumerator> CreateBackdropRoutine();
+    // The backdrop hidden, its texture dropped.
+    void HideBackdrop();
+    // A battle against another scene's backdrop: the scene is loaded into the side environment
+    // (or, when the main one shows it, refreshed there without taking its id), the backdrop built
+    // and the spawner's special objects handed to the battle stage.
+    System::Ref<System::IEnumerator> CreateBattleBackdropRoutine(uint8_t sceneKey, uint8_t variantKey);
 
     // ---- The map's rows ----
     // Takes the map row and its rule row: id, kind, first option, music, flags word, effect rule
@@ -157,6 +187,21 @@ public:
     bool HasMapFlag20() const { return HasRuleFlag(20); }
     bool HasMapFlag23() const { return HasRuleFlag(23); }
     bool HasMapFlag24() const { return HasRuleFlag(24); }
+    // What the home scene needs of the battle, which sits above it (the game installs it at
+    // start-up): the battle scene's camera point (the rig's place in the battle view) and the
+    // battle's reset.
+    struct BattleLink
+    {
+        std::function<ZorvoEngine::Vector3()> cameraPoint;
+        std::function<void()> resetBattle;
+        // The battle stage takes the spawner's special objects of a battle backdrop.
+        std::function<void(const std::vector<System::Ref<ZorvoEngine::GameObject>>&)> takeSpecialObjects;
+    };
+    static BattleLink& Battle()
+    {
+        static BattleLink link;
+        return link;
+    }
     // The music goes out through the sound manager the game installs at start-up (the sound layer
     // sits above the scene); without one it is only recorded.
     using MusicPlayer = std::function<void(int32_t soundId)>;
@@ -188,6 +233,8 @@ public:
     static constexpr int32_t kEventSceneReady = 4;
     static constexpr int32_t kEventStopPlayer = 8;
     static constexpr int32_t kWindowMapPanel = 8;
+    // Start: the module entry pending, the camera rig and the sun made, the slots cleared, no map
+    // (following the player), and the hub's scene events heard.
     void Init() override;
     void OnRelease() override;
     void OnEvent(const StateCode& code) override;
@@ -251,9 +298,13 @@ public:
     uint16_t GetSceneId() const { return sceneId; }
     uint8_t GetSceneVariant() const { return sceneVariant; }
     bool IsSceneReady() const { return sceneReady; }
-    // Leaves the scene an event script set up: the window-56 controller, windows 46 and 52, the
-    // battle and a player state are reset and (1,68) is sent.
-    void LeaveScriptScene();
+    // Leaves the world an event script set up: the window-56 controller is reset, window 46
+    // refreshed when loaded, window 52 closed, the battle reset and (1, 68) sent with the waiting
+    // indicator. Alias: LeaveScriptScene.
+    void ExitWorld();
+    void LeaveScriptScene() { ExitWorld(); }
+    static constexpr int32_t kWindowChoice = 46;
+    static constexpr int32_t kWindowScript = 52;
     // The scene's value slots 1-10 (value in the high 16 bits); 0 for other slots.
     uint32_t slotEntries[10] = {};
     uint32_t GetSlotEntry(int32_t slot) const { return slot >= 1 && slot <= 10 ? slotEntries[slot - 1] : 0; }
@@ -279,7 +330,8 @@ public:
     static constexpr ZorvoEngine::Vector3 kStartEuler{0, 180, 0};
     // Scene 999 while the player's flag 1996 is not set.
     bool IsTutorialScene(uint16_t id) const;
-    // Recording until the scene-specific display rules are built.
+    // The map's effect on the display of an actor by its own kind, group and side. Alias:
+    // ApplyMapEffect (of a display record).
     void AdjustDisplayInfo(const System::Ref<EffectDisplayInfo>& info);
     // The touch camera looks at the object (null: the player actor's model).
     void FocusCamera(const System::Ref<ZorvoEngine::GameObject>& target, bool apply);
@@ -318,5 +370,6 @@ public:
 private:
     System::Ref<CameraController> m_Camera;
     bool m_Listening = false;
+    bool m_Starting = false;
 };
 } // namespace Game

@@ -375,6 +375,10 @@ Ref<EffectDisplayInfo> InfoFromRecord(const SceneActorRecord& record)
     info->Extra = record.Value50;
     info->ValueU = record.Value28;
     info->FloatParam = kBaseMoveSpeed;
+    // The record's byte after the name is the actor's kind, its first 16-bit value its group: the
+    // map's effect rule reads both.
+    info->Kind = record.Value16;
+    info->GroupId = record.Value28;
     if (static_cast<uint32_t>(record.Id) == PlayerData::Instance()->GetPlayerId())
         info->Mark = PlayerData::Instance()->GetRoleDetail(0).value1;
     else

@@ -2,13 +2,21 @@
 
 #include "Game/Behaviour/GameClock.h"
 #include "Game/Player/ActionGates.h"
+#include "Game/Behaviour/GameGeneric.h"
+#include "Game/Module4/Win56Ctrl.h"
 #include "Game/Scene/HomeSceneManager.h"
+#include "Game/Text/Misc/TransformHelpers.h"
+#include "Game/UI/Hub/EventHub.h"
+#include "Game/UI/Tween/TweenTargets.h"
+#include "Platform/Tween/TweenOps.h"
 #include "ScriptingAPI/Bindings/CameraBindings.h"
+#include "ScriptingAPI/Bindings/GraphicsBindings.h"
 #include "ScriptingAPI/Bindings/InputBindings.h"
+#include "ScriptingAPI/Core/GameObject.h"
+#include "ScriptingAPI/Core/Transform.h"
 
 #include <algorithm>
 #include <cmath>
-#include "ScriptingAPI/Core/Transform.h"
 
 namespace Game
 {
@@ -18,6 +26,7 @@ ZORVO_DEFINE_CLASS_IN(TouchCameraCtrl, "Assembly-CSharp.dll", "", "TouchCameraCt
     ZORVO_METHOD(Start);
     ZORVO_METHOD(Update);
     ZORVO_METHOD(LateUpdate);
+    ZORVO_METHOD(OnDestroy);
 }
 
 void TouchCameraCtrl::SetCameraLocalPosition(ZorvoEngine::Vector3 position)
@@ -48,10 +57,159 @@ void TouchCameraCtrl::SetFieldOfView(float degrees)
         camera->set_fieldOfView(degrees);
 }
 
-void TouchCameraCtrl::Start()
+void TouchCameraCtrl::EnsureCamera()
 {
     m_FollowEnabled = true;
-    m_BaseEuler = CachedTransform()->get_localEulerAngles();
+    if (System::Ref<ZorvoEngine::Camera> main = ZorvoEngine::Camera::get_main(); !IsDead(main.Get()))
+    {
+        camera = main;
+        return;
+    }
+    System::Ref<ZorvoEngine::GameObject> child = System::New<ZorvoEngine::GameObject>(System::String::New(HomeSceneManager::kCameraName));
+    child->get_transform()->SetParent(CachedTransform(), false);
+    child->set_tag(System::String::New(kCameraTag));
+    System::Ref<ZorvoEngine::Camera> made = GameGeneric::GetOrAddComponent<ZorvoEngine::Camera>(child);
+    // A player without cameras (a test's engine) still gets the object and the rig's values.
+    if (IsDead(made.Get()))
+        return;
+    made->set_clearFlags(2);
+    made->set_backgroundColor(ZorvoEngine::Color{0, 0, 0, 1});
+    made->set_cullingMask(HomeSceneManager::kCameraLayers);
+    made->set_fieldOfView(kNarrowFov);
+    GameGeneric::GetOrAddComponent<ZorvoEngine::GUILayer>(child);
+    camera = made;
+    m_SavedCullingMask = made->get_cullingMask();
+    // What the rig was told before it had a camera.
+    System::Ref<ZorvoEngine::Transform> t = made->get_transform();
+    t->set_localPosition(m_CameraPosition);
+    t->set_localRotation(ZorvoEngine::Quaternion::FromEulerDegrees(m_CameraEuler.x, m_CameraEuler.y, m_CameraEuler.z));
+    made->set_nearClipPlane(m_NearClip);
+}
+
+void TouchCameraCtrl::Start()
+{
+    EnsureCamera();
+    System::Ref<ZorvoEngine::Transform> rig = CachedTransform();
+    const ZorvoEngine::Vector3 place = rig->get_position();
+    m_OffsetZ = place.z;
+    m_OffsetY = place.y;
+    m_BaseEuler = rig->get_localEulerAngles();
+    if (!m_Listening)
+    {
+        EventHub::Instance()->AddUnitValueListener(this);
+        m_Listening = true;
+    }
+}
+
+void TouchCameraCtrl::OnDestroy()
+{
+    StopTween();
+    if (m_Listening)
+        RemoveHubListener<UnitValue>(&EventHub::RemoveUnitValueListener, this);
+    m_Listening = false;
+}
+
+void TouchCameraCtrl::OnEvent(const UnitValue& value) { OnHubEvent(value.value, static_cast<uint8_t>(value.unitId)); }
+
+void TouchCameraCtrl::OnHubEvent(int32_t eventId, uint8_t value)
+{
+    if (eventId == kEventZoom)
+        m_ZoomEnabled = value == 1;
+}
+
+void TouchCameraCtrl::ForgetTween(Tweening::Tween* removed)
+{
+    // Only the current sequence is forgotten: an older one may end after a new one took over.
+    if (tween.Get() == removed)
+        tween = nullptr;
+}
+
+System::Ref<Tweening::Sequence> TouchCameraCtrl::NewMoveSequence()
+{
+    System::Ref<Tweening::Sequence> sequence = Tweening::TweenSequenceCreate();
+    Tweening::TweenPause(sequence);
+    System::WeakRef<TouchCameraCtrl> self{System::Ref<TouchCameraCtrl>(this)};
+    Tweening::Tween* key = sequence.Get();
+    Tweening::TweenSetRemovedCallback(sequence, Tweening::TweenCallback::New([self, key] {
+                                          if (System::Ref<TouchCameraCtrl> ctrl = self.Lock())
+                                              ctrl->ForgetTween(key);
+                                      }));
+    return sequence;
+}
+
+void TouchCameraCtrl::StopTween()
+{
+    System::Ref<Tweening::Sequence> running = tween;
+    tween = nullptr;
+    Tweening::TweenPause(running);
+    Tweening::TweenStop(running, false);
+}
+
+void TouchCameraCtrl::TweenRigTo(float x, float y, float z, float duration)
+{
+    StopTween();
+    System::Ref<Tweening::Sequence> sequence = NewMoveSequence();
+    Tweening::TweenSequenceAddAtEnd(sequence, TweenPositionTo(CachedTransform(), ZorvoEngine::Vector3{x, y, z}, duration, false));
+    tween = sequence;
+    Tweening::TweenResume(sequence);
+}
+
+void TouchCameraCtrl::PlaySequence(const System::Ref<Tweening::Sequence>& sequence)
+{
+    StopTween();
+    tween = sequence;
+    Tweening::TweenResume(sequence);
+}
+
+void TouchCameraCtrl::PlayPath(const std::vector<ZorvoEngine::Vector3>& points, Tweening::PathOptions options,
+                               const System::Ref<System::Action<>>& callback, bool restart, float duration)
+{
+    System::Ref<Tweening::Tweener> path = TweenLocalPathTo(camera->get_transform(), points, duration, options);
+    if (callback.Get())
+        Tweening::TweenSetCompleteCallback(path, Tweening::TweenCallback::New([callback] { callback->Invoke(); }));
+    if (!Tweening::TweenIsActive(tween) || restart)
+    {
+        StopTween();
+        System::Ref<Tweening::Sequence> sequence = NewMoveSequence();
+        Tweening::TweenSequenceAddAtEnd(sequence, path);
+        tween = sequence;
+    }
+    else
+    {
+        Tweening::TweenPause(tween);
+        Tweening::TweenSequenceAddWithLast(tween, path);
+    }
+    Tweening::TweenResume(tween);
+}
+
+void TouchCameraCtrl::ShowCloseUp(const System::Ref<ZorvoEngine::GameObject>& target, int32_t layer, float duration)
+{
+    StopTween();
+    TransformHelpers::SetLayerOfChildren(target, layer);
+    CullOnlyLayer(layer);
+    System::Ref<ZorvoEngine::Transform> t = camera->get_transform();
+    t->SetParent(target->get_transform(), false);
+    t->set_localPosition(kCloseUpStart);
+    t->set_localRotation(ZorvoEngine::Quaternion::FromEulerDegrees(kCloseUpEuler.x, kCloseUpEuler.y, kCloseUpEuler.z));
+    System::Ref<Tweening::Sequence> sequence = NewMoveSequence();
+    Tweening::TweenSequenceAddAtEnd(sequence, TweenLocalPositionTo(t, kCloseUpEnd, duration * 0.2f, false));
+    tween = sequence;
+    Tweening::TweenResume(sequence);
+}
+
+void TouchCameraCtrl::AttachCameraToRig()
+{
+    camera->get_transform()->SetParent(CachedTransform(), false);
+    HomeSceneManager* home = HomeSceneManager::Instance();
+    home->ApplyCameraPreset(home->GetSceneMode());
+}
+
+void TouchCameraCtrl::ResetView()
+{
+    StopTween();
+    CachedTransform()->SetParent(HomeSceneManager::Instance()->GetHomeTransform(), false);
+    AttachCameraToRig();
+    RestoreCullingMask();
 }
 
 void TouchCameraCtrl::CullOnlyLayer(int32_t layer)
@@ -98,7 +256,7 @@ void TouchCameraCtrl::PinchStep(float, int32_t touchCount, ZorvoEngine::Vector2 
 {
     if (IsDead(followTarget.Get()) || !m_FollowEnabled || !m_ZoomEnabled)
         return;
-    if (ZoomLock() && ZoomLock()())
+    if (Win56Ctrl::Instance()->IsZoomLocked())
         return;
     if (touchCount != 2)
     {

@@ -8,12 +8,21 @@
 // field scenes the camera also moves along the home scene's zoom curves. Before the guide is done
 // (player flag 1996 unset) the rig sits on its target and the view changes at once; afterwards
 // both ease in at the follow speed.
-// The tweened camera moves of the home scene's rig are not part of it.
+// Moves: the rig tweened to a point, a sequence of the caller's, the camera along a path (joining
+// a running sequence unless restarted), a close-up of an object, and the camera back on the rig.
+// One sequence runs at a time; each move but a joining path stops the one before. Event 49 on the
+// hub's unit-value channel (its first field the event id, the low byte of its second the value)
+// switches pinch zoom on with value 1 and off with any other.
 
 #include "Game/Behaviour/GameBehaviour.h"
+#include "Game/Foundation/Observable.h"
+#include "Game/UI/Hub/HubRecords.h"
+#include "Platform/Managed/Delegate.h"
+#include "Platform/Tween/Tween.h"
 #include "ScriptingAPI/Math/MathTypes.h"
 
 #include <functional>
+#include <vector>
 
 namespace ZorvoEngine
 {
@@ -24,9 +33,10 @@ namespace Game
 {
 #define GAME_TOUCH_CAMERA_CTRL_FIELDS(F)                                                         \
     F(System::Ref<ZorvoEngine::Transform>, followTarget, Private)                                \
-    F(System::Ref<ZorvoEngine::Camera>, camera, Private)
+    F(System::Ref<ZorvoEngine::Camera>, camera, Private)                                         \
+    F(System::Ref<Tweening::Sequence>, tween, Private)
 
-class TouchCameraCtrl final : public GameBehaviour
+class TouchCameraCtrl final : public GameBehaviour, public IEventListener<UnitValue>
 {
     ZORVO_CLASS(TouchCameraCtrl, GameBehaviour)
     ZORVO_DECLARE_FIELDS(GAME_TOUCH_CAMERA_CTRL_FIELDS)
@@ -82,13 +92,6 @@ public:
     float GetPinchDelta() const { return m_PinchDelta; }
     // The view the pinch aims at (the follow step carries it to the camera).
     float GetTargetFieldOfView() const { return m_TargetFov; }
-    // Whether zooming is locked for now (a feature window installs it; none: never locked).
-    using ZoomLockQuery = std::function<bool()>;
-    static ZoomLockQuery& ZoomLock()
-    {
-        static ZoomLockQuery query;
-        return query;
-    }
     // The pinch step of a frame: the change measured last frame is applied, then the fingers are
     // measured again; any touch count but two ends the pinch (the last change stays stored).
     void PinchStep(float deltaTime, int32_t touchCount, ZorvoEngine::Vector2 touch0, ZorvoEngine::Vector2 touch1);
@@ -107,8 +110,44 @@ public:
     void SnapToTarget();
     void SnapAndResume();
 
-    // Following is on from the first frame; the rig's starting angles are kept.
+    // ---- Start ----
+    // The camera: the scene's main camera when there is one (its mask is not saved), else a new
+    // child of the rig tagged as the main camera (solid black clear, layers 0, 9, 12 and 30, 35
+    // degrees, a GUI layer), whose mask is saved. Following is switched on either way; a camera
+    // made here takes the position, angles, near plane and view the rig was given before.
+    static constexpr const char* kCameraTag = "MainCamera";
+    void EnsureCamera();
+    // The camera, then the follow offsets from the rig's place in the scene and its starting
+    // angles; then the hub's unit-value events are heard.
     void Start();
+    void OnDestroy();
+    static constexpr int32_t kEventZoom = 49;
+    void OnEvent(const UnitValue& value) override;
+    void OnHubEvent(int32_t eventId, uint8_t value);
+
+    // ---- Moves ----
+    // The running sequence (null when none).
+    const System::Ref<Tweening::Sequence>& GetTween() const { return tween; }
+    void StopTween();
+    // The rig's world position to the point over the duration.
+    void TweenRigTo(float x, float y, float z, float duration);
+    // Runs the caller's sequence as the current one.
+    void PlaySequence(const System::Ref<Tweening::Sequence>& sequence);
+    // The camera's local position along the points over the duration; the callback (may be null)
+    // runs when the path ends. Joins the running sequence (starting with its last tween) unless
+    // restart is set or none runs.
+    void PlayPath(const std::vector<ZorvoEngine::Vector3>& points, Tweening::PathOptions options,
+                  const System::Ref<System::Action<>>& callback, bool restart, float duration);
+    // The object's children to the layer, the camera seeing only it, placed beside the object and
+    // easing closer over a fifth of the duration.
+    static constexpr ZorvoEngine::Vector3 kCloseUpStart{6.3f, 6.369f, 10.778f};
+    static constexpr ZorvoEngine::Vector3 kCloseUpEuler{20.0f, 211.0f, 357.0f};
+    static constexpr ZorvoEngine::Vector3 kCloseUpEnd{4.15f, 4.85f, 7.2f};
+    void ShowCloseUp(const System::Ref<ZorvoEngine::GameObject>& target, int32_t layer, float duration);
+    // The camera back under the rig with the home scene's preset of its scene mode.
+    void AttachCameraToRig();
+    // No move, the rig back under the home scene's object, the camera on the rig and its mask back.
+    void ResetView();
     // The follow step with the frame's time.
     void LateUpdate();
     // One follow step: nothing while following is off or the target is missing or destroyed.
@@ -119,6 +158,9 @@ public:
     void Follow(float deltaTime, bool hard);
 
 private:
+    void ForgetTween(Tweening::Tween* removed);
+    System::Ref<Tweening::Sequence> NewMoveSequence();
+    bool m_Listening = false;
     bool m_FollowEnabled = false;
     float m_OffsetZ = 0;
     float m_OffsetY = 0;

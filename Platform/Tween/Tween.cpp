@@ -324,6 +324,8 @@ void Tweener::Startup()
         m_StartupHook(m_From.data(), m_To.data());
     if (m_Mode == Mode::Shake)
         BuildShakePath();
+    else if (m_Mode == Mode::Path)
+        BuildPath();
 }
 
 void Tweener::ApplyRange(float, float to, int32_t loop, bool) { Evaluate(to, loop); }
@@ -392,9 +394,101 @@ void Tweener::Evaluate(float position, int32_t loop)
             v[i] = a[i] + (b[i] - a[i]) * local;
         break;
     }
+    case Mode::Path:
+        EvaluatePath(e, v);
+        break;
     }
     if (m_Setter)
         m_Setter(v);
+}
+
+namespace
+{
+using Point3 = std::array<float, 3>;
+
+Point3 CatmullRom(const Point3& p0, const Point3& p1, const Point3& p2, const Point3& p3, float t)
+{
+    const float t2 = t * t, t3 = t2 * t;
+    Point3 r;
+    for (size_t k = 0; k < 3; ++k)
+        r[k] = 0.5f * (2.0f * p1[k] + (p2[k] - p0[k]) * t + (2.0f * p0[k] - 5.0f * p1[k] + 4.0f * p2[k] - p3[k]) * t2 +
+                       (3.0f * p1[k] - p0[k] - 3.0f * p2[k] + p3[k]) * t3);
+    return r;
+}
+
+float Distance(const Point3& a, const Point3& b)
+{
+    const float dx = b[0] - a[0], dy = b[1] - a[1], dz = b[2] - a[2];
+    return std::sqrt(dx * dx + dy * dy + dz * dz);
+}
+} // namespace
+
+void Tweener::BuildPath()
+{
+    // The path starts where the values stand when the tween starts.
+    std::vector<Point3> nodes;
+    nodes.reserve(m_Waypoints.size() + 2);
+    nodes.push_back({m_From[0], m_From[1], m_From[2]});
+    nodes.insert(nodes.end(), m_Waypoints.begin(), m_Waypoints.end());
+    if (m_PathOptions.closed && nodes.size() > 1)
+        nodes.push_back(nodes.front());
+    m_Path.clear();
+    if (m_PathOptions.type == PathType::CatmullRom && nodes.size() > 2)
+    {
+        // The ends get mirrored control points (a closed path wraps round instead), and each piece
+        // is sampled at the resolution.
+        const int32_t samples = std::clamp(m_PathOptions.resolution, 1, 1000);
+        const size_t n = nodes.size();
+        auto node = [&](ptrdiff_t i) -> Point3 {
+            if (m_PathOptions.closed)
+                return nodes[static_cast<size_t>((i % ptrdiff_t(n - 1) + ptrdiff_t(n - 1)) % ptrdiff_t(n - 1))];
+            if (i < 0)
+                return Point3{2 * nodes[0][0] - nodes[1][0], 2 * nodes[0][1] - nodes[1][1], 2 * nodes[0][2] - nodes[1][2]};
+            if (i >= ptrdiff_t(n))
+                return Point3{2 * nodes[n - 1][0] - nodes[n - 2][0], 2 * nodes[n - 1][1] - nodes[n - 2][1],
+                              2 * nodes[n - 1][2] - nodes[n - 2][2]};
+            return nodes[static_cast<size_t>(i)];
+        };
+        m_Path.reserve((n - 1) * static_cast<size_t>(samples) + 1);
+        m_Path.push_back(nodes[0]);
+        for (ptrdiff_t i = 0; i + 1 < ptrdiff_t(n); ++i)
+            for (int32_t s = 1; s <= samples; ++s)
+                m_Path.push_back(s == samples ? nodes[static_cast<size_t>(i + 1)]
+                                              : CatmullRom(node(i - 1), node(i), node(i + 1), node(i + 2),
+                                                           static_cast<float>(s) / static_cast<float>(samples)));
+    }
+    else
+        m_Path = std::move(nodes);
+    m_PathLengths.assign(m_Path.size(), 0.0f);
+    for (size_t i = 1; i < m_Path.size(); ++i)
+        m_PathLengths[i] = m_PathLengths[i - 1] + Distance(m_Path[i - 1], m_Path[i]);
+}
+
+void Tweener::EvaluatePath(float along, float* v) const
+{
+    if (m_Path.empty())
+        return;
+    const float total = m_PathLengths.back();
+    if (m_Path.size() == 1 || total <= 0.0f)
+    {
+        // Every point in one place: jump to the last at the end.
+        const Point3& p = along >= 1.0f ? m_Path.back() : m_Path.front();
+        std::copy(p.begin(), p.end(), v);
+        return;
+    }
+    // Eases that overshoot run on beyond the ends along the end pieces.
+    const float distance = along * total;
+    size_t piece = static_cast<size_t>(std::upper_bound(m_PathLengths.begin(), m_PathLengths.end(), distance) - m_PathLengths.begin());
+    piece = std::clamp<size_t>(piece, 1, m_Path.size() - 1);
+    // Skip pieces of no length (repeated points).
+    while (piece > 1 && m_PathLengths[piece] == m_PathLengths[piece - 1])
+        --piece;
+    const float length = m_PathLengths[piece] - m_PathLengths[piece - 1];
+    const float local = length > 0.0f ? (distance - m_PathLengths[piece - 1]) / length : 1.0f;
+    const Point3& a = m_Path[piece - 1];
+    const Point3& b = m_Path[piece];
+    for (size_t k = 0; k < 3; ++k)
+        v[k] = a[k] + (b[k] - a[k]) * local;
 }
 
 void Tweener::BuildShakePath()
@@ -616,6 +710,9 @@ System::Ref<Tweener> NewTweener(Tweener::Getter getter, Tweener::Setter setter, 
     t->m_Randomness = 0;
     t->m_FadeOut = true;
     t->m_Path.clear();
+    t->m_Waypoints.clear();
+    t->m_PathLengths.clear();
+    t->m_PathOptions = {};
     Register(t);
     return t;
 }
@@ -659,6 +756,18 @@ System::Ref<Tweener> Tweens::Shake(Tweener::Getter getter, Tweener::Setter sette
     t->m_Vibrato = std::max(vibrato, 0);
     t->m_Randomness = randomness;
     t->m_FadeOut = fadeOut;
+    return t;
+}
+
+System::Ref<Tweener> Tweens::Path(Tweener::Getter getter, Tweener::Setter setter,
+                                  const std::vector<std::array<float, 3>>& points, float duration, PathOptions options)
+{
+    System::Ref<Tweener> t = NewTweener(std::move(getter), std::move(setter), 3, duration);
+    t->m_Mode = Tweener::Mode::Path;
+    t->m_Waypoints = points;
+    t->m_PathOptions = options;
+    if (!points.empty())
+        t->m_To = {points.back()[0], points.back()[1], points.back()[2], 0.0f};
     return t;
 }
 

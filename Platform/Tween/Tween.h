@@ -30,6 +30,22 @@ enum class LoopType : int32_t
 
 using TweenCallback = System::Action<>;
 
+// How a path tween joins its points: straight pieces, or a Catmull-Rom curve through them.
+enum class PathType : int32_t
+{
+    Linear = 0,
+    CatmullRom = 1,
+};
+
+// A path tween's options: its type, the samples per piece that measure a curved path (at least 1;
+// straight pieces need none) and whether the path closes back to where it started.
+struct PathOptions
+{
+    PathType type = PathType::Linear;
+    int32_t resolution = 10;
+    bool closed = false;
+};
+
 class Sequence;
 
 class Tween : public System::Object
@@ -130,6 +146,7 @@ class Tweener final : public Tween
         Lerp,  // each value straight from start to end
         Slerp, // a rotation quaternion (x, y, z, w) along the shorter arc
         Shake, // three values shaken about their start, ending there
+        Path,  // three values along a path from their start through the given points
     };
     using Getter = std::function<void(float* values)>;
     using Setter = std::function<void(const float* values)>;
@@ -143,7 +160,9 @@ class Tweener final : public Tween
     const float* To() const { return m_To.data(); }
     void SetStartupHook(StartupHook hook) { m_StartupHook = std::move(hook); }
     // The shake path (after start-up): the points the values pass through, the last is the start.
+    // A path tween's measured path (after start-up): the polyline it runs along at an even speed.
     const std::vector<std::array<float, 3>>& ShakePath() const { return m_Path; }
+    float PathLength() const { return m_PathLengths.empty() ? 0.0f : m_PathLengths.back(); }
 
     Getter m_Getter;
     Setter m_Setter;
@@ -157,6 +176,11 @@ class Tweener final : public Tween
     float m_Randomness;
     bool m_FadeOut;
     std::vector<std::array<float, 3>> m_Path;
+    // A path tween's points (without its start) and options, and the distance along its measured
+    // path at each of the polyline's points.
+    std::vector<std::array<float, 3>> m_Waypoints;
+    PathOptions m_PathOptions;
+    std::vector<float> m_PathLengths;
 
 protected:
     void Startup() override;
@@ -167,6 +191,8 @@ protected:
 private:
     void Evaluate(float position, int32_t loop);
     void BuildShakePath();
+    void BuildPath();
+    void EvaluatePath(float along, float* v) const;
 };
 
 // Tweens, callbacks and intervals on one timeline. A new sequence uses the linear ease.
@@ -228,6 +254,11 @@ struct Tweens
     // shrinks the moves towards the end.
     static System::Ref<Tweener> Shake(Tweener::Getter getter, Tweener::Setter setter, float duration,
                                       const float* strength, int32_t vibrato, float randomness, bool fadeOut = true);
+    // Three values moved from their start through the points at an even speed (the ease shapes
+    // the time along the whole path, not each piece).
+    static System::Ref<Tweener> Path(Tweener::Getter getter, Tweener::Setter setter,
+                                     const std::vector<std::array<float, 3>>& points, float duration,
+                                     PathOptions options = {});
     static System::Ref<Sequence> NewSequence();
 
     // Playing or paused tweens that are not nested and not killed.

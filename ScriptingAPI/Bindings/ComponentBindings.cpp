@@ -71,7 +71,8 @@ int32_t Component_CompareTag(Component* self, String* tag)
     if (tag == nullptr)
         RaiseNullReferenceException("Tag: tag name is null.");
     const std::string name = IcallStringToUtf8(tag);
-    const int number = GetTagManager().StringToTag(name);
+    const TagManager* tags = GetTagManagerPtr();
+    const int number = tags != nullptr ? tags->StringToTag(name) : -1;
     if (number == -1)
         RaiseZorvoException("Tag: %s is not defined.", name.c_str());
     // A component without a game object has no tag: it matches nothing.

@@ -29,7 +29,9 @@ uint16_t TagFromString(String* tag)
     if (tag == nullptr)
         RaiseNullReferenceException("Tag: tag name is null.");
     const std::string name = IcallStringToUtf8(tag);
-    const int number = GetTagManager().StringToTag(name);
+    // Without a tag manager (a player built without one) no name is defined.
+    const TagManager* tags = GetTagManagerPtr();
+    const int number = tags != nullptr ? tags->StringToTag(name) : -1;
     if (number == -1)
         RaiseZorvoException("Tag: %s is not defined.", name.c_str());
     return static_cast<uint16_t>(number);
@@ -50,7 +52,8 @@ int32_t GameObject_get_activeSelf(Object* self) { return GameObjectSelf(self).Is
 int32_t GameObject_get_activeInHierarchy(Object* self) { return GameObjectSelf(self).IsActiveInHierarchy() ? 1 : 0; }
 Ref<String> GameObject_get_tag(Object* self)
 {
-    const std::string& name = GetTagManager().TagToString(GameObjectSelf(self).GetTag());
+    const TagManager* tags = GetTagManagerPtr();
+    const std::string name = tags != nullptr ? tags->TagToString(GameObjectSelf(self).GetTag()) : std::string();
     if (name.empty())
         RaiseZorvoException("GameObject has undefined tag!");
     return ScriptingStringNew(name.c_str());

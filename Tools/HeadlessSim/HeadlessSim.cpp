@@ -3,6 +3,9 @@
 #include "Game/Behaviour/GameClock.h"
 #include "Game/Network/NetManager.h"
 #include "Game/Network/PacketIO.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/GUILayer.h"
+#include "Runtime/Lighting/Light.h"
 #include "Runtime/Memory/MemoryLabels.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/ScriptingManager.h"
@@ -42,8 +45,10 @@ void StartHeadlessSim(const HeadlessSimOptions& options)
 {
     gClock.delta = options.frameSeconds;
     EngineStartup startup;
+    // The home scene's camera rig and sun are made whatever the simulation: their classes are there.
     startup.registerClasses = {&RegisterTransformClass, &RegisterTagManagerClass, &RegisterPlayerClassImplementations,
-                               &RegisterMonoClasses};
+                               &RegisterMonoClasses,     &RegisterCameraClass,     &RegisterLightClass,
+                               &RegisterGUIClasses};
     startup.registerClasses.insert(startup.registerClasses.end(), options.extraClasses.begin(),
                                    options.extraClasses.end());
     startup.managerContext = false;

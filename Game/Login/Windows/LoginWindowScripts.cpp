@@ -1,6 +1,8 @@
 #include "Game/Login/Windows/LoginWindowScripts.h"
 
 #include "Game/Bootstrap/GameEntry.h"
+#include "Game/Bootstrap/LoginStages/LoginStages.h"
+#include "Game/Bootstrap/MapSwitch.h"
 #include "Game/Login/Windows/LoginDemo.h"
 #include "Game/Login/Windows/HeadDisplayLayer.h"
 #include "Game/Login/Windows/HelpWindow.h"
@@ -30,5 +32,11 @@ void RegisterLoginWindowScripts()
     Win116Cell::StaticClass();
     Win116View::StaticClass();
     StartupUi::DemoLogin = &LoginDemoRoutine;
+    MapSwitch::resetLoginStages = [] {
+        if (IntroStage::HasInstance())
+            IntroStage::Instance()->Clear();
+        if (LoginBackdrop::HasInstance())
+            LoginBackdrop::Instance()->Stop();
+    };
 }
 } // namespace Game

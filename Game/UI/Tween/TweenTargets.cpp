@@ -140,6 +140,26 @@ Ref<Tweener> TweenLocalPositionTo(const Ref<Transform>& target, Vector3 end, flo
         [](Transform& t, Vector3 p) { t.set_localPosition(p); });
 }
 
+Ref<Tweener> TweenLocalPathTo(const Ref<Transform>& target, const std::vector<Vector3>& points, float duration,
+                              Tweening::PathOptions options)
+{
+    TweenRunner::Ensure();
+    std::vector<std::array<float, 3>> path;
+    path.reserve(points.size());
+    for (const Vector3& p : points)
+        path.push_back({p.x, p.y, p.z});
+    return Tweens::Path(
+        [target](float* v) {
+            if (Alive(target))
+                Put(v, target->get_localPosition());
+        },
+        [target](const float* v) {
+            if (Alive(target))
+                target->set_localPosition(Take(v));
+        },
+        path, duration, options);
+}
+
 Ref<Tweener> TweenRotationTo(const Ref<Transform>& target, Vector3 endEuler, float duration, int32_t mode)
 {
     if (mode == kRotateFastBeyond360)

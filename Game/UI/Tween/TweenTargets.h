@@ -8,6 +8,8 @@
 #include "Platform/Tween/TweenOps.h"
 #include "ScriptingAPI/Math/MathTypes.h"
 
+#include <vector>
+
 namespace ZorvoEngine
 {
 class Transform;
@@ -41,6 +43,10 @@ System::Ref<Tweening::Tweener> TweenPositionTo(const System::Ref<ZorvoEngine::Tr
                                                ZorvoEngine::Vector3 end, float duration, bool snapping = false);
 System::Ref<Tweening::Tweener> TweenLocalPositionTo(const System::Ref<ZorvoEngine::Transform>& target,
                                                     ZorvoEngine::Vector3 end, float duration, bool snapping = false);
+// The local position from where it stands through the points, at an even speed along the path.
+System::Ref<Tweening::Tweener> TweenLocalPathTo(const System::Ref<ZorvoEngine::Transform>& target,
+                                                const std::vector<ZorvoEngine::Vector3>& points, float duration,
+                                                Tweening::PathOptions options = {});
 // The world Euler angles to end (mode 1; other modes turn along the shorter arc).
 System::Ref<Tweening::Tweener> TweenRotationTo(const System::Ref<ZorvoEngine::Transform>& target,
                                                ZorvoEngine::Vector3 endEuler, float duration,

@@ -11,6 +11,7 @@
 #include "Game/Scene/TouchCameraCtrl.h"
 #include "Game/UI/Hub/EventHub.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/GUILayer.h"
 #include "Runtime/Lighting/Light.h"
 #include "Runtime/ObjectModel/PPtr.h"
 #include "ScriptingAPI/Bindings/CameraBindings.h"
@@ -30,7 +31,8 @@ using ZorvoEngine::Vector3;
 namespace
 {
 const bool gHomeClassesRegistered =
-    BehaviourTest::AddClassRegistration(&RegisterLightClass) && BehaviourTest::AddClassRegistration(&RegisterCameraClass);
+    BehaviourTest::AddClassRegistration(&RegisterLightClass) && BehaviourTest::AddClassRegistration(&RegisterCameraClass) &&
+    BehaviourTest::AddClassRegistration(&RegisterGUIClasses);
 
 void ExpectNear(Vector3 actual, Vector3 expected)
 {
@@ -65,11 +67,8 @@ protected:
     void TearDown() override
     {
         HomeSceneManager::Music() = nullptr;
-        for (const Ref<ZorvoEngine::GameObject>& object : {home->cameraRig, home->sunLight})
-            if (!IsDead(object.Get()))
-                ZorvoEngine::ObjectAPI::Destroy(Ref<ZorvoEngine::Object>(object.Get()));
-        BehaviourTest::Frame();
         HomeSceneManager::Release();
+        BehaviourTest::Frame();
         SceneUnitManager::Release();
         SceneActorManager::Release();
         EventHub::Release();
@@ -277,7 +276,11 @@ TEST_F(HomeSceneTest, TheMapsEffectRuleChangesAnActorsDisplay)
         info->ModelId = 6;
         info->Scale = 1.0f;
         info->DurationSeconds = 3.0f;
-        EXPECT_EQ(home->ApplyMapEffect(*info, c.kind, c.group, c.side), c.expected);
+        // As an actor's display comes in: its own kind, group and side choose.
+        info->Kind = c.kind;
+        info->GroupId = c.group;
+        info->Side = c.side;
+        home->AdjustDisplayInfo(info);
         const EffectRow& chosen = c.expected == 501 ? rowA : rowB;
         EXPECT_EQ(info->DisplayId, c.expected ? chosen.displayId : 5);
         EXPECT_EQ(info->ModelId, c.expected ? 71 : 6);
@@ -379,9 +382,12 @@ TEST_F(HomeSceneTest, TheCameraFollowsTheGivenTargetAndClosesUpOnOneLayer)
     EXPECT_EQ(touch->GetFollowTarget().Get(), target->get_transform().Get());
     EXPECT_TRUE(touch->IsFollowEnabled());
     ExpectNear(touch->get_transform()->get_position(), Vector3{1, 12, -2});
-    // The battle view follows nothing.
+    // The battle view follows nothing: the rig stands at the battle's camera point.
+    HomeSceneManager::Battle().cameraPoint = [] { return Vector3{-200, 0, 0}; };
     home->SetSceneMode(3, true);
+    HomeSceneManager::Battle().cameraPoint = nullptr;
     EXPECT_TRUE(IsDead(touch->GetFollowTarget().Get()));
+    ExpectNear(touch->get_transform()->get_position(), Vector3{-200, 0, 0});
 
     const std::pair<int32_t, int32_t> layers[] = {{0, 1}, {5, 1 << 5}, {31, int32_t(1u << 31)}, {33, 1 << 1}};
     for (const auto& [layer, mask] : layers)
@@ -392,4 +398,147 @@ TEST_F(HomeSceneTest, TheCameraFollowsTheGivenTargetAndClosesUpOnOneLayer)
     touch->RestoreCullingMask();
     EXPECT_EQ(camera->get_cullingMask(), HomeSceneManager::kCameraLayers);
     ZorvoEngine::ObjectAPI::Destroy(Ref<ZorvoEngine::Object>(target.Get()));
+}
+
+namespace
+{
+struct Counter
+{
+    int32_t calls = 0;
+    Ref<System::Action<>> Callback()
+    {
+        return System::Action<>::New([this] { ++calls; });
+    }
+};
+
+void Steps(int32_t count, float dt)
+{
+    for (int32_t i = 0; i < count; ++i)
+        Tweening::Tweens::Update(dt);
+}
+} // namespace
+
+TEST_F(HomeSceneTest, StartingTheRigTakesItsOffsetsAndHearsTheZoomEvent)
+{
+    const Ref<TouchCameraCtrl> touch = home->GetTouchCamera();
+    ASSERT_FALSE(IsDead(touch.Get()));
+    // The manager made its rig at start, under its own object, with a camera tagged as the main one.
+    EXPECT_EQ(touch->get_transform()->get_parent().Get(), home->GetHomeTransform().Get());
+    EXPECT_EQ(ZorvoEngine::Camera::get_main().Get(), touch->GetCamera().Get());
+    EXPECT_TRUE(home->pendingModuleEntry);
+    EXPECT_EQ(home->GetSceneMode(), 0);
+    touch->get_transform()->set_position(Vector3{0, 5, -7});
+    touch->get_transform()->set_localEulerAngles(Vector3{10, 20, 0});
+    touch->Start();
+    EXPECT_FLOAT_EQ(touch->GetOffsetY(), 5.0f);
+    EXPECT_FLOAT_EQ(touch->GetOffsetZ(), -7.0f);
+    EXPECT_TRUE(touch->IsFollowEnabled());
+    // Its own camera stays the main one: the saved mask is kept.
+    EXPECT_EQ(touch->GetCamera().Get(), ZorvoEngine::Camera::get_main().Get());
+
+    struct Event
+    {
+        int32_t id;
+        uint16_t value;
+        bool zoom;
+    };
+    const Event events[] = {{49, 1, true}, {48, 0, true}, {49, 0, false}, {50, 1, false}, {49, 0x101, true}, {49, 2, false}};
+    for (const Event& e : events)
+    {
+        EventHub::Instance()->DispatchUnitValue(UnitValue{e.id, e.value});
+        EXPECT_EQ(touch->IsZoomEnabled(), e.zoom) << e.id << " " << e.value;
+    }
+    // Going away, it is no longer heard.
+    ZorvoEngine::ObjectAPI::DestroyImmediate(Ref<ZorvoEngine::Object>(home->cameraRig.Get()));
+    EventHub::Instance()->DispatchUnitValue(UnitValue{49, 1});
+}
+
+TEST_F(HomeSceneTest, AMainCameraOfTheSceneIsUsedAndItsMaskNotSaved)
+{
+    HomeSceneManager::Release();
+    const Ref<ZorvoEngine::GameObject> scene = System::New<ZorvoEngine::GameObject>(System::String::New("Main Camera"));
+    scene->set_tag(System::String::New("MainCamera"));
+    const Ref<ZorvoEngine::Camera> main = scene->AddComponent<ZorvoEngine::Camera>();
+    main->set_cullingMask(0x77);
+    home = HomeSceneManager::Instance();
+    const Ref<TouchCameraCtrl> touch = home->GetTouchCamera();
+    EXPECT_EQ(touch->GetCamera().Get(), main.Get());
+    EXPECT_EQ(touch->get_transform()->get_childCount(), 0);
+    touch->RestoreCullingMask();
+    EXPECT_EQ(main->get_cullingMask(), 0);
+    ZorvoEngine::ObjectAPI::DestroyImmediate(Ref<ZorvoEngine::Object>(scene.Get()));
+}
+
+TEST_F(HomeSceneTest, RigMovesPathsAndCloseUpsRunOneSequenceAtATime)
+{
+    Tweening::Tweens::ResetForTests();
+    const Ref<TouchCameraCtrl> touch = home->GetTouchCamera();
+    const Ref<ZorvoEngine::Transform> rig = touch->get_transform();
+    const Ref<ZorvoEngine::Transform> lens = touch->GetCamera()->get_transform();
+
+    // A rig move; a second one stops the first, whose end does not forget the second.
+    touch->TweenRigTo(10, 0, 0, 1.0f);
+    const Ref<Tweening::Sequence> first = touch->GetTween();
+    ASSERT_TRUE(first.Get());
+    Steps(1, 0.5f);
+    EXPECT_GT(rig->get_position().x, 0.0f);
+    touch->TweenRigTo(1, 2, 3, 1.0f);
+    EXPECT_FALSE(first->IsActive());
+    ASSERT_TRUE(touch->GetTween().Get());
+    EXPECT_NE(touch->GetTween().Get(), first.Get());
+    Steps(2, 0.6f);
+    ExpectNear(rig->get_position(), Vector3{1, 2, 3});
+    EXPECT_FALSE(touch->GetTween().Get()); // removed at its end: forgotten
+
+    // Paths: a second path without restart runs together with the first; with restart it replaces
+    // them. Each callback runs once when its path ends.
+    Counter a, b, c;
+    lens->set_localPosition(Vector3{0, 0, 0});
+    touch->PlayPath({Vector3{4, 0, 0}, Vector3{4, 4, 0}}, {}, a.Callback(), false, 1.0f);
+    const Ref<Tweening::Sequence> paths = touch->GetTween();
+    touch->PlayPath({Vector3{0, 0, 2}}, {}, b.Callback(), false, 0.5f);
+    EXPECT_EQ(touch->GetTween().Get(), paths.Get());
+    EXPECT_EQ(paths->ItemCount(), 2);
+    Steps(1, 0.6f);
+    EXPECT_EQ(b.calls, 1);
+    EXPECT_EQ(a.calls, 0);
+    Steps(1, 0.5f);
+    EXPECT_EQ(a.calls, 1);
+    ExpectNear(lens->get_localPosition(), Vector3{4, 4, 0});
+    touch->PlayPath({Vector3{1, 1, 1}}, {Tweening::PathType::CatmullRom, 10, false}, nullptr, false, 1.0f);
+    const Ref<Tweening::Sequence> running = touch->GetTween();
+    touch->PlayPath({Vector3{2, 2, 2}}, {}, c.Callback(), true, 1.0f);
+    EXPECT_FALSE(running->IsActive());
+    Steps(2, 0.6f);
+    EXPECT_EQ(c.calls, 1);
+    ExpectNear(lens->get_localPosition(), Vector3{2, 2, 2});
+
+    // A close-up: the object's children on the layer, the camera sees only it from beside the
+    // object and eases closer over a fifth of the duration.
+    home->SetSceneMode(2, false);
+    const Ref<ZorvoEngine::GameObject> model = System::New<ZorvoEngine::GameObject>(System::String::New("Model"));
+    const Ref<ZorvoEngine::GameObject> part = System::New<ZorvoEngine::GameObject>(System::String::New("Part"));
+    part->get_transform()->SetParent(model->get_transform(), false);
+    touch->ShowCloseUp(model, 17, 2.0f);
+    EXPECT_EQ(part->get_layer(), 17);
+    EXPECT_EQ(model->get_layer(), 0);
+    EXPECT_EQ(touch->GetCamera()->get_cullingMask(), 1 << 17);
+    EXPECT_EQ(lens->get_parent().Get(), model->get_transform().Get());
+    ExpectNear(lens->get_localPosition(), TouchCameraCtrl::kCloseUpStart);
+    ExpectNear(lens->get_localEulerAngles(), TouchCameraCtrl::kCloseUpEuler);
+    Steps(1, 0.41f);
+    ExpectNear(lens->get_localPosition(), TouchCameraCtrl::kCloseUpEnd);
+
+    // Back: no move, the rig under the manager, the camera on the rig at the mode's preset, its
+    // mask restored.
+    touch->TweenRigTo(5, 5, 5, 3.0f);
+    rig->SetParent(model->get_transform(), true);
+    touch->ResetView();
+    EXPECT_FALSE(touch->GetTween().Get());
+    EXPECT_EQ(rig->get_parent().Get(), home->GetHomeTransform().Get());
+    EXPECT_EQ(lens->get_parent().Get(), rig.Get());
+    ExpectNear(lens->get_localPosition(), home->preset2Position);
+    EXPECT_EQ(touch->GetCamera()->get_cullingMask(), HomeSceneManager::kCameraLayers);
+    ZorvoEngine::ObjectAPI::DestroyImmediate(Ref<ZorvoEngine::Object>(model.Get()));
+    Tweening::Tweens::ResetForTests();
 }

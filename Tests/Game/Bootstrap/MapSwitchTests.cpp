@@ -8,6 +8,10 @@
 #include "Game/Module4/Win56Ctrl.h"
 #include "Game/Network/NetManager.h"
 #include "Game/Scene/HomeSceneManager.h"
+#include "Game/Player/PlayerData.h"
+#include "Game/Scene/SceneEnvironment.h"
+#include "Game/Scene/TouchCameraCtrl.h"
+#include "ScriptingAPI/Core/Transform.h"
 #include "Game/Text/GameText.h"
 #include "Game/UI/Hub/EventHub.h"
 #include "Tests/Support/GameBehaviour/BehaviourTestSupport.h"
@@ -141,8 +145,19 @@ TEST_F(MapSwitchTest, LeavingTearsDownToSceneModeZeroAndClosesTheWaitWindow)
     ASSERT_TRUE(Enter(20, 1, 0, false));
     ASSERT_TRUE(WaitForDone(1));
     events.codes.clear();
+    ReplySink::Clear();
+    int32_t stageResets = 0;
+    MapSwitch::resetLoginStages = [&] { ++stageResets; };
     ASSERT_TRUE(Enter(0, 0, 0, false));
+    MapSwitch::resetLoginStages = nullptr;
     HomeSceneManager* home = HomeSceneManager::Instance();
+    // The leave step reset the login stages and the features that keep map state; the map's
+    // environment forgot its scene.
+    EXPECT_EQ(stageResets, 1);
+    EXPECT_EQ(ReplySink::LinesOf("Win34Ctrl"), std::vector<std::string>{"Win34Ctrl.ResetForMapChange()"});
+    EXPECT_EQ(ReplySink::LinesOf("Mod3Sub60Ctrl"), std::vector<std::string>{"Mod3Sub60Ctrl.ClearState()"});
+    ASSERT_TRUE(home->GetMainEnvironment());
+    EXPECT_EQ(home->GetMainEnvironment()->GetSceneId(), 0);
     EXPECT_EQ(home->GetSceneId(), 0);
     EXPECT_EQ(home->GetSceneMode(), 0);
     EXPECT_EQ(home->switchStepsTotal, 1);
@@ -230,4 +245,40 @@ TEST_F(MapSwitchTest, TheTenSlotsTakeValuesOnlyForTheirNumbers)
     EXPECT_EQ(home->GetSlotEntry(10), 0xFFFF0000u);
     EXPECT_EQ(home->GetSlotEntry(0), 0u);
     EXPECT_EQ(home->GetSlotEntry(11), 0u);
+}
+
+TEST_F(MapSwitchTest, LeavingTheWorldResetsItsFeaturesAndAsksTheServerForItsFlags)
+{
+    int32_t battleResets = 0;
+    HomeSceneManager::Battle().resetBattle = [&] { ++battleResets; };
+    ui.Open(HomeSceneManager::kWindowScript, {});
+    HomeSceneManager::Instance()->ExitWorld();
+    HomeSceneManager::Battle().resetBattle = nullptr;
+    EXPECT_EQ(battleResets, 1);
+    EXPECT_FALSE(ui.IsShown(HomeSceneManager::kWindowScript));
+    EXPECT_EQ(ReplySink::LinesOf("Win56Ctrl"), std::vector<std::string>{"Win56Ctrl.Reset()"});
+    for (int i = 0; i < 400 && server.CountReceived(1, 68) < 1; ++i)
+        usleep(5000);
+    EXPECT_EQ(server.CountReceived(1, 68), 1);
+}
+
+TEST_F(MapSwitchTest, TheGuideMapStartsWithTheCameraAtItsPlaceAndWindow62)
+{
+    EXPECT_TRUE(GuideMapStart::IsGuideMap(999));
+    EXPECT_FALSE(GuideMapStart::IsGuideMap(998));
+    HomeSceneManager* home = HomeSceneManager::Instance();
+    const Ref<TouchCameraCtrl> camera = home->GetTouchCamera();
+    ASSERT_FALSE(IsDead(camera.Get()));
+    camera->SetFollowEnabled(true);
+    GuideMapStart::PlaceForGuide();
+    EXPECT_FALSE(camera->IsFollowEnabled());
+    const ZorvoEngine::Vector3 at = camera->get_transform()->get_position();
+    EXPECT_NEAR(at.x, 74.09f, 1e-4f);
+    EXPECT_NEAR(at.y, 0.93f, 1e-4f);
+    EXPECT_NEAR(at.z, 68.69f, 1e-4f);
+    EXPECT_TRUE(ui.IsShown(GuideMapStart::kWindowGuide));
+    // Once the guide is done the map is an ordinary one.
+    PlayerData::Instance()->SetFlag(1996);
+    EXPECT_FALSE(GuideMapStart::IsGuideMap(999));
+    PlayerData::Instance()->ClearFlag(1996);
 }

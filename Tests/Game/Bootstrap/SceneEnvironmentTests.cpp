@@ -22,6 +22,7 @@
 #include "Runtime/Shaders/ShaderClasses.h"
 #include "ScriptingAPI/Bindings/MaterialBindings.h"
 #include "ScriptingAPI/Bindings/ObjectBindings.h"
+#include "ScriptingAPI/Bindings/RendererBindings.h"
 #include "ScriptingAPI/Bindings/TextureBindings.h"
 #include "Tests/Support/GameBehaviour/BehaviourTestSupport.h"
 #include "Tests/Support/GameLoading/LoadingTestSource.h"
@@ -439,4 +440,69 @@ TEST_F(SceneEnvironmentTest, TheSpawnersMapLoadAndSceneSwitch)
     SceneObjectSpawner::Release();
     HomeSceneManager::Release();
     ConfigTables::BuildHomeSpawnTable(System::Array<IdBytesRow>::New(0));
+}
+
+TEST_F(SceneEnvironmentTest, TheBackdropShowsTheMapsGroundAndBattleBackdropsLoadBesideTheMap)
+{
+    ServeData(3, 1, Ref<ZorvoEngine::Object>(MakeData("m", 2, 0, 0).Get()));
+    ServeData(3, 2, Ref<ZorvoEngine::Object>(MakeData("s", 1, 0, 0).Get()));
+    for (uint8_t set : {1, 99})
+        ServeSet(3, set, Ref<ZorvoEngine::Object>(MakeSet().Get()));
+    const Ref<ZorvoEngine::GameObject> prefab = System::New<ZorvoEngine::GameObject>(String::New("BackdropPrefab"));
+    const Ref<ZorvoEngine::MeshRenderer> renderer = prefab->AddComponent<ZorvoEngine::MeshRenderer>();
+    renderer->set_sharedMaterial(Ref<ZorvoEngine::Object>(System::New<SMaterial>(GroundShader()).Get()));
+    Serve(HomeSceneManager::kBackdropPath, Ref<ZorvoEngine::Object>(prefab.Get()));
+    LoadBaseMaterials();
+    HomeSceneManager::Release();
+    SceneObjectSpawner::Release();
+    HomeSceneManager* home = HomeSceneManager::Instance();
+
+    // Without a map environment there is no backdrop.
+    Run(home->CreateBackdropRoutine());
+    EXPECT_TRUE(IsDead(home->backdrop.Get()));
+    EXPECT_EQ(Loads(HomeSceneManager::kBackdropPath), 0);
+
+    home->mainEnvironment = environment;
+    Load(SceneEnvironment::RowOf(3, 1), false);
+    Run(home->CreateBackdropRoutine());
+    ASSERT_FALSE(IsDead(home->backdrop.Get()));
+    EXPECT_EQ(home->backdrop->get_name()->ToUtf8(), HomeSceneManager::kBackdropName);
+    EXPECT_EQ(home->backdrop->get_transform()->get_parent().Get(), home->GetHomeTransform().Get());
+    EXPECT_TRUE(home->backdrop->get_activeSelf());
+    EXPECT_EQ(TextureName(home->backdropMaterial, "_MainTex"), "m_ground0");
+    home->HideBackdrop();
+    EXPECT_FALSE(home->backdrop->get_activeSelf());
+    EXPECT_EQ(TextureName(home->backdropMaterial, "_MainTex"), "<none>");
+    // Shown again, it is not loaded again.
+    Run(home->CreateBackdropRoutine());
+    EXPECT_TRUE(home->backdrop->get_activeSelf());
+    EXPECT_EQ(Loads(HomeSceneManager::kBackdropPath), 1);
+
+    // A battle backdrop of the scene shown refreshes the map's environment without taking its id;
+    // another scene loads into the side environment, which takes it. Both hand the special objects
+    // to the battle stage.
+    int32_t handed = 0;
+    HomeSceneManager::Battle().takeSpecialObjects = [&](const std::vector<Ref<ZorvoEngine::GameObject>>&) { ++handed; };
+    environment->SetSceneFromRow(SceneEnvironment::RowOf(3, 1));
+    Run(home->CreateBattleBackdropRoutine(3, 1));
+    EXPECT_EQ(environment->GetSceneId(), 0x0103);
+    ASSERT_TRUE(home->sideEnvironment);
+    EXPECT_EQ(home->sideEnvironment->GetSceneId(), 0);
+    Run(home->CreateBattleBackdropRoutine(3, 2));
+    EXPECT_EQ(home->sideEnvironment->GetSceneId(), 0x0203);
+    EXPECT_EQ(environment->GetSceneId(), 0x0103);
+    EXPECT_EQ(handed, 2);
+    HomeSceneManager::Battle().takeSpecialObjects = nullptr;
+
+    // No map: both environments forget their scenes and data.
+    home->sceneId = 101;
+    home->UnloadEnvironments();
+    EXPECT_EQ(home->GetSceneId(), 0);
+    EXPECT_EQ(environment->GetSceneId(), 0);
+    EXPECT_EQ(home->sideEnvironment->GetSceneId(), 0);
+    EXPECT_TRUE(IsDead(environment->GetSceneData().Get()));
+    EXPECT_TRUE(IsDead(home->sideEnvironment->GetSceneData().Get()));
+    SceneObjectSpawner::Release();
+    HomeSceneManager::Release();
+    ZorvoEngine::ObjectAPI::DestroyImmediate(Ref<ZorvoEngine::Object>(prefab.Get()));
 }

@@ -1327,7 +1327,8 @@ TEST_F(StepTest, PlayerDataAndFeatures)
     EXPECT_TRUE(ui.events.empty());
 
     EXPECT_EQ(Run(P(100)), 1);
-    EXPECT_EQ(ReplySink::LinesOf("HomeSceneManager"), Lines{"HomeSceneManager.LeaveScriptScene()"});
+    EXPECT_EQ(ReplySink::LinesOf("HomeSceneManager"), Lines{"HomeSceneManager.ExitWorld()"});
+    EXPECT_EQ(ReplySink::LinesOf("Win56Ctrl"), Lines{"Win56Ctrl.Reset()"});
 }
 
 TEST_F(StepTest, DialogStep)

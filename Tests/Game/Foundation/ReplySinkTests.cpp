@@ -2,7 +2,7 @@
 
 #include "Game/Data/Rows/EffectRows.h"
 #include "Game/Foundation/ReplyArgs.h"
-#include "Game/Scene/HomeSceneManager.h"
+#include "Game/MainScreen/EventForwardCtrl.h"
 #include "Game/Records/PlayerStateRecords.h"
 
 #include <gtest/gtest.h>
@@ -52,12 +52,11 @@ TEST_F(ReplySinkTest, CallsAreTakenFilteredAndReset)
     EXPECT_TRUE(ReplySink::Calls().empty());
 
     // A seam's instance is forgotten by the reset.
-    HomeSceneManager* first = HomeSceneManager::Instance();
-    first->ClearSceneValues();
-    EXPECT_EQ(ReplySink::Lines(), (std::vector<std::string>{"HomeSceneManager.ClearSceneValues()"}));
+    EventForwardCtrl::Instance()->UnlinkGroup(4);
+    EXPECT_EQ(ReplySink::Lines(), (std::vector<std::string>{"EventForwardCtrl.UnlinkGroup(4)"}));
     ReplySink::ResetSeams();
     EXPECT_TRUE(ReplySink::Calls().empty());
-    EXPECT_FALSE(HomeSceneManager::HasInstance());
+    EXPECT_FALSE(EventForwardCtrl::HasInstance());
 }
 
 TEST_F(ReplySinkTest, RecordsAndRowsAreShownFieldByField)

@@ -241,3 +241,55 @@ TEST_F(KitTest, RecyclableTweensAreReusedOnlyWhenNothingHoldsThem)
     EXPECT_NE(fresh.Get(), held.Get()); // still held by the test: not handed out again
     EXPECT_FALSE(held->IsActive());
 }
+
+TEST_F(KitTest, PathTweensRunThroughTheirPointsAtAnEvenSpeed)
+{
+    using P = std::array<float, 3>;
+    P at{0, 0, 0};
+    auto path = [&](std::vector<P> points, float duration, PathOptions options) {
+        System::Ref<Tweener> t = Tweens::Path([&](float* v) { std::copy(at.begin(), at.end(), v); },
+                                              [&](const float* v) { std::copy(v, v + 3, at.begin()); }, points,
+                                              duration, options);
+        TweenSetEaseKind(t, 1);
+        return t;
+    };
+    auto near = [](const P& a, const P& b) {
+        return std::abs(a[0] - b[0]) < 1e-4f && std::abs(a[1] - b[1]) < 1e-4f && std::abs(a[2] - b[2]) < 1e-4f;
+    };
+
+    // Straight pieces of 3 and 4 (a repeated point adds none) from where the value stood at start.
+    at = {0, 0, 0};
+    System::Ref<Tweener> straight = path({{3, 0, 0}, {3, 0, 0}, {3, 4, 0}}, 7.0f, {});
+    at = {0, 0, 0};
+    const struct
+    {
+        float dt;
+        P expected;
+    } frames[] = {{1, {1, 0, 0}}, {2, {3, 0, 0}}, {1, {3, 1, 0}}, {3, {3, 4, 0}}};
+    for (const auto& f : frames)
+    {
+        Tweens::Update(f.dt);
+        EXPECT_TRUE(near(at, f.expected)) << at[0] << " " << at[1] << " " << at[2];
+    }
+    EXPECT_FLOAT_EQ(straight->PathLength(), 7.0f);
+    EXPECT_FALSE(straight->IsActive());
+
+    // A curve passes through every point, ends on the last and, closed, comes back to the start.
+    at = {1, 1, 1};
+    System::Ref<Tweener> curve = path({{5, 1, 1}, {5, 5, 1}}, 2.0f, {PathType::CatmullRom, 8, true});
+    Tweens::Update(0.001f);
+    ASSERT_EQ(curve->ShakePath().size(), 3u * 8u + 1u);
+    EXPECT_TRUE(near(curve->ShakePath()[8], P{5, 1, 1}));
+    EXPECT_TRUE(near(curve->ShakePath()[16], P{5, 5, 1}));
+    EXPECT_GT(curve->PathLength(), 4.0f + 4.0f + std::sqrt(32.0f)); // bends outwards round the corners
+    Tweens::Update(5.0f);
+    EXPECT_TRUE(near(at, P{1, 1, 1}));
+
+    // No points, or all in one place: the value stays until the end.
+    at = {2, 2, 2};
+    path({}, 1.0f, {PathType::CatmullRom, 10, false});
+    Tweens::Update(0.5f);
+    EXPECT_TRUE(near(at, P{2, 2, 2}));
+    Tweens::Update(0.6f);
+    EXPECT_TRUE(near(at, P{2, 2, 2}));
+}
