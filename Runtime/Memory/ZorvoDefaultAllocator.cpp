@@ -26,16 +26,6 @@ void ReportWindowsExhausted()
 #endif
 }
 
-inline void WriteHeaderWord(char* slot, size_t size)
-{
-    uint64_t word = (uint64_t)size << 1;
-    memcpy(slot + 8, &word, 8);
-}
-
-inline size_t PayloadOf(int cls)
-{
-    return g_Classes[cls].slotSize - kSlotHeader;
-}
 }
 
 template<class LLAllocator>
