@@ -53,10 +53,7 @@ void* IphoneNewLabelAllocator::Allocate(size_t size, int align)
     free.head = next;
     --free.count;
     __builtin_prefetch(next, 1, 3);
-    StoreTag(slot, LiveTag(m_Identifier));
-    WriteHeaderWord(slot, size);
-    MarkLive(slot, cls, size);
-    return slot + kSlotHeader;
+    return HandOut(slot, cls, m_Identifier, size);
 }
 
 __attribute__((noinline)) void* IphoneNewLabelAllocator::AllocateSmallSlow(size_t size, int cls)
@@ -72,10 +69,7 @@ __attribute__((noinline)) void* IphoneNewLabelAllocator::AllocateSmallSlow(size_
     char* slot = (char*)TakeCentral(cls);
     if (slot == nullptr)
         return AllocateSystem(size, kSlotHeader);
-    StoreTag(slot, LiveTag(m_Identifier));
-    WriteHeaderWord(slot, size);
-    MarkLive(slot, cls, size);
-    return slot + kSlotHeader;
+    return HandOut(slot, cls, m_Identifier, size);
 }
 
 inline bool IphoneNewLabelAllocator::FreeSmall(char* slot, int cls)

@@ -194,6 +194,15 @@ inline void MarkFree(char*, int) {}
 inline void MarkLive(char*, int, size_t) {}
 #endif
 
+// A free slot of the class handed out as a live block of the owner: answers the payload.
+inline void* HandOut(char* slot, int cls, uint32_t owner, size_t size)
+{
+    StoreTag(slot, LiveTag(owner));
+    WriteHeaderWord(slot, size);
+    MarkLive(slot, cls, size);
+    return slot + kSlotHeader;
+}
+
 // Slow paths.
 // Fills the calling thread's empty list of the class from the central list; false when the pool
 // cannot grow.
