@@ -40,6 +40,7 @@ void DelayedCallManager::Insert(const Call& in)
 {
     Call call = in;
     call.order = ++m_Order;
+    CountModes(call.mode, 1);
     // An entry taken out of the queue keeps its due time, so the queue stays in due order.
     if (m_Queue.empty() || call.time >= m_Queue.back().time)
     {
@@ -67,6 +68,20 @@ void DelayedCallManager::PopEmptyFront()
         m_QueueFront += m_QueueHead;
         m_QueueHead = 0;
     }
+}
+
+void DelayedCallManager::CountModes(int mode, int delta)
+{
+    for (unsigned bits = (unsigned)mode; bits != 0; bits &= bits - 1)
+        m_ModeCounts[__builtin_ctz(bits)] += delta;
+}
+
+bool DelayedCallManager::AnyCallMatches(int passMask) const
+{
+    for (unsigned bits = (unsigned)passMask; bits != 0; bits &= bits - 1)
+        if (m_ModeCounts[__builtin_ctz(bits)] != 0)
+            return true;
+    return false;
 }
 
 DelayedCallManager::Call* DelayedCallManager::LiveQueued(size_t& pos)
@@ -120,6 +135,9 @@ void DelayedCallManager::Update(int passMask)
     double now = ActiveTime();
     int frame = FrameCount();
     ++m_TimeStamp;
+    // A pass that no call's flags match runs nothing: it only counts.
+    if (!AnyCallMatches(passMask))
+        return;
 
     // Two cursors, one per sequence; the pass takes whichever call is due first.
     size_t pos = m_QueueFront;
@@ -127,6 +145,22 @@ void DelayedCallManager::Update(int passMask)
     m_TreeChanged = false;
     for (;;)
     {
+        if (lateIt == m_Late.end())
+        {
+            // Only the queue is left: pass over what this pass leaves without the general step.
+            size_t index = std::max(pos, m_QueueFront + m_QueueHead) - m_QueueFront;
+            const Call* calls = m_Queue.data();
+            for (const size_t size = m_Queue.size(); index < size; ++index)
+            {
+                const Call& e = calls[index];
+                if (e.callback == nullptr)
+                    continue;
+                if (e.time > now || ((e.mode & passMask) != 0 && e.timeStamp != m_TimeStamp && e.frame <= frame &&
+                                     e.skipPass != m_TimeStamp))
+                    break;
+            }
+            pos = m_QueueFront + index;
+        }
         Call* queued = LiveQueued(pos);
         const bool fromQueue = queued != nullptr && (lateIt == m_Late.end() || Earlier(*queued, *lateIt));
         if (!fromQueue && lateIt == m_Late.end())
@@ -153,6 +187,7 @@ void DelayedCallManager::Update(int passMask)
         }
         else
             m_Late.erase(lateIt);
+        CountModes(call.mode, -1);
         Object* object = FindObjectInRegistry(call.objectInstanceID);
         if (object != nullptr && call.repeat)
         {
@@ -211,6 +246,7 @@ void DelayedCallManager::ForEachInOrder(Visit visit)
             const Call call = *queued;
             queued->callback = nullptr;
             --m_QueueLive;
+            CountModes(call.mode, -1);
             if (call.cleanup != nullptr)
                 call.cleanup(call.userData);
             continue;
@@ -224,6 +260,7 @@ void DelayedCallManager::ForEachInOrder(Visit visit)
             m_LateNext = it;
         DelayedCallCleanup cleanup = erase->cleanup;
         void* userData = erase->userData;
+        CountModes(erase->mode, -1);
         m_Late.erase(erase);
         if (cleanup != nullptr)
             cleanup(userData);
@@ -281,6 +318,7 @@ void DelayedCallManager::ClearAll()
     m_QueueFront += queue.size();
     m_QueueHead = 0;
     m_QueueLive = 0;
+    std::fill(std::begin(m_ModeCounts), std::end(m_ModeCounts), 0);
     m_LateNext = m_Late.end();
     Tree::iterator it = late.begin();
     for (;;)
@@ -306,7 +344,11 @@ void DelayedCallManager::ClearAll()
 
 DelayedCallManager* GetDelayedCallManager()
 {
-    return dynamic_object_cast<DelayedCallManager>(GetManagerFromSlot(kDelayedCallManager));
+    // Every coroutine resumption asks: the manager's own class needs no walk up the class tree.
+    Object* manager = GetManagerFromSlot(kDelayedCallManager);
+    if (manager != nullptr && manager->GetCachedClassID() == ClassID_DelayedCallManager)
+        return static_cast<DelayedCallManager*>(manager);
+    return dynamic_object_cast<DelayedCallManager>(manager);
 }
 
 void ScheduleDelayedCall(DelayedCallback callback, int objectInstanceID, void* userData, DelayedCallCleanup cleanup,

@@ -118,6 +118,9 @@ private:
     void PopEmptyFront();
     // The first live queue entry at or after the position (moved up to one), or null.
     Call* LiveQueued(size_t& pos);
+    // Live calls per flag bit, so that a pass whose mask no call shares is over at once.
+    void CountModes(int mode, int delta);
+    bool AnyCallMatches(int passMask) const;
     // Visits every call in due order; visit answers whether to take the call out.
     template<class Visit>
     void ForEachInOrder(Visit visit);
@@ -128,6 +131,7 @@ private:
     size_t m_QueueFront = 0; // position of m_Queue[0]: positions stay valid while the front goes
     size_t m_QueueHead = 0;  // index of the first entry that may be live
     size_t m_QueueLive = 0;
+    int m_ModeCounts[32] = {};
     Tree m_Late;
     uint64_t m_Order = 0;
     // The running pass's next tree position, kept valid when calls are taken out during the pass;
