@@ -5,6 +5,8 @@
 #include "Game/Behaviour/CoroutineMgr.h"
 #include "Tests/Support/GameBehaviour/BehaviourTestSupport.h"
 
+#include "Benchmarks/Support/BenchmarkMain.h"
+
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -89,4 +91,4 @@ void PlainResumptionListBench(benchmark::State& state)
 BENCHMARK(PlainResumptionListBench)->Unit(benchmark::kMillisecond);
 } // namespace
 
-BENCHMARK_MAIN();
+ZORVO_BENCHMARK_MAIN()

@@ -1,5 +1,7 @@
 // Delivery of Update to script behaviours against plain virtual calls, and reading the script fields
 // of small behaviours from bytes.
+#include "Benchmarks/Support/BenchmarkMain.h"
+
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -194,4 +196,4 @@ void BM_ReadScriptFields(benchmark::State& state)
 BENCHMARK(BM_ReadScriptFields)->Unit(benchmark::kMillisecond);
 } // namespace
 
-BENCHMARK_MAIN();
+ZORVO_BENCHMARK_MAIN()

@@ -385,19 +385,29 @@ template<class C>
 inline std::atomic<const ClassInfo*> gBuiltClass{nullptr};
 
 template<class C>
+__attribute__((noinline)) C* SelfAsChecked(const MethodDef* method, Object* self)
+{
+    if (!self)
+        ThrowNullReferenceException();
+    const ClassInfo* klass = gBuiltClass<C>.load(std::memory_order_acquire);
+    if (klass == nullptr)
+        klass = C::StaticClass();
+    if (self->GetClass() != klass && !ObjectIsInstanceOf(self, klass))
+        ThrowTargetMismatch(method);
+    return static_cast<C*>(self);
+}
+
+template<class C>
 inline C* SelfAs(const MethodDef* method, Object* self)
 {
     if constexpr (std::is_base_of_v<Object, C>)
     {
-        if (!self)
-            ThrowNullReferenceException();
-        // An object of the method's own class, the common case, needs no walk up the bases.
+        // An object of the method's own class, the common case, needs no walk up the bases; the
+        // rest is out of line, so that the common case makes no frame of its own.
         const ClassInfo* klass = gBuiltClass<C>.load(std::memory_order_acquire);
-        if (klass == nullptr)
-            klass = C::StaticClass();
-        if (self->GetClass() != klass && !ObjectIsInstanceOf(self, klass))
-            ThrowTargetMismatch(method);
-        return static_cast<C*>(self);
+        if (__builtin_expect(self != nullptr && klass != nullptr && self->GetClass() == klass, 1))
+            return static_cast<C*>(self);
+        return SelfAsChecked<C>(method, self);
     }
     else
     {

@@ -334,6 +334,33 @@ void ReleaseStatSlot(int slot)
     g_SlotShared[slot] = nullptr;
 }
 
+namespace
+{
+// Called with the statistics lock held, after the exit hook is armed.
+void RegisterLocked(ThreadRecord& thread)
+{
+    if (thread.state != kThreadNew)
+        return;
+    thread.prev = nullptr;
+    thread.next = g_Threads;
+    if (g_Threads != nullptr)
+        g_Threads->prev = &thread;
+    g_Threads = &thread;
+    thread.state = kThreadRegistered;
+}
+} // namespace
+
+bool RegisterThread(ThreadRecord& thread)
+{
+    if (thread.state == kThreadNew)
+    {
+        t_ExitHook.armed = true; // may allocate for the exit registration: outside the lock
+        AllocatorLock::AutoLock lock(g_StatsLock);
+        RegisterLocked(thread);
+    }
+    return thread.state == kThreadRegistered;
+}
+
 bool ClaimStatSlot(ThreadRecord& thread, int slot, uint32_t owner)
 {
     if (slot >= kStatSlots || thread.state == kThreadGone)
@@ -341,15 +368,7 @@ bool ClaimStatSlot(ThreadRecord& thread, int slot, uint32_t owner)
     if (thread.state == kThreadNew)
         t_ExitHook.armed = true; // may allocate for the exit registration: outside the lock
     AllocatorLock::AutoLock lock(g_StatsLock);
-    if (thread.state == kThreadNew)
-    {
-        thread.prev = nullptr;
-        thread.next = g_Threads;
-        if (g_Threads != nullptr)
-            g_Threads->prev = &thread;
-        g_Threads = &thread;
-        thread.state = kThreadRegistered;
-    }
+    RegisterLocked(thread);
     if (thread.state != kThreadRegistered || g_SlotOwner[slot] != owner)
         return false;
     ClearSlot(thread.stats[slot], owner);

@@ -170,6 +170,14 @@ inline void StoreTag(char* slot, uint64_t tag) { __atomic_store_n((uint64_t*)slo
 inline void* NextFree(const char* slot) { return (void*)(uintptr_t)LoadTag(slot); }
 inline void SetNextFree(char* slot, const void* next) { StoreTag(slot, (uint64_t)(uintptr_t)next); }
 
+// The header word of a handed-out slot: the size shifted left by one (no alignment gap).
+inline void WriteHeaderWord(char* slot, size_t size)
+{
+    uint64_t word = (uint64_t)size << 1;
+    __builtin_memcpy(slot + 8, &word, 8);
+}
+inline size_t PayloadOf(int cls) { return g_Classes[cls].slotSize - kSlotHeader; }
+
 // Under AddressSanitizer a free slot's payload is unaddressable, and so are a live block's bytes
 // past its size.
 #if defined(__SANITIZE_ADDRESS__)
@@ -185,6 +193,15 @@ inline void MarkLive(char* slot, int cls, size_t size)
 inline void MarkFree(char*, int) {}
 inline void MarkLive(char*, int, size_t) {}
 #endif
+
+// A free slot of the class handed out as a live block of the owner: answers the payload.
+inline void* HandOut(char* slot, int cls, uint32_t owner, size_t size)
+{
+    StoreTag(slot, LiveTag(owner));
+    WriteHeaderWord(slot, size);
+    MarkLive(slot, cls, size);
+    return slot + kSlotHeader;
+}
 
 // Slow paths.
 // Fills the calling thread's empty list of the class from the central list; false when the pool
@@ -209,6 +226,9 @@ struct SharedStats
 int AcquireStatSlot(uint32_t owner, SharedStats* shared);
 void ReleaseStatSlot(int slot);
 
+// Registers the calling thread so that it keeps its own cache of free slots (drained when it ends).
+// False once the thread is past its exit hook: it must use the central lists.
+bool RegisterThread(ThreadRecord& thread);
 // Binds the calling thread's statistics slot to the owner (registering the thread first). False when
 // this thread can no longer keep per-thread figures (it is past its exit hook) or slot is kStatSlots.
 bool ClaimStatSlot(ThreadRecord& thread, int slot, uint32_t owner);

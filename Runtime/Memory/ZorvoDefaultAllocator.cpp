@@ -26,16 +26,6 @@ void ReportWindowsExhausted()
 #endif
 }
 
-inline void WriteHeaderWord(char* slot, size_t size)
-{
-    uint64_t word = (uint64_t)size << 1;
-    memcpy(slot + 8, &word, 8);
-}
-
-inline size_t PayloadOf(int cls)
-{
-    return g_Classes[cls].slotSize - kSlotHeader;
-}
 }
 
 template<class LLAllocator>
@@ -145,15 +135,13 @@ void* ZorvoDefaultAllocator<LLAllocator>::Allocate(size_t size, int align)
     // The next request takes the next slot: fetch its link now, while this block is being filled,
     // instead of waiting for it then (free slots are cold by the time they come back).
     __builtin_prefetch(next, 1, 3);
-    StoreTag(slot, LiveTag(m_Identifier));
-    WriteHeaderWord(slot, size);
-    MarkLive(slot, cls, size);
+    void* ptr = HandOut(slot, cls, m_Identifier, size);
     int64_t now = stat.bytes.load(std::memory_order_relaxed) + (int64_t)size;
     stat.bytes.store(now, std::memory_order_relaxed);
     stat.count.store(stat.count.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
     if (__builtin_expect(now > stat.high.load(std::memory_order_relaxed), 0))
-        return NoteHigh(slot + kSlotHeader, now);
-    return slot + kSlotHeader;
+        return NoteHigh(ptr, now);
+    return ptr;
 }
 
 template<class LLAllocator>
@@ -182,11 +170,8 @@ __attribute__((noinline)) void* ZorvoDefaultAllocator<LLAllocator>::AllocateSmal
     char* slot = (char*)TakeCentral(cls);
     if (slot == nullptr)
         return AllocateLarge(size, kSlotHeader);
-    StoreTag(slot, LiveTag(m_Identifier));
-    WriteHeaderWord(slot, size);
-    MarkLive(slot, cls, size);
     AddShared(m_StatSlot, m_Identifier, m_Shared, (int64_t)size, 1);
-    return slot + kSlotHeader;
+    return HandOut(slot, cls, m_Identifier, size);
 }
 
 template<class LLAllocator>

@@ -109,13 +109,56 @@ void HandleYieldInstruction(Coroutine* coroutine, System::Object* yielded)
     }
 }
 
+// A coroutine whose enumerator has no methods of its own for the interface's MoveNext and Current
+// is stepped through the interface directly: the call the interface's thunk makes, inside the same
+// frame record, keep-alive scope and exception report as the general invocation, without its
+// argument checks and result boxing (every running coroutine steps every frame). False: the
+// general invocation is to be used. raised: the call threw (already reported).
+template<class Call>
+bool CallEnumeratorDirectly(Coroutine* coroutine, ScriptingMethod method, ScriptingMethod interfaceMethod, int contextID,
+                            bool& raised, Call call)
+{
+    raised = false;
+    if (method == nullptr || method != interfaceMethod)
+        return false;
+    System::Object* target = coroutine->enumerator.Get();
+    System::IEnumerator* enumerator = target != nullptr ? System::InterfacePtr<System::IEnumerator>(target) : nullptr;
+    if (enumerator == nullptr)
+        return false; // the general invocation raises what this raises
+    if (!System::RuntimeMayCallOnThisThread(method))
+        return true; // refused and reported: no step, as with the general invocation
+    Ref<System::Exception> exception;
+    try
+    {
+        System::RuntimeKeepAliveScope keepAlive;
+        System::RuntimeFrameScope frame(method);
+        call(*enumerator);
+        return true;
+    }
+    catch (...)
+    {
+        exception = System::RuntimeExceptionFromCurrent();
+    }
+    raised = true;
+    LogScriptingException(exception.Get(), contextID, "");
+    return true;
+}
+
 void ProcessYield(Coroutine* coroutine)
 {
-    ScriptingInvocation invocation(coroutine->current, coroutine->enumerator.Get());
-    invocation.logContextInstanceID = coroutine->owner->GetInstanceID();
-    Ref<System::Exception> exception;
-    Ref<System::Object> current = invocation.Invoke(&exception);
-    if (exception.Get())
+    const int contextID = coroutine->owner->GetInstanceID();
+    Ref<System::Object> current;
+    bool raised = false;
+    if (!CallEnumeratorDirectly(coroutine, coroutine->current, GetKnownScriptingClasses().iEnumeratorCurrent, contextID,
+                                raised, [&](System::IEnumerator& e) { current = e.get_Current(); }))
+    {
+        ScriptingInvocation invocation(coroutine->current, coroutine->enumerator.Get());
+        invocation.logContextInstanceID = contextID;
+        Ref<System::Exception> exception;
+        current = invocation.Invoke(&exception);
+        raised = exception.Get() != nullptr;
+    }
+    if (raised)
         return;
     if (current.Get() == nullptr)
         ScheduleResume(coroutine, kCoroutineModeNextFrame, 0.0);
@@ -126,13 +169,21 @@ void ProcessYield(Coroutine* coroutine)
 void StepCoroutine(Coroutine* coroutine)
 {
     ++coroutine->refCount;
-    ScriptingInvocation invocation(coroutine->moveNext, coroutine->enumerator.Get());
-    invocation.logContextInstanceID = coroutine->owner != nullptr ? coroutine->owner->GetInstanceID() : 0;
-    Ref<System::Exception> exception;
-    bool continues = invocation.InvokeReturningBool(&exception);
+    const int contextID = coroutine->owner != nullptr ? coroutine->owner->GetInstanceID() : 0;
+    bool continues = false;
+    bool raised = false;
+    if (!CallEnumeratorDirectly(coroutine, coroutine->moveNext, GetKnownScriptingClasses().iEnumeratorMoveNext, contextID,
+                                raised, [&](System::IEnumerator& e) { continues = e.MoveNext(); }))
+    {
+        ScriptingInvocation invocation(coroutine->moveNext, coroutine->enumerator.Get());
+        invocation.logContextInstanceID = contextID;
+        Ref<System::Exception> exception;
+        continues = invocation.InvokeReturningBool(&exception);
+        raised = exception.Get() != nullptr;
+    }
     int noted = coroutine->refCount;
     ReleaseCoroutineReference(coroutine);
-    if (noted == 1 || exception.Get())
+    if (noted == 1 || raised)
         return;
     if (continues)
     {

@@ -25,7 +25,7 @@ IMPLEMENT_OBJECT_CLASS(DelayedCallManager)
 
 DelayedCallManager::DelayedCallManager(int memLabel) : GlobalGameManager(memLabel), m_TimeStamp(0)
 {
-    m_Next = m_Calls.end();
+    m_LateNext = m_Late.end();
 }
 
 DelayedCallManager::~DelayedCallManager() {}
@@ -34,6 +34,65 @@ void DelayedCallManager::CleanupBeforeDestroy()
 {
     ClearAll();
     GlobalGameManager::CleanupBeforeDestroy();
+}
+
+void DelayedCallManager::Insert(const Call& in)
+{
+    Call call = in;
+    call.order = ++m_Order;
+    CountModes(call.mode, 1);
+    // An entry taken out of the queue keeps its due time, so the queue stays in due order.
+    if (m_Queue.empty() || call.time >= m_Queue.back().time)
+    {
+        m_Queue.push_back(call);
+        ++m_QueueLive;
+        return;
+    }
+    m_Late.insert(call);
+    m_TreeChanged = true;
+}
+
+void DelayedCallManager::PopEmptyFront()
+{
+    while (m_QueueHead < m_Queue.size() && m_Queue[m_QueueHead].callback == nullptr)
+        ++m_QueueHead;
+    if (m_QueueHead == m_Queue.size())
+    {
+        m_QueueFront += m_Queue.size();
+        m_Queue.clear();
+        m_QueueHead = 0;
+    }
+    else if (m_QueueHead >= 64 && m_QueueHead * 2 >= m_Queue.size())
+    {
+        m_Queue.erase(m_Queue.begin(), m_Queue.begin() + (std::ptrdiff_t)m_QueueHead);
+        m_QueueFront += m_QueueHead;
+        m_QueueHead = 0;
+    }
+}
+
+void DelayedCallManager::CountModes(int mode, int delta)
+{
+    for (unsigned bits = (unsigned)mode; bits != 0; bits &= bits - 1)
+        m_ModeCounts[__builtin_ctz(bits)] += delta;
+}
+
+bool DelayedCallManager::AnyCallMatches(int passMask) const
+{
+    for (unsigned bits = (unsigned)passMask; bits != 0; bits &= bits - 1)
+        if (m_ModeCounts[__builtin_ctz(bits)] != 0)
+            return true;
+    return false;
+}
+
+DelayedCallManager::Call* DelayedCallManager::LiveQueued(size_t& pos)
+{
+    if (pos < m_QueueFront + m_QueueHead)
+        pos = m_QueueFront + m_QueueHead;
+    size_t index = pos - m_QueueFront;
+    while (index < m_Queue.size() && m_Queue[index].callback == nullptr)
+        ++index;
+    pos = m_QueueFront + index;
+    return index < m_Queue.size() ? &m_Queue[index] : nullptr;
 }
 
 void DelayedCallManager::Schedule(DelayedCallback callback, int objectInstanceID, void* userData,
@@ -56,6 +115,7 @@ void DelayedCallManager::Schedule(DelayedCallback callback, int objectInstanceID
 
     Call call;
     call.time = delay + base;
+    call.order = 0;
     call.frame = (modeFlags & kDelayedCallNotThisFrame) ? FrameCount() + 1 : -1;
     call.repeatRate = repeatRate;
     call.repeat = repeatRate != 0.0f;
@@ -65,10 +125,9 @@ void DelayedCallManager::Schedule(DelayedCallback callback, int objectInstanceID
     call.objectInstanceID = objectInstanceID;
     call.mode = modeFlags;
     call.timeStamp = m_TimeStamp;
-    // Equal due times keep the order of insertion: multiset inserts after equal keys. The hint at the
-    // end places a call that is due no earlier than the last one without searching the tree (the
-    // common case: next-frame resumptions); any other call goes after its equals as before.
-    m_Calls.insert(m_Calls.end(), call);
+    call.skipPass = m_TimeStamp - 1;
+    // Equal due times keep the order of scheduling.
+    Insert(call);
 }
 
 void DelayedCallManager::Update(int passMask)
@@ -76,19 +135,59 @@ void DelayedCallManager::Update(int passMask)
     double now = ActiveTime();
     int frame = FrameCount();
     ++m_TimeStamp;
+    // A pass that no call's flags match runs nothing: it only counts.
+    if (!AnyCallMatches(passMask))
+        return;
 
-    Container::iterator it = m_Calls.begin();
-    while (it != m_Calls.end() && it->time <= now)
+    // Two cursors, one per sequence; the pass takes whichever call is due first.
+    size_t pos = m_QueueFront;
+    Tree::iterator lateIt = m_Late.begin();
+    m_TreeChanged = false;
+    for (;;)
     {
-        m_Next = it;
-        ++m_Next;
-        const Call& call = *it;
-        if ((call.mode & passMask) == 0 || call.timeStamp == m_TimeStamp || call.frame > frame)
+        if (lateIt == m_Late.end())
         {
-            it = m_Next;
+            // Only the queue is left: pass over what this pass leaves without the general step.
+            size_t index = std::max(pos, m_QueueFront + m_QueueHead) - m_QueueFront;
+            const Call* calls = m_Queue.data();
+            for (const size_t size = m_Queue.size(); index < size; ++index)
+            {
+                const Call& e = calls[index];
+                if (e.callback == nullptr)
+                    continue;
+                if (e.time > now || ((e.mode & passMask) != 0 && e.timeStamp != m_TimeStamp && e.frame <= frame &&
+                                     e.skipPass != m_TimeStamp))
+                    break;
+            }
+            pos = m_QueueFront + index;
+        }
+        Call* queued = LiveQueued(pos);
+        const bool fromQueue = queued != nullptr && (lateIt == m_Late.end() || Earlier(*queued, *lateIt));
+        if (!fromQueue && lateIt == m_Late.end())
+            break;
+        const Call& entry = fromQueue ? *queued : *lateIt;
+        if (entry.time > now)
+            break;
+        // The pass's next call: the successor in due order.
+        size_t nextPos = fromQueue ? pos + 1 : pos;
+        m_LateNext = fromQueue ? lateIt : std::next(lateIt);
+        if ((entry.mode & passMask) == 0 || entry.timeStamp == m_TimeStamp || entry.frame > frame ||
+            entry.skipPass == m_TimeStamp)
+        {
+            pos = nextPos;
+            lateIt = m_LateNext;
             continue;
         }
 
+        const Call call = entry;
+        if (fromQueue)
+        {
+            queued->callback = nullptr;
+            --m_QueueLive;
+        }
+        else
+            m_Late.erase(lateIt);
+        CountModes(call.mode, -1);
         Object* object = FindObjectInRegistry(call.objectInstanceID);
         if (object != nullptr && call.repeat)
         {
@@ -96,50 +195,84 @@ void DelayedCallManager::Update(int passMask)
             copy.time += copy.repeatRate;
             if (copy.mode & kDelayedCallNotThisFrame)
                 copy.frame = FrameCount() + 1;
-            m_Calls.insert(m_Calls.end(), copy);
-            if (m_Next == it)
-                ++m_Next;
-            m_Calls.erase(it);
+            // The copy is met again in this pass only when it goes after the pass's next call.
+            size_t seekPos = nextPos;
+            const Call* nextQueued = LiveQueued(seekPos);
+            Tree::iterator seekIt = m_Late.upper_bound(call);
+            const Call* next = nullptr;
+            if (nextQueued != nullptr && (seekIt == m_Late.end() || Earlier(*nextQueued, *seekIt)))
+                next = nextQueued;
+            else if (seekIt != m_Late.end())
+                next = &*seekIt;
+            const bool meetAgain = next != nullptr && copy.time >= next->time;
+            copy.skipPass = meetAgain ? m_TimeStamp - 1 : m_TimeStamp;
+            Insert(copy);
             copy.callback(object, copy.userData);
         }
         else
         {
-            DelayedCallback callback = call.callback;
-            DelayedCallCleanup cleanup = call.cleanup;
-            void* userData = call.userData;
-            if (m_Next == it)
-                ++m_Next;
-            m_Calls.erase(it);
             if (object != nullptr)
-                callback(object, userData);
-            if (cleanup != nullptr)
-                cleanup(userData);
+                call.callback(object, call.userData);
+            if (call.cleanup != nullptr)
+                call.cleanup(call.userData);
         }
-        // Callbacks may have cancelled entries; m_Next was kept valid.
-        it = m_Next;
+        // Callbacks may have cancelled calls (m_LateNext was kept valid) or entered calls into the
+        // tree before it: then the tree is searched again from the call just run.
+        pos = nextPos;
+        lateIt = m_LateNext;
+        if (m_TreeChanged)
+        {
+            lateIt = m_Late.upper_bound(call);
+            m_TreeChanged = false;
+        }
     }
-    m_Next = m_Calls.end();
+    m_LateNext = m_Late.end();
+    PopEmptyFront();
+}
+
+template<class Visit>
+void DelayedCallManager::ForEachInOrder(Visit visit)
+{
+    size_t pos = m_QueueFront;
+    Tree::iterator it = m_Late.begin();
+    for (;;)
+    {
+        Call* queued = LiveQueued(pos);
+        if (queued != nullptr && (it == m_Late.end() || Earlier(*queued, *it)))
+        {
+            ++pos;
+            if (!visit(*queued))
+                continue;
+            const Call call = *queued;
+            queued->callback = nullptr;
+            --m_QueueLive;
+            CountModes(call.mode, -1);
+            if (call.cleanup != nullptr)
+                call.cleanup(call.userData);
+            continue;
+        }
+        if (it == m_Late.end())
+            break;
+        Tree::iterator erase = it++;
+        if (!visit(*erase))
+            continue;
+        if (m_LateNext == erase)
+            m_LateNext = it;
+        DelayedCallCleanup cleanup = erase->cleanup;
+        void* userData = erase->userData;
+        CountModes(erase->mode, -1);
+        m_Late.erase(erase);
+        if (cleanup != nullptr)
+            cleanup(userData);
+    }
 }
 
 template<class Match>
 void DelayedCallManager::CancelMatching(Match match)
 {
-    for (Container::iterator it = m_Calls.begin(); it != m_Calls.end();)
-    {
-        if (!match(*it))
-        {
-            ++it;
-            continue;
-        }
-        Container::iterator erase = it++;
-        if (m_Next == erase)
-            m_Next = it;
-        DelayedCallCleanup cleanup = erase->cleanup;
-        void* userData = erase->userData;
-        m_Calls.erase(erase);
-        if (cleanup != nullptr)
-            cleanup(userData);
-    }
+    ForEachInOrder(match);
+    if (m_LateNext == m_Late.end())
+        PopEmptyFront(); // not inside a pass
 }
 
 void DelayedCallManager::CancelDelayedCalls(int objectInstanceID, DelayedCallback callback,
@@ -161,9 +294,15 @@ void DelayedCallManager::CancelDelayedCallsOfEither(int objectInstanceID, Delaye
 bool DelayedCallManager::HasDelayedCall(int objectInstanceID, DelayedCallback callback, DelayedCallPredicate predicate,
                                         void* predicateData) const
 {
-    for (const Call& call : m_Calls)
-        if (call.objectInstanceID == objectInstanceID && call.callback == callback &&
-            (predicate == nullptr || predicate(call.userData, predicateData)))
+    auto matches = [&](const Call& call) {
+        return call.callback != nullptr && call.objectInstanceID == objectInstanceID && call.callback == callback &&
+               (predicate == nullptr || predicate(call.userData, predicateData));
+    };
+    for (size_t i = m_QueueHead; i < m_Queue.size(); ++i)
+        if (matches(m_Queue[i]))
+            return true;
+    for (const Call& call : m_Late)
+        if (matches(call))
             return true;
     return false;
 }
@@ -171,24 +310,45 @@ bool DelayedCallManager::HasDelayedCall(int objectInstanceID, DelayedCallback ca
 void DelayedCallManager::ClearAll()
 {
     // Taken out first: the calls run here may schedule or cancel others.
-    Container calls;
-    calls.swap(m_Calls);
-    m_Next = m_Calls.end();
-    for (const Call& call : calls)
+    std::vector<Call> queue;
+    queue.swap(m_Queue);
+    Tree late;
+    late.swap(m_Late);
+    size_t i = m_QueueHead;
+    m_QueueFront += queue.size();
+    m_QueueHead = 0;
+    m_QueueLive = 0;
+    std::fill(std::begin(m_ModeCounts), std::end(m_ModeCounts), 0);
+    m_LateNext = m_Late.end();
+    Tree::iterator it = late.begin();
+    for (;;)
     {
-        if (call.mode & kDelayedCallRunOnClearAll)
+        while (i < queue.size() && queue[i].callback == nullptr)
+            ++i;
+        const Call* call;
+        if (i < queue.size() && (it == late.end() || Earlier(queue[i], *it)))
+            call = &queue[i++];
+        else if (it != late.end())
+            call = &*it++;
+        else
+            break;
+        if (call->mode & kDelayedCallRunOnClearAll)
         {
-            if (Object* object = FindObjectInRegistry(call.objectInstanceID))
-                call.callback(object, call.userData);
+            if (Object* object = FindObjectInRegistry(call->objectInstanceID))
+                call->callback(object, call->userData);
         }
-        if (call.cleanup != nullptr)
-            call.cleanup(call.userData);
+        if (call->cleanup != nullptr)
+            call->cleanup(call->userData);
     }
 }
 
 DelayedCallManager* GetDelayedCallManager()
 {
-    return dynamic_object_cast<DelayedCallManager>(GetManagerFromSlot(kDelayedCallManager));
+    // Every coroutine resumption asks: the manager's own class needs no walk up the class tree.
+    Object* manager = GetManagerFromSlot(kDelayedCallManager);
+    if (manager != nullptr && manager->GetCachedClassID() == ClassID_DelayedCallManager)
+        return static_cast<DelayedCallManager*>(manager);
+    return dynamic_object_cast<DelayedCallManager>(manager);
 }
 
 void ScheduleDelayedCall(DelayedCallback callback, int objectInstanceID, void* userData, DelayedCallCleanup cleanup,

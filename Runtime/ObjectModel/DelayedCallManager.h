@@ -4,8 +4,10 @@
 // call's cleanup runs.
 
 #include <cstddef>
+#include <cstdint>
 #include <new>
 #include <set>
+#include <vector>
 
 #include "Runtime/ObjectModel/GameManager.h"
 
@@ -56,28 +58,34 @@ public:
     bool HasDelayedCall(int objectInstanceID, DelayedCallback callback, DelayedCallPredicate predicate,
                         void* predicateData) const;
     void ClearAll();
-    size_t GetCallCount() const { return m_Calls.size(); }
+    size_t GetCallCount() const { return m_QueueLive + m_Late.size(); }
 
 private:
     struct Call
     {
         double time;
+        uint64_t order; // scheduling order: equal due times run in it
         int frame;
         float repeatRate;
         bool repeat;
         void* userData;
-        DelayedCallback callback;
+        DelayedCallback callback; // null: an entry of the queue that was taken out
         DelayedCallCleanup cleanup;
         int objectInstanceID;
         int mode;
         int timeStamp;
+        int skipPass; // a repeat's copy that this pass must not meet again (see Update)
     };
+    static bool Earlier(const Call& a, const Call& b)
+    {
+        return a.time < b.time || (a.time == b.time && a.order < b.order);
+    }
     struct EarlierDue
     {
-        bool operator()(const Call& a, const Call& b) const { return a.time < b.time; }
+        bool operator()(const Call& a, const Call& b) const { return Earlier(a, b); }
     };
-    // The calls' tree nodes come from a free list: a coroutine's resumption is one node made and freed
-    // every frame, so the list keeps a bounded number of them instead of going back to the allocator.
+    // The calls' tree nodes come from a free list, so that calls made and freed over and over do not
+    // go back to the allocator each time.
     template<class T>
     struct NodePool
     {
@@ -100,13 +108,36 @@ private:
             return false;
         }
     };
-    typedef std::multiset<Call, EarlierDue, NodePool<Call>> Container;
+    typedef std::multiset<Call, EarlierDue, NodePool<Call>> Tree;
 
+    // The calls in due order are two sorted sequences merged: a queue of calls that were due no
+    // earlier than every call before them when made (almost all: next-frame resumptions, and delays
+    // made in order), appended at its end and taken from its front, and a tree of the others.
+    // Queue entries taken out from the middle stay as empty entries until they reach the front.
+    void Insert(const Call& call);
+    void PopEmptyFront();
+    // The first live queue entry at or after the position (moved up to one), or null.
+    Call* LiveQueued(size_t& pos);
+    // Live calls per flag bit, so that a pass whose mask no call shares is over at once.
+    void CountModes(int mode, int delta);
+    bool AnyCallMatches(int passMask) const;
+    // Visits every call in due order; visit answers whether to take the call out.
+    template<class Visit>
+    void ForEachInOrder(Visit visit);
     template<class Match>
     void CancelMatching(Match match);
 
-    Container m_Calls;
-    Container::iterator m_Next;
+    std::vector<Call> m_Queue;
+    size_t m_QueueFront = 0; // position of m_Queue[0]: positions stay valid while the front goes
+    size_t m_QueueHead = 0;  // index of the first entry that may be live
+    size_t m_QueueLive = 0;
+    int m_ModeCounts[32] = {};
+    Tree m_Late;
+    uint64_t m_Order = 0;
+    // The running pass's next tree position, kept valid when calls are taken out during the pass;
+    // m_TreeChanged: a call entered the tree during the pass.
+    Tree::iterator m_LateNext;
+    bool m_TreeChanged = false;
     int m_TimeStamp;
 };
 

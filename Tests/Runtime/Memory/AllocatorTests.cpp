@@ -451,22 +451,112 @@ TEST(ThreadsafeLinearAllocator, ConcurrentAllocateAndFree)
 TEST(IphoneNewLabelAllocator, OwnershipIsExact)
 {
     IphoneNewLabelAllocator allocator("IOS new_delete test");
-    void* ptr = allocator.Allocate(40, 16);
-    void* wide = allocator.Allocate(40, 256);
+    IphoneNewLabelAllocator other("IOS new_delete other");
+    DefaultAllocator general("ALLOC_TEST_GENERAL");
+    char* small = (char*)allocator.Allocate(40, 16);   // a pool slot
+    char* large = (char*)allocator.Allocate(10000, 16); // a system block
+    char* wide = (char*)allocator.Allocate(40, 256);    // a system block at a wider alignment
+    char* foreign = (char*)other.Allocate(40, 16);
+    char* generalBlock = (char*)general.Allocate(40, 16);
+    ASSERT_TRUE(small && large && wide && foreign && generalBlock);
+    EXPECT_EQ((uintptr_t)small % 16, 0u);
     EXPECT_EQ((uintptr_t)wide % 256, 0u);
-    EXPECT_TRUE(allocator.Contains(ptr));
-    EXPECT_GE(allocator.GetPtrSize(ptr), 40u);
     alignas(16) char local[16] = {};
-    EXPECT_FALSE(allocator.Contains(local));
-    EXPECT_FALSE(allocator.Contains(nullptr));
+
+    struct Case
+    {
+        const char* what;
+        const void* ptr;
+        bool claimed;
+    };
+    const Case cases[] = {
+        {"pool block", small, true},
+        {"system block", large, true},
+        {"aligned system block", wide, true},
+        {"inside a pool block", small + 16, false},
+        {"inside a system block", large + 16, false},
+        {"another new/delete allocator's block", foreign, false},
+        {"the general allocator's block", generalBlock, false},
+        {"stack memory", local, false},
+        {"null", nullptr, false},
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(allocator.Contains(c.ptr), c.claimed) << c.what;
+        if (!c.claimed)
+            EXPECT_FALSE(allocator.TryDeallocate(const_cast<void*>(c.ptr))) << c.what;
+    }
+    EXPECT_FALSE(general.Contains(small));
+    EXPECT_GE(allocator.GetPtrSize(small), 40u);
+    EXPECT_GE(allocator.GetPtrSize(large), 10000u);
+
+    for (char* block : {small, large})
+    {
+        EXPECT_TRUE(allocator.TryDeallocate(block));
+        EXPECT_FALSE(allocator.Contains(block));
+        EXPECT_FALSE(allocator.TryDeallocate(block)); // a second free of the same block
+    }
     memcpy(wide, "wide", 5);
-    wide = allocator.Reallocate(wide, 1000, 256);
-    EXPECT_STREQ((char*)wide, "wide");
+    wide = (char*)allocator.Reallocate(wide, 1000, 256);
+    EXPECT_STREQ(wide, "wide");
     EXPECT_EQ((uintptr_t)wide % 256, 0u);
-    EXPECT_TRUE(allocator.TryDeallocate(ptr));
-    EXPECT_FALSE(allocator.TryDeallocate(ptr));
     allocator.Deallocate(wide);
     EXPECT_FALSE(allocator.Contains(wide));
+    other.Deallocate(foreign);
+    general.Deallocate(generalBlock);
+}
+
+TEST(IphoneNewLabelAllocator, ReallocateKeepsTheContentsAcrossPoolClassesAndTheSystem)
+{
+    IphoneNewLabelAllocator allocator("IOS new_delete realloc");
+    char* ptr = (char*)allocator.Allocate(24, 16);
+    memcpy(ptr, "new block", 10);
+    EXPECT_EQ(allocator.Reallocate(ptr, 30, 16), ptr); // same slot class
+    for (size_t size : {200u, 4096u, 5000u, 100000u, 300u, 12u})
+    {
+        ptr = (char*)allocator.Reallocate(ptr, size, 16);
+        ASSERT_NE(ptr, nullptr) << size;
+        EXPECT_STREQ(ptr, "new block") << size;
+        EXPECT_TRUE(allocator.Contains(ptr)) << size;
+        EXPECT_GE(allocator.GetPtrSize(ptr), size);
+    }
+    char* wide = (char*)allocator.Reallocate(ptr, 64, 64);
+    EXPECT_EQ((uintptr_t)wide % 64, 0u);
+    EXPECT_STREQ(wide, "new block");
+    allocator.Deallocate(wide);
+    EXPECT_FALSE(allocator.Contains(wide));
+}
+
+TEST(IphoneNewLabelAllocator, BlocksFreedOnOtherThreadsAndAfterTheirMakerEnded)
+{
+    IphoneNewLabelAllocator allocator("IOS new_delete threads");
+    constexpr int kBlocks = 2000;
+    std::vector<unsigned char*> made;
+    std::thread maker([&] {
+        for (int i = 0; i < kBlocks; ++i)
+        {
+            size_t size = 1 + (size_t)(i * 37 % 600);
+            auto* block = (unsigned char*)allocator.Allocate(size, 16);
+            if (block != nullptr)
+                memset(block, 0x3C, size);
+            made.push_back(block);
+        }
+    });
+    maker.join();
+    // the maker has ended: its cached slots went back, its blocks stay live and are freed here
+    std::set<unsigned char*> distinct(made.begin(), made.end());
+    EXPECT_EQ(distinct.size(), (size_t)kBlocks);
+    int faults = 0;
+    for (int i = 0; i < kBlocks; ++i)
+    {
+        unsigned char* block = made[(size_t)i];
+        size_t size = 1 + (size_t)(i * 37 % 600);
+        if (block == nullptr || !allocator.Contains(block) || block[size - 1] != 0x3C || !allocator.TryDeallocate(block))
+            ++faults;
+    }
+    EXPECT_EQ(faults, 0);
+    for (unsigned char* block : made)
+        EXPECT_FALSE(allocator.Contains(block));
 }
 
 TEST_F(StackFixture, PointersIntoTheBlockThatAreNoAllocationAreRefused)

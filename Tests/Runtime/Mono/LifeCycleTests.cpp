@@ -69,6 +69,30 @@ class CoroutineBehaviour : public ZorvoEngine::MonoBehaviour
     void Ping() { Trace().push_back("Ping"); }
 };
 
+class ThrowingSteps : public ZorvoEngine::MonoBehaviour
+{
+    ZORVO_CLASS(ThrowingSteps, ZorvoEngine::MonoBehaviour)
+    Ref<System::IEnumerator> Start()
+    {
+        Trace().push_back("throw:start");
+        co_yield nullptr;
+        System::ThrowNullReferenceException();
+    }
+};
+
+// An enumerator whose current value cannot be read.
+class UnreadableCurrent final : public System::Object, public System::IEnumerator
+{
+    ZORVO_CLASS(UnreadableCurrent, System::Object)
+    bool MoveNext() override
+    {
+        Trace().push_back("unreadable:move");
+        return true;
+    }
+    Ref<System::Object> get_Current() override { System::ThrowNullReferenceException(); }
+    void Reset() override {}
+};
+
 class BadSignatures : public ZorvoEngine::MonoBehaviour
 {
     ZORVO_CLASS(BadSignatures, ZorvoEngine::MonoBehaviour)
@@ -101,6 +125,14 @@ ZORVO_DEFINE_CLASS_IN(TraceBehaviour, SCRIPTS, "", "TraceBehaviour")
     ZORVO_METHOD(LateUpdate)
     ZORVO_METHOD(OnDisable)
     ZORVO_METHOD(OnDestroy)
+}
+ZORVO_DEFINE_CLASS_IN(ThrowingSteps, SCRIPTS, "", "ThrowingSteps")
+{
+    ZORVO_METHOD(Start)
+}
+ZORVO_DEFINE_CLASS_IN(UnreadableCurrent, SCRIPTS, "", "UnreadableCurrent")
+{
+    b.Interface(System::IEnumerator::StaticClass());
 }
 ZORVO_DEFINE_CLASS_IN(CoroutineBehaviour, SCRIPTS, "Game", "CoroutineBehaviour")
 {
@@ -310,6 +342,36 @@ TEST_F(LifeCycleTest, CoroutineStepsThroughEveryYieldKind)
     Strings expected = {"Update", "-", "Update", "-", "Update", "co:after-seconds", "inner:1", "-",
                         "Update", "inner:2", "co:after-inner", "-"};
     EXPECT_EQ(t, expected);
+    EXPECT_EQ(b->GetActiveCoroutineCount(), 0);
+}
+
+TEST_F(LifeCycleTest, CoroutineStepsThatThrowAreLoggedAgainstTheBehaviourAndEndTheCoroutine)
+{
+    Zorvo::GameObject* go = NewObject("Throwing steps");
+    MonoBehaviour* b = AddScript(go, ThrowingSteps::StaticClass());
+    go->Activate();
+    Frame();
+    EXPECT_EQ(TakeTrace(), (Strings{"throw:start", "-"}));
+    EXPECT_EQ(b->GetActiveCoroutineCount(), 1);
+    {
+        LogCapture log;
+        Frame(); // the second step throws
+        ASSERT_EQ(log.Size(), 1u);
+        EXPECT_EQ(log.Entries()[0].instanceID, b->GetInstanceID());
+        EXPECT_NE(log.Entries()[0].message.find("NullReferenceException"), std::string::npos);
+        EXPECT_EQ(b->GetActiveCoroutineCount(), 0);
+    }
+    {
+        // the current value of a step is read after it: reading it throws
+        LogCapture log;
+        b->StartCoroutineManaged(System::New<UnreadableCurrent>().Get());
+        ASSERT_EQ(log.Size(), 1u);
+        EXPECT_EQ(log.Entries()[0].instanceID, b->GetInstanceID());
+        EXPECT_NE(log.Entries()[0].message.find("NullReferenceException"), std::string::npos);
+        Frame();
+        EXPECT_EQ(log.Size(), 1u);
+    }
+    EXPECT_EQ(TakeTrace(), (Strings{"-", "unreadable:move", "-"}));
     EXPECT_EQ(b->GetActiveCoroutineCount(), 0);
 }
 

@@ -342,6 +342,67 @@ TEST_F(DelayedCallTest, NotThisFrameWaitsForTheNextFrameNumber)
     EXPECT_EQ(Names(), (std::vector<std::string>{"a"}));
 }
 
+TEST_F(DelayedCallTest, CallsMadeOutOfDueOrderRunAndCancelInDueOrder)
+{
+    // Due times 0.1 ("a" twice), 0.2 ("b"), 0.3 ("c") made in several orders: each run sees due order,
+    // equal times in the order they were made, and a cancel from inside the pass skips its entry.
+    static int ownerID;
+    ownerID = owner->GetInstanceID();
+    static char kA2[] = "a2";
+    struct Made
+    {
+        char* name;
+        double delay;
+    };
+    const std::vector<std::vector<Made>> orders = {
+        {{kA, 0.1}, {kA2, 0.1}, {kB, 0.2}, {kC, 0.3}},
+        {{kC, 0.3}, {kB, 0.2}, {kA, 0.1}, {kA2, 0.1}},
+        {{kB, 0.2}, {kA, 0.1}, {kC, 0.3}, {kA2, 0.1}},
+    };
+    for (const std::vector<Made>& order : orders)
+    {
+        for (const Made& made : order)
+            ScheduleDelayedCall(&Record, ownerID, made.name, &Cleanup, 0x3, made.delay, 0);
+        // runs between "a2" and "b" and takes "b" out
+        ScheduleDelayedCall(
+            [](Object*, void*) {
+                Calls().push_back({"cancel b", 0, 0});
+                GetDelayedCallManager()->CancelDelayedCalls(ownerID, &Record, [](void* data, void*) { return data == kB; },
+                                                            nullptr);
+            },
+            ownerID, nullptr, nullptr, 0x3, 0.15, 0);
+        EXPECT_EQ(gManager->GetCallCount(), 5u);
+        Frame(0.25);
+        EXPECT_EQ(Names(), (std::vector<std::string>{"a", "cleanup", "a2", "cleanup", "cancel b", "cleanup"}));
+        EXPECT_EQ(gManager->GetCallCount(), 1u);
+        Frame(0.25);
+        EXPECT_EQ(Names(), (std::vector<std::string>{"c", "cleanup"}));
+        EXPECT_EQ(gManager->GetCallCount(), 0u);
+    }
+}
+
+TEST_F(DelayedCallTest, ARepeatsCopyIsMetAgainInThePassOnlyAfterThePassesNextCall)
+{
+    // "a" repeats every second from 0.1; "b" is due at 0.5, "c" at 2.5; the pass runs at 3.0. After
+    // "a" the next call is "b": the copy at 1.1 goes after it and is met again; after that the next
+    // call is "c" and the copy at 2.1 goes before it, so it waits for the next pass.
+    ScheduleDelayedCall(&Record, owner->GetInstanceID(), kA, nullptr, 0x3, 0.1, 1.0f);
+    ScheduleDelayedCall(&Record, owner->GetInstanceID(), kB, nullptr, 0x3, 0.5, 0);
+    ScheduleDelayedCall(&Record, owner->GetInstanceID(), kC, nullptr, 0x3, 2.5, 0);
+    Frame(3.0);
+    EXPECT_EQ(Names(), (std::vector<std::string>{"a", "b", "a", "c"}));
+    Frame(0.0);
+    EXPECT_EQ(Names(), (std::vector<std::string>{"a"}));
+    // copies made while a later call waits: "d" at 10 stays after them
+    ScheduleDelayedCall(&Record, owner->GetInstanceID(), kD, nullptr, 0x3, 7.0, 0);
+    Frame(1.0);
+    EXPECT_EQ(Names(), (std::vector<std::string>{"a"}));
+    Frame(6.5);
+    EXPECT_EQ(Names(), (std::vector<std::string>{"a", "d"}));
+    gManager->CancelDelayedCallsOfEither(owner->GetInstanceID(), nullptr, &Record);
+    EXPECT_EQ(gManager->GetCallCount(), 0u);
+}
+
 TEST_F(DelayedCallTest, CallsOfDestroyedObjectsOnlyClean)
 {
     Object* doomed = ProduceObject(ClassID_EditorExtension, 0, kMemBaseObject, 0);
