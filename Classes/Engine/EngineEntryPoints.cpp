@@ -251,13 +251,14 @@ void EngineExitProcess(int status)
 
 void EngineQuit()
 {
+    // A screenshot still being written is finished before the engine goes, and before the file
+    // systems it resolves its path through are unmounted.
+    WaitForScreenshotWriter();
     if (gAssetCatalogMounted)
     {
         UnmountAssetCatalogFileSystem();
         gAssetCatalogMounted = false;
     }
-    // A screenshot still being written is finished before the engine goes.
-    WaitForScreenshotWriter();
     VRPlayerShutdown();
     PlayerShutdown(true);
     // Preferences set since the last pause are written before the process ends.

@@ -20,6 +20,7 @@
 #include "Runtime/Physics2D/Physics2DManager.h"
 #include "Runtime/Terrain/TerrainCollider.h"
 #include "Runtime/Terrain/TerrainManager.h"
+#include "Runtime/WebStream/DiskCache.h"
 #include "Runtime/WebStream/ProceduralOutputDiskCache.h"
 #include "ScriptingAPI/UI/RaycasterPhysicsInstall.h"
 
@@ -48,5 +49,6 @@ void InstallShellServices()
     InitializeGIModule();
     ZorvoEngine::UI::InstallRaycasterPhysics();
     InstallProceduralOutputDiskCache();
+    RegisterDiskCacheModule();
     InstallCameraCaptureServices();
 }

@@ -199,9 +199,12 @@ class PxSceneCore::StepTask final : public PxLightCpuTask
 {
 public:
     explicit StepTask(PxSceneCore& core) : m_Core(core) {}
-    void run() override
+    void run() override { m_Core.RunStep(); }
+    // The step counts as finished once the task is released: the next simulate resets its
+    // continuation, which the release still reads.
+    void release() override
     {
-        m_Core.RunStep();
+        PxLightCpuTask::release();
         m_Core.stepState.store(2, std::memory_order_release);
     }
     const char* getName() const override { return "PxScene.step"; }

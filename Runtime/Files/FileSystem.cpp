@@ -195,10 +195,13 @@ FileSystem::~FileSystem()
     ZORVO_DELETE(m_MemoryFileSystem, kMemFile);
 }
 
+// The mounted list is read and changed under the lock: files are opened on loading and writing
+// threads while the main thread mounts and unmounts.
 FileSystemHandler* FileSystem::GetHandlerForPath(const char* path)
 {
     if (path != nullptr)
     {
+        FilesMutexLock lock(m_Lock);
         for (size_t i = m_Mounted.size(); i-- > 0;)
             if (m_Mounted[i]->HandlesPath(path))
                 return m_Mounted[i];
@@ -208,12 +211,14 @@ FileSystemHandler* FileSystem::GetHandlerForPath(const char* path)
 
 void FileSystem::Mount(FileSystemHandler* handler)
 {
+    FilesMutexLock lock(m_Lock);
     if (handler != nullptr)
         m_Mounted.push_back(handler);
 }
 
 void FileSystem::Unmount(FileSystemHandler* handler)
 {
+    FilesMutexLock lock(m_Lock);
     size_t kept = 0;
     for (size_t i = 0; i < m_Mounted.size(); ++i)
         if (m_Mounted[i] != handler)
@@ -223,6 +228,7 @@ void FileSystem::Unmount(FileSystemHandler* handler)
 
 bool FileSystem::IsMounted(FileSystemHandler* handler) const
 {
+    FilesMutexLock lock(m_Lock);
     for (FileSystemHandler* mounted : m_Mounted)
         if (mounted == handler)
             return true;
@@ -248,9 +254,12 @@ std::string FileSystem::ToAbsolutePath(const char* path)
 {
     if (path == nullptr)
         return std::string();
-    for (size_t i = m_Mounted.size(); i-- > 0;)
-        if (m_Mounted[i]->IsAbsolutePath(path))
-            return path;
+    {
+        FilesMutexLock lock(m_Lock);
+        for (size_t i = m_Mounted.size(); i-- > 0;)
+            if (m_Mounted[i]->IsAbsolutePath(path))
+                return path;
+    }
     return m_DefaultHandler->ToAbsolutePath(path);
 }
 
@@ -258,9 +267,12 @@ bool FileSystem::IsAbsolutePath(const char* path)
 {
     if (path == nullptr)
         return false;
-    for (size_t i = m_Mounted.size(); i-- > 0;)
-        if (m_Mounted[i]->IsAbsolutePath(path))
-            return true;
+    {
+        FilesMutexLock lock(m_Lock);
+        for (size_t i = m_Mounted.size(); i-- > 0;)
+            if (m_Mounted[i]->IsAbsolutePath(path))
+                return true;
+    }
     return m_DefaultHandler->IsAbsolutePath(path);
 }
 

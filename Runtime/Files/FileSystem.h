@@ -246,7 +246,7 @@ private:
     LocalFileSystemHandler* m_DefaultHandler;
     MemoryFileSystem* m_MemoryFileSystem;
     dynamic_array<FileSystemHandler*> m_Mounted;
-    FilesMutex m_Lock;
+    mutable FilesMutex m_Lock;
     int32_t m_MemoryFileSystemUseCount;
 };
 

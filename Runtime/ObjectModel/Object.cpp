@@ -118,6 +118,8 @@ Object* PreallocateObjectForRead(int instanceID)
     if (gPersistentSource != nullptr)
         if (Object* object = gPersistentSource->PreallocateObject(instanceID))
             return object;
+    // Reads run on loading threads too, while the main thread registers objects.
+    ObjectRegistryLock lock;
     return FindObjectInRegistry(instanceID);
 }
 void SetScriptingObjectBridge(ScriptingObjectBridge* bridge) { gScriptingBridge = bridge; }

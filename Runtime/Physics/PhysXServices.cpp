@@ -48,6 +48,12 @@ void CompletionTask::Prepare(physx::PxScene& scene)
     setContinuation(*scene.getTaskManager(), nullptr);
 }
 
+void CompletionTask::release()
+{
+    physx::PxLightCpuTask::release();
+    m_Done.store(true, std::memory_order_release);
+}
+
 void* NovodexAllocator::allocate(size_t size, const char*, const char*, int)
 {
     return ZORVO_MALLOC_ALIGNED(kMemPhysics, size, 16);

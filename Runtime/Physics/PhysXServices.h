@@ -20,12 +20,14 @@ public:
     physx::PxU32 getWorkerCount() const override;
 };
 
-// Becomes runnable when a scene's step has finished; its run sets the done flag.
+// Becomes runnable when a scene's step has finished. The done flag is set by its release, the last
+// thing the thread that ran it does with it: the next step's Prepare may follow at once.
 class CompletionTask final : public physx::PxLightCpuTask
 {
 public:
     void Prepare(physx::PxScene& scene);
-    void run() override { m_Done.store(true, std::memory_order_release); }
+    void run() override {}
+    void release() override;
     const char* getName() const override { return "Completion Task"; }
     bool IsDone() const { return m_Done.load(std::memory_order_acquire); }
     physx::PxScene* GetScene() const { return m_Scene; }

@@ -85,7 +85,15 @@ void DestroyAllObjects()
     destroyPass(true);
     destroyPass(false);
 
-    // Deleting one object can delete others: every ID is looked up again.
+    // Deleting one object can delete others: every ID is looked up again. The persistent manager is
+    // locked before the registry, in the order every loading path takes them: managers and
+    // persistent objects are made unpersistent while the registry is held.
+    struct PersistentLock
+    {
+        PersistentManager* manager = GetPersistentManagerPtr();
+        PersistentLock() { if (manager != nullptr) manager->Lock(); }
+        ~PersistentLock() { if (manager != nullptr) manager->Unlock(); }
+    } persistent;
     ObjectRegistryLock lock;
     // Cached text meshes and temporary render textures own objects of their own: they let go of
     // them here, before the deletion passes free those objects under them.

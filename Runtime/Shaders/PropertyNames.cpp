@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <mutex>
 
 #include "Runtime/Shaders/ShaderContainers.h"
 #include "Runtime/Utilities/CRC32.h"
@@ -152,6 +153,14 @@ struct PropertyNameRegistry
 };
 
 PropertyNameRegistry* g_Registry = nullptr;
+// Loading threads read materials and make shaders (and so name properties) while the main thread
+// does the same. Re-entrant: the registry's creation enters the waiting names through Init. Made on
+// first use: names are entered from static initialisers of other files too.
+std::recursive_mutex& RegistryLock()
+{
+    static std::recursive_mutex lock;
+    return lock;
+}
 
 struct PendingRequest
 {
@@ -187,6 +196,7 @@ const char* GetInstanceMatrixName(int index) { return Builtins().instanceMatrice
 
 void FastPropertyName::Init(int32_t& handle, const char* name)
 {
+    std::lock_guard<std::recursive_mutex> lock(RegistryLock());
     if (g_Registry == nullptr)
     {
         if (g_PendingCount < 500)
@@ -231,14 +241,18 @@ const char* FastPropertyName::GetName(int32_t handle)
     case kShaderPropBuiltinVector:
         return index < kBuiltinVectorParamCount ? BuiltinShaderParamNames::GetVectorName(index) : "<noninit>";
     default:
+    {
+        std::lock_guard<std::recursive_mutex> lock(RegistryLock());
         if (g_Registry != nullptr && index < (int)g_Registry->list.size())
             return g_Registry->list[index];
         return "<noninit>";
+    }
     }
 }
 
 int32_t PropertyNameToIndex(const char* name)
 {
+    std::lock_guard<std::recursive_mutex> lock(RegistryLock());
     if (g_Registry == nullptr)
         InitPropertyNameRegistry();
     auto it = g_Registry->names.find(name);
@@ -257,6 +271,7 @@ uint32_t ComputePropertyNameHash(const char* name)
 
 int32_t FindPropertyNameByHash(uint32_t hash)
 {
+    std::lock_guard<std::recursive_mutex> lock(RegistryLock());
     int32_t result = -1;
     if (g_Registry == nullptr)
         return result;
@@ -269,6 +284,7 @@ int32_t FindPropertyNameByHash(uint32_t hash)
 void InitPropertyNameRegistry(void*)
 {
     (void)g_RegistryInitEntry;
+    std::lock_guard<std::recursive_mutex> lock(RegistryLock());
     if (g_Registry != nullptr)
         return;
     Builtins();
@@ -279,6 +295,7 @@ void InitPropertyNameRegistry(void*)
 
 void CleanupPropertyNameRegistry(void*)
 {
+    std::lock_guard<std::recursive_mutex> lock(RegistryLock());
     if (g_Registry == nullptr)
         return;
     for (auto& entry : g_Registry->names)

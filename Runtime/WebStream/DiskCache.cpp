@@ -5,6 +5,7 @@
 #include <ctime>
 #include <mutex>
 
+#include "Runtime/Core/CallbackArray.h"
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Player/CachePaths.h"
 #include "Runtime/Utilities/AtomicFile.h"
@@ -372,6 +373,25 @@ std::vector<DiskCacheEntry> DiskCache::GetEntries()
 }
 
 // ---------------------------------------------------------------------------------------------
+
+namespace
+{
+// The manager outlives the player: its shutdown waits for the current cache's index scan and joins
+// the scanning thread, which nobody would join otherwise.
+void DiskCacheShutdownHook()
+{
+    std::lock_guard<std::mutex> lock(gManagerMutex);
+    if (gManager != nullptr && gManager->GetCurrentCache() != nullptr)
+        gManager->GetCurrentCache()->WaitForIndex();
+}
+} // namespace
+
+void RegisterDiskCacheModule()
+{
+    CallbackArray& shutdown = GetGlobalCallbacks()[kCallbackPlayerShutdown];
+    shutdown.Unregister(&DiskCacheShutdownHook);
+    shutdown.Register(&DiskCacheShutdownHook);
+}
 
 DiskCacheManager& DiskCacheManager::Get()
 {

@@ -88,6 +88,10 @@ private:
     bool m_Initialised = false;
 };
 
+// Main thread, once at start-up (again is harmless): the player's shutdown waits for the current
+// cache's index scan and joins its thread.
+void RegisterDiskCacheModule();
+
 // "<cache root>" joined with the relative path; create: made with its parents (empty on failure).
 std::string CacheFolderPath(const std::string& relative, bool create);
 // 40 hex digits naming the entry folder of a download (the URL's file name and the version hash).

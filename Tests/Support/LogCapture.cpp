@@ -8,6 +8,9 @@
 namespace
 {
 std::atomic<LogCapture*> gActiveCapture{nullptr};
+// Held while a hook uses the active capture and while a capture starts or ends: a worker thread
+// that logs as a test's capture goes out of scope writes to it whole or not at all.
+std::recursive_mutex gCaptureLock;
 }
 
 struct LogCaptureHooks
@@ -15,6 +18,7 @@ struct LogCaptureHooks
     static void Final(const char* message, const char* stackTrace, const char* detail, int errorNum,
                       const char* file, int line, int mode, int instanceID)
     {
+        std::lock_guard<std::recursive_mutex> lock(gCaptureLock);
         LogCapture* capture = gActiveCapture.load();
         if (capture != nullptr)
             capture->AddEntry(CapturedLogEntry{message, errorNum, mode, instanceID, stackTrace, detail, file, line});
@@ -22,6 +26,7 @@ struct LogCaptureHooks
 
     static int Console(int level, const char* format, va_list args)
     {
+        std::lock_guard<std::recursive_mutex> lock(gCaptureLock);
         LogCapture* capture = gActiveCapture.load();
         if (capture == nullptr)
             return 1;
@@ -32,6 +37,7 @@ struct LogCaptureHooks
 
 LogCapture::LogCapture()
 {
+    std::lock_guard<std::recursive_mutex> lock(gCaptureLock);
     m_Previous = gActiveCapture.load();
     m_PreviousPreprocessHook = reinterpret_cast<void*>(GetLogPreprocessHook());
     m_PreviousConsoleHook = reinterpret_cast<void*>(GetConsolePrintHook());
@@ -47,6 +53,7 @@ LogCapture::LogCapture()
 
 LogCapture::~LogCapture()
 {
+    std::lock_guard<std::recursive_mutex> lock(gCaptureLock);
     // A preprocess hook that a test installed while capturing goes with the capture.
     SetLogPreprocessHook(reinterpret_cast<LogPreprocessHook>(m_PreviousPreprocessHook));
     SetLogFinalHook(reinterpret_cast<LogFinalHook>(m_PreviousFinalHook));

@@ -15,6 +15,10 @@
 // does; this only changes the answer to requests ASan cannot serve, no check is lost.
 extern "C" const char* __asan_default_options() { return "allocator_may_return_null=1"; }
 #endif
+#if defined(__SANITIZE_THREAD__)
+// The thread sanitizer's malloc stops the program on such sizes too.
+extern "C" const char* __tsan_default_options() { return "allocator_may_return_null=1"; }
+#endif
 
 namespace
 {

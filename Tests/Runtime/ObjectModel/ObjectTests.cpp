@@ -1,4 +1,6 @@
 #include <algorithm>
+#include <atomic>
+#include <thread>
 #include <gtest/gtest.h>
 
 #include "Runtime/Memory/MemoryLabels.h"
@@ -144,6 +146,39 @@ TEST(ProduceObjectTest, ReservedMapKeysAreNeverRegistered)
         EXPECT_FALSE(IsObjectAvailable(id));
         DeleteObject(object);
     }
+}
+
+TEST(ProduceObjectTest, ReadsOnALoadingThreadFindObjectsWhileTheMainThreadRegistersOthers)
+{
+    // A read resolving references on a loading thread looks objects up while the main thread
+    // creates and deletes others (under the thread sanitizer an unlocked lookup is reported).
+    Object* anchor = ProduceObject(ClassID_GameObject, 0, kMemBaseObject, kCreateObjectDefault);
+    ASSERT_NE(anchor, nullptr);
+    std::atomic<bool> done{false};
+    std::atomic<int> latest{0};
+    int misses = 0;
+    std::thread reader([&] {
+        while (!done.load())
+        {
+            if (PreallocateObjectForRead(anchor->GetInstanceID()) != anchor)
+                ++misses;
+            PreallocateObjectForRead(latest.load(std::memory_order_relaxed));
+        }
+    });
+    Object* previous = nullptr;
+    for (int i = 0; i < 2000; ++i)
+    {
+        Object* object = ProduceObject(ClassID_GameObject, 0, kMemBaseObject, kCreateObjectDefault);
+        latest.store(object->GetInstanceID(), std::memory_order_relaxed);
+        DeleteObject(previous);
+        previous = object;
+    }
+    DeleteObject(previous);
+    done.store(true);
+    reader.join();
+    EXPECT_EQ(misses, 0);
+    EXPECT_EQ(FindObjectInRegistry(anchor->GetInstanceID()), anchor);
+    DeleteObject(anchor);
 }
 
 TEST(ProduceObjectTest, HideFlagsTakeSixBits)

@@ -404,6 +404,7 @@ TEST(PlayerStartup, LoadTimeScriptMethodsRunAroundTheFirstScene)
 #include "Runtime/Player/CachePaths.h"
 #include "Runtime/Textures/ProceduralCache.h"
 #include "Runtime/WebStream/ProceduralOutputDiskCache.h"
+#include "Runtime/WebStream/DiskCache.h"
 #include "Runtime/Textures/ProceduralMaterial.h"
 #include "Runtime/Textures/ProceduralTexture.h"
 #include "Runtime/Textures/SubstanceArchive.h"
@@ -465,6 +466,7 @@ TEST(PlayerStartup, TheFrameGeneratesProceduralTexturesAndShutdownStopsTheSystem
             gStartupProceduralLibrary = folder + "/Library";
             SetLibraryDirectoryQuery(&StartupProceduralLibrary);
             InstallProceduralOutputDiskCache(); // as the shell does
+            RegisterDiskCacheModule();
             CHILD_CHECK(PlayerInitEngineNoGraphics(folder, folder));
             CHILD_CHECK(GetSubstanceSystem() != nullptr);
             CHILD_CHECK(PlayerInitEngineGraphics());
