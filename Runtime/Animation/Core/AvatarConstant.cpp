@@ -206,14 +206,28 @@ bool AxesPlausible(const OffsetPtr<skeleton::Skeleton>& skeleton)
 {
     if (skeleton.IsNull() || skeleton->m_AxesArray.IsNull())
         return true;
-    int plausible = 1;
+    // The five vectors in a row, then the length, tested on their bits as AllPlausible does; the
+    // failures of all records gathered in one register.
+    typedef int32_t Bits __attribute__((vector_size(16)));
+    int32_t largest;
+    std::memcpy(&largest, &kLargestValue, 4);
+    const Bits bound = {largest, largest, largest, largest};
+    const Bits magnitude = {0x7fffffff, 0x7fffffff, 0x7fffffff, 0x7fffffff};
+    Bits failed = {0, 0, 0, 0};
+    int lengthsPlausible = 1;
+    const skeleton::Axes* axes = skeleton->m_AxesArray.Get();
     for (uint32_t i = 0; i < skeleton->m_AxesCount; ++i)
     {
-        // The five vectors in a row, then the length.
-        const skeleton::Axes& a = skeleton->m_AxesArray[i];
-        plausible &= int(AllPlausible(&a, 20)) & int(Plausible(a.m_Length));
+        Bits v[5];
+        std::memcpy(v, &axes[i], sizeof(v));
+        failed |= (v[0] & magnitude) > bound;
+        failed |= (v[1] & magnitude) > bound;
+        failed |= (v[2] & magnitude) > bound;
+        failed |= (v[3] & magnitude) > bound;
+        failed |= (v[4] & magnitude) > bound;
+        lengthsPlausible &= int(Plausible(axes[i].m_Length));
     }
-    return plausible != 0;
+    return lengthsPlausible != 0 && (failed[0] | failed[1] | failed[2] | failed[3]) == 0;
 }
 
 bool HumanPlausible(const human::Human& h)
