@@ -200,7 +200,11 @@ public:
         {
             std::pair<typename Map::key_type, typename Map::mapped_type> element{};
             Transfer(element, DataName());
-            data.insert(std::move(element));
+            // Stored maps come in key order: each element goes in at the end without a search.
+            if constexpr (requires { data.insert(data.end(), std::move(element)); })
+                data.insert(data.end(), std::move(element));
+            else
+                data.insert(std::move(element));
         }
         EndArray();
     }
