@@ -296,6 +296,51 @@ void BlockCacheReader::ReadBytes(void* destination, size_t size)
         ReadSlowAt(out, position, size);
 }
 
+void BlockCacheReader::ReadStridedSlow(uint8_t* destination, size_t count, size_t size, size_t stride)
+{
+    // Records spanning blocks: whole runs of them through one bulk read each, then spread out.
+    constexpr size_t kChunk = 4096;
+    if (size > kChunk)
+    {
+        for (size_t i = 0; i < count; ++i, destination += stride)
+            ReadBytes(destination, size);
+        return;
+    }
+    alignas(16) uint8_t chunk[kChunk];
+    const size_t perChunk = kChunk / size;
+    while (count > 0)
+    {
+        const size_t n = std::min(count, perChunk);
+        ReadBytes(chunk, n * size);
+        for (size_t i = 0; i < n; ++i, destination += stride)
+            std::memcpy(destination, chunk + i * size, size);
+        count -= n;
+    }
+}
+
+void BlockCacheReader::ReadStridedAt(void* destination, size_t position, size_t count, size_t size, size_t stride)
+{
+    uint8_t* out = static_cast<uint8_t*>(destination);
+    if (!CheckBounds(position, count * size))
+    {
+        for (size_t i = 0; i < count; ++i, out += stride)
+            std::memset(out, 0, size);
+        return;
+    }
+    for (size_t i = 0; i < count; ++i, out += stride, position += size)
+    {
+        int64_t offset = int64_t(position) - int64_t(m_Block) * int64_t(m_BlockSize);
+        if (m_Block >= 0 && !m_OutOfBounds && offset >= 0 && offset + int64_t(size) <= int64_t(m_BlockEnd - m_BlockBegin))
+        {
+            m_Current = m_BlockBegin + offset;
+            std::memcpy(out, m_Current, size);
+            m_Current += size;
+        }
+        else
+            ReadSlowAt(out, position, size);
+    }
+}
+
 void BlockCacheReader::Skip(size_t count)
 {
     if (size_t(m_BlockEnd - m_Current) >= count && m_Block >= 0)

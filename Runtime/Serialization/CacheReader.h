@@ -95,6 +95,9 @@ public:
     void Init(CacheReaderBase* reader, size_t position, size_t size);
     // Releases the block; answers the stream position.
     size_t End();
+    // Releases the block and stays where it is (before another cursor reads the same source: a
+    // source may hold only a few blocks at a time).
+    void Release() { Unlock(); }
 
     size_t GetPosition() const
     {
@@ -109,6 +112,12 @@ public:
     // Logs the corruption message and sets the out-of-bounds flag (for counts and lengths that
     // cannot be right).
     void ReportCorruption();
+    // The same without a log line, for a corruption another cursor over the source has reported.
+    void SetOutOfBounds()
+    {
+        m_OutOfBounds = true;
+        m_BlockEnd = m_Current;
+    }
 
     template<class T>
     void Read(T& value)
@@ -149,7 +158,23 @@ public:
     void Read8At(uint64_t& value, size_t position) { ReadAt(value, position); }
 
     void ReadBytes(void* destination, size_t size);
+    // count records of size bytes each from the stream into destination, stride bytes apart (the
+    // bytes between them are left as they are).
+    void ReadStrided(void* destination, size_t count, size_t size, size_t stride)
+    {
+        uint8_t* out = static_cast<uint8_t*>(destination);
+        if (size != 0 && size_t(m_BlockEnd - m_Current) / size >= count)
+        {
+            for (size_t i = 0; i < count; ++i, out += stride, m_Current += size)
+                std::memcpy(out, m_Current, size);
+            return;
+        }
+        ReadStridedSlow(out, count, size, stride);
+    }
+    // The same from an absolute stream position; the cursor ends just after the last record.
+    void ReadStridedAt(void* destination, size_t position, size_t count, size_t size, size_t stride);
     void ReadSlow(void* destination, size_t size);
+    void ReadStridedSlow(uint8_t* destination, size_t count, size_t size, size_t stride);
     void ReadAtSlow(void* destination, size_t position, size_t size);
     void Skip(size_t count);
     void Align4();

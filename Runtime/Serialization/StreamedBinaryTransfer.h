@@ -7,6 +7,7 @@
 
 #include "Runtime/Serialization/CacheReader.h"
 #include "Runtime/Serialization/CacheWriter.h"
+#include "Runtime/Serialization/PackedRecord.h"
 #include "Runtime/Serialization/SerializeTraits.h"
 #include "Runtime/Serialization/TypeTree.h"
 
@@ -104,10 +105,30 @@ public:
             if (data.capacity() == 0)
                 data.set_memory_label(m_MemLabel);
         }
-        int32_t count = ReadCount(Traits::AllowTransferOptimization ? sizeof(T) : 1);
-        ResizeContainer(data, size_t(count));
+        const size_t packedSize = PackedRecordStoredSize<T>();
+        int32_t count = ReadCount(Traits::AllowTransferOptimization ? sizeof(T) : std::max<size_t>(packedSize, 1));
+        // Arrays read as whole bytes need no constructed elements first.
+        if constexpr (requires { data.resize_for_overwrite(size_t(count)); })
+        {
+            if (Traits::AllowTransferOptimization || packedSize != 0)
+                data.resize_for_overwrite(size_t(count));
+            else
+                ResizeContainer(data, size_t(count));
+        }
+        else
+            ResizeContainer(data, size_t(count));
         if (count == 0)
             return;
+        if constexpr (IsPackedTransferRecord<T>())
+        {
+            if (packedSize != 0)
+            {
+                m_Cache.ReadStrided(data.data(), size_t(count), packedSize, sizeof(T));
+                if constexpr (kSwap)
+                    SwapStructElements(data);
+                return;
+            }
+        }
         if constexpr (Traits::AllowTransferOptimization)
         {
             m_Cache.ReadBytes(data.data(), size_t(count) * sizeof(T));
@@ -138,7 +159,11 @@ public:
         {
             std::pair<typename Map::key_type, typename Map::mapped_type> element{};
             SerializeTraits<decltype(element)>::Transfer(element, Self());
-            data.insert(std::move(element));
+            // Stored maps come in key order: each element goes in at the end without a search.
+            if constexpr (requires { data.insert(data.end(), std::move(element)); })
+                data.insert(data.end(), std::move(element));
+            else
+                data.insert(std::move(element));
         }
     }
 

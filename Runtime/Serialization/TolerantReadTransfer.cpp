@@ -343,6 +343,42 @@ int TolerantReadTransfer::BeginField(const char* name, const char* typeName, Con
     return kFoundOtherType;
 }
 
+bool TolerantReadTransfer::StoredLayoutMatches(TypeTreeIterator stored, TypeTreeIterator requested, uint32_t layout)
+{
+    const TypeTree* tree = stored.GetTree();
+    if (tree == nullptr)
+        return false;
+    const int known = tree->FindLayoutMatch(stored.GetIndex(), layout);
+    if (known >= 0)
+        return known == 1;
+    const bool equal = TypeTreeLayoutIsEqual(stored, requested);
+    tree->RememberLayoutMatch(stored.GetIndex(), layout, equal);
+    return equal;
+}
+
+void TolerantReadTransfer::ContinueAfterWholeField(size_t end)
+{
+    FieldFrame& self = m_Fields.back();
+    if (self.node.MetaFlags() & kAlignBytesFlag)
+        end = (end + 3) & ~size_t(3);
+    if (m_Fields.size() < 2)
+        return;
+    FieldFrame& parent = m_Fields[m_Fields.size() - 2];
+    if (parent.node.IsArray())
+    {
+        // The next element starts where this one ended.
+        if (!m_Arrays.empty())
+        {
+            ArrayFrame& array = m_Arrays.back();
+            array.cachedIndex = array.nextIndex;
+            array.cachedPosition = int64_t(end);
+        }
+        return;
+    }
+    parent.resume = self.node.Next();
+    parent.resumePosition = end;
+}
+
 void TolerantReadTransfer::EndField()
 {
     if (!m_Fields.empty())

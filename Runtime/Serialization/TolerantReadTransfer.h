@@ -7,8 +7,11 @@
 #include <type_traits>
 
 #include "Runtime/Serialization/CacheReader.h"
+#include "Runtime/Serialization/PackedRecord.h"
 #include "Runtime/Serialization/SerializeTraits.h"
+#include "Runtime/Serialization/StreamedBinaryTransfer.h"
 #include "Runtime/Serialization/TypeTree.h"
+#include "Runtime/Serialization/TypeTreeBuildTransfer.h"
 
 class TolerantReadTransfer;
 class RenamedFieldRegistry;
@@ -162,7 +165,7 @@ public:
             if (converter != nullptr)
                 converter(&data, *this);
         }
-        else
+        else if (!ReadWholeIfStoredAsRequested(data))
             SerializeTraits<T>::Transfer(data, *this);
         EndField();
     }
@@ -197,7 +200,11 @@ public:
         {
             std::pair<typename Map::key_type, typename Map::mapped_type> element{};
             Transfer(element, DataName());
-            data.insert(std::move(element));
+            // Stored maps come in key order: each element goes in at the end without a search.
+            if constexpr (requires { data.insert(data.end(), std::move(element)); })
+                data.insert(data.end(), std::move(element));
+            else
+                data.insert(std::move(element));
         }
         EndArray();
     }
@@ -269,6 +276,19 @@ private:
                     return;
                 }
             }
+            if constexpr (!SerializeTraits<T>::IsBasicType && (SerializeTraits<T>::AllowTransferOptimization || IsPackedTransferRecord<T>()))
+            {
+                // Elements stored exactly as this version lays them out: copied whole, without
+                // matching their fields one by one.
+                const size_t storedSize = SerializeTraits<T>::AllowTransferOptimization ? sizeof(T) : PackedRecordStoredSize<T>();
+                if (storedSize != 0 && stride == storedSize && !(m_Flags & kSwapEndianess) && StoredAsRequested<T>(frame.node))
+                {
+                    m_Cache.ReadStridedAt(elements, base, count, storedSize, sizeof(T));
+                    m_Arrays.back().nextIndex = int32_t(count);
+                    EndField();
+                    return;
+                }
+            }
             for (size_t i = 0; i < count; ++i)
             {
                 MoveToFixedSizeElement(base, stride, i);
@@ -287,6 +307,66 @@ private:
                 break;
         }
     }
+
+    // Whether a stored node is laid out as this version lays out T: T's type tree is built once, and
+    // the answer is remembered by the stored tree, so each file's tree is compared once per type.
+    struct RequestedLayout
+    {
+        const TypeTree* tree;
+        uint32_t id;
+    };
+    template<class T>
+    static bool StoredAsRequested(TypeTreeIterator stored)
+    {
+        static const RequestedLayout requested = [] {
+            TypeTree* tree = new TypeTree();
+            T sample{};
+            TypeTreeBuildTransfer build(*tree, 0);
+            build.Transfer(sample, DataName());
+            return RequestedLayout{tree, NewTypeTreeLayoutID()};
+        }();
+        return StoredLayoutMatches(stored, requested.tree->Root(), requested.id);
+    }
+    static bool StoredLayoutMatches(TypeTreeIterator stored, TypeTreeIterator requested, uint32_t layout);
+
+    // A field whose stored layout is this version's: read whole by the streamed reader from its
+    // position, instead of matching its fields one by one. Answers false when it was not.
+    template<class T>
+    bool ReadWholeIfStoredAsRequested(T& data)
+    {
+        if constexpr (!SerializeTraits<T>::IsBasicType && std::is_default_constructible_v<T>)
+        {
+            FieldFrame& frame = m_Fields.back();
+            if (m_Cache.IsOutOfBounds() || frame.node.FirstChild().IsNull() || frame.position > DataEnd() || !StoredAsRequested<T>(frame.node))
+                return false;
+            size_t end;
+            if (m_Flags & kSwapEndianess)
+                end = ReadWholeWith<SwappedReadTransfer>(data, frame.position);
+            else
+                end = ReadWholeWith<ReadTransfer>(data, frame.position);
+            ContinueAfterWholeField(end);
+            return true;
+        }
+        else
+            return false;
+    }
+    template<class Reader, class T>
+    size_t ReadWholeWith(T& data, size_t position)
+    {
+        m_Cache.Release();
+        Reader reader(m_Flags, m_MemLabel);
+        reader.SetAllocator(m_Allocator);
+        reader.GetCache().Init(m_Cache.GetReader(), position, DataEnd() - position);
+        SerializeTraits<T>::Transfer(data, reader);
+        const bool outOfBounds = reader.GetCache().IsOutOfBounds();
+        const size_t end = reader.GetCache().End();
+        // The reader has reported it; later reads here yield zeros as after any corruption.
+        if (outOfBounds)
+            m_Cache.SetOutOfBounds();
+        return end;
+    }
+    // The next field is looked for from the end of the one read whole.
+    void ContinueAfterWholeField(size_t end);
 
     uint32_t m_Flags;
     MemLabelIdentifier m_MemLabel;

@@ -6,24 +6,89 @@
 
 TypeTree::TypeTree(MemLabelIdentifier label) : m_Nodes(label), m_StringBuffer(label), m_ByteOffsets(label)
 {
+    for (std::atomic<uint64_t>& slot : m_LayoutMatches)
+        slot.store(0, std::memory_order_relaxed);
     Reset();
 }
 
 TypeTree::TypeTree(const TypeTree& other)
     : m_Nodes(other.m_Nodes), m_StringBuffer(other.m_StringBuffer), m_ByteOffsets(other.m_ByteOffsets)
 {
+    for (std::atomic<uint64_t>& slot : m_LayoutMatches)
+        slot.store(0, std::memory_order_relaxed);
 }
 
 TypeTree& TypeTree::operator=(const TypeTree& other)
 {
+    ForgetLayoutMatches();
     m_Nodes = other.m_Nodes;
     m_StringBuffer = other.m_StringBuffer;
     m_ByteOffsets = other.m_ByteOffsets;
     return *this;
 }
 
+// A slot holds node | layout << 32 | answer << 62 | 1 << 63 (0: empty), one word so that a reader on
+// another thread sees a whole entry or none.
+namespace
+{
+constexpr uint64_t kLayoutMatchValid = uint64_t(1) << 63;
+constexpr uint64_t kLayoutMatchEqual = uint64_t(1) << 62;
+constexpr uint32_t kLayoutIDMask = (1u << 30) - 1;
+std::atomic<uint32_t> gNextLayoutID{1};
+
+inline uint64_t LayoutMatchKey(size_t node, uint32_t layout) { return uint64_t(uint32_t(node)) | uint64_t(layout & kLayoutIDMask) << 32; }
+} // namespace
+
+uint32_t NewTypeTreeLayoutID() { return gNextLayoutID.fetch_add(1, std::memory_order_relaxed) & kLayoutIDMask; }
+
+// Four ways per set: a key may sit in any slot of its set.
+inline size_t LayoutMatchSet(size_t node, uint32_t layout)
+{
+    return size_t((uint32_t(node) * 0x9E3779B1u ^ layout * 0x85EBCA77u) >> 28) * 4;
+}
+
+int TypeTree::FindLayoutMatch(size_t node, uint32_t layout) const
+{
+    const uint64_t key = LayoutMatchKey(node, layout);
+    const size_t set = LayoutMatchSet(node, layout) % kLayoutMatchSlots;
+    for (size_t way = 0; way < 4; ++way)
+    {
+        const uint64_t entry = m_LayoutMatches[set + way].load(std::memory_order_acquire);
+        if ((entry & kLayoutMatchValid) != 0 && (entry & ~(kLayoutMatchValid | kLayoutMatchEqual)) == key)
+            return (entry & kLayoutMatchEqual) != 0 ? 1 : 0;
+    }
+    return -1;
+}
+
+void TypeTree::RememberLayoutMatch(size_t node, uint32_t layout, bool equal) const
+{
+    const uint64_t key = LayoutMatchKey(node, layout);
+    const uint64_t entry = key | kLayoutMatchValid | (equal ? kLayoutMatchEqual : 0);
+    const size_t set = LayoutMatchSet(node, layout) % kLayoutMatchSlots;
+    // An empty way, else the one the key picks.
+    size_t target = set + (key * 0x9E3779B97F4A7C15ull >> 62);
+    for (size_t way = 0; way < 4; ++way)
+        if ((m_LayoutMatches[set + way].load(std::memory_order_relaxed) & kLayoutMatchValid) == 0)
+        {
+            target = set + way;
+            break;
+        }
+    m_LayoutMatches[target].store(entry, std::memory_order_release);
+    m_HasLayoutMatches.store(true, std::memory_order_release);
+}
+
+void TypeTree::ForgetLayoutMatches() const
+{
+    if (!m_HasLayoutMatches.load(std::memory_order_acquire))
+        return;
+    for (std::atomic<uint64_t>& slot : m_LayoutMatches)
+        slot.store(0, std::memory_order_relaxed);
+    m_HasLayoutMatches.store(false, std::memory_order_release);
+}
+
 void TypeTree::Reset()
 {
+    ForgetLayoutMatches();
     m_Nodes.clear();
     m_StringBuffer.clear();
     m_ByteOffsets.clear();
@@ -141,6 +206,27 @@ bool TypeTreeIsEqual(TypeTreeIterator a, TypeTreeIterator b)
         (na.m_MetaFlag & kAlignBytesFlag) != (nb.m_MetaFlag & kAlignBytesFlag))
         return false;
     if (!SameName(a.GetTree(), na.m_NameStrOffset, b.GetTree(), nb.m_NameStrOffset) ||
+        !SameName(a.GetTree(), na.m_TypeStrOffset, b.GetTree(), nb.m_TypeStrOffset))
+        return false;
+    TypeTreeIterator ca = a.FirstChild();
+    TypeTreeIterator cb = b.FirstChild();
+    while (!ca.IsNull() && !cb.IsNull())
+    {
+        if (!TypeTreeIsEqual(ca, cb))
+            return false;
+        ca = ca.Next();
+        cb = cb.Next();
+    }
+    return ca.IsNull() && cb.IsNull();
+}
+
+bool TypeTreeLayoutIsEqual(TypeTreeIterator a, TypeTreeIterator b)
+{
+    if (a.IsNull() || b.IsNull())
+        return a.IsNull() && b.IsNull();
+    const TypeTreeNode& na = a.GetNode();
+    const TypeTreeNode& nb = b.GetNode();
+    if (na.m_ByteSize != nb.m_ByteSize || na.m_Version != nb.m_Version || na.m_IsArray != nb.m_IsArray ||
         !SameName(a.GetTree(), na.m_TypeStrOffset, b.GetTree(), nb.m_TypeStrOffset))
         return false;
     TypeTreeIterator ca = a.FirstChild();

@@ -2,6 +2,7 @@
 // Type trees: the flat, pre-order description of a class's serialized fields. Nodes are 24 bytes in
 // the layout that data files store; names are references into the common-string block (bit 31 set)
 // or into the tree's own string buffer.
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 
@@ -60,9 +61,17 @@ public:
     // Back to one node: version 1, depth 0, byte size -1, index -1, no names.
     void Reset();
 
-    dynamic_array<TypeTreeNode>& Nodes() { return m_Nodes; }
+    dynamic_array<TypeTreeNode>& Nodes()
+    {
+        ForgetLayoutMatches();
+        return m_Nodes;
+    }
     const dynamic_array<TypeTreeNode>& Nodes() const { return m_Nodes; }
-    dynamic_array<char>& StringBuffer() { return m_StringBuffer; }
+    dynamic_array<char>& StringBuffer()
+    {
+        ForgetLayoutMatches();
+        return m_StringBuffer;
+    }
     const dynamic_array<char>& StringBuffer() const { return m_StringBuffer; }
     dynamic_array<int32_t>& ByteOffsets() { return m_ByteOffsets; }
 
@@ -79,11 +88,25 @@ public:
 
     MemLabelIdentifier GetMemoryLabel() const { return m_Nodes.get_memory_label(); }
 
+    // Whether a node's subtree equals the tree of a layout (an ID from NewTypeTreeLayoutID()), worked
+    // out once and remembered in a small table (readers on several threads may share a tree): 1 or 0,
+    // -1 when not known. Changing the tree forgets every answer.
+    int FindLayoutMatch(size_t node, uint32_t layout) const;
+    void RememberLayoutMatch(size_t node, uint32_t layout, bool equal) const;
+
 private:
+    void ForgetLayoutMatches() const;
+
+    enum { kLayoutMatchSlots = 64 };
     dynamic_array<TypeTreeNode> m_Nodes;
     dynamic_array<char> m_StringBuffer;
     dynamic_array<int32_t> m_ByteOffsets;
+    mutable std::atomic<uint64_t> m_LayoutMatches[kLayoutMatchSlots];
+    mutable std::atomic<bool> m_HasLayoutMatches{false};
 };
+
+// A new layout ID for the layout-match table (one per requested type).
+uint32_t NewTypeTreeLayoutID();
 
 // A (tree, node index) pair; a null tree means no node.
 class TypeTreeIterator
@@ -119,5 +142,8 @@ private:
 
 // Recursive equality: byte size, version, names, the 0x4000 bit and the children in order.
 bool TypeTreeIsEqual(TypeTreeIterator a, TypeTreeIterator b);
+// The same but for the two roots' names (and their own alignment, which concerns what follows them):
+// whether data stored under a is laid out as b describes.
+bool TypeTreeLayoutIsEqual(TypeTreeIterator a, TypeTreeIterator b);
 // Child path "a.b.c" below the iterator, or a null iterator.
 TypeTreeIterator FindTypeTreeChildByPath(TypeTreeIterator it, const char* path);

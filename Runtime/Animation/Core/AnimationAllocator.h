@@ -4,6 +4,7 @@
 // an asset (released at once) or a caller's buffer.
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 
 namespace memory
 {
@@ -99,6 +100,16 @@ T* AllocateArray(Allocator& allocator, size_t count)
         for (size_t i = 0; i < count; ++i)
             new (p + i) T();
     return p;
+}
+// Storage for count Ts left as the allocator gives it (for trivially copyable Ts about to be
+// overwritten); null for 0 or when refused.
+template<class T>
+T* AllocateArrayUninitialized(Allocator& allocator, size_t count)
+{
+    static_assert(std::is_trivially_copyable_v<T>);
+    if (count == 0 || count > SIZE_MAX / sizeof(T))
+        return nullptr;
+    return static_cast<T*>(allocator.Allocate(sizeof(T) * count, alignof(T)));
 }
 } // namespace memory
 

@@ -155,27 +155,42 @@ inline bool Plausible(float v) { return std::fabs(v) <= kLargestValue; }
 inline bool Plausible(const math::float4& v) { return bool(int(Plausible(v.x)) & int(Plausible(v.y)) & int(Plausible(v.z)) & int(Plausible(v.w))); }
 inline bool Plausible(const math::xform& x) { return bool(int(Plausible(x.t)) & int(Plausible(x.q)) & int(Plausible(x.s))); }
 
-// Whether every one of count floats (a multiple of four) in a row from data is plausible: four at a
-// time in a vector register (the same comparison per lane), the failures gathered into one mask;
-// damaged data is rare, so there is no early exit.
+// Whether every one of count floats (a multiple of four) in a row from data is plausible. The test
+// runs on the bits: with the sign cleared, a float's bits order as its magnitude does and a NaN's
+// lie above every finite value's, so one integer comparison per lane checks both. Four vectors at a
+// time in independent registers, the failures gathered into one mask; damaged data is rare, so
+// there is no early exit.
 bool AllPlausible(const void* data, size_t count)
 {
     const unsigned char* bytes = static_cast<const unsigned char*>(data);
-    typedef float Lanes __attribute__((vector_size(16)));
     typedef int32_t Bits __attribute__((vector_size(16)));
-    const Lanes bound = {kLargestValue, kLargestValue, kLargestValue, kLargestValue};
+    static_assert(sizeof(float) == sizeof(int32_t));
+    int32_t largest;
+    std::memcpy(&largest, &kLargestValue, 4);
+    const Bits bound = {largest, largest, largest, largest};
     const Bits magnitude = {0x7fffffff, 0x7fffffff, 0x7fffffff, 0x7fffffff};
-    Bits failed = {0, 0, 0, 0};
-    for (size_t i = 0; i + 4 <= count; i += 4)
+    Bits failed0 = {0, 0, 0, 0}, failed1 = failed0, failed2 = failed0, failed3 = failed0;
+    size_t i = 0;
+    for (; i + 16 <= count; i += 16)
     {
-        Bits bits;
-        std::memcpy(&bits, bytes + 4 * i, 16);
-        bits &= magnitude;
-        Lanes absolute;
-        std::memcpy(&absolute, &bits, 16);
-        failed |= ~(absolute <= bound);
+        Bits b0, b1, b2, b3;
+        std::memcpy(&b0, bytes + 4 * i, 16);
+        std::memcpy(&b1, bytes + 4 * i + 16, 16);
+        std::memcpy(&b2, bytes + 4 * i + 32, 16);
+        std::memcpy(&b3, bytes + 4 * i + 48, 16);
+        failed0 |= (b0 & magnitude) > bound;
+        failed1 |= (b1 & magnitude) > bound;
+        failed2 |= (b2 & magnitude) > bound;
+        failed3 |= (b3 & magnitude) > bound;
     }
-    return (failed[0] | failed[1] | failed[2] | failed[3]) == 0;
+    for (; i + 4 <= count; i += 4)
+    {
+        Bits b;
+        std::memcpy(&b, bytes + 4 * i, 16);
+        failed0 |= (b & magnitude) > bound;
+    }
+    const Bits all = failed0 | failed1 | failed2 | failed3;
+    return (all[0] | all[1] | all[2] | all[3]) == 0;
 }
 
 static_assert(sizeof(math::xform) == 12 * sizeof(float), "a transform is twelve floats in a row");
@@ -191,14 +206,28 @@ bool AxesPlausible(const OffsetPtr<skeleton::Skeleton>& skeleton)
 {
     if (skeleton.IsNull() || skeleton->m_AxesArray.IsNull())
         return true;
+    // The five vectors in a row, then the length, tested on their bits as AllPlausible does; the
+    // failures of all records gathered in one register.
+    typedef int32_t Bits __attribute__((vector_size(16)));
+    int32_t largest;
+    std::memcpy(&largest, &kLargestValue, 4);
+    const Bits bound = {largest, largest, largest, largest};
+    const Bits magnitude = {0x7fffffff, 0x7fffffff, 0x7fffffff, 0x7fffffff};
+    Bits failed = {0, 0, 0, 0};
+    int lengthsPlausible = 1;
+    const skeleton::Axes* axes = skeleton->m_AxesArray.Get();
     for (uint32_t i = 0; i < skeleton->m_AxesCount; ++i)
     {
-        // The five vectors in a row, then the length.
-        const skeleton::Axes& a = skeleton->m_AxesArray[i];
-        if (!(int(AllPlausible(&a, 20)) & int(Plausible(a.m_Length))))
-            return false;
+        Bits v[5];
+        std::memcpy(v, &axes[i], sizeof(v));
+        failed |= (v[0] & magnitude) > bound;
+        failed |= (v[1] & magnitude) > bound;
+        failed |= (v[2] & magnitude) > bound;
+        failed |= (v[3] & magnitude) > bound;
+        failed |= (v[4] & magnitude) > bound;
+        lengthsPlausible &= int(Plausible(axes[i].m_Length));
     }
-    return true;
+    return lengthsPlausible != 0 && (failed[0] | failed[1] | failed[2] | failed[3]) == 0;
 }
 
 bool HumanPlausible(const human::Human& h)

@@ -139,7 +139,11 @@ struct CountedArrayView
     T* data() { return failed ? scratch : pointer.Get(); }
     T* begin() { return data(); }
     T* end() { return data() + size(); }
-    void resize(size_t n)
+    void resize(size_t n) { Resize(n, false); }
+    // For a reader about to overwrite every stored byte of every element: plain records are not
+    // constructed first.
+    void resize_for_overwrite(size_t n) { Resize(n, std::is_trivially_copyable_v<T>); }
+    void Resize(size_t n, bool uninitialized)
     {
         if (n == count && (n == 0 || !pointer.IsNull()))
             return;
@@ -149,7 +153,9 @@ struct CountedArrayView
             pointer.Reset();
             return;
         }
-        T* p = allocator != nullptr && n <= UINT32_MAX ? memory::AllocateArray<T>(*allocator, n) : nullptr;
+        T* p = nullptr;
+        if (allocator != nullptr && n <= UINT32_MAX)
+            p = uninitialized ? memory::AllocateArrayUninitialized<T>(*allocator, n) : memory::AllocateArray<T>(*allocator, n);
         if (p == nullptr)
         {
             ReportNoStorage("array");

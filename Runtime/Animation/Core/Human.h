@@ -76,6 +76,7 @@ struct Handle
     uint32_t m_ID = 0xFFFFFFFFu;
 
     DECLARE_BLOB_SERIALIZE(Handle)
+    static constexpr bool kPackedTransfer = true;
     template<class TransferFunction>
     void Transfer(TransferFunction& transfer)
     {
@@ -98,6 +99,7 @@ struct Collider
     float m_MaxLimitZ = 0;
 
     DECLARE_BLOB_SERIALIZE(Collider)
+    static constexpr bool kPackedTransfer = true;
     template<class TransferFunction>
     void Transfer(TransferFunction& transfer)
     {

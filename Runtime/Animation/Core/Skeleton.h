@@ -47,6 +47,8 @@ struct Axes
     int32_t m_Type = 3; // stored as "unsigned int"
 
     DECLARE_BLOB_SERIALIZE(Axes)
+    // Stored as its first 88 bytes (the rest is alignment padding).
+    static constexpr bool kPackedTransfer = true;
     template<class TransferFunction>
     void Transfer(TransferFunction& transfer)
     {

@@ -250,3 +250,203 @@ TEST_F(TolerantRead, CorruptCountsInStoredDataAreRefused)
     EXPECT_TRUE(now.names.empty());
     EXPECT_EQ(now.added, 123);
 }
+
+namespace
+{
+struct Inner
+{
+    DECLARE_SERIALIZE(Inner)
+    int32_t x = 0;
+    std::vector<int32_t> list;
+    std::string text;
+    template<class TF>
+    void Transfer(TF& t)
+    {
+        t.Transfer(x, "x");
+        t.Transfer(list, "list");
+        t.Transfer(text, "text");
+    }
+};
+// Inner as a later version lays it out: one field more.
+struct InnerWithMore
+{
+    DECLARE_SERIALIZE(Inner)
+    int32_t x = -1;
+    std::vector<int32_t> list;
+    std::string text = "default";
+    int32_t more = 55;
+    template<class TF>
+    void Transfer(TF& t)
+    {
+        t.Transfer(x, "x");
+        t.Transfer(list, "list");
+        t.Transfer(text, "text");
+        t.Transfer(more, "more");
+    }
+};
+struct StoredOuter
+{
+    DECLARE_SERIALIZE(Outer)
+    int32_t before = 3;
+    Inner inner;
+    std::vector<Inner> many;
+    int32_t after = 4;
+    template<class TF>
+    void Transfer(TF& t)
+    {
+        t.Transfer(before, "before");
+        t.Transfer(inner, "inner");
+        t.Transfer(many, "many");
+        t.Transfer(after, "after");
+    }
+};
+// The running class: "before" gone, the rest reordered, a field added.
+template<class InnerType>
+struct ReadOuter
+{
+    DECLARE_SERIALIZE(Outer)
+    int32_t after = -1;
+    InnerType inner;
+    std::vector<InnerType> many;
+    int32_t added = 123;
+    template<class TF>
+    void Transfer(TF& t)
+    {
+        t.Transfer(after, "after");
+        t.Transfer(inner, "inner");
+        t.Transfer(many, "many");
+        t.Transfer(added, "added");
+    }
+};
+
+StoredOuter MakeStoredOuter()
+{
+    StoredOuter s;
+    s.inner = Inner{7, {1, 2, 3}, "seven"};
+    s.many = {Inner{1, {}, "a"}, Inner{2, {9, 8}, "bb"}, Inner{3, {7}, ""}};
+    return s;
+}
+} // namespace
+
+TEST_F(TolerantRead, FieldsStoredAsThisVersionLaysThemOutReadWholeAndReadingGoesOnAfterThem)
+{
+    StoredOuter stored = MakeStoredOuter();
+    Stored s;
+    Store(stored, s);
+    for (int pass = 0; pass < 2; ++pass) // the second pass answers from what the tree remembers
+    {
+        ReadOuter<Inner> read;
+        ReadTolerant(read, s.tree, s.bytes);
+        EXPECT_EQ(read.after, 4);
+        EXPECT_EQ(read.inner.x, 7);
+        EXPECT_EQ(read.inner.list, (std::vector<int32_t>{1, 2, 3}));
+        EXPECT_EQ(read.inner.text, "seven");
+        ASSERT_EQ(read.many.size(), 3u);
+        EXPECT_EQ(read.many[1].list, (std::vector<int32_t>{9, 8}));
+        EXPECT_EQ(read.many[2].text, "");
+        EXPECT_EQ(read.added, 123);
+    }
+    // The same data read into a later Inner is matched field by field.
+    ReadOuter<InnerWithMore> later;
+    ReadTolerant(later, s.tree, s.bytes);
+    EXPECT_EQ(later.after, 4);
+    EXPECT_EQ(later.inner.x, 7);
+    EXPECT_EQ(later.inner.text, "seven");
+    EXPECT_EQ(later.inner.more, 55);
+    ASSERT_EQ(later.many.size(), 3u);
+    EXPECT_EQ(later.many[1].text, "bb");
+    EXPECT_EQ(later.many[2].more, 55);
+}
+
+TEST_F(TolerantRead, AFieldReadWholePastTheEndIsReportedOnceAndLaterFieldsReadAsZeros)
+{
+    LogCapture log;
+    StoredOuter stored = MakeStoredOuter();
+    Stored s;
+    Store(stored, s);
+    // The inner list's count (after "before" and "x") claims more than is stored.
+    s.bytes[8] = 0xFF;
+    s.bytes[9] = 0xFF;
+    ReadOuter<Inner> read;
+    ReadTolerant(read, s.tree, s.bytes);
+    EXPECT_EQ(log.Count("The file 'MemoryStream' is corrupted! Remove it and launch zorvo again!\n[Position out of bounds!]"), 1);
+    EXPECT_TRUE(read.inner.list.empty());
+    EXPECT_TRUE(read.many.empty());
+    EXPECT_EQ(read.added, 123);
+}
+
+TEST(TypeTreeLayoutMatches, AreRememberedPerNodeAndLayoutAndForgottenWhenTheTreeChanges)
+{
+    TypeTree tree;
+    const uint32_t a = NewTypeTreeLayoutID();
+    const uint32_t b = NewTypeTreeLayoutID();
+    EXPECT_EQ(tree.FindLayoutMatch(0, a), -1);
+    // More answers than one set of the table holds: the newest of a key is always found.
+    for (size_t node = 0; node < 200; ++node)
+    {
+        tree.RememberLayoutMatch(node, a, node % 2 == 0);
+        EXPECT_EQ(tree.FindLayoutMatch(node, a), node % 2 == 0 ? 1 : 0) << node;
+    }
+    tree.RememberLayoutMatch(3, b, true);
+    EXPECT_EQ(tree.FindLayoutMatch(3, b), 1);
+    TypeTree copy(tree);
+    EXPECT_EQ(copy.FindLayoutMatch(3, b), -1);
+    const TypeTree& view = tree;
+    (void)view.Nodes(); // reading does not forget
+    EXPECT_EQ(tree.FindLayoutMatch(3, b), 1);
+    tree.Nodes().push_back(tree.Nodes()[0]);
+    EXPECT_EQ(tree.FindLayoutMatch(3, b), -1);
+}
+
+namespace
+{
+// A source that lends one block at a time, in blocks of 16 bytes (as a file reader with few buffers
+// does): a second lock while one is held fails.
+class OneBlockAtATime : public MemoryCacheReader
+{
+public:
+    using MemoryCacheReader::MemoryCacheReader;
+    void LockBlock(size_t block, uint8_t*& begin, uint8_t*& end) override
+    {
+        if (m_Held)
+        {
+            begin = end = nullptr;
+            ++m_Refused;
+            return;
+        }
+        m_Held = true;
+        const uint8_t* data = static_cast<const uint8_t*>(GetAddressOfMemory());
+        const size_t start = block * 16;
+        begin = const_cast<uint8_t*>(data) + start;
+        end = begin + std::min<size_t>(16, GetLength() - start);
+    }
+    void UnlockBlock(size_t) override { m_Held = false; }
+    size_t GetBlockSize() const override { return 16; }
+    bool ReadDirect(void* destination, size_t position, size_t size) override { return ReadFileCacheBlocks(*this, destination, position, size); }
+    int m_Refused = 0;
+
+private:
+    bool m_Held = false;
+};
+} // namespace
+
+TEST_F(TolerantRead, AFieldReadWholeSharesTheSourceWithTheTolerantReader)
+{
+    LogCapture log;
+    StoredOuter stored = MakeStoredOuter();
+    Stored s;
+    Store(stored, s);
+    OneBlockAtATime source(s.bytes.data(), s.bytes.size());
+    TolerantReadTransfer transfer;
+    transfer.SetupRead(s.tree.Root(), 0, s.bytes.size(), 0, kMemTempAlloc);
+    transfer.GetCache().Init(&source, 0, s.bytes.size());
+    ReadOuter<Inner> read;
+    transfer.Transfer(read, "Base");
+    transfer.GetCache().End();
+    EXPECT_EQ(source.m_Refused, 0);
+    EXPECT_EQ(log.Size(), 0u);
+    EXPECT_EQ(read.after, 4);
+    EXPECT_EQ(read.inner.text, "seven");
+    ASSERT_EQ(read.many.size(), 3u);
+    EXPECT_EQ(read.many[1].text, "bb");
+}

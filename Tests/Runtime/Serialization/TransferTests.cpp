@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -524,4 +525,127 @@ TEST(PPtrRemap, VisitsReferencesWithTheirMetaFlags)
     EXPECT_EQ(holder.plain.instanceID, 11);
     EXPECT_EQ(holder.strong[1].instanceID, 31);
     EXPECT_EQ(holder.other, 5);
+}
+
+namespace
+{
+// 20 stored bytes widened to 32 by alignment: read one element copy at a time.
+struct alignas(16) PackedPose
+{
+    DECLARE_SERIALIZE(PackedPose)
+    static constexpr bool kPackedTransfer = true;
+    float x = 1, y = 2, z = 3;
+    int32_t kind = 4;
+    uint32_t id = 5;
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(x, "x");
+        transfer.Transfer(y, "y");
+        transfer.Transfer(z, "z");
+        transfer.Transfer(kind, "kind");
+        transfer.Transfer(id, "id");
+    }
+};
+// Records that claim to be packed but are not: each is read field by field.
+struct PackedWithBool
+{
+    DECLARE_SERIALIZE(PackedWithBool)
+    static constexpr bool kPackedTransfer = true;
+    int32_t a = 0;
+    bool flag = false;
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(a, "a");
+        transfer.Transfer(flag, "flag");
+    }
+};
+struct PackedOutOfOrder
+{
+    DECLARE_SERIALIZE(PackedOutOfOrder)
+    static constexpr bool kPackedTransfer = true;
+    int32_t a = 0, b = 0;
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(b, "b");
+        transfer.Transfer(a, "a");
+    }
+};
+struct PackedWithGap
+{
+    DECLARE_SERIALIZE(PackedWithGap)
+    static constexpr bool kPackedTransfer = true;
+    int8_t small = 0;
+    int32_t wide = 0;
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(small, "small");
+        transfer.Transfer(wide, "wide");
+    }
+};
+} // namespace
+
+TEST(PackedRecords, LayoutIsCheckedFromTheFieldList)
+{
+    EXPECT_EQ(PackedRecordStoredSize<PackedPose>(), 20u);
+    EXPECT_EQ(sizeof(PackedPose), 32u);
+    EXPECT_EQ(PackedRecordStoredSize<PackedWithBool>(), 0u);
+    EXPECT_EQ(PackedRecordStoredSize<PackedOutOfOrder>(), 0u);
+    EXPECT_EQ(PackedRecordStoredSize<PackedWithGap>(), 0u);
+    EXPECT_EQ(PackedRecordStoredSize<Vec3>(), 0u); // not declared packed: moved as one block anyway
+}
+
+TEST(PackedRecords, ArraysReadAsFieldByFieldInEitherByteOrderAndAcrossBlocks)
+{
+    // 40 records of 20 bytes span several 256-byte blocks of the memory source.
+    std::vector<PackedPose> poses(40);
+    for (size_t i = 0; i < poses.size(); ++i)
+        poses[i] = PackedPose{float(i), -float(i), 0.5f, int32_t(i) - 20, uint32_t(i * 7)};
+    dynamic_array<uint8_t> bytes = Write(poses);
+    ASSERT_EQ(bytes.size(), 4u + 40 * 20);
+    for (bool swapped : {false, true})
+    {
+        dynamic_array<uint8_t> stream = bytes;
+        if (swapped)
+            for (size_t at = 0; at + 4 <= stream.size(); at += 4)
+                std::reverse(stream.begin() + at, stream.begin() + at + 4);
+        std::vector<PackedPose> read;
+        const size_t end = swapped ? Read<SwappedReadTransfer>(read, stream) : Read<ReadTransfer>(read, stream);
+        EXPECT_EQ(end, stream.size());
+        ASSERT_EQ(read.size(), poses.size()) << swapped;
+        for (size_t i = 0; i < poses.size(); ++i)
+        {
+            EXPECT_EQ(read[i].x, poses[i].x) << i;
+            EXPECT_EQ(read[i].y, poses[i].y) << i;
+            EXPECT_EQ(read[i].kind, poses[i].kind) << i;
+            EXPECT_EQ(read[i].id, poses[i].id) << i;
+        }
+    }
+    // A stored bool of 2 still reads as true through a record that does not qualify.
+    std::vector<PackedWithBool> flags(1);
+    flags[0].a = 9;
+    dynamic_array<uint8_t> flagBytes = Write(flags);
+    flagBytes[8] = 2;
+    std::vector<PackedWithBool> readFlags;
+    Read<ReadTransfer>(readFlags, flagBytes);
+    ASSERT_EQ(readFlags.size(), 1u);
+    EXPECT_EQ(readFlags[0].a, 9);
+    EXPECT_EQ(reinterpret_cast<const uint8_t&>(readFlags[0].flag), 1);
+}
+
+TEST(PackedRecords, ACountTheRecordsCannotFitIsRefusedBeforeAllocating)
+{
+    // Three records claimed, two and a half stored: 20 bytes each are needed.
+    std::vector<PackedPose> poses(3);
+    dynamic_array<uint8_t> bytes = Write(poses);
+    LogCapture log;
+    dynamic_array<uint8_t> cut(kMemTempAlloc);
+    cut.assign(bytes.begin(), bytes.begin() + 4 + 50);
+    std::vector<PackedPose> read(5);
+    Read<ReadTransfer>(read, cut);
+    EXPECT_TRUE(read.empty());
+    EXPECT_EQ(log.Count("The file 'MemoryStream' is corrupted! Remove it and launch zorvo again!\n[Position out of bounds!]"), 1);
 }

@@ -147,6 +147,11 @@ TEST(AnimationRecords, SkeletonDefaultsCopiesAndStoredForms)
     EXPECT_STREQ(FindTypeTreeChildByPath(tree.Root(), "m_AxesArray.Array.data.m_Type").Type(), "unsigned int");
     EXPECT_STREQ(FindTypeTreeChildByPath(tree.Root(), "m_AxesArray.Array.data.m_Limit").Type(), "Limit");
     EXPECT_STREQ(FindTypeTreeChildByPath(tree.Root(), "m_Node.Array.data").Type(), "Node");
+    // Arrays of axes, handles and colliders are read one stored record per copy: their stored sizes.
+    EXPECT_EQ(size_t(FindTypeTreeChildByPath(tree.Root(), "m_AxesArray.Array.data").ByteSize()), 88u);
+    EXPECT_EQ(PackedRecordStoredSize<skeleton::Axes>(), 88u);
+    EXPECT_EQ(PackedRecordStoredSize<human::Handle>(), 56u);
+    EXPECT_EQ(PackedRecordStoredSize<human::Collider>(), 80u);
 
     // Parents must precede children.
     s->m_Node[1].m_ParentId = 2;
