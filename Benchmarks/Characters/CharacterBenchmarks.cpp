@@ -108,6 +108,44 @@ void BM_BareTransformWork40Bones(benchmark::State& state)
 }
 BENCHMARK(BM_BareTransformWork40Bones)->Unit(benchmark::kMicrosecond);
 
+// The transform work an assembly and its release cannot skip: each bone taken from the pool's root
+// (activated), put under the model with its three local values, and given back (deactivated, under
+// the root again). The reference above parents to the same object every time, which the transform
+// answers without work after the first cycle.
+void BM_PooledTransformWork40Bones(benchmark::State& state)
+{
+    CharacterBenchStart();
+    Ref<GameObject> parent = System::New<GameObject>(String::New("Model"));
+    Ref<GameObject> poolRoot = System::New<GameObject>(String::New("BonePool"));
+    std::vector<Ref<GameObject>> bones;
+    for (int i = 0; i < kBones; ++i)
+    {
+        bones.push_back(System::New<GameObject>(String::New("Bone")));
+        bones.back()->get_transform()->SetParent(poolRoot->get_transform());
+        bones.back()->SetActive(false);
+    }
+    Ref<ZorvoEngine::Transform> p = parent->get_transform();
+    Ref<ZorvoEngine::Transform> r = poolRoot->get_transform();
+    for (auto _ : state)
+    {
+        for (const Ref<GameObject>& bone : bones)
+        {
+            bone->SetActive(true);
+            Ref<ZorvoEngine::Transform> t = bone->get_transform();
+            t->SetParent(p);
+            t->set_localPosition(ZorvoEngine::Vector3{0, 0, 0});
+            t->set_localEulerAngles(ZorvoEngine::Vector3{0, 0, 0});
+            t->set_localScale(ZorvoEngine::Vector3{1, 1, 1});
+        }
+        for (const Ref<GameObject>& bone : bones)
+        {
+            bone->get_transform()->SetParent(r);
+            bone->SetActive(false);
+        }
+    }
+}
+BENCHMARK(BM_PooledTransformWork40Bones)->Unit(benchmark::kMicrosecond);
+
 // ---- Pose bytes ------------------------------------------------------------------------------------
 
 std::vector<uint8_t> CharacterBenchPoseBytes()
