@@ -108,6 +108,44 @@ void BM_BareTransformWork40Bones(benchmark::State& state)
 }
 BENCHMARK(BM_BareTransformWork40Bones)->Unit(benchmark::kMicrosecond);
 
+// The transform work an assembly and its release cannot skip: each bone taken from the pool's root
+// (activated), put under the model with its three local values, and given back (deactivated, under
+// the root again). The reference above parents to the same object every time, which the transform
+// answers without work after the first cycle.
+void BM_PooledTransformWork40Bones(benchmark::State& state)
+{
+    CharacterBenchStart();
+    Ref<GameObject> parent = System::New<GameObject>(String::New("Model"));
+    Ref<GameObject> poolRoot = System::New<GameObject>(String::New("BonePool"));
+    std::vector<Ref<GameObject>> bones;
+    for (int i = 0; i < kBones; ++i)
+    {
+        bones.push_back(System::New<GameObject>(String::New("Bone")));
+        bones.back()->get_transform()->SetParent(poolRoot->get_transform());
+        bones.back()->SetActive(false);
+    }
+    Ref<ZorvoEngine::Transform> p = parent->get_transform();
+    Ref<ZorvoEngine::Transform> r = poolRoot->get_transform();
+    for (auto _ : state)
+    {
+        for (const Ref<GameObject>& bone : bones)
+        {
+            bone->SetActive(true);
+            Ref<ZorvoEngine::Transform> t = bone->get_transform();
+            t->SetParent(p);
+            t->set_localPosition(ZorvoEngine::Vector3{0, 0, 0});
+            t->set_localEulerAngles(ZorvoEngine::Vector3{0, 0, 0});
+            t->set_localScale(ZorvoEngine::Vector3{1, 1, 1});
+        }
+        for (const Ref<GameObject>& bone : bones)
+        {
+            bone->get_transform()->SetParent(r);
+            bone->SetActive(false);
+        }
+    }
+}
+BENCHMARK(BM_PooledTransformWork40Bones)->Unit(benchmark::kMicrosecond);
+
 // ---- Pose bytes ------------------------------------------------------------------------------------
 
 std::vector<uint8_t> CharacterBenchPoseBytes()
@@ -247,6 +285,51 @@ void BM_MemcpyCombineOutput(benchmark::State& state)
     }
 }
 BENCHMARK(BM_MemcpyCombineOutput)->Unit(benchmark::kMicrosecond);
+
+// What the combine cannot avoid through the mesh API: every source array read out of its mesh (each
+// read is a copy) and arrays of the combined size written into a new mesh (each write converts
+// into the mesh's own storage and bounds), with no combining between.
+void BM_MeshApiTraffic8x4000(benchmark::State& state)
+{
+    CombineBenchInput& input = CombineInput();
+    const int32_t v = kParts * kPartVertices;
+    auto vertices = Array<ZorvoEngine::Vector3>::New(v);
+    auto normals = Array<ZorvoEngine::Vector3>::New(v);
+    auto uv = Array<ZorvoEngine::Vector2>::New(v);
+    auto weights = Array<ZorvoEngine::BoneWeight>::New(v);
+    auto triangles = Array<int32_t>::New(v * 3);
+    for (int32_t i = 0; i < v * 3; ++i)
+        (*triangles)[i] = i / 3;
+    for (int32_t i = 0; i < v; ++i)
+        (*weights)[i] = ZorvoEngine::BoneWeight{1, 0, 0, 0, 0, 0, 0, 0};
+    auto poses = Array<ZorvoEngine::Matrix4x4>::New(kSharedBones);
+    for (auto _ : state)
+    {
+        for (const Game::UMAUtility::CombineSource& s : input.sources)
+        {
+            benchmark::DoNotOptimize(s.mesh->get_vertices().Get());
+            benchmark::DoNotOptimize(s.mesh->get_normals().Get());
+            benchmark::DoNotOptimize(s.mesh->get_tangents().Get());
+            benchmark::DoNotOptimize(s.mesh->get_uv().Get());
+            benchmark::DoNotOptimize(s.mesh->get_uv2().Get());
+            benchmark::DoNotOptimize(s.mesh->get_colors().Get());
+            benchmark::DoNotOptimize(s.mesh->get_colors32().Get());
+            benchmark::DoNotOptimize(s.mesh->get_boneWeights().Get());
+            benchmark::DoNotOptimize(s.mesh->get_bindposes().Get());
+            benchmark::DoNotOptimize(s.mesh->GetTriangles(0).Get());
+        }
+        Ref<ZorvoEngine::Mesh> mesh = System::New<ZorvoEngine::Mesh>();
+        mesh->set_vertices(vertices);
+        mesh->set_boneWeights(weights);
+        mesh->set_bindposes(poses);
+        mesh->set_normals(normals);
+        mesh->set_uv(uv);
+        mesh->SetTriangles(triangles, 0);
+        benchmark::DoNotOptimize(mesh.Get());
+        ZorvoEngine::ObjectAPI::DestroyImmediate(Ref<ZorvoEngine::Object>(mesh.Get()));
+    }
+}
+BENCHMARK(BM_MeshApiTraffic8x4000)->Unit(benchmark::kMicrosecond);
 
 // ---- Rectangle packing -------------------------------------------------------------------------
 

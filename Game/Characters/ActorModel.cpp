@@ -720,6 +720,10 @@ void ActorModel::ReapplyIds()
 
 void ActorModel::ResetForPool()
 {
+    // A pooled model keeps no battle animation of its last figure.
+    animationEnd = nullptr;
+    animationEndTimer = -1;
+    cachedPose = -1;
     battleCode = 0;
     CancelPath();
     if (displayInfo)
@@ -868,6 +872,7 @@ void ActorModel::UpdateFollow()
 
 void ActorModel::Update()
 {
+    UpdateAnimationEnd(GameClock::DeltaTime());
     UpdateMovement();
     // The head display follows the model once its movement is done.
     if (!IsDead(headDisplay.Get()) && !headDisplayPaused)

@@ -331,6 +331,20 @@ public:
     System::Ref<ModelTouch> touchComponent;
     // The avatar body's render object goes on layer 9 and its target relay reports this model.
     void BindHeadDisplay();
+    // What the battle asks of the model's animator (ActorModelAnimation.cpp). Without a live animator
+    // (and, where it says so, its controller) they change nothing, and the arrival and death call back
+    // at once; with one the callback runs when the animation entered ends (its state's length later).
+    void PlayAnimState(int32_t kind);
+    void SetPose(float value);
+    void TriggerAdvance();
+    void PlayArrival(std::function<void()> done);
+    void PlayDeath(std::function<void()> done);
+    // Steps a kept arrival or death callback on the game clock.
+    void UpdateAnimationEnd(float deltaTime);
+    static constexpr int32_t kArrivalState = 6;
+    float cachedPose = -1;
+    std::function<void()> animationEnd;
+    float animationEndTimer = -1;
     // How far the model reaches for a point: its body's radius (the motor's), which units and scene
     // objects add half a metre to before they ask whether the player stands within it.
     float ReachAt(Vector3 point);

@@ -220,7 +220,17 @@ void HeadDisplay::MoveToLayer(const Ref<HeadDisplay>& display, int32_t layer)
 
 IHeadDisplayTarget* HeadDisplay::Target() const
 {
-    return Alive(target.Get()) ? dynamic_cast<IHeadDisplayTarget*>(target.Get()) : nullptr;
+    ZorvoEngine::Component* t = target.Get();
+    if (!Alive(t))
+        return nullptr;
+    // The same object of the same class casts to the same interface.
+    if (t != m_ViewOf || t->GetClass() != m_ViewClass)
+    {
+        m_ViewOf = t;
+        m_ViewClass = t->GetClass();
+        m_View = dynamic_cast<IHeadDisplayTarget*>(t);
+    }
+    return m_View;
 }
 
 bool HeadDisplay::IsAttached() const

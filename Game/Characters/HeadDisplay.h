@@ -183,6 +183,10 @@ public:
     IHeadDisplayTarget* Target() const;
 
 private:
+    // The target's interface, cast once per target object (every frame asks for it).
+    mutable const System::Object* m_ViewOf = nullptr;
+    mutable const System::ClassInfo* m_ViewClass = nullptr;
+    mutable IHeadDisplayTarget* m_View = nullptr;
     void RefreshBar();
     void RefreshExtra();
     void ClearShared();

@@ -1,6 +1,9 @@
 #include "Game/Battle/Fx/BattleFx.h"
 
 #include "Game/Battle/BattleSupport.h"
+#include "Game/Battle/BattleUnitView.h"
+#include "Game/Characters/ActorModel.h"
+#include "ScriptingAPI/Core/GameObject.h"
 #include "Game/Battle/Fx/GameTweenFxServices.h"
 #include "Game/UI/Effects/TweenFx.h"
 
@@ -42,9 +45,47 @@ std::unique_ptr<IBattleSequencePlayer> MakePlayer()
 }
 } // namespace
 
+namespace
+{
+// The battle's units animate through their scene models.
+void InstallModelAnimator()
+{
+    const auto modelOf = [](ZorvoEngine::GameObject& object) -> System::Ref<ActorModel> {
+        System::Ref<ActorModel> model = object.GetComponent<ActorModel>();
+        return IsDead(model.Get()) ? nullptr : model;
+    };
+    BattleModelAnimator& animator = BattleUnitView::ModelAnimator();
+    animator.playState = [modelOf](ZorvoEngine::GameObject& object, int32_t state) {
+        if (System::Ref<ActorModel> model = modelOf(object))
+            model->PlayAnimState(state);
+    };
+    animator.setPose = [modelOf](ZorvoEngine::GameObject& object, int32_t pose) {
+        if (System::Ref<ActorModel> model = modelOf(object))
+            model->SetPose(static_cast<float>(pose));
+    };
+    animator.triggerAdvance = [modelOf](ZorvoEngine::GameObject& object) {
+        if (System::Ref<ActorModel> model = modelOf(object))
+            model->TriggerAdvance();
+    };
+    animator.playArrival = [modelOf](ZorvoEngine::GameObject& object, std::function<void()> done) {
+        if (System::Ref<ActorModel> model = modelOf(object))
+            model->PlayArrival(std::move(done));
+        else if (done)
+            done();
+    };
+    animator.playDeath = [modelOf](ZorvoEngine::GameObject& object, std::function<void()> done) {
+        if (System::Ref<ActorModel> model = modelOf(object))
+            model->PlayDeath(std::move(done));
+        else if (done)
+            done();
+    };
+}
+} // namespace
+
 void InstallBattleFx()
 {
     BattleTween::InstallPlayerFactory(&MakePlayer);
     InstallTweenFxServices();
+    InstallModelAnimator();
 }
 } // namespace Game

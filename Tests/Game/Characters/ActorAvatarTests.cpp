@@ -74,7 +74,8 @@ public:
         using namespace Game::GameConstants;
         for (auto [n, v] : {std::pair{"Action", Game::ActorAnimEvents::ActionParam()}, {"Done", Game::ActorAnimEvents::ActionDoneParam()},
                             {"Flag", kAnimFlag}, {"FloatA", kAnimFloatA}, {"FloatB", kAnimFloatB}, {"TriggerA", kAnimTriggerA},
-                            {"TriggerB", kAnimTriggerB}, {"TriggerC", kAnimTriggerC}, {"Toggle", kAnimToggle}})
+                            {"TriggerB", kAnimTriggerB}, {"TriggerC", kAnimTriggerC}, {"TriggerD", kAnimTriggerD},
+                            {"Toggle", kAnimToggle}})
             if (v == id)
                 return n;
         return std::to_string(id);
@@ -565,5 +566,54 @@ TEST_F(AvatarTest, AModelBindsItsBodysRenderObjectForTouchesAndTheRelay)
     relay->Notify();
     EXPECT_EQ(relay->event->target.Get(), holder.Get());
     EXPECT_EQ(relay->event->kind, 1);
+}
+// The battle's animation operations drive the model's animator: states, a pose only when it changes
+// (with the animator's placement reset), the advance trigger; the arrival and the death keep their
+// callback until the state they entered has played its length. Without a controller nothing is
+// played and both call back at once.
+TEST_F(AvatarTest, AModelPlaysTheBattlesStatesPosesArrivalAndDeath)
+{
+    Ref<Game::ActorModel> model = holder->AddComponent<Game::ActorModel>();
+    model->avatar = avatar;
+    bool arrived = false;
+    model->PlayArrival([&] { arrived = true; });
+    EXPECT_TRUE(arrived) << "no body, no animator: at once";
+
+    ASSERT_TRUE(Load(Info(77)));
+    animator->calls.clear();
+    model->PlayAnimState(4);
+    model->SetPose(10);
+    model->SetPose(10);
+    model->TriggerAdvance();
+    EXPECT_EQ(animator->calls, (std::vector<std::string>{"action 4", "placement", "float FloatB 10.000000", "trigger TriggerA"}));
+
+    animator->calls.clear();
+    animator->stateLength = 0.5f;
+    arrived = false;
+    model->PlayArrival([&] { arrived = true; });
+    EXPECT_EQ(animator->calls, (std::vector<std::string>{"action 6"}));
+    model->UpdateAnimationEnd(0.1f); // the state's length is read once the animator has entered it
+    model->UpdateAnimationEnd(0.4f);
+    EXPECT_FALSE(arrived);
+    model->UpdateAnimationEnd(0.1f);
+    EXPECT_TRUE(arrived);
+
+    animator->calls.clear();
+    int deaths = 0;
+    model->PlayDeath([&] { ++deaths; });
+    EXPECT_EQ(animator->calls, (std::vector<std::string>{"bool Flag 1", "trigger TriggerD"}));
+    model->ResetForPool();
+    model->UpdateAnimationEnd(1.0f);
+    model->UpdateAnimationEnd(1.0f);
+    EXPECT_EQ(deaths, 0) << "a model given back to the pool keeps no callback of its last figure";
+
+    animator->controller = false;
+    ASSERT_TRUE(Load(Info(77)));
+    animator->calls.clear();
+    model->SetPose(3);
+    model->TriggerAdvance();
+    model->PlayDeath([&] { ++deaths; });
+    EXPECT_TRUE(animator->calls.empty());
+    EXPECT_EQ(deaths, 1);
 }
 } // namespace

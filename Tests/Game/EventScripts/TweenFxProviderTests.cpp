@@ -18,6 +18,7 @@
 #include "Game/Scene/SceneActorManager.h"
 #include "Game/Scene/SceneTriggerManager.h"
 #include "Game/Scene/SceneTriggerObject.h"
+#include "Game/Records/ReplyRecords.h"
 #include "Game/Scene/SceneUnit.h"
 #include "Game/Scene/SceneUnitManager.h"
 #include "Game/UI/Effects/TweenFx.h"
@@ -321,6 +322,34 @@ TEST_F(TweenFxProviderTest, AnAttachedEffectIsReplacedStoppedAndForgottenWithIts
     svc->AttachEffect(Ref<System::Object>(other.Get()), svc->SpawnEffect(2, 504, other->CachedTransform(), {}, {}, 1));
     ZorvoEngine::ObjectAPI::DestroyImmediate(Ref<ZorvoEngine::Object>(other->get_gameObject().Get()));
     EXPECT_FALSE(svc->GetAttachedEffect(Ref<System::Object>(other.Get())));
+}
+
+// With the battle's effects installed, a trigger object's server effect plays as a step of its
+// sequence: effect 4040 attached to the object's model; and battle units animate through their
+// scene models (a plain object, or a model without an animator, arrives and dies at once).
+TEST_F(TweenFxProviderTest, TriggerObjectEffectsAndBattleModelAnimationAreInstalled)
+{
+    const Ref<SceneTriggerObject> trigger = NewObject("Trigger")->AddComponent<SceneTriggerObject>();
+    trigger->model = NewModel("TriggerModel");
+    trigger->row.id = 62;
+    SceneTriggerManager::Instance()->objects[62] = trigger;
+    TriggerEffectDesc description{};
+    description.EffectId = 4040;
+    trigger->PlayEffect(description);
+    Run(0.1f);
+    EXPECT_EQ(EffectManager::PlayedEffects(), (std::vector<std::pair<int32_t, int32_t>>{{2, 4040}}));
+    SceneTriggerManager::Instance()->objects.erase(62);
+
+    int ends = 0;
+    const Ref<GameObject> plain = NewObject("Plain");
+    BattleUnitView::ModelAnimator().playArrival(*plain, [&] { ++ends; });
+    const Ref<ActorModel> model = NewModel("UnitModel");
+    BattleUnitView::ModelAnimator().playDeath(*model->get_gameObject(), [&] { ++ends; });
+    BattleUnitView::ModelAnimator().playState(*model->get_gameObject(), 4);
+    BattleUnitView::ModelAnimator().setPose(*model->get_gameObject(), 10);
+    BattleUnitView::ModelAnimator().triggerAdvance(*model->get_gameObject());
+    EXPECT_EQ(ends, 2);
+    BattleUnitView::ModelAnimator() = BattleModelAnimator{};
 }
 
 TEST_F(TweenFxProviderTest, PlayedStepsReachTheCameraControllerAndTheBattle)
