@@ -271,8 +271,7 @@ template<class Match>
 void DelayedCallManager::CancelMatching(Match match)
 {
     ForEachInOrder(match);
-    if (m_LateNext == m_Late.end())
-        PopEmptyFront(); // not inside a pass
+    PopEmptyFront(); // also inside a pass: its queue positions stay valid
 }
 
 void DelayedCallManager::CancelDelayedCalls(int objectInstanceID, DelayedCallback callback,
