@@ -196,23 +196,25 @@ static bool SameName(const TypeTree* ta, uint32_t a, const TypeTree* tb, uint32_
     return std::strcmp(ta->GetString(a), tb->GetString(b)) == 0;
 }
 
-bool TypeTreeIsEqual(TypeTreeIterator a, TypeTreeIterator b)
+// withRoot: the roots' names and alignment are compared too (always for the children).
+static bool SameTree(TypeTreeIterator a, TypeTreeIterator b, bool withRoot)
 {
     if (a.IsNull() || b.IsNull())
         return a.IsNull() && b.IsNull();
     const TypeTreeNode& na = a.GetNode();
     const TypeTreeNode& nb = b.GetNode();
-    if (na.m_ByteSize != nb.m_ByteSize || na.m_Version != nb.m_Version ||
-        (na.m_MetaFlag & kAlignBytesFlag) != (nb.m_MetaFlag & kAlignBytesFlag))
+    if (na.m_ByteSize != nb.m_ByteSize || na.m_Version != nb.m_Version)
         return false;
-    if (!SameName(a.GetTree(), na.m_NameStrOffset, b.GetTree(), nb.m_NameStrOffset) ||
-        !SameName(a.GetTree(), na.m_TypeStrOffset, b.GetTree(), nb.m_TypeStrOffset))
+    if (withRoot && ((na.m_MetaFlag & kAlignBytesFlag) != (nb.m_MetaFlag & kAlignBytesFlag) ||
+                     !SameName(a.GetTree(), na.m_NameStrOffset, b.GetTree(), nb.m_NameStrOffset)))
+        return false;
+    if (!SameName(a.GetTree(), na.m_TypeStrOffset, b.GetTree(), nb.m_TypeStrOffset))
         return false;
     TypeTreeIterator ca = a.FirstChild();
     TypeTreeIterator cb = b.FirstChild();
     while (!ca.IsNull() && !cb.IsNull())
     {
-        if (!TypeTreeIsEqual(ca, cb))
+        if (!SameTree(ca, cb, true))
             return false;
         ca = ca.Next();
         cb = cb.Next();
@@ -220,26 +222,9 @@ bool TypeTreeIsEqual(TypeTreeIterator a, TypeTreeIterator b)
     return ca.IsNull() && cb.IsNull();
 }
 
-bool TypeTreeLayoutIsEqual(TypeTreeIterator a, TypeTreeIterator b)
-{
-    if (a.IsNull() || b.IsNull())
-        return a.IsNull() && b.IsNull();
-    const TypeTreeNode& na = a.GetNode();
-    const TypeTreeNode& nb = b.GetNode();
-    if (na.m_ByteSize != nb.m_ByteSize || na.m_Version != nb.m_Version || na.m_IsArray != nb.m_IsArray ||
-        !SameName(a.GetTree(), na.m_TypeStrOffset, b.GetTree(), nb.m_TypeStrOffset))
-        return false;
-    TypeTreeIterator ca = a.FirstChild();
-    TypeTreeIterator cb = b.FirstChild();
-    while (!ca.IsNull() && !cb.IsNull())
-    {
-        if (!TypeTreeIsEqual(ca, cb))
-            return false;
-        ca = ca.Next();
-        cb = cb.Next();
-    }
-    return ca.IsNull() && cb.IsNull();
-}
+bool TypeTreeIsEqual(TypeTreeIterator a, TypeTreeIterator b) { return SameTree(a, b, true); }
+
+bool TypeTreeLayoutIsEqual(TypeTreeIterator a, TypeTreeIterator b) { return SameTree(a, b, false); }
 
 TypeTreeIterator FindTypeTreeChildByPath(TypeTreeIterator it, const char* path)
 {
