@@ -14,6 +14,9 @@ constexpr int32_t kLoadingKey = -202;
 constexpr int32_t kLoginKey = -203;
 constexpr int32_t kRoleCreateKey = -204;
 constexpr int32_t kServerListKey = -205;
+constexpr int32_t kMainKey = -206;
+constexpr int32_t kHeadDisplayKey = -207;
+constexpr int32_t kHeadDisplayItemKey = -208;
 // The built-in resources are the bundle file's first external file.
 constexpr int32_t kBuiltinFile = 1;
 
@@ -39,10 +42,11 @@ public:
 
     int64_t Script(const char* className) { return AddUiScript(m_Writer, m_Next, className, "", "Assembly-CSharp.dll"); }
 
-    int Panel(PrefabBuilder& b, const std::string& name, int parent, UiPlace place, ColorRecord color, bool active = true)
+    int Panel(PrefabBuilder& b, const std::string& name, int parent, UiPlace place, ColorRecord color, bool active = true,
+              int32_t imageType = 0)
     {
         const int node = b.Node(name, parent, place, active);
-        b.Image(node, m_Image, color, m_PanelSprite);
+        b.Image(node, m_Image, color, m_PanelSprite, imageType);
         return node;
     }
     int Label(PrefabBuilder& b, const std::string& name, int parent, UiPlace place, const std::string& text, int32_t size,
@@ -312,6 +316,143 @@ void AddServerListWindow(LoginUiWriter& ui, SerializedFileWriter& writer)
              {}, view);
     ui.Finish(b, "assets/ui/login/wn116.prefab", first, view);
 }
+// Window 8, the layer of the head displays over the characters: the inactive display the pool
+// copies.
+void AddHeadDisplayWindow(LoginUiWriter& ui, SerializedFileWriter& writer)
+{
+    const int64_t first = ui.Next();
+    const int64_t script = ui.Script("HeadDisplayLayerView");
+    const int64_t itemScript = ui.Script("HeadDisplayItem");
+    PrefabBuilder b = ui.Builder(writer);
+    const int root = b.Node("Wn008", -1, UiPlace{0, 0, 0, 0, true});
+    const int display = b.Node("HeadDisplay", root, UiPlace{0, 0, 120, 30}, false);
+    ui.Label(b, "HeadDisplayName", display, UiPlace{0, 0, 120, 30}, "", 14);
+    b.Window(display, itemScript, kHeadDisplayItemKey);
+    b.Window(root, script, kHeadDisplayKey, {{"displayTemplate", StoredAt(b.ObjectOf(display))}});
+    ui.Finish(b, "assets/ui/main/wn008.prefab", first);
+}
+
+// Window 2, the main screen: the player panel at the upper left (role icon, name, level, power,
+// experience bar, tier), the amounts and counters at the upper right, the map's name at the top,
+// the side menu of entries at the right with its fold button, the bottom row of entries with the
+// sub-panel behind its arrow, and the mode, badge and event objects the scene modes switch.
+void AddMainWindow(LoginUiWriter& ui, SerializedFileWriter& writer)
+{
+    const int64_t first = ui.Next();
+    const int64_t script = ui.Script("MainWindowView");
+    PrefabBuilder b = ui.Builder(writer);
+    const int root = b.Node("Wn002", -1, UiPlace{0, 0, 0, 0, true});
+    const int64_t view = ui.WindowID();
+    const ColorRecord panelColor{0.1f, 0.34f, 0.4f, 0.92f};
+    const ColorRecord darkPanel{0.06f, 0.12f, 0.16f, 0.85f};
+
+    // The player panel.
+    const int player = ui.Panel(b, "PlayerPanel", root, UiPlace{-330, 220, 300, 100}, panelColor);
+    const int iconFrame = ui.Panel(b, "RoleIconFrame", player, UiPlace{-105, 0, 80, 80}, kGold);
+    const int icon = ui.Panel(b, "RoleIcon", iconFrame, UiPlace{0, 0, 72, 72}, ColorRecord{0.55f, 0.3f, 0.2f, 1});
+    const int name = ui.Label(b, "NameText", player, UiPlace{40, 28, 200, 28}, "", 20, kGold);
+    const int level = ui.Label(b, "LevelText", iconFrame, UiPlace{28, -30, 36, 22}, "", 16);
+    ui.Label(b, "PowerCaption", player, UiPlace{-10, -2, 70, 24}, "Power", 15);
+    const int power = ui.Label(b, "PowerText", player, UiPlace{70, -2, 100, 24}, "", 16, kGold);
+    const int tierMark = b.Node("TierMark", player, UiPlace{110, 28, 30, 24});
+    const int tier = ui.Label(b, "TierText", tierMark, UiPlace{0, 0, 30, 24}, "", 16);
+    const int expBack = ui.Panel(b, "ExpBar", player, UiPlace{40, -32, 200, 12}, darkPanel);
+    const int exp = ui.Panel(b, "ExpFill", expBack, UiPlace{0, 0, 0, 0, true}, ColorRecord{0.4f, 0.85f, 0.3f, 1}, true, 3);
+    const int formationBadge = ui.Panel(b, "FormationBadge", iconFrame, UiPlace{34, 34, 14, 14}, ColorRecord{0.9f, 0.15f, 0.1f, 1}, false);
+    const int unlock = ui.Panel(b, "UnlockPreview", root, UiPlace{-330, 150, 300, 30}, darkPanel, false);
+    const int unlockIcon = ui.Panel(b, "UnlockIcon", unlock, UiPlace{-130, 0, 24, 24}, kWhite);
+    const int unlockText = ui.Label(b, "UnlockText", unlock, UiPlace{15, 0, 260, 26}, "", 14);
+    const int status = ui.Panel(b, "StatusObject", root, UiPlace{-330, 115, 300, 26}, darkPanel, false);
+    const int statusText = ui.Label(b, "StatusText", status, UiPlace{0, 0, 290, 24}, "", 14);
+
+    // The amounts, counters and timer.
+    const int amounts = ui.Panel(b, "AmountPanel", root, UiPlace{300, 245, 340, 40}, darkPanel);
+    std::vector<int> resources;
+    for (int i = 0; i < 3; ++i)
+    {
+        const int coin = ui.Panel(b, "ResourceIcon" + std::to_string(i + 1), amounts, UiPlace{-150.0f + 110 * i, 0, 22, 22},
+                                  i == 0 ? kGold : (i == 1 ? ColorRecord{0.7f, 0.85f, 1, 1} : ColorRecord{0.9f, 0.5f, 0.3f, 1}));
+        (void)coin;
+        resources.push_back(ui.Label(b, "ResourceText" + std::to_string(i + 1), amounts, UiPlace{-95.0f + 110 * i, 0, 80, 30}, "", 16));
+    }
+    const int counter = ui.Label(b, "CounterText", root, UiPlace{340, 212, 220, 24}, "", 14);
+    const int timer = ui.Label(b, "TimerText", root, UiPlace{400, 190, 100, 24}, "", 14);
+    const int map = ui.Label(b, "MapText", root, UiPlace{0, 250, 300, 30}, "", 20);
+    const int news = ui.Panel(b, "NewsBadge", amounts, UiPlace{165, 15, 12, 12}, ColorRecord{0.9f, 0.15f, 0.1f, 1}, false);
+
+    // The side menu: its panel slides right out of view when folded; the fold button stays.
+    const int menu = ui.Panel(b, "SideMenu", root, UiPlace{390, -10, 150, 300}, darkPanel);
+    std::vector<int> entries;
+    const std::pair<const char*, const char*> menuEntries[] = {
+        {"Generals", "OnWindow16Entry"}, {"Formation", "OnWindow13Entry"}, {"Bag", "OnWindow36Entry"}, {"Tasks", "OnWindow73Entry"}};
+    for (int i = 0; i < 4; ++i)
+        entries.push_back(ui.Button(b, std::string("Entry") + menuEntries[i].first, menu, UiPlace{0, 105.0f - 70 * i, 130, 52},
+                                    menuEntries[i].first, view, menuEntries[i].second));
+    const int foldButton = ui.Button(b, "FoldButton", root, UiPlace{290, -10, 40, 80}, "", view, "ToggleMenuFold");
+    const int arrow = ui.Label(b, "FoldArrow", foldButton, UiPlace{0, 0, 36, 36}, ">", 26, kDarkText);
+    const int foldMarker = ui.Panel(b, "FoldMarker", foldButton, UiPlace{0, -30, 10, 10}, kGold);
+    const int hint = ui.Panel(b, "FoldHint", foldButton, UiPlace{0, 32, 10, 10}, ColorRecord{0.9f, 0.15f, 0.1f, 1}, false);
+
+    // The bottom row: lineup and settings, and the sub-panel behind its arrow.
+    entries.push_back(ui.Button(b, "EntryLineup", root, UiPlace{-380, -230, 130, 52}, "Lineup", view, "OnWindow21Entry"));
+    entries.push_back(ui.Button(b, "EntrySettings", root, UiPlace{-240, -230, 130, 52}, "Settings", view, "OnWindow53Entry"));
+    const int subButton = ui.Button(b, "SubPanelButton", root, UiPlace{-120, -230, 60, 52}, "", view, "ToggleSubPanel");
+    const int subArrow = ui.Label(b, "SubPanelArrow", subButton, UiPlace{0, 0, 40, 40}, "^", 24, kDarkText);
+    const int sub = ui.Panel(b, "SubPanel", root, UiPlace{-240, -150, 380, 90}, darkPanel, false);
+    entries.push_back(ui.Button(b, "EntryLocked", sub, UiPlace{-90, 0, 150, 52}, "Locked", view, "OnLockedEntry"));
+    entries.push_back(ui.Button(b, "EntryRanking", sub, UiPlace{90, 0, 150, 52}, "Ranking", view, "OnWindow14Entry"));
+
+    // The scene modes' objects, the activity strip and the event panel.
+    const int normal = b.Node("NormalMode", root, UiPlace{0, 0, 10, 10});
+    const int badge = ui.Panel(b, "ModeBadge", player, UiPlace{-140, 40, 20, 20}, kGold);
+    const int special1 = ui.Panel(b, "SpecialMode1", root, UiPlace{0, 200, 300, 30}, darkPanel, false);
+    const int specialLabel = ui.Label(b, "SpecialModeLabel", special1, UiPlace{0, 0, 290, 28}, "", 16);
+    const int special2 = ui.Panel(b, "SpecialMode2", root, UiPlace{0, 165, 120, 30}, darkPanel, false);
+    const int activityCounter = ui.Label(b, "ActivityCounterText", special2, UiPlace{0, 0, 110, 28}, "", 16);
+    const int strip = b.Node("ActivityStrip", root, UiPlace{0, 200, 400, 40}, false);
+    const int event = ui.Panel(b, "EventRoot", root, UiPlace{-360, 40, 210, 158}, darkPanel, false);
+    const int mapAnchor = b.Node("MapAnchor", root, UiPlace{330, 120, 10, 10});
+
+    std::vector<StoredReference<ClassID_Component>> entryRefs;
+    for (int e : entries)
+        entryRefs.push_back(StoredAt(b.ObjectOf(e)));
+    b.Window(root, script, kMainKey,
+             {{"nameText", StoredAt(b.GraphicOf(name))},
+              {"levelText", StoredAt(b.GraphicOf(level))},
+              {"powerText", StoredAt(b.GraphicOf(power))},
+              {"resourceText1", StoredAt(b.GraphicOf(resources[0]))},
+              {"resourceText2", StoredAt(b.GraphicOf(resources[1]))},
+              {"resourceText3", StoredAt(b.GraphicOf(resources[2]))},
+              {"counterText", StoredAt(b.GraphicOf(counter))},
+              {"timerText", StoredAt(b.GraphicOf(timer))},
+              {"tierText", StoredAt(b.GraphicOf(tier))},
+              {"statusText", StoredAt(b.GraphicOf(statusText))},
+              {"statusObject", StoredAt(b.ObjectOf(status))},
+              {"mapText", StoredAt(b.GraphicOf(map))},
+              {"roleIcon", StoredAt(b.GraphicOf(icon))},
+              {"expFill", StoredAt(b.GraphicOf(exp))},
+              {"unlockRoot", StoredAt(b.ObjectOf(unlock))},
+              {"unlockIcon", StoredAt(b.GraphicOf(unlockIcon))},
+              {"unlockText", StoredAt(b.GraphicOf(unlockText))},
+              {"formationBadge", StoredAt(b.ObjectOf(formationBadge))},
+              {"newsBadge", StoredAt(b.ObjectOf(news))},
+              {"menuPanel", StoredAt(b.RectOf(menu))},
+              {"foldArrow", StoredAt(b.RectOf(arrow))},
+              {"foldMarker", StoredAt(b.ObjectOf(foldMarker))},
+              {"subPanel", StoredAt(b.ObjectOf(sub))},
+              {"subPanelArrow", StoredAt(b.RectOf(subArrow))},
+              {"normalModeObject", StoredAt(b.ObjectOf(normal))},
+              {"specialModeObject1", StoredAt(b.ObjectOf(special1))},
+              {"specialModeObject2", StoredAt(b.ObjectOf(special2))},
+              {"specialModeLabel", StoredAt(b.GraphicOf(specialLabel))},
+              {"modeBadge", StoredAt(b.GraphicOf(badge))},
+              {"activityCounterText", StoredAt(b.GraphicOf(activityCounter))},
+              {"stripRoot", StoredAt(b.ObjectOf(strip))},
+              {"eventRoot", StoredAt(b.ObjectOf(event))},
+              {"mapAnchor", StoredAt(b.RectOf(mapAnchor))}},
+             {{"hintObjects", {StoredAt(b.ObjectOf(hint))}}, {"entryButtons", entryRefs}}, view);
+    ui.Finish(b, "assets/ui/main/wn002.prefab", first, view);
+}
 } // namespace
 
 std::string GameSampleUiBundle()
@@ -324,6 +465,8 @@ std::string GameSampleUiBundle()
     AddLoginWindow(ui, writer);
     AddRoleCreateWindow(ui, writer);
     AddServerListWindow(ui, writer);
+    AddMainWindow(ui, writer);
+    AddHeadDisplayWindow(ui, writer);
     AssetBundleFileContent content;
     content.name = content.bundleName = kGameSampleUiBundle;
     content.entries = ui.Entries();
@@ -332,4 +475,4 @@ std::string GameSampleUiBundle()
     return BuildWebStream({{std::string("CAB-") + kGameSampleUiBundle, std::string(file.begin(), file.end())}});
 }
 
-std::vector<std::string> GameSampleUiPrefabs() { return {"Wn003", "Wn004", "Wn101", "Wn102", "Wn116"}; }
+std::vector<std::string> GameSampleUiPrefabs() { return {"Wn002", "Wn003", "Wn004", "Wn008", "Wn101", "Wn102", "Wn116"}; }

@@ -6,7 +6,7 @@
 // object "GameEntry" carries the game's entry behaviour, the packaged bundle catalogue (enciphered)
 // and the game's settings file. The settings name SERVER (HOST:PORT of the resource server) and the
 // EDITION key (default "CN"); they switch on asset bundles and the demonstration run: quick start as
-// soon as the login window opens, and quitting once the first map is ready. CONTENT is the resource
+// soon as the login window opens, and quitting once the main window shows after the first map entry. CONTENT is the resource
 // server's folder (the test game server's --content folder); the bundle the catalogue names is
 // written into its edition folder FOLDER (default "cn"), so start-up downloads it, together with the
 // patch list, the full version list and their LZ4 packs. DEVICE, when given, is the device's

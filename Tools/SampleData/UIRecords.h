@@ -117,8 +117,9 @@ struct ImageRecord : BehaviourHeader
     uint8_t raycastTarget = 1;
     uint8_t maskable = 1;
     StoredReference<ClassID_Sprite> sprite;
-    int32_t type = 0; // 0 simple, 1 sliced
+    int32_t type = 0; // 0 simple, 1 sliced, 3 filled
     uint8_t fillCenter = 1;
+    int32_t fillMethod = 4; // 0 horizontal ... 4 radial 360
     float fillAmount = 1.0f;
     template<class TF>
     void Transfer(TF& transfer)
@@ -133,6 +134,7 @@ struct ImageRecord : BehaviourHeader
         transfer.Transfer(type, "m_Type");
         transfer.Transfer(fillCenter, "m_FillCenter");
         transfer.Align();
+        transfer.Transfer(fillMethod, "m_FillMethod");
         transfer.Transfer(fillAmount, "m_FillAmount");
     }
 };

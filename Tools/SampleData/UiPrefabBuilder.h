@@ -81,11 +81,15 @@ public:
     int64_t ObjectOf(int node) const { return m_Nodes[size_t(node)].gameObject; }
     int64_t InputOf(int node) const { return m_Nodes[size_t(node)].input; }
 
-    int64_t Image(int node, int64_t script, ColorRecord color, int64_t sprite)
+    // Image types: 0 simple, 1 sliced, 3 filled (horizontally from the left, by its fill amount).
+    int64_t Image(int node, int64_t script, ColorRecord color, int64_t sprite, int32_t type = 0)
     {
         ImageRecord image;
         Header(node, script, image);
         image.color = color;
+        image.type = type;
+        if (type == 3)
+            image.fillMethod = 0;
         image.sprite.pathID = sprite;
         return AddGraphic(node, image, kGameUiImageKey);
     }

@@ -2,8 +2,14 @@
 
 #include "Game/Behaviour/CoroutineMgr.h"
 #include "Game/Behaviour/GameGeneric.h"
+#include "Game/Login/RequestWaitCtrl.h"
 #include "Game/Login/Windows/LoginWindow.h"
 #include "Game/Login/Windows/RoleCreateWindow.h"
+#include "Game/Assets/GameSettings.h"
+#include "Game/Foundation/Notices.h"
+#include "Game/MainScreen/Window/MainWindowView.h"
+#include "Game/Behaviour/StartupState.h"
+#include "Game/Scene/HomeSceneManager.h"
 #include "ScriptingAPI/UI/InputField.h"
 #include "Game/UI/GameUi.h"
 #include "Platform/Managed/Enumerator.h"
@@ -32,13 +38,22 @@ constexpr int32_t kWaitFrames = 600;
 // The quick-start buttons of the entry and start pages.
 constexpr const char* kQuickStartButtons[] = {"StartQuickStart", "EntryQuickStart"};
 
-// The screenshot's name, relative to the persistent data folder as the capture takes it: the
+// The frames the demo waits for the main window after the login (the map entry comes first).
+constexpr int32_t kMainWaitFrames = 3000;
+// Every step of the map entry is done (a move within the same map takes none).
+bool MapEntryEnded()
+{
+    const HomeSceneManager* home = HomeSceneManager::Instance();
+    return home->switchStepsTotal > 0 && home->switchStepsDone >= home->switchStepsTotal && home->sceneReady;
+}
+
+// A screenshot's name, relative to the persistent data folder as the capture takes it: the
 // folder the player runs in.
-std::string ScreenshotName()
+std::string ScreenshotName(const char* file)
 {
     namespace fs = std::filesystem;
     std::error_code ec;
-    const fs::path target = fs::current_path(ec) / "Screenshot.png";
+    const fs::path target = fs::current_path(ec) / file;
     const Ref<String> persistent = ZorvoEngine::Application::get_persistentDataPath();
     if (ec || persistent.Get() == nullptr || persistent->ToUtf8().empty())
         return target.generic_string();
@@ -110,6 +125,43 @@ std::string TextOf(const Ref<ZorvoEngine::UI::Text>& text)
 {
     return IsDead(text.Get()) || text->get_text().Get() == nullptr ? std::string() : text->get_text()->ToUtf8();
 }
+
+// The main window after the map entry: its player panel is logged and the screen saved as
+// Screenshot.png; a run that quits at the main window ends there.
+Ref<System::IEnumerator> MainWindowRoutine()
+{
+    Ref<MainWindowView> main;
+    for (int32_t frame = 0; frame < kMainWaitFrames; ++frame)
+    {
+        // The map entry shows the main window under the loading window; the demo waits for the map.
+        main = UIManager::GetWindowAs<MainWindowView>(kWindowMain);
+        if (!IsDead(main.Get()) && main->IsShown() && MapEntryEnded() && !UIManager::IsShown(kWindowLoading))
+            break;
+        co_yield nullptr;
+    }
+    if (IsDead(main.Get()) || !main->IsShown() || UIManager::IsShown(kWindowLoading))
+    {
+        LogString("Demo: the main window never showed (stage " + std::to_string(StartupState::loadStage) + ", loading window " +
+                  (UIManager::IsShown(kWindowLoading) ? "up)" : "down)"));
+        co_return;
+    }
+    // The side menu's slide ends before the screen is saved.
+    for (int32_t frame = 0; frame < 30; ++frame)
+        co_yield nullptr;
+    LogString("Demo: main window shown: " + TextOf(main->nameText) + ", level " + TextOf(main->levelText) + ", power " +
+              TextOf(main->powerText) + ", map \"" + TextOf(main->mapText) + "\"" +
+              (UIManager::IsShown(kWindowWaiting) ? ", waiting window up" : ""));
+    if (UIManager::IsShown(kWindowWaiting))
+        RequestWaitCtrl::Instance()->LogPending();
+    ZorvoEngine::Application::CaptureScreenshot(String::New(ScreenshotName("Screenshot.png")), 0);
+    co_yield nullptr;
+    co_yield nullptr;
+    if (GameSettings::demoQuit == "main")
+    {
+        LogString("Demo: main window shown, quitting");
+        BundleManager::Quit();
+    }
+}
 } // namespace
 
 Ref<System::IEnumerator> LoginDemoRoutine()
@@ -133,7 +185,7 @@ Ref<System::IEnumerator> LoginDemoRoutine()
     co_yield nullptr;
     LogString("Demo: login window shown on page " + std::to_string(login->GetPage()) + ", server \"" +
               TextOf(login->serverNameB) + "\"");
-    ZorvoEngine::Application::CaptureScreenshot(String::New(ScreenshotName()), 0);
+    ZorvoEngine::Application::CaptureScreenshot(String::New(ScreenshotName("Screenshot-login.png")), 0);
     co_yield nullptr;
     co_yield nullptr;
     const Ref<ZorvoEngine::GameObject> root = login->CachedGameObject();
@@ -144,6 +196,7 @@ Ref<System::IEnumerator> LoginDemoRoutine()
             continue;
         Tap(Ref<ZorvoEngine::Component>(button.Get()), name);
         CoroutineMgr::Start(CreateRoleRoutine());
+        CoroutineMgr::Start(MainWindowRoutine());
         co_return;
     }
     LogString("Demo: the login window shows no quick-start button");

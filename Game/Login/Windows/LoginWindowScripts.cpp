@@ -11,6 +11,7 @@
 #include "Game/Login/Windows/SettingsWindow.h"
 #include "Game/Login/Windows/TimedNoticeWindow.h"
 #include "Game/Login/Windows/WaitingWindow.h"
+#include "Game/MainScreen/Window/MainWindowView.h"
 
 namespace Game
 {
@@ -29,6 +30,7 @@ void RegisterLoginWindowScripts()
     Win116Slot::StaticClass();
     Win116Cell::StaticClass();
     Win116View::StaticClass();
+    MainWindowView::StaticClass();
     StartupUi::DemoLogin = &LoginDemoRoutine;
 }
 } // namespace Game
