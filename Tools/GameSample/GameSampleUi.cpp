@@ -35,6 +35,7 @@ public:
         m_Button = AddUiScript(writer, m_Next, "Button", "ZorvoEngine.UI", "ZorvoEngine.UI.dll");
         m_Input = AddUiScript(writer, m_Next, "InputField", "ZorvoEngine.UI", "ZorvoEngine.UI.dll");
         m_Toggle = AddUiScript(writer, m_Next, "Toggle", "ZorvoEngine.UI", "ZorvoEngine.UI.dll");
+        m_Slider = AddUiScript(writer, m_Next, "Slider", "ZorvoEngine.UI", "ZorvoEngine.UI.dll");
         m_PanelSprite = AddUiSprite(writer, m_Next, "login_panel", 200);
         m_ButtonSprite = AddUiSprite(writer, m_Next, "login_button", 120);
         m_SharedEnd = m_Next;
@@ -75,6 +76,16 @@ public:
         const int text = b.Node(name + "Text", node, UiPlace{0, 0, 0, 0, true});
         b.Text(text, m_Text, kBuiltinFile, "", 16, kDarkText);
         b.Input(node, m_Input, text, "");
+        return node;
+    }
+
+    // A progress bar: a dark track and a gold fill that the slider stretches to its value.
+    int ProgressBar(PrefabBuilder& b, const std::string& name, int parent, UiPlace place)
+    {
+        const int node = Panel(b, name, parent, place, ColorRecord{0.1f, 0.08f, 0.06f, 1});
+        const int area = b.Node(name + "FillArea", node, UiPlace{0, 0, 0, 0, true});
+        const int fill = Panel(b, name + "Fill", area, UiPlace{0, 0, 0, 0, true}, kGold);
+        b.Slider(node, m_Slider, fill, 0);
         return node;
     }
 
@@ -130,7 +141,7 @@ private:
     int64_t m_Next = 2; // 1 is the bundle object
     int64_t m_NextWindow = 100000;
     int64_t m_NextClick = 200000, m_FirstClick = 200000;
-    int64_t m_Image = 0, m_Text = 0, m_Button = 0, m_Input = 0, m_Toggle = 0, m_PanelSprite = 0, m_ButtonSprite = 0, m_SharedEnd = 0;
+    int64_t m_Image = 0, m_Text = 0, m_Button = 0, m_Input = 0, m_Toggle = 0, m_Slider = 0, m_PanelSprite = 0, m_ButtonSprite = 0, m_SharedEnd = 0;
     std::vector<AssetBundleFileContent::Entry> m_Entries;
 };
 
@@ -149,7 +160,8 @@ void AddWaitingWindow(LoginUiWriter& ui, SerializedFileWriter& writer)
 }
 
 // Window 4, the loading window: two panels (a dark cover and a bottom strip with the role line, the
-// tip and the percentage) and a fade cover over everything; the view finds its texts by name.
+// tip, the percentage and the progress bar) and a fade cover over everything; the view finds its
+// texts by name.
 void AddLoadingWindow(LoginUiWriter& ui, SerializedFileWriter& writer)
 {
     const int64_t first = ui.Next();
@@ -161,11 +173,13 @@ void AddLoadingWindow(LoginUiWriter& ui, SerializedFileWriter& writer)
     const int panelB = ui.Panel(b, "PanelB", root, UiPlace{0, -230, 900, 70}, ColorRecord{0.2f, 0.16f, 0.12f, 0.9f});
     ui.Label(b, "RoleText", panelB, UiPlace{-300, 12, 280, 28}, "", 16);
     ui.Label(b, "TipText", panelB, UiPlace{0, -14, 820, 28}, "", 16);
-    ui.Label(b, "PercentText", panelB, UiPlace{380, 12, 100, 28}, "", 16, kGold);
+    ui.Label(b, "PercentText", panelB, UiPlace{310, 12, 260, 28}, "", 16, kGold);
+    const int bar = ui.ProgressBar(b, "ProgressBar", panelB, UiPlace{0, -42, 900, 10});
     const int fade = ui.Panel(b, "FadeCover", root, UiPlace{0, 0, 0, 0, true}, ColorRecord{0, 0, 0, 0});
     b.Window(root, script, kLoadingKey,
              {{"panelA", StoredAt(b.ObjectOf(panelA))},
               {"panelB", StoredAt(b.ObjectOf(panelB))},
+              {"progressBar", StoredAt(b.SliderOf(bar))},
               {"fadeCover", StoredAt(b.GraphicOf(fade))}});
     ui.Finish(b, "assets/ui/login/wn004.prefab", first);
 }

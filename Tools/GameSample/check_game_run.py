@@ -9,7 +9,8 @@ its log: the start-up reaches the login window, the login path's windows load fr
 the demonstration taps quick start on the shown login window, creates the new account's role in
 the role creation window, the server's map becomes ready and the main window shows the new role.
 Screenshot-login.png, saved while the login window is up, must show it: its gold title and its
-buttons; Screenshot.png, saved once the main window is up, must show the main window: its player
+buttons; Screenshot-loading.png, saved half-way through the map entry, the loading window's
+progress bar; Screenshot.png, saved once the main window is up, must show the main window: its player
 panel and its entry buttons. Neither may show the plain sample's widgets (their white boxes).
 """
 import os
@@ -151,6 +152,16 @@ def main():
             failures.append("the login screenshot shows no login buttons (%d button pixels)" % sand)
         if sample_widgets(image) > 500:
             failures.append("the login screenshot shows the plain sample's widgets (%d white pixels)" % sample_widgets(image))
+    # The loading window half-way through the map entry: its bar's gold fill along the bottom.
+    path = os.path.join(work, "Screenshot-loading.png")
+    if not os.path.isfile(path):
+        failures.append("no Screenshot-loading.png")
+    else:
+        width, height, channels, rows = read_png(path)
+        bottom = (width, height // 8, channels, rows[height - height // 8:])
+        fill = count_pixels(bottom, lambda r, g, b: r > 230 and 190 < g < 235 and 90 < b < 150)
+        if fill < 500:
+            failures.append("the loading screenshot shows no progress bar fill (%d fill pixels)" % fill)
     # The main window: its teal player panel and its entry buttons, without the loading window.
     path = os.path.join(work, "Screenshot.png")
     if not os.path.isfile(path):

@@ -324,6 +324,42 @@ struct ToggleRecord : BehaviourHeader
     }
 };
 
+// A slider: not interactable (a progress bar), its fill rect stretched to the value from the left,
+// no handle; values 0 to 1.
+struct SliderRecord : BehaviourHeader
+{
+    static const char* GetTypeString() { return "MonoBehaviour"; }
+    static constexpr bool kAllowTransferOptimization = false;
+    static constexpr bool kMightContainPPtr = true;
+    int32_t transition = 0;
+    uint8_t interactable = 0;
+    StoredReference<ClassID_MonoBehaviour> targetGraphic;
+    StoredReference<ClassID_RectTransform> fillRect;
+    StoredReference<ClassID_RectTransform> handleRect;
+    int32_t direction = 0; // left to right
+    float minValue = 0;
+    float maxValue = 1;
+    uint8_t wholeNumbers = 0;
+    float value = 0;
+    template<class TF>
+    void Transfer(TF& transfer)
+    {
+        TransferHeader(transfer);
+        transfer.Transfer(transition, "m_Transition");
+        transfer.Transfer(interactable, "m_Interactable");
+        transfer.Align();
+        transfer.Transfer(targetGraphic, "m_TargetGraphic");
+        transfer.Transfer(fillRect, "m_FillRect");
+        transfer.Transfer(handleRect, "m_HandleRect");
+        transfer.Transfer(direction, "m_Direction");
+        transfer.Transfer(minValue, "m_MinValue");
+        transfer.Transfer(maxValue, "m_MaxValue");
+        transfer.Transfer(wholeNumbers, "m_WholeNumbers");
+        transfer.Align();
+        transfer.Transfer(value, "m_Value");
+    }
+};
+
 // An input field: interactable, tinting its target graphic, with the text widget that shows what is
 // typed and its starting text; other settings keep their defaults.
 struct InputFieldRecord : BehaviourHeader

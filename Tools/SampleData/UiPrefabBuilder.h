@@ -26,6 +26,7 @@ constexpr int32_t kGameUiTextKey = -102;
 constexpr int32_t kGameUiButtonKey = -103;
 constexpr int32_t kGameUiInputKey = -110;
 constexpr int32_t kGameUiToggleKey = -113;
+constexpr int32_t kGameUiSliderKey = -114;
 // The layer the game's UI camera draws.
 constexpr uint32_t kGameUiLayer = 5;
 
@@ -139,6 +140,21 @@ public:
         return id;
     }
     int64_t ToggleOf(int node) const { return m_Nodes[size_t(node)].toggle; }
+    // A progress slider on a node; fill is the node whose rect stretches with the value.
+    int64_t Slider(int node, int64_t script, int fill, float value)
+    {
+        SliderRecord slider;
+        Header(node, script, slider);
+        slider.targetGraphic.pathID = m_Nodes[size_t(node)].graphic;
+        slider.fillRect.pathID = m_Nodes[size_t(fill)].rectID;
+        slider.value = value;
+        const int64_t id = m_Next++;
+        m_Writer.AddObject(id, int16_t(ClassID_MonoBehaviour), slider, kGameUiSliderKey);
+        m_Nodes[size_t(node)].components.push_back({ClassID_MonoBehaviour, id});
+        m_Nodes[size_t(node)].slider = id;
+        return id;
+    }
+    int64_t SliderOf(int node) const { return m_Nodes[size_t(node)].slider; }
     // An input field on a node that carries its background image; text is the node showing the typed text.
     int64_t Input(int node, int64_t script, int text, const std::string& initial)
     {
@@ -197,7 +213,7 @@ private:
         std::string name;
         int parent = -1;
         bool active = true;
-        int64_t gameObject = 0, rectID = 0, graphic = 0, button = 0, input = 0, toggle = 0;
+        int64_t gameObject = 0, rectID = 0, graphic = 0, button = 0, input = 0, toggle = 0, slider = 0;
         RectTransformRecord rect;
         std::vector<std::pair<int, int64_t>> components;
     };

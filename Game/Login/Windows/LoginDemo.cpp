@@ -131,8 +131,15 @@ std::string TextOf(const Ref<ZorvoEngine::UI::Text>& text)
 Ref<System::IEnumerator> MainWindowRoutine()
 {
     Ref<MainWindowView> main;
+    bool loadingSaved = false;
     for (int32_t frame = 0; frame < kMainWaitFrames; ++frame)
     {
+        // Half-way through the map entry the loading window's bar is saved as Screenshot-loading.png.
+        if (!loadingSaved && UIManager::IsShown(kWindowLoading) && HomeSceneManager::Instance()->switchStepsDone >= 3)
+        {
+            loadingSaved = true;
+            ZorvoEngine::Application::CaptureScreenshot(String::New(ScreenshotName("Screenshot-loading.png")), 0);
+        }
         // The map entry shows the main window under the loading window; the demo waits for the map.
         main = UIManager::GetWindowAs<MainWindowView>(kWindowMain);
         if (!IsDead(main.Get()) && main->IsShown() && MapEntryEnded() && !UIManager::IsShown(kWindowLoading))

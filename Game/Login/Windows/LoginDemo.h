@@ -3,7 +3,8 @@
 // window 101 is shown and has popped in, the screen is saved as Screenshot-login.png in the folder
 // the player runs in, and the shown page's quick-start button is tapped through the event system.
 // When the account has no role, role creation is driven the same way: a choice, a name and the
-// create button. Once the main window shows after the map entry, its player panel is logged and
+// create button. Half-way through the map entry the loading window is saved as
+// Screenshot-loading.png. Once the main window shows after the map entry, its player panel is logged and
 // the screen saved as Screenshot.png; with the demo switch "main" the run then quits.
 
 #include "Platform/Managed/Object.h"

@@ -1,6 +1,9 @@
 #include "Game/Login/Windows/LoginWindowScripts.h"
 
+#include "Game/Behaviour/StartupState.h"
 #include "Game/Bootstrap/GameEntry.h"
+#include "Game/Loading/AssetMgr.h"
+#include "Game/Scene/HomeSceneManager.h"
 #include "Game/Login/Windows/LoginDemo.h"
 #include "Game/Login/Windows/HeadDisplayLayer.h"
 #include "Game/Login/Windows/HelpWindow.h"
@@ -32,5 +35,13 @@ void RegisterLoginWindowScripts()
     Win116View::StaticClass();
     MainWindowView::StaticClass();
     StartupUi::DemoLogin = &LoginDemoRoutine;
+    // The loading window's bar reads the start-up stage, the downloads and the map entry's steps.
+    if (!LoadingSources::Stage)
+        LoadingSources::Stage = [] { return int32_t(int8_t(StartupState::loadStage)); };
+    if (!LoadingSources::Fill)
+        LoadingSources::Fill = [](LoadingInputs& in) {
+            in.downloadA = in.downloadB = AssetMgr::DownloadProgress();
+            in.homeScene = HomeSceneManager::Instance()->GetSwitchProgress();
+        };
 }
 } // namespace Game
