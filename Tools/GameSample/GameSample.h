@@ -22,7 +22,8 @@ struct GameSampleOptions
     // The longest the run may take before the sample scene quits the player.
     float quitAfterSeconds = 120.0f;
     // When the demonstration run quits: "main" once the main window shows after the first map
-    // entry (its login windows drive it), "ready" once that map is ready (a run without windows).
+    // entry (its login windows drive it), "ready" once that map is ready (a run without windows),
+    // empty: never (a run in a window).
     std::string demoQuit = "main";
 };
 

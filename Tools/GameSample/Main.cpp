@@ -1,6 +1,6 @@
 // zorvo-make-game-sample: the game's sample content for a headless run against the test game server.
 //
-//   zorvo-make-game-sample [--device DEVICE] DATA CONTENT SERVER [EDITION [FOLDER]]
+//   zorvo-make-game-sample [--device DEVICE] [--stay] DATA CONTENT SERVER [EDITION [FOLDER]]
 //
 // DATA becomes the player's data folder: "mainData" with the global managers, a first scene whose
 // object "GameEntry" carries the game's entry behaviour, the packaged bundle catalogue (enciphered)
@@ -12,6 +12,8 @@
 // patch list, the full version list and their LZ4 packs. DEVICE, when given, is the device's
 // persistent data folder: it gets the version list of an earlier install, one file behind the patch
 // list, so that start-up's patch pass downloads that file (without it start-up runs the full pass).
+// With --stay the demonstration does not quit at the main window (a run in a window, which the
+// player closes).
 
 #include "Tools/GameSample/GameSample.h"
 
@@ -21,15 +23,27 @@
 int main(int argc, char** argv)
 {
     GameSampleOptions options;
-    if (argc > 2 && std::string(argv[1]) == "--device")
+    const char* program = argv[0];
+    for (;;)
     {
-        options.deviceFolder = argv[2];
-        argv += 2;
-        argc -= 2;
+        if (argc > 2 && std::string(argv[1]) == "--device")
+        {
+            options.deviceFolder = argv[2];
+            argv += 2;
+            argc -= 2;
+        }
+        else if (argc > 1 && std::string(argv[1]) == "--stay")
+        {
+            options.demoQuit.clear();
+            ++argv;
+            --argc;
+        }
+        else
+            break;
     }
     if (argc < 4 || argc > 6)
     {
-        std::fprintf(stderr, "usage: %s [--device DEVICE] DATA CONTENT SERVER [EDITION [FOLDER]]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s [--device DEVICE] [--stay] DATA CONTENT SERVER [EDITION [FOLDER]]\n", program);
         return 1;
     }
     options.dataFolder = argv[1];
