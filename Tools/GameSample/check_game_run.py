@@ -118,7 +118,8 @@ def main():
     expected = ["Start-up: update check ended: 2 of 2 bundles downloaded", "Start-up: login window opened",
                 "Demo: login window shown on page", "Demo: tap StartQuickStart", "Demo: role creation shown",
                 "Demo: role ZhaoYun, choice 0, gender 0", "Demo: tap CreateButton", "Map 101: entering", "Map 101 ready",
-                "Demo: main window shown: ZhaoYun, level ", "Demo: main window shown, quitting"]
+                "Demo: main window shown: ZhaoYun, level ", "Demo: tap SubPanelButton", "Demo: sub-panel open",
+                "Demo: main window shown, quitting"]
     at = 0
     for line in expected:
         found = log.find(line, at)

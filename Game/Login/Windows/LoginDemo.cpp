@@ -63,6 +63,8 @@ std::string ScreenshotName(const char* file)
 
 // The role's name the demonstration types.
 constexpr const char* kRoleName = "ZhaoYun";
+// The main window's button that opens its sub-panel.
+constexpr const char* kSubPanelButton = "SubPanelButton";
 // The role creation's choice the demonstration taps.
 constexpr const char* kChoiceToggle = "ChoiceToggle0";
 
@@ -158,6 +160,15 @@ Ref<System::IEnumerator> MainWindowRoutine()
     LogString("Demo: main window shown: " + TextOf(main->nameText) + ", level " + TextOf(main->levelText) + ", power " +
               TextOf(main->powerText) + ", map \"" + TextOf(main->mapText) + "\"" +
               (UIManager::IsShown(kWindowWaiting) ? ", waiting window up" : ""));
+    // The sub-panel's arrow button opens the panel with the further entries.
+    if (Ref<ZorvoEngine::UI::Button> arrow = Shown<ZorvoEngine::UI::Button>(main->CachedGameObject(), kSubPanelButton);
+        !IsDead(arrow.Get()))
+    {
+        Tap(Ref<ZorvoEngine::Component>(arrow.Get()), kSubPanelButton);
+        co_yield nullptr;
+        co_yield nullptr;
+        LogString(std::string("Demo: sub-panel ") + (main->IsSubPanelOpen() ? "open" : "closed"));
+    }
     if (UIManager::IsShown(kWindowWaiting))
         RequestWaitCtrl::Instance()->LogPending();
     ZorvoEngine::Application::CaptureScreenshot(String::New(ScreenshotName("Screenshot.png")), 0);

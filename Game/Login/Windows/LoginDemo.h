@@ -4,8 +4,9 @@
 // the player runs in, and the shown page's quick-start button is tapped through the event system.
 // When the account has no role, role creation is driven the same way: a choice, a name and the
 // create button. Half-way through the map entry the loading window is saved as
-// Screenshot-loading.png. Once the main window shows after the map entry, its player panel is logged and
-// the screen saved as Screenshot.png; with the demo switch "main" the run then quits.
+// Screenshot-loading.png. Once the main window shows after the map entry, its player panel is
+// logged, its sub-panel opened by its arrow button and the screen saved as Screenshot.png; with
+// the demo switch "main" the run then quits.
 
 #include "Platform/Managed/Object.h"
 
