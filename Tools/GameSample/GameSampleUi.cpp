@@ -17,6 +17,47 @@ constexpr int32_t kServerListKey = -205;
 constexpr int32_t kMainKey = -206;
 constexpr int32_t kHeadDisplayKey = -207;
 constexpr int32_t kHeadDisplayItemKey = -208;
+constexpr int32_t kScrollListKey = -209;
+constexpr int32_t kScrollSourceKey = -210;
+constexpr int32_t kServerCellKey = -211;
+
+// One server slot of a server list row: its name, state and probe mark and the button that picks it.
+struct ServerSlotRecord
+{
+    static const char* GetTypeString() { return "Win116Cell/Slot"; }
+    static constexpr bool kAllowTransferOptimization = false;
+    static constexpr bool kMightContainPPtr = true;
+    StoredReference<ClassID_MonoBehaviour> nameText, stateText, markText;
+    StoredReference<ClassID_GameObject> stateIcon, markIcon;
+    StoredReference<ClassID_MonoBehaviour> slotButton;
+    StoredReference<ClassID_GameObject> root;
+    template<class TF>
+    void Transfer(TF& transfer)
+    {
+        transfer.Transfer(nameText, "nameText");
+        transfer.Transfer(stateText, "stateText");
+        transfer.Transfer(markText, "markText");
+        transfer.Transfer(stateIcon, "stateIcon");
+        transfer.Transfer(markIcon, "markIcon");
+        transfer.Transfer(slotButton, "slotButton");
+        transfer.Transfer(root, "root");
+    }
+};
+
+// A server list row: two slots.
+struct ServerCellRecord : BehaviourHeader
+{
+    static const char* GetTypeString() { return "MonoBehaviour"; }
+    static constexpr bool kAllowTransferOptimization = false;
+    static constexpr bool kMightContainPPtr = true;
+    std::vector<ServerSlotRecord> slots;
+    template<class TF>
+    void Transfer(TF& transfer)
+    {
+        TransferHeader(transfer);
+        transfer.Transfer(slots, "slots");
+    }
+};
 // The built-in resources are the bundle file's first external file.
 constexpr int32_t kBuiltinFile = 1;
 
@@ -310,26 +351,62 @@ void AddRoleCreateWindow(LoginUiWriter& ui, SerializedFileWriter& writer)
     ui.Finish(b, "assets/ui/login/wn102.prefab", first, view);
 }
 
-// Window 116, the server and line chooser: its title and the server and line parts.
+// Window 116, the server and line chooser: its title and the server and line parts; the server
+// part scrolls a recycling list of rows, two servers to a row, each with its name, its state and
+// the probe's mark, picked by a tap.
 void AddServerListWindow(LoginUiWriter& ui, SerializedFileWriter& writer)
 {
     const int64_t first = ui.Next();
     const int64_t script = ui.Script("Win116View");
+    const int64_t scrollScript = AddUiScript(writer, ui.Next(), "ScrollRect", "ZorvoEngine.UI", "ZorvoEngine.UI.dll");
+    const int64_t listScript = ui.Script("RecyclingScrollList");
+    const int64_t sourceScript = ui.Script("RecyclingScrollListSource");
+    const int64_t cellScript = ui.Script("Win116Cell");
     PrefabBuilder b = ui.Builder(writer);
     const int root = b.Node("Wn116", -1, UiPlace{0, 0, 0, 0, true});
     const int64_t view = ui.WindowID();
     const int panel = ui.Panel(b, "ChooserPanel", root, UiPlace{0, 0, 560, 400}, ColorRecord{0.16f, 0.22f, 0.3f, 0.95f});
-    const int title = ui.Label(b, "ChooserTitle", panel, UiPlace{0, 170, 500, 34}, "", 22, kGold);
+    const int title = ui.Label(b, "ChooserTitle", panel, UiPlace{0, 170, 500, 34}, "Servers", 22, kGold);
     const int servers = b.Node("ServerPart", panel, UiPlace{0, -20, 520, 320});
+    const int viewport = b.Node("ServerViewport", servers, UiPlace{0, 0, 0, 0, true});
+    const int content = b.Node("ServerContent", viewport, UiPlace{0, 120, 520, 70});
+    // The row template: the list clones it into its pool and hides it.
+    const int row = b.Node("ServerRow", content, UiPlace{0, 0, 520, 70});
+    ServerCellRecord cell;
+    for (int i = 0; i < 2; ++i)
+    {
+        const std::string n = std::to_string(i);
+        const int slot = ui.Button(b, "ServerSlot" + n, row, UiPlace{-130.0f + 260 * i, 0, 250, 60}, "");
+        const int name = ui.Label(b, "ServerName" + n, slot, UiPlace{-30, 0, 150, 30}, "", 18, kDarkText);
+        const int state = ui.Panel(b, "ServerState" + n, slot, UiPlace{80, 12, 60, 20}, ColorRecord{0.3f, 0.7f, 0.3f, 1});
+        const int stateText = ui.Label(b, "ServerStateText" + n, state, UiPlace{0, 0, 60, 20}, "", 12);
+        const int mark = ui.Panel(b, "ServerMark" + n, slot, UiPlace{80, -12, 60, 20}, ColorRecord{0.8f, 0.25f, 0.2f, 1});
+        const int markText = ui.Label(b, "ServerMarkText" + n, mark, UiPlace{0, 0, 60, 20}, "", 12);
+        ServerSlotRecord record;
+        record.nameText.pathID = b.GraphicOf(name);
+        record.stateText.pathID = b.GraphicOf(stateText);
+        record.markText.pathID = b.GraphicOf(markText);
+        record.stateIcon.pathID = b.ObjectOf(state);
+        record.markIcon.pathID = b.ObjectOf(mark);
+        record.slotButton.pathID = b.ButtonOf(slot);
+        record.root.pathID = b.ObjectOf(slot);
+        cell.slots.push_back(record);
+    }
+    b.Behaviour(row, cellScript, cell, kServerCellKey);
+    b.ScrollRect(servers, scrollScript, viewport, content);
+    b.Window(content, sourceScript, kScrollSourceKey);
+    const int64_t list = b.Window(content, listScript, kScrollListKey);
     const int lines = b.Node("LinePart", panel, UiPlace{0, -20, 520, 320}, false);
     ui.Button(b, "ChooserClose", panel, UiPlace{255, 175, 34, 34}, "X", view, "OnCloseAndFollow");
     b.Window(root, script, kServerListKey,
              {{"titleText", StoredAt(b.GraphicOf(title))},
               {"serverPart", StoredAt(b.ObjectOf(servers))},
-              {"linePart", StoredAt(b.ObjectOf(lines))}},
+              {"linePart", StoredAt(b.ObjectOf(lines))},
+              {"list", StoredAt(list)}},
              {}, view);
     ui.Finish(b, "assets/ui/login/wn116.prefab", first, view);
 }
+
 // Window 8, the layer of the head displays over the characters: the inactive display the pool
 // copies.
 void AddHeadDisplayWindow(LoginUiWriter& ui, SerializedFileWriter& writer)

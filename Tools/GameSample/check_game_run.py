@@ -8,6 +8,8 @@ sample with MAKE_SAMPLE (the device one patch file behind), runs PLAYER headless
 its log: the start-up reaches the login window, the login path's windows load from the UI bundle,
 the demonstration taps quick start on the shown login window, creates the new account's role in
 the role creation window, the server's map becomes ready and the main window shows the new role.
+Before the quick start the demonstration opens the server list, whose server shows the probe's mark
+(Screenshot-servers.png), and picks that server.
 Screenshot-login.png, saved while the login window is up, must show it: its gold title and its
 buttons; Screenshot-loading.png, saved half-way through the map entry, the loading window's
 progress bar; Screenshot.png, saved once the main window is up, must show the main window: its player
@@ -116,7 +118,9 @@ def main():
 
     # The login path, in order.
     expected = ["Start-up: update check ended: 2 of 2 bundles downloaded", "Start-up: login window opened",
-                "Demo: login window shown on page", "Demo: tap StartQuickStart", "Demo: role creation shown",
+                "Demo: login window shown on page", "Demo: tap StartServerList",
+                'Demo: server list shown: "Server 1", state shown, probe mark shown, second slot hidden', "Demo: tap ServerSlot0",
+                'Demo: server list closed, server "Server 1"', "Demo: tap StartQuickStart", "Demo: role creation shown",
                 "Demo: role ZhaoYun, choice 0, gender 0", "Demo: tap CreateButton", "Map 101: entering", "Map 101 ready",
                 "Demo: main window shown: ZhaoYun, level ", "Demo: tap SubPanelButton", "Demo: sub-panel open",
                 "Demo: main window shown, quitting"]
@@ -153,6 +157,16 @@ def main():
             failures.append("the login screenshot shows no login buttons (%d button pixels)" % sand)
         if sample_widgets(image) > 500:
             failures.append("the login screenshot shows the plain sample's widgets (%d white pixels)" % sample_widgets(image))
+    # The server list: the server's slot with its state (green) and the probe's mark (red).
+    path = os.path.join(work, "Screenshot-servers.png")
+    if not os.path.isfile(path):
+        failures.append("no Screenshot-servers.png")
+    else:
+        image = read_png(path)
+        mark = count_pixels(image, lambda r, g, b: r > 180 and g < 90 and b < 80)
+        state = count_pixels(image, lambda r, g, b: g > 150 and r < 110 and b < 110)
+        if mark < 400 or state < 400:
+            failures.append("the server list screenshot shows no probe mark or state (%d mark, %d state pixels)" % (mark, state))
     # The loading window half-way through the map entry: its bar's gold fill along the bottom.
     path = os.path.join(work, "Screenshot-loading.png")
     if not os.path.isfile(path):

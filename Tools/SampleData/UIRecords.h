@@ -360,6 +360,31 @@ struct SliderRecord : BehaviourHeader
     }
 };
 
+// A scroll rect moving its content vertically inside its viewport, elastic at the ends.
+struct ScrollRectRecord : BehaviourHeader
+{
+    static const char* GetTypeString() { return "MonoBehaviour"; }
+    static constexpr bool kAllowTransferOptimization = false;
+    static constexpr bool kMightContainPPtr = true;
+    StoredReference<ClassID_RectTransform> content;
+    uint8_t horizontal = 0;
+    uint8_t vertical = 1;
+    int32_t movementType = 1;
+    StoredReference<ClassID_RectTransform> viewport;
+    template<class TF>
+    void Transfer(TF& transfer)
+    {
+        TransferHeader(transfer);
+        transfer.Transfer(content, "m_Content");
+        transfer.Transfer(horizontal, "m_Horizontal");
+        transfer.Align();
+        transfer.Transfer(vertical, "m_Vertical");
+        transfer.Align();
+        transfer.Transfer(movementType, "m_MovementType");
+        transfer.Transfer(viewport, "m_Viewport");
+    }
+};
+
 // An input field: interactable, tinting its target graphic, with the text widget that shows what is
 // typed and its starting text; other settings keep their defaults.
 struct InputFieldRecord : BehaviourHeader

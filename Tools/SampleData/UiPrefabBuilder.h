@@ -27,6 +27,7 @@ constexpr int32_t kGameUiButtonKey = -103;
 constexpr int32_t kGameUiInputKey = -110;
 constexpr int32_t kGameUiToggleKey = -113;
 constexpr int32_t kGameUiSliderKey = -114;
+constexpr int32_t kGameUiScrollRectKey = -116;
 // The layer the game's UI camera draws.
 constexpr uint32_t kGameUiLayer = 5;
 
@@ -140,6 +141,28 @@ public:
         return id;
     }
     int64_t ToggleOf(int node) const { return m_Nodes[size_t(node)].toggle; }
+    // A vertical scroll rect on a node, moving the content node inside the viewport node.
+    int64_t ScrollRect(int node, int64_t script, int viewport, int content)
+    {
+        ScrollRectRecord scroll;
+        Header(node, script, scroll);
+        scroll.viewport.pathID = m_Nodes[size_t(viewport)].rectID;
+        scroll.content.pathID = m_Nodes[size_t(content)].rectID;
+        const int64_t id = m_Next++;
+        m_Writer.AddObject(id, int16_t(ClassID_MonoBehaviour), scroll, kGameUiScrollRectKey);
+        m_Nodes[size_t(node)].components.push_back({ClassID_MonoBehaviour, id});
+        return id;
+    }
+    // Any behaviour record on a node (its header filled here); answers its ID.
+    template<class R>
+    int64_t Behaviour(int node, int64_t script, R& record, int32_t typeKey)
+    {
+        Header(node, script, record);
+        const int64_t id = m_Next++;
+        m_Writer.AddObject(id, int16_t(ClassID_MonoBehaviour), record, typeKey);
+        m_Nodes[size_t(node)].components.push_back({ClassID_MonoBehaviour, id});
+        return id;
+    }
     // A progress slider on a node; fill is the node whose rect stretches with the value.
     int64_t Slider(int node, int64_t script, int fill, float value)
     {
@@ -171,7 +194,7 @@ public:
     }
     // The window's behaviour on the node, with its reference fields (under the given ID, when its
     // buttons named it as their clicks' target before it was written).
-    void Window(int node, int64_t script, int32_t typeKey,
+    int64_t Window(int node, int64_t script, int32_t typeKey,
                 std::vector<std::pair<const char*, StoredReference<ClassID_Component>>> references = {},
                 std::vector<std::pair<const char*, std::vector<StoredReference<ClassID_Component>>>> arrays = {},
                 int64_t reservedID = 0)
@@ -183,6 +206,7 @@ public:
         const int64_t id = reservedID != 0 ? reservedID : m_Next++;
         m_Writer.AddObject(id, int16_t(ClassID_MonoBehaviour), window, typeKey);
         m_Nodes[size_t(node)].components.push_back({ClassID_MonoBehaviour, id});
+        return id;
     }
 
     // The game objects and rect transforms; answers the root game object.

@@ -5,6 +5,7 @@
 #include "Game/Login/RequestWaitCtrl.h"
 #include "Game/Login/Windows/LoginWindow.h"
 #include "Game/Login/Windows/RoleCreateWindow.h"
+#include "Game/Login/Windows/ServerListWindow.h"
 #include "Game/Assets/GameSettings.h"
 #include "Game/Foundation/Notices.h"
 #include "Game/MainScreen/Window/MainWindowView.h"
@@ -63,6 +64,10 @@ std::string ScreenshotName(const char* file)
 
 // The role's name the demonstration types.
 constexpr const char* kRoleName = "ZhaoYun";
+// The account the server list's probe asks the servers about.
+constexpr const char* kProbedAccount = "demo7#guest";
+// The login window's button that opens the server list.
+constexpr const char* kServerListButton = "StartServerList";
 // The main window's button that opens its sub-panel.
 constexpr const char* kSubPanelButton = "SubPanelButton";
 // The role creation's choice the demonstration taps.
@@ -126,6 +131,72 @@ Ref<System::IEnumerator> CreateRoleRoutine()
 std::string TextOf(const Ref<ZorvoEngine::UI::Text>& text)
 {
     return IsDead(text.Get()) || text->get_text().Get() == nullptr ? std::string() : text->get_text()->ToUtf8();
+}
+
+// The first active control of that name under the object (a list's hidden row template is passed over).
+template<class T>
+Ref<T> ActiveNamed(const Ref<ZorvoEngine::GameObject>& root, const char* name)
+{
+    Ref<System::Array<Ref<T>>> all = root->GetComponentsInSelfAndChildren<T>(false);
+    for (int32_t i = 0; all.Get() != nullptr && i < all->GetLength(); ++i)
+        if (Ref<T> c = all->Data()[i]; !IsDead(c.Get()) && c->get_gameObject()->get_name()->ToUtf8() == name)
+            return c;
+    return nullptr;
+}
+
+bool Active(const Ref<ZorvoEngine::GameObject>& root, const char* name)
+{
+    Ref<ZorvoEngine::Transform> t = ActiveNamed<ZorvoEngine::Transform>(root, name);
+    return !IsDead(t.Get());
+}
+
+// The server list: the login window's server button probes the servers and opens window 116,
+// whose first slot names the server and shows its probe mark; the list is saved as
+// Screenshot-servers.png and the slot tapped, which picks the server and closes the list.
+Ref<System::IEnumerator> ServerListRoutine(Ref<LoginWindow> login)
+{
+    Ref<ZorvoEngine::UI::Button> open = Shown<ZorvoEngine::UI::Button>(login->CachedGameObject(), kServerListButton);
+    if (IsDead(open.Get()))
+        co_return;
+    // The servers are probed for an account: the demonstration types one the server knows.
+    if (!IsDead(login->accountInput.Get()))
+        login->accountInput->set_text(String::New(kProbedAccount));
+    Tap(Ref<ZorvoEngine::Component>(open.Get()), kServerListButton);
+    Ref<Win116View> list;
+    for (int32_t frame = 0; frame < kWaitFrames; ++frame)
+    {
+        list = UIManager::GetWindowAs<Win116View>(Win116Ctrl::kWindowId);
+        if (!IsDead(list.Get()) && list->IsShown())
+            break;
+        co_yield nullptr;
+    }
+    if (IsDead(list.Get()) || !list->IsShown())
+    {
+        LogString("Demo: the server list never showed");
+        co_return;
+    }
+    co_yield nullptr;
+    co_yield nullptr;
+    const Ref<ZorvoEngine::GameObject> root = list->CachedGameObject();
+    Ref<ZorvoEngine::UI::Text> name = ActiveNamed<ZorvoEngine::UI::Text>(root, "ServerName0");
+    LogString("Demo: server list shown: \"" + TextOf(name) + "\", state " + (Active(root, "ServerState0") ? "shown" : "hidden") +
+              ", probe mark " + (Active(root, "ServerMark0") ? "shown" : "hidden") + ", second slot " +
+              (Active(root, "ServerSlot1") ? "shown" : "hidden"));
+    ZorvoEngine::Application::CaptureScreenshot(String::New(ScreenshotName("Screenshot-servers.png")), 0);
+    co_yield nullptr;
+    co_yield nullptr;
+    if (Ref<ZorvoEngine::UI::Button> slot = ActiveNamed<ZorvoEngine::UI::Button>(root, "ServerSlot0"); !IsDead(slot.Get()))
+        Tap(Ref<ZorvoEngine::Component>(slot.Get()), "ServerSlot0");
+    for (int32_t frame = 0; frame < kWaitFrames && list->IsShown(); ++frame)
+        co_yield nullptr;
+    co_yield nullptr;
+    LogString("Demo: server list closed, server \"" + TextOf(login->serverNameB) + "\"");
+    // The server page shows no panel once its list has closed: the demonstration goes back to the
+    // start page through the window's start handler, as the new player it is (no account typed).
+    if (!IsDead(login->accountInput.Get()))
+        login->accountInput->set_text(String::New(u""));
+    login->OnStart();
+    co_yield nullptr;
 }
 
 // The main window after the map entry: its player panel is logged and the screen saved as
@@ -206,6 +277,7 @@ Ref<System::IEnumerator> LoginDemoRoutine()
     ZorvoEngine::Application::CaptureScreenshot(String::New(ScreenshotName("Screenshot-login.png")), 0);
     co_yield nullptr;
     co_yield nullptr;
+    co_yield CoroutineMgr::Start(ServerListRoutine(login)).Coroutine();
     const Ref<ZorvoEngine::GameObject> root = login->CachedGameObject();
     for (const char* name : kQuickStartButtons)
     {
