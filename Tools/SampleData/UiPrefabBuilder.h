@@ -145,13 +145,9 @@ public:
     int64_t ScrollRect(int node, int64_t script, int viewport, int content)
     {
         ScrollRectRecord scroll;
-        Header(node, script, scroll);
         scroll.viewport.pathID = m_Nodes[size_t(viewport)].rectID;
         scroll.content.pathID = m_Nodes[size_t(content)].rectID;
-        const int64_t id = m_Next++;
-        m_Writer.AddObject(id, int16_t(ClassID_MonoBehaviour), scroll, kGameUiScrollRectKey);
-        m_Nodes[size_t(node)].components.push_back({ClassID_MonoBehaviour, id});
-        return id;
+        return Behaviour(node, script, scroll, kGameUiScrollRectKey);
     }
     // Any behaviour record on a node (its header filled here); answers its ID.
     template<class R>
@@ -167,15 +163,10 @@ public:
     int64_t Slider(int node, int64_t script, int fill, float value)
     {
         SliderRecord slider;
-        Header(node, script, slider);
         slider.targetGraphic.pathID = m_Nodes[size_t(node)].graphic;
         slider.fillRect.pathID = m_Nodes[size_t(fill)].rectID;
         slider.value = value;
-        const int64_t id = m_Next++;
-        m_Writer.AddObject(id, int16_t(ClassID_MonoBehaviour), slider, kGameUiSliderKey);
-        m_Nodes[size_t(node)].components.push_back({ClassID_MonoBehaviour, id});
-        m_Nodes[size_t(node)].slider = id;
-        return id;
+        return m_Nodes[size_t(node)].slider = Behaviour(node, script, slider, kGameUiSliderKey);
     }
     int64_t SliderOf(int node) const { return m_Nodes[size_t(node)].slider; }
     // An input field on a node that carries its background image; text is the node showing the typed text.
