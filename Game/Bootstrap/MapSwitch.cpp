@@ -5,6 +5,7 @@
 #include "Game/Data/ConfigTables.h"
 #include "Game/Data/Rows/MapRows.h"
 #include "Game/Loading/AssetMgr.h"
+#include "Game/MainScreen/MainWindow.h"
 #include "Game/Log/GameLog.h"
 #include "Game/Login/LoginCtrl.h"
 #include "Game/Login/RequestWaitCtrl.h"
@@ -189,8 +190,13 @@ void MapSwitch::AfterMapEntry()
     HomeSceneManager* home = HomeSceneManager::Instance();
     if (home->pendingModuleEntry)
         home->pendingModuleEntry = false;
-    // The main window comes up unless it is there already.
-    if (UIManager::GetWindow(kWindowMain).Get() == nullptr)
+    // A loaded main window takes the map's scene mode and its map panels; otherwise it comes up.
+    if (MainWindow* main = MainWindow::Find())
+    {
+        main->RefreshSceneMode();
+        main->UpdateSceneView(true);
+    }
+    else
         UIManager::Navigate(kWindowMain);
 }
 } // namespace Game

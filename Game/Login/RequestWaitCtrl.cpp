@@ -243,9 +243,10 @@ void RequestWaitCtrl::ShowWindow4(bool show)
     IGameUi* ui = GetGameUi();
     if (!ui)
         return;
-    if (show)
-        ui->Open(kWindowLoading, {});
-    else
-        ui->Close(kWindowLoading);
+    // true lets a loaded loading window end with its fade (which closes it); without the window, or
+    // with false, it closes at once. Neither opens it: the map entry that is ready ends its wait.
+    if (show && LoadingFadeHook() && LoadingFadeHook()())
+        return;
+    ui->Close(kWindowLoading);
 }
 } // namespace Game

@@ -57,7 +57,8 @@ class RequestWaitCtrl final : public Singleton<RequestWaitCtrl>
     static void ShowLoadingTransition();
     static void HideLoading(bool fade);
     // The battle's waiting window (window 4): without parameters, with the single parameter 1
-    // (progress), and shown (true) or closed (false).
+    // (progress), and ended: true runs a loaded loading window's fade-out (which closes it), false
+    // (or no loaded window) closes it at once.
     static void OpenWaitWindow();
     static void OpenWaitWindowWithProgress();
     static void ShowWindow4(bool show);

@@ -1,18 +1,31 @@
 #pragma once
 // The main window (window 2): the player panel, level and role icon, the module-19 indicators and
-// count badge, and the module-15 mark.
-// Declared for its callers; until the window is built its operations record their calls
-// (Game/Foundation/ReplySink.h).
+// count badge, and the module-15 mark, as the replies and other features call them.
+// The window's view (Game/MainScreen/Window/MainWindowView.h) installs the hooks below while it
+// exists; an operation without its hook records its call (Game/Foundation/ReplySink.h).
 
 #include "Game/Foundation/Singleton.h"
 
 #include <cstdint>
+#include <functional>
 
 namespace Game
 {
 class MainWindow final : public Singleton<MainWindow>
 {
     ZORVO_CLASS(MainWindow, Singleton<MainWindow>)
+
+    struct Hooks
+    {
+        std::function<void(bool full)> refreshPlayerInfo;
+        std::function<void()> refreshLevel;
+        std::function<void()> refreshRoleIcon;
+        std::function<void(bool show)> updateSceneView;
+        std::function<bool()> isActive;
+        std::function<void()> refreshSceneMode;
+    };
+    // Installs (or, with empty hooks, removes) the view's hooks.
+    static void InstallHooks(Hooks hooks);
 
     // The view while window 2 is loaded as it, else null.
     static MainWindow* Find();
@@ -27,9 +40,12 @@ class MainWindow final : public Singleton<MainWindow>
     void RefreshCountBadge();
     // Shows or hides the module-15 mark.
     void ShowModuleMark(bool on);
+    // The scene mode detected and applied again (after a map entry).
+    void RefreshSceneMode();
     // Whether the window is active (shown).
     bool IsActive() const;
-    // The scene view behind the window follows the window again (after the loading window hid).
+    // The scene view behind the window follows the window again (after the loading window hid):
+    // the map panels are borrowed.
     void UpdateSceneView(bool show);
 };
 } // namespace Game

@@ -28,6 +28,8 @@ class Mod19Sub1Ctrl final : public Singleton<Mod19Sub1Ctrl>
     System::Ref<System::Array<BattleUnitRecord>> members;
 
     bool IsActive() const { return activeValue != 0; }
+    // The sum of the three count bytes (the main window's activity counter).
+    int32_t GetCounterSum() const { return int32_t(counts[0]) + counts[1] + counts[2]; }
     // A busy period of the activity (event scripts wait for its end).
     bool busy = false;
     bool IsBusy() const { return busy; }

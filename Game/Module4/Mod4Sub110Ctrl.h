@@ -18,5 +18,8 @@ class Mod4Sub110Ctrl final : public Singleton<Mod4Sub110Ctrl>
     // The count the main window shows.
     int32_t count = 0;
     int32_t GetCount() const { return count; }
+    // The limit the count is shown against.
+    int32_t limit = 0;
+    int32_t GetLimit() const { return limit; }
 };
 } // namespace Game

@@ -29,6 +29,9 @@ class Mod4Sub40Ctrl final : public Singleton<Mod4Sub40Ctrl>
         lastTick = serverTime;
         ++ticks;
     }
+    // Whether the collecting runs (the main window's status line).
+    bool active = false;
+    bool IsActive() const { return active; }
     System::DateTime lastTick;
     int64_t ticks = 0;
 };

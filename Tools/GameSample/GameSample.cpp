@@ -98,13 +98,14 @@ bool WriteGameSample(const GameSampleOptions& sample, std::string* error)
 {
     SampleDataOptions options;
     options.gameEntry = true;
+    options.gameScene = true;
     options.quitAfterSeconds = sample.quitAfterSeconds;
     options.gameSettings.write = true;
     options.gameSettings.serverAddress = sample.serverAddress;
     options.gameSettings.editionKey = sample.editionKey;
     options.gameSettings.assetBundles = "on";
     options.gameSettings.demoLogin = "quick";
-    options.gameSettings.demoQuit = "ready";
+    options.gameSettings.demoQuit = sample.demoQuit;
     if (!WriteSampleDataFolder(sample.dataFolder, options, error))
         return false;
     // The packaged catalogue names the bundle at a version the device does not hold yet.

@@ -21,6 +21,10 @@ struct GameSampleOptions
     std::string deviceFolder;
     // The longest the run may take before the sample scene quits the player.
     float quitAfterSeconds = 120.0f;
+    // When the demonstration run quits: "main" once the main window shows after the first map
+    // entry (its login windows drive it), "ready" once that map is ready (a run without windows),
+    // empty: never (a run in a window).
+    std::string demoQuit = "main";
 };
 
 // The patch content: the files the version lists name (LZ4 packs of one file each), the one the

@@ -14,6 +14,50 @@ constexpr int32_t kLoadingKey = -202;
 constexpr int32_t kLoginKey = -203;
 constexpr int32_t kRoleCreateKey = -204;
 constexpr int32_t kServerListKey = -205;
+constexpr int32_t kMainKey = -206;
+constexpr int32_t kHeadDisplayKey = -207;
+constexpr int32_t kHeadDisplayItemKey = -208;
+constexpr int32_t kScrollListKey = -209;
+constexpr int32_t kScrollSourceKey = -210;
+constexpr int32_t kServerCellKey = -211;
+
+// One server slot of a server list row: its name, state and probe mark and the button that picks it.
+struct ServerSlotRecord
+{
+    static const char* GetTypeString() { return "Win116Cell/Slot"; }
+    static constexpr bool kAllowTransferOptimization = false;
+    static constexpr bool kMightContainPPtr = true;
+    StoredReference<ClassID_MonoBehaviour> nameText, stateText, markText;
+    StoredReference<ClassID_GameObject> stateIcon, markIcon;
+    StoredReference<ClassID_MonoBehaviour> slotButton;
+    StoredReference<ClassID_GameObject> root;
+    template<class TF>
+    void Transfer(TF& transfer)
+    {
+        transfer.Transfer(nameText, "nameText");
+        transfer.Transfer(stateText, "stateText");
+        transfer.Transfer(markText, "markText");
+        transfer.Transfer(stateIcon, "stateIcon");
+        transfer.Transfer(markIcon, "markIcon");
+        transfer.Transfer(slotButton, "slotButton");
+        transfer.Transfer(root, "root");
+    }
+};
+
+// A server list row: two slots.
+struct ServerCellRecord : BehaviourHeader
+{
+    static const char* GetTypeString() { return "MonoBehaviour"; }
+    static constexpr bool kAllowTransferOptimization = false;
+    static constexpr bool kMightContainPPtr = true;
+    std::vector<ServerSlotRecord> slots;
+    template<class TF>
+    void Transfer(TF& transfer)
+    {
+        TransferHeader(transfer);
+        transfer.Transfer(slots, "slots");
+    }
+};
 // The built-in resources are the bundle file's first external file.
 constexpr int32_t kBuiltinFile = 1;
 
@@ -32,6 +76,7 @@ public:
         m_Button = AddUiScript(writer, m_Next, "Button", "ZorvoEngine.UI", "ZorvoEngine.UI.dll");
         m_Input = AddUiScript(writer, m_Next, "InputField", "ZorvoEngine.UI", "ZorvoEngine.UI.dll");
         m_Toggle = AddUiScript(writer, m_Next, "Toggle", "ZorvoEngine.UI", "ZorvoEngine.UI.dll");
+        m_Slider = AddUiScript(writer, m_Next, "Slider", "ZorvoEngine.UI", "ZorvoEngine.UI.dll");
         m_PanelSprite = AddUiSprite(writer, m_Next, "login_panel", 200);
         m_ButtonSprite = AddUiSprite(writer, m_Next, "login_button", 120);
         m_SharedEnd = m_Next;
@@ -39,10 +84,11 @@ public:
 
     int64_t Script(const char* className) { return AddUiScript(m_Writer, m_Next, className, "", "Assembly-CSharp.dll"); }
 
-    int Panel(PrefabBuilder& b, const std::string& name, int parent, UiPlace place, ColorRecord color, bool active = true)
+    int Panel(PrefabBuilder& b, const std::string& name, int parent, UiPlace place, ColorRecord color, bool active = true,
+              int32_t imageType = 0)
     {
         const int node = b.Node(name, parent, place, active);
-        b.Image(node, m_Image, color, m_PanelSprite);
+        b.Image(node, m_Image, color, m_PanelSprite, imageType);
         return node;
     }
     int Label(PrefabBuilder& b, const std::string& name, int parent, UiPlace place, const std::string& text, int32_t size,
@@ -71,6 +117,16 @@ public:
         const int text = b.Node(name + "Text", node, UiPlace{0, 0, 0, 0, true});
         b.Text(text, m_Text, kBuiltinFile, "", 16, kDarkText);
         b.Input(node, m_Input, text, "");
+        return node;
+    }
+
+    // A progress bar: a dark track and a gold fill that the slider stretches to its value.
+    int ProgressBar(PrefabBuilder& b, const std::string& name, int parent, UiPlace place)
+    {
+        const int node = Panel(b, name, parent, place, ColorRecord{0.1f, 0.08f, 0.06f, 1});
+        const int area = b.Node(name + "FillArea", node, UiPlace{0, 0, 0, 0, true});
+        const int fill = Panel(b, name + "Fill", area, UiPlace{0, 0, 0, 0, true}, kGold);
+        b.Slider(node, m_Slider, fill, 0);
         return node;
     }
 
@@ -126,7 +182,7 @@ private:
     int64_t m_Next = 2; // 1 is the bundle object
     int64_t m_NextWindow = 100000;
     int64_t m_NextClick = 200000, m_FirstClick = 200000;
-    int64_t m_Image = 0, m_Text = 0, m_Button = 0, m_Input = 0, m_Toggle = 0, m_PanelSprite = 0, m_ButtonSprite = 0, m_SharedEnd = 0;
+    int64_t m_Image = 0, m_Text = 0, m_Button = 0, m_Input = 0, m_Toggle = 0, m_Slider = 0, m_PanelSprite = 0, m_ButtonSprite = 0, m_SharedEnd = 0;
     std::vector<AssetBundleFileContent::Entry> m_Entries;
 };
 
@@ -145,7 +201,8 @@ void AddWaitingWindow(LoginUiWriter& ui, SerializedFileWriter& writer)
 }
 
 // Window 4, the loading window: two panels (a dark cover and a bottom strip with the role line, the
-// tip and the percentage) and a fade cover over everything; the view finds its texts by name.
+// tip, the percentage and the progress bar) and a fade cover over everything; the view finds its
+// texts by name.
 void AddLoadingWindow(LoginUiWriter& ui, SerializedFileWriter& writer)
 {
     const int64_t first = ui.Next();
@@ -157,11 +214,13 @@ void AddLoadingWindow(LoginUiWriter& ui, SerializedFileWriter& writer)
     const int panelB = ui.Panel(b, "PanelB", root, UiPlace{0, -230, 900, 70}, ColorRecord{0.2f, 0.16f, 0.12f, 0.9f});
     ui.Label(b, "RoleText", panelB, UiPlace{-300, 12, 280, 28}, "", 16);
     ui.Label(b, "TipText", panelB, UiPlace{0, -14, 820, 28}, "", 16);
-    ui.Label(b, "PercentText", panelB, UiPlace{380, 12, 100, 28}, "", 16, kGold);
+    ui.Label(b, "PercentText", panelB, UiPlace{310, 12, 260, 28}, "", 16, kGold);
+    const int bar = ui.ProgressBar(b, "ProgressBar", panelB, UiPlace{0, -42, 900, 10});
     const int fade = ui.Panel(b, "FadeCover", root, UiPlace{0, 0, 0, 0, true}, ColorRecord{0, 0, 0, 0});
     b.Window(root, script, kLoadingKey,
              {{"panelA", StoredAt(b.ObjectOf(panelA))},
               {"panelB", StoredAt(b.ObjectOf(panelB))},
+              {"progressBar", StoredAt(b.SliderOf(bar))},
               {"fadeCover", StoredAt(b.GraphicOf(fade))}});
     ui.Finish(b, "assets/ui/login/wn004.prefab", first);
 }
@@ -292,25 +351,198 @@ void AddRoleCreateWindow(LoginUiWriter& ui, SerializedFileWriter& writer)
     ui.Finish(b, "assets/ui/login/wn102.prefab", first, view);
 }
 
-// Window 116, the server and line chooser: its title and the server and line parts.
+// Window 116, the server and line chooser: its title and the server and line parts; the server
+// part scrolls a recycling list of rows, two servers to a row, each with its name, its state and
+// the probe's mark, picked by a tap.
 void AddServerListWindow(LoginUiWriter& ui, SerializedFileWriter& writer)
 {
     const int64_t first = ui.Next();
     const int64_t script = ui.Script("Win116View");
+    const int64_t scrollScript = AddUiScript(writer, ui.Next(), "ScrollRect", "ZorvoEngine.UI", "ZorvoEngine.UI.dll");
+    const int64_t listScript = ui.Script("RecyclingScrollList");
+    const int64_t sourceScript = ui.Script("RecyclingScrollListSource");
+    const int64_t cellScript = ui.Script("Win116Cell");
     PrefabBuilder b = ui.Builder(writer);
     const int root = b.Node("Wn116", -1, UiPlace{0, 0, 0, 0, true});
     const int64_t view = ui.WindowID();
     const int panel = ui.Panel(b, "ChooserPanel", root, UiPlace{0, 0, 560, 400}, ColorRecord{0.16f, 0.22f, 0.3f, 0.95f});
-    const int title = ui.Label(b, "ChooserTitle", panel, UiPlace{0, 170, 500, 34}, "", 22, kGold);
+    const int title = ui.Label(b, "ChooserTitle", panel, UiPlace{0, 170, 500, 34}, "Servers", 22, kGold);
     const int servers = b.Node("ServerPart", panel, UiPlace{0, -20, 520, 320});
+    const int viewport = b.Node("ServerViewport", servers, UiPlace{0, 0, 0, 0, true});
+    const int content = b.Node("ServerContent", viewport, UiPlace{0, 120, 520, 70});
+    // The row template: the list clones it into its pool and hides it.
+    const int row = b.Node("ServerRow", content, UiPlace{0, 0, 520, 70});
+    ServerCellRecord cell;
+    for (int i = 0; i < 2; ++i)
+    {
+        const std::string n = std::to_string(i);
+        const int slot = ui.Button(b, "ServerSlot" + n, row, UiPlace{-130.0f + 260 * i, 0, 250, 60}, "");
+        const int name = ui.Label(b, "ServerName" + n, slot, UiPlace{-30, 0, 150, 30}, "", 18, kDarkText);
+        const int state = ui.Panel(b, "ServerState" + n, slot, UiPlace{80, 12, 60, 20}, ColorRecord{0.3f, 0.7f, 0.3f, 1});
+        const int stateText = ui.Label(b, "ServerStateText" + n, state, UiPlace{0, 0, 60, 20}, "", 12);
+        const int mark = ui.Panel(b, "ServerMark" + n, slot, UiPlace{80, -12, 60, 20}, ColorRecord{0.8f, 0.25f, 0.2f, 1});
+        const int markText = ui.Label(b, "ServerMarkText" + n, mark, UiPlace{0, 0, 60, 20}, "", 12);
+        ServerSlotRecord record;
+        record.nameText.pathID = b.GraphicOf(name);
+        record.stateText.pathID = b.GraphicOf(stateText);
+        record.markText.pathID = b.GraphicOf(markText);
+        record.stateIcon.pathID = b.ObjectOf(state);
+        record.markIcon.pathID = b.ObjectOf(mark);
+        record.slotButton.pathID = b.ButtonOf(slot);
+        record.root.pathID = b.ObjectOf(slot);
+        cell.slots.push_back(record);
+    }
+    b.Behaviour(row, cellScript, cell, kServerCellKey);
+    b.ScrollRect(servers, scrollScript, viewport, content);
+    b.Window(content, sourceScript, kScrollSourceKey);
+    const int64_t list = b.Window(content, listScript, kScrollListKey);
     const int lines = b.Node("LinePart", panel, UiPlace{0, -20, 520, 320}, false);
     ui.Button(b, "ChooserClose", panel, UiPlace{255, 175, 34, 34}, "X", view, "OnCloseAndFollow");
     b.Window(root, script, kServerListKey,
              {{"titleText", StoredAt(b.GraphicOf(title))},
               {"serverPart", StoredAt(b.ObjectOf(servers))},
-              {"linePart", StoredAt(b.ObjectOf(lines))}},
+              {"linePart", StoredAt(b.ObjectOf(lines))},
+              {"list", StoredAt(list)}},
              {}, view);
     ui.Finish(b, "assets/ui/login/wn116.prefab", first, view);
+}
+
+// Window 8, the layer of the head displays over the characters: the inactive display the pool
+// copies.
+void AddHeadDisplayWindow(LoginUiWriter& ui, SerializedFileWriter& writer)
+{
+    const int64_t first = ui.Next();
+    const int64_t script = ui.Script("HeadDisplayLayerView");
+    const int64_t itemScript = ui.Script("HeadDisplayItem");
+    PrefabBuilder b = ui.Builder(writer);
+    const int root = b.Node("Wn008", -1, UiPlace{0, 0, 0, 0, true});
+    const int display = b.Node("HeadDisplay", root, UiPlace{0, 0, 120, 30}, false);
+    ui.Label(b, "HeadDisplayName", display, UiPlace{0, 0, 120, 30}, "", 14);
+    b.Window(display, itemScript, kHeadDisplayItemKey);
+    b.Window(root, script, kHeadDisplayKey, {{"displayTemplate", StoredAt(b.ObjectOf(display))}});
+    ui.Finish(b, "assets/ui/main/wn008.prefab", first);
+}
+
+// Window 2, the main screen: the player panel at the upper left (role icon, name, level, power,
+// experience bar, tier), the amounts and counters at the upper right, the map's name at the top,
+// the side menu of entries at the right with its fold button, the bottom row of entries with the
+// sub-panel behind its arrow, and the mode, badge and event objects the scene modes switch.
+void AddMainWindow(LoginUiWriter& ui, SerializedFileWriter& writer)
+{
+    const int64_t first = ui.Next();
+    const int64_t script = ui.Script("MainWindowView");
+    PrefabBuilder b = ui.Builder(writer);
+    const int root = b.Node("Wn002", -1, UiPlace{0, 0, 0, 0, true});
+    const int64_t view = ui.WindowID();
+    const ColorRecord panelColor{0.1f, 0.34f, 0.4f, 0.92f};
+    const ColorRecord darkPanel{0.06f, 0.12f, 0.16f, 0.85f};
+
+    // The player panel.
+    const int player = ui.Panel(b, "PlayerPanel", root, UiPlace{-330, 220, 300, 100}, panelColor);
+    const int iconFrame = ui.Panel(b, "RoleIconFrame", player, UiPlace{-105, 0, 80, 80}, kGold);
+    const int icon = ui.Panel(b, "RoleIcon", iconFrame, UiPlace{0, 0, 72, 72}, ColorRecord{0.55f, 0.3f, 0.2f, 1});
+    const int name = ui.Label(b, "NameText", player, UiPlace{40, 28, 200, 28}, "", 20, kGold);
+    const int level = ui.Label(b, "LevelText", iconFrame, UiPlace{28, -30, 36, 22}, "", 16);
+    ui.Label(b, "PowerCaption", player, UiPlace{-10, -2, 70, 24}, "Power", 15);
+    const int power = ui.Label(b, "PowerText", player, UiPlace{70, -2, 100, 24}, "", 16, kGold);
+    const int tierMark = b.Node("TierMark", player, UiPlace{110, 28, 30, 24});
+    const int tier = ui.Label(b, "TierText", tierMark, UiPlace{0, 0, 30, 24}, "", 16);
+    const int expBack = ui.Panel(b, "ExpBar", player, UiPlace{40, -32, 200, 12}, darkPanel);
+    const int exp = ui.Panel(b, "ExpFill", expBack, UiPlace{0, 0, 0, 0, true}, ColorRecord{0.4f, 0.85f, 0.3f, 1}, true, 3);
+    const int formationBadge = ui.Panel(b, "FormationBadge", iconFrame, UiPlace{34, 34, 14, 14}, ColorRecord{0.9f, 0.15f, 0.1f, 1}, false);
+    const int unlock = ui.Panel(b, "UnlockPreview", root, UiPlace{-330, 150, 300, 30}, darkPanel, false);
+    const int unlockIcon = ui.Panel(b, "UnlockIcon", unlock, UiPlace{-130, 0, 24, 24}, kWhite);
+    const int unlockText = ui.Label(b, "UnlockText", unlock, UiPlace{15, 0, 260, 26}, "", 14);
+    const int status = ui.Panel(b, "StatusObject", root, UiPlace{-330, 115, 300, 26}, darkPanel, false);
+    const int statusText = ui.Label(b, "StatusText", status, UiPlace{0, 0, 290, 24}, "", 14);
+
+    // The amounts, counters and timer.
+    const int amounts = ui.Panel(b, "AmountPanel", root, UiPlace{300, 245, 340, 40}, darkPanel);
+    std::vector<int> resources;
+    for (int i = 0; i < 3; ++i)
+    {
+        const int coin = ui.Panel(b, "ResourceIcon" + std::to_string(i + 1), amounts, UiPlace{-150.0f + 110 * i, 0, 22, 22},
+                                  i == 0 ? kGold : (i == 1 ? ColorRecord{0.7f, 0.85f, 1, 1} : ColorRecord{0.9f, 0.5f, 0.3f, 1}));
+        (void)coin;
+        resources.push_back(ui.Label(b, "ResourceText" + std::to_string(i + 1), amounts, UiPlace{-95.0f + 110 * i, 0, 80, 30}, "", 16));
+    }
+    const int counter = ui.Label(b, "CounterText", root, UiPlace{340, 212, 220, 24}, "", 14);
+    const int timer = ui.Label(b, "TimerText", root, UiPlace{400, 190, 100, 24}, "", 14);
+    const int map = ui.Label(b, "MapText", root, UiPlace{0, 250, 300, 30}, "", 20);
+    const int news = ui.Panel(b, "NewsBadge", amounts, UiPlace{165, 15, 12, 12}, ColorRecord{0.9f, 0.15f, 0.1f, 1}, false);
+
+    // The side menu: its panel slides right out of view when folded; the fold button stays.
+    const int menu = ui.Panel(b, "SideMenu", root, UiPlace{390, -10, 150, 300}, darkPanel);
+    std::vector<int> entries;
+    const std::pair<const char*, const char*> menuEntries[] = {
+        {"Generals", "OnWindow16Entry"}, {"Formation", "OnWindow13Entry"}, {"Bag", "OnWindow36Entry"}, {"Tasks", "OnWindow73Entry"}};
+    for (int i = 0; i < 4; ++i)
+        entries.push_back(ui.Button(b, std::string("Entry") + menuEntries[i].first, menu, UiPlace{0, 105.0f - 70 * i, 130, 52},
+                                    menuEntries[i].first, view, menuEntries[i].second));
+    const int foldButton = ui.Button(b, "FoldButton", root, UiPlace{290, -10, 40, 80}, "", view, "ToggleMenuFold");
+    const int arrow = ui.Label(b, "FoldArrow", foldButton, UiPlace{0, 0, 36, 36}, ">", 26, kDarkText);
+    const int foldMarker = ui.Panel(b, "FoldMarker", foldButton, UiPlace{0, -30, 10, 10}, kGold);
+    const int hint = ui.Panel(b, "FoldHint", foldButton, UiPlace{0, 32, 10, 10}, ColorRecord{0.9f, 0.15f, 0.1f, 1}, false);
+
+    // The bottom row: lineup and settings, and the sub-panel behind its arrow.
+    entries.push_back(ui.Button(b, "EntryLineup", root, UiPlace{-380, -230, 130, 52}, "Lineup", view, "OnWindow21Entry"));
+    entries.push_back(ui.Button(b, "EntrySettings", root, UiPlace{-240, -230, 130, 52}, "Settings", view, "OnWindow53Entry"));
+    const int subButton = ui.Button(b, "SubPanelButton", root, UiPlace{-120, -230, 60, 52}, "", view, "ToggleSubPanel");
+    const int subArrow = ui.Label(b, "SubPanelArrow", subButton, UiPlace{0, 0, 40, 40}, "^", 24, kDarkText);
+    const int sub = ui.Panel(b, "SubPanel", root, UiPlace{-240, -150, 380, 90}, darkPanel, false);
+    entries.push_back(ui.Button(b, "EntryLocked", sub, UiPlace{-90, 0, 150, 52}, "Locked", view, "OnLockedEntry"));
+    entries.push_back(ui.Button(b, "EntryRanking", sub, UiPlace{90, 0, 150, 52}, "Ranking", view, "OnWindow14Entry"));
+
+    // The scene modes' objects, the activity strip and the event panel.
+    const int normal = b.Node("NormalMode", root, UiPlace{0, 0, 10, 10});
+    const int badge = ui.Panel(b, "ModeBadge", player, UiPlace{-140, 40, 20, 20}, kGold);
+    const int special1 = ui.Panel(b, "SpecialMode1", root, UiPlace{0, 200, 300, 30}, darkPanel, false);
+    const int specialLabel = ui.Label(b, "SpecialModeLabel", special1, UiPlace{0, 0, 290, 28}, "", 16);
+    const int special2 = ui.Panel(b, "SpecialMode2", root, UiPlace{0, 165, 120, 30}, darkPanel, false);
+    const int activityCounter = ui.Label(b, "ActivityCounterText", special2, UiPlace{0, 0, 110, 28}, "", 16);
+    const int strip = b.Node("ActivityStrip", root, UiPlace{0, 200, 400, 40}, false);
+    const int event = ui.Panel(b, "EventRoot", root, UiPlace{-360, 40, 210, 158}, darkPanel, false);
+    const int mapAnchor = b.Node("MapAnchor", root, UiPlace{330, 120, 10, 10});
+
+    std::vector<StoredReference<ClassID_Component>> entryRefs;
+    for (int e : entries)
+        entryRefs.push_back(StoredAt(b.ObjectOf(e)));
+    b.Window(root, script, kMainKey,
+             {{"nameText", StoredAt(b.GraphicOf(name))},
+              {"levelText", StoredAt(b.GraphicOf(level))},
+              {"powerText", StoredAt(b.GraphicOf(power))},
+              {"resourceText1", StoredAt(b.GraphicOf(resources[0]))},
+              {"resourceText2", StoredAt(b.GraphicOf(resources[1]))},
+              {"resourceText3", StoredAt(b.GraphicOf(resources[2]))},
+              {"counterText", StoredAt(b.GraphicOf(counter))},
+              {"timerText", StoredAt(b.GraphicOf(timer))},
+              {"tierText", StoredAt(b.GraphicOf(tier))},
+              {"statusText", StoredAt(b.GraphicOf(statusText))},
+              {"statusObject", StoredAt(b.ObjectOf(status))},
+              {"mapText", StoredAt(b.GraphicOf(map))},
+              {"roleIcon", StoredAt(b.GraphicOf(icon))},
+              {"expFill", StoredAt(b.GraphicOf(exp))},
+              {"unlockRoot", StoredAt(b.ObjectOf(unlock))},
+              {"unlockIcon", StoredAt(b.GraphicOf(unlockIcon))},
+              {"unlockText", StoredAt(b.GraphicOf(unlockText))},
+              {"formationBadge", StoredAt(b.ObjectOf(formationBadge))},
+              {"newsBadge", StoredAt(b.ObjectOf(news))},
+              {"menuPanel", StoredAt(b.RectOf(menu))},
+              {"foldArrow", StoredAt(b.RectOf(arrow))},
+              {"foldMarker", StoredAt(b.ObjectOf(foldMarker))},
+              {"subPanel", StoredAt(b.ObjectOf(sub))},
+              {"subPanelArrow", StoredAt(b.RectOf(subArrow))},
+              {"normalModeObject", StoredAt(b.ObjectOf(normal))},
+              {"specialModeObject1", StoredAt(b.ObjectOf(special1))},
+              {"specialModeObject2", StoredAt(b.ObjectOf(special2))},
+              {"specialModeLabel", StoredAt(b.GraphicOf(specialLabel))},
+              {"modeBadge", StoredAt(b.GraphicOf(badge))},
+              {"activityCounterText", StoredAt(b.GraphicOf(activityCounter))},
+              {"stripRoot", StoredAt(b.ObjectOf(strip))},
+              {"eventRoot", StoredAt(b.ObjectOf(event))},
+              {"mapAnchor", StoredAt(b.RectOf(mapAnchor))}},
+             {{"hintObjects", {StoredAt(b.ObjectOf(hint))}}, {"entryButtons", entryRefs}}, view);
+    ui.Finish(b, "assets/ui/main/wn002.prefab", first, view);
 }
 } // namespace
 
@@ -324,6 +556,8 @@ std::string GameSampleUiBundle()
     AddLoginWindow(ui, writer);
     AddRoleCreateWindow(ui, writer);
     AddServerListWindow(ui, writer);
+    AddMainWindow(ui, writer);
+    AddHeadDisplayWindow(ui, writer);
     AssetBundleFileContent content;
     content.name = content.bundleName = kGameSampleUiBundle;
     content.entries = ui.Entries();
@@ -332,4 +566,4 @@ std::string GameSampleUiBundle()
     return BuildWebStream({{std::string("CAB-") + kGameSampleUiBundle, std::string(file.begin(), file.end())}});
 }
 
-std::vector<std::string> GameSampleUiPrefabs() { return {"Wn003", "Wn004", "Wn101", "Wn102", "Wn116"}; }
+std::vector<std::string> GameSampleUiPrefabs() { return {"Wn002", "Wn003", "Wn004", "Wn008", "Wn101", "Wn102", "Wn116"}; }

@@ -7,8 +7,13 @@ Starts the test game server (SERVER) on the scenario with its resource folder, w
 sample with MAKE_SAMPLE (the device one patch file behind), runs PLAYER headless in WORK and checks
 its log: the start-up reaches the login window, the login path's windows load from the UI bundle,
 the demonstration taps quick start on the shown login window, creates the new account's role in
-the role creation window, and the server's map becomes ready.
-Screenshot.png, saved while the login window is up, must show it: its gold title and its buttons.
+the role creation window, the server's map becomes ready and the main window shows the new role.
+Before the quick start the demonstration opens the server list, whose server shows the probe's mark
+(Screenshot-servers.png), and picks that server.
+Screenshot-login.png, saved while the login window is up, must show it: its gold title and its
+buttons; Screenshot-loading.png, saved half-way through the map entry, the loading window's
+progress bar; Screenshot.png, saved once the main window is up, must show the main window: its player
+panel and its entry buttons. Neither may show the plain sample's widgets (their white boxes).
 """
 import os
 import re
@@ -113,9 +118,12 @@ def main():
 
     # The login path, in order.
     expected = ["Start-up: update check ended: 2 of 2 bundles downloaded", "Start-up: login window opened",
-                "Demo: login window shown on page", "Demo: tap StartQuickStart", "Demo: role creation shown",
+                "Demo: login window shown on page", "Demo: tap StartServerList",
+                'Demo: server list shown: "Server 1", state shown, probe mark shown, second slot hidden', "Demo: tap ServerSlot0",
+                'Demo: server list closed, server "Server 1"', "Demo: tap StartQuickStart", "Demo: role creation shown",
                 "Demo: role ZhaoYun, choice 0, gender 0", "Demo: tap CreateButton", "Map 101: entering", "Map 101 ready",
-                "Demo: map ready, quitting"]
+                "Demo: main window shown: ZhaoYun, level ", "Demo: tap SubPanelButton", "Demo: sub-panel open",
+                "Demo: main window shown, quitting"]
     at = 0
     for line in expected:
         found = log.find(line, at)
@@ -123,30 +131,72 @@ def main():
             failures.append("the log lacks, in its place: " + line)
         else:
             at = found
-    for window in (3, 4, 101, 102):
+    for window in (2, 3, 4, 8, 101, 102, 116):
         if "UIManager: window %d could not be loaded" % window in log:
             failures.append("window %d did not load" % window)
     if "The referenced script on this Behaviour is missing!" in log:
         failures.append("a window prefab names a script the player does not know")
+    if ", waiting window up" in log:
+        failures.append("a request of the login path waits for an answer the scenario does not give")
 
-    # The screenshot shows the login window: its gold title and its sand-coloured buttons.
-    path = os.path.join(work, "Screenshot.png")
+    def sample_widgets(image):
+        # The plain sample's widget canvas draws white boxes (buttons, toggles, slider, list rows).
+        return count_pixels(image, lambda r, g, b: r > 250 and g > 250 and b > 250)
+
+    # The login screen: its gold title and its sand-coloured buttons.
+    path = os.path.join(work, "Screenshot-login.png")
     if not os.path.isfile(path):
-        failures.append("no Screenshot.png")
+        failures.append("no Screenshot-login.png")
     else:
         image = read_png(path)
         gold = count_pixels(image, lambda r, g, b: r > 245 and 205 < g < 232 and 95 < b < 128)
         sand = count_pixels(image, lambda r, g, b: 215 < r < 250 and 195 < g < 225 and 128 < b < 150)
         if gold < 500:
-            failures.append("the screenshot shows no title (%d gold pixels)" % gold)
+            failures.append("the login screenshot shows no title (%d gold pixels)" % gold)
         if sand < 8000:
-            failures.append("the screenshot shows no login buttons (%d button pixels)" % sand)
+            failures.append("the login screenshot shows no login buttons (%d button pixels)" % sand)
+        if sample_widgets(image) > 500:
+            failures.append("the login screenshot shows the plain sample's widgets (%d white pixels)" % sample_widgets(image))
+    # The server list: the server's slot with its state (green) and the probe's mark (red).
+    path = os.path.join(work, "Screenshot-servers.png")
+    if not os.path.isfile(path):
+        failures.append("no Screenshot-servers.png")
+    else:
+        image = read_png(path)
+        mark = count_pixels(image, lambda r, g, b: r > 180 and g < 90 and b < 80)
+        state = count_pixels(image, lambda r, g, b: g > 150 and r < 110 and b < 110)
+        if mark < 400 or state < 400:
+            failures.append("the server list screenshot shows no probe mark or state (%d mark, %d state pixels)" % (mark, state))
+    # The loading window half-way through the map entry: its bar's gold fill along the bottom.
+    path = os.path.join(work, "Screenshot-loading.png")
+    if not os.path.isfile(path):
+        failures.append("no Screenshot-loading.png")
+    else:
+        width, height, channels, rows = read_png(path)
+        bottom = (width, height // 8, channels, rows[height - height // 8:])
+        fill = count_pixels(bottom, lambda r, g, b: r > 230 and 190 < g < 235 and 90 < b < 150)
+        if fill < 500:
+            failures.append("the loading screenshot shows no progress bar fill (%d fill pixels)" % fill)
+    # The main window: its teal player panel and its entry buttons, without the loading window.
+    path = os.path.join(work, "Screenshot.png")
+    if not os.path.isfile(path):
+        failures.append("no Screenshot.png")
+    else:
+        image = read_png(path)
+        teal = count_pixels(image, lambda r, g, b: 15 < r < 45 and 75 < g < 100 and 90 < b < 115)
+        sand = count_pixels(image, lambda r, g, b: 215 < r < 250 and 195 < g < 225 and 128 < b < 150)
+        if teal < 6000:
+            failures.append("the screenshot shows no player panel of the main window (%d panel pixels)" % teal)
+        if sand < 12000:
+            failures.append("the screenshot shows no entry buttons of the main window (%d button pixels)" % sand)
+        if sample_widgets(image) > 500:
+            failures.append("the screenshot shows the plain sample's widgets (%d white pixels)" % sample_widgets(image))
     for failure in failures:
         print("FAILED: " + failure)
     if failures:
         print("the whole log is in " + os.path.join(work, "player.log"))
         return 1
-    print("game sample run: login window tapped, role created, map 101 ready, screenshot checked")
+    print("game sample run: login window tapped, role created, map 101 ready, main window shown, screenshots checked")
     return 0
 
 

@@ -882,6 +882,8 @@ bool WriteSampleDataFolder(const std::string& folder, const SampleDataOptions& o
         behaviour.gameObject.pathID = gameObjectID;
         behaviour.script = StoredReference<ClassID_MonoScript>{1, kScriptID};
         behaviour.floatFields.push_back({"quitAfterSeconds", options.quitAfterSeconds});
+        if (options.gameScene)
+            behaviour.floatFields.push_back({"gameRun", 1.0f});
         if (options.damageScene)
         {
             // A component count that the bytes that follow cannot hold.

@@ -40,6 +40,10 @@ struct SampleDataOptions
     int64_t uiDefaultShaderID = 0;
     // Adds the game object "GameEntry" carrying the game's entry behaviour, which starts the game.
     bool gameEntry = false;
+    // The scene is the game's: the sample behaviour only keeps its quit timer (no sample canvas,
+    // widgets, character, bundle, screenshot or frame-time line) and the scene's camera draws only
+    // its clear colour behind the game's windows.
+    bool gameScene = false;
     // The scene gains an object animated by legacy clips, with the behaviour that plays them.
     bool animatedObject = false;
     // The scene gains the 2D demo right of the view (out of the picture): a box pyramid, a one-way

@@ -25,6 +25,8 @@
 #include "ScriptingAPI/Bindings/ApplicationBindings.h"
 #include "ScriptingAPI/Bindings/AudioBindings.h"
 #include "ScriptingAPI/Bindings/CameraBindings.h"
+#include "ScriptingAPI/Bindings/ComponentBindings.h"
+#include "ScriptingAPI/Bindings/LightBindings.h"
 #include "ScriptingAPI/Bindings/DebugBindings.h"
 #include "ScriptingAPI/Bindings/GUIBindings.h"
 #include "ScriptingAPI/Core/InternalCall.h"
@@ -113,6 +115,22 @@ void QuitAfterSeconds::Start()
     char text[128];
     std::snprintf(text, sizeof(text), "The sample scene is running: the player quits after %g seconds.", double(quitAfterSeconds));
     Log(text);
+    if (gameRun != 0)
+    {
+        // Only the clear colour of the scene's camera stays behind the game's windows.
+        Ref<ZorvoEngine::GameObject> camera = ZorvoEngine::GameObject::Find(String::New("Main Camera"));
+        if (camera.Get() != nullptr)
+            if (Ref<ZorvoEngine::Camera> view = camera->GetComponent<ZorvoEngine::Camera>(); view.Get() != nullptr)
+                view->set_cullingMask(0);
+        // Lights draw their halos and flares whatever the camera culls.
+        Ref<System::ArrayBase> lights = ZorvoEngine::Object::FindObjectsOfType(Type::Of(ZorvoEngine::Light::StaticClass()));
+        System::Object* const* items =
+            lights.Get() != nullptr ? static_cast<System::Object* const*>(static_cast<const void*>(lights->DataBytes())) : nullptr;
+        for (int32_t i = 0; items != nullptr && i < lights->GetLength(); ++i)
+            if (auto* light = dynamic_cast<ZorvoEngine::Behaviour*>(items[i]); light != nullptr)
+                ZorvoEngine::BehaviourAPI::set_enabled(Ref<ZorvoEngine::Behaviour>(light), false);
+        return;
+    }
     CreateSampleCanvas();
     CreateSampleCharacterModel();
     // Widgets need the canvas classes and a screen; a program without them shows none.
@@ -192,6 +210,11 @@ Ref<IEnumerator> QuitAfterSeconds::LoadSampleBundle(std::string path)
 
 void QuitAfterSeconds::Update()
 {
+    if (gameRun != 0)
+    {
+        QuitOnTime();
+        return;
+    }
     UpdateSampleCanvas();
     if (++frames == kScreenshotFrame)
         ZorvoEngine::Application::CaptureScreenshot(String::New(ScreenshotName().c_str()), 0);
@@ -222,6 +245,11 @@ void QuitAfterSeconds::Update()
             system->Play();
         }
     }
+    QuitOnTime();
+}
+
+void QuitAfterSeconds::QuitOnTime()
+{
     if (quitRequested)
         return;
     // In a window the scene stays until the window is closed.
@@ -359,6 +387,8 @@ void Physics3DTrace::FixedUpdate()
 // The frame time in milliseconds, in the built-in skin's label style.
 void QuitAfterSeconds::OnGUI()
 {
+    if (gameRun != 0)
+        return;
     char text[64];
     std::snprintf(text, sizeof(text), "Frame time: %.1f ms", double(DeltaTime()) * 1000.0);
     ZorvoEngine::GUI::Label(ZorvoEngine::Rect::Make(10, 10, 200, 22), String::New(text));

@@ -4,7 +4,9 @@
 // it asks for a screenshot, "Screenshot.png" beside the data folder. When the data folder holds the
 // sample bundle, it loads the bundle's prefab and instantiates it. It puts the sample canvas (an
 // image and a label) on the screen and keeps its label laid out; its GUI pass shows the last frame's
-// time in the upper left corner. The player program
+// time in the upper left corner. In the game's run (its serialized gameRun not 0) it only keeps the
+// quit timer: the game shows its own windows, and the scene's camera draws none of the sample's
+// objects behind them. The player program
 // registers it; it lives in the player's script assembly image under the namespace "ZorvoSample".
 
 #include <string>
@@ -19,6 +21,7 @@ namespace ZorvoSample
 {
 #define ZORVO_SAMPLE_QUIT_AFTER_SECONDS_FIELDS(F)                                                \
     F(float, quitAfterSeconds, ::System::Fields::Public)                                         \
+    F(float, gameRun, ::System::Fields::Public)                                                  \
     F(float, elapsed, ::System::Fields::Private | ::System::Fields::NotSerialized)               \
     F(int32_t, frames, ::System::Fields::Private | ::System::Fields::NotSerialized)              \
     F(::System::Boolean, quitRequested, ::System::Fields::Private | ::System::Fields::NotSerialized)
@@ -31,6 +34,8 @@ class QuitAfterSeconds : public ZorvoEngine::MonoBehaviour
     void Start();
     void Update();
     void OnGUI();
+    // Once the seconds have passed (headless only), asks the application to quit.
+    void QuitOnTime();
     // Loads the prefab "marker" from "sample.zorvo3d" beside the scene's data, when that file is there,
     // and instantiates it.
     System::Ref<System::IEnumerator> LoadSampleBundle(std::string path);

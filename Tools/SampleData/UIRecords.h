@@ -117,8 +117,9 @@ struct ImageRecord : BehaviourHeader
     uint8_t raycastTarget = 1;
     uint8_t maskable = 1;
     StoredReference<ClassID_Sprite> sprite;
-    int32_t type = 0; // 0 simple, 1 sliced
+    int32_t type = 0; // 0 simple, 1 sliced, 3 filled
     uint8_t fillCenter = 1;
+    int32_t fillMethod = 4; // 0 horizontal ... 4 radial 360
     float fillAmount = 1.0f;
     template<class TF>
     void Transfer(TF& transfer)
@@ -133,6 +134,7 @@ struct ImageRecord : BehaviourHeader
         transfer.Transfer(type, "m_Type");
         transfer.Transfer(fillCenter, "m_FillCenter");
         transfer.Align();
+        transfer.Transfer(fillMethod, "m_FillMethod");
         transfer.Transfer(fillAmount, "m_FillAmount");
     }
 };
@@ -319,6 +321,67 @@ struct ToggleRecord : BehaviourHeader
         transfer.Transfer(graphic, "graphic");
         transfer.Transfer(isOn, "m_IsOn");
         transfer.Align();
+    }
+};
+
+// A slider: not interactable (a progress bar), its fill rect stretched to the value from the left,
+// no handle; values 0 to 1.
+struct SliderRecord : BehaviourHeader
+{
+    static const char* GetTypeString() { return "MonoBehaviour"; }
+    static constexpr bool kAllowTransferOptimization = false;
+    static constexpr bool kMightContainPPtr = true;
+    int32_t transition = 0;
+    uint8_t interactable = 0;
+    StoredReference<ClassID_MonoBehaviour> targetGraphic;
+    StoredReference<ClassID_RectTransform> fillRect;
+    StoredReference<ClassID_RectTransform> handleRect;
+    int32_t direction = 0; // left to right
+    float minValue = 0;
+    float maxValue = 1;
+    uint8_t wholeNumbers = 0;
+    float value = 0;
+    template<class TF>
+    void Transfer(TF& transfer)
+    {
+        TransferHeader(transfer);
+        transfer.Transfer(transition, "m_Transition");
+        transfer.Transfer(interactable, "m_Interactable");
+        transfer.Align();
+        transfer.Transfer(targetGraphic, "m_TargetGraphic");
+        transfer.Transfer(fillRect, "m_FillRect");
+        transfer.Transfer(handleRect, "m_HandleRect");
+        transfer.Transfer(direction, "m_Direction");
+        transfer.Transfer(minValue, "m_MinValue");
+        transfer.Transfer(maxValue, "m_MaxValue");
+        transfer.Transfer(wholeNumbers, "m_WholeNumbers");
+        transfer.Align();
+        transfer.Transfer(value, "m_Value");
+    }
+};
+
+// A scroll rect moving its content vertically inside its viewport, elastic at the ends.
+struct ScrollRectRecord : BehaviourHeader
+{
+    static const char* GetTypeString() { return "MonoBehaviour"; }
+    static constexpr bool kAllowTransferOptimization = false;
+    static constexpr bool kMightContainPPtr = true;
+    StoredReference<ClassID_RectTransform> content;
+    uint8_t horizontal = 0;
+    uint8_t vertical = 1;
+    int32_t movementType = 1;
+    StoredReference<ClassID_RectTransform> viewport;
+    template<class TF>
+    void Transfer(TF& transfer)
+    {
+        TransferHeader(transfer);
+        transfer.Transfer(content, "m_Content");
+        transfer.Transfer(horizontal, "m_Horizontal");
+        transfer.Align();
+        transfer.Transfer(vertical, "m_Vertical");
+        transfer.Align();
+        transfer.Transfer(movementType, "m_MovementType");
+        transfer.Transfer(viewport, "m_Viewport");
     }
 };
 

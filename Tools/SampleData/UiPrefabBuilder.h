@@ -26,6 +26,8 @@ constexpr int32_t kGameUiTextKey = -102;
 constexpr int32_t kGameUiButtonKey = -103;
 constexpr int32_t kGameUiInputKey = -110;
 constexpr int32_t kGameUiToggleKey = -113;
+constexpr int32_t kGameUiSliderKey = -114;
+constexpr int32_t kGameUiScrollRectKey = -116;
 // The layer the game's UI camera draws.
 constexpr uint32_t kGameUiLayer = 5;
 
@@ -81,11 +83,15 @@ public:
     int64_t ObjectOf(int node) const { return m_Nodes[size_t(node)].gameObject; }
     int64_t InputOf(int node) const { return m_Nodes[size_t(node)].input; }
 
-    int64_t Image(int node, int64_t script, ColorRecord color, int64_t sprite)
+    // Image types: 0 simple, 1 sliced, 3 filled (horizontally from the left, by its fill amount).
+    int64_t Image(int node, int64_t script, ColorRecord color, int64_t sprite, int32_t type = 0)
     {
         ImageRecord image;
         Header(node, script, image);
         image.color = color;
+        image.type = type;
+        if (type == 3)
+            image.fillMethod = 0;
         image.sprite.pathID = sprite;
         return AddGraphic(node, image, kGameUiImageKey);
     }
@@ -135,6 +141,34 @@ public:
         return id;
     }
     int64_t ToggleOf(int node) const { return m_Nodes[size_t(node)].toggle; }
+    // A vertical scroll rect on a node, moving the content node inside the viewport node.
+    int64_t ScrollRect(int node, int64_t script, int viewport, int content)
+    {
+        ScrollRectRecord scroll;
+        scroll.viewport.pathID = m_Nodes[size_t(viewport)].rectID;
+        scroll.content.pathID = m_Nodes[size_t(content)].rectID;
+        return Behaviour(node, script, scroll, kGameUiScrollRectKey);
+    }
+    // Any behaviour record on a node (its header filled here); answers its ID.
+    template<class R>
+    int64_t Behaviour(int node, int64_t script, R& record, int32_t typeKey)
+    {
+        Header(node, script, record);
+        const int64_t id = m_Next++;
+        m_Writer.AddObject(id, int16_t(ClassID_MonoBehaviour), record, typeKey);
+        m_Nodes[size_t(node)].components.push_back({ClassID_MonoBehaviour, id});
+        return id;
+    }
+    // A progress slider on a node; fill is the node whose rect stretches with the value.
+    int64_t Slider(int node, int64_t script, int fill, float value)
+    {
+        SliderRecord slider;
+        slider.targetGraphic.pathID = m_Nodes[size_t(node)].graphic;
+        slider.fillRect.pathID = m_Nodes[size_t(fill)].rectID;
+        slider.value = value;
+        return m_Nodes[size_t(node)].slider = Behaviour(node, script, slider, kGameUiSliderKey);
+    }
+    int64_t SliderOf(int node) const { return m_Nodes[size_t(node)].slider; }
     // An input field on a node that carries its background image; text is the node showing the typed text.
     int64_t Input(int node, int64_t script, int text, const std::string& initial)
     {
@@ -151,7 +185,7 @@ public:
     }
     // The window's behaviour on the node, with its reference fields (under the given ID, when its
     // buttons named it as their clicks' target before it was written).
-    void Window(int node, int64_t script, int32_t typeKey,
+    int64_t Window(int node, int64_t script, int32_t typeKey,
                 std::vector<std::pair<const char*, StoredReference<ClassID_Component>>> references = {},
                 std::vector<std::pair<const char*, std::vector<StoredReference<ClassID_Component>>>> arrays = {},
                 int64_t reservedID = 0)
@@ -163,6 +197,7 @@ public:
         const int64_t id = reservedID != 0 ? reservedID : m_Next++;
         m_Writer.AddObject(id, int16_t(ClassID_MonoBehaviour), window, typeKey);
         m_Nodes[size_t(node)].components.push_back({ClassID_MonoBehaviour, id});
+        return id;
     }
 
     // The game objects and rect transforms; answers the root game object.
@@ -193,7 +228,7 @@ private:
         std::string name;
         int parent = -1;
         bool active = true;
-        int64_t gameObject = 0, rectID = 0, graphic = 0, button = 0, input = 0, toggle = 0;
+        int64_t gameObject = 0, rectID = 0, graphic = 0, button = 0, input = 0, toggle = 0, slider = 0;
         RectTransformRecord rect;
         std::vector<std::pair<int, int64_t>> components;
     };

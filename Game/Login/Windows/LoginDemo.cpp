@@ -2,8 +2,15 @@
 
 #include "Game/Behaviour/CoroutineMgr.h"
 #include "Game/Behaviour/GameGeneric.h"
+#include "Game/Login/RequestWaitCtrl.h"
 #include "Game/Login/Windows/LoginWindow.h"
 #include "Game/Login/Windows/RoleCreateWindow.h"
+#include "Game/Login/Windows/ServerListWindow.h"
+#include "Game/Assets/GameSettings.h"
+#include "Game/Foundation/Notices.h"
+#include "Game/MainScreen/Window/MainWindowView.h"
+#include "Game/Behaviour/StartupState.h"
+#include "Game/Scene/HomeSceneManager.h"
 #include "ScriptingAPI/UI/InputField.h"
 #include "Game/UI/GameUi.h"
 #include "Platform/Managed/Enumerator.h"
@@ -32,13 +39,22 @@ constexpr int32_t kWaitFrames = 600;
 // The quick-start buttons of the entry and start pages.
 constexpr const char* kQuickStartButtons[] = {"StartQuickStart", "EntryQuickStart"};
 
-// The screenshot's name, relative to the persistent data folder as the capture takes it: the
+// The frames the demo waits for the main window after the login (the map entry comes first).
+constexpr int32_t kMainWaitFrames = 3000;
+// Every step of the map entry is done (a move within the same map takes none).
+bool MapEntryEnded()
+{
+    const HomeSceneManager* home = HomeSceneManager::Instance();
+    return home->switchStepsTotal > 0 && home->switchStepsDone >= home->switchStepsTotal && home->sceneReady;
+}
+
+// A screenshot's name, relative to the persistent data folder as the capture takes it: the
 // folder the player runs in.
-std::string ScreenshotName()
+std::string ScreenshotName(const char* file)
 {
     namespace fs = std::filesystem;
     std::error_code ec;
-    const fs::path target = fs::current_path(ec) / "Screenshot.png";
+    const fs::path target = fs::current_path(ec) / file;
     const Ref<String> persistent = ZorvoEngine::Application::get_persistentDataPath();
     if (ec || persistent.Get() == nullptr || persistent->ToUtf8().empty())
         return target.generic_string();
@@ -48,6 +64,12 @@ std::string ScreenshotName()
 
 // The role's name the demonstration types.
 constexpr const char* kRoleName = "ZhaoYun";
+// The account the server list's probe asks the servers about.
+constexpr const char* kProbedAccount = "demo7#guest";
+// The login window's button that opens the server list.
+constexpr const char* kServerListButton = "StartServerList";
+// The main window's button that opens its sub-panel.
+constexpr const char* kSubPanelButton = "SubPanelButton";
 // The role creation's choice the demonstration taps.
 constexpr const char* kChoiceToggle = "ChoiceToggle0";
 
@@ -110,6 +132,125 @@ std::string TextOf(const Ref<ZorvoEngine::UI::Text>& text)
 {
     return IsDead(text.Get()) || text->get_text().Get() == nullptr ? std::string() : text->get_text()->ToUtf8();
 }
+
+// The first active control of that name under the object (a list's hidden row template is passed over).
+template<class T>
+Ref<T> ActiveNamed(const Ref<ZorvoEngine::GameObject>& root, const char* name)
+{
+    Ref<System::Array<Ref<T>>> all = root->GetComponentsInSelfAndChildren<T>(false);
+    for (int32_t i = 0; all.Get() != nullptr && i < all->GetLength(); ++i)
+        if (Ref<T> c = all->Data()[i]; !IsDead(c.Get()) && c->get_gameObject()->get_name()->ToUtf8() == name)
+            return c;
+    return nullptr;
+}
+
+bool Active(const Ref<ZorvoEngine::GameObject>& root, const char* name)
+{
+    Ref<ZorvoEngine::Transform> t = ActiveNamed<ZorvoEngine::Transform>(root, name);
+    return !IsDead(t.Get());
+}
+
+// The server list: the login window's server button probes the servers and opens window 116,
+// whose first slot names the server and shows its probe mark; the list is saved as
+// Screenshot-servers.png and the slot tapped, which picks the server and closes the list.
+Ref<System::IEnumerator> ServerListRoutine(Ref<LoginWindow> login)
+{
+    Ref<ZorvoEngine::UI::Button> open = Shown<ZorvoEngine::UI::Button>(login->CachedGameObject(), kServerListButton);
+    if (IsDead(open.Get()))
+        co_return;
+    // The servers are probed for an account: the demonstration types one the server knows.
+    if (!IsDead(login->accountInput.Get()))
+        login->accountInput->set_text(String::New(kProbedAccount));
+    Tap(Ref<ZorvoEngine::Component>(open.Get()), kServerListButton);
+    Ref<Win116View> list;
+    for (int32_t frame = 0; frame < kWaitFrames; ++frame)
+    {
+        list = UIManager::GetWindowAs<Win116View>(Win116Ctrl::kWindowId);
+        if (!IsDead(list.Get()) && list->IsShown())
+            break;
+        co_yield nullptr;
+    }
+    if (IsDead(list.Get()) || !list->IsShown())
+    {
+        LogString("Demo: the server list never showed");
+        co_return;
+    }
+    co_yield nullptr;
+    co_yield nullptr;
+    const Ref<ZorvoEngine::GameObject> root = list->CachedGameObject();
+    Ref<ZorvoEngine::UI::Text> name = ActiveNamed<ZorvoEngine::UI::Text>(root, "ServerName0");
+    LogString("Demo: server list shown: \"" + TextOf(name) + "\", state " + (Active(root, "ServerState0") ? "shown" : "hidden") +
+              ", probe mark " + (Active(root, "ServerMark0") ? "shown" : "hidden") + ", second slot " +
+              (Active(root, "ServerSlot1") ? "shown" : "hidden"));
+    ZorvoEngine::Application::CaptureScreenshot(String::New(ScreenshotName("Screenshot-servers.png")), 0);
+    co_yield nullptr;
+    co_yield nullptr;
+    if (Ref<ZorvoEngine::UI::Button> slot = ActiveNamed<ZorvoEngine::UI::Button>(root, "ServerSlot0"); !IsDead(slot.Get()))
+        Tap(Ref<ZorvoEngine::Component>(slot.Get()), "ServerSlot0");
+    for (int32_t frame = 0; frame < kWaitFrames && list->IsShown(); ++frame)
+        co_yield nullptr;
+    co_yield nullptr;
+    LogString("Demo: server list closed, server \"" + TextOf(login->serverNameB) + "\"");
+    // The server page shows no panel once its list has closed: the demonstration goes back to the
+    // start page through the window's start handler, as the new player it is (no account typed).
+    if (!IsDead(login->accountInput.Get()))
+        login->accountInput->set_text(String::New(u""));
+    login->OnStart();
+    co_yield nullptr;
+}
+
+// The main window after the map entry: its player panel is logged and the screen saved as
+// Screenshot.png; a run that quits at the main window ends there.
+Ref<System::IEnumerator> MainWindowRoutine()
+{
+    Ref<MainWindowView> main;
+    bool loadingSaved = false;
+    for (int32_t frame = 0; frame < kMainWaitFrames; ++frame)
+    {
+        // Half-way through the map entry the loading window's bar is saved as Screenshot-loading.png.
+        if (!loadingSaved && UIManager::IsShown(kWindowLoading) && HomeSceneManager::Instance()->switchStepsDone >= 3)
+        {
+            loadingSaved = true;
+            ZorvoEngine::Application::CaptureScreenshot(String::New(ScreenshotName("Screenshot-loading.png")), 0);
+        }
+        // The map entry shows the main window under the loading window; the demo waits for the map.
+        main = UIManager::GetWindowAs<MainWindowView>(kWindowMain);
+        if (!IsDead(main.Get()) && main->IsShown() && MapEntryEnded() && !UIManager::IsShown(kWindowLoading))
+            break;
+        co_yield nullptr;
+    }
+    if (IsDead(main.Get()) || !main->IsShown() || UIManager::IsShown(kWindowLoading))
+    {
+        LogString("Demo: the main window never showed (stage " + std::to_string(StartupState::loadStage) + ", loading window " +
+                  (UIManager::IsShown(kWindowLoading) ? "up)" : "down)"));
+        co_return;
+    }
+    // The side menu's slide ends before the screen is saved.
+    for (int32_t frame = 0; frame < 30; ++frame)
+        co_yield nullptr;
+    LogString("Demo: main window shown: " + TextOf(main->nameText) + ", level " + TextOf(main->levelText) + ", power " +
+              TextOf(main->powerText) + ", map \"" + TextOf(main->mapText) + "\"" +
+              (UIManager::IsShown(kWindowWaiting) ? ", waiting window up" : ""));
+    // The sub-panel's arrow button opens the panel with the further entries.
+    if (Ref<ZorvoEngine::UI::Button> arrow = Shown<ZorvoEngine::UI::Button>(main->CachedGameObject(), kSubPanelButton);
+        !IsDead(arrow.Get()))
+    {
+        Tap(Ref<ZorvoEngine::Component>(arrow.Get()), kSubPanelButton);
+        co_yield nullptr;
+        co_yield nullptr;
+        LogString(std::string("Demo: sub-panel ") + (main->IsSubPanelOpen() ? "open" : "closed"));
+    }
+    if (UIManager::IsShown(kWindowWaiting))
+        RequestWaitCtrl::Instance()->LogPending();
+    ZorvoEngine::Application::CaptureScreenshot(String::New(ScreenshotName("Screenshot.png")), 0);
+    co_yield nullptr;
+    co_yield nullptr;
+    if (GameSettings::demoQuit == "main")
+    {
+        LogString("Demo: main window shown, quitting");
+        BundleManager::Quit();
+    }
+}
 } // namespace
 
 Ref<System::IEnumerator> LoginDemoRoutine()
@@ -133,9 +274,10 @@ Ref<System::IEnumerator> LoginDemoRoutine()
     co_yield nullptr;
     LogString("Demo: login window shown on page " + std::to_string(login->GetPage()) + ", server \"" +
               TextOf(login->serverNameB) + "\"");
-    ZorvoEngine::Application::CaptureScreenshot(String::New(ScreenshotName()), 0);
+    ZorvoEngine::Application::CaptureScreenshot(String::New(ScreenshotName("Screenshot-login.png")), 0);
     co_yield nullptr;
     co_yield nullptr;
+    co_yield CoroutineMgr::Start(ServerListRoutine(login)).Coroutine();
     const Ref<ZorvoEngine::GameObject> root = login->CachedGameObject();
     for (const char* name : kQuickStartButtons)
     {
@@ -144,6 +286,7 @@ Ref<System::IEnumerator> LoginDemoRoutine()
             continue;
         Tap(Ref<ZorvoEngine::Component>(button.Get()), name);
         CoroutineMgr::Start(CreateRoleRoutine());
+        CoroutineMgr::Start(MainWindowRoutine());
         co_return;
     }
     LogString("Demo: the login window shows no quick-start button");

@@ -1,8 +1,11 @@
 #include "Game/Login/Windows/LoginWindowScripts.h"
 
+#include "Game/Behaviour/StartupState.h"
 #include "Game/Bootstrap/GameEntry.h"
 #include "Game/Bootstrap/LoginStages/LoginStages.h"
 #include "Game/Bootstrap/MapSwitch.h"
+#include "Game/Loading/AssetMgr.h"
+#include "Game/Scene/HomeSceneManager.h"
 #include "Game/Login/Windows/LoginDemo.h"
 #include "Game/Login/Windows/HeadDisplayLayer.h"
 #include "Game/Login/Windows/HelpWindow.h"
@@ -13,6 +16,7 @@
 #include "Game/Login/Windows/SettingsWindow.h"
 #include "Game/Login/Windows/TimedNoticeWindow.h"
 #include "Game/Login/Windows/WaitingWindow.h"
+#include "Game/MainScreen/Window/MainWindowView.h"
 
 namespace Game
 {
@@ -31,6 +35,7 @@ void RegisterLoginWindowScripts()
     Win116Slot::StaticClass();
     Win116Cell::StaticClass();
     Win116View::StaticClass();
+    MainWindowView::StaticClass();
     StartupUi::DemoLogin = &LoginDemoRoutine;
     MapSwitch::resetLoginStages = [] {
         if (IntroStage::HasInstance())
@@ -38,5 +43,13 @@ void RegisterLoginWindowScripts()
         if (LoginBackdrop::HasInstance())
             LoginBackdrop::Instance()->Stop();
     };
+    // The loading window's bar reads the start-up stage, the downloads and the map entry's steps.
+    if (!LoadingSources::Stage)
+        LoadingSources::Stage = [] { return int32_t(int8_t(StartupState::loadStage)); };
+    if (!LoadingSources::Fill)
+        LoadingSources::Fill = [](LoadingInputs& in) {
+            in.downloadA = in.downloadB = AssetMgr::DownloadProgress();
+            in.homeScene = HomeSceneManager::Instance()->GetSwitchProgress();
+        };
 }
 } // namespace Game

@@ -178,8 +178,9 @@ Ref<String> Win116View::PrefabName() { return String::New(u"Wn116ServerList"); }
 
 void Win116View::Start()
 {
-    if (!IsDead(list.Get()) && list->get_gameObject()->get_activeInHierarchy())
+    if (!listReady && !IsDead(list.Get()) && list->get_gameObject()->get_activeInHierarchy())
     {
+        listReady = true;
         list->Setup();
         list->EnsureInitialized();
     }
@@ -222,6 +223,11 @@ void Win116View::RefreshTitle()
 void Win116View::FillList()
 {
     if (IsDead(list.Get()))
+        return;
+    // A window shown as it loads fills its list before its start message: the list is set up here
+    // then (it has no scroll rect before).
+    Start();
+    if (!listReady)
         return;
     list->SetGridCount(2, Win116Ctrl::Instance()->Count());
     list->ScrollToItem(2, 0);

@@ -79,7 +79,8 @@ public:
     F(System::Ref<ZorvoEngine::UI::Text>, titleText, Public)                                     \
     F(System::Ref<ZorvoEngine::GameObject>, serverPart, Public)                                  \
     F(System::Ref<ZorvoEngine::GameObject>, linePart, Public)                                    \
-    F(System::Ref<RecyclingScrollList>, list, Public)
+    F(System::Ref<RecyclingScrollList>, list, Public)                                            \
+    F(System::Boolean, listReady, Private)
 
 class Win116View final : public UIWindow
 {

@@ -391,6 +391,8 @@ TEST(GamePlayer, TheGameSampleLogsInByQuickStartEntersTheServersMapAndQuitsWhenI
     sample.serverAddress = "127.0.0.1:" + std::to_string(content.Port());
     // The device holds an earlier install, one file behind the patch list.
     sample.deviceFolder = root + "/home/Documents";
+    // Without the windows the run ends at the map.
+    sample.demoQuit = "ready";
     ASSERT_TRUE(WriteGameSample(sample, &error)) << error;
     ios::SetApplicationHome(root + "/home");
     RecordingGameUi ui;

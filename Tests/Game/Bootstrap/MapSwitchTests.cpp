@@ -103,6 +103,19 @@ TEST_F(MapSwitchTest, AFullEntryLoadsInSixStepsAndReportsBack)
     EXPECT_EQ(ready, std::vector<uint16_t>{20});
 }
 
+// A main window that is loaded already takes the new map's scene mode and its map panels instead
+// of being navigated to.
+TEST_F(MapSwitchTest, ALoadedMainWindowIsRefreshedAfterTheEntry)
+{
+    using Event = RecordingGameUi::WindowEvent;
+    ui.windows[kWindowMain] = System::New<System::Object>();
+    ASSERT_TRUE(Enter(20, 1, 0, false));
+    ASSERT_TRUE(WaitForDone(1));
+    EXPECT_EQ(ui.CountEvents(Event::kNavigate, kWindowMain), 0);
+    EXPECT_EQ(ReplySink::LinesOf("MainWindow"),
+              (std::vector<std::string>{"MainWindow.RefreshSceneMode()", "MainWindow.UpdateSceneView(true)"}));
+}
+
 TEST_F(MapSwitchTest, TheSameMapAndLineOnlyMovesThePlayerUnlessForcedOrOnAnotherLine)
 {
     using Event = RecordingGameUi::WindowEvent;

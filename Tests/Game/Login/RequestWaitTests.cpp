@@ -154,5 +154,27 @@ TEST_F(RequestWaitTest, AScopedWaitEndsOnEveryWayOut)
     early.End();
     EXPECT_EQ(w->Count(), 0);
 }
+
+// The end of a map entry never opens the loading window: with its fade hook the loaded window
+// fades out (and closes itself at the end), without one it closes at once, as it does for false.
+TEST_F(RequestWaitTest, EndingWindow4FadesOrClosesItAndNeverOpensIt)
+{
+    ui.Open(kWindowLoading, {});
+    int fades = 0;
+    RequestWaitCtrl::SetLoadingFadeHook([&fades] {
+        ++fades;
+        return true;
+    });
+    RequestWaitCtrl::ShowWindow4(true);
+    EXPECT_EQ(fades, 1);
+    EXPECT_TRUE(ui.IsShown(kWindowLoading)) << "the fade closes it at its end";
+    RequestWaitCtrl::ShowWindow4(false);
+    EXPECT_EQ(fades, 1);
+    EXPECT_FALSE(ui.IsShown(kWindowLoading));
+    RequestWaitCtrl::SetLoadingFadeHook(nullptr);
+    RequestWaitCtrl::ShowWindow4(true);
+    EXPECT_FALSE(ui.IsShown(kWindowLoading));
+    EXPECT_EQ(ui.CountEvents(Event::kOpen, kWindowLoading), 1);
+}
 } // namespace
 } // namespace Game

@@ -87,8 +87,11 @@ protected:
         view->list = content->AddComponent<RecyclingScrollList>();
         view->Setup();
         root->SetActive(true);
-        view->Start();
+        if (StartsFirst())
+            view->Start();
     }
+    // Whether the engine's start message reaches the window before it is shown.
+    virtual bool StartsFirst() const { return true; }
     void TearDown() override
     {
         Tweening::Tweens::Update(100.0f);
@@ -148,6 +151,26 @@ TEST_F(ServerListWindowTest, TheServerListShowsNamesStatesAndProbeMarksTwoPerRow
     }
     // An odd count leaves the last row's second slot hidden.
     EXPECT_FALSE(Slot(3)->root->get_activeSelf());
+}
+
+// A window that the loader shows as soon as it is set up fills its list before its start message.
+class ServerListWindowShownFirstTest : public ServerListWindowTest
+{
+protected:
+    bool StartsFirst() const override { return false; }
+};
+
+TEST_F(ServerListWindowShownFirstTest, ShownBeforeItsStartTheListIsSetUpAndFilled)
+{
+    view->Show(true);
+    ASSERT_GE(view->list->PoolCount(), 2);
+    EXPECT_EQ(Str(Slot(0)->nameText), "Luoyang");
+    EXPECT_EQ(Str(Slot(2)->nameText), "Chengdu");
+    EXPECT_FALSE(Slot(3)->root->get_activeSelf());
+    // The start message that follows builds nothing twice.
+    const int32_t pool = view->list->PoolCount();
+    view->Start();
+    EXPECT_EQ(view->list->PoolCount(), pool);
 }
 
 TEST_F(ServerListWindowTest, PickingAServerClosesTheWindowAndTakesItsIdNotItsIndex)

@@ -1,0 +1,203 @@
+#pragma once
+// Window 2, the main screen shown over the home scene whenever no feature window covers it: the
+// player panel (name, level, power, amounts, tier, counters, map, role icon, experience bar,
+// unlock preview), the entry buttons that lead to the features, a side menu that folds away while
+// the player walks, a sub-panel behind an arrow button, the mode objects of the scene modes and
+// the event panel. The navigation history returns to it.
+//
+// The class-wide state (scene mode, remembered fold) is read by other features. The replies reach
+// the window through the main-window hooks (Game/MainScreen/MainWindow.h), which the view installs
+// while it exists; its prefab binds its buttons to the public entry operations.
+
+#include "Game/UI/Framework/UIWindow.h"
+#include "Game/UI/Hub/HubRecords.h"
+#include "Game/Foundation/Observable.h"
+#include "Platform/Managed/Delegate.h"
+#include "ScriptingAPI/Math/MathTypes.h"
+
+#include <functional>
+#include <vector>
+
+namespace ZorvoEngine
+{
+class RectTransform;
+class Transform;
+namespace UI
+{
+class Image;
+class Text;
+} // namespace UI
+} // namespace ZorvoEngine
+
+namespace Game
+{
+#define GAME_MAIN_WINDOW_VIEW_FIELDS(F)                                                          \
+    F(System::Ref<ZorvoEngine::UI::Text>, nameText, Public)                                      \
+    F(System::Ref<ZorvoEngine::UI::Text>, levelText, Public)                                     \
+    F(System::Ref<ZorvoEngine::UI::Text>, powerText, Public)                                     \
+    F(System::Ref<ZorvoEngine::UI::Text>, resourceText1, Public)                                 \
+    F(System::Ref<ZorvoEngine::UI::Text>, resourceText2, Public)                                 \
+    F(System::Ref<ZorvoEngine::UI::Text>, resourceText3, Public)                                 \
+    F(System::Ref<ZorvoEngine::UI::Text>, counterText, Public)                                   \
+    F(System::Ref<ZorvoEngine::UI::Text>, timerText, Public)                                     \
+    F(System::Ref<ZorvoEngine::UI::Text>, tierText, Public)                                      \
+    F(System::Ref<ZorvoEngine::UI::Text>, statusText, Public)                                    \
+    F(System::Ref<ZorvoEngine::GameObject>, statusObject, Public)                                \
+    F(System::Ref<ZorvoEngine::UI::Text>, mapText, Public)                                       \
+    F(System::Ref<ZorvoEngine::UI::Image>, roleIcon, Public)                                     \
+    F(System::Ref<ZorvoEngine::UI::Image>, expFill, Public)                                      \
+    F(System::Ref<ZorvoEngine::GameObject>, unlockRoot, Public)                                  \
+    F(System::Ref<ZorvoEngine::UI::Image>, unlockIcon, Public)                                   \
+    F(System::Ref<ZorvoEngine::UI::Text>, unlockText, Public)                                    \
+    F(System::Ref<ZorvoEngine::GameObject>, formationBadge, Public)                              \
+    F(System::Ref<ZorvoEngine::GameObject>, newsBadge, Public)                                   \
+    F(System::Ref<ZorvoEngine::RectTransform>, menuPanel, Public)                                \
+    F(System::Ref<ZorvoEngine::Transform>, foldArrow, Public)                                    \
+    F(System::Ref<ZorvoEngine::GameObject>, foldMarker, Public)                                  \
+    F(System::Ref<System::Array<System::Ref<ZorvoEngine::GameObject>>>, hintObjects, Public)     \
+    F(System::Ref<ZorvoEngine::GameObject>, subPanel, Public)                                    \
+    F(System::Ref<ZorvoEngine::Transform>, subPanelArrow, Public)                                \
+    F(System::Ref<ZorvoEngine::GameObject>, normalModeObject, Public)                            \
+    F(System::Ref<ZorvoEngine::GameObject>, specialModeObject1, Public)                          \
+    F(System::Ref<ZorvoEngine::GameObject>, specialModeObject2, Public)                          \
+    F(System::Ref<ZorvoEngine::UI::Text>, specialModeLabel, Public)                              \
+    F(System::Ref<ZorvoEngine::UI::Image>, modeBadge, Public)                                    \
+    F(System::Ref<ZorvoEngine::UI::Text>, activityCounterText, Public)                           \
+    F(System::Ref<ZorvoEngine::GameObject>, stripRoot, Public)                                   \
+    F(System::Ref<ZorvoEngine::GameObject>, eventRoot, Public)                                   \
+    F(System::Ref<ZorvoEngine::Transform>, mapAnchor, Public)                                    \
+    F(System::Ref<System::Array<System::Ref<ZorvoEngine::GameObject>>>, entryButtons, Public)    \
+    F(System::Ref<ZorvoEngine::Object>, roleIconSprite, Private)                                 \
+    F(ZorvoEngine::Vector2, menuHomePosition, Private)                                           \
+    F(float, entrySpacing, Private)                                                              \
+    F(int32_t, entryColumns, Private)                                                            \
+    F(System::Boolean, suppressNextTween, Private)                                               \
+    F(System::Boolean, menuFolded, Private)                                                      \
+    F(System::Boolean, subPanelOpen, Private)                                                    \
+    F(System::Boolean, mapPanelsEmbedded, Private)                                               \
+    F(System::Boolean, lastActorState, Private)                                                  \
+    F(System::Boolean, warningPulseRunning, Private)                                             \
+    F(System::Boolean, expiryNoticePending, Private)                                             \
+    F(float, tickAccumulator, Private)
+
+class MainWindowView final : public UIWindow, public IEventListener<StateCode>, public IEventListener<MoveCode>
+{
+    ZORVO_CLASS(MainWindowView, UIWindow)
+    ZORVO_DECLARE_FIELDS(GAME_MAIN_WINDOW_VIEW_FIELDS)
+
+public:
+    // Class-wide state, shared by every instance and read by other features.
+    // 0 the normal home scene, 1 a scene activity runs, 2 the map is of kind 2 or 7.
+    static inline int32_t SceneMode = 0;
+    // Set by the dialogue window when it shows: the next show re-applies the remembered fold.
+    static inline bool RestoreFoldPending = false;
+    // The player's last chosen fold state of the side menu.
+    static inline bool FoldRemembered = false;
+    static constexpr ZorvoEngine::Vector2 FoldedPosition{530.0f, 0.0f};
+    static constexpr float kFoldSeconds = 0.3f;
+    static constexpr float kTickSeconds = 0.5f;
+    static constexpr int32_t kPendingCapacity = 5;
+    // Texts of the player panel and the refusals.
+    static constexpr int32_t kCounterText = 20146;
+    static constexpr int32_t kStatusActiveText = 21371;
+    static constexpr int32_t kStatusIdleText = 21073;
+    static constexpr int32_t kSpecialModeText = 20699;
+    static constexpr int32_t kLockedText = 20541;
+    // The map flag that colours the map text red.
+    static constexpr int32_t kDangerMapFlag = 10;
+    // The mode badge's sprite.
+    static constexpr const char16_t* kModeBadgeSprite = u"main_mode_badge";
+
+    void Ctor();
+    static System::Ref<System::String> PrefabName();
+    System::Ref<System::String> GetWindowName() override { return PrefabName(); }
+    void OnBindElements() override;
+    void OnShow(bool show) override;
+    void OnDestroy() override;
+    void Update();
+    // The class-wide state back to its start (a new session, tests).
+    static void ResetClassState();
+
+    // Scene mode.
+    void RefreshSceneMode();
+    static void DetectSceneMode();
+    void ApplySceneMode();
+    void RefreshSideInfo(bool badge);
+    void ShowModeBadge(bool on);
+
+    // Side menu and sub-panel.
+    void SetSubPanel(bool open);
+    void ShowSubPanel(bool open);
+    void ToggleSubPanel();
+    void OpenSubPanel();
+    void SetMenuFolded(bool folded);
+    void OnFoldTweenDone();
+    void OnUnfoldTweenDone();
+    void UpdateFoldMarker(bool folded);
+    void ToggleMenuFold();
+    void UnfoldMenu();
+    void ReapplyFold();
+    void ResetFoldArrow();
+    void SkipNextFoldTween();
+    void OnActorStateChanged(bool moving);
+    void OnEventCode(int32_t code);
+    void OnEvent(const StateCode& code) override { OnEventCode(static_cast<int32_t>(code)); }
+    void OnEvent(const MoveCode& code) override { OnEventCode(static_cast<int32_t>(code)); }
+
+    // Actions that must run once the window is shown again (drained at every show, emptied at
+    // every hide).
+    void EnqueuePendingAction(std::function<void()> action);
+    void RunPendingActions();
+    size_t PendingActionCount() const { return m_Pending.size(); }
+
+    // The map panels borrowed from the map window while the window is shown.
+    void EmbedMapPanels(bool shown);
+    bool AreMapPanelsEmbedded() const { return mapPanelsEmbedded; }
+    // Window 4 when it is loaded as the loading window, else null.
+    static System::Ref<UIWindow> GetLoadingWindow();
+
+    // Player panel.
+    void RefreshPlayerInfo(bool recompute);
+    void RefreshUnlockPreview();
+    void RefreshRoleIcon();
+    void RefreshBadge();
+    void RefreshSpecialMapHint();
+
+    // Event panel.
+    void RefreshEventPanel(bool shown);
+
+    // Entry actions, bound in the prefab. The menu ones do nothing while the side menu is folded.
+    void OnWindow16Entry();
+    void OnWindow16EntryB();
+    void OnWindow21Entry();
+    void OnWindow14Entry();
+    void OnWindow13Entry();
+    void OnWindow36Entry();
+    void OnWindow53Entry();
+    void OnWindow83Entry();
+    void OnWindow109Entry();
+    void OnWindow87Entry();
+    void OnWindow112Entry();
+    void OnWindow44Entry();
+    void OnWindow127Entry();
+    void OnWindow104Entry();
+    void OnWindow105Entry();
+    void OnWindow113Entry();
+    void OnWindow73Entry();
+    void OnWindow73EntryB();
+    void OnWindow19Entry();
+    void OnWindow7Entry();
+    void OnLockedEntry();
+
+    bool IsMenuFolded() const { return menuFolded; }
+    bool IsSubPanelOpen() const { return subPanelOpen; }
+    bool IsNextTweenSuppressed() const { return suppressNextTween; }
+    ZorvoEngine::Vector2 GetMenuHomePosition() const { return menuHomePosition; }
+
+private:
+    void ListenToHub(bool listen);
+    void InstallHooks(bool install);
+    std::vector<std::function<void()>> m_Pending; // oldest first
+    bool m_Listening = false;
+};
+} // namespace Game
