@@ -39,7 +39,7 @@ ZORVO_UI_DEFINE_RECEIVER(ICancelReceiver, OnCancelled)
     {                                                                                            \
         static const Ref<KindFunction<Receiver>> kind =                                          \
             KindFunction<Receiver>::New([](Ref<Receiver> receiver, Ref<System::Object> record) {  \
-                receiver->Operation(EventDispatch::CastEventData<RecordType>(record));           \
+                receiver->Operation(EventDispatch::CastEventData<RecordType>(std::move(record)));         \
             });                                                                                  \
         return kind;                                                                             \
     }

@@ -42,6 +42,20 @@ bool EventDispatch::IsActiveAndEnabled(const Ref<Behaviour>& behaviour)
     return BehaviourAPI::get_isActiveAndEnabled(behaviour);
 }
 
+bool EventDispatch::IsActiveAndEnabled(Behaviour& behaviour)
+{
+    return BehaviourAPI::get_isActiveAndEnabled(behaviour);
+}
+
+EventDispatch::HandlerCacheEntry& EventDispatch::HandlerCacheSlot(int32_t instanceID, System::ClassInfo* type)
+{
+    // Direct-mapped by game object and handler type; a collision only costs a walk of the list.
+    constexpr uint32_t kSlots = 512;
+    thread_local HandlerCacheEntry slots[kSlots];
+    const uint32_t hash = uint32_t(instanceID) * 2654435761u ^ uint32_t(reinterpret_cast<std::uintptr_t>(type) >> 4) * 40503u;
+    return slots[(hash >> 7) & (kSlots - 1)];
+}
+
 void EventDispatch::ThrowNullResults()
 {
     System::ThrowArgumentException("A list to collect the handlers in is needed.", "results");

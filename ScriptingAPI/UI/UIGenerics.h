@@ -8,6 +8,7 @@
 #include "Platform/Managed/Enumerator.h"
 #include "Platform/Managed/Exception.h"
 #include "Platform/Managed/List.h"
+#include "ScriptingAPI/Bindings/GameObjectBindings.h"
 #include "ScriptingAPI/Core/GameObject.h"
 #include "ScriptingAPI/Core/Transform.h"
 #include "ScriptingAPI/Math/MathTypes.h"
@@ -47,6 +48,80 @@ struct EventDispatch
         return true;
     }
 
+    // The handler components of one type on one game object, as its component list gives them: kept
+    // while the list's version stands, so a send walks no component list. Whether a behaviour is
+    // active and enabled is asked at every send.
+    struct HandlerCacheEntry
+    {
+        static constexpr int32_t kMaxHandlers = 8;
+        System::ClassInfo* type = nullptr;
+        int32_t instanceID = 0;
+        uint32_t version = 0;
+        int32_t count = 0;
+        System::Object* handlers[kMaxHandlers] = {};
+        void* typed[kMaxHandlers] = {}; // each handler as a T*
+        bool behaviour[kMaxHandlers] = {};
+    };
+
+    // True when the component is a T (whatever its state).
+    template<class T>
+    static bool IsHandlerType(const Ref<Component>& component)
+    {
+        if constexpr (std::is_base_of_v<System::Object, T>)
+            return AsInterface<T>(component).GetObject() != nullptr;
+        else
+            return InterfacePtr<T>(component.GetObject()) != nullptr;
+    }
+
+    // The game object's handlers of type T from the cache, taken again when the component list
+    // changed; null when they do not fit an entry (the caller walks the list itself).
+    template<class T>
+    static const HandlerCacheEntry* CachedHandlers(GameObject& gameObject)
+    {
+        System::ClassInfo* type = T::StaticClass();
+        const int32_t id = gameObject.GetInstanceID();
+        const uint32_t version = GameObjectComponentListVersion(gameObject);
+        HandlerCacheEntry& entry = HandlerCacheSlot(id, type);
+        if (entry.type == type && entry.instanceID == id && entry.version == version)
+            return &entry;
+        entry.type = nullptr;
+        if (version == 0)
+            return nullptr;
+        Ref<System::List<Ref<Component>>> components = TempLists<Ref<Component>>::Get();
+        gameObject.GetComponents<Component>(components);
+        int32_t count = 0;
+        bool fits = true;
+        for (int32_t i = 0; i < components->get_Count() && fits; ++i)
+        {
+            const Ref<Component>& component = (*components)[i];
+            if (!IsHandlerType<T>(component))
+                continue;
+            if (count == HandlerCacheEntry::kMaxHandlers)
+            {
+                fits = false;
+                break;
+            }
+            entry.handlers[count] = component.GetObject();
+            entry.typed[count] = AsInterface<T>(component).Get();
+            entry.behaviour[count] = System::As<Behaviour>(component).GetObject() != nullptr;
+            ++count;
+        }
+        TempLists<Ref<Component>>::Release(components);
+        if (!fits)
+            return nullptr;
+        entry.type = type;
+        entry.instanceID = id;
+        entry.version = version;
+        entry.count = count;
+        return &entry;
+    }
+
+    // True when a cached handler receives now (a behaviour must be active and enabled).
+    static bool CachedHandlerReceives(const HandlerCacheEntry& entry, int32_t i)
+    {
+        return !entry.behaviour[i] || IsActiveAndEnabled(*static_cast<Behaviour*>(entry.handlers[i]));
+    }
+
     // Appends the handlers of type T on the game object, in component order (inactive objects have none).
     template<class T>
     static void CollectHandlers(const Ref<GameObject>& gameObject, const Ref<HandlerList>& results)
@@ -55,6 +130,13 @@ struct EventDispatch
             ThrowNullResults();
         if (!gameObject || !gameObject->get_activeInHierarchy())
             return;
+        if (const HandlerCacheEntry* cached = CachedHandlers<T>(*gameObject.Get()))
+        {
+            for (int32_t i = 0; i < cached->count; ++i)
+                if (CachedHandlerReceives(*cached, i))
+                    results->Add(Ref<System::Object>(cached->handlers[i]));
+            return;
+        }
         Ref<System::List<Ref<Component>>> components = TempLists<Ref<Component>>::Get();
         gameObject->GetComponents<Component>(components);
         for (int32_t i = 0; i < components->get_Count(); ++i)
@@ -72,36 +154,64 @@ struct EventDispatch
     static bool Execute(const Ref<GameObject>& target, const Ref<System::Object>& data,
                         const Ref<EventHandlerFunction<T>>& function)
     {
+        if (!target || !target->get_activeInHierarchy())
+            return false;
+        if (const HandlerCacheEntry* cached = CachedHandlers<T>(*target.Get()))
+        {
+            // The receiving handlers are taken first and held: a handler may change the components
+            // (and so the cache entry) or destroy the others.
+            Ref<T> handlers[HandlerCacheEntry::kMaxHandlers];
+            int32_t count = 0;
+            for (int32_t i = 0; i < cached->count; ++i)
+                if (CachedHandlerReceives(*cached, i))
+                {
+                    cached->handlers[i]->AddRef();
+                    handlers[count++] = Ref<T>::Adopt(static_cast<T*>(cached->typed[i]));
+                }
+            for (int32_t i = 0; i < count; ++i)
+                InvokeHandler<T>(std::move(handlers[i]), data, function);
+            return count > 0;
+        }
         Ref<HandlerList> handlers = HandlerListPool().Get();
         CollectHandlers<T>(target, handlers);
+        // The list is this call's own: nothing a handler does reaches it.
         for (int32_t i = 0; i < handlers->get_Count(); ++i)
-        {
-            // The list is this call's own: nothing a handler does reaches it.
-            const Ref<System::Object>& entry = (*handlers)[i];
-            Ref<T> handler;
-            try
-            {
-                handler = AsInterface<T>(entry);
-                if (!handler)
-                    handler = CheckedCast<T>(entry);
-            }
-            catch (const System::ManagedException& e)
-            {
-                LogHandlerCastFailure(T::StaticClass(), entry.GetObject(), e.Get());
-                continue;
-            }
-            try
-            {
-                function->Invoke(std::move(handler), data);
-            }
-            catch (const System::ManagedException& e)
-            {
-                LogHandlerError(e.Get());
-            }
-        }
+            Invoke<T>((*handlers)[i], data, function);
         const int32_t count = handlers->get_Count();
         HandlerListPool().Release(handlers);
         return count > 0;
+    }
+
+    // Calls the function for one handler; a failed cast or a handler's error is logged.
+    template<class T>
+    static void Invoke(const Ref<System::Object>& entry, const Ref<System::Object>& data,
+                       const Ref<EventHandlerFunction<T>>& function)
+    {
+        Ref<T> handler;
+        try
+        {
+            handler = AsInterface<T>(entry);
+            if (!handler)
+                handler = CheckedCast<T>(entry);
+        }
+        catch (const System::ManagedException& e)
+        {
+            LogHandlerCastFailure(T::StaticClass(), entry.GetObject(), e.Get());
+            return;
+        }
+        InvokeHandler<T>(std::move(handler), data, function);
+    }
+    template<class T>
+    static void InvokeHandler(Ref<T> handler, const Ref<System::Object>& data, const Ref<EventHandlerFunction<T>>& function)
+    {
+        try
+        {
+            function->Invoke(std::move(handler), data);
+        }
+        catch (const System::ManagedException& e)
+        {
+            LogHandlerError(e.Get());
+        }
     }
 
     // The first game object from the root upwards that handled the event, or null.
@@ -151,6 +261,17 @@ struct EventDispatch
         return nullptr;
     }
 
+    // The event data as T, taking the caller's reference over; anything else raises as below.
+    template<class T>
+    static Ref<T> CastEventData(Ref<System::Object>&& data)
+    {
+        if (data.GetObject() == nullptr)
+            System::ThrowNullReferenceException();
+        if (!System::detail::ObjectIsInstanceOf(data.GetObject(), T::StaticClass()))
+            ThrowWrongEventData(data.GetObject(), T::StaticClass());
+        return Ref<T>::Adopt(static_cast<T*>(data.Detach()));
+    }
+
     // The event data as T; anything else raises the argument error naming both types.
     template<class T>
     static Ref<T> CastEventData(const Ref<System::Object>& data)
@@ -169,6 +290,8 @@ struct EventDispatch
 
 private:
     static bool IsActiveAndEnabled(const Ref<Behaviour>& behaviour);
+    static bool IsActiveAndEnabled(Behaviour& behaviour);
+    static HandlerCacheEntry& HandlerCacheSlot(int32_t instanceID, System::ClassInfo* type);
     [[noreturn]] static void ThrowNullResults();
     [[noreturn]] static void ThrowWrongEventData(System::Object* data, System::ClassInfo* expected);
     static void LogHandlerCastFailure(System::ClassInfo* handlerClass, System::Object* entry,
