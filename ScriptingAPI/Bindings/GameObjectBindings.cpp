@@ -31,6 +31,14 @@ uint32_t GameObjectComponentListVersion(GameObject& gameObject)
     return native != nullptr ? native->GetComponentListVersion() : 0;
 }
 
+uint32_t ComponentListVersionOf(Component& owner)
+{
+    // A script component always wraps an engine component.
+    const auto* native = static_cast<const Zorvo::Component*>(GetCachedNativePointer(&owner));
+    const Zorvo::GameObject* go = native != nullptr ? native->GetGameObjectPtr() : nullptr;
+    return go != nullptr ? go->GetComponentListVersion() : 0;
+}
+
 namespace
 {
 

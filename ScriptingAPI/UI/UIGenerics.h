@@ -51,17 +51,28 @@ struct EventDispatch
     // The handler components of one type on one game object, as its component list gives them: kept
     // while the list's version stands, so a send walks no component list. Whether a behaviour is
     // active and enabled is asked at every send.
-    struct HandlerCacheEntry
+    struct alignas(64) HandlerCacheEntry
     {
-        static constexpr int32_t kMaxHandlers = 8;
+        static constexpr int32_t kMaxHandlers = 5; // an entry fills one cache line
         System::ClassInfo* type = nullptr;
         int32_t instanceID = 0;
         uint32_t version = 0;
-        int32_t count = 0;
+        int16_t count = 0;
+        bool byRecords = false;     // listed by the class records (GetComponents of the type), else by C++ cast
+        uint8_t behaviourBits = 0;  // bit i: handler i is a behaviour (active and enabled are asked)
         System::Object* handlers[kMaxHandlers] = {};
-        void* typed[kMaxHandlers] = {}; // each handler as a T*
-        bool behaviour[kMaxHandlers] = {};
     };
+    static_assert(sizeof(HandlerCacheEntry) == 64);
+
+    // A cached handler as a T* (the entry holds only T's).
+    template<class T>
+    static T* TypedHandler(System::Object* handler)
+    {
+        if constexpr (std::is_base_of_v<System::Object, T>)
+            return static_cast<T*>(handler);
+        else
+            return InterfacePtr<T>(handler);
+    }
 
     // True when the component is a T (whatever its state).
     template<class T>
@@ -82,7 +93,7 @@ struct EventDispatch
         const int32_t id = gameObject.GetInstanceID();
         const uint32_t version = GameObjectComponentListVersion(gameObject);
         HandlerCacheEntry& entry = HandlerCacheSlot(id, type);
-        if (entry.type == type && entry.instanceID == id && entry.version == version)
+        if (entry.type == type && entry.instanceID == id && entry.version == version && !entry.byRecords)
             return &entry;
         entry.type = nullptr;
         if (version == 0)
@@ -90,6 +101,7 @@ struct EventDispatch
         Ref<System::List<Ref<Component>>> components = TempLists<Ref<Component>>::Get();
         gameObject.GetComponents<Component>(components);
         int32_t count = 0;
+        uint8_t behaviours = 0;
         bool fits = true;
         for (int32_t i = 0; i < components->get_Count() && fits; ++i)
         {
@@ -102,8 +114,8 @@ struct EventDispatch
                 break;
             }
             entry.handlers[count] = component.GetObject();
-            entry.typed[count] = AsInterface<T>(component).Get();
-            entry.behaviour[count] = System::As<Behaviour>(component).GetObject() != nullptr;
+            if (System::As<Behaviour>(component).GetObject() != nullptr)
+                behaviours = uint8_t(behaviours | (1u << count));
             ++count;
         }
         TempLists<Ref<Component>>::Release(components);
@@ -112,14 +124,20 @@ struct EventDispatch
         entry.type = type;
         entry.instanceID = id;
         entry.version = version;
-        entry.count = count;
+        entry.count = int16_t(count);
+        entry.byRecords = false;
+        entry.behaviourBits = behaviours;
         return &entry;
     }
+
+    // The components of the type (an interface or class, as its class records say) beside the owner,
+    // in component order, from the same cache; null when they do not fit an entry.
+    static const HandlerCacheEntry* CachedComponentsOfType(Component& owner, System::ClassInfo* type);
 
     // True when a cached handler receives now (a behaviour must be active and enabled).
     static bool CachedHandlerReceives(const HandlerCacheEntry& entry, int32_t i)
     {
-        return !entry.behaviour[i] || IsActiveAndEnabled(*static_cast<Behaviour*>(entry.handlers[i]));
+        return (entry.behaviourBits & (1u << i)) == 0 || IsActiveAndEnabled(*static_cast<Behaviour*>(entry.handlers[i]));
     }
 
     // Appends the handlers of type T on the game object, in component order (inactive objects have none).
@@ -166,7 +184,7 @@ struct EventDispatch
                 if (CachedHandlerReceives(*cached, i))
                 {
                     cached->handlers[i]->AddRef();
-                    handlers[count++] = Ref<T>::Adopt(static_cast<T*>(cached->typed[i]));
+                    handlers[count++] = Ref<T>::Adopt(TypedHandler<T>(cached->handlers[i]));
                 }
             for (int32_t i = 0; i < count; ++i)
                 InvokeHandler<T>(std::move(handlers[i]), data, function);
@@ -291,7 +309,10 @@ struct EventDispatch
 private:
     static bool IsActiveAndEnabled(const Ref<Behaviour>& behaviour);
     static bool IsActiveAndEnabled(Behaviour& behaviour);
+public:
     static HandlerCacheEntry& HandlerCacheSlot(int32_t instanceID, System::ClassInfo* type);
+
+private:
     [[noreturn]] static void ThrowNullResults();
     [[noreturn]] static void ThrowWrongEventData(System::Object* data, System::ClassInfo* expected);
     static void LogHandlerCastFailure(System::ClassInfo* handlerClass, System::Object* entry,
