@@ -31,6 +31,11 @@ uint32_t GameObjectComponentListVersion(GameObject& gameObject)
     return native != nullptr ? native->GetComponentListVersion() : 0;
 }
 
+bool GameObjectActiveInHierarchy(GameObject& gameObject)
+{
+    return ScriptingNativeOrThrow<Zorvo::GameObject>(&gameObject)->IsActiveInHierarchy();
+}
+
 uint32_t ComponentListVersionOf(Component& owner)
 {
     // A script component always wraps an engine component.

@@ -86,10 +86,55 @@ struct EventKinds
     static const Ref<KindFunction<ICancelReceiver>>& Cancel();
 };
 
-// The dispatch under the UI library's own names.
+// Each receiver's built-in kind function, its record type and the call it makes.
+template<class T>
+struct KindTraits;
+#define ZORVO_UI_KIND_TRAITS(Name, Receiver, Operation, RecordType)                              \
+    template<>                                                                                   \
+    struct KindTraits<Receiver>                                                                  \
+    {                                                                                            \
+        using Record = RecordType;                                                               \
+        static const Ref<KindFunction<Receiver>>& Builtin() { return EventKinds::Name(); }       \
+        static void Call(Receiver& receiver, const Ref<RecordType>& record) { receiver.Operation(record); } \
+    };
+ZORVO_UI_KIND_TRAITS(PointerEnter, IPointerEnterReceiver, OnPointerEntered, PointerEventRecord)
+ZORVO_UI_KIND_TRAITS(PointerExit, IPointerExitReceiver, OnPointerExited, PointerEventRecord)
+ZORVO_UI_KIND_TRAITS(PointerDown, IPointerDownReceiver, OnPointerPressed, PointerEventRecord)
+ZORVO_UI_KIND_TRAITS(PointerUp, IPointerUpReceiver, OnPointerReleased, PointerEventRecord)
+ZORVO_UI_KIND_TRAITS(Click, IPointerClickReceiver, OnPointerClicked, PointerEventRecord)
+ZORVO_UI_KIND_TRAITS(DragCandidate, IDragCandidateReceiver, OnDragCandidate, PointerEventRecord)
+ZORVO_UI_KIND_TRAITS(DragStart, IDragStartReceiver, OnDragStarted, PointerEventRecord)
+ZORVO_UI_KIND_TRAITS(Drag, IDragReceiver, OnDragged, PointerEventRecord)
+ZORVO_UI_KIND_TRAITS(DragEnd, IDragEndReceiver, OnDragEnded, PointerEventRecord)
+ZORVO_UI_KIND_TRAITS(Drop, IDropReceiver, OnDropped, PointerEventRecord)
+ZORVO_UI_KIND_TRAITS(Scroll, IScrollReceiver, OnScrolled, PointerEventRecord)
+ZORVO_UI_KIND_TRAITS(SelectedUpdate, ISelectedUpdateReceiver, OnSelectedUpdate, EventRecord)
+ZORVO_UI_KIND_TRAITS(Select, ISelectReceiver, OnSelected, EventRecord)
+ZORVO_UI_KIND_TRAITS(Deselect, IDeselectReceiver, OnDeselected, EventRecord)
+ZORVO_UI_KIND_TRAITS(Move, IMoveReceiver, OnMoved, AxisEventRecord)
+ZORVO_UI_KIND_TRAITS(Submit, ISubmitReceiver, OnSubmitted, EventRecord)
+ZORVO_UI_KIND_TRAITS(Cancel, ICancelReceiver, OnCancelled, EventRecord)
+#undef ZORVO_UI_KIND_TRAITS
+
+// The dispatch under the UI library's own names. A built-in kind with a record of its type calls
+// the receivers directly (what its function would do), without a delegate call per receiver.
 template<class T>
 bool ExecuteEvent(const Ref<GameObject>& target, const Ref<EventRecordBase>& record, const Ref<KindFunction<T>>& kind)
 {
+    if constexpr (requires { typename KindTraits<T>::Record; })
+    {
+        using Record = typename KindTraits<T>::Record;
+        if (kind.Get() == KindTraits<T>::Builtin().Get() && record.GetObject() != nullptr)
+            if (Ref<Record> typed = System::As<Record>(record); typed.GetObject() != nullptr)
+            {
+                if (!target || !GameObjectActiveInHierarchy(*target.Get()))
+                    return false;
+                const int32_t count = EventDispatch::ExecuteDirect<T>(
+                    *target.Get(), [&typed](T& receiver) { KindTraits<T>::Call(receiver, typed); });
+                if (count >= 0)
+                    return count > 0;
+            }
+    }
     return EventDispatch::Execute<T>(target, Ref<System::Object>(record.GetObject()), kind);
 }
 template<class T>

@@ -200,6 +200,37 @@ struct EventDispatch
         return count > 0;
     }
 
+    // Execute's cached form with each call made directly (the built-in event kinds, whose record
+    // the caller has checked): the number of handlers called, or -1 when the game object's handlers
+    // are not cached (the caller goes through Execute).
+    template<class T, class Call>
+    static int32_t ExecuteDirect(GameObject& target, Call&& call)
+    {
+        const HandlerCacheEntry* cached = CachedHandlers<T>(target);
+        if (cached == nullptr)
+            return -1;
+        Ref<T> handlers[HandlerCacheEntry::kMaxHandlers];
+        int32_t count = 0;
+        for (int32_t i = 0; i < cached->count; ++i)
+            if (CachedHandlerReceives(*cached, i))
+            {
+                cached->handlers[i]->AddRef();
+                handlers[count++] = Ref<T>::Adopt(TypedHandler<T>(cached->handlers[i]));
+            }
+        for (int32_t i = 0; i < count; ++i)
+        {
+            try
+            {
+                call(*handlers[i].Get());
+            }
+            catch (const System::ManagedException& e)
+            {
+                LogHandlerError(e.Get());
+            }
+        }
+        return count;
+    }
+
     // Calls the function for one handler; a failed cast or a handler's error is logged.
     template<class T>
     static void Invoke(const Ref<System::Object>& entry, const Ref<System::Object>& data,

@@ -143,6 +143,13 @@ TEST_F(UIEventScene, HandlerListsFollowComponentChangesBetweenSends)
     EXPECT_EQ(click(), Result(true, "Cached:click"));
     Ref<ClickOnly> second = go->AddComponent<ClickOnly>();
     EXPECT_EQ(click(), Result(true, "Cached:click Cached:click"));
+    {
+        // A handler's error is logged and the next handler still runs.
+        LogCapture log;
+        first->hook = [](const char*) { System::ThrowInvalidOperationException("refused"); };
+        EXPECT_EQ(click(), Result(true, "Cached:click Cached:click"));
+        EXPECT_EQ(log.Size(), 1u);
+    }
 
     // A handler added during a send runs from the next send on.
     bool added = false;
