@@ -86,6 +86,26 @@ struct EventKinds
     static const Ref<KindFunction<ICancelReceiver>>& Cancel();
 };
 
+// The seventeen kinds: name, receiver, the receiver's operation and the record type it takes.
+#define ZORVO_UI_EVENT_KINDS(X) \
+    X(PointerEnter, IPointerEnterReceiver, OnPointerEntered, PointerEventRecord) \
+    X(PointerExit, IPointerExitReceiver, OnPointerExited, PointerEventRecord) \
+    X(PointerDown, IPointerDownReceiver, OnPointerPressed, PointerEventRecord) \
+    X(PointerUp, IPointerUpReceiver, OnPointerReleased, PointerEventRecord) \
+    X(Click, IPointerClickReceiver, OnPointerClicked, PointerEventRecord) \
+    X(DragCandidate, IDragCandidateReceiver, OnDragCandidate, PointerEventRecord) \
+    X(DragStart, IDragStartReceiver, OnDragStarted, PointerEventRecord) \
+    X(Drag, IDragReceiver, OnDragged, PointerEventRecord) \
+    X(DragEnd, IDragEndReceiver, OnDragEnded, PointerEventRecord) \
+    X(Drop, IDropReceiver, OnDropped, PointerEventRecord) \
+    X(Scroll, IScrollReceiver, OnScrolled, PointerEventRecord) \
+    X(SelectedUpdate, ISelectedUpdateReceiver, OnSelectedUpdate, EventRecord) \
+    X(Select, ISelectReceiver, OnSelected, EventRecord) \
+    X(Deselect, IDeselectReceiver, OnDeselected, EventRecord) \
+    X(Move, IMoveReceiver, OnMoved, AxisEventRecord) \
+    X(Submit, ISubmitReceiver, OnSubmitted, EventRecord) \
+    X(Cancel, ICancelReceiver, OnCancelled, EventRecord)
+
 // Each receiver's built-in kind function, its record type and the call it makes.
 template<class T>
 struct KindTraits;
@@ -97,23 +117,7 @@ struct KindTraits;
         static const Ref<KindFunction<Receiver>>& Builtin() { return EventKinds::Name(); }       \
         static void Call(Receiver& receiver, const Ref<RecordType>& record) { receiver.Operation(record); } \
     };
-ZORVO_UI_KIND_TRAITS(PointerEnter, IPointerEnterReceiver, OnPointerEntered, PointerEventRecord)
-ZORVO_UI_KIND_TRAITS(PointerExit, IPointerExitReceiver, OnPointerExited, PointerEventRecord)
-ZORVO_UI_KIND_TRAITS(PointerDown, IPointerDownReceiver, OnPointerPressed, PointerEventRecord)
-ZORVO_UI_KIND_TRAITS(PointerUp, IPointerUpReceiver, OnPointerReleased, PointerEventRecord)
-ZORVO_UI_KIND_TRAITS(Click, IPointerClickReceiver, OnPointerClicked, PointerEventRecord)
-ZORVO_UI_KIND_TRAITS(DragCandidate, IDragCandidateReceiver, OnDragCandidate, PointerEventRecord)
-ZORVO_UI_KIND_TRAITS(DragStart, IDragStartReceiver, OnDragStarted, PointerEventRecord)
-ZORVO_UI_KIND_TRAITS(Drag, IDragReceiver, OnDragged, PointerEventRecord)
-ZORVO_UI_KIND_TRAITS(DragEnd, IDragEndReceiver, OnDragEnded, PointerEventRecord)
-ZORVO_UI_KIND_TRAITS(Drop, IDropReceiver, OnDropped, PointerEventRecord)
-ZORVO_UI_KIND_TRAITS(Scroll, IScrollReceiver, OnScrolled, PointerEventRecord)
-ZORVO_UI_KIND_TRAITS(SelectedUpdate, ISelectedUpdateReceiver, OnSelectedUpdate, EventRecord)
-ZORVO_UI_KIND_TRAITS(Select, ISelectReceiver, OnSelected, EventRecord)
-ZORVO_UI_KIND_TRAITS(Deselect, IDeselectReceiver, OnDeselected, EventRecord)
-ZORVO_UI_KIND_TRAITS(Move, IMoveReceiver, OnMoved, AxisEventRecord)
-ZORVO_UI_KIND_TRAITS(Submit, ISubmitReceiver, OnSubmitted, EventRecord)
-ZORVO_UI_KIND_TRAITS(Cancel, ICancelReceiver, OnCancelled, EventRecord)
+ZORVO_UI_EVENT_KINDS(ZORVO_UI_KIND_TRAITS)
 #undef ZORVO_UI_KIND_TRAITS
 
 // The dispatch under the UI library's own names. A built-in kind with a record of its type calls

@@ -174,22 +174,9 @@ struct EventDispatch
     {
         if (!target || !target->get_activeInHierarchy())
             return false;
-        if (const HandlerCacheEntry* cached = CachedHandlers<T>(*target.Get()))
-        {
-            // The receiving handlers are taken first and held: a handler may change the components
-            // (and so the cache entry) or destroy the others.
-            Ref<T> handlers[HandlerCacheEntry::kMaxHandlers];
-            int32_t count = 0;
-            for (int32_t i = 0; i < cached->count; ++i)
-                if (CachedHandlerReceives(*cached, i))
-                {
-                    cached->handlers[i]->AddRef();
-                    handlers[count++] = Ref<T>::Adopt(TypedHandler<T>(cached->handlers[i]));
-                }
-            for (int32_t i = 0; i < count; ++i)
-                InvokeHandler<T>(std::move(handlers[i]), data, function);
-            return count > 0;
-        }
+        const int32_t cachedCount = ExecuteDirect<T>(*target.Get(), [&](T& handler) { function->Invoke(Ref<T>(&handler), data); });
+        if (cachedCount >= 0)
+            return cachedCount > 0;
         Ref<HandlerList> handlers = HandlerListPool().Get();
         CollectHandlers<T>(target, handlers);
         // The list is this call's own: nothing a handler does reaches it.
@@ -200,9 +187,11 @@ struct EventDispatch
         return count > 0;
     }
 
-    // Execute's cached form with each call made directly (the built-in event kinds, whose record
-    // the caller has checked): the number of handlers called, or -1 when the game object's handlers
-    // are not cached (the caller goes through Execute).
+    // The cached handlers of the target, taken first and held (a handler may change the components,
+    // and so the cache entry, or destroy the others), each given to the call; a handler's error is
+    // logged and the next still runs. The number of handlers called, or -1 when the game object's
+    // handlers are not cached (the caller walks the list). The built-in event kinds call their
+    // receivers through this directly, having checked the record.
     template<class T, class Call>
     static int32_t ExecuteDirect(GameObject& target, Call&& call)
     {
