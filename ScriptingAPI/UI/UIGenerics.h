@@ -198,19 +198,29 @@ struct EventDispatch
         const HandlerCacheEntry* cached = CachedHandlers<T>(target);
         if (cached == nullptr)
             return -1;
-        Ref<T> handlers[HandlerCacheEntry::kMaxHandlers];
-        int32_t count = 0;
+        // Held as objects (their release needs no interface lookup), until the last call is done.
+        struct Held
+        {
+            System::Object* objects[HandlerCacheEntry::kMaxHandlers];
+            int32_t count = 0;
+            ~Held()
+            {
+                for (int32_t i = 0; i < count; ++i)
+                    objects[i]->Release();
+            }
+        } held;
         for (int32_t i = 0; i < cached->count; ++i)
             if (CachedHandlerReceives(*cached, i))
             {
                 cached->handlers[i]->AddRef();
-                handlers[count++] = Ref<T>::Adopt(TypedHandler<T>(cached->handlers[i]));
+                held.objects[held.count++] = cached->handlers[i];
             }
+        const int32_t count = held.count;
         for (int32_t i = 0; i < count; ++i)
         {
             try
             {
-                call(*handlers[i].Get());
+                call(*TypedHandler<T>(held.objects[i]));
             }
             catch (const System::ManagedException& e)
             {
