@@ -84,6 +84,26 @@ void ComputeSizes(const Ref<RectTransform>& rect, bool horizontal)
 {
     if (!rect)
         return;
+    // The size sources are taken before the children run and held for the calls.
+    if (const EventDispatch::HandlerCacheEntry* cached = EventDispatch::CachedComponentsOfType(*rect.Get(), ISizeSource::StaticClass()))
+    {
+        EventDispatch::HeldHandlers sources;
+        sources.TakeReceiving(*cached);
+        if (sources.count == 0)
+            return;
+        const int32_t children = rect->get_childCount();
+        for (int32_t i = 0; i < children; ++i)
+            ComputeSizes(System::As<RectTransform>(rect->GetChild(i)), horizontal);
+        for (int32_t i = 0; i < sources.count; ++i)
+        {
+            ISizeSource* source = InterfacePtr<ISizeSource>(sources.objects[i]);
+            if (horizontal)
+                source->CalculateHorizontalInput();
+            else
+                source->CalculateVerticalInput();
+        }
+        return;
+    }
     Ref<ComponentList> list = ListRecycler<Ref<Component>>::Get();
     CollectActiveComponents(rect, ISizeSource::StaticClass(), list);
     if (list->get_Count() > 0)
@@ -107,6 +127,30 @@ void ApplySizes(const Ref<RectTransform>& rect, bool horizontal)
 {
     if (!rect)
         return;
+    if (const EventDispatch::HandlerCacheEntry* cached = EventDispatch::CachedComponentsOfType(*rect.Get(), ISizeDriver::StaticClass()))
+    {
+        EventDispatch::HeldHandlers drivers;
+        drivers.TakeReceiving(*cached);
+        if (drivers.count == 0)
+            return;
+        // Self drivers first, then the others.
+        for (int pass = 0; pass < 2; ++pass)
+            for (int32_t i = 0; i < drivers.count; ++i)
+            {
+                const bool self = InterfacePtr<ISelfSizeDriver>(drivers.objects[i]) != nullptr;
+                if (self != (pass == 0))
+                    continue;
+                ISizeDriver* driver = InterfacePtr<ISizeDriver>(drivers.objects[i]);
+                if (horizontal)
+                    driver->SetHorizontalLayout();
+                else
+                    driver->SetVerticalLayout();
+            }
+        const int32_t children = rect->get_childCount();
+        for (int32_t i = 0; i < children; ++i)
+            ApplySizes(System::As<RectTransform>(rect->GetChild(i)), horizontal);
+        return;
+    }
     Ref<ComponentList> list = ListRecycler<Ref<Component>>::Get();
     CollectActiveComponents(rect, ISizeDriver::StaticClass(), list);
     if (list->get_Count() > 0)

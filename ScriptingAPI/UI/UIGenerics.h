@@ -74,6 +74,31 @@ struct EventDispatch
             return InterfacePtr<T>(handler);
     }
 
+    // The receiving handlers of an entry, held as plain objects (their release needs no interface
+    // lookup) until this goes away: what they run may change the entry or destroy them.
+    struct HeldHandlers
+    {
+        System::Object* objects[HandlerCacheEntry::kMaxHandlers];
+        int32_t count = 0;
+        HeldHandlers() = default;
+        HeldHandlers(const HeldHandlers&) = delete;
+        HeldHandlers& operator=(const HeldHandlers&) = delete;
+        ~HeldHandlers()
+        {
+            for (int32_t i = 0; i < count; ++i)
+                objects[i]->Release();
+        }
+        void TakeReceiving(const HandlerCacheEntry& entry)
+        {
+            for (int32_t i = 0; i < entry.count; ++i)
+                if (CachedHandlerReceives(entry, i))
+                {
+                    entry.handlers[i]->AddRef();
+                    objects[count++] = entry.handlers[i];
+                }
+        }
+    };
+
     // True when the component is a T (whatever its state).
     template<class T>
     static bool IsHandlerType(const Ref<Component>& component)
@@ -198,23 +223,8 @@ struct EventDispatch
         const HandlerCacheEntry* cached = CachedHandlers<T>(target);
         if (cached == nullptr)
             return -1;
-        // Held as objects (their release needs no interface lookup), until the last call is done.
-        struct Held
-        {
-            System::Object* objects[HandlerCacheEntry::kMaxHandlers];
-            int32_t count = 0;
-            ~Held()
-            {
-                for (int32_t i = 0; i < count; ++i)
-                    objects[i]->Release();
-            }
-        } held;
-        for (int32_t i = 0; i < cached->count; ++i)
-            if (CachedHandlerReceives(*cached, i))
-            {
-                cached->handlers[i]->AddRef();
-                held.objects[held.count++] = cached->handlers[i];
-            }
+        HeldHandlers held;
+        held.TakeReceiving(*cached);
         const int32_t count = held.count;
         for (int32_t i = 0; i < count; ++i)
         {
