@@ -25,12 +25,15 @@ using System::Ref;
 
 namespace
 {
-// Live managed objects, seen by the receivers while a tap is dispatched.
+// Live managed objects, seen by the receivers while an instrumented tap is dispatched (the timed
+// taps count them only before and after, as the baseline's calls count nothing).
+bool gNoteLiveObjects = false;
 int64_t gHighestLiveObjects = 0;
 
 void NoteLiveObjects()
 {
-    gHighestLiveObjects = std::max(gHighestLiveObjects, System::RuntimeLiveObjectCount());
+    if (gNoteLiveObjects)
+        gHighestLiveObjects = std::max(gHighestLiveObjects, System::RuntimeLiveObjectCount());
 }
 } // namespace
 
@@ -120,14 +123,19 @@ void BM_TapDispatch10Deep(benchmark::State& state)
     DispatchScene scene;
     // Warm: the handler lists and chains come from their pools from here on.
     SendTap(scene.leaf, scene.record);
-    int64_t grew = 0;
+    // One warm tap with every receiver call counting the live objects: an object alive during a
+    // call or left after the tap was allocated by the dispatch.
+    int64_t before = System::RuntimeLiveObjectCount();
+    gHighestLiveObjects = before;
+    gNoteLiveObjects = true;
+    SendTap(scene.leaf, scene.record);
+    gNoteLiveObjects = false;
+    int64_t grew = (gHighestLiveObjects - before) + (System::RuntimeLiveObjectCount() - before);
     for (auto _ : state)
     {
-        const int64_t before = System::RuntimeLiveObjectCount();
-        gHighestLiveObjects = before;
+        before = System::RuntimeLiveObjectCount();
         SendTap(scene.leaf, scene.record);
-        // An object alive during a receiver call or left after the tap was allocated by the dispatch.
-        grew += (gHighestLiveObjects - before) + (System::RuntimeLiveObjectCount() - before);
+        grew += System::RuntimeLiveObjectCount() - before;
     }
     state.counters["objectsPerTap"] = double(grew) / double(state.iterations());
     state.counters["calls"] = double(scene.receivers[0]->calls);

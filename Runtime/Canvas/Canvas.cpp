@@ -940,12 +940,20 @@ void CanvasManager::AddCanvas(Canvas* canvas)
     m_Canvases.insert(it, canvas);
 }
 
+CanvasManager::~CanvasManager()
+{
+    for (const auto& [canvas, renderers] : m_DirtyRenderers)
+        for (CanvasRenderer* renderer : renderers)
+            if (renderer->GetDirtyListedCanvas() == canvas)
+                renderer->SetDirtyListedCanvas(nullptr);
+}
+
 void CanvasManager::RemoveCanvas(Canvas* canvas)
 {
     auto it = std::find(m_Canvases.begin(), m_Canvases.end(), canvas);
     if (it != m_Canvases.end())
         m_Canvases.erase(it);
-    m_DirtyRenderers.erase(canvas);
+    RemoveDirtyRenderers(canvas);
 }
 
 void CanvasManager::SortCanvases()
@@ -1000,13 +1008,25 @@ void CanvasManager::AddDirtyRenderer(Canvas* canvas, CanvasRenderer* renderer)
     if (go == nullptr || !go->IsActiveInHierarchy())
         return;
     m_DirtyRenderers[canvas].insert(renderer);
+    renderer->SetDirtyListedCanvas(canvas);
 }
 
 void CanvasManager::RemoveDirtyRenderer(Canvas* canvas, CanvasRenderer* renderer)
 {
     auto it = m_DirtyRenderers.find(canvas);
-    if (it != m_DirtyRenderers.end())
-        it->second.erase(renderer);
+    if (it != m_DirtyRenderers.end() && it->second.erase(renderer) != 0 && renderer->GetDirtyListedCanvas() == canvas)
+        renderer->SetDirtyListedCanvas(nullptr);
+}
+
+void CanvasManager::RemoveDirtyRenderers(Canvas* canvas)
+{
+    auto it = m_DirtyRenderers.find(canvas);
+    if (it == m_DirtyRenderers.end())
+        return;
+    for (CanvasRenderer* renderer : it->second)
+        if (renderer->GetDirtyListedCanvas() == canvas)
+            renderer->SetDirtyListedCanvas(nullptr);
+    m_DirtyRenderers.erase(it);
 }
 
 bool CanvasManager::HasDirtyRenderers(Canvas* canvas) const
@@ -1022,6 +1042,9 @@ void CanvasManager::SyncDirtyRenderers(Canvas* canvas)
         return;
     const std::set<CanvasRenderer*> renderers = std::move(it->second);
     m_DirtyRenderers.erase(it);
+    for (CanvasRenderer* renderer : renderers)
+        if (renderer->GetDirtyListedCanvas() == canvas)
+            renderer->SetDirtyListedCanvas(nullptr);
     for (CanvasRenderer* renderer : renderers)
         renderer->SyncDirtyState();
 }

@@ -191,6 +191,10 @@ private:
 class CanvasManager
 {
 public:
+    CanvasManager() = default;
+    ~CanvasManager();
+    CanvasManager(const CanvasManager&) = delete;
+    CanvasManager& operator=(const CanvasManager&) = delete;
     void AddCanvas(Canvas* canvas);
     void RemoveCanvas(Canvas* canvas);
     void SortCanvases();
@@ -198,7 +202,7 @@ public:
     void MarkAllOrderDirty();
     void AddDirtyRenderer(Canvas* canvas, CanvasRenderer* renderer);
     void RemoveDirtyRenderer(Canvas* canvas, CanvasRenderer* renderer);
-    void RemoveDirtyRenderers(Canvas* canvas) { m_DirtyRenderers.erase(canvas); }
+    void RemoveDirtyRenderers(Canvas* canvas);
     bool HasDirtyRenderers(Canvas* canvas) const;
     void SyncDirtyRenderers(Canvas* canvas);
     const std::vector<Canvas*>& GetCanvases() const { return m_Canvases; }

@@ -16,6 +16,8 @@
 #include "Runtime/Utilities/Log.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstring>
 
 namespace UI
 {
@@ -25,6 +27,7 @@ CanvasRenderer::CanvasRenderer(int memLabel)
     : Zorvo::Component(memLabel)
     , m_Color{1.0f, 1.0f, 1.0f, 1.0f}
     , m_Geometry(nullptr)
+    , m_SpareGeometry(nullptr)
     , m_SubMeshes(kMemRenderer)
     , m_Materials(kMemRenderer)
     , m_PopMaterials(kMemRenderer)
@@ -45,6 +48,8 @@ CanvasRenderer::~CanvasRenderer()
 {
     if (m_Geometry != nullptr)
         m_Geometry->Release(kMemVertexData);
+    if (m_SpareGeometry != nullptr)
+        m_SpareGeometry->Release(kMemVertexData);
 }
 
 template<class TransferFunction>
@@ -73,6 +78,8 @@ void CanvasRenderer::InitializeClass()
 void CanvasRenderer::MarkDirty(uint16_t bits)
 {
     m_Dirty = uint16_t(m_Dirty | bits);
+    if (m_DirtyListedCanvas != nullptr && m_DirtyListedCanvas == m_Canvas)
+        return;
     if (CanvasManager* manager = GetCanvasManagerPtr())
         manager->AddDirtyRenderer(m_Canvas, this);
 }
@@ -187,6 +194,108 @@ void CanvasRenderer::SetMesh(Mesh* mesh)
         m_LocalBounds.max = bounds.GetMax();
         for (size_t i = 0; i < mesh->GetSubMeshCount(); ++i)
             m_SubMeshes.push_back(mesh->GetSubMesh(i));
+    }
+    MarkDirty(kDirtyRebatch | kDirtyMesh | kDirtyLocalBounds | kDirtyCanvasBounds);
+}
+
+SharedMeshData* CanvasRenderer::TakeWritableGeometry()
+{
+    // The canvas's items hold the geometry they were last given; a block held by the renderer alone
+    // is written in place, else the spare is, else a fresh one.
+    if (m_Geometry != nullptr && m_Geometry->RefCount() == 1)
+        return m_Geometry;
+    if (m_SpareGeometry != nullptr && m_SpareGeometry->RefCount() != 1)
+    {
+        m_SpareGeometry->Release(kMemVertexData);
+        m_SpareGeometry = nullptr;
+    }
+    SharedMeshData* target = m_SpareGeometry != nullptr ? m_SpareGeometry : ZORVO_NEW(SharedMeshData, kMemVertexData)();
+    m_SpareGeometry = m_Geometry;
+    m_Geometry = target;
+    return target;
+}
+
+void CanvasRenderer::SetGeometry(const CanvasGeometryInput& input)
+{
+    SharedMeshData& geometry = *TakeWritableGeometry();
+    const uint32_t n = input.positions != nullptr ? input.vertexCount : 0;
+    uint32_t channels = 0;
+    const void* streams[kShaderChannelCount] = {};
+    streams[kShaderChannelVertex] = input.positions;
+    streams[kShaderChannelNormal] = input.normals;
+    streams[kShaderChannelColor] = input.colors;
+    streams[kShaderChannelTexCoord0] = input.uv0;
+    streams[kShaderChannelTexCoord1] = input.uv1;
+    streams[kShaderChannelTangent] = input.tangents;
+    for (int c = 0; c < kShaderChannelCount && n > 0; ++c)
+        if (streams[c] != nullptr)
+            channels |= 1u << c;
+    VertexData& data = geometry.m_VertexData;
+    ChannelFormat formats[kShaderChannelCount];
+    data.GetChannelFormats(formats);
+    bool sameLayout = data.GetVertexCount() == n && data.GetChannelMask() == channels && data.GetDataPtr() != nullptr;
+    for (int c = 0; c < kShaderChannelCount && sameLayout; ++c)
+        if ((channels & (1u << c)) != 0 &&
+            (formats[c].format != kDefaultChannelFormats[c].format || formats[c].dimension != kDefaultChannelFormats[c].dimension))
+            sameLayout = false;
+    if (!sameLayout)
+    {
+        const uint32_t streamMasks[kMaxVertexStreams] = {channels, 0, 0, 0};
+        data.AllocateForFill(n, channels, streamMasks, kDefaultChannelFormats);
+    }
+    auto copy = [&]<class T>(int channel, const T* in) {
+        if ((channels & (1u << channel)) == 0)
+            return;
+        uint32_t stride = 0;
+        uint8_t* out = data.ChannelAt(channel, 0, &stride);
+        for (uint32_t i = 0; out != nullptr && i < n; ++i)
+            std::memcpy(out + size_t(i) * stride, &in[i], sizeof(T));
+    };
+    copy(kShaderChannelVertex, input.positions);
+    copy(kShaderChannelNormal, input.normals);
+    copy(kShaderChannelColor, input.colors);
+    copy(kShaderChannelTexCoord0, input.uv0);
+    copy(kShaderChannelTexCoord1, input.uv1);
+    copy(kShaderChannelTangent, input.tangents);
+
+    // Indices, their vertex range and the bounds, as the mesh's triangle and bound setters take them.
+    const uint32_t indexCount = n > 0 ? input.indexCount : 0;
+    geometry.m_IndexBuffer.resize(size_t(indexCount) * 2);
+    uint16_t* indices = reinterpret_cast<uint16_t*>(geometry.m_IndexBuffer.data());
+    uint32_t lowest = UINT32_MAX, highest = 0;
+    MinMaxAABB indexed;
+    for (uint32_t i = 0; i < indexCount; ++i)
+    {
+        const uint32_t index = uint32_t(input.indices[i]);
+        indices[i] = uint16_t(index);
+        lowest = std::min(lowest, index);
+        highest = std::max(highest, index);
+        indexed.Encapsulate(input.positions[index]);
+    }
+    SubMesh sub;
+    sub.indexCount = indexCount;
+    if (indexCount > 0)
+    {
+        sub.firstVertex = lowest;
+        sub.vertexCount = highest - lowest + 1;
+        sub.localAABB = MinMaxToAABB(indexed);
+    }
+    if (geometry.m_SubMeshes.size() == 1)
+        geometry.m_SubMeshes[0] = sub;
+    else
+        geometry.m_SubMeshes.assign(1, sub);
+    MinMaxAABB all;
+    for (uint32_t i = 0; i < n; ++i)
+        all.Encapsulate(input.positions[i]);
+    const AABB bounds = n > 0 && all.IsValid() ? MinMaxToAABB(all) : AABB(Vector3f(0, 0, 0), Vector3f(0, 0, 0));
+    m_LocalBounds.min = bounds.GetMin();
+    m_LocalBounds.max = bounds.GetMax();
+    if (m_SubMeshes.size() == 1)
+        m_SubMeshes[0] = sub;
+    else
+    {
+        m_SubMeshes.clear();
+        m_SubMeshes.push_back(sub);
     }
     MarkDirty(kDirtyRebatch | kDirtyMesh | kDirtyLocalBounds | kDirtyCanvasBounds);
 }

@@ -4,6 +4,9 @@
 // changes into its canvas's render items when the canvas asks. It draws nothing itself.
 
 #include "Runtime/Canvas/CanvasData.h"
+#include "Runtime/Math/Color.h"
+#include "Runtime/Math/Vector2.h"
+#include "Runtime/Math/Vector4.h"
 #include "Runtime/Math/Rect.h"
 #include "Runtime/ObjectModel/Component.h"
 
@@ -32,6 +35,22 @@ enum CanvasRendererDirtyBits
     kDirtyCull = 0x200,
     kDirtyCleared = 0x400,
     kDirtyRebatch = 0x800
+};
+
+// Geometry handed straight to a renderer: one sub-mesh of triangles over the streams, as a mesh
+// built from the same streams would hold it. Every stream but the positions may be null (the
+// channel is absent); every index lies below vertexCount and their number is a multiple of three.
+struct CanvasGeometryInput
+{
+    uint32_t vertexCount = 0;
+    const Vector3f* positions = nullptr;
+    const Vector3f* normals = nullptr;
+    const ColorRGBA32* colors = nullptr;
+    const Vector2f* uv0 = nullptr;
+    const Vector2f* uv1 = nullptr;
+    const Vector4f* tangents = nullptr;
+    const int32_t* indices = nullptr;
+    uint32_t indexCount = 0;
 };
 
 class CanvasRenderer : public Zorvo::Component
@@ -64,6 +83,9 @@ public:
     // The texture's graphics ID and whether it is an alpha-only 2D texture.
     void SetTexture(int textureID, bool alphaTexture);
     void SetMesh(Mesh* mesh);
+    // Writes the geometry into the renderer's own buffers: no mesh in between, and the buffers are
+    // reused once the canvas no longer reads them.
+    void SetGeometry(const CanvasGeometryInput& input);
     void Clear();
     void SetCull(bool cull);
     bool GetCull() const { return m_Cull; }
@@ -86,6 +108,10 @@ public:
     }
     void OnTransformChanged(int mask);
     void OnCanvasGroupChanged() { MarkDirty(kDirtyRebatch | kDirtyGroupAlpha); }
+    // The canvas whose dirty set lists the renderer (kept by the canvas manager), or null: a change
+    // while listed under its own canvas needs no new entry.
+    void SetDirtyListedCanvas(Canvas* canvas) { m_DirtyListedCanvas = canvas; }
+    Canvas* GetDirtyListedCanvas() const { return m_DirtyListedCanvas; }
 
 private:
     void MarkDirty(uint16_t bits);
@@ -93,10 +119,14 @@ private:
     void SyncItem(CanvasRendererLink& link, const dynamic_array<int32_t>& materials, const Matrix4x4f& matrix,
                   float groupAlpha, bool quiet);
     Canvas* FindCanvasAbove() const;
+    SharedMeshData* TakeWritableGeometry();
     void MarkCanvasOrderUpwards(Canvas* canvas);
 
     float m_Color[4];
     SharedMeshData* m_Geometry;
+    // The renderer's previous own geometry, written again once nothing else holds it.
+    SharedMeshData* m_SpareGeometry;
+    Canvas* m_DirtyListedCanvas = nullptr;
     MinMaxBounds m_LocalBounds;
     dynamic_array<SubMesh> m_SubMeshes;
     dynamic_array<int32_t> m_Materials;

@@ -127,8 +127,12 @@ public:
     void InvalidateMessageSummary()
     {
         m_MessageSummaryGeneration = 0;
+        ++m_ComponentListVersion;
         s_MessageSummaryEpoch.fetch_add(1, std::memory_order_relaxed);
     }
+    // Moves on whenever the component list or a component's receivers change: what script code
+    // derived from the list (the handlers of an event kind) holds while it stands.
+    uint32_t GetComponentListVersion() const { return m_ComponentListVersion; }
     // Moves on whenever any game object's summary is dropped or a game object is deleted: a summary
     // copied elsewhere together with this number and the handler's generation holds while both do.
     // Loading threads transfer component lists too, hence the atomic.
@@ -149,6 +153,7 @@ private:
     uint32_t m_SupportedMessages;
     uint32_t m_MessageSummaryGeneration = 0; // 0: not taken
     uint64_t m_MessageSummary = 0;
+    uint32_t m_ComponentListVersion = 1;
     inline static std::atomic<uint32_t> s_MessageSummaryEpoch{1};
     std::string m_Name;
     GameObjectListNode m_ActiveNode;

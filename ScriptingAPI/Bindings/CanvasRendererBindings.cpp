@@ -18,7 +18,10 @@ namespace
 {
 UI::CanvasRenderer& CanvasRendererSelf(ScriptingObjectPtr self)
 {
-    auto* native = dynamic_object_cast<UI::CanvasRenderer>(ScriptingNativeObjectOrThrow(self));
+    ::Object* object = ScriptingNativeObjectOrThrow(self);
+    // The exact class first: the class walk of the cast is a good part of a small call.
+    auto* native = object->GetCachedClassID() == ClassID_CanvasRenderer ? static_cast<UI::CanvasRenderer*>(object)
+                                                                       : dynamic_object_cast<UI::CanvasRenderer>(object);
     if (native == nullptr)
         RaiseNullReferenceExceptionNoMessage(self);
     return *native;
@@ -231,6 +234,37 @@ void CanvasRenderer::SetTexture(Object* texture)
 void CanvasRenderer::SetMesh(Object* mesh)
 {
     ZORVO_ICALL(void(ScriptingObjectPtr, ScriptingObjectPtr), "ZorvoEngine.CanvasRenderer::SetMesh()")(this, mesh);
+}
+bool CanvasRenderer::SetGeometry(Vector3s& positions, Colors& colors, Vector2s& uv0s, Vector2s& uv1s, Vector3s& normals,
+                                 Vector4s& tangents, Indices& indices)
+{
+    const int32_t n = positions.get_Count();
+    if (n >= 65000 || colors.get_Count() != n || uv0s.get_Count() != n || uv1s.get_Count() != n ||
+        normals.get_Count() != n || tangents.get_Count() != n || indices.get_Count() % 3 != 0)
+        return false;
+    static_assert(sizeof(Vector3) == sizeof(Vector3f) && sizeof(Vector2) == sizeof(Vector2f) &&
+                      sizeof(Vector4) == sizeof(Vector4f) && sizeof(Color32) == sizeof(ColorRGBA32),
+                  "script streams have the native layouts");
+    const int32_t indexCount = indices.get_Count();
+    const int32_t* index = indexCount > 0 ? indices._items->Data() : nullptr;
+    for (int32_t i = 0; i < indexCount; ++i)
+        if (uint32_t(index[i]) >= uint32_t(n))
+            return false;
+    UI::CanvasGeometryInput input;
+    if (n > 0)
+    {
+        input.vertexCount = uint32_t(n);
+        input.positions = reinterpret_cast<const Vector3f*>(positions._items->Data());
+        input.colors = reinterpret_cast<const ColorRGBA32*>(colors._items->Data());
+        input.uv0 = reinterpret_cast<const Vector2f*>(uv0s._items->Data());
+        input.uv1 = reinterpret_cast<const Vector2f*>(uv1s._items->Data());
+        input.normals = reinterpret_cast<const Vector3f*>(normals._items->Data());
+        input.tangents = reinterpret_cast<const Vector4f*>(tangents._items->Data());
+        input.indices = index;
+        input.indexCount = uint32_t(indexCount);
+    }
+    CanvasRendererSelf(this).SetGeometry(input);
+    return true;
 }
 void CanvasRenderer::Clear() { ZORVO_ICALL(void(ScriptingObjectPtr), "ZorvoEngine.CanvasRenderer::Clear()")(this); }
 bool CanvasRenderer::get_cull() { return ZORVO_ICALL(int32_t(ScriptingObjectPtr), "ZorvoEngine.CanvasRenderer::get_cull()")(this) != 0; }

@@ -38,6 +38,13 @@ class CanvasRenderer : public Component
     using Vector2s = System::List<Vector2>;
     using Vector4s = System::List<Vector4>;
     using Indices = System::List<int32_t>;
+
+    // The streams and their triangle list written straight into the renderer, no mesh in between.
+    // False, with nothing changed, when they are not what a mesh would take without complaint
+    // (streams of unequal lengths, 65000 vertices or more, indices outside the streams or not in
+    // threes): the caller goes through a mesh then, which reports it.
+    bool SetGeometry(Vector3s& positions, Colors& colors, Vector2s& uv0s, Vector2s& uv1s, Vector3s& normals,
+                     Vector4s& tangents, Indices& indices);
     static void SplitUIVertexStreams(Vertices* vertices, Vector3s* positions, Colors* colors, Vector2s* uv0s, Vector2s* uv1s,
                                      Vector3s* normals, Vector4s* tangents, Indices* indices);
     static void SplitUIVertexStreams(Vertices* vertices, Vector3s* positions, Colors* colors, Vector2s* uv0s, Vector2s* uv1s,

@@ -41,6 +41,11 @@ bool BehaviourAPI::get_isActiveAndEnabled(const Ref<Behaviour>& self)
 {
     return ZORVO_ICALL(int32_t(Behaviour*), "ZorvoEngine.Behaviour::get_isActiveAndEnabled()")(self.Get()) != 0;
 }
+bool BehaviourAPI::get_isActiveAndEnabled(Behaviour& self)
+{
+    // The internal call's own body, read in place: event dispatch asks it of every handler.
+    return static_cast<::Behaviour*>(ScriptingNativeObjectOrThrow(&self))->IsAddedToManager();
+}
 
 namespace
 {

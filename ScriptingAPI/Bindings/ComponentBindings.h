@@ -18,6 +18,8 @@ struct BehaviourAPI
     static bool get_enabled(const Ref<Behaviour>& self);
     static void set_enabled(const Ref<Behaviour>& self, bool value);
     static bool get_isActiveAndEnabled(const Ref<Behaviour>& self);
+    // The same for a behaviour the caller holds (no reference is taken).
+    static bool get_isActiveAndEnabled(Behaviour& self);
 };
 
 struct MonoBehaviourAPI

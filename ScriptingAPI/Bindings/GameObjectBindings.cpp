@@ -12,6 +12,7 @@
 #include "Runtime/ObjectModel/TagManager.h"
 #include "Runtime/Transform/Transform.h"
 #include "ScriptingAPI/Core/EngineObject.h"
+#include "ScriptingAPI/Core/GameObject.h"
 
 #include <vector>
 
@@ -22,6 +23,29 @@ using namespace System;
 namespace
 {
 Zorvo::GameObject& GameObjectSelf(Object* self) { return *ScriptingNativeOrThrow<Zorvo::GameObject>(self); }
+} // namespace
+
+uint32_t GameObjectComponentListVersion(GameObject& gameObject)
+{
+    const auto* native = static_cast<const Zorvo::GameObject*>(GetCachedNativePointer(&gameObject));
+    return native != nullptr ? native->GetComponentListVersion() : 0;
+}
+
+bool GameObjectActiveInHierarchy(GameObject& gameObject)
+{
+    return ScriptingNativeOrThrow<Zorvo::GameObject>(&gameObject)->IsActiveInHierarchy();
+}
+
+uint32_t ComponentListVersionOf(Component& owner)
+{
+    // A script component always wraps an engine component.
+    const auto* native = static_cast<const Zorvo::Component*>(GetCachedNativePointer(&owner));
+    const Zorvo::GameObject* go = native != nullptr ? native->GetGameObjectPtr() : nullptr;
+    return go != nullptr ? go->GetComponentListVersion() : 0;
+}
+
+namespace
+{
 
 // The tag number of a tag name; raises for a null or undefined name.
 uint16_t TagFromString(String* tag)

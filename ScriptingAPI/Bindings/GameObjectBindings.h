@@ -1,7 +1,20 @@
 #pragma once
 // Game objects as script code sees them: the transform, layer, tag and active state.
 
+#include <cstdint>
+
 namespace ZorvoEngine
 {
+class GameObject;
+class Component;
+
 void RegisterGameObjectInternalCalls();
+
+// The engine game object's component list version (see Zorvo::GameObject::GetComponentListVersion);
+// 0 for a destroyed game object.
+uint32_t GameObjectComponentListVersion(GameObject& gameObject);
+// get_activeInHierarchy's own body, read in place (event dispatch asks it of every object it sends to).
+bool GameObjectActiveInHierarchy(GameObject& gameObject);
+// The component list version for the game object of a component; 0 when there is none.
+uint32_t ComponentListVersionOf(Component& owner);
 } // namespace ZorvoEngine

@@ -39,27 +39,11 @@ ZORVO_UI_DEFINE_RECEIVER(ICancelReceiver, OnCancelled)
     {                                                                                            \
         static const Ref<KindFunction<Receiver>> kind =                                          \
             KindFunction<Receiver>::New([](Ref<Receiver> receiver, Ref<System::Object> record) {  \
-                receiver->Operation(EventDispatch::CastEventData<RecordType>(record));           \
+                receiver->Operation(EventDispatch::CastEventData<RecordType>(std::move(record)));         \
             });                                                                                  \
         return kind;                                                                             \
     }
 
-ZORVO_UI_KIND(PointerEnter, IPointerEnterReceiver, OnPointerEntered, PointerEventRecord)
-ZORVO_UI_KIND(PointerExit, IPointerExitReceiver, OnPointerExited, PointerEventRecord)
-ZORVO_UI_KIND(PointerDown, IPointerDownReceiver, OnPointerPressed, PointerEventRecord)
-ZORVO_UI_KIND(PointerUp, IPointerUpReceiver, OnPointerReleased, PointerEventRecord)
-ZORVO_UI_KIND(Click, IPointerClickReceiver, OnPointerClicked, PointerEventRecord)
-ZORVO_UI_KIND(DragCandidate, IDragCandidateReceiver, OnDragCandidate, PointerEventRecord)
-ZORVO_UI_KIND(DragStart, IDragStartReceiver, OnDragStarted, PointerEventRecord)
-ZORVO_UI_KIND(Drag, IDragReceiver, OnDragged, PointerEventRecord)
-ZORVO_UI_KIND(DragEnd, IDragEndReceiver, OnDragEnded, PointerEventRecord)
-ZORVO_UI_KIND(Drop, IDropReceiver, OnDropped, PointerEventRecord)
-ZORVO_UI_KIND(Scroll, IScrollReceiver, OnScrolled, PointerEventRecord)
-ZORVO_UI_KIND(SelectedUpdate, ISelectedUpdateReceiver, OnSelectedUpdate, EventRecord)
-ZORVO_UI_KIND(Select, ISelectReceiver, OnSelected, EventRecord)
-ZORVO_UI_KIND(Deselect, IDeselectReceiver, OnDeselected, EventRecord)
-ZORVO_UI_KIND(Move, IMoveReceiver, OnMoved, AxisEventRecord)
-ZORVO_UI_KIND(Submit, ISubmitReceiver, OnSubmitted, EventRecord)
-ZORVO_UI_KIND(Cancel, ICancelReceiver, OnCancelled, EventRecord)
+ZORVO_UI_EVENT_KINDS(ZORVO_UI_KIND)
 #undef ZORVO_UI_KIND
 } // namespace ZorvoEngine::UI

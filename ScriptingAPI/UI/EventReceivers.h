@@ -86,10 +86,59 @@ struct EventKinds
     static const Ref<KindFunction<ICancelReceiver>>& Cancel();
 };
 
-// The dispatch under the UI library's own names.
+// The seventeen kinds: name, receiver, the receiver's operation and the record type it takes.
+#define ZORVO_UI_EVENT_KINDS(X) \
+    X(PointerEnter, IPointerEnterReceiver, OnPointerEntered, PointerEventRecord) \
+    X(PointerExit, IPointerExitReceiver, OnPointerExited, PointerEventRecord) \
+    X(PointerDown, IPointerDownReceiver, OnPointerPressed, PointerEventRecord) \
+    X(PointerUp, IPointerUpReceiver, OnPointerReleased, PointerEventRecord) \
+    X(Click, IPointerClickReceiver, OnPointerClicked, PointerEventRecord) \
+    X(DragCandidate, IDragCandidateReceiver, OnDragCandidate, PointerEventRecord) \
+    X(DragStart, IDragStartReceiver, OnDragStarted, PointerEventRecord) \
+    X(Drag, IDragReceiver, OnDragged, PointerEventRecord) \
+    X(DragEnd, IDragEndReceiver, OnDragEnded, PointerEventRecord) \
+    X(Drop, IDropReceiver, OnDropped, PointerEventRecord) \
+    X(Scroll, IScrollReceiver, OnScrolled, PointerEventRecord) \
+    X(SelectedUpdate, ISelectedUpdateReceiver, OnSelectedUpdate, EventRecord) \
+    X(Select, ISelectReceiver, OnSelected, EventRecord) \
+    X(Deselect, IDeselectReceiver, OnDeselected, EventRecord) \
+    X(Move, IMoveReceiver, OnMoved, AxisEventRecord) \
+    X(Submit, ISubmitReceiver, OnSubmitted, EventRecord) \
+    X(Cancel, ICancelReceiver, OnCancelled, EventRecord)
+
+// Each receiver's built-in kind function, its record type and the call it makes.
+template<class T>
+struct KindTraits;
+#define ZORVO_UI_KIND_TRAITS(Name, Receiver, Operation, RecordType)                              \
+    template<>                                                                                   \
+    struct KindTraits<Receiver>                                                                  \
+    {                                                                                            \
+        using Record = RecordType;                                                               \
+        static const Ref<KindFunction<Receiver>>& Builtin() { return EventKinds::Name(); }       \
+        static void Call(Receiver& receiver, const Ref<RecordType>& record) { receiver.Operation(record); } \
+    };
+ZORVO_UI_EVENT_KINDS(ZORVO_UI_KIND_TRAITS)
+#undef ZORVO_UI_KIND_TRAITS
+
+// The dispatch under the UI library's own names. A built-in kind with a record of its type calls
+// the receivers directly (what its function would do), without a delegate call per receiver.
 template<class T>
 bool ExecuteEvent(const Ref<GameObject>& target, const Ref<EventRecordBase>& record, const Ref<KindFunction<T>>& kind)
 {
+    if constexpr (requires { typename KindTraits<T>::Record; })
+    {
+        using Record = typename KindTraits<T>::Record;
+        if (kind.Get() == KindTraits<T>::Builtin().Get() && record.GetObject() != nullptr)
+            if (Ref<Record> typed = System::As<Record>(record); typed.GetObject() != nullptr)
+            {
+                if (!target || !GameObjectActiveInHierarchy(*target.Get()))
+                    return false;
+                const int32_t count = EventDispatch::ExecuteDirect<T>(
+                    *target.Get(), [&typed](T& receiver) { KindTraits<T>::Call(receiver, typed); });
+                if (count >= 0)
+                    return count > 0;
+            }
+    }
     return EventDispatch::Execute<T>(target, Ref<System::Object>(record.GetObject()), kind);
 }
 template<class T>

@@ -2,6 +2,7 @@
 
 #include "ScriptingAPI/Bindings/CanvasBindings.h"
 #include "ScriptingAPI/Bindings/CanvasRendererBindings.h"
+#include "ScriptingAPI/Bindings/GameObjectBindings.h"
 #include "ScriptingAPI/Bindings/MaterialBindings.h"
 #include "ScriptingAPI/Bindings/MeshBindings.h"
 #include "ScriptingAPI/Bindings/ObjectBindings.h"
@@ -262,39 +263,23 @@ void Graphic::RebuildMaterial()
     renderer->SetTexture(get_mainTexture().Get());
 }
 
-void Graphic::RebuildGeometry()
+namespace
 {
-    Ref<Mesh> mesh = WorkerMesh();
-    Ref<RectTransform> rect = get_rectTransform();
-    const Rect r = rect ? rect->get_rect() : Rect{};
-    const bool hasArea = rect && r.m_Width >= 0 && r.m_Height >= 0;
+// Runs the mesh modifiers on the game object in component order; false when it has none.
+template<class Target>
+bool RunMeshModifiers(GameObject& gameObject, Target& target)
+{
+    bool found = false;
     Ref<System::List<Ref<Component>>> components = ListRecycler<Ref<Component>>::Get();
     try
     {
-        if (m_LegacyMeshPath)
-        {
-            if (hasArea)
-                OnPopulateMesh(mesh);
-            else
-                mesh->Clear();
-            get_gameObject()->GetComponents<Component>(components);
-            for (int32_t i = 0; i < components->get_Count(); ++i)
-                if (Ref<IMeshModifier> modifier = AsInterface<IMeshModifier>((*components)[i]); modifier.Get())
-                    modifier->ModifyMesh(mesh);
-        }
-        else
-        {
-            VertexHelper& vertices = SharedVertexHelper();
-            if (hasArea)
-                OnPopulateMesh(vertices);
-            else
-                vertices.Clear();
-            get_gameObject()->GetComponents<Component>(components);
-            for (int32_t i = 0; i < components->get_Count(); ++i)
-                if (Ref<IMeshModifier> modifier = AsInterface<IMeshModifier>((*components)[i]); modifier.Get())
-                    modifier->ModifyMesh(vertices);
-            vertices.WriteToMesh(mesh);
-        }
+        gameObject.GetComponents<Component>(components);
+        for (int32_t i = 0; i < components->get_Count(); ++i)
+            if (Ref<IMeshModifier> modifier = AsInterface<IMeshModifier>((*components)[i]); modifier.Get())
+            {
+                found = true;
+                modifier->ModifyMesh(target);
+            }
     }
     catch (...)
     {
@@ -302,7 +287,53 @@ void Graphic::RebuildGeometry()
         throw;
     }
     ListRecycler<Ref<Component>>::Release(components);
-    get_canvasRenderer()->SetMesh(mesh.Get());
+    return found;
+}
+} // namespace
+
+template<class Target>
+void Graphic::ModifyGeometry(GameObject& gameObject, Target& target)
+{
+    const uint32_t version = GameObjectComponentListVersion(gameObject);
+    if (version != 0 && version == m_NoModifiersAtVersion)
+        return;
+    // A modifier may change the components: the version is taken before it runs.
+    m_NoModifiersAtVersion = RunMeshModifiers(gameObject, target) ? 0 : version;
+}
+
+void Graphic::RebuildGeometry()
+{
+    Ref<RectTransform> rect = get_rectTransform();
+    const Rect r = rect ? rect->get_rect() : Rect{};
+    const bool hasArea = rect && r.m_Width >= 0 && r.m_Height >= 0;
+    Ref<GameObject> owner = get_gameObject();
+    GameObject& gameObject = *owner.operator->();
+    if (m_LegacyMeshPath)
+    {
+        Ref<Mesh> mesh = WorkerMesh();
+        if (hasArea)
+            OnPopulateMesh(mesh);
+        else
+            mesh->Clear();
+        ModifyGeometry(gameObject, mesh);
+        get_canvasRenderer()->SetMesh(mesh.Get());
+        return;
+    }
+    VertexHelper& vertices = SharedVertexHelper();
+    if (hasArea)
+        OnPopulateMesh(vertices);
+    else
+        vertices.Clear();
+    ModifyGeometry(gameObject, vertices);
+    // The geometry goes straight into the renderer; what it refuses goes through the mesh, which
+    // reports the fault.
+    Ref<CanvasRenderer> renderer = get_canvasRenderer();
+    if (!vertices.WriteToRenderer(*renderer.Get()))
+    {
+        Ref<Mesh> mesh = WorkerMesh();
+        vertices.WriteToMesh(mesh);
+        renderer->SetMesh(mesh.Get());
+    }
 }
 
 void Graphic::OnPopulateMesh(const Ref<Mesh>& mesh)

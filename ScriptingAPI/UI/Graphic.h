@@ -82,6 +82,8 @@ class Graphic : public UIComponentBase, public IRebuildable
 
     virtual void RebuildMaterial();
     virtual void RebuildGeometry();
+    template<class Target>
+    void ModifyGeometry(GameObject& gameObject, Target& target);
     virtual void OnFillVertexBuffer() {}
     virtual void OnPopulateMesh(const Ref<Mesh>& mesh);
     virtual void OnPopulateMesh(VertexHelper& vertices);
@@ -127,6 +129,9 @@ protected:
     Ref<ZorvoAction> m_OnDirtyMaterial;
     TweenCoroutineRunner<ColourTweenInfo> m_ColourTweenRunner;
     bool m_LegacyMeshPath = true;
+    // The component list version at which the game object was seen to have no mesh modifier (0:
+    // not known), so a rebuild looks for them again only after a change.
+    uint32_t m_NoModifiersAtVersion = 0;
 };
 
 using GraphicList = UniqueIndexedList<Ref<Graphic>>;

@@ -5,6 +5,7 @@
 #include "ScriptingAPI/Bindings/RectTransformBindings.h"
 #include "ScriptingAPI/Core/GameObject.h"
 #include "ScriptingAPI/UI/EventSystem.h"
+#include "ScriptingAPI/UI/UIGenerics.h"
 
 #include <algorithm>
 #include <climits>
@@ -22,6 +23,16 @@ ZORVO_DEFINE_INTERFACE_IN(ILayoutExclusion, ZORVO_UI_IMAGE, "ZorvoEngine.UI", "I
 
 void CollectActiveComponents(const Ref<Component>& owner, System::ClassInfo* type, const Ref<ComponentList>& results)
 {
+    // The list beside the owner is remembered until its game object's components change.
+    if (owner)
+        if (const EventDispatch::HandlerCacheEntry* cached = EventDispatch::CachedComponentsOfType(*owner.Get(), type))
+        {
+            results->Clear();
+            for (int32_t i = 0; i < cached->count; ++i)
+                if (EventDispatch::CachedHandlerReceives(*cached, i))
+                    results->Add(Ref<Component>(static_cast<Component*>(cached->handlers[i])));
+            return;
+        }
     owner->GetComponents(System::Type::Of(type), results);
     for (int32_t i = results->get_Count() - 1; i >= 0; --i)
     {
@@ -73,6 +84,26 @@ void ComputeSizes(const Ref<RectTransform>& rect, bool horizontal)
 {
     if (!rect)
         return;
+    // The size sources are taken before the children run and held for the calls.
+    if (const EventDispatch::HandlerCacheEntry* cached = EventDispatch::CachedComponentsOfType(*rect.Get(), ISizeSource::StaticClass()))
+    {
+        EventDispatch::HeldHandlers sources;
+        sources.TakeReceiving(*cached);
+        if (sources.count == 0)
+            return;
+        const int32_t children = rect->get_childCount();
+        for (int32_t i = 0; i < children; ++i)
+            ComputeSizes(System::As<RectTransform>(rect->GetChild(i)), horizontal);
+        for (int32_t i = 0; i < sources.count; ++i)
+        {
+            ISizeSource* source = InterfacePtr<ISizeSource>(sources.objects[i]);
+            if (horizontal)
+                source->CalculateHorizontalInput();
+            else
+                source->CalculateVerticalInput();
+        }
+        return;
+    }
     Ref<ComponentList> list = ListRecycler<Ref<Component>>::Get();
     CollectActiveComponents(rect, ISizeSource::StaticClass(), list);
     if (list->get_Count() > 0)
@@ -96,6 +127,30 @@ void ApplySizes(const Ref<RectTransform>& rect, bool horizontal)
 {
     if (!rect)
         return;
+    if (const EventDispatch::HandlerCacheEntry* cached = EventDispatch::CachedComponentsOfType(*rect.Get(), ISizeDriver::StaticClass()))
+    {
+        EventDispatch::HeldHandlers drivers;
+        drivers.TakeReceiving(*cached);
+        if (drivers.count == 0)
+            return;
+        // Self drivers first, then the others.
+        for (int pass = 0; pass < 2; ++pass)
+            for (int32_t i = 0; i < drivers.count; ++i)
+            {
+                const bool self = InterfacePtr<ISelfSizeDriver>(drivers.objects[i]) != nullptr;
+                if (self != (pass == 0))
+                    continue;
+                ISizeDriver* driver = InterfacePtr<ISizeDriver>(drivers.objects[i]);
+                if (horizontal)
+                    driver->SetHorizontalLayout();
+                else
+                    driver->SetVerticalLayout();
+            }
+        const int32_t children = rect->get_childCount();
+        for (int32_t i = 0; i < children; ++i)
+            ApplySizes(System::As<RectTransform>(rect->GetChild(i)), horizontal);
+        return;
+    }
     Ref<ComponentList> list = ListRecycler<Ref<Component>>::Get();
     CollectActiveComponents(rect, ISizeDriver::StaticClass(), list);
     if (list->get_Count() > 0)
@@ -274,15 +329,7 @@ void LayoutQuery::GetSizes(const Ref<RectTransform>& rect, int32_t axis, float& 
         }
     };
     Best bestMin, bestPreferred, bestFlexible;
-    Ref<ComponentList> list = ListRecycler<Ref<Component>>::Get();
-    rect->GetComponents(System::Type::Of(ISizeSource::StaticClass()), list);
-    for (int32_t i = 0; i < list->get_Count(); ++i)
-    {
-        Ref<Behaviour> behaviour = System::As<Behaviour>((*list)[i]);
-        if (behaviour.GetObject() != nullptr && !BehaviourAPI::get_isActiveAndEnabled(behaviour))
-            continue;
-        // The list holds the component for the loop.
-        ISizeSource* element = InterfacePtr<ISizeSource>((*list)[i].GetObject());
+    auto offer = [&](ISizeSource* element) {
         const int32_t priority = element->get_layoutPriority();
         // Values below the best priority so far are not read, as in the single queries.
         if (priority >= bestMin.priority)
@@ -291,6 +338,28 @@ void LayoutQuery::GetSizes(const Ref<RectTransform>& rect, int32_t axis, float& 
             bestPreferred.Offer(priority, axis == 0 ? element->get_preferredWidth() : element->get_preferredHeight());
         if (priority >= bestFlexible.priority)
             bestFlexible.Offer(priority, axis == 0 ? element->get_flexibleWidth() : element->get_flexibleHeight());
+    };
+    // A group asks this of every child on both axes: the remembered list is read in place (the
+    // size getters change no components).
+    if (const EventDispatch::HandlerCacheEntry* cached = EventDispatch::CachedComponentsOfType(*rect.Get(), ISizeSource::StaticClass()))
+    {
+        for (int32_t i = 0; i < cached->count; ++i)
+            if (EventDispatch::CachedHandlerReceives(*cached, i))
+                offer(InterfacePtr<ISizeSource>(cached->handlers[i]));
+        min = bestMin.value;
+        preferred = std::max(min, bestPreferred.value);
+        flexible = bestFlexible.value;
+        return;
+    }
+    Ref<ComponentList> list = ListRecycler<Ref<Component>>::Get();
+    rect->GetComponents(System::Type::Of(ISizeSource::StaticClass()), list);
+    for (int32_t i = 0; i < list->get_Count(); ++i)
+    {
+        Ref<Behaviour> behaviour = System::As<Behaviour>((*list)[i]);
+        if (behaviour.GetObject() != nullptr && !BehaviourAPI::get_isActiveAndEnabled(behaviour))
+            continue;
+        // The list holds the component for the loop.
+        offer(InterfacePtr<ISizeSource>((*list)[i].GetObject()));
     }
     ListRecycler<Ref<Component>>::Release(list);
     min = bestMin.value;

@@ -5,6 +5,7 @@
 #include "ScriptingAPI/Bindings/ScreenBindings.h"
 #include "ScriptingAPI/Core/GameObject.h"
 #include "ScriptingAPI/UI/EventSystem.h"
+#include "ScriptingAPI/UI/UIGenerics.h"
 
 #include <algorithm>
 #include <climits>
@@ -104,10 +105,21 @@ void LayoutGroupBase::CalculateHorizontalInput()
         Ref<RectTransform> child = System::As<RectTransform>(rect->GetChild(i));
         if (!child || !child->get_gameObject()->get_activeInHierarchy())
             continue;
-        child->GetComponents(System::Type::Of(ILayoutExclusion::StaticClass()), ignorers);
-        bool take = ignorers->get_Count() == 0;
-        for (int32_t k = 0; k < ignorers->get_Count() && !take; ++k)
-            take = !AsInterface<ILayoutExclusion>((*ignorers)[k])->get_excludedFromLayout();
+        bool take;
+        if (const EventDispatch::HandlerCacheEntry* cached =
+                EventDispatch::CachedComponentsOfType(*child.Get(), ILayoutExclusion::StaticClass()))
+        {
+            take = cached->count == 0;
+            for (int32_t k = 0; k < cached->count && !take; ++k)
+                take = !InterfacePtr<ILayoutExclusion>(cached->handlers[k])->get_excludedFromLayout();
+        }
+        else
+        {
+            child->GetComponents(System::Type::Of(ILayoutExclusion::StaticClass()), ignorers);
+            take = ignorers->get_Count() == 0;
+            for (int32_t k = 0; k < ignorers->get_Count() && !take; ++k)
+                take = !AsInterface<ILayoutExclusion>((*ignorers)[k])->get_excludedFromLayout();
+        }
         if (take)
             m_Children->Add(child);
     }

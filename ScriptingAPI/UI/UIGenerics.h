@@ -8,6 +8,7 @@
 #include "Platform/Managed/Enumerator.h"
 #include "Platform/Managed/Exception.h"
 #include "Platform/Managed/List.h"
+#include "ScriptingAPI/Bindings/GameObjectBindings.h"
 #include "ScriptingAPI/Core/GameObject.h"
 #include "ScriptingAPI/Core/Transform.h"
 #include "ScriptingAPI/Math/MathTypes.h"
@@ -47,6 +48,123 @@ struct EventDispatch
         return true;
     }
 
+    // The handler components of one type on one game object, as its component list gives them: kept
+    // while the list's version stands, so a send walks no component list. Whether a behaviour is
+    // active and enabled is asked at every send.
+    struct alignas(64) HandlerCacheEntry
+    {
+        static constexpr int32_t kMaxHandlers = 5; // an entry fills one cache line
+        System::ClassInfo* type = nullptr;
+        int32_t instanceID = 0;
+        uint32_t version = 0;
+        int16_t count = 0;
+        bool byRecords = false;     // listed by the class records (GetComponents of the type), else by C++ cast
+        uint8_t behaviourBits = 0;  // bit i: handler i is a behaviour (active and enabled are asked)
+        System::Object* handlers[kMaxHandlers] = {};
+    };
+    static_assert(sizeof(HandlerCacheEntry) == 64);
+
+    // A cached handler as a T* (the entry holds only T's).
+    template<class T>
+    static T* TypedHandler(System::Object* handler)
+    {
+        if constexpr (std::is_base_of_v<System::Object, T>)
+            return static_cast<T*>(handler);
+        else
+            return InterfacePtr<T>(handler);
+    }
+
+    // The receiving handlers of an entry, held as plain objects (their release needs no interface
+    // lookup) until this goes away: what they run may change the entry or destroy them.
+    struct HeldHandlers
+    {
+        System::Object* objects[HandlerCacheEntry::kMaxHandlers];
+        int32_t count = 0;
+        HeldHandlers() = default;
+        HeldHandlers(const HeldHandlers&) = delete;
+        HeldHandlers& operator=(const HeldHandlers&) = delete;
+        ~HeldHandlers()
+        {
+            for (int32_t i = 0; i < count; ++i)
+                objects[i]->Release();
+        }
+        void TakeReceiving(const HandlerCacheEntry& entry)
+        {
+            for (int32_t i = 0; i < entry.count; ++i)
+                if (CachedHandlerReceives(entry, i))
+                {
+                    entry.handlers[i]->AddRef();
+                    objects[count++] = entry.handlers[i];
+                }
+        }
+    };
+
+    // True when the component is a T (whatever its state).
+    template<class T>
+    static bool IsHandlerType(const Ref<Component>& component)
+    {
+        if constexpr (std::is_base_of_v<System::Object, T>)
+            return AsInterface<T>(component).GetObject() != nullptr;
+        else
+            return InterfacePtr<T>(component.GetObject()) != nullptr;
+    }
+
+    // The game object's handlers of type T from the cache, taken again when the component list
+    // changed; null when they do not fit an entry (the caller walks the list itself).
+    template<class T>
+    static const HandlerCacheEntry* CachedHandlers(GameObject& gameObject)
+    {
+        System::ClassInfo* type = T::StaticClass();
+        const int32_t id = gameObject.GetInstanceID();
+        const uint32_t version = GameObjectComponentListVersion(gameObject);
+        HandlerCacheEntry& entry = HandlerCacheSlot(id, type);
+        if (entry.type == type && entry.instanceID == id && entry.version == version && !entry.byRecords)
+            return &entry;
+        entry.type = nullptr;
+        if (version == 0)
+            return nullptr;
+        Ref<System::List<Ref<Component>>> components = TempLists<Ref<Component>>::Get();
+        gameObject.GetComponents<Component>(components);
+        int32_t count = 0;
+        uint8_t behaviours = 0;
+        bool fits = true;
+        for (int32_t i = 0; i < components->get_Count() && fits; ++i)
+        {
+            const Ref<Component>& component = (*components)[i];
+            if (!IsHandlerType<T>(component))
+                continue;
+            if (count == HandlerCacheEntry::kMaxHandlers)
+            {
+                fits = false;
+                break;
+            }
+            entry.handlers[count] = component.GetObject();
+            if (System::As<Behaviour>(component).GetObject() != nullptr)
+                behaviours = uint8_t(behaviours | (1u << count));
+            ++count;
+        }
+        TempLists<Ref<Component>>::Release(components);
+        if (!fits)
+            return nullptr;
+        entry.type = type;
+        entry.instanceID = id;
+        entry.version = version;
+        entry.count = int16_t(count);
+        entry.byRecords = false;
+        entry.behaviourBits = behaviours;
+        return &entry;
+    }
+
+    // The components of the type (an interface or class, as its class records say) beside the owner,
+    // in component order, from the same cache; null when they do not fit an entry.
+    static const HandlerCacheEntry* CachedComponentsOfType(Component& owner, System::ClassInfo* type);
+
+    // True when a cached handler receives now (a behaviour must be active and enabled).
+    static bool CachedHandlerReceives(const HandlerCacheEntry& entry, int32_t i)
+    {
+        return (entry.behaviourBits & (1u << i)) == 0 || IsActiveAndEnabled(*static_cast<Behaviour*>(entry.handlers[i]));
+    }
+
     // Appends the handlers of type T on the game object, in component order (inactive objects have none).
     template<class T>
     static void CollectHandlers(const Ref<GameObject>& gameObject, const Ref<HandlerList>& results)
@@ -55,6 +173,13 @@ struct EventDispatch
             ThrowNullResults();
         if (!gameObject || !gameObject->get_activeInHierarchy())
             return;
+        if (const HandlerCacheEntry* cached = CachedHandlers<T>(*gameObject.Get()))
+        {
+            for (int32_t i = 0; i < cached->count; ++i)
+                if (CachedHandlerReceives(*cached, i))
+                    results->Add(Ref<System::Object>(cached->handlers[i]));
+            return;
+        }
         Ref<System::List<Ref<Component>>> components = TempLists<Ref<Component>>::Get();
         gameObject->GetComponents<Component>(components);
         for (int32_t i = 0; i < components->get_Count(); ++i)
@@ -72,36 +197,79 @@ struct EventDispatch
     static bool Execute(const Ref<GameObject>& target, const Ref<System::Object>& data,
                         const Ref<EventHandlerFunction<T>>& function)
     {
+        if (!target || !target->get_activeInHierarchy())
+            return false;
+        const int32_t cachedCount = ExecuteDirect<T>(*target.Get(), [&](T& handler) { function->Invoke(Ref<T>(&handler), data); });
+        if (cachedCount >= 0)
+            return cachedCount > 0;
         Ref<HandlerList> handlers = HandlerListPool().Get();
         CollectHandlers<T>(target, handlers);
+        // The list is this call's own: nothing a handler does reaches it.
         for (int32_t i = 0; i < handlers->get_Count(); ++i)
+            Invoke<T>((*handlers)[i], data, function);
+        const int32_t count = handlers->get_Count();
+        HandlerListPool().Release(handlers);
+        return count > 0;
+    }
+
+    // The cached handlers of the target, taken first and held (a handler may change the components,
+    // and so the cache entry, or destroy the others), each given to the call; a handler's error is
+    // logged and the next still runs. The number of handlers called, or -1 when the game object's
+    // handlers are not cached (the caller walks the list). The built-in event kinds call their
+    // receivers through this directly, having checked the record.
+    template<class T, class Call>
+    static int32_t ExecuteDirect(GameObject& target, Call&& call)
+    {
+        const HandlerCacheEntry* cached = CachedHandlers<T>(target);
+        if (cached == nullptr)
+            return -1;
+        HeldHandlers held;
+        held.TakeReceiving(*cached);
+        const int32_t count = held.count;
+        for (int32_t i = 0; i < count; ++i)
         {
-            // The list is this call's own: nothing a handler does reaches it.
-            const Ref<System::Object>& entry = (*handlers)[i];
-            Ref<T> handler;
             try
             {
-                handler = AsInterface<T>(entry);
-                if (!handler)
-                    handler = CheckedCast<T>(entry);
-            }
-            catch (const System::ManagedException& e)
-            {
-                LogHandlerCastFailure(T::StaticClass(), entry.GetObject(), e.Get());
-                continue;
-            }
-            try
-            {
-                function->Invoke(std::move(handler), data);
+                call(*TypedHandler<T>(held.objects[i]));
             }
             catch (const System::ManagedException& e)
             {
                 LogHandlerError(e.Get());
             }
         }
-        const int32_t count = handlers->get_Count();
-        HandlerListPool().Release(handlers);
-        return count > 0;
+        return count;
+    }
+
+    // Calls the function for one handler; a failed cast or a handler's error is logged.
+    template<class T>
+    static void Invoke(const Ref<System::Object>& entry, const Ref<System::Object>& data,
+                       const Ref<EventHandlerFunction<T>>& function)
+    {
+        Ref<T> handler;
+        try
+        {
+            handler = AsInterface<T>(entry);
+            if (!handler)
+                handler = CheckedCast<T>(entry);
+        }
+        catch (const System::ManagedException& e)
+        {
+            LogHandlerCastFailure(T::StaticClass(), entry.GetObject(), e.Get());
+            return;
+        }
+        InvokeHandler<T>(std::move(handler), data, function);
+    }
+    template<class T>
+    static void InvokeHandler(Ref<T> handler, const Ref<System::Object>& data, const Ref<EventHandlerFunction<T>>& function)
+    {
+        try
+        {
+            function->Invoke(std::move(handler), data);
+        }
+        catch (const System::ManagedException& e)
+        {
+            LogHandlerError(e.Get());
+        }
     }
 
     // The first game object from the root upwards that handled the event, or null.
@@ -151,6 +319,17 @@ struct EventDispatch
         return nullptr;
     }
 
+    // The event data as T, taking the caller's reference over; anything else raises as below.
+    template<class T>
+    static Ref<T> CastEventData(Ref<System::Object>&& data)
+    {
+        if (data.GetObject() == nullptr)
+            System::ThrowNullReferenceException();
+        if (!System::detail::ObjectIsInstanceOf(data.GetObject(), T::StaticClass()))
+            ThrowWrongEventData(data.GetObject(), T::StaticClass());
+        return Ref<T>::Adopt(static_cast<T*>(data.Detach()));
+    }
+
     // The event data as T; anything else raises the argument error naming both types.
     template<class T>
     static Ref<T> CastEventData(const Ref<System::Object>& data)
@@ -169,6 +348,11 @@ struct EventDispatch
 
 private:
     static bool IsActiveAndEnabled(const Ref<Behaviour>& behaviour);
+    static bool IsActiveAndEnabled(Behaviour& behaviour);
+public:
+    static HandlerCacheEntry& HandlerCacheSlot(int32_t instanceID, System::ClassInfo* type);
+
+private:
     [[noreturn]] static void ThrowNullResults();
     [[noreturn]] static void ThrowWrongEventData(System::Object* data, System::ClassInfo* expected);
     static void LogHandlerCastFailure(System::ClassInfo* handlerClass, System::Object* entry,

@@ -161,6 +161,11 @@ void VertexHelper::WriteToMesh(const Ref<Mesh>& mesh) const
     mesh->RecalculateBounds();
 }
 
+bool VertexHelper::WriteToRenderer(CanvasRenderer& renderer) const
+{
+    return renderer.SetGeometry(*m_Positions, *m_Colours, *m_Uv0s, *m_Uv1s, *m_Normals, *m_Tangents, *m_Indices);
+}
+
 void VertexHelper::Dispose()
 {
     if (m_Positions.GetObject() == nullptr)

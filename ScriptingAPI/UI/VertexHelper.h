@@ -9,6 +9,7 @@
 
 namespace ZorvoEngine
 {
+class CanvasRenderer;
 class Mesh;
 } // namespace ZorvoEngine
 
@@ -52,6 +53,9 @@ public:
     void CopyToTriangleStream(const Ref<UIVertexList>& output) const;
     // Clears the mesh, then writes the streams; 65000 vertices or more raise an argument error.
     void WriteToMesh(const Ref<Mesh>& mesh) const;
+    // Writes the streams straight into the renderer; false, with nothing changed, for what only a
+    // mesh reports (see CanvasRenderer::SetGeometry).
+    bool WriteToRenderer(CanvasRenderer& renderer) const;
     // Gives the streams back to their pools; the buffer must not be used afterwards.
     void Dispose();
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 #include "Runtime/Canvas/Canvas.h"
 #include "Runtime/Canvas/CanvasGroup.h"
@@ -365,4 +366,106 @@ TEST_F(CanvasTest, StoredFlagByteOtherThanOneReadsAsTrue)
     copy.SetGameObjectInternal(nullptr);
     EXPECT_TRUE(copy.GetPixelPerfect());
     DeleteObject(&copy);
+}
+
+// Geometry handed straight to a renderer reaches its item as the same streams through a mesh do, and
+// the renderer writes its buffers again only once the canvas has let go of them.
+TEST_F(CanvasTest, GeometryWrittenStraightInMatchesTheMeshPathAndReusesReleasedBuffers)
+{
+    Transform& root = Node("root", nullptr);
+    Canvas& canvas = AddCanvas(root);
+    CanvasRenderer& viaMesh = AddRenderer(Node("mesh", &root));
+    CanvasRenderer& direct = AddRenderer(Node("direct", &root));
+
+    const Vector3f positions[5] = {{1, 2, 0}, {1, 9, 0}, {7, 9, 0}, {7, 2, 0}, {40, 40, 5}};
+    const Vector3f normals[5] = {{0, 0, -1}, {0, 0, -1}, {0, 0, -1}, {0, 0, -1}, {0, 1, 0}};
+    const ColorRGBA32 colors[5] = {ColorRGBA32(255, 0, 0, 255), ColorRGBA32(0, 255, 0, 128), ColorRGBA32(0, 0, 255, 7),
+                                   ColorRGBA32(1, 2, 3, 4), ColorRGBA32(9, 9, 9, 9)};
+    const Vector2f uv0[5] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}, {0.5f, 0.5f}};
+    const Vector2f uv1[5] = {{0.25f, 0}, {0, 0.25f}, {0, 0}, {0, 0}, {3, 3}};
+    const Vector4f tangents[5] = {{1, 0, 0, -1}, {1, 0, 0, -1}, {1, 0, 0, -1}, {1, 0, 0, -1}, {0, 1, 0, 1}};
+    // The fifth vertex is in no triangle: it widens the bounds but not the sub-mesh's range.
+    const int32_t indices[6] = {1, 2, 3, 3, 0, 1};
+    const uint16_t indices16[6] = {1, 2, 3, 3, 0, 1};
+
+    Mesh& mesh = MakeMesh(1);
+    mesh.SetVertices(positions, 5);
+    mesh.SetColors32(colors, 5);
+    mesh.SetUv(0, &uv0[0].x, 2, 5);
+    mesh.SetUv(1, &uv1[0].x, 2, 5);
+    mesh.SetNormals(normals, 5);
+    mesh.SetTangents(tangents, 5);
+    ASSERT_TRUE(mesh.SetTrianglesU16(indices16, 6, 0, kPrimitiveTriangles));
+    mesh.RecalculateBounds();
+    viaMesh.SetMesh(&mesh);
+
+    CanvasGeometryInput input;
+    input.vertexCount = 5;
+    input.positions = positions;
+    input.normals = normals;
+    input.colors = colors;
+    input.uv0 = uv0;
+    input.uv1 = uv1;
+    input.tangents = tangents;
+    input.indices = indices;
+    input.indexCount = 6;
+    direct.SetGeometry(input);
+    Frame();
+    EXPECT_EQ(direct.GetDirtyWord(), 0);
+    // The sub-mesh's vertex range is what counts: four each.
+    EXPECT_EQ(canvas.GetCanvasData().m_TotalVertexCount, 8);
+    EXPECT_EQ(canvas.GetCanvasData().m_TotalIndexCount, 12);
+
+    const UIRenderItem& a = ItemOf(viaMesh);
+    const UIRenderItem& b = ItemOf(direct);
+    ASSERT_NE(b.geometry, nullptr);
+    EXPECT_EQ(b.subMeshCount, a.subMeshCount);
+    EXPECT_EQ(b.subMeshes[0].indexCount, 6u);
+    EXPECT_EQ(b.subMeshes[0].firstVertex, a.subMeshes[0].firstVertex);
+    EXPECT_EQ(b.subMeshes[0].vertexCount, a.subMeshes[0].vertexCount);
+    EXPECT_EQ(b.localBounds.min, a.localBounds.min);
+    EXPECT_EQ(b.localBounds.max, a.localBounds.max);
+    EXPECT_EQ(b.geometry->m_IndexBuffer, a.geometry->m_IndexBuffer);
+    const int channels[6] = {kShaderChannelVertex,    kShaderChannelNormal,    kShaderChannelColor,
+                             kShaderChannelTexCoord0, kShaderChannelTexCoord1, kShaderChannelTangent};
+    const size_t sizes[6] = {12, 12, 4, 8, 8, 16};
+    for (int c = 0; c < 6; ++c)
+    {
+        const VertexData& va = a.geometry->m_VertexData;
+        const VertexData& vb = b.geometry->m_VertexData;
+        ASSERT_TRUE(vb.HasChannel(channels[c])) << c;
+        EXPECT_EQ(vb.GetChannel(channels[c]).format, va.GetChannel(channels[c]).format) << c;
+        EXPECT_EQ(vb.GetChannel(channels[c]).dimension, va.GetChannel(channels[c]).dimension) << c;
+        for (uint32_t v = 0; v < 5; ++v)
+        {
+            uint32_t strideA = 0, strideB = 0;
+            const uint8_t* pa = va.ChannelAt(channels[c], v, &strideA);
+            const uint8_t* pb = vb.ChannelAt(channels[c], v, &strideB);
+            EXPECT_EQ(std::memcmp(pa, pb, sizes[c]), 0) << "channel " << c << " vertex " << v;
+        }
+    }
+
+    // The item holds the first block: the next write goes elsewhere and leaves it alone; once the
+    // item takes the second, the first is written again.
+    SharedMeshData* first = b.geometry;
+    const Vector3f moved[5] = {{2, 2, 0}, {2, 9, 0}, {8, 9, 0}, {8, 2, 0}, {40, 40, 5}};
+    input.positions = moved;
+    direct.SetGeometry(input);
+    EXPECT_EQ(ItemOf(direct).geometry, first);
+    uint32_t stride = 0;
+    EXPECT_EQ(reinterpret_cast<const Vector3f*>(first->m_VertexData.ChannelAt(kShaderChannelVertex, 0, &stride))->x, 1.0f);
+    Frame();
+    SharedMeshData* second = ItemOf(direct).geometry;
+    EXPECT_NE(second, first);
+    EXPECT_EQ(reinterpret_cast<const Vector3f*>(second->m_VertexData.ChannelAt(kShaderChannelVertex, 0, &stride))->x, 2.0f);
+    input.positions = positions;
+    direct.SetGeometry(input);
+    Frame();
+    EXPECT_EQ(ItemOf(direct).geometry, first);
+
+    // No vertices: an empty sub-mesh and nothing counted.
+    direct.SetGeometry(CanvasGeometryInput{});
+    Frame();
+    EXPECT_EQ(canvas.GetCanvasData().m_TotalVertexCount, 4);
+    EXPECT_EQ(ItemOf(direct).subMeshes[0].indexCount, 0u);
 }

@@ -12,6 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <utility>
+
 using namespace UIEventTest;
 using System::String;
 
@@ -120,6 +123,61 @@ TEST_F(UIEventScene, DispatchCallsEveryReceiverOfTheNearestObjectAndSurvivesErro
     record->set_pressTarget(parent);
     record->set_pressTarget(parent);
     EXPECT_EQ(record->previousPressTarget.Get(), child.Get());
+}
+
+// The handlers of an object are remembered between sends: every change of its components shows
+// at the next send, and state (enabled, active) is asked at every send.
+TEST_F(UIEventScene, HandlerListsFollowComponentChangesBetweenSends)
+{
+    Ref<GameObject> go = Owned("Cached");
+    Ref<PointerEventRecord> record = System::New<PointerEventRecord>(eventSystem);
+    auto click = [&] {
+        Events().clear();
+        const bool handled = ExecuteEvent(go, record, EventKinds::Click());
+        return std::make_pair(handled, EventText());
+    };
+    using Result = std::pair<bool, std::string>;
+    EXPECT_EQ(click(), Result(false, ""));
+
+    Ref<Recorder> first = go->AddComponent<Recorder>();
+    EXPECT_EQ(click(), Result(true, "Cached:click"));
+    Ref<ClickOnly> second = go->AddComponent<ClickOnly>();
+    EXPECT_EQ(click(), Result(true, "Cached:click Cached:click"));
+    {
+        // A handler's error is logged and the next handler still runs.
+        LogCapture log;
+        first->hook = [](const char*) { System::ThrowInvalidOperationException("refused"); };
+        EXPECT_EQ(click(), Result(true, "Cached:click Cached:click"));
+        EXPECT_EQ(log.Size(), 1u);
+    }
+
+    // A handler added during a send runs from the next send on.
+    bool added = false;
+    first->hook = [&](const char*) {
+        if (!std::exchange(added, true))
+            go->AddComponent<ClickOnly>();
+    };
+    EXPECT_EQ(click(), Result(true, "Cached:click Cached:click"));
+    EXPECT_EQ(click(), Result(true, "Cached:click Cached:click Cached:click"));
+
+    DestroyObjectChecked(GetCachedNativePointer(first.Get()));
+    EXPECT_EQ(click(), Result(true, "Cached:click Cached:click"));
+    BehaviourAPI::set_enabled(second, false);
+    EXPECT_EQ(click(), Result(true, "Cached:click"));
+    BehaviourAPI::set_enabled(second, true);
+    go->SetActive(false);
+    EXPECT_EQ(click(), Result(false, ""));
+    go->SetActive(true);
+    EXPECT_EQ(click(), Result(true, "Cached:click Cached:click"));
+
+    // More handlers than one remembered list holds: all of them still run, in component order.
+    for (int i = 0; i < 9; ++i)
+        go->AddComponent<ClickOnly>();
+    const auto [handled, text] = click();
+    EXPECT_TRUE(handled);
+    EXPECT_EQ(std::count(text.begin(), text.end(), ':'), 11);
+    EXPECT_TRUE(HasReceiver<IPointerClickReceiver>(go));
+    EXPECT_FALSE(HasReceiver<IDragReceiver>(go));
 }
 
 TEST_F(UIEventScene, ASendFromInsideAReceiverLeavesTheOuterWalkAlone)
