@@ -7,8 +7,11 @@ Starts the test game server (SERVER) on the scenario with its resource folder, w
 sample with MAKE_SAMPLE (the device one patch file behind), runs PLAYER headless in WORK and checks
 its log: the start-up reaches the login window, the login path's windows load from the UI bundle,
 the demonstration taps quick start on the shown login window, creates the new account's role in
-the role creation window, and the server's map becomes ready.
-Screenshot.png, saved while the login window is up, must show it: its gold title and its buttons.
+the role creation window, and the server's map becomes ready. Then the role windows: window 21
+lists its feature entries, window 16 the account's three roles, window 15 shows a role and its
+tabs, a hold on its first action sends (4,22) byte-exact and is answered, window 22 shows its
+level-up panel, and the run goes back to window 15.
+Screenshot.png, saved at the end, must show window 15: its backdrop, its page and its tab buttons.
 """
 import os
 import re
@@ -112,10 +115,15 @@ def main():
         server_log.close()
 
     # The login path, in order.
-    expected = ["Start-up: update check ended: 2 of 2 bundles downloaded", "Start-up: login window opened",
+    expected = ["Start-up: update check ended: 4 of 4 bundles downloaded", "Start-up: login window opened",
                 "Demo: login window shown on page", "Demo: tap StartQuickStart", "Demo: role creation shown",
                 "Demo: role ZhaoYun, choice 0, gender 0", "Demo: tap CreateButton", "Map 101: entering", "Map 101 ready",
-                "Demo: map ready, quitting"]
+                "Demo: the role windows", "Demo: window 21 shows 7 feature entries",
+                'Demo: window 16 lists 3 roles, count "Generals 3/30"', "Demo: window 16 picks role 1",
+                'Demo: window 15 shows role 1, level "18", power "Power', "Demo: tap TabBonuses", "Demo: tap TabActions",
+                "Demo: window 15 on tab 1", "Demo: hold Slot1", "Demo: released Slot1 with 6 levels",
+                "Demo: the action upgrade was answered", "Demo: window 22 shows", "Demo: level up",
+                "Demo: window 15 shown again", "Demo: map ready, quitting"]
     at = 0
     for line in expected:
         found = log.find(line, at)
@@ -123,30 +131,39 @@ def main():
             failures.append("the log lacks, in its place: " + line)
         else:
             at = found
-    for window in (3, 4, 101, 102):
+    for window in (3, 4, 101, 102, 21, 16, 15, 22):
         if "UIManager: window %d could not be loaded" % window in log:
             failures.append("window %d did not load" % window)
     if "The referenced script on this Behaviour is missing!" in log:
         failures.append("a window prefab names a script the player does not know")
 
-    # The screenshot shows the login window: its gold title and its sand-coloured buttons.
+    # The held upgrade reached the server as one (4,22) of four bytes (the scenario answers only
+    # role 1, slot 0, six levels).
+    with open(os.path.join(work, "server.log")) as f:
+        if "(4,22) 4 bytes" not in f.read():
+            failures.append("the server took no (4,22)")
+
+    # The screenshot shows window 15: its dark blue backdrop, its lighter page and its sand-coloured tabs.
     path = os.path.join(work, "Screenshot.png")
     if not os.path.isfile(path):
         failures.append("no Screenshot.png")
     else:
         image = read_png(path)
-        gold = count_pixels(image, lambda r, g, b: r > 245 and 205 < g < 232 and 95 < b < 128)
+        backdrop = count_pixels(image, lambda r, g, b: 30 < r < 50 and 40 < g < 60 and 65 < b < 90)
+        page = count_pixels(image, lambda r, g, b: 55 < r < 75 and 80 < g < 100 and 115 < b < 140)
         sand = count_pixels(image, lambda r, g, b: 215 < r < 250 and 195 < g < 225 and 128 < b < 150)
-        if gold < 500:
-            failures.append("the screenshot shows no title (%d gold pixels)" % gold)
-        if sand < 8000:
-            failures.append("the screenshot shows no login buttons (%d button pixels)" % sand)
+        if backdrop < 100000:
+            failures.append("the screenshot shows no window 15 backdrop (%d pixels)" % backdrop)
+        if page < 50000:
+            failures.append("the screenshot shows no window 15 page (%d pixels)" % page)
+        if sand < 5000:
+            failures.append("the screenshot shows no window 15 tabs (%d button pixels)" % sand)
     for failure in failures:
         print("FAILED: " + failure)
     if failures:
         print("the whole log is in " + os.path.join(work, "player.log"))
         return 1
-    print("game sample run: login window tapped, role created, map 101 ready, screenshot checked")
+    print("game sample run: login window tapped, role created, map 101 ready, role windows walked, screenshot checked")
     return 0
 
 
