@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cctype>
+#include <cstdio>
 #include <fstream>
 #include <memory>
 
@@ -24,6 +25,10 @@ constexpr int32_t kRoleListKey = -302;
 constexpr int32_t kRoleDetailKey = -303;
 constexpr int32_t kGrowthKey = -304;
 constexpr int32_t kFloatTextKey = -305;
+constexpr int32_t kTrainingKey = -306;
+constexpr int32_t kTransferKey = -307;
+constexpr int32_t kTalentKey = -308;
+constexpr int32_t kRoleSkillKey = -309;
 constexpr int32_t kBuiltinFile = 1;
 
 const ColorRecord kWhite{1, 1, 1, 1};
@@ -432,6 +437,29 @@ void AddFloatTextWindow(RoleUiWriter& ui)
     ui.Window(b, root, script, kFloatTextKey, view, record);
     ui.Finish(b, "assets/ui/roles/wn009.prefab", first, view);
 }
+// Windows 25 (training), 27 (skill transfer), 33 (talent tree) and 131 (role skills): each its
+// backdrop, its title and, where its view has one, the text it names the role in.
+void AddFeatureWindow(RoleUiWriter& ui, int32_t id, const char* className, int32_t typeKey, const char* title,
+                      const char* nameField, ColorRecord color)
+{
+    char name[8];
+    std::snprintf(name, sizeof name, "Wn%03d", int(id));
+    const int64_t first = ui.Next();
+    const int64_t script = ui.Script(className);
+    PrefabBuilder b = ui.Builder();
+    const int root = b.Node(name, -1, UiPlace{0, 0, 0, 0, true});
+    const int64_t view = ui.WindowID();
+    const int panel = ui.Panel(b, std::string(name) + "Panel", root, UiPlace{0, 0, 820, 540}, color);
+    ui.Label(b, "Title", panel, UiPlace{0, 240, 500, 34}, title, 22, kGold);
+    const int roleName = ui.Label(b, "RoleName", panel, UiPlace{0, 190, 400, 28}, "", 18);
+    WindowRecord record;
+    if (*nameField)
+        record.fields.Add(nameField, b.GraphicOf(roleName));
+    ui.Window(b, root, script, typeKey, view, record);
+    std::string path = "assets/ui/roles/wn";
+    path += std::string(name).substr(2) + ".prefab";
+    ui.Finish(b, path, first, view);
+}
 } // namespace GameSampleRoleUiParts
 
 using namespace GameSampleRoleUiParts;
@@ -446,6 +474,10 @@ GameSampleRoleUiFile WriteGameSampleRoleUiFile()
     AddRoleDetailWindow(ui);
     AddGrowthWindow(ui);
     AddFloatTextWindow(ui);
+    AddFeatureWindow(ui, 25, "TrainingWindowView", kTrainingKey, "Training", "roleNameText", ColorRecord{0.16f, 0.26f, 0.2f, 0.96f});
+    AddFeatureWindow(ui, 27, "SkillTransferView", kTransferKey, "Skill transfer", "", ColorRecord{0.26f, 0.2f, 0.16f, 0.96f});
+    AddFeatureWindow(ui, 33, "TalentTreeView", kTalentKey, "Talents", "", ColorRecord{0.22f, 0.16f, 0.28f, 0.96f});
+    AddFeatureWindow(ui, 131, "Mod4Sub23View", kRoleSkillKey, "Options", "", ColorRecord{0.16f, 0.22f, 0.28f, 0.96f});
     AssetBundleFileContent content;
     content.name = content.bundleName = kGameSampleRoleUiBundle;
     content.entries = ui.Entries();
@@ -466,13 +498,22 @@ std::string GameSampleRoleUiBundle()
 namespace
 {
 // The tables the role windows read: the account's three roles (the own role 1, generals 205 and
-// 310) with their names and appearances, and the texts of the windows' captions.
+// 310) with their names and appearances, the level steps, the training options the test server
+// offers (5 and 9), and the texts of the windows' captions.
 const std::pair<const char*, const char*> kRoleTables[] = {
     {"RoleRow", R"([{"id": 1, "nameTextId": 90001, "grade": 3, "category": 1, "type": 1, "appearanceIds": [1, 0, 0]},
                    {"id": 205, "nameTextId": 90205, "grade": 4, "category": 2, "type": 2, "appearanceIds": [2, 0, 0]},
                    {"id": 310, "nameTextId": 90310, "grade": 2, "category": 3, "type": 3, "appearanceIds": [3, 0, 0]}])"},
     {"EffectDisplayRow", R"([{"id": 1}, {"id": 2}, {"id": 3}])"},
-    {"LevelRow", R"([{"level": 1, "expToNext": 100}, {"level": 2, "expToNext": 200}, {"level": 3, "expToNext": 300}, {"level": 4, "expToNext": 400}, {"level": 5, "expToNext": 500}, {"level": 6, "expToNext": 600}, {"level": 7, "expToNext": 700}, {"level": 8, "expToNext": 800}, {"level": 9, "expToNext": 900}, {"level": 10, "expToNext": 1000}, {"level": 11, "expToNext": 1100}, {"level": 12, "expToNext": 1200}, {"level": 13, "expToNext": 1300}, {"level": 14, "expToNext": 1400}, {"level": 15, "expToNext": 1500}, {"level": 16, "expToNext": 1600}, {"level": 17, "expToNext": 1700}, {"level": 18, "expToNext": 1800}, {"level": 19, "expToNext": 1900}, {"level": 20, "expToNext": 2000}, {"level": 21, "expToNext": 2100}, {"level": 22, "expToNext": 2200}, {"level": 23, "expToNext": 2300}, {"level": 24, "expToNext": 2400}, {"level": 25, "expToNext": 2500}, {"level": 26, "expToNext": 2600}, {"level": 27, "expToNext": 2700}, {"level": 28, "expToNext": 2800}, {"level": 29, "expToNext": 2900}, {"level": 30, "expToNext": 3000}])"},
+    {"Win27Row", R"([{"id": 5}, {"id": 9}])"},
+    {"LevelRow", R"([{"level": 1, "expToNext": 100}, {"level": 2, "expToNext": 200}, {"level": 3, "expToNext": 300}, {"level": 4, "expToNext": 400},
+                    {"level": 5, "expToNext": 500}, {"level": 6, "expToNext": 600}, {"level": 7, "expToNext": 700}, {"level": 8, "expToNext": 800},
+                    {"level": 9, "expToNext": 900}, {"level": 10, "expToNext": 1000}, {"level": 11, "expToNext": 1100}, {"level": 12, "expToNext": 1200},
+                    {"level": 13, "expToNext": 1300}, {"level": 14, "expToNext": 1400}, {"level": 15, "expToNext": 1500}, {"level": 16, "expToNext": 1600},
+                    {"level": 17, "expToNext": 1700}, {"level": 18, "expToNext": 1800}, {"level": 19, "expToNext": 1900}, {"level": 20, "expToNext": 2000},
+                    {"level": 21, "expToNext": 2100}, {"level": 22, "expToNext": 2200}, {"level": 23, "expToNext": 2300}, {"level": 24, "expToNext": 2400},
+                    {"level": 25, "expToNext": 2500}, {"level": 26, "expToNext": 2600}, {"level": 27, "expToNext": 2700}, {"level": 28, "expToNext": 2800},
+                    {"level": 29, "expToNext": 2900}, {"level": 30, "expToNext": 3000}])"},
     {"TextRow", R"([{"id": 90001, "text": "Zhao Yun"}, {"id": 90205, "text": "Guan Yu"}, {"id": 90310, "text": "Zhang Fei"},
                    {"id": 20003, "text": "Generals"}, {"id": 20146, "text": "Generals {0}/{1}"}, {"id": 20008, "text": "Lv.{0}"},
                    {"id": 20007, "text": "Power {0}"}, {"id": 21464, "text": "Level"}, {"id": 21473, "text": "Level"},
@@ -505,7 +546,7 @@ std::string GameSampleRoleTablesBundle()
     return BuildWebStream({{std::string("CAB-") + kGameSampleRoleTablesBundle, std::string(bytes.begin(), bytes.end())}});
 }
 
-std::vector<std::string> GameSampleRoleUiPrefabs() { return {"Wn021", "Wn016", "Wn015", "Wn022", "Wn009"}; }
+std::vector<std::string> GameSampleRoleUiPrefabs() { return {"Wn021", "Wn016", "Wn015", "Wn022", "Wn009", "Wn025", "Wn027", "Wn033", "Wn131"}; }
 
 bool AddGameSampleRoleUi(Game::BundleCatalog& catalog, const std::filesystem::path& editionFolder)
 {

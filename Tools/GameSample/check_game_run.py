@@ -10,7 +10,8 @@ the demonstration taps quick start on the shown login window, creates the new ac
 the role creation window, and the server's map becomes ready. Then the role windows: window 21
 lists its feature entries, window 16 the account's three roles, window 15 shows a role and its
 tabs, a hold on its first action sends (4,22) byte-exact and is answered, window 22 shows its
-level-up panel, and the run goes back to window 15.
+level-up panel; back on window 15 its develop button opens window 21, whose entries open windows 25
+and 33 (each asks the server on opening), and the run ends on window 15.
 Screenshot.png, saved at the end, must show window 15: its backdrop, its page and its tab buttons.
 """
 import os
@@ -123,7 +124,8 @@ def main():
                 'Demo: window 15 shows role 1, level "18", power "Power', "Demo: tap TabBonuses", "Demo: tap TabActions",
                 "Demo: window 15 on tab 1", "Demo: hold Slot1", "Demo: released Slot1 with 6 levels",
                 "Demo: the action upgrade was answered", "Demo: window 22 shows", "Demo: level up",
-                "Demo: window 15 shown again", "Demo: map ready, quitting"]
+                "Demo: tap FeatureButton", "Demo: tap 21033", "Demo: window 25 shown", "Demo: tap 20714",
+                "Demo: window 33 shown", "Demo: window 15 shown again", "Demo: map ready, quitting"]
     at = 0
     for line in expected:
         found = log.find(line, at)
@@ -138,10 +140,15 @@ def main():
         failures.append("a window prefab names a script the player does not know")
 
     # The held upgrade reached the server as one (4,22) of four bytes (the scenario answers only
-    # role 1, slot 0, six levels).
+    # role 1, slot 0, six levels); windows 25 and 33 asked for their options (4,31) and talent
+    # points (4,60) when they opened.
     with open(os.path.join(work, "server.log")) as f:
-        if "(4,22) 4 bytes" not in f.read():
-            failures.append("the server took no (4,22)")
+        requests = f.read()
+    for request in ("(4,22) 4 bytes", "(4,31) 0 bytes", "(4,60) 0 bytes"):
+        if request not in requests:
+            failures.append("the server took no " + request)
+    if "a request timed out" in log:
+        failures.append("a request of the run was not answered")
 
     # The screenshot shows window 15: its dark blue backdrop, its lighter page and its sand-coloured tabs.
     path = os.path.join(work, "Screenshot.png")

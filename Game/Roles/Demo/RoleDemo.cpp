@@ -3,6 +3,7 @@
 #include "Game/Behaviour/GameGeneric.h"
 #include "Game/Player/PlayerData.h"
 #include "Game/Roles/RoleListFilter.h"
+#include "Game/Roles/Win33Ctrl.h"
 #include "Game/Roles/Windows/FeatureEntryView.h"
 #include "Game/Roles/Windows/RoleDetailWindowView.h"
 #include "Game/Roles/Windows/RoleGrowthView.h"
@@ -19,6 +20,7 @@
 #include "ScriptingAPI/UI/Text.h"
 
 #include <filesystem>
+#include <memory>
 #include <string>
 
 namespace Game
@@ -68,6 +70,26 @@ void Tap(const Ref<ZorvoEngine::GameObject>& window, const char* name)
     ZorvoEngine::UI::EventDispatch::Execute<ZorvoEngine::UI::IPointerClickReceiver>(
         button->get_gameObject(), Ref<System::Object>(record.Get()), ZorvoEngine::UI::EventKinds::Click());
 }
+// Waits for the window to show; answers whether it did.
+Ref<System::IEnumerator> WaitShown(int32_t id, std::shared_ptr<bool> shown)
+{
+    for (int32_t frame = 0; frame < kWaitFrames && !UIManager::IsShown(id); ++frame)
+        co_yield nullptr;
+    *shown = UIManager::IsShown(id);
+}
+
+// Window 21's feature entries that open windows 25, 33 and 131 (the player's level unlocks them),
+// and window 27, whose entry unlocks later: opened as its entry opens it.
+struct FeatureStep
+{
+    int32_t textId;
+    int32_t window;
+    bool tap;
+};
+constexpr FeatureStep kFeatureSteps[] = {{Win33Ctrl::kTraining, 25, true},
+                                         {Win33Ctrl::kSkillTree, 33, true},
+                                         {Win33Ctrl::kOptions, 131, true},
+                                         {Win33Ctrl::kActions, 27, false}};
 } // namespace
 
 Ref<System::IEnumerator> RoleDemoRoutine()
@@ -75,12 +97,9 @@ Ref<System::IEnumerator> RoleDemoRoutine()
     LogString("Demo: the role windows");
     // Window 2's feature button: window 21 for the player's own role.
     UIManager::Open(FeatureEntryView::kWindowId, {0, 1});
-    Ref<FeatureEntryView> entries;
-    for (int32_t frame = 0; frame < kWaitFrames && (IsDead(entries.Get()) || !entries->IsShown()); ++frame)
-    {
-        entries = UIManager::GetWindowAs<FeatureEntryView>(FeatureEntryView::kWindowId);
-        co_yield nullptr;
-    }
+    auto entriesShown = std::make_shared<bool>(false);
+    co_yield WaitShown(FeatureEntryView::kWindowId, entriesShown);
+    Ref<FeatureEntryView> entries = UIManager::GetWindowAs<FeatureEntryView>(FeatureEntryView::kWindowId);
     if (IsDead(entries.Get()) || !entries->IsShown())
     {
         LogString("Demo: window 21 never showed");
@@ -90,12 +109,9 @@ Ref<System::IEnumerator> RoleDemoRoutine()
 
     // The role list, in its role-detail mode.
     UIManager::Navigate(Win16View::kWindowId, {1, 0});
-    Ref<Win16View> list;
-    for (int32_t frame = 0; frame < kWaitFrames && (IsDead(list.Get()) || !list->IsShown()); ++frame)
-    {
-        list = UIManager::GetWindowAs<Win16View>(Win16View::kWindowId);
-        co_yield nullptr;
-    }
+    auto listShown = std::make_shared<bool>(false);
+    co_yield WaitShown(Win16View::kWindowId, listShown);
+    Ref<Win16View> list = UIManager::GetWindowAs<Win16View>(Win16View::kWindowId);
     if (IsDead(list.Get()) || !list->IsShown())
     {
         LogString("Demo: window 16 never showed");
@@ -110,12 +126,9 @@ Ref<System::IEnumerator> RoleDemoRoutine()
     LogString("Demo: window 16 picks role " + std::to_string(role));
     filter->ShowRoleDetail(role);
 
-    Ref<RoleDetailWindowView> detail;
-    for (int32_t frame = 0; frame < kWaitFrames && (IsDead(detail.Get()) || !detail->IsShown()); ++frame)
-    {
-        detail = UIManager::GetWindowAs<RoleDetailWindowView>(RoleDetailWindowView::kWindowId);
-        co_yield nullptr;
-    }
+    auto detailShown = std::make_shared<bool>(false);
+    co_yield WaitShown(RoleDetailWindowView::kWindowId, detailShown);
+    Ref<RoleDetailWindowView> detail = UIManager::GetWindowAs<RoleDetailWindowView>(RoleDetailWindowView::kWindowId);
     if (IsDead(detail.Get()) || !detail->IsShown())
     {
         LogString("Demo: window 15 never showed");
@@ -154,12 +167,9 @@ Ref<System::IEnumerator> RoleDemoRoutine()
 
     // The growth window's level-up panel for the same role.
     UIManager::Navigate(RoleGrowthView::kWindowId, {0, 0});
-    Ref<RoleGrowthView> growth;
-    for (int32_t frame = 0; frame < kWaitFrames && (IsDead(growth.Get()) || !growth->IsShown()); ++frame)
-    {
-        growth = UIManager::GetWindowAs<RoleGrowthView>(RoleGrowthView::kWindowId);
-        co_yield nullptr;
-    }
+    auto growthShown = std::make_shared<bool>(false);
+    co_yield WaitShown(RoleGrowthView::kWindowId, growthShown);
+    Ref<RoleGrowthView> growth = UIManager::GetWindowAs<RoleGrowthView>(RoleGrowthView::kWindowId);
     if (!IsDead(growth.Get()) && growth->IsShown())
     {
         co_yield nullptr;
@@ -177,7 +187,36 @@ Ref<System::IEnumerator> RoleDemoRoutine()
     else
         LogString("Demo: window 22 never showed");
 
-    // Back on window 15, whose screen is saved.
+    // Back on window 15: its develop button opens window 21, whose entries open the feature windows.
+    for (int32_t frame = 0; frame < kWaitFrames && !detail->IsShown(); ++frame)
+        co_yield nullptr;
+    Tap(detailRoot, "FeatureButton");
+    auto shown = std::make_shared<bool>(false);
+    co_yield WaitShown(FeatureEntryView::kWindowId, shown);
+    for (const FeatureStep& step : kFeatureSteps)
+    {
+        if (!*shown)
+            break;
+        const std::string entry = std::to_string(step.textId);
+        if (step.tap)
+            Tap(entries->CachedGameObject(), entry.c_str());
+        else
+        {
+            LogString("Demo: open feature " + entry);
+            Win33Ctrl::Instance()->OpenFeature(step.textId, false);
+        }
+        auto opened = std::make_shared<bool>(false);
+        co_yield WaitShown(step.window, opened);
+        LogString("Demo: window " + std::to_string(step.window) +
+                  (*opened ? " shown" : UIManager::GetWindow(step.window).Get() ? " loaded, not shown" : " never showed"));
+        // A moment for its requests and their replies.
+        for (int32_t frame = 0; frame < 20; ++frame)
+            co_yield nullptr;
+        if (*opened)
+            UIManager::Back();
+        co_yield WaitShown(FeatureEntryView::kWindowId, shown);
+    }
+    UIManager::Back();
     for (int32_t frame = 0; frame < kWaitFrames && !detail->IsShown(); ++frame)
         co_yield nullptr;
     detail->SetTab(0);

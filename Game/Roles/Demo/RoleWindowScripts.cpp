@@ -3,6 +3,10 @@
 #include "Game/Bootstrap/GameEntry.h"
 #include "Game/Roles/Windows/FeatureEntryView.h"
 #include "Game/Roles/Windows/FloatTextWindow.h"
+#include "Game/Roles/Windows/Mod4Sub23View.h"
+#include "Game/Roles/Windows/SkillTransferView.h"
+#include "Game/Roles/Windows/TalentTreeView.h"
+#include "Game/Roles/Windows/TrainingWindowView.h"
 #include "Game/Roles/Windows/RoleDetailWindowView.h"
 #include "Game/Roles/Windows/RoleGrowthView.h"
 #include "Game/Roles/Windows/Win16View.h"
@@ -17,6 +21,10 @@ void RegisterRoleWindowScripts()
     RoleDetailWindowView::StaticClass();
     RoleGrowthView::StaticClass();
     FloatTextWindow::StaticClass();
+    TrainingWindowView::StaticClass();
+    SkillTransferView::StaticClass();
+    TalentTreeView::StaticClass();
+    Mod4Sub23View::StaticClass();
     StartupUi::DemoAfterMap = &RoleDemoRoutine;
 }
 } // namespace Game

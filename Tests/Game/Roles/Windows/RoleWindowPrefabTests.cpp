@@ -3,6 +3,10 @@
 // own objects, and window 21 builds its feature rows from its stored template.
 #include "Game/Roles/Windows/FeatureEntryView.h"
 #include "Game/Roles/Windows/FloatTextWindow.h"
+#include "Game/Roles/Windows/Mod4Sub23View.h"
+#include "Game/Roles/Windows/SkillTransferView.h"
+#include "Game/Roles/Windows/TalentTreeView.h"
+#include "Game/Roles/Windows/TrainingWindowView.h"
 #include "Game/Roles/Windows/RoleDetailWindowView.h"
 #include "Game/Roles/Windows/RoleGrowthView.h"
 #include "Game/Roles/Windows/Win16View.h"
@@ -47,7 +51,9 @@ protected:
         // The classes the stored scripts name, registered as the player registers them.
         for (System::ClassInfo* klass : {UI::Image::StaticClass(), UI::Text::StaticClass(), UI::Button::StaticClass(),
                                          FeatureEntryView::StaticClass(), Win16View::StaticClass(),
-                                         RoleDetailWindowView::StaticClass(), RoleGrowthView::StaticClass(), FloatTextWindow::StaticClass()})
+                                         RoleDetailWindowView::StaticClass(), RoleGrowthView::StaticClass(), FloatTextWindow::StaticClass(),
+                                         TrainingWindowView::StaticClass(), SkillTransferView::StaticClass(), TalentTreeView::StaticClass(),
+                                         Mod4Sub23View::StaticClass()})
             ASSERT_NE(klass, nullptr);
         std::string error;
         ASSERT_TRUE(builtin.Mount(&error)) << error;
@@ -220,4 +226,19 @@ TEST_F(RoleWindowPrefabTest, TheFloatingTextWindowBuildsItsPoolsFromItsTwoItems)
     EXPECT_TRUE(texts->GetChangeSlot(0)->label && texts->GetChangeSlot(0)->background && texts->GetChangeSlot(0)->numberRect &&
                 texts->GetChangeSlot(0)->arrow);
     EXPECT_EQ(texts->GetChangeSlot(0)->label->get_gameObject()->get_name()->ToUtf8(), "Value");
+}
+
+TEST_F(RoleWindowPrefabTest, TheFeatureWindowsLoadAsTheirViews)
+{
+    Ref<TrainingWindowView> training = Load<TrainingWindowView>("assets/ui/roles/wn025.prefab");
+    ASSERT_TRUE(training);
+    EXPECT_EQ(training->GetWindowId(), 25);
+    ExpectInCopy({Ref<Component>(training->roleNameText)});
+    Ref<SkillTransferView> transfer = Load<SkillTransferView>("assets/ui/roles/wn027.prefab");
+    ASSERT_TRUE(transfer);
+    EXPECT_EQ(transfer->GetWindowId(), 27);
+    Ref<Mod4Sub23View> skills = Load<Mod4Sub23View>("assets/ui/roles/wn131.prefab");
+    ASSERT_TRUE(skills);
+    EXPECT_EQ(skills->GetWindowId(), 131);
+    EXPECT_EQ(manager->RegisteredCount(), 3);
 }
