@@ -29,6 +29,7 @@ constexpr int32_t kTrainingKey = -306;
 constexpr int32_t kTransferKey = -307;
 constexpr int32_t kTalentKey = -308;
 constexpr int32_t kRoleSkillKey = -309;
+constexpr int32_t kDevKey = -310;
 constexpr int32_t kBuiltinFile = 1;
 
 const ColorRecord kWhite{1, 1, 1, 1};
@@ -141,6 +142,7 @@ public:
         m_Image = AddUiScript(writer, m_Next, "Image", "ZorvoEngine.UI", "ZorvoEngine.UI.dll");
         m_Text = AddUiScript(writer, m_Next, "Text", "ZorvoEngine.UI", "ZorvoEngine.UI.dll");
         m_Button = AddUiScript(writer, m_Next, "Button", "ZorvoEngine.UI", "ZorvoEngine.UI.dll");
+        m_Input = AddUiScript(writer, m_Next, "InputField", "ZorvoEngine.UI", "ZorvoEngine.UI.dll");
         m_PanelSprite = AddUiSprite(writer, m_Next, "role_panel", 200);
         m_ButtonSprite = AddUiSprite(writer, m_Next, "role_button", 120);
         m_SharedEnd = m_Next;
@@ -174,6 +176,15 @@ public:
                  passObject);
         const int label = b.Node(name + "Label", node, UiPlace{0, 0, 0, 0, true});
         b.Text(label, m_Text, kBuiltinFile, caption, 16, kDarkText);
+        return node;
+    }
+    int Input(PrefabBuilder& b, const std::string& name, int parent, UiPlace place, const std::string& initial)
+    {
+        const int node = b.Node(name, parent, place);
+        b.Image(node, m_Image, kWhite, m_ButtonSprite);
+        const int text = b.Node(name + "Text", node, UiPlace{0, 0, 0, 0, true});
+        b.Text(text, m_Text, kBuiltinFile, initial, 16, kDarkText);
+        b.Input(node, m_Input, text, initial);
         return node;
     }
     // A column of labels: answers their graphics.
@@ -223,7 +234,7 @@ private:
     int64_t m_Next = 2; // 1 is the bundle object
     int64_t m_NextWindow = 100000;
     int64_t m_NextClick = 200000, m_FirstClick = 200000;
-    int64_t m_Image = 0, m_Text = 0, m_Button = 0, m_PanelSprite = 0, m_ButtonSprite = 0, m_SharedEnd = 0;
+    int64_t m_Image = 0, m_Text = 0, m_Button = 0, m_Input = 0, m_PanelSprite = 0, m_ButtonSprite = 0, m_SharedEnd = 0;
     std::vector<AssetBundleFileContent::Entry> m_Entries;
 };
 
@@ -460,6 +471,26 @@ void AddFeatureWindow(RoleUiWriter& ui, int32_t id, const char* className, int32
     path += std::string(name).substr(2) + ".prefab";
     ui.Finish(b, path, first, view);
 }
+// Window 999, the developer commands: the value input and the buttons that send it as a debug
+// value of kind 1 or 2, and the close button.
+void AddDevWindow(RoleUiWriter& ui)
+{
+    const int64_t first = ui.Next();
+    const int64_t script = ui.Script("Win999View");
+    PrefabBuilder b = ui.Builder();
+    const int root = b.Node("Wn999", -1, UiPlace{0, 0, 0, 0, true});
+    const int64_t view = ui.WindowID();
+    const int panel = ui.Panel(b, "DevPanel", root, UiPlace{300, 0, 360, 300}, ColorRecord{0.1f, 0.12f, 0.1f, 0.95f});
+    ui.Label(b, "DevTitle", panel, UiPlace{0, 120, 320, 30}, "Developer", 20, kGold);
+    const int value = ui.Input(b, "ValueInput", panel, UiPlace{0, 60, 300, 36}, "");
+    ui.Button(b, "DebugValueButton", panel, UiPlace{-75, 0, 140, 40}, "Send kind 1", view, "SendDebugValueKind1");
+    ui.Button(b, "DebugValue2Button", panel, UiPlace{75, 0, 140, 40}, "Send kind 2", view, "SendDebugValueKind2");
+    ui.Button(b, "DevClose", panel, UiPlace{0, -100, 140, 40}, "Close", view, "CloseSelf");
+    WindowRecord record;
+    record.fields.Add("valueInput", b.InputOf(value));
+    ui.Window(b, root, script, kDevKey, view, record);
+    ui.Finish(b, "assets/ui/roles/wn999.prefab", first, view);
+}
 } // namespace GameSampleRoleUiParts
 
 using namespace GameSampleRoleUiParts;
@@ -478,6 +509,7 @@ GameSampleRoleUiFile WriteGameSampleRoleUiFile()
     AddFeatureWindow(ui, 27, "SkillTransferView", kTransferKey, "Skill transfer", "", ColorRecord{0.26f, 0.2f, 0.16f, 0.96f});
     AddFeatureWindow(ui, 33, "TalentTreeView", kTalentKey, "Talents", "", ColorRecord{0.22f, 0.16f, 0.28f, 0.96f});
     AddFeatureWindow(ui, 131, "Mod4Sub23View", kRoleSkillKey, "Options", "", ColorRecord{0.16f, 0.22f, 0.28f, 0.96f});
+    AddDevWindow(ui);
     AssetBundleFileContent content;
     content.name = content.bundleName = kGameSampleRoleUiBundle;
     content.entries = ui.Entries();
@@ -546,7 +578,7 @@ std::string GameSampleRoleTablesBundle()
     return BuildWebStream({{std::string("CAB-") + kGameSampleRoleTablesBundle, std::string(bytes.begin(), bytes.end())}});
 }
 
-std::vector<std::string> GameSampleRoleUiPrefabs() { return {"Wn021", "Wn016", "Wn015", "Wn022", "Wn009", "Wn025", "Wn027", "Wn033", "Wn131"}; }
+std::vector<std::string> GameSampleRoleUiPrefabs() { return {"Wn021", "Wn016", "Wn015", "Wn022", "Wn009", "Wn025", "Wn027", "Wn033", "Wn131", "Wn999"}; }
 
 bool AddGameSampleRoleUi(Game::BundleCatalog& catalog, const std::filesystem::path& editionFolder)
 {

@@ -11,7 +11,8 @@ the role creation window, and the server's map becomes ready. Then the role wind
 lists its feature entries, window 16 the account's three roles, window 15 shows a role and its
 tabs, a hold on its first action sends (4,22) byte-exact and is answered, window 22 shows its
 level-up panel; back on window 15 its develop button opens window 21, whose entries open windows 25
-and 33 (each asks the server on opening), and the run ends on window 15.
+and 33 (each asks the server on opening), window 999 sends a debug value, and the run ends on
+window 15.
 Screenshot.png, saved at the end, must show window 15: its backdrop, its page and its tab buttons.
 """
 import os
@@ -125,7 +126,8 @@ def main():
                 "Demo: window 15 on tab 1", "Demo: hold Slot1", "Demo: released Slot1 with 6 levels",
                 "Demo: the action upgrade was answered", "Demo: window 22 shows", "Demo: level up",
                 "Demo: tap FeatureButton", "Demo: tap 21033", "Demo: window 25 shown", "Demo: tap 20714",
-                "Demo: window 33 shown", "Demo: window 15 shown again", "Demo: map ready, quitting"]
+                "Demo: window 33 shown", 'Demo: window 999 shown, value "7"', "Demo: tap DebugValueButton",
+                "Demo: window 15 shown again", "Demo: map ready, quitting"]
     at = 0
     for line in expected:
         found = log.find(line, at)
@@ -141,10 +143,10 @@ def main():
 
     # The held upgrade reached the server as one (4,22) of four bytes (the scenario answers only
     # role 1, slot 0, six levels); windows 25 and 33 asked for their options (4,31) and talent
-    # points (4,60) when they opened.
+    # points (4,60) when they opened; window 999 sent its debug value (250,3).
     with open(os.path.join(work, "server.log")) as f:
         requests = f.read()
-    for request in ("(4,22) 4 bytes", "(4,31) 0 bytes", "(4,60) 0 bytes"):
+    for request in ("(4,22) 4 bytes", "(4,31) 0 bytes", "(4,60) 0 bytes", "(250,3) 5 bytes"):
         if request not in requests:
             failures.append("the server took no " + request)
     if "a request timed out" in log:

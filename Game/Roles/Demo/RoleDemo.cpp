@@ -1,6 +1,7 @@
 #include "Game/Roles/Demo/RoleWindowScripts.h"
 
 #include "Game/Behaviour/GameGeneric.h"
+#include "Game/Login/DevWindow/Win999View.h"
 #include "Game/Player/PlayerData.h"
 #include "Game/Roles/RoleListFilter.h"
 #include "Game/Roles/Win33Ctrl.h"
@@ -17,6 +18,7 @@
 #include "ScriptingAPI/UI/EventReceivers.h"
 #include "ScriptingAPI/UI/EventRecords.h"
 #include "ScriptingAPI/UI/EventSystem.h"
+#include "ScriptingAPI/UI/InputField.h"
 #include "ScriptingAPI/UI/Text.h"
 
 #include <filesystem>
@@ -219,6 +221,24 @@ Ref<System::IEnumerator> RoleDemoRoutine()
     UIManager::Back();
     for (int32_t frame = 0; frame < kWaitFrames && !detail->IsShown(); ++frame)
         co_yield nullptr;
+
+    // The developer window sends a debug value of kind 1.
+    UIManager::Open(Win999View::kWindowId, {0});
+    auto devShown = std::make_shared<bool>(false);
+    co_yield WaitShown(Win999View::kWindowId, devShown);
+    if (Ref<Win999View> dev = UIManager::GetWindowAs<Win999View>(Win999View::kWindowId); *devShown && !IsDead(dev.Get()))
+    {
+        if (!IsDead(dev->valueInput.Get()))
+            dev->valueInput->set_text(String::New("7"));
+        LogString("Demo: window 999 shown, value \"7\"");
+        Tap(dev->CachedGameObject(), "DebugValueButton");
+        for (int32_t frame = 0; frame < 20; ++frame)
+            co_yield nullptr;
+        Tap(dev->CachedGameObject(), "DevClose");
+        co_yield nullptr;
+    }
+    else
+        LogString("Demo: window 999 never showed");
     detail->SetTab(0);
     for (int32_t frame = 0; frame < 3; ++frame)
         co_yield nullptr;

@@ -1,6 +1,8 @@
 #include "Game/Roles/Demo/RoleWindowScripts.h"
 
 #include "Game/Bootstrap/GameEntry.h"
+#include "Game/Login/DevWindow/EffectStepItem.h"
+#include "Game/Login/DevWindow/Win999View.h"
 #include "Game/Roles/Windows/FeatureEntryView.h"
 #include "Game/Roles/Windows/FloatTextWindow.h"
 #include "Game/Roles/Windows/Mod4Sub23View.h"
@@ -25,6 +27,8 @@ void RegisterRoleWindowScripts()
     SkillTransferView::StaticClass();
     TalentTreeView::StaticClass();
     Mod4Sub23View::StaticClass();
+    Win999View::StaticClass();
+    EffectStepItem::StaticClass();
     StartupUi::DemoAfterMap = &RoleDemoRoutine;
 }
 } // namespace Game

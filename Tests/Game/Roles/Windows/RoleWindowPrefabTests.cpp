@@ -1,6 +1,8 @@
 // The game sample's role window prefabs as the engine reads them back: each loads, instantiates and
 // sets up with its view's fields (single references, arrays and struct fields) bound to the copy's
 // own objects, and window 21 builds its feature rows from its stored template.
+#include "Game/Login/DevWindow/EffectStepItem.h"
+#include "Game/Login/DevWindow/Win999View.h"
 #include "Game/Roles/Windows/FeatureEntryView.h"
 #include "Game/Roles/Windows/FloatTextWindow.h"
 #include "Game/Roles/Windows/Mod4Sub23View.h"
@@ -17,11 +19,13 @@
 #include "Runtime/ObjectModel/GlobalManagers.h"
 #include "Runtime/ObjectModel/PPtr.h"
 #include "Runtime/Serialization/PersistentManager.h"
+#include "ScriptingAPI/Bindings/CameraBindings.h"
 #include "ScriptingAPI/Bindings/ObjectBindings.h"
 #include "ScriptingAPI/Core/GameObject.h"
 #include "ScriptingAPI/Core/Transform.h"
 #include "ScriptingAPI/UI/Buttons.h"
 #include "ScriptingAPI/UI/Image.h"
+#include "ScriptingAPI/UI/InputField.h"
 #include "ScriptingAPI/UI/Text.h"
 #include "Tests/Support/BuiltinResources/BuiltinResourceFileMount.h"
 #include "Tests/Support/UI/UIScene.h"
@@ -53,7 +57,8 @@ protected:
                                          FeatureEntryView::StaticClass(), Win16View::StaticClass(),
                                          RoleDetailWindowView::StaticClass(), RoleGrowthView::StaticClass(), FloatTextWindow::StaticClass(),
                                          TrainingWindowView::StaticClass(), SkillTransferView::StaticClass(), TalentTreeView::StaticClass(),
-                                         Mod4Sub23View::StaticClass()})
+                                         Mod4Sub23View::StaticClass(), Win999View::StaticClass(), EffectStepItem::StaticClass(),
+                                         UI::InputField::StaticClass()})
             ASSERT_NE(klass, nullptr);
         std::string error;
         ASSERT_TRUE(builtin.Mount(&error)) << error;
@@ -240,5 +245,11 @@ TEST_F(RoleWindowPrefabTest, TheFeatureWindowsLoadAsTheirViews)
     Ref<Mod4Sub23View> skills = Load<Mod4Sub23View>("assets/ui/roles/wn131.prefab");
     ASSERT_TRUE(skills);
     EXPECT_EQ(skills->GetWindowId(), 131);
-    EXPECT_EQ(manager->RegisteredCount(), 3);
+    Ref<Win999View> dev = Load<Win999View>("assets/ui/roles/wn999.prefab");
+    ASSERT_TRUE(dev);
+    EXPECT_EQ(dev->GetWindowId(), 999);
+    ExpectInCopy({Ref<Component>(dev->valueInput)});
+    if (!IsDead(dev->previewCamera.Get()))
+        UITest::DestroyNow(dev->previewCamera->get_gameObject());
+    EXPECT_EQ(manager->RegisteredCount(), 4);
 }
