@@ -30,6 +30,9 @@ constexpr int32_t kTransferKey = -307;
 constexpr int32_t kTalentKey = -308;
 constexpr int32_t kRoleSkillKey = -309;
 constexpr int32_t kDevKey = -310;
+constexpr int32_t kPickerKey = -311;
+constexpr int32_t kStepListKey = -312;
+constexpr int32_t kSkillDetailKey = -313;
 constexpr int32_t kBuiltinFile = 1;
 
 const ColorRecord kWhite{1, 1, 1, 1};
@@ -448,10 +451,11 @@ void AddFloatTextWindow(RoleUiWriter& ui)
     ui.Window(b, root, script, kFloatTextKey, view, record);
     ui.Finish(b, "assets/ui/roles/wn009.prefab", first, view);
 }
-// Windows 25 (training), 27 (skill transfer), 33 (talent tree) and 131 (role skills): each its
-// backdrop, its title and, where its view has one, the text it names the role in.
-void AddFeatureWindow(RoleUiWriter& ui, int32_t id, const char* className, int32_t typeKey, const char* title,
-                      const char* nameField, ColorRecord color)
+// Windows 17 (role card), 24 (step overview), 25 (training), 27 (skill transfer), 33 (talent tree),
+// 39 (skill detail) and 131 (role skills): each its backdrop, its title and the texts of the view's
+// named text fields, in a column.
+void AddPlainWindow(RoleUiWriter& ui, int32_t id, const char* className, int32_t typeKey, const char* title,
+                    std::vector<const char*> textFields, ColorRecord color)
 {
     char name[8];
     std::snprintf(name, sizeof name, "Wn%03d", int(id));
@@ -462,15 +466,17 @@ void AddFeatureWindow(RoleUiWriter& ui, int32_t id, const char* className, int32
     const int64_t view = ui.WindowID();
     const int panel = ui.Panel(b, std::string(name) + "Panel", root, UiPlace{0, 0, 820, 540}, color);
     ui.Label(b, "Title", panel, UiPlace{0, 240, 500, 34}, title, 22, kGold);
-    const int roleName = ui.Label(b, "RoleName", panel, UiPlace{0, 190, 400, 28}, "", 18);
     WindowRecord record;
-    if (*nameField)
-        record.fields.Add(nameField, b.GraphicOf(roleName));
+    float y = 190;
+    for (const char* field : textFields)
+    {
+        record.fields.Add(field, b.GraphicOf(ui.Label(b, field, panel, UiPlace{0, y, 600, 28}, "", 18)));
+        y -= 36;
+    }
     ui.Window(b, root, script, typeKey, view, record);
-    std::string path = "assets/ui/roles/wn";
-    path += std::string(name).substr(2) + ".prefab";
-    ui.Finish(b, path, first, view);
+    ui.Finish(b, "assets/ui/roles/wn" + std::string(name).substr(2) + ".prefab", first, view);
 }
+
 // Window 999, the developer commands: the value input and the buttons that send it as a debug
 // value of kind 1 or 2, and the close button.
 void AddDevWindow(RoleUiWriter& ui)
@@ -505,10 +511,15 @@ GameSampleRoleUiFile WriteGameSampleRoleUiFile()
     AddRoleDetailWindow(ui);
     AddGrowthWindow(ui);
     AddFloatTextWindow(ui);
-    AddFeatureWindow(ui, 25, "TrainingWindowView", kTrainingKey, "Training", "roleNameText", ColorRecord{0.16f, 0.26f, 0.2f, 0.96f});
-    AddFeatureWindow(ui, 27, "SkillTransferView", kTransferKey, "Skill transfer", "", ColorRecord{0.26f, 0.2f, 0.16f, 0.96f});
-    AddFeatureWindow(ui, 33, "TalentTreeView", kTalentKey, "Talents", "", ColorRecord{0.22f, 0.16f, 0.28f, 0.96f});
-    AddFeatureWindow(ui, 131, "Mod4Sub23View", kRoleSkillKey, "Options", "", ColorRecord{0.16f, 0.22f, 0.28f, 0.96f});
+    AddPlainWindow(ui, 25, "TrainingWindowView", kTrainingKey, "Training", {"roleNameText"}, ColorRecord{0.16f, 0.26f, 0.2f, 0.96f});
+    AddPlainWindow(ui, 27, "SkillTransferView", kTransferKey, "Skill transfer", {}, ColorRecord{0.26f, 0.2f, 0.16f, 0.96f});
+    AddPlainWindow(ui, 33, "TalentTreeView", kTalentKey, "Talents", {}, ColorRecord{0.22f, 0.16f, 0.28f, 0.96f});
+    AddPlainWindow(ui, 131, "Mod4Sub23View", kRoleSkillKey, "Options", {}, ColorRecord{0.16f, 0.22f, 0.28f, 0.96f});
+    AddPlainWindow(ui, 17, "RolePickerView", kPickerKey, "Role", {"nameText", "levelText", "kindText", "categoryText"},
+                   ColorRecord{0.2f, 0.2f, 0.26f, 0.96f});
+    AddPlainWindow(ui, 24, "Win24View", kStepListKey, "Steps", {}, ColorRecord{0.24f, 0.2f, 0.2f, 0.96f});
+    AddPlainWindow(ui, 39, "Win39View", kSkillDetailKey, "Skill", {"skillNameText", "skillLevelText", "skillDescText", "skillEffectText"},
+                   ColorRecord{0.18f, 0.18f, 0.24f, 0.96f});
     AddDevWindow(ui);
     AssetBundleFileContent content;
     content.name = content.bundleName = kGameSampleRoleUiBundle;
@@ -578,7 +589,7 @@ std::string GameSampleRoleTablesBundle()
     return BuildWebStream({{std::string("CAB-") + kGameSampleRoleTablesBundle, std::string(bytes.begin(), bytes.end())}});
 }
 
-std::vector<std::string> GameSampleRoleUiPrefabs() { return {"Wn021", "Wn016", "Wn015", "Wn022", "Wn009", "Wn025", "Wn027", "Wn033", "Wn131", "Wn999"}; }
+std::vector<std::string> GameSampleRoleUiPrefabs() { return {"Wn021", "Wn016", "Wn015", "Wn022", "Wn009", "Wn025", "Wn027", "Wn033", "Wn131", "Wn999", "Wn017", "Wn024", "Wn039"}; }
 
 bool AddGameSampleRoleUi(Game::BundleCatalog& catalog, const std::filesystem::path& editionFolder)
 {

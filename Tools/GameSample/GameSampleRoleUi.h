@@ -1,8 +1,9 @@
 #pragma once
 // The game sample's UI bundle "roleui": the prefabs of the role windows the demonstration walks
 // through after the map is ready (window 21, the feature entries; 16, the role list; 15, the role
-// detail; 22, the growth window; 9, the floating texts; 25, 27, 33 and 131, the training, skill
-// transfer, talent and role skill windows; 999, the developer commands), their sprites and scripts.
+// detail; 22, the growth window; 9, the floating texts; 17, 24, 25, 27, 33, 39 and 131, the role
+// card, step overview, training, skill transfer, talent, skill detail and role skill windows; 999,
+// the developer commands), their sprites and scripts, and the tables the role windows read.
 
 #include <cstdint>
 #include <filesystem>

@@ -6,6 +6,9 @@
 #include "Game/Roles/Windows/FeatureEntryView.h"
 #include "Game/Roles/Windows/FloatTextWindow.h"
 #include "Game/Roles/Windows/Mod4Sub23View.h"
+#include "Game/Roles/Windows/RolePickerView.h"
+#include "Game/Roles/Windows/Win24View.h"
+#include "Game/Roles/Windows/Win39View.h"
 #include "Game/Roles/Windows/SkillTransferView.h"
 #include "Game/Roles/Windows/TalentTreeView.h"
 #include "Game/Roles/Windows/TrainingWindowView.h"
@@ -27,6 +30,10 @@ void RegisterRoleWindowScripts()
     SkillTransferView::StaticClass();
     TalentTreeView::StaticClass();
     Mod4Sub23View::StaticClass();
+    RolePickerView::StaticClass();
+    StepListCell::StaticClass();
+    Win24View::StaticClass();
+    Win39View::StaticClass();
     Win999View::StaticClass();
     EffectStepItem::StaticClass();
     StartupUi::DemoAfterMap = &RoleDemoRoutine;

@@ -6,6 +6,9 @@
 #include "Game/Roles/Windows/FeatureEntryView.h"
 #include "Game/Roles/Windows/FloatTextWindow.h"
 #include "Game/Roles/Windows/Mod4Sub23View.h"
+#include "Game/Roles/Windows/RolePickerView.h"
+#include "Game/Roles/Windows/Win24View.h"
+#include "Game/Roles/Windows/Win39View.h"
 #include "Game/Roles/Windows/SkillTransferView.h"
 #include "Game/Roles/Windows/TalentTreeView.h"
 #include "Game/Roles/Windows/TrainingWindowView.h"
@@ -58,7 +61,8 @@ protected:
                                          RoleDetailWindowView::StaticClass(), RoleGrowthView::StaticClass(), FloatTextWindow::StaticClass(),
                                          TrainingWindowView::StaticClass(), SkillTransferView::StaticClass(), TalentTreeView::StaticClass(),
                                          Mod4Sub23View::StaticClass(), Win999View::StaticClass(), EffectStepItem::StaticClass(),
-                                         UI::InputField::StaticClass()})
+                                         UI::InputField::StaticClass(), RolePickerView::StaticClass(), Win24View::StaticClass(),
+                                         Win39View::StaticClass()})
             ASSERT_NE(klass, nullptr);
         std::string error;
         ASSERT_TRUE(builtin.Mount(&error)) << error;
@@ -233,7 +237,7 @@ TEST_F(RoleWindowPrefabTest, TheFloatingTextWindowBuildsItsPoolsFromItsTwoItems)
     EXPECT_EQ(texts->GetChangeSlot(0)->label->get_gameObject()->get_name()->ToUtf8(), "Value");
 }
 
-TEST_F(RoleWindowPrefabTest, TheFeatureWindowsLoadAsTheirViews)
+TEST_F(RoleWindowPrefabTest, TheOtherRoleWindowsAndTheDeveloperWindowLoadAsTheirViews)
 {
     Ref<TrainingWindowView> training = Load<TrainingWindowView>("assets/ui/roles/wn025.prefab");
     ASSERT_TRUE(training);
@@ -251,5 +255,17 @@ TEST_F(RoleWindowPrefabTest, TheFeatureWindowsLoadAsTheirViews)
     ExpectInCopy({Ref<Component>(dev->valueInput)});
     if (!IsDead(dev->previewCamera.Get()))
         UITest::DestroyNow(dev->previewCamera->get_gameObject());
-    EXPECT_EQ(manager->RegisteredCount(), 4);
+    Ref<RolePickerView> card = Load<RolePickerView>("assets/ui/roles/wn017.prefab");
+    ASSERT_TRUE(card);
+    EXPECT_EQ(card->GetWindowId(), 17);
+    ExpectInCopy({Ref<Component>(card->nameText), Ref<Component>(card->levelText), Ref<Component>(card->kindText),
+                  Ref<Component>(card->categoryText)});
+    Ref<Win24View> steps = Load<Win24View>("assets/ui/roles/wn024.prefab");
+    ASSERT_TRUE(steps);
+    EXPECT_EQ(steps->GetWindowId(), 24);
+    Ref<Win39View> skill = Load<Win39View>("assets/ui/roles/wn039.prefab");
+    ASSERT_TRUE(skill);
+    EXPECT_EQ(skill->GetWindowId(), 39);
+    ExpectInCopy({Ref<Component>(skill->skillNameText), Ref<Component>(skill->skillEffectText)});
+    EXPECT_EQ(manager->RegisteredCount(), 7);
 }
