@@ -26,6 +26,7 @@
 #include "Game/Bootstrap/SceneTrigger.h"
 #include "Game/EventScripts/EventScriptSystem.h"
 #include "Game/Login/Windows/LoginWindowScripts.h"
+#include "Game/Roles/Demo/RoleWindowScripts.h"
 #include "Game/UI/Windows/UiScripts.h"
 #include "Platform/Audio/fmod.h"
 #include "Platform/iOS/Device.h"
@@ -92,6 +93,7 @@ int main(int argc, const char** argv)
     Game::RegisterGameScripts();
     Game::Ui::RegisterUiScripts();
     Game::RegisterLoginWindowScripts();
+    Game::RegisterRoleWindowScripts();
     Game::InstallBattleFx();
     Game::InstallEventScriptsForBattle();
     Game::SceneTrigger::InstallInteractionFactory();

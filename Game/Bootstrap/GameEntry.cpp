@@ -63,6 +63,7 @@
 #include "ScriptingAPI/Network/NetworkBindings.h"
 #include "ScriptingAPI/PathFinding/PathKit.h"
 
+#include <utility>
 #include <cstring>
 
 namespace Game
@@ -167,6 +168,14 @@ void GameEntry::InitGame()
     // A demonstration run ends once its first map is ready.
     if (GameSettings::demoQuit == "ready" && !MapSwitch::OnMapReady())
         MapSwitch::OnMapReady() = [](uint16_t) {
+            if (StartupUi::Routine after = std::exchange(StartupUi::DemoAfterMap, nullptr))
+            {
+                CoroutineMgr::Start(after(), [](CoroutineEx&, EndState) {
+                    LogString("Demo: map ready, quitting");
+                    BundleManager::Quit();
+                });
+                return;
+            }
             LogString("Demo: map ready, quitting");
             BundleManager::Quit();
         };

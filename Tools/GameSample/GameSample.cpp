@@ -1,4 +1,5 @@
 #include "Tools/GameSample/GameSample.h"
+#include "Tools/GameSample/GameSampleRoleUi.h"
 #include "Tools/GameSample/GameSampleUi.h"
 
 #include "Game/Assets/PathUtil.h"
@@ -114,7 +115,8 @@ bool WriteGameSample(const GameSampleOptions& sample, std::string* error)
     const std::string uiBundle = GameSampleUiBundle();
     for (const std::string& prefab : GameSampleUiPrefabs())
         catalog.Put(prefab, Game::BundleCatalogEntry(prefab, "ui/login/" + prefab, kGameSampleUiBundle, 1, int64_t(uiBundle.size())));
-    if (!WriteText(std::filesystem::path(sample.dataFolder) / "Raw" / "bundles.json",
+    if (!AddGameSampleRoleUi(catalog, std::filesystem::path(sample.contentFolder) / sample.editionFolder) ||
+        !WriteText(std::filesystem::path(sample.dataFolder) / "Raw" / "bundles.json",
                    Game::PathUtil::Encipher(Game::BundleCatalog::ToText(catalog))) ||
         !WriteText(std::filesystem::path(sample.contentFolder) / sample.editionFolder / (std::string(kGameSampleBundle) + ".bundle"),
                    GameSampleBundle()) ||

@@ -9,11 +9,17 @@ its log: the start-up reaches the login window, the login path's windows load fr
 the demonstration taps quick start on the shown login window, creates the new account's role in
 the role creation window, the server's map becomes ready and the main window shows the new role.
 Before the quick start the demonstration opens the server list, whose server shows the probe's mark
-(Screenshot-servers.png), and picks that server.
+(Screenshot-servers.png), and picks that server. After the main window the role windows: window 21
+lists its feature entries, window 16 the account's three roles, window 15 shows a role and its
+tabs, a hold on its first action sends (4,22) byte-exact and is answered, window 22 shows its
+level-up panel; back on window 15 its develop button opens window 21, whose entries open windows 25
+and 33 (each asks the server on opening), window 999 sends a debug value, and the run ends on
+window 15.
 Screenshot-login.png, saved while the login window is up, must show it: its gold title and its
 buttons; Screenshot-loading.png, saved half-way through the map entry, the loading window's
-progress bar; Screenshot.png, saved once the main window is up, must show the main window: its player
-panel and its entry buttons. Neither may show the plain sample's widgets (their white boxes).
+progress bar; Screenshot-main.png, saved once the main window is up, the main window: its player
+panel and its entry buttons; Screenshot.png, saved at the end, window 15: its backdrop, its page and
+its tab buttons. None may show the plain sample's widgets (their white boxes).
 """
 import os
 import re
@@ -117,13 +123,20 @@ def main():
         server_log.close()
 
     # The login path, in order.
-    expected = ["Start-up: update check ended: 2 of 2 bundles downloaded", "Start-up: login window opened",
+    expected = ["Start-up: update check ended: 4 of 4 bundles downloaded", "Start-up: login window opened",
                 "Demo: login window shown on page", "Demo: tap StartServerList",
                 'Demo: server list shown: "Server 1", state shown, probe mark shown, second slot hidden', "Demo: tap ServerSlot0",
                 'Demo: server list closed, server "Server 1"', "Demo: tap StartQuickStart", "Demo: role creation shown",
                 "Demo: role ZhaoYun, choice 0, gender 0", "Demo: tap CreateButton", "Map 101: entering", "Map 101 ready",
                 "Demo: main window shown: ZhaoYun, level ", "Demo: tap SubPanelButton", "Demo: sub-panel open",
-                "Demo: main window shown, quitting"]
+                "Demo: the role windows", "Demo: window 21 shows 7 feature entries",
+                'Demo: window 16 lists 3 roles, count "Generals 3/30"', "Demo: window 16 picks role 1",
+                'Demo: window 15 shows role 1, level "18", power "Power', "Demo: tap TabBonuses", "Demo: tap TabActions",
+                "Demo: window 15 on tab 1", "Demo: hold Slot1", "Demo: released Slot1 with 6 levels",
+                "Demo: the action upgrade was answered", "Demo: window 22 shows", "Demo: level up",
+                "Demo: tap FeatureButton", "Demo: tap 21033", "Demo: window 25 shown", "Demo: tap 20714",
+                "Demo: window 33 shown", 'Demo: window 999 shown, value "7"', "Demo: tap DebugValueButton",
+                "Demo: window 15 shown again", "Demo: role windows walked, quitting"]
     at = 0
     for line in expected:
         found = log.find(line, at)
@@ -131,13 +144,24 @@ def main():
             failures.append("the log lacks, in its place: " + line)
         else:
             at = found
-    for window in (2, 3, 4, 8, 101, 102, 116):
+    for window in (2, 3, 4, 8, 101, 102, 116, 21, 16, 15, 22):
         if "UIManager: window %d could not be loaded" % window in log:
             failures.append("window %d did not load" % window)
     if "The referenced script on this Behaviour is missing!" in log:
         failures.append("a window prefab names a script the player does not know")
     if ", waiting window up" in log:
         failures.append("a request of the login path waits for an answer the scenario does not give")
+
+    # The held upgrade reached the server as one (4,22) of four bytes (the scenario answers only
+    # role 1, slot 0, six levels); windows 25 and 33 asked for their options (4,31) and talent
+    # points (4,60) when they opened; window 999 sent its debug value (250,3).
+    with open(os.path.join(work, "server.log")) as f:
+        requests = f.read()
+    for request in ("(4,22) 4 bytes", "(4,31) 0 bytes", "(4,60) 0 bytes", "(250,3) 5 bytes"):
+        if request not in requests:
+            failures.append("the server took no " + request)
+    if "a request timed out" in log:
+        failures.append("a request of the run was not answered")
 
     def sample_widgets(image):
         # The plain sample's widget canvas draws white boxes (buttons, toggles, slider, list rows).
@@ -178,9 +202,9 @@ def main():
         if fill < 500:
             failures.append("the loading screenshot shows no progress bar fill (%d fill pixels)" % fill)
     # The main window: its teal player panel and its entry buttons, without the loading window.
-    path = os.path.join(work, "Screenshot.png")
+    path = os.path.join(work, "Screenshot-main.png")
     if not os.path.isfile(path):
-        failures.append("no Screenshot.png")
+        failures.append("no Screenshot-main.png")
     else:
         image = read_png(path)
         teal = count_pixels(image, lambda r, g, b: 15 < r < 45 and 75 < g < 100 and 90 < b < 115)
@@ -191,12 +215,29 @@ def main():
             failures.append("the screenshot shows no entry buttons of the main window (%d button pixels)" % sand)
         if sample_widgets(image) > 500:
             failures.append("the screenshot shows the plain sample's widgets (%d white pixels)" % sample_widgets(image))
+    # The end of the run, window 15: its dark blue backdrop, its lighter page and its sand-coloured tabs.
+    path = os.path.join(work, "Screenshot.png")
+    if not os.path.isfile(path):
+        failures.append("no Screenshot.png")
+    else:
+        image = read_png(path)
+        backdrop = count_pixels(image, lambda r, g, b: 30 < r < 50 and 40 < g < 60 and 65 < b < 90)
+        page = count_pixels(image, lambda r, g, b: 55 < r < 75 and 80 < g < 100 and 115 < b < 140)
+        sand = count_pixels(image, lambda r, g, b: 215 < r < 250 and 195 < g < 225 and 128 < b < 150)
+        if backdrop < 100000:
+            failures.append("the screenshot shows no window 15 backdrop (%d pixels)" % backdrop)
+        if page < 50000:
+            failures.append("the screenshot shows no window 15 page (%d pixels)" % page)
+        if sand < 5000:
+            failures.append("the screenshot shows no window 15 tabs (%d button pixels)" % sand)
+        if sample_widgets(image) > 500:
+            failures.append("the screenshot shows the plain sample's widgets (%d white pixels)" % sample_widgets(image))
     for failure in failures:
         print("FAILED: " + failure)
     if failures:
         print("the whole log is in " + os.path.join(work, "player.log"))
         return 1
-    print("game sample run: login window tapped, role created, map 101 ready, main window shown, screenshots checked")
+    print("game sample run: login window tapped, role created, map 101 ready, main window shown, role windows walked, screenshots checked")
     return 0
 
 

@@ -107,8 +107,9 @@ public:
         label.text = text;
         return AddGraphic(node, label, kGameUiTextKey);
     }
-    // A button; its clicks call the named methods of the behaviours (without an argument).
-    int64_t Button(int node, int64_t script, const std::vector<std::pair<int64_t, std::string>>& clicks = {})
+    // A button; its clicks call the named methods of the behaviours (without an argument, or with the
+    // button's own game object when asked).
+    int64_t Button(int node, int64_t script, const std::vector<std::pair<int64_t, std::string>>& clicks = {}, bool passObject = false)
     {
         ButtonRecord button;
         Header(node, script, button);
@@ -118,6 +119,12 @@ public:
             StoredListenerRecord listener;
             listener.target.pathID = target;
             listener.methodName = method;
+            if (passObject)
+            {
+                listener.mode = 2;
+                listener.arguments.objectArgument.pathID = m_Nodes[size_t(node)].gameObject;
+                listener.arguments.objectArgumentTypeName = "ZorvoEngine.GameObject, ZorvoEngine";
+            }
             button.onClick.persistentGroup.entries.push_back(listener);
         }
         const int64_t id = !clicks.empty() && m_ClickNext != nullptr ? (*m_ClickNext)++ : m_Next++;
@@ -148,16 +155,6 @@ public:
         scroll.viewport.pathID = m_Nodes[size_t(viewport)].rectID;
         scroll.content.pathID = m_Nodes[size_t(content)].rectID;
         return Behaviour(node, script, scroll, kGameUiScrollRectKey);
-    }
-    // Any behaviour record on a node (its header filled here); answers its ID.
-    template<class R>
-    int64_t Behaviour(int node, int64_t script, R& record, int32_t typeKey)
-    {
-        Header(node, script, record);
-        const int64_t id = m_Next++;
-        m_Writer.AddObject(id, int16_t(ClassID_MonoBehaviour), record, typeKey);
-        m_Nodes[size_t(node)].components.push_back({ClassID_MonoBehaviour, id});
-        return id;
     }
     // A progress slider on a node; fill is the node whose rect stretches with the value.
     int64_t Slider(int node, int64_t script, int fill, float value)
@@ -196,6 +193,17 @@ public:
         window.referenceArrays = std::move(arrays);
         const int64_t id = reservedID != 0 ? reservedID : m_Next++;
         m_Writer.AddObject(id, int16_t(ClassID_MonoBehaviour), window, typeKey);
+        m_Nodes[size_t(node)].components.push_back({ClassID_MonoBehaviour, id});
+        return id;
+    }
+
+    // A behaviour of any record on the node, its header set here (under the given ID, as Window).
+    template<class R>
+    int64_t Behaviour(int node, int64_t script, R& record, int32_t typeKey, int64_t reservedID = 0)
+    {
+        Header(node, script, record);
+        const int64_t id = reservedID != 0 ? reservedID : m_Next++;
+        m_Writer.AddObject(id, int16_t(ClassID_MonoBehaviour), record, typeKey);
         m_Nodes[size_t(node)].components.push_back({ClassID_MonoBehaviour, id});
         return id;
     }

@@ -10,6 +10,7 @@
 #include "Game/Foundation/Notices.h"
 #include "Game/MainScreen/Window/MainWindowView.h"
 #include "Game/Behaviour/StartupState.h"
+#include "Game/Bootstrap/GameEntry.h"
 #include "Game/Scene/HomeSceneManager.h"
 #include "ScriptingAPI/UI/InputField.h"
 #include "Game/UI/GameUi.h"
@@ -26,6 +27,7 @@
 #include "ScriptingAPI/UI/UIGenerics.h"
 
 #include <filesystem>
+#include <utility>
 
 namespace Game
 {
@@ -242,12 +244,17 @@ Ref<System::IEnumerator> MainWindowRoutine()
     }
     if (UIManager::IsShown(kWindowWaiting))
         RequestWaitCtrl::Instance()->LogPending();
-    ZorvoEngine::Application::CaptureScreenshot(String::New(ScreenshotName("Screenshot.png")), 0);
+    // A run that goes on after the main window (the role windows' walk) saves it as Screenshot-main.png
+    // and leaves Screenshot.png to the end of that walk.
+    StartupUi::Routine after = std::exchange(StartupUi::DemoAfterMap, nullptr);
+    ZorvoEngine::Application::CaptureScreenshot(String::New(ScreenshotName(after ? "Screenshot-main.png" : "Screenshot.png")), 0);
     co_yield nullptr;
     co_yield nullptr;
+    if (after)
+        co_yield CoroutineMgr::Start(after()).Coroutine();
     if (GameSettings::demoQuit == "main")
     {
-        LogString("Demo: main window shown, quitting");
+        LogString(after ? "Demo: role windows walked, quitting" : "Demo: main window shown, quitting");
         BundleManager::Quit();
     }
 }

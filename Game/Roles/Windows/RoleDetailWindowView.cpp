@@ -112,6 +112,12 @@ void RoleDetailWindowView::OnInit()
         return IsDead(anchor.Get()) ? ZorvoEngine::Vector3{} : anchor->get_transform()->get_localPosition();
     };
     RoleDetailView::Instance()->slotObjects = RoleSlotObjects{};
+    // A (4,22) reply of success resets the hold of the shown window.
+    System::WeakRef<RoleDetailWindowView> self = Ref<RoleDetailWindowView>(this);
+    RoleListFilter::SetWindowRefresh(kWindowId, [self] {
+        if (Ref<RoleDetailWindowView> view = self.Lock(); !IsDead(view.Get()))
+            view->ResetHold();
+    });
     if (!IsDead(modelRoot.Get()))
         m_ModelRootY = modelRoot->get_transform()->get_localPosition().y;
 }

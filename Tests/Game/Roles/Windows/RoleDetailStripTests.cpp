@@ -390,7 +390,13 @@ TEST_F(RoleDetailStripTest, TheActionPageShowsEachSlotsStateAndAHoldAddsLevelsUn
     view->StepHold(0.05f, false, true);
     EXPECT_EQ(view->Hold().holdState, RoleActionHold::kReleased);
     EXPECT_TRUE(ZorvoEngine::BehaviourAPI::get_enabled(view->stripScroll));
-    view->ResetHold();
+    // The (4,22) reply's hook resets the hold of the shown window only.
+    RoleListFilter::RefreshWin15View();
+    EXPECT_EQ(view->Hold().holdState, RoleActionHold::kReleased) << "not shown";
+    ui.shown.insert(RoleDetailWindowView::kWindowId);
+    RoleListFilter::RefreshWin15View();
+    ui.shown.erase(RoleDetailWindowView::kWindowId);
+    EXPECT_EQ(view->Hold().holdState, RoleActionHold::kResetAsked);
     view->StepHold(0.05f, false, false);
     EXPECT_EQ(view->Hold().pendingLevels, 0);
 

@@ -1,0 +1,250 @@
+#include "Game/Roles/Demo/RoleWindowScripts.h"
+
+#include "Game/Behaviour/GameGeneric.h"
+#include "Game/Login/DevWindow/Win999View.h"
+#include "Game/Player/PlayerData.h"
+#include "Game/Roles/RoleListFilter.h"
+#include "Game/Roles/Win33Ctrl.h"
+#include "Game/Roles/Windows/FeatureEntryView.h"
+#include "Game/Roles/Windows/RoleDetailWindowView.h"
+#include "Game/Roles/Windows/RoleGrowthView.h"
+#include "Game/Roles/Windows/Win16View.h"
+#include "Game/UI/GameUi.h"
+#include "Runtime/Utilities/Log.h"
+#include "ScriptingAPI/Bindings/ApplicationBindings.h"
+#include "ScriptingAPI/Core/GameObject.h"
+#include "ScriptingAPI/Core/Transform.h"
+#include "ScriptingAPI/UI/Buttons.h"
+#include "ScriptingAPI/UI/EventReceivers.h"
+#include "ScriptingAPI/UI/EventRecords.h"
+#include "ScriptingAPI/UI/EventSystem.h"
+#include "ScriptingAPI/UI/InputField.h"
+#include "ScriptingAPI/UI/Text.h"
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace Game
+{
+using System::Ref;
+using System::String;
+
+namespace
+{
+// The frames the demonstration waits for a window or a reply.
+constexpr int32_t kWaitFrames = 300;
+// The frames an action button is held down: long enough for the hold to add levels.
+constexpr int32_t kHoldFrames = 40;
+
+std::string TextOf(const Ref<ZorvoEngine::UI::Text>& text)
+{
+    return IsDead(text.Get()) || text->get_text().Get() == nullptr ? std::string() : text->get_text()->ToUtf8();
+}
+
+// The screenshot's name, relative to the persistent data folder as the capture takes it: the
+// folder the player runs in.
+std::string ScreenshotName()
+{
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path target = fs::current_path(ec) / "Screenshot.png";
+    const Ref<String> persistent = ZorvoEngine::Application::get_persistentDataPath();
+    if (ec || persistent.Get() == nullptr || persistent->ToUtf8().empty())
+        return target.generic_string();
+    const fs::path relative = target.lexically_relative(fs::absolute(fs::path(persistent->ToUtf8()), ec).lexically_normal());
+    return ec || relative.empty() ? target.generic_string() : relative.generic_string();
+}
+
+// A left-button click on the control's object, dispatched as the event system dispatches a tap.
+void Tap(const Ref<ZorvoEngine::GameObject>& window, const char* name)
+{
+    Ref<ZorvoEngine::UI::Button> button = GameGeneric::FindChildComponent<ZorvoEngine::UI::Button>(window, name);
+    if (IsDead(button.Get()) || !button->get_gameObject()->get_activeInHierarchy())
+    {
+        LogString(std::string("Demo: no shown button ") + name);
+        return;
+    }
+    LogString(std::string("Demo: tap ") + name);
+    Ref<ZorvoEngine::UI::PointerEventRecord> record =
+        System::New<ZorvoEngine::UI::PointerEventRecord>(ZorvoEngine::UI::EventSystem::get_current());
+    record->button = ZorvoEngine::UI::PointerButton::Left;
+    ZorvoEngine::UI::EventDispatch::Execute<ZorvoEngine::UI::IPointerClickReceiver>(
+        button->get_gameObject(), Ref<System::Object>(record.Get()), ZorvoEngine::UI::EventKinds::Click());
+}
+// Waits for the window to show; answers whether it did.
+Ref<System::IEnumerator> WaitShown(int32_t id, std::shared_ptr<bool> shown)
+{
+    for (int32_t frame = 0; frame < kWaitFrames && !UIManager::IsShown(id); ++frame)
+        co_yield nullptr;
+    *shown = UIManager::IsShown(id);
+}
+
+// Window 21's feature entries that open windows 25, 33 and 131 (the player's level unlocks them),
+// and window 27, whose entry unlocks later: opened as its entry opens it.
+struct FeatureStep
+{
+    int32_t textId;
+    int32_t window;
+    bool tap;
+};
+constexpr FeatureStep kFeatureSteps[] = {{Win33Ctrl::kTraining, 25, true},
+                                         {Win33Ctrl::kSkillTree, 33, true},
+                                         {Win33Ctrl::kOptions, 131, true},
+                                         {Win33Ctrl::kActions, 27, false}};
+} // namespace
+
+Ref<System::IEnumerator> RoleDemoRoutine()
+{
+    LogString("Demo: the role windows");
+    // Window 2's feature button: window 21 for the player's own role.
+    UIManager::Open(FeatureEntryView::kWindowId, {0, 1});
+    auto entriesShown = std::make_shared<bool>(false);
+    co_yield WaitShown(FeatureEntryView::kWindowId, entriesShown);
+    Ref<FeatureEntryView> entries = UIManager::GetWindowAs<FeatureEntryView>(FeatureEntryView::kWindowId);
+    if (IsDead(entries.Get()) || !entries->IsShown())
+    {
+        LogString("Demo: window 21 never showed");
+        co_return;
+    }
+    LogString("Demo: window 21 shows " + std::to_string(entries->RowCount()) + " feature entries");
+
+    // The role list, in its role-detail mode.
+    UIManager::Navigate(Win16View::kWindowId, {1, 0});
+    auto listShown = std::make_shared<bool>(false);
+    co_yield WaitShown(Win16View::kWindowId, listShown);
+    Ref<Win16View> list = UIManager::GetWindowAs<Win16View>(Win16View::kWindowId);
+    if (IsDead(list.Get()) || !list->IsShown())
+    {
+        LogString("Demo: window 16 never showed");
+        co_return;
+    }
+    RoleListFilter* filter = RoleListFilter::Instance();
+    LogString("Demo: window 16 lists " + std::to_string(filter->GetCount()) + " roles, count \"" + TextOf(list->countText) + "\"");
+    if (filter->GetCount() == 0)
+        co_return;
+    // The first general after the player's own role (the own role's actions are options).
+    const uint8_t role = filter->GetRoleIndexAt(filter->GetCount() > 1 ? 1 : 0);
+    LogString("Demo: window 16 picks role " + std::to_string(role));
+    filter->ShowRoleDetail(role);
+
+    auto detailShown = std::make_shared<bool>(false);
+    co_yield WaitShown(RoleDetailWindowView::kWindowId, detailShown);
+    Ref<RoleDetailWindowView> detail = UIManager::GetWindowAs<RoleDetailWindowView>(RoleDetailWindowView::kWindowId);
+    if (IsDead(detail.Get()) || !detail->IsShown())
+    {
+        LogString("Demo: window 15 never showed");
+        co_return;
+    }
+    co_yield nullptr;
+    LogString("Demo: window 15 shows role " + std::to_string(detail->Model().currentRole) + ", level \"" + TextOf(detail->levelText) +
+              "\", power \"" + TextOf(detail->powerText) + "\"");
+    const Ref<ZorvoEngine::GameObject> detailRoot = detail->CachedGameObject();
+    Tap(detailRoot, "TabBonuses");
+    co_yield nullptr;
+    Tap(detailRoot, "TabActions");
+    co_yield nullptr;
+    LogString("Demo: window 15 on tab " + std::to_string(detail->CurrentTab()));
+
+    // A hold on the first action's upgrade button: levels are added while it is down, and its
+    // release sends them in one request.
+    Ref<ZorvoEngine::UI::Button> slot = GameGeneric::FindChildComponent<ZorvoEngine::UI::Button>(detailRoot, "Slot1");
+    if (!IsDead(slot.Get()))
+    {
+        LogString("Demo: hold Slot1");
+        detail->OnActionPress(slot->get_gameObject());
+        for (int32_t frame = 0; frame < kHoldFrames; ++frame)
+        {
+            detail->StepHold(1.0f / 30.0f, true, false);
+            co_yield nullptr;
+        }
+        const uint32_t levels = detail->Hold().pendingLevels;
+        detail->StepHold(0, false, true);
+        LogString("Demo: released Slot1 with " + std::to_string(levels) + " levels");
+        for (int32_t frame = 0; frame < kWaitFrames && detail->Hold().holdState == RoleActionHold::kReleased; ++frame)
+            co_yield nullptr;
+        LogString(detail->Hold().holdState == RoleActionHold::kReleased ? "Demo: the action upgrade was not answered"
+                                                                         : "Demo: the action upgrade was answered");
+    }
+
+    // The growth window's level-up panel for the same role.
+    UIManager::Navigate(RoleGrowthView::kWindowId, {0, 0});
+    auto growthShown = std::make_shared<bool>(false);
+    co_yield WaitShown(RoleGrowthView::kWindowId, growthShown);
+    Ref<RoleGrowthView> growth = UIManager::GetWindowAs<RoleGrowthView>(RoleGrowthView::kWindowId);
+    if (!IsDead(growth.Get()) && growth->IsShown())
+    {
+        co_yield nullptr;
+        LogString("Demo: window 22 shows \"" + TextOf(growth->nameText) + "\", level \"" + TextOf(growth->levelText) + "\"");
+        LogString("Demo: level up");
+        growth->OnLevelPress();
+        co_yield nullptr;
+        growth->OnLevelRelease();
+        for (int32_t frame = 0; frame < kWaitFrames && growth->LevelPanel().requestPending; ++frame)
+            co_yield nullptr;
+        LogString(growth->LevelPanel().requestPending ? "Demo: the level-up was not answered"
+                                                      : "Demo: the level-up was answered, level \"" + TextOf(growth->levelText) + "\"");
+        UIManager::Back();
+    }
+    else
+        LogString("Demo: window 22 never showed");
+
+    // Back on window 15: its develop button opens window 21, whose entries open the feature windows.
+    for (int32_t frame = 0; frame < kWaitFrames && !detail->IsShown(); ++frame)
+        co_yield nullptr;
+    Tap(detailRoot, "FeatureButton");
+    auto shown = std::make_shared<bool>(false);
+    co_yield WaitShown(FeatureEntryView::kWindowId, shown);
+    for (const FeatureStep& step : kFeatureSteps)
+    {
+        if (!*shown)
+            break;
+        const std::string entry = std::to_string(step.textId);
+        if (step.tap)
+            Tap(entries->CachedGameObject(), entry.c_str());
+        else
+        {
+            LogString("Demo: open feature " + entry);
+            Win33Ctrl::Instance()->OpenFeature(step.textId, false);
+        }
+        auto opened = std::make_shared<bool>(false);
+        co_yield WaitShown(step.window, opened);
+        LogString("Demo: window " + std::to_string(step.window) +
+                  (*opened ? " shown" : UIManager::GetWindow(step.window).Get() ? " loaded, not shown" : " never showed"));
+        // A moment for its requests and their replies.
+        for (int32_t frame = 0; frame < 20; ++frame)
+            co_yield nullptr;
+        if (*opened)
+            UIManager::Back();
+        co_yield WaitShown(FeatureEntryView::kWindowId, shown);
+    }
+    UIManager::Back();
+    for (int32_t frame = 0; frame < kWaitFrames && !detail->IsShown(); ++frame)
+        co_yield nullptr;
+
+    // The developer window sends a debug value of kind 1.
+    UIManager::Open(Win999View::kWindowId, {0});
+    auto devShown = std::make_shared<bool>(false);
+    co_yield WaitShown(Win999View::kWindowId, devShown);
+    if (Ref<Win999View> dev = UIManager::GetWindowAs<Win999View>(Win999View::kWindowId); *devShown && !IsDead(dev.Get()))
+    {
+        if (!IsDead(dev->valueInput.Get()))
+            dev->valueInput->set_text(String::New("7"));
+        LogString("Demo: window 999 shown, value \"7\"");
+        Tap(dev->CachedGameObject(), "DebugValueButton");
+        for (int32_t frame = 0; frame < 20; ++frame)
+            co_yield nullptr;
+        Tap(dev->CachedGameObject(), "DevClose");
+        co_yield nullptr;
+    }
+    else
+        LogString("Demo: window 999 never showed");
+    detail->SetTab(0);
+    for (int32_t frame = 0; frame < 3; ++frame)
+        co_yield nullptr;
+    LogString("Demo: window 15 shown again, power \"" + TextOf(detail->powerText) + "\"");
+    ZorvoEngine::Application::CaptureScreenshot(String::New(ScreenshotName()), 0);
+    co_yield nullptr;
+    co_yield nullptr;
+}
+} // namespace Game

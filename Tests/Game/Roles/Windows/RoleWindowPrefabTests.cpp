@@ -1,0 +1,271 @@
+// The game sample's role window prefabs as the engine reads them back: each loads, instantiates and
+// sets up with its view's fields (single references, arrays and struct fields) bound to the copy's
+// own objects, and window 21 builds its feature rows from its stored template.
+#include "Game/Login/DevWindow/EffectStepItem.h"
+#include "Game/Login/DevWindow/Win999View.h"
+#include "Game/Roles/Windows/FeatureEntryView.h"
+#include "Game/Roles/Windows/FloatTextWindow.h"
+#include "Game/Roles/Windows/Mod4Sub23View.h"
+#include "Game/Roles/Windows/RolePickerView.h"
+#include "Game/Roles/Windows/Win24View.h"
+#include "Game/Roles/Windows/Win39View.h"
+#include "Game/Roles/Windows/SkillTransferView.h"
+#include "Game/Roles/Windows/TalentTreeView.h"
+#include "Game/Roles/Windows/TrainingWindowView.h"
+#include "Game/Roles/Windows/RoleDetailWindowView.h"
+#include "Game/Roles/Windows/RoleGrowthView.h"
+#include "Game/Roles/Windows/Win16View.h"
+#include "Game/UI/Framework/UIManager.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/ScriptingManager.h"
+#include "Runtime/ObjectModel/ClassRegistry.h"
+#include "Runtime/ObjectModel/GlobalManagers.h"
+#include "Runtime/ObjectModel/PPtr.h"
+#include "Runtime/Serialization/PersistentManager.h"
+#include "ScriptingAPI/Bindings/CameraBindings.h"
+#include "ScriptingAPI/Bindings/ObjectBindings.h"
+#include "ScriptingAPI/Core/GameObject.h"
+#include "ScriptingAPI/Core/Transform.h"
+#include "ScriptingAPI/UI/Buttons.h"
+#include "ScriptingAPI/UI/Image.h"
+#include "ScriptingAPI/UI/InputField.h"
+#include "ScriptingAPI/UI/Text.h"
+#include "Tests/Support/BuiltinResources/BuiltinResourceFileMount.h"
+#include "Tests/Support/UI/UIScene.h"
+#include "Tests/Support/UI/UITestSupport.h"
+#include "Tools/GameSample/GameSampleRoleUi.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+
+using namespace Game;
+using namespace ZorvoEngine;
+using System::Ref;
+
+namespace
+{
+class RoleWindowPrefabTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        UITest::StartEngine();
+        // The classes the stored scripts name, registered as the player registers them.
+        for (System::ClassInfo* klass : {UI::Image::StaticClass(), UI::Text::StaticClass(), UI::Button::StaticClass(),
+                                         FeatureEntryView::StaticClass(), Win16View::StaticClass(),
+                                         RoleDetailWindowView::StaticClass(), RoleGrowthView::StaticClass(), FloatTextWindow::StaticClass(),
+                                         TrainingWindowView::StaticClass(), SkillTransferView::StaticClass(), TalentTreeView::StaticClass(),
+                                         Mod4Sub23View::StaticClass(), Win999View::StaticClass(), EffectStepItem::StaticClass(),
+                                         UI::InputField::StaticClass(), RolePickerView::StaticClass(), Win24View::StaticClass(),
+                                         Win39View::StaticClass()})
+            ASSERT_NE(klass, nullptr);
+        std::string error;
+        ASSERT_TRUE(builtin.Mount(&error)) << error;
+        if (GetMonoManager() == nullptr)
+        {
+            ::Object* mono = ProduceObject(ClassID_MonoManager, 0, kMemBaseObject, 0);
+            mono->ResetToDefaults();
+            SetManagerInSlot(kMonoManager, mono);
+            ownMono = mono;
+        }
+        previousAssemblies = GetMonoManager()->m_AssemblyNames;
+        GetMonoManager()->m_AssemblyNames = {"ZorvoEngine.dll", "ZorvoEngine.UI.dll", "Assembly-CSharp.dll"};
+        char pattern[] = "/tmp/zorvo-role-ui-XXXXXX";
+        folder = mkdtemp(pattern);
+        file = folder + "/roleui.assets";
+        const GameSampleRoleUiFile written = WriteGameSampleRoleUiFile();
+        for (const auto& [path, id] : written.prefabs)
+            entries[path] = id;
+        std::ofstream(file, std::ios::binary)
+            .write(reinterpret_cast<const char*>(written.bytes.data()), std::streamsize(written.bytes.size()));
+        std::vector<int> loaded;
+        ASSERT_FALSE(entries.empty());
+        GetPersistentManager().GetInstanceIDForFileObject(file, entries.begin()->second);
+        ASSERT_TRUE(GetPersistentManager().LoadFileCompletely(file, nullptr, loaded, kLoadFileDefault));
+        Ui::UIManager::ResetStaticsForTests();
+        managerObject = System::New<GameObject>(System::String::New("UIManager"));
+        manager = managerObject->AddComponent<Ui::UIManager>();
+        manager->Setup();
+    }
+    void TearDown() override
+    {
+        for (const Ref<GameObject>& go : made)
+            UITest::DestroyNow(go);
+        UITest::DestroyNow(managerObject);
+        Ui::UIManager::ResetStaticsForTests();
+        if (GetMonoManager() != nullptr)
+            GetMonoManager()->m_AssemblyNames = previousAssemblies;
+        if (ownMono != nullptr)
+            SetManagerInSlot(kMonoManager, nullptr);
+        builtin.Unmount();
+        std::filesystem::remove_all(folder);
+    }
+    // The prefab's copy, set up and registered as the manager's loaders do.
+    template<class T>
+    Ref<T> Load(const std::string& path)
+    {
+        const int id = GetPersistentManager().GetInstanceIDForFileObject(file, entries.at(path));
+        ::Object* native = PPtr<::Object>(id);
+        Ref<GameObject> prefab = native != nullptr ? System::As<GameObject>(Ref<System::Object>(GetScriptingObjectOf(native))) : nullptr;
+        if (!prefab)
+            return nullptr;
+        Ref<GameObject> copy = System::As<GameObject>(ZorvoEngine::Object::Instantiate(Ref<ZorvoEngine::Object>(prefab.Get())));
+        made.push_back(copy);
+        manager->SetParentToLayer(copy, 2);
+        Ref<T> window = copy->GetComponent<T>();
+        if (window)
+        {
+            window->Setup();
+            manager->RegisterWindow(window);
+        }
+        return window;
+    }
+    // Whether every component lies in the last copy (not in the prefab asset).
+    void ExpectInCopy(std::initializer_list<Ref<Component>> components) const
+    {
+        int i = 0;
+        for (const Ref<Component>& c : components)
+        {
+            bool in = false;
+            for (Ref<Transform> t = c ? c->get_transform() : nullptr; t && !in; t = t->get_parent())
+                in = t.Get() == made.back()->get_transform().Get();
+            EXPECT_TRUE(in) << "component " << i;
+            ++i;
+        }
+    }
+    static Ref<Component> Of(const Ref<GameObject>& go) { return go ? Ref<Component>(go->get_transform().Get()) : nullptr; }
+
+    BuiltinResourceFileMount builtin;
+    ::Object* ownMono = nullptr;
+    std::vector<std::string> previousAssemblies;
+    std::string folder, file;
+    std::map<std::string, int64_t> entries;
+    Ref<GameObject> managerObject;
+    Ref<Ui::UIManager> manager;
+    std::vector<Ref<GameObject>> made;
+};
+} // namespace
+
+TEST_F(RoleWindowPrefabTest, TheFeatureEntryWindowBuildsItsRowsFromItsTemplate)
+{
+    Ref<FeatureEntryView> entries = Load<FeatureEntryView>("assets/ui/roles/wn021.prefab");
+    ASSERT_TRUE(entries);
+    EXPECT_EQ(entries->GetWindowId(), 21);
+    ExpectInCopy({Ref<Component>(entries->content), Of(entries->entryTemplate), Of(entries->panel), Of(entries->roleDetailExtra)});
+    // Opened as the main window's button opens it: {role, 1}.
+    Ref<System::Array<int32_t>> args = System::Array<int32_t>::New(2);
+    (*args)[1] = 1;
+    manager->Open(21, args);
+    ASSERT_TRUE(manager->IsWindowShown(21));
+    ASSERT_EQ(entries->RowCount(), 7);
+    for (int32_t i = 0; i < entries->RowCount(); ++i)
+    {
+        const FeatureEntryRow& row = entries->Row(i);
+        ASSERT_TRUE(row.button && row.nameLabel && row.kindLabel && row.lockLabel && row.dot) << i;
+        EXPECT_TRUE(row.root->get_activeSelf()) << i;
+        EXPECT_EQ(row.root->get_transform()->get_parent().Get(), entries->content.Get()) << i;
+    }
+    EXPECT_FALSE(entries->entryTemplate->get_activeSelf());
+}
+
+TEST_F(RoleWindowPrefabTest, TheRoleListAndDetailWindowsBindTheirWidgets)
+{
+    Ref<Win16View> list = Load<Win16View>("assets/ui/roles/wn016.prefab");
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->GetWindowId(), 16);
+    ExpectInCopy({Ref<Component>(list->titleText), Ref<Component>(list->countText), list->emptyNotice});
+
+    Ref<RoleDetailWindowView> detail = Load<RoleDetailWindowView>("assets/ui/roles/wn015.prefab");
+    ASSERT_TRUE(detail);
+    EXPECT_EQ(detail->GetWindowId(), 15);
+    ExpectInCopy({Ref<Component>(detail->nameText), Ref<Component>(detail->powerText), Ref<Component>(detail->levelText),
+                  Ref<Component>(detail->expFill), Ref<Component>(detail->currencyText), Of(detail->attributePanel),
+                  Of(detail->actionPanel), Of(detail->bonusPanel), Of(detail->modelRoot), Of(detail->floatAnchor)});
+    ASSERT_TRUE(detail->statNames && detail->statValues && detail->equipIcons && detail->actionTextAnchors);
+    EXPECT_EQ(detail->statNames->GetLength(), 13);
+    EXPECT_EQ(detail->statValues->GetLength(), 13);
+    EXPECT_EQ(detail->equipIcons->GetLength(), RoleDetailWindowView::kEquipSlotCount);
+    ExpectInCopy({Ref<Component>((*detail->statValues)[12]), Ref<Component>((*detail->equipIcons)[9])});
+    // The action slots, a stored array of structs: each slot's button is the copy's, named as the hold reads it.
+    ASSERT_TRUE(detail->actionSlots);
+    ASSERT_EQ(detail->actionSlots->GetLength(), 5);
+    for (int32_t i = 0; i < 5; ++i)
+    {
+        const ActionSlotWidgets& slot = (*detail->actionSlots)[i];
+        ASSERT_TRUE(slot.upgradeButton && slot.nameText && slot.levelText && slot.costText && slot.lockMark) << i;
+        ExpectInCopy({Ref<Component>(slot.upgradeButton), Ref<Component>(slot.icon), Of(slot.upgradeHint)});
+        EXPECT_EQ(slot.upgradeButton->get_gameObject()->get_name()->ToUtf8(), RoleDetailWindowView::kSlotNames[size_t(i)]);
+    }
+    EXPECT_FALSE(detail->actionPanel->get_activeSelf()) << "the attribute page shows first";
+}
+
+TEST_F(RoleWindowPrefabTest, TheGrowthWindowBindsItsPanelsAndTheLevelPanelsStructField)
+{
+    Ref<RoleGrowthView> growth = Load<RoleGrowthView>("assets/ui/roles/wn022.prefab");
+    ASSERT_TRUE(growth);
+    EXPECT_EQ(growth->GetWindowId(), 22);
+    ExpectInCopy({Ref<Component>(growth->nameText), Ref<Component>(growth->levelText), Ref<Component>(growth->resultText),
+                  Of(growth->resultRoot)});
+    ASSERT_TRUE(growth->panelRoots && growth->tabMarks && growth->statValues);
+    EXPECT_EQ(growth->panelRoots->GetLength(), 3);
+    EXPECT_EQ(growth->tabMarks->GetLength(), 3);
+    EXPECT_EQ(growth->statValues->GetLength(), 6);
+    const LevelPanelWidgets& level = growth->levelPanel;
+    ASSERT_TRUE(level.levelButtons);
+    ASSERT_EQ(level.levelButtons->GetLength(), 2);
+    ExpectInCopy({Ref<Component>(level.currency3Text), Ref<Component>(level.cost3Text), Ref<Component>((*level.levelButtons)[0]),
+                  Ref<Component>((*level.levelButtons)[1]), Of(level.levelControls)});
+}
+
+TEST_F(RoleWindowPrefabTest, TheFloatingTextWindowBuildsItsPoolsFromItsTwoItems)
+{
+    Ref<FloatTextWindow> texts = Load<FloatTextWindow>("assets/ui/roles/wn009.prefab");
+    ASSERT_TRUE(texts);
+    EXPECT_EQ(texts->GetWindowId(), 9);
+    ExpectInCopy({Of(texts->textTemplate), Of(texts->changeTemplate)});
+    ASSERT_GT(texts->TextSlotCount(), 0);
+    ASSERT_GT(texts->ChangeSlotCount(), 0);
+    // Each slot finds its parts by name under its item.
+    EXPECT_TRUE(texts->GetTextSlot(0)->label);
+    EXPECT_TRUE(texts->GetChangeSlot(0)->label && texts->GetChangeSlot(0)->background && texts->GetChangeSlot(0)->numberRect &&
+                texts->GetChangeSlot(0)->arrow);
+    EXPECT_EQ(texts->GetChangeSlot(0)->label->get_gameObject()->get_name()->ToUtf8(), "Value");
+}
+
+TEST_F(RoleWindowPrefabTest, TheOtherRoleWindowsAndTheDeveloperWindowLoadAsTheirViews)
+{
+    Ref<TrainingWindowView> training = Load<TrainingWindowView>("assets/ui/roles/wn025.prefab");
+    ASSERT_TRUE(training);
+    EXPECT_EQ(training->GetWindowId(), 25);
+    ExpectInCopy({Ref<Component>(training->roleNameText)});
+    Ref<SkillTransferView> transfer = Load<SkillTransferView>("assets/ui/roles/wn027.prefab");
+    ASSERT_TRUE(transfer);
+    EXPECT_EQ(transfer->GetWindowId(), 27);
+    Ref<Mod4Sub23View> skills = Load<Mod4Sub23View>("assets/ui/roles/wn131.prefab");
+    ASSERT_TRUE(skills);
+    EXPECT_EQ(skills->GetWindowId(), 131);
+    Ref<Win999View> dev = Load<Win999View>("assets/ui/roles/wn999.prefab");
+    ASSERT_TRUE(dev);
+    EXPECT_EQ(dev->GetWindowId(), 999);
+    ExpectInCopy({Ref<Component>(dev->valueInput)});
+    if (!IsDead(dev->previewCamera.Get()))
+        UITest::DestroyNow(dev->previewCamera->get_gameObject());
+    Ref<RolePickerView> card = Load<RolePickerView>("assets/ui/roles/wn017.prefab");
+    ASSERT_TRUE(card);
+    EXPECT_EQ(card->GetWindowId(), 17);
+    ExpectInCopy({Ref<Component>(card->nameText), Ref<Component>(card->levelText), Ref<Component>(card->kindText),
+                  Ref<Component>(card->categoryText)});
+    Ref<Win24View> steps = Load<Win24View>("assets/ui/roles/wn024.prefab");
+    ASSERT_TRUE(steps);
+    EXPECT_EQ(steps->GetWindowId(), 24);
+    Ref<Win39View> skill = Load<Win39View>("assets/ui/roles/wn039.prefab");
+    ASSERT_TRUE(skill);
+    EXPECT_EQ(skill->GetWindowId(), 39);
+    ExpectInCopy({Ref<Component>(skill->skillNameText), Ref<Component>(skill->skillEffectText)});
+    EXPECT_EQ(manager->RegisteredCount(), 7);
+}
