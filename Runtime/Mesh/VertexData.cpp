@@ -89,6 +89,9 @@ bool ConversionSupported(uint8_t from, uint8_t to)
 
 void WriteComponent(uint8_t* dst, uint8_t format, float value)
 {
+    // A NaN converts to no integer: a normalised channel stores it as zero.
+    if (std::isnan(value) && (format == kChannelFormatUNorm8 || format == kChannelFormatSNorm8))
+        value = 0.0f;
     switch (format)
     {
         case kChannelFormatUNorm8:

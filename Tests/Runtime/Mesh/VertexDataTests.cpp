@@ -1,3 +1,4 @@
+#include <cmath>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -174,6 +175,9 @@ TEST(VertexData, ConversionsBetweenFormats)
         {kShaderChannelColor, kChannelFormatFloat32, 3, floats({-0.2f, 0.5f, 1.7f}), kChannelFormatUNorm8, 3, {}, {0, 128, 255}},
         {kShaderChannelNormal, kChannelFormatFloat32, 3, floats({-3, -0.5f, 2}), kChannelFormatSNorm8, 3, {}, {uint8_t(-127), uint8_t(-63), 127}},
         {kShaderChannelColor, kChannelFormatUNorm8, 2, {255, 51}, kChannelFormatFloat32, 2, {1.0f, 0.2f}, {}},
+        // A NaN converts to no integer: normalised channels store zero.
+        {kShaderChannelColor, kChannelFormatFloat32, 2, floats({std::nanf(""), 1}), kChannelFormatUNorm8, 2, {}, {0, 255}},
+        {kShaderChannelNormal, kChannelFormatFloat32, 2, floats({-std::nanf(""), 1}), kChannelFormatSNorm8, 2, {}, {0, 127}},
     };
     for (const Case& c : cases)
     {

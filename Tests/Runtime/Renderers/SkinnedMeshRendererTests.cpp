@@ -35,7 +35,7 @@ Mesh* NewSkinnedQuad(int bindPoses)
         skin[i].boneIndex[0] = (i == 1 || i == 2) ? 1 : 0;
     }
     mesh->SetBoneWeights(skin, 4);
-    std::vector<Matrix4x4f> poses(size_t(bindPoses), Matrix4x4f(Matrix4x4f::kIdentity));
+    std::vector<Matrix4x4f> poses(static_cast<size_t>(bindPoses), Matrix4x4f(Matrix4x4f::kIdentity));
     mesh->SetBindposes(poses.data(), uint32_t(poses.size()));
     return mesh;
 }
