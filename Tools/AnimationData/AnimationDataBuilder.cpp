@@ -531,55 +531,9 @@ void FillArray(animcore::OffsetPtrArray<T>& array, size_t count, memory::Allocat
 
 animcore::animation::ControllerConstant* MakeTriggeredIdleMoveController(memory::Allocator& a, uint32_t& size)
 {
-    using namespace animcore;
-    using namespace animcore::animation;
-    ControllerConstant* c = memory::AllocateDefault<ControllerConstant>(a);
-    FillArray(c->m_LayerArray, 1, a);
-    c->m_LayerArray[0].m_DefaultWeight = 1;
-    c->m_LayerArray[0].m_Binding = AnimationNameHash("Base Layer");
-    FillArray(c->m_StateMachineArray, 1, a);
-    StateMachineConstant& machine = c->m_StateMachineArray[0];
-    machine.m_MotionSetCount = 1;
-    FillArray(machine.m_StateConstantArray, 2, a);
-    const char* names[] = {"Idle", "Move"};
-    for (uint32_t s = 0; s < 2; ++s)
-    {
-        StateConstant& state = machine.m_StateConstantArray[s];
-        state.m_NameID = AnimationNameHash(names[s]);
-        state.m_PathID = AnimationNameHash((std::string("Base Layer.") + names[s]).c_str());
-        state.m_FullPathID = state.m_PathID;
-        state.m_Speed = 1;
-        state.m_Loop = true;
-        state.m_BlendTreeConstantIndexCount = 1;
-        state.m_BlendTreeConstantIndexArray.Set(memory::AllocateArray<int32_t>(a, 1));
-        state.m_BlendTreeConstantIndexArray[0] = 0;
-        FillArray(state.m_BlendTreeConstantArray, 1, a);
-        BlendTreeConstant& tree = state.m_BlendTreeConstantArray[0];
-        FillArray(tree.m_NodeArray, 1, a);
-        tree.m_NodeArray[0].m_ClipID = s;
-        tree.m_NodeArray[0].m_Duration = 1;
-        if (s == 0)
-        {
-            FillArray(state.m_TransitionConstantArray, 1, a);
-            TransitionConstant& t = state.m_TransitionConstantArray[0];
-            t.m_DestinationState = 1;
-            t.m_TransitionDuration = 0.25f;
-            FillArray(t.m_ConditionConstantArray, 1, a);
-            t.m_ConditionConstantArray[0].m_ConditionMode = kConditionModeIf;
-            t.m_ConditionConstantArray[0].m_EventID = AnimationNameHash("Go");
-        }
-    }
-    ValueArrayConstant* values = memory::AllocateDefault<ValueArrayConstant>(a);
-    values->m_Count = 1;
-    values->m_ValueArray.Set(memory::AllocateArray<ValueConstant>(a, 1));
-    values->m_ValueArray[0] = ValueConstant{AnimationNameHash("Go"), 0, kTriggerType, 0};
-    c->m_Values.Set(values);
-    c->m_DefaultValues.Set(CreateValueArray(*values, a));
-    dynamic_array<uint8_t> blob(kMemTempAlloc);
-    BlobWrite write(blob, 0, -2);
-    write.WriteRecord(*c, 16);
-    size = uint32_t(blob.size());
-    return c;
+    TriggeredState move{"Move", 1, true, "Go", false};
+    move.blend = 0.25f;
+    return MakeTriggeredStatesController(a, {{"Idle", 0, true, "", false}, move}, {{"Go", animcore::kTriggerType}}, size);
 }
 
 animcore::animation::ControllerConstant* MakeTriggeredStatesController(memory::Allocator& a, const std::vector<TriggeredState>& states,
@@ -624,6 +578,7 @@ animcore::animation::ControllerConstant* MakeTriggeredStatesController(memory::A
             {
                 TransitionConstant& t = state.m_TransitionConstantArray[d - 1];
                 t.m_DestinationState = d;
+                t.m_TransitionDuration = states[d].blend;
                 condition(t, states[d].trigger);
             }
         }

@@ -75,8 +75,8 @@ AnimationClipRecord MakeHumanoidWalkClip(memory::ChainedAllocator& allocator);
 animcore::animation::ControllerConstant* MakeTriggeredIdleMoveController(memory::Allocator& allocator, uint32_t& size);
 
 // A state of MakeTriggeredStatesController: it plays clip `clip`; every state after the first is
-// entered from the first one at once when its trigger is set, and (returns) goes back to the first
-// one at once when it has played its length.
+// entered from the first one when its trigger is set, blending over `blend` of the first state's
+// length (0: at once), and (returns) goes back to the first one at once when it has played its length.
 struct TriggeredState
 {
     std::string name;
@@ -84,6 +84,7 @@ struct TriggeredState
     bool loop = false;
     std::string trigger;
     bool returns = false;
+    float blend = 0;
 };
 // A parameter of the controller: its name and value type (animcore::ValueType: float 1, int 3,
 // bool 4, trigger 9).
