@@ -4,6 +4,7 @@
 #include "Game/Scene/EffectManager.h"
 #include "Game/Characters/ActorAnimEvents.h"
 #include "Game/Characters/ActorAvatar.h"
+#include "Game/Characters/EngineActorAnimator.h"
 #include "Game/Scene/HomeSceneManager.h"
 #include "Game/Bootstrap/PhysicsGroundRays.h"
 #include "Game/Bootstrap/WalkEncounter.h"
@@ -139,6 +140,8 @@ void GameEntry::InitGame()
     EffectManager::InstallModelEffects();
     // Avatars play their timed animation sounds through the sound manager.
     ActorAvatar::SoundPlayer() = [](int32_t id, float rate) { SoundMgr::Instance()->PlaySound(id, 0, rate); };
+    // Avatars drive their model's engine Animator.
+    EngineActorAnimator::Install();
     HomeSceneManager::Music() = [](int32_t id) { SoundMgr::Instance()->PlaySound(id); };
     HomeSceneManager::Battle().cameraPoint = [] { return BattleScene::Instance()->cameraBase; };
     HomeSceneManager::Battle().resetBattle = [] { BattleScene::Instance()->ResetBattle(); };

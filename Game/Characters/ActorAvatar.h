@@ -17,8 +17,8 @@
 
 namespace Game
 {
-// The animator of a loaded model as the avatar drives it. The scene's animators are not reachable
-// from the game yet: until they are, models get one only through ActorAvatar::AnimatorSource.
+// The animator of a loaded model as the avatar drives it. Models get one through
+// ActorAvatar::AnimatorSource: the game installs the engine Animator's (EngineActorAnimator).
 class IActorAnimator
 {
 public:
@@ -67,7 +67,7 @@ public:
         float rate = 1;
     };
 
-    // The animator of a model (null: none). Tests and, later, the scene's animators install it.
+    // The animator of a model (null: none). The game installs the engine's at start-up; tests install fakes.
     static std::function<std::shared_ptr<IActorAnimator>(CharacterModel&)>& AnimatorSource();
     // Plays a due sound (id, rate); the game installs the sound manager's PlaySound(id, 0, rate) at
     // start-up. While none is installed due sounds are dropped.

@@ -38,8 +38,8 @@ ModelEffectServices* GetModelEffectServices();
 
 using GameObjectList = System::List<System::Ref<ZorvoEngine::GameObject>>;
 
-// The template animator is held as its controller and enabled flag until the scene's animators
-// exist on the script side.
+// The template animator is held as its controller and enabled flag; the avatar's animator source
+// puts them on the model object's engine Animator.
 #define GAME_CHARACTER_MODEL_FIELDS(F)                                                           \
     F(System::Ref<ZorvoEngine::GameObject>, prefabInstance, Public)                              \
     F(System::Ref<ZorvoEngine::Object>, animatorController, Public)                              \

@@ -56,6 +56,7 @@ struct EffectSequenceRow;
 struct RandomSequenceRow;
 struct TimedEffectRow;
 struct ModelTimingRow;
+struct ModelTimingEntryRow;
 struct HighlightSetRow;
 struct NamePartRow;
 struct BannedWordRow;
@@ -247,10 +248,10 @@ public:
     static int32_t LoadedByteCount();
     static void AddLoadedBytes(int32_t count);
     // The start-up set: the number of start-up loads and whether all of them delivered.
-    static constexpr int32_t kStartupTableCount = 78;
+    static constexpr int32_t kStartupTableCount = 79;
     static bool IsLoaded();
     static void SetLoaded(bool loaded);
-    // Loaded table count / 78.
+    // Loaded table count / 79.
     static float GetLoadProgress();
 
     // The three text tables. An empty delivery leaves each store as it was. Server rows whose name
@@ -502,6 +503,8 @@ public:
     static TimedEffectRow GetTimedEffectRow(uint16_t id);           // the map's table first
     // The animation timings of the models, by model id (a later row of an id replaces it).
     static void FillModelTimingRows(const std::vector<ModelTimingRow>& rows);
+    // The same from the model timing table's rows (one per model and key; a later row of a pair replaces it).
+    static void BuildModelTimingTable(const System::Ref<System::Array<ModelTimingEntryRow>>& rows);
     static const ModelTimingRow* FindModelTimingRow(int32_t modelId); // null when missing
     static ModelSetupRow GetModelRow(uint16_t id);                  // never filled: the all-zero row
     static bool IsSceneFeatureOpen(uint32_t id);                    // KeyNotFoundException when missing

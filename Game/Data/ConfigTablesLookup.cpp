@@ -228,6 +228,27 @@ void ConfigTables::FillModelTimingRows(const std::vector<ModelTimingRow>& rows)
         Tables().modelTimings[row.Id] = row;
 }
 
+void ConfigTables::BuildModelTimingTable(const Ref<Array<ModelTimingEntryRow>>& rows)
+{
+    std::vector<ModelTimingRow> models;
+    std::unordered_map<int32_t, size_t> slots;
+    if (rows.Get() != nullptr)
+        for (const ModelTimingEntryRow& entry : *rows)
+        {
+            auto [slot, added] = slots.try_emplace(entry.id, models.size());
+            if (added)
+            {
+                models.emplace_back();
+                models.back().InitDefaults();
+                models.back().Id = entry.id;
+            }
+            ModelTimingRow& model = models[slot->second];
+            model.timings->set_Item(entry.key, ModelTiming{entry.lengthMs, entry.hits});
+            model.flags->set_Item(entry.key, ModelTimingFlags{entry.flag0, entry.flag1});
+        }
+    FillModelTimingRows(models);
+}
+
 const ModelTimingRow* ConfigTables::FindModelTimingRow(int32_t modelId)
 {
     const auto found = Tables().modelTimings.find(modelId);

@@ -46,7 +46,8 @@ ZORVO_DEFINE_CLASS_IN(Animator, ZORVO_ENGINE_IMAGE, "ZorvoEngine", "Animator")
     ZORVO_METHOD_SIG(SetBool, void(int32_t, bool))
     ZORVO_METHOD_SIG(SetInteger, void(const Ref<String>&, int32_t))
     ZORVO_METHOD_SIG(SetInteger, void(int32_t, int32_t))
-    ZORVO_METHOD(GetInteger)
+    ZORVO_METHOD_SIG(GetInteger, int32_t(const Ref<String>&))
+    ZORVO_METHOD_SIG(GetInteger, int32_t(int32_t))
     ZORVO_METHOD_SIG(SetTrigger, void(const Ref<String>&))
     ZORVO_METHOD_SIG(SetTrigger, void(int32_t))
     ZORVO_METHOD_SIG(ResetTrigger, void(const Ref<String>&))
@@ -123,6 +124,10 @@ int32_t Animator::GetInteger(const Ref<String>& name)
 {
     return ZORVO_ICALL(int32_t(Object*, String*), "ZorvoEngine.Animator::GetIntegerString(System.String)")(this, name.Get());
 }
+int32_t Animator::GetInteger(int32_t id)
+{
+    return ZORVO_ICALL(int32_t(Object*, int32_t), "ZorvoEngine.Animator::GetIntegerID(System.Int32)")(this, id);
+}
 void Animator::SetTrigger(const Ref<String>& name)
 {
     ZORVO_ICALL(void(Object*, String*), "ZorvoEngine.Animator::SetTriggerString(System.String)")(this, name.Get());
@@ -198,6 +203,13 @@ int32_t Animator_GetIntegerString(Object* self, String* name)
         return 0;
     return value;
 }
+int32_t Animator_GetIntegerID(Object* self, int32_t id)
+{
+    int32_t value = 0;
+    if (AnimatorOf(self).GetInteger(uint32_t(id), value) != kParameterSucceeded)
+        return 0;
+    return value;
+}
 void Animator_SetTriggerString(Object* self, String* name) { AnimatorOf(self).SetTrigger(IdOf(name)); }
 void Animator_SetTriggerID(Object* self, int32_t id) { AnimatorOf(self).SetTrigger(uint32_t(id)); }
 void Animator_ResetTriggerString(Object* self, String* name) { AnimatorOf(self).ResetTrigger(IdOf(name)); }
@@ -239,6 +251,7 @@ void RegisterAnimatorInternalCalls()
     RegisterTypedInternalCall("ZorvoEngine.Animator::SetIntegerString", &Animator_SetIntegerString);
     RegisterTypedInternalCall("ZorvoEngine.Animator::SetIntegerID", &Animator_SetIntegerID);
     RegisterTypedInternalCall("ZorvoEngine.Animator::GetIntegerString", &Animator_GetIntegerString);
+    RegisterTypedInternalCall("ZorvoEngine.Animator::GetIntegerID", &Animator_GetIntegerID);
     RegisterTypedInternalCall("ZorvoEngine.Animator::SetTriggerString", &Animator_SetTriggerString);
     RegisterTypedInternalCall("ZorvoEngine.Animator::SetTriggerID", &Animator_SetTriggerID);
     RegisterTypedInternalCall("ZorvoEngine.Animator::ResetTriggerString", &Animator_ResetTriggerString);

@@ -58,6 +58,7 @@ class Animator : public Behaviour
     void SetInteger(const System::Ref<System::String>& name, int32_t value);
     void SetInteger(int32_t id, int32_t value);
     int32_t GetInteger(const System::Ref<System::String>& name);
+    int32_t GetInteger(int32_t id);
     void SetTrigger(const System::Ref<System::String>& name);
     void SetTrigger(int32_t id);
     void ResetTrigger(const System::Ref<System::String>& name);

@@ -86,8 +86,9 @@ TEST(InternalCalls, GapByClass)
     int open = 0, missing = 0, byShell = 0;
     std::string text;
     // Classes with more calls than the table gives them: the image-effect blits scripts reach
-    // (Graphics.Blit and its material form) come on top of Graphics.DrawTexture.
-    const std::map<std::string, int> beyondTheTable = {{"ZorvoEngine.Graphics", 2}};
+    // (Graphics.Blit and its material form) come on top of Graphics.DrawTexture, and the game's
+    // avatars read an animator integer by its ID.
+    const std::map<std::string, int> beyondTheTable = {{"ZorvoEngine.Graphics", 2}, {"ZorvoEngine.Animator", 1}};
     for (const InternalCallGap& gap : InternalCallGaps())
     {
         const auto extra = beyondTheTable.find(gap.className);

@@ -531,6 +531,14 @@ void FillArray(animcore::OffsetPtrArray<T>& array, size_t count, memory::Allocat
 
 animcore::animation::ControllerConstant* MakeTriggeredIdleMoveController(memory::Allocator& a, uint32_t& size)
 {
+    TriggeredState move{"Move", 1, true, "Go", false};
+    move.blend = 0.25f;
+    return MakeTriggeredStatesController(a, {{"Idle", 0, true, "", false}, move}, {{"Go", animcore::kTriggerType}}, size);
+}
+
+animcore::animation::ControllerConstant* MakeTriggeredStatesController(memory::Allocator& a, const std::vector<TriggeredState>& states,
+                                                                       const std::vector<ControllerParameter>& parameters, uint32_t& size)
+{
     using namespace animcore;
     using namespace animcore::animation;
     ControllerConstant* c = memory::AllocateDefault<ControllerConstant>(a);
@@ -540,39 +548,59 @@ animcore::animation::ControllerConstant* MakeTriggeredIdleMoveController(memory:
     FillArray(c->m_StateMachineArray, 1, a);
     StateMachineConstant& machine = c->m_StateMachineArray[0];
     machine.m_MotionSetCount = 1;
-    FillArray(machine.m_StateConstantArray, 2, a);
-    const char* names[] = {"Idle", "Move"};
-    for (uint32_t s = 0; s < 2; ++s)
+    FillArray(machine.m_StateConstantArray, states.size(), a);
+    auto condition = [&](TransitionConstant& t, const std::string& trigger) {
+        FillArray(t.m_ConditionConstantArray, 1, a);
+        t.m_ConditionConstantArray[0].m_ConditionMode = kConditionModeIf;
+        t.m_ConditionConstantArray[0].m_EventID = AnimationNameHash(trigger.c_str());
+    };
+    for (uint32_t s = 0; s < states.size(); ++s)
     {
+        const TriggeredState& spec = states[s];
         StateConstant& state = machine.m_StateConstantArray[s];
-        state.m_NameID = AnimationNameHash(names[s]);
-        state.m_PathID = AnimationNameHash((std::string("Base Layer.") + names[s]).c_str());
+        state.m_NameID = AnimationNameHash(spec.name.c_str());
+        state.m_PathID = AnimationNameHash(("Base Layer." + spec.name).c_str());
         state.m_FullPathID = state.m_PathID;
         state.m_Speed = 1;
-        state.m_Loop = true;
+        state.m_Loop = spec.loop;
         state.m_BlendTreeConstantIndexCount = 1;
         state.m_BlendTreeConstantIndexArray.Set(memory::AllocateArray<int32_t>(a, 1));
         state.m_BlendTreeConstantIndexArray[0] = 0;
         FillArray(state.m_BlendTreeConstantArray, 1, a);
         BlendTreeConstant& tree = state.m_BlendTreeConstantArray[0];
         FillArray(tree.m_NodeArray, 1, a);
-        tree.m_NodeArray[0].m_ClipID = s;
+        tree.m_NodeArray[0].m_ClipID = spec.clip;
         tree.m_NodeArray[0].m_Duration = 1;
         if (s == 0)
         {
+            FillArray(state.m_TransitionConstantArray, states.size() - 1, a);
+            for (uint32_t d = 1; d < states.size(); ++d)
+            {
+                TransitionConstant& t = state.m_TransitionConstantArray[d - 1];
+                t.m_DestinationState = d;
+                t.m_TransitionDuration = states[d].blend;
+                condition(t, states[d].trigger);
+            }
+        }
+        else if (spec.returns)
+        {
             FillArray(state.m_TransitionConstantArray, 1, a);
             TransitionConstant& t = state.m_TransitionConstantArray[0];
-            t.m_DestinationState = 1;
-            t.m_TransitionDuration = 0.25f;
-            FillArray(t.m_ConditionConstantArray, 1, a);
-            t.m_ConditionConstantArray[0].m_ConditionMode = kConditionModeIf;
-            t.m_ConditionConstantArray[0].m_EventID = AnimationNameHash("Go");
+            t.m_DestinationState = 0;
+            t.m_HasExitTime = true;
+            t.m_ExitTime = 1;
         }
     }
     ValueArrayConstant* values = memory::AllocateDefault<ValueArrayConstant>(a);
-    values->m_Count = 1;
-    values->m_ValueArray.Set(memory::AllocateArray<ValueConstant>(a, 1));
-    values->m_ValueArray[0] = ValueConstant{AnimationNameHash("Go"), 0, kTriggerType, 0};
+    values->m_Count = uint32_t(parameters.size());
+    values->m_ValueArray.Set(memory::AllocateArray<ValueConstant>(a, parameters.size()));
+    uint32_t bools = 0, ints = 0, floats = 0;
+    for (size_t i = 0; i < parameters.size(); ++i)
+    {
+        const uint32_t type = parameters[i].type;
+        uint32_t& slot = type == kFloatType ? floats : type == kInt32Type ? ints : bools;
+        values->m_ValueArray[i] = ValueConstant{AnimationNameHash(parameters[i].name.c_str()), 0, type, slot++};
+    }
     c->m_Values.Set(values);
     c->m_DefaultValues.Set(CreateValueArray(*values, a));
     dynamic_array<uint8_t> blob(kMemTempAlloc);

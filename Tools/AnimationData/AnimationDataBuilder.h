@@ -73,4 +73,28 @@ AnimationClipRecord MakeHumanoidWalkClip(memory::ChainedAllocator& allocator);
 // Idle goes to Move when the trigger "Go" is set, blending over a quarter of Idle's length. The
 // stored size of its blob comes back in size.
 animcore::animation::ControllerConstant* MakeTriggeredIdleMoveController(memory::Allocator& allocator, uint32_t& size);
+
+// A state of MakeTriggeredStatesController: it plays clip `clip`; every state after the first is
+// entered from the first one when its trigger is set, blending over `blend` of the first state's
+// length (0: at once), and (returns) goes back to the first one at once when it has played its length.
+struct TriggeredState
+{
+    std::string name;
+    uint32_t clip = 0;
+    bool loop = false;
+    std::string trigger;
+    bool returns = false;
+    float blend = 0;
+};
+// A parameter of the controller: its name and value type (animcore::ValueType: float 1, int 3,
+// bool 4, trigger 9).
+struct ControllerParameter
+{
+    std::string name;
+    uint32_t type = 0;
+};
+// A one-layer controller ("Base Layer") of the states, the first the default, with the parameters
+// (the triggers of the states among them). The stored size of its blob comes back in size.
+animcore::animation::ControllerConstant* MakeTriggeredStatesController(memory::Allocator& allocator, const std::vector<TriggeredState>& states,
+                                                                       const std::vector<ControllerParameter>& parameters, uint32_t& size);
 } // namespace AnimationData

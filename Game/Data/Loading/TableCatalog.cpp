@@ -1,6 +1,7 @@
 #include "Game/Behaviour/CoroutineMgr.h"
 #include "Game/Data/ConfigTables.h"
 #include "Game/Data/Loading/TableLoader.h"
+#include "Game/Data/Rows/ConfigRows.h"
 #include "Game/Data/Rows/FeatureRows.h"
 #include "Game/Data/Rows/ItemRows.h"
 #include "Game/Data/Rows/ListRows.h"
@@ -127,6 +128,7 @@ LoadedHandler StartupFill(const std::string& rowType)
         {"ProductRow", Fill<ProductRow>(&ConfigTables::BuildByteKeyTable)},
         {"SceneUnitRow", Fill<SceneUnitRow>(&ConfigTables::BuildSceneActionTable)},
         {"Win777Row", Fill<Win777Row>(&ConfigTables::BuildWin777Table)},
+        {"ModelTimingEntryRow", Fill<ModelTimingEntryRow>(&ConfigTables::BuildModelTimingTable)},
     };
     auto it = fills.find(rowType);
     LoadedHandler own = it != fills.end() ? it->second : LoadedHandler();
@@ -137,7 +139,7 @@ LoadedHandler StartupFill(const std::string& rowType)
     };
 }
 
-// Start-up loads 4-78, by row type, in list order.
+// Start-up loads 4-79, by row type, in list order.
 const std::vector<std::string>& BlockTables()
 {
     static const std::vector<std::string> names = {
@@ -156,6 +158,7 @@ const std::vector<std::string>& BlockTables()
         "EffectSequenceTableRow", "LevelUpRow",  "Mod3Sub60Row",          "UnlockRow",       "Mod4Sub23Row",
         "Win127Row",         "Win127AttrRow",    "CountBonusRow",         "RankRow",         "TextVoiceRow",
         "PlacementRow",      "Mod10Row",         "ProductRow",            "SceneUnitRow",    "Win777Row",
+        "ModelTimingEntryRow",
     };
     return names;
 }
@@ -176,7 +179,7 @@ RowReader JsonReaderOf()
     };
 }
 
-// One start-up load (1-78) as a routine, with its status.
+// One start-up load (1-79) as a routine, with its status.
 Ref<IEnumerator> MakeStartupLoad(int32_t number, const std::shared_ptr<TableLoadStatus>& status)
 {
     const std::string& name = TableNames::StartupTables()[static_cast<size_t>(number - 1)];

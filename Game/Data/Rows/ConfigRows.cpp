@@ -34,6 +34,8 @@ static_assert(sizeof(EffectTableRow) == 56 && offsetof(EffectTableRow, groupCoun
 static_assert(TableRecordSize<PackedThreeRow>() == 36 && TableFieldOffset<PackedThreeRow>("quads") == 10);
 static_assert(TableRecordSize<QuadEntryRow>() == 19 && TableRecordSize<IdPairRow>() == 21 &&
               TableRecordSize<IdOnlyRow>() == 16 && TableRecordSize<EffectTarget>() == 7);
+static_assert(sizeof(ModelTimingEntryRow) == 16 && offsetof(ModelTimingEntryRow, lengthMs) == 8 &&
+              TableRecordSize<ModelTimingEntryRow>() == 15);
 static_assert(TableRecordSize<WideRangeRow>() == 272 && TableFieldOffset<WideRangeRow>("points") == 70);
 
 void ModelTimingRow::InitDefaults()
@@ -119,6 +121,7 @@ Ref<Array<uint32_t>> EffectTableRow::GetReferencedIds() const
 }
 
 GAME_DEFINE_RECORD(TextPair, "", "TextPair", GAME_TEXT_PAIR_FIELDS)
+GAME_DEFINE_RECORD(ModelTimingEntryRow, "", "ModelTimingEntryRow", GAME_MODEL_TIMING_ENTRY_ROW_FIELDS)
 GAME_DEFINE_RECORD(U16Quad, "", "U16Quad", GAME_U16_QUAD_FIELDS)
 GAME_DEFINE_RECORD(PackedThreeRow, "", "PackedThreeRow", GAME_PACKED_THREE_ROW_FIELDS)
 GAME_DEFINE_RECORD(QuadEntryRow, "", "QuadEntryRow", GAME_QUAD_ENTRY_ROW_FIELDS)

@@ -34,6 +34,21 @@ struct ModelTimingRow
     void InitDefaults();
 };
 
+// One timing of one model as the model timing table stores it (16 bytes in memory, 15 packed): the
+// model id, the timing's key, its two flag bytes, the clip length in milliseconds and the clip's hit
+// count. The table's rows build the ModelTimingRow of each model.
+#define GAME_MODEL_TIMING_ENTRY_ROW_FIELDS(F)                                                    \
+    F(int32_t, id, Public)                                                                       \
+    F(uint8_t, key, Public)                                                                      \
+    F(uint8_t, flag0, Public)                                                                    \
+    F(uint8_t, flag1, Public)                                                                    \
+    F(int32_t, lengthMs, Public)                                                                 \
+    F(int32_t, hits, Public)
+struct ModelTimingEntryRow
+{
+    GAME_RECORD(ModelTimingEntryRow, GAME_MODEL_TIMING_ENTRY_ROW_FIELDS)
+};
+
 #define GAME_U16_QUAD_FIELDS(F)                                                                  \
     F(uint16_t, value0, Public)                                                                  \
     F(uint16_t, value1, Public)                                                                  \

@@ -1,6 +1,7 @@
 #include "Game/Data/Rows/RowTables.h"
 
 #include "Game/Data/Rows/RowGenerator.h"
+#include "Game/Data/Rows/ConfigRows.h"
 #include "Game/Data/Rows/EffectRows.h"
 #include "Game/Data/Rows/FeatureRows.h"
 #include "Game/Data/Rows/ItemRows.h"
@@ -52,6 +53,12 @@ void GenerateCounts(ListEntryRow& r)
         g.actionCount = GenerateWithin(g.actionCount, 5);
 }
 void GenerateCounts(ValueBlockRow& r) { r.value3 = GenerateWithin(r.value3, 30); }
+// Generated timings are plausible clips: 0.2 to 2 seconds with up to three hits.
+void GenerateCounts(ModelTimingEntryRow& r)
+{
+    r.lengthMs = 200 + GenerateWithin(r.lengthMs, 1800);
+    r.hits = GenerateWithin(r.hits, 3);
+}
 void GenerateCounts(BattleActionTableRow& r) { r.Count = GenerateWithin(r.Count, BattleActionTableRow::kActionCount); }
 
 template<class R>
@@ -188,6 +195,7 @@ const std::vector<RowTableFormat>& RowTableFormats()
         Format<Win777Row>("Win777Row", false),
         Format<BattleActionTableRow>("BattleActionTableRow", false),
         Format<RewardPackageRow>("RewardPackageRow", false),
+        Format<ModelTimingEntryRow>("ModelTimingEntryRow", false),
     };
     return formats;
 }

@@ -7,14 +7,18 @@
 #include "Game/Characters/ActorModel.h"
 #include "Game/Characters/CharacterModel.h"
 #include "Game/Characters/CharacterModelManager.h"
+#include "Game/Characters/EngineActorAnimator.h"
 #include "Game/Characters/ModelTargetRelay.h"
 #include "Game/Data/GameConstants.h"
 #include "Game/Foundation/BundleCatalog.h"
 #include "Game/Loading/AssetMgr.h"
 #include "Game/Records/FeatureRecords.h"
+#include "ScriptingAPI/Bindings/AnimatorScriptBindings.h"
+#include "ScriptingAPI/Bindings/ComponentBindings.h"
 #include "ScriptingAPI/Bindings/RendererBindings.h"
 #include "ScriptingAPI/Core/GameObject.h"
 #include "ScriptingAPI/Core/Transform.h"
+#include "Tests/Game/Characters/FigureControllerFixture.h"
 #include "Tests/Support/GameBehaviour/BehaviourTestSupport.h"
 #include "Tests/Support/GameLoading/LoadingTestSource.h"
 
@@ -616,4 +620,94 @@ TEST_F(AvatarTest, AModelPlaysTheBattlesStatesPosesArrivalAndDeath)
     EXPECT_TRUE(animator->calls.empty());
     EXPECT_EQ(deaths, 1);
 }
+
+// The game's animator source drives the engine Animator of the model: the clone's own in a prefab
+// model, one added to the model object with the model's controller in a part model. The battle's
+// states play on it, and the arrival and the death wait for the lengths of the states they entered.
+TEST_F(AvatarTest, ModelsPlayTheBattlesStatesOnTheirEngineAnimatorForTheStatesLengths)
+{
+    FigureControllerFixture controller;
+    Ref<GameObject> prefab = System::As<GameObject>(source.objects["res/Model78_prefab"]);
+    Ref<ZorvoEngine::Animator> prefabAnimator = prefab->AddComponent<ZorvoEngine::Animator>();
+    prefabAnimator->set_runtimeAnimatorController(controller.Script());
+    Game::EngineActorAnimator::Install();
+
+    ASSERT_TRUE(Load(Info(77)));
+    EXPECT_EQ(avatar->GetAnimator(), nullptr) << "a prefab without an animator has none";
+    ASSERT_TRUE(Load(Info(78), true));
+    auto* engine = dynamic_cast<Game::EngineActorAnimator*>(avatar->GetAnimator());
+    ASSERT_NE(engine, nullptr);
+    Ref<ZorvoEngine::Animator> animator = engine->Engine();
+    EXPECT_NE(animator.Get(), prefabAnimator.Get()) << "the clone's animator";
+    EXPECT_EQ(avatar->GetAnimEvents()->controllerNumber, 12);
+
+    Ref<Game::ActorModel> model = holder->AddComponent<Game::ActorModel>();
+    model->avatar = avatar;
+    auto step = [&](float dt) { FigureControllerFixture::Step(animator, dt); };
+    step(0.02f);
+    // The avatar starts its animator at half speed: a state lasts twice its clip.
+    const float speed = engine->GetSpeed();
+    EXPECT_FLOAT_EQ(speed, 0.5f);
+    EXPECT_TRUE(engine->CurrentStateIs("Idle"));
+    EXPECT_FLOAT_EQ(engine->CurrentStateLength(), FigureControllerFixture::kIdleLength / speed);
+    model->PlayAnimState(11);
+    EXPECT_EQ(animator->GetInteger(String::New("Variant")), 3);
+    model->SetPose(2);
+    animator->SetFloat(String::New("FloatB"), 2);
+    EXPECT_EQ(engine->GetInteger(Game::GameConstants::kAnimVariant), 3);
+
+    // Calls of UpdateAnimationEnd until the callback: one to read the length, then one per 20 ms.
+    auto callsUntil = [&](bool& flag, float& length) {
+        int calls = 0;
+        step(0.02f); // the animator takes the trigger in the frame it was set
+        length = engine->CurrentStateLength();
+        while (!flag && calls < 500)
+        {
+            model->UpdateAnimationEnd(0.02f);
+            step(0.02f);
+            ++calls;
+        }
+        return calls;
+    };
+    bool arrived = false;
+    float length = 0;
+    model->PlayArrival([&] { arrived = true; });
+    const int arrivalCalls = callsUntil(arrived, length);
+    EXPECT_FLOAT_EQ(length, FigureControllerFixture::kArriveLength / speed);
+    EXPECT_NEAR(arrivalCalls, 1 + FigureControllerFixture::kArriveLength / speed / 0.02f, 1.0);
+    step(0.02f);
+    EXPECT_TRUE(engine->CurrentStateIs("Idle")) << "the arrival goes back to Idle once played";
+
+    bool dead = false;
+    model->PlayDeath([&] { dead = true; });
+    const int deathCalls = callsUntil(dead, length);
+    EXPECT_TRUE(engine->CurrentStateIs("Death"));
+    EXPECT_FLOAT_EQ(length, FigureControllerFixture::kDeathLength / speed);
+    EXPECT_NEAR(deathCalls, 1 + FigureControllerFixture::kDeathLength / speed / 0.02f, 1.0);
+
+    // A part model: the source adds the Animator to the model object with the model's controller,
+    // and drops the controller again once the model has none.
+    Ref<GameObject> partRoot = Game::CharacterModel::CreateTemplate();
+    Ref<Game::CharacterModel> part = partRoot->GetComponent<Game::CharacterModel>();
+    EXPECT_EQ(Game::EngineActorAnimator::ForModel(*part), nullptr);
+    part->animatorController = Ref<ZorvoEngine::Object>(controller.Script().Get());
+    part->animatorEnabled = true;
+    std::shared_ptr<Game::IActorAnimator> partAnimator = Game::EngineActorAnimator::ForModel(*part);
+    ASSERT_NE(partAnimator, nullptr);
+    EXPECT_TRUE(partAnimator->HasController());
+    EXPECT_EQ(partAnimator->ControllerName(), "12");
+    Ref<ZorvoEngine::Animator> onModel = partRoot->GetComponent<ZorvoEngine::Animator>();
+    ASSERT_FALSE(Game::IsDead(onModel.Get()));
+    EXPECT_TRUE(ZorvoEngine::BehaviourAPI::get_enabled(Ref<ZorvoEngine::Behaviour>(onModel.Get())));
+    part->animatorController = nullptr;
+    EXPECT_EQ(Game::EngineActorAnimator::ForModel(*part), nullptr);
+    EXPECT_FALSE(partAnimator->HasController());
+    ZorvoEngine::ObjectAPI::Destroy(Ref<ZorvoEngine::Object>(partRoot.Get()));
+    BehaviourTest::Frame();
+    EXPECT_FALSE(partAnimator->IsAlive());
+    partAnimator->SetTrigger(Game::GameConstants::kAnimTriggerA); // a destroyed animator takes calls quietly
+
+    ZorvoEngine::ObjectAPI::DestroyImmediate(Ref<ZorvoEngine::Object>(prefabAnimator.Get()));
+}
 } // namespace
+

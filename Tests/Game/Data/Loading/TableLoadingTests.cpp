@@ -5,6 +5,7 @@
 #include "Game/Behaviour/CoroutineMgr.h"
 #include "Game/Data/ConfigTables.h"
 #include "Game/Data/Loading/TableLoader.h"
+#include "Game/Data/Rows/ConfigRows.h"
 #include "Game/Data/Rows/ItemRows.h"
 #include "Game/Data/Rows/MapRows.h"
 #include "Game/Data/Rows/RoleRows.h"
@@ -291,6 +292,41 @@ TEST_F(TableLoadingTest, PackagedRoutesMissingAssetsInflatingAndFailures)
     EXPECT_EQ(ConfigTables::LoadedTableCount(), 3.0f);
 }
 
+// The model timing table's rows become one timing row per model: every key of the model with its
+// clip length, hits and flags; a later row of the same model and key replaces the earlier one, and
+// a new table replaces the old one whole.
+TEST(ModelTimingTable, RowsGroupByModelAndALaterRowOfAKeyReplacesIt)
+{
+    Ref<System::Array<ModelTimingEntryRow>> rows = System::Array<ModelTimingEntryRow>::New(4);
+    rows->Data()[0] = ModelTimingEntryRow{7, 1, 0, 0, 500, 2};
+    rows->Data()[1] = ModelTimingEntryRow{7, 2, 1, 0, 300, 1};
+    rows->Data()[2] = ModelTimingEntryRow{9, 1, 0, 0, 800, 0};
+    rows->Data()[3] = ModelTimingEntryRow{7, 1, 0, 1, 650, 3};
+    ConfigTables::BuildModelTimingTable(rows);
+    const struct
+    {
+        int32_t model;
+        uint8_t key;
+        int32_t length, hits;
+        uint8_t flag0, flag1;
+    } cases[] = {{7, 1, 650, 3, 0, 1}, {7, 2, 300, 1, 1, 0}, {9, 1, 800, 0, 0, 0}};
+    for (const auto& c : cases)
+    {
+        const ModelTimingRow* row = ConfigTables::FindModelTimingRow(c.model);
+        ASSERT_NE(row, nullptr) << c.model;
+        ModelTiming timing{};
+        ModelTimingFlags flags{};
+        ASSERT_TRUE(row->timings->TryGetValue(c.key, timing) && row->flags->TryGetValue(c.key, flags));
+        EXPECT_EQ(timing.Value0, c.length);
+        EXPECT_EQ(timing.Value4, c.hits);
+        EXPECT_EQ(flags.Value0, c.flag0);
+        EXPECT_EQ(flags.Value1, c.flag1);
+    }
+    EXPECT_EQ(ConfigTables::FindModelTimingRow(7)->timings->get_Count(), 2);
+    ConfigTables::BuildModelTimingTable(System::Array<ModelTimingEntryRow>::New(0));
+    EXPECT_EQ(ConfigTables::FindModelTimingRow(7), nullptr);
+}
+
 TEST_F(TableLoadingTest, TheToolsFullSetLoadsThroughStartupFromOneKeptBundle)
 {
     TheSource().usesBundles = true;
@@ -310,7 +346,7 @@ TEST_F(TableLoadingTest, TheToolsFullSetLoadsThroughStartupFromOneKeptBundle)
     LogCapture log;
     int frames = 0;
     ASSERT_TRUE(Run(ConfigTables::LoadAllTables(), 400, &frames));
-    EXPECT_EQ(ConfigTables::LoadedTableCount(), 78.0f);
+    EXPECT_EQ(ConfigTables::LoadedTableCount(), 79.0f);
     EXPECT_TRUE(ConfigTables::IsLoaded());
     EXPECT_FLOAT_EQ(ConfigTables::GetLoadProgress(), 1.0f);
     EXPECT_GE(frames, 8) << "the block loads start in eight batches";
@@ -346,10 +382,19 @@ TEST_F(TableLoadingTest, TheToolsFullSetLoadsThroughStartupFromOneKeptBundle)
     EXPECT_EQ(ConfigTables::EffectRows()->Count(), 6);
     EXPECT_EQ(ConfigTables::Win106RowList()->Count(), 6);
     EXPECT_EQ(ConfigTables::CountWin777Rows(), 6);
+    for (int32_t model = 1; model <= 6; ++model)
+    {
+        const ModelTimingRow* timing = ConfigTables::FindModelTimingRow(model);
+        ASSERT_NE(timing, nullptr) << model;
+        ASSERT_EQ(timing->timings->get_Count(), 1) << model;
+        for (int key = 0; key < 256; ++key)
+            if (ModelTiming value{}; timing->timings->TryGetValue(uint8_t(key), value))
+                EXPECT_TRUE(value.Value0 >= 200 && value.Value0 <= 2000 && value.Value4 >= 0 && value.Value4 <= 3) << model;
+    }
 
     // The core sequence afterwards: eleven more loads counted, the flag stays.
     ASSERT_TRUE(Run(ConfigTables::LoadCoreTables()));
-    EXPECT_EQ(ConfigTables::LoadedTableCount(), 89.0f);
+    EXPECT_EQ(ConfigTables::LoadedTableCount(), 90.0f);
     EXPECT_TRUE(ConfigTables::IsLoaded());
 
     // The map sequence over the same tool-written files.
@@ -358,7 +403,7 @@ TEST_F(TableLoadingTest, TheToolsFullSetLoadsThroughStartupFromOneKeptBundle)
         ASSERT_TRUE(Run(ConfigTables::LoadMapTables(2)));
         EXPECT_EQ(graphs.Width(), 2);
     }
-    EXPECT_EQ(ConfigTables::LoadedTableCount(), 96.0f);
+    EXPECT_EQ(ConfigTables::LoadedTableCount(), 97.0f);
     for (const std::string& rowType : TableNames::MapRowTypes())
         EXPECT_EQ(LengthOf(ConfigTables::GetStoredRows("Map." + rowType)), 6) << rowType;
 
@@ -472,7 +517,7 @@ TEST_F(TableLoadingTest, StartupEndsWhenEveryLoadEndedAndNamesWhatDidNotArrive)
     PackageToolTables(3, {"Win41Row", "TextListRow"});
     LogCapture log;
     ASSERT_TRUE(Run(ConfigTables::LoadAllTables(), 400));
-    EXPECT_EQ(ConfigTables::LoadedTableCount(), 76.0f);
+    EXPECT_EQ(ConfigTables::LoadedTableCount(), 77.0f);
     EXPECT_FALSE(ConfigTables::IsLoaded());
     EXPECT_TRUE(log.ContainsSubstring("Start-up table not loaded: Win41Row"));
     EXPECT_TRUE(log.ContainsSubstring("Start-up table not loaded: TextListRow"));
