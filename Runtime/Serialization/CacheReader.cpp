@@ -152,6 +152,9 @@ bool BlockCacheReader::CheckBounds(size_t position, size_t size)
     if (m_OutOfBounds)
         return false;
     size_t end = position + size < position ? SIZE_MAX : position + size;
+    // The common answer without building the report.
+    if (end <= m_MaxPos && position >= m_MinPos && m_Reader != nullptr && end <= m_Reader->GetLength())
+        return true;
     std::string message;
     bool bad = false;
     auto report = [&]() {
