@@ -2,8 +2,7 @@
 // The asset that describes the skeleton an animator drives: one avatar constant blob (skeleton,
 // poses, the optional humanoid rig, the root-motion bone) in a chain of blocks of its own, and the
 // names behind the blob's hashes. Its users hear when it is loaded again or goes away.
-#include <map>
-
+#include "Runtime/Animation/AnimationNameTable.h"
 #include "Runtime/Animation/Core/AnimationAllocator.h"
 #include "Runtime/ObjectModel/NamedObject.h"
 #include "Runtime/ObjectModel/TransferFunctionsFwd.h"
@@ -23,7 +22,7 @@ class Avatar : public NamedObject
     DECLARE_OBJECT_CLASS(Avatar, NamedObject, ClassID_Avatar)
     DECLARE_OBJECT_SERIALIZE()
 public:
-    typedef std::map<uint32_t, EngineString> TOSMap;
+    typedef AnimationNameTable TOSMap;
 
     explicit Avatar(int memLabel);
     ~Avatar() override;

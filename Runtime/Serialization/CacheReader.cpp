@@ -152,6 +152,9 @@ bool BlockCacheReader::CheckBounds(size_t position, size_t size)
     if (m_OutOfBounds)
         return false;
     size_t end = position + size < position ? SIZE_MAX : position + size;
+    // The common answer without building the report.
+    if (end <= m_MaxPos && position >= m_MinPos && m_Reader != nullptr && end <= m_Reader->GetLength())
+        return true;
     std::string message;
     bool bad = false;
     auto report = [&]() {
@@ -264,9 +267,19 @@ void BlockCacheReader::ReadBytes(void* destination, size_t size)
         return;
     }
     uint8_t* out = static_cast<uint8_t*>(destination);
-    // Up to the next block boundary through the cache.
+    // Up to the next block boundary through the cache: from the locked block straight away (the
+    // range is checked, so the block runs to its boundary), else through the slow read.
     size_t inBlock = position % m_BlockSize;
-    if (inBlock != 0)
+    if (m_Block >= 0 && m_Current < m_BlockEnd)
+    {
+        size_t n = size_t(m_BlockEnd - m_Current);
+        std::memcpy(out, m_Current, n);
+        m_Current = m_BlockEnd;
+        out += n;
+        position += n;
+        size -= n;
+    }
+    else if (inBlock != 0)
     {
         size_t n = std::min(m_BlockSize - inBlock, size);
         ReadSlowAt(out, position, n);

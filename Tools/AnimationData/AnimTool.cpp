@@ -584,9 +584,9 @@ int Pose(const std::string& file, const std::string& clipName, float time, const
     std::printf("%s at %g on %s:\n", clip->GetName(), double(time), avatar->GetName());
     for (uint32_t i = 0; i < s.m_Count; ++i)
     {
-        const auto name = names.find(s.m_ID[i]);
+        const char* name = names.Find(s.m_ID[i]);
         const math::float4& p = global->m_X[i].t;
-        std::printf("  %-40s %8.4f %8.4f %8.4f\n", i == 0 ? "(root)" : (name != names.end() ? name->second.c_str() : "?"), double(p.x), double(p.y),
+        std::printf("  %-40s %8.4f %8.4f %8.4f\n", i == 0 ? "(root)" : (name != nullptr ? name : "?"), double(p.x), double(p.y),
                     double(p.z));
     }
     for (const PoseGoal& g : goals)

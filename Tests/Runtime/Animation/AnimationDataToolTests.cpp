@@ -122,7 +122,7 @@ TEST(AnimationDataTool, TheSampleHumanoidStoresTheAvatarsFormAndWalksInPlace)
     read.GetCache().End();
     ASSERT_NE(avatar->GetAvatarConstant(), nullptr);
     EXPECT_TRUE(animcore::animation::AvatarConstantIsHuman(*avatar->GetAvatarConstant()));
-    EXPECT_EQ(avatar->GetTOS()[animcore::AnimationNameHash("Hips/LeftUpperLeg")], "Hips/LeftUpperLeg");
+    EXPECT_STREQ(avatar->GetTOS().Find(animcore::AnimationNameHash("Hips/LeftUpperLeg")), "Hips/LeftUpperLeg");
     DestroyObjectChecked(avatar);
 
     // The walk loops and its feet goals start where the legs are, the feet near the ground.

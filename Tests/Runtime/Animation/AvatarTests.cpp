@@ -74,7 +74,7 @@ TEST(AvatarAsset, RoundTripAndNames)
     BuildHumanAvatar(*avatar, true);
     EXPECT_TRUE(avatar->IsHuman());
     EXPECT_GT(avatar->GetAvatarSize(), 0u);
-    avatar->GetTOS()[AnimationNameHash("Hips")] = "Hips";
+    avatar->GetTOS().Set(AnimationNameHash("Hips"), "Hips");
     Stored stored = Store(*avatar);
     EXPECT_STREQ(FindTypeTreeChildByPath(stored.tree.Root(), "m_Avatar").Type(), "AvatarConstant");
     EXPECT_STREQ(FindTypeTreeChildByPath(stored.tree.Root(), "m_TOS.Array.data.second").Type(), "string");
@@ -167,5 +167,113 @@ TEST(AvatarAsset, NumbersThatCannotMakeAFinitePoseDropTheAvatar)
         EXPECT_EQ(log.Count("The avatar '' holds damaged data and is dropped."), k.dropped ? 1 : 0) << k.what;
         DestroyObjectChecked(read);
         DestroyObjectChecked(avatar);
+    }
+}
+
+namespace
+{
+// One field, written by the streamed writer, with its type tree.
+template<class T>
+Stored StoreField(T& field)
+{
+    Stored stored;
+    TypeTreeBuildTransfer build(stored.tree, 0);
+    build.Transfer(field, "m_TOS");
+    MemoryCacheWriter sink(stored.bytes);
+    WriteTransfer write;
+    write.GetCache().Init(&sink);
+    write.Transfer(field, "m_TOS");
+    write.GetCache().Finish();
+    return stored;
+}
+
+AnimationNameTable ReadTable(const dynamic_array<uint8_t>& bytes)
+{
+    AnimationNameTable table;
+    MemoryCacheReader source(bytes);
+    ReadTransfer read;
+    read.GetCache().Init(&source, 0, bytes.size());
+    read.Transfer(table, "m_TOS");
+    read.GetCache().End();
+    return table;
+}
+} // namespace
+
+TEST(AvatarNames, SetReplacesAndFindsByHash)
+{
+    AnimationNameTable table;
+    table.Set(30, "c");
+    table.Set(10, "a");
+    table.Set(20, "b");
+    table.Set(10, "A longer name than the first");
+    ASSERT_EQ(table.size(), 3u);
+    EXPECT_EQ(table.HashAt(0), 10u);
+    EXPECT_EQ(table.HashAt(2), 30u);
+    EXPECT_STREQ(table.Find(10), "A longer name than the first");
+    EXPECT_STREQ(table.Find(20), "b");
+    EXPECT_EQ(table.Find(15), nullptr);
+    EXPECT_EQ(table.Find(40), nullptr);
+    EXPECT_EQ(table.NameViewAt(1), "b");
+    table.Set(5, "");
+    EXPECT_STREQ(table.Find(5), "");
+    table.clear();
+    EXPECT_EQ(table.Find(10), nullptr);
+}
+
+TEST(AvatarNames, StoredByteForByteAsTheMapOfNamesAndReadBack)
+{
+    std::map<uint32_t, EngineString> map{{7, "Hips"}, {3, ""}, {0xfffffff0u, "Hips/Spine/Chest"}, {12, "abcde"}};
+    AnimationNameTable table;
+    table.Assign(map);
+    Stored fromMap = StoreField(map);
+    Stored fromTable = StoreField(table);
+    EXPECT_TRUE(TypeTreeIsEqual(fromMap.tree.Root(), fromTable.tree.Root()));
+    ASSERT_EQ(fromMap.bytes.size(), fromTable.bytes.size());
+    EXPECT_EQ(std::memcmp(fromMap.bytes.data(), fromTable.bytes.data(), fromMap.bytes.size()), 0);
+
+    AnimationNameTable read = ReadTable(fromMap.bytes);
+    ASSERT_EQ(read.size(), map.size());
+    for (const auto& [hash, name] : map)
+        EXPECT_EQ(read.Find(hash), name) << hash;
+}
+
+TEST(AvatarNames, StreamsOutOfOrderOrTruncatedReadSafely)
+{
+    // Hand-made data: hashes 9, 4, 9 (the first 9 stays, as a map read keeps it), then a cut.
+    dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    auto put = [&bytes](uint32_t value) {
+        const uint8_t* p = reinterpret_cast<const uint8_t*>(&value);
+        bytes.insert(bytes.end(), p, p + 4);
+    };
+    auto putName = [&](uint32_t hash, const char* name) {
+        put(hash);
+        put(uint32_t(std::strlen(name)));
+        bytes.insert(bytes.end(), name, name + std::strlen(name));
+        while (bytes.size() % 4 != 0)
+            bytes.push_back(0);
+    };
+    put(3);
+    putName(9, "nine");
+    putName(4, "four");
+    putName(9, "again");
+    AnimationNameTable read = ReadTable(bytes);
+    ASSERT_EQ(read.size(), 2u);
+    EXPECT_STREQ(read.Find(4), "four");
+    EXPECT_STREQ(read.Find(9), "nine");
+
+    // A count beyond the data, then a name length beyond it: reported, nothing kept beyond.
+    for (int cut = 0; cut < 2; ++cut)
+    {
+        dynamic_array<uint8_t> damaged(kMemTempAlloc);
+        damaged.assign(bytes.begin(), bytes.end());
+        if (cut == 0)
+            damaged[0] = 200;
+        else
+            damaged[8] = 200; // the first name's length
+        LogCapture log;
+        AnimationNameTable table = ReadTable(damaged);
+        EXPECT_LE(table.size(), 1u);
+        for (size_t i = 0; i < table.size(); ++i)
+            EXPECT_EQ(table.NameViewAt(i).size(), 0u);
     }
 }
