@@ -28,6 +28,7 @@ struct EffectState
     std::map<std::string, Ref<ZorvoEngine::Object>> prefabs;
     std::vector<Ref<EffectData>> active;
     std::vector<Ref<EffectData>> finished;
+    std::function<void(const Ref<EffectData>&)> spawned;
 };
 EffectState& Effects()
 {
@@ -60,6 +61,8 @@ Ref<EffectData> EffectManager::SpawnEffect(uint8_t kind, uint16_t id, int32_t la
     effect->parent = parent;
     effect->onFinished = std::move(onFinished);
     effect->duration = duration;
+    if (Effects().spawned)
+        Effects().spawned(effect);
     CoroutineMgr::Start(effect->StartSetUp());
     return effect;
 }
@@ -292,7 +295,14 @@ public:
     System::Ref<System::Object> PlayEffectEx(int32_t kind, uint16_t id, int32_t layer, int32_t value,
                                              const System::Ref<ZorvoEngine::Transform>& parent, int32_t last) override
     {
-        return EffectManager::PlayEffectEx(kind, id, layer, value, parent, last);
+        (void)last;
+        return EffectManager::Instance()->PlayEffectEx(static_cast<uint8_t>(kind), id, layer, value != 0, parent);
+    }
+    System::Ref<System::Object> SpawnEffectAt(int32_t kind, uint16_t id, int32_t layer, const System::Ref<ZorvoEngine::Transform>& parent,
+                                              ZorvoEngine::Vector3 position, bool worldOffset) override
+    {
+        return EffectManager::Instance()->SpawnEffect(static_cast<uint8_t>(kind), id, layer, true, parent, false, worldOffset, position,
+                                                      kZero, kZero, 1, 0, nullptr);
     }
     void StopEffect(const System::Ref<System::Object>& effect) override { EffectManager::StopEffect(effect); }
 };
@@ -306,13 +316,20 @@ const std::vector<std::pair<int32_t, int32_t>>& EffectManager::PlayedEffects()
     return Played();
 }
 
+void EffectManager::ObserveSpawnsForTests(std::function<void(const Ref<EffectData>&)> observer)
+{
+    Effects().spawned = std::move(observer);
+}
+
 void EffectManager::ResetForTests()
 {
+    std::function<void(const Ref<EffectData>&)> spawned = std::move(Effects().spawned);
     Cache().clear();
     Played().clear();
     for (const Ref<EffectData>& effect : std::vector<Ref<EffectData>>(Effects().active))
         if (!IsDead(effect->instance.Get()))
             ZorvoEngine::ObjectAPI::DestroyImmediate(Ref<ZorvoEngine::Object>(effect->instance.Get()));
     Effects() = EffectState{};
+    Effects().spawned = std::move(spawned);
 }
 } // namespace Game
