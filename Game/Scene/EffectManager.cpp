@@ -227,64 +227,10 @@ EffectData* EffectManager::Current() { return Effects().current; }
 
 void EffectManager::AddActive(const Ref<EffectData>& effect) { Effects().active.push_back(effect); }
 
-// ---- Shortcuts of older callers ----
-
-namespace
-{
-std::set<std::pair<int32_t, int32_t>>& Cache()
-{
-    static std::set<std::pair<int32_t, int32_t>> cache;
-    return cache;
-}
-std::vector<std::pair<int32_t, int32_t>>& Played()
-{
-    static std::vector<std::pair<int32_t, int32_t>> played;
-    return played;
-}
-} // namespace
-
-System::Ref<System::IEnumerator> EffectManager::PreloadEffect(int32_t kind, int32_t id)
-{
-    if (IsCached(kind, id))
-        co_return;
-    co_yield nullptr;
-    Cache().insert({kind, id});
-}
-
-bool EffectManager::IsCached(int32_t kind, int32_t id)
-{
-    return Cache().count({kind, id}) != 0;
-}
-
-void EffectManager::PlayEffect(int32_t kind, int32_t id)
-{
-    if (id != 0)
-        Played().push_back({kind, id});
-}
-
-System::Ref<ZorvoEngine::GameObject> EffectManager::PlayEffectEx(int32_t kind, uint16_t id, int32_t layer, int32_t,
-                                                                  const System::Ref<ZorvoEngine::Transform>& parent, int32_t)
-{
-    if (id == 0 || IsDead(parent.Get()))
-        return nullptr;
-    Played().push_back({kind, id});
-    System::Ref<ZorvoEngine::GameObject> effect = System::New<ZorvoEngine::GameObject>(
-        System::String::New("Effect_" + std::to_string(kind) + "_" + std::to_string(id)));
-    effect->set_layer(layer);
-    effect->get_transform()->SetParent(parent, false);
-    return effect;
-}
-
 void EffectManager::StopEffect(const System::Ref<System::Object>& effect)
 {
     if (const Ref<EffectData> record = System::As<EffectData>(effect))
-    {
         record->SetFlag(EffectData::kFinished, true);
-        return;
-    }
-    System::Ref<ZorvoEngine::GameObject> go = System::As<ZorvoEngine::GameObject>(effect);
-    if (!IsDead(go.Get()))
-        ZorvoEngine::ObjectAPI::Destroy(System::Ref<ZorvoEngine::Object>(go.Get()));
 }
 
 namespace
@@ -311,11 +257,6 @@ EffectManagerModelEffects gEffectManagerModelEffects;
 
 void EffectManager::InstallModelEffects() { SetModelEffectServices(&gEffectManagerModelEffects); }
 
-const std::vector<std::pair<int32_t, int32_t>>& EffectManager::PlayedEffects()
-{
-    return Played();
-}
-
 void EffectManager::ObserveSpawnsForTests(std::function<void(const Ref<EffectData>&)> observer)
 {
     Effects().spawned = std::move(observer);
@@ -324,8 +265,6 @@ void EffectManager::ObserveSpawnsForTests(std::function<void(const Ref<EffectDat
 void EffectManager::ResetForTests()
 {
     std::function<void(const Ref<EffectData>&)> spawned = std::move(Effects().spawned);
-    Cache().clear();
-    Played().clear();
     for (const Ref<EffectData>& effect : std::vector<Ref<EffectData>>(Effects().active))
         if (!IsDead(effect->instance.Get()))
             ZorvoEngine::ObjectAPI::DestroyImmediate(Ref<ZorvoEngine::Object>(effect->instance.Get()));
