@@ -127,7 +127,8 @@ Ref<EffectData> EffectManager::PlayEffectScaled(uint8_t kind, uint16_t id, int32
 Ref<System::IEnumerator> EffectManager::LoadPrefab(Ref<System::String> path)
 {
     const std::string key = KeyOf(path);
-    if (Effects().prefabs.count(key) != 0)
+    // Without an asset source (a headless tool) nothing loads: the prefab is missing.
+    if (Effects().prefabs.count(key) != 0 || !AssetSource::IsInstalled())
         co_return;
     Ref<AssetRequest> request = System::New<AssetRequest>();
     co_yield CoroutineMgr::Start(ResourceLoader::CreateLoadRoutine<ZorvoEngine::GameObject>(key, request)).Coroutine();
