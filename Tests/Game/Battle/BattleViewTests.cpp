@@ -24,9 +24,12 @@
 #include "ScriptingAPI/Bindings/CameraBindings.h"
 #include "ScriptingAPI/Core/GameObject.h"
 #include "ScriptingAPI/Core/Transform.h"
+#include "Game/Scene/TouchCameraCtrl.h"
+#include "ScriptingAPI/Bindings/CameraBindings.h"
 #include "Tests/Support/GameEffects/EffectSpawns.h"
 #include "Tests/Support/GameUi/RecordingGameUi.h"
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -516,6 +519,42 @@ TEST_F(BattleViewTest, CameraShakesTakeTheKindsDefaultsAndResetsGoToTheBattlePos
     ASSERT_EQ(camera->moves.size(), 1u);
     ExpectNear(camera->moves[0].position, scene()->cameraBase);
     EXPECT_FLOAT_EQ(camera->moves[0].seconds, 0.8f * 0.2f);
+}
+
+TEST_F(BattleViewTest, WithTheHomeScenesCameraRigTheMovesAndShakesArePlayedOnIt)
+{
+    Ref<HomeSceneManager> home = HomeSceneManager::Instance();
+    home->CreateCameraController();
+    const Ref<TouchCameraCtrl> rig = home->GetTouchCamera();
+    ASSERT_TRUE(rig);
+    ASSERT_TRUE(rig->GetCamera());
+    const Ref<ZorvoEngine::Transform> lens = rig->GetCamera()->get_transform();
+    const Vector3 rest = lens->get_localPosition();
+
+    // A shake moves the rig's camera about where it stands and ends there.
+    flow()->ShakeCamera(2, false, 0.5f);
+    Tweening::Tweens::Update(0.1f);
+    const Vector3 shaken = lens->get_localPosition();
+    EXPECT_GT(std::abs(shaken.x - rest.x) + std::abs(shaken.y - rest.y), 1e-4f);
+    Run(0.5f);
+    ExpectNear(lens->get_localPosition(), rest);
+
+    // The reset tweens the rig to the battle's camera point; a stop ends a move where it stands.
+    flow()->ResetCamera();
+    Run(0.2f);
+    ExpectNear(rig->CachedTransform()->get_position(), scene()->cameraBase);
+    rig->CachedTransform()->set_position(Vector3{0, 0, 0});
+    home->GetCameraController()->MoveTo(Vector3{10, 0, 0}, 1.0f);
+    Run(0.5f);
+    home->GetCameraController()->Restore();
+    const Vector3 stopped = rig->CachedTransform()->get_position();
+    EXPECT_GT(stopped.x, 0.0f);
+    EXPECT_LT(stopped.x, 10.0f);
+    Run(0.5f);
+    ExpectNear(rig->CachedTransform()->get_position(), stopped);
+
+    ZorvoEngine::ObjectAPI::DestroyImmediate(Ref<ZorvoEngine::Object>(rig->get_gameObject().Get()));
+    home->cameraController = nullptr;
 }
 
 TEST_F(BattleViewTest, TheFlowAttachesUnderTheBattleManagerWhereItStands)
