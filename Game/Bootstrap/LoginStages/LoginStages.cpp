@@ -3,6 +3,7 @@
 #include "Game/Behaviour/CoroutineMgr.h"
 #include "Game/Data/ConfigTables.h"
 #include "Game/Loading/AssetMgr.h"
+#include "Game/Log/GameLog.h"
 #include "Game/Text/Misc/MiscUtil.h"
 #include "Game/Foundation/ReplyArgs.h"
 #include "Game/Foundation/SoundMgr.h"
@@ -10,6 +11,7 @@
 #include "Game/UI/GameUi.h"
 #include "Game/UI/Tween/TweenTargets.h"
 #include "Platform/Tween/Ease.h"
+#include "Platform/Tween/TweenOps.h"
 #include "Runtime/Utilities/Log.h"
 #include "ScriptingAPI/Bindings/AnimatorScriptBindings.h"
 #include "ScriptingAPI/Bindings/KeyboardAndMovieBindings.h"
@@ -90,7 +92,7 @@ void IntroStage::PlayStoryAndOpenWindow102()
     UIManager::Close(kWindowLogin);
     ZorvoEngine::Handheld::PlayFullScreenMovie(System::String::New(kStoryMovie), ZorvoEngine::Color{0, 0, 0, 1}, 0, 1);
     UIManager::Open(kWindowCreateRole, {});
-    LogString("IntroStage: story movie played, role creation opened");
+    GAME_LOG1(System::String::New("IntroStage: story movie played, role creation opened"));
 }
 
 void IntroStage::SetSwitchParams(int32_t easeFirst, int32_t easeSecond, ZorvoEngine::Vector3 first,
@@ -150,9 +152,9 @@ void IntroStage::SwitchTween(const Ref<Animator>& other, const Ref<Animator>& se
     inputLocked = true;
     SetFigureLayerKind(other, 5);
     System::WeakRef<IntroStage> weak = Ref<IntroStage>(this);
-    Ref<Tweening::Sequence> sequence = Tweening::Tweens::NewSequence();
+    Ref<Tweening::Sequence> sequence = Tweening::TweenSequenceCreate();
     tween = sequence;
-    sequence->OnKill(Tweening::TweenCallback::New([weak] {
+    Tweening::TweenSetRemovedCallback(sequence, Tweening::TweenCallback::New([weak] {
         if (Ref<IntroStage> self = weak.Lock(); !IsDead(self.Get()))
             self->ForgetTween();
     }));
