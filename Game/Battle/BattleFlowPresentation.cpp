@@ -219,16 +219,15 @@ void BattleFlow::FlushExitMoves()
 
 namespace
 {
-void ShowFieldMarker(BattleScene& scene, System::Ref<ZorvoEngine::GameObject>& marker, uint16_t effectId, float z)
+void ShowFieldMarker(BattleScene& scene, System::Ref<EffectData>& marker, uint16_t effectId, float z)
 {
-    if (!IsDead(marker.Get()))
+    if (marker && marker->IsLive())
     {
-        marker->SetActive(true);
+        marker->Play();
         return;
     }
-    marker = EffectManager::PlayEffectEx(2, effectId, 0, 1, scene.CachedTransform(), 0);
-    if (marker)
-        marker->get_transform()->set_localPosition(Vector3{0, 0, z});
+    marker = EffectManager::Instance()->PlayEffectOn(2, effectId, true, scene.CachedTransform(), false, Vector3{0, 0, z},
+                                                     Vector3{0, 0, 0}, Vector3{0, 0, 0});
 }
 } // namespace
 
@@ -240,10 +239,10 @@ void BattleScene::ShowMarkers()
 
 void BattleScene::HideMarkers()
 {
-    if (!IsDead(markerB.Get()))
-        markerB->SetActive(false);
-    if (!IsDead(markerA.Get()))
-        markerA->SetActive(false);
+    if (markerB && markerB->IsLive())
+        markerB->Stop();
+    if (markerA && markerA->IsLive())
+        markerA->Stop();
 }
 
 Vector3 BattleScene::GetCentrePosition() const
@@ -324,14 +323,11 @@ int32_t BattleFlow::ShowHits(const std::vector<TargetResult>& hits, const Battle
     const System::Ref<ZorvoEngine::GameObject> root = scene->sceneSlots ? scene->sceneSlots->root : nullptr;
     const System::Ref<ZorvoEngine::Transform> parent =
         !IsDead(root.Get()) ? root->get_transform() : (!IsDead(model.Get()) ? model->get_transform() : nullptr);
-    const System::Ref<ZorvoEngine::GameObject> played =
-        EffectManager::PlayEffectEx(2, static_cast<uint16_t>(area & 0xFFFF), layer, 0, parent, 0);
-    if (!IsDead(played.Get()))
-    {
-        played->get_transform()->set_position(AreaEffectPosition(first, ActionRow::AreaKind(row)));
-        if (!IsDead(model.Get()))
-            played->get_transform()->set_eulerAngles(model->get_transform()->get_eulerAngles());
-    }
+    // Placed in the world at the area's point, turned as the first target's model, at the flow's rate.
+    const Vector3 angles = !IsDead(model.Get()) ? model->get_transform()->get_eulerAngles() : Vector3{0, 0, 0};
+    EffectManager::Instance()->SpawnEffect(2, static_cast<uint16_t>(area & 0xFFFF), layer, false, parent, false, true,
+                                           AreaEffectPosition(first, ActionRow::AreaKind(row)), angles, Vector3{0, 0, 0},
+                                           1.0f / GetSpeed(), 0, nullptr);
     return variation;
 }
 float BattleFlow::SumAnimationTime(const System::Ref<ActorModel>& model, const System::Ref<System::List<uint8_t>>& ids)

@@ -506,7 +506,7 @@ System::Ref<System::IEnumerator> BattleScene::CreateBattleRoutine()
 
     // Step 2 and 3: an effect, then the map.
     self->loadProgress = 0.7f;
-    co_yield EffectManager::PreloadEffect(0, 49);
+    co_yield CoroutineMgr::Start(EffectManager::Preload(0, 49)).Coroutine();
     co_yield home->CreateMapLoadRoutine(mapId, mapVariant);
 
     // Step 4: the waiting window's done flag (a missing window counts as done).
@@ -628,7 +628,7 @@ void BattleScene::AddStatusToUnit(uint16_t statusId, uint16_t value, uint8_t sid
         u->AddStatus(ConfigTables::GetChanceRow(statusId), value, 255, 255, 0);
 }
 
-System::Ref<ZorvoEngine::GameObject> BattleScene::PlaySlotEffect(uint8_t side, uint8_t slot, int32_t kind, uint16_t effectId,
+System::Ref<EffectData> BattleScene::PlaySlotEffect(uint8_t side, uint8_t slot, int32_t kind, uint16_t effectId,
                                                                ZorvoEngine::Vector3 offset, ZorvoEngine::Vector3 angles)
 {
     if (effectId == 0 || side > 1 || slot > 8 || !sceneSlots)
@@ -637,12 +637,10 @@ System::Ref<ZorvoEngine::GameObject> BattleScene::PlaySlotEffect(uint8_t side, u
     if (!anchor)
         return nullptr;
     const System::Ref<ZorvoEngine::Transform> at = anchor->get_transform();
-    System::Ref<ZorvoEngine::GameObject> effect = EffectManager::PlayEffectEx(kind, effectId, 0, 0, at, 0);
-    if (!IsDead(effect.Get()))
-    {
-        effect->get_transform()->set_position(at->get_position() + offset);
-        effect->get_transform()->set_eulerAngles(at->get_eulerAngles() + angles);
-    }
+    // Placed in the world by the anchor's place and angles before it is attached.
+    System::Ref<EffectData> effect = EffectManager::Instance()->PlayEffectOnEx(kind, effectId, false, at, false, true,
+                                                                              at->get_position() + offset,
+                                                                              at->get_eulerAngles() + angles, ZorvoEngine::Vector3{0, 0, 0});
     return effect;
 }
 
@@ -715,7 +713,7 @@ System::Ref<BattleUnit> BattleScene::FindUnitByIndex(int32_t serial) const
 
 void BattleScene::ResetForTests()
 {
-    for (System::Ref<ZorvoEngine::GameObject>* marker : {&markerA, &markerB})
+    for (System::Ref<EffectData>* marker : {&markerA, &markerB})
     {
         EffectManager::StopEffect(*marker);
         *marker = nullptr;

@@ -10,6 +10,7 @@
 #include "Game/Behaviour/CoroutineMgr.h"
 #include "Game/Behaviour/GameBehaviour.h"
 #include "Game/MainScreen/Win11View.h"
+#include "Game/Scene/EffectData.h"
 #include "Game/UI/Hub/EventHub.h"
 #include "Platform/Managed/DateTime.h"
 #include "Platform/Managed/Dictionary.h"
@@ -110,8 +111,8 @@ public:
     System::Boolean firstMoveSide; // 0: side 0 moves first among equal units
     System::Boolean arrivalEffect;
     // The battlefield's two marker effects (4036 at (0, 0, 5), 4037 at (0, 0, -5)), made on demand.
-    System::Ref<ZorvoEngine::GameObject> markerA;
-    System::Ref<ZorvoEngine::GameObject> markerB;
+    System::Ref<EffectData> markerA;
+    System::Ref<EffectData> markerB;
     void ShowMarkers();
     void HideMarkers();
     // The battlefield's centre: the stage's position once loaded, else the camera base.
@@ -273,7 +274,7 @@ public:
     void AddStatusToUnit(uint16_t statusId, uint16_t value, uint8_t side, uint8_t slot);
     // Effect effectId (kind 1 or 2) at the anchor of [side, slot]: placed at the anchor's position +
     // offset with its Euler angles + angles. Null when the id is 0 or the anchor is gone.
-    System::Ref<ZorvoEngine::GameObject> PlaySlotEffect(uint8_t side, uint8_t slot, int32_t kind, uint16_t effectId,
+    System::Ref<EffectData> PlaySlotEffect(uint8_t side, uint8_t slot, int32_t kind, uint16_t effectId,
                                                         ZorvoEngine::Vector3 offset, ZorvoEngine::Vector3 angles);
     // The unit at [side, slot] takes the display of effect effectId (its record's model, variant and
     // effect id, and value in its 32-bit field at 12); its model is spawned again. False without a unit.

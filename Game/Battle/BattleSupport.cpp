@@ -271,8 +271,8 @@ System::Ref<System::IEnumerator> BattleStage::CreateLoadRoutine()
                 a->get_transform()->set_localPosition(AnchorOffset(side, slot));
                 self->anchors[side][slot] = a;
             }
-    co_yield EffectManager::PreloadEffect(2, 4036);
-    co_yield EffectManager::PreloadEffect(2, 4037);
+    co_yield CoroutineMgr::Start(EffectManager::Preload(2, 4036)).Coroutine();
+    co_yield CoroutineMgr::Start(EffectManager::Preload(2, 4037)).Coroutine();
     self->loaded = true;
     co_yield nullptr;
 }

@@ -418,7 +418,7 @@ void BattleUnit::PreloadActionEffects()
     {
         const uint16_t effectId = row.parts->Data()[i].value1;
         if (effectId != 0)
-            CoroutineMgr::Start(EffectManager::PreloadEffect(2, effectId));
+            CoroutineMgr::Start(EffectManager::Preload(2, effectId));
     }
 }
 

@@ -281,7 +281,7 @@ void BattleUnitView::ShowTargetMarker()
     HideTargetMarker();
     if (!HasLiveModel())
         return;
-    markerEffect = EffectManager::PlayEffectEx(2, side == 0 ? 4044 : 4045, 0, 1, m_Model->get_transform(), 0);
+    markerEffect = EffectManager::Instance()->PlayEffect(2, side == 0 ? 4044 : 4045, true, m_Model->get_transform());
 }
 
 void BattleUnitView::HideTargetMarker()

@@ -5,6 +5,7 @@
 // the character models arrive; every operation that needs it does nothing while it is gone.
 
 #include "Game/Battle/BattleRecords.h"
+#include "Game/Scene/EffectData.h"
 #include "Platform/Managed/Enumerator.h"
 #include "Platform/Managed/List.h"
 #include "ScriptingAPI/Math/MathTypes.h"
@@ -109,7 +110,7 @@ public:
     System::Ref<Tweening::Tween> deathTween;
     System::Ref<Tweening::Tween> outlineTween;
     System::Ref<Tweening::Tween> flashTween;
-    System::Ref<ZorvoEngine::GameObject> markerEffect;
+    System::Ref<EffectData> markerEffect;
     ZorvoEngine::Vector3 GetHomePosition() const { return homePosition; }
     void SetHomePosition(ZorvoEngine::Vector3 value) { homePosition = value; }
     bool IsMoving() const { return moving; }

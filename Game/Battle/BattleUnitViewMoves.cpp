@@ -85,14 +85,10 @@ void BattleUnitView::OnMoveArrived()
     System::Ref<BattleUnit> unit = scene->FindUnitByIndex(index);
     if (!scene->arrivalEffect || !unit || unit->data.State.Value6 == 0)
         return;
-    // The arrival flash lives speed x 2 seconds under the model.
-    System::Ref<ZorvoEngine::GameObject> effect =
-        EffectManager::PlayEffectEx(2, kArrivalEffectId, 0, 1, m_Model->get_transform(), 0);
-    if (!effect)
-        return;
-    System::Ref<Tweening::Sequence> life = Tweening::Tweens::NewSequence();
-    life->AppendInterval(FlowSpeed() * 2.0f);
-    life->AppendCallback(Tweening::TweenCallback::New([effect] { EffectManager::StopEffect(effect); }));
+    // The arrival flash lives speed x 2 seconds under the model, placed at the model's world place.
+    EffectManager::Instance()->PlayEffectTimed(2, kArrivalEffectId, m_Model->get_transform(), false, false, true,
+                                               m_Model->get_transform()->get_position(), Vector3{0, 0, 0}, 1.0f / FlowSpeed(),
+                                               FlowSpeed() * 2.0f);
 }
 
 void BattleUnitView::MoveToWithCallback(int32_t animState, std::function<void()> callback, float x, float y, float z)

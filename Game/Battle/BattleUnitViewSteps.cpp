@@ -310,9 +310,8 @@ void Approach(BattleUnitView& view, const sFightInfo& info, bool actor, int32_t 
         Vector3 at = model->get_transform()->get_position();
         if (actor)
             at.y -= 2.0f;
-        if (System::Ref<ZorvoEngine::GameObject> flash =
-                EffectManager::PlayEffectEx(2, actor ? 1033 : 1034, 0, 1, StepScene()->CachedTransform(), 0))
-            flash->get_transform()->set_position(at);
+        EffectManager::Instance()->PlayEffectAtEx(2, actor ? 1033 : 1034, 0, false, at, Vector3{0, 0, 0}, Vector3{1, 1, 1},
+                                                  1.0f / StepSpeed());
         model->SetActive(false);
     }
     // On arrival: standing, facing the first target when the approach mode is 2, shown again.

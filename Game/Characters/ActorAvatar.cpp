@@ -389,16 +389,14 @@ void ActorAvatar::PlayBoneEffect(uint32_t packed, bool atOrigin, bool attachAtPo
     m_BoneEffectId = id;
     m_BoneEffectPoint = uint8_t(packed >> 16);
     Ref<Transform> point = GetPoint(m_BoneEffectPoint);
-    m_BoneEffect = AvatarPlayEffect(id, CachedGameObject()->get_layer(), CachedTransform());
-    Ref<GameObject> object = System::As<GameObject>(m_BoneEffect);
-    if (!IsDead(object.Get()))
-    {
-        const bool usePoint = attachAtPoint || !atOrigin;
-        if (usePoint && !IsDead(point.Get()))
-            object->get_transform()->set_position(point->get_position());
-        else
-            object->get_transform()->set_localPosition({0, 0, 0});
-    }
+    // At the point: its world place as the local offset, or (neither flag) added to the effect's
+    // own world place before it is attached.
+    const bool usePoint = (attachAtPoint || !atOrigin) && !IsDead(point.Get());
+    const ZorvoEngine::Vector3 at = usePoint ? point->get_position() : ZorvoEngine::Vector3{0, 0, 0};
+    ModelEffectServices* effects = GetModelEffectServices();
+    m_BoneEffect = effects == nullptr ? nullptr
+                                      : effects->SpawnEffectAt(2, id, CachedGameObject()->get_layer(), CachedTransform(), at,
+                                                               usePoint && !attachAtPoint);
 }
 
 void ActorAvatar::StopBoneEffect() { AvatarStopEffect(m_BoneEffect); }

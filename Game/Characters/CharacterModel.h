@@ -31,6 +31,15 @@ public:
     virtual ~ModelEffectServices() = default;
     virtual System::Ref<System::Object> PlayEffectEx(int32_t kind, uint16_t id, int32_t layer, int32_t value,
                                                      const System::Ref<ZorvoEngine::Transform>& parent, int32_t last) = 0;
+    // A looping effect under the parent offset by a position: local, or added to the effect's world
+    // place before it is attached (worldOffset). Without an override it plays at the parent.
+    virtual System::Ref<System::Object> SpawnEffectAt(int32_t kind, uint16_t id, int32_t layer, const System::Ref<ZorvoEngine::Transform>& parent,
+                                                      ZorvoEngine::Vector3 position, bool worldOffset)
+    {
+        (void)position;
+        (void)worldOffset;
+        return PlayEffectEx(kind, id, layer, 1, parent, 0);
+    }
     virtual void StopEffect(const System::Ref<System::Object>& effect) = 0;
 };
 void SetModelEffectServices(ModelEffectServices* services);

@@ -500,9 +500,7 @@ void HeadDisplay::SetTitleById(int32_t id, bool relayout)
     if (row.effectId != 0 && Alive(titleText.Get()))
     {
         ModelEffectServices* effects = GetModelEffectServices();
-        Ref<System::Object> effect =
-            effects ? effects->PlayEffectEx(3, row.effectId, 12, 1, titleText->get_transform(), 0) : nullptr;
-        titleEffect = System::As<GameObject>(effect);
+        titleEffect = effects ? effects->PlayEffectEx(3, row.effectId, 12, 1, titleText->get_transform(), 0) : nullptr;
     }
     SetActive(titleBack1, row.background != 0);
     SetActive(titleBack2, row.background != 0);

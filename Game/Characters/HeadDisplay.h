@@ -139,7 +139,7 @@ public:
     System::Ref<ZorvoEngine::UI::LayoutGroupBase> bubbleLayout;
     System::Ref<ZorvoEngine::UI::UIComponentBase> bubbleExtra;
     System::Ref<ZorvoEngine::RectTransform> extra;
-    System::Ref<ZorvoEngine::GameObject> titleEffect;
+    System::Ref<System::Object> titleEffect;
     float longTextWidth = 0;
     int32_t icon = 0;
     System::Ref<Tweening::Sequence> bubbleTween;

@@ -1,6 +1,7 @@
-// The battle's close-up camera of the camera controller.
+// The battle's close-up camera of the camera controller, and its moves and shakes on the rig.
 
 #include "Game/Scene/HomeSceneManager.h"
+#include "Game/Scene/TouchCameraCtrl.h"
 
 #include "Game/Behaviour/GameBehaviour.h"
 #include "Game/Text/Misc/TransformHelpers.h"
@@ -98,5 +99,56 @@ void CameraController::EndCloseUp()
         return;
     closeUpCamera->get_transform()->SetParent(nullptr, false);
     closeUpCamera->get_gameObject()->SetActive(false);
+}
+namespace
+{
+System::Ref<TouchCameraCtrl> LiveRig()
+{
+    if (!HomeSceneManager::HasInstance())
+        return nullptr;
+    System::Ref<TouchCameraCtrl> rig = HomeSceneManager::Instance()->GetTouchCamera();
+    return IsDead(rig.Get()) ? nullptr : rig;
+}
+} // namespace
+
+void CameraController::MoveTo(Vector3 position, float seconds)
+{
+    moves.push_back({position, seconds});
+    if (const System::Ref<TouchCameraCtrl> rig = LiveRig())
+        rig->TweenRigTo(position.x, position.y, position.z, seconds);
+}
+
+void CameraController::Restore()
+{
+    ++restores;
+    if (const System::Ref<TouchCameraCtrl> rig = LiveRig())
+        rig->StopTween();
+}
+
+void CameraController::Shake(float strength, float seconds, float second)
+{
+    shakes.push_back({strength, seconds, second});
+    const System::Ref<TouchCameraCtrl> rig = LiveRig();
+    const System::Ref<ZorvoEngine::Camera> camera = rig ? rig->GetCamera() : nullptr;
+    if (IsDead(camera.Get()))
+        return;
+    // One shake at a time: the one running ends where it started before the next begins.
+    if (shakeTween.Get())
+        shakeTween->Kill(true);
+    const System::Ref<ZorvoEngine::Transform> t = camera->get_transform();
+    const float amplitude = strength * 0.01f;
+    const float axes[3] = {amplitude, amplitude, 0};
+    shakeTween = Tweening::Tweens::Shake(
+        [t](float* v) {
+            const Vector3 p = IsDead(t.Get()) ? Vector3{0, 0, 0} : t->get_localPosition();
+            v[0] = p.x;
+            v[1] = p.y;
+            v[2] = p.z;
+        },
+        [t](const float* v) {
+            if (!IsDead(t.Get()))
+                t->set_localPosition(Vector3{v[0], v[1], v[2]});
+        },
+        seconds, axes, kShakeVibrato, kShakeRandomness, true);
 }
 } // namespace Game

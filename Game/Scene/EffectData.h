@@ -84,6 +84,8 @@ public:
     // Stops and clears the particles and hides the instance; the timer stands still until Play.
     void Stop();
     bool IsFinished() const { return HasFlag(kFinished); }
+    // Still the effect it was spawned as: neither finished nor freed.
+    bool IsLive() const { return effectId != 0 && !HasFlag(kFinished); }
     // Once per frame step: the playing flag by the game time (the step passes the time it read).
     void UpdateTimer();
     void UpdateTimer(float now)

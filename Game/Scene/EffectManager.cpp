@@ -28,6 +28,7 @@ struct EffectState
     std::map<std::string, Ref<ZorvoEngine::Object>> prefabs;
     std::vector<Ref<EffectData>> active;
     std::vector<Ref<EffectData>> finished;
+    std::function<void(const Ref<EffectData>&)> spawned;
 };
 EffectState& Effects()
 {
@@ -60,6 +61,8 @@ Ref<EffectData> EffectManager::SpawnEffect(uint8_t kind, uint16_t id, int32_t la
     effect->parent = parent;
     effect->onFinished = std::move(onFinished);
     effect->duration = duration;
+    if (Effects().spawned)
+        Effects().spawned(effect);
     CoroutineMgr::Start(effect->StartSetUp());
     return effect;
 }
@@ -124,7 +127,8 @@ Ref<EffectData> EffectManager::PlayEffectScaled(uint8_t kind, uint16_t id, int32
 Ref<System::IEnumerator> EffectManager::LoadPrefab(Ref<System::String> path)
 {
     const std::string key = KeyOf(path);
-    if (Effects().prefabs.count(key) != 0)
+    // Without an asset source (a headless tool) nothing loads: the prefab is missing.
+    if (Effects().prefabs.count(key) != 0 || !AssetSource::IsInstalled())
         co_return;
     Ref<AssetRequest> request = System::New<AssetRequest>();
     co_yield CoroutineMgr::Start(ResourceLoader::CreateLoadRoutine<ZorvoEngine::GameObject>(key, request)).Coroutine();
@@ -224,64 +228,10 @@ EffectData* EffectManager::Current() { return Effects().current; }
 
 void EffectManager::AddActive(const Ref<EffectData>& effect) { Effects().active.push_back(effect); }
 
-// ---- Shortcuts of older callers ----
-
-namespace
-{
-std::set<std::pair<int32_t, int32_t>>& Cache()
-{
-    static std::set<std::pair<int32_t, int32_t>> cache;
-    return cache;
-}
-std::vector<std::pair<int32_t, int32_t>>& Played()
-{
-    static std::vector<std::pair<int32_t, int32_t>> played;
-    return played;
-}
-} // namespace
-
-System::Ref<System::IEnumerator> EffectManager::PreloadEffect(int32_t kind, int32_t id)
-{
-    if (IsCached(kind, id))
-        co_return;
-    co_yield nullptr;
-    Cache().insert({kind, id});
-}
-
-bool EffectManager::IsCached(int32_t kind, int32_t id)
-{
-    return Cache().count({kind, id}) != 0;
-}
-
-void EffectManager::PlayEffect(int32_t kind, int32_t id)
-{
-    if (id != 0)
-        Played().push_back({kind, id});
-}
-
-System::Ref<ZorvoEngine::GameObject> EffectManager::PlayEffectEx(int32_t kind, uint16_t id, int32_t layer, int32_t,
-                                                                  const System::Ref<ZorvoEngine::Transform>& parent, int32_t)
-{
-    if (id == 0 || IsDead(parent.Get()))
-        return nullptr;
-    Played().push_back({kind, id});
-    System::Ref<ZorvoEngine::GameObject> effect = System::New<ZorvoEngine::GameObject>(
-        System::String::New("Effect_" + std::to_string(kind) + "_" + std::to_string(id)));
-    effect->set_layer(layer);
-    effect->get_transform()->SetParent(parent, false);
-    return effect;
-}
-
 void EffectManager::StopEffect(const System::Ref<System::Object>& effect)
 {
     if (const Ref<EffectData> record = System::As<EffectData>(effect))
-    {
         record->SetFlag(EffectData::kFinished, true);
-        return;
-    }
-    System::Ref<ZorvoEngine::GameObject> go = System::As<ZorvoEngine::GameObject>(effect);
-    if (!IsDead(go.Get()))
-        ZorvoEngine::ObjectAPI::Destroy(System::Ref<ZorvoEngine::Object>(go.Get()));
 }
 
 namespace
@@ -292,7 +242,14 @@ public:
     System::Ref<System::Object> PlayEffectEx(int32_t kind, uint16_t id, int32_t layer, int32_t value,
                                              const System::Ref<ZorvoEngine::Transform>& parent, int32_t last) override
     {
-        return EffectManager::PlayEffectEx(kind, id, layer, value, parent, last);
+        (void)last;
+        return EffectManager::Instance()->PlayEffectEx(static_cast<uint8_t>(kind), id, layer, value != 0, parent);
+    }
+    System::Ref<System::Object> SpawnEffectAt(int32_t kind, uint16_t id, int32_t layer, const System::Ref<ZorvoEngine::Transform>& parent,
+                                              ZorvoEngine::Vector3 position, bool worldOffset) override
+    {
+        return EffectManager::Instance()->SpawnEffect(static_cast<uint8_t>(kind), id, layer, true, parent, false, worldOffset, position,
+                                                      kZero, kZero, 1, 0, nullptr);
     }
     void StopEffect(const System::Ref<System::Object>& effect) override { EffectManager::StopEffect(effect); }
 };
@@ -301,18 +258,18 @@ EffectManagerModelEffects gEffectManagerModelEffects;
 
 void EffectManager::InstallModelEffects() { SetModelEffectServices(&gEffectManagerModelEffects); }
 
-const std::vector<std::pair<int32_t, int32_t>>& EffectManager::PlayedEffects()
+void EffectManager::ObserveSpawnsForTests(std::function<void(const Ref<EffectData>&)> observer)
 {
-    return Played();
+    Effects().spawned = std::move(observer);
 }
 
 void EffectManager::ResetForTests()
 {
-    Cache().clear();
-    Played().clear();
+    std::function<void(const Ref<EffectData>&)> spawned = std::move(Effects().spawned);
     for (const Ref<EffectData>& effect : std::vector<Ref<EffectData>>(Effects().active))
         if (!IsDead(effect->instance.Get()))
             ZorvoEngine::ObjectAPI::DestroyImmediate(Ref<ZorvoEngine::Object>(effect->instance.Get()));
     Effects() = EffectState{};
+    Effects().spawned = std::move(spawned);
 }
 } // namespace Game

@@ -5,16 +5,13 @@
 // parent of effects. The spawn operations return the new record (null for id 0) at once; the
 // record's set-up routine loads the prefab and appends it to the active list, and the manager's
 // Update plays, times, finishes and frees it.
-//
-// Older callers still use the static shortcuts below (the battle's preloads, named placeholder
-// objects under a parent, a list of played effects), which make no records.
 
 #include "Game/Behaviour/GameBehaviour.h"
 #include "Game/Scene/EffectData.h"
 #include "Platform/Managed/Enumerator.h"
 #include "Platform/Managed/String.h"
 
-#include <set>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -69,24 +66,15 @@ public:
     // Appended by a set-up routine that ended with a live instance.
     static void AddActive(const System::Ref<EffectData>& effect);
 
-    // ---- Shortcuts of older callers ----
-    // A routine that creates and caches one instance of the effect when it is not cached yet; it
-    // yields once.
-    static System::Ref<System::IEnumerator> PreloadEffect(int32_t kind, int32_t id);
-    static bool IsCached(int32_t kind, int32_t id);
-    // An effect played at a place (kind, id); id 0 plays nothing.
-    static void PlayEffect(int32_t kind, int32_t id);
-    // An effect attached under a parent on a layer: until the effects exist it is an empty object
-    // named after its kind and id; null for id 0 or a missing parent.
-    static System::Ref<ZorvoEngine::GameObject> PlayEffectEx(int32_t kind, uint16_t id, int32_t layer, int32_t value,
-                                                             const System::Ref<ZorvoEngine::Transform>& parent, int32_t last);
-    // Ends an effect: a record is marked finished (freed in the next frame step; null does nothing),
-    // an object that PlayEffectEx started is destroyed.
+    // Ends an effect: a record is marked finished (freed in the next frame step); null or anything
+    // but a record does nothing.
     static void StopEffect(const System::Ref<System::Object>& effect);
     // The character models start and stop their attached effects here from now on.
     static void InstallModelEffects();
-    static const std::vector<std::pair<int32_t, int32_t>>& PlayedEffects();
-    // Tests: the caches, the active and finished lists and the played list emptied.
+    // Tests: every record spawned from now on is shown to the observer (empty stops it), whether or
+    // not its set-up ever ends.
+    static void ObserveSpawnsForTests(std::function<void(const System::Ref<EffectData>&)> observer);
+    // Tests: the cache and the active and finished lists emptied (the spawn list kept).
     static void ResetForTests();
 };
 } // namespace Game

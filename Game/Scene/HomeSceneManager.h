@@ -47,9 +47,15 @@ public:
         ZorvoEngine::Vector3 position;
         float seconds;
     };
-    void MoveTo(ZorvoEngine::Vector3 position, float seconds) { moves.push_back({position, seconds}); }
-    void Restore() { ++restores; }
-    void Shake(float strength, float seconds, float second) { shakes.push_back({strength, seconds, second}); }
+    // The battle's camera moves, stop and shakes, kept in order and played on the home scene's
+    // camera rig while it exists: a move tweens the rig, the stop ends the rig's tween, a shake
+    // shakes the rig's camera about where it stands (strength in hundredths of a unit).
+    static constexpr int32_t kShakeVibrato = 10;
+    static constexpr float kShakeRandomness = 90.0f;
+    void MoveTo(ZorvoEngine::Vector3 position, float seconds);
+    void Restore();
+    void Shake(float strength, float seconds, float second);
+    System::Ref<Tweening::Tween> shakeTween;
     std::vector<Move> moves;
     std::vector<ZorvoEngine::Vector3> shakes; // strength, seconds, second value
     int32_t restores = 0;

@@ -150,7 +150,7 @@ Ref<SceneArea> SceneAreaManager::CreateArea(const Ref<GameObject>& prefab, const
     {
         const EffectRow effect = ConfigTables::GetEffectRow(row.effectRowId);
         scale = static_cast<float>(effect.scalePercent) * 0.01f;
-        area->effect = EffectManager::PlayEffectEx(kAreaEffectKind, effect.value11, go->get_layer(), 1, go->get_transform(), 0);
+        area->effect = EffectManager::Instance()->PlayEffectEx(kAreaEffectKind, effect.value11, go->get_layer(), true, go->get_transform());
     }
     go->get_transform()->set_localScale(Vector3{scale, scale, scale});
     const auto waiting = std::find_if(m_Pending.begin(), m_Pending.end(), [&](const auto& entry) { return entry.first == row.id; });

@@ -8,6 +8,7 @@
 #include "Game/Behaviour/GameBehaviour.h"
 #include "Game/Foundation/Singleton.h"
 #include "Game/Records/ReplyRecords.h"
+#include "Game/Scene/EffectData.h"
 
 #include <cstdint>
 #include <utility>
@@ -42,7 +43,7 @@ public:
     System::Ref<System::String> name;
     System::Ref<ZorvoEngine::BoxCollider> collider;
     SceneAreaRow row{};
-    System::Ref<ZorvoEngine::GameObject> effect;
+    System::Ref<EffectData> effect;
     System::Ref<System::String> label;
     int32_t interactionId = 0;
 

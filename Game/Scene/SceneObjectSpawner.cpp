@@ -171,15 +171,9 @@ void SceneEffectSpot::Play(const Ref<String>& name, float px, float py, float pz
     uint16_t id = 0;
     if (!ParseEffectId(name, id))
         return;
-    // The effect loops under the spot at the given offsets.
-    Ref<GameObject> played = EffectManager::PlayEffectEx(kEffectKind, id, 0, 1, CachedTransform(), 0);
-    effect = Ref<System::Object>(played.Get());
-    if (IsDead(played.Get()))
-        return;
-    Ref<ZorvoEngine::Transform> t = played->get_transform();
-    t->set_localPosition(Vector3{px, py, pz});
-    t->set_localEulerAngles(Vector3{rx, ry, rz});
-    t->set_localScale(Vector3{scale, scale, scale});
+    // The effect loops under the spot at the given offsets, taken as they stand.
+    effect = EffectManager::Instance()->PlayEffectOn(kEffectKind, id, true, CachedTransform(), true, Vector3{px, py, pz},
+                                                     Vector3{rx, ry, rz}, Vector3{scale, scale, scale});
 }
 
 void SceneEffectSpot::Release()

@@ -9,6 +9,7 @@
 #include "Game/Behaviour/GameBehaviour.h"
 #include "Game/Behaviour/PrefabPool.h"
 #include "Game/Foundation/Singleton.h"
+#include "Game/Scene/EffectData.h"
 #include "Game/Scene/SceneEnvironment.h"
 #include "Platform/Managed/Dictionary.h"
 #include "Platform/Managed/Enumerator.h"
@@ -70,8 +71,8 @@ public:
     static constexpr const char16_t* kNamePrefix = u"effect_";
     static constexpr int32_t kEffectKind = 1;
 
-    // The playing effect (the effect manager's object), null before the first play.
-    System::Ref<System::Object> effect;
+    // The playing effect (the effect manager's record), null before the first play.
+    System::Ref<EffectData> effect;
 
     // A new inactive spot object, kept through scene loads.
     static System::Ref<ZorvoEngine::GameObject> Create();

@@ -61,7 +61,7 @@ void SelectionMarker::Create()
     t->SetParent(GetObject()->get_transform(), false);
     restRotation = t->get_localRotation();
     marker->SetActive(false);
-    EffectManager::PlayEffectEx(kEffectKind, kEffectId, kEffectLayer, kEffectValue, t, 0);
+    EffectManager::Instance()->PlayEffectEx(kEffectKind, kEffectId, kEffectLayer, kEffectValue != 0, t);
 }
 
 void SelectionMarker::OnEvent(const Ref<UnitRecord>& record)

@@ -301,22 +301,15 @@ void GameTweenFxServices::SnapCameraToFollow() { ++Camera()->snaps; }
 uint16_t GameTweenFxServices::CurrentSceneId() { return HomeSceneManager::Instance()->GetSceneId(); }
 
 Ref<System::Object> GameTweenFxServices::SpawnEffect(int32_t kind, int32_t effectId, const TransformRef& parent,
-                                                     Vector3 position, Vector3 rotation, float /*duration*/)
+                                                     Vector3 position, Vector3 rotation, float duration)
 {
-    if (effectId <= 0 || effectId > 0xFFFF)
+    if (effectId <= 0 || effectId > 0xFFFF || kind < 0 || kind > 0xFF)
         return nullptr;
-    if (IsDead(parent.Get()))
-    {
-        // A free effect is placed by the effect manager; nothing comes back to hold on to.
-        EffectManager::PlayEffect(kind, effectId);
-        return nullptr;
-    }
-    const Ref<GameObject> effect = EffectManager::PlayEffectEx(kind, static_cast<uint16_t>(effectId), 0, 0, parent, 0);
-    if (IsDead(effect.Get()))
-        return nullptr;
-    effect->get_transform()->set_localPosition(position);
-    effect->get_transform()->set_localEulerAngles(rotation);
-    return Ref<System::Object>(effect.Get());
+    // Under the parent at the offsets, or (no parent) under the effect manager; it lives the given
+    // duration (0: the prefab's own).
+    return EffectManager::Instance()->PlayEffectTimed(static_cast<uint8_t>(kind), static_cast<uint16_t>(effectId),
+                                                      IsDead(parent.Get()) ? nullptr : parent, false, false, false, position, rotation,
+                                                      1, duration);
 }
 
 void GameTweenFxServices::StopEffect(const Ref<System::Object>& effect) { EffectManager::StopEffect(effect); }

@@ -318,9 +318,9 @@ void BattlePopup::ShowTitle(const Ref<String>& text)
     sequence->Pause();
     sequence->Append(TweenAnchoredPositionTo(iconRect, Vector2{73, -247}, f * 0.25f));
     Ref<ZorvoEngine::Transform> window = get_transform()->get_parent();
-    sequence->AppendCallback(Tweening::TweenCallback::New([window] {
+    sequence->AppendCallback(Tweening::TweenCallback::New([window, f] {
         if (!IsDead(window.Get()))
-            EffectManager::PlayEffectEx(0, 35, 5, 0, window, 0);
+            EffectManager::Instance()->PlayEffectWithCallbackEx(0, 35, 5, false, window, nullptr, 1.0f / f, 0);
     }));
     sequence->Append(TweenAnchoredPositionTo(textRect, Vector2{237, -195}, f * 0.25f));
     sequence->AppendInterval(f * 1.55f);

@@ -70,7 +70,7 @@ Ref<String> BattleUnitCard::ActionIconName(uint8_t kind)
     return String::New("action_kind_" + std::to_string(kind));
 }
 
-BattleUnitCard::BattleUnitCard() : effects(System::List<Ref<ZorvoEngine::GameObject>>::New()) {}
+BattleUnitCard::BattleUnitCard() : effects(System::List<Ref<EffectData>>::New()) {}
 
 void BattleUnitCard::Setup(int32_t unitSerial, uint16_t unitId, float hp, float energy)
 {
@@ -126,12 +126,12 @@ void BattleUnitCard::SetGlow(int32_t mode)
     if (mode == 0)
     {
         if (!glowEffect)
-            glowEffect = EffectManager::PlayEffectEx(0, 7, 0, 1, button->get_transform(), 0);
+            glowEffect = EffectManager::Instance()->PlayEffect(0, 7, true, button->get_transform());
     }
     else if (mode == 1)
     {
         EffectManager::StopEffect(glowEffect);
-        EffectManager::PlayEffectEx(0, 10, 0, 0, button->get_transform(), 0);
+        EffectManager::Instance()->PlayEffect(0, 10, false, button->get_transform());
     }
 }
 
@@ -145,13 +145,13 @@ void BattleUnitCard::StopGlow()
 
 void BattleUnitCard::PlayCardEffect(int32_t effectId, int32_t flag, const Ref<ZorvoEngine::Transform>& parent)
 {
-    effects->Add(EffectManager::PlayEffectEx(0, static_cast<uint16_t>(effectId), 0, flag, parent, 0));
+    effects->Add(EffectManager::Instance()->PlayEffect(0, static_cast<uint16_t>(effectId), flag != 0, parent));
 }
 
 void BattleUnitCard::StopAllEffects()
 {
     for (int32_t i = 0; i < effects->get_Count(); ++i)
-        if (Ref<ZorvoEngine::GameObject> e = (*effects)[i])
+        if (Ref<EffectData> e = (*effects)[i])
             EffectManager::StopEffect(e);
     effects->Clear();
 }

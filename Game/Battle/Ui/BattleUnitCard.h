@@ -5,6 +5,7 @@
 
 #include "Game/Behaviour/GameBehaviour.h"
 #include "Game/Behaviour/PrefabPool.h"
+#include "Game/Scene/EffectData.h"
 #include "Platform/Managed/List.h"
 #include "Platform/Managed/String.h"
 #include "ScriptingAPI/Math/MathTypes.h"
@@ -45,8 +46,8 @@ public:
 
     ZorvoEngine::Quaternion restRotation{0, 0, 0, 0};
     System::Ref<Tweening::Sequence> actionSequence;
-    System::Ref<ZorvoEngine::GameObject> glowEffect;
-    System::Ref<System::List<System::Ref<ZorvoEngine::GameObject>>> effects;
+    System::Ref<EffectData> glowEffect;
+    System::Ref<System::List<System::Ref<EffectData>>> effects;
     int32_t serial = 0;
     bool clickArmed = false;
     System::Ref<ZorvoEngine::UI::Button> button;

@@ -1,13 +1,19 @@
 #include "Game/Bootstrap/LoginStages/LoginStages.h"
 
+#include "Game/Behaviour/CoroutineMgr.h"
 #include "Game/Data/ConfigTables.h"
+#include "Game/Loading/AssetMgr.h"
+#include "Game/Log/GameLog.h"
+#include "Game/Text/Misc/MiscUtil.h"
 #include "Game/Foundation/ReplyArgs.h"
 #include "Game/Foundation/SoundMgr.h"
 #include "Game/UI/Framework/UIWindow.h"
 #include "Game/UI/GameUi.h"
 #include "Game/UI/Tween/TweenTargets.h"
 #include "Platform/Tween/Ease.h"
+#include "Platform/Tween/TweenOps.h"
 #include "Runtime/Utilities/Log.h"
+#include "ScriptingAPI/Bindings/AnimatorScriptBindings.h"
 #include "ScriptingAPI/Bindings/KeyboardAndMovieBindings.h"
 #include "ScriptingAPI/Bindings/ObjectBindings.h"
 #include "ScriptingAPI/Core/GameObject.h"
@@ -16,6 +22,44 @@
 namespace Game
 {
 using System::Ref;
+using ZorvoEngine::Animator;
+using ZorvoEngine::GameObject;
+
+namespace
+{
+// A loaded prefab's copy under the given parent, or null when the request holds no live object.
+Ref<GameObject> InstantiateUnder(const Ref<AssetRequest>& request, const Ref<ZorvoEngine::Transform>& parent)
+{
+    const Ref<GameObject> prefab = System::As<GameObject>(request->Asset());
+    if (IsDead(prefab.Get()))
+        return nullptr;
+    Ref<GameObject> copy = ZorvoEngine::Object::Instantiate<GameObject>(prefab);
+    if (!IsDead(copy.Get()))
+        copy->get_transform()->SetParent(parent, false);
+    return copy;
+}
+
+Ref<Animator> FigureUnder(const Ref<GameObject>& root, const char16_t* name)
+{
+    const Ref<GameObject> child = MiscUtil::FindChildByName(root, System::String::New(name));
+    return IsDead(child.Get()) ? nullptr : child->GetComponent<Animator>();
+}
+
+// The object kinds' layer settings are not built yet: the kind asked for a figure is recorded.
+void SetFigureLayerKind(const Ref<Animator>& figure, int32_t kind)
+{
+    if (!IsDead(figure.Get()))
+        RecordCall("GameUtil", "SetObjectLayerByKind", kind);
+}
+
+Ref<Tweening::Tweener> MoveFigure(const Ref<Animator>& figure, ZorvoEngine::Vector3 to, float seconds, int32_t ease)
+{
+    const Ref<ZorvoEngine::Transform> t = IsDead(figure.Get()) ? nullptr : figure->get_transform();
+    Ref<Tweening::Tweener> move = TweenLocalPositionTo(t, to, seconds);
+    move->SetEase(static_cast<Tweening::Ease>(ease));
+    return move;
+}
+} // namespace
 
 ZORVO_DEFINE_CLASS_IN(IntroStage, "Assembly-CSharp.dll", "", "IntroStage")
 {
@@ -48,7 +92,7 @@ void IntroStage::PlayStoryAndOpenWindow102()
     UIManager::Close(kWindowLogin);
     ZorvoEngine::Handheld::PlayFullScreenMovie(System::String::New(kStoryMovie), ZorvoEngine::Color{0, 0, 0, 1}, 0, 1);
     UIManager::Open(kWindowCreateRole, {});
-    LogString("IntroStage: story movie played, role creation opened");
+    GAME_LOG1(System::String::New("IntroStage: story movie played, role creation opened"));
 }
 
 void IntroStage::SetSwitchParams(int32_t easeFirst, int32_t easeSecond, ZorvoEngine::Vector3 first,
@@ -62,15 +106,32 @@ void IntroStage::SetSwitchParams(int32_t easeFirst, int32_t easeSecond, ZorvoEng
     callbackTime = midpoint;
 }
 
-void IntroStage::Load()
+void IntroStage::Load() { CoroutineMgr::Start(CreateLoadRoutine()); }
+
+Ref<System::IEnumerator> IntroStage::CreateLoadRoutine()
 {
+    Ref<IntroStage> self(this);
     if (loadStarted)
-        return;
+        co_return;
     loadStarted = true;
-    // The stage prefab (three animated figures) waits for the models: no instance is made.
-    RecordCall("IntroStage", "Load");
-    busy = false;
-    SelectSide(0);
+    Ref<AssetRequest> request = System::New<AssetRequest>();
+    // Without an asset source (a headless tool) nothing loads: the prefab is missing.
+    if (AssetSource::IsInstalled())
+        co_yield CoroutineMgr::Start(ResourceLoader::CreateLoadRoutine<GameObject>(kStagePrefab, request)).Coroutine();
+    self->instance = InstantiateUnder(request, self->CachedTransform());
+    if (!IsDead(self->instance.Get()))
+    {
+        // A figure missing from the prefab fails here, as a broken stage should.
+        const Ref<GameObject> root = self->CachedGameObject();
+        self->figureC = FigureUnder(root, kFigureCName);
+        self->figureA = FigureUnder(root, kFigureAName);
+        self->figureA->set_speed(kFigureSpeed);
+        self->figureB = FigureUnder(root, kFigureBName);
+        self->figureB->set_speed(kFigureSpeed);
+    }
+    request->Release();
+    self->busy = false;
+    self->SelectSide(0);
 }
 
 void IntroStage::SelectSide(uint8_t side)
@@ -78,34 +139,92 @@ void IntroStage::SelectSide(uint8_t side)
     if (!IsLoaded() || busy || side == currentSide)
         return;
     currentSide = side;
-    RecordCall("IntroStage", "SelectSide", side);
+    if (side == 0)
+        SwitchTween(figureB, figureA);
+    else
+        SwitchTween(figureA, figureB);
 }
 
-void IntroStage::SetSelectedLayerKind(int32_t kind) { RecordCall("IntroStage", "SetSelectedLayerKind", kind); }
+void IntroStage::SwitchTween(const Ref<Animator>& other, const Ref<Animator>& selected)
+{
+    busy = true;
+    lockUntil = ConfigTables::GetServerTime().AddSeconds(kLockSeconds);
+    inputLocked = true;
+    SetFigureLayerKind(other, 5);
+    System::WeakRef<IntroStage> weak = Ref<IntroStage>(this);
+    Ref<Tweening::Sequence> sequence = Tweening::TweenSequenceCreate();
+    tween = sequence;
+    Tweening::TweenSetRemovedCallback(sequence, Tweening::TweenCallback::New([weak] {
+        if (Ref<IntroStage> self = weak.Lock(); !IsDead(self.Get()))
+            self->ForgetTween();
+    }));
+    Ref<Tweening::Tweener> first = MoveFigure(other, positionA, switchDuration, easeA);
+    first->OnComplete(Tweening::TweenCallback::New([selected] { SetFigureLayerKind(selected, 15); }));
+    sequence->Append(first);
+    Ref<Tweening::Tweener> second = MoveFigure(selected, positionB, switchDuration, easeB);
+    second->OnComplete(Tweening::TweenCallback::New([selected] { SetFigureLayerKind(selected, 6); }));
+    sequence->Append(second);
+    sequence->InsertCallback(callbackTime, Tweening::TweenCallback::New([weak] {
+        if (Ref<IntroStage> self = weak.Lock(); !IsDead(self.Get()))
+            self->OnSwitchMidpoint();
+    }));
+}
+
+void IntroStage::OnSwitchMidpoint()
+{
+    if (busy)
+    {
+        if (!IsDead(figureC.Get()))
+            figureC->SetTrigger(System::String::New(kMidpointTrigger));
+        busy = false;
+    }
+    if (queuedSide != kNoSide)
+        SelectSide(queuedSide);
+}
+
+void IntroStage::SetSelectedLayerKind(int32_t kind)
+{
+    RecordCall("IntroStage", "SetSelectedLayerKind", kind);
+    SetFigureLayerKind(currentSide == 1 ? figureB : figureA, kind);
+}
 
 void IntroStage::Clear()
 {
     if (!IsDead(instance.Get()))
         ZorvoEngine::ObjectAPI::Destroy(Ref<ZorvoEngine::Object>(instance.Get()));
-    instance = nullptr;
+    // Completing fires the switch's remaining callbacks, the midpoint included, before the reset.
+    if (Ref<Tweening::Sequence> running = tween)
+        running->Complete();
     loadStarted = false;
+    figureA = nullptr;
+    figureB = nullptr;
+    instance = nullptr;
+    figureC = nullptr;
     busy = false;
     currentSide = kNoSide;
 }
 
 // The backdrop.
 
-void LoginBackdrop::Start()
+void LoginBackdrop::Start() { CoroutineMgr::Start(CreateRoutine()); }
+
+Ref<System::IEnumerator> LoginBackdrop::CreateRoutine()
 {
+    Ref<LoginBackdrop> self(this);
     if (IsDead(loginWindow.Get()))
         loginWindow = UIManager::GetWindowAs<UIWindow>(kWindowLogin);
-    if (!loaded)
+    if (loaded)
     {
-        loaded = true;
-        // The backdrop prefab waits for the models: no instance is made.
-        RecordCall("LoginBackdrop", "LoadBackdrop");
+        PopInPanel();
+        co_return;
     }
-    PopInPanel();
+    loaded = true;
+    Ref<AssetRequest> request = System::New<AssetRequest>();
+    if (AssetSource::IsInstalled())
+        co_yield CoroutineMgr::Start(ResourceLoader::CreateLoadRoutine<GameObject>(kBackdropPrefab, request)).Coroutine();
+    self->instance = InstantiateUnder(request, self->CachedTransform());
+    request->Release();
+    self->PopInPanel();
 }
 
 void LoginBackdrop::PopInPanel()

@@ -1,18 +1,24 @@
 #pragma once
-// The 3D content behind the two login windows. LoginBackdrop pops the login window's panel in
-// three seconds after the window shows; IntroStage plays the story movie between window 101 and
-// window 102 and keeps window 102's stage state (the selected side, the switch lock). The
-// backdrop and stage prefabs wait for the character models and their animation: until then no
-// instance is loaded, the pop-in still runs, and the stage's side switches are recorded
-// (Game/Foundation/ReplySink.h).
+// The 3D content behind the two login windows. LoginBackdrop loads the login window's backdrop
+// prefab under itself and pops the window's panel in three seconds after the window shows;
+// IntroStage plays the story movie between window 101 and window 102 and runs window 102's stage:
+// a prefab with three animated figures, two of which (A and B) change places in a tweened switch
+// while input is locked. The object kinds' layer settings are not built yet: the stage's layer
+// kinds are recorded (Game/Foundation/ReplySink.h).
 
 #include "Game/Behaviour/GameBehaviour.h"
 #include "Platform/Managed/DateTime.h"
+#include "Platform/Managed/Enumerator.h"
 #include "Platform/Tween/Tween.h"
 #include "ScriptingAPI/Math/MathTypes.h"
 
 #include <array>
 #include <cstdint>
+
+namespace ZorvoEngine
+{
+class Animator;
+}
 
 namespace Game
 {
@@ -22,14 +28,19 @@ class UIWindow;
     F(uint8_t, currentSide, Public)                                                              \
     F(System::Boolean, loadStarted, Public)                                                      \
     F(System::Ref<ZorvoEngine::GameObject>, instance, Public)                                    \
+    F(System::Ref<ZorvoEngine::Animator>, figureC, Public)                                       \
+    F(System::Ref<ZorvoEngine::Animator>, figureA, Public)                                       \
+    F(System::Ref<ZorvoEngine::Animator>, figureB, Public)                                       \
     F(ZorvoEngine::Vector3, positionA, Public)                                                   \
     F(ZorvoEngine::Vector3, positionB, Public)                                                   \
     F(int32_t, easeA, Public)                                                                    \
     F(int32_t, easeB, Public)                                                                    \
     F(float, switchDuration, Public)                                                             \
     F(float, callbackTime, Public)                                                               \
+    F(System::Ref<Tweening::Sequence>, tween, Public)                                            \
     F(System::Boolean, busy, Public)                                                             \
     F(uint8_t, queuedSide, Public)                                                               \
+    F(System::Ref<UIWindow>, window102, Public)                                                  \
     F(System::Boolean, inputLocked, Public)                                                      \
     F(System::DateTime, lockUntil, Public)
 
@@ -41,6 +52,13 @@ class IntroStage final : public MonoSingleton<IntroStage>
 public:
     static constexpr const char16_t* kStoryMovie = u"Movies/story.mp4";
     static constexpr uint8_t kNoSide = 255;
+    static constexpr const char* kStagePrefab = "Prefabs/Login/IntroStage";
+    static constexpr const char16_t* kFigureCName = u"FigureC";
+    static constexpr const char16_t* kFigureAName = u"FigureA";
+    static constexpr const char16_t* kFigureBName = u"FigureB";
+    static constexpr const char16_t* kMidpointTrigger = u"Switch";
+    static constexpr float kFigureSpeed = 0.5f;
+    static constexpr double kLockSeconds = 4.5;
     // The stage's two lists of voices (sound ids), one of which the role creation plays from; the
     // selector picks the second list while it is set.
     using VoiceList = std::array<int32_t, 6>;
@@ -56,8 +74,16 @@ public:
     static void PlayStoryAndOpenWindow102();
     void SetSwitchParams(int32_t easeFirst, int32_t easeSecond, ZorvoEngine::Vector3 first, ZorvoEngine::Vector3 second,
                          float duration, float midpoint);
+    // Starts CreateLoadRoutine.
     void Load();
+    // Loads the stage prefab once, binds the figures and selects side 0.
+    System::Ref<System::IEnumerator> CreateLoadRoutine();
     void SelectSide(uint8_t side);
+    // The figure not selected moves to positionA, then the selected one to positionB; the midpoint
+    // runs at callbackTime into the sequence.
+    void SwitchTween(const System::Ref<ZorvoEngine::Animator>& other, const System::Ref<ZorvoEngine::Animator>& selected);
+    void OnSwitchMidpoint();
+    void ForgetTween() { tween = nullptr; }
     void SetSelectedLayerKind(int32_t kind);
     bool IsLoaded() const { return !IsDead(instance.Get()); }
     void Clear();
@@ -78,9 +104,12 @@ public:
     static constexpr float kPopInDelay = 3.0f;
     static constexpr float kPopInDuration = 0.2f;
     static constexpr float kAfterPopIn = 0.8f;
+    static constexpr const char* kBackdropPrefab = "Prefabs/Login/LoginBackdrop";
 
-    // Binds window 101, loads the backdrop once and pops the panel in.
+    // Starts CreateRoutine.
     void Start();
+    // Binds window 101, loads the backdrop once and pops the panel in.
+    System::Ref<System::IEnumerator> CreateRoutine();
     void PopInPanel();
     void AfterPopIn();
     void Stop();

@@ -255,8 +255,12 @@ void Win4View::PlayTransition()
     transitionDone = false;
     ShowPanels(false);
     StopEffect();
-    // The effect's finish callback sets transitionDone once effects report their end.
-    effect = EffectManager::PlayEffectEx(0, 3, 5, 0, CachedTransform(), 0);
+    // The effect's finish callback marks the transition done.
+    System::WeakRef<Win4View> weak = Ref<Win4View>(this);
+    effect = EffectManager::Instance()->PlayEffectWithCallback(0, 3, 5, false, CachedTransform(), [weak](const Ref<EffectData>&) {
+        if (const Ref<Win4View> self = weak.Lock(); !IsDead(self.Get()))
+            self->OnTransitionFinished();
+    });
 }
 
 void Win4View::FadeOut()

@@ -4,6 +4,7 @@
 // random general's picture and name. A second mode plays a transition effect instead; it closes at
 // once or through a fade to black and back.
 
+#include "Game/Scene/EffectData.h"
 #include "Game/UI/Framework/UIWindow.h"
 #include "Platform/Tween/Tween.h"
 
@@ -77,7 +78,7 @@ struct LoadingSources
     F(System::Boolean, transitionDone, Private)                                                  \
     F(System::Boolean, pictureShown, Private)                                                    \
     F(System::Boolean, frozen, Public)                                                           \
-    F(System::Ref<ZorvoEngine::GameObject>, effect, Private)                                     \
+    F(System::Ref<EffectData>, effect, Private)                                     \
     F(int32_t, tipIdMin, Public)                                                                 \
     F(int32_t, tipIdMax, Public)                                                                 \
     F(System::Ref<Tweening::Sequence>, fadeTween, Private)

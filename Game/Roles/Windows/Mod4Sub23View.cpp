@@ -127,7 +127,7 @@ void SkillSlotCell::Apply(const SkillCellState& s)
     SetSprite(icon, GameUtil::GetNumberedSprite(skill.value24));
     SetText(levelText, s.levelText);
     if (s.upgradeEffect && !IsDead(icon.Get()))
-        EffectManager::PlayEffectEx(0, Mod4Sub23View::kUpgradeEffect, Mod4Sub23View::kUiLayer, 1, icon->get_transform(), 0);
+        EffectManager::Instance()->PlayEffectEx(0, Mod4Sub23View::kUpgradeEffect, Mod4Sub23View::kUiLayer, true, icon->get_transform());
 }
 
 // The window.

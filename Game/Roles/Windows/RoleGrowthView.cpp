@@ -584,7 +584,7 @@ void RoleGrowthView::ShowStarResult()
     // The two effects play under the result; the role's model loads into the pool's result slot.
     if (!IsDead(resultRoot.Get()))
         for (uint16_t effect : {uint16_t{51}, uint16_t{52}})
-            EffectManager::PlayEffectEx(0, effect, 1, 1, resultRoot->get_transform(), 0);
+            EffectManager::Instance()->PlayEffectEx(0, effect, 1, true, resultRoot->get_transform());
     SpawnResultModel(m.role);
     if (m.resultStar >= 4 && m.resultStar <= 6 && m.role != 0)
     {

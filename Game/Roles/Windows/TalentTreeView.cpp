@@ -76,7 +76,7 @@ void TalentTreeView::OnInit()
     m_Model.onLearned = [self] {
         Ref<TalentTreeView> view = self.Lock();
         if (!IsDead(view.Get()) && !IsDead(view->effectAnchor.Get()))
-            EffectManager::PlayEffectEx(0, kLearnEffect, 1, 1, view->effectAnchor->get_transform(), 0);
+            EffectManager::Instance()->PlayEffectEx(0, kLearnEffect, 1, true, view->effectAnchor->get_transform());
     };
     m_Model.ConnectReplies();
     if (!IsDead(grid.Get()))

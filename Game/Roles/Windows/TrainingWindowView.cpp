@@ -117,7 +117,7 @@ void TrainingWindowView::PlayEffects()
         m_Model.effects.erase(m_Model.effects.begin());
         const Ref<ZorvoEngine::Transform> parent =
             e.onRoleIcon ? (IsDead(roleIconImage.Get()) ? nullptr : roleIconImage->get_transform()) : get_transform();
-        EffectManager::PlayEffectEx(e.kind, static_cast<uint16_t>(e.id), kUiLayer, 1, parent, 0);
+        EffectManager::Instance()->PlayEffectEx(static_cast<uint8_t>(e.kind), static_cast<uint16_t>(e.id), kUiLayer, true, parent);
         // The effects have no length of their own here: the trained effect ends as it starts.
         if (e.id == TrainingWindowModel::kEffectTrained && !e.onRoleIcon)
             m_Model.OnTrainEffectDone();

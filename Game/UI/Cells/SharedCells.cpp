@@ -310,7 +310,7 @@ void BattleActionCell::PlayEffect(int32_t id)
     if (CellLive(effect.Get()) && effectId == id)
         return;
     StopEffect();
-    effect = EffectManager::PlayEffectEx(0, static_cast<uint16_t>(id), 1, 0, get_transform(), 0);
+    effect = EffectManager::Instance()->PlayEffectEx(0, static_cast<uint16_t>(id), 1, false, get_transform());
     effectId = id;
 }
 

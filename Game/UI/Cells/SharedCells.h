@@ -4,6 +4,7 @@
 // owns them, which fills their records.
 
 #include "Game/Records/GameDelegates.h"
+#include "Game/Scene/EffectData.h"
 #include "Game/UI/Cells/ItemCellFiller.h"
 #include "Game/UI/Lists/RecyclingScrollList.h"
 #include "ScriptingAPI/UI/UIComponentBase.h"
@@ -167,7 +168,7 @@ public:
     F(ZorvoEngine::Vector2, expandedSize, Public)                                                \
     F(int32_t, actionIndex, Public)                                                              \
     F(System::Boolean, playsEffects, Public)                                                     \
-    F(System::Ref<ZorvoEngine::GameObject>, effect, Private)                                     \
+    F(System::Ref<EffectData>, effect, Private)                                     \
     F(int32_t, effectId, Private)
 
 // One row of the battle window's action list; the row of the current action is drawn wider.

@@ -126,10 +126,10 @@ void EffectTestPanel::Play()
 {
     if (IsDead(anchor.Get()))
         System::ThrowNullReferenceException();
-    effect = EffectManager::PlayEffectEx(0, 5, 0, 1, anchor->get_transform(), 0);
+    effect = EffectManager::Instance()->PlayEffect(0, 5, true, anchor->get_transform());
 }
 
-void EffectTestPanel::Stop() { EffectManager::StopEffect(Ref<System::Object>(effect.Get())); }
+void EffectTestPanel::Stop() { EffectManager::StopEffect(effect); }
 
 void EffectTestPanel::LogEffect()
 {

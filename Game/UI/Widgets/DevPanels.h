@@ -9,6 +9,7 @@
 // the data tables, and then marks the panel ready; a panel draws nothing before that.
 
 #include "Game/Behaviour/GameBehaviour.h"
+#include "Game/Scene/EffectData.h"
 #include "Platform/Managed/DateTime.h"
 #include "Platform/Managed/Dictionary.h"
 #include "Platform/Managed/Enumerator.h"
@@ -58,7 +59,7 @@ public:
     F(System::Boolean, ready, Private)                                                           \
     F(System::Ref<ZorvoEngine::GameObject>, anchor, Public)                                      \
     F(System::Ref<System::String>, label, Private)                                               \
-    F(System::Ref<ZorvoEngine::GameObject>, effect, Private)
+    F(System::Ref<EffectData>, effect, Private)
 
 class EffectTestPanel final : public GameBehaviour
 {
@@ -80,7 +81,7 @@ public:
     void Ping();
 
     bool Ready() const { return ready; }
-    const System::Ref<ZorvoEngine::GameObject>& Effect() const { return effect; }
+    const System::Ref<EffectData>& Effect() const { return effect; }
 };
 
 #define GAME_ASSET_TIMING_PANEL_FIELDS(F)                                                        \

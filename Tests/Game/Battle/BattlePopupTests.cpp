@@ -21,6 +21,7 @@
 #include "ScriptingAPI/Core/Transform.h"
 #include "ScriptingAPI/UI/Image.h"
 #include "ScriptingAPI/UI/Text.h"
+#include "Tests/Support/GameEffects/EffectSpawns.h"
 #include "Tests/Support/GameUi/RecordingGameUi.h"
 #include "Tests/Support/UI/UIScene.h"
 #include "Tests/Support/UI/UITestSupport.h"
@@ -253,11 +254,9 @@ protected:
     }
     size_t Played(int32_t id)
     {
-        size_t n = 0;
-        for (const auto& e : EffectManager::PlayedEffects())
-            n += e.first == 0 && e.second == id;
-        return n;
+        return spawns.Count(0, id);
     }
+    EffectTest::EffectSpawns spawns;
     Ref<BattleUnitCard> card;
 };
 

@@ -24,8 +24,12 @@
 #include "ScriptingAPI/Bindings/CameraBindings.h"
 #include "ScriptingAPI/Core/GameObject.h"
 #include "ScriptingAPI/Core/Transform.h"
+#include "Game/Scene/TouchCameraCtrl.h"
+#include "ScriptingAPI/Bindings/CameraBindings.h"
+#include "Tests/Support/GameEffects/EffectSpawns.h"
 #include "Tests/Support/GameUi/RecordingGameUi.h"
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -36,6 +40,7 @@ namespace
 using BattleTest::Fixture;
 using BattleTest::Place;
 using System::Ref;
+using Game::EffectData;
 using System::String;
 using ZorvoEngine::Vector3;
 
@@ -85,6 +90,8 @@ struct AnimatorLog
 class BattleViewTest : public Fixture
 {
 protected:
+    using Keys = std::vector<EffectTest::EffectSpawns::Key>;
+    EffectTest::EffectSpawns spawns;
     void SetUp() override
     {
         Fixture::SetUp();
@@ -232,11 +239,17 @@ TEST_F(BattleViewTest, TheTargetMarkerIsOneEffectPerSideUnderTheModel)
     own.view->ShowTargetMarker();
     own.view->ShowTargetMarker(); // the first is stopped
     other.view->ShowTargetMarker();
-    EXPECT_EQ(EffectManager::PlayedEffects(), (std::vector<std::pair<int32_t, int32_t>>{{2, 4044}, {2, 4044}, {2, 4045}}));
+    EXPECT_EQ(spawns.keys, (Keys{{2, 4044}, {2, 4044}, {2, 4045}}));
+    EXPECT_TRUE(spawns.records[0]->IsFinished()) << "the first is stopped";
     ASSERT_TRUE(own.view->markerEffect);
-    EXPECT_EQ(own.view->markerEffect->get_transform()->get_parent().Get(), own.view->GetModel()->get_transform().Get());
+    const Ref<EffectData> marker = own.view->markerEffect;
+    EXPECT_TRUE(marker->HasFlag(EffectData::kLoop));
+    EXPECT_EQ(marker->parent.Get(), own.view->GetModel()->get_transform().Get());
+    ASSERT_TRUE(marker->instance);
+    EXPECT_EQ(marker->instance->get_transform()->get_parent().Get(), own.view->GetModel()->get_transform().Get());
     own.view->HideTargetMarker();
     EXPECT_FALSE(own.view->markerEffect);
+    EXPECT_TRUE(marker->IsFinished());
     other.view->Remove(); // removal hides it
     EXPECT_FALSE(other.view->markerEffect);
 }
@@ -278,16 +291,23 @@ TEST_F(BattleViewTest, MoveToWalksOverHalfTheSpeedAndEndsWithTheArrivalPose)
     ExpectNear(At(u), Vector3{2, 0, 4});
     EXPECT_EQ(animator.Take(), "arrival");
     EXPECT_TRUE(u.view->moving) << "moving until the arrival pose ends";
-    EXPECT_EQ(EffectManager::PlayedEffects().back(), (std::pair<int32_t, int32_t>{2, 4033}));
+    // The flash: at the model's world place, at the flow's rate, for speed x 2 seconds.
+    ASSERT_FALSE(spawns.keys.empty());
+    EXPECT_EQ(spawns.keys.back(), (EffectTest::EffectSpawns::Key{2, 4033}));
+    const Ref<EffectData> flash = spawns.records.back();
+    EXPECT_TRUE(flash->HasFlag(EffectData::kWorldOffset));
+    ExpectNear(flash->positionOffset, u.view->GetModel()->get_transform()->get_position());
+    EXPECT_FLOAT_EQ(flash->speed, 1.0f / 0.8f);
+    EXPECT_EQ(flash->parent.Get(), u.view->GetModel()->get_transform().Get());
     animator.FinishAll();
     EXPECT_FALSE(u.view->moving);
 
     // Without the arrival byte no flash.
-    const size_t effects = EffectManager::PlayedEffects().size();
+    const size_t effects = spawns.keys.size();
     u.data.State.Value6 = 0;
     u.view->MoveTo(4, 0, 0, 0);
     Run(0.4f);
-    EXPECT_EQ(EffectManager::PlayedEffects().size(), effects);
+    EXPECT_EQ(spawns.keys.size(), effects);
 }
 
 TEST_F(BattleViewTest, ReturnHomeTakesTheUnitsNumbersThenRemovesDiesOrWalksBack)
@@ -470,15 +490,18 @@ TEST_F(BattleViewTest, MarkersAreMadeOnceAndHiddenAtTheEnd)
 {
     scene()->ShowMarkers();
     scene()->ShowMarkers();
-    EXPECT_EQ(EffectManager::PlayedEffects(), (std::vector<std::pair<int32_t, int32_t>>{{2, 4036}, {2, 4037}}));
-    ExpectNear(scene()->markerA->get_transform()->get_localPosition(), Vector3{0, 0, 5});
-    ExpectNear(scene()->markerB->get_transform()->get_localPosition(), Vector3{0, 0, -5});
+    EXPECT_EQ(spawns.keys, (Keys{{2, 4036}, {2, 4037}}));
+    ASSERT_TRUE(scene()->markerA && scene()->markerB);
+    ExpectNear(scene()->markerA->instance->get_transform()->get_localPosition(), Vector3{0, 0, 5});
+    ExpectNear(scene()->markerB->instance->get_transform()->get_localPosition(), Vector3{0, 0, -5});
+    EXPECT_TRUE(scene()->markerA->HasFlag(EffectData::kLoop));
     scene()->HideMarkers();
-    EXPECT_FALSE(scene()->markerA->get_activeSelf());
-    EXPECT_FALSE(scene()->markerB->get_activeSelf());
+    EXPECT_TRUE(scene()->markerA->HasFlag(EffectData::kStopped));
+    EXPECT_FALSE(scene()->markerB->instance->get_activeSelf());
     scene()->ShowMarkers();
-    EXPECT_TRUE(scene()->markerA->get_activeSelf());
-    EXPECT_EQ(EffectManager::PlayedEffects().size(), 2u);
+    EXPECT_FALSE(scene()->markerA->HasFlag(EffectData::kStopped));
+    EXPECT_TRUE(scene()->markerA->instance->get_activeSelf());
+    EXPECT_EQ(spawns.keys.size(), 2u);
 }
 
 TEST_F(BattleViewTest, CameraShakesTakeTheKindsDefaultsAndResetsGoToTheBattlePosition)
@@ -496,6 +519,42 @@ TEST_F(BattleViewTest, CameraShakesTakeTheKindsDefaultsAndResetsGoToTheBattlePos
     ASSERT_EQ(camera->moves.size(), 1u);
     ExpectNear(camera->moves[0].position, scene()->cameraBase);
     EXPECT_FLOAT_EQ(camera->moves[0].seconds, 0.8f * 0.2f);
+}
+
+TEST_F(BattleViewTest, WithTheHomeScenesCameraRigTheMovesAndShakesArePlayedOnIt)
+{
+    Ref<HomeSceneManager> home = HomeSceneManager::Instance();
+    home->CreateCameraController();
+    const Ref<TouchCameraCtrl> rig = home->GetTouchCamera();
+    ASSERT_TRUE(rig);
+    ASSERT_TRUE(rig->GetCamera());
+    const Ref<ZorvoEngine::Transform> lens = rig->GetCamera()->get_transform();
+    const Vector3 rest = lens->get_localPosition();
+
+    // A shake moves the rig's camera about where it stands and ends there.
+    flow()->ShakeCamera(2, false, 0.5f);
+    Tweening::Tweens::Update(0.1f);
+    const Vector3 shaken = lens->get_localPosition();
+    EXPECT_GT(std::abs(shaken.x - rest.x) + std::abs(shaken.y - rest.y), 1e-4f);
+    Run(0.5f);
+    ExpectNear(lens->get_localPosition(), rest);
+
+    // The reset tweens the rig to the battle's camera point; a stop ends a move where it stands.
+    flow()->ResetCamera();
+    Run(0.2f);
+    ExpectNear(rig->CachedTransform()->get_position(), scene()->cameraBase);
+    rig->CachedTransform()->set_position(Vector3{0, 0, 0});
+    home->GetCameraController()->MoveTo(Vector3{10, 0, 0}, 1.0f);
+    Run(0.5f);
+    home->GetCameraController()->Restore();
+    const Vector3 stopped = rig->CachedTransform()->get_position();
+    EXPECT_GT(stopped.x, 0.0f);
+    EXPECT_LT(stopped.x, 10.0f);
+    Run(0.5f);
+    ExpectNear(rig->CachedTransform()->get_position(), stopped);
+
+    ZorvoEngine::ObjectAPI::DestroyImmediate(Ref<ZorvoEngine::Object>(rig->get_gameObject().Get()));
+    home->cameraController = nullptr;
 }
 
 TEST_F(BattleViewTest, TheFlowAttachesUnderTheBattleManagerWhereItStands)
@@ -650,7 +709,8 @@ TEST_F(BattleHitTest, ShowHitsHitsEveryListedUnitAndPlaysTheAreaEffectOnce)
     EXPECT_EQ(a.view->hitCount, 1);
     EXPECT_EQ(animator.Take(), "state7 state7"); // both react
     EXPECT_EQ(camera->shakes.size(), 2u);
-    ASSERT_EQ(EffectManager::PlayedEffects(), (std::vector<std::pair<int32_t, int32_t>>{{2, 901}}));
+    ASSERT_EQ(spawns.keys, (Keys{{2, 901}}));
+    EXPECT_TRUE(spawns.records[0]->HasFlag(EffectData::kWorldOffset));
 
     // The area effect's place by pattern: row middle, column middle, centre, else the target itself.
     const struct
@@ -664,13 +724,13 @@ TEST_F(BattleHitTest, ShowHitsHitsEveryListedUnitAndPlaysTheAreaEffectOnce)
 
     // Flag 4: no reaction; flag 5: a variation 1-3; without showArea no area effect.
     row.value28 = (1 << 3) | (1 << 4);
-    EffectManager::ResetForTests();
+    spawns.Clear();
     const int32_t variation = flow()->ShowHits({HitAt(3, 100)}, row, 1, 1, false);
     EXPECT_GE(variation, 1);
     EXPECT_LE(variation, 3);
     EXPECT_EQ(animator.Take(), "");
     EXPECT_EQ(a.view->hp, 800u);
-    EXPECT_TRUE(EffectManager::PlayedEffects().empty());
+    EXPECT_TRUE(spawns.keys.empty());
 }
 
 TEST_F(BattleHitTest, TheKnockBackDeathRunsOnlyOnTheLastHitToZero)

@@ -20,6 +20,7 @@
 #include "ScriptingAPI/Bindings/PhysicsBindings.h"
 #include "ScriptingAPI/Core/GameObject.h"
 #include "ScriptingAPI/Core/Transform.h"
+#include "Tests/Support/GameEffects/EffectSpawns.h"
 #include "Tests/Support/GameBehaviour/BehaviourTestSupport.h"
 #include "Tests/Support/GameLoading/LoadingTestSource.h"
 
@@ -123,6 +124,7 @@ std::set<uint16_t> Built()
 class SceneObjectSpawnerTest : public ::testing::Test
 {
 protected:
+    EffectTest::EffectSpawns spawns;
     void SetUp() override
     {
         BehaviourTest::StartEngine();
@@ -258,10 +260,18 @@ TEST_F(SceneObjectSpawnerTest, AnAreaObjectIsBuiltFromItsSetAndGoesBackToThePool
     EXPECT_EQ(boxAt.x, 4.0f);
     EXPECT_EQ(boxAt.z, 6.0f);
     ASSERT_EQ(object->spots.size(), 1u);
-    Ref<GameObject> effect = System::As<GameObject>(object->spots[0]->effect);
+    // The spot's effect: kind 1, looping, absolute offsets, set up under the spot.
+    const Ref<Game::EffectData> record = object->spots[0]->effect;
+    ASSERT_NE(record.Get(), nullptr);
+    EXPECT_EQ(record->kind, 1);
+    EXPECT_EQ(record->effectId, 321);
+    EXPECT_TRUE(record->HasFlag(Game::EffectData::kLoop));
+    EXPECT_TRUE(record->HasFlag(Game::EffectData::kAbsolute));
+    Ref<GameObject> effect = record->instance;
     ASSERT_FALSE(IsDead(effect.Get()));
     EXPECT_EQ(effect->get_transform()->get_parent().Get(), object->spots[0]->CachedTransform().Get());
     EXPECT_EQ(effect->get_transform()->get_localScale().x, 2.0f);
+    EXPECT_EQ(effect->get_transform()->get_localPosition().y, 1.0f);
 
     // Back to the pools: four pieces, two boxes, one spot (its effect stopped).
     const int pieces = spawner->piecePool->Count();
@@ -275,6 +285,7 @@ TEST_F(SceneObjectSpawnerTest, AnAreaObjectIsBuiltFromItsSetAndGoesBackToThePool
     EXPECT_EQ(object->GetMesh().Get(), nullptr);
     BehaviourTest::Frame();
     EXPECT_TRUE(IsDead(effect.Get()));
+    EXPECT_EQ(record->effectId, 0) << "the manager freed the record";
 
     // A set whose collider arrays are short: no object, the pieces taken go back.
     Ref<ScenePrefabSet> broken = FullSet();

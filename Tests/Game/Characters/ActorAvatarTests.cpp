@@ -105,6 +105,12 @@ public:
         object->get_transform()->SetParent(parent, false);
         return object;
     }
+    Ref<System::Object> SpawnEffectAt(int32_t kind, uint16_t id, int32_t layer, const Ref<Transform>& parent, ZorvoEngine::Vector3 at,
+                                      bool worldOffset) override
+    {
+        offsets.push_back({at, worldOffset});
+        return PlayEffectEx(kind, id, layer, 1, parent, 0);
+    }
     void StopEffect(const Ref<System::Object>& effect) override
     {
         Ref<GameObject> object = System::As<GameObject>(effect);
@@ -112,6 +118,7 @@ public:
     }
     std::vector<std::string> played;
     std::vector<std::string> stopped;
+    std::vector<std::pair<ZorvoEngine::Vector3, bool>> offsets;
 };
 
 class AvatarTest : public ::testing::Test
@@ -359,8 +366,13 @@ TEST_F(AvatarTest, BoneEffectsSaveTheOlderAndBringItBack)
     avatar->PlayBoneEffect(500u | (4u << 16), false, false);
     Ref<GameObject> shown = System::As<GameObject>(avatar->GetBoneEffect());
     ASSERT_NE(shown.Get(), nullptr);
-    EXPECT_EQ(shown->get_transform()->get_position().x, avatar->GetPoint(4)->get_position().x);
+    // Neither flag: the point's world place added before the effect is attached; at the origin: none.
+    ASSERT_EQ(effects.offsets.size(), 1u);
+    EXPECT_EQ(effects.offsets[0].first.x, avatar->GetPoint(4)->get_position().x);
+    EXPECT_TRUE(effects.offsets[0].second);
     avatar->PlayBoneEffect(501, true, false);
+    EXPECT_EQ(effects.offsets.back().first.x, 0.0f);
+    EXPECT_FALSE(effects.offsets.back().second);
     EXPECT_EQ(avatar->GetBoneEffectId(), 501);
     EXPECT_EQ(avatar->SavedBoneEffects(), (std::vector<uint32_t>{500u | (4u << 16)}));
     avatar->ClearBoneEffect();

@@ -17,6 +17,7 @@
 #include "ScriptingAPI/Bindings/RendererBindings.h"
 #include "ScriptingAPI/Bindings/TextureBindings.h"
 #include "ScriptingAPI/Core/Transform.h"
+#include "Tests/Support/GameEffects/EffectSpawns.h"
 #include "Tests/Support/GameBehaviour/BehaviourTestSupport.h"
 #include "Tests/Support/LogCapture.h"
 
@@ -267,18 +268,26 @@ namespace
 TEST(CharacterModel, TheEffectManagerAttachesTheNodeEffectAndEndsItOnRelease)
 {
     BehaviourTest::StartEngine();
+    EffectTest::EffectSpawns spawns;
     ModelFixture f;
     Game::EffectManager::InstallModelEffects();
     ASSERT_TRUE(f.model->Assemble(f.bones, ModelTestPart({"Hips", "Hand_88"}, {"", "Hips"}, {1, 2}, "Hand_88"), f.texture,
                                   f.animator, f.material, f.info));
-    Ref<GameObject> effect = System::As<GameObject>(f.model->attachedEffect);
+    // An effect record of kind 2, id 88, looping on the model's layer under the node.
+    const Ref<Game::EffectData> record = System::As<Game::EffectData>(f.model->attachedEffect);
+    ASSERT_NE(record.Get(), nullptr);
+    EXPECT_EQ(record->kind, 2);
+    EXPECT_EQ(record->effectId, 88);
+    EXPECT_EQ(record->layer, 9);
+    EXPECT_TRUE(record->HasFlag(Game::EffectData::kLoop));
+    Ref<GameObject> effect = record->instance;
     ASSERT_NE(effect.Get(), nullptr);
-    EXPECT_EQ(effect->get_name()->ToUtf8(), "Effect_2_88");
     EXPECT_EQ(effect->get_layer(), 9);
     EXPECT_EQ(ModelTestName(effect->get_transform()->get_parent()), "Hand_88");
     f.model->OnDespawn();
     BehaviourTest::Frame();
     EXPECT_TRUE(Game::IsDead(effect.Get()));
+    EXPECT_EQ(record->effectId, 0) << "the manager freed the record";
     Game::SetModelEffectServices(nullptr);
 }
 } // namespace

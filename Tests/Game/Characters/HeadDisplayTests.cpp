@@ -428,7 +428,7 @@ TEST_F(HeadDisplayTest, TitlesAndSubtitlesFollowTheSettings)
     EXPECT_EQ(d->titleBack2->get_sprite(), sprites.sprites["head_title_bg_2"]);
     EXPECT_EQ(effects.lines, (std::vector<std::string>{"play 3 9 12 1"}));
     ASSERT_TRUE(d->titleEffect);
-    EXPECT_EQ(d->titleEffect->get_transform()->get_parent(), d->titleText->get_transform());
+    EXPECT_EQ(System::As<GameObject>(d->titleEffect)->get_transform()->get_parent(), d->titleText->get_transform());
     // The next title stops the effect; no background number hides both backgrounds; id 0 empties.
     d->SetTitleById(6, true);
     EXPECT_EQ(effects.lines.back(), "stop");

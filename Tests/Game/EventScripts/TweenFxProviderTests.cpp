@@ -27,6 +27,7 @@
 #include "ScriptingAPI/Bindings/ObjectBindings.h"
 #include "ScriptingAPI/Core/GameObject.h"
 #include "ScriptingAPI/Core/Transform.h"
+#include "Tests/Support/GameEffects/EffectSpawns.h"
 #include "Tests/Support/GameBehaviour/BehaviourTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -77,6 +78,7 @@ void ExpectNear(Vector3 got, Vector3 want)
 class TweenFxProviderTest : public ::testing::Test
 {
 protected:
+    EffectTest::EffectSpawns spawns;
     void SetUp() override
     {
         BehaviourTest::StartEngine();
@@ -295,27 +297,36 @@ TEST_F(TweenFxProviderTest, AnAttachedEffectIsReplacedStoppedAndForgottenWithIts
     const TweenFxServices::ModelRef model = svc->GetModel(playerModel->CachedTransform());
     const Ref<System::Object> first = svc->SpawnEffect(2, 501, playerModel->CachedTransform(), Vector3{0, 1, 0}, Vector3{0, 90, 0}, 1);
     ASSERT_TRUE(first);
-    const Ref<GameObject> firstObject = System::As<GameObject>(first);
+    const Ref<Game::EffectData> firstRecord = System::As<Game::EffectData>(first);
+    ASSERT_TRUE(firstRecord);
+    EXPECT_EQ(firstRecord->effectId, 501);
+    EXPECT_EQ(firstRecord->duration, 0.5f) << "full effects off: a half-second placeholder";
+    const Ref<GameObject> firstObject = firstRecord->instance;
+    ASSERT_TRUE(firstObject);
     EXPECT_EQ(firstObject->get_transform()->get_parent().Get(), playerModel->CachedTransform().Get());
     ExpectNear(firstObject->get_transform()->get_localPosition(), Vector3{0, 1, 0});
     svc->AttachEffect(model, first);
     EXPECT_EQ(svc->GetAttachedEffect(model).Get(), first.Get());
 
     const Ref<System::Object> second = svc->SpawnEffect(2, 502, playerModel->CachedTransform(), {}, {}, 1);
+    const Ref<GameObject> secondObject = System::As<Game::EffectData>(second)->instance;
     svc->AttachEffect(model, second);
     BehaviourTest::Frames(1);
     EXPECT_TRUE(IsDead(firstObject.Get())); // the earlier effect was stopped
     EXPECT_EQ(svc->GetAttachedEffect(model).Get(), second.Get());
     svc->StopAttachedEffect(model);
     BehaviourTest::Frames(1); // the effect manager's destruction ends with the frame
-    EXPECT_TRUE(IsDead(System::As<GameObject>(second).Get()));
+    EXPECT_TRUE(IsDead(secondObject.Get()));
     EXPECT_FALSE(svc->GetAttachedEffect(model));
 
-    // A free effect is played in the scene and nothing is held; id 0 plays nothing.
-    EffectManager::ResetForTests();
-    EXPECT_FALSE(svc->SpawnEffect(1, 503, nullptr, {}, {}, 1));
+    // A free effect is played under the effect manager; id 0 plays nothing.
+    spawns.Clear();
+    const Ref<Game::EffectData> free = System::As<Game::EffectData>(svc->SpawnEffect(1, 503, nullptr, {}, {}, 1));
+    ASSERT_TRUE(free);
+    EXPECT_EQ(free->instance->get_transform()->get_parent().Get(), EffectManager::Instance()->CachedTransform().Get());
     EXPECT_FALSE(svc->SpawnEffect(1, 0, nullptr, {}, {}, 1));
-    EXPECT_EQ(EffectManager::PlayedEffects(), (std::vector<std::pair<int32_t, int32_t>>{{1, 503}}));
+    EXPECT_EQ(spawns.keys, (std::vector<EffectTest::EffectSpawns::Key>{{1, 503}}));
+    spawns.Clear();
 
     // The entry of a destroyed model goes with it.
     const Ref<ActorModel> other = NewModel("Other");
@@ -337,7 +348,7 @@ TEST_F(TweenFxProviderTest, TriggerObjectEffectsAndBattleModelAnimationAreInstal
     description.EffectId = 4040;
     trigger->PlayEffect(description);
     Run(0.1f);
-    EXPECT_EQ(EffectManager::PlayedEffects(), (std::vector<std::pair<int32_t, int32_t>>{{2, 4040}}));
+    EXPECT_EQ(spawns.keys, (std::vector<EffectTest::EffectSpawns::Key>{{2, 4040}}));
     SceneTriggerManager::Instance()->objects.erase(62);
 
     int ends = 0;
@@ -383,7 +394,7 @@ TEST_F(TweenFxProviderTest, PlayedStepsReachTheCameraControllerAndTheBattle)
     ASSERT_TRUE(BattleFlow::ShakePreset(2, strength, seconds, second));
     EXPECT_EQ(camera->shakes[0].x, strength);
     EXPECT_EQ(camera->shakes[0].y, seconds);
-    ASSERT_EQ(EffectManager::PlayedEffects(), (std::vector<std::pair<int32_t, int32_t>>{{2, 777}}));
+    ASSERT_EQ(spawns.keys, (std::vector<EffectTest::EffectSpawns::Key>{{2, 777}}));
     const Ref<Transform> effect = anchor->get_transform()->GetChild(0);
     ExpectNear(effect->get_position(), Vector3{10, 2, 5});
     ExpectNear(effect->get_eulerAngles(), Vector3{0, 45, 0});

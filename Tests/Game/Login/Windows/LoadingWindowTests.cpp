@@ -16,6 +16,7 @@
 #include "ScriptingAPI/UI/Text.h"
 #include "ScriptingAPI/Bindings/ObjectBindings.h"
 #include "ScriptingAPI/Core/Transform.h"
+#include "Tests/Support/GameEffects/EffectSpawns.h"
 #include "Tests/Support/GameUi/RecordingGameUi.h"
 #include "Tests/Support/UI/UIScene.h"
 #include "Tests/Support/UI/UITestSupport.h"
@@ -148,6 +149,7 @@ TEST(LoadingBar, TheFirstDownloadLabelRefreshesEveryHalfSecondOfChanges)
 class LoadingWindowTest : public ::testing::Test
 {
 protected:
+    EffectTest::EffectSpawns spawns;
     void SetUp() override
     {
         UITest::StartEngine();
@@ -249,10 +251,17 @@ TEST_F(LoadingWindowTest, TheTransitionModeHidesThePanelsAndPlaysItsEffectUnderT
     EXPECT_FALSE(window->panelA->get_activeSelf());
     EXPECT_FALSE(window->panelB->get_activeSelf());
     EXPECT_FALSE(window->IsTransitionDone());
-    ASSERT_EQ(window->get_transform()->get_childCount(), 9) << "the effect object joined the window";
+    // Effect 3 of kind 0 on layer 5 under the window, not looping, with a finish callback.
+    ASSERT_EQ(spawns.keys, (std::vector<EffectTest::EffectSpawns::Key>{{0, 3}}));
+    const Ref<Game::EffectData> effect = spawns.records[0];
+    EXPECT_EQ(effect->layer, 5);
+    EXPECT_FALSE(effect->HasFlag(Game::EffectData::kLoop));
+    EXPECT_EQ(effect->parent.Get(), window->get_transform().Get());
+    ASSERT_TRUE(effect->onFinished);
+    effect->InvokeFinished();
+    EXPECT_TRUE(window->IsTransitionDone()) << "the effect's end ends the transition";
     window->Show(false); // hiding stops the effect
-    UITest::Frame();
-    EXPECT_EQ(window->get_transform()->get_childCount(), 8);
+    EXPECT_TRUE(effect->IsFinished());
 }
 
 TEST_F(LoadingWindowTest, AFadingHideGoesThroughBlackAndClosesTheWindowAtItsEnd)

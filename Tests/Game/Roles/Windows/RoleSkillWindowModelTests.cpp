@@ -16,6 +16,7 @@
 #include "ScriptingAPI/UI/Text.h"
 #include "ScriptingAPI/UI/VertexHelper.h"
 #include "Tests/Game/Roles/Windows/ViewTestScene.h"
+#include "Tests/Support/GameEffects/EffectSpawns.h"
 #include "Tests/Support/GameScene/RecordingSceneServices.h"
 #include "Tests/Support/GameUi/RecordingGameUi.h"
 #include "Tests/Support/UI/UITestSupport.h"
@@ -182,6 +183,7 @@ using ZorvoEngine::UI::Text;
 class Mod4Sub23ViewTest : public RoleSkillWindowModelTest
 {
 protected:
+    EffectTest::EffectSpawns spawns;
     void SetUp() override
     {
         RoleSkillWindowModelTest::SetUp();
@@ -328,10 +330,12 @@ TEST_F(Mod4Sub23ViewTest, CandidatesFillTheirPanelAndAnUpgradedSkillPlaysItsEffe
     view->Refresh(false);
     Ref<SkillSlotCell> upgraded = Cell(1);
     ASSERT_TRUE(upgraded.Get());
-    EXPECT_EQ(upgraded->icon->get_transform()->get_childCount(), 1);
+    ASSERT_EQ(spawns.keys, (std::vector<EffectTest::EffectSpawns::Key>{{0, Mod4Sub23View::kUpgradeEffect}}));
+    EXPECT_EQ(spawns.records[0]->parent.Get(), upgraded->icon->get_transform().Get());
+    EXPECT_EQ(spawns.records[0]->layer, 5) << "kind 0 always plays on layer 5";
     EXPECT_TRUE(ctrl->pendingActions.empty());
     view->Refresh(false); // taken once
-    EXPECT_EQ(upgraded->icon->get_transform()->get_childCount(), 1);
+    EXPECT_EQ(spawns.keys.size(), 1u);
 }
 } // namespace
 } // namespace Game

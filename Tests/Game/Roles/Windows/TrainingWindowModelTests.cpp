@@ -24,6 +24,7 @@
 #include "ScriptingAPI/UI/Image.h"
 #include "ScriptingAPI/UI/Text.h"
 #include "Tests/Game/Roles/Windows/ViewTestScene.h"
+#include "Tests/Support/GameEffects/EffectSpawns.h"
 #include "Tests/Support/GameScene/RecordingSceneServices.h"
 #include "Game/Text/GameText.h"
 #include "Game/UI/GameUi.h"
@@ -520,6 +521,7 @@ TEST_F(TrainingWindowModelTest, TheSelectedOptionShowsItsThreeBandsAndEveryOptio
 class TrainingWindowViewTest : public TrainingWindowModelTest
 {
 protected:
+    EffectTest::EffectSpawns spawns;
     void SetUp() override
     {
         TrainingWindowModelTest::SetUp();
@@ -618,7 +620,9 @@ TEST_F(TrainingWindowViewTest, ChangesFromRepliesReachTheWidgetsOnTheNextFrameAn
     ui.messages.clear();
     view->Update();
     EXPECT_TRUE(view->Model().effects.empty());
-    EXPECT_EQ(view->roleIconImage->get_transform()->get_childCount(), 1);
+    ASSERT_FALSE(spawns.records.empty());
+    EXPECT_EQ(spawns.keys.back().second, 7);
+    EXPECT_EQ(spawns.records.back()->parent.Get(), view->roleIconImage->get_transform().Get());
     ASSERT_FALSE(ui.messages.empty());
     EXPECT_EQ(ui.messages.back().text, "Trained: ");
 }

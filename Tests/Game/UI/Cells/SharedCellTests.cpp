@@ -13,6 +13,7 @@
 #include "Game/UI/Cells/SharedCells.h"
 #include "ScriptingAPI/UI/Buttons.h"
 #include "Tests/Game/UI/Cells/CellTestSupport.h"
+#include "Tests/Support/GameEffects/EffectSpawns.h"
 #include "Tests/Support/GameUi/RecordingGameUi.h"
 
 #include <vector>
@@ -57,6 +58,7 @@ namespace
 class SharedCellTest : public CellFixture
 {
 protected:
+    EffectTest::EffectSpawns spawns;
     void SetUp() override
     {
         CellFixture::SetUp();
@@ -151,16 +153,22 @@ TEST_F(SharedCellTest, TheCurrentBattleActionRowWidensToTheEdgeAndPlaysItsEffect
     cell->UpdateHighlight();
     EXPECT_EQ(cell->background->get_rectTransform()->get_sizeDelta(), (Vector2{175, 50}));
     EXPECT_EQ(cell->PlayingEffectId(), 43);
-    Ref<GameObject> first = row->get_transform()->GetChild(1)->get_gameObject();
+    // Effect 43 of kind 0 (layer 5, not looping) under the row.
+    ASSERT_EQ(spawns.keys, (std::vector<EffectTest::EffectSpawns::Key>{{0, 43}}));
+    const Ref<Game::EffectData> first = spawns.records[0];
+    EXPECT_EQ(first->layer, 5);
+    EXPECT_FALSE(first->HasFlag(Game::EffectData::kLoop));
+    EXPECT_EQ(first->parent.Get(), row->get_transform().Get());
     cell->UpdateHighlight(); // the same effect again: nothing new
-    EXPECT_EQ(row->get_transform()->get_childCount(), 2);
-    EXPECT_EQ(row->get_transform()->GetChild(1)->get_gameObject().Get(), first.Get());
+    EXPECT_EQ(spawns.keys.size(), 1u);
 
     Win11View::Instance()->currentActionIndex = 3;
     cell->UpdateHighlight();
     EXPECT_EQ(cell->background->get_rectTransform()->get_sizeDelta(), (Vector2{156, 50}));
     EXPECT_EQ(cell->PlayingEffectId(), 42);
+    EXPECT_TRUE(first->IsFinished()) << "the earlier effect is stopped";
     cell->StopEffect();
+    EXPECT_TRUE(spawns.records.back()->IsFinished());
     EXPECT_EQ(cell->PlayingEffectId(), 0);
     cell->UpdateHighlight(); // already collapsed: no effect
     EXPECT_EQ(cell->PlayingEffectId(), 0);

@@ -99,12 +99,16 @@ TEST_F(DevPanelTest, TheEffectPanelIsReadyOnlyAfterTheThreeStepsAndPlaysUnderIts
                                                 "tables start", "tables end"}));
 
     panel->Play();
-    ASSERT_NE(panel->Effect().Get(), nullptr);
-    EXPECT_EQ(panel->Effect()->get_transform()->get_parent().Get(), anchor->get_transform().Get());
-    EXPECT_EQ(Game::EffectManager::PlayedEffects().back(), (std::pair<int32_t, int32_t>{0, 5}));
+    // Effect 5 of kind 0, looping on layer 5 under the anchor; stopping it finishes the record.
+    const System::Ref<Game::EffectData> effect = panel->Effect();
+    ASSERT_NE(effect.Get(), nullptr);
+    EXPECT_EQ(effect->kind, 0);
+    EXPECT_EQ(effect->effectId, 5);
+    EXPECT_EQ(effect->layer, 5);
+    EXPECT_TRUE(effect->HasFlag(Game::EffectData::kLoop));
+    EXPECT_EQ(effect->parent.Get(), anchor->get_transform().Get());
     panel->Stop();
-    BehaviourTest::Frame();
-    EXPECT_TRUE(Game::IsDead(panel->Effect().Get()));
+    EXPECT_TRUE(effect->IsFinished());
 
     // Without an anchor, play raises the null-reference error.
     panel->anchor = nullptr;

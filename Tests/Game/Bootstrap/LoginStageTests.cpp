@@ -1,0 +1,94 @@
+// Window 102's stage: a side switch moves the figure not selected, then the selected one, locks
+// input for 4.5 s of server time, takes a side queued while busy at its midpoint, and a clear
+// during a switch completes it before the stage is reset.
+#include "Game/Bootstrap/LoginStages/LoginStages.h"
+#include "Game/Data/ConfigTables.h"
+#include "Game/Foundation/ReplySink.h"
+#include "Platform/Tween/Ease.h"
+#include "Runtime/Animation/Animation.h"
+#include "ScriptingAPI/Bindings/AnimatorScriptBindings.h"
+#include "ScriptingAPI/Core/GameObject.h"
+#include "ScriptingAPI/Core/Transform.h"
+#include "Tests/Support/GameBehaviour/BehaviourTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+using Game::IntroStage;
+using System::Ref;
+using ZorvoEngine::Animator;
+using ZorvoEngine::GameObject;
+using ZorvoEngine::Vector3;
+
+const bool gAnimationRegistered = BehaviourTest::AddClassRegistration(&RegisterAnimationClasses);
+
+Ref<Animator> Figure(const Ref<GameObject>& stage, const char* name)
+{
+    Ref<GameObject> figure = System::New<GameObject>(System::String::New(name));
+    figure->get_transform()->SetParent(stage->get_transform(), false);
+    return figure->AddComponent<Animator>();
+}
+
+std::vector<std::string> LayerKinds() { return Game::ReplySink::LinesOf("GameUtil", "SetObjectLayerByKind"); }
+
+TEST(IntroStageTest, ASwitchMovesTheFiguresInTurnLocksInputTakesAQueuedSideAtItsMidpointAndAClearCompletesIt)
+{
+    BehaviourTest::StartEngine();
+    Tweening::Tweens::ResetForTests();
+    Game::ReplySink::Clear();
+    Ref<IntroStage> stage = IntroStage::Instance();
+    stage->Clear();
+    // The stage as its load leaves it: an instance and the three figures.
+    stage->instance = System::New<GameObject>(System::String::New("Stage"));
+    stage->figureC = Figure(stage->instance, "C");
+    stage->figureA = Figure(stage->instance, "A");
+    stage->figureB = Figure(stage->instance, "B");
+    const auto linear = static_cast<int32_t>(Tweening::Ease::Linear);
+    stage->SetSwitchParams(linear, linear, Vector3{1, 0, 0}, Vector3{0, 0, 1}, 0.5f, 0.75f);
+    stage->queuedSide = IntroStage::kNoSide;
+
+    stage->SelectSide(0);
+    EXPECT_EQ(stage->currentSide, 0);
+    EXPECT_TRUE(stage->busy);
+    EXPECT_TRUE(stage->inputLocked);
+    const double lock = stage->lockUntil.Subtract(Game::ConfigTables::GetServerTime()).get_TotalSeconds();
+    EXPECT_NEAR(lock, 4.5, 0.1) << "the lock does not follow the switch's duration";
+    EXPECT_EQ(LayerKinds(), (std::vector<std::string>{"GameUtil.SetObjectLayerByKind(5)"}));
+    stage->SelectSide(1); // busy: nothing
+    EXPECT_EQ(stage->currentSide, 0);
+    stage->SelectSide(0); // the current side: nothing
+    stage->queuedSide = 1;
+
+    // First the figure not selected (B) moves to positionA, then the selected one (A) to positionB.
+    Tweening::Tweens::Update(0.5f);
+    EXPECT_NEAR(stage->figureB->get_transform()->get_localPosition().x, 1.0f, 1e-4f);
+    EXPECT_NEAR(stage->figureA->get_transform()->get_localPosition().z, 0.0f, 1e-4f);
+    EXPECT_EQ(LayerKinds().back(), "GameUtil.SetObjectLayerByKind(15)");
+    // The midpoint (0.75 s): no longer busy, and the queued side starts its own switch.
+    Tweening::Tweens::Update(0.3f);
+    EXPECT_EQ(stage->currentSide, 1);
+    EXPECT_TRUE(stage->busy);
+    ASSERT_TRUE(stage->tween);
+
+    // A clear completes the running switch (its callbacks run) and resets the stage.
+    stage->queuedSide = IntroStage::kNoSide;
+    const size_t before = LayerKinds().size();
+    stage->Clear();
+    EXPECT_GT(LayerKinds().size(), before) << "the completed tweens' callbacks ran";
+    EXPECT_FALSE(stage->busy);
+    EXPECT_EQ(stage->currentSide, IntroStage::kNoSide);
+    EXPECT_FALSE(stage->loadStarted);
+    EXPECT_FALSE(stage->figureA);
+    EXPECT_FALSE(stage->figureC);
+    EXPECT_FALSE(stage->IsLoaded());
+    stage->SelectSide(0); // not loaded: nothing
+    EXPECT_EQ(stage->currentSide, IntroStage::kNoSide);
+    BehaviourTest::Frame();
+    Tweening::Tweens::ResetForTests();
+    Game::ReplySink::Clear();
+}
+} // namespace
