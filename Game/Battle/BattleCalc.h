@@ -5,6 +5,7 @@
 // Every roll is drawn through the player's random state, so the same state gives the same fight.
 
 #include "Game/Battle/BattleRecords.h"
+#include "Game/Battle/UnitList.h"
 #include "Platform/Managed/List.h"
 
 #include <vector>
@@ -15,7 +16,8 @@ class BattleUnit;
 
 using UnitRef = System::Ref<BattleUnit>;
 using UnitArray = System::Ref<System::Array<UnitRef>>;
-using UnitVector = std::vector<UnitRef>;
+// Candidates come from one side; a hit list holds a side and the main target put first.
+using UnitVector = InlineList<UnitRef, 10>;
 
 // The handler of an action-effect kind (slots 1-19).
 using ActionEffectHandler = bool (*)(const BattleManData& entry, BattleUnit& actor, BattleUnit& target, bool primary,

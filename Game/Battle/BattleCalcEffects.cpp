@@ -5,6 +5,7 @@
 
 #include "Game/Battle/BattleScene.h"
 #include "Game/Battle/BattleUnit.h"
+#include "Game/Battle/RecycledBlocks.h"
 #include "Game/Data/ConfigTables.h"
 #include "Game/Player/PlayerData.h"
 #include "Game/Text/GameText.h"
@@ -63,15 +64,22 @@ System::Ref<System::String> Text(int32_t id)
     return GameText::GetText(id);
 }
 
-// The target-side and actor-side results of one hit unit, made in one allocation.
+// The target-side and actor-side results of one hit unit, in one recycled block.
+struct HitLists
+{
+    std::vector<EffectResult> targetSide;
+    std::vector<EffectResult> actorSide;
+
+    void Clear()
+    {
+        targetSide.clear();
+        actorSide.clear();
+    }
+};
+
 void NewHitLists(EffectList& targetSide, EffectList& actorSide)
 {
-    struct HitLists
-    {
-        std::vector<EffectResult> targetSide;
-        std::vector<EffectResult> actorSide;
-    };
-    const std::shared_ptr<HitLists> lists = std::make_shared<HitLists>();
+    const std::shared_ptr<HitLists> lists = TakeRecycledBlock<HitLists>();
     targetSide = EffectList(lists, &lists->targetSide);
     actorSide = EffectList(lists, &lists->actorSide);
 }

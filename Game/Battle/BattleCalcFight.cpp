@@ -7,6 +7,7 @@
 #include "Game/Battle/BattleFlow.h"
 #include "Game/Battle/BattleScene.h"
 #include "Game/Battle/BattleUnit.h"
+#include "Game/Battle/RecycledBlocks.h"
 #include "Game/Data/ConfigTables.h"
 
 #include <algorithm>
@@ -15,28 +16,39 @@ namespace Game
 {
 namespace
 {
-// The nine lists of a new record in one allocation; each part's list keeps the block alive.
+// The nine lists of a new record in one recycled block; each part's list keeps the block alive.
 struct FightLists
 {
     std::vector<EffectList> actorResults[3];
     std::vector<EffectResult> roundResults[3];
     std::vector<TargetResult> targets[3];
+
+    void Clear()
+    {
+        for (int32_t i = 0; i < 3; ++i)
+        {
+            actorResults[i].clear();
+            roundResults[i].clear();
+            targets[i].clear();
+        }
+    }
 };
+
+// Gives the part the lists of part `index` of `lists`.
+void UseLists(FightPart& part, const std::shared_ptr<FightLists>& lists, int32_t index)
+{
+    part.actorResults = std::shared_ptr<std::vector<EffectList>>(lists, &lists->actorResults[index]);
+    part.roundResults = std::shared_ptr<std::vector<EffectResult>>(lists, &lists->roundResults[index]);
+    part.targets = std::shared_ptr<std::vector<TargetResult>>(lists, &lists->targets[index]);
+}
 } // namespace
 
 sFightInfo sFightInfo::Init()
 {
     sFightInfo info;
-    const std::shared_ptr<FightLists> lists = std::make_shared<FightLists>();
+    const std::shared_ptr<FightLists> lists = TakeRecycledBlock<FightLists>();
     for (int32_t i = 0; i < 3; ++i)
-    {
-        FightPart& part = info.parts[i];
-        part = FightPart{};
-        part.row = BattleActionRow{};
-        part.actorResults = std::shared_ptr<std::vector<EffectList>>(lists, &lists->actorResults[i]);
-        part.roundResults = std::shared_ptr<std::vector<EffectResult>>(lists, &lists->roundResults[i]);
-        part.targets = std::shared_ptr<std::vector<TargetResult>>(lists, &lists->targets[i]);
-    }
+        UseLists(info.parts[i], lists, i);
     return info;
 }
 
@@ -44,9 +56,7 @@ void sFightInfo::InitPart(FightPart& part)
 {
     part = FightPart{};
     part.row = BattleActionRow{};
-    part.actorResults = std::make_shared<std::vector<EffectList>>();
-    part.roundResults = std::make_shared<std::vector<EffectResult>>();
-    part.targets = std::make_shared<std::vector<TargetResult>>();
+    UseLists(part, TakeRecycledBlock<FightLists>(), 0);
 }
 
 void sFightInfo::ResetPart(FightPart& part)

@@ -27,34 +27,35 @@ BattleScene* TheScene()
     return BattleScene::Instance().Get();
 }
 
-bool PresentAt(const BattleScene& scene, uint8_t side, uint8_t slot, UnitRef& out)
+// The unit at side and slot when it is present (read in place, as GetUnitAt checks the place).
+const UnitRef* PresentAt(const BattleScene& scene, uint8_t side, uint8_t slot)
 {
-    out = scene.GetUnitAt(side, slot);
-    return out && out->IsPresent();
+    if (side > 1 || slot > 8)
+        return nullptr;
+    const UnitRef& u = scene.units[side][slot];
+    return u && u->IsPresent() ? &u : nullptr;
 }
 
 void Scan(UnitVector& list, uint8_t side, uint8_t first, uint8_t last)
 {
     const BattleScene& scene = *TheScene();
-    UnitRef u;
     for (int32_t s = first; s <= last; ++s)
-        if (PresentAt(scene, side, static_cast<uint8_t>(s), u))
-            list.push_back(u);
+        if (const UnitRef* u = PresentAt(scene, side, static_cast<uint8_t>(s)))
+            list.push_back(*u);
 }
 
 // The first row (scanned front to back, or back to front) that holds a present unit.
 void ScanRowEdge(UnitVector& list, uint8_t side, bool lowest)
 {
     const BattleScene& scene = *TheScene();
-    UnitRef u;
     for (int32_t r = 0; r < 3; ++r)
     {
         const int32_t row = lowest ? r : 2 - r;
         for (int32_t k = 0; k < 3; ++k)
         {
             const int32_t s = lowest ? row * 3 + k : row * 3 + 2 - k;
-            if (PresentAt(scene, side, static_cast<uint8_t>(s), u))
-                list.push_back(u);
+            if (const UnitRef* u = PresentAt(scene, side, static_cast<uint8_t>(s)))
+                list.push_back(*u);
         }
         if (!list.empty())
             return;
@@ -127,9 +128,8 @@ UnitVector BattleCalc::CollectCandidates(BattleUnit& actor, const BattleActionRo
         uint8_t slots[9];
         int32_t count = 0;
         const BattleScene& scene = *TheScene();
-        UnitRef u;
         for (uint8_t s = 0; s < 9; ++s)
-            if (PresentAt(scene, other, s, u))
+            if (PresentAt(scene, other, s))
                 slots[count++] = s;
         if (count == 0)
             break;

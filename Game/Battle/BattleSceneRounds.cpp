@@ -845,7 +845,7 @@ bool BattleScene::PreviewAction(const CommandSelection& chosen)
         return false;
     UnitVector candidates = BattleCalc::CollectCandidates(*actor, row);
     if (row.id == 251)
-        std::erase_if(candidates, [](const UnitRef& u) { return u->data.State.Value6 == 0; });
+        erase_if(candidates, [](const UnitRef& u) { return u->data.State.Value6 == 0; });
     if (candidates.empty())
     {
         GameUtil::ShowMessage(Text(21724), kMessageNotice);
@@ -879,7 +879,7 @@ void BattleScene::ConfirmAction(int32_t serial)
     const BattleActionRow row = ConfigTables::GetBattleActionRow(selection.actionId);
     UnitVector candidates = BattleCalc::CollectCandidates(*actor, row);
     if (row.id == 251)
-        std::erase_if(candidates, [](const UnitRef& u) { return u->data.State.Value6 == 0; });
+        erase_if(candidates, [](const UnitRef& u) { return u->data.State.Value6 == 0; });
     if (std::find(candidates.begin(), candidates.end(), target) == candidates.end())
         return;
     if (!Win56Ctrl::Instance()->IsTapAllowed(target->GetSide() * 10 + target->GetSlot() + 11))

@@ -226,7 +226,10 @@ void BattleLog::AddActionLine(const sFightInfo& info)
 {
     if (!actionLines)
         Init();
-    actionLines->Add(System::String::New(FormatFightInfo(info)));
+    // The line is labels and digits only: widened as it stands, without decoding.
+    const std::string line = FormatFightInfo(info);
+    const std::u16string wide(line.begin(), line.end());
+    actionLines->Add(System::String::New(wide));
 }
 
 // ---- BattleStage ----

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 
 namespace Game
@@ -41,6 +42,37 @@ class BattleCalcTest : public Fixture
 protected:
     BattleScene* scene() { return BattleScene::Instance().Get(); }
 };
+
+// The calculation's in-place unit lists: order kept through insert, erase and erase_if; dropped
+// elements release their units; a full list refuses more.
+TEST_F(BattleCalcTest, UnitListsKeepOrderReleaseDroppedUnitsAndRefuseOverflow)
+{
+    std::vector<UnitRef> units;
+    for (uint8_t s = 0; s < 10; ++s)
+    {
+        units.push_back(System::New<BattleUnit>());
+        units.back()->data.Slot = s;
+    }
+    UnitVector list{units[1], units[2], units[3]};
+    list.insert(list.begin(), units[0]);
+    EXPECT_EQ(SlotsOf(list), (std::vector<int32_t>{0, 1, 2, 3}));
+    list.erase(list.begin() + 1);
+    EXPECT_EQ(SlotsOf(list), (std::vector<int32_t>{0, 2, 3}));
+    EXPECT_EQ(erase_if(list, [](const UnitRef& u) { return u->GetSlot() != 2; }), 2u);
+    EXPECT_EQ(SlotsOf(list), (std::vector<int32_t>{2}));
+    const int32_t held = units[0]->GetRefCount();
+    {
+        UnitVector other{units[0]};
+        EXPECT_EQ(units[0]->GetRefCount(), held + 1);
+        other.clear();
+        EXPECT_EQ(units[0]->GetRefCount(), held);
+    }
+    list.clear();
+    for (const UnitRef& u : units)
+        list.push_back(u);
+    EXPECT_THROW(list.push_back(units[0]), std::length_error);
+    EXPECT_EQ(list.size(), UnitVector::capacity());
+}
 
 TEST_F(BattleCalcTest, CandidateGroupsScanTheirPlaces)
 {
