@@ -129,6 +129,14 @@ void QuitAfterSeconds::Start()
         for (int32_t i = 0; items != nullptr && i < lights->GetLength(); ++i)
             if (auto* light = dynamic_cast<ZorvoEngine::Behaviour*>(items[i]); light != nullptr)
                 ZorvoEngine::BehaviourAPI::set_enabled(Ref<ZorvoEngine::Behaviour>(light), false);
+        // The game's own cameras see every layer: the scene's renderers (the plain sample's quads, cubes,
+        // spheres and sparks) are switched off, so that only the game draws.
+        Ref<System::ArrayBase> renderers = ZorvoEngine::Object::FindObjectsOfType(Type::Of(ZorvoEngine::Renderer::StaticClass()));
+        System::Object* const* drawn =
+            renderers.Get() != nullptr ? static_cast<System::Object* const*>(static_cast<const void*>(renderers->DataBytes())) : nullptr;
+        for (int32_t i = 0; drawn != nullptr && i < renderers->GetLength(); ++i)
+            if (auto* renderer = dynamic_cast<ZorvoEngine::Renderer*>(drawn[i]); renderer != nullptr)
+                renderer->set_enabled(false);
         return;
     }
     CreateSampleCanvas();
