@@ -25,6 +25,14 @@ namespace
 {
 constexpr float kEdgeWeld = 5.0249997e-5f;
 constexpr float kPolygonWeld = 6.25e-6f;
+// Shapes stay within this distance of their body (and colliders' sizes and radii below it): beyond
+// it the 2D world's float arithmetic loses the contact and impact solvers.
+constexpr float kMaxShapeReach = 1e6f;
+
+bool WithinBodyReach(const Vector2f& p)
+{
+    return Physics2DMath::IsFinite(p) && double(p.x) * p.x + double(p.y) * p.y <= double(kMaxShapeReach) * kMaxShapeReach;
+}
 
 bool ShapeOwnerLive(const Zorvo::Component& component)
 {
@@ -198,14 +206,14 @@ void BoxCollider2D::CheckConsistency()
     if (!Physics2DMath::IsFinite(m_Size))
         m_Size = Vector2f(1, 1);
     else
-        m_Size = Vector2f(std::max(m_Size.x, 1e-4f), std::max(m_Size.y, 1e-4f));
+        m_Size = Vector2f(std::clamp(m_Size.x, 1e-4f, kMaxShapeReach), std::clamp(m_Size.y, 1e-4f, kMaxShapeReach));
 }
 
 void BoxCollider2D::SetSize(const Vector2f& size)
 {
     if (!Physics2DMath::IsFinite(size))
         return;
-    m_Size = Vector2f(std::max(size.x, 1e-4f), std::max(size.y, 1e-4f));
+    m_Size = Vector2f(std::clamp(size.x, 1e-4f, kMaxShapeReach), std::clamp(size.y, 1e-4f, kMaxShapeReach));
     RecreateFixtures(true, nullptr);
 }
 
@@ -225,6 +233,8 @@ void BoxCollider2D::CreateShapes(const Rigidbody2D* ignore)
     for (int i = 0; i < 4; ++i)
     {
         points[i] = ToBodySpace(matrix, corners[i]);
+        if (!WithinBodyReach(points[i]))
+            return;
         vertices[i].Set(points[i].x, points[i].y);
     }
     if (!IsValidPolygonShape(points, 4))
@@ -264,21 +274,21 @@ void CircleCollider2D::ResetFromContext()
     AABB box;
     if (!LocalRendererBox(*this, box))
         return;
-    m_Radius = std::clamp(std::max(box.m_Extent.x, box.m_Extent.y), 1e-4f, 1e6f);
+    m_Radius = std::clamp(std::max(box.m_Extent.x, box.m_Extent.y), 1e-4f, kMaxShapeReach);
     m_Offset = Vector2f(box.m_Center.x, box.m_Center.y);
 }
 
 void CircleCollider2D::CheckConsistency()
 {
     Super::CheckConsistency();
-    m_Radius = std::isnan(m_Radius) ? 0.5f : std::clamp(m_Radius, 1e-4f, 1e6f);
+    m_Radius = std::isnan(m_Radius) ? 0.5f : std::clamp(m_Radius, 1e-4f, kMaxShapeReach);
 }
 
 void CircleCollider2D::SetRadius(float radius)
 {
     if (!std::isfinite(radius))
         return;
-    m_Radius = std::clamp(radius, 1e-4f, 1e6f);
+    m_Radius = std::clamp(radius, 1e-4f, kMaxShapeReach);
     RecreateFixtures(true, nullptr);
 }
 
@@ -294,9 +304,9 @@ void CircleCollider2D::CreateShapes(const Rigidbody2D* ignore)
     float radius = m_Radius * std::max(std::fabs(scale.x), std::fabs(scale.y));
     if (!(radius >= 1e-4f))
         radius = 1e-4f;
-    radius = std::min(radius, 1e6f);
+    radius = std::min(radius, kMaxShapeReach);
     const Vector2f center = ToBodySpace(matrix, m_Offset);
-    if (!Physics2DMath::IsFinite(center))
+    if (!WithinBodyReach(center))
         return;
     b2CircleShape shape;
     shape.m_p.Set(center.x, center.y);
@@ -365,7 +375,7 @@ void EdgeCollider2D::CreateShapes(const Rigidbody2D* ignore)
     for (const Vector2f& p : m_Points)
     {
         const Vector2f q = ToBodySpace(matrix, p + m_Offset);
-        if (!Physics2DMath::IsFinite(q))
+        if (!WithinBodyReach(q))
             return;
         if (!kept.empty())
         {

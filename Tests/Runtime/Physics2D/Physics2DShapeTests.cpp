@@ -15,6 +15,7 @@
 #include "Runtime/Sprites/Sprite.h"
 #include "Runtime/Textures/Image/TextureFormat.h"
 #include "Runtime/Transform/Transform.h"
+#include "Tests/Fuzz/StoredObjectRead.h"
 #include "Tests/Support/Physics2D/Physics2DTestSupport.h"
 
 namespace Physics2DShapeTesting
@@ -152,6 +153,66 @@ TEST(Physics2DShapes, CollidersBuildTheirShapesUnderTheirTransforms)
 
     for (Zorvo::GameObject* go : {&circle, &flat, &edge, &polygon})
         Destroy2DObject(*go);
+}
+
+TEST(Physics2DShapes, ShapesBeyondTheBodysReachAreLeftOut)
+{
+    // Sizes are held to 1e6; a shape with a point farther than 1e6 from its body gets no fixture.
+    Zorvo::GameObject& big = Make2DObject("Big", {ClassID_BoxCollider2D}, Vector3f(0, 0, 0));
+    BoxCollider2D& bigBox = Component2D<BoxCollider2D>(big);
+    bigBox.SetSize(Vector2f(3e6f, 2));
+    EXPECT_EQ(bigBox.GetSize(), Vector2f(1e6f, 2));
+    EXPECT_EQ(bigBox.GetFixtures().size(), 1u);
+
+    struct Case
+    {
+        const char* name;
+        int classID;
+        Vector2f offset;
+        size_t fixtures;
+    };
+    const Case cases[] = {
+        {"box near", ClassID_BoxCollider2D, Vector2f(5e5f, 0), 1},
+        {"box far", ClassID_BoxCollider2D, Vector2f(2e6f, 0), 0},
+        {"circle near", ClassID_CircleCollider2D, Vector2f(0, -5e5f), 1},
+        {"circle far", ClassID_CircleCollider2D, Vector2f(0, -2e6f), 0},
+        {"edge near", ClassID_EdgeCollider2D, Vector2f(7e5f, 7e5f), 1},
+        {"edge far", ClassID_EdgeCollider2D, Vector2f(0, 2e6f), 0},
+    };
+    for (const Case& c : cases)
+    {
+        Zorvo::GameObject& go = Make2DObject(c.name, {c.classID}, Vector3f(0, 0, 0));
+        Collider2D& collider = *static_cast<Collider2D*>(go.GetComponentExactClassID(c.classID));
+        collider.SetOffset(c.offset);
+        EXPECT_EQ(collider.GetFixtures().size(), c.fixtures) << c.name;
+        Destroy2DObject(go);
+    }
+    Destroy2DObject(big);
+}
+
+TEST(Physics2DShapes, AStoredBoxOfHugeSizeAndOffsetFallsWithoutAShape)
+{
+    // A stored box read as loading reads it: size 6.7e28 x 3831 at offset (3.8e22, 0). Its corners
+    // once reached the world and stopped the impact solver in the first step of its body.
+    const uint8_t stored[] = {0x6c, 0x61, 0x79, 0x65, 0x72, 0x8b, 0x43, 0x6f, 0x6c, 0x6c, 0x69, 0xa1, 0xa1, 0xa1, 0xa1, 0xa1,
+                              0xa1, 0xa1, 0xa1, 0x64, 0x65, 0x72, 0x31, 0x44, 0xf2, 0xff, 0xff, 0xff, 0x00, 0x93, 0xff, 0x15,
+                              0xf5, 0x00, 0x00, 0x65, 0x28, 0x00, 0xff, 0x17, 0x25, 0x0c, 0x5a, 0x6f, 0x72, 0x76, 0x6f, 0x45};
+    Zorvo::GameObject& floor = Make2DObject("Floor", {ClassID_BoxCollider2D}, Vector3f(0, -0.5f, 0));
+    Component2D<BoxCollider2D>(floor).SetSize(Vector2f(20, 1));
+    Zorvo::GameObject& go = Make2DObject("Stored", {}, Vector3f(0, 2, 0));
+    BoxCollider2D& box = *static_cast<BoxCollider2D*>(AddComponent(go, ClassID_BoxCollider2D));
+    ASSERT_EQ(ReadStoredObjectFields(box, false, stored, sizeof(stored)), sizeof(stored));
+    box.SetGameObjectInternal(&go); // the stored reference to its game object is not one here
+    box.CheckConsistency();
+    box.PostLoad(kPostLoadLoadedFromFile);
+    EXPECT_EQ(box.GetSize().x, 1e6f);
+    AddComponent(go, ClassID_Rigidbody2D);
+    EXPECT_TRUE(box.GetFixtures().empty());
+    StepPhysics2D(60);
+    const Vector3f p = TransformOf2D(go).GetPosition();
+    EXPECT_TRUE(std::isfinite(p.y) && p.y < 2.0f) << p.y;
+    Destroy2DObject(go);
+    Destroy2DObject(floor);
 }
 
 TEST(Physics2DShapes, ABoxMeetsAnEdgeFromEitherSide)
