@@ -1,84 +1,288 @@
 #include "Game/Module4/Mod3Sub30Ctrl.h"
 
 #include "Game/Foundation/ReplyArgs.h"
+#include "Game/Log/GameLog.h"
+#include "Game/Network/NetManager.h"
 #include "Game/Network/PacketIO.h"
+#include "Game/Player/ResourceAmounts.h"
+#include "Game/Text/GameText.h"
+#include "Game/UI/GameUi.h"
 
 namespace Game
 {
+using namespace System;
+
 GAME_DEFINE_SEAM(Mod3Sub30Ctrl)
 
 namespace
 {
-// Id byte, u16, byte, u32.
-std::string Mod3Sub30ReadEntryFields(PacketBuffer& payload)
+constexpr uint8_t kMainModule = 3;
+constexpr uint8_t kQuerySub = 30;
+constexpr uint8_t kUseSub = 31;
+// An entry of the query reply: id, value, cost kind, first counter, two counter triples, a date id
+// and date, the second counter.
+constexpr int32_t kQueryRecordSize = 1 + 2 + 1 + 4 + 3 + 3 + 1 + 8 + 4;
+constexpr int32_t kUseEntrySize = 1 + 2 + 1 + 4;
+constexpr int32_t kUnknownCodeText = 980073;
+
+// The message of a use reply's code; 0 shows nothing, -1 the text of an unknown code.
+int32_t UseResultText(uint8_t code)
 {
-    const uint8_t id = PacketIO::ReadByte(payload);
-    const uint16_t a = PacketIO::ReadUInt16(payload);
-    const uint8_t b = PacketIO::ReadByte(payload);
-    const uint32_t c = PacketIO::ReadUInt32(payload);
-    return SeamArg(id) + ", " + SeamArg(a) + ", " + SeamArg(b) + ", " + SeamArg(c);
+    switch (code)
+    {
+    case 1: case 9: case 22: return 0;
+    case 2: return 980069;
+    case 3: return 980070;
+    case 4: return 320579;
+    case 5: return 320578;
+    case 6: return 320577;
+    case 8: return 980071;
+    case 11: return 980072;
+    case 14: return 28081;
+    case 15: return 28079;
+    case 16: return 28080;
+    case 17: return 21747;
+    case 18: return 21748;
+    case 20: return 100535;
+    case 21: return 100534;
+    case 23: return 210628;
+    default: return -1;
+    }
+}
+
+void ShowText(int32_t textId, const Ref<Array<Ref<String>>>& args = nullptr)
+{
+    GameUtil::ShowMessage(args ? GameText::GetText(textId, args) : GameText::GetText(textId), kMessageNotice);
 }
 } // namespace
+
+void Mod3Sub30Ctrl::Complete(PendingQuery& query)
+{
+    Ref<Array<uint8_t>> ids = Array<uint8_t>::New(static_cast<int32_t>(query.asked.size()));
+    for (size_t i = 0; i < query.asked.size(); ++i)
+        (*ids)[static_cast<int32_t>(i)] = query.asked[i];
+    QueryCallback callback = std::move(query.callback);
+    query.asked.clear();
+    query.callback = nullptr;
+    if (callback)
+        callback(true, ids);
+}
+
+Mod3Sub30Ctrl::Entry& Mod3Sub30Ctrl::Store(uint8_t id, uint16_t value, uint8_t costKind, uint32_t countA)
+{
+    Entry& e = m_Entries[id];
+    e.value = value;
+    e.costKind = costKind;
+    e.countA = countA;
+    return e;
+}
 
 void Mod3Sub30Ctrl::OnEntryList(PacketBuffer& payload)
 {
     const uint8_t count = PacketIO::ReadByte(payload);
-    std::vector<std::string> entries;
-    // An entry takes 25 bytes; the list stops where the payload ends.
-    for (uint8_t i = 0; i < count && payload.Remaining() >= 25; ++i)
+    std::vector<std::string> trace;
+    uint8_t stored = 0;
+    // The list stops where the payload ends.
+    for (uint8_t i = 0; i < count && payload.Remaining() >= kQueryRecordSize; ++i)
     {
-        std::string e = "{" + Mod3Sub30ReadEntryFields(payload);
+        const uint8_t id = PacketIO::ReadByte(payload);
+        const uint16_t value = PacketIO::ReadUInt16(payload);
+        const uint8_t costKind = PacketIO::ReadByte(payload);
+        const uint32_t countA = PacketIO::ReadUInt32(payload);
+        std::string e = "{" + SeamArg(id) + ", " + SeamArg(value) + ", " + SeamArg(costKind) + ", " + SeamArg(countA);
         for (int group = 0; group < 2; ++group)
         {
+            // The counter triples belong to the module-4 value cache.
             const uint8_t x = PacketIO::ReadByte(payload);
             const uint8_t y = PacketIO::ReadByte(payload);
             const uint8_t z = PacketIO::ReadByte(payload);
             e += ", [" + SeamArg(x) + ", " + SeamArg(y) + ", " + SeamArg(z) + "]";
         }
-        const uint8_t d = PacketIO::ReadByte(payload);
-        const double timed = PacketIO::ReadDouble(payload);
-        const uint32_t f = PacketIO::ReadUInt32(payload);
-        entries.push_back(e + ", " + SeamArg(d) + ", " + SeamArg(timed) + ", " + SeamArg(f) + "}");
+        const uint8_t dateId = PacketIO::ReadByte(payload);
+        const double date = PacketIO::ReadDouble(payload);
+        const uint32_t countB = PacketIO::ReadUInt32(payload);
+        trace.push_back(e + ", " + SeamArg(dateId) + ", " + SeamArg(date) + ", " + SeamArg(countB) + "}");
+        Store(id, value, costKind, countA).countB = countB;
+        ++stored;
     }
-    ReplySink::Record("Mod3Sub30Ctrl", "OnEntryList", {SeamJoin(entries)});
+    ReplySink::Record("Mod3Sub30Ctrl", "OnEntryList", {SeamJoin(trace)});
+    // A reply settles the oldest query whatever ids it carries; one without records fails it.
+    if (m_Pending.empty())
+        return;
+    PendingQuery query = std::move(m_Pending.front());
+    m_Pending.pop_front();
+    if (count > 0 && stored > 0)
+        Complete(query);
+    else if (query.callback)
+        query.callback(false, nullptr);
 }
 
 void Mod3Sub30Ctrl::OnUseResult(PacketBuffer& payload)
 {
-    const uint8_t result = PacketIO::ReadByte(payload);
-    // The codes that carry the entry are the controller's; what follows is kept as it came.
+    const uint8_t code = PacketIO::ReadByte(payload);
     const int32_t n = payload.Remaining() > 0 ? payload.Remaining() : 0;
     const std::string rest = n > 0 ? SeamBytes(payload.At(payload.Pos), static_cast<size_t>(n)) : std::string();
-    payload.Pos += n;
-    RecordCall("Mod3Sub30Ctrl", "OnUseResult", result, rest);
+    RecordCall("Mod3Sub30Ctrl", "OnUseResult", code, rest);
+    uint8_t id = 0;
+    if (code == 1 && payload.Remaining() >= kUseEntrySize)
+    {
+        id = PacketIO::ReadByte(payload);
+        const uint16_t value = PacketIO::ReadUInt16(payload);
+        const uint8_t costKind = PacketIO::ReadByte(payload);
+        const uint32_t countA = PacketIO::ReadUInt32(payload);
+        // An id without an entry is not added; the second counter stays.
+        if (Holds(id))
+            Store(id, value, costKind, countA);
+    }
+    else if (code == 7)
+    {
+        const uint8_t sub = payload.Remaining() > 0 ? PacketIO::ReadByte(payload) : 0;
+        if (sub == 1)
+            ShowText(21149);
+        else if (sub == 2)
+            ShowText(28104);
+    }
+    else
+    {
+        const int32_t text = UseResultText(code);
+        if (text > 0)
+            ShowText(text);
+        else if (text < 0)
+        {
+            Ref<Array<Ref<String>>> args = Array<Ref<String>>::New(1);
+            (*args)[0] = String::New(std::to_string(code));
+            ShowText(kUnknownCodeText, args);
+        }
+    }
+    payload.Pos = payload.Length;
+    std::function<void(bool)> callback = std::move(m_UseCallback);
+    m_UseCallback = nullptr;
+    if (callback)
+        callback(code == 1);
 }
 
 void Mod3Sub30Ctrl::OnEntryUpdate(PacketBuffer& payload)
 {
-    ReplySink::Record("Mod3Sub30Ctrl", "OnEntryUpdate", {Mod3Sub30ReadEntryFields(payload)});
+    if (payload.Remaining() < kUseEntrySize)
+        return;
+    const uint8_t id = PacketIO::ReadByte(payload);
+    const uint16_t value = PacketIO::ReadUInt16(payload);
+    const uint8_t costKind = PacketIO::ReadByte(payload);
+    const uint32_t countA = PacketIO::ReadUInt32(payload);
+    ReplySink::Record("Mod3Sub30Ctrl", "OnEntryUpdate",
+                      {SeamArg(id) + ", " + SeamArg(value) + ", " + SeamArg(costKind) + ", " + SeamArg(countA)});
+    if (Holds(id))
+        Store(id, value, costKind, countA);
 }
 
-void Mod3Sub30Ctrl::QueryOne(uint8_t entryId, QueryCallback, bool force, int32_t amount)
+void Mod3Sub30Ctrl::QueryOne(uint8_t entryId, QueryCallback callback, bool force, int32_t amount)
 {
     RecordCall("Mod3Sub30Ctrl", "QueryOne", entryId, force, amount);
+    Ref<Array<uint8_t>> ids = Array<uint8_t>::New(1);
+    (*ids)[0] = entryId;
+    Ref<Array<int32_t>> amounts = Array<int32_t>::New(1);
+    (*amounts)[0] = amount;
+    Query(ids, std::move(callback), force, amounts);
 }
 
-void Mod3Sub30Ctrl::QueryMany(const System::Ref<System::Array<uint8_t>>& entryIds, QueryCallback, bool force,
-                              const System::Ref<System::Array<int32_t>>& amounts)
+void Mod3Sub30Ctrl::QueryMany(const Ref<Array<uint8_t>>& entryIds, QueryCallback callback, bool force,
+                              const Ref<Array<int32_t>>& amounts)
 {
     RecordCall("Mod3Sub30Ctrl", "QueryMany", entryIds, force, amounts);
+    Query(entryIds, std::move(callback), force, amounts);
 }
 
-void Mod3Sub30Ctrl::Use(uint8_t entryId, const System::Ref<System::Array<uint8_t>>& payload, std::function<void(bool)>,
+void Mod3Sub30Ctrl::Query(const Ref<Array<uint8_t>>& entryIds, QueryCallback callback, bool force,
+                          const Ref<Array<int32_t>>& amounts)
+{
+    PendingQuery query;
+    query.callback = std::move(callback);
+    std::vector<uint8_t> missing;
+    const int32_t n = entryIds ? entryIds->GetLength() : 0;
+    for (int32_t i = 0; i < n; ++i)
+    {
+        const uint8_t id = (*entryIds)[i];
+        query.asked.push_back(id);
+        if (force || !Holds(id))
+            missing.push_back(id);
+    }
+    if (missing.empty())
+    {
+        Complete(query);
+        return;
+    }
+    m_Pending.push_back(std::move(query));
+    // The i-th parameter goes with the i-th id sent.
+    const int32_t params = amounts ? amounts->GetLength() : 0;
+    PacketIO::BeginRequest();
+    PacketIO::WriteByte(static_cast<uint8_t>(missing.size()));
+    for (size_t i = 0; i < missing.size(); ++i)
+    {
+        PacketIO::WriteByte(missing[i]);
+        const int32_t at = static_cast<int32_t>(i);
+        PacketIO::WriteUInt16(at < params ? static_cast<uint16_t>((*amounts)[at]) : 0);
+    }
+    NetManager::SendRequest(kMainModule, kQuerySub, true);
+}
+
+void Mod3Sub30Ctrl::Use(uint8_t entryId, const Ref<Array<uint8_t>>& payload, std::function<void(bool)> callback,
                         int32_t amount)
 {
     RecordCall("Mod3Sub30Ctrl", "Use", entryId, payload, amount);
+    Send(entryId, payload, std::move(callback), amount);
 }
 
-void Mod3Sub30Ctrl::UseSimple(uint8_t entryId, std::function<void(bool)>, int32_t amount)
+void Mod3Sub30Ctrl::Send(uint8_t entryId, const Ref<Array<uint8_t>>& payload, std::function<void(bool)> callback,
+                         int32_t amount)
+{
+    auto it = m_Entries.find(entryId);
+    if (it == m_Entries.end())
+    {
+        GameLog::Log1(String::New("priced action {0} is not known"), GameLog::Args(static_cast<int32_t>(entryId)));
+        return;
+    }
+    if (!GameUtil::HasResource(it->second.costKind, it->second.countA))
+    {
+        GameUtil::ShowNotEnough(it->second.costKind);
+        return;
+    }
+    m_UseCallback = std::move(callback);
+    PacketIO::BeginRequest();
+    PacketIO::WriteByte(entryId);
+    PacketIO::WriteUInt16(static_cast<uint16_t>(amount));
+    if (payload && payload->GetLength() > 0)
+        PacketIO::WriteBytes(payload->Data(), payload->GetLength());
+    NetManager::SendRequest(kMainModule, kUseSub, true);
+}
+
+void Mod3Sub30Ctrl::UseSimple(uint8_t entryId, std::function<void(bool)> callback, int32_t amount)
 {
     RecordCall("Mod3Sub30Ctrl", "UseSimple", entryId, amount);
+    Send(entryId, nullptr, std::move(callback), amount);
 }
 
-uint32_t Mod3Sub30Ctrl::GetCountA(uint8_t) const { return 0; }
+uint32_t Mod3Sub30Ctrl::GetCountA(uint8_t id) const
+{
+    auto it = m_Entries.find(id);
+    return it == m_Entries.end() ? 0 : it->second.countA;
+}
+
+uint32_t Mod3Sub30Ctrl::GetCountB(uint8_t id) const
+{
+    auto it = m_Entries.find(id);
+    return it == m_Entries.end() ? 0 : it->second.countB;
+}
+
+uint16_t Mod3Sub30Ctrl::GetValue(uint8_t id) const
+{
+    auto it = m_Entries.find(id);
+    return it == m_Entries.end() ? 0 : it->second.value;
+}
+
+void Mod3Sub30Ctrl::Reset()
+{
+    m_Entries.clear();
+    m_Pending.clear();
+    m_UseCallback = nullptr;
+}
 } // namespace Game

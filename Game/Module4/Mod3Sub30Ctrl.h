@@ -1,15 +1,17 @@
 #pragma once
-// Byte-keyed entries with counters (module 3, sub 30): the entries it holds and their use; it reads
-// the replies (3,30), (3,31) and (3,32) itself.
-// Declared for its callers; until its feature is built its operations record their calls
-// (Game/Foundation/ReplySink.h) and its queries answer from its fields or defaults.
+// The registry of priced actions (module 3, sub 30): byte-keyed entries with their cost and two
+// counters, fetched with (3,30) and used with (3,31); it reads the replies (3,30), (3,31) and (3,32)
+// itself. Every call is also traced in Game/Foundation/ReplySink.h for the windows' tests.
 
 #include "Game/Foundation/Singleton.h"
 
 #include "Platform/Managed/Array.h"
 
 #include <cstdint>
+#include <deque>
 #include <functional>
+#include <map>
+#include <vector>
 
 namespace Game
 {
@@ -18,6 +20,15 @@ struct PacketBuffer;
 class Mod3Sub30Ctrl final : public Singleton<Mod3Sub30Ctrl>
 {
     ZORVO_CLASS(Mod3Sub30Ctrl, Singleton<Mod3Sub30Ctrl>)
+
+public:
+    struct Entry
+    {
+        uint8_t costKind = 0;
+        uint32_t countA = 0;
+        uint32_t countB = 0;
+        uint16_t value = 0;
+    };
 
     // A count byte and per entry: id byte, u16, byte, u32, two groups of three bytes, a byte, an f64
     // and a u32.
@@ -44,5 +55,27 @@ class Mod3Sub30Ctrl final : public Singleton<Mod3Sub30Ctrl>
     // The entry's first counter (entry 132: the price of the first level of a level-up); 0 while
     // the entry is not held.
     uint32_t GetCountA(uint8_t entryId) const;
+    uint32_t GetCountB(uint8_t entryId) const;
+    uint16_t GetValue(uint8_t entryId) const;
+    bool Holds(uint8_t entryId) const { return m_Entries.count(entryId) != 0; }
+    // Forgets every entry, the queries in flight (their callbacks never run) and the use callback.
+    void Reset();
+
+private:
+    struct PendingQuery
+    {
+        std::vector<uint8_t> asked;
+        QueryCallback callback;
+    };
+    static void Complete(PendingQuery& query);
+    void Query(const System::Ref<System::Array<uint8_t>>& entryIds, QueryCallback callback, bool force,
+               const System::Ref<System::Array<int32_t>>& amounts);
+    void Send(uint8_t entryId, const System::Ref<System::Array<uint8_t>>& payload, std::function<void(bool ok)> callback,
+              int32_t amount);
+    Entry& Store(uint8_t id, uint16_t value, uint8_t costKind, uint32_t countA);
+
+    std::map<uint8_t, Entry> m_Entries;
+    std::deque<PendingQuery> m_Pending;
+    std::function<void(bool ok)> m_UseCallback;
 };
 } // namespace Game

@@ -541,13 +541,15 @@ std::string GameSampleRoleUiBundle()
 namespace
 {
 // The tables the role windows read: the account's three roles (the own role 1, generals 205 and
-// 310) with their names and appearances, the level steps, the training options the test server
+// 310) with their names and appearances (the own role grows with its level; every rank at full strength), the level steps, the training options the test server
 // offers (5 and 9), and the texts of the windows' captions.
 const std::pair<const char*, const char*> kRoleTables[] = {
-    {"RoleRow", R"([{"id": 1, "nameTextId": 90001, "grade": 3, "category": 1, "type": 1, "appearanceIds": [1, 0, 0]},
+    {"RoleRow", R"([{"id": 1, "nameTextId": 90001, "grade": 3, "category": 1, "type": 1, "appearanceIds": [1, 0, 0],
+                    "growthAttrs": {"attr1": 100, "attr2": 100, "attr3": 100, "attr4": 100, "attr5": 100}},
                    {"id": 205, "nameTextId": 90205, "grade": 4, "category": 2, "type": 2, "appearanceIds": [2, 0, 0]},
                    {"id": 310, "nameTextId": 90310, "grade": 2, "category": 3, "type": 3, "appearanceIds": [3, 0, 0]}])"},
     {"EffectDisplayRow", R"([{"id": 1}, {"id": 2}, {"id": 3}])"},
+    {"RankRow", R"([{"rank": 0, "percent": 100}, {"rank": 1, "percent": 100}, {"rank": 2, "percent": 100}, {"rank": 3, "percent": 100}, {"rank": 4, "percent": 100}, {"rank": 5, "percent": 100}, {"rank": 6, "percent": 100}, {"rank": 7, "percent": 100}, {"rank": 100, "percent": 100}, {"rank": 101, "percent": 100}, {"rank": 102, "percent": 100}, {"rank": 103, "percent": 100}, {"rank": 104, "percent": 100}, {"rank": 105, "percent": 100}, {"rank": 106, "percent": 100}, {"rank": 107, "percent": 100}])"},
     {"Win27Row", R"([{"id": 5}, {"id": 9}])"},
     {"LevelRow", R"([{"level": 1, "expToNext": 100}, {"level": 2, "expToNext": 200}, {"level": 3, "expToNext": 300}, {"level": 4, "expToNext": 400},
                     {"level": 5, "expToNext": 500}, {"level": 6, "expToNext": 600}, {"level": 7, "expToNext": 700}, {"level": 8, "expToNext": 800},

@@ -12,7 +12,8 @@ Before the quick start the demonstration opens the server list, whose server sho
 (Screenshot-servers.png), and picks that server. After the main window the role windows: window 21
 lists its feature entries, window 16 the account's three roles, window 15 shows a role and its
 tabs, a hold on its first action sends (4,22) byte-exact and is answered, window 22 shows its
-level-up panel; back on window 15 its develop button opens window 21, whose entries open windows 25
+level-up panel, whose level-up is bought through entry 132 ((3,30), (3,31)) and floats the power
+change in window 9; back on window 15 its develop button opens window 21, whose entries open windows 25
 and 33 (each asks the server on opening), window 999 sends a debug value, and the run ends on
 window 15.
 Screenshot-login.png, saved while the login window is up, must show it: its gold title and its
@@ -134,6 +135,7 @@ def main():
                 'Demo: window 15 shows role 1, level "18", power "Power', "Demo: tap TabBonuses", "Demo: tap TabActions",
                 "Demo: window 15 on tab 1", "Demo: hold Slot1", "Demo: released Slot1 with 6 levels",
                 "Demo: the action upgrade was answered", "Demo: window 22 shows", "Demo: level up",
+                'Demo: the level-up was answered, level "Lv.21"', "Demo: the power change 230 -> 239 floats in window 9",
                 "Demo: tap FeatureButton", "Demo: tap 21033", "Demo: window 25 shown", "Demo: tap 20714",
                 "Demo: window 33 shown", 'Demo: window 999 shown, value "7"', "Demo: tap DebugValueButton",
                 "Demo: window 15 shown again", "Demo: role windows walked, quitting"]
@@ -154,10 +156,12 @@ def main():
 
     # The held upgrade reached the server as one (4,22) of four bytes (the scenario answers only
     # role 1, slot 0, six levels); windows 25 and 33 asked for their options (4,31) and talent
-    # points (4,60) when they opened; window 999 sent its debug value (250,3).
+    # points (4,60) when they opened; window 22's level-up asked for the price of entry 132 (3,30)
+    # and used it for one level of role 0 (3,31: the scenario answers only those bytes); window 999
+    # sent its debug value (250,3).
     with open(os.path.join(work, "server.log")) as f:
         requests = f.read()
-    for request in ("(4,22) 4 bytes", "(4,31) 0 bytes", "(4,60) 0 bytes", "(250,3) 5 bytes"):
+    for request in ("(4,22) 4 bytes", "(3,30) 4 bytes", "(3,31) 6 bytes", "(4,31) 0 bytes", "(4,60) 0 bytes", "(250,3) 5 bytes"):
         if request not in requests:
             failures.append("the server took no " + request)
     if "a request timed out" in log:

@@ -3,9 +3,11 @@
 #include "Game/Behaviour/GameGeneric.h"
 #include "Game/Login/DevWindow/Win999View.h"
 #include "Game/Player/PlayerData.h"
+#include "Game/Roles/FloatTextCtrl.h"
 #include "Game/Roles/RoleListFilter.h"
 #include "Game/Roles/Win33Ctrl.h"
 #include "Game/Roles/Windows/FeatureEntryView.h"
+#include "Game/Roles/Windows/FloatTextWindow.h"
 #include "Game/Roles/Windows/RoleDetailWindowView.h"
 #include "Game/Roles/Windows/RoleGrowthView.h"
 #include "Game/Roles/Windows/Win16View.h"
@@ -177,6 +179,7 @@ Ref<System::IEnumerator> RoleDemoRoutine()
         co_yield nullptr;
         LogString("Demo: window 22 shows \"" + TextOf(growth->nameText) + "\", level \"" + TextOf(growth->levelText) + "\"");
         LogString("Demo: level up");
+        const int32_t powerBefore = PlayerData::Instance()->GetFormationPower();
         growth->OnLevelPress();
         co_yield nullptr;
         growth->OnLevelRelease();
@@ -184,6 +187,19 @@ Ref<System::IEnumerator> RoleDemoRoutine()
             co_yield nullptr;
         LogString(growth->LevelPanel().requestPending ? "Demo: the level-up was not answered"
                                                       : "Demo: the level-up was answered, level \"" + TextOf(growth->levelText) + "\"");
+        // The power change floats in window 9.
+        const int32_t powerAfter = PlayerData::Instance()->GetFormationPower();
+        if (powerAfter != powerBefore)
+        {
+            auto floatShown = std::make_shared<bool>(false);
+            co_yield WaitShown(FloatTextWindow::kWindowId, floatShown);
+            FloatTextCtrl* texts = FloatTextCtrl::Instance();
+            LogString("Demo: the power change " + std::to_string(powerBefore) + " -> " + std::to_string(powerAfter) +
+                      (*floatShown ? " floats in window 9 (" : " does not float (") +
+                      std::to_string(texts->PendingChangeCount() + texts->ShowingCount()) + " queued or showing)");
+        }
+        else
+            LogString("Demo: the level-up left the power at " + std::to_string(powerAfter));
         UIManager::Back();
     }
     else

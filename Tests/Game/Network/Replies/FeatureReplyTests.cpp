@@ -132,7 +132,7 @@ TEST_F(FeatureReplyTest, Module3StageEntryTallyAndDailyFeatures)
         {3, 26, ByteWriter().U8(2), {"Win91Ctrl.RefreshAfterAction()"}, {"7:T28110"}},
         {3, 30, ByteWriter().U8(1).U8(3).U16(4).U8(5).U32(6).U8(1).U8(2).U8(3).U8(4).U8(5).U8(6).U8(7).F64(1.5).U32(8),
          {"Mod3Sub30Ctrl.OnEntryList([{3, 4, 5, 6, [1, 2, 3], [4, 5, 6], 7, 1.5, 8}])"}},
-        {3, 31, ByteWriter().U8(2).U8(0xAB), {"Mod3Sub30Ctrl.OnUseResult(2, \"ab\")"}},
+        {3, 31, ByteWriter().U8(2).U8(0xAB), {"Mod3Sub30Ctrl.OnUseResult(2, \"ab\")"}, {"7:T980069"}},
         {3, 32, ByteWriter().U8(3).U16(4).U8(5).U32(6), {"Mod3Sub30Ctrl.OnEntryUpdate(3, 4, 5, 6)"}},
         {3, 36, ByteWriter().U8(2), {"Win71Ctrl.OnOpenRequest(2)"}},
         {3, 50, ByteWriter().U8(0).U8(0).U8(0), {}, {"7:T21397"}},

@@ -541,6 +541,7 @@ TEST_F(RoleGrowthStarPanelTest, ACopyAndItemsEnableTheAdvanceWhichAsksForAHighSt
 
     // Role 4 is at star 4 above its grade + 1: the advance asks first, then queries entry 113 afresh.
     ReplySink::Take();
+    ui.dialogs.clear(); // the disconnect notices of the queries sent with no server connected
     w.advanceButton->get_clickEvent()->Invoke();
     ASSERT_EQ(ui.dialogs.size(), 1u);
     EXPECT_EQ(ui.dialogs[0].title, "Sure?");
@@ -594,6 +595,7 @@ TEST_F(RoleGrowthStarPanelTest, TheOwnCharacterOwesNoItemsStarSevenSendsNothingA
     EXPECT_EQ(TextOf(w.costText), "earlier");
     EXPECT_TRUE(w.advanceButton->get_interactable());
     ReplySink::Take();
+    ui.dialogs.clear(); // the disconnect notice of the show's query, sent with no server connected
     w.advanceButton->get_clickEvent()->Invoke();
     EXPECT_TRUE(ui.dialogs.empty());
     EXPECT_TRUE(Calls().empty());

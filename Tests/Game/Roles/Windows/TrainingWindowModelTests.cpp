@@ -246,8 +246,10 @@ TEST_F(TrainingWindowModelTest, TheTrainButtonPicksItsFlowFromTheOptionTheDaysTr
         window.trainPrice = c.price;
         window.OnTrainClicked();
         EXPECT_EQ(Calls(), c.calls) << int(c.slot) << "/" << int(c.used);
-        EXPECT_EQ(ui.dialogs.size(), c.price > 1000 ? 1u : 0u);
-        if (!ui.dialogs.empty())
+        // A query goes out; with no server connected the disconnect notice follows.
+        const bool queried = !c.calls.empty() && c.calls[0].find("QueryOne") != std::string::npos;
+        EXPECT_EQ(ui.dialogs.size(), (c.price > 1000 ? 1u : 0u) + (queried ? 1u : 0u));
+        if (c.price > 1000)
             EXPECT_EQ(ui.dialogs[0].body, "Short of gold");
         ui.dialogs.clear();
         if (c.message.empty())

@@ -1,0 +1,165 @@
+// The priced actions of Mod3Sub30Ctrl against the test server: the (3,30) queries and (3,31) uses
+// it sends byte for byte, and what the replies settle.
+
+#include "Game/Module4/Mod3Sub30Ctrl.h"
+#include "Game/Player/PlayerData.h"
+#include "Tests/Game/Network/Replies/ReplyExchange.h"
+
+#include <optional>
+
+namespace Game
+{
+using Tools::ByteWriter;
+
+namespace
+{
+// One (3,30) record: id, value, cost kind, first counter, two counter triples, date id and date,
+// second counter.
+ByteWriter& Record(ByteWriter& w, uint8_t id, uint16_t value, uint8_t costKind, uint32_t countA, uint32_t countB)
+{
+    return w.U8(id).U16(value).U8(costKind).U32(countA).U8(1).U8(2).U8(3).U8(4).U8(5).U8(6).U8(7).F64(0).U32(countB);
+}
+
+struct QueryResult
+{
+    bool ok = false;
+    std::vector<int> ids;
+};
+} // namespace
+
+class PricedActionTest : public ReplyExchangeTest
+{
+protected:
+    Mod3Sub30Ctrl& ctrl() { return *Mod3Sub30Ctrl::Instance(); }
+
+    Mod3Sub30Ctrl::QueryCallback Into(std::optional<QueryResult>& out)
+    {
+        return [&out](bool ok, const System::Ref<System::Array<uint8_t>>& ids) {
+            QueryResult r{ok, {}};
+            for (int32_t i = 0; ids && i < ids->GetLength(); ++i)
+                r.ids.push_back((*ids)[i]);
+            out = r;
+        };
+    }
+    // The payload of the n-th frame of the pair that the server got (waiting for it).
+    Tools::Bytes Sent(uint8_t sub, int n)
+    {
+        EXPECT_TRUE(server.WaitFor(3, sub, n, 3000));
+        int seen = 0;
+        for (const Tools::ReceivedFrame& f : server.Received())
+            if (f.main == 3 && f.sub == sub && ++seen == n)
+                return f.payload;
+        return {};
+    }
+    void Hold(uint8_t id, uint8_t costKind, uint32_t countA)
+    {
+        ByteWriter w;
+        w.U8(1);
+        Record(w, id, 40, costKind, countA, 9);
+        Deliver(3, 30, w);
+    }
+};
+
+TEST_F(PricedActionTest, QueriesSendOnlyTheMissingIdsWithTheirParametersAndRepliesSettleThemInOrder)
+{
+    Hold(5, 3, 100);
+    EXPECT_EQ(ctrl().GetCountA(5), 100u);
+    EXPECT_EQ(ctrl().GetCountB(5), 9u);
+    EXPECT_EQ(ctrl().GetValue(5), 40u);
+
+    // Everything held and not forced: answered at once, nothing sent.
+    std::optional<QueryResult> first, second, third;
+    ctrl().QueryOne(5, Into(first), false, 2);
+    ASSERT_TRUE(first);
+    EXPECT_TRUE(first->ok);
+    EXPECT_EQ(first->ids, std::vector<int>{5});
+    EXPECT_EQ(server.CountReceived(3, 30), 0);
+
+    // The i-th parameter goes with the i-th id sent: 6 and 7 are missing, 5 is held.
+    ctrl().QueryMany(System::Array<uint8_t>::From({5, 6, 7}), Into(second), false,
+                     System::Array<int32_t>::From({0x0102, 0x0304}));
+    EXPECT_EQ(Sent(30, 1), (Tools::Bytes{2, 6, 0x02, 0x01, 7, 0x04, 0x03}));
+    // Forced, without parameters: every id, each with 0.
+    ctrl().QueryOne(5, Into(third), true, 0);
+    EXPECT_EQ(Sent(30, 2), (Tools::Bytes{1, 5, 0, 0}));
+    EXPECT_FALSE(second);
+
+    // The oldest query is settled first, with every asked id, also those the reply did not carry.
+    ByteWriter w;
+    w.U8(1);
+    Record(w, 6, 1, 3, 60, 0);
+    Deliver(3, 30, w);
+    ASSERT_TRUE(second);
+    EXPECT_TRUE(second->ok);
+    EXPECT_EQ(second->ids, (std::vector<int>{5, 6, 7}));
+    EXPECT_FALSE(third);
+    // A reply without records fails the next one.
+    Deliver(3, 30, ByteWriter().U8(0));
+    ASSERT_TRUE(third);
+    EXPECT_FALSE(third->ok);
+    EXPECT_TRUE(third->ids.empty());
+    Deliver(3, 30, ByteWriter().U8(0)); // no query waits: no effect
+}
+
+TEST_F(PricedActionTest, AUseIsSentOnlyForAKnownAffordableEntryAndItsReplyCodeDecidesTheCallback)
+{
+    UseTexts({980069, 21149, 28104, 36141, 36142});
+    UseText(980073, "Error %112&0%");
+    std::vector<int> heard;
+    auto callback = [&](bool ok) { heard.push_back(ok ? 1 : 0); };
+
+    // Unknown: a log line, nothing sent.
+    ctrl().Use(132, System::Array<uint8_t>::From({1, 3, 1}), callback, 3);
+    // Known but short: the shortage prompt, nothing sent.
+    Hold(132, 3, 500);
+    PlayerData::Instance()->SetCurrency3(499);
+    ctrl().Use(132, System::Array<uint8_t>::From({1, 3, 1}), callback, 3);
+    EXPECT_EQ(server.CountReceived(3, 31), 0);
+    EXPECT_FALSE(ui.dialogs.empty());
+
+    PlayerData::Instance()->SetCurrency3(500);
+    ctrl().Use(132, System::Array<uint8_t>::From({1, 3, 1}), callback, 0x0203);
+    EXPECT_EQ(Sent(31, 1), (Tools::Bytes{132, 0x03, 0x02, 1, 3, 1}));
+    ctrl().UseSimple(132, callback, 1);
+    EXPECT_EQ(Sent(31, 2), (Tools::Bytes{132, 1, 0}));
+
+    // Code 1 updates the entry (the second counter stays) and reports success.
+    Deliver(3, 31, ByteWriter().U8(1).U8(132).U16(8).U8(3).U32(600));
+    EXPECT_EQ(ctrl().GetCountA(132), 600u);
+    EXPECT_EQ(ctrl().GetCountB(132), 9u);
+    EXPECT_EQ(ctrl().GetValue(132), 8u);
+    EXPECT_EQ(heard, std::vector<int>{1});
+    TakeMessages();
+    PlayerData::Instance()->SetCurrency3(600);
+
+    struct Case
+    {
+        Tools::Bytes reply;
+        std::vector<std::string> messages;
+    };
+    for (const Case& c : {Case{ByteWriter().U8(2), {"7:T980069"}}, Case{ByteWriter().U8(7).U8(1), {"7:T21149"}},
+                          Case{ByteWriter().U8(7).U8(2), {"7:T28104"}}, Case{ByteWriter().U8(7).U8(3), {}},
+                          Case{ByteWriter().U8(9), {}}, Case{ByteWriter().U8(22), {}},
+                          Case{ByteWriter().U8(30), {"7:Error 30"}}})
+    {
+        SCOPED_TRACE(static_cast<int>(c.reply[0]));
+        heard.clear();
+        ctrl().UseSimple(132, callback, 1);
+        Deliver(3, 31, c.reply);
+        EXPECT_EQ(heard, std::vector<int>{0});
+        EXPECT_EQ(TakeMessages(), c.messages);
+    }
+    // A reply with no use waiting calls nothing; code 1 for an id without an entry adds none.
+    heard.clear();
+    Deliver(3, 31, ByteWriter().U8(1).U8(77).U16(1).U8(3).U32(1));
+    EXPECT_TRUE(heard.empty());
+    EXPECT_FALSE(ctrl().Holds(77));
+    // An update of an unknown id is ignored; of a known one it overwrites the counters.
+    Deliver(3, 32, ByteWriter().U8(78).U16(1).U8(3).U32(1));
+    EXPECT_FALSE(ctrl().Holds(78));
+    Deliver(3, 32, ByteWriter().U8(132).U16(2).U8(4).U32(7));
+    EXPECT_EQ(ctrl().GetCountA(132), 7u);
+    ctrl().Reset();
+    EXPECT_FALSE(ctrl().Holds(132));
+}
+} // namespace Game
