@@ -77,6 +77,7 @@ public:
         m_Input = AddUiScript(writer, m_Next, "InputField", "ZorvoEngine.UI", "ZorvoEngine.UI.dll");
         m_Toggle = AddUiScript(writer, m_Next, "Toggle", "ZorvoEngine.UI", "ZorvoEngine.UI.dll");
         m_Slider = AddUiScript(writer, m_Next, "Slider", "ZorvoEngine.UI", "ZorvoEngine.UI.dll");
+        m_Dropdown = AddUiScript(writer, m_Next, "Dropdown", "ZorvoEngine.UI", "ZorvoEngine.UI.dll");
         m_PanelSprite = AddUiSprite(writer, m_Next, "login_panel", 200);
         m_ButtonSprite = AddUiSprite(writer, m_Next, "login_button", 120);
         m_SharedEnd = m_Next;
@@ -127,6 +128,29 @@ public:
         const int area = b.Node(name + "FillArea", node, UiPlace{0, 0, 0, 0, true});
         const int fill = Panel(b, name + "Fill", area, UiPlace{0, 0, 0, 0, true}, kGold);
         b.Slider(node, m_Slider, fill, 0);
+        return node;
+    }
+
+    // A drop-down list showing its chosen label, over an inactive template list of one toggle row;
+    // its choices call the window behaviour's method.
+    int Dropdown(PrefabBuilder& b, const std::string& name, int parent, UiPlace place, int64_t view, const char* method)
+    {
+        const int node = b.Node(name, parent, place);
+        b.Image(node, m_Image, kWhite, m_ButtonSprite);
+        const int caption = b.Node(name + "Caption", node, UiPlace{-10, 0, place.width - 30, place.height});
+        b.Text(caption, m_Text, kBuiltinFile, "", 15, kDarkText, 3);
+        const int arrow = b.Node(name + "Arrow", node, UiPlace{place.width / 2 - 12, 0, 14, 14});
+        b.Image(arrow, m_Image, kGold, m_PanelSprite);
+        const int list = b.Node(name + "Template", node, UiPlace{0, -place.height * 2, place.width, place.height * 3}, false);
+        b.Image(list, m_Image, kWhite, m_PanelSprite);
+        const int item = b.Node(name + "Item", list, UiPlace{0, place.height, place.width - 8, place.height - 4});
+        b.Image(item, m_Image, kWhite, m_ButtonSprite);
+        const int check = b.Node(name + "ItemCheck", item, UiPlace{-place.width / 2 + 14, 0, 12, 12});
+        b.Image(check, m_Image, ColorRecord{0.75f, 0.2f, 0.15f, 1}, m_PanelSprite);
+        const int label = b.Node(name + "ItemLabel", item, UiPlace{12, 0, place.width - 40, place.height - 4});
+        b.Text(label, m_Text, kBuiltinFile, "", 15, kDarkText, 3);
+        b.Toggle(item, m_Toggle, check, false);
+        b.Dropdown(node, m_Dropdown, caption, list, label, {""}, {});
         return node;
     }
 
@@ -182,7 +206,7 @@ private:
     int64_t m_Next = 2; // 1 is the bundle object
     int64_t m_NextWindow = 100000;
     int64_t m_NextClick = 200000, m_FirstClick = 200000;
-    int64_t m_Image = 0, m_Text = 0, m_Button = 0, m_Input = 0, m_Toggle = 0, m_Slider = 0, m_PanelSprite = 0, m_ButtonSprite = 0, m_SharedEnd = 0;
+    int64_t m_Image = 0, m_Text = 0, m_Button = 0, m_Input = 0, m_Toggle = 0, m_Slider = 0, m_Dropdown = 0, m_PanelSprite = 0, m_ButtonSprite = 0, m_SharedEnd = 0;
     std::vector<AssetBundleFileContent::Entry> m_Entries;
 };
 
@@ -275,6 +299,7 @@ void AddLoginWindow(LoginUiWriter& ui, SerializedFileWriter& writer)
     const int confirmLabel = ui.Label(b, "ConfirmLabel", labelsA, UiPlace{0, -60, 120, 30}, "Again", 16);
     const int labelsB = b.Node("LabelRectB", formPanel, UiPlace{220, 20, 40, 170});
     const int mismatch = ui.Label(b, "MismatchHint", labelsB, UiPlace{0, -60, 40, 30}, "!", 20, ColorRecord{1, 0.3f, 0.3f, 1});
+    const int history = ui.Dropdown(b, "HistoryList", formPanel, UiPlace{60, 112, 300, 24}, view, "OnHistoryPick");
     ui.Button(b, "FormSubmit", formPanel, UiPlace{-70, -100, 120, 40}, "OK", view, "Submit");
     ui.Button(b, "FormBack", formPanel, UiPlace{70, -100, 120, 40}, "Back", view, "OnBack");
 
@@ -309,7 +334,8 @@ void AddLoginWindow(LoginUiWriter& ui, SerializedFileWriter& writer)
               {"socialLoginButton", StoredAt(b.RectOf(socialLogin))},
               {"socialLogoutButton", StoredAt(b.RectOf(socialLogout))},
               {"extraLoginButton", StoredAt(b.RectOf(extraLogin))},
-              {"versionText", StoredAt(b.GraphicOf(version))}},
+              {"versionText", StoredAt(b.GraphicOf(version))},
+              {"historyList", StoredAt(b.DropdownOf(history))}},
              {}, view);
     ui.Finish(b, "assets/ui/login/wn101.prefab", first, view);
 }

@@ -124,11 +124,12 @@ def main():
 
     # The login path, in order.
     expected = ["Start-up: update check ended: 4 of 4 bundles downloaded", "Start-up: login window opened",
-                "Demo: login window shown on page", "Demo: tap StartServerList",
+                "Demo: login window shown on page", ", account history 0 accounts", "Demo: tap StartServerList",
                 'Demo: server list shown: "Server 1", state shown, probe mark shown, second slot hidden', "Demo: tap ServerSlot0",
                 'Demo: server list closed, server "Server 1"', "Demo: tap StartQuickStart", "Demo: role creation shown",
                 "Demo: role ZhaoYun, choice 0, gender 0", "Demo: tap CreateButton", "Map 101: entering", "Map 101 ready",
-                "Demo: main window shown: ZhaoYun, level ", "Demo: tap SubPanelButton", "Demo: sub-panel open",
+                "Demo: account history after the login: 1 accounts: demo7#guest",
+                'Demo: account history picked "demo7#guest", item 0', "Demo: main window shown: ZhaoYun, level ", "Demo: tap SubPanelButton", "Demo: sub-panel open",
                 "Demo: the role windows", "Demo: window 21 shows 7 feature entries",
                 'Demo: window 16 lists 3 roles, count "Generals 3/30"', "Demo: window 16 picks role 1",
                 'Demo: window 15 shows role 1, level "18", power "Power', "Demo: tap TabBonuses", "Demo: tap TabActions",
