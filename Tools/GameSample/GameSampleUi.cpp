@@ -1,5 +1,7 @@
 #include "Tools/GameSample/GameSampleUi.h"
 
+#include <cctype>
+
 #include "Tools/SampleData/UiPrefabBuilder.h"
 #include "Tools/WebStream/AssetBundleFileWriter.h"
 #include "Tools/WebStream/WebStreamWriter.h"
@@ -20,6 +22,7 @@ constexpr int32_t kHeadDisplayItemKey = -208;
 constexpr int32_t kScrollListKey = -209;
 constexpr int32_t kScrollSourceKey = -210;
 constexpr int32_t kServerCellKey = -211;
+constexpr int32_t kPicturePairKey = -212;
 
 // One server slot of a server list row: its name, state and probe mark and the button that picks it.
 struct ServerSlotRecord
@@ -78,6 +81,7 @@ public:
         m_Toggle = AddUiScript(writer, m_Next, "Toggle", "ZorvoEngine.UI", "ZorvoEngine.UI.dll");
         m_Slider = AddUiScript(writer, m_Next, "Slider", "ZorvoEngine.UI", "ZorvoEngine.UI.dll");
         m_Dropdown = AddUiScript(writer, m_Next, "Dropdown", "ZorvoEngine.UI", "ZorvoEngine.UI.dll");
+        m_RawImage = AddUiScript(writer, m_Next, "RawImage", "ZorvoEngine.UI", "ZorvoEngine.UI.dll");
         m_PanelSprite = AddUiSprite(writer, m_Next, "login_panel", 200);
         m_ButtonSprite = AddUiSprite(writer, m_Next, "login_button", 120);
         m_SharedEnd = m_Next;
@@ -154,6 +158,62 @@ public:
         return node;
     }
 
+    // A raw image that shows a picture the window loads (it stays hidden until then).
+    int Picture(PrefabBuilder& b, const std::string& name, int parent, UiPlace place)
+    {
+        const int node = b.Node(name, parent, place, false);
+        b.RawImage(node, m_RawImage, kWhite);
+        return node;
+    }
+
+    // A picture as the texture loader reads it: a colour texture, an alpha texture (full alpha but for
+    // a darkened rim) and the pair object, listed in the bundle under the picture's lower-case name.
+    // The colour runs from top to bottom.
+    void PicturePair(const std::string& name, const uint8_t top[3], const uint8_t bottom[3])
+    {
+        constexpr int kSize = 32;
+        const int64_t first = m_Next;
+        SceneRecords::Texture2DRecord color, alpha;
+        color.name = name + "_color";
+        alpha.name = name + "_alpha";
+        color.width = color.height = alpha.width = alpha.height = kSize;
+        for (int y = 0; y < kSize; ++y)
+            for (int x = 0; x < kSize; ++x)
+            {
+                // Rows run from the bottom up.
+                const float t = float(y) / float(kSize - 1);
+                uint8_t rgb[3];
+                for (int c = 0; c < 3; ++c)
+                    rgb[c] = uint8_t(float(bottom[c]) + (float(top[c]) - float(bottom[c])) * t + 0.5f);
+                color.pixels.insert(color.pixels.end(), {rgb[0], rgb[1], rgb[2], 255});
+                const bool rim = x == 0 || y == 0 || x == kSize - 1 || y == kSize - 1;
+                const uint8_t a = rim ? 128 : 255;
+                alpha.pixels.insert(alpha.pixels.end(), {a, a, a, 255});
+            }
+        const int64_t colorID = m_Next++;
+        m_Writer.AddObject(colorID, int16_t(ClassID_Texture2D), color, ClassID_Texture2D);
+        const int64_t alphaID = m_Next++;
+        m_Writer.AddObject(alphaID, int16_t(ClassID_Texture2D), alpha, ClassID_Texture2D);
+        if (m_PairScript == 0)
+            m_PairScript = Script("TexturePair");
+        ReferenceBehaviourRecord pair;
+        pair.script.pathID = m_PairScript;
+        pair.name = name;
+        pair.references = {{"colorTexture", StoredAt(colorID)}, {"alphaTexture", StoredAt(alphaID)}};
+        const int64_t pairID = m_Next++;
+        m_Writer.AddObject(pairID, int16_t(ClassID_MonoBehaviour), pair, kPicturePairKey);
+        AssetBundleFileContent::Entry entry;
+        entry.path = name;
+        for (char& c : entry.path)
+            c = char(std::tolower(static_cast<unsigned char>(c)));
+        entry.pathID = pairID;
+        entry.preload = {m_PairScript};
+        for (int64_t id = first; id < m_Next; ++id)
+            if (id != m_PairScript)
+                entry.preload.push_back(id);
+        m_Entries.push_back(entry);
+    }
+
     // A toggle with its caption and a check mark at its left.
     int Toggle(PrefabBuilder& b, const std::string& name, int parent, UiPlace place, const std::string& caption, bool on)
     {
@@ -206,7 +266,7 @@ private:
     int64_t m_Next = 2; // 1 is the bundle object
     int64_t m_NextWindow = 100000;
     int64_t m_NextClick = 200000, m_FirstClick = 200000;
-    int64_t m_Image = 0, m_Text = 0, m_Button = 0, m_Input = 0, m_Toggle = 0, m_Slider = 0, m_Dropdown = 0, m_PanelSprite = 0, m_ButtonSprite = 0, m_SharedEnd = 0;
+    int64_t m_Image = 0, m_Text = 0, m_Button = 0, m_Input = 0, m_Toggle = 0, m_Slider = 0, m_Dropdown = 0, m_RawImage = 0, m_PairScript = 0, m_PanelSprite = 0, m_ButtonSprite = 0, m_SharedEnd = 0;
     std::vector<AssetBundleFileContent::Entry> m_Entries;
 };
 
@@ -234,6 +294,7 @@ void AddLoadingWindow(LoginUiWriter& ui, SerializedFileWriter& writer)
     PrefabBuilder b = ui.Builder(writer);
     const int root = b.Node("Wn004", -1, UiPlace{0, 0, 0, 0, true});
     const int panelA = ui.Panel(b, "PanelA", root, UiPlace{0, 0, 0, 0, true}, ColorRecord{0.08f, 0.07f, 0.1f, 1});
+    const int picture = ui.Picture(b, "Picture", panelA, UiPlace{0, 40, 760, 360});
     ui.Label(b, "LoadingTitle", panelA, UiPlace{0, 60, 600, 60}, "Three Kingdoms", 40, kGold);
     const int panelB = ui.Panel(b, "PanelB", root, UiPlace{0, -230, 900, 70}, ColorRecord{0.2f, 0.16f, 0.12f, 0.9f});
     ui.Label(b, "RoleText", panelB, UiPlace{-300, 12, 280, 28}, "", 16);
@@ -245,6 +306,7 @@ void AddLoadingWindow(LoginUiWriter& ui, SerializedFileWriter& writer)
              {{"panelA", StoredAt(b.ObjectOf(panelA))},
               {"panelB", StoredAt(b.ObjectOf(panelB))},
               {"progressBar", StoredAt(b.SliderOf(bar))},
+              {"picture", StoredAt(b.GraphicOf(picture))},
               {"fadeCover", StoredAt(b.GraphicOf(fade))}});
     ui.Finish(b, "assets/ui/login/wn004.prefab", first);
 }
@@ -259,6 +321,7 @@ void AddLoginWindow(LoginUiWriter& ui, SerializedFileWriter& writer)
     const int root = b.Node("Wn101", -1, UiPlace{0, 0, 0, 0, true});
     const int64_t view = ui.WindowID();
     ui.Panel(b, "LoginBackdrop", root, UiPlace{0, 0, 0, 0, true}, ColorRecord{0.18f, 0.12f, 0.1f, 1});
+    const int background = ui.Picture(b, "Background", root, UiPlace{0, 0, 0, 0, true});
     const int content = b.Node("ContentRoot", root, UiPlace{0, 0, 0, 0, true});
     const int title = ui.Label(b, "TitleText", content, UiPlace{0, 235, 600, 50}, "Three Kingdoms", 36, kGold);
     const int version = ui.Label(b, "VersionText", content, UiPlace{400, -250, 140, 24}, "", 14);
@@ -335,7 +398,8 @@ void AddLoginWindow(LoginUiWriter& ui, SerializedFileWriter& writer)
               {"socialLogoutButton", StoredAt(b.RectOf(socialLogout))},
               {"extraLoginButton", StoredAt(b.RectOf(extraLogin))},
               {"versionText", StoredAt(b.GraphicOf(version))},
-              {"historyList", StoredAt(b.DropdownOf(history))}},
+              {"historyList", StoredAt(b.DropdownOf(history))},
+              {"background", StoredAt(b.GraphicOf(background))}},
              {}, view);
     ui.Finish(b, "assets/ui/login/wn101.prefab", first, view);
 }
@@ -584,6 +648,11 @@ std::string GameSampleUiBundle()
     AddServerListWindow(ui, writer);
     AddMainWindow(ui, writer);
     AddHeadDisplayWindow(ui, writer);
+    // The login background (dusk) and the loading window's fixed picture (jade).
+    const uint8_t duskTop[3] = {40, 60, 150}, duskBottom[3] = {230, 120, 50};
+    const uint8_t jadeTop[3] = {20, 90, 80}, jadeBottom[3] = {60, 200, 170};
+    ui.PicturePair(kGameSampleLoginBackground, duskTop, duskBottom);
+    ui.PicturePair(kGameSampleLoadingPicture, jadeTop, jadeBottom);
     AssetBundleFileContent content;
     content.name = content.bundleName = kGameSampleUiBundle;
     content.entries = ui.Entries();

@@ -182,6 +182,11 @@ def main():
             failures.append("the login screenshot shows no login buttons (%d button pixels)" % sand)
         if sample_widgets(image) > 500:
             failures.append("the login screenshot shows the plain sample's widgets (%d white pixels)" % sample_widgets(image))
+        # The background picture (colour and alpha pair): dusk blue at the top, orange at the bottom.
+        blue = count_pixels(image, lambda r, g, b: b > 120 and b > r + 50 and g < 90)
+        orange = count_pixels(image, lambda r, g, b: r > 200 and 95 < g < 140 and b < 75)
+        if blue < 20000 or orange < 20000:
+            failures.append("the login screenshot shows no background picture (%d blue, %d orange pixels)" % (blue, orange))
     # The server list: the server's slot with its state (green) and the probe's mark (red).
     path = os.path.join(work, "Screenshot-servers.png")
     if not os.path.isfile(path):

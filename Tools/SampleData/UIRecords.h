@@ -108,6 +108,28 @@ struct ReferenceBehaviourRecord : BehaviourHeader
     }
 };
 
+// A raw image: a texture drawn whole (its pictures usually arrive at run time).
+struct RawImageRecord : BehaviourHeader
+{
+    static const char* GetTypeString() { return "MonoBehaviour"; }
+    static constexpr bool kAllowTransferOptimization = false;
+    static constexpr bool kMightContainPPtr = true;
+    StoredReference<ClassID_Material> material;
+    ColorRecord color{1, 1, 1, 1};
+    uint8_t raycastTarget = 0;
+    StoredReference<ClassID_Texture2D> texture;
+    template<class TF>
+    void Transfer(TF& transfer)
+    {
+        TransferHeader(transfer);
+        transfer.Transfer(material, "m_Material");
+        transfer.Transfer(color, "m_Color");
+        transfer.Transfer(raycastTarget, "m_RaycastTarget");
+        transfer.Align();
+        transfer.Transfer(texture, "m_Texture");
+    }
+};
+
 struct ImageRecord : BehaviourHeader
 {
     static const char* GetTypeString() { return "MonoBehaviour"; }

@@ -29,6 +29,7 @@ constexpr int32_t kGameUiToggleKey = -113;
 constexpr int32_t kGameUiSliderKey = -114;
 constexpr int32_t kGameUiScrollRectKey = -116;
 constexpr int32_t kGameUiDropdownKey = -117;
+constexpr int32_t kGameUiRawImageKey = -118;
 // The layer the game's UI camera draws.
 constexpr uint32_t kGameUiLayer = 5;
 
@@ -95,6 +96,14 @@ public:
             image.fillMethod = 0;
         image.sprite.pathID = sprite;
         return AddGraphic(node, image, kGameUiImageKey);
+    }
+    // A raw image without a texture of its own (the window loads its picture).
+    int64_t RawImage(int node, int64_t script, ColorRecord color)
+    {
+        RawImageRecord image;
+        Header(node, script, image);
+        image.color = color;
+        return AddGraphic(node, image, kGameUiRawImageKey);
     }
     int64_t Text(int node, int64_t script, int32_t font, const std::string& text, int32_t size, ColorRecord color,
                  int32_t alignment = 4)

@@ -313,7 +313,7 @@ void LoginWindow::LoadBackground()
     if (IsDead(background.Get()))
         return;
     TextureLoader::LoadToImage(String::Format(kBackgroundFormat, String::New(LoginCtrl::ClientVersion())), background,
-                               false, nullptr);
+                               true, nullptr);
 }
 
 void LoginWindow::ShowIssuedCredentials(const Ref<String>& account, const Ref<String>& password)
