@@ -2,7 +2,9 @@
 
 #include <cctype>
 
+#include "Platform/Managed/Array.h"
 #include "Tools/SampleData/UiPrefabBuilder.h"
+#include "Tools/Tables/TableTool.h"
 #include "Tools/WebStream/AssetBundleFileWriter.h"
 #include "Tools/WebStream/WebStreamWriter.h"
 
@@ -212,6 +214,21 @@ public:
             if (id != m_PairScript)
                 entry.preload.push_back(id);
         m_Entries.push_back(entry);
+    }
+
+    // A data table of the game's table format, as a text asset under "assets/tables/".
+    void Table(const char* rowType, const char* json)
+    {
+        const System::Ref<System::Array<uint8_t>> file = Tools::TableFileFromJson(rowType, json);
+        SceneRecords::TextAssetRecord text;
+        text.name = rowType;
+        text.script.assign(reinterpret_cast<const char*>(file->Data()), size_t(file->GetLength()));
+        const int64_t id = m_Next++;
+        m_Writer.AddObject(id, int16_t(ClassID_TextAsset), text, ClassID_TextAsset);
+        std::string lower = rowType;
+        for (char& c : lower)
+            c = char(std::tolower(static_cast<unsigned char>(c)));
+        m_Entries.push_back({"assets/tables/" + lower + ".bytes", id, {id}});
     }
 
     // A toggle with its caption and a check mark at its left.
@@ -653,6 +670,10 @@ std::string GameSampleUiBundle()
     const uint8_t jadeTop[3] = {20, 90, 80}, jadeBottom[3] = {60, 200, 170};
     ui.PicturePair(kGameSampleLoginBackground, duskTop, duskBottom);
     ui.PicturePair(kGameSampleLoadingPicture, jadeTop, jadeBottom);
+    // Once the tables are loaded the loading window shows picture 1 of its table (role 1).
+    const uint8_t violetTop[3] = {70, 30, 110}, violetBottom[3] = {170, 90, 210};
+    ui.PicturePair(kGameSampleLoadingTablePicture, violetTop, violetBottom);
+    ui.Table(kGameSampleLoadingTable, R"([{"id": 1, "pictureNumber": 1, "roleId": 1}])");
     AssetBundleFileContent content;
     content.name = content.bundleName = kGameSampleUiBundle;
     content.entries = ui.Entries();

@@ -12,6 +12,9 @@ constexpr const char* kGameSampleUiBundle = "ui";
 // window's fixed picture, as the texture loader asks for them.
 constexpr const char* kGameSampleLoginBackground = "UI/Pictures/LoginBackground100";
 constexpr const char* kGameSampleLoadingPicture = "UI/Pictures/Loading/pic_000";
+// The loading window's picture table (one row: picture 1, role 1) and that picture.
+constexpr const char* kGameSampleLoadingTable = "RolePictureRow";
+constexpr const char* kGameSampleLoadingTablePicture = "UI/Pictures/Loading/pic_001";
 // The resource path of the pictures' base material in the player's data.
 constexpr const char* kGameSamplePictureMaterial = "ui/materials/picturepair";
 
