@@ -170,6 +170,15 @@ void ConfigTables::BuildMapDetailTable(const Ref<Array<MapSettingsRow>>& rows)
 void ConfigTables::BuildWaitWindowTable(const Ref<Array<RolePictureRow>>& rows)
 {
     BuildById(Tables().waitWindows, rows, kReplaceSkip);
+    // The loading window picks its pictures from the same rows: key the row id, valid when the id
+    // is not 0.
+    std::vector<std::pair<uint16_t, LoadingPicture>> pictures;
+    for (int32_t i = 0; rows.Get() != nullptr && i < rows->GetLength(); ++i)
+    {
+        const RolePictureRow& row = rows->Data()[i];
+        pictures.push_back({row.id, LoadingPicture{uint8_t(row.id != 0 ? 1 : 0), row.pictureNumber, row.roleId}});
+    }
+    SetLoadingPictures(std::move(pictures));
 }
 void ConfigTables::BuildRoleTable(const Ref<Array<RoleRow>>& rows) { BuildById(Tables().roles, rows, kReplaceSkip); }
 void ConfigTables::BuildBattleEntryTable(const Ref<Array<BattleSetupRow>>& rows)

@@ -101,6 +101,7 @@ bool WriteGameSample(const GameSampleOptions& sample, std::string* error)
     options.gameEntry = true;
     options.gameScene = true;
     options.quitAfterSeconds = sample.quitAfterSeconds;
+    options.pictureMaterial = kGameSamplePictureMaterial;
     options.gameSettings.write = true;
     options.gameSettings.serverAddress = sample.serverAddress;
     options.gameSettings.editionKey = sample.editionKey;
@@ -115,6 +116,10 @@ bool WriteGameSample(const GameSampleOptions& sample, std::string* error)
     const std::string uiBundle = GameSampleUiBundle();
     for (const std::string& prefab : GameSampleUiPrefabs())
         catalog.Put(prefab, Game::BundleCatalogEntry(prefab, "ui/login/" + prefab, kGameSampleUiBundle, 1, int64_t(uiBundle.size())));
+    for (const char* picture : {kGameSampleLoginBackground, kGameSampleLoadingPicture, kGameSampleLoadingTablePicture})
+        catalog.Put(picture, Game::BundleCatalogEntry(picture, picture, kGameSampleUiBundle, 1, int64_t(uiBundle.size())));
+    catalog.Put(kGameSampleLoadingTable, Game::BundleCatalogEntry(kGameSampleLoadingTable, std::string("tables/") + kGameSampleLoadingTable,
+                                                                  kGameSampleUiBundle, 1, int64_t(uiBundle.size())));
     if (!AddGameSampleRoleUi(catalog, std::filesystem::path(sample.contentFolder) / sample.editionFolder) ||
         !WriteText(std::filesystem::path(sample.dataFolder) / "Raw" / "bundles.json",
                    Game::PathUtil::Encipher(Game::BundleCatalog::ToText(catalog))) ||

@@ -1,6 +1,10 @@
 #include "Tools/GameSample/GameSampleUi.h"
 
+#include <cctype>
+
+#include "Platform/Managed/Array.h"
 #include "Tools/SampleData/UiPrefabBuilder.h"
+#include "Tools/Tables/TableTool.h"
 #include "Tools/WebStream/AssetBundleFileWriter.h"
 #include "Tools/WebStream/WebStreamWriter.h"
 
@@ -20,6 +24,7 @@ constexpr int32_t kHeadDisplayItemKey = -208;
 constexpr int32_t kScrollListKey = -209;
 constexpr int32_t kScrollSourceKey = -210;
 constexpr int32_t kServerCellKey = -211;
+constexpr int32_t kPicturePairKey = -212;
 
 // One server slot of a server list row: its name, state and probe mark and the button that picks it.
 struct ServerSlotRecord
@@ -77,6 +82,8 @@ public:
         m_Input = AddUiScript(writer, m_Next, "InputField", "ZorvoEngine.UI", "ZorvoEngine.UI.dll");
         m_Toggle = AddUiScript(writer, m_Next, "Toggle", "ZorvoEngine.UI", "ZorvoEngine.UI.dll");
         m_Slider = AddUiScript(writer, m_Next, "Slider", "ZorvoEngine.UI", "ZorvoEngine.UI.dll");
+        m_Dropdown = AddUiScript(writer, m_Next, "Dropdown", "ZorvoEngine.UI", "ZorvoEngine.UI.dll");
+        m_RawImage = AddUiScript(writer, m_Next, "RawImage", "ZorvoEngine.UI", "ZorvoEngine.UI.dll");
         m_PanelSprite = AddUiSprite(writer, m_Next, "login_panel", 200);
         m_ButtonSprite = AddUiSprite(writer, m_Next, "login_button", 120);
         m_SharedEnd = m_Next;
@@ -128,6 +135,100 @@ public:
         const int fill = Panel(b, name + "Fill", area, UiPlace{0, 0, 0, 0, true}, kGold);
         b.Slider(node, m_Slider, fill, 0);
         return node;
+    }
+
+    // A drop-down list showing its chosen label, over an inactive template list of one toggle row;
+    // its choices call the window behaviour's method.
+    int Dropdown(PrefabBuilder& b, const std::string& name, int parent, UiPlace place, int64_t view, const char* method)
+    {
+        const int node = b.Node(name, parent, place);
+        b.Image(node, m_Image, kWhite, m_ButtonSprite);
+        const int caption = b.Node(name + "Caption", node, UiPlace{-10, 0, place.width - 30, place.height});
+        b.Text(caption, m_Text, kBuiltinFile, "", 15, kDarkText, 3);
+        const int arrow = b.Node(name + "Arrow", node, UiPlace{place.width / 2 - 12, 0, 14, 14});
+        b.Image(arrow, m_Image, kGold, m_PanelSprite);
+        const int list = b.Node(name + "Template", node, UiPlace{0, -place.height * 2, place.width, place.height * 3}, false);
+        b.Image(list, m_Image, kWhite, m_PanelSprite);
+        const int item = b.Node(name + "Item", list, UiPlace{0, place.height, place.width - 8, place.height - 4});
+        b.Image(item, m_Image, kWhite, m_ButtonSprite);
+        const int check = b.Node(name + "ItemCheck", item, UiPlace{-place.width / 2 + 14, 0, 12, 12});
+        b.Image(check, m_Image, ColorRecord{0.75f, 0.2f, 0.15f, 1}, m_PanelSprite);
+        const int label = b.Node(name + "ItemLabel", item, UiPlace{12, 0, place.width - 40, place.height - 4});
+        b.Text(label, m_Text, kBuiltinFile, "", 15, kDarkText, 3);
+        b.Toggle(item, m_Toggle, check, false);
+        b.Dropdown(node, m_Dropdown, caption, list, label, {""}, {});
+        return node;
+    }
+
+    // A raw image that shows a picture the window loads (it stays hidden until then).
+    int Picture(PrefabBuilder& b, const std::string& name, int parent, UiPlace place)
+    {
+        const int node = b.Node(name, parent, place, false);
+        b.RawImage(node, m_RawImage, kWhite);
+        return node;
+    }
+
+    // A picture as the texture loader reads it: a colour texture, an alpha texture (full alpha but for
+    // a darkened rim) and the pair object, listed in the bundle under the picture's lower-case name.
+    // The colour runs from top to bottom.
+    void PicturePair(const std::string& name, const uint8_t top[3], const uint8_t bottom[3])
+    {
+        constexpr int kSize = 32;
+        const int64_t first = m_Next;
+        SceneRecords::Texture2DRecord color, alpha;
+        color.name = name + "_color";
+        alpha.name = name + "_alpha";
+        color.width = color.height = alpha.width = alpha.height = kSize;
+        for (int y = 0; y < kSize; ++y)
+            for (int x = 0; x < kSize; ++x)
+            {
+                // Rows run from the bottom up.
+                const float t = float(y) / float(kSize - 1);
+                uint8_t rgb[3];
+                for (int c = 0; c < 3; ++c)
+                    rgb[c] = uint8_t(float(bottom[c]) + (float(top[c]) - float(bottom[c])) * t + 0.5f);
+                color.pixels.insert(color.pixels.end(), {rgb[0], rgb[1], rgb[2], 255});
+                const bool rim = x == 0 || y == 0 || x == kSize - 1 || y == kSize - 1;
+                const uint8_t a = rim ? 128 : 255;
+                alpha.pixels.insert(alpha.pixels.end(), {a, a, a, 255});
+            }
+        const int64_t colorID = m_Next++;
+        m_Writer.AddObject(colorID, int16_t(ClassID_Texture2D), color, ClassID_Texture2D);
+        const int64_t alphaID = m_Next++;
+        m_Writer.AddObject(alphaID, int16_t(ClassID_Texture2D), alpha, ClassID_Texture2D);
+        if (m_PairScript == 0)
+            m_PairScript = Script("TexturePair");
+        ReferenceBehaviourRecord pair;
+        pair.script.pathID = m_PairScript;
+        pair.name = name;
+        pair.references = {{"colorTexture", StoredAt(colorID)}, {"alphaTexture", StoredAt(alphaID)}};
+        const int64_t pairID = m_Next++;
+        m_Writer.AddObject(pairID, int16_t(ClassID_MonoBehaviour), pair, kPicturePairKey);
+        AssetBundleFileContent::Entry entry;
+        entry.path = name;
+        for (char& c : entry.path)
+            c = char(std::tolower(static_cast<unsigned char>(c)));
+        entry.pathID = pairID;
+        entry.preload = {m_PairScript};
+        for (int64_t id = first; id < m_Next; ++id)
+            if (id != m_PairScript)
+                entry.preload.push_back(id);
+        m_Entries.push_back(entry);
+    }
+
+    // A data table of the game's table format, as a text asset under "assets/tables/".
+    void Table(const char* rowType, const char* json)
+    {
+        const System::Ref<System::Array<uint8_t>> file = Tools::TableFileFromJson(rowType, json);
+        SceneRecords::TextAssetRecord text;
+        text.name = rowType;
+        text.script.assign(reinterpret_cast<const char*>(file->Data()), size_t(file->GetLength()));
+        const int64_t id = m_Next++;
+        m_Writer.AddObject(id, int16_t(ClassID_TextAsset), text, ClassID_TextAsset);
+        std::string lower = rowType;
+        for (char& c : lower)
+            c = char(std::tolower(static_cast<unsigned char>(c)));
+        m_Entries.push_back({"assets/tables/" + lower + ".bytes", id, {id}});
     }
 
     // A toggle with its caption and a check mark at its left.
@@ -182,7 +283,7 @@ private:
     int64_t m_Next = 2; // 1 is the bundle object
     int64_t m_NextWindow = 100000;
     int64_t m_NextClick = 200000, m_FirstClick = 200000;
-    int64_t m_Image = 0, m_Text = 0, m_Button = 0, m_Input = 0, m_Toggle = 0, m_Slider = 0, m_PanelSprite = 0, m_ButtonSprite = 0, m_SharedEnd = 0;
+    int64_t m_Image = 0, m_Text = 0, m_Button = 0, m_Input = 0, m_Toggle = 0, m_Slider = 0, m_Dropdown = 0, m_RawImage = 0, m_PairScript = 0, m_PanelSprite = 0, m_ButtonSprite = 0, m_SharedEnd = 0;
     std::vector<AssetBundleFileContent::Entry> m_Entries;
 };
 
@@ -210,6 +311,7 @@ void AddLoadingWindow(LoginUiWriter& ui, SerializedFileWriter& writer)
     PrefabBuilder b = ui.Builder(writer);
     const int root = b.Node("Wn004", -1, UiPlace{0, 0, 0, 0, true});
     const int panelA = ui.Panel(b, "PanelA", root, UiPlace{0, 0, 0, 0, true}, ColorRecord{0.08f, 0.07f, 0.1f, 1});
+    const int picture = ui.Picture(b, "Picture", panelA, UiPlace{0, 40, 760, 360});
     ui.Label(b, "LoadingTitle", panelA, UiPlace{0, 60, 600, 60}, "Three Kingdoms", 40, kGold);
     const int panelB = ui.Panel(b, "PanelB", root, UiPlace{0, -230, 900, 70}, ColorRecord{0.2f, 0.16f, 0.12f, 0.9f});
     ui.Label(b, "RoleText", panelB, UiPlace{-300, 12, 280, 28}, "", 16);
@@ -221,6 +323,7 @@ void AddLoadingWindow(LoginUiWriter& ui, SerializedFileWriter& writer)
              {{"panelA", StoredAt(b.ObjectOf(panelA))},
               {"panelB", StoredAt(b.ObjectOf(panelB))},
               {"progressBar", StoredAt(b.SliderOf(bar))},
+              {"picture", StoredAt(b.GraphicOf(picture))},
               {"fadeCover", StoredAt(b.GraphicOf(fade))}});
     ui.Finish(b, "assets/ui/login/wn004.prefab", first);
 }
@@ -235,6 +338,7 @@ void AddLoginWindow(LoginUiWriter& ui, SerializedFileWriter& writer)
     const int root = b.Node("Wn101", -1, UiPlace{0, 0, 0, 0, true});
     const int64_t view = ui.WindowID();
     ui.Panel(b, "LoginBackdrop", root, UiPlace{0, 0, 0, 0, true}, ColorRecord{0.18f, 0.12f, 0.1f, 1});
+    const int background = ui.Picture(b, "Background", root, UiPlace{0, 0, 0, 0, true});
     const int content = b.Node("ContentRoot", root, UiPlace{0, 0, 0, 0, true});
     const int title = ui.Label(b, "TitleText", content, UiPlace{0, 235, 600, 50}, "Three Kingdoms", 36, kGold);
     const int version = ui.Label(b, "VersionText", content, UiPlace{400, -250, 140, 24}, "", 14);
@@ -275,6 +379,7 @@ void AddLoginWindow(LoginUiWriter& ui, SerializedFileWriter& writer)
     const int confirmLabel = ui.Label(b, "ConfirmLabel", labelsA, UiPlace{0, -60, 120, 30}, "Again", 16);
     const int labelsB = b.Node("LabelRectB", formPanel, UiPlace{220, 20, 40, 170});
     const int mismatch = ui.Label(b, "MismatchHint", labelsB, UiPlace{0, -60, 40, 30}, "!", 20, ColorRecord{1, 0.3f, 0.3f, 1});
+    const int history = ui.Dropdown(b, "HistoryList", formPanel, UiPlace{60, 112, 300, 24}, view, "OnHistoryPick");
     ui.Button(b, "FormSubmit", formPanel, UiPlace{-70, -100, 120, 40}, "OK", view, "Submit");
     ui.Button(b, "FormBack", formPanel, UiPlace{70, -100, 120, 40}, "Back", view, "OnBack");
 
@@ -309,7 +414,9 @@ void AddLoginWindow(LoginUiWriter& ui, SerializedFileWriter& writer)
               {"socialLoginButton", StoredAt(b.RectOf(socialLogin))},
               {"socialLogoutButton", StoredAt(b.RectOf(socialLogout))},
               {"extraLoginButton", StoredAt(b.RectOf(extraLogin))},
-              {"versionText", StoredAt(b.GraphicOf(version))}},
+              {"versionText", StoredAt(b.GraphicOf(version))},
+              {"historyList", StoredAt(b.DropdownOf(history))},
+              {"background", StoredAt(b.GraphicOf(background))}},
              {}, view);
     ui.Finish(b, "assets/ui/login/wn101.prefab", first, view);
 }
@@ -558,6 +665,15 @@ std::string GameSampleUiBundle()
     AddServerListWindow(ui, writer);
     AddMainWindow(ui, writer);
     AddHeadDisplayWindow(ui, writer);
+    // The login background (dusk) and the loading window's fixed picture (jade).
+    const uint8_t duskTop[3] = {40, 60, 150}, duskBottom[3] = {230, 120, 50};
+    const uint8_t jadeTop[3] = {20, 90, 80}, jadeBottom[3] = {60, 200, 170};
+    ui.PicturePair(kGameSampleLoginBackground, duskTop, duskBottom);
+    ui.PicturePair(kGameSampleLoadingPicture, jadeTop, jadeBottom);
+    // Once the tables are loaded the loading window shows picture 1 of its table (role 1).
+    const uint8_t violetTop[3] = {70, 30, 110}, violetBottom[3] = {170, 90, 210};
+    ui.PicturePair(kGameSampleLoadingTablePicture, violetTop, violetBottom);
+    ui.Table(kGameSampleLoadingTable, R"([{"id": 1, "pictureNumber": 1, "roleId": 1}])");
     AssetBundleFileContent content;
     content.name = content.bundleName = kGameSampleUiBundle;
     content.entries = ui.Entries();

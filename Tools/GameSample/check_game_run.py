@@ -125,11 +125,12 @@ def main():
 
     # The login path, in order.
     expected = ["Start-up: update check ended: 4 of 4 bundles downloaded", "Start-up: login window opened",
-                "Demo: login window shown on page", "Demo: tap StartServerList",
+                "Demo: login window shown on page", ", account history 0 accounts", "Demo: tap StartServerList",
                 'Demo: server list shown: "Server 1", state shown, probe mark shown, second slot hidden', "Demo: tap ServerSlot0",
                 'Demo: server list closed, server "Server 1"', "Demo: tap StartQuickStart", "Demo: role creation shown",
                 "Demo: role ZhaoYun, choice 0, gender 0", "Demo: tap CreateButton", "Map 101: entering", "Map 101 ready",
-                "Demo: main window shown: ZhaoYun, level ", "Demo: tap SubPanelButton", "Demo: sub-panel open",
+                "Demo: account history after the login: 1 accounts: demo7#guest",
+                'Demo: account history picked "demo7#guest", item 0', "Demo: main window shown: ZhaoYun, level ", "Demo: tap SubPanelButton", "Demo: sub-panel open",
                 "Demo: the role windows", "Demo: window 21 shows 7 feature entries",
                 'Demo: window 16 lists 3 roles, count "Generals 3/30"', "Demo: window 16 picks role 1",
                 'Demo: window 15 shows role 1, level "18", power "Power', "Demo: tap TabBonuses", "Demo: tap TabActions",
@@ -185,6 +186,11 @@ def main():
             failures.append("the login screenshot shows no login buttons (%d button pixels)" % sand)
         if sample_widgets(image) > 500:
             failures.append("the login screenshot shows the plain sample's widgets (%d white pixels)" % sample_widgets(image))
+        # The background picture (colour and alpha pair): dusk blue at the top, orange at the bottom.
+        blue = count_pixels(image, lambda r, g, b: b > 120 and b > r + 50 and g < 90)
+        orange = count_pixels(image, lambda r, g, b: r > 200 and 95 < g < 140 and b < 75)
+        if blue < 20000 or orange < 20000:
+            failures.append("the login screenshot shows no background picture (%d blue, %d orange pixels)" % (blue, orange))
     # The server list: the server's slot with its state (green) and the probe's mark (red).
     path = os.path.join(work, "Screenshot-servers.png")
     if not os.path.isfile(path):

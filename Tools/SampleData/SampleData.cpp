@@ -826,6 +826,26 @@ bool WriteSampleDataFolder(const std::string& folder, const SampleDataOptions& o
         shared.AddExternal("library/zorvo default resources");
         gameUi = AddSampleGameUi(shared, kFirstGameUiID, 1);
     }
+    // The picture material: the UI shader's colour with the alpha texture's red channel as alpha.
+    constexpr int64_t kPictureShaderID = 1900, kPictureMaterialID = 1901;
+    if (!options.pictureMaterial.empty())
+    {
+        ShaderRecord pictureShader;
+        pictureShader.name = "UI-Picture";
+        pictureShader.script = MakeGLESShaderText(
+            "UI/Picture", "_MainTex (\"Colour\", 2D) = \"white\" {} _AlphaTex (\"Alpha\", 2D) = \"white\" {}",
+            "Tags { \"Queue\"=\"Transparent\" \"IgnoreProjector\"=\"True\" \"RenderType\"=\"Transparent\" }\n" +
+                MakeGLESPass("Cull Off ZTest Always ZWrite Off Blend SrcAlpha OneMinusSrcAlpha",
+                             "uniform lowp sampler2D _MainTex;\nuniform lowp sampler2D _AlphaTex;\n",
+                             "lowp vec4 color;\nmediump vec2 uv;\n",
+                             "gl_Position = glstate_matrix_mvp * POSITION; color = COLOR; uv = TEXCOORD0.xy;",
+                             "lowp vec4 c = vec4(TEX2D(_MainTex, uv).rgb, TEX2D(_AlphaTex, uv).r) * color;\nFRAG_COLOR = c;"));
+        shared.AddObject(kPictureShaderID, int16_t(ClassID_Shader), pictureShader, ClassID_Shader);
+        MaterialRecord material;
+        material.name = "PicturePair";
+        material.shader = StoredReference<ClassID_Shader>{0, kPictureShaderID};
+        shared.AddObject(kPictureMaterialID, int16_t(ClassID_Material), material, ClassID_Material);
+    }
     // The game's character model assets.
     constexpr int64_t kFirstCharacterID = 3000;
     std::vector<SampleGameUiEntry> characterModel;
@@ -848,6 +868,8 @@ bool WriteSampleDataFolder(const std::string& folder, const SampleDataOptions& o
         withTexts.resources.push_back({entry.path, 1, entry.localID});
     for (const SampleGameUiEntry& entry : characterModel)
         withTexts.resources.push_back({entry.path, 1, entry.localID});
+    if (!options.pictureMaterial.empty())
+        withTexts.resources.push_back({options.pictureMaterial, 1, kPictureMaterialID});
     int64_t localID = AddSampleGlobalManagers(writer, withTexts);
     for (size_t i = 0; i < options.textResources.size(); ++i)
     {

@@ -40,6 +40,9 @@ struct SampleDataOptions
     int64_t uiDefaultShaderID = 0;
     // Adds the game object "GameEntry" carrying the game's entry behaviour, which starts the game.
     bool gameEntry = false;
+    // The resource path of the game's picture material (a colour texture, its alpha from a second
+    // texture), written with its shader in "sharedassets0.assets"; empty: none.
+    std::string pictureMaterial;
     // The scene is the game's: the sample behaviour only keeps its quit timer (no sample canvas,
     // widgets, character, bundle, screenshot or frame-time line) and the scene's camera draws only
     // its clear colour behind the game's windows.

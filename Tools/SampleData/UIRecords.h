@@ -108,6 +108,28 @@ struct ReferenceBehaviourRecord : BehaviourHeader
     }
 };
 
+// A raw image: a texture drawn whole (its pictures usually arrive at run time).
+struct RawImageRecord : BehaviourHeader
+{
+    static const char* GetTypeString() { return "MonoBehaviour"; }
+    static constexpr bool kAllowTransferOptimization = false;
+    static constexpr bool kMightContainPPtr = true;
+    StoredReference<ClassID_Material> material;
+    ColorRecord color{1, 1, 1, 1};
+    uint8_t raycastTarget = 0;
+    StoredReference<ClassID_Texture2D> texture;
+    template<class TF>
+    void Transfer(TF& transfer)
+    {
+        TransferHeader(transfer);
+        transfer.Transfer(material, "m_Material");
+        transfer.Transfer(color, "m_Color");
+        transfer.Transfer(raycastTarget, "m_RaycastTarget");
+        transfer.Align();
+        transfer.Transfer(texture, "m_Texture");
+    }
+};
+
 struct ImageRecord : BehaviourHeader
 {
     static const char* GetTypeString() { return "MonoBehaviour"; }
@@ -321,6 +343,82 @@ struct ToggleRecord : BehaviourHeader
         transfer.Transfer(graphic, "graphic");
         transfer.Transfer(isOn, "m_IsOn");
         transfer.Align();
+    }
+};
+
+// One choice of a drop-down list: its label (no icon).
+struct DropdownOptionRecord
+{
+    static const char* GetTypeString() { return "Dropdown/OptionData"; }
+    static constexpr bool kAllowTransferOptimization = false;
+    static constexpr bool kMightContainPPtr = true;
+    std::string text;
+    StoredReference<ClassID_Sprite> image;
+    template<class TF>
+    void Transfer(TF& transfer)
+    {
+        transfer.Transfer(text, "m_Text");
+        transfer.Align();
+        transfer.Transfer(image, "m_Image");
+    }
+};
+
+struct DropdownOptionListRecord
+{
+    static const char* GetTypeString() { return "Dropdown/OptionDataList"; }
+    static constexpr bool kAllowTransferOptimization = false;
+    static constexpr bool kMightContainPPtr = true;
+    std::vector<DropdownOptionRecord> options;
+    template<class TF>
+    void Transfer(TF& transfer)
+    {
+        transfer.Transfer(options, "m_Options");
+    }
+};
+
+struct DropdownEventRecord
+{
+    static const char* GetTypeString() { return "Dropdown/DropdownEvent"; }
+    static constexpr bool kAllowTransferOptimization = false;
+    static constexpr bool kMightContainPPtr = true;
+    StoredListenerGroupRecord persistentGroup;
+    template<class TF>
+    void Transfer(TF& transfer)
+    {
+        transfer.Transfer(persistentGroup, "m_PersistentGroup");
+    }
+};
+
+// A drop-down list: interactable, tinting its target graphic; the caption text shows the chosen
+// label, the (inactive) template's item text each choice's; its changes call the stored listeners.
+struct DropdownRecord : BehaviourHeader
+{
+    static const char* GetTypeString() { return "MonoBehaviour"; }
+    static constexpr bool kAllowTransferOptimization = false;
+    static constexpr bool kMightContainPPtr = true;
+    int32_t transition = 1;
+    uint8_t interactable = 1;
+    StoredReference<ClassID_MonoBehaviour> targetGraphic;
+    StoredReference<ClassID_RectTransform> templateRect;
+    StoredReference<ClassID_MonoBehaviour> captionText;
+    StoredReference<ClassID_MonoBehaviour> itemText;
+    int32_t value = 0;
+    DropdownOptionListRecord options;
+    DropdownEventRecord onValueChanged;
+    template<class TF>
+    void Transfer(TF& transfer)
+    {
+        TransferHeader(transfer);
+        transfer.Transfer(transition, "m_Transition");
+        transfer.Transfer(interactable, "m_Interactable");
+        transfer.Align();
+        transfer.Transfer(targetGraphic, "m_TargetGraphic");
+        transfer.Transfer(templateRect, "m_Template");
+        transfer.Transfer(captionText, "m_CaptionText");
+        transfer.Transfer(itemText, "m_ItemText");
+        transfer.Transfer(value, "m_Value");
+        transfer.Transfer(options, "m_Options");
+        transfer.Transfer(onValueChanged, "m_OnValueChanged");
     }
 };
 

@@ -28,6 +28,8 @@ constexpr int32_t kGameUiInputKey = -110;
 constexpr int32_t kGameUiToggleKey = -113;
 constexpr int32_t kGameUiSliderKey = -114;
 constexpr int32_t kGameUiScrollRectKey = -116;
+constexpr int32_t kGameUiDropdownKey = -117;
+constexpr int32_t kGameUiRawImageKey = -118;
 // The layer the game's UI camera draws.
 constexpr uint32_t kGameUiLayer = 5;
 
@@ -94,6 +96,14 @@ public:
             image.fillMethod = 0;
         image.sprite.pathID = sprite;
         return AddGraphic(node, image, kGameUiImageKey);
+    }
+    // A raw image without a texture of its own (the window loads its picture).
+    int64_t RawImage(int node, int64_t script, ColorRecord color)
+    {
+        RawImageRecord image;
+        Header(node, script, image);
+        image.color = color;
+        return AddGraphic(node, image, kGameUiRawImageKey);
     }
     int64_t Text(int node, int64_t script, int32_t font, const std::string& text, int32_t size, ColorRecord color,
                  int32_t alignment = 4)
@@ -166,6 +176,31 @@ public:
         return m_Nodes[size_t(node)].slider = Behaviour(node, script, slider, kGameUiSliderKey);
     }
     int64_t SliderOf(int node) const { return m_Nodes[size_t(node)].slider; }
+    // A drop-down list on a node that carries its background image: caption is the node whose text
+    // shows the chosen label, item the text node inside the template node (an inactive list whose
+    // row carries a toggle); its changes call the named methods of the behaviours.
+    int64_t Dropdown(int node, int64_t script, int caption, int templateNode, int item, const std::vector<std::string>& labels,
+                     const std::vector<std::pair<int64_t, std::string>>& changes = {})
+    {
+        DropdownRecord list;
+        list.targetGraphic.pathID = m_Nodes[size_t(node)].graphic;
+        list.captionText.pathID = m_Nodes[size_t(caption)].graphic;
+        list.templateRect.pathID = m_Nodes[size_t(templateNode)].rectID;
+        list.itemText.pathID = m_Nodes[size_t(item)].graphic;
+        for (const std::string& label : labels)
+            list.options.options.push_back(DropdownOptionRecord{label, {}});
+        for (const auto& [target, method] : changes)
+        {
+            StoredListenerRecord listener;
+            listener.target.pathID = target;
+            listener.methodName = method;
+            list.onValueChanged.persistentGroup.entries.push_back(listener);
+        }
+        // Stored listeners' targets are read first (see SetClickIDs).
+        const int64_t id = !changes.empty() && m_ClickNext != nullptr ? (*m_ClickNext)++ : 0;
+        return m_Nodes[size_t(node)].dropdown = Behaviour(node, script, list, kGameUiDropdownKey, id);
+    }
+    int64_t DropdownOf(int node) const { return m_Nodes[size_t(node)].dropdown; }
     // An input field on a node that carries its background image; text is the node showing the typed text.
     int64_t Input(int node, int64_t script, int text, const std::string& initial)
     {
@@ -236,7 +271,7 @@ private:
         std::string name;
         int parent = -1;
         bool active = true;
-        int64_t gameObject = 0, rectID = 0, graphic = 0, button = 0, input = 0, toggle = 0, slider = 0;
+        int64_t gameObject = 0, rectID = 0, graphic = 0, button = 0, input = 0, toggle = 0, slider = 0, dropdown = 0;
         RectTransformRecord rect;
         std::vector<std::pair<int, int64_t>> components;
     };

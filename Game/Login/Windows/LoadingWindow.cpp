@@ -216,7 +216,7 @@ void Win4View::RefreshPicture()
         SetLoadingText(tipText, String::New(kFixedTip));
         SetLoadingText(roleText, String::New(kFixedRoleText));
         if (!IsDead(picture.Get()))
-            TextureLoader::LoadToImage(String::New(kFixedPicture), picture, false, nullptr);
+            TextureLoader::LoadToImage(String::New(kFixedPicture), picture, true, nullptr);
         return;
     }
     bool valid = false;
@@ -237,7 +237,7 @@ void Win4View::RefreshPicture()
         pictureShown = true;
         Ref<String> number = String::Format(u"{0}", int32_t{pictureNumber})->PadLeft(3, u'0');
         if (!IsDead(picture.Get()))
-            TextureLoader::LoadToImage(String::Format(kPictureFormat, number), picture, false, nullptr);
+            TextureLoader::LoadToImage(String::Format(kPictureFormat, number), picture, true, nullptr);
         const RoleRow role = ConfigTables::GetRoleRow(roleId);
         if (role.id != 0)
             SetLoadingText(roleText, String::Concat(String::Concat(GameText::GetText(static_cast<int32_t>(role.nameTextId)),

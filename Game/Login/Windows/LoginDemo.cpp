@@ -20,12 +20,14 @@
 #include "ScriptingAPI/Core/GameObject.h"
 #include "ScriptingAPI/Core/Transform.h"
 #include "ScriptingAPI/UI/Buttons.h"
+#include "ScriptingAPI/UI/Dropdown.h"
 #include "ScriptingAPI/UI/EventReceivers.h"
 #include "ScriptingAPI/UI/EventRecords.h"
 #include "ScriptingAPI/UI/EventSystem.h"
 #include "ScriptingAPI/UI/Text.h"
 #include "ScriptingAPI/UI/UIGenerics.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <utility>
 
@@ -146,6 +148,22 @@ Ref<T> ActiveNamed(const Ref<ZorvoEngine::GameObject>& root, const char* name)
     return nullptr;
 }
 
+// The login window's account history: the list box's remembered accounts (its first item is the
+// label that shows the chosen one).
+std::string HistoryText(const Ref<LoginWindow>& login)
+{
+    if (IsDead(login.Get()) || IsDead(login->historyList.Get()))
+        return "no list box";
+    const Ref<ZorvoEngine::UI::DropdownOptions> choices = login->historyList->get_choices();
+    std::string text = std::to_string(choices.Get() ? std::max(choices->get_Count() - 1, 0) : 0) + " accounts";
+    for (int32_t i = 1; choices.Get() != nullptr && i < choices->get_Count(); ++i)
+    {
+        const Ref<String> label = (*choices)[i]->get_label();
+        text += (i == 1 ? ": " : ", ") + (label.Get() ? label->ToUtf8() : std::string());
+    }
+    return text;
+}
+
 bool Active(const Ref<ZorvoEngine::GameObject>& root, const char* name)
 {
     Ref<ZorvoEngine::Transform> t = ActiveNamed<ZorvoEngine::Transform>(root, name);
@@ -230,6 +248,19 @@ Ref<System::IEnumerator> MainWindowRoutine()
     // The side menu's slide ends before the screen is saved.
     for (int32_t frame = 0; frame < 30; ++frame)
         co_yield nullptr;
+    // The login window's history list box now holds the account the role creation issued.
+    if (Ref<LoginWindow> login = UIManager::GetWindowAs<LoginWindow>(kWindowLogin); !IsDead(login.Get()))
+    {
+        login->FillHistory();
+        LogString("Demo: account history after the login: " + HistoryText(login));
+        // Picking the listed account makes it the remembered one and shows it on the list's label.
+        if (!IsDead(login->historyList.Get()) && login->historyList->get_choices()->get_Count() > 1)
+        {
+            login->historyList->set_selectedIndex(1);
+            LogString("Demo: account history picked \"" + TextOf(login->historyList->get_captionLabel()) + "\", item " +
+                      std::to_string(login->historyList->get_selectedIndex()));
+        }
+    }
     LogString("Demo: main window shown: " + TextOf(main->nameText) + ", level " + TextOf(main->levelText) + ", power " +
               TextOf(main->powerText) + ", map \"" + TextOf(main->mapText) + "\"" +
               (UIManager::IsShown(kWindowWaiting) ? ", waiting window up" : ""));
@@ -280,7 +311,7 @@ Ref<System::IEnumerator> LoginDemoRoutine()
         co_yield nullptr;
     co_yield nullptr;
     LogString("Demo: login window shown on page " + std::to_string(login->GetPage()) + ", server \"" +
-              TextOf(login->serverNameB) + "\"");
+              TextOf(login->serverNameB) + "\", account history " + HistoryText(login));
     ZorvoEngine::Application::CaptureScreenshot(String::New(ScreenshotName("Screenshot-login.png")), 0);
     co_yield nullptr;
     co_yield nullptr;

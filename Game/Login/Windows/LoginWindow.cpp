@@ -313,7 +313,7 @@ void LoginWindow::LoadBackground()
     if (IsDead(background.Get()))
         return;
     TextureLoader::LoadToImage(String::Format(kBackgroundFormat, String::New(LoginCtrl::ClientVersion())), background,
-                               false, nullptr);
+                               true, nullptr);
 }
 
 void LoginWindow::ShowIssuedCredentials(const Ref<String>& account, const Ref<String>& password)
@@ -412,6 +412,19 @@ void LoginWindow::Submit()
             return Message(kTextConfirmBad);
     }
     login->LoginWithAccount(account->ToUtf8(), password->ToUtf8());
+}
+
+void LoginWindow::OnBindElements()
+{
+    // The history pick is wired in the prefab; a list box whose prefab could not store its listener
+    // (its window behaviour is read after it) takes the handler here.
+    if (IsDead(historyList.Get()) || historyList->get_valueChanged()->GetPersistentCount() > 0)
+        return;
+    System::WeakRef<LoginWindow> weak = Ref<LoginWindow>(this);
+    historyList->get_valueChanged()->AddListener(System::Action<int32_t>::New([weak](int32_t) {
+        if (Ref<LoginWindow> self = weak.Lock(); !IsDead(self.Get()))
+            self->OnHistoryPick();
+    }));
 }
 
 void LoginWindow::OnShow(bool show)

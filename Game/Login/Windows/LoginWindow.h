@@ -84,6 +84,7 @@ public:
     static System::Ref<System::String> PrefabName();
     System::Ref<System::String> GetWindowName() override { return PrefabName(); }
     void OnShow(bool show) override;
+    void OnBindElements() override;
     void Update();
 
     void SetPage(int32_t value);

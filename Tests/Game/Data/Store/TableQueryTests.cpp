@@ -132,9 +132,17 @@ TEST_F(TableQueryTest, CopiesShareArraysAndWritesKeepTableOrder)
     Ref<System::List<GoodsRow>> goods = ConfigTables::ListGoodsRows();
     goods->RemoveAt(0);
     EXPECT_EQ(ConfigTables::ListGoodsRows()->Count(), 2);
-    ConfigTables::BuildWaitWindowTable(Rows<RolePictureRow>("RolePictureRow", R"([{"id":5},{"id":2},{"id":9}])"));
+    ConfigTables::BuildWaitWindowTable(
+        Rows<RolePictureRow>("RolePictureRow", R"([{"id":5,"pictureNumber":7,"roleId":205},{"id":2},{"id":9}])"));
     Ref<Array<uint16_t>> ids = ConfigTables::ListWaitWindowIds();
     EXPECT_EQ((std::vector<uint16_t>(ids->Data(), ids->Data() + ids->GetLength())), (std::vector<uint16_t>{5, 2, 9}));
+    // The loading window's picture table is read from the same rows.
+    EXPECT_EQ(ConfigTables::LoadingPictureKeys(), (std::vector<uint16_t>{5, 2, 9}));
+    const ConfigTables::LoadingPicture picture = ConfigTables::GetLoadingPicture(5);
+    EXPECT_EQ(picture.valid, 1);
+    EXPECT_EQ(picture.picture, 7);
+    EXPECT_EQ(picture.roleId, 205);
+    ConfigTables::SetLoadingPictures({});
 
     // Server message 5:100: the first record of a kind wins; an empty message leaves the defaults.
     Ref<Array<BattleSwitches>> records = Array<BattleSwitches>::New(2);

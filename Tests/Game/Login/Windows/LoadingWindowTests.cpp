@@ -202,7 +202,7 @@ TEST_F(LoadingWindowTest, BeforeTheTablesTheWindowShowsItsFixedPictureAndTexts)
     ASSERT_TRUE(window->panelB.Get());
     window->Show(true);
     EXPECT_EQ(window->tipText->get_text()->ToUtf8(), "Loading...");
-    EXPECT_EQ(Pictures(), std::vector<std::string>{"TextureLoader.LoadToImage(\"Loading/pic_000\", false)"});
+    EXPECT_EQ(Pictures(), std::vector<std::string>{"TextureLoader.LoadToImage(\"Loading/pic_000\", true)"});
     EXPECT_FALSE(window->IsPictureShown());
     EXPECT_EQ(window->progressBar->get_value(), 0.0f);
 }
@@ -231,7 +231,7 @@ TEST_F(LoadingWindowTest, LoadedTablesPickAGeneralWithItsPictureAndATipFromTheRa
     window->RefreshIfNeeded();
     EXPECT_EQ(window->GetRoleId(), 31);
     EXPECT_TRUE(window->IsPictureShown());
-    EXPECT_EQ(Pictures(), std::vector<std::string>{"TextureLoader.LoadToImage(\"Loading/pic_007\", false)"});
+    EXPECT_EQ(Pictures(), std::vector<std::string>{"TextureLoader.LoadToImage(\"Loading/pic_007\", true)"});
     EXPECT_EQ(window->roleText->get_text()->ToUtf8(), "Guan Yu - God of War");
     window->RefreshIfNeeded(); // once shown it stays
     EXPECT_EQ(Pictures().size(), 1u);

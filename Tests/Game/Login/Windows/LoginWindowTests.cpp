@@ -299,8 +299,9 @@ TEST_F(LoginWindowTest, ARememberedAccountFillsTheAccountPageAndTheHistoryListsE
     EXPECT_EQ(Str((*choices)[1]->get_label()), "liubei01");
     EXPECT_EQ(Str((*choices)[2]->get_label()), "caocao02");
 
-    // Picking the older account makes it the newest and fills the page from it.
-    w->historyList->get_valueChanged()->AddListener(System::Action<int32_t>::New([this](int32_t) { w->OnHistoryPick(); }));
+    // Picking the older account makes it the newest and fills the page from it (a list without a
+    // stored listener is wired by the window's binding).
+    ASSERT_EQ(w->historyList->get_valueChanged()->GetPersistentCount(), 0);
     w->historyList->set_selectedIndex(1);
     EXPECT_EQ(Str(store->GetAccounts()->get_Item(1)->AccountName), "liubei01");
     EXPECT_EQ(Str(w->accountInput->get_text()), "liubei01");
