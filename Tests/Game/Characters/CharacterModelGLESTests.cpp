@@ -93,8 +93,10 @@ protected:
     }
     void TearDown() override
     {
+        // The model's object is destroyed rather than given back to the pool: its skinned renderer's
+        // buffers belong to this test's device, which ends with the test.
         if (!Game::IsDead(model.Get()))
-            CharacterModelManager::Instance()->ReleaseModel(model);
+            ZorvoEngine::ObjectAPI::Destroy(Ref<ZorvoEngine::Object>(model->get_gameObject().Get()));
         BehaviourTest::Frames(2);
         CharacterModelManager::ClearCaches();
         Game::TextSetCtrl::Release();
