@@ -556,20 +556,20 @@ animcore::animation::ControllerConstant* MakeTriggeredStatesController(memory::A
     };
     for (uint32_t s = 0; s < states.size(); ++s)
     {
-        const TriggeredState& spec = states[s];
+        const TriggeredState& wanted = states[s];
         StateConstant& state = machine.m_StateConstantArray[s];
-        state.m_NameID = AnimationNameHash(spec.name.c_str());
-        state.m_PathID = AnimationNameHash(("Base Layer." + spec.name).c_str());
+        state.m_NameID = AnimationNameHash(wanted.name.c_str());
+        state.m_PathID = AnimationNameHash(("Base Layer." + wanted.name).c_str());
         state.m_FullPathID = state.m_PathID;
         state.m_Speed = 1;
-        state.m_Loop = spec.loop;
+        state.m_Loop = wanted.loop;
         state.m_BlendTreeConstantIndexCount = 1;
         state.m_BlendTreeConstantIndexArray.Set(memory::AllocateArray<int32_t>(a, 1));
         state.m_BlendTreeConstantIndexArray[0] = 0;
         FillArray(state.m_BlendTreeConstantArray, 1, a);
         BlendTreeConstant& tree = state.m_BlendTreeConstantArray[0];
         FillArray(tree.m_NodeArray, 1, a);
-        tree.m_NodeArray[0].m_ClipID = spec.clip;
+        tree.m_NodeArray[0].m_ClipID = wanted.clip;
         tree.m_NodeArray[0].m_Duration = 1;
         if (s == 0)
         {
@@ -582,7 +582,7 @@ animcore::animation::ControllerConstant* MakeTriggeredStatesController(memory::A
                 condition(t, states[d].trigger);
             }
         }
-        else if (spec.returns)
+        else if (wanted.returns)
         {
             FillArray(state.m_TransitionConstantArray, 1, a);
             TransitionConstant& t = state.m_TransitionConstantArray[0];
