@@ -434,25 +434,15 @@ void BM_TerrainVerticalRay(benchmark::State& state)
 }
 BENCHMARK(BM_TerrainVerticalRay)->Unit(benchmark::kMillisecond);
 
-void BM_BulletHeightfieldRay(benchmark::State& state)
+// The 10,000 vertical rays of BM_TerrainVerticalRay against a Bullet world holding only the shape at the pose.
+void TimeBulletRays(benchmark::State& state, btCollisionShape& shape, const btTransform& pose)
 {
-    StartTerrainBenchmarkEngine();
-    const int side = 513;
-    std::vector<float> heights(size_t(side) * size_t(side));
-    for (int x = 0; x < side; ++x)
-        for (int y = 0; y < side; ++y)
-            heights[size_t(y) * size_t(side) + size_t(x)] = float(RollingHeight(x, y));
-    btHeightfieldTerrainShape shape(side, side, heights.data(), 0.0f, 32766.0f, 1, false);
-    shape.setLocalScaling(btVector3(2.0f, 200.0f / 32766.0f, 2.0f));
     btDefaultCollisionConfiguration configuration;
     btCollisionDispatcher dispatcher(&configuration);
     btDbvtBroadphase broadphase;
     btCollisionWorld world(&dispatcher, &broadphase, &configuration);
     btCollisionObject object;
     object.setCollisionShape(&shape);
-    btTransform pose;
-    pose.setIdentity();
-    pose.setOrigin(btVector3(512, 100, 512));
     object.setWorldTransform(pose);
     world.addCollisionObject(&object);
     world.updateAabbs();
@@ -470,6 +460,22 @@ void BM_BulletHeightfieldRay(benchmark::State& state)
         }
     benchmark::DoNotOptimize(sum);
     world.removeCollisionObject(&object);
+}
+
+void BM_BulletHeightfieldRay(benchmark::State& state)
+{
+    StartTerrainBenchmarkEngine();
+    const int side = 513;
+    std::vector<float> heights(size_t(side) * size_t(side));
+    for (int x = 0; x < side; ++x)
+        for (int y = 0; y < side; ++y)
+            heights[size_t(y) * size_t(side) + size_t(x)] = float(RollingHeight(x, y));
+    btHeightfieldTerrainShape shape(side, side, heights.data(), 0.0f, 32766.0f, 1, false);
+    shape.setLocalScaling(btVector3(2.0f, 200.0f / 32766.0f, 2.0f));
+    btTransform pose;
+    pose.setIdentity();
+    pose.setOrigin(btVector3(512, 100, 512));
+    TimeBulletRays(state, shape, pose);
 }
 BENCHMARK(BM_BulletHeightfieldRay)->Unit(benchmark::kMillisecond);
 
@@ -491,30 +497,8 @@ void BM_BulletTurnedHeightfieldRay(benchmark::State& state)
         }
     btHeightfieldTerrainShape shape(side, side, heights.data(), low, high, 1, false);
     shape.setLocalScaling(btVector3(2.0f, 200.0f / 32766.0f, 2.0f));
-    btDefaultCollisionConfiguration configuration;
-    btCollisionDispatcher dispatcher(&configuration);
-    btDbvtBroadphase broadphase;
-    btCollisionWorld world(&dispatcher, &broadphase, &configuration);
-    btCollisionObject object;
-    object.setCollisionShape(&shape);
-    btTransform pose(btQuaternion(btVector3(0, 1, 0), SIMD_HALF_PI), btVector3(512, 0.5f * (low + high) * 200.0f / 32766.0f, 512));
-    object.setWorldTransform(pose);
-    world.addCollisionObject(&object);
-    world.updateAabbs();
-    float sum = 0;
-    for (auto _ : state)
-        for (int i = 0; i < 10000; ++i)
-        {
-            const float x = float((i * 37) % 1021) * 1.0f, z = float((i * 53) % 1019) * 1.0f;
-            const btVector3 from(x, 500, z), to(x, -500, z);
-            btCollisionWorld::ClosestRayResultCallback callback(from, to);
-            callback.m_flags = btTriangleRaycastCallback::kF_FilterBackfaces;
-            world.rayTest(from, to, callback);
-            if (callback.hasHit())
-                sum += callback.m_hitPointWorld.y();
-        }
-    benchmark::DoNotOptimize(sum);
-    world.removeCollisionObject(&object);
+    TimeBulletRays(state, shape,
+                   btTransform(btQuaternion(btVector3(0, 1, 0), SIMD_HALF_PI), btVector3(512, 0.5f * (low + high) * 200.0f / 32766.0f, 512)));
 }
 BENCHMARK(BM_BulletTurnedHeightfieldRay)->Unit(benchmark::kMillisecond);
 

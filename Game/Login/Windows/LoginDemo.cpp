@@ -13,6 +13,7 @@
 #include "Game/Bootstrap/GameEntry.h"
 #include "Game/Scene/HomeSceneManager.h"
 #include "ScriptingAPI/UI/InputField.h"
+#include "Game/UI/Demo/DemoInput.h"
 #include "Game/UI/GameUi.h"
 #include "Platform/Managed/Enumerator.h"
 #include "Runtime/Utilities/Log.h"
@@ -52,20 +53,6 @@ bool MapEntryEnded()
     return home->switchStepsTotal > 0 && home->switchStepsDone >= home->switchStepsTotal && home->sceneReady;
 }
 
-// A screenshot's name, relative to the persistent data folder as the capture takes it: the
-// folder the player runs in.
-std::string ScreenshotName(const char* file)
-{
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    const fs::path target = fs::current_path(ec) / file;
-    const Ref<String> persistent = ZorvoEngine::Application::get_persistentDataPath();
-    if (ec || persistent.Get() == nullptr || persistent->ToUtf8().empty())
-        return target.generic_string();
-    const fs::path relative = target.lexically_relative(fs::absolute(fs::path(persistent->ToUtf8()), ec).lexically_normal());
-    return ec || relative.empty() ? target.generic_string() : relative.generic_string();
-}
-
 // The role's name the demonstration types.
 constexpr const char* kRoleName = "ZhaoYun";
 // The account the server list's probe asks the servers about.
@@ -90,12 +77,7 @@ Ref<T> Shown(const Ref<ZorvoEngine::GameObject>& root, const char* name)
 // A left-button click on the control's object, dispatched as the event system dispatches a tap.
 void Tap(const Ref<ZorvoEngine::Component>& control, const char* name)
 {
-    LogString(std::string("Demo: tap ") + name);
-    Ref<ZorvoEngine::UI::PointerEventRecord> record =
-        System::New<ZorvoEngine::UI::PointerEventRecord>(ZorvoEngine::UI::EventSystem::get_current());
-    record->button = ZorvoEngine::UI::PointerButton::Left;
-    ZorvoEngine::UI::EventDispatch::Execute<ZorvoEngine::UI::IPointerClickReceiver>(
-        control->get_gameObject(), Ref<System::Object>(record.Get()), ZorvoEngine::UI::EventKinds::Click());
+    DemoTap(control->get_gameObject(), name);
 }
 
 // Role creation, when the account has none: the first choice, a name, and the create button once
@@ -130,11 +112,6 @@ Ref<System::IEnumerator> CreateRoleRoutine()
     if (IsDead(create.Get()))
         co_return;
     Tap(Ref<ZorvoEngine::Component>(create.Get()), "CreateButton");
-}
-
-std::string TextOf(const Ref<ZorvoEngine::UI::Text>& text)
-{
-    return IsDead(text.Get()) || text->get_text().Get() == nullptr ? std::string() : text->get_text()->ToUtf8();
 }
 
 // The first active control of that name under the object (a list's hidden row template is passed over).
@@ -199,10 +176,10 @@ Ref<System::IEnumerator> ServerListRoutine(Ref<LoginWindow> login)
     co_yield nullptr;
     const Ref<ZorvoEngine::GameObject> root = list->CachedGameObject();
     Ref<ZorvoEngine::UI::Text> name = ActiveNamed<ZorvoEngine::UI::Text>(root, "ServerName0");
-    LogString("Demo: server list shown: \"" + TextOf(name) + "\", state " + (Active(root, "ServerState0") ? "shown" : "hidden") +
+    LogString("Demo: server list shown: \"" + DemoTextOf(name) + "\", state " + (Active(root, "ServerState0") ? "shown" : "hidden") +
               ", probe mark " + (Active(root, "ServerMark0") ? "shown" : "hidden") + ", second slot " +
               (Active(root, "ServerSlot1") ? "shown" : "hidden"));
-    ZorvoEngine::Application::CaptureScreenshot(String::New(ScreenshotName("Screenshot-servers.png")), 0);
+    ZorvoEngine::Application::CaptureScreenshot(String::New(DemoScreenshotName("Screenshot-servers.png")), 0);
     co_yield nullptr;
     co_yield nullptr;
     if (Ref<ZorvoEngine::UI::Button> slot = ActiveNamed<ZorvoEngine::UI::Button>(root, "ServerSlot0"); !IsDead(slot.Get()))
@@ -210,7 +187,7 @@ Ref<System::IEnumerator> ServerListRoutine(Ref<LoginWindow> login)
     for (int32_t frame = 0; frame < kWaitFrames && list->IsShown(); ++frame)
         co_yield nullptr;
     co_yield nullptr;
-    LogString("Demo: server list closed, server \"" + TextOf(login->serverNameB) + "\"");
+    LogString("Demo: server list closed, server \"" + DemoTextOf(login->serverNameB) + "\"");
     // The server page shows no panel once its list has closed: the demonstration goes back to the
     // start page through the window's start handler, as the new player it is (no account typed).
     if (!IsDead(login->accountInput.Get()))
@@ -231,7 +208,7 @@ Ref<System::IEnumerator> MainWindowRoutine()
         if (!loadingSaved && UIManager::IsShown(kWindowLoading) && HomeSceneManager::Instance()->switchStepsDone >= 3)
         {
             loadingSaved = true;
-            ZorvoEngine::Application::CaptureScreenshot(String::New(ScreenshotName("Screenshot-loading.png")), 0);
+            ZorvoEngine::Application::CaptureScreenshot(String::New(DemoScreenshotName("Screenshot-loading.png")), 0);
         }
         // The map entry shows the main window under the loading window; the demo waits for the map.
         main = UIManager::GetWindowAs<MainWindowView>(kWindowMain);
@@ -257,12 +234,12 @@ Ref<System::IEnumerator> MainWindowRoutine()
         if (!IsDead(login->historyList.Get()) && login->historyList->get_choices()->get_Count() > 1)
         {
             login->historyList->set_selectedIndex(1);
-            LogString("Demo: account history picked \"" + TextOf(login->historyList->get_captionLabel()) + "\", item " +
+            LogString("Demo: account history picked \"" + DemoTextOf(login->historyList->get_captionLabel()) + "\", item " +
                       std::to_string(login->historyList->get_selectedIndex()));
         }
     }
-    LogString("Demo: main window shown: " + TextOf(main->nameText) + ", level " + TextOf(main->levelText) + ", power " +
-              TextOf(main->powerText) + ", map \"" + TextOf(main->mapText) + "\"" +
+    LogString("Demo: main window shown: " + DemoTextOf(main->nameText) + ", level " + DemoTextOf(main->levelText) + ", power " +
+              DemoTextOf(main->powerText) + ", map \"" + DemoTextOf(main->mapText) + "\"" +
               (UIManager::IsShown(kWindowWaiting) ? ", waiting window up" : ""));
     // The sub-panel's arrow button opens the panel with the further entries.
     if (Ref<ZorvoEngine::UI::Button> arrow = Shown<ZorvoEngine::UI::Button>(main->CachedGameObject(), kSubPanelButton);
@@ -278,7 +255,7 @@ Ref<System::IEnumerator> MainWindowRoutine()
     // A run that goes on after the main window (the role windows' walk) saves it as Screenshot-main.png
     // and leaves Screenshot.png to the end of that walk.
     StartupUi::Routine after = std::exchange(StartupUi::DemoAfterMap, nullptr);
-    ZorvoEngine::Application::CaptureScreenshot(String::New(ScreenshotName(after ? "Screenshot-main.png" : "Screenshot.png")), 0);
+    ZorvoEngine::Application::CaptureScreenshot(String::New(DemoScreenshotName(after ? "Screenshot-main.png" : "Screenshot.png")), 0);
     co_yield nullptr;
     co_yield nullptr;
     if (after)
@@ -311,8 +288,8 @@ Ref<System::IEnumerator> LoginDemoRoutine()
         co_yield nullptr;
     co_yield nullptr;
     LogString("Demo: login window shown on page " + std::to_string(login->GetPage()) + ", server \"" +
-              TextOf(login->serverNameB) + "\", account history " + HistoryText(login));
-    ZorvoEngine::Application::CaptureScreenshot(String::New(ScreenshotName("Screenshot-login.png")), 0);
+              DemoTextOf(login->serverNameB) + "\", account history " + HistoryText(login));
+    ZorvoEngine::Application::CaptureScreenshot(String::New(DemoScreenshotName("Screenshot-login.png")), 0);
     co_yield nullptr;
     co_yield nullptr;
     co_yield CoroutineMgr::Start(ServerListRoutine(login)).Coroutine();

@@ -11,6 +11,7 @@
 #include "Game/Roles/Windows/RoleDetailWindowView.h"
 #include "Game/Roles/Windows/RoleGrowthView.h"
 #include "Game/Roles/Windows/Win16View.h"
+#include "Game/UI/Demo/DemoInput.h"
 #include "Game/UI/GameUi.h"
 #include "Runtime/Utilities/Log.h"
 #include "ScriptingAPI/Bindings/ApplicationBindings.h"
@@ -39,26 +40,8 @@ constexpr int32_t kWaitFrames = 300;
 // The frames an action button is held down: long enough for the hold to add levels.
 constexpr int32_t kHoldFrames = 40;
 
-std::string TextOf(const Ref<ZorvoEngine::UI::Text>& text)
-{
-    return IsDead(text.Get()) || text->get_text().Get() == nullptr ? std::string() : text->get_text()->ToUtf8();
-}
 
-// The screenshot's name, relative to the persistent data folder as the capture takes it: the
-// folder the player runs in.
-std::string ScreenshotName()
-{
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    const fs::path target = fs::current_path(ec) / "Screenshot.png";
-    const Ref<String> persistent = ZorvoEngine::Application::get_persistentDataPath();
-    if (ec || persistent.Get() == nullptr || persistent->ToUtf8().empty())
-        return target.generic_string();
-    const fs::path relative = target.lexically_relative(fs::absolute(fs::path(persistent->ToUtf8()), ec).lexically_normal());
-    return ec || relative.empty() ? target.generic_string() : relative.generic_string();
-}
-
-// A left-button click on the control's object, dispatched as the event system dispatches a tap.
+// A tap on the window's shown button of that name, dispatched as the event system dispatches one.
 void Tap(const Ref<ZorvoEngine::GameObject>& window, const char* name)
 {
     Ref<ZorvoEngine::UI::Button> button = GameGeneric::FindChildComponent<ZorvoEngine::UI::Button>(window, name);
@@ -67,12 +50,7 @@ void Tap(const Ref<ZorvoEngine::GameObject>& window, const char* name)
         LogString(std::string("Demo: no shown button ") + name);
         return;
     }
-    LogString(std::string("Demo: tap ") + name);
-    Ref<ZorvoEngine::UI::PointerEventRecord> record =
-        System::New<ZorvoEngine::UI::PointerEventRecord>(ZorvoEngine::UI::EventSystem::get_current());
-    record->button = ZorvoEngine::UI::PointerButton::Left;
-    ZorvoEngine::UI::EventDispatch::Execute<ZorvoEngine::UI::IPointerClickReceiver>(
-        button->get_gameObject(), Ref<System::Object>(record.Get()), ZorvoEngine::UI::EventKinds::Click());
+    DemoTap(button->get_gameObject(), name);
 }
 // Waits for the window to show; answers whether it did.
 Ref<System::IEnumerator> WaitShown(int32_t id, std::shared_ptr<bool> shown)
@@ -122,7 +100,7 @@ Ref<System::IEnumerator> RoleDemoRoutine()
         co_return;
     }
     RoleListFilter* filter = RoleListFilter::Instance();
-    LogString("Demo: window 16 lists " + std::to_string(filter->GetCount()) + " roles, count \"" + TextOf(list->countText) + "\"");
+    LogString("Demo: window 16 lists " + std::to_string(filter->GetCount()) + " roles, count \"" + DemoTextOf(list->countText) + "\"");
     if (filter->GetCount() == 0)
         co_return;
     // The first general after the player's own role (the own role's actions are options).
@@ -139,8 +117,8 @@ Ref<System::IEnumerator> RoleDemoRoutine()
         co_return;
     }
     co_yield nullptr;
-    LogString("Demo: window 15 shows role " + std::to_string(detail->Model().currentRole) + ", level \"" + TextOf(detail->levelText) +
-              "\", power \"" + TextOf(detail->powerText) + "\"");
+    LogString("Demo: window 15 shows role " + std::to_string(detail->Model().currentRole) + ", level \"" + DemoTextOf(detail->levelText) +
+              "\", power \"" + DemoTextOf(detail->powerText) + "\"");
     const Ref<ZorvoEngine::GameObject> detailRoot = detail->CachedGameObject();
     Tap(detailRoot, "TabBonuses");
     co_yield nullptr;
@@ -177,7 +155,7 @@ Ref<System::IEnumerator> RoleDemoRoutine()
     if (!IsDead(growth.Get()) && growth->IsShown())
     {
         co_yield nullptr;
-        LogString("Demo: window 22 shows \"" + TextOf(growth->nameText) + "\", level \"" + TextOf(growth->levelText) + "\"");
+        LogString("Demo: window 22 shows \"" + DemoTextOf(growth->nameText) + "\", level \"" + DemoTextOf(growth->levelText) + "\"");
         LogString("Demo: level up");
         const int32_t powerBefore = PlayerData::Instance()->GetFormationPower();
         growth->OnLevelPress();
@@ -186,7 +164,7 @@ Ref<System::IEnumerator> RoleDemoRoutine()
         for (int32_t frame = 0; frame < kWaitFrames && growth->LevelPanel().requestPending; ++frame)
             co_yield nullptr;
         LogString(growth->LevelPanel().requestPending ? "Demo: the level-up was not answered"
-                                                      : "Demo: the level-up was answered, level \"" + TextOf(growth->levelText) + "\"");
+                                                      : "Demo: the level-up was answered, level \"" + DemoTextOf(growth->levelText) + "\"");
         // The power change floats in window 9.
         const int32_t powerAfter = PlayerData::Instance()->GetFormationPower();
         if (powerAfter != powerBefore)
@@ -258,8 +236,8 @@ Ref<System::IEnumerator> RoleDemoRoutine()
     detail->SetTab(0);
     for (int32_t frame = 0; frame < 3; ++frame)
         co_yield nullptr;
-    LogString("Demo: window 15 shown again, power \"" + TextOf(detail->powerText) + "\"");
-    ZorvoEngine::Application::CaptureScreenshot(String::New(ScreenshotName()), 0);
+    LogString("Demo: window 15 shown again, power \"" + DemoTextOf(detail->powerText) + "\"");
+    ZorvoEngine::Application::CaptureScreenshot(String::New(DemoScreenshotName("Screenshot.png")), 0);
     co_yield nullptr;
     co_yield nullptr;
 }
