@@ -320,7 +320,7 @@ private:
     {
         static const RequestedLayout requested = [] {
             TypeTree* tree = new TypeTree();
-            T sample{};
+            T sample = T();
             TypeTreeBuildTransfer build(*tree, 0);
             build.Transfer(sample, DataName());
             return RequestedLayout{tree, NewTypeTreeLayoutID()};
