@@ -96,7 +96,7 @@ void DestroyQuadTreeNodeRendererPool()
 }
 
 TerrainLodTree::TerrainLodTree(TerrainData& data, const Vector3f& terrainPosition)
-    : m_Nodes(kMemTerrain), m_Position(terrainPosition), m_TerrainData(&data), m_FreeVertexBuffers(kMemTerrain)
+    : m_Nodes(kMemTerrain), m_States(kMemTerrain), m_Position(terrainPosition), m_TerrainData(&data), m_FreeVertexBuffers(kMemTerrain)
 {
     // Position, normal and one texture coordinate that serves as both coordinate channels.
     auto set = [this](int channel, int offset, uint8_t dimension) {
@@ -138,6 +138,7 @@ void TerrainLodTree::Rebuild()
     for (TerrainLodNode& node : m_Nodes)
         ReleaseNodeBuffers(node);
     m_Nodes.clear();
+    m_States.clear();
     TerrainData* data = m_TerrainData;
     if (data == nullptr)
         return;
@@ -148,6 +149,7 @@ void TerrainLodTree::Rebuild()
         return;
     m_Levels = heightmap.GetLevels();
     m_Nodes.resize_initialized(size_t(heightmap.GetPatchCount()));
+    m_States.resize_initialized(size_t(heightmap.GetPatchCount()), uint8_t(kLodNodeHidden));
     int offset = 0;
     for (int level = 0; level <= m_Levels; ++level)
     {
@@ -248,18 +250,39 @@ TerrainLodNode* TerrainLodTree::Parent(const TerrainLodNode& node)
     return &m_Nodes[size_t(NodeIndex(node.x / 2, node.y / 2, node.level + 1))];
 }
 
-TerrainLodNode* TerrainLodTree::SameLevelNeighbor(const TerrainLodNode& node, int direction, TerrainLodTree** owner)
+inline void TerrainLodTree::SetState(TerrainLodNode& node, int32_t state)
+{
+    node.state = state;
+    m_States[size_t(&node - m_Nodes.data())] = uint8_t(state);
+}
+
+inline bool TerrainLodTree::NeighborState(const TerrainLodNode& node, int direction, NeighborRef& neighbor)
 {
     const int x = node.x + kLodDirectionX[direction], y = node.y + kLodDirectionY[direction];
     const int side = 1 << (m_Levels - node.level);
-    // Inside this tree the node is found directly; across its edges the linked trees are asked.
-    if (x >= 0 && x < side && y >= 0 && y < side)
+    if (unsigned(x) < unsigned(side) && unsigned(y) < unsigned(side))
     {
-        if (owner != nullptr)
-            *owner = this;
-        return &m_Nodes[size_t(m_LevelOffsets[node.level] + x + y * side)];
+        // Inside this tree only the state list is read: the neighbour's node stays out of the cache.
+        neighbor.owner = this;
+        neighbor.x = x;
+        neighbor.y = y;
+        neighbor.state = m_States[size_t(m_LevelOffsets[node.level] + x + y * side)];
+        return true;
     }
-    return FindNode(x, y, node.level, owner);
+    return NeighborStateAcross(x, y, node.level, neighbor);
+}
+
+bool TerrainLodTree::NeighborStateAcross(int x, int y, int level, NeighborRef& neighbor)
+{
+    TerrainLodTree* owner = nullptr;
+    const TerrainLodNode* other = FindNode(x, y, level, &owner);
+    if (other == nullptr)
+        return false;
+    neighbor.owner = owner;
+    neighbor.x = other->x;
+    neighbor.y = other->y;
+    neighbor.state = other->state;
+    return true;
 }
 
 bool TerrainLodTree::IsNear(const TerrainLodNode& node) const
@@ -281,14 +304,17 @@ void TerrainLodTree::ComputeLod(const TerrainLodView& view, int maxLod, float pi
 
 void TerrainLodTree::HideBelow(TerrainLodNode& node)
 {
-    // Below a hidden node everything is hidden already: only a subtree that was drawn or split is walked.
+    // Below a hidden or drawn node everything is hidden already: only the children of a node that
+    // was split are looked at, and only those that were split are walked further.
     for (int c = 0; c < 4; ++c)
         if (TerrainLodNode* child = Child(node, c))
         {
-            if (child->state == kLodNodeHidden)
+            const int32_t was = child->state;
+            if (was == kLodNodeHidden)
                 continue;
-            child->state = kLodNodeHidden;
-            HideBelow(*child);
+            SetState(*child, kLodNodeHidden);
+            if (was == kLodNodeSplit)
+                HideBelow(*child);
         }
 }
 
@@ -298,15 +324,19 @@ void TerrainLodTree::Select(TerrainLodNode& node)
     const float limit = m_DistanceFactor * node.error;
     if (d2 > limit * limit || node.level == m_MaxLod || node.level == 0)
     {
-        node.state = kLodNodeDrawn;
+        const int32_t was = node.state;
+        if (was != kLodNodeDrawn)
+            SetState(node, kLodNodeDrawn);
         if (d2 < m_SqrSplatDistance)
             node.flags |= kLodNodeNear;
         else
             node.flags &= uint8_t(~kLodNodeNear);
-        HideBelow(node);
+        if (was == kLodNodeSplit)
+            HideBelow(node);
         return;
     }
-    node.state = kLodNodeSplit;
+    if (node.state != kLodNodeSplit)
+        SetState(node, kLodNodeSplit);
     for (int c = 0; c < 4; ++c)
         Select(*Child(node, c));
 }
@@ -334,13 +364,14 @@ void TerrainLodTree::RestrictDrawnNode(TerrainLodNode& node)
 {
     for (int direction = 0; direction < 4; ++direction)
     {
-        TerrainLodTree* owner = nullptr;
-        TerrainLodNode* neighbor = SameLevelNeighbor(node, direction, &owner);
-        if (neighbor == nullptr || neighbor->state != kLodNodeHidden || neighbor->level == owner->m_Levels)
+        NeighborRef neighbor;
+        if (!NeighborState(node, direction, neighbor) || neighbor.state != kLodNodeHidden ||
+            node.level >= neighbor.owner->m_Levels)
             continue;
-        TerrainLodNode* parent = owner->Parent(*neighbor);
-        if (parent != nullptr && parent->state == kLodNodeHidden)
-            owner->ForceSplit(*parent);
+        TerrainLodTree& owner = *neighbor.owner;
+        const int parent = owner.NodeIndex(neighbor.x / 2, neighbor.y / 2, node.level + 1);
+        if (owner.m_States[size_t(parent)] == kLodNodeHidden)
+            owner.ForceSplit(owner.m_Nodes[size_t(parent)]);
     }
 }
 
@@ -353,17 +384,17 @@ void TerrainLodTree::ForceSplit(TerrainLodNode& node)
         ForceSplit(*parent);
     if (parent->state != kLodNodeDrawn)
         return;
-    parent->state = kLodNodeSplit;
+    SetState(*parent, kLodNodeSplit);
     TerrainLodNode* children[4];
     for (int c = 0; c < 4; ++c)
     {
+        // Below a drawn node everything is hidden: the children and all below them are.
         children[c] = Child(*parent, c);
-        children[c]->state = kLodNodeDrawn;
+        SetState(*children[c], kLodNodeDrawn);
         if (IsNear(*children[c]))
             children[c]->flags |= kLodNodeNear;
         else
             children[c]->flags &= uint8_t(~kLodNodeNear);
-        HideBelow(*children[c]);
     }
     for (TerrainLodNode* child : children)
         if (child->state == kLodNodeDrawn)
@@ -533,8 +564,8 @@ void TerrainLodTree::RenderNode(TerrainLodNode& node, const std::function<void(T
         int mask = 0;
         for (int direction = 0; direction < 4; ++direction)
         {
-            TerrainLodNode* neighbor = SameLevelNeighbor(node, direction, nullptr);
-            if (neighbor == nullptr || neighbor->state != kLodNodeHidden)
+            NeighborRef neighbor;
+            if (!NeighborState(node, direction, neighbor) || neighbor.state != kLodNodeHidden)
                 mask |= 1 << direction;
         }
         if (mask != node.mask)

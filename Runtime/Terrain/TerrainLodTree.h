@@ -121,8 +121,17 @@ private:
     int NodeIndex(int x, int y, int level) const;
     TerrainLodNode* Child(const TerrainLodNode& node, int child);
     TerrainLodNode* Parent(const TerrainLodNode& node);
-    TerrainLodNode* SameLevelNeighbor(const TerrainLodNode& node, int direction, TerrainLodTree** owner);
     bool IsNear(const TerrainLodNode& node) const;
+    struct NeighborRef
+    {
+        TerrainLodTree* owner = nullptr;
+        int x = 0, y = 0;
+        int32_t state = kLodNodeHidden;
+    };
+    // The same-level neighbour's tree, coordinates there and state; false when there is none.
+    bool NeighborState(const TerrainLodNode& node, int direction, NeighborRef& neighbor);
+    bool NeighborStateAcross(int x, int y, int level, NeighborRef& neighbor);
+    void SetState(TerrainLodNode& node, int32_t state);
     void Select(TerrainLodNode& node);
     void HideBelow(TerrainLodNode& node);
     void Restrict(TerrainLodNode& node);
@@ -139,6 +148,7 @@ private:
     TerrainLodTree* m_Left = nullptr;
     Vector3f m_Scale{1, 1, 1};
     dynamic_array<TerrainLodNode> m_Nodes;
+    dynamic_array<uint8_t> m_States; // each node's state again, one byte each, for neighbour lookups
     int m_Levels = 0;
     int m_LevelOffsets[17] = {}; // first node of each level
     Vector3f m_Position;
