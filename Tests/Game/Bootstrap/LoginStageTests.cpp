@@ -5,6 +5,7 @@
 #include "Game/Bootstrap/LoginStages/LoginStages.h"
 #include "Game/Data/ConfigTables.h"
 #include "Game/Foundation/ReplySink.h"
+#include "Game/Player/ScriptAnimatorParams.h"
 #include "Platform/Tween/Ease.h"
 #include "Runtime/Animation/Animation.h"
 #include "ScriptingAPI/Bindings/AnimatorScriptBindings.h"
@@ -89,6 +90,10 @@ TEST(IntroStageTest, ASwitchMovesTheFiguresInTurnLocksInputTakesAQueuedSideAtIts
 
     // A clear completes the running switch (its callbacks run) and resets the stage.
     stage->queuedSide = IntroStage::kNoSide;
+    // An object without an animator of its own drives the first one below it; none does nothing.
+    Game::GameUtil::SetObjectLayerByKind(stage->instance, 12);
+    EXPECT_EQ(stage->figureC->GetInteger(System::String::New("Variant")), 4);
+    Game::GameUtil::SetObjectLayerByKind(nullptr, 12);
     // The window's choices give the selected figure (B) a pose.
     stage->SetSelectedLayerKind(10);
     EXPECT_EQ(b->GetInteger(System::String::New("Variant")), 2);
