@@ -19,6 +19,8 @@ public:
     // (target object, script id, source, kind, unit id).
     virtual void StartScript(ZorvoEngine::GameObject* target, int32_t scriptId, int32_t source, uint8_t kind, int32_t unitId) = 0;
     virtual bool IsScriptRunning() const = 0;
+    // The running script and its tweens dropped (the battle effect system's reset at a map change).
+    virtual void Reset() = 0;
 };
 
 class BattleScripts
@@ -32,6 +34,11 @@ public:
     {
         IBattleScripts* scripts = Get();
         return scripts && scripts->IsScriptRunning();
+    }
+    static void Reset()
+    {
+        if (IBattleScripts* scripts = Get())
+            scripts->Reset();
     }
 
 private:

@@ -17,7 +17,12 @@
 #include "Game/Scene/SceneActor.h"
 #include "Game/Scene/EffectManager.h"
 #include "Game/Scene/SceneEnvironment.h"
+#include "Game/Scene/SceneObjectManager.h"
 #include "Game/Scene/SceneObjectSpawner.h"
+#include "Game/Scene/PlacedObjectManager.h"
+#include "Game/Scene/ScenePlacer.h"
+#include "Game/Characters/CharacterModelManager.h"
+#include "Game/Characters/GameObjectPool.h"
 #include "Game/Scene/SceneTriggerManager.h"
 #include "Game/Scene/SceneUnitManager.h"
 #include "Game/Scene/TouchCameraCtrl.h"
@@ -146,12 +151,21 @@ Ref<IEnumerator> MapSwitch::CreateLeaveRoutine()
     // The login's 3D stages.
     if (resetLoginStages)
         resetLoginStages();
-    // The scene's services, the spawner (its unload runs on), the effects and the battle.
+    // The scene's services: the managers' objects go (the pooled models of the trigger objects and of
+    // the placed points back to the spawner), the placed effects stop, the model slots and the model
+    // caches are reset.
     SceneActorManager::Instance()->ClearActors();
     SceneUnitManager::Instance()->DestroyAllUnits();
-    SceneTriggerManager::Instance()->ClearObjects();
+    SceneObjectManagerA::Instance()->ClearObjects();
+    SceneTriggerManager::Instance()->Reset();
+    ScenePlacer::Instance()->ClearObjects();
+    PlacedObjectManager::Instance()->ReleaseAll();
+    GameObjectPool::ResetEntries();
+    SceneStaticRegistry::Reset();
+    // The spawner (its unload runs on), the effects, the effect sequences and the battle.
     SceneObjectSpawner::Instance()->Reset();
     EffectManager::ClearCache();
+    BattleScripts::Reset();
     if (BattleScene::HasInstance())
         BattleScene::Instance()->ResetBattle();
     Win34Ctrl::Instance()->ResetForMapChange();
@@ -169,6 +183,7 @@ void GuideMapStart::PlaceForGuide()
 {
     SceneActor* player = SceneActorManager::Instance()->GetPlayerActor();
     HomeSceneManager* home = HomeSceneManager::Instance();
+    player->SetModelFlag(0);
     if (Ref<TouchCameraCtrl> camera = home->GetTouchCamera(); !IsDead(camera.Get()))
     {
         camera->SetFollowEnabled(false);
@@ -190,6 +205,7 @@ void MapSwitch::AfterMapEntry()
     HomeSceneManager* home = HomeSceneManager::Instance();
     if (home->pendingModuleEntry)
         home->pendingModuleEntry = false;
+    ScenePlacer::Instance()->PlaceMapEntries();
     // A loaded main window takes the map's scene mode and its map panels; otherwise it comes up.
     if (MainWindow* main = MainWindow::Find())
     {

@@ -48,6 +48,8 @@ public:
     // A destroyed model, or one not handed out by this manager (a second release), is ignored.
     void ReleaseModel(const System::Ref<CharacterModel>& model);
 
+    // The caches are the scene's static registry: the home scene empties them when it resets for a
+    // map change (SceneStaticRegistry::Reset).
     static void ClearCaches();
     static System::Ref<System::IEnumerator> LoadPartAsset(std::string path);
     static System::Ref<System::IEnumerator> LoadTexture(std::string path);
@@ -78,5 +80,10 @@ private:
     // Model key -> the load that holds it; a finished or stopped load removes only its own entry.
     static inline std::map<std::string, uint64_t> s_LoadingKeys;
     static inline uint64_t s_NextLoad = 0;
+};
+// The map switch's name for the model manager's static caches.
+struct SceneStaticRegistry
+{
+    static void Reset() { CharacterModelManager::ClearCaches(); }
 };
 } // namespace Game

@@ -373,7 +373,7 @@ void GameObjectPool::Reset(Entry& entry)
         entry.model->ResetForPool();
 }
 
-void GameObjectPool::ResetAll()
+void GameObjectPool::ResetEntries()
 {
     for (int32_t i = 0; i < kCount; ++i)
     {

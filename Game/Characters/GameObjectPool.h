@@ -86,7 +86,10 @@ public:
     static void ShowAt(int32_t index);
     static void ReleaseAt(int32_t index);
     static void ReleaseAll();
-    static void ResetAll();
+    // Every entry's record cleared (parked loads dropped, the slot back under the pool, free and
+    // hidden, its model reset): the map switch's clean-up. Alias: ResetAll.
+    static void ResetEntries();
+    static void ResetAll() { ResetEntries(); }
 
     // The routine that loads data into a slot (show = the spawn routine's flag).
     static System::Ref<System::IEnumerator> LoadRoutine(int32_t index, System::Ref<ZorvoEngine::Transform> parent,

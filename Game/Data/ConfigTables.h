@@ -260,6 +260,9 @@ public:
     static void FillServerRows(const System::Ref<System::Array<ServerRow>>& rows);
     static void FillTextListRows(const System::Ref<System::Array<TextListRow>>& rows);
     static const System::Ref<System::Array<TextListRow>>& GetTextList();
+    // The start pop-up's data, which leads the login flow on to window 58: the text list while it
+    // holds a row, else null.
+    static System::Ref<System::Array<TextListRow>> GetStartPopupData();
     // The same two lists as the store keeps them (null before their first delivery).
     static System::Ref<System::List<ServerRow>> LoginListRows();
     static System::Ref<System::List<TextListRow>> ByteTextRows();

@@ -83,6 +83,12 @@ Ref<List<TextListRow>> ConfigTables::ByteTextRows() { return Loads().byteTextLis
 
 const Ref<Array<TextListRow>>& ConfigTables::GetTextList() { return Loads().textList; }
 
+Ref<Array<TextListRow>> ConfigTables::GetStartPopupData()
+{
+    const Ref<Array<TextListRow>>& list = Loads().textList;
+    return list.Get() != nullptr && list->GetLength() > 0 ? list : nullptr;
+}
+
 void ConfigTables::FillIdMapRows(const Ref<Array<IdMapRow>>& rows) { BuildActorTable(rows); }
 
 bool ConfigTables::TryGetIdMapRow(int32_t id, IdMapRow& row)

@@ -81,6 +81,7 @@ public:
     void ResetContext() { m_Context.Reset(); }
     void ResetAll();
     bool IsScriptRunning() const override { return m_Context.code != kScriptFree; }
+    void Reset() override { ResetAll(); }
     int32_t GetCode() const { return m_Context.code; }
     void SetCode(int32_t value) { m_Context.code = value; }
     uint8_t GetState() const { return m_Context.state; }

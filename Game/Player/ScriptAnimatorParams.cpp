@@ -2,6 +2,7 @@
 
 #include "ScriptingAPI/Bindings/AnimatorScriptBindings.h"
 #include "ScriptingAPI/Bindings/ComponentBindings.h"
+#include "ScriptingAPI/Core/GameObject.h"
 
 namespace Game
 {
@@ -44,5 +45,13 @@ void ScriptAnimatorParams::Play(const char* stateName)
 {
     if (Alive() && stateName != nullptr)
         m_Animator->Play(System::String::New(stateName));
+}
+
+void GameUtil::SetObjectLayerByKind(const System::Ref<ZorvoEngine::GameObject>& object, int32_t kind)
+{
+    if (object == nullptr || kind < 0)
+        return;
+    ScriptAnimatorParams animator(object->GetComponentInSelfOrChildren<ZorvoEngine::Animator>());
+    PlayAnimState(&animator, static_cast<uint32_t>(kind));
 }
 } // namespace Game

@@ -7,7 +7,8 @@
 namespace ZorvoEngine
 {
 class Animator;
-}
+class GameObject;
+} // namespace ZorvoEngine
 
 namespace Game
 {
@@ -28,4 +29,12 @@ private:
     bool Alive() const;
     System::Ref<ZorvoEngine::Animator> m_Animator;
 };
+
+namespace GameUtil
+{
+// An object kind's settings on a live object: its animator (its own, else the first below it) takes
+// the kind's animation state (PlayAnimState: kinds and states share their numbers). A missing
+// object or one without an animator is left alone.
+void SetObjectLayerByKind(const System::Ref<ZorvoEngine::GameObject>& object, int32_t kind);
+} // namespace GameUtil
 } // namespace Game

@@ -125,9 +125,9 @@ void CameraController::Restore()
         rig->StopTween();
 }
 
-void CameraController::Shake(float strength, float seconds, float second)
+void CameraController::Shake(float vibrato, float seconds, float strength)
 {
-    shakes.push_back({strength, seconds, second});
+    shakes.push_back({vibrato, seconds, strength});
     const System::Ref<TouchCameraCtrl> rig = LiveRig();
     const System::Ref<ZorvoEngine::Camera> camera = rig ? rig->GetCamera() : nullptr;
     if (IsDead(camera.Get()))
@@ -136,8 +136,7 @@ void CameraController::Shake(float strength, float seconds, float second)
     if (shakeTween.Get())
         shakeTween->Kill(true);
     const System::Ref<ZorvoEngine::Transform> t = camera->get_transform();
-    const float amplitude = strength * 0.01f;
-    const float axes[3] = {amplitude, amplitude, 0};
+    const float axes[3] = {strength, strength, 0};
     shakeTween = Tweening::Tweens::Shake(
         [t](float* v) {
             const Vector3 p = IsDead(t.Get()) ? Vector3{0, 0, 0} : t->get_localPosition();
@@ -149,6 +148,6 @@ void CameraController::Shake(float strength, float seconds, float second)
             if (!IsDead(t.Get()))
                 t->set_localPosition(Vector3{v[0], v[1], v[2]});
         },
-        seconds, axes, kShakeVibrato, kShakeRandomness, true);
+        seconds, axes, static_cast<int32_t>(vibrato), kShakeRandomness, true);
 }
 } // namespace Game

@@ -49,15 +49,15 @@ public:
     };
     // The battle's camera moves, stop and shakes, kept in order and played on the home scene's
     // camera rig while it exists: a move tweens the rig, the stop ends the rig's tween, a shake
-    // shakes the rig's camera about where it stands (strength in hundredths of a unit).
-    static constexpr int32_t kShakeVibrato = 10;
+    // shakes the rig's camera about where it stands. A shake's first value is its vibrato, its
+    // second its strength in world units (the kinds give 20/0.2, 60/0.4, 40/0.5).
     static constexpr float kShakeRandomness = 90.0f;
     void MoveTo(ZorvoEngine::Vector3 position, float seconds);
     void Restore();
-    void Shake(float strength, float seconds, float second);
+    void Shake(float vibrato, float seconds, float strength);
     System::Ref<Tweening::Tween> shakeTween;
     std::vector<Move> moves;
-    std::vector<ZorvoEngine::Vector3> shakes; // strength, seconds, second value
+    std::vector<ZorvoEngine::Vector3> shakes; // vibrato, seconds, strength
     int32_t restores = 0;
     // The touch camera's follow switch and target (null: the player's model), its culling mask (-1:
     // every layer, the saved mask) and the snaps back to the follow position; kept as fields until

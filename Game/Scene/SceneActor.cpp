@@ -546,7 +546,18 @@ void SceneActor::SetGroupPlate(uint8_t rank, const System::Ref<System::String>& 
 {
     RecordCall("SceneActor", "SetGroupPlate", rank, groupName);
 }
-void SceneActor::SetLayerKind(uint8_t objectKind) { RecordCall("SceneActor", "SetLayerKind", objectKind); }
+void SceneActor::SetModelFlag(uint8_t flag)
+{
+    if (HasModel())
+        model->modelFlag = flag;
+}
+
+void SceneActor::SetLayerKind(uint8_t objectKind)
+{
+    RecordCall("SceneActor", "SetLayerKind", objectKind);
+    if (HasModel())
+        model->PlayAnimState(objectKind);
+}
 void SceneActor::SetFacing(float degrees) { RecordCall("SceneActor", "SetFacing", degrees); }
 void SceneActor::ShowBubble(const System::Ref<System::String>& text, int32_t kind, float duration)
 {

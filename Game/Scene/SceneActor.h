@@ -175,11 +175,14 @@ public:
     // flag 10 and a valid target, request 5:10 with the actor's id is sent.
     bool Interact(float range);
 
+    // The model's flag (nothing without a model).
+    void SetModelFlag(uint8_t flag);
+    // An object kind's settings on the model (its animation state); the call is also recorded.
+    void SetLayerKind(uint8_t objectKind);
     // Recording until their parts are built (NotifyGroup: the group controller's member update).
     void NotifyGroup();
     void SetTitle(const System::Ref<System::String>& title);
     void SetGroupPlate(uint8_t rank, const System::Ref<System::String>& groupName);
-    void SetLayerKind(uint8_t objectKind);
     void SetFacing(float degrees);
     void ShowBubble(const System::Ref<System::String>& text, int32_t kind, float duration);
 

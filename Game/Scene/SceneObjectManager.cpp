@@ -1,6 +1,8 @@
 #include "Game/Scene/SceneObjectManager.h"
 
 #include "Game/Foundation/ReplyArgs.h"
+#include "ScriptingAPI/Bindings/ObjectBindings.h"
+#include "ScriptingAPI/Core/GameObject.h"
 
 namespace Game
 {
@@ -8,4 +10,21 @@ GAME_DEFINE_SEAM(SceneObjectManager)
 
 void SceneObjectManager::HideAll() { RecordCall("SceneObjectManager", "HideAll"); }
 void SceneObjectManager::ShowAll() { RecordCall("SceneObjectManager", "ShowAll"); }
+
+void SceneObjectManager::Register(uint16_t id, const System::Ref<ZorvoEngine::GameObject>& object) { m_Objects[id] = object; }
+
+System::Ref<ZorvoEngine::GameObject> SceneObjectManager::GetById(uint16_t id) const
+{
+    const auto found = m_Objects.find(id);
+    return found == m_Objects.end() || found->second == nullptr ? nullptr : found->second;
+}
+
+void SceneObjectManager::ClearObjects()
+{
+    const auto objects = std::move(m_Objects);
+    m_Objects.clear();
+    for (const auto& [id, object] : objects)
+        if (object != nullptr)
+            ZorvoEngine::ObjectAPI::Destroy(System::Ref<ZorvoEngine::Object>(object.Get()));
+}
 } // namespace Game

@@ -151,6 +151,19 @@ bool WriteSampleTables(const std::string& folder, int rows, std::ostream& err)
     return ok;
 }
 
+bool WriteNoNoticesTable(const std::string& folder, std::ostream& err)
+{
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    const fs::path path = fs::path(folder) / "TextListRow.json";
+    if (!WriteFile(path, BytesOf("[{\"key\":0,\"flag\":0,\"text\":\"\"}]")))
+    {
+        err << "cannot write " << path.string() << "\n";
+        return false;
+    }
+    return true;
+}
+
 bool WriteServerTable(const std::string& folder, const std::vector<std::string>& hosts, std::ostream& err)
 {
     std::string j = "[";

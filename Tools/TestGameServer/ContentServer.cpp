@@ -70,6 +70,6 @@ bool WriteContentFolder(const std::string& root, const std::string& editionKey, 
         }
     }
     const std::string tables = (fs::path(root) / folder / "tables").string();
-    return WriteSampleTables(tables, rows, err) && WriteServerTable(tables, hosts, err);
+    return WriteSampleTables(tables, rows, err) && WriteServerTable(tables, hosts, err) && WriteNoNoticesTable(tables, err);
 }
 } // namespace Tools

@@ -7,6 +7,8 @@
 #include "Game/Text/Misc/MiscUtil.h"
 #include "Game/Foundation/ReplyArgs.h"
 #include "Game/Foundation/SoundMgr.h"
+#include "Game/Login/SettingsStore.h"
+#include "Game/Player/ScriptAnimatorParams.h"
 #include "Game/UI/Framework/UIWindow.h"
 #include "Game/UI/GameUi.h"
 #include "Game/UI/Tween/TweenTargets.h"
@@ -14,6 +16,7 @@
 #include "Platform/Tween/TweenOps.h"
 #include "Runtime/Utilities/Log.h"
 #include "ScriptingAPI/Bindings/AnimatorScriptBindings.h"
+#include "ScriptingAPI/Bindings/ComponentBindings.h"
 #include "ScriptingAPI/Bindings/KeyboardAndMovieBindings.h"
 #include "ScriptingAPI/Bindings/ObjectBindings.h"
 #include "ScriptingAPI/Core/GameObject.h"
@@ -45,11 +48,17 @@ Ref<Animator> FigureUnder(const Ref<GameObject>& root, const char16_t* name)
     return IsDead(child.Get()) ? nullptr : child->GetComponent<Animator>();
 }
 
-// The object kinds' layer settings are not built yet: the kind asked for a figure is recorded.
 void SetFigureLayerKind(const Ref<Animator>& figure, int32_t kind)
 {
     if (!IsDead(figure.Get()))
-        RecordCall("GameUtil", "SetObjectLayerByKind", kind);
+        GameUtil::SetObjectLayerByKind(figure->get_gameObject(), kind);
+}
+
+// Window id's loaded window when the check says it is of its type, else null.
+Ref<UIWindow> WindowOfType(int32_t id, const std::function<bool(UIWindow&)>& isOfType)
+{
+    const Ref<UIWindow> window = UIManager::GetWindowAs<UIWindow>(id);
+    return !IsDead(window.Get()) && isOfType && isOfType(*window) ? window : nullptr;
 }
 
 Ref<Tweening::Tweener> MoveFigure(const Ref<Animator>& figure, ZorvoEngine::Vector3 to, float seconds, int32_t ease)
@@ -73,6 +82,12 @@ ZORVO_DEFINE_CLASS_IN(LoginBackdrop, "Assembly-CSharp.dll", "", "LoginBackdrop")
     ZORVO_METHOD(Start);
 }
 
+LoginStageWindows& GetLoginStageWindows()
+{
+    static LoginStageWindows* windows = new LoginStageWindows();
+    return *windows;
+}
+
 // The stage.
 
 void IntroStage::Ctor()
@@ -93,6 +108,25 @@ void IntroStage::PlayStoryAndOpenWindow102()
     ZorvoEngine::Handheld::PlayFullScreenMovie(System::String::New(kStoryMovie), ZorvoEngine::Color{0, 0, 0, 1}, 0, 1);
     UIManager::Open(kWindowCreateRole, {});
     GAME_LOG1(System::String::New("IntroStage: story movie played, role creation opened"));
+}
+
+void IntroStage::RefreshWindow102()
+{
+    const LoginStageWindows& windows = GetLoginStageWindows();
+    // Without a stage there is nothing bound yet; one is made only to hold a window found.
+    Ref<UIWindow> found;
+    if (!HasInstance() || IsDead(Instance()->window102.Get()))
+    {
+        found = WindowOfType(kWindowCreateRole, windows.isWindow102);
+        if (found == nullptr)
+            return;
+        Instance()->window102 = found;
+    }
+    Ref<IntroStage> stage = Instance();
+    const Ref<UIWindow> window = stage->window102;
+    if (IsDead(window.Get()) || !ZorvoEngine::BehaviourAPI::get_isActiveAndEnabled(*window) || !windows.refreshWindow102)
+        return;
+    windows.refreshWindow102(*window, SettingsStore::Instance()->showCredentials ? 1 : 0);
 }
 
 void IntroStage::SetSwitchParams(int32_t easeFirst, int32_t easeSecond, ZorvoEngine::Vector3 first,
@@ -154,8 +188,10 @@ void IntroStage::SwitchTween(const Ref<Animator>& other, const Ref<Animator>& se
     System::WeakRef<IntroStage> weak = Ref<IntroStage>(this);
     Ref<Tweening::Sequence> sequence = Tweening::TweenSequenceCreate();
     tween = sequence;
-    Tweening::TweenSetRemovedCallback(sequence, Tweening::TweenCallback::New([weak] {
-        if (Ref<IntroStage> self = weak.Lock(); !IsDead(self.Get()))
+    // A switch that ends after a queued one started forgets only itself.
+    Tweening::Sequence* own = sequence.Get();
+    Tweening::TweenSetRemovedCallback(sequence, Tweening::TweenCallback::New([weak, own] {
+        if (Ref<IntroStage> self = weak.Lock(); !IsDead(self.Get()) && self->tween.Get() == own)
             self->ForgetTween();
     }));
     Ref<Tweening::Tweener> first = MoveFigure(other, positionA, switchDuration, easeA);
@@ -212,7 +248,7 @@ Ref<System::IEnumerator> LoginBackdrop::CreateRoutine()
 {
     Ref<LoginBackdrop> self(this);
     if (IsDead(loginWindow.Get()))
-        loginWindow = UIManager::GetWindowAs<UIWindow>(kWindowLogin);
+        loginWindow = WindowOfType(kWindowLogin, GetLoginStageWindows().isLoginWindow);
     if (loaded)
     {
         PopInPanel();
@@ -257,8 +293,12 @@ void LoginBackdrop::PopInPanel()
 
 void LoginBackdrop::AfterPopIn()
 {
-    // The start pop-up (window 58) follows only when the configuration holds its data; this
-    // edition's tables carry none.
+    if (ConfigTables::GetStartPopupData() == nullptr)
+        return;
+    const LoginStageWindows& windows = GetLoginStageWindows();
+    if (!IsDead(loginWindow.Get()) && windows.hideLoginPanel)
+        windows.hideLoginPanel(*loginWindow);
+    UIManager::Navigate(kStartPopupWindow);
 }
 
 void LoginBackdrop::Stop()

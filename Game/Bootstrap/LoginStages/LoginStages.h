@@ -3,8 +3,7 @@
 // prefab under itself and pops the window's panel in three seconds after the window shows;
 // IntroStage plays the story movie between window 101 and window 102 and runs window 102's stage:
 // a prefab with three animated figures, two of which (A and B) change places in a tweened switch
-// while input is locked. The object kinds' layer settings are not built yet: the stage's layer
-// kinds are recorded (Game/Foundation/ReplySink.h).
+// while input is locked.
 
 #include "Game/Behaviour/GameBehaviour.h"
 #include "Platform/Managed/DateTime.h"
@@ -14,6 +13,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 
 namespace ZorvoEngine
 {
@@ -23,6 +23,18 @@ class Animator;
 namespace Game
 {
 class UIWindow;
+
+// What the stages need of the login window (101) and window 102, whose classes sit above this
+// library: whether a window is of each one's type, the login window's panel hiding and window 102's
+// option-panel refresh. The login windows install them; until then no window is of either type.
+struct LoginStageWindows
+{
+    std::function<bool(UIWindow&)> isLoginWindow;
+    std::function<void(UIWindow&)> hideLoginPanel;
+    std::function<bool(UIWindow&)> isWindow102;
+    std::function<void(UIWindow&, uint8_t option)> refreshWindow102;
+};
+LoginStageWindows& GetLoginStageWindows();
 
 #define GAME_INTRO_STAGE_FIELDS(F)                                                               \
     F(uint8_t, currentSide, Public)                                                              \
@@ -72,6 +84,9 @@ public:
     void Ctor();
     // Closes window 101, plays the story movie and opens window 102.
     static void PlayStoryAndOpenWindow102();
+    // Binds window 102 once and, while it is active and enabled, refreshes its option panel with
+    // the settings' account-bound flag.
+    static void RefreshWindow102();
     void SetSwitchParams(int32_t easeFirst, int32_t easeSecond, ZorvoEngine::Vector3 first, ZorvoEngine::Vector3 second,
                          float duration, float midpoint);
     // Starts CreateLoadRoutine.
@@ -105,12 +120,14 @@ public:
     static constexpr float kPopInDuration = 0.2f;
     static constexpr float kAfterPopIn = 0.8f;
     static constexpr const char* kBackdropPrefab = "Prefabs/Login/LoginBackdrop";
+    static constexpr int32_t kStartPopupWindow = 58;
 
     // Starts CreateRoutine.
     void Start();
     // Binds window 101, loads the backdrop once and pops the panel in.
     System::Ref<System::IEnumerator> CreateRoutine();
     void PopInPanel();
+    // With start pop-up data the login window's panel hides and window 58 comes up.
     void AfterPopIn();
     void Stop();
 };

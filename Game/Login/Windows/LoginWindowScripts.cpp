@@ -5,6 +5,7 @@
 #include "Game/Bootstrap/LoginStages/LoginStages.h"
 #include "Game/Bootstrap/MapSwitch.h"
 #include "Game/Loading/AssetMgr.h"
+#include "Game/Login/IntroFlow.h"
 #include "Game/Scene/HomeSceneManager.h"
 #include "Game/Login/Windows/LoginDemo.h"
 #include "Game/Login/Windows/HeadDisplayLayer.h"
@@ -20,6 +21,8 @@
 
 namespace Game
 {
+using System::Ref;
+
 void RegisterLoginWindowScripts()
 {
     WaitingWindow::StaticClass();
@@ -43,6 +46,20 @@ void RegisterLoginWindowScripts()
         if (LoginBackdrop::HasInstance())
             LoginBackdrop::Instance()->Stop();
     };
+    // The stages' view of windows 101 and 102.
+    LoginStageWindows& stageWindows = GetLoginStageWindows();
+    stageWindows.isLoginWindow = [](UIWindow& window) { return System::As<LoginWindow>(Ref<System::Object>(&window)).Get() != nullptr; };
+    stageWindows.hideLoginPanel = [](UIWindow& window) {
+        if (Ref<LoginWindow> login = System::As<LoginWindow>(Ref<System::Object>(&window)))
+            login->HideContent();
+    };
+    stageWindows.isWindow102 = [](UIWindow& window) { return System::As<RoleCreateWindow>(Ref<System::Object>(&window)).Get() != nullptr; };
+    stageWindows.refreshWindow102 = [](UIWindow& window, uint8_t option) {
+        if (Ref<RoleCreateWindow> roles = System::As<RoleCreateWindow>(Ref<System::Object>(&window)))
+            roles->ShowCredentials(option != 0);
+    };
+    IntroFlow::playIntro = &IntroStage::PlayStoryAndOpenWindow102;
+    IntroFlow::refreshAccountWindow = &IntroStage::RefreshWindow102;
     // The loading window's bar reads the start-up stage, the downloads and the map entry's steps.
     if (!LoadingSources::Stage)
         LoadingSources::Stage = [] { return int32_t(int8_t(StartupState::loadStage)); };

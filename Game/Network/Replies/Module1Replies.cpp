@@ -2,6 +2,7 @@
 
 #include "Game/Data/ConfigTables.h"
 #include "Game/Foundation/Notices.h"
+#include "Game/Login/IntroFlow.h"
 #include "Game/Login/LoginCtrl.h"
 #include "Game/Login/PushNotifyCtrl.h"
 #include "Game/Login/RequestWaitCtrl.h"
@@ -264,9 +265,14 @@ void NetManager::OnMsg_1_71(NetMessage& m)
             SetAwaitingReply(false);
             if (login->IsAutoStart() || LoginCtrl::IsPasswordTextOk(login->Account()))
             {
-                // The intro: the login window makes way for the role creation.
-                UIManager::Close(kWindowLogin);
-                UIManager::Open(kWindowCreateRole, {});
+                // The intro: the login window makes way for the story and the role creation.
+                if (IntroFlow::playIntro)
+                    IntroFlow::playIntro();
+                else
+                {
+                    UIManager::Close(kWindowLogin);
+                    UIManager::Open(kWindowCreateRole, {});
+                }
             }
             else
                 ShowNotice(Text(28072));
@@ -373,6 +379,8 @@ void NetManager::OnMsg_1_80(NetMessage& m)
         SettingsStore* settings = SettingsStore::Instance();
         settings->RememberAccount(Utf8(name), Utf8(key));
         settings->showCredentials = bound;
+        if (IntroFlow::refreshAccountWindow)
+            IntroFlow::refreshAccountWindow();
         // The server pushes the issued account's login reply next: wait for it as for a request.
         RequestWaitCtrl::Instance()->Begin(RequestWaitKind::Network, 1, 71, 1, nullptr);
         return;

@@ -29,6 +29,7 @@
 #include "Tests/Support/GameEffects/EffectSpawns.h"
 #include "Tests/Support/GameUi/RecordingGameUi.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -531,11 +532,19 @@ TEST_F(BattleViewTest, WithTheHomeScenesCameraRigTheMovesAndShakesArePlayedOnIt)
     const Ref<ZorvoEngine::Transform> lens = rig->GetCamera()->get_transform();
     const Vector3 rest = lens->get_localPosition();
 
-    // A shake moves the rig's camera about where it stands and ends there.
+    // A shake moves the rig's camera about where it stands, within the kind's strength (kind 2:
+    // vibrato 60, strength 0.4 units), and ends there.
     flow()->ShakeCamera(2, false, 0.5f);
-    Tweening::Tweens::Update(0.1f);
-    const Vector3 shaken = lens->get_localPosition();
-    EXPECT_GT(std::abs(shaken.x - rest.x) + std::abs(shaken.y - rest.y), 1e-4f);
+    float farthest = 0;
+    for (int i = 0; i < 10; ++i)
+    {
+        Tweening::Tweens::Update(0.01f);
+        const Vector3 p = lens->get_localPosition();
+        farthest = std::max({farthest, std::abs(p.x - rest.x), std::abs(p.y - rest.y)});
+        EXPECT_NEAR(p.z, rest.z, 1e-5f);
+    }
+    EXPECT_GT(farthest, 0.05f);
+    EXPECT_LE(farthest, 0.4f + 1e-4f);
     Run(0.5f);
     ExpectNear(lens->get_localPosition(), rest);
 

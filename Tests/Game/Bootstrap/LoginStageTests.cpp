@@ -1,14 +1,17 @@
 // Window 102's stage: a side switch moves the figure not selected, then the selected one, locks
 // input for 4.5 s of server time, takes a side queued while busy at its midpoint, and a clear
-// during a switch completes it before the stage is reset.
+// during a switch completes it before the stage is reset. The object kinds of the switch and of the
+// window's choices play on the figures' animators.
 #include "Game/Bootstrap/LoginStages/LoginStages.h"
 #include "Game/Data/ConfigTables.h"
 #include "Game/Foundation/ReplySink.h"
+#include "Game/Player/ScriptAnimatorParams.h"
 #include "Platform/Tween/Ease.h"
 #include "Runtime/Animation/Animation.h"
 #include "ScriptingAPI/Bindings/AnimatorScriptBindings.h"
 #include "ScriptingAPI/Core/GameObject.h"
 #include "ScriptingAPI/Core/Transform.h"
+#include "Tests/Game/Characters/FigureControllerFixture.h"
 #include "Tests/Support/GameBehaviour/BehaviourTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -24,16 +27,19 @@ using ZorvoEngine::Animator;
 using ZorvoEngine::GameObject;
 using ZorvoEngine::Vector3;
 
-const bool gAnimationRegistered = BehaviourTest::AddClassRegistration(&RegisterAnimationClasses);
+const bool gStageAnimationRegistered = BehaviourTest::AddClassRegistration(&RegisterAnimationClasses);
 
-Ref<Animator> Figure(const Ref<GameObject>& stage, const char* name)
+Ref<Animator> Figure(const Ref<GameObject>& stage, const char* name, const FigureControllerFixture& controller)
 {
     Ref<GameObject> figure = System::New<GameObject>(System::String::New(name));
     figure->get_transform()->SetParent(stage->get_transform(), false);
-    return figure->AddComponent<Animator>();
+    Ref<Animator> animator = figure->AddComponent<Animator>();
+    animator->set_runtimeAnimatorController(controller.Script());
+    return animator;
 }
 
-std::vector<std::string> LayerKinds() { return Game::ReplySink::LinesOf("GameUtil", "SetObjectLayerByKind"); }
+// Whether a trigger of the figure's animator is set (kinds 5 and 6 set TriggerA and TriggerB).
+bool Triggered(const Ref<Animator>& figure, const char* trigger) { return FigureControllerFixture::GetBool(figure, trigger); }
 
 TEST(IntroStageTest, ASwitchMovesTheFiguresInTurnLocksInputTakesAQueuedSideAtItsMidpointAndAClearCompletesIt)
 {
@@ -44,9 +50,12 @@ TEST(IntroStageTest, ASwitchMovesTheFiguresInTurnLocksInputTakesAQueuedSideAtIts
     stage->Clear();
     // The stage as its load leaves it: an instance and the three figures.
     stage->instance = System::New<GameObject>(System::String::New("Stage"));
-    stage->figureC = Figure(stage->instance, "C");
-    stage->figureA = Figure(stage->instance, "A");
-    stage->figureB = Figure(stage->instance, "B");
+    FigureControllerFixture controller;
+    stage->figureC = Figure(stage->instance, "C", controller);
+    stage->figureA = Figure(stage->instance, "A", controller);
+    stage->figureB = Figure(stage->instance, "B", controller);
+    const Ref<Animator> a = stage->figureA;
+    const Ref<Animator> b = stage->figureB;
     const auto linear = static_cast<int32_t>(Tweening::Ease::Linear);
     stage->SetSwitchParams(linear, linear, Vector3{1, 0, 0}, Vector3{0, 0, 1}, 0.5f, 0.75f);
     stage->queuedSide = IntroStage::kNoSide;
@@ -57,7 +66,9 @@ TEST(IntroStageTest, ASwitchMovesTheFiguresInTurnLocksInputTakesAQueuedSideAtIts
     EXPECT_TRUE(stage->inputLocked);
     const double lock = stage->lockUntil.Subtract(Game::ConfigTables::GetServerTime()).get_TotalSeconds();
     EXPECT_NEAR(lock, 4.5, 0.1) << "the lock does not follow the switch's duration";
-    EXPECT_EQ(LayerKinds(), (std::vector<std::string>{"GameUtil.SetObjectLayerByKind(5)"}));
+    // Kind 5 on the figure not selected.
+    EXPECT_TRUE(Triggered(b, "TriggerA"));
+    EXPECT_FALSE(Triggered(a, "TriggerA"));
     stage->SelectSide(1); // busy: nothing
     EXPECT_EQ(stage->currentSide, 0);
     stage->SelectSide(0); // the current side: nothing
@@ -67,18 +78,29 @@ TEST(IntroStageTest, ASwitchMovesTheFiguresInTurnLocksInputTakesAQueuedSideAtIts
     Tweening::Tweens::Update(0.5f);
     EXPECT_NEAR(stage->figureB->get_transform()->get_localPosition().x, 1.0f, 1e-4f);
     EXPECT_NEAR(stage->figureA->get_transform()->get_localPosition().z, 0.0f, 1e-4f);
-    EXPECT_EQ(LayerKinds().back(), "GameUtil.SetObjectLayerByKind(15)");
+    EXPECT_FALSE(Triggered(a, "TriggerB")) << "kind 6 waits for the second move's end";
     // The midpoint (0.75 s): no longer busy, and the queued side starts its own switch.
     Tweening::Tweens::Update(0.3f);
     EXPECT_EQ(stage->currentSide, 1);
     EXPECT_TRUE(stage->busy);
     ASSERT_TRUE(stage->tween);
+    // The first switch runs to its end: the selected figure takes kind 6 once it has moved.
+    Tweening::Tweens::Update(0.25f);
+    EXPECT_TRUE(Triggered(a, "TriggerB"));
 
     // A clear completes the running switch (its callbacks run) and resets the stage.
     stage->queuedSide = IntroStage::kNoSide;
-    const size_t before = LayerKinds().size();
+    // An object without an animator of its own drives the first one below it; none does nothing.
+    Game::GameUtil::SetObjectLayerByKind(stage->instance, 12);
+    EXPECT_EQ(stage->figureC->GetInteger(System::String::New("Variant")), 4);
+    Game::GameUtil::SetObjectLayerByKind(nullptr, 12);
+    // The window's choices give the selected figure (B) a pose.
+    stage->SetSelectedLayerKind(10);
+    EXPECT_EQ(b->GetInteger(System::String::New("Variant")), 2);
+    EXPECT_EQ(a->GetInteger(System::String::New("Variant")), 0);
+    const Ref<Tweening::Sequence> running = stage->tween;
     stage->Clear();
-    EXPECT_GT(LayerKinds().size(), before) << "the completed tweens' callbacks ran";
+    EXPECT_TRUE(running->IsComplete()) << "the running switch was completed";
     EXPECT_FALSE(stage->busy);
     EXPECT_EQ(stage->currentSide, IntroStage::kNoSide);
     EXPECT_FALSE(stage->loadStarted);

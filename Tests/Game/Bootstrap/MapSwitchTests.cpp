@@ -1,7 +1,20 @@
 // Map switching against the test game server over loopback: a full entry reports (2, 2) after six
 // steps, the same map and line only moves the player, leaving tears down to scene mode 0, and the
 // start-up option makes an entry end at once.
+#include "Game/Battle/BattleScripts.h"
 #include "Game/Behaviour/CoroutineMgr.h"
+#include "Game/Characters/ActorModel.h"
+#include "Game/Characters/CharacterModelManager.h"
+#include "Game/Characters/GameObjectPool.h"
+#include "Game/Data/Rows/MapRows.h"
+#include "Game/Records/Record.h"
+#include "ScriptingAPI/Bindings/ObjectBindings.h"
+#include "Game/Scene/EffectData.h"
+#include "Game/Scene/SceneActor.h"
+#include "Game/Scene/SceneActorManager.h"
+#include "Game/Scene/SceneObjectManager.h"
+#include "Game/Scene/ScenePlacer.h"
+#include "ScriptingAPI/Core/GameObject.h"
 #include "Game/Behaviour/StartupState.h"
 #include "Game/Bootstrap/MapSwitch.h"
 #include "Game/Foundation/ReplySink.h"
@@ -30,6 +43,16 @@ struct SceneEvents final : IEventListener<StateCode>
     std::vector<int32_t> codes;
     void OnEvent(const StateCode& code) override { codes.push_back(static_cast<int32_t>(code)); }
 };
+
+// Counts the battle effect system's resets.
+struct CountingScripts final : IBattleScripts
+{
+    void StartScript(ZorvoEngine::GameObject*, int32_t, int32_t, uint8_t, int32_t) override {}
+    bool IsScriptRunning() const override { return false; }
+    void Reset() override { ++resets; }
+    int32_t resets = 0;
+};
+CountingScripts* gCountingScripts = nullptr;
 
 class MapSwitchTest : public ::testing::Test
 {
@@ -183,6 +206,66 @@ TEST_F(MapSwitchTest, LeavingTearsDownToSceneModeZeroAndClosesTheWaitWindow)
     EXPECT_EQ(server.CountReceived(2, 2), 1);
 }
 
+// The leave step clears the scene's services: the registered scene objects are destroyed, the placed
+// effects end, the model slots are freed, the model caches emptied and the effect sequences reset.
+TEST_F(MapSwitchTest, LeavingClearsTheScenesObjectsPlacementsModelSlotsCachesAndSequences)
+{
+    ASSERT_TRUE(Enter(20, 1, 0, false));
+    ASSERT_TRUE(WaitForDone(1));
+    const Ref<ZorvoEngine::GameObject> object = System::New<ZorvoEngine::GameObject>(System::String::New("SceneObject7"));
+    SceneObjectManagerA::Instance()->Register(7, object);
+    EXPECT_EQ(SceneObjectManagerA::Instance()->GetById(7).Get(), object.Get());
+    ScenePlacementRow placed = NewRecord<ScenePlacementRow>();
+    placed.id = 4031;
+    ScenePlacer::Instance()->PlaceAll({placed});
+    ASSERT_EQ(ScenePlacer::Instance()->Placed().size(), 1u);
+    const Ref<EffectData> effect = ScenePlacer::Instance()->Placed()[0];
+    GameObjectPool::GetEntry(3)->inUse = true;
+    CharacterModelManager::PartCache()["parts/leave-test"] = object;
+    CountingScripts scripts;
+    gCountingScripts = &scripts;
+    BattleScripts::Install([]() -> IBattleScripts* { return gCountingScripts; });
+
+    ASSERT_TRUE(Enter(0, 0, 0, false));
+    BattleScripts::Install(nullptr);
+    gCountingScripts = nullptr;
+    EXPECT_EQ(SceneObjectManagerA::Instance()->Count(), 0);
+    EXPECT_TRUE(ScenePlacer::Instance()->Placed().empty());
+    EXPECT_FALSE(effect->IsLive()) << "the placed effect ended (and was freed)";
+    EXPECT_FALSE(GameObjectPool::GetEntry(3)->inUse);
+    EXPECT_TRUE(CharacterModelManager::PartCache().empty());
+    EXPECT_EQ(scripts.resets, 1);
+    BehaviourTest::Frame();
+    EXPECT_TRUE(object == nullptr) << "the scene object was destroyed";
+}
+
+// The placer puts one looping scene effect at each row's ground point; rows without an id place
+// nothing, and clearing ends them.
+TEST(ScenePlacerTest, EachRowWithAnIdPlacesALoopingSceneEffectAtItsGroundPoint)
+{
+    BehaviourTest::StartEngine();
+    ScenePlacer::Release();
+    ScenePlacementRow none = NewRecord<ScenePlacementRow>();
+    ScenePlacementRow row = NewRecord<ScenePlacementRow>();
+    row.id = 4031;
+    row.pair1.first = 1500;
+    row.pair1.second = -2250;
+    ScenePlacer::Instance()->PlaceAll({none, row});
+    ASSERT_EQ(ScenePlacer::Instance()->Placed().size(), 1u);
+    const Ref<EffectData> effect = ScenePlacer::Instance()->Placed()[0];
+    EXPECT_EQ(effect->kind, ScenePlacer::kEffectKind);
+    EXPECT_EQ(effect->effectId, 4031);
+    EXPECT_TRUE(effect->HasFlag(EffectData::kLoop));
+    EXPECT_FLOAT_EQ(effect->positionOffset.x, 1.5f);
+    EXPECT_FLOAT_EQ(effect->positionOffset.y, 0.0f);
+    EXPECT_FLOAT_EQ(effect->positionOffset.z, -2.25f);
+    ScenePlacer::Instance()->ClearObjects();
+    EXPECT_TRUE(ScenePlacer::Instance()->Placed().empty());
+    EXPECT_TRUE(effect->IsFinished());
+    BehaviourTest::Frame();
+    ScenePlacer::Release();
+}
+
 TEST_F(MapSwitchTest, TheStartupOptionEndsAnEntryAtOnce)
 {
     Win56Ctrl::Instance()->option = 1;
@@ -283,7 +366,17 @@ TEST_F(MapSwitchTest, TheGuideMapStartsWithTheCameraAtItsPlaceAndWindow62)
     const Ref<TouchCameraCtrl> camera = home->GetTouchCamera();
     ASSERT_FALSE(IsDead(camera.Get()));
     camera->SetFollowEnabled(true);
+    // The player's model loses its flag.
+    SceneActor* player = SceneActorManager::Instance()->GetPlayerActor();
+    const Ref<ZorvoEngine::GameObject> body = System::New<ZorvoEngine::GameObject>(System::String::New("PlayerModel"));
+    const Ref<ActorModel> model = body->AddComponent<ActorModel>();
+    model->modelFlag = 1;
+    const Ref<ActorModel> previous = player->GetModel();
+    player->SetModelRaw(model);
     GuideMapStart::PlaceForGuide();
+    player->SetModelRaw(previous);
+    EXPECT_EQ(model->modelFlag, 0);
+    ZorvoEngine::ObjectAPI::Destroy(Ref<ZorvoEngine::Object>(body.Get()));
     EXPECT_FALSE(camera->IsFollowEnabled());
     const ZorvoEngine::Vector3 at = camera->get_transform()->get_position();
     EXPECT_NEAR(at.x, 74.09f, 1e-4f);

@@ -57,7 +57,13 @@ public:
         running = running || starts;
     }
     bool IsScriptRunning() const override { return running; }
+    void Reset() override
+    {
+        running = false;
+        ++resets;
+    }
     std::vector<Start> calls;
+    int32_t resets = 0;
     bool running = false;
     bool starts = true;
 };

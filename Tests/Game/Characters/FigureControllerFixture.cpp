@@ -72,6 +72,15 @@ System::Ref<ZorvoEngine::RuntimeAnimatorController> FigureControllerFixture::Scr
     return System::As<ZorvoEngine::RuntimeAnimatorController>(System::Ref<System::Object>(GetScriptingObjectOf(m_Native->controller)));
 }
 
+bool FigureControllerFixture::GetBool(const System::Ref<ZorvoEngine::Animator>& animator, const char* name)
+{
+    auto* native = static_cast<::Animator*>(GetCachedNativePointer(animator.Get()));
+    bool value = false;
+    if (native != nullptr)
+        native->GetBool(::Animator::StringToHash(name), value);
+    return value;
+}
+
 void FigureControllerFixture::Step(const System::Ref<ZorvoEngine::Animator>& animator, double dt)
 {
     auto* native = static_cast<::Animator*>(GetCachedNativePointer(animator.Get()));

@@ -25,6 +25,8 @@ public:
     System::Ref<ZorvoEngine::RuntimeAnimatorController> Script() const;
     // One animator step of dt seconds, as the player loop runs it after the scripts' updates.
     static void Step(const System::Ref<ZorvoEngine::Animator>& animator, double dt);
+    // A bool or trigger parameter of the animator (false when it has none of that name).
+    static bool GetBool(const System::Ref<ZorvoEngine::Animator>& animator, const char* name);
 
 private:
     struct Native;

@@ -13,6 +13,8 @@
 #include "Game/Login/RequestWaitCtrl.h"
 #include "Game/Login/SettingsStore.h"
 #include "Game/Login/Windows/LoginWindow.h"
+#include "Game/Login/Windows/LoginWindowScripts.h"
+#include "Game/Data/Rows/TextRows.h"
 #include "Game/Login/Windows/WaitingWindow.h"
 #include "Game/Player/PlayerData.h"
 #include "Platform/iOS/Folders.h"
@@ -156,6 +158,7 @@ protected:
     void SetUp() override
     {
         UITest::StartEngine();
+        RegisterLoginWindowScripts();
         char pattern[] = "/tmp/zorvo-loginwin-XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         home = pattern;
@@ -277,6 +280,37 @@ TEST_F(LoginWindowTest, WithoutARememberedAccountTheFirstShowingIsTheStartPageWi
     w->Show(false);
     EXPECT_EQ(w->GetPage(), 0);
     EXPECT_EQ(w->GetPreviousPage(), 0);
+}
+
+// With start pop-up data (a text list with a row) the login window's content hides 0.8 s after the
+// pop-in and window 58 comes up; without it the flow stays on the login window.
+TEST_F(LoginWindowTest, StartPopupDataHidesTheContentAfterThePopInAndLeadsOnToWindow58)
+{
+    using Event = RecordingGameUi::WindowEvent;
+    for (const bool withData : {false, true})
+    {
+        ConfigTables::ResetLoadingForTests();
+        if (withData)
+        {
+            auto rows = System::Array<TextListRow>::New(2);
+            rows->Data()[0].text = String::New("");
+            rows->Data()[1].text = String::New("Notice");
+            ConfigTables::FillTextListRows(rows);
+        }
+        ASSERT_EQ(ConfigTables::GetStartPopupData() != nullptr, withData);
+        const int navigated = ui.CountEvents(Event::kNavigate, LoginBackdrop::kStartPopupWindow);
+        w->Show(true);
+        Tweening::Tweens::Update(2.9f);
+        Tweening::Tweens::Update(0.4f);
+        EXPECT_FLOAT_EQ(w->get_transform()->get_localScale().x, 1.0f);
+        EXPECT_TRUE(Active(w->contentRoot));
+        Tweening::Tweens::Update(0.9f);
+        EXPECT_EQ(Active(w->contentRoot), !withData) << withData;
+        EXPECT_EQ(ui.CountEvents(Event::kNavigate, LoginBackdrop::kStartPopupWindow) - navigated, withData ? 1 : 0);
+        w->Show(false);
+        LoginBackdrop::Instance()->Stop();
+    }
+    ConfigTables::ResetLoadingForTests();
 }
 
 TEST_F(LoginWindowTest, ARememberedAccountFillsTheAccountPageAndTheHistoryListsEveryAccount)

@@ -11,6 +11,8 @@
 #include "Game/Login/LoginCtrl.h"
 #include "Game/Network/NetManager.h"
 #include "Game/Login/ScreenshotUtil.h"
+#include "Game/Login/Windows/LoginWindowScripts.h"
+#include "ScriptingAPI/Bindings/ComponentBindings.h"
 #include "Game/Login/Windows/RoleCreateWindow.h"
 #include "Platform/Tween/Tween.h"
 #include "ScriptingAPI/Bindings/ObjectBindings.h"
@@ -105,6 +107,47 @@ protected:
     Ref<RoleCreateWindow> w;
     Ref<IntroStage> stage;
 };
+
+// The account reply's refresh: window 102 is bound once, and only while it is active and enabled does
+// its credentials panel follow the settings' account-bound flag.
+TEST_F(RoleCreateWindowTest, TheAccountReplyRefreshesTheCredentialsPanelOfTheActiveWindow102)
+{
+    RegisterLoginWindowScripts();
+    SettingsStore* settings = SettingsStore::Instance();
+    stage->window102 = nullptr;
+    // Another kind of window under id 102 is not bound.
+    ui.windows[kWindowCreateRole] = canvas;
+    IntroStage::RefreshWindow102();
+    EXPECT_FALSE(stage->window102);
+
+    ui.windows[kWindowCreateRole] = w;
+    w->get_gameObject()->SetActive(true);
+    w->credentialsPanel->SetActive(true);
+    settings->showCredentials = false;
+    IntroStage::RefreshWindow102();
+    EXPECT_EQ(stage->window102.Get(), w.Get());
+    EXPECT_FALSE(w->credentialsPanel->get_activeSelf());
+    settings->showCredentials = true;
+    IntroStage::RefreshWindow102();
+    EXPECT_TRUE(w->credentialsPanel->get_activeSelf());
+    EXPECT_EQ(w->credentialsText->get_text()->ToUtf8(), "T20296: \nT20298: \nT21396");
+
+    // Bound once: the binding stays while the window lives, whatever GetWindow answers now.
+    ui.windows.erase(kWindowCreateRole);
+    w->get_gameObject()->SetActive(false);
+    settings->showCredentials = false;
+    IntroStage::RefreshWindow102();
+    EXPECT_TRUE(w->credentialsPanel->get_activeSelf()) << "a hidden window is not refreshed";
+    w->get_gameObject()->SetActive(true);
+    ZorvoEngine::BehaviourAPI::set_enabled(Ref<ZorvoEngine::Behaviour>(w.Get()), false);
+    IntroStage::RefreshWindow102();
+    EXPECT_TRUE(w->credentialsPanel->get_activeSelf()) << "a disabled window is not refreshed";
+    ZorvoEngine::BehaviourAPI::set_enabled(Ref<ZorvoEngine::Behaviour>(w.Get()), true);
+    IntroStage::RefreshWindow102();
+    EXPECT_FALSE(w->credentialsPanel->get_activeSelf());
+    w->get_gameObject()->SetActive(false);
+    stage->window102 = nullptr;
+}
 
 TEST_F(RoleCreateWindowTest, ShowingResetsTheChoicesStartsThePreviewAndLocksCreationForFourAndAHalfSeconds)
 {
