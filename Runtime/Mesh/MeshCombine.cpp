@@ -73,8 +73,7 @@ struct MeshCombineUv
     Vector2f Get(uint32_t i) const
     {
         Vector2f v;
-        std::memcpy(&v, at != nullptr ? at + size_t(i) * stride : reinterpret_cast<const uint8_t*>(&converted[size_t(i) * 2]),
-                    sizeof(v));
+        std::memcpy(&v, at + size_t(i) * stride, sizeof(v));
         return v;
     }
 };
@@ -94,8 +93,164 @@ bool ReadCombineUv(const Mesh& mesh, int set, MeshCombineUv& out)
     }
     out.converted.assign(size_t(mesh.GetVertexCount()) * 2, 0.0f);
     mesh.GetUv(set, out.converted.data(), 2);
+    out.at = reinterpret_cast<const uint8_t*>(out.converted.data());
+    out.stride = sizeof(Vector2f);
     return true;
 }
+
+// The hot loops keep their running boxes and ranges in scalar locals: the vertex stores go through
+// byte addresses, which would otherwise make the compiler keep them in memory. The comparisons are
+// those of MinMaxAABB::Encapsulate.
+struct MeshCombineBox
+{
+    float lx, ly, lz, hx, hy, hz;
+    explicit MeshCombineBox(const MinMaxAABB& b)
+        : lx(b.m_Min.x), ly(b.m_Min.y), lz(b.m_Min.z), hx(b.m_Max.x), hy(b.m_Max.y), hz(b.m_Max.z)
+    {
+    }
+    bool numbers = true;
+    void Add(const uint8_t* at)
+    {
+        // Three loads of one float each: a single 12-byte copy goes through the stack.
+        float x, y, z;
+        std::memcpy(&x, at, 4);
+        std::memcpy(&y, at + 4, 4);
+        std::memcpy(&z, at + 8, 4);
+        lx = lx < x ? lx : x;
+        ly = ly < y ? ly : y;
+        lz = lz < z ? lz : z;
+        hx = hx > x ? hx : x;
+        hy = hy > y ? hy : y;
+        hz = hz > z ? hz : z;
+        numbers &= (x == x) & (y == y) & (z == z);
+    }
+    void StoreTo(MinMaxAABB& b) const
+    {
+        b.m_Min = Vector3f(lx, ly, lz);
+        b.m_Max = Vector3f(hx, hy, hz);
+    }
+};
+
+struct MeshCombineRange
+{
+    uint32_t lowest = std::numeric_limits<uint32_t>::max();
+    uint32_t highest = 0;
+    MinMaxAABB box;
+};
+
+// Copies the positions, grows the mesh's box by them in vertex order and gives the source's own box;
+// false when a coordinate is not a number (boxes then depend on the order they are grown in).
+bool CopyCombinePositions(const MeshCombineVec3It& in, uint32_t n, const MeshCombineChannel& out, uint32_t o, MinMaxAABB& meshBox,
+                          MinMaxAABB& sourceBox)
+{
+    MeshCombineBox all(meshBox), own(sourceBox);
+    const uint8_t* from = in.pointer;
+    uint8_t* to = out.at + size_t(o) * out.stride;
+    for (uint32_t i = 0; i < n; ++i, from += in.stride, to += out.stride)
+    {
+        std::memcpy(to, from, sizeof(Vector3f));
+        all.Add(from);
+        own.Add(from);
+    }
+    all.StoreTo(meshBox);
+    own.StoreTo(sourceBox);
+    return own.numbers;
+}
+
+// The source's indices moved by o into out; used marks the source's vertices they name.
+template<class Indices>
+void CopyCombineIndices(const Indices& indices, uint32_t count, uint32_t o, uint16_t* out, uint8_t* used)
+{
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        const uint32_t local = indices[i];
+        out[i] = uint16_t(local + o);
+        used[local] = 1;
+    }
+}
+
+// The box of the indexed vertices, walked in index order (for positions that are not all numbers).
+template<class Indices>
+void GrowCombineBoxByIndex(const Indices& indices, uint32_t count, const MeshCombineVec3It& positions, MinMaxAABB& box)
+{
+    MeshCombineBox b(box);
+    for (uint32_t i = 0; i < count; ++i)
+        b.Add(positions.pointer + size_t(indices[i]) * positions.stride);
+    b.StoreTo(box);
+}
+
+void GrowCombineBoxByMark(const std::vector<uint8_t>& used, const MeshCombineVec3It& positions, MinMaxAABB& box)
+{
+    MeshCombineBox b(box);
+    for (size_t i = 0; i < used.size(); ++i)
+        if (used[i] != 0)
+            b.Add(positions.pointer + i * positions.stride);
+    b.StoreTo(box);
+}
+
+template<class Indices>
+uint32_t HighestCombineIndex(const Indices& indices, uint32_t count)
+{
+    // Four running maxima, so that the loop does not wait on one.
+    uint32_t m0 = 0, m1 = 0, m2 = 0, m3 = 0;
+    uint32_t i = 0;
+    for (; i + 4 <= count; i += 4)
+    {
+        m0 = std::max<uint32_t>(m0, indices[i]);
+        m1 = std::max<uint32_t>(m1, indices[i + 1]);
+        m2 = std::max<uint32_t>(m2, indices[i + 2]);
+        m3 = std::max<uint32_t>(m3, indices[i + 3]);
+    }
+    for (; i < count; ++i)
+        m0 = std::max<uint32_t>(m0, indices[i]);
+    return std::max(std::max(m0, m1), std::max(m2, m3));
+}
+
+// Combined bone indices: a source's bones are looked up by position once known; the first use of a
+// bone (by key across sources) appends its bind pose and its origin.
+class MeshCombineBoneMap
+{
+public:
+    MeshCombineBoneMap(size_t capacity, std::vector<Matrix4x4f>& poses, std::vector<MeshCombineBone>& bones)
+        : m_Poses(poses), m_Bones(bones)
+    {
+        m_Index.reserve(capacity);
+        m_Poses.reserve(capacity);
+        m_Bones.reserve(capacity);
+    }
+    void BeginSource(const MeshCombineSource& source, uint32_t sourceIndex)
+    {
+        m_Source = &source;
+        m_SourceIndex = sourceIndex;
+        m_SourcePoses = source.mesh->GetBindposes().data();
+        m_CombinedOf.assign(source.boneCount, -1);
+    }
+    int32_t Map(int32_t b)
+    {
+        const int32_t known = m_CombinedOf[size_t(b)];
+        return known >= 0 ? known : Add(b);
+    }
+
+private:
+    __attribute__((noinline)) int32_t Add(int32_t b)
+    {
+        auto [at, added] = m_Index.emplace(m_Source->boneKeys[b], int32_t(m_Index.size()));
+        if (added)
+        {
+            m_Poses.push_back(m_SourcePoses[b]);
+            m_Bones.push_back(MeshCombineBone{m_SourceIndex, uint32_t(b)});
+        }
+        return m_CombinedOf[size_t(b)] = at->second;
+    }
+
+    std::unordered_map<const void*, int32_t> m_Index;
+    std::vector<int32_t> m_CombinedOf;
+    std::vector<Matrix4x4f>& m_Poses;
+    std::vector<MeshCombineBone>& m_Bones;
+    const MeshCombineSource* m_Source = nullptr;
+    const Matrix4x4f* m_SourcePoses = nullptr;
+    uint32_t m_SourceIndex = 0;
+};
 } // namespace
 
 uint32_t MeshCombineVertexCount(const Mesh& mesh)
@@ -122,15 +277,21 @@ MeshCombineCheck CheckMeshCombineSource(const MeshCombineSource& source)
     if (n != mesh.GetVertexCount() && (mesh.GetChannelMask() & ~1u) != 0)
         return fail(MeshCombineFault::kAttributeCount, n);
     const int64_t limit = std::min<int64_t>(source.boneCount, int64_t(mesh.GetBindposes().size()));
-    for (const BoneInfluence& w : mesh.GetBoneWeights())
-        for (int32_t b : w.boneIndex)
-            if (b < 0 || b >= limit)
-                return fail(MeshCombineFault::kBoneIndex, b);
+    // The mesh keeps its largest bone index until its weights change; the first fault is looked for
+    // only when there is one.
+    if (!source.mesh->ValidateBoneIndices(int(std::min<int64_t>(limit, std::numeric_limits<int32_t>::max()))))
+        for (const BoneInfluence& w : mesh.GetBoneWeights())
+            for (int32_t b : w.boneIndex)
+                if (b < 0 || b >= limit)
+                    return fail(MeshCombineFault::kBoneIndex, b);
     MeshCombineTriangles triangles;
     ReadCombineTriangles(mesh, triangles, true);
-    for (uint32_t i = 0; i < triangles.count; ++i)
-        if (triangles[i] >= n)
-            return fail(MeshCombineFault::kTriangleIndex, triangles[i]);
+    const uint32_t highest = triangles.direct != nullptr ? HighestCombineIndex(triangles.direct, triangles.count)
+                                                         : HighestCombineIndex(triangles.converted, triangles.count);
+    if (triangles.count != 0 && highest >= n)
+        for (uint32_t i = 0; i < triangles.count; ++i)
+            if (triangles[i] >= n)
+                return fail(MeshCombineFault::kTriangleIndex, triangles[i]);
     return result;
 }
 
@@ -188,12 +349,11 @@ bool CombineMeshesInto(Mesh& target, const MeshCombineSource* sources, size_t co
     const MeshCombineChannel outUv[2] = {TargetChannel(vd, kShaderChannelTexCoord0), TargetChannel(vd, kShaderChannelTexCoord1)};
     const MeshCombineChannel outColor = TargetChannel(vd, kShaderChannelColor);
 
-    shared.m_Skin.resize(v);
+    // Filled vertex by vertex below, without clearing it first.
+    shared.m_Skin.clear();
+    shared.m_Skin.reserve(v);
     shared.m_BindPose.clear();
-    shared.m_BindPose.reserve(poseTotal);
-    std::unordered_map<const void*, int32_t> boneIndex;
-    boneIndex.reserve(poseTotal);
-    bones.reserve(poseTotal);
+    MeshCombineBoneMap boneMap(poseTotal, shared.m_BindPose, bones);
 
     // Sub-meshes lie one after another in the index buffer.
     uint32_t indexTotal = 0;
@@ -208,11 +368,10 @@ bool CombineMeshesInto(Mesh& target, const MeshCombineSource* sources, size_t co
     shared.m_IndexBuffer.resize(size_t(indexTotal) * 2);
     auto* indexOut = reinterpret_cast<uint16_t*>(shared.m_IndexBuffer.data());
     std::vector<uint32_t> subMeshFill(size_t(subMeshCount), 0);
-    std::vector<MinMaxAABB> subMeshBox(static_cast<size_t>(subMeshCount));
-    std::vector<uint32_t> lowest(size_t(subMeshCount), std::numeric_limits<uint32_t>::max()), highest(size_t(subMeshCount), 0);
+    std::vector<MeshCombineRange> subMeshRange(static_cast<size_t>(subMeshCount));
 
     MinMaxAABB meshBox;
-    std::vector<int32_t> combinedOf;
+    std::vector<uint8_t> used;
     uint32_t o = 0;
     for (size_t s = 0; s < count; ++s)
     {
@@ -220,23 +379,27 @@ bool CombineMeshesInto(Mesh& target, const MeshCombineSource* sources, size_t co
         const Mesh& mesh = *source.mesh;
         const uint32_t n = MeshCombineVertexCount(mesh);
         const MeshCombineVec3It positions = mesh.GetChannelBegin<Vector3f>(kShaderChannelVertex, kChannelFormatFloat32, 3);
-        for (uint32_t i = 0; i < n; ++i)
-        {
-            const Vector3f p = positions[i];
-            outPosition.Vertex<Vector3f>(o + i) = p;
-            meshBox.Encapsulate(p);
-        }
+        MinMaxAABB sourceBox;
+        const bool numbers = n == 0 || CopyCombinePositions(positions, n, outPosition, o, meshBox, sourceBox);
         if (outNormal.at != nullptr)
         {
             const MeshCombineVec3It normals = mesh.GetChannelBegin<Vector3f>(kShaderChannelNormal, kChannelFormatFloat32, 3);
-            for (uint32_t i = 0; i < n; ++i)
-                outNormal.Vertex<Vector3f>(o + i) = normals ? normals[i] : Vector3f(0, 0, 0);
+            if (normals)
+                for (uint32_t i = 0; i < n; ++i)
+                    outNormal.Vertex<Vector3f>(o + i) = normals[i];
+            else
+                for (uint32_t i = 0; i < n; ++i)
+                    outNormal.Vertex<Vector3f>(o + i) = Vector3f(0, 0, 0);
         }
         if (outTangent.at != nullptr)
         {
             const MeshCombineVec4It tangents = mesh.GetChannelBegin<Vector4f>(kShaderChannelTangent, kChannelFormatFloat32, 4);
-            for (uint32_t i = 0; i < n; ++i)
-                outTangent.Vertex<Vector4f>(o + i) = tangents ? tangents[i] : Vector4f(0, 0, 0, 0);
+            if (tangents)
+                for (uint32_t i = 0; i < n; ++i)
+                    outTangent.Vertex<Vector4f>(o + i) = tangents[i];
+            else
+                for (uint32_t i = 0; i < n; ++i)
+                    outTangent.Vertex<Vector4f>(o + i) = Vector4f(0, 0, 0, 0);
         }
         for (int set = 0; set < 2; ++set)
         {
@@ -244,17 +407,17 @@ bool CombineMeshesInto(Mesh& target, const MeshCombineSource* sources, size_t co
                 continue;
             MeshCombineUv uv;
             const bool has = ReadCombineUv(mesh, set, uv);
-            const float* t = source.uvTransform[set];
-            for (uint32_t i = 0; i < n; ++i)
-            {
-                Vector2f value(0, 0);
-                if (has)
+            const float su = source.uvTransform[set][0], ou = source.uvTransform[set][1];
+            const float sv = source.uvTransform[set][2], ov = source.uvTransform[set][3];
+            if (has)
+                for (uint32_t i = 0; i < n; ++i)
                 {
                     const Vector2f in = uv.Get(i);
-                    value = Vector2f(t[1] + t[0] * in.x, t[3] + t[2] * in.y);
+                    outUv[set].Vertex<Vector2f>(o + i) = Vector2f(ou + su * in.x, ov + sv * in.y);
                 }
-                outUv[set].Vertex<Vector2f>(o + i) = value;
-            }
+            else
+                for (uint32_t i = 0; i < n; ++i)
+                    outUv[set].Vertex<Vector2f>(o + i) = Vector2f(0, 0);
         }
         if (outColor.at != nullptr)
         {
@@ -278,30 +441,22 @@ bool CombineMeshesInto(Mesh& target, const MeshCombineSource* sources, size_t co
             }
         }
 
-        // Bone weights: each source bone is looked up once, in first-use order.
-        combinedOf.assign(source.boneCount, -1);
-        const std::vector<Matrix4x4f>& poses = mesh.GetBindposes();
+        // Bone weights, in first-use order of their bones.
+        boneMap.BeginSource(source, uint32_t(s));
         const BoneInfluence* weights = mesh.GetBoneWeights().data();
-        BoneInfluence* weightsOut = shared.m_Skin.data() + o;
         for (uint32_t i = 0; i < n; ++i)
         {
-            BoneInfluence w = weights[i];
-            for (int32_t& b : w.boneIndex)
-            {
-                int32_t& known = combinedOf[size_t(b)];
-                if (known < 0)
-                {
-                    auto [at, added] = boneIndex.emplace(source.boneKeys[b], int32_t(boneIndex.size()));
-                    if (added)
-                    {
-                        shared.m_BindPose.push_back(poses[size_t(b)]);
-                        bones.push_back(MeshCombineBone{uint32_t(s), uint32_t(b)});
-                    }
-                    known = at->second;
-                }
-                b = known;
-            }
-            weightsOut[i] = w;
+            const BoneInfluence& in = weights[i];
+            BoneInfluence& out = shared.m_Skin.emplace_back();
+            std::memcpy(out.weight, in.weight, sizeof(in.weight));
+            const int32_t b0 = boneMap.Map(in.boneIndex[0]);
+            const int32_t b1 = boneMap.Map(in.boneIndex[1]);
+            const int32_t b2 = boneMap.Map(in.boneIndex[2]);
+            const int32_t b3 = boneMap.Map(in.boneIndex[3]);
+            out.boneIndex[0] = b0;
+            out.boneIndex[1] = b1;
+            out.boneIndex[2] = b2;
+            out.boneIndex[3] = b3;
         }
 
         if (source.targetSubMesh >= 0)
@@ -309,17 +464,45 @@ bool CombineMeshesInto(Mesh& target, const MeshCombineSource* sources, size_t co
             const size_t k = size_t(source.targetSubMesh);
             const MeshCombineTriangles& t = triangles[s];
             uint16_t* out = indexOut + subMeshes[k].firstByte / 2 + subMeshFill[k];
-            MinMaxAABB& box = subMeshBox[k];
-            for (uint32_t i = 0; i < t.count; ++i)
-            {
-                const uint32_t local = t[i];
-                const uint32_t index = local + o;
-                out[i] = uint16_t(index);
-                lowest[k] = std::min(lowest[k], index);
-                highest[k] = std::max(highest[k], index);
-                box.Encapsulate(positions[local]);
-            }
+            used.assign(n, 0);
+            if (t.direct != nullptr)
+                CopyCombineIndices(t.direct, t.count, o, out, used.data());
+            else
+                CopyCombineIndices(t.converted, t.count, o, out, used.data());
             subMeshFill[k] += t.count;
+            // The lowest and highest index are the first and last vertex named.
+            MeshCombineRange& range = subMeshRange[k];
+            const auto first = std::find(used.begin(), used.end(), uint8_t(1));
+            if (first != used.end())
+            {
+                const auto last = std::find(used.rbegin(), used.rend(), uint8_t(1));
+                range.lowest = std::min(range.lowest, o + uint32_t(first - used.begin()));
+                range.highest = std::max(range.highest, o + uint32_t(used.rend() - last) - 1);
+            }
+            // The sub-mesh's box grows by the vertices its triangles name. Min and max of numbers do
+            // not depend on the order (but for the sign of a zero): a source that uses all its
+            // vertices gives its own box, another its named vertices in vertex order.
+            MinMaxAABB& box = subMeshRange[k].box;
+            if (!numbers)
+            {
+                if (t.direct != nullptr)
+                    GrowCombineBoxByIndex(t.direct, t.count, positions, box);
+                else
+                    GrowCombineBoxByIndex(t.converted, t.count, positions, box);
+            }
+            else if (t.count != 0 && std::find(used.begin(), used.end(), uint8_t(0)) == used.end())
+            {
+                MeshCombineBox grown(box);
+                grown.lx = grown.lx < sourceBox.m_Min.x ? grown.lx : sourceBox.m_Min.x;
+                grown.ly = grown.ly < sourceBox.m_Min.y ? grown.ly : sourceBox.m_Min.y;
+                grown.lz = grown.lz < sourceBox.m_Min.z ? grown.lz : sourceBox.m_Min.z;
+                grown.hx = grown.hx > sourceBox.m_Max.x ? grown.hx : sourceBox.m_Max.x;
+                grown.hy = grown.hy > sourceBox.m_Max.y ? grown.hy : sourceBox.m_Max.y;
+                grown.hz = grown.hz > sourceBox.m_Max.z ? grown.hz : sourceBox.m_Max.z;
+                grown.StoreTo(box);
+            }
+            else if (t.count != 0)
+                GrowCombineBoxByMark(used, positions, box);
         }
         o += n;
     }
@@ -330,9 +513,10 @@ bool CombineMeshesInto(Mesh& target, const MeshCombineSource* sources, size_t co
         SubMesh& sm = subMeshes[size_t(k)];
         if (sm.indexCount == 0)
             continue;
-        sm.firstVertex = lowest[size_t(k)];
-        sm.vertexCount = highest[size_t(k)] - lowest[size_t(k)] + 1;
-        sm.localAABB = subMeshBox[size_t(k)].IsValid() ? MinMaxToAABB(subMeshBox[size_t(k)]) : zero;
+        const MeshCombineRange& range = subMeshRange[size_t(k)];
+        sm.firstVertex = range.lowest;
+        sm.vertexCount = range.highest - range.lowest + 1;
+        sm.localAABB = range.box.IsValid() ? MinMaxToAABB(range.box) : zero;
     }
     target.ClearSkinCaches();
     target.SyncColorOrder(true);

@@ -13,7 +13,8 @@ class Mesh;
 
 struct MeshCombineSource
 {
-    const Mesh* mesh = nullptr;
+    // Read only, but for the caches it keeps of its data (its largest bone index).
+    Mesh* mesh = nullptr;
     // The identity of the bone behind each of the source's bone indices: a bone several sources
     // share has the same key in each. Bone index i also names the source's bind pose i.
     const void* const* boneKeys = nullptr;
@@ -41,7 +42,8 @@ struct MeshCombineCheck
 };
 
 // What the combine reads of one source, checked whole: a readable mesh, one weight per vertex, bone
-// indices within the bones and the bind poses, and sub-mesh 0's triangles within its vertices.
+// indices within the bones and the bind poses (through the mesh's cached largest index), and
+// sub-mesh 0's triangles within its vertices.
 MeshCombineCheck CheckMeshCombineSource(const MeshCombineSource& source);
 
 // The sources' vertex count as the combine counts it.

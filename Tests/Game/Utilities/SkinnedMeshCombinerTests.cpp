@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 #include <unordered_map>
 
 namespace
@@ -304,8 +305,20 @@ void SkinTestExpectSameMesh(const Ref<Mesh>& a, const Ref<Mesh>& b)
         EXPECT_EQ(std::memcmp(vx.GetDataPtr(), vy.GetDataPtr(), vx.GetDataSize()), 0);
     EXPECT_EQ(x.GetIndexBuffer(), y.GetIndexBuffer());
     ASSERT_EQ(x.GetSubMeshCount(), y.GetSubMeshCount());
+    // Sub-mesh boxes are equal as numbers (grown in another order, a zero may keep the other sign).
     for (size_t k = 0; k < x.GetSubMeshCount(); ++k)
-        EXPECT_EQ(std::memcmp(&x.GetSubMesh(k), &y.GetSubMesh(k), sizeof(SubMesh)), 0) << "sub-mesh " << k;
+    {
+        SCOPED_TRACE("sub-mesh " + std::to_string(k));
+        const SubMesh &a = x.GetSubMesh(k), &b = y.GetSubMesh(k);
+        EXPECT_EQ(a.topology, b.topology);
+        EXPECT_EQ(a.firstByte, b.firstByte);
+        EXPECT_EQ(a.indexCount, b.indexCount);
+        EXPECT_EQ(a.firstVertex, b.firstVertex);
+        EXPECT_EQ(a.vertexCount, b.vertexCount);
+        const auto same = [](const Vector3f& p, const Vector3f& q) { return p == q || std::memcmp(&p, &q, sizeof(p)) == 0; };
+        EXPECT_TRUE(same(a.localAABB.m_Center, b.localAABB.m_Center));
+        EXPECT_TRUE(same(a.localAABB.m_Extent, b.localAABB.m_Extent));
+    }
     ASSERT_EQ(x.GetBoneWeights().size(), y.GetBoneWeights().size());
     EXPECT_EQ(std::memcmp(x.GetBoneWeights().data(), y.GetBoneWeights().data(), x.GetBoneWeights().size() * sizeof(BoneInfluence)), 0);
     ASSERT_EQ(x.GetBindposes().size(), y.GetBindposes().size());
@@ -330,6 +343,12 @@ TEST(SkinnedMeshCombiner, TheOnePassCombineEqualsWritingTheArraysThroughTheSette
     ScriptingNativeOrThrow<::Mesh>(halves.Get())->SetChannelFormat(kShaderChannelTexCoord0, kChannelFormatUNorm8, 2);
     Ref<Mesh> empty = System::New<Mesh>();
     empty->set_subMeshCount(1);
+    // A fourth vertex, far off, that no triangle names; and a coordinate that is not a number.
+    Ref<Mesh> partial = SkinTestMesh(3);
+    partial->set_vertices(Array<Vector3>::From({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {40, -40, 40}}));
+    Ref<Mesh> odd = SkinTestMesh(4);
+    odd->set_vertices(Array<Vector3>::From({{0, 0, 0}, {std::numeric_limits<float>::quiet_NaN(), 1, 0}, {-2, 1, 0}}));
+    odd->set_triangles(Array<int32_t>::From({2, 0, 1})); // boxes with a NaN depend on the order they grow in
     CombineSource moved = SkinTestSource(SkinTestMesh(0), {a, b}, 0);
     moved.uvTransform = UVScaleOffset(0.5f, 0.5f, 0.25f, 0.125f);
     struct Case
@@ -345,6 +364,8 @@ TEST(SkinnedMeshCombiner, TheOnePassCombineEqualsWritingTheArraysThroughTheSette
         {"converted UVs", {SkinTestSource(halves, {b, a}, 0), moved}},
         {"one source", {SkinTestSource(lit, {a, b}, 0)}},
         {"no vertices", {SkinTestSource(empty, {a}, 0)}},
+        {"vertices no triangle names", {SkinTestSource(SkinTestMesh(0), {a, b}, 0), SkinTestSource(partial, {a, c}, 0)}},
+        {"a coordinate that is not a number", {SkinTestSource(odd, {a, b}, 0), SkinTestSource(SkinTestMesh(0), {a, b}, 0)}},
     };
     for (const Case& k : cases)
     {
