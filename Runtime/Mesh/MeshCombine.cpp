@@ -138,17 +138,19 @@ struct MeshCombineRange
     MinMaxAABB box;
 };
 
-// Copies the positions, grows the mesh's box by them in vertex order and gives the source's own box;
-// false when a coordinate is not a number (boxes then depend on the order they are grown in).
-bool CopyCombinePositions(const MeshCombineVec3It& in, uint32_t n, const MeshCombineChannel& out, uint32_t o, MinMaxAABB& meshBox,
-                          MinMaxAABB& sourceBox)
+// Copies the positions (unless copied already), grows the mesh's box by them in vertex order and
+// gives the source's own box; false when a coordinate is not a number (boxes then depend on the
+// order they are grown in).
+bool CopyCombinePositions(const MeshCombineVec3It& in, uint32_t n, const MeshCombineChannel& out, bool copy, uint32_t o,
+                          MinMaxAABB& meshBox, MinMaxAABB& sourceBox)
 {
     MeshCombineBox all(meshBox), own(sourceBox);
     const uint8_t* from = in.pointer;
     uint8_t* to = out.at + size_t(o) * out.stride;
     for (uint32_t i = 0; i < n; ++i, from += in.stride, to += out.stride)
     {
-        std::memcpy(to, from, sizeof(Vector3f));
+        if (copy)
+            std::memcpy(to, from, sizeof(Vector3f));
         all.Add(from);
         own.Add(from);
     }
@@ -186,6 +188,30 @@ void GrowCombineBoxByMark(const std::vector<uint8_t>& used, const MeshCombineVec
         if (used[i] != 0)
             b.Add(positions.pointer + i * positions.stride);
     b.StoreTo(box);
+}
+
+// Whether the source holds the target's first stream (positions with normals and tangents as the
+// target has them) byte for byte: the same channels at the same places in a stream of the same
+// stride, so that its vertices copy as one block.
+bool SameCombineFirstStream(const VertexData& from, const VertexData& to)
+{
+    const StreamInfo& target = to.GetStream(0);
+    const ChannelInfo& position = from.GetChannel(kShaderChannelVertex);
+    if (position.dimension == 0 || from.GetDataPtr() == nullptr)
+        return false;
+    const StreamInfo& source = from.GetStream(position.stream);
+    if (source.channelMask != target.channelMask || source.stride != target.stride)
+        return false;
+    for (int c = 0; c < kShaderChannelCount; ++c)
+    {
+        if ((target.channelMask & (1u << c)) == 0)
+            continue;
+        const ChannelInfo& a = from.GetChannel(c);
+        const ChannelInfo& b = to.GetChannel(c);
+        if (a.offset != b.offset || a.format != b.format || a.dimension != b.dimension)
+            return false;
+    }
+    return true;
 }
 
 template<class Indices>
@@ -380,8 +406,16 @@ bool CombineMeshesInto(Mesh& target, const MeshCombineSource* sources, size_t co
         const uint32_t n = MeshCombineVertexCount(mesh);
         const MeshCombineVec3It positions = mesh.GetChannelBegin<Vector3f>(kShaderChannelVertex, kChannelFormatFloat32, 3);
         MinMaxAABB sourceBox;
-        const bool numbers = n == 0 || CopyCombinePositions(positions, n, outPosition, o, meshBox, sourceBox);
-        if (outNormal.at != nullptr)
+        const bool block = n != 0 && SameCombineFirstStream(mesh.GetVertexData(), vd);
+        if (block)
+        {
+            const StreamInfo& from = mesh.GetVertexData().GetStream(mesh.GetVertexData().GetChannel(kShaderChannelVertex).stream);
+            const StreamInfo& to = vd.GetStream(0);
+            std::memcpy(vd.GetDataPtr() + to.offset + size_t(o) * to.stride, mesh.GetVertexData().GetDataPtr() + from.offset,
+                        size_t(n) * to.stride);
+        }
+        const bool numbers = n == 0 || CopyCombinePositions(positions, n, outPosition, !block, o, meshBox, sourceBox);
+        if (outNormal.at != nullptr && !block)
         {
             const MeshCombineVec3It normals = mesh.GetChannelBegin<Vector3f>(kShaderChannelNormal, kChannelFormatFloat32, 3);
             if (normals)
@@ -391,7 +425,7 @@ bool CombineMeshesInto(Mesh& target, const MeshCombineSource* sources, size_t co
                 for (uint32_t i = 0; i < n; ++i)
                     outNormal.Vertex<Vector3f>(o + i) = Vector3f(0, 0, 0);
         }
-        if (outTangent.at != nullptr)
+        if (outTangent.at != nullptr && !block)
         {
             const MeshCombineVec4It tangents = mesh.GetChannelBegin<Vector4f>(kShaderChannelTangent, kChannelFormatFloat32, 4);
             if (tangents)
