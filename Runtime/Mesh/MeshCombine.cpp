@@ -13,7 +13,6 @@
 namespace
 {
 using MeshCombineVec3It = Mesh::ChannelIterator<Vector3f>;
-using MeshCombineVec4It = Mesh::ChannelIterator<Vector4f>;
 
 // Sub-mesh 0's indices of a source as a triangle list: read in place when they are one already.
 struct MeshCombineTriangles
@@ -96,6 +95,20 @@ bool ReadCombineUv(const Mesh& mesh, int set, MeshCombineUv& out)
     out.at = reinterpret_cast<const uint8_t*>(out.converted.data());
     out.stride = sizeof(Vector2f);
     return true;
+}
+
+// A channel the combined mesh has: the source's values, or the default where the source lacks it.
+template<class T>
+void CopyCombineChannel(const Mesh::ChannelIterator<T>& in, uint32_t n, const MeshCombineChannel& out, uint32_t o, const T& fill)
+{
+    if (out.at == nullptr)
+        return;
+    if (in)
+        for (uint32_t i = 0; i < n; ++i)
+            out.Vertex<T>(o + i) = in[i];
+    else
+        for (uint32_t i = 0; i < n; ++i)
+            out.Vertex<T>(o + i) = fill;
 }
 
 // The hot loops keep their running boxes and ranges in scalar locals: the vertex stores go through
@@ -415,25 +428,12 @@ bool CombineMeshesInto(Mesh& target, const MeshCombineSource* sources, size_t co
                         size_t(n) * to.stride);
         }
         const bool numbers = n == 0 || CopyCombinePositions(positions, n, outPosition, !block, o, meshBox, sourceBox);
-        if (outNormal.at != nullptr && !block)
+        if (!block)
         {
-            const MeshCombineVec3It normals = mesh.GetChannelBegin<Vector3f>(kShaderChannelNormal, kChannelFormatFloat32, 3);
-            if (normals)
-                for (uint32_t i = 0; i < n; ++i)
-                    outNormal.Vertex<Vector3f>(o + i) = normals[i];
-            else
-                for (uint32_t i = 0; i < n; ++i)
-                    outNormal.Vertex<Vector3f>(o + i) = Vector3f(0, 0, 0);
-        }
-        if (outTangent.at != nullptr && !block)
-        {
-            const MeshCombineVec4It tangents = mesh.GetChannelBegin<Vector4f>(kShaderChannelTangent, kChannelFormatFloat32, 4);
-            if (tangents)
-                for (uint32_t i = 0; i < n; ++i)
-                    outTangent.Vertex<Vector4f>(o + i) = tangents[i];
-            else
-                for (uint32_t i = 0; i < n; ++i)
-                    outTangent.Vertex<Vector4f>(o + i) = Vector4f(0, 0, 0, 0);
+            CopyCombineChannel(mesh.GetChannelBegin<Vector3f>(kShaderChannelNormal, kChannelFormatFloat32, 3), n, outNormal, o,
+                               Vector3f(0, 0, 0));
+            CopyCombineChannel(mesh.GetChannelBegin<Vector4f>(kShaderChannelTangent, kChannelFormatFloat32, 4), n, outTangent, o,
+                               Vector4f(0, 0, 0, 0));
         }
         for (int set = 0; set < 2; ++set)
         {

@@ -278,30 +278,6 @@ namespace
 const bool gAtlasGLESClassesRegistered = BehaviourTest::AddClassRegistration(&RegisterTextureClasses) &&
                                          BehaviourTest::AddClassRegistration(&RegisterCameraModule);
 
-// The atlas quads' shader: each quad shows its part texture.
-std::string AtlasQuadShaderText()
-{
-    const std::string program = R"("!!GLES3#ifdef VERTEX
-#version 300 es
-uniform highp mat4 glstate_matrix_mvp;
-in highp vec4 in_POSITION0;
-in highp vec4 in_TEXCOORD0;
-out highp vec2 uv;
-void main() { gl_Position = glstate_matrix_mvp * in_POSITION0; uv = in_TEXCOORD0.xy; }
-#endif
-#ifdef FRAGMENT
-#version 300 es
-uniform lowp sampler2D _MainTex;
-in highp vec2 uv;
-out mediump vec4 fragColor;
-void main() { fragColor = texture(_MainTex, uv); }
-#endif
-")";
-    return "Shader \"Hidden/AtlasQuad\" {\n  Properties { _MainTex (\"Base\", 2D) = \"white\" {} _ExtraTex (\"Extra\", 2D) = \"white\" {} }\n"
-           "  SubShader {\n    Pass {\n      Cull Off ZTest Always ZWrite Off\n      Program \"vp\" { SubProgram \"gles3 \" { " +
-           program + " } }\n      Program \"fp\" { SubProgram \"gles3 \" { " + program + " } }\n    }\n  }\n}";
-}
-
 class AtlasGLESTest : public GLESDeviceTest
 {
 protected:
@@ -317,7 +293,8 @@ protected:
         if (GetScreenManagerPtr() == nullptr)
             SetScreenManager(new ScreenManagerHeadless(kWidth, kHeight));
         shader = static_cast<::Shader*>(ProduceObject(ClassID_Shader, 0, kMemBaseObject, 0));
-        shader->SetScript(AtlasQuadShaderText());
+        // The atlas quads' shader: each quad shows its part texture.
+        shader->SetScript(TexturedShaderText("Hidden/AtlasQuad", "_ExtraTex (\"Extra\", 2D) = \"white\" {}"));
         shader->SetName("Hidden/AtlasQuad");
         Game::UMAUtility::AtlasCompositor::ReleaseQuadMaterialForTests();
 

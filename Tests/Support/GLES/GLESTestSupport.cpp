@@ -58,6 +58,39 @@ std::string SolidColorShaderText(const std::string& shaderName)
            "}";
 }
 
+const char* const kTexturedGLSL =
+    "!!GLES3"
+    "#ifdef VERTEX\n"
+    "#version 300 es\n"
+    "uniform highp mat4 glstate_matrix_mvp;\n"
+    "in highp vec4 in_POSITION0;\n"
+    "in highp vec4 in_TEXCOORD0;\n"
+    "out highp vec2 uv;\n"
+    "void main() { gl_Position = glstate_matrix_mvp * in_POSITION0; uv = in_TEXCOORD0.xy; }\n"
+    "#endif\n"
+    "#ifdef FRAGMENT\n"
+    "#version 300 es\n"
+    "uniform lowp sampler2D _MainTex;\n"
+    "in highp vec2 uv;\n"
+    "out mediump vec4 fragColor;\n"
+    "void main() { fragColor = texture(_MainTex, uv); }\n"
+    "#endif\n";
+
+std::string TexturedShaderText(const std::string& shaderName, const std::string& properties)
+{
+    const std::string program = kTexturedGLSL;
+    return "Shader \"" + shaderName + "\" {\n"
+           "  Properties { _MainTex (\"Base\", 2D) = \"white\" {} " + properties + " }\n"
+           "  SubShader {\n"
+           "    Pass {\n"
+           "      Cull Off ZTest Always ZWrite Off\n"
+           "      Program \"vp\" { SubProgram \"gles3 \" { \"" + program + "\" } }\n"
+           "      Program \"fp\" { SubProgram \"gles3 \" { \"" + program + "\" } }\n"
+           "    }\n"
+           "  }\n"
+           "}";
+}
+
 void GLESDeviceTest::SetUp()
 {
     m_Context = ios::GLContext::Create(ios::kGLESAPI3);
