@@ -43,11 +43,13 @@ const char* const kSolidColorGLSL =
     "void main() { fragColor = _Color; }\n"
     "#endif\n";
 
-std::string SolidColorShaderText(const std::string& shaderName)
+namespace
 {
-    const std::string program = kSolidColorGLSL;
+// One pass without culling or depth, both stages carrying the program.
+std::string OnePassShaderText(const std::string& shaderName, const std::string& properties, const std::string& program)
+{
     return "Shader \"" + shaderName + "\" {\n"
-           "  Properties { _Color (\"Color\", Color) = (1, 0, 0, 1) }\n"
+           "  Properties { " + properties + " }\n"
            "  SubShader {\n"
            "    Pass {\n"
            "      Cull Off ZTest Always ZWrite Off\n"
@@ -56,6 +58,12 @@ std::string SolidColorShaderText(const std::string& shaderName)
            "    }\n"
            "  }\n"
            "}";
+}
+} // namespace
+
+std::string SolidColorShaderText(const std::string& shaderName)
+{
+    return OnePassShaderText(shaderName, "_Color (\"Color\", Color) = (1, 0, 0, 1)", kSolidColorGLSL);
 }
 
 const char* const kTexturedGLSL =
@@ -78,17 +86,7 @@ const char* const kTexturedGLSL =
 
 std::string TexturedShaderText(const std::string& shaderName, const std::string& properties)
 {
-    const std::string program = kTexturedGLSL;
-    return "Shader \"" + shaderName + "\" {\n"
-           "  Properties { _MainTex (\"Base\", 2D) = \"white\" {} " + properties + " }\n"
-           "  SubShader {\n"
-           "    Pass {\n"
-           "      Cull Off ZTest Always ZWrite Off\n"
-           "      Program \"vp\" { SubProgram \"gles3 \" { \"" + program + "\" } }\n"
-           "      Program \"fp\" { SubProgram \"gles3 \" { \"" + program + "\" } }\n"
-           "    }\n"
-           "  }\n"
-           "}";
+    return OnePassShaderText(shaderName, "_MainTex (\"Base\", 2D) = \"white\" {} " + properties, kTexturedGLSL);
 }
 
 void GLESDeviceTest::SetUp()
