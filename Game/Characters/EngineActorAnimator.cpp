@@ -1,8 +1,8 @@
 #include "Game/Characters/EngineActorAnimator.h"
 
 #include "Game/Characters/CharacterModel.h"
+#include "Game/Player/AnimatorUtil.h"
 #include "Game/Player/SceneRules.h"
-#include "Game/Player/ScriptAnimatorParams.h"
 #include "ScriptingAPI/Bindings/AnimatorScriptBindings.h"
 #include "ScriptingAPI/Bindings/ComponentBindings.h"
 #include "ScriptingAPI/Core/GameObject.h"
@@ -117,10 +117,7 @@ void EngineActorAnimator::ResetLocalPlacement()
 
 void EngineActorAnimator::ApplyActionKind(int32_t kind)
 {
-    if (!IsAlive() || kind < 0)
-        return;
-    ScriptAnimatorParams params(m_Animator);
-    GameUtil::PlayAnimState(&params, uint32_t(kind));
+    AnimatorUtil::PlayState(m_Animator, kind);
 }
 
 int32_t EngineActorAnimator::GetInteger(int32_t id) { return IsAlive() ? m_Animator->GetInteger(id) : 0; }

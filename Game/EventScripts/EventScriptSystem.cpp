@@ -680,5 +680,9 @@ bool EventScriptSystem::IsPlayerNear(float x, float, float z, float range) const
 void InstallEventScriptsForBattle()
 {
     BattleScripts::Install([]() -> IBattleScripts* { return EventScriptSystem::Instance(); });
+    // The scene's message gate asks whether a script runs; a hook already installed is kept.
+    GateHooks& gates = GetGateHooks();
+    if (!gates.EffectSystemBusy)
+        gates.EffectSystemBusy = [] { return EventScriptSystem::Instance()->IsScriptRunning(); };
 }
 } // namespace Game

@@ -1,5 +1,7 @@
 #include "Game/Player/ActionGates.h"
 
+#include "Game/Data/ConfigTables.h"
+#include "Game/Data/Rows/MapRows.h"
 #include "Game/Data/Rows/UnlockRows.h"
 #include "Game/Player/PlayerData.h"
 #include "Game/Records/BitFlags.h"
@@ -51,6 +53,19 @@ bool GameUtil::IsIdleOnMap()
     const uint16_t id = h.CurrentMapRowId ? h.CurrentMapRowId() : 0;
     return id != 0 && kind != 2 && kind != 3 && kind != 5;
 }
+
+bool GameUtil::SceneAllowsMessages(const std::function<bool()>& scriptRunning)
+{
+    const uint16_t mapId = PlayerData::Instance()->GetCurrentMapId();
+    const uint8_t kind = mapId != 0 ? ConfigTables::GetMapRow(mapId).kind : 0;
+    if (kind == 7)
+        return true;
+    if (Ask(scriptRunning) || UIManager::IsShown(11))
+        return false;
+    return mapId != 0 && kind != 2 && kind != 3 && kind != 5;
+}
+
+bool GameUtil::CanShowSceneMessage() { return SceneAllowsMessages(GetGateHooks().EffectSystemBusy); }
 
 bool GameUtil::IsRowLocked(const RowRequirement& requirement, bool showMessage)
 {

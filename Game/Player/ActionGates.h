@@ -48,5 +48,11 @@ bool IsRowLocked(const RowRequirement& requirement, bool showMessage);
 bool IsFlag1996Set();
 bool IsUnlocked(int32_t id);
 bool IsUnlockRowMet(const UnlockRow& row, int32_t mode);
+// Whether a message may show over the scene: always on maps of kind 7; elsewhere not while the
+// battle's effect system is busy (scriptRunning, asked only then) or the battle window is shown,
+// nor on map 0 and on maps of kinds 2, 3 and 5.
+bool SceneAllowsMessages(const std::function<bool()>& scriptRunning);
+// The same, with the effect system asked through the gate hooks.
+bool CanShowSceneMessage();
 } // namespace GameUtil
 } // namespace Game

@@ -53,7 +53,8 @@ public:
     // an appearance (display row not 0) it also takes the trigger-collider tag and a pick link.
     void SetupCollider();
     void SetVisible(bool visible);
-    // The state value on the model's animator (nothing without a live one).
+    // The state value on the model body's animator (AnimatorUtil::PlayState on the engine Animator;
+    // nothing without a live one).
     void PlayAnimation(int32_t value);
     // The head display's icon (relayout, not hidden) and the model's speech bubble (kind 126).
     static constexpr int32_t kBubbleKind = 126;

@@ -203,7 +203,8 @@ void SceneUnit::SendGreeting()
     Ref<String> text = GameText::GetText(static_cast<int32_t>(row.greetingTextId));
     if (String::IsNullOrEmpty(text))
         return;
-    GameUtil::ShowMessageWithId(kGreetingMessageType, text, 0);
+    if (GameUtil::CanShowSceneMessage())
+        GameUtil::ShowMessageWithId(kGreetingMessageType, text, 0);
     ChatMessage message = ChatMessage::Create();
     message.Channel = kGreetingChannel;
     message.Text = text;

@@ -58,6 +58,8 @@ Ref<Material> AtlasCompositor::CreateQuadMaterial()
     return System::New<Material>(cached);
 }
 
+void AtlasCompositor::ReleaseQuadMaterialForTests() { CachedMaterial() = nullptr; }
+
 std::vector<std::shared_ptr<AtlasTextureEntry>> AtlasCompositor::SortByArea(
     const std::vector<std::shared_ptr<AtlasTextureEntry>>& entries)
 {

@@ -36,6 +36,8 @@ public:
     // A new copy of the cached quad material (made from the atlas quad shader on first use or when
     // the cached one was destroyed); null when the shader does not exist.
     static System::Ref<ZorvoEngine::Material> CreateQuadMaterial();
+    // Tests: drops the cached quad material (its shader ends with a test's graphics device).
+    static void ReleaseQuadMaterialForTests();
     // The entries by decreasing area; equal areas keep their order.
     static std::vector<std::shared_ptr<AtlasTextureEntry>> SortByArea(const std::vector<std::shared_ptr<AtlasTextureEntry>>& entries);
     // A new floor(width) x floor(height) render texture (no depth, format 4) with the pass drawn into it.

@@ -1,6 +1,7 @@
 #include "Game/Utilities/SkinnedMeshCombiner.h"
 
 #include "Runtime/Utilities/Log.h"
+#include "ScriptingAPI/Bindings/MeshCombineBindings.h"
 #include "ScriptingAPI/Bindings/RendererBindings.h"
 #include "ScriptingAPI/Core/GameObject.h"
 #include "ScriptingAPI/Core/Transform.h"
@@ -56,44 +57,31 @@ bool SkinCombineReachesRoot(TransformRef bone, const Ref<String>& rootName, bool
     return false;
 }
 
-struct SkinCombineSourceArrays
-{
-    Ref<Array<Vector3>> vertices, normals;
-    Ref<Array<Vector4>> tangents;
-    Ref<Array<Vector2>> uv, uv2;
-    Ref<Array<Color>> colors;
-    Ref<Array<Color32>> colors32;
-    Ref<Array<BoneWeight>> weights;
-    Ref<Array<Matrix4x4>> bindPoses;
-    Ref<Array<int32_t>> triangles;
-};
-
-bool SkinCombineCheck(const CombineSource& s, size_t at, const SkinCombineSourceArrays& a, const TransformRef& root,
+// The source's own checks (bones present, chains reaching the root) around the engine's check of
+// what the combine reads of its mesh.
+bool SkinCombineCheck(const CombineSource& s, size_t at, const ZorvoEngine::MeshCombine::Source& n, const TransformRef& root,
                       std::string& error)
 {
+    using ZorvoEngine::MeshCombine::Fault;
     const auto fail = [&](const std::string& why) {
         error = "source " + std::to_string(at) + ": " + why;
         return false;
     };
-    const int32_t n = SkinCombineLength(a.vertices);
     const int32_t boneCount = SkinCombineLength(s.bones);
-    if (SkinCombineLength(a.weights) != n)
-        return fail("not one bone weight per vertex");
-    for (int32_t length : {SkinCombineLength(a.normals), SkinCombineLength(a.tangents), SkinCombineLength(a.uv),
-                           SkinCombineLength(a.uv2), SkinCombineLength(a.colors), SkinCombineLength(a.colors32)})
-        if (length != 0 && length != n)
-            return fail("a vertex attribute differs from the " + std::to_string(n) + " vertices");
     for (int32_t i = 0; i < boneCount; ++i)
         if (SkinCombineDead((*s.bones)[i].Get()))
             return fail("bone " + std::to_string(i) + " is missing");
-    const int32_t limit = std::min(boneCount, SkinCombineLength(a.bindPoses));
-    for (const BoneWeight& w : *a.weights)
-        for (int32_t b : {w.boneIndex0, w.boneIndex1, w.boneIndex2, w.boneIndex3})
-            if (b < 0 || b >= limit)
-                return fail("bone index " + std::to_string(b) + " beyond its bones or bind poses");
-    for (int32_t index : *a.triangles)
-        if (index < 0 || index >= n)
-            return fail("triangle index " + std::to_string(index) + " beyond its vertices");
+    const ZorvoEngine::MeshCombine::CheckResult c = ZorvoEngine::MeshCombine::Check(n);
+    const std::string value = std::to_string(c.value);
+    switch (c.fault)
+    {
+        case Fault::kNone: break;
+        case Fault::kUnreadable: return fail("its mesh is not readable");
+        case Fault::kWeightCount: return fail("not one bone weight per vertex");
+        case Fault::kAttributeCount: return fail("a vertex attribute differs from the " + value + " vertices");
+        case Fault::kBoneIndex: return fail("bone index " + value + " beyond its bones or bind poses");
+        case Fault::kTriangleIndex: return fail("triangle index " + value + " beyond its vertices");
+    }
     if (!SkinCombineDead(root.Get()))
     {
         const Ref<String> rootName = SkinCombineNameOf(root);
@@ -102,17 +90,6 @@ bool SkinCombineCheck(const CombineSource& s, size_t at, const SkinCombineSource
                 return fail("bone " + SkinCombineNameOf((*s.bones)[i])->ToUtf8() + " has no ancestor named like the root");
     }
     return true;
-}
-
-template<class T>
-void SkinCombineCopyOrFill(const Ref<Array<T>>& out, const Ref<Array<T>>& source, int32_t offset, int32_t n, T fill)
-{
-    if (out.Get() == nullptr)
-        return;
-    if (SkinCombineLength(source) > 0)
-        std::copy(source->begin(), source->end(), out->Data() + offset);
-    else
-        std::fill(out->Data() + offset, out->Data() + offset + n, fill);
 }
 } // namespace
 
@@ -191,11 +168,8 @@ TransformArrayRef MapBones(const TransformRef& root, const TransformArrayRef& bo
 SkinCombineResult Combine(const std::vector<CombineSource>& sources, const TransformRef& rootBone)
 {
     SkinCombineResult result;
-    std::vector<SkinCombineSourceArrays> arrays(sources.size());
-    int32_t subMeshes = 1;
+    std::vector<ZorvoEngine::MeshCombine::Source> native(sources.size());
     int64_t vertexCount = 0;
-    int32_t poseCount = 0;
-    bool hasNormals = false, hasTangents = false, hasUV = false, hasUV2 = false, hasColors = false, hasColors32 = false;
     for (size_t at = 0; at < sources.size(); ++at)
     {
         const CombineSource& s = sources[at];
@@ -207,32 +181,25 @@ SkinCombineResult Combine(const std::vector<CombineSource>& sources, const Trans
         if (s.mesh->get_subMeshCount() != 1)
             LogString("A combined skinned mesh has " + std::to_string(s.mesh->get_subMeshCount()) +
                       " sub-meshes; only its first is used.");
-        subMeshes = std::max(subMeshes, s.targetSubMesh + 1);
-        SkinCombineSourceArrays& a = arrays[at];
-        a.vertices = s.mesh->get_vertices();
-        a.normals = s.mesh->get_normals();
-        a.tangents = s.mesh->get_tangents();
-        a.uv = s.mesh->get_uv();
-        a.uv2 = s.mesh->get_uv2();
-        a.colors = s.mesh->get_colors();
-        a.colors32 = s.mesh->get_colors32();
-        a.weights = s.mesh->get_boneWeights();
-        a.bindPoses = s.mesh->get_bindposes();
-        a.triangles = s.mesh->GetTriangles(0);
+        ZorvoEngine::MeshCombine::Source& n = native[at];
+        n.mesh = s.mesh.Get();
+        n.boneCount = s.bones->GetLength();
+        const UVScaleOffset* uvs[2] = {&s.uvTransform, &s.uv2Transform};
+        for (int set = 0; set < 2; ++set)
+        {
+            n.uvTransform[set][0] = uvs[set]->scaleU;
+            n.uvTransform[set][1] = uvs[set]->offsetU;
+            n.uvTransform[set][2] = uvs[set]->scaleV;
+            n.uvTransform[set][3] = uvs[set]->offsetV;
+        }
+        n.targetSubMesh = s.targetSubMesh;
         std::string error;
-        if (!SkinCombineCheck(s, at, a, rootBone, error))
+        if (!SkinCombineCheck(s, at, n, rootBone, error))
         {
             ErrorString("Skinned meshes cannot be combined: " + error + ".");
             return result;
         }
-        vertexCount += SkinCombineLength(a.vertices);
-        poseCount += SkinCombineLength(a.bindPoses);
-        hasNormals |= SkinCombineLength(a.normals) > 0;
-        hasTangents |= SkinCombineLength(a.tangents) > 0;
-        hasUV |= SkinCombineLength(a.uv) > 0;
-        hasUV2 |= SkinCombineLength(a.uv2) > 0;
-        hasColors |= SkinCombineLength(a.colors) > 0;
-        hasColors32 |= SkinCombineLength(a.colors32) > 0;
+        vertexCount += ZorvoEngine::MeshCombine::VertexCount(*s.mesh);
     }
     if (vertexCount > 65535)
     {
@@ -240,115 +207,25 @@ SkinCombineResult Combine(const std::vector<CombineSource>& sources, const Trans
         return result;
     }
 
-    std::vector<int32_t> triangleCounts(static_cast<size_t>(subMeshes), 0);
-    for (size_t at = 0; at < sources.size(); ++at)
-        if (sources[at].targetSubMesh >= 0)
-            triangleCounts[static_cast<size_t>(sources[at].targetSubMesh)] += SkinCombineLength(arrays[at].triangles);
-
-    const int32_t v = static_cast<int32_t>(vertexCount);
-    auto vertices = Array<Vector3>::New(v);
-    auto weights = Array<BoneWeight>::New(v);
-    Ref<Array<Vector3>> normals = hasNormals ? Array<Vector3>::New(v) : nullptr;
-    Ref<Array<Vector4>> tangents = hasTangents ? Array<Vector4>::New(v) : nullptr;
-    Ref<Array<Vector2>> uv = hasUV ? Array<Vector2>::New(v) : nullptr;
-    Ref<Array<Vector2>> uv2 = hasUV2 ? Array<Vector2>::New(v) : nullptr;
-    Ref<Array<Color>> colors = hasColors && !hasColors32 ? Array<Color>::New(v) : nullptr;
-    Ref<Array<Color32>> colors32 = hasColors32 ? Array<Color32>::New(v) : nullptr;
-    std::vector<Ref<Array<int32_t>>> triangles;
-    for (int32_t count : triangleCounts)
-        triangles.push_back(Array<int32_t>::New(count));
-    std::vector<int32_t> triangleFill(static_cast<size_t>(subMeshes), 0);
-
-    std::unordered_map<Transform*, int32_t> boneIndex;
-    boneIndex.reserve(static_cast<size_t>(poseCount));
-    std::vector<Matrix4x4> bindPoses;
-    bindPoses.reserve(static_cast<size_t>(poseCount));
-    std::vector<TransformRef> bones;
-    bones.reserve(static_cast<size_t>(poseCount));
+    // Every source passed: only now may mapping grow bones under the root.
+    std::vector<TransformArrayRef> sourceBones(sources.size());
+    std::vector<std::vector<const void*>> keys(sources.size());
     BoneMap mapped;
-
-    int32_t o = 0;
     for (size_t at = 0; at < sources.size(); ++at)
     {
-        const CombineSource& s = sources[at];
-        const SkinCombineSourceArrays& a = arrays[at];
-        const int32_t n = a.vertices->GetLength();
-        const TransformArrayRef sourceBones = SkinCombineDead(rootBone.Get()) ? s.bones : MapBones(rootBone, s.bones, mapped);
-        // Each source bone is looked up once; its combined index is then read by position.
-        std::vector<int32_t> combinedOf(static_cast<size_t>(sourceBones->GetLength()), -1);
-        const auto remap = [&](int32_t i) {
-            int32_t& known = combinedOf[static_cast<size_t>(i)];
-            if (known >= 0)
-                return known;
-            const TransformRef& b = (*sourceBones)[i];
-            auto found = boneIndex.find(b.Get());
-            if (found != boneIndex.end())
-                return known = found->second;
-            const int32_t index = static_cast<int32_t>(boneIndex.size());
-            boneIndex.emplace(b.Get(), index);
-            bindPoses.push_back((*a.bindPoses)[i]);
-            bones.push_back(b);
-            return known = index;
-        };
-        for (int32_t i = 0; i < n; ++i)
-        {
-            BoneWeight w = (*a.weights)[i];
-            w.boneIndex0 = remap(w.boneIndex0);
-            w.boneIndex1 = remap(w.boneIndex1);
-            w.boneIndex2 = remap(w.boneIndex2);
-            w.boneIndex3 = remap(w.boneIndex3);
-            (*weights)[o + i] = w;
-        }
-        std::copy(a.vertices->begin(), a.vertices->end(), vertices->Data() + o);
-        SkinCombineCopyOrFill(normals, a.normals, o, n, Vector3{0, 0, 0});
-        SkinCombineCopyOrFill(tangents, a.tangents, o, n, Vector4{0, 0, 0, 0});
-        SkinCombineCopyOrFill(colors, a.colors, o, n, Color{0, 0, 0, 0});
-        SkinCombineCopyOrFill(colors32, a.colors32, o, n, Color32{0, 0, 0, 0});
-        for (auto [out, source, t] : {std::make_tuple(uv, a.uv, s.uvTransform), std::make_tuple(uv2, a.uv2, s.uv2Transform)})
-        {
-            if (out.Get() == nullptr)
-                continue;
-            if (SkinCombineLength(source) > 0)
-                TransformUVs(source->Data(), n, out->Data(), o, t);
-            else
-                std::fill(out->Data() + o, out->Data() + o + n, Vector2{0, 0});
-        }
-        if (s.targetSubMesh >= 0)
-        {
-            const size_t sub = static_cast<size_t>(s.targetSubMesh);
-            CopyTriangles(a.triangles->Data(), a.triangles->GetLength(), triangles[sub]->Data(), triangleFill[sub], o);
-            triangleFill[sub] += a.triangles->GetLength();
-        }
-        o += n;
+        sourceBones[at] = SkinCombineDead(rootBone.Get()) ? sources[at].bones : MapBones(rootBone, sources[at].bones, mapped);
+        for (const TransformRef& bone : *sourceBones[at])
+            keys[at].push_back(bone.Get());
+        native[at].boneKeys = keys[at].data();
     }
 
     Ref<Mesh> mesh = System::New<Mesh>();
-    mesh->set_subMeshCount(1);
-    mesh->set_triangles(Array<int32_t>::New(0));
-    mesh->set_vertices(vertices);
-    mesh->set_boneWeights(weights);
-    auto poses = Array<Matrix4x4>::New(static_cast<int32_t>(bindPoses.size()));
-    std::copy(bindPoses.begin(), bindPoses.end(), poses->Data());
-    mesh->set_bindposes(poses);
-    if (normals.Get() != nullptr)
-        mesh->set_normals(normals);
-    if (tangents.Get() != nullptr)
-        mesh->set_tangents(tangents);
-    if (uv.Get() != nullptr)
-        mesh->set_uv(uv);
-    if (uv2.Get() != nullptr)
-        mesh->set_uv2(uv2);
-    if (colors.Get() != nullptr)
-        mesh->set_colors(colors);
-    if (colors32.Get() != nullptr)
-        mesh->set_colors32(colors32);
-    mesh->set_subMeshCount(subMeshes);
-    for (int32_t i = 0; i < subMeshes; ++i)
-        mesh->SetTriangles(triangles[static_cast<size_t>(i)], i);
-
+    std::vector<ZorvoEngine::MeshCombine::Bone> combined;
+    ZorvoEngine::MeshCombine::Into(*mesh, native, combined);
     result.mesh = mesh;
-    result.bones = Array<TransformRef>::New(static_cast<int32_t>(bones.size()));
-    std::copy(bones.begin(), bones.end(), result.bones->Data());
+    result.bones = Array<TransformRef>::New(static_cast<int32_t>(combined.size()));
+    for (size_t k = 0; k < combined.size(); ++k)
+        (*result.bones)[static_cast<int32_t>(k)] = (*sourceBones[static_cast<size_t>(combined[k].source)])[combined[k].index];
     return result;
 }
 

@@ -11,6 +11,7 @@
 #include "Runtime/Camera/CameraScriptNotifications.h"
 #include "Runtime/Camera/CameraUtil.h"
 #include "Runtime/Camera/CullingOutput.h"
+#include "Runtime/Geometry/RendererBounds.h"
 #include "Runtime/Camera/GUILayer.h"
 #include "Runtime/Camera/ImageFilters.h"
 #include "Runtime/Camera/RenderLoop.h"
@@ -562,6 +563,10 @@ bool Camera::RenderOnDemand(int flags, Shader* replacement, const std::string& t
     if (GetGfxDevicePtr() == nullptr)
         return false;
     GfxDevice& device = GetGfxDevice();
+    // Renderers enabled since the frame's renderer update (a script that shows objects and renders
+    // at once) join the scene before the cull.
+    if (RendererBoundsAccess* renderers = GetRendererBoundsAccess())
+        renderers->ApplyPendingRendererChanges();
     if (RendererScene* scene = GetRendererScenePtr())
         scene->UpdateDirtyBounds();
     const bool keepState = (flags & kRenderFlagKeepDeviceState) != 0;

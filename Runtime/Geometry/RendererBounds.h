@@ -25,6 +25,9 @@ public:
     virtual AABB GetWorldAABB(BaseRenderer& renderer) = 0;
     // World-to-local matrix of the game object's Transform.
     virtual Matrix4x4f GetWorldToLocalMatrix(Zorvo::GameObject& go) = 0;
+    // Takes the renderers enabled or changed since the frame's renderer update into the scene now,
+    // so that a camera rendering on demand in the middle of a frame sees them.
+    virtual void ApplyPendingRendererChanges() {}
 };
 
 // The installed access object (null: none). Not owned.

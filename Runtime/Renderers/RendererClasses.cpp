@@ -40,6 +40,7 @@ public:
         Transform* t = static_cast<Transform*>(go.GetTransform());
         return t != nullptr ? t->GetWorldToLocalMatrix() : Matrix4x4f(Matrix4x4f::kIdentity);
     }
+    void ApplyPendingRendererChanges() override { GetRendererUpdateList().Flush(true); }
 };
 
 RendererBoundsAccessImpl gBoundsAccess;

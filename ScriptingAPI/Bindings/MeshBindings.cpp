@@ -1,4 +1,5 @@
 #include "ScriptingAPI/Bindings/MeshBindings.h"
+#include "ScriptingAPI/Bindings/MeshCombineBindings.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -7,6 +8,7 @@
 
 #include "Runtime/Math/Color.h"
 #include "Runtime/Mesh/Mesh.h"
+#include "Runtime/Mesh/MeshCombine.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/ScriptingGlue.h"
 #include "Runtime/ObjectModel/ClassRegistry.h"
@@ -625,3 +627,46 @@ void RegisterMeshInternalCalls()
     RegisterTypedInternalCall("ZorvoEngine.MeshFilter::set_sharedMesh", &MeshFilter_set_mesh);
 }
 } // namespace ZorvoEngine
+
+// ---- one-pass combine ----
+
+namespace ZorvoEngine::MeshCombine
+{
+namespace
+{
+MeshCombineSource NativeCombineSource(const Source& s)
+{
+    MeshCombineSource n;
+    n.mesh = s.mesh != nullptr ? ScriptingNativeOrThrow<::Mesh>(s.mesh) : nullptr;
+    n.boneKeys = s.boneKeys;
+    n.boneCount = s.boneCount > 0 ? uint32_t(s.boneCount) : 0u;
+    std::memcpy(n.uvTransform, s.uvTransform, sizeof(n.uvTransform));
+    n.targetSubMesh = s.targetSubMesh;
+    return n;
+}
+} // namespace
+
+CheckResult Check(const Source& source)
+{
+    const MeshCombineCheck c = CheckMeshCombineSource(NativeCombineSource(source));
+    return CheckResult{static_cast<Fault>(c.fault), c.value};
+}
+
+int32_t VertexCount(Mesh& mesh) { return int32_t(MeshCombineVertexCount(*ScriptingNativeOrThrow<::Mesh>(&mesh))); }
+
+bool Into(Mesh& target, const std::vector<Source>& sources, std::vector<Bone>& bones)
+{
+    std::vector<MeshCombineSource> native;
+    native.reserve(sources.size());
+    for (const Source& s : sources)
+        native.push_back(NativeCombineSource(s));
+    std::vector<MeshCombineBone> combined;
+    if (!CombineMeshesInto(*ScriptingNativeOrThrow<::Mesh>(&target), native.data(), native.size(), combined))
+        return false;
+    bones.resize(combined.size());
+    for (size_t k = 0; k < combined.size(); ++k)
+        bones[k] = Bone{int32_t(combined[k].source), int32_t(combined[k].index)};
+    return true;
+}
+static_assert(int(Fault::kTriangleIndex) == int(MeshCombineFault::kTriangleIndex), "faults are passed by value");
+} // namespace ZorvoEngine::MeshCombine

@@ -17,6 +17,7 @@
 #include "Game/Network/NetManager.h"
 #include "Game/Network/PacketIO.h"
 #include "Game/Network/Replies/ReplyUtil.h"
+#include "Game/Player/ActionGates.h"
 #include "Game/Player/PlayerData.h"
 #include "Game/Records/BitFlags.h"
 #include "Game/Records/FeatureRecords.h"
@@ -143,17 +144,10 @@ struct Module8Reader
 std::string Module8Fixed(int32_t code) { return "The message could not be removed (" + std::to_string(code) + ")."; }
 } // namespace
 
-// A pop-up over the scene is allowed on maps of kind 7; elsewhere not while a battle is busy or
-// shown, nor on map 0 and on maps of kinds 2, 3 and 5.
+// A pop-up over the scene follows the scene's message gate.
 bool Replies::CanShowPopup()
 {
-    const uint16_t mapId = PlayerData::Instance()->GetCurrentMapId();
-    const uint8_t kind = mapId != 0 ? ConfigTables::GetMapRow(mapId).kind : 0;
-    if (kind == 7)
-        return true;
-    if (EventScriptSystem::Instance()->IsScriptRunning() || UIManager::IsShown(11))
-        return false;
-    return mapId != 0 && kind != 2 && kind != 3 && kind != 5;
+    return GameUtil::SceneAllowsMessages([] { return EventScriptSystem::Instance()->IsScriptRunning(); });
 }
 
 // ---- Chat messages, voice state and notices ----------------------------------------------------------

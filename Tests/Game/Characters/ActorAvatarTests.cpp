@@ -8,6 +8,7 @@
 #include "Game/Characters/CharacterModel.h"
 #include "Game/Characters/CharacterModelManager.h"
 #include "Game/Characters/EngineActorAnimator.h"
+#include "Game/Player/AnimatorUtil.h"
 #include "Game/Characters/ModelTargetRelay.h"
 #include "Game/Data/GameConstants.h"
 #include "Game/Foundation/BundleCatalog.h"
@@ -664,6 +665,13 @@ TEST_F(AvatarTest, ModelsPlayTheBattlesStatesOnTheirEngineAnimatorForTheStatesLe
     EXPECT_FLOAT_EQ(engine->CurrentStateLength(), FigureControllerFixture::kIdleLength / speed);
     model->PlayAnimState(11);
     EXPECT_EQ(animator->GetInteger(String::New("Variant")), 3);
+    // The pooled objects' helper plays the same state values straight on an Animator.
+    Game::AnimatorUtil::PlayState(animator, 13);
+    EXPECT_EQ(animator->GetInteger(String::New("Variant")), 5);
+    Game::AnimatorUtil::PlayState(animator, -1);
+    Game::AnimatorUtil::PlayState(nullptr, 13);
+    EXPECT_EQ(animator->GetInteger(String::New("Variant")), 5);
+    model->PlayAnimState(11);
     model->SetPose(2);
     animator->SetFloat(String::New("FloatB"), 2);
     EXPECT_EQ(engine->GetInteger(Game::GameConstants::kAnimVariant), 3);

@@ -1,13 +1,25 @@
 // A character model assembled by the model manager on pooled bones, drawn skinned on the GL ES device
 // into a 64 x 64 target and read back: at its pose asset's bind pose it covers exactly the pixels of its
-// authored mesh drawn static; on the pool's bones before the pose it does not.
+// authored mesh drawn static; on the pool's bones before the pose it does not. And the atlas of a
+// model's four part textures, drawn by the atlas renderer's camera into a 512 x 512 render texture.
+#include "Game/Characters/AtlasRenderer.h"
 #include "Game/Characters/CharacterModel.h"
+#include "Game/Characters/MeshCombiner.h"
 #include "Game/Characters/CharacterModelManager.h"
 #include "Game/Characters/ModelAssets.h"
 #include "Game/Module15/TextSetCtrl.h"
 #include "Game/Records/FeatureRecords.h"
 #include "Runtime/Graphics/GpuProgram.h"
+#include "Runtime/Graphics/GraphicsCaps.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CameraModule.h"
+#include "Runtime/Textures/TextureClasses.h"
 #include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Player/ScreenManager.h"
+#include "Runtime/ShaderBridge/GfxShaderDevice.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Textures/Image/TextureFormat.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Mesh/Mesh.h"
 #include "Runtime/Mesh/MeshVertexFormat.h"
@@ -18,7 +30,9 @@
 #include "Runtime/Renderers/Renderer.h"
 #include "Runtime/Renderers/SkinnedMeshRenderer.h"
 #include "Runtime/Shaders/ShaderClasses.h"
+#include "ScriptingAPI/Bindings/CameraBindings.h"
 #include "ScriptingAPI/Bindings/MaterialBindings.h"
+#include "ScriptingAPI/Bindings/ObjectBindings.h"
 #include "ScriptingAPI/Bindings/MeshBindings.h"
 #include "ScriptingAPI/Bindings/RendererBindings.h"
 #include "ScriptingAPI/Bindings/TextureBindings.h"
@@ -31,6 +45,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
+#include <string>
 #include <vector>
 
 namespace
@@ -251,5 +268,154 @@ TEST_F(CharacterModelGLESTest, AtBindPoseTheSkinnedModelCoversItsAuthoredMeshExa
     const std::vector<uint32_t> posed = DrawSkinned();
     EXPECT_EQ(Differing(posed, authored), 0);
     EXPECT_EQ(Drawn(posed), Drawn(authored));
+}
+} // namespace
+
+// ---- The atlas of four part textures, drawn by the atlas renderer's camera into 512 x 512 ----
+
+namespace
+{
+const bool gAtlasGLESClassesRegistered = BehaviourTest::AddClassRegistration(&RegisterTextureClasses) &&
+                                         BehaviourTest::AddClassRegistration(&RegisterCameraModule);
+
+class AtlasGLESTest : public GLESDeviceTest
+{
+protected:
+    static constexpr int kAtlas = 512;
+
+    void SetUp() override
+    {
+        BehaviourTest::StartEngine();
+        GLESDeviceTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        InstallGfxShaderDevice();
+        if (GetScreenManagerPtr() == nullptr)
+            SetScreenManager(new ScreenManagerHeadless(kWidth, kHeight));
+        shader = static_cast<::Shader*>(ProduceObject(ClassID_Shader, 0, kMemBaseObject, 0));
+        // The atlas quads' shader: each quad shows its part texture.
+        shader->SetScript(TexturedShaderText("Hidden/AtlasQuad", "_ExtraTex (\"Extra\", 2D) = \"white\" {}"));
+        shader->SetName("Hidden/AtlasQuad");
+        Game::UMAUtility::AtlasCompositor::ReleaseQuadMaterialForTests();
+
+        // The quad prefab: a unit quad centred on its origin, facing the camera.
+        quadMesh = System::New<ZorvoEngine::Mesh>();
+        quadMesh->set_vertices(ArrayOf<Vector3>({{-0.5f, -0.5f, 0}, {0.5f, -0.5f, 0}, {0.5f, 0.5f, 0}, {-0.5f, 0.5f, 0}}));
+        quadMesh->set_uv(ArrayOf<ZorvoEngine::Vector2>({{0, 0}, {1, 0}, {1, 1}, {0, 1}}));
+        quadMesh->set_triangles(ArrayOf<int32_t>({0, 2, 1, 0, 3, 2}));
+        Zorvo::GameObject* go = CreateGameObjectWithComponents("AtlasQuad", "Transform", "MeshFilter", "MeshRenderer", nullptr);
+        quadPrefab = ZorvoEngine::CheckedCast<ZorvoEngine::GameObject>(Ref<System::Object>(GetScriptingObjectOf(go)));
+        quadPrefab->GetComponent<ZorvoEngine::MeshFilter>()->set_sharedMesh(quadMesh);
+
+        owner = System::New<ZorvoEngine::GameObject>(String::New("AtlasRenderer"));
+        renderer = owner->AddComponent<Game::AtlasRenderer>();
+        renderer->camera = owner->AddComponent<ZorvoEngine::Camera>();
+        renderer->camera->set_orthographic(true);
+        renderer->camera->set_nearClipPlane(0.5f);
+        renderer->camera->set_farClipPlane(10);
+        renderer->camera->set_clearFlags(2); // solid colour
+        renderer->camera->set_backgroundColor(ZorvoEngine::Color{0.5f, 0.5f, 0.5f, 1});
+        renderer->quadTemplate = quadPrefab->get_transform();
+        renderer->InitPools();
+
+        const ColorRGBA32 colours[4] = {{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}, {255, 255, 0, 255}};
+        for (int k = 0; k < 4; ++k)
+        {
+            auto* texture = static_cast<::Texture2D*>(ProduceObject(ClassID_Texture2D, 0, kMemBaseObject, kCreateObjectDefault));
+            ASSERT_TRUE(texture->InitTexture(4, 4, kTexFormatRGBA32, 0));
+            std::vector<ColorRGBA32> pixels(16, colours[k]);
+            ASSERT_TRUE(texture->SetPixels32(0, pixels.data(), 16));
+            texture->Apply(false, false);
+            parts[size_t(k)] = ZorvoEngine::CheckedCast<ZorvoEngine::Texture>(Ref<System::Object>(GetScriptingObjectOf(texture)));
+            expected[k] = uint32_t(colours[k].r) | uint32_t(colours[k].g) << 8 | uint32_t(colours[k].b) << 16 | 0xFF000000u;
+        }
+        target = System::New<ZorvoEngine::RenderTexture>();
+        target->Ctor(kAtlas, kAtlas, 0);
+    }
+    void TearDown() override
+    {
+        if (renderer.Get() != nullptr && renderer->quadPool)
+            renderer->quadPool->Clear();
+        for (const Ref<ZorvoEngine::GameObject>& o : {owner, quadPrefab})
+            if (!Game::IsDead(o.Get()))
+                ZorvoEngine::ObjectAPI::DestroyImmediate(Ref<ZorvoEngine::Object>(o.Get()));
+        for (Ref<ZorvoEngine::Texture>& t : parts)
+            if (!Game::IsDead(t.Get()))
+                ZorvoEngine::ObjectAPI::DestroyImmediate(Ref<ZorvoEngine::Object>(t.Get()));
+        for (const Ref<ZorvoEngine::Object>& o : {Ref<ZorvoEngine::Object>(target.Get()), Ref<ZorvoEngine::Object>(quadMesh.Get())})
+            if (!Game::IsDead(o.Get()))
+                ZorvoEngine::ObjectAPI::DestroyImmediate(o);
+        Game::UMAUtility::AtlasCompositor::ReleaseQuadMaterialForTests();
+        BehaviourTest::Frames(1);
+        if (shader != nullptr)
+            DeleteObject(shader);
+        GetMeshVertexFormatManager().ClearDeclarationCaches();
+        GLESDeviceTest::TearDown();
+    }
+    Ref<Game::AtlasLayout> Layout()
+    {
+        Ref<Game::AtlasLayout> layout = System::New<Game::AtlasLayout>();
+        layout->width = kAtlas;
+        layout->height = kAtlas;
+        for (int32_t k = 0; k < 4; ++k)
+            layout->rects[size_t(k)] = Game::AtlasPartSet::kPartRects[0][k];
+        return layout;
+    }
+    // The renderer's routine run to its end, then the target read back.
+    std::vector<uint32_t> RenderAndRead(const Ref<Game::AtlasLayout>& layout)
+    {
+        Ref<System::IEnumerator> routine = renderer->Render(target, layout);
+        EXPECT_TRUE(routine->MoveNext());
+        EXPECT_FALSE(routine->MoveNext());
+        auto* native = static_cast<::RenderTexture*>(GetCachedNativePointer(target.Get()));
+        EXPECT_TRUE(::RenderTexture::SetActive(native));
+        std::vector<uint32_t> pixels(size_t(kAtlas) * kAtlas);
+        glReadPixels(0, 0, kAtlas, kAtlas, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        ::RenderTexture::SetActive(nullptr);
+        return pixels;
+    }
+    // The pixel at (x, y) of the atlas, y from its bottom as the layout's rectangles count: a device
+    // whose render textures are not bottom-up draws into them with the projection inverted.
+    static uint32_t At(const std::vector<uint32_t>& pixels, int x, int y)
+    {
+        const int row = gGraphicsCaps.renderTexturesBottomUp ? y : kAtlas - 1 - y;
+        return pixels[size_t(row) * kAtlas + size_t(x)];
+    }
+
+    ::Shader* shader = nullptr;
+    Ref<ZorvoEngine::Mesh> quadMesh;
+    Ref<ZorvoEngine::GameObject> quadPrefab, owner;
+    Ref<Game::AtlasRenderer> renderer;
+    std::array<Ref<ZorvoEngine::Texture>, 4> parts;
+    uint32_t expected[4] = {};
+    Ref<ZorvoEngine::RenderTexture> target;
+};
+
+TEST_F(AtlasGLESTest, EachPartTextureFillsItsRectangleOfTheAtlas)
+{
+    Ref<Game::AtlasLayout> layout = Layout();
+    for (int k = 0; k < 4; ++k)
+        layout->textures[size_t(k)] = parts[size_t(k)];
+    const std::vector<uint32_t> pixels = RenderAndRead(layout);
+    for (int k = 0; k < 4; ++k)
+    {
+        SCOPED_TRACE("slot " + std::to_string(k));
+        const ZorvoEngine::Rect r = Game::AtlasPartSet::kPartRects[0][k];
+        const int x0 = int(std::ceil(r.m_XMin)), y0 = int(std::ceil(r.m_YMin));
+        const int x1 = int(r.m_XMin + r.m_Width) - 1, y1 = int(r.m_YMin + r.m_Height) - 1;
+        for (auto [x, y] : {std::pair{x0, y0}, {x1, y0}, {x0, y1}, {x1, y1}, {(x0 + x1) / 2, (y0 + y1) / 2}})
+            EXPECT_EQ(At(pixels, x, y), expected[k]) << x << ", " << y;
+        // The rectangles tile the atlas: a part's pixels are its area, give or take its half-pixel edges.
+        const long count = std::count(pixels.begin(), pixels.end(), expected[k]);
+        EXPECT_NEAR(double(count), double(r.m_Width * r.m_Height), double(r.m_Width)) << "pixels of the part's colour";
+    }
+    EXPECT_EQ(renderer->quadPool->Count(), 4) << "the quads go back to their pool";
+
+    // Without slot 1's texture its rectangle keeps the camera's clear colour.
+    layout->textures[1] = nullptr;
+    const std::vector<uint32_t> three = RenderAndRead(layout);
+    EXPECT_EQ(At(three, 134, 431), 0xFF808080u) << "the clear colour";
+    EXPECT_EQ(At(three, 134, 272), expected[2]);
+    EXPECT_EQ(At(three, 390, 256), expected[0]);
 }
 } // namespace

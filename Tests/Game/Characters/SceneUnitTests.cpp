@@ -3,6 +3,7 @@
 #include "Game/Behaviour/CoroutineMgr.h"
 #include "Game/Characters/ActorModel.h"
 #include "Game/Data/ConfigTables.h"
+#include "Game/Data/Rows/MapRows.h"
 #include "Game/Data/Rows/SceneUnitRows.h"
 #include "Game/Foundation/ReplySink.h"
 #include "Game/Player/ActionGates.h"
@@ -13,6 +14,7 @@
 #include "ScriptingAPI/Core/GameObject.h"
 #include "ScriptingAPI/Core/Transform.h"
 #include "Tests/Support/GameBehaviour/BehaviourTestSupport.h"
+#include "Tests/Support/GameUi/RecordingGameUi.h"
 
 #include <gtest/gtest.h>
 
@@ -296,4 +298,33 @@ TEST_F(SceneUnitTest, TalkIsAskedForUnlessTheBattleSceneIsBusy)
     EXPECT_TRUE(fighter->OnReached());
     EXPECT_EQ(triggered, 1);
     SceneUnit::GetHooks().TriggerUnitBattle = nullptr;
+}
+
+TEST_F(SceneUnitTest, AGreetingUnitGreetsOverTheSceneOnlyWhereTheSceneAllowsMessages)
+{
+    RecordingGameUi ui;
+    Ref<ConfigTables::TextTable> texts = ConfigTables::TextTable::New();
+    texts->set_Item(777, String::New(u"Welcome"));
+    ConfigTables::SetTextTable(texts);
+    MapRow map = NewRecord<MapRow>();
+    map.id = 10;
+    map.kind = 1;
+    ConfigTables::FillMapRows(System::Array<MapRow>::From({map}));
+    SceneUnitDefRow row{};
+    row.kind = 12;
+    row.greetingTextId = 777;
+    Load(row);
+    Ref<SceneUnit> u = SceneUnit::FromRow(kUnit);
+    u->OnModelLoaded(Model());
+    for (const auto& [mapId, greets] : {std::pair<uint16_t, bool>{10, true}, {0, false}, {10, true}})
+    {
+        PlayerData::Instance()->SetCurrentMapId(mapId);
+        ui.messages.clear();
+        u->SetState(SceneUnit::kHiddenWithModel);
+        u->SetState(SceneUnit::kShown);
+        ASSERT_EQ(ui.messages.size(), greets ? 1u : 0u) << "map " << mapId;
+        if (greets)
+            EXPECT_EQ(ui.messages[0].text, "Welcome");
+    }
+    ConfigTables::SetTextTable(nullptr);
 }

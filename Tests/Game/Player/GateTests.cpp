@@ -1,4 +1,5 @@
 #include "Game/Data/ConfigTables.h"
+#include "Game/Data/Rows/MapRows.h"
 #include "Game/Data/Rows/UnlockRows.h"
 #include "Game/Player/ActionGates.h"
 #include "Game/Player/PlayerData.h"
@@ -132,4 +133,39 @@ TEST_F(GateTest, UnlockRows)
     EXPECT_FALSE(GameUtil::IsFlag1996Set());
     p->SetFlag(1996);
     EXPECT_TRUE(GameUtil::IsFlag1996Set());
+}
+
+TEST_F(GateTest, SceneMessagesShowOnOrdinaryMapsOutsideTheBattle)
+{
+    auto maps = Array<MapRow>::New(5);
+    const uint8_t kinds[5] = {1, 2, 3, 5, 7};
+    for (int32_t k = 0; k < 5; ++k)
+    {
+        (*maps)[k] = NewRecord<MapRow>();
+        (*maps)[k].id = uint16_t(10 + k);
+        (*maps)[k].kind = kinds[k];
+    }
+    ConfigTables::FillMapRows(maps);
+    bool script = false;
+    GetGateHooks().EffectSystemBusy = [&] { return script; };
+    struct Case
+    {
+        uint16_t map;
+        bool script, battleShown, shows;
+    };
+    const Case cases[] = {
+        {10, false, false, true},  {10, true, false, false}, {10, false, true, false}, {0, false, false, false},
+        {11, false, false, false}, {12, false, false, false}, {13, false, false, false}, {14, true, true, true},
+        {99, false, false, true}, // a map without a row has kind 0
+    };
+    for (const Case& c : cases)
+    {
+        p->SetCurrentMapId(c.map);
+        script = c.script;
+        ui.shown.clear();
+        if (c.battleShown)
+            ui.shown.insert(11);
+        EXPECT_EQ(GameUtil::CanShowSceneMessage(), c.shows) << "map " << c.map << " script " << c.script << " battle " << c.battleShown;
+    }
+    ConfigTables::FillMapRows(Array<MapRow>::New(0));
 }

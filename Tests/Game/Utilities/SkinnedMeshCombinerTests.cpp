@@ -3,6 +3,7 @@
 // vertices moved by their weights, mismatch counts).
 #include "Game/Utilities/SkinnedMeshCombiner.h"
 #include "Runtime/Mesh/Mesh.h"
+#include "Runtime/Mono/ScriptingGlue.h"
 #include "Runtime/Renderers/Renderer.h"
 #include "ScriptingAPI/Bindings/RendererBindings.h"
 #include "ScriptingAPI/Core/GameObject.h"
@@ -11,6 +12,10 @@
 #include "Tests/Support/LogCapture.h"
 
 #include <gtest/gtest.h>
+
+#include <cstring>
+#include <limits>
+#include <unordered_map>
 
 namespace
 {
@@ -181,6 +186,194 @@ TEST(SkinnedMeshCombiner, RefusedSourcesMakeNothing)
             EXPECT_EQ(log.Size(), 1u);
     }
     EXPECT_EQ(SkinnedMeshCombiner::ConvertColors({ZorvoEngine::Color{1, 0.5f, 0.2f, 0}})[0].g, 128);
+}
+
+// The combine's steps written out through the mesh's per-channel getters and setters, without bone
+// mapping: what the one-pass combine must equal.
+Ref<Mesh> SkinTestCombineThroughSetters(const std::vector<CombineSource>& sources)
+{
+    struct Arrays
+    {
+        Ref<Array<Vector3>> vertices, normals;
+        Ref<Array<ZorvoEngine::Vector4>> tangents;
+        Ref<Array<Vector2>> uv, uv2;
+        Ref<Array<ZorvoEngine::Color32>> colors32;
+        Ref<Array<BoneWeight>> weights;
+        Ref<Array<Matrix4x4>> poses;
+        Ref<Array<int32_t>> triangles;
+    };
+    std::vector<Arrays> in(sources.size());
+    int32_t v = 0, subMeshes = 1;
+    bool has[5] = {};
+    for (size_t at = 0; at < sources.size(); ++at)
+    {
+        const Ref<Mesh>& m = sources[at].mesh;
+        in[at] = Arrays{m->get_vertices(), m->get_normals(),   m->get_tangents(),     m->get_uv(),         m->get_uv2(),
+                        m->get_colors32(), m->get_boneWeights(), m->get_bindposes(), m->GetTriangles(0)};
+        v += in[at].vertices->GetLength();
+        subMeshes = std::max(subMeshes, sources[at].targetSubMesh + 1);
+        const int32_t lengths[5] = {in[at].normals->GetLength(), in[at].tangents->GetLength(), in[at].uv->GetLength(),
+                                    in[at].uv2->GetLength(), in[at].colors32->GetLength()};
+        for (int k = 0; k < 5; ++k)
+            has[k] |= lengths[k] > 0;
+    }
+    auto vertices = Array<Vector3>::New(v), normals = Array<Vector3>::New(v);
+    auto tangents = Array<ZorvoEngine::Vector4>::New(v);
+    auto uv = Array<Vector2>::New(v), uv2 = Array<Vector2>::New(v);
+    auto colors32 = Array<ZorvoEngine::Color32>::New(v);
+    auto weights = Array<BoneWeight>::New(v);
+    std::vector<std::vector<int32_t>> triangles(static_cast<size_t>(subMeshes));
+    std::unordered_map<Transform*, int32_t> boneIndex;
+    std::vector<Matrix4x4> poses;
+    int32_t o = 0;
+    for (size_t at = 0; at < sources.size(); ++at)
+    {
+        const Arrays& a = in[at];
+        const int32_t n = a.vertices->GetLength();
+        for (int32_t i = 0; i < n; ++i)
+        {
+            BoneWeight w = (*a.weights)[i];
+            for (int32_t* b : {&w.boneIndex0, &w.boneIndex1, &w.boneIndex2, &w.boneIndex3})
+            {
+                Transform* bone = (*sources[at].bones)[*b].Get();
+                auto [found, added] = boneIndex.emplace(bone, static_cast<int32_t>(boneIndex.size()));
+                if (added)
+                    poses.push_back((*a.poses)[*b]);
+                *b = found->second;
+            }
+            (*weights)[o + i] = w;
+            (*vertices)[o + i] = (*a.vertices)[i];
+            (*normals)[o + i] = a.normals->GetLength() > 0 ? (*a.normals)[i] : Vector3{0, 0, 0};
+            (*tangents)[o + i] = a.tangents->GetLength() > 0 ? (*a.tangents)[i] : ZorvoEngine::Vector4{0, 0, 0, 0};
+            (*uv)[o + i] = a.uv->GetLength() > 0 ? UVScaleOffset::Apply(sources[at].uvTransform, (*a.uv)[i]) : Vector2{0, 0};
+            (*uv2)[o + i] = a.uv2->GetLength() > 0 ? UVScaleOffset::Apply(sources[at].uv2Transform, (*a.uv2)[i]) : Vector2{0, 0};
+            (*colors32)[o + i] = a.colors32->GetLength() > 0 ? (*a.colors32)[i] : ZorvoEngine::Color32{0, 0, 0, 0};
+        }
+        if (sources[at].targetSubMesh >= 0)
+            for (int32_t index : *a.triangles)
+                triangles[static_cast<size_t>(sources[at].targetSubMesh)].push_back(index + o);
+        o += n;
+    }
+    Ref<Mesh> mesh = System::New<Mesh>();
+    mesh->set_subMeshCount(1);
+    mesh->set_triangles(Array<int32_t>::New(0));
+    mesh->set_vertices(vertices);
+    mesh->set_boneWeights(weights);
+    auto poseArray = Array<Matrix4x4>::New(static_cast<int32_t>(poses.size()));
+    std::copy(poses.begin(), poses.end(), poseArray->Data());
+    mesh->set_bindposes(poseArray);
+    if (has[0])
+        mesh->set_normals(normals);
+    if (has[1])
+        mesh->set_tangents(tangents);
+    if (has[2])
+        mesh->set_uv(uv);
+    if (has[3])
+        mesh->set_uv2(uv2);
+    if (has[4])
+        mesh->set_colors32(colors32);
+    mesh->set_subMeshCount(subMeshes);
+    for (int32_t k = 0; k < subMeshes; ++k)
+    {
+        const std::vector<int32_t>& t = triangles[static_cast<size_t>(k)];
+        auto indices = Array<int32_t>::New(static_cast<int32_t>(t.size()));
+        std::copy(t.begin(), t.end(), indices->Data());
+        mesh->SetTriangles(indices, k);
+    }
+    return mesh;
+}
+
+// Byte for byte: vertex layout and data, indices, sub-meshes, skin, bind poses, bounds and flags.
+void SkinTestExpectSameMesh(const Ref<Mesh>& a, const Ref<Mesh>& b)
+{
+    const ::Mesh& x = *ScriptingNativeOrThrow<::Mesh>(a.Get());
+    const ::Mesh& y = *ScriptingNativeOrThrow<::Mesh>(b.Get());
+    const VertexData& vx = x.GetVertexData();
+    const VertexData& vy = y.GetVertexData();
+    ASSERT_EQ(vx.GetVertexCount(), vy.GetVertexCount());
+    ASSERT_EQ(vx.GetChannelMask(), vy.GetChannelMask());
+    ASSERT_EQ(vx.GetDataSize(), vy.GetDataSize());
+    for (int c = 0; c < kShaderChannelCount; ++c)
+        EXPECT_EQ(std::memcmp(&vx.GetChannel(c), &vy.GetChannel(c), sizeof(ChannelInfo)), 0) << "channel " << c;
+    for (int s = 0; s < kMaxVertexStreams; ++s)
+    {
+        EXPECT_EQ(vx.GetStream(s).channelMask, vy.GetStream(s).channelMask) << "stream " << s;
+        EXPECT_EQ(vx.GetStream(s).offset, vy.GetStream(s).offset) << "stream " << s;
+        EXPECT_EQ(vx.GetStream(s).stride, vy.GetStream(s).stride) << "stream " << s;
+    }
+    if (vx.GetDataSize() > 0)
+        EXPECT_EQ(std::memcmp(vx.GetDataPtr(), vy.GetDataPtr(), vx.GetDataSize()), 0);
+    EXPECT_EQ(x.GetIndexBuffer(), y.GetIndexBuffer());
+    ASSERT_EQ(x.GetSubMeshCount(), y.GetSubMeshCount());
+    // Sub-mesh boxes are equal as numbers (grown in another order, a zero may keep the other sign).
+    for (size_t k = 0; k < x.GetSubMeshCount(); ++k)
+    {
+        SCOPED_TRACE("sub-mesh " + std::to_string(k));
+        const SubMesh &a = x.GetSubMesh(k), &b = y.GetSubMesh(k);
+        EXPECT_EQ(a.topology, b.topology);
+        EXPECT_EQ(a.firstByte, b.firstByte);
+        EXPECT_EQ(a.indexCount, b.indexCount);
+        EXPECT_EQ(a.firstVertex, b.firstVertex);
+        EXPECT_EQ(a.vertexCount, b.vertexCount);
+        const auto same = [](const Vector3f& p, const Vector3f& q) { return p == q || std::memcmp(&p, &q, sizeof(p)) == 0; };
+        EXPECT_TRUE(same(a.localAABB.m_Center, b.localAABB.m_Center));
+        EXPECT_TRUE(same(a.localAABB.m_Extent, b.localAABB.m_Extent));
+    }
+    ASSERT_EQ(x.GetBoneWeights().size(), y.GetBoneWeights().size());
+    EXPECT_EQ(std::memcmp(x.GetBoneWeights().data(), y.GetBoneWeights().data(), x.GetBoneWeights().size() * sizeof(BoneInfluence)), 0);
+    ASSERT_EQ(x.GetBindposes().size(), y.GetBindposes().size());
+    EXPECT_EQ(std::memcmp(x.GetBindposes().data(), y.GetBindposes().data(), x.GetBindposes().size() * sizeof(Matrix4x4f)), 0);
+    EXPECT_EQ(std::memcmp(&x.GetBounds(), &y.GetBounds(), sizeof(AABB)), 0);
+    EXPECT_EQ(x.GetStateBits(), y.GetStateBits());
+}
+
+TEST(SkinnedMeshCombiner, TheOnePassCombineEqualsWritingTheArraysThroughTheSetters)
+{
+    BehaviourTest::StartEngine();
+    TransformRef a = SkinTestBone("A", nullptr), b = SkinTestBone("B", nullptr), c = SkinTestBone("C", nullptr);
+    Ref<Mesh> coloured = SkinTestMesh(0);
+    coloured->set_uv2(Array<Vector2>::From({{0.25f, 0.25f}, {0.5f, 0.5f}, {1, 1}}));
+    coloured->set_colors32(Array<ZorvoEngine::Color32>::From({{1, 2, 3, 4}, {5, 6, 7, 8}, {9, 10, 11, 12}}));
+    Ref<Mesh> lit = SkinTestMesh(7);
+    lit->set_normals(Array<Vector3>::From({{0, 1, 0}, {1, 0, 0}, {0, 0, -1}}));
+    lit->set_tangents(Array<ZorvoEngine::Vector4>::From({{1, 0, 0, 1}, {0, 1, 0, -1}, {0, 0, 1, 1}}));
+    lit->set_vertices(Array<Vector3>::From({{-3, 2, 1}, {4, -5, 0.5f}, {0.25f, 9, -7}}));
+    // UVs stored as normalised bytes are converted as the getter converts them.
+    Ref<Mesh> halves = SkinTestMesh(2);
+    ScriptingNativeOrThrow<::Mesh>(halves.Get())->SetChannelFormat(kShaderChannelTexCoord0, kChannelFormatUNorm8, 2);
+    Ref<Mesh> empty = System::New<Mesh>();
+    empty->set_subMeshCount(1);
+    // A fourth vertex, far off, that no triangle names; and a coordinate that is not a number.
+    Ref<Mesh> partial = SkinTestMesh(3);
+    partial->set_vertices(Array<Vector3>::From({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {40, -40, 40}}));
+    Ref<Mesh> odd = SkinTestMesh(4);
+    odd->set_vertices(Array<Vector3>::From({{0, 0, 0}, {std::numeric_limits<float>::quiet_NaN(), 1, 0}, {-2, 1, 0}}));
+    odd->set_triangles(Array<int32_t>::From({2, 0, 1})); // boxes with a NaN depend on the order they grow in
+    CombineSource moved = SkinTestSource(SkinTestMesh(0), {a, b}, 0);
+    moved.uvTransform = UVScaleOffset(0.5f, 0.5f, 0.25f, 0.125f);
+    struct Case
+    {
+        const char* name;
+        std::vector<CombineSource> sources;
+    };
+    const Case cases[] = {
+        {"sub-meshes 0, 2, 0 and none; second UVs and colours in one source",
+         {moved, SkinTestSource(coloured, {b, c}, 2), SkinTestSource(SkinTestMesh(0), {a, b}, 0),
+          SkinTestSource(SkinTestMesh(0), {c, a}, -1)}},
+        {"normals and tangents in one source", {SkinTestSource(lit, {c, a}, 0), SkinTestSource(SkinTestMesh(1), {a, b}, 1)}},
+        {"converted UVs", {SkinTestSource(halves, {b, a}, 0), moved}},
+        {"one source", {SkinTestSource(lit, {a, b}, 0)}},
+        {"no vertices", {SkinTestSource(empty, {a}, 0)}},
+        {"vertices no triangle names", {SkinTestSource(SkinTestMesh(0), {a, b}, 0), SkinTestSource(partial, {a, c}, 0)}},
+        {"a coordinate that is not a number", {SkinTestSource(odd, {a, b}, 0), SkinTestSource(SkinTestMesh(0), {a, b}, 0)}},
+    };
+    for (const Case& k : cases)
+    {
+        SCOPED_TRACE(k.name);
+        SkinCombineResult r = SkinnedMeshCombiner::Combine(k.sources, nullptr);
+        ASSERT_NE(r.mesh.Get(), nullptr);
+        SkinTestExpectSameMesh(r.mesh, SkinTestCombineThroughSetters(k.sources));
+    }
 }
 
 // Skeleton Root/Bone; a target mesh of two vertices, one fully on bone 0, one half on each bone.

@@ -43,11 +43,13 @@ const char* const kSolidColorGLSL =
     "void main() { fragColor = _Color; }\n"
     "#endif\n";
 
-std::string SolidColorShaderText(const std::string& shaderName)
+namespace
 {
-    const std::string program = kSolidColorGLSL;
+// One pass without culling or depth, both stages carrying the program.
+std::string OnePassShaderText(const std::string& shaderName, const std::string& properties, const std::string& program)
+{
     return "Shader \"" + shaderName + "\" {\n"
-           "  Properties { _Color (\"Color\", Color) = (1, 0, 0, 1) }\n"
+           "  Properties { " + properties + " }\n"
            "  SubShader {\n"
            "    Pass {\n"
            "      Cull Off ZTest Always ZWrite Off\n"
@@ -56,6 +58,35 @@ std::string SolidColorShaderText(const std::string& shaderName)
            "    }\n"
            "  }\n"
            "}";
+}
+} // namespace
+
+std::string SolidColorShaderText(const std::string& shaderName)
+{
+    return OnePassShaderText(shaderName, "_Color (\"Color\", Color) = (1, 0, 0, 1)", kSolidColorGLSL);
+}
+
+const char* const kTexturedGLSL =
+    "!!GLES3"
+    "#ifdef VERTEX\n"
+    "#version 300 es\n"
+    "uniform highp mat4 glstate_matrix_mvp;\n"
+    "in highp vec4 in_POSITION0;\n"
+    "in highp vec4 in_TEXCOORD0;\n"
+    "out highp vec2 uv;\n"
+    "void main() { gl_Position = glstate_matrix_mvp * in_POSITION0; uv = in_TEXCOORD0.xy; }\n"
+    "#endif\n"
+    "#ifdef FRAGMENT\n"
+    "#version 300 es\n"
+    "uniform lowp sampler2D _MainTex;\n"
+    "in highp vec2 uv;\n"
+    "out mediump vec4 fragColor;\n"
+    "void main() { fragColor = texture(_MainTex, uv); }\n"
+    "#endif\n";
+
+std::string TexturedShaderText(const std::string& shaderName, const std::string& properties)
+{
+    return OnePassShaderText(shaderName, "_MainTex (\"Base\", 2D) = \"white\" {} " + properties, kTexturedGLSL);
 }
 
 void GLESDeviceTest::SetUp()

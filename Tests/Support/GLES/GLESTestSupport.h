@@ -52,3 +52,8 @@ extern const char* const kVertexColorGLSL;
 // A shader text named shaderName: one pass without culling or depth, both stages carrying kSolidColorGLSL,
 // so it draws its _Color property (red by default).
 std::string SolidColorShaderText(const std::string& shaderName);
+// Position through the model-view-projection matrix, colour from _MainTex at the first UV set.
+extern const char* const kTexturedGLSL;
+// A shader text named shaderName: one pass without culling or depth drawing kTexturedGLSL, with
+// _MainTex and the further properties given.
+std::string TexturedShaderText(const std::string& shaderName, const std::string& properties = "");
