@@ -83,8 +83,8 @@ void EnsureEngine()
     static Engine engine;
 }
 
-// Blocks held by every allocator of the memory manager: unchanged over a frame when the frame
-// gives back what it takes (it does not see allocations freed within the frame).
+// Blocks held by every allocator of the memory manager: unchanged over a run of frames when each
+// frame gives back what it takes (it does not see allocations freed within the run).
 long LiveAllocations()
 {
     MemoryManager& memory = GetMemoryManager();
@@ -126,17 +126,16 @@ void BM_DirectorFrame(benchmark::State& state)
     DirectorWorld& world = Directors();
     DirectorManager& manager = *DirectorManager::Get();
     PlayerLoopCallbacks& hooks = GetPlayerLoopCallbacks();
-    long growth = 0;
+    // Counted over all frames, outside them: only the director's work is timed.
+    const long before = LiveAllocations();
     for (auto _ : state)
     {
-        // The time manager keeps the delta time of its last update: only the director's work is timed.
-        const long before = LiveAllocations();
+        // The time manager keeps the delta time of its last update.
         hooks.directorBeginFrame();
         for (int phase = 0; phase < DirectorManager::kPhaseCount; ++phase)
             manager.ProcessPhase(phase);
-        growth += LiveAllocations() - before;
     }
-    state.counters["live_blocks_per_frame"] = double(growth) / double(state.iterations());
+    state.counters["live_blocks_per_frame"] = double(LiveAllocations() - before) / double(state.iterations());
     state.SetItemsProcessed(state.iterations() * int64_t(world.roots.size()));
 }
 BENCHMARK(BM_DirectorFrame)->Unit(benchmark::kMicrosecond);
@@ -306,14 +305,10 @@ MachineWorld& Machines()
 void BM_StateMachines(benchmark::State& state)
 {
     MachineWorld& world = Machines();
-    long growth = 0;
+    const long before = LiveAllocations();
     for (auto _ : state)
-    {
-        const long before = LiveAllocations();
         world.Step(1.0f / 60.0f);
-        growth += LiveAllocations() - before;
-    }
-    state.counters["live_blocks_per_frame"] = double(growth) / double(state.iterations());
+    state.counters["live_blocks_per_frame"] = double(LiveAllocations() - before) / double(state.iterations());
     state.SetItemsProcessed(state.iterations() * kControllers * kLayers);
 }
 BENCHMARK(BM_StateMachines)->Unit(benchmark::kMicrosecond);

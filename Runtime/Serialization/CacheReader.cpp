@@ -88,6 +88,8 @@ bool ReadFileCacheBlocks(CacheReaderBase& reader, void* destination, size_t posi
 void BlockCacheReader::Init(CacheReaderBase* reader, size_t position, size_t size)
 {
     m_Reader = reader;
+    m_Contiguous = reader->GetContiguousData();
+    m_ContiguousLength = m_Contiguous != nullptr ? reader->GetLength() : 0;
     m_BlockSize = reader->GetBlockSize();
     if (m_BlockSize == 0)
         m_BlockSize = 1;
@@ -128,13 +130,6 @@ void BlockCacheReader::Unlock()
     }
 }
 
-size_t BlockCacheReader::BytesRemaining() const
-{
-    size_t position = GetPosition();
-    size_t limit = std::min(m_MaxPos, m_Reader != nullptr ? m_Reader->GetLength() : 0);
-    return position < limit ? limit - position : 0;
-}
-
 void BlockCacheReader::ReportCorruption()
 {
     if (m_OutOfBounds)
@@ -153,7 +148,7 @@ bool BlockCacheReader::CheckBounds(size_t position, size_t size)
         return false;
     size_t end = position + size < position ? SIZE_MAX : position + size;
     // The common answer without building the report.
-    if (end <= m_MaxPos && position >= m_MinPos && m_Reader != nullptr && end <= m_Reader->GetLength())
+    if (end <= m_MaxPos && position >= m_MinPos && m_Reader != nullptr && end <= SourceLength())
         return true;
     std::string message;
     bool bad = false;
@@ -189,7 +184,7 @@ void BlockCacheReader::SeekToBlock(size_t position)
         m_StalledPosition = position;
         // A position at the very end of the data has no block to lock; the next read goes the slow
         // way and is checked there.
-        if (block * m_BlockSize >= m_Reader->GetLength())
+        if (block * m_BlockSize >= SourceLength())
             return;
         uint8_t* begin = nullptr;
         uint8_t* end = nullptr;
@@ -210,6 +205,13 @@ void BlockCacheReader::SeekToBlock(size_t position)
 
 void BlockCacheReader::ReadSlowAt(uint8_t* destination, size_t position, size_t size)
 {
+    // A source in one piece: one copy across the blocks, the cursor moved to the block after it.
+    if (m_Contiguous != nullptr && InBounds(position, size))
+    {
+        std::memcpy(destination, m_Contiguous + position, size);
+        SeekToBlock(position + size);
+        return;
+    }
     while (size > 0)
     {
         SeekToBlock(position);
@@ -251,15 +253,8 @@ void BlockCacheReader::ReadAtSlow(void* destination, size_t position, size_t siz
     ReadSlowAt(static_cast<uint8_t*>(destination), position, size);
 }
 
-void BlockCacheReader::ReadBytes(void* destination, size_t size)
+void BlockCacheReader::ReadBytesSlow(void* destination, size_t size)
 {
-    if (size_t(m_BlockEnd - m_Current) >= size)
-    {
-        if (size != 0)
-            std::memcpy(destination, m_Current, size);
-        m_Current += size;
-        return;
-    }
     size_t position = GetPosition();
     if (!CheckBounds(position, size))
     {
@@ -267,6 +262,11 @@ void BlockCacheReader::ReadBytes(void* destination, size_t size)
         return;
     }
     uint8_t* out = static_cast<uint8_t*>(destination);
+    if (m_Contiguous != nullptr)
+    {
+        ReadSlowAt(out, position, size);
+        return;
+    }
     // Up to the next block boundary through the cache: from the locked block straight away (the
     // range is checked, so the block runs to its boundary), else through the slow read.
     size_t inBlock = position % m_BlockSize;
@@ -288,7 +288,7 @@ void BlockCacheReader::ReadBytes(void* destination, size_t size)
         size -= n;
     }
     // Whole blocks straight from the source.
-    size_t wholeEnd = std::min(position + size, m_Reader->GetLength());
+    size_t wholeEnd = std::min(position + size, SourceLength());
     size_t whole = wholeEnd > position ? (wholeEnd - position) / m_BlockSize * m_BlockSize : 0;
     if (whole > 0 && !m_OutOfBounds)
     {
@@ -311,6 +311,19 @@ void BlockCacheReader::ReadBytes(void* destination, size_t size)
 
 void BlockCacheReader::ReadStridedSlow(uint8_t* destination, size_t count, size_t size, size_t stride)
 {
+    // A source in one piece: each record copied from it straight into place.
+    if (m_Contiguous != nullptr && size != 0 && count <= SIZE_MAX / size)
+    {
+        const size_t position = GetPosition();
+        if (InBounds(position, count * size))
+        {
+            const uint8_t* in = m_Contiguous + position;
+            for (size_t i = 0; i < count; ++i, destination += stride, in += size)
+                CopyRecord(destination, in, size);
+            SeekToBlock(position + count * size);
+            return;
+        }
+    }
     // Records spanning blocks: whole runs of them through one bulk read each, then spread out.
     constexpr size_t kChunk = 4096;
     if (size > kChunk)
@@ -364,7 +377,7 @@ void BlockCacheReader::Skip(size_t count)
     SeekToBlock(GetPosition() + count);
 }
 
-void BlockCacheReader::Align4()
+void BlockCacheReader::Align4Slow()
 {
     if (m_Block < 0)
     {

@@ -34,6 +34,9 @@ public:
     virtual std::string GetPath() const = 0;
     virtual size_t GetLength() const = 0;
     virtual void* GetAddressOfMemory();
+    // The whole source as one byte range in memory that neither moves nor changes length while it
+    // is read, or null. A cursor copies reads that span blocks straight from it.
+    virtual const uint8_t* GetContiguousData() const { return nullptr; }
 };
 
 // A byte array in memory (not owned), in blocks of 256 bytes.
@@ -51,6 +54,7 @@ public:
     std::string GetPath() const override { return "MemoryStream"; }
     size_t GetLength() const override { return m_Length; }
     void* GetAddressOfMemory() override { return const_cast<uint8_t*>(m_Data); }
+    const uint8_t* GetContiguousData() const override { return m_Data; }
     int GetLockCount() const { return m_LockCount; }
 
 private:
@@ -108,7 +112,12 @@ public:
     CacheReaderBase* GetReader() const { return m_Reader; }
     size_t GetUpperLimit() const { return m_MaxPos; }
     // Bytes between the current position and the end of the object's range (and of the source).
-    size_t BytesRemaining() const;
+    size_t BytesRemaining() const
+    {
+        const size_t position = GetPosition();
+        const size_t limit = m_Reader == nullptr ? 0 : (m_MaxPos < SourceLength() ? m_MaxPos : SourceLength());
+        return position < limit ? limit - position : 0;
+    }
     // Logs the corruption message and sets the out-of-bounds flag (for counts and lengths that
     // cannot be right).
     void ReportCorruption();
@@ -157,7 +166,18 @@ public:
     void ReadAtInt64(int64_t& value, size_t position) { ReadAt(value, position); }
     void Read8At(uint64_t& value, size_t position) { ReadAt(value, position); }
 
-    void ReadBytes(void* destination, size_t size);
+    void ReadBytes(void* destination, size_t size)
+    {
+        if (size_t(m_BlockEnd - m_Current) >= size)
+        {
+            if (size != 0)
+                std::memcpy(destination, m_Current, size);
+            m_Current += size;
+            return;
+        }
+        ReadBytesSlow(destination, size);
+    }
+    void ReadBytesSlow(void* destination, size_t size);
     // count records of size bytes each from the stream into destination, stride bytes apart (the
     // bytes between them are left as they are).
     void ReadStrided(void* destination, size_t count, size_t size, size_t stride)
@@ -166,10 +186,56 @@ public:
         if (size != 0 && size_t(m_BlockEnd - m_Current) / size >= count)
         {
             for (size_t i = 0; i < count; ++i, out += stride, m_Current += size)
-                std::memcpy(out, m_Current, size);
+                CopyRecord(out, m_Current, size);
             return;
         }
         ReadStridedSlow(out, count, size, stride);
+    }
+    // count records of size stored bytes each into elements of Stride bytes (size <= Stride): the
+    // same as ReadStrided, except that the bytes of an element past size (its padding) may be
+    // overwritten. Each element but the last is copied whole, in registers.
+    template<size_t Stride>
+    void ReadPackedRecords(void* destination, size_t count, size_t size)
+    {
+        uint8_t* out = static_cast<uint8_t*>(destination);
+        if (count != 0 && size != 0 && size <= Stride && Stride <= 2 * size && count <= SIZE_MAX / size)
+        {
+            const uint8_t* in = nullptr;
+            size_t position = 0;
+            bool seek = false;
+            if (size_t(m_BlockEnd - m_Current) / size >= count)
+            {
+                in = m_Current;
+                m_Current += count * size;
+            }
+            else if (m_Contiguous != nullptr && InBounds(position = GetPosition(), count * size))
+            {
+                in = m_Contiguous + position;
+                seek = true;
+            }
+            if (in != nullptr)
+            {
+                // The last element's copy would read past the records: it takes only its own bytes.
+                for (size_t i = 0; i + 1 < count; ++i)
+                    std::memcpy(out + i * Stride, in + i * size, Stride);
+                std::memcpy(out + (count - 1) * Stride, in + (count - 1) * size, size);
+                if (seek)
+                    SeekToBlock(position + count * size);
+                return;
+            }
+        }
+        ReadStrided(out, count, size, Stride);
+    }
+    // One record of a few dozen bytes, copied in registers (a call per record would cost more).
+    static void CopyRecord(uint8_t* out, const uint8_t* in, size_t size)
+    {
+        size_t k = 0;
+        for (; k + 16 <= size; k += 16)
+            std::memcpy(out + k, in + k, 16);
+        for (; k + 4 <= size; k += 4)
+            std::memcpy(out + k, in + k, 4);
+        for (; k < size; ++k)
+            out[k] = in[k];
     }
     // The same from an absolute stream position; the cursor ends just after the last record.
     void ReadStridedAt(void* destination, size_t position, size_t count, size_t size, size_t stride);
@@ -177,7 +243,21 @@ public:
     void ReadStridedSlow(uint8_t* destination, size_t count, size_t size, size_t stride);
     void ReadAtSlow(void* destination, size_t position, size_t size);
     void Skip(size_t count);
-    void Align4();
+    void Align4()
+    {
+        if (m_Block >= 0)
+        {
+            const size_t offset = size_t(m_Current - m_BlockBegin);
+            const size_t aligned = (offset + 3) & ~size_t(3);
+            if (aligned <= size_t(m_BlockEnd - m_BlockBegin))
+            {
+                m_Current = m_BlockBegin + aligned;
+                return;
+            }
+        }
+        Align4Slow();
+    }
+    void Align4Slow();
     // Answers true when [position, position + size) may be read; logs and sets the flag otherwise.
     bool CheckBounds(size_t position, size_t size);
 
@@ -193,6 +273,13 @@ public:
 private:
     void Unlock();
     void ReadSlowAt(uint8_t* destination, size_t position, size_t size);
+    size_t SourceLength() const { return m_Contiguous != nullptr ? m_ContiguousLength : m_Reader->GetLength(); }
+    // Whether [position, position + size) lies in the range and the source (no report).
+    bool InBounds(size_t position, size_t size) const
+    {
+        return !m_OutOfBounds && m_Reader != nullptr && position >= m_MinPos && size <= m_MaxPos && position <= m_MaxPos - size &&
+               size <= SourceLength() && position <= SourceLength() - size;
+    }
 
     uint8_t* m_Current = nullptr;
     uint8_t* m_BlockBegin = nullptr;
@@ -204,6 +291,9 @@ private:
     size_t m_MaxPos = 0;
     bool m_OutOfBounds = false;
     size_t m_StalledPosition = 0; // the position while no block is locked
+    // The source's memory when it lies in one piece (see GetContiguousData), and its length.
+    const uint8_t* m_Contiguous = nullptr;
+    size_t m_ContiguousLength = 0;
     ResourceImage* m_ActiveResourceImage = nullptr;
     ResourceImage* m_ResourceImages[kResourceImageCount] = {nullptr, nullptr, nullptr};
 };

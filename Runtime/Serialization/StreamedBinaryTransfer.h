@@ -123,7 +123,7 @@ public:
         {
             if (packedSize != 0)
             {
-                m_Cache.ReadStrided(data.data(), size_t(count), packedSize, sizeof(T));
+                m_Cache.template ReadPackedRecords<sizeof(T)>(data.data(), size_t(count), packedSize);
                 if constexpr (kSwap)
                     SwapStructElements(data);
                 return;

@@ -155,41 +155,65 @@ inline bool Plausible(float v) { return std::fabs(v) <= kLargestValue; }
 inline bool Plausible(const math::float4& v) { return bool(int(Plausible(v.x)) & int(Plausible(v.y)) & int(Plausible(v.z)) & int(Plausible(v.w))); }
 inline bool Plausible(const math::xform& x) { return bool(int(Plausible(x.t)) & int(Plausible(x.q)) & int(Plausible(x.s))); }
 
-// Whether every one of count floats (a multiple of four) in a row from data is plausible. The test
-// runs on the bits: with the sign cleared, a float's bits order as its magnitude does and a NaN's
-// lie above every finite value's, so one integer comparison per lane checks both. Four vectors at a
-// time in independent registers, the failures gathered into one mask; damaged data is rare, so
-// there is no early exit.
-bool AllPlausible(const void* data, size_t count)
+// The number tests below run on the bits: with the sign cleared, a float's bits order as its
+// magnitude does and a NaN's lie above every finite value's, so one integer comparison per lane
+// checks both. Eight lanes at a time in independent registers, the failures gathered into one mask;
+// damaged data is rare, so there is no early exit. The wider build is used where the processor has
+// it (the thread sanitizer's run-time is not ready when the loader runs clone resolvers).
+#if defined(__x86_64__) && defined(__linux__) && defined(__GNUC__) && !defined(__clang__) && !defined(__SANITIZE_THREAD__)
+#define ZORVO_PLAUSIBLE_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define ZORVO_PLAUSIBLE_CLONES
+#endif
+typedef int32_t Bits __attribute__((vector_size(16)));
+typedef int32_t WideBits __attribute__((vector_size(32)));
+static_assert(sizeof(float) == sizeof(int32_t));
+
+inline int32_t LargestBits()
 {
-    const unsigned char* bytes = static_cast<const unsigned char*>(data);
-    typedef int32_t Bits __attribute__((vector_size(16)));
-    static_assert(sizeof(float) == sizeof(int32_t));
     int32_t largest;
     std::memcpy(&largest, &kLargestValue, 4);
-    const Bits bound = {largest, largest, largest, largest};
-    const Bits magnitude = {0x7fffffff, 0x7fffffff, 0x7fffffff, 0x7fffffff};
-    Bits failed0 = {0, 0, 0, 0}, failed1 = failed0, failed2 = failed0, failed3 = failed0;
+    return largest;
+}
+
+// Whether every one of count floats (a multiple of four) in a row from data is plausible.
+ZORVO_PLAUSIBLE_CLONES bool AllPlausible(const void* data, size_t count)
+{
+    const unsigned char* bytes = static_cast<const unsigned char*>(data);
+    const int32_t largest = LargestBits();
+    const WideBits bound = {largest, largest, largest, largest, largest, largest, largest, largest};
+    const int32_t m = 0x7fffffff;
+    const WideBits magnitude = {m, m, m, m, m, m, m, m};
+    WideBits failed0 = {}, failed1 = {}, failed2 = {}, failed3 = {};
     size_t i = 0;
-    for (; i + 16 <= count; i += 16)
+    for (; i + 32 <= count; i += 32)
     {
-        Bits b0, b1, b2, b3;
-        std::memcpy(&b0, bytes + 4 * i, 16);
-        std::memcpy(&b1, bytes + 4 * i + 16, 16);
-        std::memcpy(&b2, bytes + 4 * i + 32, 16);
-        std::memcpy(&b3, bytes + 4 * i + 48, 16);
+        WideBits b0, b1, b2, b3;
+        std::memcpy(&b0, bytes + 4 * i, 32);
+        std::memcpy(&b1, bytes + 4 * i + 32, 32);
+        std::memcpy(&b2, bytes + 4 * i + 64, 32);
+        std::memcpy(&b3, bytes + 4 * i + 96, 32);
         failed0 |= (b0 & magnitude) > bound;
         failed1 |= (b1 & magnitude) > bound;
         failed2 |= (b2 & magnitude) > bound;
         failed3 |= (b3 & magnitude) > bound;
     }
-    for (; i + 4 <= count; i += 4)
+    for (; i + 8 <= count; i += 8)
+    {
+        WideBits b;
+        std::memcpy(&b, bytes + 4 * i, 32);
+        failed0 |= (b & magnitude) > bound;
+    }
+    const WideBits wide = failed0 | failed1 | failed2 | failed3;
+    Bits all = {wide[0] | wide[4], wide[1] | wide[5], wide[2] | wide[6], wide[3] | wide[7]};
+    if (i + 4 <= count)
     {
         Bits b;
         std::memcpy(&b, bytes + 4 * i, 16);
-        failed0 |= (b & magnitude) > bound;
+        const Bits narrowBound = {largest, largest, largest, largest};
+        const Bits narrowMagnitude = {m, m, m, m};
+        all |= (b & narrowMagnitude) > narrowBound;
     }
-    const Bits all = failed0 | failed1 | failed2 | failed3;
     return (all[0] | all[1] | all[2] | all[3]) == 0;
 }
 
@@ -202,32 +226,38 @@ bool PosePlausible(const OffsetPtr<skeleton::SkeletonPose>& pose)
     return AllPlausible(&pose->m_X[0], size_t(pose->m_Count) * 12);
 }
 
+// An axes record is 24 lanes: the five vectors, the length, then the type and padding, which the
+// mask leaves out.
+static_assert(sizeof(skeleton::Axes) == 24 * sizeof(float) && offsetof(skeleton::Axes, m_Length) == 20 * sizeof(float),
+              "an axes record is five vectors, the length and two words");
+ZORVO_PLAUSIBLE_CLONES bool AxesArrayPlausible(const skeleton::Axes* axes, uint32_t count)
+{
+    const unsigned char* bytes = reinterpret_cast<const unsigned char*>(axes);
+    const int32_t largest = LargestBits();
+    const WideBits bound = {largest, largest, largest, largest, largest, largest, largest, largest};
+    const int32_t m = 0x7fffffff;
+    const WideBits magnitude = {m, m, m, m, m, m, m, m};
+    const WideBits lastMask = {-1, -1, -1, -1, -1, 0, 0, 0};
+    WideBits failed0 = {}, failed1 = {}, failed2 = {};
+    for (uint32_t i = 0; i < count; ++i, bytes += sizeof(skeleton::Axes))
+    {
+        WideBits b0, b1, b2;
+        std::memcpy(&b0, bytes, 32);
+        std::memcpy(&b1, bytes + 32, 32);
+        std::memcpy(&b2, bytes + 64, 32);
+        failed0 |= (b0 & magnitude) > bound;
+        failed1 |= (b1 & magnitude) > bound;
+        failed2 |= ((b2 & magnitude) > bound) & lastMask;
+    }
+    const WideBits all = failed0 | failed1 | failed2;
+    return (all[0] | all[1] | all[2] | all[3] | all[4] | all[5] | all[6] | all[7]) == 0;
+}
+
 bool AxesPlausible(const OffsetPtr<skeleton::Skeleton>& skeleton)
 {
     if (skeleton.IsNull() || skeleton->m_AxesArray.IsNull())
         return true;
-    // The five vectors in a row, then the length, tested on their bits as AllPlausible does; the
-    // failures of all records gathered in one register.
-    typedef int32_t Bits __attribute__((vector_size(16)));
-    int32_t largest;
-    std::memcpy(&largest, &kLargestValue, 4);
-    const Bits bound = {largest, largest, largest, largest};
-    const Bits magnitude = {0x7fffffff, 0x7fffffff, 0x7fffffff, 0x7fffffff};
-    Bits failed = {0, 0, 0, 0};
-    int lengthsPlausible = 1;
-    const skeleton::Axes* axes = skeleton->m_AxesArray.Get();
-    for (uint32_t i = 0; i < skeleton->m_AxesCount; ++i)
-    {
-        Bits v[5];
-        std::memcpy(v, &axes[i], sizeof(v));
-        failed |= (v[0] & magnitude) > bound;
-        failed |= (v[1] & magnitude) > bound;
-        failed |= (v[2] & magnitude) > bound;
-        failed |= (v[3] & magnitude) > bound;
-        failed |= (v[4] & magnitude) > bound;
-        lengthsPlausible &= int(Plausible(axes[i].m_Length));
-    }
-    return lengthsPlausible != 0 && (failed[0] | failed[1] | failed[2] | failed[3]) == 0;
+    return AxesArrayPlausible(skeleton->m_AxesArray.Get(), skeleton->m_AxesCount);
 }
 
 bool HumanPlausible(const human::Human& h)

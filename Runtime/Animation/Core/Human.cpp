@@ -25,13 +25,26 @@ float HumanMassSum()
         sum += mass;
     return sum;
 }
+
+// Every bone's share of the body mass, worked out once.
+struct DefaultMasses
+{
+    float share[kLastBone];
+    DefaultMasses()
+    {
+        const float sum = HumanMassSum();
+        for (int i = 0; i < kLastBone; ++i)
+            share[i] = kHumanBoneMass[i] / sum;
+    }
+};
+const DefaultMasses& GetDefaultMasses()
+{
+    static const DefaultMasses masses;
+    return masses;
+}
 } // namespace
 
-float HumanBoneDefaultMass(int bone)
-{
-    static const float sum = HumanMassSum();
-    return kHumanBoneMass[bone] / sum;
-}
+float HumanBoneDefaultMass(int bone) { return GetDefaultMasses().share[bone]; }
 
 Human::Human() { HumanInit(this); }
 
@@ -46,10 +59,11 @@ void HumanInit(Human* human)
     human->m_Handles.Reset();
     human->m_ColliderCount = 0;
     human->m_ColliderArray.Reset();
+    const DefaultMasses& masses = GetDefaultMasses();
     for (int i = 0; i < kLastBone; ++i)
     {
         human->m_HumanBoneIndex[i] = -1;
-        human->m_HumanBoneMass[i] = HumanBoneDefaultMass(i);
+        human->m_HumanBoneMass[i] = masses.share[i];
         human->m_ColliderIndex[i] = -1;
     }
     human->m_Scale = 1.0f;
@@ -84,13 +98,13 @@ bool HumanIsValid(const Human& human)
         return false;
     if (human.m_ColliderCount != 0 && human.m_ColliderArray.IsNull())
         return false;
+    // Every index in range, gathered without branches (damaged data is rare).
+    int inRange = 1;
     for (int i = 0; i < kLastBone; ++i)
-    {
-        if (human.m_HumanBoneIndex[i] < -1 || human.m_HumanBoneIndex[i] >= int32_t(nodes))
-            return false;
-        if (human.m_ColliderIndex[i] < -1 || human.m_ColliderIndex[i] >= int32_t(human.m_ColliderCount))
-            return false;
-    }
+        inRange &= int(human.m_HumanBoneIndex[i] >= -1) & int(human.m_HumanBoneIndex[i] < int32_t(nodes)) & int(human.m_ColliderIndex[i] >= -1) &
+                   int(human.m_ColliderIndex[i] < int32_t(human.m_ColliderCount));
+    if (inRange == 0)
+        return false;
     for (uint32_t i = 0; i < human.m_HandlesCount; ++i)
         if (human.m_Handles[i].m_ParentHumanIndex < -1 || human.m_Handles[i].m_ParentHumanIndex >= kLastBone)
             return false;

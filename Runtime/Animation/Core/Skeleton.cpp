@@ -86,16 +86,14 @@ bool SkeletonIsValid(const Skeleton& skeleton)
         return false;
     if (skeleton.m_AxesCount != 0 && skeleton.m_AxesArray.IsNull())
         return false;
+    // Parents precede their children; node 0 is the root. The verdicts of all nodes are gathered
+    // without branches (damaged data is rare).
+    const Node* nodes = skeleton.m_Node.Get();
+    const int32_t axes = int32_t(skeleton.m_AxesCount);
+    int valid = 1;
     for (uint32_t i = 0; i < skeleton.m_Count; ++i)
-    {
-        const Node& node = skeleton.m_Node[i];
-        // Parents precede their children; node 0 is the root.
-        if (node.m_ParentId < -1 || node.m_ParentId >= int32_t(i))
-            return false;
-        if (node.m_AxesId < -1 || node.m_AxesId >= int32_t(skeleton.m_AxesCount))
-            return false;
-    }
-    return true;
+        valid &= int(nodes[i].m_ParentId >= -1) & int(nodes[i].m_ParentId < int32_t(i)) & int(nodes[i].m_AxesId >= -1) & int(nodes[i].m_AxesId < axes);
+    return valid != 0;
 }
 int32_t FindSkeletonNode(const Skeleton& skeleton, uint32_t id)
 {

@@ -59,7 +59,6 @@ inline void PrefetchEntry(const PhaseEntry* entries, size_t i, size_t count)
     {
         __builtin_prefetch(entries[i + kPrefetchAhead].root);
         __builtin_prefetch(entries[i + kPrefetchAhead].graph);
-        __builtin_prefetch(entries[i + kPrefetchAhead].player);
     }
     if (i + kPrefetchAhead / 2 < count)
         if (const Playable* root = entries[i + kPrefetchAhead / 2].root; IsPlayable(root))
@@ -73,7 +72,9 @@ void ProcessFrameCallback(PhaseEntry* entries, size_t count)
     {
         PrefetchEntry(entries, i, count);
         PhaseEntry& e = entries[i];
-        if (e.graph == nullptr || e.player == nullptr || e.player->GetGraph() != e.graph)
+        // A graph its player has let go of (stopped, played again or destroyed since the phase
+        // began) is destroyed with the next unregistering: not processed.
+        if (e.graph == nullptr || e.player == nullptr || e.graph->destroyRequested)
             continue;
         ProcessFrameWalk(e.root, e.graph->frameData, nullptr);
     }

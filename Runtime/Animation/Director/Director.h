@@ -39,17 +39,18 @@ enum DirectorTimeMode
 
 struct PlayerGraph
 {
+    // What the manager reads and writes every frame comes first, in one cache line.
+    PlayerFrameData frameData;
     int timeMode = 0;
+    int updatePhase = 2;
+    bool registered = false;
+    bool destroyRequested = false; // set by Destroy: the player has let go of the graph
+    bool unregisterQueued = false; // on the manager's unregister stack (pushed once)
     dynamic_array<DirectorPlayer*> players{kMemDirector};
     dynamic_array<Playable*> roots{kMemDirector};
     dynamic_array<uint64_t> topologyHashes{kMemDirector};
     dynamic_array<int> outputPorts{kMemDirector};
-    PlayerFrameData frameData;
     void* playerObject = nullptr;
-    int updatePhase = 2;
-    bool registered = false;
-    bool destroyRequested = false;
-    bool unregisterQueued = false; // on the manager's unregister stack (pushed once)
     uint32_t playerObjectHandle = 0;
     AtomicNode unregisterLink;
 

@@ -128,7 +128,7 @@ void PlayableNodePool::Refill()
 
 Playable::Playable(void* scriptObject)
     : m_ScriptObject(scriptObject), m_Node(PlayableNodePool::Get().Take(0)), m_PlayState(1), m_ScriptClassIndex(-1), m_ScriptObjectHandle(0),
-      m_Serial(gNextPlayableSerial.fetch_add(1)), m_Changed(false)
+      m_InputCount(0), m_Serial(gNextPlayableSerial.fetch_add(1)), m_Changed(false)
 {
     m_Node->outputs.push_back(PlayablePort());
 }
@@ -176,6 +176,7 @@ bool Playable::SetInputConnection(Playable* playable, int index)
         port.weight = 1.0f;
         port.target = playable;
         m_Node->inputs.push_back(port);
+        m_InputCount = int32_t(m_Node->inputs.size());
         return true;
     }
     if (index < 0 || size_t(index) >= inputs.size() || inputs[size_t(index)].target == PlayerMark())
@@ -246,7 +247,40 @@ float Playable::GetInputWeight(int index) const
 namespace
 {
 // The walk with its visit inlined: kNative keeps walk.allNative, kHash walk.hash (the process walk
-// needs neither).
+// needs neither). A playable's own step is inlined into its caller; the loop over its inputs is
+// a call of its own, made only when it has inputs (the roots of many graphs have none).
+template<bool kNative, bool kHash, class Visit>
+void WalkInputs(PlayableWalk& walk, const PlayerFrameData& frame, Playable* playable, void* playerData, float weight, const Visit& visit);
+
+template<bool kNative, bool kHash, class Visit>
+inline __attribute__((always_inline)) void WalkPlayable(PlayableWalk& walk, const PlayerFrameData& frame, Playable* playable, void* playerData,
+                                                        float weight, const Visit& visit)
+{
+    if (kNative && walk.allNative && !playable->IsNative())
+        walk.allNative = false;
+    if (weight > 0)
+        visit(*playable, frame, playerData);
+    if (playable->GetInputCount() != 0)
+        WalkInputs<kNative, kHash>(walk, frame, playable, playerData, weight, visit);
+}
+
+template<bool kNative, bool kHash, class Visit>
+__attribute__((noinline)) void WalkInputs(PlayableWalk& walk, const PlayerFrameData& frame, Playable* playable, void* playerData, float weight,
+                                          const Visit& visit)
+{
+    const int count = playable->GetInputCount();
+    for (int i = 0; i < count; ++i)
+    {
+        Playable* p = playable->GetInput(i);
+        // Edges are summed, not xor-ed: an edge reached twice (shared inputs) must not cancel out.
+        if (kHash)
+            walk.hash += EdgeKey(playable->GetSerial(), i, IsPlayable(p) ? p->GetSerial() : 0);
+        const float portWeight = playable->GetInputWeight(i);
+        if (IsPlayable(p) && (walk.visitAll || (p->GetPlayState() == 1 && walk.followPlaying) || portWeight > 0))
+            WalkPlayable<kNative, kHash>(walk, frame, p, playerData, portWeight * weight, visit);
+    }
+}
+
 template<bool kNative, bool kHash, class Visit>
 void Walk(PlayableWalk& walk, const PlayerFrameData& frame, Playable* playable, Playable* parent, void* playerData, float weight, const Visit& visit)
 {
@@ -257,21 +291,7 @@ void Walk(PlayableWalk& walk, const PlayerFrameData& frame, Playable* playable, 
         walk.hash = 0;
         walk.allNative = true;
     }
-    if (kNative && walk.allNative && !playable->IsNative())
-        walk.allNative = false;
-    if (weight > 0)
-        visit(*playable, frame, playerData);
-    const int count = playable->GetInputCount();
-    for (int i = 0; i < count; ++i)
-    {
-        Playable* p = playable->GetInput(i);
-        // Edges are summed, not xor-ed: an edge reached twice (shared inputs) must not cancel out.
-        if (kHash)
-            walk.hash += EdgeKey(playable->GetSerial(), i, IsPlayable(p) ? p->GetSerial() : 0);
-        const float portWeight = playable->GetInputWeight(i);
-        if (walk.visitAll || (IsPlayable(p) && p->GetPlayState() == 1 && walk.followPlaying) || portWeight > 0)
-            Walk<kNative, kHash>(walk, frame, p, playable, playerData, portWeight * weight, visit);
-    }
+    WalkPlayable<kNative, kHash>(walk, frame, playable, playerData, weight, visit);
 }
 } // namespace
 

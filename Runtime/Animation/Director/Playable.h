@@ -107,7 +107,9 @@ public:
     // -1 when the index names no input.
     float GetInputWeight(int index) const;
 
-    int GetInputCount() const { return int(m_Node->inputs.size()); }
+    // Kept beside the port table's pointer, so that walks over many graphs do not touch the table
+    // of a playable without inputs.
+    int GetInputCount() const { return m_InputCount; }
     int GetOutputCount() const { return int(m_Node->outputs.size()); }
     Playable* GetInput(int index) const { return index >= 0 && index < GetInputCount() ? m_Node->inputs[size_t(index)].target : nullptr; }
     Playable* GetOutput(int index) const { return index >= 0 && index < GetOutputCount() ? m_Node->outputs[size_t(index)].target : nullptr; }
@@ -116,7 +118,11 @@ public:
     uint64_t GetSerial() const { return m_Serial; }
 
     // Asks for the port table's memory ahead of a walk over many graphs.
-    void PrefetchPorts() const { __builtin_prefetch(m_Node); }
+    void PrefetchPorts() const
+    {
+        if (m_InputCount != 0)
+            __builtin_prefetch(m_Node);
+    }
 
     bool HasChangedFlag() const { return m_Changed; }
     void SetChangedFlag(bool changed) { m_Changed = changed; }
@@ -127,6 +133,7 @@ protected:
     int m_PlayState;
     int16_t m_ScriptClassIndex;
     uint32_t m_ScriptObjectHandle;
+    int32_t m_InputCount; // m_Node->inputs.size()
     uint64_t m_Serial;
     bool m_Changed;
 };

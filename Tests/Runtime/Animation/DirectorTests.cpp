@@ -63,6 +63,25 @@ CountingDirectorPlayer* NewPlayer()
 {
     return static_cast<CountingDirectorPlayer*>(ProduceObject(CountingDirectorPlayer::kClassID, 0, kMemBaseObject, 0));
 }
+
+// A playable that, while it is processed, stops another player or has it play its root again.
+class StoppingPlayable : public CountingPlayable
+{
+public:
+    void ProcessFrame(const PlayerFrameData& frame, void* data) override
+    {
+        CountingPlayable::ProcessFrame(frame, data);
+        if (target == nullptr)
+            return;
+        if (replayRoot != nullptr)
+            target->Play(replayRoot, nullptr);
+        else
+            target->Stop();
+        target = nullptr;
+    }
+    DirectorPlayer* target = nullptr;
+    Playable* replayRoot = nullptr;
+};
 } // namespace
 
 void RegisterDirectorTestClasses()
@@ -313,4 +332,39 @@ TEST(Director, GraphsLeavingOrJoiningDuringACallbackChangeItsGroupAfterIt)
     EXPECT_EQ(manager.GetFrameTimeGraphs().size(), 0u);
     for (Playable* root : {&rootA, &rootB, &rootC})
         root->SetOutputConnection(nullptr, 0);
+}
+
+// The process pass skips a graph its player let go of earlier in the same pass; a graph started
+// meanwhile is processed from the next phase on.
+TEST(Director, AGraphLetGoOfDuringTheProcessPassIsNotProcessed)
+{
+    DirectorManager& manager = *DirectorManager::Get();
+    for (const bool replay : {false, true})
+    {
+        SCOPED_TRACE(replay);
+        StoppingPlayable rootA;
+        CountingPlayable rootB;
+        CountingDirectorPlayer* a = NewPlayer();
+        CountingDirectorPlayer* b = NewPlayer();
+        a->Play(&rootA, nullptr);
+        b->Play(&rootB, nullptr);
+        rootA.target = b;
+        rootA.replayRoot = replay ? &rootB : nullptr;
+        const int prepared = rootB.prepared;
+        manager.ProcessPhase(2);
+        EXPECT_EQ(rootA.processed, 1);
+        // Prepared in the phase (and once more when played again, as playing prepares).
+        EXPECT_EQ(rootB.prepared, prepared + (replay ? 2 : 1));
+        EXPECT_EQ(rootB.processed, 0);
+        EXPECT_EQ(b->GetGraph() != nullptr, replay);
+        manager.ProcessPhase(2);
+        EXPECT_EQ(rootA.processed, 2);
+        EXPECT_EQ(rootB.processed, replay ? 1 : 0);
+        for (CountingDirectorPlayer* p : {a, b})
+            DestroyObjectChecked(p);
+        manager.ProcessPhase(2);
+        EXPECT_EQ(manager.GetFrameTimeGraphs().size(), 0u);
+        for (Playable* root : {static_cast<Playable*>(&rootA), static_cast<Playable*>(&rootB)})
+            root->SetOutputConnection(nullptr, 0);
+    }
 }

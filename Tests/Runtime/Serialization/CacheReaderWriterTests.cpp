@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <numeric>
 #include <vector>
 
@@ -19,17 +20,27 @@ dynamic_array<uint8_t> Sequence(size_t size)
     return data;
 }
 
-// Counts how the cursor reaches its source.
+// Counts how the cursor reaches its source; contiguous or not, as a source held in blocks.
 class CountingReader : public MemoryCacheReader
 {
 public:
-    using MemoryCacheReader::MemoryCacheReader;
+    CountingReader(const dynamic_array<uint8_t>& data, bool contiguous = false) : MemoryCacheReader(data), m_Contiguous(contiguous) {}
     bool ReadDirect(void* destination, size_t position, size_t size) override
     {
         directCalls.push_back({position, size});
         return MemoryCacheReader::ReadDirect(destination, position, size);
     }
+    void LockBlock(size_t block, uint8_t*& begin, uint8_t*& end) override
+    {
+        ++locks;
+        MemoryCacheReader::LockBlock(block, begin, end);
+    }
+    const uint8_t* GetContiguousData() const override { return m_Contiguous ? MemoryCacheReader::GetContiguousData() : nullptr; }
     std::vector<std::pair<size_t, size_t>> directCalls;
+    int locks = 0;
+
+private:
+    bool m_Contiguous;
 };
 } // namespace
 
@@ -99,6 +110,82 @@ TEST(BlockCacheReader, BulkReadSplitsIntoHeadWholeBlocksAndTail)
     EXPECT_EQ(reader.GetPosition(), 100u + out.size());
     reader.End();
     EXPECT_EQ(source.GetLockCount(), 0);
+}
+
+TEST(BlockCacheReader, ContiguousSourceCopiesSpanningReadsAtOnce)
+{
+    dynamic_array<uint8_t> data = Sequence(2048);
+    CountingReader source(data, true);
+    BlockCacheReader reader;
+    reader.Init(&source, 0, data.size());
+    reader.Skip(100);
+    std::vector<uint8_t> out(3 * 256 + 10);
+    reader.ReadBytes(out.data(), out.size());
+    EXPECT_EQ(0, std::memcmp(out.data(), data.data() + 100, out.size()));
+    // The first block and the one the read ends in, nothing between, nothing direct.
+    EXPECT_EQ(source.locks, 2);
+    EXPECT_TRUE(source.directCalls.empty());
+    EXPECT_EQ(reader.GetPosition(), 100u + out.size());
+    uint8_t next;
+    reader.Read(next);
+    EXPECT_EQ(next, data[100 + out.size()]);
+    reader.End();
+    EXPECT_EQ(source.GetLockCount(), 0);
+}
+
+// The same reads from a source in one piece and from one in blocks give the same bytes, positions
+// and reports, within the data and past its end.
+TEST(BlockCacheReader, ContiguousAndBlockSourcesReadAlike)
+{
+    struct Case
+    {
+        size_t begin, rangeSize, skip, bytes, records, recordSize, stride;
+    } cases[] = {
+        {0, 2048, 10, 600, 0, 0, 0},      // bytes spanning blocks
+        {0, 2048, 250, 0, 20, 88, 96},    // records spanning blocks, spread out
+        {0, 2048, 0, 256, 20, 4, 8},      // a whole block, then small records
+        {300, 700, 5, 800, 0, 0, 0},      // past the object's range
+        {0, 2048, 1900, 100, 10, 20, 24}, // bytes to the end, then records past the data
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.skip);
+        dynamic_array<uint8_t> data = Sequence(2048);
+        std::vector<uint8_t> results[2];
+        size_t positions[2];
+        int reports[2];
+        for (int contiguous = 0; contiguous < 2; ++contiguous)
+        {
+            LogCapture log;
+            CountingReader source(data, contiguous != 0);
+            BlockCacheReader reader;
+            reader.Init(&source, c.begin, c.rangeSize);
+            reader.Skip(c.skip);
+            std::vector<uint8_t>& out = results[contiguous];
+            out.assign(c.bytes + c.records * c.stride, 0xEE);
+            reader.ReadBytes(out.data(), c.bytes);
+            if (c.records != 0)
+                reader.ReadStrided(out.data() + c.bytes, c.records, c.recordSize, c.stride);
+            positions[contiguous] = reader.End();
+            reports[contiguous] = log.Count(kCorrupted);
+            EXPECT_EQ(source.GetLockCount(), 0);
+        }
+        EXPECT_EQ(results[0], results[1]);
+        EXPECT_EQ(positions[0], positions[1]);
+        EXPECT_EQ(reports[0], reports[1]);
+        // Within the data the bytes are the source's; the gaps between records keep their filler.
+        if (c.begin + c.skip + c.bytes + c.records * c.recordSize <= std::min<size_t>(data.size(), c.begin + c.rangeSize))
+        {
+            EXPECT_EQ(reports[1], 0);
+            EXPECT_EQ(0, std::memcmp(results[1].data(), data.data() + c.begin + c.skip, c.bytes));
+            const uint8_t* record = data.data() + c.begin + c.skip + c.bytes;
+            for (size_t r = 0; r < c.records; ++r, record += c.recordSize)
+            {
+                EXPECT_EQ(0, std::memcmp(results[1].data() + c.bytes + r * c.stride, record, c.recordSize));
+                EXPECT_EQ(results[1][c.bytes + r * c.stride + c.recordSize], 0xEE);
+            }
+        }
+    }
 }
 
 TEST(BlockCacheReader, AbsoluteReadsBeforeTheLockedBlock)

@@ -302,6 +302,12 @@ TEST(AnimationRecords, AvatarNumbersNotFiniteOrBeyondAMillionAreDamaged)
                 EXPECT_EQ(animation::AvatarConstantIsValid(*avatar), n.valid) << "float " << k << " set to " << n.value;
                 std::memcpy(place.bytes + 4 * k, &kept, 4);
             }
+    // The axes' type is a whole number, whatever its bits would mean as a float.
+    skeleton::Axes& axes = avatar->m_AvatarSkeleton->m_AxesArray[0];
+    const int32_t type = axes.m_Type;
+    axes.m_Type = 0x7fc00000;
+    EXPECT_TRUE(animation::AvatarConstantIsValid(*avatar));
+    axes.m_Type = type;
     EXPECT_TRUE(animation::AvatarConstantIsValid(*avatar));
 }
 
