@@ -41,6 +41,9 @@ constexpr int32_t kTabBarKey = -318;
 constexpr int32_t kStripScrollKey = -319;
 constexpr int32_t kPressTriggerKey = -320;
 constexpr int32_t kSkillCellKey = -321;
+constexpr int32_t kTransferCellKey = -322;
+constexpr int32_t kMessageBoxKey = -323;
+constexpr int32_t kMaterialCellKey = -324;
 constexpr int32_t kBuiltinFile = 1;
 
 const ColorRecord kWhite{1, 1, 1, 1};
@@ -159,6 +162,24 @@ struct StripCellRecord : BehaviourHeader
     {
         TransferHeader(transfer);
         transfer.Transfer(modelParent, "modelParent");
+    }
+};
+
+// Window 27's role cell: a role of the current strip or, with material set, a material to pick.
+struct TransferCellRecord : BehaviourHeader
+{
+    static const char* GetTypeString() { return "MonoBehaviour"; }
+    static constexpr bool kAllowTransferOptimization = false;
+    static constexpr bool kMightContainPPtr = true;
+    uint8_t material = 0;
+    FieldList fields;
+    template<class TF>
+    void Transfer(TF& transfer)
+    {
+        TransferHeader(transfer);
+        transfer.Transfer(material, "material");
+        transfer.Align();
+        fields.Transfer(transfer);
     }
 };
 
@@ -781,6 +802,87 @@ void AddPlainWindow(RoleUiWriter& ui, int32_t id, const char* className, int32_t
     ui.Finish(b, "assets/ui/roles/wn" + std::string(name).substr(2) + ".prefab", first, view);
 }
 
+// Window 27, the skill transfer: the title lines, the strip of the current role, the list of the
+// roles that can give the selected skill (each a button), the chosen material's name and level,
+// the success rate, the transfer button and the navigation.
+void AddSkillTransferWindow(RoleUiWriter& ui)
+{
+    const int64_t first = ui.Next();
+    const int64_t script = ui.Script("SkillTransferView");
+    const int64_t cellScript = ui.Script("Win27RoleCell");
+    PrefabBuilder b = ui.Builder();
+    const int root = b.Node("Wn027", -1, UiPlace{0, 0, 0, 0, true});
+    const int64_t view = ui.WindowID();
+    const int panel = ui.Panel(b, "Wn027Panel", root, UiPlace{0, 0, 820, 540}, ColorRecord{0.26f, 0.2f, 0.16f, 0.96f});
+    const int title = ui.Label(b, "Title", panel, UiPlace{0, 240, 500, 34}, "Skill transfer", 22, kGold);
+    const int subtitle = ui.Label(b, "Subtitle", panel, UiPlace{0, 206, 500, 26}, "", 16);
+    const int currentName = ui.Label(b, "CurrentName", panel, UiPlace{-200, 160, 300, 28}, "", 18, kGold);
+    // The current role: a strip of one cell at a time.
+    const int strip = b.Node("RoleStrip", panel, UiPlace{-200, 60, 120, 120});
+    const int stripView = b.Node("RoleStripViewport", strip, UiPlace{0, 0, 0, 0, true});
+    const int stripContent = b.Node("RoleStripContent", stripView, UiPlace{0, 0, 120, 120});
+    const int roleCell = b.Node("RoleCell", stripContent, UiPlace{0, 0, 120, 120});
+    TransferCellRecord roleRecord;
+    const int roleFrame = ui.Panel(b, "Frame", roleCell, UiPlace{0, 0, 110, 110}, ColorRecord{0.55f, 0.45f, 0.25f, 1});
+    roleRecord.fields.Add("frameImage", b.GraphicOf(roleFrame))
+        .Add("iconImage", b.GraphicOf(ui.Panel(b, "Icon", roleFrame, UiPlace{0, 0, 90, 90}, ColorRecord{0.75f, 0.7f, 0.6f, 1})))
+        .Add("levelText", b.GraphicOf(ui.Label(b, "Level", roleCell, UiPlace{0, -48, 110, 20}, "", 13)));
+    b.Behaviour(roleCell, cellScript, roleRecord, kTransferCellKey);
+    const int64_t roleList = ui.ScrolledList(b, strip, stripView, stripContent, true, 3, false);
+    // The materials: rows 80 high, the first at the top of the view.
+    const int materials = b.Node("MaterialScroll", panel, UiPlace{200, 40, 300, 320});
+    const int materialView = b.Node("MaterialViewport", materials, UiPlace{0, 0, 0, 0, true});
+    const int materialContent = b.Node("MaterialContent", materialView, UiPlace{0, 0, 300, 80});
+    const int materialCell = b.Node("MaterialCell", materialContent, UiPlace{0, 120, 300, 80});
+    const int pick = ui.PanelButton(b, "MaterialPick", materialCell, UiPlace{0, 0, 290, 74}, ColorRecord{0.34f, 0.27f, 0.18f, 1});
+    TransferCellRecord materialRecord;
+    materialRecord.material = 1;
+    const int pickFrame = ui.Panel(b, "Frame", pick, UiPlace{-100, 0, 64, 64}, ColorRecord{0.55f, 0.45f, 0.25f, 1});
+    materialRecord.fields.Add("selectButton", b.ButtonOf(pick)).Add("frameImage", b.GraphicOf(pickFrame))
+        .Add("iconImage", b.GraphicOf(ui.Panel(b, "Icon", pickFrame, UiPlace{0, 0, 52, 52}, ColorRecord{0.75f, 0.7f, 0.6f, 1})))
+        .Add("levelText", b.GraphicOf(ui.Label(b, "Level", pick, UiPlace{20, 0, 120, 24}, "", 15)))
+        .Add("chosenMarker", b.ObjectOf(ui.Panel(b, "Chosen", pick, UiPlace{130, 0, 12, 60}, kGold, false)));
+    b.Behaviour(materialCell, cellScript, materialRecord, kMaterialCellKey);
+    const int64_t materialList = ui.ScrolledList(b, materials, materialView, materialContent, false, 4, true);
+    const int noMaterial = ui.Label(b, "NoMaterialHint", panel, UiPlace{200, 40, 300, 30}, "No general can give this skill", 16);
+    const int materialName = ui.Label(b, "MaterialName", panel, UiPlace{-200, -60, 300, 26}, "", 16, kGold);
+    const int materialLevel = ui.Label(b, "MaterialLevel", panel, UiPlace{-200, -90, 300, 24}, "", 15);
+    const int rate = ui.Label(b, "RateText", panel, UiPlace{-200, -140, 300, 26}, "", 18, kGold);
+    ui.Button(b, "TransferButton", panel, UiPlace{-200, -200, 160, 44}, "Transfer", view, "OnTransferClicked");
+    ui.Button(b, "BackButton", panel, UiPlace{360, 240, 70, 32}, "Back", view, "OnBack");
+    WindowRecord record;
+    record.fields.Add("titleText", b.GraphicOf(title)).Add("subtitleText", b.GraphicOf(subtitle))
+        .Add("currentNameText", b.GraphicOf(currentName)).Add("roleList", roleList).Add("materialList", materialList)
+        .Add("noMaterialHint", b.ObjectOf(noMaterial)).Add("materialNameText", b.GraphicOf(materialName))
+        .Add("materialLevelText", b.GraphicOf(materialLevel)).Add("rateText", b.GraphicOf(rate));
+    ui.Window(b, root, script, kTransferKey, view, record);
+    ui.Finish(b, "assets/ui/roles/wn027.prefab", first, view);
+}
+
+// Window 1, the message box the role windows ask their confirmations in: its plain layout (title,
+// text, close button, buttons 1 and 2).
+void AddMessageBoxWindow(RoleUiWriter& ui)
+{
+    const int64_t first = ui.Next();
+    const int64_t script = ui.Script("MessageBoxWindow");
+    PrefabBuilder b = ui.Builder();
+    const int root = b.Node("Wn001", -1, UiPlace{0, 0, 0, 0, true});
+    const int64_t view = ui.WindowID();
+    const int plain = ui.Panel(b, "MsgPlain", root, UiPlace{0, 0, 440, 200}, ColorRecord{0.32f, 0.2f, 0.12f, 1});
+    const int title = ui.Label(b, "MsgTitle", plain, UiPlace{0, 70, 360, 30}, "", 20);
+    const int content = ui.Label(b, "MsgContent", plain, UiPlace{0, 20, 400, 50}, "", 14);
+    const int close = ui.Button(b, "MsgClose", plain, UiPlace{200, 80, 30, 30}, "X");
+    const int button1 = ui.Button(b, "MsgButton1", plain, UiPlace{-90, -55, 150, 40}, "");
+    const int button2 = ui.Button(b, "MsgButton2", plain, UiPlace{90, -55, 150, 40}, "");
+    WindowRecord record;
+    record.fields.Add("plainRoot", b.RectOf(plain)).Add("plainTitle", b.GraphicOf(title)).Add("plainContent", b.GraphicOf(content))
+        .Add("plainClose", b.ButtonOf(close)).Add("plainButton2Rect", b.RectOf(button2)).Add("plainButton2", b.ButtonOf(button2))
+        .Add("plainButton2Label", b.GraphicOf(button2 + 1)).Add("plainButton1", b.ButtonOf(button1))
+        .Add("plainButton1Label", b.GraphicOf(button1 + 1));
+    ui.Window(b, root, script, kMessageBoxKey, view, record);
+    ui.Finish(b, "assets/ui/roles/wn001.prefab", first, view);
+}
+
 // Window 131, the role's skills: the selected skill's header, the amount that pays for upgrades,
 // and the list of the role's skill options, each a cell with its level, cost and upgrade button;
 // the candidates' pop-up panel stays closed.
@@ -879,7 +981,8 @@ GameSampleRoleUiFile WriteGameSampleRoleUiFile()
     AddGrowthWindow(ui);
     AddFloatTextWindow(ui);
     AddPlainWindow(ui, 25, "TrainingWindowView", kTrainingKey, "Training", {"roleNameText"}, ColorRecord{0.16f, 0.26f, 0.2f, 0.96f});
-    AddPlainWindow(ui, 27, "SkillTransferView", kTransferKey, "Skill transfer", {}, ColorRecord{0.26f, 0.2f, 0.16f, 0.96f});
+    AddSkillTransferWindow(ui);
+    AddMessageBoxWindow(ui);
     AddPlainWindow(ui, 33, "TalentTreeView", kTalentKey, "Talents", {}, ColorRecord{0.22f, 0.16f, 0.28f, 0.96f});
     AddRoleSkillWindow(ui);
     AddPlainWindow(ui, 17, "RolePickerView", kPickerKey, "Role", {"nameText", "levelText", "kindText", "categoryText"},
@@ -951,7 +1054,9 @@ const std::pair<const char*, const char*> kRoleTables[] = {
                    {"id": 90105, "text": "Ambush"}, {"id": 90106, "text": "Feint"}, {"id": 90107, "text": "Green Dragon Sweep"},
                    {"id": 90108, "text": "Spring Autumn Cut"}, {"id": 90109, "text": "Loyal Guard"}, {"id": 90110, "text": "Roar"},
                    {"id": 90111, "text": "Stand Firm"}, {"id": 90112, "text": "Serpent Spear"}, {"id": 90113, "text": "Bridge Shout"},
-                   {"id": 90114, "text": "Wild Charge"}, {"id": 90115, "text": "Flank"}])"}};
+                   {"id": 90114, "text": "Wild Charge"}, {"id": 90115, "text": "Flank"},
+                   {"id": 20768, "text": "Transfer the skill"}, {"id": 20769, "text": "{0} is passed on"}, {"id": 20770, "text": " to {0}"},
+                   {"id": 20775, "text": ", replacing {0} with {1}."}, {"id": 20779, "text": "Pick a general to learn from"}])"}};
 } // namespace
 
 std::string GameSampleRoleTablesBundle()
@@ -978,7 +1083,7 @@ std::string GameSampleRoleTablesBundle()
     return BuildWebStream({{std::string("CAB-") + kGameSampleRoleTablesBundle, std::string(bytes.begin(), bytes.end())}});
 }
 
-std::vector<std::string> GameSampleRoleUiPrefabs() { return {"Wn021", "Wn016", "Wn015", "Wn022", "Wn009", "Wn025", "Wn027", "Wn033", "Wn131", "Wn999", "Wn017", "Wn024", "Wn039"}; }
+std::vector<std::string> GameSampleRoleUiPrefabs() { return {"Wn001", "Wn021", "Wn016", "Wn015", "Wn022", "Wn009", "Wn025", "Wn027", "Wn033", "Wn131", "Wn999", "Wn017", "Wn024", "Wn039"}; }
 
 bool AddGameSampleRoleUi(Game::BundleCatalog& catalog, const std::filesystem::path& editionFolder)
 {

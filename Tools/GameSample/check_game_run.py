@@ -143,7 +143,9 @@ def main():
                 'Demo: the level-up was answered, level "Lv.21"', "Demo: the power change 230 -> 239 floats in window 9",
                 "Demo: tap FeatureButton", "Demo: tap 21033", "Demo: window 25 shown", "Demo: tap 20714",
                 "Demo: window 33 shown", "Demo: tap 21452", "Demo: window 131 shown", "Demo: window 131 lists 6 options",
-                "Demo: tap SkillAction", "Demo: open feature 20766", "Demo: window 27 shown", 'Demo: window 999 shown, value "7"', "Demo: tap DebugValueButton",
+                "Demo: tap SkillAction", "Demo: open feature 20766", "Demo: window 27 shown", "Demo: window 27 lists 1 materials",
+                "Demo: tap MaterialPick", "Demo: window 27 picked material role 2 for slot 2", "Demo: tap TransferButton",
+                "Demo: tap MsgButton2", 'Demo: window 999 shown, value "7"', "Demo: tap DebugValueButton",
                 "Demo: window 15 shown again", "Demo: role windows walked, quitting"]
     at = 0
     for line in expected:
@@ -163,13 +165,14 @@ def main():
     # The held upgrade reached the server as one (4,22) of four bytes (the scenario answers only
     # role 1, slot 0, six levels); windows 25 and 33 asked for their options (4,31) and talent
     # points (4,60) when they opened, window 131's counters (4,25) went out and its first option's
-    # upgrade (4,23: the scenario answers only counter 0 by one); window 22's level-up asked for the price of entry 132 (3,30)
+    # upgrade (4,23: the scenario answers only counter 0 by one), window 27's confirmed transfer
+    # (4,21: only role 2's slot 2 to role 1); window 22's level-up asked for the price of entry 132 (3,30)
     # and used it for one level of role 0 (3,31: the scenario answers only those bytes); window 999
     # sent its debug value (250,3).
     with open(os.path.join(work, "server.log")) as f:
         requests = f.read()
     for request in ("(4,22) 4 bytes", "(3,30) 4 bytes", "(3,31) 6 bytes", "(4,31) 0 bytes", "(4,60) 0 bytes", "(4,25) 0 bytes",
-                    "(4,23) 3 bytes", "(250,3) 5 bytes"):
+                    "(4,23) 3 bytes", "(4,21) 7 bytes", "(250,3) 5 bytes"):
         if request not in requests:
             failures.append("the server took no " + request)
     if "a request timed out" in log:

@@ -10,10 +10,12 @@
 #include "Game/Roles/Mod4Sub23Ctrl.h"
 #include "Game/Roles/Windows/FloatTextWindow.h"
 #include "Game/Roles/Windows/Mod4Sub23View.h"
+#include "Game/Roles/Windows/SkillTransferView.h"
 #include "Game/Roles/Windows/RoleDetailWindowView.h"
 #include "Game/Roles/Windows/RoleGrowthView.h"
 #include "Game/Roles/Windows/Win16View.h"
 #include "Game/UI/Demo/DemoInput.h"
+#include "Game/UI/Framework/UIManager.h"
 #include "Game/UI/GameUi.h"
 #include "Game/UI/Lists/RecyclingScrollList.h"
 #include "Game/UI/Widgets/TabBarWidget.h"
@@ -39,6 +41,9 @@ using System::String;
 
 namespace
 {
+// The message box the windows ask their confirmations in.
+constexpr int32_t kMessageBoxId = 1;
+constexpr int32_t kMessageBoxLayer = 2;
 // The main window, whose buttons open the role windows.
 constexpr int32_t kMainWindowId = 2;
 // The frames the demonstration waits for a window or a reply.
@@ -81,6 +86,47 @@ constexpr FeatureStep kFeatureSteps[] = {{Win33Ctrl::kTraining, 25, true},
 } // namespace
 
 // Window 131: the first option cell's upgrade button, and the frames for the server's answer.
+// Window 27: the first material's cell, the transfer button and the confirmation's second button;
+// then the frames for the server's answer.
+static Ref<System::IEnumerator> TransferFromFirstMaterial()
+{
+    Ref<SkillTransferView> transfer = UIManager::GetWindowAs<SkillTransferView>(SkillTransferView::kWindowId);
+    Ref<RecyclingScrollList> materials = IsDead(transfer.Get()) ? nullptr : transfer->materialList;
+    LogString("Demo: window 27 lists " + std::to_string(RoleListFilter::Instance()->GetMaterialCount()) + " materials");
+    Ref<Win27RoleCell> first = IsDead(materials.Get()) || materials->PoolCount() == 0
+                                   ? nullptr
+                                   : materials->PoolItem(0)->get_gameObject()->GetComponent<Win27RoleCell>();
+    if (IsDead(first.Get()) || IsDead(first->selectButton.Get()))
+    {
+        LogString(std::string("Demo: window 27 shows no material cell") + (IsDead(materials.Get()) ? " (no list)" : ""));
+        co_return;
+    }
+    DemoTap(first->selectButton->get_gameObject(), "MaterialPick");
+    co_yield nullptr;
+    LogString("Demo: window 27 picked material role " + std::to_string(transfer->Model().materialRole) + " for slot " +
+              std::to_string(transfer->Model().selectedSlot));
+    // The start-up preload of the message box ran before the update check downloaded the sample's
+    // window bundle, so the box is loaded here as that preload loads it.
+    if (IsDead(UIManager::GetWindowAs<UIWindow>(kMessageBoxId).Get()))
+        if (Ref<Ui::UIManager> manager = Ui::UIManager::Instance(); !IsDead(manager.Get()))
+        {
+            LogString("Demo: loading the message box");
+            co_yield manager->LoadWindowFromBundle(Ui::UIManager::WindowPrefabName(kMessageBoxId), kMessageBoxLayer);
+        }
+    Tap(transfer->CachedGameObject(), "TransferButton");
+    auto asked = std::make_shared<bool>(false);
+    co_yield WaitShown(kMessageBoxId, asked);
+    Ref<UIWindow> box = UIManager::GetWindowAs<UIWindow>(kMessageBoxId);
+    if (!*asked || IsDead(box.Get()))
+    {
+        LogString(std::string("Demo: window 27 asked no confirmation") + (IsDead(box.Get()) ? " (no message box)" : ""));
+        co_return;
+    }
+    Tap(box->CachedGameObject(), "MsgButton2");
+    for (int32_t frame = 0; frame < 20; ++frame)
+        co_yield nullptr;
+}
+
 static Ref<System::IEnumerator> UpgradeFirstOption()
 {
     Ref<Mod4Sub23View> skills = UIManager::GetWindowAs<Mod4Sub23View>(Mod4Sub23View::kWindowId);
@@ -251,6 +297,8 @@ Ref<System::IEnumerator> RoleDemoRoutine()
             co_yield nullptr;
         if (*opened && step.window == Mod4Sub23View::kWindowId)
             co_yield UpgradeFirstOption();
+        if (*opened && step.window == SkillTransferView::kWindowId)
+            co_yield TransferFromFirstMaterial();
         if (*opened)
             UIManager::Back();
         co_yield WaitShown(FeatureEntryView::kWindowId, shown);

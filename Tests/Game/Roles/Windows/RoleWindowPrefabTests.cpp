@@ -70,7 +70,7 @@ protected:
                                          Win39View::StaticClass(), UI::ScrollRect::StaticClass(), UI::EventTrigger::StaticClass(),
                                          RecyclingScrollList::StaticClass(), RecyclingScrollListSource::StaticClass(),
                                          RoleListRowCell::StaticClass(), RoleStripCell::StaticClass(), TabBarWidget::StaticClass(),
-                                         SkillSlotCell::StaticClass()})
+                                         SkillSlotCell::StaticClass(), Win27RoleCell::StaticClass()})
             ASSERT_NE(klass, nullptr);
         std::string error;
         ASSERT_TRUE(builtin.Mount(&error)) << error;
@@ -315,6 +315,16 @@ TEST_F(RoleWindowPrefabTest, TheOtherRoleWindowsAndTheDeveloperWindowLoadAsTheir
     Ref<SkillTransferView> transfer = Load<SkillTransferView>("assets/ui/roles/wn027.prefab");
     ASSERT_TRUE(transfer);
     EXPECT_EQ(transfer->GetWindowId(), 27);
+    ASSERT_TRUE(transfer->roleList && transfer->materialList);
+    ExpectInCopy({Ref<Component>(transfer->rateText), Ref<Component>(transfer->materialList), Of(transfer->noMaterialHint)});
+    EXPECT_EQ(transfer->roleList->PoolCount(), 3);
+    ASSERT_EQ(transfer->materialList->PoolCount(), 4);
+    Ref<Win27RoleCell> material = transfer->materialList->PoolItem(0)->get_gameObject()->GetComponent<Win27RoleCell>();
+    ASSERT_TRUE(material);
+    EXPECT_TRUE(material->material);
+    ASSERT_TRUE(material->selectButton && material->chosenMarker);
+    ExpectInCopy({Ref<Component>(material->selectButton)});
+    EXPECT_FALSE(transfer->roleList->PoolItem(0)->get_gameObject()->GetComponent<Win27RoleCell>()->material);
     Ref<Mod4Sub23View> skills = Load<Mod4Sub23View>("assets/ui/roles/wn131.prefab");
     ASSERT_TRUE(skills);
     EXPECT_EQ(skills->GetWindowId(), 131);
