@@ -568,7 +568,7 @@ void AddRoleListWindow(RoleUiWriter& ui)
     const int64_t view = ui.WindowID();
     const int panel = ui.Panel(b, "ListPanel", root, UiPlace{0, 0, 900, 560}, ColorRecord{0.2f, 0.18f, 0.14f, 0.95f});
     const int title = ui.Label(b, "TitleText", panel, UiPlace{0, 250, 400, 34}, "", 22, kGold);
-    const int count = ui.Label(b, "CountText", panel, UiPlace{330, 250, 200, 28}, "", 16);
+    const int count = ui.Label(b, "CountText", panel, UiPlace{270, 250, 200, 28}, "", 16);
     const int notice = ui.Label(b, "EmptyNotice", panel, UiPlace{0, 0, 500, 30}, "", 18);
     const int tabStrip = b.Node("TabBar", panel, UiPlace{0, 196, 720, 56});
     const char* tabs[] = {"TabAll", "TabKind1", "TabKind2", "TabKind3", "TabKind4", "TabKind5"};

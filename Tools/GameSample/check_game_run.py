@@ -20,7 +20,7 @@ window 15.
 Screenshot-login.png, saved while the login window is up, must show it: its gold title and its
 buttons; Screenshot-loading.png, saved half-way through the map entry, the loading window's
 progress bar; Screenshot-main.png, saved once the main window is up, the main window: its player
-panel and its entry buttons; Screenshot.png, saved at the end, window 15: its backdrop, its page and
+panel and its entry buttons; Screenshot-roles.png, window 16's list: its role slots; Screenshot.png, saved at the end, window 15: its backdrop, its page and
 its tab buttons. None may show the plain sample's widgets (their white boxes).
 """
 import os
@@ -235,6 +235,15 @@ def main():
             failures.append("the screenshot shows no entry buttons of the main window (%d button pixels)" % sand)
         if sample_widgets(image) > 500:
             failures.append("the screenshot shows the plain sample's widgets (%d white pixels)" % sample_widgets(image))
+    # Window 16's list: the sand-brown slots of the account's three roles, two to a row.
+    path = os.path.join(work, "Screenshot-roles.png")
+    if not os.path.isfile(path):
+        failures.append("no Screenshot-roles.png")
+    else:
+        image = read_png(path)
+        slots = count_pixels(image, lambda r, g, b: 78 < r < 96 and 60 < g < 78 and 38 < b < 54)
+        if slots < 40000:
+            failures.append("the role list screenshot shows no role slots (%d slot pixels)" % slots)
     # The end of the run, window 15: its dark blue backdrop, its lighter page and its sand-coloured tabs.
     path = os.path.join(work, "Screenshot.png")
     if not os.path.isfile(path):

@@ -192,6 +192,11 @@ Ref<System::IEnumerator> RoleDemoRoutine()
         LogString("Demo: window 16 shows no row for role " + std::to_string(role));
         co_return;
     }
+    // The list as it shows.
+    co_yield nullptr;
+    ZorvoEngine::Application::CaptureScreenshot(String::New(DemoScreenshotName("Screenshot-roles.png")), 0);
+    co_yield nullptr;
+    co_yield nullptr;
     Ref<RoleListRowCell> cell = rows->PoolItem(slot)->get_gameObject()->GetComponent<RoleListRowCell>();
     const RoleSlotWidgets& picked = position % 2 == 0 ? cell->left : cell->right;
     LogString("Demo: window 16 row " + std::to_string(position / 2) + " shows \"" + DemoTextOf(cell->left.nameText) + "\" and \"" +
