@@ -218,10 +218,11 @@ struct ListSourceRecord : BehaviourHeader
     }
 };
 
-// A scroll rect whose value changes call a method of the window (window 15's role strip).
-struct ScrollEventRecord
+// An event's stored listeners, under the event class's own type name.
+template<const char* TypeName>
+struct StoredEventRecord
 {
-    static const char* GetTypeString() { return "ScrollRect/ScrollRectEvent"; }
+    static const char* GetTypeString() { return TypeName; }
     static constexpr bool kAllowTransferOptimization = false;
     static constexpr bool kMightContainPPtr = true;
     StoredListenerGroupRecord persistentGroup;
@@ -231,9 +232,13 @@ struct ScrollEventRecord
         transfer.Transfer(persistentGroup, "m_PersistentGroup");
     }
 };
+constexpr char kScrollEventType[] = "ScrollRect/ScrollRectEvent";
+constexpr char kTriggerEventType[] = "EventTrigger/TriggerEvent";
+
+// A scroll rect whose value changes call a method of the window (window 15's role strip).
 struct StripScrollRecord : ScrollRectRecord
 {
-    ScrollEventRecord onValueChanged;
+    StoredEventRecord<kScrollEventType> onValueChanged;
     template<class TF>
     void Transfer(TF& transfer)
     {
@@ -279,25 +284,13 @@ struct TabBarRecord : BehaviourHeader
 
 // An event trigger whose pointer-down entry calls a method of the window with the trigger's own
 // object (window 15's action buttons: the press that starts a hold).
-struct TriggerEventRecord
-{
-    static const char* GetTypeString() { return "EventTrigger/TriggerEvent"; }
-    static constexpr bool kAllowTransferOptimization = false;
-    static constexpr bool kMightContainPPtr = true;
-    StoredListenerGroupRecord persistentGroup;
-    template<class TF>
-    void Transfer(TF& transfer)
-    {
-        transfer.Transfer(persistentGroup, "m_PersistentGroup");
-    }
-};
 struct TriggerEntryRecord
 {
     static const char* GetTypeString() { return "EventTrigger/Entry"; }
     static constexpr bool kAllowTransferOptimization = false;
     static constexpr bool kMightContainPPtr = true;
     int32_t eventID = 0;
-    TriggerEventRecord callback;
+    StoredEventRecord<kTriggerEventType> callback;
     template<class TF>
     void Transfer(TF& transfer)
     {
