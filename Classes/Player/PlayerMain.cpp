@@ -27,10 +27,13 @@
 #include "Game/EventScripts/EventScriptSystem.h"
 #include "Game/Login/Windows/LoginWindowScripts.h"
 #include "Game/Roles/Demo/RoleWindowScripts.h"
+#include "Game/UI/Demo/DemoInput.h"
 #include "Game/UI/Windows/UiScripts.h"
 #include "Platform/Audio/fmod.h"
 #include "Platform/iOS/Device.h"
 #include "Platform/iOS/Folders.h"
+#include "Platform/iOS/HeadlessDriver.h"
+#include "Platform/iOS/View.h"
 #include "Platform/iOS/WindowedDriver.h"
 #include "Runtime/Core/CallbackArray.h"
 #include "Runtime/Player/TimeManager.h"
@@ -74,6 +77,27 @@ double GameClockSeconds(void*)
     return time != nullptr ? time->GetCurTime() : 0.0;
 }
 
+// The demonstration's finger: one touch of the key window, down at a point of the screen (0..1
+// from the bottom left) and up again.
+void DemoPointer(bool down, float x, float y)
+{
+    static int touch = 0;
+    ios::HeadlessDriver& driver = ios::HeadlessDriver::Instance();
+    if (!down)
+    {
+        if (touch != 0)
+            driver.EndTouch(touch);
+        touch = 0;
+        return;
+    }
+    ios::Window* key = ios::Window::KeyWindow();
+    if (key == nullptr || touch != 0)
+        return;
+    const ios::Point p{double(x) * key->bounds.width, (1.0 - double(y)) * key->bounds.height};
+    if (ios::View* view = key->HitTest(p); view != nullptr)
+        touch = driver.BeginTouch(view, p);
+}
+
 // The screen the game sees: a landscape 1024 x 768 display at scale 1.
 void UseDesktopScreen()
 {
@@ -94,6 +118,7 @@ int main(int argc, const char** argv)
     Game::Ui::RegisterUiScripts();
     Game::RegisterLoginWindowScripts();
     Game::RegisterRoleWindowScripts();
+    Game::SetDemoPointer(&DemoPointer);
     Game::InstallBattleFx();
     Game::InstallEventScriptsForBattle();
     Game::SceneTrigger::InstallInteractionFactory();

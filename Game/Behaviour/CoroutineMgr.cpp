@@ -435,5 +435,32 @@ ZORVO_DEFINE_CLASS_IN(CoroutineMgr, "Assembly-CSharp.dll", "", "CoroutineMgr")
     ZORVO_METHOD(Update);
 }
 
-ZORVO_DEFINE_CLASS_IN(AssetRequest, "Assembly-CSharp.dll", "", "AssetRequest") {}
+ZORVO_DEFINE_CLASS_IN(AssetRequest, "Assembly-CSharp.dll", "", "AssetRequest")
+{
+    // A static the asset unload's liveness scan walks.
+    b.AddStaticField("heldAssets", &AssetRequest::HeldAssets(),
+                     System::TypeRefOf<System::Ref<System::List<System::Ref<ZorvoEngine::Object>>>>(),
+                     System::FieldSpec(System::Fields::Private));
+}
+
+System::Ref<System::List<System::Ref<ZorvoEngine::Object>>>& AssetRequest::HeldAssets()
+{
+    static auto* held = new System::Ref<System::List<System::Ref<ZorvoEngine::Object>>>(System::List<System::Ref<ZorvoEngine::Object>>::New());
+    return *held;
+}
+
+void AssetRequest::SetAsset(System::Ref<ZorvoEngine::Object> asset)
+{
+    System::List<System::Ref<ZorvoEngine::Object>>& held = *HeldAssets();
+    if (m_Asset.Get() != nullptr)
+        for (int32_t i = held.get_Count() - 1; i >= 0; --i)
+            if (held.get_Item(i).Get() == m_Asset.Get())
+            {
+                held.RemoveAt(i);
+                break;
+            }
+    m_Asset = std::move(asset);
+    if (m_Asset.Get() != nullptr)
+        held.Add(m_Asset);
+}
 } // namespace Game

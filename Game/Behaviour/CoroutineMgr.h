@@ -7,6 +7,7 @@
 #include "Game/Behaviour/GameBehaviour.h"
 #include "Game/Foundation/ObjectPool.h"
 #include "Platform/Managed/Enumerator.h"
+#include "Platform/Managed/List.h"
 
 #include <cstdint>
 #include <deque>
@@ -191,13 +192,19 @@ private:
     static inline ObjectPool<CoroutineEx> s_Pool{128, 256, [](const System::Ref<CoroutineEx>& r) { r->Reset(); }};
 };
 
-// The result holder that asset routines fill and their callers read after waiting.
+// The result holder that asset routines fill and their callers read after waiting. While a request
+// holds an asset, the asset is also listed in a static list (freed on Release or with the request):
+// an asset unload that runs between the load and the caller's read sees only statics and behaviours,
+// not the routine that holds the request, and would otherwise delete the fresh asset.
 class AssetRequest : public System::Object
 {
     ZORVO_CLASS(AssetRequest, System::Object)
+    ~AssetRequest() override { SetAsset(nullptr); }
     System::Ref<ZorvoEngine::Object> Asset() const { return m_Asset; }
-    void SetAsset(System::Ref<ZorvoEngine::Object> asset) { m_Asset = std::move(asset); }
-    void Release() { m_Asset = nullptr; }
+    void SetAsset(System::Ref<ZorvoEngine::Object> asset);
+    void Release() { SetAsset(nullptr); }
+    // The assets that requests hold now (never destroyed: requests may outlive other statics).
+    static System::Ref<System::List<System::Ref<ZorvoEngine::Object>>>& HeldAssets();
 
 private:
     System::Ref<ZorvoEngine::Object> m_Asset;

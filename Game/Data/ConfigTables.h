@@ -203,6 +203,8 @@ public:
     static System::Ref<System::List<RoleOptionRow>> GetRoleOptionRows(uint8_t roleType);
     // Replaces the option rows (grouped by their roleType); null forgets them.
     static void FillRoleOptionRows(const System::Ref<System::Array<RoleOptionRow>>& rows);
+    // The option rows as the action-slot table holds them (its rows with an action, in table order).
+    static void FillRoleOptionRowsFromActionSlots(const System::Ref<System::Array<Mod4Sub23Row>>& rows);
     static RoleAttrRow GetRoleAttrRow(uint16_t id);
     static StatCoefficientRow GetStatCoefficientRow(uint16_t id);
     static TalentRow GetTalentRow(uint16_t id);

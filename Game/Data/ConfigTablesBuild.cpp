@@ -393,6 +393,8 @@ void ConfigTables::BuildActionSlotTable(const Ref<Array<Mod4Sub23Row>>& rows)
 {
     BuildGroups(Tables().actionSlots, rows, [](const Mod4Sub23Row& r) { return r.roleType; },
                 +[](const Mod4Sub23Row& r) { return r.actionId != 0; });
+    // The same table is the role option table that window 131 and the action checks read.
+    FillRoleOptionRowsFromActionSlots(rows);
 }
 void ConfigTables::BuildWin127Table(const Ref<Array<Win127Row>>& rows)
 {

@@ -1,5 +1,6 @@
 #include "Game/Data/ConfigTables.h"
 #include "Game/Data/Rows/RoleRows.h"
+#include "Game/Data/Rows/UnlockRows.h"
 
 #include <map>
 
@@ -34,5 +35,31 @@ void ConfigTables::FillRoleOptionRows(const Ref<Array<RoleOptionRow>>& rows)
             list = List<RoleOptionRow>::New();
         list->Add(row);
     }
+}
+void ConfigTables::FillRoleOptionRowsFromActionSlots(const Ref<Array<Mod4Sub23Row>>& rows)
+{
+    // The slot row's fields in the option row's terms: value1 the counter, value2 the group,
+    // value4 the highest level, level the role level needed, values the costs per counter value.
+    Ref<List<RoleOptionRow>> options = List<RoleOptionRow>::New();
+    for (int32_t i = 0; rows.Get() && i < rows->GetLength(); ++i)
+    {
+        const Mod4Sub23Row& slot = (*rows)[i];
+        if (slot.actionId == 0)
+            continue;
+        RoleOptionRow option = NewRecord<RoleOptionRow>();
+        option.id = slot.id;
+        option.counterIndex = slot.value1;
+        option.group = slot.value2;
+        option.actionId = slot.actionId;
+        option.maxLevel = slot.value4;
+        option.requiredLevel = slot.level;
+        if (!option.levelCosts.Get())
+            option.levelCosts = Array<uint16_t>::New(20);
+        for (int32_t k = 0; slot.values.Get() && k < slot.values->GetLength() && k < option.levelCosts->GetLength(); ++k)
+            (*option.levelCosts)[k] = (*slot.values)[k];
+        option.roleType = slot.roleType;
+        options->Add(option);
+    }
+    FillRoleOptionRows(options->ToArray());
 }
 } // namespace Game

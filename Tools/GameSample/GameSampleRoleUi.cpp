@@ -33,6 +33,17 @@ constexpr int32_t kDevKey = -310;
 constexpr int32_t kPickerKey = -311;
 constexpr int32_t kStepListKey = -312;
 constexpr int32_t kSkillDetailKey = -313;
+constexpr int32_t kRoleRowCellKey = -314;
+constexpr int32_t kListKey = -315;
+constexpr int32_t kListSourceKey = -316;
+constexpr int32_t kStripCellKey = -317;
+constexpr int32_t kTabBarKey = -318;
+constexpr int32_t kStripScrollKey = -319;
+constexpr int32_t kPressTriggerKey = -320;
+constexpr int32_t kSkillCellKey = -321;
+constexpr int32_t kTransferCellKey = -322;
+constexpr int32_t kMessageBoxKey = -323;
+constexpr int32_t kMaterialCellKey = -324;
 constexpr int32_t kBuiltinFile = 1;
 
 const ColorRecord kWhite{1, 1, 1, 1};
@@ -118,6 +129,189 @@ constexpr std::array<const char*, 13> kActionSlotFields = {"icon",       "upgrad
                                                            "frame",      "kindBadge",     "kindText",     "kind2Mark"};
 using ActionSlotRow = ReferenceRow<kActionSlotFields>;
 
+// Window 16's role slots (the fields of its slot struct, in its order).
+constexpr std::array<const char*, 12> kRoleSlotFields = {"root",      "extra",     "kindText", "statusText", "nameText",  "levelText",
+                                                         "rankImage", "markImage", "typeText", "iconImage",  "frameImage", "hintMark"};
+using RoleSlotRow = ReferenceRow<kRoleSlotFields>;
+
+// Window 16's row cell: its left and right slots.
+struct RoleRowCellRecord : BehaviourHeader
+{
+    static const char* GetTypeString() { return "MonoBehaviour"; }
+    static constexpr bool kAllowTransferOptimization = false;
+    static constexpr bool kMightContainPPtr = true;
+    RoleSlotRow left, right;
+    template<class TF>
+    void Transfer(TF& transfer)
+    {
+        TransferHeader(transfer);
+        transfer.Transfer(left, "left");
+        transfer.Transfer(right, "right");
+    }
+};
+
+// Window 15's strip cell: the parent its role's model is put under.
+struct StripCellRecord : BehaviourHeader
+{
+    static const char* GetTypeString() { return "MonoBehaviour"; }
+    static constexpr bool kAllowTransferOptimization = false;
+    static constexpr bool kMightContainPPtr = true;
+    StoredReference<ClassID_GameObject> modelParent;
+    template<class TF>
+    void Transfer(TF& transfer)
+    {
+        TransferHeader(transfer);
+        transfer.Transfer(modelParent, "modelParent");
+    }
+};
+
+// Window 27's role cell: a role of the current strip or, with material set, a material to pick.
+struct TransferCellRecord : BehaviourHeader
+{
+    static const char* GetTypeString() { return "MonoBehaviour"; }
+    static constexpr bool kAllowTransferOptimization = false;
+    static constexpr bool kMightContainPPtr = true;
+    uint8_t material = 0;
+    FieldList fields;
+    template<class TF>
+    void Transfer(TF& transfer)
+    {
+        TransferHeader(transfer);
+        transfer.Transfer(material, "material");
+        transfer.Align();
+        fields.Transfer(transfer);
+    }
+};
+
+// A recycling list's settings: its pool and whether slots keep the template's own offset.
+struct ListRecord : BehaviourHeader
+{
+    static const char* GetTypeString() { return "MonoBehaviour"; }
+    static constexpr bool kAllowTransferOptimization = false;
+    static constexpr bool kMightContainPPtr = true;
+    int32_t poolSize = 6;
+    uint8_t keepTemplateOffset = 0;
+    template<class TF>
+    void Transfer(TF& transfer)
+    {
+        TransferHeader(transfer);
+        transfer.Transfer(poolSize, "poolSize");
+        transfer.Transfer(keepTemplateOffset, "keepTemplateOffset");
+        transfer.Align();
+    }
+};
+
+// The list's source: how many rows it starts with (the window sets the real count).
+struct ListSourceRecord : BehaviourHeader
+{
+    static const char* GetTypeString() { return "MonoBehaviour"; }
+    static constexpr bool kAllowTransferOptimization = false;
+    static constexpr bool kMightContainPPtr = true;
+    int32_t count = 0;
+    int32_t edgeMovementType = 1;
+    template<class TF>
+    void Transfer(TF& transfer)
+    {
+        TransferHeader(transfer);
+        transfer.Transfer(count, "count");
+        transfer.Transfer(edgeMovementType, "edgeMovementType");
+    }
+};
+
+// An event's stored listeners, under the event class's own type name.
+template<const char* TypeName>
+struct StoredEventRecord
+{
+    static const char* GetTypeString() { return TypeName; }
+    static constexpr bool kAllowTransferOptimization = false;
+    static constexpr bool kMightContainPPtr = true;
+    StoredListenerGroupRecord persistentGroup;
+    template<class TF>
+    void Transfer(TF& transfer)
+    {
+        transfer.Transfer(persistentGroup, "m_PersistentGroup");
+    }
+};
+constexpr char kScrollEventType[] = "ScrollRect/ScrollRectEvent";
+constexpr char kTriggerEventType[] = "EventTrigger/TriggerEvent";
+
+// A scroll rect whose value changes call a method of the window (window 15's role strip).
+struct StripScrollRecord : ScrollRectRecord
+{
+    StoredEventRecord<kScrollEventType> onValueChanged;
+    template<class TF>
+    void Transfer(TF& transfer)
+    {
+        ScrollRectRecord::Transfer(transfer);
+        transfer.Transfer(onValueChanged, "m_OnValueChanged");
+    }
+};
+
+// The tab bar in its strip-of-buttons mode (2), in tab mode (the selected tab looks active, the
+// others grey), with its marker. Its tabs are the buttons below it, which it collects when it
+// starts: a stored list would name behaviours written after it (the buttons' click lists name the
+// window, which names the bar), and the reader leaves such forward references empty.
+struct SelectableTabStripRow
+{
+    static const char* GetTypeString() { return "TabBarWidget/SelectableTabStrip"; }
+    static constexpr bool kAllowTransferOptimization = false;
+    static constexpr bool kMightContainPPtr = true;
+    uint8_t tabMode = 1;
+    StoredReference<ClassID_RectTransform> marker;
+    template<class TF>
+    void Transfer(TF& transfer)
+    {
+        transfer.Transfer(tabMode, "tabMode");
+        transfer.Align();
+        transfer.Transfer(marker, "marker");
+    }
+};
+struct TabBarRecord : BehaviourHeader
+{
+    static const char* GetTypeString() { return "MonoBehaviour"; }
+    static constexpr bool kAllowTransferOptimization = false;
+    static constexpr bool kMightContainPPtr = true;
+    int32_t mode = 2;
+    SelectableTabStripRow selectableStrip;
+    template<class TF>
+    void Transfer(TF& transfer)
+    {
+        TransferHeader(transfer);
+        transfer.Transfer(mode, "mode");
+        transfer.Transfer(selectableStrip, "selectableStrip");
+    }
+};
+
+// An event trigger whose pointer-down entry calls a method of the window with the trigger's own
+// object (window 15's action buttons: the press that starts a hold).
+struct TriggerEntryRecord
+{
+    static const char* GetTypeString() { return "EventTrigger/Entry"; }
+    static constexpr bool kAllowTransferOptimization = false;
+    static constexpr bool kMightContainPPtr = true;
+    int32_t eventID = 0;
+    StoredEventRecord<kTriggerEventType> callback;
+    template<class TF>
+    void Transfer(TF& transfer)
+    {
+        transfer.Transfer(eventID, "eventID");
+        transfer.Transfer(callback, "callback");
+    }
+};
+struct EventTriggerRecord : BehaviourHeader
+{
+    static const char* GetTypeString() { return "MonoBehaviour"; }
+    static constexpr bool kAllowTransferOptimization = false;
+    static constexpr bool kMightContainPPtr = true;
+    std::vector<TriggerEntryRecord> delegates;
+    template<class TF>
+    void Transfer(TF& transfer)
+    {
+        TransferHeader(transfer);
+        transfer.Transfer(delegates, "m_Delegates");
+    }
+};
+
 // A window behaviour: its header, its field list and its action slots (window 15 only).
 struct WindowRecord : BehaviourHeader
 {
@@ -201,6 +395,68 @@ public:
         return graphics;
     }
 
+    // A panel that is a button of its own (its listeners come at run time), without a caption.
+    int PanelButton(PrefabBuilder& b, const std::string& name, int parent, UiPlace place, ColorRecord color)
+    {
+        const int node = Panel(b, name, parent, place, color);
+        b.Button(node, m_Button);
+        return node;
+    }
+    // A stored listener calling the window's method, with the given object when there is one.
+    static StoredListenerRecord Listener(int64_t view, const char* method, int64_t object = 0)
+    {
+        StoredListenerRecord listener;
+        listener.target.pathID = view;
+        listener.methodName = method;
+        if (object != 0)
+        {
+            listener.mode = 2;
+            listener.arguments.objectArgument.pathID = object;
+            listener.arguments.objectArgumentTypeName = "ZorvoEngine.GameObject, ZorvoEngine";
+        }
+        return listener;
+    }
+    // A scroll rect on the node moving the content inside the viewport, with its recycling list
+    // and source on the content; answers the list behaviour. A list whose scrolling calls the
+    // window takes its ID after the window's.
+    int64_t ScrolledList(PrefabBuilder& b, int node, int viewport, int content, bool horizontal, int32_t poolSize, bool keepOffset,
+                         int64_t view = 0, const char* onScroll = "")
+    {
+        StripScrollRecord scroll;
+        scroll.viewport.pathID = b.RectOf(viewport);
+        scroll.content.pathID = b.RectOf(content);
+        scroll.horizontal = horizontal ? 1 : 0;
+        scroll.vertical = horizontal ? 0 : 1;
+        if (*onScroll)
+            scroll.onValueChanged.persistentGroup.entries.push_back(Listener(view, onScroll));
+        b.Behaviour(node, AddUiScript(m_Writer, m_Next, "ScrollRect", "ZorvoEngine.UI", "ZorvoEngine.UI.dll"), scroll, kStripScrollKey,
+                    *onScroll ? m_NextClick++ : 0);
+        ListSourceRecord source;
+        b.Behaviour(content, Script("RecyclingScrollListSource"), source, kListSourceKey);
+        ListRecord list;
+        list.poolSize = poolSize;
+        list.keepTemplateOffset = keepOffset ? 1 : 0;
+        return b.Behaviour(content, Script("RecyclingScrollList"), list, kListKey);
+    }
+    // A tab bar over the tab buttons (children of the node), with its marker; answers the bar.
+    int64_t TabBar(PrefabBuilder& b, int node, int marker)
+    {
+        TabBarRecord bar;
+        bar.selectableStrip.marker.pathID = b.RectOf(marker);
+        return b.Behaviour(node, Script("TabBarWidget"), bar, kTabBarKey);
+    }
+    // An event trigger on the node whose pointer-down calls the window's method with the node's object.
+    int64_t PressTrigger(PrefabBuilder& b, int node, int64_t view, const char* method)
+    {
+        EventTriggerRecord trigger;
+        TriggerEntryRecord down;
+        down.eventID = 2;
+        down.callback.persistentGroup.entries.push_back(Listener(view, method, b.ObjectOf(node)));
+        trigger.delegates.push_back(down);
+        return b.Behaviour(node, AddUiScript(m_Writer, m_Next, "EventTrigger", "ZorvoEngine.EventSystems", "ZorvoEngine.UI.dll"), trigger,
+                           kPressTriggerKey, m_NextClick++);
+    }
+
     // The window behaviour takes an ID after everything it binds; buttons with click lists after it.
     int64_t WindowID() { return m_NextWindow++; }
     PrefabBuilder Builder()
@@ -269,27 +525,68 @@ void AddFeatureEntryWindow(RoleUiWriter& ui)
     ui.Finish(b, "assets/ui/roles/wn021.prefab", first, view);
 }
 
+// One role slot of window 16's row: a button over its frame, icon, name, level, type and status,
+// the kind plate, the badge plate, the mark, the hint and the extra object the fill hides.
+RoleSlotRow AddRoleSlot(RoleUiWriter& ui, PrefabBuilder& b, int row, const std::string& name, float x)
+{
+    const int slot = ui.PanelButton(b, name, row, UiPlace{x, 0, 330, 100}, ColorRecord{0.34f, 0.27f, 0.18f, 1});
+    RoleSlotRow r;
+    const int frame = ui.Panel(b, "Frame", slot, UiPlace{-120, 0, 80, 80}, ColorRecord{0.55f, 0.45f, 0.25f, 1});
+    r.references[10] = StoredAt(b.GraphicOf(frame));
+    r.references[9] = StoredAt(b.GraphicOf(ui.Panel(b, "Icon", frame, UiPlace{0, 0, 64, 64}, ColorRecord{0.75f, 0.7f, 0.6f, 1})));
+    r.references[4] = StoredAt(b.GraphicOf(ui.Label(b, "Name", slot, UiPlace{10, 26, 170, 26}, "", 18, kGold)));
+    r.references[5] = StoredAt(b.GraphicOf(ui.Label(b, "Level", slot, UiPlace{10, 0, 170, 22}, "", 15)));
+    r.references[8] = StoredAt(b.GraphicOf(ui.Label(b, "Type", slot, UiPlace{10, -24, 170, 22}, "", 14)));
+    r.references[3] = StoredAt(b.GraphicOf(ui.Label(b, "Status", slot, UiPlace{120, -30, 80, 22}, "", 13)));
+    const int kind = ui.Panel(b, "KindPlate", slot, UiPlace{130, 30, 60, 24}, ColorRecord{0.2f, 0.16f, 0.1f, 1});
+    r.references[2] = StoredAt(b.GraphicOf(ui.Label(b, "Kind", kind, UiPlace{0, 0, 60, 24}, "", 13)));
+    const int badge = b.Node("BadgePlate", slot, UiPlace{-120, -40, 60, 16});
+    r.references[6] = StoredAt(b.GraphicOf(ui.Panel(b, "Rank", badge, UiPlace{0, 0, 60, 16}, kGold)));
+    r.references[7] = StoredAt(b.GraphicOf(ui.Panel(b, "Mark", slot, UiPlace{-150, 34, 20, 20}, kWhite)));
+    r.references[11] = StoredAt(b.ObjectOf(ui.Panel(b, "Hint", slot, UiPlace{155, 42, 12, 12}, ColorRecord{0.9f, 0.2f, 0.15f, 1}, false)));
+    r.references[1] = StoredAt(b.ObjectOf(b.Node("Extra", slot, UiPlace{0, 0, 330, 100}, false)));
+    r.references[0] = StoredAt(b.ObjectOf(slot));
+    return r;
+}
+
 // Window 16, the role list: the title, the count of roles against role slots, the notice of an
-// empty list, the six filter tabs and the navigation.
+// empty list, the tab bar of six filter tabs, the list of rows two roles wide and the navigation.
 void AddRoleListWindow(RoleUiWriter& ui)
 {
     const int64_t first = ui.Next();
     const int64_t script = ui.Script("Win16View");
+    const int64_t cellScript = ui.Script("RoleListRowCell");
     PrefabBuilder b = ui.Builder();
     const int root = b.Node("Wn016", -1, UiPlace{0, 0, 0, 0, true});
     const int64_t view = ui.WindowID();
     const int panel = ui.Panel(b, "ListPanel", root, UiPlace{0, 0, 900, 560}, ColorRecord{0.2f, 0.18f, 0.14f, 0.95f});
     const int title = ui.Label(b, "TitleText", panel, UiPlace{0, 250, 400, 34}, "", 22, kGold);
-    const int count = ui.Label(b, "CountText", panel, UiPlace{330, 250, 200, 28}, "", 16);
+    const int count = ui.Label(b, "CountText", panel, UiPlace{270, 250, 200, 28}, "", 16);
     const int notice = ui.Label(b, "EmptyNotice", panel, UiPlace{0, 0, 500, 30}, "", 18);
+    const int tabStrip = b.Node("TabBar", panel, UiPlace{0, 196, 720, 56});
     const char* tabs[] = {"TabAll", "TabKind1", "TabKind2", "TabKind3", "TabKind4", "TabKind5"};
     for (int i = 0; i < 6; ++i)
-        ui.Button(b, tabs[i], panel, UiPlace{-400, 180 - 60.0f * float(i), 80, 48}, i == 0 ? "All" : "Kind " + std::to_string(i), view,
+        ui.Button(b, tabs[i], tabStrip, UiPlace{-300 + 120.0f * float(i), 4, 110, 44}, i == 0 ? "All" : "Kind " + std::to_string(i), view,
                   "OnTabClick", true);
+    const int marker = ui.Panel(b, "TabMarker", tabStrip, UiPlace{-300, -24, 110, 6}, kGold);
+    const int64_t tabBar = ui.TabBar(b, tabStrip, marker);
+
+    // The list: rows of two slots; the template's offset puts row 0 at the top of the view.
+    const int scroller = b.Node("RoleScroll", panel, UiPlace{0, -50, 700, 440});
+    const int viewport = b.Node("RoleViewport", scroller, UiPlace{0, 0, 0, 0, true});
+    const int content = b.Node("RoleContent", viewport, UiPlace{0, 0, 700, 110});
+    const int row = b.Node("RoleRow", content, UiPlace{0, 165, 700, 110});
+    RoleRowCellRecord cell;
+    cell.left = AddRoleSlot(ui, b, row, "RoleSlot0", -170);
+    cell.right = AddRoleSlot(ui, b, row, "RoleSlot1", 170);
+    b.Behaviour(row, cellScript, cell, kRoleRowCellKey);
+    const int64_t list = ui.ScrolledList(b, scroller, viewport, content, false, 6, true);
+
     ui.Button(b, "BackButton", panel, UiPlace{400, 250, 70, 32}, "Back", view, "OnBackClick");
     ui.Button(b, "CloseButton", panel, UiPlace{400, -250, 70, 32}, "Close", view, "OnCloseClick");
     WindowRecord record;
-    record.fields.Add("titleText", b.GraphicOf(title)).Add("countText", b.GraphicOf(count)).Add("emptyNotice", b.GraphicOf(notice));
+    record.fields.Add("scrollList", list).Add("titleText", b.GraphicOf(title)).Add("countText", b.GraphicOf(count))
+        .Add("tabBar", tabBar).Add("emptyNotice", b.GraphicOf(notice));
     ui.Window(b, root, script, kRoleListKey, view, record);
     ui.Finish(b, "assets/ui/roles/wn016.prefab", first, view);
 }
@@ -317,13 +614,26 @@ void AddRoleDetailWindow(RoleUiWriter& ui)
     const int expFill = ui.Panel(b, "ExpFill", expBar, UiPlace{0, 0, 0, 0, true}, ColorRecord{0.3f, 0.8f, 0.35f, 1});
     const int power = ui.Label(b, "PowerText", header, UiPlace{0, -64, 420, 24}, "", 16, kGold);
     const int model = b.Node("ModelRoot", root, UiPlace{-250, -80, 300, 360});
+    // The role strip over the model area: one cell per listed role, each the parent of its model;
+    // the role at the strip's start is the current one.
+    const int strip = b.Node("RoleStrip", model, UiPlace{0, 0, 0, 0, true});
+    const int stripView = b.Node("StripViewport", strip, UiPlace{0, 0, 0, 0, true});
+    const int stripContent = b.Node("StripContent", stripView, UiPlace{0, 0, 300, 360});
+    const int stripCell = b.Node("StripCell", stripContent, UiPlace{0, 0, 300, 360});
+    const int modelParent = b.Node("ModelParent", stripCell, UiPlace{0, -150, 10, 10});
+    StripCellRecord cellRecord;
+    cellRecord.modelParent.pathID = b.ObjectOf(modelParent);
+    b.Behaviour(stripCell, ui.Script("RoleStripCell"), cellRecord, kStripCellKey);
     const int floatAnchor = b.Node("FloatAnchor", root, UiPlace{-250, 40, 10, 10});
 
     // The tab buttons and their pages.
     const char* tabNames[] = {"TabAttributes", "TabActions", "TabBonuses"};
     const char* tabCaptions[] = {"Attributes", "Actions", "Bonuses"};
+    const int tabStrip = b.Node("TabBar", root, UiPlace{250, 250, 400, 56});
     for (int i = 0; i < 3; ++i)
-        ui.Button(b, tabNames[i], root, UiPlace{120 + 130.0f * float(i), 250, 120, 40}, tabCaptions[i], view, "OnTabClick", true);
+        ui.Button(b, tabNames[i], tabStrip, UiPlace{-130 + 130.0f * float(i), 4, 120, 40}, tabCaptions[i], view, "OnTabClick", true);
+    const int marker = ui.Panel(b, "TabMarker", tabStrip, UiPlace{-130, -24, 120, 6}, kGold);
+    const int64_t tabs = ui.TabBar(b, tabStrip, marker);
     const UiPlace pagePlace{250, -30, 420, 500};
     const int attributes = ui.Panel(b, "AttributePanel", root, pagePlace, kDetailPage);
     const std::vector<int64_t> statNames = ui.Column(b, "StatName", attributes, -100, 220, 180, 13);
@@ -332,6 +642,7 @@ void AddRoleDetailWindow(RoleUiWriter& ui)
     const int currency = ui.Label(b, "CurrencyText", actions, UiPlace{0, 220, 300, 26}, "", 16, kGold);
     std::vector<ActionSlotRow> slots;
     std::vector<int64_t> anchors;
+    std::vector<int> pressed;
     for (int i = 0; i < 5; ++i)
     {
         const std::string n = std::to_string(i + 1);
@@ -342,7 +653,8 @@ void AddRoleDetailWindow(RoleUiWriter& ui)
         row.references[2] = StoredAt(b.GraphicOf(ui.Label(b, "Name", slot, UiPlace{-60, 14, 160, 24}, "", 15, kGold)));
         row.references[5] = StoredAt(b.GraphicOf(ui.Label(b, "Level", slot, UiPlace{-60, -14, 160, 22}, "", 14)));
         row.references[3] = StoredAt(b.GraphicOf(ui.Label(b, "Cost", slot, UiPlace{60, -14, 80, 22}, "", 14)));
-        const int button = ui.Button(b, "Slot" + n, slot, UiPlace{150, 0, 90, 44}, "Up");
+        const int button = ui.Button(b, "Action" + n, slot, UiPlace{150, 0, 90, 44}, "Up");
+        pressed.push_back(button);
         row.references[1] = StoredAt(b.ButtonOf(button));
         row.references[6] = StoredAt(b.GraphicOf(button + 1));
         row.references[4] = StoredAt(b.ObjectOf(ui.Panel(b, "Lock", slot, UiPlace{150, 0, 90, 44}, ColorRecord{0.3f, 0.3f, 0.3f, 0.9f}, false)));
@@ -367,8 +679,14 @@ void AddRoleDetailWindow(RoleUiWriter& ui)
     ui.Button(b, "FeatureButton", root, UiPlace{-250, -250, 160, 40}, "Develop", view, "OpenFeatureEntries");
     ui.Button(b, "BackButton", root, UiPlace{460, 250, 70, 36}, "Back", view, "Back");
 
+    // Behaviours that call the window take IDs after it: the strip's scrolling and the action
+    // buttons' press triggers. The window cannot name the strip's scroll rect (`stripScroll`): the
+    // reader leaves a reference to a behaviour written later empty.
+    const int64_t stripList = ui.ScrolledList(b, strip, stripView, stripContent, true, 3, false, view, "SyncCurrentRole");
+    for (int button : pressed)
+        ui.PressTrigger(b, button, view, "OnActionPress");
     WindowRecord record;
-    record.fields.Add("nameText", b.GraphicOf(name)).Add("categoryText", b.GraphicOf(category))
+    record.fields.Add("tabBar", tabs).Add("roleStrip", stripList).Add("nameText", b.GraphicOf(name)).Add("categoryText", b.GraphicOf(category))
         .Add("stepValueText", b.GraphicOf(stepValue)).Add("stepNameText", b.GraphicOf(stepName)).Add("levelText", b.GraphicOf(level))
         .Add("levelLabel", b.GraphicOf(levelLabel)).Add("expText", b.GraphicOf(exp)).Add("expFill", b.GraphicOf(expFill))
         .Add("powerText", b.GraphicOf(power)).AddArray("statNames", statNames).AddArray("statValues", statValues)
@@ -477,6 +795,150 @@ void AddPlainWindow(RoleUiWriter& ui, int32_t id, const char* className, int32_t
     ui.Finish(b, "assets/ui/roles/wn" + std::string(name).substr(2) + ".prefab", first, view);
 }
 
+// Window 27, the skill transfer: the title lines, the strip of the current role, the list of the
+// roles that can give the selected skill (each a button), the chosen material's name and level,
+// the success rate, the transfer button and the navigation.
+void AddSkillTransferWindow(RoleUiWriter& ui)
+{
+    const int64_t first = ui.Next();
+    const int64_t script = ui.Script("SkillTransferView");
+    const int64_t cellScript = ui.Script("Win27RoleCell");
+    PrefabBuilder b = ui.Builder();
+    const int root = b.Node("Wn027", -1, UiPlace{0, 0, 0, 0, true});
+    const int64_t view = ui.WindowID();
+    const int panel = ui.Panel(b, "Wn027Panel", root, UiPlace{0, 0, 820, 540}, ColorRecord{0.26f, 0.2f, 0.16f, 0.96f});
+    const int title = ui.Label(b, "Title", panel, UiPlace{0, 240, 500, 34}, "Skill transfer", 22, kGold);
+    const int subtitle = ui.Label(b, "Subtitle", panel, UiPlace{0, 206, 500, 26}, "", 16);
+    const int currentName = ui.Label(b, "CurrentName", panel, UiPlace{-200, 160, 300, 28}, "", 18, kGold);
+    // The current role: a strip of one cell at a time.
+    const int strip = b.Node("RoleStrip", panel, UiPlace{-200, 60, 120, 120});
+    const int stripView = b.Node("RoleStripViewport", strip, UiPlace{0, 0, 0, 0, true});
+    const int stripContent = b.Node("RoleStripContent", stripView, UiPlace{0, 0, 120, 120});
+    const int roleCell = b.Node("RoleCell", stripContent, UiPlace{0, 0, 120, 120});
+    TransferCellRecord roleRecord;
+    const int roleFrame = ui.Panel(b, "Frame", roleCell, UiPlace{0, 0, 110, 110}, ColorRecord{0.55f, 0.45f, 0.25f, 1});
+    roleRecord.fields.Add("frameImage", b.GraphicOf(roleFrame))
+        .Add("iconImage", b.GraphicOf(ui.Panel(b, "Icon", roleFrame, UiPlace{0, 0, 90, 90}, ColorRecord{0.75f, 0.7f, 0.6f, 1})))
+        .Add("levelText", b.GraphicOf(ui.Label(b, "Level", roleCell, UiPlace{0, -48, 110, 20}, "", 13)));
+    b.Behaviour(roleCell, cellScript, roleRecord, kTransferCellKey);
+    const int64_t roleList = ui.ScrolledList(b, strip, stripView, stripContent, true, 3, false);
+    // The materials: rows 80 high, the first at the top of the view.
+    const int materials = b.Node("MaterialScroll", panel, UiPlace{200, 40, 300, 320});
+    const int materialView = b.Node("MaterialViewport", materials, UiPlace{0, 0, 0, 0, true});
+    const int materialContent = b.Node("MaterialContent", materialView, UiPlace{0, 0, 300, 80});
+    const int materialCell = b.Node("MaterialCell", materialContent, UiPlace{0, 120, 300, 80});
+    const int pick = ui.PanelButton(b, "MaterialPick", materialCell, UiPlace{0, 0, 290, 74}, ColorRecord{0.34f, 0.27f, 0.18f, 1});
+    TransferCellRecord materialRecord;
+    materialRecord.material = 1;
+    const int pickFrame = ui.Panel(b, "Frame", pick, UiPlace{-100, 0, 64, 64}, ColorRecord{0.55f, 0.45f, 0.25f, 1});
+    materialRecord.fields.Add("selectButton", b.ButtonOf(pick)).Add("frameImage", b.GraphicOf(pickFrame))
+        .Add("iconImage", b.GraphicOf(ui.Panel(b, "Icon", pickFrame, UiPlace{0, 0, 52, 52}, ColorRecord{0.75f, 0.7f, 0.6f, 1})))
+        .Add("levelText", b.GraphicOf(ui.Label(b, "Level", pick, UiPlace{20, 0, 120, 24}, "", 15)))
+        .Add("chosenMarker", b.ObjectOf(ui.Panel(b, "Chosen", pick, UiPlace{130, 0, 12, 60}, kGold, false)));
+    b.Behaviour(materialCell, cellScript, materialRecord, kMaterialCellKey);
+    const int64_t materialList = ui.ScrolledList(b, materials, materialView, materialContent, false, 4, true);
+    const int noMaterial = ui.Label(b, "NoMaterialHint", panel, UiPlace{200, 40, 300, 30}, "No general can give this skill", 16);
+    const int materialName = ui.Label(b, "MaterialName", panel, UiPlace{-200, -60, 300, 26}, "", 16, kGold);
+    const int materialLevel = ui.Label(b, "MaterialLevel", panel, UiPlace{-200, -90, 300, 24}, "", 15);
+    const int rate = ui.Label(b, "RateText", panel, UiPlace{-200, -140, 300, 26}, "", 18, kGold);
+    ui.Button(b, "TransferButton", panel, UiPlace{-200, -200, 160, 44}, "Transfer", view, "OnTransferClicked");
+    ui.Button(b, "BackButton", panel, UiPlace{360, 240, 70, 32}, "Back", view, "OnBack");
+    WindowRecord record;
+    record.fields.Add("titleText", b.GraphicOf(title)).Add("subtitleText", b.GraphicOf(subtitle))
+        .Add("currentNameText", b.GraphicOf(currentName)).Add("roleList", roleList).Add("materialList", materialList)
+        .Add("noMaterialHint", b.ObjectOf(noMaterial)).Add("materialNameText", b.GraphicOf(materialName))
+        .Add("materialLevelText", b.GraphicOf(materialLevel)).Add("rateText", b.GraphicOf(rate));
+    ui.Window(b, root, script, kTransferKey, view, record);
+    ui.Finish(b, "assets/ui/roles/wn027.prefab", first, view);
+}
+
+// Window 1, the message box the role windows ask their confirmations in: its plain layout (title,
+// text, close button, buttons 1 and 2).
+void AddMessageBoxWindow(RoleUiWriter& ui)
+{
+    const int64_t first = ui.Next();
+    const int64_t script = ui.Script("MessageBoxWindow");
+    PrefabBuilder b = ui.Builder();
+    const int root = b.Node("Wn001", -1, UiPlace{0, 0, 0, 0, true});
+    const int64_t view = ui.WindowID();
+    const int plain = ui.Panel(b, "MsgPlain", root, UiPlace{0, 0, 440, 200}, ColorRecord{0.32f, 0.2f, 0.12f, 1});
+    const int title = ui.Label(b, "MsgTitle", plain, UiPlace{0, 70, 360, 30}, "", 20);
+    const int content = ui.Label(b, "MsgContent", plain, UiPlace{0, 20, 400, 50}, "", 14);
+    const int close = ui.Button(b, "MsgClose", plain, UiPlace{200, 80, 30, 30}, "X");
+    const int button1 = ui.Button(b, "MsgButton1", plain, UiPlace{-90, -55, 150, 40}, "");
+    const int button2 = ui.Button(b, "MsgButton2", plain, UiPlace{90, -55, 150, 40}, "");
+    WindowRecord record;
+    record.fields.Add("plainRoot", b.RectOf(plain)).Add("plainTitle", b.GraphicOf(title)).Add("plainContent", b.GraphicOf(content))
+        .Add("plainClose", b.ButtonOf(close)).Add("plainButton2Rect", b.RectOf(button2)).Add("plainButton2", b.ButtonOf(button2))
+        .Add("plainButton2Label", b.GraphicOf(button2 + 1)).Add("plainButton1", b.ButtonOf(button1))
+        .Add("plainButton1Label", b.GraphicOf(button1 + 1));
+    ui.Window(b, root, script, kMessageBoxKey, view, record);
+    ui.Finish(b, "assets/ui/roles/wn001.prefab", first, view);
+}
+
+// Window 131, the role's skills: the selected skill's header, the amount that pays for upgrades,
+// and the list of the role's skill options, each a cell with its level, cost and upgrade button;
+// the candidates' pop-up panel stays closed.
+void AddRoleSkillWindow(RoleUiWriter& ui)
+{
+    const int64_t first = ui.Next();
+    const int64_t script = ui.Script("Mod4Sub23View");
+    const int64_t cellScript = ui.Script("SkillSlotCell");
+    PrefabBuilder b = ui.Builder();
+    const int root = b.Node("Wn131", -1, UiPlace{0, 0, 0, 0, true});
+    const int64_t view = ui.WindowID();
+    const int panel = ui.Panel(b, "Wn131Panel", root, UiPlace{0, 0, 820, 540}, ColorRecord{0.16f, 0.22f, 0.28f, 0.96f});
+    ui.Label(b, "Title", panel, UiPlace{0, 240, 500, 34}, "Options", 22, kGold);
+    const int header = ui.Panel(b, "SkillHeader", panel, UiPlace{200, 60, 360, 300}, ColorRecord{0.12f, 0.16f, 0.22f, 1});
+    const int grade = ui.Panel(b, "HeaderGrade", header, UiPlace{-120, 100, 72, 72}, ColorRecord{0.5f, 0.5f, 0.55f, 1});
+    const int icon = ui.Panel(b, "HeaderIcon", grade, UiPlace{0, 0, 60, 60}, kWhite);
+    const int name = ui.Label(b, "HeaderName", header, UiPlace{40, 116, 220, 28}, "", 20, kGold);
+    const int level = ui.Label(b, "HeaderLevel", header, UiPlace{40, 84, 220, 24}, "", 16);
+    const int info = ui.Label(b, "HeaderInfo", header, UiPlace{0, 30, 320, 24}, "", 15);
+    const int infoNumber = ui.Label(b, "HeaderInfoNumber", header, UiPlace{0, 0, 320, 24}, "", 15);
+    const int effect = ui.Label(b, "HeaderEffect", header, UiPlace{0, -50, 320, 60}, "", 14);
+    const int resource = ui.Label(b, "ResourceText", panel, UiPlace{200, -140, 300, 26}, "", 16, kGold);
+    const int replace = ui.Button(b, "ReplaceButton", panel, UiPlace{200, -190, 160, 40}, "Replace", view, "OpenCandidates");
+    const int candidates = ui.Panel(b, "CandidatePanel", root, UiPlace{0, 0, 500, 400}, ColorRecord{0.1f, 0.12f, 0.16f, 0.98f}, false);
+
+    // The option list: rows 70 high, the first at the top of the view.
+    const int scroller = b.Node("SkillScroll", panel, UiPlace{-200, -30, 380, 420});
+    const int viewport = b.Node("SkillViewport", scroller, UiPlace{0, 0, 0, 0, true});
+    const int content = b.Node("SkillContent", viewport, UiPlace{0, 0, 380, 70});
+    const int cell = b.Node("SkillCell", content, UiPlace{0, 175, 380, 70});
+    const int cellRoot = ui.PanelButton(b, "CellRoot", cell, UiPlace{0, 0, 370, 64}, ColorRecord{0.85f, 0.8f, 0.7f, 1});
+    const int cellGrade = ui.Panel(b, "Grade", cellRoot, UiPlace{-150, 0, 56, 56}, ColorRecord{0.5f, 0.5f, 0.55f, 1});
+    const int cellIcon = ui.Panel(b, "Icon", cellGrade, UiPlace{0, 0, 48, 48}, kWhite);
+    const int cellName = ui.Label(b, "Name", cellRoot, UiPlace{-40, 14, 150, 24}, "", 15, kDarkText);
+    const int cellLevel = ui.Label(b, "Level", cellRoot, UiPlace{-40, -14, 150, 22}, "", 14, kDarkText);
+    const int costGroup = b.Node("CostGroup", cellRoot, UiPlace{60, 0, 60, 40});
+    const int cost = ui.Label(b, "Cost", costGroup, UiPlace{0, 0, 60, 24}, "", 14, kDarkText);
+    const int requirement = b.Node("RequirementGroup", cellRoot, UiPlace{60, 0, 60, 40}, false);
+    const int note = ui.Label(b, "Note", requirement, UiPlace{0, 0, 60, 40}, "", 12, kDarkText);
+    const int action = ui.Button(b, "SkillAction", cellRoot, UiPlace{140, 0, 80, 40}, "Up");
+    const int selected = ui.Panel(b, "Selected", cellRoot, UiPlace{-180, 0, 6, 60}, kGold, false);
+    const int known = ui.Panel(b, "Known", cellRoot, UiPlace{-100, 22, 12, 12}, ColorRecord{0.3f, 0.8f, 0.35f, 1}, false);
+    WindowRecord cellRecord;
+    cellRecord.fields.Add("backTint", b.GraphicOf(cellRoot)).Add("gradeGraphic", b.GraphicOf(cellGrade)).Add("icon", b.GraphicOf(cellIcon))
+        .Add("levelText", b.GraphicOf(cellLevel)).Add("nameText", b.GraphicOf(cellName)).Add("costText", b.GraphicOf(cost))
+        .Add("noteText", b.GraphicOf(note)).Add("actionButton", b.ButtonOf(action)).Add("selectButton", b.ButtonOf(cellRoot))
+        .Add("buttonLabel", b.GraphicOf(action + 1)).Add("buttonImage", b.GraphicOf(action)).Add("selectedMark", b.ObjectOf(selected))
+        .Add("costGroup", b.ObjectOf(costGroup)).Add("requirementGroup", b.ObjectOf(requirement)).Add("knownMark", b.ObjectOf(known))
+        .Add("root", b.ObjectOf(cellRoot));
+    b.Behaviour(cell, cellScript, cellRecord, kSkillCellKey);
+    const int64_t list = ui.ScrolledList(b, scroller, viewport, content, false, 6, true);
+    ui.Button(b, "BackButton", panel, UiPlace{360, 240, 70, 32}, "Back", view, "GoBack");
+
+    WindowRecord record;
+    record.fields.Add("resourceText", b.GraphicOf(resource)).Add("headerNameText", b.GraphicOf(name))
+        .Add("headerGradeGraphic", b.GraphicOf(grade)).Add("headerIcon", b.GraphicOf(icon)).Add("headerLevelText", b.GraphicOf(level))
+        .Add("headerInfoText", b.GraphicOf(info)).Add("headerInfoNumberText", b.GraphicOf(infoNumber))
+        .Add("headerEffectText", b.GraphicOf(effect)).Add("replaceButton", b.ButtonOf(replace))
+        .Add("candidatePanel", b.ObjectOf(candidates)).Add("skillList", list);
+    ui.Window(b, root, script, kRoleSkillKey, view, record);
+    ui.Finish(b, "assets/ui/roles/wn131.prefab", first, view);
+}
+
 // Window 999, the developer commands: the value input and the buttons that send it as a debug
 // value of kind 1 or 2, and the close button.
 void AddDevWindow(RoleUiWriter& ui)
@@ -512,9 +974,10 @@ GameSampleRoleUiFile WriteGameSampleRoleUiFile()
     AddGrowthWindow(ui);
     AddFloatTextWindow(ui);
     AddPlainWindow(ui, 25, "TrainingWindowView", kTrainingKey, "Training", {"roleNameText"}, ColorRecord{0.16f, 0.26f, 0.2f, 0.96f});
-    AddPlainWindow(ui, 27, "SkillTransferView", kTransferKey, "Skill transfer", {}, ColorRecord{0.26f, 0.2f, 0.16f, 0.96f});
+    AddSkillTransferWindow(ui);
+    AddMessageBoxWindow(ui);
     AddPlainWindow(ui, 33, "TalentTreeView", kTalentKey, "Talents", {}, ColorRecord{0.22f, 0.16f, 0.28f, 0.96f});
-    AddPlainWindow(ui, 131, "Mod4Sub23View", kRoleSkillKey, "Options", {}, ColorRecord{0.16f, 0.22f, 0.28f, 0.96f});
+    AddRoleSkillWindow(ui);
     AddPlainWindow(ui, 17, "RolePickerView", kPickerKey, "Role", {"nameText", "levelText", "kindText", "categoryText"},
                    ColorRecord{0.2f, 0.2f, 0.26f, 0.96f});
     AddPlainWindow(ui, 24, "Win24View", kStepListKey, "Steps", {}, ColorRecord{0.24f, 0.2f, 0.2f, 0.96f});
@@ -551,6 +1014,21 @@ const std::pair<const char*, const char*> kRoleTables[] = {
     {"EffectDisplayRow", R"([{"id": 1}, {"id": 2}, {"id": 3}])"},
     {"RankRow", R"([{"rank": 0, "percent": 100}, {"rank": 1, "percent": 100}, {"rank": 2, "percent": 100}, {"rank": 3, "percent": 100}, {"rank": 4, "percent": 100}, {"rank": 5, "percent": 100}, {"rank": 6, "percent": 100}, {"rank": 7, "percent": 100}, {"rank": 100, "percent": 100}, {"rank": 101, "percent": 100}, {"rank": 102, "percent": 100}, {"rank": 103, "percent": 100}, {"rank": 104, "percent": 100}, {"rank": 105, "percent": 100}, {"rank": 106, "percent": 100}, {"rank": 107, "percent": 100}])"},
     {"Win27Row", R"([{"id": 5}, {"id": 9}])"},
+    // The own role's five action options (role type 1) and a sixth of the same group that may take
+    // an option's place; costs per counter value.
+    {"Mod4Sub23Row", R"([{"id": 1, "roleType": 1, "value1": 0, "value2": 1, "actionId": 101, "value4": 10, "level": 1, "values": [10, 20, 30, 40, 50, 60, 70, 80, 90]},
+                        {"id": 2, "roleType": 1, "value1": 1, "value2": 1, "actionId": 102, "value4": 10, "level": 1, "values": [10, 20, 30, 40, 50, 60, 70, 80, 90]},
+                        {"id": 3, "roleType": 1, "value1": 2, "value2": 2, "actionId": 103, "value4": 10, "level": 1, "values": [10, 20, 30, 40, 50, 60, 70, 80, 90]},
+                        {"id": 4, "roleType": 1, "value1": 3, "value2": 2, "actionId": 104, "value4": 10, "level": 1, "values": [10, 20, 30, 40, 50, 60, 70, 80, 90]},
+                        {"id": 5, "roleType": 1, "value1": 4, "value2": 3, "actionId": 105, "value4": 10, "level": 1, "values": [10, 20, 30, 40, 50, 60, 70, 80, 90]},
+                        {"id": 6, "roleType": 1, "value1": 4, "value2": 1, "actionId": 115, "value4": 10, "level": 5, "values": [10, 20, 30, 40, 50, 60, 70, 80, 90]}])"},
+    // The roles' actions: names, and the transfer rate (value27) of the skills a general can pass on.
+    {"BattleActionRow", R"([{"id": 101, "nameTextId": 90101}, {"id": 102, "nameTextId": 90102}, {"id": 103, "nameTextId": 90103},
+                           {"id": 104, "nameTextId": 90104}, {"id": 105, "nameTextId": 90105}, {"id": 106, "nameTextId": 90106},
+                           {"id": 107, "nameTextId": 90107, "value27": 60}, {"id": 108, "nameTextId": 90108, "value27": 50},
+                           {"id": 109, "nameTextId": 90109, "value27": 40}, {"id": 110, "nameTextId": 90110}, {"id": 111, "nameTextId": 90111},
+                           {"id": 112, "nameTextId": 90112, "value27": 60}, {"id": 113, "nameTextId": 90113, "value27": 50},
+                           {"id": 114, "nameTextId": 90114, "value27": 40}, {"id": 115, "nameTextId": 90115}])"},
     {"LevelRow", R"([{"level": 1, "expToNext": 100}, {"level": 2, "expToNext": 200}, {"level": 3, "expToNext": 300}, {"level": 4, "expToNext": 400},
                     {"level": 5, "expToNext": 500}, {"level": 6, "expToNext": 600}, {"level": 7, "expToNext": 700}, {"level": 8, "expToNext": 800},
                     {"level": 9, "expToNext": 900}, {"level": 10, "expToNext": 1000}, {"level": 11, "expToNext": 1100}, {"level": 12, "expToNext": 1200},
@@ -564,7 +1042,14 @@ const std::pair<const char*, const char*> kRoleTables[] = {
                    {"id": 20007, "text": "Power {0}"}, {"id": 21464, "text": "Level"}, {"id": 21473, "text": "Level"},
                    {"id": 20826, "text": "Level up"}, {"id": 20244, "text": "Step advance"}, {"id": 21452, "text": "Options"},
                    {"id": 20714, "text": "Talents"}, {"id": 21033, "text": "Training"}, {"id": 21578, "text": "Star advance"},
-                   {"id": 20766, "text": "Actions"}, {"id": 210134, "text": "Upgrade"}])"}};
+                   {"id": 20766, "text": "Actions"}, {"id": 210134, "text": "Upgrade"},
+                   {"id": 90101, "text": "Charge"}, {"id": 90102, "text": "Guard"}, {"id": 90103, "text": "Volley"}, {"id": 90104, "text": "Rally"},
+                   {"id": 90105, "text": "Ambush"}, {"id": 90106, "text": "Feint"}, {"id": 90107, "text": "Green Dragon Sweep"},
+                   {"id": 90108, "text": "Spring Autumn Cut"}, {"id": 90109, "text": "Loyal Guard"}, {"id": 90110, "text": "Roar"},
+                   {"id": 90111, "text": "Stand Firm"}, {"id": 90112, "text": "Serpent Spear"}, {"id": 90113, "text": "Bridge Shout"},
+                   {"id": 90114, "text": "Wild Charge"}, {"id": 90115, "text": "Flank"},
+                   {"id": 20768, "text": "Transfer the skill"}, {"id": 20769, "text": "{0} is passed on"}, {"id": 20770, "text": " to {0}"},
+                   {"id": 20775, "text": ", replacing {0} with {1}."}, {"id": 20779, "text": "Pick a general to learn from"}])"}};
 } // namespace
 
 std::string GameSampleRoleTablesBundle()
@@ -591,7 +1076,7 @@ std::string GameSampleRoleTablesBundle()
     return BuildWebStream({{std::string("CAB-") + kGameSampleRoleTablesBundle, std::string(bytes.begin(), bytes.end())}});
 }
 
-std::vector<std::string> GameSampleRoleUiPrefabs() { return {"Wn021", "Wn016", "Wn015", "Wn022", "Wn009", "Wn025", "Wn027", "Wn033", "Wn131", "Wn999", "Wn017", "Wn024", "Wn039"}; }
+std::vector<std::string> GameSampleRoleUiPrefabs() { return {"Wn001", "Wn021", "Wn016", "Wn015", "Wn022", "Wn009", "Wn025", "Wn027", "Wn033", "Wn131", "Wn999", "Wn017", "Wn024", "Wn039"}; }
 
 bool AddGameSampleRoleUi(Game::BundleCatalog& catalog, const std::filesystem::path& editionFolder)
 {

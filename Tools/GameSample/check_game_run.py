@@ -10,8 +10,9 @@ the demonstration taps quick start on the shown login window, creates the new ac
 the role creation window, the server's map becomes ready and the main window shows the new role.
 Before the quick start the demonstration opens the server list, whose server shows the probe's mark
 (Screenshot-servers.png), and picks that server. After the main window the role windows: window 21
-lists its feature entries, window 16 the account's three roles, window 15 shows a role and its
-tabs, a hold on its first action sends (4,22) byte-exact and is answered, window 22 shows its
+lists its feature entries, window 16 the account's three roles in its list, whose slot a tap opens
+window 15 on; window 15 shows the role and its tab bar, a finger held on its first action's button
+adds levels and its release sends (4,22) byte-exact, which is answered, window 22 shows its
 level-up panel, whose level-up is bought through entry 132 ((3,30), (3,31)) and floats the power
 change in window 9; back on window 15 its develop button opens window 21, whose entries open windows 25
 and 33 (each asks the server on opening), window 999 sends a debug value, and the run ends on
@@ -19,7 +20,7 @@ window 15.
 Screenshot-login.png, saved while the login window is up, must show it: its gold title and its
 buttons; Screenshot-loading.png, saved half-way through the map entry, the loading window's
 progress bar; Screenshot-main.png, saved once the main window is up, the main window: its player
-panel and its entry buttons; Screenshot.png, saved at the end, window 15: its backdrop, its page and
+panel and its entry buttons; Screenshot-roles.png, window 16's list: its role slots; Screenshot.png, saved at the end, window 15: its backdrop, its page and
 its tab buttons. None may show the plain sample's widgets (their white boxes).
 """
 import os
@@ -131,14 +132,20 @@ def main():
                 "Demo: role ZhaoYun, choice 0, gender 0", "Demo: tap CreateButton", "Map 101: entering", "Map 101 ready",
                 "Demo: account history after the login: 1 accounts: demo7#guest",
                 'Demo: account history picked "demo7#guest", item 0', "Demo: main window shown: ZhaoYun, level ", "Demo: tap SubPanelButton", "Demo: sub-panel open",
-                "Demo: the role windows", "Demo: window 21 shows 7 feature entries",
+                "Demo: the role windows", "Demo: tap EntryLineup", "Demo: window 21 shows 7 feature entries",
+                "Demo: tap BackButton", "Demo: tap EntryGenerals",
                 'Demo: window 16 lists 3 roles, count "Generals 3/30"', "Demo: window 16 picks role 1",
+                '" and "Guan Yu"', "Demo: tap RoleSlot1",
                 'Demo: window 15 shows role 1, level "18", power "Power', "Demo: tap TabBonuses", "Demo: tap TabActions",
-                "Demo: window 15 on tab 1", "Demo: hold Slot1", "Demo: released Slot1 with 6 levels",
+                "Demo: window 15 on tab 1, tab bar on 1", "Demo: press Action1", "Demo: release Action1",
+                "Demo: released Action1 with 6 levels",
                 "Demo: the action upgrade was answered", "Demo: window 22 shows", "Demo: level up",
                 'Demo: the level-up was answered, level "Lv.21"', "Demo: the power change 230 -> 239 floats in window 9",
                 "Demo: tap FeatureButton", "Demo: tap 21033", "Demo: window 25 shown", "Demo: tap 20714",
-                "Demo: window 33 shown", 'Demo: window 999 shown, value "7"', "Demo: tap DebugValueButton",
+                "Demo: window 33 shown", "Demo: tap 21452", "Demo: window 131 shown", "Demo: window 131 lists 6 options",
+                "Demo: tap SkillAction", "Demo: open feature 20766", "Demo: window 27 shown", "Demo: window 27 lists 1 materials",
+                "Demo: tap MaterialPick", "Demo: window 27 picked material role 2 for slot 2", "Demo: tap TransferButton",
+                "Demo: tap MsgButton2", 'Demo: window 999 shown, value "7"', "Demo: tap DebugValueButton",
                 "Demo: window 15 shown again", "Demo: role windows walked, quitting"]
     at = 0
     for line in expected:
@@ -157,12 +164,15 @@ def main():
 
     # The held upgrade reached the server as one (4,22) of four bytes (the scenario answers only
     # role 1, slot 0, six levels); windows 25 and 33 asked for their options (4,31) and talent
-    # points (4,60) when they opened; window 22's level-up asked for the price of entry 132 (3,30)
+    # points (4,60) when they opened, window 131's counters (4,25) went out and its first option's
+    # upgrade (4,23: the scenario answers only counter 0 by one), window 27's confirmed transfer
+    # (4,21: only role 2's slot 2 to role 1); window 22's level-up asked for the price of entry 132 (3,30)
     # and used it for one level of role 0 (3,31: the scenario answers only those bytes); window 999
     # sent its debug value (250,3).
     with open(os.path.join(work, "server.log")) as f:
         requests = f.read()
-    for request in ("(4,22) 4 bytes", "(3,30) 4 bytes", "(3,31) 6 bytes", "(4,31) 0 bytes", "(4,60) 0 bytes", "(250,3) 5 bytes"):
+    for request in ("(4,22) 4 bytes", "(3,30) 4 bytes", "(3,31) 6 bytes", "(4,31) 0 bytes", "(4,60) 0 bytes", "(4,25) 0 bytes",
+                    "(4,23) 3 bytes", "(4,21) 7 bytes", "(250,3) 5 bytes"):
         if request not in requests:
             failures.append("the server took no " + request)
     if "a request timed out" in log:
@@ -225,6 +235,15 @@ def main():
             failures.append("the screenshot shows no entry buttons of the main window (%d button pixels)" % sand)
         if sample_widgets(image) > 500:
             failures.append("the screenshot shows the plain sample's widgets (%d white pixels)" % sample_widgets(image))
+    # Window 16's list: the sand-brown slots of the account's three roles, two to a row.
+    path = os.path.join(work, "Screenshot-roles.png")
+    if not os.path.isfile(path):
+        failures.append("no Screenshot-roles.png")
+    else:
+        image = read_png(path)
+        slots = count_pixels(image, lambda r, g, b: 78 < r < 96 and 60 < g < 78 and 38 < b < 54)
+        if slots < 40000:
+            failures.append("the role list screenshot shows no role slots (%d slot pixels)" % slots)
     # The end of the run, window 15: its dark blue backdrop, its lighter page and its sand-coloured tabs.
     path = os.path.join(work, "Screenshot.png")
     if not os.path.isfile(path):

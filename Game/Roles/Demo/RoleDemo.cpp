@@ -7,12 +7,18 @@
 #include "Game/Roles/RoleListFilter.h"
 #include "Game/Roles/Win33Ctrl.h"
 #include "Game/Roles/Windows/FeatureEntryView.h"
+#include "Game/Roles/Mod4Sub23Ctrl.h"
 #include "Game/Roles/Windows/FloatTextWindow.h"
+#include "Game/Roles/Windows/Mod4Sub23View.h"
+#include "Game/Roles/Windows/SkillTransferView.h"
 #include "Game/Roles/Windows/RoleDetailWindowView.h"
 #include "Game/Roles/Windows/RoleGrowthView.h"
 #include "Game/Roles/Windows/Win16View.h"
 #include "Game/UI/Demo/DemoInput.h"
+#include "Game/UI/Framework/UIManager.h"
 #include "Game/UI/GameUi.h"
+#include "Game/UI/Lists/RecyclingScrollList.h"
+#include "Game/UI/Widgets/TabBarWidget.h"
 #include "Runtime/Utilities/Log.h"
 #include "ScriptingAPI/Bindings/ApplicationBindings.h"
 #include "ScriptingAPI/Core/GameObject.h"
@@ -35,10 +41,15 @@ using System::String;
 
 namespace
 {
+// The message box the windows ask their confirmations in.
+constexpr int32_t kMessageBoxId = 1;
+constexpr int32_t kMessageBoxLayer = 2;
+// The main window, whose buttons open the role windows.
+constexpr int32_t kMainWindowId = 2;
 // The frames the demonstration waits for a window or a reply.
 constexpr int32_t kWaitFrames = 300;
-// The frames an action button is held down: long enough for the hold to add levels.
-constexpr int32_t kHoldFrames = 40;
+// The levels a hold on an action button adds before the finger lifts.
+constexpr uint32_t kHoldLevels = 6;
 
 
 // A tap on the window's shown button of that name, dispatched as the event system dispatches one.
@@ -74,11 +85,74 @@ constexpr FeatureStep kFeatureSteps[] = {{Win33Ctrl::kTraining, 25, true},
                                          {Win33Ctrl::kActions, 27, false}};
 } // namespace
 
+// Window 131: the first option cell's upgrade button, and the frames for the server's answer.
+// Window 27: the first material's cell, the transfer button and the confirmation's second button;
+// then the frames for the server's answer.
+static Ref<System::IEnumerator> TransferFromFirstMaterial()
+{
+    Ref<SkillTransferView> transfer = UIManager::GetWindowAs<SkillTransferView>(SkillTransferView::kWindowId);
+    Ref<RecyclingScrollList> materials = IsDead(transfer.Get()) ? nullptr : transfer->materialList;
+    LogString("Demo: window 27 lists " + std::to_string(RoleListFilter::Instance()->GetMaterialCount()) + " materials");
+    Ref<Win27RoleCell> first = IsDead(materials.Get()) || materials->PoolCount() == 0
+                                   ? nullptr
+                                   : materials->PoolItem(0)->get_gameObject()->GetComponent<Win27RoleCell>();
+    if (IsDead(first.Get()) || IsDead(first->selectButton.Get()))
+    {
+        LogString(std::string("Demo: window 27 shows no material cell") + (IsDead(materials.Get()) ? " (no list)" : ""));
+        co_return;
+    }
+    DemoTap(first->selectButton->get_gameObject(), "MaterialPick");
+    co_yield nullptr;
+    LogString("Demo: window 27 picked material role " + std::to_string(transfer->Model().materialRole) + " for slot " +
+              std::to_string(transfer->Model().selectedSlot));
+    // The start-up preload of the message box ran before the update check downloaded the sample's
+    // window bundle, so the box is loaded here as that preload loads it.
+    if (IsDead(UIManager::GetWindowAs<UIWindow>(kMessageBoxId).Get()))
+        if (Ref<Ui::UIManager> manager = Ui::UIManager::Instance(); !IsDead(manager.Get()))
+        {
+            LogString("Demo: loading the message box");
+            co_yield manager->LoadWindowFromBundle(Ui::UIManager::WindowPrefabName(kMessageBoxId), kMessageBoxLayer);
+        }
+    Tap(transfer->CachedGameObject(), "TransferButton");
+    auto asked = std::make_shared<bool>(false);
+    co_yield WaitShown(kMessageBoxId, asked);
+    Ref<UIWindow> box = UIManager::GetWindowAs<UIWindow>(kMessageBoxId);
+    if (!*asked || IsDead(box.Get()))
+    {
+        LogString(std::string("Demo: window 27 asked no confirmation") + (IsDead(box.Get()) ? " (no message box)" : ""));
+        co_return;
+    }
+    Tap(box->CachedGameObject(), "MsgButton2");
+    for (int32_t frame = 0; frame < 20; ++frame)
+        co_yield nullptr;
+}
+
+static Ref<System::IEnumerator> UpgradeFirstOption()
+{
+    Ref<Mod4Sub23View> skills = UIManager::GetWindowAs<Mod4Sub23View>(Mod4Sub23View::kWindowId);
+    Ref<RecyclingScrollList> cells = IsDead(skills.Get()) ? nullptr : skills->skillList;
+    LogString("Demo: window 131 lists " + std::to_string(Mod4Sub23Ctrl::Instance()->GetOptionCount()) + " options");
+    if (IsDead(cells.Get()) || cells->PoolCount() == 0)
+        co_return;
+    Ref<SkillSlotCell> first = cells->PoolItem(0)->get_gameObject()->GetComponent<SkillSlotCell>();
+    if (IsDead(first.Get()) || IsDead(first->actionButton.Get()))
+        co_return;
+    DemoTap(first->actionButton->get_gameObject(), "SkillAction");
+    for (int32_t frame = 0; frame < 20; ++frame)
+        co_yield nullptr;
+}
+
 Ref<System::IEnumerator> RoleDemoRoutine()
 {
     LogString("Demo: the role windows");
-    // Window 2's feature button: window 21 for the player's own role.
-    UIManager::Open(FeatureEntryView::kWindowId, {0, 1});
+    // The main window's lineup button: window 21 for the player's own role.
+    Ref<UIWindow> main = UIManager::GetWindowAs<UIWindow>(kMainWindowId);
+    if (IsDead(main.Get()) || !main->IsShown())
+    {
+        LogString("Demo: the main window is not shown");
+        co_return;
+    }
+    Tap(main->CachedGameObject(), "EntryLineup");
     auto entriesShown = std::make_shared<bool>(false);
     co_yield WaitShown(FeatureEntryView::kWindowId, entriesShown);
     Ref<FeatureEntryView> entries = UIManager::GetWindowAs<FeatureEntryView>(FeatureEntryView::kWindowId);
@@ -89,8 +163,11 @@ Ref<System::IEnumerator> RoleDemoRoutine()
     }
     LogString("Demo: window 21 shows " + std::to_string(entries->RowCount()) + " feature entries");
 
-    // The role list, in its role-detail mode.
-    UIManager::Navigate(Win16View::kWindowId, {1, 0});
+    // Back on the main window, its generals button: the role list in its role-detail mode.
+    Tap(entries->CachedGameObject(), "BackButton");
+    for (int32_t frame = 0; frame < kWaitFrames && !main->IsShown(); ++frame)
+        co_yield nullptr;
+    Tap(main->CachedGameObject(), "EntryGenerals");
     auto listShown = std::make_shared<bool>(false);
     co_yield WaitShown(Win16View::kWindowId, listShown);
     Ref<Win16View> list = UIManager::GetWindowAs<Win16View>(Win16View::kWindowId);
@@ -106,7 +183,25 @@ Ref<System::IEnumerator> RoleDemoRoutine()
     // The first general after the player's own role (the own role's actions are options).
     const uint8_t role = filter->GetRoleIndexAt(filter->GetCount() > 1 ? 1 : 0);
     LogString("Demo: window 16 picks role " + std::to_string(role));
-    filter->ShowRoleDetail(role);
+    // Its slot in the list: row position / 2, the right slot for an odd position.
+    const int32_t position = filter->IndexOf(role);
+    Ref<RecyclingScrollList> rows = list->scrollList;
+    const int32_t slot = IsDead(rows.Get()) ? -1 : position / 2 - rows->GetFirstIndex();
+    if (slot < 0 || slot >= rows->PoolCount())
+    {
+        LogString("Demo: window 16 shows no row for role " + std::to_string(role));
+        co_return;
+    }
+    // The list as it shows.
+    co_yield nullptr;
+    ZorvoEngine::Application::CaptureScreenshot(String::New(DemoScreenshotName("Screenshot-roles.png")), 0);
+    co_yield nullptr;
+    co_yield nullptr;
+    Ref<RoleListRowCell> cell = rows->PoolItem(slot)->get_gameObject()->GetComponent<RoleListRowCell>();
+    const RoleSlotWidgets& picked = position % 2 == 0 ? cell->left : cell->right;
+    LogString("Demo: window 16 row " + std::to_string(position / 2) + " shows \"" + DemoTextOf(cell->left.nameText) + "\" and \"" +
+              DemoTextOf(cell->right.nameText) + "\"");
+    DemoTap(picked.root, position % 2 == 0 ? "RoleSlot0" : "RoleSlot1");
 
     auto detailShown = std::make_shared<bool>(false);
     co_yield WaitShown(RoleDetailWindowView::kWindowId, detailShown);
@@ -124,23 +219,20 @@ Ref<System::IEnumerator> RoleDemoRoutine()
     co_yield nullptr;
     Tap(detailRoot, "TabActions");
     co_yield nullptr;
-    LogString("Demo: window 15 on tab " + std::to_string(detail->CurrentTab()));
+    LogString("Demo: window 15 on tab " + std::to_string(detail->CurrentTab()) + ", tab bar on " +
+              std::to_string(IsDead(detail->tabBar.Get()) ? -1 : detail->tabBar->GetSelectedTab()));
 
-    // A hold on the first action's upgrade button: levels are added while it is down, and its
-    // release sends them in one request.
-    Ref<ZorvoEngine::UI::Button> slot = GameGeneric::FindChildComponent<ZorvoEngine::UI::Button>(detailRoot, "Slot1");
-    if (!IsDead(slot.Get()))
+    // A hold on the first action's upgrade button: the finger stays down while the window adds
+    // levels, and its release sends them in one request.
+    Ref<ZorvoEngine::UI::Button> upgrade = GameGeneric::FindChildComponent<ZorvoEngine::UI::Button>(detailRoot, "Action1");
+    if (!IsDead(upgrade.Get()) && DemoPress(upgrade->get_gameObject(), "Action1"))
     {
-        LogString("Demo: hold Slot1");
-        detail->OnActionPress(slot->get_gameObject());
-        for (int32_t frame = 0; frame < kHoldFrames; ++frame)
-        {
-            detail->StepHold(1.0f / 30.0f, true, false);
+        for (int32_t frame = 0; frame < kWaitFrames && detail->Hold().pendingLevels < kHoldLevels; ++frame)
             co_yield nullptr;
-        }
         const uint32_t levels = detail->Hold().pendingLevels;
-        detail->StepHold(0, false, true);
-        LogString("Demo: released Slot1 with " + std::to_string(levels) + " levels");
+        DemoRelease("Action1");
+        co_yield nullptr;
+        LogString("Demo: released Action1 with " + std::to_string(levels) + " levels");
         for (int32_t frame = 0; frame < kWaitFrames && detail->Hold().holdState == RoleActionHold::kReleased; ++frame)
             co_yield nullptr;
         LogString(detail->Hold().holdState == RoleActionHold::kReleased ? "Demo: the action upgrade was not answered"
@@ -208,6 +300,10 @@ Ref<System::IEnumerator> RoleDemoRoutine()
         // A moment for its requests and their replies.
         for (int32_t frame = 0; frame < 20; ++frame)
             co_yield nullptr;
+        if (*opened && step.window == Mod4Sub23View::kWindowId)
+            co_yield UpgradeFirstOption();
+        if (*opened && step.window == SkillTransferView::kWindowId)
+            co_yield TransferFromFirstMaterial();
         if (*opened)
             UIManager::Back();
         co_yield WaitShown(FeatureEntryView::kWindowId, shown);

@@ -282,6 +282,9 @@ void RoleDetailWindowView::OnTabClick(const Ref<ZorvoEngine::GameObject>& button
     const int32_t tab = TabFromName(button);
     if (m_Hold.holdState == RoleActionHold::kHolding)
         return;
+    // The marker follows the tapped tab, as it follows the tab a caller opens the window on.
+    if (!IsDead(tabBar.Get()))
+        tabBar->SelectTab(tab);
     SetTab(static_cast<uint8_t>(tab));
 }
 

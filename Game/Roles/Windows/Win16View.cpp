@@ -208,6 +208,9 @@ void Win16View::OnTabClick(const Ref<GameObject>& tab)
     m_Model.OnTabClick(code);
     if (locked)
         return; // the filter code changes and nothing else
+    // The marker and the tabs' looks follow the tapped filter.
+    if (!IsDead(tabBar.Get()))
+        tabBar->SelectTab(code);
     SetRowCount();
     if (!IsDead(scrollList.Get()))
     {

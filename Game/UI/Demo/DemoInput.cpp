@@ -4,6 +4,9 @@
 
 #include "Runtime/Utilities/Log.h"
 #include "ScriptingAPI/Bindings/ApplicationBindings.h"
+#include "ScriptingAPI/Bindings/CameraBindings.h"
+#include "ScriptingAPI/Bindings/CanvasBindings.h"
+#include "ScriptingAPI/Core/Transform.h"
 #include "ScriptingAPI/Core/GameObject.h"
 #include "ScriptingAPI/UI/EventReceivers.h"
 #include "ScriptingAPI/UI/EventRecords.h"
@@ -23,6 +26,43 @@ void DemoTap(const Ref<ZorvoEngine::GameObject>& control, const char* name)
     record->button = ZorvoEngine::UI::PointerButton::Left;
     ZorvoEngine::UI::EventDispatch::Execute<ZorvoEngine::UI::IPointerClickReceiver>(control, Ref<System::Object>(record.Get()),
                                                                                    ZorvoEngine::UI::EventKinds::Click());
+}
+
+namespace
+{
+DemoPointerHook gPointer = nullptr;
+}
+
+void SetDemoPointer(DemoPointerHook hook) { gPointer = hook; }
+
+bool DemoPress(const Ref<ZorvoEngine::GameObject>& control, const char* name)
+{
+    if (gPointer == nullptr || control.Get() == nullptr || !control->IsAliveForEquality() || !control->get_activeInHierarchy())
+    {
+        LogString(std::string("Demo: cannot press ") + name);
+        return false;
+    }
+    // The camera of the nearest canvas above the control that names one.
+    Ref<ZorvoEngine::Camera> camera;
+    for (Ref<ZorvoEngine::Transform> t = control->get_transform(); t.Get() != nullptr && camera.Get() == nullptr; t = t->get_parent())
+        if (Ref<ZorvoEngine::Canvas> canvas = t->get_gameObject()->GetComponent<ZorvoEngine::Canvas>(); canvas.Get() != nullptr)
+            camera = System::As<ZorvoEngine::Camera>(canvas->get_worldCamera());
+    if (camera.Get() == nullptr)
+    {
+        LogString(std::string("Demo: cannot press ") + name + ": no UI camera");
+        return false;
+    }
+    LogString(std::string("Demo: press ") + name);
+    const ZorvoEngine::Vector3 at = camera->WorldToViewportPoint(control->get_transform()->get_position());
+    gPointer(true, at.x, at.y);
+    return true;
+}
+
+void DemoRelease(const char* name)
+{
+    LogString(std::string("Demo: release ") + name);
+    if (gPointer != nullptr)
+        gPointer(false, 0, 0);
 }
 
 std::string DemoTextOf(const Ref<ZorvoEngine::UI::Text>& text)

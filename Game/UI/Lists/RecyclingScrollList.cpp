@@ -143,6 +143,7 @@ void RecyclingScrollList::Update()
 
 void RecyclingScrollList::Setup()
 {
+    m_Bound = true;
     // The scroll rect on this object or its nearest ancestor that is active.
     for (Ref<ZorvoEngine::Transform> t = get_transform(); !IsDead(t.Get()); t = t->get_parent())
     {
@@ -203,8 +204,11 @@ bool RecyclingScrollList::ScrollRectActive() { return scrollRect->get_gameObject
 
 void RecyclingScrollList::EnsureInitialized()
 {
-    if (!initialized)
-        CreateItems();
+    if (initialized)
+        return;
+    if (!m_Bound)
+        Setup();
+    CreateItems();
 }
 
 Ref<RectTransform> RecyclingScrollList::CloneTemplate(int32_t nameNumber)

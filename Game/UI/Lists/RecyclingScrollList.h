@@ -114,12 +114,19 @@ public:
     ZORVO_DECLARE_FIELDS(GAME_RECYCLING_SCROLL_LIST_FIELDS)
 
     void Ctor();
-    // Engine messages: Start binds, Update recycles and snaps, OnDestroy stops a snap.
-    void Start() override { Setup(); }
+    // Engine messages: Start binds (unless an early EnsureInitialized bound already), Update
+    // recycles and snaps, OnDestroy stops a snap.
+    void Start() override
+    {
+        if (!m_Bound)
+            Setup();
+    }
     void Update();
     void OnDestroy() override { StopSnap(); }
 
     void Setup();
+    // Builds the pool once; a list not bound yet (a window's init hook runs before the list's
+    // Start) binds first.
     void EnsureInitialized();
     void CreateItems();
     void SetCount(int32_t count);
@@ -162,5 +169,8 @@ private:
     System::Ref<ZorvoEngine::RectTransform> CloneTemplate(int32_t nameNumber);
     int32_t SlotOf(const GameObjectRef& clicked, System::Ref<ZorvoEngine::RectTransform>& rect);
     void MoveContentTo(ZorvoEngine::Vector2 position);
+
+    // Setup has run on this object (not serialized: a clone binds to its own objects).
+    bool m_Bound = false;
 };
 } // namespace Game

@@ -16,22 +16,28 @@ using namespace ZorvoEngine::UI;
 
 ZORVO_DEFINE_VALUE_TYPE_IN(TabBarWidget::GreyablePart, "Assembly-CSharp.dll", "", "TabBarWidget/GreyablePart")
 {
+    // Serialized with the widget: a prefab names its tabs and parts.
+    b.TypeAttributes(System::kTypeAttrPublic | System::kTypeAttrSerializable);
     ZORVO_FIELDS(GAME_GREYABLE_PART_FIELDS)
 }
 ZORVO_DEFINE_VALUE_TYPE_IN(TabBarWidget::SelectableTab, "Assembly-CSharp.dll", "", "TabBarWidget/SelectableTab")
 {
+    b.TypeAttributes(System::kTypeAttrPublic | System::kTypeAttrSerializable);
     ZORVO_FIELDS(GAME_SELECTABLE_TAB_FIELDS)
 }
 ZORVO_DEFINE_VALUE_TYPE_IN(TabBarWidget::ToggleTab, "Assembly-CSharp.dll", "", "TabBarWidget/ToggleTab")
 {
+    b.TypeAttributes(System::kTypeAttrPublic | System::kTypeAttrSerializable);
     ZORVO_FIELDS(GAME_TOGGLE_TAB_FIELDS)
 }
 ZORVO_DEFINE_VALUE_TYPE_IN(TabBarWidget::SelectableTabStrip, "Assembly-CSharp.dll", "", "TabBarWidget/SelectableTabStrip")
 {
+    b.TypeAttributes(System::kTypeAttrPublic | System::kTypeAttrSerializable);
     ZORVO_FIELDS(GAME_SELECTABLE_TAB_STRIP_FIELDS)
 }
 ZORVO_DEFINE_VALUE_TYPE_IN(TabBarWidget::ToggleTabStrip, "Assembly-CSharp.dll", "", "TabBarWidget/ToggleTabStrip")
 {
+    b.TypeAttributes(System::kTypeAttrPublic | System::kTypeAttrSerializable);
     ZORVO_FIELDS(GAME_TOGGLE_TAB_STRIP_FIELDS)
 }
 ZORVO_DEFINE_CLASS_IN(TabBarWidget, "Assembly-CSharp.dll", "", "TabBarWidget")

@@ -2,11 +2,15 @@
 // runners and through stale handles), wait gates, the running list, pooling and the step budget.
 #include "Game/Behaviour/CoroutineMgr.h"
 #include "Platform/Managed/Exception.h"
+#include "Platform/Managed/Runtime.h"
+#include "ScriptingAPI/Bindings/ObjectBindings.h"
+#include "ScriptingAPI/Core/GameObject.h"
 #include "Tests/Support/GameBehaviour/BehaviourTestSupport.h"
 #include "Tests/Support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -306,4 +310,49 @@ TEST_F(CoroutineMgrTest, OverBudgetFramesDeferFreshRunners)
     const int before = waiting;
     Frame(0.05);
     EXPECT_EQ(waiting, before + 1);
+}
+
+namespace
+{
+void CollectLive(System::Object** objects, int32_t count, void* userData)
+{
+    auto* out = static_cast<std::vector<System::Object*>*>(userData);
+    out->insert(out->end(), objects, objects + count);
+}
+// Whether the asset unload's scan from statics reaches the object.
+bool ReachableFromStatics(System::Object* object)
+{
+    std::vector<System::Object*> live;
+    System::LivenessState* state = System::LivenessCalculationBegin(ZorvoEngine::Object::StaticClass(), 1000, &CollectLive, &live);
+    System::LivenessCalculationFromStatics(state);
+    System::LivenessCalculationEnd(state);
+    return std::count(live.begin(), live.end(), object) != 0;
+}
+} // namespace
+
+// A routine that has loaded an asset into its request and not yet read it holds the asset only on
+// its own frame, which the unload does not scan: the request keeps it reachable until released or
+// gone, and one request's asset is listed once however often it is set.
+TEST_F(CoroutineMgrTest, AnAssetAwaitingItsReaderIsReachableUntilTheRequestLetsItGo)
+{
+    Ref<ZorvoEngine::GameObject> asset = System::New<ZorvoEngine::GameObject>(System::String::New("LoadedPrefab"));
+    Ref<ZorvoEngine::GameObject> second = System::New<ZorvoEngine::GameObject>(System::String::New("SecondPrefab"));
+    EXPECT_FALSE(ReachableFromStatics(asset.Get()));
+    const int32_t before = Game::AssetRequest::HeldAssets()->get_Count();
+    {
+        Ref<Game::AssetRequest> request = System::New<Game::AssetRequest>();
+        request->SetAsset(Ref<ZorvoEngine::Object>(asset.Get()));
+        EXPECT_TRUE(ReachableFromStatics(asset.Get()));
+        request->SetAsset(Ref<ZorvoEngine::Object>(second.Get()));
+        EXPECT_FALSE(ReachableFromStatics(asset.Get()));
+        EXPECT_TRUE(ReachableFromStatics(second.Get()));
+        request->Release();
+        EXPECT_FALSE(ReachableFromStatics(second.Get()));
+        request->SetAsset(Ref<ZorvoEngine::Object>(asset.Get()));
+        EXPECT_EQ(Game::AssetRequest::HeldAssets()->get_Count(), before + 1);
+    } // the request goes without a release
+    EXPECT_FALSE(ReachableFromStatics(asset.Get()));
+    EXPECT_EQ(Game::AssetRequest::HeldAssets()->get_Count(), before);
+    ZorvoEngine::ObjectAPI::DestroyImmediate(Ref<ZorvoEngine::Object>(asset.Get()));
+    ZorvoEngine::ObjectAPI::DestroyImmediate(Ref<ZorvoEngine::Object>(second.Get()));
 }

@@ -255,7 +255,8 @@ TEST_F(ConfigTablesBuildTest, MemberGroupsListMembersByTheirEntryKind)
 TEST_F(ConfigTablesBuildTest, GroupedListsAndControllerNotifications)
 {
     ConfigTables::BuildActionSlotTable(Rows<Mod4Sub23Row>(
-        "Mod4Sub23Row", R"([{"id":1,"roleType":3,"actionId":5},{"id":2,"roleType":1,"actionId":0},{"id":3,"roleType":3,"actionId":6}])"));
+        "Mod4Sub23Row", R"([{"id":1,"roleType":3,"actionId":5},{"id":2,"roleType":1,"actionId":0},
+                             {"id":3,"roleType":3,"value1":4,"value2":2,"actionId":6,"value4":10,"level":12,"values":[30,40]}])"));
     Ref<System::List<Mod4Sub23Row>> three = ConfigTables::GetActionSlotRows(3);
     ASSERT_EQ(three->Count(), 2);
     EXPECT_EQ((*three)[1].actionId, 6);
@@ -263,6 +264,20 @@ TEST_F(ConfigTablesBuildTest, GroupedListsAndControllerNotifications)
     EXPECT_EQ(ConfigTables::GetActionSlotRow(3, 2).id, 0);
     EXPECT_EQ(ConfigTables::GetActionSlotRow(3, -1).id, 0);
     EXPECT_EQ(ConfigTables::GetActionSlotRow(3, 1).id, 3);
+    // The same rows are the role type's action options, in the option row's terms.
+    Ref<System::List<RoleOptionRow>> options = ConfigTables::GetRoleOptionRows(3);
+    ASSERT_EQ(options.Get() ? options->Count() : 0, 2);
+    const RoleOptionRow option = (*options)[1];
+    EXPECT_EQ(option.id, 3);
+    EXPECT_EQ(option.counterIndex, 4);
+    EXPECT_EQ(option.group, 2);
+    EXPECT_EQ(option.actionId, 6);
+    EXPECT_EQ(option.maxLevel, 10);
+    EXPECT_EQ(option.requiredLevel, 12);
+    EXPECT_EQ((*option.levelCosts)[0], 30);
+    EXPECT_EQ((*option.levelCosts)[1], 40);
+    EXPECT_EQ(ConfigTables::GetRoleOptionRows(1).Get(), nullptr); // its one row has no action
+    ConfigTables::FillRoleOptionRows(nullptr);
 
     ConfigTables::BuildUnlockLists(Rows<UnlockRow>(
         "UnlockRow", R"([{"id":1,"group":3,"order":5},{"id":2,"group":1,"order":0},{"id":3,"group":3,"order":2}])"));

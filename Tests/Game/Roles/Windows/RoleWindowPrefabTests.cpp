@@ -14,6 +14,11 @@
 #include "Game/Roles/Windows/TrainingWindowView.h"
 #include "Game/Roles/Windows/RoleDetailWindowView.h"
 #include "Game/Roles/Windows/RoleGrowthView.h"
+#include "Game/Roles/Windows/RoleSlotCell.h"
+#include "Game/UI/Widgets/TabBarWidget.h"
+#include "ScriptingAPI/Events/ZorvoEvent.h"
+#include "ScriptingAPI/UI/EventTrigger.h"
+#include "ScriptingAPI/UI/ScrollRect.h"
 #include "Game/Roles/Windows/Win16View.h"
 #include "Game/UI/Framework/UIManager.h"
 #include "Runtime/Mono/MonoBehaviour.h"
@@ -62,7 +67,10 @@ protected:
                                          TrainingWindowView::StaticClass(), SkillTransferView::StaticClass(), TalentTreeView::StaticClass(),
                                          Mod4Sub23View::StaticClass(), Win999View::StaticClass(), EffectStepItem::StaticClass(),
                                          UI::InputField::StaticClass(), RolePickerView::StaticClass(), Win24View::StaticClass(),
-                                         Win39View::StaticClass()})
+                                         Win39View::StaticClass(), UI::ScrollRect::StaticClass(), UI::EventTrigger::StaticClass(),
+                                         RecyclingScrollList::StaticClass(), RecyclingScrollListSource::StaticClass(),
+                                         RoleListRowCell::StaticClass(), RoleStripCell::StaticClass(), TabBarWidget::StaticClass(),
+                                         SkillSlotCell::StaticClass(), Win27RoleCell::StaticClass()})
             ASSERT_NE(klass, nullptr);
         std::string error;
         ASSERT_TRUE(builtin.Mount(&error)) << error;
@@ -178,7 +186,36 @@ TEST_F(RoleWindowPrefabTest, TheRoleListAndDetailWindowsBindTheirWidgets)
     Ref<Win16View> list = Load<Win16View>("assets/ui/roles/wn016.prefab");
     ASSERT_TRUE(list);
     EXPECT_EQ(list->GetWindowId(), 16);
-    ExpectInCopy({Ref<Component>(list->titleText), Ref<Component>(list->countText), list->emptyNotice});
+    ExpectInCopy({Ref<Component>(list->titleText), Ref<Component>(list->countText), list->emptyNotice,
+                  Ref<Component>(list->scrollList), Ref<Component>(list->tabBar)});
+    // The init hook built the list's pool before the list started: six rows, each cell holding its
+    // own row's two slots.
+    ASSERT_EQ(list->scrollList->PoolCount(), 6);
+    for (int32_t s = 0; s < 6; ++s)
+    {
+        const Ref<GameObject> row = list->scrollList->PoolItem(s)->get_gameObject();
+        Ref<RoleListRowCell> cell = row->GetComponent<RoleListRowCell>();
+        ASSERT_TRUE(cell && cell->left.root && cell->right.nameText && cell->right.hintMark) << s;
+        EXPECT_EQ(cell->left.root->get_transform()->get_parent()->get_gameObject().Get(), row.Get()) << s;
+        EXPECT_EQ(cell->right.root->get_name()->ToUtf8(), "RoleSlot1");
+        EXPECT_TRUE(cell->right.root->GetComponent<UI::Button>()) << "a slot is its own button";
+    }
+    // The filter tabs are the buttons under the tab bar (in tab mode, with its marker), in
+    // filter-code order, as it collects them when it starts.
+    ASSERT_EQ(list->tabBar->mode, 2);
+    EXPECT_TRUE(list->tabBar->selectableStrip.tabMode);
+    ASSERT_TRUE(list->tabBar->selectableStrip.marker);
+    list->CachedGameObject()->SetActive(true); // a set-up window waits hidden; its bar starts when shown
+    list->tabBar->Init();
+    ASSERT_EQ(list->tabBar->selectableStrip.Count(), 6);
+    for (int32_t i = 0; i < 6; ++i)
+    {
+        const Ref<UI::Selectable> tab = (*list->tabBar->selectableStrip.tabs)[i].selectable;
+        ASSERT_TRUE(tab) << i;
+        EXPECT_EQ(tab->get_gameObject()->get_name()->View(), Win16View::kTabNames[i]);
+        ExpectInCopy({Ref<Component>(tab)});
+    }
+    ExpectInCopy({Ref<Component>(list->tabBar->selectableStrip.marker)});
 
     Ref<RoleDetailWindowView> detail = Load<RoleDetailWindowView>("assets/ui/roles/wn015.prefab");
     ASSERT_TRUE(detail);
@@ -199,8 +236,40 @@ TEST_F(RoleWindowPrefabTest, TheRoleListAndDetailWindowsBindTheirWidgets)
         const ActionSlotWidgets& slot = (*detail->actionSlots)[i];
         ASSERT_TRUE(slot.upgradeButton && slot.nameText && slot.levelText && slot.costText && slot.lockMark) << i;
         ExpectInCopy({Ref<Component>(slot.upgradeButton), Ref<Component>(slot.icon), Of(slot.upgradeHint)});
-        EXPECT_EQ(slot.upgradeButton->get_gameObject()->get_name()->ToUtf8(), RoleDetailWindowView::kSlotNames[size_t(i)]);
+        EXPECT_EQ(slot.upgradeButton->get_gameObject()->get_name()->ToUtf8(), RoleDetailWindowView::kActionButtonNames[size_t(i)]);
+        // Its press starts the hold: a pointer-down entry calling the window with the button's object.
+        Ref<UI::EventTrigger> trigger = slot.upgradeButton->get_gameObject()->GetComponent<UI::EventTrigger>();
+        ASSERT_TRUE(trigger) << i;
+        ASSERT_EQ(trigger->get_triggers()->get_Count(), 1);
+        const Ref<UI::EventTriggerEntry> down = trigger->get_triggers()->get_Item(0);
+        EXPECT_EQ(down->eventKind, 2);
+        ASSERT_EQ(down->callback->GetPersistentCount(), 1);
+        EXPECT_EQ(down->callback->GetPersistentMethodName(0)->ToUtf8(), "OnActionPress");
+        const Ref<PersistentListener> call = down->callback->PersistentEntries()->get_Item(0);
+        EXPECT_EQ(call->m_Target.Get(), static_cast<System::Object*>(detail.Get()));
+        EXPECT_EQ(call->m_Arguments->m_ObjectArgument.Get(), static_cast<System::Object*>(slot.upgradeButton->get_gameObject().Get()));
     }
+    // The tab bar over the three tab buttons, and the role strip: a horizontal list of three cells
+    // whose scrolling tells the window.
+    ASSERT_TRUE(detail->tabBar);
+    detail->CachedGameObject()->SetActive(true);
+    detail->tabBar->Init();
+    ASSERT_EQ(detail->tabBar->selectableStrip.Count(), 3);
+    for (int32_t i = 0; i < 3; ++i)
+        EXPECT_EQ((*detail->tabBar->selectableStrip.tabs)[i].selectable->get_gameObject()->get_name()->ToUtf8(),
+                  RoleDetailWindowView::kTabNames[size_t(i)]);
+    ASSERT_TRUE(detail->roleStrip);
+    ExpectInCopy({Ref<Component>(detail->roleStrip)});
+    detail->roleStrip->EnsureInitialized();
+    ASSERT_EQ(detail->roleStrip->PoolCount(), 3);
+    Ref<UI::ScrollRect> strip = detail->roleStrip->GetScrollRect();
+    ASSERT_TRUE(strip);
+    ExpectInCopy({Ref<Component>(strip)});
+    EXPECT_TRUE(strip->get_horizontal());
+    ASSERT_EQ(strip->get_onValueChanged()->GetPersistentCount(), 1);
+    EXPECT_EQ(strip->get_onValueChanged()->GetPersistentMethodName(0)->ToUtf8(), "SyncCurrentRole");
+    EXPECT_TRUE(detail->roleStrip->IsHorizontal());
+    EXPECT_TRUE(detail->roleStrip->PoolItem(2)->get_gameObject()->GetComponent<RoleStripCell>()->modelParent);
     EXPECT_FALSE(detail->actionPanel->get_activeSelf()) << "the attribute page shows first";
 }
 
@@ -246,9 +315,25 @@ TEST_F(RoleWindowPrefabTest, TheOtherRoleWindowsAndTheDeveloperWindowLoadAsTheir
     Ref<SkillTransferView> transfer = Load<SkillTransferView>("assets/ui/roles/wn027.prefab");
     ASSERT_TRUE(transfer);
     EXPECT_EQ(transfer->GetWindowId(), 27);
+    ASSERT_TRUE(transfer->roleList && transfer->materialList);
+    ExpectInCopy({Ref<Component>(transfer->rateText), Ref<Component>(transfer->materialList), Of(transfer->noMaterialHint)});
+    EXPECT_EQ(transfer->roleList->PoolCount(), 3);
+    ASSERT_EQ(transfer->materialList->PoolCount(), 4);
+    Ref<Win27RoleCell> material = transfer->materialList->PoolItem(0)->get_gameObject()->GetComponent<Win27RoleCell>();
+    ASSERT_TRUE(material);
+    EXPECT_TRUE(material->material);
+    ASSERT_TRUE(material->selectButton && material->chosenMarker);
+    ExpectInCopy({Ref<Component>(material->selectButton)});
+    EXPECT_FALSE(transfer->roleList->PoolItem(0)->get_gameObject()->GetComponent<Win27RoleCell>()->material);
     Ref<Mod4Sub23View> skills = Load<Mod4Sub23View>("assets/ui/roles/wn131.prefab");
     ASSERT_TRUE(skills);
     EXPECT_EQ(skills->GetWindowId(), 131);
+    ExpectInCopy({Ref<Component>(skills->headerNameText), Ref<Component>(skills->resourceText), Of(skills->candidatePanel)});
+    ASSERT_TRUE(skills->skillList);
+    ASSERT_EQ(skills->skillList->PoolCount(), 6);
+    Ref<SkillSlotCell> option = skills->skillList->PoolItem(0)->get_gameObject()->GetComponent<SkillSlotCell>();
+    ASSERT_TRUE(option && option->actionButton && option->selectButton && option->root && option->costGroup);
+    ExpectInCopy({Ref<Component>(option->actionButton), Ref<Component>(option->levelText)});
     Ref<Win999View> dev = Load<Win999View>("assets/ui/roles/wn999.prefab");
     ASSERT_TRUE(dev);
     EXPECT_EQ(dev->GetWindowId(), 999);

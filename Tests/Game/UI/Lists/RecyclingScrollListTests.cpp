@@ -315,3 +315,31 @@ TEST_F(ListTest, AListWithoutAUsableCellSizeStaysPut)
     flat->UpdateItems(); // would never end with a cell of 0
     EXPECT_EQ(flat->GetFirstIndex(), 0);
 }
+
+// A window's init hook asks for the pool right after loading, before the list's own Start: the
+// list binds first, and its Start then keeps the pool it built.
+TEST_F(ListTest, AListAskedForItsPoolBeforeItStartsBindsFirstAndKeepsThatPool)
+{
+    Ref<GameObject> view = DefaultControlFactory::BuildScrollView(DefaultControlSprites{});
+    DefaultControlFactory::AttachTo(view, canvas);
+    Ref<ScrollRect> early = view->GetComponent<ScrollRect>();
+    early->set_horizontal(true);
+    Ref<GameObject> content = early->get_content()->get_gameObject();
+    UITest::MakeUIObject("Row", content, Rect::Make(0, 0, 80, 100))->AddComponent<ListRow>();
+    content->AddComponent<RecyclingScrollListSource>();
+    Ref<RecyclingScrollList> unbound = content->AddComponent<RecyclingScrollList>();
+    unbound->EnsureInitialized();
+    ASSERT_EQ(unbound->PoolCount(), 6);
+    EXPECT_EQ(unbound->GetScrollRect().Get(), early.Get());
+    EXPECT_TRUE(unbound->IsHorizontal());
+    EXPECT_EQ(unbound->GetCellSize(), 80.0f);
+    const Ref<RectTransform> first = unbound->PoolItem(0);
+    UITest::Frames(2); // Start runs
+    unbound->EnsureInitialized();
+    EXPECT_EQ(unbound->PoolCount(), 6);
+    EXPECT_EQ(unbound->PoolItem(0).Get(), first.Get());
+    unbound->SetCount(3);
+    unbound->RefreshItems();
+    EXPECT_EQ(first->get_gameObject()->GetComponent<ListRow>()->shown, 0);
+    EXPECT_FALSE(unbound->PoolItem(3)->get_gameObject()->get_activeSelf());
+}
