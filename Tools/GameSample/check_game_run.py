@@ -18,7 +18,7 @@ and 33 (each asks the server on opening), window 999 sends a debug value, and th
 window 15.
 Screenshot-login.png, saved while the login window is up, must show it: its gold title and its
 buttons; Screenshot-loading.png, saved half-way through the map entry, the loading window's
-progress bar; Screenshot-main.png, saved once the main window is up, the main window: its player
+picture and progress bar; Screenshot-main.png, saved once the main window is up, the main window: its player
 panel and its entry buttons; Screenshot.png, saved at the end, window 15: its backdrop, its page and
 its tab buttons. None may show the plain sample's widgets (their white boxes).
 """
@@ -211,6 +211,10 @@ def main():
         fill = count_pixels(bottom, lambda r, g, b: r > 230 and 190 < g < 235 and 90 < b < 150)
         if fill < 500:
             failures.append("the loading screenshot shows no progress bar fill (%d fill pixels)" % fill)
+        # Its picture (colour and alpha pair): jade, darker at the top.
+        jade = count_pixels((width, height, channels, rows), lambda r, g, b: g > 80 and g > r + 50 and b > r + 40 and b < g + 10)
+        if jade < 50000:
+            failures.append("the loading screenshot shows no picture (%d jade pixels)" % jade)
     # The main window: its teal player panel and its entry buttons, without the loading window.
     path = os.path.join(work, "Screenshot-main.png")
     if not os.path.isfile(path):
