@@ -1,0 +1,139 @@
+#!/usr/bin/env python3
+"""The game sample in a window, run twice on one device, checked.
+
+    check_game_window.py SERVER MAKE_SAMPLE PLAYER SCENARIO WORK
+
+Starts the test game server (SERVER) on the scenario, writes the game sample with MAKE_SAMPLE and
+runs PLAYER twice in WORK with the same application home, each time in a window on a display of its
+own (xvfb-run; the display in DISPLAY when xvfb-run is missing; the check is skipped, exit code 77,
+when there is neither). The first run is a new player's, as scripts/run --game makes it in a window:
+it must go from the login window to the main window and end by itself with exit code 0. The second
+run finds the account the first one was issued: its login window opens on the remembered account,
+whose history list box the demonstration taps open (Screenshot-history.png must show the open list
+over the form) and picks the account from; then it plays the same way to the main window and exits 0.
+"""
+import os
+import re
+import shutil
+import subprocess
+import sys
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from check_game_run import count_pixels, read_png  # noqa: E402
+
+SKIP = 77
+
+
+def display_prefix():
+    """The command prefix that gives the player a display, or None when there is none."""
+    if shutil.which("xvfb-run"):
+        return ["xvfb-run", "-a", "-s", "-screen 0 1280x800x24"]
+    if os.environ.get("DISPLAY"):
+        return []
+    return None
+
+
+def find_in_order(log, lines):
+    """The lines of the list the log lacks, in their order."""
+    missing, at = [], 0
+    for line in lines:
+        found = log.find(line, at)
+        if found < 0:
+            missing.append(line)
+        else:
+            at = found
+    return missing
+
+
+def main():
+    server_bin, make_sample, player, scenario, work = sys.argv[1:6]
+    prefix = display_prefix()
+    if prefix is None:
+        print("SKIPPED: no X display and no xvfb-run: the windowed run needs one of them")
+        return SKIP
+    shutil.rmtree(work, ignore_errors=True)
+    os.makedirs(work)
+    failures = []
+    logs = []
+    server_log = open(os.path.join(work, "server.log"), "w")
+    server = subprocess.Popen([server_bin, "--port", "0", "--scenario", scenario, "--content",
+                               os.path.join(work, "Content"), "--seconds", "600"],
+                              stdout=server_log, stderr=subprocess.STDOUT)
+    try:
+        content = ""
+        for _ in range(200):
+            with open(os.path.join(work, "server.log")) as f:
+                found = re.search(r"^content at http://([^/]*)/", f.read(), re.M)
+            if found:
+                content = found.group(1)
+                break
+            time.sleep(0.05)
+        if not content:
+            print("the test game server did not start")
+            return 1
+        subprocess.run([make_sample, "--device", os.path.join(work, "PersistentData"), os.path.join(work, "Data"),
+                        os.path.join(work, "Content"), content], check=True)
+        env = dict(os.environ, ZORVO_APP_HOME=os.path.join(work, "home"))
+        for run_number in (1, 2):
+            try:
+                run = subprocess.run(prefix + [player, "-dataFolder", "Data"], cwd=work, env=env,
+                                     stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=240)
+                log, code = run.stdout.decode("utf-8", "replace"), run.returncode
+            except subprocess.TimeoutExpired as timeout:
+                log, code = (timeout.stdout or b"").decode("utf-8", "replace"), "a time-out"
+            with open(os.path.join(work, "player-%d.log" % run_number), "w") as f:
+                f.write(log)
+            logs.append(log)
+            if code != 0:
+                failures.append("run %d ended with %s, not exit code 0" % (run_number, code))
+            if run_number == 1:
+                # Keep the first run's screenshots apart from the second's.
+                for name in os.listdir(work):
+                    if name.startswith("Screenshot") and name.endswith(".png"):
+                        os.replace(os.path.join(work, name), os.path.join(work, "run1-" + name))
+    finally:
+        server.kill()
+        server.wait()
+        server_log.close()
+
+    first, second = (logs + ["", ""])[:2]
+    # Both runs show the game in a window of the player's own.
+    for number, log in ((1, first), (2, second)):
+        if "Player: window " not in log:
+            failures.append("run %d opened no window" % number)
+    for line in find_in_order(first, ["Demo: login window shown on page", ", account history 0 accounts",
+                                      "Demo: tap StartQuickStart", "Demo: role creation shown", "Demo: tap CreateButton",
+                                      "Map 101 ready", "Demo: main window shown: ZhaoYun"]):
+        failures.append("the first run's log lacks, in its place: " + line)
+    for line in find_in_order(second, ["Demo: login window shown on page", ", account history 1 accounts: demo7#guest",
+                                       'Demo: remembered account "demo7#guest"', "Demo: tap AccountSwitch",
+                                       "Demo: tap StartAccountLogin", "Demo: tap HistoryList",
+                                       "Demo: history list open, 2 rows: demo7#guest, demo7#guest",
+                                       "Demo: tap HistoryItem1",
+                                       'Demo: history picked "demo7#guest", list closed, account input "demo7#guest"',
+                                       "Demo: tap FormBack", "Demo: tap StartQuickStart", "Map 101 ready",
+                                       "Demo: main window shown: ZhaoYun"]):
+        failures.append("the second run's log lacks, in its place: " + line)
+    # The open list: its white rows under the list box, over the form's brown panel (the closed list
+    # box alone has under 7,500 white pixels).
+    path = os.path.join(work, "Screenshot-history.png")
+    if not os.path.isfile(path):
+        failures.append("no Screenshot-history.png")
+    else:
+        image = read_png(path)
+        rows = count_pixels(image, lambda r, g, b: r > 245 and g > 245 and b > 245)
+        if rows < 10000:
+            failures.append("the history screenshot shows no open list (%d list pixels)" % rows)
+    for failure in failures:
+        print("FAILED: " + failure)
+    if failures:
+        print("the whole logs are in " + os.path.join(work, "player-1.log") + " and player-2.log")
+        return 1
+    print("game sample in a window: the first run reached the main window, the second opened the remembered "
+          "account's history list and picked it, both ended with exit code 0")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
