@@ -88,29 +88,45 @@ def count_pixels(image, test):
     return count
 
 
-def main():
-    server_bin, make_sample, player, scenario, work = sys.argv[1:6]
+def start_server(server_bin, scenario, work, seconds):
+    """Empties WORK and starts the test game server there on the scenario, with its resource folder
+    WORK/Content, for at most SECONDS: the process and its log file (WORK/server.log)."""
     shutil.rmtree(work, ignore_errors=True)
     os.makedirs(work)
-    failures = []
     server_log = open(os.path.join(work, "server.log"), "w")
     server = subprocess.Popen([server_bin, "--port", "0", "--scenario", scenario, "--content",
-                               os.path.join(work, "Content"), "--seconds", "300"],
+                               os.path.join(work, "Content"), "--seconds", str(seconds)],
                               stdout=server_log, stderr=subprocess.STDOUT)
+    return server, server_log
+
+
+def write_sample(make_sample, work):
+    """Waits for the test game server started in WORK (its log server.log) to name its content
+    address, then writes the game sample there with MAKE_SAMPLE, the device one patch file behind;
+    false when the server never named its address."""
+    content = ""
+    for _ in range(200):
+        with open(os.path.join(work, "server.log")) as f:
+            found = re.search(r"^content at http://([^/]*)/", f.read(), re.M)
+        if found:
+            content = found.group(1)
+            break
+        time.sleep(0.05)
+    if not content:
+        return False
+    subprocess.run([make_sample, "--device", os.path.join(work, "PersistentData"), os.path.join(work, "Data"),
+                    os.path.join(work, "Content"), content], check=True)
+    return True
+
+
+def main():
+    server_bin, make_sample, player, scenario, work = sys.argv[1:6]
+    failures = []
+    server, server_log = start_server(server_bin, scenario, work, 300)
     try:
-        content = ""
-        for _ in range(200):
-            with open(os.path.join(work, "server.log")) as f:
-                found = re.search(r"^content at http://([^/]*)/", f.read(), re.M)
-            if found:
-                content = found.group(1)
-                break
-            time.sleep(0.05)
-        if not content:
+        if not write_sample(make_sample, work):
             print("the test game server did not start")
             return 1
-        subprocess.run([make_sample, "--device", os.path.join(work, "PersistentData"), os.path.join(work, "Data"),
-                        os.path.join(work, "Content"), content], check=True)
         env = dict(os.environ, ZORVO_APP_HOME=os.path.join(work, "home"))
         env.pop("DISPLAY", None)
         run = subprocess.run([player, "-batchmode", "-dataFolder", "Data", "-audioFile", "Audio.wav"], cwd=work, env=env,

@@ -13,14 +13,12 @@ whose history list box the demonstration taps open (Screenshot-history.png must 
 over the form) and picks the account from; then it plays the same way to the main window and exits 0.
 """
 import os
-import re
 import shutil
 import subprocess
 import sys
-import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from check_game_run import count_pixels, read_png  # noqa: E402
+from check_game_run import count_pixels, read_png, start_server, write_sample  # noqa: E402
 
 SKIP = 77
 
@@ -52,28 +50,13 @@ def main():
     if prefix is None:
         print("SKIPPED: no X display and no xvfb-run: the windowed run needs one of them")
         return SKIP
-    shutil.rmtree(work, ignore_errors=True)
-    os.makedirs(work)
     failures = []
     logs = []
-    server_log = open(os.path.join(work, "server.log"), "w")
-    server = subprocess.Popen([server_bin, "--port", "0", "--scenario", scenario, "--content",
-                               os.path.join(work, "Content"), "--seconds", "600"],
-                              stdout=server_log, stderr=subprocess.STDOUT)
+    server, server_log = start_server(server_bin, scenario, work, 600)
     try:
-        content = ""
-        for _ in range(200):
-            with open(os.path.join(work, "server.log")) as f:
-                found = re.search(r"^content at http://([^/]*)/", f.read(), re.M)
-            if found:
-                content = found.group(1)
-                break
-            time.sleep(0.05)
-        if not content:
+        if not write_sample(make_sample, work):
             print("the test game server did not start")
             return 1
-        subprocess.run([make_sample, "--device", os.path.join(work, "PersistentData"), os.path.join(work, "Data"),
-                        os.path.join(work, "Content"), content], check=True)
         env = dict(os.environ, ZORVO_APP_HOME=os.path.join(work, "home"))
         for run_number in (1, 2):
             try:
