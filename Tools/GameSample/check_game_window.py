@@ -7,7 +7,8 @@ Starts the test game server (SERVER) on the scenario, writes the game sample wit
 runs PLAYER twice in WORK with the same application home, each time in a window on a display of its
 own (xvfb-run; the display in DISPLAY when xvfb-run is missing; the check is skipped, exit code 77,
 when there is neither). The first run is a new player's, as scripts/run --game makes it in a window:
-it must go from the login window to the main window and end by itself with exit code 0. The second
+it must go from the login window to the main window (Screenshot-main.png, read back from the window,
+must show its player panel) and end by itself with exit code 0. The second
 run finds the account the first one was issued: its login window opens on the remembered account,
 whose history list box the demonstration taps open (Screenshot-history.png must show the open list
 over the form) and picks the account from; then it plays the same way to the main window and exits 0.
@@ -98,6 +99,14 @@ def main():
                                        "Demo: tap FormBack", "Demo: tap StartQuickStart", "Map 101 ready",
                                        "Demo: main window shown: ZhaoYun"]):
         failures.append("the second run's log lacks, in its place: " + line)
+    # The first run's main window as its window showed it: the teal player panel.
+    path = os.path.join(work, "run1-Screenshot-main.png")
+    if not os.path.isfile(path):
+        failures.append("the first run saved no Screenshot-main.png")
+    else:
+        teal = count_pixels(read_png(path), lambda r, g, b: 15 < r < 45 and 75 < g < 100 and 90 < b < 115)
+        if teal < 6000:
+            failures.append("the first run's window shows no player panel of the main window (%d panel pixels)" % teal)
     # The open list: its white rows under the list box, over the form's brown panel (the closed list
     # box alone has under 7,500 white pixels).
     path = os.path.join(work, "Screenshot-history.png")
