@@ -1,15 +1,15 @@
 #!/usr/bin/env python3
-"""The game sample in a window, run twice on one device, checked.
+"""The game sample run twice on one device, in a window and then headless, checked.
 
     check_game_window.py SERVER MAKE_SAMPLE PLAYER SCENARIO WORK
 
 Starts the test game server (SERVER) on the scenario, writes the game sample with MAKE_SAMPLE and
-runs PLAYER twice in WORK with the same application home, each time in a window on a display of its
-own (xvfb-run; the display in DISPLAY when xvfb-run is missing; the check is skipped, exit code 77,
-when there is neither). The first run is a new player's, as scripts/run --game makes it in a window:
+runs PLAYER twice in WORK with the same application home: first in a window on a display of its own
+(xvfb-run; the display in DISPLAY when xvfb-run is missing; the check is skipped, exit code 77, when
+there is neither), then headless. The first run is a new player's, as scripts/run --game makes it in a window:
 it must go from the login window to the main window (Screenshot-main.png, read back from the window,
 must show its player panel) and end by itself with exit code 0. The second
-run finds the account the first one was issued: its login window opens on the remembered account,
+run, headless, finds the account the first one was issued: its login window opens on the remembered account,
 whose history list box the demonstration taps open (Screenshot-history.png must show the open list
 over the form) and picks the account from; then it plays the same way to the main window and exits 0.
 """
@@ -59,10 +59,15 @@ def main():
             print("the test game server did not start")
             return 1
         env = dict(os.environ, ZORVO_APP_HOME=os.path.join(work, "home"))
-        for run_number in (1, 2):
+        headless = dict(env)
+        headless.pop("DISPLAY", None)
+        # The first run in a window, the second headless.
+        commands = [(prefix + [player, "-dataFolder", "Data"], env),
+                    ([player, "-batchmode", "-dataFolder", "Data", "-audioFile", "Audio.wav"], headless)]
+        for run_number, (command, run_env) in enumerate(commands, 1):
             try:
-                run = subprocess.run(prefix + [player, "-dataFolder", "Data"], cwd=work, env=env,
-                                     stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=240)
+                run = subprocess.run(command, cwd=work, env=run_env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+                                     timeout=240)
                 log, code = run.stdout.decode("utf-8", "replace"), run.returncode
             except subprocess.TimeoutExpired as timeout:
                 log, code = (timeout.stdout or b"").decode("utf-8", "replace"), "a time-out"
@@ -82,10 +87,11 @@ def main():
         server_log.close()
 
     first, second = (logs + ["", ""])[:2]
-    # Both runs show the game in a window of the player's own.
-    for number, log in ((1, first), (2, second)):
-        if "Player: window " not in log:
-            failures.append("run %d opened no window" % number)
+    # The first run shows the game in a window of the player's own.
+    if "Player: window " not in first:
+        failures.append("the first run opened no window")
+    if "Player: window " in second:
+        failures.append("the second run was not headless")
     for line in find_in_order(first, ["Demo: login window shown on page", ", account history 0 accounts",
                                       "Demo: tap StartQuickStart", "Demo: role creation shown", "Demo: tap CreateButton",
                                       "Map 101 ready", "Demo: main window shown: ZhaoYun"]):
@@ -122,8 +128,8 @@ def main():
     if failures:
         print("the whole logs are in " + os.path.join(work, "player-1.log") + " and player-2.log")
         return 1
-    print("game sample in a window: the first run reached the main window, the second opened the remembered "
-          "account's history list and picked it, both ended with exit code 0")
+    print("game sample: the first run, in a window, reached the main window; the second, headless, opened the "
+          "remembered account's history list and picked it; both ended with exit code 0")
     return 0
 
 
