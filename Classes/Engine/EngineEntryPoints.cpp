@@ -111,6 +111,8 @@ void EngineStartNoGraphics(const char* bundlePath)
 
 void EngineStartNoGraphicsWithDataFolder(const std::string& dataFolder, const std::string& bundlePath)
 {
+    // The engine's and the scripts' stored settings live in the application's user defaults.
+    InstallPreferenceSettingsStore();
     // The managed runtime's class library is built into the program: there is no managed folder to
     // read.
     if (!InitializeScriptingRuntime())

@@ -179,7 +179,14 @@ int main(int argc, const char** argv)
     options.frames = frames;
     const char* display = std::getenv("DISPLAY");
     if (!HasArgument("batchmode") && display != nullptr && *display != '\0')
+    {
         options.windowed = window.Open(1024, 768, "Zorvo Player");
+        if (options.windowed)
+            std::printf("Player: window 1024x768 on display %s\n", display);
+        else
+            std::fprintf(stderr, "Player: no window could be opened on display %s; running headless\n", display);
+        std::fflush(stdout);
+    }
 
     options.stop = &gStopSignal;
     ZorvoAppController controller;

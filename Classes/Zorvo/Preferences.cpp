@@ -120,6 +120,7 @@ public:
         return true;
     }
     void SetString(const std::string& key, const std::string& value) override { PreferenceSetString(key, value); }
+    void Synchronize() override { PreferencesSynchronize(); }
 };
 }
 

@@ -24,13 +24,18 @@ using ZorvoEngine::Texture;
 using ZorvoEngine::UI::RawImage;
 
 ZORVO_DEFINE_CLASS_IN(TexturePair, "Assembly-CSharp.dll", "", "TexturePair") { ZORVO_FIELDS(GAME_TEXTURE_PAIR_FIELDS) }
-ZORVO_DEFINE_CLASS_IN(TextureLoader, "Assembly-CSharp.dll", "", "TextureLoader") { ZORVO_METHOD_NAMED(OnUpdate, "Update"); }
+ZORVO_DEFINE_CLASS_IN(TextureLoader, "Assembly-CSharp.dll", "", "TextureLoader")
+{
+    ZORVO_METHOD_NAMED(OnUpdate, "Update");
+    ZORVO_STATIC_FIELD(s_BaseMaterial, Private)
+}
+
+Ref<Material> TextureLoader::s_BaseMaterial;
 
 namespace
 {
-// Every image served so far, and the material the pictures' copies start from.
+// Every image served so far.
 std::vector<Ref<RawImage>> s_Images;
-Ref<Material> s_BaseMaterial;
 
 Ref<String> PicText(const char* s) { return String::New(s); }
 Ref<String> PicText(const std::string& s) { return String::New(s); }

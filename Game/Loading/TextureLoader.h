@@ -110,6 +110,9 @@ private:
     static System::Ref<System::IEnumerator> PairLoadRoutine(std::string key, Record* record, int32_t sourceKind);
 
     static inline System::Ref<TextureLoader> s_Instance;
+    // The material the pictures' copies start from: a static field of the class, so that unloading
+    // unused assets (a map entry does) keeps it.
+    static System::Ref<ZorvoEngine::Material> s_BaseMaterial;
     static inline std::function<int32_t()> s_MemoryClass;
     static inline std::function<System::Ref<System::IEnumerator>()> s_MaterialPreparation;
 };

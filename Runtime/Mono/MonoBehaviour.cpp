@@ -452,6 +452,11 @@ void MonoBehaviour::SetScript(int scriptInstanceID, ScriptingObjectPtr existingI
     }
     m_Script = scriptInstanceID;
     MonoScript* script = GetScript();
+    // A script of the instance's own class keeps the instance (a clone is made by its class first and
+    // then reads its stored script): what took a reference to the instance meanwhile keeps a live one.
+    if (existingInstance == nullptr && GetInstance() != nullptr && m_ScriptCache != nullptr && script != nullptr &&
+        script->GetClass() != nullptr && script->GetClass() == m_ScriptCache->klass)
+        return;
     RebuildScriptInstance(script != nullptr ? script->GetClass() : nullptr, existingInstance);
 }
 

@@ -19,7 +19,7 @@ and 33 (each asks the server on opening), window 999 sends a debug value, and th
 window 15.
 Screenshot-login.png, saved while the login window is up, must show it: its gold title and its
 buttons; Screenshot-loading.png, saved half-way through the map entry, the loading window's
-progress bar; Screenshot-main.png, saved once the main window is up, the main window: its player
+picture and progress bar; Screenshot-main.png, saved once the main window is up, the main window: its player
 panel and its entry buttons; Screenshot-roles.png, window 16's list: its role slots; Screenshot.png, saved at the end, window 15: its backdrop, its page and
 its tab buttons. None may show the plain sample's widgets (their white boxes).
 """
@@ -89,29 +89,45 @@ def count_pixels(image, test):
     return count
 
 
-def main():
-    server_bin, make_sample, player, scenario, work = sys.argv[1:6]
+def start_server(server_bin, scenario, work, seconds):
+    """Empties WORK and starts the test game server there on the scenario, with its resource folder
+    WORK/Content, for at most SECONDS: the process and its log file (WORK/server.log)."""
     shutil.rmtree(work, ignore_errors=True)
     os.makedirs(work)
-    failures = []
     server_log = open(os.path.join(work, "server.log"), "w")
     server = subprocess.Popen([server_bin, "--port", "0", "--scenario", scenario, "--content",
-                               os.path.join(work, "Content"), "--seconds", "300"],
+                               os.path.join(work, "Content"), "--seconds", str(seconds)],
                               stdout=server_log, stderr=subprocess.STDOUT)
+    return server, server_log
+
+
+def write_sample(make_sample, work):
+    """Waits for the test game server started in WORK (its log server.log) to name its content
+    address, then writes the game sample there with MAKE_SAMPLE, the device one patch file behind;
+    false when the server never named its address."""
+    content = ""
+    for _ in range(200):
+        with open(os.path.join(work, "server.log")) as f:
+            found = re.search(r"^content at http://([^/]*)/", f.read(), re.M)
+        if found:
+            content = found.group(1)
+            break
+        time.sleep(0.05)
+    if not content:
+        return False
+    subprocess.run([make_sample, "--device", os.path.join(work, "PersistentData"), os.path.join(work, "Data"),
+                    os.path.join(work, "Content"), content], check=True)
+    return True
+
+
+def main():
+    server_bin, make_sample, player, scenario, work = sys.argv[1:6]
+    failures = []
+    server, server_log = start_server(server_bin, scenario, work, 300)
     try:
-        content = ""
-        for _ in range(200):
-            with open(os.path.join(work, "server.log")) as f:
-                found = re.search(r"^content at http://([^/]*)/", f.read(), re.M)
-            if found:
-                content = found.group(1)
-                break
-            time.sleep(0.05)
-        if not content:
+        if not write_sample(make_sample, work):
             print("the test game server did not start")
             return 1
-        subprocess.run([make_sample, "--device", os.path.join(work, "PersistentData"), os.path.join(work, "Data"),
-                        os.path.join(work, "Content"), content], check=True)
         env = dict(os.environ, ZORVO_APP_HOME=os.path.join(work, "home"))
         env.pop("DISPLAY", None)
         run = subprocess.run([player, "-batchmode", "-dataFolder", "Data", "-audioFile", "Audio.wav"], cwd=work, env=env,
@@ -221,6 +237,10 @@ def main():
         fill = count_pixels(bottom, lambda r, g, b: r > 230 and 190 < g < 235 and 90 < b < 150)
         if fill < 500:
             failures.append("the loading screenshot shows no progress bar fill (%d fill pixels)" % fill)
+        # Its picture (colour and alpha pair): jade, darker at the top.
+        jade = count_pixels((width, height, channels, rows), lambda r, g, b: g > 80 and g > r + 50 and b > r + 40 and b < g + 10)
+        if jade < 50000:
+            failures.append("the loading screenshot shows no picture (%d jade pixels)" % jade)
     # The main window: its teal player panel and its entry buttons, without the loading window.
     path = os.path.join(work, "Screenshot-main.png")
     if not os.path.isfile(path):

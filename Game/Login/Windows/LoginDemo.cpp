@@ -141,6 +141,61 @@ std::string HistoryText(const Ref<LoginWindow>& login)
     return text;
 }
 
+// A run after an earlier login opens the login window on the remembered account. The
+// demonstration switches to the account form, taps its history list box open (saved as
+// Screenshot-history.png), taps the remembered account in the list, which fills the form, and goes
+// back to the start page, from where the run goes on as the first run does.
+Ref<System::IEnumerator> HistoryRoutine(Ref<LoginWindow> login)
+{
+    const Ref<ZorvoEngine::GameObject> root = login->CachedGameObject();
+    LogString("Demo: remembered account \"" + DemoTextOf(login->lastAccountText) + "\"");
+    for (const char* name : {"AccountSwitch", "StartAccountLogin"})
+    {
+        Ref<ZorvoEngine::UI::Button> button = Shown<ZorvoEngine::UI::Button>(root, name);
+        if (IsDead(button.Get()))
+        {
+            LogString(std::string("Demo: the login window shows no ") + name);
+            co_return;
+        }
+        Tap(Ref<ZorvoEngine::Component>(button.Get()), name);
+        co_yield nullptr;
+    }
+    // Switching the account forgot the form's inputs: the list box holds the remembered accounts.
+    login->FillHistory();
+    Ref<ZorvoEngine::UI::Dropdown> list = login->historyList;
+    if (IsDead(list.Get()) || !list->get_gameObject()->get_activeInHierarchy())
+    {
+        LogString("Demo: the account form shows no history list");
+        co_return;
+    }
+    Tap(Ref<ZorvoEngine::Component>(list.Get()), "HistoryList");
+    // The list fades in.
+    for (int32_t frame = 0; frame < 30; ++frame)
+        co_yield nullptr;
+    const int32_t rows = list->ListItems()->get_Count();
+    std::string labels;
+    for (int32_t i = 0; i < rows; ++i)
+        if (Ref<ZorvoEngine::UI::DropdownListItem> item = (*list->ListItems())[i]; !IsDead(item.Get()))
+            labels += (i == 0 ? "" : ", ") + DemoTextOf(item->m_Text);
+    LogString("Demo: history list " + std::string(IsDead(list->ListInstance().Get()) ? "closed" : "open") + ", " +
+              std::to_string(rows) + " rows: " + labels);
+    ZorvoEngine::Application::CaptureScreenshot(String::New(DemoScreenshotName("Screenshot-history.png")), 0);
+    co_yield nullptr;
+    co_yield nullptr;
+    // The list's first row repeats its label; the remembered accounts follow.
+    if (rows > 1)
+        if (Ref<ZorvoEngine::UI::DropdownListItem> item = (*list->ListItems())[1]; !IsDead(item.Get()) && !IsDead(item->m_Toggle.Get()))
+            Tap(Ref<ZorvoEngine::Component>(item->m_Toggle.Get()), "HistoryItem1");
+    for (int32_t frame = 0; frame < 30 && !IsDead(list->ListInstance().Get()); ++frame)
+        co_yield nullptr;
+    LogString("Demo: history picked \"" + DemoTextOf(list->get_captionLabel()) + "\", list " +
+              (IsDead(list->ListInstance().Get()) ? "closed" : "open") + ", account input \"" +
+              (IsDead(login->accountInput.Get()) ? std::string() : login->accountInput->get_text()->ToUtf8()) + "\"");
+    if (Ref<ZorvoEngine::UI::Button> back = Shown<ZorvoEngine::UI::Button>(root, "FormBack"); !IsDead(back.Get()))
+        Tap(Ref<ZorvoEngine::Component>(back.Get()), "FormBack");
+    co_yield nullptr;
+}
+
 bool Active(const Ref<ZorvoEngine::GameObject>& root, const char* name)
 {
     Ref<ZorvoEngine::Transform> t = ActiveNamed<ZorvoEngine::Transform>(root, name);
@@ -292,6 +347,9 @@ Ref<System::IEnumerator> LoginDemoRoutine()
     ZorvoEngine::Application::CaptureScreenshot(String::New(DemoScreenshotName("Screenshot-login.png")), 0);
     co_yield nullptr;
     co_yield nullptr;
+    // A remembered account shows its page.
+    if (Active(login->CachedGameObject(), "AccountPagePanel"))
+        co_yield CoroutineMgr::Start(HistoryRoutine(login)).Coroutine();
     co_yield CoroutineMgr::Start(ServerListRoutine(login)).Coroutine();
     const Ref<ZorvoEngine::GameObject> root = login->CachedGameObject();
     for (const char* name : kQuickStartButtons)

@@ -80,6 +80,10 @@ TEST_F(PreferencesTest, TheEngineSettingsStoreReadsAndWritesThroughThePreference
     EXPECT_TRUE(GetBoolSetting("setting@one", false));
     PreferenceSetInt("number", 1);
     EXPECT_EQ(PlatformGetStringSetting("number", "dflt"), "dflt");
+    // A flush through the engine's store writes the file: a reload (the next run) reads the value.
+    GetPlatformSettingsStore()->Synchronize();
+    ios::UserDefaults::ResetStandard();
+    EXPECT_EQ(PlatformGetStringSetting("setting@one", ""), "yes");
     SetPlatformSettingsStore(nullptr);
 }
 

@@ -8,6 +8,7 @@
 #include "Game/Loading/TextureLoader.h"
 #include "Platform/Managed/Box.h"
 #include "Platform/Managed/Exception.h"
+#include "Platform/Managed/Runtime.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderClasses.h"
@@ -24,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <unistd.h>
@@ -351,3 +353,26 @@ TEST_F(TextureLoaderTest, MissingPicturesAndBadSourceKindsLoadNothing)
     }
 }
 } // namespace
+
+namespace
+{
+void CollectLive(System::Object** objects, int32_t count, void* userData)
+{
+    auto* live = static_cast<std::vector<System::Object*>*>(userData);
+    live->insert(live->end(), objects, objects + count);
+}
+} // namespace
+
+TEST_F(TextureLoaderTest, UnloadingUnusedAssetsKeepsTheBaseMaterialTheLoaderHolds)
+{
+    // Asset unloading keeps what the scan from the classes' statics reaches: the base material the
+    // loader took from the resources is one of them, once the cache is made (a map entry unloads
+    // unused assets while the loading window's picture is still to come).
+    ASSERT_EQ(TextureLoader::GetCache()->Count(), 0);
+    ASSERT_EQ(TextureLoader::GetBaseMaterial().Get(), Pictures().baseMaterial.Get());
+    std::vector<System::Object*> live;
+    System::LivenessState* state = System::LivenessCalculationBegin(Material::StaticClass(), 1 << 16, &CollectLive, &live);
+    System::LivenessCalculationFromStatics(state);
+    System::LivenessCalculationEnd(state);
+    EXPECT_NE(std::find(live.begin(), live.end(), Pictures().baseMaterial.Get()), live.end());
+}

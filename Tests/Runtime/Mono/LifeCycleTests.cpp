@@ -882,3 +882,32 @@ TEST_F(LifeCycleTest, UpdateExceptionsOfStartedBehavioursCarryTheirStackTrace)
     EXPECT_EQ(System::RuntimeCurrentFrames().size(), 0u);
 }
 } // namespace
+
+namespace
+{
+TEST_F(LifeCycleTest, AnotherScriptOfTheInstancesClassKeepsTheInstanceAndAnotherClassReplacesIt)
+{
+    // A clone gets its instance from its class first and then reads the stored script, which may be
+    // another script object of that class (a bundle's own): references taken meanwhile must stay live.
+    Zorvo::GameObject* go = NewObject("Scripted");
+    MonoBehaviour* b = AddScript(go, TraceBehaviour::StaticClass());
+    ASSERT_NE(b, nullptr);
+    // Held, so that a replacement could not take the same address.
+    const System::Ref<System::Object> first(b->GetInstance());
+    ASSERT_NE(first.Get(), nullptr);
+    MonoScript* own = CreateMonoScriptForClass(TraceBehaviour::StaticClass());
+    ASSERT_NE(own->GetInstanceID(), b->GetScriptInstanceID());
+    b->SetScript(own->GetInstanceID());
+    EXPECT_EQ(b->GetInstance(), first.Get());
+    EXPECT_EQ(b->GetScriptInstanceID(), own->GetInstanceID());
+    EXPECT_EQ(GetScriptingObjectOf(b), first.Get());
+    // A script of another class makes a new instance of that class.
+    MonoScript* other = CreateMonoScriptForClass(OtherTrace::StaticClass());
+    b->SetScript(other->GetInstanceID());
+    ASSERT_NE(b->GetInstance(), nullptr);
+    EXPECT_NE(b->GetInstance(), first.Get());
+    EXPECT_EQ(b->GetScriptClass(), OtherTrace::StaticClass());
+    DestroyObjectChecked(own);
+    DestroyObjectChecked(other);
+}
+} // namespace
