@@ -246,3 +246,43 @@ TEST(WindowedPresent, ADrawableOfTheWindowsSizeIsDrawnIntoTheWindowAndSwappedWit
     EXPECT_TRUE(ios::GLContext::SetCurrent(drawable.context.get()));
     ios::GLContext::SetCurrent(nullptr);
 }
+
+// A process can close its window and open another: the EGL display made for the first window
+// keeps working for the next one's surface (it used to stay on the first window's connection to
+// the X server, which closes with that window, and the second surface crashed).
+TEST(WindowedWindows, ASecondWindowInTheSameProcessShowsItsDrawables)
+{
+    const DisplayChildRun run =
+        RunUnderDisplay("ZORVO_WINDOWED_AGAIN_CHILD", "WindowedWindows.*", "/tmp/zorvo-windowed-again-test.log");
+    if (!run.isChild)
+    {
+        if (run.skipped)
+            GTEST_SKIP() << "no display and no xvfb-run";
+        ASSERT_TRUE(WIFEXITED(run.status)) << run.command;
+        EXPECT_EQ(WEXITSTATUS(run.status), 0) << "see /tmp/zorvo-windowed-again-test.log";
+        return;
+    }
+
+    WindowDrawable drawable;
+    for (int window = 0; window < 2; ++window)
+    {
+        SCOPED_TRACE(window);
+        ios::WindowedDriver driver;
+        ASSERT_TRUE(driver.Open(64, 32, "Zorvo"));
+        if (!drawable.context)
+        {
+            ASSERT_NO_FATAL_FAILURE(MakeWindowDrawable(drawable, 64, 32, 1));
+        }
+        ASSERT_TRUE(ios::GLContext::SetCurrent(drawable.context.get()));
+        glBindFramebuffer(GL_FRAMEBUFFER, drawable.framebuffer);
+        glBindRenderbuffer(GL_RENDERBUFFER, drawable.renderbuffer);
+        glClearColor(window == 0 ? 1.0f : 0.0f, 0, window == 0 ? 0.0f : 1.0f, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        ASSERT_TRUE(drawable.context->PresentRenderbuffer(GL_RENDERBUFFER));
+        EXPECT_EQ(driver.PresentCount(), 1);
+        EXPECT_EQ(ReadXWindowPixel(driver.NativeWindow(), 32, 16), window == 0 ? 0xFF0000ul : 0x0000FFul);
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+        ios::GLContext::SetCurrent(nullptr);
+        driver.Close();
+    }
+}
