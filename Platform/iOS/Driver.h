@@ -14,9 +14,12 @@ class Driver
 public:
     virtual ~Driver() = default;
     virtual double Now() = 0;
-    // The EGL platform enum and native display for eglGetPlatformDisplay.
+    // The EGL platform enum, native display and attribute list (EGL_NONE-terminated, or null) for
+    // eglGetPlatformDisplay. The native display must stay open for the life of the process: the EGL
+    // display made on it is kept that long.
     virtual int EGLPlatform() = 0;
     virtual void* EGLNativeDisplay() = 0;
+    virtual const int32_t* EGLDisplayAttributes() { return nullptr; }
     // The context is current and renderbuffer is bound; storage came from layer.
     virtual void Present(GLContext& context, GLLayer& layer, uint32_t renderbuffer) = 0;
     // The window surface (an EGLSurface) that can show the layer's drawable as its own back buffer

@@ -81,7 +81,8 @@ void* GLDisplay()
         reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
     EGLDisplay display = EGL_NO_DISPLAY;
     if (getPlatformDisplay != nullptr)
-        display = getPlatformDisplay(static_cast<EGLenum>(driver.EGLPlatform()), driver.EGLNativeDisplay(), nullptr);
+        display = getPlatformDisplay(static_cast<EGLenum>(driver.EGLPlatform()), driver.EGLNativeDisplay(),
+                                     driver.EGLDisplayAttributes());
     EGLint major = 0, minor = 0;
     if (display == EGL_NO_DISPLAY || !eglInitialize(display, &major, &minor))
     {

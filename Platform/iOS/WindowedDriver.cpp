@@ -7,6 +7,7 @@
 #include <GLES3/gl3.h>
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_syswm.h>
+#include <xcb/xcb.h>
 
 #include <chrono>
 #include <thread>
@@ -26,6 +27,40 @@ double MonotonicSeconds()
 {
     using namespace std::chrono;
     return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+// The EGL display's own connection to the X server (the one SDL's connection names), opened for
+// the first window and kept for the life of the process, as the EGL display made on it is. SDL's
+// connection closes with the window: an EGL display made on that one went on using it closed, and
+// the next window's surface was made through freed memory. Only the EGL library speaks on this
+// connection; SDL's carries the window and its events.
+struct EGLConnection
+{
+    xcb_connection_t* connection = nullptr;
+    int32_t attributes[3] = {EGL_PLATFORM_XCB_SCREEN_EXT, 0, EGL_NONE};
+};
+
+EGLConnection& TheEGLConnection()
+{
+    static EGLConnection connection;
+    return connection;
+}
+
+bool OpenEGLConnection()
+{
+    EGLConnection& egl = TheEGLConnection();
+    if (egl.connection != nullptr)
+        return true;
+    int screen = 0;
+    xcb_connection_t* connection = xcb_connect(nullptr, &screen);
+    if (xcb_connection_has_error(connection) != 0)
+    {
+        xcb_disconnect(connection);
+        return false;
+    }
+    egl.connection = connection;
+    egl.attributes[1] = screen;
+    return true;
 }
 }
 
@@ -56,8 +91,13 @@ bool WindowedDriver::Open(int width, int height, const std::string& title)
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return false;
     }
+    if (!OpenEGLConnection())
+    {
+        SDL_DestroyWindow(window);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return false;
+    }
     m_Window = window;
-    m_NativeDisplay = info.info.x11.display;
     m_NativeWindow = info.info.x11.window;
     SetActiveDriver(this);
 
@@ -117,12 +157,17 @@ double WindowedDriver::Now()
 
 int WindowedDriver::EGLPlatform()
 {
-    return EGL_PLATFORM_X11_KHR;
+    return EGL_PLATFORM_XCB_EXT;
 }
 
 void* WindowedDriver::EGLNativeDisplay()
 {
-    return m_NativeDisplay;
+    return TheEGLConnection().connection;
+}
+
+const int32_t* WindowedDriver::EGLDisplayAttributes()
+{
+    return TheEGLConnection().attributes;
 }
 
 void WindowedDriver::Present(GLContext& context, GLLayer& layer, uint32_t renderbuffer)

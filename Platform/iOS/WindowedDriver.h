@@ -29,6 +29,7 @@ public:
     double Now() override;
     int EGLPlatform() override;
     void* EGLNativeDisplay() override;
+    const int32_t* EGLDisplayAttributes() override;
     void Present(GLContext& context, GLLayer& layer, uint32_t renderbuffer) override;
     void* DrawableWindowSurface(const GLLayer& layer) override;
     void PresentWindow(GLContext& context, GLLayer& layer, void* surface) override;
@@ -48,7 +49,6 @@ public:
 private:
     void SendMouseTouch(int phase, double x, double y);
     void* m_Window = nullptr;      // SDL_Window
-    void* m_NativeDisplay = nullptr;
     unsigned long m_NativeWindow = 0;
     void* m_Surface = nullptr;     // EGLSurface
     bool m_SurfaceHasDepth = false; // the surface's config has depth and stencil

@@ -345,17 +345,27 @@ void CollectUnusedAssets(bool scanScripts)
         ErrorString("UnloadUnusedAssets incorrect caused some assets to load. This can easily cause deadlocks or crashes.");
 
     const Clock::time_point t7 = Clock::now();
+    // Game objects are deleted after everything else: the batches are deleted on their own thread
+    // while later ones are still being unregistered, and a component's clean-up (a behaviour's
+    // among them) reaches its game object.
     dynamic_array<int32_t> unused(kMemTempAlloc);
+    dynamic_array<int32_t> gameObjects(kMemTempAlloc);
     dynamic_array<int32_t> behaviours(kMemTempAlloc);
     for (size_t row = 0; row < rowCount; ++row)
     {
         if (table[row].IsMarked())
             continue;
         const int id = table[row].object->GetInstanceID();
-        unused.push_back(id);
-        if (table[row].ClassID() == ClassID_MonoBehaviour)
+        const int classID = table[row].ClassID();
+        if (classID == ClassID_GameObject)
+            gameObjects.push_back(id);
+        else
+            unused.push_back(id);
+        if (classID == ClassID_MonoBehaviour)
             behaviours.push_back(id);
     }
+    for (int32_t id : gameObjects)
+        unused.push_back(id);
     table.clear();
     // Every disable call runs before anything is deleted, so disable code can still use the others.
     for (int32_t id : behaviours)

@@ -57,19 +57,26 @@ void MakeWindowDrawable(WindowDrawable& drawable, double width, double height, d
 }
 }
 
+// The test runs in a child process of its own under a display; the parent checks how it ended.
+#define RUN_IN_DISPLAY_CHILD(variable, filter, log)                                              \
+    do                                                                                           \
+    {                                                                                            \
+        const DisplayChildRun run = RunUnderDisplay(variable, filter, log);                      \
+        if (!run.isChild)                                                                        \
+        {                                                                                        \
+            if (run.skipped)                                                                     \
+                GTEST_SKIP() << "no display and no xvfb-run";                                    \
+            ASSERT_TRUE(WIFEXITED(run.status)) << run.command;                                   \
+            EXPECT_EQ(WEXITSTATUS(run.status), 0) << "see " << (log);                            \
+            return;                                                                              \
+        }                                                                                        \
+    } while (false)
+
 // The windowed driver needs an X display. It runs in a child process of its own (the EGL display
 // of a process is chosen once), under xvfb-run when no display is set.
 TEST(WindowedDriver, PresentsIntoAWindowAndTurnsTheMouseIntoATouch)
 {
-    const DisplayChildRun run = RunUnderDisplay("ZORVO_WINDOWED_CHILD", "WindowedDriver.*", "/tmp/zorvo-windowed-test.log");
-    if (!run.isChild)
-    {
-        if (run.skipped)
-            GTEST_SKIP() << "no display and no xvfb-run";
-        ASSERT_TRUE(WIFEXITED(run.status)) << run.command;
-        EXPECT_EQ(WEXITSTATUS(run.status), 0) << "see /tmp/zorvo-windowed-test.log";
-        return;
-    }
+    RUN_IN_DISPLAY_CHILD("ZORVO_WINDOWED_CHILD", "WindowedDriver.*", "/tmp/zorvo-windowed-test.log");
 
     ios::WindowedDriver driver;
     ASSERT_TRUE(driver.Open(64, 32, "Zorvo"));
@@ -118,16 +125,7 @@ TEST(WindowedDriver, PresentsIntoAWindowAndTurnsTheMouseIntoATouch)
 // whole drawable even while the renderer scissors, and shows the drawable's top at the window's top.
 TEST(WindowedPresent, KeepsTheRenderersStateAndShowsTheWholeDrawableUpright)
 {
-    const DisplayChildRun run =
-        RunUnderDisplay("ZORVO_WINDOWED_PRESENT_CHILD", "WindowedPresent.*", "/tmp/zorvo-windowed-present-test.log");
-    if (!run.isChild)
-    {
-        if (run.skipped)
-            GTEST_SKIP() << "no display and no xvfb-run";
-        ASSERT_TRUE(WIFEXITED(run.status)) << run.command;
-        EXPECT_EQ(WEXITSTATUS(run.status), 0) << "see /tmp/zorvo-windowed-present-test.log";
-        return;
-    }
+    RUN_IN_DISPLAY_CHILD("ZORVO_WINDOWED_PRESENT_CHILD", "WindowedPresent.*", "/tmp/zorvo-windowed-present-test.log");
 
     ios::WindowedDriver driver;
     ASSERT_TRUE(driver.Open(64, 32, "Zorvo"));
@@ -173,16 +171,8 @@ TEST(WindowedPresent, KeepsTheRenderersStateAndShowsTheWholeDrawableUpright)
 // window lets the context go back to drawing without one.
 TEST(WindowedPresent, ADrawableOfTheWindowsSizeIsDrawnIntoTheWindowAndSwappedWithoutACopy)
 {
-    const DisplayChildRun run = RunUnderDisplay("ZORVO_WINDOWED_BACK_BUFFER_CHILD", "WindowedPresent.ADrawable*",
-                                                "/tmp/zorvo-windowed-back-buffer-test.log");
-    if (!run.isChild)
-    {
-        if (run.skipped)
-            GTEST_SKIP() << "no display and no xvfb-run";
-        ASSERT_TRUE(WIFEXITED(run.status)) << run.command;
-        EXPECT_EQ(WEXITSTATUS(run.status), 0) << "see /tmp/zorvo-windowed-back-buffer-test.log";
-        return;
-    }
+    RUN_IN_DISPLAY_CHILD("ZORVO_WINDOWED_BACK_BUFFER_CHILD", "WindowedPresent.ADrawable*",
+                         "/tmp/zorvo-windowed-back-buffer-test.log");
 
     ios::WindowedDriver driver;
     ASSERT_TRUE(driver.Open(64, 32, "Zorvo"));
@@ -245,4 +235,35 @@ TEST(WindowedPresent, ADrawableOfTheWindowsSizeIsDrawnIntoTheWindowAndSwappedWit
     EXPECT_EQ(drawable.context->WindowSurface(), nullptr);
     EXPECT_TRUE(ios::GLContext::SetCurrent(drawable.context.get()));
     ios::GLContext::SetCurrent(nullptr);
+}
+
+// A process can close its window and open another: the EGL display made for the first window
+// keeps working for the next one's surface (it used to stay on the first window's connection to
+// the X server, which closes with that window, and the second surface crashed).
+TEST(WindowedWindows, ASecondWindowInTheSameProcessShowsItsDrawables)
+{
+    RUN_IN_DISPLAY_CHILD("ZORVO_WINDOWED_AGAIN_CHILD", "WindowedWindows.*", "/tmp/zorvo-windowed-again-test.log");
+
+    WindowDrawable drawable;
+    for (int window = 0; window < 2; ++window)
+    {
+        SCOPED_TRACE(window);
+        ios::WindowedDriver driver;
+        ASSERT_TRUE(driver.Open(64, 32, "Zorvo"));
+        if (!drawable.context)
+        {
+            ASSERT_NO_FATAL_FAILURE(MakeWindowDrawable(drawable, 64, 32, 1));
+        }
+        ASSERT_TRUE(ios::GLContext::SetCurrent(drawable.context.get()));
+        glBindFramebuffer(GL_FRAMEBUFFER, drawable.framebuffer);
+        glBindRenderbuffer(GL_RENDERBUFFER, drawable.renderbuffer);
+        glClearColor(window == 0 ? 1.0f : 0.0f, 0, window == 0 ? 0.0f : 1.0f, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        ASSERT_TRUE(drawable.context->PresentRenderbuffer(GL_RENDERBUFFER));
+        EXPECT_EQ(driver.PresentCount(), 1);
+        EXPECT_EQ(ReadXWindowPixel(driver.NativeWindow(), 32, 16), window == 0 ? 0xFF0000ul : 0x0000FFul);
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+        ios::GLContext::SetCurrent(nullptr);
+        driver.Close();
+    }
 }

@@ -252,6 +252,46 @@ TEST(UnloadUnusedAssets, BatchesCountsBundlesAndTheQueuedOperation)
     std::filesystem::remove_all(folder);
 }
 
+// Unused stored game objects with components (prefabs no longer referenced) are unloaded over
+// several batches, the game objects listed first and their behaviours batches later: each
+// behaviour's clean-up still finds its game object alive while the earlier batches are deleted on
+// their own thread, as game objects are deleted after every other object.
+TEST(UnloadUnusedAssets, StoredGameObjectsOutliveTheirComponentsAcrossBatches)
+{
+    const std::string folder = UnloadSampleFolder();
+    EXPECT_EXIT(
+        {
+            CHILD_CHECK(UnloadStartEngine(folder));
+            CollectUnusedAssets(true);
+            WaitForBatchDeletes();
+            std::vector<Zorvo::GameObject*> stored;
+            for (int i = 0; i < 300; ++i)
+                stored.push_back(CreateGameObjectWithComponents("Stored", "Transform", nullptr));
+            for (Zorvo::GameObject* go : stored)
+                AddComponent(*go, ClassID_MonoBehaviour, UnloadTests::Holder::StaticClass());
+            std::vector<int> ids;
+            for (Zorvo::GameObject* go : stored)
+            {
+                for (const Zorvo::ComponentPair& pair : go->GetComponentContainer())
+                {
+                    pair.component->SetIsPersistent(true);
+                    ids.push_back(pair.component->GetInstanceID());
+                }
+                go->SetIsPersistent(true);
+                ids.push_back(go->GetInstanceID());
+            }
+            const int batchesBefore = GetCommittedBatchCount();
+            CollectUnusedAssets(true);
+            WaitForBatchDeletes();
+            CHILD_CHECK(GetCommittedBatchCount() - batchesBefore >= 4);
+            for (int id : ids)
+                CHILD_CHECK(!Alive(id));
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+    std::filesystem::remove_all(folder);
+}
+
 TEST(Resources, FolderMatchingFollowsTheSeparatorRule)
 {
     struct Case
