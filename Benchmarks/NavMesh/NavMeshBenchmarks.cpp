@@ -267,6 +267,16 @@ void RunCrowd(benchmark::State& state, bool workers)
         for (int frame = 0; frame < 600; ++frame)
             crowd.Update(1.0f / 30.0f);
         state.counters["jobs"] = crowd.GetLastJobCount();
+        // The same figure with and without workers shows that the agents ended in the same places.
+        uint32_t hash = 2166136261u;
+        for (int i = 0; i < 1000; ++i)
+            for (int k = 0; k < 3; ++k)
+            {
+                uint32_t bits;
+                std::memcpy(&bits, &crowd.GetAgent(i)->npos[k], sizeof(bits));
+                hash = (hash ^ bits) * 16777619u;
+            }
+        state.counters["positions"] = double(hash & 0xffffffu);
         state.PauseTiming();
         crowdOwner.reset();
         nav.reset();

@@ -7,6 +7,7 @@
 #include "Runtime/Threads/JobQueue.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cfloat>
 #include <cmath>
 #include <cstring>
@@ -18,6 +19,7 @@ constexpr int kCrowdPathGrowth = 32;
 constexpr int kCrowdJobQueryNodes = 500;
 constexpr int kCrowdMaxQueryNodes = 512;
 constexpr int kCrowdMinAgentsPerJob = 50;
+constexpr int kCrowdMinAgentsPerSlice = 12;
 constexpr int kCrowdSliceBaseWeight = 8;
 
 dtNavMeshQuery* CrowdNewQuery(const dtNavMesh* mesh, int nodes)
@@ -90,6 +92,8 @@ struct CrowdPhaseData
     int phase;
     float dt;
     const CrowdManager::JobSlice* slices;
+    int sliceCount;
+    std::atomic<int> nextSlice{0};
 };
 
 enum CrowdPhase
@@ -100,23 +104,29 @@ enum CrowdPhase
     kPhaseMove,
 };
 
+// A job takes the phase's next slice until none is left; the job's index picks its queries. What
+// an agent's phase work gives does not depend on the job or the slice it falls in.
 void CrowdRunPhaseJob(void* userData, unsigned index)
 {
     CrowdPhaseData& d = *static_cast<CrowdPhaseData*>(userData);
-    const CrowdManager::JobSlice& slice = d.slices[index];
     const int job = int(index);
-    switch (d.phase)
+    for (int next = d.nextSlice.fetch_add(1, std::memory_order_relaxed); next < d.sliceCount;
+         next = d.nextSlice.fetch_add(1, std::memory_order_relaxed))
     {
-        case kPhaseCheckPaths: d.crowd->CheckPathValidity(job, slice); break;
-        case kPhaseNeighboursAndSteer:
-            d.crowd->FindNeighboursAndBoundaries(job, slice);
-            d.crowd->Steer(job, slice, d.dt);
-            break;
-        case kPhaseAvoidAndIntegrate:
-            d.crowd->Avoid(job, slice);
-            d.crowd->Integrate(slice, d.dt);
-            break;
-        case kPhaseMove: d.crowd->MoveOnMesh(job, slice); break;
+        const CrowdManager::JobSlice& slice = d.slices[next];
+        switch (d.phase)
+        {
+            case kPhaseCheckPaths: d.crowd->CheckPathValidity(job, slice); break;
+            case kPhaseNeighboursAndSteer:
+                d.crowd->FindNeighboursAndBoundaries(job, slice);
+                d.crowd->Steer(job, slice, d.dt);
+                break;
+            case kPhaseAvoidAndIntegrate:
+                d.crowd->Avoid(job, slice);
+                d.crowd->Integrate(slice, d.dt);
+                break;
+            case kPhaseMove: d.crowd->MoveOnMesh(job, slice); break;
+        }
     }
 }
 } // namespace
@@ -1308,7 +1318,7 @@ void CrowdManager::HandleOffMeshConnections(float dt)
 
 void CrowdManager::RunPhase(int phase, float dt)
 {
-    CrowdPhaseData data{this, phase, dt, m_Slices};
+    CrowdPhaseData data{this, phase, dt, m_Slices, m_SliceCount};
     if (m_JobCount <= 1)
     {
         CrowdRunPhaseJob(&data, 0);
@@ -1344,24 +1354,26 @@ void CrowdManager::Update(float dt)
         m_JobCount = 1;
     m_LastJobCount = m_JobCount;
     // Slices of about equal work: an agent weighs a base plus the candidates its last neighbour
-    // search looked at, so the dense middle of a crowd is spread over more slices.
+    // search looked at, so the dense middle of a crowd is spread over more slices. With several
+    // jobs there are about four slices per job, of no fewer than kCrowdMinAgentsPerSlice agents.
+    m_SliceCount = m_JobCount <= 1 ? 1 : std::clamp(n / kCrowdMinAgentsPerSlice, m_JobCount, std::min(kMaxSlices, 4 * m_JobCount));
     int64_t totalWeight = 0;
     for (int idx : m_ActiveAgents)
         totalWeight += kCrowdSliceBaseWeight + m_Agents[size_t(idx)]->gridCandidates;
     int begin = 0;
     int64_t weight = 0;
-    for (int k = 0; k < m_JobCount; ++k)
+    for (int k = 0; k < m_SliceCount; ++k)
     {
         int end = begin;
-        if (k == m_JobCount - 1)
+        if (k == m_SliceCount - 1)
         {
             end = n;
         }
         else
         {
             // Each slice keeps at least one agent and leaves one for every later slice.
-            const int64_t target = totalWeight * (k + 1) / m_JobCount;
-            const int last = n - (m_JobCount - k - 1);
+            const int64_t target = totalWeight * (k + 1) / m_SliceCount;
+            const int last = n - (m_SliceCount - k - 1);
             while (end < last && (end == begin || weight < target))
                 weight += kCrowdSliceBaseWeight + m_Agents[size_t(m_ActiveAgents[size_t(end++)])]->gridCandidates;
         }

@@ -103,6 +103,9 @@ class CrowdManager
 {
 public:
     static constexpr int kMaxJobs = 16;
+    // Each phase's agents are cut into up to this many runs of about equal work, which the jobs
+    // take one after another: a job whose thread is held up leaves the rest to the others.
+    static constexpr int kMaxSlices = 64;
     static constexpr int kAvoidanceSettings = 5;
 
     CrowdManager();
@@ -203,7 +206,8 @@ private:
     const dtNavMesh* m_Mesh = nullptr;
     std::vector<float> m_SteerStates;    // positions and velocities before steering, read by neighbours and separation
     std::vector<float> m_AvoidStates;    // positions and velocities after steering, read by avoidance
-    JobSlice m_Slices[kMaxJobs]{};
+    JobSlice m_Slices[kMaxSlices]{};
+    int m_SliceCount = 1;
     int m_JobCount = 1;
     int m_LastJobCount = 0;
     float m_Dt = 0;
