@@ -21,6 +21,8 @@ constexpr int kCrowdMaxQueryNodes = 512;
 constexpr int kCrowdMinAgentsPerJob = 50;
 constexpr int kCrowdMinAgentsPerSlice = 12;
 constexpr int kCrowdSliceBaseWeight = 8;
+// Even, so the last pass writes the first half of the collision positions.
+constexpr int kCrowdCollisionPasses = 4;
 
 dtNavMeshQuery* CrowdNewQuery(const dtNavMesh* mesh, int nodes)
 {
@@ -93,6 +95,7 @@ struct CrowdPhaseData
     float dt;
     const CrowdManager::JobSlice* slices;
     int sliceCount;
+    int pass;
     std::atomic<int> nextSlice{0};
 };
 
@@ -101,6 +104,7 @@ enum CrowdPhase
     kPhaseCheckPaths,
     kPhaseNeighboursAndSteer,
     kPhaseAvoidAndIntegrate,
+    kPhaseCollide,
     kPhaseMove,
 };
 
@@ -125,6 +129,7 @@ void CrowdRunPhaseJob(void* userData, unsigned index)
                 d.crowd->Avoid(job, slice);
                 d.crowd->Integrate(slice, d.dt);
                 break;
+            case kPhaseCollide: d.crowd->ResolveCollisions(slice, d.pass); break;
             case kPhaseMove: d.crowd->MoveOnMesh(job, slice); break;
         }
     }
@@ -1131,81 +1136,84 @@ void CrowdManager::Integrate(const JobSlice& slice, float dt)
             approach(ag.nvel);
         }
     }
+    // The first collision pass starts from here.
+    for (int k = slice.begin; k < slice.begin + slice.count; ++k)
+        NavVcopy(&m_CollidePositions[size_t(k) * 3], m_Agents[size_t(m_ActiveAgents[size_t(k)])]->npos);
 }
 
-void CrowdManager::ResolveCollisions()
+void CrowdManager::ResolveCollisions(const JobSlice& slice, int pass)
 {
     const int nagents = std::min(int(m_ActiveAgents.size()), 65535);
-    for (int pass = 0; pass < 4; ++pass)
+    const size_t half = m_ActiveAgents.size() * 3;
+    const float* from = m_CollidePositions.data() + (pass % 2 == 0 ? 0 : half);
+    float* to = m_CollidePositions.data() + (pass % 2 == 0 ? half : 0);
+    for (int k = slice.begin; k < slice.begin + slice.count; ++k)
     {
-        for (int k = 0; k < int(m_ActiveAgents.size()); ++k)
+        const int idx = m_ActiveAgents[size_t(k)];
+        CrowdAgent& ag = *m_Agents[size_t(idx)];
+        const float* pos = &from[size_t(k) * 3];
+        NavVset(ag.disp, 0, 0, 0);
+        if (ag.state == kCrowdAgentOffMesh)
         {
-            const int idx = m_ActiveAgents[size_t(k)];
-            CrowdAgent& ag = *m_Agents[size_t(idx)];
-            NavVset(ag.disp, 0, 0, 0);
-            if (ag.state == kCrowdAgentOffMesh)
-                continue;
-            int contributions = 0;
-            for (int i = 0; i < ag.nneis; ++i)
+            NavVcopy(&to[size_t(k) * 3], pos);
+            continue;
+        }
+        int contributions = 0;
+        for (int i = 0; i < ag.nneis; ++i)
+        {
+            const int id = ag.neis[i].idx;
+            if (id < nagents)
             {
-                const int id = ag.neis[i].idx;
-                if (id < nagents)
+                const int otherIdx = m_ActiveAgents[size_t(id)];
+                const CrowdAgent& other = *m_Agents[size_t(otherIdx)];
+                const float* otherPos = &from[size_t(id) * 3];
+                const float sum = ag.params.radius + other.params.radius;
+                const float dist = NavVdist2D(pos, otherPos);
+                if (dist > sum)
+                    continue;
+                if (dist < 0.0001f)
                 {
-                    const int otherIdx = m_ActiveAgents[size_t(id)];
-                    const CrowdAgent& other = *m_Agents[size_t(otherIdx)];
-                    const float sum = ag.params.radius + other.params.radius;
-                    const float dist = NavVdist2D(ag.npos, other.npos);
-                    if (dist > sum)
-                        continue;
-                    if (dist < 0.0001f)
-                    {
-                        const float s = otherIdx < idx ? 1.0f : -1.0f;
-                        ag.disp[0] += -ag.dvel[2] * 0.01f * s;
-                        ag.disp[2] += ag.dvel[0] * 0.01f * s;
-                    }
-                    else
-                    {
-                        const float w = (sum - dist) * PriorityFactor(ag, other) * 0.7f / dist;
-                        ag.disp[0] += (ag.npos[0] - other.npos[0]) * w;
-                        ag.disp[2] += (ag.npos[2] - other.npos[2]) * w;
-                    }
-                    ++contributions;
+                    const float s = otherIdx < idx ? 1.0f : -1.0f;
+                    ag.disp[0] += -ag.dvel[2] * 0.01f * s;
+                    ag.disp[2] += ag.dvel[0] * 0.01f * s;
                 }
                 else
                 {
-                    const CrowdObstacle& o = m_Obstacles[size_t(m_ActiveObstacles[size_t(id - nagents)])];
-                    float depth = 0;
-                    if (!ObstaclePenetrationDepth(o, ag.npos, ag.params.radius, ag.params.height, depth))
-                        continue;
-                    float dir[2] = {ag.npos[0] - o.pos[0], ag.npos[2] - o.pos[2]};
-                    const float len = std::sqrt(dir[0] * dir[0] + dir[1] * dir[1]);
-                    if (len < 0.0001f)
-                    {
-                        dir[0] = 1;
-                        dir[1] = 0;
-                    }
-                    else
-                    {
-                        dir[0] /= len;
-                        dir[1] /= len;
-                    }
-                    ag.disp[0] += dir[0] * depth * 0.7f;
-                    ag.disp[2] += dir[1] * depth * 0.7f;
-                    ++contributions;
+                    const float w = (sum - dist) * PriorityFactor(ag, other) * 0.7f / dist;
+                    ag.disp[0] += (pos[0] - otherPos[0]) * w;
+                    ag.disp[2] += (pos[2] - otherPos[2]) * w;
                 }
+                ++contributions;
             }
-            if (contributions > 0)
+            else
             {
-                ag.disp[0] /= float(contributions);
-                ag.disp[2] /= float(contributions);
+                const CrowdObstacle& o = m_Obstacles[size_t(m_ActiveObstacles[size_t(id - nagents)])];
+                float depth = 0;
+                if (!ObstaclePenetrationDepth(o, pos, ag.params.radius, ag.params.height, depth))
+                    continue;
+                float dir[2] = {pos[0] - o.pos[0], pos[2] - o.pos[2]};
+                const float len = std::sqrt(dir[0] * dir[0] + dir[1] * dir[1]);
+                if (len < 0.0001f)
+                {
+                    dir[0] = 1;
+                    dir[1] = 0;
+                }
+                else
+                {
+                    dir[0] /= len;
+                    dir[1] /= len;
+                }
+                ag.disp[0] += dir[0] * depth * 0.7f;
+                ag.disp[2] += dir[1] * depth * 0.7f;
+                ++contributions;
             }
         }
-        for (int idx : m_ActiveAgents)
+        if (contributions > 0)
         {
-            CrowdAgent& ag = *m_Agents[size_t(idx)];
-            if (ag.state != kCrowdAgentOffMesh)
-                NavVadd(ag.npos, ag.npos, ag.disp);
+            ag.disp[0] /= float(contributions);
+            ag.disp[2] /= float(contributions);
         }
+        NavVadd(&to[size_t(k) * 3], pos, ag.disp);
     }
 }
 
@@ -1216,6 +1224,8 @@ void CrowdManager::MoveOnMesh(int job, const JobSlice& slice)
     {
         const int idx = m_ActiveAgents[size_t(k)];
         CrowdAgent& ag = *m_Agents[size_t(idx)];
+        // Where the last collision pass (an even number of them) left the agent.
+        NavVcopy(ag.npos, &m_CollidePositions[size_t(k) * 3]);
         if (ag.state == kCrowdAgentOffMesh)
         {
             ag.remainingDistance = FLT_MAX;
@@ -1316,9 +1326,9 @@ void CrowdManager::HandleOffMeshConnections(float dt)
 
 // ---- update -------------------------------------------------------------------------------
 
-void CrowdManager::RunPhase(int phase, float dt)
+void CrowdManager::RunPhase(int phase, float dt, int pass)
 {
-    CrowdPhaseData data{this, phase, dt, m_Slices, m_SliceCount};
+    CrowdPhaseData data{this, phase, dt, m_Slices, m_SliceCount, pass};
     if (m_JobCount <= 1)
     {
         CrowdRunPhaseJob(&data, 0);
@@ -1411,8 +1421,10 @@ void CrowdManager::Update(float dt)
         NavVcopy(&m_AvoidStates[i * 6], ag.npos);
         NavVcopy(&m_AvoidStates[i * 6 + 3], ag.vel);
     }
+    m_CollidePositions.resize(m_ActiveAgents.size() * 6);
     RunPhase(kPhaseAvoidAndIntegrate, dt);
-    ResolveCollisions();
+    for (int pass = 0; pass < kCrowdCollisionPasses; ++pass)
+        RunPhase(kPhaseCollide, dt, pass);
     RunPhase(kPhaseMove, dt);
     HandleOffMeshConnections(dt);
     // Each agent's actual velocity only reads its own positions: a loop here costs less than

@@ -159,6 +159,10 @@ public:
     void Steer(int job, const JobSlice& slice, float dt);
     void Avoid(int job, const JobSlice& slice);
     void Integrate(const JobSlice& slice, float dt);
+    // One of the four passes that push overlapping agents apart: reads every agent's position as
+    // the last pass left it and writes the slice's next positions to the other half of
+    // m_CollidePositions, so the slices of a pass run side by side.
+    void ResolveCollisions(const JobSlice& slice, int pass);
     void MoveOnMesh(int job, const JobSlice& slice);
 
 private:
@@ -170,11 +174,10 @@ private:
     void ProcessMoveRequests();
     void OptimizeTopology(float dt);
     void BuildProximityGrid();
-    void ResolveCollisions();
     void HandleOffMeshConnections(float dt);
     void UpdateRemainingDistance(CrowdAgent& agent) const;
     float PriorityFactor(const CrowdAgent& agent, const CrowdAgent& other) const;
-    void RunPhase(int phase, float dt);
+    void RunPhase(int phase, float dt, int pass = 0);
 
     std::vector<CrowdAgent*> m_Agents;
     std::vector<CrowdAgentAnimation> m_Anims;
@@ -206,6 +209,7 @@ private:
     const dtNavMesh* m_Mesh = nullptr;
     std::vector<float> m_SteerStates;    // positions and velocities before steering, read by neighbours and separation
     std::vector<float> m_AvoidStates;    // positions and velocities after steering, read by avoidance
+    std::vector<float> m_CollidePositions; // two sets of active agents' positions, in and out of a collision pass
     JobSlice m_Slices[kMaxSlices]{};
     int m_SliceCount = 1;
     int m_JobCount = 1;
