@@ -1047,6 +1047,14 @@ void CrowdManager::Steer(int job, const JobSlice& slice, float dt)
             }
         }
     }
+    // What avoidance reads of these agents: their state once steered (no later step of this phase
+    // changes it).
+    for (int k = slice.begin; k < slice.begin + slice.count; ++k)
+    {
+        const CrowdAgent& ag = *m_Agents[size_t(m_ActiveAgents[size_t(k)])];
+        NavVcopy(&m_AvoidStates[size_t(k) * 6], ag.npos);
+        NavVcopy(&m_AvoidStates[size_t(k) * 6 + 3], ag.vel);
+    }
 }
 
 void CrowdManager::Avoid(int job, const JobSlice& slice)
@@ -1413,14 +1421,8 @@ void CrowdManager::Update(float dt)
         NavVcopy(&m_SteerStates[i * 6], ag.npos);
         NavVcopy(&m_SteerStates[i * 6 + 3], ag.vel);
     }
-    RunPhase(kPhaseNeighboursAndSteer, dt);
     m_AvoidStates.resize(m_ActiveAgents.size() * 6);
-    for (size_t i = 0; i < m_ActiveAgents.size(); ++i)
-    {
-        const CrowdAgent& ag = *m_Agents[size_t(m_ActiveAgents[i])];
-        NavVcopy(&m_AvoidStates[i * 6], ag.npos);
-        NavVcopy(&m_AvoidStates[i * 6 + 3], ag.vel);
-    }
+    RunPhase(kPhaseNeighboursAndSteer, dt);
     m_CollidePositions.resize(m_ActiveAgents.size() * 6);
     RunPhase(kPhaseAvoidAndIntegrate, dt);
     for (int pass = 0; pass < kCrowdCollisionPasses; ++pass)
