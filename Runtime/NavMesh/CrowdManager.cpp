@@ -233,6 +233,7 @@ bool CrowdManager::GrowAgents()
         m_Agents.push_back(agent);
         m_Anims.push_back(CrowdAgentAnimation{});
         m_Filters.push_back(dtQueryFilter());
+        m_GridCandidates.push_back(0);
     }
     for (int i = target - 1; i >= capacity; --i)
     {
@@ -773,6 +774,9 @@ void CrowdManager::CheckPathValidity(int job, const JobSlice& slice)
                 ag.flags |= kCrowdAgentReplan;
         }
     }
+    // The update asks for the new paths in agent order; this keeps it from reading every agent.
+    for (int k = slice.begin; k < slice.begin + slice.count; ++k)
+        m_Replans[size_t(k)] = (m_Agents[size_t(m_ActiveAgents[size_t(k)])]->flags & kCrowdAgentReplan) != 0;
 }
 
 // ---- neighbours and boundaries ------------------------------------------------------------
@@ -835,6 +839,7 @@ void CrowdManager::FindNeighboursAndBoundaries(int job, const JobSlice& slice)
         uint16_t ids[64];
         const int n = m_Grid.queryItems(ag.npos[0] - range, ag.npos[2] - range, ag.npos[0] + range, ag.npos[2] + range, ids, 64);
         ag.gridCandidates = n;
+        m_GridCandidates[size_t(idx)] = n;
         const float dlen = std::sqrt(ag.dvel[0] * ag.dvel[0] + ag.dvel[2] * ag.dvel[2]);
         CrowdNeighbour found[64];
         int nfound = 0;
@@ -1377,7 +1382,7 @@ void CrowdManager::Update(float dt)
     m_SliceCount = m_JobCount <= 1 ? 1 : std::clamp(n / kCrowdMinAgentsPerSlice, m_JobCount, std::min(kMaxSlices, 4 * m_JobCount));
     int64_t totalWeight = 0;
     for (int idx : m_ActiveAgents)
-        totalWeight += kCrowdSliceBaseWeight + m_Agents[size_t(idx)]->gridCandidates;
+        totalWeight += kCrowdSliceBaseWeight + m_GridCandidates[size_t(idx)];
     int begin = 0;
     int64_t weight = 0;
     for (int k = 0; k < m_SliceCount; ++k)
@@ -1393,21 +1398,22 @@ void CrowdManager::Update(float dt)
             const int64_t target = totalWeight * (k + 1) / m_SliceCount;
             const int last = n - (m_SliceCount - k - 1);
             while (end < last && (end == begin || weight < target))
-                weight += kCrowdSliceBaseWeight + m_Agents[size_t(m_ActiveAgents[size_t(end++)])]->gridCandidates;
+                weight += kCrowdSliceBaseWeight + m_GridCandidates[size_t(m_ActiveAgents[size_t(end++)])];
         }
         m_Slices[k] = JobSlice{begin, end - begin};
         begin = end;
     }
 
+    m_Replans.resize(m_ActiveAgents.size());
     RunPhase(kPhaseCheckPaths, dt);
-    for (int idx : m_ActiveAgents)
+    for (size_t k = 0; k < m_ActiveAgents.size(); ++k)
     {
+        if (!m_Replans[k])
+            continue;
+        const int idx = m_ActiveAgents[k];
         CrowdAgent& ag = *m_Agents[size_t(idx)];
-        if (ag.flags & kCrowdAgentReplan)
-        {
-            ag.flags &= uint8_t(~kCrowdAgentReplan);
-            RequestMoveTarget(idx, ag.requestedTarget);
-        }
+        ag.flags &= uint8_t(~kCrowdAgentReplan);
+        RequestMoveTarget(idx, ag.requestedTarget);
     }
     ProcessMoveRequests();
     OptimizeTopology(dt);
