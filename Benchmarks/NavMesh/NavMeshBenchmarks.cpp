@@ -277,6 +277,15 @@ void RunCrowd(benchmark::State& state, bool workers)
                 hash = (hash ^ bits) * 16777619u;
             }
         state.counters["positions"] = double(hash & 0xffffffu);
+        hash = 2166136261u;
+        for (int i = 0; i < 1000; ++i)
+            for (int k = 0; k < 3; ++k)
+            {
+                uint32_t bits;
+                std::memcpy(&bits, &crowd.GetAgent(i)->avel[k], sizeof(bits));
+                hash = (hash ^ bits) * 16777619u;
+            }
+        state.counters["velocities"] = double(hash & 0xffffffu);
         state.PauseTiming();
         crowdOwner.reset();
         nav.reset();

@@ -1258,27 +1258,40 @@ void CrowdManager::MoveOnMesh(int job, const JobSlice& slice)
             if (ag.state != kCrowdAgentOffMesh)
                 CrowdCorrectHeight(m_Heights, ag.npos);
         }
-}
-
-void CrowdManager::HandleOffMeshConnections(float dt)
-{
-    for (int idx : m_ActiveAgents)
+    // What the off-mesh step needs of each agent: whether it reached the start of a connection it
+    // may take (the rest leave the waiting state here), and its actual velocity (again for those
+    // the step moves).
+    const float dt = m_Dt;
+    for (int k = slice.begin; k < slice.begin + slice.count; ++k)
     {
-        CrowdAgent& ag = *m_Agents[size_t(idx)];
-        CrowdAgentAnimation& anim = m_Anims[size_t(idx)];
+        CrowdAgent& ag = *m_Agents[size_t(m_ActiveAgents[size_t(k)])];
+        for (int i = 0; i < 3; ++i)
+            ag.avel[i] = (ag.npos[i] - ag.prevPos[i]) / dt;
+        m_OffMeshEntries[size_t(k)] = 0;
         if (ag.state == kCrowdAgentOffMesh || ag.ncorners == 0)
             continue;
         const int last = ag.ncorners - 1;
         const bool entry = (ag.cornerFlags[last] & kStraightPathOffMeshConnection) != 0;
         const float distSqr = NavVdist2DSqr(ag.npos, &ag.cornerVerts[last * 3]);
         const float trigger = 2.25f * ag.params.radius;
-        const bool triggers = entry && (distSqr < trigger * trigger || distSqr < dt * dt * NavVdot(ag.vel, ag.vel));
-        if (!triggers)
-        {
-            if (ag.state == kCrowdAgentWaitingOffMesh)
-                ag.state = kCrowdAgentWalking;
+        if (entry && (distSqr < trigger * trigger || distSqr < dt * dt * NavVdot(ag.vel, ag.vel)))
+            m_OffMeshEntries[size_t(k)] = 1;
+        else if (ag.state == kCrowdAgentWaitingOffMesh)
+            ag.state = kCrowdAgentWalking;
+    }
+}
+
+void CrowdManager::HandleOffMeshConnections(float dt)
+{
+    // In agent order, as the connections go to whoever comes first.
+    for (size_t k = 0; k < m_ActiveAgents.size(); ++k)
+    {
+        if (!m_OffMeshEntries[k])
             continue;
-        }
+        const int idx = m_ActiveAgents[k];
+        CrowdAgent& ag = *m_Agents[size_t(idx)];
+        CrowdAgentAnimation& anim = m_Anims[size_t(idx)];
+        const int last = ag.ncorners - 1;
         ag.state = kCrowdAgentWaitingOffMesh;
         const NavPolyRef con = ag.cornerPolys[last];
         if (ConnectionInUse(m_ConnectionsInUse, con))
@@ -1304,7 +1317,7 @@ void CrowdManager::HandleOffMeshConnections(float dt)
     {
         CrowdAgent& ag = *m_Agents[size_t(idx)];
         CrowdAgentAnimation& anim = m_Anims[size_t(idx)];
-        if ((ag.flags & kCrowdAgentStopped) || anim.polyRef == 0 || !(ag.params.updateFlags & kCrowdAutoTraverseOffMesh))
+        if (anim.polyRef == 0 || (ag.flags & kCrowdAgentStopped) || !(ag.params.updateFlags & kCrowdAutoTraverseOffMesh))
             continue;
         anim.t += 2 * ag.params.maxSpeed * dt;
         const float ta = std::fmin(2.25f * ag.params.radius, 0.15f * anim.tmax);
@@ -1334,6 +1347,8 @@ void CrowdManager::HandleOffMeshConnections(float dt)
         CrowdNormalize2D(dir);
         NavVset(ag.vel, dir[0] * ag.params.maxSpeed, 0, dir[2] * ag.params.maxSpeed);
         NavVcopy(ag.nvel, ag.vel);
+        for (int i = 0; i < 3; ++i)
+            ag.avel[i] = (ag.npos[i] - ag.prevPos[i]) / dt;
     }
 }
 
@@ -1430,17 +1445,10 @@ void CrowdManager::Update(float dt)
     m_AvoidStates.resize(m_ActiveAgents.size() * 6);
     RunPhase(kPhaseNeighboursAndSteer, dt);
     m_CollidePositions.resize(m_ActiveAgents.size() * 6);
+    m_OffMeshEntries.resize(m_ActiveAgents.size());
     RunPhase(kPhaseAvoidAndIntegrate, dt);
     for (int pass = 0; pass < kCrowdCollisionPasses; ++pass)
         RunPhase(kPhaseCollide, dt, pass);
     RunPhase(kPhaseMove, dt);
     HandleOffMeshConnections(dt);
-    // Each agent's actual velocity only reads its own positions: a loop here costs less than
-    // waking the workers again.
-    for (int idx : m_ActiveAgents)
-    {
-        CrowdAgent& ag = *m_Agents[size_t(idx)];
-        for (int i = 0; i < 3; ++i)
-            ag.avel[i] = (ag.npos[i] - ag.prevPos[i]) / dt;
-    }
 }
