@@ -114,6 +114,13 @@ TEST(CrowdManager, OffMeshConnectionsAreTraversedOneAgentAtATime)
         f.Run(1);
         sawTraversing |= f.crowd.GetAgent(a)->state == kCrowdAgentOffMesh;
         sawWaiting |= f.crowd.GetAgent(a)->state == kCrowdAgentOffMesh && f.crowd.GetAgent(b)->state == kCrowdAgentWaitingOffMesh;
+        // The actual velocity follows the frame's last move, also where the link animation moved the agent.
+        for (int h : {a, b})
+        {
+            const CrowdAgent& ag = *f.crowd.GetAgent(h);
+            for (int k = 0; k < 3; ++k)
+                ASSERT_EQ((ag.npos[k] - ag.prevPos[k]) / (1.0f / 30.0f), ag.avel[k]) << "frame " << i << " agent " << h;
+        }
     }
     EXPECT_TRUE(sawTraversing);
     EXPECT_NEAR(6.5f, f.crowd.GetAgent(a)->npos[0], 0.1f);
