@@ -774,9 +774,17 @@ void CrowdManager::CheckPathValidity(int job, const JobSlice& slice)
                 ag.flags |= kCrowdAgentReplan;
         }
     }
-    // The update asks for the new paths in agent order; this keeps it from reading every agent.
+    // The update asks for the new paths in agent order, and the proximity grid and the steering
+    // read each agent's position, velocity and radius as they are now (nothing before steering
+    // changes them): kept here so that the steps between the phases need not read every agent.
     for (int k = slice.begin; k < slice.begin + slice.count; ++k)
-        m_Replans[size_t(k)] = (m_Agents[size_t(m_ActiveAgents[size_t(k)])]->flags & kCrowdAgentReplan) != 0;
+    {
+        const CrowdAgent& ag = *m_Agents[size_t(m_ActiveAgents[size_t(k)])];
+        m_Replans[size_t(k)] = (ag.flags & kCrowdAgentReplan) != 0;
+        NavVcopy(&m_SteerStates[size_t(k) * 6], ag.npos);
+        NavVcopy(&m_SteerStates[size_t(k) * 6 + 3], ag.vel);
+        m_AgentRadii[size_t(k)] = ag.params.radius;
+    }
 }
 
 // ---- neighbours and boundaries ------------------------------------------------------------
@@ -790,9 +798,9 @@ void CrowdManager::BuildProximityGrid()
     const int total = nagents + nobstacles;
     for (int i = 0; i < nagents; ++i)
     {
-        const CrowdAgent& ag = *m_Agents[size_t(m_ActiveAgents[size_t(i)])];
-        sx += 2 * ag.params.radius + T * std::fabs(ag.vel[0]);
-        sz += 2 * ag.params.radius + T * std::fabs(ag.vel[2]);
+        const float* vel = &m_SteerStates[size_t(i) * 6 + 3];
+        sx += 2 * m_AgentRadii[size_t(i)] + T * std::fabs(vel[0]);
+        sz += 2 * m_AgentRadii[size_t(i)] + T * std::fabs(vel[2]);
     }
     for (int i = 0; i < nobstacles; ++i)
     {
@@ -812,10 +820,7 @@ void CrowdManager::BuildProximityGrid()
                        std::fmax(p[2], ez) + hz);
     };
     for (int i = 0; i < nagents; ++i)
-    {
-        const CrowdAgent& ag = *m_Agents[size_t(m_ActiveAgents[size_t(i)])];
-        add(i, ag.npos, ag.vel, ag.params.radius, ag.params.radius);
-    }
+        add(i, &m_SteerStates[size_t(i) * 6], &m_SteerStates[size_t(i) * 6 + 3], m_AgentRadii[size_t(i)], m_AgentRadii[size_t(i)]);
     for (int i = 0; i < nobstacles; ++i)
     {
         const CrowdObstacle& o = m_Obstacles[size_t(m_ActiveObstacles[size_t(i)])];
@@ -1420,6 +1425,8 @@ void CrowdManager::Update(float dt)
     }
 
     m_Replans.resize(m_ActiveAgents.size());
+    m_SteerStates.resize(m_ActiveAgents.size() * 6);
+    m_AgentRadii.resize(m_ActiveAgents.size());
     RunPhase(kPhaseCheckPaths, dt);
     for (size_t k = 0; k < m_ActiveAgents.size(); ++k)
     {
@@ -1434,14 +1441,8 @@ void CrowdManager::Update(float dt)
     OptimizeTopology(dt);
     BuildProximityGrid();
     // Each job finds its agents' neighbours and then steers them; what a job reads of other agents
-    // comes from this copy, taken before any of them steers (a braking agent snaps to its target).
-    m_SteerStates.resize(m_ActiveAgents.size() * 6);
-    for (size_t i = 0; i < m_ActiveAgents.size(); ++i)
-    {
-        const CrowdAgent& ag = *m_Agents[size_t(m_ActiveAgents[i])];
-        NavVcopy(&m_SteerStates[i * 6], ag.npos);
-        NavVcopy(&m_SteerStates[i * 6 + 3], ag.vel);
-    }
+    // comes from m_SteerStates, taken by the path checks before any of them steers (a braking agent
+    // snaps to its target).
     m_AvoidStates.resize(m_ActiveAgents.size() * 6);
     RunPhase(kPhaseNeighboursAndSteer, dt);
     m_CollidePositions.resize(m_ActiveAgents.size() * 6);

@@ -210,6 +210,7 @@ private:
     std::vector<float> m_SteerStates;    // positions and velocities before steering, read by neighbours and separation
     std::vector<float> m_AvoidStates;    // positions and velocities after steering, read by avoidance
     std::vector<uint8_t> m_OffMeshEntries; // per active agent: it reached a connection's start and may take it
+    std::vector<float> m_AgentRadii;     // per active agent: its radius, for the proximity grid
     std::vector<uint8_t> m_Replans;      // per active agent: its path check asks for a new path
     std::vector<int> m_GridCandidates;   // per agent slot: its gridCandidates, read together to cut the slices
     std::vector<float> m_CollidePositions; // two sets of active agents' positions, in and out of a collision pass
