@@ -161,6 +161,8 @@ bool CrowdManager::Init(int maxAgents)
     m_Agents.clear();
     m_Anims.clear();
     m_Filters.clear();
+    m_GridCandidates.clear();
+    m_SlotActive.clear();
     m_FirstFreeAgent = -1;
     m_Obstacles.clear();
     m_ObstacleNextFree.clear();
@@ -234,6 +236,7 @@ bool CrowdManager::GrowAgents()
         m_Anims.push_back(CrowdAgentAnimation{});
         m_Filters.push_back(dtQueryFilter());
         m_GridCandidates.push_back(0);
+        m_SlotActive.push_back(0);
     }
     for (int i = target - 1; i >= capacity; --i)
     {
@@ -305,6 +308,7 @@ int CrowdManager::AddAgent(const float* pos, const CrowdAgentParams& params)
     ag.remainingDistance = -1;
     ag.state = kCrowdAgentInvalid;
     ag.flags = uint8_t((ag.flags & 0xc0) | kCrowdAgentActive);
+    m_SlotActive[size_t(idx)] = 1;
     ag.targetRef = 0;
     ag.requestState = 0;
     NavVcopy(ag.requestedTarget, ag.npos);
@@ -322,6 +326,7 @@ void CrowdManager::RemoveAgent(int& handle)
     }
     CompleteOffMeshLink(handle, false);
     ag->flags &= uint8_t(~kCrowdAgentActive);
+    m_SlotActive[size_t(handle)] = 0;
     ag->corridor.~PathCorridor();
     new (&ag->corridor) PathCorridor();
     if (ag->requestState != 0)
@@ -1376,8 +1381,8 @@ void CrowdManager::Update(float dt)
 {
     m_Dt = dt;
     m_ActiveAgents.clear();
-    for (int i = 0; i < int(m_Agents.size()); ++i)
-        if (m_Agents[size_t(i)]->flags & kCrowdAgentActive)
+    for (int i = 0; i < int(m_SlotActive.size()); ++i)
+        if (m_SlotActive[size_t(i)])
             m_ActiveAgents.push_back(i);
     m_ConnectionsInUse.clear();
     for (const CrowdAgentAnimation& anim : m_Anims)

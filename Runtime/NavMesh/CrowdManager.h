@@ -212,6 +212,7 @@ private:
     std::vector<uint8_t> m_OffMeshEntries; // per active agent: it reached a connection's start and may take it
     std::vector<float> m_AgentRadii;     // per active agent: its radius, for the proximity grid
     std::vector<uint8_t> m_Replans;      // per active agent: its path check asks for a new path
+    std::vector<uint8_t> m_SlotActive;   // per agent slot: kCrowdAgentActive, which only AddAgent and RemoveAgent change
     std::vector<int> m_GridCandidates;   // per agent slot: its gridCandidates, read together to cut the slices
     std::vector<float> m_CollidePositions; // two sets of active agents' positions, in and out of a collision pass
     JobSlice m_Slices[kMaxSlices]{};
