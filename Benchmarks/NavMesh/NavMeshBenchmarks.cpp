@@ -267,6 +267,21 @@ void RunCrowd(benchmark::State& state, bool workers)
         for (int frame = 0; frame < 600; ++frame)
             crowd.Update(1.0f / 30.0f);
         state.counters["jobs"] = crowd.GetLastJobCount();
+        // The same figures with and without workers show that the agents ended in the same places
+        // with the same actual velocities.
+        auto hashOf = [&crowd](float (CrowdAgent::*field)[3]) {
+            uint32_t hash = 2166136261u;
+            for (int i = 0; i < 1000; ++i)
+                for (int k = 0; k < 3; ++k)
+                {
+                    uint32_t bits;
+                    std::memcpy(&bits, &(crowd.GetAgent(i)->*field)[k], sizeof(bits));
+                    hash = (hash ^ bits) * 16777619u;
+                }
+            return double(hash & 0xffffffu);
+        };
+        state.counters["positions"] = hashOf(&CrowdAgent::npos);
+        state.counters["velocities"] = hashOf(&CrowdAgent::avel);
         state.PauseTiming();
         crowdOwner.reset();
         nav.reset();

@@ -7,6 +7,7 @@
 #include "Runtime/Threads/JobQueue.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cfloat>
 #include <cmath>
 #include <cstring>
@@ -18,7 +19,10 @@ constexpr int kCrowdPathGrowth = 32;
 constexpr int kCrowdJobQueryNodes = 500;
 constexpr int kCrowdMaxQueryNodes = 512;
 constexpr int kCrowdMinAgentsPerJob = 50;
+constexpr int kCrowdMinAgentsPerSlice = 12;
 constexpr int kCrowdSliceBaseWeight = 8;
+// Even, so the last pass writes the first half of the collision positions.
+constexpr int kCrowdCollisionPasses = 4;
 
 dtNavMeshQuery* CrowdNewQuery(const dtNavMesh* mesh, int nodes)
 {
@@ -90,6 +94,9 @@ struct CrowdPhaseData
     int phase;
     float dt;
     const CrowdManager::JobSlice* slices;
+    int sliceCount;
+    int pass;
+    std::atomic<int> nextSlice{0};
 };
 
 enum CrowdPhase
@@ -97,26 +104,34 @@ enum CrowdPhase
     kPhaseCheckPaths,
     kPhaseNeighboursAndSteer,
     kPhaseAvoidAndIntegrate,
+    kPhaseCollide,
     kPhaseMove,
 };
 
+// A job takes the phase's next slice until none is left; the job's index picks its queries. What
+// an agent's phase work gives does not depend on the job or the slice it falls in.
 void CrowdRunPhaseJob(void* userData, unsigned index)
 {
     CrowdPhaseData& d = *static_cast<CrowdPhaseData*>(userData);
-    const CrowdManager::JobSlice& slice = d.slices[index];
     const int job = int(index);
-    switch (d.phase)
+    for (int next = d.nextSlice.fetch_add(1, std::memory_order_relaxed); next < d.sliceCount;
+         next = d.nextSlice.fetch_add(1, std::memory_order_relaxed))
     {
-        case kPhaseCheckPaths: d.crowd->CheckPathValidity(job, slice); break;
-        case kPhaseNeighboursAndSteer:
-            d.crowd->FindNeighboursAndBoundaries(job, slice);
-            d.crowd->Steer(job, slice, d.dt);
-            break;
-        case kPhaseAvoidAndIntegrate:
-            d.crowd->Avoid(job, slice);
-            d.crowd->Integrate(slice, d.dt);
-            break;
-        case kPhaseMove: d.crowd->MoveOnMesh(job, slice); break;
+        const CrowdManager::JobSlice& slice = d.slices[next];
+        switch (d.phase)
+        {
+            case kPhaseCheckPaths: d.crowd->CheckPathValidity(job, slice); break;
+            case kPhaseNeighboursAndSteer:
+                d.crowd->FindNeighboursAndBoundaries(job, slice);
+                d.crowd->Steer(job, slice, d.dt);
+                break;
+            case kPhaseAvoidAndIntegrate:
+                d.crowd->Avoid(job, slice);
+                d.crowd->Integrate(slice, d.dt);
+                break;
+            case kPhaseCollide: d.crowd->ResolveCollisions(slice, d.pass); break;
+            case kPhaseMove: d.crowd->MoveOnMesh(job, slice); break;
+        }
     }
 }
 } // namespace
@@ -146,6 +161,8 @@ bool CrowdManager::Init(int maxAgents)
     m_Agents.clear();
     m_Anims.clear();
     m_Filters.clear();
+    m_GridCandidates.clear();
+    m_SlotActive.clear();
     m_FirstFreeAgent = -1;
     m_Obstacles.clear();
     m_ObstacleNextFree.clear();
@@ -218,6 +235,8 @@ bool CrowdManager::GrowAgents()
         m_Agents.push_back(agent);
         m_Anims.push_back(CrowdAgentAnimation{});
         m_Filters.push_back(dtQueryFilter());
+        m_GridCandidates.push_back(0);
+        m_SlotActive.push_back(0);
     }
     for (int i = target - 1; i >= capacity; --i)
     {
@@ -289,6 +308,7 @@ int CrowdManager::AddAgent(const float* pos, const CrowdAgentParams& params)
     ag.remainingDistance = -1;
     ag.state = kCrowdAgentInvalid;
     ag.flags = uint8_t((ag.flags & 0xc0) | kCrowdAgentActive);
+    m_SlotActive[size_t(idx)] = 1;
     ag.targetRef = 0;
     ag.requestState = 0;
     NavVcopy(ag.requestedTarget, ag.npos);
@@ -306,6 +326,7 @@ void CrowdManager::RemoveAgent(int& handle)
     }
     CompleteOffMeshLink(handle, false);
     ag->flags &= uint8_t(~kCrowdAgentActive);
+    m_SlotActive[size_t(handle)] = 0;
     ag->corridor.~PathCorridor();
     new (&ag->corridor) PathCorridor();
     if (ag->requestState != 0)
@@ -758,6 +779,17 @@ void CrowdManager::CheckPathValidity(int job, const JobSlice& slice)
                 ag.flags |= kCrowdAgentReplan;
         }
     }
+    // The update asks for the new paths in agent order, and the proximity grid and the steering
+    // read each agent's position, velocity and radius as they are now (nothing before steering
+    // changes them): kept here so that the steps between the phases need not read every agent.
+    for (int k = slice.begin; k < slice.begin + slice.count; ++k)
+    {
+        const CrowdAgent& ag = *m_Agents[size_t(m_ActiveAgents[size_t(k)])];
+        m_Replans[size_t(k)] = (ag.flags & kCrowdAgentReplan) != 0;
+        NavVcopy(&m_SteerStates[size_t(k) * 6], ag.npos);
+        NavVcopy(&m_SteerStates[size_t(k) * 6 + 3], ag.vel);
+        m_AgentRadii[size_t(k)] = ag.params.radius;
+    }
 }
 
 // ---- neighbours and boundaries ------------------------------------------------------------
@@ -771,9 +803,9 @@ void CrowdManager::BuildProximityGrid()
     const int total = nagents + nobstacles;
     for (int i = 0; i < nagents; ++i)
     {
-        const CrowdAgent& ag = *m_Agents[size_t(m_ActiveAgents[size_t(i)])];
-        sx += 2 * ag.params.radius + T * std::fabs(ag.vel[0]);
-        sz += 2 * ag.params.radius + T * std::fabs(ag.vel[2]);
+        const float* vel = &m_SteerStates[size_t(i) * 6 + 3];
+        sx += 2 * m_AgentRadii[size_t(i)] + T * std::fabs(vel[0]);
+        sz += 2 * m_AgentRadii[size_t(i)] + T * std::fabs(vel[2]);
     }
     for (int i = 0; i < nobstacles; ++i)
     {
@@ -793,10 +825,7 @@ void CrowdManager::BuildProximityGrid()
                        std::fmax(p[2], ez) + hz);
     };
     for (int i = 0; i < nagents; ++i)
-    {
-        const CrowdAgent& ag = *m_Agents[size_t(m_ActiveAgents[size_t(i)])];
-        add(i, ag.npos, ag.vel, ag.params.radius, ag.params.radius);
-    }
+        add(i, &m_SteerStates[size_t(i) * 6], &m_SteerStates[size_t(i) * 6 + 3], m_AgentRadii[size_t(i)], m_AgentRadii[size_t(i)]);
     for (int i = 0; i < nobstacles; ++i)
     {
         const CrowdObstacle& o = m_Obstacles[size_t(m_ActiveObstacles[size_t(i)])];
@@ -820,6 +849,7 @@ void CrowdManager::FindNeighboursAndBoundaries(int job, const JobSlice& slice)
         uint16_t ids[64];
         const int n = m_Grid.queryItems(ag.npos[0] - range, ag.npos[2] - range, ag.npos[0] + range, ag.npos[2] + range, ids, 64);
         ag.gridCandidates = n;
+        m_GridCandidates[size_t(idx)] = n;
         const float dlen = std::sqrt(ag.dvel[0] * ag.dvel[0] + ag.dvel[2] * ag.dvel[2]);
         CrowdNeighbour found[64];
         int nfound = 0;
@@ -1032,6 +1062,14 @@ void CrowdManager::Steer(int job, const JobSlice& slice, float dt)
             }
         }
     }
+    // What avoidance reads of these agents: their state once steered (no later step of this phase
+    // changes it).
+    for (int k = slice.begin; k < slice.begin + slice.count; ++k)
+    {
+        const CrowdAgent& ag = *m_Agents[size_t(m_ActiveAgents[size_t(k)])];
+        NavVcopy(&m_AvoidStates[size_t(k) * 6], ag.npos);
+        NavVcopy(&m_AvoidStates[size_t(k) * 6 + 3], ag.vel);
+    }
 }
 
 void CrowdManager::Avoid(int job, const JobSlice& slice)
@@ -1121,81 +1159,84 @@ void CrowdManager::Integrate(const JobSlice& slice, float dt)
             approach(ag.nvel);
         }
     }
+    // The first collision pass starts from here.
+    for (int k = slice.begin; k < slice.begin + slice.count; ++k)
+        NavVcopy(&m_CollidePositions[size_t(k) * 3], m_Agents[size_t(m_ActiveAgents[size_t(k)])]->npos);
 }
 
-void CrowdManager::ResolveCollisions()
+void CrowdManager::ResolveCollisions(const JobSlice& slice, int pass)
 {
     const int nagents = std::min(int(m_ActiveAgents.size()), 65535);
-    for (int pass = 0; pass < 4; ++pass)
+    const size_t half = m_ActiveAgents.size() * 3;
+    const float* from = m_CollidePositions.data() + (pass % 2 == 0 ? 0 : half);
+    float* to = m_CollidePositions.data() + (pass % 2 == 0 ? half : 0);
+    for (int k = slice.begin; k < slice.begin + slice.count; ++k)
     {
-        for (int k = 0; k < int(m_ActiveAgents.size()); ++k)
+        const int idx = m_ActiveAgents[size_t(k)];
+        CrowdAgent& ag = *m_Agents[size_t(idx)];
+        const float* pos = &from[size_t(k) * 3];
+        NavVset(ag.disp, 0, 0, 0);
+        if (ag.state == kCrowdAgentOffMesh)
         {
-            const int idx = m_ActiveAgents[size_t(k)];
-            CrowdAgent& ag = *m_Agents[size_t(idx)];
-            NavVset(ag.disp, 0, 0, 0);
-            if (ag.state == kCrowdAgentOffMesh)
-                continue;
-            int contributions = 0;
-            for (int i = 0; i < ag.nneis; ++i)
+            NavVcopy(&to[size_t(k) * 3], pos);
+            continue;
+        }
+        int contributions = 0;
+        for (int i = 0; i < ag.nneis; ++i)
+        {
+            const int id = ag.neis[i].idx;
+            if (id < nagents)
             {
-                const int id = ag.neis[i].idx;
-                if (id < nagents)
+                const int otherIdx = m_ActiveAgents[size_t(id)];
+                const CrowdAgent& other = *m_Agents[size_t(otherIdx)];
+                const float* otherPos = &from[size_t(id) * 3];
+                const float sum = ag.params.radius + other.params.radius;
+                const float dist = NavVdist2D(pos, otherPos);
+                if (dist > sum)
+                    continue;
+                if (dist < 0.0001f)
                 {
-                    const int otherIdx = m_ActiveAgents[size_t(id)];
-                    const CrowdAgent& other = *m_Agents[size_t(otherIdx)];
-                    const float sum = ag.params.radius + other.params.radius;
-                    const float dist = NavVdist2D(ag.npos, other.npos);
-                    if (dist > sum)
-                        continue;
-                    if (dist < 0.0001f)
-                    {
-                        const float s = otherIdx < idx ? 1.0f : -1.0f;
-                        ag.disp[0] += -ag.dvel[2] * 0.01f * s;
-                        ag.disp[2] += ag.dvel[0] * 0.01f * s;
-                    }
-                    else
-                    {
-                        const float w = (sum - dist) * PriorityFactor(ag, other) * 0.7f / dist;
-                        ag.disp[0] += (ag.npos[0] - other.npos[0]) * w;
-                        ag.disp[2] += (ag.npos[2] - other.npos[2]) * w;
-                    }
-                    ++contributions;
+                    const float s = otherIdx < idx ? 1.0f : -1.0f;
+                    ag.disp[0] += -ag.dvel[2] * 0.01f * s;
+                    ag.disp[2] += ag.dvel[0] * 0.01f * s;
                 }
                 else
                 {
-                    const CrowdObstacle& o = m_Obstacles[size_t(m_ActiveObstacles[size_t(id - nagents)])];
-                    float depth = 0;
-                    if (!ObstaclePenetrationDepth(o, ag.npos, ag.params.radius, ag.params.height, depth))
-                        continue;
-                    float dir[2] = {ag.npos[0] - o.pos[0], ag.npos[2] - o.pos[2]};
-                    const float len = std::sqrt(dir[0] * dir[0] + dir[1] * dir[1]);
-                    if (len < 0.0001f)
-                    {
-                        dir[0] = 1;
-                        dir[1] = 0;
-                    }
-                    else
-                    {
-                        dir[0] /= len;
-                        dir[1] /= len;
-                    }
-                    ag.disp[0] += dir[0] * depth * 0.7f;
-                    ag.disp[2] += dir[1] * depth * 0.7f;
-                    ++contributions;
+                    const float w = (sum - dist) * PriorityFactor(ag, other) * 0.7f / dist;
+                    ag.disp[0] += (pos[0] - otherPos[0]) * w;
+                    ag.disp[2] += (pos[2] - otherPos[2]) * w;
                 }
+                ++contributions;
             }
-            if (contributions > 0)
+            else
             {
-                ag.disp[0] /= float(contributions);
-                ag.disp[2] /= float(contributions);
+                const CrowdObstacle& o = m_Obstacles[size_t(m_ActiveObstacles[size_t(id - nagents)])];
+                float depth = 0;
+                if (!ObstaclePenetrationDepth(o, pos, ag.params.radius, ag.params.height, depth))
+                    continue;
+                float dir[2] = {pos[0] - o.pos[0], pos[2] - o.pos[2]};
+                const float len = std::sqrt(dir[0] * dir[0] + dir[1] * dir[1]);
+                if (len < 0.0001f)
+                {
+                    dir[0] = 1;
+                    dir[1] = 0;
+                }
+                else
+                {
+                    dir[0] /= len;
+                    dir[1] /= len;
+                }
+                ag.disp[0] += dir[0] * depth * 0.7f;
+                ag.disp[2] += dir[1] * depth * 0.7f;
+                ++contributions;
             }
         }
-        for (int idx : m_ActiveAgents)
+        if (contributions > 0)
         {
-            CrowdAgent& ag = *m_Agents[size_t(idx)];
-            if (ag.state != kCrowdAgentOffMesh)
-                NavVadd(ag.npos, ag.npos, ag.disp);
+            ag.disp[0] /= float(contributions);
+            ag.disp[2] /= float(contributions);
         }
+        NavVadd(&to[size_t(k) * 3], pos, ag.disp);
     }
 }
 
@@ -1206,6 +1247,8 @@ void CrowdManager::MoveOnMesh(int job, const JobSlice& slice)
     {
         const int idx = m_ActiveAgents[size_t(k)];
         CrowdAgent& ag = *m_Agents[size_t(idx)];
+        // Where the last collision pass (an even number of them) left the agent.
+        NavVcopy(ag.npos, &m_CollidePositions[size_t(k) * 3]);
         if (ag.state == kCrowdAgentOffMesh)
         {
             ag.remainingDistance = FLT_MAX;
@@ -1225,27 +1268,40 @@ void CrowdManager::MoveOnMesh(int job, const JobSlice& slice)
             if (ag.state != kCrowdAgentOffMesh)
                 CrowdCorrectHeight(m_Heights, ag.npos);
         }
-}
-
-void CrowdManager::HandleOffMeshConnections(float dt)
-{
-    for (int idx : m_ActiveAgents)
+    // What the off-mesh step needs of each agent: whether it reached the start of a connection it
+    // may take (the rest leave the waiting state here), and its actual velocity (again for those
+    // the step moves).
+    const float dt = m_Dt;
+    for (int k = slice.begin; k < slice.begin + slice.count; ++k)
     {
-        CrowdAgent& ag = *m_Agents[size_t(idx)];
-        CrowdAgentAnimation& anim = m_Anims[size_t(idx)];
+        CrowdAgent& ag = *m_Agents[size_t(m_ActiveAgents[size_t(k)])];
+        for (int i = 0; i < 3; ++i)
+            ag.avel[i] = (ag.npos[i] - ag.prevPos[i]) / dt;
+        m_OffMeshEntries[size_t(k)] = 0;
         if (ag.state == kCrowdAgentOffMesh || ag.ncorners == 0)
             continue;
         const int last = ag.ncorners - 1;
         const bool entry = (ag.cornerFlags[last] & kStraightPathOffMeshConnection) != 0;
         const float distSqr = NavVdist2DSqr(ag.npos, &ag.cornerVerts[last * 3]);
         const float trigger = 2.25f * ag.params.radius;
-        const bool triggers = entry && (distSqr < trigger * trigger || distSqr < dt * dt * NavVdot(ag.vel, ag.vel));
-        if (!triggers)
-        {
-            if (ag.state == kCrowdAgentWaitingOffMesh)
-                ag.state = kCrowdAgentWalking;
+        if (entry && (distSqr < trigger * trigger || distSqr < dt * dt * NavVdot(ag.vel, ag.vel)))
+            m_OffMeshEntries[size_t(k)] = 1;
+        else if (ag.state == kCrowdAgentWaitingOffMesh)
+            ag.state = kCrowdAgentWalking;
+    }
+}
+
+void CrowdManager::HandleOffMeshConnections(float dt)
+{
+    // In agent order, as the connections go to whoever comes first.
+    for (size_t k = 0; k < m_ActiveAgents.size(); ++k)
+    {
+        if (!m_OffMeshEntries[k])
             continue;
-        }
+        const int idx = m_ActiveAgents[k];
+        CrowdAgent& ag = *m_Agents[size_t(idx)];
+        CrowdAgentAnimation& anim = m_Anims[size_t(idx)];
+        const int last = ag.ncorners - 1;
         ag.state = kCrowdAgentWaitingOffMesh;
         const NavPolyRef con = ag.cornerPolys[last];
         if (ConnectionInUse(m_ConnectionsInUse, con))
@@ -1271,7 +1327,7 @@ void CrowdManager::HandleOffMeshConnections(float dt)
     {
         CrowdAgent& ag = *m_Agents[size_t(idx)];
         CrowdAgentAnimation& anim = m_Anims[size_t(idx)];
-        if ((ag.flags & kCrowdAgentStopped) || anim.polyRef == 0 || !(ag.params.updateFlags & kCrowdAutoTraverseOffMesh))
+        if (anim.polyRef == 0 || (ag.flags & kCrowdAgentStopped) || !(ag.params.updateFlags & kCrowdAutoTraverseOffMesh))
             continue;
         anim.t += 2 * ag.params.maxSpeed * dt;
         const float ta = std::fmin(2.25f * ag.params.radius, 0.15f * anim.tmax);
@@ -1301,14 +1357,16 @@ void CrowdManager::HandleOffMeshConnections(float dt)
         CrowdNormalize2D(dir);
         NavVset(ag.vel, dir[0] * ag.params.maxSpeed, 0, dir[2] * ag.params.maxSpeed);
         NavVcopy(ag.nvel, ag.vel);
+        for (int i = 0; i < 3; ++i)
+            ag.avel[i] = (ag.npos[i] - ag.prevPos[i]) / dt;
     }
 }
 
 // ---- update -------------------------------------------------------------------------------
 
-void CrowdManager::RunPhase(int phase, float dt)
+void CrowdManager::RunPhase(int phase, float dt, int pass)
 {
-    CrowdPhaseData data{this, phase, dt, m_Slices};
+    CrowdPhaseData data{this, phase, dt, m_Slices, m_SliceCount, pass};
     if (m_JobCount <= 1)
     {
         CrowdRunPhaseJob(&data, 0);
@@ -1323,8 +1381,8 @@ void CrowdManager::Update(float dt)
 {
     m_Dt = dt;
     m_ActiveAgents.clear();
-    for (int i = 0; i < int(m_Agents.size()); ++i)
-        if (m_Agents[size_t(i)]->flags & kCrowdAgentActive)
+    for (int i = 0; i < int(m_SlotActive.size()); ++i)
+        if (m_SlotActive[size_t(i)])
             m_ActiveAgents.push_back(i);
     m_ConnectionsInUse.clear();
     for (const CrowdAgentAnimation& anim : m_Anims)
@@ -1344,71 +1402,59 @@ void CrowdManager::Update(float dt)
         m_JobCount = 1;
     m_LastJobCount = m_JobCount;
     // Slices of about equal work: an agent weighs a base plus the candidates its last neighbour
-    // search looked at, so the dense middle of a crowd is spread over more slices.
+    // search looked at, so the dense middle of a crowd is spread over more slices. With several
+    // jobs there are about four slices per job, of no fewer than kCrowdMinAgentsPerSlice agents.
+    m_SliceCount = m_JobCount <= 1 ? 1 : std::clamp(n / kCrowdMinAgentsPerSlice, m_JobCount, std::min(kMaxSlices, 4 * m_JobCount));
     int64_t totalWeight = 0;
     for (int idx : m_ActiveAgents)
-        totalWeight += kCrowdSliceBaseWeight + m_Agents[size_t(idx)]->gridCandidates;
+        totalWeight += kCrowdSliceBaseWeight + m_GridCandidates[size_t(idx)];
     int begin = 0;
     int64_t weight = 0;
-    for (int k = 0; k < m_JobCount; ++k)
+    for (int k = 0; k < m_SliceCount; ++k)
     {
         int end = begin;
-        if (k == m_JobCount - 1)
+        if (k == m_SliceCount - 1)
         {
             end = n;
         }
         else
         {
             // Each slice keeps at least one agent and leaves one for every later slice.
-            const int64_t target = totalWeight * (k + 1) / m_JobCount;
-            const int last = n - (m_JobCount - k - 1);
+            const int64_t target = totalWeight * (k + 1) / m_SliceCount;
+            const int last = n - (m_SliceCount - k - 1);
             while (end < last && (end == begin || weight < target))
-                weight += kCrowdSliceBaseWeight + m_Agents[size_t(m_ActiveAgents[size_t(end++)])]->gridCandidates;
+                weight += kCrowdSliceBaseWeight + m_GridCandidates[size_t(m_ActiveAgents[size_t(end++)])];
         }
         m_Slices[k] = JobSlice{begin, end - begin};
         begin = end;
     }
 
+    m_Replans.resize(m_ActiveAgents.size());
+    m_SteerStates.resize(m_ActiveAgents.size() * 6);
+    m_AgentRadii.resize(m_ActiveAgents.size());
     RunPhase(kPhaseCheckPaths, dt);
-    for (int idx : m_ActiveAgents)
+    for (size_t k = 0; k < m_ActiveAgents.size(); ++k)
     {
+        if (!m_Replans[k])
+            continue;
+        const int idx = m_ActiveAgents[k];
         CrowdAgent& ag = *m_Agents[size_t(idx)];
-        if (ag.flags & kCrowdAgentReplan)
-        {
-            ag.flags &= uint8_t(~kCrowdAgentReplan);
-            RequestMoveTarget(idx, ag.requestedTarget);
-        }
+        ag.flags &= uint8_t(~kCrowdAgentReplan);
+        RequestMoveTarget(idx, ag.requestedTarget);
     }
     ProcessMoveRequests();
     OptimizeTopology(dt);
     BuildProximityGrid();
     // Each job finds its agents' neighbours and then steers them; what a job reads of other agents
-    // comes from this copy, taken before any of them steers (a braking agent snaps to its target).
-    m_SteerStates.resize(m_ActiveAgents.size() * 6);
-    for (size_t i = 0; i < m_ActiveAgents.size(); ++i)
-    {
-        const CrowdAgent& ag = *m_Agents[size_t(m_ActiveAgents[i])];
-        NavVcopy(&m_SteerStates[i * 6], ag.npos);
-        NavVcopy(&m_SteerStates[i * 6 + 3], ag.vel);
-    }
-    RunPhase(kPhaseNeighboursAndSteer, dt);
+    // comes from m_SteerStates, taken by the path checks before any of them steers (a braking agent
+    // snaps to its target).
     m_AvoidStates.resize(m_ActiveAgents.size() * 6);
-    for (size_t i = 0; i < m_ActiveAgents.size(); ++i)
-    {
-        const CrowdAgent& ag = *m_Agents[size_t(m_ActiveAgents[i])];
-        NavVcopy(&m_AvoidStates[i * 6], ag.npos);
-        NavVcopy(&m_AvoidStates[i * 6 + 3], ag.vel);
-    }
+    RunPhase(kPhaseNeighboursAndSteer, dt);
+    m_CollidePositions.resize(m_ActiveAgents.size() * 6);
+    m_OffMeshEntries.resize(m_ActiveAgents.size());
     RunPhase(kPhaseAvoidAndIntegrate, dt);
-    ResolveCollisions();
+    for (int pass = 0; pass < kCrowdCollisionPasses; ++pass)
+        RunPhase(kPhaseCollide, dt, pass);
     RunPhase(kPhaseMove, dt);
     HandleOffMeshConnections(dt);
-    // Each agent's actual velocity only reads its own positions: a loop here costs less than
-    // waking the workers again.
-    for (int idx : m_ActiveAgents)
-    {
-        CrowdAgent& ag = *m_Agents[size_t(idx)];
-        for (int i = 0; i < 3; ++i)
-            ag.avel[i] = (ag.npos[i] - ag.prevPos[i]) / dt;
-    }
 }

@@ -103,6 +103,9 @@ class CrowdManager
 {
 public:
     static constexpr int kMaxJobs = 16;
+    // Each phase's agents are cut into up to this many runs of about equal work, which the jobs
+    // take one after another: a job whose thread is held up leaves the rest to the others.
+    static constexpr int kMaxSlices = 64;
     static constexpr int kAvoidanceSettings = 5;
 
     CrowdManager();
@@ -156,6 +159,10 @@ public:
     void Steer(int job, const JobSlice& slice, float dt);
     void Avoid(int job, const JobSlice& slice);
     void Integrate(const JobSlice& slice, float dt);
+    // One of the four passes that push overlapping agents apart: reads every agent's position as
+    // the last pass left it and writes the slice's next positions to the other half of
+    // m_CollidePositions, so the slices of a pass run side by side.
+    void ResolveCollisions(const JobSlice& slice, int pass);
     void MoveOnMesh(int job, const JobSlice& slice);
 
 private:
@@ -167,11 +174,10 @@ private:
     void ProcessMoveRequests();
     void OptimizeTopology(float dt);
     void BuildProximityGrid();
-    void ResolveCollisions();
     void HandleOffMeshConnections(float dt);
     void UpdateRemainingDistance(CrowdAgent& agent) const;
     float PriorityFactor(const CrowdAgent& agent, const CrowdAgent& other) const;
-    void RunPhase(int phase, float dt);
+    void RunPhase(int phase, float dt, int pass = 0);
 
     std::vector<CrowdAgent*> m_Agents;
     std::vector<CrowdAgentAnimation> m_Anims;
@@ -203,7 +209,14 @@ private:
     const dtNavMesh* m_Mesh = nullptr;
     std::vector<float> m_SteerStates;    // positions and velocities before steering, read by neighbours and separation
     std::vector<float> m_AvoidStates;    // positions and velocities after steering, read by avoidance
-    JobSlice m_Slices[kMaxJobs]{};
+    std::vector<uint8_t> m_OffMeshEntries; // per active agent: it reached a connection's start and may take it
+    std::vector<float> m_AgentRadii;     // per active agent: its radius, for the proximity grid
+    std::vector<uint8_t> m_Replans;      // per active agent: its path check asks for a new path
+    std::vector<uint8_t> m_SlotActive;   // per agent slot: kCrowdAgentActive, which only AddAgent and RemoveAgent change
+    std::vector<int> m_GridCandidates;   // per agent slot: its gridCandidates, read together to cut the slices
+    std::vector<float> m_CollidePositions; // two sets of active agents' positions, in and out of a collision pass
+    JobSlice m_Slices[kMaxSlices]{};
+    int m_SliceCount = 1;
     int m_JobCount = 1;
     int m_LastJobCount = 0;
     float m_Dt = 0;

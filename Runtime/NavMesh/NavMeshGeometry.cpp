@@ -1,5 +1,9 @@
 #include "Runtime/NavMesh/NavMeshGeometry.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 float NavDistancePtSegSqr(const float* pt, const float* p, const float* q)
 {
     float pq[3], d[3];
@@ -116,6 +120,98 @@ bool NavDistancePtPolyEdgesSqr(const float* pt, const float* verts, int nverts, 
         ed[j] = NavDistancePtSegSqr2D(pt, vj, vi, et[j]);
     }
     return c;
+}
+
+void NavClosestPointOnOutline2D(const float* pt, const float* base, const uint16_t* index, int nverts, float* closest)
+{
+    if (nverts <= 0)
+    {
+        NavVcopy(closest, pt);
+        return;
+    }
+#if defined(__SSE2__)
+    // Edge j runs from vertex j to vertex j + 1 (x[j] to x[j + 1]); lanes past the last edge
+    // repeat vertex 0.
+    alignas(16) float x[12], z[12];
+    const int n = nverts < 8 ? nverts : 8;
+    for (int i = 0; i < n; ++i)
+    {
+        const float* v = &base[index[i] * 3];
+        x[i] = v[0];
+        z[i] = v[2];
+    }
+    for (int i = n; i < 12; ++i)
+    {
+        x[i] = x[0];
+        z[i] = z[0];
+    }
+    const __m128 ptx = _mm_set1_ps(pt[0]), ptz = _mm_set1_ps(pt[2]);
+    // Only an outline with vertices on both sides of pt in z can have an edge the crossing test counts.
+    const int valid = (1 << n) - 1;
+    const int above = (_mm_movemask_ps(_mm_cmpgt_ps(_mm_load_ps(&z[0]), ptz)) |
+                       (_mm_movemask_ps(_mm_cmpgt_ps(_mm_load_ps(&z[4]), ptz)) << 4)) & valid;
+    if (above != 0 && above != valid)
+    {
+        bool c = false;
+        for (int i = 0, j = nverts - 1; i < nverts; j = i++)
+        {
+            const float* vi = &base[index[i] * 3];
+            const float* vj = &base[index[j] * 3];
+            if (((vi[2] > pt[2]) != (vj[2] > pt[2])) &&
+                (pt[0] < (vj[0] - vi[0]) * (pt[2] - vi[2]) / (vj[2] - vi[2]) + vi[0]))
+                c = !c;
+        }
+        if (c)
+        {
+            NavVcopy(closest, pt);
+            return;
+        }
+    }
+    alignas(16) float ed[8], et[8];
+    const __m128 zero = _mm_setzero_ps(), one = _mm_set1_ps(1.0f);
+    for (int k = 0; k < 8; k += 4)
+    {
+        const __m128 ax = _mm_load_ps(&x[k]), az = _mm_load_ps(&z[k]);
+        const __m128 pqx = _mm_sub_ps(_mm_loadu_ps(&x[k + 1]), ax);
+        const __m128 pqz = _mm_sub_ps(_mm_loadu_ps(&z[k + 1]), az);
+        const __m128 dx = _mm_sub_ps(ptx, ax);
+        const __m128 dz = _mm_sub_ps(ptz, az);
+        const __m128 d = _mm_add_ps(_mm_mul_ps(pqx, pqx), _mm_mul_ps(pqz, pqz));
+        __m128 t = _mm_add_ps(_mm_mul_ps(pqx, dx), _mm_mul_ps(pqz, dz));
+        // t / d where d > 0, then t < 0 ? 0 : (t > 1 ? 1 : t), as the scalar code does.
+        const __m128 positive = _mm_cmpgt_ps(d, zero);
+        t = _mm_or_ps(_mm_and_ps(positive, _mm_div_ps(t, d)), _mm_andnot_ps(positive, t));
+        const __m128 low = _mm_cmplt_ps(t, zero);
+        t = _mm_andnot_ps(low, t);
+        const __m128 high = _mm_cmpgt_ps(t, one);
+        t = _mm_or_ps(_mm_and_ps(high, one), _mm_andnot_ps(high, t));
+        const __m128 ex = _mm_sub_ps(_mm_add_ps(ax, _mm_mul_ps(t, pqx)), ptx);
+        const __m128 ez = _mm_sub_ps(_mm_add_ps(az, _mm_mul_ps(t, pqz)), ptz);
+        _mm_store_ps(&ed[k], _mm_add_ps(_mm_mul_ps(ex, ex), _mm_mul_ps(ez, ez)));
+        _mm_store_ps(&et[k], t);
+        if (nverts <= 4)
+            break;
+    }
+    int best = 0;
+    for (int i = 1; i < nverts; ++i)
+        if (ed[i] < ed[best])
+            best = i;
+    NavVlerp(closest, &base[index[best] * 3], &base[index[(best + 1) % nverts] * 3], et[best]);
+#else
+    float verts[8 * 3], ed[8], et[8];
+    for (int i = 0; i < nverts; ++i)
+        NavVcopy(&verts[i * 3], &base[index[i] * 3]);
+    if (NavDistancePtPolyEdgesSqr(pt, verts, nverts, ed, et))
+    {
+        NavVcopy(closest, pt);
+        return;
+    }
+    int best = 0;
+    for (int i = 1; i < nverts; ++i)
+        if (ed[i] < ed[best])
+            best = i;
+    NavVlerp(closest, &verts[best * 3], &verts[((best + 1) % nverts) * 3], et[best]);
+#endif
 }
 
 bool NavPointInPolygon(const float* pt, const float* verts, int nverts)

@@ -3,6 +3,7 @@
 // "2D" helpers work in the x-z plane.
 
 #include <cmath>
+#include <cstdint>
 
 inline void NavVcopy(float* d, const float* s) { d[0] = s[0]; d[1] = s[1]; d[2] = s[2]; }
 inline void NavVset(float* d, float x, float y, float z) { d[0] = x; d[1] = y; d[2] = z; }
@@ -66,6 +67,11 @@ bool NavClosestHeightPointTriangle(const float* p, const float* a, const float* 
 // Crossing-number test of pt against the outline; ed and et receive each edge's squared
 // distance and parameter (edge j runs from vertex j to vertex j + 1).
 bool NavDistancePtPolyEdgesSqr(const float* pt, const float* verts, int nverts, float* ed, float* et);
+// The point of an outline closest to pt in x-z (pt itself when the crossing-number test puts it
+// inside), with the y of that point on the outline: the same result, to the bit, as the edge
+// distances of NavDistancePtPolyEdgesSqr and the first edge of least distance. The outline's
+// vertices are base[index[i] * 3], at most 8 of them; the edges are worked out four at a time.
+void NavClosestPointOnOutline2D(const float* pt, const float* base, const uint16_t* index, int nverts, float* closest);
 // Crossing-number test only.
 bool NavPointInPolygon(const float* pt, const float* verts, int nverts);
 // Half-plane test against every edge of a convex outline (either winding, boundary inside).

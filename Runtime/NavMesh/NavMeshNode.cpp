@@ -105,7 +105,7 @@ dtNode* dtNodePool::findNode(NavPolyRef id)
     return nullptr;
 }
 
-dtNode* dtNodePool::getNode(NavPolyRef id)
+dtNode* dtNodePool::getNodeGeneral(NavPolyRef id)
 {
     uint32_t* slot = directSlot(id);
     if (slot != nullptr && (*slot >> 16) == m_stamp)
@@ -123,14 +123,7 @@ dtNode* dtNodePool::getNode(NavPolyRef id)
     if (m_nodeCount >= m_maxNodes)
         return nullptr;
     const uint16_t i = uint16_t(m_nodeCount++);
-    dtNode* node = &m_nodes[i];
-    node->pos[0] = node->pos[1] = node->pos[2] = 0;
-    node->cost = 0;
-    node->total = 0;
-    node->flagsAndParent = 0;
-    node->id = id;
-    node->heuristic = 0;
-    node->heapIndex = 0;
+    dtNode* node = initNode(&m_nodes[i], id);
     if (slot != nullptr)
     {
         *slot = (m_stamp << 16) | i;

@@ -52,7 +52,25 @@ public:
             if ((*slot >> 16) == m_stamp)
                 __builtin_prefetch(&m_nodes[*slot & 0xffffu]);
     }
-    dtNode* getNode(NavPolyRef id);
+    // The node of a polygon, made when missing (null when the pool is full). A node the table
+    // holds is found here; the rest go through the out-of-line part.
+    dtNode* getNode(NavPolyRef id)
+    {
+        uint32_t* slot = directSlot(id);
+        if (slot == nullptr)
+            return getNodeGeneral(id);
+        if ((*slot >> 16) != m_stamp)
+        {
+            // The first node of the polygon since the pool was cleared.
+            if (m_nodeCount >= m_maxNodes)
+                return nullptr;
+            const uint32_t i = uint32_t(m_nodeCount++);
+            *slot = (m_stamp << 16) | i;
+            return initNode(&m_nodes[i], id);
+        }
+        dtNode* node = &m_nodes[*slot & 0xffffu];
+        return node->id == id ? node : getNodeGeneral(id);
+    }
     dtNode* findNode(NavPolyRef id);
     // 1 + index of a node (0 for null), as parents are stored.
     uint32_t getNodeIdx(const dtNode* node) const { return node ? uint32_t(node - m_nodes) + 1 : 0; }
@@ -61,6 +79,18 @@ public:
     int getMaxNodes() const { return m_maxNodes; }
 
 private:
+    dtNode* getNodeGeneral(NavPolyRef id);
+    static dtNode* initNode(dtNode* node, NavPolyRef id)
+    {
+        node->pos[0] = node->pos[1] = node->pos[2] = 0;
+        node->cost = 0;
+        node->total = 0;
+        node->flagsAndParent = 0;
+        node->id = id;
+        node->heuristic = 0;
+        node->heapIndex = 0;
+        return node;
+    }
     uint32_t* directSlot(NavPolyRef id) const
     {
         if (m_directTiles == 0 || NavRefKind(id) != kNavPolyKindGround)

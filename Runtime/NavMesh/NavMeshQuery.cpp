@@ -240,18 +240,7 @@ namespace
 // The point of a ground polygon's outline closest to pos (pos itself when inside).
 void NavClosestPointOnOutline(const dtMeshTile* tile, const NavPoly* poly, const float* pos, float* closest)
 {
-    float verts[kNavMeshVertsPerPoly * 3], edged[kNavMeshVertsPerPoly], edget[kNavMeshVertsPerPoly];
-    const int nv = NavPolyOutline(tile, poly, verts);
-    if (NavDistancePtPolyEdgesSqr(pos, verts, nv, edged, edget))
-    {
-        NavVcopy(closest, pos);
-        return;
-    }
-    int best = 0;
-    for (int i = 1; i < nv; ++i)
-        if (edged[i] < edged[best])
-            best = i;
-    NavVlerp(closest, &verts[best * 3], &verts[((best + 1) % nv) * 3], edget[best]);
+    NavClosestPointOnOutline2D(pos, tile->verts, poly->verts, poly->vertCount, closest);
 }
 } // namespace
 

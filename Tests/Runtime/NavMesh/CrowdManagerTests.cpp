@@ -91,6 +91,31 @@ TEST(CrowdManager, AgentsOnOneSpotSeparateAlongThePerpendicular)
     EXPECT_LT((A->npos[2] - 2) * (B->npos[2] - 2), 0.0f); // opposite sides
 }
 
+// The update finds its agents from what AddAgent and RemoveAgent recorded; a new Init drops them all.
+TEST(CrowdManager, RemovedAgentsAndAgentsOfAnEarlierInitAreNotUpdated)
+{
+    CrowdFixture f({"....."});
+    const float a[3] = {0.5f, 0, 0.5f}, b[3] = {2.5f, 0, 0.5f}, goal[3] = {4.5f, 0, 0.5f};
+    int first = f.crowd.AddAgent(a, AgentParams());
+    int second = f.crowd.AddAgent(b, AgentParams());
+    f.crowd.RequestMoveTarget(second, goal);
+    f.Run(1);
+    EXPECT_EQ(2, f.crowd.GetActiveAgentCount());
+    f.crowd.RemoveAgent(first);
+    f.Run(1);
+    EXPECT_EQ(1, f.crowd.GetActiveAgentCount());
+    ASSERT_TRUE(f.crowd.Init(4));
+    ASSERT_TRUE(f.crowd.InitNavMesh(&f.nav.mesh, &f.heights, 4096, 10 * f.nav.mesh.getParams().walkableRadius));
+    f.Run(1);
+    EXPECT_EQ(0, f.crowd.GetActiveAgentCount());
+    const int again = f.crowd.AddAgent(a, AgentParams());
+    ASSERT_GE(again, 0);
+    f.crowd.RequestMoveTarget(again, goal);
+    f.Run(30);
+    EXPECT_EQ(1, f.crowd.GetActiveAgentCount());
+    EXPECT_GT(f.crowd.GetAgent(again)->npos[0], 1.0f);
+}
+
 TEST(CrowdManager, OffMeshConnectionsAreTraversedOneAgentAtATime)
 {
     CrowdFixture f({"...#..."});
@@ -114,6 +139,13 @@ TEST(CrowdManager, OffMeshConnectionsAreTraversedOneAgentAtATime)
         f.Run(1);
         sawTraversing |= f.crowd.GetAgent(a)->state == kCrowdAgentOffMesh;
         sawWaiting |= f.crowd.GetAgent(a)->state == kCrowdAgentOffMesh && f.crowd.GetAgent(b)->state == kCrowdAgentWaitingOffMesh;
+        // The actual velocity follows the frame's last move, also where the link animation moved the agent.
+        for (int h : {a, b})
+        {
+            const CrowdAgent& ag = *f.crowd.GetAgent(h);
+            for (int k = 0; k < 3; ++k)
+                ASSERT_EQ((ag.npos[k] - ag.prevPos[k]) / (1.0f / 30.0f), ag.avel[k]) << "frame " << i << " agent " << h;
+        }
     }
     EXPECT_TRUE(sawTraversing);
     EXPECT_NEAR(6.5f, f.crowd.GetAgent(a)->npos[0], 0.1f);

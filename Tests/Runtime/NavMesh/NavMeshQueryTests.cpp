@@ -1,10 +1,12 @@
 #include "Tests/Runtime/NavMesh/NavMeshTestSupport.h"
+#include "Runtime/NavMesh/NavMeshGeometry.h"
 #include "Runtime/NavMesh/NavMeshNode.h"
 
 #include <gtest/gtest.h>
 
 #include <cfloat>
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -299,6 +301,69 @@ TEST(NavMeshNodePool, DirectTableAndHashKeepEveryReferenceApart)
             EXPECT_EQ(node, pool.findNode(ref));
         }
     }
+}
+
+// The search's heuristic takes the closest outline point four edges at a time; it must give the
+// scalar edge distances' answer to the bit (first edge of least distance, the inside test), or
+// stored paths change. Grid coordinates make ties between edges, collinear and repeated vertices
+// make zero-length edges, and points fall inside, on vertices and far off.
+TEST(NavMeshGeometry, ClosestOutlinePointMatchesTheEdgeDistancesToTheBit)
+{
+    uint32_t seed = 12345;
+    auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return seed >> 8;
+    };
+    const uint16_t identity[8] = {0, 1, 2, 3, 4, 5, 6, 7};
+    int inside = 0, ties = 0;
+    for (int round = 0; round < 20000; ++round)
+    {
+        const int nv = 3 + int(next() % 4);
+        float verts[8 * 3];
+        const bool grid = round % 2 == 0;
+        for (int i = 0; i < nv; ++i)
+        {
+            // A convex-ish fan round a centre, or cell corners; now and then a vertex repeats.
+            const float angle = 6.2831853f * (float(i) + float(next() % 100) / 200.0f) / float(nv);
+            const float radius = 0.5f + float(next() % 100) / 50.0f;
+            verts[i * 3 + 0] = grid ? float(int(std::cos(angle) * 2.0f + 2.0f)) : std::cos(angle) * radius;
+            verts[i * 3 + 1] = float(next() % 16) / 8.0f;
+            verts[i * 3 + 2] = grid ? float(int(std::sin(angle) * 2.0f + 2.0f)) : std::sin(angle) * radius;
+            if (i > 0 && next() % 8 == 0)
+                std::memcpy(&verts[i * 3], &verts[(i - 1) * 3], sizeof(float) * 3);
+        }
+        float pt[3];
+        const int kind = int(next() % 4);
+        if (kind == 0)
+            std::memcpy(pt, &verts[(next() % uint32_t(nv)) * 3], sizeof(pt));
+        else
+            for (int k = 0; k < 3; k += 2)
+                pt[k] = kind == 1 ? float(int(next() % 9)) - 2.0f : (float(next() % 4001) - 2000.0f) / (kind == 2 ? 500.0f : 5.0f);
+        pt[1] = 0.25f;
+        float ed[8], et[8], expected[3], got[3];
+        if (NavDistancePtPolyEdgesSqr(pt, verts, nv, ed, et))
+        {
+            ++inside;
+            std::memcpy(expected, pt, sizeof(expected));
+        }
+        else
+        {
+            int best = 0;
+            for (int i = 1; i < nv; ++i)
+                if (ed[i] < ed[best])
+                    best = i;
+            for (int i = 0; i < nv; ++i)
+                ties += i != best && ed[i] == ed[best];
+            NavVlerp(expected, &verts[best * 3], &verts[((best + 1) % nv) * 3], et[best]);
+        }
+        NavClosestPointOnOutline2D(pt, verts, identity, nv, got);
+        ASSERT_EQ(0, std::memcmp(expected, got, sizeof(got))) << "round " << round << " got " << got[0] << " " << got[1]
+                                                               << " " << got[2] << " expected " << expected[0] << " "
+                                                               << expected[1] << " " << expected[2];
+    }
+    // The cases the table means to reach are reached.
+    EXPECT_GT(inside, 100);
+    EXPECT_GT(ties, 100);
 }
 
 // Vertices out of range (addTile checks counts and indices, not coordinates) make path costs NaN;
