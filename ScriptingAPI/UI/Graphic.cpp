@@ -339,11 +339,16 @@ uint64_t Graphic::GetInPlaceRebuildCount()
     return gInPlaceRebuilds;
 }
 
-bool Graphic::FillInPlace(InPlaceGeometry& geometry, const InPlaceRead& read)
+bool Graphic::FillInPlace(InPlaceGeometry&, const InPlaceRead&)
+{
+    // Only the classes that know their own geometry (and not what derives from them) fill in place.
+    return false;
+}
+
+void Graphic::FillPlainQuadInPlace(InPlaceGeometry& geometry, const InPlaceRead& read)
 {
     geometry.Clear();
     AppendRectQuad(geometry, read.rect, Color32::FromColor(m_Color), Rect::Make(0, 0, 1, 1));
-    return true;
 }
 
 bool Graphic::RebuildInPlace()

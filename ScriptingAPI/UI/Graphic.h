@@ -132,8 +132,11 @@ protected:
         float referencePixelsPerUnit = 100.0f;
     };
     // Fills the geometry OnPopulateMesh would make into the plain buffer; false when this graphic
-    // (in its present state) needs the general path. The base draws the plain quad.
+    // (in its present state, or being of a class derived from the one that fills) needs the
+    // general path. The base fills nothing.
     virtual bool FillInPlace(InPlaceGeometry& geometry, const InPlaceRead& read);
+    // The base class's quad over the rect.
+    void FillPlainQuadInPlace(InPlaceGeometry& geometry, const InPlaceRead& read);
     bool RebuildInPlace();
 
     void CacheCanvas();

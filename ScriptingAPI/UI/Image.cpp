@@ -360,11 +360,14 @@ void Image::GenerateSlicedMesh(VertexHelper& vertices)
 
 bool Image::FillInPlace(InPlaceGeometry& geometry, const InPlaceRead& read)
 {
-    if (m_Type != ImageType::Simple && m_Type != ImageType::Sliced)
+    if (GetClass() != Image::StaticClass() || (m_Type != ImageType::Simple && m_Type != ImageType::Sliced))
         return false;
     Ref<Sprite> sprite = get_overrideSprite();
     if (!sprite)
-        return Graphic::FillInPlace(geometry, read);
+    {
+        FillPlainQuadInPlace(geometry, read);
+        return true;
+    }
     const SpriteInPlace facts = ReadSpriteInPlace(*sprite.Get());
     if (!facts.alive)
         return false;

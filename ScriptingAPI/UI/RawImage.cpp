@@ -71,6 +71,8 @@ void RawImage::OnPopulateMesh(VertexHelper& vertices)
 
 bool RawImage::FillInPlace(InPlaceGeometry& geometry, const InPlaceRead& read)
 {
+    if (GetClass() != RawImage::StaticClass())
+        return false;
     geometry.Clear();
     if (get_mainTexture())
         AppendRectQuad(geometry, read.rect, Color32::FromColor(get_color()), m_UVRect);

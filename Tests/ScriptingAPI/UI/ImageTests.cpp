@@ -10,6 +10,7 @@
 #include "ScriptingAPI/Bindings/ComponentBindings.h"
 #include "ScriptingAPI/UI/Image.h"
 #include "ScriptingAPI/UI/RawImage.h"
+#include "ScriptingAPI/UI/Text.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/UI/UIScene.h"
 #include "Tests/Support/UI/UITestSupport.h"
@@ -358,6 +359,15 @@ TEST(UIImage, RebuildsInPlaceGiveTheRendererTheVertexBuffersBytes)
     before = Graphic::GetInPlaceRebuildCount();
     EXPECT_EQ(RebuildBytes(shadowed, true), RebuildBytes(shadowed, false));
     EXPECT_EQ(Graphic::GetInPlaceRebuildCount() - before, 1u);
+
+    // A text (a graphic class that does not fill in place) makes its glyphs the general way.
+    Ref<Text> label = MakeUIObject("Label", scene.canvas, Rect::Make(0, 0, 40, 20))->AddComponent<Text>();
+    label->set_font(UITest::MakeStaticFont());
+    label->set_text(System::String::New("AB"));
+    UITest::Frame();
+    before = Graphic::GetInPlaceRebuildCount();
+    EXPECT_EQ(RebuildBytes(label, true), RebuildBytes(label, false));
+    EXPECT_EQ(Graphic::GetInPlaceRebuildCount(), before);
 
     // A canvas that snaps to pixels goes the general way.
     scene.canvas->GetComponent<Canvas>()->set_pixelPerfect(true);
