@@ -87,6 +87,10 @@ public:
     // reused once the canvas no longer reads them.
     void SetGeometry(const CanvasGeometryInput& input);
     void Clear();
+    // The geometry last set (null when none), its sub-meshes and local bounds.
+    const SharedMeshData* GetGeometry() const { return m_Geometry; }
+    const dynamic_array<SubMesh>& GetSubMeshes() const { return m_SubMeshes; }
+    const MinMaxBounds& GetLocalBounds() const { return m_LocalBounds; }
     void SetCull(bool cull);
     bool GetCull() const { return m_Cull; }
     int GetAbsoluteDepth() const { return m_MainLink.depth; }

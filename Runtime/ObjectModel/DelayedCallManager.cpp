@@ -70,6 +70,23 @@ void DelayedCallManager::PopEmptyFront()
     }
 }
 
+void DelayedCallManager::DropEmptyEntries()
+{
+    if (m_InPass || m_Walks != 0)
+        return;
+    const size_t span = m_Queue.size() - m_QueueHead;
+    if (span < 64 || m_QueueLive * 2 >= span)
+        return;
+    // The live entries keep their order; the positions start again after the old ones.
+    m_QueueFront += m_Queue.size();
+    auto end = std::remove_if(m_Queue.begin() + (std::ptrdiff_t)m_QueueHead, m_Queue.end(),
+                              [](const Call& call) { return call.callback == nullptr; });
+    m_Queue.erase(end, m_Queue.end());
+    m_Queue.erase(m_Queue.begin(), m_Queue.begin() + (std::ptrdiff_t)m_QueueHead);
+    m_QueueHead = 0;
+    m_QueueFront -= m_Queue.size();
+}
+
 void DelayedCallManager::CountModes(int mode, int delta)
 {
     for (unsigned bits = (unsigned)mode; bits != 0; bits &= bits - 1)
@@ -140,6 +157,18 @@ void DelayedCallManager::Update(int passMask)
         return;
 
     // Two cursors, one per sequence; the pass takes whichever call is due first.
+    // Cleared however the pass ends (a callback may throw).
+    struct PassFlag
+    {
+        bool& flag;
+        bool outer;
+        explicit PassFlag(bool& f) : flag(f), outer(!f) { flag = true; }
+        ~PassFlag()
+        {
+            if (outer)
+                flag = false;
+        }
+    } passFlag(m_InPass);
     size_t pos = m_QueueFront;
     Tree::iterator lateIt = m_Late.begin();
     m_TreeChanged = false;
@@ -270,8 +299,18 @@ void DelayedCallManager::ForEachInOrder(Visit visit)
 template<class Match>
 void DelayedCallManager::CancelMatching(Match match)
 {
-    ForEachInOrder(match);
+    struct Walk
+    {
+        int& walks;
+        explicit Walk(int& w) : walks(w) { ++walks; }
+        ~Walk() { --walks; }
+    };
+    {
+        Walk walk(m_Walks);
+        ForEachInOrder(match);
+    }
     PopEmptyFront(); // also inside a pass: its queue positions stay valid
+    DropEmptyEntries();
 }
 
 void DelayedCallManager::CancelDelayedCalls(int objectInstanceID, DelayedCallback callback,

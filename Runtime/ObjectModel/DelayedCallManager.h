@@ -116,6 +116,9 @@ private:
     // Queue entries taken out from the middle stay as empty entries until they reach the front.
     void Insert(const Call& call);
     void PopEmptyFront();
+    // Drops the queue's empty entries once they outnumber the live ones, outside any pass or walk
+    // (which hold queue positions): cancelling calls while none runs leaves them behind the front.
+    void DropEmptyEntries();
     // The first live queue entry at or after the position (moved up to one), or null.
     Call* LiveQueued(size_t& pos);
     // Live calls per flag bit, so that a pass whose mask no call shares is over at once.
@@ -138,6 +141,9 @@ private:
     // m_TreeChanged: a call entered the tree during the pass.
     Tree::iterator m_LateNext;
     bool m_TreeChanged = false;
+    // A pass runs, and walks of ForEachInOrder under way: queue positions are held.
+    bool m_InPass = false;
+    int m_Walks = 0;
     int m_TimeStamp;
 };
 

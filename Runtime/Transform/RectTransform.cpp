@@ -88,6 +88,9 @@ RectTransformServices* GetRectTransformServices()
 
 RectTransform* AsRectTransform(Object* object)
 {
+    // The exact class first: most rect transforms are of it, and the class walk is a cache miss.
+    if (object != nullptr && object->GetCachedClassID() == ClassID_RectTransform)
+        return static_cast<RectTransform*>(object);
     return dynamic_object_cast<RectTransform>(object);
 }
 

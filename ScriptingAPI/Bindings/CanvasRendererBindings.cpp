@@ -250,21 +250,34 @@ bool CanvasRenderer::SetGeometry(Vector3s& positions, Colors& colors, Vector2s& 
     for (int32_t i = 0; i < indexCount; ++i)
         if (uint32_t(index[i]) >= uint32_t(n))
             return false;
+    SetGeometry(n, positions._items ? positions._items->Data() : nullptr, colors._items ? colors._items->Data() : nullptr,
+                uv0s._items ? uv0s._items->Data() : nullptr, uv1s._items ? uv1s._items->Data() : nullptr,
+                normals._items ? normals._items->Data() : nullptr, tangents._items ? tangents._items->Data() : nullptr, index,
+                indexCount);
+    return true;
+}
+void CanvasRenderer::SetGeometry(int32_t n, const Vector3* positions, const Color32* colors, const Vector2* uv0s,
+                                 const Vector2* uv1s, const Vector3* normals, const Vector4* tangents, const int32_t* indices,
+                                 int32_t indexCount)
+{
     UI::CanvasGeometryInput input;
     if (n > 0)
     {
         input.vertexCount = uint32_t(n);
-        input.positions = reinterpret_cast<const Vector3f*>(positions._items->Data());
-        input.colors = reinterpret_cast<const ColorRGBA32*>(colors._items->Data());
-        input.uv0 = reinterpret_cast<const Vector2f*>(uv0s._items->Data());
-        input.uv1 = reinterpret_cast<const Vector2f*>(uv1s._items->Data());
-        input.normals = reinterpret_cast<const Vector3f*>(normals._items->Data());
-        input.tangents = reinterpret_cast<const Vector4f*>(tangents._items->Data());
-        input.indices = index;
+        input.positions = reinterpret_cast<const Vector3f*>(positions);
+        input.colors = reinterpret_cast<const ColorRGBA32*>(colors);
+        input.uv0 = reinterpret_cast<const Vector2f*>(uv0s);
+        input.uv1 = reinterpret_cast<const Vector2f*>(uv1s);
+        input.normals = reinterpret_cast<const Vector3f*>(normals);
+        input.tangents = reinterpret_cast<const Vector4f*>(tangents);
+        input.indices = indexCount > 0 ? indices : nullptr;
         input.indexCount = uint32_t(indexCount);
     }
     CanvasRendererSelf(this).SetGeometry(input);
-    return true;
+}
+bool CanvasRenderer::IsCulled()
+{
+    return CanvasRendererSelf(this).GetCull();
 }
 void CanvasRenderer::Clear() { ZORVO_ICALL(void(ScriptingObjectPtr), "ZorvoEngine.CanvasRenderer::Clear()")(this); }
 bool CanvasRenderer::get_cull() { return ZORVO_ICALL(int32_t(ScriptingObjectPtr), "ZorvoEngine.CanvasRenderer::get_cull()")(this) != 0; }

@@ -45,6 +45,11 @@ class CanvasRenderer : public Component
     // threes): the caller goes through a mesh then, which reports it.
     bool SetGeometry(Vector3s& positions, Colors& colors, Vector2s& uv0s, Vector2s& uv1s, Vector3s& normals,
                      Vector4s& tangents, Indices& indices);
+    // The same from plain arrays the caller has checked (count streams of equal length, indices in
+    // threes and within them); the cull flag read in place.
+    void SetGeometry(int32_t count, const Vector3* positions, const Color32* colors, const Vector2* uv0s, const Vector2* uv1s,
+                     const Vector3* normals, const Vector4* tangents, const int32_t* indices, int32_t indexCount);
+    bool IsCulled();
     static void SplitUIVertexStreams(Vertices* vertices, Vector3s* positions, Colors* colors, Vector2s* uv0s, Vector2s* uv1s,
                                      Vector3s* normals, Vector4s* tangents, Indices* indices);
     static void SplitUIVertexStreams(Vertices* vertices, Vector3s* positions, Colors* colors, Vector2s* uv0s, Vector2s* uv1s,

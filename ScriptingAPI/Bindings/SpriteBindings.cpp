@@ -1,5 +1,7 @@
 #include "ScriptingAPI/Bindings/SpriteBindings.h"
 
+#include "Runtime/Mono/ScriptingGlue.h"
+#include "Runtime/Sprites/Sprite.h"
 #include "ScriptingAPI/Core/InternalCall.h"
 
 namespace ZorvoEngine
@@ -25,6 +27,24 @@ Color Texture2D::GetPixelBilinear(float u, float v)
 {
     return ZORVO_ICALL(Color(System::Object*, float, float),
                        "ZorvoEngine.Texture2D::GetPixelBilinear(ZorvoEngine.Texture2D,System.Single,System.Single)")(this, u, v);
+}
+
+SpriteInPlace ReadSpriteInPlace(Sprite& sprite)
+{
+    SpriteInPlace facts;
+    const auto* native = static_cast<const ::Sprite*>(GetCachedNativePointer(&sprite));
+    if (native == nullptr)
+        return facts;
+    auto vector4 = [](const Vector4f& v) { return Vector4::Make(v.x, v.y, v.z, v.w); };
+    const Rectf& r = native->GetRect();
+    facts.alive = true;
+    facts.rect = Rect::Make(r.x, r.y, r.width, r.height);
+    facts.border = vector4(native->GetBorder());
+    facts.padding = vector4(native->GetPadding());
+    facts.outer = vector4(native->GetOuterUV());
+    facts.inner = vector4(native->GetInnerUV());
+    facts.pixelsPerUnit = native->GetPixelsToUnits();
+    return facts;
 }
 
 ZORVO_DEFINE_CLASS_IN(Sprite, ZORVO_ENGINE_IMAGE, "ZorvoEngine", "Sprite")

@@ -39,6 +39,17 @@ class Sprite : public Object
     Ref<Texture2D> get_texture();
 };
 
+// A sprite's values read from its engine object in place, as the script calls answer them; alive
+// false (and nothing read) when the sprite has no engine object.
+struct SpriteInPlace
+{
+    bool alive = false;
+    Rect rect{};
+    Vector4 border{}, padding{}, outer{}, inner{};
+    float pixelsPerUnit = 0.0f;
+};
+SpriteInPlace ReadSpriteInPlace(Sprite& sprite);
+
 namespace Sprites
 {
 struct DataUtility

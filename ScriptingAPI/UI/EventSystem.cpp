@@ -48,7 +48,8 @@ ZORVO_DEFINE_CLASS_IN(UIComponentBase, ZORVO_UI_IMAGE, "ZorvoEngine.EventSystems
 
 bool UIComponentBase::IsActive()
 {
-    return BehaviourAPI::get_isActiveAndEnabled(Ref<Behaviour>(this));
+    // Read in place: every dirty mark and rebuild asks it.
+    return BehaviourAPI::get_isActiveAndEnabled(*this);
 }
 
 bool UIComponentBase::get_enabled()

@@ -8,6 +8,10 @@
 #include "ScriptingAPI/Bindings/ObjectBindings.h"
 #include "ScriptingAPI/Bindings/RectTransformBindings.h"
 #include "ScriptingAPI/UI/Layout.h"
+#include "Runtime/Canvas/Canvas.h"
+#include "Runtime/Mono/ScriptingGlue.h"
+#include "Runtime/ObjectModel/GameObject.h"
+#include "Runtime/Transform/RectTransform.h"
 
 #include <unordered_map>
 
@@ -236,10 +240,11 @@ void Graphic::RemoveMaterialDirtyListener(const Ref<ZorvoAction>& action) { Remo
 
 void Graphic::Rebuild(RebuildStage stage)
 {
-    Ref<CanvasRenderer> renderer = get_canvasRenderer();
-    if (!renderer || renderer->get_cull())
-        return;
     if (stage != RebuildStage::GraphicPrepare)
+        return;
+    if (!m_CanvasRenderer)
+        get_canvasRenderer();
+    if (!m_CanvasRenderer || m_CanvasRenderer->IsCulled())
         return;
     if (m_VertsDirty)
     {
@@ -301,8 +306,85 @@ void Graphic::ModifyGeometry(GameObject& gameObject, Target& target)
     m_NoModifiersAtVersion = RunMeshModifiers(gameObject, target) ? 0 : version;
 }
 
+namespace
+{
+bool gRebuildInPlace = true;
+uint64_t gInPlaceRebuilds = 0;
+
+InPlaceGeometry& SharedInPlaceGeometry()
+{
+    static InPlaceGeometry* geometry = new InPlaceGeometry();
+    return *geometry;
+}
+
+template<class T>
+T* NativeOf(System::Object* wrapper)
+{
+    return wrapper != nullptr ? static_cast<T*>(GetCachedNativePointer(wrapper)) : nullptr;
+}
+} // namespace
+
+void Graphic::SetRebuildInPlace(bool enabled)
+{
+    gRebuildInPlace = enabled;
+}
+
+bool Graphic::GetRebuildInPlace()
+{
+    return gRebuildInPlace;
+}
+
+uint64_t Graphic::GetInPlaceRebuildCount()
+{
+    return gInPlaceRebuilds;
+}
+
+bool Graphic::FillInPlace(InPlaceGeometry&, const InPlaceRead&)
+{
+    // Only the classes that know their own geometry (and not what derives from them) fill in place.
+    return false;
+}
+
+void Graphic::FillPlainQuadInPlace(InPlaceGeometry& geometry, const InPlaceRead& read)
+{
+    geometry.Clear();
+    AppendRectQuad(geometry, read.rect, Color32::FromColor(m_Color), Rect::Make(0, 0, 1, 1));
+}
+
+bool Graphic::RebuildInPlace()
+{
+    // Only once a general rebuild has found no mesh modifier on the object, for as long as its
+    // components stay as they were; the canvas's pixel snapping goes the general way too.
+    ::UI::RectTransform* rect = ::UI::AsRectTransform(NativeOf<::Object>(RectTransformPtr()));
+    const Zorvo::GameObject* go = rect != nullptr ? rect->GetGameObjectPtr() : nullptr;
+    if (go == nullptr || m_NoModifiersAtVersion == 0 || go->GetComponentListVersion() != m_NoModifiersAtVersion)
+        return false;
+    InPlaceRead read;
+    if (!m_Canvas)
+        CacheCanvas();
+    if (m_Canvas)
+    {
+        const ::UI::Canvas* canvas = dynamic_object_cast<::UI::Canvas>(NativeOf<::Object>(m_Canvas.Get()));
+        if (canvas == nullptr || canvas->GetPixelPerfect())
+            return false;
+        read.referencePixelsPerUnit = canvas->GetReferencePixelsPerUnit();
+    }
+    const ::UI::RectTransform::Rect& r = rect->GetRect();
+    read.rect = Rect::Make(r.x, r.y, r.width, r.height);
+    read.pivot = Vector2{rect->GetPivot().x, rect->GetPivot().y};
+    InPlaceGeometry& geometry = SharedInPlaceGeometry();
+    geometry.Clear();
+    if (r.width >= 0 && r.height >= 0 && !FillInPlace(geometry, read))
+        return false;
+    geometry.WriteToRenderer(*m_CanvasRenderer.Get());
+    ++gInPlaceRebuilds;
+    return true;
+}
+
 void Graphic::RebuildGeometry()
 {
+    if (!m_LegacyMeshPath && gRebuildInPlace && RebuildInPlace())
+        return;
     Ref<RectTransform> rect = get_rectTransform();
     const Rect r = rect ? rect->get_rect() : Rect{};
     const bool hasArea = rect && r.m_Width >= 0 && r.m_Height >= 0;
@@ -346,15 +428,8 @@ void Graphic::OnPopulateMesh(const Ref<Mesh>& mesh)
 void Graphic::OnPopulateMesh(VertexHelper& vertices)
 {
     const Rect r = PixelSnappedRect();
-    const float x0 = r.m_XMin, y0 = r.m_YMin, x1 = r.m_XMin + r.m_Width, y1 = r.m_YMin + r.m_Height;
-    const Color32 c = Color32::FromColor(m_Color);
     vertices.Clear();
-    vertices.AppendVertex(Vector3{x0, y0, 0}, c, Vector2{0, 0});
-    vertices.AppendVertex(Vector3{x0, y1, 0}, c, Vector2{0, 1});
-    vertices.AppendVertex(Vector3{x1, y1, 0}, c, Vector2{1, 1});
-    vertices.AppendVertex(Vector3{x1, y0, 0}, c, Vector2{1, 0});
-    vertices.AppendTriangle(0, 1, 2);
-    vertices.AppendTriangle(2, 3, 0);
+    AppendRectQuad(vertices, r, Color32::FromColor(m_Color), Rect::Make(0, 0, 1, 1));
 }
 
 Rect Graphic::PixelSnappedRect()

@@ -109,6 +109,14 @@ class Graphic : public UIComponentBase, public IRebuildable
     void OnDidApplyAnimationProperties() override;
     void OnCanvasHierarchyChanged() override;
 
+    // Rebuilds of plain graphics (no mesh modifier on the object, a canvas that does not snap to
+    // pixels) fill their quads from values read in place and hand them straight to the renderer; the
+    // switch sends every rebuild through the vertex buffer instead (tests compare the two).
+    static void SetRebuildInPlace(bool enabled);
+    static bool GetRebuildInPlace();
+    // Rebuilds done in place so far.
+    static uint64_t GetInPlaceRebuildCount();
+
     // The class-wide buffer and mesh every rebuild fills.
     static VertexHelper& SharedVertexHelper();
     static Ref<Mesh> WorkerMesh();
@@ -116,6 +124,21 @@ class Graphic : public UIComponentBase, public IRebuildable
     static Ref<Material> DefaultGraphicMaterial();
 
 protected:
+    // What a rebuild in place reads of the rect transform and the canvas.
+    struct InPlaceRead
+    {
+        Rect rect{};
+        Vector2 pivot{};
+        float referencePixelsPerUnit = 100.0f;
+    };
+    // Fills the geometry OnPopulateMesh would make into the plain buffer; false when this graphic
+    // (in its present state, or being of a class derived from the one that fills) needs the
+    // general path. The base fills nothing.
+    virtual bool FillInPlace(InPlaceGeometry& geometry, const InPlaceRead& read);
+    // The base class's quad over the rect.
+    void FillPlainQuadInPlace(InPlaceGeometry& geometry, const InPlaceRead& read);
+    bool RebuildInPlace();
+
     void CacheCanvas();
     void MarkLayoutForRebuild();
 

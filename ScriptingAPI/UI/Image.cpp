@@ -206,14 +206,7 @@ void Image::OnPopulateMesh(VertexHelper& vertices)
 
 void Image::AddQuad(VertexHelper& vertices, Vector2 min, Vector2 max, Vector2 uvMin, Vector2 uvMax)
 {
-    const int32_t n = vertices.get_vertexCount();
-    const Color32 c = Color32::FromColor(get_color());
-    vertices.AppendVertex(Vector3{min.x, min.y, 0}, c, Vector2{uvMin.x, uvMin.y});
-    vertices.AppendVertex(Vector3{min.x, max.y, 0}, c, Vector2{uvMin.x, uvMax.y});
-    vertices.AppendVertex(Vector3{max.x, max.y, 0}, c, Vector2{uvMax.x, uvMax.y});
-    vertices.AppendVertex(Vector3{max.x, min.y, 0}, c, Vector2{uvMax.x, uvMin.y});
-    vertices.AppendTriangle(n, n + 1, n + 2);
-    vertices.AppendTriangle(n + 2, n + 3, n);
+    AppendImageQuad(vertices, Color32::FromColor(get_color()), min, max, uvMin, uvMax);
 }
 
 void Image::AddQuad(VertexHelper& vertices, const Vector3* positions, const Vector3* uvs)
@@ -224,48 +217,6 @@ void Image::AddQuad(VertexHelper& vertices, const Vector3* positions, const Vect
         vertices.AppendVertex(Vector3{positions[i].x, positions[i].y, 0}, c, Vector2{uvs[i].x, uvs[i].y});
     vertices.AppendTriangle(n, n + 1, n + 2);
     vertices.AppendTriangle(n + 2, n + 3, n);
-}
-
-Vector4 Image::GetDrawingRect(bool preserveAspect)
-{
-    Ref<Sprite> sprite = get_overrideSprite();
-    const Vector4 padding = sprite ? DataUtility::GetPadding(sprite) : Vector4{};
-    const Rect spriteRect = sprite ? sprite->get_rect() : Rect{};
-    const Vector2 size{spriteRect.m_Width, spriteRect.m_Height};
-    Rect r = PixelSnappedRect();
-    const int32_t w = Mathf::RoundToInt(size.x), h = Mathf::RoundToInt(size.y);
-    // A sprite of less than half a pixel has no padding worth a fraction: the whole rect is drawn.
-    const Vector4 f{w > 0 ? padding.x / float(w) : 0.0f, h > 0 ? padding.y / float(h) : 0.0f,
-                    w > 0 ? (float(w) - padding.z) / float(w) : 1.0f, h > 0 ? (float(h) - padding.w) / float(h) : 1.0f};
-    if (preserveAspect && size.get_squaredLength() > 0.0f && size.y > 0.0f && r.m_Height > 0.0f)
-    {
-        const float spriteRatio = size.x / size.y;
-        const float rectRatio = r.m_Width / r.m_Height;
-        const Vector2 pivot = get_rectTransform()->get_pivot();
-        if (spriteRatio > rectRatio)
-        {
-            const float oldHeight = r.m_Height;
-            r.m_Height = r.m_Width * (1.0f / spriteRatio);
-            r.m_YMin += (oldHeight - r.m_Height) * pivot.y;
-        }
-        else
-        {
-            const float oldWidth = r.m_Width;
-            r.m_Width = r.m_Height * spriteRatio;
-            r.m_XMin += (oldWidth - r.m_Width) * pivot.x;
-        }
-    }
-    return Vector4{r.m_XMin + r.m_Width * f.x, r.m_YMin + r.m_Height * f.y, r.m_XMin + r.m_Width * f.z,
-                   r.m_YMin + r.m_Height * f.w};
-}
-
-void Image::GenerateSimpleMesh(VertexHelper& vertices, bool preserveAspect)
-{
-    const Vector4 v = GetDrawingRect(preserveAspect);
-    Ref<Sprite> sprite = get_overrideSprite();
-    const Vector4 uv = sprite ? DataUtility::GetOuterUV(sprite) : Vector4{};
-    vertices.Clear();
-    AddQuad(vertices, Vector2{v.x, v.y}, Vector2{v.z, v.w}, Vector2{uv.x, uv.y}, Vector2{uv.z, uv.w});
 }
 
 namespace
@@ -295,20 +246,82 @@ float ImageLerp(float a, float b, float t)
 }
 } // namespace
 
-void Image::GenerateSlicedMesh(VertexHelper& vertices)
+Image::QuadSource Image::ReadQuadSource(bool withBorders)
 {
-    if (!get_hasSpriteBorder())
-    {
-        GenerateSimpleMesh(vertices, false);
-        return;
-    }
+    QuadSource source;
     Ref<Sprite> sprite = get_overrideSprite();
-    const Vector4 outer = DataUtility::GetOuterUV(sprite);
-    const Vector4 inner = DataUtility::GetInnerUV(sprite);
-    const Vector4 padding = DataUtility::GetPadding(sprite);
-    const Vector4 border = sprite->get_border();
-    const Rect r = PixelSnappedRect();
-    const float ppu = get_pixelsPerUnit();
+    source.rect = PixelSnappedRect();
+    source.colour = Color32::FromColor(get_color());
+    source.pivot = get_rectTransform()->get_pivot();
+    if (sprite)
+    {
+        source.spriteRect = sprite->get_rect();
+        source.padding = DataUtility::GetPadding(sprite);
+        source.outer = DataUtility::GetOuterUV(sprite);
+        if (withBorders)
+        {
+            source.inner = DataUtility::GetInnerUV(sprite);
+            source.border = sprite->get_border();
+            source.pixelsPerUnit = get_pixelsPerUnit();
+        }
+    }
+    return source;
+}
+
+Vector4 Image::DrawingRect(const QuadSource& source, bool preserveAspect)
+{
+    const Vector4 padding = source.padding;
+    const Vector2 size{source.spriteRect.m_Width, source.spriteRect.m_Height};
+    Rect r = source.rect;
+    const int32_t w = Mathf::RoundToInt(size.x), h = Mathf::RoundToInt(size.y);
+    // A sprite of less than half a pixel has no padding worth a fraction: the whole rect is drawn.
+    const Vector4 f{w > 0 ? padding.x / float(w) : 0.0f, h > 0 ? padding.y / float(h) : 0.0f,
+                    w > 0 ? (float(w) - padding.z) / float(w) : 1.0f, h > 0 ? (float(h) - padding.w) / float(h) : 1.0f};
+    if (preserveAspect && size.get_squaredLength() > 0.0f && size.y > 0.0f && r.m_Height > 0.0f)
+    {
+        const float spriteRatio = size.x / size.y;
+        const float rectRatio = r.m_Width / r.m_Height;
+        const Vector2 pivot = source.pivot;
+        if (spriteRatio > rectRatio)
+        {
+            const float oldHeight = r.m_Height;
+            r.m_Height = r.m_Width * (1.0f / spriteRatio);
+            r.m_YMin += (oldHeight - r.m_Height) * pivot.y;
+        }
+        else
+        {
+            const float oldWidth = r.m_Width;
+            r.m_Width = r.m_Height * spriteRatio;
+            r.m_XMin += (oldWidth - r.m_Width) * pivot.x;
+        }
+    }
+    return Vector4{r.m_XMin + r.m_Width * f.x, r.m_YMin + r.m_Height * f.y, r.m_XMin + r.m_Width * f.z,
+                   r.m_YMin + r.m_Height * f.w};
+}
+
+Vector4 Image::GetDrawingRect(bool preserveAspect)
+{
+    return DrawingRect(ReadQuadSource(false), preserveAspect);
+}
+
+template<class Sink>
+void Image::FillSimple(Sink& vertices, const QuadSource& source, bool preserveAspect)
+{
+    const Vector4 v = DrawingRect(source, preserveAspect);
+    const Vector4 uv = source.outer;
+    vertices.Clear();
+    AppendImageQuad(vertices, source.colour, Vector2{v.x, v.y}, Vector2{v.z, v.w}, Vector2{uv.x, uv.y}, Vector2{uv.z, uv.w});
+}
+
+template<class Sink>
+void Image::FillSliced(Sink& vertices, const QuadSource& source, bool fillCenter)
+{
+    const Vector4 outer = source.outer;
+    const Vector4 inner = source.inner;
+    const Vector4 padding = source.padding;
+    const Vector4 border = source.border;
+    const Rect r = source.rect;
+    const float ppu = source.pixelsPerUnit;
     const Vector4 b = FitBordersToRect(border * (1.0f / ppu), r);
     const Vector4 p = padding * (1.0f / ppu);
     const Vector2 positions[4] = {
@@ -322,11 +335,63 @@ void Image::GenerateSlicedMesh(VertexHelper& vertices)
     for (int x = 0; x < 3; ++x)
         for (int y = 0; y < 3; ++y)
         {
-            if (!m_FillCenter && x == 1 && y == 1)
+            if (!fillCenter && x == 1 && y == 1)
                 continue;
-            AddQuad(vertices, Vector2{positions[x].x, positions[y].y}, Vector2{positions[x + 1].x, positions[y + 1].y},
-                    Vector2{uvs[x].x, uvs[y].y}, Vector2{uvs[x + 1].x, uvs[y + 1].y});
+            AppendImageQuad(vertices, source.colour, Vector2{positions[x].x, positions[y].y},
+                            Vector2{positions[x + 1].x, positions[y + 1].y}, Vector2{uvs[x].x, uvs[y].y},
+                            Vector2{uvs[x + 1].x, uvs[y + 1].y});
         }
+}
+
+void Image::GenerateSimpleMesh(VertexHelper& vertices, bool preserveAspect)
+{
+    FillSimple(vertices, ReadQuadSource(false), preserveAspect);
+}
+
+void Image::GenerateSlicedMesh(VertexHelper& vertices)
+{
+    if (!get_hasSpriteBorder())
+    {
+        GenerateSimpleMesh(vertices, false);
+        return;
+    }
+    FillSliced(vertices, ReadQuadSource(true), m_FillCenter);
+}
+
+bool Image::FillInPlace(InPlaceGeometry& geometry, const InPlaceRead& read)
+{
+    if (GetClass() != Image::StaticClass() || (m_Type != ImageType::Simple && m_Type != ImageType::Sliced))
+        return false;
+    Ref<Sprite> sprite = get_overrideSprite();
+    if (!sprite)
+    {
+        FillPlainQuadInPlace(geometry, read);
+        return true;
+    }
+    const SpriteInPlace facts = ReadSpriteInPlace(*sprite.Get());
+    if (!facts.alive)
+        return false;
+    QuadSource source;
+    source.rect = read.rect;
+    source.colour = Color32::FromColor(get_color());
+    source.pivot = read.pivot;
+    source.spriteRect = facts.rect;
+    source.padding = facts.padding;
+    source.outer = facts.outer;
+    const bool sliced = m_Type == ImageType::Sliced && facts.border.get_squaredLength() > 0.0f;
+    if (!sliced)
+    {
+        FillSimple(geometry, source, m_Type == ImageType::Simple && m_PreserveAspect);
+        return true;
+    }
+    const float spritePixelsPerUnit = m_Sprite ? (m_Sprite.Get() == sprite.Get() ? facts.pixelsPerUnit
+                                                                                 : m_Sprite->get_pixelsPerUnit())
+                                               : 100.0f;
+    source.inner = facts.inner;
+    source.border = facts.border;
+    source.pixelsPerUnit = spritePixelsPerUnit / read.referencePixelsPerUnit;
+    FillSliced(geometry, source, m_FillCenter);
+    return true;
 }
 
 void Image::GenerateTiledMesh(VertexHelper& vertices)

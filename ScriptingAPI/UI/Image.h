@@ -94,7 +94,24 @@ class Image : public MaskAwareGraphic, public ISerializationCallbackReceiver, pu
     // The sweep of a radial fill about the quad's vertex at the corner; false when nothing is shown.
     static bool CutRadialQuad(Vector3* positions, Vector3* uvs, float fill, bool invert, int32_t corner);
 
+protected:
+    bool FillInPlace(InPlaceGeometry& geometry, const InPlaceRead& read) override;
+
 private:
+    // What the simple and sliced quads are made from: read through the script calls, or in place.
+    struct QuadSource
+    {
+        Rect rect{};
+        Vector2 pivot{};
+        Color32 colour{};
+        Rect spriteRect{};
+        Vector4 padding{}, outer{}, inner{}, border{};
+        float pixelsPerUnit = 1.0f;
+    };
+    QuadSource ReadQuadSource(bool withBorders);
+    static Vector4 DrawingRect(const QuadSource& source, bool preserveAspect);
+    template<class Sink> static void FillSimple(Sink& vertices, const QuadSource& source, bool preserveAspect);
+    template<class Sink> static void FillSliced(Sink& vertices, const QuadSource& source, bool fillCenter);
     Vector4 GetDrawingRect(bool preserveAspect);
     void GenerateSimpleMesh(VertexHelper& vertices, bool preserveAspect);
     void GenerateSlicedMesh(VertexHelper& vertices);

@@ -1,5 +1,9 @@
 #include "ScriptingAPI/UI/Layout.h"
 
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/ScriptingGlue.h"
+#include "Runtime/ObjectModel/GameObject.h"
+#include "Runtime/Transform/Transform.h"
 #include "ScriptingAPI/Bindings/ComponentBindings.h"
 #include "ScriptingAPI/Bindings/DebugBindings.h"
 #include "ScriptingAPI/Bindings/RectTransformBindings.h"
@@ -9,6 +13,8 @@
 
 #include <algorithm>
 #include <climits>
+#include <unordered_map>
+#include <vector>
 
 namespace ZorvoEngine::UI
 {
@@ -40,6 +46,112 @@ void CollectActiveComponents(const Ref<Component>& owner, System::ClassInfo* typ
         if (behaviour.GetObject() != nullptr && !BehaviourAPI::get_isActiveAndEnabled(behaviour))
             results->RemoveAt(i);
     }
+}
+
+// ---- remembered children ----
+
+// Each child's engine transform and script rect transform (null for a plain transform) and its
+// components of the three layout types as the handler cache lists them (type null: more than an
+// entry holds, asked the plain way). The engine keeps each script wrapper while its object lives,
+// and no object or component goes away without the epoch moving on, so the pointers hold while the
+// epoch and the parent's children do.
+struct LayoutChildren
+{
+    struct Node
+    {
+        ::Transform* native = nullptr;
+        RectTransform* rect = nullptr;
+        EventDispatch::HandlerCacheEntry sources, drivers, exclusions;
+    };
+    uint32_t epoch = 0;
+    ::Transform* parent = nullptr;
+    std::vector<Node> nodes;
+
+    // The node still stands for the parent's child at the index.
+    bool Holds(int32_t index) const
+    {
+        return epoch == Zorvo::GameObject::GetMessageSummaryEpoch() && index >= 0 && size_t(index) < nodes.size() &&
+               index < parent->GetChildrenCount() && &parent->GetChild(index) == nodes[size_t(index)].native;
+    }
+};
+
+namespace
+{
+void RememberEntry(EventDispatch::HandlerCacheEntry& into, RectTransform& rect, System::ClassInfo* type)
+{
+    if (const EventDispatch::HandlerCacheEntry* cached = EventDispatch::CachedComponentsOfType(rect, type))
+        into = *cached;
+    else
+        into.type = nullptr;
+}
+} // namespace
+
+const LayoutChildren* LayoutQuery::RememberedChildren(RectTransform& parent)
+{
+    auto* native = static_cast<::Transform*>(GetCachedNativePointer(&parent));
+    if (native == nullptr)
+        return nullptr;
+    // One table per thread by the parent's instance. Entries are never dropped (callers hold them
+    // across calls that may add others): past its size a new parent is asked the plain way.
+    thread_local std::unordered_map<int32_t, LayoutChildren> table;
+    const int32_t id = parent.GetInstanceID();
+    auto found = table.find(id);
+    if (found == table.end())
+    {
+        if (table.size() >= 4096)
+            return nullptr;
+        found = table.emplace(id, LayoutChildren{}).first;
+    }
+    LayoutChildren& memo = found->second;
+    const uint32_t epoch = Zorvo::GameObject::GetMessageSummaryEpoch();
+    const int32_t count = native->GetChildrenCount();
+    bool holds = memo.parent == native && memo.epoch == epoch && memo.nodes.size() == size_t(count);
+    for (int32_t i = 0; holds && i < count; ++i)
+        holds = &native->GetChild(i) == memo.nodes[size_t(i)].native;
+    if (holds)
+        return &memo;
+    memo.parent = native;
+    memo.nodes.assign(size_t(count), LayoutChildren::Node{});
+    for (int32_t i = 0; i < count; ++i)
+    {
+        LayoutChildren::Node& node = memo.nodes[size_t(i)];
+        node.native = &native->GetChild(i);
+        node.rect = System::As<RectTransform>(Ref<System::Object>(static_cast<System::Object*>(GetScriptingObjectOf(node.native)))).Get();
+        if (node.rect == nullptr)
+            continue;
+        RememberEntry(node.sources, *node.rect, ISizeSource::StaticClass());
+        RememberEntry(node.drivers, *node.rect, ISizeDriver::StaticClass());
+        RememberEntry(node.exclusions, *node.rect, ILayoutExclusion::StaticClass());
+    }
+    // Taken last: what the lookups above ran may have moved it, and the list is then taken again.
+    memo.epoch = Zorvo::GameObject::GetMessageSummaryEpoch() == epoch ? epoch : 0;
+    return &memo;
+}
+
+RectTransform* LayoutQuery::RememberedChild(const LayoutChildren* children, int32_t index, bool& activeInHierarchy)
+{
+    activeInHierarchy = false;
+    if (children == nullptr || !children->Holds(index))
+        return nullptr;
+    const LayoutChildren::Node& node = children->nodes[size_t(index)];
+    Zorvo::GameObject* go = node.native->GetGameObjectPtr();
+    activeInHierarchy = go != nullptr && go->IsActiveInHierarchy();
+    return node.rect;
+}
+
+bool LayoutQuery::RememberedExclusion(const LayoutChildren* children, int32_t index, const RectTransform* child, bool& excluded)
+{
+    if (children == nullptr || !children->Holds(index))
+        return false;
+    const LayoutChildren::Node& node = children->nodes[size_t(index)];
+    if (node.rect != child || node.exclusions.type == nullptr)
+        return false;
+    // Taken unless every exclusion excludes it, asked in order until one does not.
+    bool take = node.exclusions.count == 0;
+    for (int32_t k = 0; k < node.exclusions.count && !take; ++k)
+        take = !InterfacePtr<ILayoutExclusion>(node.exclusions.handlers[k])->get_excludedFromLayout();
+    excluded = !take;
+    return true;
 }
 
 // ---- layout pass ----
@@ -80,6 +192,60 @@ bool IsUsableGroup(const Ref<RectTransform>& parent)
     return parent && HasActive(parent, IChildSizeDriver::StaticClass());
 }
 
+void ComputeSizes(const Ref<RectTransform>& rect, bool horizontal);
+
+void CalculateInputs(EventDispatch::HeldHandlers& sources, bool horizontal)
+{
+    for (int32_t i = 0; i < sources.count; ++i)
+    {
+        ISizeSource* source = InterfacePtr<ISizeSource>(sources.objects[i]);
+        if (horizontal)
+            source->CalculateHorizontalInput();
+        else
+            source->CalculateVerticalInput();
+    }
+}
+
+// The children of a rect whose sources are taken: from its remembered children while they hold,
+// child by child, else the plain way.
+template<class Visit, class VisitRemembered>
+void VisitChildren(RectTransform& rect, Visit&& visit, VisitRemembered&& visitRemembered)
+{
+    const LayoutChildren* children = LayoutQuery::RememberedChildren(rect);
+    const int32_t count = rect.get_childCount();
+    for (int32_t i = 0; i < count; ++i)
+    {
+        if (children != nullptr && children->Holds(i))
+        {
+            if (const LayoutChildren::Node& node = children->nodes[size_t(i)]; node.rect != nullptr)
+                visitRemembered(node);
+            continue;
+        }
+        visit(System::As<RectTransform>(rect.GetChild(i)));
+    }
+}
+
+// A remembered child's size sources (taken before its children run and held for the calls).
+void ComputeSizesRemembered(const LayoutChildren::Node& node, bool horizontal)
+{
+    if (node.sources.type == nullptr)
+    {
+        ComputeSizes(Ref<RectTransform>(node.rect), horizontal);
+        return;
+    }
+    EventDispatch::HeldHandlers sources;
+    sources.TakeReceiving(node.sources);
+    if (sources.count == 0)
+        return;
+    // The node may be taken again by what the children run: nothing of it is read after this.
+    RectTransform& rect = *node.rect;
+    Ref<RectTransform> held(&rect);
+    VisitChildren(
+        rect, [&](const Ref<RectTransform>& child) { ComputeSizes(child, horizontal); },
+        [&](const LayoutChildren::Node& child) { ComputeSizesRemembered(child, horizontal); });
+    CalculateInputs(sources, horizontal);
+}
+
 void ComputeSizes(const Ref<RectTransform>& rect, bool horizontal)
 {
     if (!rect)
@@ -91,17 +257,10 @@ void ComputeSizes(const Ref<RectTransform>& rect, bool horizontal)
         sources.TakeReceiving(*cached);
         if (sources.count == 0)
             return;
-        const int32_t children = rect->get_childCount();
-        for (int32_t i = 0; i < children; ++i)
-            ComputeSizes(System::As<RectTransform>(rect->GetChild(i)), horizontal);
-        for (int32_t i = 0; i < sources.count; ++i)
-        {
-            ISizeSource* source = InterfacePtr<ISizeSource>(sources.objects[i]);
-            if (horizontal)
-                source->CalculateHorizontalInput();
-            else
-                source->CalculateVerticalInput();
-        }
+        VisitChildren(
+            *rect.Get(), [&](const Ref<RectTransform>& child) { ComputeSizes(child, horizontal); },
+            [&](const LayoutChildren::Node& child) { ComputeSizesRemembered(child, horizontal); });
+        CalculateInputs(sources, horizontal);
         return;
     }
     Ref<ComponentList> list = ListRecycler<Ref<Component>>::Get();
@@ -123,32 +282,50 @@ void ComputeSizes(const Ref<RectTransform>& rect, bool horizontal)
     ListRecycler<Ref<Component>>::Release(list);
 }
 
+void ApplySizes(const Ref<RectTransform>& rect, bool horizontal);
+
+// Self drivers first, then the others; then the children.
+void RunDrivers(RectTransform& rect, const EventDispatch::HandlerCacheEntry& cached, bool horizontal);
+
+void ApplySizesRemembered(const LayoutChildren::Node& node, bool horizontal)
+{
+    if (node.drivers.type == nullptr)
+        ApplySizes(Ref<RectTransform>(node.rect), horizontal);
+    else
+        RunDrivers(*node.rect, node.drivers, horizontal);
+}
+
+void RunDrivers(RectTransform& rect, const EventDispatch::HandlerCacheEntry& cached, bool horizontal)
+{
+    EventDispatch::HeldHandlers drivers;
+    drivers.TakeReceiving(cached);
+    if (drivers.count == 0)
+        return;
+    Ref<RectTransform> held(&rect);
+    for (int pass = 0; pass < 2; ++pass)
+        for (int32_t i = 0; i < drivers.count; ++i)
+        {
+            const bool self = InterfacePtr<ISelfSizeDriver>(drivers.objects[i]) != nullptr;
+            if (self != (pass == 0))
+                continue;
+            ISizeDriver* driver = InterfacePtr<ISizeDriver>(drivers.objects[i]);
+            if (horizontal)
+                driver->SetHorizontalLayout();
+            else
+                driver->SetVerticalLayout();
+        }
+    VisitChildren(
+        rect, [&](const Ref<RectTransform>& child) { ApplySizes(child, horizontal); },
+        [&](const LayoutChildren::Node& child) { ApplySizesRemembered(child, horizontal); });
+}
+
 void ApplySizes(const Ref<RectTransform>& rect, bool horizontal)
 {
     if (!rect)
         return;
     if (const EventDispatch::HandlerCacheEntry* cached = EventDispatch::CachedComponentsOfType(*rect.Get(), ISizeDriver::StaticClass()))
     {
-        EventDispatch::HeldHandlers drivers;
-        drivers.TakeReceiving(*cached);
-        if (drivers.count == 0)
-            return;
-        // Self drivers first, then the others.
-        for (int pass = 0; pass < 2; ++pass)
-            for (int32_t i = 0; i < drivers.count; ++i)
-            {
-                const bool self = InterfacePtr<ISelfSizeDriver>(drivers.objects[i]) != nullptr;
-                if (self != (pass == 0))
-                    continue;
-                ISizeDriver* driver = InterfacePtr<ISizeDriver>(drivers.objects[i]);
-                if (horizontal)
-                    driver->SetHorizontalLayout();
-                else
-                    driver->SetVerticalLayout();
-            }
-        const int32_t children = rect->get_childCount();
-        for (int32_t i = 0; i < children; ++i)
-            ApplySizes(System::As<RectTransform>(rect->GetChild(i)), horizontal);
+        RunDrivers(*rect.Get(), *cached, horizontal);
         return;
     }
     Ref<ComponentList> list = ListRecycler<Ref<Component>>::Get();
@@ -305,31 +482,51 @@ float LayoutQuery::QueryLayoutValue(const Ref<RectTransform>& rect, Selector pro
     return value;
 }
 
-void LayoutQuery::GetSizes(const Ref<RectTransform>& rect, int32_t axis, float& min, float& preferred, float& flexible)
+namespace
 {
-    min = preferred = flexible = 0.0f;
-    if (!rect)
-        return;
-    // Per value: the best priority seen, the value and the source it came from.
-    struct Best
-    {
-        int32_t priority = INT32_MIN;
-        float value = 0.0f;
-        void Offer(int32_t p, float v)
+// The sizes from the receiving sources of a cached entry.
+void SizesFromEntry(const EventDispatch::HandlerCacheEntry& cached, int32_t axis, float& min, float& preferred, float& flexible);
+} // namespace
+
+void LayoutQuery::GetChildSizes(const LayoutChildren* children, int32_t index, const Ref<RectTransform>& child, int32_t axis,
+                                float& min, float& preferred, float& flexible)
+{
+    if (children != nullptr && children->Holds(index))
+        if (const LayoutChildren::Node& node = children->nodes[size_t(index)]; node.rect == child.Get() && node.sources.type != nullptr)
         {
-            if (p < priority || v < 0.0f)
-                return;
-            if (p > priority)
-            {
-                value = v;
-                priority = p;
-            }
-            else if (v > value)
-                value = v;
+            SizesFromEntry(node.sources, axis, min, preferred, flexible);
+            return;
         }
-    };
-    Best bestMin, bestPreferred, bestFlexible;
-    auto offer = [&](ISizeSource* element) {
+    GetSizes(child, axis, min, preferred, flexible);
+}
+
+namespace
+{
+// Per value: the best priority seen, the value and the source it came from.
+struct BestSize
+{
+    int32_t priority = INT32_MIN;
+    float value = 0.0f;
+    void Offer(int32_t p, float v)
+    {
+        if (p < priority || v < 0.0f)
+            return;
+        if (p > priority)
+        {
+            value = v;
+            priority = p;
+        }
+        else if (v > value)
+            value = v;
+    }
+};
+
+struct SizeOffers
+{
+    int32_t axis;
+    BestSize bestMin, bestPreferred, bestFlexible;
+    void Offer(ISizeSource* element)
+    {
         const int32_t priority = element->get_layoutPriority();
         // Values below the best priority so far are not read, as in the single queries.
         if (priority >= bestMin.priority)
@@ -338,19 +535,38 @@ void LayoutQuery::GetSizes(const Ref<RectTransform>& rect, int32_t axis, float& 
             bestPreferred.Offer(priority, axis == 0 ? element->get_preferredWidth() : element->get_preferredHeight());
         if (priority >= bestFlexible.priority)
             bestFlexible.Offer(priority, axis == 0 ? element->get_flexibleWidth() : element->get_flexibleHeight());
-    };
+    }
+    void Result(float& min, float& preferred, float& flexible) const
+    {
+        min = bestMin.value;
+        preferred = std::max(min, bestPreferred.value);
+        flexible = bestFlexible.value;
+    }
+};
+
+void SizesFromEntry(const EventDispatch::HandlerCacheEntry& cached, int32_t axis, float& min, float& preferred, float& flexible)
+{
+    SizeOffers offers{axis};
+    for (int32_t i = 0; i < cached.count; ++i)
+        if (EventDispatch::CachedHandlerReceives(cached, i))
+            offers.Offer(InterfacePtr<ISizeSource>(cached.handlers[i]));
+    offers.Result(min, preferred, flexible);
+}
+} // namespace
+
+void LayoutQuery::GetSizes(const Ref<RectTransform>& rect, int32_t axis, float& min, float& preferred, float& flexible)
+{
+    min = preferred = flexible = 0.0f;
+    if (!rect)
+        return;
     // A group asks this of every child on both axes: the remembered list is read in place (the
     // size getters change no components).
     if (const EventDispatch::HandlerCacheEntry* cached = EventDispatch::CachedComponentsOfType(*rect.Get(), ISizeSource::StaticClass()))
     {
-        for (int32_t i = 0; i < cached->count; ++i)
-            if (EventDispatch::CachedHandlerReceives(*cached, i))
-                offer(InterfacePtr<ISizeSource>(cached->handlers[i]));
-        min = bestMin.value;
-        preferred = std::max(min, bestPreferred.value);
-        flexible = bestFlexible.value;
+        SizesFromEntry(*cached, axis, min, preferred, flexible);
         return;
     }
+    SizeOffers offers{axis};
     Ref<ComponentList> list = ListRecycler<Ref<Component>>::Get();
     rect->GetComponents(System::Type::Of(ISizeSource::StaticClass()), list);
     for (int32_t i = 0; i < list->get_Count(); ++i)
@@ -359,12 +575,10 @@ void LayoutQuery::GetSizes(const Ref<RectTransform>& rect, int32_t axis, float& 
         if (behaviour.GetObject() != nullptr && !BehaviourAPI::get_isActiveAndEnabled(behaviour))
             continue;
         // The list holds the component for the loop.
-        offer(InterfacePtr<ISizeSource>((*list)[i].GetObject()));
+        offers.Offer(InterfacePtr<ISizeSource>((*list)[i].GetObject()));
     }
     ListRecycler<Ref<Component>>::Release(list);
-    min = bestMin.value;
-    preferred = std::max(min, bestPreferred.value);
-    flexible = bestFlexible.value;
+    offers.Result(min, preferred, flexible);
 }
 
 float LayoutQuery::GetMinWidth(const Ref<RectTransform>& rect)

@@ -76,6 +76,11 @@ class LayoutPass : public System::Object, public IRebuildable
     int32_t m_CachedHash = 0;
 };
 
+// The children of a layout parent as the layout pass and the groups read them: each child's rect
+// transform and its size sources, size drivers and layout exclusions, remembered while no component
+// list anywhere changes and the parent keeps the same children (see Layout.cpp).
+struct LayoutChildren;
+
 struct LayoutQuery
 {
     using Selector = float (*)(ISizeSource&);
@@ -91,6 +96,19 @@ struct LayoutQuery
     // The minimum, preferred and flexible sizes of one axis, each by the rule of its own query above
     // (the preferred size at least the minimum), from one look at the object's size sources.
     static void GetSizes(const Ref<RectTransform>& rect, int32_t axis, float& min, float& preferred, float& flexible);
+    // The same for the parent's child at the index among its transform's children, read from the
+    // remembered children while they hold (children may be null: the plain query).
+    static void GetChildSizes(const LayoutChildren* children, int32_t index, const Ref<RectTransform>& child, int32_t axis,
+                              float& min, float& preferred, float& flexible);
+    // The parent's remembered children, taken again when they no longer hold; null when the parent
+    // has no engine object.
+    static const LayoutChildren* RememberedChildren(RectTransform& parent);
+    // The remembered child at the index (null when the children do not hold there or it is not a
+    // rect transform) and whether its game object is active in the hierarchy.
+    static RectTransform* RememberedChild(const LayoutChildren* children, int32_t index, bool& activeInHierarchy);
+    // Whether the remembered child at the index is excluded from layout (its exclusions asked now);
+    // false with excluded unset when the child's exclusions are not remembered.
+    static bool RememberedExclusion(const LayoutChildren* children, int32_t index, const RectTransform* child, bool& excluded);
     static float QueryLayoutValue(const Ref<RectTransform>& rect, Selector property, float defaultValue);
     static float QueryLayoutValue(const Ref<RectTransform>& rect, Selector property, float defaultValue,
                                   Ref<ISizeSource>& source);

@@ -97,17 +97,27 @@ void LayoutGroupBase::CalculateHorizontalInput()
     if (m_Children.GetObject() == nullptr)
         m_Children = RectTransformList::New();
     m_Children->Clear();
+    m_ChildIndices.clear();
     Ref<RectTransform> rect = get_rectTransform();
+    const LayoutChildren* remembered = LayoutQuery::RememberedChildren(*rect.Get());
     Ref<ComponentList> ignorers = ListRecycler<Ref<Component>>::Get();
     const int32_t count = rect->get_childCount();
     for (int32_t i = 0; i < count; ++i)
     {
-        Ref<RectTransform> child = System::As<RectTransform>(rect->GetChild(i));
-        if (!child || !child->get_gameObject()->get_activeInHierarchy())
+        bool active = false;
+        Ref<RectTransform> child(LayoutQuery::RememberedChild(remembered, i, active));
+        if (!child)
+        {
+            child = System::As<RectTransform>(rect->GetChild(i));
+            active = child && child->get_gameObject()->get_activeInHierarchy();
+        }
+        if (!active)
             continue;
         bool take;
-        if (const EventDispatch::HandlerCacheEntry* cached =
-                EventDispatch::CachedComponentsOfType(*child.Get(), ILayoutExclusion::StaticClass()))
+        if (bool excluded; LayoutQuery::RememberedExclusion(remembered, i, child.Get(), excluded))
+            take = !excluded;
+        else if (const EventDispatch::HandlerCacheEntry* cached =
+                     EventDispatch::CachedComponentsOfType(*child.Get(), ILayoutExclusion::StaticClass()))
         {
             take = cached->count == 0;
             for (int32_t k = 0; k < cached->count && !take; ++k)
@@ -121,7 +131,10 @@ void LayoutGroupBase::CalculateHorizontalInput()
                 take = !AsInterface<ILayoutExclusion>((*ignorers)[k])->get_excludedFromLayout();
         }
         if (take)
+        {
             m_Children->Add(child);
+            m_ChildIndices.push_back(i);
+        }
     }
     ListRecycler<Ref<Component>>::Release(ignorers);
 }
@@ -198,10 +211,11 @@ void LinearLayoutGroupBase::Ctor()
     m_ChildForceExpandHeight = true;
 }
 
-void LinearLayoutGroupBase::ChildSizes(const Ref<RectTransform>& child, int32_t axis, float& min, float& preferred,
+void LinearLayoutGroupBase::ChildSizes(const LayoutChildren* remembered, int32_t i, int32_t axis, float& min, float& preferred,
                                        float& flexible)
 {
-    LayoutQuery::GetSizes(child, axis, min, preferred, flexible);
+    const int32_t index = size_t(i) < m_ChildIndices.size() ? m_ChildIndices[size_t(i)] : -1;
+    LayoutQuery::GetChildSizes(remembered, index, (*m_Children)[i], axis, min, preferred, flexible);
     if (axis == 0 ? m_ChildForceExpandWidth : m_ChildForceExpandHeight)
         flexible = std::max(flexible, 1.0f);
 }
@@ -211,10 +225,11 @@ void LinearLayoutGroupBase::ComputeAxisTotals(int32_t axis, bool isVertical)
     const float margin = PaddingSum(axis);
     float totalMin = margin, totalPreferred = margin, totalFlexible = 0.0f;
     const bool alongMain = isVertical != (axis == 0);
+    const LayoutChildren* remembered = LayoutQuery::RememberedChildren(*get_rectTransform().Get());
     for (int32_t i = 0; i < m_Children->get_Count(); ++i)
     {
         float min, preferred, flexible;
-        ChildSizes((*m_Children)[i], axis, min, preferred, flexible);
+        ChildSizes(remembered, i, axis, min, preferred, flexible);
         if (alongMain)
         {
             totalMin += min + m_Spacing;
@@ -241,6 +256,7 @@ void LinearLayoutGroupBase::PlaceChildrenOnAxis(int32_t axis, bool isVertical)
 {
     const float size = AxisOf(get_rectTransform()->get_rect().get_size(), axis);
     const bool alongMain = isVertical != (axis == 0);
+    const LayoutChildren* remembered = LayoutQuery::RememberedChildren(*get_rectTransform().Get());
     if (!alongMain)
     {
         const float inner = size - PaddingSum(axis);
@@ -248,7 +264,7 @@ void LinearLayoutGroupBase::PlaceChildrenOnAxis(int32_t axis, bool isVertical)
         {
             Ref<RectTransform> child = (*m_Children)[i];
             float min, preferred, flexible;
-            ChildSizes(child, axis, min, preferred, flexible);
+            ChildSizes(remembered, i, axis, min, preferred, flexible);
             const float childSize = Mathf::Clamp(inner, min, flexible > 0.0f ? size : preferred);
             PlaceChildOnAxis(child, axis, AxisStartOffset(axis, childSize), childSize);
         }
@@ -270,7 +286,7 @@ void LinearLayoutGroupBase::PlaceChildrenOnAxis(int32_t axis, bool isVertical)
     {
         Ref<RectTransform> child = (*m_Children)[i];
         float min, preferred, flexible;
-        ChildSizes(child, axis, min, preferred, flexible);
+        ChildSizes(remembered, i, axis, min, preferred, flexible);
         const float childSize = Mathf::Lerp(min, preferred, lerp) + flexible * multiplier;
         PlaceChildOnAxis(child, axis, position, childSize);
         position += childSize + m_Spacing;

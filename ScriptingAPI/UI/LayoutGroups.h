@@ -6,6 +6,8 @@
 #include "ScriptingAPI/Bindings/GUIStyleBindings.h"
 #include "ScriptingAPI/UI/Layout.h"
 
+#include <vector>
+
 namespace ZorvoEngine::UI
 {
 using RectTransformList = System::List<Ref<RectTransform>>;
@@ -57,6 +59,8 @@ protected:
     Ref<RectTransform> m_Rect;
     Vector2 m_TotalMin{}, m_TotalPreferred{}, m_TotalFlexible{};
     Ref<RectTransformList> m_Children;
+    // Each laid-out child's place among the transform's children (its remembered entry).
+    std::vector<int32_t> m_ChildIndices;
 };
 
 #define ZORVO_UI_LINEAR_GROUP_FIELDS(F)                                                          \
@@ -80,7 +84,8 @@ class LinearLayoutGroupBase : public LayoutGroupBase
 protected:
     void ComputeAxisTotals(int32_t axis, bool isVertical);
     void PlaceChildrenOnAxis(int32_t axis, bool isVertical);
-    void ChildSizes(const Ref<RectTransform>& child, int32_t axis, float& min, float& preferred, float& flexible);
+    // The sizes of laid-out child i, from the rect's remembered children when they hold.
+    void ChildSizes(const LayoutChildren* remembered, int32_t i, int32_t axis, float& min, float& preferred, float& flexible);
 };
 
 class HorizontalLayoutGroup : public LinearLayoutGroupBase

@@ -66,15 +66,16 @@ void RawImage::OnPopulateMesh(VertexHelper& vertices)
     vertices.Clear();
     if (!texture)
         return;
-    const Rect r = PixelSnappedRect();
-    const float x0 = r.m_XMin, y0 = r.m_YMin, x1 = r.m_XMin + r.m_Width, y1 = r.m_YMin + r.m_Height;
-    const Color32 c = Color32::FromColor(get_color());
-    const Rect& uv = m_UVRect;
-    vertices.AppendVertex(Vector3{x0, y0, 0}, c, Vector2{uv.get_xMin(), uv.get_yMin()});
-    vertices.AppendVertex(Vector3{x0, y1, 0}, c, Vector2{uv.get_xMin(), uv.get_yMax()});
-    vertices.AppendVertex(Vector3{x1, y1, 0}, c, Vector2{uv.get_xMax(), uv.get_yMax()});
-    vertices.AppendVertex(Vector3{x1, y0, 0}, c, Vector2{uv.get_xMax(), uv.get_yMin()});
-    vertices.AppendTriangle(0, 1, 2);
-    vertices.AppendTriangle(2, 3, 0);
+    AppendRectQuad(vertices, PixelSnappedRect(), Color32::FromColor(get_color()), m_UVRect);
+}
+
+bool RawImage::FillInPlace(InPlaceGeometry& geometry, const InPlaceRead& read)
+{
+    if (GetClass() != RawImage::StaticClass())
+        return false;
+    geometry.Clear();
+    if (get_mainTexture())
+        AppendRectQuad(geometry, read.rect, Color32::FromColor(get_color()), m_UVRect);
+    return true;
 }
 } // namespace ZorvoEngine::UI

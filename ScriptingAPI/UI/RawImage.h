@@ -23,5 +23,8 @@ class RawImage : public MaskAwareGraphic
     void MatchNativeSize() override;
     void OnPopulateMesh(VertexHelper& vertices) override;
     using Graphic::OnPopulateMesh;
+
+protected:
+    bool FillInPlace(InPlaceGeometry& geometry, const InPlaceRead& read) override;
 };
 } // namespace ZorvoEngine::UI

@@ -52,14 +52,24 @@ bool EventDispatch::IsActiveAndEnabled(Behaviour& behaviour)
 
 EventDispatch::HandlerCacheEntry& EventDispatch::HandlerCacheSlot(int32_t instanceID, System::ClassInfo* type)
 {
-    // Direct-mapped by object and type, made on a thread's first use; a collision only costs a walk
-    // of the component list.
-    constexpr uint32_t kSlots = 4096; // the hash's top twelve bits
+    // Two ways per set, by object and type, made on a thread's first use: the way that holds the
+    // pair, else the one not looked up last is given to it. A miss only costs a walk of the
+    // component list.
+    constexpr uint32_t kSets = 4096; // the hash's top twelve bits
     thread_local std::unique_ptr<HandlerCacheEntry[]> slots;
     if (!slots)
-        slots = std::make_unique<HandlerCacheEntry[]>(kSlots);
+        slots = std::make_unique<HandlerCacheEntry[]>(kSets * 2);
     const uint32_t hash = uint32_t(instanceID) * 2654435761u ^ uint32_t(reinterpret_cast<std::uintptr_t>(type) >> 4) * 40503u;
-    return slots[hash >> 20];
+    HandlerCacheEntry* set = &slots[(hash >> 20) * 2];
+    int way;
+    if (set[0].type == type && set[0].instanceID == instanceID)
+        way = 0;
+    else if (set[1].type == type && set[1].instanceID == instanceID)
+        way = 1;
+    else
+        way = set[0].type == nullptr ? 0 : set[1].type == nullptr ? 1 : 1 - set[0].lastUse;
+    set[0].lastUse = uint8_t(way);
+    return set[way];
 }
 
 const EventDispatch::HandlerCacheEntry* EventDispatch::CachedComponentsOfType(Component& owner, System::ClassInfo* type)
@@ -89,7 +99,7 @@ const EventDispatch::HandlerCacheEntry* EventDispatch::CachedComponentsOfType(Co
         entry.type = type;
         entry.instanceID = id;
         entry.version = version;
-        entry.count = int16_t(count);
+        entry.count = int8_t(count);
         entry.byRecords = true;
     }
     TempLists<Ref<Component>>::Release(components);

@@ -57,7 +57,8 @@ struct EventDispatch
         System::ClassInfo* type = nullptr;
         int32_t instanceID = 0;
         uint32_t version = 0;
-        int16_t count = 0;
+        int8_t count = 0;
+        uint8_t lastUse = 0;        // which way of its set was looked up last (the other is replaced)
         bool byRecords = false;     // listed by the class records (GetComponents of the type), else by C++ cast
         uint8_t behaviourBits = 0;  // bit i: handler i is a behaviour (active and enabled are asked)
         System::Object* handlers[kMaxHandlers] = {};
@@ -149,7 +150,7 @@ struct EventDispatch
         entry.type = type;
         entry.instanceID = id;
         entry.version = version;
-        entry.count = int16_t(count);
+        entry.count = int8_t(count);
         entry.byRecords = false;
         entry.behaviourBits = behaviours;
         return &entry;

@@ -166,6 +166,19 @@ bool VertexHelper::WriteToRenderer(CanvasRenderer& renderer) const
     return renderer.SetGeometry(*m_Positions, *m_Colours, *m_Uv0s, *m_Uv1s, *m_Normals, *m_Tangents, *m_Indices);
 }
 
+void InPlaceGeometry::WriteToRenderer(CanvasRenderer& renderer)
+{
+    const size_t n = m_Positions.size();
+    if (m_Normals.size() < n)
+    {
+        m_Uv1s.resize(n, Vector2{});
+        m_Normals.resize(n, VertexHelper::kDefaultNormal);
+        m_Tangents.resize(n, VertexHelper::kDefaultTangent);
+    }
+    renderer.SetGeometry(int32_t(n), m_Positions.data(), m_Colours.data(), m_Uv0s.data(), m_Uv1s.data(), m_Normals.data(),
+                         m_Tangents.data(), m_Indices.data(), int32_t(m_Indices.size()));
+}
+
 void VertexHelper::Dispose()
 {
     if (m_Positions.GetObject() == nullptr)

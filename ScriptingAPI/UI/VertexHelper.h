@@ -7,6 +7,8 @@
 #include "ScriptingAPI/UI/UIComponentBase.h"
 #include "ScriptingAPI/UI/UIHelpers.h"
 
+#include <vector>
+
 namespace ZorvoEngine
 {
 class CanvasRenderer;
@@ -68,6 +70,68 @@ private:
     Ref<System::List<Vector4>> m_Tangents;
     Ref<System::List<int32_t>> m_Indices;
 };
+
+// The geometry of a graphic whose quads are made from values read in place, kept in plain arrays
+// that the renderer copies from (one buffer for every such rebuild): the same streams and
+// triangles the vertex buffer would hold for the same quads.
+class InPlaceGeometry
+{
+public:
+    void Clear()
+    {
+        m_Positions.clear();
+        m_Colours.clear();
+        m_Uv0s.clear();
+        m_Indices.clear();
+    }
+    int32_t get_vertexCount() const { return int32_t(m_Positions.size()); }
+    // A vertex with the default second coordinates, normal and tangent.
+    void AppendVertex(Vector3 position, Color32 colour, Vector2 uv0)
+    {
+        m_Positions.push_back(position);
+        m_Colours.push_back(colour);
+        m_Uv0s.push_back(uv0);
+    }
+    void AppendTriangle(int32_t i0, int32_t i1, int32_t i2)
+    {
+        m_Indices.push_back(i0);
+        m_Indices.push_back(i1);
+        m_Indices.push_back(i2);
+    }
+    // Writes the geometry into the renderer, as VertexHelper::WriteToRenderer would the same streams.
+    void WriteToRenderer(CanvasRenderer& renderer);
+
+private:
+    std::vector<Vector3> m_Positions;
+    std::vector<Color32> m_Colours;
+    std::vector<Vector2> m_Uv0s;
+    std::vector<int32_t> m_Indices;
+    // The constant streams, grown to the longest geometry written.
+    std::vector<Vector2> m_Uv1s;
+    std::vector<Vector3> m_Normals;
+    std::vector<Vector4> m_Tangents;
+};
+
+// One quad, corners from min round to max, and its two triangles, into either buffer.
+template<class Sink>
+void AppendImageQuad(Sink& vertices, Color32 c, Vector2 min, Vector2 max, Vector2 uvMin, Vector2 uvMax)
+{
+    const int32_t n = vertices.get_vertexCount();
+    vertices.AppendVertex(Vector3{min.x, min.y, 0}, c, Vector2{uvMin.x, uvMin.y});
+    vertices.AppendVertex(Vector3{min.x, max.y, 0}, c, Vector2{uvMin.x, uvMax.y});
+    vertices.AppendVertex(Vector3{max.x, max.y, 0}, c, Vector2{uvMax.x, uvMax.y});
+    vertices.AppendVertex(Vector3{max.x, min.y, 0}, c, Vector2{uvMax.x, uvMin.y});
+    vertices.AppendTriangle(n, n + 1, n + 2);
+    vertices.AppendTriangle(n + 2, n + 3, n);
+}
+
+// The quad over a rect, texture coordinates over uv.
+template<class Sink>
+void AppendRectQuad(Sink& vertices, const Rect& r, Color32 c, const Rect& uv)
+{
+    AppendImageQuad(vertices, c, Vector2{r.m_XMin, r.m_YMin}, Vector2{r.m_XMin + r.m_Width, r.m_YMin + r.m_Height},
+                    Vector2{uv.get_xMin(), uv.get_yMin()}, Vector2{uv.get_xMax(), uv.get_yMax()});
+}
 
 class IMeshModifier : public System::Interface
 {

@@ -381,6 +381,48 @@ TEST_F(DelayedCallTest, CallsMadeOutOfDueOrderRunAndCancelInDueOrder)
     }
 }
 
+// Calls made and cancelled while no pass runs (a waiting call in front of them) leave no growing
+// queue behind, and what is left still runs in due order, also when cancels come from a pass.
+TEST_F(DelayedCallTest, CallsCancelledBehindAWaitingOneLeaveTheRestInDueOrder)
+{
+    static int ownerID;
+    ownerID = owner->GetInstanceID();
+    static char names[6][4] = {"w", "k0", "k1", "k2", "x", "y"};
+    ScheduleDelayedCall(&Record, ownerID, names[0], nullptr, 0x3, 1.0, 0);
+    int kept = 0;
+    for (int i = 0; i < 3000; ++i)
+    {
+        const bool keep = i % 1000 == 999;
+        char* name = keep ? names[1 + kept++] : kD;
+        ScheduleDelayedCall(&Record, ownerID, name, nullptr, 0x3, 1.0 + i * 0.001, 0);
+        if (!keep)
+            GetDelayedCallManager()->CancelDelayedCalls(ownerID, &Record, [](void* data, void*) { return data == kD; },
+                                                        nullptr);
+    }
+    EXPECT_EQ(gManager->GetCallCount(), 4u);
+    // During a pass a cancel keeps the pass's places: "x" takes out "y" and the last kept call,
+    // and the pass goes on to the next ("k1").
+    ScheduleDelayedCall(
+        [](Object*, void*) {
+            Calls().push_back({"x", 0, 0});
+            for (int i = 0; i < 100; ++i)
+            {
+                ScheduleDelayedCall(&Record, ownerID, kD, nullptr, 0x3, 9.0, 0);
+                GetDelayedCallManager()->CancelDelayedCalls(ownerID, &Record, [](void* data, void*) { return data == kD; },
+                                                            nullptr);
+            }
+            GetDelayedCallManager()->CancelDelayedCalls(
+                ownerID, &Record, [](void* data, void*) { return data == names[5] || data == names[3]; }, nullptr);
+        },
+        ownerID, nullptr, nullptr, 0x3, 2.5, 0);
+    ScheduleDelayedCall(&Record, ownerID, names[5], nullptr, 0x3, 2.6, 0);
+    Frame(2.4);
+    EXPECT_EQ(Names(), (std::vector<std::string>{"w", "k0"}));
+    Frame(1.0);
+    EXPECT_EQ(Names(), (std::vector<std::string>{"x", "k1"}));
+    EXPECT_EQ(gManager->GetCallCount(), 0u);
+}
+
 TEST_F(DelayedCallTest, ARepeatsCopyIsMetAgainInThePassOnlyAfterThePassesNextCall)
 {
     // "a" repeats every second from 0.1; "b" is due at 0.5, "c" at 2.5; the pass runs at 3.0. After

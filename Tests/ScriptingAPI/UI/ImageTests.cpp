@@ -1,9 +1,16 @@
 // Image geometry by type (golden vertices), its setters, layout sizes and the alpha hit test.
 #include "Platform/Managed/Exception.h"
+#include "Runtime/Canvas/CanvasRenderer.h"
+#include "Runtime/Mesh/Mesh.h"
+#include "Runtime/Mono/ScriptingGlue.h"
+#include "ScriptingAPI/Bindings/CanvasBindings.h"
+#include "ScriptingAPI/Bindings/CanvasRendererBindings.h"
+#include "ScriptingAPI/Bindings/ObjectBindings.h"
 #include "ScriptingAPI/Bindings/CameraBindings.h"
 #include "ScriptingAPI/Bindings/ComponentBindings.h"
 #include "ScriptingAPI/UI/Image.h"
 #include "ScriptingAPI/UI/RawImage.h"
+#include "ScriptingAPI/UI/Text.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/UI/UIScene.h"
 #include "Tests/Support/UI/UITestSupport.h"
@@ -230,4 +237,142 @@ TEST(UIRawImage, NativeSizeAndSetters)
     raw->set_uvRect(Rect::Make(0, 0, 0.5f, 1));
     raw->set_texture(sprite->get_texture());
     EXPECT_FALSE(raw->VerticesDirty());
+}
+
+namespace
+{
+// What the renderer was last given, as bytes: the vertex block, the indices, the sub-meshes and
+// the bounds.
+std::vector<uint8_t> RendererGeometryBytes(const Ref<Graphic>& graphic)
+{
+    auto* renderer = static_cast<const ::UI::CanvasRenderer*>(GetCachedNativePointer(graphic->get_canvasRenderer().Get()));
+    std::vector<uint8_t> bytes;
+    auto append = [&bytes](const void* data, size_t size) {
+        const auto* p = static_cast<const uint8_t*>(data);
+        bytes.insert(bytes.end(), p, p + size);
+    };
+    if (const SharedMeshData* geometry = renderer->GetGeometry())
+    {
+        const VertexData& data = geometry->m_VertexData;
+        const uint32_t header[2] = {data.GetVertexCount(), data.GetChannelMask()};
+        append(header, sizeof(header));
+        append(data.GetDataPtr(), data.GetDataSize());
+        append(geometry->m_IndexBuffer.data(), geometry->m_IndexBuffer.size());
+    }
+    for (const SubMesh& sub : renderer->GetSubMeshes())
+    {
+        const uint32_t range[3] = {sub.indexCount, sub.firstVertex, sub.vertexCount};
+        append(range, sizeof(range));
+    }
+    append(&renderer->GetLocalBounds(), sizeof(MinMaxBounds));
+    return bytes;
+}
+
+// Rebuilds the graphic's vertices now, in place or through the vertex buffer.
+std::vector<uint8_t> RebuildBytes(const Ref<Graphic>& graphic, bool inPlace)
+{
+    Graphic::SetRebuildInPlace(inPlace);
+    graphic->MarkVerticesDirty();
+    CanvasRebuildQueue::RunRebuildPass();
+    Graphic::SetRebuildInPlace(true);
+    return RendererGeometryBytes(graphic);
+}
+} // namespace
+
+TEST(UIImage, RebuildsInPlaceGiveTheRendererTheVertexBuffersBytes)
+{
+    ImageScene scene;
+    Ref<Sprite> plain = UITest::MakeSprite(30, 20, Rect::Make(0, 0, 30, 20));
+    Ref<Sprite> bordered = UITest::MakeSprite(30, 30, Rect::Make(0, 0, 30, 30), Vector4{10, 10, 10, 10});
+    // A sprite over part of its texture, with an uneven border: padding-free, but outer and inner
+    // coordinates inside the texture.
+    Ref<Sprite> part = UITest::MakeSprite(64, 64, Rect::Make(8, 4, 40, 30), Vector4{3, 7, 11, 2});
+    struct Case
+    {
+        const char* name;
+        Ref<Sprite> sprite;
+        ImageType type;
+        Rect rect;
+        bool preserveAspect, fillCenter;
+        Color colour;
+        bool inPlace; // whether the in-place path takes it
+    };
+    const Color white = Color::Make(1, 1, 1, 1), tint = Color::Make(0.25f, 0.5f, 0.75f, 0.4f);
+    const Case cases[] = {
+        {"simple", plain, ImageType::Simple, Rect::Make(3, 5, 40, 30), false, true, white, true},
+        {"simple, aspect kept", plain, ImageType::Simple, Rect::Make(3, 5, 40, 60), true, true, tint, true},
+        {"no sprite", nullptr, ImageType::Simple, Rect::Make(0, 0, 17, 9), false, true, tint, true},
+        {"sliced", bordered, ImageType::Sliced, Rect::Make(2, 3, 100, 50), false, true, white, true},
+        {"sliced without centre", bordered, ImageType::Sliced, Rect::Make(2, 3, 100, 50), false, false, tint, true},
+        {"sliced, borders squeezed", bordered, ImageType::Sliced, Rect::Make(0, 0, 12, 7), false, true, white, true},
+        {"sliced, part of a texture", part, ImageType::Sliced, Rect::Make(1, 1, 77, 41), false, true, tint, true},
+        {"sliced without a border", plain, ImageType::Sliced, Rect::Make(0, 0, 50, 40), true, true, white, true},
+        {"no area", plain, ImageType::Simple, Rect::Make(0, 0, -4, 10), false, true, white, true},
+        {"tiled (general path)", plain, ImageType::Tiled, Rect::Make(0, 0, 70, 50), false, true, white, false},
+        {"filled (general path)", plain, ImageType::Filled, Rect::Make(0, 0, 70, 50), false, true, white, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Ref<Image> image = scene.Make(c.rect, c.sprite);
+        image->set_type(c.type);
+        image->set_preserveAspect(c.preserveAspect);
+        image->set_fillCenter(c.fillCenter);
+        image->set_color(c.colour);
+        UITest::RectOf(image->get_gameObject())->set_pivot(Vector2{0.3f, 0.7f});
+        UITest::Frame();
+        const uint64_t before = Graphic::GetInPlaceRebuildCount();
+        const std::vector<uint8_t> inPlace = RebuildBytes(image, true);
+        EXPECT_EQ(Graphic::GetInPlaceRebuildCount() - before, c.inPlace ? 1u : 0u);
+        EXPECT_EQ(inPlace, RebuildBytes(image, false));
+    }
+
+    // The canvas's reference pixels per unit scale the sliced borders.
+    Ref<Image> sliced = scene.Make(Rect::Make(0, 0, 90, 60), bordered);
+    sliced->set_type(ImageType::Sliced);
+    scene.canvas->GetComponent<Canvas>()->set_referencePixelsPerUnit(40.0f);
+    UITest::Frame();
+    EXPECT_EQ(RebuildBytes(sliced, true), RebuildBytes(sliced, false));
+    scene.canvas->GetComponent<Canvas>()->set_referencePixelsPerUnit(100.0f);
+
+    // A raw image, with and without a texture.
+    Ref<RawImage> raw = MakeUIObject("Raw", scene.canvas, Rect::Make(4, 4, 30, 20))->AddComponent<RawImage>();
+    raw->set_texture(plain->get_texture());
+    raw->set_uvRect(Rect::Make(0.25f, 0.1f, 0.5f, 0.8f));
+    raw->set_color(tint);
+    UITest::Frame();
+    EXPECT_EQ(RebuildBytes(raw, true), RebuildBytes(raw, false));
+    raw->set_texture(nullptr);
+    UITest::Frame();
+    EXPECT_EQ(RebuildBytes(raw, true), RebuildBytes(raw, false));
+
+    // A mesh effect sends the graphic down the general path; once it is gone, in place again.
+    Ref<Image> shadowed = scene.Make(Rect::Make(0, 0, 30, 30), plain);
+    Ref<Shadow> shadow = shadowed->get_gameObject()->AddComponent<Shadow>();
+    UITest::Frame();
+    uint64_t before = Graphic::GetInPlaceRebuildCount();
+    const std::vector<uint8_t> withShadow = RebuildBytes(shadowed, true);
+    EXPECT_EQ(Graphic::GetInPlaceRebuildCount(), before);
+    EXPECT_EQ(withShadow, RebuildBytes(shadowed, false));
+    ObjectAPI::DestroyImmediate(shadow);
+    UITest::Frame();
+    before = Graphic::GetInPlaceRebuildCount();
+    EXPECT_EQ(RebuildBytes(shadowed, true), RebuildBytes(shadowed, false));
+    EXPECT_EQ(Graphic::GetInPlaceRebuildCount() - before, 1u);
+
+    // A text (a graphic class that does not fill in place) makes its glyphs the general way.
+    Ref<Text> label = MakeUIObject("Label", scene.canvas, Rect::Make(0, 0, 40, 20))->AddComponent<Text>();
+    label->set_font(UITest::MakeStaticFont());
+    label->set_text(System::String::New("AB"));
+    UITest::Frame();
+    before = Graphic::GetInPlaceRebuildCount();
+    EXPECT_EQ(RebuildBytes(label, true), RebuildBytes(label, false));
+    EXPECT_EQ(Graphic::GetInPlaceRebuildCount(), before);
+
+    // A canvas that snaps to pixels goes the general way.
+    scene.canvas->GetComponent<Canvas>()->set_pixelPerfect(true);
+    UITest::Frame();
+    before = Graphic::GetInPlaceRebuildCount();
+    EXPECT_EQ(RebuildBytes(sliced, true), RebuildBytes(sliced, false));
+    EXPECT_EQ(Graphic::GetInPlaceRebuildCount(), before);
 }

@@ -1,5 +1,6 @@
 // The layout pass and queries, layout groups, fitters and the canvas scaler, as tables.
 #include "ScriptingAPI/Bindings/ComponentBindings.h"
+#include "ScriptingAPI/Bindings/ObjectBindings.h"
 #include "ScriptingAPI/UI/LayoutGroups.h"
 #include "Tests/Support/UI/UIScene.h"
 #include "Tests/Support/UI/UITestSupport.h"
@@ -7,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 using namespace ZorvoEngine;
 using namespace ZorvoEngine::UI;
@@ -180,4 +182,72 @@ TEST(UILayout, CanvasScalerAndAspectFitter)
     EXPECT_EQ(RectOf(fitted)->get_sizeDelta(), (Vector2{0, 200}));
     fitter->set_aspectRatio(0);
     EXPECT_EQ(RectOf(fitted)->get_sizeDelta(), (Vector2{0, 200}));
+}
+
+// The group and the layout pass remember each parent's children and their layout components
+// between passes: whatever changes between two passes is seen by the second.
+TEST(UILayout, GroupsFollowChildChangesBetweenPasses)
+{
+    LayoutScene scene;
+    Ref<GameObject> group = MakeUIObject("Group", scene.canvas, Rect::Make(0, 0, 300, 40));
+    Ref<HorizontalLayoutGroup> layout = group->AddComponent<HorizontalLayoutGroup>();
+    layout->set_expandChildWidth(false);
+    layout->set_spacing(2);
+    std::vector<Ref<GameObject>> children;
+    for (float width : {10.0f, 20.0f, 30.0f})
+        children.push_back(scene.Child(group, width, width));
+    auto lefts = [&] {
+        LayoutPass::RunLayoutNow(RectOf(group));
+        std::vector<float> out;
+        for (const Ref<GameObject>& child : children)
+            out.push_back(child->get_activeInHierarchy() ? LeftOf(child) : -1.0f);
+        return out;
+    };
+    auto near = [](const std::vector<float>& actual, const std::vector<float>& expected) {
+        if (actual.size() != expected.size())
+            return ::testing::AssertionFailure() << actual.size() << " children";
+        for (size_t i = 0; i < actual.size(); ++i)
+            if (std::fabs(actual[i] - expected[i]) > 1e-3f)
+                return ::testing::AssertionFailure() << "child " << i << " at " << actual[i] << ", expected " << expected[i];
+        return ::testing::AssertionSuccess();
+    };
+    EXPECT_TRUE(near(lefts(), {0, 12, 34}));
+    EXPECT_TRUE(near(lefts(), {0, 12, 34}));
+
+    // A new size, a value the pass reads afresh.
+    children[0]->GetComponent<LayoutElement>()->set_preferredWidth(15);
+    EXPECT_TRUE(near(lefts(), {0, 17, 39}));
+    // Another order of siblings.
+    children[2]->get_transform()->SetSiblingIndex(0);
+    EXPECT_TRUE(near(lefts(), {32, 49, 0}));
+    children[2]->get_transform()->SetSiblingIndex(2);
+    // A child deactivated, then back.
+    children[1]->SetActive(false);
+    EXPECT_TRUE(near(lefts(), {0, -1, 17}));
+    children[1]->SetActive(true);
+    // A layout element disabled: the child has no size, and then is excluded.
+    BehaviourAPI::set_enabled(children[1]->GetComponent<LayoutElement>(), false);
+    EXPECT_TRUE(near(lefts(), {0, 17, 19}));
+    BehaviourAPI::set_enabled(children[1]->GetComponent<LayoutElement>(), true);
+    // Excluded, it keeps the place of the last pass that laid it out.
+    children[1]->GetComponent<LayoutElement>()->set_excludedFromLayout(true);
+    EXPECT_TRUE(near(lefts(), {0, 17, 17}));
+    children[1]->GetComponent<LayoutElement>()->set_excludedFromLayout(false);
+    // A second size source on a child: the larger preferred width at the same priority counts.
+    Ref<LayoutElement> extra = children[0]->AddComponent<LayoutElement>();
+    extra->set_preferredWidth(40);
+    EXPECT_TRUE(near(lefts(), {0, 42, 64}));
+    ObjectAPI::DestroyImmediate(extra);
+    EXPECT_TRUE(near(lefts(), {0, 17, 39}));
+    // A child added, one destroyed.
+    children.push_back(scene.Child(group, 5, 5));
+    EXPECT_TRUE(near(lefts(), {0, 17, 39, 71}));
+    UITest::DestroyNow(children[1]);
+    children.erase(children.begin() + 1);
+    EXPECT_TRUE(near(lefts(), {0, 17, 49}));
+    // A child moved under another parent.
+    children[1]->get_transform()->SetParent(scene.canvas->get_transform(), false);
+    std::vector<float> moved = lefts();
+    EXPECT_NEAR(moved[0], 0, 1e-3f);
+    EXPECT_NEAR(moved[2], 17, 1e-3f);
 }

@@ -17,25 +17,6 @@ using System::String;
 
 namespace
 {
-// A static font of 'A' (advance 3) and 'B' (advance 4) of size 32.
-Ref<Font> StaticTestFont()
-{
-    std::vector<::CharacterInfo> glyphs(2);
-    for (int i = 0; i < 2; ++i)
-    {
-        glyphs[i].index = 'A' + i;
-        glyphs[i].width = 3.0f + float(i);
-        glyphs[i].vert = Rectf(0.0f, -1.0f, 2.0f + float(i), -10.0f);
-        glyphs[i].uv = Rectf(0.25f * float(i), 0.0f, 0.25f, 0.5f);
-    }
-    auto* font = static_cast<TextRenderingPrivate::Font*>(ProduceObject(ClassID_Font, 0, kMemBaseObject, kCreateObjectDefault));
-    font->SetFontSize(32);
-    font->SetLineSpacing(16.0f);
-    font->SetAscent(12.0f);
-    font->SetCharacterRects(glyphs.data(), glyphs.size());
-    return CheckedCast<Font>(Ref<System::Object>(GetScriptingObjectOf(font)));
-}
-
 struct TextScene
 {
     Ref<GameObject> canvas = UITest::MakeCanvas("Canvas");
@@ -54,7 +35,7 @@ struct TextScene
 TEST(UIText, SettersMarkOnlyRealChanges)
 {
     TextScene scene;
-    Ref<Text> label = scene.Make("", StaticTestFont());
+    Ref<Text> label = scene.Make("", UITest::MakeStaticFont());
     UITest::Frame();
     label->set_text(nullptr);
     EXPECT_FALSE(label->VerticesDirty());
@@ -73,7 +54,7 @@ TEST(UIText, SettersMarkOnlyRealChanges)
 TEST(UIText, StaticFontScaleSettingsAndQuads)
 {
     TextScene scene;
-    Ref<Font> font = StaticTestFont();
+    Ref<Font> font = UITest::MakeStaticFont();
     Ref<Text> label = scene.Make("AB", font);
     label->set_fontSize(16);
     // A static font of own size 32 drawn at 16: two font pixels per unit.
@@ -103,7 +84,7 @@ TEST(UIText, StaticFontScaleSettingsAndQuads)
 TEST(UIText, TheWatcherSubscribesWhileAnyTextIsTracked)
 {
     TextScene scene;
-    Ref<Font> font = StaticTestFont();
+    Ref<Font> font = UITest::MakeStaticFont();
     Ref<Text> a = scene.Make("A", font);
     Ref<Text> b = scene.Make("B", font);
     EXPECT_TRUE(FontRebuildWatcher::IsSubscribed());

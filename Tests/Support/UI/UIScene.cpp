@@ -8,9 +8,13 @@
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Sprites/Sprite.h"
+#include "Runtime/Text/Font.h"
+#include "ScriptingAPI/Bindings/TextGeneratorBindings.h"
 #include "Runtime/Textures/Image/TextureFormat.h"
 #include "Runtime/Transform/Transform.h"
 #include "Tools/SampleData/SampleData.h"
+
+#include <vector>
 
 namespace UITest
 {
@@ -89,5 +93,23 @@ void DestroyNow(const Ref<GameObject>& go)
 {
     if (go)
         DestroyObjectChecked(GetCachedNativePointer(go.Get()));
+}
+
+Ref<ZorvoEngine::Font> MakeStaticFont()
+{
+    std::vector<::CharacterInfo> glyphs(2);
+    for (int i = 0; i < 2; ++i)
+    {
+        glyphs[i].index = 'A' + i;
+        glyphs[i].width = 3.0f + float(i);
+        glyphs[i].vert = Rectf(0.0f, -1.0f, 2.0f + float(i), -10.0f);
+        glyphs[i].uv = Rectf(0.25f * float(i), 0.0f, 0.25f, 0.5f);
+    }
+    auto* font = static_cast<TextRenderingPrivate::Font*>(ProduceObject(ClassID_Font, 0, kMemBaseObject, kCreateObjectDefault));
+    font->SetFontSize(32);
+    font->SetLineSpacing(16.0f);
+    font->SetAscent(12.0f);
+    font->SetCharacterRects(glyphs.data(), glyphs.size());
+    return ZorvoEngine::CheckedCast<ZorvoEngine::Font>(Ref<System::Object>(GetScriptingObjectOf(font)));
 }
 } // namespace UITest

@@ -8,6 +8,11 @@
 #include "ScriptingAPI/Bindings/SpriteBindings.h"
 #include "ScriptingAPI/Core/GameObject.h"
 
+namespace ZorvoEngine
+{
+class Font;
+} // namespace ZorvoEngine
+
 namespace UITest
 {
 using ZorvoEngine::GameObject;
@@ -30,4 +35,6 @@ void DestroyNow(const Ref<GameObject>& go);
 // per unit.
 Ref<ZorvoEngine::Sprite> MakeSprite(int textureWidth, int textureHeight, Rect textureRect,
                                     ZorvoEngine::Vector4 border = {}, float (*alphaAt)(int x, int y) = nullptr);
+// A static font of 'A' (advance 3) and 'B' (advance 4) of size 32.
+Ref<ZorvoEngine::Font> MakeStaticFont();
 } // namespace UITest

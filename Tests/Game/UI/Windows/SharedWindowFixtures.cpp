@@ -1,16 +1,11 @@
 #include "Tests/Game/UI/Windows/SharedWindowFixtures.h"
 
-#include "Runtime/Mono/MonoBehaviour.h"
-#include "Runtime/Mono/ScriptingGlue.h"
-#include "Runtime/Text/Font.h"
 #include "ScriptingAPI/UI/Buttons.h"
 #include "ScriptingAPI/UI/Image.h"
 #include "ScriptingAPI/UI/InputField.h"
 #include "ScriptingAPI/UI/Slider.h"
 #include "ScriptingAPI/UI/Text.h"
 #include "Tests/Support/UI/UIScene.h"
-
-#include <vector>
 
 namespace WindowFixtures
 {
@@ -66,22 +61,8 @@ void ItemSlot(const Ref<GameObject>& parent, const char* slotName, float x, cons
 Ref<Font> TestFont()
 {
     static Ref<Font> font;
-    if (font)
-        return font;
-    std::vector<::CharacterInfo> glyphs(2);
-    for (int i = 0; i < 2; ++i)
-    {
-        glyphs[i].index = 'A' + i;
-        glyphs[i].width = 3.0f + float(i);
-        glyphs[i].vert = Rectf(0.0f, -1.0f, 2.0f + float(i), -10.0f);
-        glyphs[i].uv = Rectf(0.25f * float(i), 0.0f, 0.25f, 0.5f);
-    }
-    auto* native = static_cast<TextRenderingPrivate::Font*>(ProduceObject(ClassID_Font, 0, kMemBaseObject, kCreateObjectDefault));
-    native->SetFontSize(32);
-    native->SetLineSpacing(16.0f);
-    native->SetAscent(12.0f);
-    native->SetCharacterRects(glyphs.data(), glyphs.size());
-    font = CheckedCast<Font>(Ref<System::Object>(GetScriptingObjectOf(native)));
+    if (!font)
+        font = UITest::MakeStaticFont();
     return font;
 }
 
