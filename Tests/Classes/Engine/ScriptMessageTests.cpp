@@ -32,6 +32,27 @@ namespace
 {
 std::vector<std::string> gReceived;
 
+// The console text without the lines of the lighting workers' start-up, which their own threads
+// print at any time after the engine starts.
+std::string ConsoleTextOfThisRun(const LogCapture& capture)
+{
+    const std::string text = capture.ConsoleText();
+    std::string kept;
+    size_t start = 0;
+    while (start < text.size())
+    {
+        size_t end = text.find('\n', start);
+        end = end == std::string::npos ? text.size() : end + 1;
+        const std::string line = text.substr(start, end - start);
+        const bool lighting = line.rfind("  Thread -> id: ", 0) == 0 ||
+                              (line.rfind("Setting up ", 0) == 0 && line.find(" worker threads for Enlighten.") != std::string::npos);
+        if (!lighting)
+            kept += line;
+        start = end;
+    }
+    return kept;
+}
+
 std::string Describe(const Ref<System::Object>& value)
 {
     if (value.Get() == nullptr)
@@ -208,7 +229,7 @@ TEST_F(ScriptMessageTest, UnknownObjectsAndMethodsAreReportedOnce)
         QueueScriptMessage("Sleeping", "OnReply", "x");
         RunShellFrameForTests();
         CHECK(gReceived.empty());
-        CHECK(capture.ConsoleText() == "SendMessage: object Nobody not found!\n"
+        CHECK(ConsoleTextOfThisRun(capture) == "SendMessage: object Nobody not found!\n"
                                        "SendMessage: object  not found!\n"
                                        "SendMessage: object Receiver does not have receiver for function OnMissing!\n"
                                        "SendMessage: object Sleeping not found!\n");
@@ -232,7 +253,7 @@ TEST_F(ScriptMessageTest, MessagesQueuedWhileDeliveringAndDestroyedReceivers)
         // behaviour hears nothing, and no receiver message is printed.
         CHECK((gReceived == std::vector<std::string>{"requeue 'once'", "destroy", "reply 'again'"}));
         CHECK(FindObjectInRegistry(doomedID) == nullptr);
-        CHECK(capture.ConsoleText().empty());
+        CHECK(ConsoleTextOfThisRun(capture).empty());
         CHECK(GetScriptMessageQueue().messages.empty());
         std::exit(0);
     };
