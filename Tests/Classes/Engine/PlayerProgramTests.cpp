@@ -156,9 +156,11 @@ TEST_F(PlayerProgram, StartsOnTheSampleDataRunsFramesAndEndsWithStatusZero)
 {
     ASSERT_TRUE(WriteSampleDataFolder(root + "/Data", SampleDataOptions{}));
     // The data folder given absolute, and relative to where the player starts (it then makes the data
-    // folder its current directory, and the built-in resources beside it must still be found).
-    for (const std::string& arguments : {"-batchmode -dataFolder '" + root + "/Data' -frames 5",
-                                         std::string("-batchmode -dataFolder Data -frames 5")})
+    // folder its current directory, and the built-in resources beside it must still be found). The
+    // clock steps 1/30 s a frame, so that five frames end before the falling box reaches the trigger
+    // however slowly they run.
+    for (const std::string& arguments : {"-batchmode -captureFramerate 30 -dataFolder '" + root + "/Data' -frames 5",
+                                         std::string("-batchmode -captureFramerate 30 -dataFolder Data -frames 5")})
     {
         SCOPED_TRACE(arguments);
         Outcome outcome = RunPlayer(arguments, "cd '" + root + "' && ");
