@@ -380,20 +380,22 @@ uint32_t HighestCombineIndex(const std::vector<uint32_t>& indices, uint32_t coun
     return m;
 }
 
-// Looks up the bone indices of weights from the first on, in place, until a vertex names a bone the
-// table does not know yet (a negative entry): returns that vertex, or n.
-uint32_t RemapKnownCombineBones(BoneInfluence* weights, uint32_t n, const int32_t* table)
+// Writes the weights with their bone indices looked up, from the first on, until a vertex names a
+// bone the table does not know yet (a negative entry): returns that vertex, or n.
+uint32_t RemapKnownCombineBones(const BoneInfluence* in, BoneInfluence* out, uint32_t n, const int32_t* table)
 {
     for (uint32_t i = 0; i < n; ++i)
     {
-        int32_t* b = weights[i].boneIndex;
+        const int32_t* b = in[i].boneIndex;
         const int32_t c0 = table[b[0]], c1 = table[b[1]], c2 = table[b[2]], c3 = table[b[3]];
         if ((c0 | c1 | c2 | c3) < 0)
             return i;
-        b[0] = c0;
-        b[1] = c1;
-        b[2] = c2;
-        b[3] = c3;
+        std::memcpy(out[i].weight, in[i].weight, sizeof(in[i].weight));
+        int32_t* to = out[i].boneIndex;
+        to[0] = c0;
+        to[1] = c1;
+        to[2] = c2;
+        to[3] = c3;
     }
     return n;
 }
@@ -422,17 +424,21 @@ public:
         const int32_t known = m_CombinedOf[size_t(b)];
         return known >= 0 ? known : Add(b);
     }
-    // n weights appended, then their bone indices looked up in place; the first vertex to name a
-    // bone not met yet takes its slots in order.
+    // n weights appended with their bone indices looked up; the first vertex to name a bone not met
+    // yet takes its slots in order.
     void Remap(const BoneInfluence* weights, uint32_t n, std::vector<BoneInfluence>& out)
     {
         const size_t at = out.size();
-        out.insert(out.end(), weights, weights + n);
+        out.resize(at + n);
         BoneInfluence* w = out.data() + at;
         const int32_t* table = m_CombinedOf.data();
-        for (uint32_t i = RemapKnownCombineBones(w, n, table); i < n; i += 1 + RemapKnownCombineBones(w + i + 1, n - i - 1, table))
+        for (uint32_t i = RemapKnownCombineBones(weights, w, n, table); i < n;
+             i += 1 + RemapKnownCombineBones(weights + i + 1, w + i + 1, n - i - 1, table))
+        {
+            w[i] = weights[i];
             for (int32_t& b : w[i].boneIndex)
                 b = Map(b);
+        }
     }
 
 private:
