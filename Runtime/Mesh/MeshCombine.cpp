@@ -4,6 +4,9 @@
 #include <cstring>
 #include <limits>
 #include <unordered_map>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Vector2.h"
@@ -69,12 +72,6 @@ struct MeshCombineUv
     const uint8_t* at = nullptr;
     uint32_t stride = 0;
     std::vector<float> converted;
-    Vector2f Get(uint32_t i) const
-    {
-        Vector2f v;
-        std::memcpy(&v, at + size_t(i) * stride, sizeof(v));
-        return v;
-    }
 };
 
 bool ReadCombineUv(const Mesh& mesh, int set, MeshCombineUv& out)
@@ -97,6 +94,32 @@ bool ReadCombineUv(const Mesh& mesh, int set, MeshCombineUv& out)
     return true;
 }
 
+// UV pairs scaled and moved: (ou + su * u, ov + sv * v), a product then a sum as in the scalar form.
+// Where both sides hold the pairs one after another, two pairs at a time.
+void TransformCombineUv(const uint8_t* in, uint32_t inStride, uint8_t* out, uint32_t outStride, uint32_t n, float su, float ou,
+                        float sv, float ov)
+{
+    uint32_t i = 0;
+#if defined(__SSE2__)
+    if (inStride == sizeof(Vector2f) && outStride == sizeof(Vector2f))
+    {
+        const __m128 scale = _mm_setr_ps(su, sv, su, sv), offset = _mm_setr_ps(ou, ov, ou, ov);
+        for (; i + 2 <= n; i += 2)
+        {
+            const __m128 p = _mm_loadu_ps(reinterpret_cast<const float*>(in + size_t(i) * 8));
+            _mm_storeu_ps(reinterpret_cast<float*>(out + size_t(i) * 8), _mm_add_ps(offset, _mm_mul_ps(scale, p)));
+        }
+    }
+#endif
+    for (; i < n; ++i)
+    {
+        Vector2f p;
+        std::memcpy(&p, in + size_t(i) * inStride, sizeof(p));
+        const Vector2f q(ou + su * p.x, ov + sv * p.y);
+        std::memcpy(out + size_t(i) * outStride, &q, sizeof(q));
+    }
+}
+
 // A channel the combined mesh has: the source's values, or the default where the source lacks it.
 template<class T>
 void CopyCombineChannel(const Mesh::ChannelIterator<T>& in, uint32_t n, const MeshCombineChannel& out, uint32_t o, const T& fill)
@@ -111,17 +134,68 @@ void CopyCombineChannel(const Mesh::ChannelIterator<T>& in, uint32_t n, const Me
             out.Vertex<T>(o + i) = fill;
 }
 
-// The hot loops keep their running boxes and ranges in scalar locals: the vertex stores go through
-// byte addresses, which would otherwise make the compiler keep them in memory. The comparisons are
-// those of MinMaxAABB::Encapsulate.
+// The hot loops keep their running boxes and ranges in locals: the vertex stores go through byte
+// addresses, which would otherwise make the compiler keep them in memory. The comparisons are those
+// of MinMaxAABB::Encapsulate (running < point ? running : point, point > running likewise), one
+// point after the other: with SSE a point's three coordinates are one register, and MINPS/MAXPS
+// take their second operand unless the first compares below (above) it, which is that comparison
+// lane by lane, not-a-number and the sign of a zero included.
+#if defined(__SSE2__)
+struct MeshCombineBox
+{
+    __m128 low, high, odd = _mm_setzero_ps();
+    explicit MeshCombineBox(const MinMaxAABB& b)
+        : low(_mm_setr_ps(b.m_Min.x, b.m_Min.y, b.m_Min.z, 0)), high(_mm_setr_ps(b.m_Max.x, b.m_Max.y, b.m_Max.z, 0))
+    {
+    }
+    static __m128 Load(const uint8_t* at)
+    {
+        // Twelve bytes: eight and four, so that nothing past the point is read.
+        const __m128 xy = _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(at)));
+        return _mm_movelh_ps(xy, _mm_load_ss(reinterpret_cast<const float*>(at + 8)));
+    }
+    void Add(__m128 p)
+    {
+        low = _mm_min_ps(low, p);
+        high = _mm_max_ps(high, p);
+        odd = _mm_or_ps(odd, _mm_cmpunord_ps(p, p));
+    }
+    void Add(const uint8_t* at) { Add(Load(at)); }
+    // A point with at least four bytes after it that may be read; the fourth lane is ignored.
+    void AddWide(const uint8_t* at) { Add(_mm_loadu_ps(reinterpret_cast<const float*>(at))); }
+    void Add(const MinMaxAABB& b)
+    {
+        low = _mm_min_ps(low, _mm_setr_ps(b.m_Min.x, b.m_Min.y, b.m_Min.z, 0));
+        high = _mm_max_ps(high, _mm_setr_ps(b.m_Max.x, b.m_Max.y, b.m_Max.z, 0));
+    }
+    bool Numbers() const { return (_mm_movemask_ps(odd) & 7) == 0; }
+    void StoreTo(MinMaxAABB& b) const
+    {
+        alignas(16) float l[4], h[4];
+        _mm_store_ps(l, low);
+        _mm_store_ps(h, high);
+        b.m_Min = Vector3f(l[0], l[1], l[2]);
+        b.m_Max = Vector3f(h[0], h[1], h[2]);
+    }
+};
+#else
 struct MeshCombineBox
 {
     float lx, ly, lz, hx, hy, hz;
+    bool numbers = true;
     explicit MeshCombineBox(const MinMaxAABB& b)
         : lx(b.m_Min.x), ly(b.m_Min.y), lz(b.m_Min.z), hx(b.m_Max.x), hy(b.m_Max.y), hz(b.m_Max.z)
     {
     }
-    bool numbers = true;
+    void Add(float x, float y, float z)
+    {
+        lx = lx < x ? lx : x;
+        ly = ly < y ? ly : y;
+        lz = lz < z ? lz : z;
+        hx = hx > x ? hx : x;
+        hy = hy > y ? hy : y;
+        hz = hz > z ? hz : z;
+    }
     void Add(const uint8_t* at)
     {
         // Three loads of one float each: a single 12-byte copy goes through the stack.
@@ -129,20 +203,27 @@ struct MeshCombineBox
         std::memcpy(&x, at, 4);
         std::memcpy(&y, at + 4, 4);
         std::memcpy(&z, at + 8, 4);
-        lx = lx < x ? lx : x;
-        ly = ly < y ? ly : y;
-        lz = lz < z ? lz : z;
-        hx = hx > x ? hx : x;
-        hy = hy > y ? hy : y;
-        hz = hz > z ? hz : z;
+        Add(x, y, z);
         numbers &= (x == x) & (y == y) & (z == z);
     }
+    void AddWide(const uint8_t* at) { Add(at); }
+    void Add(const MinMaxAABB& b)
+    {
+        lx = lx < b.m_Min.x ? lx : b.m_Min.x;
+        ly = ly < b.m_Min.y ? ly : b.m_Min.y;
+        lz = lz < b.m_Min.z ? lz : b.m_Min.z;
+        hx = hx > b.m_Max.x ? hx : b.m_Max.x;
+        hy = hy > b.m_Max.y ? hy : b.m_Max.y;
+        hz = hz > b.m_Max.z ? hz : b.m_Max.z;
+    }
+    bool Numbers() const { return numbers; }
     void StoreTo(MinMaxAABB& b) const
     {
         b.m_Min = Vector3f(lx, ly, lz);
         b.m_Max = Vector3f(hx, hy, hz);
     }
 };
+#endif
 
 struct MeshCombineRange
 {
@@ -157,31 +238,74 @@ struct MeshCombineRange
 bool CopyCombinePositions(const MeshCombineVec3It& in, uint32_t n, const MeshCombineChannel& out, bool copy, uint32_t o,
                           MinMaxAABB& meshBox, MinMaxAABB& sourceBox)
 {
-    MeshCombineBox all(meshBox), own(sourceBox);
+    MeshCombineBox own(sourceBox);
     const uint8_t* from = in.pointer;
-    uint8_t* to = out.at + size_t(o) * out.stride;
-    for (uint32_t i = 0; i < n; ++i, from += in.stride, to += out.stride)
+    if (copy)
     {
-        if (copy)
+        uint8_t* to = out.at + size_t(o) * out.stride;
+        for (uint32_t i = 0; i < n; ++i, from += in.stride, to += out.stride)
+        {
             std::memcpy(to, from, sizeof(Vector3f));
-        all.Add(from);
-        own.Add(from);
+            own.Add(from);
+        }
     }
-    all.StoreTo(meshBox);
+    else if (in.stride >= 16)
+        // Copied as a block: the positions lead their vertices, as in the combined mesh's stream.
+        for (uint32_t i = 0; i < n; ++i, from += in.stride)
+            own.AddWide(from);
+    else
+        for (uint32_t i = 0; i < n; ++i, from += in.stride)
+            own.Add(from);
     own.StoreTo(sourceBox);
-    return own.numbers;
+    // Grown from empty, the source's box holds, coordinate by coordinate, the last point equal to
+    // the lowest (highest); grown from the mesh's box, the comparisons end on that point too unless
+    // the mesh's box is lower (higher) still. So with numbers only the mesh's box grows by the
+    // source's box; otherwise by the points again, in order.
+    MeshCombineBox all(meshBox);
+    if (own.Numbers())
+        all.Add(sourceBox);
+    else
+        for (uint32_t i = 0; i < n; ++i)
+            all.Add(in.pointer + size_t(i) * in.stride);
+    all.StoreTo(meshBox);
+    return own.Numbers();
 }
 
-// The source's indices moved by o into out; used marks the source's vertices they name.
-template<class Indices>
-void CopyCombineIndices(const Indices& indices, uint32_t count, uint32_t o, uint16_t* out, uint8_t* used)
+// The source's indices moved by o into out (eight at a time with SSE2).
+void CopyCombineIndices(const uint16_t* indices, uint32_t count, uint32_t o, uint16_t* out)
+{
+    const uint16_t offset = uint16_t(o);
+    uint32_t i = 0;
+#if defined(__SSE2__)
+    const __m128i add = _mm_set1_epi16(int16_t(offset));
+    for (; i + 8 <= count; i += 8)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i),
+                         _mm_add_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(indices + i)), add));
+#endif
+    for (; i < count; ++i)
+        out[i] = uint16_t(indices[i] + offset);
+}
+
+void CopyCombineIndices(const uint32_t* indices, uint32_t count, uint32_t o, uint16_t* out)
 {
     for (uint32_t i = 0; i < count; ++i)
+        out[i] = uint16_t(indices[i] + o);
+}
+
+// Marks the source's vertices the indices name.
+template<class Index>
+void MarkCombineIndices(const Index* indices, uint32_t count, uint8_t* used)
+{
+    uint32_t i = 0;
+    for (; i + 4 <= count; i += 4)
     {
-        const uint32_t local = indices[i];
-        out[i] = uint16_t(local + o);
-        used[local] = 1;
+        used[indices[i]] = 1;
+        used[indices[i + 1]] = 1;
+        used[indices[i + 2]] = 1;
+        used[indices[i + 3]] = 1;
     }
+    for (; i < count; ++i)
+        used[indices[i]] = 1;
 }
 
 // The box of the indexed vertices, walked in index order (for positions that are not all numbers).
@@ -227,22 +351,53 @@ bool SameCombineFirstStream(const VertexData& from, const VertexData& to)
     return true;
 }
 
-template<class Indices>
-uint32_t HighestCombineIndex(const Indices& indices, uint32_t count)
+// The highest index. SSE2 has no unsigned sixteen-bit maximum: the indices are compared as signed
+// numbers with the top bit turned over, which keeps their order.
+uint32_t HighestCombineIndex(const uint16_t* indices, uint32_t count)
 {
-    // Four running maxima, so that the loop does not wait on one.
-    uint32_t m0 = 0, m1 = 0, m2 = 0, m3 = 0;
     uint32_t i = 0;
-    for (; i + 4 <= count; i += 4)
-    {
-        m0 = std::max<uint32_t>(m0, indices[i]);
-        m1 = std::max<uint32_t>(m1, indices[i + 1]);
-        m2 = std::max<uint32_t>(m2, indices[i + 2]);
-        m3 = std::max<uint32_t>(m3, indices[i + 3]);
-    }
+    uint16_t m = 0;
+#if defined(__SSE2__)
+    const __m128i flip = _mm_set1_epi16(int16_t(0x8000));
+    __m128i high = flip; // 0 turned over
+    for (; i + 8 <= count; i += 8)
+        high = _mm_max_epi16(high, _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(indices + i)), flip));
+    high = _mm_max_epi16(high, _mm_shuffle_epi32(high, _MM_SHUFFLE(1, 0, 3, 2)));
+    high = _mm_max_epi16(high, _mm_shuffle_epi32(high, _MM_SHUFFLE(2, 3, 0, 1)));
+    high = _mm_max_epi16(high, _mm_shufflelo_epi16(high, _MM_SHUFFLE(2, 3, 0, 1)));
+    m = uint16_t(_mm_cvtsi128_si32(high) ^ 0x8000);
+#endif
     for (; i < count; ++i)
-        m0 = std::max<uint32_t>(m0, indices[i]);
-    return std::max(std::max(m0, m1), std::max(m2, m3));
+        m = indices[i] > m ? indices[i] : m;
+    return m;
+}
+
+uint32_t HighestCombineIndex(const std::vector<uint32_t>& indices, uint32_t count)
+{
+    uint32_t m = 0;
+    for (uint32_t i = 0; i < count; ++i)
+        m = indices[i] > m ? indices[i] : m;
+    return m;
+}
+
+// Writes the weights with their bone indices looked up, from the first on, until a vertex names a
+// bone the table does not know yet (a negative entry): returns that vertex, or n.
+uint32_t RemapKnownCombineBones(const BoneInfluence* in, BoneInfluence* out, uint32_t n, const int32_t* table)
+{
+    for (uint32_t i = 0; i < n; ++i)
+    {
+        const int32_t* b = in[i].boneIndex;
+        const int32_t c0 = table[b[0]], c1 = table[b[1]], c2 = table[b[2]], c3 = table[b[3]];
+        if ((c0 | c1 | c2 | c3) < 0)
+            return i;
+        std::memcpy(out[i].weight, in[i].weight, sizeof(in[i].weight));
+        int32_t* to = out[i].boneIndex;
+        to[0] = c0;
+        to[1] = c1;
+        to[2] = c2;
+        to[3] = c3;
+    }
+    return n;
 }
 
 // Combined bone indices: a source's bones are looked up by position once known; the first use of a
@@ -268,6 +423,22 @@ public:
     {
         const int32_t known = m_CombinedOf[size_t(b)];
         return known >= 0 ? known : Add(b);
+    }
+    // n weights appended with their bone indices looked up; the first vertex to name a bone not met
+    // yet takes its slots in order.
+    void Remap(const BoneInfluence* weights, uint32_t n, std::vector<BoneInfluence>& out)
+    {
+        const size_t at = out.size();
+        out.resize(at + n);
+        BoneInfluence* w = out.data() + at;
+        const int32_t* table = m_CombinedOf.data();
+        for (uint32_t i = RemapKnownCombineBones(weights, w, n, table); i < n;
+             i += 1 + RemapKnownCombineBones(weights + i + 1, w + i + 1, n - i - 1, table))
+        {
+            w[i] = weights[i];
+            for (int32_t& b : w[i].boneIndex)
+                b = Map(b);
+        }
     }
 
 private:
@@ -444,11 +615,8 @@ bool CombineMeshesInto(Mesh& target, const MeshCombineSource* sources, size_t co
             const float su = source.uvTransform[set][0], ou = source.uvTransform[set][1];
             const float sv = source.uvTransform[set][2], ov = source.uvTransform[set][3];
             if (has)
-                for (uint32_t i = 0; i < n; ++i)
-                {
-                    const Vector2f in = uv.Get(i);
-                    outUv[set].Vertex<Vector2f>(o + i) = Vector2f(ou + su * in.x, ov + sv * in.y);
-                }
+                TransformCombineUv(uv.at, uv.stride, outUv[set].at + size_t(o) * outUv[set].stride, outUv[set].stride, n,
+                                   su, ou, sv, ov);
             else
                 for (uint32_t i = 0; i < n; ++i)
                     outUv[set].Vertex<Vector2f>(o + i) = Vector2f(0, 0);
@@ -475,68 +643,60 @@ bool CombineMeshesInto(Mesh& target, const MeshCombineSource* sources, size_t co
             }
         }
 
-        // Bone weights, in first-use order of their bones.
+        // Bone weights, in first-use order of their bones: the source's weights copied as one block,
+        // then their bone indices looked up, one test per vertex for a bone not yet met.
         boneMap.BeginSource(source, uint32_t(s));
         const BoneInfluence* weights = mesh.GetBoneWeights().data();
-        for (uint32_t i = 0; i < n; ++i)
-        {
-            const BoneInfluence& in = weights[i];
-            BoneInfluence& out = shared.m_Skin.emplace_back();
-            std::memcpy(out.weight, in.weight, sizeof(in.weight));
-            const int32_t b0 = boneMap.Map(in.boneIndex[0]);
-            const int32_t b1 = boneMap.Map(in.boneIndex[1]);
-            const int32_t b2 = boneMap.Map(in.boneIndex[2]);
-            const int32_t b3 = boneMap.Map(in.boneIndex[3]);
-            out.boneIndex[0] = b0;
-            out.boneIndex[1] = b1;
-            out.boneIndex[2] = b2;
-            out.boneIndex[3] = b3;
-        }
+        boneMap.Remap(weights, n, shared.m_Skin);
 
         if (source.targetSubMesh >= 0)
         {
             const size_t k = size_t(source.targetSubMesh);
             const MeshCombineTriangles& t = triangles[s];
+            const uint32_t* converted = t.converted.data();
             uint16_t* out = indexOut + subMeshes[k].firstByte / 2 + subMeshFill[k];
-            used.assign(n, 0);
-            if (t.direct != nullptr)
-                CopyCombineIndices(t.direct, t.count, o, out, used.data());
-            else
-                CopyCombineIndices(t.converted, t.count, o, out, used.data());
             subMeshFill[k] += t.count;
-            // The lowest and highest index are the first and last vertex named.
             MeshCombineRange& range = subMeshRange[k];
-            const auto first = std::find(used.begin(), used.end(), uint8_t(1));
-            if (first != used.end())
-            {
-                const auto last = std::find(used.rbegin(), used.rend(), uint8_t(1));
-                range.lowest = std::min(range.lowest, o + uint32_t(first - used.begin()));
-                range.highest = std::max(range.highest, o + uint32_t(used.rend() - last) - 1);
-            }
-            // The sub-mesh's box grows by the vertices its triangles name. Min and max of numbers do
-            // not depend on the order (but for the sign of a zero): a source that uses all its
-            // vertices gives its own box, another its named vertices in vertex order.
-            MinMaxAABB& box = subMeshRange[k].box;
-            if (!numbers)
+            MinMaxAABB& box = range.box;
+            if (t.count != 0)
             {
                 if (t.direct != nullptr)
-                    GrowCombineBoxByIndex(t.direct, t.count, positions, box);
+                    CopyCombineIndices(t.direct, t.count, o, out);
                 else
-                    GrowCombineBoxByIndex(t.converted, t.count, positions, box);
+                    CopyCombineIndices(converted, t.count, o, out);
+                used.assign(n, 0);
+                if (t.direct != nullptr)
+                    MarkCombineIndices(t.direct, t.count, used.data());
+                else
+                    MarkCombineIndices(converted, t.count, used.data());
+                // The lowest and highest index are the first and last vertex named.
+                const bool all = std::memchr(used.data(), 0, n) == nullptr;
+                const auto* first = static_cast<const uint8_t*>(all ? used.data() : std::memchr(used.data(), 1, n));
+                const auto* last = static_cast<const uint8_t*>(all ? used.data() + n - 1 : memrchr(used.data(), 1, n));
+                range.lowest = std::min(range.lowest, o + uint32_t(first - used.data()));
+                range.highest = std::max(range.highest, o + uint32_t(last - used.data()));
+                // The sub-mesh's box grows by the vertices its triangles name. Min and max of numbers
+                // do not depend on the order (but for the sign of a zero): a source that uses all its
+                // vertices gives its own box, another its named vertices in vertex order.
+                if (!numbers)
+                {
+                    if (t.direct != nullptr)
+                        GrowCombineBoxByIndex(t.direct, t.count, positions, box);
+                    else
+                        GrowCombineBoxByIndex(converted, t.count, positions, box);
+                }
+                else
+                {
+                    if (all)
+                    {
+                        MeshCombineBox grown(box);
+                        grown.Add(sourceBox);
+                        grown.StoreTo(box);
+                    }
+                    else
+                        GrowCombineBoxByMark(used, positions, box);
+                }
             }
-            else if (t.count != 0 && std::find(used.begin(), used.end(), uint8_t(0)) == used.end())
-            {
-                MeshCombineBox grown(box);
-                grown.lx = grown.lx < sourceBox.m_Min.x ? grown.lx : sourceBox.m_Min.x;
-                grown.ly = grown.ly < sourceBox.m_Min.y ? grown.ly : sourceBox.m_Min.y;
-                grown.lz = grown.lz < sourceBox.m_Min.z ? grown.lz : sourceBox.m_Min.z;
-                grown.hx = grown.hx > sourceBox.m_Max.x ? grown.hx : sourceBox.m_Max.x;
-                grown.hy = grown.hy > sourceBox.m_Max.y ? grown.hy : sourceBox.m_Max.y;
-                grown.hz = grown.hz > sourceBox.m_Max.z ? grown.hz : sourceBox.m_Max.z;
-                grown.StoreTo(box);
-            }
-            else if (t.count != 0)
-                GrowCombineBoxByMark(used, positions, box);
         }
         o += n;
     }

@@ -376,6 +376,52 @@ TEST(SkinnedMeshCombiner, TheOnePassCombineEqualsWritingTheArraysThroughTheSette
     }
 }
 
+// Sources long enough for the combine's many-at-a-time loops and their tails: indices above 32767,
+// zeros of both signs on the box's edges, UVs in pairs, positions with and without normals beside
+// them, and a source whose triangles skip vertices.
+TEST(SkinnedMeshCombiner, TheOnePassCombineOfLongSourcesEqualsWritingTheArraysThroughTheSetters)
+{
+    BehaviourTest::StartEngine();
+    TransformRef a = SkinTestBone("A", nullptr), b = SkinTestBone("B", nullptr), c = SkinTestBone("C", nullptr);
+    const auto longMesh = [](int32_t n, int32_t step, bool lit) {
+        auto vertices = Array<Vector3>::New(n);
+        auto normals = Array<Vector3>::New(lit ? n : 0);
+        auto uv = Array<Vector2>::New(n);
+        auto weights = Array<BoneWeight>::New(n);
+        for (int32_t i = 0; i < n; ++i)
+        {
+            const float zero = i % 2 == 0 ? 0.0f : -0.0f;
+            // z: one zero per source, its sign by the vertex count (the box keeps the last source's).
+            (*vertices)[i] = Vector3{i % 5 == 0 ? zero : float(i % 9) - 4, i % 3 == 0 ? zero : float(i % 7), n % 2 == 0 ? -0.0f : 0.0f};
+            (*uv)[i] = Vector2{float(i % 11) * 0.125f, float(i % 13) * 0.25f};
+            if (lit)
+                (*normals)[i] = Vector3{0, i % 2 == 0 ? 1.0f : -1.0f, 0};
+            (*weights)[i] = BoneWeight{0.75f, 0.25f, 0, 0, i % 2, (i / 2) % 2, 0, 0};
+        }
+        // Every step-th vertex from the last down, wrapped, in triangles.
+        const int32_t count = (n / step) * 3;
+        auto triangles = Array<int32_t>::New(count);
+        for (int32_t k = 0; k < count; ++k)
+            (*triangles)[k] = (n - 1 - k * step % n + n) % n;
+        Ref<Mesh> mesh = System::New<Mesh>();
+        mesh->set_vertices(vertices);
+        mesh->set_uv(uv);
+        if (lit)
+            mesh->set_normals(normals);
+        mesh->set_boneWeights(weights);
+        mesh->set_bindposes(Array<Matrix4x4>::From({SkinTestPose(0), SkinTestPose(1)}));
+        mesh->set_triangles(triangles);
+        return mesh;
+    };
+    CombineSource first = SkinTestSource(longMesh(33001, 1, true), {b, a}, 0);
+    first.uvTransform = UVScaleOffset(0.5f, 0.25f, 0.75f, 0.125f);
+    const std::vector<CombineSource> sources = {first, SkinTestSource(longMesh(1008, 3, true), {c, b}, 0),
+                                                SkinTestSource(longMesh(38, 1, false), {a, c}, 1)};
+    SkinCombineResult r = SkinnedMeshCombiner::Combine(sources, nullptr);
+    ASSERT_NE(r.mesh.Get(), nullptr);
+    SkinTestExpectSameMesh(r.mesh, SkinTestCombineThroughSetters(sources));
+}
+
 // Skeleton Root/Bone; a target mesh of two vertices, one fully on bone 0, one half on each bone.
 struct RebindFixture
 {
