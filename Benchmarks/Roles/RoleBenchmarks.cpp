@@ -10,6 +10,7 @@
 #include "Game/Roles/ActionText.h"
 #include "Game/Roles/RoleListFilter.h"
 #include "Game/Roles/RoleStatCtrl.h"
+#include "Game/Roles/Win33Ctrl.h"
 #include "Game/Data/Rows/FeatureRows.h"
 #include "Game/Data/Rows/ItemRows.h"
 #include "Game/Data/Rows/UnlockRows.h"
@@ -485,6 +486,305 @@ void BM_BonusHandLoop100x8(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * 800);
 }
 BENCHMARK(BM_BonusHandLoop100x8);
+
+// ---- The main window's formation hint check ----
+
+// Six formation roles, none of which can be developed now, so every check runs for every role:
+// level-up lacks currency, step and star advance lack items, action upgrades lack currency (the
+// lead role's through its options), training has no use left.
+constexpr uint16_t kHintLeadLevel = 40;
+constexpr uint16_t kHintLevel = 30;
+constexpr uint32_t kHintCurrency3 = 2500;
+constexpr uint32_t kHintCurrency4 = 100000;
+constexpr uint32_t kHintOptionCurrency = 10;
+constexpr int32_t kHintDivisor = 200;
+constexpr uint8_t kHintLeadType = 3;
+constexpr uint16_t kHintRoleMaterial = 0xFFFF;
+constexpr Game::ValueTag kHintStepMaterials[4] = {{500, 3}, {501, 2}, {kHintRoleMaterial, 1}, {0, 0}};
+constexpr Game::ValueTag kHintStarMaterials[2] = {{kHintRoleMaterial, 1}, {501, 9}};
+
+uint16_t HintRoleIdOf(int32_t roleIndex) { return static_cast<uint16_t>(roleIndex == 0 ? 1 : 11 + roleIndex % 40); }
+uint16_t HintOptionCost(int32_t level) { return static_cast<uint16_t>(50 * level); }
+
+void HintBenchSetUp()
+{
+    if (gRoleBenchFixture == 3)
+        return;
+    RoleBenchReset(3);
+    Ref<Array<Game::RoleRow>> rows = Array<Game::RoleRow>::New(41);
+    for (int32_t i = 0; i < 41; ++i)
+    {
+        Game::RoleRow& r = (*rows)[i];
+        r = Game::NewRecord<Game::RoleRow>();
+        r.id = i == 0 ? 1 : static_cast<uint16_t>(10 + i);
+        r.characterId = r.id;
+        r.type = i == 0 ? kHintLeadType : 1;
+    }
+    Game::ConfigTables::FillRoleRows(rows);
+    Ref<Array<Game::LevelRow>> levels = Array<Game::LevelRow>::New(60);
+    for (int32_t i = 0; i < 60; ++i)
+    {
+        (*levels)[i] = Game::NewRecord<Game::LevelRow>();
+        (*levels)[i].level = static_cast<uint16_t>(i + 1);
+        (*levels)[i].threshold2 = 100;
+    }
+    Game::ConfigTables::BuildLevelTable(levels);
+    std::vector<Game::StepRow> steps;
+    for (int32_t id = 1; id <= 160; ++id)
+    {
+        if (id > 60 && id < 100)
+            continue;
+        Game::StepRow s = Game::NewRecord<Game::StepRow>();
+        s.id = static_cast<uint8_t>(id);
+        s.value7 = 5;
+        std::copy(std::begin(kHintStepMaterials), std::end(kHintStepMaterials), s.tags->begin());
+        steps.push_back(s);
+    }
+    Ref<Array<Game::StepRow>> stepRows = Array<Game::StepRow>::New(static_cast<int32_t>(steps.size()));
+    std::copy(steps.begin(), steps.end(), stepRows->begin());
+    Game::ConfigTables::FillStepRows(stepRows);
+    Ref<Array<Game::ItemRow>> items = Array<Game::ItemRow>::New(2);
+    for (int32_t i = 0; i < 2; ++i)
+    {
+        (*items)[i] = Game::NewRecord<Game::ItemRow>();
+        (*items)[i].id = static_cast<uint16_t>(500 + i);
+        (*items)[i].kind = 120;
+    }
+    Game::ConfigTables::FillItemRows(items);
+    Ref<Array<Game::RankRow>> stars = Array<Game::RankRow>::New(16);
+    for (int32_t i = 0; i < 16; ++i)
+    {
+        Game::RankRow& r = (*stars)[i];
+        r = Game::NewRecord<Game::RankRow>();
+        r.rank = static_cast<uint8_t>(i < 8 ? 1 + i : 101 + (i - 8));
+        std::copy(std::begin(kHintStarMaterials), std::end(kHintStarMaterials), r.costs->begin());
+    }
+    Game::ConfigTables::FillRankRows(stars);
+    Ref<Array<Game::RoleOptionRow>> options = Array<Game::RoleOptionRow>::New(8);
+    for (int32_t k = 0; k < 8; ++k)
+    {
+        Game::RoleOptionRow& o = (*options)[k];
+        o = Game::NewRecord<Game::RoleOptionRow>();
+        o.id = static_cast<uint16_t>(k + 1);
+        o.actionId = static_cast<uint16_t>(700 + k);
+        o.maxLevel = 20;
+        o.requiredLevel = 1;
+        o.roleType = kHintLeadType;
+        for (int32_t l = 0; l < o.levelCosts->GetLength(); ++l)
+            (*o.levelCosts)[l] = HintOptionCost(l + 1);
+    }
+    Game::ConfigTables::FillRoleOptionRows(options);
+    Game::PlayerData* p = Game::PlayerData::Instance();
+    p->SetRoleCapacity(100);
+    for (int32_t i = 0; i < 100; ++i)
+    {
+        Game::RoleRecord r = Game::NewRecord<Game::RoleRecord>();
+        r.roleId = HintRoleIdOf(i);
+        r.level = i == 0 ? kHintLeadLevel : kHintLevel;
+        r.step = static_cast<uint8_t>(i == 0 ? 100 : 1 + i % 27);
+        r.rank = static_cast<uint8_t>(i == 0 ? 0 : i % 7);
+        for (int32_t s = 0; s < 4; ++s)
+            (*r.skills)[s] = i == 0 ? Game::RoleSkill{static_cast<uint16_t>(700 + s), 5}
+                                    : Game::RoleSkill{static_cast<uint16_t>(800 + (i + s) % 5), static_cast<uint16_t>(kHintLevel - 1)};
+        p->SetRole(i, r, false);
+    }
+    Ref<Array<Game::EquipRecord>> bag = Array<Game::EquipRecord>::New(1);
+    (*bag)[0] = Game::PlayerData::DefaultEquipRecord();
+    (*bag)[0].itemId = 500;
+    p->SetEquipRecords(bag);
+    for (int32_t s = 0; s < 6; ++s)
+        p->SetFormationSlotRaw(p->GetCurrentFormationIndex(), s, Game::FormationSlot{static_cast<uint8_t>(s), static_cast<uint8_t>(s)});
+    p->SetCurrency3(kHintCurrency3);
+    p->SetCurrency4(kHintCurrency4);
+    p->SetAmount21(kHintOptionCurrency);
+    Game::RoleListFilter* f = Game::RoleListFilter::Instance();
+    f->levelDivisor = kHintDivisor;
+    f->remainingUses = 0;
+}
+
+void BM_MainWindowHintCheck(benchmark::State& state)
+{
+    HintBenchSetUp();
+    const Game::RoleListFilter* f = Game::RoleListFilter::Instance();
+    if (f->CheckFormationHints())
+        state.SkipWithError("a formation role has a hint: the check stops early");
+    for (auto _ : state)
+        benchmark::DoNotOptimize(f->CheckFormationHints());
+}
+BENCHMARK(BM_MainWindowHintCheck);
+
+// The same checks by hand: plain records, rows in hash maps, the lead role's options built once
+// per check.
+void BM_HintHandLoop(benchmark::State& state)
+{
+    struct PlainRole
+    {
+        uint16_t id, level;
+        uint8_t star, step, busy;
+        std::array<Game::RoleSkill, 5> actions;
+    };
+    struct PlainStep
+    {
+        uint8_t locked, tier, requiredLevel;
+        std::array<Game::ValueTag, 4> materials;
+    };
+    struct PlainOption
+    {
+        uint16_t id, actionId, requiredLevel;
+        uint8_t maxLevel;
+        std::array<uint16_t, 20> costs;
+    };
+    HintBenchSetUp();
+    std::vector<PlainRole> roles(100);
+    for (int32_t i = 0; i < 100; ++i)
+    {
+        const Game::RoleRecord r = Game::PlayerData::Instance()->GetRole(i);
+        PlainRole& plain = roles[static_cast<size_t>(i)];
+        plain = {r.roleId, r.level, r.rank, r.step, r.flag, {}};
+        std::copy(r.skills->begin(), r.skills->end(), plain.actions.begin());
+    }
+    std::unordered_map<uint16_t, uint8_t> stepRanges;
+    for (int32_t i = 0; i < 100; ++i)
+        stepRanges.emplace(roles[static_cast<size_t>(i)].id, 0);
+    std::unordered_map<uint16_t, uint32_t> levelNeeds;
+    for (uint16_t l = 1; l <= 60; ++l)
+        levelNeeds.emplace(l, 100);
+    std::unordered_map<uint8_t, PlainStep> steps;
+    for (int32_t id = 1; id <= 160; ++id)
+        if (id <= 60 || id >= 100)
+        {
+            PlainStep s{0, 0, 5, {}};
+            std::copy(std::begin(kHintStepMaterials), std::end(kHintStepMaterials), s.materials.begin());
+            steps.emplace(static_cast<uint8_t>(id), s);
+        }
+    std::unordered_map<uint8_t, std::array<Game::ValueTag, 4>> stars;
+    for (int32_t i = 0; i < 16; ++i)
+    {
+        std::array<Game::ValueTag, 4> costs{};
+        std::copy(std::begin(kHintStarMaterials), std::end(kHintStarMaterials), costs.begin());
+        stars.emplace(static_cast<uint8_t>(i < 8 ? 1 + i : 101 + (i - 8)), costs);
+    }
+    std::unordered_map<uint16_t, uint8_t> itemKinds{{500, 120}, {501, 120}};
+    std::unordered_map<uint16_t, int32_t> bagCounts{{500, 1}};
+    std::unordered_map<uint16_t, int32_t> inventoryCounts;
+    std::vector<PlainOption> optionRows;
+    for (uint16_t k = 0; k < 8; ++k)
+    {
+        PlainOption o{static_cast<uint16_t>(k + 1), static_cast<uint16_t>(700 + k), 1, 20, {}};
+        for (int32_t l = 0; l < 20; ++l)
+            o.costs[static_cast<size_t>(l)] = HintOptionCost(l + 1);
+        optionRows.push_back(o);
+    }
+    const uint8_t formation[6] = {0, 1, 2, 3, 4, 5};
+    const uint16_t playerLevel = roles[0].level;
+    const uint8_t starFeatureLevel = Game::Win33Ctrl::Instance()->GetRequiredLevel(Game::Win33Ctrl::kStarAdvance);
+    const uint8_t remainingUses = Game::RoleListFilter::Instance()->remainingUses;
+    auto owned = [&](uint16_t item) -> uint32_t {
+        auto kind = itemKinds.find(item);
+        if (kind == itemKinds.end())
+            return 0;
+        auto n = bagCounts.find(item);
+        return kind->second > 100 && n != bagCounts.end() ? static_cast<uint32_t>(n->second) : 0;
+    };
+    auto copiesOf = [&](int32_t self, uint16_t id, bool skipBusy) {
+        int32_t n = 0;
+        for (int32_t i = 0; i < 100; ++i)
+            if (i != self && roles[static_cast<size_t>(i)].id == id && !(skipBusy && roles[static_cast<size_t>(i)].busy != 0))
+                ++n;
+        return n;
+    };
+    bool any = false;
+    for (auto _ : state)
+    {
+        // Role 0's options: its actions' options first, then the first five and those its level allows.
+        std::unordered_map<uint16_t, const PlainOption*> options;
+        for (const Game::RoleSkill& a : roles[0].actions)
+            for (const PlainOption& o : optionRows)
+                if (o.actionId == a.skillId)
+                    options.emplace(o.actionId, &o);
+        for (size_t j = 0; j < optionRows.size(); ++j)
+            if (j < 5 || optionRows[j].requiredLevel <= roles[0].level)
+                options.emplace(optionRows[j].actionId, &optionRows[j]);
+        any = false;
+        for (uint8_t index : formation)
+        {
+            const PlainRole& r = roles[index];
+            bool hint = false;
+            auto need = levelNeeds.find(r.level);
+            if (r.level < playerLevel && kHintCurrency4 >= (need == levelNeeds.end() ? 0 : need->second) &&
+                kHintCurrency3 >= static_cast<uint32_t>(r.level) * kHintDivisor)
+                hint = true;
+            if (playerLevel >= 9 && kHintCurrency3 >= 1000)
+            {
+                const bool own = index == 0;
+                const uint8_t range = stepRanges[r.id];
+                const uint8_t first = own ? (range == 0 ? 100 : 127) : (range == 0 ? 1 : 28);
+                const uint8_t cap = own ? (range == 0 ? 127 : 154) : (range == 0 ? 28 : 55);
+                auto next = steps.find(static_cast<uint8_t>(r.step == 1 ? first + 1 : r.step + 1));
+                auto leadStep = steps.find(roles[0].step);
+                const PlainStep n = next == steps.end() ? PlainStep{} : next->second;
+                if (r.step != cap && n.locked != 1 && (own || (leadStep == steps.end() ? 0 : leadStep->second.tier) >= n.tier) &&
+                    playerLevel >= n.requiredLevel)
+                {
+                    int32_t copies = copiesOf(index, r.id, false);
+                    int32_t met = 0;
+                    for (const Game::ValueTag& m : n.materials)
+                        met += m.value == kHintRoleMaterial ? (copies-- > 0) : (m.value == 0 && m.tag == 0) || owned(m.value) >= m.tag;
+                    hint = hint || met == 4;
+                }
+            }
+            for (const Game::RoleSkill& a : r.actions)
+            {
+                const size_t slot = static_cast<size_t>(&a - r.actions.data());
+                uint32_t needed = 0, held = 0;
+                const PlainOption* o = nullptr;
+                if (r.id != 0 && r.id <= 10)
+                {
+                    auto it = options.find(a.skillId);
+                    o = it == options.end() ? nullptr : it->second;
+                    if (o == nullptr || r.level < o->requiredLevel || a.skillLevel >= o->maxLevel)
+                        continue;
+                    needed = o->costs[static_cast<size_t>(std::max(a.skillLevel - 1, 0))];
+                    held = kHintOptionCurrency;
+                }
+                else
+                {
+                    if ((slot > 1 && !Game::RoleListFilter::IsActionSlotOpen(static_cast<int32_t>(slot), r.star)) || a.skillLevel >= r.level)
+                        continue;
+                    needed = a.skillLevel * 100u;
+                    held = kHintCurrency3;
+                }
+                if (held != 0 && held >= needed)
+                    hint = true;
+            }
+            if (index != 0 && playerLevel >= starFeatureLevel && r.star < 7)
+            {
+                auto row = stars.find(static_cast<uint8_t>(r.star + 1));
+                int32_t copies = copiesOf(index, r.id, true);
+                bool all = row != stars.end();
+                for (size_t k = 0; all && k < 4; ++k)
+                {
+                    const Game::ValueTag m = row->second[k];
+                    if (m.value == 0)
+                        continue;
+                    auto n = inventoryCounts.find(m.value);
+                    all = m.value == kHintRoleMaterial ? copies-- > 0 : (n == inventoryCounts.end() ? 0 : n->second) >= m.tag;
+                }
+                hint = hint || all;
+            }
+            hint = hint || remainingUses != 0;
+            if (hint)
+            {
+                any = true;
+                break;
+            }
+        }
+        benchmark::DoNotOptimize(any);
+    }
+    if (any)
+        state.SkipWithError("the plain check found a hint the game's does not");
+}
+BENCHMARK(BM_HintHandLoop);
 
 } // namespace
 
