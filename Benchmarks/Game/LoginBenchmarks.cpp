@@ -92,7 +92,15 @@ struct LoginBenchServers
 
 LoginBenchServers& LoginBench()
 {
-    static LoginBenchServers* servers = new LoginBenchServers();
+    // Kept to the end of the program; only its folder is removed then.
+    static LoginBenchServers* servers = [] {
+        auto* made = new LoginBenchServers();
+        std::atexit([] {
+            std::error_code ignored;
+            std::filesystem::remove_all(LoginBench().root, ignored);
+        });
+        return made;
+    }();
     return *servers;
 }
 
