@@ -195,6 +195,8 @@ public:
     static RoleRow GetRoleRow(uint16_t id);
     // The stored row itself (no copy), null when the id has none; valid until the table changes.
     static const RoleRow* FindRoleRow(uint16_t id);
+    static const TalentRow* FindTalentRow(uint16_t id);
+    static const ItemRow* FindItemRow(uint16_t id);
     static ItemRow GetItemRow(uint16_t id);
     static StepRow GetStepRow(uint8_t id);
     static BattleActionRow GetBattleActionRow(uint16_t id);

@@ -47,12 +47,6 @@ void ConfigTables::FillGrowthRows(const Ref<Array<GrowthRow>>& rows) { BuildGrow
 void ConfigTables::ResetRowsForTests() { ResetTablesForTests(); }
 
 RoleRow ConfigTables::GetRoleRow(uint16_t id) { return RowsLookup(Tables().roles, id); }
-const RoleRow* ConfigTables::FindRoleRow(uint16_t id)
-{
-    const auto& table = Tables().roles;
-    const int32_t at = table.Get() ? table->FindEntry(id) : -1;
-    return at >= 0 ? &table->_entries.Get()->Data()[at].value : nullptr;
-}
 ItemRow ConfigTables::GetItemRow(uint16_t id) { return RowsLookup(Tables().items, id); }
 StepRow ConfigTables::GetStepRow(uint8_t id) { return RowsLookup(Tables().steps, static_cast<uint16_t>(id)); }
 BattleActionRow ConfigTables::GetBattleActionRow(uint16_t id) { return RowsLookup(Tables().battleActions, id); }
@@ -60,6 +54,19 @@ EffectSetRow ConfigTables::GetEffectSetRow(uint16_t id) { return RowsLookup(Tabl
 RoleAttrRow ConfigTables::GetRoleAttrRow(uint16_t id) { return RowsLookup(Tables().targetings, id); }
 StatCoefficientRow ConfigTables::GetStatCoefficientRow(uint16_t id) { return RowsLookup(Tables().recordConversions, id); }
 TalentRow ConfigTables::GetTalentRow(uint16_t id) { return RowsLookup(Tables().win71, id); }
+namespace
+{
+template<class K, class R>
+const R* RowsFind(const Ref<Dictionary<K, R>>& table, K key)
+{
+    const int32_t at = table.Get() ? table->FindEntry(key) : -1;
+    return at >= 0 ? &table->_entries.Get()->Data()[at].value : nullptr;
+}
+} // namespace
+
+const RoleRow* ConfigTables::FindRoleRow(uint16_t id) { return RowsFind(Tables().roles, id); }
+const TalentRow* ConfigTables::FindTalentRow(uint16_t id) { return RowsFind(Tables().win71, id); }
+const ItemRow* ConfigTables::FindItemRow(uint16_t id) { return RowsFind(Tables().items, id); }
 SpecialBonusRow ConfigTables::GetSpecialBonusRow(uint8_t id) { return RowsLookup(Tables().itemIcons, id); }
 bool ConfigTables::TryGetSetRow(uint16_t id, EquipSetRow& row)
 {

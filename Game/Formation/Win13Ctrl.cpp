@@ -14,7 +14,11 @@ ZORVO_DEFINE_CLASS_IN(Win13Ctrl, "Assembly-CSharp.dll", "", "Win13Ctrl")
 
 namespace
 {
-uint16_t FormationBaseOf(uint16_t roleId) { return ConfigTables::GetRoleRow(roleId).characterId; }
+uint16_t FormationBaseOf(uint16_t roleId)
+{
+    const RoleRow* row = ConfigTables::FindRoleRow(roleId);
+    return row ? row->characterId : 0;
+}
 
 template<class Fn>
 void EachFormationRole(const FormationRecord& f, Fn fn)
@@ -29,12 +33,13 @@ void EachFormationRole(const FormationRecord& f, Fn fn)
 int32_t FormationCount(const FormationRecord& f, uint8_t value, bool byKind)
 {
     int32_t n = 0;
+    // Records and rows are read in place; a role without a row counts as kind and category 0.
     EachFormationRole(f, [&](uint8_t r) {
-        const RoleRecord record = PlayerData::Instance()->GetRole(r);
-        if (r == 0 || record.roleId == 0)
+        const RoleRecord* record = PlayerData::Instance()->StoredRole(r);
+        if (r == 0 || record == nullptr || record->roleId == 0)
             return;
-        const RoleRow row = ConfigTables::GetRoleRow(record.roleId);
-        if ((byKind ? row.group : row.category) == value)
+        const RoleRow* row = ConfigTables::FindRoleRow(record->roleId);
+        if ((row == nullptr ? 0 : byKind ? row->group : row->category) == value)
             ++n;
     });
     return n;
@@ -67,11 +72,11 @@ uint8_t Win13Ctrl::GetFormationSlotOf(int32_t formationIndex, uint8_t roleIndex)
 
 bool Win13Ctrl::HasGeneralIn(const FormationRecord& formation, uint16_t rowId)
 {
-    const uint16_t base = ConfigTables::GetRoleRow(rowId).characterId;
+    const uint16_t base = FormationBaseOf(rowId);
     bool found = false;
     EachFormationRole(formation, [&](uint8_t r) {
-        const RoleRecord record = PlayerData::Instance()->GetRole(r);
-        found = found || (record.roleId != 0 && FormationBaseOf(record.roleId) == base);
+        const RoleRecord* record = PlayerData::Instance()->StoredRole(r);
+        found = found || (record != nullptr && record->roleId != 0 && FormationBaseOf(record->roleId) == base);
     });
     return found;
 }

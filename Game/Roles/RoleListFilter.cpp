@@ -371,12 +371,12 @@ int32_t RoleListFilter::CountRolesWithId(uint16_t roleId, int32_t skipBusy)
     const PlayerData* player = PlayerData::Instance();
     const int32_t capacity = RoleCapacityOf(player);
     int32_t n = 0;
-    for (int32_t i = 0; i < capacity; ++i)
-    {
-        const RoleRecord record = player->GetRole(i);
-        if (record.roleId == roleId && !(skipBusy == 1 && Busy(record) != 0))
+    // The stored records are read in place: a copy of each would cost more than the test.
+    const RoleRecord* roles = player->Roles.Get() ? player->Roles->Data() : nullptr;
+    const int32_t stored = roles ? std::min(capacity, player->Roles->GetLength()) : 0;
+    for (int32_t i = 0; i < stored; ++i)
+        if (roles[i].roleId == roleId && !(skipBusy == 1 && Busy(roles[i]) != 0))
             ++n;
-    }
     return n;
 }
 

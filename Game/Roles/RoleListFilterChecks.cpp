@@ -17,6 +17,8 @@
 #include "Game/Roles/Win33Ctrl.h"
 #include "Runtime/Utilities/Log.h"
 
+#include <algorithm>
+
 namespace Game
 {
 using namespace System;
@@ -93,10 +95,15 @@ bool RoleListFilter::CanAdvanceStep(uint8_t roleIndex, bool countOtherRoles) con
         return false;
     // Role materials in hint mode: the other copies of the role, one per entry.
     int32_t copies = 0;
-    if (countOtherRoles)
-        for (int32_t i = 0; i < player->GetRoleCapacity(); ++i)
-            if (i != roleIndex && player->GetRole(i).roleId == r.roleId)
+    if (countOtherRoles && player->Roles.Get())
+    {
+        // Read in place: a copy of each record would cost more than the test.
+        const RoleRecord* roles = player->Roles->Data();
+        const int32_t stored = std::min<int32_t>(player->GetRoleCapacity(), player->Roles->GetLength());
+        for (int32_t i = 0; i < stored; ++i)
+            if (i != roleIndex && roles[i].roleId == r.roleId)
                 ++copies;
+    }
     int32_t met = 0;
     for (int32_t k = 0; k < 4; ++k)
     {

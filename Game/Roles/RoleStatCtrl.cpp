@@ -43,17 +43,18 @@ struct BonusView
 BonusView BonusOf(uint16_t id)
 {
     BonusView b;
-    if (id == 0)
+    // The stored row is read in place (a missing one is the all-zero row).
+    const TalentRow* row = id == 0 ? nullptr : ConfigTables::FindTalentRow(id);
+    if (row == nullptr)
         return b;
-    const TalentRow row = ConfigTables::GetTalentRow(id);
-    b.kind = row.value3;
-    if (row.value4.Get())
-        for (int32_t i = 0; i < row.value4->GetLength() && i < 6; ++i)
-            b.params[i] = row.value4->Data()[i];
-    b.effectKind = row.bonus1Attr;
-    b.effectValue = row.bonus1Value;
-    b.effectKind2 = row.bonus2Attr;
-    b.effectValue2 = row.bonus2Value;
+    b.kind = row->value3;
+    if (row->value4.Get())
+        for (int32_t i = 0; i < row->value4->GetLength() && i < 6; ++i)
+            b.params[i] = row->value4->Data()[i];
+    b.effectKind = row->bonus1Attr;
+    b.effectValue = row->bonus1Value;
+    b.effectKind2 = row->bonus2Attr;
+    b.effectValue2 = row->bonus2Value;
     return b;
 }
 
@@ -64,12 +65,26 @@ uint16_t BonusIdAt(const RoleRow& row, int32_t u)
 
 int32_t BonusCount(const RoleRow& row) { return row.talentIds.Get() ? row.talentIds->GetLength() : 0; }
 
+// The item of an equipment record, read in place; 0 outside the records.
+uint16_t BonusItemAt(int32_t index)
+{
+    const Ref<Array<EquipRecord>>& bag = PlayerData::Instance()->Bag;
+    return bag.Get() && index >= 0 && index < bag->GetLength() ? bag->Data()[index].itemId : 0;
+}
+
+// An item row's field, read in place; 0 for an item without a row.
+uint16_t BonusItemSet(uint16_t item)
+{
+    const ItemRow* row = ConfigTables::FindItemRow(item);
+    return row ? row->setId : 0;
+}
+
 bool BonusWorn(const Ref<Array<uint16_t>>& equip, uint16_t itemId)
 {
     if (!equip.Get())
         return false;
     for (uint16_t index : *equip)
-        if (index != 0xFFFF && PlayerData::Instance()->GetEquipRecord(index).itemId == itemId)
+        if (index != 0xFFFF && BonusItemAt(index) == itemId)
             return true;
     return false;
 }
@@ -82,8 +97,8 @@ bool BonusWornSet(const Ref<Array<uint16_t>>& equip, uint16_t setId)
     {
         if (index == 0xFFFF)
             continue;
-        const uint16_t item = PlayerData::Instance()->GetEquipRecord(index).itemId;
-        if (item != 0 && ConfigTables::GetItemRow(item).setId == setId)
+        const uint16_t item = BonusItemAt(index);
+        if (item != 0 && BonusItemSet(item) == setId)
             return true;
     }
     return false;
@@ -101,12 +116,11 @@ std::string BonusStatPart(uint8_t kind, uint16_t value)
 }
 } // namespace
 
-int32_t RoleStatCtrl::TestCondition(uint16_t bonusId, uint8_t roleIndex, const RoleRecord& role,
-                                    const Ref<Array<uint16_t>>& equipIndices, const FormationRecord& formation,
-                                    bool inFormation)
+namespace
 {
-    (void)roleIndex;
-    const BonusView b = BonusOf(bonusId);
+int32_t TestBonus(const BonusView& b, const RoleRecord& role, const Ref<Array<uint16_t>>& equipIndices,
+                  const FormationRecord& formation, bool inFormation)
+{
     switch (b.kind)
     {
         case 1:
@@ -138,25 +152,35 @@ int32_t RoleStatCtrl::TestCondition(uint16_t bonusId, uint8_t roleIndex, const R
         {
             if (!inFormation || formation.Value == -1)
                 return 0;
-            const uint16_t item = PlayerData::Instance()->GetEquipRecord(formation.Value).itemId;
-            return ConfigTables::GetItemRow(item).value6 == b.params[0] ? 1 : 0;
+            const ItemRow* item = ConfigTables::FindItemRow(BonusItemAt(formation.Value));
+            return (item ? item->value6 : 0) == b.params[0] ? 1 : 0;
         }
         case 7: return ConfigTables::GetStepRow(role.step).tier >= b.params[0] ? 1 : 0;
         case 8:
             if (b.params[0] == 0)
                 return -1;
-            return BonusWornSet(equipIndices, ConfigTables::GetItemRow(b.params[0]).setId) ? 1 : 0;
+            return BonusWornSet(equipIndices, BonusItemSet(b.params[0])) ? 1 : 0;
         default: return 0;
     }
+}
+} // namespace
+
+int32_t RoleStatCtrl::TestCondition(uint16_t bonusId, uint8_t roleIndex, const RoleRecord& role,
+                                    const Ref<Array<uint16_t>>& equipIndices, const FormationRecord& formation,
+                                    bool inFormation)
+{
+    (void)roleIndex;
+    return TestBonus(BonusOf(bonusId), role, equipIndices, formation, inFormation);
 }
 
 void RoleStatCtrl::EvaluateBonuses(uint8_t& mask, uint8_t roleIndex, int32_t kindFilter,
                                    const Ref<Array<uint16_t>>& equipIndices, const FormationRecord* formation)
 {
     PlayerData* player = PlayerData::Instance();
-    const RoleRecord role = player->GetRole(roleIndex);
-    if (role.roleId == 0)
+    const RoleRecord* stored = player->StoredRole(roleIndex);
+    if (stored == nullptr || stored->roleId == 0)
         return;
+    const RoleRecord& role = *stored;
     FormationRecord f = formation ? *formation : player->GetFormation(player->GetCurrentFormationIndex());
     bool inFormation = false;
     const bool needsFormation = kindFilter == 0 || kindFilter == 1 || kindFilter == 3 || kindFilter == 4 || kindFilter == 6;
@@ -167,11 +191,13 @@ void RoleStatCtrl::EvaluateBonuses(uint8_t& mask, uint8_t roleIndex, int32_t kin
         for (const FormationSlot& s : *f.Slots)
             inFormation = inFormation || s.RoleIndex == roleIndex;
     }
-    const RoleRow row = ConfigTables::GetRoleRow(role.roleId);
-    for (int32_t u = 0; u < BonusCount(row) && u < 8; ++u)
+    const RoleRow* row = ConfigTables::FindRoleRow(role.roleId);
+    if (row == nullptr)
+        return;
+    for (int32_t u = 0; u < BonusCount(*row) && u < 8; ++u)
     {
-        const uint16_t id = BonusIdAt(row, u);
-        const uint8_t kind = BonusOf(id).kind;
+        const BonusView bonus = BonusOf(BonusIdAt(*row, u));
+        const uint8_t kind = bonus.kind;
         // A filtered evaluation leaves the other kinds' bits as they are.
         if (kindFilter != 0 && kindFilter != kind)
             continue;
@@ -179,7 +205,7 @@ void RoleStatCtrl::EvaluateBonuses(uint8_t& mask, uint8_t roleIndex, int32_t kin
         if ((kind == 1 || kind == 3 || kind == 4) && !inFormation)
             holds = 0;
         else
-            holds = TestCondition(id, roleIndex, role, equipIndices, f, inFormation);
+            holds = TestBonus(bonus, role, equipIndices, f, inFormation);
         const uint8_t bit = static_cast<uint8_t>(BitFlags::SetMasks[u]);
         if (holds == 1)
             mask = static_cast<uint8_t>(mask | bit);

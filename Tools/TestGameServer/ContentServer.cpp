@@ -28,6 +28,9 @@ bool ContentServer::Start(const std::string& folder, uint16_t port)
     auto impl = std::make_unique<Impl>();
     if (!impl->server.set_mount_point("/", folder))
         return false;
+    // A reply's header and body go out as separate writes: without this, a kept-alive connection
+    // holds the body back until the client's delayed acknowledgement (some 40 ms on loopback).
+    impl->server.set_tcp_nodelay(true);
     const int bound = port == 0 ? impl->server.bind_to_any_port("127.0.0.1")
                                 : (impl->server.bind_to_port("127.0.0.1", port) ? port : -1);
     if (bound <= 0)

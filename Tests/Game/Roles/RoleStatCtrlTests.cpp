@@ -173,6 +173,32 @@ TEST_F(RoleStatTest, FilteredEvaluationsKeepOtherKindsAndKindEightWithoutItemKee
     EXPECT_EQ(mask, 0x55);
 }
 
+TEST_F(RoleStatTest, MissingRowsAndRecordsHoldNothing)
+{
+    // Row 5: a bonus id without a row, then item 50 worn, item 51's set worn, formation item kind 4.
+    ConfigTables::FillRoleRows(RsRows({RsRoleRow(1, 1, 0, 0, {1, 2, 3, 4, 5, 6}), RsRoleRow(5, 50, 0, 0, {99, 2, 8, 6})}));
+    Role(4, 5);
+    // Equipment and the formation's item point past the one equipment record.
+    Ref<Array<uint16_t>> past = Array<uint16_t>::New(2);
+    (*past)[0] = 7;
+    (*past)[1] = 0xFFFF;
+    const FormationRecord f = Formation({0, 4}, 9);
+    uint8_t mask = 0xFF;
+    RoleStatCtrl::EvaluateBonuses(mask, 4, 0, past, &f);
+    // No bonus row, no worn item, no set, no formation item; ids 0 (positions 4, 5) hold nothing
+    // either, and the positions past the row's list (6, 7) keep their bits.
+    EXPECT_EQ(mask, 0xC0);
+    // The same role wearing record 0 (item 50, set 5) with the formation's item on it.
+    const FormationRecord g = Formation({0, 4}, 0);
+    RoleStatCtrl::EvaluateBonuses(mask, 4, 0, equip, &g);
+    EXPECT_EQ(mask & 0x0F, 0x0E);
+    // A role whose row is gone leaves its mask.
+    Role(5, 77);
+    mask = 0x5A;
+    RoleStatCtrl::EvaluateBonuses(mask, 5, 0, equip, &g);
+    EXPECT_EQ(mask, 0x5A);
+}
+
 TEST_F(RoleStatTest, NewBonusesAreFlaggedForARoleInTheCurrentFormation)
 {
     PlayerData* p = PlayerData::Instance();
