@@ -448,8 +448,21 @@ void BattleUnit::RemoveStatus(int32_t slotIndex)
         return;
     if (Status::Id(statusSlots[slotIndex].def) == 0)
         return;
-    const UnitStatusSlot copy = statusSlots[slotIndex];
-    ApplyStatusEffects(copy, true, *this);
+    // Undoing a status can remove flagged statuses (effect kind 11); a flagged status whose own
+    // effects do so would be removed again and again while its slot still holds it.
+    const uint32_t removing = 1u << slotIndex;
+    if (m_RemovingSlots & removing)
+        return;
+    {
+        struct Removing
+        {
+            uint32_t& slots;
+            uint32_t bit;
+            ~Removing() { slots &= ~bit; }
+        } mark{m_RemovingSlots |= removing, removing};
+        const UnitStatusSlot copy = statusSlots[slotIndex];
+        ApplyStatusEffects(copy, true, *this);
+    }
     UnitStatusSlot& s = statusSlots[slotIndex];
     s.def = StatusDefinition{};
     s.casterSide = 255;

@@ -130,6 +130,8 @@ private:
     friend class StatusEffectTable;
     // What status effect kinds 1 and 2 applied, per status slot and entry (taken back exactly).
     std::array<int64_t, kStatusSlots * 4> m_Applied;
+    // The status slots whose removal is under way (bit i: slot i).
+    uint32_t m_RemovingSlots = 0;
     void FlatChange(int32_t kind, int32_t delta);
     void PerMilleChange(int32_t kind, int32_t delta);
 };

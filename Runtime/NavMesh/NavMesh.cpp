@@ -748,19 +748,22 @@ void dtNavMesh::connectExtLinks(int tileIndex, int targetIndex, int side)
                 link.edge = uint8_t(j);
                 link.side = uint8_t(dir);
                 const float du = vb[axis] - va[axis];
-                if (du == 0.0f)
+                float t0 = 0.0f, t1 = 1.0f;
+                if (du != 0.0f)
                 {
-                    // A zero-length portal edge links the whole edge.
-                    link.bmin = 0;
-                    link.bmax = 255;
+                    t0 = (ranges[k * 2 + 0] - va[axis]) / du;
+                    t1 = (ranges[k * 2 + 1] - va[axis]) / du;
                 }
-                else
+                // A zero-length portal edge, or one so long that its span overflows, links the whole edge.
+                if (std::isnan(t0) || std::isnan(t1))
                 {
-                    const float t0 = NavClampf((ranges[k * 2 + 0] - va[axis]) / du, 0.0f, 1.0f);
-                    const float t1 = NavClampf((ranges[k * 2 + 1] - va[axis]) / du, 0.0f, 1.0f);
-                    link.bmin = uint8_t(std::fmin(t0, t1) * 255.0f);
-                    link.bmax = uint8_t(std::fmax(t0, t1) * 255.0f);
+                    t0 = 0.0f;
+                    t1 = 1.0f;
                 }
+                t0 = NavClampf(t0, 0.0f, 1.0f);
+                t1 = NavClampf(t1, 0.0f, 1.0f);
+                link.bmin = uint8_t(std::fmin(t0, t1) * 255.0f);
+                link.bmax = uint8_t(std::fmax(t0, t1) * 255.0f);
                 link.next = m_tiles[tileIndex].polyLinks[i];
                 m_tiles[tileIndex].polyLinks[i] = li;
             }
@@ -945,6 +948,16 @@ bool dtNavMesh::validateTile(const NavMeshTileHeader* h, const unsigned char* da
     }
     for (int k = 0; k < 3; ++k)
         if (!(h->bmin[k] <= h->bmax[k]))
+            return false;
+    // Every vertex coordinate must be a number: links, heights and queries measure along them.
+    const float* verts = reinterpret_cast<const float*>(data + sizeof(NavMeshTileHeader));
+    for (size_t i = 0; i < 3 * size_t(h->vertCount); ++i)
+        if (!std::isfinite(verts[i]))
+            return false;
+    const float* detailVerts = reinterpret_cast<const float*>(reinterpret_cast<const unsigned char*>(details) +
+                                                              sizeof(NavPolyDetail) * size_t(h->detailMeshCount));
+    for (size_t i = 0; i < 3 * size_t(h->detailVertCount); ++i)
+        if (!std::isfinite(detailVerts[i]))
             return false;
     return std::isfinite(h->bvQuantFactor) || h->bvNodeCount == 0;
 }

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 #include "Tests/Fuzz/Animation/AnimationFuzzShared.h"
 
@@ -206,7 +207,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         SampleMuscleClip(*clip, steps);
         PlayOnAnimator(*clip, *go, steps);
     }
+    // The clips AddClip made are objects of their own, as in the game: they go with this run.
+    std::vector<AnimationClip*> copies;
+    if (Animation* animation = static_cast<Animation*>(go->GetComponentDerivedFrom(ClassID_Animation)))
+        for (PPtr<AnimationClip>& reference : animation->GetClips())
+            if (AnimationClip* copy = reference; copy != nullptr && copy != clip)
+                copies.push_back(copy);
     DestroyObjectChecked(go);
+    for (AnimationClip* copy : copies)
+        DestroyObjectChecked(copy);
     DestroyObjectChecked(clip);
     return 0;
 }

@@ -13,12 +13,14 @@
 #include "Game/Data/Rows/RoleRows.h"
 #include "Game/Foundation/ReplySink.h"
 #include "Game/Player/PlayerData.h"
+#include "ScriptingAPI/Bindings/ObjectBindings.h"
 #include "ScriptingAPI/Core/GameObject.h"
 #include "Tests/Fuzz/Battle/FuzzBytes.h"
 #include "Tests/Support/GameBehaviour/BehaviourTestSupport.h"
 
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 namespace
 {
@@ -26,6 +28,13 @@ using namespace Game;
 using namespace System;
 
 constexpr uint16_t kActionIds[5] = {1, 2, 3, 4, 128};
+
+// The unit models of this input; the game's model pool holds its own, these go with the input.
+std::vector<Ref<ZorvoEngine::GameObject>>& Models()
+{
+    static std::vector<Ref<ZorvoEngine::GameObject>> models;
+    return models;
+}
 
 void FillTables(BattleFuzz::Bytes& in)
 {
@@ -126,7 +135,8 @@ void PlaceUnits(BattleFuzz::Bytes& in)
                     u.counters[k] = in.U8() % 4;
             u.serial = side * 9 + slot + 1;
             u.view->Setup(u.serial, u.data);
-            u.view->SetModel(New<ZorvoEngine::GameObject>(String::New("Model")));
+            Models().push_back(New<ZorvoEngine::GameObject>(String::New("Model")));
+            u.view->SetModel(Models().back());
             u.view->SetModelShown(true);
         }
 }
@@ -189,5 +199,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         CheckBounds(record);
     }
     ReplySink::Clear();
+    for (const Ref<ZorvoEngine::GameObject>& model : Models())
+        ZorvoEngine::ObjectAPI::DestroyImmediate(Ref<ZorvoEngine::Object>(model.Get()));
+    Models().clear();
     return 0;
 }

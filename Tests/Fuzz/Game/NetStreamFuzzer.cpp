@@ -1,8 +1,10 @@
 // The receive stream through a socket pair, cut at the points the input chooses, into the real
-// handler table: the first byte of each piece is the length of the piece that follows.
+// handler table: the first byte of each piece is the length of the piece that follows. The engine
+// runs as in the game, since handlers make scene objects (entering a map builds the home scene).
 
 #include "Game/Network/NetManager.h"
 #include "Game/Network/TcpClient.h"
+#include "Tests/Support/GameBehaviour/BehaviourTestSupport.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -13,6 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     using namespace Game;
     static bool ready = [] {
+        BehaviourTest::StartEngine();
         NetManager::RegisterHandlers();
         return true;
     }();

@@ -319,6 +319,22 @@ TEST_F(BattleUnitTest, AStatusTakesBackExactlyWhatItsShareApplied)
     EXPECT_EQ(u.counters[1], 0);
 }
 
+TEST_F(BattleUnitTest, AFlaggedStatusThatRemovesFlaggedStatusesComesOffOnce)
+{
+    // Status 8 carries flag bit 4 and effect kind 11, which removes flagged statuses both when
+    // applied and when undone: adding it takes it off again at once, removing it ends.
+    FillEffects({{70, {Entry(11)}}, {71, {Entry(3, 5, 1)}}});
+    FillStatuses({StatusRow(8, 2, 3, 70, 1, 1, 1u << 3), StatusRow(9, 3, 3, 71, 1, 1, 1u << 3)});
+    BattleUnit& u = Place(0, 0);
+    u.AddStatus(ConfigTables::GetChanceRow(9), 1, 0, 0, 0);
+    EXPECT_EQ(u.counters[3], 6);
+    u.AddStatus(ConfigTables::GetChanceRow(8), 0, 0, 0, 0);
+    EXPECT_EQ(u.statusSlots[2].def.id, 0);
+    EXPECT_EQ(u.statusSlots[3].def.id, 0);
+    EXPECT_EQ(u.counters[3], 0);
+    EXPECT_EQ(u.counters[9], 0); // applied once and undone once
+}
+
 TEST_F(BattleUnitTest, AttributeBonusesAndTheActionRecordOfAnId)
 {
     BattleUnit& u = Place(0, 0);

@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <functional>
+#include <limits>
 
 namespace
 {
@@ -114,6 +115,19 @@ TEST(NavMeshTileFormat, AddTileRefusesBadMagicVersionAndInconsistentContent)
              uint16_t* tris = reinterpret_cast<uint16_t*>(b.data() + 72 + 12 * h.vertCount + 32 * h.polyCount +
                                                          12 * h.detailMeshCount + 12 * h.detailVertCount);
              tris[2] = 6;
+         },
+         kNavFailure | kNavInvalidParam},
+        {"vertex not a number",
+         [](std::vector<unsigned char>& b) {
+             reinterpret_cast<float*>(b.data() + sizeof(NavMeshTileHeader))[4] = std::numeric_limits<float>::quiet_NaN();
+         },
+         kNavFailure | kNavInvalidParam},
+        {"detail vertex infinite",
+         [](std::vector<unsigned char>& b) {
+             const NavMeshTileHeader& h = HeaderOf(b);
+             ASSERT_GT(h.detailVertCount, 0);
+             float* detail = reinterpret_cast<float*>(b.data() + 72 + 12 * h.vertCount + 32 * h.polyCount + 12 * h.detailMeshCount);
+             detail[3 * h.detailVertCount - 1] = std::numeric_limits<float>::infinity();
          },
          kNavFailure | kNavInvalidParam},
         {"bounding-volume escape",
