@@ -151,7 +151,8 @@ struct MeshCombineBox
     static __m128 Load(const uint8_t* at)
     {
         // Twelve bytes: eight and four, so that nothing past the point is read.
-        const __m128 xy = _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(at)));
+        // An unaligned 64-bit load: the point's floats need only their own alignment.
+        const __m128 xy = _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(at)));
         return _mm_movelh_ps(xy, _mm_load_ss(reinterpret_cast<const float*>(at + 8)));
     }
     void Add(__m128 p)

@@ -302,7 +302,7 @@ void SkinTestExpectSameMesh(const Ref<Mesh>& a, const Ref<Mesh>& b)
         EXPECT_EQ(vx.GetStream(s).stride, vy.GetStream(s).stride) << "stream " << s;
     }
     if (vx.GetDataSize() > 0)
-        EXPECT_EQ(std::memcmp(vx.GetDataPtr(), vy.GetDataPtr(), vx.GetDataSize()), 0);
+        EXPECT_TRUE(vx.GetDataSize() == 0 || std::memcmp(vx.GetDataPtr(), vy.GetDataPtr(), vx.GetDataSize()) == 0);
     EXPECT_EQ(x.GetIndexBuffer(), y.GetIndexBuffer());
     ASSERT_EQ(x.GetSubMeshCount(), y.GetSubMeshCount());
     // Sub-mesh boxes are equal as numbers (grown in another order, a zero may keep the other sign).
@@ -320,9 +320,11 @@ void SkinTestExpectSameMesh(const Ref<Mesh>& a, const Ref<Mesh>& b)
         EXPECT_TRUE(same(a.localAABB.m_Extent, b.localAABB.m_Extent));
     }
     ASSERT_EQ(x.GetBoneWeights().size(), y.GetBoneWeights().size());
-    EXPECT_EQ(std::memcmp(x.GetBoneWeights().data(), y.GetBoneWeights().data(), x.GetBoneWeights().size() * sizeof(BoneInfluence)), 0);
+    EXPECT_TRUE(x.GetBoneWeights().empty() ||
+                std::memcmp(x.GetBoneWeights().data(), y.GetBoneWeights().data(), x.GetBoneWeights().size() * sizeof(BoneInfluence)) == 0);
     ASSERT_EQ(x.GetBindposes().size(), y.GetBindposes().size());
-    EXPECT_EQ(std::memcmp(x.GetBindposes().data(), y.GetBindposes().data(), x.GetBindposes().size() * sizeof(Matrix4x4f)), 0);
+    EXPECT_TRUE(x.GetBindposes().empty() ||
+                std::memcmp(x.GetBindposes().data(), y.GetBindposes().data(), x.GetBindposes().size() * sizeof(Matrix4x4f)) == 0);
     EXPECT_EQ(std::memcmp(&x.GetBounds(), &y.GetBounds(), sizeof(AABB)), 0);
     EXPECT_EQ(x.GetStateBits(), y.GetStateBits());
 }
