@@ -46,6 +46,22 @@ BundleCatalog BundleCatalog::Load(const std::string& path)
     return Parse(text, path);
 }
 
+namespace
+{
+// A whole-number field of an entry: a fraction is cut off as before; a number beyond the 64-bit range
+// (or not a number) makes the catalogue bad instead of an undefined conversion.
+int64_t WholeNumberField(const Json& entry, const char* key, const std::string& source)
+{
+    const auto it = entry.find(key);
+    if (it == entry.end() || !it->is_number_float())
+        return entry.value(key, int64_t{0});
+    const double value = it->get<double>();
+    if (!(value >= -9223372036854775808.0 && value < 9223372036854775808.0))
+        System::ThrowInvalidOperationException(("Bad catalogue " + source + ": " + key + " is out of range").c_str());
+    return static_cast<int64_t>(value);
+}
+} // namespace
+
 BundleCatalog BundleCatalog::Parse(std::string text, const std::string& source)
 {
     if (text.size() >= 3 && static_cast<unsigned char>(text[0]) == 0xEF && static_cast<unsigned char>(text[1]) == 0xBB &&
@@ -61,8 +77,8 @@ BundleCatalog BundleCatalog::Parse(std::string text, const std::string& source)
         if (j.contains("entries"))
             for (const auto& [name, e] : j.at("entries").items())
                 c.Add(name, BundleCatalogEntry(e.value("text", std::string()), e.value("resourcePath", std::string()),
-                                               e.value("bundleName", std::string()), e.value("bundleVersion", int64_t{0}),
-                                               e.value("size", int64_t{0})));
+                                               e.value("bundleName", std::string()), WholeNumberField(e, "bundleVersion", source),
+                                               WholeNumberField(e, "size", source)));
     }
     catch (const nlohmann::json::exception& e)
     {

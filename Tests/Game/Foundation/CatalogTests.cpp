@@ -67,5 +67,17 @@ TEST(BundleCatalogTest, SaveLoadAndDuplicates)
     EXPECT_THROW(BundleCatalog::Load((folder / "missing.json").string()), System::ManagedException);
     std::filesystem::remove_all(folder);
 }
+TEST(BundleCatalogTest, WholeNumbersBeyondTheirRangeMakeTheCatalogueBad)
+{
+    const auto parse = [](const std::string& size) {
+        return BundleCatalog::Parse("{\"version\":\"1\",\"entries\":{\"a\":{\"bundleName\":\"a.bundle\",\"size\":" + size + "}}}",
+                                    "test");
+    };
+    EXPECT_EQ(parse("4096").Find("a")->size, 4096);
+    EXPECT_EQ(parse("12.75").Find("a")->size, 12) << "a fraction is cut off";
+    EXPECT_EQ(parse("-3.5").Find("a")->size, -3);
+    for (const char* size : {"5.05556e+44", "-1e19", "9.3e18"})
+        EXPECT_THROW(parse(size), System::ManagedException) << size;
+}
 } // namespace
 } // namespace Game
