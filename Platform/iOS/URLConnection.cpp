@@ -142,6 +142,7 @@ struct URLConnection::Impl
     bool responseDelivered = false;
     HeaderList headers;
     std::string authenticateHeader;
+    bool locationGiven = false; // a Location field with a value: curl follows the answer
     int ignoreAuthProbes = 0;
 
     // A 401 with a challenge is held until the transfer ends; its body is kept.
@@ -204,6 +205,7 @@ size_t HeaderCallback(char* buffer, size_t size, size_t count, void* user)
         impl->sawStatusLine = true;
         impl->headers.clear();
         impl->authenticateHeader.clear();
+        impl->locationGiven = false;
         size_t space = line.find(' ');
         impl->statusCode = space == std::string::npos ? 0 : std::atoi(line.c_str() + space + 1);
         return length;
@@ -217,6 +219,8 @@ size_t HeaderCallback(char* buffer, size_t size, size_t count, void* user)
             size_t start = line.find_first_not_of(" \t", colon + 1);
             std::string value = start == std::string::npos ? std::string() : line.substr(start);
             AddHeader(impl->headers, name, value);
+            if (strcasecmp(name.c_str(), "Location") == 0 && !value.empty())
+                impl->locationGiven = true;
             if (strcasecmp(name.c_str(), "WWW-Authenticate") == 0 && impl->authenticateHeader.empty())
                 impl->authenticateHeader = value;
         }
@@ -228,16 +232,11 @@ size_t HeaderCallback(char* buffer, size_t size, size_t count, void* user)
     int status = impl->statusCode;
     if (status >= 100 && status < 200)
         return length;
-    char* redirect = nullptr;
-    curl_easy_getinfo(impl->easy, CURLINFO_REDIRECT_URL, &redirect);
-    // While following redirects curl reports no redirect URL here; the Location field tells.
-    bool hasLocation = false;
-    for (const auto& h : impl->headers)
-        if (strcasecmp(h.first.c_str(), "Location") == 0)
-            hasLocation = true;
-    bool followed = status == 300 || status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
-    if (status >= 300 && status < 400 && (redirect != nullptr || (followed && hasLocation)))
-        return length; // curl follows it
+    // curl follows every 3xx answer that names a non-empty Location, whatever its status number,
+    // and reports no redirect URL while it does: such a hop is not the response. Any other answer
+    // (a 3xx without a usable Location too) is the one response of the connection.
+    if (status >= 300 && status < 400 && impl->locationGiven)
+        return length;
     if (status == 401 && impl->ignoreAuthProbes > 0)
     {
         --impl->ignoreAuthProbes; // curl's own probe before it answers a digest challenge
@@ -388,6 +387,7 @@ void ResetResponseState(URLConnection::Impl& impl)
     impl.responseDelivered = false;
     impl.headers.clear();
     impl.authenticateHeader.clear();
+    impl.locationGiven = false;
     impl.holdingChallenge = false;
     impl.heldBody.clear();
     impl.lastUploaded = 0;

@@ -162,6 +162,12 @@ private:
             Send(client, Response(404, "Not Found", "gone"));
         else if (path == "/redirect")
             Send(client, Response(302, "Found", "", "Location: /ok\r\n"));
+        else if (path == "/odd-redirect")
+            Send(client, Response(382, "Found", "", "Location: /ok\r\n"));
+        else if (path == "/empty-location")
+            Send(client, Response(301, "Moved Permanently", "stay", "Location: \r\n"));
+        else if (path == "/loop")
+            Send(client, "HTTP/1.1 382 Found\r\nLocation: /loop\r\nConnection: close\r\n\r\n");
         else if (path == "/post")
             Send(client, Response(200, "OK", request.body));
         else if (path == "/auth")
@@ -325,6 +331,28 @@ TEST_F(WWWConnectionTest, UnknownLengthRedirectAndErrorStatus)
     EXPECT_EQ(missing.events, (std::vector<std::string>{"status", "response", "data", "finish"}));
     EXPECT_EQ(missing.errorStatus, 404);
     EXPECT_EQ(missing.errorStatusText, "not found");
+    for (auto h : {a, b, c})
+        WWWConnectionDestroy(h);
+}
+
+// A connection has one response: every hop the loader follows (any 3xx with a Location, known
+// status or not) stays hidden, and a 3xx it does not follow is that response.
+TEST_F(WWWConnectionTest, FollowedHopsAreNoResponseAndAnUnfollowedRedirectIs)
+{
+    Report odd, empty, loop;
+    auto a = WWWConnectionStartGet(&odd, {}, server.URL("/odd-redirect").c_str());
+    auto b = WWWConnectionStartGet(&empty, {}, server.URL("/empty-location").c_str());
+    auto c = WWWConnectionStartGet(&loop, {}, server.URL("/loop").c_str());
+    ASSERT_TRUE(RunUntil([&] { return odd.finishes && empty.finishes && loop.finishes; }));
+    EXPECT_EQ(odd.events, (std::vector<std::string>{"response", "data", "finish"}));
+    EXPECT_EQ(odd.headers.rfind("Status: HTTP/1.1 200 no error\n", 0), 0u) << odd.headers;
+    EXPECT_EQ(odd.lastReceived, 11u);
+    EXPECT_EQ(empty.events, (std::vector<std::string>{"status", "response", "data", "finish"}));
+    EXPECT_EQ(empty.errorStatus, 301);
+    EXPECT_EQ(std::string(static_cast<const char*>(WWWConnectionGetData(b)), WWWConnectionGetDataLength(b)), "stay");
+    // A redirect loop ends in the loader's hop limit, a failure and nothing else.
+    EXPECT_EQ(loop.events, (std::vector<std::string>{"fail", "finish"}));
+    EXPECT_NE(loop.failure.find("redirects"), std::string::npos) << loop.failure;
     for (auto h : {a, b, c})
         WWWConnectionDestroy(h);
 }
