@@ -54,19 +54,31 @@ EffectSetRow ConfigTables::GetEffectSetRow(uint16_t id) { return RowsLookup(Tabl
 RoleAttrRow ConfigTables::GetRoleAttrRow(uint16_t id) { return RowsLookup(Tables().targetings, id); }
 StatCoefficientRow ConfigTables::GetStatCoefficientRow(uint16_t id) { return RowsLookup(Tables().recordConversions, id); }
 TalentRow ConfigTables::GetTalentRow(uint16_t id) { return RowsLookup(Tables().win71, id); }
-namespace
+const RoleRow* ConfigTables::FindRoleRow(uint16_t id)
 {
-template<class K, class R>
-const R* RowsFind(const Ref<Dictionary<K, R>>& table, K key)
-{
-    const int32_t at = table.Get() ? table->FindEntry(key) : -1;
-    return at >= 0 ? &table->_entries.Get()->Data()[at].value : nullptr;
+    TableStore& t = Tables();
+    return t.roleIndex.Find(t.roles, id);
 }
-} // namespace
-
-const RoleRow* ConfigTables::FindRoleRow(uint16_t id) { return RowsFind(Tables().roles, id); }
-const TalentRow* ConfigTables::FindTalentRow(uint16_t id) { return RowsFind(Tables().win71, id); }
-const ItemRow* ConfigTables::FindItemRow(uint16_t id) { return RowsFind(Tables().items, id); }
+const TalentRow* ConfigTables::FindTalentRow(uint16_t id)
+{
+    TableStore& t = Tables();
+    return t.win71Index.Find(t.win71, id);
+}
+const ItemRow* ConfigTables::FindItemRow(uint16_t id)
+{
+    TableStore& t = Tables();
+    return t.itemIndex.Find(t.items, id);
+}
+const StepRow* ConfigTables::FindStepRow(uint8_t id)
+{
+    TableStore& t = Tables();
+    return t.stepIndex.Find(t.steps, id);
+}
+uint64_t ConfigTables::TalentRowsStamp()
+{
+    TableStore& t = Tables();
+    return t.win71Index.Stamp(t.win71);
+}
 SpecialBonusRow ConfigTables::GetSpecialBonusRow(uint8_t id) { return RowsLookup(Tables().itemIcons, id); }
 bool ConfigTables::TryGetSetRow(uint16_t id, EquipSetRow& row)
 {
