@@ -207,7 +207,7 @@ float BattleUnitView::ShowEntryReaction(const TargetResult& entry)
     }
 }
 
-System::Ref<System::IEnumerator> BattleUnitView::ShowPopups(const EffectList& ticks)
+System::Ref<System::IEnumerator> BattleUnitView::ShowPopups(EffectList ticks)
 {
     System::Ref<BattleUnitView> self(this);
     const EffectList list = ticks;
@@ -240,10 +240,10 @@ System::Ref<System::IEnumerator> BattleUnitView::ShowPopups(const EffectList& ti
     }
 }
 
-System::Ref<System::IEnumerator> BattleUnitView::ShowPopupLists(const std::shared_ptr<std::vector<EffectList>>& lists)
+System::Ref<System::IEnumerator> BattleUnitView::ShowPopupLists(SharedList<EffectList> lists)
 {
     System::Ref<BattleUnitView> self(this);
-    const std::shared_ptr<std::vector<EffectList>> held = lists;
+    const SharedList<EffectList> held = lists;
     if (!held)
         co_return;
     for (size_t i = 0; i < held->size(); ++i)

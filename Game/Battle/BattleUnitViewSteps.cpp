@@ -217,7 +217,7 @@ void ClearPlayer(const BattleUnitView& view)
 }
 
 // Whether any of the actor-side lists holds a popup to show (an empty routine is not started).
-bool HasPopups(const std::shared_ptr<std::vector<EffectList>>& lists)
+bool HasPopups(const BlockList<EffectList>& lists)
 {
     if (lists)
         for (const EffectList& list : *lists)
@@ -229,7 +229,7 @@ bool HasPopups(const std::shared_ptr<std::vector<EffectList>>& lists)
 void ShowTargetsOf(BattleUnitView& owner, const FightPart& part, bool refreshEnergy)
 {
     if (HasPopups(part.actorResults))
-        CoroutineMgr::Start(owner.ShowPopupLists(part.actorResults));
+        CoroutineMgr::Start(owner.ShowPopupLists(part.HeldActorResults()));
     if (!part.targets)
         return;
     for (const TargetResult& t : *part.targets)
@@ -494,7 +494,7 @@ float BattleUnitView::StepReactionReturn(const sFightInfo& info)
 
 float BattleUnitView::StepActorStatus(const sFightInfo& info)
 {
-    CoroutineMgr::Start(ShowPopups(info.parts[0].roundResults));
+    CoroutineMgr::Start(ShowPopups(info.parts[0].HeldRoundResults()));
     if (System::Ref<BattleUnit> unit = StepScene()->FindUnitByIndex(index))
         hp = unit->GetHp();
     RefreshHpBars();

@@ -49,8 +49,16 @@ void ConfigTables::ResetRowsForTests() { ResetTablesForTests(); }
 RoleRow ConfigTables::GetRoleRow(uint16_t id) { return RowsLookup(Tables().roles, id); }
 ItemRow ConfigTables::GetItemRow(uint16_t id) { return RowsLookup(Tables().items, id); }
 StepRow ConfigTables::GetStepRow(uint8_t id) { return RowsLookup(Tables().steps, static_cast<uint16_t>(id)); }
-BattleActionRow ConfigTables::GetBattleActionRow(uint16_t id) { return RowsLookup(Tables().battleActions, id); }
-EffectSetRow ConfigTables::GetEffectSetRow(uint16_t id) { return RowsLookup(Tables().roleBattles, id); }
+BattleActionRow ConfigTables::GetBattleActionRow(uint16_t id)
+{
+    const BattleActionRow* row = FindBattleActionRow(id);
+    return row ? *row : BattleActionRow{};
+}
+EffectSetRow ConfigTables::GetEffectSetRow(uint16_t id)
+{
+    const EffectSetRow* row = FindEffectSetRow(id);
+    return row ? *row : EffectSetRow{};
+}
 RoleAttrRow ConfigTables::GetRoleAttrRow(uint16_t id) { return RowsLookup(Tables().targetings, id); }
 StatCoefficientRow ConfigTables::GetStatCoefficientRow(uint16_t id) { return RowsLookup(Tables().recordConversions, id); }
 TalentRow ConfigTables::GetTalentRow(uint16_t id) { return RowsLookup(Tables().win71, id); }
@@ -73,6 +81,16 @@ const StepRow* ConfigTables::FindStepRow(uint8_t id)
 {
     TableStore& t = Tables();
     return t.stepIndex.Find(t.steps, id);
+}
+const BattleActionRow* ConfigTables::FindBattleActionRow(uint16_t id)
+{
+    TableStore& t = Tables();
+    return t.battleActionIndex.Find(t.battleActions, id);
+}
+const EffectSetRow* ConfigTables::FindEffectSetRow(uint16_t id)
+{
+    TableStore& t = Tables();
+    return t.effectSetIndex.Find(t.roleBattles, id);
 }
 uint64_t ConfigTables::TalentRowsStamp()
 {

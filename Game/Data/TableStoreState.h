@@ -129,6 +129,9 @@ struct TableStore
     RowIndex<TalentRow> win71Index;
     RowIndex<ItemRow> itemIndex;
     RowIndex<StepRow> stepIndex;
+    // And those the battle calculation reads per action.
+    RowIndex<BattleActionRow> battleActionIndex;
+    RowIndex<EffectSetRow> effectSetIndex;
 };
 
 TableStore& Tables();
