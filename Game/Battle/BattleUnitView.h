@@ -182,6 +182,10 @@ public:
     float ShowEntryReaction(const TargetResult& entry);
     // A routine: one popup per status tick, speed x 0.5 s apart.
     System::Ref<System::IEnumerator> ShowPopups(EffectList ticks);
+    // Whether a status tick shows a popup (a non-zero amount, a gain or loss, a status label),
+    // and whether a list has one.
+    static bool ShowsPopup(const EffectResult& tick);
+    static bool ShowsPopups(const EffectList& ticks);
     // A routine: the lists one after another, speed x 0.25 s apart.
     System::Ref<System::IEnumerator> ShowPopupLists(SharedList<EffectList> lists);
     // The camera shake of a hit (kinds 1-3).

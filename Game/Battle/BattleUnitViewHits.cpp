@@ -202,9 +202,32 @@ float BattleUnitView::ShowEntryReaction(const TargetResult& entry)
     case 3:
         return 0;
     default:
-        CoroutineMgr::Start(ShowPopups(entry.effects));
+        // A list without a tick to show needs no routine: it would end at once.
+        if (ShowsPopups(entry.effects))
+            CoroutineMgr::Start(ShowPopups(entry.effects));
         return static_cast<float>(entry.effects->size()) * HitSpeed() * 0.5f;
     }
+}
+
+bool BattleUnitView::ShowsPopup(const EffectResult& tick)
+{
+    switch (tick.kind)
+    {
+    case 1:
+    case 2: return tick.value != 0;
+    case 3:
+    case 5: return true;
+    default: return false;
+    }
+}
+
+bool BattleUnitView::ShowsPopups(const EffectList& ticks)
+{
+    if (ticks)
+        for (const EffectResult& tick : *ticks)
+            if (ShowsPopup(tick))
+                return true;
+    return false;
 }
 
 System::Ref<System::IEnumerator> BattleUnitView::ShowPopups(EffectList ticks)
@@ -215,13 +238,13 @@ System::Ref<System::IEnumerator> BattleUnitView::ShowPopups(EffectList ticks)
         co_return;
     for (const EffectResult& tick : *list)
     {
+        if (!ShowsPopup(tick))
+            continue;
         Popup popup{tick.code, System::String::Empty(), System::String::Empty()};
         switch (tick.kind)
         {
         case 1:
         case 2:
-            if (tick.value == 0)
-                continue;
             popup.number = Number(tick.value);
             break;
         case 3:
@@ -248,7 +271,7 @@ System::Ref<System::IEnumerator> BattleUnitView::ShowPopupLists(SharedList<Effec
         co_return;
     for (size_t i = 0; i < held->size(); ++i)
     {
-        if ((*held)[i] && !(*held)[i]->empty())
+        if (ShowsPopups((*held)[i]))
             CoroutineMgr::Start(self->ShowPopups((*held)[i]));
         co_yield WaitSeconds(HitSpeed() * 0.25f);
     }

@@ -221,7 +221,7 @@ bool HasPopups(const BlockList<EffectList>& lists)
 {
     if (lists)
         for (const EffectList& list : *lists)
-            if (list && !list->empty())
+            if (BattleUnitView::ShowsPopups(list))
                 return true;
     return false;
 }
@@ -494,7 +494,8 @@ float BattleUnitView::StepReactionReturn(const sFightInfo& info)
 
 float BattleUnitView::StepActorStatus(const sFightInfo& info)
 {
-    CoroutineMgr::Start(ShowPopups(info.parts[0].HeldRoundResults()));
+    if (ShowsPopups(info.parts[0].HeldRoundResults()))
+        CoroutineMgr::Start(ShowPopups(info.parts[0].HeldRoundResults()));
     if (System::Ref<BattleUnit> unit = StepScene()->FindUnitByIndex(index))
         hp = unit->GetHp();
     RefreshHpBars();
