@@ -62,35 +62,28 @@ EffectSetRow ConfigTables::GetEffectSetRow(uint16_t id)
 RoleAttrRow ConfigTables::GetRoleAttrRow(uint16_t id) { return RowsLookup(Tables().targetings, id); }
 StatCoefficientRow ConfigTables::GetStatCoefficientRow(uint16_t id) { return RowsLookup(Tables().recordConversions, id); }
 TalentRow ConfigTables::GetTalentRow(uint16_t id) { return RowsLookup(Tables().win71, id); }
-const RoleRow* ConfigTables::FindRoleRow(uint16_t id)
+namespace
+{
+// A row of one of the tables with a native index, in place.
+template<class R>
+const R* FindIndexed(RowIndex<R> TableStore::*index, TableOf<uint16_t, R> TableStore::*table, uint16_t id)
 {
     TableStore& t = Tables();
-    return t.roleIndex.Find(t.roles, id);
+    return (t.*index).Find(t.*table, id);
 }
-const TalentRow* ConfigTables::FindTalentRow(uint16_t id)
-{
-    TableStore& t = Tables();
-    return t.win71Index.Find(t.win71, id);
-}
-const ItemRow* ConfigTables::FindItemRow(uint16_t id)
-{
-    TableStore& t = Tables();
-    return t.itemIndex.Find(t.items, id);
-}
-const StepRow* ConfigTables::FindStepRow(uint8_t id)
-{
-    TableStore& t = Tables();
-    return t.stepIndex.Find(t.steps, id);
-}
+} // namespace
+
+const RoleRow* ConfigTables::FindRoleRow(uint16_t id) { return FindIndexed(&TableStore::roleIndex, &TableStore::roles, id); }
+const TalentRow* ConfigTables::FindTalentRow(uint16_t id) { return FindIndexed(&TableStore::win71Index, &TableStore::win71, id); }
+const ItemRow* ConfigTables::FindItemRow(uint16_t id) { return FindIndexed(&TableStore::itemIndex, &TableStore::items, id); }
+const StepRow* ConfigTables::FindStepRow(uint8_t id) { return FindIndexed(&TableStore::stepIndex, &TableStore::steps, id); }
 const BattleActionRow* ConfigTables::FindBattleActionRow(uint16_t id)
 {
-    TableStore& t = Tables();
-    return t.battleActionIndex.Find(t.battleActions, id);
+    return FindIndexed(&TableStore::battleActionIndex, &TableStore::battleActions, id);
 }
 const EffectSetRow* ConfigTables::FindEffectSetRow(uint16_t id)
 {
-    TableStore& t = Tables();
-    return t.effectSetIndex.Find(t.roleBattles, id);
+    return FindIndexed(&TableStore::effectSetIndex, &TableStore::roleBattles, id);
 }
 uint64_t ConfigTables::TalentRowsStamp()
 {
