@@ -1,7 +1,11 @@
 // The battle calculation against plain equivalents:
 // - 10,000 fight records, nine units against nine, against the same two row finds in
 //   std::unordered_map (the action row and its effect list, copied out as the tables do) and a
-//   360-byte copy per record;
+//   360-byte copy per record. BM_FightRecords is the record itself: a fresh record whose actor
+//   part takes the unit, the action row and its effect list from the tables and the hit unit,
+//   passed on by value as the flow keeps it. BM_FightCalculations measures more than the record:
+//   the whole calculation of each action (statuses, targets, the effects' damage maths, the
+//   reaction) that builds it, against the same baseline;
 // - 10^5 status apply and undo pairs through the status effect table against a switch over the
 //   same kinds doing the same arithmetic;
 // - a 30-round battle played on the virtual clock (the flow, its waits and the engine's frames)
@@ -141,6 +145,45 @@ void BM_FightRecords(benchmark::State& state)
     SetUpTables();
     PlaceNineAgainstNine();
     const BattleSideSetting setting = NewRecord<BattleSideSetting>();
+    volatile uint16_t chosen = 5; // read from memory each record, as the calculation's choice is
+    std::array<sFightInfo, 16> passed{};
+    const BattleScene* scene = Scene();
+    int64_t sum = 0;
+    for (auto _ : state)
+    {
+        for (int32_t i = 0; i < kRecords; ++i)
+        {
+            const BattleUnit& actor = *scene->units[i & 1][(i >> 1) % 9];
+            const BattleUnit& hit = *scene->units[(i & 1) ^ 1][(i >> 3) % 9];
+            sFightInfo info = sFightInfo::Init();
+            FightPart& p0 = info.parts[0];
+            p0.side = actor.GetSide();
+            p0.slot = actor.GetSlot();
+            p0.sideValue = static_cast<int32_t>(setting.id);
+            p0.row = BattleCalc::FindActionRow(static_cast<uint16_t>(chosen));
+            const StatusEffectRow& list = BattleCalc::FindStatusEffectEntries(ActionRow::EffectsId(p0.row));
+            TargetResult entry;
+            entry.side = hit.GetSide();
+            entry.slot = hit.GetSlot();
+            entry.hp = hit.GetHp();
+            entry.energy = hit.GetEnergy();
+            p0.targets->push_back(entry);
+            p0.hp = actor.GetHp();
+            p0.energy = actor.GetEnergy();
+            passed[static_cast<size_t>(i & 15)] = info;
+            sum += list.id + p0.targets->size();
+        }
+    }
+    benchmark::DoNotOptimize(sum);
+    state.SetItemsProcessed(state.iterations() * kRecords);
+}
+BENCHMARK(BM_FightRecords)->Unit(benchmark::kMillisecond);
+
+void BM_FightCalculations(benchmark::State& state)
+{
+    SetUpTables();
+    PlaceNineAgainstNine();
+    const BattleSideSetting setting = NewRecord<BattleSideSetting>();
     const ActionChoice attack = BattleCalc::EntryOf(5, 1);
     int64_t targets = 0;
     for (auto _ : state)
@@ -155,7 +198,7 @@ void BM_FightRecords(benchmark::State& state)
     benchmark::DoNotOptimize(targets);
     state.SetItemsProcessed(state.iterations() * kRecords);
 }
-BENCHMARK(BM_FightRecords)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FightCalculations)->Unit(benchmark::kMillisecond);
 
 void BM_FightRecordRowFindsAndCopy(benchmark::State& state)
 {

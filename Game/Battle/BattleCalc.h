@@ -121,6 +121,9 @@ public:
     static bool BonusDamage(const BattleManData&, BattleUnit&, BattleUnit&, bool, EffectResult&, EffectResult&, ActionContext&);
     // The effect list of an id (null entries for an unknown id).
     static StatusEffectRow GetStatusEffectEntries(uint16_t id);
+    // The same rows in place (the all-zero row for an unknown id); valid until their table changes.
+    static const StatusEffectRow& FindStatusEffectEntries(uint16_t id);
+    static const BattleActionRow& FindActionRow(uint16_t id);
 
     // ---- Unit records (13.205) ----
     static BattleUnitData BuildOwnUnitData(uint16_t indexAndSlot, const RoleRecord& role, const RoleDetailRecord& detail);

@@ -15,9 +15,9 @@ namespace Game
 {
 namespace
 {
-BattleActionRow RowOf(uint16_t id)
+const BattleActionRow& RowOf(uint16_t id)
 {
-    return ConfigTables::GetBattleActionRow(id);
+    return BattleCalc::FindActionRow(id);
 }
 
 int32_t RandomBelow(int32_t n)
@@ -88,7 +88,7 @@ int32_t BattleCalc::CheckActionReady(BattleUnit& unit, const ActionChoice& entry
         return 0;
     if (entry.Cooldown != 0)
         return 2;
-    const BattleActionRow row = RowOf(entry.ActionId);
+    const BattleActionRow& row = RowOf(entry.ActionId);
     if (unit.GetEnergy() < ActionRow::EnergyCost(row))
         return 0;
     return ChooseTarget(unit, row) ? 1 : 0;
@@ -98,7 +98,7 @@ bool BattleCalc::IsSkillUsable(uint8_t kindReq, uint8_t mode, const ActionChoice
 {
     if (entry.ActionId == 0 || entry.Level == 0 || entry.Cooldown != 0)
         return false;
-    const BattleActionRow row = RowOf(entry.ActionId);
+    const BattleActionRow& row = RowOf(entry.ActionId);
     const uint8_t kind = ActionRow::Kind(row);
     if (kindReq == 1 ? kind >= 6 : kind != kindReq)
         return false;
@@ -109,7 +109,7 @@ bool BattleCalc::ActionAllowsMode(uint8_t mode, const ActionChoice& entry)
 {
     if (entry.ActionId == 0 || entry.Level == 0 || entry.Cooldown != 0)
         return false;
-    const BattleActionRow row = RowOf(entry.ActionId);
+    const BattleActionRow& row = RowOf(entry.ActionId);
     const uint8_t kind = ActionRow::Kind(row);
     if (kind < 1 || kind > 5)
         return false;
@@ -126,7 +126,7 @@ void BattleCalc::ChooseAction(const BattleSideSetting& setting, BattleUnit& unit
         if (st.Energy >= 10000 && CheckActionReady(unit, st.FullEnergy) == 1)
         {
             entry = st.FullEnergy;
-            const BattleActionRow row = RowOf(entry.ActionId);
+            const BattleActionRow& row = RowOf(entry.ActionId);
             target = ChooseTarget(unit, row);
             if (target)
             {
@@ -142,7 +142,7 @@ void BattleCalc::ChooseAction(const BattleSideSetting& setting, BattleUnit& unit
                 if (!IsSkillUsable(1, mode, skill, st.Energy))
                     continue;
                 entry = skill;
-                const BattleActionRow row = RowOf(skill.ActionId);
+                const BattleActionRow& row = RowOf(skill.ActionId);
                 target = ChooseTarget(unit, row);
                 if (target)
                 {
@@ -153,7 +153,7 @@ void BattleCalc::ChooseAction(const BattleSideSetting& setting, BattleUnit& unit
             }
     }
     entry = st.Normal;
-    const BattleActionRow basic = RowOf(entry.ActionId);
+    const BattleActionRow& basic = RowOf(entry.ActionId);
     for (uint8_t mode : modes)
         if (TestModeBit(ActionRow::ModeMask(basic), mode))
             target = ChooseTarget(unit, basic);
@@ -183,7 +183,7 @@ ActionChoice BattleCalc::PreviewAction(const BattleSideSetting& setting, BattleU
                 if (ActionAllowsMode(mode, SkillAt(unit, i)))
                     return SkillAt(unit, i);
     }
-    const BattleActionRow basic = RowOf(st.Normal.ActionId);
+    const BattleActionRow& basic = RowOf(st.Normal.ActionId);
     for (uint8_t mode : modes)
         if (TestModeBit(ActionRow::ModeMask(basic), mode))
             return st.Normal;
@@ -201,7 +201,7 @@ void BattleCalc::ChooseDisturbedAction(int32_t counter, BattleUnit& unit, UnitRe
         for (int32_t i = 0; i < SkillCount(unit); ++i)
         {
             const ActionChoice& s = SkillAt(unit, i);
-            const BattleActionRow row = RowOf(s.ActionId);
+            const BattleActionRow& row = RowOf(s.ActionId);
             if (row.id != 0 && ActionRow::Kind(row) <= 5 && ActionRow::Byte21(row) <= 2 && s.Cooldown == 0)
                 ids.push_back(s.ActionId);
         }
@@ -209,7 +209,7 @@ void BattleCalc::ChooseDisturbedAction(int32_t counter, BattleUnit& unit, UnitRe
         const int32_t k = RandomBelow(static_cast<int32_t>(ids.size()));
         actionId = ids[static_cast<size_t>(std::clamp<int32_t>(k, 0, static_cast<int32_t>(ids.size()) - 1))];
     }
-    const BattleActionRow row = RowOf(actionId);
+    const BattleActionRow& row = RowOf(actionId);
     const uint8_t kind = ActionRow::Kind(row);
     BattleScene* scene = BattleScene::Instance().Get();
     uint8_t side;
@@ -319,7 +319,7 @@ void BattleCalc::FindReaction(FightPart& part, uint8_t kind, const BattleSideSet
             ActionChoice& skill = SkillAt(hit, i);
             if (!IsSkillUsable(kind, mode, skill, hit.GetEnergy()))
                 continue;
-            const BattleActionRow row = RowOf(skill.ActionId);
+            const BattleActionRow& row = RowOf(skill.ActionId);
             const ActionChoice used = skill;
             StartCooldown(skill);
             part = BuildSinglePart(used, hit, ActionRow::CandidateGroup(row) == 1 ? hit : actor);

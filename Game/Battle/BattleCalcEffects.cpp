@@ -65,7 +65,7 @@ System::Ref<System::String> Text(int32_t id)
 }
 
 // The target-side and actor-side results of one hit unit, in one recycled block.
-struct HitLists
+struct HitLists : SharedListOwner
 {
     std::vector<EffectResult> targetSide;
     std::vector<EffectResult> actorSide;
@@ -79,7 +79,7 @@ struct HitLists
 
 void NewHitLists(EffectList& targetSide, EffectList& actorSide)
 {
-    const std::shared_ptr<HitLists> lists = TakeRecycledBlock<HitLists>();
+    HitLists* lists = TakeRecycledBlock<HitLists>();
     targetSide = EffectList(lists, &lists->targetSide);
     actorSide = EffectList(lists, &lists->actorSide);
 }
@@ -88,7 +88,7 @@ void RunEntries(const BattleActionRow& row, BattleUnit& actor, BattleUnit& targe
                 std::vector<EffectResult>& actorSide, std::vector<EffectResult>& targetSide, bool* anyTrue,
                 bool* anyCode)
 {
-    const StatusEffectRow entries = BattleCalc::GetStatusEffectEntries(ActionRow::EffectsId(row));
+    const StatusEffectRow& entries = BattleCalc::FindStatusEffectEntries(ActionRow::EffectsId(row));
     if (!entries.entries.Get())
         return;
     const size_t n = static_cast<size_t>(entries.entries->GetLength());
@@ -150,6 +150,20 @@ StatusEffectRow BattleCalc::GetStatusEffectEntries(uint16_t id)
     return ConfigTables::GetEffectSetRow(id);
 }
 
+const StatusEffectRow& BattleCalc::FindStatusEffectEntries(uint16_t id)
+{
+    static const StatusEffectRow none{};
+    const StatusEffectRow* row = ConfigTables::FindEffectSetRow(id);
+    return row ? *row : none;
+}
+
+const BattleActionRow& BattleCalc::FindActionRow(uint16_t id)
+{
+    static const BattleActionRow none{};
+    const BattleActionRow* row = ConfigTables::FindBattleActionRow(id);
+    return row ? *row : none;
+}
+
 int32_t BattleCalc::ApplyActionEffects(FightPart& part, uint8_t& successFlag, uint16_t level, bool guarded, bool assisted,
                                        BattleUnit& actor, const UnitVector& hits)
 {
@@ -201,7 +215,7 @@ FightPart BattleCalc::BuildSinglePart(const ActionChoice& entry, BattleUnit& act
 {
     FightPart part;
     sFightInfo::InitPart(part);
-    const BattleActionRow row = ConfigTables::GetBattleActionRow(entry.ActionId);
+    const BattleActionRow& row = FindActionRow(entry.ActionId);
     TargetResult r;
     r.side = target.GetSide();
     r.slot = target.GetSlot();

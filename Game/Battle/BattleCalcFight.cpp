@@ -16,8 +16,8 @@ namespace Game
 {
 namespace
 {
-// The nine lists of a new record in one recycled block; each part's list keeps the block alive.
-struct FightLists
+// The nine lists of a new record in one recycled block; each part's lists keep the block.
+struct FightLists : SharedListOwner
 {
     std::vector<EffectList> actorResults[3];
     std::vector<EffectResult> roundResults[3];
@@ -35,18 +35,19 @@ struct FightLists
 };
 
 // Gives the part the lists of part `index` of `lists`.
-void UseLists(FightPart& part, const std::shared_ptr<FightLists>& lists, int32_t index)
+void UseLists(FightPart& part, FightLists* lists, int32_t index)
 {
-    part.actorResults = std::shared_ptr<std::vector<EffectList>>(lists, &lists->actorResults[index]);
-    part.roundResults = std::shared_ptr<std::vector<EffectResult>>(lists, &lists->roundResults[index]);
-    part.targets = std::shared_ptr<std::vector<TargetResult>>(lists, &lists->targets[index]);
+    part.lists = SharedBlock(lists);
+    part.actorResults = BlockList<EffectList>(&lists->actorResults[index]);
+    part.roundResults = BlockList<EffectResult>(&lists->roundResults[index]);
+    part.targets = BlockList<TargetResult>(&lists->targets[index]);
 }
 } // namespace
 
 sFightInfo sFightInfo::Init()
 {
     sFightInfo info;
-    const std::shared_ptr<FightLists> lists = TakeRecycledBlock<FightLists>();
+    FightLists* lists = TakeRecycledBlock<FightLists>();
     for (int32_t i = 0; i < 3; ++i)
         UseLists(info.parts[i], lists, i);
     return info;
@@ -129,7 +130,7 @@ sFightInfo BattleCalc::BuildFightInfo(const BattleSideSetting& setting, BattleUn
             }
             if (choice.ActionId != 0 && !IsActionBlocked(actor, choice.ActionId))
             {
-                p0.row = ConfigTables::GetBattleActionRow(choice.ActionId);
+                p0.row = FindActionRow(choice.ActionId);
                 rowCopied = true;
                 if (!target || !target->IsPresent())
                     target = ChooseTarget(actor, p0.row);
@@ -139,7 +140,7 @@ sFightInfo BattleCalc::BuildFightInfo(const BattleSideSetting& setting, BattleUn
                 ChooseAction(setting, actor, target, choice);
         }
         if (!rowCopied)
-            p0.row = ConfigTables::GetBattleActionRow(choice.ActionId);
+            p0.row = FindActionRow(choice.ActionId);
     }
 
     bool guarded = false;
@@ -179,7 +180,7 @@ sFightInfo BattleCalc::BuildFightInfo(const BattleSideSetting& setting, BattleUn
                 partner = scene->GetUnitAt(actor.GetSide(), partnerSlot);
                 if (partner)
                 {
-                    info.parts[1].row = ConfigTables::GetBattleActionRow(partnerChoice.ActionId);
+                    info.parts[1].row = FindActionRow(partnerChoice.ActionId);
                     partnerHits = ExpandArea(*target, targetSide, 9, ActionRow::AreaKind(info.parts[1].row));
                     partnerHits.insert(partnerHits.begin(), target);
                     combo = true;
@@ -202,7 +203,7 @@ sFightInfo BattleCalc::BuildFightInfo(const BattleSideSetting& setting, BattleUn
                 covered.outcome = 3;
                 covered.hp = target->GetHp();
                 covered.energy = target->GetEnergy();
-                covered.effects = std::make_shared<std::vector<EffectResult>>();
+                covered.effects = EffectList::Make();
                 p0.targets->push_back(covered);
                 if (combo)
                 {
@@ -240,7 +241,7 @@ sFightInfo BattleCalc::BuildFightInfo(const BattleSideSetting& setting, BattleUn
             FightPart& p2 = info.parts[2];
             if (guarded)
             {
-                const BattleActionRow guardRow = ConfigTables::GetBattleActionRow(guardChoice.ActionId);
+                const BattleActionRow& guardRow = FindActionRow(guardChoice.ActionId);
                 p2 = BuildSinglePart(guardChoice, first, ActionRow::CandidateGroup(guardRow) == 1 ? first : actor);
             }
             else if ((ActionRow::Flags(p0.row) & 2) != 0 && first.CanUseSkills() && first.GetSide() != actor.GetSide())

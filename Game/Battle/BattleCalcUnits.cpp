@@ -94,7 +94,7 @@ ActionChoice BattleCalc::EntryOf(uint16_t actionId, uint16_t level)
     ActionChoice e{};
     e.ActionId = actionId;
     e.Level = level;
-    const BattleActionRow row = ConfigTables::GetBattleActionRow(actionId);
+    const BattleActionRow& row = FindActionRow(actionId);
     Skill::SetKind(e, ActionRow::Kind(row));
     e.Value6 = ActionRow::Cooldown(row);
     e.Cooldown = 0;
@@ -138,7 +138,7 @@ void BattleCalc::SetUnitActions(BattleUnitData& record, uint16_t basic, const st
         const RoleSkill& p = pairs[i + 1];
         if (p.skillId == 0)
             continue;
-        const BattleActionRow row = ConfigTables::GetBattleActionRow(p.skillId);
+        const BattleActionRow& row = FindActionRow(p.skillId);
         if (((ActionRow::Flags(row) >> 2) & 1) != 0) // bit 3: a passive action
             continue;
         st.Skills->Data()[i] = EntryOf(p.skillId, p.skillLevel);

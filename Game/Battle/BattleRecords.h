@@ -3,6 +3,7 @@
 // reads, the fight record of one action with its parts and per-target results, the per-target
 // context of the effect handlers, status slots and round commands.
 
+#include "Game/Battle/RecycledBlocks.h"
 #include "Game/Data/Rows/EffectRows.h"
 #include "Game/Data/Rows/FeatureRows.h"
 #include "Game/Data/Rows/ListRows.h"
@@ -94,7 +95,7 @@ struct EffectResult
     int32_t value = 0;
     System::Ref<System::String> text;
 };
-using EffectList = std::shared_ptr<std::vector<EffectResult>>;
+using EffectList = SharedList<EffectResult>;
 
 // One hit unit of an action.
 struct TargetResult
@@ -126,11 +127,15 @@ struct FightPart
     uint8_t randomStep = 0;
     uint8_t carryByte = 0;
     int32_t carryValue = 0;
-    std::shared_ptr<std::vector<EffectList>> actorResults; // one actor-side list per hit unit
-    EffectList roundResults;                               // the actor's round counters
-    std::shared_ptr<std::vector<TargetResult>> targets;
+    BlockList<EffectList> actorResults; // one actor-side list per hit unit
+    BlockList<EffectResult> roundResults; // the actor's round counters
+    BlockList<TargetResult> targets;
+    SharedBlock lists; // keeps the three lists: copies of the part share them
 
     bool InUse() const { return row.id != 0; }
+    // The lists with a handle of their own, for what may outlive the part.
+    SharedList<EffectList> HeldActorResults() const { return SharedList<EffectList>(lists, actorResults.get()); }
+    EffectList HeldRoundResults() const { return EffectList(lists, roundResults.get()); }
 };
 
 // The record of one action: the actor (0), the assisting unit (1), the reaction (2).

@@ -181,9 +181,13 @@ public:
     // The status popups of a hit unit after the action; the seconds they last.
     float ShowEntryReaction(const TargetResult& entry);
     // A routine: one popup per status tick, speed x 0.5 s apart.
-    System::Ref<System::IEnumerator> ShowPopups(const EffectList& ticks);
+    System::Ref<System::IEnumerator> ShowPopups(EffectList ticks);
+    // Whether a status tick shows a popup (a non-zero amount, a gain or loss, a status label),
+    // and whether a list has one.
+    static bool ShowsPopup(const EffectResult& tick);
+    static bool ShowsPopups(const EffectList& ticks);
     // A routine: the lists one after another, speed x 0.25 s apart.
-    System::Ref<System::IEnumerator> ShowPopupLists(const std::shared_ptr<std::vector<EffectList>>& lists);
+    System::Ref<System::IEnumerator> ShowPopupLists(SharedList<EffectList> lists);
     // The camera shake of a hit (kinds 1-3).
     void ShowHitEffect(uint16_t rowId, uint8_t attach, uint8_t shakeKind);
     // The model pushed back half a unit and returned (0.2 s each way).

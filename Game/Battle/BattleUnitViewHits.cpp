@@ -202,12 +202,35 @@ float BattleUnitView::ShowEntryReaction(const TargetResult& entry)
     case 3:
         return 0;
     default:
-        CoroutineMgr::Start(ShowPopups(entry.effects));
+        // A list without a tick to show needs no routine: it would end at once.
+        if (ShowsPopups(entry.effects))
+            CoroutineMgr::Start(ShowPopups(entry.effects));
         return static_cast<float>(entry.effects->size()) * HitSpeed() * 0.5f;
     }
 }
 
-System::Ref<System::IEnumerator> BattleUnitView::ShowPopups(const EffectList& ticks)
+bool BattleUnitView::ShowsPopup(const EffectResult& tick)
+{
+    switch (tick.kind)
+    {
+    case 1:
+    case 2: return tick.value != 0;
+    case 3:
+    case 5: return true;
+    default: return false;
+    }
+}
+
+bool BattleUnitView::ShowsPopups(const EffectList& ticks)
+{
+    if (ticks)
+        for (const EffectResult& tick : *ticks)
+            if (ShowsPopup(tick))
+                return true;
+    return false;
+}
+
+System::Ref<System::IEnumerator> BattleUnitView::ShowPopups(EffectList ticks)
 {
     System::Ref<BattleUnitView> self(this);
     const EffectList list = ticks;
@@ -215,13 +238,13 @@ System::Ref<System::IEnumerator> BattleUnitView::ShowPopups(const EffectList& ti
         co_return;
     for (const EffectResult& tick : *list)
     {
+        if (!ShowsPopup(tick))
+            continue;
         Popup popup{tick.code, System::String::Empty(), System::String::Empty()};
         switch (tick.kind)
         {
         case 1:
         case 2:
-            if (tick.value == 0)
-                continue;
             popup.number = Number(tick.value);
             break;
         case 3:
@@ -240,15 +263,15 @@ System::Ref<System::IEnumerator> BattleUnitView::ShowPopups(const EffectList& ti
     }
 }
 
-System::Ref<System::IEnumerator> BattleUnitView::ShowPopupLists(const std::shared_ptr<std::vector<EffectList>>& lists)
+System::Ref<System::IEnumerator> BattleUnitView::ShowPopupLists(SharedList<EffectList> lists)
 {
     System::Ref<BattleUnitView> self(this);
-    const std::shared_ptr<std::vector<EffectList>> held = lists;
+    const SharedList<EffectList> held = lists;
     if (!held)
         co_return;
     for (size_t i = 0; i < held->size(); ++i)
     {
-        if ((*held)[i] && !(*held)[i]->empty())
+        if (ShowsPopups((*held)[i]))
             CoroutineMgr::Start(self->ShowPopups((*held)[i]));
         co_yield WaitSeconds(HitSpeed() * 0.25f);
     }

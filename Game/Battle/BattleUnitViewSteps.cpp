@@ -217,11 +217,11 @@ void ClearPlayer(const BattleUnitView& view)
 }
 
 // Whether any of the actor-side lists holds a popup to show (an empty routine is not started).
-bool HasPopups(const std::shared_ptr<std::vector<EffectList>>& lists)
+bool HasPopups(const BlockList<EffectList>& lists)
 {
     if (lists)
         for (const EffectList& list : *lists)
-            if (list && !list->empty())
+            if (BattleUnitView::ShowsPopups(list))
                 return true;
     return false;
 }
@@ -229,7 +229,7 @@ bool HasPopups(const std::shared_ptr<std::vector<EffectList>>& lists)
 void ShowTargetsOf(BattleUnitView& owner, const FightPart& part, bool refreshEnergy)
 {
     if (HasPopups(part.actorResults))
-        CoroutineMgr::Start(owner.ShowPopupLists(part.actorResults));
+        CoroutineMgr::Start(owner.ShowPopupLists(part.HeldActorResults()));
     if (!part.targets)
         return;
     for (const TargetResult& t : *part.targets)
@@ -494,7 +494,8 @@ float BattleUnitView::StepReactionReturn(const sFightInfo& info)
 
 float BattleUnitView::StepActorStatus(const sFightInfo& info)
 {
-    CoroutineMgr::Start(ShowPopups(info.parts[0].roundResults));
+    if (ShowsPopups(info.parts[0].HeldRoundResults()))
+        CoroutineMgr::Start(ShowPopups(info.parts[0].HeldRoundResults()));
     if (System::Ref<BattleUnit> unit = StepScene()->FindUnitByIndex(index))
         hp = unit->GetHp();
     RefreshHpBars();

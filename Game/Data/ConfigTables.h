@@ -197,6 +197,12 @@ public:
     static const RoleRow* FindRoleRow(uint16_t id);
     static const TalentRow* FindTalentRow(uint16_t id);
     static const ItemRow* FindItemRow(uint16_t id);
+    static const StepRow* FindStepRow(uint8_t id);
+    static const BattleActionRow* FindBattleActionRow(uint16_t id);
+    static const EffectSetRow* FindEffectSetRow(uint16_t id);
+    // Names the present state of the bonus (talent) rows: it changes whenever the table is filled
+    // again or a row is added, set or removed; 0 while there is no table. For caches of the rows.
+    static uint64_t TalentRowsStamp();
     static ItemRow GetItemRow(uint16_t id);
     static StepRow GetStepRow(uint8_t id);
     static BattleActionRow GetBattleActionRow(uint16_t id);

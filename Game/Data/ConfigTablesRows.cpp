@@ -49,24 +49,47 @@ void ConfigTables::ResetRowsForTests() { ResetTablesForTests(); }
 RoleRow ConfigTables::GetRoleRow(uint16_t id) { return RowsLookup(Tables().roles, id); }
 ItemRow ConfigTables::GetItemRow(uint16_t id) { return RowsLookup(Tables().items, id); }
 StepRow ConfigTables::GetStepRow(uint8_t id) { return RowsLookup(Tables().steps, static_cast<uint16_t>(id)); }
-BattleActionRow ConfigTables::GetBattleActionRow(uint16_t id) { return RowsLookup(Tables().battleActions, id); }
-EffectSetRow ConfigTables::GetEffectSetRow(uint16_t id) { return RowsLookup(Tables().roleBattles, id); }
+BattleActionRow ConfigTables::GetBattleActionRow(uint16_t id)
+{
+    const BattleActionRow* row = FindBattleActionRow(id);
+    return row ? *row : BattleActionRow{};
+}
+EffectSetRow ConfigTables::GetEffectSetRow(uint16_t id)
+{
+    const EffectSetRow* row = FindEffectSetRow(id);
+    return row ? *row : EffectSetRow{};
+}
 RoleAttrRow ConfigTables::GetRoleAttrRow(uint16_t id) { return RowsLookup(Tables().targetings, id); }
 StatCoefficientRow ConfigTables::GetStatCoefficientRow(uint16_t id) { return RowsLookup(Tables().recordConversions, id); }
 TalentRow ConfigTables::GetTalentRow(uint16_t id) { return RowsLookup(Tables().win71, id); }
 namespace
 {
-template<class K, class R>
-const R* RowsFind(const Ref<Dictionary<K, R>>& table, K key)
+// A row of one of the tables with a native index, in place.
+template<class R>
+const R* FindIndexed(RowIndex<R> TableStore::*index, TableOf<uint16_t, R> TableStore::*table, uint16_t id)
 {
-    const int32_t at = table.Get() ? table->FindEntry(key) : -1;
-    return at >= 0 ? &table->_entries.Get()->Data()[at].value : nullptr;
+    TableStore& t = Tables();
+    return (t.*index).Find(t.*table, id);
 }
 } // namespace
 
-const RoleRow* ConfigTables::FindRoleRow(uint16_t id) { return RowsFind(Tables().roles, id); }
-const TalentRow* ConfigTables::FindTalentRow(uint16_t id) { return RowsFind(Tables().win71, id); }
-const ItemRow* ConfigTables::FindItemRow(uint16_t id) { return RowsFind(Tables().items, id); }
+const RoleRow* ConfigTables::FindRoleRow(uint16_t id) { return FindIndexed(&TableStore::roleIndex, &TableStore::roles, id); }
+const TalentRow* ConfigTables::FindTalentRow(uint16_t id) { return FindIndexed(&TableStore::win71Index, &TableStore::win71, id); }
+const ItemRow* ConfigTables::FindItemRow(uint16_t id) { return FindIndexed(&TableStore::itemIndex, &TableStore::items, id); }
+const StepRow* ConfigTables::FindStepRow(uint8_t id) { return FindIndexed(&TableStore::stepIndex, &TableStore::steps, id); }
+const BattleActionRow* ConfigTables::FindBattleActionRow(uint16_t id)
+{
+    return FindIndexed(&TableStore::battleActionIndex, &TableStore::battleActions, id);
+}
+const EffectSetRow* ConfigTables::FindEffectSetRow(uint16_t id)
+{
+    return FindIndexed(&TableStore::effectSetIndex, &TableStore::roleBattles, id);
+}
+uint64_t ConfigTables::TalentRowsStamp()
+{
+    TableStore& t = Tables();
+    return t.win71Index.Stamp(t.win71);
+}
 SpecialBonusRow ConfigTables::GetSpecialBonusRow(uint8_t id) { return RowsLookup(Tables().itemIcons, id); }
 bool ConfigTables::TryGetSetRow(uint16_t id, EquipSetRow& row)
 {

@@ -2,6 +2,7 @@
 // The tables of the configuration store, shared by its source files (not for other code).
 
 #include "Game/Data/ConfigTables.h"
+#include "Game/Data/RowIndex.h"
 #include "Game/Data/Rows/ConfigRows.h"
 #include "Game/Data/Rows/FeatureRows.h"
 #include "Game/Data/Rows/ItemRows.h"
@@ -122,6 +123,15 @@ struct TableStore
 
     System::Ref<System::List<uint32_t>> usedTextIds;
     TableHooks hooks;
+
+    // Native finds of the rows the role computations read per role and bonus.
+    RowIndex<RoleRow> roleIndex;
+    RowIndex<TalentRow> win71Index;
+    RowIndex<ItemRow> itemIndex;
+    RowIndex<StepRow> stepIndex;
+    // And those the battle calculation reads per action.
+    RowIndex<BattleActionRow> battleActionIndex;
+    RowIndex<EffectSetRow> effectSetIndex;
 };
 
 TableStore& Tables();

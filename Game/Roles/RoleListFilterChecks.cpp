@@ -77,20 +77,32 @@ bool RoleListFilter::CanAdvanceStep(uint8_t roleIndex, bool countOtherRoles) con
     const PlayerData* player = PlayerData::Instance();
     if (player->GetLevel() < kStepFeatureLevel || player->GetCurrency3() < 1000)
         return false;
-    const RoleRecord r = player->GetRole(roleIndex);
-    const RoleRow row = ConfigTables::GetRoleRow(r.roleId);
+    // The record and rows are read in place (the all-zero ones where there are none).
+    static const RoleRecord noRole{};
+    static const RoleRow noRow{};
+    static const StepRow noStep{};
+    const RoleRecord* stored = player->StoredRole(roleIndex);
+    const RoleRecord& r = stored ? *stored : noRole;
+    const RoleRow* found = ConfigTables::FindRoleRow(r.roleId);
+    const RoleRow& row = found ? *found : noRow;
     const bool own = roleIndex == 0;
     const uint8_t first = own ? (StepRange(row) == 0 ? 100 : 127) : (StepRange(row) == 0 ? 1 : 28);
     const uint8_t cap = own ? (StepRange(row) == 0 ? 127 : 154) : (StepRange(row) == 0 ? 28 : 55);
     if (r.step == cap)
         return false;
     const uint8_t next = static_cast<uint8_t>(r.step == 1 ? first + 1 : r.step + 1);
-    const StepRow n = ConfigTables::GetStepRow(next);
+    const StepRow* nextRow = ConfigTables::FindStepRow(next);
+    const StepRow& n = nextRow ? *nextRow : noStep;
     const uint8_t locked = n.value2;
     if (locked == 1)
         return false;
-    if (!own && ConfigTables::GetStepRow(player->GetRole(0).step).tier < n.tier)
-        return false;
+    if (!own)
+    {
+        const RoleRecord* main = player->StoredRole(0);
+        const StepRow* mainStep = ConfigTables::FindStepRow(main ? main->step : 0);
+        if ((mainStep ? mainStep->tier : 0) < n.tier)
+            return false;
+    }
     if (player->GetLevel() < n.value7)
         return false;
     // Role materials in hint mode: the other copies of the role, one per entry.

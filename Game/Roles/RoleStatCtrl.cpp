@@ -40,22 +40,67 @@ struct BonusView
     uint16_t effectValue2 = 0;
 };
 
-BonusView BonusOf(uint16_t id)
+BonusView ReadBonus(const TalentRow& row)
 {
     BonusView b;
-    // The stored row is read in place (a missing one is the all-zero row).
-    const TalentRow* row = id == 0 ? nullptr : ConfigTables::FindTalentRow(id);
-    if (row == nullptr)
-        return b;
-    b.kind = row->value3;
-    if (row->value4.Get())
-        for (int32_t i = 0; i < row->value4->GetLength() && i < 6; ++i)
-            b.params[i] = row->value4->Data()[i];
-    b.effectKind = row->bonus1Attr;
-    b.effectValue = row->bonus1Value;
-    b.effectKind2 = row->bonus2Attr;
-    b.effectValue2 = row->bonus2Value;
+    b.kind = row.value3;
+    if (row.value4.Get())
+        for (int32_t i = 0; i < row.value4->GetLength() && i < 6; ++i)
+            b.params[i] = row.value4->Data()[i];
+    b.effectKind = row.bonus1Attr;
+    b.effectValue = row.bonus1Value;
+    b.effectKind2 = row.bonus2Attr;
+    b.effectValue2 = row.bonus2Value;
     return b;
+}
+
+// The bonus rows as the evaluation reads them, by bonus id: filled from the table when its state
+// changes (filled again, a row added, set or removed), so that a role's eight bonuses cost eight
+// array reads. An id without a row reads as the all-zero row.
+struct BonusViewCache
+{
+    uint64_t stamp = UINT64_MAX;
+    std::vector<BonusView> byId;
+
+    void Follow()
+    {
+        const uint64_t now = ConfigTables::TalentRowsStamp();
+        if (now == stamp)
+            return;
+        stamp = now;
+        byId.clear();
+        const Ref<Dictionary<uint16_t, TalentRow>> rows = ConfigTables::Win71Rows();
+        if (!rows.Get())
+            return;
+        for (auto entry : *rows)
+        {
+            if (entry.Key == 0)
+                continue; // bonus id 0 is no bonus
+            if (entry.Key >= byId.size())
+                byId.resize(static_cast<size_t>(entry.Key) + 1);
+            byId[entry.Key] = ReadBonus(entry.Value);
+        }
+    }
+
+    const BonusView& Of(uint16_t id) const
+    {
+        static const BonusView none;
+        return id < byId.size() ? byId[id] : none;
+    }
+};
+
+BonusViewCache& BonusViews()
+{
+    static BonusViewCache* cache = new BonusViewCache();
+    return *cache;
+}
+
+// One bonus row's view, read from the table as it stands now.
+BonusView BonusOf(uint16_t id)
+{
+    BonusViewCache& cache = BonusViews();
+    cache.Follow();
+    return cache.Of(id);
 }
 
 uint16_t BonusIdAt(const RoleRow& row, int32_t u)
@@ -155,7 +200,11 @@ int32_t TestBonus(const BonusView& b, const RoleRecord& role, const Ref<Array<ui
             const ItemRow* item = ConfigTables::FindItemRow(BonusItemAt(formation.Value));
             return (item ? item->value6 : 0) == b.params[0] ? 1 : 0;
         }
-        case 7: return ConfigTables::GetStepRow(role.step).tier >= b.params[0] ? 1 : 0;
+        case 7:
+        {
+            const StepRow* step = ConfigTables::FindStepRow(role.step);
+            return (step ? step->tier : 0) >= b.params[0] ? 1 : 0;
+        }
         case 8:
             if (b.params[0] == 0)
                 return -1;
@@ -181,7 +230,21 @@ void RoleStatCtrl::EvaluateBonuses(uint8_t& mask, uint8_t roleIndex, int32_t kin
     if (stored == nullptr || stored->roleId == 0)
         return;
     const RoleRecord& role = *stored;
-    FormationRecord f = formation ? *formation : player->GetFormation(player->GetCurrentFormationIndex());
+    // The current formation is read in place (a copy only for one outside the stored list).
+    FormationRecord outside;
+    const FormationRecord* chosen = formation;
+    if (chosen == nullptr)
+    {
+        const int32_t current = player->GetCurrentFormationIndex();
+        if (player->Formations.Get() && current < player->Formations->GetLength())
+            chosen = &player->Formations->Data()[current];
+        else
+        {
+            outside = player->GetFormation(current);
+            chosen = &outside;
+        }
+    }
+    const FormationRecord& f = *chosen;
     bool inFormation = false;
     const bool needsFormation = kindFilter == 0 || kindFilter == 1 || kindFilter == 3 || kindFilter == 4 || kindFilter == 6;
     if (needsFormation)
@@ -194,9 +257,11 @@ void RoleStatCtrl::EvaluateBonuses(uint8_t& mask, uint8_t roleIndex, int32_t kin
     const RoleRow* row = ConfigTables::FindRoleRow(role.roleId);
     if (row == nullptr)
         return;
+    BonusViewCache& bonuses = BonusViews();
+    bonuses.Follow();
     for (int32_t u = 0; u < BonusCount(*row) && u < 8; ++u)
     {
-        const BonusView bonus = BonusOf(BonusIdAt(*row, u));
+        const BonusView& bonus = bonuses.Of(BonusIdAt(*row, u));
         const uint8_t kind = bonus.kind;
         // A filtered evaluation leaves the other kinds' bits as they are.
         if (kindFilter != 0 && kindFilter != kind)

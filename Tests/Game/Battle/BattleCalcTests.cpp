@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 
@@ -72,6 +73,57 @@ TEST_F(BattleCalcTest, UnitListsKeepOrderReleaseDroppedUnitsAndRefuseOverflow)
         list.push_back(u);
     EXPECT_THROW(list.push_back(units[0]), std::length_error);
     EXPECT_EQ(list.size(), UnitVector::capacity());
+}
+
+// A record's lists: nine distinct empty ones when it starts, emptied in place by ResetPart, shared
+// by its copies, and kept by a held list after every copy of the record is gone.
+TEST_F(BattleCalcTest, FightRecordListsAreSharedByCopiesAndOutliveTheRecordWhenHeld)
+{
+    sFightInfo info = sFightInfo::Init();
+    std::vector<const void*> lists;
+    for (const FightPart& p : info.parts)
+    {
+        EXPECT_EQ(p.side, 255);
+        EXPECT_EQ(p.slot, 255);
+        ASSERT_TRUE(p.actorResults && p.roundResults && p.targets);
+        EXPECT_TRUE(p.actorResults->empty() && p.roundResults->empty() && p.targets->empty());
+        lists.insert(lists.end(), {p.actorResults.get(), p.roundResults.get(), p.targets.get()});
+    }
+    std::sort(lists.begin(), lists.end());
+    EXPECT_EQ(std::unique(lists.begin(), lists.end()), lists.end()) << "nine distinct lists";
+
+    FightPart& p0 = info.parts[0];
+    p0.targets->push_back(TargetResult{});
+    p0.roundResults->push_back(EffectResult{1, 2, 3, nullptr});
+    {
+        const sFightInfo copy = info;
+        EXPECT_EQ(copy.parts[0].targets.get(), p0.targets.get());
+        copy.parts[0].targets->push_back(TargetResult{});
+        EXPECT_EQ(p0.targets->size(), 2u) << "the copy's change is the record's";
+        EXPECT_EQ(p0.lists.use_count(), 6) << "three parts, two records, one block";
+    }
+    EXPECT_EQ(p0.lists.use_count(), 3);
+
+    const auto* targets = p0.targets.get();
+    sFightInfo::ResetPart(p0);
+    EXPECT_EQ(p0.side, 0);
+    EXPECT_EQ(p0.slot, 0);
+    EXPECT_EQ(p0.targets.get(), targets) << "the same list, emptied";
+    EXPECT_TRUE(p0.targets->empty() && p0.roundResults->empty());
+
+    // A held list keeps the block when the record goes; the block is emptied only after that.
+    p0.roundResults->push_back(EffectResult{5, 6, 7, nullptr});
+    EffectList held = p0.HeldRoundResults();
+    info = sFightInfo{};
+    ASSERT_EQ(held.use_count(), 1);
+    ASSERT_EQ(held->size(), 1u);
+    EXPECT_EQ((*held)[0].value, 7);
+    held.reset();
+    // A part initialised on its own has a block of its own.
+    FightPart single;
+    sFightInfo::InitPart(single);
+    EXPECT_EQ(single.lists.use_count(), 1);
+    EXPECT_TRUE(single.targets->empty()) << "a recycled block comes back empty";
 }
 
 TEST_F(BattleCalcTest, CandidateGroupsScanTheirPlaces)

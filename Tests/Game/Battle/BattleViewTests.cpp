@@ -792,7 +792,7 @@ TEST_F(BattleHitTest, TheKnockBackDeathRunsOnlyOnTheLastHitToZero)
 TEST_F(BattleHitTest, StatusPopupsShowOneTickAtATimeAndSkipEmptyOnes)
 {
     BattleUnit& u = Place(0, 2);
-    EffectList ticks = std::make_shared<std::vector<EffectResult>>(std::vector<EffectResult>{
+    EffectList ticks = EffectList::Make(std::vector<EffectResult>{
         {0, 1, 9, nullptr},                 // none
         {1, 1, 0, nullptr},                 // a zero amount
         {1, 4, 35, nullptr},                // a number
@@ -824,7 +824,7 @@ TEST_F(BattleHitTest, StatusPopupsShowOneTickAtATimeAndSkipEmptyOnes)
     EXPECT_FLOAT_EQ(u.view->ShowEntryReaction(withTicks), 0.0f);
 
     // Lists one after another.
-    auto lists = std::make_shared<std::vector<EffectList>>(std::vector<EffectList>{ticks, ticks});
+    auto lists = SharedList<EffectList>::Make({ticks, ticks});
     Ref<System::IEnumerator> all = u.view->ShowPopupLists(lists);
     int32_t steps = 0;
     while (all->MoveNext())

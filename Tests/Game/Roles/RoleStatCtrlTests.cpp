@@ -199,6 +199,35 @@ TEST_F(RoleStatTest, MissingRowsAndRecordsHoldNothing)
     EXPECT_EQ(mask, 0x5A);
 }
 
+TEST_F(RoleStatTest, EvaluationsFollowTheBonusRowsAsTheyChange)
+{
+    // Role 0 (row 1) alone in the formation: only its worn-item bonus (2) holds.
+    const FormationRecord f = Formation({0}, -1);
+    auto evaluate = [&] {
+        uint8_t mask = 0;
+        RoleStatCtrl::EvaluateBonuses(mask, 0, 0, equip, &f);
+        return mask & 0x3F;
+    };
+    ASSERT_EQ(evaluate(), 0x02);
+    // The table filled again: bonus 2 now asks for item 51, bonus 5 for the step tier 0.
+    ConfigTables::FillTalentRows(RsRows({RsBonus(1, 1, {3}), RsBonus(2, 2, {51}), RsBonus(5, 7, {0})}));
+    EXPECT_EQ(evaluate(), 0x10);
+    // A row set and one removed through the table itself.
+    const Ref<Dictionary<uint16_t, TalentRow>> rows = ConfigTables::Win71Rows();
+    rows->set_Item(2, RsBonus(2, 2, {50}));
+    EXPECT_EQ(evaluate(), 0x12);
+    rows->Remove(5);
+    EXPECT_EQ(evaluate(), 0x02);
+    rows->Add(6, RsBonus(6, 7, {0}));
+    EXPECT_EQ(evaluate(), 0x22);
+    EXPECT_EQ(ConfigTables::FindTalentRow(6)->value3, 7);
+    EXPECT_EQ(ConfigTables::FindTalentRow(5), nullptr);
+    // No table at all: nothing holds, and the rows found before are not handed out.
+    ConfigTables::ResetRowsForTests();
+    EXPECT_EQ(ConfigTables::FindTalentRow(2), nullptr);
+    EXPECT_EQ(ConfigTables::TalentRowsStamp(), 0u);
+}
+
 TEST_F(RoleStatTest, NewBonusesAreFlaggedForARoleInTheCurrentFormation)
 {
     PlayerData* p = PlayerData::Instance();
