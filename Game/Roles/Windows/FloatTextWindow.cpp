@@ -140,8 +140,14 @@ void FloatTextSlot::RollDigits(std::mt19937_64& random)
     for (int32_t i = 0; i < digits; ++i)
         n *= 10;
     const uint64_t low = n / 10;
-    const uint64_t value = n > 1 ? std::uniform_int_distribution<uint64_t>(low, n - 1)(random) : 0;
-    label->set_text(String::Format(u"{0}", value));
+    uint64_t value = n > 1 ? std::uniform_int_distribution<uint64_t>(low, n - 1)(random) : 0;
+    // Written out by hand: the label changes every frame while the digits roll.
+    char16_t units[20];
+    int32_t at = 20;
+    do
+        units[--at] = static_cast<char16_t>(u'0' + value % 10);
+    while ((value /= 10) != 0);
+    label->set_text(String::New(units + at, 20 - at));
 }
 
 void FloatTextSlot::ShowFinalValue()
