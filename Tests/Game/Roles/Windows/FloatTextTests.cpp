@@ -267,6 +267,8 @@ TEST_F(FloatTextTest, ATextGrowsRisesFiftyAndShrinksAwayOverItsDuration)
     Frame();
     Ref<FloatTextSlot> s = TextSlot(0);
     Ref<ZorvoEngine::Transform> t = s->root->get_transform();
+    EXPECT_TRUE(s->root->get_activeSelf());
+    EXPECT_EQ(t->GetSiblingIndex(), t->get_parent()->get_childCount() - 1) << "drawn over the other slots";
     EXPECT_EQ(Label(s), "Gain");
     EXPECT_EQ(s->label->get_color(), (Color{0, 1, 0, 1}));
     EXPECT_EQ(t->get_localPosition().x, 5.0f);
