@@ -40,6 +40,38 @@ FloatTextItemRef MakeItem(uint32_t oldValue, uint32_t newValue, const Ref<String
 }
 } // namespace
 
+void FloatTextQueue::push_front(const FloatTextItemRef& item)
+{
+    if (m_Head > 0)
+        m_Items[--m_Head] = item;
+    else
+        m_Items.insert(m_Items.begin(), item);
+}
+
+void FloatTextQueue::pop_back()
+{
+    if (empty())
+        return;
+    m_Items.pop_back();
+    if (empty())
+        clear();
+}
+
+FloatTextItemRef FloatTextQueue::pop_front()
+{
+    if (empty())
+        return nullptr;
+    FloatTextItemRef item = std::move(m_Items[m_Head++]);
+    if (empty())
+        clear(); // keeps the capacity
+    else if (m_Head >= 64 && m_Head * 2 >= m_Items.size())
+    {
+        m_Items.erase(m_Items.begin(), m_Items.begin() + static_cast<std::ptrdiff_t>(m_Head));
+        m_Head = 0;
+    }
+    return item;
+}
+
 Color FloatTextCtrl::IncreaseColour() { return Bytes(146, 231, 63, 255); }
 Color FloatTextCtrl::DecreaseColour() { return Bytes(255, 89, 67, 255); }
 
@@ -71,13 +103,11 @@ void FloatTextCtrl::EnqueueValueChange(uint32_t oldValue, uint32_t newValue, Col
 
 void FloatTextCtrl::OpenWindow() { UIManager::Open(kWindowId, {}); }
 
-FloatTextItemRef FloatTextCtrl::Take(std::vector<FloatTextItemRef>& from, std::vector<FloatTextItemRef>& showing)
+FloatTextItemRef FloatTextCtrl::Take(FloatTextQueue& from, std::vector<FloatTextItemRef>& showing)
 {
-    if (from.empty())
-        return nullptr;
-    FloatTextItemRef item = from.front();
-    showing.push_back(item);
-    from.erase(from.begin());
+    FloatTextItemRef item = from.pop_front();
+    if (item.Get())
+        showing.push_back(item);
     return item;
 }
 
@@ -87,7 +117,7 @@ FloatTextItemRef FloatTextCtrl::TakeNextChange() { return Take(m_PendingChanges,
 void FloatTextCtrl::ReturnText(const FloatTextItemRef& item)
 {
     RemoveShowing(item);
-    m_PendingTexts.insert(m_PendingTexts.begin(), item);
+    m_PendingTexts.push_front(item);
 }
 
 void FloatTextCtrl::ReturnChange(const FloatTextItemRef& item)

@@ -30,6 +30,28 @@ class FloatTextItem final : public System::Object
 
 using FloatTextItemRef = System::Ref<FloatTextItem>;
 
+// A first-in first-out list of items whose first one is taken in constant time: taken items leave
+// room at the head, reclaimed when the list empties or the room outgrows the items left.
+class FloatTextQueue
+{
+public:
+    bool empty() const { return m_Head == m_Items.size(); }
+    size_t size() const { return m_Items.size() - m_Head; }
+    void push_back(const FloatTextItemRef& item) { m_Items.push_back(item); }
+    void push_front(const FloatTextItemRef& item);
+    void pop_back();
+    FloatTextItemRef pop_front();
+    void clear()
+    {
+        m_Items.clear();
+        m_Head = 0;
+    }
+
+private:
+    std::vector<FloatTextItemRef> m_Items;
+    size_t m_Head = 0;
+};
+
 class FloatTextCtrl final : public Singleton<FloatTextCtrl>
 {
     ZORVO_CLASS(FloatTextCtrl, Singleton<FloatTextCtrl>)
@@ -90,10 +112,10 @@ public:
 
 private:
     void ResetWindowSlots(bool texts);
-    static FloatTextItemRef Take(std::vector<FloatTextItemRef>& from, std::vector<FloatTextItemRef>& showing);
+    static FloatTextItemRef Take(FloatTextQueue& from, std::vector<FloatTextItemRef>& showing);
 
-    std::vector<FloatTextItemRef> m_PendingTexts;
-    std::vector<FloatTextItemRef> m_PendingChanges;
+    FloatTextQueue m_PendingTexts;
+    FloatTextQueue m_PendingChanges;
     std::vector<FloatTextItemRef> m_Showing;
     static inline SlotReset s_SlotReset = nullptr;
 };

@@ -1284,8 +1284,10 @@ ScriptingObjectPtr GetScriptingObjectOf(::Object* object)
     return wrapper.Get();
 }
 
-ScriptingObjectPtr InstanceIDToScriptingObjectForTransfer(int instanceID, uint32_t transferFlags)
+ScriptingObjectPtr InstanceIDToScriptingObjectForTransfer(int instanceID, uint32_t transferFlags, bool* instanceAwaited)
 {
+    if (instanceAwaited != nullptr)
+        *instanceAwaited = false;
     if (instanceID == 0)
         return nullptr;
     if (transferFlags & kTransferReadPreallocatedObjects)
@@ -1298,6 +1300,13 @@ ScriptingObjectPtr InstanceIDToScriptingObjectForTransfer(int instanceID, uint32
             return nullptr;
         if (void* wrapper = object->GetCachedScriptingObject())
             return static_cast<ScriptingObjectPtr>(wrapper);
+        if (object->IsDerivedFrom(ClassID_MonoBehaviour))
+        {
+            // Its script instance is made when its own data is read.
+            if (instanceAwaited != nullptr)
+                *instanceAwaited = true;
+            return nullptr;
+        }
         return GetScriptingObjectOf(object);
     }
     return GetScriptingObjectOf(DerefInstanceID(instanceID));
@@ -1483,6 +1492,7 @@ public:
         else
             Mono(behaviour).SetScriptClass(static_cast<ScriptingClass>(scriptClass));
     }
+    void FinishLoadedReads() override { ResolveDeferredScriptReferences(); }
     std::string GetClassName(ScriptingClassPtr klass) override { return Cls(klass)->name; }
     std::string GetFullClassName(ScriptingClassPtr klass) override { return Cls(klass)->FullName(); }
     std::string GetClassNamespace(ScriptingClassPtr klass) override { return Cls(klass)->namespaze; }

@@ -200,7 +200,9 @@ void ResumeCoroutineNextFrame(Coroutine* coroutine);
 void ResumeWaitingCoroutine(::Object* behaviour, void* coroutine);
 
 // The managed object of an instance ID for the script-field transfers (flag 0x800000: loading thread).
-ScriptingObjectPtr InstanceIDToScriptingObjectForTransfer(int instanceID, uint32_t transferFlags);
+// With flag 0x800000, instanceAwaited tells of a behaviour of the load that has no script instance
+// yet (its own data is read later).
+ScriptingObjectPtr InstanceIDToScriptingObjectForTransfer(int instanceID, uint32_t transferFlags, bool* instanceAwaited = nullptr);
 // The wrapper of an engine object, made and bound on first request.
 ScriptingObjectPtr GetScriptingObjectOf(::Object* object);
 

@@ -337,7 +337,15 @@ struct Context
 {
     bool isObject;
     unsigned char* data;
+    // The managed object whose memory holds a struct context (its parent object or its array).
+    System::Object* owner = nullptr;
 };
+
+// The managed object whose memory holds the context's fields.
+System::Object* OwnerOf(const Context& c)
+{
+    return c.isObject ? reinterpret_cast<System::Object*>(c.data) : c.owner;
+}
 
 unsigned char* FieldAddress(const Context& c, const ScriptFieldInfo& info)
 {
@@ -446,8 +454,33 @@ void TransferString(T& t, Ref<System::String>& slot)
     }
 }
 
+// A reference stored in a file to a behaviour of the same load whose script instance does not exist
+// yet (its object is read later) waits in this thread's list until every object of the load has been
+// read; the slot's owner is kept alive with it.
+struct DeferredReference
+{
+    Ref<System::Object> owner;
+    Ref<System::Object>* slot;
+    int32_t instanceID;
+    ScriptingClass expected;
+};
+thread_local std::vector<DeferredReference> tDeferredReferences;
+
+// The managed object of a stored reference, null for an object of another class than the field's.
+ScriptingObjectPtr ReadReferenceTarget(int32_t id, uint32_t flags, ScriptingClass expected, System::Object* owner,
+                                       Ref<System::Object>& slot)
+{
+    bool awaited = false;
+    ScriptingObjectPtr object = InstanceIDToScriptingObjectForTransfer(id, flags, &awaited);
+    if (object == nullptr && awaited && owner != nullptr)
+        tDeferredReferences.push_back(DeferredReference{Ref<System::Object>(owner), &slot, id, expected});
+    if (object != nullptr && expected != nullptr && !object->GetClass()->IsSubclassOf(expected, true))
+        object = nullptr;
+    return object;
+}
+
 template<class T>
-void TransferReference(T& t, Ref<System::Object>& slot, ScriptingClass expected)
+void TransferReference(T& t, Ref<System::Object>& slot, ScriptingClass expected, System::Object* owner)
 {
     int32_t id = 0;
     if constexpr (kIsWriting<T>)
@@ -460,11 +493,7 @@ void TransferReference(T& t, Ref<System::Object>& slot, ScriptingClass expected)
         t.TransferPPtr(id);
         if (t.GetCache().IsOutOfBounds())
             return;
-        ScriptingObjectPtr object = InstanceIDToScriptingObjectForTransfer(id, t.GetFlags());
-        // A reference to an object of another class than the field's stays null.
-        if (object != nullptr && expected != nullptr && !object->GetClass()->IsSubclassOf(expected, true))
-            object = nullptr;
-        slot = Ref<System::Object>(object);
+        slot = Ref<System::Object>(ReadReferenceTarget(id, t.GetFlags(), expected, owner, slot));
     }
 }
 
@@ -481,7 +510,7 @@ void TransferBasic(T& t, unsigned char* address)
 }
 
 template<class T>
-void TransferValue(T& t, ScriptFieldKind kind, unsigned char* address, int32_t size, ScriptingClass klass)
+void TransferValue(T& t, ScriptFieldKind kind, unsigned char* address, int32_t size, ScriptingClass klass, System::Object* owner)
 {
     switch (kind)
     {
@@ -492,7 +521,7 @@ void TransferValue(T& t, ScriptFieldKind kind, unsigned char* address, int32_t s
     case kFieldInt32: TransferBasic<uint32_t>(t, address); break;
     case kFieldInt64: TransferBasic<uint64_t>(t, address); break;
     case kFieldString: TransferString(t, *reinterpret_cast<Ref<System::String>*>(address)); break;
-    case kFieldReference: TransferReference(t, *reinterpret_cast<Ref<System::Object>*>(address), klass); break;
+    case kFieldReference: TransferReference(t, *reinterpret_cast<Ref<System::Object>*>(address), klass, owner); break;
     case kFieldBuiltin: TransferBuiltin(t, *reinterpret_cast<Ref<System::Object>*>(address), klass); break;
     case kFieldPlainStruct:
         // Math values are runs of 4-byte floats or words (Color32 one 32-bit word); a matrix is
@@ -586,9 +615,9 @@ void TransferArray(T& t, const ScriptFieldInfo& info, Context context, const Scr
         {
             unsigned char* element = slot.array->DataBytes() + size_t(i) * size_t(elementSize);
             if (!classArray)
-                TransferValue(t, info.elementKind, element, info.valueSize, info.valueClass);
+                TransferValue(t, info.elementKind, element, info.valueSize, info.valueClass, slot.array);
             else if (info.isValueType)
-                Run(nested, nested + info.nestedCount, t, Context{false, element});
+                Run(nested, nested + info.nestedCount, t, Context{false, element, slot.array});
             else
             {
                 Ref<System::Object>& e = *reinterpret_cast<Ref<System::Object>*>(element);
@@ -618,9 +647,9 @@ void TransferArray(T& t, const ScriptFieldInfo& info, Context context, const Scr
         {
             unsigned char* element = array->DataBytes() + size_t(i) * size_t(array->ElementSize());
             if (!classArray)
-                TransferValue(t, info.elementKind, element, info.valueSize, info.valueClass);
+                TransferValue(t, info.elementKind, element, info.valueSize, info.valueClass, array.Get());
             else if (info.isValueType)
-                Run(nested, nested + info.nestedCount, t, Context{false, element});
+                Run(nested, nested + info.nestedCount, t, Context{false, element, array.Get()});
             else
             {
                 Ref<System::Object>& e = *reinterpret_cast<Ref<System::Object>*>(element);
@@ -658,7 +687,7 @@ void Run(const ScriptFieldInfo* begin, const ScriptFieldInfo* end, T& t, Context
         {
             unsigned char* address = FieldAddress(context, info);
             if (info.isValueType)
-                Run(p + 1, p + 1 + info.nestedCount, t, Context{false, address});
+                Run(p + 1, p + 1 + info.nestedCount, t, Context{false, address, OwnerOf(context)});
             else
             {
                 Ref<System::Object>& slot = *reinterpret_cast<Ref<System::Object>*>(address);
@@ -678,7 +707,7 @@ void Run(const ScriptFieldInfo* begin, const ScriptFieldInfo* end, T& t, Context
         default:
         {
             unsigned char* address = FieldAddress(context, info);
-            TransferValue(t, info.kind, address, info.valueSize, info.valueClass);
+            TransferValue(t, info.kind, address, info.valueSize, info.valueClass, OwnerOf(context));
             if (IsSmallKind(info.kind))
                 t.Align();
             break;
@@ -770,6 +799,20 @@ void TransferScriptFieldsReadSwapped(SwappedReadTransfer& transfer, ScriptingObj
                                      MonoScriptCache* cache)
 {
     TransferScriptFields(transfer, instance, klass, cache, kScriptTransferReadSwapped);
+}
+
+void ResolveDeferredScriptReferences()
+{
+    // Taken first: a resolution reads nothing, but the list must be empty for the next load either way.
+    std::vector<DeferredReference> deferred;
+    deferred.swap(tDeferredReferences);
+    for (DeferredReference& entry : deferred)
+    {
+        ScriptingObjectPtr object = InstanceIDToScriptingObjectForTransfer(entry.instanceID, kTransferReadPreallocatedObjects);
+        if (object != nullptr && entry.expected != nullptr && !object->GetClass()->IsSubclassOf(entry.expected, true))
+            object = nullptr;
+        *entry.slot = Ref<System::Object>(object);
+    }
 }
 
 // ---- Type tree ----
@@ -1092,7 +1135,7 @@ void TolerantStructMembers(TolerantReadTransfer& t, ScriptingClass klass, unsign
 // Reads one value of a plain kind from the open field (result as BeginField gave it, not 0);
 // the caller closes the field.
 void TolerantValueBody(TolerantReadTransfer& t, int result, ConversionFunction conversion, ScriptFieldKind kind,
-                       ScriptingClass klass, unsigned char* address)
+                       ScriptingClass klass, unsigned char* address, System::Object* owner)
 {
     const bool converted = result == TolerantReadTransfer::kFoundOtherType;
     switch (kind)
@@ -1118,10 +1161,8 @@ void TolerantValueBody(TolerantReadTransfer& t, int result, ConversionFunction c
             t.TransferPPtr(id);
         else if (conversion != nullptr)
             conversion(&id, t);
-        ScriptingObjectPtr object = InstanceIDToScriptingObjectForTransfer(id, t.GetFlags());
-        if (object != nullptr && klass != nullptr && !object->GetClass()->IsSubclassOf(klass, true))
-            object = nullptr;
-        *reinterpret_cast<Ref<System::Object>*>(address) = Ref<System::Object>(object);
+        Ref<System::Object>& slot = *reinterpret_cast<Ref<System::Object>*>(address);
+        slot = Ref<System::Object>(ReadReferenceTarget(id, t.GetFlags(), klass, owner, slot));
         return;
     }
     case kFieldPlainStruct:
@@ -1230,7 +1271,7 @@ int BeginScriptField(TolerantReadTransfer& t, ScriptingField field, const char* 
 
 // One value of a plain kind under a name; true when the stored data had it.
 bool TolerantValue(TolerantReadTransfer& t, const char* name, ScriptFieldKind kind, ScriptingClass klass,
-                   unsigned char* address, ScriptingField field = nullptr)
+                   unsigned char* address, System::Object* owner, ScriptingField field = nullptr)
 {
     const std::string typeName = ValueTypeName(kind, klass);
     ConversionFunction conversion = nullptr;
@@ -1238,7 +1279,7 @@ bool TolerantValue(TolerantReadTransfer& t, const char* name, ScriptFieldKind ki
                                   : t.BeginField(name, typeName.c_str(), &conversion, IsCompositeKind(kind));
     if (result == TolerantReadTransfer::kNotFound)
         return false;
-    TolerantValueBody(t, result, conversion, kind, klass, address);
+    TolerantValueBody(t, result, conversion, kind, klass, address, owner);
     t.EndField();
     return true;
 }
@@ -1277,7 +1318,7 @@ void TolerantArray(TolerantReadTransfer& t, const ScriptFieldInfo& info, Context
     // objects (an empty one gets a new object first); false when none can be made.
     auto classElement = [&](int32_t i, Context& elementContext) {
         unsigned char* element = elementAddress(i);
-        elementContext = Context{false, element};
+        elementContext = Context{false, element, array.Get()};
         if (info.isValueType)
             return true;
         Ref<System::Object>& e = *reinterpret_cast<Ref<System::Object>*>(element);
@@ -1303,7 +1344,7 @@ void TolerantArray(TolerantReadTransfer& t, const ScriptFieldInfo& info, Context
                 t.MoveToFixedSizeElement(base, stride, size_t(i));
                 if (!classArray)
                 {
-                    TolerantValueBody(t, probe, nullptr, info.elementKind, info.valueClass, elementAddress(i));
+                    TolerantValueBody(t, probe, nullptr, info.elementKind, info.valueClass, elementAddress(i), array.Get());
                     continue;
                 }
                 Context elementContext{false, nullptr};
@@ -1321,7 +1362,7 @@ void TolerantArray(TolerantReadTransfer& t, const ScriptFieldInfo& info, Context
             {
                 if (!classArray)
                 {
-                    TolerantValue(t, "data", info.elementKind, info.valueClass, elementAddress(i));
+                    TolerantValue(t, "data", info.elementKind, info.valueClass, elementAddress(i), array.Get());
                     continue;
                 }
                 Context elementContext{false, nullptr};
@@ -1359,7 +1400,7 @@ void RunTolerant(const ScriptFieldInfo* begin, const ScriptFieldInfo* end, Toler
         case kFieldNested:
         {
             unsigned char* address = FieldAddress(context, info);
-            Context nested{false, address};
+            Context nested{false, address, OwnerOf(context)};
             if (!info.isValueType)
             {
                 // A null field receives its object even when the data lacks the field.
@@ -1384,7 +1425,9 @@ void RunTolerant(const ScriptFieldInfo* begin, const ScriptFieldInfo* end, Toler
             TolerantArray(t, info, context, p + 1);
             p += info.nestedCount;
             break;
-        default: TolerantValue(t, info.field->name, info.kind, info.valueClass, FieldAddress(context, info), info.field); break;
+        default:
+            TolerantValue(t, info.field->name, info.kind, info.valueClass, FieldAddress(context, info), OwnerOf(context), info.field);
+            break;
         }
     }
 }

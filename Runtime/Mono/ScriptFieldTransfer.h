@@ -113,6 +113,12 @@ void TransferScriptFieldsRead(ReadTransfer& transfer, ScriptingObjectPtr instanc
 void TransferScriptFieldsReadSwapped(SwappedReadTransfer& transfer, ScriptingObjectPtr instance,
                                      ScriptingClass klass, MonoScriptCache* cache);
 
+// Reads from a file (transfer flag 0x800000) leave a reference to a behaviour whose script instance
+// is made later in the same load waiting; once every object of the load has been read this fills in
+// the references this thread left waiting (null for a behaviour that got no instance or is of another
+// class than the field's).
+void ResolveDeferredScriptReferences();
+
 // The nodes of the script fields under the transfer's current node (instance may be null).
 void TransferScriptFieldsTypeTree(TypeTreeBuildTransfer& transfer, ScriptingObjectPtr instance, ScriptingClass klass,
                                   MonoScriptCache* cache);

@@ -35,6 +35,10 @@ public:
     // Binds a freshly added script component to its script (by MonoScript when given, else by class).
     virtual void SetScript(Zorvo::Component& behaviour, Object* monoScript, ScriptingClassPtr scriptClass) = 0;
 
+    // Every object of a load has been read (on the loading thread): script-field references to
+    // behaviours whose data came later in the load are filled in.
+    virtual void FinishLoadedReads() {}
+
     // ---- Managed classes ----
     virtual std::string GetClassName(ScriptingClassPtr klass) = 0;
     // Namespace and name joined by '.', or the name alone without a namespace.

@@ -7,6 +7,7 @@
 #include "Runtime/ObjectModel/ClassRegistry.h"
 #include "Runtime/ObjectModel/LoadedObjectQueue.h"
 #include "Runtime/ObjectModel/Object.h"
+#include "Runtime/ObjectModel/ScriptComponentBridge.h"
 #include "Runtime/Serialization/AsyncReadManager.h"
 #include "Runtime/Serialization/TolerantReadTransfer.h"
 #include "Runtime/Threads/ObjectIDQueue.h"
@@ -492,7 +493,10 @@ void PersistentManager::LoadRemainingObjects()
                     pending.push_back(id);
         }
         if (pending.empty())
+        {
+            FinishReads();
             return;
+        }
         for (int id : pending)
         {
             if (LoadObjectLocked(id) == nullptr)
@@ -505,6 +509,12 @@ void PersistentManager::LoadRemainingObjects()
             }
         }
     }
+}
+
+void PersistentManager::FinishReads()
+{
+    if (ScriptComponentBridge* bridge = GetScriptComponentBridge())
+        bridge->FinishLoadedReads();
 }
 
 void PersistentManager::IntegrateAllObjects()
@@ -630,6 +640,7 @@ int PersistentManager::ReloadFromDisk(Object* object)
     bool tolerant = false;
     file->ReadObject(identifier.localIdentifier, kObjectReadFromMainThread, true, *object, tolerant);
     m_CurrentFileIndex = -1;
+    FinishReads();
     object->PostLoadThreaded();
     object->PostLoad(kPostLoadLoadedFromFile);
     LoadAndIntegrateAllPending();

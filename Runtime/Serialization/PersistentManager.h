@@ -158,7 +158,10 @@ private:
     Object* LoadObjectLocked(int instanceID, bool persistent = true);
     // A read object leaves the waiting table and is registered; null when it is not read yet.
     Object* TakeReadObjectAndRegister(int instanceID);
+    // Reads every object still waiting to be read, then finishes the reads.
     void LoadRemainingObjects();
+    // Every object of the load has been read: the script bridge resolves what waited for later objects.
+    void FinishReads();
     bool IsFileObject(int instanceID, SerializedObjectIdentifier& identifier);
 
     int m_Options;

@@ -247,10 +247,22 @@ struct StripScrollRecord : ScrollRectRecord
     }
 };
 
+// One tab of the strip: its button (the tab gathers its texts and images when the bar starts).
+struct SelectableTabRow
+{
+    static const char* GetTypeString() { return "TabBarWidget/SelectableTab"; }
+    static constexpr bool kAllowTransferOptimization = false;
+    static constexpr bool kMightContainPPtr = true;
+    StoredReference<ClassID_Component> selectable;
+    template<class TF>
+    void Transfer(TF& transfer)
+    {
+        transfer.Transfer(selectable, "selectable");
+    }
+};
+
 // The tab bar in its strip-of-buttons mode (2), in tab mode (the selected tab looks active, the
-// others grey), with its marker. Its tabs are the buttons below it, which it collects when it
-// starts: a stored list would name behaviours written after it (the buttons' click lists name the
-// window, which names the bar), and the reader leaves such forward references empty.
+// others grey), with its marker and its tabs in order (buttons written after the bar).
 struct SelectableTabStripRow
 {
     static const char* GetTypeString() { return "TabBarWidget/SelectableTabStrip"; }
@@ -258,12 +270,14 @@ struct SelectableTabStripRow
     static constexpr bool kMightContainPPtr = true;
     uint8_t tabMode = 1;
     StoredReference<ClassID_RectTransform> marker;
+    std::vector<SelectableTabRow> tabs;
     template<class TF>
     void Transfer(TF& transfer)
     {
         transfer.Transfer(tabMode, "tabMode");
         transfer.Align();
         transfer.Transfer(marker, "marker");
+        transfer.Transfer(tabs, "tabs");
     }
 };
 struct TabBarRecord : BehaviourHeader
@@ -417,10 +431,10 @@ public:
         return listener;
     }
     // A scroll rect on the node moving the content inside the viewport, with its recycling list
-    // and source on the content; answers the list behaviour. A list whose scrolling calls the
-    // window takes its ID after the window's.
+    // and source on the content; answers the list behaviour (and the scroll rect's, when asked). A
+    // list whose scrolling calls the window takes its ID after the window's.
     int64_t ScrolledList(PrefabBuilder& b, int node, int viewport, int content, bool horizontal, int32_t poolSize, bool keepOffset,
-                         int64_t view = 0, const char* onScroll = "")
+                         int64_t view = 0, const char* onScroll = "", int64_t* scrollID = nullptr)
     {
         StripScrollRecord scroll;
         scroll.viewport.pathID = b.RectOf(viewport);
@@ -429,8 +443,10 @@ public:
         scroll.vertical = horizontal ? 0 : 1;
         if (*onScroll)
             scroll.onValueChanged.persistentGroup.entries.push_back(Listener(view, onScroll));
-        b.Behaviour(node, AddUiScript(m_Writer, m_Next, "ScrollRect", "ZorvoEngine.UI", "ZorvoEngine.UI.dll"), scroll, kStripScrollKey,
-                    *onScroll ? m_NextClick++ : 0);
+        const int64_t scrollRect = b.Behaviour(node, AddUiScript(m_Writer, m_Next, "ScrollRect", "ZorvoEngine.UI", "ZorvoEngine.UI.dll"),
+                                               scroll, kStripScrollKey, *onScroll ? m_NextClick++ : 0);
+        if (scrollID != nullptr)
+            *scrollID = scrollRect;
         ListSourceRecord source;
         b.Behaviour(content, Script("RecyclingScrollListSource"), source, kListSourceKey);
         ListRecord list;
@@ -439,10 +455,12 @@ public:
         return b.Behaviour(content, Script("RecyclingScrollList"), list, kListKey);
     }
     // A tab bar over the tab buttons (children of the node), with its marker; answers the bar.
-    int64_t TabBar(PrefabBuilder& b, int node, int marker)
+    int64_t TabBar(PrefabBuilder& b, int node, int marker, const std::vector<int>& buttons)
     {
         TabBarRecord bar;
         bar.selectableStrip.marker.pathID = b.RectOf(marker);
+        for (int button : buttons)
+            bar.selectableStrip.tabs.push_back(SelectableTabRow{StoredAt(b.ButtonOf(button))});
         return b.Behaviour(node, Script("TabBarWidget"), bar, kTabBarKey);
     }
     // An event trigger on the node whose pointer-down calls the window's method with the node's object.
@@ -565,11 +583,12 @@ void AddRoleListWindow(RoleUiWriter& ui)
     const int notice = ui.Label(b, "EmptyNotice", panel, UiPlace{0, 0, 500, 30}, "", 18);
     const int tabStrip = b.Node("TabBar", panel, UiPlace{0, 196, 720, 56});
     const char* tabs[] = {"TabAll", "TabKind1", "TabKind2", "TabKind3", "TabKind4", "TabKind5"};
+    std::vector<int> tabButtons;
     for (int i = 0; i < 6; ++i)
-        ui.Button(b, tabs[i], tabStrip, UiPlace{-300 + 120.0f * float(i), 4, 110, 44}, i == 0 ? "All" : "Kind " + std::to_string(i), view,
-                  "OnTabClick", true);
+        tabButtons.push_back(ui.Button(b, tabs[i], tabStrip, UiPlace{-300 + 120.0f * float(i), 4, 110, 44},
+                                       i == 0 ? "All" : "Kind " + std::to_string(i), view, "OnTabClick", true));
     const int marker = ui.Panel(b, "TabMarker", tabStrip, UiPlace{-300, -24, 110, 6}, kGold);
-    const int64_t tabBar = ui.TabBar(b, tabStrip, marker);
+    const int64_t tabBar = ui.TabBar(b, tabStrip, marker, tabButtons);
 
     // The list: rows of two slots; the template's offset puts row 0 at the top of the view.
     const int scroller = b.Node("RoleScroll", panel, UiPlace{0, -50, 700, 440});
@@ -630,10 +649,12 @@ void AddRoleDetailWindow(RoleUiWriter& ui)
     const char* tabNames[] = {"TabAttributes", "TabActions", "TabBonuses"};
     const char* tabCaptions[] = {"Attributes", "Actions", "Bonuses"};
     const int tabStrip = b.Node("TabBar", root, UiPlace{250, 250, 400, 56});
+    std::vector<int> tabButtons;
     for (int i = 0; i < 3; ++i)
-        ui.Button(b, tabNames[i], tabStrip, UiPlace{-130 + 130.0f * float(i), 4, 120, 40}, tabCaptions[i], view, "OnTabClick", true);
+        tabButtons.push_back(
+            ui.Button(b, tabNames[i], tabStrip, UiPlace{-130 + 130.0f * float(i), 4, 120, 40}, tabCaptions[i], view, "OnTabClick", true));
     const int marker = ui.Panel(b, "TabMarker", tabStrip, UiPlace{-130, -24, 120, 6}, kGold);
-    const int64_t tabs = ui.TabBar(b, tabStrip, marker);
+    const int64_t tabs = ui.TabBar(b, tabStrip, marker, tabButtons);
     const UiPlace pagePlace{250, -30, 420, 500};
     const int attributes = ui.Panel(b, "AttributePanel", root, pagePlace, kDetailPage);
     const std::vector<int64_t> statNames = ui.Column(b, "StatName", attributes, -100, 220, 180, 13);
@@ -679,14 +700,14 @@ void AddRoleDetailWindow(RoleUiWriter& ui)
     ui.Button(b, "FeatureButton", root, UiPlace{-250, -250, 160, 40}, "Develop", view, "OpenFeatureEntries");
     ui.Button(b, "BackButton", root, UiPlace{460, 250, 70, 36}, "Back", view, "Back");
 
-    // Behaviours that call the window take IDs after it: the strip's scrolling and the action
-    // buttons' press triggers. The window cannot name the strip's scroll rect (`stripScroll`): the
-    // reader leaves a reference to a behaviour written later empty.
-    const int64_t stripList = ui.ScrolledList(b, strip, stripView, stripContent, true, 3, false, view, "SyncCurrentRole");
+    // Behaviours that call the window take IDs after it: the strip's scrolling (which a hold turns
+    // off) and the action buttons' press triggers.
+    int64_t stripScroll = 0;
+    const int64_t stripList = ui.ScrolledList(b, strip, stripView, stripContent, true, 3, false, view, "SyncCurrentRole", &stripScroll);
     for (int button : pressed)
         ui.PressTrigger(b, button, view, "OnActionPress");
     WindowRecord record;
-    record.fields.Add("tabBar", tabs).Add("roleStrip", stripList).Add("nameText", b.GraphicOf(name)).Add("categoryText", b.GraphicOf(category))
+    record.fields.Add("tabBar", tabs).Add("roleStrip", stripList).Add("stripScroll", stripScroll).Add("nameText", b.GraphicOf(name)).Add("categoryText", b.GraphicOf(category))
         .Add("stepValueText", b.GraphicOf(stepValue)).Add("stepNameText", b.GraphicOf(stepName)).Add("levelText", b.GraphicOf(level))
         .Add("levelLabel", b.GraphicOf(levelLabel)).Add("expText", b.GraphicOf(exp)).Add("expFill", b.GraphicOf(expFill))
         .Add("powerText", b.GraphicOf(power)).AddArray("statNames", statNames).AddArray("statValues", statValues)

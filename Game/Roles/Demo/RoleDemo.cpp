@@ -21,6 +21,7 @@
 #include "Game/UI/Widgets/TabBarWidget.h"
 #include "Runtime/Utilities/Log.h"
 #include "ScriptingAPI/Bindings/ApplicationBindings.h"
+#include "ScriptingAPI/Bindings/ComponentBindings.h"
 #include "ScriptingAPI/Core/GameObject.h"
 #include "ScriptingAPI/Core/Transform.h"
 #include "ScriptingAPI/UI/Buttons.h"
@@ -48,6 +49,14 @@ constexpr int32_t kMessageBoxLayer = 2;
 constexpr int32_t kMainWindowId = 2;
 // The frames the demonstration waits for a window or a reply.
 constexpr int32_t kWaitFrames = 300;
+// Whether window 15's role strip takes drags: "on", "off", or "missing" without its scroll rect.
+std::string StripScrolling(const Ref<RoleDetailWindowView>& detail)
+{
+    if (IsDead(detail->stripScroll.Get()))
+        return "missing";
+    return ZorvoEngine::BehaviourAPI::get_enabled(detail->stripScroll) ? "on" : "off";
+}
+
 // The levels a hold on an action button adds before the finger lifts.
 constexpr uint32_t kHoldLevels = 6;
 
@@ -230,9 +239,11 @@ Ref<System::IEnumerator> RoleDemoRoutine()
         for (int32_t frame = 0; frame < kWaitFrames && detail->Hold().pendingLevels < kHoldLevels; ++frame)
             co_yield nullptr;
         const uint32_t levels = detail->Hold().pendingLevels;
+        LogString("Demo: during the hold the role strip's scrolling is " + StripScrolling(detail) + ", the strip on role " +
+                  std::to_string(detail->Model().currentRole));
         DemoRelease("Action1");
         co_yield nullptr;
-        LogString("Demo: released Action1 with " + std::to_string(levels) + " levels");
+        LogString("Demo: released Action1 with " + std::to_string(levels) + " levels, the role strip's scrolling " + StripScrolling(detail));
         for (int32_t frame = 0; frame < kWaitFrames && detail->Hold().holdState == RoleActionHold::kReleased; ++frame)
             co_yield nullptr;
         LogString(detail->Hold().holdState == RoleActionHold::kReleased ? "Demo: the action upgrade was not answered"

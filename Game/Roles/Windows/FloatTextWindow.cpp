@@ -101,9 +101,10 @@ Ref<Tweener> TweenLocalScale(const Ref<Transform>& target, Vector3 end, float du
     return t;
 }
 
-void ShowRoot(const Ref<GameObject>& root, Vector3 scale, Vector3 position)
+// Places a slot's root on top of its siblings. The root is shown once its widgets are set: the same
+// frame shows the same, and an inactive object's widgets hear nothing of the moves and sets.
+void PlaceRoot(const Ref<GameObject>& root, Vector3 scale, Vector3 position)
 {
-    root->SetActive(true);
     Ref<Transform> t = root->get_transform();
     t->SetSiblingIndex(10);
     t->set_localScale(scale);
@@ -140,8 +141,14 @@ void FloatTextSlot::RollDigits(std::mt19937_64& random)
     for (int32_t i = 0; i < digits; ++i)
         n *= 10;
     const uint64_t low = n / 10;
-    const uint64_t value = n > 1 ? std::uniform_int_distribution<uint64_t>(low, n - 1)(random) : 0;
-    label->set_text(String::Format(u"{0}", value));
+    uint64_t value = n > 1 ? std::uniform_int_distribution<uint64_t>(low, n - 1)(random) : 0;
+    // Written out by hand: the label changes every frame while the digits roll.
+    char16_t units[20];
+    int32_t at = 20;
+    do
+        units[--at] = static_cast<char16_t>(u'0' + value % 10);
+    while ((value /= 10) != 0);
+    label->set_text(String::New(units + at, 20 - at));
 }
 
 void FloatTextSlot::ShowFinalValue()
@@ -299,12 +306,13 @@ void FloatTextWindow::ShowNextText()
         return;
     }
     slot->busy = true;
-    ShowRoot(slot->root, Vector3{0, 0, 0}, item->position);
+    PlaceRoot(slot->root, Vector3{0, 0, 0}, item->position);
     if (!IsDead(slot->label.Get()))
     {
         slot->label->set_text(item->text);
         slot->label->set_color(item->colour);
     }
+    slot->root->SetActive(true);
     const float d = item->duration;
     const Ref<Transform> t = slot->root->get_transform();
     Ref<Sequence> s = Tweens::NewSequence();
@@ -335,7 +343,7 @@ void FloatTextWindow::ShowNextChange()
         return;
     }
     slot->busy = true;
-    ShowRoot(slot->root, Vector3{1, 1, 1}, item->position);
+    PlaceRoot(slot->root, Vector3{1, 1, 1}, item->position);
     if (!IsDead(slot->label.Get()))
     {
         slot->label->set_text(String::Format(u"{0}", item->oldValue));
@@ -355,6 +363,7 @@ void FloatTextWindow::ShowNextChange()
         slot->numberRect->set_anchoredPosition(Vector2{-18.0f * digits, 6});
     if (!IsDead(slot->arrow.Get()))
         slot->arrow->get_gameObject()->SetActive(false);
+    slot->root->SetActive(true);
     slot->SetValues(digits, item->newValue);
 
     const Ref<Transform> t = slot->root->get_transform();

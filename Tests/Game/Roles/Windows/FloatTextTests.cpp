@@ -267,6 +267,8 @@ TEST_F(FloatTextTest, ATextGrowsRisesFiftyAndShrinksAwayOverItsDuration)
     Frame();
     Ref<FloatTextSlot> s = TextSlot(0);
     Ref<ZorvoEngine::Transform> t = s->root->get_transform();
+    EXPECT_TRUE(s->root->get_activeSelf());
+    EXPECT_EQ(t->GetSiblingIndex(), t->get_parent()->get_childCount() - 1) << "drawn over the other slots";
     EXPECT_EQ(Label(s), "Gain");
     EXPECT_EQ(s->label->get_color(), (Color{0, 1, 0, 1}));
     EXPECT_EQ(t->get_localPosition().x, 5.0f);
@@ -347,6 +349,35 @@ TEST_F(FloatTextTest, AnItemWithNoFreeSlotIsRetriedAndTheWindowStillCloses)
     EXPECT_EQ(ctrl->PendingTextCount(), 0);
     EXPECT_EQ(ctrl->ShowingCount(), 0);
     EXPECT_FALSE(Shown());
+}
+
+// A long queue keeps its order while its head is taken, an item handed back goes first again, and
+// the waiting count follows.
+TEST_F(FloatTextTest, ALongQueueIsTakenInOrderWithAReturnedItemFirst)
+{
+    for (int i = 0; i < 150; ++i)
+        Text(std::to_string(i).c_str());
+    FloatTextItemRef last;
+    for (int i = 0; i < 100; ++i)
+    {
+        last = ctrl->TakeNextText();
+        ASSERT_TRUE(last);
+        EXPECT_EQ(last->text->ToUtf8(), std::to_string(i));
+    }
+    EXPECT_EQ(ctrl->PendingTextCount(), 50);
+    ctrl->ReturnText(last);
+    EXPECT_EQ(ctrl->PendingTextCount(), 51);
+    EXPECT_EQ(ctrl->ShowingCount(), 99);
+    std::vector<std::string> rest;
+    while (FloatTextItemRef item = ctrl->TakeNextText())
+        rest.push_back(item->text->ToUtf8());
+    ASSERT_EQ(rest.size(), 51u);
+    EXPECT_EQ(rest.front(), "99");
+    EXPECT_EQ(rest[1], "100");
+    EXPECT_EQ(rest.back(), "149");
+    EXPECT_EQ(ctrl->PendingTextCount(), 0);
+    Text("again");
+    EXPECT_EQ(ctrl->TakeNextText()->text->ToUtf8(), "again");
 }
 
 TEST_F(FloatTextTest, ClosingResetsTimersAndSlotsAndAReopenStartsAtOnce)

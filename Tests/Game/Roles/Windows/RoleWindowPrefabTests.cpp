@@ -200,11 +200,12 @@ TEST_F(RoleWindowPrefabTest, TheRoleListAndDetailWindowsBindTheirWidgets)
         EXPECT_EQ(cell->right.root->get_name()->ToUtf8(), "RoleSlot1");
         EXPECT_TRUE(cell->right.root->GetComponent<UI::Button>()) << "a slot is its own button";
     }
-    // The filter tabs are the buttons under the tab bar (in tab mode, with its marker), in
-    // filter-code order, as it collects them when it starts.
+    // The filter tabs are the buttons under the tab bar (in tab mode, with its marker), stored with
+    // the bar in filter-code order although they are written after it.
     ASSERT_EQ(list->tabBar->mode, 2);
     EXPECT_TRUE(list->tabBar->selectableStrip.tabMode);
     ASSERT_TRUE(list->tabBar->selectableStrip.marker);
+    ASSERT_EQ(list->tabBar->selectableStrip.Count(), 6);
     list->CachedGameObject()->SetActive(true); // a set-up window waits hidden; its bar starts when shown
     list->tabBar->Init();
     ASSERT_EQ(list->tabBar->selectableStrip.Count(), 6);
@@ -249,9 +250,10 @@ TEST_F(RoleWindowPrefabTest, TheRoleListAndDetailWindowsBindTheirWidgets)
         EXPECT_EQ(call->m_Target.Get(), static_cast<System::Object*>(detail.Get()));
         EXPECT_EQ(call->m_Arguments->m_ObjectArgument.Get(), static_cast<System::Object*>(slot.upgradeButton->get_gameObject().Get()));
     }
-    // The tab bar over the three tab buttons, and the role strip: a horizontal list of three cells
-    // whose scrolling tells the window.
+    // The tab bar over the three tab buttons (stored), and the role strip: a horizontal list of
+    // three cells whose scrolling tells the window, and which a hold stops through `stripScroll`.
     ASSERT_TRUE(detail->tabBar);
+    ASSERT_EQ(detail->tabBar->selectableStrip.Count(), 3);
     detail->CachedGameObject()->SetActive(true);
     detail->tabBar->Init();
     ASSERT_EQ(detail->tabBar->selectableStrip.Count(), 3);
@@ -265,6 +267,7 @@ TEST_F(RoleWindowPrefabTest, TheRoleListAndDetailWindowsBindTheirWidgets)
     Ref<UI::ScrollRect> strip = detail->roleStrip->GetScrollRect();
     ASSERT_TRUE(strip);
     ExpectInCopy({Ref<Component>(strip)});
+    EXPECT_EQ(detail->stripScroll.Get(), static_cast<ZorvoEngine::Behaviour*>(strip.Get()));
     EXPECT_TRUE(strip->get_horizontal());
     ASSERT_EQ(strip->get_onValueChanged()->GetPersistentCount(), 1);
     EXPECT_EQ(strip->get_onValueChanged()->GetPersistentMethodName(0)->ToUtf8(), "SyncCurrentRole");
