@@ -153,7 +153,9 @@ public:
 
     Ref& operator=(const Ref& o) noexcept
     {
-        Ref(o).Swap(*this);
+        // The same object again changes no count (copies of records holding the same arrays).
+        if (m_Ptr != o.m_Ptr)
+            Ref(o).Swap(*this);
         return *this;
     }
     Ref& operator=(Ref&& o) noexcept
