@@ -104,24 +104,34 @@ struct ValueViews
     const float* floats;
 };
 
-inline bool CompiledHolds(const CompiledCondition& condition, const ValueViews& values)
+inline __attribute__((always_inline)) bool CompiledHolds(const CompiledCondition& condition, const ValueViews& values)
 {
-    switch (condition.op)
-    {
-    case kCompiledBoolSet: return values.bools[condition.index];
-    case kCompiledBoolClear: return !values.bools[condition.index];
-    case kCompiledIntEquals: return float(values.ints[condition.index]) == condition.threshold;
-    case kCompiledIntNotEqual: return float(values.ints[condition.index]) != condition.threshold;
-    case kCompiledIntGreater: return float(values.ints[condition.index]) > condition.threshold;
-    case kCompiledIntLess: return float(values.ints[condition.index]) < condition.threshold;
-    case kCompiledFloatGreater: return values.floats[condition.index] > condition.threshold;
-    case kCompiledFloatLess: return values.floats[condition.index] < condition.threshold;
-    default: return false;
-    }
+    // Tested in turn rather than through a jump table: bool parameters come first, as most conditions
+    // test one.
+    const uint8_t op = condition.op;
+    const uint32_t index = condition.index;
+    if (op == kCompiledBoolSet)
+        return values.bools[index];
+    if (op == kCompiledBoolClear)
+        return !values.bools[index];
+    if (op == kCompiledFloatGreater)
+        return values.floats[index] > condition.threshold;
+    if (op == kCompiledFloatLess)
+        return values.floats[index] < condition.threshold;
+    if (op < kCompiledIntEquals || op > kCompiledIntLess)
+        return false;
+    const float value = float(values.ints[index]);
+    if (op == kCompiledIntEquals)
+        return value == condition.threshold;
+    if (op == kCompiledIntNotEqual)
+        return value != condition.threshold;
+    if (op == kCompiledIntGreater)
+        return value > condition.threshold;
+    return value < condition.threshold;
 }
 
 // As TransitionPasses, on the compiled transition.
-inline bool CompiledPasses(const CompiledTransition& transition, const CompiledCondition* conditions, float t0, float t1,
+inline __attribute__((always_inline)) bool CompiledPasses(const CompiledTransition& transition, const CompiledCondition* conditions, float t0, float t1,
                            const ValueViews& values, float& overshoot)
 {
     overshoot = 0;
@@ -330,8 +340,8 @@ struct Evaluation
 
     // A transition of the list that passed fires, unless it leads back to the current state outside a
     // transition without being allowed to.
-    Firing Fire(const TransitionConstant& transition, const CompiledTransition* compiled, uint32_t i, float t1, int32_t sourceIndex,
-                float overshoot, float& firedOvershoot)
+    __attribute__((noinline)) Firing Fire(const TransitionConstant& transition, const CompiledTransition* compiled, uint32_t i, float t1,
+                                          int32_t sourceIndex, float overshoot, float& firedOvershoot)
     {
         if (!transition.m_CanTransitionToSelf && !memory.m_InTransition && transition.m_DestinationState == uint32_t(memory.m_CurrentStateIndex))
             return Firing::Skipped;
@@ -718,10 +728,45 @@ struct Evaluation
         }
     }
 
+    // The compiled list's transitions from the first on (none firing: a few compares each); true when
+    // one fired, in which case scanning stops.
+    __attribute__((always_inline)) bool ScanCompiledList(const OffsetPtrArray<TransitionConstant>& list, const CompiledTransition* compiled,
+                                                         uint32_t count, float t0, float t1, int32_t sourceIndex, float& firedOvershoot)
+    {
+        for (uint32_t i = 0; i < count; ++i)
+        {
+            float overshoot;
+            if (__builtin_expect(!CompiledPasses(compiled[i], table->conditions, t0, t1, views, overshoot), 1))
+                continue;
+            const Firing firing = Fire(list[i], compiled + i, i, t1, sourceIndex, overshoot, firedOvershoot);
+            if (firing != Firing::Skipped)
+                return firing == Firing::Fired;
+        }
+        return false;
+    }
+
     void RunTransitionPasses(const TransitionConstant* active, float currentT0, float currentT1, bool& fired, float& overshoot)
     {
         if (memory.m_InDynamicTransition || gotoAppliedThisFrame)
             return;
+        // The usual frame: no transition in progress, so nothing to interrupt; the any-state list, then
+        // the current state's, both on the compiled table.
+        if (active == nullptr && !memory.m_InTransition && table != nullptr)
+        {
+            const OffsetPtrArray<TransitionConstant>& any = constant.m_AnyStateTransitionConstantArray;
+            const StateConstant* state = State(memory.m_CurrentStateIndex);
+            const CompiledTransition* anyCompiled = any.size() != 0 ? CompiledList(any, -1) : nullptr;
+            const CompiledTransition* stateCompiled =
+                state != nullptr && state->m_TransitionConstantArray.size() != 0 ? CompiledList(state->m_TransitionConstantArray, memory.m_CurrentStateIndex) : nullptr;
+            if ((any.size() == 0 || anyCompiled != nullptr) && (state == nullptr || state->m_TransitionConstantArray.size() == 0 || stateCompiled != nullptr))
+            {
+                fired = (anyCompiled != nullptr && ScanCompiledList(any, anyCompiled, any.size(), currentT0, currentT1, -1, overshoot)) ||
+                        (stateCompiled != nullptr && !Aborted() &&
+                         ScanCompiledList(state->m_TransitionConstantArray, stateCompiled, state->m_TransitionConstantArray.size(), currentT0,
+                                          currentT1, memory.m_CurrentStateIndex, overshoot));
+                return;
+            }
+        }
         static const int kPassesBySource[] = {0, 2, 2, 3, 3};
         const int source = active != nullptr ? active->m_InterruptionSource : -1;
         const int passes = active == nullptr ? 2 : (source >= 0 && source <= 4 ? kPassesBySource[source] : 0);
