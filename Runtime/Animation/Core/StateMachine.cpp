@@ -518,17 +518,19 @@ struct Evaluation
         (slot == kCurrentStateSlot ? memory.m_CurrentStateDuration : memory.m_NextStateDuration) = duration;
 
         StateRequest* request = input.request;
-        const float startSeconds = request != nullptr && !std::isinf(duration) ? request->elapsedSeconds / duration : 0.0f;
+        // The time already spent past a transition's exit point, as a share of this state (only read
+        // when a start time is applied).
+        auto startSeconds = [&] { return request != nullptr && !std::isinf(duration) ? request->elapsedSeconds / duration : 0.0f; };
         if (memory.m_ActiveGotoState && request != nullptr && request->stateID == 0)
         {
-            newTime = request->normalizedTime + startSeconds;
+            newTime = request->normalizedTime + startSeconds();
             previousTime = newTime - step;
             memory.m_ActiveGotoState = false;
             request->elapsedSeconds = 0;
         }
         else if (slot == kNextStateSlot && gotoAppliedThisFrame)
         {
-            newTime = memory.m_NextStatePreviousTime + startSeconds;
+            newTime = memory.m_NextStatePreviousTime + startSeconds();
             previousTime = newTime - step;
             if (request != nullptr)
                 request->elapsedSeconds = 0;
