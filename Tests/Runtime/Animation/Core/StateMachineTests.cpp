@@ -524,6 +524,21 @@ TEST(StateMachineEvaluation, CompiledTablesChooseAsConditionsFoundById)
         return list;
     };
     const uint32_t speeds[] = {0, kSpeed, kCount, kFlag, 99};
+    // Everything a frame leaves behind: the machine's memory, the output, the sub-graph's record and Go.
+    auto Snapshot = [](Rig& rig) {
+        const StateMachineMemory& m = rig.Machine();
+        const StateMachineOutput& o = rig.Output();
+        const RecordingGraph& g = rig.graph;
+        return std::vector<float>{float(m.m_CurrentStateIndex), float(m.m_NextStateIndex), float(m.m_ExitStateIndex),
+                                  float(m.m_TransitionIndex), float(m.m_TransitionSourceStateIndex), float(m.m_TransitionType),
+                                  m.m_CurrentStatePreviousTime, m.m_NextStatePreviousTime, m.m_CurrentStateDuration, m.m_NextStateDuration,
+                                  m.m_CurrentStateSpeedModifier, m.m_NextStateSpeedModifier, m.m_TransitionStartTime, m.m_TransitionTime,
+                                  m.m_TransitionDuration, m.m_TransitionOffset, float(m.m_InInterruptedTransition), float(m.m_InTransition),
+                                  float(m.m_InDynamicTransition), float(m.m_ActiveGotoState), float(m.m_FixedTransition),
+                                  float(m.inputSwapPending), float(o.eventCode), float(o.nextEventCode), float(o.interrupted),
+                                  float(g.state[0]), float(g.state[1]), float(g.codes[0]), float(g.codes[1]), g.weights[0], g.weights[1],
+                                  g.times[0], g.times[1], float(g.poses), float(g.swaps), float(rig.Bool(0))};
+    };
     for (int machine = 0; machine < 400; ++machine)
     {
         MachineLayout layout;
@@ -555,32 +570,7 @@ TEST(StateMachineEvaluation, CompiledTablesChooseAsConditionsFoundById)
                 rig->Values().m_IntValues.Get()[0] = count;
                 rig->Step(dt);
             }
-            const StateMachineMemory& a = compiled.Machine();
-            const StateMachineMemory& b = byId.Machine();
-            const std::vector<float> left = {float(a.m_CurrentStateIndex), float(a.m_NextStateIndex), float(a.m_ExitStateIndex),
-                                             float(a.m_TransitionIndex), float(a.m_TransitionSourceStateIndex), float(a.m_TransitionType),
-                                             a.m_CurrentStatePreviousTime, a.m_NextStatePreviousTime, a.m_CurrentStateDuration,
-                                             a.m_NextStateDuration, a.m_CurrentStateSpeedModifier, a.m_NextStateSpeedModifier,
-                                             a.m_TransitionStartTime, a.m_TransitionTime, a.m_TransitionDuration, a.m_TransitionOffset,
-                                             float(a.m_InInterruptedTransition), float(a.m_InTransition), float(a.m_InDynamicTransition),
-                                             float(a.m_ActiveGotoState), float(a.m_FixedTransition), float(a.inputSwapPending),
-                                             float(compiled.Output().eventCode), float(compiled.Output().nextEventCode),
-                                             float(compiled.Output().interrupted), float(compiled.graph.state[0]), float(compiled.graph.state[1]),
-                                             float(compiled.graph.codes[0]), float(compiled.graph.codes[1]), compiled.graph.weights[0],
-                                             compiled.graph.weights[1], compiled.graph.times[0], compiled.graph.times[1],
-                                             float(compiled.graph.poses), float(compiled.graph.swaps), float(compiled.Bool(0))};
-            const std::vector<float> right = {float(b.m_CurrentStateIndex), float(b.m_NextStateIndex), float(b.m_ExitStateIndex),
-                                              float(b.m_TransitionIndex), float(b.m_TransitionSourceStateIndex), float(b.m_TransitionType),
-                                              b.m_CurrentStatePreviousTime, b.m_NextStatePreviousTime, b.m_CurrentStateDuration,
-                                              b.m_NextStateDuration, b.m_CurrentStateSpeedModifier, b.m_NextStateSpeedModifier,
-                                              b.m_TransitionStartTime, b.m_TransitionTime, b.m_TransitionDuration, b.m_TransitionOffset,
-                                              float(b.m_InInterruptedTransition), float(b.m_InTransition), float(b.m_InDynamicTransition),
-                                              float(b.m_ActiveGotoState), float(b.m_FixedTransition), float(b.inputSwapPending),
-                                              float(byId.Output().eventCode), float(byId.Output().nextEventCode),
-                                              float(byId.Output().interrupted), float(byId.graph.state[0]), float(byId.graph.state[1]),
-                                              float(byId.graph.codes[0]), float(byId.graph.codes[1]), byId.graph.weights[0],
-                                              byId.graph.weights[1], byId.graph.times[0], byId.graph.times[1],
-                                              float(byId.graph.poses), float(byId.graph.swaps), float(byId.Bool(0))};
+            const std::vector<float> left = Snapshot(compiled), right = Snapshot(byId);
             // NaN durations compare by their bits.
             ASSERT_EQ(std::memcmp(left.data(), right.data(), left.size() * sizeof(float)), 0) << "machine " << machine << " frame " << frame;
         }
