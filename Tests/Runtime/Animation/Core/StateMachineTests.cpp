@@ -603,3 +603,19 @@ TEST(StateMachineEvaluation, OneTableServesEveryWorkspaceOfAMachine)
     rig.Step(0.1f);
     EXPECT_TRUE(rig.Machine().m_InTransition || rig.Machine().inputSwapPending);
 }
+
+TEST(StateMachineEvaluation, ATransitionToAMissingStateWithoutAFirstStateStopsTheFrame)
+{
+    // State 1 fires to a state that does not exist; the fallback, the first state, is missing too
+    // (damaged data): the frame ends with the transition pending instead of updating a null state.
+    MachineLayout layout;
+    layout.states = {{}, {TransitionLayout{7, {{kConditionModeIf, kFlag}}, false, 0.9f, 0.5f}}};
+    Rig rig(layout);
+    rig.machine->m_StateConstantArray.m_Data.Get()[0].Set(nullptr);
+    rig.Machine().m_CurrentStateIndex = 1;
+    rig.Bool(1) = true;
+    rig.Step(0.1f);
+    EXPECT_TRUE(rig.Machine().m_InTransition);
+    EXPECT_EQ(rig.Machine().m_NextStateIndex, 0);
+    EXPECT_EQ(rig.graph.state[1], RecordingGraph::kEmpty);
+}
