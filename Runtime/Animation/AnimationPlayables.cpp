@@ -224,7 +224,7 @@ void AnimationPlayable::Disconnect(AnimationPlayable& parent, int inputIndex)
 
 // ---- AnimationClipPlayable ---------------------------------------------------------------------
 
-AnimationClipPlayable::AnimationClipPlayable(AnimationClip* clip) : m_Clip(clip) {}
+AnimationClipPlayable::AnimationClipPlayable(AnimationClip* clip) : m_Clip(clip) { m_IsClip = true; }
 
 AnimationClipPlayable::~AnimationClipPlayable() { ReleaseClipMemory(); }
 

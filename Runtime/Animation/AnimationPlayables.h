@@ -81,6 +81,8 @@ void ClearAnimationOutput(const AnimationEvaluationConstant& constant, Animation
 void FinishAnimationOutput(const AnimationEvaluationConstant& constant, const AnimationEvaluationInput& input, AnimationOutput& output);
 AnimationOutput* CreateAnimationOutputFor(const AnimationBindContext& context, memory::Allocator& allocator);
 
+class AnimationClipPlayable;
+
 class AnimationPlayable : public Playable
 {
 public:
@@ -113,6 +115,8 @@ public:
     static void Disconnect(AnimationPlayable& parent, int inputIndex);
 
     AnimationPlayable* GetAnimationInput(int index) const { return static_cast<AnimationPlayable*>(GetInput(index)); }
+    // The playable as a clip playable, or null (a type test without a dynamic cast, for per-frame walks).
+    inline AnimationClipPlayable* AsClip();
     bool IsBound() const { return m_Bound; }
     memory::Allocator& GetAllocator() { return m_Allocator; }
 
@@ -120,6 +124,7 @@ protected:
     memory::AnimationAllocator m_Allocator;
     bool m_Bound = false;
     bool m_CapturePending = false;
+    bool m_IsClip = false; // set by AnimationClipPlayable
 };
 
 class AnimationClipPlayable : public AnimationPlayable
@@ -172,6 +177,8 @@ private:
     AnimationClip* m_Clip;
     uint32_t m_LastFrameID = uint32_t(-1);
 };
+
+inline AnimationClipPlayable* AnimationPlayable::AsClip() { return m_IsClip ? static_cast<AnimationClipPlayable*>(this) : nullptr; }
 
 class AnimationMixerPlayable : public AnimationPlayable
 {

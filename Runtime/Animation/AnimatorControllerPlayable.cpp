@@ -72,9 +72,13 @@ public:
         AnimationMixerPlayable* mixer = StateMixer(k, slot);
         if (mixer == nullptr)
             return;
+        // A state mixer holds only the state machine's clip and pose playables.
         for (int i = 0; i < mixer->GetInputCount(); ++i)
-            if (AnimationClipPlayable* clip = dynamic_cast<AnimationClipPlayable*>(mixer->GetAnimationInput(i)))
+        {
+            AnimationPlayable* input = mixer->GetAnimationInput(i);
+            if (AnimationClipPlayable* clip = input != nullptr ? input->AsClip() : nullptr)
                 f(*clip, mixer->GetInputWeight(i));
+        }
     }
     void Bind(AnimationPlayable& playable)
     {
@@ -193,7 +197,8 @@ public:
         if (mixer == nullptr || int(input) >= mixer->GetInputCount())
             return;
         mixer->SetInputWeight(int(input), weight);
-        if (AnimationClipPlayable* clip = dynamic_cast<AnimationClipPlayable*>(mixer->GetAnimationInput(int(input))))
+        AnimationPlayable* leaf = mixer->GetAnimationInput(int(input));
+        if (AnimationClipPlayable* clip = leaf != nullptr ? leaf->AsClip() : nullptr)
         {
             clip->speed = playback.speed;
             clip->mirror = playback.mirror;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "Runtime/Animation/Core/StateMachine.h"
 #include "Runtime/Animation/Core/ValueArrayOps.h"
 #include "Runtime/Serialization/BlobWrite.h"
 
@@ -32,79 +33,7 @@ uint32_t LargestTree(const StateMachineConstant& machine)
     }
     return largest;
 }
-
-const OffsetPtrArray<TransitionConstant>* TransitionListAt(const StateMachineConstant& machine, uint32_t list)
-{
-    if (list == 0)
-        return &machine.m_AnyStateTransitionConstantArray;
-    return machine.m_StateConstantArray.Pointer(list - 1).IsNull() ? nullptr : &machine.m_StateConstantArray[list - 1].m_TransitionConstantArray;
-}
-
-// Fills the condition index of a state machine; left empty (conditions then look their parameters up
-// by ID) when any of its arrays cannot be had.
-void BuildConditionIndex(const StateMachineConstant& machine, const ValueArrayConstant* values, StateMachineConditionIndex& index,
-                         memory::Allocator& allocator)
-{
-    const uint32_t lists = machine.m_StateConstantArray.size() + 1;
-    uint32_t transitions = 0, conditions = 0;
-    for (uint32_t l = 0; l < lists; ++l)
-    {
-        const OffsetPtrArray<TransitionConstant>* list = TransitionListAt(machine, l);
-        if (list == nullptr)
-            continue;
-        transitions += list->size();
-        for (uint32_t t = 0; t < list->size(); ++t)
-            if (!list->Pointer(t).IsNull())
-                conditions += (*list)[t].m_ConditionConstantArray.size();
-    }
-    index.listStart = memory::AllocateArray<uint32_t>(allocator, lists + 1);
-    index.transitionStart = memory::AllocateArray<uint32_t>(allocator, transitions + 1);
-    index.parameters = conditions != 0 ? memory::AllocateArray<ConditionParameter>(allocator, conditions) : nullptr;
-    if (index.listStart == nullptr || index.transitionStart == nullptr || (conditions != 0 && index.parameters == nullptr))
-    {
-        DestroyConditionIndex(index, allocator);
-        return;
-    }
-    uint32_t transition = 0, condition = 0;
-    for (uint32_t l = 0; l < lists; ++l)
-    {
-        index.listStart[l] = transition;
-        const OffsetPtrArray<TransitionConstant>* list = TransitionListAt(machine, l);
-        for (uint32_t t = 0; list != nullptr && t < list->size(); ++t, ++transition)
-        {
-            index.transitionStart[transition] = condition;
-            if (list->Pointer(t).IsNull())
-                continue;
-            const OffsetPtrArray<ConditionConstant>& conditionList = (*list)[t].m_ConditionConstantArray;
-            for (uint32_t c = 0; c < conditionList.size(); ++c, ++condition)
-            {
-                ConditionParameter& parameter = index.parameters[condition];
-                parameter = ConditionParameter();
-                if (conditionList.Pointer(c).IsNull())
-                    continue;
-                const int32_t found = AnimationBlob::FindIndexById(values, conditionList[c].m_EventID);
-                if (found >= 0)
-                {
-                    parameter.type = values->m_ValueArray[uint32_t(found)].m_Type;
-                    parameter.index = values->m_ValueArray[uint32_t(found)].m_Index;
-                }
-            }
-        }
-    }
-    index.listStart[lists] = transition;
-    index.transitionStart[transition] = condition;
-    index.listCount = lists;
-    index.valuesConstant = values;
-}
 } // namespace
-
-void DestroyConditionIndex(StateMachineConditionIndex& index, memory::Allocator& allocator)
-{
-    allocator.Deallocate(index.listStart);
-    allocator.Deallocate(index.transitionStart);
-    allocator.Deallocate(index.parameters);
-    index = StateMachineConditionIndex();
-}
 
 ControllerInput* CreateControllerInput(const ControllerConstant& constant, memory::Allocator& allocator)
 {
@@ -208,7 +137,7 @@ ControllerWorkspace* CreateControllerWorkspace(const ControllerConstant& constan
         if (w == nullptr)
             continue;
         if (machine != nullptr)
-            BuildConditionIndex(*machine, constant.m_Values.Get(), w->conditions, allocator);
+            w->table = StateMachineTableAcquire(*machine, constant.m_Values.Get());
         w->blendTreeWorkspaces = memory::AllocateArray<BlendTreeWorkspace*>(allocator, motionSets);
         w->leafLists = memory::AllocateArray<BlendTreeOutput*>(allocator, motionSets);
         w->motionSetCount = w->blendTreeWorkspaces != nullptr && w->leafLists != nullptr ? motionSets : 0;
@@ -244,7 +173,7 @@ void DestroyControllerWorkspace(ControllerWorkspace* workspace, memory::Allocato
                 DestroyBlendTreeWorkspace(w->blendTreeWorkspaces[k], allocator);
                 DestroyBlendTreeOutput(w->leafLists[k], allocator);
             }
-            DestroyConditionIndex(w->conditions, allocator);
+            StateMachineTableRelease(w->table);
             allocator.Deallocate(w->blendTreeWorkspaces);
             allocator.Deallocate(w->leafLists);
             allocator.Deallocate(w);

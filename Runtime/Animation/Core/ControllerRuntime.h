@@ -122,23 +122,81 @@ struct ConditionParameter
     uint32_t index = 0;
 };
 
-// The parameters of every transition condition of one state machine, found once when the workspace
-// is made instead of by ID each frame. Transition lists are numbered any-state first (0), then each
-// state's (state index + 1); a list's transitions have their entries at listStart[list] on, and a
-// transition's conditions theirs at transitionStart[that entry] on.
-struct StateMachineConditionIndex
+// A transition condition compiled against the controller's values: the comparison (the
+// parameter's type folded into the mode; kCompiledNever for a missing parameter, an unknown mode or
+// a mode that does not apply to the type), the parameter's index among the values of its type, and
+// the threshold.
+enum CompiledConditionOp : uint8_t
 {
-    const ValueArrayConstant* valuesConstant = nullptr; // the values the parameters were found in
+    kCompiledNever = 0,
+    kCompiledBoolSet,
+    kCompiledBoolClear,
+    kCompiledIntEquals,
+    kCompiledIntNotEqual,
+    kCompiledIntGreater,
+    kCompiledIntLess,
+    kCompiledFloatGreater,
+    kCompiledFloatLess,
+};
+
+struct CompiledCondition
+{
+    uint8_t op = kCompiledNever;
+    uint8_t consumesTrigger = 0; // an If on a trigger: marked for the reset when its transition fires
+    uint16_t reserved = 0;
+    uint32_t index = 0;
+    float threshold = 0;
+};
+
+enum
+{
+    kCompiledTransitionNever = 1,       // a missing entry, or one with neither exit time nor conditions
+    kCompiledTransitionHasExitTime = 2,
+};
+
+struct CompiledTransition
+{
+    float exitTime = 0;
+    uint32_t firstCondition = 0;
+    uint32_t conditionCount = 0;
+    uint32_t flags = 0;
+};
+
+// The parameters a state reads each frame, by index among the values of their type; -1 when the
+// state names none or it is not there with that type.
+struct CompiledState
+{
+    int32_t speedIndex = -1;
+    int32_t mirrorIndex = -1;
+    int32_t cycleOffsetIndex = -1;
+};
+
+// One state machine's transitions compiled when the workspace is made, so that a frame in which
+// nothing fires tests a few compares per transition instead of finding each parameter by ID.
+// Transition lists are numbered any-state first (0), then each state's (state index + 1); list l's
+// transitions are entries listStart[l] to listStart[l + 1] of `transitions`, and a transition's
+// conditions its conditionCount entries of `conditions` from firstCondition on. The table holds for
+// values made from `valuesConstant` with at least the counts given (checked once per evaluation;
+// otherwise conditions find their parameters by ID). It depends on nothing but the machine and the
+// values, so one table serves every workspace made from them (StateMachineTableAcquire).
+struct StateMachineTable
+{
+    const ValueArrayConstant* valuesConstant = nullptr;
     uint32_t listCount = 0;
-    uint32_t* listStart = nullptr;       // listCount + 1 entries
-    uint32_t* transitionStart = nullptr; // one per transition of all lists, plus one
-    ConditionParameter* parameters = nullptr;
+    uint32_t stateCount = 0;
+    uint32_t boolCount = 0, intCount = 0, floatCount = 0;
+    uint32_t* listStart = nullptr; // listCount + 1 entries
+    CompiledTransition* transitions = nullptr;
+    CompiledCondition* conditions = nullptr;
+    CompiledState* states = nullptr; // stateCount entries
+    void* block = nullptr;           // the one allocation holding the arrays, position-independent
+    size_t blockSize = 0;
 };
 
 struct StateMachineWorkspace
 {
     const ValueArrayConstant* valuesConstant = nullptr;
-    StateMachineConditionIndex conditions;
+    const StateMachineTable* table = nullptr; // shared; null when it could not be had
     uint8_t* triggerMask = nullptr;
     uint32_t motionSetCount = 0;
     BlendTreeWorkspace** blendTreeWorkspaces = nullptr;
@@ -172,7 +230,6 @@ ControllerMemory* CreateControllerMemory(const ControllerConstant& constant, mem
 void DestroyControllerMemory(ControllerMemory* memory, memory::Allocator& allocator);
 ControllerWorkspace* CreateControllerWorkspace(const ControllerConstant& constant, memory::Allocator& allocator);
 void DestroyControllerWorkspace(ControllerWorkspace* workspace, memory::Allocator& allocator);
-void DestroyConditionIndex(StateMachineConditionIndex& index, memory::Allocator& allocator);
 
 // The memory written as one relocatable block (position-independent bytes).
 void ControllerMemoryToBlob(const ControllerMemory& memory, dynamic_array<uint8_t>& bytes);

@@ -2,7 +2,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
+#include <mutex>
+#include <new>
+#include <vector>
+
+#include "Runtime/Animation/Core/AnimationAllocator.h"
+#include "Runtime/Memory/MemoryLabels.h"
 
 namespace animcore
 {
@@ -59,13 +67,158 @@ void ConsumeTriggers(const OffsetPtrArray<ConditionConstant>& conditions, const 
 
 float FractionalPart(float t) { return t - std::trunc(t); }
 
-// The conditions of a transition, each on the parameter found for it beforehand.
-bool ConditionsHoldOn(const OffsetPtrArray<ConditionConstant>& conditions, const ConditionParameter* parameters, const ValueArray& values)
+inline bool ExitTimeCrossed(float exitTime, float t0, float t1, float& overshoot)
 {
-    for (uint32_t i = 0; i < conditions.size(); ++i)
-        if (conditions.Pointer(i).IsNull() || !EvaluateConditionOn(conditions[i], parameters[i], values))
+    if (exitTime > 1)
+    {
+        if (t0 < exitTime && exitTime <= t1)
+        {
+            overshoot = t1 - exitTime;
+            return true;
+        }
+        return false;
+    }
+    // Exit times within one loop repeat every loop.
+    const float f0 = FractionalPart(t0), f1 = FractionalPart(t1);
+    float pairs[2][2];
+    if (f1 < f0)
+        pairs[0][0] = f0 - 1, pairs[0][1] = f1, pairs[1][0] = f0, pairs[1][1] = f1 + 1;
+    else
+        pairs[0][0] = pairs[1][0] = f0, pairs[0][1] = pairs[1][1] = f1;
+    for (const auto& pair : pairs)
+        if (pair[0] < exitTime && exitTime <= pair[1])
+        {
+            overshoot = pair[1] - exitTime;
+            return true;
+        }
+    return false;
+}
+
+// ---- The compiled table ---------------------------------------------------------------------------
+
+// The values a compiled condition or state parameter reads.
+struct ValueViews
+{
+    const bool* bools;
+    const int32_t* ints;
+    const float* floats;
+};
+
+inline __attribute__((always_inline)) bool CompiledHolds(const CompiledCondition& condition, const ValueViews& values)
+{
+    // Tested in turn rather than through a jump table: bool parameters come first, as most conditions
+    // test one.
+    const uint8_t op = condition.op;
+    const uint32_t index = condition.index;
+    if (op == kCompiledBoolSet)
+        return values.bools[index];
+    if (op == kCompiledBoolClear)
+        return !values.bools[index];
+    if (op == kCompiledFloatGreater)
+        return values.floats[index] > condition.threshold;
+    if (op == kCompiledFloatLess)
+        return values.floats[index] < condition.threshold;
+    if (op < kCompiledIntEquals || op > kCompiledIntLess)
+        return false;
+    const float value = float(values.ints[index]);
+    if (op == kCompiledIntEquals)
+        return value == condition.threshold;
+    if (op == kCompiledIntNotEqual)
+        return value != condition.threshold;
+    if (op == kCompiledIntGreater)
+        return value > condition.threshold;
+    return value < condition.threshold;
+}
+
+// As TransitionPasses, on the compiled transition.
+inline __attribute__((always_inline)) bool CompiledPasses(const CompiledTransition& transition, const CompiledCondition* conditions, float t0, float t1,
+                           const ValueViews& values, float& overshoot)
+{
+    overshoot = 0;
+    if (transition.flags & kCompiledTransitionNever)
+        return false;
+    if ((transition.flags & kCompiledTransitionHasExitTime) && !ExitTimeCrossed(transition.exitTime, t0, t1, overshoot))
+        return false;
+    const CompiledCondition* condition = conditions + transition.firstCondition;
+    for (uint32_t k = 0; k < transition.conditionCount; ++k)
+        if (!CompiledHolds(condition[k], values))
             return false;
     return true;
+}
+
+// The largest value index each compiled entry reads, per type: the table holds for values with more.
+struct TableCounts
+{
+    uint32_t bools = 0, ints = 0, floats = 0;
+    void Note(uint32_t type, uint32_t index)
+    {
+        uint32_t& count = type == kFloatType ? floats : type == kInt32Type ? ints : bools;
+        count = std::max(count, index + 1);
+    }
+};
+
+CompiledCondition CompileCondition(const ConditionConstant& condition, const ValueArrayConstant* values, TableCounts& counts)
+{
+    CompiledCondition compiled;
+    compiled.threshold = condition.m_EventThreshold;
+    const ValueConstant* parameter = FindParameter(values, condition.m_EventID);
+    if (parameter == nullptr)
+        return compiled;
+    compiled.index = parameter->m_Index;
+    const uint32_t mode = condition.m_ConditionMode;
+    switch (parameter->m_Type)
+    {
+    case kBoolType:
+    case kTriggerType:
+        if (mode == kConditionModeIf)
+            compiled.op = kCompiledBoolSet, compiled.consumesTrigger = parameter->m_Type == kTriggerType;
+        else if (mode == kConditionModeIfNot)
+            compiled.op = kCompiledBoolClear;
+        break;
+    case kInt32Type:
+        compiled.op = mode == kConditionModeEquals    ? kCompiledIntEquals
+                      : mode == kConditionModeNotEqual ? kCompiledIntNotEqual
+                      : mode == kConditionModeGreater  ? kCompiledIntGreater
+                      : mode == kConditionModeLess     ? kCompiledIntLess
+                                                       : kCompiledNever;
+        break;
+    case kFloatType:
+        compiled.op = mode == kConditionModeGreater ? kCompiledFloatGreater : mode == kConditionModeLess ? kCompiledFloatLess : kCompiledNever;
+        break;
+    default: break;
+    }
+    if (compiled.op != kCompiledNever)
+        counts.Note(parameter->m_Type, compiled.index);
+    return compiled;
+}
+
+// A state's parameter of one of the two types by index; -1 when it names none or another type's.
+int32_t CompileParameter(const ValueArrayConstant* values, uint32_t id, uint32_t type, uint32_t otherType, TableCounts& counts)
+{
+    if (id == 0)
+        return -1;
+    const ValueConstant* parameter = FindParameter(values, id);
+    if (parameter == nullptr || (parameter->m_Type != type && parameter->m_Type != otherType) || parameter->m_Index > uint32_t(INT32_MAX))
+        return -1;
+    counts.Note(parameter->m_Type, parameter->m_Index);
+    return int32_t(parameter->m_Index);
+}
+
+const OffsetPtrArray<TransitionConstant>* TransitionListAt(const StateMachineConstant& machine, uint32_t list)
+{
+    if (list == 0)
+        return &machine.m_AnyStateTransitionConstantArray;
+    return machine.m_StateConstantArray.Pointer(list - 1).IsNull() ? nullptr : &machine.m_StateConstantArray[list - 1].m_TransitionConstantArray;
+}
+
+template<class T>
+T* Carve(uint8_t*& cursor, size_t count)
+{
+    T* start = reinterpret_cast<T*>(cursor);
+    for (size_t i = 0; i < count; ++i)
+        new (start + i) T();
+    cursor += count * sizeof(T);
+    return start;
 }
 
 // A transition passes when its exit time (if any) was crossed and its conditions hold; one without
@@ -91,6 +244,9 @@ struct Evaluation
     StateMachineOutput& output;
     StateMachineGraph& graph;
     uint32_t motionSetCount;
+    // The workspace's compiled table when it holds for this frame's values, else null.
+    const StateMachineTable* table;
+    ValueViews views;
     bool gotoAppliedThisFrame = false;
 
     bool Aborted() const { return input.sender != nullptr && input.sender->IsAborted(); }
@@ -165,80 +321,128 @@ struct Evaluation
         return 0;
     }
 
-    // Where the list's transitions have their conditions' parameters in the workspace's index; null
-    // when the index was not made for these values or this list (conditions then find them by ID).
-    const uint32_t* ConditionStarts(const OffsetPtrArray<TransitionConstant>& list, int32_t sourceIndex) const
+    // The compiled entries of the list (source index -1 any-state), or null to evaluate it from the
+    // constant.
+    const CompiledTransition* CompiledList(const OffsetPtrArray<TransitionConstant>& list, int32_t sourceIndex) const
     {
-        const StateMachineConditionIndex& index = workspace.conditions;
         const uint32_t number = uint32_t(sourceIndex + 1);
-        if (index.listCount == 0 || index.valuesConstant != input.valuesConstant || number >= index.listCount ||
-            index.listStart[number + 1] - index.listStart[number] != list.size())
+        if (table == nullptr || number >= table->listCount || table->listStart[number + 1] - table->listStart[number] != list.size())
             return nullptr;
-        return index.transitionStart + index.listStart[number];
+        return table->transitions + table->listStart[number];
+    }
+
+    enum class Firing
+    {
+        Skipped,
+        Fired,
+        Aborted,
+    };
+
+    // A transition of the list that passed fires, unless it leads back to the current state outside a
+    // transition without being allowed to.
+    __attribute__((noinline)) Firing Fire(const TransitionConstant& transition, const CompiledTransition* compiled, uint32_t i, float t1,
+                                          int32_t sourceIndex, float overshoot, float& firedOvershoot)
+    {
+        if (!transition.m_CanTransitionToSelf && !memory.m_InTransition && transition.m_DestinationState == uint32_t(memory.m_CurrentStateIndex))
+            return Firing::Skipped;
+        if (compiled != nullptr)
+        {
+            // The table holds for these values: every index is below the mask's count.
+            const CompiledCondition* condition = table->conditions + compiled->firstCondition;
+            for (uint32_t k = 0; workspace.triggerMask != nullptr && k < compiled->conditionCount; ++k)
+                if (condition[k].consumesTrigger)
+                    workspace.triggerMask[condition[k].index] = 1;
+        }
+        else
+            ConsumeTriggers(transition.m_ConditionConstantArray, input.valuesConstant, workspace.triggerMask, TriggerMaskCount());
+        memory.m_InInterruptedTransition = memory.m_InTransition;
+        memory.m_InTransition = true;
+        memory.m_TransitionType = kTransitionTypeNormal;
+        memory.m_NextStateIndex = ResolveDestination(transition.m_DestinationState);
+        if (Aborted())
+            return Firing::Aborted;
+        memory.m_TransitionIndex = int32_t(i);
+        memory.m_TransitionSourceStateIndex = sourceIndex;
+        memory.m_TransitionDuration = transition.m_TransitionDuration;
+        memory.m_TransitionOffset = transition.m_TransitionOffset;
+        memory.m_TransitionTime = 0;
+        memory.m_TransitionStartTime = transition.m_HasExitTime ? transition.m_ExitTime : t1;
+        memory.m_ActiveGotoState = true;
+        if (input.request != nullptr)
+        {
+            input.request->stateID = 0;
+            input.request->normalizedTime = transition.m_TransitionOffset;
+            input.request->elapsedSeconds = std::isinf(memory.m_CurrentStateDuration) ? 0.0f : overshoot * memory.m_CurrentStateDuration;
+        }
+        memory.m_FixedTransition = transition.m_HasFixedDuration;
+        output.nextEventCode = kStateEventEnter;
+        firedOvershoot = overshoot;
+        return Firing::Fired;
     }
 
     // The first passing transition of the list (of count entries) fires; false when none did.
     bool EvaluateTransitionList(const OffsetPtrArray<TransitionConstant>& list, uint32_t count, float t0, float t1, int32_t sourceIndex,
                                 float& firedOvershoot)
     {
+        count = std::min(count, list.size());
+        if (count == 0)
+            return false;
+        if (const CompiledTransition* compiled = CompiledList(list, sourceIndex))
+        {
+            // A frame in which nothing fires stays in this loop.
+            for (uint32_t i = 0; i < count; ++i)
+            {
+                float overshoot;
+                if (!CompiledPasses(compiled[i], table->conditions, t0, t1, views, overshoot))
+                    continue;
+                const Firing firing = Fire(list[i], compiled + i, i, t1, sourceIndex, overshoot, firedOvershoot);
+                if (firing != Firing::Skipped)
+                    return firing == Firing::Fired;
+            }
+            return false;
+        }
         static const ValueArray kNoValues;
         const ValueArray& values = input.values != nullptr ? *input.values : kNoValues;
-        const uint32_t* conditionStarts = ConditionStarts(list, sourceIndex);
-        count = std::min(count, list.size());
         for (uint32_t i = 0; i < count; ++i)
         {
             if (list.Pointer(i).IsNull())
                 continue;
             const TransitionConstant& transition = list[i];
             float overshoot = 0;
-            const bool passes =
-                conditionStarts != nullptr
-                    ? TransitionPasses(transition, t0, t1, overshoot,
-                                       [&] {
-                                           return ConditionsHoldOn(transition.m_ConditionConstantArray,
-                                                                   workspace.conditions.parameters + conditionStarts[i], values);
-                                       })
-                    : EvaluateTransition(transition, t0, t1, input.valuesConstant, values, overshoot);
-            if (!passes)
+            if (!EvaluateTransition(transition, t0, t1, input.valuesConstant, values, overshoot))
                 continue;
-            if (!transition.m_CanTransitionToSelf && !memory.m_InTransition && transition.m_DestinationState == uint32_t(memory.m_CurrentStateIndex))
-                continue;
-
-            ConsumeTriggers(transition.m_ConditionConstantArray, input.valuesConstant, workspace.triggerMask, TriggerMaskCount());
-            memory.m_InInterruptedTransition = memory.m_InTransition;
-            memory.m_InTransition = true;
-            memory.m_TransitionType = kTransitionTypeNormal;
-            memory.m_NextStateIndex = ResolveDestination(transition.m_DestinationState);
-            if (Aborted())
-                return false;
-            memory.m_TransitionIndex = int32_t(i);
-            memory.m_TransitionSourceStateIndex = sourceIndex;
-            memory.m_TransitionDuration = transition.m_TransitionDuration;
-            memory.m_TransitionOffset = transition.m_TransitionOffset;
-            memory.m_TransitionTime = 0;
-            memory.m_TransitionStartTime = transition.m_HasExitTime ? transition.m_ExitTime : t1;
-            memory.m_ActiveGotoState = true;
-            if (input.request != nullptr)
-            {
-                input.request->stateID = 0;
-                input.request->normalizedTime = transition.m_TransitionOffset;
-                input.request->elapsedSeconds = std::isinf(memory.m_CurrentStateDuration) ? 0.0f : overshoot * memory.m_CurrentStateDuration;
-            }
-            memory.m_FixedTransition = transition.m_HasFixedDuration;
-            output.nextEventCode = kStateEventEnter;
-            firedOvershoot = overshoot;
-            return true;
+            const Firing firing = Fire(transition, nullptr, i, t1, sourceIndex, overshoot, firedOvershoot);
+            if (firing != Firing::Skipped)
+                return firing == Firing::Fired;
         }
         return false;
     }
 
+    // A state's bool or float parameter: from the table's index when it holds, else found by ID; the
+    // value is left as it is when there is none.
+    void ReadBool(uint32_t id, int32_t compiledIndex, bool& value) const
+    {
+        if (table == nullptr)
+            ReadBoolParameter(input, id, value);
+        else if (compiledIndex >= 0)
+            value = views.bools[compiledIndex];
+    }
+    void ReadFloat(uint32_t id, int32_t compiledIndex, float& value) const
+    {
+        if (table == nullptr)
+            ReadFloatParameter(input, id, value);
+        else if (compiledIndex >= 0)
+            value = views.floats[compiledIndex];
+    }
+    const CompiledState* CompiledStateAt(int32_t index) const { return table != nullptr ? &table->states[index] : nullptr; }
+
     // The motions of the state for this frame; its length in seconds.
-    float StateMotions(const StateConstant& state, StateSlot slot)
+    float StateMotions(const StateConstant& state, const CompiledState* compiled, StateSlot slot)
     {
         bool mirror = state.m_Mirror;
-        ReadBoolParameter(input, state.m_MirrorParamID, mirror);
+        ReadBool(state.m_MirrorParamID, compiled != nullptr ? compiled->mirrorIndex : -1, mirror);
         float cycleOffset = state.m_CycleOffset;
-        ReadFloatParameter(input, state.m_CycleOffsetParamID, cycleOffset);
+        ReadFloat(state.m_CycleOffsetParamID, compiled != nullptr ? compiled->cycleOffsetIndex : -1, cycleOffset);
         cycleOffset = std::clamp(cycleOffset, 0.0f, 1.0f);
 
         const uint32_t sets = std::min({motionSetCount, state.m_BlendTreeConstantIndexCount, workspace.motionSetCount});
@@ -297,13 +501,14 @@ struct Evaluation
     float MotionSetWeight(uint32_t k) const { return input.motionSetWeights != nullptr ? input.motionSetWeights[k] : (k == 0 ? 1.0f : 0.0f); }
 
     // Advances the state in the slot; its time before and after this frame.
-    void UpdateState(const StateConstant& state, StateSlot slot, float& previousTime, float& newTime)
+    void UpdateState(const StateConstant& state, int32_t stateIndex, StateSlot slot, float& previousTime, float& newTime)
     {
-        float length = StateMotions(state, slot);
+        const CompiledState* compiled = CompiledStateAt(stateIndex);
+        float length = StateMotions(state, compiled, slot);
         if (length == 0)
             length = 1;
         float modifier = 1;
-        ReadFloatParameter(input, state.m_SpeedParamID, modifier);
+        ReadFloat(state.m_SpeedParamID, compiled != nullptr ? compiled->speedIndex : -1, modifier);
         const float speed = modifier * std::fabs(state.m_Speed) * input.speed;
         const float duration = speed != 0 ? length / std::fabs(speed) : kInfinity;
         const float step = speed * input.deltaTime / length;
@@ -313,17 +518,19 @@ struct Evaluation
         (slot == kCurrentStateSlot ? memory.m_CurrentStateDuration : memory.m_NextStateDuration) = duration;
 
         StateRequest* request = input.request;
-        const float startSeconds = request != nullptr && !std::isinf(duration) ? request->elapsedSeconds / duration : 0.0f;
+        // The time already spent past a transition's exit point, as a share of this state (only read
+        // when a start time is applied).
+        auto startSeconds = [&] { return request != nullptr && !std::isinf(duration) ? request->elapsedSeconds / duration : 0.0f; };
         if (memory.m_ActiveGotoState && request != nullptr && request->stateID == 0)
         {
-            newTime = request->normalizedTime + startSeconds;
+            newTime = request->normalizedTime + startSeconds();
             previousTime = newTime - step;
             memory.m_ActiveGotoState = false;
             request->elapsedSeconds = 0;
         }
         else if (slot == kNextStateSlot && gotoAppliedThisFrame)
         {
-            newTime = memory.m_NextStatePreviousTime + startSeconds;
+            newTime = memory.m_NextStatePreviousTime + startSeconds();
             previousTime = newTime - step;
             if (request != nullptr)
                 request->elapsedSeconds = 0;
@@ -425,7 +632,7 @@ struct Evaluation
 
         float currentT0 = memory.m_CurrentStatePreviousTime, currentT1 = currentT0;
         if (!memory.m_InInterruptedTransition)
-            UpdateState(*current, kCurrentStateSlot, currentT0, currentT1);
+            UpdateState(*current, memory.m_CurrentStateIndex, kCurrentStateSlot, currentT0, currentT1);
         output.ikOnFeet = current->m_IKOnFeet;
         for (uint32_t k = 0; k < motionSetCount; ++k)
             autoWeights[k] = memory.m_InInterruptedTransition || graph.HasWeightedStateInput(k, kCurrentStateSlot) ? 1.0f : 0.0f;
@@ -449,6 +656,8 @@ struct Evaluation
         {
             memory.m_NextStateIndex = 0;
             next = State(0);
+            if (next == nullptr)
+                return;
         }
         if (startedThisFrame || !graph.HasStatePlayable(kNextStateSlot))
         {
@@ -477,7 +686,7 @@ struct Evaluation
         const float blend = std::clamp(memory.m_TransitionTime, 0.0f, 1.0f);
 
         float nextT0 = 0, nextT1 = 0;
-        UpdateState(*next, kNextStateSlot, nextT0, nextT1);
+        UpdateState(*next, memory.m_NextStateIndex, kNextStateSlot, nextT0, nextT1);
         output.ikOnFeet = output.ikOnFeet || next->m_IKOnFeet;
 
         for (uint32_t k = 0; k < motionSetCount; ++k)
@@ -521,10 +730,45 @@ struct Evaluation
         }
     }
 
+    // The compiled list's transitions from the first on (none firing: a few compares each); true when
+    // one fired, in which case scanning stops.
+    __attribute__((always_inline)) bool ScanCompiledList(const OffsetPtrArray<TransitionConstant>& list, const CompiledTransition* compiled,
+                                                         uint32_t count, float t0, float t1, int32_t sourceIndex, float& firedOvershoot)
+    {
+        for (uint32_t i = 0; i < count; ++i)
+        {
+            float overshoot;
+            if (__builtin_expect(!CompiledPasses(compiled[i], table->conditions, t0, t1, views, overshoot), 1))
+                continue;
+            const Firing firing = Fire(list[i], compiled + i, i, t1, sourceIndex, overshoot, firedOvershoot);
+            if (firing != Firing::Skipped)
+                return firing == Firing::Fired;
+        }
+        return false;
+    }
+
     void RunTransitionPasses(const TransitionConstant* active, float currentT0, float currentT1, bool& fired, float& overshoot)
     {
         if (memory.m_InDynamicTransition || gotoAppliedThisFrame)
             return;
+        // The usual frame: no transition in progress, so nothing to interrupt; the any-state list, then
+        // the current state's, both on the compiled table.
+        if (active == nullptr && !memory.m_InTransition && table != nullptr)
+        {
+            const OffsetPtrArray<TransitionConstant>& any = constant.m_AnyStateTransitionConstantArray;
+            const StateConstant* state = State(memory.m_CurrentStateIndex);
+            const CompiledTransition* anyCompiled = any.size() != 0 ? CompiledList(any, -1) : nullptr;
+            const CompiledTransition* stateCompiled =
+                state != nullptr && state->m_TransitionConstantArray.size() != 0 ? CompiledList(state->m_TransitionConstantArray, memory.m_CurrentStateIndex) : nullptr;
+            if ((any.size() == 0 || anyCompiled != nullptr) && (state == nullptr || state->m_TransitionConstantArray.size() == 0 || stateCompiled != nullptr))
+            {
+                fired = (anyCompiled != nullptr && ScanCompiledList(any, anyCompiled, any.size(), currentT0, currentT1, -1, overshoot)) ||
+                        (stateCompiled != nullptr && !Aborted() &&
+                         ScanCompiledList(state->m_TransitionConstantArray, stateCompiled, state->m_TransitionConstantArray.size(), currentT0,
+                                          currentT1, memory.m_CurrentStateIndex, overshoot));
+                return;
+            }
+        }
         static const int kPassesBySource[] = {0, 2, 2, 3, 3};
         const int source = active != nullptr ? active->m_InterruptionSource : -1;
         const int passes = active == nullptr ? 2 : (source >= 0 && source <= 4 ? kPassesBySource[source] : 0);
@@ -562,8 +806,6 @@ struct Evaluation
         }
 
         const bool wasInTransition = memory.m_InTransition;
-        const float nextTime = memory.m_NextStatePreviousTime;
-        const float nextPrevious = memory.m_NextStateDuration != 0 ? nextTime - input.deltaTime / memory.m_NextStateDuration : nextTime;
         for (int p = 0; p < passes; ++p)
         {
             if (limitPass >= 0 && p > limitPass)
@@ -578,7 +820,11 @@ struct Evaluation
                     firedHere = EvaluateTransitionList(state->m_TransitionConstantArray, count, currentT0, currentT1, memory.m_CurrentStateIndex, overshoot);
             }
             else if (const StateConstant* state = State(memory.m_NextStateIndex))
+            {
+                const float nextTime = memory.m_NextStatePreviousTime;
+                const float nextPrevious = memory.m_NextStateDuration != 0 ? nextTime - input.deltaTime / memory.m_NextStateDuration : nextTime;
                 firedHere = EvaluateTransitionList(state->m_TransitionConstantArray, count, nextPrevious, nextTime, memory.m_NextStateIndex, overshoot);
+            }
             if (Aborted())
                 return;
             if (firedHere && wasInTransition)
@@ -657,32 +903,7 @@ bool EvaluateConditions(const OffsetPtrArray<ConditionConstant>& conditions, con
     return true;
 }
 
-bool CrossedExitTime(float exitTime, float t0, float t1, float& overshoot)
-{
-    if (exitTime > 1)
-    {
-        if (t0 < exitTime && exitTime <= t1)
-        {
-            overshoot = t1 - exitTime;
-            return true;
-        }
-        return false;
-    }
-    // Exit times within one loop repeat every loop.
-    const float f0 = FractionalPart(t0), f1 = FractionalPart(t1);
-    float pairs[2][2];
-    if (f1 < f0)
-        pairs[0][0] = f0 - 1, pairs[0][1] = f1, pairs[1][0] = f0, pairs[1][1] = f1 + 1;
-    else
-        pairs[0][0] = pairs[1][0] = f0, pairs[0][1] = pairs[1][1] = f1;
-    for (const auto& pair : pairs)
-        if (pair[0] < exitTime && exitTime <= pair[1])
-        {
-            overshoot = pair[1] - exitTime;
-            return true;
-        }
-    return false;
-}
+bool CrossedExitTime(float exitTime, float t0, float t1, float& overshoot) { return ExitTimeCrossed(exitTime, t0, t1, overshoot); }
 
 bool EvaluateTransition(const TransitionConstant& transition, float t0, float t1, const ValueArrayConstant* valuesConstant,
                         const ValueArray& values, float& overshoot)
@@ -691,10 +912,182 @@ bool EvaluateTransition(const TransitionConstant& transition, float t0, float t1
                             [&] { return EvaluateConditions(transition.m_ConditionConstantArray, valuesConstant, values); });
 }
 
+namespace
+{
+// Compiles the table into a block of the allocator; false (and nothing held) when it cannot be had.
+bool BuildStateMachineTable(const StateMachineConstant& machine, const ValueArrayConstant* values, StateMachineTable& table,
+                            memory::Allocator& allocator)
+{
+    table = StateMachineTable();
+    const uint32_t states = machine.m_StateConstantArray.size();
+    const uint32_t lists = states + 1;
+    size_t transitions = 0, conditions = 0;
+    for (uint32_t l = 0; l < lists; ++l)
+    {
+        const OffsetPtrArray<TransitionConstant>* list = TransitionListAt(machine, l);
+        if (list == nullptr)
+            continue;
+        transitions += list->size();
+        for (uint32_t t = 0; t < list->size(); ++t)
+            if (!list->Pointer(t).IsNull())
+                conditions += (*list)[t].m_ConditionConstantArray.size();
+    }
+    // Every index of the table is 32 bits.
+    if (transitions > UINT32_MAX || conditions > UINT32_MAX)
+        return false;
+    const size_t bytes = transitions * sizeof(CompiledTransition) + conditions * sizeof(CompiledCondition) + states * sizeof(CompiledState) +
+                         (size_t(lists) + 1) * sizeof(uint32_t);
+    uint8_t* cursor = static_cast<uint8_t*>(allocator.Allocate(bytes, alignof(CompiledTransition)));
+    if (cursor == nullptr)
+        return false;
+    table.block = cursor;
+    table.blockSize = bytes;
+    table.transitions = Carve<CompiledTransition>(cursor, transitions);
+    table.conditions = Carve<CompiledCondition>(cursor, conditions);
+    table.states = Carve<CompiledState>(cursor, states);
+    table.listStart = Carve<uint32_t>(cursor, size_t(lists) + 1);
+
+    TableCounts counts;
+    uint32_t transition = 0, condition = 0;
+    for (uint32_t l = 0; l < lists; ++l)
+    {
+        table.listStart[l] = transition;
+        const OffsetPtrArray<TransitionConstant>* list = TransitionListAt(machine, l);
+        for (uint32_t t = 0; list != nullptr && t < list->size(); ++t, ++transition)
+        {
+            CompiledTransition& compiled = table.transitions[transition];
+            compiled.firstCondition = condition;
+            if (list->Pointer(t).IsNull())
+            {
+                compiled.flags = kCompiledTransitionNever;
+                continue;
+            }
+            const TransitionConstant& source = (*list)[t];
+            const OffsetPtrArray<ConditionConstant>& conditionList = source.m_ConditionConstantArray;
+            compiled.exitTime = source.m_ExitTime;
+            compiled.conditionCount = conditionList.size();
+            if (source.m_HasExitTime)
+                compiled.flags |= kCompiledTransitionHasExitTime;
+            else if (conditionList.size() == 0)
+                compiled.flags |= kCompiledTransitionNever;
+            for (uint32_t c = 0; c < conditionList.size(); ++c, ++condition)
+                if (!conditionList.Pointer(c).IsNull())
+                    table.conditions[condition] = CompileCondition(conditionList[c], values, counts);
+        }
+    }
+    table.listStart[lists] = transition;
+    for (uint32_t st = 0; st < states; ++st)
+    {
+        if (machine.m_StateConstantArray.Pointer(st).IsNull())
+            continue;
+        const StateConstant& state = machine.m_StateConstantArray[st];
+        CompiledState& compiled = table.states[st];
+        compiled.speedIndex = CompileParameter(values, state.m_SpeedParamID, kFloatType, kFloatType, counts);
+        compiled.mirrorIndex = CompileParameter(values, state.m_MirrorParamID, kBoolType, kTriggerType, counts);
+        compiled.cycleOffsetIndex = CompileParameter(values, state.m_CycleOffsetParamID, kFloatType, kFloatType, counts);
+    }
+    table.boolCount = counts.bools;
+    table.intCount = counts.ints;
+    table.floatCount = counts.floats;
+    table.stateCount = states;
+    table.listCount = lists;
+    table.valuesConstant = values;
+    return true;
+}
+
+// The tables in use, with the machine they were compiled from and their users. A table is shared only
+// when a fresh compile gives the same bytes, so a machine freed and another made at its address never
+// reads the old one's table.
+struct SharedTable
+{
+    const StateMachineConstant* machine;
+    StateMachineTable table;
+    uint32_t users;
+};
+
+// Never destroyed: a workspace may be released while the program's statics are torn down.
+struct TableRegistry
+{
+    std::mutex mutex;
+    std::vector<SharedTable*> tables;
+    memory::AnimationAllocator allocator{kMemAnimation};
+};
+
+TableRegistry& Tables()
+{
+    static TableRegistry* registry = new TableRegistry();
+    return *registry;
+}
+
+bool SameTable(const StateMachineTable& a, const StateMachineTable& b)
+{
+    return a.valuesConstant == b.valuesConstant && a.listCount == b.listCount && a.stateCount == b.stateCount && a.boolCount == b.boolCount &&
+           a.intCount == b.intCount && a.floatCount == b.floatCount && a.blockSize == b.blockSize &&
+           std::memcmp(a.block, b.block, a.blockSize) == 0;
+}
+} // namespace
+
+const StateMachineTable* StateMachineTableAcquire(const StateMachineConstant& machine, const ValueArrayConstant* values)
+{
+    TableRegistry& registry = Tables();
+    memory::Allocator& allocator = registry.allocator;
+    StateMachineTable fresh;
+    if (!BuildStateMachineTable(machine, values, fresh, allocator))
+        return nullptr;
+    std::lock_guard<std::mutex> lock(registry.mutex);
+    for (SharedTable* shared : registry.tables)
+        if (shared->machine == &machine && SameTable(shared->table, fresh))
+        {
+            allocator.Deallocate(fresh.block);
+            ++shared->users;
+            return &shared->table;
+        }
+    SharedTable* shared = new (std::nothrow) SharedTable{&machine, fresh, 1};
+    if (shared == nullptr)
+    {
+        allocator.Deallocate(fresh.block);
+        return nullptr;
+    }
+    registry.tables.push_back(shared);
+    return &shared->table;
+}
+
+void StateMachineTableRelease(const StateMachineTable* table)
+{
+    if (table == nullptr)
+        return;
+    TableRegistry& registry = Tables();
+    std::lock_guard<std::mutex> lock(registry.mutex);
+    for (size_t i = 0; i < registry.tables.size(); ++i)
+    {
+        SharedTable* shared = registry.tables[i];
+        if (&shared->table != table)
+            continue;
+        if (--shared->users == 0)
+        {
+            registry.allocator.Deallocate(shared->table.block);
+            delete shared;
+            registry.tables[i] = registry.tables.back();
+            registry.tables.pop_back();
+        }
+        return;
+    }
+}
+
 void EvaluateStateMachine(const StateMachineConstant& constant, const StateMachineInput& input, StateMachineMemory& memory,
                           StateMachineWorkspace& workspace, StateMachineOutput& output, StateMachineGraph& graph)
 {
-    Evaluation evaluation{constant, input, memory, workspace, output, graph, memory.m_MotionSetCount};
+    // The table holds when it was compiled from this machine and these values and they have every
+    // value it reads.
+    const StateMachineTable* table = workspace.table;
+    const ValueArray* values = input.values;
+    const bool usable = table != nullptr && table->valuesConstant == input.valuesConstant && values != nullptr &&
+                        table->stateCount == constant.m_StateConstantArray.size() && values->m_BoolCount >= table->boolCount &&
+                        values->m_IntCount >= table->intCount && values->m_FloatCount >= table->floatCount;
+    ValueViews views{nullptr, nullptr, nullptr};
+    if (usable)
+        views = ValueViews{values->m_BoolValues.Get(), values->m_IntValues.Get(), values->m_FloatValues.Get()};
+    Evaluation evaluation{constant, input, memory, workspace, output, graph, memory.m_MotionSetCount, usable ? table : nullptr, views};
     evaluation.Run();
 }
 } // namespace animation

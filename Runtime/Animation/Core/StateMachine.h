@@ -152,6 +152,13 @@ bool CrossedExitTime(float exitTime, float t0, float t1, float& overshoot);
 bool EvaluateTransition(const TransitionConstant& transition, float t0, float t1, const ValueArrayConstant* valuesConstant,
                         const ValueArray& values, float& overshoot);
 
+// The compiled transitions of a state machine for values made from `values`, shared by every caller
+// that asks for the same machine and values and gets a table of the same content; null when its
+// block cannot be had (conditions then find their parameters by ID). Each table acquired is released
+// once; the last release frees it.
+const StateMachineTable* StateMachineTableAcquire(const StateMachineConstant& machine, const ValueArrayConstant* values);
+void StateMachineTableRelease(const StateMachineTable* table);
+
 void EvaluateStateMachine(const StateMachineConstant& constant, const StateMachineInput& input, StateMachineMemory& memory,
                           StateMachineWorkspace& workspace, StateMachineOutput& output, StateMachineGraph& graph);
 } // namespace animation

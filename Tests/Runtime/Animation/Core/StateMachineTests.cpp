@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <random>
 #include <vector>
 
 #include "Runtime/Animation/Core/AnimationAllocator.h"
@@ -47,6 +49,7 @@ struct MachineLayout
     std::vector<std::vector<TransitionLayout>> states = {}; // per state its transitions
     std::vector<TransitionLayout> anyState = {};
     std::vector<SelectorLayout> selectors = {};
+    std::vector<uint32_t> speedParameters = {}; // per state, 0 for none
 };
 
 void MakeConditions(OffsetPtrArray<ConditionConstant>& array, const std::vector<ConditionLayout>& layouts, memory::Allocator& a)
@@ -136,6 +139,9 @@ struct Rig
             StateConstant& state = machine->m_StateConstantArray[uint32_t(s)];
             state.m_NameID = uint32_t(100 + s);
             state.m_FullPathID = uint32_t(1000 + s);
+            state.m_Speed = 1;
+            if (s < layout.speedParameters.size())
+                state.m_SpeedParamID = layout.speedParameters[s];
             MakeTransitions(state.m_TransitionConstantArray, layout.states[s], allocator);
         }
         MakeTransitions(machine->m_AnyStateTransitionConstantArray, layout.anyState, allocator);
@@ -166,6 +172,10 @@ struct Rig
         workspace->stateMachineWorkspaces[0]->triggerMask = workspace->triggerFlags;
         workspace->stateMachineWorkspaces[0]->valuesConstant = values;
     }
+
+    ~Rig() { DestroyControllerWorkspace(workspace, allocator); }
+    Rig(const Rig&) = delete;
+    Rig& operator=(const Rig&) = delete;
 
     StateMachineMemory& Machine() { return memory->StateMachine(0); }
     ValueArray& Values() { return *memory->m_Values; }
@@ -265,7 +275,7 @@ TEST(StateMachineEvaluation, ConditionsByModeAndParameterType)
                           {},
                           {}};
         Rig evaluated(machine);
-        ASSERT_NE(evaluated.workspace->stateMachineWorkspaces[0]->conditions.listCount, 0u);
+        ASSERT_NE(evaluated.workspace->stateMachineWorkspaces[0]->table, nullptr);
         evaluated.Bool(0) = true;
         evaluated.Values().m_FloatValues.Get()[0] = 0.5f;
         evaluated.Values().m_IntValues.Get()[0] = 2;
@@ -483,4 +493,129 @@ TEST(StateMachineEvaluation, EmptyMachinesContributeNothing)
     rig.Step(0.1f);
     EXPECT_EQ(rig.Machine().m_MotionSetAutoWeightArray.Get()[0], 0);
     EXPECT_EQ(rig.graph.created[0], 0);
+}
+
+TEST(StateMachineEvaluation, CompiledTablesChooseAsConditionsFoundById)
+{
+    // Random machines run twice over the same random parameters: once on the workspace's compiled
+    // table, once with conditions and state parameters found by ID each frame. Every frame's memory,
+    // output, sub-graph edits and consumed triggers must be the same.
+    std::mt19937 random(46);
+    auto pick = [&](int n) { return int(random() % uint32_t(n)); };
+    // Mostly valid parameters and modes, some missing or unknown.
+    const uint32_t parameters[] = {kGo, kFlag, kSpeed, kCount, kGo, kFlag, kSpeed, kCount, 99};
+    const uint32_t modes[] = {1, 2, 3, 4, 6, 7, 1, 2, 3, 4, 6, 7, 0, 5};
+    auto randomTransitions = [&](int states, int most) {
+        std::vector<TransitionLayout> list;
+        for (int t = pick(most + 1); t > 0; --t)
+        {
+            TransitionLayout transition{uint32_t(pick(states))};
+            for (int c = pick(3); c > 0; --c)
+                transition.conditions.push_back({modes[pick(14)], parameters[pick(9)], float(pick(4)) * 0.5f - 0.5f});
+            transition.hasExitTime = pick(3) == 0;
+            transition.exitTime = float(pick(8)) * 0.25f;
+            transition.duration = float(pick(4)) * 0.25f;
+            transition.interruptionSource = pick(6);
+            transition.canTransitionToSelf = pick(2) == 0;
+            transition.orderedInterruption = pick(2) == 0;
+            transition.offset = float(pick(3)) * 0.25f;
+            list.push_back(transition);
+        }
+        return list;
+    };
+    const uint32_t speeds[] = {0, kSpeed, kCount, kFlag, 99};
+    // Everything a frame leaves behind: the machine's memory, the output, the sub-graph's record and Go.
+    auto Snapshot = [](Rig& rig) {
+        const StateMachineMemory& m = rig.Machine();
+        const StateMachineOutput& o = rig.Output();
+        const RecordingGraph& g = rig.graph;
+        return std::vector<float>{float(m.m_CurrentStateIndex), float(m.m_NextStateIndex), float(m.m_ExitStateIndex),
+                                  float(m.m_TransitionIndex), float(m.m_TransitionSourceStateIndex), float(m.m_TransitionType),
+                                  m.m_CurrentStatePreviousTime, m.m_NextStatePreviousTime, m.m_CurrentStateDuration, m.m_NextStateDuration,
+                                  m.m_CurrentStateSpeedModifier, m.m_NextStateSpeedModifier, m.m_TransitionStartTime, m.m_TransitionTime,
+                                  m.m_TransitionDuration, m.m_TransitionOffset, float(m.m_InInterruptedTransition), float(m.m_InTransition),
+                                  float(m.m_InDynamicTransition), float(m.m_ActiveGotoState), float(m.m_FixedTransition),
+                                  float(m.inputSwapPending), float(o.eventCode), float(o.nextEventCode), float(o.interrupted),
+                                  float(g.state[0]), float(g.state[1]), float(g.codes[0]), float(g.codes[1]), g.weights[0], g.weights[1],
+                                  g.times[0], g.times[1], float(g.poses), float(g.swaps), float(rig.Bool(0))};
+    };
+    for (int machine = 0; machine < 400; ++machine)
+    {
+        MachineLayout layout;
+        const int states = 1 + pick(5);
+        for (int st = 0; st < states; ++st)
+        {
+            layout.states.push_back(randomTransitions(states, 4));
+            layout.speedParameters.push_back(speeds[pick(5)]);
+        }
+        layout.anyState = randomTransitions(states, 2);
+        Rig compiled(layout), byId(layout);
+        ASSERT_NE(compiled.workspace->stateMachineWorkspaces[0]->table, nullptr);
+        StateMachineWorkspace& plain = *byId.workspace->stateMachineWorkspaces[0];
+        StateMachineTableRelease(plain.table);
+        plain.table = nullptr;
+
+        for (int frame = 0; frame < 60; ++frame)
+        {
+            const bool go = pick(4) == 0, flag = pick(2) == 0;
+            const float speed = float(pick(5)) * 0.5f - 0.5f;
+            const int32_t count = pick(4) - 1;
+            const float dt = float(pick(6)) * 0.1f;
+            for (Rig* rig : {&compiled, &byId})
+            {
+                if (go)
+                    rig->Bool(0) = true;
+                rig->Bool(1) = flag;
+                rig->Values().m_FloatValues.Get()[0] = speed;
+                rig->Values().m_IntValues.Get()[0] = count;
+                rig->Step(dt);
+            }
+            const std::vector<float> left = Snapshot(compiled), right = Snapshot(byId);
+            // NaN durations compare by their bits.
+            ASSERT_EQ(std::memcmp(left.data(), right.data(), left.size() * sizeof(float)), 0) << "machine " << machine << " frame " << frame;
+        }
+    }
+}
+
+TEST(StateMachineEvaluation, OneTableServesEveryWorkspaceOfAMachine)
+{
+    MachineLayout layout;
+    layout.states = {{TransitionLayout{1, {{kConditionModeIf, kGo}}}}, {}};
+    Rig rig(layout);
+    const StateMachineTable* table = rig.workspace->stateMachineWorkspaces[0]->table;
+    ASSERT_NE(table, nullptr);
+    ControllerWorkspace* second = CreateControllerWorkspace(*rig.constant, rig.allocator);
+    EXPECT_EQ(second->stateMachineWorkspaces[0]->table, table);
+    DestroyControllerWorkspace(second, rig.allocator);
+    // Still held by the first; the machine changed afterwards gets a table of its own.
+    EXPECT_EQ(table->listCount, 3u);
+    rig.machine->m_StateConstantArray[0].m_TransitionConstantArray[0].m_ConditionConstantArray[0].m_ConditionMode = kConditionModeIfNot;
+    ControllerWorkspace* changed = CreateControllerWorkspace(*rig.constant, rig.allocator);
+    EXPECT_NE(changed->stateMachineWorkspaces[0]->table, table);
+    DestroyControllerWorkspace(changed, rig.allocator);
+
+    // A table whose values lack an index it reads is not used: the condition finds its parameter by ID.
+    rig.Bool(0) = true;
+    rig.Values().m_BoolCount = 0;
+    rig.Step(0.1f);
+    EXPECT_FALSE(rig.Machine().m_InTransition);
+    rig.Values().m_BoolCount = 2;
+    rig.Step(0.1f);
+    EXPECT_TRUE(rig.Machine().m_InTransition || rig.Machine().inputSwapPending);
+}
+
+TEST(StateMachineEvaluation, ATransitionToAMissingStateWithoutAFirstStateStopsTheFrame)
+{
+    // State 1 fires to a state that does not exist; the fallback, the first state, is missing too
+    // (damaged data): the frame ends with the transition pending instead of updating a null state.
+    MachineLayout layout;
+    layout.states = {{}, {TransitionLayout{7, {{kConditionModeIf, kFlag}}, false, 0.9f, 0.5f}}};
+    Rig rig(layout);
+    rig.machine->m_StateConstantArray.m_Data.Get()[0].Set(nullptr);
+    rig.Machine().m_CurrentStateIndex = 1;
+    rig.Bool(1) = true;
+    rig.Step(0.1f);
+    EXPECT_TRUE(rig.Machine().m_InTransition);
+    EXPECT_EQ(rig.Machine().m_NextStateIndex, 0);
+    EXPECT_EQ(rig.graph.state[1], RecordingGraph::kEmpty);
 }
