@@ -137,6 +137,7 @@ dtNavMesh::~dtNavMesh()
         if (tile.flags & kNavTileFreeData)
             dtFree(tile.data);
         dtFree(tile.polyLinks);
+        freeSearchLinks(&tile);
     }
     dtFree(m_tiles);
     dtFree(m_links);
@@ -339,13 +340,6 @@ NavStatus dtNavMesh::getTileAndPolyByRefGeneral(NavPolyRef ref, const dtMeshTile
     return kNavSuccess;
 }
 
-void dtNavMesh::getTileAndPolyByRefUnsafe(NavPolyRef ref, const dtMeshTile** tile, const NavPoly** poly) const
-{
-    const dtMeshTile* t = &m_tiles[NavRefTile(ref)];
-    *tile = t;
-    *poly = &t->polys[NavRefIndex(ref)];
-}
-
 bool dtNavMesh::isValidPolyRef(NavPolyRef ref) const
 {
     if (ref == 0)
@@ -531,6 +525,7 @@ int dtNavMesh::getNeighbourTilesAt(int x, int y, int side, const dtMeshTile** ti
 
 void dtNavMesh::connectIntLinks(int tileIndex)
 {
+    markSearchDirty(tileIndex);
     const NavMeshTileHeader* header = m_tiles[tileIndex].header;
     const NavPolyRef base = getPolyRefBase(&m_tiles[tileIndex]);
     for (int i = 0; i < header->polyCount; ++i)
@@ -766,6 +761,7 @@ void dtNavMesh::connectExtLinks(int tileIndex, int targetIndex, int side)
                 link.bmax = uint8_t(std::fmax(t0, t1) * 255.0f);
                 link.next = m_tiles[tileIndex].polyLinks[i];
                 m_tiles[tileIndex].polyLinks[i] = li;
+                markSearchDirty(tileIndex);
             }
         }
     }
@@ -817,6 +813,7 @@ void dtNavMesh::connectOffMeshConnection(int connectionIndex)
                 back.bmin = back.bmax = 0;
                 back.next = tile->polyLinks[NavRefIndex(ref)];
                 tile->polyLinks[NavRefIndex(ref)] = toCon;
+                markSearchDirty(int(NavRefTile(ref)));
             }
         }
         m_offMeshConnections[connectionIndex].endPoints[end].connected = 1;
@@ -840,6 +837,7 @@ void dtNavMesh::unconnectLink(NavPolyRef from, NavPolyRef to)
         if (tile == nullptr || int(NavRefIndex(from)) >= tile->header->polyCount)
             return;
         head = &tile->polyLinks[NavRefIndex(from)];
+        markSearchDirty(int(tile - m_tiles));
     }
     int prev = -1;
     for (int k = *head; k != -1; prev = k, k = m_links[k].next)
@@ -893,6 +891,138 @@ void dtNavMesh::removeConnectionLinksToTile(const dtMeshTile* tile)
             }
         }
     }
+}
+
+// ---- search adjacency ---------------------------------------------------------------------
+
+int dtNavMesh::buildSearchLinks(NavPolyRef ref, NavSearchLink* entries, int maxEntries) const
+{
+    const NavPoly* poly = nullptr;
+    const NavLink* first = nullptr;
+    if (NavRefKind(ref) == kNavPolyKindGround)
+    {
+        const dtMeshTile* tile = tileForRef(ref);
+        if (tile == nullptr || int(NavRefIndex(ref)) >= tile->header->polyCount)
+            return 0;
+        poly = &tile->polys[NavRefIndex(ref)];
+        first = getLink(tile->polyLinks[NavRefIndex(ref)]);
+    }
+    else
+    {
+        const NavOffMeshConnection* con = connectionForRef(ref);
+        if (con == nullptr)
+            return 0;
+        first = getLink(con->firstLink);
+    }
+    int n = 0;
+    for (const NavLink* link = first; link; link = getNextLink(link))
+    {
+        if (link->ref == 0)
+            continue;
+        if (n < maxEntries)
+        {
+            NavSearchLink& e = entries[n];
+            e.ref = link->ref;
+            e.flags = 0;
+            e.edge = e.bmin = e.bmax = 0;
+            e.info = 0;
+            const dtMeshTile* neiTile = nullptr;
+            const NavPoly* neiPoly = nullptr;
+            if (poly == nullptr || NavRefKind(link->ref) != kNavPolyKindGround ||
+                NavStatusFailed(getTileAndPolyByRef(link->ref, &neiTile, &neiPoly)))
+            {
+                e.info = kNavSearchGeneral;
+            }
+            else
+            {
+                e.flags = neiPoly->flags;
+                // The portal comes from the first link to the neighbour across an edge; the search
+                // works it out from this link itself only when this is that link.
+                bool earlier = false;
+                for (const NavLink* other = first; other != link; other = getNextLink(other))
+                    earlier |= other->ref == link->ref;
+                if (earlier || link->edge >= poly->vertCount)
+                    e.info |= kNavSearchScaled;
+                for (const NavLink* other = first; other; other = getNextLink(other))
+                {
+                    if (other->ref != link->ref || other->edge >= poly->vertCount)
+                        continue;
+                    e.info |= kNavSearchPortal;
+                    e.edge = other->edge;
+                    e.bmin = other->bmin;
+                    e.bmax = other->bmax;
+                    if (other->side == kNavLinkInternal || (other->bmin == 0 && other->bmax == 255))
+                        e.info |= kNavSearchWholeEdge;
+                    break;
+                }
+            }
+        }
+        ++n;
+    }
+    return n;
+}
+
+void dtNavMesh::markSearchDirty(int tileIndex)
+{
+    if (tileIndex >= 0 && tileIndex < m_tileCapacity)
+    {
+        m_tiles[tileIndex].searchDirty = 1;
+        m_searchDirty = true;
+    }
+}
+
+void dtNavMesh::freeSearchLinks(dtMeshTile* tile)
+{
+    dtFree(tile->searchFirst);
+    dtFree(tile->searchLinks);
+    tile->searchFirst = nullptr;
+    tile->searchLinks = nullptr;
+    tile->searchCapacity = 0;
+    tile->searchDirty = 0;
+}
+
+void dtNavMesh::rebuildSearchLinks(int tileIndex)
+{
+    dtMeshTile* tile = &m_tiles[tileIndex];
+    tile->searchDirty = 0;
+    const int polyCount = tile->header->polyCount;
+    int total = 0;
+    for (int i = 0; i < polyCount; ++i)
+        for (const NavLink* link = getLink(tile->polyLinks[i]); link; link = getNextLink(link))
+            total += link->ref != 0;
+    if (tile->searchFirst == nullptr)
+        tile->searchFirst = static_cast<uint32_t*>(dtAlloc(sizeof(uint32_t) * size_t(polyCount + 1)));
+    if (total > tile->searchCapacity || tile->searchLinks == nullptr)
+    {
+        dtFree(tile->searchLinks);
+        const int capacity = total + total / 4 + 4;
+        tile->searchLinks = static_cast<NavSearchLink*>(dtAlloc(sizeof(NavSearchLink) * size_t(capacity)));
+        tile->searchCapacity = tile->searchLinks != nullptr ? capacity : 0;
+    }
+    if (tile->searchFirst == nullptr || tile->searchLinks == nullptr)
+    {
+        // Without memory for it the search reads the link chains of this tile.
+        freeSearchLinks(tile);
+        return;
+    }
+    const NavPolyRef base = getPolyRefBase(tile);
+    int n = 0;
+    for (int i = 0; i < polyCount; ++i)
+    {
+        tile->searchFirst[i] = uint32_t(n);
+        n += buildSearchLinks(base | NavPolyRef(i), &tile->searchLinks[n], total - n);
+    }
+    tile->searchFirst[polyCount] = uint32_t(n);
+}
+
+void dtNavMesh::flushSearchLinks()
+{
+    if (!m_searchDirty)
+        return;
+    m_searchDirty = false;
+    for (int i = 0; i < m_tileCapacity; ++i)
+        if (m_tiles[i].searchDirty && m_tiles[i].header != nullptr)
+            rebuildSearchLinks(i);
 }
 
 // ---- tiles --------------------------------------------------------------------------------
@@ -1046,6 +1176,7 @@ NavStatus dtNavMesh::addTile(unsigned char* data, int dataSize, uint32_t flags, 
             connectOffMeshConnection(c);
     }
 
+    flushSearchLinks();
     if (result)
         *result = getTileRef(&m_tiles[slot]);
     ++m_tileCount;
@@ -1110,12 +1241,14 @@ NavStatus dtNavMesh::removeTile(NavPolyRef ref, unsigned char** data, int* dataS
             *dataSize = tile->dataSize;
     }
     dtFree(tile->polyLinks);
+    freeSearchLinks(tile);
     const uint32_t salt = (tile->salt + 1) & 0xffffu;
     std::memset(tile, 0, sizeof(dtMeshTile));
     tile->salt = salt == 0 ? 1 : salt;
     tile->next = m_nextFreeTile;
     m_nextFreeTile = slot;
     --m_tileCount;
+    flushSearchLinks();
     return kNavSuccess;
 }
 
@@ -1150,6 +1283,7 @@ NavPolyRef dtNavMesh::addOffMeshConnection(const OffMeshConnectionParams& params
     for (int end = 0; end < 2; ++end)
         calcTileLoc(con.endPoints[end].pos, &con.endPoints[end].tx, &con.endPoints[end].ty);
     connectOffMeshConnection(slot);
+    flushSearchLinks();
     bumpTimeStamp();
     return EncodeNavPolyRef(salt, 0, kNavPolyKindOffMeshConnection, uint32_t(slot));
 }
@@ -1185,6 +1319,7 @@ NavStatus dtNavMesh::removeOffMeshConnection(NavPolyRef ref)
     con->next = m_nextFreeOffMesh;
     m_offMeshInUse[slot] = 0;
     m_nextFreeOffMesh = slot;
+    flushSearchLinks();
     bumpTimeStamp();
     return kNavSuccess;
 }

@@ -66,6 +66,26 @@ struct OffMeshConnectionParams
 
 constexpr uint32_t kNavTileFreeData = 1;
 
+// One entry of a polygon's search adjacency: a link as the path search reads it. The entries of a
+// polygon follow its link chain in order (links to no polygon left out); each tile keeps those of
+// its polygons in one array, rebuilt whenever a chain of the tile changes.
+struct NavSearchLink
+{
+    NavPolyRef ref;
+    uint32_t flags; // the neighbour polygon's flags
+    uint8_t edge;   // edge and range of the portal link: the first link to the same neighbour
+    uint8_t bmin;   // across one of the polygon's edges
+    uint8_t bmax;
+    uint8_t info;   // kNavSearch* bits
+};
+// A connection at either end, or a neighbour that did not resolve: the search asks the mesh.
+constexpr uint8_t kNavSearchGeneral = 1;
+constexpr uint8_t kNavSearchPortal = 2;    // edge, bmin and bmax give the portal (else there is none)
+constexpr uint8_t kNavSearchWholeEdge = 4; // the portal is the whole edge
+// The range is scaled as the portal lookup scales it (by 1/255) rather than divided by 255: the
+// search met this neighbour through a link the portal lookup resolves.
+constexpr uint8_t kNavSearchScaled = 8;
+
 struct dtMeshTile
 {
     uint32_t surfaceID;
@@ -82,6 +102,12 @@ struct dtMeshTile
     int dataSize;
     uint32_t flags;
     int next;
+    // Search adjacency: the entries of polygon i are searchLinks[searchFirst[i]] up to
+    // searchLinks[searchFirst[i + 1]]; searchFirst is null while it could not be built.
+    uint32_t* searchFirst;
+    NavSearchLink* searchLinks;
+    int searchCapacity;
+    uint8_t searchDirty;
 };
 
 class dtQueryCallback
@@ -136,7 +162,12 @@ public:
         return getTileAndPolyByRefGeneral(ref, tile, poly);
     }
     NavStatus getTileAndPolyByRefGeneral(NavPolyRef ref, const dtMeshTile** tile, const NavPoly** poly) const;
-    void getTileAndPolyByRefUnsafe(NavPolyRef ref, const dtMeshTile** tile, const NavPoly** poly) const;
+    void getTileAndPolyByRefUnsafe(NavPolyRef ref, const dtMeshTile** tile, const NavPoly** poly) const
+    {
+        const dtMeshTile* t = &m_tiles[NavRefTile(ref)];
+        *tile = t;
+        *poly = &t->polys[NavRefIndex(ref)];
+    }
     bool isValidPolyRef(NavPolyRef ref) const;
     const NavLink* getFirstLink(NavPolyRef ref) const;
     const NavLink* getLink(int index) const { return index >= 0 && index < m_linkCapacity ? &m_links[index] : nullptr; }
@@ -152,6 +183,9 @@ public:
     // Copies the polygon's vertices (vertCount × 3 floats); with neighbours, fills maxNeis slots per
     // edge with the polygons linked across it. Returns the vertex count, 0 for connections and bad references.
     int getPolyVerticesAndNeighbours(NavPolyRef ref, float* verts, NavPolyRef* neighbours, int maxNeis) const;
+    // Writes up to maxEntries search entries of a polygon or connection from its links; returns
+    // how many it has (0 for a bad reference).
+    int buildSearchLinks(NavPolyRef ref, NavSearchLink* entries, int maxEntries) const;
 
     // A hint only: starts loading a ground polygon's record when its tile slot is in use.
     void prefetchPoly(NavPolyRef ref) const
@@ -189,6 +223,11 @@ private:
     bool growConnections();
     void bumpTimeStamp();
 
+    void markSearchDirty(int tileIndex);
+    void rebuildSearchLinks(int tileIndex);
+    void flushSearchLinks();
+    void freeSearchLinks(dtMeshTile* tile);
+
     void connectIntLinks(int tileIndex);
     void connectExtLinks(int tileIndex, int targetIndex, int side);
     int findConnectingPolys(const float* profile, int profileCount, const dtMeshTile* tile, int side,
@@ -217,5 +256,6 @@ private:
     uint32_t m_timeStamp;
     int m_tileMinX, m_tileMinY, m_tileMaxX, m_tileMaxY;
     int m_maxTilePolys;
+    bool m_searchDirty = false;
     NavMeshParams m_params;
 };

@@ -105,6 +105,8 @@ private:
 
     void clearSlicedQuery();
     int reversePathFrom(dtNode* node);
+    // Fills m_searchBuffer with the search entries of a reference; -1 when it cannot grow.
+    int gatherSearchLinks(NavPolyRef ref);
     NavStatus appendVertex(const float* pos, uint8_t flags, NavPolyRef ref, float* straightPath,
                            uint8_t* straightPathFlags, NavPolyRef* straightPathRefs, int* straightPathCount,
                            int maxStraightPath) const;
@@ -114,4 +116,6 @@ private:
     dtNodePool* m_tinyNodePool;
     dtNodePool* m_nodePool;
     dtNodeQueue* m_openList;
+    NavSearchLink* m_searchBuffer = nullptr;
+    int m_searchBufferCapacity = 0;
 };
