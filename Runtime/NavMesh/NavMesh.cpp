@@ -895,7 +895,22 @@ void dtNavMesh::removeConnectionLinksToTile(const dtMeshTile* tile)
 
 // ---- search adjacency ---------------------------------------------------------------------
 
-int dtNavMesh::buildSearchLinks(NavPolyRef ref, NavSearchLink* entries, int maxEntries) const
+namespace
+{
+template <class T>
+int NavSearchTableCode(T* table, int* count, T value)
+{
+    for (int i = 0; i < *count; ++i)
+        if (table[i] == value)
+            return i;
+    if (*count == kNavSearchTableSize)
+        return -1;
+    table[*count] = value;
+    return (*count)++;
+}
+} // namespace
+
+int dtNavMesh::buildSearchLinks(NavPolyRef ref, NavSearchLink* entries, int maxEntries, NavSearchTables* tables) const
 {
     const NavPoly* poly = nullptr;
     const NavLink* first = nullptr;
@@ -922,7 +937,11 @@ int dtNavMesh::buildSearchLinks(NavPolyRef ref, NavSearchLink* entries, int maxE
         if (n < maxEntries)
         {
             NavSearchLink& e = entries[n];
-            e.ref = link->ref;
+            const int base = NavSearchTableCode(tables->bases, &tables->baseCount, link->ref & ~NavPolyRef(0xffffu));
+            if (base < 0)
+                return -1;
+            e.index = uint16_t(NavRefIndex(link->ref));
+            e.base = uint8_t(base);
             e.flags = 0;
             e.edge = e.bmin = e.bmax = 0;
             e.info = 0;
@@ -935,7 +954,10 @@ int dtNavMesh::buildSearchLinks(NavPolyRef ref, NavSearchLink* entries, int maxE
             }
             else
             {
-                e.flags = neiPoly->flags;
+                const int flags = NavSearchTableCode(tables->flags, &tables->flagCount, neiPoly->flags);
+                if (flags < 0)
+                    return -1;
+                e.flags = uint8_t(flags);
                 // The portal comes from the first link to the neighbour across an edge; the search
                 // works it out from this link itself only when this is that link.
                 bool earlier = false;
@@ -975,8 +997,10 @@ void dtNavMesh::freeSearchLinks(dtMeshTile* tile)
 {
     dtFree(tile->searchFirst);
     dtFree(tile->searchLinks);
+    dtFree(tile->searchTables);
     tile->searchFirst = nullptr;
     tile->searchLinks = nullptr;
+    tile->searchTables = nullptr;
     tile->searchCapacity = 0;
     tile->searchDirty = 0;
 }
@@ -992,6 +1016,8 @@ void dtNavMesh::rebuildSearchLinks(int tileIndex)
             total += link->ref != 0;
     if (tile->searchFirst == nullptr)
         tile->searchFirst = static_cast<uint32_t*>(dtAlloc(sizeof(uint32_t) * size_t(polyCount + 1)));
+    if (tile->searchTables == nullptr)
+        tile->searchTables = static_cast<NavSearchTables*>(dtAlloc(sizeof(NavSearchTables)));
     if (total > tile->searchCapacity || tile->searchLinks == nullptr)
     {
         dtFree(tile->searchLinks);
@@ -999,18 +1025,27 @@ void dtNavMesh::rebuildSearchLinks(int tileIndex)
         tile->searchLinks = static_cast<NavSearchLink*>(dtAlloc(sizeof(NavSearchLink) * size_t(capacity)));
         tile->searchCapacity = tile->searchLinks != nullptr ? capacity : 0;
     }
-    if (tile->searchFirst == nullptr || tile->searchLinks == nullptr)
+    if (tile->searchFirst == nullptr || tile->searchLinks == nullptr || tile->searchTables == nullptr)
     {
         // Without memory for it the search reads the link chains of this tile.
         freeSearchLinks(tile);
         return;
     }
+    tile->searchTables->baseCount = 0;
+    tile->searchTables->flagCount = 0;
     const NavPolyRef base = getPolyRefBase(tile);
     int n = 0;
     for (int i = 0; i < polyCount; ++i)
     {
         tile->searchFirst[i] = uint32_t(n);
-        n += buildSearchLinks(base | NavPolyRef(i), &tile->searchLinks[n], total - n);
+        const int count = buildSearchLinks(base | NavPolyRef(i), &tile->searchLinks[n], total - n, tile->searchTables);
+        if (count < 0)
+        {
+            // More neighbour tiles or polygon flags than the tables hold: the search reads the chains.
+            freeSearchLinks(tile);
+            return;
+        }
+        n += count;
     }
     tile->searchFirst[polyCount] = uint32_t(n);
 }

@@ -68,15 +68,27 @@ constexpr uint32_t kNavTileFreeData = 1;
 
 // One entry of a polygon's search adjacency: a link as the path search reads it. The entries of a
 // polygon follow its link chain in order (links to no polygon left out); each tile keeps those of
-// its polygons in one array, rebuilt whenever a chain of the tile changes.
+// its polygons in one array, rebuilt whenever a chain of the tile changes. An entry names its
+// neighbour's reference and flags through two small tables of the tile.
 struct NavSearchLink
 {
-    NavPolyRef ref;
-    uint32_t flags; // the neighbour polygon's flags
+    uint16_t index; // the neighbour's reference is tables.bases[base] | index
+    uint8_t base;
+    uint8_t flags;  // the neighbour polygon's flags are tables.flags[flags]
     uint8_t edge;   // edge and range of the portal link: the first link to the same neighbour
     uint8_t bmin;   // across one of the polygon's edges
     uint8_t bmax;
     uint8_t info;   // kNavSearch* bits
+};
+static_assert(sizeof(NavSearchLink) == 8, "search entries are 8 bytes");
+
+constexpr int kNavSearchTableSize = 256;
+struct NavSearchTables
+{
+    NavPolyRef bases[kNavSearchTableSize]; // references with index 0
+    uint32_t flags[kNavSearchTableSize];
+    int baseCount;
+    int flagCount;
 };
 // A connection at either end, or a neighbour that did not resolve: the search asks the mesh.
 constexpr uint8_t kNavSearchGeneral = 1;
@@ -106,6 +118,7 @@ struct dtMeshTile
     // searchLinks[searchFirst[i + 1]]; searchFirst is null while it could not be built.
     uint32_t* searchFirst;
     NavSearchLink* searchLinks;
+    NavSearchTables* searchTables;
     int searchCapacity;
     uint8_t searchDirty;
 };
@@ -183,9 +196,10 @@ public:
     // Copies the polygon's vertices (vertCount × 3 floats); with neighbours, fills maxNeis slots per
     // edge with the polygons linked across it. Returns the vertex count, 0 for connections and bad references.
     int getPolyVerticesAndNeighbours(NavPolyRef ref, float* verts, NavPolyRef* neighbours, int maxNeis) const;
-    // Writes up to maxEntries search entries of a polygon or connection from its links; returns
-    // how many it has (0 for a bad reference).
-    int buildSearchLinks(NavPolyRef ref, NavSearchLink* entries, int maxEntries) const;
+    // Writes up to maxEntries search entries of a polygon or connection from its links, adding
+    // the references and flags they name to tables; returns how many it has (0 for a bad
+    // reference), or -1 when a table is full.
+    int buildSearchLinks(NavPolyRef ref, NavSearchLink* entries, int maxEntries, NavSearchTables* tables) const;
 
     // A hint only: starts loading a ground polygon's record when its tile slot is in use.
     void prefetchPoly(NavPolyRef ref) const

@@ -134,19 +134,34 @@ void NavClosestPointOnOutline2D(const float* pt, const float* base, const uint16
     // lanes are loaded from the vertices themselves: vectors read back from scalar stores would
     // wait for the stores.
     const int n = nverts < 8 ? nverts : 8;
-    const float* v[9];
-    for (int i = 0; i < 9; ++i)
-        v[i] = &base[index[i < n ? i : 0] * 3];
-    __m128 xs[2], zs[2], xnext[2], znext[2];
     const int blocks = n > 4 ? 2 : 1;
-    zs[1] = _mm_setzero_ps(); // lanes outside the outline: masked out below
-    for (int k = 0; k < blocks; ++k)
+    __m128 xs[2], zs[2], xnext[2], znext[2];
+    if (blocks == 1)
     {
-        const float* const* w = &v[k * 4];
-        xs[k] = _mm_setr_ps(w[0][0], w[1][0], w[2][0], w[3][0]);
-        zs[k] = _mm_setr_ps(w[0][2], w[1][2], w[2][2], w[3][2]);
-        xnext[k] = _mm_setr_ps(w[1][0], w[2][0], w[3][0], w[4][0]);
-        znext[k] = _mm_setr_ps(w[1][2], w[2][2], w[3][2], w[4][2]);
+        // Up to four edges: the next vertices are the lanes turned by one.
+        const float* v0 = &base[index[0] * 3];
+        const float* v1 = n > 1 ? &base[index[1] * 3] : v0;
+        const float* v2 = n > 2 ? &base[index[2] * 3] : v0;
+        const float* v3 = n > 3 ? &base[index[3] * 3] : v0;
+        xs[0] = _mm_setr_ps(v0[0], v1[0], v2[0], v3[0]);
+        zs[0] = _mm_setr_ps(v0[2], v1[2], v2[2], v3[2]);
+        xnext[0] = _mm_shuffle_ps(xs[0], xs[0], _MM_SHUFFLE(0, 3, 2, 1));
+        znext[0] = _mm_shuffle_ps(zs[0], zs[0], _MM_SHUFFLE(0, 3, 2, 1));
+        zs[1] = _mm_setzero_ps(); // lanes outside the outline: masked out below
+    }
+    else
+    {
+        const float* v[9];
+        for (int i = 0; i < 9; ++i)
+            v[i] = &base[index[i < n ? i : 0] * 3];
+        for (int k = 0; k < 2; ++k)
+        {
+            const float* const* w = &v[k * 4];
+            xs[k] = _mm_setr_ps(w[0][0], w[1][0], w[2][0], w[3][0]);
+            zs[k] = _mm_setr_ps(w[0][2], w[1][2], w[2][2], w[3][2]);
+            xnext[k] = _mm_setr_ps(w[1][0], w[2][0], w[3][0], w[4][0]);
+            znext[k] = _mm_setr_ps(w[1][2], w[2][2], w[3][2], w[4][2]);
+        }
     }
     const __m128 ptx = _mm_set1_ps(pt[0]), ptz = _mm_set1_ps(pt[2]);
     // Only an outline with vertices on both sides of pt in z can have an edge the crossing test counts.
@@ -198,7 +213,7 @@ void NavClosestPointOnOutline2D(const float* pt, const float* base, const uint16
     for (int i = 1; i < nverts; ++i)
         if (ed[i] < ed[best])
             best = i;
-    NavVlerp(closest, &base[index[best] * 3], &base[index[(best + 1) % nverts] * 3], et[best]);
+    NavVlerp(closest, &base[index[best] * 3], &base[index[best + 1 < nverts ? best + 1 : 0] * 3], et[best]);
 #else
     float verts[8 * 3], ed[8], et[8];
     for (int i = 0; i < nverts; ++i)

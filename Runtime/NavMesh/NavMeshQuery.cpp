@@ -114,6 +114,7 @@ dtNavMeshQuery::~dtNavMeshQuery()
     NavDelete(m_nodePool);
     NavDelete(m_openList);
     dtFree(m_searchBuffer);
+    dtFree(m_searchTables);
 }
 
 NavStatus dtNavMeshQuery::init(const dtNavMesh* mesh, int maxNodes)
@@ -425,12 +426,14 @@ NavStatus dtNavMeshQuery::updateSlicedFindPath(int maxIter, int* doneIters)
         // The polygon's neighbours in link order: from its tile's search adjacency, or worked out
         // from the links for a connection (or a tile whose adjacency could not be built).
         const NavSearchLink* links;
+        const NavSearchTables* tables;
         int linkCount;
         if (bestPoly != nullptr && bestTile->searchFirst != nullptr)
         {
             const uint32_t index = NavRefIndex(bestRef);
             links = &bestTile->searchLinks[bestTile->searchFirst[index]];
             linkCount = int(bestTile->searchFirst[index + 1] - bestTile->searchFirst[index]);
+            tables = bestTile->searchTables;
         }
         else
         {
@@ -443,15 +446,12 @@ NavStatus dtNavMeshQuery::updateSlicedFindPath(int maxIter, int* doneIters)
                 return m_query.status;
             }
             links = m_searchBuffer;
+            tables = m_searchTables;
         }
-        // Start loading the neighbours' nodes before the first of them is looked at: the nodes of
-        // a search lie all over the pool.
-        for (int k = 0; k < linkCount; ++k)
-            m_nodePool->prefetchNode(links[k].ref);
         for (int k = 0; k < linkCount; ++k)
         {
             const NavSearchLink& link = links[k];
-            const NavPolyRef neighbourRef = link.ref;
+            const NavPolyRef neighbourRef = tables->bases[link.base] | link.index;
             if (neighbourRef == parentRef)
                 continue;
             const dtMeshTile* neiTile = nullptr;
@@ -465,7 +465,7 @@ NavStatus dtNavMeshQuery::updateSlicedFindPath(int maxIter, int* doneIters)
                 if (neiPoly != nullptr ? !filter->passFilter(neiPoly->flags) : !passFilter(neighbourRef, filter))
                     continue;
             }
-            else if (!filter->passFilter(link.flags))
+            else if (!filter->passFilter(tables->flags[link.flags]))
             {
                 continue;
             }
@@ -488,7 +488,8 @@ NavStatus dtNavMeshQuery::updateSlicedFindPath(int maxIter, int* doneIters)
                     if (link.info & kNavSearchPortal)
                     {
                         const float* v0 = &bestTile->verts[bestPoly->verts[link.edge] * 3];
-                        const float* v1 = &bestTile->verts[bestPoly->verts[(link.edge + 1) % bestPoly->vertCount] * 3];
+                        const int next = link.edge + 1 < bestPoly->vertCount ? link.edge + 1 : 0;
+                        const float* v1 = &bestTile->verts[bestPoly->verts[next] * 3];
                         if (link.info & kNavSearchWholeEdge)
                         {
                             NavVcopy(left, v0);
@@ -590,7 +591,14 @@ NavStatus dtNavMeshQuery::updateSlicedFindPath(int maxIter, int* doneIters)
 
 int dtNavMeshQuery::gatherSearchLinks(NavPolyRef ref)
 {
-    int n = m_nav->buildSearchLinks(ref, m_searchBuffer, m_searchBufferCapacity);
+    if (m_searchTables == nullptr)
+    {
+        m_searchTables = static_cast<NavSearchTables*>(dtAlloc(sizeof(NavSearchTables)));
+        if (m_searchTables == nullptr)
+            return -1;
+    }
+    m_searchTables->baseCount = m_searchTables->flagCount = 0;
+    int n = m_nav->buildSearchLinks(ref, m_searchBuffer, m_searchBufferCapacity, m_searchTables);
     if (n > m_searchBufferCapacity)
     {
         const int capacity = n + 16;
@@ -600,7 +608,8 @@ int dtNavMeshQuery::gatherSearchLinks(NavPolyRef ref)
         dtFree(m_searchBuffer);
         m_searchBuffer = grown;
         m_searchBufferCapacity = capacity;
-        n = m_nav->buildSearchLinks(ref, m_searchBuffer, m_searchBufferCapacity);
+        m_searchTables->baseCount = m_searchTables->flagCount = 0;
+        n = m_nav->buildSearchLinks(ref, m_searchBuffer, m_searchBufferCapacity, m_searchTables);
     }
     return n;
 }
