@@ -485,6 +485,10 @@ NavStatus dtNavMeshQuery::updateSlicedFindPath(int maxIter, int* doneIters)
                     // Both ends are polygons the adjacency resolved: the portal is the edge range
                     // of the first link to the neighbour, worked out as the portal lookup would.
                     m_nav->getTileAndPolyByRefUnsafe(neighbourRef, &neiTile, &neiPoly);
+                    // The node is expanded later, most often within the next few hundred
+                    // expansions: start loading its entries now.
+                    if (neiTile->searchFirst != nullptr)
+                        __builtin_prefetch(&neiTile->searchLinks[neiTile->searchFirst[NavRefIndex(neighbourRef)]]);
                     if (link.info & kNavSearchPortal)
                     {
                         const float* v0 = &bestTile->verts[bestPoly->verts[link.edge] * 3];
