@@ -282,6 +282,24 @@ void BM_SlicedOverPlainAStar128(benchmark::State& state)
 }
 BENCHMARK(BM_SlicedOverPlainAStar128)->MinTime(2.0);
 
+// A tile of 16 x 16 cells in the middle of 8 x 8 such tiles taken out and put back, as carving
+// replaces tiles: the links to its eight neighbours go and come back.
+void BM_ReplaceTile(benchmark::State& state)
+{
+    static BenchMesh nav(128, 16, false);
+    const NavPolyRef middle = nav.mesh.getTileRefAt(1, 4, 4);
+    NavPolyRef ref = middle;
+    for (auto _ : state)
+    {
+        unsigned char* data = nullptr;
+        int size = 0;
+        nav.mesh.removeTile(ref, &data, &size);
+        nav.mesh.addTile(data, size, 0, 1, &ref);
+    }
+    benchmark::DoNotOptimize(ref);
+}
+BENCHMARK(BM_ReplaceTile)->Unit(benchmark::kMicrosecond);
+
 // 1000 agents crossing a 96 x 96-cell mesh (32-cell tiles) to the mirrored point of their start.
 std::unique_ptr<CrowdManager> MakeBenchCrowd(const BenchMesh& nav, HeightMeshQuery& heights)
 {
