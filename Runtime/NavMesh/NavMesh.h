@@ -114,12 +114,17 @@ struct dtMeshTile
     int dataSize;
     uint32_t flags;
     int next;
-    // Search adjacency: the entries of polygon i are searchLinks[searchFirst[i]] up to
-    // searchLinks[searchFirst[i + 1]]; searchFirst is null while it could not be built.
+    // Search adjacency: the searchCount[i] entries of polygon i start at searchLinks[searchFirst[i]],
+    // with room up to searchFirst[i + 1]; searchFirst is null while it could not be built. A
+    // polygon whose links changed is rebuilt in its room (searchPolyDirty), the tile when a
+    // polygon outgrows it or every chain changed (searchDirty 2).
     uint32_t* searchFirst;
+    uint16_t* searchCount;
+    uint8_t* searchPolyDirty;
     NavSearchLink* searchLinks;
     NavSearchTables* searchTables;
     int searchCapacity;
+    int searchPolyCapacity; // polygons the per-polygon arrays hold (they stay with a free slot)
     uint8_t searchDirty;
 };
 
@@ -238,6 +243,8 @@ private:
     void bumpTimeStamp();
 
     void markSearchDirty(int tileIndex);
+    void markSearchPolyDirty(int tileIndex, uint32_t polyIndex);
+    bool updateSearchPolys(int tileIndex);
     void rebuildSearchLinks(int tileIndex);
     void flushSearchLinks();
     void freeSearchLinks(dtMeshTile* tile);

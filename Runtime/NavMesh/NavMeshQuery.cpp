@@ -432,7 +432,7 @@ NavStatus dtNavMeshQuery::updateSlicedFindPath(int maxIter, int* doneIters)
         {
             const uint32_t index = NavRefIndex(bestRef);
             links = &bestTile->searchLinks[bestTile->searchFirst[index]];
-            linkCount = int(bestTile->searchFirst[index + 1] - bestTile->searchFirst[index]);
+            linkCount = bestTile->searchCount[index];
             tables = bestTile->searchTables;
         }
         else

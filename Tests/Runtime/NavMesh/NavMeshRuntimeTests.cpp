@@ -325,7 +325,8 @@ void ExpectSearchAdjacencyMatchesLinks(const dtNavMesh& mesh, const char* when)
             for (const NavLink* l = mesh.getFirstLink(ref); l; l = mesh.getNextLink(l))
                 if (l->ref != 0)
                     chain.push_back(l->ref);
-            const int count = int(tile->searchFirst[i + 1] - tile->searchFirst[i]);
+            const int count = tile->searchCount[i];
+            ASSERT_LE(tile->searchFirst[i] + uint32_t(count), tile->searchFirst[i + 1]);
             ASSERT_EQ(int(chain.size()), count) << when << " tile " << t << " polygon " << i;
             std::vector<NavSearchLink> fresh(chain.size() + 1);
             NavSearchTables tables{};
