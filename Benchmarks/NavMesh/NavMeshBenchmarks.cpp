@@ -20,6 +20,7 @@
 #include "Runtime/ObjectModel/FrameTimeSource.h"
 #include "Runtime/NavMesh/NavMeshQuery.h"
 #include "Runtime/Threads/JobQueue.h"
+#include "Runtime/Threads/Thread.h"
 #include "Tools/NavMeshData/NavMeshMapBuilder.h"
 
 #include <benchmark/benchmark.h>
@@ -325,12 +326,17 @@ std::unique_ptr<CrowdManager> MakeBenchCrowd(const BenchMesh& nav, HeightMeshQue
     return crowd;
 }
 
+// With workers, range(0) of them (the job queue is made for that many processors, then put back).
 void RunCrowd(benchmark::State& state, bool workers)
 {
-    if (workers && !JobQueueExists())
-        CreateJobQueue();
-    if (!workers && JobQueueExists())
+    if (JobQueueExists())
         DestroyJobQueue();
+    if (workers)
+    {
+        SetProcessorCountOverride(int(state.range(0)) + 1);
+        CreateJobQueue();
+        SetProcessorCountOverride(0);
+    }
     for (auto _ : state)
     {
         state.PauseTiming();
@@ -524,7 +530,7 @@ BENCHMARK(BM_StepsAgentsNoObstacles)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_StepsAgents100StationaryCarved)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK(BM_Crowd1000NoWorkers)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_Crowd1000Workers)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_Crowd1000Workers)->Arg(8)->Unit(benchmark::kMillisecond)->Iterations(1);
 } // namespace
 
 BENCHMARK_MAIN();

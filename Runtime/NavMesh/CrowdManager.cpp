@@ -1402,7 +1402,7 @@ void CrowdManager::Update(float dt)
 
     const int n = int(m_ActiveAgents.size());
     const int workers = GetJobWorkerThreadCount();
-    m_JobCount = (workers <= 0 || n < kCrowdMinAgentsPerJob) ? 1 : std::min({kMaxJobs, 4 * (workers + 1), n / kCrowdMinAgentsPerJob});
+    m_JobCount = (workers <= 0 || n < kCrowdMinAgentsPerJob) ? 1 : std::min({kMaxJobs, workers + 1, n / kCrowdMinAgentsPerJob});
     if (m_JobCount < 1)
         m_JobCount = 1;
     m_LastJobCount = m_JobCount;
