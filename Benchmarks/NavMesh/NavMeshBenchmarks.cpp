@@ -20,10 +20,13 @@
 #include "Runtime/ObjectModel/FrameTimeSource.h"
 #include "Runtime/NavMesh/NavMeshQuery.h"
 #include "Runtime/Threads/JobQueue.h"
+#include "Runtime/Threads/Thread.h"
 #include "Tools/NavMeshData/NavMeshMapBuilder.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -112,48 +115,56 @@ void BM_BoxQueryScanAll(benchmark::State& state)
 }
 BENCHMARK(BM_BoxQueryScanAll);
 
-void BM_SlicedAStar128(benchmark::State& state)
+// The 128 x 128-cell fixture of the search figures: rows of walls with a gap at alternate ends.
+BenchMesh& SearchMesh()
 {
     static BenchMesh nav(128, 32, true);
-    const float s[3] = {0.5f, 0, 0.5f}, e[3] = {127.5f, 0, 127.5f}, ext[3] = {0.5f, 1, 0.5f};
-    dtQueryFilter filter;
-    NavPolyRef sr = 0, er = 0;
-    float sp[3], ep[3];
-    nav.query.findNearestPoly(s, ext, &filter, &sr, sp);
-    nav.query.findNearestPoly(e, ext, &filter, &er, ep);
-    std::vector<NavPolyRef> path(65535);
-    for (auto _ : state)
-    {
-        NavStatus status = nav.query.initSlicedFindPath(sr, er, sp, ep, &filter);
-        int expanded = 0;
-        while (NavStatusInProgress(status))
-        {
-            int done = 0;
-            status = nav.query.updateSlicedFindPath(1 << 30, &done);
-            expanded += done;
-        }
-        state.counters["expanded"] = expanded;
-        int n = 0;
-        nav.query.finalizeSlicedFindPath(&n);
-        nav.query.getSlicedPath(path.data(), &n, int(path.size()));
-        benchmark::DoNotOptimize(n);
-    }
+    return nav;
 }
-BENCHMARK(BM_SlicedAStar128);
+
+// One sliced search from corner to corner run to completion; returns the polygons it expanded.
+int SlicedSearch(BenchMesh& nav, std::vector<NavPolyRef>& path)
+{
+    static const dtQueryFilter filter;
+    static NavPolyRef sr = 0, er = 0;
+    static float sp[3], ep[3];
+    if (sr == 0)
+    {
+        const float s[3] = {0.5f, 0, 0.5f}, e[3] = {127.5f, 0, 127.5f}, ext[3] = {0.5f, 1, 0.5f};
+        nav.query.findNearestPoly(s, ext, &filter, &sr, sp);
+        nav.query.findNearestPoly(e, ext, &filter, &er, ep);
+    }
+    NavStatus status = nav.query.initSlicedFindPath(sr, er, sp, ep, &filter);
+    int expanded = 0;
+    while (NavStatusInProgress(status))
+    {
+        int done = 0;
+        status = nav.query.updateSlicedFindPath(1 << 30, &done);
+        expanded += done;
+    }
+    int n = 0;
+    nav.query.finalizeSlicedFindPath(&n);
+    nav.query.getSlicedPath(path.data(), &n, int(path.size()));
+    benchmark::DoNotOptimize(n);
+    return expanded;
+}
 
 // The same polygons as an adjacency array with the same portal costs, searched with a plain A*.
-void BM_PlainAStar128(benchmark::State& state)
+struct PlainGraph
 {
-    static BenchMesh nav(128, 32, true);
-    struct Graph
-    {
-        std::vector<NavPolyRef> refs;
-        std::vector<float> centres;
-        std::vector<int> first, adj;
-        std::vector<float> cost;
-    };
-    static Graph g = [] {
-        Graph graph;
+    std::vector<NavPolyRef> refs;
+    std::vector<float> centres;
+    std::vector<int> first, adj;
+    std::vector<float> cost;
+    std::vector<float> best;
+    std::vector<int> parent;
+};
+
+PlainGraph& SearchGraph()
+{
+    static PlainGraph g = [] {
+        BenchMesh& nav = SearchMesh();
+        PlainGraph graph;
         std::map<NavPolyRef, int> index;
         for (int t = 0; t < nav.mesh.getMaxTiles(); ++t)
         {
@@ -187,43 +198,108 @@ void BM_PlainAStar128(benchmark::State& state)
             }
         }
         graph.first.push_back(int(graph.adj.size()));
+        graph.best.resize(graph.refs.size());
+        graph.parent.resize(graph.refs.size());
         return graph;
     }();
+    return g;
+}
+
+int PlainSearch(PlainGraph& g)
+{
     const int start = 0, goal = int(g.refs.size()) - 1;
-    std::vector<float> best(g.refs.size());
-    std::vector<int> parent(g.refs.size());
-    for (auto _ : state)
+    std::fill(g.best.begin(), g.best.end(), 1e30f);
+    std::priority_queue<std::pair<float, int>, std::vector<std::pair<float, int>>, std::greater<>> open;
+    g.best[start] = 0;
+    open.push({0, start});
+    int expanded = 0;
+    while (!open.empty())
     {
-        std::fill(best.begin(), best.end(), 1e30f);
-        std::priority_queue<std::pair<float, int>, std::vector<std::pair<float, int>>, std::greater<>> open;
-        best[start] = 0;
-        open.push({0, start});
-        int expanded = 0;
-        while (!open.empty())
+        const auto [f, u] = open.top();
+        open.pop();
+        ++expanded;
+        if (u == goal)
+            break;
+        for (int k = g.first[size_t(u)]; k < g.first[size_t(u) + 1]; ++k)
         {
-            const auto [f, u] = open.top();
-            open.pop();
-            ++expanded;
-            if (u == goal)
-                break;
-            for (int k = g.first[size_t(u)]; k < g.first[size_t(u) + 1]; ++k)
+            const int v = g.adj[size_t(k)];
+            const float cost = g.best[size_t(u)] + g.cost[size_t(k)];
+            if (cost < g.best[size_t(v)])
             {
-                const int v = g.adj[size_t(k)];
-                const float cost = best[size_t(u)] + g.cost[size_t(k)];
-                if (cost < best[size_t(v)])
-                {
-                    best[size_t(v)] = cost;
-                    parent[size_t(v)] = u;
-                    open.push({cost + 0.999f * NavVdist(&g.centres[size_t(v) * 3], &g.centres[size_t(goal) * 3]), v});
-                }
+                g.best[size_t(v)] = cost;
+                g.parent[size_t(v)] = u;
+                open.push({cost + 0.999f * NavVdist(&g.centres[size_t(v) * 3], &g.centres[size_t(goal) * 3]), v});
             }
         }
-        state.counters["expanded"] = expanded;
-        state.counters["polygons"] = double(g.refs.size());
-        benchmark::DoNotOptimize(best[size_t(goal)]);
     }
+    benchmark::DoNotOptimize(g.best[size_t(goal)]);
+    return expanded;
+}
+
+void BM_SlicedAStar128(benchmark::State& state)
+{
+    BenchMesh& nav = SearchMesh();
+    std::vector<NavPolyRef> path(65535);
+    for (auto _ : state)
+        state.counters["expanded"] = SlicedSearch(nav, path);
+}
+BENCHMARK(BM_SlicedAStar128);
+
+void BM_PlainAStar128(benchmark::State& state)
+{
+    PlainGraph& g = SearchGraph();
+    for (auto _ : state)
+        state.counters["expanded"] = PlainSearch(g);
+    state.counters["polygons"] = double(g.refs.size());
 }
 BENCHMARK(BM_PlainAStar128);
+
+// The two searches one after the other in each iteration, each timed on its own: on a busy machine
+// both meet the same load, so the ratio of their sums (and of their fastest runs) holds better than
+// a ratio of two separate figures.
+void BM_SlicedOverPlainAStar128(benchmark::State& state)
+{
+    BenchMesh& nav = SearchMesh();
+    PlainGraph& g = SearchGraph();
+    std::vector<NavPolyRef> path(65535);
+    double sliced = 0, plain = 0, slicedMin = 1e30, plainMin = 1e30;
+    for (auto _ : state)
+    {
+        const auto t0 = std::chrono::steady_clock::now();
+        SlicedSearch(nav, path);
+        const auto t1 = std::chrono::steady_clock::now();
+        PlainSearch(g);
+        const auto t2 = std::chrono::steady_clock::now();
+        const double a = std::chrono::duration<double>(t1 - t0).count(), b = std::chrono::duration<double>(t2 - t1).count();
+        sliced += a;
+        plain += b;
+        slicedMin = std::min(slicedMin, a);
+        plainMin = std::min(plainMin, b);
+    }
+    state.counters["ratio"] = plain > 0 ? sliced / plain : 0;
+    state.counters["ratio_fastest"] = plainMin > 0 ? slicedMin / plainMin : 0;
+    state.counters["sliced_us"] = slicedMin * 1e6;
+    state.counters["plain_us"] = plainMin * 1e6;
+}
+BENCHMARK(BM_SlicedOverPlainAStar128)->MinTime(2.0);
+
+// A tile of 16 x 16 cells in the middle of 8 x 8 such tiles taken out and put back, as carving
+// replaces tiles: the links to its eight neighbours go and come back.
+void BM_ReplaceTile(benchmark::State& state)
+{
+    static BenchMesh nav(128, 16, false);
+    const NavPolyRef middle = nav.mesh.getTileRefAt(1, 4, 4);
+    NavPolyRef ref = middle;
+    for (auto _ : state)
+    {
+        unsigned char* data = nullptr;
+        int size = 0;
+        nav.mesh.removeTile(ref, &data, &size);
+        nav.mesh.addTile(data, size, 0, 1, &ref);
+    }
+    benchmark::DoNotOptimize(ref);
+}
+BENCHMARK(BM_ReplaceTile)->Unit(benchmark::kMicrosecond);
 
 // 1000 agents crossing a 96 x 96-cell mesh (32-cell tiles) to the mirrored point of their start.
 std::unique_ptr<CrowdManager> MakeBenchCrowd(const BenchMesh& nav, HeightMeshQuery& heights)
@@ -250,12 +326,17 @@ std::unique_ptr<CrowdManager> MakeBenchCrowd(const BenchMesh& nav, HeightMeshQue
     return crowd;
 }
 
+// With workers, range(0) of them (the job queue is made for that many processors, then put back).
 void RunCrowd(benchmark::State& state, bool workers)
 {
-    if (workers && !JobQueueExists())
-        CreateJobQueue();
-    if (!workers && JobQueueExists())
+    if (JobQueueExists())
         DestroyJobQueue();
+    if (workers)
+    {
+        SetProcessorCountOverride(int(state.range(0)) + 1);
+        CreateJobQueue();
+        SetProcessorCountOverride(0);
+    }
     for (auto _ : state)
     {
         state.PauseTiming();
@@ -449,7 +530,7 @@ BENCHMARK(BM_StepsAgentsNoObstacles)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_StepsAgents100StationaryCarved)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK(BM_Crowd1000NoWorkers)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_Crowd1000Workers)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_Crowd1000Workers)->Arg(8)->Unit(benchmark::kMillisecond)->Iterations(1);
 } // namespace
 
 BENCHMARK_MAIN();

@@ -105,7 +105,9 @@ enum CrowdPhase
     kPhaseNeighboursAndSteer,
     kPhaseAvoidAndIntegrate,
     kPhaseCollide,
-    kPhaseMove,
+    // The last collision pass and the move on the mesh: an agent's move reads only its own last
+    // position, and the pass reads of other agents only what no move writes (their parameters).
+    kPhaseCollideAndMove,
 };
 
 // A job takes the phase's next slice until none is left; the job's index picks its queries. What
@@ -130,7 +132,10 @@ void CrowdRunPhaseJob(void* userData, unsigned index)
                 d.crowd->Integrate(slice, d.dt);
                 break;
             case kPhaseCollide: d.crowd->ResolveCollisions(slice, d.pass); break;
-            case kPhaseMove: d.crowd->MoveOnMesh(job, slice); break;
+            case kPhaseCollideAndMove:
+                d.crowd->ResolveCollisions(slice, d.pass);
+                d.crowd->MoveOnMesh(job, slice);
+                break;
         }
     }
 }
@@ -1397,7 +1402,7 @@ void CrowdManager::Update(float dt)
 
     const int n = int(m_ActiveAgents.size());
     const int workers = GetJobWorkerThreadCount();
-    m_JobCount = (workers <= 0 || n < kCrowdMinAgentsPerJob) ? 1 : std::min({kMaxJobs, 4 * (workers + 1), n / kCrowdMinAgentsPerJob});
+    m_JobCount = (workers <= 0 || n < kCrowdMinAgentsPerJob) ? 1 : std::min({kMaxJobs, workers + 1, n / kCrowdMinAgentsPerJob});
     if (m_JobCount < 1)
         m_JobCount = 1;
     m_LastJobCount = m_JobCount;
@@ -1453,8 +1458,8 @@ void CrowdManager::Update(float dt)
     m_CollidePositions.resize(m_ActiveAgents.size() * 6);
     m_OffMeshEntries.resize(m_ActiveAgents.size());
     RunPhase(kPhaseAvoidAndIntegrate, dt);
-    for (int pass = 0; pass < kCrowdCollisionPasses; ++pass)
+    for (int pass = 0; pass + 1 < kCrowdCollisionPasses; ++pass)
         RunPhase(kPhaseCollide, dt, pass);
-    RunPhase(kPhaseMove, dt);
+    RunPhase(kPhaseCollideAndMove, dt, kCrowdCollisionPasses - 1);
     HandleOffMeshConnections(dt);
 }

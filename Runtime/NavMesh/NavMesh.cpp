@@ -138,6 +138,8 @@ dtNavMesh::~dtNavMesh()
             dtFree(tile.data);
         dtFree(tile.polyLinks);
     }
+    for (int i = 0; i < m_tileCapacity; ++i)
+        freeSearchLinks(&m_tiles[i]);
     dtFree(m_tiles);
     dtFree(m_links);
     dtFree(m_offMeshConnections);
@@ -339,13 +341,6 @@ NavStatus dtNavMesh::getTileAndPolyByRefGeneral(NavPolyRef ref, const dtMeshTile
     return kNavSuccess;
 }
 
-void dtNavMesh::getTileAndPolyByRefUnsafe(NavPolyRef ref, const dtMeshTile** tile, const NavPoly** poly) const
-{
-    const dtMeshTile* t = &m_tiles[NavRefTile(ref)];
-    *tile = t;
-    *poly = &t->polys[NavRefIndex(ref)];
-}
-
 bool dtNavMesh::isValidPolyRef(NavPolyRef ref) const
 {
     if (ref == 0)
@@ -531,6 +526,7 @@ int dtNavMesh::getNeighbourTilesAt(int x, int y, int side, const dtMeshTile** ti
 
 void dtNavMesh::connectIntLinks(int tileIndex)
 {
+    markSearchDirty(tileIndex);
     const NavMeshTileHeader* header = m_tiles[tileIndex].header;
     const NavPolyRef base = getPolyRefBase(&m_tiles[tileIndex]);
     for (int i = 0; i < header->polyCount; ++i)
@@ -766,6 +762,7 @@ void dtNavMesh::connectExtLinks(int tileIndex, int targetIndex, int side)
                 link.bmax = uint8_t(std::fmax(t0, t1) * 255.0f);
                 link.next = m_tiles[tileIndex].polyLinks[i];
                 m_tiles[tileIndex].polyLinks[i] = li;
+                markSearchPolyDirty(tileIndex, uint32_t(i));
             }
         }
     }
@@ -817,6 +814,7 @@ void dtNavMesh::connectOffMeshConnection(int connectionIndex)
                 back.bmin = back.bmax = 0;
                 back.next = tile->polyLinks[NavRefIndex(ref)];
                 tile->polyLinks[NavRefIndex(ref)] = toCon;
+                markSearchPolyDirty(int(NavRefTile(ref)), NavRefIndex(ref));
             }
         }
         m_offMeshConnections[connectionIndex].endPoints[end].connected = 1;
@@ -840,6 +838,7 @@ void dtNavMesh::unconnectLink(NavPolyRef from, NavPolyRef to)
         if (tile == nullptr || int(NavRefIndex(from)) >= tile->header->polyCount)
             return;
         head = &tile->polyLinks[NavRefIndex(from)];
+        markSearchPolyDirty(int(tile - m_tiles), NavRefIndex(from));
     }
     int prev = -1;
     for (int k = *head; k != -1; prev = k, k = m_links[k].next)
@@ -892,6 +891,248 @@ void dtNavMesh::removeConnectionLinksToTile(const dtMeshTile* tile)
                 k = next;
             }
         }
+    }
+}
+
+// ---- search adjacency ---------------------------------------------------------------------
+
+namespace
+{
+// Entries of a tile mostly repeat the code before them: that one is tried first.
+template <class T>
+int NavSearchTableCode(T* table, int* count, T value, int& last)
+{
+    if (last >= 0 && last < *count && table[last] == value)
+        return last;
+    for (int i = 0; i < *count; ++i)
+        if (table[i] == value)
+            return last = i;
+    if (*count == kNavSearchTableSize)
+        return -1;
+    table[*count] = value;
+    return last = (*count)++;
+}
+} // namespace
+
+int dtNavMesh::buildSearchLinks(NavPolyRef ref, NavSearchLink* entries, int maxEntries, NavSearchTables* tables) const
+{
+    const NavPoly* poly = nullptr;
+    const NavLink* first = nullptr;
+    if (NavRefKind(ref) == kNavPolyKindGround)
+    {
+        const dtMeshTile* tile = tileForRef(ref);
+        if (tile == nullptr || int(NavRefIndex(ref)) >= tile->header->polyCount)
+            return 0;
+        poly = &tile->polys[NavRefIndex(ref)];
+        first = getLink(tile->polyLinks[NavRefIndex(ref)]);
+    }
+    else
+    {
+        const NavOffMeshConnection* con = connectionForRef(ref);
+        if (con == nullptr)
+            return 0;
+        first = getLink(con->firstLink);
+    }
+    int n = 0;
+    int lastBase = -1, lastFlags = -1;
+    for (const NavLink* link = first; link; link = getNextLink(link))
+    {
+        if (link->ref == 0)
+            continue;
+        if (n < maxEntries)
+        {
+            NavSearchLink& e = entries[n];
+            const int base = NavSearchTableCode(tables->bases, &tables->baseCount, link->ref & ~NavPolyRef(0xffffu), lastBase);
+            if (base < 0)
+                return -1;
+            e.index = uint16_t(NavRefIndex(link->ref));
+            e.base = uint8_t(base);
+            e.flags = 0;
+            e.edge = e.bmin = e.bmax = 0;
+            e.info = 0;
+            const dtMeshTile* neiTile = nullptr;
+            const NavPoly* neiPoly = nullptr;
+            if (poly == nullptr || NavRefKind(link->ref) != kNavPolyKindGround ||
+                NavStatusFailed(getTileAndPolyByRef(link->ref, &neiTile, &neiPoly)))
+            {
+                e.info = kNavSearchGeneral;
+            }
+            else
+            {
+                const int flags = NavSearchTableCode(tables->flags, &tables->flagCount, neiPoly->flags, lastFlags);
+                if (flags < 0)
+                    return -1;
+                e.flags = uint8_t(flags);
+                // The portal comes from the first link to the neighbour across an edge; the search
+                // works it out from this link itself only when this is that link.
+                bool earlier = false;
+                const NavLink* other = first;
+                for (; other != link; other = getNextLink(other))
+                {
+                    if (other->ref != link->ref)
+                        continue;
+                    earlier = true;
+                    if (other->edge < poly->vertCount)
+                        break;
+                }
+                if (earlier || link->edge >= poly->vertCount)
+                    e.info |= kNavSearchScaled;
+                for (; other; other = getNextLink(other))
+                {
+                    if (other->ref != link->ref || other->edge >= poly->vertCount)
+                        continue;
+                    e.info |= kNavSearchPortal;
+                    e.edge = other->edge;
+                    e.bmin = other->bmin;
+                    e.bmax = other->bmax;
+                    if (other->side == kNavLinkInternal || (other->bmin == 0 && other->bmax == 255))
+                        e.info |= kNavSearchWholeEdge;
+                    break;
+                }
+            }
+        }
+        ++n;
+    }
+    return n;
+}
+
+void dtNavMesh::markSearchDirty(int tileIndex)
+{
+    if (tileIndex >= 0 && tileIndex < m_tileCapacity)
+    {
+        m_tiles[tileIndex].searchDirty = 2;
+        m_searchDirty = true;
+    }
+}
+
+void dtNavMesh::markSearchPolyDirty(int tileIndex, uint32_t polyIndex)
+{
+    if (tileIndex < 0 || tileIndex >= m_tileCapacity)
+        return;
+    dtMeshTile& tile = m_tiles[tileIndex];
+    if (tile.searchFirst == nullptr || tile.header == nullptr || int(polyIndex) >= tile.header->polyCount)
+    {
+        markSearchDirty(tileIndex);
+        return;
+    }
+    if (tile.searchDirty == 2)
+        return; // the whole tile is rebuilt (its arrays may still be sized for the slot's last tile)
+    tile.searchPolyDirty[polyIndex] = 1;
+    if (tile.searchDirty == 0)
+        tile.searchDirty = 1;
+    m_searchDirty = true;
+}
+
+// Rebuilds the marked polygons of a tile in their room; false when one does not fit or a table
+// is full (the tile is then rebuilt whole).
+bool dtNavMesh::updateSearchPolys(int tileIndex)
+{
+    dtMeshTile* tile = &m_tiles[tileIndex];
+    const NavPolyRef base = getPolyRefBase(tile);
+    bool fits = true;
+    for (int i = 0; i < tile->header->polyCount; ++i)
+    {
+        if (!tile->searchPolyDirty[i])
+            continue;
+        tile->searchPolyDirty[i] = 0;
+        if (!fits)
+            continue;
+        const int room = int(tile->searchFirst[i + 1] - tile->searchFirst[i]);
+        const int count = buildSearchLinks(base | NavPolyRef(i), &tile->searchLinks[tile->searchFirst[i]], room, tile->searchTables);
+        if (count < 0 || count > room)
+            fits = false;
+        else
+            tile->searchCount[i] = uint16_t(count);
+    }
+    tile->searchDirty = 0;
+    return fits;
+}
+
+void dtNavMesh::freeSearchLinks(dtMeshTile* tile)
+{
+    dtFree(tile->searchFirst);
+    dtFree(tile->searchCount);
+    dtFree(tile->searchPolyDirty);
+    dtFree(tile->searchLinks);
+    dtFree(tile->searchTables);
+    tile->searchFirst = nullptr;
+    tile->searchCount = nullptr;
+    tile->searchPolyDirty = nullptr;
+    tile->searchLinks = nullptr;
+    tile->searchTables = nullptr;
+    tile->searchCapacity = 0;
+    tile->searchPolyCapacity = 0;
+    tile->searchDirty = 0;
+}
+
+void dtNavMesh::rebuildSearchLinks(int tileIndex)
+{
+    dtMeshTile* tile = &m_tiles[tileIndex];
+    tile->searchDirty = 0;
+    const int polyCount = tile->header->polyCount;
+    int total = 0;
+    for (int i = 0; i < polyCount; ++i)
+        for (const NavLink* link = getLink(tile->polyLinks[i]); link; link = getNextLink(link))
+            total += link->ref != 0;
+    if (tile->searchFirst == nullptr || polyCount > tile->searchPolyCapacity)
+    {
+        dtFree(tile->searchFirst);
+        dtFree(tile->searchCount);
+        dtFree(tile->searchPolyDirty);
+        const int polys = polyCount > 0 ? polyCount : 1;
+        tile->searchFirst = static_cast<uint32_t*>(dtAlloc(sizeof(uint32_t) * size_t(polys + 1)));
+        tile->searchCount = static_cast<uint16_t*>(dtAlloc(sizeof(uint16_t) * size_t(polys)));
+        tile->searchPolyDirty = static_cast<uint8_t*>(dtAlloc(size_t(polys)));
+        tile->searchPolyCapacity = polys;
+    }
+    if (tile->searchTables == nullptr)
+        tile->searchTables = static_cast<NavSearchTables*>(dtAlloc(sizeof(NavSearchTables)));
+    if (total > tile->searchCapacity || tile->searchLinks == nullptr)
+    {
+        dtFree(tile->searchLinks);
+        const int capacity = total + total / 4 + 4;
+        tile->searchLinks = static_cast<NavSearchLink*>(dtAlloc(sizeof(NavSearchLink) * size_t(capacity)));
+        tile->searchCapacity = tile->searchLinks != nullptr ? capacity : 0;
+    }
+    if (tile->searchFirst == nullptr || tile->searchCount == nullptr || tile->searchPolyDirty == nullptr ||
+        tile->searchLinks == nullptr || tile->searchTables == nullptr)
+    {
+        // Without memory for it the search reads the link chains of this tile.
+        freeSearchLinks(tile);
+        return;
+    }
+    tile->searchTables->baseCount = 0;
+    tile->searchTables->flagCount = 0;
+    const NavPolyRef base = getPolyRefBase(tile);
+    int n = 0;
+    for (int i = 0; i < polyCount; ++i)
+    {
+        tile->searchFirst[i] = uint32_t(n);
+        const int count = buildSearchLinks(base | NavPolyRef(i), &tile->searchLinks[n], total - n, tile->searchTables);
+        if (count < 0 || count > 0xffff)
+        {
+            // More neighbour tiles or polygon flags than the tables hold: the search reads the chains.
+            freeSearchLinks(tile);
+            return;
+        }
+        tile->searchCount[i] = uint16_t(count);
+        tile->searchPolyDirty[i] = 0;
+        n += count;
+    }
+    tile->searchFirst[polyCount] = uint32_t(n);
+}
+
+void dtNavMesh::flushSearchLinks()
+{
+    if (!m_searchDirty)
+        return;
+    m_searchDirty = false;
+    for (int i = 0; i < m_tileCapacity; ++i)
+    {
+        if (m_tiles[i].searchDirty == 0 || m_tiles[i].header == nullptr)
+            continue;
+        if (m_tiles[i].searchDirty == 2 || m_tiles[i].searchFirst == nullptr || !updateSearchPolys(i))
+            rebuildSearchLinks(i);
     }
 }
 
@@ -1046,6 +1287,7 @@ NavStatus dtNavMesh::addTile(unsigned char* data, int dataSize, uint32_t flags, 
             connectOffMeshConnection(c);
     }
 
+    flushSearchLinks();
     if (result)
         *result = getTileRef(&m_tiles[slot]);
     ++m_tileCount;
@@ -1110,12 +1352,23 @@ NavStatus dtNavMesh::removeTile(NavPolyRef ref, unsigned char** data, int* dataS
             *dataSize = tile->dataSize;
     }
     dtFree(tile->polyLinks);
+    // The slot keeps its adjacency buffers for the next tile it holds (carving puts a tile back
+    // at once); they are read again only after that tile rebuilds them.
+    dtMeshTile buffers = *tile;
     const uint32_t salt = (tile->salt + 1) & 0xffffu;
     std::memset(tile, 0, sizeof(dtMeshTile));
+    tile->searchFirst = buffers.searchFirst;
+    tile->searchCount = buffers.searchCount;
+    tile->searchPolyDirty = buffers.searchPolyDirty;
+    tile->searchLinks = buffers.searchLinks;
+    tile->searchTables = buffers.searchTables;
+    tile->searchCapacity = buffers.searchCapacity;
+    tile->searchPolyCapacity = buffers.searchPolyCapacity;
     tile->salt = salt == 0 ? 1 : salt;
     tile->next = m_nextFreeTile;
     m_nextFreeTile = slot;
     --m_tileCount;
+    flushSearchLinks();
     return kNavSuccess;
 }
 
@@ -1150,6 +1403,7 @@ NavPolyRef dtNavMesh::addOffMeshConnection(const OffMeshConnectionParams& params
     for (int end = 0; end < 2; ++end)
         calcTileLoc(con.endPoints[end].pos, &con.endPoints[end].tx, &con.endPoints[end].ty);
     connectOffMeshConnection(slot);
+    flushSearchLinks();
     bumpTimeStamp();
     return EncodeNavPolyRef(salt, 0, kNavPolyKindOffMeshConnection, uint32_t(slot));
 }
@@ -1185,6 +1439,7 @@ NavStatus dtNavMesh::removeOffMeshConnection(NavPolyRef ref)
     con->next = m_nextFreeOffMesh;
     m_offMeshInUse[slot] = 0;
     m_nextFreeOffMesh = slot;
+    flushSearchLinks();
     bumpTimeStamp();
     return kNavSuccess;
 }

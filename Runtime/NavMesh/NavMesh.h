@@ -66,6 +66,38 @@ struct OffMeshConnectionParams
 
 constexpr uint32_t kNavTileFreeData = 1;
 
+// One entry of a polygon's search adjacency: a link as the path search reads it. The entries of a
+// polygon follow its link chain in order (links to no polygon left out); each tile keeps those of
+// its polygons in one array, rebuilt whenever a chain of the tile changes. An entry names its
+// neighbour's reference and flags through two small tables of the tile.
+struct NavSearchLink
+{
+    uint16_t index; // the neighbour's reference is tables.bases[base] | index
+    uint8_t base;
+    uint8_t flags;  // the neighbour polygon's flags are tables.flags[flags]
+    uint8_t edge;   // edge and range of the portal link: the first link to the same neighbour
+    uint8_t bmin;   // across one of the polygon's edges
+    uint8_t bmax;
+    uint8_t info;   // kNavSearch* bits
+};
+static_assert(sizeof(NavSearchLink) == 8, "search entries are 8 bytes");
+
+constexpr int kNavSearchTableSize = 256;
+struct NavSearchTables
+{
+    NavPolyRef bases[kNavSearchTableSize]; // references with index 0
+    uint32_t flags[kNavSearchTableSize];
+    int baseCount;
+    int flagCount;
+};
+// A connection at either end, or a neighbour that did not resolve: the search asks the mesh.
+constexpr uint8_t kNavSearchGeneral = 1;
+constexpr uint8_t kNavSearchPortal = 2;    // edge, bmin and bmax give the portal (else there is none)
+constexpr uint8_t kNavSearchWholeEdge = 4; // the portal is the whole edge
+// The range is scaled as the portal lookup scales it (by 1/255) rather than divided by 255: the
+// search met this neighbour through a link the portal lookup resolves.
+constexpr uint8_t kNavSearchScaled = 8;
+
 struct dtMeshTile
 {
     uint32_t surfaceID;
@@ -82,6 +114,18 @@ struct dtMeshTile
     int dataSize;
     uint32_t flags;
     int next;
+    // Search adjacency: the searchCount[i] entries of polygon i start at searchLinks[searchFirst[i]],
+    // with room up to searchFirst[i + 1]; searchFirst is null while it could not be built. A
+    // polygon whose links changed is rebuilt in its room (searchPolyDirty), the tile when a
+    // polygon outgrows it or every chain changed (searchDirty 2).
+    uint32_t* searchFirst;
+    uint16_t* searchCount;
+    uint8_t* searchPolyDirty;
+    NavSearchLink* searchLinks;
+    NavSearchTables* searchTables;
+    int searchCapacity;
+    int searchPolyCapacity; // polygons the per-polygon arrays hold (they stay with a free slot)
+    uint8_t searchDirty;
 };
 
 class dtQueryCallback
@@ -136,7 +180,12 @@ public:
         return getTileAndPolyByRefGeneral(ref, tile, poly);
     }
     NavStatus getTileAndPolyByRefGeneral(NavPolyRef ref, const dtMeshTile** tile, const NavPoly** poly) const;
-    void getTileAndPolyByRefUnsafe(NavPolyRef ref, const dtMeshTile** tile, const NavPoly** poly) const;
+    void getTileAndPolyByRefUnsafe(NavPolyRef ref, const dtMeshTile** tile, const NavPoly** poly) const
+    {
+        const dtMeshTile* t = &m_tiles[NavRefTile(ref)];
+        *tile = t;
+        *poly = &t->polys[NavRefIndex(ref)];
+    }
     bool isValidPolyRef(NavPolyRef ref) const;
     const NavLink* getFirstLink(NavPolyRef ref) const;
     const NavLink* getLink(int index) const { return index >= 0 && index < m_linkCapacity ? &m_links[index] : nullptr; }
@@ -152,6 +201,10 @@ public:
     // Copies the polygon's vertices (vertCount × 3 floats); with neighbours, fills maxNeis slots per
     // edge with the polygons linked across it. Returns the vertex count, 0 for connections and bad references.
     int getPolyVerticesAndNeighbours(NavPolyRef ref, float* verts, NavPolyRef* neighbours, int maxNeis) const;
+    // Writes up to maxEntries search entries of a polygon or connection from its links, adding
+    // the references and flags they name to tables; returns how many it has (0 for a bad
+    // reference), or -1 when a table is full.
+    int buildSearchLinks(NavPolyRef ref, NavSearchLink* entries, int maxEntries, NavSearchTables* tables) const;
 
     // A hint only: starts loading a ground polygon's record when its tile slot is in use.
     void prefetchPoly(NavPolyRef ref) const
@@ -189,6 +242,13 @@ private:
     bool growConnections();
     void bumpTimeStamp();
 
+    void markSearchDirty(int tileIndex);
+    void markSearchPolyDirty(int tileIndex, uint32_t polyIndex);
+    bool updateSearchPolys(int tileIndex);
+    void rebuildSearchLinks(int tileIndex);
+    void flushSearchLinks();
+    void freeSearchLinks(dtMeshTile* tile);
+
     void connectIntLinks(int tileIndex);
     void connectExtLinks(int tileIndex, int targetIndex, int side);
     int findConnectingPolys(const float* profile, int profileCount, const dtMeshTile* tile, int side,
@@ -217,5 +277,6 @@ private:
     uint32_t m_timeStamp;
     int m_tileMinX, m_tileMinY, m_tileMaxX, m_tileMaxY;
     int m_maxTilePolys;
+    bool m_searchDirty = false;
     NavMeshParams m_params;
 };

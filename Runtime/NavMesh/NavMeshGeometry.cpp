@@ -130,26 +130,43 @@ void NavClosestPointOnOutline2D(const float* pt, const float* base, const uint16
         return;
     }
 #if defined(__SSE2__)
-    // Edge j runs from vertex j to vertex j + 1 (x[j] to x[j + 1]); lanes past the last edge
-    // repeat vertex 0.
-    alignas(16) float x[12], z[12];
+    // Edge j runs from vertex j to vertex j + 1; lanes past the last edge repeat vertex 0. The
+    // lanes are loaded from the vertices themselves: vectors read back from scalar stores would
+    // wait for the stores.
     const int n = nverts < 8 ? nverts : 8;
-    for (int i = 0; i < n; ++i)
+    const int blocks = n > 4 ? 2 : 1;
+    __m128 xs[2], zs[2], xnext[2], znext[2];
+    if (blocks == 1)
     {
-        const float* v = &base[index[i] * 3];
-        x[i] = v[0];
-        z[i] = v[2];
+        // Up to four edges: the next vertices are the lanes turned by one.
+        const float* v0 = &base[index[0] * 3];
+        const float* v1 = n > 1 ? &base[index[1] * 3] : v0;
+        const float* v2 = n > 2 ? &base[index[2] * 3] : v0;
+        const float* v3 = n > 3 ? &base[index[3] * 3] : v0;
+        xs[0] = _mm_setr_ps(v0[0], v1[0], v2[0], v3[0]);
+        zs[0] = _mm_setr_ps(v0[2], v1[2], v2[2], v3[2]);
+        xnext[0] = _mm_shuffle_ps(xs[0], xs[0], _MM_SHUFFLE(0, 3, 2, 1));
+        znext[0] = _mm_shuffle_ps(zs[0], zs[0], _MM_SHUFFLE(0, 3, 2, 1));
+        zs[1] = _mm_setzero_ps(); // lanes outside the outline: masked out below
     }
-    for (int i = n; i < 12; ++i)
+    else
     {
-        x[i] = x[0];
-        z[i] = z[0];
+        const float* v[9];
+        for (int i = 0; i < 9; ++i)
+            v[i] = &base[index[i < n ? i : 0] * 3];
+        for (int k = 0; k < 2; ++k)
+        {
+            const float* const* w = &v[k * 4];
+            xs[k] = _mm_setr_ps(w[0][0], w[1][0], w[2][0], w[3][0]);
+            zs[k] = _mm_setr_ps(w[0][2], w[1][2], w[2][2], w[3][2]);
+            xnext[k] = _mm_setr_ps(w[1][0], w[2][0], w[3][0], w[4][0]);
+            znext[k] = _mm_setr_ps(w[1][2], w[2][2], w[3][2], w[4][2]);
+        }
     }
     const __m128 ptx = _mm_set1_ps(pt[0]), ptz = _mm_set1_ps(pt[2]);
     // Only an outline with vertices on both sides of pt in z can have an edge the crossing test counts.
     const int valid = (1 << n) - 1;
-    const int above = (_mm_movemask_ps(_mm_cmpgt_ps(_mm_load_ps(&z[0]), ptz)) |
-                       (_mm_movemask_ps(_mm_cmpgt_ps(_mm_load_ps(&z[4]), ptz)) << 4)) & valid;
+    const int above = (_mm_movemask_ps(_mm_cmpgt_ps(zs[0], ptz)) | (_mm_movemask_ps(_mm_cmpgt_ps(zs[1], ptz)) << 4)) & valid;
     if (above != 0 && above != valid)
     {
         bool c = false;
@@ -171,9 +188,9 @@ void NavClosestPointOnOutline2D(const float* pt, const float* base, const uint16
     const __m128 zero = _mm_setzero_ps(), one = _mm_set1_ps(1.0f);
     for (int k = 0; k < 8; k += 4)
     {
-        const __m128 ax = _mm_load_ps(&x[k]), az = _mm_load_ps(&z[k]);
-        const __m128 pqx = _mm_sub_ps(_mm_loadu_ps(&x[k + 1]), ax);
-        const __m128 pqz = _mm_sub_ps(_mm_loadu_ps(&z[k + 1]), az);
+        const __m128 ax = xs[k / 4], az = zs[k / 4];
+        const __m128 pqx = _mm_sub_ps(xnext[k / 4], ax);
+        const __m128 pqz = _mm_sub_ps(znext[k / 4], az);
         const __m128 dx = _mm_sub_ps(ptx, ax);
         const __m128 dz = _mm_sub_ps(ptz, az);
         const __m128 d = _mm_add_ps(_mm_mul_ps(pqx, pqx), _mm_mul_ps(pqz, pqz));
@@ -189,14 +206,14 @@ void NavClosestPointOnOutline2D(const float* pt, const float* base, const uint16
         const __m128 ez = _mm_sub_ps(_mm_add_ps(az, _mm_mul_ps(t, pqz)), ptz);
         _mm_store_ps(&ed[k], _mm_add_ps(_mm_mul_ps(ex, ex), _mm_mul_ps(ez, ez)));
         _mm_store_ps(&et[k], t);
-        if (nverts <= 4)
+        if (blocks == 1)
             break;
     }
     int best = 0;
     for (int i = 1; i < nverts; ++i)
         if (ed[i] < ed[best])
             best = i;
-    NavVlerp(closest, &base[index[best] * 3], &base[index[(best + 1) % nverts] * 3], et[best]);
+    NavVlerp(closest, &base[index[best] * 3], &base[index[best + 1 < nverts ? best + 1 : 0] * 3], et[best]);
 #else
     float verts[8 * 3], ed[8], et[8];
     for (int i = 0; i < nverts; ++i)

@@ -136,29 +136,34 @@ dtNode* dtNodePool::getNodeGeneral(NavPolyRef id)
     return node;
 }
 
-dtNodeQueue::dtNodeQueue(int capacity) : m_heap(nullptr), m_capacity(capacity < 1 ? 1 : capacity), m_size(0)
+dtNodeQueue::dtNodeQueue(dtNodePool* pool)
+    : m_nodes(pool->getNodes()), m_heap(nullptr), m_where(nullptr), m_capacity(pool->getMaxNodes()), m_size(0)
 {
     m_heap = static_cast<Entry*>(dtAlloc(sizeof(Entry) * size_t(m_capacity + 1)));
+    m_where = static_cast<uint32_t*>(dtAlloc(sizeof(uint32_t) * size_t(m_capacity)));
 }
 
-dtNodeQueue::~dtNodeQueue() { dtFree(m_heap); }
-
-void dtNodeQueue::bubbleUp(int i, dtNode* node)
+dtNodeQueue::~dtNodeQueue()
 {
-    const float total = node->total;
+    dtFree(m_heap);
+    dtFree(m_where);
+}
+
+void dtNodeQueue::bubbleUp(int i, Entry entry)
+{
     int parent = (i - 1) / 2;
-    while (i > 0 && total < m_heap[parent].total)
+    while (i > 0 && entry.total < m_heap[parent].total)
     {
         m_heap[i] = m_heap[parent];
-        m_heap[i].node->heapIndex = uint32_t(i);
+        m_where[m_heap[i].node] = uint32_t(i);
         i = parent;
         parent = (i - 1) / 2;
     }
-    m_heap[i] = Entry{total, node};
-    node->heapIndex = uint32_t(i);
+    m_heap[i] = entry;
+    m_where[entry.node] = uint32_t(i);
 }
 
-void dtNodeQueue::trickleDown(int i, dtNode* node)
+void dtNodeQueue::trickleDown(int i, Entry entry)
 {
     int child = i * 2 + 1;
     while (child < m_size)
@@ -166,45 +171,46 @@ void dtNodeQueue::trickleDown(int i, dtNode* node)
         if (child + 1 < m_size && m_heap[child + 1].total < m_heap[child].total)
             ++child;
         m_heap[i] = m_heap[child];
-        m_heap[i].node->heapIndex = uint32_t(i);
+        m_where[m_heap[i].node] = uint32_t(i);
         i = child;
         child = i * 2 + 1;
     }
-    bubbleUp(i, node);
+    bubbleUp(i, entry);
 }
 
 dtNode* dtNodeQueue::pop()
 {
-    dtNode* result = m_heap[0].node;
+    dtNode* result = &m_nodes[m_heap[0].node];
     --m_size;
     if (m_size > 0)
-        trickleDown(0, m_heap[m_size].node);
+        trickleDown(0, m_heap[m_size]);
     return result;
 }
 
-void dtNodeQueue::push(dtNode* node)
+void dtNodeQueue::push(dtNode* node, float total)
 {
     if (m_size > m_capacity)
         return;
     ++m_size;
-    bubbleUp(m_size - 1, node);
+    bubbleUp(m_size - 1, Entry{total, uint32_t(node - m_nodes)});
 }
 
-void dtNodeQueue::modify(dtNode* node)
+void dtNodeQueue::modify(dtNode* node, float total)
 {
-    // Every placement records the node's index, so the node is found without a scan; the scan
-    // stays for a node whose recorded index does not hold it.
-    const int at = int(node->heapIndex);
-    if (at < m_size && m_heap[at].node == node)
+    // Every placement records the node's place, so the node is found without a scan; the scan
+    // stays for a node whose recorded place does not hold it.
+    const uint32_t index = uint32_t(node - m_nodes);
+    const uint32_t at = m_where[index];
+    if (at < uint32_t(m_size) && m_heap[at].node == index)
     {
-        bubbleUp(at, node);
+        bubbleUp(at, Entry{total, index});
         return;
     }
     for (int i = 0; i < m_size; ++i)
     {
-        if (m_heap[i].node == node)
+        if (m_heap[i].node == index)
         {
-            bubbleUp(i, node);
+            bubbleUp(i, Entry{total, index});
             return;
         }
     }

@@ -10,17 +10,19 @@ constexpr uint32_t kNavNodeOpen = 0x40000000u;
 constexpr uint32_t kNavNodeClosed = 0x80000000u;
 constexpr uint16_t kNavNullNodeIndex = 0xffff;
 
+// 32 bytes: a node never straddles two cache lines. A node's total cost is cost + heuristic (the
+// open list keeps it beside the node's index).
 struct dtNode
 {
     float pos[3];
     float cost;
-    float total;
+    // The heuristic worked out when the node was first met (it depends only on the polygon and the
+    // goal; 0 for the goal).
+    float heuristic;
     uint32_t flagsAndParent; // bits 0-29: 1 + parent index (0 = none); bit 30 open; bit 31 closed
     NavPolyRef id;
-    // Working fields of the sliced search: the heuristic worked out when the node was first met
-    // (it depends only on the polygon and the goal) and the node's place in the open list.
-    float heuristic;
-    uint32_t heapIndex;
+
+    float total() const { return cost + heuristic; }
 
     uint32_t parent() const { return flagsAndParent & kNavNodeParentMask; }
     void setParent(uint32_t p) { flagsAndParent = (flagsAndParent & ~kNavNodeParentMask) | (p & kNavNodeParentMask); }
@@ -75,6 +77,7 @@ public:
     // 1 + index of a node (0 for null), as parents are stored.
     uint32_t getNodeIdx(const dtNode* node) const { return node ? uint32_t(node - m_nodes) + 1 : 0; }
     dtNode* getNodeAtIdx(uint32_t idx) { return idx ? &m_nodes[idx - 1] : nullptr; }
+    dtNode* getNodes() { return m_nodes; }
     int getNodeCount() const { return m_nodeCount; }
     int getMaxNodes() const { return m_maxNodes; }
 
@@ -84,11 +87,9 @@ private:
     {
         node->pos[0] = node->pos[1] = node->pos[2] = 0;
         node->cost = 0;
-        node->total = 0;
+        node->heuristic = 0;
         node->flagsAndParent = 0;
         node->id = id;
-        node->heuristic = 0;
-        node->heapIndex = 0;
         return node;
     }
     uint32_t* directSlot(NavPolyRef id) const
@@ -117,35 +118,38 @@ private:
     uint32_t m_stamp = 0;
 };
 
+// The open list of one node pool: entries hold a node's index and total, and the list records
+// where each node's entry is, so sifting reads and writes only the list's own arrays.
 class dtNodeQueue
 {
 public:
-    explicit dtNodeQueue(int capacity);
+    explicit dtNodeQueue(dtNodePool* pool);
     ~dtNodeQueue();
     dtNodeQueue(const dtNodeQueue&) = delete;
     dtNodeQueue& operator=(const dtNodeQueue&) = delete;
 
-    bool valid() const { return m_heap != nullptr; }
+    bool valid() const { return m_heap != nullptr && m_where != nullptr; }
     void clear() { m_size = 0; }
     bool empty() const { return m_size == 0; }
-    dtNode* top() { return m_heap[0].node; }
+    dtNode* top() { return &m_nodes[m_heap[0].node]; }
     dtNode* pop();
-    void push(dtNode* node);
-    void modify(dtNode* node);
+    // total is the node's total (cost + heuristic).
+    void push(dtNode* node, float total);
+    void modify(dtNode* node, float total);
 
 private:
-    // Each entry keeps its node's total beside the pointer, so sifting compares without reading
-    // the nodes; an entry's total is the node's total while it is in the list.
     struct Entry
     {
         float total;
-        dtNode* node;
+        uint32_t node; // index in the pool
     };
 
-    void bubbleUp(int i, dtNode* node);
-    void trickleDown(int i, dtNode* node);
+    void bubbleUp(int i, Entry entry);
+    void trickleDown(int i, Entry entry);
 
+    dtNode* m_nodes;
     Entry* m_heap;
+    uint32_t* m_where; // per node: its entry's place while it is in the list
     int m_capacity;
     int m_size;
 };

@@ -113,6 +113,8 @@ dtNavMeshQuery::~dtNavMeshQuery()
     NavDelete(m_tinyNodePool);
     NavDelete(m_nodePool);
     NavDelete(m_openList);
+    dtFree(m_searchBuffer);
+    dtFree(m_searchTables);
 }
 
 NavStatus dtNavMeshQuery::init(const dtNavMesh* mesh, int maxNodes)
@@ -144,7 +146,7 @@ NavStatus dtNavMeshQuery::init(const dtNavMesh* mesh, int maxNodes)
         m_tinyNodePool->clear();
     }
     NavDelete(m_openList);
-    m_openList = NavNew<dtNodeQueue>(maxNodes);
+    m_openList = NavNew<dtNodeQueue>(m_nodePool);
     if (m_openList == nullptr || !m_openList->valid())
         return kNavFailure | kNavOutOfMemory;
     clearSlicedQuery();
@@ -366,11 +368,10 @@ NavStatus dtNavMeshQuery::initSlicedFindPath(NavPolyRef startRef, NavPolyRef end
     dtNode* start = m_nodePool->getNode(startRef);
     NavVcopy(start->pos, startPos);
     start->cost = 0;
-    start->total = h;
     start->flagsAndParent = kNavNodeOpen;
     start->id = startRef;
     start->heuristic = h;
-    m_openList->push(start);
+    m_openList->push(start, start->total());
     m_query.status = kNavInProgress;
     m_query.lastBestNode = start;
     m_query.lastBestNodeCost = h;
@@ -422,27 +423,52 @@ NavStatus dtNavMeshQuery::updateSlicedFindPath(int maxIter, int* doneIters)
         const dtNode* parentNode = m_nodePool->getNodeAtIdx(best->parent());
         const NavPolyRef parentRef = parentNode ? parentNode->id : 0;
         const float bestCost = bestPoly != nullptr ? filter->getAreaCost(bestPoly->area) : getCost(bestRef, filter);
-        const NavLink* firstLink = bestPoly != nullptr ? m_nav->getLink(bestTile->polyLinks[NavRefIndex(bestRef)])
-                                                       : m_nav->getFirstLink(bestRef);
-        // Start loading the neighbours' polygons and nodes before the first of them is looked at:
-        // the polygons of a search lie all over the mesh and its nodes all over the pool.
-        for (const NavLink* link = firstLink; link; link = m_nav->getNextLink(link))
+        // The polygon's neighbours in link order: from its tile's search adjacency, or worked out
+        // from the links for a connection (or a tile whose adjacency could not be built).
+        const NavSearchLink* links;
+        const NavSearchTables* tables;
+        int linkCount;
+        if (bestPoly != nullptr && bestTile->searchFirst != nullptr)
         {
-            m_nav->prefetchPoly(link->ref);
-            m_nodePool->prefetchNode(link->ref);
+            const uint32_t index = NavRefIndex(bestRef);
+            links = &bestTile->searchLinks[bestTile->searchFirst[index]];
+            linkCount = bestTile->searchCount[index];
+            tables = bestTile->searchTables;
         }
-        for (const NavLink* link = firstLink; link; link = m_nav->getNextLink(link))
+        else
         {
-            const NavPolyRef neighbourRef = link->ref;
-            if (neighbourRef == 0 || neighbourRef == parentRef)
+            linkCount = gatherSearchLinks(bestRef);
+            if (linkCount < 0)
+            {
+                m_query.status = kNavFailure | kNavOutOfMemory;
+                if (doneIters)
+                    *doneIters = iter;
+                return m_query.status;
+            }
+            links = m_searchBuffer;
+            tables = m_searchTables;
+        }
+        for (int k = 0; k < linkCount; ++k)
+        {
+            const NavSearchLink& link = links[k];
+            const NavPolyRef neighbourRef = tables->bases[link.base] | link.index;
+            if (neighbourRef == parentRef)
                 continue;
-            // One lookup validates the neighbour and gives its flags.
             const dtMeshTile* neiTile = nullptr;
             const NavPoly* neiPoly = nullptr;
-            if (NavStatusFailed(m_nav->getTileAndPolyByRef(neighbourRef, &neiTile, &neiPoly)))
+            const bool general = (link.info & kNavSearchGeneral) != 0;
+            if (general)
+            {
+                // One lookup validates the neighbour and gives its flags.
+                if (NavStatusFailed(m_nav->getTileAndPolyByRef(neighbourRef, &neiTile, &neiPoly)))
+                    continue;
+                if (neiPoly != nullptr ? !filter->passFilter(neiPoly->flags) : !passFilter(neighbourRef, filter))
+                    continue;
+            }
+            else if (!filter->passFilter(tables->flags[link.flags]))
+            {
                 continue;
-            if (neiPoly != nullptr ? !filter->passFilter(neiPoly->flags) : !passFilter(neighbourRef, filter))
-                continue;
+            }
             dtNode* neighbour = m_nodePool->getNode(neighbourRef);
             if (neighbour == nullptr)
             {
@@ -452,35 +478,40 @@ NavStatus dtNavMeshQuery::updateSlicedFindPath(int maxIter, int* doneIters)
             const bool firstMet = (neighbour->flagsAndParent & (kNavNodeOpen | kNavNodeClosed)) == 0;
             if (firstMet)
             {
-                // The node is expanded later: start loading its first link now.
-                if (neiPoly != nullptr)
-                    __builtin_prefetch(m_nav->getLink(neiTile->polyLinks[NavRefIndex(neighbourRef)]));
                 float left[3], right[3];
                 bool portal = false;
-                if (bestPoly != nullptr && neiPoly != nullptr && link->edge < bestPoly->vertCount)
+                if (!general)
                 {
-                    // The portal of the link being expanded (the first link to this neighbour).
-                    const float* v0 = &bestTile->verts[bestPoly->verts[link->edge] * 3];
-                    const float* v1 = &bestTile->verts[bestPoly->verts[(link->edge + 1) % bestPoly->vertCount] * 3];
-                    if (link->side == kNavLinkInternal || (link->bmin == 0 && link->bmax == 255))
+                    // Both ends are polygons the adjacency resolved: the portal is the edge range
+                    // of the first link to the neighbour, worked out as the portal lookup would.
+                    m_nav->getTileAndPolyByRefUnsafe(neighbourRef, &neiTile, &neiPoly);
+                    // The node is expanded later, most often within the next few hundred
+                    // expansions: start loading its entries now.
+                    if (neiTile->searchFirst != nullptr)
+                        __builtin_prefetch(&neiTile->searchLinks[neiTile->searchFirst[NavRefIndex(neighbourRef)]]);
+                    if (link.info & kNavSearchPortal)
                     {
-                        NavVcopy(left, v0);
-                        NavVcopy(right, v1);
-                    }
-                    else
-                    {
-                        NavVlerp(left, v0, v1, std::fmax(link->bmin / 255.0f, 0.0f));
-                        NavVlerp(right, v0, v1, std::fmin(link->bmax / 255.0f, 1.0f));
-                    }
-                    portal = true;
-                    // getPortalPoints uses the first link to the neighbour; a later duplicate link is
-                    // resolved the same way.
-                    for (const NavLink* first = firstLink; first != link; first = m_nav->getNextLink(first))
-                        if (first->ref == neighbourRef)
+                        const float* v0 = &bestTile->verts[bestPoly->verts[link.edge] * 3];
+                        const int next = link.edge + 1 < bestPoly->vertCount ? link.edge + 1 : 0;
+                        const float* v1 = &bestTile->verts[bestPoly->verts[next] * 3];
+                        if (link.info & kNavSearchWholeEdge)
                         {
-                            portal = NavStatusSucceeded(getPortalPoints(bestRef, neighbourRef, left, right));
-                            break;
+                            NavVcopy(left, v0);
+                            NavVcopy(right, v1);
                         }
+                        else if (link.info & kNavSearchScaled)
+                        {
+                            const float scale = 1.0f / 255.0f;
+                            NavVlerp(left, v0, v1, std::fmax(link.bmin * scale, 0.0f));
+                            NavVlerp(right, v0, v1, std::fmin(link.bmax * scale, 1.0f));
+                        }
+                        else
+                        {
+                            NavVlerp(left, v0, v1, std::fmax(link.bmin / 255.0f, 0.0f));
+                            NavVlerp(right, v0, v1, std::fmin(link.bmax / 255.0f, 1.0f));
+                        }
+                        portal = true;
+                    }
                 }
                 else
                 {
@@ -536,9 +567,7 @@ NavStatus dtNavMeshQuery::updateSlicedFindPath(int maxIter, int* doneIters)
             // Written as "not below" so that a NaN total (vertices far out of range) never
             // reopens a node: two such nodes would otherwise reopen each other for ever.
             const float total = cost + heuristic;
-            if (neighbour->isOpen() && !(total < neighbour->total))
-                continue;
-            if (neighbour->isClosed() && !(total < neighbour->total))
+            if ((neighbour->flagsAndParent & (kNavNodeOpen | kNavNodeClosed)) != 0 && !(total < neighbour->total()))
                 continue;
 
             const bool wasOpen = neighbour->isOpen();
@@ -546,15 +575,14 @@ NavStatus dtNavMeshQuery::updateSlicedFindPath(int maxIter, int* doneIters)
                                         m_nodePool->getNodeIdx(best);
             neighbour->id = neighbourRef;
             neighbour->cost = cost;
-            neighbour->total = total;
             if (wasOpen)
             {
-                m_openList->modify(neighbour);
+                m_openList->modify(neighbour, total);
             }
             else
             {
                 neighbour->flagsAndParent |= kNavNodeOpen;
-                m_openList->push(neighbour);
+                m_openList->push(neighbour, total);
             }
         }
     }
@@ -563,6 +591,31 @@ NavStatus dtNavMeshQuery::updateSlicedFindPath(int maxIter, int* doneIters)
     if (doneIters)
         *doneIters = iter;
     return m_query.status;
+}
+
+int dtNavMeshQuery::gatherSearchLinks(NavPolyRef ref)
+{
+    if (m_searchTables == nullptr)
+    {
+        m_searchTables = static_cast<NavSearchTables*>(dtAlloc(sizeof(NavSearchTables)));
+        if (m_searchTables == nullptr)
+            return -1;
+    }
+    m_searchTables->baseCount = m_searchTables->flagCount = 0;
+    int n = m_nav->buildSearchLinks(ref, m_searchBuffer, m_searchBufferCapacity, m_searchTables);
+    if (n > m_searchBufferCapacity)
+    {
+        const int capacity = n + 16;
+        NavSearchLink* grown = static_cast<NavSearchLink*>(dtAlloc(sizeof(NavSearchLink) * size_t(capacity)));
+        if (grown == nullptr)
+            return -1;
+        dtFree(m_searchBuffer);
+        m_searchBuffer = grown;
+        m_searchBufferCapacity = capacity;
+        m_searchTables->baseCount = m_searchTables->flagCount = 0;
+        n = m_nav->buildSearchLinks(ref, m_searchBuffer, m_searchBufferCapacity, m_searchTables);
+    }
+    return n;
 }
 
 int dtNavMeshQuery::reversePathFrom(dtNode* node)

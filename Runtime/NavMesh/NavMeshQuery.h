@@ -105,6 +105,9 @@ private:
 
     void clearSlicedQuery();
     int reversePathFrom(dtNode* node);
+    // Fills m_searchBuffer and m_searchTables with the search entries of a reference; -1 when they
+    // cannot hold them.
+    int gatherSearchLinks(NavPolyRef ref);
     NavStatus appendVertex(const float* pos, uint8_t flags, NavPolyRef ref, float* straightPath,
                            uint8_t* straightPathFlags, NavPolyRef* straightPathRefs, int* straightPathCount,
                            int maxStraightPath) const;
@@ -114,4 +117,7 @@ private:
     dtNodePool* m_tinyNodePool;
     dtNodePool* m_nodePool;
     dtNodeQueue* m_openList;
+    NavSearchLink* m_searchBuffer = nullptr;
+    NavSearchTables* m_searchTables = nullptr;
+    int m_searchBufferCapacity = 0;
 };

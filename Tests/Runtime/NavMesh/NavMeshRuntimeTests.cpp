@@ -303,3 +303,105 @@ TEST(NavMeshRuntime, ConnectionsNeedTilesAndPolygonLookupsCheckTheirReferences)
     EXPECT_EQ(3, neighbours); // the map's top row is a wall
     EXPECT_EQ(0, nav.mesh.getPolyVerticesAndNeighbours(poly | 0xff, verts, neis, 4));
 }
+
+namespace
+{
+// Every tile's search adjacency against its link chains: the same neighbours in the same order,
+// each neighbour's flags, connections marked for the general path, and the same entries a fresh
+// build gives.
+void ExpectSearchAdjacencyMatchesLinks(const dtNavMesh& mesh, const char* when)
+{
+    for (int t = 0; t < mesh.getMaxTiles(); ++t)
+    {
+        const dtMeshTile* tile = mesh.getTile(t);
+        if (tile == nullptr || tile->header == nullptr)
+            continue;
+        ASSERT_NE(nullptr, tile->searchFirst) << when << " tile " << t;
+        const NavPolyRef base = mesh.getPolyRefBase(tile);
+        for (int i = 0; i < tile->header->polyCount; ++i)
+        {
+            const NavPolyRef ref = base | NavPolyRef(i);
+            std::vector<NavPolyRef> chain;
+            for (const NavLink* l = mesh.getFirstLink(ref); l; l = mesh.getNextLink(l))
+                if (l->ref != 0)
+                    chain.push_back(l->ref);
+            const int count = tile->searchCount[i];
+            ASSERT_LE(tile->searchFirst[i] + uint32_t(count), tile->searchFirst[i + 1]);
+            ASSERT_EQ(int(chain.size()), count) << when << " tile " << t << " polygon " << i;
+            std::vector<NavSearchLink> fresh(chain.size() + 1);
+            NavSearchTables tables{};
+            ASSERT_EQ(count, mesh.buildSearchLinks(ref, fresh.data(), int(fresh.size()), &tables));
+            for (int k = 0; k < count; ++k)
+            {
+                const NavSearchLink& e = tile->searchLinks[tile->searchFirst[i] + uint32_t(k)];
+                const NavPolyRef neighbour = tile->searchTables->bases[e.base] | e.index;
+                EXPECT_EQ(chain[size_t(k)], neighbour) << when << " tile " << t << " polygon " << i << " entry " << k;
+                EXPECT_EQ(neighbour, tables.bases[fresh[size_t(k)].base] | fresh[size_t(k)].index);
+                EXPECT_EQ(fresh[size_t(k)].info, e.info);
+                EXPECT_EQ(fresh[size_t(k)].edge, e.edge);
+                EXPECT_EQ(IsOffMeshConnectionRef(neighbour), (e.info & kNavSearchGeneral) != 0);
+                if ((e.info & kNavSearchGeneral) == 0)
+                {
+                    EXPECT_EQ(mesh.getPolyFlags(neighbour), tile->searchTables->flags[e.flags]);
+                    EXPECT_NE(0, e.info & kNavSearchPortal);
+                }
+            }
+        }
+    }
+}
+} // namespace
+
+// The search adjacency is rebuilt whenever links change: tiles arriving beside others, a tile
+// going and its slot coming back, connections added and removed. Paths read the adjacency, so a
+// stale entry would send a search to a polygon that is gone or miss a new portal.
+TEST(NavMeshRuntime, SearchAdjacencyFollowsTheLinksThroughTileAndConnectionChanges)
+{
+    std::vector<std::string> rows(16, std::string(24, '.'));
+    for (int z = 0; z < 16; ++z)
+        for (int x = 0; x < 24; ++x)
+            if ((x + z) % 7 == 0)
+                rows[size_t(z)][size_t(x)] = char('1' + (x % 3)); // areas 1-3: polygon flags differ
+    rows[5][9] = '#';
+    NavTestMesh nav(rows); // 3 x 2 tiles of 8 cells
+    ASSERT_EQ(6u, nav.tileRefs.size());
+    ExpectSearchAdjacencyMatchesLinks(nav.mesh, "loaded");
+
+    const float start[3] = {0.5f, 0, 0.5f}, end[3] = {23.5f, 0, 15.5f};
+    std::vector<NavPolyRef> before;
+    ASSERT_TRUE(NavStatusSucceeded(nav.findPath(start, end, before)));
+
+    // The middle tile goes: its neighbours lose their portals to it.
+    unsigned char* data = nullptr;
+    int size = 0;
+    ASSERT_EQ(kNavSuccess, nav.mesh.removeTile(nav.tileRefs[1], &data, &size));
+    ExpectSearchAdjacencyMatchesLinks(nav.mesh, "tile removed");
+
+    OffMeshConnectionParams p{};
+    const float a[3] = {6.5f, 0, 2.5f}, b[3] = {17.5f, 0, 2.5f};
+    std::copy(a, a + 3, p.startPos);
+    std::copy(b, b + 3, p.endPos);
+    p.costModifier = -1;
+    p.linkDirection = 1;
+    p.flags = 1;
+    const NavPolyRef con = nav.mesh.addOffMeshConnection(p);
+    ASSERT_NE(0u, con);
+    ExpectSearchAdjacencyMatchesLinks(nav.mesh, "connection added");
+
+    NavPolyRef again = 0;
+    ASSERT_EQ(kNavSuccess, nav.mesh.addTile(data, size, 0, 1, &again));
+    ExpectSearchAdjacencyMatchesLinks(nav.mesh, "tile back");
+    std::vector<NavPolyRef> withConnection;
+    ASSERT_TRUE(NavStatusSucceeded(nav.findPath(start, end, withConnection)));
+
+    ASSERT_EQ(kNavSuccess, nav.mesh.removeOffMeshConnection(con));
+    ExpectSearchAdjacencyMatchesLinks(nav.mesh, "connection removed");
+    // Back to the first layout (the middle tile under a new salt): the same path polygon for polygon.
+    std::vector<NavPolyRef> after;
+    ASSERT_TRUE(NavStatusSucceeded(nav.findPath(start, end, after)));
+    ASSERT_EQ(before.size(), after.size());
+    for (size_t i = 0; i < before.size(); ++i)
+    {
+        const bool inMiddle = NavRefTile(before[i]) == NavRefTile(nav.tileRefs[1]);
+        EXPECT_EQ(inMiddle ? NavRefIndex(before[i]) : before[i], inMiddle ? NavRefIndex(after[i]) : after[i]) << i;
+    }
+}
