@@ -1,6 +1,7 @@
 // The UI library's hot paths beside the plain loops that do the same work: a tap dispatched up a
 // 10-deep hierarchy of receivers, a graphic raycast over 1,000 graphics, the rebuild of 2,000 dirty
-// images (simple and sliced) and a pass with nothing dirty, and a vertical group of 500 children.
+// images (simple and sliced; against their vertices alone, and with their triangles and bounds)
+// and a pass with nothing dirty, and a vertical group of 500 children.
 #include "Platform/Managed/Runtime.h"
 #include "Runtime/Canvas/UIVertex.h"
 #include "ScriptingAPI/UI/CanvasRebuildQueue.h"
@@ -16,6 +17,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -333,17 +335,28 @@ void BM_RebuildPassNothingDirty(benchmark::State& state)
 }
 BENCHMARK(BM_RebuildPassNothingDirty)->Unit(benchmark::kMicrosecond);
 
-// The baseline: the same quads (one per image, or the nine of a sliced image) written into a plain
-// array, positions and texture coordinates from the rectangle and the border.
-void BM_FillVerticesBaseline(benchmark::State& state)
+// The baselines: the same quads (one per image, or the nine of a sliced image) written into a plain
+// array, positions and texture coordinates from the rectangle and the border; the geometry
+// baseline also writes what the renderer keeps beside the vertices (each image's 16-bit
+// triangles, its bounds and a changed mark), as the rebuild does.
+template<bool withGeometry>
+void FillImagesBaseline(benchmark::State& state)
 {
     const bool sliced = state.range(0) != 0;
     const int quadsPerImage = sliced ? 9 : 1;
     std::vector<::UIVertex> vertices(size_t(kImages * quadsPerImage * 4));
+    std::vector<uint16_t> indices(size_t(kImages * quadsPerImage * 6));
+    struct Bounds
+    {
+        float min[2], max[2];
+    };
+    std::vector<Bounds> bounds(static_cast<size_t>(kImages));
+    std::vector<uint8_t> changed(static_cast<size_t>(kImages));
     const ColorRGBA32 white(255, 255, 255, 255);
     for (auto _ : state)
     {
         ::UIVertex* out = vertices.data();
+        uint16_t* triangles = indices.data();
         for (int i = 0; i < kImages; ++i)
         {
             const float x0 = float(i % 50) * 19.0f, y0 = float(i / 50) * 13.0f;
@@ -358,6 +371,8 @@ void BM_FillVerticesBaseline(benchmark::State& state)
                 ys[1] = ys[3];
                 us[1] = 1.0f;
             }
+            Bounds b{{INFINITY, INFINITY}, {-INFINITY, -INFINITY}};
+            uint16_t first = 0;
             for (int row = 0; row < cells; ++row)
                 for (int column = 0; column < cells; ++column)
                 {
@@ -374,14 +389,48 @@ void BM_FillVerticesBaseline(benchmark::State& state)
                         v.uv0 = Vector2f(qu[k], qv[k]);
                         v.uv1 = Vector2f(0.0f, 0.0f);
                         v.tangent = Vector4f(1.0f, 0.0f, 0.0f, -1.0f);
+                        if constexpr (withGeometry)
+                        {
+                            b.min[0] = std::min(b.min[0], qx[k]);
+                            b.min[1] = std::min(b.min[1], qy[k]);
+                            b.max[0] = std::max(b.max[0], qx[k]);
+                            b.max[1] = std::max(b.max[1], qy[k]);
+                        }
+                    }
+                    if constexpr (withGeometry)
+                    {
+                        const uint16_t quad[6] = {first, uint16_t(first + 1), uint16_t(first + 2),
+                                                  uint16_t(first + 2), uint16_t(first + 3), first};
+                        std::copy(quad, quad + 6, triangles);
+                        triangles += 6;
+                        first = uint16_t(first + 4);
                     }
                 }
+            if constexpr (withGeometry)
+            {
+                bounds[size_t(i)] = b;
+                changed[size_t(i)] = 1;
+            }
         }
         benchmark::DoNotOptimize(vertices.data());
+        benchmark::DoNotOptimize(indices.data());
+        benchmark::DoNotOptimize(bounds.data());
+        benchmark::DoNotOptimize(changed.data());
         benchmark::ClobberMemory();
     }
 }
+
+void BM_FillVerticesBaseline(benchmark::State& state)
+{
+    FillImagesBaseline<false>(state);
+}
 BENCHMARK(BM_FillVerticesBaseline)->Arg(0)->Arg(1)->ArgName("sliced")->Unit(benchmark::kMicrosecond);
+
+void BM_FillGeometryBaseline(benchmark::State& state)
+{
+    FillImagesBaseline<true>(state);
+}
+BENCHMARK(BM_FillGeometryBaseline)->Arg(0)->Arg(1)->ArgName("sliced")->Unit(benchmark::kMicrosecond);
 
 // ---- layout ----
 

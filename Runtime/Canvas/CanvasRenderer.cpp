@@ -215,6 +215,43 @@ SharedMeshData* CanvasRenderer::TakeWritableGeometry()
     return target;
 }
 
+VertexData& CanvasRenderer::PrepareVertices(SharedMeshData& geometry, uint32_t n, uint32_t channels)
+{
+    VertexData& data = geometry.m_VertexData;
+    ChannelFormat formats[kShaderChannelCount];
+    data.GetChannelFormats(formats);
+    bool sameLayout = data.GetVertexCount() == n && data.GetChannelMask() == channels && data.GetDataPtr() != nullptr;
+    for (int c = 0; c < kShaderChannelCount && sameLayout; ++c)
+        if ((channels & (1u << c)) != 0 &&
+            (formats[c].format != kDefaultChannelFormats[c].format || formats[c].dimension != kDefaultChannelFormats[c].dimension))
+            sameLayout = false;
+    if (!sameLayout)
+    {
+        const uint32_t streamMasks[kMaxVertexStreams] = {channels, 0, 0, 0};
+        data.AllocateForFill(n, channels, streamMasks, kDefaultChannelFormats);
+    }
+    return data;
+}
+
+void CanvasRenderer::FinishGeometry(SharedMeshData& geometry, const SubMesh& sub, const MinMaxAABB& all, uint32_t n)
+{
+    if (geometry.m_SubMeshes.size() == 1)
+        geometry.m_SubMeshes[0] = sub;
+    else
+        geometry.m_SubMeshes.assign(1, sub);
+    const AABB bounds = n > 0 && all.IsValid() ? MinMaxToAABB(all) : AABB(Vector3f(0, 0, 0), Vector3f(0, 0, 0));
+    m_LocalBounds.min = bounds.GetMin();
+    m_LocalBounds.max = bounds.GetMax();
+    if (m_SubMeshes.size() == 1)
+        m_SubMeshes[0] = sub;
+    else
+    {
+        m_SubMeshes.clear();
+        m_SubMeshes.push_back(sub);
+    }
+    MarkDirty(kDirtyRebatch | kDirtyMesh | kDirtyLocalBounds | kDirtyCanvasBounds);
+}
+
 void CanvasRenderer::SetGeometry(const CanvasGeometryInput& input)
 {
     SharedMeshData& geometry = *TakeWritableGeometry();
@@ -230,19 +267,7 @@ void CanvasRenderer::SetGeometry(const CanvasGeometryInput& input)
     for (int c = 0; c < kShaderChannelCount && n > 0; ++c)
         if (streams[c] != nullptr)
             channels |= 1u << c;
-    VertexData& data = geometry.m_VertexData;
-    ChannelFormat formats[kShaderChannelCount];
-    data.GetChannelFormats(formats);
-    bool sameLayout = data.GetVertexCount() == n && data.GetChannelMask() == channels && data.GetDataPtr() != nullptr;
-    for (int c = 0; c < kShaderChannelCount && sameLayout; ++c)
-        if ((channels & (1u << c)) != 0 &&
-            (formats[c].format != kDefaultChannelFormats[c].format || formats[c].dimension != kDefaultChannelFormats[c].dimension))
-            sameLayout = false;
-    if (!sameLayout)
-    {
-        const uint32_t streamMasks[kMaxVertexStreams] = {channels, 0, 0, 0};
-        data.AllocateForFill(n, channels, streamMasks, kDefaultChannelFormats);
-    }
+    VertexData& data = PrepareVertices(geometry, n, channels);
     auto copy = [&]<class T>(int channel, const T* in) {
         if ((channels & (1u << channel)) == 0)
             return;
@@ -280,24 +305,69 @@ void CanvasRenderer::SetGeometry(const CanvasGeometryInput& input)
         sub.vertexCount = highest - lowest + 1;
         sub.localAABB = MinMaxToAABB(indexed);
     }
-    if (geometry.m_SubMeshes.size() == 1)
-        geometry.m_SubMeshes[0] = sub;
-    else
-        geometry.m_SubMeshes.assign(1, sub);
     MinMaxAABB all;
     for (uint32_t i = 0; i < n; ++i)
         all.Encapsulate(input.positions[i]);
-    const AABB bounds = n > 0 && all.IsValid() ? MinMaxToAABB(all) : AABB(Vector3f(0, 0, 0), Vector3f(0, 0, 0));
-    m_LocalBounds.min = bounds.GetMin();
-    m_LocalBounds.max = bounds.GetMax();
-    if (m_SubMeshes.size() == 1)
-        m_SubMeshes[0] = sub;
-    else
+    FinishGeometry(geometry, sub, all, n);
+}
+
+void CanvasRenderer::SetQuads(const CanvasQuad* quads, uint32_t count)
+{
+    if (count == 0)
     {
-        m_SubMeshes.clear();
-        m_SubMeshes.push_back(sub);
+        SetGeometry(CanvasGeometryInput{});
+        return;
     }
-    MarkDirty(kDirtyRebatch | kDirtyMesh | kDirtyLocalBounds | kDirtyCanvasBounds);
+    SharedMeshData& geometry = *TakeWritableGeometry();
+    const uint32_t n = count * 4;
+    const uint32_t channels = (1u << kShaderChannelVertex) | (1u << kShaderChannelNormal) | (1u << kShaderChannelColor) |
+                              (1u << kShaderChannelTexCoord0) | (1u << kShaderChannelTexCoord1) | (1u << kShaderChannelTangent);
+    VertexData& data = PrepareVertices(geometry, n, channels);
+    uint32_t stride = 0;
+    uint8_t* position = data.ChannelAt(kShaderChannelVertex, 0, &stride);
+    uint8_t* normal = data.ChannelAt(kShaderChannelNormal, 0, &stride);
+    uint8_t* colour = data.ChannelAt(kShaderChannelColor, 0, &stride);
+    uint8_t* uv0 = data.ChannelAt(kShaderChannelTexCoord0, 0, &stride);
+    uint8_t* uv1 = data.ChannelAt(kShaderChannelTexCoord1, 0, &stride);
+    uint8_t* tangent = data.ChannelAt(kShaderChannelTangent, 0, &stride);
+    geometry.m_IndexBuffer.resize(size_t(count) * 12);
+    uint16_t* indices = reinterpret_cast<uint16_t*>(geometry.m_IndexBuffer.data());
+    const Vector3f defaultNormal(0.0f, 0.0f, -1.0f);
+    const Vector4f defaultTangent(1.0f, 0.0f, 0.0f, -1.0f);
+    const Vector2f zero(0.0f, 0.0f);
+    // The bounds visit the vertices as SetGeometry does: all of them in order, and the indexed ones
+    // in the triangles' order.
+    MinMaxAABB all, indexed;
+    for (uint32_t q = 0; q < count; ++q)
+    {
+        const CanvasQuad& quad = quads[q];
+        const Vector3f corners[4] = {Vector3f(quad.min.x, quad.min.y, 0.0f), Vector3f(quad.min.x, quad.max.y, 0.0f),
+                                     Vector3f(quad.max.x, quad.max.y, 0.0f), Vector3f(quad.max.x, quad.min.y, 0.0f)};
+        const Vector2f uvs[4] = {Vector2f(quad.uvMin.x, quad.uvMin.y), Vector2f(quad.uvMin.x, quad.uvMax.y),
+                                 Vector2f(quad.uvMax.x, quad.uvMax.y), Vector2f(quad.uvMax.x, quad.uvMin.y)};
+        for (int k = 0; k < 4; ++k)
+        {
+            const size_t at = size_t(q * 4 + uint32_t(k)) * stride;
+            std::memcpy(position + at, &corners[k], sizeof(Vector3f));
+            std::memcpy(normal + at, &defaultNormal, sizeof(Vector3f));
+            std::memcpy(colour + at, &quad.color, sizeof(ColorRGBA32));
+            std::memcpy(uv0 + at, &uvs[k], sizeof(Vector2f));
+            std::memcpy(uv1 + at, &zero, sizeof(Vector2f));
+            std::memcpy(tangent + at, &defaultTangent, sizeof(Vector4f));
+            all.Encapsulate(corners[k]);
+        }
+        const uint16_t base = uint16_t(q * 4);
+        const uint16_t triangles[6] = {base, uint16_t(base + 1), uint16_t(base + 2), uint16_t(base + 2), uint16_t(base + 3), base};
+        std::memcpy(indices + q * 6, triangles, sizeof(triangles));
+        for (int k : {0, 1, 2, 2, 3, 0})
+            indexed.Encapsulate(corners[k]);
+    }
+    SubMesh sub;
+    sub.indexCount = count * 6;
+    sub.firstVertex = 0;
+    sub.vertexCount = n;
+    sub.localAABB = MinMaxToAABB(indexed);
+    FinishGeometry(geometry, sub, all, n);
 }
 
 void CanvasRenderer::Clear()

@@ -16,6 +16,7 @@ class Mesh;
 class Material;
 class Texture;
 class SharedMeshData;
+class VertexData;
 
 namespace UI
 {
@@ -53,6 +54,16 @@ struct CanvasGeometryInput
     uint32_t indexCount = 0;
 };
 
+// An image quad: its corners drawn from min, (min.x, max.y), max round to (max.x, min.y), texture
+// coordinates the same way, one colour; the normal, tangent and second coordinates are the defaults
+// (0, 0, -1), (1, 0, 0, -1) and (0, 0). Its two triangles are (0, 1, 2) and (2, 3, 0).
+struct CanvasQuad
+{
+    Vector2f min, max;
+    Vector2f uvMin, uvMax;
+    ColorRGBA32 color;
+};
+
 class CanvasRenderer : public Zorvo::Component
 {
     DECLARE_OBJECT_CLASS(CanvasRenderer, Zorvo::Component, ClassID_CanvasRenderer)
@@ -86,6 +97,9 @@ public:
     // Writes the geometry into the renderer's own buffers: no mesh in between, and the buffers are
     // reused once the canvas no longer reads them.
     void SetGeometry(const CanvasGeometryInput& input);
+    // The same geometry SetGeometry makes of the quads' vertices and triangles, written into the
+    // renderer's buffers in one pass.
+    void SetQuads(const CanvasQuad* quads, uint32_t count);
     void Clear();
     // The geometry last set (null when none), its sub-meshes and local bounds.
     const SharedMeshData* GetGeometry() const { return m_Geometry; }
@@ -124,6 +138,10 @@ private:
                   float groupAlpha, bool quiet);
     Canvas* FindCanvasAbove() const;
     SharedMeshData* TakeWritableGeometry();
+    // The writable geometry's vertex buffer for n vertices of the channels, in the default formats.
+    VertexData& PrepareVertices(SharedMeshData& geometry, uint32_t n, uint32_t channels);
+    // Stores the one sub-mesh and the local bounds, and marks the mesh changed.
+    void FinishGeometry(SharedMeshData& geometry, const SubMesh& sub, const MinMaxAABB& all, uint32_t n);
     void MarkCanvasOrderUpwards(Canvas* canvas);
 
     float m_Color[4];

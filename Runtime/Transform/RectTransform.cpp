@@ -128,6 +128,27 @@ void RectTransform::SetAnchoredPosition(const Vector2f& value) { SetVector(m_Anc
 void RectTransform::SetSizeDelta(const Vector2f& value) { SetVector(m_SizeDelta, value); }
 void RectTransform::SetPivot(const Vector2f& value) { SetVector(m_Pivot, value); }
 
+void RectTransform::SetEdgeInsetAndSize(int axis, bool fromEnd, float inset, float size)
+{
+    bool changed = false;
+    auto store = [axis, &changed](Vector2f& field, float value) {
+        Vector2f v = field;
+        (axis == 0 ? v.x : v.y) = value;
+        if (v == field || RectTransformApproximately(field, v))
+            return;
+        field = v;
+        changed = true;
+    };
+    const float anchor = fromEnd ? 1.0f : 0.0f;
+    store(m_AnchorMin, anchor);
+    store(m_AnchorMax, anchor);
+    store(m_SizeDelta, size);
+    const float pivot = axis == 0 ? m_Pivot.x : m_Pivot.y;
+    store(m_AnchoredPosition, fromEnd ? -inset - (1.0f - pivot) * size : inset + pivot * size);
+    if (changed)
+        UpdateRectRecursive();
+}
+
 // ---- Rectangles ---------------------------------------------------------------------------------
 
 const RectTransform::Rect& RectTransform::GetRect()

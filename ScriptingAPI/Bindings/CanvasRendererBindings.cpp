@@ -10,6 +10,9 @@
 #include "Runtime/Shaders/Material.h"
 #include "ScriptingAPI/Core/InternalCall.h"
 
+#include <algorithm>
+#include <cstddef>
+
 namespace ZorvoEngine
 {
 using namespace System;
@@ -274,6 +277,13 @@ void CanvasRenderer::SetGeometry(int32_t n, const Vector3* positions, const Colo
         input.indexCount = uint32_t(indexCount);
     }
     CanvasRendererSelf(this).SetGeometry(input);
+}
+void CanvasRenderer::SetQuads(const CanvasQuadValues* quads, int32_t count)
+{
+    static_assert(sizeof(CanvasQuadValues) == sizeof(UI::CanvasQuad) && offsetof(CanvasQuadValues, uvMax) == offsetof(UI::CanvasQuad, uvMax) &&
+                      offsetof(CanvasQuadValues, colour) == offsetof(UI::CanvasQuad, color),
+                  "script quads have the native layout");
+    CanvasRendererSelf(this).SetQuads(reinterpret_cast<const UI::CanvasQuad*>(quads), uint32_t(std::max(count, 0)));
 }
 bool CanvasRenderer::IsCulled()
 {

@@ -49,6 +49,9 @@ class CanvasRenderer : public Component
     // threes and within them); the cull flag read in place.
     void SetGeometry(int32_t count, const Vector3* positions, const Color32* colors, const Vector2* uv0s, const Vector2* uv1s,
                      const Vector3* normals, const Vector4* tangents, const int32_t* indices, int32_t indexCount);
+    // Quads written straight into the renderer: the geometry SetGeometry makes of their four
+    // vertices each (default normal, tangent and second coordinates) and two triangles.
+    void SetQuads(const CanvasQuadValues* quads, int32_t count);
     bool IsCulled();
     static void SplitUIVertexStreams(Vertices* vertices, Vector3s* positions, Colors* colors, Vector2s* uv0s, Vector2s* uv1s,
                                      Vector3s* normals, Vector4s* tangents, Indices* indices);

@@ -234,20 +234,8 @@ void RectTransform::SetMaxOffset(Vector2 value)
 }
 void RectTransform::SetEdgeInsetAndSize(int32_t edge, float inset, float size)
 {
-    // The engine object's own getters and setters, as the properties reach them; it is looked up
-    // again after every setter, whose change messages run script code.
-    const int32_t axis = edge == 2 || edge == 3 ? 1 : 0;
-    const bool end = edge == 1 || edge == 2;
-    auto withAxis = [axis](Vector2f v, float value) {
-        (axis == 0 ? v.x : v.y) = value;
-        return v;
-    };
-    Self(this).SetAnchorMin(withAxis(Self(this).GetAnchorMin(), end ? 1.0f : 0.0f));
-    Self(this).SetAnchorMax(withAxis(Self(this).GetAnchorMax(), end ? 1.0f : 0.0f));
-    Self(this).SetSizeDelta(withAxis(Self(this).GetSizeDelta(), size));
-    UI::RectTransform& rect = Self(this);
-    const float pivot = axis == 0 ? rect.GetPivot().x : rect.GetPivot().y;
-    rect.SetAnchoredPosition(withAxis(rect.GetAnchoredPosition(), end ? -inset - (1.0f - pivot) * size : inset + pivot * size));
+    // One store of the four values on the engine object, and one rectangle update.
+    Self(this).SetEdgeInsetAndSize(edge == 2 || edge == 3 ? 1 : 0, edge == 1 || edge == 2, inset, size);
 }
 void RectTransform::SetAxisSize(int32_t axis, float size)
 {

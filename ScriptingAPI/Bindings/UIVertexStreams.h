@@ -1,6 +1,7 @@
 #pragma once
 // The UI's vertex, character and line records as script code sees them, and the copy of native
-// records into a script list that the text generator and the canvas renderer share.
+// records into a script list that the text generator and the canvas renderer share; the image quad
+// the canvas renderer takes whole.
 
 #include "Platform/Managed/ClassInfo.h"
 #include "Platform/Managed/List.h"
@@ -21,6 +22,15 @@ struct UIVertex
     Vector4 tangent;
 };
 static_assert(sizeof(UIVertex) == 60, "the script vertex has the native layout");
+
+// An image quad for CanvasRenderer::SetQuads: corners from min round to max, texture coordinates
+// likewise, one colour.
+struct CanvasQuadValues
+{
+    Vector2 min, max;
+    Vector2 uvMin, uvMax;
+    Color32 colour;
+};
 
 struct UICharInfo
 {

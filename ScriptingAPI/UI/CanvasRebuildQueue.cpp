@@ -43,10 +43,12 @@ int32_t CountAncestors(const Ref<Transform>& transform)
 
 bool IsValidForUpdate(const Ref<IRebuildable>& element)
 {
-    if (element.GetObject() == nullptr)
+    // An engine object counts while it lives; any other element while it is there.
+    System::Object* object = element.GetObject();
+    if (object == nullptr)
         return false;
-    if (Ref<Object> engineObject = System::As<Object>(Ref<System::Object>(element.GetObject())); engineObject.GetObject())
-        return static_cast<bool>(engineObject);
+    if (System::detail::ObjectIsInstanceOf(object, Object::StaticClass()))
+        return !System::detail::EngineRefIsNull(object);
     return true;
 }
 } // namespace
@@ -138,13 +140,15 @@ void CanvasRebuildQueue::RemoveInvalidElements()
     }
     for (int32_t i = m_GraphicQueue.Count() - 1; i >= 0; --i)
     {
-        Ref<IRebuildable> element = m_GraphicQueue.Get(i);
-        if (element.GetObject() == nullptr)
+        // The queue holds the element while it is asked; a reference is taken only to remove it.
+        IRebuildable* element = m_GraphicQueue.At(i).Get();
+        if (element == nullptr)
             m_GraphicQueue.RemoveAt(i);
         else if (element->IsDestroyed())
         {
+            Ref<IRebuildable> held = m_GraphicQueue.Get(i);
             m_GraphicQueue.RemoveAt(i);
-            element->OnGraphicDone();
+            held->OnGraphicDone();
         }
     }
 }
@@ -176,13 +180,18 @@ void CanvasRebuildQueue::RunRebuildPass()
 
 namespace
 {
-void RunStages(UniqueIndexedList<Ref<IRebuildable>>& queue, RebuildStage first, RebuildStage last)
+// Fixed: nothing adds to or removes from the queue while its stages run (the graphic queue refuses
+// both then), so its elements are read in place; else each is held for its call.
+void RunStages(UniqueIndexedList<Ref<IRebuildable>>& queue, RebuildStage first, RebuildStage last, bool fixed)
 {
     for (int32_t stage = int32_t(first); stage <= int32_t(last); ++stage)
     {
         for (int32_t i = 0; i < queue.Count(); ++i)
         {
-            Ref<IRebuildable> element = queue.Get(i);
+            Ref<IRebuildable> held;
+            if (!fixed)
+                held = queue.Get(i);
+            const Ref<IRebuildable>& element = fixed ? queue.At(i) : held;
             try
             {
                 if (IsValidForUpdate(element))
@@ -215,7 +224,7 @@ void CallDone(UniqueIndexedList<Ref<IRebuildable>>& queue, bool layout)
             if (layout)
                 queue.Get(i)->OnLayoutDone();
             else
-                queue.Get(i)->OnGraphicDone();
+                queue.At(i)->OnGraphicDone();
         }
         catch (const System::ManagedException& e)
         {
@@ -255,7 +264,7 @@ void CanvasRebuildQueue::RunPass()
     m_LayoutQueue.Sort([](const Ref<IRebuildable>& a, const Ref<IRebuildable>& b) {
         return CountAncestors(a->get_transform()) - CountAncestors(b->get_transform());
     });
-    RunStages(m_LayoutQueue, RebuildStage::LayoutPrepare, RebuildStage::LayoutFinish);
+    RunStages(m_LayoutQueue, RebuildStage::LayoutPrepare, RebuildStage::LayoutFinish, false);
     CallDone(m_LayoutQueue, true);
     m_LayoutQueue.Clear();
     m_PerformingLayout = false;
@@ -270,7 +279,7 @@ void CanvasRebuildQueue::RunPass()
     }
 
     m_PerformingGraphics = true;
-    RunStages(m_GraphicQueue, RebuildStage::GraphicPrepare, RebuildStage::GraphicFinish);
+    RunStages(m_GraphicQueue, RebuildStage::GraphicPrepare, RebuildStage::GraphicFinish, true);
     CallDone(m_GraphicQueue, false);
     m_GraphicQueue.Clear();
     m_PerformingGraphics = false;

@@ -3,6 +3,7 @@
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/ScriptingGlue.h"
 #include "Runtime/ObjectModel/GameObject.h"
+#include "Runtime/Transform/RectTransform.h"
 #include "Runtime/Transform/Transform.h"
 #include "ScriptingAPI/Bindings/ComponentBindings.h"
 #include "ScriptingAPI/Bindings/DebugBindings.h"
@@ -66,12 +67,14 @@ struct LayoutChildren
     uint32_t epoch = 0;
     ::Transform* parent = nullptr;
     std::vector<Node> nodes;
+    // The nodes' engine transforms side by side, compared with the parent's child list at once.
+    std::vector<::Transform*> natives;
 
     // The node still stands for the parent's child at the index.
     bool Holds(int32_t index) const
     {
-        return epoch == Zorvo::GameObject::GetMessageSummaryEpoch() && index >= 0 && size_t(index) < nodes.size() &&
-               index < parent->GetChildrenCount() && &parent->GetChild(index) == nodes[size_t(index)].native;
+        return epoch == Zorvo::GameObject::GetMessageSummaryEpoch() && index >= 0 && size_t(index) < natives.size() &&
+               index < parent->GetChildrenCount() && &parent->GetChild(index) == natives[size_t(index)];
     }
 };
 
@@ -105,17 +108,17 @@ const LayoutChildren* LayoutQuery::RememberedChildren(RectTransform& parent)
     LayoutChildren& memo = found->second;
     const uint32_t epoch = Zorvo::GameObject::GetMessageSummaryEpoch();
     const int32_t count = native->GetChildrenCount();
-    bool holds = memo.parent == native && memo.epoch == epoch && memo.nodes.size() == size_t(count);
-    for (int32_t i = 0; holds && i < count; ++i)
-        holds = &native->GetChild(i) == memo.nodes[size_t(i)].native;
-    if (holds)
+    const auto& children = native->GetChildren();
+    if (memo.parent == native && memo.epoch == epoch && memo.natives.size() == size_t(count) &&
+        std::equal(memo.natives.begin(), memo.natives.end(), children.begin()))
         return &memo;
     memo.parent = native;
     memo.nodes.assign(size_t(count), LayoutChildren::Node{});
+    memo.natives.assign(children.begin(), children.end());
     for (int32_t i = 0; i < count; ++i)
     {
         LayoutChildren::Node& node = memo.nodes[size_t(i)];
-        node.native = &native->GetChild(i);
+        node.native = memo.natives[size_t(i)];
         node.rect = System::As<RectTransform>(Ref<System::Object>(static_cast<System::Object*>(GetScriptingObjectOf(node.native)))).Get();
         if (node.rect == nullptr)
             continue;
@@ -139,6 +142,19 @@ RectTransform* LayoutQuery::RememberedChild(const LayoutChildren* children, int3
     return node.rect;
 }
 
+bool LayoutQuery::PlaceRememberedChild(const LayoutChildren* children, int32_t index, const RectTransform* child, int32_t axis,
+                                       float inset, float size)
+{
+    if (children == nullptr || child == nullptr || !children->Holds(index))
+        return false;
+    const LayoutChildren::Node& node = children->nodes[size_t(index)];
+    ::UI::RectTransform* rect = node.rect == child ? ::UI::AsRectTransform(node.native) : nullptr;
+    if (rect == nullptr)
+        return false;
+    rect->SetEdgeInsetAndSize(axis, axis == 1, inset, size);
+    return true;
+}
+
 bool LayoutQuery::RememberedExclusion(const LayoutChildren* children, int32_t index, const RectTransform* child, bool& excluded)
 {
     if (children == nullptr || !children->Holds(index))
@@ -149,7 +165,12 @@ bool LayoutQuery::RememberedExclusion(const LayoutChildren* children, int32_t in
     // Taken unless every exclusion excludes it, asked in order until one does not.
     bool take = node.exclusions.count == 0;
     for (int32_t k = 0; k < node.exclusions.count && !take; ++k)
-        take = !InterfacePtr<ILayoutExclusion>(node.exclusions.handlers[k])->get_excludedFromLayout();
+    {
+        System::Object* handler = node.exclusions.handlers[k];
+        take = handler->GetClass() == LayoutElement::StaticClass()
+                   ? !static_cast<LayoutElement*>(handler)->LayoutElement::get_excludedFromLayout()
+                   : !InterfacePtr<ILayoutExclusion>(handler)->get_excludedFromLayout();
+    }
     excluded = !take;
     return true;
 }
@@ -211,8 +232,11 @@ void CalculateInputs(EventDispatch::HeldHandlers& sources, bool horizontal)
 template<class Visit, class VisitRemembered>
 void VisitChildren(RectTransform& rect, Visit&& visit, VisitRemembered&& visitRemembered)
 {
-    const LayoutChildren* children = LayoutQuery::RememberedChildren(rect);
+    // A rect without children (most of them) takes no place in the table.
     const int32_t count = rect.get_childCount();
+    if (count == 0)
+        return;
+    const LayoutChildren* children = LayoutQuery::RememberedChildren(rect);
     for (int32_t i = 0; i < count; ++i)
     {
         if (children != nullptr && children->Holds(i))
@@ -225,6 +249,15 @@ void VisitChildren(RectTransform& rect, Visit&& visit, VisitRemembered&& visitRe
     }
 }
 
+// Every handler of the entry is a layout element of that very class (no class derived from it).
+bool OnlyPlainElements(const EventDispatch::HandlerCacheEntry& entry)
+{
+    for (int32_t i = 0; i < entry.count; ++i)
+        if (entry.handlers[i]->GetClass() != LayoutElement::StaticClass())
+            return false;
+    return true;
+}
+
 // A remembered child's size sources (taken before its children run and held for the calls).
 void ComputeSizesRemembered(const LayoutChildren::Node& node, bool horizontal)
 {
@@ -233,6 +266,10 @@ void ComputeSizesRemembered(const LayoutChildren::Node& node, bool horizontal)
         ComputeSizes(Ref<RectTransform>(node.rect), horizontal);
         return;
     }
+    // A child without children whose sources are all plain layout elements has nothing to
+    // calculate: their inputs are their fields.
+    if (node.native->GetChildrenCount() == 0 && OnlyPlainElements(node.sources))
+        return;
     EventDispatch::HeldHandlers sources;
     sources.TakeReceiving(node.sources);
     if (sources.count == 0)
@@ -291,7 +328,7 @@ void ApplySizesRemembered(const LayoutChildren::Node& node, bool horizontal)
 {
     if (node.drivers.type == nullptr)
         ApplySizes(Ref<RectTransform>(node.rect), horizontal);
-    else
+    else if (node.drivers.count > 0)
         RunDrivers(*node.rect, node.drivers, horizontal);
 }
 
@@ -525,6 +562,18 @@ struct SizeOffers
 {
     int32_t axis;
     BestSize bestMin, bestPreferred, bestFlexible;
+    // A plain layout element's values are its fields: all read, as reading them does nothing else.
+    void OfferPlain(LayoutElement& e)
+    {
+        const int32_t priority = e.LayoutElement::get_layoutPriority();
+        const bool width = axis == 0;
+        if (priority >= bestMin.priority)
+            bestMin.Offer(priority, width ? e.LayoutElement::get_minWidth() : e.LayoutElement::get_minHeight());
+        if (priority >= bestPreferred.priority)
+            bestPreferred.Offer(priority, width ? e.LayoutElement::get_preferredWidth() : e.LayoutElement::get_preferredHeight());
+        if (priority >= bestFlexible.priority)
+            bestFlexible.Offer(priority, width ? e.LayoutElement::get_flexibleWidth() : e.LayoutElement::get_flexibleHeight());
+    }
     void Offer(ISizeSource* element)
     {
         const int32_t priority = element->get_layoutPriority();
@@ -549,7 +598,13 @@ void SizesFromEntry(const EventDispatch::HandlerCacheEntry& cached, int32_t axis
     SizeOffers offers{axis};
     for (int32_t i = 0; i < cached.count; ++i)
         if (EventDispatch::CachedHandlerReceives(cached, i))
-            offers.Offer(InterfacePtr<ISizeSource>(cached.handlers[i]));
+        {
+            System::Object* handler = cached.handlers[i];
+            if (handler->GetClass() == LayoutElement::StaticClass())
+                offers.OfferPlain(*static_cast<LayoutElement*>(handler));
+            else
+                offers.Offer(InterfacePtr<ISizeSource>(handler));
+        }
     offers.Result(min, preferred, flexible);
 }
 } // namespace

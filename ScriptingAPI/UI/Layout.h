@@ -109,6 +109,11 @@ struct LayoutQuery
     // Whether the remembered child at the index is excluded from layout (its exclusions asked now);
     // false with excluded unset when the child's exclusions are not remembered.
     static bool RememberedExclusion(const LayoutChildren* children, int32_t index, const RectTransform* child, bool& excluded);
+    // Places the remembered child at the index, when it is the given child, as its
+    // SetEdgeInsetAndSize from the left edge (axis 0) or the top (axis 1) would, on its engine rect
+    // directly; false, with nothing done, when the children do not hold there.
+    static bool PlaceRememberedChild(const LayoutChildren* children, int32_t index, const RectTransform* child, int32_t axis,
+                                     float inset, float size);
     static float QueryLayoutValue(const Ref<RectTransform>& rect, Selector property, float defaultValue);
     static float QueryLayoutValue(const Ref<RectTransform>& rect, Selector property, float defaultValue,
                                   Ref<ISizeSource>& source);

@@ -98,6 +98,8 @@ void LayoutGroupBase::CalculateHorizontalInput()
         m_Children = RectTransformList::New();
     m_Children->Clear();
     m_ChildIndices.clear();
+    m_ChildSizes[0].clear();
+    m_ChildSizes[1].clear();
     Ref<RectTransform> rect = get_rectTransform();
     const LayoutChildren* remembered = LayoutQuery::RememberedChildren(*rect.Get());
     Ref<ComponentList> ignorers = ListRecycler<Ref<Component>>::Get();
@@ -211,13 +213,25 @@ void LinearLayoutGroupBase::Ctor()
     m_ChildForceExpandHeight = true;
 }
 
-void LinearLayoutGroupBase::ChildSizes(const LayoutChildren* remembered, int32_t i, int32_t axis, float& min, float& preferred,
-                                       float& flexible)
+LayoutGroupBase::ChildAxisSizes LinearLayoutGroupBase::ChildSizes(const LayoutChildren* remembered, int32_t i, int32_t axis)
 {
     const int32_t index = size_t(i) < m_ChildIndices.size() ? m_ChildIndices[size_t(i)] : -1;
-    LayoutQuery::GetChildSizes(remembered, index, (*m_Children)[i], axis, min, preferred, flexible);
-    if (axis == 0 ? m_ChildForceExpandWidth : m_ChildForceExpandHeight)
-        flexible = std::max(flexible, 1.0f);
+    ChildAxisSizes sizes;
+    LayoutQuery::GetChildSizes(remembered, index, (*m_Children)[i], axis, sizes.min, sizes.preferred, sizes.flexible);
+    return sizes;
+}
+
+void LayoutGroupBase::PlaceRemembered(const LayoutChildren* remembered, int32_t i, int32_t axis, float position, float size)
+{
+    const int32_t index = size_t(i) < m_ChildIndices.size() ? m_ChildIndices[size_t(i)] : -1;
+    const Ref<RectTransform>& child = (*m_Children)[i];
+    if (!LayoutQuery::PlaceRememberedChild(remembered, index, child.Get(), axis, position, size))
+        PlaceChildOnAxis(child, axis, position, size);
+}
+
+float LinearLayoutGroupBase::ExpandedFlexible(int32_t axis, float flexible) const
+{
+    return (axis == 0 ? m_ChildForceExpandWidth : m_ChildForceExpandHeight) ? std::max(flexible, 1.0f) : flexible;
 }
 
 void LinearLayoutGroupBase::ComputeAxisTotals(int32_t axis, bool isVertical)
@@ -226,10 +240,13 @@ void LinearLayoutGroupBase::ComputeAxisTotals(int32_t axis, bool isVertical)
     float totalMin = margin, totalPreferred = margin, totalFlexible = 0.0f;
     const bool alongMain = isVertical != (axis == 0);
     const LayoutChildren* remembered = LayoutQuery::RememberedChildren(*get_rectTransform().Get());
+    std::vector<ChildAxisSizes>& taken = m_ChildSizes[axis];
+    taken.clear();
     for (int32_t i = 0; i < m_Children->get_Count(); ++i)
     {
-        float min, preferred, flexible;
-        ChildSizes(remembered, i, axis, min, preferred, flexible);
+        const ChildAxisSizes sizes = ChildSizes(remembered, i, axis);
+        taken.push_back(sizes);
+        const float min = sizes.min, preferred = sizes.preferred, flexible = ExpandedFlexible(axis, sizes.flexible);
         if (alongMain)
         {
             totalMin += min + m_Spacing;
@@ -254,42 +271,61 @@ void LinearLayoutGroupBase::ComputeAxisTotals(int32_t axis, bool isVertical)
 
 void LinearLayoutGroupBase::PlaceChildrenOnAxis(int32_t axis, bool isVertical)
 {
-    const float size = AxisOf(get_rectTransform()->get_rect().get_size(), axis);
+    Ref<RectTransform> self = get_rectTransform();
+    const float size = AxisOf(self->get_rect().get_size(), axis);
     const bool alongMain = isVertical != (axis == 0);
-    const LayoutChildren* remembered = LayoutQuery::RememberedChildren(*get_rectTransform().Get());
+    const LayoutChildren* remembered = LayoutQuery::RememberedChildren(*self.Get());
+    // The sizes the totals took, when they are of these children; used up here, so a placement
+    // without new totals asks the children again.
+    std::vector<ChildAxisSizes> taken;
+    taken.swap(m_ChildSizes[axis]);
+    const bool haveSizes = taken.size() == size_t(m_Children->get_Count());
+    auto sizesOf = [&](int32_t i) {
+        ChildAxisSizes sizes = haveSizes && size_t(i) < taken.size() ? taken[size_t(i)] : ChildSizes(remembered, i, axis);
+        sizes.flexible = ExpandedFlexible(axis, sizes.flexible);
+        return sizes;
+    };
+    Ref<RectOffset> padding = get_padding();
     if (!alongMain)
     {
-        const float inner = size - PaddingSum(axis);
+        // AxisStartOffset's terms, read once for all the children.
+        const float margin = PaddingSum(axis);
+        const float inner = size - margin;
+        const float alignment = float(axis == 0 ? m_ChildAlignment % 3 : m_ChildAlignment / 3) * 0.5f;
+        const float start = float(axis == 0 ? padding->get_left() : padding->get_top());
         for (int32_t i = 0; i < m_Children->get_Count(); ++i)
         {
-            Ref<RectTransform> child = (*m_Children)[i];
-            float min, preferred, flexible;
-            ChildSizes(remembered, i, axis, min, preferred, flexible);
-            const float childSize = Mathf::Clamp(inner, min, flexible > 0.0f ? size : preferred);
-            PlaceChildOnAxis(child, axis, AxisStartOffset(axis, childSize), childSize);
+            const ChildAxisSizes sizes = sizesOf(i);
+            const float childSize = Mathf::Clamp(inner, sizes.min, sizes.flexible > 0.0f ? size : sizes.preferred);
+            PlaceRemembered(remembered, i, axis, start + (size - (childSize + margin)) * alignment, childSize);
         }
-        return;
     }
-    Ref<RectOffset> padding = get_padding();
-    float position = float(axis == 0 ? padding->get_left() : padding->get_top());
-    const float totalMin = AxisOf(m_TotalMin, axis), totalPreferred = AxisOf(m_TotalPreferred, axis);
-    const float totalFlexible = AxisOf(m_TotalFlexible, axis);
-    if (totalFlexible == 0.0f && totalPreferred < size)
-        position = AxisStartOffset(axis, totalPreferred - PaddingSum(axis));
-    float lerp = 0.0f;
-    if (totalMin != totalPreferred)
-        lerp = Mathf::Clamp01((size - totalMin) / (totalPreferred - totalMin));
-    float multiplier = 0.0f;
-    if (size > totalPreferred && totalFlexible > 0.0f)
-        multiplier = (size - totalPreferred) / totalFlexible;
-    for (int32_t i = 0; i < m_Children->get_Count(); ++i)
+    else
     {
-        Ref<RectTransform> child = (*m_Children)[i];
-        float min, preferred, flexible;
-        ChildSizes(remembered, i, axis, min, preferred, flexible);
-        const float childSize = Mathf::Lerp(min, preferred, lerp) + flexible * multiplier;
-        PlaceChildOnAxis(child, axis, position, childSize);
-        position += childSize + m_Spacing;
+        float position = float(axis == 0 ? padding->get_left() : padding->get_top());
+        const float totalMin = AxisOf(m_TotalMin, axis), totalPreferred = AxisOf(m_TotalPreferred, axis);
+        const float totalFlexible = AxisOf(m_TotalFlexible, axis);
+        if (totalFlexible == 0.0f && totalPreferred < size)
+            position = AxisStartOffset(axis, totalPreferred - PaddingSum(axis));
+        float lerp = 0.0f;
+        if (totalMin != totalPreferred)
+            lerp = Mathf::Clamp01((size - totalMin) / (totalPreferred - totalMin));
+        float multiplier = 0.0f;
+        if (size > totalPreferred && totalFlexible > 0.0f)
+            multiplier = (size - totalPreferred) / totalFlexible;
+        for (int32_t i = 0; i < m_Children->get_Count(); ++i)
+        {
+            const ChildAxisSizes sizes = sizesOf(i);
+            const float childSize = Mathf::Lerp(sizes.min, sizes.preferred, lerp) + sizes.flexible * multiplier;
+            PlaceRemembered(remembered, i, axis, position, childSize);
+            position += childSize + m_Spacing;
+        }
+    }
+    // The buffer goes back for the next totals unless what the placement ran took new ones.
+    if (m_ChildSizes[axis].empty())
+    {
+        taken.clear();
+        taken.swap(m_ChildSizes[axis]);
     }
 }
 

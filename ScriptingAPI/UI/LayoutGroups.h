@@ -49,6 +49,8 @@ protected:
     void StoreAxisTotals(float min, float preferred, float flexible, int32_t axis);
     float AxisStartOffset(int32_t axis, float requiredSpaceWithoutPadding);
     void PlaceChildOnAxis(const Ref<RectTransform>& child, int32_t axis, float position, float size);
+    // Laid-out child i placed as PlaceChildOnAxis does, on its remembered engine rect when it holds.
+    void PlaceRemembered(const LayoutChildren* remembered, int32_t i, int32_t axis, float position, float size);
     template<class T> void SetProperty(T& field, const T& value)
     {
         if (PropertySetHelper::SetValue(field, value))
@@ -61,6 +63,13 @@ protected:
     Ref<RectTransformList> m_Children;
     // Each laid-out child's place among the transform's children (its remembered entry).
     std::vector<int32_t> m_ChildIndices;
+    // The laid-out children's sizes per axis (before forced expansion) as the axis's totals took
+    // them, for the placement on that axis that follows; it uses them once.
+    struct ChildAxisSizes
+    {
+        float min, preferred, flexible;
+    };
+    std::vector<ChildAxisSizes> m_ChildSizes[2];
 };
 
 #define ZORVO_UI_LINEAR_GROUP_FIELDS(F)                                                          \
@@ -85,7 +94,9 @@ protected:
     void ComputeAxisTotals(int32_t axis, bool isVertical);
     void PlaceChildrenOnAxis(int32_t axis, bool isVertical);
     // The sizes of laid-out child i, from the rect's remembered children when they hold.
-    void ChildSizes(const LayoutChildren* remembered, int32_t i, int32_t axis, float& min, float& preferred, float& flexible);
+    ChildAxisSizes ChildSizes(const LayoutChildren* remembered, int32_t i, int32_t axis);
+    // The flexible size with the axis's forced expansion.
+    float ExpandedFlexible(int32_t axis, float flexible) const;
 };
 
 class HorizontalLayoutGroup : public LinearLayoutGroupBase

@@ -168,15 +168,7 @@ bool VertexHelper::WriteToRenderer(CanvasRenderer& renderer) const
 
 void InPlaceGeometry::WriteToRenderer(CanvasRenderer& renderer)
 {
-    const size_t n = m_Positions.size();
-    if (m_Normals.size() < n)
-    {
-        m_Uv1s.resize(n, Vector2{});
-        m_Normals.resize(n, VertexHelper::kDefaultNormal);
-        m_Tangents.resize(n, VertexHelper::kDefaultTangent);
-    }
-    renderer.SetGeometry(int32_t(n), m_Positions.data(), m_Colours.data(), m_Uv0s.data(), m_Uv1s.data(), m_Normals.data(),
-                         m_Tangents.data(), m_Indices.data(), int32_t(m_Indices.size()));
+    renderer.SetQuads(m_Quads.data(), int32_t(m_Quads.size()));
 }
 
 void VertexHelper::Dispose()

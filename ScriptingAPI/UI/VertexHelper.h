@@ -71,46 +71,29 @@ private:
     Ref<System::List<int32_t>> m_Indices;
 };
 
-// The geometry of a graphic whose quads are made from values read in place, kept in plain arrays
-// that the renderer copies from (one buffer for every such rebuild): the same streams and
-// triangles the vertex buffer would hold for the same quads.
+// The geometry of a graphic whose quads are made from values read in place: the quads themselves
+// (one buffer for every such rebuild), which the renderer turns into the same streams and triangles
+// the vertex buffer would hold for them.
 class InPlaceGeometry
 {
 public:
-    void Clear()
+    void Clear() { m_Quads.clear(); }
+    int32_t get_vertexCount() const { return int32_t(m_Quads.size() * 4); }
+    void AppendQuad(Color32 c, Vector2 min, Vector2 max, Vector2 uvMin, Vector2 uvMax)
     {
-        m_Positions.clear();
-        m_Colours.clear();
-        m_Uv0s.clear();
-        m_Indices.clear();
+        m_Quads.push_back(CanvasQuadValues{min, max, uvMin, uvMax, c});
     }
-    int32_t get_vertexCount() const { return int32_t(m_Positions.size()); }
-    // A vertex with the default second coordinates, normal and tangent.
-    void AppendVertex(Vector3 position, Color32 colour, Vector2 uv0)
-    {
-        m_Positions.push_back(position);
-        m_Colours.push_back(colour);
-        m_Uv0s.push_back(uv0);
-    }
-    void AppendTriangle(int32_t i0, int32_t i1, int32_t i2)
-    {
-        m_Indices.push_back(i0);
-        m_Indices.push_back(i1);
-        m_Indices.push_back(i2);
-    }
-    // Writes the geometry into the renderer, as VertexHelper::WriteToRenderer would the same streams.
+    // Writes the geometry into the renderer, as VertexHelper::WriteToRenderer would the same quads.
     void WriteToRenderer(CanvasRenderer& renderer);
 
 private:
-    std::vector<Vector3> m_Positions;
-    std::vector<Color32> m_Colours;
-    std::vector<Vector2> m_Uv0s;
-    std::vector<int32_t> m_Indices;
-    // The constant streams, grown to the longest geometry written.
-    std::vector<Vector2> m_Uv1s;
-    std::vector<Vector3> m_Normals;
-    std::vector<Vector4> m_Tangents;
+    std::vector<CanvasQuadValues> m_Quads;
 };
+
+inline void AppendImageQuad(InPlaceGeometry& geometry, Color32 c, Vector2 min, Vector2 max, Vector2 uvMin, Vector2 uvMax)
+{
+    geometry.AppendQuad(c, min, max, uvMin, uvMax);
+}
 
 // One quad, corners from min round to max, and its two triangles, into either buffer.
 template<class Sink>

@@ -251,3 +251,63 @@ TEST(UILayout, GroupsFollowChildChangesBetweenPasses)
     EXPECT_NEAR(moved[0], 0, 1e-3f);
     EXPECT_NEAR(moved[2], 17, 1e-3f);
 }
+
+namespace
+{
+// A layout element of a derived class: its preferred width and input calculation are its own, and
+// it counts the dimension changes its rect hears.
+class ReportingElement : public LayoutElement
+{
+    ZORVO_CLASS(ReportingElement, LayoutElement)
+public:
+    float reportedWidth = 25;
+    int inputs = 0;
+    int dimensionChanges = 0;
+    float get_preferredWidth() override { return reportedWidth; }
+    void CalculateHorizontalInput() override { ++inputs; }
+    void OnRectTransformDimensionsChange() override { ++dimensionChanges; }
+};
+} // namespace
+ZORVO_DEFINE_CLASS_IN(ReportingElement, "UITests.dll", "UITests", "ReportingElement") {}
+
+// Plain layout elements are read as their fields; elements of derived classes are still asked, and
+// a placement made outside a pass asks the children again instead of reusing the last pass's sizes.
+// Each placement updates a child's rect once.
+TEST(UILayout, DerivedElementsAndLatePlacementsAskTheChildren)
+{
+    LayoutScene scene;
+    Ref<GameObject> group = MakeUIObject("Group", scene.canvas, Rect::Make(0, 0, 300, 40));
+    Ref<HorizontalLayoutGroup> layout = group->AddComponent<HorizontalLayoutGroup>();
+    layout->set_expandChildWidth(false);
+    layout->set_spacing(2);
+    Ref<GameObject> plain = scene.Child(group, 10, 10);
+    Ref<GameObject> derived = MakeUIObject("Derived", group, Rect::Make(0, 0, 10, 10));
+    Ref<ReportingElement> element = derived->AddComponent<ReportingElement>();
+    for (auto set : {&LayoutElement::set_minWidth, &LayoutElement::set_minHeight, &LayoutElement::set_preferredHeight,
+                     &LayoutElement::set_flexibleWidth, &LayoutElement::set_flexibleHeight})
+        (element.Get()->*set)(-1);
+    Ref<GameObject> last = scene.Child(group, 30, 30);
+
+    element->dimensionChanges = 0;
+    LayoutPass::RunLayoutNow(RectOf(group));
+    EXPECT_EQ(element->inputs, 1);
+    EXPECT_NEAR(LeftOf(derived), 12, 1e-3f);
+    EXPECT_NEAR(WidthOf(derived), 25, 1e-3f);
+    EXPECT_NEAR(LeftOf(last), 39, 1e-3f);
+    // Anchors, size and position change on both axes: one rect update each.
+    EXPECT_EQ(element->dimensionChanges, 2);
+
+    LayoutPass::RunLayoutNow(RectOf(group));
+    EXPECT_EQ(element->inputs, 2);
+    EXPECT_EQ(element->dimensionChanges, 2);
+
+    // A new width, and a placement without new totals: the child is asked again.
+    element->reportedWidth = 40;
+    layout->SetHorizontalLayout();
+    EXPECT_NEAR(WidthOf(derived), 40, 1e-3f);
+    EXPECT_NEAR(LeftOf(last), 54, 1e-3f);
+    EXPECT_EQ(element->dimensionChanges, 3);
+    LayoutPass::RunLayoutNow(RectOf(group));
+    EXPECT_NEAR(WidthOf(derived), 40, 1e-3f);
+    EXPECT_NEAR(WidthOf(plain), 10, 1e-3f);
+}
