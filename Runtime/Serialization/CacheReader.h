@@ -251,12 +251,14 @@ public:
     }
     void SkipSlow(size_t count);
     // The window's bytes from the current position on, for reading records in place (then Skip
-    // what was read); none while there is no window or after a corruption.
+    // what was read); none while there is no window or after a corruption. The window lies in the
+    // object's range, so they are never more than BytesRemaining.
     const uint8_t* GetWindow(size_t& available) const
     {
-        available = size_t(m_BlockEnd - m_Current);
+        available = BytesInWindow();
         return m_Current;
     }
+    size_t BytesInWindow() const { return size_t(m_BlockEnd - m_Current); }
     // Moves to the next stream position that is a multiple of 4.
     void Align4()
     {
