@@ -130,42 +130,50 @@ int32_t AnimationNameTable::ReadInPlace(Reader& reader, int32_t read, int32_t co
     const size_t start = cache.GetPosition();
     const size_t base = m_Text.size();
     const int32_t first = read;
-    size_t at = 0;
+    // Stream positions: each name starts where the one before ends, aligned to 4 bytes.
+    const size_t end = start + available;
+    size_t position = start;
     bool aligned = true;
-    for (; read < count && available - at >= 8; ++read)
+    for (; read < count && end - position >= 8; ++read)
     {
+        const uint8_t* bytes = in + (position - start);
+        // The next names are in the first-level cache by the time the chain of lengths gets there.
+        __builtin_prefetch(bytes + 512);
         Entry& entry = m_Entries[size_t(read)];
         uint32_t length;
-        std::memcpy(&entry.hash, in + at, 4);
-        std::memcpy(&length, in + at + 4, 4);
+        std::memcpy(&entry.hash, bytes, 4);
+        std::memcpy(&length, bytes + 4, 4);
         if constexpr (Reader::ConvertEndianess())
         {
             SwapEndianBytes(entry.hash);
             SwapEndianBytes(length);
         }
-        if (length > available - at - 8)
+        if (length > end - position - 8)
             break;
-        entry.offset = uint32_t(base + at + 8);
+        entry.offset = uint32_t(base + (position - start) + 8);
         entry.length = length;
-        at += 8 + size_t(length);
-        const size_t padding = (size_t(0) - (start + at)) & 3;
-        if (padding > available - at)
+        const size_t stop = position + 8 + size_t(length);
+        position = (stop + 3) & ~size_t(3);
+        if (position > end)
         {
             // The cursor aligns past the window (and checks that).
+            position = stop;
             aligned = false;
             ++read;
             break;
         }
-        at += padding;
     }
+    const size_t at = position - start;
     if (read == first)
         return read;
     m_Text.resize_uninitialized(base + at + 1);
     if (m_Text.size() != base + at + 1)
         return -1;
-    std::memcpy(m_Text.data() + base, in, at);
+    char* text = m_Text.data();
+    std::memcpy(text + base, in, at);
+    const Entry* entries = m_Entries.data();
     for (int32_t i = first; i < read; ++i)
-        m_Text[m_Entries[size_t(i)].offset + m_Entries[size_t(i)].length] = '\0';
+        text[entries[i].offset + entries[i].length] = '\0';
     cache.Skip(at);
     if (!aligned)
         reader.Align();
