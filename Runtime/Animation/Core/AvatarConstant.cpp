@@ -176,6 +176,18 @@ inline uint32_t ShiftedBound()
     std::memcpy(&largest, &kLargestValue, 4);
     return largest << 1;
 }
+// The largest lane of four vectors.
+inline uint32_t LargestLane(const WideBits& first, const WideBits& b, const WideBits& c, const WideBits& d)
+{
+    WideBits a = first > b ? first : b;
+    a = a > c ? a : c;
+    a = a > d ? a : d;
+    uint32_t largest = 0;
+    for (int k = 0; k < 8; ++k)
+        largest = a[k] > largest ? a[k] : largest;
+    return largest;
+}
+
 // Whether every one of count floats (a multiple of four) in a row from data is plausible.
 ZORVO_PLAUSIBLE_CLONES bool AllPlausible(const void* data, size_t count)
 {
@@ -205,12 +217,7 @@ ZORVO_PLAUSIBLE_CLONES bool AllPlausible(const void* data, size_t count)
         b <<= 1;
         largest0 = largest0 > b ? largest0 : b;
     }
-    largest0 = largest0 > largest1 ? largest0 : largest1;
-    largest2 = largest2 > largest3 ? largest2 : largest3;
-    largest0 = largest0 > largest2 ? largest0 : largest2;
-    uint32_t result = 0;
-    for (int k = 0; k < 8; ++k)
-        result = largest0[k] > result ? largest0[k] : result;
+    uint32_t result = LargestLane(largest0, largest1, largest2, largest3);
     if (i + 4 <= count)
     {
         Bits b;
@@ -253,12 +260,7 @@ ZORVO_PLAUSIBLE_CLONES bool AxesArrayPlausible(const skeleton::Axes* axes, uint3
         largest1 = largest1 > b1 ? largest1 : b1;
         largest2 = largest2 > b2 ? largest2 : b2;
     }
-    largest0 = largest0 > largest1 ? largest0 : largest1;
-    largest0 = largest0 > largest2 ? largest0 : largest2;
-    uint32_t result = 0;
-    for (int k = 0; k < 8; ++k)
-        result = largest0[k] > result ? largest0[k] : result;
-    return result <= ShiftedBound();
+    return LargestLane(largest0, largest1, largest2, largest2) <= ShiftedBound();
 }
 
 bool AxesPlausible(const OffsetPtr<skeleton::Skeleton>& skeleton)
