@@ -362,6 +362,47 @@ void BlockCacheReader::ReadStridedSlow(uint8_t* destination, size_t count, size_
     }
 }
 
+// The wider build is used where the processor has it (the thread sanitizer's run-time is not ready
+// when the loader runs clone resolvers).
+#if defined(__x86_64__) && defined(__linux__) && defined(__GNUC__) && !defined(__clang__) && !defined(__SANITIZE_THREAD__)
+#define ZORVO_READER_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define ZORVO_READER_CLONES
+#endif
+
+namespace
+{
+template<size_t Lanes>
+inline void CopyLanes(uint8_t* out, const uint8_t* in)
+{
+    typedef uint8_t Lane __attribute__((vector_size(32)));
+    Lane v;
+    std::memcpy(&v, in, 32);
+    std::memcpy(out, &v, 32);
+    if constexpr (Lanes > 1)
+        CopyLanes<Lanes - 1>(out + 32, in + 32);
+}
+
+template<size_t Lanes>
+inline void CopyRecordsInLanes(uint8_t* out, const uint8_t* in, size_t count, size_t size)
+{
+    for (size_t i = 0; i + 1 < count; ++i, out += 32 * Lanes, in += size)
+        CopyLanes<Lanes>(out, in);
+}
+} // namespace
+
+ZORVO_READER_CLONES void BlockCacheReader::CopyWideRecords(uint8_t* out, const uint8_t* in, size_t count, size_t size, size_t stride)
+{
+    switch (stride)
+    {
+    case 32: CopyRecordsInLanes<1>(out, in, count, size); break;
+    case 64: CopyRecordsInLanes<2>(out, in, count, size); break;
+    case 96: CopyRecordsInLanes<3>(out, in, count, size); break;
+    default: CopyRecordsInLanes<4>(out, in, count, size); break;
+    }
+    std::memcpy(out + (count - 1) * stride, in + (count - 1) * size, size);
+}
+
 void BlockCacheReader::ReadStridedAt(void* destination, size_t position, size_t count, size_t size, size_t stride)
 {
     uint8_t* out = static_cast<uint8_t*>(destination);

@@ -216,9 +216,14 @@ public:
             if (in != nullptr)
             {
                 // The last element's copy would read past the records: it takes only its own bytes.
-                for (size_t i = 0; i + 1 < count; ++i)
-                    std::memcpy(out + i * Stride, in + i * size, Stride);
-                std::memcpy(out + (count - 1) * Stride, in + (count - 1) * size, size);
+                if constexpr (Stride % 32 == 0 && Stride <= 128)
+                    CopyWideRecords(out, in, count, size, Stride);
+                else
+                {
+                    for (size_t i = 0; i + 1 < count; ++i)
+                        std::memcpy(out + i * Stride, in + i * size, Stride);
+                    std::memcpy(out + (count - 1) * Stride, in + (count - 1) * size, size);
+                }
                 if (seek)
                     SeekToBlock(position + count * size);
                 return;
@@ -226,6 +231,9 @@ public:
         }
         ReadStrided(out, count, size, Stride);
     }
+    // The copy of ReadPackedRecords for elements of 32, 64, 96 or 128 bytes: each but the last
+    // whole, in 32-byte registers where the processor has them.
+    static void CopyWideRecords(uint8_t* out, const uint8_t* in, size_t count, size_t size, size_t stride);
     // One record of a few dozen bytes, copied in registers (a call per record would cost more).
     static void CopyRecord(uint8_t* out, const uint8_t* in, size_t size)
     {
