@@ -274,12 +274,10 @@ bool HumanPlausible(const human::Human& h)
 {
     if (!Plausible(h.m_RootX) || !AxesPlausible(h.m_Skeleton) || !PosePlausible(h.m_SkeletonPose))
         return false;
-    for (float v : {h.m_Scale, h.m_ArmTwist, h.m_ForeArmTwist, h.m_UpperLegTwist, h.m_LegTwist, h.m_ArmStretch, h.m_LegStretch, h.m_FeetSpacing})
-        if (!Plausible(v))
-            return false;
-    for (float mass : h.m_HumanBoneMass)
-        if (!Plausible(mass))
-            return false;
+    const float values[8] = {h.m_Scale, h.m_ArmTwist, h.m_ForeArmTwist, h.m_UpperLegTwist, h.m_LegTwist, h.m_ArmStretch, h.m_LegStretch, h.m_FeetSpacing};
+    static_assert(human::kLastBone % 4 == 0, "the bone masses are checked four at a time");
+    if (!AllPlausible(values, 8) || !AllPlausible(h.m_HumanBoneMass.data(), human::kLastBone))
+        return false;
     for (uint32_t i = 0; i < h.m_HandlesCount; ++i)
         if (!Plausible(h.m_Handles[i].m_X))
             return false;

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <limits>
+#include <vector>
 
 #include "Runtime/Animation/Core/AvatarConstant.h"
 #include "Runtime/Serialization/BlobWrite.h"
@@ -346,6 +347,22 @@ TEST(AnimationRecords, AvatarNumbersNotFiniteOrBeyondAMillionAreDamaged)
     EXPECT_TRUE(animation::AvatarConstantIsValid(*avatar));
     axes.m_Type = type;
     EXPECT_TRUE(animation::AvatarConstantIsValid(*avatar));
+    // A human's scalars and every bone mass.
+    human::Human* h = memory::AllocateDefault<human::Human>(chain);
+    animation::AvatarConstant* withHuman = animation::CreateAvatarConstant(s, bind, bind, h, nullptr, -1, math::xform(), chain);
+    ASSERT_TRUE(animation::AvatarConstantIsValid(*withHuman));
+    std::vector<float*> humanFloats = {&h->m_Scale,   &h->m_ArmTwist,   &h->m_ForeArmTwist, &h->m_UpperLegTwist,
+                                       &h->m_LegTwist, &h->m_ArmStretch, &h->m_LegStretch,   &h->m_FeetSpacing};
+    for (float& mass : h->m_HumanBoneMass)
+        humanFloats.push_back(&mass);
+    for (size_t k = 0; k < humanFloats.size(); ++k)
+        for (const auto& n : numbers)
+        {
+            const float kept = *humanFloats[k];
+            *humanFloats[k] = n.value;
+            EXPECT_EQ(animation::AvatarConstantIsValid(*withHuman), n.valid) << "human float " << k << " set to " << n.value;
+            *humanFloats[k] = kept;
+        }
 }
 
 TEST(AnimationRecords, AvatarConstantOldVersionsAndRenames)
