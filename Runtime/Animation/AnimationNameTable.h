@@ -5,6 +5,7 @@
 // it replaces ("map" of "pair" of "unsigned int" and "string"), byte for byte.
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <string_view>
 #include <type_traits>
@@ -55,6 +56,12 @@ private:
         uint32_t length;
     };
     uint32_t AppendText(const char* bytes, size_t length);
+    // Reads the names from entry read on that the cursor's window holds whole, in place: their
+    // stored bytes are copied at once and each text is ended by a null written over the byte after
+    // it (padding or the next hash, both read by then). Answers the next entry to read, or -1 when
+    // the memory manager could not provide the text.
+    template<class Reader>
+    int32_t ReadInPlace(Reader& reader, int32_t read, int32_t count);
     // Puts entries read out of hash order in order; of equal hashes the first read stays, as a map
     // read keeps it.
     void SortAfterRead();
@@ -72,15 +79,19 @@ void AnimationNameTable::ReadStreamed(Reader& reader)
     m_Entries.resize_uninitialized(size_t(count));
     if (m_Entries.size() != size_t(count))
         return;
-    // Each stored name takes its length and at least 8 bytes more (hash, length), its text here one
-    // byte more: what remains to read bounds the text, and is its size when the names come last.
-    const size_t remaining = reader.GetCache().BytesRemaining();
-    m_Text.reserve(remaining > size_t(count) * 7 ? remaining - size_t(count) * 7 : 0);
-    bool sorted = true;
-    uint32_t previous = 0;
+    auto& cache = reader.GetCache();
     int32_t read = 0;
-    for (; read < count && !reader.GetCache().IsOutOfBounds(); ++read)
+    while (read < count && !cache.IsOutOfBounds())
     {
+        if ((read = ReadInPlace(reader, read, count)) < 0)
+        {
+            m_Entries.clear();
+            return;
+        }
+        if (read == count || cache.IsOutOfBounds())
+            break;
+        // A name the window does not hold whole is read the field's way, its length checked and
+        // reported.
         Entry& entry = m_Entries[size_t(read)];
         reader.TransferBasicData(entry.hash);
         const int32_t length = reader.ReadCount(1);
@@ -96,12 +107,77 @@ void AnimationNameTable::ReadStreamed(Reader& reader)
             reader.ReadBytes(m_Text.data() + entry.offset, size_t(length));
         m_Text[entry.offset + size_t(length)] = '\0';
         reader.Align();
-        sorted = sorted && (read == 0 || entry.hash > previous);
-        previous = entry.hash;
+        ++read;
     }
     m_Entries.resize_uninitialized(size_t(read));
-    if (!sorted)
-        SortAfterRead();
+    // Out-of-order data is sorted after the read.
+    for (size_t i = 1; i < m_Entries.size(); ++i)
+    {
+        if (m_Entries[i].hash <= m_Entries[i - 1].hash)
+        {
+            SortAfterRead();
+            break;
+        }
+    }
+}
+
+template<class Reader>
+int32_t AnimationNameTable::ReadInPlace(Reader& reader, int32_t read, int32_t count)
+{
+    auto& cache = reader.GetCache();
+    size_t available;
+    const uint8_t* in = cache.GetWindow(available);
+    const size_t start = cache.GetPosition();
+    const size_t base = m_Text.size();
+    const int32_t first = read;
+    // Stream positions: each name starts where the one before ends, aligned to 4 bytes.
+    const size_t end = start + available;
+    size_t position = start;
+    bool aligned = true;
+    for (; read < count && end - position >= 8; ++read)
+    {
+        const uint8_t* bytes = in + (position - start);
+        // The next names are in the first-level cache by the time the chain of lengths gets there.
+        __builtin_prefetch(bytes + 512);
+        Entry& entry = m_Entries[size_t(read)];
+        uint32_t length;
+        std::memcpy(&entry.hash, bytes, 4);
+        std::memcpy(&length, bytes + 4, 4);
+        if constexpr (Reader::ConvertEndianess())
+        {
+            SwapEndianBytes(entry.hash);
+            SwapEndianBytes(length);
+        }
+        if (length > end - position - 8)
+            break;
+        entry.offset = uint32_t(base + (position - start) + 8);
+        entry.length = length;
+        const size_t stop = position + 8 + size_t(length);
+        position = (stop + 3) & ~size_t(3);
+        if (position > end)
+        {
+            // The cursor aligns past the window (and checks that).
+            position = stop;
+            aligned = false;
+            ++read;
+            break;
+        }
+    }
+    const size_t at = position - start;
+    if (read == first)
+        return read;
+    m_Text.resize_uninitialized(base + at + 1);
+    if (m_Text.size() != base + at + 1)
+        return -1;
+    char* text = m_Text.data();
+    std::memcpy(text + base, in, at);
+    const Entry* entries = m_Entries.data();
+    for (int32_t i = first; i < read; ++i)
+        text[entries[i].offset + entries[i].length] = '\0';
+    cache.Skip(at);
+    if (!aligned)
+        reader.Align();
+    return read;
 }
 
 template<>

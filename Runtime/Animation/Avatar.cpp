@@ -17,6 +17,13 @@ using animcore::animation::AvatarConstant;
 
 IMPLEMENT_OBJECT_CLASS(Avatar)
 
+namespace
+{
+// Room for the records an avatar without a human reads beyond its stored blob size (about 900
+// bytes with their alignment).
+constexpr size_t kDefaultRecordRoom = 2048;
+} // namespace
+
 Avatar::Avatar(int memLabel) : NamedObject(memLabel), m_Allocator(4096), m_Avatar(nullptr), m_AvatarSize(0), m_Users(this) {}
 
 Avatar::~Avatar()
@@ -91,10 +98,13 @@ void Avatar::Transfer(TransferFunction& transfer)
     {
         if (m_Avatar == nullptr)
         {
-            // A stored size far beyond what is left to read is not trusted for one block.
+            // A stored size far beyond what is left to read is not trusted for one block. The block
+            // also holds what the size does not count: the default records that null pointers read
+            // as (a human without bones and its hands, the root-motion skeleton), and the alignment
+            // slack of each allocation.
             if constexpr (TransferFunction::IsReading())
                 if (uint64_t(m_AvatarSize) <= 4 * uint64_t(transfer.GetCache().BytesRemaining()))
-                    m_Allocator.Reserve(m_AvatarSize);
+                    m_Allocator.Reserve(size_t(m_AvatarSize) + kDefaultRecordRoom);
             m_Avatar = memory::AllocateDefault<AvatarConstant>(m_Allocator);
         }
         memory::Allocator* previous = transfer.GetAllocator();

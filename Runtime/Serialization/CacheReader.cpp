@@ -99,15 +99,9 @@ void BlockCacheReader::Init(CacheReaderBase* reader, size_t position, size_t siz
     m_ActiveResourceImage = nullptr;
     m_Block = -1;
     m_Current = m_BlockBegin = m_BlockEnd = nullptr;
+    m_WindowPosition = 0;
     m_StalledPosition = position;
     SeekToBlock(position);
-    // The first block is clipped to the object's range.
-    if (m_Block >= 0)
-    {
-        size_t limit = m_MaxPos - size_t(m_Block) * m_BlockSize;
-        if (size_t(m_BlockEnd - m_BlockBegin) > limit)
-            m_BlockEnd = m_BlockBegin + limit;
-    }
 }
 
 size_t BlockCacheReader::End()
@@ -121,13 +115,14 @@ size_t BlockCacheReader::End()
 
 void BlockCacheReader::Unlock()
 {
+    if (m_BlockBegin == nullptr)
+        return;
+    m_StalledPosition = GetPosition();
     if (m_Block >= 0)
-    {
-        m_StalledPosition = GetPosition();
         m_Reader->UnlockBlock(size_t(m_Block));
-        m_Block = -1;
-        m_Current = m_BlockBegin = m_BlockEnd = nullptr;
-    }
+    m_Block = -1;
+    m_Current = m_BlockBegin = m_BlockEnd = nullptr;
+    m_WindowPosition = 0;
 }
 
 void BlockCacheReader::ReportCorruption()
@@ -177,30 +172,53 @@ void BlockCacheReader::SeekToBlock(size_t position)
 {
     if (!CheckBounds(position, 0))
         return;
-    size_t block = position / m_BlockSize;
-    if (m_Block < 0 || size_t(m_Block) != block)
+    // Within the window: the bounds are checked, so position lies in the object's range.
+    if (m_BlockBegin != nullptr && position >= m_WindowPosition && position - m_WindowPosition <= size_t(m_BlockEnd - m_BlockBegin) &&
+        (m_Contiguous != nullptr || position / m_BlockSize == size_t(m_Block)))
     {
-        Unlock();
-        m_StalledPosition = position;
-        // A position at the very end of the data has no block to lock; the next read goes the slow
-        // way and is checked there.
-        if (block * m_BlockSize >= SourceLength())
-            return;
-        uint8_t* begin = nullptr;
-        uint8_t* end = nullptr;
-        m_Reader->LockBlock(block, begin, end);
-        if (begin == nullptr || end <= begin)
-        {
-            // The source could not deliver a block that must exist: a failed read.
-            m_Reader->UnlockBlock(block);
-            ReportCorruption();
-            return;
-        }
-        m_Block = int(block);
-        m_BlockBegin = begin;
-        m_BlockEnd = end;
+        m_Current = m_BlockBegin + (position - m_WindowPosition);
+        return;
     }
-    m_Current = m_BlockBegin + (position - block * m_BlockSize);
+    Unlock();
+    m_StalledPosition = position;
+    OpenWindow(position);
+}
+
+void BlockCacheReader::OpenWindow(size_t position)
+{
+    // The object's range within the source (the bounds are checked: position lies in it).
+    const size_t rangeEnd = std::min(m_MaxPos, SourceLength());
+    if (m_Contiguous != nullptr)
+    {
+        m_BlockBegin = const_cast<uint8_t*>(m_Contiguous) + m_MinPos;
+        m_BlockEnd = const_cast<uint8_t*>(m_Contiguous) + rangeEnd;
+        m_WindowPosition = m_MinPos;
+        m_Current = m_BlockBegin + (position - m_MinPos);
+        return;
+    }
+    const size_t block = position / m_BlockSize;
+    const size_t blockStart = block * m_BlockSize;
+    // A position at the very end of the data has no block to lock; the next read goes the slow way
+    // and is checked there.
+    if (blockStart >= SourceLength())
+        return;
+    uint8_t* begin = nullptr;
+    uint8_t* end = nullptr;
+    m_Reader->LockBlock(block, begin, end);
+    if (begin == nullptr || end <= begin)
+    {
+        // The source could not deliver a block that must exist: a failed read.
+        m_Reader->UnlockBlock(block);
+        ReportCorruption();
+        return;
+    }
+    const size_t windowBegin = std::max(blockStart, m_MinPos);
+    const size_t windowEnd = std::max(windowBegin, std::min(blockStart + size_t(end - begin), rangeEnd));
+    m_Block = int(block);
+    m_BlockBegin = begin + (windowBegin - blockStart);
+    m_BlockEnd = begin + (windowEnd - blockStart);
+    m_WindowPosition = windowBegin;
+    m_Current = m_BlockBegin + (position - windowBegin);
 }
 
 void BlockCacheReader::ReadSlowAt(uint8_t* destination, size_t position, size_t size)
@@ -215,7 +233,7 @@ void BlockCacheReader::ReadSlowAt(uint8_t* destination, size_t position, size_t 
     while (size > 0)
     {
         SeekToBlock(position);
-        size_t available = m_Block >= 0 && m_Current < m_BlockEnd ? size_t(m_BlockEnd - m_Current) : 0;
+        size_t available = m_BlockBegin != nullptr && m_Current < m_BlockEnd ? size_t(m_BlockEnd - m_Current) : 0;
         if (m_OutOfBounds || available == 0)
         {
             if (!m_OutOfBounds)
@@ -270,7 +288,7 @@ void BlockCacheReader::ReadBytesSlow(void* destination, size_t size)
     // Up to the next block boundary through the cache: from the locked block straight away (the
     // range is checked, so the block runs to its boundary), else through the slow read.
     size_t inBlock = position % m_BlockSize;
-    if (m_Block >= 0 && m_Current < m_BlockEnd)
+    if (m_BlockBegin != nullptr && m_Current < m_BlockEnd)
     {
         size_t n = size_t(m_BlockEnd - m_Current);
         std::memcpy(out, m_Current, n);
@@ -344,6 +362,47 @@ void BlockCacheReader::ReadStridedSlow(uint8_t* destination, size_t count, size_
     }
 }
 
+// The wider build is used where the processor has it (the thread sanitizer's run-time is not ready
+// when the loader runs clone resolvers).
+#if defined(__x86_64__) && defined(__linux__) && defined(__GNUC__) && !defined(__clang__) && !defined(__SANITIZE_THREAD__)
+#define ZORVO_READER_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define ZORVO_READER_CLONES
+#endif
+
+namespace
+{
+template<size_t Lanes>
+inline void CopyLanes(uint8_t* out, const uint8_t* in)
+{
+    typedef uint8_t Lane __attribute__((vector_size(32)));
+    Lane v;
+    std::memcpy(&v, in, 32);
+    std::memcpy(out, &v, 32);
+    if constexpr (Lanes > 1)
+        CopyLanes<Lanes - 1>(out + 32, in + 32);
+}
+
+template<size_t Lanes>
+inline void CopyRecordsInLanes(uint8_t* out, const uint8_t* in, size_t count, size_t size)
+{
+    for (size_t i = 0; i + 1 < count; ++i, out += 32 * Lanes, in += size)
+        CopyLanes<Lanes>(out, in);
+}
+} // namespace
+
+ZORVO_READER_CLONES void BlockCacheReader::CopyWideRecords(uint8_t* out, const uint8_t* in, size_t count, size_t size, size_t stride)
+{
+    switch (stride)
+    {
+    case 32: CopyRecordsInLanes<1>(out, in, count, size); break;
+    case 64: CopyRecordsInLanes<2>(out, in, count, size); break;
+    case 96: CopyRecordsInLanes<3>(out, in, count, size); break;
+    default: CopyRecordsInLanes<4>(out, in, count, size); break;
+    }
+    std::memcpy(out + (count - 1) * stride, in + (count - 1) * size, size);
+}
+
 void BlockCacheReader::ReadStridedAt(void* destination, size_t position, size_t count, size_t size, size_t stride)
 {
     uint8_t* out = static_cast<uint8_t*>(destination);
@@ -355,8 +414,9 @@ void BlockCacheReader::ReadStridedAt(void* destination, size_t position, size_t 
     }
     for (size_t i = 0; i < count; ++i, out += stride, position += size)
     {
-        int64_t offset = int64_t(position) - int64_t(m_Block) * int64_t(m_BlockSize);
-        if (m_Block >= 0 && !m_OutOfBounds && offset >= 0 && offset + int64_t(size) <= int64_t(m_BlockEnd - m_BlockBegin))
+        const size_t offset = position - m_WindowPosition;
+        if (m_BlockBegin != nullptr && !m_OutOfBounds && position >= m_WindowPosition && offset <= size_t(m_BlockEnd - m_BlockBegin) &&
+            size_t(m_BlockEnd - m_BlockBegin) - offset >= size)
         {
             m_Current = m_BlockBegin + offset;
             std::memcpy(out, m_Current, size);
@@ -367,29 +427,15 @@ void BlockCacheReader::ReadStridedAt(void* destination, size_t position, size_t 
     }
 }
 
-void BlockCacheReader::Skip(size_t count)
-{
-    if (size_t(m_BlockEnd - m_Current) >= count && m_Block >= 0)
-    {
-        m_Current += count;
-        return;
-    }
-    SeekToBlock(GetPosition() + count);
-}
+void BlockCacheReader::SkipSlow(size_t count) { SeekToBlock(GetPosition() + count); }
 
 void BlockCacheReader::Align4Slow()
 {
-    if (m_Block < 0)
-    {
-        m_StalledPosition = (m_StalledPosition + 3) & ~size_t(3);
-        return;
-    }
-    size_t offset = size_t(m_Current - m_BlockBegin);
-    size_t aligned = (offset + 3) & ~size_t(3);
-    if (aligned <= size_t(m_BlockEnd - m_BlockBegin))
-        m_Current = m_BlockBegin + aligned;
+    const size_t aligned = (GetPosition() + 3) & ~size_t(3);
+    if (m_BlockBegin == nullptr)
+        m_StalledPosition = aligned;
     else
-        SeekToBlock(size_t(m_Block) * m_BlockSize + aligned);
+        SeekToBlock(aligned);
 }
 
 void BlockCacheReader::SetResourceImages(ResourceImage* const images[kResourceImageCount])

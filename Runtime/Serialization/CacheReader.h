@@ -1,7 +1,9 @@
 #pragma once
 // Sources of serialized data and the read cursor over them. A source is a sequence of equal-sized
-// blocks that the cursor locks one at a time; the cursor checks every slow read against the source
-// length and the object's range, so damaged data reads as zeros after one corruption report.
+// blocks that the cursor locks one at a time, or one piece of memory that the cursor reads without
+// locking. The cursor reads within a window: the locked block, or the whole memory, clipped to the
+// object's range. Every read outside it is checked against the source length and the object's
+// range, so damaged data reads as zeros after one corruption report.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -35,7 +37,7 @@ public:
     virtual size_t GetLength() const = 0;
     virtual void* GetAddressOfMemory();
     // The whole source as one byte range in memory that neither moves nor changes length while it
-    // is read, or null. A cursor copies reads that span blocks straight from it.
+    // is read, or null. A cursor then reads straight from it and locks no blocks.
     virtual const uint8_t* GetContiguousData() const { return nullptr; }
 };
 
@@ -103,10 +105,7 @@ public:
     // source may hold only a few blocks at a time).
     void Release() { Unlock(); }
 
-    size_t GetPosition() const
-    {
-        return m_Block >= 0 ? size_t(m_Current - m_BlockBegin) + size_t(m_Block) * m_BlockSize : m_StalledPosition;
-    }
+    size_t GetPosition() const { return m_BlockBegin != nullptr ? m_WindowPosition + size_t(m_Current - m_BlockBegin) : m_StalledPosition; }
     void SeekToBlock(size_t position);
     bool IsOutOfBounds() const { return m_OutOfBounds; }
     CacheReaderBase* GetReader() const { return m_Reader; }
@@ -146,8 +145,9 @@ public:
     template<class T>
     void ReadAt(T& value, size_t position)
     {
-        int64_t offset = int64_t(position) - int64_t(m_Block) * int64_t(m_BlockSize);
-        if (m_Block >= 0 && !m_OutOfBounds && offset >= 0 && offset + int64_t(sizeof(T)) <= int64_t(m_BlockEnd - m_BlockBegin))
+        const size_t offset = position - m_WindowPosition;
+        if (m_BlockBegin != nullptr && !m_OutOfBounds && position >= m_WindowPosition && offset <= size_t(m_BlockEnd - m_BlockBegin) &&
+            size_t(m_BlockEnd - m_BlockBegin) - offset >= sizeof(T))
         {
             m_Current = m_BlockBegin + offset;
             std::memcpy(&value, m_Current, sizeof(T));
@@ -216,9 +216,14 @@ public:
             if (in != nullptr)
             {
                 // The last element's copy would read past the records: it takes only its own bytes.
-                for (size_t i = 0; i + 1 < count; ++i)
-                    std::memcpy(out + i * Stride, in + i * size, Stride);
-                std::memcpy(out + (count - 1) * Stride, in + (count - 1) * size, size);
+                if constexpr (Stride % 32 == 0 && Stride <= 128)
+                    CopyWideRecords(out, in, count, size, Stride);
+                else
+                {
+                    for (size_t i = 0; i + 1 < count; ++i)
+                        std::memcpy(out + i * Stride, in + i * size, Stride);
+                    std::memcpy(out + (count - 1) * Stride, in + (count - 1) * size, size);
+                }
                 if (seek)
                     SeekToBlock(position + count * size);
                 return;
@@ -226,6 +231,9 @@ public:
         }
         ReadStrided(out, count, size, Stride);
     }
+    // The copy of ReadPackedRecords for elements of 32, 64, 96 or 128 bytes: each but the last
+    // whole, in 32-byte registers where the processor has them.
+    static void CopyWideRecords(uint8_t* out, const uint8_t* in, size_t count, size_t size, size_t stride);
     // One record of a few dozen bytes, copied in registers (a call per record would cost more).
     static void CopyRecord(uint8_t* out, const uint8_t* in, size_t size)
     {
@@ -242,18 +250,31 @@ public:
     void ReadSlow(void* destination, size_t size);
     void ReadStridedSlow(uint8_t* destination, size_t count, size_t size, size_t stride);
     void ReadAtSlow(void* destination, size_t position, size_t size);
-    void Skip(size_t count);
+    void Skip(size_t count)
+    {
+        if (m_BlockBegin != nullptr && size_t(m_BlockEnd - m_Current) >= count)
+            m_Current += count;
+        else
+            SkipSlow(count);
+    }
+    void SkipSlow(size_t count);
+    // The window's bytes from the current position on, for reading records in place (then Skip
+    // what was read); none while there is no window or after a corruption. The window lies in the
+    // object's range, so they are never more than BytesRemaining.
+    const uint8_t* GetWindow(size_t& available) const
+    {
+        available = BytesInWindow();
+        return m_Current;
+    }
+    size_t BytesInWindow() const { return size_t(m_BlockEnd - m_Current); }
+    // Moves to the next stream position that is a multiple of 4.
     void Align4()
     {
-        if (m_Block >= 0)
+        const size_t padding = (size_t(0) - GetPosition()) & 3;
+        if (m_BlockBegin != nullptr && size_t(m_BlockEnd - m_Current) >= padding)
         {
-            const size_t offset = size_t(m_Current - m_BlockBegin);
-            const size_t aligned = (offset + 3) & ~size_t(3);
-            if (aligned <= size_t(m_BlockEnd - m_BlockBegin))
-            {
-                m_Current = m_BlockBegin + aligned;
-                return;
-            }
+            m_Current += padding;
+            return;
         }
         Align4Slow();
     }
@@ -272,6 +293,9 @@ public:
 
 private:
     void Unlock();
+    // Makes position's window current: the whole memory of a source in one piece, else the block
+    // holding position; either clipped to the object's range.
+    void OpenWindow(size_t position);
     void ReadSlowAt(uint8_t* destination, size_t position, size_t size);
     size_t SourceLength() const { return m_Contiguous != nullptr ? m_ContiguousLength : m_Reader->GetLength(); }
     // Whether [position, position + size) lies in the range and the source (no report).
@@ -281,16 +305,19 @@ private:
                size <= SourceLength() && position <= SourceLength() - size;
     }
 
+    // The window [m_BlockBegin, m_BlockEnd) holds the stream's bytes from m_WindowPosition on; null
+    // while there is none.
     uint8_t* m_Current = nullptr;
     uint8_t* m_BlockBegin = nullptr;
     uint8_t* m_BlockEnd = nullptr;
+    size_t m_WindowPosition = 0;
     CacheReaderBase* m_Reader = nullptr;
-    int m_Block = -1;
+    int m_Block = -1; // the locked block, or -1
     size_t m_BlockSize = 1;
     size_t m_MinPos = 0;
     size_t m_MaxPos = 0;
     bool m_OutOfBounds = false;
-    size_t m_StalledPosition = 0; // the position while no block is locked
+    size_t m_StalledPosition = 0; // the position while there is no window
     // The source's memory when it lies in one piece (see GetContiguousData), and its length.
     const uint8_t* m_Contiguous = nullptr;
     size_t m_ContiguousLength = 0;

@@ -74,7 +74,9 @@ public:
     {
         int32_t count;
         TransferBasicData(count);
-        if (count < 0 || uint64_t(count) * std::max<size_t>(minimumElementSize, 1) > m_Cache.BytesRemaining())
+        // What the window holds is certainly left; the exact figure only for more.
+        const uint64_t bytes = uint64_t(uint32_t(count)) * std::max<size_t>(minimumElementSize, 1);
+        if (count < 0 || (bytes > m_Cache.BytesInWindow() && bytes > m_Cache.BytesRemaining()))
         {
             if (count != 0)
                 m_Cache.ReportCorruption();

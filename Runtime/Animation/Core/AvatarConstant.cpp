@@ -155,9 +155,9 @@ inline bool Plausible(float v) { return std::fabs(v) <= kLargestValue; }
 inline bool Plausible(const math::float4& v) { return bool(int(Plausible(v.x)) & int(Plausible(v.y)) & int(Plausible(v.z)) & int(Plausible(v.w))); }
 inline bool Plausible(const math::xform& x) { return bool(int(Plausible(x.t)) & int(Plausible(x.q)) & int(Plausible(x.s))); }
 
-// The number tests below run on the bits: with the sign cleared, a float's bits order as its
-// magnitude does and a NaN's lie above every finite value's, so one integer comparison per lane
-// checks both. Eight lanes at a time in independent registers, the failures gathered into one mask;
+// The number tests below run on the bits: shifted left by one (the sign dropped), a float's bits
+// order as its magnitude does, unsigned, and a NaN's lie above every finite value's, so the largest
+// shifted lane against the bound checks them all. Eight lanes at a time in independent registers;
 // damaged data is rare, so there is no early exit. The wider build is used where the processor has
 // it (the thread sanitizer's run-time is not ready when the loader runs clone resolvers).
 #if defined(__x86_64__) && defined(__linux__) && defined(__GNUC__) && !defined(__clang__) && !defined(__SANITIZE_THREAD__)
@@ -165,14 +165,26 @@ inline bool Plausible(const math::xform& x) { return bool(int(Plausible(x.t)) & 
 #else
 #define ZORVO_PLAUSIBLE_CLONES
 #endif
-typedef int32_t Bits __attribute__((vector_size(16)));
-typedef int32_t WideBits __attribute__((vector_size(32)));
-static_assert(sizeof(float) == sizeof(int32_t));
+typedef uint32_t Bits __attribute__((vector_size(16)));
+typedef uint32_t WideBits __attribute__((vector_size(32)));
+static_assert(sizeof(float) == sizeof(uint32_t));
 
-inline int32_t LargestBits()
+// The bound's bits, shifted as the lanes are.
+inline uint32_t ShiftedBound()
 {
-    int32_t largest;
+    uint32_t largest;
     std::memcpy(&largest, &kLargestValue, 4);
+    return largest << 1;
+}
+// The largest lane of four vectors.
+inline uint32_t LargestLane(const WideBits& first, const WideBits& b, const WideBits& c, const WideBits& d)
+{
+    WideBits a = first > b ? first : b;
+    a = a > c ? a : c;
+    a = a > d ? a : d;
+    uint32_t largest = 0;
+    for (int k = 0; k < 8; ++k)
+        largest = a[k] > largest ? a[k] : largest;
     return largest;
 }
 
@@ -180,11 +192,7 @@ inline int32_t LargestBits()
 ZORVO_PLAUSIBLE_CLONES bool AllPlausible(const void* data, size_t count)
 {
     const unsigned char* bytes = static_cast<const unsigned char*>(data);
-    const int32_t largest = LargestBits();
-    const WideBits bound = {largest, largest, largest, largest, largest, largest, largest, largest};
-    const int32_t m = 0x7fffffff;
-    const WideBits magnitude = {m, m, m, m, m, m, m, m};
-    WideBits failed0 = {}, failed1 = {}, failed2 = {}, failed3 = {};
+    WideBits largest0 = {}, largest1 = {}, largest2 = {}, largest3 = {};
     size_t i = 0;
     for (; i + 32 <= count; i += 32)
     {
@@ -193,28 +201,32 @@ ZORVO_PLAUSIBLE_CLONES bool AllPlausible(const void* data, size_t count)
         std::memcpy(&b1, bytes + 4 * i + 32, 32);
         std::memcpy(&b2, bytes + 4 * i + 64, 32);
         std::memcpy(&b3, bytes + 4 * i + 96, 32);
-        failed0 |= (b0 & magnitude) > bound;
-        failed1 |= (b1 & magnitude) > bound;
-        failed2 |= (b2 & magnitude) > bound;
-        failed3 |= (b3 & magnitude) > bound;
+        b0 <<= 1;
+        b1 <<= 1;
+        b2 <<= 1;
+        b3 <<= 1;
+        largest0 = largest0 > b0 ? largest0 : b0;
+        largest1 = largest1 > b1 ? largest1 : b1;
+        largest2 = largest2 > b2 ? largest2 : b2;
+        largest3 = largest3 > b3 ? largest3 : b3;
     }
     for (; i + 8 <= count; i += 8)
     {
         WideBits b;
         std::memcpy(&b, bytes + 4 * i, 32);
-        failed0 |= (b & magnitude) > bound;
+        b <<= 1;
+        largest0 = largest0 > b ? largest0 : b;
     }
-    const WideBits wide = failed0 | failed1 | failed2 | failed3;
-    Bits all = {wide[0] | wide[4], wide[1] | wide[5], wide[2] | wide[6], wide[3] | wide[7]};
+    uint32_t result = LargestLane(largest0, largest1, largest2, largest3);
     if (i + 4 <= count)
     {
         Bits b;
         std::memcpy(&b, bytes + 4 * i, 16);
-        const Bits narrowBound = {largest, largest, largest, largest};
-        const Bits narrowMagnitude = {m, m, m, m};
-        all |= (b & narrowMagnitude) > narrowBound;
+        b <<= 1;
+        for (int k = 0; k < 4; ++k)
+            result = b[k] > result ? b[k] : result;
     }
-    return (all[0] | all[1] | all[2] | all[3]) == 0;
+    return result <= ShiftedBound();
 }
 
 static_assert(sizeof(math::xform) == 12 * sizeof(float), "a transform is twelve floats in a row");
@@ -233,24 +245,22 @@ static_assert(sizeof(skeleton::Axes) == 24 * sizeof(float) && offsetof(skeleton:
 ZORVO_PLAUSIBLE_CLONES bool AxesArrayPlausible(const skeleton::Axes* axes, uint32_t count)
 {
     const unsigned char* bytes = reinterpret_cast<const unsigned char*>(axes);
-    const int32_t largest = LargestBits();
-    const WideBits bound = {largest, largest, largest, largest, largest, largest, largest, largest};
-    const int32_t m = 0x7fffffff;
-    const WideBits magnitude = {m, m, m, m, m, m, m, m};
-    const WideBits lastMask = {-1, -1, -1, -1, -1, 0, 0, 0};
-    WideBits failed0 = {}, failed1 = {}, failed2 = {};
+    const WideBits lastMask = {~0u, ~0u, ~0u, ~0u, ~0u, 0, 0, 0};
+    WideBits largest0 = {}, largest1 = {}, largest2 = {};
     for (uint32_t i = 0; i < count; ++i, bytes += sizeof(skeleton::Axes))
     {
         WideBits b0, b1, b2;
         std::memcpy(&b0, bytes, 32);
         std::memcpy(&b1, bytes + 32, 32);
         std::memcpy(&b2, bytes + 64, 32);
-        failed0 |= (b0 & magnitude) > bound;
-        failed1 |= (b1 & magnitude) > bound;
-        failed2 |= ((b2 & magnitude) > bound) & lastMask;
+        b0 <<= 1;
+        b1 <<= 1;
+        b2 = (b2 << 1) & lastMask;
+        largest0 = largest0 > b0 ? largest0 : b0;
+        largest1 = largest1 > b1 ? largest1 : b1;
+        largest2 = largest2 > b2 ? largest2 : b2;
     }
-    const WideBits all = failed0 | failed1 | failed2;
-    return (all[0] | all[1] | all[2] | all[3] | all[4] | all[5] | all[6] | all[7]) == 0;
+    return LargestLane(largest0, largest1, largest2, largest2) <= ShiftedBound();
 }
 
 bool AxesPlausible(const OffsetPtr<skeleton::Skeleton>& skeleton)
@@ -264,12 +274,10 @@ bool HumanPlausible(const human::Human& h)
 {
     if (!Plausible(h.m_RootX) || !AxesPlausible(h.m_Skeleton) || !PosePlausible(h.m_SkeletonPose))
         return false;
-    for (float v : {h.m_Scale, h.m_ArmTwist, h.m_ForeArmTwist, h.m_UpperLegTwist, h.m_LegTwist, h.m_ArmStretch, h.m_LegStretch, h.m_FeetSpacing})
-        if (!Plausible(v))
-            return false;
-    for (float mass : h.m_HumanBoneMass)
-        if (!Plausible(mass))
-            return false;
+    const float values[8] = {h.m_Scale, h.m_ArmTwist, h.m_ForeArmTwist, h.m_UpperLegTwist, h.m_LegTwist, h.m_ArmStretch, h.m_LegStretch, h.m_FeetSpacing};
+    static_assert(human::kLastBone % 4 == 0, "the bone masses are checked four at a time");
+    if (!AllPlausible(values, 8) || !AllPlausible(h.m_HumanBoneMass.data(), human::kLastBone))
+        return false;
     for (uint32_t i = 0; i < h.m_HandlesCount; ++i)
         if (!Plausible(h.m_Handles[i].m_X))
             return false;

@@ -4,6 +4,7 @@
 // copied. Their transfers take new storage from the transfer's allocator.
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <type_traits>
 
 #include "Runtime/Animation/Core/AnimationAllocator.h"
@@ -128,8 +129,8 @@ struct CountedArrayView
     OffsetPtr<T>& pointer;
     memory::Allocator* allocator;
     // Elements read without storage of their own go here and are dropped (records need not be
-    // copyable, so they are made in place).
-    memory::ChainedAllocator scratchBlocks;
+    // copyable, so they are made in place); made only then.
+    std::optional<memory::ChainedAllocator> scratchBlocks;
     T* scratch = nullptr;
     size_t scratchCount = 0;
     bool failed = false;
@@ -160,7 +161,7 @@ struct CountedArrayView
         {
             ReportNoStorage("array");
             failed = true;
-            scratch = memory::AllocateArray<T>(scratchBlocks, n);
+            scratch = memory::AllocateArray<T>(scratchBlocks.emplace(), n);
             scratchCount = scratch != nullptr ? n : 0;
             return;
         }

@@ -1,7 +1,11 @@
 #pragma once
 // The vector and transform values of the animation records: four floats on a 16-byte boundary, and
 // a translation, rotation quaternion and scale as three of them.
+#include <type_traits>
+
 #include "Runtime/Serialization/SerializeTraits.h"
+
+class ReadTransfer;
 
 namespace math
 {
@@ -19,10 +23,17 @@ struct alignas(16) float4
     template<class TransferFunction>
     void Transfer(TransferFunction& transfer)
     {
-        transfer.Transfer(x, "x");
-        transfer.Transfer(y, "y");
-        transfer.Transfer(z, "z");
-        transfer.Transfer(w, "w");
+        // The stored form is the four floats in memory order: the streamed reader of this byte
+        // order copies them at once.
+        if constexpr (std::is_same_v<TransferFunction, ReadTransfer>)
+            transfer.ReadBytes(&x, 4 * sizeof(float));
+        else
+        {
+            transfer.Transfer(x, "x");
+            transfer.Transfer(y, "y");
+            transfer.Transfer(z, "z");
+            transfer.Transfer(w, "w");
+        }
     }
 };
 
@@ -39,9 +50,15 @@ struct xform
     template<class TransferFunction>
     void Transfer(TransferFunction& transfer)
     {
-        transfer.Transfer(t, "t");
-        transfer.Transfer(q, "q");
-        transfer.Transfer(s, "s");
+        if constexpr (std::is_same_v<TransferFunction, ReadTransfer>)
+            transfer.ReadBytes(&t, 3 * sizeof(float4));
+        else
+        {
+            transfer.Transfer(t, "t");
+            transfer.Transfer(q, "q");
+            transfer.Transfer(s, "s");
+        }
     }
 };
+static_assert(sizeof(float4) == 4 * sizeof(float) && sizeof(xform) == 3 * sizeof(float4), "the values lie in a row as they are stored");
 } // namespace math

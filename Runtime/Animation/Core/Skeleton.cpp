@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <cstring>
 
 #include "Runtime/Utilities/Log.h"
 
@@ -87,11 +89,33 @@ bool SkeletonIsValid(const Skeleton& skeleton)
     if (skeleton.m_AxesCount != 0 && skeleton.m_AxesArray.IsNull())
         return false;
     // Parents precede their children; node 0 is the root. The verdicts of all nodes are gathered
-    // without branches (damaged data is rare).
-    const Node* nodes = skeleton.m_Node.Get();
+    // without branches (damaged data is rare), two nodes to a vector: lanes (parent, axes, parent,
+    // axes) against the bounds (i, axes count, i + 1, axes count).
+    static_assert(sizeof(Node) == 8 && offsetof(Node, m_AxesId) == 4, "a node is a parent and an axes index");
+    typedef int32_t Lanes __attribute__((vector_size(16)));
+    const uint8_t* bytes = reinterpret_cast<const uint8_t*>(skeleton.m_Node.Get());
+    const uint32_t count = skeleton.m_Count;
     const int32_t axes = int32_t(skeleton.m_AxesCount);
-    int valid = 1;
-    for (uint32_t i = 0; i < skeleton.m_Count; ++i)
+    const Lanes lowest = {-1, -1, -1, -1};
+    const Lanes step = {4, 0, 4, 0};
+    Lanes upper0 = {0, axes, 1, axes};
+    Lanes upper1 = {2, axes, 3, axes};
+    Lanes failed0 = {}, failed1 = {};
+    uint32_t i = 0;
+    for (; i + 4 <= count; i += 4, bytes += 4 * sizeof(Node))
+    {
+        Lanes a, b;
+        std::memcpy(&a, bytes, 16);
+        std::memcpy(&b, bytes + 16, 16);
+        failed0 |= (a < lowest) | (a >= upper0);
+        failed1 |= (b < lowest) | (b >= upper1);
+        upper0 += step;
+        upper1 += step;
+    }
+    const Lanes failed = failed0 | failed1;
+    int valid = int((failed[0] | failed[1] | failed[2] | failed[3]) == 0);
+    const Node* nodes = skeleton.m_Node.Get();
+    for (; i < count; ++i)
         valid &= int(nodes[i].m_ParentId >= -1) & int(nodes[i].m_ParentId < int32_t(i)) & int(nodes[i].m_AxesId >= -1) & int(nodes[i].m_AxesId < axes);
     return valid != 0;
 }

@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include <cstring>
+#include <map>
+#include <vector>
 
 #include "Runtime/Animation/Avatar.h"
 #include "Runtime/Animation/Core/AvatarConstant.h"
@@ -235,6 +237,94 @@ TEST(AvatarNames, StoredByteForByteAsTheMapOfNamesAndReadBack)
     ASSERT_EQ(read.size(), map.size());
     for (const auto& [hash, name] : map)
         EXPECT_EQ(read.Find(hash), name) << hash;
+}
+
+// The same stored names, after an 8-byte header, read from memory in one piece (in place), from
+// blocks of 12 or 16 bytes (names across blocks, the rest of each block in place) and in the
+// other byte order: the same table, the cursor at the end, no report. A length past the data is
+// reported once on every source, the names before it kept.
+TEST(AvatarNames, ReadAlikeInPlaceAcrossBlocksAndSwapped)
+{
+    std::map<uint32_t, EngineString> names;
+    for (uint32_t i = 0; i < 40; ++i)
+        names[i * 7919u + 1] = EngineString(size_t(i % 13), char('a' + i % 26));
+    names[0xfffffff0u] = "Hips/Spine/Chest/Neck/Head";
+    for (int swapped = 0; swapped < 2; ++swapped)
+    {
+        dynamic_array<uint8_t> bytes(8, kMemTempAlloc);
+        auto put = [&](uint32_t value) {
+            if (swapped)
+                value = __builtin_bswap32(value);
+            const uint8_t* p = reinterpret_cast<const uint8_t*>(&value);
+            bytes.insert(bytes.end(), p, p + 4);
+        };
+        put(uint32_t(names.size()));
+        for (const auto& [hash, name] : names)
+        {
+            put(hash);
+            put(uint32_t(name.size()));
+            bytes.insert(bytes.end(), name.begin(), name.end());
+            while (bytes.size() % 4 != 0)
+                bytes.push_back(0xCD);
+        }
+        for (int damaged = 0; damaged < 2; ++damaged)
+        {
+            dynamic_array<uint8_t> data(kMemTempAlloc);
+            data.assign(bytes.begin(), bytes.end());
+            // The sixth name's length (names 0-4 take 8 + 0, 1, 2, 3, 4 bytes and padding).
+            const size_t sixth = 12 + 8 + 12 + 12 + 12 + 12;
+            if (damaged)
+                data[sixth + 4 + (swapped ? 2 : 1)] = 0x40;
+            for (size_t blockSize : {size_t(0), size_t(12), size_t(16)})
+            {
+                SCOPED_TRACE(testing::Message() << "swapped " << swapped << " damaged " << damaged << " block " << blockSize);
+                std::vector<uint8_t*> blocks;
+                for (size_t at = 0; blockSize != 0 && at < data.size(); at += blockSize)
+                    blocks.push_back(data.data() + at);
+                MemoryCacheReader memory(data);
+                MemoryCacherReadBlocks inBlocks(blocks.data(), data.size(), blockSize);
+                CacheReaderBase* source = blockSize == 0 ? static_cast<CacheReaderBase*>(&memory) : &inBlocks;
+                LogCapture log;
+                AnimationNameTable table;
+                size_t end;
+                if (swapped)
+                {
+                    SwappedReadTransfer read;
+                    read.GetCache().Init(source, 8, data.size() - 8);
+                    read.Transfer(table, "m_TOS");
+                    end = read.GetCache().End();
+                }
+                else
+                {
+                    ReadTransfer read;
+                    read.GetCache().Init(source, 8, data.size() - 8);
+                    read.Transfer(table, "m_TOS");
+                    end = read.GetCache().End();
+                }
+                if (!damaged)
+                {
+                    EXPECT_EQ(log.Size(), 0u);
+                    EXPECT_EQ(end, data.size());
+                    ASSERT_EQ(table.size(), names.size());
+                    size_t i = 0;
+                    for (const auto& [hash, name] : names)
+                    {
+                        EXPECT_EQ(table.HashAt(i), hash);
+                        EXPECT_EQ(table.NameViewAt(i), std::string_view(name.data(), name.size()));
+                        EXPECT_EQ(table.NameAt(i)[name.size()], '\0');
+                        ++i;
+                    }
+                    continue;
+                }
+                EXPECT_EQ(log.Size(), 1u);
+                ASSERT_EQ(table.size(), 6u);
+                auto it = names.begin();
+                for (size_t k = 0; k < 5; ++k, ++it)
+                    EXPECT_STREQ(table.Find(it->first), it->second.c_str());
+                EXPECT_STREQ(table.Find(it->first), "");
+            }
+        }
+    }
 }
 
 TEST(AvatarNames, StreamsOutOfOrderOrTruncatedReadSafely)

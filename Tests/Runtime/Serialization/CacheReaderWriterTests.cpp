@@ -112,7 +112,7 @@ TEST(BlockCacheReader, BulkReadSplitsIntoHeadWholeBlocksAndTail)
     EXPECT_EQ(source.GetLockCount(), 0);
 }
 
-TEST(BlockCacheReader, ContiguousSourceCopiesSpanningReadsAtOnce)
+TEST(BlockCacheReader, ContiguousSourceIsReadWithoutLockingBlocks)
 {
     dynamic_array<uint8_t> data = Sequence(2048);
     CountingReader source(data, true);
@@ -122,15 +122,59 @@ TEST(BlockCacheReader, ContiguousSourceCopiesSpanningReadsAtOnce)
     std::vector<uint8_t> out(3 * 256 + 10);
     reader.ReadBytes(out.data(), out.size());
     EXPECT_EQ(0, std::memcmp(out.data(), data.data() + 100, out.size()));
-    // The first block and the one the read ends in, nothing between, nothing direct.
-    EXPECT_EQ(source.locks, 2);
-    EXPECT_TRUE(source.directCalls.empty());
     EXPECT_EQ(reader.GetPosition(), 100u + out.size());
     uint8_t next;
     reader.Read(next);
     EXPECT_EQ(next, data[100 + out.size()]);
-    reader.End();
+    int32_t early;
+    reader.ReadAtInt32(early, 3);
+    EXPECT_EQ(0, std::memcmp(&early, data.data() + 3, 4));
+    // Released and read again (as when another cursor takes over the source).
+    reader.Release();
+    EXPECT_EQ(reader.GetPosition(), 7u);
+    reader.Read(next);
+    EXPECT_EQ(next, data[7]);
+    EXPECT_EQ(reader.End(), 8u);
+    EXPECT_EQ(source.locks, 0);
+    EXPECT_TRUE(source.directCalls.empty());
     EXPECT_EQ(source.GetLockCount(), 0);
+}
+
+// Reads are checked against the object's range in every block, not only the first: a value just
+// past the range's end in a later block, or just before its start, is reported and reads as zero,
+// from a source in one piece as from one in blocks.
+TEST(BlockCacheReader, EveryBlockIsClippedToTheObjectsRange)
+{
+    dynamic_array<uint8_t> data = Sequence(2048);
+    for (int contiguous = 0; contiguous < 2; ++contiguous)
+    {
+        SCOPED_TRACE(contiguous);
+        LogCapture log;
+        CountingReader source(data, contiguous != 0);
+        BlockCacheReader reader;
+        reader.Init(&source, 300, 700); // [300, 1000): ends inside block 3
+        uint32_t value = 0;
+        reader.ReadAtUInt32(value, 992);
+        EXPECT_EQ(0, std::memcmp(&value, data.data() + 992, 4));
+        EXPECT_EQ(log.Size(), 0u);
+        reader.ReadAtUInt32(value, 298); // starts in block 1, before the range
+        EXPECT_EQ(value, 0u);
+        EXPECT_EQ(log.Count(kCorrupted), 1);
+        reader.End();
+
+        BlockCacheReader late;
+        late.Init(&source, 300, 700);
+        late.Skip(696);
+        late.Read(value); // the range's last four bytes
+        EXPECT_EQ(0, std::memcmp(&value, data.data() + 996, 4));
+        EXPECT_FALSE(late.IsOutOfBounds());
+        late.Read(value); // past it, though block 3 holds the bytes
+        EXPECT_EQ(value, 0u);
+        EXPECT_TRUE(late.IsOutOfBounds());
+        EXPECT_EQ(log.Count(kCorrupted), 2);
+        EXPECT_EQ(late.End(), 1000u);
+        EXPECT_EQ(source.GetLockCount(), 0);
+    }
 }
 
 // The same reads from a source in one piece and from one in blocks give the same bytes, positions

@@ -547,6 +547,20 @@ struct alignas(16) PackedPose
         transfer.Transfer(id, "id");
     }
 };
+// 88 stored bytes in 96 (the element copies run in 32-byte lanes), and 40 in 64.
+template<size_t kFloats>
+struct alignas(32) PackedWide
+{
+    DECLARE_SERIALIZE(PackedWide)
+    static constexpr bool kPackedTransfer = true;
+    float values[kFloats] = {};
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        for (float& value : values)
+            transfer.Transfer(value, "value");
+    }
+};
 // Records that claim to be packed but are not: each is read field by field.
 struct PackedWithBool
 {
@@ -624,6 +638,27 @@ TEST(PackedRecords, ArraysReadAsFieldByFieldInEitherByteOrderAndAcrossBlocks)
             EXPECT_EQ(read[i].id, poses[i].id) << i;
         }
     }
+    // Wide records across blocks: every element's stored bytes, its padding left alone but for the
+    // last element's.
+    auto wide = [](auto sample) {
+        using Record = decltype(sample);
+        constexpr size_t floats = sizeof(Record::values) / sizeof(float);
+        std::vector<Record> records(30);
+        for (size_t i = 0; i < records.size(); ++i)
+            for (size_t k = 0; k < floats; ++k)
+                records[i].values[k] = float(i * 100 + k);
+        dynamic_array<uint8_t> stream = Write(records);
+        ASSERT_EQ(stream.size(), 4u + 30 * floats * 4);
+        std::vector<Record> read;
+        EXPECT_EQ((Read<ReadTransfer>(read, stream)), stream.size());
+        ASSERT_EQ(read.size(), records.size());
+        for (size_t i = 0; i < records.size(); ++i)
+            EXPECT_EQ(std::memcmp(read[i].values, records[i].values, sizeof(Record::values)), 0) << i;
+    };
+    EXPECT_EQ(PackedRecordStoredSize<PackedWide<22>>(), 88u);
+    EXPECT_EQ(sizeof(PackedWide<22>), 96u);
+    wide(PackedWide<22>());
+    wide(PackedWide<10>());
     // A stored bool of 2 still reads as true through a record that does not qualify.
     std::vector<PackedWithBool> flags(1);
     flags[0].a = 9;

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <limits>
+#include <vector>
 
 #include "Runtime/Animation/Core/AvatarConstant.h"
 #include "Runtime/Serialization/BlobWrite.h"
@@ -161,6 +162,43 @@ TEST(AnimationRecords, SkeletonDefaultsCopiesAndStoredForms)
     EXPECT_FALSE(skeleton::SkeletonIsValid(*s));
 }
 
+// Every node's indexes are checked, whichever group of nodes it falls in: an 11-node skeleton with
+// 6 axes, each node in turn given a parent or axes index just outside its bounds (invalid) or on
+// them (valid).
+TEST(AnimationRecords, SkeletonChecksEveryNodesIndexesAtTheirBounds)
+{
+    memory::ChainedAllocator chain;
+    skeleton::Skeleton* s = skeleton::CreateSkeleton(11, 6, chain);
+    auto reset = [s] {
+        for (uint32_t i = 0; i < 11; ++i)
+        {
+            s->m_Node[i].m_ParentId = int32_t(i) - 1;
+            s->m_Node[i].m_AxesId = int32_t(i % 6);
+        }
+    };
+    reset();
+    ASSERT_TRUE(skeleton::SkeletonIsValid(*s));
+    struct Case
+    {
+        bool parent;
+        int32_t offset; // from the node's index (parents) or from the axes count (axes)
+        bool absolute;  // the value itself instead
+        bool valid;
+    } cases[] = {
+        {true, 0, false, false}, {true, -1, false, true}, {true, -2, true, false}, {true, -1, true, true},
+        {false, 0, false, false}, {false, -1, false, true}, {false, -2, true, false}, {false, -1, true, true},
+    };
+    for (int32_t node = 0; node < 11; ++node)
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(testing::Message() << "node " << node << (c.parent ? " parent " : " axes ") << c.offset);
+            reset();
+            const int32_t value = c.absolute ? c.offset : (c.parent ? node : 6) + c.offset;
+            (c.parent ? s->m_Node[node].m_ParentId : s->m_Node[node].m_AxesId) = value;
+            EXPECT_EQ(skeleton::SkeletonIsValid(*s), c.valid);
+        }
+}
+
 TEST(AnimationRecords, HumanDefaultsAndRoundTrip)
 {
     memory::ChainedAllocator chain;
@@ -309,6 +347,22 @@ TEST(AnimationRecords, AvatarNumbersNotFiniteOrBeyondAMillionAreDamaged)
     EXPECT_TRUE(animation::AvatarConstantIsValid(*avatar));
     axes.m_Type = type;
     EXPECT_TRUE(animation::AvatarConstantIsValid(*avatar));
+    // A human's scalars and every bone mass.
+    human::Human* h = memory::AllocateDefault<human::Human>(chain);
+    animation::AvatarConstant* withHuman = animation::CreateAvatarConstant(s, bind, bind, h, nullptr, -1, math::xform(), chain);
+    ASSERT_TRUE(animation::AvatarConstantIsValid(*withHuman));
+    std::vector<float*> humanFloats = {&h->m_Scale,   &h->m_ArmTwist,   &h->m_ForeArmTwist, &h->m_UpperLegTwist,
+                                       &h->m_LegTwist, &h->m_ArmStretch, &h->m_LegStretch,   &h->m_FeetSpacing};
+    for (float& mass : h->m_HumanBoneMass)
+        humanFloats.push_back(&mass);
+    for (size_t k = 0; k < humanFloats.size(); ++k)
+        for (const auto& n : numbers)
+        {
+            const float kept = *humanFloats[k];
+            *humanFloats[k] = n.value;
+            EXPECT_EQ(animation::AvatarConstantIsValid(*withHuman), n.valid) << "human float " << k << " set to " << n.value;
+            *humanFloats[k] = kept;
+        }
 }
 
 TEST(AnimationRecords, AvatarConstantOldVersionsAndRenames)
