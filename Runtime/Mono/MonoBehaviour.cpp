@@ -714,7 +714,9 @@ void MonoBehaviour::RefreshDirectCalls()
     const bool ready = m_DidStart && instance != nullptr && !IsTemplate() && go != nullptr && go->IsActiveInHierarchy();
     auto refresh = [&](BehaviourListNode& node, int slot) {
         ScriptingMethod method = ready ? GetMethod(slot) : nullptr;
-        if (method != nullptr && !System::RuntimeIsPlainInstanceCall(method))
+        // The runner calls the known-target thunk: the instance's class is checked here, once.
+        if (method != nullptr &&
+            (!System::RuntimeIsPlainInstanceCall(method) || !System::RuntimeTargetPassesThunkChecks(method, instance)))
             method = nullptr;
         node.SetDirectCall(BehaviourDirectCall{method, instance});
     };
@@ -732,25 +734,25 @@ void RunDirectCalls(const BehaviourList& list, size_t& index, size_t end, System
 {
     for (; index < end; ++index)
     {
-        const BehaviourList::Entry& entry = list.EntryAt(index);
-        const auto* method = static_cast<const System::MethodDef*>(entry.direct.method);
+        const BehaviourDirectCall& call = list.DirectCalls()[index];
+        const auto* method = static_cast<const System::MethodDef*>(call.method);
         if (method == nullptr)
         {
-            if (entry.owner == nullptr)
+            if (list.EntryAt(index).owner == nullptr)
                 continue;
             return;
         }
-        target = static_cast<System::Object*>(entry.direct.target);
+        target = static_cast<System::Object*>(call.target);
         if (frame != nullptr)
             frame->method = method;
-        method->thunk(method, target, nullptr, nullptr);
+        method->knownTargetThunk(method, target, nullptr, nullptr);
     }
 }
 
 size_t RunDirectUpdateCalls(const BehaviourList& list, size_t begin, size_t end)
 {
     size_t index = begin;
-    if (!System::RuntimeMayCallOnThisThread(static_cast<const System::MethodDef*>(list.EntryAt(index).direct.method)))
+    if (!System::RuntimeMayCallOnThisThread(static_cast<const System::MethodDef*>(list.DirectCalls()[index].method)))
         return index + 1;
     // Objects that a call's own script destroys stay valid until the run is over.
     System::RuntimeKeepAliveScope keepAlive;
