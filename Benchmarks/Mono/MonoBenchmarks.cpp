@@ -143,6 +143,13 @@ void RunVirtualUpdates(benchmark::State& state, Make make)
 void BM_PlainVirtualUpdate(benchmark::State& state) { RunVirtualUpdates(state, &MakePlainCounter); }
 BENCHMARK(BM_PlainVirtualUpdate)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
+// The plain loop over objects as large as the script behaviours' managed objects (64 bytes, 80 apart
+// as the allocator places them): a script pass touches one line of memory per behaviour for the
+// count it increments, where the small plain objects share a line by twos; this separates what the
+// objects' size costs from what the runtime's calls cost.
+void BM_PlainVirtualUpdateOfScriptSize(benchmark::State& state) { RunVirtualUpdates(state, &MakePlainCounterOfScriptSize); }
+BENCHMARK(BM_PlainVirtualUpdateOfScriptSize)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
 // The same loop with the derived class in sight: the compiler proves the only override and inlines
 // it, so no call is made at all (an increment through a pointer per object). Shown for comparison.
 struct LocalBase

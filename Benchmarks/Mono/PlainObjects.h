@@ -11,3 +11,6 @@ struct PlainBase
 };
 
 std::unique_ptr<PlainBase> MakePlainCounter();
+// The same object grown to a script behaviour's managed object: 64 bytes with the count where the
+// script's first field lies, so that a loop over them reads as many bytes per call as a script pass.
+std::unique_ptr<PlainBase> MakePlainCounterOfScriptSize();

@@ -168,6 +168,11 @@ struct MethodDef
     TypeRef returnType;
     std::vector<TypeRef> parameters;
     MethodThunk thunk = nullptr;
+    // The call for a target already known to pass the thunk's null and class checks (a target's class
+    // never changes, so a caller that calls one method on one target over and over checks it once,
+    // with targetCheck): the thunk without them. targetCheck null: the thunk itself, no checks skipped.
+    MethodThunk knownTargetThunk = nullptr;
+    bool (*targetCheck)(const Object* target) = nullptr;
     bool isGeneric = false;  // an open generic method: never invoked
     bool isInflated = false; // an instantiated generic method
     std::vector<Ref<Object>> attributes;
@@ -397,6 +402,13 @@ __attribute__((noinline)) C* SelfAsChecked(const MethodDef* method, Object* self
     return static_cast<C*>(self);
 }
 
+// What SelfAs accepts without raising, for objects of managed classes.
+template<class C>
+bool TargetIsA(const Object* target)
+{
+    return target != nullptr && ObjectIsInstanceOf(target, C::StaticClass());
+}
+
 template<class C>
 inline C* SelfAs(const MethodDef* method, Object* self)
 {
@@ -584,6 +596,10 @@ struct Thunk<F, R (C::*)(A...)>
     {
         Call(SelfAs<C>(m, self), args, ret, std::index_sequence_for<A...>{});
     }
+    static void InvokeKnownTarget(const MethodDef*, Object* self, void** args, void* ret)
+    {
+        Call(static_cast<C*>(self), args, ret, std::index_sequence_for<A...>{});
+    }
 };
 template<auto F, class R, class C, class... A>
 struct Thunk<F, R (C::*)(A...) const>
@@ -599,6 +615,10 @@ struct Thunk<F, R (C::*)(A...) const>
     static void Invoke(const MethodDef* m, Object* self, void** args, void* ret)
     {
         Call(SelfAs<C>(m, self), args, ret, std::index_sequence_for<A...>{});
+    }
+    static void InvokeKnownTarget(const MethodDef*, Object* self, void** args, void* ret)
+    {
+        Call(static_cast<C*>(self), args, ret, std::index_sequence_for<A...>{});
     }
 };
 
@@ -675,8 +695,14 @@ public:
     MethodDef* Method(const char* name, uint32_t extraFlags = 0)
     {
         using Tr = detail::FnTraits<decltype(F)>;
-        return AddMethodRecord(name, &detail::Thunk<F>::Invoke, TypeRefOf<typename Tr::Return>(), Tr::Params(),
-                               kMethodPublic | (Tr::kStatic ? uint32_t(kMethodStatic) : 0u) | extraFlags);
+        MethodDef* m = AddMethodRecord(name, &detail::Thunk<F>::Invoke, TypeRefOf<typename Tr::Return>(), Tr::Params(),
+                                       kMethodPublic | (Tr::kStatic ? uint32_t(kMethodStatic) : 0u) | extraFlags);
+        if constexpr (!Tr::kStatic && std::is_base_of_v<Object, typename Tr::Class>)
+        {
+            m->knownTargetThunk = &detail::Thunk<F>::InvokeKnownTarget;
+            m->targetCheck = &detail::TargetIsA<typename Tr::Class>;
+        }
+        return m;
     }
 
     void Interface(ClassInfo* iface) { m_Class->interfaces.push_back(iface); }

@@ -161,6 +161,10 @@ Ref<Exception> RuntimeInvokeWithoutArguments(const MethodDef* method, Object* ta
 // non-generic instance method returning nothing. Such a call needs no argument or result handling,
 // and a caller may make it itself (attached thread, non-null target, a frame, exceptions caught).
 bool RuntimeIsPlainInstanceCall(const MethodDef* method) noexcept;
+// For a caller that makes such a call on one target over and over: whether the target passes the
+// thunk's null and class checks, so that the method's known-target thunk may be called on it instead.
+// A target's class never changes, so the answer holds for the target's life.
+bool RuntimeTargetPassesThunkChecks(const MethodDef* method, const Object* target) noexcept;
 // For such callers: false, after reporting it, when the calling thread may not run the method
 // (it is not attached to the runtime); and, inside a catch block, the exception being handled as a
 // managed exception (native failures become System.Exception or OutOfMemoryException).

@@ -149,6 +149,7 @@ MethodDef* ClassBuilder::AddMethodRecord(const char* name, MethodThunk thunk, Ty
     m->returnType = ret;
     m->parameters = std::move(params);
     m->thunk = thunk;
+    m->knownTargetThunk = thunk;
     m_Class->methods.push_back(m);
     return m;
 }

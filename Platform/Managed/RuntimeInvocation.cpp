@@ -188,6 +188,13 @@ bool RuntimeIsPlainInstanceCall(const MethodDef* method) noexcept
            method->returnType.code == kTypeVoid;
 }
 
+bool RuntimeTargetPassesThunkChecks(const MethodDef* method, const Object* target) noexcept
+{
+    if (method == nullptr || target == nullptr || method->knownTargetThunk == nullptr)
+        return false;
+    return method->targetCheck == nullptr || method->targetCheck(target);
+}
+
 Ref<Exception> RuntimeInvokeWithoutArguments(const MethodDef* method, Object* target) noexcept
 {
     // The checks of InvokeChecked that a parameterless instance method returning nothing passes

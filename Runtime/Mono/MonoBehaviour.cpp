@@ -121,9 +121,8 @@ bool CallEnumeratorDirectly(Coroutine* coroutine, ScriptingMethod method, Script
     raised = false;
     if (method == nullptr || method != interfaceMethod)
         return false;
-    System::Object* target = coroutine->enumerator.Get();
-    System::IEnumerator* enumerator = target != nullptr ? System::InterfacePtr<System::IEnumerator>(target) : nullptr;
-    if (enumerator == nullptr)
+    System::IEnumerator* enumerator = coroutine->enumeratorInterface;
+    if (enumerator == nullptr || coroutine->enumerator.Get() == nullptr)
         return false; // the general invocation raises what this raises
     if (!System::RuntimeMayCallOnThisThread(method))
         return true; // refused and reported: no step, as with the general invocation
@@ -144,6 +143,15 @@ bool CallEnumeratorDirectly(Coroutine* coroutine, ScriptingMethod method, Script
     return true;
 }
 
+// What the coroutine waits for once it has yielded the value.
+void AfterYield(Coroutine* coroutine, System::Object* current)
+{
+    if (current == nullptr)
+        ScheduleResume(coroutine, kCoroutineModeNextFrame, 0.0);
+    else
+        HandleYieldInstruction(coroutine, current);
+}
+
 void ProcessYield(Coroutine* coroutine)
 {
     const int contextID = coroutine->owner->GetInstanceID();
@@ -160,19 +168,74 @@ void ProcessYield(Coroutine* coroutine)
     }
     if (raised)
         return;
-    if (current.Get() == nullptr)
-        ScheduleResume(coroutine, kCoroutineModeNextFrame, 0.0);
-    else
-        HandleYieldInstruction(coroutine, current.Get());
+    AfterYield(coroutine, current.Get());
+}
+
+// How a step through the interface went (see StepEnumeratorDirectly).
+enum class DirectStep
+{
+    kNotDirect, // the general invocation is to be used
+    kNoStep,    // refused on this thread (reported): no step
+    kRaised,    // MoveNext or Current threw (reported)
+    kEnded,     // MoveNext answered false
+    kStopped,   // MoveNext answered true, but the step left the coroutine or its behaviour stopped
+    kYielded,   // MoveNext answered true; current holds the yielded value
+};
+
+// When both MoveNext and Current are the interface's own, a step makes both calls inside one frame
+// record (its method switched between them), keep-alive scope and thread check. Current is asked
+// only where the step by separate calls would ask it: while the step's reference is not the last
+// one and the behaviour still owns the coroutine.
+DirectStep StepEnumeratorDirectly(Coroutine* coroutine, int contextID, Ref<System::Object>& current)
+{
+    const KnownScriptingClasses& known = GetKnownScriptingClasses();
+    ScriptingMethod moveNext = coroutine->moveNext;
+    if (moveNext == nullptr || moveNext != known.iEnumeratorMoveNext || coroutine->current == nullptr ||
+        coroutine->current != known.iEnumeratorCurrent)
+        return DirectStep::kNotDirect;
+    System::IEnumerator* enumerator = coroutine->enumeratorInterface;
+    if (enumerator == nullptr || coroutine->enumerator.Get() == nullptr)
+        return DirectStep::kNotDirect; // the general invocation raises what this raises
+    if (!System::RuntimeMayCallOnThisThread(moveNext))
+        return DirectStep::kNoStep;
+    Ref<System::Exception> exception;
+    try
+    {
+        System::RuntimeKeepAliveScope keepAlive;
+        System::RuntimeFrame* frame = System::RuntimePushFrameRecord();
+        struct Pop
+        {
+            ~Pop() { System::RuntimePopFrame(); }
+        } pop;
+        if (frame != nullptr)
+            frame->method = moveNext;
+        if (!enumerator->MoveNext())
+            return DirectStep::kEnded;
+        if (coroutine->refCount == 1 || coroutine->owner == nullptr)
+            return DirectStep::kStopped;
+        if (frame != nullptr)
+            frame->method = coroutine->current;
+        current = enumerator->get_Current();
+        return DirectStep::kYielded;
+    }
+    catch (...)
+    {
+        exception = System::RuntimeExceptionFromCurrent();
+    }
+    LogScriptingException(exception.Get(), contextID, "");
+    return DirectStep::kRaised;
 }
 
 void StepCoroutine(Coroutine* coroutine)
 {
     ++coroutine->refCount;
     const int contextID = coroutine->owner != nullptr ? coroutine->owner->GetInstanceID() : 0;
-    bool continues = false;
-    bool raised = false;
-    if (!CallEnumeratorDirectly(coroutine, coroutine->moveNext, GetKnownScriptingClasses().iEnumeratorMoveNext, contextID,
+    Ref<System::Object> current;
+    const DirectStep direct = StepEnumeratorDirectly(coroutine, contextID, current);
+    bool continues = direct == DirectStep::kYielded || direct == DirectStep::kStopped;
+    bool raised = direct == DirectStep::kRaised;
+    if (direct == DirectStep::kNotDirect &&
+        !CallEnumeratorDirectly(coroutine, coroutine->moveNext, GetKnownScriptingClasses().iEnumeratorMoveNext, contextID,
                                 raised, [&](System::IEnumerator& e) { continues = e.MoveNext(); }))
     {
         ScriptingInvocation invocation(coroutine->moveNext, coroutine->enumerator.Get());
@@ -187,7 +250,11 @@ void StepCoroutine(Coroutine* coroutine)
         return;
     if (continues)
     {
-        if (coroutine->owner != nullptr)
+        if (coroutine->owner == nullptr)
+            return;
+        if (direct == DirectStep::kYielded)
+            AfterYield(coroutine, current.Get());
+        else
             ProcessYield(coroutine);
         return;
     }
@@ -275,6 +342,7 @@ void ReleaseCoroutineReference(void* userData)
         coroutine->handle = 0;
     }
     coroutine->enumerator = nullptr;
+    coroutine->enumeratorInterface = nullptr;
     if (!coroutine->wrapped)
         delete coroutine;
 }
@@ -646,7 +714,9 @@ void MonoBehaviour::RefreshDirectCalls()
     const bool ready = m_DidStart && instance != nullptr && !IsTemplate() && go != nullptr && go->IsActiveInHierarchy();
     auto refresh = [&](BehaviourListNode& node, int slot) {
         ScriptingMethod method = ready ? GetMethod(slot) : nullptr;
-        if (method != nullptr && !System::RuntimeIsPlainInstanceCall(method))
+        // The runner calls the known-target thunk: the instance's class is checked here, once.
+        if (method != nullptr &&
+            (!System::RuntimeIsPlainInstanceCall(method) || !System::RuntimeTargetPassesThunkChecks(method, instance)))
             method = nullptr;
         node.SetDirectCall(BehaviourDirectCall{method, instance});
     };
@@ -664,25 +734,25 @@ void RunDirectCalls(const BehaviourList& list, size_t& index, size_t end, System
 {
     for (; index < end; ++index)
     {
-        const BehaviourList::Entry& entry = list.EntryAt(index);
-        const auto* method = static_cast<const System::MethodDef*>(entry.direct.method);
+        const BehaviourDirectCall& call = list.DirectCalls()[index];
+        const auto* method = static_cast<const System::MethodDef*>(call.method);
         if (method == nullptr)
         {
-            if (entry.owner == nullptr)
+            if (list.EntryAt(index).owner == nullptr)
                 continue;
             return;
         }
-        target = static_cast<System::Object*>(entry.direct.target);
+        target = static_cast<System::Object*>(call.target);
         if (frame != nullptr)
             frame->method = method;
-        method->thunk(method, target, nullptr, nullptr);
+        method->knownTargetThunk(method, target, nullptr, nullptr);
     }
 }
 
 size_t RunDirectUpdateCalls(const BehaviourList& list, size_t begin, size_t end)
 {
     size_t index = begin;
-    if (!System::RuntimeMayCallOnThisThread(static_cast<const System::MethodDef*>(list.EntryAt(index).direct.method)))
+    if (!System::RuntimeMayCallOnThisThread(static_cast<const System::MethodDef*>(list.DirectCalls()[index].method)))
         return index + 1;
     // Objects that a call's own script destroys stay valid until the run is over.
     System::RuntimeKeepAliveScope keepAlive;
@@ -1170,6 +1240,8 @@ Coroutine* MonoBehaviour::CreateCoroutine(ScriptingObjectPtr enumerator, Scripti
     }
     Coroutine* coroutine = new Coroutine();
     coroutine->enumerator = Ref<System::Object>(enumerator);
+    if (moveNext == known.iEnumeratorMoveNext && current == known.iEnumeratorCurrent)
+        coroutine->enumeratorInterface = System::InterfacePtr<System::IEnumerator>(enumerator);
     coroutine->handle = ScriptingGCHandleNew(enumerator);
     coroutine->startMethod = startMethod;
     coroutine->moveNext = moveNext;

@@ -15,6 +15,10 @@
 
 class MonoBehaviour;
 class AudioCustomFilter;
+namespace System
+{
+class IEnumerator;
+}
 namespace FMOD
 {
 class DSP;
@@ -29,6 +33,9 @@ struct Coroutine
     Coroutine* next = nullptr;
     Coroutine* prev = nullptr;
     System::Ref<System::Object> enumerator;
+    // The enumerator as the interface, found once when MoveNext and Current are the interface's own
+    // methods; null otherwise and once the enumerator is let go.
+    System::IEnumerator* enumeratorInterface = nullptr;
     uint32_t handle = 0;
     ScriptingMethod startMethod = nullptr;
     ScriptingMethod moveNext = nullptr;

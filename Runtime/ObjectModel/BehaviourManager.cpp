@@ -30,7 +30,7 @@ void BehaviourListNode::SetDirectCall(const BehaviourDirectCall& call)
 
 void SetBehaviourDirectRunner(BehaviourDirectRunner runner) { gDirectRunner = runner; }
 
-BehaviourList::BehaviourList() : m_Entries(kMemBaseObject) {}
+BehaviourList::BehaviourList() : m_Entries(kMemBaseObject), m_Direct(kMemBaseObject) {}
 
 BehaviourList::~BehaviourList()
 {
@@ -43,9 +43,15 @@ BehaviourList::~BehaviourList()
 void BehaviourList::Append(BehaviourListNode& node)
 {
     const size_t index = m_Entries.size();
-    m_Entries.push_back(Entry{node.owner, &node, node.direct});
+    m_Entries.push_back(Entry{node.owner, &node});
     if (m_Entries.size() == index)
         return; // out of memory, already reported: the node stays unlinked
+    m_Direct.push_back(node.direct);
+    if (m_Direct.size() == index)
+    {
+        m_Entries.resize_uninitialized(index);
+        return;
+    }
     node.list = this;
     node.index = static_cast<uint32_t>(index);
 }
@@ -55,6 +61,7 @@ void BehaviourList::AppendAll(BehaviourList& from)
     if (from.m_Entries.empty())
         return;
     m_Entries.reserve(m_Entries.size() + from.MemberCount());
+    m_Direct.reserve(m_Entries.capacity());
     for (const Entry& entry : from.m_Entries)
         if (entry.owner != nullptr)
         {
@@ -62,12 +69,14 @@ void BehaviourList::AppendAll(BehaviourList& from)
             Append(*entry.node);
         }
     from.m_Entries.clear();
+    from.m_Direct.clear();
     from.m_Holes = 0;
 }
 
 void BehaviourList::Remove(BehaviourListNode& node)
 {
-    m_Entries[node.index] = Entry{nullptr, nullptr, BehaviourDirectCall{}};
+    m_Entries[node.index] = Entry{nullptr, nullptr};
+    m_Direct[node.index] = BehaviourDirectCall{};
     node.list = nullptr;
     node.index = 0;
     ++m_Holes;
@@ -88,11 +97,13 @@ void BehaviourList::Compact()
         if (kept != i)
         {
             m_Entries[kept] = entry;
+            m_Direct[kept] = m_Direct[i];
             entry.node->index = static_cast<uint32_t>(kept);
         }
         ++kept;
     }
     m_Entries.resize_uninitialized(kept);
+    m_Direct.resize_uninitialized(kept);
     m_Holes = 0;
 }
 
@@ -152,13 +163,12 @@ void BaseBehaviourManager::CommonUpdate(Call call)
         const BehaviourDirectRunner runner = gDirectRunner;
         for (size_t i = 0; i < count;)
         {
-            const BehaviourList::Entry& entry = active.EntryAt(i);
-            if (entry.direct.method != nullptr && runner != nullptr)
+            if (runner != nullptr && active.DirectCalls()[i].method != nullptr)
             {
                 i = runner(active, i, count);
                 continue;
             }
-            if (Behaviour* owner = entry.owner)
+            if (Behaviour* owner = active.EntryAt(i).owner)
                 call(*owner);
             ++i;
         }

@@ -42,7 +42,8 @@ struct BehaviourListNode
 
 // The members of one list in order, stored contiguously so that a pass reads them front to back.
 // Taking a member out leaves an empty entry behind (constant time, and safe while a pass is walking
-// the list); the empty entries are squeezed out when no pass is walking it.
+// the list); the empty entries are squeezed out when no pass is walking it. The members' direct calls
+// lie in an array of their own beside the entries, so that a run of direct calls reads only them.
 class BehaviourList
 {
 public:
@@ -50,7 +51,6 @@ public:
     {
         Behaviour* owner; // null for an entry whose member was taken out
         BehaviourListNode* node;
-        BehaviourDirectCall direct; // cleared with the owner
     };
 
     BehaviourList();
@@ -69,7 +69,10 @@ public:
     size_t EntryCount() const { return m_Entries.size(); }
     size_t MemberCount() const { return m_Entries.size() - m_Holes; }
     const Entry& EntryAt(size_t index) const { return m_Entries[index]; }
-    void SetDirectCall(size_t index, const BehaviourDirectCall& call) { m_Entries[index].direct = call; }
+    // The entry's direct call; cleared with its owner. The array moves when the list grows or is
+    // squeezed.
+    const BehaviourDirectCall* DirectCalls() const { return m_Direct.data(); }
+    void SetDirectCall(size_t index, const BehaviourDirectCall& call) { m_Direct[index] = call; }
     bool HasHoles() const { return m_Holes != 0; }
 
     // A pass walking the list: while one is, the entries stay where they are.
@@ -79,6 +82,7 @@ public:
 
 private:
     dynamic_array<Entry> m_Entries;
+    dynamic_array<BehaviourDirectCall> m_Direct; // as long as m_Entries
     size_t m_Holes = 0;
     int m_Walkers = 0;
 };

@@ -174,12 +174,15 @@ void DelayedCallManager::Update(int passMask)
     m_TreeChanged = false;
     for (;;)
     {
+        Call* queued;
         if (lateIt == m_Late.end())
         {
-            // Only the queue is left: pass over what this pass leaves without the general step.
+            // Only the queue is left: pass over what this pass leaves without the general step. The
+            // scan stops at the queue's next live entry (or its end), which is then the pass's next.
             size_t index = std::max(pos, m_QueueFront + m_QueueHead) - m_QueueFront;
-            const Call* calls = m_Queue.data();
-            for (const size_t size = m_Queue.size(); index < size; ++index)
+            Call* calls = m_Queue.data();
+            const size_t size = m_Queue.size();
+            for (; index < size; ++index)
             {
                 const Call& e = calls[index];
                 if (e.callback == nullptr)
@@ -189,8 +192,10 @@ void DelayedCallManager::Update(int passMask)
                     break;
             }
             pos = m_QueueFront + index;
+            queued = index < size ? &calls[index] : nullptr;
         }
-        Call* queued = LiveQueued(pos);
+        else
+            queued = LiveQueued(pos);
         const bool fromQueue = queued != nullptr && (lateIt == m_Late.end() || Earlier(*queued, *lateIt));
         if (!fromQueue && lateIt == m_Late.end())
             break;

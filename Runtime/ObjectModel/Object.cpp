@@ -1,6 +1,7 @@
 #include "Runtime/ObjectModel/Object.h"
 
 #include <algorithm>
+#include <atomic>
 #include <sparsehash/dense_hash_map>
 
 #include "Runtime/Core/BlockPool.h"
@@ -101,6 +102,18 @@ ObjectRegistry& Registry()
     static ObjectRegistry* registry = new ObjectRegistry();
     return *registry;
 }
+
+// The last object FindObjectInRegistry found, per thread, good while no object has left the registry
+// since (entering keeps an ID's first object, so only removals can change an answer): the delayed
+// calls and coroutines of one behaviour look up the same ID over and over.
+std::atomic<uint64_t> gRegistryRemovals{0};
+struct LastFoundObject
+{
+    int instanceID = 0;
+    Object* object = nullptr;
+    uint64_t removals = 0;
+};
+thread_local LastFoundObject tLastFound;
 
 PersistentObjectSource* gPersistentSource = nullptr;
 ScriptingObjectBridge* gScriptingBridge = nullptr;
@@ -306,9 +319,16 @@ Object* FindObjectInRegistry(int instanceID)
 {
     if (instanceID == -1 || instanceID == -2)
         return nullptr;
+    LastFoundObject& last = tLastFound;
+    const uint64_t removals = gRegistryRemovals.load(std::memory_order_acquire);
+    if (last.object != nullptr && last.instanceID == instanceID && last.removals == removals)
+        return last.object;
     const InstanceIDMap& map = Registry().map;
     InstanceIDMap::const_iterator it = map.find(instanceID);
-    return it == map.end() ? nullptr : it->second;
+    if (it == map.end())
+        return nullptr;
+    last = LastFoundObject{instanceID, it->second, removals};
+    return it->second;
 }
 
 size_t GetRegisteredObjectCount() { return Registry().map.size(); }
@@ -428,7 +448,10 @@ void UnregisterObject(Object* object)
     InstanceIDMap& map = Registry().map;
     InstanceIDMap::iterator it = map.find(object->m_InstanceID);
     if (it != map.end() && it->second == object)
+    {
+        gRegistryRemovals.fetch_add(1, std::memory_order_acq_rel);
         map.erase(it);
+    }
     object->CleanupBeforeDestroy();
     object->m_InstanceID = 0;
     if (object->m_ScriptingObject != nullptr)

@@ -420,6 +420,42 @@ TEST_F(ManagedRuntime, InvokeWithoutArgumentsFailsAsInvokeDoes)
     EXPECT_NE(g_Logged[0].find("not attached"), std::string::npos);
 }
 
+// A caller that calls one method on one target over and over checks the target once and then calls
+// the thunk without the checks: it does what the checked thunk does, for exactly the targets that pass.
+TEST_F(ManagedRuntime, TargetsThatPassTheThunksChecksOnceAreCalledWithoutThem)
+{
+    Ref<Unit> u = New<Unit>();
+    Ref<General> g = New<General>();
+    Ref<String> notAUnit = String::New("x");
+    const MethodDef* ctor = Unit::StaticClass()->FindMethod(".ctor", 0);
+    struct Case
+    {
+        const char* name;
+        const MethodDef* method;
+        Object* target;
+        bool passes;
+    };
+    const Case cases[] = {
+        {"its own class", ctor, u.Get(), true},
+        {"a derived class", ctor, g.Get(), true},
+        {"another class", ctor, notAUnit.Get(), false},
+        {"null target", ctor, nullptr, false},
+        {"no method", nullptr, u.Get(), false},
+    };
+    u->hp = 1;
+    g->hp = 1;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(RuntimeTargetPassesThunkChecks(c.method, c.target), c.passes);
+        if (c.passes)
+            c.method->knownTargetThunk(c.method, c.target, nullptr, nullptr);
+    }
+    EXPECT_EQ(u->hp, 100);
+    EXPECT_EQ(g->hp, 100);
+    EXPECT_NE(ctor->knownTargetThunk, ctor->thunk);
+}
+
 namespace
 {
 Ref<IEnumerator> StepThenFail()

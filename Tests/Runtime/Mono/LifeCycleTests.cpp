@@ -93,6 +93,27 @@ class UnreadableCurrent final : public System::Object, public System::IEnumerato
     void Reset() override {}
 };
 
+// An enumerator whose step may stop every coroutine of its behaviour.
+class StoppingSteps final : public System::Object, public System::IEnumerator
+{
+    ZORVO_CLASS(StoppingSteps, System::Object)
+    bool MoveNext() override
+    {
+        Trace().push_back("stopping:move");
+        if (stop)
+            owner->StopAllCoroutines();
+        return true;
+    }
+    Ref<System::Object> get_Current() override
+    {
+        Trace().push_back("stopping:current");
+        return nullptr;
+    }
+    void Reset() override {}
+    MonoBehaviour* owner = nullptr;
+    bool stop = false;
+};
+
 class BadSignatures : public ZorvoEngine::MonoBehaviour
 {
     ZORVO_CLASS(BadSignatures, ZorvoEngine::MonoBehaviour)
@@ -131,6 +152,10 @@ ZORVO_DEFINE_CLASS_IN(ThrowingSteps, SCRIPTS, "", "ThrowingSteps")
     ZORVO_METHOD(Start)
 }
 ZORVO_DEFINE_CLASS_IN(UnreadableCurrent, SCRIPTS, "", "UnreadableCurrent")
+{
+    b.Interface(System::IEnumerator::StaticClass());
+}
+ZORVO_DEFINE_CLASS_IN(StoppingSteps, SCRIPTS, "", "StoppingSteps")
 {
     b.Interface(System::IEnumerator::StaticClass());
 }
@@ -373,6 +398,33 @@ TEST_F(LifeCycleTest, CoroutineStepsThatThrowAreLoggedAgainstTheBehaviourAndEndT
     }
     EXPECT_EQ(TakeTrace(), (Strings{"-", "unreadable:move", "-"}));
     EXPECT_EQ(b->GetActiveCoroutineCount(), 0);
+}
+
+TEST_F(LifeCycleTest, AStepThatStopsItsCoroutineHasItsValueLeftUnread)
+{
+    Zorvo::GameObject* go = NewObject("Stopping steps");
+    MonoBehaviour* b = AddScript(go, ThrowingSteps::StaticClass());
+    go->Activate();
+    Frame();
+    b->StopAllCoroutines();
+    TakeTrace();
+    for (const bool stop : {false, true})
+    {
+        SCOPED_TRACE(stop ? "stops" : "goes on");
+        Ref<StoppingSteps> steps = System::New<StoppingSteps>();
+        steps->owner = b;
+        steps->stop = stop;
+        LogCapture log;
+        b->StartCoroutineManaged(steps.Get());
+        Frame();
+        b->StopAllCoroutines();
+        EXPECT_EQ(log.Size(), 0u);
+        if (stop)
+            EXPECT_EQ(TakeTrace(), (Strings{"stopping:move", "-"}));
+        else
+            EXPECT_EQ(TakeTrace(), (Strings{"stopping:move", "stopping:current", "stopping:move", "stopping:current", "-"}));
+        EXPECT_EQ(b->GetActiveCoroutineCount(), 0);
+    }
 }
 
 TEST_F(LifeCycleTest, DeactivatingStopsCoroutines)

@@ -181,6 +181,37 @@ TEST(ProduceObjectTest, ReadsOnALoadingThreadFindObjectsWhileTheMainThreadRegist
     DeleteObject(anchor);
 }
 
+TEST(ProduceObjectTest, AnObjectLookedUpOverAndOverIsNotFoundOnceDeletedOnAnyThread)
+{
+    Object* a = ProduceObject(ClassID_GameObject, 0, kMemBaseObject, kCreateObjectDefault);
+    Object* b = ProduceObject(ClassID_GameObject, 0, kMemBaseObject, kCreateObjectDefault);
+    const int aID = a->GetInstanceID();
+    EXPECT_EQ(FindObjectInRegistry(aID), a);
+    EXPECT_EQ(FindObjectInRegistry(aID), a);
+    DeleteObject(b); // another object leaving changes nothing for this one
+    EXPECT_EQ(FindObjectInRegistry(aID), a);
+
+    // A thread that found the object before it was deleted on the main thread finds nothing after.
+    std::atomic<int> phase{0};
+    Object* seenBefore = nullptr;
+    Object* seenAfter = a;
+    std::thread other([&] {
+        seenBefore = FindObjectInRegistry(aID);
+        phase.store(1);
+        while (phase.load() != 2)
+            std::this_thread::yield();
+        seenAfter = FindObjectInRegistry(aID);
+    });
+    while (phase.load() != 1)
+        std::this_thread::yield();
+    DeleteObject(a);
+    EXPECT_EQ(FindObjectInRegistry(aID), nullptr);
+    phase.store(2);
+    other.join();
+    EXPECT_EQ(seenBefore, a);
+    EXPECT_EQ(seenAfter, nullptr);
+}
+
 TEST(ProduceObjectTest, HideFlagsTakeSixBits)
 {
     Object* object = ProduceObject(ClassID_GameObject, 0, kMemBaseObject, kCreateObjectDefault);
