@@ -49,8 +49,10 @@ constexpr float kOrthoSize = 5.0f;                                    // 768 pix
 constexpr float kHalf = 16.0f * (2.0f * kOrthoSize / float(kHeight)); // 16 pixels
 constexpr int kSpritesPerDraw = kSpriteBatchMaxIndices / 6;
 
+// The built-in sprite shader's GL ES 3 stages (its fragment stage at full precision).
 const char* const kVertexText = R"(#version 300 es
 uniform highp mat4 glstate_matrix_mvp;
+uniform highp sampler2D _MainTex;
 in highp vec4 in_POSITION0;
 in lowp vec4 in_COLOR0;
 in highp vec4 in_TEXCOORD0;
@@ -59,11 +61,11 @@ out mediump vec2 uv;
 void main() { gl_Position = glstate_matrix_mvp * in_POSITION0; color = in_COLOR0; uv = in_TEXCOORD0.xy; }
 )";
 const char* const kFragmentText = R"(#version 300 es
-precision mediump float;
-uniform lowp sampler2D _MainTex;
-in lowp vec4 color;
-in mediump vec2 uv;
-out mediump vec4 fragColor;
+precision highp float;
+uniform highp sampler2D _MainTex;
+in highp vec4 color;
+in highp vec2 uv;
+out highp vec4 fragColor;
 void main() { fragColor = texture(_MainTex, uv) * color; }
 )";
 

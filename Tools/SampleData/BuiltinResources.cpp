@@ -19,16 +19,32 @@ using namespace SceneRecords;
 
 namespace
 {
-// The program of one kind: ES 3 ("gles3 ") or ES 2 ("gles ").
+// Declarations with every lowp and mediump qualifier raised to highp.
+std::string RaisedToHighp(std::string text)
+{
+    for (const std::string reduced : {"lowp ", "mediump "})
+        for (size_t at = text.find(reduced); at != std::string::npos; at = text.find(reduced, at))
+            text.replace(at, reduced.size(), "highp ");
+    return text;
+}
+
+// The program of one kind: ES 3 ("gles3 ") or ES 2 ("gles "). With `highpFragment` the ES 3 fragment
+// stage declares every float highp (its default, varyings and output; uniforms in both stages): a driver that
+// lowers reduced precision to 16-bit floats converts at every operation, which costs more per
+// fragment than computing at full precision, and the picture stays the same. ES 2 keeps the declared
+// precisions, since its fragment stage need not have highp.
 std::string BuiltinProgramText(bool es3, const std::string& uniforms, const std::string& varyings, const std::string& vertexBody,
-                               const std::string& fragmentBody)
+                               const std::string& fragmentBody, bool highpFragment = false)
 {
     const std::string version = es3 ? "#version 300 es\n" : "";
     const std::string vertexIn = es3 ? "in" : "attribute";
     const std::string vertexOut = es3 ? "out" : "varying";
     const std::string fragmentIn = es3 ? "in" : "varying";
+    // A uniform has one precision in both stages (ES 3 links no other).
+    const bool highp = es3 && highpFragment;
+    const std::string stageUniforms = highp ? RaisedToHighp(uniforms) : uniforms;
     std::string text = es3 ? "!!GLES3" : "!!GLES";
-    text += "#ifdef VERTEX\n" + version + "uniform highp mat4 glstate_matrix_mvp;\n" + uniforms;
+    text += "#ifdef VERTEX\n" + version + "uniform highp mat4 glstate_matrix_mvp;\n" + stageUniforms;
     // The attribute names each kind binds its vertex channels to.
     const char* const names[3] = {es3 ? "in_POSITION0" : "_glesVertex", es3 ? "in_COLOR0" : "_glesColor",
                                   es3 ? "in_TEXCOORD0" : "_glesMultiTexCoord0"};
@@ -43,15 +59,17 @@ std::string BuiltinProgramText(bool es3, const std::string& uniforms, const std:
         at = end == std::string::npos ? varyings.size() : end + 1;
     }
     text += "void main() {\n" + vertexBody + "\n}\n#endif\n";
-    text += "#ifdef FRAGMENT\n" + version + "precision mediump float;\n" + uniforms;
-    for (size_t at = 0; at < varyings.size();)
+    const std::string fragmentVaryings = highp ? RaisedToHighp(varyings) : varyings;
+    text += "#ifdef FRAGMENT\n" + version + (highp ? "precision highp float;\n" : "precision mediump float;\n") + stageUniforms;
+    for (size_t at = 0; at < fragmentVaryings.size();)
     {
-        const size_t end = varyings.find('\n', at);
-        text += fragmentIn + " " + varyings.substr(at, end == std::string::npos ? std::string::npos : end + 1 - at);
-        at = end == std::string::npos ? varyings.size() : end + 1;
+        const size_t end = fragmentVaryings.find('\n', at);
+        text += fragmentIn + " " + fragmentVaryings.substr(at, end == std::string::npos ? std::string::npos : end + 1 - at);
+        at = end == std::string::npos ? fragmentVaryings.size() : end + 1;
     }
     if (es3)
-        text += "out mediump vec4 zorvo_FragColor;\n#define FRAG_COLOR zorvo_FragColor\n#define TEX2D texture\n";
+        text += std::string("out ") + (highp ? "highp" : "mediump") +
+                " vec4 zorvo_FragColor;\n#define FRAG_COLOR zorvo_FragColor\n#define TEX2D texture\n";
     else
         text += "#define FRAG_COLOR gl_FragColor\n#define TEX2D texture2D\n";
     text += "void main() {\n" + fragmentBody + "\n}\n#endif\n";
@@ -316,14 +334,18 @@ std::string GUITextureShaderText()
                      "gl_Position = glstate_matrix_mvp * POSITION; color = COLOR; uv = TEXCOORD0.xy;",
                      "FRAG_COLOR = 2.0 * TEX2D(_MainTex, uv) * color;"));
 }
-// Sprites: the sprite's texture times the vertex colour, blended over what is behind.
+// Sprites: the sprite's texture times the vertex colour, blended over what is behind. The ES 3
+// fragment stage computes at full precision: sprites are drawn many screens deep, so their
+// per-fragment cost is what a sprite scene's frame is made of.
+const char kSpriteUniforms[] = "uniform lowp sampler2D _MainTex;\n";
+const char kSpriteVaryings[] = "lowp vec4 color;\nmediump vec2 uv;\n";
+const char kSpriteVertex[] = "gl_Position = glstate_matrix_mvp * POSITION; color = COLOR; uv = TEXCOORD0.xy;";
+const char kSpriteFragment[] = "FRAG_COLOR = TEX2D(_MainTex, uv) * color;";
 std::string SpritesDefaultShaderText()
 {
     return MakeGLESShaderText("Sprites/Default", "_MainTex (\"Sprite Texture\", 2D) = \"white\" {}",
-                              MakeGLESPass("Cull Off ZWrite Off Blend SrcAlpha OneMinusSrcAlpha",
-                                           "uniform lowp sampler2D _MainTex;\n", "lowp vec4 color;\nmediump vec2 uv;\n",
-                                           "gl_Position = glstate_matrix_mvp * POSITION; color = COLOR; uv = TEXCOORD0.xy;",
-                                           "FRAG_COLOR = TEX2D(_MainTex, uv) * color;"));
+                              MakeGLESPass("Cull Off ZWrite Off Blend SrcAlpha OneMinusSrcAlpha", kSpriteUniforms, kSpriteVaryings,
+                                           kSpriteVertex, kSpriteFragment, kHighpFragment));
 }
 
 // Immediate-mode GUI drawing: positions are in the GUI's drawing coordinates; the clip texture
@@ -432,10 +454,12 @@ std::string BlitCopyShaderText()
 
 std::string MakeGLESAndMetalPass(const std::string& state, const std::string& uniforms, const std::string& varyings,
                                  const std::string& vertexBody, const std::string& fragmentBody,
-                                 const MetalProgramText& metalVertex, const MetalProgramText& metalFragment)
+                                 const MetalProgramText& metalVertex, const MetalProgramText& metalFragment,
+                                 GLESFragmentPrecision precision)
 {
+    const bool highp = precision == kHighpFragment;
     const std::string es2 = BuiltinProgramText(false, uniforms, varyings, vertexBody, fragmentBody);
-    const std::string es3 = BuiltinProgramText(true, uniforms, varyings, vertexBody, fragmentBody);
+    const std::string es3 = BuiltinProgramText(true, uniforms, varyings, vertexBody, fragmentBody, highp);
     auto program = [&](const char* kind, const MetalProgramText& metal, const char* tag) {
         std::string text = std::string("    Program \"") + kind + "\" {\n      SubProgram \"gles \" { \"" + es2 +
                            "\" }\n      SubProgram \"gles3 \" { \"" + es3 + "\" }\n";
@@ -447,10 +471,15 @@ std::string MakeGLESAndMetalPass(const std::string& state, const std::string& un
            "  }\n";
 }
 
-std::string MakeGLESPass(const std::string& state, const std::string& uniforms, const std::string& varyings,
-                         const std::string& vertexBody, const std::string& fragmentBody)
+std::string SpritesDefaultProgramText(bool es3, GLESFragmentPrecision precision)
 {
-    return MakeGLESAndMetalPass(state, uniforms, varyings, vertexBody, fragmentBody, {}, {});
+    return BuiltinProgramText(es3, kSpriteUniforms, kSpriteVaryings, kSpriteVertex, kSpriteFragment, precision == kHighpFragment);
+}
+
+std::string MakeGLESPass(const std::string& state, const std::string& uniforms, const std::string& varyings,
+                         const std::string& vertexBody, const std::string& fragmentBody, GLESFragmentPrecision precision)
+{
+    return MakeGLESAndMetalPass(state, uniforms, varyings, vertexBody, fragmentBody, {}, {}, precision);
 }
 
 // ---- Deferred shading and deferred reflections (GL ES 3: several colour targets)

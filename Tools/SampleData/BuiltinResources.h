@@ -73,9 +73,19 @@ inline constexpr long long kCubeBlendShader = 10784;
 // reads the attributes through the macros POSITION, COLOR and TEXCOORD0 (vec4) and writes the
 // varyings declared in `varyings` (lines "type name;"); the fragment body samples with TEX2D and sets
 // FRAG_COLOR. `uniforms` (lines "uniform type name;") are seen by both stages, with
-// glstate_matrix_mvp always declared.
+// glstate_matrix_mvp always declared. With kHighpFragment the ES 3 fragment stage declares every float
+// highp (the ES 2 one keeps the declared precisions).
+enum GLESFragmentPrecision
+{
+    kDeclaredFragmentPrecision,
+    kHighpFragment
+};
 std::string MakeGLESPass(const std::string& state, const std::string& uniforms, const std::string& varyings,
-                         const std::string& vertexBody, const std::string& fragmentBody);
+                         const std::string& vertexBody, const std::string& fragmentBody,
+                         GLESFragmentPrecision precision = kDeclaredFragmentPrecision);
+// The built-in sprite shader's program of one kind ("gles3 " text when es3, else "gles "), its ES 3
+// fragment stage at the given precision (the shader itself is written with kHighpFragment).
+std::string SpritesDefaultProgramText(bool es3, GLESFragmentPrecision precision);
 // The same pass with Metal programs beside the GL ES ones: each is a sub-program "metal " holding the
 // tagged source ("metal_vs" or "metal_fs", entry function xlatMtlMain) followed by the bindings the
 // compiled program reads (Bind, ConstBuffer, Matrix, BindCB lines), which Metal cannot reflect.
@@ -86,7 +96,8 @@ struct MetalProgramText
 };
 std::string MakeGLESAndMetalPass(const std::string& state, const std::string& uniforms, const std::string& varyings,
                                  const std::string& vertexBody, const std::string& fragmentBody,
-                                 const MetalProgramText& metalVertex, const MetalProgramText& metalFragment);
+                                 const MetalProgramText& metalVertex, const MetalProgramText& metalFragment,
+                                 GLESFragmentPrecision precision = kDeclaredFragmentPrecision);
 // A shader text: its name, the inside of its Properties block (may be empty) and its passes.
 std::string MakeGLESShaderText(const std::string& name, const std::string& properties, const std::string& passes);
 

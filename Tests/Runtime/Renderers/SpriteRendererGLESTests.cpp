@@ -1,6 +1,10 @@
 // Sprite renderers on the GL ES device: single draws and dynamic batches read back as pixels, the
-// batch split at 2048 indices, and the renderer's properties, material keyword and tint.
+// batch split at 2048 indices, and the renderer's properties, material keyword and tint; the built-in
+// sprite program at full fragment precision against its declared precisions.
+#include <GLES3/gl3.h>
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 #include <cstring>
 #include <string>
@@ -21,6 +25,7 @@
 #include "Tests/Runtime/Renderers/RendererTestSupport.h"
 #include "Tests/Support/GLES/GLESTestSupport.h"
 #include "Tests/Support/Serialization/TransferTestSupport.h"
+#include "Tools/SampleData/BuiltinResources.h"
 
 namespace SpriteGLESTesting
 {
@@ -274,4 +279,139 @@ TEST_F(SpriteRendererGLESTest, SpriteAndTintFollowTheRendererFields)
     loaded.SetGameObjectInternal(own);
     EXPECT_EQ(loaded.GetSpriteID(), sprite->GetInstanceID());
     EXPECT_EQ(loaded.GetColor(), ColorRGBAf(0.25f, 0.5f, 0.75f, 1.0f));
+}
+
+namespace
+{
+// The stage between "#ifdef NAME\n" and its "#endif\n" in a program text.
+std::string StageText(const std::string& program, const std::string& name)
+{
+    const std::string open = "#ifdef " + name + "\n";
+    const size_t begin = program.find(open) + open.size();
+    return program.substr(begin, program.find("#endif\n", begin) - begin);
+}
+
+GLuint LinkStages(const std::string& program, std::string& log)
+{
+    const GLuint linked = glCreateProgram();
+    for (auto [kind, name] : {std::pair{GLenum(GL_VERTEX_SHADER), "VERTEX"}, {GLenum(GL_FRAGMENT_SHADER), "FRAGMENT"}})
+    {
+        const std::string text = StageText(program, name);
+        const char* source = text.c_str();
+        const GLuint shader = glCreateShader(kind);
+        glShaderSource(shader, 1, &source, nullptr);
+        glCompileShader(shader);
+        glAttachShader(linked, shader);
+        glDeleteShader(shader);
+    }
+    glBindAttribLocation(linked, 0, "in_POSITION0");
+    glBindAttribLocation(linked, 1, "in_COLOR0");
+    glBindAttribLocation(linked, 2, "in_TEXCOORD0");
+    glLinkProgram(linked);
+    GLint ok = 0;
+    glGetProgramiv(linked, GL_LINK_STATUS, &ok);
+    if (!ok)
+    {
+        char text[2048] = {};
+        glGetProgramInfoLog(linked, sizeof(text), nullptr, text);
+        log = text;
+        glDeleteProgram(linked);
+        return 0;
+    }
+    return linked;
+}
+} // namespace
+
+// The built-in sprite program computes its fragments at full precision: it links, and a tinted,
+// half-transparent, bilinearly filtered sprite blended over a background gives the picture of the
+// program at its declared (reduced) precisions, within one step of 8 bits per channel.
+TEST_F(SpriteRendererGLESTest, TheBuiltinSpriteProgramAtFullPrecisionDrawsTheDeclaredPrecisionsPicture)
+{
+    // A 4x4 texture of varied colours and alphas, drawn over 2.6 x 1.3 of the target's halves, off the
+    // pixel grid, so every pixel mixes four texels.
+    std::vector<uint8_t> texels(4 * 4 * 4);
+    for (size_t i = 0; i < texels.size(); ++i)
+        texels[i] = uint8_t((i * 67 + 13) % 256);
+    struct Vertex
+    {
+        float x, y, z, w;
+        uint8_t color[4];
+        float u, v, s, t;
+    };
+    const uint8_t tint[4] = {204, 128, 255, 178};
+    Vertex quad[4] = {{-0.83f, -0.71f, 0, 1, {}, 0, 0, 0, 1}, {0.77f, -0.71f, 0, 1, {}, 1, 0, 0, 1},
+                      {0.77f, 0.61f, 0, 1, {}, 1, 1, 0, 1},   {-0.83f, 0.61f, 0, 1, {}, 0, 1, 0, 1}};
+    for (Vertex& v : quad)
+        std::memcpy(v.color, tint, 4);
+    const uint16_t indices[6] = {0, 1, 2, 0, 2, 3};
+    const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+
+    GLuint texture = 0, buffers[2] = {}, vertexArray = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 4, 4, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glGenVertexArrays(1, &vertexArray);
+    glBindVertexArray(vertexArray);
+    glGenBuffers(2, buffers);
+    glBindBuffer(GL_ARRAY_BUFFER, buffers[0]);
+    glBufferData(GL_ARRAY_BUFFER, sizeof(quad), quad, GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers[1]);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, sizeof(indices), indices, GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glEnableVertexAttribArray(1);
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex), nullptr);
+    glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex), reinterpret_cast<const void*>(16));
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<const void*>(20));
+
+    std::vector<uint8_t> pictures[2];
+    const GLESFragmentPrecision precisions[2] = {kDeclaredFragmentPrecision, kHighpFragment};
+    for (int k = 0; k < 2; ++k)
+    {
+        const std::string text = SpritesDefaultProgramText(true, precisions[k]);
+        std::string log;
+        const GLuint program = LinkStages(text, log);
+        ASSERT_NE(program, 0u) << log << "\n" << text;
+        glBindFramebuffer(GL_FRAMEBUFFER, m_Framebuffer);
+        glViewport(0, 0, kWidth, kHeight);
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_SCISSOR_TEST);
+        glDisable(GL_CULL_FACE);
+        glClearColor(0.2f, 0.4f, 0.6f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glUseProgram(program);
+        glUniformMatrix4fv(glGetUniformLocation(program, "glstate_matrix_mvp"), 1, GL_FALSE, identity);
+        glUniform1i(glGetUniformLocation(program, "_MainTex"), 0);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, texture);
+        glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, nullptr);
+        pictures[k].resize(size_t(kWidth) * kHeight * 4);
+        glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, pictures[k].data());
+        glUseProgram(0);
+        glDeleteProgram(program);
+    }
+    glDisable(GL_BLEND);
+    glBindVertexArray(0);
+    glDeleteVertexArrays(1, &vertexArray);
+    glDeleteBuffers(2, buffers);
+    glDeleteTextures(1, &texture);
+    m_Device->InvalidateState();
+
+    int largest = 0, differing = 0, covered = 0;
+    for (size_t i = 0; i < pictures[0].size(); ++i)
+    {
+        const int d = std::abs(int(pictures[0][i]) - int(pictures[1][i]));
+        largest = std::max(largest, d);
+        differing += d != 0 ? 1 : 0;
+    }
+    const uint8_t background[4] = {51, 102, 153, 255};
+    for (size_t i = 0; i < pictures[1].size(); i += 4)
+        covered += std::memcmp(&pictures[1][i], background, 3) != 0 ? 1 : 0;
+    EXPECT_LE(largest, 1) << differing << " channels differ";
+    // The sprite covers 0.8 x 0.66 of the target.
+    EXPECT_NEAR(covered, int(0.8f * 0.66f * kWidth * kHeight), kWidth + kHeight);
 }
