@@ -179,12 +179,13 @@ void LayoutQuery::NoteInputChange()
     gInputVersion.fetch_add(1, std::memory_order_relaxed);
 }
 
-bool LayoutQuery::PlaceKeptChild(const LayoutChildren* children, int32_t index, int32_t axis, float inset, float size)
+bool LayoutQuery::PlaceKeptChild(const LayoutChildren* children, int32_t index, int32_t axis, float inset, float size,
+                                 bool& changed)
 {
     ::UI::RectTransform* rect = children->engineRects[size_t(index)];
     if (rect == nullptr)
         return false;
-    rect->SetEdgeInsetAndSize(axis, axis == 1, inset, size);
+    changed = rect->SetEdgeInsetAndSize(axis, axis == 1, inset, size);
     return true;
 }
 

@@ -101,8 +101,10 @@ struct LayoutQuery
     static bool AllChildrenPlain(const LayoutChildren* children);
     // Places the remembered child at the index (among the parent's children) on its engine rect as
     // PlaceRememberedChild does, without looking at the child list: only while the stamp the
-    // children were remembered under stands. False, with nothing done, for a child without one.
-    static bool PlaceKeptChild(const LayoutChildren* children, int32_t index, int32_t axis, float inset, float size);
+    // children were remembered under stands. False, with nothing done, for a child without one;
+    // changed tells whether the rect changed (and so what its messages ran may have moved the stamp).
+    static bool PlaceKeptChild(const LayoutChildren* children, int32_t index, int32_t axis, float inset, float size,
+                               bool& changed);
     static float GetMinSize(const Ref<RectTransform>& rect, int32_t axis);
     static float GetPreferredSize(const Ref<RectTransform>& rect, int32_t axis);
     static float GetFlexibleSize(const Ref<RectTransform>& rect, int32_t axis);

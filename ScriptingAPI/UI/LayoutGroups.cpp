@@ -312,13 +312,19 @@ void LinearLayoutGroupBase::PlaceChildrenOnAxis(int32_t axis, bool isVertical)
     const std::vector<ChildAxisSizes>& taken = kept ? m_ChildSizes[axis] : used;
     const bool haveSizes = taken.size() == size_t(m_Children->get_Count());
     // Kept children are placed on their remembered engine rects straight away while nothing a
-    // placement ran has changed the stamp or the list; else each is looked up again.
+    // placement ran has changed the stamp or the list; else each is looked up again. Only a rect
+    // that changed sends messages, so only then is that asked again.
     const LayoutQuery::Stamp placedUnder = LayoutQuery::CurrentStamp();
     const int32_t listVersion = m_Children->_version;
+    bool direct = kept;
     auto place = [&](int32_t i, float position, float childSize) {
-        if (kept && m_Children->_version == listVersion && LayoutQuery::CurrentStamp() == placedUnder &&
-            LayoutQuery::PlaceKeptChild(remembered, m_ChildIndices[size_t(i)], axis, position, childSize))
+        bool changed = false;
+        if (direct && LayoutQuery::PlaceKeptChild(remembered, m_ChildIndices[size_t(i)], axis, position, childSize, changed))
+        {
+            if (changed)
+                direct = m_Children->_version == listVersion && LayoutQuery::CurrentStamp() == placedUnder;
             return;
+        }
         PlaceRemembered(remembered, i, axis, position, childSize);
     };
     auto sizesOf = [&](int32_t i) {
