@@ -464,6 +464,42 @@ void BM_VerticalGroup500(benchmark::State& state)
 }
 BENCHMARK(BM_VerticalGroup500)->Unit(benchmark::kMicrosecond);
 
+// The same group when one child's preferred height changes before every pass: the group takes its
+// children and their sizes again (not a target; what a pass costs when the kept sizes do not hold).
+void BM_VerticalGroup500OneChange(benchmark::State& state)
+{
+    UITest::StartEngine();
+    Ref<GameObject> canvas = UITest::MakeCanvas("BenchLayoutCanvas");
+    Ref<GameObject> group = MakeUIObject("Group", canvas, Rect::Make(0, 0, 300, 12000));
+    Ref<VerticalLayoutGroup> vertical = group->AddComponent<VerticalLayoutGroup>();
+    vertical->set_spacing(2.0f);
+    vertical->set_expandChildHeight(false);
+    Ref<LayoutElement> changing;
+    for (int i = 0; i < kChildren; ++i)
+    {
+        Ref<LayoutElement> element = MakeUIObject("C", group, Rect::Make(0, 0, 10, 10))->AddComponent<LayoutElement>();
+        element->set_minHeight(10);
+        element->set_preferredHeight(20);
+        element->set_flexibleHeight(1);
+        element->set_minWidth(50);
+        element->set_preferredWidth(100);
+        if (i == kChildren / 2)
+            changing = element;
+    }
+    UITest::Frame();
+    Ref<RectTransform> rect = RectOf(group);
+    float height = 20.0f;
+    for (auto _ : state)
+    {
+        height = height == 20.0f ? 21.0f : 20.0f;
+        changing->set_preferredHeight(height);
+        LayoutPass::RunLayoutNow(rect);
+    }
+    state.counters["lastChildY"] = double(RectOf(group)->GetChild(kChildren - 1)->get_localPosition().y);
+    UITest::DestroyNow(canvas);
+}
+BENCHMARK(BM_VerticalGroup500OneChange)->Unit(benchmark::kMicrosecond);
+
 // The baseline: the group's arithmetic in plain loops over arrays: each axis's sizes gathered and
 // summed, then every child's size and position along and across set.
 void BM_VerticalArithmeticBaseline(benchmark::State& state)

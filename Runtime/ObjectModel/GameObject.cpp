@@ -1,4 +1,5 @@
 #include "Runtime/ObjectModel/GameObject.h"
+#include "Runtime/ObjectModel/HierarchyEpoch.h"
 #include "Runtime/ObjectModel/ObjectTransferImplementation.h"
 
 #include "Runtime/ObjectModel/ClassRegistry.h"
@@ -245,6 +246,7 @@ void GameObject::Deactivate(int mode)
     if (!IsActiveInHierarchy())
     {
         m_IsActive = false;
+        NoteHierarchyChange();
         return;
     }
     m_IsActive = false;
@@ -278,6 +280,7 @@ void GameObject::ActivateAwakeRecursively(int mode, LoadedObjectQueue& queue)
         return;
     }
     m_IsActivating = true;
+    NoteHierarchyChange();
 
     bool newState;
     bool changed;

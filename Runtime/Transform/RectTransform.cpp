@@ -128,7 +128,7 @@ void RectTransform::SetAnchoredPosition(const Vector2f& value) { SetVector(m_Anc
 void RectTransform::SetSizeDelta(const Vector2f& value) { SetVector(m_SizeDelta, value); }
 void RectTransform::SetPivot(const Vector2f& value) { SetVector(m_Pivot, value); }
 
-void RectTransform::SetEdgeInsetAndSize(int axis, bool fromEnd, float inset, float size)
+bool RectTransform::SetEdgeInsetAndSize(int axis, bool fromEnd, float inset, float size)
 {
     bool changed = false;
     auto store = [axis, &changed](Vector2f& field, float value) {
@@ -147,6 +147,7 @@ void RectTransform::SetEdgeInsetAndSize(int axis, bool fromEnd, float inset, flo
     store(m_AnchoredPosition, fromEnd ? -inset - (1.0f - pivot) * size : inset + pivot * size);
     if (changed)
         UpdateRectRecursive();
+    return changed;
 }
 
 // ---- Rectangles ---------------------------------------------------------------------------------

@@ -82,8 +82,8 @@ public:
     void SetPivot(const Vector2f& value);
     // Both anchors at the parent's start (or end) on the axis, the size, and the anchored position
     // that puts the rect's edge inset from the parent's: each value as its setter stores it, the
-    // rectangle updated once when any changed.
-    void SetEdgeInsetAndSize(int axis, bool fromEnd, float inset, float size);
+    // rectangle updated once when any changed (true then).
+    bool SetEdgeInsetAndSize(int axis, bool fromEnd, float inset, float size);
     // Stores without updating the rectangle (the transform swap of game objects).
     void SetAnchoredPositionUnchecked(const Vector2f& value) { m_AnchoredPosition = value; }
 

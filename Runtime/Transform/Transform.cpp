@@ -6,6 +6,7 @@
 
 #include "Runtime/Transform/RectTransform.h"
 #include "Runtime/ObjectModel/GameObject.h"
+#include "Runtime/ObjectModel/HierarchyEpoch.h"
 #include "Runtime/ObjectModel/Messages.h"
 #include "Runtime/ObjectModel/PPtr.h"
 #include "Runtime/Utilities/Log.h"
@@ -57,6 +58,7 @@ void Transform::Transfer(TransferFunction& transfer)
                 return link;
             return dynamic_object_cast<Transform>(PreallocateObjectForRead(link.GetInstanceID()));
         };
+        Zorvo::NoteHierarchyChange();
         m_Children.resize_uninitialized(children.size());
         for (size_t i = 0; i < children.size(); ++i)
             m_Children[i] = resolve(children[i]);

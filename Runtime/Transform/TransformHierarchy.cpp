@@ -7,6 +7,7 @@
 #include "Runtime/ObjectModel/ClassRegistry.h"
 #include "Runtime/ObjectModel/CloneObject.h"
 #include "Runtime/ObjectModel/GameObject.h"
+#include "Runtime/ObjectModel/HierarchyEpoch.h"
 #include "Runtime/ObjectModel/TransformHierarchyAccess.h"
 #include "Runtime/ObjectModel/Messages.h"
 #include "Runtime/Utilities/Log.h"
@@ -108,6 +109,7 @@ bool Transform::SetParent(Transform* parent, int options)
     if (parent != nullptr)
         parent->m_Children.push_back(this);
     m_Father = parent;
+    Zorvo::NoteHierarchyChange();
 
     int mask;
     if (keepWorld)
@@ -165,6 +167,7 @@ void Transform::SetSiblingIndex(int index)
     if (target > parent->m_Children.size())
         target = parent->m_Children.size();
     parent->m_Children.insert(parent->m_Children.begin() + target, this);
+    Zorvo::NoteHierarchyChange();
     MarkChanged(kTransformSiblingOrderChanged);
 }
 
@@ -203,6 +206,7 @@ void Transform::RemoveChild(Transform* child)
     iterator it = FindChild(child);
     if (it == m_Children.end())
         return;
+    Zorvo::NoteHierarchyChange();
     if (it + 1 == m_Children.end())
         m_Children.pop_back();
     else
@@ -250,6 +254,7 @@ void Transform::CheckConsistency()
     }
     m_LocalRotation = NormalizeSafeTransformRotation(m_LocalRotation);
 
+    Zorvo::NoteHierarchyChange();
     if (m_Father != nullptr && m_Father->FindChild(this) == m_Father->m_Children.end())
         m_Father->m_Children.push_back(this);
 
@@ -461,6 +466,7 @@ public:
         Transform& c = static_cast<Transform&>(child);
         p.GetChildrenInternal().push_back(&c);
         c.SetParentLinkUnchecked(&p);
+        Zorvo::NoteHierarchyChange();
     }
     void PlaceClonedRoot(Zorvo::Component& transform, const Vector3f& position, const Quaternionf& rotation) override
     {
@@ -477,6 +483,7 @@ CloneTransformAccessImpl gCloneTransformAccess;
 
 void MergeTransforms(Transform& from, Transform& to, bool copyValues)
 {
+    Zorvo::NoteHierarchyChange();
     Transform* parent = from.GetParent();
     if (parent != nullptr)
     {

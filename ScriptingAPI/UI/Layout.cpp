@@ -3,6 +3,7 @@
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/ScriptingGlue.h"
 #include "Runtime/ObjectModel/GameObject.h"
+#include "Runtime/ObjectModel/HierarchyEpoch.h"
 #include "Runtime/Transform/RectTransform.h"
 #include "Runtime/Transform/Transform.h"
 #include "ScriptingAPI/Bindings/ComponentBindings.h"
@@ -13,6 +14,7 @@
 #include "ScriptingAPI/UI/UIGenerics.h"
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <unordered_map>
 #include <vector>
@@ -65,10 +67,15 @@ struct LayoutChildren
         EventDispatch::HandlerCacheEntry sources, drivers, exclusions;
     };
     uint32_t epoch = 0;
+    // The hierarchy epoch the children were compared at, and whether they are all plain then.
+    uint32_t hierarchy = 0;
+    bool allPlain = false;
     ::Transform* parent = nullptr;
     std::vector<Node> nodes;
-    // The nodes' engine transforms side by side, compared with the parent's child list at once.
+    // The nodes' engine transforms side by side, compared with the parent's child list at once,
+    // and the same as engine rect transforms (null for a plain transform or no script rect).
     std::vector<::Transform*> natives;
+    std::vector<::UI::RectTransform*> engineRects;
 
     // The node still stands for the parent's child at the index.
     bool Holds(int32_t index) const
@@ -80,6 +87,24 @@ struct LayoutChildren
 
 namespace
 {
+std::atomic<uint32_t> gInputVersion{1};
+
+bool OnlyPlainElements(const EventDispatch::HandlerCacheEntry& entry);
+
+bool IsPlain(const LayoutChildren::Node& node)
+{
+    if (node.rect == nullptr)
+        return true; // not laid out, not visited
+    return node.sources.type != nullptr && node.drivers.type != nullptr && node.exclusions.type != nullptr &&
+           node.drivers.count == 0 && node.native->GetChildrenCount() == 0 && OnlyPlainElements(node.sources) &&
+           OnlyPlainElements(node.exclusions);
+}
+
+bool AllPlain(const LayoutChildren& memo)
+{
+    return std::all_of(memo.nodes.begin(), memo.nodes.end(), IsPlain);
+}
+
 void RememberEntry(EventDispatch::HandlerCacheEntry& into, RectTransform& rect, System::ClassInfo* type)
 {
     if (const EventDispatch::HandlerCacheEntry* cached = EventDispatch::CachedComponentsOfType(rect, type))
@@ -107,14 +132,23 @@ const LayoutChildren* LayoutQuery::RememberedChildren(RectTransform& parent)
     }
     LayoutChildren& memo = found->second;
     const uint32_t epoch = Zorvo::GameObject::GetMessageSummaryEpoch();
+    const uint32_t hierarchy = Zorvo::GetHierarchyEpoch();
+    if (memo.parent == native && memo.epoch == epoch && memo.hierarchy == hierarchy)
+        return &memo;
     const int32_t count = native->GetChildrenCount();
     const auto& children = native->GetChildren();
     if (memo.parent == native && memo.epoch == epoch && memo.natives.size() == size_t(count) &&
         std::equal(memo.natives.begin(), memo.natives.end(), children.begin()))
+    {
+        // The same children; whether they have children of their own may have changed.
+        memo.hierarchy = hierarchy;
+        memo.allPlain = AllPlain(memo);
         return &memo;
+    }
     memo.parent = native;
     memo.nodes.assign(size_t(count), LayoutChildren::Node{});
     memo.natives.assign(children.begin(), children.end());
+    memo.engineRects.assign(size_t(count), nullptr);
     for (int32_t i = 0; i < count; ++i)
     {
         LayoutChildren::Node& node = memo.nodes[size_t(i)];
@@ -122,13 +156,42 @@ const LayoutChildren* LayoutQuery::RememberedChildren(RectTransform& parent)
         node.rect = System::As<RectTransform>(Ref<System::Object>(static_cast<System::Object*>(GetScriptingObjectOf(node.native)))).Get();
         if (node.rect == nullptr)
             continue;
+        memo.engineRects[size_t(i)] = ::UI::AsRectTransform(node.native);
         RememberEntry(node.sources, *node.rect, ISizeSource::StaticClass());
         RememberEntry(node.drivers, *node.rect, ISizeDriver::StaticClass());
         RememberEntry(node.exclusions, *node.rect, ILayoutExclusion::StaticClass());
     }
-    // Taken last: what the lookups above ran may have moved it, and the list is then taken again.
+    // Taken last: what the lookups above ran may have moved them, and the list is then taken again.
     memo.epoch = Zorvo::GameObject::GetMessageSummaryEpoch() == epoch ? epoch : 0;
+    memo.hierarchy = Zorvo::GetHierarchyEpoch() == hierarchy ? hierarchy : 0;
+    memo.allPlain = AllPlain(memo);
     return &memo;
+}
+
+LayoutQuery::Stamp LayoutQuery::CurrentStamp()
+{
+    return Stamp{Zorvo::GameObject::GetMessageSummaryEpoch(), Zorvo::GetHierarchyEpoch(),
+                 gInputVersion.load(std::memory_order_relaxed)};
+}
+
+void LayoutQuery::NoteInputChange()
+{
+    gInputVersion.fetch_add(1, std::memory_order_relaxed);
+}
+
+bool LayoutQuery::PlaceKeptChild(const LayoutChildren* children, int32_t index, int32_t axis, float inset, float size,
+                                 bool& changed)
+{
+    ::UI::RectTransform* rect = children->engineRects[size_t(index)];
+    if (rect == nullptr)
+        return false;
+    changed = rect->SetEdgeInsetAndSize(axis, axis == 1, inset, size);
+    return true;
+}
+
+bool LayoutQuery::AllChildrenPlain(const LayoutChildren* children)
+{
+    return children != nullptr && children->allPlain;
 }
 
 RectTransform* LayoutQuery::RememberedChild(const LayoutChildren* children, int32_t index, bool& activeInHierarchy)
@@ -237,6 +300,9 @@ void VisitChildren(RectTransform& rect, Visit&& visit, VisitRemembered&& visitRe
     if (count == 0)
         return;
     const LayoutChildren* children = LayoutQuery::RememberedChildren(rect);
+    // Plain children have nothing to calculate and no drivers: neither visit does anything there.
+    if (children != nullptr && children->allPlain)
+        return;
     for (int32_t i = 0; i < count; ++i)
     {
         if (children != nullptr && children->Holds(i))
@@ -730,6 +796,8 @@ void LayoutElement::OnDisable()
 
 void LayoutElement::SetDirty()
 {
+    // Groups keep plain elements' values between passes: inactive or not, they are read afresh.
+    LayoutQuery::NoteInputChange();
     if (!IsActive())
         return;
     LayoutPass::RequestLayout(System::As<RectTransform>(get_transform()));

@@ -84,6 +84,27 @@ struct LayoutChildren;
 struct LayoutQuery
 {
     using Selector = float (*)(ISizeSource&);
+    // What a group keeps of plain children between passes (which are laid out, their sizes) holds
+    // while the component lists, the hierarchy and the plain layout elements' values all stand.
+    struct Stamp
+    {
+        uint32_t summary = 0, hierarchy = 0, input = 0;
+        bool operator==(const Stamp&) const = default;
+        bool IsSet() const { return summary != 0; }
+    };
+    static Stamp CurrentStamp();
+    // A plain layout element's values or enabled state changed.
+    static void NoteInputChange();
+    // Every remembered child is plain: it has no children and no size driver, and its size sources
+    // and exclusions, if any, are layout elements of that very class (their values are their fields,
+    // which change only through the setters). Plain children need no visit of their own in a pass.
+    static bool AllChildrenPlain(const LayoutChildren* children);
+    // Places the remembered child at the index (among the parent's children) on its engine rect as
+    // PlaceRememberedChild does, without looking at the child list: only while the stamp the
+    // children were remembered under stands. False, with nothing done, for a child without one;
+    // changed tells whether the rect changed (and so what its messages ran may have moved the stamp).
+    static bool PlaceKeptChild(const LayoutChildren* children, int32_t index, int32_t axis, float inset, float size,
+                               bool& changed);
     static float GetMinSize(const Ref<RectTransform>& rect, int32_t axis);
     static float GetPreferredSize(const Ref<RectTransform>& rect, int32_t axis);
     static float GetFlexibleSize(const Ref<RectTransform>& rect, int32_t axis);

@@ -92,16 +92,31 @@ float LayoutGroupBase::PaddingSum(int32_t axis)
     return float(axis == 0 ? padding->get_horizontal() : padding->get_vertical());
 }
 
+bool LayoutGroupBase::KeepsChildren(const LayoutQuery::Stamp& now) const
+{
+    return m_ChildStamp.IsSet() && m_ChildStamp == now && m_StampedList == m_Children.GetObject() &&
+           m_StampedListVersion == m_Children->_version;
+}
+
+bool LayoutGroupBase::KeepsSizes(int32_t axis, const LayoutQuery::Stamp& now) const
+{
+    return KeepsChildren(now) && m_SizeStamp[axis] == now && m_ChildSizes[axis].size() == size_t(m_Children->get_Count());
+}
+
 void LayoutGroupBase::CalculateHorizontalInput()
 {
+    Ref<RectTransform> rect = get_rectTransform();
+    const LayoutQuery::Stamp now = LayoutQuery::CurrentStamp();
+    const LayoutChildren* remembered = LayoutQuery::RememberedChildren(*rect.Get());
+    if (m_Children.GetObject() != nullptr && KeepsChildren(now) && LayoutQuery::AllChildrenPlain(remembered))
+        return;
+    m_ChildStamp = m_SizeStamp[0] = m_SizeStamp[1] = LayoutQuery::Stamp{};
     if (m_Children.GetObject() == nullptr)
         m_Children = RectTransformList::New();
     m_Children->Clear();
     m_ChildIndices.clear();
     m_ChildSizes[0].clear();
     m_ChildSizes[1].clear();
-    Ref<RectTransform> rect = get_rectTransform();
-    const LayoutChildren* remembered = LayoutQuery::RememberedChildren(*rect.Get());
     Ref<ComponentList> ignorers = ListRecycler<Ref<Component>>::Get();
     const int32_t count = rect->get_childCount();
     for (int32_t i = 0; i < count; ++i)
@@ -139,6 +154,13 @@ void LayoutGroupBase::CalculateHorizontalInput()
         }
     }
     ListRecycler<Ref<Component>>::Release(ignorers);
+    // Plain children's activity and exclusions change only with the stamp.
+    if (LayoutQuery::AllChildrenPlain(remembered) && LayoutQuery::CurrentStamp() == now)
+    {
+        m_ChildStamp = now;
+        m_StampedList = m_Children.GetObject();
+        m_StampedListVersion = m_Children->_version;
+    }
 }
 
 void LayoutGroupBase::StoreAxisTotals(float min, float preferred, float flexible, int32_t axis)
@@ -239,13 +261,19 @@ void LinearLayoutGroupBase::ComputeAxisTotals(int32_t axis, bool isVertical)
     const float margin = PaddingSum(axis);
     float totalMin = margin, totalPreferred = margin, totalFlexible = 0.0f;
     const bool alongMain = isVertical != (axis == 0);
-    const LayoutChildren* remembered = LayoutQuery::RememberedChildren(*get_rectTransform().Get());
+    const LayoutQuery::Stamp now = LayoutQuery::CurrentStamp();
     std::vector<ChildAxisSizes>& taken = m_ChildSizes[axis];
-    taken.clear();
-    for (int32_t i = 0; i < m_Children->get_Count(); ++i)
+    if (!KeepsSizes(axis, now))
     {
-        const ChildAxisSizes sizes = ChildSizes(remembered, i, axis);
-        taken.push_back(sizes);
+        const LayoutChildren* remembered = LayoutQuery::RememberedChildren(*get_rectTransform().Get());
+        taken.clear();
+        for (int32_t i = 0; i < m_Children->get_Count(); ++i)
+            taken.push_back(ChildSizes(remembered, i, axis));
+        // Plain children's sizes are their elements' fields: kept while the stamp stands.
+        m_SizeStamp[axis] = KeepsChildren(now) && LayoutQuery::CurrentStamp() == now ? now : LayoutQuery::Stamp{};
+    }
+    for (const ChildAxisSizes& sizes : taken)
+    {
         const float min = sizes.min, preferred = sizes.preferred, flexible = ExpandedFlexible(axis, sizes.flexible);
         if (alongMain)
         {
@@ -275,11 +303,30 @@ void LinearLayoutGroupBase::PlaceChildrenOnAxis(int32_t axis, bool isVertical)
     const float size = AxisOf(self->get_rect().get_size(), axis);
     const bool alongMain = isVertical != (axis == 0);
     const LayoutChildren* remembered = LayoutQuery::RememberedChildren(*self.Get());
-    // The sizes the totals took, when they are of these children; used up here, so a placement
-    // without new totals asks the children again.
-    std::vector<ChildAxisSizes> taken;
-    taken.swap(m_ChildSizes[axis]);
+    // The sizes the totals took, when they are of these children: kept ones while their stamp
+    // stands, else used up here, so a placement without new totals asks the children again.
+    const bool kept = KeepsSizes(axis, LayoutQuery::CurrentStamp());
+    std::vector<ChildAxisSizes> used;
+    if (!kept)
+        used.swap(m_ChildSizes[axis]);
+    const std::vector<ChildAxisSizes>& taken = kept ? m_ChildSizes[axis] : used;
     const bool haveSizes = taken.size() == size_t(m_Children->get_Count());
+    // Kept children are placed on their remembered engine rects straight away while nothing a
+    // placement ran has changed the stamp or the list; else each is looked up again. Only a rect
+    // that changed sends messages, so only then is that asked again.
+    const LayoutQuery::Stamp placedUnder = LayoutQuery::CurrentStamp();
+    const int32_t listVersion = m_Children->_version;
+    bool direct = kept;
+    auto place = [&](int32_t i, float position, float childSize) {
+        bool changed = false;
+        if (direct && LayoutQuery::PlaceKeptChild(remembered, m_ChildIndices[size_t(i)], axis, position, childSize, changed))
+        {
+            if (changed)
+                direct = m_Children->_version == listVersion && LayoutQuery::CurrentStamp() == placedUnder;
+            return;
+        }
+        PlaceRemembered(remembered, i, axis, position, childSize);
+    };
     auto sizesOf = [&](int32_t i) {
         ChildAxisSizes sizes = haveSizes && size_t(i) < taken.size() ? taken[size_t(i)] : ChildSizes(remembered, i, axis);
         sizes.flexible = ExpandedFlexible(axis, sizes.flexible);
@@ -297,7 +344,7 @@ void LinearLayoutGroupBase::PlaceChildrenOnAxis(int32_t axis, bool isVertical)
         {
             const ChildAxisSizes sizes = sizesOf(i);
             const float childSize = Mathf::Clamp(inner, sizes.min, sizes.flexible > 0.0f ? size : sizes.preferred);
-            PlaceRemembered(remembered, i, axis, start + (size - (childSize + margin)) * alignment, childSize);
+            place(i, start + (size - (childSize + margin)) * alignment, childSize);
         }
     }
     else
@@ -317,15 +364,15 @@ void LinearLayoutGroupBase::PlaceChildrenOnAxis(int32_t axis, bool isVertical)
         {
             const ChildAxisSizes sizes = sizesOf(i);
             const float childSize = Mathf::Lerp(sizes.min, sizes.preferred, lerp) + sizes.flexible * multiplier;
-            PlaceRemembered(remembered, i, axis, position, childSize);
+            place(i, position, childSize);
             position += childSize + m_Spacing;
         }
     }
     // The buffer goes back for the next totals unless what the placement ran took new ones.
-    if (m_ChildSizes[axis].empty())
+    if (!kept && m_ChildSizes[axis].empty())
     {
-        taken.clear();
-        taken.swap(m_ChildSizes[axis]);
+        used.clear();
+        used.swap(m_ChildSizes[axis]);
     }
 }
 

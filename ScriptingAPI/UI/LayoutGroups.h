@@ -70,6 +70,15 @@ protected:
         float min, preferred, flexible;
     };
     std::vector<ChildAxisSizes> m_ChildSizes[2];
+    // When the children are all plain: the stamp the laid-out children were taken under (with the
+    // list as it was then), and the one each axis's sizes were; while they stand, a pass takes
+    // neither again. Unset otherwise, and the children are asked at every pass.
+    LayoutQuery::Stamp m_ChildStamp, m_SizeStamp[2];
+    System::Object* m_StampedList = nullptr;
+    int32_t m_StampedListVersion = 0;
+    // The laid-out children and the axis's sizes are still those of the stamps.
+    bool KeepsChildren(const LayoutQuery::Stamp& now) const;
+    bool KeepsSizes(int32_t axis, const LayoutQuery::Stamp& now) const;
 };
 
 #define ZORVO_UI_LINEAR_GROUP_FIELDS(F)                                                          \

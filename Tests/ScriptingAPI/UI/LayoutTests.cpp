@@ -311,3 +311,143 @@ TEST(UILayout, DerivedElementsAndLatePlacementsAskTheChildren)
     EXPECT_NEAR(WidthOf(derived), 40, 1e-3f);
     EXPECT_NEAR(WidthOf(plain), 10, 1e-3f);
 }
+
+// A group of plain children (layout elements of that very class, no children of their own) keeps
+// what it took of them between passes: every kind of change that can alter their layout is seen
+// by the next pass.
+TEST(UILayout, GroupsKeepPlainChildrenUntilTheyChange)
+{
+    LayoutScene scene;
+    Ref<GameObject> group = MakeUIObject("Group", scene.canvas, Rect::Make(0, 0, 300, 200));
+    Ref<VerticalLayoutGroup> layout = group->AddComponent<VerticalLayoutGroup>();
+    layout->set_expandChildWidth(false);
+    layout->set_expandChildHeight(false);
+    layout->set_spacing(2);
+    std::vector<Ref<GameObject>> children;
+    auto add = [&](float height) {
+        Ref<GameObject> go = MakeUIObject("Child", group, Rect::Make(0, 0, 10, 10));
+        Ref<LayoutElement> element = go->AddComponent<LayoutElement>();
+        element->set_minHeight(5);
+        element->set_preferredHeight(height);
+        element->set_preferredWidth(50);
+        children.push_back(go);
+    };
+    for (float height : {10.0f, 20.0f, 30.0f})
+        add(height);
+    auto element = [&](size_t i) { return children[i]->GetComponent<LayoutElement>(); };
+    // Per child: the distance of its top edge from the group's, its height and its width (-1 for an
+    // inactive child, which is not laid out).
+    struct Placed
+    {
+        float top, height, width;
+    };
+    auto pass = [&] {
+        LayoutPass::RunLayoutNow(RectOf(group));
+        std::vector<Placed> out;
+        for (const Ref<GameObject>& child : children)
+        {
+            if (!child->get_activeInHierarchy())
+            {
+                out.push_back(Placed{-1, -1, -1});
+                continue;
+            }
+            Ref<RectTransform> rect = RectOf(child);
+            const Vector3 corner = rect->TransformPoint(Vector3{0, rect->get_rect().m_YMin + rect->get_rect().m_Height, 0});
+            const Rect parent = RectOf(group)->get_rect();
+            const float top = parent.m_YMin + parent.m_Height - RectOf(group)->InverseTransformPoint(corner).y;
+            out.push_back(Placed{top, rect->get_rect().m_Height, rect->get_rect().m_Width});
+        }
+        return out;
+    };
+    // Expected: per child {top, height, width}; a top of -2 is not looked at (an excluded child keeps
+    // whatever place it had).
+    auto laidOut = [&](std::initializer_list<Placed> expected) {
+        const std::vector<Placed> actual = pass();
+        if (actual.size() != expected.size())
+            return ::testing::AssertionFailure() << actual.size() << " children";
+        size_t i = 0;
+        for (const Placed& e : expected)
+        {
+            const Placed& a = actual[i];
+            if (e.top != -2 && (std::fabs(a.top - e.top) > 1e-3f || std::fabs(a.height - e.height) > 1e-3f ||
+                                std::fabs(a.width - e.width) > 1e-3f))
+                return ::testing::AssertionFailure() << "child " << i << " at " << a.top << " (" << a.height << " x "
+                                                     << a.width << "), expected " << e.top << " (" << e.height
+                                                     << " x " << e.width << ")";
+            ++i;
+        }
+        return ::testing::AssertionSuccess();
+    };
+    EXPECT_TRUE(laidOut({{0, 10, 50}, {12, 20, 50}, {34, 30, 50}}));
+    EXPECT_TRUE(laidOut({{0, 10, 50}, {12, 20, 50}, {34, 30, 50}}));
+
+    // Each value of an element, on both axes.
+    element(0)->set_preferredHeight(15);
+    EXPECT_TRUE(laidOut({{0, 15, 50}, {17, 20, 50}, {39, 30, 50}}));
+    element(1)->set_minHeight(25);
+    EXPECT_TRUE(laidOut({{0, 15, 50}, {17, 25, 50}, {44, 30, 50}}));
+    element(2)->set_flexibleHeight(1);
+    EXPECT_TRUE(laidOut({{0, 15, 50}, {17, 25, 50}, {44, 156, 50}}));
+    element(2)->set_flexibleHeight(-1);
+    element(0)->set_preferredWidth(80);
+    EXPECT_TRUE(laidOut({{0, 15, 80}, {17, 25, 50}, {44, 30, 50}}));
+    element(1)->set_minWidth(60);
+    EXPECT_TRUE(laidOut({{0, 15, 80}, {17, 25, 60}, {44, 30, 50}}));
+    element(2)->set_flexibleWidth(1);
+    EXPECT_TRUE(laidOut({{0, 15, 80}, {17, 25, 60}, {44, 30, 300}}));
+    element(2)->set_flexibleWidth(-1);
+    // Excluded, and back.
+    element(1)->set_excludedFromLayout(true);
+    EXPECT_TRUE(laidOut({{0, 15, 80}, {-2, 0, 0}, {17, 30, 50}}));
+    element(1)->set_excludedFromLayout(false);
+    // The element disabled: the child has no size.
+    BehaviourAPI::set_enabled(element(1), false);
+    EXPECT_TRUE(laidOut({{0, 15, 80}, {17, 0, 0}, {19, 30, 50}}));
+    BehaviourAPI::set_enabled(element(1), true);
+    EXPECT_TRUE(laidOut({{0, 15, 80}, {17, 25, 60}, {44, 30, 50}}));
+    // A child deactivated, and back.
+    children[1]->SetActive(false);
+    EXPECT_TRUE(laidOut({{0, 15, 80}, {-1, -1, -1}, {17, 30, 50}}));
+    children[1]->SetActive(true);
+    // Another order of siblings.
+    children[2]->get_transform()->SetSiblingIndex(0);
+    EXPECT_TRUE(laidOut({{32, 15, 80}, {49, 25, 60}, {0, 30, 50}}));
+    children[2]->get_transform()->SetSiblingIndex(2);
+    EXPECT_TRUE(laidOut({{0, 15, 80}, {17, 25, 60}, {44, 30, 50}}));
+
+    // A child of a child, moved there: its size sources are now calculated in every pass.
+    Ref<GameObject> grandchild = MakeUIObject("Grandchild", scene.canvas, Rect::Make(0, 0, 10, 10));
+    Ref<ReportingElement> reporting = grandchild->AddComponent<ReportingElement>();
+    pass();
+    grandchild->get_transform()->SetParent(children[0]->get_transform(), false);
+    EXPECT_TRUE(laidOut({{0, 15, 80}, {17, 25, 60}, {44, 30, 50}}));
+    EXPECT_EQ(reporting->inputs, 1);
+    pass();
+    EXPECT_EQ(reporting->inputs, 2);
+    UITest::DestroyNow(grandchild);
+    // A child without a layout element first, then deactivated: only its activity changes.
+    Ref<GameObject> bare = MakeUIObject("Bare", group, Rect::Make(0, 0, 10, 10));
+    bare->get_transform()->SetSiblingIndex(0);
+    EXPECT_TRUE(laidOut({{2, 15, 80}, {19, 25, 60}, {46, 30, 50}}));
+    bare->SetActive(false);
+    EXPECT_TRUE(laidOut({{0, 15, 80}, {17, 25, 60}, {44, 30, 50}}));
+    UITest::DestroyNow(bare);
+
+    // The element replaced by one of a derived class, asked for its own width.
+    ObjectAPI::DestroyImmediate(element(1));
+    Ref<ReportingElement> derived = children[1]->AddComponent<ReportingElement>();
+    derived->set_preferredHeight(25);
+    EXPECT_TRUE(laidOut({{0, 15, 80}, {17, 25, 25}, {44, 30, 50}}));
+    derived->reportedWidth = 35;
+    EXPECT_TRUE(laidOut({{0, 15, 80}, {17, 25, 35}, {44, 30, 50}}));
+    // A child added, one destroyed.
+    add(5);
+    EXPECT_TRUE(laidOut({{0, 15, 80}, {17, 25, 35}, {44, 30, 50}, {76, 5, 50}}));
+    UITest::DestroyNow(children[1]);
+    children.erase(children.begin() + 1);
+    EXPECT_TRUE(laidOut({{0, 15, 80}, {17, 30, 50}, {49, 5, 50}}));
+    // The list the group laid out, changed by a caller, is taken again.
+    layout->get_laidOutChildren()->Clear();
+    layout->set_spacing(4);
+    EXPECT_TRUE(laidOut({{0, 15, 80}, {19, 30, 50}, {53, 5, 50}}));
+}
