@@ -349,18 +349,23 @@ void DirectorManager::ProcessUnregisterStack()
     }
 }
 
-void DirectorManager::CheckTopology(PhaseEntry& entry)
+bool DirectorManager::CheckTopology(PhaseEntry& entry, bool nativePhase)
 {
     if (entry.graph == nullptr)
-        return;
+        return true;
     bool native = true;
-    const uint64_t hash = PrepareFrameWalk(entry.root, entry.graph->frameData, native);
+    PlayerFrameData& frame = entry.graph->frameData;
+    if (nativePhase)
+        frame.flags |= kPlayerFrameNativePhase;
+    const uint64_t hash = PrepareFrameWalk(entry.root, frame, native);
+    frame.flags &= ~kPlayerFrameNativePhase;
     if (hash == entry.topologyHash)
-        return;
-    entry.graph->frameData.flags |= 1;
+        return native;
+    entry.graph->frameData.flags |= kPlayerFrameTopologyChanged;
     entry.topologyHash = hash;
     if (entry.player != nullptr)
         entry.player->OnTopologyChanged(entry.graph->frameData, entry.root, entry.outputPort);
+    return native;
 }
 
 void DirectorManager::ProcessPhase(int phase)
@@ -368,12 +373,20 @@ void DirectorManager::ProcessPhase(int phase)
     if (phase < 0 || phase >= kPhaseCount)
         return;
     ProcessUnregisterStack();
+    // Without a graph that runs script playables in this phase (none listed, none met by the last
+    // run's walks and none connected since: a graph keeps its list when a script playable joins it),
+    // no script runs before the phase's player passes.
+    const uint32_t scriptConnections = Playable::GetScriptConnectionCount();
+    const bool nativePhase = m_SerialLists[phase].empty() && m_PhaseWalksNative[phase] && m_PhaseScriptConnections[phase] == scriptConnections;
+    m_PhaseScriptConnections[phase] = scriptConnections;
+    bool walksNative = true;
     for (dynamic_array<PhaseEntry>* list : {&m_ParallelLists[phase], &m_SerialLists[phase]})
         for (size_t i = 0; i < list->size(); ++i)
         {
             PrefetchEntry(list->data(), i, list->size());
-            CheckTopology((*list)[i]);
+            walksNative = CheckTopology((*list)[i], nativePhase) && walksNative;
         }
+    m_PhaseWalksNative[phase] = walksNative;
     // Each group's callback walks the group's entries themselves; what it removes or adds meanwhile
     // is applied once it returns (see RemoveGraph and AddGraph).
     for (size_t g = 0; g < m_CallbackGroups[phase].size(); ++g)

@@ -6,6 +6,7 @@
 namespace
 {
 std::atomic<uint64_t> gNextPlayableSerial{1};
+std::atomic<uint32_t> gScriptConnections{0};
 PlayableNodePool* gPool = nullptr;
 
 // One edge of a graph (parent, port, child) as a well-mixed 64-bit key.
@@ -207,12 +208,16 @@ bool Playable::SetOutputConnection(Playable* target, int index)
 
 bool Playable::Connect(Playable* source, Playable* target, int sourceOutputIndex, int targetInputIndex)
 {
+    if (source != nullptr && !source->IsNative())
+        gScriptConnections.fetch_add(1, std::memory_order_relaxed);
     if (IsPlayable(target) && !target->SetInputConnection(source, targetInputIndex))
         return false;
     if (source != nullptr && !source->SetOutputConnection(target, sourceOutputIndex))
         return false;
     return true;
 }
+
+uint32_t Playable::GetScriptConnectionCount() { return gScriptConnections.load(std::memory_order_relaxed); }
 
 void Playable::Disconnect(int inputIndex)
 {

@@ -19,8 +19,13 @@ struct PlayerFrameData
     double previousTime = 0;
     float timeScale = 1;
     bool allNative = true;
-    uint32_t flags = 0; // 1: the topology changed in this frame
+    uint32_t flags = 0; // kPlayerFrame* bits
 };
+// The topology changed in this frame.
+constexpr uint32_t kPlayerFrameTopologyChanged = 1;
+// Set during a phase's frame walks when every graph walked in the phase is native: no script runs
+// between the walks and the phase's player passes.
+constexpr uint32_t kPlayerFrameNativePhase = 2;
 
 struct PlayablePort
 {
@@ -101,6 +106,8 @@ public:
     virtual bool SetOutputConnection(Playable* target, int index);
 
     static bool Connect(Playable* source, Playable* target, int sourceOutputIndex, int targetInputIndex);
+    // Moves on whenever a script playable is connected as an input.
+    static uint32_t GetScriptConnectionCount();
     // Empties input port inputIndex (its weight stays) and the feeding playable's output port 0.
     void Disconnect(int inputIndex);
     void SetInputWeight(int index, float weight);

@@ -82,6 +82,24 @@ public:
     DirectorPlayer* target = nullptr;
     Playable* replayRoot = nullptr;
 };
+// A playable that notes, at each PrepareFrame, whether the walk said every walk of its phase is native.
+class PhaseFlagPlayable : public CountingPlayable
+{
+public:
+    void PrepareFrame(const PlayerFrameData& frame) override
+    {
+        CountingPlayable::PrepareFrame(frame);
+        nativePhase.push_back((frame.flags & kPlayerFrameNativePhase) != 0);
+    }
+    std::vector<bool> nativePhase;
+};
+
+// Stands for a playable a script implements.
+class ScriptStandInPlayable : public CountingPlayable
+{
+public:
+    bool IsNative() const override { return false; }
+};
 } // namespace
 
 void RegisterDirectorTestClasses()
@@ -367,4 +385,40 @@ TEST(Director, AGraphLetGoOfDuringTheProcessPassIsNotProcessed)
         for (Playable* root : {static_cast<Playable*>(&rootA), static_cast<Playable*>(&rootB)})
             root->SetOutputConnection(nullptr, 0);
     }
+}
+
+TEST(Director, WalksAreMarkedNativeOnlyWhileNoScriptPlayableCanRunInThePhase)
+{
+    DirectorManager& manager = *DirectorManager::Get();
+    PhaseFlagPlayable root;
+    ScriptStandInPlayable script, scriptRoot;
+    CountingDirectorPlayer* player = NewPlayer();
+    player->Play(&root, nullptr);
+    manager.ProcessPhase(2); // the phase's earlier runs are not this test's
+    manager.ProcessPhase(2);
+    // A script playable joining the graph is seen in the run right after, then while the walks meet
+    // it, then once more (the last run met it).
+    ASSERT_TRUE(Playable::Connect(&script, &root, 0, -1));
+    manager.ProcessPhase(2);
+    manager.ProcessPhase(2);
+    root.Disconnect(0);
+    manager.ProcessPhase(2);
+    manager.ProcessPhase(2);
+    // A graph of script playables in the phase's serial list.
+    CountingDirectorPlayer* scripted = NewPlayer();
+    scripted->Play(&scriptRoot, nullptr);
+    ASSERT_EQ(manager.GetSerialList(2).size(), 1u);
+    manager.ProcessPhase(2);
+    DestroyObjectChecked(scripted);
+    manager.ProcessPhase(2);
+    manager.ProcessPhase(2);
+    // Play's own walk is outside any phase; the first run's mark depends on the runs before it.
+    ASSERT_EQ(root.nativePhase.size(), 10u);
+    EXPECT_FALSE(root.nativePhase[0]);
+    const std::vector<bool> expected = {true, false, false, false, true, false, false, true};
+    EXPECT_EQ(std::vector<bool>(root.nativePhase.begin() + 2, root.nativePhase.end()), expected);
+    DestroyObjectChecked(player);
+    manager.ProcessPhase(2);
+    for (Playable* p : {static_cast<Playable*>(&root), static_cast<Playable*>(&script), static_cast<Playable*>(&scriptRoot)})
+        p->SetOutputConnection(nullptr, 0);
 }
