@@ -502,7 +502,7 @@ void AnimatorControllerPlayable::PrepareFrame(const PlayerFrameData& frame)
     if (m_Memory->m_FirstEval == 0 && dt != 0)
         m_Memory->m_FirstEval = 1;
     const float speed = m_Input != nullptr ? m_Input->speed : 1.0f;
-    if (m_EvaluatedByPlayerJob && (frame.flags & kPlayerFrameNativePhase) != 0 && m_BehaviourInstances.empty())
+    if (m_EvaluatedByPlayerJob && (frame.flags & kPlayerFrameNoScripts) != 0 && m_BehaviourInstances.empty())
     {
         m_DeferredDeltaTime = dt;
         m_DeferredSpeed = speed;

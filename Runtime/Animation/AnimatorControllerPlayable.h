@@ -46,7 +46,7 @@ public:
     void EvaluateController(float deltaTime);
     void MarkFirstEvalDone();
     // Set by the animator that plays this playable as its own graph's root and runs its evaluation
-    // job. In a phase whose walks are all native, the frame walk then only notes the step of a
+    // job. In a phase without playables that run script, the frame walk then only notes the step of a
     // controller without behaviours; the animator runs it (RunDeferredEvaluation) in its job, as no
     // script can see the controller in between.
     void SetEvaluatedByPlayerJob(bool evaluated) { m_EvaluatedByPlayerJob = evaluated; }

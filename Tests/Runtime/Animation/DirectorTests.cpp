@@ -82,23 +82,23 @@ public:
     DirectorPlayer* target = nullptr;
     Playable* replayRoot = nullptr;
 };
-// A playable that notes, at each PrepareFrame, whether the walk said every walk of its phase is native.
+// A playable that notes, at each PrepareFrame, whether the walk said no playable of its phase runs script.
 class PhaseFlagPlayable : public CountingPlayable
 {
 public:
     void PrepareFrame(const PlayerFrameData& frame) override
     {
         CountingPlayable::PrepareFrame(frame);
-        nativePhase.push_back((frame.flags & kPlayerFrameNativePhase) != 0);
+        noScripts.push_back((frame.flags & kPlayerFrameNoScripts) != 0);
     }
-    std::vector<bool> nativePhase;
+    std::vector<bool> noScripts;
 };
 
-// Stands for a playable a script implements.
+// Stands for a playable a script class implements.
 class ScriptStandInPlayable : public CountingPlayable
 {
 public:
-    bool IsNative() const override { return false; }
+    ScriptStandInPlayable() { m_ScriptClassIndex = 0; }
 };
 } // namespace
 
@@ -387,7 +387,7 @@ TEST(Director, AGraphLetGoOfDuringTheProcessPassIsNotProcessed)
     }
 }
 
-TEST(Director, WalksAreMarkedNativeOnlyWhileNoScriptPlayableCanRunInThePhase)
+TEST(Director, WalksAreMarkedScriptFreeOnlyWhileNoPlayableOfThePhaseRunsScript)
 {
     DirectorManager& manager = *DirectorManager::Get();
     PhaseFlagPlayable root;
@@ -404,19 +404,18 @@ TEST(Director, WalksAreMarkedNativeOnlyWhileNoScriptPlayableCanRunInThePhase)
     root.Disconnect(0);
     manager.ProcessPhase(2);
     manager.ProcessPhase(2);
-    // A graph of script playables in the phase's serial list.
+    // A graph whose root runs script, played: the same.
     CountingDirectorPlayer* scripted = NewPlayer();
     scripted->Play(&scriptRoot, nullptr);
-    ASSERT_EQ(manager.GetSerialList(2).size(), 1u);
     manager.ProcessPhase(2);
     DestroyObjectChecked(scripted);
     manager.ProcessPhase(2);
     manager.ProcessPhase(2);
     // Play's own walk is outside any phase; the first run's mark depends on the runs before it.
-    ASSERT_EQ(root.nativePhase.size(), 10u);
-    EXPECT_FALSE(root.nativePhase[0]);
+    ASSERT_EQ(root.noScripts.size(), 10u);
+    EXPECT_FALSE(root.noScripts[0]);
     const std::vector<bool> expected = {true, false, false, false, true, false, false, true};
-    EXPECT_EQ(std::vector<bool>(root.nativePhase.begin() + 2, root.nativePhase.end()), expected);
+    EXPECT_EQ(std::vector<bool>(root.noScripts.begin() + 2, root.noScripts.end()), expected);
     DestroyObjectChecked(player);
     manager.ProcessPhase(2);
     for (Playable* p : {static_cast<Playable*>(&root), static_cast<Playable*>(&script), static_cast<Playable*>(&scriptRoot)})
