@@ -539,6 +539,9 @@ bool Animator::SendBehaviourMessages(uint32_t mask, int ikLayer)
 {
     bool called = false;
     CollectControllerPlayables();
+    // Most controllers have no behaviours: nothing to copy or walk.
+    if (std::none_of(m_ControllerPlayables.begin(), m_ControllerPlayables.end(), [](AnimatorControllerPlayable* p) { return p != nullptr && p->HasBehaviours(); }))
+        return false;
     dynamic_array<AnimatorControllerPlayable*> playables(m_ControllerPlayables);
     for (AnimatorControllerPlayable* p : playables)
     {
