@@ -56,12 +56,6 @@ void BuildCrcTable()
     }
 }
 
-Transform* TransformOf(Zorvo::Component& component)
-{
-    Zorvo::GameObject* go = component.GetGameObjectPtr();
-    return go != nullptr ? static_cast<Transform*>(go->GetTransform()) : nullptr;
-}
-
 bool ClipHasRootMotion(const AnimationSetClip& clip)
 {
     return clip.muscleConstant != nullptr && (HasMotionCurves(*clip.muscleConstant) || HasRootCurves(*clip.muscleConstant));
@@ -348,7 +342,7 @@ void Animator::BindAvatar()
             if (Transform* root = FindBindingRoot())
                 m_AvatarBindings = CreateAvatarBindings(*root, *m_AvatarConstant, m_AvatarAllocator);
         }
-        else if (Transform* own = TransformOf(*this))
+        else if (Transform* own = OwnTransform())
             m_AvatarBindings = CreateExposedTransformBindings(*own, *m_AvatarConstant, m_AvatarAllocator);
     }
     m_ForceEvaluate = true;
@@ -374,7 +368,7 @@ void Animator::DestroyAvatarRecords()
 // The hierarchy the curves bind to: the avatar's root when its skeleton matches something below.
 Transform* Animator::FindBindingRoot()
 {
-    Transform* own = TransformOf(*this);
+    Transform* own = OwnTransform();
     if (own == nullptr || m_AvatarConstant == nullptr)
         return own;
     if (const skeleton::Skeleton* s = m_AvatarConstant->m_AvatarSkeleton.IsNull() ? nullptr : m_AvatarConstant->m_AvatarSkeleton.Get())
@@ -387,7 +381,7 @@ Transform* Animator::FindBindingRoot()
 
 void Animator::ReadRootState()
 {
-    if (Transform* t = TransformOf(*this))
+    if (Transform* t = OwnTransform())
     {
         t->GetPositionAndRotation(m_RootPosition, m_RootRotation);
         m_RootScale = t->GetLossyScale();
@@ -421,7 +415,7 @@ void Animator::BindController()
         return;
     m_SetBindings = set;
 
-    Transform* own = TransformOf(*this);
+    Transform* own = OwnTransform();
     if (own == nullptr)
         return;
     const ControllerConstant* controllerConstant = controller != nullptr ? controller->GetControllerConstant() : nullptr;
@@ -480,7 +474,10 @@ void Animator::CreateControllerPlayable()
     if (controller != nullptr)
     {
         if (m_ControllerPlayable == nullptr)
+        {
             m_ControllerPlayable = new AnimatorControllerPlayable();
+            m_ControllerPlayable->SetEvaluatedByPlayerJob(true);
+        }
         if (m_GenericBindings != nullptr)
             m_ControllerPlayable->SetBindContext(m_BindContext);
         m_ControllerPlayable->BindController(controller);
@@ -525,8 +522,26 @@ void Animator::ReleaseRootPlayable()
     }
 }
 
+Transform* Animator::OwnTransform()
+{
+    Zorvo::GameObject* go = GetGameObjectPtr();
+    if (go == nullptr)
+    {
+        m_OwnTransformObject = nullptr;
+        return nullptr;
+    }
+    if (go != m_OwnTransformObject || go->GetComponentListVersion() != m_OwnTransformListVersion)
+    {
+        m_OwnTransform = static_cast<Transform*>(go->GetTransform());
+        m_OwnTransformObject = go;
+        m_OwnTransformListVersion = go->GetComponentListVersion();
+    }
+    return m_OwnTransform;
+}
+
 void Animator::ClearBindings()
 {
+    m_OwnTransformObject = nullptr;
     InvokeEvent(3);
     // Copied: a listener may remove itself.
     dynamic_array<SkeletonEvent> events(m_SkeletonEvents);
@@ -565,7 +580,7 @@ void Animator::WriteDefaultValues()
         if (m_HasTransformHierarchy && m_AvatarBindings != nullptr && m_AvatarBindings->defaultPose != nullptr)
             WriteSkeletonPoseToTransforms(*m_AvatarBindings, *m_AvatarBindings->defaultPose, 1);
         WriteTransformBindings(*m_GenericBindings, *m_GenericBindings->defaultValues, nullptr);
-        if (Transform* t = TransformOf(*this))
+        if (Transform* t = OwnTransform())
             FlushTransformChanges(*t);
     }
 }
@@ -802,7 +817,7 @@ void Animator::SetupCulling()
         m_Visible = true;
         return;
     }
-    Transform* root = TransformOf(*this);
+    Transform* root = OwnTransform();
     if (root == nullptr)
         return;
     // Depth first, children in order.
@@ -878,7 +893,7 @@ void Animator::OnTransformChanged(int flags)
 {
     if (!m_AvatarBound)
         return;
-    Transform* t = TransformOf(*this);
+    Transform* t = OwnTransform();
     if (t == nullptr)
         return;
     if ((flags & kTransformPositionRotationChanged) == kTransformPositionRotationChanged)

@@ -194,6 +194,9 @@ public:
     static void CleanupClass();
 
 private:
+    // The game object's transform, kept while the game object and its component list stay the same
+    // (the component scan missed the cache in every pass).
+    Transform* OwnTransform();
     void BindAvatar();
     void BindController();
     void CreateControllerPlayable();
@@ -295,6 +298,9 @@ private:
     dynamic_array<AnimationClip*> m_ControllerClips{kMemAnimation};
     AnimatorControllerPlayable* m_ControllerPlayable = nullptr;
     AnimationPlayable* m_GraphRoot = nullptr;
+    Transform* m_OwnTransform = nullptr;
+    const Zorvo::GameObject* m_OwnTransformObject = nullptr;
+    uint32_t m_OwnTransformListVersion = 0;
 };
 
 void RegisterAnimatorClass();

@@ -255,6 +255,7 @@ AnimatorControllerPlayable::~AnimatorControllerPlayable()
 
 void AnimatorControllerPlayable::ReleaseMemory()
 {
+    m_EvaluationDeferred = false;
     for (AnimatorControllerStateGraph* graph : m_StateGraphs)
         delete graph;
     m_StateGraphs.clear();
@@ -496,9 +497,27 @@ void AnimatorControllerPlayable::PrepareFrame(const PlayerFrameData& frame)
             return;
     }
     const float dt = float(frame.time - frame.previousTime);
+    // A step noted earlier that nobody ran (the animator missed its pass) goes first.
+    RunDeferredEvaluation();
     if (m_Memory->m_FirstEval == 0 && dt != 0)
         m_Memory->m_FirstEval = 1;
-    EvaluateController(dt);
+    const float speed = m_Input != nullptr ? m_Input->speed : 1.0f;
+    if (m_EvaluatedByPlayerJob && (frame.flags & kPlayerFrameNoScripts) != 0 && m_BehaviourInstances.empty())
+    {
+        m_DeferredDeltaTime = dt;
+        m_DeferredSpeed = speed;
+        m_EvaluationDeferred = true;
+        return;
+    }
+    EvaluateController(dt, speed);
+}
+
+void AnimatorControllerPlayable::RunDeferredEvaluation()
+{
+    if (!m_EvaluationDeferred)
+        return;
+    m_EvaluationDeferred = false;
+    EvaluateController(m_DeferredDeltaTime, m_DeferredSpeed);
 }
 
 void AnimatorControllerPlayable::MarkFirstEvalDone()
@@ -507,7 +526,9 @@ void AnimatorControllerPlayable::MarkFirstEvalDone()
         m_Memory->m_FirstEval = 2;
 }
 
-void AnimatorControllerPlayable::EvaluateController(float deltaTime)
+void AnimatorControllerPlayable::EvaluateController(float deltaTime) { EvaluateController(deltaTime, m_Input != nullptr ? m_Input->speed : 1.0f); }
+
+void AnimatorControllerPlayable::EvaluateController(float deltaTime, float speed)
 {
     if (m_Memory == nullptr || m_Constant == nullptr || m_Workspace == nullptr)
         return;
@@ -525,7 +546,7 @@ void AnimatorControllerPlayable::EvaluateController(float deltaTime)
             continue;
         StateMachineInput input;
         input.deltaTime = deltaTime;
-        input.speed = m_Input != nullptr ? m_Input->speed : 1.0f;
+        input.speed = speed;
         input.valuesConstant = m_Constant->m_Values.Get();
         input.values = m_Memory->m_Values.Get();
         input.firstEval = m_Memory->m_FirstEval;

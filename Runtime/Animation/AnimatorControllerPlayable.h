@@ -45,6 +45,13 @@ public:
 
     void EvaluateController(float deltaTime);
     void MarkFirstEvalDone();
+    // Set by the animator that plays this playable as its own graph's root and runs its evaluation
+    // job. In a phase without playables that run script, the frame walk then only notes the step of a
+    // controller without behaviours; the animator runs it (RunDeferredEvaluation) in its job, as no
+    // script can see the controller in between.
+    void SetEvaluatedByPlayerJob(bool evaluated) { m_EvaluatedByPlayerJob = evaluated; }
+    bool HasDeferredEvaluation() const { return m_EvaluationDeferred; }
+    void RunDeferredEvaluation();
 
     int SetFloat(uint32_t id, float value);
     int GetFloat(uint32_t id, float& value) const;
@@ -91,6 +98,7 @@ private:
     friend class AnimatorControllerStateGraph;
     void Rebind();
     void ReleaseMemory();
+    void EvaluateController(float deltaTime, float speed);
     void BuildSubGraph();
     void RemoveInputs();
     const animcore::ValueConstant* FindParameter(uint32_t id, int& index) const;
@@ -111,4 +119,9 @@ private:
     // Per instance: 1 when it is this playable's copy (destroyed on unbind), 0 for a shared behaviour.
     dynamic_array<uint8_t> m_BehaviourOwned{kMemDynamicArray};
     Object* m_BehaviourAnimator = nullptr;
+    // The step noted by the frame walk, with the speed it would have run at.
+    float m_DeferredDeltaTime = 0;
+    float m_DeferredSpeed = 1;
+    bool m_EvaluationDeferred = false;
+    bool m_EvaluatedByPlayerJob = false;
 };

@@ -34,12 +34,6 @@ namespace
 constexpr uint32_t kScriptHandlesAnimatorMove = 0x40;
 constexpr uint32_t kScriptHandlesAnimatorIK = 0x80;
 
-Transform* TransformOf(Zorvo::Component& component)
-{
-    Zorvo::GameObject* go = component.GetGameObjectPtr();
-    return go != nullptr ? static_cast<Transform*>(go->GetTransform()) : nullptr;
-}
-
 Vector3f ToVector(const math::float4& v) { return Vector3f(v.x, v.y, v.z); }
 
 Quaternionf NormalizeOrIdentity(const Quaternionf& q)
@@ -120,18 +114,32 @@ void Animator::UpdateBatch(PhaseEntry* entries, size_t count, bool runStateMachi
     for (size_t i = 0; i < count; ++i)
     {
         Animator* animator = static_cast<Animator*>(entries[i].player);
-        if (animator == nullptr || animator->GetGraph() != entries[i].graph)
+        if (animator == nullptr)
             continue;
-        if (AnimationPlayable* root = static_cast<AnimationPlayable*>(entries[i].root))
-            animator->m_GraphRoot = root;
-        if (!animator->GetEnabled() && !force)
-            continue;
-        if (!animator->EnsureBound())
-            continue;
-        if (runStateMachines && (animator->m_CullingMode != kAnimatorCullCompletely || animator->m_ForceEvaluate || animator->m_Visible))
+        // The state-machine step the frame walk left to the evaluation job runs here, before
+        // anything rebinds, when this animator's job will not run.
+        AnimatorControllerPlayable* deferred =
+            runStateMachines && animator->m_ControllerPlayable != nullptr && animator->m_ControllerPlayable->HasDeferredEvaluation() ? animator->m_ControllerPlayable
+                                                                                                                                      : nullptr;
+        bool candidate = false;
+        if (animator->GetGraph() == entries[i].graph)
+        {
+            if (AnimationPlayable* root = static_cast<AnimationPlayable*>(entries[i].root))
+                animator->m_GraphRoot = root;
+            if (deferred != nullptr && !animator->IsInitialized())
+                deferred->RunDeferredEvaluation();
+            if ((animator->GetEnabled() || force) && animator->EnsureBound())
+            {
+                if (runStateMachines && (animator->m_CullingMode != kAnimatorCullCompletely || animator->m_ForceEvaluate || animator->m_Visible))
+                    candidate = true;
+                else if (runWrite && animator->m_Visible)
+                    candidate = true;
+            }
+        }
+        if (candidate)
             candidates.push_back(animator);
-        else if (runWrite && animator->m_Visible)
-            candidates.push_back(animator);
+        else if (deferred != nullptr)
+            deferred->RunDeferredEvaluation();
     }
 
     if (runStateMachines)
@@ -147,6 +155,7 @@ void Animator::UpdateBatch(PhaseEntry* entries, size_t count, bool runStateMachi
             a->m_PoseWritten = false;
             if (force && a->m_ControllerPlayable != nullptr)
             {
+                a->m_ControllerPlayable->RunDeferredEvaluation();
                 if (ControllerMemory* memory = a->m_ControllerPlayable->GetMemory())
                     if (memory->m_FirstEval == 0 && (frameDt != 0 || !a->GetEnabled()))
                         memory->m_FirstEval = 1;
@@ -232,6 +241,8 @@ void Animator::UpdateBatch(PhaseEntry* entries, size_t count, bool runStateMachi
 void Animator::EvaluateJob(void* animator)
 {
     Animator& a = *static_cast<Animator*>(animator);
+    if (a.m_ControllerPlayable != nullptr)
+        a.m_ControllerPlayable->RunDeferredEvaluation();
     if (!a.IsInitialized())
         return;
     a.EvaluateGraph();
@@ -324,7 +335,7 @@ void Animator::ApplyRootMotionStep()
         if (SendBehaviourMessages(8))
             handled = true;
     }
-    Transform* t = TransformOf(*this);
+    Transform* t = OwnTransform();
     if (!handled && t != nullptr && IsInitialized())
     {
         if (m_ApplyRootMotion)
@@ -342,7 +353,7 @@ void Animator::ApplyBuiltinRootMotion()
     if ((m_InCallback & kInRootMotionStep) == 0)
         return;
     Zorvo::GameObject* go = GetGameObjectPtr();
-    Transform* t = TransformOf(*this);
+    Transform* t = OwnTransform();
     if (go == nullptr || t == nullptr)
         return;
     RootMotionData data;
@@ -446,7 +457,7 @@ void Animator::RunIKCallback(int layer)
 
 void Animator::WriteTransformValues()
 {
-    WriteTransformBindings(*m_GenericBindings, *m_Output->values, TransformOf(*this));
+    WriteTransformBindings(*m_GenericBindings, *m_Output->values, OwnTransform());
 }
 
 void Animator::WriteMainThread()
@@ -460,7 +471,7 @@ void Animator::WriteMainThread()
     WriteGenericPPtrCurves(m_GenericBindings->pptrs, m_GenericBindings->pptrCount, *m_Output->values);
     if (m_HasTransformHierarchy)
     {
-        if (Transform* t = TransformOf(*this))
+        if (Transform* t = OwnTransform())
             FlushTransformChanges(*t);
         return;
     }
@@ -528,6 +539,9 @@ bool Animator::SendBehaviourMessages(uint32_t mask, int ikLayer)
 {
     bool called = false;
     CollectControllerPlayables();
+    // Most controllers have no behaviours: nothing to copy or walk.
+    if (std::none_of(m_ControllerPlayables.begin(), m_ControllerPlayables.end(), [](AnimatorControllerPlayable* p) { return p != nullptr && p->HasBehaviours(); }))
+        return false;
     dynamic_array<AnimatorControllerPlayable*> playables(m_ControllerPlayables);
     for (AnimatorControllerPlayable* p : playables)
     {

@@ -187,14 +187,16 @@ protected:
     Quaternionf m_LocalRotation;
     Vector3f m_LocalPosition;
     Vector3f m_LocalScale;
+    // The flags, children and parent right after the local values, the cached matrix last: a
+    // deferred store and the change walk then touch the same few lines of each transform.
     uint8_t m_SendTransformChanged;
-    mutable Matrix4x4f m_CachedWorldMatrix;
     mutable uint8_t m_CachedWorldType;
     mutable uint8_t m_WorldMatrixValid;
     uint8_t m_PendingChanges;
     uint8_t m_ScaleType;
     TransformComList m_Children;
     Transform* m_Father;
+    mutable Matrix4x4f m_CachedWorldMatrix;
 
 private:
     void ComputeWorldMatrixIterative() const;

@@ -102,7 +102,10 @@ void PlayerGraph::Bind(Playable* root, DirectorPlayer* player, int outputPort, v
     frameData.frameCount = 0;
     playerObject = scriptObject;
     bool native = true;
-    topologyHashes.push_back(PrepareFrameWalk(root, frameData, native));
+    bool runsScript = false;
+    topologyHashes.push_back(PrepareFrameWalk(root, frameData, native, &runsScript));
+    if (runsScript)
+        Playable::NoteScriptConnection();
     frameData.allNative = native;
 }
 
@@ -349,18 +352,24 @@ void DirectorManager::ProcessUnregisterStack()
     }
 }
 
-void DirectorManager::CheckTopology(PhaseEntry& entry)
+bool DirectorManager::CheckTopology(PhaseEntry& entry, bool noScripts)
 {
     if (entry.graph == nullptr)
-        return;
+        return true;
     bool native = true;
-    const uint64_t hash = PrepareFrameWalk(entry.root, entry.graph->frameData, native);
+    PlayerFrameData& frame = entry.graph->frameData;
+    bool runsScript = false;
+    if (noScripts)
+        frame.flags |= kPlayerFrameNoScripts;
+    const uint64_t hash = PrepareFrameWalk(entry.root, frame, native, &runsScript);
+    frame.flags &= ~kPlayerFrameNoScripts;
     if (hash == entry.topologyHash)
-        return;
-    entry.graph->frameData.flags |= 1;
+        return !runsScript;
+    entry.graph->frameData.flags |= kPlayerFrameTopologyChanged;
     entry.topologyHash = hash;
     if (entry.player != nullptr)
         entry.player->OnTopologyChanged(entry.graph->frameData, entry.root, entry.outputPort);
+    return !runsScript;
 }
 
 void DirectorManager::ProcessPhase(int phase)
@@ -368,12 +377,19 @@ void DirectorManager::ProcessPhase(int phase)
     if (phase < 0 || phase >= kPhaseCount)
         return;
     ProcessUnregisterStack();
+    // Without a playable that runs script in this phase's graphs (none met by the last run's walks,
+    // none connected or played since), no script runs before the phase's player passes.
+    const uint32_t scriptConnections = Playable::GetScriptConnectionCount();
+    const bool noScripts = m_PhaseWalksScriptFree[phase] && m_PhaseScriptConnections[phase] == scriptConnections;
+    m_PhaseScriptConnections[phase] = scriptConnections;
+    bool scriptFree = true;
     for (dynamic_array<PhaseEntry>* list : {&m_ParallelLists[phase], &m_SerialLists[phase]})
         for (size_t i = 0; i < list->size(); ++i)
         {
             PrefetchEntry(list->data(), i, list->size());
-            CheckTopology((*list)[i]);
+            scriptFree = CheckTopology((*list)[i], noScripts) && scriptFree;
         }
+    m_PhaseWalksScriptFree[phase] = scriptFree;
     // Each group's callback walks the group's entries themselves; what it removes or adds meanwhile
     // is applied once it returns (see RemoveGraph and AddGraph).
     for (size_t g = 0; g < m_CallbackGroups[phase].size(); ++g)

@@ -108,7 +108,8 @@ private:
     // After a callback: entries marked gone leave their groups, the pending ones join them.
     void ApplyDeferredGroupEdits();
     ~DirectorManager();
-    void CheckTopology(PhaseEntry& entry);
+    // The entry's frame walk; false when it met a playable that runs script.
+    bool CheckTopology(PhaseEntry& entry, bool noScripts);
     void AdvanceList(dynamic_array<PlayerGraph*>& graphs, float dt, float unscaledDt);
 
     dynamic_array<PhaseEntry> m_ParallelLists[kPhaseCount];
@@ -119,6 +120,10 @@ private:
     // Callbacks get their group's own entries: while one runs, a graph removed only marks its
     // entries gone (graph and player null) and a graph added waits in the pending list.
     int m_CallbackDepth = 0;
+    // Per phase: whether the last run's walks met no playable that runs script, and the script
+    // connection count they saw.
+    bool m_PhaseWalksScriptFree[kPhaseCount] = {};
+    uint32_t m_PhaseScriptConnections[kPhaseCount] = {};
     bool m_GroupsHoldGoneEntries = false;
     dynamic_array<PendingGroupEntry> m_PendingGroupEntries{kMemDirector};
     AtomicStack* m_UnregisterStack;

@@ -6,6 +6,7 @@
 namespace
 {
 std::atomic<uint64_t> gNextPlayableSerial{1};
+std::atomic<uint32_t> gScriptConnections{0};
 PlayableNodePool* gPool = nullptr;
 
 // One edge of a graph (parent, port, child) as a well-mixed 64-bit key.
@@ -207,12 +208,18 @@ bool Playable::SetOutputConnection(Playable* target, int index)
 
 bool Playable::Connect(Playable* source, Playable* target, int sourceOutputIndex, int targetInputIndex)
 {
+    if (source != nullptr && source->RunsScript())
+        NoteScriptConnection();
     if (IsPlayable(target) && !target->SetInputConnection(source, targetInputIndex))
         return false;
     if (source != nullptr && !source->SetOutputConnection(target, sourceOutputIndex))
         return false;
     return true;
 }
+
+void Playable::NoteScriptConnection() { gScriptConnections.fetch_add(1, std::memory_order_relaxed); }
+
+uint32_t Playable::GetScriptConnectionCount() { return gScriptConnections.load(std::memory_order_relaxed); }
 
 void Playable::Disconnect(int inputIndex)
 {
@@ -258,6 +265,8 @@ inline __attribute__((always_inline)) void WalkPlayable(PlayableWalk& walk, cons
 {
     if (kNative && walk.allNative && !playable->IsNative())
         walk.allNative = false;
+    if (kNative && playable->RunsScript())
+        walk.runsScript = true;
     if (weight > 0)
         visit(*playable, frame, playerData);
     if (playable->GetInputCount() != 0)
@@ -290,6 +299,7 @@ void Walk(PlayableWalk& walk, const PlayerFrameData& frame, Playable* playable, 
     {
         walk.hash = 0;
         walk.allNative = true;
+        walk.runsScript = false;
     }
     WalkPlayable<kNative, kHash>(walk, frame, playable, playerData, weight, visit);
 }
@@ -303,12 +313,14 @@ void TraversePlayable(PlayableWalk& walk, const PlayerFrameData& frame, Playable
     });
 }
 
-uint64_t PrepareFrameWalk(Playable* root, const PlayerFrameData& frame, bool& allNative)
+uint64_t PrepareFrameWalk(Playable* root, const PlayerFrameData& frame, bool& allNative, bool* runsScript)
 {
     PlayableWalk walk;
     walk.followPlaying = true;
     Walk<true, true>(walk, frame, root, nullptr, nullptr, 1.0f, [](Playable& p, const PlayerFrameData& f, void*) { p.PrepareFrame(f); });
     allNative = walk.allNative;
+    if (runsScript != nullptr)
+        *runsScript = walk.runsScript;
     return walk.hash;
 }
 

@@ -19,8 +19,13 @@ struct PlayerFrameData
     double previousTime = 0;
     float timeScale = 1;
     bool allNative = true;
-    uint32_t flags = 0; // 1: the topology changed in this frame
+    uint32_t flags = 0; // kPlayerFrame* bits
 };
+// The topology changed in this frame.
+constexpr uint32_t kPlayerFrameTopologyChanged = 1;
+// Set during a phase's frame walks when no playable of the phase runs script: no script runs
+// between the walks and the phase's player passes.
+constexpr uint32_t kPlayerFrameNoScripts = 2;
 
 struct PlayablePort
 {
@@ -87,6 +92,8 @@ public:
     Playable& operator=(const Playable&) = delete;
 
     virtual bool IsNative() const { return m_ScriptClassIndex == -1; }
+    // Whether a script class implements this playable: its steps run script code.
+    bool RunsScript() const { return m_ScriptClassIndex != -1; }
     virtual void PrepareFrame(const PlayerFrameData& frame);
     virtual void OnSetTime(double time);
     virtual double GetTime() const { return 0; }
@@ -101,6 +108,9 @@ public:
     virtual bool SetOutputConnection(Playable* target, int index);
 
     static bool Connect(Playable* source, Playable* target, int sourceOutputIndex, int targetInputIndex);
+    // Moves on whenever a playable that runs script is connected as an input or played as a root.
+    static uint32_t GetScriptConnectionCount();
+    static void NoteScriptConnection();
     // Empties input port inputIndex (its weight stays) and the feeding playable's output port 0.
     void Disconnect(int inputIndex);
     void SetInputWeight(int index, float weight);
@@ -149,10 +159,12 @@ struct PlayableWalk
     bool visitAll = false; // every input, playing or not, whatever its weight
     uint64_t hash = 0;
     bool allNative = true;
+    bool runsScript = false; // a playable reached runs script
 };
 void TraversePlayable(PlayableWalk& walk, const PlayerFrameData& frame, Playable* playable, Playable* parent, void* playerData, float weight);
-// The PrepareFrame walk (playing inputs followed) of a graph: its hash, and whether all are native.
-uint64_t PrepareFrameWalk(Playable* root, const PlayerFrameData& frame, bool& allNative);
+// The PrepareFrame walk (playing inputs followed) of a graph: its hash, whether all are native and
+// whether one reached runs script.
+uint64_t PrepareFrameWalk(Playable* root, const PlayerFrameData& frame, bool& allNative, bool* runsScript = nullptr);
 // The ProcessFrame walk of a graph (inputs of positive weight followed) with the player's data.
 void ProcessFrameWalk(Playable* root, const PlayerFrameData& frame, void* playerData);
 uint64_t ComputeTopologyHash(Playable* root);

@@ -411,6 +411,44 @@ TEST(Animator, CullingCompletelyWithoutRenderersStopsEverything)
     EXPECT_NE(rig.hip->GetLocalPosition().y, after);
 }
 
+TEST(Animator, ACulledAnimatorsStateMachineKeepsPaceWithAShownOneOnZeroAndTwoWorkers)
+{
+    // The culled animator's pass skips its evaluation job; its state machine still steps each frame.
+    for (const bool workers : {false, true})
+    {
+        SCOPED_TRACE(workers);
+        if (workers)
+        {
+            SetProcessorCountOverride(3);
+            CreateJobQueue();
+        }
+        {
+            AnimatorRig culled, shown;
+            culled.animator->SetCullingMode(kAnimatorCullCompletely);
+            shown.animator->SetCullingMode(kAnimatorCullAlwaysAnimate);
+            AnimationTestPlayerFrame(0.05); // the first frame after binding is forced
+            const float hip = culled.hip->GetLocalPosition().y;
+            for (int frame = 0; frame < 10; ++frame)
+            {
+                if (frame == 2)
+                    for (AnimatorRig* rig : {&culled, &shown})
+                        rig->animator->SetTrigger(NameID("Go"));
+                AnimationTestPlayerFrame(0.05);
+                EXPECT_EQ(culled.Current().fullPathHash, shown.Current().fullPathHash) << frame;
+                EXPECT_EQ(culled.Current().normalizedTime, shown.Current().normalizedTime) << frame;
+                EXPECT_EQ(culled.animator->IsInTransition(0), shown.animator->IsInTransition(0)) << frame;
+            }
+            EXPECT_EQ(shown.Current().nameHash, int32_t(NameID("Move")));
+            EXPECT_EQ(culled.hip->GetLocalPosition().y, hip);
+        }
+        if (workers)
+        {
+            DestroyJobQueue();
+            SetProcessorCountOverride(0);
+        }
+    }
+}
+
 TEST(Animator, StoredFormAndOlderData)
 {
     AnimatorRig rig(false);

@@ -82,6 +82,24 @@ public:
     DirectorPlayer* target = nullptr;
     Playable* replayRoot = nullptr;
 };
+// A playable that notes, at each PrepareFrame, whether the walk said no playable of its phase runs script.
+class PhaseFlagPlayable : public CountingPlayable
+{
+public:
+    void PrepareFrame(const PlayerFrameData& frame) override
+    {
+        CountingPlayable::PrepareFrame(frame);
+        noScripts.push_back((frame.flags & kPlayerFrameNoScripts) != 0);
+    }
+    std::vector<bool> noScripts;
+};
+
+// Stands for a playable a script class implements.
+class ScriptStandInPlayable : public CountingPlayable
+{
+public:
+    ScriptStandInPlayable() { m_ScriptClassIndex = 0; }
+};
 } // namespace
 
 void RegisterDirectorTestClasses()
@@ -367,4 +385,39 @@ TEST(Director, AGraphLetGoOfDuringTheProcessPassIsNotProcessed)
         for (Playable* root : {static_cast<Playable*>(&rootA), static_cast<Playable*>(&rootB)})
             root->SetOutputConnection(nullptr, 0);
     }
+}
+
+TEST(Director, WalksAreMarkedScriptFreeOnlyWhileNoPlayableOfThePhaseRunsScript)
+{
+    DirectorManager& manager = *DirectorManager::Get();
+    PhaseFlagPlayable root;
+    ScriptStandInPlayable script, scriptRoot;
+    CountingDirectorPlayer* player = NewPlayer();
+    player->Play(&root, nullptr);
+    manager.ProcessPhase(2); // the phase's earlier runs are not this test's
+    manager.ProcessPhase(2);
+    // A script playable joining the graph is seen in the run right after, then while the walks meet
+    // it, then once more (the last run met it).
+    ASSERT_TRUE(Playable::Connect(&script, &root, 0, -1));
+    manager.ProcessPhase(2);
+    manager.ProcessPhase(2);
+    root.Disconnect(0);
+    manager.ProcessPhase(2);
+    manager.ProcessPhase(2);
+    // A graph whose root runs script, played: the same.
+    CountingDirectorPlayer* scripted = NewPlayer();
+    scripted->Play(&scriptRoot, nullptr);
+    manager.ProcessPhase(2);
+    DestroyObjectChecked(scripted);
+    manager.ProcessPhase(2);
+    manager.ProcessPhase(2);
+    // Play's own walk is outside any phase; the first run's mark depends on the runs before it.
+    ASSERT_EQ(root.noScripts.size(), 10u);
+    EXPECT_FALSE(root.noScripts[0]);
+    const std::vector<bool> expected = {true, false, false, false, true, false, false, true};
+    EXPECT_EQ(std::vector<bool>(root.noScripts.begin() + 2, root.noScripts.end()), expected);
+    DestroyObjectChecked(player);
+    manager.ProcessPhase(2);
+    for (Playable* p : {static_cast<Playable*>(&root), static_cast<Playable*>(&script), static_cast<Playable*>(&scriptRoot)})
+        p->SetOutputConnection(nullptr, 0);
 }
