@@ -1291,6 +1291,34 @@ TEST_F(BattleStepTest, AnimationChainsTakeTheirTimesFromTheModelsTimingRow)
     ConfigTables::FillModelTimingRows({});
 }
 
+// The view's character model and action player follow what its model object holds: none on a
+// plain object, the component once one is added, none again once it is destroyed or the view has
+// another object.
+TEST_F(BattleStepTest, AViewSeesItsModelsCharacterComeAndGo)
+{
+    BattleUnit& unit = Place(0, 2);
+    const Ref<ZorvoEngine::GameObject> first = unit.view->GetModel();
+    EXPECT_FALSE(unit.view->GetActor().Get());
+    EXPECT_FALSE(unit.view->GetActor().Get()) << "asked twice";
+    EXPECT_FALSE(unit.view->GetActionPlayer().Get());
+    const Ref<Game::ActionPlayer> player = first->AddComponent<Game::ActionPlayer>();
+    EXPECT_EQ(unit.view->GetActionPlayer().Get(), player.Get());
+    EXPECT_FALSE(unit.view->GetActor().Get()) << "another kind of component";
+    const Ref<ActorModel> added = first->AddComponent<ActorModel>();
+    EXPECT_EQ(unit.view->GetActor().Get(), added.Get());
+    ZorvoEngine::ObjectAPI::DestroyImmediate(Ref<ZorvoEngine::Object>(added.Get()));
+    EXPECT_FALSE(unit.view->GetActor().Get());
+    const Ref<ActorModel> again = first->AddComponent<ActorModel>();
+    EXPECT_EQ(unit.view->GetActor().Get(), again.Get());
+    const Ref<ZorvoEngine::GameObject> second = System::New<ZorvoEngine::GameObject>(String::New("Model"));
+    unit.view->SetModel(second);
+    EXPECT_FALSE(unit.view->GetActor().Get());
+    EXPECT_FALSE(unit.view->GetActionPlayer().Get());
+    unit.view->SetModel(first);
+    EXPECT_EQ(unit.view->GetActor().Get(), again.Get());
+    ZorvoEngine::ObjectAPI::DestroyImmediate(Ref<ZorvoEngine::Object>(second.Get()));
+}
+
 TEST_F(BattleStepTest, ALogLineNamesEveryPartInUseWithItsTargetsAndRandomState)
 {
     TargetResult t = At2(1, 4);
