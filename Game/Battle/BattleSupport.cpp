@@ -12,6 +12,7 @@
 
 #include <charconv>
 #include <string>
+#include <string_view>
 
 namespace Game
 {
@@ -171,11 +172,15 @@ System::Ref<System::String> BattleLog::EmptyText()
     return System::String::Empty();
 }
 
-std::string BattleLog::FormatFightInfo(const sFightInfo& info)
+namespace
+{
+// The text form written onto the end of `out` (a narrow or a UTF-16 string: the line is labels and
+// digits only).
+template<class Text>
+void AppendFightInfo(Text& out, const sFightInfo& info)
 {
     static const char* const kLabels[3] = {"act", "assist", "react"};
-    std::string out;
-    out.reserve(160);
+    const auto text = [&out](std::string_view s) { out.append(s.begin(), s.end()); };
     const auto number = [&out](int64_t v) {
         char digits[24];
         const auto end = std::to_chars(digits, digits + sizeof digits, v).ptr;
@@ -184,11 +189,11 @@ std::string BattleLog::FormatFightInfo(const sFightInfo& info)
     // "side/slot hp H en E", places counted from 1.
     const auto unit = [&](uint8_t side, uint8_t slot, int64_t hp, int64_t energy) {
         number(side + 1);
-        out += '/';
+        out.push_back('/');
         number(slot + 1);
-        out += " hp ";
+        text(" hp ");
         number(hp);
-        out += " en ";
+        text(" en ");
         number(energy);
     };
     for (int32_t p = 0; p < 3; ++p)
@@ -197,28 +202,36 @@ std::string BattleLog::FormatFightInfo(const sFightInfo& info)
         if (p != 0 && !part.InUse())
             continue;
         if (p != 0)
-            out += "; ";
-        out += kLabels[p];
-        out += ' ';
+            text("; ");
+        text(kLabels[p]);
+        out.push_back(' ');
         unit(part.side, part.slot, part.hp, part.energy);
-        out += " set ";
+        text(" set ");
         number(part.sideValue);
-        out += " action ";
+        text(" action ");
         number(part.row.id);
         if (part.targets)
             for (const TargetResult& t : *part.targets)
             {
-                out += " [";
+                text(" [");
                 unit(t.side, t.slot, t.hp, t.energy);
-                out += ']';
+                out.push_back(']');
             }
-        out += " state ";
+        text(" state ");
         number(part.randomState & 0xFF);
-        out += ',';
+        out.push_back(',');
         number(part.randomState >> 8);
-        out += ',';
+        out.push_back(',');
         number(part.randomStep);
     }
+}
+} // namespace
+
+std::string BattleLog::FormatFightInfo(const sFightInfo& info)
+{
+    std::string out;
+    out.reserve(160);
+    AppendFightInfo(out, info);
     return out;
 }
 
@@ -226,10 +239,11 @@ void BattleLog::AddActionLine(const sFightInfo& info)
 {
     if (!actionLines)
         Init();
-    // The line is labels and digits only: widened as it stands, without decoding.
-    const std::string line = FormatFightInfo(info);
-    const std::u16string wide(line.begin(), line.end());
-    actionLines->Add(System::String::New(wide));
+    // Written straight into one reused buffer.
+    static thread_local std::u16string line;
+    line.clear();
+    AppendFightInfo(line, info);
+    actionLines->Add(System::String::New(std::u16string_view(line)));
 }
 
 // ---- BattleStage ----
