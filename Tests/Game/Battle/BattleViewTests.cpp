@@ -520,6 +520,16 @@ TEST_F(BattleViewTest, CameraShakesTakeTheKindsDefaultsAndResetsGoToTheBattlePos
     ASSERT_EQ(camera->moves.size(), 1u);
     ExpectNear(camera->moves[0].position, scene()->cameraBase);
     EXPECT_FLOAT_EQ(camera->moves[0].seconds, 0.8f * 0.2f);
+    // A long battle keeps only the latest records, the newest last.
+    for (size_t i = 0; i < 3 * CameraController::kRecordsKept; ++i)
+    {
+        camera->MoveTo(Vector3{static_cast<float>(i), 0, 0}, 1.0f);
+        flow()->ShakeCamera(2, false, static_cast<float>(i + 1));
+    }
+    EXPECT_LE(camera->moves.size(), CameraController::kRecordsKept);
+    EXPECT_LE(camera->shakes.size(), CameraController::kRecordsKept);
+    EXPECT_FLOAT_EQ(camera->moves.back().position.x, 3.0f * CameraController::kRecordsKept - 1);
+    EXPECT_FLOAT_EQ(camera->shakes.back().y, 3.0f * CameraController::kRecordsKept);
 }
 
 TEST_F(BattleViewTest, WithTheHomeScenesCameraRigTheMovesAndShakesArePlayedOnIt)
