@@ -180,11 +180,15 @@ template<class Text>
 void AppendFightInfo(Text& out, const sFightInfo& info)
 {
     static const char* const kLabels[3] = {"act", "assist", "react"};
-    const auto text = [&out](std::string_view s) { out.append(s.begin(), s.end()); };
-    const auto number = [&out](int64_t v) {
+    // Char by char: a range append would build a string of its own first.
+    const auto text = [&out](std::string_view s) {
+        for (const char c : s)
+            out.push_back(static_cast<typename Text::value_type>(c));
+    };
+    const auto number = [&text](int64_t v) {
         char digits[24];
         const auto end = std::to_chars(digits, digits + sizeof digits, v).ptr;
-        out.append(digits, end);
+        text(std::string_view(digits, static_cast<size_t>(end - digits)));
     };
     // "side/slot hp H en E", places counted from 1.
     const auto unit = [&](uint8_t side, uint8_t slot, int64_t hp, int64_t energy) {
@@ -242,6 +246,7 @@ void BattleLog::AddActionLine(const sFightInfo& info)
     // Written straight into one reused buffer.
     static thread_local std::u16string line;
     line.clear();
+    line.reserve(256);
     AppendFightInfo(line, info);
     actionLines->Add(System::String::New(std::u16string_view(line)));
 }
