@@ -13,6 +13,7 @@
 #include <charconv>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace Game
 {
@@ -174,8 +175,8 @@ System::Ref<System::String> BattleLog::EmptyText()
 
 namespace
 {
-// The text form written onto the end of `out` (a narrow or a UTF-16 string: the line is labels and
-// digits only).
+// The text form written onto the end of `out` (a narrow string or a wide line: the line is labels
+// and digits only).
 template<class Text>
 void AppendFightInfo(Text& out, const sFightInfo& info)
 {
@@ -183,7 +184,7 @@ void AppendFightInfo(Text& out, const sFightInfo& info)
     // Char by char: a range append would build a string of its own first.
     const auto text = [&out](std::string_view s) {
         for (const char c : s)
-            out.push_back(static_cast<typename Text::value_type>(c));
+            out.push_back(c);
     };
     const auto number = [&text](int64_t v) {
         char digits[24];
@@ -229,6 +230,18 @@ void AppendFightInfo(Text& out, const sFightInfo& info)
         number(part.randomStep);
     }
 }
+// A reused wide line, kept as large as the longest line so far.
+struct WideLine
+{
+    std::vector<char16_t> units = std::vector<char16_t>(256);
+    size_t length = 0;
+    void push_back(char c)
+    {
+        if (length == units.size())
+            units.resize(units.size() * 2);
+        units[length++] = static_cast<char16_t>(c);
+    }
+};
 } // namespace
 
 std::string BattleLog::FormatFightInfo(const sFightInfo& info)
@@ -244,11 +257,10 @@ void BattleLog::AddActionLine(const sFightInfo& info)
     if (!actionLines)
         Init();
     // Written straight into one reused buffer.
-    static thread_local std::u16string line;
-    line.clear();
-    line.reserve(256);
+    static thread_local WideLine line;
+    line.length = 0;
     AppendFightInfo(line, info);
-    actionLines->Add(System::String::New(std::u16string_view(line)));
+    actionLines->Add(System::String::New(line.units.data(), static_cast<int32_t>(line.length)));
 }
 
 // ---- BattleStage ----
