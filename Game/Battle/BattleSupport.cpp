@@ -12,6 +12,8 @@
 
 #include <charconv>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace Game
 {
@@ -171,24 +173,32 @@ System::Ref<System::String> BattleLog::EmptyText()
     return System::String::Empty();
 }
 
-std::string BattleLog::FormatFightInfo(const sFightInfo& info)
+namespace
+{
+// The text form written onto the end of `out` (a narrow string or a wide line: the line is labels
+// and digits only).
+template<class Text>
+void AppendFightInfo(Text& out, const sFightInfo& info)
 {
     static const char* const kLabels[3] = {"act", "assist", "react"};
-    std::string out;
-    out.reserve(160);
-    const auto number = [&out](int64_t v) {
+    // Char by char: a range append would build a string of its own first.
+    const auto text = [&out](std::string_view s) {
+        for (const char c : s)
+            out.push_back(c);
+    };
+    const auto number = [&text](int64_t v) {
         char digits[24];
         const auto end = std::to_chars(digits, digits + sizeof digits, v).ptr;
-        out.append(digits, end);
+        text(std::string_view(digits, static_cast<size_t>(end - digits)));
     };
     // "side/slot hp H en E", places counted from 1.
     const auto unit = [&](uint8_t side, uint8_t slot, int64_t hp, int64_t energy) {
         number(side + 1);
-        out += '/';
+        out.push_back('/');
         number(slot + 1);
-        out += " hp ";
+        text(" hp ");
         number(hp);
-        out += " en ";
+        text(" en ");
         number(energy);
     };
     for (int32_t p = 0; p < 3; ++p)
@@ -197,28 +207,48 @@ std::string BattleLog::FormatFightInfo(const sFightInfo& info)
         if (p != 0 && !part.InUse())
             continue;
         if (p != 0)
-            out += "; ";
-        out += kLabels[p];
-        out += ' ';
+            text("; ");
+        text(kLabels[p]);
+        out.push_back(' ');
         unit(part.side, part.slot, part.hp, part.energy);
-        out += " set ";
+        text(" set ");
         number(part.sideValue);
-        out += " action ";
+        text(" action ");
         number(part.row.id);
         if (part.targets)
             for (const TargetResult& t : *part.targets)
             {
-                out += " [";
+                text(" [");
                 unit(t.side, t.slot, t.hp, t.energy);
-                out += ']';
+                out.push_back(']');
             }
-        out += " state ";
+        text(" state ");
         number(part.randomState & 0xFF);
-        out += ',';
+        out.push_back(',');
         number(part.randomState >> 8);
-        out += ',';
+        out.push_back(',');
         number(part.randomStep);
     }
+}
+// A reused wide line, kept as large as the longest line so far.
+struct WideLine
+{
+    std::vector<char16_t> units = std::vector<char16_t>(256);
+    size_t length = 0;
+    void push_back(char c)
+    {
+        if (length == units.size())
+            units.resize(units.size() * 2);
+        units[length++] = static_cast<char16_t>(c);
+    }
+};
+} // namespace
+
+std::string BattleLog::FormatFightInfo(const sFightInfo& info)
+{
+    std::string out;
+    out.reserve(160);
+    AppendFightInfo(out, info);
     return out;
 }
 
@@ -226,10 +256,11 @@ void BattleLog::AddActionLine(const sFightInfo& info)
 {
     if (!actionLines)
         Init();
-    // The line is labels and digits only: widened as it stands, without decoding.
-    const std::string line = FormatFightInfo(info);
-    const std::u16string wide(line.begin(), line.end());
-    actionLines->Add(System::String::New(wide));
+    // Written straight into one reused buffer.
+    static thread_local WideLine line;
+    line.length = 0;
+    AppendFightInfo(line, info);
+    actionLines->Add(System::String::New(line.units.data(), static_cast<int32_t>(line.length)));
 }
 
 // ---- BattleStage ----

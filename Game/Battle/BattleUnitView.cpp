@@ -4,6 +4,7 @@
 #include "Game/Battle/BattleScene.h"
 #include "Game/Battle/BattleUnit.h"
 #include "Game/Behaviour/GameBehaviour.h"
+#include "Game/Characters/ActionPlayer.h"
 #include "Game/Characters/ActorModel.h"
 #include "Game/Characters/HeadDisplay.h"
 #include "Game/Text/GameText.h"
@@ -78,6 +79,8 @@ void BattleUnitView::Remove()
         m_Model->SetActive(false);
     }
     m_Model = nullptr;
+    m_Actor.Clear();
+    m_ActionPlayer.Clear();
 }
 
 System::Ref<ZorvoEngine::GameObject> BattleUnitView::GetModel() const
@@ -88,6 +91,8 @@ System::Ref<ZorvoEngine::GameObject> BattleUnitView::GetModel() const
 void BattleUnitView::SetModel(const System::Ref<ZorvoEngine::GameObject>& model)
 {
     m_Model = model;
+    m_Actor.Clear();
+    m_ActionPlayer.Clear();
 }
 
 bool BattleUnitView::HasLiveModel() const
@@ -167,10 +172,12 @@ void BattleUnitView::RefreshHpBars()
 
 System::Ref<ActorModel> BattleUnitView::GetActor() const
 {
-    if (!HasLiveModel())
-        return nullptr;
-    System::Ref<ActorModel> actor = m_Model->GetComponent<ActorModel>();
-    return Game::IsDead(actor.Get()) ? nullptr : actor;
+    return HasLiveModel() ? m_Actor.Get(m_Model) : nullptr;
+}
+
+System::Ref<ActionPlayer> BattleUnitView::GetActionPlayer() const
+{
+    return HasLiveModel() ? m_ActionPlayer.Get(m_Model) : nullptr;
 }
 
 System::Ref<HeadDisplay> BattleUnitView::GetHeadDisplay() const

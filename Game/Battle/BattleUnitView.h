@@ -5,6 +5,7 @@
 // the character models arrive; every operation that needs it does nothing while it is gone.
 
 #include "Game/Battle/BattleRecords.h"
+#include "Game/Battle/ModelComponentCache.h"
 #include "Game/Scene/EffectData.h"
 #include "Platform/Managed/Enumerator.h"
 #include "Platform/Managed/List.h"
@@ -26,6 +27,7 @@ class Tween;
 
 namespace Game
 {
+class ActionPlayer;
 class ActorModel;
 class HeadDisplay;
 // The animation work on a unit's model that the character models do: animation states (1 and 2
@@ -124,6 +126,8 @@ public:
     void RefreshHpBars();
     // The unit's character model and its head display (null when the model has none).
     System::Ref<ActorModel> GetActor() const;
+    // The model's action player (null without one).
+    System::Ref<ActionPlayer> GetActionPlayer() const;
     System::Ref<HeadDisplay> GetHeadDisplay() const;
     // The head bar at the HP ratio, its fill grey or red, shown; hidden.
     void ShowHpBar(bool grey);
@@ -245,5 +249,7 @@ public:
 
 private:
     System::Ref<ZorvoEngine::GameObject> m_Model;
+    ModelComponentCache<ActorModel> m_Actor;
+    ModelComponentCache<ActionPlayer> m_ActionPlayer;
 };
 } // namespace Game

@@ -50,8 +50,9 @@ void BattleUnitView::ResetPose()
     if (!HasLiveModel())
         return;
     System::Ref<ZorvoEngine::Transform> transform = m_Model->get_transform();
-    const Vector3 euler = transform->get_localEulerAngles();
-    if (euler.x != 0 || euler.y != 0 || euler.z != 0)
+    // Turned back unless it stands unturned (the identity, either sign).
+    const ZorvoEngine::Quaternion q = transform->get_localRotation();
+    if (q.x != 0 || q.y != 0 || q.z != 0)
         transform->set_localEulerAngles(Vector3{0, 0, 0});
     PlayModelState(IdlePoseState());
 }

@@ -162,10 +162,7 @@ void DirectHits(const FightPart& part)
 // The action player of a view's model, or null.
 System::Ref<ActionPlayer> PlayerOf(const BattleUnitView& view)
 {
-    if (!view.HasLiveModel())
-        return nullptr;
-    System::Ref<ActionPlayer> player = view.GetModel()->GetComponent<ActionPlayer>();
-    return IsDead(player.Get()) ? nullptr : player;
+    return view.GetActionPlayer();
 }
 
 // One hit of a strike played with animation: every unit the part hits shows its share of it.

@@ -21,6 +21,15 @@ public:
     // Shows one hit of the stored part: (part, hit number from 0, hit total). The battle installs it.
     static std::function<void(const std::any& part, int32_t hit, int32_t total)>& HitSink();
 
+    // Counts the players ever made: a holder that found none on an object looks again only when this
+    // has changed.
+    ActionPlayer() { ++MadeCount(); }
+    static uint64_t& MadeCount()
+    {
+        static uint64_t made = 0;
+        return made;
+    }
+
     // Queues a clip after those already stored.
     void AddClip(int32_t clip);
     // Stores the part and the clips, counts their hits and starts with the first clip; hits due at

@@ -195,6 +195,15 @@ public:
     // The player's current map.
     static std::function<uint16_t()>& CurrentMapSource();
 
+    // Counts the models ever made: a holder that found none on an object looks again only when this
+    // has changed.
+    ActorModel() { ++MadeCount(); }
+    static uint64_t& MadeCount()
+    {
+        static uint64_t made = 0;
+        return made;
+    }
+
     int32_t displayId = 0;
     bool battleFlag = false;
     bool useGravity = true;

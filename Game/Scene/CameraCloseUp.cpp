@@ -111,8 +111,20 @@ System::Ref<TouchCameraCtrl> LiveRig()
 }
 } // namespace
 
+namespace
+{
+// Makes room for one more record, dropping the older half when the record is full.
+template<class T>
+void MakeRoom(std::vector<T>& records)
+{
+    if (records.size() >= CameraController::kRecordsKept)
+        records.erase(records.begin(), records.begin() + static_cast<std::ptrdiff_t>(records.size() / 2));
+}
+} // namespace
+
 void CameraController::MoveTo(Vector3 position, float seconds)
 {
+    MakeRoom(moves);
     moves.push_back({position, seconds});
     if (const System::Ref<TouchCameraCtrl> rig = LiveRig())
         rig->TweenRigTo(position.x, position.y, position.z, seconds);
@@ -127,6 +139,7 @@ void CameraController::Restore()
 
 void CameraController::Shake(float vibrato, float seconds, float strength)
 {
+    MakeRoom(shakes);
     shakes.push_back({vibrato, seconds, strength});
     const System::Ref<TouchCameraCtrl> rig = LiveRig();
     const System::Ref<ZorvoEngine::Camera> camera = rig ? rig->GetCamera() : nullptr;

@@ -52,6 +52,8 @@ public:
     // shakes the rig's camera about where it stands. A shake's first value is its vibrato, its
     // second its strength in world units (the kinds give 20/0.2, 60/0.4, 40/0.5).
     static constexpr float kShakeRandomness = 90.0f;
+    // The moves and shakes are kept as a record of the latest ones, at most this many each.
+    static constexpr size_t kRecordsKept = 64;
     void MoveTo(ZorvoEngine::Vector3 position, float seconds);
     void Restore();
     void Shake(float vibrato, float seconds, float strength);

@@ -147,6 +147,16 @@ void TouchCameraCtrl::StopTween()
 
 void TouchCameraCtrl::TweenRigTo(float x, float y, float z, float duration)
 {
+    // A rig standing still where the move ends stays as it is: the move would show nothing.
+    if (!Tweening::TweenIsActive(tween))
+    {
+        const ZorvoEngine::Vector3 at = CachedTransform()->get_position();
+        if (at.x == x && at.y == y && at.z == z)
+        {
+            StopTween();
+            return;
+        }
+    }
     StopTween();
     System::Ref<Tweening::Sequence> sequence = NewMoveSequence();
     Tweening::TweenSequenceAddAtEnd(sequence, TweenPositionTo(CachedTransform(), ZorvoEngine::Vector3{x, y, z}, duration, false));

@@ -129,7 +129,7 @@ public:
     // The running sequence (null when none).
     const System::Ref<Tweening::Sequence>& GetTween() const { return tween; }
     void StopTween();
-    // The rig's world position to the point over the duration.
+    // The rig's world position to the point over the duration (no tween when it already stands there).
     void TweenRigTo(float x, float y, float z, float duration);
     // Runs the caller's sequence as the current one.
     void PlaySequence(const System::Ref<Tweening::Sequence>& sequence);

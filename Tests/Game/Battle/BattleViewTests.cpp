@@ -520,6 +520,16 @@ TEST_F(BattleViewTest, CameraShakesTakeTheKindsDefaultsAndResetsGoToTheBattlePos
     ASSERT_EQ(camera->moves.size(), 1u);
     ExpectNear(camera->moves[0].position, scene()->cameraBase);
     EXPECT_FLOAT_EQ(camera->moves[0].seconds, 0.8f * 0.2f);
+    // A long battle keeps only the latest records, the newest last.
+    for (size_t i = 0; i < 3 * CameraController::kRecordsKept; ++i)
+    {
+        camera->MoveTo(Vector3{static_cast<float>(i), 0, 0}, 1.0f);
+        flow()->ShakeCamera(2, false, static_cast<float>(i + 1));
+    }
+    EXPECT_LE(camera->moves.size(), CameraController::kRecordsKept);
+    EXPECT_LE(camera->shakes.size(), CameraController::kRecordsKept);
+    EXPECT_FLOAT_EQ(camera->moves.back().position.x, 3.0f * CameraController::kRecordsKept - 1);
+    EXPECT_FLOAT_EQ(camera->shakes.back().y, 3.0f * CameraController::kRecordsKept);
 }
 
 TEST_F(BattleViewTest, WithTheHomeScenesCameraRigTheMovesAndShakesArePlayedOnIt)
@@ -1289,6 +1299,34 @@ TEST_F(BattleStepTest, AnimationChainsTakeTheirTimesFromTheModelsTimingRow)
     ZorvoEngine::ObjectAPI::DestroyImmediate(Ref<ZorvoEngine::Object>(object.Get()));
     EXPECT_FLOAT_EQ(BattleFlow::SumAnimationTime(model, ids({3})), 0.0f) << "the model is gone";
     ConfigTables::FillModelTimingRows({});
+}
+
+// The view's character model and action player follow what its model object holds: none on a
+// plain object, the component once one is added, none again once it is destroyed or the view has
+// another object.
+TEST_F(BattleStepTest, AViewSeesItsModelsCharacterComeAndGo)
+{
+    BattleUnit& unit = Place(0, 2);
+    const Ref<ZorvoEngine::GameObject> first = unit.view->GetModel();
+    EXPECT_FALSE(unit.view->GetActor().Get());
+    EXPECT_FALSE(unit.view->GetActor().Get()) << "asked twice";
+    EXPECT_FALSE(unit.view->GetActionPlayer().Get());
+    const Ref<Game::ActionPlayer> player = first->AddComponent<Game::ActionPlayer>();
+    EXPECT_EQ(unit.view->GetActionPlayer().Get(), player.Get());
+    EXPECT_FALSE(unit.view->GetActor().Get()) << "another kind of component";
+    const Ref<ActorModel> added = first->AddComponent<ActorModel>();
+    EXPECT_EQ(unit.view->GetActor().Get(), added.Get());
+    ZorvoEngine::ObjectAPI::DestroyImmediate(Ref<ZorvoEngine::Object>(added.Get()));
+    EXPECT_FALSE(unit.view->GetActor().Get());
+    const Ref<ActorModel> again = first->AddComponent<ActorModel>();
+    EXPECT_EQ(unit.view->GetActor().Get(), again.Get());
+    const Ref<ZorvoEngine::GameObject> second = System::New<ZorvoEngine::GameObject>(String::New("Model"));
+    unit.view->SetModel(second);
+    EXPECT_FALSE(unit.view->GetActor().Get());
+    EXPECT_FALSE(unit.view->GetActionPlayer().Get());
+    unit.view->SetModel(first);
+    EXPECT_EQ(unit.view->GetActor().Get(), again.Get());
+    ZorvoEngine::ObjectAPI::DestroyImmediate(Ref<ZorvoEngine::Object>(second.Get()));
 }
 
 TEST_F(BattleStepTest, ALogLineNamesEveryPartInUseWithItsTargetsAndRandomState)

@@ -489,6 +489,15 @@ TEST_F(HomeSceneTest, RigMovesPathsAndCloseUpsRunOneSequenceAtATime)
     Steps(2, 0.6f);
     ExpectNear(rig->get_position(), Vector3{1, 2, 3});
     EXPECT_FALSE(touch->GetTween().Get()); // removed at its end: forgotten
+    // A move to where the rig stands still starts nothing; one while the rig moves stops the move.
+    touch->TweenRigTo(1, 2, 3, 1.0f);
+    EXPECT_FALSE(touch->GetTween().Get());
+    touch->TweenRigTo(10, 0, 0, 1.0f);
+    const Ref<Tweening::Sequence> away = touch->GetTween();
+    touch->TweenRigTo(1, 2, 3, 1.0f);
+    EXPECT_FALSE(away->IsActive());
+    Steps(2, 0.6f);
+    ExpectNear(rig->get_position(), Vector3{1, 2, 3});
 
     // Paths: a second path without restart runs together with the first; with restart it replaces
     // them. Each callback runs once when its path ends.

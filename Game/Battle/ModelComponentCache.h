@@ -1,0 +1,42 @@
+#pragma once
+// One component type's lookup on a model object, kept between asks. The answer stands while the
+// object is the same and the component found still lives; when none was found, until another
+// component of the type has been made anywhere (T::MadeCount counts them). Clear before the object
+// changes.
+
+#include "Game/Behaviour/GameBehaviour.h"
+#include "Platform/Managed/Object.h"
+
+#include <cstdint>
+
+namespace Game
+{
+template<class T>
+class ModelComponentCache
+{
+public:
+    // `model` (a game object) must be alive.
+    template<class Object>
+    System::Ref<T> Get(const System::Ref<Object>& model) const
+    {
+        const uint64_t made = T::MadeCount();
+        if (m_Of == model.Get() && (m_Found.Get() != nullptr ? !IsDead(m_Found.Get()) : m_Made == made))
+            return m_Found;
+        System::Ref<T> found = model->template GetComponent<T>();
+        m_Found = IsDead(found.Get()) ? nullptr : found;
+        m_Of = model.Get();
+        m_Made = made;
+        return m_Found;
+    }
+    void Clear()
+    {
+        m_Of = nullptr;
+        m_Found = nullptr;
+    }
+
+private:
+    mutable const void* m_Of = nullptr;
+    mutable uint64_t m_Made = 0;
+    mutable System::Ref<T> m_Found;
+};
+} // namespace Game
