@@ -438,29 +438,47 @@ constexpr int kChildren = 500;
 
 // A vertical group of 500 children, each asking min 10 / preferred 20 / flexible 1 in height and
 // min 50 / preferred 100 in width, laid out in a 300 x 12,000 rectangle with spacing 2.
+struct VerticalGroupScene
+{
+    Ref<GameObject> canvas;
+    Ref<RectTransform> rect;
+    Ref<LayoutElement> middle; // the element of the middle child
+
+    VerticalGroupScene()
+    {
+        UITest::StartEngine();
+        canvas = UITest::MakeCanvas("BenchLayoutCanvas");
+        Ref<GameObject> group = MakeUIObject("Group", canvas, Rect::Make(0, 0, 300, 12000));
+        Ref<VerticalLayoutGroup> vertical = group->AddComponent<VerticalLayoutGroup>();
+        vertical->set_spacing(2.0f);
+        vertical->set_expandChildHeight(false);
+        for (int i = 0; i < kChildren; ++i)
+        {
+            Ref<LayoutElement> element = MakeUIObject("C", group, Rect::Make(0, 0, 10, 10))->AddComponent<LayoutElement>();
+            element->set_minHeight(10);
+            element->set_preferredHeight(20);
+            element->set_flexibleHeight(1);
+            element->set_minWidth(50);
+            element->set_preferredWidth(100);
+            if (i == kChildren / 2)
+                middle = element;
+        }
+        UITest::Frame();
+        rect = RectOf(group);
+    }
+    void Finish(benchmark::State& state)
+    {
+        state.counters["lastChildY"] = double(rect->GetChild(kChildren - 1)->get_localPosition().y);
+        UITest::DestroyNow(canvas);
+    }
+};
+
 void BM_VerticalGroup500(benchmark::State& state)
 {
-    UITest::StartEngine();
-    Ref<GameObject> canvas = UITest::MakeCanvas("BenchLayoutCanvas");
-    Ref<GameObject> group = MakeUIObject("Group", canvas, Rect::Make(0, 0, 300, 12000));
-    Ref<VerticalLayoutGroup> vertical = group->AddComponent<VerticalLayoutGroup>();
-    vertical->set_spacing(2.0f);
-    vertical->set_expandChildHeight(false);
-    for (int i = 0; i < kChildren; ++i)
-    {
-        Ref<LayoutElement> element = MakeUIObject("C", group, Rect::Make(0, 0, 10, 10))->AddComponent<LayoutElement>();
-        element->set_minHeight(10);
-        element->set_preferredHeight(20);
-        element->set_flexibleHeight(1);
-        element->set_minWidth(50);
-        element->set_preferredWidth(100);
-    }
-    UITest::Frame();
-    Ref<RectTransform> rect = RectOf(group);
+    VerticalGroupScene scene;
     for (auto _ : state)
-        LayoutPass::RunLayoutNow(rect);
-    state.counters["lastChildY"] = double(RectOf(group)->GetChild(kChildren - 1)->get_localPosition().y);
-    UITest::DestroyNow(canvas);
+        LayoutPass::RunLayoutNow(scene.rect);
+    scene.Finish(state);
 }
 BENCHMARK(BM_VerticalGroup500)->Unit(benchmark::kMicrosecond);
 
@@ -468,35 +486,15 @@ BENCHMARK(BM_VerticalGroup500)->Unit(benchmark::kMicrosecond);
 // children and their sizes again (not a target; what a pass costs when the kept sizes do not hold).
 void BM_VerticalGroup500OneChange(benchmark::State& state)
 {
-    UITest::StartEngine();
-    Ref<GameObject> canvas = UITest::MakeCanvas("BenchLayoutCanvas");
-    Ref<GameObject> group = MakeUIObject("Group", canvas, Rect::Make(0, 0, 300, 12000));
-    Ref<VerticalLayoutGroup> vertical = group->AddComponent<VerticalLayoutGroup>();
-    vertical->set_spacing(2.0f);
-    vertical->set_expandChildHeight(false);
-    Ref<LayoutElement> changing;
-    for (int i = 0; i < kChildren; ++i)
-    {
-        Ref<LayoutElement> element = MakeUIObject("C", group, Rect::Make(0, 0, 10, 10))->AddComponent<LayoutElement>();
-        element->set_minHeight(10);
-        element->set_preferredHeight(20);
-        element->set_flexibleHeight(1);
-        element->set_minWidth(50);
-        element->set_preferredWidth(100);
-        if (i == kChildren / 2)
-            changing = element;
-    }
-    UITest::Frame();
-    Ref<RectTransform> rect = RectOf(group);
+    VerticalGroupScene scene;
     float height = 20.0f;
     for (auto _ : state)
     {
         height = height == 20.0f ? 21.0f : 20.0f;
-        changing->set_preferredHeight(height);
-        LayoutPass::RunLayoutNow(rect);
+        scene.middle->set_preferredHeight(height);
+        LayoutPass::RunLayoutNow(scene.rect);
     }
-    state.counters["lastChildY"] = double(RectOf(group)->GetChild(kChildren - 1)->get_localPosition().y);
-    UITest::DestroyNow(canvas);
+    scene.Finish(state);
 }
 BENCHMARK(BM_VerticalGroup500OneChange)->Unit(benchmark::kMicrosecond);
 
