@@ -210,8 +210,7 @@ bool LayoutQuery::PlaceRememberedChild(const LayoutChildren* children, int32_t i
 {
     if (children == nullptr || child == nullptr || !children->Holds(index))
         return false;
-    const LayoutChildren::Node& node = children->nodes[size_t(index)];
-    ::UI::RectTransform* rect = node.rect == child ? ::UI::AsRectTransform(node.native) : nullptr;
+    ::UI::RectTransform* rect = children->nodes[size_t(index)].rect == child ? children->engineRects[size_t(index)] : nullptr;
     if (rect == nullptr)
         return false;
     rect->SetEdgeInsetAndSize(axis, axis == 1, inset, size);
