@@ -466,6 +466,14 @@ struct DeferredReference
 };
 thread_local std::vector<DeferredReference> tDeferredReferences;
 
+// The object, or null for an object of another class than the field's.
+ScriptingObjectPtr OfFieldClass(ScriptingObjectPtr object, ScriptingClass expected)
+{
+    if (object != nullptr && expected != nullptr && !object->GetClass()->IsSubclassOf(expected, true))
+        return nullptr;
+    return object;
+}
+
 // The managed object of a stored reference, null for an object of another class than the field's.
 ScriptingObjectPtr ReadReferenceTarget(int32_t id, uint32_t flags, ScriptingClass expected, System::Object* owner,
                                        Ref<System::Object>& slot)
@@ -474,9 +482,7 @@ ScriptingObjectPtr ReadReferenceTarget(int32_t id, uint32_t flags, ScriptingClas
     ScriptingObjectPtr object = InstanceIDToScriptingObjectForTransfer(id, flags, &awaited);
     if (object == nullptr && awaited && owner != nullptr)
         tDeferredReferences.push_back(DeferredReference{Ref<System::Object>(owner), &slot, id, expected});
-    if (object != nullptr && expected != nullptr && !object->GetClass()->IsSubclassOf(expected, true))
-        object = nullptr;
-    return object;
+    return OfFieldClass(object, expected);
 }
 
 template<class T>
@@ -809,9 +815,7 @@ void ResolveDeferredScriptReferences()
     for (DeferredReference& entry : deferred)
     {
         ScriptingObjectPtr object = InstanceIDToScriptingObjectForTransfer(entry.instanceID, kTransferReadPreallocatedObjects);
-        if (object != nullptr && entry.expected != nullptr && !object->GetClass()->IsSubclassOf(entry.expected, true))
-            object = nullptr;
-        *entry.slot = Ref<System::Object>(object);
+        *entry.slot = Ref<System::Object>(OfFieldClass(object, entry.expected));
     }
 }
 
@@ -1457,10 +1461,7 @@ int32_t RemapID(PPtrRemapTransfer& t, int32_t id)
 
 ScriptingObjectPtr ResolveForField(int32_t id, uint32_t flags, ScriptingClass expected)
 {
-    ScriptingObjectPtr object = InstanceIDToScriptingObjectForTransfer(id, flags);
-    if (object != nullptr && expected != nullptr && !object->GetClass()->IsSubclassOf(expected, true))
-        return nullptr;
-    return object;
+    return OfFieldClass(InstanceIDToScriptingObjectForTransfer(id, flags), expected);
 }
 
 // The references of the value behind the object in the slot (defaults for an empty slot), copied

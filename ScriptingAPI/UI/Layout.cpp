@@ -89,7 +89,20 @@ namespace
 {
 std::atomic<uint32_t> gInputVersion{1};
 
-bool OnlyPlainElements(const EventDispatch::HandlerCacheEntry& entry);
+// A layout element of that very class (no class derived from it): its values are its fields.
+bool IsPlainElement(const System::Object* handler)
+{
+    return handler->GetClass() == LayoutElement::StaticClass();
+}
+
+// Every handler of the entry is a plain layout element.
+bool OnlyPlainElements(const EventDispatch::HandlerCacheEntry& entry)
+{
+    for (int32_t i = 0; i < entry.count; ++i)
+        if (!IsPlainElement(entry.handlers[i]))
+            return false;
+    return true;
+}
 
 bool IsPlain(const LayoutChildren::Node& node)
 {
@@ -210,8 +223,7 @@ bool LayoutQuery::PlaceRememberedChild(const LayoutChildren* children, int32_t i
 {
     if (children == nullptr || child == nullptr || !children->Holds(index))
         return false;
-    const LayoutChildren::Node& node = children->nodes[size_t(index)];
-    ::UI::RectTransform* rect = node.rect == child ? ::UI::AsRectTransform(node.native) : nullptr;
+    ::UI::RectTransform* rect = children->nodes[size_t(index)].rect == child ? children->engineRects[size_t(index)] : nullptr;
     if (rect == nullptr)
         return false;
     rect->SetEdgeInsetAndSize(axis, axis == 1, inset, size);
@@ -230,9 +242,8 @@ bool LayoutQuery::RememberedExclusion(const LayoutChildren* children, int32_t in
     for (int32_t k = 0; k < node.exclusions.count && !take; ++k)
     {
         System::Object* handler = node.exclusions.handlers[k];
-        take = handler->GetClass() == LayoutElement::StaticClass()
-                   ? !static_cast<LayoutElement*>(handler)->LayoutElement::get_excludedFromLayout()
-                   : !InterfacePtr<ILayoutExclusion>(handler)->get_excludedFromLayout();
+        take = IsPlainElement(handler) ? !static_cast<LayoutElement*>(handler)->LayoutElement::get_excludedFromLayout()
+                                       : !InterfacePtr<ILayoutExclusion>(handler)->get_excludedFromLayout();
     }
     excluded = !take;
     return true;
@@ -313,15 +324,6 @@ void VisitChildren(RectTransform& rect, Visit&& visit, VisitRemembered&& visitRe
         }
         visit(System::As<RectTransform>(rect.GetChild(i)));
     }
-}
-
-// Every handler of the entry is a layout element of that very class (no class derived from it).
-bool OnlyPlainElements(const EventDispatch::HandlerCacheEntry& entry)
-{
-    for (int32_t i = 0; i < entry.count; ++i)
-        if (entry.handlers[i]->GetClass() != LayoutElement::StaticClass())
-            return false;
-    return true;
 }
 
 // A remembered child's size sources (taken before its children run and held for the calls).
@@ -666,7 +668,7 @@ void SizesFromEntry(const EventDispatch::HandlerCacheEntry& cached, int32_t axis
         if (EventDispatch::CachedHandlerReceives(cached, i))
         {
             System::Object* handler = cached.handlers[i];
-            if (handler->GetClass() == LayoutElement::StaticClass())
+            if (IsPlainElement(handler))
                 offers.OfferPlain(*static_cast<LayoutElement*>(handler));
             else
                 offers.Offer(InterfacePtr<ISizeSource>(handler));
