@@ -129,12 +129,8 @@ void Animator::UpdateBatch(PhaseEntry* entries, size_t count, bool runStateMachi
             if (deferred != nullptr && !animator->IsInitialized())
                 deferred->RunDeferredEvaluation();
             if ((animator->GetEnabled() || force) && animator->EnsureBound())
-            {
-                if (runStateMachines && (animator->m_CullingMode != kAnimatorCullCompletely || animator->m_ForceEvaluate || animator->m_Visible))
-                    candidate = true;
-                else if (runWrite && animator->m_Visible)
-                    candidate = true;
-            }
+                candidate = (runStateMachines && (animator->m_CullingMode != kAnimatorCullCompletely || animator->m_ForceEvaluate || animator->m_Visible)) ||
+                            (runWrite && animator->m_Visible);
         }
         if (candidate)
             candidates.push_back(animator);

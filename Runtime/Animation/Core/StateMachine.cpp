@@ -388,19 +388,7 @@ struct Evaluation
         if (count == 0)
             return false;
         if (const CompiledTransition* compiled = CompiledList(list, sourceIndex))
-        {
-            // A frame in which nothing fires stays in this loop.
-            for (uint32_t i = 0; i < count; ++i)
-            {
-                float overshoot;
-                if (!CompiledPasses(compiled[i], table->conditions, t0, t1, views, overshoot))
-                    continue;
-                const Firing firing = Fire(list[i], compiled + i, i, t1, sourceIndex, overshoot, firedOvershoot);
-                if (firing != Firing::Skipped)
-                    return firing == Firing::Fired;
-            }
-            return false;
-        }
+            return ScanCompiledList(list, compiled, count, t0, t1, sourceIndex, firedOvershoot);
         static const ValueArray kNoValues;
         const ValueArray& values = input.values != nullptr ? *input.values : kNoValues;
         for (uint32_t i = 0; i < count; ++i)

@@ -363,12 +363,13 @@ bool DirectorManager::CheckTopology(PhaseEntry& entry, bool noScripts)
         frame.flags |= kPlayerFrameNoScripts;
     const uint64_t hash = PrepareFrameWalk(entry.root, frame, native, &runsScript);
     frame.flags &= ~kPlayerFrameNoScripts;
-    if (hash == entry.topologyHash)
-        return !runsScript;
-    entry.graph->frameData.flags |= kPlayerFrameTopologyChanged;
-    entry.topologyHash = hash;
-    if (entry.player != nullptr)
-        entry.player->OnTopologyChanged(entry.graph->frameData, entry.root, entry.outputPort);
+    if (hash != entry.topologyHash)
+    {
+        frame.flags |= kPlayerFrameTopologyChanged;
+        entry.topologyHash = hash;
+        if (entry.player != nullptr)
+            entry.player->OnTopologyChanged(frame, entry.root, entry.outputPort);
+    }
     return !runsScript;
 }
 
