@@ -233,10 +233,10 @@ bool BattleUnitView::ShowsPopups(const EffectList& ticks)
 System::Ref<System::IEnumerator> BattleUnitView::ShowPopups(EffectList ticks)
 {
     System::Ref<BattleUnitView> self(this);
-    const EffectList list = ticks;
-    if (!list)
+    // The routine keeps its own copy of the list's handle (coroutine parameters live in its frame).
+    if (!ticks)
         co_return;
-    for (const EffectResult& tick : *list)
+    for (const EffectResult& tick : *ticks)
     {
         if (!ShowsPopup(tick))
             continue;
@@ -266,13 +266,12 @@ System::Ref<System::IEnumerator> BattleUnitView::ShowPopups(EffectList ticks)
 System::Ref<System::IEnumerator> BattleUnitView::ShowPopupLists(SharedList<EffectList> lists)
 {
     System::Ref<BattleUnitView> self(this);
-    const SharedList<EffectList> held = lists;
-    if (!held)
+    if (!lists)
         co_return;
-    for (size_t i = 0; i < held->size(); ++i)
+    for (size_t i = 0; i < lists->size(); ++i)
     {
-        if (ShowsPopups((*held)[i]))
-            CoroutineMgr::Start(self->ShowPopups((*held)[i]));
+        if (ShowsPopups((*lists)[i]))
+            CoroutineMgr::Start(self->ShowPopups((*lists)[i]));
         co_yield WaitSeconds(HitSpeed() * 0.25f);
     }
 }

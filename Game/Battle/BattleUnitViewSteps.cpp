@@ -159,12 +159,6 @@ void DirectHits(const FightPart& part)
             v->TakeHit(reactAnim, 0, effect, t, 1, ShakeKind(part));
 }
 
-// The action player of a view's model, or null.
-System::Ref<ActionPlayer> PlayerOf(const BattleUnitView& view)
-{
-    return view.GetActionPlayer();
-}
-
 // One hit of a strike played with animation: every unit the part hits shows its share of it.
 void ShowPartHit(const std::any& held, int32_t hit, int32_t total)
 {
@@ -184,7 +178,7 @@ void ShowPartHit(const std::any& held, int32_t hit, int32_t total)
 bool StrikeWithAnimation(const BattleUnitView& owner, const FightPart& part, float& t)
 {
     t = 0;
-    const System::Ref<ActionPlayer> player = PlayerOf(owner);
+    const System::Ref<ActionPlayer> player = owner.GetActionPlayer();
     if (!player || AnimationCode(part) == 0)
         return false;
     ActionPlayer::HitSink() = &ShowPartHit;
@@ -209,7 +203,7 @@ float Strike(const BattleUnitView& owner, const FightPart& part)
 
 void ClearPlayer(const BattleUnitView& view)
 {
-    if (System::Ref<ActionPlayer> player = PlayerOf(view))
+    if (System::Ref<ActionPlayer> player = view.GetActionPlayer())
         player->Clear();
 }
 
@@ -474,7 +468,7 @@ float BattleUnitView::StepReactionTargets(const sFightInfo& info)
 {
     // Without an action player the reaction has no hit total to wait for.
     ShowTargetsOf(*this, info.parts[2], false);
-    const System::Ref<ActionPlayer> player = PlayerOf(*this);
+    const System::Ref<ActionPlayer> player = GetActionPlayer();
     return player ? static_cast<float>(player->GetHitTotal()) * 0.333f * StepSpeed() : 0.0f;
 }
 

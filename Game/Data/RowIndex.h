@@ -30,11 +30,9 @@ public:
 
     const R* Find(const System::Ref<Table>& table, uint16_t id)
     {
-        Table* d = table.Get();
+        Table* d = Follow(table);
         if (d == nullptr)
             return nullptr;
-        if (d != m_Table.Get() || d->_version != m_Version)
-            Build(table);
         if (id >= m_At.size())
             return nullptr;
         const int32_t at = m_At[id];
@@ -45,15 +43,19 @@ public:
     // while there is no table.
     uint64_t Stamp(const System::Ref<Table>& table)
     {
-        Table* d = table.Get();
-        if (d == nullptr)
-            return 0;
-        if (d != m_Table.Get() || d->_version != m_Version)
-            Build(table);
-        return m_Stamp;
+        return Follow(table) == nullptr ? 0 : m_Stamp;
     }
 
 private:
+    // The table, the index built again first when it is another one or has changed since.
+    Table* Follow(const System::Ref<Table>& table)
+    {
+        Table* d = table.Get();
+        if (d != nullptr && (d != m_Table.Get() || d->_version != m_Version))
+            Build(table);
+        return d;
+    }
+
     void Build(const System::Ref<Table>& table)
     {
         Table* d = table.Get();

@@ -132,14 +132,13 @@ dtNavMesh::~dtNavMesh()
     for (int i = 0; i < m_tileCapacity; ++i)
     {
         dtMeshTile& tile = m_tiles[i];
+        freeSearchLinks(&tile); // a free slot keeps them too
         if (tile.header == nullptr)
             continue;
         if (tile.flags & kNavTileFreeData)
             dtFree(tile.data);
         dtFree(tile.polyLinks);
     }
-    for (int i = 0; i < m_tileCapacity; ++i)
-        freeSearchLinks(&m_tiles[i]);
     dtFree(m_tiles);
     dtFree(m_links);
     dtFree(m_offMeshConnections);
