@@ -122,7 +122,9 @@ void BM_PlainTweenQueue(benchmark::State& state)
         float textTimer = 0, changeTimer = 0;
         while (texts > 0 || changes > 0 || showing > 0)
         {
-            auto start = [&](float rise, bool change) {
+            // Each tween starts where the window's does (a text at y 10 at scale 0, a change at y -170 at
+            // scale 1) and rises as far: a pooled object left at its last end would not move at all.
+            auto start = [&](float from, float rise, bool change) {
                 for (size_t k = 0; k < pool.size(); ++k)
                 {
                     if (busy[k])
@@ -130,6 +132,8 @@ void BM_PlainTweenQueue(benchmark::State& state)
                     busy[k] = true;
                     ++showing;
                     Ref<Transform> t = pool[k];
+                    t->set_localScale(change ? Vector3{1, 1, 1} : Vector3{0, 0, 0});
+                    t->set_localPosition(Vector3{0, from, 0});
                     Ref<Tweening::Sequence> seq = Tweening::Tweens::NewSequence();
                     seq->OnKill(Tweening::TweenCallback::New([&busy, &showing, k] {
                         busy[k] = false;
@@ -137,7 +141,7 @@ void BM_PlainTweenQueue(benchmark::State& state)
                     }));
                     seq->Append(Tweening::Tweens::ToFloat([t] { return t->get_localPosition().y; },
                                                           [t](float y) { t->set_localPosition(Vector3{0, y, 0}); },
-                                                          rise, change ? 0.3f : 1.5f));
+                                                          from + rise, change ? 0.3f : 1.5f));
                     if (change)
                     {
                         seq->AppendInterval(1.1f);
@@ -160,13 +164,13 @@ void BM_PlainTweenQueue(benchmark::State& state)
             };
             if (texts > 0 && (textTimer -= kFrame) <= 0)
             {
-                if (start(60, false))
+                if (start(10, 50, false))
                     --texts;
                 textTimer = 0.6f;
             }
             if (changes > 0 && (changeTimer -= kFrame) <= 0)
             {
-                if (start(30, true))
+                if (start(-170, 30, true))
                     --changes;
                 changeTimer = 1.2f;
             }

@@ -236,7 +236,8 @@ void GameObject::Activate()
     if (IsActiveInHierarchy())
         return;
     m_IsActive = true;
-    LoadedObjectQueue queue(kMemTempAlloc);
+    ScopedActivationQueue scope;
+    LoadedObjectQueue& queue = scope.Get();
     ActivateAwakeRecursively(kPostLoadInactive, queue);
     queue.PostLoadSorted(kPostLoadActivated, false);
 }
@@ -250,7 +251,8 @@ void GameObject::Deactivate(int mode)
         return;
     }
     m_IsActive = false;
-    LoadedObjectQueue queue(kMemTempAlloc);
+    ScopedActivationQueue scope;
+    LoadedObjectQueue& queue = scope.Get();
     ActivateAwakeRecursively(mode, queue);
     queue.PostLoadSorted(kPostLoadActivated, false);
 }
@@ -267,7 +269,8 @@ void GameObject::RefreshActivation()
 {
     if (m_ActiveCache == kActiveCacheUnknown)
         return;
-    LoadedObjectQueue queue(kMemTempAlloc);
+    ScopedActivationQueue scope;
+    LoadedObjectQueue& queue = scope.Get();
     ActivateAwakeRecursively(0, queue);
     queue.PostLoadSorted(kPostLoadActivated, false);
 }
@@ -627,7 +630,10 @@ void GameObject::SendMessage(const MessageDescriptor& message, const MessageData
     MessageHandler* handler = GetMessageHandlerTablesPtr();
     if (handler == nullptr || message.messageIndex < 0)
         return;
-    if (!MayReceiveMessage(message))
+    // The kept summary read in place: transform changes send a message per object of a subtree.
+    const uint64_t summary = m_MessageSummaryGeneration == handler->GetSummaryGeneration() ? m_MessageSummary
+                                                                                           : GetMessageSummary();
+    if ((summary & MessageHandler::MessageSummaryBit(message.messageIndex)) == 0)
         return;
     MessageData copy = data;
     // The length is read again after every call: handlers may add or remove components.

@@ -85,10 +85,10 @@ void LoadedObjectQueue::PostLoadSorted(int mode, bool checkConsistency)
     for (int priority = 0; priority < kPriorityCount; ++priority)
     {
         std::vector<Entry>& queue = m_Queues[priority];
-        if (priority == 10)
+        if (priority == 10 && queue.size() > 1)
         {
-            std::vector<std::pair<int, Entry>> ordered;
-            ordered.reserve(queue.size());
+            std::vector<std::pair<int, Entry>>& ordered = m_Ordered;
+            ordered.clear();
             for (const Entry& entry : queue)
                 ordered.push_back(std::make_pair(GetScriptExecutionOrder(entry.instanceID), entry));
             std::sort(ordered.begin(), ordered.end(), [](const auto& a, const auto& b) {
@@ -121,4 +121,53 @@ void LoadedObjectQueue::ClearAll()
 {
     for (int i = 0; i < kPriorityCount; ++i)
         Clear(i);
+}
+
+void LoadedObjectQueue::Empty()
+{
+    for (std::vector<Entry>& queue : m_Queues)
+        queue.clear();
+    m_Ordered.clear();
+}
+
+namespace
+{
+// Free queues of the thread, kept with their storage; a scope takes the last and gives it back.
+struct ActivationQueuePool
+{
+    std::vector<LoadedObjectQueue*> free;
+    ~ActivationQueuePool()
+    {
+        for (LoadedObjectQueue* queue : free)
+            delete queue;
+        free.clear();
+        gone = true;
+    }
+    // Set once the thread's pool is destroyed: a pass run by later clean-up keeps no queue.
+    inline static thread_local bool gone = false;
+};
+
+thread_local ActivationQueuePool tActivationQueues;
+}
+
+ScopedActivationQueue::ScopedActivationQueue()
+{
+    if (ActivationQueuePool::gone || tActivationQueues.free.empty())
+    {
+        m_Queue = new LoadedObjectQueue();
+        return;
+    }
+    m_Queue = tActivationQueues.free.back();
+    tActivationQueues.free.pop_back();
+}
+
+ScopedActivationQueue::~ScopedActivationQueue()
+{
+    if (ActivationQueuePool::gone)
+    {
+        delete m_Queue;
+        return;
+    }
+    m_Queue->Empty();
+    tActivationQueues.free.push_back(m_Queue);
 }

@@ -3,6 +3,7 @@
 // managers and assets first, script behaviours last.
 
 #include <cstddef>
+#include <utility>
 #include <vector>
 
 class Object;
@@ -35,12 +36,32 @@ public:
     void PostLoadSorted(int mode, bool checkConsistency);
     void Clear(int priority);
     void ClearAll();
+    // Empties every priority and keeps the storage, for a queue that is used again.
+    void Empty();
 
     const std::vector<Entry>& GetPriority(int priority) const { return m_Queues[priority]; }
 
 private:
     std::vector<Entry> m_Queues[kPriorityCount];
+    // The behaviours with their execution order while PostLoadSorted orders them.
+    std::vector<std::pair<int, Entry>> m_Ordered;
     int m_MemLabel;
+};
+
+// A queue of the calling thread's for one activation pass, handed back empty when the scope ends:
+// activating a game object then allocates nothing once warm. Passes nest (an OnEnable activating
+// another object), so each open scope holds a queue of its own.
+class ScopedActivationQueue
+{
+public:
+    ScopedActivationQueue();
+    ~ScopedActivationQueue();
+    ScopedActivationQueue(const ScopedActivationQueue&) = delete;
+    ScopedActivationQueue& operator=(const ScopedActivationQueue&) = delete;
+    LoadedObjectQueue& Get() { return *m_Queue; }
+
+private:
+    LoadedObjectQueue* m_Queue;
 };
 
 int GetLoadPriority(Object& object);

@@ -48,13 +48,6 @@ void MessageForwarder::AddBaseMessages(const MessageForwarder& base)
         m_AllMessages = base.m_AllMessages;
 }
 
-MessageCallback MessageForwarder::GetOwnCallback(int messageIndex) const
-{
-    if (messageIndex < 0 || size_t(messageIndex) >= m_Handlers.size())
-        return nullptr;
-    return m_Handlers[size_t(messageIndex)];
-}
-
 int MessageForwarder::GetParameterKind(int messageIndex) const
 {
     if (messageIndex < 0 || size_t(messageIndex) >= m_ParameterKinds.size())
@@ -83,15 +76,6 @@ bool MessageForwarder::WillHandleMessage(Zorvo::Component& receiver, const Messa
         return m_WillHandle(receiver, message.messageIndex, empty);
     }
     return false;
-}
-
-void MessageForwarder::HandleMessage(Zorvo::Component& receiver, int messageIndex, MessageData& data) const
-{
-    MessageCallback own = GetOwnCallback(messageIndex);
-    if (own != nullptr)
-        own(receiver, messageIndex, data);
-    else if (m_AllMessages != nullptr)
-        m_AllMessages(receiver, messageIndex, data);
 }
 
 // ---- MessageHandler ---------------------------------------------------------------------------------------

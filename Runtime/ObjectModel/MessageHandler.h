@@ -84,11 +84,23 @@ public:
     void AddBaseMessages(const MessageForwarder& base);
     bool HasMessageCallback(const MessageDescriptor& message) const;
     bool WillHandleMessage(Zorvo::Component& receiver, const MessageDescriptor& message) const;
-    void HandleMessage(Zorvo::Component& receiver, int messageIndex, MessageData& data) const;
+    // Inline: every message to every receiving component passes here.
+    void HandleMessage(Zorvo::Component& receiver, int messageIndex, MessageData& data) const
+    {
+        if (MessageCallback own = GetOwnCallback(messageIndex))
+            own(receiver, messageIndex, data);
+        else if (m_AllMessages != nullptr)
+            m_AllMessages(receiver, messageIndex, data);
+    }
 
     // The parameter kind registered for the index; 0 when none.
     int GetParameterKind(int messageIndex) const;
-    MessageCallback GetOwnCallback(int messageIndex) const;
+    MessageCallback GetOwnCallback(int messageIndex) const
+    {
+        if (messageIndex < 0 || size_t(messageIndex) >= m_Handlers.size())
+            return nullptr;
+        return m_Handlers[size_t(messageIndex)];
+    }
     MessageCallback GetAllMessagesCallback() const { return m_AllMessages; }
     MessageSummaryCallback GetSummaryCallback() const { return m_Summary; }
 

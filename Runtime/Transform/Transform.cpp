@@ -58,7 +58,7 @@ void Transform::Transfer(TransferFunction& transfer)
                 return link;
             return dynamic_object_cast<Transform>(PreallocateObjectForRead(link.GetInstanceID()));
         };
-        Zorvo::NoteHierarchyChange();
+        Zorvo::NoteParentLinkChange();
         m_Children.resize_uninitialized(children.size());
         for (size_t i = 0; i < children.size(); ++i)
             m_Children[i] = resolve(children[i]);

@@ -109,7 +109,7 @@ bool Transform::SetParent(Transform* parent, int options)
     if (parent != nullptr)
         parent->m_Children.push_back(this);
     m_Father = parent;
-    Zorvo::NoteHierarchyChange();
+    Zorvo::NoteParentLinkChange();
 
     int mask;
     if (keepWorld)
@@ -206,7 +206,7 @@ void Transform::RemoveChild(Transform* child)
     iterator it = FindChild(child);
     if (it == m_Children.end())
         return;
-    Zorvo::NoteHierarchyChange();
+    Zorvo::NoteParentLinkChange();
     if (it + 1 == m_Children.end())
         m_Children.pop_back();
     else
@@ -254,7 +254,7 @@ void Transform::CheckConsistency()
     }
     m_LocalRotation = NormalizeSafeTransformRotation(m_LocalRotation);
 
-    Zorvo::NoteHierarchyChange();
+    Zorvo::NoteParentLinkChange();
     if (m_Father != nullptr && m_Father->FindChild(this) == m_Father->m_Children.end())
         m_Father->m_Children.push_back(this);
 
@@ -466,7 +466,7 @@ public:
         Transform& c = static_cast<Transform&>(child);
         p.GetChildrenInternal().push_back(&c);
         c.SetParentLinkUnchecked(&p);
-        Zorvo::NoteHierarchyChange();
+        Zorvo::NoteParentLinkChange();
     }
     void PlaceClonedRoot(Zorvo::Component& transform, const Vector3f& position, const Quaternionf& rotation) override
     {
@@ -483,7 +483,7 @@ CloneTransformAccessImpl gCloneTransformAccess;
 
 void MergeTransforms(Transform& from, Transform& to, bool copyValues)
 {
-    Zorvo::NoteHierarchyChange();
+    Zorvo::NoteParentLinkChange();
     Transform* parent = from.GetParent();
     if (parent != nullptr)
     {

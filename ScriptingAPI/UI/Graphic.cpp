@@ -11,6 +11,7 @@
 #include "Runtime/Canvas/Canvas.h"
 #include "Runtime/Mono/ScriptingGlue.h"
 #include "Runtime/ObjectModel/GameObject.h"
+#include "Runtime/ObjectModel/HierarchyEpoch.h"
 #include "Runtime/Transform/RectTransform.h"
 
 #include <unordered_map>
@@ -132,11 +133,28 @@ Ref<CanvasRenderer> Graphic::get_canvasRenderer()
 
 void Graphic::CacheCanvas()
 {
+    // On an object active in the hierarchy every ancestor is active too, and the nearest canvas
+    // (of any canvases, enabled or not) follows from the parent links and the component lists
+    // alone: while neither number moved, the last such search stands.
+    Ref<GameObject> go = get_gameObject();
+    const bool active = go->get_activeInHierarchy();
+    const uint32_t links = Zorvo::GetParentLinkEpoch();
+    const uint32_t components = Zorvo::GameObject::GetMessageSummaryEpoch();
+    if (active && m_CanvasSearchLinks == links && m_CanvasSearchComponents == components)
+    {
+        if (m_CanvasSearchResult)
+            m_Canvas = m_CanvasSearchResult;
+        return;
+    }
     Ref<System::List<Ref<Canvas>>> canvases = ListRecycler<Ref<Canvas>>::Get();
-    get_gameObject()->GetComponentsInSelfAndParents<Canvas>(false, canvases);
-    if (canvases->get_Count() > 0)
-        m_Canvas = (*canvases)[0];
+    go->GetComponentsInSelfAndParents<Canvas>(false, canvases);
+    Ref<Canvas> found = canvases->get_Count() > 0 ? (*canvases)[0] : nullptr;
     ListRecycler<Ref<Canvas>>::Release(canvases);
+    if (found)
+        m_Canvas = found;
+    m_CanvasSearchLinks = active ? links : 0;
+    m_CanvasSearchComponents = components;
+    m_CanvasSearchResult = active ? found : nullptr;
 }
 
 Ref<Material> Graphic::DefaultGraphicMaterial()

@@ -155,6 +155,11 @@ protected:
     // The component list version at which the game object was seen to have no mesh modifier (0:
     // not known), so a rebuild looks for them again only after a change.
     uint32_t m_NoModifiersAtVersion = 0;
+    // The last canvas search on an active object, under the parent-link and component epochs it
+    // was made at (0: none kept).
+    uint32_t m_CanvasSearchLinks = 0;
+    uint32_t m_CanvasSearchComponents = 0;
+    Ref<Canvas> m_CanvasSearchResult;
 };
 
 using GraphicList = UniqueIndexedList<Ref<Graphic>>;

@@ -9,6 +9,10 @@
 #include "ScriptingAPI/Bindings/MaterialBindings.h"
 #include "ScriptingAPI/Bindings/RectTransformBindings.h"
 #include "ScriptingAPI/UI/StencilMaterialCache.h"
+#include "Runtime/ObjectModel/GameObject.h"
+#include "Runtime/ObjectModel/HierarchyEpoch.h"
+
+#include <atomic>
 
 namespace ZorvoEngine::UI
 {
@@ -130,6 +134,21 @@ Ref<Rect2DMask> MaskSupport::FindRectMaskFor(const Ref<IRectClippable>& clippabl
     }
     ListRecycler<Ref<Component>>::Release(list);
     return found;
+}
+
+namespace
+{
+std::atomic<uint32_t> gRectMaskEpoch{1};
+}
+
+uint32_t MaskSupport::RectMaskEpoch()
+{
+    return gRectMaskEpoch.load(std::memory_order_relaxed);
+}
+
+void MaskSupport::NoteRectMaskChange()
+{
+    gRectMaskEpoch.fetch_add(1, std::memory_order_relaxed);
 }
 
 void MaskSupport::CollectRectMasks(const Ref<Rect2DMask>& rectMask, const Ref<System::List<Ref<Rect2DMask>>>& masks)
@@ -350,6 +369,7 @@ bool Rect2DMask::AcceptsRaycastAt(Vector2 screenPoint, const Ref<Camera>& eventC
 
 void Rect2DMask::OnEnable()
 {
+    MaskSupport::NoteRectMaskChange();
     UIComponentBase::OnEnable();
     m_ChainDirty = true;
     ClipProviderRegistry::Register(Ref<IClipProvider>(this));
@@ -358,6 +378,7 @@ void Rect2DMask::OnEnable()
 
 void Rect2DMask::OnDisable()
 {
+    MaskSupport::NoteRectMaskChange();
     UIComponentBase::OnDisable();
     m_ClipTargets->Clear();
     m_MaskChain->Clear();
@@ -460,9 +481,26 @@ void MaskAwareGraphic::RefreshStencil()
     MarkMaterialDirty();
 }
 
+Ref<Rect2DMask> MaskAwareGraphic::FindClipParent()
+{
+    // The search reads the parent links, the components on the way and the rect masks' active
+    // states, which flip only together with their OnEnable and OnDisable: while none of the three
+    // numbers moved, the last answer stands.
+    const uint32_t links = Zorvo::GetParentLinkEpoch();
+    const uint32_t components = Zorvo::GameObject::GetMessageSummaryEpoch();
+    const uint32_t masks = MaskSupport::RectMaskEpoch();
+    if (m_ClipSearchLinks == links && m_ClipSearchComponents == components && m_ClipSearchMasks == masks)
+        return m_ClipSearchResult;
+    m_ClipSearchResult = MaskSupport::FindRectMaskFor(Ref<IRectClippable>(this));
+    m_ClipSearchLinks = links;
+    m_ClipSearchComponents = components;
+    m_ClipSearchMasks = masks;
+    return m_ClipSearchResult;
+}
+
 void MaskAwareGraphic::RefreshClipParent()
 {
-    Ref<Rect2DMask> parent = m_Maskable && IsActive() ? MaskSupport::FindRectMaskFor(Ref<IRectClippable>(this)) : nullptr;
+    Ref<Rect2DMask> parent = m_Maskable && IsActive() ? FindClipParent() : nullptr;
     if (parent != m_ParentMask && m_ParentMask)
         m_ParentMask->RemoveTarget(Ref<IRectClippable>(this));
     if (parent)

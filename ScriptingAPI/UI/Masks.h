@@ -33,6 +33,10 @@ struct MaskSupport
     static Ref<Transform> FindSortRoot(const Ref<Transform>& transform);
     static int32_t CountStencilDepth(const Ref<Transform>& transform, const Ref<Transform>& stopAt);
     static Ref<Rect2DMask> FindRectMaskFor(const Ref<IRectClippable>& clippable);
+    // Moves on whenever a rect mask is enabled or disabled (its active state flips right before):
+    // with the parent links and the component lists it decides every answer of FindRectMaskFor.
+    static uint32_t RectMaskEpoch();
+    static void NoteRectMaskChange();
     static void CollectRectMasks(const Ref<Rect2DMask>& rectMask, const Ref<System::List<Ref<Rect2DMask>>>& masks);
 };
 
@@ -129,5 +133,14 @@ protected:
     Ref<Rect2DMask> m_ParentMask;
     int32_t m_StencilValue = 0;
     Ref<System::Array<Vector3>> m_Corners;
+
+private:
+    // The rect mask above, found again only after a parent link, a component list or a rect mask's
+    // enabling changed (0: not searched yet).
+    Ref<Rect2DMask> FindClipParent();
+    uint32_t m_ClipSearchLinks = 0;
+    uint32_t m_ClipSearchComponents = 0;
+    uint32_t m_ClipSearchMasks = 0;
+    Ref<Rect2DMask> m_ClipSearchResult;
 };
 } // namespace ZorvoEngine::UI

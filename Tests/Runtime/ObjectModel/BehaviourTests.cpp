@@ -20,7 +20,12 @@ class UpdatingBehaviour : public Behaviour
 public:
     explicit UpdatingBehaviour(int label) : Behaviour(label), node(this) {}
     int GetClassID() const override { return ClassID_Light; }
-    void AddToManager() override { GetBehaviourManager().AddBehaviour(node, order); }
+    void AddToManager() override
+    {
+        GetBehaviourManager().AddBehaviour(node, order);
+        if (onAdded)
+            onAdded(*this);
+    }
     void RemoveFromManager() override { GetBehaviourManager().RemoveBehaviour(node); }
     void Update() override
     {
@@ -32,6 +37,7 @@ public:
     BehaviourListNode node;
     int order = 0;
     std::function<void(UpdatingBehaviour&)> onUpdate;
+    std::function<void(UpdatingBehaviour&)> onAdded;
 };
 
 class BehaviourTest : public ::testing::Test
@@ -198,6 +204,47 @@ TEST_F(BehaviourTest, BehavioursOfInactiveGameObjectsWaitForActivation)
     GetBehaviourManager().Update();
     EXPECT_TRUE(UpdatedIDs().empty());
     DestroyObjectChecked(inactive);
+}
+
+// A behaviour enabled by an activation may activate another object: that pass runs on a queue of its
+// own, the first goes on with the rest of its objects, and neither leaves an object behind for a
+// later activation to enable.
+TEST_F(BehaviourTest, AnActivationStartedByAnEnabledBehaviourKeepsThePassAroundItWhole)
+{
+    GameObject* outer = NewGameObject("Outer", nullptr, false);
+    GameObject* inner = NewGameObject("Inner", nullptr, false);
+    UpdatingBehaviour* first = Add(0, outer);
+    UpdatingBehaviour* second = Add(0, outer);
+    UpdatingBehaviour* nested = Add(0, inner);
+    std::vector<int> enabled;
+    auto record = [&enabled](UpdatingBehaviour& b) { enabled.push_back(b.GetInstanceID()); };
+    first->onAdded = [inner, &record](UpdatingBehaviour& b) {
+        record(b);
+        inner->Activate();
+    };
+    second->onAdded = record;
+    nested->onAdded = record;
+    for (int round = 0; round < 2; ++round)
+    {
+        enabled.clear();
+        outer->Activate();
+        // The nested pass runs whole inside the first enabling, then the outer pass goes on.
+        EXPECT_EQ(enabled, (std::vector<int>{first->GetInstanceID(), nested->GetInstanceID(), second->GetInstanceID()}))
+            << round;
+        EXPECT_TRUE(first->IsAddedToManager()) << round;
+        EXPECT_TRUE(second->IsAddedToManager()) << round;
+        EXPECT_TRUE(nested->IsAddedToManager()) << round;
+        inner->Deactivate(0);
+        outer->Deactivate(0);
+        EXPECT_FALSE(first->IsAddedToManager() || second->IsAddedToManager() || nested->IsAddedToManager()) << round;
+        // Another object's activation finds nothing left over.
+        inner->Activate();
+        EXPECT_TRUE(nested->IsAddedToManager()) << round;
+        EXPECT_FALSE(first->IsAddedToManager() || second->IsAddedToManager()) << round;
+        inner->Deactivate(0);
+    }
+    DestroyObjectChecked(outer);
+    DestroyObjectChecked(inner);
 }
 
 // ---- Delayed calls ---------------------------------------------------------------------------------------

@@ -434,3 +434,55 @@ TEST(UIGraphicRaycaster, OverlayHitsFollowChangesMadeBetweenRaycasts)
     }
     UITest::DestroyNow(system);
 }
+
+// ---- the canvas and the clip mask a graphic finds ----
+
+// A graphic finds its canvas and its rect mask again whenever what they depend on changed: its
+// parent links, a component added or removed on the way, a rect mask enabled or disabled. Turning
+// objects on and off alone changes neither answer.
+TEST(UIGraphic, CanvasAndClipMaskFollowParentsComponentsAndMaskEnabling)
+{
+    Scene first;
+    Ref<GameObject> second = MakeCanvas("Second");
+    Ref<GameObject> clip = MakeUIObject("Clip", first.canvas, Rect::Make(0, 0, 100, 100));
+    Ref<Rect2DMask> mask = clip->AddComponent<Rect2DMask>();
+    Ref<GameObject> slot = MakeUIObject("Slot", clip, Rect::Make(0, 0, 50, 20));
+    Ref<RawImage> image = MakeUIObject("Image", slot, Rect::Make(0, 0, 50, 20))->AddComponent<RawImage>();
+    const Ref<Canvas> firstCanvas = first.canvas->GetComponent<Canvas>();
+    const Ref<Canvas> secondCanvas = second->GetComponent<Canvas>();
+    auto expect = [&](const Ref<Canvas>& canvas, const Ref<Rect2DMask>& clipParent, const char* step) {
+        EXPECT_EQ(image->get_canvas().Get(), canvas.Get()) << step;
+        EXPECT_EQ(image->ClipParent().Get(), clipParent.Get()) << step;
+    };
+    expect(firstCanvas, mask, "made");
+    slot->SetActive(false);
+    slot->SetActive(true);
+    expect(firstCanvas, mask, "shown again");
+
+    // Moved while hidden: shown again under the other canvas, outside the mask.
+    slot->SetActive(false);
+    slot->get_transform()->SetParent(second->get_transform(), false);
+    slot->SetActive(true);
+    expect(secondCanvas, nullptr, "moved to the second canvas");
+    slot->get_transform()->SetParent(clip->get_transform(), false);
+    expect(firstCanvas, mask, "moved back");
+
+    // The mask switched off and on, each time with the graphic shown again.
+    BehaviourAPI::set_enabled(mask, false);
+    slot->SetActive(false);
+    slot->SetActive(true);
+    expect(firstCanvas, nullptr, "mask disabled");
+    BehaviourAPI::set_enabled(mask, true);
+    expect(firstCanvas, mask, "mask enabled");
+
+    // A nearer mask and a nearer canvas added on the way.
+    Ref<Rect2DMask> nearer = slot->AddComponent<Rect2DMask>();
+    slot->SetActive(false);
+    slot->SetActive(true);
+    expect(firstCanvas, nearer, "nearer mask");
+    Ref<Canvas> nested = slot->AddComponent<Canvas>();
+    slot->SetActive(false);
+    slot->SetActive(true);
+    EXPECT_EQ(image->get_canvas().Get(), nested.Get());
+    UITest::DestroyNow(second);
+}
