@@ -160,7 +160,7 @@ void BM_FightRecords(benchmark::State& state)
             p0.side = actor.GetSide();
             p0.slot = actor.GetSlot();
             p0.sideValue = static_cast<int32_t>(setting.id);
-            p0.row = BattleCalc::FindActionRow(static_cast<uint16_t>(chosen));
+            p0.SetRow(BattleCalc::FindActionRow(static_cast<uint16_t>(chosen)));
             const StatusEffectRow& list = BattleCalc::FindStatusEffectEntries(ActionRow::EffectsId(p0.row));
             TargetResult entry;
             entry.side = hit.GetSide();

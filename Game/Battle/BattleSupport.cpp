@@ -214,7 +214,7 @@ void AppendFightInfo(Text& out, const sFightInfo& info)
         text(" set ");
         number(part.sideValue);
         text(" action ");
-        number(part.row.id);
+        number(part.row->id);
         if (part.targets)
             for (const TargetResult& t : *part.targets)
             {
