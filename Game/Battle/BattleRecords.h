@@ -175,7 +175,11 @@ struct FightPart
 
     FightPart() = default;
     FightPart(const FightPart& other) noexcept : lists(other.lists) { CopyFields(other); }
-    FightPart(FightPart&& other) noexcept : lists(std::move(other.lists)) { CopyFields(other); }
+    FightPart(FightPart&& other) noexcept : lists(std::move(other.lists))
+    {
+        CopyFields(other);
+        other.DropLists();
+    }
     FightPart& operator=(const FightPart& other) noexcept
     {
         if (this != &other)
@@ -191,6 +195,7 @@ struct FightPart
         {
             lists = std::move(other.lists);
             CopyFields(other);
+            other.DropLists();
         }
         return *this;
     }
@@ -206,6 +211,13 @@ struct FightPart
 private:
     // Every field before `lists` is plain bytes (the row's arrays are held by the block): one block copy.
     void CopyFields(const FightPart& other) noexcept;
+    // A part moved from reads no lists (their block went with the move).
+    void DropLists() noexcept
+    {
+        actorResults = {};
+        roundResults = {};
+        targets = {};
+    }
 };
 static_assert(std::is_standard_layout_v<FightPart>);
 

@@ -124,6 +124,12 @@ TEST_F(BattleCalcTest, FightRecordListsAreSharedByCopiesAndOutliveTheRecordWhenH
     sFightInfo::InitPart(single);
     EXPECT_EQ(single.lists.use_count(), 1);
     EXPECT_TRUE(single.targets->empty()) << "a recycled block comes back empty";
+    // A part moved from keeps no pointer into the block that went with the move.
+    const auto* singleTargets = single.targets.get();
+    const FightPart moved = std::move(single);
+    EXPECT_EQ(moved.targets.get(), singleTargets);
+    EXPECT_EQ(moved.lists.use_count(), 1);
+    EXPECT_FALSE(single.targets || single.actorResults || single.roundResults || single.lists.get());
 }
 
 TEST_F(BattleCalcTest, APartsActionRowKeepsItsArraysWhileAnyCopyOfThePartLives)
