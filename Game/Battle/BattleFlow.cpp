@@ -420,6 +420,7 @@ void BattleFlow::ActNext()
 std::vector<std::pair<int32_t, int32_t>> BattleFlow::StepList(const sFightInfo& info, bool partnerExists, bool reactorExists)
 {
     std::vector<std::pair<int32_t, int32_t>> steps; // (part, step)
+    steps.reserve(15);                             // the most a record takes
     const bool p1 = partnerExists && info.parts[1].InUse();
     const bool r2 = reactorExists && info.parts[2].InUse();
     if (p1)
