@@ -101,7 +101,10 @@ void SetUpTables()
     ConfigTables::BuildBattleEntryTable(Rows<BattleSetupRow>(
         R"([{"id":1,"slots":[{"marker":900,"unitId":40},{},{},{},{"marker":900,"unitId":40}]},{"id":2,"slots":[{},{},{},{},{"marker":900,"unitId":41}]}])"));
     ConfigTables::BuildBattleSceneTable(Rows<BattleSceneRow>(R"([{"id":1,"slots":[1]}])"));
-    ConfigTables::BuildBattleConditionTable(Rows<BattleGroupRow>("[]"));
+    // The set-up's condition group (0) and the player's (201), as a game's tables have them; their
+    // condition (round 200) never holds in these battles, so both sides keep setting row 1.
+    ConfigTables::BuildBattleConditionTable(Rows<BattleGroupRow>(
+        R"([{"id":1,"groupId":0,"pairs":[{"first":1,"second":200}],"value4":1},{"id":2,"groupId":201,"pairs":[{"first":1,"second":200}],"value4":1}])"));
     ConfigTables::BuildEffectDisplayTable(Rows<EffectDisplayRow>("[]"));
     TableRandom::ResetForTests();
 }
@@ -160,7 +163,7 @@ void BM_FightRecords(benchmark::State& state)
             p0.side = actor.GetSide();
             p0.slot = actor.GetSlot();
             p0.sideValue = static_cast<int32_t>(setting.id);
-            p0.row = BattleCalc::FindActionRow(static_cast<uint16_t>(chosen));
+            p0.SetRow(BattleCalc::FindActionRow(static_cast<uint16_t>(chosen)));
             const StatusEffectRow& list = BattleCalc::FindStatusEffectEntries(ActionRow::EffectsId(p0.row));
             TargetResult entry;
             entry.side = hit.GetSide();
@@ -348,13 +351,19 @@ BattleSwitches Switches()
     return sw;
 }
 
+// The singletons as a new battle finds them (tests' resets, not part of a game's battle: timed apart,
+// as the calculation's restored units are).
+void ResetForBattle()
+{
+    Scene()->ResetForTests();
+    Flow()->ResetForTests();
+}
+
 // Plays the battle on the virtual clock (50 ms frames); answers the frames. With `start`, also keeps
 // the units as they were in the frame before the first record and the record order.
 int32_t PlayOnClock(Start* start, std::vector<Recorded>* records)
 {
     PlayerData::Instance()->SetRandomState(1u | (1u << 16));
-    Scene()->ResetForTests();
-    Flow()->ResetForTests();
     int32_t count = 0;
     Flow()->onFightRecord = [&](const sFightInfo& info) {
         ++count;
@@ -396,6 +405,7 @@ const RecordedBattle& Recording()
     static RecordedBattle battle = [] {
         SetUpTables();
         RecordedBattle b;
+        ResetForBattle();
         b.frames = PlayOnClock(&b.start, &b.records);
         b.endState = PlayerData::Instance()->GetRandomState();
         return b;
@@ -408,7 +418,12 @@ void BM_BattleOnVirtualClock(benchmark::State& state)
     const RecordedBattle& recorded = Recording();
     int32_t frames = 0;
     for (auto _ : state)
+    {
+        state.PauseTiming();
+        ResetForBattle();
+        state.ResumeTiming();
         frames = PlayOnClock(nullptr, nullptr);
+    }
     state.counters["rounds"] = recorded.records.empty() ? 0 : recorded.records.back().round;
     state.counters["records"] = static_cast<double>(recorded.records.size());
     state.counters["frames"] = frames;

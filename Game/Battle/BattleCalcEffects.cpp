@@ -247,7 +247,7 @@ FightPart BattleCalc::BuildSinglePart(const ActionChoice& entry, BattleUnit& act
     part.slot = actor.GetSlot();
     part.hp = actor.GetHp();
     part.energy = actor.GetEnergy();
-    part.row = row;
+    part.SetRow(row);
     part.carryByte = Skill::CarryByte(entry);
     part.carryValue = Skill::CarryValue(entry);
     StoreRandomState(part);

@@ -16,12 +16,26 @@ namespace Game
 {
 namespace
 {
-// The nine lists of a new record in one recycled block; each part's lists keep the block.
+// The nine lists of a new record in one recycled block; each part's lists keep the block. The block
+// also holds the arrays of its parts' action rows (the rows themselves hold them uncounted).
 struct FightLists : SharedListOwner
 {
+    struct RowArrays
+    {
+        System::Ref<System::Array<ActionPart>> parts;
+        System::Ref<System::Array<uint32_t>> ids;
+    };
+
     std::vector<EffectList> actorResults[3];
     std::vector<EffectResult> roundResults[3];
     std::vector<TargetResult> targets[3];
+    // Part i's row arrays. They stay with the block when it goes back to the spare list, so that the
+    // next record of the same actions changes no count; `held` says whether a part of a live record
+    // may still read them.
+    RowArrays rowArrays[3];
+    bool held[3] = {};
+    // Arrays a part's earlier row needed while a copy of that part may still read them.
+    std::vector<RowArrays> replaced;
 
     void Clear()
     {
@@ -30,7 +44,22 @@ struct FightLists : SharedListOwner
             actorResults[i].clear();
             roundResults[i].clear();
             targets[i].clear();
+            held[i] = false;
         }
+        replaced.clear();
+    }
+
+    void Keep(int32_t index, const BattleActionRow& row)
+    {
+        RowArrays& kept = rowArrays[index];
+        if (kept.parts.Get() != row.parts.Get() || kept.ids.Get() != row.value25.Get())
+        {
+            if (held[index])
+                replaced.push_back(std::move(kept));
+            kept.parts = row.parts;
+            kept.ids = row.value25;
+        }
+        held[index] = true;
     }
 };
 
@@ -56,7 +85,6 @@ sFightInfo sFightInfo::Init()
 void sFightInfo::InitPart(FightPart& part)
 {
     part = FightPart{};
-    part.row = BattleActionRow{};
     UseLists(part, TakeRecycledBlock<FightLists>(), 0);
 }
 
@@ -67,7 +95,7 @@ void sFightInfo::ResetPart(FightPart& part)
     part.hp = 0;
     part.energy = 0;
     part.sideValue = 0;
-    part.row.id = 0;
+    part.row.m_Row.id = 0;
     part.carryByte = 0;
     part.carryValue = 0;
     if (part.actorResults)
@@ -76,6 +104,21 @@ void sFightInfo::ResetPart(FightPart& part)
         part.roundResults->clear();
     if (part.targets)
         part.targets->clear();
+}
+
+void FightPart::SetRow(const BattleActionRow& source)
+{
+    auto* block = static_cast<FightLists*>(lists.get());
+    if (!block)
+    {
+        block = TakeRecycledBlock<FightLists>();
+        UseLists(*this, block, 0);
+    }
+    int32_t index = 0;
+    while (index < 2 && targets.get() != &block->targets[index])
+        ++index;
+    block->Keep(index, source);
+    row.CopyFrom(source);
 }
 
 void BattleCalc::ChooseScriptedAction(BattleUnit& unit, ActionChoice& choice, UnitRef& target)
@@ -130,7 +173,7 @@ sFightInfo BattleCalc::BuildFightInfo(const BattleSideSetting& setting, BattleUn
             }
             if (choice.ActionId != 0 && !IsActionBlocked(actor, choice.ActionId))
             {
-                p0.row = FindActionRow(choice.ActionId);
+                p0.SetRow(FindActionRow(choice.ActionId));
                 rowCopied = true;
                 if (!target || !target->IsPresent())
                     target = ChooseTarget(actor, p0.row);
@@ -140,7 +183,7 @@ sFightInfo BattleCalc::BuildFightInfo(const BattleSideSetting& setting, BattleUn
                 ChooseAction(setting, actor, target, choice);
         }
         if (!rowCopied)
-            p0.row = FindActionRow(choice.ActionId);
+            p0.SetRow(FindActionRow(choice.ActionId));
     }
 
     bool guarded = false;
@@ -180,7 +223,7 @@ sFightInfo BattleCalc::BuildFightInfo(const BattleSideSetting& setting, BattleUn
                 partner = scene->GetUnitAt(actor.GetSide(), partnerSlot);
                 if (partner)
                 {
-                    info.parts[1].row = FindActionRow(partnerChoice.ActionId);
+                    info.parts[1].SetRow(FindActionRow(partnerChoice.ActionId));
                     partnerHits = ExpandArea(*target, targetSide, 9, ActionRow::AreaKind(info.parts[1].row));
                     partnerHits.insert(partnerHits.begin(), target);
                     combo = true;

@@ -420,6 +420,7 @@ void BattleFlow::ActNext()
 std::vector<std::pair<int32_t, int32_t>> BattleFlow::StepList(const sFightInfo& info, bool partnerExists, bool reactorExists)
 {
     std::vector<std::pair<int32_t, int32_t>> steps; // (part, step)
+    steps.reserve(15);                             // the most a record takes
     const bool p1 = partnerExists && info.parts[1].InUse();
     const bool r2 = reactorExists && info.parts[2].InUse();
     if (p1)
@@ -474,13 +475,16 @@ void BattleFlow::BuildSequences()
             }
         }
         System::Ref<BattleActionSequence> sequence = BattleActionSequence::Create();
-        sequence->SetRecord(info);
         const uint8_t kind = ActionRow::Byte21(info.parts[0].row);
         if (kind == 3 || kind == 4)
             effectLayer = true;
         combo = exists[1] && info.parts[1].InUse();
-        for (const auto& s : StepList(info, exists[1], exists[2]))
+        const std::vector<std::pair<int32_t, int32_t>> steps = StepList(info, exists[1], exists[2]);
+        sequence->steps.reserve(steps.size());
+        for (const auto& s : steps)
             sequence->AddStep(views[s.first], s.second);
+        // The list is emptied below: the record moves into its sequence.
+        sequence->SetRecord(std::move(fightRecords[i]));
         sequence->lastFlag = i + 1 == fightRecords.size();
         player->Enqueue(sequence);
     }

@@ -12,8 +12,12 @@
 #include "Game/Records/ModuleRecords.h"
 #include "Platform/Managed/String.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
+#include <new>
+#include <type_traits>
 #include <vector>
 
 namespace Game
@@ -114,6 +118,43 @@ struct TargetResult
     EffectList effects;
 };
 
+struct FightPart;
+
+// The action row as a fight part holds it: the row's bytes, its two arrays not counted. Records are
+// copied into every list and sequence that keeps them, and counting the arrays on each copy was most
+// of a copy's cost; the part's block of lists holds the counted references instead (FightPart::SetRow),
+// so the arrays live as long as any copy of the part. Read-only: rows come in through SetRow.
+class FightRow
+{
+public:
+    FightRow() noexcept { new (&m_Row) BattleActionRow(); }
+    ~FightRow() {}
+
+    const BattleActionRow& get() const { return m_Row; }
+    const BattleActionRow* operator->() const { return &m_Row; }
+    operator const BattleActionRow&() const { return m_Row; }
+
+private:
+    friend struct FightPart;
+    friend struct sFightInfo;
+    // Only with the part that carries the block keeping the arrays.
+    FightRow(const FightRow& other) noexcept { CopyFrom(other.m_Row); }
+    FightRow& operator=(const FightRow& other) noexcept
+    {
+        CopyFrom(other.m_Row);
+        return *this;
+    }
+    void CopyFrom(const BattleActionRow& row) noexcept
+    {
+        std::memcpy(static_cast<void*>(&m_Row), static_cast<const void*>(&row), sizeof(BattleActionRow));
+    }
+
+    union
+    {
+        BattleActionRow m_Row;
+    };
+};
+
 // One part of a fight record (120 bytes in the record's own layout). Copies share the lists.
 struct FightPart
 {
@@ -122,7 +163,7 @@ struct FightPart
     uint32_t hp = 0;
     uint16_t energy = 0;
     int32_t sideValue = 0; // the setting id of the unit's side
-    BattleActionRow row{};
+    FightRow row;
     uint16_t randomState = 0; // row and cursor after the last target
     uint8_t randomStep = 0;
     uint8_t carryByte = 0;
@@ -130,13 +171,60 @@ struct FightPart
     BlockList<EffectList> actorResults; // one actor-side list per hit unit
     BlockList<EffectResult> roundResults; // the actor's round counters
     BlockList<TargetResult> targets;
-    SharedBlock lists; // keeps the three lists: copies of the part share them
+    SharedBlock lists; // keeps the three lists and the row's arrays: copies of the part share them
 
-    bool InUse() const { return row.id != 0; }
+    FightPart() = default;
+    FightPart(const FightPart& other) noexcept : lists(other.lists) { CopyFields(other); }
+    FightPart(FightPart&& other) noexcept : lists(std::move(other.lists))
+    {
+        CopyFields(other);
+        other.DropLists();
+    }
+    FightPart& operator=(const FightPart& other) noexcept
+    {
+        if (this != &other)
+        {
+            lists = other.lists;
+            CopyFields(other);
+        }
+        return *this;
+    }
+    FightPart& operator=(FightPart&& other) noexcept
+    {
+        if (this != &other)
+        {
+            lists = std::move(other.lists);
+            CopyFields(other);
+            other.DropLists();
+        }
+        return *this;
+    }
+    ~FightPart() = default;
+
+    bool InUse() const { return row->id != 0; }
+    // A copy of `source` as the part's action row; the part's lists keep its arrays.
+    void SetRow(const BattleActionRow& source);
     // The lists with a handle of their own, for what may outlive the part.
     SharedList<EffectList> HeldActorResults() const { return SharedList<EffectList>(lists, actorResults.get()); }
     EffectList HeldRoundResults() const { return EffectList(lists, roundResults.get()); }
+
+private:
+    // Every field before `lists` is plain bytes (the row's arrays are held by the block): one block copy.
+    void CopyFields(const FightPart& other) noexcept;
+    // A part moved from reads no lists (their block went with the move).
+    void DropLists() noexcept
+    {
+        actorResults = {};
+        roundResults = {};
+        targets = {};
+    }
 };
+static_assert(std::is_standard_layout_v<FightPart>);
+
+inline void FightPart::CopyFields(const FightPart& other) noexcept
+{
+    std::memcpy(static_cast<void*>(this), static_cast<const void*>(&other), offsetof(FightPart, lists));
+}
 
 // The record of one action: the actor (0), the assisting unit (1), the reaction (2).
 struct sFightInfo

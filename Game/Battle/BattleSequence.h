@@ -33,6 +33,7 @@ public:
 
     static System::Ref<BattleActionSequence> Create();
     void SetRecord(const sFightInfo& record) { info = record; }
+    void SetRecord(sFightInfo&& record) { info = std::move(record); }
     void AddStep(const System::Ref<BattleUnitView>& view, int32_t step) { steps.push_back({view, step}); }
     bool IsDone() const { return next >= steps.size(); }
 };

@@ -10,6 +10,7 @@
 #include "ScriptingAPI/Core/GameObject.h"
 #include "ScriptingAPI/Core/Transform.h"
 
+#include <algorithm>
 #include <charconv>
 #include <string>
 #include <string_view>
@@ -175,17 +176,36 @@ System::Ref<System::String> BattleLog::EmptyText()
 
 namespace
 {
+// A reused wide line, kept as large as the longest line so far.
+struct WideLine
+{
+    std::vector<char16_t> units = std::vector<char16_t>(256);
+    size_t length = 0;
+    void push_back(char c)
+    {
+        if (length == units.size())
+            units.resize(units.size() * 2);
+        units[length++] = static_cast<char16_t>(c);
+    }
+    // Labels and digits: each char is its own unit.
+    void append(std::string_view s)
+    {
+        if (length + s.size() > units.size())
+            units.resize(std::max(units.size() * 2, length + s.size()));
+        char16_t* to = units.data() + length;
+        for (const char c : s)
+            *to++ = static_cast<char16_t>(c);
+        length += s.size();
+    }
+};
+
 // The text form written onto the end of `out` (a narrow string or a wide line: the line is labels
 // and digits only).
 template<class Text>
 void AppendFightInfo(Text& out, const sFightInfo& info)
 {
     static const char* const kLabels[3] = {"act", "assist", "react"};
-    // Char by char: a range append would build a string of its own first.
-    const auto text = [&out](std::string_view s) {
-        for (const char c : s)
-            out.push_back(c);
-    };
+    const auto text = [&out](std::string_view s) { out.append(s); };
     const auto number = [&text](int64_t v) {
         char digits[24];
         const auto end = std::to_chars(digits, digits + sizeof digits, v).ptr;
@@ -214,7 +234,7 @@ void AppendFightInfo(Text& out, const sFightInfo& info)
         text(" set ");
         number(part.sideValue);
         text(" action ");
-        number(part.row.id);
+        number(part.row->id);
         if (part.targets)
             for (const TargetResult& t : *part.targets)
             {
@@ -230,18 +250,6 @@ void AppendFightInfo(Text& out, const sFightInfo& info)
         number(part.randomStep);
     }
 }
-// A reused wide line, kept as large as the longest line so far.
-struct WideLine
-{
-    std::vector<char16_t> units = std::vector<char16_t>(256);
-    size_t length = 0;
-    void push_back(char c)
-    {
-        if (length == units.size())
-            units.resize(units.size() * 2);
-        units[length++] = static_cast<char16_t>(c);
-    }
-};
 } // namespace
 
 std::string BattleLog::FormatFightInfo(const sFightInfo& info)

@@ -71,11 +71,11 @@ bool TargetsItself(const FightPart& part)
     return t && t->side == part.side && t->slot == part.slot;
 }
 
-uint16_t AnimationCode(const FightPart& p) { return p.row.value18; } // row @34
-uint8_t ApproachMode(const FightPart& p) { return p.row.value19; }  // row @36
-uint8_t ApproachKind(const FightPart& p) { return p.row.value20; }  // row @37
-uint8_t ShakeKind(const FightPart& p) { return p.row.value22; }     // row @48
-uint8_t ReturnKind(const FightPart& p) { return p.row.value23; }    // row @49
+uint16_t AnimationCode(const FightPart& p) { return p.row->value18; } // row @34
+uint8_t ApproachMode(const FightPart& p) { return p.row->value19; }  // row @36
+uint8_t ApproachKind(const FightPart& p) { return p.row->value20; }  // row @37
+uint8_t ShakeKind(const FightPart& p) { return p.row->value22; }     // row @48
+uint8_t ReturnKind(const FightPart& p) { return p.row->value23; }    // row @49
 bool IsSpecialKind(const FightPart& p)
 {
     const uint8_t kind = ActionRow::Byte21(p.row);

@@ -329,7 +329,7 @@ void PrintFightRecord(int32_t round, const Game::sFightInfo& info)
         if (!part.InUse())
             continue;
         std::printf("round %d %s %d/%d action %u state %d,%d,%d\n", round, kLabels[p], part.side + 1, part.slot + 1,
-                    static_cast<unsigned>(part.row.id), part.randomState & 0xFF, part.randomState >> 8,
+                    static_cast<unsigned>(part.row->id), part.randomState & 0xFF, part.randomState >> 8,
                     static_cast<int>(part.randomStep));
         if (part.targets)
             for (const Game::TargetResult& t : *part.targets)

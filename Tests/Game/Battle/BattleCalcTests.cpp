@@ -124,6 +124,53 @@ TEST_F(BattleCalcTest, FightRecordListsAreSharedByCopiesAndOutliveTheRecordWhenH
     sFightInfo::InitPart(single);
     EXPECT_EQ(single.lists.use_count(), 1);
     EXPECT_TRUE(single.targets->empty()) << "a recycled block comes back empty";
+    // A part moved from keeps no pointer into the block that went with the move.
+    const auto* singleTargets = single.targets.get();
+    const FightPart moved = std::move(single);
+    EXPECT_EQ(moved.targets.get(), singleTargets);
+    EXPECT_EQ(moved.lists.use_count(), 1);
+    EXPECT_FALSE(single.targets || single.actorResults || single.roundResults || single.lists.get());
+}
+
+TEST_F(BattleCalcTest, APartsActionRowKeepsItsArraysWhileAnyCopyOfThePartLives)
+{
+    BattleActionRow row{};
+    row.id = 7;
+    row.parts = System::Array<ActionPart>::New(5);
+    (*row.parts)[1].value1 = 55;
+    row.value25 = System::Array<uint32_t>::New(2);
+    (*row.value25)[0] = 99;
+    const System::WeakRef<System::Array<ActionPart>> firstParts(row.parts);
+
+    sFightInfo info = sFightInfo::Init();
+    info.parts[2].SetRow(row);
+    EXPECT_EQ(info.parts[2].row->id, 7);
+    EXPECT_EQ(info.parts[2].row->parts.Get(), row.parts.Get()) << "the row's own arrays, not copies";
+    sFightInfo copy = info;
+    row = BattleActionRow{}; // as a table refilled with other rows lets go of them
+    ASSERT_TRUE(firstParts.Lock().Get()) << "the record's block holds the arrays";
+    EXPECT_EQ((*copy.parts[2].row->parts)[1].value1, 55);
+    EXPECT_EQ((*copy.parts[2].row->value25)[0], 99u);
+
+    // Another row on the copy's part: the record's own copy of the part still reads the first.
+    BattleActionRow other{};
+    other.id = 8;
+    other.parts = System::Array<ActionPart>::New(5);
+    copy.parts[2].SetRow(other);
+    EXPECT_EQ(copy.parts[2].row->id, 8);
+    EXPECT_EQ(info.parts[2].row->id, 7) << "rows are the part's own values";
+    ASSERT_TRUE(firstParts.Lock().Get());
+    EXPECT_EQ((*info.parts[2].row->parts)[1].value1, 55);
+
+    info = sFightInfo{};
+    copy = sFightInfo{};
+    EXPECT_FALSE(firstParts.Lock().Get()) << "gone with the last copy";
+
+    // A part without lists gets a block for its row.
+    FightPart bare;
+    bare.SetRow(other);
+    EXPECT_TRUE(bare.lists.get() && bare.targets && bare.targets->empty());
+    EXPECT_EQ(bare.row->id, 8);
 }
 
 TEST_F(BattleCalcTest, CandidateGroupsScanTheirPlaces)
@@ -527,7 +574,7 @@ TEST_F(BattleCalcTest, AFightRecordResolvesTheScriptedAction)
     setting.id = 3;
     const sFightInfo info = BattleCalc::BuildFightInfo(setting, a, target, choice);
     const FightPart& p0 = info.parts[0];
-    EXPECT_EQ(p0.row.id, 5);
+    EXPECT_EQ(p0.row->id, 5);
     EXPECT_EQ(p0.sideValue, 3);
     ASSERT_EQ(p0.targets->size(), 2u);
     EXPECT_EQ((*p0.targets)[0].slot, 4);
@@ -543,13 +590,13 @@ TEST_F(BattleCalcTest, AFightRecordResolvesTheScriptedAction)
     // A unit under counter 4 does nothing.
     a.counters[4] = 1;
     const sFightInfo idle = BattleCalc::BuildFightInfo(setting, a, target, choice);
-    EXPECT_EQ(idle.parts[0].row.id, 0);
+    EXPECT_EQ(idle.parts[0].row->id, 0);
     EXPECT_EQ(idle.parts[0].slot, 1);
     EXPECT_TRUE(idle.parts[0].targets->empty());
     // Counter 5 at 100 always skips, at 0 never.
     a.counters[4] = 0;
     a.counters[5] = 100;
-    EXPECT_EQ(BattleCalc::BuildFightInfo(setting, a, target, choice).parts[0].row.id, 0);
+    EXPECT_EQ(BattleCalc::BuildFightInfo(setting, a, target, choice).parts[0].row->id, 0);
 }
 } // namespace
 } // namespace Game

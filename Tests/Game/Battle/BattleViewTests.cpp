@@ -843,6 +843,15 @@ TEST_F(BattleHitTest, StatusPopupsShowOneTickAtATimeAndSkipEmptyOnes)
 }
 // ---- Action steps ----
 
+// The part's action row changed by `edit`.
+template<class Edit>
+void EditRow(FightPart& p, Edit edit)
+{
+    BattleActionRow row = p.row;
+    edit(row);
+    p.SetRow(row);
+}
+
 // A record: part 0 acts from (side, slot) on the listed targets with an action of this approach.
 FightPart Part(uint8_t side, uint8_t slot, uint16_t actionId, uint8_t approachMode, uint8_t moveKind,
                std::vector<TargetResult> targets)
@@ -851,9 +860,11 @@ FightPart Part(uint8_t side, uint8_t slot, uint16_t actionId, uint8_t approachMo
     sFightInfo::InitPart(p);
     p.side = side;
     p.slot = slot;
-    p.row.id = actionId;
-    p.row.value19 = approachMode;
-    p.row.value20 = moveKind;
+    BattleActionRow row{};
+    row.id = actionId;
+    row.value19 = approachMode;
+    row.value20 = moveKind;
+    p.SetRow(row);
     *p.targets = std::move(targets);
     return p;
 }
@@ -936,7 +947,7 @@ TEST_F(BattleStepTest, AnActionlessRecordShowsNothingAndSelfTargetsStayOrTakeThe
     FightPart self = Part(0, 1, 7, 2, 0, {At2(0, 1)});
     EXPECT_FLOAT_EQ(actor.view->RunStep(2, Record(self)), 0.0f);
     ExpectNear(At(actor), Vector3{0, 0, 0});
-    self.row.value7 = 3; // a special action takes the middle of its own side
+    EditRow(self, [&](BattleActionRow& r) { r.value7 = 3; }); // a special action takes the middle of its own side
     EXPECT_FLOAT_EQ(actor.view->RunStep(2, Record(self)), 0.0f);
     ExpectNear(At(actor), PlaceOf(0, 4));
 }
@@ -975,8 +986,10 @@ TEST_F(BattleStepTest, StrikesHitTheirTargetsAtOnceAndTheActorWaitsForItsPartner
     h2.damageDealt = 250;
     h2.hitSum = 1;
     FightPart p0 = Part(0, 1, 7, 0, 0, {h1, h2});
-    p0.row.value7 = 4; // a special action: sound, panels and its name
-    p0.row.nameTextId = 5100;
+    EditRow(p0, [](BattleActionRow& r) {
+        r.value7 = 4; // a special action: sound, panels and its name
+        r.nameTextId = 5100;
+    });
     EXPECT_FLOAT_EQ(actor.view->RunStep(4, Record(p0)), 0.0f);
     EXPECT_EQ(t1.view->hp, 500u);
     EXPECT_EQ(t2.view->hp, 750u);
@@ -1019,7 +1032,7 @@ TEST_F(BattleStepTest, AnAnimatedStrikeDealsItsHitsAsItsClipsPlay)
     hit.damageDealt = 600;
     hit.hitSum = 1;
     FightPart p0 = Part(0, 1, 7, 0, 0, {hit});
-    p0.row.value18 = 12;
+    EditRow(p0, [&](BattleActionRow& r) { r.value18 = 12; });
 
     const float speed = flow()->GetSpeed();
     EXPECT_FLOAT_EQ(actor.view->RunStep(4, Record(p0)), 0.8f * speed);
@@ -1045,7 +1058,7 @@ TEST_F(BattleStepTest, AnAnimatedStrikeDealsItsHitsAsItsClipsPlay)
     BattleUnit& second = Place(1, 4, 1000, 1000);
     hit.slot = 4;
     FightPart again = Part(0, 1, 7, 0, 0, {hit});
-    again.row.value18 = 12;
+    EditRow(again, [&](BattleActionRow& r) { r.value18 = 12; });
     actor.view->RunStep(4, Record(again));
     player->Advance(0.2f);
     EXPECT_EQ(second.view->hitCount, 1);
@@ -1080,7 +1093,7 @@ TEST_F(BattleStepTest, ASpecialStrikeClosesUpOnTheActorUntilItReturns)
     EXPECT_TRUE(Game::IsDead(controller->closeUpCamera.Get()) || !controller->closeUpCamera->get_gameObject()->get_activeSelf())
         << "an ordinary action has no close-up";
 
-    p0.row.value7 = 3;
+    EditRow(p0, [&](BattleActionRow& r) { r.value7 = 3; });
     actor.view->RunStep(4, Record(p0));
     const Ref<ZorvoEngine::Camera> camera = controller->closeUpCamera;
     ASSERT_FALSE(Game::IsDead(camera.Get()));
@@ -1129,7 +1142,7 @@ TEST_F(BattleStepTest, TheActorsReturnBringsEveryoneHomeAndWalksBackOrIsPutBack)
         actor.data.State.Hp = static_cast<int32_t>(c.actorHp);
         target.data.State.Hp = 640;
         FightPart p0 = Part(0, 1, 7, c.approach, 0, {At2(1, 4)});
-        p0.row.value23 = c.returnKind;
+        EditRow(p0, [&](BattleActionRow& r) { r.value23 = c.returnKind; });
         EXPECT_FLOAT_EQ(actor.view->RunStep(12, Record(p0)), c.wait);
         EXPECT_EQ(target.view->hp, 640u) << "the hit unit takes its real hit points";
         if (c.actorHp == 0)
