@@ -68,8 +68,10 @@ void DelayedCallManager::PushQueued(const Call& call)
 
 void DelayedCallManager::PopEmptyFront()
 {
-    while (m_QueueBegin < m_QueueEnd && Queued(m_QueueBegin).callback == nullptr)
-        ++m_QueueBegin;
+    size_t begin = m_QueueBegin;
+    while (begin < m_QueueEnd && Queued(begin).callback == nullptr)
+        ++begin;
+    m_QueueBegin = begin;
 }
 
 std::vector<DelayedCallManager::Call> DelayedCallManager::TakeQueued()
