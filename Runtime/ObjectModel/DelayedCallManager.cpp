@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <cstdint>
 #include <vector>
 
 #include "Runtime/ObjectModel/FrameTimeSource.h"
@@ -197,6 +198,11 @@ void DelayedCallManager::Update(int passMask)
     size_t pos = m_QueueBegin;
     Tree::iterator lateIt = m_Late.begin();
     m_TreeChanged = false;
+    // Calls entered into the queue during the pass were made in it and wait for the next pass, so
+    // the scan below ends where the queue ended as the pass began; unless a repeat's copy (which
+    // keeps its stamp) went in, or a nested pass changed the stamp: then it goes to the end.
+    const int stamp = m_TimeStamp;
+    size_t scanEnd = m_QueueEnd;
     for (;;)
     {
         Call* queued;
@@ -206,7 +212,8 @@ void DelayedCallManager::Update(int passMask)
             // scan stops at the queue's next live entry (or its end), which is then the pass's next.
             if (pos < m_QueueBegin)
                 pos = m_QueueBegin;
-            for (; pos < m_QueueEnd; ++pos)
+            const size_t end = std::min(scanEnd, m_QueueEnd);
+            for (; pos < end; ++pos)
             {
                 const Call& e = Queued(pos);
                 if (e.callback == nullptr)
@@ -215,7 +222,7 @@ void DelayedCallManager::Update(int passMask)
                                      e.skipPass != m_TimeStamp))
                     break;
             }
-            if (pos == m_QueueEnd)
+            if (pos == end)
                 break;
             queued = &Queued(pos);
             if (queued->time > now)
@@ -240,6 +247,8 @@ void DelayedCallManager::Update(int passMask)
                     callback(object, userData);
                 if (cleanup != nullptr)
                     cleanup(userData);
+                if (m_TimeStamp != stamp)
+                    scanEnd = SIZE_MAX;
                 lateIt = m_LateNext;
                 if (m_TreeChanged)
                 {
@@ -296,6 +305,7 @@ void DelayedCallManager::Update(int passMask)
             const bool meetAgain = next != nullptr && copy.time >= next->time;
             copy.skipPass = meetAgain ? m_TimeStamp - 1 : m_TimeStamp;
             Insert(copy);
+            scanEnd = SIZE_MAX;
             copy.callback(object, copy.userData);
         }
         else
@@ -305,6 +315,8 @@ void DelayedCallManager::Update(int passMask)
             if (call.cleanup != nullptr)
                 call.cleanup(call.userData);
         }
+        if (m_TimeStamp != stamp)
+            scanEnd = SIZE_MAX;
         // Callbacks may have cancelled calls (m_LateNext was kept valid) or entered calls into the
         // tree before it: then the tree is searched again from the call just run.
         pos = nextPos;

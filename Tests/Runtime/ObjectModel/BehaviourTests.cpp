@@ -507,6 +507,25 @@ TEST_F(DelayedCallTest, CallsMadeAgainEveryPassKeepTheirOrderAsTheQueueMovesOnAn
     EXPECT_EQ(gManager->GetCallCount(), 0u);
 }
 
+// A pass run from inside a callback counts the passes on: a call made in the outer pass before it
+// no longer counts as made in the running pass, and the outer pass runs it when it comes to it.
+TEST_F(DelayedCallTest, ACallMadeBeforeANestedPassIsRunByTheOuterPass)
+{
+    static int ownerID;
+    ownerID = owner->GetInstanceID();
+    ScheduleDelayedCall(
+        [](Object*, void*) {
+            Calls().push_back({"outer", 0, 0});
+            ScheduleDelayedCall(&Record, ownerID, kB, nullptr, 0x3, 0.0, 0);
+            gManager->Update(kDelayedCallEndOfFrame); // matches nothing waiting
+        },
+        ownerID, nullptr, nullptr, 0x3, 0.0, 0);
+    ScheduleDelayedCall(&Record, ownerID, kA, nullptr, 0x3, 0.0, 0);
+    Frame(0.1);
+    EXPECT_EQ(Names(), (std::vector<std::string>{"outer", "a", "b"}));
+    EXPECT_EQ(gManager->GetCallCount(), 0u);
+}
+
 TEST_F(DelayedCallTest, CallsOfDestroyedObjectsOnlyClean)
 {
     Object* doomed = ProduceObject(ClassID_EditorExtension, 0, kMemBaseObject, 0);
