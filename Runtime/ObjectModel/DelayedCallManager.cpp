@@ -222,7 +222,8 @@ void DelayedCallManager::Update(int passMask)
                                      e.skipPass != m_TimeStamp))
                     break;
             }
-            if (pos == end)
+            // The general step may have passed the scan's end over calls made in this pass.
+            if (pos >= end)
                 break;
             queued = &Queued(pos);
             if (queued->time > now)

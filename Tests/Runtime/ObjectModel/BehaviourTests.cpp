@@ -526,6 +526,32 @@ TEST_F(DelayedCallTest, ACallMadeBeforeANestedPassIsRunByTheOuterPass)
     EXPECT_EQ(gManager->GetCallCount(), 0u);
 }
 
+// A call made during a pass that the pass meets before a call of the tree still waits for the next
+// pass, and the pass runs the tree's call after it.
+TEST_F(DelayedCallTest, ACallMadeInAPassWaitsAlsoWhenItComesBeforeALaterCallOfThePass)
+{
+    static int ownerID;
+    ownerID = owner->GetInstanceID();
+    // "t" (frame clock, due 0.2) goes before "z" (end of frame, due 0.3); the end-of-frame pass runs
+    // "z" only, which leaves "t" as the one call waiting, out of order.
+    ScheduleDelayedCall(&Record, ownerID, kC, nullptr, kDelayedCallEndOfFrame, 0.3, 0);
+    ScheduleDelayedCall(&Record, ownerID, kD, nullptr, 0x2, 0.2, 0);
+    Frame(0.5, kDelayedCallEndOfFrame);
+    EXPECT_EQ(Names(), (std::vector<std::string>{"c"}));
+    // "a" (due 0.05) runs first and makes "b" (due 0.1): "b" lies before "t" but waits.
+    ScheduleDelayedCall(
+        [](Object*, void*) {
+            Calls().push_back({"a", 0, 0});
+            ScheduleDelayedCall(&Record, ownerID, kB, nullptr, 0x2, -0.4, 0);
+        },
+        ownerID, nullptr, nullptr, 0x2, -0.45, 0);
+    Frame(0.0);
+    EXPECT_EQ(Names(), (std::vector<std::string>{"a", "d"}));
+    Frame(0.0);
+    EXPECT_EQ(Names(), (std::vector<std::string>{"b"}));
+    EXPECT_EQ(gManager->GetCallCount(), 0u);
+}
+
 TEST_F(DelayedCallTest, CallsOfDestroyedObjectsOnlyClean)
 {
     Object* doomed = ProduceObject(ClassID_EditorExtension, 0, kMemBaseObject, 0);
