@@ -108,10 +108,11 @@ int CoroutineEx::Step(System::Ref<System::Object>& value)
         value = std::move(v);
         return 1;
     }
-    if (System::Ref<System::IEnumerator> nested = System::As<System::IEnumerator>(v); nested.Get() != nullptr)
+    // Routines yield numbers and other objects every step: the interface is found once per type.
+    if (System::IEnumerator* nested = System::InterfacePtr<System::IEnumerator>(v.Get()))
     {
         m_Stack.push_back(std::move(m_Current));
-        m_Current = std::move(nested);
+        m_Current = System::Ref<System::IEnumerator>(nested);
         return 1;
     }
     value = std::move(v);

@@ -88,7 +88,8 @@ RuntimeKeepAliveScope::RuntimeKeepAliveScope() noexcept { ++tKeptAlive.depth; }
 RuntimeKeepAliveScope::~RuntimeKeepAliveScope()
 {
     KeptAlive& kept = tKeptAlive;
-    if (kept.depth > 1)
+    // Inner scopes, and the outermost one when nothing was kept, only count.
+    if (kept.depth > 1 || kept.objects.empty())
     {
         --kept.depth;
         return;

@@ -727,36 +727,51 @@ void MonoBehaviour::RefreshDirectCalls()
 
 namespace
 {
-// The calls of one run, from "index" on, inside the caller's frame and exception handler. Leaves
-// "index" at the first entry not run, or at the call that raised with "target" its object.
-void RunDirectCalls(const BehaviourList& list, size_t& index, size_t end, System::RuntimeFrame* frame,
+// The calls of one run, from position "at" on, inside the caller's frame and exception handler.
+// Leaves "at" at the first entry not run, or at the call that raised with "target" its object.
+// Positions are byte offsets into the direct-call array: the array is read again before every call
+// (a call may move it), and an offset indexes it without scaling.
+void RunDirectCalls(const BehaviourList& list, size_t& at, size_t endAt, System::RuntimeFrame* frame,
                     System::Object*& target)
 {
-    for (; index < end; ++index)
+    // A frame deeper than the recorded ones names no method: its stores go to a record of the run's
+    // own. Runs of one script's behaviours share the method: it is named, and its thunk read, once.
+    System::RuntimeFrame unrecorded;
+    System::RuntimeFrame& record = frame != nullptr ? *frame : unrecorded;
+    // No entry holds the record's address, so the first entry (a method or an empty one) is looked at.
+    const auto* named = reinterpret_cast<const System::MethodDef*>(&record);
+    System::MethodThunk thunk = nullptr;
+    for (; at < endAt; at += sizeof(BehaviourDirectCall))
     {
-        const BehaviourDirectCall& call = list.DirectCalls()[index];
+        const BehaviourDirectCall& call =
+            *reinterpret_cast<const BehaviourDirectCall*>(reinterpret_cast<const char*>(list.DirectCalls()) + at);
         const auto* method = static_cast<const System::MethodDef*>(call.method);
-        if (method == nullptr)
+        if (__builtin_expect(method != named, 0))
         {
-            if (list.EntryAt(index).owner == nullptr)
-                continue;
-            return;
+            if (method == nullptr)
+            {
+                if (list.EntryAt(at / sizeof(BehaviourDirectCall)).owner == nullptr)
+                    continue;
+                return;
+            }
+            named = method;
+            record.method = method;
+            thunk = method->knownTargetThunk;
         }
         target = static_cast<System::Object*>(call.target);
-        if (frame != nullptr)
-            frame->method = method;
-        method->knownTargetThunk(method, target, nullptr, nullptr);
+        thunk(method, target, nullptr, nullptr);
     }
 }
 
 size_t RunDirectUpdateCalls(const BehaviourList& list, size_t begin, size_t end)
 {
-    size_t index = begin;
-    if (!System::RuntimeMayCallOnThisThread(static_cast<const System::MethodDef*>(list.DirectCalls()[index].method)))
-        return index + 1;
+    if (!System::RuntimeMayCallOnThisThread(static_cast<const System::MethodDef*>(list.DirectCalls()[begin].method)))
+        return begin + 1;
     // Objects that a call's own script destroys stay valid until the run is over.
     System::RuntimeKeepAliveScope keepAlive;
-    while (index < end)
+    size_t at = begin * sizeof(BehaviourDirectCall);
+    const size_t endAt = end * sizeof(BehaviourDirectCall);
+    while (at < endAt)
     {
         System::Object* target = nullptr;
         Ref<System::Exception> exception;
@@ -767,8 +782,8 @@ size_t RunDirectUpdateCalls(const BehaviourList& list, size_t begin, size_t end)
             {
                 ~Pop() { System::RuntimePopFrame(); }
             } pop;
-            RunDirectCalls(list, index, end, frame, target);
-            return index;
+            RunDirectCalls(list, at, endAt, frame, target);
+            return at / sizeof(BehaviourDirectCall);
         }
         catch (...)
         {
@@ -778,9 +793,9 @@ size_t RunDirectUpdateCalls(const BehaviourList& list, size_t begin, size_t end)
         // the call destroyed the behaviour.
         if (exception)
             LogScriptingException(exception.Get(), GetManagedInstanceID(target), "");
-        ++index;
+        at += sizeof(BehaviourDirectCall);
     }
-    return index;
+    return at / sizeof(BehaviourDirectCall);
 }
 } // namespace
 

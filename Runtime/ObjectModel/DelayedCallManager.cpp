@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <cstdint>
 #include <vector>
 
 #include "Runtime/ObjectModel/FrameTimeSource.h"
@@ -36,15 +37,14 @@ void DelayedCallManager::CleanupBeforeDestroy()
     GlobalGameManager::CleanupBeforeDestroy();
 }
 
-void DelayedCallManager::Insert(const Call& in)
+void DelayedCallManager::Insert(Call& call)
 {
-    Call call = in;
     call.order = ++m_Order;
     CountModes(call.mode, 1);
     // An entry taken out of the queue keeps its due time, so the queue stays in due order.
-    if (m_Queue.empty() || call.time >= m_Queue.back().time)
+    if (m_QueueBegin == m_QueueEnd || call.time >= Queued(m_QueueEnd - 1).time)
     {
-        m_Queue.push_back(call);
+        PushQueued(call);
         ++m_QueueLive;
         return;
     }
@@ -52,39 +52,53 @@ void DelayedCallManager::Insert(const Call& in)
     m_TreeChanged = true;
 }
 
+void DelayedCallManager::PushQueued(const Call& call)
+{
+    if (m_QueueEnd - m_QueueBegin == m_Ring.size())
+    {
+        // Full: a ring twice as long, every entry at its position's place in it.
+        std::vector<Call> ring(std::max<size_t>(64, m_Ring.size() * 2));
+        const size_t mask = ring.size() - 1;
+        for (size_t pos = m_QueueBegin; pos < m_QueueEnd; ++pos)
+            ring[pos & mask] = Queued(pos);
+        m_Ring.swap(ring);
+        m_RingMask = mask;
+    }
+    Queued(m_QueueEnd++) = call;
+}
+
 void DelayedCallManager::PopEmptyFront()
 {
-    while (m_QueueHead < m_Queue.size() && m_Queue[m_QueueHead].callback == nullptr)
-        ++m_QueueHead;
-    if (m_QueueHead == m_Queue.size())
-    {
-        m_QueueFront += m_Queue.size();
-        m_Queue.clear();
-        m_QueueHead = 0;
-    }
-    else if (m_QueueHead >= 64 && m_QueueHead * 2 >= m_Queue.size())
-    {
-        m_Queue.erase(m_Queue.begin(), m_Queue.begin() + (std::ptrdiff_t)m_QueueHead);
-        m_QueueFront += m_QueueHead;
-        m_QueueHead = 0;
-    }
+    size_t begin = m_QueueBegin;
+    while (begin < m_QueueEnd && Queued(begin).callback == nullptr)
+        ++begin;
+    m_QueueBegin = begin;
+}
+
+std::vector<DelayedCallManager::Call> DelayedCallManager::TakeQueued()
+{
+    std::vector<Call> live;
+    live.reserve(m_QueueLive);
+    for (size_t pos = m_QueueBegin; pos < m_QueueEnd; ++pos)
+        if (Queued(pos).callback != nullptr)
+            live.push_back(Queued(pos));
+    m_QueueBegin = m_QueueEnd;
+    m_QueueLive = 0;
+    return live;
 }
 
 void DelayedCallManager::DropEmptyEntries()
 {
     if (m_InPass || m_Walks != 0)
         return;
-    const size_t span = m_Queue.size() - m_QueueHead;
+    const size_t span = m_QueueEnd - m_QueueBegin;
     if (span < 64 || m_QueueLive * 2 >= span)
         return;
-    // The live entries keep their order; the positions start again after the old ones.
-    m_QueueFront += m_Queue.size();
-    auto end = std::remove_if(m_Queue.begin() + (std::ptrdiff_t)m_QueueHead, m_Queue.end(),
-                              [](const Call& call) { return call.callback == nullptr; });
-    m_Queue.erase(end, m_Queue.end());
-    m_Queue.erase(m_Queue.begin(), m_Queue.begin() + (std::ptrdiff_t)m_QueueHead);
-    m_QueueHead = 0;
-    m_QueueFront -= m_Queue.size();
+    // The live entries keep their order; their positions start again after the old ones.
+    const size_t live = m_QueueLive;
+    for (const Call& call : TakeQueued())
+        PushQueued(call);
+    m_QueueLive = live;
 }
 
 void DelayedCallManager::CountModes(int mode, int delta)
@@ -103,13 +117,11 @@ bool DelayedCallManager::AnyCallMatches(int passMask) const
 
 DelayedCallManager::Call* DelayedCallManager::LiveQueued(size_t& pos)
 {
-    if (pos < m_QueueFront + m_QueueHead)
-        pos = m_QueueFront + m_QueueHead;
-    size_t index = pos - m_QueueFront;
-    while (index < m_Queue.size() && m_Queue[index].callback == nullptr)
-        ++index;
-    pos = m_QueueFront + index;
-    return index < m_Queue.size() ? &m_Queue[index] : nullptr;
+    if (pos < m_QueueBegin)
+        pos = m_QueueBegin;
+    while (pos < m_QueueEnd && Queued(pos).callback == nullptr)
+        ++pos;
+    return pos < m_QueueEnd ? &Queued(pos) : nullptr;
 }
 
 void DelayedCallManager::Schedule(DelayedCallback callback, int objectInstanceID, void* userData,
@@ -130,20 +142,34 @@ void DelayedCallManager::Schedule(DelayedCallback callback, int objectInstanceID
     if ((modeFlags & (kDelayedCallFixedClock | kDelayedCallFrameClock)) == 0)
         base = ActiveTime();
 
+    const double time = delay + base;
+    auto fill = [&](Call& call) {
+        call.time = time;
+        call.order = 0;
+        call.frame = (modeFlags & kDelayedCallNotThisFrame) ? FrameCount() + 1 : -1;
+        call.repeatRate = repeatRate;
+        call.repeat = repeatRate != 0.0f;
+        call.userData = userData;
+        call.callback = callback;
+        call.cleanup = cleanup;
+        call.objectInstanceID = objectInstanceID;
+        call.mode = modeFlags;
+        call.timeStamp = m_TimeStamp;
+        call.skipPass = m_TimeStamp - 1;
+    };
+    // Equal due times keep the order of scheduling. A call that goes to the queue's end while the
+    // ring has room is made in its place.
+    if ((m_QueueBegin == m_QueueEnd || time >= Queued(m_QueueEnd - 1).time) && m_QueueEnd - m_QueueBegin < m_Ring.size())
+    {
+        Call& call = Queued(m_QueueEnd++);
+        fill(call);
+        call.order = ++m_Order;
+        ++m_QueueLive;
+        CountModes(modeFlags, 1);
+        return;
+    }
     Call call;
-    call.time = delay + base;
-    call.order = 0;
-    call.frame = (modeFlags & kDelayedCallNotThisFrame) ? FrameCount() + 1 : -1;
-    call.repeatRate = repeatRate;
-    call.repeat = repeatRate != 0.0f;
-    call.userData = userData;
-    call.callback = callback;
-    call.cleanup = cleanup;
-    call.objectInstanceID = objectInstanceID;
-    call.mode = modeFlags;
-    call.timeStamp = m_TimeStamp;
-    call.skipPass = m_TimeStamp - 1;
-    // Equal due times keep the order of scheduling.
+    fill(call);
     Insert(call);
 }
 
@@ -169,9 +195,14 @@ void DelayedCallManager::Update(int passMask)
                 flag = false;
         }
     } passFlag(m_InPass);
-    size_t pos = m_QueueFront;
+    size_t pos = m_QueueBegin;
     Tree::iterator lateIt = m_Late.begin();
     m_TreeChanged = false;
+    // Calls entered into the queue during the pass were made in it and wait for the next pass, so
+    // the scan below ends where the queue ended as the pass began; unless a repeat's copy (which
+    // keeps its stamp) went in, or a nested pass changed the stamp: then it goes to the end.
+    const int stamp = m_TimeStamp;
+    size_t scanEnd = m_QueueEnd;
     for (;;)
     {
         Call* queued;
@@ -179,20 +210,54 @@ void DelayedCallManager::Update(int passMask)
         {
             // Only the queue is left: pass over what this pass leaves without the general step. The
             // scan stops at the queue's next live entry (or its end), which is then the pass's next.
-            size_t index = std::max(pos, m_QueueFront + m_QueueHead) - m_QueueFront;
-            Call* calls = m_Queue.data();
-            const size_t size = m_Queue.size();
-            for (; index < size; ++index)
+            if (pos < m_QueueBegin)
+                pos = m_QueueBegin;
+            const size_t end = std::min(scanEnd, m_QueueEnd);
+            for (; pos < end; ++pos)
             {
-                const Call& e = calls[index];
+                const Call& e = Queued(pos);
                 if (e.callback == nullptr)
                     continue;
                 if (e.time > now || ((e.mode & passMask) != 0 && e.timeStamp != m_TimeStamp && e.frame <= frame &&
                                      e.skipPass != m_TimeStamp))
                     break;
             }
-            pos = m_QueueFront + index;
-            queued = index < size ? &calls[index] : nullptr;
+            // The general step may have passed the scan's end over calls made in this pass.
+            if (pos >= end)
+                break;
+            queued = &Queued(pos);
+            if (queued->time > now)
+                break;
+            if (!queued->repeat)
+            {
+                // The scan stopped at a call this pass runs, and the tree holds nothing before it:
+                // the call runs once, and its successor is the queue's next entry.
+                const DelayedCallback callback = queued->callback;
+                const DelayedCallCleanup cleanup = queued->cleanup;
+                void* const userData = queued->userData;
+                const int objectInstanceID = queued->objectInstanceID;
+                Call key;
+                key.time = queued->time;
+                key.order = queued->order;
+                queued->callback = nullptr;
+                --m_QueueLive;
+                CountModes(queued->mode, -1);
+                ++pos;
+                m_LateNext = m_Late.end();
+                if (Object* object = FindObjectInRegistry(objectInstanceID))
+                    callback(object, userData);
+                if (cleanup != nullptr)
+                    cleanup(userData);
+                if (m_TimeStamp != stamp)
+                    scanEnd = SIZE_MAX;
+                lateIt = m_LateNext;
+                if (m_TreeChanged)
+                {
+                    lateIt = m_Late.upper_bound(key);
+                    m_TreeChanged = false;
+                }
+                continue;
+            }
         }
         else
             queued = LiveQueued(pos);
@@ -241,6 +306,7 @@ void DelayedCallManager::Update(int passMask)
             const bool meetAgain = next != nullptr && copy.time >= next->time;
             copy.skipPass = meetAgain ? m_TimeStamp - 1 : m_TimeStamp;
             Insert(copy);
+            scanEnd = SIZE_MAX;
             copy.callback(object, copy.userData);
         }
         else
@@ -250,6 +316,8 @@ void DelayedCallManager::Update(int passMask)
             if (call.cleanup != nullptr)
                 call.cleanup(call.userData);
         }
+        if (m_TimeStamp != stamp)
+            scanEnd = SIZE_MAX;
         // Callbacks may have cancelled calls (m_LateNext was kept valid) or entered calls into the
         // tree before it: then the tree is searched again from the call just run.
         pos = nextPos;
@@ -267,7 +335,7 @@ void DelayedCallManager::Update(int passMask)
 template<class Visit>
 void DelayedCallManager::ForEachInOrder(Visit visit)
 {
-    size_t pos = m_QueueFront;
+    size_t pos = m_QueueBegin;
     Tree::iterator it = m_Late.begin();
     for (;;)
     {
@@ -341,8 +409,8 @@ bool DelayedCallManager::HasDelayedCall(int objectInstanceID, DelayedCallback ca
         return call.callback != nullptr && call.objectInstanceID == objectInstanceID && call.callback == callback &&
                (predicate == nullptr || predicate(call.userData, predicateData));
     };
-    for (size_t i = m_QueueHead; i < m_Queue.size(); ++i)
-        if (matches(m_Queue[i]))
+    for (size_t pos = m_QueueBegin; pos < m_QueueEnd; ++pos)
+        if (matches(Queued(pos)))
             return true;
     for (const Call& call : m_Late)
         if (matches(call))
@@ -353,21 +421,15 @@ bool DelayedCallManager::HasDelayedCall(int objectInstanceID, DelayedCallback ca
 void DelayedCallManager::ClearAll()
 {
     // Taken out first: the calls run here may schedule or cancel others.
-    std::vector<Call> queue;
-    queue.swap(m_Queue);
+    std::vector<Call> queue = TakeQueued();
     Tree late;
     late.swap(m_Late);
-    size_t i = m_QueueHead;
-    m_QueueFront += queue.size();
-    m_QueueHead = 0;
-    m_QueueLive = 0;
     std::fill(std::begin(m_ModeCounts), std::end(m_ModeCounts), 0);
     m_LateNext = m_Late.end();
+    size_t i = 0;
     Tree::iterator it = late.begin();
     for (;;)
     {
-        while (i < queue.size() && queue[i].callback == nullptr)
-            ++i;
         const Call* call;
         if (i < queue.size() && (it == late.end() || Earlier(queue[i], *it)))
             call = &queue[i++];

@@ -113,14 +113,22 @@ private:
     // The calls in due order are two sorted sequences merged: a queue of calls that were due no
     // earlier than every call before them when made (almost all: next-frame resumptions, and delays
     // made in order), appended at its end and taken from its front, and a tree of the others.
-    // Queue entries taken out from the middle stay as empty entries until they reach the front.
-    void Insert(const Call& call);
+    // The queue is a ring whose positions count on for ever: taking calls from the front moves none,
+    // and a position stays valid while the front goes. Queue entries taken out from the middle stay
+    // as empty entries until they reach the front.
+    Call& Queued(size_t pos) { return m_Ring[pos & m_RingMask]; }
+    const Call& Queued(size_t pos) const { return m_Ring[pos & m_RingMask]; }
+    // Gives the call its scheduling order and puts it in the queue or the tree.
+    void Insert(Call& call);
+    void PushQueued(const Call& call);
     void PopEmptyFront();
     // Drops the queue's empty entries once they outnumber the live ones, outside any pass or walk
     // (which hold queue positions): cancelling calls while none runs leaves them behind the front.
     void DropEmptyEntries();
     // The first live queue entry at or after the position (moved up to one), or null.
     Call* LiveQueued(size_t& pos);
+    // Takes the live queue entries out, in order.
+    std::vector<Call> TakeQueued();
     // Live calls per flag bit, so that a pass whose mask no call shares is over at once.
     void CountModes(int mode, int delta);
     bool AnyCallMatches(int passMask) const;
@@ -130,9 +138,10 @@ private:
     template<class Match>
     void CancelMatching(Match match);
 
-    std::vector<Call> m_Queue;
-    size_t m_QueueFront = 0; // position of m_Queue[0]: positions stay valid while the front goes
-    size_t m_QueueHead = 0;  // index of the first entry that may be live
+    std::vector<Call> m_Ring; // a power of two long, or empty
+    size_t m_RingMask = 0;
+    size_t m_QueueBegin = 0; // position of the first entry that may be live
+    size_t m_QueueEnd = 0;   // one past the last entry
     size_t m_QueueLive = 0;
     int m_ModeCounts[32] = {};
     Tree m_Late;

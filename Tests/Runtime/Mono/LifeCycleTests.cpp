@@ -933,6 +933,70 @@ TEST_F(LifeCycleTest, UpdateExceptionsOfStartedBehavioursCarryTheirStackTrace)
     EXPECT_EQ(log.Entries()[0].detail, log.Entries()[1].detail);
     EXPECT_EQ(System::RuntimeCurrentFrames().size(), 0u);
 }
+
+// The innermost frame's method as "Class:Method".
+std::string InnermostFrame()
+{
+    const std::vector<System::RuntimeFrame> frames = System::RuntimeCurrentFrames();
+    if (frames.empty() || frames.front().method == nullptr)
+        return "none";
+    return std::string(frames.front().method->klass->name) + ":" + frames.front().method->name;
+}
+
+class FrameNamer : public ZorvoEngine::MonoBehaviour
+{
+    ZORVO_CLASS(FrameNamer, ZorvoEngine::MonoBehaviour)
+    void Update() { Trace().push_back(InnermostFrame()); }
+};
+} // namespace
+
+ZORVO_DEFINE_CLASS_IN(FrameNamer, SCRIPTS, "", "FrameNamer")
+{
+    ZORVO_METHOD(Update)
+}
+
+namespace
+{
+TEST_F(LifeCycleTest, EveryUpdateOfAMixedRunNamesItsOwnMethodAlsoAfterAnException)
+{
+    // Behaviours of two scripts alternate in one manager list; the third one's Update throws.
+    std::vector<MonoBehaviour*> behaviours;
+    for (int i = 0; i < 5; ++i)
+    {
+        Zorvo::GameObject* go = NewObject("Mixed");
+        behaviours.push_back(AddScript(go, i % 2 == 0 ? TraceBehaviour::StaticClass() : FrameNamer::StaticClass()));
+        go->Activate();
+    }
+    ScriptingObjectPtr throwing = behaviours[2]->GetInstance();
+    TraceBehaviour::hook = [throwing](TraceBehaviour* self, const char* what) {
+        if (std::string(what) != "Update")
+            return;
+        Trace().back() = InnermostFrame();
+        if (self == throwing)
+            System::ThrowNullReferenceException();
+    };
+    Frame(); // Start
+    TakeTrace();
+    LogCapture log;
+    for (int frame = 0; frame < 2; ++frame)
+    {
+        SCOPED_TRACE(frame);
+        Frame();
+        Strings updates;
+        for (const std::string& entry : TakeTrace())
+            if (entry.find(':') != std::string::npos)
+                updates.push_back(entry);
+        EXPECT_EQ(updates, (Strings{"TraceBehaviour:Update", "FrameNamer:Update", "TraceBehaviour:Update",
+                                    "FrameNamer:Update", "TraceBehaviour:Update"}));
+    }
+    ASSERT_EQ(log.Size(), 2u);
+    for (const CapturedLogEntry& entry : log.Entries())
+    {
+        EXPECT_EQ(entry.instanceID, behaviours[2]->GetInstanceID());
+        EXPECT_NE(entry.detail.find("TraceBehaviour:Update"), std::string::npos) << entry.detail;
+    }
+    EXPECT_EQ(System::RuntimeCurrentFrames().size(), 0u);
+}
 } // namespace
 
 namespace

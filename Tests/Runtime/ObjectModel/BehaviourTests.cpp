@@ -492,6 +492,113 @@ TEST_F(DelayedCallTest, ARepeatsCopyIsMetAgainInThePassOnlyAfterThePassesNextCal
     EXPECT_EQ(gManager->GetCallCount(), 0u);
 }
 
+// Next-frame calls that schedule themselves again every pass, as coroutine resumptions do: the
+// queue's front moves on by all of them each pass while its back grows, during a pass too, and a
+// call cancelled from a pass is not run. Each pass runs the calls in the order they were made.
+TEST_F(DelayedCallTest, CallsMadeAgainEveryPassKeepTheirOrderAsTheQueueMovesOnAndGrows)
+{
+    static int ownerID;
+    static std::vector<int> ran;
+    static int ids[400];
+    ownerID = owner->GetInstanceID();
+    ran.clear();
+    // Each call runs again next frame; call 10 adds calls 100-299 once, call 20 cancels call 30.
+    static DelayedCallback again = [](Object*, void* data) {
+        const int id = *static_cast<int*>(data);
+        ran.push_back(id);
+        ScheduleDelayedCall(again, ownerID, data, nullptr, 0xA, 0.0, 0);
+        if (id == 10 && ids[100] == 0)
+            for (int i = 100; i < 300; ++i)
+            {
+                ids[i] = i;
+                ScheduleDelayedCall(again, ownerID, &ids[i], nullptr, 0xA, 0.0, 0);
+            }
+        if (id == 20)
+            GetDelayedCallManager()->CancelDelayedCalls(
+                ownerID, again, [](void* userData, void*) { return *static_cast<int*>(userData) == 30; }, nullptr);
+    };
+    std::fill(std::begin(ids), std::end(ids), 0);
+    std::vector<int> order;
+    for (int i = 0; i < 50; ++i)
+    {
+        ids[i] = i;
+        if (i != 30) // cancelled by call 20 before its turn
+            order.push_back(i);
+        ScheduleDelayedCall(again, ownerID, &ids[i], nullptr, 0xA, 0.0, 0);
+    }
+    // A call due later waits in front of the resumptions made behind it.
+    ScheduleDelayedCall(&Record, ownerID, kA, nullptr, 0xA, 0.35, 0);
+    for (int pass = 0; pass < 6; ++pass)
+    {
+        SCOPED_TRACE(pass);
+        ran.clear();
+        Frame(0.1);
+        EXPECT_EQ(ran, order);
+        // From the next pass on: the added calls right after call 10.
+        if (pass == 0)
+        {
+            order.clear();
+            for (int i = 0; i < 50; ++i)
+            {
+                if (i != 30)
+                    order.push_back(i);
+                if (i == 10)
+                    for (int j = 100; j < 300; ++j)
+                        order.push_back(j);
+            }
+        }
+        EXPECT_EQ(Names(), pass == 3 ? std::vector<std::string>{"a"} : std::vector<std::string>{});
+        EXPECT_EQ(gManager->GetCallCount(), order.size() + (pass < 3 ? 1 : 0));
+    }
+    gManager->ClearAll();
+    EXPECT_EQ(gManager->GetCallCount(), 0u);
+}
+
+// A pass run from inside a callback counts the passes on: a call made in the outer pass before it
+// no longer counts as made in the running pass, and the outer pass runs it when it comes to it.
+TEST_F(DelayedCallTest, ACallMadeBeforeANestedPassIsRunByTheOuterPass)
+{
+    static int ownerID;
+    ownerID = owner->GetInstanceID();
+    ScheduleDelayedCall(
+        [](Object*, void*) {
+            Calls().push_back({"outer", 0, 0});
+            ScheduleDelayedCall(&Record, ownerID, kB, nullptr, 0x3, 0.0, 0);
+            gManager->Update(kDelayedCallEndOfFrame); // matches nothing waiting
+        },
+        ownerID, nullptr, nullptr, 0x3, 0.0, 0);
+    ScheduleDelayedCall(&Record, ownerID, kA, nullptr, 0x3, 0.0, 0);
+    Frame(0.1);
+    EXPECT_EQ(Names(), (std::vector<std::string>{"outer", "a", "b"}));
+    EXPECT_EQ(gManager->GetCallCount(), 0u);
+}
+
+// A call made during a pass that the pass meets before a call of the tree still waits for the next
+// pass, and the pass runs the tree's call after it.
+TEST_F(DelayedCallTest, ACallMadeInAPassWaitsAlsoWhenItComesBeforeALaterCallOfThePass)
+{
+    static int ownerID;
+    ownerID = owner->GetInstanceID();
+    // "t" (frame clock, due 0.2) goes before "z" (end of frame, due 0.3); the end-of-frame pass runs
+    // "z" only, which leaves "t" as the one call waiting, out of order.
+    ScheduleDelayedCall(&Record, ownerID, kC, nullptr, kDelayedCallEndOfFrame, 0.3, 0);
+    ScheduleDelayedCall(&Record, ownerID, kD, nullptr, 0x2, 0.2, 0);
+    Frame(0.5, kDelayedCallEndOfFrame);
+    EXPECT_EQ(Names(), (std::vector<std::string>{"c"}));
+    // "a" (due 0.05) runs first and makes "b" (due 0.1): "b" lies before "t" but waits.
+    ScheduleDelayedCall(
+        [](Object*, void*) {
+            Calls().push_back({"a", 0, 0});
+            ScheduleDelayedCall(&Record, ownerID, kB, nullptr, 0x2, -0.4, 0);
+        },
+        ownerID, nullptr, nullptr, 0x2, -0.45, 0);
+    Frame(0.0);
+    EXPECT_EQ(Names(), (std::vector<std::string>{"a", "d"}));
+    Frame(0.0);
+    EXPECT_EQ(Names(), (std::vector<std::string>{"b"}));
+    EXPECT_EQ(gManager->GetCallCount(), 0u);
+}
+
 TEST_F(DelayedCallTest, CallsOfDestroyedObjectsOnlyClean)
 {
     Object* doomed = ProduceObject(ClassID_EditorExtension, 0, kMemBaseObject, 0);
