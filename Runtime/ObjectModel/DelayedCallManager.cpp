@@ -42,7 +42,7 @@ void DelayedCallManager::Insert(Call& call)
     call.order = ++m_Order;
     CountModes(call.mode, 1);
     // An entry taken out of the queue keeps its due time, so the queue stays in due order.
-    if (m_QueueBegin == m_QueueEnd || call.time >= Queued(m_QueueEnd - 1).time)
+    if (GoesToQueueEnd(call.time))
     {
         PushQueued(call);
         ++m_QueueLive;
@@ -145,7 +145,6 @@ void DelayedCallManager::Schedule(DelayedCallback callback, int objectInstanceID
     const double time = delay + base;
     auto fill = [&](Call& call) {
         call.time = time;
-        call.order = 0;
         call.frame = (modeFlags & kDelayedCallNotThisFrame) ? FrameCount() + 1 : -1;
         call.repeatRate = repeatRate;
         call.repeat = repeatRate != 0.0f;
@@ -159,7 +158,7 @@ void DelayedCallManager::Schedule(DelayedCallback callback, int objectInstanceID
     };
     // Equal due times keep the order of scheduling. A call that goes to the queue's end while the
     // ring has room is made in its place.
-    if ((m_QueueBegin == m_QueueEnd || time >= Queued(m_QueueEnd - 1).time) && m_QueueEnd - m_QueueBegin < m_Ring.size())
+    if (GoesToQueueEnd(time) && m_QueueEnd - m_QueueBegin < m_Ring.size())
     {
         Call& call = Queued(m_QueueEnd++);
         fill(call);

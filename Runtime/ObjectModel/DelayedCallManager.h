@@ -118,6 +118,11 @@ private:
     // as empty entries until they reach the front.
     Call& Queued(size_t pos) { return m_Ring[pos & m_RingMask]; }
     const Call& Queued(size_t pos) const { return m_Ring[pos & m_RingMask]; }
+    // Whether a call due at the time goes to the queue's end (no queued call is due after it).
+    bool GoesToQueueEnd(double time) const
+    {
+        return m_QueueBegin == m_QueueEnd || time >= Queued(m_QueueEnd - 1).time;
+    }
     // Gives the call its scheduling order and puts it in the queue or the tree.
     void Insert(Call& call);
     void PushQueued(const Call& call);
