@@ -267,7 +267,7 @@ bool GLContext::RenderbufferStorageFromDrawable(uint32_t target, GLLayer* layer)
     return true;
 }
 
-bool GLContext::AttachDrawableWindow(uint32_t target)
+bool GLContext::AttachDrawableWindow(uint32_t target, bool depthAndStencil)
 {
     if (GLCurrentFromEGL() != this || target != GL_RENDERBUFFER)
         return false;
@@ -280,7 +280,7 @@ bool GLContext::AttachDrawableWindow(uint32_t target)
             return false;
         layer = it->second.layer;
     }
-    void* surface = ActiveDriver().DrawableWindowSurface(*layer);
+    void* surface = ActiveDriver().DrawableWindowSurface(*layer, depthAndStencil);
     if (surface == nullptr)
         return false;
     {
