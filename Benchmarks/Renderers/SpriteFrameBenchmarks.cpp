@@ -1,8 +1,13 @@
 // One camera frame of 10,000 sprites of one 32x32 texture at 1024x768 on the OpenGL ES device (culling,
 // the render loop, the sprite batches, glFinish so the rasteriser's work is in the frame), beside a plain
 // GL loop that draws the same quads from one prepared buffer with the same program text in draws of the
-// same size as the sprite batches, on the same context in the same run. Each sprite covers about 32x32
-// pixels, so the frame rasterises about 13 screens of blended overdraw either way.
+// same size as the sprite batches (each in the pieces the device cuts it into), on the same context in
+// the same run. Each sprite covers about 32x32 pixels, so the frame rasterises about 13 screens of
+// blended overdraw either way. The back buffer is built as the player's shell builds it for a 2D game
+// with the player setting disableDepthAndStencilBuffers on: a drawable's colour storage and no depth or
+// stencil buffer; the ...DepthAndStencil variant draws the same frame into a drawable with a
+// depth-stencil buffer (the setting off). The sprite texture clamps at its edges and has one level, as
+// a sprite's does.
 
 #include <GLES3/gl3.h>
 #include <benchmark/benchmark.h>
@@ -86,7 +91,9 @@ struct SpriteWorld
 {
     std::shared_ptr<ios::GLContext> context;
     GfxDeviceGLES* device = nullptr;
+    ios::GLLayer layer;
     GLuint framebuffer = 0;
+    GLuint depthFramebuffer = 0;
     Camera* camera = nullptr;
     Texture2D* texture = nullptr;
     std::vector<Vector3f> positions;
@@ -105,7 +112,13 @@ struct SpriteWorld
         GLESBenchmarkDevice gles = CreateGLESBenchmarkDevice(kWidth, kHeight);
         context = gles.context;
         device = gles.device;
-        framebuffer = gles.framebuffer;
+        layer.bounds = {0, 0, double(kWidth), double(kHeight)};
+        layer.opaque = true;
+        layer.retainedBacking = false;
+        layer.colorFormat = GL_RGBA8;
+        framebuffer = CreateDrawableBackBuffer(*context, layer, false);
+        depthFramebuffer = CreateDrawableBackBuffer(*context, layer, true);
+        device->SetBackBufferFramebuffer(framebuffer, kWidth, kHeight);
 
         // A 32x32 texture: a soft-edged disc, half transparent at its rim.
         std::vector<ColorRGBA32> pixels(32 * 32);
@@ -118,6 +131,7 @@ struct SpriteWorld
             }
         texture = static_cast<Texture2D*>(ProduceObject(ClassID_Texture2D, 0, kMemBaseObject, kCreateObjectDefault));
         texture->InitTexture(32, 32, kTexFormatRGBA32, 0);
+        texture->SetWrapMode(1);
         texture->SetPixels32(0, pixels.data(), int(pixels.size()));
         texture->Apply(false, false);
 
@@ -205,6 +219,8 @@ struct SpriteWorld
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 32, 32, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
         glBindTexture(GL_TEXTURE_2D, 0);
     }
 };
@@ -226,9 +242,10 @@ double CoveredPixels()
     return covered;
 }
 
-void BM_SpriteFrame10000(benchmark::State& state)
+void SpriteFrames(benchmark::State& state, GLuint framebuffer)
 {
     SpriteWorld& world = GetSpriteWorld();
+    world.device->SetBackBufferFramebuffer(framebuffer, kWidth, kHeight);
     world.device->InvalidateState();
     const int drawsBefore = world.device->GetFrameStats().draws;
     size_t visible = 0;
@@ -243,8 +260,20 @@ void BM_SpriteFrame10000(benchmark::State& state)
     state.counters["visible"] = double(visible);
     state.counters["drawsPerFrame"] = double(world.device->GetFrameStats().draws - drawsBefore) / double(state.iterations());
     state.counters["covered"] = CoveredPixels();
+    world.device->SetBackBufferFramebuffer(world.framebuffer, kWidth, kHeight);
+}
+
+void BM_SpriteFrame10000(benchmark::State& state)
+{
+    SpriteFrames(state, GetSpriteWorld().framebuffer);
 }
 BENCHMARK(BM_SpriteFrame10000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_SpriteFrame10000DepthAndStencil(benchmark::State& state)
+{
+    SpriteFrames(state, GetSpriteWorld().depthFramebuffer);
+}
+BENCHMARK(BM_SpriteFrame10000DepthAndStencil)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_PlainSpriteDraws10000(benchmark::State& state)
 {
@@ -266,7 +295,7 @@ void BM_PlainSpriteDraws10000(benchmark::State& state)
     for (auto _ : state)
     {
         glClearColor(0, 0, 0, 1);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glClear(GL_COLOR_BUFFER_BIT);
         for (int first = 0; first < kSpriteCount; first += kSpritesPerDraw)
         {
             const int count = std::min(kSpritesPerDraw, kSpriteCount - first);
@@ -274,7 +303,11 @@ void BM_PlainSpriteDraws10000(benchmark::State& state)
             glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(PlainVertex), reinterpret_cast<const void*>(base));
             glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(PlainVertex), reinterpret_cast<const void*>(base + 12));
             glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(PlainVertex), reinterpret_cast<const void*>(base + 16));
-            glDrawElements(GL_TRIANGLES, count * 6, GL_UNSIGNED_SHORT, reinterpret_cast<const void*>(size_t(first) * 6 * 2));
+            // In pieces of whole quads as the GL ES device issues a batch on this rasteriser.
+            const int piece = world.device->GetApi().TriangleListPieceIndices();
+            for (int index = 0; index < count * 6; index += piece > 0 ? piece : count * 6)
+                glDrawElements(GL_TRIANGLES, piece > 0 ? std::min(piece, count * 6 - index) : count * 6, GL_UNSIGNED_SHORT,
+                               reinterpret_cast<const void*>((size_t(first) * 6 + size_t(index)) * 2));
         }
         glFinish();
     }

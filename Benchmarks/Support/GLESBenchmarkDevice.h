@@ -58,6 +58,30 @@ inline std::string OnePassGLES3ShaderText(const std::string& name, const std::st
            "  SubShader { Pass {\n    " + passState + "\n" + block("vp") + block("fp") + "  } }\n}";
 }
 
+// A back buffer as the player's shell builds it: the colour renderbuffer gets a drawable's storage from
+// the layer (which must outlive it), and a depth-stencil renderbuffer is attached unless the player
+// setting disableDepthAndStencilBuffers is on (depthAndStencil false). Leaves the framebuffer bound.
+inline GLuint CreateDrawableBackBuffer(ios::GLContext& context, ios::GLLayer& layer, bool depthAndStencil)
+{
+    GLuint color = 0, framebuffer = 0;
+    glGenRenderbuffers(1, &color);
+    glBindRenderbuffer(GL_RENDERBUFFER, color);
+    context.RenderbufferStorageFromDrawable(GL_RENDERBUFFER, &layer);
+    glGenFramebuffers(1, &framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
+    if (depthAndStencil)
+    {
+        GLuint depth = 0;
+        glGenRenderbuffers(1, &depth);
+        glBindRenderbuffer(GL_RENDERBUFFER, depth);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, GLsizei(layer.DrawableWidth()), GLsizei(layer.DrawableHeight()));
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth);
+    }
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    return framebuffer;
+}
+
 // The same stage texts compiled and linked for a plain GL loop, vertex attribute i bound to the i-th name.
 inline GLuint LinkPlainProgram(const char* vertex, const char* fragment, std::initializer_list<const char*> attributes)
 {

@@ -138,7 +138,8 @@ void DisplayConnection::RecreateSurface(const RenderingSurfaceParams& params)
     s->useCVTextureCache = params.useCVTextureCache;
     s->srgb = params.srgb;
 
-    const bool rebuildSystem = systemSizeChanged || s->systemFramebuffer == 0;
+    // A drawable drawn straight into the window takes its depth and stencil from the window.
+    const bool rebuildSystem = systemSizeChanged || s->systemFramebuffer == 0 || (depthChanged && s->systemOnWindow);
     const bool rebuildTarget = msaaChanged || cvChanged || systemSizeChanged || targetSizeChanged;
     const bool rebuildDepth = msaaChanged || depthChanged || systemSizeChanged || targetSizeChanged;
     if (rebuildSystem)

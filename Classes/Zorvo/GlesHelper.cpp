@@ -152,7 +152,7 @@ void BuildSystemBuffersGLES(ZorvoDisplaySurfaceGLES* surface)
     surface->context->RenderbufferStorageFromDrawable(GL_RENDERBUFFER, surface->layer);
     // Where a window shows the drawable at its own size, the engine draws into the window's back
     // buffer itself; the renderbuffer keeps its storage as the drawable's record.
-    surface->systemOnWindow = surface->context->AttachDrawableWindow(GL_RENDERBUFFER);
+    surface->systemOnWindow = surface->context->AttachDrawableWindow(GL_RENDERBUFFER, !surface->disableDepthAndStencil);
 
     GLESCHK(glGenFramebuffers(1, &surface->systemFramebuffer));
     GetShellEngine().BindGLFramebuffer(0, surface->systemFramebuffer);

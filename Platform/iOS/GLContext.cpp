@@ -3,6 +3,7 @@
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
 #include <GLES3/gl3.h>
+#include <GLES2/gl2ext.h>
 #include <dlfcn.h>
 
 #include <cmath>
@@ -51,6 +52,69 @@ GLContext* GLCurrentFromEGL()
     std::lock_guard<std::mutex> lock(gContextsMutex);
     auto it = GLContextsByHandle().find(current);
     return it == GLContextsByHandle().end() ? nullptr : it->second;
+}
+
+bool HasWord(const char* list, const char* word)
+{
+    if (list == nullptr)
+        return false;
+    const size_t length = std::strlen(word);
+    for (const char* p = list; (p = std::strstr(p, word)) != nullptr; p += length)
+        if ((p == list || p[-1] == ' ') && (p[length] == 0 || p[length] == ' '))
+            return true;
+    return false;
+}
+
+// Gives the bound renderbuffer a drawable's storage: four bytes a pixel in the order B, G, R, A, as a
+// layer's RGBA8 backing holds them. GL ES has no BGRA renderbuffer format, so the storage is the
+// image of a BGRA texture shared through EGL; without the EGL and GL image extensions it is an
+// RGBA8 renderbuffer. Either way the renderbuffer reads back, blits and resolves as RGBA8.
+void DrawableStorage(EGLContext context, GLsizei width, GLsizei height)
+{
+    EGLDisplay display = static_cast<EGLDisplay>(GLDisplay());
+    const char* eglExtensions = display != EGL_NO_DISPLAY ? eglQueryString(display, EGL_EXTENSIONS) : nullptr;
+    using TargetStorage = void (*)(GLenum, void*);
+    auto targetStorage = HasWord(reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS)), "GL_OES_EGL_image") &&
+                                 HasWord(eglExtensions, "EGL_KHR_gl_texture_2D_image") &&
+                                 HasWord(reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS)),
+                                         "GL_EXT_texture_format_BGRA8888")
+                             ? reinterpret_cast<TargetStorage>(GLGetProcAddress("glEGLImageTargetRenderbufferStorageOES"))
+                             : nullptr;
+    if (targetStorage != nullptr && width > 0 && height > 0)
+    {
+        while (glGetError() != GL_NO_ERROR)
+        {
+        }
+        GLint boundTexture = 0, unpackBuffer = 0;
+        glGetIntegerv(GL_TEXTURE_BINDING_2D, &boundTexture);
+        glGetIntegerv(GL_PIXEL_UNPACK_BUFFER_BINDING, &unpackBuffer);
+        const bool hasUnpackBuffer = glGetError() == GL_NO_ERROR && unpackBuffer != 0;
+        if (hasUnpackBuffer)
+            glBindBuffer(GL_PIXEL_UNPACK_BUFFER, 0);
+        GLuint texture = 0;
+        glGenTextures(1, &texture);
+        glBindTexture(GL_TEXTURE_2D, texture);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_BGRA_EXT, width, height, 0, GL_BGRA_EXT, GL_UNSIGNED_BYTE, nullptr);
+        glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(boundTexture));
+        if (hasUnpackBuffer)
+            glBindBuffer(GL_PIXEL_UNPACK_BUFFER, static_cast<GLuint>(unpackBuffer));
+        EGLImage image = glGetError() == GL_NO_ERROR
+                             ? eglCreateImage(display, context, EGL_GL_TEXTURE_2D,
+                                              reinterpret_cast<EGLClientBuffer>(static_cast<uintptr_t>(texture)), nullptr)
+                             : EGL_NO_IMAGE;
+        bool stored = false;
+        if (image != EGL_NO_IMAGE)
+        {
+            targetStorage(GL_RENDERBUFFER, image);
+            stored = glGetError() == GL_NO_ERROR;
+            // The renderbuffer holds the pixels now; the image and the texture are only the way there.
+            eglDestroyImage(display, image);
+        }
+        glDeleteTextures(1, &texture);
+        if (stored)
+            return;
+    }
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
 }
 
 uint32_t BoundRenderbuffer()
@@ -194,8 +258,8 @@ bool GLContext::RenderbufferStorageFromDrawable(uint32_t target, GLLayer* layer)
         return true;
     }
     // New storage is shown as the renderbuffer's own again until a window is attached anew.
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, static_cast<GLsizei>(layer->DrawableWidth()),
-                          static_cast<GLsizei>(layer->DrawableHeight()));
+    DrawableStorage(static_cast<EGLContext>(m_Context), static_cast<GLsizei>(layer->DrawableWidth()),
+                    static_cast<GLsizei>(layer->DrawableHeight()));
     if (glGetError() != GL_NO_ERROR)
         return false;
     std::lock_guard<std::mutex> lock(gContextsMutex);
@@ -203,7 +267,7 @@ bool GLContext::RenderbufferStorageFromDrawable(uint32_t target, GLLayer* layer)
     return true;
 }
 
-bool GLContext::AttachDrawableWindow(uint32_t target)
+bool GLContext::AttachDrawableWindow(uint32_t target, bool depthAndStencil)
 {
     if (GLCurrentFromEGL() != this || target != GL_RENDERBUFFER)
         return false;
@@ -216,7 +280,7 @@ bool GLContext::AttachDrawableWindow(uint32_t target)
             return false;
         layer = it->second.layer;
     }
-    void* surface = ActiveDriver().DrawableWindowSurface(*layer);
+    void* surface = ActiveDriver().DrawableWindowSurface(*layer, depthAndStencil);
     if (surface == nullptr)
         return false;
     {

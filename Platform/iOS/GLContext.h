@@ -66,7 +66,9 @@ public:
     // from then on shows framebuffer 0 by a swap; the renderbuffer's own pixels are no longer shown.
     // False, with nothing changed, when there is no such window (headless, a scaled drawable, a
     // window already another context's). New storage for the renderbuffer ends the arrangement.
-    bool AttachDrawableWindow(uint32_t target);
+    // The window's back buffer has a depth and stencil buffer unless depthAndStencil is false (the
+    // player setting disableDepthAndStencilBuffers): then colour alone.
+    bool AttachDrawableWindow(uint32_t target, bool depthAndStencil = true);
     // The window surface (an EGLSurface) bound with this context, null for none.
     void* WindowSurface() const;
     // Whether the renderbuffer's drawable is shown from the current context's framebuffer 0.

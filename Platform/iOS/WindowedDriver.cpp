@@ -113,12 +113,17 @@ bool WindowedDriver::Open(int width, int height, const std::string& title)
     EGLint count = 0;
     m_SurfaceHasDepth = display != EGL_NO_DISPLAY && eglChooseConfig(display, withDepth, &config, 1, &count) &&
                         count >= 1;
-    if (!m_SurfaceHasDepth &&
-        (display == EGL_NO_DISPLAY || !eglChooseConfig(display, colourOnly, &config, 1, &count) || count < 1))
+    m_DepthConfig = m_SurfaceHasDepth ? config : nullptr;
+    EGLConfig colour = nullptr;
+    if (display != EGL_NO_DISPLAY && eglChooseConfig(display, colourOnly, &colour, 1, &count) && count >= 1)
+        m_ColourConfig = colour;
+    if (!m_SurfaceHasDepth && m_ColourConfig == nullptr)
     {
         Close();
         return false;
     }
+    if (!m_SurfaceHasDepth)
+        config = static_cast<EGLConfig>(m_ColourConfig);
     EGLSurface surface =
         eglCreateWindowSurface(display, config, static_cast<EGLNativeWindowType>(m_NativeWindow), nullptr);
     if (surface == EGL_NO_SURFACE)
@@ -141,6 +146,7 @@ void WindowedDriver::Close()
         eglDestroySurface(display, static_cast<EGLSurface>(m_Surface));
         m_Surface = nullptr;
     }
+    m_DepthConfig = m_ColourConfig = nullptr;
     if (m_Window != nullptr)
     {
         SDL_DestroyWindow(static_cast<SDL_Window*>(m_Window));
@@ -229,15 +235,44 @@ void WindowedDriver::Present(GLContext& context, GLLayer& layer, uint32_t render
     ++m_CopiedPresentCount;
 }
 
-void* WindowedDriver::DrawableWindowSurface(const GLLayer& layer)
+bool WindowedDriver::RecreateSurface(bool withDepth)
 {
-    if (m_Surface == nullptr || !m_SurfaceHasDepth)
+    EGLConfig config = static_cast<EGLConfig>(withDepth ? m_DepthConfig : m_ColourConfig);
+    if (m_Surface == nullptr || config == nullptr)
+        return false;
+    EGLDisplay display = static_cast<EGLDisplay>(GLDisplay());
+    // An X window has one EGL surface at a time: the old one goes first, and comes back if the new
+    // one cannot be made.
+    GLContext::DetachWindowSurface(m_Surface);
+    eglDestroySurface(display, static_cast<EGLSurface>(m_Surface));
+    const EGLNativeWindowType window = static_cast<EGLNativeWindowType>(m_NativeWindow);
+    EGLSurface surface = eglCreateWindowSurface(display, config, window, nullptr);
+    if (surface == EGL_NO_SURFACE)
+    {
+        config = static_cast<EGLConfig>(withDepth ? m_ColourConfig : m_DepthConfig);
+        m_Surface = config != nullptr ? eglCreateWindowSurface(display, config, window, nullptr) : EGL_NO_SURFACE;
+        if (m_Surface == EGL_NO_SURFACE)
+            m_Surface = nullptr;
+        return false;
+    }
+    m_Surface = surface;
+    m_SurfaceHasDepth = withDepth;
+    return true;
+}
+
+void* WindowedDriver::DrawableWindowSurface(const GLLayer& layer, bool depthAndStencil)
+{
+    // Without depth and stencil the window's back buffer can be a renderer's whole target only
+    // when it asks for colour alone.
+    if (m_Surface == nullptr || (depthAndStencil && m_DepthConfig == nullptr))
         return nullptr;
     int width = 0, height = 0;
     SDL_GL_GetDrawableSize(static_cast<SDL_Window*>(m_Window), &width, &height);
     if (width <= 0 || height <= 0)
         SDL_GetWindowSize(static_cast<SDL_Window*>(m_Window), &width, &height);
     if (layer.DrawableWidth() != static_cast<uint32_t>(width) || layer.DrawableHeight() != static_cast<uint32_t>(height))
+        return nullptr;
+    if (m_SurfaceHasDepth != depthAndStencil && !RecreateSurface(depthAndStencil))
         return nullptr;
     return m_Surface;
 }

@@ -31,7 +31,7 @@ public:
     void* EGLNativeDisplay() override;
     const int32_t* EGLDisplayAttributes() override;
     void Present(GLContext& context, GLLayer& layer, uint32_t renderbuffer) override;
-    void* DrawableWindowSurface(const GLLayer& layer) override;
+    void* DrawableWindowSurface(const GLLayer& layer, bool depthAndStencil) override;
     void PresentWindow(GLContext& context, GLLayer& layer, void* surface) override;
 
     // Handles pending window events; false once the window was closed.
@@ -48,10 +48,14 @@ public:
 
 private:
     void SendMouseTouch(int phase, double x, double y);
+    // Replaces the window surface by one of the other config; false (the old one kept) when that fails.
+    bool RecreateSurface(bool withDepth);
     void* m_Window = nullptr;      // SDL_Window
     unsigned long m_NativeWindow = 0;
     void* m_Surface = nullptr;     // EGLSurface
     bool m_SurfaceHasDepth = false; // the surface's config has depth and stencil
+    void* m_DepthConfig = nullptr;  // EGLConfig with depth and stencil, null when the display has none
+    void* m_ColourConfig = nullptr; // EGLConfig of colour alone
     double m_Start = 0;
     double m_NextRefresh = 0;
     int m_PresentCount = 0;

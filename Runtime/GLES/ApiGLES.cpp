@@ -84,6 +84,12 @@ void ApiGLES::Load(int level)
         glBlendBarrier = reinterpret_cast<decltype(glBlendBarrier)>(GetGLProcAddress("glBlendBarrierKHR", false));
     else if (QueryExtension("GL_NV_blend_equation_advanced"))
         glBlendBarrier = reinterpret_cast<decltype(glBlendBarrier)>(GetGLProcAddress("glBlendBarrierNV", false));
+    // Mesa's software rasteriser cuts an indexed draw into runs of 1,023 indices and draws two
+    // triangles of one run as a screen-aligned rectangle (its fast path for quads) only when the run's
+    // index count is a multiple of six: a triangle list longer than 1,020 indices goes to it in pieces
+    // of at most 1,020, each of whole quads.
+    const char* renderer = glGetString != nullptr ? reinterpret_cast<const char*>(glGetString(GL_RENDERER)) : nullptr;
+    m_TriangleListPieceIndices = renderer != nullptr && std::strstr(renderer, "llvmpipe") != nullptr ? 1020 : 0;
 }
 
 bool ApiGLES::QueryExtension(const char* name) const
@@ -450,19 +456,30 @@ void ApiGLES::DrawArraysIndirect(GfxPrimitiveType topology, intptr_t byteOffset)
 void ApiGLES::DrawElements(GfxPrimitiveType topology, intptr_t byteOffset, int count, int baseVertex, int instances)
 {
     const GLenum mode = m_ProgramHasTessellation ? GLenum(GL_PATCHES) : TopologyToGL(topology);
-    const void* offset = reinterpret_cast<const void*>(byteOffset);
     const bool instanced = instances > 1 && glDrawElementsInstanced != nullptr;
-    if (baseVertex != 0 && glDrawElementsBaseVertex != nullptr)
-    {
-        if (instanced && glDrawElementsInstancedBaseVertex != nullptr)
-            glDrawElementsInstancedBaseVertex(mode, count, GL_UNSIGNED_SHORT, offset, instances, baseVertex);
+    const bool withBaseVertex = baseVertex != 0 && glDrawElementsBaseVertex != nullptr;
+    auto draw = [&](intptr_t pieceOffset, int pieceCount) {
+        const void* offset = reinterpret_cast<const void*>(pieceOffset);
+        if (withBaseVertex)
+        {
+            if (instanced && glDrawElementsInstancedBaseVertex != nullptr)
+                glDrawElementsInstancedBaseVertex(mode, pieceCount, GL_UNSIGNED_SHORT, offset, instances, baseVertex);
+            else
+                glDrawElementsBaseVertex(mode, pieceCount, GL_UNSIGNED_SHORT, offset, baseVertex);
+        }
+        else if (instanced)
+            glDrawElementsInstanced(mode, pieceCount, GL_UNSIGNED_SHORT, offset, instances);
         else
-            glDrawElementsBaseVertex(mode, count, GL_UNSIGNED_SHORT, offset, baseVertex);
+            glDrawElements(mode, pieceCount, GL_UNSIGNED_SHORT, offset);
+    };
+    const int piece = mode == GL_TRIANGLES && !instanced ? m_TriangleListPieceIndices : 0;
+    if (piece == 0 || count <= piece)
+    {
+        draw(byteOffset, count);
+        return;
     }
-    else if (instanced)
-        glDrawElementsInstanced(mode, count, GL_UNSIGNED_SHORT, offset, instances);
-    else
-        glDrawElements(mode, count, GL_UNSIGNED_SHORT, offset);
+    for (int first = 0; first < count; first += piece)
+        draw(byteOffset + intptr_t(first) * intptr_t(sizeof(uint16_t)), std::min(piece, count - first));
 }
 
 GLuint ApiGLES::CreateBuffer(GLenum target, int64_t size, const void* data, GLenum usage)

@@ -62,6 +62,9 @@ public:
     void BindProgram(GLuint program, bool hasTessellation = false, int patchVertices = 0);
     GLuint GetBoundProgram() const { return m_Program; }
     bool BoundProgramHasTessellation() const { return m_ProgramHasTessellation; }
+    // Largest index count of one glDrawElements of a plain triangle list: a larger draw is issued as
+    // several of whole quads; 0 when draws are never split.
+    int TriangleListPieceIndices() const { return m_TriangleListPieceIndices; }
     void SetPatchVertices(int count);
     bool BindFramebuffer(int which, GLuint framebuffer);
     GLuint GetFramebufferBinding(int which) const { return m_Framebuffer[which]; }
@@ -154,6 +157,7 @@ private:
     uint64_t m_Caps = 0;
     GLuint m_Program = 0;
     bool m_ProgramHasTessellation = false;
+    int m_TriangleListPieceIndices = 0;
     int m_PatchVertices = 0;
     GLuint m_Framebuffer[2] = {};
     GLuint m_ArrayBuffer = 0;

@@ -1,7 +1,7 @@
 #!/bin/bash
 # Side by side at 1024x768, vsync off, on llvmpipe: the engine's camera frame (offscreen, glFinish in
-# each frame, 5 repetitions: min and median of their mean frames) and Godot 3.2's GLES2 and GLES3
-# drivers (Debian's godot3 in Xvfb, the same scene in GDScript: min and median of 100 frames). Prints
+# each frame, 100 repetitions of one frame each: min and median frame of 100) and Godot 3.2's GLES2
+# and GLES3 drivers (Debian's godot3 in Xvfb, the same scene in GDScript: min and median of 100 frames). Prints
 # each one's figures and the ratio of the engine's median to Godot's faster driver. Scenes:
 #   sprites  10,000 sprites of one texture, blended (BM_SpriteFrame10000; target at most 0.8)
 #   cubes    1,000 lit cubes under one directional light (BM_LitCubeFrame1000; target at most 0.5)
@@ -50,7 +50,7 @@ def godot(driver):
 
 def engine():
     result = work + "/engine.json"
-    subprocess.run([bench, "--benchmark_filter=" + filter, "--benchmark_repetitions=5",
+    subprocess.run([bench, "--benchmark_filter=^" + filter + "(/|$)", "--benchmark_repetitions=100", "--benchmark_min_time=0",
                     "--benchmark_out=" + result, "--benchmark_out_format=json"], check=True, capture_output=True)
     with open(result) as f:
         runs = [r for r in json.load(f)["benchmarks"] if r.get("run_type") == "iteration"]

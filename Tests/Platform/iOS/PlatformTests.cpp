@@ -156,6 +156,11 @@ TEST(GLContext, SurfacelessContextRendersIntoADrawableAndReadsBackPixels)
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, renderbuffer);
     ASSERT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
+    // A drawable holds its pixels as B, G, R, A bytes (the driver's preferred read order says so) and
+    // reads back as RGBA8 all the same.
+    GLint readFormat = 0;
+    glGetIntegerv(GL_IMPLEMENTATION_COLOR_READ_FORMAT, &readFormat);
+    EXPECT_EQ(readFormat, 0x80E1); // GL_BGRA_EXT
     glClearColor(1.0f, 0.0f, 0.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT);
     glEnable(GL_SCISSOR_TEST);
@@ -182,6 +187,40 @@ TEST(GLContext, SurfacelessContextRendersIntoADrawableAndReadsBackPixels)
     EXPECT_FALSE(context->PresentRenderbuffer(GL_RENDERBUFFER));
     glDeleteFramebuffers(1, &framebuffer);
     glDeleteRenderbuffers(1, &renderbuffer);
+    GLContext::SetCurrent(nullptr);
+}
+
+TEST(GLContext, ADrawablesStorageLeavesTheBoundTextureAndUnpackBufferAsTheyWere)
+{
+    auto context = GLContext::Create(kGLESAPI3);
+    ASSERT_NE(context, nullptr);
+    ASSERT_TRUE(GLContext::SetCurrent(context.get()));
+    GLuint texture = 0, buffer = 0, renderbuffer = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    const unsigned char texel[4] = {1, 2, 3, 4};
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, texel);
+    glGenBuffers(1, &buffer);
+    glBindBuffer(GL_PIXEL_UNPACK_BUFFER, buffer);
+    glBufferData(GL_PIXEL_UNPACK_BUFFER, 16, nullptr, GL_STATIC_DRAW);
+    GLLayer layer;
+    layer.bounds = {0, 0, 4, 2};
+    glGenRenderbuffers(1, &renderbuffer);
+    glBindRenderbuffer(GL_RENDERBUFFER, renderbuffer);
+    ASSERT_TRUE(context->RenderbufferStorageFromDrawable(GL_RENDERBUFFER, &layer));
+    GLint boundTexture = 0, boundBuffer = 0, width = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &boundTexture);
+    glGetIntegerv(GL_PIXEL_UNPACK_BUFFER_BINDING, &boundBuffer);
+    glGetRenderbufferParameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_WIDTH, &width);
+    EXPECT_EQ(GLuint(boundTexture), texture);
+    EXPECT_EQ(GLuint(boundBuffer), buffer);
+    EXPECT_EQ(width, 4);
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    glBindBuffer(GL_PIXEL_UNPACK_BUFFER, 0);
+    ASSERT_TRUE(context->RenderbufferStorageFromDrawable(GL_RENDERBUFFER, nullptr));
+    glDeleteRenderbuffers(1, &renderbuffer);
+    glDeleteBuffers(1, &buffer);
+    glDeleteTextures(1, &texture);
     GLContext::SetCurrent(nullptr);
 }
 

@@ -237,6 +237,66 @@ TEST(WindowedPresent, ADrawableOfTheWindowsSizeIsDrawnIntoTheWindowAndSwappedWit
     ios::GLContext::SetCurrent(nullptr);
 }
 
+// With the player setting disableDepthAndStencilBuffers the drawable asks the window for colour alone:
+// the window's back buffer then has no depth or stencil bits, is drawn and swapped as before, and
+// asking again with depth and stencil gives them back.
+TEST(WindowedPresent, ADrawableAskingForColourAloneGetsAWindowBackBufferWithoutDepthOrStencil)
+{
+    RUN_IN_DISPLAY_CHILD("ZORVO_WINDOWED_COLOUR_ONLY_CHILD", "WindowedPresent.ADrawableAsking*",
+                         "/tmp/zorvo-windowed-colour-only-test.log");
+
+    ios::WindowedDriver driver;
+    ASSERT_TRUE(driver.Open(64, 32, "Zorvo"));
+    WindowDrawable drawable;
+    ASSERT_NO_FATAL_FAILURE(MakeWindowDrawable(drawable, 64, 32, 1));
+    // Bits of the window's depth and stencil buffers, 0 for a buffer it does not have.
+    auto windowBits = [] {
+        std::vector<GLint> bits;
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        for (auto [attachment, size] : {std::pair<GLenum, GLenum>{GL_DEPTH, GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE},
+                                        {GL_STENCIL, GL_FRAMEBUFFER_ATTACHMENT_STENCIL_SIZE}})
+        {
+            GLint type = GL_NONE, value = 0;
+            glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, attachment, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE, &type);
+            if (type != GL_NONE)
+                glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, attachment, size, &value);
+            bits.push_back(value);
+        }
+        return bits;
+    };
+    const struct
+    {
+        bool depthAndStencil;
+        unsigned long colour;
+    } cases[] = {{false, 0x00FF00ul}, {true, 0x0000FFul}, {false, 0xFF0000ul}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.depthAndStencil);
+        glBindRenderbuffer(GL_RENDERBUFFER, drawable.renderbuffer);
+        ASSERT_TRUE(drawable.context->RenderbufferStorageFromDrawable(GL_RENDERBUFFER, &drawable.layer));
+        ASSERT_TRUE(drawable.context->AttachDrawableWindow(GL_RENDERBUFFER, c.depthAndStencil));
+        const std::vector<GLint> bits = windowBits();
+        if (c.depthAndStencil)
+        {
+            EXPECT_GE(bits[0], 24);
+            EXPECT_GE(bits[1], 8);
+        }
+        else
+            EXPECT_EQ(bits, (std::vector<GLint>{0, 0}));
+        glViewport(0, 0, 64, 32);
+        glClearColor(c.colour == 0xFF0000ul ? 1.0f : 0.0f, c.colour == 0x00FF00ul ? 1.0f : 0.0f,
+                     c.colour == 0x0000FFul ? 1.0f : 0.0f, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glBindRenderbuffer(GL_RENDERBUFFER, drawable.renderbuffer);
+        ASSERT_TRUE(drawable.context->PresentRenderbuffer(GL_RENDERBUFFER));
+        EXPECT_EQ(ReadXWindowPixel(driver.NativeWindow(), 10, 20), c.colour);
+    }
+    EXPECT_EQ(driver.CopiedPresentCount(), 0);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    driver.Close();
+    ios::GLContext::SetCurrent(nullptr);
+}
+
 // A process can close its window and open another: the EGL display made for the first window
 // keeps working for the next one's surface (it used to stay on the first window's connection to
 // the X server, which closes with that window, and the second surface crashed).

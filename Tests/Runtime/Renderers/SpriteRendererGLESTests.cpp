@@ -1,6 +1,7 @@
 // Sprite renderers on the GL ES device: single draws and dynamic batches read back as pixels, the
 // batch split at 2048 indices, and the renderer's properties, material keyword and tint; the built-in
-// sprite program at full fragment precision against its declared precisions.
+// sprite program at full fragment precision against its declared precisions; batches drawn into a
+// drawable without depth and stencil buffers (the player setting disableDepthAndStencilBuffers).
 #include <GLES3/gl3.h>
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "Platform/iOS/GLContext.h"
 #include "Runtime/Core/ModuleInterfaces.h"
 #include "Runtime/Graphics/GpuProgram.h"
 #include "Runtime/Graphics/Texture2D.h"
@@ -414,4 +416,97 @@ TEST_F(SpriteRendererGLESTest, TheBuiltinSpriteProgramAtFullPrecisionDrawsTheDec
     EXPECT_LE(largest, 1) << differing << " channels differ";
     // The sprite covers 0.8 x 0.66 of the target.
     EXPECT_NEAR(covered, int(0.8f * 0.66f * kWidth * kHeight), kWidth + kHeight);
+}
+
+// With the player setting disableDepthAndStencilBuffers the shell's drawable has colour alone. Batches
+// longer than the GL ES device draws at once on the software rasteriser (1,020 indices) then take its
+// rectangle path; 512 sprites tiling the target in 2x2 cells, each tinted by its number, give the same
+// picture there as in a drawable with a depth-stencil buffer: every sprite in its cell.
+TEST_F(SpriteRendererGLESTest, BatchesDrawTheSamePictureIntoADrawableWithoutDepthAndStencil)
+{
+    ios::GLLayer layer;
+    layer.bounds = {0, 0, double(kWidth), double(kHeight)};
+    GLuint framebuffers[2] = {}, renderbuffers[3] = {};
+    glGenRenderbuffers(3, renderbuffers);
+    glGenFramebuffers(2, framebuffers);
+    for (int k = 0; k < 2; ++k)
+    {
+        glBindRenderbuffer(GL_RENDERBUFFER, renderbuffers[k]);
+        ASSERT_TRUE(m_Context->RenderbufferStorageFromDrawable(GL_RENDERBUFFER, &layer));
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffers[k]);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, renderbuffers[k]);
+    }
+    glBindRenderbuffer(GL_RENDERBUFFER, renderbuffers[2]);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, kWidth, kHeight);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, renderbuffers[2]);
+    ASSERT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), GLenum(GL_FRAMEBUFFER_COMPLETE));
+
+    // One cell is 2x2 pixels: 1/16 of clip space across, 1/8 up.
+    constexpr int kColumns = kWidth / 2, kRows = kHeight / 2, kSprites = kColumns * kRows;
+    Sprite* sprite = MakeAsset<Sprite>();
+    SpriteRenderData& rd = sprite->GetRenderData();
+    for (auto [x, y] : {std::pair{-1.0f / 32, -1.0f / 16}, {1.0f / 32, -1.0f / 16}, {1.0f / 32, 1.0f / 16}, {-1.0f / 32, 1.0f / 16}})
+    {
+        SpriteVertex v;
+        v.pos = Vector3f(x, y, 0);
+        v.uv = Vector2f(0, 0);
+        rd.vertices.push_back(v);
+    }
+    rd.indices = {0, 1, 2, 0, 2, 3};
+    auto tint = [](int i) { return ColorRGBA32(uint8_t(i % 256), uint8_t(50 + 100 * (i / 256)), 200, 255); };
+    std::vector<BatchItem> items;
+    for (int i = 0; i < kSprites; ++i)
+    {
+        const ColorRGBA32 c = tint(i);
+        SpriteRenderer& renderer = MakeSpriteRenderer(sprite, ColorRGBAf(c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, 1));
+        const int column = i % kColumns, row = i / kColumns;
+        items.push_back(Item(renderer, Vector3f(float(2 * column + 1) / 32 - 1, float(2 * row + 1) / 16 - 1, 0)));
+    }
+
+    std::vector<uint8_t> pictures[2];
+    for (int k = 0; k < 2; ++k)
+    {
+        m_Device->SetBackBufferFramebuffer(framebuffers[k], kWidth, kHeight);
+        m_Device->InvalidateState();
+        UseClipSpaceDrawing();
+        BindProgram(m_Program, *m_Output.GetParams(), {});
+        const int drawsBefore = m_Device->GetFrameStats().draws;
+        static_cast<SpriteRenderer*>(static_cast<Renderer*>(items[0].renderer))
+            ->RenderMultiple(items.data(), kSprites, Channels(), true);
+        EXPECT_EQ(m_Device->GetFrameStats().draws - drawsBefore, 2) << "batches of 341 and 171 sprites";
+        pictures[k].resize(size_t(kWidth) * kHeight * 4);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffers[k]);
+        glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, pictures[k].data());
+    }
+    m_Device->SetBackBufferFramebuffer(m_Framebuffer, kWidth, kHeight);
+    m_Device->InvalidateState();
+
+    int wrong[2] = {}, largest = 0;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x)
+        {
+            const ColorRGBA32 expected = tint((y / 2) * kColumns + x / 2);
+            const uint8_t want[4] = {expected.r, expected.g, expected.b, 255};
+            for (int k = 0; k < 2; ++k)
+            {
+                const uint8_t* got = &pictures[k][size_t(y * kWidth + x) * 4];
+                bool near = true;
+                for (int c = 0; c < 4; ++c)
+                {
+                    near = near && std::abs(int(got[c]) - int(want[c])) <= 1;
+                    if (k == 0)
+                        largest = std::max(largest, std::abs(int(got[c]) - int(pictures[1][size_t(y * kWidth + x) * 4 + size_t(c)])));
+                }
+                wrong[k] += near ? 0 : 1;
+            }
+        }
+    EXPECT_EQ(wrong[0], 0) << "pixels off their sprite's tint without depth and stencil";
+    EXPECT_EQ(wrong[1], 0) << "pixels off their sprite's tint with depth and stencil";
+    EXPECT_LE(largest, 1);
+    glDeleteFramebuffers(2, framebuffers);
+    glBindRenderbuffer(GL_RENDERBUFFER, renderbuffers[0]);
+    m_Context->RenderbufferStorageFromDrawable(GL_RENDERBUFFER, nullptr);
+    glBindRenderbuffer(GL_RENDERBUFFER, renderbuffers[1]);
+    m_Context->RenderbufferStorageFromDrawable(GL_RENDERBUFFER, nullptr);
+    glDeleteRenderbuffers(3, renderbuffers);
 }
