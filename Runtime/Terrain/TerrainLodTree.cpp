@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Core/BlockPool.h"
@@ -16,16 +19,23 @@
 
 namespace
 {
-float SqrDistanceToBox(const Vector3f& point, const AABB& box)
+// d where d > 0, else 0 (also for a distance that is not a number), without a branch.
+inline float PositivePart(float d)
 {
-    float sum = 0.0f;
-    for (int axis = 0; axis < 3; ++axis)
-    {
-        const float d = std::fabs(point[axis] - box.m_Center[axis]) - box.m_Extent[axis];
-        if (d > 0.0f)
-            sum += d * d;
-    }
-    return sum;
+#if defined(__SSE2__)
+    return _mm_cvtss_f32(_mm_max_ss(_mm_set_ss(d), _mm_setzero_ps()));
+#else
+    return d > 0.0f ? d : 0.0f;
+#endif
+}
+
+// Squared distance from a point to a box, 0 inside: each axis counts outside its slab only.
+inline float SqrDistanceToBox(const Vector3f& point, const AABB& box)
+{
+    const float dx = PositivePart(std::fabs(point.x - box.m_Center.x) - box.m_Extent.x);
+    const float dy = PositivePart(std::fabs(point.y - box.m_Center.y) - box.m_Extent.y);
+    const float dz = PositivePart(std::fabs(point.z - box.m_Center.z) - box.m_Extent.z);
+    return dx * dx + dy * dy + dz * dz;
 }
 
 constexpr int kLodDirectionX[4] = {-1, 1, 0, 0};
@@ -96,7 +106,7 @@ void DestroyQuadTreeNodeRendererPool()
 }
 
 TerrainLodTree::TerrainLodTree(TerrainData& data, const Vector3f& terrainPosition)
-    : m_Nodes(kMemTerrain), m_States(kMemTerrain), m_Position(terrainPosition), m_TerrainData(&data), m_FreeVertexBuffers(kMemTerrain)
+    : m_Nodes(kMemTerrain), m_States(kMemTerrain), m_SelectedDrawn(kMemTerrain), m_SelectedSplit(kMemTerrain), m_Position(terrainPosition), m_TerrainData(&data), m_FreeVertexBuffers(kMemTerrain)
 {
     // Position, normal and one texture coordinate that serves as both coordinate channels.
     auto set = [this](int channel, int offset, uint8_t dimension) {
@@ -139,6 +149,8 @@ void TerrainLodTree::Rebuild()
         ReleaseNodeBuffers(node);
     m_Nodes.clear();
     m_States.clear();
+    m_SelectedDrawn.clear();
+    m_SelectedSplit.clear();
     TerrainData* data = m_TerrainData;
     if (data == nullptr)
         return;
@@ -297,9 +309,11 @@ void TerrainLodTree::ComputeLod(const TerrainLodView& view, int maxLod, float pi
     m_DistanceFactor = (view.nearClip / std::fabs(view.nearClip * std::tan(halfFov))) / (2.0f * pixelError / view.viewportHeight);
     m_CameraPosition = view.position;
     m_SqrSplatDistance = splatDistance * splatDistance;
+    m_SelectedDrawn.clear();
+    m_SelectedSplit.clear();
     if (m_Nodes.empty())
         return;
-    Select(GetRoot());
+    Select(int(m_Nodes.size()) - 1, 0, 0, m_Levels);
 }
 
 void TerrainLodTree::HideBelow(TerrainLodNode& node)
@@ -318,46 +332,71 @@ void TerrainLodTree::HideBelow(TerrainLodNode& node)
         }
 }
 
-void TerrainLodTree::Select(TerrainLodNode& node)
+void TerrainLodTree::Select(int index, int x, int y, int level)
 {
+    TerrainLodNode& node = m_Nodes[size_t(index)];
     const float d2 = SqrDistanceToBox(m_CameraPosition, node.worldBounds);
     const float limit = m_DistanceFactor * node.error;
-    if (d2 > limit * limit || node.level == m_MaxLod || node.level == 0)
+    if (d2 > limit * limit || level == m_MaxLod || level == 0)
     {
+        m_SelectedDrawn.push_back(DrawnVisit{uint32_t(index), uint16_t(x), uint16_t(y), uint32_t(level)});
         const int32_t was = node.state;
-        if (was != kLodNodeDrawn)
-            SetState(node, kLodNodeDrawn);
-        if (d2 < m_SqrSplatDistance)
-            node.flags |= kLodNodeNear;
-        else
-            node.flags &= uint8_t(~kLodNodeNear);
+        node.state = kLodNodeDrawn;
+        m_States[size_t(index)] = kLodNodeDrawn;
+        node.flags = uint8_t((node.flags & ~kLodNodeNear) | (d2 < m_SqrSplatDistance ? kLodNodeNear : 0));
         if (was == kLodNodeSplit)
             HideBelow(node);
         return;
     }
-    if (node.state != kLodNodeSplit)
-        SetState(node, kLodNodeSplit);
-    for (int c = 0; c < 4; ++c)
-        Select(*Child(node, c));
+    m_SelectedSplit.push_back(uint32_t(index));
+    node.state = kLodNodeSplit;
+    m_States[size_t(index)] = kLodNodeSplit;
+    const int childSide = 1 << (m_Levels - level + 1);
+    const int child = m_LevelOffsets[level - 1] + 2 * x + 2 * y * childSide;
+    Select(child, 2 * x, 2 * y, level - 1);
+    Select(child + 1, 2 * x + 1, 2 * y, level - 1);
+    Select(child + childSide, 2 * x, 2 * y + 1, level - 1);
+    Select(child + childSide + 1, 2 * x + 1, 2 * y + 1, level - 1);
 }
 
 void TerrainLodTree::EnforceNeighbourLimits()
 {
-    if (!m_Nodes.empty())
-        Restrict(GetRoot());
+    // Drawn nodes that a neighbour forced to split had their new children restricted as they split;
+    // restricting a node again finds nothing, since splits only ever make neighbours finer.
+    for (const DrawnVisit& visit : m_SelectedDrawn)
+        if (m_States[visit.index] == kLodNodeDrawn)
+            RestrictDrawnNode(int(visit.index), visit.x, visit.y, int(visit.level));
 }
 
-void TerrainLodTree::Restrict(TerrainLodNode& node)
+inline void TerrainLodTree::RestrictDrawnNode(int index, int x, int y, int level)
 {
-    if (node.state == kLodNodeDrawn)
+    const int side = 1 << (m_Levels - level);
+    if (x == 0 || y == 0 || x + 1 >= side || y + 1 >= side)
     {
-        RestrictDrawnNode(node);
+        // On the edge a neighbour may lie in a linked tree.
+        RestrictDrawnNode(m_Nodes[size_t(index)]);
         return;
     }
-    if (node.state != kLodNodeSplit)
+    // Away from the edges the four neighbours sit one step and one row away in the state list, and
+    // their parents in the next level's rows: all eight are read, and only a hidden neighbour
+    // whose parent is hidden too asks for a split.
+    const uint8_t* states = m_States.data();
+    const int parentSide = side >> 1;
+    const int parentRow = m_LevelOffsets[level + 1] + (y >> 1) * parentSide;
+    const int parentLeft = parentRow + ((x - 1) >> 1), parentRight = parentRow + ((x + 1) >> 1);
+    const int parentColumn = m_LevelOffsets[level + 1] + (x >> 1);
+    const int parentTop = parentColumn + ((y + 1) >> 1) * parentSide, parentBottom = parentColumn + ((y - 1) >> 1) * parentSide;
+    const int parents[4] = {parentLeft, parentRight, parentTop, parentBottom};
+    const int split = int((states[index - 1] | states[parentLeft]) == kLodNodeHidden) |
+                      int((states[index + 1] | states[parentRight]) == kLodNodeHidden) << 1 |
+                      int((states[index + side] | states[parentTop]) == kLodNodeHidden) << 2 |
+                      int((states[index - side] | states[parentBottom]) == kLodNodeHidden) << 3;
+    if (split == 0)
         return;
-    for (int c = 0; c < 4; ++c)
-        Restrict(*Child(node, c));
+    for (int direction = 0; direction < 4; ++direction)
+        // A split for an earlier direction may have reached this parent already.
+        if (((split >> direction) & 1) != 0 && m_States[size_t(parents[direction])] == kLodNodeHidden)
+            ForceSplit(m_Nodes[size_t(parents[direction])]);
 }
 
 void TerrainLodTree::RestrictDrawnNode(TerrainLodNode& node)
@@ -398,7 +437,7 @@ void TerrainLodTree::ForceSplit(TerrainLodNode& node)
     }
     for (TerrainLodNode* child : children)
         if (child->state == kLodNodeDrawn)
-            RestrictDrawnNode(*child);
+            RestrictDrawnNode(int(child - m_Nodes.data()), child->x, child->y, child->level);
 }
 
 void TerrainLodTree::ReleaseNodeBuffers(TerrainLodNode& node)
@@ -547,39 +586,74 @@ void TerrainLodTree::ReleaseSubtree(TerrainLodNode& node)
 
 void TerrainLodTree::Render(const std::function<void(TerrainLodNode&)>& emit)
 {
-    if (!m_Nodes.empty())
-        RenderNode(GetRoot(), emit);
+    // The nodes the selection split are split still; of those it drew, the ones a neighbour forced
+    // to split since have their subtrees walked. Drawn nodes come root first then children in order.
+    for (uint32_t index : m_SelectedSplit)
+    {
+        TerrainLodNode& node = m_Nodes[index];
+        if (node.previousState == kLodNodeDrawn)
+            ReleaseNodeBuffers(node);
+        node.previousState = kLodNodeSplit;
+    }
+    for (const DrawnVisit& visit : m_SelectedDrawn)
+    {
+        TerrainLodNode& node = m_Nodes[visit.index];
+        if (node.state == kLodNodeDrawn)
+            RenderDrawnNode(node, int(visit.index), visit.x, visit.y, int(visit.level), emit);
+        else
+            RenderNode(node, emit);
+    }
+}
+
+inline int TerrainLodTree::StitchMask(int index, int x, int y, int level)
+{
+    const int side = 1 << (m_Levels - level);
+    if (x > 0 && y > 0 && x + 1 < side && y + 1 < side)
+    {
+        const uint8_t* states = m_States.data() + index;
+        return int(states[-1] != kLodNodeHidden) | int(states[1] != kLodNodeHidden) << 1 |
+               int(states[side] != kLodNodeHidden) << 2 | int(states[-side] != kLodNodeHidden) << 3;
+    }
+    const TerrainLodNode& node = m_Nodes[size_t(index)];
+    int mask = 0;
+    for (int direction = 0; direction < 4; ++direction)
+    {
+        NeighborRef neighbor;
+        if (!NeighborState(node, direction, neighbor) || neighbor.state != kLodNodeHidden)
+            mask |= 1 << direction;
+    }
+    return mask;
+}
+
+void TerrainLodTree::RenderDrawnNode(TerrainLodNode& node, int index, int x, int y, int level,
+                                     const std::function<void(TerrainLodNode&)>& emit)
+{
+    if (node.previousState != kLodNodeDrawn || std::isinf(node.error))
+    {
+        if (const Heightmap* heightmap = m_Links.heightmap)
+            node.localBounds = heightmap->GetLevels() == m_Levels ? heightmap->GetPatchBounds(x, y, level, index)
+                                                                  : heightmap->GetPatchBounds(x, y, level);
+        node.flags |= kLodNodeRebuildVertices;
+    }
+    const int mask = StitchMask(index, x, y, level);
+    node.flags |= mask != node.mask ? kLodNodeRefetchIndices : 0;
+    node.mask = mask;
+    if (emit)
+        emit(node);
+    if (node.previousState == kLodNodeSplit)
+        for (int c = 0; c < 4; ++c)
+            ReleaseSubtree(*Child(node, c));
+    node.previousState = kLodNodeDrawn;
 }
 
 void TerrainLodTree::RenderNode(TerrainLodNode& node, const std::function<void(TerrainLodNode&)>& emit)
 {
     if (node.state == kLodNodeDrawn)
     {
-        if (node.previousState != kLodNodeDrawn || std::isinf(node.error))
-        {
-            if (m_Links.heightmap != nullptr)
-                node.localBounds = m_Links.heightmap->GetPatchBounds(node.x, node.y, node.level);
-            node.flags |= kLodNodeRebuildVertices;
-        }
-        int mask = 0;
-        for (int direction = 0; direction < 4; ++direction)
-        {
-            NeighborRef neighbor;
-            if (!NeighborState(node, direction, neighbor) || neighbor.state != kLodNodeHidden)
-                mask |= 1 << direction;
-        }
-        if (mask != node.mask)
-        {
-            node.mask = mask;
-            node.flags |= kLodNodeRefetchIndices;
-        }
-        if (emit)
-            emit(node);
-        if (node.previousState == kLodNodeSplit)
-            for (int c = 0; c < 4; ++c)
-                ReleaseSubtree(*Child(node, c));
+        RenderDrawnNode(node, int(&node - m_Nodes.data()), node.x, node.y, node.level, emit);
+        return;
     }
-    else if (node.state == kLodNodeSplit)
+    if (node.state == kLodNodeSplit)
     {
         if (node.previousState == kLodNodeDrawn)
             ReleaseNodeBuffers(node);

@@ -56,6 +56,7 @@ struct TerrainLodNode
     int32_t x = 0, y = 0, level = 0;
     uint8_t flags = kLodNodeRebuildVertices | kLodNodeRefetchIndices;
 };
+static_assert(sizeof(TerrainLodNode) == 128, "two cache lines a node");
 
 // What a selection pass needs of the camera.
 struct TerrainLodView
@@ -111,7 +112,7 @@ public:
     // so diagonal steps work); null outside, past a missing link or above the other tree's levels.
     TerrainLodNode* FindNode(int x, int y, int level, TerrainLodTree** owner = nullptr);
     TerrainLodNode& GetRoot() { return m_Nodes[m_Nodes.size() - 1]; }
-    dynamic_array<TerrainLodNode>& GetNodes() { return m_Nodes; }
+    dynamic_array<TerrainLodNode, 64>& GetNodes() { return m_Nodes; }
     int GetLevels() const { return m_Levels; }
     const TerrainNeighborLinks& GetNeighborLinks() const { return m_Links; }
     float GetDistanceFactor() const { return m_DistanceFactor; }
@@ -132,11 +133,14 @@ private:
     bool NeighborState(const TerrainLodNode& node, int direction, NeighborRef& neighbor);
     bool NeighborStateAcross(int x, int y, int level, NeighborRef& neighbor);
     void SetState(TerrainLodNode& node, int32_t state);
-    void Select(TerrainLodNode& node);
+    void Select(int index, int x, int y, int level);
     void HideBelow(TerrainLodNode& node);
-    void Restrict(TerrainLodNode& node);
+    void RestrictDrawnNode(int index, int x, int y, int level);
     void RestrictDrawnNode(TerrainLodNode& node);
     void ForceSplit(TerrainLodNode& node);
+    int StitchMask(int index, int x, int y, int level);
+    void RenderDrawnNode(TerrainLodNode& node, int index, int x, int y, int level,
+                         const std::function<void(TerrainLodNode&)>& emit);
     void RenderNode(TerrainLodNode& node, const std::function<void(TerrainLodNode&)>& emit);
     void ReleaseSubtree(TerrainLodNode& node);
     void ReleaseNodeBuffers(TerrainLodNode& node);
@@ -147,8 +151,20 @@ private:
     TerrainLodTree* m_Bottom = nullptr;
     TerrainLodTree* m_Left = nullptr;
     Vector3f m_Scale{1, 1, 1};
-    dynamic_array<TerrainLodNode> m_Nodes;
+    dynamic_array<TerrainLodNode, 64> m_Nodes; // each node on two cache lines of its own
     dynamic_array<uint8_t> m_States; // each node's state again, one byte each, for neighbour lookups
+    // What the last selection reached, each list root first then children in order: the nodes it
+    // drew and those it split. Every drawn node is one it drew or lies below one it drew that a
+    // neighbour forced to split since, so the restriction and the render walk run down these lists
+    // instead of down the tree.
+    struct DrawnVisit
+    {
+        uint32_t index;
+        uint16_t x, y;
+        uint32_t level;
+    };
+    dynamic_array<DrawnVisit> m_SelectedDrawn;
+    dynamic_array<uint32_t> m_SelectedSplit;
     int m_Levels = 0;
     int m_LevelOffsets[17] = {}; // first node of each level
     Vector3f m_Position;
