@@ -106,7 +106,7 @@ void DestroyQuadTreeNodeRendererPool()
 }
 
 TerrainLodTree::TerrainLodTree(TerrainData& data, const Vector3f& terrainPosition)
-    : m_Nodes(kMemTerrain), m_States(kMemTerrain), m_SelectedDrawn(kMemTerrain), m_SelectedSplit(kMemTerrain), m_Position(terrainPosition), m_TerrainData(&data), m_FreeVertexBuffers(kMemTerrain)
+    : m_Nodes(kMemTerrain), m_States(kMemTerrain), m_Walk(kMemTerrain), m_SelectedDrawn(kMemTerrain), m_SelectedSplit(kMemTerrain), m_Position(terrainPosition), m_TerrainData(&data), m_FreeVertexBuffers(kMemTerrain)
 {
     // Position, normal and one texture coordinate that serves as both coordinate channels.
     auto set = [this](int channel, int offset, uint8_t dimension) {
@@ -149,6 +149,7 @@ void TerrainLodTree::Rebuild()
         ReleaseNodeBuffers(node);
     m_Nodes.clear();
     m_States.clear();
+    m_Walk.clear();
     m_SelectedDrawn.clear();
     m_SelectedSplit.clear();
     TerrainData* data = m_TerrainData;
@@ -162,6 +163,7 @@ void TerrainLodTree::Rebuild()
     m_Levels = heightmap.GetLevels();
     m_Nodes.resize_initialized(size_t(heightmap.GetPatchCount()));
     m_States.resize_initialized(size_t(heightmap.GetPatchCount()), uint8_t(kLodNodeHidden));
+    m_Walk.resize_initialized(size_t(heightmap.GetPatchCount()));
     int offset = 0;
     for (int level = 0; level <= m_Levels; ++level)
     {
@@ -182,6 +184,11 @@ void TerrainLodTree::Rebuild()
                 node.error = heightmap.GetPatchError(x, y, level);
                 node.localBounds = heightmap.GetPatchBounds(x, y, level);
                 node.worldBounds = AABB(node.localBounds.m_Center + m_Position, node.localBounds.m_Extent);
+                WalkRecord& record = m_Walk[size_t(NodeIndex(x, y, level))];
+                record = WalkRecord();
+                record.center = node.worldBounds.m_Center;
+                record.extent = node.worldBounds.m_Extent;
+                SetWalkError(record, node.error);
             }
     }
     UpdateLinks();
@@ -193,9 +200,11 @@ void TerrainLodTree::RefreshErrors()
     if (data == nullptr)
         return;
     const Heightmap& heightmap = data->GetHeightmap();
-    for (TerrainLodNode& node : m_Nodes)
+    for (size_t i = 0; i < m_Nodes.size(); ++i)
     {
+        TerrainLodNode& node = m_Nodes[i];
         node.error = heightmap.GetPatchError(node.x, node.y, node.level);
+        SetWalkError(m_Walk[i], node.error);
         node.flags |= kLodNodeRebuildVertices;
     }
 }
@@ -268,20 +277,22 @@ inline void TerrainLodTree::SetState(TerrainLodNode& node, int32_t state)
     m_States[size_t(&node - m_Nodes.data())] = uint8_t(state);
 }
 
-inline bool TerrainLodTree::NeighborState(const TerrainLodNode& node, int direction, NeighborRef& neighbor)
+inline bool TerrainLodTree::NeighborState(int nodeX, int nodeY, int level, int direction, NeighborRef& neighbor)
 {
-    const int x = node.x + kLodDirectionX[direction], y = node.y + kLodDirectionY[direction];
-    const int side = 1 << (m_Levels - node.level);
+    const int x = nodeX + kLodDirectionX[direction], y = nodeY + kLodDirectionY[direction];
+    const int side = 1 << (m_Levels - level);
     if (unsigned(x) < unsigned(side) && unsigned(y) < unsigned(side))
     {
         // Inside this tree only the state list is read: the neighbour's node stays out of the cache.
         neighbor.owner = this;
         neighbor.x = x;
         neighbor.y = y;
-        neighbor.state = m_States[size_t(m_LevelOffsets[node.level] + x + y * side)];
+        neighbor.state = m_States[size_t(m_LevelOffsets[level] + x + y * side)];
         return true;
     }
-    return NeighborStateAcross(x, y, node.level, neighbor);
+    // One step past the edge leads into the tree linked on that side, if any.
+    const TerrainLodTree* next = direction == 0 ? m_Left : direction == 1 ? m_Right : direction == 2 ? m_Top : m_Bottom;
+    return next != nullptr && NeighborStateAcross(x, y, level, neighbor);
 }
 
 bool TerrainLodTree::NeighborStateAcross(int x, int y, int level, NeighborRef& neighbor)
@@ -297,9 +308,23 @@ bool TerrainLodTree::NeighborStateAcross(int x, int y, int level, NeighborRef& n
     return true;
 }
 
-bool TerrainLodTree::IsNear(const TerrainLodNode& node) const
+inline bool TerrainLodTree::IsNear(int index) const
 {
-    return SqrDistanceToBox(m_CameraPosition, node.worldBounds) < m_SqrSplatDistance;
+    const WalkRecord& record = m_Walk[size_t(index)];
+    return SqrDistanceToBox(m_CameraPosition, AABB(record.center, record.extent)) < m_SqrSplatDistance;
+}
+
+inline void TerrainLodTree::SetNear(int index, bool near)
+{
+    m_Walk[size_t(index)].near = near;
+    TerrainLodNode& node = m_Nodes[size_t(index)];
+    node.flags = uint8_t((node.flags & ~kLodNodeNear) | (near ? kLodNodeNear : 0));
+}
+
+inline void TerrainLodTree::SetPrevious(int index, int32_t state)
+{
+    m_Walk[size_t(index)].previousState = uint8_t(state);
+    m_Nodes[size_t(index)].previousState = state;
 }
 
 void TerrainLodTree::ComputeLod(const TerrainLodView& view, int maxLod, float pixelError, float splatDistance)
@@ -316,41 +341,53 @@ void TerrainLodTree::ComputeLod(const TerrainLodView& view, int maxLod, float pi
     Select(int(m_Nodes.size()) - 1, 0, 0, m_Levels);
 }
 
-void TerrainLodTree::HideBelow(TerrainLodNode& node)
+void TerrainLodTree::HideBelow(int index, int x, int y, int level)
 {
     // Below a hidden or drawn node everything is hidden already: only the children of a node that
     // was split are looked at, and only those that were split are walked further.
+    if (level == 0)
+        return;
+    const int childSide = 1 << (m_Levels - level + 1);
+    const int first = m_LevelOffsets[level - 1] + 2 * x + 2 * y * childSide;
     for (int c = 0; c < 4; ++c)
-        if (TerrainLodNode* child = Child(node, c))
-        {
-            const int32_t was = child->state;
-            if (was == kLodNodeHidden)
-                continue;
-            SetState(*child, kLodNodeHidden);
-            if (was == kLodNodeSplit)
-                HideBelow(*child);
-        }
+    {
+        const int child = first + (c & 1) + (c >> 1) * childSide;
+        const int was = m_States[size_t(child)];
+        if (was == kLodNodeHidden)
+            continue;
+        SetState(m_Nodes[size_t(child)], kLodNodeHidden);
+        if (was == kLodNodeSplit)
+            HideBelow(child, 2 * x + (c & 1), 2 * y + (c >> 1), level - 1);
+    }
+    (void)index;
 }
 
 void TerrainLodTree::Select(int index, int x, int y, int level)
 {
-    TerrainLodNode& node = m_Nodes[size_t(index)];
-    const float d2 = SqrDistanceToBox(m_CameraPosition, node.worldBounds);
-    const float limit = m_DistanceFactor * node.error;
+    // Reads only the node's walk record and state byte; the node itself is written when its state
+    // or its near flag changes.
+    const WalkRecord& record = m_Walk[size_t(index)];
+    const float d2 = SqrDistanceToBox(m_CameraPosition, AABB(record.center, record.extent));
+    const float limit = m_DistanceFactor * record.error;
+    const int was = m_States[size_t(index)];
     if (d2 > limit * limit || level == m_MaxLod || level == 0)
     {
         m_SelectedDrawn.push_back(DrawnVisit{uint32_t(index), uint16_t(x), uint16_t(y), uint32_t(level)});
-        const int32_t was = node.state;
-        node.state = kLodNodeDrawn;
-        m_States[size_t(index)] = kLodNodeDrawn;
-        node.flags = uint8_t((node.flags & ~kLodNodeNear) | (d2 < m_SqrSplatDistance ? kLodNodeNear : 0));
-        if (was == kLodNodeSplit)
-            HideBelow(node);
+        const bool near = d2 < m_SqrSplatDistance;
+        if (was != kLodNodeDrawn)
+        {
+            SetState(m_Nodes[size_t(index)], kLodNodeDrawn);
+            SetNear(index, near);
+            if (was == kLodNodeSplit)
+                HideBelow(index, x, y, level);
+        }
+        else if (record.near != near)
+            SetNear(index, near);
         return;
     }
     m_SelectedSplit.push_back(uint32_t(index));
-    node.state = kLodNodeSplit;
-    m_States[size_t(index)] = kLodNodeSplit;
+    if (was != kLodNodeSplit)
+        SetState(m_Nodes[size_t(index)], kLodNodeSplit);
     const int childSide = 1 << (m_Levels - level + 1);
     const int child = m_LevelOffsets[level - 1] + 2 * x + 2 * y * childSide;
     Select(child, 2 * x, 2 * y, level - 1);
@@ -373,8 +410,7 @@ inline void TerrainLodTree::RestrictDrawnNode(int index, int x, int y, int level
     const int side = 1 << (m_Levels - level);
     if (x == 0 || y == 0 || x + 1 >= side || y + 1 >= side)
     {
-        // On the edge a neighbour may lie in a linked tree.
-        RestrictDrawnNode(m_Nodes[size_t(index)]);
+        RestrictEdgeNode(x, y, level);
         return;
     }
     // Away from the edges the four neighbours sit one step and one row away in the state list, and
@@ -396,48 +432,51 @@ inline void TerrainLodTree::RestrictDrawnNode(int index, int x, int y, int level
     for (int direction = 0; direction < 4; ++direction)
         // A split for an earlier direction may have reached this parent already.
         if (((split >> direction) & 1) != 0 && m_States[size_t(parents[direction])] == kLodNodeHidden)
-            ForceSplit(m_Nodes[size_t(parents[direction])]);
+            ForceSplit(parents[direction]);
 }
 
-void TerrainLodTree::RestrictDrawnNode(TerrainLodNode& node)
+void TerrainLodTree::RestrictEdgeNode(int x, int y, int level)
 {
+    // On the edge a neighbour may lie in a linked tree.
     for (int direction = 0; direction < 4; ++direction)
     {
         NeighborRef neighbor;
-        if (!NeighborState(node, direction, neighbor) || neighbor.state != kLodNodeHidden ||
-            node.level >= neighbor.owner->m_Levels)
+        if (!NeighborState(x, y, level, direction, neighbor) || neighbor.state != kLodNodeHidden || level >= neighbor.owner->m_Levels)
             continue;
         TerrainLodTree& owner = *neighbor.owner;
-        const int parent = owner.NodeIndex(neighbor.x / 2, neighbor.y / 2, node.level + 1);
+        const int parent = owner.NodeIndex(neighbor.x / 2, neighbor.y / 2, level + 1);
         if (owner.m_States[size_t(parent)] == kLodNodeHidden)
-            owner.ForceSplit(owner.m_Nodes[size_t(parent)]);
+            owner.ForceSplit(parent);
     }
 }
 
-void TerrainLodTree::ForceSplit(TerrainLodNode& node)
+void TerrainLodTree::ForceSplit(int index)
 {
-    TerrainLodNode* parent = Parent(node);
-    if (parent == nullptr)
+    const TerrainLodNode& node = m_Nodes[size_t(index)];
+    if (node.level >= m_Levels)
         return;
-    if (parent->state == kLodNodeHidden)
-        ForceSplit(*parent);
-    if (parent->state != kLodNodeDrawn)
+    const int px = node.x / 2, py = node.y / 2, level = node.level;
+    const int parent = NodeIndex(px, py, level + 1);
+    if (m_States[size_t(parent)] == kLodNodeHidden)
+        ForceSplit(parent);
+    if (m_States[size_t(parent)] != kLodNodeDrawn)
         return;
-    SetState(*parent, kLodNodeSplit);
-    TerrainLodNode* children[4];
+    SetState(m_Nodes[size_t(parent)], kLodNodeSplit);
+    const int childSide = 1 << (m_Levels - level);
+    const int first = m_LevelOffsets[level] + 2 * px + 2 * py * childSide;
     for (int c = 0; c < 4; ++c)
     {
         // Below a drawn node everything is hidden: the children and all below them are.
-        children[c] = Child(*parent, c);
-        SetState(*children[c], kLodNodeDrawn);
-        if (IsNear(*children[c]))
-            children[c]->flags |= kLodNodeNear;
-        else
-            children[c]->flags &= uint8_t(~kLodNodeNear);
+        const int child = first + (c & 1) + (c >> 1) * childSide;
+        SetState(m_Nodes[size_t(child)], kLodNodeDrawn);
+        SetNear(child, IsNear(child));
     }
-    for (TerrainLodNode* child : children)
-        if (child->state == kLodNodeDrawn)
-            RestrictDrawnNode(int(child - m_Nodes.data()), child->x, child->y, child->level);
+    for (int c = 0; c < 4; ++c)
+    {
+        const int child = first + (c & 1) + (c >> 1) * childSide;
+        if (m_States[size_t(child)] == kLodNodeDrawn)
+            RestrictDrawnNode(child, 2 * px + (c & 1), 2 * py + (c >> 1), level);
+    }
 }
 
 void TerrainLodTree::ReleaseNodeBuffers(TerrainLodNode& node)
@@ -568,20 +607,24 @@ void TerrainLodTree::DrawNode(TerrainLodNode& node, const Quillon::ChannelAssign
     device->DrawBuffers(node.indexBuffer, &stream, 1, &node.drawRange, 1, m_VertexDeclaration, channels);
 }
 
-void TerrainLodTree::ReleaseSubtree(TerrainLodNode& node)
+void TerrainLodTree::ReleaseSubtree(int index)
 {
-    if (node.previousState == kLodNodeSplit)
+    const int previous = m_Walk[size_t(index)].previousState;
+    if (previous == kLodNodeHidden)
+        return;
+    TerrainLodNode& node = m_Nodes[size_t(index)];
+    if (previous == kLodNodeSplit)
     {
         for (int c = 0; c < 4; ++c)
             if (TerrainLodNode* child = Child(node, c))
-                ReleaseSubtree(*child);
+                ReleaseSubtree(int(child - m_Nodes.data()));
     }
-    else if (node.previousState == kLodNodeDrawn)
+    else
     {
         ReleaseNodeBuffers(node);
         node.flags &= uint8_t(~(kLodNodeRebuildVertices | kLodNodeRefetchIndices));
     }
-    node.previousState = kLodNodeHidden;
+    SetPrevious(index, kLodNodeHidden);
 }
 
 void TerrainLodTree::Render(const std::function<void(TerrainLodNode&)>& emit)
@@ -590,18 +633,19 @@ void TerrainLodTree::Render(const std::function<void(TerrainLodNode&)>& emit)
     // to split since have their subtrees walked. Drawn nodes come root first then children in order.
     for (uint32_t index : m_SelectedSplit)
     {
-        TerrainLodNode& node = m_Nodes[index];
-        if (node.previousState == kLodNodeDrawn)
-            ReleaseNodeBuffers(node);
-        node.previousState = kLodNodeSplit;
+        const int previous = m_Walk[index].previousState;
+        if (previous == kLodNodeSplit)
+            continue;
+        if (previous == kLodNodeDrawn)
+            ReleaseNodeBuffers(m_Nodes[index]);
+        SetPrevious(int(index), kLodNodeSplit);
     }
     for (const DrawnVisit& visit : m_SelectedDrawn)
     {
-        TerrainLodNode& node = m_Nodes[visit.index];
-        if (node.state == kLodNodeDrawn)
-            RenderDrawnNode(node, int(visit.index), visit.x, visit.y, int(visit.level), emit);
+        if (m_States[visit.index] == kLodNodeDrawn)
+            RenderDrawnNode(int(visit.index), visit.x, visit.y, int(visit.level), emit);
         else
-            RenderNode(node, emit);
+            RenderNode(m_Nodes[visit.index], emit);
     }
 }
 
@@ -614,21 +658,23 @@ inline int TerrainLodTree::StitchMask(int index, int x, int y, int level)
         return int(states[-1] != kLodNodeHidden) | int(states[1] != kLodNodeHidden) << 1 |
                int(states[side] != kLodNodeHidden) << 2 | int(states[-side] != kLodNodeHidden) << 3;
     }
-    const TerrainLodNode& node = m_Nodes[size_t(index)];
     int mask = 0;
     for (int direction = 0; direction < 4; ++direction)
     {
         NeighborRef neighbor;
-        if (!NeighborState(node, direction, neighbor) || neighbor.state != kLodNodeHidden)
+        if (!NeighborState(x, y, level, direction, neighbor) || neighbor.state != kLodNodeHidden)
             mask |= 1 << direction;
     }
     return mask;
 }
 
-void TerrainLodTree::RenderDrawnNode(TerrainLodNode& node, int index, int x, int y, int level,
-                                     const std::function<void(TerrainLodNode&)>& emit)
+inline void TerrainLodTree::RenderDrawnNode(int index, int x, int y, int level, const std::function<void(TerrainLodNode&)>& emit)
 {
-    if (node.previousState != kLodNodeDrawn || std::isinf(node.error))
+    // A node drawn as before with an unchanged mask is read from its walk record only.
+    WalkRecord& record = m_Walk[size_t(index)];
+    TerrainLodNode& node = m_Nodes[size_t(index)];
+    const int previous = record.previousState;
+    if (previous != kLodNodeDrawn || record.errorIsInfinite)
     {
         if (const Heightmap* heightmap = m_Links.heightmap)
             node.localBounds = heightmap->GetLevels() == m_Levels ? heightmap->GetPatchBounds(x, y, level, index)
@@ -636,38 +682,46 @@ void TerrainLodTree::RenderDrawnNode(TerrainLodNode& node, int index, int x, int
         node.flags |= kLodNodeRebuildVertices;
     }
     const int mask = StitchMask(index, x, y, level);
-    node.flags |= mask != node.mask ? kLodNodeRefetchIndices : 0;
-    node.mask = mask;
+    if (mask != record.mask)
+    {
+        record.mask = uint8_t(mask);
+        node.mask = mask;
+        node.flags |= kLodNodeRefetchIndices;
+    }
     if (emit)
         emit(node);
-    if (node.previousState == kLodNodeSplit)
+    if (previous == kLodNodeDrawn)
+        return;
+    if (previous == kLodNodeSplit)
         for (int c = 0; c < 4; ++c)
-            ReleaseSubtree(*Child(node, c));
-    node.previousState = kLodNodeDrawn;
+            ReleaseSubtree(int(Child(node, c) - m_Nodes.data()));
+    SetPrevious(index, kLodNodeDrawn);
 }
 
 void TerrainLodTree::RenderNode(TerrainLodNode& node, const std::function<void(TerrainLodNode&)>& emit)
 {
+    const int index = int(&node - m_Nodes.data());
+    const int previous = m_Walk[size_t(index)].previousState;
     if (node.state == kLodNodeDrawn)
     {
-        RenderDrawnNode(node, int(&node - m_Nodes.data()), node.x, node.y, node.level, emit);
+        RenderDrawnNode(index, node.x, node.y, node.level, emit);
         return;
     }
     if (node.state == kLodNodeSplit)
     {
-        if (node.previousState == kLodNodeDrawn)
+        if (previous == kLodNodeDrawn)
             ReleaseNodeBuffers(node);
         for (int c = 0; c < 4; ++c)
             RenderNode(*Child(node, c), emit);
     }
     else
     {
-        if (node.previousState == kLodNodeDrawn)
+        if (previous == kLodNodeDrawn)
             ReleaseNodeBuffers(node);
-        else if (node.previousState == kLodNodeSplit)
+        else if (previous == kLodNodeSplit)
             for (int c = 0; c < 4; ++c)
                 if (TerrainLodNode* child = Child(node, c))
-                    ReleaseSubtree(*child);
+                    ReleaseSubtree(int(child - m_Nodes.data()));
     }
-    node.previousState = node.state;
+    SetPrevious(index, node.state);
 }

@@ -4,6 +4,7 @@
 // (across linked terrains too) at most one level apart and the edge toward a coarser neighbour
 // stitched. Nodes sit in one array in the heightmap's patch-index order.
 
+#include <cmath>
 #include <cstdint>
 #include <functional>
 
@@ -122,7 +123,7 @@ private:
     int NodeIndex(int x, int y, int level) const;
     TerrainLodNode* Child(const TerrainLodNode& node, int child);
     TerrainLodNode* Parent(const TerrainLodNode& node);
-    bool IsNear(const TerrainLodNode& node) const;
+    bool IsNear(int index) const;
     struct NeighborRef
     {
         TerrainLodTree* owner = nullptr;
@@ -130,19 +131,20 @@ private:
         int32_t state = kLodNodeHidden;
     };
     // The same-level neighbour's tree, coordinates there and state; false when there is none.
-    bool NeighborState(const TerrainLodNode& node, int direction, NeighborRef& neighbor);
+    bool NeighborState(int x, int y, int level, int direction, NeighborRef& neighbor);
     bool NeighborStateAcross(int x, int y, int level, NeighborRef& neighbor);
     void SetState(TerrainLodNode& node, int32_t state);
+    void SetNear(int index, bool near);
+    void SetPrevious(int index, int32_t state);
     void Select(int index, int x, int y, int level);
-    void HideBelow(TerrainLodNode& node);
+    void HideBelow(int index, int x, int y, int level);
     void RestrictDrawnNode(int index, int x, int y, int level);
-    void RestrictDrawnNode(TerrainLodNode& node);
-    void ForceSplit(TerrainLodNode& node);
+    void RestrictEdgeNode(int x, int y, int level);
+    void ForceSplit(int index);
     int StitchMask(int index, int x, int y, int level);
-    void RenderDrawnNode(TerrainLodNode& node, int index, int x, int y, int level,
-                         const std::function<void(TerrainLodNode&)>& emit);
+    void RenderDrawnNode(int index, int x, int y, int level, const std::function<void(TerrainLodNode&)>& emit);
     void RenderNode(TerrainLodNode& node, const std::function<void(TerrainLodNode&)>& emit);
-    void ReleaseSubtree(TerrainLodNode& node);
+    void ReleaseSubtree(int index);
     void ReleaseNodeBuffers(TerrainLodNode& node);
     void UpdateLinks();
 
@@ -153,6 +155,25 @@ private:
     Vector3f m_Scale{1, 1, 1};
     dynamic_array<TerrainLodNode, 64> m_Nodes; // each node on two cache lines of its own
     dynamic_array<uint8_t> m_States; // each node's state again, one byte each, for neighbour lookups
+    // What the walks read of each node, kept beside the nodes so that a pass touches a node only
+    // where something of it changes: its world bounds and error for the distance test, and its
+    // previous state, mask and near flag as last written to it.
+    struct WalkRecord
+    {
+        Vector3f center{0, 0, 0};
+        float error = 0.0f;
+        Vector3f extent{0, 0, 0};
+        uint8_t previousState = kLodNodeHidden;
+        uint8_t mask = 15;
+        uint8_t near = 0;
+        uint8_t errorIsInfinite = 0;
+    };
+    static void SetWalkError(WalkRecord& record, float error)
+    {
+        record.error = error;
+        record.errorIsInfinite = std::isinf(error);
+    }
+    dynamic_array<WalkRecord, 32> m_Walk;
     // What the last selection reached, each list root first then children in order: the nodes it
     // drew and those it split. Every drawn node is one it drew or lies below one it drew that a
     // neighbour forced to split since, so the restriction and the render walk run down these lists
