@@ -372,7 +372,7 @@ void TerrainLodTree::Select(int index, int x, int y, int level)
     const int was = m_States[size_t(index)];
     if (d2 > limit * limit || level == m_MaxLod || level == 0)
     {
-        m_SelectedDrawn.push_back(DrawnVisit{uint32_t(index), uint16_t(x), uint16_t(y), uint32_t(level)});
+        m_SelectedDrawn.push_back(Visit{uint32_t(index), uint16_t(x), uint16_t(y), uint32_t(level)});
         const bool near = d2 < m_SqrSplatDistance;
         if (was != kLodNodeDrawn)
         {
@@ -385,7 +385,7 @@ void TerrainLodTree::Select(int index, int x, int y, int level)
             SetNear(index, near);
         return;
     }
-    m_SelectedSplit.push_back(uint32_t(index));
+    m_SelectedSplit.push_back(Visit{uint32_t(index), uint16_t(x), uint16_t(y), uint32_t(level)});
     if (was != kLodNodeSplit)
         SetState(m_Nodes[size_t(index)], kLodNodeSplit);
     const int childSide = 1 << (m_Levels - level + 1);
@@ -398,11 +398,56 @@ void TerrainLodTree::Select(int index, int x, int y, int level)
 
 void TerrainLodTree::EnforceNeighbourLimits()
 {
-    // Drawn nodes that a neighbour forced to split had their new children restricted as they split;
-    // restricting a node again finds nothing, since splits only ever make neighbours finer.
-    for (const DrawnVisit& visit : m_SelectedDrawn)
-        if (m_States[visit.index] == kLodNodeDrawn)
-            RestrictDrawnNode(int(visit.index), visit.x, visit.y, int(visit.level));
+    // Every node the selection drew has a parent it split, but the root. Nodes split by force had
+    // their new children restricted as they split; restricting a node again finds nothing, since
+    // splits only ever make neighbours finer.
+    if (m_SelectedSplit.empty())
+    {
+        if (!m_Nodes.empty() && m_States[m_Nodes.size() - 1] == kLodNodeDrawn)
+            RestrictDrawnNode(int(m_Nodes.size()) - 1, 0, 0, m_Levels);
+        return;
+    }
+    for (const Visit& split : m_SelectedSplit)
+        RestrictChildren(split);
+}
+
+// The children of a split node need a split beyond one of its edges only when the same-level node
+// there is hidden (a sibling is never hidden, and a hidden neighbour's parent is then that node),
+// and then only for a child drawn along that edge; a child split along it is split itself.
+void TerrainLodTree::RestrictChildren(const Visit& split)
+{
+    const int index = int(split.index), x = split.x, y = split.y, level = int(split.level);
+    const int side = 1 << (m_Levels - level);
+    const int childSide = side << 1;
+    const int first = m_LevelOffsets[level - 1] + 2 * x + 2 * y * childSide;
+    const uint8_t* states = m_States.data();
+    if (x == 0 || y == 0 || x + 1 >= side || y + 1 >= side)
+    {
+        for (int c = 0; c < 4; ++c)
+        {
+            const int child = first + (c & 1) + (c >> 1) * childSide;
+            if (states[child] == kLodNodeDrawn)
+                RestrictDrawnNode(child, 2 * x + (c & 1), 2 * y + (c >> 1), level - 1);
+        }
+        return;
+    }
+    const int neighbors[4] = {index - 1, index + 1, index + side, index - side};
+    const int hidden = int(states[neighbors[0]] == kLodNodeHidden) | int(states[neighbors[1]] == kLodNodeHidden) << 1 |
+                       int(states[neighbors[2]] == kLodNodeHidden) << 2 | int(states[neighbors[3]] == kLodNodeHidden) << 3;
+    if (hidden == 0)
+        return;
+    // The two children along each edge (-X, +X, +Z, -Z).
+    static constexpr int kEdgeChildren[4][2] = {{0, 2}, {1, 3}, {2, 3}, {0, 1}};
+    for (int direction = 0; direction < 4; ++direction)
+    {
+        if (((hidden >> direction) & 1) == 0)
+            continue;
+        const int a = first + (kEdgeChildren[direction][0] & 1) + (kEdgeChildren[direction][0] >> 1) * childSide;
+        const int b = first + (kEdgeChildren[direction][1] & 1) + (kEdgeChildren[direction][1] >> 1) * childSide;
+        // A split for an earlier edge may have reached this neighbour already.
+        if ((states[a] == kLodNodeDrawn || states[b] == kLodNodeDrawn) && states[neighbors[direction]] == kLodNodeHidden)
+            ForceSplit(neighbors[direction]);
+    }
 }
 
 inline void TerrainLodTree::RestrictDrawnNode(int index, int x, int y, int level)
@@ -631,8 +676,9 @@ void TerrainLodTree::Render(const std::function<void(TerrainLodNode&)>& emit)
 {
     // The nodes the selection split are split still; of those it drew, the ones a neighbour forced
     // to split since have their subtrees walked. Drawn nodes come root first then children in order.
-    for (uint32_t index : m_SelectedSplit)
+    for (const Visit& split : m_SelectedSplit)
     {
+        const uint32_t index = split.index;
         const int previous = m_Walk[index].previousState;
         if (previous == kLodNodeSplit)
             continue;
@@ -640,7 +686,7 @@ void TerrainLodTree::Render(const std::function<void(TerrainLodNode&)>& emit)
             ReleaseNodeBuffers(m_Nodes[index]);
         SetPrevious(int(index), kLodNodeSplit);
     }
-    for (const DrawnVisit& visit : m_SelectedDrawn)
+    for (const Visit& visit : m_SelectedDrawn)
     {
         if (m_States[visit.index] == kLodNodeDrawn)
             RenderDrawnNode(int(visit.index), visit.x, visit.y, int(visit.level), emit);

@@ -57,7 +57,6 @@ struct TerrainLodNode
     int32_t x = 0, y = 0, level = 0;
     uint8_t flags = kLodNodeRebuildVertices | kLodNodeRefetchIndices;
 };
-static_assert(sizeof(TerrainLodNode) == 128, "two cache lines a node");
 
 // What a selection pass needs of the camera.
 struct TerrainLodView
@@ -113,13 +112,20 @@ public:
     // so diagonal steps work); null outside, past a missing link or above the other tree's levels.
     TerrainLodNode* FindNode(int x, int y, int level, TerrainLodTree** owner = nullptr);
     TerrainLodNode& GetRoot() { return m_Nodes[m_Nodes.size() - 1]; }
-    dynamic_array<TerrainLodNode, 64>& GetNodes() { return m_Nodes; }
+    dynamic_array<TerrainLodNode>& GetNodes() { return m_Nodes; }
     int GetLevels() const { return m_Levels; }
     const TerrainNeighborLinks& GetNeighborLinks() const { return m_Links; }
     float GetDistanceFactor() const { return m_DistanceFactor; }
     int GetMaxLod() const { return m_MaxLod; }
 
 private:
+    // A node reached by the selection, with its coordinates.
+    struct Visit
+    {
+        uint32_t index;
+        uint16_t x, y;
+        uint32_t level;
+    };
     int NodeIndex(int x, int y, int level) const;
     TerrainLodNode* Child(const TerrainLodNode& node, int child);
     TerrainLodNode* Parent(const TerrainLodNode& node);
@@ -140,6 +146,7 @@ private:
     void HideBelow(int index, int x, int y, int level);
     void RestrictDrawnNode(int index, int x, int y, int level);
     void RestrictEdgeNode(int x, int y, int level);
+    void RestrictChildren(const Visit& split);
     void ForceSplit(int index);
     int StitchMask(int index, int x, int y, int level);
     void RenderDrawnNode(int index, int x, int y, int level, const std::function<void(TerrainLodNode&)>& emit);
@@ -153,7 +160,7 @@ private:
     TerrainLodTree* m_Bottom = nullptr;
     TerrainLodTree* m_Left = nullptr;
     Vector3f m_Scale{1, 1, 1};
-    dynamic_array<TerrainLodNode, 64> m_Nodes; // each node on two cache lines of its own
+    dynamic_array<TerrainLodNode> m_Nodes;
     dynamic_array<uint8_t> m_States; // each node's state again, one byte each, for neighbour lookups
     // What the walks read of each node, kept beside the nodes so that a pass touches a node only
     // where something of it changes: its world bounds and error for the distance test, and its
@@ -178,14 +185,8 @@ private:
     // drew and those it split. Every drawn node is one it drew or lies below one it drew that a
     // neighbour forced to split since, so the restriction and the render walk run down these lists
     // instead of down the tree.
-    struct DrawnVisit
-    {
-        uint32_t index;
-        uint16_t x, y;
-        uint32_t level;
-    };
-    dynamic_array<DrawnVisit> m_SelectedDrawn;
-    dynamic_array<uint32_t> m_SelectedSplit;
+    dynamic_array<Visit> m_SelectedDrawn;
+    dynamic_array<Visit> m_SelectedSplit;
     int m_Levels = 0;
     int m_LevelOffsets[17] = {}; // first node of each level
     Vector3f m_Position;
