@@ -264,13 +264,6 @@ inline TerrainLodNode* TerrainLodTree::Child(const TerrainLodNode& node, int chi
     return &m_Nodes[size_t(NodeIndex(2 * node.x + (child & 1), 2 * node.y + (child >> 1), node.level - 1))];
 }
 
-TerrainLodNode* TerrainLodTree::Parent(const TerrainLodNode& node)
-{
-    if (node.level >= m_Levels)
-        return nullptr;
-    return &m_Nodes[size_t(NodeIndex(node.x / 2, node.y / 2, node.level + 1))];
-}
-
 inline void TerrainLodTree::SetState(TerrainLodNode& node, int32_t state)
 {
     node.state = state;
@@ -341,7 +334,7 @@ void TerrainLodTree::ComputeLod(const TerrainLodView& view, int maxLod, float pi
     Select(int(m_Nodes.size()) - 1, 0, 0, m_Levels);
 }
 
-void TerrainLodTree::HideBelow(int index, int x, int y, int level)
+void TerrainLodTree::HideBelow(int x, int y, int level)
 {
     // Below a hidden or drawn node everything is hidden already: only the children of a node that
     // was split are looked at, and only those that were split are walked further.
@@ -357,9 +350,8 @@ void TerrainLodTree::HideBelow(int index, int x, int y, int level)
             continue;
         SetState(m_Nodes[size_t(child)], kLodNodeHidden);
         if (was == kLodNodeSplit)
-            HideBelow(child, 2 * x + (c & 1), 2 * y + (c >> 1), level - 1);
+            HideBelow(2 * x + (c & 1), 2 * y + (c >> 1), level - 1);
     }
-    (void)index;
 }
 
 void TerrainLodTree::Select(int index, int x, int y, int level)
@@ -379,7 +371,7 @@ void TerrainLodTree::Select(int index, int x, int y, int level)
             SetState(m_Nodes[size_t(index)], kLodNodeDrawn);
             SetNear(index, near);
             if (was == kLodNodeSplit)
-                HideBelow(index, x, y, level);
+                HideBelow(x, y, level);
         }
         else if (record.near != near)
             SetNear(index, near);

@@ -128,7 +128,6 @@ private:
     };
     int NodeIndex(int x, int y, int level) const;
     TerrainLodNode* Child(const TerrainLodNode& node, int child);
-    TerrainLodNode* Parent(const TerrainLodNode& node);
     bool IsNear(int index) const;
     struct NeighborRef
     {
@@ -143,7 +142,7 @@ private:
     void SetNear(int index, bool near);
     void SetPrevious(int index, int32_t state);
     void Select(int index, int x, int y, int level);
-    void HideBelow(int index, int x, int y, int level);
+    void HideBelow(int x, int y, int level);
     void RestrictDrawnNode(int index, int x, int y, int level);
     void RestrictEdgeNode(int x, int y, int level);
     void RestrictChildren(const Visit& split);
