@@ -696,6 +696,12 @@ inline int TerrainLodTree::StitchMask(int index, int x, int y, int level)
         return int(states[-1] != kLodNodeHidden) | int(states[1] != kLodNodeHidden) << 1 |
                int(states[side] != kLodNodeHidden) << 2 | int(states[-side] != kLodNodeHidden) << 3;
     }
+    return EdgeStitchMask(x, y, level);
+}
+
+int TerrainLodTree::EdgeStitchMask(int x, int y, int level)
+{
+    // On the edge a neighbour may lie in a linked tree.
     int mask = 0;
     for (int direction = 0; direction < 4; ++direction)
     {

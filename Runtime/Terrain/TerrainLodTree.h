@@ -148,6 +148,7 @@ private:
     void RestrictChildren(const Visit& split);
     void ForceSplit(int index);
     int StitchMask(int index, int x, int y, int level);
+    int EdgeStitchMask(int x, int y, int level);
     void RenderDrawnNode(int index, int x, int y, int level, const std::function<void(TerrainLodNode&)>& emit);
     void RenderNode(TerrainLodNode& node, const std::function<void(TerrainLodNode&)>& emit);
     void ReleaseSubtree(int index);
