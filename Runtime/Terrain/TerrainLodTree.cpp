@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Core/BlockPool.h"
@@ -16,16 +19,23 @@
 
 namespace
 {
-float SqrDistanceToBox(const Vector3f& point, const AABB& box)
+// d where d > 0, else 0 (also for a distance that is not a number), without a branch.
+inline float PositivePart(float d)
 {
-    float sum = 0.0f;
-    for (int axis = 0; axis < 3; ++axis)
-    {
-        const float d = std::fabs(point[axis] - box.m_Center[axis]) - box.m_Extent[axis];
-        if (d > 0.0f)
-            sum += d * d;
-    }
-    return sum;
+#if defined(__SSE2__)
+    return _mm_cvtss_f32(_mm_max_ss(_mm_set_ss(d), _mm_setzero_ps()));
+#else
+    return d > 0.0f ? d : 0.0f;
+#endif
+}
+
+// Squared distance from a point to a box, 0 inside: each axis counts outside its slab only.
+inline float SqrDistanceToBox(const Vector3f& point, const AABB& box)
+{
+    const float dx = PositivePart(std::fabs(point.x - box.m_Center.x) - box.m_Extent.x);
+    const float dy = PositivePart(std::fabs(point.y - box.m_Center.y) - box.m_Extent.y);
+    const float dz = PositivePart(std::fabs(point.z - box.m_Center.z) - box.m_Extent.z);
+    return dx * dx + dy * dy + dz * dz;
 }
 
 constexpr int kLodDirectionX[4] = {-1, 1, 0, 0};
@@ -96,7 +106,7 @@ void DestroyQuadTreeNodeRendererPool()
 }
 
 TerrainLodTree::TerrainLodTree(TerrainData& data, const Vector3f& terrainPosition)
-    : m_Nodes(kMemTerrain), m_States(kMemTerrain), m_Position(terrainPosition), m_TerrainData(&data), m_FreeVertexBuffers(kMemTerrain)
+    : m_Nodes(kMemTerrain), m_States(kMemTerrain), m_Walk(kMemTerrain), m_SelectedDrawn(kMemTerrain), m_SelectedSplit(kMemTerrain), m_Position(terrainPosition), m_TerrainData(&data), m_FreeVertexBuffers(kMemTerrain)
 {
     // Position, normal and one texture coordinate that serves as both coordinate channels.
     auto set = [this](int channel, int offset, uint8_t dimension) {
@@ -139,6 +149,9 @@ void TerrainLodTree::Rebuild()
         ReleaseNodeBuffers(node);
     m_Nodes.clear();
     m_States.clear();
+    m_Walk.clear();
+    m_SelectedDrawn.clear();
+    m_SelectedSplit.clear();
     TerrainData* data = m_TerrainData;
     if (data == nullptr)
         return;
@@ -150,6 +163,7 @@ void TerrainLodTree::Rebuild()
     m_Levels = heightmap.GetLevels();
     m_Nodes.resize_initialized(size_t(heightmap.GetPatchCount()));
     m_States.resize_initialized(size_t(heightmap.GetPatchCount()), uint8_t(kLodNodeHidden));
+    m_Walk.resize_initialized(size_t(heightmap.GetPatchCount()));
     int offset = 0;
     for (int level = 0; level <= m_Levels; ++level)
     {
@@ -170,6 +184,11 @@ void TerrainLodTree::Rebuild()
                 node.error = heightmap.GetPatchError(x, y, level);
                 node.localBounds = heightmap.GetPatchBounds(x, y, level);
                 node.worldBounds = AABB(node.localBounds.m_Center + m_Position, node.localBounds.m_Extent);
+                WalkRecord& record = m_Walk[size_t(NodeIndex(x, y, level))];
+                record = WalkRecord();
+                record.center = node.worldBounds.m_Center;
+                record.extent = node.worldBounds.m_Extent;
+                SetWalkError(record, node.error);
             }
     }
     UpdateLinks();
@@ -181,9 +200,11 @@ void TerrainLodTree::RefreshErrors()
     if (data == nullptr)
         return;
     const Heightmap& heightmap = data->GetHeightmap();
-    for (TerrainLodNode& node : m_Nodes)
+    for (size_t i = 0; i < m_Nodes.size(); ++i)
     {
+        TerrainLodNode& node = m_Nodes[i];
         node.error = heightmap.GetPatchError(node.x, node.y, node.level);
+        SetWalkError(m_Walk[i], node.error);
         node.flags |= kLodNodeRebuildVertices;
     }
 }
@@ -243,33 +264,28 @@ inline TerrainLodNode* TerrainLodTree::Child(const TerrainLodNode& node, int chi
     return &m_Nodes[size_t(NodeIndex(2 * node.x + (child & 1), 2 * node.y + (child >> 1), node.level - 1))];
 }
 
-TerrainLodNode* TerrainLodTree::Parent(const TerrainLodNode& node)
-{
-    if (node.level >= m_Levels)
-        return nullptr;
-    return &m_Nodes[size_t(NodeIndex(node.x / 2, node.y / 2, node.level + 1))];
-}
-
 inline void TerrainLodTree::SetState(TerrainLodNode& node, int32_t state)
 {
     node.state = state;
     m_States[size_t(&node - m_Nodes.data())] = uint8_t(state);
 }
 
-inline bool TerrainLodTree::NeighborState(const TerrainLodNode& node, int direction, NeighborRef& neighbor)
+inline bool TerrainLodTree::NeighborState(int nodeX, int nodeY, int level, int direction, NeighborRef& neighbor)
 {
-    const int x = node.x + kLodDirectionX[direction], y = node.y + kLodDirectionY[direction];
-    const int side = 1 << (m_Levels - node.level);
+    const int x = nodeX + kLodDirectionX[direction], y = nodeY + kLodDirectionY[direction];
+    const int side = 1 << (m_Levels - level);
     if (unsigned(x) < unsigned(side) && unsigned(y) < unsigned(side))
     {
         // Inside this tree only the state list is read: the neighbour's node stays out of the cache.
         neighbor.owner = this;
         neighbor.x = x;
         neighbor.y = y;
-        neighbor.state = m_States[size_t(m_LevelOffsets[node.level] + x + y * side)];
+        neighbor.state = m_States[size_t(m_LevelOffsets[level] + x + y * side)];
         return true;
     }
-    return NeighborStateAcross(x, y, node.level, neighbor);
+    // One step past the edge leads into the tree linked on that side, if any.
+    const TerrainLodTree* next = direction == 0 ? m_Left : direction == 1 ? m_Right : direction == 2 ? m_Top : m_Bottom;
+    return next != nullptr && NeighborStateAcross(x, y, level, neighbor);
 }
 
 bool TerrainLodTree::NeighborStateAcross(int x, int y, int level, NeighborRef& neighbor)
@@ -285,9 +301,23 @@ bool TerrainLodTree::NeighborStateAcross(int x, int y, int level, NeighborRef& n
     return true;
 }
 
-bool TerrainLodTree::IsNear(const TerrainLodNode& node) const
+inline bool TerrainLodTree::IsNear(int index) const
 {
-    return SqrDistanceToBox(m_CameraPosition, node.worldBounds) < m_SqrSplatDistance;
+    const WalkRecord& record = m_Walk[size_t(index)];
+    return SqrDistanceToBox(m_CameraPosition, AABB(record.center, record.extent)) < m_SqrSplatDistance;
+}
+
+inline void TerrainLodTree::SetNear(int index, bool near)
+{
+    m_Walk[size_t(index)].near = near;
+    TerrainLodNode& node = m_Nodes[size_t(index)];
+    node.flags = uint8_t((node.flags & ~kLodNodeNear) | (near ? kLodNodeNear : 0));
+}
+
+inline void TerrainLodTree::SetPrevious(int index, int32_t state)
+{
+    m_Walk[size_t(index)].previousState = uint8_t(state);
+    m_Nodes[size_t(index)].previousState = state;
 }
 
 void TerrainLodTree::ComputeLod(const TerrainLodView& view, int maxLod, float pixelError, float splatDistance)
@@ -297,108 +327,193 @@ void TerrainLodTree::ComputeLod(const TerrainLodView& view, int maxLod, float pi
     m_DistanceFactor = (view.nearClip / std::fabs(view.nearClip * std::tan(halfFov))) / (2.0f * pixelError / view.viewportHeight);
     m_CameraPosition = view.position;
     m_SqrSplatDistance = splatDistance * splatDistance;
+    m_SelectedDrawn.clear();
+    m_SelectedSplit.clear();
     if (m_Nodes.empty())
         return;
-    Select(GetRoot());
+    Select(int(m_Nodes.size()) - 1, 0, 0, m_Levels);
 }
 
-void TerrainLodTree::HideBelow(TerrainLodNode& node)
+void TerrainLodTree::HideBelow(int x, int y, int level)
 {
     // Below a hidden or drawn node everything is hidden already: only the children of a node that
     // was split are looked at, and only those that were split are walked further.
+    if (level == 0)
+        return;
+    const int childSide = 1 << (m_Levels - level + 1);
+    const int first = m_LevelOffsets[level - 1] + 2 * x + 2 * y * childSide;
     for (int c = 0; c < 4; ++c)
-        if (TerrainLodNode* child = Child(node, c))
-        {
-            const int32_t was = child->state;
-            if (was == kLodNodeHidden)
-                continue;
-            SetState(*child, kLodNodeHidden);
-            if (was == kLodNodeSplit)
-                HideBelow(*child);
-        }
+    {
+        const int child = first + (c & 1) + (c >> 1) * childSide;
+        const int was = m_States[size_t(child)];
+        if (was == kLodNodeHidden)
+            continue;
+        SetState(m_Nodes[size_t(child)], kLodNodeHidden);
+        if (was == kLodNodeSplit)
+            HideBelow(2 * x + (c & 1), 2 * y + (c >> 1), level - 1);
+    }
 }
 
-void TerrainLodTree::Select(TerrainLodNode& node)
+void TerrainLodTree::Select(int index, int x, int y, int level)
 {
-    const float d2 = SqrDistanceToBox(m_CameraPosition, node.worldBounds);
-    const float limit = m_DistanceFactor * node.error;
-    if (d2 > limit * limit || node.level == m_MaxLod || node.level == 0)
+    // Reads only the node's walk record and state byte; the node itself is written when its state
+    // or its near flag changes.
+    const WalkRecord& record = m_Walk[size_t(index)];
+    const float d2 = SqrDistanceToBox(m_CameraPosition, AABB(record.center, record.extent));
+    const float limit = m_DistanceFactor * record.error;
+    const int was = m_States[size_t(index)];
+    if (d2 > limit * limit || level == m_MaxLod || level == 0)
     {
-        const int32_t was = node.state;
+        m_SelectedDrawn.push_back(Visit{uint32_t(index), uint16_t(x), uint16_t(y), uint32_t(level)});
+        const bool near = d2 < m_SqrSplatDistance;
         if (was != kLodNodeDrawn)
-            SetState(node, kLodNodeDrawn);
-        if (d2 < m_SqrSplatDistance)
-            node.flags |= kLodNodeNear;
-        else
-            node.flags &= uint8_t(~kLodNodeNear);
-        if (was == kLodNodeSplit)
-            HideBelow(node);
+        {
+            SetState(m_Nodes[size_t(index)], kLodNodeDrawn);
+            SetNear(index, near);
+            if (was == kLodNodeSplit)
+                HideBelow(x, y, level);
+        }
+        else if (record.near != near)
+            SetNear(index, near);
         return;
     }
-    if (node.state != kLodNodeSplit)
-        SetState(node, kLodNodeSplit);
-    for (int c = 0; c < 4; ++c)
-        Select(*Child(node, c));
+    m_SelectedSplit.push_back(Visit{uint32_t(index), uint16_t(x), uint16_t(y), uint32_t(level)});
+    if (was != kLodNodeSplit)
+        SetState(m_Nodes[size_t(index)], kLodNodeSplit);
+    const int childSide = 1 << (m_Levels - level + 1);
+    const int child = m_LevelOffsets[level - 1] + 2 * x + 2 * y * childSide;
+    Select(child, 2 * x, 2 * y, level - 1);
+    Select(child + 1, 2 * x + 1, 2 * y, level - 1);
+    Select(child + childSide, 2 * x, 2 * y + 1, level - 1);
+    Select(child + childSide + 1, 2 * x + 1, 2 * y + 1, level - 1);
 }
 
 void TerrainLodTree::EnforceNeighbourLimits()
 {
-    if (!m_Nodes.empty())
-        Restrict(GetRoot());
-}
-
-void TerrainLodTree::Restrict(TerrainLodNode& node)
-{
-    if (node.state == kLodNodeDrawn)
+    // Every node the selection drew has a parent it split, but the root. Nodes split by force had
+    // their new children restricted as they split; restricting a node again finds nothing, since
+    // splits only ever make neighbours finer.
+    if (m_SelectedSplit.empty())
     {
-        RestrictDrawnNode(node);
+        if (!m_Nodes.empty() && m_States[m_Nodes.size() - 1] == kLodNodeDrawn)
+            RestrictDrawnNode(int(m_Nodes.size()) - 1, 0, 0, m_Levels);
         return;
     }
-    if (node.state != kLodNodeSplit)
-        return;
-    for (int c = 0; c < 4; ++c)
-        Restrict(*Child(node, c));
+    for (const Visit& split : m_SelectedSplit)
+        RestrictChildren(split);
 }
 
-void TerrainLodTree::RestrictDrawnNode(TerrainLodNode& node)
+// The children of a split node need a split beyond one of its edges only when the same-level node
+// there is hidden (a sibling is never hidden, and a hidden neighbour's parent is then that node),
+// and then only for a child drawn along that edge; a child split along it is split itself.
+void TerrainLodTree::RestrictChildren(const Visit& split)
 {
+    const int index = int(split.index), x = split.x, y = split.y, level = int(split.level);
+    const int side = 1 << (m_Levels - level);
+    const int childSide = side << 1;
+    const int first = m_LevelOffsets[level - 1] + 2 * x + 2 * y * childSide;
+    const uint8_t* states = m_States.data();
+    if (x == 0 || y == 0 || x + 1 >= side || y + 1 >= side)
+    {
+        for (int c = 0; c < 4; ++c)
+        {
+            const int child = first + (c & 1) + (c >> 1) * childSide;
+            if (states[child] == kLodNodeDrawn)
+                RestrictDrawnNode(child, 2 * x + (c & 1), 2 * y + (c >> 1), level - 1);
+        }
+        return;
+    }
+    const int neighbors[4] = {index - 1, index + 1, index + side, index - side};
+    const int hidden = int(states[neighbors[0]] == kLodNodeHidden) | int(states[neighbors[1]] == kLodNodeHidden) << 1 |
+                       int(states[neighbors[2]] == kLodNodeHidden) << 2 | int(states[neighbors[3]] == kLodNodeHidden) << 3;
+    if (hidden == 0)
+        return;
+    // The two children along each edge (-X, +X, +Z, -Z).
+    static constexpr int kEdgeChildren[4][2] = {{0, 2}, {1, 3}, {2, 3}, {0, 1}};
+    for (int direction = 0; direction < 4; ++direction)
+    {
+        if (((hidden >> direction) & 1) == 0)
+            continue;
+        const int a = first + (kEdgeChildren[direction][0] & 1) + (kEdgeChildren[direction][0] >> 1) * childSide;
+        const int b = first + (kEdgeChildren[direction][1] & 1) + (kEdgeChildren[direction][1] >> 1) * childSide;
+        // A split for an earlier edge may have reached this neighbour already.
+        if ((states[a] == kLodNodeDrawn || states[b] == kLodNodeDrawn) && states[neighbors[direction]] == kLodNodeHidden)
+            ForceSplit(neighbors[direction]);
+    }
+}
+
+inline void TerrainLodTree::RestrictDrawnNode(int index, int x, int y, int level)
+{
+    const int side = 1 << (m_Levels - level);
+    if (x == 0 || y == 0 || x + 1 >= side || y + 1 >= side)
+    {
+        RestrictEdgeNode(x, y, level);
+        return;
+    }
+    // Away from the edges the four neighbours sit one step and one row away in the state list, and
+    // their parents in the next level's rows: all eight are read, and only a hidden neighbour
+    // whose parent is hidden too asks for a split.
+    const uint8_t* states = m_States.data();
+    const int parentSide = side >> 1;
+    const int parentRow = m_LevelOffsets[level + 1] + (y >> 1) * parentSide;
+    const int parentLeft = parentRow + ((x - 1) >> 1), parentRight = parentRow + ((x + 1) >> 1);
+    const int parentColumn = m_LevelOffsets[level + 1] + (x >> 1);
+    const int parentTop = parentColumn + ((y + 1) >> 1) * parentSide, parentBottom = parentColumn + ((y - 1) >> 1) * parentSide;
+    const int parents[4] = {parentLeft, parentRight, parentTop, parentBottom};
+    const int split = int((states[index - 1] | states[parentLeft]) == kLodNodeHidden) |
+                      int((states[index + 1] | states[parentRight]) == kLodNodeHidden) << 1 |
+                      int((states[index + side] | states[parentTop]) == kLodNodeHidden) << 2 |
+                      int((states[index - side] | states[parentBottom]) == kLodNodeHidden) << 3;
+    if (split == 0)
+        return;
+    for (int direction = 0; direction < 4; ++direction)
+        // A split for an earlier direction may have reached this parent already.
+        if (((split >> direction) & 1) != 0 && m_States[size_t(parents[direction])] == kLodNodeHidden)
+            ForceSplit(parents[direction]);
+}
+
+void TerrainLodTree::RestrictEdgeNode(int x, int y, int level)
+{
+    // On the edge a neighbour may lie in a linked tree.
     for (int direction = 0; direction < 4; ++direction)
     {
         NeighborRef neighbor;
-        if (!NeighborState(node, direction, neighbor) || neighbor.state != kLodNodeHidden ||
-            node.level >= neighbor.owner->m_Levels)
+        if (!NeighborState(x, y, level, direction, neighbor) || neighbor.state != kLodNodeHidden || level >= neighbor.owner->m_Levels)
             continue;
         TerrainLodTree& owner = *neighbor.owner;
-        const int parent = owner.NodeIndex(neighbor.x / 2, neighbor.y / 2, node.level + 1);
+        const int parent = owner.NodeIndex(neighbor.x / 2, neighbor.y / 2, level + 1);
         if (owner.m_States[size_t(parent)] == kLodNodeHidden)
-            owner.ForceSplit(owner.m_Nodes[size_t(parent)]);
+            owner.ForceSplit(parent);
     }
 }
 
-void TerrainLodTree::ForceSplit(TerrainLodNode& node)
+void TerrainLodTree::ForceSplit(int index)
 {
-    TerrainLodNode* parent = Parent(node);
-    if (parent == nullptr)
+    const TerrainLodNode& node = m_Nodes[size_t(index)];
+    if (node.level >= m_Levels)
         return;
-    if (parent->state == kLodNodeHidden)
-        ForceSplit(*parent);
-    if (parent->state != kLodNodeDrawn)
+    const int px = node.x / 2, py = node.y / 2, level = node.level;
+    const int parent = NodeIndex(px, py, level + 1);
+    if (m_States[size_t(parent)] == kLodNodeHidden)
+        ForceSplit(parent);
+    if (m_States[size_t(parent)] != kLodNodeDrawn)
         return;
-    SetState(*parent, kLodNodeSplit);
-    TerrainLodNode* children[4];
+    SetState(m_Nodes[size_t(parent)], kLodNodeSplit);
+    const int childSide = 1 << (m_Levels - level);
+    const int first = m_LevelOffsets[level] + 2 * px + 2 * py * childSide;
     for (int c = 0; c < 4; ++c)
     {
         // Below a drawn node everything is hidden: the children and all below them are.
-        children[c] = Child(*parent, c);
-        SetState(*children[c], kLodNodeDrawn);
-        if (IsNear(*children[c]))
-            children[c]->flags |= kLodNodeNear;
-        else
-            children[c]->flags &= uint8_t(~kLodNodeNear);
+        const int child = first + (c & 1) + (c >> 1) * childSide;
+        SetState(m_Nodes[size_t(child)], kLodNodeDrawn);
+        SetNear(child, IsNear(child));
     }
-    for (TerrainLodNode* child : children)
-        if (child->state == kLodNodeDrawn)
-            RestrictDrawnNode(*child);
+    for (int c = 0; c < 4; ++c)
+    {
+        const int child = first + (c & 1) + (c >> 1) * childSide;
+        if (m_States[size_t(child)] == kLodNodeDrawn)
+            RestrictDrawnNode(child, 2 * px + (c & 1), 2 * py + (c >> 1), level);
+    }
 }
 
 void TerrainLodTree::ReleaseNodeBuffers(TerrainLodNode& node)
@@ -529,71 +644,128 @@ void TerrainLodTree::DrawNode(TerrainLodNode& node, const Quillon::ChannelAssign
     device->DrawBuffers(node.indexBuffer, &stream, 1, &node.drawRange, 1, m_VertexDeclaration, channels);
 }
 
-void TerrainLodTree::ReleaseSubtree(TerrainLodNode& node)
+void TerrainLodTree::ReleaseSubtree(int index)
 {
-    if (node.previousState == kLodNodeSplit)
+    const int previous = m_Walk[size_t(index)].previousState;
+    if (previous == kLodNodeHidden)
+        return;
+    TerrainLodNode& node = m_Nodes[size_t(index)];
+    if (previous == kLodNodeSplit)
     {
         for (int c = 0; c < 4; ++c)
             if (TerrainLodNode* child = Child(node, c))
-                ReleaseSubtree(*child);
+                ReleaseSubtree(int(child - m_Nodes.data()));
     }
-    else if (node.previousState == kLodNodeDrawn)
+    else
     {
         ReleaseNodeBuffers(node);
         node.flags &= uint8_t(~(kLodNodeRebuildVertices | kLodNodeRefetchIndices));
     }
-    node.previousState = kLodNodeHidden;
+    SetPrevious(index, kLodNodeHidden);
 }
 
 void TerrainLodTree::Render(const std::function<void(TerrainLodNode&)>& emit)
 {
-    if (!m_Nodes.empty())
-        RenderNode(GetRoot(), emit);
+    // The nodes the selection split are split still; of those it drew, the ones a neighbour forced
+    // to split since have their subtrees walked. Drawn nodes come root first then children in order.
+    for (const Visit& split : m_SelectedSplit)
+    {
+        const uint32_t index = split.index;
+        const int previous = m_Walk[index].previousState;
+        if (previous == kLodNodeSplit)
+            continue;
+        if (previous == kLodNodeDrawn)
+            ReleaseNodeBuffers(m_Nodes[index]);
+        SetPrevious(int(index), kLodNodeSplit);
+    }
+    for (const Visit& visit : m_SelectedDrawn)
+    {
+        if (m_States[visit.index] == kLodNodeDrawn)
+            RenderDrawnNode(int(visit.index), visit.x, visit.y, int(visit.level), emit);
+        else
+            RenderNode(m_Nodes[visit.index], emit);
+    }
+}
+
+inline int TerrainLodTree::StitchMask(int index, int x, int y, int level)
+{
+    const int side = 1 << (m_Levels - level);
+    if (x > 0 && y > 0 && x + 1 < side && y + 1 < side)
+    {
+        const uint8_t* states = m_States.data() + index;
+        return int(states[-1] != kLodNodeHidden) | int(states[1] != kLodNodeHidden) << 1 |
+               int(states[side] != kLodNodeHidden) << 2 | int(states[-side] != kLodNodeHidden) << 3;
+    }
+    return EdgeStitchMask(x, y, level);
+}
+
+int TerrainLodTree::EdgeStitchMask(int x, int y, int level)
+{
+    // On the edge a neighbour may lie in a linked tree.
+    int mask = 0;
+    for (int direction = 0; direction < 4; ++direction)
+    {
+        NeighborRef neighbor;
+        if (!NeighborState(x, y, level, direction, neighbor) || neighbor.state != kLodNodeHidden)
+            mask |= 1 << direction;
+    }
+    return mask;
+}
+
+inline void TerrainLodTree::RenderDrawnNode(int index, int x, int y, int level, const std::function<void(TerrainLodNode&)>& emit)
+{
+    // A node drawn as before with an unchanged mask is read from its walk record only.
+    WalkRecord& record = m_Walk[size_t(index)];
+    TerrainLodNode& node = m_Nodes[size_t(index)];
+    const int previous = record.previousState;
+    if (previous != kLodNodeDrawn || record.errorIsInfinite)
+    {
+        if (const Heightmap* heightmap = m_Links.heightmap)
+            node.localBounds = heightmap->GetLevels() == m_Levels ? heightmap->GetPatchBounds(x, y, level, index)
+                                                                  : heightmap->GetPatchBounds(x, y, level);
+        node.flags |= kLodNodeRebuildVertices;
+    }
+    const int mask = StitchMask(index, x, y, level);
+    if (mask != record.mask)
+    {
+        record.mask = uint8_t(mask);
+        node.mask = mask;
+        node.flags |= kLodNodeRefetchIndices;
+    }
+    if (emit)
+        emit(node);
+    if (previous == kLodNodeDrawn)
+        return;
+    if (previous == kLodNodeSplit)
+        for (int c = 0; c < 4; ++c)
+            ReleaseSubtree(int(Child(node, c) - m_Nodes.data()));
+    SetPrevious(index, kLodNodeDrawn);
 }
 
 void TerrainLodTree::RenderNode(TerrainLodNode& node, const std::function<void(TerrainLodNode&)>& emit)
 {
+    const int index = int(&node - m_Nodes.data());
+    const int previous = m_Walk[size_t(index)].previousState;
     if (node.state == kLodNodeDrawn)
     {
-        if (node.previousState != kLodNodeDrawn || std::isinf(node.error))
-        {
-            if (m_Links.heightmap != nullptr)
-                node.localBounds = m_Links.heightmap->GetPatchBounds(node.x, node.y, node.level);
-            node.flags |= kLodNodeRebuildVertices;
-        }
-        int mask = 0;
-        for (int direction = 0; direction < 4; ++direction)
-        {
-            NeighborRef neighbor;
-            if (!NeighborState(node, direction, neighbor) || neighbor.state != kLodNodeHidden)
-                mask |= 1 << direction;
-        }
-        if (mask != node.mask)
-        {
-            node.mask = mask;
-            node.flags |= kLodNodeRefetchIndices;
-        }
-        if (emit)
-            emit(node);
-        if (node.previousState == kLodNodeSplit)
-            for (int c = 0; c < 4; ++c)
-                ReleaseSubtree(*Child(node, c));
+        RenderDrawnNode(index, node.x, node.y, node.level, emit);
+        return;
     }
-    else if (node.state == kLodNodeSplit)
+    if (node.state == kLodNodeSplit)
     {
-        if (node.previousState == kLodNodeDrawn)
+        if (previous == kLodNodeDrawn)
             ReleaseNodeBuffers(node);
         for (int c = 0; c < 4; ++c)
             RenderNode(*Child(node, c), emit);
     }
     else
     {
-        if (node.previousState == kLodNodeDrawn)
+        if (previous == kLodNodeDrawn)
             ReleaseNodeBuffers(node);
-        else if (node.previousState == kLodNodeSplit)
+        else if (previous == kLodNodeSplit)
             for (int c = 0; c < 4; ++c)
                 if (TerrainLodNode* child = Child(node, c))
-                    ReleaseSubtree(*child);
+                    ReleaseSubtree(int(child - m_Nodes.data()));
     }
-    node.previousState = node.state;
+    SetPrevious(index, node.state);
 }

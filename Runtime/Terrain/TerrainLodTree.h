@@ -4,6 +4,7 @@
 // (across linked terrains too) at most one level apart and the edge toward a coarser neighbour
 // stitched. Nodes sit in one array in the heightmap's patch-index order.
 
+#include <cmath>
 #include <cstdint>
 #include <functional>
 
@@ -118,10 +119,16 @@ public:
     int GetMaxLod() const { return m_MaxLod; }
 
 private:
+    // A node reached by the selection, with its coordinates.
+    struct Visit
+    {
+        uint32_t index;
+        uint16_t x, y;
+        uint32_t level;
+    };
     int NodeIndex(int x, int y, int level) const;
     TerrainLodNode* Child(const TerrainLodNode& node, int child);
-    TerrainLodNode* Parent(const TerrainLodNode& node);
-    bool IsNear(const TerrainLodNode& node) const;
+    bool IsNear(int index) const;
     struct NeighborRef
     {
         TerrainLodTree* owner = nullptr;
@@ -129,16 +136,22 @@ private:
         int32_t state = kLodNodeHidden;
     };
     // The same-level neighbour's tree, coordinates there and state; false when there is none.
-    bool NeighborState(const TerrainLodNode& node, int direction, NeighborRef& neighbor);
+    bool NeighborState(int x, int y, int level, int direction, NeighborRef& neighbor);
     bool NeighborStateAcross(int x, int y, int level, NeighborRef& neighbor);
     void SetState(TerrainLodNode& node, int32_t state);
-    void Select(TerrainLodNode& node);
-    void HideBelow(TerrainLodNode& node);
-    void Restrict(TerrainLodNode& node);
-    void RestrictDrawnNode(TerrainLodNode& node);
-    void ForceSplit(TerrainLodNode& node);
+    void SetNear(int index, bool near);
+    void SetPrevious(int index, int32_t state);
+    void Select(int index, int x, int y, int level);
+    void HideBelow(int x, int y, int level);
+    void RestrictDrawnNode(int index, int x, int y, int level);
+    void RestrictEdgeNode(int x, int y, int level);
+    void RestrictChildren(const Visit& split);
+    void ForceSplit(int index);
+    int StitchMask(int index, int x, int y, int level);
+    int EdgeStitchMask(int x, int y, int level);
+    void RenderDrawnNode(int index, int x, int y, int level, const std::function<void(TerrainLodNode&)>& emit);
     void RenderNode(TerrainLodNode& node, const std::function<void(TerrainLodNode&)>& emit);
-    void ReleaseSubtree(TerrainLodNode& node);
+    void ReleaseSubtree(int index);
     void ReleaseNodeBuffers(TerrainLodNode& node);
     void UpdateLinks();
 
@@ -149,6 +162,31 @@ private:
     Vector3f m_Scale{1, 1, 1};
     dynamic_array<TerrainLodNode> m_Nodes;
     dynamic_array<uint8_t> m_States; // each node's state again, one byte each, for neighbour lookups
+    // What the walks read of each node, kept beside the nodes so that a pass touches a node only
+    // where something of it changes: its world bounds and error for the distance test, and its
+    // previous state, mask and near flag as last written to it.
+    struct WalkRecord
+    {
+        Vector3f center{0, 0, 0};
+        float error = 0.0f;
+        Vector3f extent{0, 0, 0};
+        uint8_t previousState = kLodNodeHidden;
+        uint8_t mask = 15;
+        uint8_t near = 0;
+        uint8_t errorIsInfinite = 0;
+    };
+    static void SetWalkError(WalkRecord& record, float error)
+    {
+        record.error = error;
+        record.errorIsInfinite = std::isinf(error);
+    }
+    dynamic_array<WalkRecord, 32> m_Walk;
+    // What the last selection reached, each list root first then children in order: the nodes it
+    // drew and those it split. Every drawn node is one it drew or lies below one it drew that a
+    // neighbour forced to split since, so the restriction and the render walk run down these lists
+    // instead of down the tree.
+    dynamic_array<Visit> m_SelectedDrawn;
+    dynamic_array<Visit> m_SelectedSplit;
     int m_Levels = 0;
     int m_LevelOffsets[17] = {}; // first node of each level
     Vector3f m_Position;

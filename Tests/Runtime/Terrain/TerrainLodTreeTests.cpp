@@ -5,9 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <cmath>
+#include <memory>
 #include <random>
 #include <vector>
 
+#include "Runtime/Graphics/GfxDevice.h"
 #include "Runtime/ObjectModel/ClassIDs.h"
 #include "Runtime/ObjectModel/GameObjectUtility.h"
 #include "Runtime/Terrain/TerrainData.h"
@@ -257,4 +260,390 @@ TEST(TerrainLodTree, RenderWalkFlagsNodesThatComeBack)
         if (&node != &root)
             EXPECT_EQ(node.previousState, kLodNodeHidden);
     DestroyObjectChecked(data);
+}
+
+namespace TerrainLodTesting
+{
+// The three walks as the tree's description gives them, run down the whole tree on arrays of their
+// own: selection from the root, the restriction walking the split nodes with forced splits
+// restricting their new children at once, and the render walk with its subtree releases. The
+// buffers are modelled as present or not, and drawing as the tree's draw does it.
+struct WalkModel
+{
+    TerrainLodTree* tree = nullptr;
+    WalkModel* links[4] = {}; // -X, +X, +Z, -Z
+    std::vector<int> state, previous, mask;
+    std::vector<uint8_t> flags, near, buffer;
+    int pool = 0;
+
+    explicit WalkModel(TerrainLodTree& owner) : tree(&owner) { Reset(); }
+    void Reset()
+    {
+        const size_t count = tree->GetNodes().size();
+        state.assign(count, kLodNodeHidden);
+        previous.assign(count, kLodNodeHidden);
+        mask.assign(count, 15);
+        flags.assign(count, kLodNodeRebuildVertices | kLodNodeRefetchIndices);
+        buffer.assign(count, 0);
+    }
+    int Levels() const { return tree->GetLevels(); }
+    const TerrainLodNode& Node(int index) const { return tree->GetNodes()[size_t(index)]; }
+    int Index(int x, int y, int level) const
+    {
+        int first = 0;
+        for (int l = 0; l < level; ++l)
+            first += (1 << (Levels() - l)) * (1 << (Levels() - l));
+        return first + x + y * (1 << (Levels() - level));
+    }
+    // The node at (x, y, level), stepping into the linked model past an edge; -1 for none.
+    int Find(int x, int y, int level, WalkModel** owner)
+    {
+        if (level > Levels() || tree->GetNodes().empty())
+            return -1;
+        const int side = 1 << (Levels() - level);
+        if (x >= 0 && x < side && y >= 0 && y < side)
+        {
+            *owner = this;
+            return Index(x, y, level);
+        }
+        const int direction = x == -1 ? 0 : x == side ? 1 : y == side ? 2 : y == -1 ? 3 : -1;
+        WalkModel* next = direction < 0 ? nullptr : links[direction];
+        if (next == nullptr || level > next->Levels())
+            return -1;
+        const int nextSide = 1 << (next->Levels() - level);
+        const int nx = direction == 0 ? nextSide - 1 : direction == 1 ? 0 : x;
+        const int ny = direction == 2 ? 0 : direction == 3 ? nextSide - 1 : y;
+        return next->Find(nx, ny, level, owner);
+    }
+    float SqrDistance(int index) const
+    {
+        const AABB& box = Node(index).worldBounds;
+        const Vector3f& camera = cameraPosition;
+        float sum = 0;
+        for (int a = 0; a < 3; ++a)
+        {
+            const float d = std::fabs(camera[a] - box.m_Center[a]) - box.m_Extent[a];
+            if (d > 0)
+                sum += d * d;
+        }
+        return sum;
+    }
+    int Child(int index, int c) const
+    {
+        const TerrainLodNode& n = Node(index);
+        return Index(2 * n.x + (c & 1), 2 * n.y + (c >> 1), n.level - 1);
+    }
+    void HideBelow(int index)
+    {
+        if (Node(index).level == 0)
+            return;
+        for (int c = 0; c < 4; ++c)
+        {
+            state[size_t(Child(index, c))] = kLodNodeHidden;
+            HideBelow(Child(index, c));
+        }
+    }
+    void Draw(int index)
+    {
+        state[size_t(index)] = kLodNodeDrawn;
+        near[size_t(index)] = SqrDistance(index) < sqrSplat;
+        HideBelow(index);
+    }
+    void Select(int index)
+    {
+        const TerrainLodNode& n = Node(index);
+        const float limit = tree->GetDistanceFactor() * n.error;
+        if (SqrDistance(index) > limit * limit || n.level == tree->GetMaxLod() || n.level == 0)
+        {
+            Draw(index);
+            return;
+        }
+        state[size_t(index)] = kLodNodeSplit;
+        for (int c = 0; c < 4; ++c)
+            Select(Child(index, c));
+    }
+    void ComputeLod(const Vector3f& camera, float splatDistance)
+    {
+        cameraPosition = camera;
+        sqrSplat = splatDistance * splatDistance;
+        near.resize(state.size(), 0);
+        if (!state.empty())
+            Select(int(state.size()) - 1);
+    }
+    void ForceSplit(int index)
+    {
+        const TerrainLodNode& n = Node(index);
+        if (n.level >= Levels())
+            return;
+        const int parent = Index(n.x / 2, n.y / 2, n.level + 1);
+        if (state[size_t(parent)] == kLodNodeHidden)
+            ForceSplit(parent);
+        if (state[size_t(parent)] != kLodNodeDrawn)
+            return;
+        state[size_t(parent)] = kLodNodeSplit;
+        for (int c = 0; c < 4; ++c)
+            Draw(Child(parent, c));
+        for (int c = 0; c < 4; ++c)
+            if (state[size_t(Child(parent, c))] == kLodNodeDrawn)
+                RestrictDrawn(Child(parent, c));
+    }
+    void RestrictDrawn(int index)
+    {
+        static constexpr int dx[4] = {-1, 1, 0, 0}, dy[4] = {0, 0, 1, -1};
+        const TerrainLodNode& n = Node(index);
+        for (int d = 0; d < 4; ++d)
+        {
+            WalkModel* owner = nullptr;
+            const int other = Find(n.x + dx[d], n.y + dy[d], n.level, &owner);
+            if (other < 0 || owner->state[size_t(other)] != kLodNodeHidden || n.level >= owner->Levels())
+                continue;
+            const TerrainLodNode& o = owner->Node(other);
+            const int parent = owner->Index(o.x / 2, o.y / 2, o.level + 1);
+            if (owner->state[size_t(parent)] == kLodNodeHidden)
+                owner->ForceSplit(parent);
+        }
+    }
+    void Restrict(int index)
+    {
+        if (state[size_t(index)] == kLodNodeDrawn)
+            RestrictDrawn(index);
+        else if (state[size_t(index)] == kLodNodeSplit)
+            for (int c = 0; c < 4; ++c)
+                Restrict(Child(index, c));
+    }
+    void EnforceNeighbourLimits()
+    {
+        if (!state.empty())
+            Restrict(int(state.size()) - 1);
+    }
+    void Release(int index)
+    {
+        if (buffer[size_t(index)] != 0)
+            ++pool;
+        buffer[size_t(index)] = 0;
+        flags[size_t(index)] |= kLodNodeRebuildVertices;
+    }
+    void ReleaseSubtree(int index)
+    {
+        if (previous[size_t(index)] == kLodNodeSplit)
+        {
+            for (int c = 0; c < 4; ++c)
+                ReleaseSubtree(Child(index, c));
+        }
+        else if (previous[size_t(index)] == kLodNodeDrawn)
+        {
+            Release(index);
+            flags[size_t(index)] &= uint8_t(~(kLodNodeRebuildVertices | kLodNodeRefetchIndices));
+        }
+        previous[size_t(index)] = kLodNodeHidden;
+    }
+    void RenderNode(int index, std::vector<int>& emitted)
+    {
+        static constexpr int dx[4] = {-1, 1, 0, 0}, dy[4] = {0, 0, 1, -1};
+        const TerrainLodNode& n = Node(index);
+        if (state[size_t(index)] == kLodNodeDrawn)
+        {
+            if (previous[size_t(index)] != kLodNodeDrawn || std::isinf(n.error))
+                flags[size_t(index)] |= kLodNodeRebuildVertices;
+            int m = 0;
+            for (int d = 0; d < 4; ++d)
+            {
+                WalkModel* owner = nullptr;
+                const int other = Find(n.x + dx[d], n.y + dy[d], n.level, &owner);
+                if (other < 0 || owner->state[size_t(other)] != kLodNodeHidden)
+                    m |= 1 << d;
+            }
+            if (m != mask[size_t(index)])
+            {
+                mask[size_t(index)] = m;
+                flags[size_t(index)] |= kLodNodeRefetchIndices;
+            }
+            emitted.push_back(index);
+            if (previous[size_t(index)] == kLodNodeSplit)
+                for (int c = 0; c < 4; ++c)
+                    ReleaseSubtree(Child(index, c));
+        }
+        else if (state[size_t(index)] == kLodNodeSplit)
+        {
+            if (previous[size_t(index)] == kLodNodeDrawn)
+                Release(index);
+            for (int c = 0; c < 4; ++c)
+                RenderNode(Child(index, c), emitted);
+        }
+        else if (previous[size_t(index)] == kLodNodeDrawn)
+            Release(index);
+        else if (previous[size_t(index)] == kLodNodeSplit && n.level > 0)
+            for (int c = 0; c < 4; ++c)
+                ReleaseSubtree(Child(index, c));
+        previous[size_t(index)] = state[size_t(index)];
+    }
+    std::vector<int> Render()
+    {
+        std::vector<int> emitted;
+        if (!state.empty())
+            RenderNode(int(state.size()) - 1, emitted);
+        return emitted;
+    }
+    // Drawing as far as these tests can: a node without vertices gets a buffer (never one from the
+    // pool) and both rebuild flags are cleared.
+    static void DrawLike(uint8_t& nodeFlags, uint8_t& hasBuffer)
+    {
+        hasBuffer = 1;
+        nodeFlags &= uint8_t(~(kLodNodeRebuildVertices | kLodNodeRefetchIndices));
+    }
+
+    Vector3f cameraPosition{0, 0, 0};
+    float sqrSplat = 0;
+};
+
+// A terrain of rolling samples whose patch errors are drawn at random (not growing with the level,
+// so that selection alone leaves many drawn neighbours several levels apart).
+TerrainData* MakeRandomErrorTerrain(int levels, uint32_t seed)
+{
+    TerrainData* data = static_cast<TerrainData*>(ProduceObject(ClassID_TerrainData, 0, kMemBaseObject, kCreateObjectDefault));
+    Heightmap& heightmap = data->GetHeightmap();
+    FillHeightmap(heightmap, levels, Vector3f(1, 40, 1), [](int x, int y) {
+        return int16_t(16000 + 12000 * std::sin(float(x) * 0.05f) * std::cos(float(y) * 0.04f));
+    });
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<float> error(0, 30);
+    dynamic_array<float> errors(kMemTempAlloc);
+    for (int i = 0; i < heightmap.GetPatchCount(); ++i)
+        errors.push_back(error(random) * float(1 + i % 3));
+    heightmap.SetData(heightmap.GetWidth(), heightmap.GetHeight(), levels, heightmap.GetScale(), heightmap.GetRawHeights(), errors,
+                      heightmap.GetMinMaxPatchHeights());
+    return data;
+}
+
+// Compares every node's state, previous state, mask, flags and buffer, the pooled buffers and the
+// order in which drawn nodes are handed out; then draws the emitted nodes in both.
+void ExpectSameAsModel(TerrainLodTree& tree, WalkModel& model, const std::vector<TerrainLodNode*>& emitted,
+                       const std::vector<int>& modelEmitted, VertexBuffer* fakeBuffer, const char* what)
+{
+    auto& nodes = tree.GetNodes();
+    ASSERT_EQ(emitted.size(), modelEmitted.size()) << what;
+    for (size_t i = 0; i < emitted.size(); ++i)
+        ASSERT_EQ(emitted[i] - nodes.data(), modelEmitted[i]) << what << " emitted #" << i;
+    for (size_t i = 0; i < nodes.size(); ++i)
+    {
+        const TerrainLodNode& node = nodes[i];
+        ASSERT_EQ(node.state, model.state[i]) << what << " node " << i;
+        ASSERT_EQ(node.previousState, model.previous[i]) << what << " node " << i;
+        ASSERT_EQ(node.mask, model.mask[i]) << what << " node " << i;
+        if (node.state == kLodNodeDrawn)
+            ASSERT_EQ((node.flags & kLodNodeNear) != 0, model.near[i] != 0) << what << " node " << i;
+        ASSERT_EQ(node.flags & (kLodNodeRebuildVertices | kLodNodeRefetchIndices), model.flags[i]) << what << " node " << i;
+        ASSERT_EQ(node.vertexBuffer != nullptr, model.buffer[i] != 0) << what << " node " << i;
+    }
+    ASSERT_EQ(tree.GetPooledVertexBufferCount(), model.pool) << what;
+    for (TerrainLodNode* node : emitted)
+    {
+        uint8_t has = 0, flags = node->flags & (kLodNodeRebuildVertices | kLodNodeRefetchIndices);
+        WalkModel::DrawLike(flags, has);
+        node->vertexBuffer = fakeBuffer;
+        node->flags = uint8_t((node->flags & kLodNodeNear) | flags);
+    }
+    for (int index : modelEmitted)
+        WalkModel::DrawLike(model.flags[size_t(index)], model.buffer[size_t(index)]);
+}
+} // namespace TerrainLodTesting
+
+TEST(TerrainLodTree, PassesMatchTheWalksDownTheWholeTreeFrameByFrame)
+{
+    // One terrain alone, then three linked ones (a right and a top neighbour of the first); each
+    // along a camera path gliding over them with jumps, pixel errors and LOD limits that change.
+    struct Setup
+    {
+        const char* what;
+        int trees;
+    };
+    ASSERT_FALSE(IsGfxDeviceCreated()); // the buffers handed out below are stand-ins
+    for (const Setup& setup : {Setup{"one terrain", 1}, Setup{"three linked terrains", 3}})
+    {
+        std::vector<TerrainData*> data;
+        std::vector<std::unique_ptr<TerrainLodTree>> trees;
+        const Vector3f positions[3] = {Vector3f(0, 0, 0), Vector3f(512, 0, 0), Vector3f(0, 0, 512)};
+        for (int t = 0; t < setup.trees; ++t)
+        {
+            data.push_back(MakeRandomErrorTerrain(5, uint32_t(3 + t)));
+            trees.push_back(std::make_unique<TerrainLodTree>(*data.back(), positions[t]));
+        }
+        std::vector<WalkModel> models;
+        for (auto& tree : trees)
+            models.emplace_back(*tree);
+        if (setup.trees == 3)
+        {
+            trees[0]->SetNeighbors(nullptr, trees[2].get(), trees[1].get(), nullptr);
+            trees[1]->SetNeighbors(trees[0].get(), nullptr, nullptr, nullptr);
+            trees[2]->SetNeighbors(nullptr, nullptr, nullptr, trees[0].get());
+            models[0].links[1] = &models[1];
+            models[0].links[2] = &models[2];
+            models[1].links[0] = &models[0];
+            models[2].links[3] = &models[0];
+        }
+        static int fakeVertices;
+        VertexBuffer* fake = reinterpret_cast<VertexBuffer*>(&fakeVertices);
+        std::mt19937 random(19);
+        std::uniform_real_distribution<float> unit(0, 1);
+        Vector3f camera(30, 20, 40);
+        int forcedFrames = 0, frames = 0;
+        for (int frame = 0; frame < 160; ++frame)
+        {
+            // Glide, now and then jump, across and beyond the terrains.
+            camera += Vector3f(9 * unit(random) - 2, 6 * unit(random) - 3, 9 * unit(random) - 2);
+            if (frame % 37 == 36)
+                camera = Vector3f(1100 * unit(random) - 50, 150 * unit(random), 1100 * unit(random) - 50);
+            const float pixelError = frame % 23 < 20 ? 2.0f + 6.0f * unit(random) : 40.0f;
+            const int maxLod = frame % 41 == 40 ? 2 : (frame % 53 == 52 ? -3 : 0);
+            const float splatDistance = 60 + 200 * unit(random);
+            const TerrainLodView view = ViewAt(camera);
+            for (size_t t = 0; t < trees.size(); ++t)
+            {
+                trees[t]->ComputeLod(view, maxLod, pixelError, splatDistance);
+                models[t].ComputeLod(camera, splatDistance);
+            }
+            size_t selected = 0, restricted = 0;
+            for (auto& tree : trees)
+                selected += CountDrawn(*tree);
+            for (size_t t = 0; t < trees.size(); ++t)
+            {
+                trees[t]->EnforceNeighbourLimits();
+                models[t].EnforceNeighbourLimits();
+            }
+            for (auto& tree : trees)
+                restricted += CountDrawn(*tree);
+            forcedFrames += restricted != selected;
+            // Now and then the render walk runs twice, or a tree is rebuilt before it.
+            const int renders = frame % 29 == 28 ? 2 : 1;
+            if (frame % 61 == 60)
+            {
+                for (const TerrainLodNode& node : trees[0]->GetNodes())
+                    models[0].pool += node.vertexBuffer != nullptr;
+                trees[0]->Rebuild();
+                models[0].Reset();
+            }
+            for (int r = 0; r < renders; ++r)
+                for (size_t t = 0; t < trees.size(); ++t)
+                {
+                    const std::vector<TerrainLodNode*> emitted = Drawn(*trees[t]);
+                    const std::vector<int> modelEmitted = models[t].Render();
+                    ExpectSameAsModel(*trees[t], models[t], emitted, modelEmitted, fake, setup.what);
+                    if (HasFatalFailure())
+                    {
+                        ADD_FAILURE() << setup.what << ": frame " << frame << ", tree " << t;
+                        for (TerrainData* d : data)
+                            DestroyObjectChecked(d);
+                        return;
+                    }
+                }
+            ++frames;
+        }
+        EXPECT_GT(forcedFrames, frames / 4) << setup.what;
+        for (auto& tree : trees)
+            for (TerrainLodNode& node : tree->GetNodes())
+                node.vertexBuffer = nullptr; // fakes: nothing to give back
+        trees.clear();
+        for (TerrainData* d : data)
+            DestroyObjectChecked(d);
+    }
 }
