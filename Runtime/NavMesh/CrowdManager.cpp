@@ -784,16 +784,19 @@ void CrowdManager::CheckPathValidity(int job, const JobSlice& slice)
                 ag.flags |= kCrowdAgentReplan;
         }
     }
-    // The update asks for the new paths in agent order, and the proximity grid and the steering
-    // read each agent's position, velocity and radius as they are now (nothing before steering
-    // changes them): kept here so that the steps between the phases need not read every agent.
+    // The update asks for the new paths in agent order, and the proximity grid, the neighbour
+    // search and the steering read each agent's position, velocity, radius, height, speed and
+    // priority as they are now (nothing before steering changes them): kept here so that the
+    // steps between the phases and the searches need not read every agent.
     for (int k = slice.begin; k < slice.begin + slice.count; ++k)
     {
         const CrowdAgent& ag = *m_Agents[size_t(m_ActiveAgents[size_t(k)])];
         m_Replans[size_t(k)] = (ag.flags & kCrowdAgentReplan) != 0;
         NavVcopy(&m_SteerStates[size_t(k) * 6], ag.npos);
         NavVcopy(&m_SteerStates[size_t(k) * 6 + 3], ag.vel);
-        m_AgentRadii[size_t(k)] = ag.params.radius;
+        const float* vel = &m_SteerStates[size_t(k) * 6 + 3];
+        m_NeighbourStates[size_t(k)] = NeighbourState{ag.params.radius, ag.params.height,
+                                                      std::sqrt(vel[0] * vel[0] + vel[2] * vel[2]), ag.params.priority};
     }
 }
 
@@ -809,8 +812,8 @@ void CrowdManager::BuildProximityGrid()
     for (int i = 0; i < nagents; ++i)
     {
         const float* vel = &m_SteerStates[size_t(i) * 6 + 3];
-        sx += 2 * m_AgentRadii[size_t(i)] + T * std::fabs(vel[0]);
-        sz += 2 * m_AgentRadii[size_t(i)] + T * std::fabs(vel[2]);
+        sx += 2 * m_NeighbourStates[size_t(i)].radius + T * std::fabs(vel[0]);
+        sz += 2 * m_NeighbourStates[size_t(i)].radius + T * std::fabs(vel[2]);
     }
     for (int i = 0; i < nobstacles; ++i)
     {
@@ -830,12 +833,16 @@ void CrowdManager::BuildProximityGrid()
                        std::fmax(p[2], ez) + hz);
     };
     for (int i = 0; i < nagents; ++i)
-        add(i, &m_SteerStates[size_t(i) * 6], &m_SteerStates[size_t(i) * 6 + 3], m_AgentRadii[size_t(i)], m_AgentRadii[size_t(i)]);
+    {
+        const float r = m_NeighbourStates[size_t(i)].radius;
+        add(i, &m_SteerStates[size_t(i) * 6], &m_SteerStates[size_t(i) * 6 + 3], r, r);
+    }
     for (int i = 0; i < nobstacles; ++i)
     {
         const CrowdObstacle& o = m_Obstacles[size_t(m_ActiveObstacles[size_t(i)])];
         add(nagents + i, o.pos, o.vel, o.extents[0], o.extents[2]);
     }
+    m_Grid.finishItems();
 }
 
 void CrowdManager::FindNeighboursAndBoundaries(int job, const JobSlice& slice)
@@ -852,7 +859,7 @@ void CrowdManager::FindNeighboursAndBoundaries(int job, const JobSlice& slice)
         const float r = ag.params.radius, s = ag.params.maxSpeed;
         const float range = r + s * T;
         uint16_t ids[64];
-        const int n = m_Grid.queryItems(ag.npos[0] - range, ag.npos[2] - range, ag.npos[0] + range, ag.npos[2] + range, ids, 64);
+        const int n = m_Grid.queryItems(ag.npos[0] - range, ag.npos[2] - range, ag.npos[0] + range, ag.npos[2] + range, ids, 64, &m_GridMarks[job]);
         ag.gridCandidates = n;
         m_GridCandidates[size_t(idx)] = n;
         const float dlen = std::sqrt(ag.dvel[0] * ag.dvel[0] + ag.dvel[2] * ag.dvel[2]);
@@ -866,17 +873,16 @@ void CrowdManager::FindNeighboursAndBoundaries(int job, const JobSlice& slice)
             {
                 if (id == k)
                     continue;
-                const CrowdAgent& other = *m_Agents[size_t(m_ActiveAgents[size_t(id)])];
-                if (other.params.priority < ag.params.priority)
+                const NeighbourState& other = m_NeighbourStates[size_t(id)];
+                if (other.priority < ag.params.priority)
                     continue;
                 // Other agents as they were before this phase: their own jobs steer them meanwhile.
                 const float* otherPos = &m_SteerStates[size_t(id) * 6];
-                const float* otherVel = otherPos + 3;
                 NavVcopy(c, otherPos);
-                otherR = other.params.radius;
+                otherR = other.radius;
                 bottom = otherPos[1];
-                top = otherPos[1] + other.params.height;
-                speed = std::sqrt(otherVel[0] * otherVel[0] + otherVel[2] * otherVel[2]);
+                top = otherPos[1] + other.height;
+                speed = other.speed;
             }
             else
             {
@@ -1436,7 +1442,7 @@ void CrowdManager::Update(float dt)
 
     m_Replans.resize(m_ActiveAgents.size());
     m_SteerStates.resize(m_ActiveAgents.size() * 6);
-    m_AgentRadii.resize(m_ActiveAgents.size());
+    m_NeighbourStates.resize(m_ActiveAgents.size());
     RunPhase(kPhaseCheckPaths, dt);
     for (size_t k = 0; k < m_ActiveAgents.size(); ++k)
     {

@@ -56,6 +56,55 @@ TEST(ProximityGrid, FullPoolsAndHugeRangesStayBounded)
     EXPECT_EQ(2, n);
 }
 
+// A finished grid reads its cells from one table; with or without it, and with or without a
+// query's marks, every query gives the same ids in the same order as the bucket chains do.
+TEST(ProximityGrid, FinishedGridsAnswerAsTheChainsDo)
+{
+    uint32_t seed = 99;
+    auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return seed >> 8;
+    };
+    ProximityGrid chains, table;
+    ProximityGrid::QueryMarks marks;
+    for (int round = 0; round < 40; ++round)
+    {
+        // Crowded and sparse layouts, items over several cells, pools that fill up, and an id of
+        // 0xFFFF (the small set cannot hold it).
+        const int items = 20 + int(next() % 300);
+        const int capacity = round % 5 == 4 ? items : 8 * items;
+        ASSERT_TRUE(chains.init(capacity));
+        ASSERT_TRUE(table.init(capacity));
+        const float cell = 0.5f + float(next() % 8) / 4.0f;
+        chains.clear(cell, cell);
+        table.clear(cell, cell);
+        const float spread = round % 3 == 0 ? 10.0f : 60.0f;
+        for (int i = 0; i < items; ++i)
+        {
+            const float x = float(next() % 10000) / 10000.0f * spread - spread / 2;
+            const float z = float(next() % 10000) / 10000.0f * spread - spread / 2;
+            const float hx = float(next() % 100) / 40.0f, hz = float(next() % 100) / 40.0f;
+            const uint16_t id = i == 7 ? uint16_t(0xffff) : uint16_t(next() % 512);
+            chains.addItem(id, x - hx, z - hz, x + hx, z + hz);
+            table.addItem(id, x - hx, z - hz, x + hx, z + hz);
+        }
+        table.finishItems();
+        for (int q = 0; q < 50; ++q)
+        {
+            const float x = float(next() % 1000) / 1000.0f * spread - spread / 2;
+            const float z = float(next() % 1000) / 1000.0f * spread - spread / 2;
+            const float range = q % 10 == 0 ? 0.01f : float(next() % 100) / 10.0f;
+            const int maxIds = q % 4 == 0 ? 200 : 1 + int(next() % 64);
+            uint16_t expected[200], got[200], marked[200];
+            const int n = chains.queryItems(x - range, z - range, x + range, z + range, expected, maxIds);
+            ASSERT_EQ(n, table.queryItems(x - range, z - range, x + range, z + range, got, maxIds)) << round << " " << q;
+            ASSERT_TRUE(std::equal(expected, expected + n, got)) << round << " " << q;
+            ASSERT_EQ(n, table.queryItems(x - range, z - range, x + range, z + range, marked, maxIds, &marks)) << round << " " << q;
+            ASSERT_TRUE(std::equal(expected, expected + n, marked)) << round << " " << q;
+        }
+    }
+}
+
 namespace
 {
 ObstacleAvoidanceParams DefaultParams() { return ObstacleAvoidanceParams{0.7f, 0.2f, 0.1f, 2.0f, 7, 3, 3, 0}; }
