@@ -139,6 +139,7 @@ void CrowdRunPhaseJob(void* userData, unsigned index)
         }
     }
 }
+void CrowdBuildGridJob(void* userData, unsigned) { static_cast<CrowdManager*>(userData)->BuildProximityGrid(); }
 } // namespace
 
 CrowdManager::CrowdManager() = default;
@@ -1453,9 +1454,17 @@ void CrowdManager::Update(float dt)
         ag.flags &= uint8_t(~kCrowdAgentReplan);
         RequestMoveTarget(idx, ag.requestedTarget);
     }
+    // The proximity grid reads only the states the path checks took and the obstacles: a job
+    // builds it while this thread hands out the path requests and optimises corridors.
+    JobFence gridFence;
+    if (m_JobCount > 1)
+        ScheduleJobForEach(gridFence, &CrowdBuildGridJob, this, 1);
+    else
+        BuildProximityGrid();
     ProcessMoveRequests();
     OptimizeTopology(dt);
-    BuildProximityGrid();
+    if (m_JobCount > 1)
+        CompleteJob(gridFence);
     // Each job finds its agents' neighbours and then steers them; what a job reads of other agents
     // comes from m_SteerStates, taken by the path checks before any of them steers (a braking agent
     // snaps to its target).

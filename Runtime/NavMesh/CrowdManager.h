@@ -164,6 +164,8 @@ public:
     // m_CollidePositions, so the slices of a pass run side by side.
     void ResolveCollisions(const JobSlice& slice, int pass);
     void MoveOnMesh(int job, const JobSlice& slice);
+    // The proximity grid over the agents as the path checks left them and the obstacles.
+    void BuildProximityGrid();
 
 private:
     bool GrowAgents();
@@ -173,7 +175,6 @@ private:
     void RemoveFromWaitingList(int position);
     void ProcessMoveRequests();
     void OptimizeTopology(float dt);
-    void BuildProximityGrid();
     void HandleOffMeshConnections(float dt);
     void UpdateRemainingDistance(CrowdAgent& agent) const;
     float PriorityFactor(const CrowdAgent& agent, const CrowdAgent& other) const;
