@@ -828,10 +828,13 @@ void CrowdManager::BuildProximityGrid()
         return;
     }
     m_Grid.clear(std::fmax(sx / float(total), 1.0f), std::fmax(sz / float(total), 1.0f));
+    // fmin and fmax inline: a NaN gives the other value, as they do (the sign of an equal zero may
+    // differ, which falls in the same cell).
+    auto lower = [](float a, float b) { return b != b ? a : (a < b ? a : b); };
+    auto upper = [](float a, float b) { return b != b ? a : (a > b ? a : b); };
     auto add = [&](int id, const float* p, const float* v, float hx, float hz) {
         const float ex = p[0] + v[0] * T, ez = p[2] + v[2] * T;
-        m_Grid.addItem(uint16_t(id), std::fmin(p[0], ex) - hx, std::fmin(p[2], ez) - hz, std::fmax(p[0], ex) + hx,
-                       std::fmax(p[2], ez) + hz);
+        m_Grid.addItem(uint16_t(id), lower(p[0], ex) - hx, lower(p[2], ez) - hz, upper(p[0], ex) + hx, upper(p[2], ez) + hz);
     };
     for (int i = 0; i < nagents; ++i)
     {

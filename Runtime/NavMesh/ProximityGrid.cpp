@@ -21,16 +21,18 @@ int ProximityNextPow2(int v)
     return p;
 }
 
+// floor(v) clamped into the cell range (NaN: 0). Inside the range the truncated value, one less
+// for a negative fraction, is the floor: no library call.
 int ProximityClampCell(float v)
 {
     if (!(v == v))
         return 0;
-    const float f = std::floor(v);
-    if (f > float(kProximityCellLimit))
+    if (v >= float(kProximityCellLimit + 1))
         return kProximityCellLimit;
-    if (f < float(-kProximityCellLimit))
+    if (v < float(-kProximityCellLimit))
         return -kProximityCellLimit;
-    return int(f);
+    const int i = int(v);
+    return float(i) > v ? i - 1 : i;
 }
 } // namespace
 

@@ -56,6 +56,31 @@ TEST(ProximityGrid, FullPoolsAndHugeRangesStayBounded)
     EXPECT_EQ(2, n);
 }
 
+// Cells are the floors of the coordinates over the cell size: a point just below a cell border
+// (negative ones too) lies in the cell below it, and the 16-bit range clamps at its ends.
+TEST(ProximityGrid, ItemsFallInTheCellsBelowTheirCoordinates)
+{
+    struct Case
+    {
+        float at;      // item and query point, x = z
+        float outside; // a point of the next cell up
+    };
+    const Case cases[] = {{-0.5f, 0.25f}, {-1.0f, 0.0f}, {-0.0001f, 0.0f}, {2.999f, 3.0f}, {-32766.5f, -32765.5f}, {32767.5f, 40000.0f}};
+    for (const Case& c : cases)
+    {
+        ProximityGrid grid;
+        ASSERT_TRUE(grid.init(8));
+        grid.clear(1.0f, 1.0f);
+        grid.addItem(1, c.at, c.at, c.at, c.at);
+        uint16_t ids[4];
+        EXPECT_EQ(1, grid.queryItems(c.at, c.at, c.at, c.at, ids, 4)) << c.at;
+        if (c.at < 32767.0f)
+            EXPECT_EQ(0, grid.queryItems(c.outside, c.outside, c.outside, c.outside, ids, 4)) << c.at;
+        else
+            EXPECT_EQ(1, grid.queryItems(c.outside, c.outside, c.outside, c.outside, ids, 4)) << c.at; // both clamp
+    }
+}
+
 // A finished grid reads its cells from one table; with or without it, and with or without a
 // query's marks, every query gives the same ids in the same order as the bucket chains do.
 TEST(ProximityGrid, FinishedGridsAnswerAsTheChainsDo)
