@@ -221,7 +221,10 @@ int ProximityGrid::collectTableCell(int x, int z, uint16_t* ids, int n, int maxI
 
 ProximityGrid::QueryMarks::~QueryMarks() { dtFree(m_marks); }
 
-// Visits the cells of the range in a spiral from its middle until maxIds ids are found.
+// Visits the cells of the range in a spiral from its middle until maxIds ids are found: the
+// middle cell, then ring by ring (ring k starts at x + k, z - k + 1 and runs up z, down x, down z
+// and up x), each side clipped to the range. Over the odd square of the range's longer side this
+// is the order of stepping round the spiral cell by cell and skipping the cells outside.
 template <class Collect>
 int ProximityGrid::querySpiral(int iminx, int iminz, int imaxx, int imaxz, int maxIds, Collect collect) const
 {
@@ -229,22 +232,29 @@ int ProximityGrid::querySpiral(int iminx, int iminz, int imaxx, int imaxz, int m
     const int cz = (iminz + imaxz) / 2;
     const int w = (imaxx - iminx + 1) | 1;
     const int h = (imaxz - iminz + 1) | 1;
-    const int side = w > h ? w : h;
-    int n = 0;
-    int x = 0, z = 0, dx = 0, dz = -1;
-    for (int64_t step = 0, steps = int64_t(side) * side; step < steps && n < maxIds; ++step)
-    {
-        const int px = cx + x, pz = cz + z;
-        if (px >= iminx && px <= imaxx && pz >= iminz && pz <= imaxz)
-            n = collect(px, pz, n);
-        if (x == z || (x < 0 && x == -z) || (x > 0 && x == 1 - z))
+    const int rings = ((w > h ? w : h) - 1) / 2;
+    int n = collect(cx, cz, 0);
+    // A side at a fixed coordinate, from a to b (either way), clipped to [lo, hi].
+    auto side = [&](bool vertical, int fixed, int a, int b, int lo, int hi) {
+        if (vertical ? (fixed < iminx || fixed > imaxx) : (fixed < iminz || fixed > imaxz))
+            return;
+        if (a <= b)
         {
-            const int t = dx;
-            dx = -dz;
-            dz = t;
+            for (int v = a < lo ? lo : a, end = b > hi ? hi : b; v <= end && n < maxIds; ++v)
+                n = vertical ? collect(fixed, v, n) : collect(v, fixed, n);
         }
-        x += dx;
-        z += dz;
+        else
+        {
+            for (int v = a > hi ? hi : a, end = b < lo ? lo : b; v >= end && n < maxIds; --v)
+                n = vertical ? collect(fixed, v, n) : collect(v, fixed, n);
+        }
+    };
+    for (int k = 1; k <= rings && n < maxIds; ++k)
+    {
+        side(true, cx + k, cz - k + 1, cz + k, iminz, imaxz);
+        side(false, cz + k, cx + k - 1, cx - k, iminx, imaxx);
+        side(true, cx - k, cz + k - 1, cz - k, iminz, imaxz);
+        side(false, cz - k, cx - k + 1, cx + k, iminx, imaxx);
     }
     return n;
 }
