@@ -867,6 +867,9 @@ void CrowdManager::FindNeighboursAndBoundaries(int job, const JobSlice& slice)
         ag.gridCandidates = n;
         m_GridCandidates[size_t(idx)] = n;
         const float dlen = std::sqrt(ag.dvel[0] * ag.dvel[0] + ag.dvel[2] * ag.dvel[2]);
+        // A moving agent leaves out what lies behind it (its desired direction, worked out once).
+        const bool ahead = dlen > 0.01f;
+        const float nx = ahead ? ag.dvel[0] / dlen : 0.0f, nz = ahead ? ag.dvel[2] / dlen : 0.0f;
         CrowdNeighbour found[64];
         int nfound = 0;
         for (int i = 0; i < n; ++i)
@@ -899,12 +902,8 @@ void CrowdManager::FindNeighboursAndBoundaries(int job, const JobSlice& slice)
             }
             if (top < ag.npos[1] || bottom > ag.npos[1] + ag.params.height)
                 continue;
-            if (dlen > 0.01f)
-            {
-                const float nx = ag.dvel[0] / dlen, nz = ag.dvel[2] / dlen;
-                if (nx * (c[0] - ag.npos[0]) + nz * (c[2] - ag.npos[2]) < -(r + otherR))
-                    continue;
-            }
+            if (ahead && nx * (c[0] - ag.npos[0]) + nz * (c[2] - ag.npos[2]) < -(r + otherR))
+                continue;
             const float denom = s + speed;
             const float t = denom > 0 ? (NavVdist2D(ag.npos, c) - otherR - r) / denom : (NavVdist2D(ag.npos, c) - otherR - r > 0 ? FLT_MAX : 0.0f);
             if (t > T)
