@@ -827,7 +827,7 @@ void CrowdManager::BuildProximityGrid()
         m_Grid.clear(1, 1);
         return;
     }
-    m_Grid.clear(std::fmax(sx / float(total), 1.0f), std::fmax(sz / float(total), 1.0f));
+    m_Grid.clear(std::fmax(sx / float(total), 1.0f), std::fmax(sz / float(total), 1.0f), true);
     // fmin and fmax inline: a NaN gives the other value, as they do (the sign of an equal zero may
     // differ, which falls in the same cell).
     auto lower = [](float a, float b) { return b != b ? a : (a < b ? a : b); };

@@ -64,12 +64,13 @@ bool ProximityGrid::init(int maxItems)
     return true;
 }
 
-void ProximityGrid::clear(float cellSizeX, float cellSizeZ)
+void ProximityGrid::clear(float cellSizeX, float cellSizeZ, bool deferChains)
 {
-    if (m_buckets)
+    if (m_buckets && !deferChains)
         std::memset(m_buckets, 0xff, sizeof(uint16_t) * size_t(m_bucketsSize));
     m_poolHead = 0;
     m_table = false;
+    m_chainsDeferred = deferChains;
     m_bounds[0] = 0xffff;
     m_bounds[1] = 0xffff;
     m_bounds[2] = -0xffff;
@@ -87,8 +88,25 @@ int ProximityGrid::bucketOf(int x, int z) const
     return int(h & uint32_t(m_bucketsSize - 1));
 }
 
+// The chains of the items added so far, in the order addItem links them.
+void ProximityGrid::linkChains()
+{
+    m_chainsDeferred = false;
+    if (m_buckets == nullptr)
+        return;
+    std::memset(m_buckets, 0xff, sizeof(uint16_t) * size_t(m_bucketsSize));
+    for (int i = 0; i < m_poolHead; ++i)
+    {
+        const int b = bucketOf(m_pool[i].x, m_pool[i].z);
+        m_pool[i].next = m_buckets[b];
+        m_buckets[b] = uint16_t(i);
+    }
+}
+
 void ProximityGrid::addItem(uint16_t id, float minx, float minz, float maxx, float maxz)
 {
+    if (m_chainsDeferred && m_table)
+        linkChains();
     m_table = false;
     const int iminx = cellX(minx), iminz = cellZ(minz);
     const int imaxx = cellX(maxx), imaxz = cellZ(maxz);
@@ -102,14 +120,17 @@ void ProximityGrid::addItem(uint16_t id, float minx, float minz, float maxx, flo
         {
             if (m_poolHead >= m_poolSize)
                 return;
-            const int b = bucketOf(x, z);
             const uint16_t idx = uint16_t(m_poolHead++);
             Item& item = m_pool[idx];
             item.id = id;
             item.x = int16_t(x);
             item.z = int16_t(z);
-            item.next = m_buckets[b];
-            m_buckets[b] = idx;
+            if (!m_chainsDeferred)
+            {
+                const int b = bucketOf(x, z);
+                item.next = m_buckets[b];
+                m_buckets[b] = idx;
+            }
         }
     }
 }
@@ -117,6 +138,13 @@ void ProximityGrid::addItem(uint16_t id, float minx, float minz, float maxx, flo
 void ProximityGrid::finishItems()
 {
     m_table = false;
+    layOutTable();
+    if (!m_table && m_chainsDeferred)
+        linkChains();
+}
+
+void ProximityGrid::layOutTable()
+{
     if (m_poolHead == 0 || m_cellItems == nullptr)
         return;
     // Every item lies inside the bounds; a table much larger than the items is not worth it.

@@ -13,7 +13,9 @@ public:
     ProximityGrid& operator=(const ProximityGrid&) = delete;
 
     bool init(int maxItems);
-    void clear(float cellSizeX, float cellSizeZ);
+    // With deferChains the items go into the bucket chains only if finishItems cannot lay out its
+    // table (or an item is added after it): such a grid is queried only once it is finished.
+    void clear(float cellSizeX, float cellSizeZ, bool deferChains = false);
     void addItem(uint16_t id, float minx, float minz, float maxx, float maxz);
     // Lays the items out cell by cell over the bounds of what was added, when that table is not
     // too large: queries then read each cell's items in one run instead of walking a bucket's
@@ -67,6 +69,8 @@ private:
         bool insert(uint16_t id); // false when id was already present; id must not be 0xFFFF
     };
     int collectCell(int x, int z, uint16_t* ids, int n, int maxIds, bool checkDuplicates, SeenIds* seen) const;
+    void linkChains();
+    void layOutTable();
     int collectTableCell(int x, int z, uint16_t* ids, int n, int maxIds, bool checkDuplicates, SeenIds* seen) const;
     template <class Collect>
     int querySpiral(int iminx, int iminz, int imaxx, int imaxz, int maxIds, Collect collect) const;
@@ -87,4 +91,5 @@ private:
     int m_tableWidth = 0;
     int m_tableIds = 0; // 1 + the largest id in the table
     bool m_table = false;
+    bool m_chainsDeferred = false;
 };

@@ -181,7 +181,7 @@ TEST(ProximityGrid, FinishedGridsAnswerAsTheChainsDo)
         ASSERT_TRUE(table.init(capacity));
         const float cell = 0.5f + float(next() % 8) / 4.0f;
         chains.clear(cell, cell);
-        table.clear(cell, cell);
+        table.clear(cell, cell, round % 2 == 0); // chains made only when the table is refused
         const float spread = round % 3 == 0 ? 10.0f : 60.0f;
         for (int i = 0; i < items; ++i)
         {
@@ -195,6 +195,12 @@ TEST(ProximityGrid, FinishedGridsAnswerAsTheChainsDo)
         table.finishItems();
         for (int q = 0; q < 50; ++q)
         {
+            if (q == 40)
+            {
+                // An item added to a finished grid: both read the chains again.
+                chains.addItem(3, -1.0f, -1.0f, 1.0f, 1.0f);
+                table.addItem(3, -1.0f, -1.0f, 1.0f, 1.0f);
+            }
             const float x = float(next() % 1000) / 1000.0f * spread - spread / 2;
             const float z = float(next() % 1000) / 1000.0f * spread - spread / 2;
             const float range = q % 10 == 0 ? 0.01f : float(next() % 100) / 10.0f;
