@@ -1447,6 +1447,14 @@ void CrowdManager::Update(float dt)
     m_SteerStates.resize(m_ActiveAgents.size() * 6);
     m_NeighbourStates.resize(m_ActiveAgents.size());
     RunPhase(kPhaseCheckPaths, dt);
+    // The proximity grid reads only the states the path checks took and the obstacles: a job
+    // builds it while this thread asks for the new paths, hands out the path requests and
+    // optimises corridors.
+    JobFence gridFence;
+    if (m_JobCount > 1)
+        ScheduleJobForEach(gridFence, &CrowdBuildGridJob, this, 1);
+    else
+        BuildProximityGrid();
     for (size_t k = 0; k < m_ActiveAgents.size(); ++k)
     {
         if (!m_Replans[k])
@@ -1456,13 +1464,6 @@ void CrowdManager::Update(float dt)
         ag.flags &= uint8_t(~kCrowdAgentReplan);
         RequestMoveTarget(idx, ag.requestedTarget);
     }
-    // The proximity grid reads only the states the path checks took and the obstacles: a job
-    // builds it while this thread hands out the path requests and optimises corridors.
-    JobFence gridFence;
-    if (m_JobCount > 1)
-        ScheduleJobForEach(gridFence, &CrowdBuildGridJob, this, 1);
-    else
-        BuildProximityGrid();
     ProcessMoveRequests();
     OptimizeTopology(dt);
     if (m_JobCount > 1)
