@@ -139,6 +139,7 @@ void CrowdRunPhaseJob(void* userData, unsigned index)
         }
     }
 }
+void CrowdBuildGridJob(void* userData, unsigned) { static_cast<CrowdManager*>(userData)->BuildProximityGrid(); }
 } // namespace
 
 CrowdManager::CrowdManager() = default;
@@ -784,16 +785,19 @@ void CrowdManager::CheckPathValidity(int job, const JobSlice& slice)
                 ag.flags |= kCrowdAgentReplan;
         }
     }
-    // The update asks for the new paths in agent order, and the proximity grid and the steering
-    // read each agent's position, velocity and radius as they are now (nothing before steering
-    // changes them): kept here so that the steps between the phases need not read every agent.
+    // The update asks for the new paths in agent order, and the proximity grid, the neighbour
+    // search and the steering read each agent's position, velocity, radius, height, speed and
+    // priority as they are now (nothing before steering changes them): kept here so that the
+    // steps between the phases and the searches need not read every agent.
     for (int k = slice.begin; k < slice.begin + slice.count; ++k)
     {
         const CrowdAgent& ag = *m_Agents[size_t(m_ActiveAgents[size_t(k)])];
         m_Replans[size_t(k)] = (ag.flags & kCrowdAgentReplan) != 0;
         NavVcopy(&m_SteerStates[size_t(k) * 6], ag.npos);
         NavVcopy(&m_SteerStates[size_t(k) * 6 + 3], ag.vel);
-        m_AgentRadii[size_t(k)] = ag.params.radius;
+        const float* vel = &m_SteerStates[size_t(k) * 6 + 3];
+        m_NeighbourStates[size_t(k)] = NeighbourState{ag.params.radius, ag.params.height,
+                                                      std::sqrt(vel[0] * vel[0] + vel[2] * vel[2]), ag.params.priority};
     }
 }
 
@@ -809,8 +813,8 @@ void CrowdManager::BuildProximityGrid()
     for (int i = 0; i < nagents; ++i)
     {
         const float* vel = &m_SteerStates[size_t(i) * 6 + 3];
-        sx += 2 * m_AgentRadii[size_t(i)] + T * std::fabs(vel[0]);
-        sz += 2 * m_AgentRadii[size_t(i)] + T * std::fabs(vel[2]);
+        sx += 2 * m_NeighbourStates[size_t(i)].radius + T * std::fabs(vel[0]);
+        sz += 2 * m_NeighbourStates[size_t(i)].radius + T * std::fabs(vel[2]);
     }
     for (int i = 0; i < nobstacles; ++i)
     {
@@ -823,19 +827,26 @@ void CrowdManager::BuildProximityGrid()
         m_Grid.clear(1, 1);
         return;
     }
-    m_Grid.clear(std::fmax(sx / float(total), 1.0f), std::fmax(sz / float(total), 1.0f));
+    m_Grid.clear(std::fmax(sx / float(total), 1.0f), std::fmax(sz / float(total), 1.0f), true);
+    // fmin and fmax inline: a NaN gives the other value, as they do (the sign of an equal zero may
+    // differ, which falls in the same cell).
+    auto lower = [](float a, float b) { return b != b ? a : (a < b ? a : b); };
+    auto upper = [](float a, float b) { return b != b ? a : (a > b ? a : b); };
     auto add = [&](int id, const float* p, const float* v, float hx, float hz) {
         const float ex = p[0] + v[0] * T, ez = p[2] + v[2] * T;
-        m_Grid.addItem(uint16_t(id), std::fmin(p[0], ex) - hx, std::fmin(p[2], ez) - hz, std::fmax(p[0], ex) + hx,
-                       std::fmax(p[2], ez) + hz);
+        m_Grid.addItem(uint16_t(id), lower(p[0], ex) - hx, lower(p[2], ez) - hz, upper(p[0], ex) + hx, upper(p[2], ez) + hz);
     };
     for (int i = 0; i < nagents; ++i)
-        add(i, &m_SteerStates[size_t(i) * 6], &m_SteerStates[size_t(i) * 6 + 3], m_AgentRadii[size_t(i)], m_AgentRadii[size_t(i)]);
+    {
+        const float r = m_NeighbourStates[size_t(i)].radius;
+        add(i, &m_SteerStates[size_t(i) * 6], &m_SteerStates[size_t(i) * 6 + 3], r, r);
+    }
     for (int i = 0; i < nobstacles; ++i)
     {
         const CrowdObstacle& o = m_Obstacles[size_t(m_ActiveObstacles[size_t(i)])];
         add(nagents + i, o.pos, o.vel, o.extents[0], o.extents[2]);
     }
+    m_Grid.finishItems();
 }
 
 void CrowdManager::FindNeighboursAndBoundaries(int job, const JobSlice& slice)
@@ -852,10 +863,13 @@ void CrowdManager::FindNeighboursAndBoundaries(int job, const JobSlice& slice)
         const float r = ag.params.radius, s = ag.params.maxSpeed;
         const float range = r + s * T;
         uint16_t ids[64];
-        const int n = m_Grid.queryItems(ag.npos[0] - range, ag.npos[2] - range, ag.npos[0] + range, ag.npos[2] + range, ids, 64);
+        const int n = m_Grid.queryItems(ag.npos[0] - range, ag.npos[2] - range, ag.npos[0] + range, ag.npos[2] + range, ids, 64, &m_GridMarks[job]);
         ag.gridCandidates = n;
         m_GridCandidates[size_t(idx)] = n;
         const float dlen = std::sqrt(ag.dvel[0] * ag.dvel[0] + ag.dvel[2] * ag.dvel[2]);
+        // A moving agent leaves out what lies behind it (its desired direction, worked out once).
+        const bool ahead = dlen > 0.01f;
+        const float nx = ahead ? ag.dvel[0] / dlen : 0.0f, nz = ahead ? ag.dvel[2] / dlen : 0.0f;
         CrowdNeighbour found[64];
         int nfound = 0;
         for (int i = 0; i < n; ++i)
@@ -866,17 +880,16 @@ void CrowdManager::FindNeighboursAndBoundaries(int job, const JobSlice& slice)
             {
                 if (id == k)
                     continue;
-                const CrowdAgent& other = *m_Agents[size_t(m_ActiveAgents[size_t(id)])];
-                if (other.params.priority < ag.params.priority)
+                const NeighbourState& other = m_NeighbourStates[size_t(id)];
+                if (other.priority < ag.params.priority)
                     continue;
                 // Other agents as they were before this phase: their own jobs steer them meanwhile.
                 const float* otherPos = &m_SteerStates[size_t(id) * 6];
-                const float* otherVel = otherPos + 3;
                 NavVcopy(c, otherPos);
-                otherR = other.params.radius;
+                otherR = other.radius;
                 bottom = otherPos[1];
-                top = otherPos[1] + other.params.height;
-                speed = std::sqrt(otherVel[0] * otherVel[0] + otherVel[2] * otherVel[2]);
+                top = otherPos[1] + other.height;
+                speed = other.speed;
             }
             else
             {
@@ -889,12 +902,8 @@ void CrowdManager::FindNeighboursAndBoundaries(int job, const JobSlice& slice)
             }
             if (top < ag.npos[1] || bottom > ag.npos[1] + ag.params.height)
                 continue;
-            if (dlen > 0.01f)
-            {
-                const float nx = ag.dvel[0] / dlen, nz = ag.dvel[2] / dlen;
-                if (nx * (c[0] - ag.npos[0]) + nz * (c[2] - ag.npos[2]) < -(r + otherR))
-                    continue;
-            }
+            if (ahead && nx * (c[0] - ag.npos[0]) + nz * (c[2] - ag.npos[2]) < -(r + otherR))
+                continue;
             const float denom = s + speed;
             const float t = denom > 0 ? (NavVdist2D(ag.npos, c) - otherR - r) / denom : (NavVdist2D(ag.npos, c) - otherR - r > 0 ? FLT_MAX : 0.0f);
             if (t > T)
@@ -1436,8 +1445,16 @@ void CrowdManager::Update(float dt)
 
     m_Replans.resize(m_ActiveAgents.size());
     m_SteerStates.resize(m_ActiveAgents.size() * 6);
-    m_AgentRadii.resize(m_ActiveAgents.size());
+    m_NeighbourStates.resize(m_ActiveAgents.size());
     RunPhase(kPhaseCheckPaths, dt);
+    // The proximity grid reads only the states the path checks took and the obstacles: a job
+    // builds it while this thread asks for the new paths, hands out the path requests and
+    // optimises corridors.
+    JobFence gridFence;
+    if (m_JobCount > 1)
+        ScheduleJobForEach(gridFence, &CrowdBuildGridJob, this, 1);
+    else
+        BuildProximityGrid();
     for (size_t k = 0; k < m_ActiveAgents.size(); ++k)
     {
         if (!m_Replans[k])
@@ -1449,7 +1466,8 @@ void CrowdManager::Update(float dt)
     }
     ProcessMoveRequests();
     OptimizeTopology(dt);
-    BuildProximityGrid();
+    if (m_JobCount > 1)
+        CompleteJob(gridFence);
     // Each job finds its agents' neighbours and then steers them; what a job reads of other agents
     // comes from m_SteerStates, taken by the path checks before any of them steers (a braking agent
     // snaps to its target).

@@ -164,6 +164,8 @@ public:
     // m_CollidePositions, so the slices of a pass run side by side.
     void ResolveCollisions(const JobSlice& slice, int pass);
     void MoveOnMesh(int job, const JobSlice& slice);
+    // The proximity grid over the agents as the path checks left them and the obstacles.
+    void BuildProximityGrid();
 
 private:
     bool GrowAgents();
@@ -173,7 +175,6 @@ private:
     void RemoveFromWaitingList(int position);
     void ProcessMoveRequests();
     void OptimizeTopology(float dt);
-    void BuildProximityGrid();
     void HandleOffMeshConnections(float dt);
     void UpdateRemainingDistance(CrowdAgent& agent) const;
     float PriorityFactor(const CrowdAgent& agent, const CrowdAgent& other) const;
@@ -205,12 +206,22 @@ private:
     std::vector<int> m_WaitingList;
     dtNavMeshQuery* m_Query = nullptr;
     dtNavMeshQuery* m_JobQueries[kMaxJobs] = {};
+    ProximityGrid::QueryMarks m_GridMarks[kMaxJobs]; // per job, for its neighbour searches
     const HeightMeshQuery* m_Heights = nullptr;
     const dtNavMesh* m_Mesh = nullptr;
     std::vector<float> m_SteerStates;    // positions and velocities before steering, read by neighbours and separation
     std::vector<float> m_AvoidStates;    // positions and velocities after steering, read by avoidance
     std::vector<uint8_t> m_OffMeshEntries; // per active agent: it reached a connection's start and may take it
-    std::vector<float> m_AgentRadii;     // per active agent: its radius, for the proximity grid
+    // Per active agent, as the path checks leave it: what the proximity grid and the neighbour
+    // search read of it, so a search does not reach into every candidate's agent record.
+    struct NeighbourState
+    {
+        float radius;
+        float height;
+        float speed; // horizontal speed of its velocity before steering
+        uint32_t priority;
+    };
+    std::vector<NeighbourState> m_NeighbourStates;
     std::vector<uint8_t> m_Replans;      // per active agent: its path check asks for a new path
     std::vector<uint8_t> m_SlotActive;   // per agent slot: kCrowdAgentActive, which only AddAgent and RemoveAgent change
     std::vector<int> m_GridCandidates;   // per agent slot: its gridCandidates, read together to cut the slices

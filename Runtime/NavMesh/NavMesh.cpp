@@ -526,6 +526,7 @@ int dtNavMesh::getNeighbourTilesAt(int x, int y, int side, const dtMeshTile** ti
 void dtNavMesh::connectIntLinks(int tileIndex)
 {
     markSearchDirty(tileIndex);
+    m_tiles[tileIndex].searchPolysStale = 1;
     const NavMeshTileHeader* header = m_tiles[tileIndex].header;
     const NavPolyRef base = getPolyRefBase(&m_tiles[tileIndex]);
     for (int i = 0; i < header->polyCount; ++i)
@@ -1062,6 +1063,36 @@ void dtNavMesh::freeSearchLinks(dtMeshTile* tile)
     tile->searchCapacity = 0;
     tile->searchPolyCapacity = 0;
     tile->searchDirty = 0;
+    dtFree(tile->searchPolys);
+    tile->searchPolys = nullptr;
+    tile->searchPolysCapacity = 0;
+}
+
+void dtNavMesh::buildSearchPolys(dtMeshTile* tile)
+{
+    tile->searchPolysStale = 0;
+    const int polyCount = tile->header->polyCount;
+    if (tile->searchPolys == nullptr || polyCount > tile->searchPolysCapacity)
+    {
+        dtFree(tile->searchPolys);
+        tile->searchPolysCapacity = polyCount > 0 ? polyCount : 1;
+        tile->searchPolys = static_cast<NavSearchPoly*>(dtAlloc(sizeof(NavSearchPoly) * size_t(tile->searchPolysCapacity)));
+        if (tile->searchPolys == nullptr)
+        {
+            // The search then reads the polygons themselves.
+            tile->searchPolysCapacity = 0;
+            return;
+        }
+    }
+    for (int i = 0; i < polyCount; ++i)
+    {
+        const NavPoly& poly = tile->polys[i];
+        NavSearchPoly& s = tile->searchPolys[i];
+        std::memcpy(s.verts, poly.verts, sizeof(s.verts));
+        s.vertCount = poly.vertCount;
+        s.area = poly.area;
+        s.pad = 0;
+    }
 }
 
 void dtNavMesh::rebuildSearchLinks(int tileIndex)
@@ -1132,6 +1163,8 @@ void dtNavMesh::flushSearchLinks()
             continue;
         if (m_tiles[i].searchDirty == 2 || m_tiles[i].searchFirst == nullptr || !updateSearchPolys(i))
             rebuildSearchLinks(i);
+        if (m_tiles[i].searchPolysStale || m_tiles[i].searchPolys == nullptr)
+            buildSearchPolys(&m_tiles[i]);
     }
 }
 
@@ -1363,6 +1396,8 @@ NavStatus dtNavMesh::removeTile(NavPolyRef ref, unsigned char** data, int* dataS
     tile->searchTables = buffers.searchTables;
     tile->searchCapacity = buffers.searchCapacity;
     tile->searchPolyCapacity = buffers.searchPolyCapacity;
+    tile->searchPolys = buffers.searchPolys;
+    tile->searchPolysCapacity = buffers.searchPolysCapacity;
     tile->salt = salt == 0 ? 1 : salt;
     tile->next = m_nextFreeTile;
     m_nextFreeTile = slot;

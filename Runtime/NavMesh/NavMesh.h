@@ -98,6 +98,17 @@ constexpr uint8_t kNavSearchWholeEdge = 4; // the portal is the whole edge
 // search met this neighbour through a link the portal lookup resolves.
 constexpr uint8_t kNavSearchScaled = 8;
 
+// What the path search reads of a polygon, 16 bytes to a polygon (four to a cache line) in an
+// array of the tile built when the tile arrives: the search touches no polygon record.
+struct NavSearchPoly
+{
+    uint16_t verts[kNavMeshVertsPerPoly];
+    uint8_t vertCount;
+    uint8_t area;
+    uint16_t pad;
+};
+static_assert(sizeof(NavSearchPoly) == 16, "search polygons are 16 bytes");
+
 struct dtMeshTile
 {
     uint32_t surfaceID;
@@ -126,6 +137,10 @@ struct dtMeshTile
     int searchCapacity;
     int searchPolyCapacity; // polygons the per-polygon arrays hold (they stay with a free slot)
     uint8_t searchDirty;
+    // Null while it could not be built; stale once a new tile's polygons take the slot.
+    NavSearchPoly* searchPolys;
+    int searchPolysCapacity;
+    uint8_t searchPolysStale;
 };
 
 class dtQueryCallback
@@ -248,6 +263,7 @@ private:
     void rebuildSearchLinks(int tileIndex);
     void flushSearchLinks();
     void freeSearchLinks(dtMeshTile* tile);
+    void buildSearchPolys(dtMeshTile* tile);
 
     void connectIntLinks(int tileIndex);
     void connectExtLinks(int tileIndex, int targetIndex, int side);

@@ -422,7 +422,21 @@ NavStatus dtNavMeshQuery::updateSlicedFindPath(int maxIter, int* doneIters)
         }
         const dtNode* parentNode = m_nodePool->getNodeAtIdx(best->parent());
         const NavPolyRef parentRef = parentNode ? parentNode->id : 0;
-        const float bestCost = bestPoly != nullptr ? filter->getAreaCost(bestPoly->area) : getCost(bestRef, filter);
+        // A ground polygon's vertices and area come from its tile's compact copy when there is one.
+        const uint16_t* bestVerts = nullptr;
+        int bestVertCount = 0;
+        float bestCost;
+        if (bestPoly != nullptr)
+        {
+            const NavSearchPoly* search = bestTile->searchPolys != nullptr ? &bestTile->searchPolys[NavRefIndex(bestRef)] : nullptr;
+            bestVerts = search != nullptr ? search->verts : bestPoly->verts;
+            bestVertCount = search != nullptr ? search->vertCount : bestPoly->vertCount;
+            bestCost = filter->getAreaCost(search != nullptr ? search->area : bestPoly->area);
+        }
+        else
+        {
+            bestCost = getCost(bestRef, filter);
+        }
         // The polygon's neighbours in link order: from its tile's search adjacency, or worked out
         // from the links for a connection (or a tile whose adjacency could not be built).
         const NavSearchLink* links;
@@ -491,9 +505,9 @@ NavStatus dtNavMeshQuery::updateSlicedFindPath(int maxIter, int* doneIters)
                         __builtin_prefetch(&neiTile->searchLinks[neiTile->searchFirst[NavRefIndex(neighbourRef)]]);
                     if (link.info & kNavSearchPortal)
                     {
-                        const float* v0 = &bestTile->verts[bestPoly->verts[link.edge] * 3];
-                        const int next = link.edge + 1 < bestPoly->vertCount ? link.edge + 1 : 0;
-                        const float* v1 = &bestTile->verts[bestPoly->verts[next] * 3];
+                        const float* v0 = &bestTile->verts[bestVerts[link.edge] * 3];
+                        const int next = link.edge + 1 < bestVertCount ? link.edge + 1 : 0;
+                        const float* v1 = &bestTile->verts[bestVerts[next] * 3];
                         if (link.info & kNavSearchWholeEdge)
                         {
                             NavVcopy(left, v0);
@@ -552,7 +566,12 @@ NavStatus dtNavMeshQuery::updateSlicedFindPath(int maxIter, int* doneIters)
             else
             {
                 float closest[3];
-                if (neiPoly != nullptr)
+                if (neiPoly != nullptr && neiTile->searchPolys != nullptr)
+                {
+                    const NavSearchPoly& search = neiTile->searchPolys[NavRefIndex(neighbourRef)];
+                    NavClosestPointOnOutline2D(m_query.endPos, neiTile->verts, search.verts, search.vertCount, closest);
+                }
+                else if (neiPoly != nullptr)
                     NavClosestPointOnOutline(neiTile, neiPoly, m_query.endPos, closest);
                 else if (NavStatusFailed(closestPointOnPolyBoundary(neighbourRef, m_query.endPos, closest)))
                     continue;

@@ -21,16 +21,18 @@ int ProximityNextPow2(int v)
     return p;
 }
 
+// floor(v) clamped into the cell range (NaN: 0). Inside the range the truncated value, one less
+// for a negative fraction, is the floor: no library call.
 int ProximityClampCell(float v)
 {
     if (!(v == v))
         return 0;
-    const float f = std::floor(v);
-    if (f > float(kProximityCellLimit))
+    if (v >= float(kProximityCellLimit + 1))
         return kProximityCellLimit;
-    if (f < float(-kProximityCellLimit))
+    if (v < float(-kProximityCellLimit))
         return -kProximityCellLimit;
-    return int(f);
+    const int i = int(v);
+    return float(i) > v ? i - 1 : i;
 }
 } // namespace
 
@@ -38,29 +40,37 @@ ProximityGrid::~ProximityGrid()
 {
     dtFree(m_pool);
     dtFree(m_buckets);
+    dtFree(m_cellFirst);
+    dtFree(m_cellItems);
 }
 
 bool ProximityGrid::init(int maxItems)
 {
     dtFree(m_pool);
     dtFree(m_buckets);
+    dtFree(m_cellItems);
     m_pool = nullptr;
     m_buckets = nullptr;
+    m_cellItems = nullptr;
+    m_table = false;
     m_poolSize = maxItems < 1 ? 1 : (maxItems > 65535 ? 65535 : maxItems);
     m_bucketsSize = ProximityNextPow2(m_poolSize);
     m_pool = static_cast<Item*>(dtAlloc(sizeof(Item) * size_t(m_poolSize)));
     m_buckets = static_cast<uint16_t*>(dtAlloc(sizeof(uint16_t) * size_t(m_bucketsSize)));
-    if (m_pool == nullptr || m_buckets == nullptr)
+    m_cellItems = static_cast<uint16_t*>(dtAlloc(sizeof(uint16_t) * size_t(m_poolSize)));
+    if (m_pool == nullptr || m_buckets == nullptr || m_cellItems == nullptr)
         return false;
     clear(1.0f, 1.0f);
     return true;
 }
 
-void ProximityGrid::clear(float cellSizeX, float cellSizeZ)
+void ProximityGrid::clear(float cellSizeX, float cellSizeZ, bool deferChains)
 {
-    if (m_buckets)
+    if (m_buckets && !deferChains)
         std::memset(m_buckets, 0xff, sizeof(uint16_t) * size_t(m_bucketsSize));
     m_poolHead = 0;
+    m_table = false;
+    m_chainsDeferred = deferChains;
     m_bounds[0] = 0xffff;
     m_bounds[1] = 0xffff;
     m_bounds[2] = -0xffff;
@@ -78,8 +88,26 @@ int ProximityGrid::bucketOf(int x, int z) const
     return int(h & uint32_t(m_bucketsSize - 1));
 }
 
+// The chains of the items added so far, in the order addItem links them.
+void ProximityGrid::linkChains()
+{
+    m_chainsDeferred = false;
+    if (m_buckets == nullptr)
+        return;
+    std::memset(m_buckets, 0xff, sizeof(uint16_t) * size_t(m_bucketsSize));
+    for (int i = 0; i < m_poolHead; ++i)
+    {
+        const int b = bucketOf(m_pool[i].x, m_pool[i].z);
+        m_pool[i].next = m_buckets[b];
+        m_buckets[b] = uint16_t(i);
+    }
+}
+
 void ProximityGrid::addItem(uint16_t id, float minx, float minz, float maxx, float maxz)
 {
+    if (m_chainsDeferred && m_table)
+        linkChains();
+    m_table = false;
     const int iminx = cellX(minx), iminz = cellZ(minz);
     const int imaxx = cellX(maxx), imaxz = cellZ(maxz);
     m_bounds[0] = iminx < m_bounds[0] ? iminx : m_bounds[0];
@@ -92,16 +120,68 @@ void ProximityGrid::addItem(uint16_t id, float minx, float minz, float maxx, flo
         {
             if (m_poolHead >= m_poolSize)
                 return;
-            const int b = bucketOf(x, z);
             const uint16_t idx = uint16_t(m_poolHead++);
             Item& item = m_pool[idx];
             item.id = id;
             item.x = int16_t(x);
             item.z = int16_t(z);
-            item.next = m_buckets[b];
-            m_buckets[b] = idx;
+            if (!m_chainsDeferred)
+            {
+                const int b = bucketOf(x, z);
+                item.next = m_buckets[b];
+                m_buckets[b] = idx;
+            }
         }
     }
+}
+
+void ProximityGrid::finishItems()
+{
+    m_table = false;
+    layOutTable();
+    if (!m_table && m_chainsDeferred)
+        linkChains();
+}
+
+void ProximityGrid::layOutTable()
+{
+    if (m_poolHead == 0 || m_cellItems == nullptr)
+        return;
+    // Every item lies inside the bounds; a table much larger than the items is not worth it.
+    const int64_t width = int64_t(m_bounds[2]) - m_bounds[0] + 1;
+    const int64_t height = int64_t(m_bounds[3]) - m_bounds[1] + 1;
+    const int64_t cells = width * height;
+    if (cells > 4 * int64_t(m_poolSize) + 1024)
+        return;
+    if (cells + 2 > m_cellCapacity)
+    {
+        dtFree(m_cellFirst);
+        m_cellCapacity = int(cells + 2);
+        m_cellFirst = static_cast<uint32_t*>(dtAlloc(sizeof(uint32_t) * size_t(m_cellCapacity)));
+        if (m_cellFirst == nullptr)
+        {
+            m_cellCapacity = 0;
+            return;
+        }
+    }
+    m_tableWidth = int(width);
+    // Counted into slot c + 1 and summed, slot c + 1 ends cell c; placing each item at its cell's
+    // end minus one moves the slot to the cell's start. Items go in as added, so each cell's run
+    // holds them last added first, as its chain does. Cell c is then slots c + 1 to c + 2.
+    uint32_t* first = m_cellFirst;
+    std::memset(first, 0, sizeof(uint32_t) * size_t(cells + 2));
+    for (int i = 0; i < m_poolHead; ++i)
+        ++first[(m_pool[i].z - m_bounds[1]) * m_tableWidth + (m_pool[i].x - m_bounds[0]) + 1];
+    for (int64_t c = 1; c <= cells; ++c)
+        first[c] += first[c - 1];
+    m_tableIds = 0;
+    for (int i = 0; i < m_poolHead; ++i)
+    {
+        m_cellItems[--first[(m_pool[i].z - m_bounds[1]) * m_tableWidth + (m_pool[i].x - m_bounds[0]) + 1]] = m_pool[i].id;
+        m_tableIds = m_pool[i].id >= m_tableIds ? m_pool[i].id + 1 : m_tableIds;
+    }
+    first[cells + 1] = uint32_t(m_poolHead);
+    m_table = true;
 }
 
 ProximityGrid::SeenIds::SeenIds() { std::memset(slots, 0xff, sizeof(slots)); }
@@ -124,30 +204,90 @@ bool ProximityGrid::SeenIds::insert(uint16_t id)
     }
 }
 
+namespace
+{
+// Writes id unless a query that skips duplicates has it already.
+template <class Seen>
+inline int ProximityAppend(uint16_t id, uint16_t* ids, int n, bool checkDuplicates, Seen* seen)
+{
+    bool present = false;
+    if (checkDuplicates)
+    {
+        // The set cannot hold its own free mark 0xFFFF; that id is looked for in the output.
+        if (seen != nullptr && id != kProximityNull)
+            present = !seen->insert(id);
+        else
+            for (int k = 0; k < n && !present; ++k)
+                present = ids[k] == id;
+    }
+    if (!present)
+        ids[n++] = id;
+    return n;
+}
+} // namespace
+
 int ProximityGrid::collectCell(int x, int z, uint16_t* ids, int n, int maxIds, bool checkDuplicates, SeenIds* seen) const
 {
     for (uint16_t idx = m_buckets[bucketOf(x, z)]; idx != kProximityNull && n < maxIds; idx = m_pool[idx].next)
     {
         const Item& item = m_pool[idx];
-        if (item.x != x || item.z != z)
-            continue;
-        bool present = false;
-        if (checkDuplicates)
-        {
-            // The set cannot hold its own free mark 0xFFFF; that id is looked for in the output.
-            if (seen != nullptr && item.id != kProximityNull)
-                present = !seen->insert(item.id);
-            else
-                for (int k = 0; k < n && !present; ++k)
-                    present = ids[k] == item.id;
-        }
-        if (!present)
-            ids[n++] = item.id;
+        if (item.x == x && item.z == z)
+            n = ProximityAppend(item.id, ids, n, checkDuplicates, seen);
     }
     return n;
 }
 
-int ProximityGrid::queryItems(float minx, float minz, float maxx, float maxz, uint16_t* ids, int maxIds) const
+int ProximityGrid::collectTableCell(int x, int z, uint16_t* ids, int n, int maxIds, bool checkDuplicates, SeenIds* seen) const
+{
+    const int c = (z - m_bounds[1]) * m_tableWidth + (x - m_bounds[0]);
+    const uint16_t* item = &m_cellItems[m_cellFirst[c + 1]];
+    const uint16_t* end = &m_cellItems[m_cellFirst[c + 2]];
+    for (; item != end && n < maxIds; ++item)
+        n = ProximityAppend(*item, ids, n, checkDuplicates, seen);
+    return n;
+}
+
+ProximityGrid::QueryMarks::~QueryMarks() { dtFree(m_marks); }
+
+// Visits the cells of the range in a spiral from its middle until maxIds ids are found: the
+// middle cell, then ring by ring (ring k starts at x + k, z - k + 1 and runs up z, down x, down z
+// and up x), each side clipped to the range. Over the odd square of the range's longer side this
+// is the order of stepping round the spiral cell by cell and skipping the cells outside.
+template <class Collect>
+int ProximityGrid::querySpiral(int iminx, int iminz, int imaxx, int imaxz, int maxIds, Collect collect) const
+{
+    const int cx = (iminx + imaxx) / 2;
+    const int cz = (iminz + imaxz) / 2;
+    const int w = (imaxx - iminx + 1) | 1;
+    const int h = (imaxz - iminz + 1) | 1;
+    const int rings = ((w > h ? w : h) - 1) / 2;
+    int n = collect(cx, cz, 0);
+    // A side at a fixed coordinate, from a to b (either way), clipped to [lo, hi].
+    auto side = [&](bool vertical, int fixed, int a, int b, int lo, int hi) {
+        if (vertical ? (fixed < iminx || fixed > imaxx) : (fixed < iminz || fixed > imaxz))
+            return;
+        if (a <= b)
+        {
+            for (int v = a < lo ? lo : a, end = b > hi ? hi : b; v <= end && n < maxIds; ++v)
+                n = vertical ? collect(fixed, v, n) : collect(v, fixed, n);
+        }
+        else
+        {
+            for (int v = a > hi ? hi : a, end = b < lo ? lo : b; v >= end && n < maxIds; --v)
+                n = vertical ? collect(fixed, v, n) : collect(v, fixed, n);
+        }
+    };
+    for (int k = 1; k <= rings && n < maxIds; ++k)
+    {
+        side(true, cx + k, cz - k + 1, cz + k, iminz, imaxz);
+        side(false, cz + k, cx + k - 1, cx - k, iminx, imaxx);
+        side(true, cx - k, cz + k - 1, cz - k, iminz, imaxz);
+        side(false, cz - k, cx - k + 1, cx + k, iminx, imaxx);
+    }
+    return n;
+}
+
+int ProximityGrid::queryItems(float minx, float minz, float maxx, float maxz, uint16_t* ids, int maxIds, QueryMarks* marks) const
 {
     int iminx = cellX(minx), iminz = cellZ(minz);
     int imaxx = cellX(maxx), imaxz = cellZ(maxz);
@@ -158,7 +298,8 @@ int ProximityGrid::queryItems(float minx, float minz, float maxx, float maxz, ui
     if (iminx > imaxx || iminz > imaxz || maxIds <= 0)
         return 0;
     if (iminx == imaxx && iminz == imaxz)
-        return collectCell(iminx, iminz, ids, 0, maxIds, false, nullptr);
+        return m_table ? collectTableCell(iminx, iminz, ids, 0, maxIds, false, nullptr)
+                       : collectCell(iminx, iminz, ids, 0, maxIds, false, nullptr);
 
     const int64_t cells = int64_t(imaxx - iminx + 1) * int64_t(imaxz - iminz + 1);
     int n = 0;
@@ -179,28 +320,47 @@ int ProximityGrid::queryItems(float minx, float minz, float maxx, float maxz, ui
         return n;
     }
 
+    if (m_table && marks != nullptr)
+    {
+        if (marks->m_size < m_tableIds)
+        {
+            dtFree(marks->m_marks);
+            marks->m_marks = static_cast<uint16_t*>(dtAlloc(sizeof(uint16_t) * size_t(m_tableIds)));
+            marks->m_size = marks->m_marks != nullptr ? m_tableIds : 0;
+            if (marks->m_marks != nullptr)
+                std::memset(marks->m_marks, 0, sizeof(uint16_t) * size_t(m_tableIds));
+            marks->m_stamp = 0;
+        }
+        if (marks->m_marks != nullptr)
+        {
+            if (++marks->m_stamp == 0)
+            {
+                std::memset(marks->m_marks, 0, sizeof(uint16_t) * size_t(marks->m_size));
+                marks->m_stamp = 1;
+            }
+            uint16_t* const mark = marks->m_marks;
+            const uint16_t stamp = marks->m_stamp;
+            // Every id is written; the count moves on only for one not marked yet.
+            return querySpiral(iminx, iminz, imaxx, imaxz, maxIds, [&](int x, int z, int count) {
+                const int c = (z - m_bounds[1]) * m_tableWidth + (x - m_bounds[0]);
+                const uint16_t* item = &m_cellItems[m_cellFirst[c + 1]];
+                const uint16_t* end = &m_cellItems[m_cellFirst[c + 2]];
+                for (; item != end && count < maxIds; ++item)
+                {
+                    const uint16_t id = *item;
+                    const bool present = mark[id] == stamp;
+                    mark[id] = stamp;
+                    ids[count] = id;
+                    count += present ? 0 : 1;
+                }
+                return count;
+            });
+        }
+    }
     // Up to half its slots the set keeps probes short; larger outputs scan what they hold.
     SeenIds seen;
     SeenIds* const seenSet = maxIds <= SeenIds::kSlots / 2 ? &seen : nullptr;
-    const int cx = (iminx + imaxx) / 2;
-    const int cz = (iminz + imaxz) / 2;
-    const int w = (imaxx - iminx + 1) | 1;
-    const int h = (imaxz - iminz + 1) | 1;
-    const int side = w > h ? w : h;
-    int x = 0, z = 0, dx = 0, dz = -1;
-    for (int64_t step = 0, steps = int64_t(side) * side; step < steps && n < maxIds; ++step)
-    {
-        const int px = cx + x, pz = cz + z;
-        if (px >= iminx && px <= imaxx && pz >= iminz && pz <= imaxz)
-            n = collectCell(px, pz, ids, n, maxIds, true, seenSet);
-        if (x == z || (x < 0 && x == -z) || (x > 0 && x == 1 - z))
-        {
-            const int t = dx;
-            dx = -dz;
-            dz = t;
-        }
-        x += dx;
-        z += dz;
-    }
-    return n;
+    return querySpiral(iminx, iminz, imaxx, imaxz, maxIds, [&](int x, int z, int count) {
+        return m_table ? collectTableCell(x, z, ids, count, maxIds, true, seenSet) : collectCell(x, z, ids, count, maxIds, true, seenSet);
+    });
 }

@@ -13,9 +13,34 @@ public:
     ProximityGrid& operator=(const ProximityGrid&) = delete;
 
     bool init(int maxItems);
-    void clear(float cellSizeX, float cellSizeZ);
+    // With deferChains the items go into the bucket chains only if finishItems cannot lay out its
+    // table (or an item is added after it): such a grid is queried only once it is finished.
+    void clear(float cellSizeX, float cellSizeZ, bool deferChains = false);
     void addItem(uint16_t id, float minx, float minz, float maxx, float maxz);
-    int queryItems(float minx, float minz, float maxx, float maxz, uint16_t* ids, int maxIds) const;
+    // Lays the items out cell by cell over the bounds of what was added, when that table is not
+    // too large: queries then read each cell's items in one run instead of walking a bucket's
+    // chain. The answers stay the same; an addItem afterwards goes back to the chains.
+    void finishItems();
+    // Marks of the ids a query has written, for a caller that queries a finished grid often: one
+    // per thread querying at a time. They grow to the grid's largest id when a query needs them.
+    class QueryMarks
+    {
+    public:
+        QueryMarks() = default;
+        ~QueryMarks();
+        QueryMarks(const QueryMarks&) = delete;
+        QueryMarks& operator=(const QueryMarks&) = delete;
+
+    private:
+        friend class ProximityGrid;
+        uint16_t* m_marks = nullptr;
+        int m_size = 0;
+        uint16_t m_stamp = 0;
+    };
+    // The ids of the items whose cells meet the range, each once, the cells taken in a spiral
+    // from the middle, until maxIds are found. With marks (and a finished grid) the same answer
+    // comes without the small set of written ids.
+    int queryItems(float minx, float minz, float maxx, float maxz, uint16_t* ids, int maxIds, QueryMarks* marks = nullptr) const;
 
     int getItemCount() const { return m_poolHead; }
     int getCapacity() const { return m_poolSize; }
@@ -44,6 +69,11 @@ private:
         bool insert(uint16_t id); // false when id was already present; id must not be 0xFFFF
     };
     int collectCell(int x, int z, uint16_t* ids, int n, int maxIds, bool checkDuplicates, SeenIds* seen) const;
+    void linkChains();
+    void layOutTable();
+    int collectTableCell(int x, int z, uint16_t* ids, int n, int maxIds, bool checkDuplicates, SeenIds* seen) const;
+    template <class Collect>
+    int querySpiral(int iminx, int iminz, int imaxx, int imaxz, int maxIds, Collect collect) const;
 
     float m_invCellSizeX = 1.0f;
     float m_invCellSizeZ = 1.0f;
@@ -53,4 +83,13 @@ private:
     uint16_t* m_buckets = nullptr;
     int m_bucketsSize = 0;
     int m_bounds[4] = {0, 0, 0, 0};
+    // The cell table (finishItems): the items of cell (x, z) are m_cellItems[m_cellFirst[c]] up to
+    // m_cellFirst[c + 1], c = (z - bounds z) * width + x - bounds x, in the order of its chain.
+    uint32_t* m_cellFirst = nullptr;
+    uint16_t* m_cellItems = nullptr;
+    int m_cellCapacity = 0;
+    int m_tableWidth = 0;
+    int m_tableIds = 0; // 1 + the largest id in the table
+    bool m_table = false;
+    bool m_chainsDeferred = false;
 };

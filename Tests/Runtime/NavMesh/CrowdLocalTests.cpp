@@ -56,6 +56,165 @@ TEST(ProximityGrid, FullPoolsAndHugeRangesStayBounded)
     EXPECT_EQ(2, n);
 }
 
+// Cells are the floors of the coordinates over the cell size: a point just below a cell border
+// (negative ones too) lies in the cell below it, and the 16-bit range clamps at its ends.
+TEST(ProximityGrid, ItemsFallInTheCellsBelowTheirCoordinates)
+{
+    struct Case
+    {
+        float at;      // item and query point, x = z
+        float outside; // a point of the next cell up
+    };
+    const Case cases[] = {{-0.5f, 0.25f}, {-1.0f, 0.0f}, {-0.0001f, 0.0f}, {2.999f, 3.0f}, {-32766.5f, -32765.5f}, {32767.5f, 40000.0f}};
+    for (const Case& c : cases)
+    {
+        ProximityGrid grid;
+        ASSERT_TRUE(grid.init(8));
+        grid.clear(1.0f, 1.0f);
+        grid.addItem(1, c.at, c.at, c.at, c.at);
+        uint16_t ids[4];
+        EXPECT_EQ(1, grid.queryItems(c.at, c.at, c.at, c.at, ids, 4)) << c.at;
+        if (c.at < 32767.0f)
+            EXPECT_EQ(0, grid.queryItems(c.outside, c.outside, c.outside, c.outside, ids, 4)) << c.at;
+        else
+            EXPECT_EQ(1, grid.queryItems(c.outside, c.outside, c.outside, c.outside, ids, 4)) << c.at; // both clamp
+    }
+}
+
+// The order of a query, worked out the long way: step round the spiral cell by cell over the odd
+// square of the range's longer side from its middle, and in each cell inside the range take the
+// items over it last added first, each id once, until the output is full.
+TEST(ProximityGrid, QueriesTakeTheCellsInSpiralOrder)
+{
+    struct Item
+    {
+        uint16_t id;
+        int x0, z0, x1, z1;
+    };
+    uint32_t seed = 7;
+    auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return seed >> 8;
+    };
+    for (int round = 0; round < 30; ++round)
+    {
+        ProximityGrid grid;
+        ASSERT_TRUE(grid.init(4096));
+        grid.clear(1.0f, 1.0f);
+        std::vector<Item> items;
+        for (int i = 0; i < 120; ++i)
+        {
+            const int x0 = int(next() % 30) - 15, z0 = int(next() % 30) - 15;
+            const Item item{uint16_t(next() % 90), x0, z0, x0 + int(next() % 3), z0 + int(next() % 3)};
+            items.push_back(item);
+            grid.addItem(item.id, float(item.x0) + 0.5f, float(item.z0) + 0.5f, float(item.x1) + 0.5f, float(item.z1) + 0.5f);
+        }
+        if (round % 2)
+            grid.finishItems();
+        ProximityGrid::QueryMarks marks;
+        for (int q = 0; q < 20; ++q)
+        {
+            // Ranges, some of one cell, clipped to the items' bounds as a query is.
+            const int rx0 = int(next() % 20) - 10, rz0 = int(next() % 20) - 10;
+            const int rx1 = rx0 + int(next() % 9), rz1 = rz0 + (q % 5 == 0 ? 0 : int(next() % 12));
+            int bx0 = items[0].x0, bz0 = items[0].z0, bx1 = items[0].x1, bz1 = items[0].z1;
+            for (const Item& item : items)
+            {
+                bx0 = std::min(bx0, item.x0);
+                bz0 = std::min(bz0, item.z0);
+                bx1 = std::max(bx1, item.x1);
+                bz1 = std::max(bz1, item.z1);
+            }
+            const int ix0 = std::max(rx0, bx0), iz0 = std::max(rz0, bz0);
+            const int ix1 = std::min(rx1, bx1), iz1 = std::min(rz1, bz1);
+            const int maxIds = 1 + int(next() % 40);
+            std::vector<uint16_t> expected;
+            const int cx = (ix0 + ix1) / 2, cz = (iz0 + iz1) / 2;
+            const int side = std::max((ix1 - ix0 + 1) | 1, (iz1 - iz0 + 1) | 1);
+            int x = 0, z = 0, dx = 0, dz = -1;
+            for (int step = 0; step < side * side && int(expected.size()) < maxIds; ++step)
+            {
+                const int px = cx + x, pz = cz + z;
+                if (px >= ix0 && px <= ix1 && pz >= iz0 && pz <= iz1)
+                    for (auto it = items.rbegin(); it != items.rend() && int(expected.size()) < maxIds; ++it)
+                        if (px >= it->x0 && px <= it->x1 && pz >= it->z0 && pz <= it->z1 &&
+                            ((ix0 == ix1 && iz0 == iz1) || std::find(expected.begin(), expected.end(), it->id) == expected.end()))
+                            expected.push_back(it->id);
+                if (x == z || (x < 0 && x == -z) || (x > 0 && x == 1 - z))
+                {
+                    const int t = dx;
+                    dx = -dz;
+                    dz = t;
+                }
+                x += dx;
+                z += dz;
+            }
+            uint16_t got[64];
+            const float r[4] = {float(rx0) + 0.5f, float(rz0) + 0.5f, float(rx1) + 0.5f, float(rz1) + 0.5f};
+            for (ProximityGrid::QueryMarks* m : {(ProximityGrid::QueryMarks*)nullptr, &marks})
+            {
+                const int n = grid.queryItems(r[0], r[1], r[2], r[3], got, maxIds, m);
+                EXPECT_EQ(expected, std::vector<uint16_t>(got, got + n)) << "round " << round << " query " << q;
+            }
+        }
+    }
+}
+
+// A finished grid reads its cells from one table; with or without it, and with or without a
+// query's marks, every query gives the same ids in the same order as the bucket chains do.
+TEST(ProximityGrid, FinishedGridsAnswerAsTheChainsDo)
+{
+    uint32_t seed = 99;
+    auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return seed >> 8;
+    };
+    ProximityGrid chains, table;
+    ProximityGrid::QueryMarks marks;
+    for (int round = 0; round < 40; ++round)
+    {
+        // Crowded and sparse layouts, items over several cells, pools that fill up, and an id of
+        // 0xFFFF (the small set cannot hold it).
+        const int items = 20 + int(next() % 300);
+        const int capacity = round % 5 == 4 ? items : 8 * items;
+        ASSERT_TRUE(chains.init(capacity));
+        ASSERT_TRUE(table.init(capacity));
+        const float cell = 0.5f + float(next() % 8) / 4.0f;
+        chains.clear(cell, cell);
+        table.clear(cell, cell, round % 2 == 0); // chains made only when the table is refused
+        const float spread = round % 3 == 0 ? 10.0f : 60.0f;
+        for (int i = 0; i < items; ++i)
+        {
+            const float x = float(next() % 10000) / 10000.0f * spread - spread / 2;
+            const float z = float(next() % 10000) / 10000.0f * spread - spread / 2;
+            const float hx = float(next() % 100) / 40.0f, hz = float(next() % 100) / 40.0f;
+            const uint16_t id = i == 7 ? uint16_t(0xffff) : uint16_t(next() % 512);
+            chains.addItem(id, x - hx, z - hz, x + hx, z + hz);
+            table.addItem(id, x - hx, z - hz, x + hx, z + hz);
+        }
+        table.finishItems();
+        for (int q = 0; q < 50; ++q)
+        {
+            if (q == 40)
+            {
+                // An item added to a finished grid: both read the chains again.
+                chains.addItem(3, -1.0f, -1.0f, 1.0f, 1.0f);
+                table.addItem(3, -1.0f, -1.0f, 1.0f, 1.0f);
+            }
+            const float x = float(next() % 1000) / 1000.0f * spread - spread / 2;
+            const float z = float(next() % 1000) / 1000.0f * spread - spread / 2;
+            const float range = q % 10 == 0 ? 0.01f : float(next() % 100) / 10.0f;
+            const int maxIds = q % 4 == 0 ? 200 : 1 + int(next() % 64);
+            uint16_t expected[200], got[200], marked[200];
+            const int n = chains.queryItems(x - range, z - range, x + range, z + range, expected, maxIds);
+            ASSERT_EQ(n, table.queryItems(x - range, z - range, x + range, z + range, got, maxIds)) << round << " " << q;
+            ASSERT_TRUE(std::equal(expected, expected + n, got)) << round << " " << q;
+            ASSERT_EQ(n, table.queryItems(x - range, z - range, x + range, z + range, marked, maxIds, &marks)) << round << " " << q;
+            ASSERT_TRUE(std::equal(expected, expected + n, marked)) << round << " " << q;
+        }
+    }
+}
+
 namespace
 {
 ObstacleAvoidanceParams DefaultParams() { return ObstacleAvoidanceParams{0.7f, 0.2f, 0.1f, 2.0f, 7, 3, 3, 0}; }

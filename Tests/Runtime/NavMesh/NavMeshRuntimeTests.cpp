@@ -317,9 +317,16 @@ void ExpectSearchAdjacencyMatchesLinks(const dtNavMesh& mesh, const char* when)
         if (tile == nullptr || tile->header == nullptr)
             continue;
         ASSERT_NE(nullptr, tile->searchFirst) << when << " tile " << t;
+        ASSERT_NE(nullptr, tile->searchPolys) << when << " tile " << t;
         const NavPolyRef base = mesh.getPolyRefBase(tile);
         for (int i = 0; i < tile->header->polyCount; ++i)
         {
+            // The search's copy of the polygon is the polygon of the tile in the slot now.
+            const NavPoly& poly = tile->polys[i];
+            const NavSearchPoly& copy = tile->searchPolys[i];
+            ASSERT_EQ(poly.vertCount, copy.vertCount) << when << " tile " << t << " polygon " << i;
+            EXPECT_EQ(poly.area, copy.area) << when << " tile " << t << " polygon " << i;
+            EXPECT_TRUE(std::equal(poly.verts, poly.verts + poly.vertCount, copy.verts)) << when << " tile " << t << " polygon " << i;
             const NavPolyRef ref = base | NavPolyRef(i);
             std::vector<NavPolyRef> chain;
             for (const NavLink* l = mesh.getFirstLink(ref); l; l = mesh.getNextLink(l))
@@ -395,6 +402,21 @@ TEST(NavMeshRuntime, SearchAdjacencyFollowsTheLinksThroughTileAndConnectionChang
 
     ASSERT_EQ(kNavSuccess, nav.mesh.removeOffMeshConnection(con));
     ExpectSearchAdjacencyMatchesLinks(nav.mesh, "connection removed");
+
+    // Another tile in the freed slot, as carving puts a tile with other polygons (more of them,
+    // other areas) back: the slot's buffers hold its polygons, not the last tile's.
+    std::vector<std::string> carved = rows;
+    for (int z = 1; z < 7; ++z)
+        carved[size_t(z)][size_t(8 + z)] = z % 2 ? '#' : '3';
+    std::vector<NavMapTile> carvedTiles = BuildNavMapTiles(carved, nav.settings);
+    ASSERT_EQ(kNavSuccess, nav.mesh.removeTile(again, nullptr, nullptr));
+    NavPolyRef carvedRef = 0;
+    ASSERT_EQ(kNavSuccess, nav.mesh.addTile(carvedTiles[1].data.data(), int(carvedTiles[1].data.size()), 0, 1, &carvedRef));
+    ASSERT_EQ(NavRefTile(again), NavRefTile(carvedRef));
+    ExpectSearchAdjacencyMatchesLinks(nav.mesh, "carved tile in the slot");
+    ASSERT_EQ(kNavSuccess, nav.mesh.removeTile(carvedRef, nullptr, nullptr));
+    ASSERT_EQ(kNavSuccess, nav.mesh.addTile(data, size, 0, 1, &again));
+    ExpectSearchAdjacencyMatchesLinks(nav.mesh, "baked tile back");
     // Back to the first layout (the middle tile under a new salt): the same path polygon for polygon.
     std::vector<NavPolyRef> after;
     ASSERT_TRUE(NavStatusSucceeded(nav.findPath(start, end, after)));
