@@ -517,12 +517,7 @@ void WriteTransformBindings(const AnimatorGenericBindings& bindings, const Value
             default: continue;
         }
         if (bound.transform != nullptr && bound.transform != skip)
-        {
             WritePart(bindings, values, bound.transform, bound.part, index);
-            // The flush walks down through the child lists, which lie apart from the transforms.
-            if (bound.transform->GetChildrenCount() != 0)
-                __builtin_prefetch(bound.transform->GetChildren().data());
-        }
     }
 }
 

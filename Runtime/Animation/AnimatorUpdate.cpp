@@ -287,6 +287,12 @@ bool Animator::MainThreadWriteIsSilent()
     if (!m_HasTransformHierarchy || m_GenericBindings == nullptr || m_GenericBindings->hasRectTransform || m_GenericBindings->floatCount != 0 ||
         m_GenericBindings->pptrCount != 0)
         return false;
+    // Both walks go down through the child lists, which lie apart from the transforms just written:
+    // those of the bound ones are asked for together first.
+    for (uint32_t i = 0; i < m_GenericBindings->transformCount; ++i)
+        if (const Transform* bound = m_GenericBindings->transforms[i].transform)
+            if (bound->GetChildrenCount() != 0)
+                __builtin_prefetch(bound->GetChildren().data());
     const Transform* t = OwnTransform();
     return t == nullptr || !FlushWouldReport(*t);
 }
