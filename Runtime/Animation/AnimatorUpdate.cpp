@@ -257,14 +257,23 @@ void Animator::UpdateBatch(PhaseEntry* entries, size_t count, bool runStateMachi
 
 namespace
 {
-bool SubtreeReportsChanges(const Transform& t)
+bool SubtreeReportsChanges(const Transform& root)
 {
-    if (t.GetSendTransformChanged())
-        return true;
-    for (const Transform* child : t.GetChildren())
-        if (SubtreeReportsChanges(*child))
-            return true;
-    return false;
+    // Down a chain of single children in a loop (bone chains are long), the branches by recursion.
+    const Transform* t = &root;
+    while (!t->GetSendTransformChanged())
+    {
+        const Transform::TransformComList& children = t->GetChildren();
+        if (children.size() != 1)
+        {
+            for (const Transform* child : children)
+                if (SubtreeReportsChanges(*child))
+                    return true;
+            return false;
+        }
+        t = children[0];
+    }
+    return true;
 }
 
 // Whether FlushDeferredChanges on t would send a message: it marks the subtree of each top-most
