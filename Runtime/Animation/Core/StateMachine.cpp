@@ -140,6 +140,9 @@ inline __attribute__((always_inline)) bool CompiledPasses(const CompiledTransiti
     if ((transition.flags & kCompiledTransitionHasExitTime) && !ExitTimeCrossed(transition.exitTime, t0, t1, overshoot))
         return false;
     const CompiledCondition* condition = conditions + transition.firstCondition;
+    // Most transitions test one condition.
+    if (transition.conditionCount == 1)
+        return CompiledHolds(condition[0], values);
     for (uint32_t k = 0; k < transition.conditionCount; ++k)
         if (!CompiledHolds(condition[k], values))
             return false;
