@@ -228,9 +228,9 @@ void Animator::UpdateBatch(PhaseEntry* entries, size_t count, bool runStateMachi
             RunJobs(&Animator::WriteJob, humans.data(), humans.size());
         }
         DisallowImmediateDestroy guard;
-        // Writes run here, one after the other: an animator whose main-thread part runs no code is
-        // flushed right after its write, while its transforms are still in the cache, which nothing
-        // can tell from flushing it after every write. The first that would run code (curves on
+        // When the writes run here one after the other, an animator whose main-thread part runs no code
+        // is flushed right after its write, while its transforms are still in the cache: nothing can
+        // tell that from flushing it after every write. The first that would run code (curves on
         // fields, a transform that reports its changes) ends this: it and the rest go the usual way.
         const size_t count = candidates.size();
         size_t written = 0, flushed = 0;
