@@ -193,6 +193,12 @@ public:
     void SetStateLeaf(uint32_t, animcore::animation::StateSlot, uint32_t, float, const animcore::animation::StateLeafPlayback&) override {}
     void SetStateClipTimes(uint32_t, animcore::animation::StateSlot, const animcore::animation::StateClipTimes&) override {}
     void EnsureStatePose(uint32_t, animcore::animation::StateSlot) override {}
+    bool BeginSteadyFrame(uint32_t) override { return true; }
+    void FinishSteadyFrame(uint32_t count, const animcore::animation::StateClipTimes&, float* autoWeights) override
+    {
+        for (uint32_t k = 0; k < count; ++k)
+            autoWeights[k] = 1;
+    }
 };
 
 // Per layer a state machine of 8 states of one second; each state has 4 transitions to the next

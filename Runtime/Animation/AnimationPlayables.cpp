@@ -51,16 +51,21 @@ void CopyDefaults(const AnimationBindContext& context, AnimationOutput& output)
         ValueArrayCopy(*context.defaultValues, *output.values);
 }
 
+// The sampled values through the clip's table; every value the clip does not sample takes its default
+// (the first defaultCount have one), in the same pass.
 template<class T>
-void WriteSampled(const int16_t* table, uint32_t count, const ClipOutput& sampled, T* values, uint8_t* written, int width)
+void WriteSampled(const int16_t* table, uint32_t count, const ClipOutput& sampled, T* values, uint8_t* written, int width, const T* defaults,
+                  uint32_t defaultCount)
 {
-    if (table == nullptr)
-        return;
     for (uint32_t i = 0; i < count; ++i)
     {
-        const int16_t curve = table[i];
+        const int16_t curve = table != nullptr ? table[i] : int16_t(-1);
         if (curve < 0 || uint32_t(curve) + uint32_t(width) > sampled.count)
+        {
+            if (i < defaultCount)
+                values[i] = defaults[i];
             continue;
+        }
         if constexpr (std::is_same_v<T, float>)
             values[i] = sampled.values[curve];
         else
@@ -332,14 +337,23 @@ void AnimationClipPlayable::Evaluate(const AnimationEvaluationConstant& constant
         ValueArray& values = *output.values;
         ValueArrayMask& mask = *output.valueMask;
         const ValueArray* defaults = writeDefaults || input.defaultValues == nullptr ? constant.defaultValues : input.defaultValues;
-        if (defaults != nullptr)
-            ValueArrayCopy(*defaults, values);
+        // Parameters have no curves: their defaults as they are; the sampled types' below.
+        static const ValueArray kNoDefaults;
+        const ValueArray& from = defaults != nullptr ? *defaults : kNoDefaults;
+        for (uint32_t i = 0, n = std::min(values.m_BoolCount, from.m_BoolCount); i < n; ++i)
+            values.m_BoolValues.Get()[i] = from.m_BoolValues.Get()[i];
+        for (uint32_t i = 0, n = std::min(values.m_IntCount, from.m_IntCount); i < n; ++i)
+            values.m_IntValues.Get()[i] = from.m_IntValues.Get()[i];
         ValueArrayMaskFill(mask, false);
         const AnimationSetClip& tables = *m_ClipBindings;
-        WriteSampled(tables.floatIndex, values.m_FloatCount, *m_ClipOutput, values.m_FloatValues.Get(), mask.m_FloatValues.Get(), 1);
-        WriteSampled(tables.positionIndex, values.m_PositionCount, *m_ClipOutput, values.m_PositionValues.Get(), mask.m_PositionValues.Get(), 3);
-        WriteSampled(tables.rotationIndex, values.m_QuaternionCount, *m_ClipOutput, values.m_QuaternionValues.Get(), mask.m_QuaternionValues.Get(), 4);
-        WriteSampled(tables.scaleIndex, values.m_ScaleCount, *m_ClipOutput, values.m_ScaleValues.Get(), mask.m_ScaleValues.Get(), 3);
+        WriteSampled(tables.floatIndex, values.m_FloatCount, *m_ClipOutput, values.m_FloatValues.Get(), mask.m_FloatValues.Get(), 1,
+                     from.m_FloatValues.Get(), from.m_FloatCount);
+        WriteSampled(tables.positionIndex, values.m_PositionCount, *m_ClipOutput, values.m_PositionValues.Get(), mask.m_PositionValues.Get(), 3,
+                     from.m_PositionValues.Get(), from.m_PositionCount);
+        WriteSampled(tables.rotationIndex, values.m_QuaternionCount, *m_ClipOutput, values.m_QuaternionValues.Get(), mask.m_QuaternionValues.Get(), 4,
+                     from.m_QuaternionValues.Get(), from.m_QuaternionCount);
+        WriteSampled(tables.scaleIndex, values.m_ScaleCount, *m_ClipOutput, values.m_ScaleValues.Get(), mask.m_ScaleValues.Get(), 3,
+                     from.m_ScaleValues.Get(), from.m_ScaleCount);
     }
     if (human)
         EvaluateHumanoidClip(muscle, clipInput, m_ClipOutput->values, m_ClipOutput->count, *output.motion, *output.humanPose, *m_ClipMemory);

@@ -229,6 +229,9 @@ private:
     void ApplyBuiltinRootMotion();
     void WriteTransformValues();
     void WriteMainThread();
+    // Whether WriteMainThread would run no code but the flush's own (nothing that could see the order
+    // of the writes and flushes of a batch).
+    bool MainThreadWriteIsSilent();
 
     PPtr<Avatar> m_Avatar;
     PPtr<RuntimeAnimatorController> m_Controller;

@@ -481,12 +481,32 @@ inline __attribute__((always_inline)) void WritePart(const AnimatorGenericBindin
 }
 } // namespace
 
+namespace
+{
+// The lines of a transform that a deferred store and the change walk touch: its local values, flags,
+// child list and parent.
+inline void PrefetchTransform(const Transform* t)
+{
+    const char* values = reinterpret_cast<const char*>(&t->GetLocalRotation());
+    __builtin_prefetch(values, 1);
+    __builtin_prefetch(values + 64, 1);
+}
+} // namespace
+
 void WriteTransformBindings(const AnimatorGenericBindings& bindings, const ValueArray& values, const Transform* skip)
 {
+    // Transforms lie apart in memory: each is asked for a few bindings ahead of its store.
+    constexpr uint32_t kAhead = 4;
+    for (uint32_t i = 0; i < kAhead && i < bindings.transformCount; ++i)
+        if (const Transform* t = bindings.transforms[i].transform)
+            PrefetchTransform(t);
     // The value index of each part counts the bindings of that part before it (kept in registers).
     uint32_t positions = 0, rotations = 0, scales = 0;
     for (uint32_t i = 0; i < bindings.transformCount; ++i)
     {
+        if (i + kAhead < bindings.transformCount)
+            if (const Transform* t = bindings.transforms[i + kAhead].transform)
+                PrefetchTransform(t);
         const BoundTransform& bound = bindings.transforms[i];
         uint32_t index;
         switch (bound.part)

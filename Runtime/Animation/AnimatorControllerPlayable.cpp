@@ -51,7 +51,7 @@ bool StateMatches(const StateConstant& state, uint32_t id)
 
 // The sub-graph one state machine's evaluation edits: per motion set a mixer with the current state
 // (input 0) and the next state (input 1), each a state mixer of clip playables.
-class AnimatorControllerStateGraph : public StateMachineGraph
+class AnimatorControllerStateGraph final : public StateMachineGraph
 {
 public:
     AnimatorControllerStateGraph(AnimatorControllerPlayable& owner, uint32_t stateMachine) : m_Owner(owner), m_StateMachine(stateMachine) {}
@@ -236,6 +236,12 @@ public:
         AnimationPosePlayable* pose = new AnimationPosePlayable(true);
         AnimationPlayable::Connect(pose, mixer, 0, -1);
         Bind(*pose);
+    }
+
+    bool BeginSteadyFrame(uint32_t motionSetCount) override { return SteadyFrameBegin(*this, motionSetCount); }
+    void FinishSteadyFrame(uint32_t motionSetCount, const StateClipTimes& times, float* autoWeights) override
+    {
+        SteadyFrameFinish(*this, motionSetCount, times, autoWeights);
     }
 
 private:

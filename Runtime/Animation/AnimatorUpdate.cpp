@@ -73,11 +73,14 @@ void RunAnimatorJobRun(void* userData, unsigned index)
         r.job(r.animators[i]);
 }
 
+// Whether RunJobs runs that many jobs on the calling thread, one after the other.
+bool JobsRunInline(size_t count) { return !JobQueueExists() || GetJobWorkerThreadCount() == 0 || count == 1; }
+
 void RunJobs(void (*job)(void*), Animator* const* animators, size_t count)
 {
     if (count == 0)
         return;
-    if (!JobQueueExists() || GetJobWorkerThreadCount() == 0 || count == 1)
+    if (JobsRunInline(count))
     {
         for (size_t i = 0; i < count; ++i)
             job(animators[i]);
@@ -224,14 +227,83 @@ void Animator::UpdateBatch(PhaseEntry* entries, size_t count, bool runStateMachi
             RunJobs(&Animator::IKJob, humans.data(), humans.size());
             RunJobs(&Animator::WriteJob, humans.data(), humans.size());
         }
-        RunJobs(&Animator::WriteJob, candidates.data(), candidates.size());
         DisallowImmediateDestroy guard;
-        for (Animator* a : candidates)
+        // When the writes run here one after the other, an animator whose main-thread part runs no code
+        // is flushed right after its write, while its transforms are still in the cache: nothing can
+        // tell that from flushing it after every write. The first that would run code (curves on
+        // fields, a transform that reports its changes) ends this: it and the rest go the usual way.
+        const size_t count = candidates.size();
+        size_t written = 0, flushed = 0;
+        if (JobsRunInline(count))
+            while (written < count)
+            {
+                Animator* a = candidates[written++];
+                WriteJob(a);
+                if (!a->MainThreadWriteIsSilent())
+                    break;
+                a->WriteMainThread();
+                flushed = written;
+            }
+        RunJobs(&Animator::WriteJob, candidates.data() + written, count - written);
+        for (size_t i = 0; i < count; ++i)
         {
-            a->WriteMainThread();
+            Animator* a = candidates[i];
+            if (i >= flushed)
+                a->WriteMainThread();
             a->m_ForceEvaluate = dt == 0;
         }
     }
+}
+
+namespace
+{
+bool SubtreeReportsChanges(const Transform& root)
+{
+    // Down a chain of single children in a loop (bone chains are long), the branches by recursion.
+    const Transform* t = &root;
+    while (!t->GetSendTransformChanged())
+    {
+        const Transform::TransformComList& children = t->GetChildren();
+        if (children.size() != 1)
+        {
+            for (const Transform* child : children)
+                if (SubtreeReportsChanges(*child))
+                    return true;
+            return false;
+        }
+        t = children[0];
+    }
+    return true;
+}
+
+// Whether FlushDeferredChanges on t would send a message: it marks the subtree of each top-most
+// transform with pending changes, telling those that report changes (and all, for a new parent).
+bool FlushWouldReport(const Transform& t)
+{
+    if (t.GetPendingChanges() != 0)
+        return (t.GetPendingChanges() & (kTransformParentChanged | kTransformSiblingOrderChanged)) != 0 || SubtreeReportsChanges(t);
+    for (const Transform* child : t.GetChildren())
+        if (FlushWouldReport(*child))
+            return true;
+    return false;
+}
+} // namespace
+
+bool Animator::MainThreadWriteIsSilent()
+{
+    // The flush of a hierarchy without rect transforms tells only the transforms that report their
+    // changes; curves on fields and object references call into the objects they write.
+    if (!m_HasTransformHierarchy || m_GenericBindings == nullptr || m_GenericBindings->hasRectTransform || m_GenericBindings->floatCount != 0 ||
+        m_GenericBindings->pptrCount != 0)
+        return false;
+    // Both walks go down through the child lists, which lie apart from the transforms just written:
+    // those of the bound ones are asked for together first.
+    for (uint32_t i = 0; i < m_GenericBindings->transformCount; ++i)
+        if (const Transform* bound = m_GenericBindings->transforms[i].transform)
+            if (bound->GetChildrenCount() != 0)
+                __builtin_prefetch(bound->GetChildren().data());
+    const Transform* t = OwnTransform();
+    return t == nullptr || !FlushWouldReport(*t);
 }
 
 void Animator::EvaluateJob(void* animator)

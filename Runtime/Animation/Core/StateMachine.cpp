@@ -140,6 +140,9 @@ inline __attribute__((always_inline)) bool CompiledPasses(const CompiledTransiti
     if ((transition.flags & kCompiledTransitionHasExitTime) && !ExitTimeCrossed(transition.exitTime, t0, t1, overshoot))
         return false;
     const CompiledCondition* condition = conditions + transition.firstCondition;
+    // Most transitions test one condition.
+    if (transition.conditionCount == 1)
+        return CompiledHolds(condition[0], values);
     for (uint32_t k = 0; k < transition.conditionCount; ++k)
         if (!CompiledHolds(condition[k], values))
             return false;
@@ -425,15 +428,17 @@ struct Evaluation
     const CompiledState* CompiledStateAt(int32_t index) const { return table != nullptr ? &table->states[index] : nullptr; }
 
     // The motions of the state for this frame; its length in seconds.
-    float StateMotions(const StateConstant& state, const CompiledState* compiled, StateSlot slot)
+    __attribute__((noinline)) float StateMotions(const StateConstant& state, const CompiledState* compiled, StateSlot slot)
     {
+        const uint32_t sets = std::min({motionSetCount, state.m_BlendTreeConstantIndexCount, workspace.motionSetCount});
+        if (sets == 0)
+            return 0;
         bool mirror = state.m_Mirror;
         ReadBool(state.m_MirrorParamID, compiled != nullptr ? compiled->mirrorIndex : -1, mirror);
         float cycleOffset = state.m_CycleOffset;
         ReadFloat(state.m_CycleOffsetParamID, compiled != nullptr ? compiled->cycleOffsetIndex : -1, cycleOffset);
         cycleOffset = std::clamp(cycleOffset, 0.0f, 1.0f);
 
-        const uint32_t sets = std::min({motionSetCount, state.m_BlendTreeConstantIndexCount, workspace.motionSetCount});
         // Only the entries of the motion sets present are used (clearing all 64 cost more than the rest).
         float durations[64];
         bool hasTree[64];
@@ -491,8 +496,34 @@ struct Evaluation
     // Advances the state in the slot; its time before and after this frame.
     void UpdateState(const StateConstant& state, int32_t stateIndex, StateSlot slot, float& previousTime, float& newTime)
     {
+        const StateClipTimes times = AdvanceState<false>(state, stateIndex, slot);
+        for (uint32_t k = 0; k < motionSetCount; ++k)
+        {
+            graph.SetStateClipTimes(k, slot, times);
+            if (!state.m_WriteDefaultValues)
+                graph.EnsureStatePose(k, slot);
+        }
+        EndStateUpdate(slot, times);
+        previousTime = times.previousNormalizedTime;
+        newTime = times.normalizedTime;
+    }
+
+    // After the graph took a state's times: the layer's event code and the state's stored time.
+    void EndStateUpdate(StateSlot slot, const StateClipTimes& times)
+    {
+        if (!IsStateEventCodeSet(output.nextEventCode))
+            output.nextEventCode = input.firstEval == 1 ? kStateEventEnter : kStateEventUpdate;
+        (slot == kCurrentStateSlot ? memory.m_CurrentStatePreviousTime : memory.m_NextStatePreviousTime) = times.normalizedTime;
+    }
+
+    // The state's motions evaluated and its speed and length stored; the times its clips take.
+    // A steady frame's (kSteady) is the current state's with no GotoState pending.
+    template<bool kSteady = false>
+    __attribute__((always_inline)) StateClipTimes AdvanceState(const StateConstant& state, int32_t stateIndex, StateSlot slot)
+    {
+        float previousTime, newTime;
         const CompiledState* compiled = CompiledStateAt(stateIndex);
-        float length = StateMotions(state, compiled, slot);
+        float length = state.m_BlendTreeConstantIndexCount != 0 ? StateMotions(state, compiled, slot) : 0.0f;
         if (length == 0)
             length = 1;
         float modifier = 1;
@@ -509,14 +540,14 @@ struct Evaluation
         // The time already spent past a transition's exit point, as a share of this state (only read
         // when a start time is applied).
         auto startSeconds = [&] { return request != nullptr && !std::isinf(duration) ? request->elapsedSeconds / duration : 0.0f; };
-        if (memory.m_ActiveGotoState && request != nullptr && request->stateID == 0)
+        if (!kSteady && memory.m_ActiveGotoState && request != nullptr && request->stateID == 0)
         {
             newTime = request->normalizedTime + startSeconds();
             previousTime = newTime - step;
             memory.m_ActiveGotoState = false;
             request->elapsedSeconds = 0;
         }
-        else if (slot == kNextStateSlot && gotoAppliedThisFrame)
+        else if (!kSteady && slot == kNextStateSlot && gotoAppliedThisFrame)
         {
             newTime = memory.m_NextStatePreviousTime + startSeconds();
             previousTime = newTime - step;
@@ -538,15 +569,7 @@ struct Evaluation
         times.writeDefaultValues = state.m_WriteDefaultValues;
         times.firstEval = input.firstEval;
         times.memory = &memory;
-        for (uint32_t k = 0; k < motionSetCount; ++k)
-        {
-            graph.SetStateClipTimes(k, slot, times);
-            if (!state.m_WriteDefaultValues)
-                graph.EnsureStatePose(k, slot);
-        }
-        if (!IsStateEventCodeSet(output.nextEventCode))
-            output.nextEventCode = input.firstEval == 1 ? kStateEventEnter : kStateEventUpdate;
-        storedTime = newTime;
+        return times;
     }
 
     // Applies a GotoState request naming a state of this machine; true when one was applied.
@@ -584,8 +607,58 @@ struct Evaluation
         return true;
     }
 
+    // The usual frame: no transition in progress or to start, nothing pending, no behaviours to tell,
+    // the compiled table in use. The same steps on the graph and the memory as the general path, with
+    // the graph's in two calls and none of the general path's tests; false (and nothing done) for any
+    // other frame.
+    bool RunSteady()
+    {
+        if (table == nullptr || input.sender != nullptr || input.firstEval == 0)
+            return false;
+        if (memory.inputSwapPending || memory.m_InInterruptedTransition || memory.m_InTransition || memory.m_InDynamicTransition ||
+            memory.m_ActiveGotoState || memory.m_TransitionIndex >= 0)
+            return false;
+        const StateConstant* current = State(memory.m_CurrentStateIndex);
+        if (current == nullptr || !graph.BeginSteadyFrame(motionSetCount))
+            return false;
+        output.interrupted = false;
+        output.eventCode = kStateEventNone;
+        output.nextEventCode = kStateEventNone;
+        const StateClipTimes times = AdvanceState<true>(*current, memory.m_CurrentStateIndex, kCurrentStateSlot);
+        graph.FinishSteadyFrame(motionSetCount, times, memory.m_MotionSetAutoWeightArray.Get());
+        EndStateUpdate(kCurrentStateSlot, times);
+        output.ikOnFeet = current->m_IKOnFeet;
+
+        float overshoot = 0;
+        const bool fired = UninterruptedPasses(current, times.previousNormalizedTime, times.normalizedTime, overshoot);
+        if (memory.m_InTransition)
+            RunTransition(nullptr, fired, overshoot);
+        return true;
+    }
+
+    // The passes of a frame with no transition to interrupt: the any-state list, then the current
+    // state's, each from the table when it holds for the list; true when one fired.
+    __attribute__((always_inline)) bool UninterruptedPasses(const StateConstant* current, float t0, float t1, float& overshoot)
+    {
+        const OffsetPtrArray<TransitionConstant>& any = constant.m_AnyStateTransitionConstantArray;
+        if (any.size() != 0 && ListPasses(any, -1, t0, t1, overshoot))
+            return true;
+        return current != nullptr && current->m_TransitionConstantArray.size() != 0 && !Aborted() &&
+               ListPasses(current->m_TransitionConstantArray, memory.m_CurrentStateIndex, t0, t1, overshoot);
+    }
+
+    __attribute__((always_inline)) bool ListPasses(const OffsetPtrArray<TransitionConstant>& list, int32_t sourceIndex, float t0, float t1,
+                                                   float& overshoot)
+    {
+        if (const CompiledTransition* compiled = CompiledList(list, sourceIndex))
+            return ScanCompiledList(list, compiled, list.size(), t0, t1, sourceIndex, overshoot);
+        return EvaluateTransitionList(list, uint32_t(-1), t0, t1, sourceIndex, overshoot);
+    }
+
     void Run()
     {
+        if (RunSteady())
+            return;
         output.interrupted = false;
         float* autoWeights = memory.m_MotionSetAutoWeightArray.Get();
         if (constant.m_StateConstantArray.size() == 0)
@@ -637,7 +710,14 @@ struct Evaluation
             return;
         if (!memory.m_InTransition)
             return;
+        RunTransition(activeBefore, firedByPasses, firedOvershoot);
+    }
 
+    // A transition in progress (or begun this frame) after the passes: the next state advanced, the
+    // cross-fade's weights, and its end.
+    void RunTransition(const TransitionConstant* activeBefore, bool firedByPasses, float firedOvershoot)
+    {
+        float* autoWeights = memory.m_MotionSetAutoWeightArray.Get();
         const bool startedThisFrame = gotoAppliedThisFrame || firedByPasses;
         const StateConstant* next = State(memory.m_NextStateIndex);
         if (next == nullptr)
@@ -739,23 +819,11 @@ struct Evaluation
     {
         if (memory.m_InDynamicTransition || gotoAppliedThisFrame)
             return;
-        // The usual frame: no transition in progress, so nothing to interrupt; the any-state list, then
-        // the current state's, both on the compiled table.
-        if (active == nullptr && !memory.m_InTransition && table != nullptr)
+        // The usual frame: no transition in progress, so nothing to interrupt.
+        if (active == nullptr && !memory.m_InTransition)
         {
-            const OffsetPtrArray<TransitionConstant>& any = constant.m_AnyStateTransitionConstantArray;
-            const StateConstant* state = State(memory.m_CurrentStateIndex);
-            const CompiledTransition* anyCompiled = any.size() != 0 ? CompiledList(any, -1) : nullptr;
-            const CompiledTransition* stateCompiled =
-                state != nullptr && state->m_TransitionConstantArray.size() != 0 ? CompiledList(state->m_TransitionConstantArray, memory.m_CurrentStateIndex) : nullptr;
-            if ((any.size() == 0 || anyCompiled != nullptr) && (state == nullptr || state->m_TransitionConstantArray.size() == 0 || stateCompiled != nullptr))
-            {
-                fired = (anyCompiled != nullptr && ScanCompiledList(any, anyCompiled, any.size(), currentT0, currentT1, -1, overshoot)) ||
-                        (stateCompiled != nullptr && !Aborted() &&
-                         ScanCompiledList(state->m_TransitionConstantArray, stateCompiled, state->m_TransitionConstantArray.size(), currentT0,
-                                          currentT1, memory.m_CurrentStateIndex, overshoot));
-                return;
-            }
+            fired = UninterruptedPasses(State(memory.m_CurrentStateIndex), currentT0, currentT1, overshoot);
+            return;
         }
         static const int kPassesBySource[] = {0, 2, 2, 3, 3};
         const int source = active != nullptr ? active->m_InterruptionSource : -1;

@@ -126,6 +126,44 @@ public:
     virtual void SetStateClipTimes(uint32_t motionSet, StateSlot slot, const StateClipTimes& times) = 0;
     // A state mixer without inputs gets one pose playable (states that do not write defaults).
     virtual void EnsureStatePose(uint32_t motionSet, StateSlot slot) = 0;
+
+    // A frame of a state with no transition in progress takes two calls instead of one per step.
+    // Before its blend trees: false (and nothing done) when the first motion set has no current state
+    // playable; else both slots' event codes to none and each motion set's current input to weight 1.
+    virtual bool BeginSteadyFrame(uint32_t motionSetCount) { return SteadyFrameBegin(*this, motionSetCount); }
+    // After them: the current state's clips take the times (a pose where the state does not write
+    // defaults), and each motion set's auto weight is 1 when its current state mixer has a weighted input.
+    virtual void FinishSteadyFrame(uint32_t motionSetCount, const StateClipTimes& times, float* autoWeights)
+    {
+        SteadyFrameFinish(*this, motionSetCount, times, autoWeights);
+    }
+
+protected:
+    // The steps the two calls stand for, in their order; a graph of a final class passes itself so
+    // they call it directly.
+    template<class Graph>
+    static bool SteadyFrameBegin(Graph& graph, uint32_t motionSetCount)
+    {
+        if (!graph.HasStatePlayable(kCurrentStateSlot))
+            return false;
+        graph.SetStateEventCodes(kCurrentStateSlot, kStateEventNone);
+        graph.SetStateEventCodes(kNextStateSlot, kStateEventNone);
+        for (uint32_t k = 0; k < motionSetCount; ++k)
+            graph.SetMotionSetInputWeight(k, kCurrentStateSlot, 1.0f);
+        return true;
+    }
+    template<class Graph>
+    static void SteadyFrameFinish(Graph& graph, uint32_t motionSetCount, const StateClipTimes& times, float* autoWeights)
+    {
+        for (uint32_t k = 0; k < motionSetCount; ++k)
+        {
+            graph.SetStateClipTimes(k, kCurrentStateSlot, times);
+            if (!times.writeDefaultValues)
+                graph.EnsureStatePose(k, kCurrentStateSlot);
+        }
+        for (uint32_t k = 0; k < motionSetCount; ++k)
+            autoWeights[k] = graph.HasWeightedStateInput(k, kCurrentStateSlot) ? 1.0f : 0.0f;
+    }
 };
 
 struct StateMachineInput

@@ -153,7 +153,8 @@ TEST(Animator, PlaysItsControllerOnTheHierarchyFrameByFrame)
 TEST(Animator, TwoWorkersGiveEveryBoneTheValuesOfTheMainThread)
 {
     // Six animators (one evaluation and one write job each), half of them sent to Move: every hip and
-    // knee, frame by frame, equals what the same frames give without workers.
+    // knee, frame by frame, equals what the same frames give without workers (where each hierarchy is
+    // flushed right after its write), the knee's world position too.
     auto run = [](bool workers) {
         if (workers)
         {
@@ -176,6 +177,8 @@ TEST(Animator, TwoWorkersGiveEveryBoneTheValuesOfTheMainThread)
                 {
                     bones.push_back(rig->hip->GetLocalPosition().y);
                     bones.push_back(rig->knee->GetLocalPosition().y);
+                    // From the cached world matrix: right only when the flush let the old one go.
+                    bones.push_back(rig->knee->GetLocalToWorldMatrix().GetPosition().y);
                 }
             }
         }
@@ -189,11 +192,15 @@ TEST(Animator, TwoWorkersGiveEveryBoneTheValuesOfTheMainThread)
     const std::vector<float> alone = run(false);
     const std::vector<float> shared = run(true);
     ASSERT_EQ(alone.size(), shared.size());
+    const char* const kinds[] = {" hip", " knee", " knee in the world"};
     for (size_t i = 0; i < alone.size(); ++i)
-        EXPECT_EQ(alone[i], shared[i]) << "frame " << i / 12 << ", rig " << (i % 12) / 2 << (i % 2 == 0 ? " hip" : " knee");
-    // The Move rigs moved their knees, the others did not.
-    EXPECT_NEAR(alone[alone.size() - 12 + 1], 5.5f, 0.1f);
-    EXPECT_NEAR(alone[alone.size() - 12 + 3], 7, 1e-4f);
+        EXPECT_EQ(alone[i], shared[i]) << "frame " << i / 18 << ", rig " << (i % 18) / 3 << kinds[i % 3];
+    // The Move rigs moved their knees, the others did not; the knee's world height is the hip's plus its own.
+    const size_t last = alone.size() - 18;
+    EXPECT_NEAR(alone[last + 1], 5.5f, 0.1f);
+    EXPECT_NEAR(alone[last + 4], 7, 1e-4f);
+    for (size_t r = 0; r < 6; ++r)
+        EXPECT_NEAR(alone[last + 3 * r + 2], alone[last + 3 * r] + alone[last + 3 * r + 1], 1e-4f) << "rig " << r;
 }
 
 TEST(Animator, AnimatingPhysicsRunsOncePerFixedStep)

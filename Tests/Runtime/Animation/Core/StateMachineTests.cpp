@@ -537,7 +537,8 @@ TEST(StateMachineEvaluation, CompiledTablesChooseAsConditionsFoundById)
                                   float(m.m_InDynamicTransition), float(m.m_ActiveGotoState), float(m.m_FixedTransition),
                                   float(m.inputSwapPending), float(o.eventCode), float(o.nextEventCode), float(o.interrupted),
                                   float(g.state[0]), float(g.state[1]), float(g.codes[0]), float(g.codes[1]), g.weights[0], g.weights[1],
-                                  g.times[0], g.times[1], float(g.poses), float(g.swaps), float(rig.Bool(0))};
+                                  g.times[0], g.times[1], float(g.poses), float(g.swaps), float(rig.Bool(0)),
+                                  m.m_MotionSetAutoWeightArray.Get()[0], float(o.ikOnFeet), float(g.created[0]), float(g.created[1])};
     };
     for (int machine = 0; machine < 400; ++machine)
     {
