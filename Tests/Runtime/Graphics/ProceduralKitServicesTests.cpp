@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <string>
+#include <unistd.h>
 
 #include <atomic>
 #include <cstring>
@@ -220,7 +222,7 @@ namespace
 class KitServicesDiskCache final : public ProceduralDiskCache
 {
 public:
-    std::string root = testing::TempDir() + "procedural_kit_cache/";
+    std::string root = testing::TempDir() + "procedural_kit_cache_" + std::to_string(getpid()) + "/";
     std::map<std::string, std::vector<std::string>> indices;
     std::map<std::string, int> touches;
     std::vector<std::string> notBackedUp;

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <string>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -39,7 +41,7 @@ TEST(ProceduralCacheTest, FilesRoundTripAndBadSizesAreDeleted)
     EXPECT_EQ(std::vector<uint8_t>(bytes.begin(), bytes.begin() + 12),
               (std::vector<uint8_t>{44, 1, 2, 0, 16, 3, 1, 0, 8, 0, 0, 0}));
 
-    const std::string path = testing::TempDir() + "proceduralcache_test.cache";
+    const std::string path = testing::TempDir() + "proceduralcache_test_" + std::to_string(getpid()) + ".cache";
     ASSERT_TRUE(WriteProceduralCacheFile(path, entry));
     {
         // A rewrite replaces the file whole: a reader of the old file keeps the old bytes.
