@@ -336,38 +336,107 @@ void CanvasRenderer::SetQuads(const CanvasQuad* quads, uint32_t count)
     const Vector4f defaultTangent(1.0f, 0.0f, 0.0f, -1.0f);
     const Vector2f zero(0.0f, 0.0f);
     // The bounds visit the vertices as SetGeometry does: all of them in order, and the indexed ones
-    // in the triangles' order.
+    // in the triangles' order (folded apart: which of two equal values, a signed zero, or a NaN is
+    // kept depends on the order). Every z is 0, so only x and y are folded.
+    auto lower = [](float m, float p) { return m < p ? m : p; };
+    auto higher = [](float m, float p) { return m > p ? m : p; };
     MinMaxAABB all, indexed;
+    float allMinX = all.m_Min.x, allMinY = all.m_Min.y, allMaxX = all.m_Max.x, allMaxY = all.m_Max.y;
+    float indexedMinX = indexed.m_Min.x, indexedMinY = indexed.m_Min.y;
+    float indexedMaxX = indexed.m_Max.x, indexedMaxY = indexed.m_Max.y;
     for (uint32_t q = 0; q < count; ++q)
     {
         const CanvasQuad& quad = quads[q];
-        const Vector3f corners[4] = {Vector3f(quad.min.x, quad.min.y, 0.0f), Vector3f(quad.min.x, quad.max.y, 0.0f),
-                                     Vector3f(quad.max.x, quad.max.y, 0.0f), Vector3f(quad.max.x, quad.min.y, 0.0f)};
-        const Vector2f uvs[4] = {Vector2f(quad.uvMin.x, quad.uvMin.y), Vector2f(quad.uvMin.x, quad.uvMax.y),
-                                 Vector2f(quad.uvMax.x, quad.uvMax.y), Vector2f(quad.uvMax.x, quad.uvMin.y)};
+        const float x0 = quad.min.x, y0 = quad.min.y, x1 = quad.max.x, y1 = quad.max.y;
+        // Written a float at a time: copying corner records built on the stack stalls on every vertex.
+        const float xs[4] = {x0, x0, x1, x1}, ys[4] = {y0, y1, y1, y0};
+        const float us[4] = {quad.uvMin.x, quad.uvMin.x, quad.uvMax.x, quad.uvMax.x};
+        const float vs[4] = {quad.uvMin.y, quad.uvMax.y, quad.uvMax.y, quad.uvMin.y};
+        const float z = 0.0f;
         for (int k = 0; k < 4; ++k)
         {
             const size_t at = size_t(q * 4 + uint32_t(k)) * stride;
-            std::memcpy(position + at, &corners[k], sizeof(Vector3f));
+            std::memcpy(position + at, &xs[k], sizeof(float));
+            std::memcpy(position + at + 4, &ys[k], sizeof(float));
+            std::memcpy(position + at + 8, &z, sizeof(float));
             std::memcpy(normal + at, &defaultNormal, sizeof(Vector3f));
             std::memcpy(colour + at, &quad.color, sizeof(ColorRGBA32));
-            std::memcpy(uv0 + at, &uvs[k], sizeof(Vector2f));
+            std::memcpy(uv0 + at, &us[k], sizeof(float));
+            std::memcpy(uv0 + at + 4, &vs[k], sizeof(float));
             std::memcpy(uv1 + at, &zero, sizeof(Vector2f));
             std::memcpy(tangent + at, &defaultTangent, sizeof(Vector4f));
-            all.Encapsulate(corners[k]);
         }
+        // The vertices in order: x0 x0 x1 x1, y0 y1 y1 y0.
+        allMinX = lower(lower(lower(lower(allMinX, x0), x0), x1), x1);
+        allMaxX = higher(higher(higher(higher(allMaxX, x0), x0), x1), x1);
+        allMinY = lower(lower(lower(lower(allMinY, y0), y1), y1), y0);
+        allMaxY = higher(higher(higher(higher(allMaxY, y0), y1), y1), y0);
+        // The triangles (0, 1, 2), (2, 3, 0): x0 x0 x1 x1 x1 x0, y0 y1 y1 y1 y0 y0.
+        indexedMinX = lower(lower(lower(lower(lower(lower(indexedMinX, x0), x0), x1), x1), x1), x0);
+        indexedMaxX = higher(higher(higher(higher(higher(higher(indexedMaxX, x0), x0), x1), x1), x1), x0);
+        indexedMinY = lower(lower(lower(lower(lower(lower(indexedMinY, y0), y1), y1), y1), y0), y0);
+        indexedMaxY = higher(higher(higher(higher(higher(higher(indexedMaxY, y0), y1), y1), y1), y0), y0);
         const uint16_t base = uint16_t(q * 4);
-        const uint16_t triangles[6] = {base, uint16_t(base + 1), uint16_t(base + 2), uint16_t(base + 2), uint16_t(base + 3), base};
-        std::memcpy(indices + q * 6, triangles, sizeof(triangles));
-        for (int k : {0, 1, 2, 2, 3, 0})
-            indexed.Encapsulate(corners[k]);
+        uint16_t* triangles = indices + q * 6;
+        triangles[0] = base;
+        triangles[1] = uint16_t(base + 1);
+        triangles[2] = uint16_t(base + 2);
+        triangles[3] = uint16_t(base + 2);
+        triangles[4] = uint16_t(base + 3);
+        triangles[5] = base;
     }
+    all.m_Min = Vector3f(allMinX, allMinY, lower(all.m_Min.z, 0.0f));
+    all.m_Max = Vector3f(allMaxX, allMaxY, higher(all.m_Max.z, 0.0f));
+    indexed.m_Min = Vector3f(indexedMinX, indexedMinY, lower(indexed.m_Min.z, 0.0f));
+    indexed.m_Max = Vector3f(indexedMaxX, indexedMaxY, higher(indexed.m_Max.z, 0.0f));
     SubMesh sub;
     sub.indexCount = count * 6;
     sub.firstVertex = 0;
     sub.vertexCount = n;
     sub.localAABB = MinMaxToAABB(indexed);
     FinishGeometry(geometry, sub, all, n);
+}
+
+namespace
+{
+void PrefetchLines(const void* first, size_t bytes)
+{
+    const auto* p = static_cast<const char*>(first);
+    for (size_t at = 0; at < bytes; at += 64)
+        __builtin_prefetch(p + at, 1);
+    if (bytes > 0)
+        __builtin_prefetch(p + bytes - 1, 1);
+}
+} // namespace
+
+void CanvasRenderer::PrefetchForGeometry() const
+{
+    PrefetchLines(this, sizeof(*this));
+}
+
+void CanvasRenderer::PrefetchGeometryBlock() const
+{
+    if (m_SubMeshes.data() != nullptr)
+        __builtin_prefetch(m_SubMeshes.data(), 1);
+    const SharedMeshData* geometry = m_Geometry;
+    if (geometry == nullptr)
+        return;
+    // Up to the sub-meshes: what a geometry write reads of the block.
+    const auto* first = reinterpret_cast<const char*>(geometry);
+    PrefetchLines(first, size_t(reinterpret_cast<const char*>(&geometry->m_BindPose) - first));
+}
+
+void CanvasRenderer::PrefetchGeometryData() const
+{
+    const SharedMeshData* geometry = m_Geometry;
+    if (geometry == nullptr)
+        return;
+    if (geometry->m_VertexData.GetDataPtr() != nullptr)
+        PrefetchLines(geometry->m_VertexData.GetDataPtr(), geometry->m_VertexData.GetDataSize());
+    if (!geometry->m_IndexBuffer.empty())
+        PrefetchLines(geometry->m_IndexBuffer.data(), geometry->m_IndexBuffer.size());
+    if (!geometry->m_SubMeshes.empty())
+        __builtin_prefetch(geometry->m_SubMeshes.data(), 1);
 }
 
 void CanvasRenderer::Clear()

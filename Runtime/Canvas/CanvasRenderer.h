@@ -100,6 +100,12 @@ public:
     // The same geometry SetGeometry makes of the quads' vertices and triangles, written into the
     // renderer's buffers in one pass.
     void SetQuads(const CanvasQuad* quads, uint32_t count);
+    // A pass that sets the geometry of many renderers asks for what the next ones touch a few
+    // renderers ahead: the renderer's own lines first, then (once they are there) its geometry
+    // block's, then the vertices and indices the block points at.
+    void PrefetchForGeometry() const;
+    void PrefetchGeometryBlock() const;
+    void PrefetchGeometryData() const;
     void Clear();
     // The geometry last set (null when none), its sub-meshes and local bounds.
     const SharedMeshData* GetGeometry() const { return m_Geometry; }

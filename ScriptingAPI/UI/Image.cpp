@@ -6,6 +6,8 @@
 #include "ScriptingAPI/Bindings/DebugBindings.h"
 #include "ScriptingAPI/Bindings/MaterialBindings.h"
 #include "ScriptingAPI/Bindings/RectTransformBindings.h"
+#include "ScriptingAPI/UI/GraphicRecords.h"
+#include "Runtime/Sprites/Sprite.h"
 
 #include <cmath>
 
@@ -358,6 +360,25 @@ void Image::GenerateSlicedMesh(VertexHelper& vertices)
     FillSliced(vertices, ReadQuadSource(true), m_FillCenter);
 }
 
+template<class OwnPixelsPerUnit>
+void Image::FillSpriteInPlace(InPlaceGeometry& geometry, QuadSource source, const SpriteInPlace& facts, bool sliced,
+                              bool preserveAspect, bool fillCenter, float referencePixelsPerUnit,
+                              OwnPixelsPerUnit ownPixelsPerUnit)
+{
+    source.spriteRect = facts.rect;
+    source.padding = facts.padding;
+    source.outer = facts.outer;
+    if (!sliced || facts.border.get_squaredLength() <= 0.0f)
+    {
+        FillSimple(geometry, source, !sliced && preserveAspect);
+        return;
+    }
+    source.inner = facts.inner;
+    source.border = facts.border;
+    source.pixelsPerUnit = ownPixelsPerUnit() / referencePixelsPerUnit;
+    FillSliced(geometry, source, fillCenter);
+}
+
 bool Image::FillInPlace(InPlaceGeometry& geometry, const InPlaceRead& read)
 {
     if (GetClass() != Image::StaticClass() || (m_Type != ImageType::Simple && m_Type != ImageType::Sliced))
@@ -375,23 +396,52 @@ bool Image::FillInPlace(InPlaceGeometry& geometry, const InPlaceRead& read)
     source.rect = read.rect;
     source.colour = Color32::FromColor(get_color());
     source.pivot = read.pivot;
-    source.spriteRect = facts.rect;
-    source.padding = facts.padding;
-    source.outer = facts.outer;
-    const bool sliced = m_Type == ImageType::Sliced && facts.border.get_squaredLength() > 0.0f;
-    if (!sliced)
-    {
-        FillSimple(geometry, source, m_Type == ImageType::Simple && m_PreserveAspect);
-        return true;
-    }
-    const float spritePixelsPerUnit = m_Sprite ? (m_Sprite.Get() == sprite.Get() ? facts.pixelsPerUnit
-                                                                                 : m_Sprite->get_pixelsPerUnit())
-                                               : 100.0f;
-    source.inner = facts.inner;
-    source.border = facts.border;
-    source.pixelsPerUnit = spritePixelsPerUnit / read.referencePixelsPerUnit;
-    FillSliced(geometry, source, m_FillCenter);
+    FillSpriteInPlace(geometry, source, facts, m_Type == ImageType::Sliced, m_PreserveAspect, m_FillCenter,
+                      read.referencePixelsPerUnit, [&] {
+                          return m_Sprite ? (m_Sprite.Get() == sprite.Get() ? facts.pixelsPerUnit : m_Sprite->get_pixelsPerUnit())
+                                          : 100.0f;
+                      });
     return true;
+}
+
+bool Image::RefreshRecord(GraphicRecord& record)
+{
+    // The fields the fill reads, as FillInPlace reads them: the drawn sprite is the override while
+    // its engine object lives, else the image's own.
+    if (GetClass() != Image::StaticClass() || (m_Type != ImageType::Simple && m_Type != ImageType::Sliced))
+        return false;
+    auto native = [](const Ref<Sprite>& sprite) -> const ::Sprite* {
+        return sprite.GetObject() != nullptr ? static_cast<const ::Sprite*>(GetCachedNativePointer(sprite.Get())) : nullptr;
+    };
+    const ::Sprite* own = native(m_Sprite);
+    const ::Sprite* drawn = native(m_OverrideSprite);
+    record.sprite = drawn != nullptr ? drawn : own;
+    record.ownSprite = own;
+    record.colour = Color32::FromColor(m_Color);
+    record.sliced = m_Type == ImageType::Sliced;
+    record.preserveAspect = m_PreserveAspect;
+    record.fillCenter = m_FillCenter;
+    return true;
+}
+
+void Image::FillFromRecord(InPlaceGeometry& geometry, const GraphicRecord& record, Rect rect, Vector2 pivot,
+                           float referencePixelsPerUnit, const SpriteInPlace& facts)
+{
+    if (record.sprite == nullptr)
+    {
+        AppendRectQuad(geometry, rect, record.colour, Rect::Make(0, 0, 1, 1));
+        return;
+    }
+    QuadSource source;
+    source.rect = rect;
+    source.colour = record.colour;
+    source.pivot = pivot;
+    FillSpriteInPlace(geometry, source, facts, record.sliced, record.preserveAspect, record.fillCenter,
+                      referencePixelsPerUnit, [&] {
+                          return record.ownSprite == nullptr          ? 100.0f
+                                 : record.ownSprite == record.sprite ? facts.pixelsPerUnit
+                                                                      : record.ownSprite->GetPixelsToUnits();
+                      });
 }
 
 void Image::GenerateTiledMesh(VertexHelper& vertices)
