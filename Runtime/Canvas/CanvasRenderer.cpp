@@ -25,19 +25,19 @@ IMPLEMENT_OBJECT_CLASS(CanvasRenderer)
 
 CanvasRenderer::CanvasRenderer(int memLabel)
     : Zorvo::Component(memLabel)
-    , m_Color{1.0f, 1.0f, 1.0f, 1.0f}
     , m_Geometry(nullptr)
-    , m_SpareGeometry(nullptr)
+    , m_Canvas(nullptr)
+    , m_Dirty(0)
+    , m_Cull(false)
     , m_SubMeshes(kMemRenderer)
+    , m_SpareGeometry(nullptr)
+    , m_Color{1.0f, 1.0f, 1.0f, 1.0f}
     , m_Materials(kMemRenderer)
     , m_PopMaterials(kMemRenderer)
     , m_Texture(0)
     , m_AlphaTexture(false)
-    , m_Dirty(0)
-    , m_Cull(false)
     , m_RectClipping(false)
     , m_HasPopInstruction(false)
-    , m_Canvas(nullptr)
     , m_CountedVertices(0)
     , m_CountedIndices(0)
     , m_CanvasMovedHint(false)
@@ -218,12 +218,10 @@ SharedMeshData* CanvasRenderer::TakeWritableGeometry()
 VertexData& CanvasRenderer::PrepareVertices(SharedMeshData& geometry, uint32_t n, uint32_t channels)
 {
     VertexData& data = geometry.m_VertexData;
-    ChannelFormat formats[kShaderChannelCount];
-    data.GetChannelFormats(formats);
     bool sameLayout = data.GetVertexCount() == n && data.GetChannelMask() == channels && data.GetDataPtr() != nullptr;
     for (int c = 0; c < kShaderChannelCount && sameLayout; ++c)
-        if ((channels & (1u << c)) != 0 &&
-            (formats[c].format != kDefaultChannelFormats[c].format || formats[c].dimension != kDefaultChannelFormats[c].dimension))
+        if ((channels & (1u << c)) != 0 && (data.GetChannel(c).format != kDefaultChannelFormats[c].format ||
+                                             data.GetChannel(c).dimension != kDefaultChannelFormats[c].dimension))
             sameLayout = false;
     if (!sameLayout)
     {
@@ -323,13 +321,19 @@ void CanvasRenderer::SetQuads(const CanvasQuad* quads, uint32_t count)
     const uint32_t channels = (1u << kShaderChannelVertex) | (1u << kShaderChannelNormal) | (1u << kShaderChannelColor) |
                               (1u << kShaderChannelTexCoord0) | (1u << kShaderChannelTexCoord1) | (1u << kShaderChannelTangent);
     VertexData& data = PrepareVertices(geometry, n, channels);
-    uint32_t stride = 0;
-    uint8_t* position = data.ChannelAt(kShaderChannelVertex, 0, &stride);
-    uint8_t* normal = data.ChannelAt(kShaderChannelNormal, 0, &stride);
-    uint8_t* colour = data.ChannelAt(kShaderChannelColor, 0, &stride);
-    uint8_t* uv0 = data.ChannelAt(kShaderChannelTexCoord0, 0, &stride);
-    uint8_t* uv1 = data.ChannelAt(kShaderChannelTexCoord1, 0, &stride);
-    uint8_t* tangent = data.ChannelAt(kShaderChannelTangent, 0, &stride);
+    // Every channel is present (PrepareVertices laid them out): ChannelAt's address, worked out here.
+    uint8_t* const block = data.GetDataPtr();
+    auto channelAt = [&data, block](int channel) {
+        const ChannelInfo& info = data.GetChannel(channel);
+        return block + data.GetStream(info.stream).offset + info.offset;
+    };
+    const uint32_t stride = data.GetStream(data.GetChannel(kShaderChannelVertex).stream).stride;
+    uint8_t* position = channelAt(kShaderChannelVertex);
+    uint8_t* normal = channelAt(kShaderChannelNormal);
+    uint8_t* colour = channelAt(kShaderChannelColor);
+    uint8_t* uv0 = channelAt(kShaderChannelTexCoord0);
+    uint8_t* uv1 = channelAt(kShaderChannelTexCoord1);
+    uint8_t* tangent = channelAt(kShaderChannelTangent);
     geometry.m_IndexBuffer.resize(size_t(count) * 12);
     uint16_t* indices = reinterpret_cast<uint16_t*>(geometry.m_IndexBuffer.data());
     const Vector3f defaultNormal(0.0f, 0.0f, -1.0f);
@@ -411,7 +415,8 @@ void PrefetchLines(const void* first, size_t bytes)
 
 void CanvasRenderer::PrefetchForGeometry() const
 {
-    PrefetchLines(this, sizeof(*this));
+    const auto* first = reinterpret_cast<const char*>(&m_Geometry);
+    PrefetchLines(first, size_t(reinterpret_cast<const char*>(&m_SpareGeometry) - first));
 }
 
 void CanvasRenderer::PrefetchGeometryBlock() const

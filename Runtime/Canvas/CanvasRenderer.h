@@ -150,23 +150,25 @@ private:
     void FinishGeometry(SharedMeshData& geometry, const SubMesh& sub, const MinMaxAABB& all, uint32_t n);
     void MarkCanvasOrderUpwards(Canvas* canvas);
 
-    float m_Color[4];
+    // What a geometry write reads and writes first, together: a pass over many renderers touches
+    // few of their lines.
     SharedMeshData* m_Geometry;
-    // The renderer's previous own geometry, written again once nothing else holds it.
-    SharedMeshData* m_SpareGeometry;
     Canvas* m_DirtyListedCanvas = nullptr;
+    Canvas* m_Canvas;
+    uint16_t m_Dirty;
+    bool m_Cull;
     MinMaxBounds m_LocalBounds;
     dynamic_array<SubMesh> m_SubMeshes;
+    // The renderer's previous own geometry, written again once nothing else holds it.
+    SharedMeshData* m_SpareGeometry;
+    float m_Color[4];
     dynamic_array<int32_t> m_Materials;
     dynamic_array<int32_t> m_PopMaterials;
     int32_t m_Texture;
     bool m_AlphaTexture;
-    uint16_t m_Dirty;
-    bool m_Cull;
     bool m_RectClipping;
     Rectf m_ClipRect;
     bool m_HasPopInstruction;
-    Canvas* m_Canvas;
     int32_t m_CountedVertices;
     int32_t m_CountedIndices;
     bool m_CanvasMovedHint;

@@ -211,13 +211,20 @@ void Graphic::MarkLayoutDirty()
 
 void Graphic::MarkVerticesDirty()
 {
-    if (!IsActive())
-        return;
-    // A graphic with a native record is listed for the pass without a queue entry.
-    if (m_RecordSlot == 0 || !MarkRecordDirty())
+    // A graphic with a native record is listed for the pass without a queue entry. A record taken
+    // since the world last changed stands for an active graphic: deactivation and destruction move
+    // the generation on, and disabling drops the record.
+    const bool listed = m_RecordSlot != 0 && GraphicRecords::At(m_RecordSlot).generation == GraphicRecords::Generation() &&
+                        MarkRecordDirty();
+    if (!listed)
     {
-        m_VertsDirty = true;
-        CanvasRebuildQueue::QueueForGraphic(Ref<IRebuildable>(this));
+        if (!IsActive())
+            return;
+        if (m_RecordSlot == 0 || !MarkRecordDirty())
+        {
+            m_VertsDirty = true;
+            CanvasRebuildQueue::QueueForGraphic(Ref<IRebuildable>(this));
+        }
     }
     if (m_OnDirtyVerts.GetObject() != nullptr)
         m_OnDirtyVerts->Invoke();

@@ -152,6 +152,7 @@ void GraphicRecords::RunPass()
     float referencePixelsPerUnit = 100.0f;
     const ::Sprite* lastSprite = nullptr;
     SpriteInPlace facts;
+    Vector4 fractions{};
     // The records' engine objects lie all over the heap: what the pass touches is asked for a few
     // records ahead, in three steps (each needs the pointers the one before brought in).
     constexpr size_t kAhead = 12;
@@ -216,10 +217,11 @@ void GraphicRecords::RunPass()
             {
                 lastSprite = record.sprite;
                 facts = ReadSpriteInPlace(*record.sprite);
+                fractions = Image::PaddingFractions(facts.padding, facts.rect);
             }
             const Vector2f& pivot = record.rect->GetPivot();
             Image::FillFromRecord(geometry, record, Rect::Make(r.x, r.y, r.width, r.height), Vector2{pivot.x, pivot.y},
-                                  referencePixelsPerUnit, facts);
+                                  referencePixelsPerUnit, facts, fractions);
         }
         static_assert(sizeof(CanvasQuadValues) == sizeof(::UI::CanvasQuad) &&
                           offsetof(CanvasQuadValues, colour) == offsetof(::UI::CanvasQuad, color),

@@ -33,7 +33,9 @@ struct GraphicRecord
     const ::Sprite* sprite = nullptr;
     const ::Sprite* ownSprite = nullptr;
     uint32_t generation = 0; // 0: to be taken again
+    // The colour and the graphic colour it was made from (converted again only when that changes).
     Color32 colour{};
+    Color colourSource{};
     bool sliced = false;
     bool preserveAspect = false;
     bool fillCenter = false;

@@ -95,9 +95,11 @@ class Image : public MaskAwareGraphic, public ISerializationCallbackReceiver, pu
     static bool CutRadialQuad(Vector3* positions, Vector3* uvs, float fill, bool invert, int32_t corner);
 
     // The quads of a recorded image over the rect (of no negative size), its drawn sprite's values
-    // read in place (unused without one).
+    // read in place and their PaddingFractions (unused without one).
     static void FillFromRecord(InPlaceGeometry& geometry, const GraphicRecord& record, Rect rect, Vector2 pivot,
-                               float referencePixelsPerUnit, const SpriteInPlace& facts);
+                               float referencePixelsPerUnit, const SpriteInPlace& facts, const Vector4& fractions);
+    // The part of the drawing rect a sprite's padding leaves, as fractions of its size.
+    static Vector4 PaddingFractions(Vector4 padding, Rect spriteRect);
 
 protected:
     bool FillInPlace(InPlaceGeometry& geometry, const InPlaceRead& read) override;
