@@ -334,6 +334,11 @@ void CanvasRenderer::SetQuads(const CanvasQuad* quads, uint32_t count)
     uint8_t* uv0 = channelAt(kShaderChannelTexCoord0);
     uint8_t* uv1 = channelAt(kShaderChannelTexCoord1);
     uint8_t* tangent = channelAt(kShaderChannelTangent);
+    // The default single-stream layout is the UI vertex's own: positions, normals, colours, two
+    // texture coordinates and tangents, 60 bytes a vertex.
+    constexpr uint32_t kPackedStride = 60;
+    const bool packed = stride == kPackedStride && normal == position + 12 && colour == position + 24 && uv0 == position + 28 &&
+                        uv1 == position + 36 && tangent == position + 44;
     geometry.m_IndexBuffer.resize(size_t(count) * 12);
     uint16_t* indices = reinterpret_cast<uint16_t*>(geometry.m_IndexBuffer.data());
     const Vector3f defaultNormal(0.0f, 0.0f, -1.0f);
@@ -357,18 +362,38 @@ void CanvasRenderer::SetQuads(const CanvasQuad* quads, uint32_t count)
         const float us[4] = {quad.uvMin.x, quad.uvMin.x, quad.uvMax.x, quad.uvMax.x};
         const float vs[4] = {quad.uvMin.y, quad.uvMax.y, quad.uvMax.y, quad.uvMin.y};
         const float z = 0.0f;
-        for (int k = 0; k < 4; ++k)
+        if (packed)
         {
-            const size_t at = size_t(q * 4 + uint32_t(k)) * stride;
-            std::memcpy(position + at, &xs[k], sizeof(float));
-            std::memcpy(position + at + 4, &ys[k], sizeof(float));
-            std::memcpy(position + at + 8, &z, sizeof(float));
-            std::memcpy(normal + at, &defaultNormal, sizeof(Vector3f));
-            std::memcpy(colour + at, &quad.color, sizeof(ColorRGBA32));
-            std::memcpy(uv0 + at, &us[k], sizeof(float));
-            std::memcpy(uv0 + at + 4, &vs[k], sizeof(float));
-            std::memcpy(uv1 + at, &zero, sizeof(Vector2f));
-            std::memcpy(tangent + at, &defaultTangent, sizeof(Vector4f));
+            // One vertex after the other at fixed offsets (the constants become immediate stores).
+            uint8_t* out = position + size_t(q) * 4 * kPackedStride;
+            for (int k = 0; k < 4; ++k, out += kPackedStride)
+            {
+                std::memcpy(out + 0, &xs[k], sizeof(float));
+                std::memcpy(out + 4, &ys[k], sizeof(float));
+                std::memcpy(out + 8, &z, sizeof(float));
+                std::memcpy(out + 12, &defaultNormal, sizeof(Vector3f));
+                std::memcpy(out + 24, &quad.color, sizeof(ColorRGBA32));
+                std::memcpy(out + 28, &us[k], sizeof(float));
+                std::memcpy(out + 32, &vs[k], sizeof(float));
+                std::memcpy(out + 36, &zero, sizeof(Vector2f));
+                std::memcpy(out + 44, &defaultTangent, sizeof(Vector4f));
+            }
+        }
+        else
+        {
+            for (int k = 0; k < 4; ++k)
+            {
+                const size_t at = size_t(q * 4 + uint32_t(k)) * stride;
+                std::memcpy(position + at, &xs[k], sizeof(float));
+                std::memcpy(position + at + 4, &ys[k], sizeof(float));
+                std::memcpy(position + at + 8, &z, sizeof(float));
+                std::memcpy(normal + at, &defaultNormal, sizeof(Vector3f));
+                std::memcpy(colour + at, &quad.color, sizeof(ColorRGBA32));
+                std::memcpy(uv0 + at, &us[k], sizeof(float));
+                std::memcpy(uv0 + at + 4, &vs[k], sizeof(float));
+                std::memcpy(uv1 + at, &zero, sizeof(Vector2f));
+                std::memcpy(tangent + at, &defaultTangent, sizeof(Vector4f));
+            }
         }
         // The vertices in order: x0 x0 x1 x1, y0 y1 y1 y0.
         allMinX = lower(lower(lower(lower(allMinX, x0), x0), x1), x1);
