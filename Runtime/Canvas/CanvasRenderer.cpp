@@ -444,29 +444,38 @@ void CanvasRenderer::PrefetchForGeometry() const
     PrefetchLines(first, size_t(reinterpret_cast<const char*>(&m_SpareGeometry) - first));
 }
 
-void CanvasRenderer::PrefetchGeometryBlock() const
+void CanvasRenderer::GetGeometryLines(CanvasGeometryLines& lines) const
 {
-    if (m_SubMeshes.data() != nullptr)
-        __builtin_prefetch(m_SubMeshes.data(), 1);
+    lines = CanvasGeometryLines{};
+    lines.rendererSubMeshes = m_SubMeshes.data();
     const SharedMeshData* geometry = m_Geometry;
     if (geometry == nullptr)
         return;
     // Up to the sub-meshes: what a geometry write reads of the block.
     const auto* first = reinterpret_cast<const char*>(geometry);
-    PrefetchLines(first, size_t(reinterpret_cast<const char*>(&geometry->m_BindPose) - first));
+    lines.block = geometry;
+    lines.blockBytes = uint32_t(reinterpret_cast<const char*>(&geometry->m_BindPose) - first);
+    lines.vertices = geometry->m_VertexData.GetDataPtr();
+    lines.vertexBytes = lines.vertices != nullptr ? geometry->m_VertexData.GetDataSize() : 0;
+    lines.indices = geometry->m_IndexBuffer.data();
+    lines.indexBytes = uint32_t(geometry->m_IndexBuffer.size());
+    lines.subMeshes = geometry->m_SubMeshes.empty() ? nullptr : geometry->m_SubMeshes.data();
 }
 
-void CanvasRenderer::PrefetchGeometryData() const
+void CanvasRenderer::PrefetchGeometryLines(const CanvasGeometryLines& lines)
 {
-    const SharedMeshData* geometry = m_Geometry;
-    if (geometry == nullptr)
+    if (lines.rendererSubMeshes != nullptr)
+        __builtin_prefetch(lines.rendererSubMeshes, 1);
+    if (lines.block == nullptr)
         return;
-    if (geometry->m_VertexData.GetDataPtr() != nullptr)
-        PrefetchLines(geometry->m_VertexData.GetDataPtr(), geometry->m_VertexData.GetDataSize());
-    if (!geometry->m_IndexBuffer.empty())
-        PrefetchLines(geometry->m_IndexBuffer.data(), geometry->m_IndexBuffer.size());
-    if (!geometry->m_SubMeshes.empty())
-        __builtin_prefetch(geometry->m_SubMeshes.data(), 1);
+    PrefetchLines(lines.block, lines.blockBytes);
+    // The start of the vertices: the hardware follows a block written in order on its own.
+    if (lines.vertices != nullptr)
+        PrefetchLines(lines.vertices, std::min<uint32_t>(lines.vertexBytes, 256));
+    if (lines.indices != nullptr)
+        PrefetchLines(lines.indices, lines.indexBytes);
+    if (lines.subMeshes != nullptr)
+        __builtin_prefetch(lines.subMeshes, 1);
 }
 
 void CanvasRenderer::Clear()

@@ -64,6 +64,21 @@ struct CanvasQuad
     ColorRGBA32 color;
 };
 
+// Where a renderer's geometry lay after a write: its block, vertices, indices and sub-meshes. A pass
+// over many renderers keeps them to ask for the lines early the next time; they are only ever
+// prefetched (a stale address is harmless), never read through.
+struct CanvasGeometryLines
+{
+    const void* block = nullptr;
+    const void* vertices = nullptr;
+    const void* indices = nullptr;
+    const void* subMeshes = nullptr;
+    const void* rendererSubMeshes = nullptr;
+    uint32_t blockBytes = 0;
+    uint32_t vertexBytes = 0;
+    uint32_t indexBytes = 0;
+};
+
 class CanvasRenderer : public Zorvo::Component
 {
     DECLARE_OBJECT_CLASS(CanvasRenderer, Zorvo::Component, ClassID_CanvasRenderer)
@@ -101,11 +116,10 @@ public:
     // renderer's buffers in one pass.
     void SetQuads(const CanvasQuad* quads, uint32_t count);
     // A pass that sets the geometry of many renderers asks for what the next ones touch a few
-    // renderers ahead: the renderer's own lines first, then (once they are there) its geometry
-    // block's, then the vertices and indices the block points at.
+    // renderers ahead: the renderer's own lines, and those of its geometry where it last lay.
     void PrefetchForGeometry() const;
-    void PrefetchGeometryBlock() const;
-    void PrefetchGeometryData() const;
+    void GetGeometryLines(CanvasGeometryLines& lines) const;
+    static void PrefetchGeometryLines(const CanvasGeometryLines& lines);
     void Clear();
     // The geometry last set (null when none), its sub-meshes and local bounds.
     const SharedMeshData* GetGeometry() const { return m_Geometry; }

@@ -471,6 +471,7 @@ bool Graphic::RebuildInPlace()
     record.dirty = dirty;
     record.listed = listed;
     record.generation = GraphicRecords::Generation();
+    record.renderer->GetGeometryLines(record.lines);
     return true;
 }
 

@@ -154,34 +154,26 @@ void GraphicRecords::RunPass()
     SpriteInPlace facts;
     Vector4 fractions{};
     // The records' engine objects lie all over the heap: what the pass touches is asked for a few
-    // records ahead, in three steps (each needs the pointers the one before brought in).
-    constexpr size_t kAhead = 12;
-    auto prefetch = [&table](size_t at, int step) {
+    // records ahead, from addresses the record holds (no load waits on another).
+    constexpr size_t kAhead = 8;
+    auto prefetch = [&table](size_t at) {
         if (at >= table.listed.size())
             return;
         const GraphicRecord& ahead = table.records[table.listed[at] - 1];
         if (ahead.renderer == nullptr || !ahead.dirty || ahead.generation != table.generation)
             return;
-        if (step == 0)
-        {
-            ahead.renderer->PrefetchForGeometry();
-            const char* pivot = reinterpret_cast<const char*>(&ahead.rect->GetPivot());
-            __builtin_prefetch(pivot);
-            __builtin_prefetch(pivot - 48);
-        }
-        else if (step == 1)
-            ahead.renderer->PrefetchGeometryBlock();
-        else
-            ahead.renderer->PrefetchGeometryData();
+        ahead.renderer->PrefetchForGeometry();
+        const char* pivot = reinterpret_cast<const char*>(&ahead.rect->GetPivot());
+        __builtin_prefetch(pivot);
+        __builtin_prefetch(pivot - 48);
+        ::UI::CanvasRenderer::PrefetchGeometryLines(ahead.lines);
     };
     for (size_t i = 0; i < kAhead && i < table.listed.size(); ++i)
-        prefetch(i, 0);
+        prefetch(i);
     // A rebuild through a graphic may add records (the vector moves): slots are read afresh.
     for (size_t i = 0; i < table.listed.size(); ++i)
     {
-        prefetch(i + kAhead, 0);
-        prefetch(i + kAhead * 2 / 3, 1);
-        prefetch(i + kAhead / 3, 2);
+        prefetch(i + kAhead);
         GraphicRecord& record = table.records[table.listed[i] - 1];
         if (!record.listed)
             continue;
@@ -227,6 +219,7 @@ void GraphicRecords::RunPass()
                           offsetof(CanvasQuadValues, colour) == offsetof(::UI::CanvasQuad, color),
                       "script quads have the native layout");
         record.renderer->SetQuads(reinterpret_cast<const ::UI::CanvasQuad*>(geometry.Quads()), geometry.QuadCount());
+        record.renderer->GetGeometryLines(record.lines);
         record.dirty = false;
         ++table.rebuilds;
     }

@@ -6,6 +6,7 @@
 // object has been destroyed, no component list and no hierarchy has changed since they were taken
 // (the world generation); otherwise the image is rebuilt the general way, which takes them again.
 
+#include "Runtime/Canvas/CanvasRenderer.h"
 #include "ScriptingAPI/Math/MathTypes.h"
 
 #include <cstdint>
@@ -14,7 +15,6 @@ class Sprite;
 namespace UI
 {
 class Canvas;
-class CanvasRenderer;
 class RectTransform;
 } // namespace UI
 
@@ -42,6 +42,8 @@ struct GraphicRecord
     // Vertices out of date; listed for this frame's pass.
     bool dirty = false;
     bool listed = false;
+    // Where the renderer's geometry lay after the last write (prefetched by the next pass).
+    ::UI::CanvasGeometryLines lines;
 };
 
 class GraphicRecords
