@@ -163,6 +163,7 @@ void GraphicRecords::RunPass()
         if (ahead.renderer == nullptr || !ahead.dirty || ahead.generation != table.generation)
             return;
         ahead.renderer->PrefetchForGeometry();
+        // The rect transform's cached rectangle lies just before its pivot (a hint only).
         const char* pivot = reinterpret_cast<const char*>(&ahead.rect->GetPivot());
         __builtin_prefetch(pivot);
         __builtin_prefetch(pivot - 48);
