@@ -25,19 +25,19 @@ IMPLEMENT_OBJECT_CLASS(CanvasRenderer)
 
 CanvasRenderer::CanvasRenderer(int memLabel)
     : Zorvo::Component(memLabel)
-    , m_Color{1.0f, 1.0f, 1.0f, 1.0f}
     , m_Geometry(nullptr)
-    , m_SpareGeometry(nullptr)
+    , m_Canvas(nullptr)
+    , m_Dirty(0)
+    , m_Cull(false)
     , m_SubMeshes(kMemRenderer)
+    , m_SpareGeometry(nullptr)
+    , m_Color{1.0f, 1.0f, 1.0f, 1.0f}
     , m_Materials(kMemRenderer)
     , m_PopMaterials(kMemRenderer)
     , m_Texture(0)
     , m_AlphaTexture(false)
-    , m_Dirty(0)
-    , m_Cull(false)
     , m_RectClipping(false)
     , m_HasPopInstruction(false)
-    , m_Canvas(nullptr)
     , m_CountedVertices(0)
     , m_CountedIndices(0)
     , m_CanvasMovedHint(false)
@@ -218,12 +218,10 @@ SharedMeshData* CanvasRenderer::TakeWritableGeometry()
 VertexData& CanvasRenderer::PrepareVertices(SharedMeshData& geometry, uint32_t n, uint32_t channels)
 {
     VertexData& data = geometry.m_VertexData;
-    ChannelFormat formats[kShaderChannelCount];
-    data.GetChannelFormats(formats);
     bool sameLayout = data.GetVertexCount() == n && data.GetChannelMask() == channels && data.GetDataPtr() != nullptr;
     for (int c = 0; c < kShaderChannelCount && sameLayout; ++c)
-        if ((channels & (1u << c)) != 0 &&
-            (formats[c].format != kDefaultChannelFormats[c].format || formats[c].dimension != kDefaultChannelFormats[c].dimension))
+        if ((channels & (1u << c)) != 0 && (data.GetChannel(c).format != kDefaultChannelFormats[c].format ||
+                                             data.GetChannel(c).dimension != kDefaultChannelFormats[c].dimension))
             sameLayout = false;
     if (!sameLayout)
     {
@@ -323,51 +321,161 @@ void CanvasRenderer::SetQuads(const CanvasQuad* quads, uint32_t count)
     const uint32_t channels = (1u << kShaderChannelVertex) | (1u << kShaderChannelNormal) | (1u << kShaderChannelColor) |
                               (1u << kShaderChannelTexCoord0) | (1u << kShaderChannelTexCoord1) | (1u << kShaderChannelTangent);
     VertexData& data = PrepareVertices(geometry, n, channels);
-    uint32_t stride = 0;
-    uint8_t* position = data.ChannelAt(kShaderChannelVertex, 0, &stride);
-    uint8_t* normal = data.ChannelAt(kShaderChannelNormal, 0, &stride);
-    uint8_t* colour = data.ChannelAt(kShaderChannelColor, 0, &stride);
-    uint8_t* uv0 = data.ChannelAt(kShaderChannelTexCoord0, 0, &stride);
-    uint8_t* uv1 = data.ChannelAt(kShaderChannelTexCoord1, 0, &stride);
-    uint8_t* tangent = data.ChannelAt(kShaderChannelTangent, 0, &stride);
+    // Every channel is present (PrepareVertices laid them out): ChannelAt's address, worked out here.
+    uint8_t* const block = data.GetDataPtr();
+    auto channelAt = [&data, block](int channel) {
+        const ChannelInfo& info = data.GetChannel(channel);
+        return block + data.GetStream(info.stream).offset + info.offset;
+    };
+    const uint32_t stride = data.GetStream(data.GetChannel(kShaderChannelVertex).stream).stride;
+    uint8_t* position = channelAt(kShaderChannelVertex);
+    uint8_t* normal = channelAt(kShaderChannelNormal);
+    uint8_t* colour = channelAt(kShaderChannelColor);
+    uint8_t* uv0 = channelAt(kShaderChannelTexCoord0);
+    uint8_t* uv1 = channelAt(kShaderChannelTexCoord1);
+    uint8_t* tangent = channelAt(kShaderChannelTangent);
+    // The default single-stream layout is the UI vertex's own: positions, normals, colours, two
+    // texture coordinates and tangents, 60 bytes a vertex.
+    constexpr uint32_t kPackedStride = 60;
+    const bool packed = stride == kPackedStride && normal == position + 12 && colour == position + 24 && uv0 == position + 28 &&
+                        uv1 == position + 36 && tangent == position + 44;
     geometry.m_IndexBuffer.resize(size_t(count) * 12);
     uint16_t* indices = reinterpret_cast<uint16_t*>(geometry.m_IndexBuffer.data());
     const Vector3f defaultNormal(0.0f, 0.0f, -1.0f);
     const Vector4f defaultTangent(1.0f, 0.0f, 0.0f, -1.0f);
     const Vector2f zero(0.0f, 0.0f);
     // The bounds visit the vertices as SetGeometry does: all of them in order, and the indexed ones
-    // in the triangles' order.
+    // in the triangles' order (folded apart: which of two equal values, a signed zero, or a NaN is
+    // kept depends on the order). Every z is 0, so only x and y are folded.
+    auto lower = [](float m, float p) { return m < p ? m : p; };
+    auto higher = [](float m, float p) { return m > p ? m : p; };
     MinMaxAABB all, indexed;
+    float allMinX = all.m_Min.x, allMinY = all.m_Min.y, allMaxX = all.m_Max.x, allMaxY = all.m_Max.y;
+    float indexedMinX = indexed.m_Min.x, indexedMinY = indexed.m_Min.y;
+    float indexedMaxX = indexed.m_Max.x, indexedMaxY = indexed.m_Max.y;
     for (uint32_t q = 0; q < count; ++q)
     {
         const CanvasQuad& quad = quads[q];
-        const Vector3f corners[4] = {Vector3f(quad.min.x, quad.min.y, 0.0f), Vector3f(quad.min.x, quad.max.y, 0.0f),
-                                     Vector3f(quad.max.x, quad.max.y, 0.0f), Vector3f(quad.max.x, quad.min.y, 0.0f)};
-        const Vector2f uvs[4] = {Vector2f(quad.uvMin.x, quad.uvMin.y), Vector2f(quad.uvMin.x, quad.uvMax.y),
-                                 Vector2f(quad.uvMax.x, quad.uvMax.y), Vector2f(quad.uvMax.x, quad.uvMin.y)};
-        for (int k = 0; k < 4; ++k)
+        const float x0 = quad.min.x, y0 = quad.min.y, x1 = quad.max.x, y1 = quad.max.y;
+        // Written a float at a time: copying corner records built on the stack stalls on every vertex.
+        const float xs[4] = {x0, x0, x1, x1}, ys[4] = {y0, y1, y1, y0};
+        const float us[4] = {quad.uvMin.x, quad.uvMin.x, quad.uvMax.x, quad.uvMax.x};
+        const float vs[4] = {quad.uvMin.y, quad.uvMax.y, quad.uvMax.y, quad.uvMin.y};
+        const float z = 0.0f;
+        if (packed)
         {
-            const size_t at = size_t(q * 4 + uint32_t(k)) * stride;
-            std::memcpy(position + at, &corners[k], sizeof(Vector3f));
-            std::memcpy(normal + at, &defaultNormal, sizeof(Vector3f));
-            std::memcpy(colour + at, &quad.color, sizeof(ColorRGBA32));
-            std::memcpy(uv0 + at, &uvs[k], sizeof(Vector2f));
-            std::memcpy(uv1 + at, &zero, sizeof(Vector2f));
-            std::memcpy(tangent + at, &defaultTangent, sizeof(Vector4f));
-            all.Encapsulate(corners[k]);
+            // One vertex after the other at fixed offsets (the constants become immediate stores).
+            uint8_t* out = position + size_t(q) * 4 * kPackedStride;
+            for (int k = 0; k < 4; ++k, out += kPackedStride)
+            {
+                std::memcpy(out + 0, &xs[k], sizeof(float));
+                std::memcpy(out + 4, &ys[k], sizeof(float));
+                std::memcpy(out + 8, &z, sizeof(float));
+                std::memcpy(out + 12, &defaultNormal, sizeof(Vector3f));
+                std::memcpy(out + 24, &quad.color, sizeof(ColorRGBA32));
+                std::memcpy(out + 28, &us[k], sizeof(float));
+                std::memcpy(out + 32, &vs[k], sizeof(float));
+                std::memcpy(out + 36, &zero, sizeof(Vector2f));
+                std::memcpy(out + 44, &defaultTangent, sizeof(Vector4f));
+            }
         }
+        else
+        {
+            for (int k = 0; k < 4; ++k)
+            {
+                const size_t at = size_t(q * 4 + uint32_t(k)) * stride;
+                std::memcpy(position + at, &xs[k], sizeof(float));
+                std::memcpy(position + at + 4, &ys[k], sizeof(float));
+                std::memcpy(position + at + 8, &z, sizeof(float));
+                std::memcpy(normal + at, &defaultNormal, sizeof(Vector3f));
+                std::memcpy(colour + at, &quad.color, sizeof(ColorRGBA32));
+                std::memcpy(uv0 + at, &us[k], sizeof(float));
+                std::memcpy(uv0 + at + 4, &vs[k], sizeof(float));
+                std::memcpy(uv1 + at, &zero, sizeof(Vector2f));
+                std::memcpy(tangent + at, &defaultTangent, sizeof(Vector4f));
+            }
+        }
+        // The vertices in order: x0 x0 x1 x1, y0 y1 y1 y0.
+        allMinX = lower(lower(lower(lower(allMinX, x0), x0), x1), x1);
+        allMaxX = higher(higher(higher(higher(allMaxX, x0), x0), x1), x1);
+        allMinY = lower(lower(lower(lower(allMinY, y0), y1), y1), y0);
+        allMaxY = higher(higher(higher(higher(allMaxY, y0), y1), y1), y0);
+        // The triangles (0, 1, 2), (2, 3, 0): x0 x0 x1 x1 x1 x0, y0 y1 y1 y1 y0 y0.
+        indexedMinX = lower(lower(lower(lower(lower(lower(indexedMinX, x0), x0), x1), x1), x1), x0);
+        indexedMaxX = higher(higher(higher(higher(higher(higher(indexedMaxX, x0), x0), x1), x1), x1), x0);
+        indexedMinY = lower(lower(lower(lower(lower(lower(indexedMinY, y0), y1), y1), y1), y0), y0);
+        indexedMaxY = higher(higher(higher(higher(higher(higher(indexedMaxY, y0), y1), y1), y1), y0), y0);
         const uint16_t base = uint16_t(q * 4);
-        const uint16_t triangles[6] = {base, uint16_t(base + 1), uint16_t(base + 2), uint16_t(base + 2), uint16_t(base + 3), base};
-        std::memcpy(indices + q * 6, triangles, sizeof(triangles));
-        for (int k : {0, 1, 2, 2, 3, 0})
-            indexed.Encapsulate(corners[k]);
+        uint16_t* triangles = indices + q * 6;
+        triangles[0] = base;
+        triangles[1] = uint16_t(base + 1);
+        triangles[2] = uint16_t(base + 2);
+        triangles[3] = uint16_t(base + 2);
+        triangles[4] = uint16_t(base + 3);
+        triangles[5] = base;
     }
+    all.m_Min = Vector3f(allMinX, allMinY, lower(all.m_Min.z, 0.0f));
+    all.m_Max = Vector3f(allMaxX, allMaxY, higher(all.m_Max.z, 0.0f));
+    indexed.m_Min = Vector3f(indexedMinX, indexedMinY, lower(indexed.m_Min.z, 0.0f));
+    indexed.m_Max = Vector3f(indexedMaxX, indexedMaxY, higher(indexed.m_Max.z, 0.0f));
     SubMesh sub;
     sub.indexCount = count * 6;
     sub.firstVertex = 0;
     sub.vertexCount = n;
     sub.localAABB = MinMaxToAABB(indexed);
     FinishGeometry(geometry, sub, all, n);
+}
+
+namespace
+{
+void PrefetchLines(const void* first, size_t bytes)
+{
+    const auto* p = static_cast<const char*>(first);
+    for (size_t at = 0; at < bytes; at += 64)
+        __builtin_prefetch(p + at, 1);
+    if (bytes > 0)
+        __builtin_prefetch(p + bytes - 1, 1);
+}
+} // namespace
+
+void CanvasRenderer::PrefetchForGeometry() const
+{
+    const auto* first = reinterpret_cast<const char*>(&m_Geometry);
+    PrefetchLines(first, size_t(reinterpret_cast<const char*>(&m_SpareGeometry) - first));
+}
+
+void CanvasRenderer::GetGeometryLines(CanvasGeometryLines& lines) const
+{
+    lines = CanvasGeometryLines{};
+    lines.rendererSubMeshes = m_SubMeshes.data();
+    const SharedMeshData* geometry = m_Geometry;
+    if (geometry == nullptr)
+        return;
+    // Up to the sub-meshes: what a geometry write reads of the block.
+    const auto* first = reinterpret_cast<const char*>(geometry);
+    lines.block = geometry;
+    lines.blockBytes = uint32_t(reinterpret_cast<const char*>(&geometry->m_BindPose) - first);
+    lines.vertices = geometry->m_VertexData.GetDataPtr();
+    lines.vertexBytes = lines.vertices != nullptr ? geometry->m_VertexData.GetDataSize() : 0;
+    lines.indices = geometry->m_IndexBuffer.data();
+    lines.indexBytes = uint32_t(geometry->m_IndexBuffer.size());
+    lines.subMeshes = geometry->m_SubMeshes.empty() ? nullptr : geometry->m_SubMeshes.data();
+}
+
+void CanvasRenderer::PrefetchGeometryLines(const CanvasGeometryLines& lines)
+{
+    if (lines.rendererSubMeshes != nullptr)
+        __builtin_prefetch(lines.rendererSubMeshes, 1);
+    if (lines.block == nullptr)
+        return;
+    PrefetchLines(lines.block, lines.blockBytes);
+    // The start of the vertices: the hardware follows a block written in order on its own.
+    if (lines.vertices != nullptr)
+        PrefetchLines(lines.vertices, std::min<uint32_t>(lines.vertexBytes, 256));
+    if (lines.indices != nullptr)
+        PrefetchLines(lines.indices, lines.indexBytes);
+    if (lines.subMeshes != nullptr)
+        __builtin_prefetch(lines.subMeshes, 1);
 }
 
 void CanvasRenderer::Clear()

@@ -64,6 +64,21 @@ struct CanvasQuad
     ColorRGBA32 color;
 };
 
+// Where a renderer's geometry lay after a write: its block, vertices, indices and sub-meshes. A pass
+// over many renderers keeps them to ask for the lines early the next time; they are only ever
+// prefetched (a stale address is harmless), never read through.
+struct CanvasGeometryLines
+{
+    const void* block = nullptr;
+    const void* vertices = nullptr;
+    const void* indices = nullptr;
+    const void* subMeshes = nullptr;
+    const void* rendererSubMeshes = nullptr;
+    uint32_t blockBytes = 0;
+    uint32_t vertexBytes = 0;
+    uint32_t indexBytes = 0;
+};
+
 class CanvasRenderer : public Zorvo::Component
 {
     DECLARE_OBJECT_CLASS(CanvasRenderer, Zorvo::Component, ClassID_CanvasRenderer)
@@ -100,6 +115,11 @@ public:
     // The same geometry SetGeometry makes of the quads' vertices and triangles, written into the
     // renderer's buffers in one pass.
     void SetQuads(const CanvasQuad* quads, uint32_t count);
+    // A pass that sets the geometry of many renderers asks for what the next ones touch a few
+    // renderers ahead: the renderer's own lines, and those of its geometry where it last lay.
+    void PrefetchForGeometry() const;
+    void GetGeometryLines(CanvasGeometryLines& lines) const;
+    static void PrefetchGeometryLines(const CanvasGeometryLines& lines);
     void Clear();
     // The geometry last set (null when none), its sub-meshes and local bounds.
     const SharedMeshData* GetGeometry() const { return m_Geometry; }
@@ -144,23 +164,25 @@ private:
     void FinishGeometry(SharedMeshData& geometry, const SubMesh& sub, const MinMaxAABB& all, uint32_t n);
     void MarkCanvasOrderUpwards(Canvas* canvas);
 
-    float m_Color[4];
+    // What a geometry write reads and writes first, together: a pass over many renderers touches
+    // few of their lines.
     SharedMeshData* m_Geometry;
-    // The renderer's previous own geometry, written again once nothing else holds it.
-    SharedMeshData* m_SpareGeometry;
     Canvas* m_DirtyListedCanvas = nullptr;
+    Canvas* m_Canvas;
+    uint16_t m_Dirty;
+    bool m_Cull;
     MinMaxBounds m_LocalBounds;
     dynamic_array<SubMesh> m_SubMeshes;
+    // The renderer's previous own geometry, written again once nothing else holds it.
+    SharedMeshData* m_SpareGeometry;
+    float m_Color[4];
     dynamic_array<int32_t> m_Materials;
     dynamic_array<int32_t> m_PopMaterials;
     int32_t m_Texture;
     bool m_AlphaTexture;
-    uint16_t m_Dirty;
-    bool m_Cull;
     bool m_RectClipping;
     Rectf m_ClipRect;
     bool m_HasPopInstruction;
-    Canvas* m_Canvas;
     int32_t m_CountedVertices;
     int32_t m_CountedIndices;
     bool m_CanvasMovedHint;

@@ -9,6 +9,7 @@
 #include "Runtime/ObjectModel/ClassRegistry.h"
 #include "Runtime/ObjectModel/ObjectModelSupport.h"
 #include "Runtime/ObjectModel/PersistentObjectSource.h"
+#include "Runtime/ObjectModel/RegistryRemovals.h"
 #include "Runtime/ObjectModel/ScriptComponentBridge.h"
 #include "Runtime/ObjectModel/ScriptingObjectBridge.h"
 
@@ -120,6 +121,11 @@ ScriptingObjectBridge* gScriptingBridge = nullptr;
 ScriptComponentBridge* gScriptComponentBridge = nullptr;
 bool gDisallowImmediateDestroy = false;
 } // namespace
+
+uint64_t GetRegistryRemovalCount()
+{
+    return gRegistryRemovals.load(std::memory_order_acquire);
+}
 
 void SetPersistentObjectSource(PersistentObjectSource* source) { gPersistentSource = source; }
 PersistentObjectSource* GetPersistentObjectSource() { return gPersistentSource; }

@@ -1,4 +1,5 @@
 #include "ScriptingAPI/Bindings/SpriteBindings.h"
+#include "ScriptingAPI/Bindings/NativeSpriteRead.h"
 
 #include "Runtime/Mono/ScriptingGlue.h"
 #include "Runtime/Sprites/Sprite.h"
@@ -31,10 +32,14 @@ Color Texture2D::GetPixelBilinear(float u, float v)
 
 SpriteInPlace ReadSpriteInPlace(Sprite& sprite)
 {
-    SpriteInPlace facts;
     const auto* native = static_cast<const ::Sprite*>(GetCachedNativePointer(&sprite));
-    if (native == nullptr)
-        return facts;
+    return native != nullptr ? ReadSpriteInPlace(*native) : SpriteInPlace{};
+}
+
+SpriteInPlace ReadSpriteInPlace(const ::Sprite& sprite)
+{
+    SpriteInPlace facts;
+    const ::Sprite* native = &sprite;
     auto vector4 = [](const Vector4f& v) { return Vector4::Make(v.x, v.y, v.z, v.w); };
     const Rectf& r = native->GetRect();
     facts.alive = true;

@@ -4,6 +4,7 @@
 #include "ScriptingAPI/Bindings/DebugBindings.h"
 #include "ScriptingAPI/Core/Transform.h"
 #include "ScriptingAPI/UI/Clipping.h"
+#include "ScriptingAPI/UI/GraphicRecords.h"
 
 #include <string>
 
@@ -172,6 +173,7 @@ void CanvasRebuildQueue::RunRebuildPass()
         // Whatever escapes, the next frame's pass must run: the queues and flags start clean.
         queue.m_LayoutQueue.Clear();
         queue.m_GraphicQueue.Clear();
+        GraphicRecords::ClearListed();
         queue.m_PerformingLayout = queue.m_PerformingGraphics = queue.m_InPass = false;
         throw;
     }
@@ -280,6 +282,9 @@ void CanvasRebuildQueue::RunPass()
 
     m_PerformingGraphics = true;
     RunStages(m_GraphicQueue, RebuildStage::GraphicPrepare, RebuildStage::GraphicFinish, true);
+    // Plain images marked through their native records (they have no queue entry and nothing to do
+    // in the other stages or when done).
+    GraphicRecords::RunPass();
     CallDone(m_GraphicQueue, false);
     m_GraphicQueue.Clear();
     m_PerformingGraphics = false;

@@ -7,8 +7,10 @@
 #include "ScriptingAPI/Bindings/MeshBindings.h"
 #include "ScriptingAPI/Bindings/ObjectBindings.h"
 #include "ScriptingAPI/Bindings/RectTransformBindings.h"
+#include "ScriptingAPI/UI/GraphicRecords.h"
 #include "ScriptingAPI/UI/Layout.h"
 #include "Runtime/Canvas/Canvas.h"
+#include "Runtime/Canvas/CanvasRenderer.h"
 #include "Runtime/Mono/ScriptingGlue.h"
 #include "Runtime/ObjectModel/GameObject.h"
 #include "Runtime/ObjectModel/HierarchyEpoch.h"
@@ -52,7 +54,16 @@ void Graphic::Ctor()
     m_ColourTweenRunner.Bind(Ref<MonoBehaviour>(this));
 }
 
-Graphic::~Graphic() = default;
+Graphic::~Graphic()
+{
+    if (m_RecordSlot != 0)
+        GraphicRecords::Release(m_RecordSlot);
+}
+
+bool Graphic::VerticesDirty() const
+{
+    return m_VertsDirty || (m_RecordSlot != 0 && GraphicRecords::At(m_RecordSlot).dirty);
+}
 
 void Graphic::SetAllDirty()
 {
@@ -218,10 +229,21 @@ void Graphic::MarkLayoutDirty()
 
 void Graphic::MarkVerticesDirty()
 {
-    if (!IsActive())
-        return;
-    m_VertsDirty = true;
-    CanvasRebuildQueue::QueueForGraphic(Ref<IRebuildable>(this));
+    // A graphic with a native record is listed for the pass without a queue entry. A record taken
+    // since the world last changed stands for an active graphic: deactivation and destruction move
+    // the generation on, and disabling drops the record.
+    const bool listed = m_RecordSlot != 0 && GraphicRecords::At(m_RecordSlot).generation == GraphicRecords::Generation() &&
+                        MarkRecordDirty();
+    if (!listed)
+    {
+        if (!IsActive())
+            return;
+        if (m_RecordSlot == 0 || !MarkRecordDirty())
+        {
+            m_VertsDirty = true;
+            CanvasRebuildQueue::QueueForGraphic(Ref<IRebuildable>(this));
+        }
+    }
     if (m_OnDirtyVerts.GetObject() != nullptr)
         m_OnDirtyVerts->Invoke();
 }
@@ -264,8 +286,18 @@ void Graphic::Rebuild(RebuildStage stage)
         get_canvasRenderer();
     if (!m_CanvasRenderer || m_CanvasRenderer->IsCulled())
         return;
-    if (m_VertsDirty)
+    // Vertices marked through the record are rebuilt here too when the graphic is queued anyway;
+    // the record's pass then finds nothing to do.
+    bool vertices = m_VertsDirty;
+    if (m_RecordSlot != 0)
     {
+        GraphicRecord& record = GraphicRecords::At(m_RecordSlot);
+        vertices = vertices || record.dirty;
+        record.dirty = false;
+    }
+    if (vertices)
+    {
+        m_VertsDirty = true;
         RebuildGeometry();
         m_VertsDirty = false;
     }
@@ -354,7 +386,47 @@ bool Graphic::GetRebuildInPlace()
 
 uint64_t Graphic::GetInPlaceRebuildCount()
 {
-    return gInPlaceRebuilds;
+    return gInPlaceRebuilds + GraphicRecords::RebuildCount();
+}
+
+uint64_t Graphic::GetRecordRebuildCount()
+{
+    return GraphicRecords::RebuildCount();
+}
+
+bool Graphic::RefreshRecord(GraphicRecord&)
+{
+    return false;
+}
+
+bool Graphic::MarkRecordDirty()
+{
+    // Vertices already out of date the general way (a refused mark, a failed rebuild), a switch to
+    // the general path, or a mark during the graphic stages (refused and logged there) drop it.
+    if (m_VertsDirty || m_LegacyMeshPath || !gRebuildInPlace || CanvasRebuildQueue::InGraphicStages() ||
+        !RefreshRecord(GraphicRecords::At(m_RecordSlot)))
+    {
+        ReleaseRecord();
+        return false;
+    }
+    GraphicRecords::List(m_RecordSlot);
+    return true;
+}
+
+void Graphic::ReleaseRecord()
+{
+    if (m_RecordSlot == 0)
+        return;
+    if (GraphicRecords::At(m_RecordSlot).dirty)
+        m_VertsDirty = true;
+    GraphicRecords::Release(m_RecordSlot);
+    m_RecordSlot = 0;
+}
+
+void Graphic::InvalidateRecord()
+{
+    if (m_RecordSlot != 0)
+        GraphicRecords::At(m_RecordSlot).generation = 0;
 }
 
 bool Graphic::FillInPlace(InPlaceGeometry&, const InPlaceRead&)
@@ -380,9 +452,10 @@ bool Graphic::RebuildInPlace()
     InPlaceRead read;
     if (!m_Canvas)
         CacheCanvas();
+    const ::UI::Canvas* canvas = nullptr;
     if (m_Canvas)
     {
-        const ::UI::Canvas* canvas = dynamic_object_cast<::UI::Canvas>(NativeOf<::Object>(m_Canvas.Get()));
+        canvas = dynamic_object_cast<::UI::Canvas>(NativeOf<::Object>(m_Canvas.Get()));
         if (canvas == nullptr || canvas->GetPixelPerfect())
             return false;
         read.referencePixelsPerUnit = canvas->GetReferencePixelsPerUnit();
@@ -396,6 +469,27 @@ bool Graphic::RebuildInPlace()
         return false;
     geometry.WriteToRenderer(*m_CanvasRenderer.Get());
     ++gInPlaceRebuilds;
+
+    // What the next rebuilds read without visiting this graphic.
+    GraphicRecord fresh;
+    fresh.renderer = dynamic_object_cast<::UI::CanvasRenderer>(NativeOf<::Object>(m_CanvasRenderer.Get()));
+    fresh.rect = rect;
+    fresh.canvas = canvas;
+    if (fresh.renderer == nullptr || !RefreshRecord(fresh))
+    {
+        ReleaseRecord();
+        return true;
+    }
+    if (m_RecordSlot == 0)
+        m_RecordSlot = GraphicRecords::Acquire(*this);
+    GraphicRecord& record = GraphicRecords::At(m_RecordSlot);
+    const bool dirty = record.dirty, listed = record.listed;
+    record = fresh;
+    record.graphic = this;
+    record.dirty = dirty;
+    record.listed = listed;
+    record.generation = GraphicRecords::Generation();
+    record.renderer->GetGeometryLines(record.lines);
     return true;
 }
 
@@ -403,6 +497,8 @@ void Graphic::RebuildGeometry()
 {
     if (!m_LegacyMeshPath && gRebuildInPlace && RebuildInPlace())
         return;
+    // The general path (a mesh modifier, a snapping canvas, ...): a record would not stand for it.
+    ReleaseRecord();
     Ref<RectTransform> rect = get_rectTransform();
     const Rect r = rect ? rect->get_rect() : Rect{};
     const bool hasArea = rect && r.m_Width >= 0 && r.m_Height >= 0;
@@ -546,6 +642,7 @@ void Graphic::OnDisable()
 {
     CanvasGraphicTable::RemoveGraphic(get_canvas(), Ref<Graphic>(this));
     CanvasRebuildQueue::Dequeue(Ref<IRebuildable>(this));
+    ReleaseRecord();
     if (Ref<CanvasRenderer> renderer = get_canvasRenderer())
         renderer->Clear();
     MarkLayoutForRebuild();
@@ -563,12 +660,14 @@ void Graphic::OnRectTransformDimensionsChange()
 
 void Graphic::OnBeforeTransformParentChanged()
 {
+    InvalidateRecord();
     CanvasGraphicTable::RemoveGraphic(get_canvas(), Ref<Graphic>(this));
     MarkLayoutForRebuild();
 }
 
 void Graphic::OnTransformParentChanged()
 {
+    InvalidateRecord();
     if (!IsActive())
         return;
     CacheCanvas();
@@ -583,6 +682,7 @@ void Graphic::OnDidApplyAnimationProperties()
 
 void Graphic::OnCanvasHierarchyChanged()
 {
+    InvalidateRecord();
     Ref<Canvas> previous = m_Canvas;
     CacheCanvas();
     if (previous != m_Canvas)

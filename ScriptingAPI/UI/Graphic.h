@@ -22,6 +22,8 @@ class RectTransform;
 
 namespace ZorvoEngine::UI
 {
+struct GraphicRecord;
+
 class IMaterialAdjuster : public System::Interface
 {
     ZORVO_INTERFACE(IMaterialAdjuster, System::Interface)
@@ -70,7 +72,7 @@ class Graphic : public UIComponentBase, public IRebuildable
     void RemoveVerticesDirtyListener(const Ref<ZorvoAction>& action);
     void AddMaterialDirtyListener(const Ref<ZorvoAction>& action);
     void RemoveMaterialDirtyListener(const Ref<ZorvoAction>& action);
-    bool VerticesDirty() const { return m_VertsDirty; }
+    bool VerticesDirty() const;
     bool MaterialDirty() const { return m_MaterialDirty; }
 
     // IRebuildable
@@ -114,8 +116,10 @@ class Graphic : public UIComponentBase, public IRebuildable
     // switch sends every rebuild through the vertex buffer instead (tests compare the two).
     static void SetRebuildInPlace(bool enabled);
     static bool GetRebuildInPlace();
-    // Rebuilds done in place so far.
+    // Rebuilds done in place so far (through the graphic or from its native record).
     static uint64_t GetInPlaceRebuildCount();
+    // Of those, the ones the pass did from native records without visiting the graphic.
+    static uint64_t GetRecordRebuildCount();
 
     // The class-wide buffer and mesh every rebuild fills.
     static VertexHelper& SharedVertexHelper();
@@ -138,6 +142,15 @@ protected:
     // The base class's quad over the rect.
     void FillPlainQuadInPlace(InPlaceGeometry& geometry, const InPlaceRead& read);
     bool RebuildInPlace();
+    // Takes the graphic's own fields into its native record at a dirty mark; false when the record
+    // cannot stand for it now (the base keeps none). Only a class that fills in place keeps one.
+    virtual bool RefreshRecord(GraphicRecord& record);
+    // Lists the record at a dirty mark; false when the graphic goes the general way instead.
+    bool MarkRecordDirty();
+    // Drops the record; vertices it had out of date stay so.
+    void ReleaseRecord();
+    // The record is checked again by the next pass (the canvas may have changed).
+    void InvalidateRecord();
 
     void CacheCanvas();
     void MarkLayoutForRebuild();
@@ -160,6 +173,8 @@ protected:
     uint32_t m_CanvasSearchLinks = 0;
     uint32_t m_CanvasSearchComponents = 0;
     Ref<Canvas> m_CanvasSearchResult;
+    // The native record the pass rebuilds this graphic from (GraphicRecords), 0: none.
+    uint32_t m_RecordSlot = 0;
 };
 
 using GraphicList = UniqueIndexedList<Ref<Graphic>>;

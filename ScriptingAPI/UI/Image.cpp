@@ -6,6 +6,8 @@
 #include "ScriptingAPI/Bindings/DebugBindings.h"
 #include "ScriptingAPI/Bindings/MaterialBindings.h"
 #include "ScriptingAPI/Bindings/RectTransformBindings.h"
+#include "ScriptingAPI/UI/GraphicRecords.h"
+#include "Runtime/Sprites/Sprite.h"
 
 #include <cmath>
 
@@ -268,20 +270,24 @@ Image::QuadSource Image::ReadQuadSource(bool withBorders)
     return source;
 }
 
-Vector4 Image::DrawingRect(const QuadSource& source, bool preserveAspect)
+Vector4 Image::PaddingFractions(Vector4 padding, Rect spriteRect)
 {
-    const Vector4 padding = source.padding;
-    const Vector2 size{source.spriteRect.m_Width, source.spriteRect.m_Height};
-    Rect r = source.rect;
-    const int32_t w = Mathf::RoundToInt(size.x), h = Mathf::RoundToInt(size.y);
+    const int32_t w = Mathf::RoundToInt(spriteRect.m_Width), h = Mathf::RoundToInt(spriteRect.m_Height);
     // A sprite of less than half a pixel has no padding worth a fraction: the whole rect is drawn.
-    const Vector4 f{w > 0 ? padding.x / float(w) : 0.0f, h > 0 ? padding.y / float(h) : 0.0f,
-                    w > 0 ? (float(w) - padding.z) / float(w) : 1.0f, h > 0 ? (float(h) - padding.w) / float(h) : 1.0f};
+    return Vector4{w > 0 ? padding.x / float(w) : 0.0f, h > 0 ? padding.y / float(h) : 0.0f,
+                   w > 0 ? (float(w) - padding.z) / float(w) : 1.0f, h > 0 ? (float(h) - padding.w) / float(h) : 1.0f};
+}
+
+namespace
+{
+// The drawing rect's edges from the rect, the sprite's size and padding fractions (inline: the
+// record pass calls it with values in registers).
+inline Vector4 DrawingEdges(Rect r, Vector2 size, Vector2 pivot, const Vector4& f, bool preserveAspect)
+{
     if (preserveAspect && size.get_squaredLength() > 0.0f && size.y > 0.0f && r.m_Height > 0.0f)
     {
         const float spriteRatio = size.x / size.y;
         const float rectRatio = r.m_Width / r.m_Height;
-        const Vector2 pivot = source.pivot;
         if (spriteRatio > rectRatio)
         {
             const float oldHeight = r.m_Height;
@@ -297,6 +303,13 @@ Vector4 Image::DrawingRect(const QuadSource& source, bool preserveAspect)
     }
     return Vector4{r.m_XMin + r.m_Width * f.x, r.m_YMin + r.m_Height * f.y, r.m_XMin + r.m_Width * f.z,
                    r.m_YMin + r.m_Height * f.w};
+}
+} // namespace
+
+Vector4 Image::DrawingRect(const QuadSource& source, bool preserveAspect)
+{
+    return DrawingEdges(source.rect, Vector2{source.spriteRect.m_Width, source.spriteRect.m_Height}, source.pivot,
+                        PaddingFractions(source.padding, source.spriteRect), preserveAspect);
 }
 
 Vector4 Image::GetDrawingRect(bool preserveAspect)
@@ -358,6 +371,25 @@ void Image::GenerateSlicedMesh(VertexHelper& vertices)
     FillSliced(vertices, ReadQuadSource(true), m_FillCenter);
 }
 
+template<class OwnPixelsPerUnit>
+void Image::FillSpriteInPlace(InPlaceGeometry& geometry, QuadSource source, const SpriteInPlace& facts, bool sliced,
+                              bool preserveAspect, bool fillCenter, float referencePixelsPerUnit,
+                              OwnPixelsPerUnit ownPixelsPerUnit)
+{
+    source.spriteRect = facts.rect;
+    source.padding = facts.padding;
+    source.outer = facts.outer;
+    if (!sliced || !(facts.border.get_squaredLength() > 0.0f))
+    {
+        FillSimple(geometry, source, !sliced && preserveAspect);
+        return;
+    }
+    source.inner = facts.inner;
+    source.border = facts.border;
+    source.pixelsPerUnit = ownPixelsPerUnit() / referencePixelsPerUnit;
+    FillSliced(geometry, source, fillCenter);
+}
+
 bool Image::FillInPlace(InPlaceGeometry& geometry, const InPlaceRead& read)
 {
     if (GetClass() != Image::StaticClass() || (m_Type != ImageType::Simple && m_Type != ImageType::Sliced))
@@ -375,23 +407,68 @@ bool Image::FillInPlace(InPlaceGeometry& geometry, const InPlaceRead& read)
     source.rect = read.rect;
     source.colour = Color32::FromColor(get_color());
     source.pivot = read.pivot;
-    source.spriteRect = facts.rect;
-    source.padding = facts.padding;
-    source.outer = facts.outer;
-    const bool sliced = m_Type == ImageType::Sliced && facts.border.get_squaredLength() > 0.0f;
-    if (!sliced)
-    {
-        FillSimple(geometry, source, m_Type == ImageType::Simple && m_PreserveAspect);
-        return true;
-    }
-    const float spritePixelsPerUnit = m_Sprite ? (m_Sprite.Get() == sprite.Get() ? facts.pixelsPerUnit
-                                                                                 : m_Sprite->get_pixelsPerUnit())
-                                               : 100.0f;
-    source.inner = facts.inner;
-    source.border = facts.border;
-    source.pixelsPerUnit = spritePixelsPerUnit / read.referencePixelsPerUnit;
-    FillSliced(geometry, source, m_FillCenter);
+    FillSpriteInPlace(geometry, source, facts, m_Type == ImageType::Sliced, m_PreserveAspect, m_FillCenter,
+                      read.referencePixelsPerUnit, [&] {
+                          return m_Sprite ? (m_Sprite.Get() == sprite.Get() ? facts.pixelsPerUnit : m_Sprite->get_pixelsPerUnit())
+                                          : 100.0f;
+                      });
     return true;
+}
+
+bool Image::RefreshRecord(GraphicRecord& record)
+{
+    // The fields the fill reads, as FillInPlace reads them: the drawn sprite is the override while
+    // its engine object lives, else the image's own.
+    if (GetClass() != Image::StaticClass() || (m_Type != ImageType::Simple && m_Type != ImageType::Sliced))
+        return false;
+    auto native = [](const Ref<Sprite>& sprite) -> const ::Sprite* {
+        return sprite.GetObject() != nullptr ? static_cast<const ::Sprite*>(GetCachedNativePointer(sprite.Get())) : nullptr;
+    };
+    const ::Sprite* own = native(m_Sprite);
+    const ::Sprite* drawn = native(m_OverrideSprite);
+    record.sprite = drawn != nullptr ? drawn : own;
+    record.ownSprite = own;
+    if (!(record.colourSource.r == m_Color.r && record.colourSource.g == m_Color.g && record.colourSource.b == m_Color.b &&
+          record.colourSource.a == m_Color.a) ||
+        record.graphic == nullptr)
+    {
+        record.colourSource = m_Color;
+        record.colour = Color32::FromColor(m_Color);
+    }
+    record.sliced = m_Type == ImageType::Sliced;
+    record.preserveAspect = m_PreserveAspect;
+    record.fillCenter = m_FillCenter;
+    return true;
+}
+
+void Image::FillFromRecord(InPlaceGeometry& geometry, const GraphicRecord& record, Rect rect, Vector2 pivot,
+                           float referencePixelsPerUnit, const SpriteInPlace& facts, const Vector4& fractions)
+{
+    if (record.sprite == nullptr)
+    {
+        AppendRectQuad(geometry, rect, record.colour, Rect::Make(0, 0, 1, 1));
+        return;
+    }
+    if (!record.sliced || !(facts.border.get_squaredLength() > 0.0f))
+    {
+        // FillSimple's quad, from values at hand.
+        const Vector4 v = DrawingEdges(rect, Vector2{facts.rect.m_Width, facts.rect.m_Height}, pivot, fractions,
+                                       !record.sliced && record.preserveAspect);
+        geometry.Clear();
+        AppendImageQuad(geometry, record.colour, Vector2{v.x, v.y}, Vector2{v.z, v.w}, Vector2{facts.outer.x, facts.outer.y},
+                        Vector2{facts.outer.z, facts.outer.w});
+        return;
+    }
+    QuadSource source;
+    source.rect = rect;
+    source.colour = record.colour;
+    source.pivot = pivot;
+    FillSpriteInPlace(geometry, source, facts, record.sliced, record.preserveAspect, record.fillCenter,
+                      referencePixelsPerUnit, [&] {
+                          return record.ownSprite == nullptr          ? 100.0f
+                                 : record.ownSprite == record.sprite ? facts.pixelsPerUnit
+                                                                      : record.ownSprite->GetPixelsToUnits();
+                      });
 }
 
 void Image::GenerateTiledMesh(VertexHelper& vertices)

@@ -94,8 +94,16 @@ class Image : public MaskAwareGraphic, public ISerializationCallbackReceiver, pu
     // The sweep of a radial fill about the quad's vertex at the corner; false when nothing is shown.
     static bool CutRadialQuad(Vector3* positions, Vector3* uvs, float fill, bool invert, int32_t corner);
 
+    // The quads of a recorded image over the rect (of no negative size), its drawn sprite's values
+    // read in place and their PaddingFractions (unused without one).
+    static void FillFromRecord(InPlaceGeometry& geometry, const GraphicRecord& record, Rect rect, Vector2 pivot,
+                               float referencePixelsPerUnit, const SpriteInPlace& facts, const Vector4& fractions);
+    // The part of the drawing rect a sprite's padding leaves, as fractions of its size.
+    static Vector4 PaddingFractions(Vector4 padding, Rect spriteRect);
+
 protected:
     bool FillInPlace(InPlaceGeometry& geometry, const InPlaceRead& read) override;
+    bool RefreshRecord(GraphicRecord& record) override;
 
 private:
     // What the simple and sliced quads are made from: read through the script calls, or in place.
@@ -112,6 +120,12 @@ private:
     static Vector4 DrawingRect(const QuadSource& source, bool preserveAspect);
     template<class Sink> static void FillSimple(Sink& vertices, const QuadSource& source, bool preserveAspect);
     template<class Sink> static void FillSliced(Sink& vertices, const QuadSource& source, bool fillCenter);
+    // The simple or sliced quads of a sprite read in place; the image's own sprite's pixels per unit
+    // are asked only for a sliced one.
+    template<class OwnPixelsPerUnit>
+    static void FillSpriteInPlace(InPlaceGeometry& geometry, QuadSource source, const SpriteInPlace& facts, bool sliced,
+                                  bool preserveAspect, bool fillCenter, float referencePixelsPerUnit,
+                                  OwnPixelsPerUnit ownPixelsPerUnit);
     Vector4 GetDrawingRect(bool preserveAspect);
     void GenerateSimpleMesh(VertexHelper& vertices, bool preserveAspect);
     void GenerateSlicedMesh(VertexHelper& vertices);

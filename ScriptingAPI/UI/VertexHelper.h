@@ -85,6 +85,8 @@ public:
     }
     // Writes the geometry into the renderer, as VertexHelper::WriteToRenderer would the same quads.
     void WriteToRenderer(CanvasRenderer& renderer);
+    const CanvasQuadValues* Quads() const { return m_Quads.data(); }
+    uint32_t QuadCount() const { return uint32_t(m_Quads.size()); }
 
 private:
     std::vector<CanvasQuadValues> m_Quads;

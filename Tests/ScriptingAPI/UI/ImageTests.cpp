@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <vector>
 
 using namespace ZorvoEngine;
@@ -375,4 +376,149 @@ TEST(UIImage, RebuildsInPlaceGiveTheRendererTheVertexBuffersBytes)
     before = Graphic::GetInPlaceRebuildCount();
     EXPECT_EQ(RebuildBytes(sliced, true), RebuildBytes(sliced, false));
     EXPECT_EQ(Graphic::GetInPlaceRebuildCount(), before);
+}
+
+namespace UIImageTests
+{
+// An image class of a game's own: it may draw differently, so it is rebuilt through its graphic.
+class DerivedImage : public Image
+{
+    ZORVO_CLASS(DerivedImage, Image)
+    void Ctor() { Image::Ctor(); }
+};
+ZORVO_DEFINE_CLASS_IN(DerivedImage, "UITests.dll", "UITests", "DerivedImage")
+{
+    ZORVO_CTOR()
+}
+} // namespace UIImageTests
+
+// Images keep what their rebuild reads in a native record, which the pass fills from without
+// visiting them: after each change the record must give the general path's bytes, or the image
+// must go the general way.
+TEST(UIImage, RecordRebuildsFollowChangesMadeBetweenPasses)
+{
+    ImageScene scene;
+    Ref<Sprite> plain = UITest::MakeSprite(30, 20, Rect::Make(0, 0, 30, 20));
+    Ref<Sprite> bordered = UITest::MakeSprite(30, 30, Rect::Make(0, 0, 30, 30), Vector4{10, 10, 10, 10});
+    Ref<Sprite> part = UITest::MakeSprite(64, 64, Rect::Make(8, 4, 40, 30), Vector4{3, 7, 11, 2});
+    Ref<GameObject> otherCanvas = MakeCanvas("Other canvas");
+    otherCanvas->GetComponent<Canvas>()->set_referencePixelsPerUnit(40.0f);
+    const Color tint = Color::Make(0.25f, 0.5f, 0.75f, 0.4f);
+    auto rendererOf = [](const Ref<Image>& image) { return image->get_canvasRenderer(); };
+    struct Case
+    {
+        const char* name;
+        ImageType type;
+        Ref<Sprite> sprite;
+        std::function<void(const Ref<Image>&)> change;
+        // Whether the next pass rebuilds it from its record, and the pass after that.
+        bool fromRecord, thenFromRecord;
+    };
+    const Case cases[] = {
+        {"colour", ImageType::Simple, plain, [&](const Ref<Image>& i) { i->set_color(tint); }, true, true},
+        {"aspect kept", ImageType::Simple, plain, [&](const Ref<Image>& i) { i->set_preserveAspect(true); }, true, true},
+        {"sliced, no centre", ImageType::Sliced, bordered, [&](const Ref<Image>& i) { i->set_fillCenter(false); }, true, true},
+        {"rect resized", ImageType::Sliced, bordered,
+         [&](const Ref<Image>& i) { UITest::RectOf(i->get_gameObject())->set_sizeDelta(Vector2{14, 9}); }, true, true},
+        {"pivot moved", ImageType::Simple, plain,
+         [&](const Ref<Image>& i) { UITest::RectOf(i->get_gameObject())->set_pivot(Vector2{0.9f, 0.1f}); }, true, true},
+        {"flipped", ImageType::Sliced, part,
+         [&](const Ref<Image>& i) { UITest::RectOf(i->get_gameObject())->set_localScale(Vector3{-1, 1, 1}); }, true, true},
+        {"clipped", ImageType::Simple, plain,
+         [&](const Ref<Image>& i) { rendererOf(i)->EnableRectClipping(Rect::Make(0, 0, 5, 5)); }, true, true},
+        // The sprite setters also dirty the material: the queue rebuilds it once, then the record.
+        {"sprite changed", ImageType::Sliced, plain, [&](const Ref<Image>& i) { i->set_sprite(part); }, false, true},
+        {"override sprite", ImageType::Sliced, bordered, [&](const Ref<Image>& i) { i->set_overrideSprite(part); }, false, true},
+        {"sprite removed", ImageType::Simple, plain, [&](const Ref<Image>& i) { i->set_sprite(nullptr); }, false, true},
+        // Read from the canvas at every pass.
+        {"canvas pixels per unit", ImageType::Sliced, bordered,
+         [&](const Ref<Image>& i) { i->get_canvas()->set_referencePixelsPerUnit(25.0f); }, true, true},
+        // The world changed under the record: the general way, which takes it again.
+        {"moved to another canvas", ImageType::Sliced, bordered,
+         [&](const Ref<Image>& i) { UITest::RectOf(i->get_gameObject())->SetParent(UITest::RectOf(otherCanvas), false); },
+         false, true},
+        {"mesh effect added", ImageType::Simple, plain, [&](const Ref<Image>& i) { i->get_gameObject()->AddComponent<Shadow>(); },
+         false, false},
+        {"made general", ImageType::Simple, plain, [&](const Ref<Image>& i) { i->set_type(ImageType::Tiled); }, false, false},
+        {"canvas snaps to pixels", ImageType::Simple, plain,
+         [&](const Ref<Image>& i) { i->get_canvas()->set_pixelPerfect(true); }, false, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Ref<Image> image = scene.Make(Rect::Make(3, 5, 40, 30), c.sprite);
+        image->set_type(c.type);
+        // The first rebuild looks for mesh modifiers; the next, in place, takes the record.
+        UITest::Frame();
+        RebuildBytes(image, true);
+        for (int pass = 0; pass < 2; ++pass)
+        {
+            if (pass == 0)
+                c.change(image);
+            const uint64_t before = Graphic::GetRecordRebuildCount();
+            Graphic::SetRebuildInPlace(true);
+            image->MarkVerticesDirty();
+            CanvasRebuildQueue::RunRebuildPass();
+            EXPECT_EQ(Graphic::GetRecordRebuildCount() - before, (pass == 0 ? c.fromRecord : c.thenFromRecord) ? 1u : 0u)
+                << "pass " << pass;
+            const std::vector<uint8_t> bytes = RendererGeometryBytes(image);
+            EXPECT_EQ(bytes, RebuildBytes(image, false)) << "pass " << pass;
+            // The general rebuild dropped the record: the next in-place one takes it again.
+            RebuildBytes(image, true);
+        }
+        scene.canvas->GetComponent<Canvas>()->set_pixelPerfect(false);
+        scene.canvas->GetComponent<Canvas>()->set_referencePixelsPerUnit(100.0f);
+        UITest::DestroyNow(image->get_gameObject());
+    }
+
+    // A sprite destroyed after the mark, before the pass: the image draws no sprite, as the
+    // general path does.
+    Ref<Sprite> doomed = UITest::MakeSprite(30, 30, Rect::Make(0, 0, 30, 30), Vector4{10, 10, 10, 10});
+    Ref<Image> image = scene.Make(Rect::Make(0, 0, 50, 40), doomed);
+    image->set_type(ImageType::Sliced);
+    UITest::Frame();
+    RebuildBytes(image, true);
+    image->MarkVerticesDirty();
+    ObjectAPI::DestroyImmediate(doomed);
+    uint64_t before = Graphic::GetRecordRebuildCount();
+    CanvasRebuildQueue::RunRebuildPass();
+    EXPECT_EQ(Graphic::GetRecordRebuildCount(), before);
+    EXPECT_EQ(RendererGeometryBytes(image), RebuildBytes(image, false));
+
+    // Culled: the vertices stay out of date until it is shown and marked again.
+    RebuildBytes(image, true);
+    rendererOf(image)->set_cull(true);
+    UITest::RectOf(image->get_gameObject())->set_sizeDelta(Vector2{20, 20});
+    before = Graphic::GetRecordRebuildCount();
+    CanvasRebuildQueue::RunRebuildPass();
+    EXPECT_EQ(Graphic::GetRecordRebuildCount(), before);
+    EXPECT_TRUE(image->VerticesDirty());
+    rendererOf(image)->set_cull(false);
+    image->MarkVerticesDirty();
+    CanvasRebuildQueue::RunRebuildPass();
+    EXPECT_FALSE(image->VerticesDirty());
+    EXPECT_EQ(Graphic::GetRecordRebuildCount() - before, 1u);
+    EXPECT_EQ(RendererGeometryBytes(image), RebuildBytes(image, false));
+
+    // Disabled while marked: still out of date, and rebuilt when it comes back.
+    RebuildBytes(image, true);
+    image->set_color(tint);
+    image->set_enabled(false);
+    EXPECT_TRUE(image->VerticesDirty());
+    CanvasRebuildQueue::RunRebuildPass();
+    image->set_enabled(true);
+    UITest::Frame();
+    EXPECT_FALSE(image->VerticesDirty());
+    EXPECT_EQ(RendererGeometryBytes(image), RebuildBytes(image, false));
+
+    // A class derived from the image never takes the record path.
+    Ref<UIImageTests::DerivedImage> derived =
+        MakeUIObject("Derived", scene.canvas, Rect::Make(0, 0, 30, 30))->AddComponent<UIImageTests::DerivedImage>();
+    derived->set_sprite(plain);
+    UITest::Frame();
+    before = Graphic::GetRecordRebuildCount();
+    EXPECT_EQ(RebuildBytes(derived, true), RebuildBytes(derived, false));
+    RebuildBytes(derived, true);
+    EXPECT_EQ(Graphic::GetRecordRebuildCount(), before);
+    UITest::DestroyNow(otherCanvas);
 }

@@ -1,0 +1,68 @@
+#pragma once
+// What the rebuild of a plain image reads, kept in one native table so that the per-frame pass can
+// refill the vertices of many dirty images without visiting their script objects: the engine
+// objects it reads (renderer, rect transform, canvas, sprites), taken by the image's last general
+// rebuild, and the image's own fields, taken at every dirty mark. The engine pointers hold while no
+// object has been destroyed, no component list and no hierarchy has changed since they were taken
+// (the world generation); otherwise the image is rebuilt the general way, which takes them again.
+
+#include "Runtime/Canvas/CanvasRenderer.h"
+#include "ScriptingAPI/Math/MathTypes.h"
+
+#include <cstdint>
+
+class Sprite;
+namespace UI
+{
+class Canvas;
+class RectTransform;
+} // namespace UI
+
+namespace ZorvoEngine::UI
+{
+class Graphic;
+
+struct GraphicRecord
+{
+    Graphic* graphic = nullptr; // null: a free slot
+    ::UI::CanvasRenderer* renderer = nullptr;
+    ::UI::RectTransform* rect = nullptr;
+    const ::UI::Canvas* canvas = nullptr; // null: the graphic has none
+    // The sprite drawn (null: the plain quad) and the image's own sprite, whose pixels per unit
+    // scale a sliced border (null: none, 100).
+    const ::Sprite* sprite = nullptr;
+    const ::Sprite* ownSprite = nullptr;
+    uint32_t generation = 0; // 0: to be taken again
+    // The colour and the graphic colour it was made from (converted again only when that changes).
+    Color32 colour{};
+    Color colourSource{};
+    bool sliced = false;
+    bool preserveAspect = false;
+    bool fillCenter = false;
+    // Vertices out of date; listed for this frame's pass.
+    bool dirty = false;
+    bool listed = false;
+    // Where the renderer's geometry lay after the last write (prefetched by the next pass).
+    ::UI::CanvasGeometryLines lines;
+};
+
+class GraphicRecords
+{
+public:
+    // Slots are 1-based; 0 is no record.
+    static uint32_t Acquire(Graphic& graphic);
+    static void Release(uint32_t slot);
+    static GraphicRecord& At(uint32_t slot);
+    // Marks the record's vertices out of date and lists it for the pass.
+    static void List(uint32_t slot);
+    // The present world generation (never 0).
+    static uint32_t Generation();
+    // Refills every listed record whose pointers still hold; the others are rebuilt through their
+    // graphic. Runs inside the rebuild queue's graphic stages.
+    static void RunPass();
+    // Forgets what is listed (the pass failed).
+    static void ClearListed();
+    // Rebuilds done from records so far.
+    static uint64_t RebuildCount();
+};
+} // namespace ZorvoEngine::UI
