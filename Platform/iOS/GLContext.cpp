@@ -279,17 +279,16 @@ bool GLContext::AttachDrawableWindow(uint32_t target, bool depthAndStencil)
         if (it == gDrawables.end())
             return false;
         layer = it->second.layer;
+        // A window shows one context's framebuffer 0 at a time. The driver has one window and may
+        // replace its surface to give the back buffer asked for, so it is not asked while another
+        // context draws into the window.
+        for (const auto& [handle, context] : GLContextsByHandle())
+            if (context != this && context->m_WindowSurface != nullptr)
+                return false;
     }
     void* surface = ActiveDriver().DrawableWindowSurface(*layer, depthAndStencil);
     if (surface == nullptr)
         return false;
-    {
-        // A window shows one context's framebuffer 0 at a time.
-        std::lock_guard<std::mutex> lock(gContextsMutex);
-        for (const auto& [handle, context] : GLContextsByHandle())
-            if (context != this && context->m_WindowSurface == surface)
-                return false;
-    }
     if (!GLBindWindowSurface(m_Context, surface))
         return false;
     std::lock_guard<std::mutex> lock(gContextsMutex);

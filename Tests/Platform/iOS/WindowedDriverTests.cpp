@@ -297,6 +297,43 @@ TEST(WindowedPresent, ADrawableAskingForColourAloneGetsAWindowBackBufferWithoutD
     ios::GLContext::SetCurrent(nullptr);
 }
 
+// A window another context draws into stays that context's when a second context asks for the other
+// kind of back buffer (colour alone here): the window's surface is not replaced under the first.
+TEST(WindowedPresent, AnotherContextAskingForTheOtherBackBufferLeavesTheWindowToTheFirst)
+{
+    RUN_IN_DISPLAY_CHILD("ZORVO_WINDOWED_OTHER_BACK_BUFFER_CHILD", "WindowedPresent.AnotherContext*",
+                         "/tmp/zorvo-windowed-other-back-buffer-test.log");
+
+    ios::WindowedDriver driver;
+    ASSERT_TRUE(driver.Open(64, 32, "Zorvo"));
+    WindowDrawable drawable;
+    ASSERT_NO_FATAL_FAILURE(MakeWindowDrawable(drawable, 64, 32, 1));
+    ASSERT_TRUE(drawable.context->AttachDrawableWindow(GL_RENDERBUFFER, true));
+
+    WindowDrawable other;
+    ASSERT_NO_FATAL_FAILURE(MakeWindowDrawable(other, 64, 32, 1));
+    EXPECT_FALSE(other.context->AttachDrawableWindow(GL_RENDERBUFFER, false));
+    EXPECT_EQ(other.context->WindowSurface(), nullptr);
+    EXPECT_NE(drawable.context->WindowSurface(), nullptr);
+
+    ASSERT_TRUE(ios::GLContext::SetCurrent(drawable.context.get()));
+    EXPECT_TRUE(ios::GLContext::DrawableIsWindow(drawable.renderbuffer));
+    GLint depthBits = 0;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH, GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE, &depthBits);
+    EXPECT_GE(depthBits, 24);
+    glViewport(0, 0, 64, 32);
+    glClearColor(0, 0, 1, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glBindRenderbuffer(GL_RENDERBUFFER, drawable.renderbuffer);
+    ASSERT_TRUE(drawable.context->PresentRenderbuffer(GL_RENDERBUFFER));
+    EXPECT_EQ(ReadXWindowPixel(driver.NativeWindow(), 10, 20), 0x0000FFul);
+    EXPECT_EQ(driver.CopiedPresentCount(), 0);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    driver.Close();
+    ios::GLContext::SetCurrent(nullptr);
+}
+
 // A process can close its window and open another: the EGL display made for the first window
 // keeps working for the next one's surface (it used to stay on the first window's connection to
 // the X server, which closes with that window, and the second surface crashed).
