@@ -171,7 +171,7 @@ TEST(WindowedPresent, KeepsTheRenderersStateAndShowsTheWholeDrawableUpright)
 // window lets the context go back to drawing without one.
 TEST(WindowedPresent, ADrawableOfTheWindowsSizeIsDrawnIntoTheWindowAndSwappedWithoutACopy)
 {
-    RUN_IN_DISPLAY_CHILD("ZORVO_WINDOWED_BACK_BUFFER_CHILD", "WindowedPresent.ADrawable*",
+    RUN_IN_DISPLAY_CHILD("ZORVO_WINDOWED_BACK_BUFFER_CHILD", "WindowedPresent.ADrawableOfTheWindowsSize*",
                          "/tmp/zorvo-windowed-back-buffer-test.log");
 
     ios::WindowedDriver driver;
