@@ -292,6 +292,8 @@ void BM_PlainSpriteDraws10000(benchmark::State& state)
     glBindTexture(GL_TEXTURE_2D, world.rawTexture);
     glBindVertexArray(world.rawArray);
     glBindBuffer(GL_ARRAY_BUFFER, world.rawVertices);
+    // Each draw in pieces of whole quads as the GL ES device issues a batch on this rasteriser.
+    const int piece = world.device->GetApi().TriangleListPieceIndices();
     for (auto _ : state)
     {
         glClearColor(0, 0, 0, 1);
@@ -303,10 +305,9 @@ void BM_PlainSpriteDraws10000(benchmark::State& state)
             glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(PlainVertex), reinterpret_cast<const void*>(base));
             glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(PlainVertex), reinterpret_cast<const void*>(base + 12));
             glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(PlainVertex), reinterpret_cast<const void*>(base + 16));
-            // In pieces of whole quads as the GL ES device issues a batch on this rasteriser.
-            const int piece = world.device->GetApi().TriangleListPieceIndices();
-            for (int index = 0; index < count * 6; index += piece > 0 ? piece : count * 6)
-                glDrawElements(GL_TRIANGLES, piece > 0 ? std::min(piece, count * 6 - index) : count * 6, GL_UNSIGNED_SHORT,
+            const int indices = count * 6, step = piece > 0 ? piece : indices;
+            for (int index = 0; index < indices; index += step)
+                glDrawElements(GL_TRIANGLES, std::min(step, indices - index), GL_UNSIGNED_SHORT,
                                reinterpret_cast<const void*>((size_t(first) * 6 + size_t(index)) * 2));
         }
         glFinish();

@@ -23,8 +23,8 @@ public:
     // The context is current and renderbuffer is bound; storage came from layer.
     virtual void Present(GLContext& context, GLLayer& layer, uint32_t renderbuffer) = 0;
     // The window surface (an EGLSurface) that can show the layer's drawable as its own back buffer
-    // (same size, nothing to scale), with a depth and stencil buffer or colour alone as asked, null
-    // for none; the default has no windows.
+    // (same size, nothing to scale), with a depth and stencil buffer or colour alone as asked (the
+    // window's surface may be replaced to give it), null for none; the default has no windows.
     virtual void* DrawableWindowSurface(const GLLayer&, bool /*depthAndStencil*/) { return nullptr; }
     // Shows a drawable drawn into the window's back buffer: the context is current with surface.
     virtual void PresentWindow(GLContext&, GLLayer&, void* /*surface*/) {}

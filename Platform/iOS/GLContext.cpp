@@ -54,6 +54,7 @@ GLContext* GLCurrentFromEGL()
     return it == GLContextsByHandle().end() ? nullptr : it->second;
 }
 
+// Whether a space-separated list (of extensions) holds word, a non-empty name, as a whole entry.
 bool HasWord(const char* list, const char* word)
 {
     if (list == nullptr)
@@ -73,11 +74,11 @@ void DrawableStorage(EGLContext context, GLsizei width, GLsizei height)
 {
     EGLDisplay display = static_cast<EGLDisplay>(GLDisplay());
     const char* eglExtensions = display != EGL_NO_DISPLAY ? eglQueryString(display, EGL_EXTENSIONS) : nullptr;
+    const char* glExtensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
     using TargetStorage = void (*)(GLenum, void*);
-    auto targetStorage = HasWord(reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS)), "GL_OES_EGL_image") &&
+    auto targetStorage = HasWord(glExtensions, "GL_OES_EGL_image") &&
                                  HasWord(eglExtensions, "EGL_KHR_gl_texture_2D_image") &&
-                                 HasWord(reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS)),
-                                         "GL_EXT_texture_format_BGRA8888")
+                                 HasWord(glExtensions, "GL_EXT_texture_format_BGRA8888")
                              ? reinterpret_cast<TargetStorage>(GLGetProcAddress("glEGLImageTargetRenderbufferStorageOES"))
                              : nullptr;
     if (targetStorage != nullptr && width > 0 && height > 0)
@@ -279,17 +280,16 @@ bool GLContext::AttachDrawableWindow(uint32_t target, bool depthAndStencil)
         if (it == gDrawables.end())
             return false;
         layer = it->second.layer;
+        // A window shows one context's framebuffer 0 at a time. The driver has one window and may
+        // replace its surface to give the back buffer asked for, so it is not asked while another
+        // context draws into the window.
+        for (const auto& [handle, context] : GLContextsByHandle())
+            if (context != this && context->m_WindowSurface != nullptr)
+                return false;
     }
     void* surface = ActiveDriver().DrawableWindowSurface(*layer, depthAndStencil);
     if (surface == nullptr)
         return false;
-    {
-        // A window shows one context's framebuffer 0 at a time.
-        std::lock_guard<std::mutex> lock(gContextsMutex);
-        for (const auto& [handle, context] : GLContextsByHandle())
-            if (context != this && context->m_WindowSurface == surface)
-                return false;
-    }
     if (!GLBindWindowSurface(m_Context, surface))
         return false;
     std::lock_guard<std::mutex> lock(gContextsMutex);
@@ -379,17 +379,6 @@ bool GLHasExtension(const char* name)
 {
     if (GLCurrentFromEGL() == nullptr || name == nullptr || *name == 0)
         return false;
-    const char* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
-    if (extensions == nullptr)
-        return false;
-    size_t length = std::strlen(name);
-    for (const char* p = extensions; (p = std::strstr(p, name)) != nullptr; p += length)
-    {
-        bool startOk = p == extensions || p[-1] == ' ';
-        bool endOk = p[length] == 0 || p[length] == ' ';
-        if (startOk && endOk)
-            return true;
-    }
-    return false;
+    return HasWord(reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS)), name);
 }
 }

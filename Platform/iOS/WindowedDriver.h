@@ -48,7 +48,8 @@ public:
 
 private:
     void SendMouseTouch(int phase, double x, double y);
-    // Replaces the window surface by one of the other config; false (the old one kept) when that fails.
+    // Replaces the window surface by one of the other config; false when that fails, the window then
+    // holding a new surface of the old config (or none), bound to no context.
     bool RecreateSurface(bool withDepth);
     void* m_Window = nullptr;      // SDL_Window
     unsigned long m_NativeWindow = 0;

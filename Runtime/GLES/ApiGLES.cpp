@@ -88,8 +88,7 @@ void ApiGLES::Load(int level)
     // triangles of one run as a screen-aligned rectangle (its fast path for quads) only when the run's
     // index count is a multiple of six: a triangle list longer than 1,020 indices goes to it in pieces
     // of at most 1,020, each of whole quads.
-    const char* renderer = glGetString != nullptr ? reinterpret_cast<const char*>(glGetString(GL_RENDERER)) : nullptr;
-    m_TriangleListPieceIndices = renderer != nullptr && std::strstr(renderer, "llvmpipe") != nullptr ? 1020 : 0;
+    m_TriangleListPieceIndices = std::strstr(GetDriverString(1), "llvmpipe") != nullptr ? 1020 : 0;
 }
 
 bool ApiGLES::QueryExtension(const char* name) const

@@ -171,7 +171,7 @@ TEST(WindowedPresent, KeepsTheRenderersStateAndShowsTheWholeDrawableUpright)
 // window lets the context go back to drawing without one.
 TEST(WindowedPresent, ADrawableOfTheWindowsSizeIsDrawnIntoTheWindowAndSwappedWithoutACopy)
 {
-    RUN_IN_DISPLAY_CHILD("ZORVO_WINDOWED_BACK_BUFFER_CHILD", "WindowedPresent.ADrawable*",
+    RUN_IN_DISPLAY_CHILD("ZORVO_WINDOWED_BACK_BUFFER_CHILD", "WindowedPresent.ADrawableOfTheWindowsSize*",
                          "/tmp/zorvo-windowed-back-buffer-test.log");
 
     ios::WindowedDriver driver;
@@ -291,6 +291,43 @@ TEST(WindowedPresent, ADrawableAskingForColourAloneGetsAWindowBackBufferWithoutD
         ASSERT_TRUE(drawable.context->PresentRenderbuffer(GL_RENDERBUFFER));
         EXPECT_EQ(ReadXWindowPixel(driver.NativeWindow(), 10, 20), c.colour);
     }
+    EXPECT_EQ(driver.CopiedPresentCount(), 0);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    driver.Close();
+    ios::GLContext::SetCurrent(nullptr);
+}
+
+// A window another context draws into stays that context's when a second context asks for the other
+// kind of back buffer (colour alone here): the window's surface is not replaced under the first.
+TEST(WindowedPresent, AnotherContextAskingForTheOtherBackBufferLeavesTheWindowToTheFirst)
+{
+    RUN_IN_DISPLAY_CHILD("ZORVO_WINDOWED_OTHER_BACK_BUFFER_CHILD", "WindowedPresent.AnotherContext*",
+                         "/tmp/zorvo-windowed-other-back-buffer-test.log");
+
+    ios::WindowedDriver driver;
+    ASSERT_TRUE(driver.Open(64, 32, "Zorvo"));
+    WindowDrawable drawable;
+    ASSERT_NO_FATAL_FAILURE(MakeWindowDrawable(drawable, 64, 32, 1));
+    ASSERT_TRUE(drawable.context->AttachDrawableWindow(GL_RENDERBUFFER, true));
+
+    WindowDrawable other;
+    ASSERT_NO_FATAL_FAILURE(MakeWindowDrawable(other, 64, 32, 1));
+    EXPECT_FALSE(other.context->AttachDrawableWindow(GL_RENDERBUFFER, false));
+    EXPECT_EQ(other.context->WindowSurface(), nullptr);
+    EXPECT_NE(drawable.context->WindowSurface(), nullptr);
+
+    ASSERT_TRUE(ios::GLContext::SetCurrent(drawable.context.get()));
+    EXPECT_TRUE(ios::GLContext::DrawableIsWindow(drawable.renderbuffer));
+    GLint depthBits = 0;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH, GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE, &depthBits);
+    EXPECT_GE(depthBits, 24);
+    glViewport(0, 0, 64, 32);
+    glClearColor(0, 0, 1, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glBindRenderbuffer(GL_RENDERBUFFER, drawable.renderbuffer);
+    ASSERT_TRUE(drawable.context->PresentRenderbuffer(GL_RENDERBUFFER));
+    EXPECT_EQ(ReadXWindowPixel(driver.NativeWindow(), 10, 20), 0x0000FFul);
     EXPECT_EQ(driver.CopiedPresentCount(), 0);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     driver.Close();
