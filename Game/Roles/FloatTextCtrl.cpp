@@ -26,8 +26,9 @@ namespace
 {
 Color Bytes(int r, int g, int b, int a) { return Color{r / 255.0f, g / 255.0f, b / 255.0f, a / 255.0f}; }
 
-// Ended items kept for new ones: about what a busy screen shows at once.
-constexpr size_t kMaxFreeItems = 32;
+// Ended items kept for new ones: as many as a long burst queues at once (a thousand texts queued
+// together need a thousand items), a few dozen kilobytes at the most.
+constexpr size_t kMaxFreeItems = 1024;
 } // namespace
 
 FloatTextItemRef FloatTextCtrl::MakeItem(uint32_t oldValue, uint32_t newValue, const Ref<String>& text,
