@@ -135,7 +135,11 @@ inline __attribute__((always_inline)) bool CompiledPasses(const CompiledTransiti
                            const ValueViews& values, float& overshoot)
 {
     overshoot = 0;
-    if (transition.flags & kCompiledTransitionNever)
+    // Most transitions test one bool and nothing else.
+    const uint32_t flags = transition.flags;
+    if (flags & (kCompiledTransitionBoolSet | kCompiledTransitionBoolClear))
+        return values.bools[transition.boolIndex] == ((flags & kCompiledTransitionBoolSet) != 0);
+    if (flags & kCompiledTransitionNever)
         return false;
     if ((transition.flags & kCompiledTransitionHasExitTime) && !ExitTimeCrossed(transition.exitTime, t0, t1, overshoot))
         return false;
@@ -391,7 +395,7 @@ struct Evaluation
         if (count == 0)
             return false;
         if (const CompiledTransition* compiled = CompiledList(list, sourceIndex))
-            return ScanCompiledList(list, compiled, count, t0, t1, sourceIndex, firedOvershoot);
+            return ScanCompiledList(compiled, count, t0, t1, sourceIndex, firedOvershoot);
         static const ValueArray kNoValues;
         const ValueArray& values = input.values != nullptr ? *input.values : kNoValues;
         for (uint32_t i = 0; i < count; ++i)
@@ -435,7 +439,7 @@ struct Evaluation
             return 0;
         bool mirror = state.m_Mirror;
         ReadBool(state.m_MirrorParamID, compiled != nullptr ? compiled->mirrorIndex : -1, mirror);
-        float cycleOffset = state.m_CycleOffset;
+        float cycleOffset = compiled != nullptr ? compiled->cycleOffset : state.m_CycleOffset;
         ReadFloat(state.m_CycleOffsetParamID, compiled != nullptr ? compiled->cycleOffsetIndex : -1, cycleOffset);
         cycleOffset = std::clamp(cycleOffset, 0.0f, 1.0f);
 
@@ -496,7 +500,7 @@ struct Evaluation
     // Advances the state in the slot; its time before and after this frame.
     void UpdateState(const StateConstant& state, int32_t stateIndex, StateSlot slot, float& previousTime, float& newTime)
     {
-        const StateClipTimes times = AdvanceState<false>(state, stateIndex, slot);
+        const StateClipTimes times = AdvanceState<false>(&state, CompiledStateAt(stateIndex), stateIndex, slot);
         for (uint32_t k = 0; k < motionSetCount; ++k)
         {
             graph.SetStateClipTimes(k, slot, times);
@@ -517,18 +521,26 @@ struct Evaluation
     }
 
     // The state's motions evaluated and its speed and length stored; the times its clips take.
-    // A steady frame's (kSteady) is the current state's with no GotoState pending.
+    // A steady frame's (kSteady) is the current state's with no GotoState pending, from its compiled
+    // record alone (the state itself is read only for its blend trees).
     template<bool kSteady = false>
-    __attribute__((always_inline)) StateClipTimes AdvanceState(const StateConstant& state, int32_t stateIndex, StateSlot slot)
+    __attribute__((always_inline)) StateClipTimes AdvanceState(const StateConstant* state, const CompiledState* compiled, int32_t stateIndex,
+                                                               StateSlot slot)
     {
         float previousTime, newTime;
-        const CompiledState* compiled = CompiledStateAt(stateIndex);
-        float length = state.m_BlendTreeConstantIndexCount != 0 ? StateMotions(state, compiled, slot) : 0.0f;
+        const bool hasMotions = kSteady ? (compiled->flags & kCompiledStateHasMotions) != 0 : state->m_BlendTreeConstantIndexCount != 0;
+        float length = hasMotions ? StateMotions(kSteady ? *State(stateIndex) : *state, compiled, slot) : 0.0f;
         if (length == 0)
             length = 1;
         float modifier = 1;
-        ReadFloat(state.m_SpeedParamID, compiled != nullptr ? compiled->speedIndex : -1, modifier);
-        const float speed = modifier * std::fabs(state.m_Speed) * input.speed;
+        if (kSteady)
+        {
+            if (compiled->speedIndex >= 0)
+                modifier = views.floats[compiled->speedIndex];
+        }
+        else
+            ReadFloat(state->m_SpeedParamID, compiled != nullptr ? compiled->speedIndex : -1, modifier);
+        const float speed = modifier * (kSteady ? compiled->absoluteSpeed : std::fabs(state->m_Speed)) * input.speed;
         const float duration = speed != 0 ? length / std::fabs(speed) : kInfinity;
         const float step = speed * input.deltaTime / length;
 
@@ -564,9 +576,9 @@ struct Evaluation
         times.normalizedTime = newTime;
         times.previousNormalizedTime = previousTime;
         times.duration = duration;
-        times.speed = state.m_Speed;
+        times.speed = kSteady ? compiled->speed : state->m_Speed;
         times.speedModifier = modifier;
-        times.writeDefaultValues = state.m_WriteDefaultValues;
+        times.writeDefaultValues = kSteady ? (compiled->flags & kCompiledStateWritesDefaults) != 0 : state->m_WriteDefaultValues;
         times.firstEval = input.firstEval;
         times.memory = &memory;
         return times;
@@ -618,19 +630,30 @@ struct Evaluation
         if (memory.inputSwapPending || memory.m_InInterruptedTransition || memory.m_InTransition || memory.m_InDynamicTransition ||
             memory.m_ActiveGotoState || memory.m_TransitionIndex >= 0)
             return false;
-        const StateConstant* current = State(memory.m_CurrentStateIndex);
-        if (current == nullptr || !graph.BeginSteadyFrame(motionSetCount))
+        // The table was compiled from this machine (its state count checked): the record stands for
+        // the state.
+        const int32_t index = memory.m_CurrentStateIndex;
+        if (uint32_t(index) >= table->stateCount)
+            return false;
+        const CompiledState& record = table->states[index];
+        if (!(record.flags & kCompiledStatePresent) || !graph.BeginSteadyFrame(motionSetCount))
             return false;
         output.interrupted = false;
         output.eventCode = kStateEventNone;
         output.nextEventCode = kStateEventNone;
-        const StateClipTimes times = AdvanceState<true>(*current, memory.m_CurrentStateIndex, kCurrentStateSlot);
+        const StateClipTimes times = AdvanceState<true>(nullptr, &record, index, kCurrentStateSlot);
         graph.FinishSteadyFrame(motionSetCount, times, memory.m_MotionSetAutoWeightArray.Get());
         EndStateUpdate(kCurrentStateSlot, times);
-        output.ikOnFeet = current->m_IKOnFeet;
+        output.ikOnFeet = (record.flags & kCompiledStateIKOnFeet) != 0;
 
+        // The any-state list, then the state's own, as UninterruptedPasses (no sender: nothing aborts
+        // between them).
         float overshoot = 0;
-        const bool fired = UninterruptedPasses(current, times.previousNormalizedTime, times.normalizedTime, overshoot);
+        const float t0 = times.previousNormalizedTime, t1 = times.normalizedTime;
+        const uint32_t anyCount = table->listStart[1] - table->listStart[0];
+        bool fired = anyCount != 0 && ScanCompiledList(table->transitions + table->listStart[0], anyCount, t0, t1, -1, overshoot);
+        if (!fired && record.transitionCount != 0)
+            fired = ScanCompiledList(table->transitions + record.firstTransition, record.transitionCount, t0, t1, index, overshoot);
         if (memory.m_InTransition)
             RunTransition(nullptr, fired, overshoot);
         return true;
@@ -651,7 +674,7 @@ struct Evaluation
                                                    float& overshoot)
     {
         if (const CompiledTransition* compiled = CompiledList(list, sourceIndex))
-            return ScanCompiledList(list, compiled, list.size(), t0, t1, sourceIndex, overshoot);
+            return ScanCompiledList(compiled, list.size(), t0, t1, sourceIndex, overshoot);
         return EvaluateTransitionList(list, uint32_t(-1), t0, t1, sourceIndex, overshoot);
     }
 
@@ -798,17 +821,22 @@ struct Evaluation
         }
     }
 
-    // The compiled list's transitions from the first on (none firing: a few compares each); true when
-    // one fired, in which case scanning stops.
-    __attribute__((always_inline)) bool ScanCompiledList(const OffsetPtrArray<TransitionConstant>& list, const CompiledTransition* compiled,
-                                                         uint32_t count, float t0, float t1, int32_t sourceIndex, float& firedOvershoot)
+    // The compiled entries of the source's list (count of them) from the first on (none firing: a few
+    // compares each); true when one fired, in which case scanning stops. The list itself is read only
+    // for a transition that passed.
+    __attribute__((always_inline)) bool ScanCompiledList(const CompiledTransition* compiled, uint32_t count, float t0, float t1, int32_t sourceIndex,
+                                                         float& firedOvershoot)
     {
         for (uint32_t i = 0; i < count; ++i)
         {
             float overshoot;
             if (__builtin_expect(!CompiledPasses(compiled[i], table->conditions, t0, t1, views, overshoot), 1))
                 continue;
-            const Firing firing = Fire(list[i], compiled + i, i, t1, sourceIndex, overshoot, firedOvershoot);
+            // Missing entries compile to transitions that never pass.
+            const OffsetPtrArray<TransitionConstant>* list = TransitionList(sourceIndex);
+            if (list == nullptr || i >= list->size() || list->Pointer(i).IsNull())
+                continue;
+            const Firing firing = Fire((*list)[i], compiled + i, i, t1, sourceIndex, overshoot, firedOvershoot);
             if (firing != Firing::Skipped)
                 return firing == Firing::Fired;
         }
@@ -1029,6 +1057,12 @@ bool BuildStateMachineTable(const StateMachineConstant& machine, const ValueArra
             for (uint32_t c = 0; c < conditionList.size(); ++c, ++condition)
                 if (!conditionList.Pointer(c).IsNull())
                     table.conditions[condition] = CompileCondition(conditionList[c], values, counts);
+            const CompiledCondition& first = table.conditions[compiled.firstCondition];
+            if (!source.m_HasExitTime && conditionList.size() == 1 && (first.op == kCompiledBoolSet || first.op == kCompiledBoolClear))
+            {
+                compiled.flags |= first.op == kCompiledBoolSet ? kCompiledTransitionBoolSet : kCompiledTransitionBoolClear;
+                compiled.boolIndex = first.index;
+            }
         }
     }
     table.listStart[lists] = transition;
@@ -1038,6 +1072,13 @@ bool BuildStateMachineTable(const StateMachineConstant& machine, const ValueArra
             continue;
         const StateConstant& state = machine.m_StateConstantArray[st];
         CompiledState& compiled = table.states[st];
+        compiled.speed = state.m_Speed;
+        compiled.absoluteSpeed = std::fabs(state.m_Speed);
+        compiled.cycleOffset = state.m_CycleOffset;
+        compiled.firstTransition = table.listStart[st + 1];
+        compiled.transitionCount = table.listStart[st + 2] - table.listStart[st + 1];
+        compiled.flags = kCompiledStatePresent | (state.m_BlendTreeConstantIndexCount != 0 ? kCompiledStateHasMotions : 0) |
+                         (state.m_WriteDefaultValues ? kCompiledStateWritesDefaults : 0) | (state.m_IKOnFeet ? kCompiledStateIKOnFeet : 0);
         compiled.speedIndex = CompileParameter(values, state.m_SpeedParamID, kFloatType, kFloatType, counts);
         compiled.mirrorIndex = CompileParameter(values, state.m_MirrorParamID, kBoolType, kTriggerType, counts);
         compiled.cycleOffsetIndex = CompileParameter(values, state.m_CycleOffsetParamID, kFloatType, kFloatType, counts);
