@@ -242,6 +242,49 @@ bool TransitionPasses(const TransitionConstant& transition, float t0, float t1, 
     return !hasConditions || conditionsHold();
 }
 
+// A state's step this frame: its length (0: one second), speed modifier and absolute speed give the
+// duration and the normalized step; the modifier and duration are stored for the slot.
+struct StateStep
+{
+    float duration;
+    float step;
+};
+inline __attribute__((always_inline)) StateStep StepState(float length, float modifier, float absoluteSpeed, const StateMachineInput& input,
+                                                          StateMachineMemory& memory, StateSlot slot)
+{
+    if (length == 0)
+        length = 1;
+    const float speed = modifier * absoluteSpeed * input.speed;
+    const float duration = speed != 0 ? length / std::fabs(speed) : kInfinity;
+    (slot == kCurrentStateSlot ? memory.m_CurrentStateSpeedModifier : memory.m_NextStateSpeedModifier) = modifier;
+    (slot == kCurrentStateSlot ? memory.m_CurrentStateDuration : memory.m_NextStateDuration) = duration;
+    return StateStep{duration, speed * input.deltaTime / length};
+}
+
+inline __attribute__((always_inline)) StateClipTimes ClipTimes(float previousTime, float newTime, float duration, float speed, float modifier,
+                                                               bool writeDefaultValues, const StateMachineInput& input, const StateMachineMemory& memory)
+{
+    StateClipTimes times;
+    times.normalizedTime = newTime;
+    times.previousNormalizedTime = previousTime;
+    times.duration = duration;
+    times.speed = speed;
+    times.speedModifier = modifier;
+    times.writeDefaultValues = writeDefaultValues;
+    times.firstEval = input.firstEval;
+    times.memory = &memory;
+    return times;
+}
+
+// After the graph took a state's times: the layer's event code and the state's stored time.
+inline __attribute__((always_inline)) void StateUpdated(const StateMachineInput& input, StateMachineMemory& memory, StateMachineOutput& output,
+                                                        StateSlot slot, const StateClipTimes& times)
+{
+    if (!IsStateEventCodeSet(output.nextEventCode))
+        output.nextEventCode = input.firstEval == 1 ? kStateEventEnter : kStateEventUpdate;
+    (slot == kCurrentStateSlot ? memory.m_CurrentStatePreviousTime : memory.m_NextStatePreviousTime) = times.normalizedTime;
+}
+
 struct Evaluation
 {
     const StateMachineConstant& constant;
@@ -500,7 +543,7 @@ struct Evaluation
     // Advances the state in the slot; its time before and after this frame.
     void UpdateState(const StateConstant& state, int32_t stateIndex, StateSlot slot, float& previousTime, float& newTime)
     {
-        const StateClipTimes times = AdvanceState<false>(&state, CompiledStateAt(stateIndex), stateIndex, slot);
+        const StateClipTimes times = AdvanceState(state, CompiledStateAt(stateIndex), stateIndex, slot);
         for (uint32_t k = 0; k < motionSetCount; ++k)
         {
             graph.SetStateClipTimes(k, slot, times);
@@ -513,53 +556,31 @@ struct Evaluation
     }
 
     // After the graph took a state's times: the layer's event code and the state's stored time.
-    void EndStateUpdate(StateSlot slot, const StateClipTimes& times)
-    {
-        if (!IsStateEventCodeSet(output.nextEventCode))
-            output.nextEventCode = input.firstEval == 1 ? kStateEventEnter : kStateEventUpdate;
-        (slot == kCurrentStateSlot ? memory.m_CurrentStatePreviousTime : memory.m_NextStatePreviousTime) = times.normalizedTime;
-    }
+    void EndStateUpdate(StateSlot slot, const StateClipTimes& times) { StateUpdated(input, memory, output, slot, times); }
 
     // The state's motions evaluated and its speed and length stored; the times its clips take.
-    // A steady frame's (kSteady) is the current state's with no GotoState pending, from its compiled
-    // record alone (the state itself is read only for its blend trees).
-    template<bool kSteady = false>
-    __attribute__((always_inline)) StateClipTimes AdvanceState(const StateConstant* state, const CompiledState* compiled, int32_t stateIndex,
-                                                               StateSlot slot)
+    StateClipTimes AdvanceState(const StateConstant& state, const CompiledState* compiled, int32_t stateIndex, StateSlot slot)
     {
         float previousTime, newTime;
-        const bool hasMotions = kSteady ? (compiled->flags & kCompiledStateHasMotions) != 0 : state->m_BlendTreeConstantIndexCount != 0;
-        float length = hasMotions ? StateMotions(kSteady ? *State(stateIndex) : *state, compiled, slot) : 0.0f;
-        if (length == 0)
-            length = 1;
+        const float length = state.m_BlendTreeConstantIndexCount != 0 ? StateMotions(state, compiled, slot) : 0.0f;
         float modifier = 1;
-        if (kSteady)
-        {
-            if (compiled->speedIndex >= 0)
-                modifier = views.floats[compiled->speedIndex];
-        }
-        else
-            ReadFloat(state->m_SpeedParamID, compiled != nullptr ? compiled->speedIndex : -1, modifier);
-        const float speed = modifier * (kSteady ? compiled->absoluteSpeed : std::fabs(state->m_Speed)) * input.speed;
-        const float duration = speed != 0 ? length / std::fabs(speed) : kInfinity;
-        const float step = speed * input.deltaTime / length;
+        ReadFloat(state.m_SpeedParamID, compiled != nullptr ? compiled->speedIndex : -1, modifier);
+        const StateStep stateStep = StepState(length, modifier, std::fabs(state.m_Speed), input, memory, slot);
+        const float duration = stateStep.duration, step = stateStep.step;
 
-        float& storedTime = slot == kCurrentStateSlot ? memory.m_CurrentStatePreviousTime : memory.m_NextStatePreviousTime;
-        (slot == kCurrentStateSlot ? memory.m_CurrentStateSpeedModifier : memory.m_NextStateSpeedModifier) = modifier;
-        (slot == kCurrentStateSlot ? memory.m_CurrentStateDuration : memory.m_NextStateDuration) = duration;
-
+        const float storedTime = slot == kCurrentStateSlot ? memory.m_CurrentStatePreviousTime : memory.m_NextStatePreviousTime;
         StateRequest* request = input.request;
         // The time already spent past a transition's exit point, as a share of this state (only read
         // when a start time is applied).
         auto startSeconds = [&] { return request != nullptr && !std::isinf(duration) ? request->elapsedSeconds / duration : 0.0f; };
-        if (!kSteady && memory.m_ActiveGotoState && request != nullptr && request->stateID == 0)
+        if (memory.m_ActiveGotoState && request != nullptr && request->stateID == 0)
         {
             newTime = request->normalizedTime + startSeconds();
             previousTime = newTime - step;
             memory.m_ActiveGotoState = false;
             request->elapsedSeconds = 0;
         }
-        else if (!kSteady && slot == kNextStateSlot && gotoAppliedThisFrame)
+        else if (slot == kNextStateSlot && gotoAppliedThisFrame)
         {
             newTime = memory.m_NextStatePreviousTime + startSeconds();
             previousTime = newTime - step;
@@ -571,17 +592,7 @@ struct Evaluation
             previousTime = storedTime;
             newTime = storedTime + step;
         }
-
-        StateClipTimes times;
-        times.normalizedTime = newTime;
-        times.previousNormalizedTime = previousTime;
-        times.duration = duration;
-        times.speed = kSteady ? compiled->speed : state->m_Speed;
-        times.speedModifier = modifier;
-        times.writeDefaultValues = kSteady ? (compiled->flags & kCompiledStateWritesDefaults) != 0 : state->m_WriteDefaultValues;
-        times.firstEval = input.firstEval;
-        times.memory = &memory;
-        return times;
+        return ClipTimes(previousTime, newTime, duration, state.m_Speed, modifier, state.m_WriteDefaultValues, input, memory);
     }
 
     // Applies a GotoState request naming a state of this machine; true when one was applied.
@@ -619,46 +630,6 @@ struct Evaluation
         return true;
     }
 
-    // The usual frame: no transition in progress or to start, nothing pending, no behaviours to tell,
-    // the compiled table in use. The same steps on the graph and the memory as the general path, with
-    // the graph's in two calls and none of the general path's tests; false (and nothing done) for any
-    // other frame.
-    bool RunSteady()
-    {
-        if (table == nullptr || input.sender != nullptr || input.firstEval == 0)
-            return false;
-        if (memory.inputSwapPending || memory.m_InInterruptedTransition || memory.m_InTransition || memory.m_InDynamicTransition ||
-            memory.m_ActiveGotoState || memory.m_TransitionIndex >= 0)
-            return false;
-        // The table was compiled from this machine (its state count checked): the record stands for
-        // the state.
-        const int32_t index = memory.m_CurrentStateIndex;
-        if (uint32_t(index) >= table->stateCount)
-            return false;
-        const CompiledState& record = table->states[index];
-        if (!(record.flags & kCompiledStatePresent) || !graph.BeginSteadyFrame(motionSetCount))
-            return false;
-        output.interrupted = false;
-        output.eventCode = kStateEventNone;
-        output.nextEventCode = kStateEventNone;
-        const StateClipTimes times = AdvanceState<true>(nullptr, &record, index, kCurrentStateSlot);
-        graph.FinishSteadyFrame(motionSetCount, times, memory.m_MotionSetAutoWeightArray.Get());
-        EndStateUpdate(kCurrentStateSlot, times);
-        output.ikOnFeet = (record.flags & kCompiledStateIKOnFeet) != 0;
-
-        // The any-state list, then the state's own, as UninterruptedPasses (no sender: nothing aborts
-        // between them).
-        float overshoot = 0;
-        const float t0 = times.previousNormalizedTime, t1 = times.normalizedTime;
-        const uint32_t anyCount = table->listStart[1] - table->listStart[0];
-        bool fired = anyCount != 0 && ScanCompiledList(table->transitions + table->listStart[0], anyCount, t0, t1, -1, overshoot);
-        if (!fired && record.transitionCount != 0)
-            fired = ScanCompiledList(table->transitions + record.firstTransition, record.transitionCount, t0, t1, index, overshoot);
-        if (memory.m_InTransition)
-            RunTransition(nullptr, fired, overshoot);
-        return true;
-    }
-
     // The passes of a frame with no transition to interrupt: the any-state list, then the current
     // state's, each from the table when it holds for the list; true when one fired.
     __attribute__((always_inline)) bool UninterruptedPasses(const StateConstant* current, float t0, float t1, float& overshoot)
@@ -680,8 +651,6 @@ struct Evaluation
 
     void Run()
     {
-        if (RunSteady())
-            return;
         output.interrupted = false;
         float* autoWeights = memory.m_MotionSetAutoWeightArray.Get();
         if (constant.m_StateConstantArray.size() == 0)
@@ -925,6 +894,71 @@ struct Evaluation
         }
     }
 };
+
+// The usual frame: no transition in progress or to start, nothing pending, no behaviours to tell, the
+// compiled table in use. The same steps on the graph and the memory as the general path, from the
+// current state's compiled record, with the graph's in two calls and none of the general path's
+// tests; false (and nothing done) for any other frame. The Evaluation is made only for blend trees and
+// when a transition passes (the scan is then run again by it: passing has no side effects).
+inline __attribute__((always_inline)) bool SteadyFrame(const StateMachineConstant& constant, const StateMachineInput& input,
+                                                       StateMachineMemory& memory, StateMachineWorkspace& workspace, StateMachineOutput& output,
+                                                       StateMachineGraph& graph, const StateMachineTable& table, const ValueViews& views)
+{
+    if (input.sender != nullptr || input.firstEval == 0)
+        return false;
+    if (memory.inputSwapPending || memory.m_InInterruptedTransition || memory.m_InTransition || memory.m_InDynamicTransition ||
+        memory.m_ActiveGotoState || memory.m_TransitionIndex >= 0)
+        return false;
+    // The table was compiled from this machine (its state count checked): the record stands for the
+    // state.
+    const int32_t index = memory.m_CurrentStateIndex;
+    if (uint32_t(index) >= table.stateCount)
+        return false;
+    const CompiledState& record = table.states[index];
+    const uint32_t motionSetCount = memory.m_MotionSetCount;
+    if (!(record.flags & kCompiledStatePresent) || !graph.BeginSteadyFrame(motionSetCount))
+        return false;
+    output.interrupted = false;
+    output.eventCode = kStateEventNone;
+    output.nextEventCode = kStateEventNone;
+
+    float length = 0;
+    if (record.flags & kCompiledStateHasMotions)
+    {
+        Evaluation evaluation{constant, input, memory, workspace, output, graph, motionSetCount, &table, views};
+        length = evaluation.StateMotions(constant.m_StateConstantArray[uint32_t(index)], &record, kCurrentStateSlot);
+    }
+    const float modifier = record.speedIndex >= 0 ? views.floats[record.speedIndex] : 1.0f;
+    const StateStep step = StepState(length, modifier, record.absoluteSpeed, input, memory, kCurrentStateSlot);
+    const float t0 = memory.m_CurrentStatePreviousTime, t1 = t0 + step.step;
+    const StateClipTimes times =
+        ClipTimes(t0, t1, step.duration, record.speed, modifier, (record.flags & kCompiledStateWritesDefaults) != 0, input, memory);
+    graph.FinishSteadyFrame(motionSetCount, times, memory.m_MotionSetAutoWeightArray.Get());
+    StateUpdated(input, memory, output, kCurrentStateSlot, times);
+    output.ikOnFeet = (record.flags & kCompiledStateIKOnFeet) != 0;
+
+    // The any-state list, then the state's own, as UninterruptedPasses (no sender: nothing aborts
+    // between them).
+    const uint32_t anyCount = table.listStart[1] - table.listStart[0];
+    const CompiledTransition* any = table.transitions + table.listStart[0];
+    const CompiledTransition* own = table.transitions + record.firstTransition;
+    bool passes = false;
+    float overshoot;
+    for (uint32_t i = 0; i < anyCount && !passes; ++i)
+        passes = CompiledPasses(any[i], table.conditions, t0, t1, views, overshoot);
+    for (uint32_t i = 0; i < record.transitionCount && !passes; ++i)
+        passes = CompiledPasses(own[i], table.conditions, t0, t1, views, overshoot);
+    if (__builtin_expect(!passes, 1))
+        return true;
+    Evaluation evaluation{constant, input, memory, workspace, output, graph, motionSetCount, &table, views};
+    overshoot = 0;
+    bool fired = anyCount != 0 && evaluation.ScanCompiledList(any, anyCount, t0, t1, -1, overshoot);
+    if (!fired && record.transitionCount != 0)
+        fired = evaluation.ScanCompiledList(own, record.transitionCount, t0, t1, index, overshoot);
+    if (memory.m_InTransition)
+        evaluation.RunTransition(nullptr, fired, overshoot);
+    return true;
+}
 } // namespace
 
 bool EvaluateCondition(const ConditionConstant& condition, const ValueArrayConstant* valuesConstant, const ValueArray& values)
@@ -1184,6 +1218,8 @@ void EvaluateStateMachine(const StateMachineConstant& constant, const StateMachi
     ValueViews views{nullptr, nullptr, nullptr};
     if (usable)
         views = ValueViews{values->m_BoolValues.Get(), values->m_IntValues.Get(), values->m_FloatValues.Get()};
+    if (usable && SteadyFrame(constant, input, memory, workspace, output, graph, *table, views))
+        return;
     Evaluation evaluation{constant, input, memory, workspace, output, graph, memory.m_MotionSetCount, usable ? table : nullptr, views};
     evaluation.Run();
 }
