@@ -12,6 +12,7 @@
 #include <new>
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace System
@@ -364,15 +365,26 @@ T* InterfacePtr(Object* o)
         const void* vtable = nullptr;
         std::ptrdiff_t offset = kNotAnInterface;
     };
-    thread_local Entry cache[16];
+    // Two ways a set: two classes whose tables fall in one set (it happens, depending on where the
+    // linker put them) are both kept instead of evicting each other on every call.
+    thread_local Entry cache[32][2];
     const void* vtable = *reinterpret_cast<const void* const*>(o);
-    Entry& entry = cache[(reinterpret_cast<std::uintptr_t>(vtable) >> 4) & 15];
-    if (entry.vtable != vtable)
+    const std::uintptr_t bits = reinterpret_cast<std::uintptr_t>(vtable) >> 3;
+    Entry* set = cache[(bits ^ (bits >> 5)) & 31];
+    if (set[0].vtable != vtable)
     {
-        T* found = dynamic_cast<T*>(o);
-        entry.offset = found != nullptr ? reinterpret_cast<char*>(found) - reinterpret_cast<char*>(o) : kNotAnInterface;
-        entry.vtable = vtable;
+        if (set[1].vtable == vtable)
+            std::swap(set[0], set[1]);
+        else
+        {
+            set[1] = set[0];
+            T* found = dynamic_cast<T*>(o);
+            set[0].offset =
+                found != nullptr ? reinterpret_cast<char*>(found) - reinterpret_cast<char*>(o) : kNotAnInterface;
+            set[0].vtable = vtable;
+        }
     }
+    const Entry& entry = set[0];
     if (entry.offset == kNotAnInterface)
         return nullptr;
     return reinterpret_cast<T*>(reinterpret_cast<char*>(o) + entry.offset);
