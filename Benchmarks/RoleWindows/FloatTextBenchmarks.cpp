@@ -9,6 +9,7 @@
 #include "Game/UI/Framework/UIManager.h"
 #include "Game/UI/Tween/TweenRunner.h"
 #include "Platform/Tween/Tween.h"
+#include "Runtime/Memory/MemoryManager.h"
 #include "ScriptingAPI/Core/GameObject.h"
 #include "ScriptingAPI/Core/Transform.h"
 #include "ScriptingAPI/UI/Image.h"
@@ -79,10 +80,18 @@ Scene& GetScene()
     return *scene;
 }
 
+// Blocks asked for per text or value change, over the whole run (the first, warming iteration too).
+void CountAllocations(benchmark::State& state, uint64_t before)
+{
+    const double items = static_cast<double>(state.iterations()) * (kTexts + kChanges);
+    state.counters["allocs/item"] = static_cast<double>(GetThreadAllocationRequests() - before) / items;
+}
+
 void BM_FloatTextWindow(benchmark::State& state)
 {
     Scene& s = GetScene();
     FloatTextCtrl* ctrl = FloatTextCtrl::Instance();
+    const uint64_t before = GetThreadAllocationRequests();
     for (auto _ : state)
     {
         for (int i = 0; i < kTexts; ++i)
@@ -103,6 +112,7 @@ void BM_FloatTextWindow(benchmark::State& state)
             Tweening::Tweens::Update(kFrame);
         }
     }
+    CountAllocations(state, before);
 }
 BENCHMARK(BM_FloatTextWindow)->Unit(benchmark::kMillisecond);
 
@@ -114,11 +124,20 @@ void BM_PlainTweenQueue(benchmark::State& state)
     for (int i = 0; i < 5; ++i)
         pool.push_back(Node("Plain", s.canvas)->get_transform());
     std::vector<bool> busy(pool.size(), false);
+    int showing = 0;
+    // One removal callback per pooled object, made once as the window's slots make theirs.
+    std::vector<Ref<Tweening::TweenCallback>> ended;
+    for (size_t k = 0; k < pool.size(); ++k)
+        ended.push_back(Tweening::TweenCallback::New([&busy, &showing, k] {
+            busy[k] = false;
+            --showing;
+        }));
+    const uint64_t before = GetThreadAllocationRequests();
     for (auto _ : state)
     {
         int texts = kTexts;
         int changes = kChanges;
-        int showing = 0;
+        showing = 0;
         float textTimer = 0, changeTimer = 0;
         while (texts > 0 || changes > 0 || showing > 0)
         {
@@ -135,10 +154,7 @@ void BM_PlainTweenQueue(benchmark::State& state)
                     t->set_localScale(change ? Vector3{1, 1, 1} : Vector3{0, 0, 0});
                     t->set_localPosition(Vector3{0, from, 0});
                     Ref<Tweening::Sequence> seq = Tweening::Tweens::NewSequence();
-                    seq->OnKill(Tweening::TweenCallback::New([&busy, &showing, k] {
-                        busy[k] = false;
-                        --showing;
-                    }));
+                    seq->OnKill(ended[k]);
                     seq->Append(Tweening::Tweens::ToFloat([t] { return t->get_localPosition().y; },
                                                           [t](float y) { t->set_localPosition(Vector3{0, y, 0}); },
                                                           from + rise, change ? 0.3f : 1.5f));
@@ -177,6 +193,7 @@ void BM_PlainTweenQueue(benchmark::State& state)
             Tweening::Tweens::Update(kFrame);
         }
     }
+    CountAllocations(state, before);
 }
 BENCHMARK(BM_PlainTweenQueue)->Unit(benchmark::kMillisecond);
 

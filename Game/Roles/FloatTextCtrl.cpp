@@ -26,10 +26,22 @@ namespace
 {
 Color Bytes(int r, int g, int b, int a) { return Color{r / 255.0f, g / 255.0f, b / 255.0f, a / 255.0f}; }
 
-FloatTextItemRef MakeItem(uint32_t oldValue, uint32_t newValue, const Ref<String>& text, Vector3 position,
-                          float duration, Color colour)
+// Ended items kept for new ones: as many as a long burst queues at once (a thousand texts queued
+// together need a thousand items), a few dozen kilobytes at the most.
+constexpr size_t kMaxFreeItems = 1024;
+} // namespace
+
+FloatTextItemRef FloatTextCtrl::MakeItem(uint32_t oldValue, uint32_t newValue, const Ref<String>& text,
+                                         Vector3 position, float duration, Color colour)
 {
-    FloatTextItemRef item = System::New<FloatTextItem>();
+    FloatTextItemRef item;
+    if (m_FreeItems.empty())
+        item = System::New<FloatTextItem>();
+    else
+    {
+        item = std::move(m_FreeItems.back());
+        m_FreeItems.pop_back();
+    }
     item->oldValue = oldValue;
     item->newValue = newValue;
     item->text = text ? text : String::Empty();
@@ -38,7 +50,17 @@ FloatTextItemRef MakeItem(uint32_t oldValue, uint32_t newValue, const Ref<String
     item->colour = colour;
     return item;
 }
-} // namespace
+
+void FloatTextCtrl::Recycle(FloatTextItemRef&& item)
+{
+    // Only an item nothing else can reach is made again: no old holder sees the new pop-up.
+    if (item.Get() && item->GetRefCount() == 1 && item->m_Weak.load(std::memory_order_relaxed) == nullptr &&
+        m_FreeItems.size() < kMaxFreeItems)
+    {
+        item->text = nullptr;
+        m_FreeItems.push_back(std::move(item));
+    }
+}
 
 void FloatTextQueue::push_front(const FloatTextItemRef& item)
 {

@@ -92,6 +92,9 @@ public:
     void ReturnText(const FloatTextItemRef& item);
     void ReturnChange(const FloatTextItemRef& item);
     void RemoveShowing(const FloatTextItemRef& item);
+    // An ended item whose last reference the caller passes: kept for a later pop-up when nothing
+    // else holds it (no reference, no weak reference), so queueing allocates nothing once warm.
+    void Recycle(FloatTextItemRef&& item);
     // Closes window 9 when nothing waits and nothing shows.
     void CloseIfIdle();
     // Drops the waiting texts (or value changes) and ends those showing in the window.
@@ -113,10 +116,13 @@ public:
 private:
     void ResetWindowSlots(bool texts);
     static FloatTextItemRef Take(FloatTextQueue& from, std::vector<FloatTextItemRef>& showing);
+    FloatTextItemRef MakeItem(uint32_t oldValue, uint32_t newValue, const System::Ref<System::String>& text,
+                              ZorvoEngine::Vector3 position, float duration, ZorvoEngine::Color colour);
 
     FloatTextQueue m_PendingTexts;
     FloatTextQueue m_PendingChanges;
     std::vector<FloatTextItemRef> m_Showing;
+    std::vector<FloatTextItemRef> m_FreeItems;
     static inline SlotReset s_SlotReset = nullptr;
 };
 } // namespace Game

@@ -79,9 +79,9 @@ ClassInfo* BuildDelegateClass(const char* name, size_t size, Object* (*construct
     return BuildClass(s);
 }
 
-Delegate* AllocateDelegate(ClassInfo* klass)
+Delegate* AllocateDelegate(ClassInfo* klass, size_t extraBytes)
 {
-    Object* o = AllocateObject(klass);
+    Object* o = AllocateObject(klass, extraBytes);
     if (!o)
         throw std::bad_alloc();
     return static_cast<Delegate*>(o);

@@ -71,8 +71,9 @@ class MulticastDelegate : public Delegate
 
 // Shared by the typed forms: the class record of one instantiation.
 ClassInfo* BuildDelegateClass(const char* name, size_t size, Object* (*construct)(void*), void (*describe)(ClassBuilder&));
-// A fresh, unconstructed delegate of a class.
-Delegate* AllocateDelegate(ClassInfo* klass);
+// A fresh, unconstructed delegate of a class, with extraBytes of room after its fields (a lambda
+// delegate keeps its callable there).
+Delegate* AllocateDelegate(ClassInfo* klass, size_t extraBytes = 0);
 
 namespace detail
 {
@@ -81,9 +82,9 @@ struct DelegateFactory
 {
     using Invoker = R (*)(Delegate*, A...);
 
-    static Ref<D> Make(Invoker invoker, Object* target, const void* key, size_t keySize)
+    static Ref<D> Make(Invoker invoker, Object* target, const void* key, size_t keySize, size_t extraBytes = 0)
     {
-        Delegate* d = AllocateDelegate(D::StaticClass());
+        Delegate* d = AllocateDelegate(D::StaticClass(), extraBytes);
         d->AddRef();
         Ref<D> r = Ref<D>::Adopt(static_cast<D*>(d));
         d->m_target = Ref<Object>(target);
@@ -127,9 +128,13 @@ struct DelegateFactory
         Invoker invoke = [](Delegate* self, A... args) -> R {
             return (*static_cast<L*>(self->m_callable))(std::forward<A>(args)...);
         };
-        Ref<D> r = Make(invoke, nullptr, "", 0);
-        r->m_callable = new L(std::forward<F>(callable));
-        r->m_destroyCallable = [](void* p) { delete static_cast<L*>(p); };
+        // The callable lives in the delegate's own block, after its fields: one allocation.
+        static_assert(alignof(L) <= 16, "the runtime aligns objects to 16 bytes");
+        const size_t size = D::StaticClass()->instanceSize;
+        const size_t at = (size + alignof(L) - 1) / alignof(L) * alignof(L);
+        Ref<D> r = Make(invoke, nullptr, "", 0, at - size + sizeof(L));
+        r->m_callable = ::new (static_cast<void*>(reinterpret_cast<unsigned char*>(r.Get()) + at)) L(std::forward<F>(callable));
+        r->m_destroyCallable = [](void* p) { static_cast<L*>(p)->~L(); };
         void* identity = r->m_callable;
         std::memcpy(r->m_key, &identity, sizeof identity);
         return r;

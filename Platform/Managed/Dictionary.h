@@ -5,6 +5,8 @@
 
 #include "Platform/Managed/Collections.h"
 
+#include <algorithm>
+
 namespace System
 {
 [[noreturn]] void ThrowArgumentException(const char* message, const char* paramName);
@@ -331,8 +333,9 @@ private:
         ++_version;
     }
 
-    // New arrays with room for at least minCapacity live entries; removed entries are dropped and
-    // the live ones keep their order.
+    // Room for at least minCapacity live entries; removed entries are dropped and the live ones keep
+    // their order. Arrays that are large enough already are closed up in place (no allocation when
+    // entries come and go), else new ones are made.
     void Rebuild(int32_t minCapacity)
     {
         int32_t capacity = _entries.Get() ? _entries->m_Length : 0;
@@ -340,6 +343,40 @@ private:
             capacity = 4;
         while (capacity < minCapacity)
             capacity *= 2;
+        if (_entries.Get() && capacity == _entries->m_Length)
+        {
+            Entry* entries = _entries.Get()->Data();
+            int32_t* buckets = _buckets.Get()->Data();
+            std::fill(buckets, buckets + capacity, 0);
+            int32_t n = 0;
+            for (int32_t i = 0; i < _count; ++i)
+            {
+                if (entries[i].hashCode < 0)
+                    continue;
+                Entry& e = entries[n];
+                if (n != i)
+                {
+                    e.hashCode = entries[i].hashCode;
+                    e.key = std::move(entries[i].key);
+                    e.value = std::move(entries[i].value);
+                }
+                int32_t* bucket = &buckets[BucketOf(e.hashCode, _shift)];
+                e.next = *bucket - 1;
+                *bucket = n + 1;
+                ++n;
+            }
+            // The freed tail is as a new array's: nothing held.
+            for (int32_t i = n; i < _count; ++i)
+            {
+                entries[i].hashCode = 0;
+                entries[i].next = 0;
+                entries[i].key = K();
+                entries[i].value = V();
+            }
+            _count = n;
+            _freeCount = 0;
+            return;
+        }
         Ref<Array<Entry>> entries = Array<Entry>::New(capacity);
         Ref<Array<int32_t>> buckets = Array<int32_t>::New(capacity);
         const int32_t shift = HashIndex::Shift(capacity);

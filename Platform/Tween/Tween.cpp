@@ -32,6 +32,8 @@ struct Kit
     std::vector<System::Ref<Tween>> active;
     std::vector<System::Ref<Tweener>> freeTweeners;
     std::vector<System::Ref<Sequence>> freeSequences;
+    // Removed tweens a caller still held at their removal, kept until the caller lets go.
+    std::vector<System::Ref<Tween>> held;
     std::mt19937 random{12345u};
 };
 
@@ -63,6 +65,37 @@ System::Ref<T> Take(std::vector<System::Ref<T>>& pool)
 }
 
 void Register(const System::Ref<Tween>& t) { TheKit().active.push_back(t); }
+
+// Free objects kept for new tweens, of each kind: enough for every tween of a busy screen, without
+// holding a burst's worth for good.
+constexpr size_t kMaxFreeTweens = 512;
+
+// Keeps a removed tween (content released) for a later new one once nothing else can reach it: no
+// other reference and no weak reference, so no old handle ever sees the new tween. One a caller
+// still holds waits in the held list until the caller lets go (looked at every frame).
+void Recycle(System::Ref<Tween>&& gone)
+{
+    Tween* t = gone.Get();
+    if (!t || t->m_Weak.load(std::memory_order_relaxed) != nullptr)
+        return;
+    Kit& kit = TheKit();
+    if (t->GetRefCount() != 1)
+    {
+        if (kit.held.size() < kMaxFreeTweens)
+            kit.held.push_back(std::move(gone));
+        return;
+    }
+    if (t->GetClass() == Tweener::StaticClass())
+    {
+        if (kit.freeTweeners.size() < kMaxFreeTweens)
+            kit.freeTweeners.push_back(System::Ref<Tweener>::Adopt(static_cast<Tweener*>(gone.Detach())));
+    }
+    else if (t->GetClass() == Sequence::StaticClass())
+    {
+        if (kit.freeSequences.size() < kMaxFreeTweens)
+            kit.freeSequences.push_back(System::Ref<Sequence>::Adopt(static_cast<Sequence*>(gone.Detach())));
+    }
+}
 } // namespace
 
 // ---- Tween --------------------------------------------------------------------------------------
@@ -208,9 +241,16 @@ void Tweener::ReleaseOwn()
 
 void Sequence::ReleaseOwn()
 {
+    // Everything the items hold goes first (a callback may hold one of the tweens), then the tweens
+    // that nothing else holds are kept for new ones. The list keeps its storage for the next use.
     for (Item& item : m_Items)
+    {
+        item.callback = nullptr;
         if (Tween* t = item.tween.Get())
             t->ReleaseContent();
+    }
+    for (Item& item : m_Items)
+        Recycle(std::move(item.tween));
     m_Items.clear();
 }
 
@@ -635,9 +675,35 @@ void Sequence::OnKilled()
 
 // ---- Kit ----------------------------------------------------------------------------------------
 
+namespace
+{
+// Held removed tweens that their last holder let go of go to the free lists.
+void ReclaimHeld(Kit& kit)
+{
+    size_t keep = 0;
+    for (size_t i = 0; i < kit.held.size(); ++i)
+    {
+        System::Ref<Tween>& t = kit.held[i];
+        if (t->GetRefCount() == 1)
+        {
+            System::Ref<Tween> free = std::move(t);
+            if (free->m_Weak.load(std::memory_order_relaxed) == nullptr)
+                Recycle(std::move(free));
+            continue;
+        }
+        if (keep != i)
+            kit.held[keep] = std::move(t);
+        ++keep;
+    }
+    kit.held.resize(keep);
+}
+} // namespace
+
 void Tweens::Update(float deltaTime)
 {
     Kit& kit = TheKit();
+    if (!kit.held.empty())
+        ReclaimHeld(kit);
     const size_t count = kit.active.size();
     for (size_t i = 0; i < count; ++i)
     {
@@ -680,13 +746,7 @@ void Tweens::Update(float deltaTime)
             continue;
         // A killed tween never runs again: drop what it holds, so that callbacks capturing it free it.
         gone->ReleaseContent();
-        if (gone->Recyclable() && !gone->IsNested() && gone->GetRefCount() == 1)
-        {
-            if (auto* tweener = System::As<Tweener>(gone).Get())
-                kit.freeTweeners.push_back(System::Ref<Tweener>(tweener));
-            else if (auto* sequence = System::As<Sequence>(gone).Get())
-                kit.freeSequences.push_back(System::Ref<Sequence>(sequence));
-        }
+        Recycle(std::move(gone));
     }
     kit.active.resize(keep);
 }
@@ -727,7 +787,7 @@ System::Ref<Tweener> Tweens::To(Tweener::Getter getter, Tweener::Setter setter, 
     return t;
 }
 
-System::Ref<Tweener> Tweens::ToFloat(std::function<float()> getter, std::function<void(float)> setter, float end,
+System::Ref<Tweener> Tweens::ToFloat(Tweener::FloatGetter getter, Tweener::FloatSetter setter, float end,
                                      float duration)
 {
     Tweener::Getter get;
@@ -809,6 +869,7 @@ void Tweens::ResetForTests()
         t->m_Playing = false;
     }
     kit.active.clear();
+    kit.held.clear();
     kit.freeTweeners.clear();
     kit.freeSequences.clear();
     kit.random.seed(12345u);

@@ -6,6 +6,8 @@
 // scaled time.
 //
 // A new tween plays at once (pause it to hold it) and is removed when it completes (auto-kill);
+// a removed tween or sequence that nothing holds any more (no reference, no weak reference) is kept
+// and made again for a later new one, so that starting tweens allocates nothing once warm.
 // its start value is read the first time it is stepped, or, inside a sequence, when the sequence
 // first reaches it. Killing a tween stops it where it is and runs its kill callback; a tween whose
 // setter or callback throws is logged and killed. Main thread only.
@@ -14,10 +16,10 @@
 #include "Platform/Managed/Delegate.h"
 #include "Platform/Managed/Object.h"
 #include "Platform/Tween/Ease.h"
+#include "Platform/Tween/TweenFunction.h"
 
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <vector>
 
 namespace Tweening
@@ -71,7 +73,8 @@ class Tween : public System::Object
     // loops -1: endless; 0 counts as 1.
     Tween* SetLoops(int32_t loops, LoopType type = LoopType::Restart);
     Tween* SetAutoKill(bool autoKill);
-    // A recyclable tween that nothing else holds is kept after its removal for the next new tween.
+    // Kept for callers that ask for it: every removed tween that nothing else holds is reused for
+    // a later new one, recyclable or not.
     Tween* SetRecyclable(bool recyclable);
     Tween* OnComplete(const System::Ref<TweenCallback>& callback);
     Tween* OnKill(const System::Ref<TweenCallback>& callback);
@@ -148,11 +151,14 @@ class Tweener final : public Tween
         Shake, // three values shaken about their start, ending there
         Path,  // three values along a path from their start through the given points
     };
-    using Getter = std::function<void(float* values)>;
-    using Setter = std::function<void(const float* values)>;
+    // Callables whose captures fit in 64 bytes are kept inside the tweener (no heap block).
+    using Getter = TweenFunction<void(float* values), 64>;
+    using Setter = TweenFunction<void(const float* values), 64>;
+    using FloatGetter = TweenFunction<float()>;
+    using FloatSetter = TweenFunction<void(float)>;
     // Called once the start values have been read; may change both (a look-at computes its end
     // rotation from where the target stands then).
-    using StartupHook = std::function<void(float* from, float* to)>;
+    using StartupHook = TweenFunction<void(float* from, float* to), 64>;
 
     int32_t Count() const { return m_Count; }
     Mode GetMode() const { return m_Mode; }
@@ -244,7 +250,7 @@ struct Tweens
     // Values read and written through the getter and setter, from their value at start to end.
     static System::Ref<Tweener> To(Tweener::Getter getter, Tweener::Setter setter, const float* end, int32_t count,
                                    float duration);
-    static System::Ref<Tweener> ToFloat(std::function<float()> getter, std::function<void(float)> setter, float end,
+    static System::Ref<Tweener> ToFloat(Tweener::FloatGetter getter, Tweener::FloatSetter setter, float end,
                                         float duration);
     // A quaternion (x, y, z, w) turned to end along the shorter arc.
     static System::Ref<Tweener> ToRotation(Tweener::Getter getter, Tweener::Setter setter, const float* endQuaternion,

@@ -105,10 +105,10 @@ void TweenSetUpdateCallback(const System::Ref<Tween>& tween, const System::Ref<T
 System::Ref<Tweener> TweenFloatTo(const System::Ref<System::Func<float>>& getter,
                                   const System::Ref<System::Action<float>>& setter, float end, float duration)
 {
-    std::function<float()> get;
+    Tweener::FloatGetter get;
     if (getter.Get())
         get = [getter] { return getter->Invoke(); };
-    std::function<void(float)> set;
+    Tweener::FloatSetter set;
     if (setter.Get())
         set = [setter](float v) { setter->Invoke(v); };
     return Tweens::ToFloat(std::move(get), std::move(set), end, duration);

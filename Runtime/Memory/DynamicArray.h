@@ -277,7 +277,9 @@ public:
         m_Capacity = (size_t)(capacityEnd - first) | kNotOwnedBit;
     }
 
-    iterator insert(const_iterator position, const T& value) { return insert(position, &value, &value + 1); }
+    // One element: a copy of the value (it may lie in this array) instead of a copied range, so
+    // inserting into an array with room allocates nothing.
+    iterator insert(const_iterator position, const T& value) { return insert(position, size_t(1), value); }
     iterator insert(const_iterator position, size_t count, const T& value)
     {
         size_t index = (size_t)(position - m_Data);

@@ -26,6 +26,10 @@ alignas(64) unsigned char g_Arena[kArenaSize];
 size_t g_ArenaUsed = 0;
 MemoryManager* g_Manager = nullptr;
 
+// Blocks the calling thread asked for (allocations and reallocations), for tests that check a path
+// allocates nothing once warm.
+thread_local constinit uint64_t t_AllocationRequests = 0;
+
 // The custom-table lock. Function-local so that it exists whenever the manager does.
 Mutex& CustomTableMutex()
 {
@@ -187,6 +191,7 @@ BaseAllocator* ReportUnknownLabel(MemLabelIdentifier label, BaseAllocator* fallb
 // look-up in the label table and the allocator's call.
 __attribute__((always_inline)) inline void* MemoryManager::AllocateInline(size_t size, int align, MemLabelIdentifier label, int options, const char* file, int line)
 {
+    ++t_AllocationRequests;
     if (__builtin_expect(m_InService && (unsigned)label < (unsigned)kMemLabelCount && label != kMemTempAlloc && size != 0, 1))
     {
         align = RoundAlignment(align);
@@ -323,6 +328,7 @@ void* MemoryManager::Reallocate(void* ptr, size_t size, int align, MemLabelIdent
         Deallocate(ptr, label);
         return nullptr;
     }
+    ++t_AllocationRequests;
     align = RoundAlignment(align);
     if (!m_InService)
     {
@@ -503,6 +509,8 @@ TempString FormatToTempString(const char* format, ...)
     va_end(args);
     return TempString(buffer);
 }
+
+uint64_t GetThreadAllocationRequests() { return t_AllocationRequests; }
 
 void* AllocateWithLabel(size_t size, int align, MemLabelIdentifier label, int options, const char* file, int line)
 {

@@ -37,6 +37,10 @@ void* OperatorNewArrayNothrow(size_t size);
 void OperatorDelete(void* ptr);
 void OperatorDeleteArray(void* ptr);
 
+// How many blocks the calling thread has asked the manager for so far (allocations and
+// reallocations of a block to another size, whatever the label); tests compare it before and after.
+uint64_t GetThreadAllocationRequests();
+
 // Reports a failed allocation on the console and in the log (mode 0x8011); control returns.
 void ReportOutOfMemory(size_t size, int align, MemLabelIdentifier label, int line, const char* file);
 

@@ -526,7 +526,6 @@ int dtNavMesh::getNeighbourTilesAt(int x, int y, int side, const dtMeshTile** ti
 void dtNavMesh::connectIntLinks(int tileIndex)
 {
     markSearchDirty(tileIndex);
-    m_tiles[tileIndex].searchPolysStale = 1;
     const NavMeshTileHeader* header = m_tiles[tileIndex].header;
     const NavPolyRef base = getPolyRefBase(&m_tiles[tileIndex]);
     for (int i = 0; i < header->polyCount; ++i)
@@ -1285,6 +1284,8 @@ NavStatus dtNavMesh::addTile(unsigned char* data, int dataSize, uint32_t flags, 
     tile->dataSize = dataSize;
     tile->flags = flags;
     tile->polyLinks = polyLinks;
+    // The slot's search polygons, if it kept any, are the last tile's.
+    tile->searchPolysStale = 1;
 
     connectIntLinks(slot);
 

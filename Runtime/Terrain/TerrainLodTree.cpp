@@ -721,8 +721,7 @@ inline void TerrainLodTree::RenderDrawnNode(int index, int x, int y, int level, 
     if (previous != kLodNodeDrawn || record.errorIsInfinite)
     {
         if (const Heightmap* heightmap = m_Links.heightmap)
-            node.localBounds = heightmap->GetLevels() == m_Levels ? heightmap->GetPatchBounds(x, y, level, index)
-                                                                  : heightmap->GetPatchBounds(x, y, level);
+            node.localBounds = heightmap->GetPatchBounds(x, y, level);
         node.flags |= kLodNodeRebuildVertices;
     }
     const int mask = StitchMask(index, x, y, level);

@@ -40,9 +40,6 @@ ZORVO_DEFINE_CLASS_IN(FloatTextWindow, "Assembly-CSharp.dll", "", "FloatTextWind
 
 namespace
 {
-// Gives the number of decimal digits of the value's format, and with it the final value's format.
-constexpr const char16_t* kFinalFormat = u"{{0:D{0}}}";
-
 int32_t DecimalLength(uint32_t v)
 {
     int32_t n = 1;
@@ -60,45 +57,64 @@ Ref<T> ChildComponent(const Ref<GameObject>& root, const char* name)
     return child->get_gameObject()->GetComponent<T>();
 }
 
-// The local y of a transform (a target destroyed meanwhile is left alone).
+// The local y of a transform (a target destroyed meanwhile is left alone). The tween holds the
+// target's script object until it is removed, as the kit's other engine-object tweens do.
 Ref<Tweener> TweenLocalY(const Ref<Transform>& target, float end, float duration)
 {
     TweenRunner::Ensure();
-    System::WeakRef<Transform> weak = target;
-    return Tweens::ToFloat(
-        [weak] {
-            Ref<Transform> t = weak.Lock();
-            return IsDead(t.Get()) ? 0.0f : t->get_localPosition().y;
-        },
-        [weak](float y) {
-            Ref<Transform> t = weak.Lock();
-            if (IsDead(t.Get()))
-                return;
-            Vector3 p = t->get_localPosition();
-            p.y = y;
-            t->set_localPosition(p);
-        },
-        end, duration);
+    return Tweens::ToFloat([target] { return IsDead(target.Get()) ? 0.0f : target->get_localPosition().y; },
+                           [target](float y) {
+                               if (IsDead(target.Get()))
+                                   return;
+                               Vector3 p = target->get_localPosition();
+                               p.y = y;
+                               target->set_localPosition(p);
+                           },
+                           end, duration);
 }
 
 Ref<Tweener> TweenLocalScale(const Ref<Transform>& target, Vector3 end, float duration, Ease ease)
 {
     TweenRunner::Ensure();
-    System::WeakRef<Transform> weak = target;
     const float e[3] = {end.x, end.y, end.z};
     Ref<Tweener> t = Tweens::To(
-        [weak](float* v) {
-            Ref<Transform> t = weak.Lock();
-            const Vector3 s = IsDead(t.Get()) ? Vector3{} : t->get_localScale();
+        [target](float* v) {
+            const Vector3 s = IsDead(target.Get()) ? Vector3{} : target->get_localScale();
             v[0] = s.x, v[1] = s.y, v[2] = s.z;
         },
-        [weak](const float* v) {
-            if (Ref<Transform> t = weak.Lock(); !IsDead(t.Get()))
-                t->set_localScale(Vector3{v[0], v[1], v[2]});
+        [target](const float* v) {
+            if (!IsDead(target.Get()))
+                target->set_localScale(Vector3{v[0], v[1], v[2]});
         },
         e, 3, duration);
     t->SetEase(ease);
     return t;
+}
+
+// The value in decimal, with leading zeros up to minDigits (at most 20), written out by hand: the
+// label changes every frame while the digits roll.
+Ref<String> Digits(uint64_t value, int32_t minDigits)
+{
+    char16_t units[20];
+    int32_t at = 20;
+    do
+        units[--at] = static_cast<char16_t>(u'0' + value % 10);
+    while ((value /= 10) != 0);
+    while (20 - at < minDigits && at > 0)
+        units[--at] = u'0';
+    return String::New(units + at, 20 - at);
+}
+
+// A slot's sequence ended (completed or killed): the slot is free again and its item gone.
+void FinishSlot(const FloatTextSlotRef& slot)
+{
+    FloatTextItemRef item = std::move(slot->item);
+    slot->Reset();
+    slot->sequence = nullptr;
+    FloatTextCtrl* ctrl = FloatTextCtrl::Instance();
+    ctrl->RemoveShowing(item);
+    ctrl->Recycle(std::move(item));
+    ctrl->CloseIfIdle();
 }
 
 // Places a slot's root on top of its siblings. The root is shown once its widgets are set: the same
@@ -141,14 +157,8 @@ void FloatTextSlot::RollDigits(std::mt19937_64& random)
     for (int32_t i = 0; i < digits; ++i)
         n *= 10;
     const uint64_t low = n / 10;
-    uint64_t value = n > 1 ? std::uniform_int_distribution<uint64_t>(low, n - 1)(random) : 0;
-    // Written out by hand: the label changes every frame while the digits roll.
-    char16_t units[20];
-    int32_t at = 20;
-    do
-        units[--at] = static_cast<char16_t>(u'0' + value % 10);
-    while ((value /= 10) != 0);
-    label->set_text(String::New(units + at, 20 - at));
+    const uint64_t value = n > 1 ? std::uniform_int_distribution<uint64_t>(low, n - 1)(random) : 0;
+    label->set_text(Digits(value, 1));
 }
 
 void FloatTextSlot::ShowFinalValue()
@@ -156,8 +166,28 @@ void FloatTextSlot::ShowFinalValue()
     rollingStopped = true;
     if (IsDead(label.Get()))
         return;
-    Ref<String> format = String::Format(kFinalFormat, digits);
-    label->set_text(String::Format(format, newValue));
+    label->set_text(Digits(newValue, digits));
+}
+
+void FloatTextSlot::MakeCallbacks()
+{
+    const System::WeakRef<FloatTextSlot> weak = Ref<FloatTextSlot>(this);
+    onEnded = Tweening::TweenCallback::New([weak] {
+        if (FloatTextSlotRef slot = weak.Lock(); slot.Get())
+            FinishSlot(slot);
+    });
+    onRollStart = Tweening::TweenCallback::New([weak] {
+        FloatTextSlotRef slot = weak.Lock();
+        if (!slot.Get())
+            return;
+        slot->rollingStopped = false;
+        if (!IsDead(slot->arrow.Get()))
+            slot->arrow->get_gameObject()->SetActive(true);
+    });
+    onRollEnd = Tweening::TweenCallback::New([weak] {
+        if (FloatTextSlotRef slot = weak.Lock(); slot.Get())
+            slot->ShowFinalValue();
+    });
 }
 
 // The window.
@@ -200,6 +230,7 @@ void FloatTextWindow::BuildPool(const Ref<GameObject>& templ, bool texts)
             i == 0 ? templ : System::As<GameObject>(ZorvoEngine::ObjectAPI::Instantiate(Ref<ZorvoEngine::Object>(templ.Get())));
         root->get_transform()->SetParent(parent, true);
         FloatTextSlotRef slot = System::New<FloatTextSlot>();
+        slot->MakeCallbacks();
         slot->root = root;
         if (texts)
         {
@@ -277,15 +308,6 @@ void FloatTextWindow::UpdateChanges(float deltaTime)
             slot->RollDigits(m_Random);
 }
 
-void FloatTextWindow::Finish(const FloatTextSlotRef& slot, const FloatTextItemRef& item)
-{
-    slot->Reset();
-    slot->sequence = nullptr;
-    FloatTextCtrl* ctrl = FloatTextCtrl::Instance();
-    ctrl->RemoveShowing(item);
-    ctrl->CloseIfIdle();
-}
-
 void FloatTextWindow::ShowNextText()
 {
     FloatTextCtrl* ctrl = FloatTextCtrl::Instance();
@@ -317,7 +339,8 @@ void FloatTextWindow::ShowNextText()
     const Ref<Transform> t = slot->root->get_transform();
     Ref<Sequence> s = Tweens::NewSequence();
     slot->sequence = s;
-    s->OnKill(Tweening::TweenCallback::New([slot, item] { Finish(slot, item); }));
+    slot->item = item;
+    s->OnKill(slot->OnEnded());
     s->Append(TweenLocalY(t, item->position.y + 50, d));
     s->Insert(0, TweenLocalScale(t, Vector3{1, 1, 1}, d / 6, Ease::InExpo));
     s->Insert(d / 2, TweenLocalScale(t, Vector3{0, 0, 0}, 1 - d / 2, Ease::InOutExpo));
@@ -346,7 +369,7 @@ void FloatTextWindow::ShowNextChange()
     PlaceRoot(slot->root, Vector3{1, 1, 1}, item->position);
     if (!IsDead(slot->label.Get()))
     {
-        slot->label->set_text(String::Format(u"{0}", item->oldValue));
+        slot->label->set_text(Digits(item->oldValue, 1));
         slot->label->set_color(item->colour);
     }
     const bool increase = item->newValue > item->oldValue;
@@ -369,16 +392,13 @@ void FloatTextWindow::ShowNextChange()
     const Ref<Transform> t = slot->root->get_transform();
     Ref<Sequence> s = Tweens::NewSequence();
     slot->sequence = s;
-    s->OnKill(Tweening::TweenCallback::New([slot, item] { Finish(slot, item); }));
+    slot->item = item;
+    s->OnKill(slot->OnEnded());
     s->Append(TweenLocalY(t, item->position.y + 30, 0.3f));
     s->AppendInterval(0.2f);
-    s->AppendCallback(Tweening::TweenCallback::New([slot] {
-        slot->rollingStopped = false;
-        if (!IsDead(slot->arrow.Get()))
-            slot->arrow->get_gameObject()->SetActive(true);
-    }));
+    s->AppendCallback(slot->OnRollStart());
     s->AppendInterval(0.5f);
-    s->AppendCallback(Tweening::TweenCallback::New([slot] { slot->ShowFinalValue(); }));
+    s->AppendCallback(slot->OnRollEnd());
     s->AppendInterval(0.4f);
 }
 

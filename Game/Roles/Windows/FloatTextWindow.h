@@ -5,6 +5,7 @@
 
 #include "Game/Roles/FloatTextCtrl.h"
 #include "Game/UI/Framework/UIWindow.h"
+#include "Platform/Managed/Delegate.h"
 #include "ScriptingAPI/Bindings/RectTransformBindings.h"
 
 #include <cstdint>
@@ -33,7 +34,11 @@ namespace Game
     F(System::Ref<ZorvoEngine::RectTransform>, numberRect, Public)                               \
     F(System::Ref<ZorvoEngine::UI::Text>, label, Public)                                         \
     F(System::Ref<ZorvoEngine::UI::Graphic>, arrow, Public)                                      \
-    F(System::Ref<Tweening::Sequence>, sequence, Public)
+    F(System::Ref<Tweening::Sequence>, sequence, Public)                                         \
+    F(FloatTextItemRef, item, Public)                                                            \
+    F(System::Ref<System::Action<>>, onEnded, Private)                                           \
+    F(System::Ref<System::Action<>>, onRollStart, Private)                                       \
+    F(System::Ref<System::Action<>>, onRollEnd, Private)
 
 // One pooled pop-up. Text slots leave the change-only widgets empty.
 class FloatTextSlot final : public System::Object
@@ -57,6 +62,13 @@ public:
     void RollDigits(std::mt19937_64& random);
     // Stops rolling and shows the new value, padded to the digit count.
     void ShowFinalValue();
+
+    // The slot's sequence callbacks, made once (a slot's sequences allocate nothing once warm): the
+    // sequence's end, the rolling's start and its end. They hold the slot weakly.
+    void MakeCallbacks();
+    const System::Ref<System::Action<>>& OnEnded() const { return onEnded; }
+    const System::Ref<System::Action<>>& OnRollStart() const { return onRollStart; }
+    const System::Ref<System::Action<>>& OnRollEnd() const { return onRollEnd; }
 };
 
 using FloatTextSlotRef = System::Ref<FloatTextSlot>;
@@ -104,7 +116,6 @@ public:
 
 private:
     void BuildPool(const System::Ref<ZorvoEngine::GameObject>& templ, bool texts);
-    static void Finish(const FloatTextSlotRef& slot, const FloatTextItemRef& item);
 
     std::vector<FloatTextSlotRef> m_TextSlots;
     std::vector<FloatTextSlotRef> m_ChangeSlots;

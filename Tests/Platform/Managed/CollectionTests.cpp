@@ -8,6 +8,7 @@
 #include "Platform/Managed/Queue.h"
 #include "Platform/Managed/Runtime.h"
 #include "Platform/Managed/Type.h"
+#include "Runtime/Memory/MemoryManager.h"
 #include "Tests/Platform/Managed/TestClasses.h"
 
 #include <gtest/gtest.h>
@@ -167,6 +168,38 @@ TEST(ManagedDictionary, EnumeratesInInsertionOrderAcrossRemovalsAndGrowth)
     EXPECT_EQ(d->get_Item(1), 1);
 }
 
+TEST(ManagedDictionary, EntriesComingAndGoingCloseTheirHolesInPlaceKeepingOrderAndReferences)
+{
+    // A set of objects, as a table of live graphics is: one comes, the oldest goes, over and over.
+    Ref<Dictionary<Ref<Unit>, int32_t>> d = Dictionary<Ref<Unit>, int32_t>::New();
+    std::vector<Ref<Unit>> units;
+    for (int32_t i = 0; i < 40; ++i)
+        units.push_back(New<Unit>());
+    for (int32_t i = 0; i < 6; ++i)
+        d->Add(units[static_cast<size_t>(i)], i);
+    auto step = [&](int32_t i) {
+        d->Add(units[static_cast<size_t>(i % 40)], i);
+        EXPECT_TRUE(d->Remove(units[static_cast<size_t>((i - 6) % 40)]));
+    };
+    for (int32_t i = 6; i < 20; ++i)
+        step(i);
+    const uint64_t before = GetThreadAllocationRequests();
+    for (int32_t i = 20; i < 60; ++i)
+        step(i);
+    EXPECT_EQ(GetThreadAllocationRequests() - before, 0u);
+    std::vector<int32_t> values;
+    for (auto kv : *d)
+    {
+        EXPECT_EQ(kv.Key.Get(), units[static_cast<size_t>(kv.Value % 40)].Get());
+        EXPECT_EQ(d->get_Item(kv.Key), kv.Value);
+        values.push_back(kv.Value);
+    }
+    EXPECT_EQ(values, (std::vector<int32_t>{54, 55, 56, 57, 58, 59}));
+    // Removed keys are let go: the table holds only the six live ones.
+    for (int32_t i = 0; i < 40; ++i)
+        EXPECT_EQ(units[static_cast<size_t>(i)]->GetRefCount(), (i >= 14 && i < 20) ? 2 : 1) << i;
+}
+
 TEST(ManagedCollections, HashSetQueueStack)
 {
     Ref<HashSet<int32_t>> set = HashSet<int32_t>::New();
@@ -261,6 +294,29 @@ TEST(ManagedDelegate, CombineInvokeInOrderAndRemoveByTargetAndMethod)
 
 // A reference argument reaches every call of an invocation list (the last one takes it over), the
 // caller keeps its own reference, and the count is back where it was once the calls are done.
+TEST(ManagedDelegate, ALambdaDelegateIsOneBlockThatHoldsItsCapturesUntilItDies)
+{
+    Ref<Unit> held = New<Unit>();
+    std::string text = "a capture longer than any small-string buffer";
+    int32_t calls = 0;
+    Action<>::New([] {}); // the class's record is made on first use
+    const uint64_t before = GetThreadAllocationRequests();
+    Ref<Action<>> a = Action<>::New([held, &calls] { calls += held.Get() ? 1 : 0; });
+    EXPECT_EQ(GetThreadAllocationRequests() - before, 1u);
+    EXPECT_EQ(held->GetRefCount(), 2);
+    Ref<Func<size_t>> f = Func<size_t>::New([text] { return text.size(); }); // a capture with a heap block
+    Ref<Action<>> both = Delegate::Combine(a, a);
+    both->Invoke();
+    EXPECT_EQ(calls, 2);
+    EXPECT_EQ(f->Invoke(), text.size());
+    EXPECT_FALSE(a->Equals(Action<>::New([held, &calls] { calls += held.Get() ? 1 : 0; }))); // each lambda its own
+    a = nullptr;
+    EXPECT_EQ(held->GetRefCount(), 2); // the combined one still calls it
+    both = nullptr;
+    EXPECT_EQ(held->GetRefCount(), 1);
+    f = nullptr;
+}
+
 TEST(ManagedDelegate, ReferenceArgumentsReachEveryCallAndCountsComeBack)
 {
     Ref<Unit> unit = New<Unit>();

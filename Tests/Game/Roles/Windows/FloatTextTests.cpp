@@ -6,6 +6,7 @@
 #include "Game/Roles/FloatTextCtrl.h"
 #include "Game/Roles/Windows/FloatTextWindow.h"
 #include "Platform/Tween/Tween.h"
+#include "Runtime/Memory/MemoryManager.h"
 #include "ScriptingAPI/UI/Image.h"
 #include "ScriptingAPI/UI/Text.h"
 #include "Game/UI/Framework/UIManager.h"
@@ -396,5 +397,67 @@ TEST_F(FloatTextTest, ClosingResetsTimersAndSlotsAndAReopenStartsAtOnce)
     Frame();
     EXPECT_TRUE(TextSlot(0)->busy);
     EXPECT_EQ(Label(TextSlot(0)), "B");
+}
+TEST_F(FloatTextTest, OnceWarmTextsAllocateNothingAndAValueChangeOnlyTheNumbersItShows)
+{
+    const Ref<String> gain = String::New("Gain");
+    const Color white{1, 1, 1, 1};
+    window->Random().seed(3);
+    // Warm: the pools, the kit's free lists, the controller's, the engine's and the canvas's lists
+    // (grown to their steady size) and the window's first open.
+    for (int round = 0; round < 4; ++round)
+    {
+        for (int i = 0; i < 24; ++i)
+            ctrl->Enqueue(gain, white, Vector3{0, 10, 0});
+        ctrl->ShowValueChange(10000, 20000);
+        ctrl->OpenWindow();
+        Run(17.0f);
+        ASSERT_FALSE(Shown());
+    }
+
+    // Texts queued and played while the window shows: nothing at all.
+    for (int i = 0; i < 3; ++i)
+        ctrl->Enqueue(gain, white, Vector3{0, 10, 0});
+    ctrl->OpenWindow();
+    Frame();
+    uint64_t before = GetThreadAllocationRequests();
+    for (int frame = 0; frame < 120; ++frame)
+    {
+        if (frame % 12 == 0)
+            ctrl->Enqueue(gain, white, Vector3{0, 10, 0});
+        Frame();
+    }
+    EXPECT_EQ(GetThreadAllocationRequests() - before, 0u);
+    EXPECT_TRUE(Shown());
+
+    // A value change: one string per number its label shows (the old one, each rolled one, the new).
+    Ref<FloatTextSlot> slot = ChangeSlot(0);
+    before = GetThreadAllocationRequests();
+    ctrl->ShowValueChange(10000, 20000);
+    int numbers = 0;
+    const String* shown = slot->label->get_text().Get();
+    auto note = [&] {
+        if (slot->label->get_text().Get() != shown)
+            ++numbers, shown = slot->label->get_text().Get();
+    };
+    // It waits for the change interval (1.2 s), then plays for 1.4 s; texts keep the window open.
+    // The label is read after the window's frame and after the kit's (each may set it).
+    for (int frame = 0; frame < 60; ++frame)
+    {
+        if (frame % 12 == 0)
+            ctrl->Enqueue(gain, white, Vector3{0, 10, 0});
+        window->Update();
+        note();
+        Tweening::Tweens::Update(clock.dt);
+        note();
+        now += clock.dt;
+    }
+    const uint64_t made = GetThreadAllocationRequests() - before;
+    EXPECT_EQ(made, static_cast<uint64_t>(numbers));
+    EXPECT_GE(numbers, 7);
+    EXPECT_FALSE(slot->busy);
+    EXPECT_EQ(Label(slot), "20000");
+    Run(10.0f);
+    EXPECT_FALSE(Shown());
 }
 } // namespace
