@@ -94,11 +94,17 @@ void DelayedCallManager::DropEmptyEntries()
     const size_t span = m_QueueEnd - m_QueueBegin;
     if (span < 64 || m_QueueLive * 2 >= span)
         return;
-    // The live entries keep their order; their positions start again after the old ones.
-    const size_t live = m_QueueLive;
-    for (const Call& call : TakeQueued())
-        PushQueued(call);
-    m_QueueLive = live;
+    // The live entries move down over the empty ones in place, keeping their order (no pass or walk
+    // holds a position now).
+    size_t write = m_QueueBegin;
+    for (size_t pos = m_QueueBegin; pos < m_QueueEnd; ++pos)
+        if (Queued(pos).callback != nullptr)
+        {
+            if (write != pos)
+                Queued(write) = Queued(pos);
+            ++write;
+        }
+    m_QueueEnd = write;
 }
 
 void DelayedCallManager::CountModes(int mode, int delta)

@@ -470,12 +470,13 @@ bool Graphic::RebuildInPlace()
     geometry.WriteToRenderer(*m_CanvasRenderer.Get());
     ++gInPlaceRebuilds;
 
-    // What the next rebuilds read without visiting this graphic.
+    // What the next rebuilds read without visiting this graphic; a record stands for an active
+    // graphic only (a direct rebuild of a disabled one keeps none).
     GraphicRecord fresh;
     fresh.renderer = dynamic_object_cast<::UI::CanvasRenderer>(NativeOf<::Object>(m_CanvasRenderer.Get()));
     fresh.rect = rect;
     fresh.canvas = canvas;
-    if (fresh.renderer == nullptr || !RefreshRecord(fresh))
+    if (fresh.renderer == nullptr || !IsActive() || !RefreshRecord(fresh))
     {
         ReleaseRecord();
         return true;

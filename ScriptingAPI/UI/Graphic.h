@@ -48,7 +48,12 @@ class Graphic : public UIComponentBase, public IRebuildable
     bool get_receivesRaycasts() const { return m_RaycastTarget; }
     void set_receivesRaycasts(bool value) { m_RaycastTarget = value; }
     bool get_legacyMeshPath() const { return m_LegacyMeshPath; }
-    void set_legacyMeshPath(bool value) { m_LegacyMeshPath = value; }
+    // The record is checked again by the next pass, which then rebuilds the new way.
+    void set_legacyMeshPath(bool value)
+    {
+        m_LegacyMeshPath = value;
+        InvalidateRecord();
+    }
     int32_t get_depth();
     Ref<RectTransform> get_rectTransform();
     // The rect transform get_rectTransform answers, without taking a reference (hot loops that only read it).

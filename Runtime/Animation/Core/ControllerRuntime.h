@@ -152,6 +152,9 @@ enum
 {
     kCompiledTransitionNever = 1,       // a missing entry, or one with neither exit time nor conditions
     kCompiledTransitionHasExitTime = 2,
+    // No exit time and one condition, an If (BoolSet) or IfNot (BoolClear) on the bool at boolIndex.
+    kCompiledTransitionBoolSet = 4,
+    kCompiledTransitionBoolClear = 8,
 };
 
 struct CompiledTransition
@@ -160,15 +163,32 @@ struct CompiledTransition
     uint32_t firstCondition = 0;
     uint32_t conditionCount = 0;
     uint32_t flags = 0;
+    uint32_t boolIndex = 0;
 };
 
-// The parameters a state reads each frame, by index among the values of their type; -1 when the
-// state names none or it is not there with that type.
+enum
+{
+    kCompiledStatePresent = 1,         // the machine has the state (its entry is not missing)
+    kCompiledStateHasMotions = 2,      // it names blend trees
+    kCompiledStateWritesDefaults = 4,
+    kCompiledStateIKOnFeet = 8,
+};
+
+// What a frame of the state reads: the parameters, by index among the values of their type (-1 when
+// the state names none or it is not there with that type), its speed and cycle offset, and its own
+// transitions' entries in the table (firstTransition on, transitionCount of them). A frame with no
+// transition in progress reads this record and not the state.
 struct CompiledState
 {
     int32_t speedIndex = -1;
     int32_t mirrorIndex = -1;
     int32_t cycleOffsetIndex = -1;
+    float speed = 1;
+    float absoluteSpeed = 1;
+    float cycleOffset = 0;
+    uint32_t firstTransition = 0;
+    uint32_t transitionCount = 0;
+    uint32_t flags = 0;
 };
 
 // One state machine's transitions compiled when the workspace is made, so that a frame in which

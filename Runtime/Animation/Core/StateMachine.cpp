@@ -135,7 +135,11 @@ inline __attribute__((always_inline)) bool CompiledPasses(const CompiledTransiti
                            const ValueViews& values, float& overshoot)
 {
     overshoot = 0;
-    if (transition.flags & kCompiledTransitionNever)
+    // Most transitions test one bool and nothing else.
+    const uint32_t flags = transition.flags;
+    if (flags & (kCompiledTransitionBoolSet | kCompiledTransitionBoolClear))
+        return values.bools[transition.boolIndex] == ((flags & kCompiledTransitionBoolSet) != 0);
+    if (flags & kCompiledTransitionNever)
         return false;
     if ((transition.flags & kCompiledTransitionHasExitTime) && !ExitTimeCrossed(transition.exitTime, t0, t1, overshoot))
         return false;
@@ -236,6 +240,49 @@ bool TransitionPasses(const TransitionConstant& transition, float t0, float t1, 
     if (!CrossedExitTime(transition.m_ExitTime, t0, t1, overshoot))
         return false;
     return !hasConditions || conditionsHold();
+}
+
+// A state's step this frame: its length (0: one second), speed modifier and absolute speed give the
+// duration and the normalized step; the modifier and duration are stored for the slot.
+struct StateStep
+{
+    float duration;
+    float step;
+};
+inline __attribute__((always_inline)) StateStep StepState(float length, float modifier, float absoluteSpeed, const StateMachineInput& input,
+                                                          StateMachineMemory& memory, StateSlot slot)
+{
+    if (length == 0)
+        length = 1;
+    const float speed = modifier * absoluteSpeed * input.speed;
+    const float duration = speed != 0 ? length / std::fabs(speed) : kInfinity;
+    (slot == kCurrentStateSlot ? memory.m_CurrentStateSpeedModifier : memory.m_NextStateSpeedModifier) = modifier;
+    (slot == kCurrentStateSlot ? memory.m_CurrentStateDuration : memory.m_NextStateDuration) = duration;
+    return StateStep{duration, speed * input.deltaTime / length};
+}
+
+inline __attribute__((always_inline)) StateClipTimes ClipTimes(float previousTime, float newTime, float duration, float speed, float modifier,
+                                                               bool writeDefaultValues, const StateMachineInput& input, const StateMachineMemory& memory)
+{
+    StateClipTimes times;
+    times.normalizedTime = newTime;
+    times.previousNormalizedTime = previousTime;
+    times.duration = duration;
+    times.speed = speed;
+    times.speedModifier = modifier;
+    times.writeDefaultValues = writeDefaultValues;
+    times.firstEval = input.firstEval;
+    times.memory = &memory;
+    return times;
+}
+
+// After the graph took a state's times: the layer's event code and the state's stored time.
+inline __attribute__((always_inline)) void StateUpdated(const StateMachineInput& input, StateMachineMemory& memory, StateMachineOutput& output,
+                                                        StateSlot slot, const StateClipTimes& times)
+{
+    if (!IsStateEventCodeSet(output.nextEventCode))
+        output.nextEventCode = input.firstEval == 1 ? kStateEventEnter : kStateEventUpdate;
+    (slot == kCurrentStateSlot ? memory.m_CurrentStatePreviousTime : memory.m_NextStatePreviousTime) = times.normalizedTime;
 }
 
 struct Evaluation
@@ -391,7 +438,7 @@ struct Evaluation
         if (count == 0)
             return false;
         if (const CompiledTransition* compiled = CompiledList(list, sourceIndex))
-            return ScanCompiledList(list, compiled, count, t0, t1, sourceIndex, firedOvershoot);
+            return ScanCompiledList(compiled, count, t0, t1, sourceIndex, firedOvershoot);
         static const ValueArray kNoValues;
         const ValueArray& values = input.values != nullptr ? *input.values : kNoValues;
         for (uint32_t i = 0; i < count; ++i)
@@ -435,7 +482,7 @@ struct Evaluation
             return 0;
         bool mirror = state.m_Mirror;
         ReadBool(state.m_MirrorParamID, compiled != nullptr ? compiled->mirrorIndex : -1, mirror);
-        float cycleOffset = state.m_CycleOffset;
+        float cycleOffset = compiled != nullptr ? compiled->cycleOffset : state.m_CycleOffset;
         ReadFloat(state.m_CycleOffsetParamID, compiled != nullptr ? compiled->cycleOffsetIndex : -1, cycleOffset);
         cycleOffset = std::clamp(cycleOffset, 0.0f, 1.0f);
 
@@ -496,7 +543,7 @@ struct Evaluation
     // Advances the state in the slot; its time before and after this frame.
     void UpdateState(const StateConstant& state, int32_t stateIndex, StateSlot slot, float& previousTime, float& newTime)
     {
-        const StateClipTimes times = AdvanceState<false>(state, stateIndex, slot);
+        const StateClipTimes times = AdvanceState(state, CompiledStateAt(stateIndex), stateIndex, slot);
         for (uint32_t k = 0; k < motionSetCount; ++k)
         {
             graph.SetStateClipTimes(k, slot, times);
@@ -509,45 +556,31 @@ struct Evaluation
     }
 
     // After the graph took a state's times: the layer's event code and the state's stored time.
-    void EndStateUpdate(StateSlot slot, const StateClipTimes& times)
-    {
-        if (!IsStateEventCodeSet(output.nextEventCode))
-            output.nextEventCode = input.firstEval == 1 ? kStateEventEnter : kStateEventUpdate;
-        (slot == kCurrentStateSlot ? memory.m_CurrentStatePreviousTime : memory.m_NextStatePreviousTime) = times.normalizedTime;
-    }
+    void EndStateUpdate(StateSlot slot, const StateClipTimes& times) { StateUpdated(input, memory, output, slot, times); }
 
     // The state's motions evaluated and its speed and length stored; the times its clips take.
-    // A steady frame's (kSteady) is the current state's with no GotoState pending.
-    template<bool kSteady = false>
-    __attribute__((always_inline)) StateClipTimes AdvanceState(const StateConstant& state, int32_t stateIndex, StateSlot slot)
+    StateClipTimes AdvanceState(const StateConstant& state, const CompiledState* compiled, int32_t stateIndex, StateSlot slot)
     {
         float previousTime, newTime;
-        const CompiledState* compiled = CompiledStateAt(stateIndex);
-        float length = state.m_BlendTreeConstantIndexCount != 0 ? StateMotions(state, compiled, slot) : 0.0f;
-        if (length == 0)
-            length = 1;
+        const float length = state.m_BlendTreeConstantIndexCount != 0 ? StateMotions(state, compiled, slot) : 0.0f;
         float modifier = 1;
         ReadFloat(state.m_SpeedParamID, compiled != nullptr ? compiled->speedIndex : -1, modifier);
-        const float speed = modifier * std::fabs(state.m_Speed) * input.speed;
-        const float duration = speed != 0 ? length / std::fabs(speed) : kInfinity;
-        const float step = speed * input.deltaTime / length;
+        const StateStep stateStep = StepState(length, modifier, std::fabs(state.m_Speed), input, memory, slot);
+        const float duration = stateStep.duration, step = stateStep.step;
 
-        float& storedTime = slot == kCurrentStateSlot ? memory.m_CurrentStatePreviousTime : memory.m_NextStatePreviousTime;
-        (slot == kCurrentStateSlot ? memory.m_CurrentStateSpeedModifier : memory.m_NextStateSpeedModifier) = modifier;
-        (slot == kCurrentStateSlot ? memory.m_CurrentStateDuration : memory.m_NextStateDuration) = duration;
-
+        const float storedTime = slot == kCurrentStateSlot ? memory.m_CurrentStatePreviousTime : memory.m_NextStatePreviousTime;
         StateRequest* request = input.request;
         // The time already spent past a transition's exit point, as a share of this state (only read
         // when a start time is applied).
         auto startSeconds = [&] { return request != nullptr && !std::isinf(duration) ? request->elapsedSeconds / duration : 0.0f; };
-        if (!kSteady && memory.m_ActiveGotoState && request != nullptr && request->stateID == 0)
+        if (memory.m_ActiveGotoState && request != nullptr && request->stateID == 0)
         {
             newTime = request->normalizedTime + startSeconds();
             previousTime = newTime - step;
             memory.m_ActiveGotoState = false;
             request->elapsedSeconds = 0;
         }
-        else if (!kSteady && slot == kNextStateSlot && gotoAppliedThisFrame)
+        else if (slot == kNextStateSlot && gotoAppliedThisFrame)
         {
             newTime = memory.m_NextStatePreviousTime + startSeconds();
             previousTime = newTime - step;
@@ -559,17 +592,7 @@ struct Evaluation
             previousTime = storedTime;
             newTime = storedTime + step;
         }
-
-        StateClipTimes times;
-        times.normalizedTime = newTime;
-        times.previousNormalizedTime = previousTime;
-        times.duration = duration;
-        times.speed = state.m_Speed;
-        times.speedModifier = modifier;
-        times.writeDefaultValues = state.m_WriteDefaultValues;
-        times.firstEval = input.firstEval;
-        times.memory = &memory;
-        return times;
+        return ClipTimes(previousTime, newTime, duration, state.m_Speed, modifier, state.m_WriteDefaultValues, input, memory);
     }
 
     // Applies a GotoState request naming a state of this machine; true when one was applied.
@@ -607,35 +630,6 @@ struct Evaluation
         return true;
     }
 
-    // The usual frame: no transition in progress or to start, nothing pending, no behaviours to tell,
-    // the compiled table in use. The same steps on the graph and the memory as the general path, with
-    // the graph's in two calls and none of the general path's tests; false (and nothing done) for any
-    // other frame.
-    bool RunSteady()
-    {
-        if (table == nullptr || input.sender != nullptr || input.firstEval == 0)
-            return false;
-        if (memory.inputSwapPending || memory.m_InInterruptedTransition || memory.m_InTransition || memory.m_InDynamicTransition ||
-            memory.m_ActiveGotoState || memory.m_TransitionIndex >= 0)
-            return false;
-        const StateConstant* current = State(memory.m_CurrentStateIndex);
-        if (current == nullptr || !graph.BeginSteadyFrame(motionSetCount))
-            return false;
-        output.interrupted = false;
-        output.eventCode = kStateEventNone;
-        output.nextEventCode = kStateEventNone;
-        const StateClipTimes times = AdvanceState<true>(*current, memory.m_CurrentStateIndex, kCurrentStateSlot);
-        graph.FinishSteadyFrame(motionSetCount, times, memory.m_MotionSetAutoWeightArray.Get());
-        EndStateUpdate(kCurrentStateSlot, times);
-        output.ikOnFeet = current->m_IKOnFeet;
-
-        float overshoot = 0;
-        const bool fired = UninterruptedPasses(current, times.previousNormalizedTime, times.normalizedTime, overshoot);
-        if (memory.m_InTransition)
-            RunTransition(nullptr, fired, overshoot);
-        return true;
-    }
-
     // The passes of a frame with no transition to interrupt: the any-state list, then the current
     // state's, each from the table when it holds for the list; true when one fired.
     __attribute__((always_inline)) bool UninterruptedPasses(const StateConstant* current, float t0, float t1, float& overshoot)
@@ -651,14 +645,12 @@ struct Evaluation
                                                    float& overshoot)
     {
         if (const CompiledTransition* compiled = CompiledList(list, sourceIndex))
-            return ScanCompiledList(list, compiled, list.size(), t0, t1, sourceIndex, overshoot);
+            return ScanCompiledList(compiled, list.size(), t0, t1, sourceIndex, overshoot);
         return EvaluateTransitionList(list, uint32_t(-1), t0, t1, sourceIndex, overshoot);
     }
 
     void Run()
     {
-        if (RunSteady())
-            return;
         output.interrupted = false;
         float* autoWeights = memory.m_MotionSetAutoWeightArray.Get();
         if (constant.m_StateConstantArray.size() == 0)
@@ -798,17 +790,22 @@ struct Evaluation
         }
     }
 
-    // The compiled list's transitions from the first on (none firing: a few compares each); true when
-    // one fired, in which case scanning stops.
-    __attribute__((always_inline)) bool ScanCompiledList(const OffsetPtrArray<TransitionConstant>& list, const CompiledTransition* compiled,
-                                                         uint32_t count, float t0, float t1, int32_t sourceIndex, float& firedOvershoot)
+    // The compiled entries of the source's list (count of them) from the first on (none firing: a few
+    // compares each); true when one fired, in which case scanning stops. The list itself is read only
+    // for a transition that passed.
+    __attribute__((always_inline)) bool ScanCompiledList(const CompiledTransition* compiled, uint32_t count, float t0, float t1, int32_t sourceIndex,
+                                                         float& firedOvershoot)
     {
         for (uint32_t i = 0; i < count; ++i)
         {
             float overshoot;
             if (__builtin_expect(!CompiledPasses(compiled[i], table->conditions, t0, t1, views, overshoot), 1))
                 continue;
-            const Firing firing = Fire(list[i], compiled + i, i, t1, sourceIndex, overshoot, firedOvershoot);
+            // Missing entries compile to transitions that never pass.
+            const OffsetPtrArray<TransitionConstant>* list = TransitionList(sourceIndex);
+            if (list == nullptr || i >= list->size() || list->Pointer(i).IsNull())
+                continue;
+            const Firing firing = Fire((*list)[i], compiled + i, i, t1, sourceIndex, overshoot, firedOvershoot);
             if (firing != Firing::Skipped)
                 return firing == Firing::Fired;
         }
@@ -897,6 +894,71 @@ struct Evaluation
         }
     }
 };
+
+// The usual frame: no transition in progress or to start, nothing pending, no behaviours to tell, the
+// compiled table in use. The same steps on the graph and the memory as the general path, from the
+// current state's compiled record, with the graph's in two calls and none of the general path's
+// tests; false (and nothing done) for any other frame. The Evaluation is made only for blend trees and
+// when a transition passes (the scan is then run again by it: passing has no side effects).
+inline __attribute__((always_inline)) bool SteadyFrame(const StateMachineConstant& constant, const StateMachineInput& input,
+                                                       StateMachineMemory& memory, StateMachineWorkspace& workspace, StateMachineOutput& output,
+                                                       StateMachineGraph& graph, const StateMachineTable& table, const ValueViews& views)
+{
+    if (input.sender != nullptr || input.firstEval == 0)
+        return false;
+    if (memory.inputSwapPending || memory.m_InInterruptedTransition || memory.m_InTransition || memory.m_InDynamicTransition ||
+        memory.m_ActiveGotoState || memory.m_TransitionIndex >= 0)
+        return false;
+    // The table was compiled from this machine (its state count checked): the record stands for the
+    // state.
+    const int32_t index = memory.m_CurrentStateIndex;
+    if (uint32_t(index) >= table.stateCount)
+        return false;
+    const CompiledState& record = table.states[index];
+    const uint32_t motionSetCount = memory.m_MotionSetCount;
+    if (!(record.flags & kCompiledStatePresent) || !graph.BeginSteadyFrame(motionSetCount))
+        return false;
+    output.interrupted = false;
+    output.eventCode = kStateEventNone;
+    output.nextEventCode = kStateEventNone;
+
+    float length = 0;
+    if (record.flags & kCompiledStateHasMotions)
+    {
+        Evaluation evaluation{constant, input, memory, workspace, output, graph, motionSetCount, &table, views};
+        length = evaluation.StateMotions(constant.m_StateConstantArray[uint32_t(index)], &record, kCurrentStateSlot);
+    }
+    const float modifier = record.speedIndex >= 0 ? views.floats[record.speedIndex] : 1.0f;
+    const StateStep step = StepState(length, modifier, record.absoluteSpeed, input, memory, kCurrentStateSlot);
+    const float t0 = memory.m_CurrentStatePreviousTime, t1 = t0 + step.step;
+    const StateClipTimes times =
+        ClipTimes(t0, t1, step.duration, record.speed, modifier, (record.flags & kCompiledStateWritesDefaults) != 0, input, memory);
+    graph.FinishSteadyFrame(motionSetCount, times, memory.m_MotionSetAutoWeightArray.Get());
+    StateUpdated(input, memory, output, kCurrentStateSlot, times);
+    output.ikOnFeet = (record.flags & kCompiledStateIKOnFeet) != 0;
+
+    // The any-state list, then the state's own, as UninterruptedPasses (no sender: nothing aborts
+    // between them).
+    const uint32_t anyCount = table.listStart[1] - table.listStart[0];
+    const CompiledTransition* any = table.transitions + table.listStart[0];
+    const CompiledTransition* own = table.transitions + record.firstTransition;
+    bool passes = false;
+    float overshoot;
+    for (uint32_t i = 0; i < anyCount && !passes; ++i)
+        passes = CompiledPasses(any[i], table.conditions, t0, t1, views, overshoot);
+    for (uint32_t i = 0; i < record.transitionCount && !passes; ++i)
+        passes = CompiledPasses(own[i], table.conditions, t0, t1, views, overshoot);
+    if (__builtin_expect(!passes, 1))
+        return true;
+    Evaluation evaluation{constant, input, memory, workspace, output, graph, motionSetCount, &table, views};
+    overshoot = 0;
+    bool fired = anyCount != 0 && evaluation.ScanCompiledList(any, anyCount, t0, t1, -1, overshoot);
+    if (!fired && record.transitionCount != 0)
+        fired = evaluation.ScanCompiledList(own, record.transitionCount, t0, t1, index, overshoot);
+    if (memory.m_InTransition)
+        evaluation.RunTransition(nullptr, fired, overshoot);
+    return true;
+}
 } // namespace
 
 bool EvaluateCondition(const ConditionConstant& condition, const ValueArrayConstant* valuesConstant, const ValueArray& values)
@@ -1029,6 +1091,12 @@ bool BuildStateMachineTable(const StateMachineConstant& machine, const ValueArra
             for (uint32_t c = 0; c < conditionList.size(); ++c, ++condition)
                 if (!conditionList.Pointer(c).IsNull())
                     table.conditions[condition] = CompileCondition(conditionList[c], values, counts);
+            const CompiledCondition& first = table.conditions[compiled.firstCondition];
+            if (!source.m_HasExitTime && conditionList.size() == 1 && (first.op == kCompiledBoolSet || first.op == kCompiledBoolClear))
+            {
+                compiled.flags |= first.op == kCompiledBoolSet ? kCompiledTransitionBoolSet : kCompiledTransitionBoolClear;
+                compiled.boolIndex = first.index;
+            }
         }
     }
     table.listStart[lists] = transition;
@@ -1038,6 +1106,13 @@ bool BuildStateMachineTable(const StateMachineConstant& machine, const ValueArra
             continue;
         const StateConstant& state = machine.m_StateConstantArray[st];
         CompiledState& compiled = table.states[st];
+        compiled.speed = state.m_Speed;
+        compiled.absoluteSpeed = std::fabs(state.m_Speed);
+        compiled.cycleOffset = state.m_CycleOffset;
+        compiled.firstTransition = table.listStart[st + 1];
+        compiled.transitionCount = table.listStart[st + 2] - table.listStart[st + 1];
+        compiled.flags = kCompiledStatePresent | (state.m_BlendTreeConstantIndexCount != 0 ? kCompiledStateHasMotions : 0) |
+                         (state.m_WriteDefaultValues ? kCompiledStateWritesDefaults : 0) | (state.m_IKOnFeet ? kCompiledStateIKOnFeet : 0);
         compiled.speedIndex = CompileParameter(values, state.m_SpeedParamID, kFloatType, kFloatType, counts);
         compiled.mirrorIndex = CompileParameter(values, state.m_MirrorParamID, kBoolType, kTriggerType, counts);
         compiled.cycleOffsetIndex = CompileParameter(values, state.m_CycleOffsetParamID, kFloatType, kFloatType, counts);
@@ -1143,6 +1218,8 @@ void EvaluateStateMachine(const StateMachineConstant& constant, const StateMachi
     ValueViews views{nullptr, nullptr, nullptr};
     if (usable)
         views = ValueViews{values->m_BoolValues.Get(), values->m_IntValues.Get(), values->m_FloatValues.Get()};
+    if (usable && SteadyFrame(constant, input, memory, workspace, output, graph, *table, views))
+        return;
     Evaluation evaluation{constant, input, memory, workspace, output, graph, memory.m_MotionSetCount, usable ? table : nullptr, views};
     evaluation.Run();
 }

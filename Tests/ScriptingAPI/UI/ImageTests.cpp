@@ -522,3 +522,43 @@ TEST(UIImage, RecordRebuildsFollowChangesMadeBetweenPasses)
     EXPECT_EQ(Graphic::GetRecordRebuildCount(), before);
     UITest::DestroyNow(otherCanvas);
 }
+
+// A disabled image rebuilt by a direct call keeps no native record: a later mark of it is ignored,
+// as any disabled graphic's is, instead of refilling its renderer from the record.
+TEST(UIImage, DisabledImageRebuiltDirectlyIgnoresLaterMarks)
+{
+    ImageScene scene;
+    Ref<Sprite> plain = UITest::MakeSprite(30, 20, Rect::Make(0, 0, 30, 20));
+    Ref<Image> image = scene.Make(Rect::Make(0, 0, 40, 30), plain);
+    UITest::Frame();
+    RebuildBytes(image, true);
+    image->set_color(Color::Make(0.25f, 0.5f, 0.75f, 0.4f));
+    image->set_enabled(false);
+    EXPECT_TRUE(image->VerticesDirty());
+    image->Rebuild(RebuildStage::GraphicPrepare);
+    const std::vector<uint8_t> bytes = RendererGeometryBytes(image);
+    const uint64_t before = Graphic::GetRecordRebuildCount();
+    image->set_color(Color::Make(1.0f, 0.0f, 0.0f, 1.0f));
+    CanvasRebuildQueue::RunRebuildPass();
+    EXPECT_EQ(Graphic::GetRecordRebuildCount(), before);
+    EXPECT_EQ(RendererGeometryBytes(image), bytes);
+}
+
+// An image switched to the legacy mesh path after a mark is rebuilt that way by the next pass,
+// not from the record it kept.
+TEST(UIImage, SwitchToLegacyMeshPathAfterAMarkIsRebuiltTheLegacyWay)
+{
+    ImageScene scene;
+    Ref<Sprite> plain = UITest::MakeSprite(30, 20, Rect::Make(0, 0, 30, 20));
+    Ref<Image> image = scene.Make(Rect::Make(0, 0, 40, 30), plain);
+    UITest::Frame();
+    RebuildBytes(image, true);
+    image->set_color(Color::Make(0.25f, 0.5f, 0.75f, 0.4f));
+    image->set_legacyMeshPath(true);
+    const uint64_t before = Graphic::GetInPlaceRebuildCount();
+    CanvasRebuildQueue::RunRebuildPass();
+    EXPECT_EQ(Graphic::GetInPlaceRebuildCount(), before);
+    EXPECT_FALSE(image->VerticesDirty());
+    image->set_legacyMeshPath(false);
+    EXPECT_EQ(RendererGeometryBytes(image), RebuildBytes(image, false));
+}

@@ -50,6 +50,10 @@ struct MachineLayout
     std::vector<TransitionLayout> anyState = {};
     std::vector<SelectorLayout> selectors = {};
     std::vector<uint32_t> speedParameters = {}; // per state, 0 for none
+    // Per state (when given): its speed, whether it writes defaults and uses IK on the feet.
+    std::vector<float> speeds = {};
+    std::vector<bool> writeDefaults = {};
+    std::vector<bool> ikOnFeet = {};
 };
 
 void MakeConditions(OffsetPtrArray<ConditionConstant>& array, const std::vector<ConditionLayout>& layouts, memory::Allocator& a)
@@ -109,8 +113,12 @@ public:
     }
     void ClearStateWeights(uint32_t, StateSlot) override {}
     void SetStateLeaf(uint32_t, StateSlot, uint32_t, float, const StateLeafPlayback&) override {}
-    void SetStateClipTimes(uint32_t, StateSlot slot, const StateClipTimes& times) override { this->times[slot] = times.normalizedTime; }
-    void EnsureStatePose(uint32_t, StateSlot) override {}
+    void SetStateClipTimes(uint32_t, StateSlot slot, const StateClipTimes& times) override
+    {
+        this->times[slot] = times.normalizedTime;
+        clipSpeeds[slot] = times.speed * times.speedModifier;
+    }
+    void EnsureStatePose(uint32_t, StateSlot) override { ++ensuredPoses; }
 
     static constexpr int kEmpty = -1, kPose = -2;
     int state[2] = {kEmpty, kEmpty};
@@ -118,7 +126,9 @@ public:
     int32_t codes[2] = {128, 128};
     float weights[2] = {0, 0};
     float times[2] = {0, 0};
+    float clipSpeeds[2] = {0, 0};
     int poses = 0;
+    int ensuredPoses = 0; // asked of states that do not write defaults
     int swaps = 0;
 };
 
@@ -142,6 +152,12 @@ struct Rig
             state.m_Speed = 1;
             if (s < layout.speedParameters.size())
                 state.m_SpeedParamID = layout.speedParameters[s];
+            if (s < layout.speeds.size())
+                state.m_Speed = layout.speeds[s];
+            if (s < layout.writeDefaults.size())
+                state.m_WriteDefaultValues = layout.writeDefaults[s];
+            if (s < layout.ikOnFeet.size())
+                state.m_IKOnFeet = layout.ikOnFeet[s];
             MakeTransitions(state.m_TransitionConstantArray, layout.states[s], allocator);
         }
         MakeTransitions(machine->m_AnyStateTransitionConstantArray, layout.anyState, allocator);
@@ -524,6 +540,7 @@ TEST(StateMachineEvaluation, CompiledTablesChooseAsConditionsFoundById)
         return list;
     };
     const uint32_t speeds[] = {0, kSpeed, kCount, kFlag, 99};
+    const float stateSpeeds[] = {1, -0.5f, 2, 0, 1};
     // Everything a frame leaves behind: the machine's memory, the output, the sub-graph's record and Go.
     auto Snapshot = [](Rig& rig) {
         const StateMachineMemory& m = rig.Machine();
@@ -538,7 +555,8 @@ TEST(StateMachineEvaluation, CompiledTablesChooseAsConditionsFoundById)
                                   float(m.inputSwapPending), float(o.eventCode), float(o.nextEventCode), float(o.interrupted),
                                   float(g.state[0]), float(g.state[1]), float(g.codes[0]), float(g.codes[1]), g.weights[0], g.weights[1],
                                   g.times[0], g.times[1], float(g.poses), float(g.swaps), float(rig.Bool(0)),
-                                  m.m_MotionSetAutoWeightArray.Get()[0], float(o.ikOnFeet), float(g.created[0]), float(g.created[1])};
+                                  m.m_MotionSetAutoWeightArray.Get()[0], float(o.ikOnFeet), float(g.created[0]), float(g.created[1]),
+                                  float(g.ensuredPoses), g.clipSpeeds[0], g.clipSpeeds[1]};
     };
     for (int machine = 0; machine < 400; ++machine)
     {
@@ -548,6 +566,9 @@ TEST(StateMachineEvaluation, CompiledTablesChooseAsConditionsFoundById)
         {
             layout.states.push_back(randomTransitions(states, 4));
             layout.speedParameters.push_back(speeds[pick(5)]);
+            layout.speeds.push_back(stateSpeeds[pick(5)]);
+            layout.writeDefaults.push_back(pick(2) == 0);
+            layout.ikOnFeet.push_back(pick(2) == 0);
         }
         layout.anyState = randomTransitions(states, 2);
         Rig compiled(layout), byId(layout);
