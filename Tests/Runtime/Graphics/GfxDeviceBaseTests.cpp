@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <string>
 
 #include "Runtime/Core/ModuleInterfaces.h"
 #include "Runtime/Graphics/GeometryJobs.h"
@@ -126,7 +127,11 @@ TEST(GfxDeviceBase, BufferListsKeepEachBufferOnceInCreationOrder)
 
 TEST(GfxDeviceBase, FirstTextureIdIsEleven)
 {
-    // Identifiers count per process: the first ones are only seen in a process of their own.
+    // Identifiers count per process: the first ones are only seen in a process of their own. The
+    // child starts the program afresh: a forked one would inherit the counts of the cases this
+    // process ran before (a repeated run).
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
             NullGfxDevice device;
@@ -136,6 +141,7 @@ TEST(GfxDeviceBase, FirstTextureIdIsEleven)
             std::exit(0);
         },
         ::testing::ExitedWithCode(0), "");
+    GTEST_FLAG_SET(death_test_style, style);
 }
 
 TEST(GfxDeviceBase, StatisticsScreenBytesAndResets)
