@@ -189,22 +189,21 @@ int RectTransform::UpdateRect()
     Rect r = GetRectInParentSpace();
     Vector3f p(r.x + r.width * m_Pivot.x, r.y + r.height * m_Pivot.y, m_LocalPosition.z);
 
-    Rect own;
-    own.x = r.x - p.x;
-    own.y = r.y - p.y;
-    own.width = r.width;
-    own.height = r.height;
-
     int result = 0;
     if (m_LocalPosition != p)
     {
         m_LocalPosition = p;
         m_PendingChanges |= kTransformPositionChanged;
         // bit 64 tells this transform's own handler that the layout moved it
-        MarkChangedByLayout(kTransformPositionChanged | kTransformLayoutPositionChanged, own == m_CachedRect);
+        MarkChanged(kTransformPositionChanged | kTransformLayoutPositionChanged);
         result |= kLocalPositionChanged;
     }
 
+    Rect own;
+    own.x = r.x - p.x;
+    own.y = r.y - p.y;
+    own.width = r.width;
+    own.height = r.height;
     if (own != m_CachedRect)
     {
         m_CachedRect = own;

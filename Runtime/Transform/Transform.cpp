@@ -3,12 +3,10 @@
 
 #include <cmath>
 #include <cstring>
-#include <vector>
 
 #include "Runtime/Transform/RectTransform.h"
 #include "Runtime/ObjectModel/GameObject.h"
 #include "Runtime/ObjectModel/HierarchyEpoch.h"
-#include "Runtime/ObjectModel/MessageHandler.h"
 #include "Runtime/ObjectModel/Messages.h"
 #include "Runtime/ObjectModel/PPtr.h"
 #include "Runtime/Utilities/Log.h"
@@ -605,104 +603,7 @@ void Transform::FlushDeferredChanges()
 
 // ---- Change notification ------------------------------------------------------------------------
 
-namespace
-{
-// Children loops of change walks on this thread's stack, and the transform whose walk is outermost
-// while it tells its own game object (with the bits it told): only one with children claims it.
-// Loading threads mark transforms too.
-thread_local int tChildWalks = 0;
-thread_local const Transform* tTellingRoot = nullptr;
-thread_local int tTellingMask = 0;
-bool gShareChildWalks = true;
-uint64_t gSharedChildWalks = 0;
-
-struct ChildWalkScope
-{
-    ChildWalkScope() { ++tChildWalks; }
-    ~ChildWalkScope() { --tChildWalks; }
-};
-
-// Kept while the outermost walk's transform tells its own game object (handlers may throw).
-struct TellingScope
-{
-    bool set;
-    TellingScope(const Transform* t, bool hasChildren, int mask)
-        : set(hasChildren && tTellingRoot == nullptr && tChildWalks == 0)
-    {
-        if (set)
-            tTellingRoot = t, tTellingMask = mask;
-    }
-    ~TellingScope()
-    {
-        if (set)
-            tTellingRoot = nullptr;
-    }
-};
-
-// What a walk over a subtree asks of each receiver of "OnTransformChanged": the handler tables and
-// the checks, looked up once.
-struct RepeatQuery
-{
-    const MessageHandler* handler;
-    int message;
-    const TransformRepeatCheck* checks;
-    size_t checkCount;
-
-    // The receivers of the game object, from the given component on, are rect transforms (which
-    // ignore the layout's move of an ancestor, bit 64: their handler follows local-position moves
-    // only, and the later telling has bit 64 clear) or of a class whose check says a second telling
-    // changes nothing.
-    bool TakeRepeats(const Zorvo::GameObject& go, size_t first) const
-    {
-        const std::vector<Zorvo::ComponentPair>& components = go.GetComponentContainer();
-        for (size_t i = first; i < components.size(); ++i)
-        {
-            const int classID = components[i].classID;
-            if (classID == ClassID_RectTransform || !handler->HasMessageCallback(classID, message))
-                continue;
-            const TransformRepeatCheck check = size_t(classID) < checkCount ? checks[size_t(classID)] : nullptr;
-            if (check == nullptr || !check(*components[i].component))
-                return false;
-        }
-        return true;
-    }
-
-    bool SubtreeTakesRepeats(const Transform& t) const
-    {
-        if (t.GetSendTransformChanged())
-            if (const Zorvo::GameObject* go = t.GetGameObjectPtr(); go != nullptr && !TakeRepeats(*go, 0))
-                return false;
-        for (const Transform* child : t.GetChildren())
-            if (!SubtreeTakesRepeats(*child))
-                return false;
-        return true;
-    }
-};
-
-std::vector<TransformRepeatCheck> gRepeatChecks;
-} // namespace
-
-void SetTransformRepeatCheck(int classID, TransformRepeatCheck check)
-{
-    std::vector<TransformRepeatCheck>& checks = gRepeatChecks;
-    if (classID < 0)
-        return;
-    if (checks.size() <= size_t(classID))
-        checks.resize(size_t(classID) + 1, nullptr);
-    checks[size_t(classID)] = check;
-}
-
-void Transform::SetSharedChildWalks(bool on)
-{
-    gShareChildWalks = on;
-}
-
-uint64_t Transform::GetSharedChildWalkCount()
-{
-    return gSharedChildWalks;
-}
-
-__attribute__((always_inline)) inline int Transform::NotifySelf(int mask)
+void Transform::MarkChanged(int mask)
 {
     int pending = m_PendingChanges;
     m_PendingChanges = 0;
@@ -713,7 +614,6 @@ __attribute__((always_inline)) inline int Transform::NotifySelf(int mask)
 
     if (m_SendTransformChanged || (sent & kTransformParentChanged))
     {
-        TellingScope telling(this, !m_Children.empty(), sent);
         if (m_SendTransformChanged)
             SendTransformChangedMessage(sent);
         if (sent & (kTransformParentChanged | kTransformSiblingOrderChanged))
@@ -725,54 +625,10 @@ __attribute__((always_inline)) inline int Transform::NotifySelf(int mask)
             }
         }
     }
-    return all;
-}
 
-void Transform::MarkChanged(int mask)
-{
-    const int all = NotifySelf(mask);
-    if (m_Children.empty())
-        return;
-    ChildWalkScope walk;
     // a handler may change the hierarchy: re-read the size every step
     for (size_t i = 0; i < m_Children.size(); ++i)
         m_Children[i]->MarkChanged(all | kTransformChangedByAncestor | kTransformPositionChanged);
-}
-
-// A rect transform moved by a script rounds its new local position through its anchored position
-// and, when the two differ, marks itself again (bits 1 | 64) from inside its own handler: the full
-// walk then tells every descendant twice in a row, first with bit 64 (which rect transforms
-// ignore), then, from the script's walk, without it. Nothing runs between the two tellings of the
-// children but the rest of this game object's receivers. So when this is that outermost walk's
-// transform, the move was a plain one (position, rotation, scale), the rectangle stays, and every
-// receiver of the rest of this game object and of the subtree is one that does the same for one
-// telling as for two (rect transforms; classes whose check says so, e.g. a canvas renderer that
-// sends nothing), the children are left to the walk that follows.
-void Transform::MarkChangedByLayout(int mask, bool rectStays)
-{
-    if (tTellingRoot == this && tChildWalks == 0 && rectStays && gShareChildWalks &&
-        (tTellingMask & ~kTransformTRSChanged) == 0 && ReceiversTakeOneTelling())
-    {
-        NotifySelf(mask);
-        ++gSharedChildWalks;
-        return;
-    }
-    MarkChanged(mask);
-}
-
-bool Transform::ReceiversTakeOneTelling() const
-{
-    const MessageHandler* handler = GetMessageHandlerTablesPtr();
-    if (handler == nullptr || kOnTransformChanged.messageIndex < 0)
-        return false;
-    const RepeatQuery query{handler, kOnTransformChanged.messageIndex, gRepeatChecks.data(), gRepeatChecks.size()};
-    // The rest of this game object's receivers run between the two tellings of the children.
-    if (const Zorvo::GameObject* go = GetGameObjectPtr(); go != nullptr && !query.TakeRepeats(*go, 1))
-        return false;
-    for (const Transform* child : m_Children)
-        if (!query.SubtreeTakesRepeats(*child))
-            return false;
-    return true;
 }
 
 void Transform::SendTransformChangedMessage(int mask)

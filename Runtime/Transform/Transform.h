@@ -135,11 +135,6 @@ public:
 
     // ---- Change tracking ---------------------------------------------------------------------
     void MarkChanged(int mask);
-    // Told of the subtree of a moving transform once where twice would do the same (see
-    // MarkChangedByLayout): on by default; tests turn it off to compare with the full walks.
-    static void SetSharedChildWalks(bool on);
-    // How many such second walks of children were left to the walk already under way.
-    static uint64_t GetSharedChildWalkCount();
     // Clears the matrix cache of the transform and its subtree, without messages.
     void InvalidateWorldMatrices();
     void UpdateScaleType();
@@ -188,11 +183,6 @@ protected:
     // The world-scale restore step of re-parenting.
     void SetLocalScaleFromWorldMatrix(const Matrix3x3f& worldRotationAndScale);
     void SendTransformChangedMessage(int mask);
-    // MarkChanged of a rect update that moved the local position (rectStays: the rectangle did not
-    // change). When the transform is the one a script moved and it is still telling its own game
-    // object, its children are told once, by the walk that follows, if every receiver below (and the
-    // rest of its own) would do the same for both tellings.
-    void MarkChangedByLayout(int mask, bool rectStays);
 
     Quaternionf m_LocalRotation;
     Vector3f m_LocalPosition;
@@ -209,10 +199,6 @@ protected:
     mutable Matrix4x4f m_CachedWorldMatrix;
 
 private:
-    // The transform's own part of MarkChanged (pending bits, matrix cache, messages); answers the
-    // bits its children are told of (before 0x101 is added).
-    int NotifySelf(int mask);
-    bool ReceiversTakeOneTelling() const;
     void ComputeWorldMatrixIterative() const;
     Quaternionf WorldToLocalRotation(const Quaternionf& rotation) const;
     Vector3f WorldToLocalPosition(const Vector3f& position) const;
@@ -221,13 +207,6 @@ private:
 // The look-up by path from the scene roots (the game-object look-up by name).
 Transform* FindTransformByRootPath(const char* path);
 Transform* FindUnderRootGameObject(const char* path, Zorvo::GameObject& gameObject, bool rootsOnly);
-
-// Receivers of "OnTransformChanged" other than rect transforms that may be told of an ancestor's
-// move once instead of twice in a row: the check of the receiver's class says whether, told now, it
-// would do exactly what a second telling right after does (and nothing a script could see). A class
-// without a check is always told twice.
-typedef bool (*TransformRepeatCheck)(Zorvo::Component& receiver);
-void SetTransformRepeatCheck(int classID, TransformRepeatCheck check);
 
 // Quaternion normalisation of the transform: the identity below length 1e-5.
 Quaternionf NormalizeSafeTransformRotation(const Quaternionf& q);

@@ -1,7 +1,6 @@
 #include "ScriptingAPI/Bindings/CanvasRendererBindings.h"
 
 #include "Platform/Managed/Exception.h"
-#include "Runtime/Canvas/Canvas.h"
 #include "Runtime/Canvas/CanvasRenderer.h"
 #include "Runtime/Graphics/Texture.h"
 #include "Runtime/Graphics/Texture2D.h"
@@ -9,7 +8,6 @@
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/ScriptingGlue.h"
 #include "Runtime/Shaders/Material.h"
-#include "Runtime/Transform/Transform.h"
 #include "ScriptingAPI/Core/InternalCall.h"
 
 #include <algorithm>
@@ -326,21 +324,8 @@ void CanvasRenderer::CreateUIVertexStream(Vertices* vertices, Vector3s* position
                                                                                tangents, indices);
 }
 
-namespace
-{
-// Told of an ancestor's move, a canvas renderer marks itself dirty (the same bits again change
-// nothing) unless its canvas is pixel perfect: then every telling sends the game object a dimension
-// change. (Its canvas-moved hint is spent by the walk that follows each canvas's own move.)
-bool CanvasRendererTakesRepeats(Zorvo::Component& receiver)
-{
-    const UI::Canvas* canvas = static_cast<UI::CanvasRenderer&>(receiver).GetCanvas();
-    return canvas == nullptr || canvas->GetRenderMode() == UI::kRenderModeWorldSpace || !canvas->GetPixelPerfect();
-}
-} // namespace
-
 void RegisterCanvasRendererInternalCalls()
 {
-    SetTransformRepeatCheck(ClassID_CanvasRenderer, &CanvasRendererTakesRepeats);
     RegisterTypedInternalCall("ZorvoEngine.CanvasRenderer::INTERNAL_CALL_SetColor", &CanvasRenderer_SetColor);
     RegisterTypedInternalCall("ZorvoEngine.CanvasRenderer::GetColor", &CanvasRenderer_GetColor);
     RegisterTypedInternalCall("ZorvoEngine.CanvasRenderer::INTERNAL_CALL_EnableRectClipping", &CanvasRenderer_EnableRectClipping);
