@@ -1,4 +1,5 @@
 #include "Runtime/ObjectModel/GameObject.h"
+#include "Runtime/ObjectModel/ActivationPass.h"
 #include "Runtime/ObjectModel/HierarchyEpoch.h"
 #include "Runtime/ObjectModel/ObjectTransferImplementation.h"
 
@@ -275,6 +276,17 @@ void GameObject::RefreshActivation()
     queue.PostLoadSorted(kPostLoadActivated, false);
 }
 
+namespace
+{
+// Objects of this thread inside ActivateAwakeRecursively (loading threads activate too).
+thread_local int tActivating = 0;
+}
+
+bool AnyObjectActivating()
+{
+    return tActivating != 0;
+}
+
 void GameObject::ActivateAwakeRecursively(int mode, LoadedObjectQueue& queue)
 {
     if (m_IsActivating)
@@ -283,6 +295,7 @@ void GameObject::ActivateAwakeRecursively(int mode, LoadedObjectQueue& queue)
         return;
     }
     m_IsActivating = true;
+    ++tActivating;
     NoteHierarchyChange();
 
     bool newState;
@@ -329,6 +342,7 @@ void GameObject::ActivateAwakeRecursively(int mode, LoadedObjectQueue& queue)
     }
 
     m_IsActivating = false;
+    --tActivating;
 }
 
 void GameObject::UpdateActiveListMembership()

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "Runtime/Transform/RectTransform.h"
+#include "Runtime/ObjectModel/ActivationPass.h"
 #include "Runtime/ObjectModel/GameObject.h"
 #include "Runtime/ObjectModel/HierarchyEpoch.h"
 #include "Runtime/ObjectModel/Messages.h"
@@ -620,7 +621,12 @@ void Transform::MarkChanged(int mask)
         {
             if (Zorvo::GameObject* go = GetGameObjectPtr())
             {
-                go->RefreshActivation();
+                // Activity follows the object's own switch and its ancestors': a new order among
+                // siblings leaves every object's as it was, so only a new parent is evaluated again,
+                // or any change while an activation pass runs (a re-evaluation then reports that the
+                // objects it meets are being activated).
+                if ((sent & kTransformParentChanged) || Zorvo::AnyObjectActivating())
+                    go->RefreshActivation();
                 go->SendMessage(kOnTransformParentChanged, MessageData::None());
             }
         }

@@ -275,6 +275,16 @@ void SubscribeToDrivenValues()
 
 bool HasActive(const Ref<Component>& owner, System::ClassInfo* type)
 {
+    // Asked at every layout request (each enable, disable and text change of a graphic): the cached
+    // entry answers without filling a list.
+    if (owner)
+        if (const EventDispatch::HandlerCacheEntry* cached = EventDispatch::CachedComponentsOfType(*owner.Get(), type))
+        {
+            for (int32_t i = 0; i < cached->count; ++i)
+                if (EventDispatch::CachedHandlerReceives(*cached, i))
+                    return true;
+            return false;
+        }
     Ref<ComponentList> list = ListRecycler<Ref<Component>>::Get();
     CollectActiveComponents(owner, type, list);
     const bool any = list->get_Count() > 0;
@@ -285,6 +295,29 @@ bool HasActive(const Ref<Component>& owner, System::ClassInfo* type)
 bool IsUsableGroup(const Ref<RectTransform>& parent)
 {
     return parent && HasActive(parent, IChildSizeDriver::StaticClass());
+}
+
+// True when the owner has no component of the type at all, active or not (as far as the cache says).
+bool HasNone(const Ref<Component>& owner, System::ClassInfo* type)
+{
+    const EventDispatch::HandlerCacheEntry* cached = EventDispatch::CachedComponentsOfType(*owner.Get(), type);
+    return cached != nullptr && cached->count == 0;
+}
+
+// Rects whose layout request was found to have nothing to do because neither the rect has a size
+// driver nor its parent a child driver, of any state. That holds while no parent link and no
+// component list anywhere changed: a graphic shown, hidden or given a new text asks again and again.
+struct QuietRequest
+{
+    int32_t rect = 0;
+    uint32_t links = 0, components = 0;
+};
+constexpr size_t kQuietRequests = 64;
+QuietRequest gQuietRequests[kQuietRequests];
+
+QuietRequest& QuietRequestSlot(int32_t rect)
+{
+    return gQuietRequests[static_cast<uint32_t>(rect) % kQuietRequests];
 }
 
 void ComputeSizes(const Ref<RectTransform>& rect, bool horizontal);
@@ -469,16 +502,30 @@ void LayoutPass::RequestLayout(const Ref<RectTransform>& rect)
     SubscribeToDrivenValues();
     if (!rect)
         return;
+    const int32_t id = rect->GetInstanceID();
+    const uint32_t links = Zorvo::GetParentLinkEpoch();
+    const uint32_t components = Zorvo::GameObject::GetMessageSummaryEpoch();
+    QuietRequest& quiet = QuietRequestSlot(id);
+    if (quiet.rect == id && quiet.links == links && quiet.components == components)
+        return;
     Ref<RectTransform> layoutRoot = rect;
+    Ref<RectTransform> firstParent;
     for (;;)
     {
         Ref<RectTransform> parent = System::As<RectTransform>(layoutRoot->get_parent());
+        if (layoutRoot.Get() == rect.Get())
+            firstParent = parent;
         if (!IsUsableGroup(parent))
             break;
         layoutRoot = parent;
     }
     if (layoutRoot.Get() == rect.Get() && !HasActive(rect, ISizeDriver::StaticClass()))
+    {
+        if ((!firstParent || HasNone(firstParent, IChildSizeDriver::StaticClass())) &&
+            HasNone(rect, ISizeDriver::StaticClass()))
+            quiet = QuietRequest{id, links, components};
         return;
+    }
     if (!layoutRoot)
         return;
     Ref<LayoutPass> rebuilder = Rebuilders().Get();

@@ -9,7 +9,8 @@
 #include "Tests/Support/Transform/TransformTestSupport.h"
 #include "Tests/Support/LogCapture.h"
 
-// Re-parents a transform while its game object is being deactivated.
+// Re-parents a transform (or moves one last among its siblings) while its game object is being
+// deactivated.
 class ReparentOnDeactivate : public Zorvo::Component
 {
     DECLARE_OBJECT_CLASS(ReparentOnDeactivate, Zorvo::Component, 193)
@@ -20,13 +21,17 @@ public:
         Zorvo::Component::Deactivate(mode);
         if (s_Moving != nullptr)
             s_Result = s_Moving->SetParent(s_Target);
+        if (s_Reordered != nullptr)
+            s_Reordered->SetSiblingIndex(-1);
     }
     static Transform* s_Moving;
     static Transform* s_Target;
+    static Transform* s_Reordered;
     static bool s_Result;
 };
 
 IMPLEMENT_OBJECT_CLASS(ReparentOnDeactivate)
+Transform* ReparentOnDeactivate::s_Reordered = nullptr;
 Transform* ReparentOnDeactivate::s_Moving = nullptr;
 Transform* ReparentOnDeactivate::s_Target = nullptr;
 bool ReparentOnDeactivate::s_Result = true;
@@ -191,6 +196,43 @@ TEST_F(TransformHierarchyTest, SiblingOrder)
     EXPECT_EQ((std::vector<std::string>{"C", "A", "B"}), HierarchyChildNames(parent));
     EXPECT_EQ(2, b.GetSiblingIndex());
     EXPECT_EQ(0, parent.GetSiblingIndex());
+}
+
+// Activity follows the own switches up the chain: a sibling move leaves every object of the moved
+// subtree as active or inactive as it was, each still hears of its new order, and a move made
+// while an activation pass runs still reports the objects that pass is busy with.
+TEST_F(TransformHierarchyTest, ASiblingMoveKeepsActivityAndReportsAnActivationUnderWay)
+{
+    Transform& parent = Root("P", true);
+    Transform& a = MakeTransform("A", &parent, true);
+    Transform& below = MakeTransform("Below", &a, true);
+    Transform& off = MakeTransform("Off", &parent, true);
+    Transform& offBelow = MakeTransform("OffBelow", &off, true);
+    off.GetGameObject().SetActive(false);
+    TransformMessageRecorder::Clear();
+    {
+        LogCapture log;
+        a.SetSiblingIndex(-1);
+        off.SetSiblingIndex(-1);
+        EXPECT_EQ(0u, log.Size());
+    }
+    EXPECT_EQ((std::vector<std::string>{"A", "Off"}), HierarchyChildNames(parent));
+    EXPECT_TRUE(below.GetGameObject().IsActiveInHierarchy());
+    EXPECT_FALSE(offBelow.GetGameObject().IsActiveInHierarchy());
+    for (const char* name : {"A", "Below", "Off", "OffBelow"})
+        EXPECT_EQ(1u, TransformMessageRecorder::Of("OnTransformParentChanged", name).size()) << name;
+
+    // Deactivating A's child moves A last: re-evaluating A meets A and its child in the pass.
+    ASSERT_NE(nullptr, AddComponent(below.GetGameObject(), ReparentOnDeactivate::kClassID));
+    a.SetSiblingIndex(0);
+    ReparentOnDeactivate::s_Reordered = &a;
+    LogCapture log;
+    below.GetGameObject().SetActive(false);
+    ReparentOnDeactivate::s_Reordered = nullptr;
+    EXPECT_EQ((std::vector<std::string>{"Off", "A"}), HierarchyChildNames(parent));
+    EXPECT_EQ(2, log.Count("GameObject is already being activated or deactivated.")) << log.ConsoleText();
+    EXPECT_TRUE(a.GetGameObject().IsActiveInHierarchy());
+    EXPECT_FALSE(below.GetGameObject().IsActiveInHierarchy());
 }
 
 TEST_F(TransformHierarchyTest, RemoveFromParentDetaches)

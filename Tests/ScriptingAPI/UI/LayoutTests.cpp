@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <vector>
 
 using namespace ZorvoEngine;
@@ -116,6 +117,53 @@ TEST(UILayout, QueriesAndMarking)
     LayoutPass::RequestLayout(RectOf(leaf));
     LayoutPass::RequestLayout(RectOf(inner));
     EXPECT_EQ(CanvasRebuildQueue::get_instance().LayoutQueueCount(), 1);
+    UITest::Frame();
+}
+
+// A rect whose request found nothing to do asks again when a driver joins it or its parent, when it
+// moves under a group, or when a driver it had all along is enabled.
+TEST(UILayout, AQuietRequestIsAskedAgainOnceADriverOrGroupCanReachIt)
+{
+    LayoutScene scene;
+    auto queued = [] { return CanvasRebuildQueue::get_instance().LayoutQueueCount(); };
+    Ref<GameObject> lone = MakeUIObject("Lone", scene.canvas, Rect::Make(0, 0, 10, 10));
+    Ref<GameObject> plain = MakeUIObject("Plain", scene.canvas, Rect::Make(0, 0, 50, 50));
+    Ref<GameObject> child = MakeUIObject("Child", plain, Rect::Make(0, 0, 10, 10));
+    Ref<GameObject> moving = MakeUIObject("Moving", scene.canvas, Rect::Make(0, 0, 10, 10));
+    Ref<GameObject> group = MakeUIObject("Group", scene.canvas, Rect::Make(0, 0, 50, 50));
+    group->AddComponent<VerticalLayoutGroup>();
+    Ref<GameObject> sleeper = MakeUIObject("Sleeper", scene.canvas, Rect::Make(0, 0, 10, 10));
+    Ref<VerticalLayoutGroup> sleeping = sleeper->AddComponent<VerticalLayoutGroup>();
+    BehaviourAPI::set_enabled(sleeping, false);
+    UITest::Frame();
+    for (const Ref<GameObject>& go : {lone, child, moving, sleeper})
+        for (int twice = 0; twice < 2; ++twice)
+        {
+            LayoutPass::RequestLayout(RectOf(go));
+            EXPECT_EQ(queued(), 0) << go->get_name()->ToUtf8();
+        }
+
+    struct Case
+    {
+        const char* what;
+        std::function<void()> change;
+        Ref<GameObject> asked;
+    };
+    const Case cases[] = {
+        {"a driver on the rect", [&] { lone->AddComponent<HorizontalLayoutGroup>(); }, lone},
+        {"a group on the parent", [&] { plain->AddComponent<HorizontalLayoutGroup>(); }, child},
+        {"a move under a group", [&] { RectOf(moving)->SetParent(RectOf(group), false); }, moving},
+        {"its driver enabled", [&] { BehaviourAPI::set_enabled(sleeping, true); }, sleeper},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        UITest::Frame();
+        c.change();
+        UITest::Frame();
+        LayoutPass::RequestLayout(RectOf(c.asked));
+        EXPECT_EQ(queued(), 1);
+    }
     UITest::Frame();
 }
 
