@@ -109,11 +109,12 @@ void CrowdRunStepsJob(void* userData, unsigned index)
     run.crowd->RunSteps(run, int(index), 0, run.stepCount, true);
 }
 
-// How long a worker waits for the other threads to finish a phase, and for the calling thread's
-// own work at the gate, before it leaves the run; how long a waiting thread polls before it gives
-// its time slice away between polls (the thread it waits for may be waiting for that processor).
-// A phase ends within a slice's work (tens of microseconds) unless a thread holding a slice was
-// preempted.
+// How long a worker polls for the other threads to finish a phase, and for the calling thread's
+// own work at the gate, before it leaves the run (a worker that gave its time slice away may not
+// get it back for milliseconds on a busy machine); how long the calling thread polls before it
+// gives its time slice away between polls (the thread it waits for may be waiting for that
+// processor). A phase ends within a slice's work (tens of microseconds) unless a thread holding a
+// slice was preempted.
 constexpr auto kCrowdWorkerStepWait = std::chrono::microseconds(200);
 constexpr auto kCrowdWorkerGateWait = std::chrono::microseconds(500);
 constexpr auto kCrowdWaitSpin = std::chrono::microseconds(50);
@@ -143,7 +144,7 @@ bool CrowdWaitFor(const std::atomic<int>& counter, int count, bool mayLeave, std
         const auto waited = std::chrono::steady_clock::now() - start;
         if (mayLeave && waited > bound)
             return false;
-        if (waited > kCrowdWaitSpin)
+        if (!mayLeave && waited > kCrowdWaitSpin)
             std::this_thread::yield();
     }
 }
