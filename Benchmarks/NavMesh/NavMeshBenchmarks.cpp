@@ -179,29 +179,39 @@ struct PlainGraph
     std::vector<int> parent;
 };
 
+// Every polygon of the mesh in tile order, with each reference's place in that list.
+std::map<NavPolyRef, int> ListPolygons(const dtNavMesh& mesh, std::vector<NavPolyRef>& refs)
+{
+    std::map<NavPolyRef, int> index;
+    for (int t = 0; t < mesh.getMaxTiles(); ++t)
+    {
+        const dtMeshTile* tile = mesh.getTile(t);
+        if (tile == nullptr || tile->header == nullptr)
+            continue;
+        for (int i = 0; i < tile->header->polyCount; ++i)
+        {
+            const NavPolyRef ref = mesh.getPolyRefBase(tile) | NavPolyRef(i);
+            index[ref] = int(refs.size());
+            refs.push_back(ref);
+        }
+    }
+    return index;
+}
+
 PlainGraph& SearchGraph()
 {
     static PlainGraph g = [] {
         BenchMesh& nav = SearchMesh();
         PlainGraph graph;
-        std::map<NavPolyRef, int> index;
-        for (int t = 0; t < nav.mesh.getMaxTiles(); ++t)
+        std::map<NavPolyRef, int> index = ListPolygons(nav.mesh, graph.refs);
+        for (const NavPolyRef ref : graph.refs)
         {
-            const dtMeshTile* tile = nav.mesh.getTile(t);
-            if (tile == nullptr || tile->header == nullptr)
-                continue;
-            for (int i = 0; i < tile->header->polyCount; ++i)
-            {
-                const NavPolyRef ref = nav.mesh.getPolyRefBase(tile) | NavPolyRef(i);
-                index[ref] = int(graph.refs.size());
-                graph.refs.push_back(ref);
-                float verts[18];
-                const int nv = nav.mesh.getPolyVerticesAndNeighbours(ref, verts, nullptr, 0);
-                float c[3] = {0, 0, 0};
-                for (int k = 0; k < nv; ++k)
-                    NavVadd(c, c, &verts[k * 3]);
-                graph.centres.insert(graph.centres.end(), {c[0] / nv, c[1] / nv, c[2] / nv});
-            }
+            float verts[18];
+            const int nv = nav.mesh.getPolyVerticesAndNeighbours(ref, verts, nullptr, 0);
+            float c[3] = {0, 0, 0};
+            for (int k = 0; k < nv; ++k)
+                NavVadd(c, c, &verts[k * 3]);
+            graph.centres.insert(graph.centres.end(), {c[0] / nv, c[1] / nv, c[2] / nv});
         }
         for (size_t i = 0; i < graph.refs.size(); ++i)
         {
@@ -302,19 +312,7 @@ PortalGraph& SearchPortalGraph()
         const SearchEnds& ends = SearchEndsOf(nav);
         const dtQueryFilter filter;
         PortalGraph graph;
-        std::map<NavPolyRef, int> index;
-        for (int t = 0; t < nav.mesh.getMaxTiles(); ++t)
-        {
-            const dtMeshTile* tile = nav.mesh.getTile(t);
-            if (tile == nullptr || tile->header == nullptr)
-                continue;
-            for (int i = 0; i < tile->header->polyCount; ++i)
-            {
-                const NavPolyRef ref = nav.mesh.getPolyRefBase(tile) | NavPolyRef(i);
-                index[ref] = int(graph.refs.size());
-                graph.refs.push_back(ref);
-            }
-        }
+        std::map<NavPolyRef, int> index = ListPolygons(nav.mesh, graph.refs);
         for (const NavPolyRef ref : graph.refs)
         {
             const dtMeshTile* tile = nullptr;
@@ -587,13 +585,13 @@ void BM_PlainAStar128(benchmark::State& state)
 }
 BENCHMARK(BM_PlainAStar128);
 
-// The two searches one after the other in each iteration, each timed on its own: on a busy machine
+// The sliced search and a plain one in turn each iteration, each timed on its own: on a busy machine
 // both meet the same load, so the ratio of their sums (and of their fastest runs) holds better than
-// a ratio of two separate figures.
-void BM_SlicedOverPlainAStar128(benchmark::State& state)
+// a ratio of two separate figures. The counters give both ratios and the fastest time of each.
+template <class PlainRun>
+void TimeSlicedAgainst(benchmark::State& state, const char* plainName, PlainRun&& plainRun)
 {
     BenchMesh& nav = SearchMesh();
-    PlainGraph& g = SearchGraph();
     std::vector<NavPolyRef> path(65535);
     double sliced = 0, plain = 0, slicedMin = 1e30, plainMin = 1e30;
     for (auto _ : state)
@@ -601,7 +599,7 @@ void BM_SlicedOverPlainAStar128(benchmark::State& state)
         const auto t0 = std::chrono::steady_clock::now();
         SlicedSearch(nav, path);
         const auto t1 = std::chrono::steady_clock::now();
-        PlainSearch(g);
+        plainRun();
         const auto t2 = std::chrono::steady_clock::now();
         const double a = std::chrono::duration<double>(t1 - t0).count(), b = std::chrono::duration<double>(t2 - t1).count();
         sliced += a;
@@ -612,7 +610,13 @@ void BM_SlicedOverPlainAStar128(benchmark::State& state)
     state.counters["ratio"] = plain > 0 ? sliced / plain : 0;
     state.counters["ratio_fastest"] = plainMin > 0 ? slicedMin / plainMin : 0;
     state.counters["sliced_us"] = slicedMin * 1e6;
-    state.counters["plain_us"] = plainMin * 1e6;
+    state.counters[plainName] = plainMin * 1e6;
+}
+
+void BM_SlicedOverPlainAStar128(benchmark::State& state)
+{
+    PlainGraph& g = SearchGraph();
+    TimeSlicedAgainst(state, "plain_us", [&g] { PlainSearch(g); });
 }
 BENCHMARK(BM_SlicedOverPlainAStar128)->MinTime(2.0);
 
@@ -629,29 +633,9 @@ BENCHMARK(BM_PortalAStar128);
 
 void BM_SlicedOverPortalAStar128(benchmark::State& state)
 {
-    BenchMesh& nav = SearchMesh();
     PortalGraph& g = SearchPortalGraph();
-    if (!CheckPortalGraph(state))
-        return;
-    std::vector<NavPolyRef> path(65535);
-    double sliced = 0, portal = 0, slicedMin = 1e30, portalMin = 1e30;
-    for (auto _ : state)
-    {
-        const auto t0 = std::chrono::steady_clock::now();
-        SlicedSearch(nav, path);
-        const auto t1 = std::chrono::steady_clock::now();
-        PortalSearch(g, PortalQueue());
-        const auto t2 = std::chrono::steady_clock::now();
-        const double a = std::chrono::duration<double>(t1 - t0).count(), b = std::chrono::duration<double>(t2 - t1).count();
-        sliced += a;
-        portal += b;
-        slicedMin = std::min(slicedMin, a);
-        portalMin = std::min(portalMin, b);
-    }
-    state.counters["ratio"] = portal > 0 ? sliced / portal : 0;
-    state.counters["ratio_fastest"] = portalMin > 0 ? slicedMin / portalMin : 0;
-    state.counters["sliced_us"] = slicedMin * 1e6;
-    state.counters["portal_us"] = portalMin * 1e6;
+    if (CheckPortalGraph(state))
+        TimeSlicedAgainst(state, "portal_us", [&g] { PortalSearch(g, PortalQueue()); });
 }
 BENCHMARK(BM_SlicedOverPortalAStar128)->MinTime(2.0);
 
