@@ -20,6 +20,7 @@
 #include "Runtime/NavMesh/NavMeshObstacle.h"
 #include "Runtime/ObjectModel/FrameTimeSource.h"
 #include "Runtime/NavMesh/NavMeshQuery.h"
+#include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/NavMesh/NavMeshNode.h"
 #include "Runtime/Threads/JobQueue.h"
 #include "Runtime/Threads/Thread.h"
@@ -728,9 +729,10 @@ void RunCrowd(benchmark::State& state, bool workers)
         DestroyJobQueue();
 }
 
-// The crowd with job workers after 100 warm frames, for range(0) more frames. Allocations per warm
-// frame are the difference of two runs' allocation counts (0 and 300 frames) taken from outside,
-// for example with uprobes on OperatorNew, AllocateWithLabel and dtAlloc under `perf stat`.
+// The crowd with job workers after 100 warm frames, for range(0) more frames, with the blocks the
+// calling thread asked for meanwhile. The workers' allocations per warm frame are the difference of
+// two runs' allocation counts (0 and 300 frames) taken from outside, for example with uprobes on
+// OperatorNew, AllocateWithLabel and dtAlloc under `perf stat`.
 void BM_CrowdWarmFrames(benchmark::State& state)
 {
     if (!JobQueueExists())
@@ -744,8 +746,10 @@ void BM_CrowdWarmFrames(benchmark::State& state)
         for (int frame = 0; frame < 100; ++frame)
             crowd->Update(1.0f / 30.0f);
         state.ResumeTiming();
+        const uint64_t allocations = GetThreadAllocationRequests();
         for (int frame = 0; frame < int(state.range(0)); ++frame)
             crowd->Update(1.0f / 30.0f);
+        state.counters["calling_thread_allocations"] = double(GetThreadAllocationRequests() - allocations);
         state.PauseTiming();
         crowd.reset();
         nav.reset();
