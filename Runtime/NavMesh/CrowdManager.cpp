@@ -115,8 +115,8 @@ void CrowdRunStepsJob(void* userData, unsigned index)
 // gives its time slice away between polls (the thread it waits for may be waiting for that
 // processor). A phase ends within a slice's work (tens of microseconds) unless a thread holding a
 // slice was preempted.
-constexpr auto kCrowdWorkerStepWait = std::chrono::microseconds(200);
-constexpr auto kCrowdWorkerGateWait = std::chrono::microseconds(500);
+constexpr auto kCrowdWorkerStepWait = std::chrono::microseconds(100);
+constexpr auto kCrowdWorkerGateWait = std::chrono::microseconds(100);
 constexpr auto kCrowdWaitSpin = std::chrono::microseconds(50);
 
 inline void CrowdCpuPause()
