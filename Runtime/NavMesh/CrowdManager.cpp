@@ -12,8 +12,6 @@
 #include <cmath>
 #include <cstring>
 #include <new>
-#include <chrono>
-#include <thread>
 
 namespace
 {
@@ -90,6 +88,17 @@ void CrowdCorrectHeight(const HeightMeshQuery* heights, float* pos)
         pos[1] = p.y;
 }
 
+struct CrowdPhaseData
+{
+    CrowdManager* crowd;
+    int phase;
+    float dt;
+    const CrowdManager::JobSlice* slices;
+    int sliceCount;
+    int pass;
+    std::atomic<int> nextSlice{0};
+};
+
 enum CrowdPhase
 {
     kPhaseCheckPaths,
@@ -101,60 +110,42 @@ enum CrowdPhase
     kPhaseCollideAndMove,
 };
 
-// A job runs the steps of a run; its index picks its queries. What an agent's phase work gives
-// does not depend on the job or the slice it falls in.
-void CrowdRunStepsJob(void* userData, unsigned index)
+// A job takes the phase's next slice until none is left; the job's index picks its queries. What
+// an agent's phase work gives does not depend on the job or the slice it falls in.
+void CrowdRunPhaseJob(void* userData, unsigned index)
 {
-    CrowdManager::PhaseRun& run = *static_cast<CrowdManager::PhaseRun*>(userData);
-    run.crowd->RunSteps(run, int(index), 0, run.stepCount, true);
-}
-
-// How long a worker polls for the other threads to finish a phase, and for the calling thread's
-// own work at the gate, before it leaves the run (a worker that gave its time slice away may not
-// get it back for milliseconds on a busy machine); how long the calling thread polls before it
-// gives its time slice away between polls (the thread it waits for may be waiting for that
-// processor). A phase ends within a slice's work (tens of microseconds) unless a thread holding a
-// slice was preempted.
-constexpr auto kCrowdWorkerStepWait = std::chrono::microseconds(100);
-constexpr auto kCrowdWorkerGateWait = std::chrono::microseconds(100);
-constexpr auto kCrowdWaitSpin = std::chrono::microseconds(50);
-
-inline void CrowdCpuPause()
-{
-#if defined(__x86_64__) || defined(__i386__)
-    __builtin_ia32_pause();
-#endif
-}
-
-// Waits until counter reaches count: a worker for at most `bound` (false when it gives up), the
-// calling thread for as long as it takes.
-bool CrowdWaitFor(const std::atomic<int>& counter, int count, bool mayLeave, std::chrono::microseconds bound = kCrowdWorkerStepWait)
-{
-    if (counter.load(std::memory_order_acquire) >= count)
-        return true;
-    const auto start = std::chrono::steady_clock::now();
-    for (;;)
+    CrowdPhaseData& d = *static_cast<CrowdPhaseData*>(userData);
+    const int job = int(index);
+    for (int next = d.nextSlice.fetch_add(1, std::memory_order_relaxed); next < d.sliceCount;
+         next = d.nextSlice.fetch_add(1, std::memory_order_relaxed))
     {
-        for (int i = 0; i < 32; ++i)
+        const CrowdManager::JobSlice& slice = d.slices[next];
+        switch (d.phase)
         {
-            CrowdCpuPause();
-            if (counter.load(std::memory_order_acquire) >= count)
-                return true;
+            case kPhaseCheckPaths: d.crowd->CheckPathValidity(job, slice); break;
+            case kPhaseNeighboursAndSteer:
+                d.crowd->FindNeighboursAndBoundaries(job, slice);
+                d.crowd->Steer(job, slice, d.dt);
+                break;
+            case kPhaseAvoidAndIntegrate:
+                d.crowd->Avoid(job, slice);
+                d.crowd->Integrate(slice, d.dt);
+                break;
+            case kPhaseCollide: d.crowd->ResolveCollisions(slice, d.pass); break;
+            case kPhaseCollideAndMove:
+                d.crowd->ResolveCollisions(slice, d.pass);
+                d.crowd->MoveOnMesh(job, slice);
+                break;
         }
-        const auto waited = std::chrono::steady_clock::now() - start;
-        if (mayLeave && waited > bound)
-            return false;
-        if (!mayLeave && waited > kCrowdWaitSpin)
-            std::this_thread::yield();
     }
 }
+void CrowdBuildGridJob(void* userData, unsigned) { static_cast<CrowdManager*>(userData)->BuildProximityGrid(); }
 } // namespace
 
 CrowdManager::CrowdManager() = default;
 
 CrowdManager::~CrowdManager()
 {
-    CompleteRuns();
     for (CrowdAgent* agent : m_Agents)
     {
         agent->~CrowdAgent();
@@ -168,7 +159,6 @@ CrowdManager::~CrowdManager()
 
 bool CrowdManager::Init(int maxAgents)
 {
-    CompleteRuns();
     for (CrowdAgent* agent : m_Agents)
     {
         agent->~CrowdAgent();
@@ -1388,131 +1378,17 @@ void CrowdManager::HandleOffMeshConnections(float dt)
 
 // ---- update -------------------------------------------------------------------------------
 
-void CrowdManager::RunSlice(int phase, int pass, int job, const JobSlice& slice, float dt)
-{
-    switch (phase)
-    {
-        case kPhaseCheckPaths: CheckPathValidity(job, slice); break;
-        case kPhaseNeighboursAndSteer:
-            FindNeighboursAndBoundaries(job, slice);
-            Steer(job, slice, dt);
-            break;
-        case kPhaseAvoidAndIntegrate:
-            Avoid(job, slice);
-            Integrate(slice, dt);
-            break;
-        case kPhaseCollide: ResolveCollisions(slice, pass); break;
-        case kPhaseCollideAndMove:
-            ResolveCollisions(slice, pass);
-            MoveOnMesh(job, slice);
-            break;
-    }
-}
-
 void CrowdManager::RunPhase(int phase, float dt, int pass)
 {
-    for (int k = 0; k < m_SliceCount; ++k)
-        RunSlice(phase, pass, 0, m_Slices[k], dt);
-}
-
-void CrowdManager::AddStep(PhaseRun& run, int phase, int pass)
-{
-    PhaseStep& step = run.steps[run.stepCount++];
-    step.phase = phase;
-    step.pass = pass;
-    step.next.store(0, std::memory_order_relaxed);
-    step.done.store(0, std::memory_order_relaxed);
-}
-
-bool CrowdManager::RunSteps(PhaseRun& run, int job, int begin, int end, bool mayLeave)
-{
-    for (int s = begin; s < end; ++s)
+    CrowdPhaseData data{this, phase, dt, m_Slices, m_SliceCount, pass};
+    if (m_JobCount <= 1)
     {
-        if (s == run.gateStep && mayLeave)
-        {
-            if (run.gridClaimed.exchange(1, std::memory_order_acq_rel) == 0)
-            {
-                BuildProximityGrid();
-                run.gridBuilt.store(1, std::memory_order_release);
-            }
-            if (!CrowdWaitFor(run.gateOpen, 1, true, kCrowdWorkerGateWait))
-                return false;
-        }
-        // A late worker reads only its run: the crowd's slices and counts are the next frame's by then.
-        PhaseStep& step = run.steps[s];
-        for (int next = step.next.fetch_add(1, std::memory_order_relaxed); next < run.sliceCount;
-             next = step.next.fetch_add(1, std::memory_order_relaxed))
-        {
-            RunSlice(step.phase, step.pass, job, m_Slices[next], run.dt);
-            step.done.fetch_add(1, std::memory_order_release);
-        }
-        // Every slice of the step is done before any thread starts the next one: the next phase
-        // reads what this one wrote of other agents.
-        if (!CrowdWaitFor(step.done, run.sliceCount, mayLeave))
-            return false;
+        CrowdRunPhaseJob(&data, 0);
+        return;
     }
-    return true;
-}
-
-void CrowdManager::CompleteRuns()
-{
-    for (JobFence& fence : m_RunFences)
-        CompleteJob(fence);
-}
-
-void CrowdManager::RunFrameSteps(float dt)
-{
-    m_RunIndex ^= 1;
-    PhaseRun& run = m_Runs[m_RunIndex];
-    JobFence& fence = m_RunFences[m_RunIndex];
+    JobFence fence;
+    ScheduleJobForEach(fence, &CrowdRunPhaseJob, &data, m_JobCount);
     CompleteJob(fence);
-    run.crowd = this;
-    run.dt = dt;
-    run.sliceCount = m_SliceCount;
-    run.stepCount = 0;
-    run.gateOpen.store(0, std::memory_order_relaxed);
-    run.gridClaimed.store(0, std::memory_order_relaxed);
-    run.gridBuilt.store(0, std::memory_order_relaxed);
-    AddStep(run, kPhaseCheckPaths);
-    run.gateStep = run.stepCount;
-    // Each job finds its agents' neighbours and then steers them; what a job reads of other agents
-    // comes from m_SteerStates, taken by the path checks before any of them steers (a braking agent
-    // snaps to its target). Avoidance, the collision passes and the moves follow in that order.
-    AddStep(run, kPhaseNeighboursAndSteer);
-    AddStep(run, kPhaseAvoidAndIntegrate);
-    for (int pass = 0; pass + 1 < kCrowdCollisionPasses; ++pass)
-        AddStep(run, kPhaseCollide, pass);
-    AddStep(run, kPhaseCollideAndMove, kCrowdCollisionPasses - 1);
-
-    // The workers' jobs are 0 to m_JobCount - 2; this thread is the last job.
-    const int job = m_JobCount - 1;
-    ScheduleJobForEach(fence, &CrowdRunStepsJob, &run, m_JobCount - 1);
-    RunSteps(run, job, 0, run.gateStep, false);
-    RequestReplans();
-    ProcessMoveRequests();
-    OptimizeTopology(dt);
-    // The grid reads only the states the path checks took and the obstacles: the first worker
-    // past the path checks builds it meanwhile, or this thread does when none came.
-    if (run.gridClaimed.exchange(1, std::memory_order_acq_rel) == 0)
-        BuildProximityGrid();
-    else
-        CrowdWaitFor(run.gridBuilt, 1, false);
-    run.gateOpen.store(1, std::memory_order_release);
-    RunSteps(run, job, run.gateStep, run.stepCount, false);
-    HandleOffMeshConnections(dt);
-}
-
-void CrowdManager::RequestReplans()
-{
-    for (size_t k = 0; k < m_ActiveAgents.size(); ++k)
-    {
-        if (!m_Replans[k])
-            continue;
-        const int idx = m_ActiveAgents[k];
-        CrowdAgent& ag = *m_Agents[size_t(idx)];
-        ag.flags &= uint8_t(~kCrowdAgentReplan);
-        RequestMoveTarget(idx, ag.requestedTarget);
-    }
 }
 
 void CrowdManager::Update(float dt)
@@ -1570,20 +1446,35 @@ void CrowdManager::Update(float dt)
     m_Replans.resize(m_ActiveAgents.size());
     m_SteerStates.resize(m_ActiveAgents.size() * 6);
     m_NeighbourStates.resize(m_ActiveAgents.size());
-    m_AvoidStates.resize(m_ActiveAgents.size() * 6);
-    m_CollidePositions.resize(m_ActiveAgents.size() * 6);
-    m_OffMeshEntries.resize(m_ActiveAgents.size());
-    if (m_JobCount > 1)
-    {
-        RunFrameSteps(dt);
-        return;
-    }
     RunPhase(kPhaseCheckPaths, dt);
-    BuildProximityGrid();
-    RequestReplans();
+    // The proximity grid reads only the states the path checks took and the obstacles: a job
+    // builds it while this thread asks for the new paths, hands out the path requests and
+    // optimises corridors.
+    JobFence gridFence;
+    if (m_JobCount > 1)
+        ScheduleJobForEach(gridFence, &CrowdBuildGridJob, this, 1);
+    else
+        BuildProximityGrid();
+    for (size_t k = 0; k < m_ActiveAgents.size(); ++k)
+    {
+        if (!m_Replans[k])
+            continue;
+        const int idx = m_ActiveAgents[k];
+        CrowdAgent& ag = *m_Agents[size_t(idx)];
+        ag.flags &= uint8_t(~kCrowdAgentReplan);
+        RequestMoveTarget(idx, ag.requestedTarget);
+    }
     ProcessMoveRequests();
     OptimizeTopology(dt);
+    if (m_JobCount > 1)
+        CompleteJob(gridFence);
+    // Each job finds its agents' neighbours and then steers them; what a job reads of other agents
+    // comes from m_SteerStates, taken by the path checks before any of them steers (a braking agent
+    // snaps to its target).
+    m_AvoidStates.resize(m_ActiveAgents.size() * 6);
     RunPhase(kPhaseNeighboursAndSteer, dt);
+    m_CollidePositions.resize(m_ActiveAgents.size() * 6);
+    m_OffMeshEntries.resize(m_ActiveAgents.size());
     RunPhase(kPhaseAvoidAndIntegrate, dt);
     for (int pass = 0; pass + 1 < kCrowdCollisionPasses; ++pass)
         RunPhase(kPhaseCollide, dt, pass);

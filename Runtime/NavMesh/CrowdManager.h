@@ -8,9 +8,7 @@
 #include "Runtime/NavMesh/PathCorridor.h"
 #include "Runtime/NavMesh/PathRequestQueue.h"
 #include "Runtime/NavMesh/ProximityGrid.h"
-#include "Runtime/Threads/JobQueue.h"
 
-#include <atomic>
 #include <vector>
 
 class HeightMeshQuery;
@@ -169,35 +167,6 @@ public:
     // The proximity grid over the agents as the path checks left them and the obstacles.
     void BuildProximityGrid();
 
-    // The phases of one update, run by one group of jobs: each thread takes the next slice of a
-    // phase until none is left and goes on to the next phase once every slice of this one is done.
-    // At the gate step the calling thread works alone (path requests, topology) while the first
-    // worker there builds the proximity grid and the others wait for the gate to open. The calling
-    // thread takes part in every phase and sees each through; a worker that waits too long for
-    // the others leaves the rest to them.
-    static constexpr int kMaxSteps = 8;
-    struct PhaseStep
-    {
-        int phase;
-        int pass;
-        std::atomic<int> next{0};
-        std::atomic<int> done{0};
-    };
-    struct PhaseRun
-    {
-        CrowdManager* crowd = nullptr;
-        float dt = 0;
-        int sliceCount = 0;
-        int stepCount = 0;
-        PhaseStep steps[kMaxSteps];
-        int gateStep = -1; // the first step after the calling thread's own work
-        std::atomic<int> gateOpen{0};
-        std::atomic<int> gridClaimed{0};
-        std::atomic<int> gridBuilt{0};
-    };
-    // Runs steps [begin, end) of a run as job `job`; false when a worker left before the end.
-    bool RunSteps(PhaseRun& run, int job, int begin, int end, bool mayLeave);
-
 private:
     bool GrowAgents();
     bool RebuildGrid();
@@ -205,19 +174,11 @@ private:
     void PlaceRequest(int agentIndex, NavPolyRef ref, const float* pos);
     void RemoveFromWaitingList(int position);
     void ProcessMoveRequests();
-    // Active agents whose path checks asked for a new path request their target again.
-    void RequestReplans();
     void OptimizeTopology(float dt);
     void HandleOffMeshConnections(float dt);
     void UpdateRemainingDistance(CrowdAgent& agent) const;
     float PriorityFactor(const CrowdAgent& agent, const CrowdAgent& other) const;
-    // A phase on this thread alone.
     void RunPhase(int phase, float dt, int pass = 0);
-    void AddStep(PhaseRun& run, int phase, int pass = 0);
-    void CompleteRuns();
-    // The update's phases on the job workers and this thread (the last job).
-    void RunFrameSteps(float dt);
-    void RunSlice(int phase, int pass, int job, const JobSlice& slice, float dt);
 
     std::vector<CrowdAgent*> m_Agents;
     std::vector<CrowdAgentAnimation> m_Anims;
@@ -266,11 +227,6 @@ private:
     std::vector<int> m_GridCandidates;   // per agent slot: its gridCandidates, read together to cut the slices
     std::vector<float> m_CollidePositions; // two sets of active agents' positions, in and out of a collision pass
     JobSlice m_Slices[kMaxSlices]{};
-    // Two runs, one per frame in turn: a worker that starts one late (its thread was held up) finds
-    // every step done and returns, and has until the run is used again, two updates later.
-    PhaseRun m_Runs[2];
-    JobFence m_RunFences[2];
-    int m_RunIndex = 0;
     int m_SliceCount = 1;
     int m_JobCount = 1;
     int m_LastJobCount = 0;
