@@ -1,5 +1,6 @@
 // Navigation figures: box queries against a scan of every polygon's bounds, the sliced search
-// against a plain A* over an adjacency array, and the crowd with and without job workers.
+// against plain A* searches over adjacency arrays (one with a fixed cost per link, one with the
+// sliced search's own portal costs), and the crowd with and without job workers.
 
 #include "Runtime/NavMesh/CrowdManager.h"
 #include "Runtime/NavMesh/HeightMeshQuery.h"
@@ -19,6 +20,8 @@
 #include "Runtime/NavMesh/NavMeshObstacle.h"
 #include "Runtime/ObjectModel/FrameTimeSource.h"
 #include "Runtime/NavMesh/NavMeshQuery.h"
+#include "Runtime/Memory/MemoryManager.h"
+#include "Runtime/NavMesh/NavMeshNode.h"
 #include "Runtime/Threads/JobQueue.h"
 #include "Runtime/Threads/Thread.h"
 #include "Tools/NavMeshData/NavMeshMapBuilder.h"
@@ -32,6 +35,7 @@
 #include <map>
 #include <memory>
 #include <queue>
+#include <string>
 #include <vector>
 
 namespace
@@ -122,19 +126,32 @@ BenchMesh& SearchMesh()
     return nav;
 }
 
+// The two ends of the search figures: the polygons at two opposite corners and the nearest points on them.
+struct SearchEnds
+{
+    NavPolyRef startRef = 0, endRef = 0;
+    float startPos[3] = {}, endPos[3] = {};
+};
+
+const SearchEnds& SearchEndsOf(BenchMesh& nav)
+{
+    static const SearchEnds ends = [&nav] {
+        const dtQueryFilter filter;
+        SearchEnds e;
+        const float s[3] = {0.5f, 0, 0.5f}, g[3] = {127.5f, 0, 127.5f}, ext[3] = {0.5f, 1, 0.5f};
+        nav.query.findNearestPoly(s, ext, &filter, &e.startRef, e.startPos);
+        nav.query.findNearestPoly(g, ext, &filter, &e.endRef, e.endPos);
+        return e;
+    }();
+    return ends;
+}
+
 // One sliced search from corner to corner run to completion; returns the polygons it expanded.
-int SlicedSearch(BenchMesh& nav, std::vector<NavPolyRef>& path)
+int SlicedSearch(BenchMesh& nav, std::vector<NavPolyRef>& path, int* pathCount = nullptr)
 {
     static const dtQueryFilter filter;
-    static NavPolyRef sr = 0, er = 0;
-    static float sp[3], ep[3];
-    if (sr == 0)
-    {
-        const float s[3] = {0.5f, 0, 0.5f}, e[3] = {127.5f, 0, 127.5f}, ext[3] = {0.5f, 1, 0.5f};
-        nav.query.findNearestPoly(s, ext, &filter, &sr, sp);
-        nav.query.findNearestPoly(e, ext, &filter, &er, ep);
-    }
-    NavStatus status = nav.query.initSlicedFindPath(sr, er, sp, ep, &filter);
+    const SearchEnds& ends = SearchEndsOf(nav);
+    NavStatus status = nav.query.initSlicedFindPath(ends.startRef, ends.endRef, ends.startPos, ends.endPos, &filter);
     int expanded = 0;
     while (NavStatusInProgress(status))
     {
@@ -146,10 +163,13 @@ int SlicedSearch(BenchMesh& nav, std::vector<NavPolyRef>& path)
     nav.query.finalizeSlicedFindPath(&n);
     nav.query.getSlicedPath(path.data(), &n, int(path.size()));
     benchmark::DoNotOptimize(n);
+    if (pathCount != nullptr)
+        *pathCount = n;
     return expanded;
 }
 
-// The same polygons as an adjacency array with the same portal costs, searched with a plain A*.
+// The same polygons as an adjacency array with one cost per link (centre to portal midpoint to
+// centre) and centre distances to the goal, searched with a plain A*.
 struct PlainGraph
 {
     std::vector<NavPolyRef> refs;
@@ -160,29 +180,39 @@ struct PlainGraph
     std::vector<int> parent;
 };
 
+// Every polygon of the mesh in tile order, with each reference's place in that list.
+std::map<NavPolyRef, int> ListPolygons(const dtNavMesh& mesh, std::vector<NavPolyRef>& refs)
+{
+    std::map<NavPolyRef, int> index;
+    for (int t = 0; t < mesh.getMaxTiles(); ++t)
+    {
+        const dtMeshTile* tile = mesh.getTile(t);
+        if (tile == nullptr || tile->header == nullptr)
+            continue;
+        for (int i = 0; i < tile->header->polyCount; ++i)
+        {
+            const NavPolyRef ref = mesh.getPolyRefBase(tile) | NavPolyRef(i);
+            index[ref] = int(refs.size());
+            refs.push_back(ref);
+        }
+    }
+    return index;
+}
+
 PlainGraph& SearchGraph()
 {
     static PlainGraph g = [] {
         BenchMesh& nav = SearchMesh();
         PlainGraph graph;
-        std::map<NavPolyRef, int> index;
-        for (int t = 0; t < nav.mesh.getMaxTiles(); ++t)
+        std::map<NavPolyRef, int> index = ListPolygons(nav.mesh, graph.refs);
+        for (const NavPolyRef ref : graph.refs)
         {
-            const dtMeshTile* tile = nav.mesh.getTile(t);
-            if (tile == nullptr || tile->header == nullptr)
-                continue;
-            for (int i = 0; i < tile->header->polyCount; ++i)
-            {
-                const NavPolyRef ref = nav.mesh.getPolyRefBase(tile) | NavPolyRef(i);
-                index[ref] = int(graph.refs.size());
-                graph.refs.push_back(ref);
-                float verts[18];
-                const int nv = nav.mesh.getPolyVerticesAndNeighbours(ref, verts, nullptr, 0);
-                float c[3] = {0, 0, 0};
-                for (int k = 0; k < nv; ++k)
-                    NavVadd(c, c, &verts[k * 3]);
-                graph.centres.insert(graph.centres.end(), {c[0] / nv, c[1] / nv, c[2] / nv});
-            }
+            float verts[18];
+            const int nv = nav.mesh.getPolyVerticesAndNeighbours(ref, verts, nullptr, 0);
+            float c[3] = {0, 0, 0};
+            for (int k = 0; k < nv; ++k)
+                NavVadd(c, c, &verts[k * 3]);
+            graph.centres.insert(graph.centres.end(), {c[0] / nv, c[1] / nv, c[2] / nv});
         }
         for (size_t i = 0; i < graph.refs.size(); ++i)
         {
@@ -236,6 +266,308 @@ int PlainSearch(PlainGraph& g)
     return expanded;
 }
 
+// The same polygons as an adjacency array with the sliced search's own costs, searched with a plain
+// A* over std::priority_queue. A node met for the first time sits on the portal from the polygon it
+// was met from, at that polygon's node position projected onto the portal and kept 5% inside it;
+// a link costs the distance between the two node positions times the area cost of the polygon it
+// leaves; the heuristic is 0.999 x the distance from the goal to the nearest point of the polygon's
+// outline, worked out once per polygon and search. The adjacency holds each link's portal end points
+// and each polygon's outline, so the search reads no mesh structure.
+struct PortalGraph
+{
+    struct Link
+    {
+        int to;
+        float left[3], right[3];
+    };
+    struct Poly
+    {
+        int firstLink, linkCount;
+        int firstVert, vertCount;
+        float areaCost;
+    };
+    struct Node
+    {
+        float pos[3];
+        float cost, total, heuristic;
+        int parent;
+        // Twice the stamp of the search that met it (older stamps: not met yet), plus 1 once closed.
+        uint32_t state;
+        bool met(uint32_t stamp) const { return state >> 1 == stamp; }
+        bool closed() const { return (state & 1) != 0; }
+    };
+    std::vector<NavPolyRef> refs;
+    std::vector<Poly> polys;
+    std::vector<Link> links;
+    std::vector<float> verts;
+    std::vector<Node> nodes;
+    uint32_t stamp = 0;
+    int start = 0, goal = 0;
+    float startPos[3] = {}, endPos[3] = {};
+};
+
+PortalGraph& SearchPortalGraph()
+{
+    static PortalGraph g = [] {
+        BenchMesh& nav = SearchMesh();
+        const SearchEnds& ends = SearchEndsOf(nav);
+        const dtQueryFilter filter;
+        PortalGraph graph;
+        std::map<NavPolyRef, int> index = ListPolygons(nav.mesh, graph.refs);
+        for (const NavPolyRef ref : graph.refs)
+        {
+            const dtMeshTile* tile = nullptr;
+            const NavPoly* poly = nullptr;
+            nav.mesh.getTileAndPolyByRef(ref, &tile, &poly);
+            PortalGraph::Poly p{int(graph.links.size()), 0, int(graph.verts.size() / 3), 0, filter.getAreaCost(poly->area)};
+            float outline[kNavMeshVertsPerPoly * 3];
+            p.vertCount = nav.mesh.getPolyVerticesAndNeighbours(ref, outline, nullptr, 0);
+            graph.verts.insert(graph.verts.end(), outline, outline + p.vertCount * 3);
+            for (const NavLink* l = nav.mesh.getFirstLink(ref); l; l = nav.mesh.getNextLink(l))
+            {
+                PortalGraph::Link link{index[l->ref], {}, {}};
+                nav.query.getPortalPoints(ref, l->ref, link.left, link.right);
+                graph.links.push_back(link);
+            }
+            p.linkCount = int(graph.links.size()) - p.firstLink;
+            graph.polys.push_back(p);
+        }
+        graph.nodes.resize(graph.refs.size());
+        graph.start = index[ends.startRef];
+        graph.goal = index[ends.endRef];
+        NavVcopy(graph.startPos, ends.startPos);
+        NavVcopy(graph.endPos, ends.endPos);
+        return graph;
+    }();
+    return g;
+}
+
+// 0.999 x the distance from the goal to the nearest point of a polygon's outline.
+float PortalHeuristic(const PortalGraph& g, int poly)
+{
+    static const uint16_t kOrder[kNavMeshVertsPerPoly] = {0, 1, 2, 3, 4, 5};
+    const PortalGraph::Poly& p = g.polys[size_t(poly)];
+    float closest[3];
+    NavClosestPointOnOutline2D(g.endPos, &g.verts[size_t(p.firstVert) * 3], kOrder, p.vertCount, closest);
+    return NavVdist(g.endPos, closest) * 0.999f;
+}
+
+// The plain A*'s open list: std::priority_queue; a node met again at a lower total is pushed again
+// and its older entry passed over when it comes out. Kept between searches for its storage.
+struct QueueOpenList : std::priority_queue<std::pair<float, int>, std::vector<std::pair<float, int>>, std::greater<>>
+{
+    void clear() { c.clear(); }
+    void reserve(size_t n) { c.reserve(n); }
+    void update(float total, int node, bool) { push({total, node}); }
+};
+
+// An open list with the sliced search's own sift rules and in-place updates: equal totals leave it
+// in the sliced search's order, so a search over it must meet every node from the same polygon.
+struct SiftOpenList
+{
+    std::vector<std::pair<float, int>> heap;
+    std::vector<int> where;
+    void clear() { heap.clear(); }
+    bool empty() const { return heap.empty(); }
+    const std::pair<float, int>& top() const { return heap[0]; }
+    void place(size_t i, std::pair<float, int> e)
+    {
+        heap[i] = e;
+        where[size_t(e.second)] = int(i);
+    }
+    void up(size_t i, std::pair<float, int> e)
+    {
+        while (i > 0 && e.first < heap[(i - 1) / 2].first)
+        {
+            place(i, heap[(i - 1) / 2]);
+            i = (i - 1) / 2;
+        }
+        place(i, e);
+    }
+    void pop()
+    {
+        const std::pair<float, int> last = heap.back();
+        heap.pop_back();
+        if (heap.empty())
+            return;
+        size_t i = 0, child = 1;
+        for (; child < heap.size(); i = child, child = 2 * i + 1)
+        {
+            if (child + 1 < heap.size() && heap[child + 1].first < heap[child].first)
+                ++child;
+            place(i, heap[child]);
+        }
+        up(i, last);
+    }
+    void update(float total, int node, bool wasOpen)
+    {
+        if (wasOpen)
+            return up(size_t(where[size_t(node)]), {total, node});
+        heap.emplace_back();
+        up(heap.size() - 1, {total, node});
+    }
+};
+
+// Returns the polygons it expanded; the goal's node holds the path's cost and parents.
+template <class OpenList>
+int PortalSearch(PortalGraph& g, OpenList& open)
+{
+    open.clear();
+    ++g.stamp;
+    PortalGraph::Node& first = g.nodes[size_t(g.start)];
+    NavVcopy(first.pos, g.startPos);
+    first.cost = 0;
+    first.heuristic = PortalHeuristic(g, g.start);
+    first.total = first.heuristic;
+    first.parent = -1;
+    first.state = g.stamp << 1;
+    open.update(first.total, g.start, false);
+    int expanded = 0;
+    while (!open.empty())
+    {
+        const auto [total, u] = open.top();
+        open.pop();
+        PortalGraph::Node& best = g.nodes[size_t(u)];
+        if (best.closed() || total != best.total)
+            continue; // an entry left behind when the node was met again at a lower total
+        best.state |= 1;
+        ++expanded;
+        if (u == g.goal)
+            break;
+        const PortalGraph::Poly& p = g.polys[size_t(u)];
+        for (int k = p.firstLink; k < p.firstLink + p.linkCount; ++k)
+        {
+            const PortalGraph::Link& link = g.links[size_t(k)];
+            const int v = link.to;
+            if (v == best.parent)
+                continue;
+            PortalGraph::Node& n = g.nodes[size_t(v)];
+            const bool firstMet = !n.met(g.stamp);
+            if (firstMet)
+            {
+                if (NavVdistSqr(link.left, link.right) > 0.0001f)
+                {
+                    float s;
+                    NavDistancePtSegSqr2D(best.pos, link.left, link.right, s);
+                    NavVlerp(n.pos, link.left, link.right, NavClampf(s, 0.05f, 0.95f));
+                }
+                else
+                {
+                    NavVcopy(n.pos, link.left);
+                }
+            }
+            float cost = best.cost + NavVdist(n.pos, best.pos) * p.areaCost;
+            float heuristic;
+            if (v == g.goal)
+            {
+                cost += NavVdist(g.endPos, n.pos) * g.polys[size_t(v)].areaCost;
+                heuristic = 0;
+            }
+            else
+            {
+                heuristic = firstMet ? PortalHeuristic(g, v) : n.heuristic;
+            }
+            const float newTotal = cost + heuristic;
+            if (!firstMet && !(newTotal < n.total))
+                continue;
+            const bool wasOpen = !firstMet && !n.closed();
+            n.state = g.stamp << 1;
+            n.heuristic = heuristic;
+            n.cost = cost;
+            n.total = newTotal;
+            n.parent = u;
+            open.update(newTotal, v, wasOpen);
+        }
+    }
+    benchmark::DoNotOptimize(g.nodes[size_t(g.goal)].cost);
+    return expanded;
+}
+
+QueueOpenList& PortalQueue()
+{
+    static QueueOpenList open = [] {
+        QueueOpenList q;
+        q.reserve(SearchPortalGraph().refs.size() * 4);
+        return q;
+    }();
+    return open;
+}
+
+// One sliced search and one portal-cost search over an open list, compared: polygon path, the
+// goal's cost, expansions, and the polygons whose nodes sit elsewhere or carry another cost or
+// heuristic.
+struct SearchComparison
+{
+    bool samePath = false;
+    float slicedCost = 0, portalCost = 0;
+    int slicedExpanded = 0, portalExpanded = 0;
+    int nodesDiffering = 0;
+};
+
+template <class OpenList>
+SearchComparison CompareWithSliced(BenchMesh& nav, PortalGraph& g, OpenList& open)
+{
+    SearchComparison c;
+    std::vector<NavPolyRef> path(65535);
+    int count = 0;
+    c.slicedExpanded = SlicedSearch(nav, path, &count);
+    c.portalExpanded = PortalSearch(g, open);
+    path.resize(size_t(count));
+    std::vector<NavPolyRef> portalPath;
+    for (int u = g.goal; u >= 0; u = g.nodes[size_t(u)].parent)
+        portalPath.push_back(g.refs[size_t(u)]);
+    std::reverse(portalPath.begin(), portalPath.end());
+    c.samePath = path == portalPath;
+    dtNodePool& pool = const_cast<dtNodePool&>(*nav.query.getNodePool());
+    for (size_t i = 0; i < g.refs.size(); ++i)
+    {
+        const dtNode* n = pool.findNode(g.refs[i]);
+        const PortalGraph::Node& m = g.nodes[i];
+        const bool met = m.met(g.stamp);
+        if (n == nullptr || !met)
+        {
+            c.nodesDiffering += (n == nullptr) != !met;
+            continue;
+        }
+        if (int(i) == g.goal)
+        {
+            c.slicedCost = n->cost;
+            c.portalCost = m.cost;
+        }
+        c.nodesDiffering += std::memcmp(n->pos, m.pos, sizeof(m.pos)) != 0 || std::memcmp(&n->cost, &m.cost, sizeof(float)) != 0 ||
+                            (int(i) != g.goal && std::memcmp(&n->heuristic, &m.heuristic, sizeof(float)) != 0);
+    }
+    return c;
+}
+
+// The portal-cost search's set-up check. Over an open list with the sliced search's sift rules it
+// must give the sliced search's path, costs, heuristics and node positions to the bit: the costs
+// are the search's own. Over std::priority_queue, equal totals leave in another order, so a few
+// nodes are met first from another polygon and sit elsewhere on their portal; the path's cost
+// must then stay within 0.01% and the expansions within 1%.
+bool CheckPortalGraph(benchmark::State& state)
+{
+    static const std::string why = [] {
+        BenchMesh& nav = SearchMesh();
+        PortalGraph& g = SearchPortalGraph();
+        SiftOpenList sift;
+        sift.where.resize(g.refs.size());
+        const SearchComparison exact = CompareWithSliced(nav, g, sift);
+        if (!exact.samePath || exact.nodesDiffering != 0 || exact.slicedExpanded != exact.portalExpanded)
+            return "with the sliced search's open list: " + std::to_string(exact.nodesDiffering) + " nodes differ, expansions " +
+                   std::to_string(exact.slicedExpanded) + " against " + std::to_string(exact.portalExpanded);
+        const SearchComparison queue = CompareWithSliced(nav, g, PortalQueue());
+        if (std::fabs(queue.portalCost - queue.slicedCost) > 1e-4f * queue.slicedCost ||
+            std::abs(queue.portalExpanded - queue.slicedExpanded) * 100 > queue.slicedExpanded)
+            return "with std::priority_queue: cost " + std::to_string(queue.portalCost) + " against " + std::to_string(queue.slicedCost) +
+                   ", expansions " + std::to_string(queue.portalExpanded) + " against " + std::to_string(queue.slicedExpanded);
+        return std::string();
+    }();
+    if (!why.empty())
+        state.SkipWithError(why.c_str());
+    return why.empty();
+}
+
 void BM_SlicedAStar128(benchmark::State& state)
 {
     BenchMesh& nav = SearchMesh();
@@ -254,13 +586,13 @@ void BM_PlainAStar128(benchmark::State& state)
 }
 BENCHMARK(BM_PlainAStar128);
 
-// The two searches one after the other in each iteration, each timed on its own: on a busy machine
+// The sliced search and a plain one in turn each iteration, each timed on its own: on a busy machine
 // both meet the same load, so the ratio of their sums (and of their fastest runs) holds better than
-// a ratio of two separate figures.
-void BM_SlicedOverPlainAStar128(benchmark::State& state)
+// a ratio of two separate figures. The counters give both ratios and the fastest time of each.
+template <class PlainRun>
+void TimeSlicedAgainst(benchmark::State& state, const char* plainName, PlainRun&& plainRun)
 {
     BenchMesh& nav = SearchMesh();
-    PlainGraph& g = SearchGraph();
     std::vector<NavPolyRef> path(65535);
     double sliced = 0, plain = 0, slicedMin = 1e30, plainMin = 1e30;
     for (auto _ : state)
@@ -268,7 +600,7 @@ void BM_SlicedOverPlainAStar128(benchmark::State& state)
         const auto t0 = std::chrono::steady_clock::now();
         SlicedSearch(nav, path);
         const auto t1 = std::chrono::steady_clock::now();
-        PlainSearch(g);
+        plainRun();
         const auto t2 = std::chrono::steady_clock::now();
         const double a = std::chrono::duration<double>(t1 - t0).count(), b = std::chrono::duration<double>(t2 - t1).count();
         sliced += a;
@@ -279,9 +611,34 @@ void BM_SlicedOverPlainAStar128(benchmark::State& state)
     state.counters["ratio"] = plain > 0 ? sliced / plain : 0;
     state.counters["ratio_fastest"] = plainMin > 0 ? slicedMin / plainMin : 0;
     state.counters["sliced_us"] = slicedMin * 1e6;
-    state.counters["plain_us"] = plainMin * 1e6;
+    state.counters[plainName] = plainMin * 1e6;
+}
+
+void BM_SlicedOverPlainAStar128(benchmark::State& state)
+{
+    PlainGraph& g = SearchGraph();
+    TimeSlicedAgainst(state, "plain_us", [&g] { PlainSearch(g); });
 }
 BENCHMARK(BM_SlicedOverPlainAStar128)->MinTime(2.0);
+
+// The same over the adjacency with the sliced search's own costs (checked in the set-up).
+void BM_PortalAStar128(benchmark::State& state)
+{
+    PortalGraph& g = SearchPortalGraph();
+    if (!CheckPortalGraph(state))
+        return;
+    for (auto _ : state)
+        state.counters["expanded"] = PortalSearch(g, PortalQueue());
+}
+BENCHMARK(BM_PortalAStar128);
+
+void BM_SlicedOverPortalAStar128(benchmark::State& state)
+{
+    PortalGraph& g = SearchPortalGraph();
+    if (CheckPortalGraph(state))
+        TimeSlicedAgainst(state, "portal_us", [&g] { PortalSearch(g, PortalQueue()); });
+}
+BENCHMARK(BM_SlicedOverPortalAStar128)->MinTime(2.0);
 
 // A tile of 16 x 16 cells in the middle of 8 x 8 such tiles taken out and put back, as carving
 // replaces tiles: the links to its eight neighbours go and come back.
@@ -372,9 +729,10 @@ void RunCrowd(benchmark::State& state, bool workers)
         DestroyJobQueue();
 }
 
-// The crowd with job workers after 100 warm frames, for range(0) more frames. Allocations per warm
-// frame are the difference of two runs' allocation counts (0 and 300 frames) taken from outside,
-// for example with uprobes on OperatorNew, AllocateWithLabel and dtAlloc under `perf stat`.
+// The crowd with job workers after 100 warm frames, for range(0) more frames, with the blocks the
+// calling thread asked for meanwhile. The workers' allocations per warm frame are the difference of
+// two runs' allocation counts (0 and 300 frames) taken from outside, for example with uprobes on
+// OperatorNew, AllocateWithLabel and dtAlloc under `perf stat`.
 void BM_CrowdWarmFrames(benchmark::State& state)
 {
     if (!JobQueueExists())
@@ -388,8 +746,10 @@ void BM_CrowdWarmFrames(benchmark::State& state)
         for (int frame = 0; frame < 100; ++frame)
             crowd->Update(1.0f / 30.0f);
         state.ResumeTiming();
+        const uint64_t allocations = GetThreadAllocationRequests();
         for (int frame = 0; frame < int(state.range(0)); ++frame)
             crowd->Update(1.0f / 30.0f);
+        state.counters["calling_thread_allocations"] = double(GetThreadAllocationRequests() - allocations);
         state.PauseTiming();
         crowd.reset();
         nav.reset();

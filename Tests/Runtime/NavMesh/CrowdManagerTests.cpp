@@ -1,6 +1,7 @@
 #include "Runtime/NavMesh/CrowdManager.h"
 #include "Runtime/NavMesh/HeightMeshQuery.h"
 #include "Runtime/Threads/JobQueue.h"
+#include "Runtime/Threads/Thread.h"
 #include "Tests/Runtime/NavMesh/NavMeshTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -155,17 +156,20 @@ TEST(CrowdManager, OffMeshConnectionsAreTraversedOneAgentAtATime)
 
 namespace
 {
-std::vector<float> RunCrowdOf(int agents, int frames, int& jobs)
+// Agents in rows of `columns` in one corner of a 40-cell-wide map of `mapRows` rows, crossing to the
+// other side of a wall through the middle row.
+std::vector<float> RunCrowdOf(int agents, int frames, int& jobs, int columns = 10, int mapRows = 20)
 {
-    std::vector<std::string> rows(20, std::string(40, '.'));
-    rows[10] = "....................###################.";
+    std::vector<std::string> rows(size_t(mapRows), std::string(40, '.'));
+    rows[size_t(mapRows / 2)] = "....................###################.";
     CrowdFixture f(rows);
     std::vector<int> handles;
     for (int i = 0; i < agents; ++i)
     {
-        const float pos[3] = {0.5f + float(i % 10) * 0.9f, 0, 0.5f + float(i / 10) * 0.9f};
+        const float pos[3] = {0.5f + float(i % columns) * 0.9f, 0, 0.5f + float(i / columns) * 0.9f};
         handles.push_back(f.crowd.AddAgent(pos, AgentParams()));
-        const float goal[3] = {39.5f - float(i % 10), 0, 19.5f - float(i / 10) * 0.5f};
+        EXPECT_GE(handles.back(), 0) << "agent " << i << " was not placed";
+        const float goal[3] = {39.5f - float(i % columns) * 0.9f, 0, float(mapRows) - 0.5f - float(i / columns) * 0.5f};
         f.crowd.RequestMoveTarget(handles.back(), goal);
     }
     f.Run(frames);
@@ -180,22 +184,36 @@ std::vector<float> RunCrowdOf(int agents, int frames, int& jobs)
 TEST(CrowdManager, JobWorkersGiveTheSameResultAsOneJob)
 {
     const bool hadQueue = JobQueueExists();
-    if (hadQueue)
+    // 100 agents: at most one job per 50; 450: one per worker and the calling thread, all the
+    // workers' jobs taking part in one run of the update's phases.
+    struct Case
+    {
+        int agents;
+        int jobs;
+        int columns;
+        int mapRows;
+    };
+    for (const Case c : {Case{100, 2, 10, 20}, Case{450, 9, 20, 40}})
+    {
+        if (JobQueueExists())
+            DestroyJobQueue();
+        int jobs = 0;
+        const std::vector<float> single = RunCrowdOf(c.agents, 60, jobs, c.columns, c.mapRows);
+        EXPECT_EQ(1, jobs);
+        EXPECT_GT(single[0], 1.0f) << c.agents << " agents"; // the crowd did move
+        SetProcessorCountOverride(c.jobs);
+        CreateJobQueue();
+        SetProcessorCountOverride(0);
+        ASSERT_EQ(c.jobs - 1, GetJobWorkerThreadCount());
+        const std::vector<float> parallel = RunCrowdOf(c.agents, 60, jobs, c.columns, c.mapRows);
+        EXPECT_EQ(c.jobs, jobs) << c.agents << " agents";
+        int jobs49 = 0;
+        RunCrowdOf(49, 1, jobs49);
+        EXPECT_EQ(1, jobs49);
         DestroyJobQueue();
-    int jobs = 0;
-    const std::vector<float> single = RunCrowdOf(100, 60, jobs);
-    EXPECT_EQ(1, jobs);
-    EXPECT_GT(single[0], 1.0f); // the crowd did move
-    CreateJobQueue();
-    ASSERT_GT(GetJobWorkerThreadCount(), 0);
-    const std::vector<float> parallel = RunCrowdOf(100, 60, jobs);
-    EXPECT_EQ(2, jobs); // 100 agents: at most one job per 50
-    int jobs49 = 0;
-    RunCrowdOf(49, 1, jobs49);
-    EXPECT_EQ(1, jobs49);
-    DestroyJobQueue();
+        ASSERT_EQ(single.size(), parallel.size());
+        EXPECT_EQ(0, std::memcmp(single.data(), parallel.data(), single.size() * sizeof(float))) << c.agents << " agents";
+    }
     if (hadQueue)
         CreateJobQueue();
-    ASSERT_EQ(single.size(), parallel.size());
-    EXPECT_EQ(0, std::memcmp(single.data(), parallel.data(), single.size() * sizeof(float)));
 }
