@@ -155,18 +155,21 @@ BENCHMARK(BM_CullNodesJobs)->UseRealTime();
 
 // The plain loop and the culling with jobs measured in turn, so that both see the same load on a
 // shared machine: the counters are each one's median in microseconds and the ratio of the medians.
-// With the argument 1 the process has been idle for a millisecond before each of the two (the
-// workers asleep, the caches and the processor cold).
+// Argument 1: the process has been idle for a millisecond before each of the two, the workers too
+// (an unmeasured culling runs before the idle millisecond that precedes the measured one, so that
+// the plain loop does not count as the workers' idle time; the caches and processors are as cold).
+// Argument 2: as 1 without that culling, so that the workers have been idle for two milliseconds
+// and the plain loop.
 void BM_CullJobsAgainstPlainLoop(benchmark::State& state)
 {
     EnsureBenchJobQueue();
     CullingWorld& world = GetCullingWorld();
     std::vector<int32_t> out(kNodes);
     dynamic_array<int32_t> visible;
-    const bool afterIdle = state.range(0) != 0;
+    const int mode = int(state.range(0));
     std::vector<double> plainUs, jobsUs;
-    auto idle = [&state, afterIdle] {
-        if (afterIdle)
+    auto idle = [&state, mode] {
+        if (mode != 0)
         {
             state.PauseTiming();
             ThreadSleep(0.001);
@@ -176,15 +179,17 @@ void BM_CullJobsAgainstPlainLoop(benchmark::State& state)
     for (auto _ : state)
     {
         idle();
-        const auto jobsStart = std::chrono::steady_clock::now();
-        CullSceneNodes(world.parameters, world.scene, visible);
-        benchmark::ClobberMemory();
-        const auto jobsEnd = std::chrono::steady_clock::now();
-        idle();
         const auto plainStart = std::chrono::steady_clock::now();
         benchmark::DoNotOptimize(CullPlainBoxLoop(world, out.data()));
         benchmark::ClobberMemory();
         const auto plainEnd = std::chrono::steady_clock::now();
+        if (mode == 1)
+            CullSceneNodes(world.parameters, world.scene, visible);
+        idle();
+        const auto jobsStart = std::chrono::steady_clock::now();
+        CullSceneNodes(world.parameters, world.scene, visible);
+        benchmark::ClobberMemory();
+        const auto jobsEnd = std::chrono::steady_clock::now();
         jobsUs.push_back(std::chrono::duration<double, std::micro>(jobsEnd - jobsStart).count());
         plainUs.push_back(std::chrono::duration<double, std::micro>(plainEnd - plainStart).count());
     }
@@ -194,8 +199,9 @@ void BM_CullJobsAgainstPlainLoop(benchmark::State& state)
     state.counters["jobsUs"] = jobs;
     state.counters["ratio"] = jobs / plain;
     state.counters["workers"] = GetJobWorkerThreadCount();
+    state.counters["lookouts"] = GetJobLookoutWorkerCount();
 }
-BENCHMARK(BM_CullJobsAgainstPlainLoop)->Arg(0)->Arg(1)->UseRealTime();
+BENCHMARK(BM_CullJobsAgainstPlainLoop)->Arg(0)->Arg(1)->Arg(2)->UseRealTime();
 
 // What idle workers cost: a loop of frames, each a culling and then an idle gap of the argument's
 // microseconds, for a second. Counters: the process's processor time per second of the loop

@@ -59,7 +59,7 @@ int GetJobWorkerThreadCount();
 // lookout at once, which wakes the sleepers. 0 lookouts: every idle worker sleeps after the brief
 // poll. Takes effect for the next idle spell; kept across queue re-creation. The polling seconds
 // are clamped to 0-1.
-constexpr int kJobLookoutDefaultCount = 1;
+constexpr int kJobLookoutDefaultCount = 2;
 constexpr double kJobLookoutDefaultPollSeconds = 0.002;
 void SetJobLookoutWorkers(int count, double pollSeconds);
 int GetJobLookoutWorkerCount();

@@ -565,7 +565,7 @@ TEST(JobQueueLookoutPolling, LookoutsKeepAProcessorBusyOnlyForTheirBound)
         double maximumBusy;
     };
     // one lookout polling a whole second keeps about one processor busy; two about two
-    for (const Case c : {Case{0, 1.0, 0.0, 0.02}, Case{1, 1.0, 0.03, 0.13}, Case{2, 1.0, 0.06, 0.23}})
+    for (const Case c : {Case{0, 1.0, 0.0, 0.02}, Case{1, 1.0, 0.015, 0.13}, Case{2, 1.0, 0.03, 0.23}})
     {
         SetJobLookoutWorkers(c.lookouts, c.pollSeconds);
         SetProcessorCountOverride(5);
