@@ -330,6 +330,42 @@ bool PollingRoundWaitUnhelped(const JobFence& fence)
         ThreadSleep(0.0001);
     return IsFenceDone(fence);
 }
+
+// One round of for-each jobs that nobody helps with: each runs exactly once, on a worker.
+void RunUnhelpedRound(int round)
+{
+    PollingRoundData data;
+    JobFence fence;
+    ScheduleJobForEach(fence, PollingRoundJob, &data, PollingRoundData::kJobs, nullptr, round % 2 == 0 ? kJobScheduleGroupQueue : kJobScheduleReadyNow);
+    ASSERT_TRUE(PollingRoundWaitUnhelped(fence)) << "round " << round;
+    for (int i = 0; i < PollingRoundData::kJobs; ++i)
+        EXPECT_EQ(data.runs[i].load(), 1) << "round " << round << " job " << i;
+    EXPECT_EQ(data.onMain.load(), 0);
+    CompleteJob(fence);
+}
+
+// Single jobs from three threads at once, pausing every pauseEvery jobs; nobody waits until the
+// end. Answers how many ran.
+int RunSingleJobsFromThreads(int perThread, int pauseEvery, double pauseSeconds)
+{
+    std::atomic<int> counter{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 3; ++t)
+        threads.emplace_back([&counter, t, perThread, pauseEvery, pauseSeconds] {
+            std::vector<JobFence> fences((size_t)perThread);
+            for (int i = 0; i < perThread; ++i)
+            {
+                ScheduleJobNoExplicitDependency(fences[(size_t)i], Increment, &counter);
+                if ((i + t) % pauseEvery == 0)
+                    ThreadSleep(pauseSeconds);
+            }
+            for (JobFence& fence : fences)
+                EXPECT_TRUE(PollingRoundWaitUnhelped(fence));
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    return counter.load();
+}
 }
 
 // Idle workers poll for a while before they sleep; work queued at any point of that (while they
@@ -350,34 +386,13 @@ TEST_P(JobQueueFixture, WorkQueuedWhileWorkersPollOrSleepRunsOnceWithoutAWaiter)
         }
         else
             ThreadSleep(0.0005 * (round % 4));
-        PollingRoundData data;
-        JobFence fence;
-        ScheduleJobForEach(fence, PollingRoundJob, &data, PollingRoundData::kJobs, nullptr, round % 2 == 0 ? kJobScheduleGroupQueue : kJobScheduleReadyNow);
-        ASSERT_TRUE(PollingRoundWaitUnhelped(fence)) << "round " << round;
-        for (int i = 0; i < PollingRoundData::kJobs; ++i)
-            EXPECT_EQ(data.runs[i].load(), 1) << "round " << round << " job " << i;
-        EXPECT_EQ(data.onMain.load(), 0);
-        CompleteJob(fence);
+        RunUnhelpedRound(round);
+        if (HasFatalFailure())
+            return;
     }
 
     // single jobs from several threads at once, nobody waiting
-    std::atomic<int> counter{0};
-    std::vector<std::thread> threads;
-    for (int t = 0; t < 3; ++t)
-        threads.emplace_back([&counter, t] {
-            std::vector<JobFence> fences(50);
-            for (int i = 0; i < 50; ++i)
-            {
-                ScheduleJobNoExplicitDependency(fences[(size_t)i], Increment, &counter);
-                if ((i + t) % 5 == 0)
-                    ThreadSleep(0.00005);
-            }
-            for (JobFence& fence : fences)
-                PollingRoundWaitUnhelped(fence);
-        });
-    for (std::thread& thread : threads)
-        thread.join();
-    EXPECT_EQ(counter.load(), 150);
+    EXPECT_EQ(RunSingleJobsFromThreads(50, 5, 0.00005), 150);
 }
 
 // Shutting down while the workers still poll for work (right after a round) or after they went to
@@ -483,14 +498,9 @@ TEST_P(JobQueueLookouts, EveryJobRunsWithoutAWaiterWhateverTheLookoutIsDoing)
             BusyWaitMicroseconds(12 * (round % 60));
         else
             ThreadSleep(0.0002 * (round % 10));
-        PollingRoundData data;
-        JobFence fence;
-        ScheduleJobForEach(fence, PollingRoundJob, &data, PollingRoundData::kJobs, nullptr, round % 2 == 0 ? kJobScheduleGroupQueue : kJobScheduleReadyNow);
-        ASSERT_TRUE(PollingRoundWaitUnhelped(fence)) << "round " << round;
-        for (int i = 0; i < PollingRoundData::kJobs; ++i)
-            EXPECT_EQ(data.runs[i].load(), 1) << "round " << round << " job " << i;
-        EXPECT_EQ(data.onMain.load(), 0);
-        CompleteJob(fence);
+        RunUnhelpedRound(round);
+        if (HasFatalFailure())
+            return;
     }
 
     // A long job that only ends once short jobs scheduled after it have run: with one worker the
@@ -528,23 +538,7 @@ TEST_P(JobQueueLookouts, EveryJobRunsWithoutAWaiterWhateverTheLookoutIsDoing)
     }
 
     // many short jobs from several threads at once, nobody waiting until the end
-    std::atomic<int> counter{0};
-    std::vector<std::thread> threads;
-    for (int t = 0; t < 3; ++t)
-        threads.emplace_back([&counter, t] {
-            std::vector<JobFence> fences(200);
-            for (int i = 0; i < 200; ++i)
-            {
-                ScheduleJobNoExplicitDependency(fences[(size_t)i], Increment, &counter);
-                if ((i + t) % 25 == 0)
-                    ThreadSleep(0.0004);
-            }
-            for (JobFence& fence : fences)
-                EXPECT_TRUE(PollingRoundWaitUnhelped(fence));
-        });
-    for (std::thread& thread : threads)
-        thread.join();
-    EXPECT_EQ(counter.load(), 600);
+    EXPECT_EQ(RunSingleJobsFromThreads(200, 25, 0.0004), 600);
 }
 
 INSTANTIATE_TEST_SUITE_P(Workers, JobQueueLookouts,
