@@ -317,7 +317,8 @@ void WakeWorkers(int count)
 }
 
 // A hand-on agent's part once it has taken its first job, before it runs it (the job may be
-// long), or found none to take: it sends the first owed wake-up if work remains.
+// long), or found none to take: it sends the first owed wake-up if work remains and no wake-up is
+// under way already (the woken worker passes the rest on).
 void ReleaseHandOnAgent(bool* agent)
 {
     if (agent == nullptr || !*agent)
@@ -326,7 +327,7 @@ void ReleaseHandOnAgent(bool* agent)
     JobQueue& queue = *g_Queue;
     queue.handOnAgents.fetch_sub(1, std::memory_order_seq_cst);
     std::atomic_thread_fence(std::memory_order_seq_cst);
-    if (queue.handOnCount.load() > 0 && HasQueuedWork())
+    if (queue.handOnCount.load() > 0 && queue.wakesUnderWay.load(std::memory_order_seq_cst) == 0 && HasQueuedWork())
         HandOnWakes(1);
 }
 
