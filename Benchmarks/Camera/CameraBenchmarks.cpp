@@ -8,6 +8,7 @@
 #include <chrono>
 #include <thread>
 #include <cstdlib>
+#include <ctime>
 #include <memory>
 #include <random>
 #include <vector>
@@ -66,14 +67,26 @@ struct CullingWorld
     }
 };
 
-// The job queue, with ZORVO_BENCH_WORKERS worker threads when that is set (the machine may be shared).
+// The job queue, with ZORVO_BENCH_WORKERS worker threads when that is set (the machine may be
+// shared), and ZORVO_BENCH_LOOKOUTS lookouts polling ZORVO_BENCH_LOOKOUT_US microseconds.
 void EnsureBenchJobQueue()
 {
     if (JobQueueExists())
         return;
     if (const char* workers = std::getenv("ZORVO_BENCH_WORKERS"))
         SetProcessorCountOverride(std::atoi(workers) + 1);
+    const char* lookouts = std::getenv("ZORVO_BENCH_LOOKOUTS");
+    const char* lookoutUs = std::getenv("ZORVO_BENCH_LOOKOUT_US");
+    SetJobLookoutWorkers(lookouts ? std::atoi(lookouts) : GetJobLookoutWorkerCount(),
+                         lookoutUs ? std::atof(lookoutUs) * 1e-6 : GetJobLookoutPollSeconds());
     CreateJobQueue();
+}
+
+double ProcessCpuSeconds()
+{
+    timespec now;
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
 }
 
 double Median(std::vector<double>& values)
@@ -142,18 +155,21 @@ BENCHMARK(BM_CullNodesJobs)->UseRealTime();
 
 // The plain loop and the culling with jobs measured in turn, so that both see the same load on a
 // shared machine: the counters are each one's median in microseconds and the ratio of the medians.
-// With the argument 1 the process has been idle for a millisecond before each of the two (the
-// workers asleep, the caches and the processor cold).
+// Argument 1: the process has been idle for a millisecond before each of the two, the workers too
+// (an unmeasured culling runs before the idle millisecond that precedes the measured one, so that
+// the plain loop does not count as the workers' idle time; the caches and processors are as cold).
+// Argument 2: as 1 without that culling, so that the workers have been idle for two milliseconds
+// and the plain loop.
 void BM_CullJobsAgainstPlainLoop(benchmark::State& state)
 {
     EnsureBenchJobQueue();
     CullingWorld& world = GetCullingWorld();
     std::vector<int32_t> out(kNodes);
     dynamic_array<int32_t> visible;
-    const bool afterIdle = state.range(0) != 0;
+    const int mode = int(state.range(0));
     std::vector<double> plainUs, jobsUs;
-    auto idle = [&state, afterIdle] {
-        if (afterIdle)
+    auto idle = [&state, mode] {
+        if (mode != 0)
         {
             state.PauseTiming();
             ThreadSleep(0.001);
@@ -163,15 +179,17 @@ void BM_CullJobsAgainstPlainLoop(benchmark::State& state)
     for (auto _ : state)
     {
         idle();
-        const auto jobsStart = std::chrono::steady_clock::now();
-        CullSceneNodes(world.parameters, world.scene, visible);
-        benchmark::ClobberMemory();
-        const auto jobsEnd = std::chrono::steady_clock::now();
-        idle();
         const auto plainStart = std::chrono::steady_clock::now();
         benchmark::DoNotOptimize(CullPlainBoxLoop(world, out.data()));
         benchmark::ClobberMemory();
         const auto plainEnd = std::chrono::steady_clock::now();
+        if (mode == 1)
+            CullSceneNodes(world.parameters, world.scene, visible);
+        idle();
+        const auto jobsStart = std::chrono::steady_clock::now();
+        CullSceneNodes(world.parameters, world.scene, visible);
+        benchmark::ClobberMemory();
+        const auto jobsEnd = std::chrono::steady_clock::now();
         jobsUs.push_back(std::chrono::duration<double, std::micro>(jobsEnd - jobsStart).count());
         plainUs.push_back(std::chrono::duration<double, std::micro>(plainEnd - plainStart).count());
     }
@@ -181,8 +199,53 @@ void BM_CullJobsAgainstPlainLoop(benchmark::State& state)
     state.counters["jobsUs"] = jobs;
     state.counters["ratio"] = jobs / plain;
     state.counters["workers"] = GetJobWorkerThreadCount();
+    state.counters["lookouts"] = GetJobLookoutWorkerCount();
 }
-BENCHMARK(BM_CullJobsAgainstPlainLoop)->Arg(0)->Arg(1)->UseRealTime();
+BENCHMARK(BM_CullJobsAgainstPlainLoop)->Arg(0)->Arg(1)->Arg(2)->UseRealTime();
+
+// What idle workers cost: a loop of frames, each a culling and then an idle gap of the argument's
+// microseconds, for a second. Counters: the process's processor time per second of the loop
+// ("cores", the main thread's own culling included), the same for one thread's plain loop in
+// place of the jobs ("plainCores"), and the median culling in microseconds.
+void BM_CullFrameLoopProcessorTime(benchmark::State& state)
+{
+    EnsureBenchJobQueue();
+    CullingWorld& world = GetCullingWorld();
+    std::vector<int32_t> out(kNodes);
+    dynamic_array<int32_t> visible;
+    const double gap = double(state.range(0)) * 1e-6;
+    std::vector<double> jobsUs;
+    double cores = 0, plainCores = 0;
+    for (auto _ : state)
+    {
+        for (int pass = 0; pass < 2; ++pass)
+        {
+            const bool plain = pass == 1;
+            const double cpuStart = ProcessCpuSeconds();
+            const auto wallStart = std::chrono::steady_clock::now();
+            while (std::chrono::steady_clock::now() - wallStart < std::chrono::seconds(1))
+            {
+                const auto start = std::chrono::steady_clock::now();
+                if (plain)
+                    benchmark::DoNotOptimize(CullPlainBoxLoop(world, out.data()));
+                else
+                    CullSceneNodes(world.parameters, world.scene, visible);
+                benchmark::ClobberMemory();
+                if (!plain)
+                    jobsUs.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+                ThreadSleep(gap);
+            }
+            const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+            (plain ? plainCores : cores) += (ProcessCpuSeconds() - cpuStart) / wall;
+        }
+    }
+    state.counters["cores"] = cores / double(state.iterations());
+    state.counters["plainCores"] = plainCores / double(state.iterations());
+    state.counters["jobsUs"] = Median(jobsUs);
+    state.counters["workers"] = GetJobWorkerThreadCount();
+    state.counters["lookouts"] = GetJobLookoutWorkerCount();
+}
+BENCHMARK(BM_CullFrameLoopProcessorTime)->Arg(1000)->Arg(4000)->Arg(16000)->Iterations(1)->UseRealTime();
 
 // What a round of jobs costs with no work in them: scheduling, waking the workers, waiting.
 void BM_JobRoundTripEmpty(benchmark::State& state)
@@ -242,9 +305,16 @@ void BM_CullNodesJobCount(benchmark::State& state)
     data.out = out.data();
     data.perJob = (kNodes + jobs - 1) / jobs;
     data.mainThread = std::this_thread::get_id();
+    const bool afterIdle = state.range(2) != 0;
     int64_t rounds = 0;
     for (auto _ : state)
     {
+        if (afterIdle)
+        {
+            state.PauseTiming();
+            ThreadSleep(0.001);
+            state.ResumeTiming();
+        }
         JobFence fence;
         data.workerStarted.store(false);
         data.scheduled = std::chrono::steady_clock::now();
@@ -262,8 +332,8 @@ void BM_CullNodesJobCount(benchmark::State& state)
     state.counters["workerDelayUs"] = rounds > 0 ? double(data.firstWorkerDelayNs.load()) / 1000.0 / double(rounds) : 0.0;
 }
 // Second argument: the schedule flags (0 the group waits for a worker to expand it, 1 its jobs are
-// ready at once).
-BENCHMARK(BM_CullNodesJobCount)->ArgsProduct({{1, 2, 4, 8, 16}, {0, 1}})->UseRealTime();
+// ready at once); third: 1 when the process has been idle for a millisecond before each round.
+BENCHMARK(BM_CullNodesJobCount)->ArgsProduct({{1, 2, 4, 8, 16}, {0, 1}, {0, 1}})->UseRealTime();
 
 struct SortWorld
 {

@@ -66,9 +66,15 @@ struct JobQueue
     std::atomic<int> expandingCount;
     // Workers that found nothing to do and are polling for work before they go to sleep.
     std::atomic<int> spinningCount;
-    // Signals of the wake semaphore owed to sleepers that a waker counted as woken but left to the
-    // workers it woke to send.
+    // Polling workers in the lookout role (polling for the long bound).
+    std::atomic<int> lookoutCount;
+    // Signals of the wake semaphore owed to sleepers that a waker counted as woken but left to
+    // other workers to send (see WakeWorkers).
     std::atomic<int32_t> handOnCount;
+    // Polling workers and workers that left polling for work and have not run their first job.
+    std::atomic<int> handOnAgents;
+    // Signals sent whose sleepers have not woken yet.
+    std::atomic<int32_t> wakesUnderWay;
 };
 
 JobQueue* g_Queue = nullptr;
@@ -103,6 +109,13 @@ int64_t MonotonicNanoseconds()
 // gives its processor away now and then in case other threads wait for it.
 constexpr int64_t kWorkerSpinNanoseconds = 50000;
 constexpr int64_t kWorkerSpinYieldNanoseconds = 10000;
+
+// Lookouts: up to this many idle workers poll for the longer bound, so that work scheduled after a
+// quiet spell of a frame (a millisecond or two between the frame's stages) starts at once on a
+// lookout instead of waiting for a sleeper's wake-up; the lookout passes the wake-ups on. The
+// settings outlive the queue.
+std::atomic<int> g_LookoutLimit{kJobLookoutDefaultCount};
+std::atomic<int64_t> g_LookoutPollNanoseconds{(int64_t)(kJobLookoutDefaultPollSeconds * 1e9)};
 
 // A thread waiting for other threads' jobs to finish polls with pause instructions for a while
 // before it gives its time slice away: the jobs it waits for are usually microseconds from done,
@@ -236,20 +249,48 @@ void ResolveDependency(const JobFence& dependency, int flags, JobGroup** group, 
     }
 }
 
+bool HasQueuedWork()
+{
+    JobQueue& queue = *g_Queue;
+    return !queue.readyStack->IsEmpty() || !queue.groupQueue->IsEmpty();
+}
+
 // --- waking
 
 // Polling workers take new work without a wake-up: only the rest are woken. The fence orders the
 // caller's publication of the work before the read of the polling count; a worker that stops
 // polling leaves the count before it looks at the queues a last time (SpinForWork), so either it
 // sees the work or the waker sees it gone and wakes a sleeper.
-// A sleeper's wake-up is a system call that took 6-17 us on a busy machine (more when the woken
-// thread took the waker's processor): signalling fourteen sleepers kept the scheduling thread from
-// its own jobs for over 250 us after an idle spell. The waker signals kDirectWakes sleepers itself
-// and leaves the rest owed; every woken worker sends on up to kHandOnWakes of them before it looks
-// for work, so the wake-ups spread as a tree (a chain, each woken worker waking one, put a wake-up
-// latency per worker in front of the last one's start) and the scheduling thread goes back to work.
-constexpr int32_t kDirectWakes = 2;
+//
+// A sleeper's wake-up costs the signalling thread a system call of 6-17 us, and the woken thread
+// may run only 30-150 us later on a virtual machine whose idle processors halt; a polling worker
+// takes new work within a microsecond. So the wake-ups a waker owes sleepers are counted
+// (handOnCount) rather than sent, and they spread as a tree: a woken worker sends on up to
+// kHandOnWakes of them before it looks for work. Who starts the tree:
+// - a hand-on agent, when there is one: a polling worker, or one that left polling for work and
+//   has not finished its first job yet. After that first job it sends one wake-up if work remains,
+//   so a short round is done by the pollers and the waker alone, with no system call on the way;
+// - otherwise, when no wake-up is on its way either, the waker itself (up to kHandOnWakes).
+// Either side publishes first and reads the other's count after a fence (the waker the owed count,
+// then the agents and wake-ups under way; an agent or a woken worker leaves its count, then reads
+// the owed count), so one of them always sends.
 constexpr int32_t kHandOnWakes = 2;
+
+void HandOnWakes(int32_t most)
+{
+    JobQueue& queue = *g_Queue;
+    int32_t owed = queue.handOnCount.load();
+    int32_t take;
+    do
+    {
+        if (owed <= 0)
+            return;
+        take = std::min(owed, most);
+    } while (!queue.handOnCount.compare_exchange_weak(owed, owed - take));
+    queue.wakesUnderWay.fetch_add(take);
+    for (int32_t i = 0; i < take; ++i)
+        queue.wakeSemaphore.Signal();
+}
 
 void WakeWorkers(int count)
 {
@@ -264,48 +305,56 @@ void WakeWorkers(int count)
     {
         raised = std::min(current + count, (int32_t)queue.workerCount);
         if (raised <= current)
-            return;
+            break;
     } while (!queue.wakeCount.compare_exchange_weak(current, raised));
     // every step of the count below zero stands for a sleeping worker
-    const int32_t sleepers = current < 0 ? std::min(raised, 0) - current : 0;
-    if (sleepers <= 0)
+    const int32_t sleepers = raised > current && current < 0 ? std::min(raised, 0) - current : 0;
+    if (sleepers > 0)
+        queue.handOnCount.fetch_add(sleepers);
+    std::atomic_thread_fence(std::memory_order_seq_cst);
+    if (queue.handOnAgents.load(std::memory_order_seq_cst) == 0 && queue.wakesUnderWay.load(std::memory_order_seq_cst) == 0)
+        HandOnWakes(kHandOnWakes);
+}
+
+// A hand-on agent's part once it has taken its first job, before it runs it (the job may be
+// long), or found none to take: it sends the first owed wake-up if work remains and no wake-up is
+// under way already (the woken worker passes the rest on).
+void ReleaseHandOnAgent(bool* agent)
+{
+    if (agent == nullptr || !*agent)
         return;
-    const int32_t direct = std::min(sleepers, kDirectWakes);
-    if (sleepers > direct)
-        queue.handOnCount.fetch_add(sleepers - direct);
-    for (int32_t i = 0; i < direct; ++i)
-        queue.wakeSemaphore.Signal();
+    *agent = false;
+    JobQueue& queue = *g_Queue;
+    queue.handOnAgents.fetch_sub(1, std::memory_order_seq_cst);
+    std::atomic_thread_fence(std::memory_order_seq_cst);
+    if (queue.handOnCount.load() > 0 && queue.wakesUnderWay.load(std::memory_order_seq_cst) == 0 && HasQueuedWork())
+        HandOnWakes(1);
 }
 
-// A woken worker sends on up to kHandOnWakes of the signals its waker left owed.
-void HandOnWakes()
+// Takes the lookout role when fewer than the allowed number of workers hold it.
+bool TryBecomeLookout()
 {
     JobQueue& queue = *g_Queue;
-    int32_t owed = queue.handOnCount.load();
-    int32_t take;
-    do
-    {
-        if (owed <= 0)
-            return;
-        take = std::min(owed, kHandOnWakes);
-    } while (!queue.handOnCount.compare_exchange_weak(owed, owed - take));
-    for (int32_t i = 0; i < take; ++i)
-        queue.wakeSemaphore.Signal();
+    const int limit = g_LookoutLimit.load(std::memory_order_relaxed);
+    int current = queue.lookoutCount.load();
+    while (current < limit)
+        if (queue.lookoutCount.compare_exchange_weak(current, current + 1))
+            return true;
+    return false;
 }
 
-bool HasQueuedWork()
+// Polls for work for a bounded time, the long bound as a lookout; answers whether work (or a quit
+// request) turned up. When it did, the worker is still a hand-on agent (*agent set) unless it
+// saw the work only after it had left.
+bool SpinForWork(bool* agent)
 {
     JobQueue& queue = *g_Queue;
-    return !queue.readyStack->IsEmpty() || !queue.groupQueue->IsEmpty();
-}
-
-// Polls for work for a bounded time; answers whether work (or a quit request) turned up.
-bool SpinForWork()
-{
-    JobQueue& queue = *g_Queue;
+    const bool lookout = TryBecomeLookout();
+    const int64_t bound = lookout ? g_LookoutPollNanoseconds.load(std::memory_order_relaxed) : kWorkerSpinNanoseconds;
+    queue.handOnAgents.fetch_add(1, std::memory_order_seq_cst);
     queue.spinningCount.fetch_add(1, std::memory_order_seq_cst);
     const int64_t start = MonotonicNanoseconds();
-    const int64_t deadline = start + kWorkerSpinNanoseconds;
+    const int64_t deadline = start + bound;
     int64_t nextYield = start + kWorkerSpinYieldNanoseconds;
     bool found = false;
     for (unsigned i = 1;; ++i)
@@ -330,11 +379,22 @@ bool SpinForWork()
         }
     }
     queue.spinningCount.fetch_sub(1, std::memory_order_seq_cst);
+    if (lookout)
+        queue.lookoutCount.fetch_sub(1);
     if (found)
+    {
+        *agent = true;
         return true;
-    // A waker that still counted this worker as polling did not wake anyone for its work.
+    }
+    // A waker that still counted this worker as polling did not wake anyone for its work, and one
+    // that still counted it as an agent left it the owed wake-ups.
+    queue.handOnAgents.fetch_sub(1, std::memory_order_seq_cst);
     std::atomic_thread_fence(std::memory_order_seq_cst);
-    return HasQueuedWork();
+    *agent = false;
+    if (!HasQueuedWork())
+        return false;
+    HandOnWakes(1);
+    return true;
 }
 
 void SleepWorker()
@@ -343,7 +403,9 @@ void SleepWorker()
     if (queue.wakeCount.fetch_sub(1) <= 0)
     {
         queue.wakeSemaphore.WaitForSignal();
-        HandOnWakes();
+        queue.wakesUnderWay.fetch_sub(1, std::memory_order_seq_cst);
+        std::atomic_thread_fence(std::memory_order_seq_cst);
+        HandOnWakes(kHandOnWakes);
     }
 }
 
@@ -359,7 +421,7 @@ bool IsGroupPending(JobGroup* group, uint64_t tag)
 
 // Claims a group that nobody started: the claimer pushes the other jobs on the ready stack and
 // runs the first. Answers whether the claim succeeded; *completed whether the group finished here.
-bool ClaimAndRunFirst(JobGroup* group, uint32_t decrement, bool* completed)
+bool ClaimAndRunFirst(JobGroup* group, uint32_t decrement, bool* completed, bool* agent = nullptr)
 {
     AtomicHead state = AtomicLoadHead(&group->state);
     JobInfo* first = static_cast<JobInfo*>(state.pointer);
@@ -375,6 +437,7 @@ bool ClaimAndRunFirst(JobGroup* group, uint32_t decrement, bool* completed)
         g_Queue->readyStack->PushAll(second->AsNode(), group->lastJob->AsNode());
         WakeWorkers(std::min(rest, g_Queue->workerCount));
     }
+    ReleaseHandOnAgent(agent);
     bool done = ExecuteJob(first, state.tag + 2, decrement);
     if (completed)
         *completed = done;
@@ -492,7 +555,7 @@ void DropQueueReference(JobGroup* group)
 }
 
 // Takes one group from the group queue and expands it on this thread.
-bool ExpandQueuedGroup()
+bool ExpandQueuedGroup(bool* agent)
 {
     JobQueue& queue = *g_Queue;
     queue.expandingCount.fetch_add(1);
@@ -501,18 +564,19 @@ bool ExpandQueuedGroup()
     {
         JobGroup* group = static_cast<JobGroup*>(node->GetData(0));
         group->queueNode = node;
-        if (!ClaimAndRunFirst(group, 1 + kQueueReference, nullptr))
+        if (!ClaimAndRunFirst(group, 1 + kQueueReference, nullptr, agent))
             DropQueueReference(group);
     }
     queue.expandingCount.fetch_sub(1);
     return node != nullptr;
 }
 
-bool RunOneReadyJob()
+bool RunOneReadyJob(bool* agent)
 {
     AtomicNode* node = g_Queue->readyStack->Pop();
     if (node == nullptr)
         return false;
+    ReleaseHandOnAgent(agent);
     JobInfo* job = JobInfo::FromNode(node);
     ExecuteJob(job, job->group->Version() + 1, 1);
     return true;
@@ -526,23 +590,28 @@ void* WorkerLoop(void*)
     sched_param param{};
     pthread_setschedparam(pthread_self(), SCHED_BATCH, &param);
     JobQueue& queue = *g_Queue;
+    // Set while this worker is a hand-on agent that left polling for work (see WakeWorkers).
+    bool agent = false;
     while (queue.quitMode.load() != 1)
     {
-        if (RunOneReadyJob())
-            continue;
-        if (ExpandQueuedGroup())
+        const bool ran = RunOneReadyJob(&agent) || ExpandQueuedGroup(&agent);
+        // (an agent that found nothing to run after all)
+        ReleaseHandOnAgent(&agent);
+        if (ran)
             continue;
         if (queue.expandingCount.load() == 0)
         {
             if (queue.quitMode.load() == 2)
                 break;
-            if (SpinForWork())
+            if (SpinForWork(&agent))
                 continue;
             SleepWorker();
         }
         else
             Yield();
     }
+    if (agent)
+        queue.handOnAgents.fetch_sub(1);
     return nullptr;
 }
 
@@ -595,7 +664,10 @@ void CreateJobQueue()
     queue->quitMode.store(0);
     queue->expandingCount.store(0);
     queue->spinningCount.store(0);
+    queue->lookoutCount.store(0);
     queue->handOnCount.store(0);
+    queue->handOnAgents.store(0);
+    queue->wakesUnderWay.store(0);
     g_Queue = queue;
 
     JobInfo* none;
@@ -625,6 +697,7 @@ void DestroyJobQueue()
     if (!queue->quitMode.compare_exchange_strong(expected, 1) && expected == 1)
         return; // a second request is ignored
     queue->quitMode.store(1);
+    queue->wakesUnderWay.fetch_add(queue->workerCount);
     for (int i = 0; i < queue->workerCount; ++i)
         queue->wakeSemaphore.Signal();
     for (int i = 0; i < queue->workerCount; ++i)
@@ -636,7 +709,7 @@ void DestroyJobQueue()
 
     // Everything still queued runs and lets go of its queue reference: a group left in a queue
     // (its jobs already run by helpers, or never waited for) would otherwise never be recycled.
-    while (ExecuteMainThreadJobs() || ExpandQueuedGroup() || RunOneReadyJob())
+    while (ExecuteMainThreadJobs() || ExpandQueuedGroup(nullptr) || RunOneReadyJob(nullptr))
     {
     }
 
@@ -661,6 +734,22 @@ void DestroyJobQueue()
     g_FreeGroups = g_FreeJobs = nullptr;
     g_Queue = nullptr;
     ZORVO_DELETE(queue, kMemThread);
+}
+
+void SetJobLookoutWorkers(int count, double pollSeconds)
+{
+    g_LookoutLimit.store(std::max(count, 0));
+    g_LookoutPollNanoseconds.store((int64_t)(std::clamp(pollSeconds, 0.0, 1.0) * 1e9));
+}
+
+int GetJobLookoutWorkerCount()
+{
+    return g_LookoutLimit.load();
+}
+
+double GetJobLookoutPollSeconds()
+{
+    return (double)g_LookoutPollNanoseconds.load() * 1e-9;
 }
 
 bool JobQueueExists()
@@ -830,7 +919,7 @@ bool HelpJobQueueOnce()
 {
     if (g_Queue == nullptr)
         return false;
-    return RunOneReadyJob() || ExpandQueuedGroup();
+    return RunOneReadyJob(nullptr) || ExpandQueuedGroup(nullptr);
 }
 
 // --- batches

@@ -54,6 +54,17 @@ void DestroyJobQueue();
 bool JobQueueExists();
 int GetJobWorkerThreadCount();
 
+// Up to count idle workers ("lookouts") keep polling for new work for pollSeconds after the queue
+// runs dry, the others poll briefly and sleep: work scheduled after a quiet spell starts on a
+// lookout at once, which wakes the sleepers. 0 lookouts: every idle worker sleeps after the brief
+// poll. Takes effect for the next idle spell; kept across queue re-creation. The polling seconds
+// are clamped to 0-1.
+constexpr int kJobLookoutDefaultCount = 2;
+constexpr double kJobLookoutDefaultPollSeconds = 0.002;
+void SetJobLookoutWorkers(int count, double pollSeconds);
+int GetJobLookoutWorkerCount();
+double GetJobLookoutPollSeconds();
+
 int ComputeJobCount(int itemCount, int batchSize);
 int ComputeJobRanges(JobRange* ranges, size_t itemCount, int jobCount);
 int ComputeJobRangesForBatch(JobRange* ranges, size_t itemCount, int batchSize);

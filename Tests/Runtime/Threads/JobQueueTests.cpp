@@ -330,6 +330,42 @@ bool PollingRoundWaitUnhelped(const JobFence& fence)
         ThreadSleep(0.0001);
     return IsFenceDone(fence);
 }
+
+// One round of for-each jobs that nobody helps with: each runs exactly once, on a worker.
+void RunUnhelpedRound(int round)
+{
+    PollingRoundData data;
+    JobFence fence;
+    ScheduleJobForEach(fence, PollingRoundJob, &data, PollingRoundData::kJobs, nullptr, round % 2 == 0 ? kJobScheduleGroupQueue : kJobScheduleReadyNow);
+    ASSERT_TRUE(PollingRoundWaitUnhelped(fence)) << "round " << round;
+    for (int i = 0; i < PollingRoundData::kJobs; ++i)
+        EXPECT_EQ(data.runs[i].load(), 1) << "round " << round << " job " << i;
+    EXPECT_EQ(data.onMain.load(), 0);
+    CompleteJob(fence);
+}
+
+// Single jobs from three threads at once, pausing every pauseEvery jobs; nobody waits until the
+// end. Answers how many ran.
+int RunSingleJobsFromThreads(int perThread, int pauseEvery, double pauseSeconds)
+{
+    std::atomic<int> counter{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 3; ++t)
+        threads.emplace_back([&counter, t, perThread, pauseEvery, pauseSeconds] {
+            std::vector<JobFence> fences((size_t)perThread);
+            for (int i = 0; i < perThread; ++i)
+            {
+                ScheduleJobNoExplicitDependency(fences[(size_t)i], Increment, &counter);
+                if ((i + t) % pauseEvery == 0)
+                    ThreadSleep(pauseSeconds);
+            }
+            for (JobFence& fence : fences)
+                EXPECT_TRUE(PollingRoundWaitUnhelped(fence));
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    return counter.load();
+}
 }
 
 // Idle workers poll for a while before they sleep; work queued at any point of that (while they
@@ -350,34 +386,13 @@ TEST_P(JobQueueFixture, WorkQueuedWhileWorkersPollOrSleepRunsOnceWithoutAWaiter)
         }
         else
             ThreadSleep(0.0005 * (round % 4));
-        PollingRoundData data;
-        JobFence fence;
-        ScheduleJobForEach(fence, PollingRoundJob, &data, PollingRoundData::kJobs, nullptr, round % 2 == 0 ? kJobScheduleGroupQueue : kJobScheduleReadyNow);
-        ASSERT_TRUE(PollingRoundWaitUnhelped(fence)) << "round " << round;
-        for (int i = 0; i < PollingRoundData::kJobs; ++i)
-            EXPECT_EQ(data.runs[i].load(), 1) << "round " << round << " job " << i;
-        EXPECT_EQ(data.onMain.load(), 0);
-        CompleteJob(fence);
+        RunUnhelpedRound(round);
+        if (HasFatalFailure())
+            return;
     }
 
     // single jobs from several threads at once, nobody waiting
-    std::atomic<int> counter{0};
-    std::vector<std::thread> threads;
-    for (int t = 0; t < 3; ++t)
-        threads.emplace_back([&counter, t] {
-            std::vector<JobFence> fences(50);
-            for (int i = 0; i < 50; ++i)
-            {
-                ScheduleJobNoExplicitDependency(fences[(size_t)i], Increment, &counter);
-                if ((i + t) % 5 == 0)
-                    ThreadSleep(0.00005);
-            }
-            for (JobFence& fence : fences)
-                PollingRoundWaitUnhelped(fence);
-        });
-    for (std::thread& thread : threads)
-        thread.join();
-    EXPECT_EQ(counter.load(), 150);
+    EXPECT_EQ(RunSingleJobsFromThreads(50, 5, 0.00005), 150);
 }
 
 // Shutting down while the workers still poll for work (right after a round) or after they went to
@@ -406,6 +421,176 @@ TEST_P(JobQueueFixture, ShutdownWithPollingOrSleepingWorkers)
 INSTANTIATE_TEST_SUITE_P(Processors, JobQueueFixture, testing::Values(1, 2, 5), [](const testing::TestParamInfo<int>& info) {
     return std::to_string(info.param) + "Processors";
 });
+
+namespace
+{
+double ProcessSeconds()
+{
+    timespec now;
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return (double)now.tv_sec + (double)now.tv_nsec * 1e-9;
+}
+
+// A queue with a chosen number of processors and lookouts polling 300 microseconds; the defaults
+// come back afterwards.
+struct LookoutCase
+{
+    int processors;
+    int lookouts;
+};
+class JobQueueLookouts : public testing::TestWithParam<LookoutCase>
+{
+protected:
+    void SetUp() override
+    {
+        SetJobLookoutWorkers(GetParam().lookouts, 0.0003);
+        SetProcessorCountOverride(GetParam().processors);
+        CreateJobQueue();
+    }
+    void TearDown() override
+    {
+        DestroyJobQueue();
+        SetProcessorCountOverride(0);
+        SetJobLookoutWorkers(kJobLookoutDefaultCount, kJobLookoutDefaultPollSeconds);
+    }
+};
+
+void BusyWaitMicroseconds(int microseconds)
+{
+    const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(microseconds);
+    while (std::chrono::steady_clock::now() < until)
+    {
+    }
+}
+}
+
+TEST(JobQueueLookoutSetting, DefaultsClampingAndLifeAcrossQueues)
+{
+    EXPECT_EQ(GetJobLookoutWorkerCount(), kJobLookoutDefaultCount);
+    EXPECT_DOUBLE_EQ(GetJobLookoutPollSeconds(), kJobLookoutDefaultPollSeconds);
+    SetJobLookoutWorkers(-3, -1.0);
+    EXPECT_EQ(GetJobLookoutWorkerCount(), 0);
+    EXPECT_DOUBLE_EQ(GetJobLookoutPollSeconds(), 0.0);
+    SetJobLookoutWorkers(3, 5.0);
+    EXPECT_EQ(GetJobLookoutWorkerCount(), 3);
+    EXPECT_DOUBLE_EQ(GetJobLookoutPollSeconds(), 1.0);
+    SetJobLookoutWorkers(2, 0.004);
+    SetProcessorCountOverride(3);
+    CreateJobQueue();
+    DestroyJobQueue();
+    CreateJobQueue();
+    EXPECT_EQ(GetJobLookoutWorkerCount(), 2);
+    EXPECT_DOUBLE_EQ(GetJobLookoutPollSeconds(), 0.004);
+    DestroyJobQueue();
+    SetProcessorCountOverride(0);
+    SetJobLookoutWorkers(kJobLookoutDefaultCount, kJobLookoutDefaultPollSeconds);
+}
+
+// Work queued while a lookout polls, as it gives up, after everyone sleeps, and while the lookout
+// is busy with a job of its own is taken up by the workers alone and runs exactly once: the owed
+// wake-ups are always sent by someone.
+TEST_P(JobQueueLookouts, EveryJobRunsWithoutAWaiterWhateverTheLookoutIsDoing)
+{
+    for (int round = 0; round < 240; ++round)
+    {
+        // gaps swept across the lookout's polling time and past it
+        if (round % 60 < 50)
+            BusyWaitMicroseconds(12 * (round % 60));
+        else
+            ThreadSleep(0.0002 * (round % 10));
+        RunUnhelpedRound(round);
+        if (HasFatalFailure())
+            return;
+    }
+
+    // A long job that only ends once short jobs scheduled after it have run: with one worker the
+    // short ones wait for it (nobody else can run them); with more, sleepers must be woken while
+    // the worker that took the long job (a lookout, or its first job as an agent) is busy.
+    if (GetJobWorkerThreadCount() >= 2)
+    {
+        for (int round = 0; round < 20; ++round)
+        {
+            ThreadSleep(round % 2 == 0 ? 0.0 : 0.001);
+            struct LongJobData
+            {
+                std::atomic<bool> started{false};
+                std::atomic<int> shortRuns{0};
+                std::atomic<bool> sawShortOnes{false};
+            } data;
+            JobFence longFence;
+            ScheduleJobNoExplicitDependency(longFence, [](void* userData) {
+                auto* d = static_cast<LongJobData*>(userData);
+                d->started = true;
+                const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+                while (d->shortRuns.load() < 8 && std::chrono::steady_clock::now() < giveUp)
+                    ThreadSleep(0.0001);
+                d->sawShortOnes = d->shortRuns.load() == 8;
+            }, &data);
+            while (!data.started.load())
+                ThreadSleep(0.00005);
+            JobFence shortFence;
+            ScheduleJobForEach(shortFence, [](void* userData, unsigned) { static_cast<LongJobData*>(userData)->shortRuns++; }, &data, 8);
+            ASSERT_TRUE(PollingRoundWaitUnhelped(longFence)) << "round " << round;
+            EXPECT_TRUE(data.sawShortOnes.load()) << "round " << round;
+            CompleteJob(shortFence);
+            CompleteJob(longFence);
+        }
+    }
+
+    // many short jobs from several threads at once, nobody waiting until the end
+    EXPECT_EQ(RunSingleJobsFromThreads(200, 25, 0.0004), 600);
+}
+
+INSTANTIATE_TEST_SUITE_P(Workers, JobQueueLookouts,
+                         testing::Values(LookoutCase{2, 0}, LookoutCase{2, 1}, LookoutCase{5, 1}, LookoutCase{5, 2}, LookoutCase{9, 2}, LookoutCase{9, 8}),
+                         [](const testing::TestParamInfo<LookoutCase>& info) {
+                             return std::to_string(info.param.processors - 1) + "Workers" + std::to_string(info.param.lookouts) + "Lookouts";
+                         });
+
+// Lookouts poll for their bound after the last job and then sleep like the others; without
+// lookouts every idle worker sleeps after the brief poll.
+TEST(JobQueueLookoutPolling, LookoutsKeepAProcessorBusyOnlyForTheirBound)
+{
+    struct Case
+    {
+        int lookouts;
+        double pollSeconds;
+        double minimumBusy; // processor seconds over the 0.1 s right after the work
+        double maximumBusy;
+    };
+    // one lookout polling a whole second keeps about one processor busy; two about two
+    for (const Case c : {Case{0, 1.0, 0.0, 0.02}, Case{1, 1.0, 0.015, 0.13}, Case{2, 1.0, 0.03, 0.23}})
+    {
+        SetJobLookoutWorkers(c.lookouts, c.pollSeconds);
+        SetProcessorCountOverride(5);
+        CreateJobQueue();
+        std::atomic<int> counter{0};
+        JobFence fence;
+        ScheduleJobForEach(fence, [](void* data, unsigned) { static_cast<std::atomic<int>*>(data)->fetch_add(1); }, &counter, 8);
+        CompleteJob(fence);
+        ThreadSleep(0.005); // the other workers' brief poll ends
+        const double before = ProcessSeconds();
+        ThreadSleep(0.1);
+        const double used = ProcessSeconds() - before;
+        EXPECT_GE(used, c.minimumBusy) << c.lookouts << " lookouts";
+        EXPECT_LE(used, c.maximumBusy) << c.lookouts << " lookouts";
+        DestroyJobQueue();
+    }
+    // after a 20 ms bound the lookout sleeps
+    SetJobLookoutWorkers(1, 0.02);
+    CreateJobQueue();
+    JobFence fence;
+    std::atomic<int> counter{0};
+    ScheduleJobForEach(fence, [](void* data, unsigned) { static_cast<std::atomic<int>*>(data)->fetch_add(1); }, &counter, 8);
+    CompleteJob(fence);
+    ThreadSleep(0.1);
+    const double before = ProcessSeconds();
+    ThreadSleep(0.1);
+    EXPECT_LT(ProcessSeconds() - before, 0.01);
+    DestroyJobQueue();
+    SetProcessorCountOverride(0);
+    SetJobLookoutWorkers(kJobLookoutDefaultCount, kJobLookoutDefaultPollSeconds);
+}
 
 TEST(JobQueueWithoutWorkers, TheWaitingThreadRunsEveryJob)
 {
@@ -446,14 +631,9 @@ TEST(JobQueueIdleWorkers, DoNotKeepProcessorsBusy)
         CompleteJob(fence);
     }
     EXPECT_EQ(counter.load(), 160);
-    auto processSeconds = [] {
-        timespec now;
-        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-        return (double)now.tv_sec + (double)now.tv_nsec * 1e-9;
-    };
-    const double before = processSeconds();
+    const double before = ProcessSeconds();
     ThreadSleep(0.3);
-    const double used = processSeconds() - before;
+    const double used = ProcessSeconds() - before;
     // four workers polling without bound would use about 1.2 s of processor time here
     EXPECT_LT(used, 0.1);
     DestroyJobQueue();
