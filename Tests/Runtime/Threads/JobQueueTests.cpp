@@ -555,11 +555,12 @@ TEST(JobQueueLookoutPolling, LookoutsKeepAProcessorBusyOnlyForTheirBound)
     {
         int lookouts;
         double pollSeconds;
-        double minimumBusy; // processor seconds over the 0.1 s right after the work
-        double maximumBusy;
+        double maximumBusy; // processor seconds over the 0.1 s right after the work
     };
-    // one lookout polling a whole second keeps about one processor busy; two about two
-    for (const Case c : {Case{0, 1.0, 0.0, 0.02}, Case{1, 1.0, 0.015, 0.13}, Case{2, 1.0, 0.03, 0.23}})
+    // One lookout polling a whole second keeps about one processor busy, two about two (the
+    // processor-time benchmark shows it); a polling thread on a loaded machine gets only its share
+    // of a processor, so the test bounds the time from above only.
+    for (const Case c : {Case{0, 1.0, 0.02}, Case{1, 1.0, 0.13}, Case{2, 1.0, 0.23}})
     {
         SetJobLookoutWorkers(c.lookouts, c.pollSeconds);
         SetProcessorCountOverride(5);
@@ -572,7 +573,6 @@ TEST(JobQueueLookoutPolling, LookoutsKeepAProcessorBusyOnlyForTheirBound)
         const double before = ProcessSeconds();
         ThreadSleep(0.1);
         const double used = ProcessSeconds() - before;
-        EXPECT_GE(used, c.minimumBusy) << c.lookouts << " lookouts";
         EXPECT_LE(used, c.maximumBusy) << c.lookouts << " lookouts";
         DestroyJobQueue();
     }
