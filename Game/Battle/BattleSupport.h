@@ -11,8 +11,10 @@
 #include "Platform/Managed/List.h"
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace ZorvoEngine
 {
@@ -103,7 +105,6 @@ class BattleLog final : public MonoSingleton<BattleLog>
 
 public:
     System::Ref<System::List<System::Ref<System::String>>> serverTexts;
-    System::Ref<System::List<System::Ref<System::String>>> actionLines;
     std::vector<BattleUnitData> unitRecords;
     std::vector<BattleUnitData> extraRecords;
     System::Ref<System::String> text;
@@ -120,8 +121,16 @@ public:
     void OnBattleEnd() {}
     static System::Ref<System::String> EmptyText();
     // One line of a played action (LogFightInfo): each part in use with its targets and results.
+    // The line's values are kept and become text when the lines are read.
     void AddActionLine(const sFightInfo& info);
+    // The played actions' lines, one per action, oldest first.
+    const System::Ref<System::List<System::Ref<System::String>>>& ActionLines();
     static std::string FormatFightInfo(const sFightInfo& info);
+
+private:
+    System::Ref<System::List<System::Ref<System::String>>> actionLines;
+    // The values of the lines added since the lines were last read, one line after another.
+    std::vector<int64_t> pendingLineValues;
 };
 
 class BattleStage final : public System::Object

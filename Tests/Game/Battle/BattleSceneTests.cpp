@@ -133,8 +133,20 @@ protected:
     {
         FillLocalBattleTables();
         std::vector<std::string> trace;
+        // The log holds one line per earlier action that hit anyone, as the record's text form.
+        std::vector<std::string> logged;
+        int32_t logMismatches = 0;
         flow()->onFightRecord = [&](const sFightInfo& info) {
-            trace.push_back(std::to_string(flow()->GetRound()) + " " + BattleLog::FormatFightInfo(info));
+            const std::string line = BattleLog::FormatFightInfo(info);
+            trace.push_back(std::to_string(flow()->GetRound()) + " " + line);
+            const System::Ref<System::List<System::Ref<System::String>>>& lines = BattleLog::Instance()->ActionLines();
+            if (lines->Count() != static_cast<int32_t>(logged.size()))
+                ++logMismatches;
+            else
+                for (int32_t i = 0; i < lines->Count(); ++i)
+                    logMismatches += lines->get_Item(i)->ToUtf8() != logged[static_cast<size_t>(i)];
+            if (!info.parts[0].targets->empty())
+                logged.push_back(line);
         };
         flow()->SetAuto(true);
         BattleSwitches sw{};
@@ -142,6 +154,10 @@ protected:
         scene()->StartLocalBattle(sw, 0, 4, 1, {2, 3});
         EXPECT_LT(PlayOut(4000), 4000);
         flow()->onFightRecord = nullptr;
+        EXPECT_EQ(logMismatches, 0);
+        EXPECT_FALSE(logged.empty());
+        // The local battle's end empties the log.
+        EXPECT_EQ(BattleLog::Instance()->ActionLines()->Count(), 0);
         return trace;
     }
 
