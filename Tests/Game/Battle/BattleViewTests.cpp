@@ -1238,6 +1238,9 @@ TEST_F(BattleStepTest, EachRecordBecomesASequenceOfItsUnitsViewStepsThatThePlaye
     EXPECT_TRUE(player->queue[2]->lastFlag);
     EXPECT_FALSE(flow()->HadCombo()) << "the last record had no partner";
 
+    // Held here while it plays: the player must leave it as it is.
+    const System::Ref<BattleActionSequence> held = player->queue[1];
+
     // The first step starts the walk and holds the sequence for its time.
     const float before = scene()->minDuration;
     player->Advance(0.05f);
@@ -1257,6 +1260,27 @@ TEST_F(BattleStepTest, EachRecordBecomesASequenceOfItsUnitsViewStepsThatThePlaye
     ExpectNear(At(actor), PlaceOf(0, 1));
     EXPECT_FLOAT_EQ(scene()->minDuration - before, 0.8f) << "the battle's time grows by what the steps waited";
     EXPECT_GE(frames, 16) << "two waits of 0.4 s in 50 ms frames";
+    EXPECT_EQ(held->steps.size(), 10u);
+    EXPECT_EQ(held->next, 10u);
+
+    // The played sequences come back empty for the next records; the held one does not.
+    flow()->fightRecords = {reaction, alone};
+    flow()->BuildSequences();
+    ASSERT_EQ(player->queue.size(), 2u);
+    EXPECT_NE(player->queue[0].Get(), held.Get());
+    EXPECT_NE(player->queue[1].Get(), held.Get());
+    EXPECT_EQ(stepsOf(0), "A2 A4 A6 R8 R9 R10 A11 A12 A14");
+    EXPECT_EQ(stepsOf(1), "A2 A4 A6 A12 A14");
+    for (size_t i = 0; i < 2; ++i)
+    {
+        EXPECT_EQ(player->queue[i]->next, 0u);
+        EXPECT_EQ(player->queue[i]->wait, 0.0f);
+        EXPECT_EQ(player->queue[i]->played, 0.0f);
+        EXPECT_EQ(player->queue[i]->lastFlag, i == 1);
+    }
+    EXPECT_EQ(player->queue[1]->info.parts[0].targets->size(), 1u);
+    EXPECT_FALSE(player->queue[1]->info.parts[1].InUse());
+    flow()->ResetFlow();
 }
 
 TEST_F(BattleStepTest, AResetBattleForgetsItsQueuedSequences)
