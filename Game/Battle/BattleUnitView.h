@@ -236,6 +236,9 @@ public:
     // The model's world position (zero without a model) and the place of the unit.
     ZorvoEngine::Vector3 GetModelPosition() const;
     ZorvoEngine::Vector3 GetPlacePosition() const;
+    // Whether the model stands on its place's anchor itself: its child at the anchor's own point,
+    // where its world position is exactly the place's (neither is worked out).
+    bool StandsOnAnchor() const;
 
     // The command-choice looks.
     void SetCandidateLook(bool on) { candidateLook = on; }

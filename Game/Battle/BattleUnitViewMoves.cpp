@@ -45,6 +45,21 @@ Vector3 BattleUnitView::GetPlacePosition() const
     return BattleScene::Instance()->GetUnitPosition(side, slot);
 }
 
+bool BattleUnitView::StandsOnAnchor() const
+{
+    if (!HasLiveModel())
+        return false;
+    const BattleScene* scene = BattleScene::Instance().Get();
+    const System::Ref<ZorvoEngine::GameObject> anchor = scene->sceneSlots ? scene->sceneSlots->GetAnchor(side, slot) : nullptr;
+    if (!anchor)
+        return false;
+    const System::Ref<ZorvoEngine::Transform> transform = m_Model->get_transform();
+    if (!(transform->get_parent() == anchor->get_transform()))
+        return false;
+    const Vector3 local = transform->get_localPosition();
+    return local.x == 0 && local.y == 0 && local.z == 0;
+}
+
 void BattleUnitView::ResetPose()
 {
     if (!HasLiveModel())
@@ -126,7 +141,7 @@ void BattleUnitView::ReturnHome()
     }
     if (SyncHpAndCheckDeath())
         return;
-    if (!HasLiveModel())
+    if (!HasLiveModel() || StandsOnAnchor())
         return;
     const Vector3 place = GetPlacePosition();
     const Vector3 at = GetModelPosition();

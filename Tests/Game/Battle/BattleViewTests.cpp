@@ -339,6 +339,47 @@ TEST_F(BattleViewTest, ReturnHomeTakesTheUnitsNumbersThenRemovesDiesOrWalksBack)
     EXPECT_FALSE(u.view->dead);
 }
 
+TEST_F(BattleViewTest, AModelOnItsAnchorsPointIsHomeAndOneOffItWalksBackToThePlace)
+{
+    BattleUnit& u = Place(0, 4, 1000, 1000);
+    u.data.State.Hp = 1000;
+    const Ref<BattleStage> stage = scene()->sceneSlots;
+    stage->CreateLoadRoutine()->MoveNext(); // the anchors are made before the first wait
+    const Ref<ZorvoEngine::GameObject> anchor = stage->GetAnchor(0, 4);
+    ASSERT_TRUE(anchor);
+    // A turned and shifted stage: the place's world point is no plain offset.
+    stage->root->get_transform()->set_localEulerAngles(Vector3{0, 30, 0});
+    stage->stage->get_transform()->set_localPosition(Vector3{0.3f, 0, -22.5f});
+    const Ref<ZorvoEngine::Transform> model = u.view->GetModel()->get_transform();
+    model->SetParent(anchor->get_transform(), false);
+    struct Case
+    {
+        Vector3 local;
+        bool walks;
+    };
+    for (const Case& c : {Case{{0, 0, 0}, false}, Case{{0, 0, 3}, true}, Case{{0.001f, 0, 0}, true}, Case{{0, 0, 0}, false}})
+    {
+        model->set_localPosition(c.local);
+        u.view->ReturnHome();
+        EXPECT_EQ(Tweening::Tweens::ActiveCount() > 0, c.walks) << c.local.x << " " << c.local.z;
+        Run(0.4f);
+        ExpectNear(At(u), PlaceOf(0, 4));
+    }
+    EXPECT_TRUE(u.view->StandsOnAnchor());
+    // Off its anchor the positions decide: on the place's point it is home, elsewhere it walks.
+    model->SetParent(nullptr, true);
+    EXPECT_FALSE(u.view->StandsOnAnchor());
+    u.view->ReturnHome();
+    EXPECT_EQ(Tweening::Tweens::ActiveCount(), 0);
+    model->set_position(PlaceOf(0, 4) + Vector3{1, 0, 0});
+    u.view->ReturnHome();
+    EXPECT_GT(Tweening::Tweens::ActiveCount(), 0);
+    Run(0.4f);
+    ExpectNear(At(u), PlaceOf(0, 4));
+    stage->root->get_transform()->set_localEulerAngles(Vector3{0, 0, 0});
+    stage->stage->get_transform()->set_localPosition(Vector3{0, 0, 0});
+}
+
 TEST_F(BattleViewTest, EntrancesComeFromTheEntryOffsetAndExitsLeaveAlongIt)
 {
     const Vector3 place = PlaceOf(0, 1);
