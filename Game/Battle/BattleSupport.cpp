@@ -393,6 +393,13 @@ System::Ref<ZorvoEngine::GameObject> BattleStage::GetAnchor(uint8_t side, uint8_
     return IsDead(anchors[side][slot].Get()) ? nullptr : anchors[side][slot];
 }
 
+System::Ref<ZorvoEngine::Transform> BattleStage::GetAnchorTransform(uint8_t side, uint8_t slot) const
+{
+    if (side > 1 || slot > 8 || IsDead(anchors[side][slot].Get()))
+        return nullptr;
+    return m_AnchorTransforms[side][slot].Get(anchors[side][slot]);
+}
+
 bool BattleStage::IsCrossPlace(int32_t place)
 {
     const int32_t r = place % 9;

@@ -4,6 +4,7 @@
 // root object at the camera base with one anchor per side and place).
 
 #include "Game/Battle/BattleRecords.h"
+#include "Game/Battle/ModelComponentCache.h"
 #include "Game/Behaviour/GameBehaviour.h"
 #include "Game/Foundation/Singleton.h"
 #include "Game/UI/Hub/EventHub.h"
@@ -151,9 +152,14 @@ public:
     bool IsLoaded() const { return loaded; }
     void SetActive(bool active);
     System::Ref<ZorvoEngine::GameObject> GetAnchor(uint8_t side, uint8_t slot) const;
+    // The live anchor's transform (null without one).
+    System::Ref<ZorvoEngine::Transform> GetAnchorTransform(uint8_t side, uint8_t slot) const;
     // The local position of an anchor under the stage.
     static ZorvoEngine::Vector3 AnchorOffset(uint8_t side, uint8_t slot);
     static bool IsCrossPlace(int32_t place);
     static bool IsModeAllowed(int32_t a, int32_t b);
+
+private:
+    TransformCache m_AnchorTransforms[2][9];
 };
 } // namespace Game

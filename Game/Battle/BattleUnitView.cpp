@@ -81,6 +81,17 @@ void BattleUnitView::Remove()
     m_Model = nullptr;
     m_Actor.Clear();
     m_ActionPlayer.Clear();
+    m_ModelTransform.Clear();
+}
+
+const System::Ref<ZorvoEngine::Transform>& TransformCache::Get(const System::Ref<ZorvoEngine::GameObject>& object) const
+{
+    if (m_Of != object.Get() || IsDead(m_Transform.Get()))
+    {
+        m_Transform = object->get_transform();
+        m_Of = object.Get();
+    }
+    return m_Transform;
 }
 
 System::Ref<ZorvoEngine::GameObject> BattleUnitView::GetModel() const
@@ -88,11 +99,18 @@ System::Ref<ZorvoEngine::GameObject> BattleUnitView::GetModel() const
     return HasLiveModel() ? m_Model : nullptr;
 }
 
+const System::Ref<ZorvoEngine::Transform>& BattleUnitView::ModelTransform() const
+{
+    static const System::Ref<ZorvoEngine::Transform> none;
+    return HasLiveModel() ? m_ModelTransform.Get(m_Model) : none;
+}
+
 void BattleUnitView::SetModel(const System::Ref<ZorvoEngine::GameObject>& model)
 {
     m_Model = model;
     m_Actor.Clear();
     m_ActionPlayer.Clear();
+    m_ModelTransform.Clear();
 }
 
 bool BattleUnitView::HasLiveModel() const
@@ -288,7 +306,7 @@ void BattleUnitView::ShowTargetMarker()
     HideTargetMarker();
     if (!HasLiveModel())
         return;
-    markerEffect = EffectManager::Instance()->PlayEffect(2, side == 0 ? 4044 : 4045, true, m_Model->get_transform());
+    markerEffect = EffectManager::Instance()->PlayEffect(2, side == 0 ? 4044 : 4045, true, ModelTransform());
 }
 
 void BattleUnitView::HideTargetMarker()

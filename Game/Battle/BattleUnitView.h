@@ -81,6 +81,8 @@ public:
     void Remove();
 
     System::Ref<ZorvoEngine::GameObject> GetModel() const;
+    // The live model's transform (null without a live model).
+    const System::Ref<ZorvoEngine::Transform>& ModelTransform() const;
     void SetModel(const System::Ref<ZorvoEngine::GameObject>& model);
     bool HasLiveModel() const;
     // Model alive and the shown flag set.
@@ -254,5 +256,6 @@ private:
     System::Ref<ZorvoEngine::GameObject> m_Model;
     ModelComponentCache<ActorModel> m_Actor;
     ModelComponentCache<ActionPlayer> m_ActionPlayer;
+    TransformCache m_ModelTransform;
 };
 } // namespace Game

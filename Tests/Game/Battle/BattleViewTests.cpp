@@ -22,6 +22,7 @@
 #include "Game/Scene/HomeSceneManager.h"
 #include "Platform/Tween/Tween.h"
 #include "ScriptingAPI/Bindings/CameraBindings.h"
+#include "ScriptingAPI/Bindings/RectTransformBindings.h"
 #include "ScriptingAPI/Core/GameObject.h"
 #include "ScriptingAPI/Core/Transform.h"
 #include "Game/Scene/TouchCameraCtrl.h"
@@ -1405,6 +1406,23 @@ TEST_F(BattleStepTest, AViewSeesItsModelsCharacterComeAndGo)
     unit.view->SetModel(first);
     EXPECT_EQ(unit.view->GetActor().Get(), again.Get());
     ZorvoEngine::ObjectAPI::DestroyImmediate(Ref<ZorvoEngine::Object>(second.Get()));
+
+    // The model's transform, asked again after the model became another and after its transform
+    // was swapped for a rect transform.
+    const Ref<ZorvoEngine::Transform> plain = unit.view->ModelTransform();
+    EXPECT_EQ(plain.Get(), first->get_transform().Get());
+    const Ref<ZorvoEngine::GameObject> third = System::New<ZorvoEngine::GameObject>(String::New("Model"));
+    unit.view->SetModel(third);
+    EXPECT_EQ(unit.view->ModelTransform().Get(), third->get_transform().Get());
+    unit.view->SetModel(first);
+    EXPECT_EQ(unit.view->ModelTransform().Get(), plain.Get());
+    const Ref<ZorvoEngine::RectTransform> rect = first->AddComponent<ZorvoEngine::RectTransform>();
+    ASSERT_TRUE(rect);
+    EXPECT_EQ(unit.view->ModelTransform().Get(), first->get_transform().Get());
+    EXPECT_NE(unit.view->ModelTransform().Get(), plain.Get());
+    ZorvoEngine::ObjectAPI::DestroyImmediate(Ref<ZorvoEngine::Object>(third.Get()));
+    unit.view->Remove();
+    EXPECT_FALSE(unit.view->ModelTransform());
 }
 
 TEST_F(BattleStepTest, ALogLineNamesEveryPartInUseWithItsTargetsAndRandomState)
