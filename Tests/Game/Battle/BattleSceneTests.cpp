@@ -190,6 +190,62 @@ TEST_F(BattleSceneTest, ALocalBattlePlaysBothWavesAndEndsOnTheVirtualClock)
 
 // Whatever the digits, no fight record leaves a unit above its maximum hit points or above 10000
 // energy, and every battle ends.
+// A unit of an earlier formation that nothing holds any more comes back as a new one; one still
+// held does not come back.
+TEST_F(BattleSceneTest, FormationUnitsNothingElseHoldsComeBackAsNewOnes)
+{
+    Formation first = BattleScene::NewFormation();
+    const System::Ref<BattleUnit> kept = first->Data()[0];
+    BattleUnit* used = first->Data()[1].Get();
+    used->data.Side = 1;
+    used->data.Slot = 3;
+    used->data.DisplayId = 12;
+    used->data.State.Hp = 77;
+    used->serial = 9;
+    used->tag = 4;
+    used->roundFlag = 1;
+    used->counters[3] = 5;
+    used->attrBonus[2] = 6;
+    used->allyBonus[1] = 2;
+    used->allyBonusBase[1] = 2;
+    used->statusSlots[2].level = 3;
+    const System::Ref<BattleUnitView> oldView = used->view;
+    oldView->hp = 5;
+    first = nullptr;
+
+    std::vector<Formation> made;
+    bool seen = false;
+    for (int32_t k = 0; k < 8 && !seen; ++k)
+    {
+        made.push_back(BattleScene::NewFormation());
+        for (int32_t i = 0; i < 9; ++i)
+        {
+            const BattleUnit* u = made.back()->Data()[i].Get();
+            EXPECT_NE(u, kept.Get());
+            if (u != used)
+                continue;
+            seen = true;
+            const System::Ref<BattleUnit> fresh = BattleUnit::New();
+            EXPECT_EQ(u->data.Side, fresh->data.Side);
+            EXPECT_EQ(u->data.Slot, fresh->data.Slot);
+            EXPECT_EQ(u->data.DisplayId, fresh->data.DisplayId);
+            EXPECT_EQ(u->data.State.Hp, fresh->data.State.Hp);
+            EXPECT_EQ(u->serial, 0);
+            EXPECT_EQ(u->tag, 0);
+            EXPECT_EQ(u->roundFlag, 0);
+            EXPECT_EQ(u->counters, (std::array<int32_t, BattleUnit::kCounters>{}));
+            EXPECT_EQ(u->attrBonus[2], 0);
+            EXPECT_EQ(u->allyBonus[1], 0);
+            EXPECT_EQ(u->allyBonusBase[1], 0);
+            EXPECT_EQ(u->statusSlots[2].level, 0);
+            ASSERT_TRUE(u->view);
+            EXPECT_NE(u->view.Get(), oldView.Get());
+            EXPECT_EQ(u->view->hp, 0u);
+        }
+    }
+    EXPECT_TRUE(seen);
+}
+
 TEST_F(BattleSceneTest, BattlesOnVariedDigitsKeepHitPointsAndEnergyInBounds)
 {
     uint32_t seed = 12345;
