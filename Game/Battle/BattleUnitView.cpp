@@ -13,6 +13,7 @@
 #include "Game/Data/ConfigTables.h"
 #include "Game/MainScreen/Win11View.h"
 #include "Game/Scene/EffectManager.h"
+#include "Game/Scene/UnitSpawner.h"
 #include "Platform/Tween/Tween.h"
 #include "ScriptingAPI/Bindings/MaterialBindings.h"
 #include "ScriptingAPI/Bindings/RendererBindings.h"
@@ -76,7 +77,10 @@ void BattleUnitView::Remove()
     if (HasLiveModel())
     {
         SetOutline(false);
-        m_Model->SetActive(false);
+        // Its clips stop; it goes back to the battle actor pool switched off.
+        if (const System::Ref<ActionPlayer> player = GetActionPlayer())
+            player->Clear();
+        BattleActorPool::Release(m_Model);
     }
     m_Model = nullptr;
     m_Actor.Clear();

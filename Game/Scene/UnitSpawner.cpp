@@ -1,9 +1,12 @@
 #include "Game/Scene/UnitSpawner.h"
 
+#include "Game/Behaviour/GameBehaviour.h"
+#include "ScriptingAPI/Bindings/ObjectBindings.h"
 #include "ScriptingAPI/Core/GameObject.h"
 #include "ScriptingAPI/Core/Transform.h"
 
 #include <string>
+#include <unordered_map>
 
 namespace Game
 {
@@ -15,6 +18,32 @@ ZORVO_DEFINE_CLASS_IN(UnitSpawner, "Assembly-CSharp.dll", "", "UnitSpawner")
 
 namespace
 {
+// The battle models the spawner made (by instance id: ids are never given twice) and their display
+// ids; the models given back, oldest first.
+struct ActorPool
+{
+    std::unordered_map<int32_t, int32_t> made;
+    std::vector<std::pair<int32_t, System::Ref<ZorvoEngine::GameObject>>> kept;
+};
+
+ActorPool& Pool()
+{
+    static ActorPool pool;
+    return pool;
+}
+
+System::Ref<ZorvoEngine::GameObject> NewObject(const System::Ref<SpawnedUnit>& request)
+{
+    if (request->kind == BattleActorPool::kBattleModel)
+        if (System::Ref<ZorvoEngine::GameObject> kept = BattleActorPool::Take(request->displayId))
+            return kept;
+    System::Ref<ZorvoEngine::GameObject> object = System::New<ZorvoEngine::GameObject>(
+        System::String::New("Spawn" + std::to_string(request->kind) + "_" + std::to_string(request->displayId)));
+    if (request->kind == BattleActorPool::kBattleModel)
+        BattleActorPool::NoteMade(object, request->displayId);
+    return object;
+}
+
 System::Ref<System::IEnumerator> SpawnRoutine(System::Ref<UnitSpawner> spawner, UnitSpawner::Completion done,
                                               System::Ref<SpawnedUnit> request, int32_t count,
                                               ZorvoEngine::Vector3 position)
@@ -29,8 +58,7 @@ System::Ref<System::IEnumerator> SpawnRoutine(System::Ref<UnitSpawner> spawner, 
         spawned->displayId = request->displayId;
         spawned->delayMs = request->delayMs;
         spawned->durationMs = request->durationMs;
-        spawned->object = System::New<ZorvoEngine::GameObject>(
-            System::String::New("Spawn" + std::to_string(request->kind) + "_" + std::to_string(request->displayId)));
+        spawned->object = NewObject(request);
         spawned->object->get_transform()->set_position(position);
         if (done)
             done(spawned);
@@ -73,5 +101,60 @@ int32_t UnitSpawner::PendingCount() const
     for (const CoroutineHandle& h : m_Pending)
         n += h.IsRunning() ? 1 : 0;
     return n;
+}
+
+void BattleActorPool::NoteMade(const System::Ref<ZorvoEngine::GameObject>& actor, int32_t displayId)
+{
+    Pool().made[actor->GetInstanceID()] = displayId;
+}
+
+void BattleActorPool::Release(const System::Ref<ZorvoEngine::GameObject>& actor)
+{
+    if (IsDead(actor.Get()))
+        return;
+    actor->SetActive(false);
+    ActorPool& pool = Pool();
+    const auto made = pool.made.find(actor->GetInstanceID());
+    if (made == pool.made.end())
+        return;
+    std::erase_if(pool.kept, [](const auto& k) { return IsDead(k.second.Get()); });
+    for (const auto& k : pool.kept)
+        if (k.second.Get() == actor.Get())
+            return;
+    if (pool.kept.size() >= kKept)
+    {
+        // No room: the model is dropped for good.
+        pool.made.erase(made);
+        ZorvoEngine::ObjectAPI::Destroy(System::Ref<ZorvoEngine::Object>(actor.Get()));
+        return;
+    }
+    pool.kept.emplace_back(made->second, actor);
+}
+
+System::Ref<ZorvoEngine::GameObject> BattleActorPool::Take(int32_t displayId)
+{
+    ActorPool& pool = Pool();
+    for (auto it = pool.kept.begin(); it != pool.kept.end(); ++it)
+    {
+        if (it->first != displayId || IsDead(it->second.Get()))
+            continue;
+        System::Ref<ZorvoEngine::GameObject> actor = std::move(it->second);
+        pool.kept.erase(it);
+        // As a new object stands: at the top of the hierarchy, unturned, unscaled, on layer 0, on.
+        const System::Ref<ZorvoEngine::Transform> transform = actor->get_transform();
+        transform->SetParent(nullptr, false);
+        transform->set_localRotation(ZorvoEngine::Quaternion{0, 0, 0, 1});
+        transform->set_localScale(ZorvoEngine::Vector3{1, 1, 1});
+        actor->set_layer(0);
+        actor->SetActive(true);
+        return actor;
+    }
+    return nullptr;
+}
+
+size_t BattleActorPool::KeptCount()
+{
+    std::erase_if(Pool().kept, [](const auto& k) { return IsDead(k.second.Get()); });
+    return Pool().kept.size();
 }
 } // namespace Game

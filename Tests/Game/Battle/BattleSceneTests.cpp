@@ -15,6 +15,9 @@
 #include "Game/Network/NetManager.h"
 #include "Game/Player/PlayerData.h"
 #include "Game/Scene/HomeSceneManager.h"
+#include "Game/Scene/UnitSpawner.h"
+#include "ScriptingAPI/Bindings/ObjectBindings.h"
+#include "ScriptingAPI/Core/GameObject.h"
 #include "Game/UI/Hub/EventHub.h"
 #include "Tests/Game/Battle/BattleTestSupport.h"
 #include "Tests/Support/GameBehaviour/BehaviourTestSupport.h"
@@ -24,6 +27,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <set>
 #include <string>
 #include <utility>
 
@@ -186,6 +190,49 @@ TEST_F(BattleSceneTest, ALocalBattlePlaysBothWavesAndEndsOnTheVirtualClock)
     ReplySink::ResetSeams();
     const std::vector<std::string> second = PlayLocalBattle();
     EXPECT_EQ(first, second);
+}
+
+// The models of a finished battle's units wait switched off in the battle actor pool and the next
+// battle's units stand in them again; an object the spawner did not make is only switched off.
+TEST_F(BattleSceneTest, AFinishedBattlesModelsComeBackForTheNextBattle)
+{
+    std::set<int32_t> firstModels;
+    std::set<int32_t> secondModels;
+    std::set<int32_t>* models = &firstModels;
+    const auto play = [&] {
+        SetCountingDigits(0);
+        ReplySink::ResetSeams();
+        FillLocalBattleTables();
+        flow()->onFightRecord = [&](const sFightInfo&) {
+            for (int32_t i = 0; i < 18; ++i)
+                if (const System::Ref<ZorvoEngine::GameObject> model = scene()->units[i / 9][i % 9]->view->GetModel())
+                {
+                    EXPECT_TRUE(model->get_activeSelf());
+                    models->insert(model->GetInstanceID());
+                }
+        };
+        flow()->SetAuto(true);
+        BattleSwitches sw{};
+        sw.Switch8 = 1;
+        scene()->StartLocalBattle(sw, 0, 4, 1, {2, 3});
+        EXPECT_LT(PlayOut(4000), 4000);
+        flow()->onFightRecord = nullptr;
+    };
+    play();
+    ASSERT_FALSE(firstModels.empty());
+    const size_t kept = BattleActorPool::KeptCount();
+    EXPECT_GE(kept, firstModels.size());
+    models = &secondModels;
+    play();
+    for (const int32_t id : secondModels)
+        EXPECT_TRUE(firstModels.count(id)) << "model " << id << " was made again";
+    EXPECT_EQ(BattleActorPool::KeptCount(), kept);
+
+    const System::Ref<ZorvoEngine::GameObject> other = System::New<ZorvoEngine::GameObject>(System::String::New("Other"));
+    BattleActorPool::Release(other);
+    EXPECT_FALSE(other->get_activeSelf());
+    EXPECT_EQ(BattleActorPool::KeptCount(), kept);
+    ZorvoEngine::ObjectAPI::DestroyImmediate(System::Ref<ZorvoEngine::Object>(other.Get()));
 }
 
 // Whatever the digits, no fight record leaves a unit above its maximum hit points or above 10000
