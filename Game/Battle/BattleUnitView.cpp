@@ -112,6 +112,7 @@ const System::Ref<ZorvoEngine::Transform>& BattleUnitView::ModelTransform() cons
 void BattleUnitView::SetModel(const System::Ref<ZorvoEngine::GameObject>& model)
 {
     m_Model = model;
+    ++m_ModelsGiven;
     m_Actor.Clear();
     m_ActionPlayer.Clear();
     m_ModelTransform.Clear();
@@ -247,13 +248,15 @@ void BattleUnitView::RefreshEnergyBar()
 namespace
 {
 // The model's death animation, then the view's removal. The removal only acts when the view still
-// shows the model that died (a reset may have given the view another model meanwhile).
+// shows the model that died, given to it no later (a reset may have given the view another model
+// meanwhile, or the same object again from the battle actor pool).
 void PlayDeathThenRemove(BattleUnitView& view)
 {
     System::Ref<BattleUnitView> self(&view);
     System::Ref<ZorvoEngine::GameObject> model = view.GetModel();
-    auto remove = [self, model] {
-        if (self->GetModel().Get() == model.Get())
+    const uint32_t given = view.ModelsGiven();
+    auto remove = [self, model, given] {
+        if (self->GetModel().Get() == model.Get() && self->ModelsGiven() == given)
             self->Remove();
     };
     const BattleModelAnimator& animator = BattleUnitView::ModelAnimator();

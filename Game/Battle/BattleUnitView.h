@@ -84,6 +84,8 @@ public:
     // The live model's transform (null without a live model).
     const System::Ref<ZorvoEngine::Transform>& ModelTransform() const;
     void SetModel(const System::Ref<ZorvoEngine::GameObject>& model);
+    // How many times a model was given to the view (SetModel).
+    uint32_t ModelsGiven() const { return m_ModelsGiven; }
     bool HasLiveModel() const;
     // Model alive and the shown flag set.
     bool IsShown() const;
@@ -257,5 +259,6 @@ private:
     ModelComponentCache<ActorModel> m_Actor;
     ModelComponentCache<ActionPlayer> m_ActionPlayer;
     TransformCache m_ModelTransform;
+    uint32_t m_ModelsGiven = 0;
 };
 } // namespace Game

@@ -61,8 +61,8 @@ public:
     // The spawn kind of battle models.
     static constexpr int32_t kBattleModel = 4;
     static constexpr size_t kKept = 32;
-    // Takes back a live battle model the spawner made, switched off (one it did not make, or one
-    // past the pool's room, is only switched off).
+    // Takes back a live battle model the spawner made, switched off (one it did not make is only
+    // switched off; one past the pool's room is destroyed).
     static void Release(const System::Ref<ZorvoEngine::GameObject>& actor);
     // A kept live model of the display id, switched on at the top of the hierarchy as a new object
     // would stand, or null.

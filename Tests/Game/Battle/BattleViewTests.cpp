@@ -232,6 +232,16 @@ TEST_F(BattleViewTest, ADeathEndingAfterAResetLeavesTheNewModelAlone)
     u.view->SetModel(next);
     animator.FinishAll();
     EXPECT_EQ(u.view->GetModel().Get(), next.Get());
+
+    // The same object given again (as the battle actor pool hands models back) is left alone too.
+    u.view->hp = 0;
+    u.view->CheckDeathAfterAction();
+    u.view->Reset();
+    u.view->SetModel(next);
+    u.view->SetModelShown(true);
+    animator.FinishAll();
+    EXPECT_EQ(u.view->GetModel().Get(), next.Get());
+    EXPECT_TRUE(u.view->IsShown());
 }
 
 TEST_F(BattleViewTest, TheTargetMarkerIsOneEffectPerSideUnderTheModel)
