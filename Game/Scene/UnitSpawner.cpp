@@ -1,6 +1,8 @@
 #include "Game/Scene/UnitSpawner.h"
 
 #include "Game/Behaviour/GameBehaviour.h"
+#include "Game/Behaviour/GameClock.h"
+#include "Platform/Tween/Tween.h"
 #include "ScriptingAPI/Bindings/ObjectBindings.h"
 #include "ScriptingAPI/Core/GameObject.h"
 #include "ScriptingAPI/Core/Transform.h"
@@ -20,11 +22,28 @@ namespace
 {
 // The battle models the spawner made (by instance id: ids are never given twice) and their display
 // ids; the models given back, oldest first.
+struct KeptActor
+{
+    int32_t displayId;
+    float releasedAt; // game time
+    System::Ref<ZorvoEngine::GameObject> actor;
+};
+
 struct ActorPool
 {
     std::unordered_map<int32_t, int32_t> made;
-    std::vector<std::pair<int32_t, System::Ref<ZorvoEngine::GameObject>>> kept;
+    std::vector<KeptActor> kept;
 };
+
+// A model given back may still be moved by a tween of the battle it left (a knock-back runs on
+// after the unit is removed): it is handed out again once no tween runs at all, or once it has
+// rested longer than any battle tween lasts.
+constexpr float kRestSeconds = 5.0f;
+
+bool MayHandOut(const KeptActor& k)
+{
+    return Tweening::Tweens::ActiveCount() == 0 || GameClock::Time() - k.releasedAt >= kRestSeconds;
+}
 
 ActorPool& Pool()
 {
@@ -117,18 +136,19 @@ void BattleActorPool::Release(const System::Ref<ZorvoEngine::GameObject>& actor)
     const auto made = pool.made.find(actor->GetInstanceID());
     if (made == pool.made.end())
         return;
-    std::erase_if(pool.kept, [](const auto& k) { return IsDead(k.second.Get()); });
-    for (const auto& k : pool.kept)
-        if (k.second.Get() == actor.Get())
+    std::erase_if(pool.kept, [](const KeptActor& k) { return IsDead(k.actor.Get()); });
+    for (const KeptActor& k : pool.kept)
+        if (k.actor.Get() == actor.Get())
             return;
     if (pool.kept.size() >= kKept)
     {
-        // No room: the model is dropped for good.
-        pool.made.erase(made);
-        ZorvoEngine::ObjectAPI::Destroy(System::Ref<ZorvoEngine::Object>(actor.Get()));
-        return;
+        // No room: the model kept longest is dropped for good.
+        const System::Ref<ZorvoEngine::GameObject> oldest = pool.kept.front().actor;
+        pool.kept.erase(pool.kept.begin());
+        pool.made.erase(oldest->GetInstanceID());
+        ZorvoEngine::ObjectAPI::Destroy(System::Ref<ZorvoEngine::Object>(oldest.Get()));
     }
-    pool.kept.emplace_back(made->second, actor);
+    pool.kept.push_back(KeptActor{made->second, GameClock::Time(), actor});
 }
 
 System::Ref<ZorvoEngine::GameObject> BattleActorPool::Take(int32_t displayId)
@@ -136,9 +156,9 @@ System::Ref<ZorvoEngine::GameObject> BattleActorPool::Take(int32_t displayId)
     ActorPool& pool = Pool();
     for (auto it = pool.kept.begin(); it != pool.kept.end(); ++it)
     {
-        if (it->first != displayId || IsDead(it->second.Get()))
+        if (it->displayId != displayId || IsDead(it->actor.Get()) || !MayHandOut(*it))
             continue;
-        System::Ref<ZorvoEngine::GameObject> actor = std::move(it->second);
+        System::Ref<ZorvoEngine::GameObject> actor = std::move(it->actor);
         pool.kept.erase(it);
         // As a new object stands: at the top of the hierarchy, unturned, unscaled, on layer 0, on.
         const System::Ref<ZorvoEngine::Transform> transform = actor->get_transform();
@@ -154,7 +174,7 @@ System::Ref<ZorvoEngine::GameObject> BattleActorPool::Take(int32_t displayId)
 
 size_t BattleActorPool::KeptCount()
 {
-    std::erase_if(Pool().kept, [](const auto& k) { return IsDead(k.second.Get()); });
+    std::erase_if(Pool().kept, [](const KeptActor& k) { return IsDead(k.actor.Get()); });
     return Pool().kept.size();
 }
 } // namespace Game

@@ -5,7 +5,7 @@
 //
 // The battle actor pool: battle models (kind 4) that the battle gives back when their units leave
 // the field wait there, switched off, and a later spawn of the same display id takes one of them
-// instead of making a new object.
+// instead of making a new object (once nothing of the battle it left can still move it).
 
 #include "Platform/Managed/Runtime.h"
 #include "Game/Behaviour/CoroutineMgr.h"
@@ -62,10 +62,10 @@ public:
     static constexpr int32_t kBattleModel = 4;
     static constexpr size_t kKept = 32;
     // Takes back a live battle model the spawner made, switched off (one it did not make is only
-    // switched off; one past the pool's room is destroyed).
+    // switched off); with the pool full, the model kept longest is destroyed.
     static void Release(const System::Ref<ZorvoEngine::GameObject>& actor);
     // A kept live model of the display id, switched on at the top of the hierarchy as a new object
-    // would stand, or null.
+    // would stand, or null. A model is kept back while tweens run, for a while after its release.
     static System::Ref<ZorvoEngine::GameObject> Take(int32_t displayId);
     // Records a battle model the spawner made for the display id.
     static void NoteMade(const System::Ref<ZorvoEngine::GameObject>& actor, int32_t displayId);

@@ -16,6 +16,9 @@
 #include "Game/Player/PlayerData.h"
 #include "Game/Scene/HomeSceneManager.h"
 #include "Game/Scene/UnitSpawner.h"
+#include "Game/UI/Tween/TweenTargets.h"
+#include "Platform/Tween/Tween.h"
+#include "ScriptingAPI/Core/Transform.h"
 #include "ScriptingAPI/Bindings/ObjectBindings.h"
 #include "ScriptingAPI/Core/GameObject.h"
 #include "Game/UI/Hub/EventHub.h"
@@ -233,6 +236,46 @@ TEST_F(BattleSceneTest, AFinishedBattlesModelsComeBackForTheNextBattle)
     EXPECT_FALSE(other->get_activeSelf());
     EXPECT_EQ(BattleActorPool::KeptCount(), kept);
     ZorvoEngine::ObjectAPI::DestroyImmediate(System::Ref<ZorvoEngine::Object>(other.Get()));
+}
+
+// A model given back while a tween runs (one of the battle it left may still move it) waits; once
+// none runs it comes back as a new object would stand.
+TEST_F(BattleSceneTest, APooledModelWaitsWhileATweenCouldStillMoveIt)
+{
+    Tweening::Tweens::ResetForTests();
+    std::vector<System::Ref<ZorvoEngine::GameObject>> got;
+    const System::Ref<UnitSpawner> spawner =
+        UnitSpawner::Create([&](const System::Ref<SpawnedUnit>& s) { got.push_back(s->object); });
+    const auto spawn = [&] {
+        spawner->Spawn(BattleActorPool::kBattleModel, 31999, 1, nullptr, ZorvoEngine::Vector3{0, 0, 0},
+                       ZorvoEngine::Quaternion{0, 0, 0, 1}, 0, 0);
+        BehaviourTest::Frame(0.05);
+        return got.back();
+    };
+    const System::Ref<ZorvoEngine::GameObject> model = spawn();
+    const System::Ref<ZorvoEngine::GameObject> holder = System::New<ZorvoEngine::GameObject>(System::String::New("Holder"));
+    model->get_transform()->SetParent(holder->get_transform(), false);
+    model->get_transform()->set_localScale(ZorvoEngine::Vector3{2, 2, 2});
+    model->set_layer(11);
+    TweenPositionTo(model->get_transform(), ZorvoEngine::Vector3{0, 0, 5}, 0.5f);
+    BattleActorPool::Release(model);
+    EXPECT_FALSE(model->get_activeSelf());
+
+    const System::Ref<ZorvoEngine::GameObject> other = spawn();
+    EXPECT_NE(other.Get(), model.Get()) << "a tween still runs";
+    // Rested longer than a battle tween lasts (whatever else may tween meanwhile).
+    for (int32_t i = 0; i < 110; ++i)
+        BehaviourTest::Frame(0.05);
+    const System::Ref<ZorvoEngine::GameObject> again = spawn();
+    ASSERT_EQ(again.Get(), model.Get());
+    EXPECT_TRUE(again->get_activeSelf());
+    EXPECT_EQ(again->get_layer(), 0);
+    EXPECT_FALSE(again->get_transform()->get_parent());
+    EXPECT_EQ(again->get_transform()->get_localScale().x, 1.0f);
+    EXPECT_NE(spawn().Get(), model.Get()) << "each kept model is handed out once";
+    for (const System::Ref<ZorvoEngine::GameObject>& o : got)
+        ZorvoEngine::ObjectAPI::DestroyImmediate(System::Ref<ZorvoEngine::Object>(o.Get()));
+    ZorvoEngine::ObjectAPI::DestroyImmediate(System::Ref<ZorvoEngine::Object>(holder.Get()));
 }
 
 // Whatever the digits, no fight record leaves a unit above its maximum hit points or above 10000
