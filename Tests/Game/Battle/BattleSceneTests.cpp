@@ -136,6 +136,18 @@ protected:
         return maxFrames;
     }
 
+    // Starts the local battle of the tables (automatic, two enemy waves) and plays it out; the
+    // record callback is dropped at the end.
+    void PlayOutLocalBattle()
+    {
+        flow()->SetAuto(true);
+        BattleSwitches sw{};
+        sw.Switch8 = 1;
+        scene()->StartLocalBattle(sw, 0, 4, 1, {2, 3});
+        EXPECT_LT(PlayOut(4000), 4000);
+        flow()->onFightRecord = nullptr;
+    }
+
     std::vector<std::string> PlayLocalBattle()
     {
         FillLocalBattleTables();
@@ -155,12 +167,7 @@ protected:
             if (!info.parts[0].targets->empty())
                 logged.push_back(line);
         };
-        flow()->SetAuto(true);
-        BattleSwitches sw{};
-        sw.Switch8 = 1;
-        scene()->StartLocalBattle(sw, 0, 4, 1, {2, 3});
-        EXPECT_LT(PlayOut(4000), 4000);
-        flow()->onFightRecord = nullptr;
+        PlayOutLocalBattle();
         EXPECT_EQ(logMismatches, 0);
         EXPECT_FALSE(logged.empty());
         // The local battle's end empties the log.
@@ -214,12 +221,7 @@ TEST_F(BattleSceneTest, AFinishedBattlesModelsComeBackForTheNextBattle)
                     models->insert(model->GetInstanceID());
                 }
         };
-        flow()->SetAuto(true);
-        BattleSwitches sw{};
-        sw.Switch8 = 1;
-        scene()->StartLocalBattle(sw, 0, 4, 1, {2, 3});
-        EXPECT_LT(PlayOut(4000), 4000);
-        flow()->onFightRecord = nullptr;
+        PlayOutLocalBattle();
     };
     play();
     ASSERT_FALSE(firstModels.empty());
