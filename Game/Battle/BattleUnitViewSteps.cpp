@@ -522,7 +522,9 @@ float BattleUnitView::StepActorReturn(const sFightInfo& info)
         return StepSpeed() * 0.5f;
     }
     homePosition = GetPlacePosition();
-    if (HasLiveModel())
+    // Standing on its anchor's point it is there already (setting the same world point again could
+    // leave a rounding offset under the anchor).
+    if (HasLiveModel() && !StandsOnAnchor())
         ModelTransform()->set_position(homePosition);
     ResetPose();
     return 0;

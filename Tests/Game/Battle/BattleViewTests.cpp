@@ -946,6 +946,34 @@ protected:
     }
 };
 
+// Step 12 without an approach puts the actor on its place; one standing on its anchor's point stays
+// exactly there.
+TEST_F(BattleStepTest, AnActorThatDidNotMoveReturnsToItsPlaceAndOneOnItsAnchorStaysOnIt)
+{
+    BattleUnit& actor = Place(0, 1, 1000, 1000);
+    const Ref<BattleStage> stage = scene()->sceneSlots;
+    stage->CreateLoadRoutine()->MoveNext();
+    stage->root->get_transform()->set_localEulerAngles(Vector3{0, 30, 0});
+    stage->stage->get_transform()->set_localPosition(Vector3{0.3f, 0, -22.5f});
+    const sFightInfo record = Record(Part(0, 1, 7, 0, 0, {}));
+    const Ref<ZorvoEngine::Transform> model = actor.view->ModelTransform();
+
+    model->set_position(PlaceOf(0, 1) + Vector3{2, 0, 1});
+    EXPECT_FLOAT_EQ(actor.view->RunStep(12, record), 0.0f);
+    ExpectNear(At(actor), PlaceOf(0, 1));
+    ExpectNear(actor.view->homePosition, PlaceOf(0, 1));
+
+    model->SetParent(stage->GetAnchorTransform(0, 1), false);
+    model->set_localPosition(Vector3{0, 0, 0});
+    EXPECT_FLOAT_EQ(actor.view->RunStep(12, record), 0.0f);
+    const Vector3 local = model->get_localPosition();
+    EXPECT_TRUE(local.x == 0 && local.y == 0 && local.z == 0);
+    ExpectNear(actor.view->homePosition, PlaceOf(0, 1));
+    model->SetParent(nullptr, true);
+    stage->root->get_transform()->set_localEulerAngles(Vector3{0, 0, 0});
+    stage->stage->get_transform()->set_localPosition(Vector3{0, 0, 0});
+}
+
 TEST_F(BattleStepTest, TheActorApproachesByItsMoveKindAndStepTwoWaitsHalfTheSpeed)
 {
     struct Case
