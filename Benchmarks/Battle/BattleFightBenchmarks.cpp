@@ -9,8 +9,8 @@
 // - 10^5 status apply and undo pairs through the status effect table against a switch over the
 //   same kinds doing the same arithmetic;
 // - a 30-round battle played on the virtual clock (the flow, its waits and the engine's frames)
-//   against its calculation alone: the same fight records built from the same starting units and
-//   random state.
+//   against its calculation alone: each round's action order and the same fight records built from
+//   the same starting units, side settings and random state.
 
 #include "Benchmarks/Support/BenchmarkMain.h"
 #include "Game/Battle/BattleCalc.h"
@@ -334,6 +334,8 @@ struct Recorded
     int32_t round;
     uint8_t side;
     uint8_t slot;
+    // The actor's side setting as the flow passed it to the calculation.
+    BattleSideSetting setting;
 };
 
 // The battle's starting units and random state, taken in the frame before its first record.
@@ -368,7 +370,8 @@ int32_t PlayOnClock(Start* start, std::vector<Recorded>* records)
     Flow()->onFightRecord = [&](const sFightInfo& info) {
         ++count;
         if (records)
-            records->push_back({Flow()->GetRound(), info.parts[0].side, info.parts[0].slot});
+            records->push_back({Flow()->GetRound(), info.parts[0].side, info.parts[0].slot,
+                                Scene()->GetSideSetting(info.parts[0].side)});
     };
     Flow()->SetAuto(true);
     Scene()->StartLocalBattle(Switches(), 0, 4, 1, {2});
@@ -430,12 +433,13 @@ void BM_BattleOnVirtualClock(benchmark::State& state)
 }
 BENCHMARK(BM_BattleOnVirtualClock)->Unit(benchmark::kMillisecond);
 
-// The same records built from the same starting units, round ends between the rounds.
+// The same records built from the same starting units with the same side settings, each round's
+// action order worked out and the round ends between the rounds.
 void BM_BattleCalculation(benchmark::State& state)
 {
     const RecordedBattle& recorded = Recording();
-    const BattleSideSetting setting = NewRecord<BattleSideSetting>();
     uint32_t endState = 0;
+    int64_t ordered = 0;
     for (auto _ : state)
     {
         state.PauseTiming();
@@ -453,25 +457,31 @@ void BM_BattleCalculation(benchmark::State& state)
         }
         PlayerData::Instance()->SetRandomState(recorded.start.randomState);
         state.ResumeTiming();
-        int32_t round = recorded.records.empty() ? 0 : recorded.records.front().round;
+        int32_t round = -1;
         for (const Recorded& r : recorded.records)
         {
             if (r.round != round)
             {
+                if (round != -1)
+                    for (int32_t i = 0; i < 18; ++i)
+                        if (Scene()->units[i / 9][i % 9]->IsPresent())
+                            Scene()->units[i / 9][i % 9]->EndRound();
                 round = r.round;
-                for (int32_t i = 0; i < 18; ++i)
-                    if (Scene()->units[i / 9][i % 9]->IsPresent())
-                        Scene()->units[i / 9][i % 9]->EndRound();
+                // The round's action order (the records keep the order the battle played).
+                Flow()->GetOrderList()->Clear();
+                Flow()->BuildOrder();
+                ordered += Flow()->GetOrderList()->Count();
             }
             BattleUnit& actor = *Scene()->units[r.side][r.slot];
             ActionChoice choice{};
             UnitRef target;
             BattleCalc::ChooseScriptedAction(actor, choice, target);
-            const sFightInfo info = BattleCalc::BuildFightInfo(setting, actor, target, choice);
+            const sFightInfo info = BattleCalc::BuildFightInfo(r.setting, actor, target, choice);
             benchmark::DoNotOptimize(info.parts[0].targets->size());
         }
         endState = PlayerData::Instance()->GetRandomState();
     }
+    benchmark::DoNotOptimize(ordered);
     // 1 when the calculation drew exactly what the battle on the clock drew.
     state.counters["same"] = endState == recorded.endState ? 1 : 0;
     state.counters["records"] = static_cast<double>(recorded.records.size());

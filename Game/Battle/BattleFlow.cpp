@@ -417,10 +417,9 @@ void BattleFlow::ActNext()
     ActUnit(u, true);
 }
 
-std::vector<std::pair<int32_t, int32_t>> BattleFlow::StepList(const sFightInfo& info, bool partnerExists, bool reactorExists)
+BattleFlow::Steps BattleFlow::StepList(const sFightInfo& info, bool partnerExists, bool reactorExists)
 {
-    std::vector<std::pair<int32_t, int32_t>> steps; // (part, step)
-    steps.reserve(15);                             // the most a record takes
+    Steps steps; // (part, step)
     const bool p1 = partnerExists && info.parts[1].InUse();
     const bool r2 = reactorExists && info.parts[2].InUse();
     if (p1)
@@ -474,12 +473,12 @@ void BattleFlow::BuildSequences()
                 views[k] = unit->view;
             }
         }
-        System::Ref<BattleActionSequence> sequence = BattleActionSequence::Create();
+        const System::Ref<BattleActionSequence> sequence = player->TakeSequence();
         const uint8_t kind = ActionRow::Byte21(info.parts[0].row);
         if (kind == 3 || kind == 4)
             effectLayer = true;
         combo = exists[1] && info.parts[1].InUse();
-        const std::vector<std::pair<int32_t, int32_t>> steps = StepList(info, exists[1], exists[2]);
+        const Steps steps = StepList(info, exists[1], exists[2]);
         sequence->steps.reserve(steps.size());
         for (const auto& s : steps)
             sequence->AddStep(views[s.first], s.second);

@@ -6,6 +6,7 @@
 // detects the end of the battle and plays the ending. Its speed scales every presentation time.
 
 #include "Game/Battle/BattleRecords.h"
+#include "Game/Battle/UnitList.h"
 #include "Game/Behaviour/GameBehaviour.h"
 #include "Platform/Managed/Enumerator.h"
 #include "Platform/Managed/List.h"
@@ -123,8 +124,9 @@ public:
     // Every stored fight record becomes an action sequence of its units' view steps, queued on the
     // sequence player (the last of the batch flagged); the flow is busy until they have played.
     void BuildSequences();
-    // The presentation steps of one fight record (owner part and step number, 1-14).
-    static std::vector<std::pair<int32_t, int32_t>> StepList(const sFightInfo& info, bool partnerExists, bool reactorExists);
+    // The presentation steps of one fight record (owner part and step number, 1-14; at most 14).
+    using Steps = InlineList<std::pair<int32_t, int32_t>, 16>;
+    static Steps StepList(const sFightInfo& info, bool partnerExists, bool reactorExists);
     // Forgets the queued view sequences; the flow is no longer busy with them.
     void ClearSequences();
     const std::vector<sFightInfo>& FightRecords() const { return fightRecords; }

@@ -217,14 +217,14 @@ BattleWaveRow BattleScene::GetWave(int32_t n) const
 
 ZorvoEngine::Vector3 BattleScene::GetUnitPosition(uint8_t side, uint8_t slot) const
 {
-    System::Ref<ZorvoEngine::GameObject> anchor = sceneSlots ? sceneSlots->GetAnchor(side, slot) : nullptr;
+    const System::Ref<ZorvoEngine::Transform> anchor = sceneSlots ? sceneSlots->GetAnchorTransform(side, slot) : nullptr;
     if (!anchor)
     {
         if (side > 1 || slot > 8)
             System::ThrowIndexOutOfRangeException();
         return cameraBase + BattleStage::AnchorOffset(side, slot);
     }
-    return anchor->get_transform()->get_position();
+    return anchor->get_position();
 }
 
 ZorvoEngine::Vector3 BattleScene::ViewportToCanvas(ZorvoEngine::Vector3 v)

@@ -225,6 +225,7 @@ public:
     uint8_t FindFreeSlot(uint8_t side, uint8_t start) const;
     void SummonIntoSlot(uint8_t side, int32_t objectKey, uint8_t startPlusOne, uint8_t appearKind, int32_t extra);
     System::Ref<ZorvoEngine::GameObject> TakeSummonObject(int32_t key);
+    // Nine units as BattleUnit::New makes them (some made before and held by nothing else since).
     static Formation NewFormation();
 
     // ---- Settings, waves, counts (13.243) ----
@@ -301,5 +302,10 @@ private:
     void EnterLoadedBattle();
     bool m_Listening = false;
     void StopListening();
+    // Units that formations were made of, used again once nothing else holds them.
+    static constexpr size_t kUnitsKept = 64;
+    std::vector<System::Ref<BattleUnit>> m_FormationUnits;
+    size_t m_NextFormationUnit = 0;
+    System::Ref<BattleUnit> TakeFormationUnit();
 };
 } // namespace Game

@@ -286,9 +286,28 @@ void BattleScene::SendElapsedTime()
 Formation BattleScene::NewFormation()
 {
     Formation f = System::Array<System::Ref<BattleUnit>>::New(9);
+    BattleScene* scene = HasInstance() ? Instance().Get() : nullptr;
     for (int32_t i = 0; i < 9; ++i)
-        f->Data()[i] = BattleUnit::New();
+        f->Data()[i] = scene ? scene->TakeFormationUnit() : BattleUnit::New();
     return f;
+}
+
+System::Ref<BattleUnit> BattleScene::TakeFormationUnit()
+{
+    // One that only this list holds (no one can reach it otherwise) is made afresh in place.
+    for (size_t n = m_FormationUnits.size(); n > 0; --n)
+    {
+        const System::Ref<BattleUnit>& unit = m_FormationUnits[m_NextFormationUnit++ % m_FormationUnits.size()];
+        if (unit->GetRefCount() == 1 && unit->m_Weak.load(std::memory_order_relaxed) == nullptr)
+        {
+            unit->Ctor();
+            return unit;
+        }
+    }
+    System::Ref<BattleUnit> unit = BattleUnit::New();
+    if (m_FormationUnits.size() < kUnitsKept)
+        m_FormationUnits.push_back(unit);
+    return unit;
 }
 
 void BattleScene::QueueFormation(bool enemy, const Formation& formation)

@@ -20,6 +20,37 @@ System::Ref<BattleActionSequence> BattleActionSequence::Create()
     return System::New<BattleActionSequence>();
 }
 
+void BattleActionSequence::Clear()
+{
+    lastFlag = false;
+    info = sFightInfo{};
+    steps.clear();
+    wait = 0;
+    next = 0;
+    played = 0;
+}
+
+namespace
+{
+// Whether the one reference the caller has is the only one, weak ones included.
+bool IsHeldOnlyOnce(const BattleActionSequence& sequence)
+{
+    return sequence.GetRefCount() == 1 && sequence.m_Weak.load(std::memory_order_relaxed) == nullptr;
+}
+} // namespace
+
+System::Ref<BattleActionSequence> BattleSequencePlayer::TakeSequence()
+{
+    while (!m_Spares.empty())
+    {
+        System::Ref<BattleActionSequence> spare = std::move(m_Spares.back());
+        m_Spares.pop_back();
+        if (IsHeldOnlyOnce(*spare))
+            return spare;
+    }
+    return BattleActionSequence::Create();
+}
+
 void BattleSequencePlayer::Update()
 {
     Advance(GameClock::DeltaTime());
@@ -41,7 +72,15 @@ void BattleSequencePlayer::Advance(float dt)
             if (BattleScene::HasInstance())
                 BattleScene::Instance()->AddTime(sequence->played);
             if (!queue.empty() && queue.front() == sequence)
+            {
                 queue.pop_front();
+                // Kept for the next record when nothing else holds it.
+                if (m_Spares.size() < kSparesKept && IsHeldOnlyOnce(*sequence))
+                {
+                    sequence->Clear();
+                    m_Spares.push_back(sequence);
+                }
+            }
             continue;
         }
         const BattleActionSequence::Step step = sequence->steps[sequence->next++];

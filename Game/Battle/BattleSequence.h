@@ -32,6 +32,8 @@ public:
     float played = 0;
 
     static System::Ref<BattleActionSequence> Create();
+    // As Create leaves it: no record, no steps (their room kept), nothing played.
+    void Clear();
     void SetRecord(const sFightInfo& record) { info = record; }
     void SetRecord(sFightInfo&& record) { info = std::move(record); }
     void AddStep(const System::Ref<BattleUnitView>& view, int32_t step) { steps.push_back({view, step}); }
@@ -47,6 +49,8 @@ public:
     std::deque<System::Ref<BattleActionSequence>> queue;
 
     void Enqueue(const System::Ref<BattleActionSequence>& sequence) { queue.push_back(sequence); }
+    // An empty sequence: a played one that nothing else holds any more, else a new one.
+    System::Ref<BattleActionSequence> TakeSequence();
     void ResetFlag() { flag = false; }
     bool IsEmpty() const { return queue.empty(); }
     // Forgets every queued sequence (a reset battle shows nothing more of its actions).
@@ -57,5 +61,10 @@ public:
     void Update();
     // The same with an explicit frame time (the flow's tools and tests).
     void Advance(float dt);
+
+private:
+    static constexpr size_t kSparesKept = 32;
+    // Played sequences, emptied, kept for TakeSequence.
+    std::vector<System::Ref<BattleActionSequence>> m_Spares;
 };
 } // namespace Game

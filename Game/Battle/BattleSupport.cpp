@@ -149,6 +149,7 @@ void BattleLog::Init()
 {
     serverTexts = System::List<System::Ref<System::String>>::New();
     actionLines = System::List<System::Ref<System::String>>::New();
+    pendingLineValues.clear();
     text = System::String::Empty();
 }
 
@@ -165,6 +166,7 @@ void BattleLog::Clear()
         Init();
     serverTexts->Clear();
     actionLines->Clear();
+    pendingLineValues.clear();
     unitRecords.clear();
     extraRecords.clear();
 }
@@ -199,10 +201,35 @@ struct WideLine
     }
 };
 
-// The text form written onto the end of `out` (a narrow string or a wide line: the line is labels
-// and digits only).
+// A line's values in the order its text names them: the number of parts written, then per part its
+// label (0 act, 1 assist, 2 react), place, hit points, energy, setting, action, targets (count, then
+// place, hit points and energy each) and random state.
+void RecordFightValues(std::vector<int64_t>& values, const sFightInfo& info)
+{
+    const size_t countAt = values.size();
+    values.push_back(0);
+    for (int32_t p = 0; p < 3; ++p)
+    {
+        const FightPart& part = info.parts[p];
+        if (p != 0 && !part.InUse())
+            continue;
+        ++values[countAt];
+        values.insert(values.end(), {p, part.side, part.slot, part.hp, part.energy, part.sideValue, part.row->id});
+        const size_t targets = part.targets ? part.targets->size() : 0;
+        values.push_back(static_cast<int64_t>(targets));
+        for (size_t i = 0; i < targets; ++i)
+        {
+            const TargetResult& t = (*part.targets)[i];
+            values.insert(values.end(), {t.side, t.slot, t.hp, t.energy});
+        }
+        values.insert(values.end(), {part.randomState & 0xFF, part.randomState >> 8, part.randomStep});
+    }
+}
+
+// The text of one line recorded at `at` written onto the end of `out` (a narrow string or a wide
+// line: the line is labels and digits only); answers where the next line's values begin.
 template<class Text>
-void AppendFightInfo(Text& out, const sFightInfo& info)
+const int64_t* AppendFightValues(Text& out, const int64_t* at)
 {
     static const char* const kLabels[3] = {"act", "assist", "react"};
     const auto text = [&out](std::string_view s) { out.append(s); };
@@ -212,51 +239,55 @@ void AppendFightInfo(Text& out, const sFightInfo& info)
         text(std::string_view(digits, static_cast<size_t>(end - digits)));
     };
     // "side/slot hp H en E", places counted from 1.
-    const auto unit = [&](uint8_t side, uint8_t slot, int64_t hp, int64_t energy) {
-        number(side + 1);
+    const auto unit = [&] {
+        number(at[0] + 1);
         out.push_back('/');
-        number(slot + 1);
+        number(at[1] + 1);
         text(" hp ");
-        number(hp);
+        number(at[2]);
         text(" en ");
-        number(energy);
+        number(at[3]);
+        at += 4;
     };
-    for (int32_t p = 0; p < 3; ++p)
+    const int64_t parts = *at++;
+    for (int64_t n = 0; n < parts; ++n)
     {
-        const FightPart& part = info.parts[p];
-        if (p != 0 && !part.InUse())
-            continue;
-        if (p != 0)
+        const int64_t p = *at++;
+        if (n != 0)
             text("; ");
         text(kLabels[p]);
         out.push_back(' ');
-        unit(part.side, part.slot, part.hp, part.energy);
+        unit();
         text(" set ");
-        number(part.sideValue);
+        number(*at++);
         text(" action ");
-        number(part.row->id);
-        if (part.targets)
-            for (const TargetResult& t : *part.targets)
-            {
-                text(" [");
-                unit(t.side, t.slot, t.hp, t.energy);
-                out.push_back(']');
-            }
+        number(*at++);
+        const int64_t targets = *at++;
+        for (int64_t i = 0; i < targets; ++i)
+        {
+            text(" [");
+            unit();
+            out.push_back(']');
+        }
         text(" state ");
-        number(part.randomState & 0xFF);
+        number(at[0]);
         out.push_back(',');
-        number(part.randomState >> 8);
+        number(at[1]);
         out.push_back(',');
-        number(part.randomStep);
+        number(at[2]);
+        at += 3;
     }
+    return at;
 }
 } // namespace
 
 std::string BattleLog::FormatFightInfo(const sFightInfo& info)
 {
+    std::vector<int64_t> values;
+    RecordFightValues(values, info);
     std::string out;
     out.reserve(160);
-    AppendFightInfo(out, info);
+    AppendFightValues(out, values.data());
     return out;
 }
 
@@ -264,11 +295,27 @@ void BattleLog::AddActionLine(const sFightInfo& info)
 {
     if (!actionLines)
         Init();
-    // Written straight into one reused buffer.
-    static thread_local WideLine line;
-    line.length = 0;
-    AppendFightInfo(line, info);
-    actionLines->Add(System::String::New(line.units.data(), static_cast<int32_t>(line.length)));
+    RecordFightValues(pendingLineValues, info);
+}
+
+const System::Ref<System::List<System::Ref<System::String>>>& BattleLog::ActionLines()
+{
+    if (!actionLines)
+        Init();
+    if (!pendingLineValues.empty())
+    {
+        WideLine line;
+        const int64_t* at = pendingLineValues.data();
+        const int64_t* end = at + pendingLineValues.size();
+        while (at < end)
+        {
+            line.length = 0;
+            at = AppendFightValues(line, at);
+            actionLines->Add(System::String::New(line.units.data(), static_cast<int32_t>(line.length)));
+        }
+        pendingLineValues.clear();
+    }
+    return actionLines;
 }
 
 // ---- BattleStage ----
@@ -344,6 +391,13 @@ System::Ref<ZorvoEngine::GameObject> BattleStage::GetAnchor(uint8_t side, uint8_
     if (side > 1 || slot > 8)
         return nullptr;
     return IsDead(anchors[side][slot].Get()) ? nullptr : anchors[side][slot];
+}
+
+System::Ref<ZorvoEngine::Transform> BattleStage::GetAnchorTransform(uint8_t side, uint8_t slot) const
+{
+    if (side > 1 || slot > 8 || IsDead(anchors[side][slot].Get()))
+        return nullptr;
+    return m_AnchorTransforms[side][slot].Get(anchors[side][slot]);
 }
 
 bool BattleStage::IsCrossPlace(int32_t place)

@@ -4,6 +4,7 @@
 // root object at the camera base with one anchor per side and place).
 
 #include "Game/Battle/BattleRecords.h"
+#include "Game/Battle/ModelComponentCache.h"
 #include "Game/Behaviour/GameBehaviour.h"
 #include "Game/Foundation/Singleton.h"
 #include "Game/UI/Hub/EventHub.h"
@@ -11,8 +12,10 @@
 #include "Platform/Managed/List.h"
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace ZorvoEngine
 {
@@ -103,7 +106,6 @@ class BattleLog final : public MonoSingleton<BattleLog>
 
 public:
     System::Ref<System::List<System::Ref<System::String>>> serverTexts;
-    System::Ref<System::List<System::Ref<System::String>>> actionLines;
     std::vector<BattleUnitData> unitRecords;
     std::vector<BattleUnitData> extraRecords;
     System::Ref<System::String> text;
@@ -120,8 +122,16 @@ public:
     void OnBattleEnd() {}
     static System::Ref<System::String> EmptyText();
     // One line of a played action (LogFightInfo): each part in use with its targets and results.
+    // The line's values are kept and become text when the lines are read.
     void AddActionLine(const sFightInfo& info);
+    // The played actions' lines, one per action, oldest first.
+    const System::Ref<System::List<System::Ref<System::String>>>& ActionLines();
     static std::string FormatFightInfo(const sFightInfo& info);
+
+private:
+    System::Ref<System::List<System::Ref<System::String>>> actionLines;
+    // The values of the lines added since the lines were last read, one line after another.
+    std::vector<int64_t> pendingLineValues;
 };
 
 class BattleStage final : public System::Object
@@ -142,9 +152,14 @@ public:
     bool IsLoaded() const { return loaded; }
     void SetActive(bool active);
     System::Ref<ZorvoEngine::GameObject> GetAnchor(uint8_t side, uint8_t slot) const;
+    // The live anchor's transform (null without one).
+    System::Ref<ZorvoEngine::Transform> GetAnchorTransform(uint8_t side, uint8_t slot) const;
     // The local position of an anchor under the stage.
     static ZorvoEngine::Vector3 AnchorOffset(uint8_t side, uint8_t slot);
     static bool IsCrossPlace(int32_t place);
     static bool IsModeAllowed(int32_t a, int32_t b);
+
+private:
+    TransformCache m_AnchorTransforms[2][9];
 };
 } // namespace Game

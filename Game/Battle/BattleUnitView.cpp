@@ -13,6 +13,7 @@
 #include "Game/Data/ConfigTables.h"
 #include "Game/MainScreen/Win11View.h"
 #include "Game/Scene/EffectManager.h"
+#include "Game/Scene/UnitSpawner.h"
 #include "Platform/Tween/Tween.h"
 #include "ScriptingAPI/Bindings/MaterialBindings.h"
 #include "ScriptingAPI/Bindings/RendererBindings.h"
@@ -76,11 +77,25 @@ void BattleUnitView::Remove()
     if (HasLiveModel())
     {
         SetOutline(false);
-        m_Model->SetActive(false);
+        // Its clips stop; it goes back to the battle actor pool switched off.
+        if (const System::Ref<ActionPlayer> player = GetActionPlayer())
+            player->Clear();
+        BattleActorPool::Release(m_Model);
     }
     m_Model = nullptr;
     m_Actor.Clear();
     m_ActionPlayer.Clear();
+    m_ModelTransform.Clear();
+}
+
+const System::Ref<ZorvoEngine::Transform>& TransformCache::Get(const System::Ref<ZorvoEngine::GameObject>& object) const
+{
+    if (m_Of != object.Get() || IsDead(m_Transform.Get()))
+    {
+        m_Transform = object->get_transform();
+        m_Of = object.Get();
+    }
+    return m_Transform;
 }
 
 System::Ref<ZorvoEngine::GameObject> BattleUnitView::GetModel() const
@@ -88,11 +103,19 @@ System::Ref<ZorvoEngine::GameObject> BattleUnitView::GetModel() const
     return HasLiveModel() ? m_Model : nullptr;
 }
 
+const System::Ref<ZorvoEngine::Transform>& BattleUnitView::ModelTransform() const
+{
+    static const System::Ref<ZorvoEngine::Transform> none;
+    return HasLiveModel() ? m_ModelTransform.Get(m_Model) : none;
+}
+
 void BattleUnitView::SetModel(const System::Ref<ZorvoEngine::GameObject>& model)
 {
     m_Model = model;
+    ++m_ModelsGiven;
     m_Actor.Clear();
     m_ActionPlayer.Clear();
+    m_ModelTransform.Clear();
 }
 
 bool BattleUnitView::HasLiveModel() const
@@ -225,13 +248,15 @@ void BattleUnitView::RefreshEnergyBar()
 namespace
 {
 // The model's death animation, then the view's removal. The removal only acts when the view still
-// shows the model that died (a reset may have given the view another model meanwhile).
+// shows the model that died, given to it no later (a reset may have given the view another model
+// meanwhile, or the same object again from the battle actor pool).
 void PlayDeathThenRemove(BattleUnitView& view)
 {
     System::Ref<BattleUnitView> self(&view);
     System::Ref<ZorvoEngine::GameObject> model = view.GetModel();
-    auto remove = [self, model] {
-        if (self->GetModel().Get() == model.Get())
+    const uint32_t given = view.ModelsGiven();
+    auto remove = [self, model, given] {
+        if (self->GetModel().Get() == model.Get() && self->ModelsGiven() == given)
             self->Remove();
     };
     const BattleModelAnimator& animator = BattleUnitView::ModelAnimator();
@@ -288,7 +313,7 @@ void BattleUnitView::ShowTargetMarker()
     HideTargetMarker();
     if (!HasLiveModel())
         return;
-    markerEffect = EffectManager::Instance()->PlayEffect(2, side == 0 ? 4044 : 4045, true, m_Model->get_transform());
+    markerEffect = EffectManager::Instance()->PlayEffect(2, side == 0 ? 4044 : 4045, true, ModelTransform());
 }
 
 void BattleUnitView::HideTargetMarker()

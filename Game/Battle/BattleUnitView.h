@@ -81,7 +81,11 @@ public:
     void Remove();
 
     System::Ref<ZorvoEngine::GameObject> GetModel() const;
+    // The live model's transform (null without a live model).
+    const System::Ref<ZorvoEngine::Transform>& ModelTransform() const;
     void SetModel(const System::Ref<ZorvoEngine::GameObject>& model);
+    // How many times a model was given to the view (SetModel).
+    uint32_t ModelsGiven() const { return m_ModelsGiven; }
     bool HasLiveModel() const;
     // Model alive and the shown flag set.
     bool IsShown() const;
@@ -236,6 +240,9 @@ public:
     // The model's world position (zero without a model) and the place of the unit.
     ZorvoEngine::Vector3 GetModelPosition() const;
     ZorvoEngine::Vector3 GetPlacePosition() const;
+    // Whether the model stands on its place's anchor itself: its child at the anchor's own point,
+    // where its world position is exactly the place's (neither is worked out).
+    bool StandsOnAnchor() const;
 
     // The command-choice looks.
     void SetCandidateLook(bool on) { candidateLook = on; }
@@ -251,5 +258,7 @@ private:
     System::Ref<ZorvoEngine::GameObject> m_Model;
     ModelComponentCache<ActorModel> m_Actor;
     ModelComponentCache<ActionPlayer> m_ActionPlayer;
+    TransformCache m_ModelTransform;
+    uint32_t m_ModelsGiven = 0;
 };
 } // namespace Game

@@ -53,7 +53,7 @@ void BattleUnitView::PlayShove()
 {
     if (!HasLiveModel())
         return;
-    System::Ref<ZorvoEngine::Transform> transform = m_Model->get_transform();
+    System::Ref<ZorvoEngine::Transform> transform = ModelTransform();
     const Vector3 back = transform->get_localPosition() + Vector3{0, 0, -0.5f};
     System::Ref<Tweening::Sequence> shove = Tweening::Tweens::NewSequence();
     System::Ref<Tweening::Tweener> out = TweenLocalPositionTo(transform, back, 0.2f);
@@ -153,7 +153,7 @@ void BattleUnitView::TakeHit(bool reactAnim, int32_t deathKind, int32_t hitEffec
         return;
     StopTween(deathTween);
     PlayModelState(2);
-    System::Ref<ZorvoEngine::Transform> transform = m_Model->get_transform();
+    System::Ref<ZorvoEngine::Transform> transform = ModelTransform();
     System::Ref<BattleUnitView> self(this);
     auto stopDeath = Tweening::TweenCallback::New([self] { StopTween(self->deathTween); });
     if (deathKind == 1 || deathKind == 2)

@@ -37,7 +37,7 @@ System::Ref<Tweening::Tweener> TweenModelTo(const System::Ref<ZorvoEngine::GameO
 
 Vector3 BattleUnitView::GetModelPosition() const
 {
-    return HasLiveModel() ? m_Model->get_transform()->get_position() : Vector3{0, 0, 0};
+    return HasLiveModel() ? ModelTransform()->get_position() : Vector3{0, 0, 0};
 }
 
 Vector3 BattleUnitView::GetPlacePosition() const
@@ -45,11 +45,26 @@ Vector3 BattleUnitView::GetPlacePosition() const
     return BattleScene::Instance()->GetUnitPosition(side, slot);
 }
 
+bool BattleUnitView::StandsOnAnchor() const
+{
+    if (!HasLiveModel())
+        return false;
+    const BattleScene* scene = BattleScene::Instance().Get();
+    const System::Ref<ZorvoEngine::Transform> anchor = scene->sceneSlots ? scene->sceneSlots->GetAnchorTransform(side, slot) : nullptr;
+    if (!anchor)
+        return false;
+    const System::Ref<ZorvoEngine::Transform>& transform = ModelTransform();
+    if (!(transform->get_parent() == anchor))
+        return false;
+    const Vector3 local = transform->get_localPosition();
+    return local.x == 0 && local.y == 0 && local.z == 0;
+}
+
 void BattleUnitView::ResetPose()
 {
     if (!HasLiveModel())
         return;
-    System::Ref<ZorvoEngine::Transform> transform = m_Model->get_transform();
+    System::Ref<ZorvoEngine::Transform> transform = ModelTransform();
     // Turned back unless it stands unturned (the identity, either sign).
     const ZorvoEngine::Quaternion q = transform->get_localRotation();
     if (q.x != 0 || q.y != 0 || q.z != 0)
@@ -87,8 +102,8 @@ void BattleUnitView::OnMoveArrived()
     if (!scene->arrivalEffect || !unit || unit->data.State.Value6 == 0)
         return;
     // The arrival flash lives speed x 2 seconds under the model, placed at the model's world place.
-    EffectManager::Instance()->PlayEffectTimed(2, kArrivalEffectId, m_Model->get_transform(), false, false, true,
-                                               m_Model->get_transform()->get_position(), Vector3{0, 0, 0}, 1.0f / FlowSpeed(),
+    EffectManager::Instance()->PlayEffectTimed(2, kArrivalEffectId, ModelTransform(), false, false, true,
+                                               ModelTransform()->get_position(), Vector3{0, 0, 0}, 1.0f / FlowSpeed(),
                                                FlowSpeed() * 2.0f);
 }
 
@@ -126,7 +141,7 @@ void BattleUnitView::ReturnHome()
     }
     if (SyncHpAndCheckDeath())
         return;
-    if (!HasLiveModel())
+    if (!HasLiveModel() || StandsOnAnchor())
         return;
     const Vector3 place = GetPlacePosition();
     const Vector3 at = GetModelPosition();
@@ -140,7 +155,7 @@ void BattleUnitView::PlayEntrance(uint8_t kind)
 {
     if (!HasLiveModel())
         return;
-    m_Model->get_transform()->set_localPosition(BattleScene::Instance()->modelOffset);
+    ModelTransform()->set_localPosition(BattleScene::Instance()->modelOffset);
     const Vector3 place = GetPlacePosition();
     System::Ref<BattleUnitView> self(this);
     switch (kind)
@@ -149,12 +164,12 @@ void BattleUnitView::PlayEntrance(uint8_t kind)
         MoveToWithCallback(4, [self] { self->ResetPose(); }, place.x, place.y, place.z);
         break;
     case 2:
-        m_Model->get_transform()->set_position(place);
+        ModelTransform()->set_position(place);
         break;
     case 3:
     {
         // Dropped from 10 above the place, falling to height 0 in a second.
-        System::Ref<ZorvoEngine::Transform> transform = m_Model->get_transform();
+        System::Ref<ZorvoEngine::Transform> transform = ModelTransform();
         transform->set_position(Vector3{place.x, place.y + 10.0f, place.z});
         TweenPositionTo(transform, Vector3{place.x, 0.0f, place.z}, 1.0f)->SetEase(Tweening::Ease::InCubic);
         break;
@@ -184,7 +199,7 @@ void BattleUnitView::PlayExit(int32_t kind)
         MoveToWithCallback(4, [self] { self->Reset(); }, target.x, target.y, target.z);
         break;
     case 2:
-        m_Model->get_transform()->set_position(target);
+        ModelTransform()->set_position(target);
         Reset();
         break;
     default:

@@ -139,7 +139,7 @@ void StrikeExtras(const BattleUnitView& owner, const sFightInfo& info)
     if (row.soundId2 != 0)
         SoundMgr::Instance()->PlaySound(row.soundId2, 1, 1.0f);
     if (owner.HasLiveModel())
-        CloseUps()->PlayCloseUp(owner.GetModel()->get_transform(), kSpotlightLayer, StepSpeed());
+        CloseUps()->PlayCloseUp(owner.ModelTransform(), kSpotlightLayer, StepSpeed());
     if (Win11View* window = Window())
     {
         window->HidePanels();
@@ -260,7 +260,7 @@ bool WalkBack(BattleUnitView& view)
     TriggerAdvance(view);
     view.homePosition = place;
     System::Ref<BattleUnitView> self(&view);
-    System::Ref<Tweening::Tweener> tween = TweenPositionTo(view.GetModel()->get_transform(), place, StepSpeed() * 0.5f);
+    System::Ref<Tweening::Tweener> tween = TweenPositionTo(view.ModelTransform(), place, StepSpeed() * 0.5f);
     tween->SetEase(Tweening::Ease::InOutQuart);
     tween->OnComplete(Tweening::TweenCallback::New([self] { self->ResetPose(); }));
     return true;
@@ -316,7 +316,7 @@ void Approach(BattleUnitView& view, const sFightInfo& info, bool actor, int32_t 
         if (!self->HasLiveModel())
             return;
         if (faceMode == 2 && faced && faced->HasLiveModel())
-            self->GetModel()->get_transform()->LookAt(faced->GetModelPosition());
+            self->ModelTransform()->LookAt(faced->GetModelPosition());
         if (kind == 2 || kind == 3)
             self->GetModel()->SetActive(true);
     }));
@@ -335,7 +335,7 @@ void BattleUnitView::MoveGuards(const sFightInfo& info)
         if (!v || !v->HasLiveModel() || (t.outcome != 3 && t.outcome != 4))
             continue;
         System::Ref<BattleUnitView> self(v);
-        System::Ref<ZorvoEngine::Transform> transform = v->GetModel()->get_transform();
+        System::Ref<ZorvoEngine::Transform> transform = v->ModelTransform();
         System::Ref<Tweening::Tweener> tween;
         if (t.outcome == 4)
         {
@@ -391,7 +391,7 @@ float BattleUnitView::StepActorApproach(const sFightInfo& info)
     if (ApproachMode(p0) == 0 || TargetsItself(p0))
     {
         if (IsSpecialKind(p0) && HasLiveModel())
-            m_Model->get_transform()->set_position(StepScene()->GetUnitPosition(side, 4));
+            ModelTransform()->set_position(StepScene()->GetUnitPosition(side, 4));
         return 0;
     }
     Approach(*this, info, true, shift);
@@ -522,8 +522,10 @@ float BattleUnitView::StepActorReturn(const sFightInfo& info)
         return StepSpeed() * 0.5f;
     }
     homePosition = GetPlacePosition();
-    if (HasLiveModel())
-        m_Model->get_transform()->set_position(homePosition);
+    // Standing on its anchor's point it is there already (setting the same world point again could
+    // leave a rounding offset under the anchor).
+    if (HasLiveModel() && !StandsOnAnchor())
+        ModelTransform()->set_position(homePosition);
     ResetPose();
     return 0;
 }

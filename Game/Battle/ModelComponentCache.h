@@ -1,4 +1,6 @@
 #pragma once
+// A model's component and transform lookups kept between asks.
+//
 // One component type's lookup on a model object, kept between asks. The answer stands while the
 // object is the same and the component found still lives; when none was found, until another
 // component of the type has been made anywhere (T::MadeCount counts them). Clear before the object
@@ -8,6 +10,12 @@
 #include "Platform/Managed/Object.h"
 
 #include <cstdint>
+
+namespace ZorvoEngine
+{
+class GameObject;
+class Transform;
+} // namespace ZorvoEngine
 
 namespace Game
 {
@@ -38,5 +46,23 @@ private:
     mutable const void* m_Of = nullptr;
     mutable uint64_t m_Made = 0;
     mutable System::Ref<T> m_Found;
+};
+
+// A game object's transform, kept between asks while the object is the same and the transform
+// lives (a transform swapped for another dies). Clear before the object changes.
+class TransformCache
+{
+public:
+    // `object` must be alive.
+    const System::Ref<ZorvoEngine::Transform>& Get(const System::Ref<ZorvoEngine::GameObject>& object) const;
+    void Clear()
+    {
+        m_Of = nullptr;
+        m_Transform = nullptr;
+    }
+
+private:
+    mutable const void* m_Of = nullptr;
+    mutable System::Ref<ZorvoEngine::Transform> m_Transform;
 };
 } // namespace Game

@@ -1,9 +1,14 @@
 #include "Game/Scene/UnitSpawner.h"
 
+#include "Game/Behaviour/GameBehaviour.h"
+#include "Game/Behaviour/GameClock.h"
+#include "Platform/Tween/Tween.h"
+#include "ScriptingAPI/Bindings/ObjectBindings.h"
 #include "ScriptingAPI/Core/GameObject.h"
 #include "ScriptingAPI/Core/Transform.h"
 
 #include <string>
+#include <unordered_map>
 
 namespace Game
 {
@@ -15,6 +20,49 @@ ZORVO_DEFINE_CLASS_IN(UnitSpawner, "Assembly-CSharp.dll", "", "UnitSpawner")
 
 namespace
 {
+// The battle models the spawner made (by instance id: ids are never given twice) and their display
+// ids; the models given back, oldest first.
+struct KeptActor
+{
+    int32_t displayId;
+    float releasedAt; // game time
+    System::Ref<ZorvoEngine::GameObject> actor;
+};
+
+struct ActorPool
+{
+    std::unordered_map<int32_t, int32_t> made;
+    std::vector<KeptActor> kept;
+};
+
+// A model given back may still be moved by a tween of the battle it left (a knock-back runs on
+// after the unit is removed): it is handed out again once no tween runs at all, or once it has
+// rested longer than any battle tween lasts.
+constexpr float kRestSeconds = 5.0f;
+
+bool MayHandOut(const KeptActor& k)
+{
+    return Tweening::Tweens::ActiveCount() == 0 || GameClock::Time() - k.releasedAt >= kRestSeconds;
+}
+
+ActorPool& Pool()
+{
+    static ActorPool pool;
+    return pool;
+}
+
+System::Ref<ZorvoEngine::GameObject> NewObject(const System::Ref<SpawnedUnit>& request)
+{
+    if (request->kind == BattleActorPool::kBattleModel)
+        if (System::Ref<ZorvoEngine::GameObject> kept = BattleActorPool::Take(request->displayId))
+            return kept;
+    System::Ref<ZorvoEngine::GameObject> object = System::New<ZorvoEngine::GameObject>(
+        System::String::New("Spawn" + std::to_string(request->kind) + "_" + std::to_string(request->displayId)));
+    if (request->kind == BattleActorPool::kBattleModel)
+        BattleActorPool::NoteMade(object, request->displayId);
+    return object;
+}
+
 System::Ref<System::IEnumerator> SpawnRoutine(System::Ref<UnitSpawner> spawner, UnitSpawner::Completion done,
                                               System::Ref<SpawnedUnit> request, int32_t count,
                                               ZorvoEngine::Vector3 position)
@@ -29,8 +77,7 @@ System::Ref<System::IEnumerator> SpawnRoutine(System::Ref<UnitSpawner> spawner, 
         spawned->displayId = request->displayId;
         spawned->delayMs = request->delayMs;
         spawned->durationMs = request->durationMs;
-        spawned->object = System::New<ZorvoEngine::GameObject>(
-            System::String::New("Spawn" + std::to_string(request->kind) + "_" + std::to_string(request->displayId)));
+        spawned->object = NewObject(request);
         spawned->object->get_transform()->set_position(position);
         if (done)
             done(spawned);
@@ -73,5 +120,61 @@ int32_t UnitSpawner::PendingCount() const
     for (const CoroutineHandle& h : m_Pending)
         n += h.IsRunning() ? 1 : 0;
     return n;
+}
+
+void BattleActorPool::NoteMade(const System::Ref<ZorvoEngine::GameObject>& actor, int32_t displayId)
+{
+    Pool().made[actor->GetInstanceID()] = displayId;
+}
+
+void BattleActorPool::Release(const System::Ref<ZorvoEngine::GameObject>& actor)
+{
+    if (IsDead(actor.Get()))
+        return;
+    actor->SetActive(false);
+    ActorPool& pool = Pool();
+    const auto made = pool.made.find(actor->GetInstanceID());
+    if (made == pool.made.end())
+        return;
+    std::erase_if(pool.kept, [](const KeptActor& k) { return IsDead(k.actor.Get()); });
+    for (const KeptActor& k : pool.kept)
+        if (k.actor.Get() == actor.Get())
+            return;
+    if (pool.kept.size() >= kKept)
+    {
+        // No room: the model kept longest is dropped for good.
+        const System::Ref<ZorvoEngine::GameObject> oldest = pool.kept.front().actor;
+        pool.kept.erase(pool.kept.begin());
+        pool.made.erase(oldest->GetInstanceID());
+        ZorvoEngine::ObjectAPI::Destroy(System::Ref<ZorvoEngine::Object>(oldest.Get()));
+    }
+    pool.kept.push_back(KeptActor{made->second, GameClock::Time(), actor});
+}
+
+System::Ref<ZorvoEngine::GameObject> BattleActorPool::Take(int32_t displayId)
+{
+    ActorPool& pool = Pool();
+    for (auto it = pool.kept.begin(); it != pool.kept.end(); ++it)
+    {
+        if (it->displayId != displayId || IsDead(it->actor.Get()) || !MayHandOut(*it))
+            continue;
+        System::Ref<ZorvoEngine::GameObject> actor = std::move(it->actor);
+        pool.kept.erase(it);
+        // As a new object stands: at the top of the hierarchy, unturned, unscaled, on layer 0, on.
+        const System::Ref<ZorvoEngine::Transform> transform = actor->get_transform();
+        transform->SetParent(nullptr, false);
+        transform->set_localRotation(ZorvoEngine::Quaternion{0, 0, 0, 1});
+        transform->set_localScale(ZorvoEngine::Vector3{1, 1, 1});
+        actor->set_layer(0);
+        actor->SetActive(true);
+        return actor;
+    }
+    return nullptr;
+}
+
+size_t BattleActorPool::KeptCount()
+{
+    std::erase_if(Pool().kept, [](const KeptActor& k) { return IsDead(k.actor.Get()); });
+    return Pool().kept.size();
 }
 } // namespace Game

@@ -2,6 +2,10 @@
 // The spawner of battle models and summon objects, as far as the battle needs it headless: every
 // spawn makes empty game objects the frame after it was asked for and hands each to the completion
 // callback with its owner and timing values. Stop drops the spawns still pending.
+//
+// The battle actor pool: battle models (kind 4) that the battle gives back when their units leave
+// the field wait there, switched off, and a later spawn of the same display id takes one of them
+// instead of making a new object (once nothing of the battle it left can still move it).
 
 #include "Platform/Managed/Runtime.h"
 #include "Game/Behaviour/CoroutineMgr.h"
@@ -49,5 +53,22 @@ public:
 private:
     Completion m_OnSpawned;
     std::vector<CoroutineHandle> m_Pending;
+};
+
+class BattleActorPool
+{
+public:
+    // The spawn kind of battle models.
+    static constexpr int32_t kBattleModel = 4;
+    static constexpr size_t kKept = 32;
+    // Takes back a live battle model the spawner made, switched off (one it did not make is only
+    // switched off); with the pool full, the model kept longest is destroyed.
+    static void Release(const System::Ref<ZorvoEngine::GameObject>& actor);
+    // A kept live model of the display id, switched on at the top of the hierarchy as a new object
+    // would stand, or null. A model is kept back while tweens run, for a while after its release.
+    static System::Ref<ZorvoEngine::GameObject> Take(int32_t displayId);
+    // Records a battle model the spawner made for the display id.
+    static void NoteMade(const System::Ref<ZorvoEngine::GameObject>& actor, int32_t displayId);
+    static size_t KeptCount();
 };
 } // namespace Game

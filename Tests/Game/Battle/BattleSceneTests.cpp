@@ -15,6 +15,12 @@
 #include "Game/Network/NetManager.h"
 #include "Game/Player/PlayerData.h"
 #include "Game/Scene/HomeSceneManager.h"
+#include "Game/Scene/UnitSpawner.h"
+#include "Game/UI/Tween/TweenTargets.h"
+#include "Platform/Tween/Tween.h"
+#include "ScriptingAPI/Core/Transform.h"
+#include "ScriptingAPI/Bindings/ObjectBindings.h"
+#include "ScriptingAPI/Core/GameObject.h"
 #include "Game/UI/Hub/EventHub.h"
 #include "Tests/Game/Battle/BattleTestSupport.h"
 #include "Tests/Support/GameBehaviour/BehaviourTestSupport.h"
@@ -24,6 +30,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <set>
 #include <string>
 #include <utility>
 
@@ -129,19 +136,42 @@ protected:
         return maxFrames;
     }
 
-    std::vector<std::string> PlayLocalBattle()
+    // Starts the local battle of the tables (automatic, two enemy waves) and plays it out; the
+    // record callback is dropped at the end.
+    void PlayOutLocalBattle()
     {
-        FillLocalBattleTables();
-        std::vector<std::string> trace;
-        flow()->onFightRecord = [&](const sFightInfo& info) {
-            trace.push_back(std::to_string(flow()->GetRound()) + " " + BattleLog::FormatFightInfo(info));
-        };
         flow()->SetAuto(true);
         BattleSwitches sw{};
         sw.Switch8 = 1;
         scene()->StartLocalBattle(sw, 0, 4, 1, {2, 3});
         EXPECT_LT(PlayOut(4000), 4000);
         flow()->onFightRecord = nullptr;
+    }
+
+    std::vector<std::string> PlayLocalBattle()
+    {
+        FillLocalBattleTables();
+        std::vector<std::string> trace;
+        // The log holds one line per earlier action that hit anyone, as the record's text form.
+        std::vector<std::string> logged;
+        int32_t logMismatches = 0;
+        flow()->onFightRecord = [&](const sFightInfo& info) {
+            const std::string line = BattleLog::FormatFightInfo(info);
+            trace.push_back(std::to_string(flow()->GetRound()) + " " + line);
+            const System::Ref<System::List<System::Ref<System::String>>>& lines = BattleLog::Instance()->ActionLines();
+            if (lines->Count() != static_cast<int32_t>(logged.size()))
+                ++logMismatches;
+            else
+                for (int32_t i = 0; i < lines->Count(); ++i)
+                    logMismatches += lines->get_Item(i)->ToUtf8() != logged[static_cast<size_t>(i)];
+            if (!info.parts[0].targets->empty())
+                logged.push_back(line);
+        };
+        PlayOutLocalBattle();
+        EXPECT_EQ(logMismatches, 0);
+        EXPECT_FALSE(logged.empty());
+        // The local battle's end empties the log.
+        EXPECT_EQ(BattleLog::Instance()->ActionLines()->Count(), 0);
         return trace;
     }
 
@@ -172,8 +202,142 @@ TEST_F(BattleSceneTest, ALocalBattlePlaysBothWavesAndEndsOnTheVirtualClock)
     EXPECT_EQ(first, second);
 }
 
+// The models of a finished battle's units wait switched off in the battle actor pool and the next
+// battle's units stand in them again; an object the spawner did not make is only switched off.
+TEST_F(BattleSceneTest, AFinishedBattlesModelsComeBackForTheNextBattle)
+{
+    std::set<int32_t> firstModels;
+    std::set<int32_t> secondModels;
+    std::set<int32_t>* models = &firstModels;
+    const auto play = [&] {
+        SetCountingDigits(0);
+        ReplySink::ResetSeams();
+        FillLocalBattleTables();
+        flow()->onFightRecord = [&](const sFightInfo&) {
+            for (int32_t i = 0; i < 18; ++i)
+                if (const System::Ref<ZorvoEngine::GameObject> model = scene()->units[i / 9][i % 9]->view->GetModel())
+                {
+                    EXPECT_TRUE(model->get_activeSelf());
+                    models->insert(model->GetInstanceID());
+                }
+        };
+        PlayOutLocalBattle();
+    };
+    play();
+    ASSERT_FALSE(firstModels.empty());
+    const size_t kept = BattleActorPool::KeptCount();
+    EXPECT_GE(kept, firstModels.size());
+    models = &secondModels;
+    play();
+    for (const int32_t id : secondModels)
+        EXPECT_TRUE(firstModels.count(id)) << "model " << id << " was made again";
+    EXPECT_EQ(BattleActorPool::KeptCount(), kept);
+
+    const System::Ref<ZorvoEngine::GameObject> other = System::New<ZorvoEngine::GameObject>(System::String::New("Other"));
+    BattleActorPool::Release(other);
+    EXPECT_FALSE(other->get_activeSelf());
+    EXPECT_EQ(BattleActorPool::KeptCount(), kept);
+    ZorvoEngine::ObjectAPI::DestroyImmediate(System::Ref<ZorvoEngine::Object>(other.Get()));
+}
+
+// A model given back while a tween runs (one of the battle it left may still move it) waits; once
+// none runs it comes back as a new object would stand.
+TEST_F(BattleSceneTest, APooledModelWaitsWhileATweenCouldStillMoveIt)
+{
+    Tweening::Tweens::ResetForTests();
+    std::vector<System::Ref<ZorvoEngine::GameObject>> got;
+    const System::Ref<UnitSpawner> spawner =
+        UnitSpawner::Create([&](const System::Ref<SpawnedUnit>& s) { got.push_back(s->object); });
+    const auto spawn = [&] {
+        spawner->Spawn(BattleActorPool::kBattleModel, 31999, 1, nullptr, ZorvoEngine::Vector3{0, 0, 0},
+                       ZorvoEngine::Quaternion{0, 0, 0, 1}, 0, 0);
+        BehaviourTest::Frame(0.05);
+        return got.back();
+    };
+    const System::Ref<ZorvoEngine::GameObject> model = spawn();
+    const System::Ref<ZorvoEngine::GameObject> holder = System::New<ZorvoEngine::GameObject>(System::String::New("Holder"));
+    model->get_transform()->SetParent(holder->get_transform(), false);
+    model->get_transform()->set_localScale(ZorvoEngine::Vector3{2, 2, 2});
+    model->set_layer(11);
+    TweenPositionTo(model->get_transform(), ZorvoEngine::Vector3{0, 0, 5}, 0.5f);
+    BattleActorPool::Release(model);
+    EXPECT_FALSE(model->get_activeSelf());
+
+    const System::Ref<ZorvoEngine::GameObject> other = spawn();
+    EXPECT_NE(other.Get(), model.Get()) << "a tween still runs";
+    // Rested longer than a battle tween lasts (whatever else may tween meanwhile).
+    for (int32_t i = 0; i < 110; ++i)
+        BehaviourTest::Frame(0.05);
+    const System::Ref<ZorvoEngine::GameObject> again = spawn();
+    ASSERT_EQ(again.Get(), model.Get());
+    EXPECT_TRUE(again->get_activeSelf());
+    EXPECT_EQ(again->get_layer(), 0);
+    EXPECT_FALSE(again->get_transform()->get_parent());
+    EXPECT_EQ(again->get_transform()->get_localScale().x, 1.0f);
+    EXPECT_NE(spawn().Get(), model.Get()) << "each kept model is handed out once";
+    for (const System::Ref<ZorvoEngine::GameObject>& o : got)
+        ZorvoEngine::ObjectAPI::DestroyImmediate(System::Ref<ZorvoEngine::Object>(o.Get()));
+    ZorvoEngine::ObjectAPI::DestroyImmediate(System::Ref<ZorvoEngine::Object>(holder.Get()));
+}
+
 // Whatever the digits, no fight record leaves a unit above its maximum hit points or above 10000
 // energy, and every battle ends.
+// A unit of an earlier formation that nothing holds any more comes back as a new one; one still
+// held does not come back.
+TEST_F(BattleSceneTest, FormationUnitsNothingElseHoldsComeBackAsNewOnes)
+{
+    Formation first = BattleScene::NewFormation();
+    const System::Ref<BattleUnit> kept = first->Data()[0];
+    BattleUnit* used = first->Data()[1].Get();
+    used->data.Side = 1;
+    used->data.Slot = 3;
+    used->data.DisplayId = 12;
+    used->data.State.Hp = 77;
+    used->serial = 9;
+    used->tag = 4;
+    used->roundFlag = 1;
+    used->counters[3] = 5;
+    used->attrBonus[2] = 6;
+    used->allyBonus[1] = 2;
+    used->allyBonusBase[1] = 2;
+    used->statusSlots[2].level = 3;
+    const System::Ref<BattleUnitView> oldView = used->view;
+    oldView->hp = 5;
+    first = nullptr;
+
+    std::vector<Formation> made;
+    bool seen = false;
+    for (int32_t k = 0; k < 8 && !seen; ++k)
+    {
+        made.push_back(BattleScene::NewFormation());
+        for (int32_t i = 0; i < 9; ++i)
+        {
+            const BattleUnit* u = made.back()->Data()[i].Get();
+            EXPECT_NE(u, kept.Get());
+            if (u != used)
+                continue;
+            seen = true;
+            const System::Ref<BattleUnit> fresh = BattleUnit::New();
+            EXPECT_EQ(u->data.Side, fresh->data.Side);
+            EXPECT_EQ(u->data.Slot, fresh->data.Slot);
+            EXPECT_EQ(u->data.DisplayId, fresh->data.DisplayId);
+            EXPECT_EQ(u->data.State.Hp, fresh->data.State.Hp);
+            EXPECT_EQ(u->serial, 0);
+            EXPECT_EQ(u->tag, 0);
+            EXPECT_EQ(u->roundFlag, 0);
+            EXPECT_EQ(u->counters, (std::array<int32_t, BattleUnit::kCounters>{}));
+            EXPECT_EQ(u->attrBonus[2], 0);
+            EXPECT_EQ(u->allyBonus[1], 0);
+            EXPECT_EQ(u->allyBonusBase[1], 0);
+            EXPECT_EQ(u->statusSlots[2].level, 0);
+            ASSERT_TRUE(u->view);
+            EXPECT_NE(u->view.Get(), oldView.Get());
+            EXPECT_EQ(u->view->hp, 0u);
+        }
+    }
+    EXPECT_TRUE(seen);
+}
+
 TEST_F(BattleSceneTest, BattlesOnVariedDigitsKeepHitPointsAndEnergyInBounds)
 {
     uint32_t seed = 12345;

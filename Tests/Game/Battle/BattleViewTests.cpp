@@ -22,6 +22,7 @@
 #include "Game/Scene/HomeSceneManager.h"
 #include "Platform/Tween/Tween.h"
 #include "ScriptingAPI/Bindings/CameraBindings.h"
+#include "ScriptingAPI/Bindings/RectTransformBindings.h"
 #include "ScriptingAPI/Core/GameObject.h"
 #include "ScriptingAPI/Core/Transform.h"
 #include "Game/Scene/TouchCameraCtrl.h"
@@ -231,6 +232,16 @@ TEST_F(BattleViewTest, ADeathEndingAfterAResetLeavesTheNewModelAlone)
     u.view->SetModel(next);
     animator.FinishAll();
     EXPECT_EQ(u.view->GetModel().Get(), next.Get());
+
+    // The same object given again (as the battle actor pool hands models back) is left alone too.
+    u.view->hp = 0;
+    u.view->CheckDeathAfterAction();
+    u.view->Reset();
+    u.view->SetModel(next);
+    u.view->SetModelShown(true);
+    animator.FinishAll();
+    EXPECT_EQ(u.view->GetModel().Get(), next.Get());
+    EXPECT_TRUE(u.view->IsShown());
 }
 
 TEST_F(BattleViewTest, TheTargetMarkerIsOneEffectPerSideUnderTheModel)
@@ -337,6 +348,47 @@ TEST_F(BattleViewTest, ReturnHomeTakesTheUnitsNumbersThenRemovesDiesOrWalksBack)
     u.view->ReturnHome();
     EXPECT_FALSE(u.view->HasLiveModel());
     EXPECT_FALSE(u.view->dead);
+}
+
+TEST_F(BattleViewTest, AModelOnItsAnchorsPointIsHomeAndOneOffItWalksBackToThePlace)
+{
+    BattleUnit& u = Place(0, 4, 1000, 1000);
+    u.data.State.Hp = 1000;
+    const Ref<BattleStage> stage = scene()->sceneSlots;
+    stage->CreateLoadRoutine()->MoveNext(); // the anchors are made before the first wait
+    const Ref<ZorvoEngine::GameObject> anchor = stage->GetAnchor(0, 4);
+    ASSERT_TRUE(anchor);
+    // A turned and shifted stage: the place's world point is no plain offset.
+    stage->root->get_transform()->set_localEulerAngles(Vector3{0, 30, 0});
+    stage->stage->get_transform()->set_localPosition(Vector3{0.3f, 0, -22.5f});
+    const Ref<ZorvoEngine::Transform> model = u.view->GetModel()->get_transform();
+    model->SetParent(anchor->get_transform(), false);
+    struct Case
+    {
+        Vector3 local;
+        bool walks;
+    };
+    for (const Case& c : {Case{{0, 0, 0}, false}, Case{{0, 0, 3}, true}, Case{{0.001f, 0, 0}, true}, Case{{0, 0, 0}, false}})
+    {
+        model->set_localPosition(c.local);
+        u.view->ReturnHome();
+        EXPECT_EQ(Tweening::Tweens::ActiveCount() > 0, c.walks) << c.local.x << " " << c.local.z;
+        Run(0.4f);
+        ExpectNear(At(u), PlaceOf(0, 4));
+    }
+    EXPECT_TRUE(u.view->StandsOnAnchor());
+    // Off its anchor the positions decide: on the place's point it is home, elsewhere it walks.
+    model->SetParent(nullptr, true);
+    EXPECT_FALSE(u.view->StandsOnAnchor());
+    u.view->ReturnHome();
+    EXPECT_EQ(Tweening::Tweens::ActiveCount(), 0);
+    model->set_position(PlaceOf(0, 4) + Vector3{1, 0, 0});
+    u.view->ReturnHome();
+    EXPECT_GT(Tweening::Tweens::ActiveCount(), 0);
+    Run(0.4f);
+    ExpectNear(At(u), PlaceOf(0, 4));
+    stage->root->get_transform()->set_localEulerAngles(Vector3{0, 0, 0});
+    stage->stage->get_transform()->set_localPosition(Vector3{0, 0, 0});
 }
 
 TEST_F(BattleViewTest, EntrancesComeFromTheEntryOffsetAndExitsLeaveAlongIt)
@@ -894,6 +946,34 @@ protected:
     }
 };
 
+// Step 12 without an approach puts the actor on its place; one standing on its anchor's point stays
+// exactly there.
+TEST_F(BattleStepTest, AnActorThatDidNotMoveReturnsToItsPlaceAndOneOnItsAnchorStaysOnIt)
+{
+    BattleUnit& actor = Place(0, 1, 1000, 1000);
+    const Ref<BattleStage> stage = scene()->sceneSlots;
+    stage->CreateLoadRoutine()->MoveNext();
+    stage->root->get_transform()->set_localEulerAngles(Vector3{0, 30, 0});
+    stage->stage->get_transform()->set_localPosition(Vector3{0.3f, 0, -22.5f});
+    const sFightInfo record = Record(Part(0, 1, 7, 0, 0, {}));
+    const Ref<ZorvoEngine::Transform> model = actor.view->ModelTransform();
+
+    model->set_position(PlaceOf(0, 1) + Vector3{2, 0, 1});
+    EXPECT_FLOAT_EQ(actor.view->RunStep(12, record), 0.0f);
+    ExpectNear(At(actor), PlaceOf(0, 1));
+    ExpectNear(actor.view->homePosition, PlaceOf(0, 1));
+
+    model->SetParent(stage->GetAnchorTransform(0, 1), false);
+    model->set_localPosition(Vector3{0, 0, 0});
+    EXPECT_FLOAT_EQ(actor.view->RunStep(12, record), 0.0f);
+    const Vector3 local = model->get_localPosition();
+    EXPECT_TRUE(local.x == 0 && local.y == 0 && local.z == 0);
+    ExpectNear(actor.view->homePosition, PlaceOf(0, 1));
+    model->SetParent(nullptr, true);
+    stage->root->get_transform()->set_localEulerAngles(Vector3{0, 0, 0});
+    stage->stage->get_transform()->set_localPosition(Vector3{0, 0, 0});
+}
+
 TEST_F(BattleStepTest, TheActorApproachesByItsMoveKindAndStepTwoWaitsHalfTheSpeed)
 {
     struct Case
@@ -1238,6 +1318,9 @@ TEST_F(BattleStepTest, EachRecordBecomesASequenceOfItsUnitsViewStepsThatThePlaye
     EXPECT_TRUE(player->queue[2]->lastFlag);
     EXPECT_FALSE(flow()->HadCombo()) << "the last record had no partner";
 
+    // Held here while it plays: the player must leave it as it is.
+    const System::Ref<BattleActionSequence> held = player->queue[1];
+
     // The first step starts the walk and holds the sequence for its time.
     const float before = scene()->minDuration;
     player->Advance(0.05f);
@@ -1257,6 +1340,27 @@ TEST_F(BattleStepTest, EachRecordBecomesASequenceOfItsUnitsViewStepsThatThePlaye
     ExpectNear(At(actor), PlaceOf(0, 1));
     EXPECT_FLOAT_EQ(scene()->minDuration - before, 0.8f) << "the battle's time grows by what the steps waited";
     EXPECT_GE(frames, 16) << "two waits of 0.4 s in 50 ms frames";
+    EXPECT_EQ(held->steps.size(), 10u);
+    EXPECT_EQ(held->next, 10u);
+
+    // The played sequences come back empty for the next records; the held one does not.
+    flow()->fightRecords = {reaction, alone};
+    flow()->BuildSequences();
+    ASSERT_EQ(player->queue.size(), 2u);
+    EXPECT_NE(player->queue[0].Get(), held.Get());
+    EXPECT_NE(player->queue[1].Get(), held.Get());
+    EXPECT_EQ(stepsOf(0), "A2 A4 A6 R8 R9 R10 A11 A12 A14");
+    EXPECT_EQ(stepsOf(1), "A2 A4 A6 A12 A14");
+    for (size_t i = 0; i < 2; ++i)
+    {
+        EXPECT_EQ(player->queue[i]->next, 0u);
+        EXPECT_EQ(player->queue[i]->wait, 0.0f);
+        EXPECT_EQ(player->queue[i]->played, 0.0f);
+        EXPECT_EQ(player->queue[i]->lastFlag, i == 1);
+    }
+    EXPECT_EQ(player->queue[1]->info.parts[0].targets->size(), 1u);
+    EXPECT_FALSE(player->queue[1]->info.parts[1].InUse());
+    flow()->ResetFlow();
 }
 
 TEST_F(BattleStepTest, AResetBattleForgetsItsQueuedSequences)
@@ -1340,6 +1444,23 @@ TEST_F(BattleStepTest, AViewSeesItsModelsCharacterComeAndGo)
     unit.view->SetModel(first);
     EXPECT_EQ(unit.view->GetActor().Get(), again.Get());
     ZorvoEngine::ObjectAPI::DestroyImmediate(Ref<ZorvoEngine::Object>(second.Get()));
+
+    // The model's transform, asked again after the model became another and after its transform
+    // was swapped for a rect transform.
+    const Ref<ZorvoEngine::Transform> plain = unit.view->ModelTransform();
+    EXPECT_EQ(plain.Get(), first->get_transform().Get());
+    const Ref<ZorvoEngine::GameObject> third = System::New<ZorvoEngine::GameObject>(String::New("Model"));
+    unit.view->SetModel(third);
+    EXPECT_EQ(unit.view->ModelTransform().Get(), third->get_transform().Get());
+    unit.view->SetModel(first);
+    EXPECT_EQ(unit.view->ModelTransform().Get(), plain.Get());
+    const Ref<ZorvoEngine::RectTransform> rect = first->AddComponent<ZorvoEngine::RectTransform>();
+    ASSERT_TRUE(rect);
+    EXPECT_EQ(unit.view->ModelTransform().Get(), first->get_transform().Get());
+    EXPECT_NE(unit.view->ModelTransform().Get(), plain.Get());
+    ZorvoEngine::ObjectAPI::DestroyImmediate(Ref<ZorvoEngine::Object>(third.Get()));
+    unit.view->Remove();
+    EXPECT_FALSE(unit.view->ModelTransform());
 }
 
 TEST_F(BattleStepTest, ALogLineNamesEveryPartInUseWithItsTargetsAndRandomState)
