@@ -278,10 +278,15 @@ float Heightmap::GetPatchError(int px, int py, int level) const
 
 AABB Heightmap::GetPatchBounds(int px, int py, int level) const
 {
+    return GetPatchBounds(px, py, level, GetPatchIndex(px, py, level));
+}
+
+AABB Heightmap::GetPatchBounds(int px, int py, int level, int patchIndex) const
+{
     const float step = float(16 << level);
     const float x0 = float(px) * step * m_Scale.x, x1 = float(px + 1) * step * m_Scale.x;
     const float z0 = float(py) * step * m_Scale.z, z1 = float(py + 1) * step * m_Scale.z;
-    const size_t index = size_t(GetPatchIndex(px, py, level));
+    const size_t index = size_t(patchIndex);
     float mn = 0.0f, mx = 0.0f;
     if (2 * index + 1 < m_MinMaxPatchHeights.size())
     {

@@ -98,6 +98,8 @@ public:
     int GetPatchIndex(int px, int py, int level) const;
     float GetPatchError(int px, int py, int level) const;
     AABB GetPatchBounds(int px, int py, int level) const;
+    // The same for a patch whose index (GetPatchIndex) the caller knows.
+    AABB GetPatchBounds(int px, int py, int level, int index) const;
     AABB GetBounds() const;
 
     // Sobel normal of a sample with clamped indices.

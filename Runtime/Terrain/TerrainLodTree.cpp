@@ -326,6 +326,15 @@ bool TerrainLodTree::NeighborStateAcross(int x, int y, int level, NeighborRef& n
     return true;
 }
 
+inline void TerrainLodTree::PrefetchBounds(uint32_t index) const
+{
+    // A node drawn anew has its bounds read from the heightmap by the render walk: the patch's
+    // height range is fetched now so that it is at hand then.
+    if (const Heightmap* heightmap = m_Links.heightmap)
+        if (2 * size_t(index) < heightmap->GetMinMaxPatchHeights().size())
+            __builtin_prefetch(heightmap->GetMinMaxPatchHeights().data() + 2 * size_t(index));
+}
+
 inline bool TerrainLodTree::IsNear(int index) const
 {
     const WalkRecord& record = m_Walk[size_t(index)];
@@ -396,6 +405,7 @@ void TerrainLodTree::Select(uint32_t index, uint32_t cell, uint32_t x, uint32_t 
         const bool near = d2 < m_SqrSplatDistance;
         if (was != kLodNodeDrawn)
         {
+            PrefetchBounds(index);
             SetState(int(index), int(cell), kLodNodeDrawn);
             SetNear(int(index), near);
             if (was == kLodNodeSplit)
@@ -538,6 +548,7 @@ void TerrainLodTree::ForceSplit(int x, int y, int level)
     {
         // Below a drawn node everything is hidden: the children and all below them are.
         const int child = first + (c & 1) + (c >> 1) * childSide;
+        PrefetchBounds(uint32_t(child));
         SetState(child, firstCell + (c & 1) + (c >> 1) * childStride, kLodNodeDrawn);
         SetNear(child, IsNear(child));
     }
@@ -763,7 +774,8 @@ void TerrainLodTree::Render(const std::function<void(TerrainLodNode&)>& emit)
         if (previous != kLodNodeDrawn || record.errorIsInfinite)
         {
             if (const Heightmap* heightmap = m_Links.heightmap)
-                node.localBounds = heightmap->GetPatchBounds(visit.x, visit.y, level);
+                node.localBounds = heightmap->GetLevels() == m_Levels ? heightmap->GetPatchBounds(visit.x, visit.y, level, index)
+                                                                      : heightmap->GetPatchBounds(visit.x, visit.y, level);
             node.flags |= kLodNodeRebuildVertices;
         }
         const uint32_t stride = (1u << (m_Levels - level)) + 2;

@@ -138,6 +138,7 @@ private:
     // The tree holding (x, y, level), with x and y moved into it; null when none does.
     TerrainLodTree* FindTree(int& x, int& y, int level);
     bool IsNear(int index) const;
+    void PrefetchBounds(uint32_t index) const;
     struct NeighborRef
     {
         TerrainLodTree* owner = nullptr;
