@@ -41,24 +41,6 @@ inline float SqrDistanceToBox(const Vector3f& point, const AABB& box)
 constexpr int kLodDirectionX[4] = {-1, 1, 0, 0};
 constexpr int kLodDirectionY[4] = {0, 0, 1, -1};
 
-// The bits of v (16 of them) spread to the even bits.
-inline uint32_t SpreadBits(uint32_t v)
-{
-    v &= 0xFFFFu;
-    v = (v | (v << 8)) & 0x00FF00FFu;
-    v = (v | (v << 4)) & 0x0F0F0F0Fu;
-    v = (v | (v << 2)) & 0x33333333u;
-    v = (v | (v << 1)) & 0x55555555u;
-    return v;
-}
-
-// A node's place in tree order among nodes that do not overlap: that of its first finest patch,
-// x and y interleaved (children go x first).
-inline uint32_t TreeOrderKey(uint32_t x, uint32_t y, uint32_t level)
-{
-    return SpreadBits(x << level) | (SpreadBits(y << level) << 1);
-}
-
 constexpr int kPatchVertexCount = 17 * 17;
 constexpr int kPatchVertexStride = 32;
 
@@ -124,7 +106,7 @@ void DestroyQuadTreeNodeRendererPool()
 }
 
 TerrainLodTree::TerrainLodTree(TerrainData& data, const Vector3f& terrainPosition)
-    : m_Nodes(kMemTerrain), m_Cells(kMemTerrain), m_Walk(kMemTerrain), m_Drawn(kMemTerrain), m_Split(kMemTerrain), m_Position(terrainPosition), m_TerrainData(&data), m_FreeVertexBuffers(kMemTerrain)
+    : m_Nodes(kMemTerrain), m_Cells(kMemTerrain), m_Walk(kMemTerrain), m_Drawn(kMemTerrain), m_Split(kMemTerrain), m_ListScratch(kMemTerrain), m_Position(terrainPosition), m_TerrainData(&data), m_FreeVertexBuffers(kMemTerrain)
 {
     // Position, normal and one texture coordinate that serves as both coordinate channels.
     auto set = [this](int channel, int offset, uint8_t dimension) {
@@ -188,6 +170,7 @@ void TerrainLodTree::Rebuild()
     m_Drawn.clear();
     m_Split.clear();
     m_SelectedSplitCount = 0;
+    m_ListedSplitCount = 0;
     TerrainData* data = m_TerrainData;
     if (data == nullptr)
         return;
@@ -364,10 +347,12 @@ void TerrainLodTree::ComputeLod(const TerrainLodView& view, int maxLod, float pi
     m_Drawn.clear();
     m_Split.clear();
     m_SelectedSplitCount = 0;
+    m_ListedSplitCount = 0;
     if (m_Nodes.empty())
         return;
-    Select(uint32_t(m_Nodes.size() - 1), uint32_t(Cell(0, 0, m_Levels)), 0, 0, uint32_t(m_Levels), 0);
+    Select(uint32_t(m_Nodes.size() - 1), uint32_t(Cell(0, 0, m_Levels)), 0, 0, uint32_t(m_Levels));
     m_SelectedSplitCount = m_Split.size();
+    m_ListedSplitCount = m_Split.size();
 }
 
 void TerrainLodTree::HideBelow(int x, int y, int level)
@@ -391,7 +376,7 @@ void TerrainLodTree::HideBelow(int x, int y, int level)
     }
 }
 
-void TerrainLodTree::Select(uint32_t index, uint32_t cell, uint32_t x, uint32_t y, uint32_t level, uint32_t key)
+__attribute__((flatten)) void TerrainLodTree::Select(uint32_t index, uint32_t cell, uint32_t x, uint32_t y, uint32_t level)
 {
     // Reads only the node's walk record and state cell; the node itself is written when its state
     // or its near flag changes.
@@ -401,7 +386,7 @@ void TerrainLodTree::Select(uint32_t index, uint32_t cell, uint32_t x, uint32_t 
     const int was = m_Cells[cell];
     if (d2 > limit * limit || int(level) == m_MaxLod || level == 0)
     {
-        m_Drawn.push_back(Visit{index, key, cell, uint16_t(x), uint16_t(y), level});
+        m_Drawn.push_back(Visit{index, cell, uint16_t(x), uint16_t(y), level});
         const bool near = d2 < m_SqrSplatDistance;
         if (was != kLodNodeDrawn)
         {
@@ -415,17 +400,17 @@ void TerrainLodTree::Select(uint32_t index, uint32_t cell, uint32_t x, uint32_t 
             SetNear(int(index), near);
         return;
     }
-    m_Split.push_back(Visit{index, key, cell, uint16_t(x), uint16_t(y), level});
+    m_Split.push_back(Visit{index, cell, uint16_t(x), uint16_t(y), level});
     if (was != kLodNodeSplit)
         SetState(int(index), int(cell), kLodNodeSplit);
     const uint32_t childSide = 1u << (uint32_t(m_Levels) - level + 1), stride = childSide + 2;
-    const uint32_t cx = 2 * x, cy = 2 * y, childLevel = level - 1, shift = 2 * childLevel;
+    const uint32_t cx = 2 * x, cy = 2 * y, childLevel = level - 1;
     const uint32_t child = uint32_t(m_LevelOffsets[childLevel]) + cx + cy * childSide;
     const uint32_t childCell = uint32_t(m_CellOffsets[childLevel]) + cx + 1 + (cy + 1) * stride;
-    Select(child, childCell, cx, cy, childLevel, key);
-    Select(child + 1, childCell + 1, cx + 1, cy, childLevel, key | (1u << shift));
-    Select(child + childSide, childCell + stride, cx, cy + 1, childLevel, key | (2u << shift));
-    Select(child + childSide + 1, childCell + stride + 1, cx + 1, cy + 1, childLevel, key | (3u << shift));
+    Select(child, childCell, cx, cy, childLevel);
+    Select(child + 1, childCell + 1, cx + 1, cy, childLevel);
+    Select(child + childSide, childCell + stride, cx, cy + 1, childLevel);
+    Select(child + childSide + 1, childCell + stride + 1, cx + 1, cy + 1, childLevel);
 }
 
 void TerrainLodTree::EnforceNeighbourLimits()
@@ -537,10 +522,7 @@ void TerrainLodTree::ForceSplit(int x, int y, int level)
         return;
     const int parent = NodeIndex(px, py, level + 1);
     SetState(parent, parentCell, kLodNodeSplit);
-    const Visit split{uint32_t(parent), TreeOrderKey(uint32_t(px), uint32_t(py), uint32_t(level + 1)), uint32_t(parentCell), uint16_t(px),
-                      uint16_t(py), uint32_t(level + 1)};
-    m_Split.push_back(split);
-    ReplaceDrawnByChildren(split);
+    m_Split.push_back(Visit{uint32_t(parent), uint32_t(parentCell), uint16_t(px), uint16_t(py), uint32_t(level + 1)});
     const int childSide = 1 << (m_Levels - level), childStride = childSide + 2;
     const int first = m_LevelOffsets[level] + 2 * px + 2 * py * childSide;
     const int firstCell = m_CellOffsets[level] + 2 * px + 1 + (2 * py + 1) * childStride;
@@ -560,38 +542,25 @@ void TerrainLodTree::ForceSplit(int x, int y, int level)
     }
 }
 
-void TerrainLodTree::ReplaceDrawnByChildren(const Visit& parent)
+TerrainLodTree::Visit* TerrainLodTree::ListDrawnBelow(const Visit& split, Visit* out, const Visit* end)
 {
-    // The drawn nodes cover disjoint squares in tree order: the node is found by its key and its
-    // children, in order, take its place.
-    const Visit* entries = m_Drawn.data();
-    size_t low = 0, count = m_Drawn.size();
-    while (count > 0)
-    {
-        const size_t half = count / 2;
-        const bool before = entries[low + half].key < parent.key;
-        low = before ? low + half + 1 : low;
-        count = before ? count - half - 1 : half;
-    }
-    const uint32_t childSide = 2u << (m_Levels - parent.level), stride = childSide + 2;
-    const uint32_t level = parent.level - 1, shift = 2 * level;
-    const uint32_t x = 2u * parent.x, y = 2u * parent.y;
+    const uint32_t childSide = 2u << (m_Levels - split.level), stride = childSide + 2;
+    const uint32_t level = split.level - 1, x = 2u * split.x, y = 2u * split.y;
     const uint32_t first = uint32_t(m_LevelOffsets[level]) + x + y * childSide;
     const uint32_t cell = uint32_t(m_CellOffsets[level]) + x + 1 + (y + 1) * stride;
-    const Visit children[4] = {Visit{first, parent.key, cell, uint16_t(x), uint16_t(y), level},
-                               Visit{first + 1, parent.key | (1u << shift), cell + 1, uint16_t(x + 1), uint16_t(y), level},
-                               Visit{first + childSide, parent.key | (2u << shift), cell + stride, uint16_t(x), uint16_t(y + 1), level},
-                               Visit{first + childSide + 1, parent.key | (3u << shift), cell + stride + 1, uint16_t(x + 1), uint16_t(y + 1), level}};
-    if (low == m_Drawn.size() || m_Drawn[low].index != parent.index)
+    const Visit children[4] = {Visit{first, cell, uint16_t(x), uint16_t(y), level},
+                               Visit{first + 1, cell + 1, uint16_t(x + 1), uint16_t(y), level},
+                               Visit{first + childSide, cell + stride, uint16_t(x), uint16_t(y + 1), level},
+                               Visit{first + childSide + 1, cell + stride + 1, uint16_t(x + 1), uint16_t(y + 1), level}};
+    // Below a split node every child is drawn or split.
+    for (const Visit& child : children)
     {
-        // Every drawn node is listed; were one not, its children would still be drawn.
-        for (const Visit& child : children)
-            m_Drawn.push_back(child);
-        return;
+        if (m_Cells[child.cell] != kLodNodeDrawn)
+            out = ListDrawnBelow(child, out, end);
+        else if (out != end)
+            *out++ = child;
     }
-    m_Drawn.insert(m_Drawn.begin() + low + 1, 3, children[1]);
-    for (int c = 0; c < 4; ++c)
-        m_Drawn[low + size_t(c)] = children[c];
+    return out;
 }
 
 void TerrainLodTree::ReleaseNodeBuffers(TerrainLodNode& node)
@@ -761,6 +730,25 @@ void TerrainLodTree::Render(const std::function<void(TerrainLodNode&)>& emit)
         if (previous == kLodNodeDrawn)
             ReleaseNodeBuffers(m_Nodes[index]);
         SetPrevious(int(index), kLodNodeSplit);
+    }
+    if (m_ListedSplitCount != m_Split.size())
+    {
+        // Forced splits since the drawn list was made: the list is copied with the drawn nodes
+        // below each node split since in its place, which keeps it in tree order.
+        // Each forced split turned one drawn node into four.
+        m_ListScratch.resize_uninitialized(m_Drawn.size() + 3 * (m_Split.size() - m_ListedSplitCount));
+        Visit* out = m_ListScratch.data();
+        const Visit* end = out + m_ListScratch.size();
+        for (const Visit& visit : m_Drawn)
+        {
+            if (m_Cells[visit.cell] != kLodNodeDrawn)
+                out = ListDrawnBelow(visit, out, end);
+            else if (out != end)
+                *out++ = visit;
+        }
+        m_ListScratch.resize_uninitialized(size_t(out - m_ListScratch.data()));
+        m_Drawn.swap(m_ListScratch);
+        m_ListedSplitCount = m_Split.size();
     }
     const uint8_t* cells = m_Cells.data();
     const bool emitting = bool(emit);

@@ -119,12 +119,10 @@ public:
     int GetMaxLod() const { return m_MaxLod; }
 
 private:
-    // A listed node with its coordinates, its state cell and its place in tree order among nodes
-    // that do not overlap (that of its first finest patch: x and y bits interleaved, x lowest).
+    // A listed node with its coordinates and its state cell.
     struct Visit
     {
         uint32_t index;
-        uint32_t key;
         uint32_t cell;
         uint16_t x, y;
         uint32_t level;
@@ -151,13 +149,14 @@ private:
     void SetState(int index, int cell, int32_t state);
     void SetNear(int index, bool near);
     void SetPrevious(int index, int32_t state);
-    void Select(uint32_t index, uint32_t cell, uint32_t x, uint32_t y, uint32_t level, uint32_t key);
+    void Select(uint32_t index, uint32_t cell, uint32_t x, uint32_t y, uint32_t level);
     void HideBelow(int x, int y, int level);
     void RestrictDrawnNode(int index, int cell, int x, int y, int level);
     void RestrictEdgeNode(int x, int y, int level);
     void RestrictChildren(Visit split); // by value: forced splits add to the list it lies in
     void ForceSplit(int x, int y, int level);
-    void ReplaceDrawnByChildren(const Visit& parent);
+    // Writes the drawn nodes below a split node, in tree order, from out on (up to end).
+    Visit* ListDrawnBelow(const Visit& split, Visit* out, const Visit* end);
     int EdgeStitchMask(int x, int y, int level);
     void ReleaseSubtree(int index, int x, int y, int level);
     void ReleaseChildren(int x, int y, int level);
@@ -192,13 +191,16 @@ private:
         record.errorIsInfinite = std::isinf(error);
     }
     dynamic_array<WalkRecord, 32> m_Walk;
-    // The drawn nodes in tree order (root first, then children in order) and the split nodes. The
-    // selection fills both as it goes; a forced split moves its node to the split list and puts
-    // the node's four children in its place in the drawn list, so that the render walk runs down
-    // the drawn list as it stands. The first m_SelectedSplitCount split nodes are the selection's.
+    // The drawn nodes in tree order (root first, then children in order) and the split nodes, as
+    // the selection made them; forced splits add to the split list, and the render walk copies the
+    // drawn list with the drawn nodes below each node split since in its place. The first
+    // m_SelectedSplitCount split nodes are the selection's, the first m_ListedSplitCount are
+    // those the drawn list knows.
     dynamic_array<Visit> m_Drawn;
     dynamic_array<Visit> m_Split;
+    dynamic_array<Visit> m_ListScratch;
     size_t m_SelectedSplitCount = 0;
+    size_t m_ListedSplitCount = 0;
     int m_Levels = 0;
     int m_LevelOffsets[17] = {}; // first node of each level
     int m_CellOffsets[17] = {};  // first state cell of each level's grid
