@@ -278,19 +278,7 @@ float Heightmap::GetPatchError(int px, int py, int level) const
 
 AABB Heightmap::GetPatchBounds(int px, int py, int level) const
 {
-    const float step = float(16 << level);
-    const float x0 = float(px) * step * m_Scale.x, x1 = float(px + 1) * step * m_Scale.x;
-    const float z0 = float(py) * step * m_Scale.z, z1 = float(py + 1) * step * m_Scale.z;
-    const size_t index = size_t(GetPatchIndex(px, py, level));
-    float mn = 0.0f, mx = 0.0f;
-    if (2 * index + 1 < m_MinMaxPatchHeights.size())
-    {
-        mn = m_MinMaxPatchHeights[2 * index];
-        mx = m_MinMaxPatchHeights[2 * index + 1];
-    }
-    const Vector3f center((x0 + x1) / 2, (mn + mx) * m_Scale.y / 2, (z0 + z1) / 2);
-    const Vector3f extent((x1 - x0) / 2, std::max((mx - mn) * m_Scale.y / 2, 0.0001f), (z1 - z0) / 2);
-    return AABB(center, extent);
+    return GetPatchBounds(px, py, level, GetPatchIndex(px, py, level));
 }
 
 AABB Heightmap::GetBounds() const

@@ -98,6 +98,8 @@ public:
     int GetPatchIndex(int px, int py, int level) const;
     float GetPatchError(int px, int py, int level) const;
     AABB GetPatchBounds(int px, int py, int level) const;
+    // The same for a patch whose index (GetPatchIndex) the caller knows.
+    AABB GetPatchBounds(int px, int py, int level, int index) const;
     AABB GetBounds() const;
 
     // Sobel normal of a sample with clamped indices.
@@ -134,6 +136,25 @@ private:
     Vector3f m_Scale{1, 1, 1};
     physx::PxHeightField* m_PhysicsField = nullptr;
 };
+
+// Inline: the level-of-detail tree reads the bounds of every patch it draws anew.
+inline AABB Heightmap::GetPatchBounds(int px, int py, int level, int patchIndex) const
+{
+    const float step = float(16 << level);
+    const float x0 = float(px) * step * m_Scale.x, x1 = float(px + 1) * step * m_Scale.x;
+    const float z0 = float(py) * step * m_Scale.z, z1 = float(py + 1) * step * m_Scale.z;
+    const size_t index = size_t(patchIndex);
+    float mn = 0.0f, mx = 0.0f;
+    if (2 * index + 1 < m_MinMaxPatchHeights.size())
+    {
+        mn = m_MinMaxPatchHeights[2 * index];
+        mx = m_MinMaxPatchHeights[2 * index + 1];
+    }
+    const float halfHeight = (mx - mn) * m_Scale.y / 2;
+    const Vector3f center((x0 + x1) / 2, (mn + mx) * m_Scale.y / 2, (z0 + z1) / 2);
+    const Vector3f extent((x1 - x0) / 2, halfHeight < 0.0001f ? 0.0001f : halfHeight, (z1 - z0) / 2);
+    return AABB(center, extent);
+}
 
 #include "Runtime/Serialization/SettingsTransferFlags.h"
 #include "Runtime/Serialization/TypeTree.h"

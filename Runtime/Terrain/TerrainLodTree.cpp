@@ -106,7 +106,7 @@ void DestroyQuadTreeNodeRendererPool()
 }
 
 TerrainLodTree::TerrainLodTree(TerrainData& data, const Vector3f& terrainPosition)
-    : m_Nodes(kMemTerrain), m_States(kMemTerrain), m_Walk(kMemTerrain), m_SelectedDrawn(kMemTerrain), m_SelectedSplit(kMemTerrain), m_Position(terrainPosition), m_TerrainData(&data), m_FreeVertexBuffers(kMemTerrain)
+    : m_Nodes(kMemTerrain), m_Cells(kMemTerrain), m_Walk(kMemTerrain), m_Drawn(kMemTerrain), m_Split(kMemTerrain), m_ListScratch(kMemTerrain), m_Position(terrainPosition), m_TerrainData(&data), m_FreeVertexBuffers(kMemTerrain)
 {
     // Position, normal and one texture coordinate that serves as both coordinate channels.
     auto set = [this](int channel, int offset, uint8_t dimension) {
@@ -141,6 +141,23 @@ void TerrainLodTree::UpdateLinks()
     m_Links.right = m_Right != nullptr ? &m_Right->m_Links : nullptr;
     m_Links.top = m_Top != nullptr ? &m_Top->m_Links : nullptr;
     m_Links.bottom = m_Bottom != nullptr ? &m_Bottom->m_Links : nullptr;
+    if (m_Cells.empty())
+        return;
+    // The border around each level's grid says, per side, whether a neighbour there is looked
+    // up in the linked tree or there is none.
+    const uint8_t left = m_Left != nullptr ? kLodCellAcross : kLodCellNone, right = m_Right != nullptr ? kLodCellAcross : kLodCellNone;
+    const uint8_t top = m_Top != nullptr ? kLodCellAcross : kLodCellNone, bottom = m_Bottom != nullptr ? kLodCellAcross : kLodCellNone;
+    for (int level = 0; level <= m_Levels; ++level)
+    {
+        const int side = 1 << (m_Levels - level);
+        for (int i = 0; i < side; ++i)
+        {
+            m_Cells[size_t(Cell(-1, i, level))] = left;
+            m_Cells[size_t(Cell(side, i, level))] = right;
+            m_Cells[size_t(Cell(i, side, level))] = top;
+            m_Cells[size_t(Cell(i, -1, level))] = bottom;
+        }
+    }
 }
 
 void TerrainLodTree::Rebuild()
@@ -148,10 +165,12 @@ void TerrainLodTree::Rebuild()
     for (TerrainLodNode& node : m_Nodes)
         ReleaseNodeBuffers(node);
     m_Nodes.clear();
-    m_States.clear();
+    m_Cells.clear();
     m_Walk.clear();
-    m_SelectedDrawn.clear();
-    m_SelectedSplit.clear();
+    m_Drawn.clear();
+    m_Split.clear();
+    m_SelectedSplitCount = 0;
+    m_ListedSplitCount = 0;
     TerrainData* data = m_TerrainData;
     if (data == nullptr)
         return;
@@ -162,14 +181,17 @@ void TerrainLodTree::Rebuild()
         return;
     m_Levels = heightmap.GetLevels();
     m_Nodes.resize_initialized(size_t(heightmap.GetPatchCount()));
-    m_States.resize_initialized(size_t(heightmap.GetPatchCount()), uint8_t(kLodNodeHidden));
     m_Walk.resize_initialized(size_t(heightmap.GetPatchCount()));
-    int offset = 0;
+    int offset = 0, cells = 0;
     for (int level = 0; level <= m_Levels; ++level)
     {
+        const int side = 1 << (m_Levels - level);
         m_LevelOffsets[level] = offset;
-        offset += (1 << (m_Levels - level)) * (1 << (m_Levels - level));
+        m_CellOffsets[level] = cells;
+        offset += side * side;
+        cells += (side + 2) * (side + 2);
     }
+    m_Cells.resize_initialized(size_t(cells), uint8_t(kLodCellNone));
     for (int level = 0; level <= m_Levels; ++level)
     {
         const int side = 1 << (m_Levels - level);
@@ -189,6 +211,7 @@ void TerrainLodTree::Rebuild()
                 record.center = node.worldBounds.m_Center;
                 record.extent = node.worldBounds.m_Extent;
                 SetWalkError(record, node.error);
+                m_Cells[size_t(Cell(x, y, level))] = kLodNodeHidden;
             }
     }
     UpdateLinks();
@@ -214,7 +237,12 @@ inline int TerrainLodTree::NodeIndex(int x, int y, int level) const
     return m_LevelOffsets[level] + x + y * (1 << (m_Levels - level));
 }
 
-TerrainLodNode* TerrainLodTree::FindNode(int x, int y, int level, TerrainLodTree** owner)
+inline int TerrainLodTree::Cell(int x, int y, int level) const
+{
+    return m_CellOffsets[level] + x + 1 + (y + 1) * ((1 << (m_Levels - level)) + 2);
+}
+
+TerrainLodTree* TerrainLodTree::FindTree(int& x, int& y, int level)
 {
     TerrainLodTree* tree = this;
     // Each step moves one coordinate into the next tree: two steps reach a diagonal neighbour.
@@ -224,11 +252,7 @@ TerrainLodNode* TerrainLodTree::FindNode(int x, int y, int level, TerrainLodTree
             return nullptr;
         const int side = 1 << (tree->m_Levels - level);
         if (x >= 0 && x < side && y >= 0 && y < side)
-        {
-            if (owner != nullptr)
-                *owner = tree;
-            return &tree->m_Nodes[size_t(tree->NodeIndex(x, y, level))];
-        }
+            return tree;
         if (x == -1)
         {
             tree = tree->m_Left;
@@ -257,48 +281,41 @@ TerrainLodNode* TerrainLodTree::FindNode(int x, int y, int level, TerrainLodTree
     return nullptr;
 }
 
-inline TerrainLodNode* TerrainLodTree::Child(const TerrainLodNode& node, int child)
+TerrainLodNode* TerrainLodTree::FindNode(int x, int y, int level, TerrainLodTree** owner)
 {
-    if (node.level == 0)
+    TerrainLodTree* tree = FindTree(x, y, level);
+    if (tree == nullptr)
         return nullptr;
-    return &m_Nodes[size_t(NodeIndex(2 * node.x + (child & 1), 2 * node.y + (child >> 1), node.level - 1))];
+    if (owner != nullptr)
+        *owner = tree;
+    return &tree->m_Nodes[size_t(tree->NodeIndex(x, y, level))];
 }
 
-inline void TerrainLodTree::SetState(TerrainLodNode& node, int32_t state)
+inline void TerrainLodTree::SetState(int index, int cell, int32_t state)
 {
-    node.state = state;
-    m_States[size_t(&node - m_Nodes.data())] = uint8_t(state);
-}
-
-inline bool TerrainLodTree::NeighborState(int nodeX, int nodeY, int level, int direction, NeighborRef& neighbor)
-{
-    const int x = nodeX + kLodDirectionX[direction], y = nodeY + kLodDirectionY[direction];
-    const int side = 1 << (m_Levels - level);
-    if (unsigned(x) < unsigned(side) && unsigned(y) < unsigned(side))
-    {
-        // Inside this tree only the state list is read: the neighbour's node stays out of the cache.
-        neighbor.owner = this;
-        neighbor.x = x;
-        neighbor.y = y;
-        neighbor.state = m_States[size_t(m_LevelOffsets[level] + x + y * side)];
-        return true;
-    }
-    // One step past the edge leads into the tree linked on that side, if any.
-    const TerrainLodTree* next = direction == 0 ? m_Left : direction == 1 ? m_Right : direction == 2 ? m_Top : m_Bottom;
-    return next != nullptr && NeighborStateAcross(x, y, level, neighbor);
+    m_Nodes[size_t(index)].state = state;
+    m_Cells[size_t(cell)] = uint8_t(state);
 }
 
 bool TerrainLodTree::NeighborStateAcross(int x, int y, int level, NeighborRef& neighbor)
 {
-    TerrainLodTree* owner = nullptr;
-    const TerrainLodNode* other = FindNode(x, y, level, &owner);
-    if (other == nullptr)
+    TerrainLodTree* owner = FindTree(x, y, level);
+    if (owner == nullptr)
         return false;
     neighbor.owner = owner;
-    neighbor.x = other->x;
-    neighbor.y = other->y;
-    neighbor.state = other->state;
+    neighbor.x = x;
+    neighbor.y = y;
+    neighbor.state = owner->m_Cells[size_t(owner->Cell(x, y, level))];
     return true;
+}
+
+inline void TerrainLodTree::PrefetchBounds(uint32_t index) const
+{
+    // A node drawn anew has its bounds read from the heightmap by the render walk: the patch's
+    // height range is fetched now so that it is at hand then.
+    if (const Heightmap* heightmap = m_Links.heightmap)
+        if (2 * size_t(index) < heightmap->GetMinMaxPatchHeights().size())
+            __builtin_prefetch(heightmap->GetMinMaxPatchHeights().data() + 2 * size_t(index));
 }
 
 inline bool TerrainLodTree::IsNear(int index) const
@@ -327,11 +344,15 @@ void TerrainLodTree::ComputeLod(const TerrainLodView& view, int maxLod, float pi
     m_DistanceFactor = (view.nearClip / std::fabs(view.nearClip * std::tan(halfFov))) / (2.0f * pixelError / view.viewportHeight);
     m_CameraPosition = view.position;
     m_SqrSplatDistance = splatDistance * splatDistance;
-    m_SelectedDrawn.clear();
-    m_SelectedSplit.clear();
+    m_Drawn.clear();
+    m_Split.clear();
+    m_SelectedSplitCount = 0;
+    m_ListedSplitCount = 0;
     if (m_Nodes.empty())
         return;
-    Select(int(m_Nodes.size()) - 1, 0, 0, m_Levels);
+    Select(uint32_t(m_Nodes.size() - 1), uint32_t(Cell(0, 0, m_Levels)), 0, 0, uint32_t(m_Levels));
+    m_SelectedSplitCount = m_Split.size();
+    m_ListedSplitCount = m_Split.size();
 }
 
 void TerrainLodTree::HideBelow(int x, int y, int level)
@@ -342,178 +363,204 @@ void TerrainLodTree::HideBelow(int x, int y, int level)
         return;
     const int childSide = 1 << (m_Levels - level + 1);
     const int first = m_LevelOffsets[level - 1] + 2 * x + 2 * y * childSide;
+    const int firstCell = m_CellOffsets[level - 1] + 2 * x + 1 + (2 * y + 1) * (childSide + 2);
     for (int c = 0; c < 4; ++c)
     {
-        const int child = first + (c & 1) + (c >> 1) * childSide;
-        const int was = m_States[size_t(child)];
+        const int cell = firstCell + (c & 1) + (c >> 1) * (childSide + 2);
+        const int was = m_Cells[size_t(cell)];
         if (was == kLodNodeHidden)
             continue;
-        SetState(m_Nodes[size_t(child)], kLodNodeHidden);
+        SetState(first + (c & 1) + (c >> 1) * childSide, cell, kLodNodeHidden);
         if (was == kLodNodeSplit)
             HideBelow(2 * x + (c & 1), 2 * y + (c >> 1), level - 1);
     }
 }
 
-void TerrainLodTree::Select(int index, int x, int y, int level)
+__attribute__((flatten)) void TerrainLodTree::Select(uint32_t index, uint32_t cell, uint32_t x, uint32_t y, uint32_t level)
 {
-    // Reads only the node's walk record and state byte; the node itself is written when its state
+    // Reads only the node's walk record and state cell; the node itself is written when its state
     // or its near flag changes.
-    const WalkRecord& record = m_Walk[size_t(index)];
+    const WalkRecord& record = m_Walk[index];
     const float d2 = SqrDistanceToBox(m_CameraPosition, AABB(record.center, record.extent));
     const float limit = m_DistanceFactor * record.error;
-    const int was = m_States[size_t(index)];
-    if (d2 > limit * limit || level == m_MaxLod || level == 0)
+    const int was = m_Cells[cell];
+    if (d2 > limit * limit || int(level) == m_MaxLod || level == 0)
     {
-        m_SelectedDrawn.push_back(Visit{uint32_t(index), uint16_t(x), uint16_t(y), uint32_t(level)});
+        m_Drawn.push_back(Visit{index, cell, uint16_t(x), uint16_t(y), level});
         const bool near = d2 < m_SqrSplatDistance;
         if (was != kLodNodeDrawn)
         {
-            SetState(m_Nodes[size_t(index)], kLodNodeDrawn);
-            SetNear(index, near);
+            PrefetchBounds(index);
+            SetState(int(index), int(cell), kLodNodeDrawn);
+            SetNear(int(index), near);
             if (was == kLodNodeSplit)
-                HideBelow(x, y, level);
+                HideBelow(int(x), int(y), int(level));
         }
         else if (record.near != near)
-            SetNear(index, near);
+            SetNear(int(index), near);
         return;
     }
-    m_SelectedSplit.push_back(Visit{uint32_t(index), uint16_t(x), uint16_t(y), uint32_t(level)});
+    m_Split.push_back(Visit{index, cell, uint16_t(x), uint16_t(y), level});
     if (was != kLodNodeSplit)
-        SetState(m_Nodes[size_t(index)], kLodNodeSplit);
-    const int childSide = 1 << (m_Levels - level + 1);
-    const int child = m_LevelOffsets[level - 1] + 2 * x + 2 * y * childSide;
-    Select(child, 2 * x, 2 * y, level - 1);
-    Select(child + 1, 2 * x + 1, 2 * y, level - 1);
-    Select(child + childSide, 2 * x, 2 * y + 1, level - 1);
-    Select(child + childSide + 1, 2 * x + 1, 2 * y + 1, level - 1);
+        SetState(int(index), int(cell), kLodNodeSplit);
+    const uint32_t childSide = 1u << (uint32_t(m_Levels) - level + 1), stride = childSide + 2;
+    const uint32_t cx = 2 * x, cy = 2 * y, childLevel = level - 1;
+    const uint32_t child = uint32_t(m_LevelOffsets[childLevel]) + cx + cy * childSide;
+    const uint32_t childCell = uint32_t(m_CellOffsets[childLevel]) + cx + 1 + (cy + 1) * stride;
+    Select(child, childCell, cx, cy, childLevel);
+    Select(child + 1, childCell + 1, cx + 1, cy, childLevel);
+    Select(child + childSide, childCell + stride, cx, cy + 1, childLevel);
+    Select(child + childSide + 1, childCell + stride + 1, cx + 1, cy + 1, childLevel);
 }
 
 void TerrainLodTree::EnforceNeighbourLimits()
 {
     // Every node the selection drew has a parent it split, but the root. Nodes split by force had
     // their new children restricted as they split; restricting a node again finds nothing, since
-    // splits only ever make neighbours finer.
-    if (m_SelectedSplit.empty())
+    // splits only ever make neighbours finer. Forced splits add to the split list as it is walked.
+    if (m_SelectedSplitCount == 0)
     {
-        if (!m_Nodes.empty() && m_States[m_Nodes.size() - 1] == kLodNodeDrawn)
-            RestrictDrawnNode(int(m_Nodes.size()) - 1, 0, 0, m_Levels);
+        if (!m_Nodes.empty() && m_Cells[size_t(Cell(0, 0, m_Levels))] == kLodNodeDrawn)
+            RestrictDrawnNode(int(m_Nodes.size()) - 1, Cell(0, 0, m_Levels), 0, 0, m_Levels);
         return;
     }
-    for (const Visit& split : m_SelectedSplit)
-        RestrictChildren(split);
+    for (size_t i = 0; i < m_SelectedSplitCount; ++i)
+        RestrictChildren(m_Split[i]);
 }
 
 // The children of a split node need a split beyond one of its edges only when the same-level node
 // there is hidden (a sibling is never hidden, and a hidden neighbour's parent is then that node),
 // and then only for a child drawn along that edge; a child split along it is split itself.
-void TerrainLodTree::RestrictChildren(const Visit& split)
+void TerrainLodTree::RestrictChildren(Visit split)
 {
-    const int index = int(split.index), x = split.x, y = split.y, level = int(split.level);
-    const int side = 1 << (m_Levels - level);
-    const int childSide = side << 1;
-    const int first = m_LevelOffsets[level - 1] + 2 * x + 2 * y * childSide;
-    const uint8_t* states = m_States.data();
-    if (x == 0 || y == 0 || x + 1 >= side || y + 1 >= side)
+    const int x = split.x, y = split.y, level = int(split.level), cell = int(split.cell);
+    const int stride = (1 << (m_Levels - level)) + 2;
+    const uint8_t* cells = m_Cells.data();
+    const uint8_t neighbors[4] = {cells[cell - 1], cells[cell + 1], cells[cell + stride], cells[cell - stride]};
+    const int childSide = 1 << (m_Levels - level + 1), childStride = childSide + 2;
+    const int firstCell = m_CellOffsets[level - 1] + 2 * x + 1 + (2 * y + 1) * childStride;
+    if (((neighbors[0] | neighbors[1] | neighbors[2] | neighbors[3]) & kLodCellAcross) != 0)
     {
+        // Beyond an edge with a linked tree the children look for themselves.
+        const int first = m_LevelOffsets[level - 1] + 2 * x + 2 * y * childSide;
         for (int c = 0; c < 4; ++c)
         {
-            const int child = first + (c & 1) + (c >> 1) * childSide;
-            if (states[child] == kLodNodeDrawn)
-                RestrictDrawnNode(child, 2 * x + (c & 1), 2 * y + (c >> 1), level - 1);
+            const int childCell = firstCell + (c & 1) + (c >> 1) * childStride;
+            if (cells[childCell] == kLodNodeDrawn)
+                RestrictDrawnNode(first + (c & 1) + (c >> 1) * childSide, childCell, 2 * x + (c & 1), 2 * y + (c >> 1), level - 1);
         }
         return;
     }
-    const int neighbors[4] = {index - 1, index + 1, index + side, index - side};
-    const int hidden = int(states[neighbors[0]] == kLodNodeHidden) | int(states[neighbors[1]] == kLodNodeHidden) << 1 |
-                       int(states[neighbors[2]] == kLodNodeHidden) << 2 | int(states[neighbors[3]] == kLodNodeHidden) << 3;
+    const int hidden = int(neighbors[0] == kLodNodeHidden) | int(neighbors[1] == kLodNodeHidden) << 1 |
+                       int(neighbors[2] == kLodNodeHidden) << 2 | int(neighbors[3] == kLodNodeHidden) << 3;
     if (hidden == 0)
         return;
     // The two children along each edge (-X, +X, +Z, -Z).
     static constexpr int kEdgeChildren[4][2] = {{0, 2}, {1, 3}, {2, 3}, {0, 1}};
+    const int neighborCells[4] = {cell - 1, cell + 1, cell + stride, cell - stride};
     for (int direction = 0; direction < 4; ++direction)
     {
         if (((hidden >> direction) & 1) == 0)
             continue;
-        const int a = first + (kEdgeChildren[direction][0] & 1) + (kEdgeChildren[direction][0] >> 1) * childSide;
-        const int b = first + (kEdgeChildren[direction][1] & 1) + (kEdgeChildren[direction][1] >> 1) * childSide;
+        const int a = firstCell + (kEdgeChildren[direction][0] & 1) + (kEdgeChildren[direction][0] >> 1) * childStride;
+        const int b = firstCell + (kEdgeChildren[direction][1] & 1) + (kEdgeChildren[direction][1] >> 1) * childStride;
         // A split for an earlier edge may have reached this neighbour already.
-        if ((states[a] == kLodNodeDrawn || states[b] == kLodNodeDrawn) && states[neighbors[direction]] == kLodNodeHidden)
-            ForceSplit(neighbors[direction]);
+        if ((cells[a] == kLodNodeDrawn || cells[b] == kLodNodeDrawn) && cells[neighborCells[direction]] == kLodNodeHidden)
+            ForceSplit(x + kLodDirectionX[direction], y + kLodDirectionY[direction], level);
     }
 }
 
-inline void TerrainLodTree::RestrictDrawnNode(int index, int x, int y, int level)
+inline void TerrainLodTree::RestrictDrawnNode(int index, int cell, int x, int y, int level)
 {
-    const int side = 1 << (m_Levels - level);
-    if (x == 0 || y == 0 || x + 1 >= side || y + 1 >= side)
+    // The four neighbours sit one cell and one row away, and the parents of those inside the grid
+    // in the next level's rows; only a hidden neighbour whose parent is hidden too asks for a split.
+    const int stride = (1 << (m_Levels - level)) + 2;
+    const uint8_t* cells = m_Cells.data();
+    const uint8_t neighbors[4] = {cells[cell - 1], cells[cell + 1], cells[cell + stride], cells[cell - stride]};
+    if (((neighbors[0] | neighbors[1] | neighbors[2] | neighbors[3]) & kLodCellAcross) != 0)
     {
         RestrictEdgeNode(x, y, level);
         return;
     }
-    // Away from the edges the four neighbours sit one step and one row away in the state list, and
-    // their parents in the next level's rows: all eight are read, and only a hidden neighbour
-    // whose parent is hidden too asks for a split.
-    const uint8_t* states = m_States.data();
-    const int parentSide = side >> 1;
-    const int parentRow = m_LevelOffsets[level + 1] + (y >> 1) * parentSide;
-    const int parentLeft = parentRow + ((x - 1) >> 1), parentRight = parentRow + ((x + 1) >> 1);
-    const int parentColumn = m_LevelOffsets[level + 1] + (x >> 1);
-    const int parentTop = parentColumn + ((y + 1) >> 1) * parentSide, parentBottom = parentColumn + ((y - 1) >> 1) * parentSide;
-    const int parents[4] = {parentLeft, parentRight, parentTop, parentBottom};
-    const int split = int((states[index - 1] | states[parentLeft]) == kLodNodeHidden) |
-                      int((states[index + 1] | states[parentRight]) == kLodNodeHidden) << 1 |
-                      int((states[index + side] | states[parentTop]) == kLodNodeHidden) << 2 |
-                      int((states[index - side] | states[parentBottom]) == kLodNodeHidden) << 3;
-    if (split == 0)
-        return;
+    (void)index;
     for (int direction = 0; direction < 4; ++direction)
+    {
+        if (neighbors[direction] != kLodNodeHidden)
+            continue;
+        const int px = (x + kLodDirectionX[direction]) >> 1, py = (y + kLodDirectionY[direction]) >> 1;
         // A split for an earlier direction may have reached this parent already.
-        if (((split >> direction) & 1) != 0 && m_States[size_t(parents[direction])] == kLodNodeHidden)
-            ForceSplit(parents[direction]);
+        if (cells[size_t(Cell(px, py, level + 1))] == kLodNodeHidden)
+            ForceSplit(px, py, level + 1);
+    }
 }
 
 void TerrainLodTree::RestrictEdgeNode(int x, int y, int level)
 {
-    // On the edge a neighbour may lie in a linked tree.
+    // On an edge with a linked tree a neighbour may lie in that tree.
     for (int direction = 0; direction < 4; ++direction)
     {
         NeighborRef neighbor;
-        if (!NeighborState(x, y, level, direction, neighbor) || neighbor.state != kLodNodeHidden || level >= neighbor.owner->m_Levels)
+        if (!NeighborStateAcross(x + kLodDirectionX[direction], y + kLodDirectionY[direction], level, neighbor) ||
+            neighbor.state != kLodNodeHidden || level >= neighbor.owner->m_Levels)
             continue;
         TerrainLodTree& owner = *neighbor.owner;
-        const int parent = owner.NodeIndex(neighbor.x / 2, neighbor.y / 2, level + 1);
-        if (owner.m_States[size_t(parent)] == kLodNodeHidden)
-            owner.ForceSplit(parent);
+        if (owner.m_Cells[size_t(owner.Cell(neighbor.x / 2, neighbor.y / 2, level + 1))] == kLodNodeHidden)
+            owner.ForceSplit(neighbor.x / 2, neighbor.y / 2, level + 1);
     }
 }
 
-void TerrainLodTree::ForceSplit(int index)
+void TerrainLodTree::ForceSplit(int x, int y, int level)
 {
-    const TerrainLodNode& node = m_Nodes[size_t(index)];
-    if (node.level >= m_Levels)
+    // The node at (x, y, level) becomes drawn: its parent is split, after its own parent if hidden.
+    if (level >= m_Levels)
         return;
-    const int px = node.x / 2, py = node.y / 2, level = node.level;
+    const int px = x >> 1, py = y >> 1;
+    const int parentCell = Cell(px, py, level + 1);
+    if (m_Cells[size_t(parentCell)] == kLodNodeHidden)
+        ForceSplit(px, py, level + 1);
+    if (m_Cells[size_t(parentCell)] != kLodNodeDrawn)
+        return;
     const int parent = NodeIndex(px, py, level + 1);
-    if (m_States[size_t(parent)] == kLodNodeHidden)
-        ForceSplit(parent);
-    if (m_States[size_t(parent)] != kLodNodeDrawn)
-        return;
-    SetState(m_Nodes[size_t(parent)], kLodNodeSplit);
-    const int childSide = 1 << (m_Levels - level);
+    SetState(parent, parentCell, kLodNodeSplit);
+    m_Split.push_back(Visit{uint32_t(parent), uint32_t(parentCell), uint16_t(px), uint16_t(py), uint32_t(level + 1)});
+    const int childSide = 1 << (m_Levels - level), childStride = childSide + 2;
     const int first = m_LevelOffsets[level] + 2 * px + 2 * py * childSide;
+    const int firstCell = m_CellOffsets[level] + 2 * px + 1 + (2 * py + 1) * childStride;
     for (int c = 0; c < 4; ++c)
     {
         // Below a drawn node everything is hidden: the children and all below them are.
         const int child = first + (c & 1) + (c >> 1) * childSide;
-        SetState(m_Nodes[size_t(child)], kLodNodeDrawn);
+        PrefetchBounds(uint32_t(child));
+        SetState(child, firstCell + (c & 1) + (c >> 1) * childStride, kLodNodeDrawn);
         SetNear(child, IsNear(child));
     }
     for (int c = 0; c < 4; ++c)
     {
-        const int child = first + (c & 1) + (c >> 1) * childSide;
-        if (m_States[size_t(child)] == kLodNodeDrawn)
-            RestrictDrawnNode(child, 2 * px + (c & 1), 2 * py + (c >> 1), level);
+        const int childCell = firstCell + (c & 1) + (c >> 1) * childStride;
+        if (m_Cells[size_t(childCell)] == kLodNodeDrawn)
+            RestrictDrawnNode(first + (c & 1) + (c >> 1) * childSide, childCell, 2 * px + (c & 1), 2 * py + (c >> 1), level);
     }
+}
+
+TerrainLodTree::Visit* TerrainLodTree::ListDrawnBelow(const Visit& split, Visit* out, const Visit* end)
+{
+    const uint32_t childSide = 2u << (m_Levels - split.level), stride = childSide + 2;
+    const uint32_t level = split.level - 1, x = 2u * split.x, y = 2u * split.y;
+    const uint32_t first = uint32_t(m_LevelOffsets[level]) + x + y * childSide;
+    const uint32_t cell = uint32_t(m_CellOffsets[level]) + x + 1 + (y + 1) * stride;
+    const Visit children[4] = {Visit{first, cell, uint16_t(x), uint16_t(y), level},
+                               Visit{first + 1, cell + 1, uint16_t(x + 1), uint16_t(y), level},
+                               Visit{first + childSide, cell + stride, uint16_t(x), uint16_t(y + 1), level},
+                               Visit{first + childSide + 1, cell + stride + 1, uint16_t(x + 1), uint16_t(y + 1), level}};
+    // Below a split node every child is drawn or split.
+    for (const Visit& child : children)
+    {
+        if (m_Cells[child.cell] != kLodNodeDrawn)
+            out = ListDrawnBelow(child, out, end);
+        else if (out != end)
+            *out++ = child;
+    }
+    return out;
 }
 
 void TerrainLodTree::ReleaseNodeBuffers(TerrainLodNode& node)
@@ -644,31 +691,37 @@ void TerrainLodTree::DrawNode(TerrainLodNode& node, const Quillon::ChannelAssign
     device->DrawBuffers(node.indexBuffer, &stream, 1, &node.drawRange, 1, m_VertexDeclaration, channels);
 }
 
-void TerrainLodTree::ReleaseSubtree(int index)
+void TerrainLodTree::ReleaseSubtree(int index, int x, int y, int level)
 {
     const int previous = m_Walk[size_t(index)].previousState;
     if (previous == kLodNodeHidden)
         return;
-    TerrainLodNode& node = m_Nodes[size_t(index)];
     if (previous == kLodNodeSplit)
-    {
-        for (int c = 0; c < 4; ++c)
-            if (TerrainLodNode* child = Child(node, c))
-                ReleaseSubtree(int(child - m_Nodes.data()));
-    }
+        ReleaseChildren(x, y, level);
     else
     {
+        TerrainLodNode& node = m_Nodes[size_t(index)];
         ReleaseNodeBuffers(node);
         node.flags &= uint8_t(~(kLodNodeRebuildVertices | kLodNodeRefetchIndices));
     }
     SetPrevious(index, kLodNodeHidden);
 }
 
+void TerrainLodTree::ReleaseChildren(int x, int y, int level)
+{
+    if (level == 0)
+        return;
+    const int childSide = 1 << (m_Levels - level + 1);
+    const int first = m_LevelOffsets[level - 1] + 2 * x + 2 * y * childSide;
+    for (int c = 0; c < 4; ++c)
+        ReleaseSubtree(first + (c & 1) + (c >> 1) * childSide, 2 * x + (c & 1), 2 * y + (c >> 1), level - 1);
+}
+
 void TerrainLodTree::Render(const std::function<void(TerrainLodNode&)>& emit)
 {
-    // The nodes the selection split are split still; of those it drew, the ones a neighbour forced
-    // to split since have their subtrees walked. Drawn nodes come root first then children in order.
-    for (const Visit& split : m_SelectedSplit)
+    // Split nodes give up the vertices they drew with; the drawn list holds every drawn node in
+    // tree order, whether the selection drew it or a forced split did.
+    for (const Visit& split : m_Split)
     {
         const uint32_t index = split.index;
         const int previous = m_Walk[index].previousState;
@@ -678,93 +731,74 @@ void TerrainLodTree::Render(const std::function<void(TerrainLodNode&)>& emit)
             ReleaseNodeBuffers(m_Nodes[index]);
         SetPrevious(int(index), kLodNodeSplit);
     }
-    for (const Visit& visit : m_SelectedDrawn)
+    if (m_ListedSplitCount != m_Split.size())
     {
-        if (m_States[visit.index] == kLodNodeDrawn)
-            RenderDrawnNode(int(visit.index), visit.x, visit.y, int(visit.level), emit);
-        else
-            RenderNode(m_Nodes[visit.index], emit);
+        // Forced splits since the drawn list was made: the list is copied with the drawn nodes
+        // below each node split since in its place, which keeps it in tree order.
+        // Each forced split turned one drawn node into four.
+        m_ListScratch.resize_uninitialized(m_Drawn.size() + 3 * (m_Split.size() - m_ListedSplitCount));
+        Visit* out = m_ListScratch.data();
+        const Visit* end = out + m_ListScratch.size();
+        for (const Visit& visit : m_Drawn)
+        {
+            if (m_Cells[visit.cell] != kLodNodeDrawn)
+                out = ListDrawnBelow(visit, out, end);
+            else if (out != end)
+                *out++ = visit;
+        }
+        m_ListScratch.resize_uninitialized(size_t(out - m_ListScratch.data()));
+        m_Drawn.swap(m_ListScratch);
+        m_ListedSplitCount = m_Split.size();
     }
-}
-
-inline int TerrainLodTree::StitchMask(int index, int x, int y, int level)
-{
-    const int side = 1 << (m_Levels - level);
-    if (x > 0 && y > 0 && x + 1 < side && y + 1 < side)
+    const uint8_t* cells = m_Cells.data();
+    const bool emitting = bool(emit);
+    for (const Visit& visit : m_Drawn)
     {
-        const uint8_t* states = m_States.data() + index;
-        return int(states[-1] != kLodNodeHidden) | int(states[1] != kLodNodeHidden) << 1 |
-               int(states[side] != kLodNodeHidden) << 2 | int(states[-side] != kLodNodeHidden) << 3;
+        // A node drawn as before with an unchanged mask is read from its walk record only.
+        const int index = int(visit.index), level = int(visit.level);
+        WalkRecord& record = m_Walk[size_t(index)];
+        TerrainLodNode& node = m_Nodes[size_t(index)];
+        const int previous = record.previousState;
+        if (previous != kLodNodeDrawn || record.errorIsInfinite)
+        {
+            if (const Heightmap* heightmap = m_Links.heightmap)
+                node.localBounds = heightmap->GetLevels() == m_Levels ? heightmap->GetPatchBounds(visit.x, visit.y, level, index)
+                                                                      : heightmap->GetPatchBounds(visit.x, visit.y, level);
+            node.flags |= kLodNodeRebuildVertices;
+        }
+        const uint32_t stride = (1u << (m_Levels - level)) + 2;
+        const uint8_t* at = cells + visit.cell;
+        const uint8_t left = at[-1], right = at[1], top = at[stride], bottom = at[-ptrdiff_t(stride)];
+        const int mask = ((left | right | top | bottom) & kLodCellAcross) != 0
+                             ? EdgeStitchMask(visit.x, visit.y, level)
+                             : int(left != kLodNodeHidden) | int(right != kLodNodeHidden) << 1 | int(top != kLodNodeHidden) << 2 |
+                                   int(bottom != kLodNodeHidden) << 3;
+        if (mask != record.mask)
+        {
+            record.mask = uint8_t(mask);
+            node.mask = mask;
+            node.flags |= kLodNodeRefetchIndices;
+        }
+        if (emitting)
+            emit(node);
+        if (previous == kLodNodeDrawn)
+            continue;
+        if (previous == kLodNodeSplit)
+            ReleaseChildren(visit.x, visit.y, level);
+        SetPrevious(index, kLodNodeDrawn);
     }
-    return EdgeStitchMask(x, y, level);
 }
 
 int TerrainLodTree::EdgeStitchMask(int x, int y, int level)
 {
-    // On the edge a neighbour may lie in a linked tree.
+    // On an edge with a linked tree a neighbour may lie in that tree.
     int mask = 0;
     for (int direction = 0; direction < 4; ++direction)
     {
         NeighborRef neighbor;
-        if (!NeighborState(x, y, level, direction, neighbor) || neighbor.state != kLodNodeHidden)
+        if (!NeighborStateAcross(x + kLodDirectionX[direction], y + kLodDirectionY[direction], level, neighbor) ||
+            neighbor.state != kLodNodeHidden)
             mask |= 1 << direction;
     }
     return mask;
-}
-
-inline void TerrainLodTree::RenderDrawnNode(int index, int x, int y, int level, const std::function<void(TerrainLodNode&)>& emit)
-{
-    // A node drawn as before with an unchanged mask is read from its walk record only.
-    WalkRecord& record = m_Walk[size_t(index)];
-    TerrainLodNode& node = m_Nodes[size_t(index)];
-    const int previous = record.previousState;
-    if (previous != kLodNodeDrawn || record.errorIsInfinite)
-    {
-        if (const Heightmap* heightmap = m_Links.heightmap)
-            node.localBounds = heightmap->GetPatchBounds(x, y, level);
-        node.flags |= kLodNodeRebuildVertices;
-    }
-    const int mask = StitchMask(index, x, y, level);
-    if (mask != record.mask)
-    {
-        record.mask = uint8_t(mask);
-        node.mask = mask;
-        node.flags |= kLodNodeRefetchIndices;
-    }
-    if (emit)
-        emit(node);
-    if (previous == kLodNodeDrawn)
-        return;
-    if (previous == kLodNodeSplit)
-        for (int c = 0; c < 4; ++c)
-            ReleaseSubtree(int(Child(node, c) - m_Nodes.data()));
-    SetPrevious(index, kLodNodeDrawn);
-}
-
-void TerrainLodTree::RenderNode(TerrainLodNode& node, const std::function<void(TerrainLodNode&)>& emit)
-{
-    const int index = int(&node - m_Nodes.data());
-    const int previous = m_Walk[size_t(index)].previousState;
-    if (node.state == kLodNodeDrawn)
-    {
-        RenderDrawnNode(index, node.x, node.y, node.level, emit);
-        return;
-    }
-    if (node.state == kLodNodeSplit)
-    {
-        if (previous == kLodNodeDrawn)
-            ReleaseNodeBuffers(node);
-        for (int c = 0; c < 4; ++c)
-            RenderNode(*Child(node, c), emit);
-    }
-    else
-    {
-        if (previous == kLodNodeDrawn)
-            ReleaseNodeBuffers(node);
-        else if (previous == kLodNodeSplit)
-            for (int c = 0; c < 4; ++c)
-                if (TerrainLodNode* child = Child(node, c))
-                    ReleaseSubtree(int(child - m_Nodes.data()));
-    }
-    SetPrevious(index, node.state);
 }

@@ -119,39 +119,47 @@ public:
     int GetMaxLod() const { return m_MaxLod; }
 
 private:
-    // A node reached by the selection, with its coordinates.
+    // A listed node with its coordinates and its state cell.
     struct Visit
     {
         uint32_t index;
+        uint32_t cell;
         uint16_t x, y;
         uint32_t level;
     };
+    // Border cells around each level's grid of states: no neighbour on that side, or one to look
+    // up in the tree linked there.
+    static constexpr uint8_t kLodCellNone = 3;
+    static constexpr uint8_t kLodCellAcross = 4;
     int NodeIndex(int x, int y, int level) const;
-    TerrainLodNode* Child(const TerrainLodNode& node, int child);
+    int Cell(int x, int y, int level) const;
+    // The tree holding (x, y, level), with x and y moved into it; null when none does.
+    TerrainLodTree* FindTree(int& x, int& y, int level);
     bool IsNear(int index) const;
+    void PrefetchBounds(uint32_t index) const;
     struct NeighborRef
     {
         TerrainLodTree* owner = nullptr;
         int x = 0, y = 0;
         int32_t state = kLodNodeHidden;
     };
-    // The same-level neighbour's tree, coordinates there and state; false when there is none.
-    bool NeighborState(int x, int y, int level, int direction, NeighborRef& neighbor);
+    // The tree, coordinates there and state of the node at (x, y, level) here or across an edge;
+    // false when there is none.
     bool NeighborStateAcross(int x, int y, int level, NeighborRef& neighbor);
-    void SetState(TerrainLodNode& node, int32_t state);
+    void SetState(int index, int cell, int32_t state);
     void SetNear(int index, bool near);
     void SetPrevious(int index, int32_t state);
-    void Select(int index, int x, int y, int level);
+    void Select(uint32_t index, uint32_t cell, uint32_t x, uint32_t y, uint32_t level);
     void HideBelow(int x, int y, int level);
-    void RestrictDrawnNode(int index, int x, int y, int level);
+    void RestrictDrawnNode(int index, int cell, int x, int y, int level);
     void RestrictEdgeNode(int x, int y, int level);
-    void RestrictChildren(const Visit& split);
-    void ForceSplit(int index);
-    int StitchMask(int index, int x, int y, int level);
+    void RestrictChildren(Visit split); // by value: forced splits add to the list it lies in
+    void ForceSplit(int x, int y, int level);
+    // Writes the drawn nodes below a split node, in tree order, from out on (up to end).
+    Visit* ListDrawnBelow(const Visit& split, Visit* out, const Visit* end);
     int EdgeStitchMask(int x, int y, int level);
-    void RenderDrawnNode(int index, int x, int y, int level, const std::function<void(TerrainLodNode&)>& emit);
-    void RenderNode(TerrainLodNode& node, const std::function<void(TerrainLodNode&)>& emit);
-    void ReleaseSubtree(int index);
+    void ReleaseSubtree(int index, int x, int y, int level);
+    void ReleaseChildren(int x, int y, int level);
     void ReleaseNodeBuffers(TerrainLodNode& node);
     void UpdateLinks();
 
@@ -161,7 +169,9 @@ private:
     TerrainLodTree* m_Left = nullptr;
     Vector3f m_Scale{1, 1, 1};
     dynamic_array<TerrainLodNode> m_Nodes;
-    dynamic_array<uint8_t> m_States; // each node's state again, one byte each, for neighbour lookups
+    // Each node's state again, one byte each, in a grid per level with a border of one cell, so
+    // that neighbour lookups need no edge tests.
+    dynamic_array<uint8_t> m_Cells;
     // What the walks read of each node, kept beside the nodes so that a pass touches a node only
     // where something of it changes: its world bounds and error for the distance test, and its
     // previous state, mask and near flag as last written to it.
@@ -181,14 +191,19 @@ private:
         record.errorIsInfinite = std::isinf(error);
     }
     dynamic_array<WalkRecord, 32> m_Walk;
-    // What the last selection reached, each list root first then children in order: the nodes it
-    // drew and those it split. Every drawn node is one it drew or lies below one it drew that a
-    // neighbour forced to split since, so the restriction and the render walk run down these lists
-    // instead of down the tree.
-    dynamic_array<Visit> m_SelectedDrawn;
-    dynamic_array<Visit> m_SelectedSplit;
+    // The drawn nodes in tree order (root first, then children in order) and the split nodes, as
+    // the selection made them; forced splits add to the split list, and the render walk copies the
+    // drawn list with the drawn nodes below each node split since in its place. The first
+    // m_SelectedSplitCount split nodes are the selection's, the first m_ListedSplitCount are
+    // those the drawn list knows.
+    dynamic_array<Visit> m_Drawn;
+    dynamic_array<Visit> m_Split;
+    dynamic_array<Visit> m_ListScratch;
+    size_t m_SelectedSplitCount = 0;
+    size_t m_ListedSplitCount = 0;
     int m_Levels = 0;
     int m_LevelOffsets[17] = {}; // first node of each level
+    int m_CellOffsets[17] = {};  // first state cell of each level's grid
     Vector3f m_Position;
     Vector3f m_CameraPosition{0, 0, 0};
     int m_MaxLod = 0;
