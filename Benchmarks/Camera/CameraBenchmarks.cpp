@@ -153,8 +153,10 @@ void BM_CullNodesJobs(benchmark::State& state)
 }
 BENCHMARK(BM_CullNodesJobs)->UseRealTime();
 
-// The plain loop and the culling with jobs measured in turn, so that both see the same load on a
-// shared machine: the counters are each one's median in microseconds and the ratio of the medians.
+// The plain loop, the culling with jobs and the same culling on the calling thread alone measured in
+// turn, so that all see the same load on a shared machine: the counters are each one's median in
+// microseconds, the ratio of the jobs' median to the plain loop's ("ratio") and to one thread's
+// culling ("ratioOneThread"), each after the same idle time.
 // Argument 1: the process has been idle for a millisecond before each of the two, the workers too
 // (an unmeasured culling runs before the idle millisecond that precedes the measured one, so that
 // the plain loop does not count as the workers' idle time; the caches and processors are as cold).
@@ -167,7 +169,7 @@ void BM_CullJobsAgainstPlainLoop(benchmark::State& state)
     std::vector<int32_t> out(kNodes);
     dynamic_array<int32_t> visible;
     const int mode = int(state.range(0));
-    std::vector<double> plainUs, jobsUs;
+    std::vector<double> plainUs, jobsUs, oneThreadUs;
     auto idle = [&state, mode] {
         if (mode != 0)
         {
@@ -190,14 +192,25 @@ void BM_CullJobsAgainstPlainLoop(benchmark::State& state)
         CullSceneNodes(world.parameters, world.scene, visible);
         benchmark::ClobberMemory();
         const auto jobsEnd = std::chrono::steady_clock::now();
+        idle();
+        const auto oneStart = std::chrono::steady_clock::now();
+        IndexList list{out.data(), 0, kNodes};
+        CullNodeRange(world.parameters, world.scene.GetNodes(), world.scene.GetBoxes(), 0, kNodes, list);
+        benchmark::DoNotOptimize(list.size);
+        benchmark::ClobberMemory();
+        const auto oneEnd = std::chrono::steady_clock::now();
         jobsUs.push_back(std::chrono::duration<double, std::micro>(jobsEnd - jobsStart).count());
         plainUs.push_back(std::chrono::duration<double, std::micro>(plainEnd - plainStart).count());
+        oneThreadUs.push_back(std::chrono::duration<double, std::micro>(oneEnd - oneStart).count());
     }
     const double plain = Median(plainUs);
     const double jobs = Median(jobsUs);
+    const double oneThread = Median(oneThreadUs);
     state.counters["plainUs"] = plain;
     state.counters["jobsUs"] = jobs;
+    state.counters["oneThreadUs"] = oneThread;
     state.counters["ratio"] = jobs / plain;
+    state.counters["ratioOneThread"] = jobs / oneThread;
     state.counters["workers"] = GetJobWorkerThreadCount();
     state.counters["lookouts"] = GetJobLookoutWorkerCount();
 }
