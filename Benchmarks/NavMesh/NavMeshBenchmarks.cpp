@@ -685,7 +685,10 @@ std::unique_ptr<CrowdManager> MakeBenchCrowd(const BenchMesh& nav, HeightMeshQue
 }
 
 // With workers, range(0) of them (the job queue is made for that many processors, then put back).
-void RunCrowd(benchmark::State& state, bool workers)
+// The queue serves about one path request in 40 frames, so in 600 frames nearly every agent stands
+// waiting for its first path; with `walking` the first frame (untimed) serves them all, and the
+// frames that follow move the whole crowd.
+void RunCrowd(benchmark::State& state, bool workers, bool walking = false, int frames = 600)
 {
     if (JobQueueExists())
         DestroyJobQueue();
@@ -702,8 +705,14 @@ void RunCrowd(benchmark::State& state, bool workers)
         HeightMeshQuery heights;
         auto crowdOwner = MakeBenchCrowd(*nav, heights);
         CrowdManager& crowd = *crowdOwner;
+        if (walking)
+        {
+            crowd.SetSearchBudget(1 << 30);
+            crowd.Update(1.0f / 30.0f);
+            crowd.SetSearchBudget(100);
+        }
         state.ResumeTiming();
-        for (int frame = 0; frame < 600; ++frame)
+        for (int frame = 0; frame < frames; ++frame)
             crowd.Update(1.0f / 30.0f);
         state.counters["jobs"] = crowd.GetLastJobCount();
         // The same figures with and without workers show that the agents ended in the same places
@@ -927,6 +936,11 @@ BENCHMARK(BM_StepsAgents100StationaryCarved)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK(BM_Crowd1000NoWorkers)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_Crowd1000Workers)->Arg(8)->Unit(benchmark::kMillisecond)->Iterations(1);
+// 200 frames of the whole crowd walking.
+void BM_Crowd1000WalkingNoWorkers(benchmark::State& state) { RunCrowd(state, false, true, 200); }
+void BM_Crowd1000WalkingWorkers(benchmark::State& state) { RunCrowd(state, true, true, 200); }
+BENCHMARK(BM_Crowd1000WalkingNoWorkers)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_Crowd1000WalkingWorkers)->Arg(8)->Unit(benchmark::kMillisecond)->Iterations(1);
 } // namespace
 
 BENCHMARK_MAIN();
