@@ -29,6 +29,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstring>
@@ -684,7 +685,10 @@ std::unique_ptr<CrowdManager> MakeBenchCrowd(const BenchMesh& nav, HeightMeshQue
 }
 
 // With workers, range(0) of them (the job queue is made for that many processors, then put back).
-void RunCrowd(benchmark::State& state, bool workers)
+// The queue serves about one path request in 40 frames, so in 600 frames nearly every agent stands
+// waiting for its first path; with `walking` the first frame (untimed) serves them all, and the
+// frames that follow move the whole crowd.
+void RunCrowd(benchmark::State& state, bool workers, bool walking = false, int frames = 600)
 {
     if (JobQueueExists())
         DestroyJobQueue();
@@ -701,8 +705,14 @@ void RunCrowd(benchmark::State& state, bool workers)
         HeightMeshQuery heights;
         auto crowdOwner = MakeBenchCrowd(*nav, heights);
         CrowdManager& crowd = *crowdOwner;
+        if (walking)
+        {
+            crowd.SetSearchBudget(1 << 30);
+            crowd.Update(1.0f / 30.0f);
+            crowd.SetSearchBudget(100);
+        }
         state.ResumeTiming();
-        for (int frame = 0; frame < 600; ++frame)
+        for (int frame = 0; frame < frames; ++frame)
             crowd.Update(1.0f / 30.0f);
         state.counters["jobs"] = crowd.GetLastJobCount();
         // The same figures with and without workers show that the agents ended in the same places
@@ -729,10 +739,31 @@ void RunCrowd(benchmark::State& state, bool workers)
         DestroyJobQueue();
 }
 
+// Navigation allocations of every thread while the counting hooks are installed.
+std::atomic<int> g_NavAllocations{0};
+void* CountingNavAlloc(size_t size)
+{
+    g_NavAllocations.fetch_add(1, std::memory_order_relaxed);
+    return AllocateWithLabel(size, 16, kMemAI, kAllocateOptionReturnNullIfOutOfMemory, __FILE__, __LINE__);
+}
+void CountingNavFree(void* ptr)
+{
+    if (ptr != nullptr)
+        FreeWithLabel(ptr, kMemAI);
+}
+void* CountingNavRealloc(void* ptr, size_t size)
+{
+    g_NavAllocations.fetch_add(1, std::memory_order_relaxed);
+    return ReallocateWithLabel(ptr, size, 16, kMemAI, kAllocateOptionReturnNullIfOutOfMemory, __FILE__, __LINE__);
+}
+
 // The crowd with job workers after 100 warm frames, for range(0) more frames, with the blocks the
-// calling thread asked for meanwhile. The workers' allocations per warm frame are the difference of
-// two runs' allocation counts (0 and 300 frames) taken from outside, for example with uprobes on
-// OperatorNew, AllocateWithLabel and dtAlloc under `perf stat`.
+// calling thread asked for meanwhile and the navigation allocations of every thread (the workers'
+// other allocations are the difference of two runs' allocation counts, 0 and 300 frames, taken
+// from outside, for example with uprobes on OperatorNew and AllocateWithLabel under `perf stat`).
+// With range(1) = 0 most agents still wait for their first path: the queue serves about one in 40
+// frames, and each corridor grows once to hold it. With range(1) = 1 the first frame serves every
+// request before the warm frames, so that what is counted is the crowd's steady walk.
 void BM_CrowdWarmFrames(benchmark::State& state)
 {
     if (!JobQueueExists())
@@ -743,13 +774,27 @@ void BM_CrowdWarmFrames(benchmark::State& state)
         auto nav = std::make_unique<BenchMesh>(96, 32, false);
         HeightMeshQuery heights;
         auto crowd = MakeBenchCrowd(*nav, heights);
+        if (state.range(1) != 0)
+        {
+            crowd->SetSearchBudget(1 << 30);
+            crowd->Update(1.0f / 30.0f);
+            crowd->SetSearchBudget(100);
+        }
         for (int frame = 0; frame < 100; ++frame)
             crowd->Update(1.0f / 30.0f);
         state.ResumeTiming();
+        dtAllocSetCustom(&CountingNavAlloc, &CountingNavFree, &CountingNavAlloc, &CountingNavFree, &CountingNavRealloc);
+        g_NavAllocations = 0;
         const uint64_t allocations = GetThreadAllocationRequests();
         for (int frame = 0; frame < int(state.range(0)); ++frame)
             crowd->Update(1.0f / 30.0f);
         state.counters["calling_thread_allocations"] = double(GetThreadAllocationRequests() - allocations);
+        state.counters["navigation_allocations"] = double(g_NavAllocations.load());
+        dtAllocSetCustom(nullptr, nullptr, nullptr, nullptr, nullptr);
+        int waiting = 0;
+        for (int i = 0; i < 1000; ++i)
+            waiting += crowd->GetAgent(i)->requestState != 0;
+        state.counters["agents_waiting"] = waiting;
         state.PauseTiming();
         crowd.reset();
         nav.reset();
@@ -757,7 +802,7 @@ void BM_CrowdWarmFrames(benchmark::State& state)
     }
     DestroyJobQueue();
 }
-BENCHMARK(BM_CrowdWarmFrames)->Arg(0)->Arg(300)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_CrowdWarmFrames)->Args({0, 0})->Args({300, 0})->Args({300, 1})->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_Crowd1000NoWorkers(benchmark::State& state) { RunCrowd(state, false); }
 void BM_Crowd1000Workers(benchmark::State& state) { RunCrowd(state, true); }
@@ -891,6 +936,11 @@ BENCHMARK(BM_StepsAgents100StationaryCarved)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK(BM_Crowd1000NoWorkers)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_Crowd1000Workers)->Arg(8)->Unit(benchmark::kMillisecond)->Iterations(1);
+// 200 frames of the whole crowd walking.
+void BM_Crowd1000WalkingNoWorkers(benchmark::State& state) { RunCrowd(state, false, true, 200); }
+void BM_Crowd1000WalkingWorkers(benchmark::State& state) { RunCrowd(state, true, true, 200); }
+BENCHMARK(BM_Crowd1000WalkingNoWorkers)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_Crowd1000WalkingWorkers)->Arg(8)->Unit(benchmark::kMillisecond)->Iterations(1);
 } // namespace
 
 BENCHMARK_MAIN();

@@ -17,6 +17,10 @@ namespace
 {
 constexpr int kCrowdPathGrowth = 32;
 constexpr int kCrowdJobQueryNodes = 500;
+// Room each job keeps for the path a repair splices together, which is at most the corridor's
+// length plus the repair search's 128 polygons and the 6 kept before the first bad one: corridors
+// of up to 250 polygons are repaired without asking for memory.
+constexpr int kCrowdSpliceReserve = 384;
 constexpr int kCrowdMaxQueryNodes = 512;
 constexpr int kCrowdMinAgentsPerJob = 50;
 constexpr int kCrowdMinAgentsPerSlice = 12;
@@ -210,6 +214,8 @@ bool CrowdManager::InitNavMesh(const dtNavMesh* mesh, const HeightMeshQuery* hei
         if (q == nullptr)
             return false;
     }
+    for (std::vector<NavPolyRef>& splice : m_SpliceBuffers)
+        splice.reserve(kCrowdSpliceReserve);
     m_QueryExtents[0] = 2 * maxAgentRadius;
     m_QueryExtents[1] = 1.5f * maxAgentRadius;
     m_QueryExtents[2] = 2 * maxAgentRadius;
@@ -244,6 +250,11 @@ bool CrowdManager::GrowAgents()
         m_GridCandidates.push_back(0);
         m_SlotActive.push_back(0);
     }
+    // An agent waits on the list at most once and traverses at most one connection, so requests
+    // and traversals never make these lists grow during an update.
+    m_WaitingList.reserve(size_t(target));
+    m_ConnectionsInUse.reserve(size_t(target));
+    m_ActiveAgents.reserve(size_t(target));
     for (int i = target - 1; i >= capacity; --i)
     {
         m_Agents[size_t(i)]->nextFree = m_FirstFreeAgent;
@@ -744,7 +755,8 @@ void CrowdManager::CheckPathValidity(int job, const JobSlice& slice)
                 }
                 else
                 {
-                    std::vector<NavPolyRef> spliced;
+                    std::vector<NavPolyRef>& spliced = m_SpliceBuffers[job];
+                    spliced.clear();
                     spliced.push_back(current);
                     for (int i = 1; i < bad; ++i)
                         spliced.push_back(path[i]);

@@ -194,6 +194,7 @@ private:
     // not allocate.
     std::vector<NavPolyRef> m_ConnectionsInUse;
     std::vector<NavPolyRef> m_MergedPath; // a path result joined to the corridor's kept prefix
+    std::vector<NavPolyRef> m_SpliceBuffers[kMaxJobs]; // per job: a repaired path being spliced
     std::vector<int> m_ActiveAgents;
     std::vector<int> m_ActiveObstacles;
     std::vector<CrowdObstacle> m_Obstacles;

@@ -135,6 +135,10 @@ NavStatus dtNavMeshQuery::init(const dtNavMesh* mesh, int maxNodes)
     {
         m_nodePool->clear();
     }
+    // The node table for the mesh's tiles as they are now, so that a query's first search does
+    // not ask for it: a crowd's searches then allocate nothing once its paths are set.
+    if (mesh != nullptr)
+        m_nodePool->setDirectIndex(mesh->getMaxTiles(), mesh->getMaxTilePolys());
     if (m_tinyNodePool == nullptr)
     {
         m_tinyNodePool = NavNew<dtNodePool>(64, 32);

@@ -1,11 +1,14 @@
+#include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/NavMesh/CrowdManager.h"
 #include "Runtime/NavMesh/HeightMeshQuery.h"
+#include "Runtime/NavMesh/NavMeshMemory.h"
 #include "Runtime/Threads/JobQueue.h"
 #include "Runtime/Threads/Thread.h"
 #include "Tests/Runtime/NavMesh/NavMeshTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstring>
 
@@ -214,6 +217,102 @@ TEST(CrowdManager, JobWorkersGiveTheSameResultAsOneJob)
         ASSERT_EQ(single.size(), parallel.size());
         EXPECT_EQ(0, std::memcmp(single.data(), parallel.data(), single.size() * sizeof(float))) << c.agents << " agents";
     }
+    if (hadQueue)
+        CreateJobQueue();
+}
+
+namespace
+{
+// Navigation allocations of every thread while the counting hooks are installed.
+std::atomic<int> g_NavAllocations{0};
+void* CountingNavAlloc(size_t size)
+{
+    ++g_NavAllocations;
+    return AllocateWithLabel(size, 16, kMemAI, kAllocateOptionReturnNullIfOutOfMemory, __FILE__, __LINE__);
+}
+void CountingNavFree(void* ptr)
+{
+    if (ptr != nullptr)
+        FreeWithLabel(ptr, kMemAI);
+}
+void* CountingNavRealloc(void* ptr, size_t size)
+{
+    ++g_NavAllocations;
+    return ReallocateWithLabel(ptr, size, 16, kMemAI, kAllocateOptionReturnNullIfOutOfMemory, __FILE__, __LINE__);
+}
+} // namespace
+
+// Once every agent has its path, frames ask for no memory, also while agents repair their paths
+// around polygons they may no longer cross: on the calling thread when it runs every job, and in
+// the navigation's own allocations on every thread when workers take part.
+TEST(CrowdManager, WarmFramesAskForNoMemory)
+{
+    const bool hadQueue = JobQueueExists();
+    for (const int workers : {0, 3})
+    {
+        if (JobQueueExists())
+            DestroyJobQueue();
+        if (workers > 0)
+        {
+            SetProcessorCountOverride(workers + 1);
+            CreateJobQueue();
+            SetProcessorCountOverride(0);
+        }
+        // Agents cross a 40 x 12 map through a patch of area 1 (polygon flags 2).
+        std::vector<std::string> rows(12, std::string(40, '.'));
+        for (int r = 3; r <= 7; ++r)
+            rows[size_t(r)].replace(19, 2, "11");
+        CrowdFixture f(rows);
+        std::vector<int> handles;
+        for (int i = 0; i < 120; ++i)
+        {
+            const float pos[3] = {0.5f + float(i % 10) * 0.9f, 0, 0.5f + float(i / 10) * 0.9f};
+            handles.push_back(f.crowd.AddAgent(pos, AgentParams()));
+            ASSERT_GE(handles.back(), 0);
+            const float goal[3] = {39.5f - float(i % 10) * 0.9f, 0, pos[2]};
+            f.crowd.RequestMoveTarget(handles.back(), goal);
+        }
+        auto waiting = [&] {
+            int n = 0;
+            for (int h : handles)
+                n += f.crowd.GetAgent(h)->requestState != 0;
+            return n;
+        };
+        for (int frame = 0; frame < 3000 && waiting() > 0; ++frame)
+            f.Run(1);
+        ASSERT_EQ(0, waiting()) << workers << " workers";
+        f.Run(10);
+
+        CrowdAgentParams avoiding = AgentParams();
+        avoiding.walkableMask = ~2u;
+        for (int h : handles)
+            f.crowd.UpdateAgentParameters(h, avoiding);
+        dtAllocSetCustom(&CountingNavAlloc, &CountingNavFree, &CountingNavAlloc, &CountingNavFree, &CountingNavRealloc);
+        g_NavAllocations = 0;
+        const uint64_t before = GetThreadAllocationRequests();
+        int crossed = 0;
+        for (int frame = 0; frame < 300; ++frame)
+        {
+            f.Run(1);
+            for (int h : handles)
+            {
+                const float* p = f.crowd.GetAgent(h)->npos;
+                crossed += p[0] > 19.1f && p[0] < 20.9f && p[2] > 3.1f && p[2] < 7.9f;
+            }
+        }
+        const uint64_t asked = GetThreadAllocationRequests() - before;
+        dtAllocSetCustom(nullptr, nullptr, nullptr, nullptr, nullptr);
+        EXPECT_EQ(0, g_NavAllocations.load()) << workers << " workers";
+        if (workers == 0)
+            EXPECT_EQ(0u, asked);
+        EXPECT_EQ(0, crossed) << workers << " workers"; // they went round the patch
+        int beyond = 0;
+        for (int h : handles)
+            beyond += f.crowd.GetAgent(h)->npos[0] > 21.0f;
+        EXPECT_GT(beyond, 60) << workers << " workers";
+    }
+    if (JobQueueExists())
+        DestroyJobQueue();
     if (hadQueue)
         CreateJobQueue();
 }
