@@ -63,6 +63,12 @@ std::vector<CoroutineYieldHandler>& YieldHandlers()
 void ScheduleResume(Coroutine* coroutine, int mode, double delay)
 {
     ++coroutine->refCount;
+    if (mode == kCoroutineModeNextFrame && delay == 0.0)
+    {
+        ScheduleNextFrameDelayedCall(&ContinueCoroutine, coroutine->owner->GetInstanceID(), coroutine,
+                                     &ReleaseCoroutineReference);
+        return;
+    }
     ScheduleDelayedCall(&ContinueCoroutine, coroutine->owner->GetInstanceID(), coroutine, &ReleaseCoroutineReference,
                         mode, delay, 0.0f);
 }

@@ -107,18 +107,32 @@ void DelayedCallManager::DropEmptyEntries()
     m_QueueEnd = write;
 }
 
-void DelayedCallManager::CountModes(int mode, int delta)
+void DelayedCallManager::CountWideMode(int mode, int delta)
 {
+    m_WideModeCalls += delta;
     for (unsigned bits = (unsigned)mode; bits != 0; bits &= bits - 1)
-        m_ModeCounts[__builtin_ctz(bits)] += delta;
+        m_WideModeBitCounts[__builtin_ctz(bits)] += delta;
 }
 
 bool DelayedCallManager::AnyCallMatches(int passMask) const
 {
-    for (unsigned bits = (unsigned)passMask; bits != 0; bits &= bits - 1)
-        if (m_ModeCounts[__builtin_ctz(bits)] != 0)
-            return true;
+    for (unsigned word = 0; word < kModeValues / 64; ++word)
+        for (uint64_t present = m_ModesPresent[word]; present != 0; present &= present - 1)
+            if (((word * 64 + __builtin_ctzll(present)) & (unsigned)passMask) != 0)
+                return true;
+    if (m_WideModeCalls != 0)
+        for (unsigned bits = (unsigned)passMask; bits != 0; bits &= bits - 1)
+            if (m_WideModeBitCounts[__builtin_ctz(bits)] != 0)
+                return true;
     return false;
+}
+
+void DelayedCallManager::ClearModeCounts()
+{
+    std::fill(std::begin(m_ModeCounts), std::end(m_ModeCounts), 0);
+    std::fill(std::begin(m_ModesPresent), std::end(m_ModesPresent), 0);
+    std::fill(std::begin(m_WideModeBitCounts), std::end(m_WideModeBitCounts), 0);
+    m_WideModeCalls = 0;
 }
 
 DelayedCallManager::Call* DelayedCallManager::LiveQueued(size_t& pos)
@@ -130,25 +144,10 @@ DelayedCallManager::Call* DelayedCallManager::LiveQueued(size_t& pos)
     return pos < m_QueueEnd ? &Queued(pos) : nullptr;
 }
 
-void DelayedCallManager::Schedule(DelayedCallback callback, int objectInstanceID, void* userData,
-                                  DelayedCallCleanup cleanup, int modeFlags, double delay, float repeatRate)
+// Both schedule forms make the call here, each with its own arguments folded in.
+[[gnu::always_inline]] inline void DelayedCallManager::ScheduleAt(DelayedCallback callback, int objectInstanceID, void* userData,
+                                           DelayedCallCleanup cleanup, int modeFlags, double time, float repeatRate)
 {
-    if (callback == nullptr)
-    {
-        // Nothing could ever run: only the cleanup is owed.
-        if (cleanup != nullptr)
-            cleanup(userData);
-        return;
-    }
-    double base = DBL_MAX;
-    if (modeFlags & kDelayedCallFixedClock)
-        base = std::min(base, FixedTime());
-    if (modeFlags & kDelayedCallFrameClock)
-        base = std::min(base, FrameTime());
-    if ((modeFlags & (kDelayedCallFixedClock | kDelayedCallFrameClock)) == 0)
-        base = ActiveTime();
-
-    const double time = delay + base;
     auto fill = [&](Call& call) {
         call.time = time;
         call.frame = (modeFlags & kDelayedCallNotThisFrame) ? FrameCount() + 1 : -1;
@@ -176,6 +175,40 @@ void DelayedCallManager::Schedule(DelayedCallback callback, int objectInstanceID
     Call call;
     fill(call);
     Insert(call);
+}
+
+void DelayedCallManager::Schedule(DelayedCallback callback, int objectInstanceID, void* userData,
+                                  DelayedCallCleanup cleanup, int modeFlags, double delay, float repeatRate)
+{
+    if (callback == nullptr)
+    {
+        // Nothing could ever run: only the cleanup is owed.
+        if (cleanup != nullptr)
+            cleanup(userData);
+        return;
+    }
+    double base = DBL_MAX;
+    if (modeFlags & kDelayedCallFixedClock)
+        base = std::min(base, FixedTime());
+    if (modeFlags & kDelayedCallFrameClock)
+        base = std::min(base, FrameTime());
+    if ((modeFlags & (kDelayedCallFixedClock | kDelayedCallFrameClock)) == 0)
+        base = ActiveTime();
+    ScheduleAt(callback, objectInstanceID, userData, cleanup, modeFlags, delay + base, repeatRate);
+}
+
+void DelayedCallManager::ScheduleNextFrame(DelayedCallback callback, int objectInstanceID, void* userData,
+                                           DelayedCallCleanup cleanup)
+{
+    if (callback == nullptr)
+    {
+        if (cleanup != nullptr)
+            cleanup(userData);
+        return;
+    }
+    // As Schedule with mode 0xA, delay 0 and no repeat.
+    ScheduleAt(callback, objectInstanceID, userData, cleanup, kDelayedCallFrameClock | kDelayedCallNotThisFrame,
+               0.0 + std::min(DBL_MAX, FrameTime()), 0.0f);
 }
 
 void DelayedCallManager::Update(int passMask)
@@ -429,7 +462,7 @@ void DelayedCallManager::ClearAll()
     std::vector<Call> queue = TakeQueued();
     Tree late;
     late.swap(m_Late);
-    std::fill(std::begin(m_ModeCounts), std::end(m_ModeCounts), 0);
+    ClearModeCounts();
     m_LateNext = m_Late.end();
     size_t i = 0;
     Tree::iterator it = late.begin();
@@ -469,6 +502,16 @@ void ScheduleDelayedCall(DelayedCallback callback, int objectInstanceID, void* u
         manager->Schedule(callback, objectInstanceID, userData, cleanup, modeFlags, delay, repeatRate);
     else if (cleanup != nullptr)
         cleanup(userData); // nothing can run it: release what it carries
+}
+
+void ScheduleNextFrameDelayedCall(DelayedCallback callback, int objectInstanceID, void* userData,
+                                  DelayedCallCleanup cleanup)
+{
+    DelayedCallManager* manager = GetDelayedCallManager();
+    if (manager != nullptr)
+        manager->ScheduleNextFrame(callback, objectInstanceID, userData, cleanup);
+    else if (cleanup != nullptr)
+        cleanup(userData);
 }
 
 namespace

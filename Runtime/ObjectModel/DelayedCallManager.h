@@ -52,6 +52,9 @@ public:
 
     void Schedule(DelayedCallback callback, int objectInstanceID, void* userData, DelayedCallCleanup cleanup,
                   int modeFlags, double delay, float repeatRate);
+    // Schedule with mode 0xA (frame clock, not this frame), delay 0 and no repeat: a coroutine's
+    // resumption in the next frame.
+    void ScheduleNextFrame(DelayedCallback callback, int objectInstanceID, void* userData, DelayedCallCleanup cleanup);
     void CancelDelayedCalls(int objectInstanceID, DelayedCallback callback, DelayedCallPredicate predicate,
                             void* predicateData);
     void CancelDelayedCallsOfEither(int objectInstanceID, DelayedCallback a, DelayedCallback b);
@@ -123,6 +126,8 @@ private:
     {
         return m_QueueBegin == m_QueueEnd || time >= Queued(m_QueueEnd - 1).time;
     }
+    void ScheduleAt(DelayedCallback callback, int objectInstanceID, void* userData, DelayedCallCleanup cleanup,
+                    int modeFlags, double time, float repeatRate);
     // Gives the call its scheduling order and puts it in the queue or the tree.
     void Insert(Call& call);
     void PushQueued(const Call& call);
@@ -134,9 +139,23 @@ private:
     Call* LiveQueued(size_t& pos);
     // Takes the live queue entries out, in order.
     std::vector<Call> TakeQueued();
-    // Live calls per flag bit, so that a pass whose mask no call shares is over at once.
-    void CountModes(int mode, int delta);
+    // Live calls per mode value, with a mark per value that has any, so that a pass whose mask no
+    // call shares is over at once. Modes with bits beyond the defined flags are counted per bit.
+    void CountModes(int mode, int delta)
+    {
+        if ((unsigned)mode < kModeValues)
+        {
+            int& count = m_ModeCounts[mode];
+            if (count == 0 || count + delta == 0)
+                m_ModesPresent[mode >> 6] ^= uint64_t(1) << (mode & 63);
+            count += delta;
+            return;
+        }
+        CountWideMode(mode, delta);
+    }
+    void CountWideMode(int mode, int delta);
     bool AnyCallMatches(int passMask) const;
+    void ClearModeCounts();
     // Visits every call in due order; visit answers whether to take the call out.
     template<class Visit>
     void ForEachInOrder(Visit visit);
@@ -148,7 +167,11 @@ private:
     size_t m_QueueBegin = 0; // position of the first entry that may be live
     size_t m_QueueEnd = 0;   // one past the last entry
     size_t m_QueueLive = 0;
-    int m_ModeCounts[32] = {};
+    static constexpr unsigned kModeValues = 128;
+    int m_ModeCounts[kModeValues] = {};
+    uint64_t m_ModesPresent[kModeValues / 64] = {};
+    int m_WideModeBitCounts[32] = {};
+    int m_WideModeCalls = 0;
     Tree m_Late;
     uint64_t m_Order = 0;
     // The running pass's next tree position, kept valid when calls are taken out during the pass;
@@ -194,5 +217,8 @@ void DelayedCallManager::NodePool<T>::deallocate(T* p, size_t n)
 DelayedCallManager* GetDelayedCallManager();
 void ScheduleDelayedCall(DelayedCallback callback, int objectInstanceID, void* userData, DelayedCallCleanup cleanup,
                          int modeFlags, double delay, float repeatRate);
+// ScheduleDelayedCall with mode 0xA, delay 0 and no repeat.
+void ScheduleNextFrameDelayedCall(DelayedCallback callback, int objectInstanceID, void* userData,
+                                  DelayedCallCleanup cleanup);
 // Destroys the object (DestroyObjectChecked, not forced) after the delay.
 void DestroyObjectDelayed(Object* object, double delay);
