@@ -64,6 +64,7 @@ void DelayedCallManager::PushQueued(const Call& call)
         m_Ring.swap(ring);
         m_RingMask = mask;
     }
+    NoteQueuedFrame(m_QueueEnd, call.frame);
     Queued(m_QueueEnd++) = call;
 }
 
@@ -104,6 +105,7 @@ void DelayedCallManager::DropEmptyEntries()
                 Queued(write) = Queued(pos);
             ++write;
         }
+    // Entries only move down, in order: those at or after m_FrameOrderedFrom still came from there.
     m_QueueEnd = write;
 }
 
@@ -148,9 +150,10 @@ DelayedCallManager::Call* DelayedCallManager::LiveQueued(size_t& pos)
 [[gnu::always_inline]] inline void DelayedCallManager::ScheduleAt(DelayedCallback callback, int objectInstanceID, void* userData,
                                            DelayedCallCleanup cleanup, int modeFlags, double time, float repeatRate)
 {
+    const int frame = (modeFlags & kDelayedCallNotThisFrame) ? FrameCount() + 1 : -1;
     auto fill = [&](Call& call) {
         call.time = time;
-        call.frame = (modeFlags & kDelayedCallNotThisFrame) ? FrameCount() + 1 : -1;
+        call.frame = frame;
         call.repeatRate = repeatRate;
         call.repeat = repeatRate != 0.0f;
         call.userData = userData;
@@ -165,6 +168,7 @@ DelayedCallManager::Call* DelayedCallManager::LiveQueued(size_t& pos)
     // ring has room is made in its place.
     if (GoesToQueueEnd(time) && m_QueueEnd - m_QueueBegin < m_Ring.size())
     {
+        NoteQueuedFrame(m_QueueEnd, frame);
         Call& call = Queued(m_QueueEnd++);
         fill(call);
         call.order = ++m_Order;
@@ -256,8 +260,19 @@ void DelayedCallManager::Update(int passMask)
                 const Call& e = Queued(pos);
                 if (e.callback == nullptr)
                     continue;
-                if (e.time > now || ((e.mode & passMask) != 0 && e.timeStamp != m_TimeStamp && e.frame <= frame &&
-                                     e.skipPass != m_TimeStamp))
+                if (e.time > now)
+                    break;
+                if (e.frame > frame)
+                {
+                    // Every entry from here on waits for a later frame too.
+                    if (pos >= m_FrameOrderedFrom)
+                    {
+                        pos = end;
+                        break;
+                    }
+                    continue;
+                }
+                if ((e.mode & passMask) != 0 && e.timeStamp != m_TimeStamp && e.skipPass != m_TimeStamp)
                     break;
             }
             // The general step may have passed the scan's end over calls made in this pass.
@@ -485,12 +500,8 @@ void DelayedCallManager::ClearAll()
     }
 }
 
-DelayedCallManager* GetDelayedCallManager()
+DelayedCallManager* GetDelayedCallManagerOfSubclass(Object* manager)
 {
-    // Every coroutine resumption asks: the manager's own class needs no walk up the class tree.
-    Object* manager = GetManagerFromSlot(kDelayedCallManager);
-    if (manager != nullptr && manager->GetCachedClassID() == ClassID_DelayedCallManager)
-        return static_cast<DelayedCallManager*>(manager);
     return dynamic_object_cast<DelayedCallManager>(manager);
 }
 
@@ -502,16 +513,6 @@ void ScheduleDelayedCall(DelayedCallback callback, int objectInstanceID, void* u
         manager->Schedule(callback, objectInstanceID, userData, cleanup, modeFlags, delay, repeatRate);
     else if (cleanup != nullptr)
         cleanup(userData); // nothing can run it: release what it carries
-}
-
-void ScheduleNextFrameDelayedCall(DelayedCallback callback, int objectInstanceID, void* userData,
-                                  DelayedCallCleanup cleanup)
-{
-    DelayedCallManager* manager = GetDelayedCallManager();
-    if (manager != nullptr)
-        manager->ScheduleNextFrame(callback, objectInstanceID, userData, cleanup);
-    else if (cleanup != nullptr)
-        cleanup(userData);
 }
 
 namespace

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Runtime/ObjectModel/GameManager.h"
+#include "Runtime/ObjectModel/GlobalManagers.h"
 
 typedef void (*DelayedCallback)(Object* object, void* userData);
 typedef void (*DelayedCallCleanup)(void* userData);
@@ -131,6 +132,13 @@ private:
     // Gives the call its scheduling order and puts it in the queue or the tree.
     void Insert(Call& call);
     void PushQueued(const Call& call);
+    // Called for every entry put at the queue's end, at its position.
+    void NoteQueuedFrame(size_t pos, int frame)
+    {
+        if (frame < m_LastQueuedFrame)
+            m_FrameOrderedFrom = pos;
+        m_LastQueuedFrame = frame;
+    }
     void PopEmptyFront();
     // Drops the queue's empty entries once they outnumber the live ones, outside any pass or walk
     // (which hold queue positions): cancelling calls while none runs leaves them behind the front.
@@ -167,6 +175,11 @@ private:
     size_t m_QueueBegin = 0; // position of the first entry that may be live
     size_t m_QueueEnd = 0;   // one past the last entry
     size_t m_QueueLive = 0;
+    // From this position on, every queue entry's earliest frame is no smaller than the one before it:
+    // a pass that meets an entry there that waits for a later frame has nothing more to run in the
+    // queue (next-frame resumptions made during a frame are met again by its later passes).
+    size_t m_FrameOrderedFrom = 0;
+    int m_LastQueuedFrame = INT32_MIN;
     static constexpr unsigned kModeValues = 128;
     int m_ModeCounts[kModeValues] = {};
     uint64_t m_ModesPresent[kModeValues / 64] = {};
@@ -214,11 +227,25 @@ void DelayedCallManager::NodePool<T>::deallocate(T* p, size_t n)
 }
 
 // The manager in manager slot 8, or null.
-DelayedCallManager* GetDelayedCallManager();
+DelayedCallManager* GetDelayedCallManagerOfSubclass(Object* manager);
+inline DelayedCallManager* GetDelayedCallManager()
+{
+    // Every coroutine resumption asks: the manager's own class needs no walk up the class tree.
+    Object* manager = GetManagerFromSlot(kDelayedCallManager);
+    if (manager != nullptr && manager->GetCachedClassID() == ClassID_DelayedCallManager)
+        return static_cast<DelayedCallManager*>(manager);
+    return GetDelayedCallManagerOfSubclass(manager);
+}
 void ScheduleDelayedCall(DelayedCallback callback, int objectInstanceID, void* userData, DelayedCallCleanup cleanup,
                          int modeFlags, double delay, float repeatRate);
 // ScheduleDelayedCall with mode 0xA, delay 0 and no repeat.
-void ScheduleNextFrameDelayedCall(DelayedCallback callback, int objectInstanceID, void* userData,
-                                  DelayedCallCleanup cleanup);
+inline void ScheduleNextFrameDelayedCall(DelayedCallback callback, int objectInstanceID, void* userData,
+                                         DelayedCallCleanup cleanup)
+{
+    if (DelayedCallManager* manager = GetDelayedCallManager())
+        manager->ScheduleNextFrame(callback, objectInstanceID, userData, cleanup);
+    else if (cleanup != nullptr)
+        cleanup(userData);
+}
 // Destroys the object (DestroyObjectChecked, not forced) after the delay.
 void DestroyObjectDelayed(Object* object, double delay);
