@@ -69,7 +69,8 @@ void CoroutineEx::Reset()
     ++m_Generation;
 }
 
-int CoroutineEx::Step(System::Ref<System::Object>& value)
+// Only the driver steps a runner: the step is made inside its advance.
+[[gnu::always_inline]] inline int CoroutineEx::Step(System::Ref<System::Object>& value)
 {
     m_LastStepTime = GameClock::Time();
     if (!m_Current && !m_Stack.empty())
