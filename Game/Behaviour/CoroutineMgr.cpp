@@ -15,7 +15,7 @@ class RoutineDriver final : public System::Object, public System::IEnumerator
 {
     ZORVO_CLASS(RoutineDriver, System::Object)
 
-    bool MoveNext() override { return m_Manager != nullptr && m_Manager->Drive(*this); }
+    bool MoveNext() override;
     System::Ref<System::Object> get_Current() override { return m_Value; }
     void Reset() override { System::ThrowNotSupportedException(); }
 
@@ -296,7 +296,7 @@ void CoroutineMgr::Resume(CoroutineEx* runner)
     Launch(runner);
 }
 
-bool CoroutineMgr::Drive(RoutineDriver& driver)
+[[gnu::always_inline]] inline bool CoroutineMgr::Drive(RoutineDriver& driver)
 {
     const int point = driver.m_ResumePoint;
     driver.m_ResumePoint = -1;
@@ -349,6 +349,8 @@ bool CoroutineMgr::Drive(RoutineDriver& driver)
         return false;
     }
 }
+
+bool RoutineDriver::MoveNext() { return m_Manager != nullptr && m_Manager->Drive(*this); }
 
 void CoroutineMgr::End(CoroutineEx* runnerIn, EndState state)
 {
