@@ -168,7 +168,16 @@ bool RuntimeTargetPassesThunkChecks(const MethodDef* method, const Object* targe
 // For such callers: false, after reporting it, when the calling thread may not run the method
 // (it is not attached to the runtime); and, inside a catch block, the exception being handled as a
 // managed exception (native failures become System.Exception or OutOfMemoryException).
-bool RuntimeMayCallOnThisThread(const MethodDef* method) noexcept;
+bool RuntimeMayCallOnUnattachedThread(const MethodDef* method) noexcept;
+namespace detail
+{
+// The calling thread's attachment (RuntimeCurrentThread), kept where reading it costs no call.
+extern thread_local constinit RuntimeThread* tAttachedThread;
+} // namespace detail
+inline bool RuntimeMayCallOnThisThread(const MethodDef* method) noexcept
+{
+    return detail::tAttachedThread != nullptr || RuntimeMayCallOnUnattachedThread(method);
+}
 Ref<Exception> RuntimeExceptionFromCurrent() noexcept;
 
 // While a scope of this kind is open on a thread, the objects whose last strong handle that thread

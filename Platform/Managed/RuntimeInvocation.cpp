@@ -168,7 +168,7 @@ bool RuntimeInvokeReturningBool(const MethodDef* method, Object* target, Ref<Exc
     }
 }
 
-bool RuntimeMayCallOnThisThread(const MethodDef* method) noexcept { return !RefuseUnattached(method); }
+bool RuntimeMayCallOnUnattachedThread(const MethodDef* method) noexcept { return !RefuseUnattached(method); }
 
 Ref<Exception> RuntimeExceptionFromCurrent() noexcept
 {
