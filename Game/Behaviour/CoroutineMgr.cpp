@@ -15,7 +15,7 @@ class RoutineDriver final : public System::Object, public System::IEnumerator
 {
     ZORVO_CLASS(RoutineDriver, System::Object)
 
-    bool MoveNext() override { return m_Manager != nullptr && m_Manager->Drive(*this); }
+    bool MoveNext() override;
     System::Ref<System::Object> get_Current() override { return m_Value; }
     void Reset() override { System::ThrowNotSupportedException(); }
 
@@ -69,9 +69,9 @@ void CoroutineEx::Reset()
     ++m_Generation;
 }
 
-int CoroutineEx::Step(System::Ref<System::Object>& value)
+// Only the driver steps a runner: the step is made inside its advance.
+[[gnu::always_inline]] inline int CoroutineEx::Step(System::Ref<System::Object>& value)
 {
-    value = nullptr;
     m_LastStepTime = GameClock::Time();
     if (!m_Current && !m_Stack.empty())
     {
@@ -79,7 +79,10 @@ int CoroutineEx::Step(System::Ref<System::Object>& value)
         m_Stack.pop_back();
     }
     if (!m_Current)
+    {
+        value = nullptr;
         return 0;
+    }
     bool more = false;
     try
     {
@@ -90,32 +93,32 @@ int CoroutineEx::Step(System::Ref<System::Object>& value)
         m_Error = e.Get()->get_Message()->ToUtf8();
         ZorvoEngine::Debug::LogException(e.Get());
         m_Current = nullptr;
+        value = nullptr;
         return 2;
     }
     if (!more)
     {
         m_Current = nullptr;
+        value = nullptr;
         return m_Stack.empty() ? 0 : 1;
     }
-    System::Ref<System::Object> v = m_Current->get_Current();
-    if (System::As<WaitGate>(v).Get() != nullptr)
-    {
-        value = std::move(v);
-        return 3;
-    }
-    if (System::As<ZorvoEngine::YieldInstruction>(v).Get() != nullptr)
-    {
-        value = std::move(v);
+    value = m_Current->get_Current();
+    System::Object* v = value.GetObject();
+    // Most steps yield null (the next frame).
+    if (v == nullptr)
         return 1;
-    }
+    if (System::detail::ObjectIsInstanceOf(v, WaitGate::StaticClass()))
+        return 3;
+    if (System::detail::ObjectIsInstanceOf(v, ZorvoEngine::YieldInstruction::StaticClass()))
+        return 1;
     // Routines yield numbers and other objects every step: the interface is found once per type.
-    if (System::IEnumerator* nested = System::InterfacePtr<System::IEnumerator>(v.Get()))
+    if (System::IEnumerator* nested = System::InterfacePtr<System::IEnumerator>(v))
     {
         m_Stack.push_back(std::move(m_Current));
         m_Current = System::Ref<System::IEnumerator>(nested);
+        value = nullptr;
         return 1;
     }
-    value = std::move(v);
     return 1;
 }
 
@@ -293,7 +296,7 @@ void CoroutineMgr::Resume(CoroutineEx* runner)
     Launch(runner);
 }
 
-bool CoroutineMgr::Drive(RoutineDriver& driver)
+[[gnu::always_inline]] inline bool CoroutineMgr::Drive(RoutineDriver& driver)
 {
     const int point = driver.m_ResumePoint;
     driver.m_ResumePoint = -1;
@@ -324,18 +327,20 @@ bool CoroutineMgr::Drive(RoutineDriver& driver)
         driver.m_ResumePoint = 1;
         return true;
     }
-    System::Ref<System::Object> value;
-    switch (runner->Step(value))
+    // The step's value is what the driver yields to the engine.
+    switch (runner->Step(driver.m_Value))
     {
     case 1:
-        driver.m_Value = std::move(value);
         driver.m_ResumePoint = 2;
         return true;
     case 3:
+    {
+        System::Ref<System::Object> gate = std::move(driver.m_Value);
         runner->m_Parked = true;
         runner->m_Coroutine = nullptr;
-        static_cast<WaitGate*>(value.Get())->Park(runner);
+        static_cast<WaitGate*>(gate.Get())->Park(runner);
         return false;
+    }
     case 0:
         End(runner, EndState::Finished);
         return false;
@@ -344,6 +349,8 @@ bool CoroutineMgr::Drive(RoutineDriver& driver)
         return false;
     }
 }
+
+bool RoutineDriver::MoveNext() { return m_Manager != nullptr && m_Manager->Drive(*this); }
 
 void CoroutineMgr::End(CoroutineEx* runnerIn, EndState state)
 {

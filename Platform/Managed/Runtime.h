@@ -168,7 +168,16 @@ bool RuntimeTargetPassesThunkChecks(const MethodDef* method, const Object* targe
 // For such callers: false, after reporting it, when the calling thread may not run the method
 // (it is not attached to the runtime); and, inside a catch block, the exception being handled as a
 // managed exception (native failures become System.Exception or OutOfMemoryException).
-bool RuntimeMayCallOnThisThread(const MethodDef* method) noexcept;
+bool RuntimeMayCallOnUnattachedThread(const MethodDef* method) noexcept;
+namespace detail
+{
+// The calling thread's attachment (RuntimeCurrentThread), kept where reading it costs no call.
+extern thread_local constinit RuntimeThread* tAttachedThread;
+} // namespace detail
+inline bool RuntimeMayCallOnThisThread(const MethodDef* method) noexcept
+{
+    return detail::tAttachedThread != nullptr || RuntimeMayCallOnUnattachedThread(method);
+}
 Ref<Exception> RuntimeExceptionFromCurrent() noexcept;
 
 // While a scope of this kind is open on a thread, the objects whose last strong handle that thread
@@ -176,11 +185,25 @@ Ref<Exception> RuntimeExceptionFromCurrent() noexcept;
 // destroys (its engine object and with it the handle) keeps a valid "this" to the end of the call.
 // Every invocation entry point of the runtime holds one for the length of its call; callers that run
 // thunks themselves hold their own.
+namespace detail
+{
+// The keep-alive scopes open on this thread, and whether objects are kept for the outermost one.
+extern thread_local constinit int32_t tKeepAliveDepth;
+extern thread_local constinit bool tKeptAliveAny;
+void ReleaseKeptAlive() noexcept;
+} // namespace detail
 class RuntimeKeepAliveScope
 {
 public:
-    RuntimeKeepAliveScope() noexcept;
-    ~RuntimeKeepAliveScope();
+    RuntimeKeepAliveScope() noexcept { ++detail::tKeepAliveDepth; }
+    ~RuntimeKeepAliveScope()
+    {
+        // Inner scopes, and the outermost one when nothing was kept, only count.
+        if (detail::tKeepAliveDepth > 1 || !detail::tKeptAliveAny)
+            --detail::tKeepAliveDepth;
+        else
+            detail::ReleaseKeptAlive();
+    }
     RuntimeKeepAliveScope(const RuntimeKeepAliveScope&) = delete;
     RuntimeKeepAliveScope& operator=(const RuntimeKeepAliveScope&) = delete;
 };
@@ -202,8 +225,30 @@ struct RuntimeFrame
     const char* file = nullptr; // null: source not known
     int32_t line = 0;
 };
-void RuntimePushFrame(const MethodDef* method, const char* file = nullptr, int32_t line = 0) noexcept;
-void RuntimePopFrame() noexcept;
+namespace detail
+{
+// A plain array, so that reaching it costs no per-access initialisation check: every managed call
+// passes here. Calls nested deeper than the array are counted but not recorded.
+constexpr int32_t kMaxRecordedFrames = 256;
+struct FrameStack
+{
+    RuntimeFrame frames[kMaxRecordedFrames];
+    int32_t depth = 0;
+};
+extern thread_local constinit FrameStack tFrames;
+} // namespace detail
+inline void RuntimePushFrame(const MethodDef* method, const char* file = nullptr, int32_t line = 0) noexcept
+{
+    detail::FrameStack& stack = detail::tFrames;
+    if (stack.depth < detail::kMaxRecordedFrames)
+        stack.frames[stack.depth] = RuntimeFrame{method, file, line};
+    ++stack.depth;
+}
+inline void RuntimePopFrame() noexcept
+{
+    if (detail::tFrames.depth > 0)
+        --detail::tFrames.depth;
+}
 // The calling thread's frames, innermost first.
 std::vector<RuntimeFrame> RuntimeCurrentFrames();
 // The raw stack text of frames, one line per frame with a method, innermost first:
@@ -212,7 +257,18 @@ std::string RuntimeFormatRawStackTrace(const std::vector<RuntimeFrame>& frames);
 // Pushes a frame and hands back its record, so that a run of calls can name each call's method in
 // one store; null when the frame lies deeper than the recorded ones (it is still counted). Pop it
 // with RuntimePopFrame.
-RuntimeFrame* RuntimePushFrameRecord() noexcept;
+inline RuntimeFrame* RuntimePushFrameRecord() noexcept
+{
+    detail::FrameStack& stack = detail::tFrames;
+    RuntimeFrame* record = nullptr;
+    if (stack.depth < detail::kMaxRecordedFrames)
+    {
+        record = &stack.frames[stack.depth];
+        *record = RuntimeFrame{};
+    }
+    ++stack.depth;
+    return record;
+}
 class RuntimeFrameScope
 {
 public:

@@ -72,32 +72,21 @@ Object* RuntimeGCHandleTarget(uint32_t handle) noexcept
     std::lock_guard<std::mutex> lock(t.mutex);
     return handle > 0 && handle < t.slots.size() ? t.slots[handle].Get() : nullptr;
 }
+thread_local constinit int32_t detail::tKeepAliveDepth = 0;
+thread_local constinit bool detail::tKeptAliveAny = false;
 namespace
 {
 // Objects whose last handle was freed inside a keep-alive scope of this thread.
-struct KeptAlive
-{
-    int32_t depth = 0;
-    std::vector<Ref<Object>> objects;
-};
-thread_local KeptAlive tKeptAlive;
+thread_local std::vector<Ref<Object>> tKeptAlive;
 } // namespace
 
-RuntimeKeepAliveScope::RuntimeKeepAliveScope() noexcept { ++tKeptAlive.depth; }
-
-RuntimeKeepAliveScope::~RuntimeKeepAliveScope()
+void detail::ReleaseKeptAlive() noexcept
 {
-    KeptAlive& kept = tKeptAlive;
-    // Inner scopes, and the outermost one when nothing was kept, only count.
-    if (kept.depth > 1 || kept.objects.empty())
-    {
-        --kept.depth;
-        return;
-    }
     // Releasing may destroy objects that free further handles: those are let go at once.
-    kept.depth = 0;
+    tKeepAliveDepth = 0;
+    tKeptAliveAny = false;
     std::vector<Ref<Object>> objects;
-    objects.swap(kept.objects);
+    objects.swap(tKeptAlive);
     objects.clear();
 }
 
@@ -114,12 +103,12 @@ void RuntimeGCHandleFree(uint32_t handle) noexcept
         t.freeSlots.push_back(handle);
         --t.used;
     }
-    KeptAlive& kept = tKeptAlive;
-    if (kept.depth > 0 && dropped.Get() && dropped->GetRefCount() == 1)
+    if (detail::tKeepAliveDepth > 0 && dropped.Get() && dropped->GetRefCount() == 1)
     {
         try
         {
-            kept.objects.push_back(std::move(dropped));
+            tKeptAlive.push_back(std::move(dropped));
+            detail::tKeptAliveAny = true;
         }
         catch (...)
         {

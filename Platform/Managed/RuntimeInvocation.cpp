@@ -168,7 +168,7 @@ bool RuntimeInvokeReturningBool(const MethodDef* method, Object* target, Ref<Exc
     }
 }
 
-bool RuntimeMayCallOnThisThread(const MethodDef* method) noexcept { return !RefuseUnattached(method); }
+bool RuntimeMayCallOnUnattachedThread(const MethodDef* method) noexcept { return !RefuseUnattached(method); }
 
 Ref<Exception> RuntimeExceptionFromCurrent() noexcept
 {
@@ -402,52 +402,13 @@ const MethodDef* RuntimeObjectVirtualMethod(const Object* o, const MethodDef* me
 
 // ---- Call frames -----------------------------------------------------------------------------------
 
-namespace
-{
-// A plain array, so that reaching it costs no per-access initialisation check: every managed call
-// passes here. Calls nested deeper than the array are counted but not recorded.
-constexpr int32_t kMaxRecordedFrames = 256;
-using FrameRecord = RuntimeFrame;
-struct FrameStack
-{
-    FrameRecord frames[kMaxRecordedFrames];
-    int32_t depth;
-};
-thread_local FrameStack tFrames;
-} // namespace
-
-void RuntimePushFrame(const MethodDef* method, const char* file, int32_t line) noexcept
-{
-    FrameStack& stack = tFrames;
-    if (stack.depth < kMaxRecordedFrames)
-        stack.frames[stack.depth] = FrameRecord{method, file, line};
-    ++stack.depth;
-}
-
-RuntimeFrame* RuntimePushFrameRecord() noexcept
-{
-    FrameStack& stack = tFrames;
-    RuntimeFrame* record = nullptr;
-    if (stack.depth < kMaxRecordedFrames)
-    {
-        record = &stack.frames[stack.depth];
-        *record = FrameRecord{};
-    }
-    ++stack.depth;
-    return record;
-}
-
-void RuntimePopFrame() noexcept
-{
-    if (tFrames.depth > 0)
-        --tFrames.depth;
-}
+thread_local constinit detail::FrameStack detail::tFrames{};
 
 std::vector<RuntimeFrame> RuntimeCurrentFrames()
 {
-    const FrameStack& stack = tFrames;
+    const detail::FrameStack& stack = detail::tFrames;
     std::vector<RuntimeFrame> frames;
-    for (int32_t i = std::min(stack.depth, kMaxRecordedFrames) - 1; i >= 0; --i)
+    for (int32_t i = std::min(stack.depth, detail::kMaxRecordedFrames) - 1; i >= 0; --i)
         frames.push_back(RuntimeFrame{stack.frames[i].method, stack.frames[i].file, stack.frames[i].line});
     return frames;
 }

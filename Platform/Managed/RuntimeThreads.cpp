@@ -50,12 +50,15 @@ struct ThreadSlot
             return;
         delete thread;
         thread = nullptr;
+        detail::tAttachedThread = nullptr;
         std::lock_guard<std::mutex> lock(g_ThreadMutex);
         --g_AttachedThreads;
     }
 };
 thread_local ThreadSlot t_Slot;
 } // namespace
+
+thread_local constinit RuntimeThread* detail::tAttachedThread = nullptr;
 
 RuntimeThread* RuntimeCurrentThread() noexcept
 {
@@ -81,6 +84,7 @@ RuntimeThread* RuntimeThreadAttach(Domain* domain)
         ++g_AttachedThreads;
     }
     t_Slot.thread = new RuntimeThread{std::this_thread::get_id(), domain ? domain : &g_Domain};
+    detail::tAttachedThread = t_Slot.thread;
     return t_Slot.thread;
 }
 
@@ -95,6 +99,7 @@ void RuntimeThreadDetach(RuntimeThread* thread)
     }
     delete t_Slot.thread;
     t_Slot.thread = nullptr;
+    detail::tAttachedThread = nullptr;
     std::lock_guard<std::mutex> lock(g_ThreadMutex);
     --g_AttachedThreads;
 }

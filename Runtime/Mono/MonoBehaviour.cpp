@@ -60,8 +60,18 @@ std::vector<CoroutineYieldHandler>& YieldHandlers()
     return handlers;
 }
 
+// Mode 10 with delay 0: what most steps schedule.
+inline void ResumeNextFrame(Coroutine* coroutine)
+{
+    ++coroutine->refCount;
+    ScheduleNextFrameDelayedCall(&ContinueCoroutine, coroutine->owner->GetInstanceID(), coroutine,
+                                 &ReleaseCoroutineReference);
+}
+
 void ScheduleResume(Coroutine* coroutine, int mode, double delay)
 {
+    if (mode == kCoroutineModeNextFrame && delay == 0.0)
+        return ResumeNextFrame(coroutine);
     ++coroutine->refCount;
     ScheduleDelayedCall(&ContinueCoroutine, coroutine->owner->GetInstanceID(), coroutine, &ReleaseCoroutineReference,
                         mode, delay, 0.0f);
@@ -147,7 +157,7 @@ bool CallEnumeratorDirectly(Coroutine* coroutine, ScriptingMethod method, Script
 void AfterYield(Coroutine* coroutine, System::Object* current)
 {
     if (current == nullptr)
-        ScheduleResume(coroutine, kCoroutineModeNextFrame, 0.0);
+        ResumeNextFrame(coroutine);
     else
         HandleYieldInstruction(coroutine, current);
 }
@@ -188,14 +198,12 @@ enum class DirectStep
 // one and the behaviour still owns the coroutine.
 DirectStep StepEnumeratorDirectly(Coroutine* coroutine, int contextID, Ref<System::Object>& current)
 {
-    const KnownScriptingClasses& known = GetKnownScriptingClasses();
-    ScriptingMethod moveNext = coroutine->moveNext;
-    if (moveNext == nullptr || moveNext != known.iEnumeratorMoveNext || coroutine->current == nullptr ||
-        coroutine->current != known.iEnumeratorCurrent)
-        return DirectStep::kNotDirect;
+    // Set only when MoveNext and Current are the interface's own (they never change), and cleared
+    // with the enumerator: otherwise the general invocation is used (and raises what it raises).
     System::IEnumerator* enumerator = coroutine->enumeratorInterface;
-    if (enumerator == nullptr || coroutine->enumerator.Get() == nullptr)
-        return DirectStep::kNotDirect; // the general invocation raises what this raises
+    if (enumerator == nullptr)
+        return DirectStep::kNotDirect;
+    const ScriptingMethod moveNext = coroutine->moveNext;
     if (!System::RuntimeMayCallOnThisThread(moveNext))
         return DirectStep::kNoStep;
     Ref<System::Exception> exception;

@@ -64,6 +64,7 @@ void DelayedCallManager::PushQueued(const Call& call)
         m_Ring.swap(ring);
         m_RingMask = mask;
     }
+    NoteQueuedFrame(m_QueueEnd, call.frame);
     Queued(m_QueueEnd++) = call;
 }
 
@@ -104,21 +105,36 @@ void DelayedCallManager::DropEmptyEntries()
                 Queued(write) = Queued(pos);
             ++write;
         }
+    // Entries only move down, in order: those at or after m_FrameOrderedFrom still came from there.
     m_QueueEnd = write;
 }
 
-void DelayedCallManager::CountModes(int mode, int delta)
+void DelayedCallManager::CountWideMode(int mode, int delta)
 {
+    m_WideModeCalls += delta;
     for (unsigned bits = (unsigned)mode; bits != 0; bits &= bits - 1)
-        m_ModeCounts[__builtin_ctz(bits)] += delta;
+        m_WideModeBitCounts[__builtin_ctz(bits)] += delta;
 }
 
 bool DelayedCallManager::AnyCallMatches(int passMask) const
 {
-    for (unsigned bits = (unsigned)passMask; bits != 0; bits &= bits - 1)
-        if (m_ModeCounts[__builtin_ctz(bits)] != 0)
-            return true;
+    for (unsigned word = 0; word < kModeValues / 64; ++word)
+        for (uint64_t present = m_ModesPresent[word]; present != 0; present &= present - 1)
+            if (((word * 64 + __builtin_ctzll(present)) & (unsigned)passMask) != 0)
+                return true;
+    if (m_WideModeCalls != 0)
+        for (unsigned bits = (unsigned)passMask; bits != 0; bits &= bits - 1)
+            if (m_WideModeBitCounts[__builtin_ctz(bits)] != 0)
+                return true;
     return false;
+}
+
+void DelayedCallManager::ClearModeCounts()
+{
+    std::fill(std::begin(m_ModeCounts), std::end(m_ModeCounts), 0);
+    std::fill(std::begin(m_ModesPresent), std::end(m_ModesPresent), 0);
+    std::fill(std::begin(m_WideModeBitCounts), std::end(m_WideModeBitCounts), 0);
+    m_WideModeCalls = 0;
 }
 
 DelayedCallManager::Call* DelayedCallManager::LiveQueued(size_t& pos)
@@ -128,6 +144,41 @@ DelayedCallManager::Call* DelayedCallManager::LiveQueued(size_t& pos)
     while (pos < m_QueueEnd && Queued(pos).callback == nullptr)
         ++pos;
     return pos < m_QueueEnd ? &Queued(pos) : nullptr;
+}
+
+// Both schedule forms make the call here, each with its own arguments folded in.
+[[gnu::always_inline]] inline void DelayedCallManager::ScheduleAt(DelayedCallback callback, int objectInstanceID, void* userData,
+                                           DelayedCallCleanup cleanup, int modeFlags, double time, float repeatRate)
+{
+    const int frame = (modeFlags & kDelayedCallNotThisFrame) ? FrameCount() + 1 : -1;
+    auto fill = [&](Call& call) {
+        call.time = time;
+        call.frame = frame;
+        call.repeatRate = repeatRate;
+        call.repeat = repeatRate != 0.0f;
+        call.userData = userData;
+        call.callback = callback;
+        call.cleanup = cleanup;
+        call.objectInstanceID = objectInstanceID;
+        call.mode = modeFlags;
+        call.timeStamp = m_TimeStamp;
+        call.skipPass = m_TimeStamp - 1;
+    };
+    // Equal due times keep the order of scheduling. A call that goes to the queue's end while the
+    // ring has room is made in its place.
+    if (GoesToQueueEnd(time) && m_QueueEnd - m_QueueBegin < m_Ring.size())
+    {
+        NoteQueuedFrame(m_QueueEnd, frame);
+        Call& call = Queued(m_QueueEnd++);
+        fill(call);
+        call.order = ++m_Order;
+        ++m_QueueLive;
+        CountModes(modeFlags, 1);
+        return;
+    }
+    Call call;
+    fill(call);
+    Insert(call);
 }
 
 void DelayedCallManager::Schedule(DelayedCallback callback, int objectInstanceID, void* userData,
@@ -147,35 +198,21 @@ void DelayedCallManager::Schedule(DelayedCallback callback, int objectInstanceID
         base = std::min(base, FrameTime());
     if ((modeFlags & (kDelayedCallFixedClock | kDelayedCallFrameClock)) == 0)
         base = ActiveTime();
+    ScheduleAt(callback, objectInstanceID, userData, cleanup, modeFlags, delay + base, repeatRate);
+}
 
-    const double time = delay + base;
-    auto fill = [&](Call& call) {
-        call.time = time;
-        call.frame = (modeFlags & kDelayedCallNotThisFrame) ? FrameCount() + 1 : -1;
-        call.repeatRate = repeatRate;
-        call.repeat = repeatRate != 0.0f;
-        call.userData = userData;
-        call.callback = callback;
-        call.cleanup = cleanup;
-        call.objectInstanceID = objectInstanceID;
-        call.mode = modeFlags;
-        call.timeStamp = m_TimeStamp;
-        call.skipPass = m_TimeStamp - 1;
-    };
-    // Equal due times keep the order of scheduling. A call that goes to the queue's end while the
-    // ring has room is made in its place.
-    if (GoesToQueueEnd(time) && m_QueueEnd - m_QueueBegin < m_Ring.size())
+void DelayedCallManager::ScheduleNextFrame(DelayedCallback callback, int objectInstanceID, void* userData,
+                                           DelayedCallCleanup cleanup)
+{
+    if (callback == nullptr)
     {
-        Call& call = Queued(m_QueueEnd++);
-        fill(call);
-        call.order = ++m_Order;
-        ++m_QueueLive;
-        CountModes(modeFlags, 1);
+        if (cleanup != nullptr)
+            cleanup(userData);
         return;
     }
-    Call call;
-    fill(call);
-    Insert(call);
+    // As Schedule with mode 0xA, delay 0 and no repeat.
+    ScheduleAt(callback, objectInstanceID, userData, cleanup, kDelayedCallFrameClock | kDelayedCallNotThisFrame,
+               0.0 + std::min(DBL_MAX, FrameTime()), 0.0f);
 }
 
 void DelayedCallManager::Update(int passMask)
@@ -223,8 +260,19 @@ void DelayedCallManager::Update(int passMask)
                 const Call& e = Queued(pos);
                 if (e.callback == nullptr)
                     continue;
-                if (e.time > now || ((e.mode & passMask) != 0 && e.timeStamp != m_TimeStamp && e.frame <= frame &&
-                                     e.skipPass != m_TimeStamp))
+                if (e.time > now)
+                    break;
+                if (e.frame > frame)
+                {
+                    // Every entry from here on waits for a later frame too.
+                    if (pos >= m_FrameOrderedFrom)
+                    {
+                        pos = end;
+                        break;
+                    }
+                    continue;
+                }
+                if ((e.mode & passMask) != 0 && e.timeStamp != m_TimeStamp && e.skipPass != m_TimeStamp)
                     break;
             }
             // The general step may have passed the scan's end over calls made in this pass.
@@ -429,7 +477,7 @@ void DelayedCallManager::ClearAll()
     std::vector<Call> queue = TakeQueued();
     Tree late;
     late.swap(m_Late);
-    std::fill(std::begin(m_ModeCounts), std::end(m_ModeCounts), 0);
+    ClearModeCounts();
     m_LateNext = m_Late.end();
     size_t i = 0;
     Tree::iterator it = late.begin();
@@ -452,12 +500,8 @@ void DelayedCallManager::ClearAll()
     }
 }
 
-DelayedCallManager* GetDelayedCallManager()
+DelayedCallManager* GetDelayedCallManagerOfSubclass(Object* manager)
 {
-    // Every coroutine resumption asks: the manager's own class needs no walk up the class tree.
-    Object* manager = GetManagerFromSlot(kDelayedCallManager);
-    if (manager != nullptr && manager->GetCachedClassID() == ClassID_DelayedCallManager)
-        return static_cast<DelayedCallManager*>(manager);
     return dynamic_object_cast<DelayedCallManager>(manager);
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Runtime/ObjectModel/GameManager.h"
+#include "Runtime/ObjectModel/GlobalManagers.h"
 
 typedef void (*DelayedCallback)(Object* object, void* userData);
 typedef void (*DelayedCallCleanup)(void* userData);
@@ -52,6 +53,9 @@ public:
 
     void Schedule(DelayedCallback callback, int objectInstanceID, void* userData, DelayedCallCleanup cleanup,
                   int modeFlags, double delay, float repeatRate);
+    // Schedule with mode 0xA (frame clock, not this frame), delay 0 and no repeat: a coroutine's
+    // resumption in the next frame.
+    void ScheduleNextFrame(DelayedCallback callback, int objectInstanceID, void* userData, DelayedCallCleanup cleanup);
     void CancelDelayedCalls(int objectInstanceID, DelayedCallback callback, DelayedCallPredicate predicate,
                             void* predicateData);
     void CancelDelayedCallsOfEither(int objectInstanceID, DelayedCallback a, DelayedCallback b);
@@ -123,9 +127,18 @@ private:
     {
         return m_QueueBegin == m_QueueEnd || time >= Queued(m_QueueEnd - 1).time;
     }
+    void ScheduleAt(DelayedCallback callback, int objectInstanceID, void* userData, DelayedCallCleanup cleanup,
+                    int modeFlags, double time, float repeatRate);
     // Gives the call its scheduling order and puts it in the queue or the tree.
     void Insert(Call& call);
     void PushQueued(const Call& call);
+    // Called for every entry put at the queue's end, at its position.
+    void NoteQueuedFrame(size_t pos, int frame)
+    {
+        if (frame < m_LastQueuedFrame)
+            m_FrameOrderedFrom = pos;
+        m_LastQueuedFrame = frame;
+    }
     void PopEmptyFront();
     // Drops the queue's empty entries once they outnumber the live ones, outside any pass or walk
     // (which hold queue positions): cancelling calls while none runs leaves them behind the front.
@@ -134,9 +147,23 @@ private:
     Call* LiveQueued(size_t& pos);
     // Takes the live queue entries out, in order.
     std::vector<Call> TakeQueued();
-    // Live calls per flag bit, so that a pass whose mask no call shares is over at once.
-    void CountModes(int mode, int delta);
+    // Live calls per mode value, with a mark per value that has any, so that a pass whose mask no
+    // call shares is over at once. Modes with bits beyond the defined flags are counted per bit.
+    void CountModes(int mode, int delta)
+    {
+        if ((unsigned)mode < kModeValues)
+        {
+            int& count = m_ModeCounts[mode];
+            if (count == 0 || count + delta == 0)
+                m_ModesPresent[mode >> 6] ^= uint64_t(1) << (mode & 63);
+            count += delta;
+            return;
+        }
+        CountWideMode(mode, delta);
+    }
+    void CountWideMode(int mode, int delta);
     bool AnyCallMatches(int passMask) const;
+    void ClearModeCounts();
     // Visits every call in due order; visit answers whether to take the call out.
     template<class Visit>
     void ForEachInOrder(Visit visit);
@@ -148,7 +175,16 @@ private:
     size_t m_QueueBegin = 0; // position of the first entry that may be live
     size_t m_QueueEnd = 0;   // one past the last entry
     size_t m_QueueLive = 0;
-    int m_ModeCounts[32] = {};
+    // From this position on, every queue entry's earliest frame is no smaller than the one before it:
+    // a pass that meets an entry there that waits for a later frame has nothing more to run in the
+    // queue (next-frame resumptions made during a frame are met again by its later passes).
+    size_t m_FrameOrderedFrom = 0;
+    int m_LastQueuedFrame = INT32_MIN;
+    static constexpr unsigned kModeValues = 128;
+    int m_ModeCounts[kModeValues] = {};
+    uint64_t m_ModesPresent[kModeValues / 64] = {};
+    int m_WideModeBitCounts[32] = {};
+    int m_WideModeCalls = 0;
     Tree m_Late;
     uint64_t m_Order = 0;
     // The running pass's next tree position, kept valid when calls are taken out during the pass;
@@ -191,8 +227,25 @@ void DelayedCallManager::NodePool<T>::deallocate(T* p, size_t n)
 }
 
 // The manager in manager slot 8, or null.
-DelayedCallManager* GetDelayedCallManager();
+DelayedCallManager* GetDelayedCallManagerOfSubclass(Object* manager);
+inline DelayedCallManager* GetDelayedCallManager()
+{
+    // Every coroutine resumption asks: the manager's own class needs no walk up the class tree.
+    Object* manager = GetManagerFromSlot(kDelayedCallManager);
+    if (manager != nullptr && manager->GetCachedClassID() == ClassID_DelayedCallManager)
+        return static_cast<DelayedCallManager*>(manager);
+    return GetDelayedCallManagerOfSubclass(manager);
+}
 void ScheduleDelayedCall(DelayedCallback callback, int objectInstanceID, void* userData, DelayedCallCleanup cleanup,
                          int modeFlags, double delay, float repeatRate);
+// ScheduleDelayedCall with mode 0xA, delay 0 and no repeat.
+inline void ScheduleNextFrameDelayedCall(DelayedCallback callback, int objectInstanceID, void* userData,
+                                         DelayedCallCleanup cleanup)
+{
+    if (DelayedCallManager* manager = GetDelayedCallManager())
+        manager->ScheduleNextFrame(callback, objectInstanceID, userData, cleanup);
+    else if (cleanup != nullptr)
+        cleanup(userData);
+}
 // Destroys the object (DestroyObjectChecked, not forced) after the delay.
 void DestroyObjectDelayed(Object* object, double delay);

@@ -14,9 +14,10 @@
 #include "Runtime/ObjectModel/PPtr.h"
 #include "Runtime/Utilities/Log.h"
 
+ManagerContext gManagerContext = {};
+
 namespace
 {
-ManagerContext gManagerContext = {};
 GlobalManagerFileSource* gFileSource = nullptr;
 
 const char* const kSlotClassNames[kManagerCount] = {
@@ -106,11 +107,6 @@ void InitializeManagerContext()
 ManagerContext& GetManagerContext()
 {
     return gManagerContext;
-}
-
-Object* GetManagerFromSlot(int slot)
-{
-    return gManagerContext.m_Managers[slot];
 }
 
 Object* GetManagerPtrFromSlot(int slot)

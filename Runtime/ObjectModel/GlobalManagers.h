@@ -80,7 +80,9 @@ GlobalManagerFileSource* GetGlobalManagerFileSource();
 void InitializeManagerContext();
 ManagerContext& GetManagerContext();
 
-Object* GetManagerFromSlot(int slot);
+// The managers' slots, read on every delayed call and coroutine resumption.
+extern ManagerContext gManagerContext;
+inline Object* GetManagerFromSlot(int slot) { return gManagerContext.m_Managers[slot]; }
 Object* GetManagerPtrFromSlot(int slot);
 bool HasManagerInSlot(int slot);
 void SetManagerInSlot(int slot, Object* manager);

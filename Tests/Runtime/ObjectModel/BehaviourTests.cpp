@@ -389,6 +389,44 @@ TEST_F(DelayedCallTest, NotThisFrameWaitsForTheNextFrameNumber)
     EXPECT_EQ(Names(), (std::vector<std::string>{"a"}));
 }
 
+// A pass passes over next-frame calls waiting behind the ones it runs, but still runs what was made
+// after them without the not-this-frame flag, or for an earlier frame once the frame count went back.
+TEST_F(DelayedCallTest, CallsBehindNextFrameCallsRunWhenTheirFrameHasCome)
+{
+    static int ownerID;
+    ownerID = owner->GetInstanceID();
+    // Made in the first pass of a frame: "a" for the next frame, then "b" (no frame flag) for this
+    // one; the frame's second pass runs "b" only.
+    ScheduleDelayedCall(
+        [](Object*, void*) {
+            Calls().push_back({"outer", 0, 0});
+            ScheduleDelayedCall(&Record, ownerID, kA, nullptr, 0xA, 0.0, 0);
+            ScheduleDelayedCall(&Record, ownerID, kB, nullptr, 0x3, 0.0, 0);
+        },
+        ownerID, nullptr, nullptr, 0x3, 0.0, 0);
+    Frame(0.1);
+    EXPECT_EQ(Names(), (std::vector<std::string>{"outer"}));
+    gManager->Update(kDelayedCallFrameClock);
+    EXPECT_EQ(Names(), (std::vector<std::string>{"b"}));
+    Frame(0.1);
+    EXPECT_EQ(Names(), (std::vector<std::string>{"a"}));
+
+    // "c" waits for frame 11; the clock goes back to frame 5 and "d" waits for frame 6: frame 6 runs
+    // "d" alone, frame 11 "c".
+    clock.frame = 10;
+    ScheduleDelayedCall(&Record, ownerID, kC, nullptr, 0xA, 0.0, 0);
+    clock.frame = 5;
+    ScheduleDelayedCall(&Record, ownerID, kD, nullptr, 0xA, 0.0, 0);
+    Frame(0.0);
+    EXPECT_EQ(Names(), (std::vector<std::string>{"d"}));
+    for (int frame = 7; frame <= 10; ++frame)
+        Frame(0.0);
+    EXPECT_TRUE(Names().empty());
+    Frame(0.0);
+    EXPECT_EQ(Names(), (std::vector<std::string>{"c"}));
+    EXPECT_EQ(gManager->GetCallCount(), 0u);
+}
+
 TEST_F(DelayedCallTest, CallsMadeOutOfDueOrderRunAndCancelInDueOrder)
 {
     // Due times 0.1 ("a" twice), 0.2 ("b"), 0.3 ("c") made in several orders: each run sees due order,
