@@ -525,6 +525,7 @@ void Animator::RunIKCallback(int layer)
 
 void Animator::WriteTransformValues()
 {
+    PrefetchTransformBindings(*m_GenericBindings);
     WriteTransformBindings(*m_GenericBindings, *m_Output->values, OwnTransform());
 }
 
