@@ -143,8 +143,8 @@ void Animator::UpdateBatch(PhaseEntry* entries, size_t count, bool runStateMachi
 
     if (runStateMachines)
     {
-        for (Animator* a : candidates)
-        {
+        // Each candidate's part before the evaluation job.
+        auto prepare = [&](Animator* a) {
             const float frameDt = a->m_UpdateMode == kAnimatorUpdateUnscaledTime && GetTimeManagerPtr() != nullptr && GetTimeManager().GetTimeScale() > 0
                                       ? GetTimeManager().GetDeltaTime() / GetTimeManager().GetTimeScale()
                                       : dt;
@@ -161,26 +161,34 @@ void Animator::UpdateBatch(PhaseEntry* entries, size_t count, bool runStateMachi
                 a->m_ControllerPlayable->EvaluateController(frameDt);
                 a->BindGraphContext();
             }
-        }
-        RunJobs(&Animator::EvaluateJob, candidates.data(), candidates.size());
-        {
-            DisallowImmediateDestroy guard;
-            for (Animator* a : candidates)
+        };
+        const size_t count = candidates.size();
+        // When the jobs run here one after the other, an animator whose events, behaviour messages
+        // and root-motion step run no code that another animator could see is stepped whole while
+        // its records are still in the cache: nothing can tell that from stepping it after every
+        // evaluation. The first that would (an event, a behaviour, a script's root motion, root
+        // motion or a root curve that moves its transform) ends this: the rest go the usual way.
+        size_t stepped = 0, evaluated = 0;
+        if (!force && JobsRunInline(count))
+            while (stepped < count)
             {
-                if (a->IsInitialized())
-                    a->FireEvents();
-                if (a->IsInitialized())
-                    a->SendBehaviourMessages(1 | 2 | 4);
+                Animator* a = candidates[stepped];
+                prepare(a);
+                EvaluateJob(a);
+                evaluated = stepped + 1;
+                if (!a->StateMachineStepIsSilent())
+                    break;
+                a->FireEventsAndStateMessages();
+                a->FinishStateMachineStep();
+                stepped = evaluated;
             }
-        }
-        for (Animator* a : candidates)
-        {
-            if (!a->IsInitialized())
-                continue;
-            a->ApplyRootMotionStep();
-            for (AnimatorControllerPlayable* p : a->m_ControllerPlayables)
-                p->MarkFirstEvalDone();
-        }
+        for (size_t i = evaluated; i < count; ++i)
+            prepare(candidates[i]);
+        RunJobs(&Animator::EvaluateJob, candidates.data() + evaluated, count - evaluated);
+        for (size_t i = stepped; i < count; ++i)
+            candidates[i]->FireEventsAndStateMessages();
+        for (size_t i = stepped; i < count; ++i)
+            candidates[i]->FinishStateMachineStep();
     }
 
     if (runWrite)
@@ -304,6 +312,40 @@ bool Animator::MainThreadWriteIsSilent()
                 __builtin_prefetch(bound->GetChildren().data());
     const Transform* t = OwnTransform();
     return t == nullptr || !FlushWouldReport(*t);
+}
+
+bool Animator::StateMachineStepIsSilent()
+{
+    if (!IsInitialized())
+        return true; // nothing follows the evaluation
+    if (m_FireEvents && m_GraphRoot != nullptr && !m_PendingEvents.empty())
+        return false;
+    CollectControllerPlayables();
+    for (AnimatorControllerPlayable* p : m_ControllerPlayables)
+        if (p != nullptr && p->HasBehaviours())
+            return false;
+    const Zorvo::GameObject* go = GetGameObjectPtr();
+    if (m_ApplyRootMotion || (go != nullptr && (go->GetSupportedMessages() & kScriptHandlesAnimatorMove) != 0))
+        return false;
+    return m_GenericBindings == nullptr || m_Output == nullptr || m_Output->values == nullptr || !RootHasAnimatedParts(*m_GenericBindings, false);
+}
+
+void Animator::FireEventsAndStateMessages()
+{
+    DisallowImmediateDestroy guard;
+    if (IsInitialized())
+        FireEvents();
+    if (IsInitialized())
+        SendBehaviourMessages(1 | 2 | 4);
+}
+
+void Animator::FinishStateMachineStep()
+{
+    if (!IsInitialized())
+        return;
+    ApplyRootMotionStep();
+    for (AnimatorControllerPlayable* p : m_ControllerPlayables)
+        p->MarkFirstEvalDone();
 }
 
 void Animator::EvaluateJob(void* animator)

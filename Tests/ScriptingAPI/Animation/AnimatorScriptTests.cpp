@@ -47,6 +47,27 @@ ZORVO_DEFINE_CLASS_IN(AnimatorListener, "Assembly-CSharp.dll", "", "AnimatorList
     ZORVO_METHOD(OnStep)
 }
 
+// On its animator's event, notes how far the watched animators' current states have come.
+std::vector<::Animator*> gWatched;
+class StateTimeWatcher : public ZorvoEngine::MonoBehaviour
+{
+    ZORVO_CLASS(StateTimeWatcher, ZorvoEngine::MonoBehaviour)
+    void OnStep(float)
+    {
+        std::string times = "OnStep";
+        for (::Animator* a : gWatched)
+        {
+            AnimatorStateInfo info;
+            times += a->GetCurrentStateInfo(0, info) ? " " + std::to_string(int(std::lround(info.normalizedTime * 10))) : " none";
+        }
+        gHeard.push_back(times);
+    }
+};
+ZORVO_DEFINE_CLASS_IN(StateTimeWatcher, "Assembly-CSharp.dll", "", "StateTimeWatcher")
+{
+    ZORVO_METHOD(OnStep)
+}
+
 // A script that takes the root motion over: the animator leaves its own transform alone.
 class RootMover : public ZorvoEngine::MonoBehaviour
 {
@@ -346,6 +367,54 @@ TEST(AnimatorScripting, AnimationEventsOfThePlayedStateReachScriptsOnce)
         frame(0.3);
     }
     EXPECT_EQ(gHeard.size(), 2u);
+}
+
+TEST(AnimatorScripting, AnEventHearsEveryAnimatorOfTheBatchEvaluatedThisFrame)
+{
+    using AnimatorScriptTestScripts::gHeard;
+    gHeard.clear();
+    // Three animators of one batch moving a child only: the first and last run no script; the
+    // middle one's Idle has an event half way whose script reads the other two's state times. The
+    // events fire after every evaluation of the frame, so it hears both at this frame's time.
+    ScriptedAnimator actors[3] = {ScriptedAnimator(false), ScriptedAnimator(false), ScriptedAnimator(false)};
+    for (int i = 0; i < 3; ++i)
+    {
+        AnimationData::AnimationClipRecord record;
+        record.name = "Idle";
+        record.sampleRate = 30;
+        record.positionCurves.push_back(AnimationData::MakeVector3Curve("Hip", {0, 1}, {Vector3f(0, 0, 0), Vector3f(0, 1, 0)}));
+        if (i == 1)
+            record.events.push_back(AnimationData::MakeEvent(0.5f, "OnStep", "", 2));
+        DestroyObjectChecked(actors[i].clips[0]);
+        actors[i].clips[0] = MakeMuscleClip(record);
+        actors[i].controller->GetAnimationClips()[0] = PPtr<AnimationClip>(actors[i].clips[0]);
+        actors[i].controller->ClipsChanged();
+        Transform* hip = static_cast<Transform*>(CreateGameObjectWithComponents("Hip", "Transform", nullptr)->GetTransform());
+        hip->SetParent(static_cast<Transform*>(actors[i].go->GetTransform()));
+    }
+    System::ClassInfo* klass = AnimatorScriptTestScripts::StateTimeWatcher::StaticClass();
+    if (FindMonoScriptForClass(klass) == nullptr)
+        CreateMonoScriptForClass(klass);
+    AddComponent(*actors[1].go, ClassID_MonoBehaviour, klass);
+    AnimatorScriptTestScripts::gWatched = {actors[0].animator, actors[2].animator};
+    for (ScriptedAnimator& actor : actors)
+        actor.animator->SetRuntimeAnimatorController(actor.controller);
+    auto frame = [&](double dt) {
+        for (ScriptedAnimator& actor : actors)
+            actor.animator->GetGraph()->AdvanceTime(dt);
+        DirectorManager::Get()->ProcessPhase(3);
+        DirectorManager::Get()->ProcessPhase(4);
+    };
+    frame(0.3);
+    EXPECT_TRUE(gHeard.empty());
+    frame(0.3);
+    EXPECT_EQ(gHeard, std::vector<std::string>{"OnStep 6 6"});
+    for (ScriptedAnimator& actor : actors)
+    {
+        const Transform* hip = static_cast<Transform*>(actor.go->GetTransform())->GetChildren()[0];
+        EXPECT_NEAR(hip->GetLocalPosition().y, 0.6f, 1e-3f);
+    }
+    AnimatorScriptTestScripts::gWatched.clear();
 }
 
 TEST(AnimatorScripting, AScriptWithOnAnimatorMoveTakesTheRootOver)
