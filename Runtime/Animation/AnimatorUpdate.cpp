@@ -113,21 +113,20 @@ void Animator::UpdateBatch(PhaseEntry* entries, size_t count, bool runStateMachi
             break;
         }
 
-    dynamic_array<Animator*> candidates(kMemTempAlloc);
-    for (size_t i = 0; i < count; ++i)
-    {
-        Animator* animator = static_cast<Animator*>(entries[i].player);
+    // An entry's animator when it takes part in the passes, else null.
+    auto select = [&](PhaseEntry& entry) -> Animator* {
+        Animator* animator = static_cast<Animator*>(entry.player);
         if (animator == nullptr)
-            continue;
+            return nullptr;
         // The state-machine step the frame walk left to the evaluation job runs here, before
         // anything rebinds, when this animator's job will not run.
         AnimatorControllerPlayable* deferred =
             runStateMachines && animator->m_ControllerPlayable != nullptr && animator->m_ControllerPlayable->HasDeferredEvaluation() ? animator->m_ControllerPlayable
                                                                                                                                       : nullptr;
         bool candidate = false;
-        if (animator->GetGraph() == entries[i].graph)
+        if (animator->GetGraph() == entry.graph)
         {
-            if (AnimationPlayable* root = static_cast<AnimationPlayable*>(entries[i].root))
+            if (AnimationPlayable* root = static_cast<AnimationPlayable*>(entry.root))
                 animator->m_GraphRoot = root;
             if (deferred != nullptr && !animator->IsInitialized())
                 deferred->RunDeferredEvaluation();
@@ -136,58 +135,69 @@ void Animator::UpdateBatch(PhaseEntry* entries, size_t count, bool runStateMachi
                             (runWrite && animator->m_Visible);
         }
         if (candidate)
-            candidates.push_back(animator);
-        else if (deferred != nullptr)
+            return animator;
+        if (deferred != nullptr)
             deferred->RunDeferredEvaluation();
-    }
+        return nullptr;
+    };
+    // Each candidate's part before the evaluation job.
+    auto prepare = [&](Animator* a) {
+        const float frameDt = a->m_UpdateMode == kAnimatorUpdateUnscaledTime && GetTimeManagerPtr() != nullptr && GetTimeManager().GetTimeScale() > 0
+                                  ? GetTimeManager().GetDeltaTime() / GetTimeManager().GetTimeScale()
+                                  : dt;
+        a->m_AvatarInput->frameDeltaTime = frameDt;
+        a->m_AvatarInput->linearVelocityBlending = a->m_LinearVelocityBlending;
+        CompleteJob(a->m_JobFence);
+        a->m_PoseWritten = false;
+        if (force && a->m_ControllerPlayable != nullptr)
+        {
+            a->m_ControllerPlayable->RunDeferredEvaluation();
+            if (ControllerMemory* memory = a->m_ControllerPlayable->GetMemory())
+                if (memory->m_FirstEval == 0 && (frameDt != 0 || !a->GetEnabled()))
+                    memory->m_FirstEval = 1;
+            a->m_ControllerPlayable->EvaluateController(frameDt);
+            a->BindGraphContext();
+        }
+    };
+
+    dynamic_array<Animator*> candidates(kMemTempAlloc);
+    size_t selected = 0, stepped = 0, evaluated = 0;
+    // When the evaluation jobs run here one after the other, each animator is chosen, evaluated and,
+    // when its events, behaviour messages and root-motion step run no code that another animator
+    // could see, stepped whole while its records are still in the cache. Nothing can tell that from
+    // choosing every animator first and stepping each after every evaluation: choosing binds only an
+    // animator's own records from a scene that these steps leave as it was, an evaluation reads its
+    // own. The first that would run code (an event, a behaviour, a script's root motion, root motion
+    // or a root curve that moves its transform) ends this: the rest go the usual way.
+    if (runStateMachines && !runWrite && !force && (!JobQueueExists() || GetJobWorkerThreadCount() == 0))
+        while (selected < count)
+        {
+            Animator* a = select(entries[selected++]);
+            if (a == nullptr)
+                continue;
+            candidates.push_back(a);
+            prepare(a);
+            EvaluateJob(a);
+            evaluated = candidates.size();
+            if (!a->StateMachineStepIsSilent())
+                break;
+            a->FireEventsAndStateMessages();
+            a->FinishStateMachineStep();
+            stepped = evaluated;
+        }
+    for (; selected < count; ++selected)
+        if (Animator* a = select(entries[selected]))
+            candidates.push_back(a);
 
     if (runStateMachines)
     {
-        // Each candidate's part before the evaluation job.
-        auto prepare = [&](Animator* a) {
-            const float frameDt = a->m_UpdateMode == kAnimatorUpdateUnscaledTime && GetTimeManagerPtr() != nullptr && GetTimeManager().GetTimeScale() > 0
-                                      ? GetTimeManager().GetDeltaTime() / GetTimeManager().GetTimeScale()
-                                      : dt;
-            a->m_AvatarInput->frameDeltaTime = frameDt;
-            a->m_AvatarInput->linearVelocityBlending = a->m_LinearVelocityBlending;
-            CompleteJob(a->m_JobFence);
-            a->m_PoseWritten = false;
-            if (force && a->m_ControllerPlayable != nullptr)
-            {
-                a->m_ControllerPlayable->RunDeferredEvaluation();
-                if (ControllerMemory* memory = a->m_ControllerPlayable->GetMemory())
-                    if (memory->m_FirstEval == 0 && (frameDt != 0 || !a->GetEnabled()))
-                        memory->m_FirstEval = 1;
-                a->m_ControllerPlayable->EvaluateController(frameDt);
-                a->BindGraphContext();
-            }
-        };
-        const size_t count = candidates.size();
-        // When the jobs run here one after the other, an animator whose events, behaviour messages
-        // and root-motion step run no code that another animator could see is stepped whole while
-        // its records are still in the cache: nothing can tell that from stepping it after every
-        // evaluation. The first that would (an event, a behaviour, a script's root motion, root
-        // motion or a root curve that moves its transform) ends this: the rest go the usual way.
-        size_t stepped = 0, evaluated = 0;
-        if (!force && JobsRunInline(count))
-            while (stepped < count)
-            {
-                Animator* a = candidates[stepped];
-                prepare(a);
-                EvaluateJob(a);
-                evaluated = stepped + 1;
-                if (!a->StateMachineStepIsSilent())
-                    break;
-                a->FireEventsAndStateMessages();
-                a->FinishStateMachineStep();
-                stepped = evaluated;
-            }
-        for (size_t i = evaluated; i < count; ++i)
+        const size_t candidateCount = candidates.size();
+        for (size_t i = evaluated; i < candidateCount; ++i)
             prepare(candidates[i]);
-        RunJobs(&Animator::EvaluateJob, candidates.data() + evaluated, count - evaluated);
-        for (size_t i = stepped; i < count; ++i)
+        RunJobs(&Animator::EvaluateJob, candidates.data() + evaluated, candidateCount - evaluated);
+        for (size_t i = stepped; i < candidateCount; ++i)
             candidates[i]->FireEventsAndStateMessages();
-        for (size_t i = stepped; i < count; ++i)
+        for (size_t i = stepped; i < candidateCount; ++i)
             candidates[i]->FinishStateMachineStep();
     }
 
