@@ -81,6 +81,9 @@ public:
     void RemoveFromManager() override;
     void CollectPhaseCallbacks(PhaseCallbackList& callbacks) override;
     void OnTopologyChanged(PlayerFrameData& frame, Playable* root, int outputPort) override;
+    // With the evaluation jobs on the calling thread: the state-machine pass walks each graph just
+    // before choosing and evaluating its animator.
+    bool WalksGraphInPhaseCallback() const override;
     int GetTimeMode() const override;
     void ApplyUpdatePhase() override;
 

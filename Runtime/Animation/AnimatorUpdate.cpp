@@ -160,6 +160,13 @@ void Animator::UpdateBatch(PhaseEntry* entries, size_t count, bool runStateMachi
         }
     };
 
+    // The frame walks the director manager left to this pass (WalksGraphInPhaseCallback).
+    DirectorManager* director = DirectorManager::Get();
+    auto walk = [director](const PhaseEntry& entry) {
+        if (director != nullptr && entry.graph != nullptr && entry.graph->walkDeferred)
+            director->RunDeferredWalk(entry);
+    };
+
     dynamic_array<Animator*> candidates(kMemTempAlloc);
     size_t selected = 0, stepped = 0, evaluated = 0;
     // When the evaluation jobs run here one after the other, each animator is chosen, evaluated and,
@@ -172,6 +179,7 @@ void Animator::UpdateBatch(PhaseEntry* entries, size_t count, bool runStateMachi
     if (runStateMachines && !runWrite && !force && (!JobQueueExists() || GetJobWorkerThreadCount() == 0))
         while (selected < count)
         {
+            walk(entries[selected]);
             Animator* a = select(entries[selected++]);
             if (a == nullptr)
                 continue;
@@ -185,6 +193,9 @@ void Animator::UpdateBatch(PhaseEntry* entries, size_t count, bool runStateMachi
             a->FinishStateMachineStep();
             stepped = evaluated;
         }
+    // Every walk before the rest are chosen (choosing may rebind) and before any script runs.
+    for (size_t i = selected; i < count; ++i)
+        walk(entries[i]);
     for (; selected < count; ++selected)
         if (Animator* a = select(entries[selected]))
             candidates.push_back(a);
@@ -323,6 +334,8 @@ bool Animator::MainThreadWriteIsSilent()
     const Transform* t = OwnTransform();
     return t == nullptr || !FlushWouldReport(*t);
 }
+
+bool Animator::WalksGraphInPhaseCallback() const { return !JobQueueExists() || GetJobWorkerThreadCount() == 0; }
 
 bool Animator::StateMachineStepIsSilent()
 {
