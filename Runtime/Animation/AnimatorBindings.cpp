@@ -7,6 +7,7 @@
 #include <emmintrin.h>
 
 #include "Runtime/Animation/AnimationSetBindings.h"
+#include "Runtime/Animation/Director/Playable.h"
 #include "Runtime/Animation/Core/AnimationSet.h"
 #include "Runtime/Animation/Core/AvatarRuntime.h"
 #include "Runtime/Animation/Core/PropertyNameIDs.h"
@@ -591,9 +592,9 @@ void PrefetchTransformBindings(const AnimatorGenericBindings& bindings)
     for (uint32_t i = 0; i < bindings.transformCount; ++i)
         if (const Transform* t = bindings.transforms[i].transform)
         {
-            // As an instruction of its own: the compiler dropped the builtin's hint from such loops.
             const char* values = reinterpret_cast<const char*>(&t->GetLocalRotation());
-            asm volatile("prefetcht0 %0\n\tprefetcht0 %1" : : "m"(*values), "m"(*(values + 64)));
+            PrefetchLine(values);
+            PrefetchLine(values + 64);
         }
 }
 

@@ -101,6 +101,22 @@ struct DisallowImmediateDestroy
 };
 } // namespace
 
+namespace
+{
+void PrefetchEntry(const PhaseEntry& entry)
+{
+    if (const char* player = reinterpret_cast<const char*>(entry.player))
+        for (size_t offset = 0; offset < sizeof(Animator); offset += 64)
+            PrefetchLine(player + offset);
+    PrefetchLine(entry.graph);
+    if (IsPlayable(entry.root))
+    {
+        PrefetchLine(entry.root);
+        entry.root->PrefetchPorts();
+    }
+}
+} // namespace
+
 void Animator::UpdateBatch(PhaseEntry* entries, size_t count, bool runStateMachines, bool runWrite, bool force)
 {
     // The batch's step from its first entry that still has its graph (a graph removed during the
@@ -179,6 +195,10 @@ void Animator::UpdateBatch(PhaseEntry* entries, size_t count, bool runStateMachi
     if (runStateMachines && !runWrite && !force && (!JobQueueExists() || GetJobWorkerThreadCount() == 0))
         while (selected < count)
         {
+            // The entries a few ahead are asked for early: the animator, its graph and root with the
+            // root's port table (each lies apart from the others).
+            if (selected + 2 < count)
+                PrefetchEntry(entries[selected + 2]);
             walk(entries[selected]);
             Animator* a = select(entries[selected++]);
             if (a == nullptr)
@@ -330,7 +350,7 @@ bool Animator::MainThreadWriteIsSilent()
     for (uint32_t i = 0; i < m_GenericBindings->transformCount; ++i)
         if (const Transform* bound = m_GenericBindings->transforms[i].transform)
             if (bound->GetChildrenCount() != 0)
-                __builtin_prefetch(bound->GetChildren().data());
+                PrefetchLine(bound->GetChildren().data());
     const Transform* t = OwnTransform();
     return t == nullptr || !FlushWouldReport(*t);
 }

@@ -57,8 +57,8 @@ inline void PrefetchEntry(const PhaseEntry* entries, size_t i, size_t count)
 {
     if (i + kPrefetchAhead < count)
     {
-        __builtin_prefetch(entries[i + kPrefetchAhead].root);
-        __builtin_prefetch(entries[i + kPrefetchAhead].graph);
+        PrefetchLine(entries[i + kPrefetchAhead].root);
+        PrefetchLine(entries[i + kPrefetchAhead].graph);
     }
     if (i + kPrefetchAhead / 2 < count)
         if (const Playable* root = entries[i + kPrefetchAhead / 2].root; IsPlayable(root))
@@ -309,7 +309,7 @@ void DirectorManager::AdvanceList(dynamic_array<PlayerGraph*>& graphs, float dt,
     for (size_t i = 0; i < graphs.size(); ++i)
     {
         if (i + kPrefetchAhead < graphs.size())
-            __builtin_prefetch(graphs[i + kPrefetchAhead]);
+            PrefetchLine(graphs[i + kPrefetchAhead]);
         PlayerGraph* graph = graphs[i];
         const int mode = graph->timeMode;
         graph->AdvanceTime(mode == 0 || mode == 1 ? dt : (mode == 2 ? unscaledDt : 0.0f), timeScale);
