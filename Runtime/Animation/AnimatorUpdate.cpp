@@ -364,8 +364,9 @@ bool Animator::StateMachineStepIsSilent()
     if (m_FireEvents && m_GraphRoot != nullptr && !m_PendingEvents.empty())
         return false;
     CollectControllerPlayables();
+    // A first evaluation is marked done by the step, which others' events could tell.
     for (AnimatorControllerPlayable* p : m_ControllerPlayables)
-        if (p != nullptr && p->HasBehaviours())
+        if (p != nullptr && (p->HasBehaviours() || (p->GetMemory() != nullptr && p->GetMemory()->m_FirstEval == 1)))
             return false;
     const Zorvo::GameObject* go = GetGameObjectPtr();
     if (m_ApplyRootMotion || (go != nullptr && (go->GetSupportedMessages() & kScriptHandlesAnimatorMove) != 0))

@@ -61,6 +61,9 @@ class StateTimeWatcher : public ZorvoEngine::MonoBehaviour
             times += a->GetCurrentStateInfo(0, info) ? " " + std::to_string(int(std::lround(info.normalizedTime * 10))) : " none";
         }
         gHeard.push_back(times);
+        // And moves the first one's transform: its root state follows by the end of the pass.
+        if (!gWatched.empty())
+            static_cast<Transform*>(gWatched[0]->GetGameObject().GetTransform())->SetPosition(Vector3f(0, 0, 3));
     }
 };
 ZORVO_DEFINE_CLASS_IN(StateTimeWatcher, "Assembly-CSharp.dll", "", "StateTimeWatcher")
@@ -374,8 +377,9 @@ TEST(AnimatorScripting, AnEventHearsEveryAnimatorOfTheBatchEvaluatedThisFrame)
     using AnimatorScriptTestScripts::gHeard;
     gHeard.clear();
     // Three animators of one batch moving a child only: the first and last run no script; the
-    // middle one's Idle has an event half way whose script reads the other two's state times. The
-    // events fire after every evaluation of the frame, so it hears both at this frame's time.
+    // middle one's Idle has an event half way whose script reads the other two's state times and
+    // moves the first one. The events fire after every evaluation of the frame, so it hears both at
+    // this frame's time; the first one's root state follows its transform.
     ScriptedAnimator actors[3] = {ScriptedAnimator(false), ScriptedAnimator(false), ScriptedAnimator(false)};
     for (int i = 0; i < 3; ++i)
     {
@@ -388,6 +392,9 @@ TEST(AnimatorScripting, AnEventHearsEveryAnimatorOfTheBatchEvaluatedThisFrame)
         DestroyObjectChecked(actors[i].clips[0]);
         actors[i].clips[0] = MakeMuscleClip(record);
         actors[i].controller->GetAnimationClips()[0] = PPtr<AnimationClip>(actors[i].clips[0]);
+        DestroyObjectChecked(actors[i].clips[1]);
+        actors[i].clips[1] = MakeMoveClip("Move", "Hip", 5, 6);
+        actors[i].controller->GetAnimationClips()[1] = PPtr<AnimationClip>(actors[i].clips[1]);
         actors[i].controller->ClipsChanged();
         Transform* hip = static_cast<Transform*>(CreateGameObjectWithComponents("Hip", "Transform", nullptr)->GetTransform());
         hip->SetParent(static_cast<Transform*>(actors[i].go->GetTransform()));
@@ -409,6 +416,7 @@ TEST(AnimatorScripting, AnEventHearsEveryAnimatorOfTheBatchEvaluatedThisFrame)
     EXPECT_TRUE(gHeard.empty());
     frame(0.3);
     EXPECT_EQ(gHeard, std::vector<std::string>{"OnStep 6 6"});
+    EXPECT_EQ(actors[0].animator->GetRootPosition(), Vector3f(0, 0, 3));
     for (ScriptedAnimator& actor : actors)
     {
         const Transform* hip = static_cast<Transform*>(actor.go->GetTransform())->GetChildren()[0];
