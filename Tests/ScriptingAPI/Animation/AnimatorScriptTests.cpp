@@ -3,6 +3,7 @@
 #include <cmath>
 #include <algorithm>
 #include <functional>
+#include <initializer_list>
 #include <string>
 
 #include "Game/Player/ScriptAnimatorParams.h"
@@ -193,6 +194,14 @@ struct ScriptedAnimator
     AnimationClip* clips[2] = {nullptr, nullptr};
     AnimatorController* controller = nullptr;
 };
+// A frame as the director runs it: the graphs' time, then the animators' two phases.
+void DirectorFrame(std::initializer_list<::Animator*> animators, double dt)
+{
+    for (::Animator* a : animators)
+        a->GetGraph()->AdvanceTime(dt);
+    DirectorManager::Get()->ProcessPhase(3);
+    DirectorManager::Get()->ProcessPhase(4);
+}
 } // namespace
 
 TEST(AnimatorScripting, NamesHashToTheStandardCrc)
@@ -348,12 +357,7 @@ TEST(AnimatorScripting, AnimationEventsOfThePlayedStateReachScriptsOnce)
     AddComponent(*actor.go, ClassID_MonoBehaviour, klass);
     actor.animator->SetRuntimeAnimatorController(actor.controller);
     ASSERT_NE(actor.animator->GetGraph(), nullptr);
-    // Frames as the director runs them: the graph's time, then the animator's two phases.
-    auto frame = [&](double dt) {
-        actor.animator->GetGraph()->AdvanceTime(dt);
-        DirectorManager::Get()->ProcessPhase(3);
-        DirectorManager::Get()->ProcessPhase(4);
-    };
+    auto frame = [&](double dt) { DirectorFrame({actor.animator}, dt); };
     frame(0.3);
     EXPECT_TRUE(gHeard.empty());
     frame(0.3);
@@ -406,12 +410,7 @@ TEST(AnimatorScripting, AnEventHearsEveryAnimatorOfTheBatchEvaluatedThisFrame)
     AnimatorScriptTestScripts::gWatched = {actors[0].animator, actors[2].animator};
     for (ScriptedAnimator& actor : actors)
         actor.animator->SetRuntimeAnimatorController(actor.controller);
-    auto frame = [&](double dt) {
-        for (ScriptedAnimator& actor : actors)
-            actor.animator->GetGraph()->AdvanceTime(dt);
-        DirectorManager::Get()->ProcessPhase(3);
-        DirectorManager::Get()->ProcessPhase(4);
-    };
+    auto frame = [&](double dt) { DirectorFrame({actors[0].animator, actors[1].animator, actors[2].animator}, dt); };
     frame(0.3);
     EXPECT_TRUE(gHeard.empty());
     frame(0.3);
