@@ -81,8 +81,8 @@ public:
     void RemoveFromManager() override;
     void CollectPhaseCallbacks(PhaseCallbackList& callbacks) override;
     void OnTopologyChanged(PlayerFrameData& frame, Playable* root, int outputPort) override;
-    // With the evaluation jobs on the calling thread: the state-machine pass walks each graph just
-    // before choosing and evaluating its animator.
+    // The state-machine pass walks each graph just before choosing and evaluating its animator (with
+    // the evaluation jobs on the calling thread; else all of them before choosing any).
     bool WalksGraphInPhaseCallback() const override;
     int GetTimeMode() const override;
     void ApplyUpdatePhase() override;

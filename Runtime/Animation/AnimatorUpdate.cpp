@@ -355,7 +355,7 @@ bool Animator::MainThreadWriteIsSilent()
     return t == nullptr || !FlushWouldReport(*t);
 }
 
-bool Animator::WalksGraphInPhaseCallback() const { return !JobQueueExists() || GetJobWorkerThreadCount() == 0; }
+bool Animator::WalksGraphInPhaseCallback() const { return true; }
 
 bool Animator::StateMachineStepIsSilent()
 {

@@ -50,27 +50,14 @@ void HookPhase()
         m->ProcessPhase(Phase);
 }
 
-// Walks over many graphs touch a few scattered objects per graph: the memory of the graph some
-// entries ahead is asked for early, its root first and the root's port table next.
+// The time advance touches one scattered graph after another: each is asked for some ahead.
 constexpr size_t kPrefetchAhead = 8;
-inline void PrefetchEntry(const PhaseEntry* entries, size_t i, size_t count)
-{
-    if (i + kPrefetchAhead < count)
-    {
-        PrefetchLine(entries[i + kPrefetchAhead].root);
-        PrefetchLine(entries[i + kPrefetchAhead].graph);
-    }
-    if (i + kPrefetchAhead / 2 < count)
-        if (const Playable* root = entries[i + kPrefetchAhead / 2].root; IsPlayable(root))
-            root->PrefetchPorts();
-}
 
 // The base player's phase-2 pass: every playable's ProcessFrame.
 void ProcessFrameCallback(PhaseEntry* entries, size_t count)
 {
     for (size_t i = 0; i < count; ++i)
     {
-        PrefetchEntry(entries, i, count);
         PhaseEntry& e = entries[i];
         // A graph its player has let go of (stopped, played again or destroyed since the phase
         // began) is destroyed with the next unregistering: not processed.
@@ -203,6 +190,7 @@ void DirectorManager::AddGraph(PlayerGraph* graph)
     (phase == 0 ? m_FixedTimeGraphs : m_FrameTimeGraphs).push_back(graph);
     graph->walkDeferred = false;
     graph->deferredTopologyChanged = false;
+    graph->walksInCallback = graph->players.size() == 1 && graph->players[0] != nullptr && graph->players[0]->WalksGraphInPhaseCallback();
     for (size_t j = 0; j < graph->players.size(); ++j)
     {
         PhaseEntry entry;
@@ -427,10 +415,8 @@ void DirectorManager::ProcessPhase(int phase)
     for (dynamic_array<PhaseEntry>* list : {&m_ParallelLists[phase], &m_SerialLists[phase]})
         for (size_t i = 0; i < list->size(); ++i)
         {
-            PrefetchEntry(list->data(), i, list->size());
             PhaseEntry& entry = (*list)[i];
-            if (deferWalks && entry.graph != nullptr && entry.player != nullptr && entry.graph->players.size() == 1 &&
-                entry.player->WalksGraphInPhaseCallback())
+            if (deferWalks && entry.graph != nullptr && entry.graph->walksInCallback && entry.player != nullptr)
             {
                 entry.graph->walkDeferred = true;
                 entry.graph->deferredTopologyChanged = false;

@@ -50,6 +50,8 @@ struct PlayerGraph
     // the walk found a new shape, kept in deferredTopologyHash until the phase's entry takes it.
     bool walkDeferred = false;
     bool deferredTopologyChanged = false;
+    // Taken when the graph joins the manager: its one player's WalksGraphInPhaseCallback.
+    bool walksInCallback = false;
     dynamic_array<DirectorPlayer*> players{kMemDirector};
     dynamic_array<Playable*> roots{kMemDirector};
     dynamic_array<uint64_t> topologyHashes{kMemDirector};
