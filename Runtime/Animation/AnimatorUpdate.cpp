@@ -185,33 +185,45 @@ void Animator::UpdateBatch(PhaseEntry* entries, size_t count, bool runStateMachi
 
     dynamic_array<Animator*> candidates(kMemTempAlloc);
     size_t selected = 0, stepped = 0, evaluated = 0;
-    // When the evaluation jobs run here one after the other, each animator is chosen, evaluated and,
-    // when its events, behaviour messages and root-motion step run no code that another animator
-    // could see, stepped whole while its records are still in the cache. Nothing can tell that from
-    // choosing every animator first and stepping each after every evaluation: choosing binds only an
-    // animator's own records from a scene that these steps leave as it was, an evaluation reads its
+    // When the evaluation jobs run here one after the other, the animators are walked, chosen,
+    // evaluated and, when their events, behaviour messages and root-motion steps run no code that
+    // another animator could see, stepped whole a run of a few entries at a time, each step for the
+    // whole run: the run's records stay in the cache from one step to the next, and each step's code
+    // from one animator to the next. Nothing can tell that from walking and choosing every animator
+    // first and stepping each after every evaluation: a walk and a choice touch only their own graph
+    // and animator (binding reads a scene that these steps leave as it was), an evaluation reads its
     // own. The first that would run code (an event, a behaviour, a script's root motion, root motion
     // or a root curve that moves its transform) ends this: the rest go the usual way.
+    constexpr size_t kRun = 4;
     if (runStateMachines && !runWrite && !force && (!JobQueueExists() || GetJobWorkerThreadCount() == 0))
         while (selected < count)
         {
-            // The entries a few ahead are asked for early: the animator, its graph and root with the
-            // root's port table (each lies apart from the others).
-            if (selected + 2 < count)
-                PrefetchEntry(entries[selected + 2]);
-            walk(entries[selected]);
-            Animator* a = select(entries[selected++]);
-            if (a == nullptr)
-                continue;
-            candidates.push_back(a);
-            prepare(a);
-            EvaluateJob(a);
+            const size_t end = std::min(count, selected + kRun);
+            for (size_t i = selected; i < end; ++i)
+            {
+                // The next run's entries are asked for early: the animator, its graph and root with
+                // the root's port table (each lies apart from the others).
+                if (i + kRun < count)
+                    PrefetchEntry(entries[i + kRun]);
+                walk(entries[i]);
+            }
+            const size_t first = candidates.size();
+            for (; selected < end; ++selected)
+                if (Animator* a = select(entries[selected]))
+                    candidates.push_back(a);
+            for (size_t i = first; i < candidates.size(); ++i)
+            {
+                prepare(candidates[i]);
+                EvaluateJob(candidates[i]);
+            }
             evaluated = candidates.size();
-            if (!a->StateMachineStepIsSilent())
+            for (; stepped < evaluated && candidates[stepped]->StateMachineStepIsSilent(); ++stepped)
+            {
+                candidates[stepped]->FireEventsAndStateMessages();
+                candidates[stepped]->FinishStateMachineStep();
+            }
+            if (stepped < evaluated)
                 break;
-            a->FireEventsAndStateMessages();
-            a->FinishStateMachineStep();
-            stepped = evaluated;
         }
     // Every walk before the rest are chosen (choosing may rebind) and before any script runs.
     for (size_t i = selected; i < count; ++i)
