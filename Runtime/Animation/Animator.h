@@ -81,6 +81,9 @@ public:
     void RemoveFromManager() override;
     void CollectPhaseCallbacks(PhaseCallbackList& callbacks) override;
     void OnTopologyChanged(PlayerFrameData& frame, Playable* root, int outputPort) override;
+    // The state-machine pass walks each graph just before choosing and evaluating its animator (with
+    // the evaluation jobs on the calling thread; else all of them before choosing any).
+    bool WalksGraphInPhaseCallback() const override;
     int GetTimeMode() const override;
     void ApplyUpdatePhase() override;
 
@@ -232,6 +235,13 @@ private:
     // Whether WriteMainThread would run no code but the flush's own (nothing that could see the order
     // of the writes and flushes of a batch).
     bool MainThreadWriteIsSilent();
+    // Whether this frame's events, behaviour messages and root-motion step, after the evaluation,
+    // would run no code that could see another animator (nor move a transform).
+    bool StateMachineStepIsSilent();
+    // The state-machine pass after the evaluation jobs: events and the enter, update and exit
+    // messages; then the root-motion step and the first evaluation marked done.
+    void FireEventsAndStateMessages();
+    void FinishStateMachineStep();
 
     PPtr<Avatar> m_Avatar;
     PPtr<RuntimeAnimatorController> m_Controller;

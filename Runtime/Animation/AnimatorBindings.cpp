@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
+#include <emmintrin.h>
 
 #include "Runtime/Animation/AnimationSetBindings.h"
+#include "Runtime/Animation/Director/Playable.h"
 #include "Runtime/Animation/Core/AnimationSet.h"
 #include "Runtime/Animation/Core/AvatarRuntime.h"
 #include "Runtime/Animation/Core/PropertyNameIDs.h"
@@ -50,10 +53,47 @@ Transform* FindByPath(const std::vector<HierarchyTransform>& hierarchy, uint32_t
 math::float4 Float4(const Vector3f& v, float w) { return math::float4(v.x, v.y, v.z, w); }
 Vector3f Vector(const math::float4& v) { return Vector3f(v.x, v.y, v.z); }
 
-Quaternionf NormalizedOrIdentity(const math::float4& v)
+// Every rotation written to a transform: normalised; a zero or non-finite quaternion is the identity.
+// In one vector register: the squares summed in the order x, y, z, w as four scalar steps would, the
+// square root as the instruction alone (std::sqrt also checks for errno), and the four divisions as
+// one (each lane divides as the single division does).
+inline __attribute__((always_inline)) Quaternionf NormalizedOrIdentity(const math::float4& q)
 {
-    const float length = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z + v.w * v.w);
-    return length > 0 && std::isfinite(length) ? Quaternionf(v.x / length, v.y / length, v.z / length, v.w / length) : Quaternionf(0, 0, 0, 1);
+    const __m128 v = _mm_loadu_ps(&q.x);
+    const __m128 squares = _mm_mul_ps(v, v);
+    __m128 sum = _mm_add_ss(squares, _mm_shuffle_ps(squares, squares, _MM_SHUFFLE(1, 1, 1, 1)));
+    sum = _mm_add_ss(sum, _mm_movehl_ps(squares, squares));
+    sum = _mm_add_ss(sum, _mm_shuffle_ps(squares, squares, _MM_SHUFFLE(3, 3, 3, 3)));
+    // Zero, negative, infinite or not a number: the sum's bits outside 1 .. the largest finite float.
+    const uint32_t bits = uint32_t(_mm_cvtsi128_si32(_mm_castps_si128(sum)));
+    if (bits - 1u >= 0x7f7fffffu)
+        return Quaternionf(0, 0, 0, 1);
+    Quaternionf r;
+    _mm_storeu_ps(&r.x, _mm_div_ps(v, _mm_shuffle_ps(_mm_sqrt_ss(sum), _mm_sqrt_ss(sum), 0)));
+    return r;
+}
+
+// Four rotations normalised as NormalizedOrIdentity normalises each: the same products, sums in the
+// same order, square roots and divisions lane by lane, four rotations to a register.
+inline __attribute__((always_inline)) void NormalizeFour(const math::float4* in, Quaternionf* out)
+{
+    const __m128 a = _mm_loadu_ps(&in[0].x), b = _mm_loadu_ps(&in[1].x), c = _mm_loadu_ps(&in[2].x), d = _mm_loadu_ps(&in[3].x);
+    __m128 x = a, y = b, z = c, w = d;
+    _MM_TRANSPOSE4_PS(x, y, z, w);
+    const __m128 sum = _mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(x, x), _mm_mul_ps(y, y)), _mm_mul_ps(z, z)), _mm_mul_ps(w, w));
+    // Zero, negative, infinite or not a number (every comparison with it false) give the identity.
+    const __m128 usable = _mm_and_ps(_mm_cmpgt_ps(sum, _mm_setzero_ps()), _mm_cmple_ps(sum, _mm_set1_ps(std::numeric_limits<float>::max())));
+    if (_mm_movemask_ps(usable) != 0xf)
+    {
+        for (int k = 0; k < 4; ++k)
+            out[k] = NormalizedOrIdentity(in[k]);
+        return;
+    }
+    const __m128 length = _mm_sqrt_ps(sum);
+    _mm_storeu_ps(&out[0].x, _mm_div_ps(a, _mm_shuffle_ps(length, length, _MM_SHUFFLE(0, 0, 0, 0))));
+    _mm_storeu_ps(&out[1].x, _mm_div_ps(b, _mm_shuffle_ps(length, length, _MM_SHUFFLE(1, 1, 1, 1))));
+    _mm_storeu_ps(&out[2].x, _mm_div_ps(c, _mm_shuffle_ps(length, length, _MM_SHUFFLE(2, 2, 2, 2))));
+    _mm_storeu_ps(&out[3].x, _mm_div_ps(d, _mm_shuffle_ps(length, length, _MM_SHUFFLE(3, 3, 3, 3))));
 }
 
 // The transform's current value of a part, as the set stores it (3 or 4 floats).
@@ -458,19 +498,7 @@ inline __attribute__((always_inline)) void WritePart(const AnimatorGenericBindin
     }
     else if (part == 2 && index < values.m_QuaternionCount)
     {
-        const math::float4& v = values.m_QuaternionValues.Get()[index];
-        const float length = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z + v.w * v.w);
-        // A zero quaternion is the identity. The four divisions run as one in a vector register
-        // (each lane divides as the single division does).
-        Quaternionf q(0, 0, 0, 1);
-        if (length > 0)
-        {
-            typedef float Lanes __attribute__((vector_size(16)));
-            Lanes lanes;
-            std::memcpy(&lanes, &v, 16);
-            lanes = lanes / length;
-            q = Quaternionf(lanes[0], lanes[1], lanes[2], lanes[3]);
-        }
+        const Quaternionf q = NormalizedOrIdentity(values.m_QuaternionValues.Get()[index]);
         bindings.hasRectTransform ? t->SetLocalRotationDeferred(q) : t->StoreLocalRotationDeferred(q);
     }
     else if (part == 3 && index < values.m_ScaleCount)
@@ -479,46 +507,104 @@ inline __attribute__((always_inline)) void WritePart(const AnimatorGenericBindin
         bindings.hasRectTransform ? t->SetLocalScaleDeferred(s) : t->StoreLocalScaleDeferred(s);
     }
 }
-} // namespace
 
-namespace
+// Writes the run of bindings of one part that starts at b, with that part's values from source on
+// (available of them): a plain loop with the part's store, no per-binding choice of part or setter.
+// Bindings past the last value are skipped but still belong to the run. Answers the run's end.
+template<uint32_t kPart, bool kChecked>
+const BoundTransform* WriteRun(const BoundTransform* b, const BoundTransform* stop, const math::float4* source, uint32_t available,
+                               const Transform* skip)
 {
-// The lines of a transform that a deferred store and the change walk touch: its local values, flags,
-// child list and parent.
-inline void PrefetchTransform(const Transform* t)
+    const BoundTransform* const limit = size_t(stop - b) > available ? b + available : stop;
+    const BoundTransform* end = b;
+    while (end != limit && end->part == kPart)
+        ++end;
+    if constexpr (kPart == 2)
+    {
+        // Rotations are normalised four at a time first.
+        union Normalized
+        {
+            Normalized() {} // filled before it is read
+            Quaternionf q[4];
+        } four;
+        for (; end - b >= 4; b += 4, source += 4)
+        {
+            NormalizeFour(source, four.q);
+            // Unrolled: each store then addresses its binding and rotation from b and the stack alone.
+            auto store = [skip](Transform* t, const Quaternionf& q) {
+                if (t != nullptr && t != skip)
+                    kChecked ? t->SetLocalRotationDeferred(q) : t->StoreLocalRotationDeferred(q);
+            };
+            store(b[0].transform, four.q[0]);
+            store(b[1].transform, four.q[1]);
+            store(b[2].transform, four.q[2]);
+            store(b[3].transform, four.q[3]);
+        }
+        for (; b != end; ++b, ++source)
+            if (Transform* t = b->transform; t != nullptr && t != skip)
+                kChecked ? t->SetLocalRotationDeferred(NormalizedOrIdentity(*source)) : t->StoreLocalRotationDeferred(NormalizedOrIdentity(*source));
+    }
+    else
+        for (; b != end; ++b, ++source)
+            if (Transform* t = b->transform; t != nullptr && t != skip)
+            {
+                if constexpr (kPart == 1)
+                    kChecked ? t->SetLocalPositionDeferred(Vector(*source)) : t->StoreLocalPositionDeferred(Vector(*source));
+                else
+                    kChecked ? t->SetLocalScaleDeferred(Vector(*source)) : t->StoreLocalScaleDeferred(Vector(*source));
+            }
+    while (b != stop && b->part == kPart)
+        ++b;
+    return b;
+}
+
+template<bool kChecked>
+void WriteRuns(const BoundTransform* bound, uint32_t count, const ValueArray& values, const Transform* skip)
 {
-    const char* values = reinterpret_cast<const char*>(&t->GetLocalRotation());
-    __builtin_prefetch(values, 1);
-    __builtin_prefetch(values + 64, 1);
+    const BoundTransform* const stop = bound + count;
+    // The bindings come sorted by part (binding order), so they form a few long runs; the value
+    // index of each part counts the bindings of that part before it.
+    uint32_t counters[3] = {0, 0, 0};
+    const math::float4* const firsts[3] = {values.m_PositionValues.Get(), values.m_QuaternionValues.Get(), values.m_ScaleValues.Get()};
+    const uint32_t counts[3] = {values.m_PositionCount, values.m_QuaternionCount, values.m_ScaleCount};
+    for (const BoundTransform* b = bound; b != stop;)
+    {
+        const uint32_t part = b->part;
+        if (part < 1 || part > 3)
+        {
+            ++b; // other parts carry no value
+            continue;
+        }
+        const uint32_t at = counters[part - 1];
+        const bool left = firsts[part - 1] != nullptr && at < counts[part - 1];
+        const math::float4* source = left ? firsts[part - 1] + at : nullptr;
+        const uint32_t available = left ? counts[part - 1] - at : 0;
+        const BoundTransform* end = part == 1 ? WriteRun<1, kChecked>(b, stop, source, available, skip)
+                                              : (part == 2 ? WriteRun<2, kChecked>(b, stop, source, available, skip) : WriteRun<3, kChecked>(b, stop, source, available, skip));
+        counters[part - 1] += uint32_t(end - b);
+        b = end;
+    }
 }
 } // namespace
 
+void PrefetchTransformBindings(const AnimatorGenericBindings& bindings)
+{
+    for (uint32_t i = 0; i < bindings.transformCount; ++i)
+        if (const Transform* t = bindings.transforms[i].transform)
+        {
+            const char* values = reinterpret_cast<const char*>(&t->GetLocalRotation());
+            PrefetchLine(values);
+            PrefetchLine(values + 64);
+        }
+}
+
 void WriteTransformBindings(const AnimatorGenericBindings& bindings, const ValueArray& values, const Transform* skip)
 {
-    // Transforms lie apart in memory: each is asked for a few bindings ahead of its store.
-    constexpr uint32_t kAhead = 4;
-    for (uint32_t i = 0; i < kAhead && i < bindings.transformCount; ++i)
-        if (const Transform* t = bindings.transforms[i].transform)
-            PrefetchTransform(t);
-    // The value index of each part counts the bindings of that part before it (kept in registers).
-    uint32_t positions = 0, rotations = 0, scales = 0;
-    for (uint32_t i = 0; i < bindings.transformCount; ++i)
-    {
-        if (i + kAhead < bindings.transformCount)
-            if (const Transform* t = bindings.transforms[i + kAhead].transform)
-                PrefetchTransform(t);
-        const BoundTransform& bound = bindings.transforms[i];
-        uint32_t index;
-        switch (bound.part)
-        {
-            case 1: index = positions++; break;
-            case 2: index = rotations++; break;
-            case 3: index = scales++; break;
-            default: continue;
-        }
-        if (bound.transform != nullptr && bound.transform != skip)
-            WritePart(bindings, values, bound.transform, bound.part, index);
-    }
+    // Rect transforms take the change-checking setters.
+    if (bindings.hasRectTransform)
+        WriteRuns<true>(bindings.transforms, bindings.transformCount, values, skip);
+    else
+        WriteRuns<false>(bindings.transforms, bindings.transformCount, values, skip);
 }
 
 bool RootHasAnimatedParts(const AnimatorGenericBindings& bindings, bool rootMotionApplied)

@@ -119,6 +119,9 @@ uint32_t CountTransformBindingsToKeep(const AnimationSetBindings& set, const Tra
 // The scene's current transform values into the defaults.
 void CaptureDefaultValues(const AnimatorGenericBindings& bindings, animcore::ValueArray& defaults);
 
+// Asks for the memory of the bound transforms that WriteTransformBindings and the flush touch, all
+// at once: transforms lie apart in memory.
+void PrefetchTransformBindings(const AnimatorGenericBindings& bindings);
 // Values to the bound transforms (flagged, not yet notified); skip is left alone.
 void WriteTransformBindings(const AnimatorGenericBindings& bindings, const animcore::ValueArray& values, const Transform* skip);
 // Whether the animator's own transform has parts to write (only its scale when root motion moves it).

@@ -101,6 +101,22 @@ struct DisallowImmediateDestroy
 };
 } // namespace
 
+namespace
+{
+void PrefetchEntry(const PhaseEntry& entry)
+{
+    if (const char* player = reinterpret_cast<const char*>(entry.player))
+        for (size_t offset = 0; offset < sizeof(Animator); offset += 64)
+            PrefetchLine(player + offset);
+    PrefetchLine(entry.graph);
+    if (IsPlayable(entry.root))
+    {
+        PrefetchLine(entry.root);
+        entry.root->PrefetchPorts();
+    }
+}
+} // namespace
+
 void Animator::UpdateBatch(PhaseEntry* entries, size_t count, bool runStateMachines, bool runWrite, bool force)
 {
     // The batch's step from its first entry that still has its graph (a graph removed during the
@@ -113,21 +129,20 @@ void Animator::UpdateBatch(PhaseEntry* entries, size_t count, bool runStateMachi
             break;
         }
 
-    dynamic_array<Animator*> candidates(kMemTempAlloc);
-    for (size_t i = 0; i < count; ++i)
-    {
-        Animator* animator = static_cast<Animator*>(entries[i].player);
+    // An entry's animator when it takes part in the passes, else null.
+    auto select = [&](PhaseEntry& entry) -> Animator* {
+        Animator* animator = static_cast<Animator*>(entry.player);
         if (animator == nullptr)
-            continue;
+            return nullptr;
         // The state-machine step the frame walk left to the evaluation job runs here, before
         // anything rebinds, when this animator's job will not run.
         AnimatorControllerPlayable* deferred =
             runStateMachines && animator->m_ControllerPlayable != nullptr && animator->m_ControllerPlayable->HasDeferredEvaluation() ? animator->m_ControllerPlayable
                                                                                                                                       : nullptr;
         bool candidate = false;
-        if (animator->GetGraph() == entries[i].graph)
+        if (animator->GetGraph() == entry.graph)
         {
-            if (AnimationPlayable* root = static_cast<AnimationPlayable*>(entries[i].root))
+            if (AnimationPlayable* root = static_cast<AnimationPlayable*>(entry.root))
                 animator->m_GraphRoot = root;
             if (deferred != nullptr && !animator->IsInitialized())
                 deferred->RunDeferredEvaluation();
@@ -136,51 +151,97 @@ void Animator::UpdateBatch(PhaseEntry* entries, size_t count, bool runStateMachi
                             (runWrite && animator->m_Visible);
         }
         if (candidate)
-            candidates.push_back(animator);
-        else if (deferred != nullptr)
+            return animator;
+        if (deferred != nullptr)
             deferred->RunDeferredEvaluation();
-    }
+        return nullptr;
+    };
+    // Each candidate's part before the evaluation job.
+    auto prepare = [&](Animator* a) {
+        const float frameDt = a->m_UpdateMode == kAnimatorUpdateUnscaledTime && GetTimeManagerPtr() != nullptr && GetTimeManager().GetTimeScale() > 0
+                                  ? GetTimeManager().GetDeltaTime() / GetTimeManager().GetTimeScale()
+                                  : dt;
+        a->m_AvatarInput->frameDeltaTime = frameDt;
+        a->m_AvatarInput->linearVelocityBlending = a->m_LinearVelocityBlending;
+        CompleteJob(a->m_JobFence);
+        a->m_PoseWritten = false;
+        if (force && a->m_ControllerPlayable != nullptr)
+        {
+            a->m_ControllerPlayable->RunDeferredEvaluation();
+            if (ControllerMemory* memory = a->m_ControllerPlayable->GetMemory())
+                if (memory->m_FirstEval == 0 && (frameDt != 0 || !a->GetEnabled()))
+                    memory->m_FirstEval = 1;
+            a->m_ControllerPlayable->EvaluateController(frameDt);
+            a->BindGraphContext();
+        }
+    };
+
+    // The frame walks the director manager left to this pass (WalksGraphInPhaseCallback).
+    DirectorManager* director = DirectorManager::Get();
+    auto walk = [director](const PhaseEntry& entry) {
+        if (director != nullptr && entry.graph != nullptr && entry.graph->walkDeferred)
+            director->RunDeferredWalk(entry);
+    };
+
+    dynamic_array<Animator*> candidates(kMemTempAlloc);
+    size_t selected = 0, stepped = 0, evaluated = 0;
+    // When the evaluation jobs run here one after the other, the animators are walked, chosen,
+    // evaluated and, when their events, behaviour messages and root-motion steps run no code that
+    // another animator could see, stepped whole a run of a few entries at a time, each step for the
+    // whole run: the run's records stay in the cache from one step to the next, and each step's code
+    // from one animator to the next. Nothing can tell that from walking and choosing every animator
+    // first and stepping each after every evaluation: a walk and a choice touch only their own graph
+    // and animator (binding reads a scene that these steps leave as it was), an evaluation reads its
+    // own. The first that would run code (an event, a behaviour, a script's root motion, root motion
+    // or a root curve that moves its transform) ends this: the rest go the usual way.
+    constexpr size_t kRun = 4;
+    if (runStateMachines && !runWrite && !force && (!JobQueueExists() || GetJobWorkerThreadCount() == 0))
+        while (selected < count)
+        {
+            const size_t end = std::min(count, selected + kRun);
+            for (size_t i = selected; i < end; ++i)
+            {
+                // The next run's entries are asked for early: the animator, its graph and root with
+                // the root's port table (each lies apart from the others).
+                if (i + kRun < count)
+                    PrefetchEntry(entries[i + kRun]);
+                walk(entries[i]);
+            }
+            const size_t first = candidates.size();
+            for (; selected < end; ++selected)
+                if (Animator* a = select(entries[selected]))
+                    candidates.push_back(a);
+            for (size_t i = first; i < candidates.size(); ++i)
+            {
+                prepare(candidates[i]);
+                EvaluateJob(candidates[i]);
+            }
+            evaluated = candidates.size();
+            for (; stepped < evaluated && candidates[stepped]->StateMachineStepIsSilent(); ++stepped)
+            {
+                candidates[stepped]->FireEventsAndStateMessages();
+                candidates[stepped]->FinishStateMachineStep();
+            }
+            if (stepped < evaluated)
+                break;
+        }
+    // Every walk before the rest are chosen (choosing may rebind) and before any script runs.
+    for (size_t i = selected; i < count; ++i)
+        walk(entries[i]);
+    for (; selected < count; ++selected)
+        if (Animator* a = select(entries[selected]))
+            candidates.push_back(a);
 
     if (runStateMachines)
     {
-        for (Animator* a : candidates)
-        {
-            const float frameDt = a->m_UpdateMode == kAnimatorUpdateUnscaledTime && GetTimeManagerPtr() != nullptr && GetTimeManager().GetTimeScale() > 0
-                                      ? GetTimeManager().GetDeltaTime() / GetTimeManager().GetTimeScale()
-                                      : dt;
-            a->m_AvatarInput->frameDeltaTime = frameDt;
-            a->m_AvatarInput->linearVelocityBlending = a->m_LinearVelocityBlending;
-            CompleteJob(a->m_JobFence);
-            a->m_PoseWritten = false;
-            if (force && a->m_ControllerPlayable != nullptr)
-            {
-                a->m_ControllerPlayable->RunDeferredEvaluation();
-                if (ControllerMemory* memory = a->m_ControllerPlayable->GetMemory())
-                    if (memory->m_FirstEval == 0 && (frameDt != 0 || !a->GetEnabled()))
-                        memory->m_FirstEval = 1;
-                a->m_ControllerPlayable->EvaluateController(frameDt);
-                a->BindGraphContext();
-            }
-        }
-        RunJobs(&Animator::EvaluateJob, candidates.data(), candidates.size());
-        {
-            DisallowImmediateDestroy guard;
-            for (Animator* a : candidates)
-            {
-                if (a->IsInitialized())
-                    a->FireEvents();
-                if (a->IsInitialized())
-                    a->SendBehaviourMessages(1 | 2 | 4);
-            }
-        }
-        for (Animator* a : candidates)
-        {
-            if (!a->IsInitialized())
-                continue;
-            a->ApplyRootMotionStep();
-            for (AnimatorControllerPlayable* p : a->m_ControllerPlayables)
-                p->MarkFirstEvalDone();
-        }
+        const size_t candidateCount = candidates.size();
+        for (size_t i = evaluated; i < candidateCount; ++i)
+            prepare(candidates[i]);
+        RunJobs(&Animator::EvaluateJob, candidates.data() + evaluated, candidateCount - evaluated);
+        for (size_t i = stepped; i < candidateCount; ++i)
+            candidates[i]->FireEventsAndStateMessages();
+        for (size_t i = stepped; i < candidateCount; ++i)
+            candidates[i]->FinishStateMachineStep();
     }
 
     if (runWrite)
@@ -301,9 +362,46 @@ bool Animator::MainThreadWriteIsSilent()
     for (uint32_t i = 0; i < m_GenericBindings->transformCount; ++i)
         if (const Transform* bound = m_GenericBindings->transforms[i].transform)
             if (bound->GetChildrenCount() != 0)
-                __builtin_prefetch(bound->GetChildren().data());
+                PrefetchLine(bound->GetChildren().data());
     const Transform* t = OwnTransform();
     return t == nullptr || !FlushWouldReport(*t);
+}
+
+bool Animator::WalksGraphInPhaseCallback() const { return true; }
+
+bool Animator::StateMachineStepIsSilent()
+{
+    if (!IsInitialized())
+        return true; // nothing follows the evaluation
+    if (m_FireEvents && m_GraphRoot != nullptr && !m_PendingEvents.empty())
+        return false;
+    CollectControllerPlayables();
+    // A first evaluation is marked done by the step, which others' events could tell.
+    for (AnimatorControllerPlayable* p : m_ControllerPlayables)
+        if (p != nullptr && (p->HasBehaviours() || (p->GetMemory() != nullptr && p->GetMemory()->m_FirstEval == 1)))
+            return false;
+    const Zorvo::GameObject* go = GetGameObjectPtr();
+    if (m_ApplyRootMotion || (go != nullptr && (go->GetSupportedMessages() & kScriptHandlesAnimatorMove) != 0))
+        return false;
+    return m_GenericBindings == nullptr || m_Output == nullptr || m_Output->values == nullptr || !RootHasAnimatedParts(*m_GenericBindings, false);
+}
+
+void Animator::FireEventsAndStateMessages()
+{
+    DisallowImmediateDestroy guard;
+    if (IsInitialized())
+        FireEvents();
+    if (IsInitialized())
+        SendBehaviourMessages(1 | 2 | 4);
+}
+
+void Animator::FinishStateMachineStep()
+{
+    if (!IsInitialized())
+        return;
+    ApplyRootMotionStep();
+    for (AnimatorControllerPlayable* p : m_ControllerPlayables)
+        p->MarkFirstEvalDone();
 }
 
 void Animator::EvaluateJob(void* animator)
@@ -525,6 +623,7 @@ void Animator::RunIKCallback(int layer)
 
 void Animator::WriteTransformValues()
 {
+    PrefetchTransformBindings(*m_GenericBindings);
     WriteTransformBindings(*m_GenericBindings, *m_Output->values, OwnTransform());
 }
 

@@ -50,27 +50,14 @@ void HookPhase()
         m->ProcessPhase(Phase);
 }
 
-// Walks over many graphs touch a few scattered objects per graph: the memory of the graph some
-// entries ahead is asked for early, its root first and the root's port table next.
+// The time advance touches one scattered graph after another: each is asked for some ahead.
 constexpr size_t kPrefetchAhead = 8;
-inline void PrefetchEntry(const PhaseEntry* entries, size_t i, size_t count)
-{
-    if (i + kPrefetchAhead < count)
-    {
-        __builtin_prefetch(entries[i + kPrefetchAhead].root);
-        __builtin_prefetch(entries[i + kPrefetchAhead].graph);
-    }
-    if (i + kPrefetchAhead / 2 < count)
-        if (const Playable* root = entries[i + kPrefetchAhead / 2].root; IsPlayable(root))
-            root->PrefetchPorts();
-}
 
 // The base player's phase-2 pass: every playable's ProcessFrame.
 void ProcessFrameCallback(PhaseEntry* entries, size_t count)
 {
     for (size_t i = 0; i < count; ++i)
     {
-        PrefetchEntry(entries, i, count);
         PhaseEntry& e = entries[i];
         // A graph its player has let go of (stopped, played again or destroyed since the phase
         // began) is destroyed with the next unregistering: not processed.
@@ -201,6 +188,9 @@ void DirectorManager::AddGraph(PlayerGraph* graph)
 {
     const int phase = std::clamp(graph->updatePhase, 0, kPhaseCount - 1);
     (phase == 0 ? m_FixedTimeGraphs : m_FrameTimeGraphs).push_back(graph);
+    graph->walkDeferred = false;
+    graph->deferredTopologyChanged = false;
+    graph->walksInCallback = graph->players.size() == 1 && graph->players[0] != nullptr && graph->players[0]->WalksGraphInPhaseCallback();
     for (size_t j = 0; j < graph->players.size(); ++j)
     {
         PhaseEntry entry;
@@ -262,6 +252,11 @@ void DirectorManager::RemoveGraph(PlayerGraph* graph)
     RemoveSwapIf(m_FixedTimeGraphs, [&](PlayerGraph* g) { return g == graph; });
     if (m_FrameTimeGraphs.size() + m_FixedTimeGraphs.size() == before)
         return;
+    // A walk left to a callback that will not reach it any more.
+    if (graph->walkDeferred && m_DeferredWalks > 0)
+        --m_DeferredWalks;
+    graph->walkDeferred = false;
+    graph->deferredTopologyChanged = false;
     const int phase = std::clamp(graph->updatePhase, 0, kPhaseCount - 1);
     auto names = [&](const PhaseEntry& e) { return e.graph == graph; };
     RemoveSwapIf(m_ParallelLists[phase], names);
@@ -302,7 +297,7 @@ void DirectorManager::AdvanceList(dynamic_array<PlayerGraph*>& graphs, float dt,
     for (size_t i = 0; i < graphs.size(); ++i)
     {
         if (i + kPrefetchAhead < graphs.size())
-            __builtin_prefetch(graphs[i + kPrefetchAhead]);
+            PrefetchLine(graphs[i + kPrefetchAhead]);
         PlayerGraph* graph = graphs[i];
         const int mode = graph->timeMode;
         graph->AdvanceTime(mode == 0 || mode == 1 ? dt : (mode == 2 ? unscaledDt : 0.0f), timeScale);
@@ -352,25 +347,51 @@ void DirectorManager::ProcessUnregisterStack()
     }
 }
 
-bool DirectorManager::CheckTopology(PhaseEntry& entry, bool noScripts)
+bool DirectorManager::WalkAndCompare(const PhaseEntry& entry, uint64_t& topologyHash, bool noScripts, bool& runsScript)
 {
-    if (entry.graph == nullptr)
-        return true;
     bool native = true;
     PlayerFrameData& frame = entry.graph->frameData;
-    bool runsScript = false;
+    runsScript = false;
     if (noScripts)
         frame.flags |= kPlayerFrameNoScripts;
     const uint64_t hash = PrepareFrameWalk(entry.root, frame, native, &runsScript);
     frame.flags &= ~kPlayerFrameNoScripts;
-    if (hash != entry.topologyHash)
-    {
-        frame.flags |= kPlayerFrameTopologyChanged;
-        entry.topologyHash = hash;
-        if (entry.player != nullptr)
-            entry.player->OnTopologyChanged(frame, entry.root, entry.outputPort);
-    }
+    if (hash == topologyHash)
+        return false;
+    frame.flags |= kPlayerFrameTopologyChanged;
+    topologyHash = hash;
+    return true;
+}
+
+bool DirectorManager::CheckTopology(PhaseEntry& entry, bool noScripts)
+{
+    if (entry.graph == nullptr)
+        return true;
+    bool runsScript = false;
+    if (WalkAndCompare(entry, entry.topologyHash, noScripts, runsScript) && entry.player != nullptr)
+        entry.player->OnTopologyChanged(entry.graph->frameData, entry.root, entry.outputPort);
     return !runsScript;
+}
+
+void DirectorManager::RunDeferredWalk(const PhaseEntry& entry)
+{
+    PlayerGraph* graph = entry.graph;
+    if (graph == nullptr || !graph->walkDeferred)
+        return;
+    graph->walkDeferred = false;
+    --m_DeferredWalks;
+    // Walks are left to a callback only when the phase met no playable that runs script.
+    bool runsScript = false;
+    if (WalkAndCompare(entry, graph->deferredTopologyHash, true, runsScript))
+    {
+        if (!graph->deferredTopologyChanged)
+            ++m_DeferredChanges;
+        graph->deferredTopologyChanged = true;
+        if (entry.player != nullptr)
+            entry.player->OnTopologyChanged(graph->frameData, entry.root, entry.outputPort);
+    }
+    if (runsScript && m_CurrentPhase >= 0)
+        m_PhaseWalksScriptFree[m_CurrentPhase] = false;
 }
 
 void DirectorManager::ProcessPhase(int phase)
@@ -384,13 +405,29 @@ void DirectorManager::ProcessPhase(int phase)
     const bool noScripts = m_PhaseWalksScriptFree[phase] && m_PhaseScriptConnections[phase] == scriptConnections;
     m_PhaseScriptConnections[phase] = scriptConnections;
     bool scriptFree = true;
+    // With no script in the phase's walks and one callback, the walks of the graphs whose player's
+    // callback runs them itself are left to it: each just before that graph's own work, while the
+    // graph's records are in the cache. No script runs between the walks and the callback either way.
+    size_t callbacks = 0;
+    for (const CallbackGroup& group : m_CallbackGroups[phase])
+        callbacks += group.entries.empty() ? 0 : 1;
+    const bool deferWalks = noScripts && callbacks == 1;
     for (dynamic_array<PhaseEntry>* list : {&m_ParallelLists[phase], &m_SerialLists[phase]})
         for (size_t i = 0; i < list->size(); ++i)
         {
-            PrefetchEntry(list->data(), i, list->size());
-            scriptFree = CheckTopology((*list)[i], noScripts) && scriptFree;
+            PhaseEntry& entry = (*list)[i];
+            if (deferWalks && entry.graph != nullptr && entry.graph->walksInCallback && entry.player != nullptr)
+            {
+                entry.graph->walkDeferred = true;
+                entry.graph->deferredTopologyChanged = false;
+                entry.graph->deferredTopologyHash = entry.topologyHash;
+                ++m_DeferredWalks;
+                continue;
+            }
+            scriptFree = CheckTopology(entry, noScripts) && scriptFree;
         }
     m_PhaseWalksScriptFree[phase] = scriptFree;
+    m_CurrentPhase = phase;
     // Each group's callback walks the group's entries themselves; what it removes or adds meanwhile
     // is applied once it returns (see RemoveGraph and AddGraph).
     for (size_t g = 0; g < m_CallbackGroups[phase].size(); ++g)
@@ -403,6 +440,23 @@ void DirectorManager::ProcessPhase(int phase)
         if (--m_CallbackDepth == 0)
             ApplyDeferredGroupEdits();
     }
+    // Walks a callback did not run (its entry was gone) run now; new shapes reach their entries.
+    if (m_DeferredWalks != 0 || m_DeferredChanges != 0)
+        for (dynamic_array<PhaseEntry>* list : {&m_ParallelLists[phase], &m_SerialLists[phase]})
+            for (PhaseEntry& entry : *list)
+            {
+                if (entry.graph == nullptr)
+                    continue;
+                RunDeferredWalk(entry);
+                if (entry.graph->deferredTopologyChanged)
+                {
+                    entry.topologyHash = entry.graph->deferredTopologyHash;
+                    entry.graph->deferredTopologyChanged = false;
+                }
+            }
+    m_DeferredWalks = 0;
+    m_DeferredChanges = 0;
+    m_CurrentPhase = -1;
 }
 
 void DirectorManager::OnSceneCleanup() {}

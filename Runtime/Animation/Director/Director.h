@@ -46,10 +46,17 @@ struct PlayerGraph
     bool registered = false;
     bool destroyRequested = false; // set by Destroy: the player has let go of the graph
     bool unregisterQueued = false; // on the manager's unregister stack (pushed once)
+    // The manager left this phase's frame walk to the player's callback (DirectorManager::RunDeferredWalk);
+    // the walk found a new shape, kept in deferredTopologyHash until the phase's entry takes it.
+    bool walkDeferred = false;
+    bool deferredTopologyChanged = false;
+    // Taken when the graph joins the manager: its one player's WalksGraphInPhaseCallback.
+    bool walksInCallback = false;
     dynamic_array<DirectorPlayer*> players{kMemDirector};
     dynamic_array<Playable*> roots{kMemDirector};
     dynamic_array<uint64_t> topologyHashes{kMemDirector};
     dynamic_array<int> outputPorts{kMemDirector};
+    uint64_t deferredTopologyHash = 0;
     void* playerObject = nullptr;
     uint32_t playerObjectHandle = 0;
     AtomicNode unregisterLink;
@@ -83,6 +90,10 @@ public:
     // Graphs asked to go: removed from the lists at the start of the next phase processing.
     void PushUnregister(PlayerGraph* graph);
     void ProcessUnregisterStack();
+    // The frame walk the manager left to the callback of entry's phase (the graph's walkDeferred), run
+    // now: the player's callback calls it for each of its entries before the entry's own work and
+    // before any script can run. Does nothing for an entry whose walk has run.
+    void RunDeferredWalk(const PhaseEntry& entry);
 
     const dynamic_array<PlayerGraph*>& GetFrameTimeGraphs() const { return m_FrameTimeGraphs; }
     const dynamic_array<PlayerGraph*>& GetFixedTimeGraphs() const { return m_FixedTimeGraphs; }
@@ -110,6 +121,8 @@ private:
     ~DirectorManager();
     // The entry's frame walk; false when it met a playable that runs script.
     bool CheckTopology(PhaseEntry& entry, bool noScripts);
+    // The walk of CheckTopology against the given hash (updated on a change, when it answers true).
+    bool WalkAndCompare(const PhaseEntry& entry, uint64_t& topologyHash, bool noScripts, bool& runsScript);
     void AdvanceList(dynamic_array<PlayerGraph*>& graphs, float dt, float unscaledDt);
 
     dynamic_array<PhaseEntry> m_ParallelLists[kPhaseCount];
@@ -125,6 +138,11 @@ private:
     bool m_PhaseWalksScriptFree[kPhaseCount] = {};
     uint32_t m_PhaseScriptConnections[kPhaseCount] = {};
     bool m_GroupsHoldGoneEntries = false;
+    // The phase being processed, and how many of its walks were left to its callback and have not
+    // run, or found a new shape that their list entry has not taken yet.
+    int m_CurrentPhase = -1;
+    size_t m_DeferredWalks = 0;
+    size_t m_DeferredChanges = 0;
     dynamic_array<PendingGroupEntry> m_PendingGroupEntries{kMemDirector};
     AtomicStack* m_UnregisterStack;
     float m_DeltaTime = 0;
@@ -153,6 +171,10 @@ public:
     virtual void DirectorReserved() {}
     virtual int GetTimeMode() const { return kDirectorTimeFrame; }
     virtual void ApplyUpdatePhase();
+    // Whether the player's callback in its graph's own phase runs the graph's frame walk itself
+    // (DirectorManager::RunDeferredWalk) when the manager leaves it to it: a phase without script
+    // playables whose only callback is the player's.
+    virtual bool WalksGraphInPhaseCallback() const { return false; }
 
     void SetTime(double time);
     double GetTime() const;

@@ -35,6 +35,10 @@ struct PlayablePort
 
 // The target of an output port that feeds a player.
 inline Playable* PlayerMark() { return reinterpret_cast<Playable*>(uintptr_t(2)); }
+
+// Asks for the cache line at address (any address: a prefetch never faults). As an instruction of
+// its own: the compiler drops __builtin_prefetch from many of the loops that walk graphs and bones.
+inline void PrefetchLine(const void* address) { asm volatile("prefetcht0 (%0)" : : "r"(address)); }
 inline bool IsPlayable(const Playable* p) { return p != nullptr && p != PlayerMark(); }
 
 struct PlayableNode
@@ -131,7 +135,7 @@ public:
     void PrefetchPorts() const
     {
         if (m_InputCount != 0)
-            __builtin_prefetch(m_Node);
+            PrefetchLine(m_Node);
     }
 
     bool HasChangedFlag() const { return m_Changed; }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -11,6 +12,7 @@
 #include "Runtime/Animation/Core/AnimationSet.h"
 #include "Runtime/Animation/Core/PropertyNameIDs.h"
 #include "Runtime/Animation/Core/StateMachine.h"
+#include "Runtime/Animation/Core/ValueArrayOps.h"
 #include "Runtime/ObjectModel/GameObject.h"
 #include "Runtime/ObjectModel/GameObjectUtility.h"
 #include "Runtime/Transform/Transform.h"
@@ -422,4 +424,124 @@ TEST(AnimatorControllerPlayable, TheAnimatorsOwnTransformIsWrittenApart)
 
     DestroyAnimatorGenericBindings(bindings, allocator);
     DestroyObjectChecked(&character->GetGameObject());
+}
+
+namespace
+{
+// The write as the bindings describe it, one binding at a time: running counters per part, a
+// missing or skipped transform still counted, rotations normalised with the identity for a zero or
+// non-finite one.
+void ExpectWrittenOneByOne(const std::vector<BoundTransform>& bound, const std::vector<Transform*>& bones, const animcore::ValueArray& values,
+                           const Transform* skip, const std::vector<Quaternionf>& before, size_t row)
+{
+    uint32_t counters[4] = {0, 0, 0, 0};
+    std::vector<bool> rotated(bones.size(), false);
+    for (const BoundTransform& b : bound)
+    {
+        if (b.part < 1 || b.part > 3)
+            continue;
+        const uint32_t index = counters[b.part]++;
+        if (b.transform == nullptr || b.transform == skip)
+            continue;
+        const size_t bone = size_t(std::find(bones.begin(), bones.end(), b.transform) - bones.begin());
+        if (b.part == 1 && index < values.m_PositionCount)
+        {
+            const math::float4& v = values.m_PositionValues[index];
+            EXPECT_EQ(b.transform->GetLocalPosition(), Vector3f(v.x, v.y, v.z)) << "row " << row << " bone " << bone;
+        }
+        else if (b.part == 3 && index < values.m_ScaleCount)
+        {
+            const math::float4& v = values.m_ScaleValues[index];
+            EXPECT_EQ(b.transform->GetLocalScale(), Vector3f(v.x, v.y, v.z)) << "row " << row << " bone " << bone;
+        }
+        else if (b.part == 2 && index < values.m_QuaternionCount)
+        {
+            const math::float4& v = values.m_QuaternionValues[index];
+            const float length = std::sqrt(((v.x * v.x + v.y * v.y) + v.z * v.z) + v.w * v.w);
+            const Quaternionf expected = length > 0 && std::isfinite(length) ? Quaternionf(v.x / length, v.y / length, v.z / length, v.w / length)
+                                                                              : Quaternionf(0, 0, 0, 1);
+            const Quaternionf& q = b.transform->GetLocalRotation();
+            EXPECT_TRUE(q.x == expected.x && q.y == expected.y && q.z == expected.z && q.w == expected.w)
+                << "row " << row << " bone " << bone << ": " << q.x << " " << q.y << " " << q.z << " " << q.w;
+            rotated[bone] = true;
+        }
+    }
+    for (size_t i = 0; i < bones.size(); ++i)
+        if (!rotated[i])
+        {
+            const Quaternionf& q = bones[i]->GetLocalRotation();
+            EXPECT_TRUE(q.x == before[i].x && q.y == before[i].y && q.z == before[i].z && q.w == before[i].w) << "row " << row << " bone " << i << " unwritten";
+        }
+}
+} // namespace
+
+TEST(AnimatorBindings, TransformWritesGiveEachBindingItsOwnValue)
+{
+    // Runs of every part and length (rotations are normalised four at a time), parts without a
+    // value, missing and skipped transforms, fewer values than bindings, and rotations of zero,
+    // infinite, not-a-number and tiny length in the middle of a run of four.
+    struct Row
+    {
+        std::vector<uint32_t> parts; // 0: a part without a value; 10 + part: a missing transform
+        uint32_t positions, rotations, scales;
+        int skipBone;
+    };
+    const std::vector<Row> rows = {
+        {{2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2}, 0, 20, 0, -1},
+        {{1, 1, 1, 2, 2, 2, 2, 2, 2, 2, 3, 3}, 3, 7, 2, -1},
+        {{1, 12, 2, 2, 2, 12, 2, 2, 2, 3}, 1, 8, 1, 4},
+        {{2, 2, 2, 2, 2, 2, 2, 2, 2}, 0, 6, 0, -1},                 // the last three have no value
+        {{0, 2, 2, 4, 2, 2, 2, 2, 2, 0, 3}, 0, 7, 0, 2},            // part 4 splits the run
+        {{1, 1, 2, 1, 3, 2, 3, 2, 2, 2, 2, 2}, 2, 7, 1, -1},        // not sorted: the counters still hold
+        {{3, 3, 3, 2}, 0, 0, 3, 0},
+        {{}, 0, 0, 0, -1},
+    };
+    const float kNaN = std::numeric_limits<float>::quiet_NaN(), kInf = std::numeric_limits<float>::infinity();
+    const math::float4 odd[] = {math::float4(0, 0, 0, 0), math::float4(kInf, 0, 0, 1), math::float4(0, kNaN, 0, 1), math::float4(1e-30f, 0, 0, 0),
+                                math::float4(3e19f, 3e19f, 0, 0), math::float4(-0.0f, 0, 0, -0.0f)};
+    for (size_t r = 0; r < rows.size(); ++r)
+    {
+        const Row& row = rows[r];
+        memory::ChainedAllocator allocator;
+        const uint32_t total = row.positions + row.rotations + row.scales;
+        animcore::ValueArrayConstant* constant = animcore::CreateValueArrayConstant(animcore::kPositionType, std::max(total, 1u), allocator);
+        for (uint32_t i = 0; i < total; ++i)
+        {
+            animcore::ValueConstant& c = constant->m_ValueArray[i];
+            c.m_Type = i < row.positions ? animcore::kPositionType : (i < row.positions + row.rotations ? animcore::kQuaternionType : animcore::kScaleType);
+            c.m_Index = i < row.positions ? i : (i < row.positions + row.rotations ? i - row.positions : i - row.positions - row.rotations);
+        }
+        animcore::ValueArray* values = animcore::CreateValueArray(*constant, allocator);
+        ASSERT_EQ(values->m_QuaternionCount, row.rotations);
+        for (uint32_t i = 0; i < row.positions; ++i)
+            values->m_PositionValues[i] = math::float4(float(i + 1), float(r), -float(i), 0);
+        for (uint32_t i = 0; i < row.scales; ++i)
+            values->m_ScaleValues[i] = math::float4(1 + float(i), 2, 0.5f * float(r + 1), 1);
+        for (uint32_t i = 0; i < row.rotations; ++i)
+            values->m_QuaternionValues[i] = (i % 5 == 3) ? odd[(i / 5 + r) % 6] : math::float4(0.1f * float(i), -0.2f, 0.3f * float(r + 1), 0.7f + 0.01f * float(i));
+
+        Transform* root = MakeTransform("Root", nullptr, Vector3f(0, 0, 0));
+        std::vector<Transform*> bones;
+        std::vector<BoundTransform> bound;
+        for (size_t i = 0; i < row.parts.size(); ++i)
+        {
+            Transform* bone = MakeTransform("Bone", root, Vector3f(0, 0, 0));
+            bone->SetLocalRotation(Quaternionf(0, 0.6f, 0, 0.8f));
+            bones.push_back(bone);
+            const uint32_t part = row.parts[i];
+            bound.push_back({part >= 10 ? part - 10 : part, part >= 10 ? nullptr : bone});
+        }
+        std::vector<Quaternionf> before;
+        for (Transform* bone : bones)
+            before.push_back(bone->GetLocalRotation());
+        AnimatorGenericBindings bindings;
+        bindings.transformCount = uint32_t(bound.size());
+        bindings.transforms = bound.data();
+        const Transform* skip = row.skipBone >= 0 ? bones[size_t(row.skipBone)] : nullptr;
+        PrefetchTransformBindings(bindings);
+        WriteTransformBindings(bindings, *values, skip);
+        ExpectWrittenOneByOne(bound, bones, *values, skip, before, r);
+        FlushTransformChanges(*root);
+        DestroyObjectChecked(&root->GetGameObject());
+    }
 }

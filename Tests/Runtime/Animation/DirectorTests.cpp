@@ -34,7 +34,21 @@ public:
     {
         DirectorPlayer::CollectPhaseCallbacks(callbacks);
         callbacks.push_back({&PhaseFour, 4});
+        if (walksInCallback)
+            callbacks.push_back({&PhaseThree, 3});
+        if (otherPhaseThree)
+            callbacks.push_back({&OtherPhaseThree, 3});
     }
+    static void OtherPhaseThree(PhaseEntry*, size_t) {}
+    bool otherPhaseThree = false;
+    bool WalksGraphInPhaseCallback() const override { return walksInCallback; }
+    static void PhaseThree(PhaseEntry* entries, size_t count)
+    {
+        if (phaseThreeHook != nullptr)
+            phaseThreeHook(entries, count);
+    }
+    bool walksInCallback = false;
+    static void (*phaseThreeHook)(PhaseEntry* entries, size_t count);
     void OnTopologyChanged(PlayerFrameData&, Playable*, int) override { ++topologyChanges; }
     int GetTimeMode() const override { return timeMode; }
     void ApplyUpdatePhase() override
@@ -57,6 +71,7 @@ public:
 };
 int CountingDirectorPlayer::phaseFourEntries = 0;
 void (*CountingDirectorPlayer::phaseFourHook)(PhaseEntry*, size_t) = nullptr;
+void (*CountingDirectorPlayer::phaseThreeHook)(PhaseEntry*, size_t) = nullptr;
 IMPLEMENT_OBJECT_CLASS(CountingDirectorPlayer)
 
 CountingDirectorPlayer* NewPlayer()
@@ -420,4 +435,84 @@ TEST(Director, WalksAreMarkedScriptFreeOnlyWhileNoPlayableOfThePhaseRunsScript)
     manager.ProcessPhase(2);
     for (Playable* p : {static_cast<Playable*>(&root), static_cast<Playable*>(&script), static_cast<Playable*>(&scriptRoot)})
         p->SetOutputConnection(nullptr, 0);
+}
+
+namespace
+{
+CountingPlayable* gWalkedRoot = nullptr;
+bool gCallbackWalks = true;
+std::vector<int> gPreparedAtCallback;
+} // namespace
+
+TEST(Director, AWalkLeftToThePlayersCallbackRunsThereOnceAndItsShapeChangeIsNoticedOnce)
+{
+    DirectorManager* manager = DirectorManager::Get();
+    CountingPlayable root, leaf, late;
+    ASSERT_TRUE(Playable::Connect(&leaf, &root, 0, -1));
+    gWalkedRoot = &root;
+    gCallbackWalks = true;
+    gPreparedAtCallback.clear();
+    // The callback notes how often the root was prepared before and after its own walk call.
+    CountingDirectorPlayer::phaseThreeHook = [](PhaseEntry* entries, size_t count) {
+        for (size_t i = 0; i < count; ++i)
+        {
+            gPreparedAtCallback.push_back(gWalkedRoot->prepared);
+            if (gCallbackWalks)
+            {
+                DirectorManager::Get()->RunDeferredWalk(entries[i]);
+                DirectorManager::Get()->RunDeferredWalk(entries[i]); // a second call does nothing
+            }
+            gPreparedAtCallback.push_back(gWalkedRoot->prepared);
+        }
+    };
+    CountingDirectorPlayer* player = NewPlayer();
+    player->walksInCallback = true;
+    player->updatePhase = 3;
+    player->Play(&root, nullptr);
+    ASSERT_NE(player->GetGraph(), nullptr);
+    root.prepared = 0;
+
+    // The first run has seen no script-free walks yet: the manager walks before the callback; then
+    // the walk waits for the callback's call.
+    manager->ProcessPhase(3);
+    manager->ProcessPhase(3);
+    EXPECT_EQ(gPreparedAtCallback, (std::vector<int>{1, 1, 1, 2}));
+    EXPECT_EQ(root.prepared, 2);
+    EXPECT_EQ(player->topologyChanges, 0);
+
+    // A new shape found by a walk the callback ran: noticed once, not again in later frames.
+    ASSERT_TRUE(Playable::Connect(&late, &root, 0, -1));
+    manager->ProcessPhase(3);
+    manager->ProcessPhase(3);
+    EXPECT_EQ(player->topologyChanges, 1);
+    EXPECT_EQ(root.prepared, 4);
+
+    // A callback that does not walk its entry: the manager walks it once the callback returns.
+    gCallbackWalks = false;
+    gPreparedAtCallback.clear();
+    manager->ProcessPhase(3);
+    EXPECT_EQ(gPreparedAtCallback, (std::vector<int>{4, 4}));
+    EXPECT_EQ(root.prepared, 5);
+    EXPECT_EQ(player->topologyChanges, 1);
+
+    // Another callback in the phase: every walk runs before the callbacks again.
+    gCallbackWalks = true;
+    CountingDirectorPlayer* other = NewPlayer();
+    other->updatePhase = 3;
+    other->otherPhaseThree = true;
+    CountingPlayable otherRoot;
+    other->Play(&otherRoot, nullptr);
+    gPreparedAtCallback.clear();
+    manager->ProcessPhase(3);
+    manager->ProcessPhase(3);
+    ASSERT_EQ(gPreparedAtCallback.size(), 4u);
+    EXPECT_EQ(gPreparedAtCallback[2], 7);
+    EXPECT_EQ(root.prepared, 7);
+
+    CountingDirectorPlayer::phaseThreeHook = nullptr;
+    DestroyObjectChecked(other);
+    DestroyObjectChecked(player);
+    manager->ProcessPhase(3);
+    root.SetOutputConnection(nullptr, 0);
+    otherRoot.SetOutputConnection(nullptr, 0);
 }

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <algorithm>
 #include <functional>
+#include <initializer_list>
 #include <string>
 
 #include "Game/Player/ScriptAnimatorParams.h"
@@ -43,6 +44,30 @@ class AnimatorListener : public ZorvoEngine::MonoBehaviour
     void OnStep(float value) { gHeard.push_back("OnStep " + std::to_string(int(value))); }
 };
 ZORVO_DEFINE_CLASS_IN(AnimatorListener, "Assembly-CSharp.dll", "", "AnimatorListener")
+{
+    ZORVO_METHOD(OnStep)
+}
+
+// On its animator's event, notes how far the watched animators' current states have come.
+std::vector<::Animator*> gWatched;
+class StateTimeWatcher : public ZorvoEngine::MonoBehaviour
+{
+    ZORVO_CLASS(StateTimeWatcher, ZorvoEngine::MonoBehaviour)
+    void OnStep(float)
+    {
+        std::string times = "OnStep";
+        for (::Animator* a : gWatched)
+        {
+            AnimatorStateInfo info;
+            times += a->GetCurrentStateInfo(0, info) ? " " + std::to_string(int(std::lround(info.normalizedTime * 10))) : " none";
+        }
+        gHeard.push_back(times);
+        // And moves the first one's transform: its root state follows by the end of the pass.
+        if (!gWatched.empty())
+            static_cast<Transform*>(gWatched[0]->GetGameObject().GetTransform())->SetPosition(Vector3f(0, 0, 3));
+    }
+};
+ZORVO_DEFINE_CLASS_IN(StateTimeWatcher, "Assembly-CSharp.dll", "", "StateTimeWatcher")
 {
     ZORVO_METHOD(OnStep)
 }
@@ -169,6 +194,14 @@ struct ScriptedAnimator
     AnimationClip* clips[2] = {nullptr, nullptr};
     AnimatorController* controller = nullptr;
 };
+// A frame as the director runs it: the graphs' time, then the animators' two phases.
+void DirectorFrame(std::initializer_list<::Animator*> animators, double dt)
+{
+    for (::Animator* a : animators)
+        a->GetGraph()->AdvanceTime(dt);
+    DirectorManager::Get()->ProcessPhase(3);
+    DirectorManager::Get()->ProcessPhase(4);
+}
 } // namespace
 
 TEST(AnimatorScripting, NamesHashToTheStandardCrc)
@@ -324,12 +357,7 @@ TEST(AnimatorScripting, AnimationEventsOfThePlayedStateReachScriptsOnce)
     AddComponent(*actor.go, ClassID_MonoBehaviour, klass);
     actor.animator->SetRuntimeAnimatorController(actor.controller);
     ASSERT_NE(actor.animator->GetGraph(), nullptr);
-    // Frames as the director runs them: the graph's time, then the animator's two phases.
-    auto frame = [&](double dt) {
-        actor.animator->GetGraph()->AdvanceTime(dt);
-        DirectorManager::Get()->ProcessPhase(3);
-        DirectorManager::Get()->ProcessPhase(4);
-    };
+    auto frame = [&](double dt) { DirectorFrame({actor.animator}, dt); };
     frame(0.3);
     EXPECT_TRUE(gHeard.empty());
     frame(0.3);
@@ -346,6 +374,54 @@ TEST(AnimatorScripting, AnimationEventsOfThePlayedStateReachScriptsOnce)
         frame(0.3);
     }
     EXPECT_EQ(gHeard.size(), 2u);
+}
+
+TEST(AnimatorScripting, AnEventHearsEveryAnimatorOfTheBatchEvaluatedThisFrame)
+{
+    using AnimatorScriptTestScripts::gHeard;
+    gHeard.clear();
+    // Three animators of one batch moving a child only: the first and last run no script; the
+    // middle one's Idle has an event half way whose script reads the other two's state times and
+    // moves the first one. The events fire after every evaluation of the frame, so it hears both at
+    // this frame's time; the first one's root state follows its transform.
+    ScriptedAnimator actors[3] = {ScriptedAnimator(false), ScriptedAnimator(false), ScriptedAnimator(false)};
+    for (int i = 0; i < 3; ++i)
+    {
+        AnimationData::AnimationClipRecord record;
+        record.name = "Idle";
+        record.sampleRate = 30;
+        record.positionCurves.push_back(AnimationData::MakeVector3Curve("Hip", {0, 1}, {Vector3f(0, 0, 0), Vector3f(0, 1, 0)}));
+        if (i == 1)
+            record.events.push_back(AnimationData::MakeEvent(0.5f, "OnStep", "", 2));
+        DestroyObjectChecked(actors[i].clips[0]);
+        actors[i].clips[0] = MakeMuscleClip(record);
+        actors[i].controller->GetAnimationClips()[0] = PPtr<AnimationClip>(actors[i].clips[0]);
+        DestroyObjectChecked(actors[i].clips[1]);
+        actors[i].clips[1] = MakeMoveClip("Move", "Hip", 5, 6);
+        actors[i].controller->GetAnimationClips()[1] = PPtr<AnimationClip>(actors[i].clips[1]);
+        actors[i].controller->ClipsChanged();
+        Transform* hip = static_cast<Transform*>(CreateGameObjectWithComponents("Hip", "Transform", nullptr)->GetTransform());
+        hip->SetParent(static_cast<Transform*>(actors[i].go->GetTransform()));
+    }
+    System::ClassInfo* klass = AnimatorScriptTestScripts::StateTimeWatcher::StaticClass();
+    if (FindMonoScriptForClass(klass) == nullptr)
+        CreateMonoScriptForClass(klass);
+    AddComponent(*actors[1].go, ClassID_MonoBehaviour, klass);
+    AnimatorScriptTestScripts::gWatched = {actors[0].animator, actors[2].animator};
+    for (ScriptedAnimator& actor : actors)
+        actor.animator->SetRuntimeAnimatorController(actor.controller);
+    auto frame = [&](double dt) { DirectorFrame({actors[0].animator, actors[1].animator, actors[2].animator}, dt); };
+    frame(0.3);
+    EXPECT_TRUE(gHeard.empty());
+    frame(0.3);
+    EXPECT_EQ(gHeard, std::vector<std::string>{"OnStep 6 6"});
+    EXPECT_EQ(actors[0].animator->GetRootPosition(), Vector3f(0, 0, 3));
+    for (ScriptedAnimator& actor : actors)
+    {
+        const Transform* hip = static_cast<Transform*>(actor.go->GetTransform())->GetChildren()[0];
+        EXPECT_NEAR(hip->GetLocalPosition().y, 0.6f, 1e-3f);
+    }
+    AnimatorScriptTestScripts::gWatched.clear();
 }
 
 TEST(AnimatorScripting, AScriptWithOnAnimatorMoveTakesTheRootOver)
