@@ -21,6 +21,7 @@ class VertexData;
 namespace UI
 {
 class Canvas;
+class CanvasGeometryBlock;
 
 enum CanvasRendererDirtyBits
 {
@@ -115,6 +116,19 @@ public:
     // The same geometry SetGeometry makes of the quads' vertices and triangles, written into the
     // renderer's buffers in one pass.
     void SetQuads(const CanvasQuad* quads, uint32_t count);
+    // The same geometry written into a range of the canvas's geometry block (see
+    // CanvasGeometryBlock); false, with nothing changed, when the renderer cannot draw from it now
+    // (no quads, not linked into its canvas, the block cannot hold them): SetQuads then.
+    bool SetQuadsInBlock(const CanvasQuad* quads, uint32_t count);
+    // The renderer keeps the geometry it draws in a store of its own (the block goes away, or the
+    // renderer leaves the block's canvas).
+    void MoveOutOfGeometryBlock();
+    // Its block laid its range out in a new store.
+    void OnGeometryBlockStoreChanged(int32_t range);
+    bool IsInGeometryBlock() const { return m_Block != nullptr; }
+    // Whether SetQuadsInBlock uses blocks at all (on by default; tests compare both ways).
+    static void SetGeometryBlocksEnabled(bool enabled);
+    static bool GetGeometryBlocksEnabled();
     // A pass that sets the geometry of many renderers asks for what the next ones touch a few
     // renderers ahead: the renderer's own lines, and those of its geometry where it last lay.
     void PrefetchForGeometry() const;
@@ -163,6 +177,8 @@ private:
     // Stores the one sub-mesh and the local bounds, and marks the mesh changed.
     void FinishGeometry(SharedMeshData& geometry, const SubMesh& sub, const MinMaxAABB& all, uint32_t n);
     void MarkCanvasOrderUpwards(Canvas* canvas);
+    // Gives the range back and drops the renderer's reference on the block's store.
+    void LeaveGeometryBlock();
 
     // What a geometry write reads and writes first, together: a pass over many renderers touches
     // few of their lines.
@@ -173,6 +189,9 @@ private:
     bool m_Cull;
     MinMaxBounds m_LocalBounds;
     dynamic_array<SubMesh> m_SubMeshes;
+    // The canvas geometry block whose range the geometry is (null: the geometry is the renderer's own).
+    CanvasGeometryBlock* m_Block = nullptr;
+    int32_t m_BlockRange = -1;
     // The renderer's previous own geometry, written again once nothing else holds it.
     SharedMeshData* m_SpareGeometry;
     float m_Color[4];

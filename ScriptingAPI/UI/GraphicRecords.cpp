@@ -219,7 +219,9 @@ void GraphicRecords::RunPass()
         static_assert(sizeof(CanvasQuadValues) == sizeof(::UI::CanvasQuad) &&
                           offsetof(CanvasQuadValues, colour) == offsetof(::UI::CanvasQuad, color),
                       "script quads have the native layout");
-        record.renderer->SetQuads(reinterpret_cast<const ::UI::CanvasQuad*>(geometry.Quads()), geometry.QuadCount());
+        const auto* quads = reinterpret_cast<const ::UI::CanvasQuad*>(geometry.Quads());
+        if (!record.renderer->SetQuadsInBlock(quads, geometry.QuadCount()))
+            record.renderer->SetQuads(quads, geometry.QuadCount());
         record.renderer->GetGeometryLines(record.lines);
         record.dirty = false;
         ++table.rebuilds;

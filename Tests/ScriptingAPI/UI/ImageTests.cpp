@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <vector>
 
@@ -252,17 +253,40 @@ std::vector<uint8_t> RendererGeometryBytes(const Ref<Graphic>& graphic)
         const auto* p = static_cast<const uint8_t*>(data);
         bytes.insert(bytes.end(), p, p + size);
     };
+    // A renderer drawing from its canvas's geometry block owns the range its one sub-mesh names:
+    // that range, its triangles numbered from its first vertex, are its bytes.
+    const bool inBlock = renderer->IsInGeometryBlock();
+    const SubMesh* blockRange = inBlock && renderer->GetSubMeshes().size() == 1 ? &renderer->GetSubMeshes()[0] : nullptr;
+    EXPECT_EQ(inBlock, blockRange != nullptr);
     if (const SharedMeshData* geometry = renderer->GetGeometry())
     {
         const VertexData& data = geometry->m_VertexData;
-        const uint32_t header[2] = {data.GetVertexCount(), data.GetChannelMask()};
-        append(header, sizeof(header));
-        append(data.GetDataPtr(), data.GetDataSize());
-        append(geometry->m_IndexBuffer.data(), geometry->m_IndexBuffer.size());
+        if (blockRange != nullptr)
+        {
+            const uint32_t header[2] = {blockRange->vertexCount, data.GetChannelMask()};
+            append(header, sizeof(header));
+            const size_t stride = size_t(data.GetStream(0).stride);
+            append(data.GetDataPtr() + blockRange->firstVertex * stride, blockRange->vertexCount * stride);
+            for (uint32_t i = 0; i < blockRange->indexCount; ++i)
+            {
+                uint16_t index;
+                std::memcpy(&index, geometry->m_IndexBuffer.data() + blockRange->firstByte + i * 2, 2);
+                index = uint16_t(index - uint16_t(blockRange->firstVertex));
+                append(&index, 2);
+            }
+        }
+        else
+        {
+            const uint32_t header[2] = {data.GetVertexCount(), data.GetChannelMask()};
+            append(header, sizeof(header));
+            append(data.GetDataPtr(), data.GetDataSize());
+            append(geometry->m_IndexBuffer.data(), geometry->m_IndexBuffer.size());
+        }
     }
     for (const SubMesh& sub : renderer->GetSubMeshes())
     {
-        const uint32_t range[3] = {sub.indexCount, sub.firstVertex, sub.vertexCount};
+        const uint32_t range[4] = {sub.indexCount, sub.firstVertex - (blockRange != nullptr ? blockRange->firstVertex : 0),
+                                   sub.vertexCount, sub.firstByte - (blockRange != nullptr ? blockRange->firstByte : 0)};
         append(range, sizeof(range));
     }
     append(&renderer->GetLocalBounds(), sizeof(MinMaxBounds));
