@@ -87,6 +87,7 @@ bool CanvasGeometryBlock::MakeStore(uint32_t vertexCapacity, uint32_t indexCapac
     if (m_Geometry != nullptr)
         m_Geometry->Release(kMemVertexData);
     m_Geometry = store;
+    m_Vertices = vertices;
     m_VertexEnd = vertexEnd;
     m_IndexEnd = indexEnd;
     m_VertexCapacity = vertexCapacity;
@@ -143,11 +144,11 @@ int32_t CanvasGeometryBlock::Acquire(CanvasRenderer& owner, uint32_t quadCount)
         return at;
     }
     if (m_FreeVertices > kCompactAbove && m_FreeVertices > m_LiveVertices)
-        MakeStore(std::max(m_VertexCapacity, 256u), std::max(m_IndexCapacity, 384u), true);
+        MakeStore(std::max(m_VertexCapacity, 64u), std::max(m_IndexCapacity, 96u), true);
     if (m_Geometry == nullptr || m_VertexEnd + vertexCount > m_VertexCapacity || m_IndexEnd + indexCount > m_IndexCapacity)
     {
-        const uint64_t vertices = std::max<uint64_t>({uint64_t(m_VertexCapacity) * 2, uint64_t(m_VertexEnd) + vertexCount, 256});
-        const uint64_t indices = std::max<uint64_t>({uint64_t(m_IndexCapacity) * 2, uint64_t(m_IndexEnd) + indexCount, 384});
+        const uint64_t vertices = std::max<uint64_t>({uint64_t(m_VertexCapacity) * 2, uint64_t(m_VertexEnd) + vertexCount, 64});
+        const uint64_t indices = std::max<uint64_t>({uint64_t(m_IndexCapacity) * 2, uint64_t(m_IndexEnd) + indexCount, 96});
         if (vertices * kVertexBytes > UINT32_MAX / 2 || !MakeStore(uint32_t(vertices), uint32_t(indices), false))
             return -1;
     }
@@ -176,8 +177,4 @@ void CanvasGeometryBlock::Free(int32_t at)
     m_FreeRanges.push_back(at);
 }
 
-uint8_t* CanvasGeometryBlock::VerticesOf(int32_t at)
-{
-    return m_Geometry->m_VertexData.GetDataPtr() + size_t(m_Ranges[size_t(at)].firstVertex) * kVertexBytes;
-}
 } // namespace UI

@@ -21,6 +21,16 @@ namespace UI
 class Canvas;
 class CanvasRenderer;
 
+// A renderer's vertices and indices in a block.
+struct CanvasGeometryRange
+{
+    CanvasRenderer* owner = nullptr; // null: free
+    uint32_t firstVertex = 0;
+    uint32_t vertexCount = 0;
+    uint32_t firstIndex = 0;
+    uint32_t indexCount = 0;
+};
+
 class CanvasGeometryBlock
 {
 public:
@@ -33,14 +43,7 @@ public:
     CanvasGeometryBlock(const CanvasGeometryBlock&) = delete;
     CanvasGeometryBlock& operator=(const CanvasGeometryBlock&) = delete;
 
-    struct Range
-    {
-        CanvasRenderer* owner = nullptr; // null: free
-        uint32_t firstVertex = 0;
-        uint32_t vertexCount = 0;
-        uint32_t firstIndex = 0;
-        uint32_t indexCount = 0;
-    };
+    using Range = CanvasGeometryRange;
 
     Canvas& GetOwner() const { return m_Owner; }
     // The store every range lies in now (the block holds a reference).
@@ -50,7 +53,8 @@ public:
     // block cannot hold them (16-bit vertex numbering of one sub-mesh, or out of memory).
     int32_t Acquire(CanvasRenderer& owner, uint32_t quadCount);
     void Free(int32_t range);
-    uint8_t* VerticesOf(int32_t range);
+    uint8_t* VerticesOf(int32_t range) { return VerticesAt(m_Ranges[size_t(range)].firstVertex); }
+    uint8_t* VerticesAt(uint32_t firstVertex) const { return m_Vertices + size_t(firstVertex) * kVertexBytes; }
 
     // Live and free vertices, and stores made (for tests).
     uint32_t GetLiveVertexCount() const { return m_LiveVertices; }
@@ -65,6 +69,7 @@ private:
 
     Canvas& m_Owner;
     SharedMeshData* m_Geometry = nullptr;
+    uint8_t* m_Vertices = nullptr;
     dynamic_array<Range> m_Ranges;
     dynamic_array<int32_t> m_FreeRanges;
     uint32_t m_VertexEnd = 0, m_IndexEnd = 0;

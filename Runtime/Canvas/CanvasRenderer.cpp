@@ -484,50 +484,27 @@ void CanvasRenderer::LeaveGeometryBlock()
 
 bool CanvasRenderer::SetQuadsInBlock(const CanvasQuad* quads, uint32_t count)
 {
-    // The block is its canvas's: the renderer draws from it only while its items are that canvas's.
     Canvas* canvas = m_Canvas;
-    if (!gGeometryBlocksEnabled || count == 0 || canvas == nullptr || !m_MainLink.IsAttached() ||
-        m_MainLink.data != &canvas->GetCanvasData() || (m_PopLink.IsAttached() && m_PopLink.data != m_MainLink.data))
-        return false;
-    CanvasGeometryBlock* block = canvas->GetGeometryBlock();
-    if (block == nullptr)
-        return false;
+    const uint32_t n = count * 4;
+    CanvasGeometryBlock* block = m_Block;
+    // Its range as it stands, in the block of the canvas it is drawn in: no more to check.
+    if (block == nullptr || canvas == nullptr || &block->GetOwner() != canvas || m_BlockSubMesh.vertexCount != n ||
+        !gGeometryBlocksEnabled)
+    {
+        // The block is its canvas's: the renderer enters it only while its items are that canvas's
+        // (it leaves when it is linked into another one).
+        if (!gGeometryBlocksEnabled || count == 0 || canvas == nullptr || !m_MainLink.IsAttached() ||
+            m_MainLink.data != &canvas->GetCanvasData() || (m_PopLink.IsAttached() && m_PopLink.data != m_MainLink.data))
+            return false;
+        block = canvas->GetGeometryBlock();
+        if (block == nullptr)
+            return false;
+        if (!TakeBlockRange(*block, count))
+            return false;
+    }
     // The canvas's build may be reading the block.
     if (canvas->IsBuildInFlight())
         canvas->CompleteJobs();
-    const uint32_t n = count * 4;
-    if (m_Block != block || block->GetRange(m_BlockRange).vertexCount != n)
-    {
-        int32_t range = -1;
-        if (m_Block == block)
-        {
-            // Given back first: a range of the new size may be this one's neighbour's.
-            block->Free(m_BlockRange);
-            m_BlockRange = -1;
-        }
-        range = block->Acquire(*this, count);
-        if (range < 0)
-        {
-            // Drawn from a store of its own instead (the old range, if any, is given back).
-            LeaveGeometryBlock();
-            return false;
-        }
-        if (m_Block != block)
-        {
-            LeaveGeometryBlock();
-            // The renderer's own store waits as the spare for a later write of its own.
-            if (m_Geometry != nullptr)
-            {
-                if (m_SpareGeometry == nullptr)
-                    m_SpareGeometry = m_Geometry;
-                else
-                    m_Geometry->Release(kMemVertexData);
-                m_Geometry = nullptr;
-            }
-        }
-        m_Block = block;
-        m_BlockRange = range;
-    }
     SharedMeshData* store = block->GetGeometry();
     if (m_Geometry != store)
     {
@@ -536,28 +513,60 @@ bool CanvasRenderer::SetQuadsInBlock(const CanvasQuad* quads, uint32_t count)
             m_Geometry->Release(kMemVertexData);
         m_Geometry = store;
     }
-    const CanvasGeometryBlock::Range& range = block->GetRange(m_BlockRange);
     MinMaxAABB all, indexed;
     // The range's triangles are the block's (written when the range was made).
-    WriteQuads(quads, count, PackedTargets(block->VerticesOf(m_BlockRange)), nullptr, 0, all, indexed);
-    SubMesh sub;
-    sub.firstByte = range.firstIndex * 2;
-    sub.indexCount = range.indexCount;
-    sub.firstVertex = range.firstVertex;
-    sub.vertexCount = n;
-    sub.localAABB = MinMaxToAABB(indexed);
+    WriteQuads(quads, count, PackedTargets(block->VerticesAt(m_BlockSubMesh.firstVertex)), nullptr, 0, all, indexed);
+    m_BlockSubMesh.localAABB = MinMaxToAABB(indexed);
     const AABB bounds = all.IsValid() ? MinMaxToAABB(all) : AABB(Vector3f(0, 0, 0), Vector3f(0, 0, 0));
     m_LocalBounds.min = bounds.GetMin();
     m_LocalBounds.max = bounds.GetMax();
-    if (m_SubMeshes.size() == 1)
-        m_SubMeshes[0] = sub;
-    else
-    {
-        m_SubMeshes.clear();
-        m_SubMeshes.push_back(sub);
-    }
     MarkDirty(kDirtyRebatch | kDirtyMesh | kDirtyLocalBounds | kDirtyCanvasBounds);
     return true;
+}
+
+bool CanvasRenderer::TakeBlockRange(CanvasGeometryBlock& block, uint32_t count)
+{
+    if (m_Block == &block)
+    {
+        // Given back first: a range of the new size may be this one's neighbour's.
+        block.Free(m_BlockRange);
+        m_BlockRange = -1;
+    }
+    // The canvas's build may be reading the block, which a new range may lay out afresh.
+    if (block.GetOwner().IsBuildInFlight())
+        block.GetOwner().CompleteJobs();
+    const int32_t range = block.Acquire(*this, count);
+    if (range < 0)
+    {
+        // Drawn from a store of its own instead (the old range, if any, is given back).
+        LeaveGeometryBlock();
+        return false;
+    }
+    if (m_Block != &block)
+    {
+        LeaveGeometryBlock();
+        // The renderer's own store waits as the spare for a later write of its own.
+        if (m_Geometry != nullptr)
+        {
+            if (m_SpareGeometry == nullptr)
+                m_SpareGeometry = m_Geometry;
+            else
+                m_Geometry->Release(kMemVertexData);
+            m_Geometry = nullptr;
+        }
+    }
+    m_Block = &block;
+    m_BlockRange = range;
+    SetBlockSubMesh(block.GetRange(range));
+    return true;
+}
+
+void CanvasRenderer::SetBlockSubMesh(const CanvasGeometryRange& range)
+{
+    m_BlockSubMesh.firstByte = range.firstIndex * 2;
+    m_BlockSubMesh.indexCount = range.indexCount;
+    m_BlockSubMesh.firstVertex = range.firstVertex;
+    m_BlockSubMesh.vertexCount = range.vertexCount;
 }
 
 void CanvasRenderer::OnGeometryBlockStoreChanged(int32_t rangeIndex)
@@ -573,12 +582,7 @@ void CanvasRenderer::OnGeometryBlockStoreChanged(int32_t rangeIndex)
             m_Geometry->Release(kMemVertexData);
         m_Geometry = store;
     }
-    const CanvasGeometryBlock::Range& range = m_Block->GetRange(rangeIndex);
-    if (m_SubMeshes.size() == 1)
-    {
-        m_SubMeshes[0].firstByte = range.firstIndex * 2;
-        m_SubMeshes[0].firstVertex = range.firstVertex;
-    }
+    SetBlockSubMesh(m_Block->GetRange(rangeIndex));
     MarkDirty(kDirtyRebatch | kDirtyMesh);
 }
 
@@ -591,7 +595,7 @@ void CanvasRenderer::MoveOutOfGeometryBlock()
     SharedMeshData* block = m_Geometry;
     block->Retain();
     LeaveGeometryBlock();
-    const SubMesh kept = m_SubMeshes.size() == 1 ? m_SubMeshes[0] : SubMesh();
+    const SubMesh kept = m_BlockSubMesh;
     const MinMaxBounds bounds = m_LocalBounds;
     SharedMeshData& geometry = *TakeWritableGeometry();
     const uint32_t n = range.vertexCount;
@@ -648,12 +652,10 @@ void CanvasRenderer::GetGeometryLines(CanvasGeometryLines& lines) const
     const SharedMeshData* geometry = m_Geometry;
     if (geometry == nullptr)
         return;
+    // A block's range is written in order with its neighbours': nothing to ask for early.
     if (m_Block != nullptr)
     {
-        // The range's first vertices; the store's own lines are shared by its renderers.
-        const CanvasGeometryBlock::Range& range = m_Block->GetRange(m_BlockRange);
-        lines.vertices = m_Block->VerticesOf(m_BlockRange);
-        lines.vertexBytes = range.vertexCount * CanvasGeometryBlock::kVertexBytes;
+        lines.rendererSubMeshes = nullptr;
         return;
     }
     // Up to the sub-meshes: what a geometry write reads of the block.
@@ -722,11 +724,12 @@ void CanvasRenderer::UpdateVertexCounts()
     int32_t v = 0, i = 0;
     if (!m_Cull)
     {
-        const size_t n = std::min<size_t>(m_SubMeshes.size(), kMaxCanvasSubMeshes);
+        const CanvasSubMeshes subMeshes = GetSubMeshes();
+        const size_t n = std::min<size_t>(subMeshes.size(), kMaxCanvasSubMeshes);
         for (size_t k = 0; k < n; ++k)
         {
-            v += int32_t(m_SubMeshes[k].vertexCount);
-            i += int32_t(m_SubMeshes[k].indexCount);
+            v += int32_t(subMeshes[k].vertexCount);
+            i += int32_t(subMeshes[k].indexCount);
         }
     }
     if (m_HasPopInstruction)
@@ -759,8 +762,9 @@ void CanvasRenderer::SyncItem(CanvasRendererLink& link, const dynamic_array<int3
         if (mark)
             data.m_Flags |= kCanvasDirtyBatches;
     };
+    const CanvasSubMeshes subMeshes = GetSubMeshes();
     const int32_t usedSubMeshes =
-        int32_t(std::min<size_t>(std::min<size_t>(m_SubMeshes.size(), materials.size()), kMaxCanvasSubMeshes));
+        int32_t(std::min<size_t>(std::min<size_t>(subMeshes.size(), materials.size()), kMaxCanvasSubMeshes));
     if (dirty & kDirtyItemIndex)
     {
         touch(true);
@@ -780,9 +784,9 @@ void CanvasRenderer::SyncItem(CanvasRendererLink& link, const dynamic_array<int3
     {
         touch(true);
         item.SetGeometry(m_Geometry);
-        const size_t n = std::min<size_t>(m_SubMeshes.size(), kMaxCanvasSubMeshes);
+        const size_t n = std::min<size_t>(subMeshes.size(), kMaxCanvasSubMeshes);
         for (size_t k = 0; k < n; ++k)
-            item.subMeshes[k] = m_SubMeshes[k];
+            item.subMeshes[k] = subMeshes[k];
         item.subMeshCount = usedSubMeshes;
     }
     if (dirty & kDirtyLocalBounds)

@@ -22,6 +22,7 @@ namespace UI
 {
 class Canvas;
 class CanvasGeometryBlock;
+struct CanvasGeometryRange;
 
 enum CanvasRendererDirtyBits
 {
@@ -78,6 +79,18 @@ struct CanvasGeometryLines
     uint32_t blockBytes = 0;
     uint32_t vertexBytes = 0;
     uint32_t indexBytes = 0;
+};
+
+// The sub-meshes a renderer draws: its own list, or the one range of its geometry block.
+struct CanvasSubMeshes
+{
+    const SubMesh* first = nullptr;
+    size_t count = 0;
+    size_t size() const { return count; }
+    bool empty() const { return count == 0; }
+    const SubMesh& operator[](size_t i) const { return first[i]; }
+    const SubMesh* begin() const { return first; }
+    const SubMesh* end() const { return first + count; }
 };
 
 class CanvasRenderer : public Zorvo::Component
@@ -137,7 +150,10 @@ public:
     void Clear();
     // The geometry last set (null when none), its sub-meshes and local bounds.
     const SharedMeshData* GetGeometry() const { return m_Geometry; }
-    const dynamic_array<SubMesh>& GetSubMeshes() const { return m_SubMeshes; }
+    CanvasSubMeshes GetSubMeshes() const
+    {
+        return m_Block != nullptr ? CanvasSubMeshes{&m_BlockSubMesh, 1} : CanvasSubMeshes{m_SubMeshes.data(), m_SubMeshes.size()};
+    }
     const MinMaxBounds& GetLocalBounds() const { return m_LocalBounds; }
     void SetCull(bool cull);
     bool GetCull() const { return m_Cull; }
@@ -179,6 +195,9 @@ private:
     void MarkCanvasOrderUpwards(Canvas* canvas);
     // Gives the range back and drops the renderer's reference on the block's store.
     void LeaveGeometryBlock();
+    // A range of count quads in the block (its old one given back); false: the renderer keeps none.
+    bool TakeBlockRange(CanvasGeometryBlock& block, uint32_t count);
+    void SetBlockSubMesh(const CanvasGeometryRange& range);
 
     // What a geometry write reads and writes first, together: a pass over many renderers touches
     // few of their lines.
@@ -187,11 +206,13 @@ private:
     Canvas* m_Canvas;
     uint16_t m_Dirty;
     bool m_Cull;
-    MinMaxBounds m_LocalBounds;
-    dynamic_array<SubMesh> m_SubMeshes;
-    // The canvas geometry block whose range the geometry is (null: the geometry is the renderer's own).
+    // The canvas geometry block whose range the geometry is (null: the geometry is the renderer's
+    // own), and that range as the one sub-mesh drawn.
     CanvasGeometryBlock* m_Block = nullptr;
     int32_t m_BlockRange = -1;
+    MinMaxBounds m_LocalBounds;
+    SubMesh m_BlockSubMesh;
+    dynamic_array<SubMesh> m_SubMeshes;
     // The renderer's previous own geometry, written again once nothing else holds it.
     SharedMeshData* m_SpareGeometry;
     float m_Color[4];

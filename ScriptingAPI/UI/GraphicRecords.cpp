@@ -100,6 +100,15 @@ void GraphicRecords::List(uint32_t slot)
 {
     RecordTable& table = TheRecordTable();
     GraphicRecord& record = table.records[slot - 1];
+    if (record.ahead != nullptr)
+    {
+        // The object the mark reads (fields and class record lie in an exact image) and its record.
+        const char* object = reinterpret_cast<const char*>(record.ahead);
+        for (size_t at = 0; at < sizeof(Image); at += 64)
+            __builtin_prefetch(object + at);
+        if (record.aheadSlot - 1 < table.records.size())
+            __builtin_prefetch(&table.records[record.aheadSlot - 1], 1);
+    }
     record.dirty = true;
     if (!record.listed)
     {
@@ -172,10 +181,22 @@ void GraphicRecords::RunPass()
     for (size_t i = 0; i < kAhead && i < table.listed.size(); ++i)
         prefetch(i);
     // A rebuild through a graphic may add records (the vector moves): slots are read afresh.
+    // How far ahead a mark asks for the graphic it expects next.
+    constexpr size_t kMarkAhead = 6;
     for (size_t i = 0; i < table.listed.size(); ++i)
     {
         prefetch(i + kAhead);
         GraphicRecord& record = table.records[table.listed[i] - 1];
+        if (i + kMarkAhead < table.listed.size())
+        {
+            record.aheadSlot = table.listed[i + kMarkAhead];
+            record.ahead = table.records[record.aheadSlot - 1].graphic;
+        }
+        else
+        {
+            record.ahead = nullptr;
+            record.aheadSlot = 0;
+        }
         if (!record.listed)
             continue;
         record.listed = false;

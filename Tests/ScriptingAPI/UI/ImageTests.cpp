@@ -1,5 +1,7 @@
 // Image geometry by type (golden vertices), its setters, layout sizes and the alpha hit test.
 #include "Platform/Managed/Exception.h"
+#include "Runtime/Canvas/Canvas.h"
+#include "Runtime/Canvas/CanvasGeometryBlock.h"
 #include "Runtime/Canvas/CanvasRenderer.h"
 #include "Runtime/Mesh/Mesh.h"
 #include "Runtime/Mono/ScriptingGlue.h"
@@ -17,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -41,7 +44,7 @@ std::vector<Corner> Geometry(const Ref<Image>& image)
     VertexHelper& helper = Graphic::SharedVertexHelper();
     image->OnPopulateMesh(helper);
     std::vector<Corner> corners;
-    UIVertex v{};
+    ZorvoEngine::UIVertex v{};
     for (int32_t i = 0; i < helper.get_vertexCount(); ++i)
     {
         helper.ReadVertex(v, i);
@@ -585,4 +588,133 @@ TEST(UIImage, SwitchToLegacyMeshPathAfterAMarkIsRebuiltTheLegacyWay)
     EXPECT_FALSE(image->VerticesDirty());
     image->set_legacyMeshPath(false);
     EXPECT_EQ(RendererGeometryBytes(image), RebuildBytes(image, false));
+}
+
+namespace
+{
+// What a canvas drew last, as bytes: its draw ranges, batches, vertices and indices.
+std::vector<uint8_t> CanvasDrawBytes(const Ref<GameObject>& canvasObject)
+{
+    auto* canvas = static_cast<::UI::Canvas*>(GetCachedNativePointer(canvasObject->GetComponent<Canvas>().Get()));
+    std::vector<uint8_t> bytes;
+    auto append = [&bytes](const void* data, size_t size) {
+        const auto* p = static_cast<const uint8_t*>(data);
+        bytes.insert(bytes.end(), p, p + size);
+    };
+    const CanvasBatchOutput& out = canvas->GetBatches();
+    append(out.ranges.data(), out.ranges.size() * sizeof(CanvasDrawRange));
+    append(out.batches.data(), out.batches.size() * sizeof(CanvasBatch));
+    append(canvas->GetBatchVertices().data(), size_t(out.vertexTotal) * sizeof(::UIVertex));
+    append(canvas->GetBatchIndices().data(), size_t(out.indexTotal) * sizeof(uint16_t));
+    return bytes;
+}
+
+bool InBlock(const Ref<Graphic>& graphic)
+{
+    return static_cast<const ::UI::CanvasRenderer*>(GetCachedNativePointer(graphic->get_canvasRenderer().Get()))->IsInGeometryBlock();
+}
+} // namespace
+
+// Plain images drawn from their canvas's geometry block give the canvas the batches, vertices and
+// indices the general path gives it, through changes that move them into, within and out of the
+// block: a canvas with both kinds, resized, re-coloured, made sliced, disabled and enabled again,
+// moved to a nested canvas, a mesh effect added, one destroyed in the middle of the block and its
+// range taken by a new image, the nested canvas removed under its images.
+TEST(UIImage, CanvasGeometryBlockDrawsWhatTheGeneralPathDraws)
+{
+    ImageScene scene;
+    Ref<Sprite> plain = UITest::MakeSprite(30, 20, Rect::Make(0, 0, 30, 20));
+    Ref<Sprite> bordered = UITest::MakeSprite(30, 30, Rect::Make(0, 0, 30, 30), Vector4{10, 10, 10, 10});
+    Ref<GameObject> nested = MakeCanvas("Nested canvas");
+    UITest::RectOf(nested)->SetParent(UITest::RectOf(scene.canvas), false);
+    Ref<ZorvoEngine::Material> material;
+    {
+        // No device compiles the shader here: its error shader is missed (the batches do not care).
+        LogCapture quiet;
+        material = UITest::UIMaterial();
+    }
+    std::vector<Ref<Image>> images;
+    auto make = [&](Rect rect, const Ref<Sprite>& sprite, ImageType type) {
+        Ref<Image> image = scene.Make(rect, sprite);
+        image->set_type(type);
+        image->set_material(material);
+        images.push_back(image);
+        return image;
+    };
+    Ref<Image> simple = make(Rect::Make(0, 0, 40, 30), plain, ImageType::Simple);
+    Ref<Image> sliced = make(Rect::Make(50, 0, 60, 40), bordered, ImageType::Sliced);
+    Ref<Image> tiled = make(Rect::Make(0, 50, 70, 50), plain, ImageType::Tiled);
+    Ref<Image> tinted = make(Rect::Make(120, 0, 30, 30), nullptr, ImageType::Simple);
+    Ref<Image> hollow = make(Rect::Make(160, 0, 50, 50), bordered, ImageType::Sliced);
+    hollow->set_fillCenter(false);
+    Ref<Image> last = make(Rect::Make(220, 0, 20, 20), plain, ImageType::Simple);
+    auto markAll = [&] {
+        for (const Ref<Image>& image : images)
+            if (image != nullptr)
+                image->MarkVerticesDirty();
+        UITest::Frame();
+    };
+    auto draws = [&] { return std::vector<std::vector<uint8_t>>{CanvasDrawBytes(scene.canvas), CanvasDrawBytes(nested)}; };
+    // Marked and drawn twice: the first general rebuild looks for mesh modifiers, the next takes the
+    // record, from then on the block.
+    auto compare = [&](const char* step, std::initializer_list<Ref<Image>> expectInBlock) {
+        SCOPED_TRACE(step);
+        markAll();
+        markAll();
+        markAll();
+        for (const Ref<Image>& image : expectInBlock)
+            EXPECT_TRUE(InBlock(image)) << "image " << (std::find(images.begin(), images.end(), image) - images.begin());
+        const std::vector<std::vector<uint8_t>> block = draws();
+        EXPECT_FALSE(CanvasDrawBytes(scene.canvas).empty());
+        Graphic::SetRebuildInPlace(false);
+        ::UI::CanvasRenderer::SetGeometryBlocksEnabled(false);
+        markAll();
+        EXPECT_FALSE(InBlock(simple));
+        EXPECT_EQ(block, draws());
+        Graphic::SetRebuildInPlace(true);
+        ::UI::CanvasRenderer::SetGeometryBlocksEnabled(true);
+    };
+    compare("as made", {simple, sliced, tinted, hollow, last});
+    EXPECT_FALSE(InBlock(tiled));
+
+    UITest::RectOf(simple->get_gameObject())->set_sizeDelta(Vector2{33, 17});
+    tinted->set_color(Color::Make(0.25f, 0.5f, 0.75f, 0.4f));
+    compare("resized and re-coloured", {simple, tinted});
+    // Four vertices to thirty-six: a range of the new size.
+    simple->set_type(ImageType::Sliced);
+    simple->set_sprite(bordered);
+    compare("made sliced", {simple});
+    sliced->set_enabled(false);
+    compare("disabled", {simple, tinted});
+    sliced->set_enabled(true);
+    compare("enabled again", {simple, sliced});
+    UITest::RectOf(hollow->get_gameObject())->SetParent(UITest::RectOf(nested), false);
+    compare("moved to the nested canvas", {hollow, sliced});
+    last->get_gameObject()->AddComponent<Shadow>();
+    compare("mesh effect added", {simple, sliced});
+    EXPECT_FALSE(InBlock(last));
+    UITest::DestroyNow(sliced->get_gameObject());
+    compare("destroyed in the middle", {simple, tinted});
+    make(Rect::Make(60, 10, 45, 35), bordered, ImageType::Sliced);
+    compare("a new image in the freed range", {images.back()});
+    const ::UI::CanvasGeometryBlock* block =
+        static_cast<::UI::Canvas*>(GetCachedNativePointer(scene.canvas->GetComponent<Canvas>().Get()))->FindGeometryBlock();
+    ASSERT_NE(block, nullptr);
+    EXPECT_GT(block->GetStoresMade(), 1u) << "the block grew into a new store";
+    ObjectAPI::DestroyImmediate(nested->GetComponent<Canvas>());
+    compare("nested canvas removed", {hollow, simple});
+    UITest::DestroyNow(nested);
+
+    // Most of a large block freed: the next new range lays the live ones out afresh.
+    std::vector<Ref<Image>> many;
+    for (int i = 0; i < 130; ++i)
+        many.push_back(make(Rect::Make(float(i % 13) * 20.0f, 120.0f + float(i / 13) * 20.0f, 18, 18), bordered, ImageType::Sliced));
+    compare("many more", {many.front(), many.back()});
+    const uint32_t stores = block->GetStoresMade();
+    for (int i = 0; i < 125; ++i)
+        UITest::DestroyNow(many[size_t(i)]->get_gameObject());
+    make(Rect::Make(250, 250, 5, 5), plain, ImageType::Simple);
+    compare("laid out afresh", {many.back(), images.back(), simple});
+    EXPECT_GT(block->GetStoresMade(), stores);
+    EXPECT_EQ(block->GetFreeVertexCount(), 0u);
 }
