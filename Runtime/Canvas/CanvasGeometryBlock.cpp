@@ -130,6 +130,8 @@ int32_t CanvasGeometryBlock::Acquire(CanvasRenderer& owner, uint32_t quadCount)
     if (quadCount == 0 || quadCount * 4 >= 65000)
         return -1;
     const uint32_t vertexCount = quadCount * 4, indexCount = quadCount * 6;
+    if (m_FreeVertices > kCompactAbove && m_FreeVertices > m_LiveVertices)
+        MakeStore(std::max(m_VertexCapacity, 64u), std::max(m_IndexCapacity, 96u), true);
     // A freed range of the same size first (the last freed: most likely still in the cache).
     for (size_t i = m_FreeRanges.size(); i-- > 0;)
     {
@@ -143,8 +145,6 @@ int32_t CanvasGeometryBlock::Acquire(CanvasRenderer& owner, uint32_t quadCount)
         m_LiveVertices += vertexCount;
         return at;
     }
-    if (m_FreeVertices > kCompactAbove && m_FreeVertices > m_LiveVertices)
-        MakeStore(std::max(m_VertexCapacity, 64u), std::max(m_IndexCapacity, 96u), true);
     if (m_Geometry == nullptr || m_VertexEnd + vertexCount > m_VertexCapacity || m_IndexEnd + indexCount > m_IndexCapacity)
     {
         const uint64_t vertices = std::max<uint64_t>({uint64_t(m_VertexCapacity) * 2, uint64_t(m_VertexEnd) + vertexCount, 64});
