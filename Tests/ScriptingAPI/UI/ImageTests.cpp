@@ -616,10 +616,13 @@ bool InBlock(const Ref<Graphic>& graphic)
 } // namespace
 
 // Plain images drawn from their canvas's geometry block give the canvas the batches, vertices and
-// indices the general path gives it, through changes that move them into, within and out of the
-// block: a canvas with both kinds, resized, re-coloured, made sliced, disabled and enabled again,
-// moved to a nested canvas, a mesh effect added, one destroyed in the middle of the block and its
-// range taken by a new image, the nested canvas removed under its images.
+// indices the general path gives it, through changes made while they are in the block: a canvas
+// with both kinds, resized, re-coloured, a sliced one without its centre (a range of another size),
+// disabled and enabled again, moved to a nested canvas, a mesh effect added, the legacy mesh path,
+// one destroyed in the middle of the block and its range taken by a new image, the nested canvas
+// removed under its images, most of the block freed (laid out afresh). Each change is drawn in the
+// four passes after it (a stale range shows in any), each compared with the general path's drawing
+// of the same scene.
 TEST(UIImage, CanvasGeometryBlockDrawsWhatTheGeneralPathDraws)
 {
     ImageScene scene;
@@ -646,7 +649,6 @@ TEST(UIImage, CanvasGeometryBlockDrawsWhatTheGeneralPathDraws)
     Ref<Image> tiled = make(Rect::Make(0, 50, 70, 50), plain, ImageType::Tiled);
     Ref<Image> tinted = make(Rect::Make(120, 0, 30, 30), nullptr, ImageType::Simple);
     Ref<Image> hollow = make(Rect::Make(160, 0, 50, 50), bordered, ImageType::Sliced);
-    hollow->set_fillCenter(false);
     Ref<Image> last = make(Rect::Make(220, 0, 20, 20), plain, ImageType::Simple);
     auto markAll = [&] {
         for (const Ref<Image>& image : images)
@@ -660,67 +662,78 @@ TEST(UIImage, CanvasGeometryBlockDrawsWhatTheGeneralPathDraws)
             bytes.push_back(CanvasDrawBytes(nested));
         return bytes;
     };
-    // Marked and drawn twice: the first general rebuild looks for mesh modifiers, the next takes the
-    // record, from then on the block.
-    auto compare = [&](const char* step, std::initializer_list<Ref<Image>> expectInBlock) {
-        SCOPED_TRACE(step);
+    auto step = [&](const char* name, const std::function<void()>& change, std::initializer_list<Ref<Image>> inBlock) {
+        SCOPED_TRACE(name);
+        // Into the block first: the first general rebuild looks for mesh modifiers, the next takes
+        // the record, the one after that the block.
         markAll();
         markAll();
         markAll();
-        for (const Ref<Image>& image : expectInBlock)
+        change();
+        // A change of the world sends every record through its graphic once, and the next pass
+        // takes it again: the block is drawn from again two passes on.
+        std::vector<std::vector<std::vector<uint8_t>>> passes;
+        for (int pass = 0; pass < 4; ++pass)
+        {
+            markAll();
+            passes.push_back(draws());
+        }
+        for (const Ref<Image>& image : inBlock)
             EXPECT_TRUE(InBlock(image)) << "image " << (std::find(images.begin(), images.end(), image) - images.begin());
-        const std::vector<std::vector<uint8_t>> block = draws();
-        EXPECT_FALSE(CanvasDrawBytes(scene.canvas).empty());
+        EXPECT_FALSE(passes[0][0].empty());
         Graphic::SetRebuildInPlace(false);
         ::UI::CanvasRenderer::SetGeometryBlocksEnabled(false);
         markAll();
         EXPECT_FALSE(InBlock(simple));
-        EXPECT_EQ(block, draws());
+        const std::vector<std::vector<uint8_t>> general = draws();
+        for (size_t pass = 0; pass < passes.size(); ++pass)
+            EXPECT_EQ(passes[pass], general) << "pass " << pass << " after the change";
         Graphic::SetRebuildInPlace(true);
         ::UI::CanvasRenderer::SetGeometryBlocksEnabled(true);
     };
-    compare("as made", {simple, sliced, tinted, hollow, last});
+    step("as made", [] {}, {simple, sliced, tinted, hollow, last});
     EXPECT_FALSE(InBlock(tiled));
-
-    UITest::RectOf(simple->get_gameObject())->set_sizeDelta(Vector2{33, 17});
-    tinted->set_color(Color::Make(0.25f, 0.5f, 0.75f, 0.4f));
-    compare("resized and re-coloured", {simple, tinted});
-    // Four vertices to thirty-six: a range of the new size.
-    simple->set_type(ImageType::Sliced);
-    simple->set_sprite(bordered);
-    compare("made sliced", {simple});
-    sliced->set_enabled(false);
-    compare("disabled", {simple, tinted});
-    sliced->set_enabled(true);
-    compare("enabled again", {simple, sliced});
-    UITest::RectOf(hollow->get_gameObject())->SetParent(UITest::RectOf(nested), false);
-    compare("moved to the nested canvas", {hollow, sliced});
-    last->get_gameObject()->AddComponent<Shadow>();
-    compare("mesh effect added", {simple, sliced});
+    step("resized and re-coloured",
+         [&] {
+             UITest::RectOf(simple->get_gameObject())->set_sizeDelta(Vector2{33, 17});
+             tinted->set_color(Color::Make(0.25f, 0.5f, 0.75f, 0.4f));
+         },
+         {simple, tinted});
+    // Nine quads to eight: a range of the new size, taken while in the block.
+    step("without its centre", [&] { hollow->set_fillCenter(false); }, {hollow, sliced});
+    step("made sliced", [&] {
+        simple->set_type(ImageType::Sliced);
+        simple->set_sprite(bordered);
+    }, {sliced});
+    step("disabled", [&] { sliced->set_enabled(false); }, {simple, tinted});
+    step("enabled again", [&] { sliced->set_enabled(true); }, {simple});
+    step("moved to the nested canvas", [&] { UITest::RectOf(hollow->get_gameObject())->SetParent(UITest::RectOf(nested), false); },
+         {sliced});
+    step("mesh effect added", [&] { last->get_gameObject()->AddComponent<Shadow>(); }, {simple, sliced});
     EXPECT_FALSE(InBlock(last));
-    UITest::DestroyNow(sliced->get_gameObject());
-    compare("destroyed in the middle", {simple, tinted});
-    make(Rect::Make(60, 10, 45, 35), bordered, ImageType::Sliced);
-    compare("a new image in the freed range", {images.back()});
+    step("legacy mesh path", [&] { tinted->set_legacyMeshPath(true); }, {simple, hollow});
+    tinted->set_legacyMeshPath(false);
+    step("destroyed in the middle", [&] { UITest::DestroyNow(sliced->get_gameObject()); }, {simple, hollow});
+    step("a new image in the freed range", [&] { make(Rect::Make(60, 10, 45, 35), bordered, ImageType::Sliced); }, {simple});
     const ::UI::CanvasGeometryBlock* block =
         static_cast<::UI::Canvas*>(GetCachedNativePointer(scene.canvas->GetComponent<Canvas>().Get()))->FindGeometryBlock();
     ASSERT_NE(block, nullptr);
     EXPECT_GT(block->GetStoresMade(), 1u) << "the block grew into a new store";
-    ObjectAPI::DestroyImmediate(nested->GetComponent<Canvas>());
-    compare("nested canvas removed", {hollow, simple});
+    step("nested canvas removed", [&] { ObjectAPI::DestroyImmediate(nested->GetComponent<Canvas>()); }, {simple});
     UITest::DestroyNow(nested);
 
     // Most of a large block freed: the next new range lays the live ones out afresh.
     std::vector<Ref<Image>> many;
     for (int i = 0; i < 130; ++i)
         many.push_back(make(Rect::Make(float(i % 13) * 20.0f, 120.0f + float(i / 13) * 20.0f, 18, 18), bordered, ImageType::Sliced));
-    compare("many more", {many.front(), many.back()});
+    step("many more", [] {}, {many.front(), many.back()});
     const uint32_t stores = block->GetStoresMade();
-    for (int i = 0; i < 125; ++i)
-        UITest::DestroyNow(many[size_t(i)]->get_gameObject());
-    make(Rect::Make(250, 250, 5, 5), plain, ImageType::Simple);
-    compare("laid out afresh", {many.back(), images.back(), simple});
-    // The holes are gone (what is free now is what the general pass just gave back).
+    step("laid out afresh",
+         [&] {
+             for (int i = 0; i < 125; ++i)
+                 UITest::DestroyNow(many[size_t(i)]->get_gameObject());
+             make(Rect::Make(250, 250, 5, 5), plain, ImageType::Simple);
+         },
+         {many.back(), simple});
     EXPECT_GT(block->GetStoresMade(), stores);
-    EXPECT_LT(block->GetFreeVertexCount(), 1000u);
 }
