@@ -569,6 +569,11 @@ void CanvasRenderer::SetBlockSubMesh(const CanvasGeometryRange& range)
     m_BlockSubMesh.vertexCount = range.vertexCount;
 }
 
+Canvas* CanvasRenderer::GetGeometryBlockCanvas() const
+{
+    return m_Block != nullptr ? &m_Block->GetOwner() : nullptr;
+}
+
 void CanvasRenderer::OnGeometryBlockStoreChanged(int32_t rangeIndex)
 {
     if (m_Block == nullptr)

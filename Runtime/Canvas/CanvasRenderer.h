@@ -139,6 +139,8 @@ public:
     // Its block laid its range out in a new store.
     void OnGeometryBlockStoreChanged(int32_t range);
     bool IsInGeometryBlock() const { return m_Block != nullptr; }
+    // The canvas whose block the renderer draws from (null: none).
+    Canvas* GetGeometryBlockCanvas() const;
     // Whether SetQuadsInBlock uses blocks at all (on by default; tests compare both ways).
     static void SetGeometryBlocksEnabled(bool enabled);
     static bool GetGeometryBlocksEnabled();

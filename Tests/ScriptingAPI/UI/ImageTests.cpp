@@ -609,9 +609,14 @@ std::vector<uint8_t> CanvasDrawBytes(const Ref<GameObject>& canvasObject)
     return bytes;
 }
 
+const ::UI::CanvasRenderer& NativeRenderer(const Ref<Graphic>& graphic)
+{
+    return *static_cast<const ::UI::CanvasRenderer*>(GetCachedNativePointer(graphic->get_canvasRenderer().Get()));
+}
+
 bool InBlock(const Ref<Graphic>& graphic)
 {
-    return static_cast<const ::UI::CanvasRenderer*>(GetCachedNativePointer(graphic->get_canvasRenderer().Get()))->IsInGeometryBlock();
+    return NativeRenderer(graphic).IsInGeometryBlock();
 }
 } // namespace
 
@@ -677,6 +682,11 @@ TEST(UIImage, CanvasGeometryBlockDrawsWhatTheGeneralPathDraws)
         {
             markAll();
             passes.push_back(draws());
+            // A renderer draws only from the block of the canvas it is drawn in.
+            for (const Ref<Image>& image : images)
+                if (image != nullptr && InBlock(image))
+                    EXPECT_EQ(NativeRenderer(image).GetGeometryBlockCanvas(), NativeRenderer(image).GetCanvas())
+                        << "pass " << pass << ", image " << (std::find(images.begin(), images.end(), image) - images.begin());
         }
         for (const Ref<Image>& image : inBlock)
             EXPECT_TRUE(InBlock(image)) << "image " << (std::find(images.begin(), images.end(), image) - images.begin());
@@ -684,7 +694,9 @@ TEST(UIImage, CanvasGeometryBlockDrawsWhatTheGeneralPathDraws)
         Graphic::SetRebuildInPlace(false);
         ::UI::CanvasRenderer::SetGeometryBlocksEnabled(false);
         markAll();
-        EXPECT_FALSE(InBlock(simple));
+        for (const Ref<Image>& image : images)
+            if (image != nullptr)
+                EXPECT_FALSE(InBlock(image)) << "the general path writes its own geometry";
         const std::vector<std::vector<uint8_t>> general = draws();
         for (size_t pass = 0; pass < passes.size(); ++pass)
             EXPECT_EQ(passes[pass], general) << "pass " << pass << " after the change";
@@ -709,6 +721,14 @@ TEST(UIImage, CanvasGeometryBlockDrawsWhatTheGeneralPathDraws)
     step("enabled again", [&] { sliced->set_enabled(true); }, {simple});
     step("moved to the nested canvas", [&] { UITest::RectOf(hollow->get_gameObject())->SetParent(UITest::RectOf(nested), false); },
          {sliced});
+    // A culled image is not rebuilt: its renderer leaves the block of the canvas it left by itself.
+    step("culled, then moved back",
+         [&] {
+             hollow->get_canvasRenderer()->set_cull(true);
+             UITest::RectOf(hollow->get_gameObject())->SetParent(UITest::RectOf(scene.canvas), false);
+         },
+         {sliced});
+    hollow->get_canvasRenderer()->set_cull(false);
     step("mesh effect added", [&] { last->get_gameObject()->AddComponent<Shadow>(); }, {simple, sliced});
     EXPECT_FALSE(InBlock(last));
     step("legacy mesh path", [&] { tinted->set_legacyMeshPath(true); }, {simple, hollow});
@@ -728,11 +748,12 @@ TEST(UIImage, CanvasGeometryBlockDrawsWhatTheGeneralPathDraws)
         many.push_back(make(Rect::Make(float(i % 13) * 20.0f, 120.0f + float(i / 13) * 20.0f, 18, 18), bordered, ImageType::Sliced));
     step("many more", [] {}, {many.front(), many.back()});
     const uint32_t stores = block->GetStoresMade();
+    // Made general (their ranges freed while the rest stay), then a range of a new size.
     step("laid out afresh",
          [&] {
              for (int i = 0; i < 125; ++i)
-                 UITest::DestroyNow(many[size_t(i)]->get_gameObject());
-             make(Rect::Make(250, 250, 5, 5), plain, ImageType::Simple);
+                 many[size_t(i)]->set_type(ImageType::Tiled);
+             many.back()->set_fillCenter(false);
          },
          {many.back(), simple});
     EXPECT_GT(block->GetStoresMade(), stores);
