@@ -739,7 +739,11 @@ TEST(UIImage, CanvasGeometryBlockDrawsWhatTheGeneralPathDraws)
         static_cast<::UI::Canvas*>(GetCachedNativePointer(scene.canvas->GetComponent<Canvas>().Get()))->FindGeometryBlock();
     ASSERT_NE(block, nullptr);
     EXPECT_GT(block->GetStoresMade(), 1u) << "the block grew into a new store";
-    step("nested canvas removed", [&] { ObjectAPI::DestroyImmediate(nested->GetComponent<Canvas>()); }, {simple});
+    step("moved to the nested canvas again", [&] { UITest::RectOf(simple->get_gameObject())->SetParent(UITest::RectOf(nested), false); },
+         {simple});
+    step("nested canvas removed under an image in its block", [&] { ObjectAPI::DestroyImmediate(nested->GetComponent<Canvas>()); },
+         {simple});
+    UITest::RectOf(simple->get_gameObject())->SetParent(UITest::RectOf(scene.canvas), false);
     UITest::DestroyNow(nested);
 
     // Most of a large block freed: the next new range lays the live ones out afresh.
