@@ -338,8 +338,9 @@ QuadTargets PackedTargets(uint8_t* first)
 
 // Writes the quads' vertices and, unless indices is null, their triangles (0, 1, 2), (2, 3, 0)
 // numbered from base; all and indexed fold the bounds as SetGeometry does.
-void WriteQuads(const CanvasQuad* quads, uint32_t count, const QuadTargets& t, uint16_t* indices, uint16_t base0,
-                MinMaxAABB& all, MinMaxAABB& indexed)
+// Inlined: the bounds stay in registers (read back from memory, they wait on narrower stores).
+inline __attribute__((always_inline)) void WriteQuads(const CanvasQuad* quads, uint32_t count, const QuadTargets& t,
+                                                      uint16_t* indices, uint16_t base0, MinMaxAABB& all, MinMaxAABB& indexed)
 {
     const Vector3f defaultNormal(0.0f, 0.0f, -1.0f);
     const Vector4f defaultTangent(1.0f, 0.0f, 0.0f, -1.0f);

@@ -102,10 +102,8 @@ void GraphicRecords::List(uint32_t slot)
     GraphicRecord& record = table.records[slot - 1];
     if (record.ahead != nullptr)
     {
-        // The object the mark reads (fields and class record lie in an exact image) and its record.
-        const char* object = reinterpret_cast<const char*>(record.ahead);
-        for (size_t at = 0; at < sizeof(Image); at += 64)
-            __builtin_prefetch(object + at);
+        // The lines of the object the mark reads (records stand for exact images) and its record.
+        Image::PrefetchForMark(record.ahead);
         if (record.aheadSlot - 1 < table.records.size())
             __builtin_prefetch(&table.records[record.aheadSlot - 1], 1);
     }
