@@ -113,16 +113,7 @@ void CanvasGeometryBlock::WriteQuadIndices(const Range& range)
     uint16_t* indices = reinterpret_cast<uint16_t*>(m_Geometry->m_IndexBuffer.data()) + range.firstIndex;
     const uint32_t quads = range.vertexCount / 4;
     for (uint32_t q = 0; q < quads; ++q)
-    {
-        const uint16_t base = uint16_t(range.firstVertex + q * 4);
-        uint16_t* triangles = indices + size_t(q) * 6;
-        triangles[0] = base;
-        triangles[1] = uint16_t(base + 1);
-        triangles[2] = uint16_t(base + 2);
-        triangles[3] = uint16_t(base + 2);
-        triangles[4] = uint16_t(base + 3);
-        triangles[5] = base;
-    }
+        WriteQuadTriangles(indices + size_t(q) * 6, uint16_t(range.firstVertex + q * 4));
 }
 
 int32_t CanvasGeometryBlock::Acquire(CanvasRenderer& owner, uint32_t quadCount)

@@ -21,6 +21,17 @@ namespace UI
 class Canvas;
 class CanvasRenderer;
 
+// A quad's two triangles, (0, 1, 2) and (2, 3, 0) from its first vertex (16 bits wrap).
+inline void WriteQuadTriangles(uint16_t* triangles, uint16_t base)
+{
+    triangles[0] = base;
+    triangles[1] = uint16_t(base + 1);
+    triangles[2] = uint16_t(base + 2);
+    triangles[3] = uint16_t(base + 2);
+    triangles[4] = uint16_t(base + 3);
+    triangles[5] = base;
+}
+
 // A renderer's vertices and indices in a block.
 struct CanvasGeometryRange
 {

@@ -236,15 +236,12 @@ VertexData& CanvasRenderer::PrepareVertices(SharedMeshData& geometry, uint32_t n
     return data;
 }
 
-void CanvasRenderer::FinishGeometry(SharedMeshData& geometry, const SubMesh& sub, const MinMaxAABB& all, uint32_t n)
+void CanvasRenderer::StoreOneSubMesh(SharedMeshData& geometry, const SubMesh& sub)
 {
     if (geometry.m_SubMeshes.size() == 1)
         geometry.m_SubMeshes[0] = sub;
     else
         geometry.m_SubMeshes.assign(1, sub);
-    const AABB bounds = n > 0 && all.IsValid() ? MinMaxToAABB(all) : AABB(Vector3f(0, 0, 0), Vector3f(0, 0, 0));
-    m_LocalBounds.min = bounds.GetMin();
-    m_LocalBounds.max = bounds.GetMax();
     if (m_SubMeshes.size() == 1)
         m_SubMeshes[0] = sub;
     else
@@ -252,6 +249,14 @@ void CanvasRenderer::FinishGeometry(SharedMeshData& geometry, const SubMesh& sub
         m_SubMeshes.clear();
         m_SubMeshes.push_back(sub);
     }
+}
+
+void CanvasRenderer::FinishGeometry(SharedMeshData& geometry, const SubMesh& sub, const MinMaxAABB& all, uint32_t n)
+{
+    StoreOneSubMesh(geometry, sub);
+    const AABB bounds = n > 0 && all.IsValid() ? MinMaxToAABB(all) : AABB(Vector3f(0, 0, 0), Vector3f(0, 0, 0));
+    m_LocalBounds.min = bounds.GetMin();
+    m_LocalBounds.max = bounds.GetMax();
     MarkDirty(kDirtyRebatch | kDirtyMesh | kDirtyLocalBounds | kDirtyCanvasBounds);
 }
 
@@ -407,16 +412,7 @@ inline __attribute__((always_inline)) void WriteQuads(const CanvasQuad* quads, u
         indexedMinY = lower(lower(lower(lower(lower(lower(indexedMinY, y0), y1), y1), y1), y0), y0);
         indexedMaxY = higher(higher(higher(higher(higher(higher(indexedMaxY, y0), y1), y1), y1), y0), y0);
         if (indices != nullptr)
-        {
-            const uint16_t base = uint16_t(base0 + q * 4);
-            uint16_t* triangles = indices + q * 6;
-            triangles[0] = base;
-            triangles[1] = uint16_t(base + 1);
-            triangles[2] = uint16_t(base + 2);
-            triangles[3] = uint16_t(base + 2);
-            triangles[4] = uint16_t(base + 3);
-            triangles[5] = base;
-        }
+            WriteQuadTriangles(indices + q * 6, uint16_t(base0 + q * 4));
     }
     all.m_Min = Vector3f(allMinX, allMinY, lower(all.m_Min.z, 0.0f));
     all.m_Max = Vector3f(allMaxX, allMaxY, higher(all.m_Max.z, 0.0f));
@@ -618,18 +614,8 @@ void CanvasRenderer::MoveOutOfGeometryBlock()
     SubMesh sub = kept;
     sub.firstByte = 0;
     sub.firstVertex = 0;
-    if (geometry.m_SubMeshes.size() == 1)
-        geometry.m_SubMeshes[0] = sub;
-    else
-        geometry.m_SubMeshes.assign(1, sub);
+    StoreOneSubMesh(geometry, sub);
     m_LocalBounds = bounds;
-    if (m_SubMeshes.size() == 1)
-        m_SubMeshes[0] = sub;
-    else
-    {
-        m_SubMeshes.clear();
-        m_SubMeshes.push_back(sub);
-    }
     MarkDirty(kDirtyRebatch | kDirtyMesh | kDirtyLocalBounds | kDirtyCanvasBounds);
 }
 

@@ -192,6 +192,8 @@ private:
     SharedMeshData* TakeWritableGeometry();
     // The writable geometry's vertex buffer for n vertices of the channels, in the default formats.
     VertexData& PrepareVertices(SharedMeshData& geometry, uint32_t n, uint32_t channels);
+    // The one sub-mesh of the renderer's own geometry, in it and in the renderer's list.
+    void StoreOneSubMesh(SharedMeshData& geometry, const SubMesh& sub);
     // Stores the one sub-mesh and the local bounds, and marks the mesh changed.
     void FinishGeometry(SharedMeshData& geometry, const SubMesh& sub, const MinMaxAABB& all, uint32_t n);
     void MarkCanvasOrderUpwards(Canvas* canvas);
