@@ -326,6 +326,36 @@ void BM_RebuildDirtyImages(benchmark::State& state)
 }
 BENCHMARK(BM_RebuildDirtyImages)->Arg(0)->Arg(1)->ArgName("sliced")->Unit(benchmark::kMicrosecond);
 
+// The two halves of the above apart: the marks alone (each image's first mark of a frame; the pass
+// that clears them runs untimed), and the pass alone over images already marked.
+void BM_MarkDirtyImages(benchmark::State& state)
+{
+    ImageScene scene(state.range(0) != 0);
+    for (auto _ : state)
+    {
+        for (const Ref<Image>& image : scene.images)
+            image->MarkVerticesDirty();
+        state.PauseTiming();
+        CanvasRebuildQueue::RunRebuildPass();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_MarkDirtyImages)->Arg(0)->Arg(1)->ArgName("sliced")->Unit(benchmark::kMicrosecond);
+
+void BM_RebuildPassMarkedImages(benchmark::State& state)
+{
+    ImageScene scene(state.range(0) != 0);
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        for (const Ref<Image>& image : scene.images)
+            image->MarkVerticesDirty();
+        state.ResumeTiming();
+        CanvasRebuildQueue::RunRebuildPass();
+    }
+}
+BENCHMARK(BM_RebuildPassMarkedImages)->Arg(0)->Arg(1)->ArgName("sliced")->Unit(benchmark::kMicrosecond);
+
 // A pass with nothing dirty over the same 2,000 images.
 void BM_RebuildPassNothingDirty(benchmark::State& state)
 {

@@ -1,6 +1,7 @@
 #include "Runtime/Canvas/Canvas.h"
 
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Canvas/CanvasGeometryBlock.h"
 #include "Runtime/Canvas/CanvasGroup.h"
 #include "Runtime/Canvas/CanvasRenderer.h"
 #include "Runtime/Core/CallbackArray.h"
@@ -96,7 +97,27 @@ Canvas::Canvas(int memLabel)
 
 Canvas::~Canvas()
 {
+    DestroyGeometryBlock();
     ReleaseBatches();
+}
+
+CanvasGeometryBlock* Canvas::GetGeometryBlock()
+{
+    if (m_GeometryBlock == nullptr && !m_GeometryBlockClosed)
+        m_GeometryBlock = ZORVO_NEW(CanvasGeometryBlock, kMemRenderer)(*this);
+    return m_GeometryBlock;
+}
+
+void Canvas::DestroyGeometryBlock()
+{
+    m_GeometryBlockClosed = true;
+    if (m_GeometryBlock == nullptr)
+        return;
+    // Its renderers move to stores of their own first; a build in flight may still read it.
+    CompleteJobs();
+    CanvasGeometryBlock* block = m_GeometryBlock;
+    m_GeometryBlock = nullptr;
+    ZORVO_DELETE(block, kMemRenderer);
 }
 
 namespace
@@ -365,6 +386,7 @@ static void ForgetCanvasInHierarchy(Transform& t, const Canvas& canvas)
 void Canvas::CleanupBeforeDestroy()
 {
     Super::CleanupBeforeDestroy();
+    DestroyGeometryBlock();
     if (Transform* t = GetTransform())
         ForgetCanvasInHierarchy(*t, *this);
     if (gCanvasManager != nullptr)

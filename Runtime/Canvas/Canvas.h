@@ -24,6 +24,7 @@ class MaterialPropertyBlock;
 namespace UI
 {
 class CanvasRenderer;
+class CanvasGeometryBlock;
 class RectTransform;
 
 enum RenderMode
@@ -122,6 +123,10 @@ public:
     void ScheduleBuild(float alpha);
     void CompleteJobs();
     bool IsBuildInFlight() const { return m_Build != nullptr; }
+    // The store of its renderers' plain quads (made on first use; null once the canvas is being
+    // destroyed), and the one it has now.
+    CanvasGeometryBlock* GetGeometryBlock();
+    CanvasGeometryBlock* FindGeometryBlock() const { return m_GeometryBlock; }
 
     // Drawing of overlay canvases straight through the graphics device.
     void DrawOverlay();
@@ -177,6 +182,9 @@ private:
     class IndexBuffer* m_IndexBuffer = nullptr;
     Matrix4x4f m_OverlayMatrix;
     std::vector<MaterialPropertyBlock*> m_BatchProperties;
+    CanvasGeometryBlock* m_GeometryBlock = nullptr;
+    bool m_GeometryBlockClosed = false;
+    void DestroyGeometryBlock();
     struct CanvasBuild* m_Build = nullptr;      // the build in flight, else null
     struct CanvasBuild* m_BuildStore = nullptr; // kept between builds
     JobFence m_BatchFence;

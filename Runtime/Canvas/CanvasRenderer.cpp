@@ -1,6 +1,7 @@
 #include "Runtime/Canvas/CanvasRenderer.h"
 
 #include "Runtime/Canvas/Canvas.h"
+#include "Runtime/Canvas/CanvasGeometryBlock.h"
 #include "Runtime/Canvas/CanvasGroup.h"
 #include "Runtime/Mesh/Mesh.h"
 #include "Runtime/Shaders/Material.h"
@@ -46,6 +47,7 @@ CanvasRenderer::CanvasRenderer(int memLabel)
 
 CanvasRenderer::~CanvasRenderer()
 {
+    LeaveGeometryBlock();
     if (m_Geometry != nullptr)
         m_Geometry->Release(kMemVertexData);
     if (m_SpareGeometry != nullptr)
@@ -181,6 +183,7 @@ void CanvasRenderer::SetTexture(int textureID, bool alphaTexture)
 
 void CanvasRenderer::SetMesh(Mesh* mesh)
 {
+    LeaveGeometryBlock();
     if (m_Geometry != nullptr)
         m_Geometry->Release(kMemVertexData);
     m_Geometry = nullptr;
@@ -200,6 +203,8 @@ void CanvasRenderer::SetMesh(Mesh* mesh)
 
 SharedMeshData* CanvasRenderer::TakeWritableGeometry()
 {
+    // The block's store is never the renderer's own to write.
+    LeaveGeometryBlock();
     // The canvas's items hold the geometry they were last given; a block held by the renderer alone
     // is written in place, else the spare is, else a fresh one.
     if (m_Geometry != nullptr && m_Geometry->RefCount() == 1)
@@ -231,15 +236,12 @@ VertexData& CanvasRenderer::PrepareVertices(SharedMeshData& geometry, uint32_t n
     return data;
 }
 
-void CanvasRenderer::FinishGeometry(SharedMeshData& geometry, const SubMesh& sub, const MinMaxAABB& all, uint32_t n)
+void CanvasRenderer::StoreOneSubMesh(SharedMeshData& geometry, const SubMesh& sub)
 {
     if (geometry.m_SubMeshes.size() == 1)
         geometry.m_SubMeshes[0] = sub;
     else
         geometry.m_SubMeshes.assign(1, sub);
-    const AABB bounds = n > 0 && all.IsValid() ? MinMaxToAABB(all) : AABB(Vector3f(0, 0, 0), Vector3f(0, 0, 0));
-    m_LocalBounds.min = bounds.GetMin();
-    m_LocalBounds.max = bounds.GetMax();
     if (m_SubMeshes.size() == 1)
         m_SubMeshes[0] = sub;
     else
@@ -247,6 +249,14 @@ void CanvasRenderer::FinishGeometry(SharedMeshData& geometry, const SubMesh& sub
         m_SubMeshes.clear();
         m_SubMeshes.push_back(sub);
     }
+}
+
+void CanvasRenderer::FinishGeometry(SharedMeshData& geometry, const SubMesh& sub, const MinMaxAABB& all, uint32_t n)
+{
+    StoreOneSubMesh(geometry, sub);
+    const AABB bounds = n > 0 && all.IsValid() ? MinMaxToAABB(all) : AABB(Vector3f(0, 0, 0), Vector3f(0, 0, 0));
+    m_LocalBounds.min = bounds.GetMin();
+    m_LocalBounds.max = bounds.GetMax();
     MarkDirty(kDirtyRebatch | kDirtyMesh | kDirtyLocalBounds | kDirtyCanvasBounds);
 }
 
@@ -309,38 +319,34 @@ void CanvasRenderer::SetGeometry(const CanvasGeometryInput& input)
     FinishGeometry(geometry, sub, all, n);
 }
 
-void CanvasRenderer::SetQuads(const CanvasQuad* quads, uint32_t count)
+namespace
 {
-    if (count == 0)
-    {
-        SetGeometry(CanvasGeometryInput{});
-        return;
-    }
-    SharedMeshData& geometry = *TakeWritableGeometry();
-    const uint32_t n = count * 4;
-    const uint32_t channels = (1u << kShaderChannelVertex) | (1u << kShaderChannelNormal) | (1u << kShaderChannelColor) |
-                              (1u << kShaderChannelTexCoord0) | (1u << kShaderChannelTexCoord1) | (1u << kShaderChannelTangent);
-    VertexData& data = PrepareVertices(geometry, n, channels);
-    // Every channel is present (PrepareVertices laid them out): ChannelAt's address, worked out here.
-    uint8_t* const block = data.GetDataPtr();
-    auto channelAt = [&data, block](int channel) {
-        const ChannelInfo& info = data.GetChannel(channel);
-        return block + data.GetStream(info.stream).offset + info.offset;
-    };
-    const uint32_t stride = data.GetStream(data.GetChannel(kShaderChannelVertex).stream).stride;
-    uint8_t* position = channelAt(kShaderChannelVertex);
-    uint8_t* normal = channelAt(kShaderChannelNormal);
-    uint8_t* colour = channelAt(kShaderChannelColor);
-    uint8_t* uv0 = channelAt(kShaderChannelTexCoord0);
-    uint8_t* uv1 = channelAt(kShaderChannelTexCoord1);
-    uint8_t* tangent = channelAt(kShaderChannelTangent);
-    // The default single-stream layout is the UI vertex's own: positions, normals, colours, two
-    // texture coordinates and tangents, 60 bytes a vertex.
-    constexpr uint32_t kPackedStride = 60;
-    const bool packed = stride == kPackedStride && normal == position + 12 && colour == position + 24 && uv0 == position + 28 &&
-                        uv1 == position + 36 && tangent == position + 44;
-    geometry.m_IndexBuffer.resize(size_t(count) * 12);
-    uint16_t* indices = reinterpret_cast<uint16_t*>(geometry.m_IndexBuffer.data());
+constexpr uint32_t kQuadChannels = (1u << kShaderChannelVertex) | (1u << kShaderChannelNormal) | (1u << kShaderChannelColor) |
+                                   (1u << kShaderChannelTexCoord0) | (1u << kShaderChannelTexCoord1) |
+                                   (1u << kShaderChannelTangent);
+// The default single-stream layout is the UI vertex's own: positions, normals, colours, two
+// texture coordinates and tangents, 60 bytes a vertex.
+constexpr uint32_t kPackedStride = 60;
+
+// Where the quads' vertices go: each channel's first byte and the stride.
+struct QuadTargets
+{
+    uint8_t *position, *normal, *colour, *uv0, *uv1, *tangent;
+    uint32_t stride;
+    bool packed;
+};
+
+QuadTargets PackedTargets(uint8_t* first)
+{
+    return QuadTargets{first, first + 12, first + 24, first + 28, first + 36, first + 44, kPackedStride, true};
+}
+
+// Writes the quads' vertices and, unless indices is null, their triangles (0, 1, 2), (2, 3, 0)
+// numbered from base; all and indexed fold the bounds as SetGeometry does.
+// Inlined: the bounds stay in registers (read back from memory, they wait on narrower stores).
+inline __attribute__((always_inline)) void WriteQuads(const CanvasQuad* quads, uint32_t count, const QuadTargets& t,
+                                                      uint16_t* indices, uint16_t base0, MinMaxAABB& all, MinMaxAABB& indexed)
+{
     const Vector3f defaultNormal(0.0f, 0.0f, -1.0f);
     const Vector4f defaultTangent(1.0f, 0.0f, 0.0f, -1.0f);
     const Vector2f zero(0.0f, 0.0f);
@@ -349,10 +355,10 @@ void CanvasRenderer::SetQuads(const CanvasQuad* quads, uint32_t count)
     // kept depends on the order). Every z is 0, so only x and y are folded.
     auto lower = [](float m, float p) { return m < p ? m : p; };
     auto higher = [](float m, float p) { return m > p ? m : p; };
-    MinMaxAABB all, indexed;
     float allMinX = all.m_Min.x, allMinY = all.m_Min.y, allMaxX = all.m_Max.x, allMaxY = all.m_Max.y;
     float indexedMinX = indexed.m_Min.x, indexedMinY = indexed.m_Min.y;
     float indexedMaxX = indexed.m_Max.x, indexedMaxY = indexed.m_Max.y;
+    const uint32_t stride = t.stride;
     for (uint32_t q = 0; q < count; ++q)
     {
         const CanvasQuad& quad = quads[q];
@@ -362,10 +368,10 @@ void CanvasRenderer::SetQuads(const CanvasQuad* quads, uint32_t count)
         const float us[4] = {quad.uvMin.x, quad.uvMin.x, quad.uvMax.x, quad.uvMax.x};
         const float vs[4] = {quad.uvMin.y, quad.uvMax.y, quad.uvMax.y, quad.uvMin.y};
         const float z = 0.0f;
-        if (packed)
+        if (t.packed)
         {
             // One vertex after the other at fixed offsets (the constants become immediate stores).
-            uint8_t* out = position + size_t(q) * 4 * kPackedStride;
+            uint8_t* out = t.position + size_t(q) * 4 * kPackedStride;
             for (int k = 0; k < 4; ++k, out += kPackedStride)
             {
                 std::memcpy(out + 0, &xs[k], sizeof(float));
@@ -384,15 +390,15 @@ void CanvasRenderer::SetQuads(const CanvasQuad* quads, uint32_t count)
             for (int k = 0; k < 4; ++k)
             {
                 const size_t at = size_t(q * 4 + uint32_t(k)) * stride;
-                std::memcpy(position + at, &xs[k], sizeof(float));
-                std::memcpy(position + at + 4, &ys[k], sizeof(float));
-                std::memcpy(position + at + 8, &z, sizeof(float));
-                std::memcpy(normal + at, &defaultNormal, sizeof(Vector3f));
-                std::memcpy(colour + at, &quad.color, sizeof(ColorRGBA32));
-                std::memcpy(uv0 + at, &us[k], sizeof(float));
-                std::memcpy(uv0 + at + 4, &vs[k], sizeof(float));
-                std::memcpy(uv1 + at, &zero, sizeof(Vector2f));
-                std::memcpy(tangent + at, &defaultTangent, sizeof(Vector4f));
+                std::memcpy(t.position + at, &xs[k], sizeof(float));
+                std::memcpy(t.position + at + 4, &ys[k], sizeof(float));
+                std::memcpy(t.position + at + 8, &z, sizeof(float));
+                std::memcpy(t.normal + at, &defaultNormal, sizeof(Vector3f));
+                std::memcpy(t.colour + at, &quad.color, sizeof(ColorRGBA32));
+                std::memcpy(t.uv0 + at, &us[k], sizeof(float));
+                std::memcpy(t.uv0 + at + 4, &vs[k], sizeof(float));
+                std::memcpy(t.uv1 + at, &zero, sizeof(Vector2f));
+                std::memcpy(t.tangent + at, &defaultTangent, sizeof(Vector4f));
             }
         }
         // The vertices in order: x0 x0 x1 x1, y0 y1 y1 y0.
@@ -405,25 +411,212 @@ void CanvasRenderer::SetQuads(const CanvasQuad* quads, uint32_t count)
         indexedMaxX = higher(higher(higher(higher(higher(higher(indexedMaxX, x0), x0), x1), x1), x1), x0);
         indexedMinY = lower(lower(lower(lower(lower(lower(indexedMinY, y0), y1), y1), y1), y0), y0);
         indexedMaxY = higher(higher(higher(higher(higher(higher(indexedMaxY, y0), y1), y1), y1), y0), y0);
-        const uint16_t base = uint16_t(q * 4);
-        uint16_t* triangles = indices + q * 6;
-        triangles[0] = base;
-        triangles[1] = uint16_t(base + 1);
-        triangles[2] = uint16_t(base + 2);
-        triangles[3] = uint16_t(base + 2);
-        triangles[4] = uint16_t(base + 3);
-        triangles[5] = base;
+        if (indices != nullptr)
+            WriteQuadTriangles(indices + q * 6, uint16_t(base0 + q * 4));
     }
     all.m_Min = Vector3f(allMinX, allMinY, lower(all.m_Min.z, 0.0f));
     all.m_Max = Vector3f(allMaxX, allMaxY, higher(all.m_Max.z, 0.0f));
     indexed.m_Min = Vector3f(indexedMinX, indexedMinY, lower(indexed.m_Min.z, 0.0f));
     indexed.m_Max = Vector3f(indexedMaxX, indexedMaxY, higher(indexed.m_Max.z, 0.0f));
+}
+
+bool gGeometryBlocksEnabled = true;
+} // namespace
+
+void CanvasRenderer::SetGeometryBlocksEnabled(bool enabled)
+{
+    gGeometryBlocksEnabled = enabled;
+}
+
+bool CanvasRenderer::GetGeometryBlocksEnabled()
+{
+    return gGeometryBlocksEnabled;
+}
+
+void CanvasRenderer::SetQuads(const CanvasQuad* quads, uint32_t count)
+{
+    if (count == 0)
+    {
+        SetGeometry(CanvasGeometryInput{});
+        return;
+    }
+    SharedMeshData& geometry = *TakeWritableGeometry();
+    const uint32_t n = count * 4;
+    VertexData& data = PrepareVertices(geometry, n, kQuadChannels);
+    // Every channel is present (PrepareVertices laid them out): ChannelAt's address, worked out here.
+    uint8_t* const block = data.GetDataPtr();
+    auto channelAt = [&data, block](int channel) {
+        const ChannelInfo& info = data.GetChannel(channel);
+        return block + data.GetStream(info.stream).offset + info.offset;
+    };
+    QuadTargets targets{channelAt(kShaderChannelVertex), channelAt(kShaderChannelNormal), channelAt(kShaderChannelColor),
+                        channelAt(kShaderChannelTexCoord0), channelAt(kShaderChannelTexCoord1), channelAt(kShaderChannelTangent),
+                        data.GetStream(data.GetChannel(kShaderChannelVertex).stream).stride, false};
+    const uint8_t* p = targets.position;
+    targets.packed = targets.stride == kPackedStride && targets.normal == p + 12 && targets.colour == p + 24 &&
+                     targets.uv0 == p + 28 && targets.uv1 == p + 36 && targets.tangent == p + 44;
+    geometry.m_IndexBuffer.resize(size_t(count) * 12);
+    MinMaxAABB all, indexed;
+    WriteQuads(quads, count, targets, reinterpret_cast<uint16_t*>(geometry.m_IndexBuffer.data()), 0, all, indexed);
     SubMesh sub;
     sub.indexCount = count * 6;
     sub.firstVertex = 0;
     sub.vertexCount = n;
     sub.localAABB = MinMaxToAABB(indexed);
     FinishGeometry(geometry, sub, all, n);
+}
+
+void CanvasRenderer::LeaveGeometryBlock()
+{
+    if (m_Block == nullptr)
+        return;
+    if (m_BlockRange >= 0)
+        m_Block->Free(m_BlockRange);
+    m_Block = nullptr;
+    m_BlockRange = -1;
+    if (m_Geometry != nullptr)
+        m_Geometry->Release(kMemVertexData);
+    m_Geometry = nullptr;
+}
+
+bool CanvasRenderer::SetQuadsInBlock(const CanvasQuad* quads, uint32_t count)
+{
+    Canvas* canvas = m_Canvas;
+    const uint32_t n = count * 4;
+    CanvasGeometryBlock* block = m_Block;
+    // Its range as it stands, in the block of the canvas it is drawn in: no more to check.
+    if (block == nullptr || canvas == nullptr || &block->GetOwner() != canvas || m_BlockSubMesh.vertexCount != n ||
+        !gGeometryBlocksEnabled)
+    {
+        // The block is its canvas's: the renderer enters it only while its items are that canvas's
+        // (it leaves when it is linked into another one).
+        if (!gGeometryBlocksEnabled || count == 0 || canvas == nullptr || !m_MainLink.IsAttached() ||
+            m_MainLink.data != &canvas->GetCanvasData() || (m_PopLink.IsAttached() && m_PopLink.data != m_MainLink.data))
+            return false;
+        block = canvas->GetGeometryBlock();
+        if (block == nullptr)
+            return false;
+        if (!TakeBlockRange(*block, count))
+            return false;
+    }
+    // The canvas's build may be reading the block.
+    if (canvas->IsBuildInFlight())
+        canvas->CompleteJobs();
+    SharedMeshData* store = block->GetGeometry();
+    if (m_Geometry != store)
+    {
+        store->Retain();
+        if (m_Geometry != nullptr)
+            m_Geometry->Release(kMemVertexData);
+        m_Geometry = store;
+    }
+    MinMaxAABB all, indexed;
+    // The range's triangles are the block's (written when the range was made).
+    WriteQuads(quads, count, PackedTargets(block->VerticesAt(m_BlockSubMesh.firstVertex)), nullptr, 0, all, indexed);
+    m_BlockSubMesh.localAABB = MinMaxToAABB(indexed);
+    const AABB bounds = all.IsValid() ? MinMaxToAABB(all) : AABB(Vector3f(0, 0, 0), Vector3f(0, 0, 0));
+    m_LocalBounds.min = bounds.GetMin();
+    m_LocalBounds.max = bounds.GetMax();
+    MarkDirty(kDirtyRebatch | kDirtyMesh | kDirtyLocalBounds | kDirtyCanvasBounds);
+    return true;
+}
+
+bool CanvasRenderer::TakeBlockRange(CanvasGeometryBlock& block, uint32_t count)
+{
+    if (m_Block == &block)
+    {
+        // Given back first: a range of the new size may be this one's neighbour's.
+        block.Free(m_BlockRange);
+        m_BlockRange = -1;
+    }
+    // The canvas's build may be reading the block, which a new range may lay out afresh.
+    if (block.GetOwner().IsBuildInFlight())
+        block.GetOwner().CompleteJobs();
+    const int32_t range = block.Acquire(*this, count);
+    if (range < 0)
+    {
+        // Drawn from a store of its own instead (the old range, if any, is given back).
+        LeaveGeometryBlock();
+        return false;
+    }
+    if (m_Block != &block)
+    {
+        LeaveGeometryBlock();
+        // The renderer's own store waits as the spare for a later write of its own.
+        if (m_Geometry != nullptr)
+        {
+            if (m_SpareGeometry == nullptr)
+                m_SpareGeometry = m_Geometry;
+            else
+                m_Geometry->Release(kMemVertexData);
+            m_Geometry = nullptr;
+        }
+    }
+    m_Block = &block;
+    m_BlockRange = range;
+    SetBlockSubMesh(block.GetRange(range));
+    return true;
+}
+
+void CanvasRenderer::SetBlockSubMesh(const CanvasGeometryRange& range)
+{
+    m_BlockSubMesh.firstByte = range.firstIndex * 2;
+    m_BlockSubMesh.indexCount = range.indexCount;
+    m_BlockSubMesh.firstVertex = range.firstVertex;
+    m_BlockSubMesh.vertexCount = range.vertexCount;
+}
+
+Canvas* CanvasRenderer::GetGeometryBlockCanvas() const
+{
+    return m_Block != nullptr ? &m_Block->GetOwner() : nullptr;
+}
+
+void CanvasRenderer::OnGeometryBlockStoreChanged(int32_t rangeIndex)
+{
+    if (m_Block == nullptr)
+        return;
+    m_BlockRange = rangeIndex;
+    SharedMeshData* store = m_Block->GetGeometry();
+    if (m_Geometry != store)
+    {
+        store->Retain();
+        if (m_Geometry != nullptr)
+            m_Geometry->Release(kMemVertexData);
+        m_Geometry = store;
+    }
+    SetBlockSubMesh(m_Block->GetRange(rangeIndex));
+    MarkDirty(kDirtyRebatch | kDirtyMesh);
+}
+
+void CanvasRenderer::MoveOutOfGeometryBlock()
+{
+    if (m_Block == nullptr)
+        return;
+    // The same bytes SetQuads would have written: the range's vertices, its triangles numbered from 0.
+    const CanvasGeometryBlock::Range range = m_Block->GetRange(m_BlockRange);
+    SharedMeshData* block = m_Geometry;
+    block->Retain();
+    LeaveGeometryBlock();
+    const SubMesh kept = m_BlockSubMesh;
+    const MinMaxBounds bounds = m_LocalBounds;
+    SharedMeshData& geometry = *TakeWritableGeometry();
+    const uint32_t n = range.vertexCount;
+    VertexData& data = PrepareVertices(geometry, n, kQuadChannels);
+    geometry.m_IndexBuffer.resize(size_t(range.indexCount) * 2);
+    const uint8_t* from = block->m_VertexData.GetDataPtr() + size_t(range.firstVertex) * kPackedStride;
+    if (data.GetStream(0).stride == kPackedStride && data.GetDataPtr() != nullptr)
+        std::memcpy(data.GetDataPtr(), from, size_t(n) * kPackedStride);
+    const uint16_t* sourceIndices = reinterpret_cast<const uint16_t*>(block->m_IndexBuffer.data()) + range.firstIndex;
+    uint16_t* indices = reinterpret_cast<uint16_t*>(geometry.m_IndexBuffer.data());
+    for (uint32_t i = 0; i < range.indexCount; ++i)
+        indices[i] = uint16_t(sourceIndices[i] - uint16_t(range.firstVertex));
+    block->Release(kMemVertexData);
+    SubMesh sub = kept;
+    sub.firstByte = 0;
+    sub.firstVertex = 0;
+    StoreOneSubMesh(geometry, sub);
+    m_LocalBounds = bounds;
+    MarkDirty(kDirtyRebatch | kDirtyMesh | kDirtyLocalBounds | kDirtyCanvasBounds);
 }
 
 namespace
@@ -451,6 +644,12 @@ void CanvasRenderer::GetGeometryLines(CanvasGeometryLines& lines) const
     const SharedMeshData* geometry = m_Geometry;
     if (geometry == nullptr)
         return;
+    // A block's range is written in order with its neighbours': nothing to ask for early.
+    if (m_Block != nullptr)
+    {
+        lines.rendererSubMeshes = nullptr;
+        return;
+    }
     // Up to the sub-meshes: what a geometry write reads of the block.
     const auto* first = reinterpret_cast<const char*>(geometry);
     lines.block = geometry;
@@ -466,9 +665,8 @@ void CanvasRenderer::PrefetchGeometryLines(const CanvasGeometryLines& lines)
 {
     if (lines.rendererSubMeshes != nullptr)
         __builtin_prefetch(lines.rendererSubMeshes, 1);
-    if (lines.block == nullptr)
-        return;
-    PrefetchLines(lines.block, lines.blockBytes);
+    if (lines.block != nullptr)
+        PrefetchLines(lines.block, lines.blockBytes);
     // The start of the vertices: the hardware follows a block written in order on its own.
     if (lines.vertices != nullptr)
         PrefetchLines(lines.vertices, std::min<uint32_t>(lines.vertexBytes, 256));
@@ -501,6 +699,8 @@ void CanvasRenderer::SetCull(bool cull)
 
 void CanvasRenderer::SetParentCanvas(Canvas* canvas, bool pop)
 {
+    if (m_Block != nullptr && &m_Block->GetOwner() != canvas)
+        MoveOutOfGeometryBlock();
     m_Canvas = canvas;
     if (canvas != nullptr)
         canvas->AddRenderer(pop ? m_PopLink : m_MainLink);
@@ -516,11 +716,12 @@ void CanvasRenderer::UpdateVertexCounts()
     int32_t v = 0, i = 0;
     if (!m_Cull)
     {
-        const size_t n = std::min<size_t>(m_SubMeshes.size(), kMaxCanvasSubMeshes);
+        const CanvasSubMeshes subMeshes = GetSubMeshes();
+        const size_t n = std::min<size_t>(subMeshes.size(), kMaxCanvasSubMeshes);
         for (size_t k = 0; k < n; ++k)
         {
-            v += int32_t(m_SubMeshes[k].vertexCount);
-            i += int32_t(m_SubMeshes[k].indexCount);
+            v += int32_t(subMeshes[k].vertexCount);
+            i += int32_t(subMeshes[k].indexCount);
         }
     }
     if (m_HasPopInstruction)
@@ -553,8 +754,9 @@ void CanvasRenderer::SyncItem(CanvasRendererLink& link, const dynamic_array<int3
         if (mark)
             data.m_Flags |= kCanvasDirtyBatches;
     };
+    const CanvasSubMeshes subMeshes = GetSubMeshes();
     const int32_t usedSubMeshes =
-        int32_t(std::min<size_t>(std::min<size_t>(m_SubMeshes.size(), materials.size()), kMaxCanvasSubMeshes));
+        int32_t(std::min<size_t>(std::min<size_t>(subMeshes.size(), materials.size()), kMaxCanvasSubMeshes));
     if (dirty & kDirtyItemIndex)
     {
         touch(true);
@@ -574,9 +776,9 @@ void CanvasRenderer::SyncItem(CanvasRendererLink& link, const dynamic_array<int3
     {
         touch(true);
         item.SetGeometry(m_Geometry);
-        const size_t n = std::min<size_t>(m_SubMeshes.size(), kMaxCanvasSubMeshes);
+        const size_t n = std::min<size_t>(subMeshes.size(), kMaxCanvasSubMeshes);
         for (size_t k = 0; k < n; ++k)
-            item.subMeshes[k] = m_SubMeshes[k];
+            item.subMeshes[k] = subMeshes[k];
         item.subMeshCount = usedSubMeshes;
     }
     if (dirty & kDirtyLocalBounds)
@@ -696,6 +898,8 @@ void CanvasRenderer::OnTransformChanged(int mask)
         if (CanvasManager* manager = GetCanvasManagerPtr())
             manager->RemoveDirtyRenderer(m_Canvas, this);
         m_Canvas = FindCanvasAbove();
+        if (m_Block != nullptr && &m_Block->GetOwner() != m_Canvas)
+            MoveOutOfGeometryBlock();
         if (m_Canvas != nullptr)
             MarkCanvasOrderUpwards(m_Canvas);
         else if (m_MainLink.IsAttached())

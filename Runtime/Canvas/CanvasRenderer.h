@@ -21,6 +21,8 @@ class VertexData;
 namespace UI
 {
 class Canvas;
+class CanvasGeometryBlock;
+struct CanvasGeometryRange;
 
 enum CanvasRendererDirtyBits
 {
@@ -79,6 +81,18 @@ struct CanvasGeometryLines
     uint32_t indexBytes = 0;
 };
 
+// The sub-meshes a renderer draws: its own list, or the one range of its geometry block.
+struct CanvasSubMeshes
+{
+    const SubMesh* first = nullptr;
+    size_t count = 0;
+    size_t size() const { return count; }
+    bool empty() const { return count == 0; }
+    const SubMesh& operator[](size_t i) const { return first[i]; }
+    const SubMesh* begin() const { return first; }
+    const SubMesh* end() const { return first + count; }
+};
+
 class CanvasRenderer : public Zorvo::Component
 {
     DECLARE_OBJECT_CLASS(CanvasRenderer, Zorvo::Component, ClassID_CanvasRenderer)
@@ -115,6 +129,21 @@ public:
     // The same geometry SetGeometry makes of the quads' vertices and triangles, written into the
     // renderer's buffers in one pass.
     void SetQuads(const CanvasQuad* quads, uint32_t count);
+    // The same geometry written into a range of the canvas's geometry block (see
+    // CanvasGeometryBlock); false, with nothing changed, when the renderer cannot draw from it now
+    // (no quads, not linked into its canvas, the block cannot hold them): SetQuads then.
+    bool SetQuadsInBlock(const CanvasQuad* quads, uint32_t count);
+    // The renderer keeps the geometry it draws in a store of its own (the block goes away, or the
+    // renderer leaves the block's canvas).
+    void MoveOutOfGeometryBlock();
+    // Its block laid its range out in a new store.
+    void OnGeometryBlockStoreChanged(int32_t range);
+    bool IsInGeometryBlock() const { return m_Block != nullptr; }
+    // The canvas whose block the renderer draws from (null: none).
+    Canvas* GetGeometryBlockCanvas() const;
+    // Whether SetQuadsInBlock uses blocks at all (on by default; tests compare both ways).
+    static void SetGeometryBlocksEnabled(bool enabled);
+    static bool GetGeometryBlocksEnabled();
     // A pass that sets the geometry of many renderers asks for what the next ones touch a few
     // renderers ahead: the renderer's own lines, and those of its geometry where it last lay.
     void PrefetchForGeometry() const;
@@ -123,7 +152,10 @@ public:
     void Clear();
     // The geometry last set (null when none), its sub-meshes and local bounds.
     const SharedMeshData* GetGeometry() const { return m_Geometry; }
-    const dynamic_array<SubMesh>& GetSubMeshes() const { return m_SubMeshes; }
+    CanvasSubMeshes GetSubMeshes() const
+    {
+        return m_Block != nullptr ? CanvasSubMeshes{&m_BlockSubMesh, 1} : CanvasSubMeshes{m_SubMeshes.data(), m_SubMeshes.size()};
+    }
     const MinMaxBounds& GetLocalBounds() const { return m_LocalBounds; }
     void SetCull(bool cull);
     bool GetCull() const { return m_Cull; }
@@ -160,9 +192,16 @@ private:
     SharedMeshData* TakeWritableGeometry();
     // The writable geometry's vertex buffer for n vertices of the channels, in the default formats.
     VertexData& PrepareVertices(SharedMeshData& geometry, uint32_t n, uint32_t channels);
+    // The one sub-mesh of the renderer's own geometry, in it and in the renderer's list.
+    void StoreOneSubMesh(SharedMeshData& geometry, const SubMesh& sub);
     // Stores the one sub-mesh and the local bounds, and marks the mesh changed.
     void FinishGeometry(SharedMeshData& geometry, const SubMesh& sub, const MinMaxAABB& all, uint32_t n);
     void MarkCanvasOrderUpwards(Canvas* canvas);
+    // Gives the range back and drops the renderer's reference on the block's store.
+    void LeaveGeometryBlock();
+    // A range of count quads in the block (its old one given back); false: the renderer keeps none.
+    bool TakeBlockRange(CanvasGeometryBlock& block, uint32_t count);
+    void SetBlockSubMesh(const CanvasGeometryRange& range);
 
     // What a geometry write reads and writes first, together: a pass over many renderers touches
     // few of their lines.
@@ -171,7 +210,12 @@ private:
     Canvas* m_Canvas;
     uint16_t m_Dirty;
     bool m_Cull;
+    // The canvas geometry block whose range the geometry is (null: the geometry is the renderer's
+    // own), and that range as the one sub-mesh drawn.
+    CanvasGeometryBlock* m_Block = nullptr;
+    int32_t m_BlockRange = -1;
     MinMaxBounds m_LocalBounds;
+    SubMesh m_BlockSubMesh;
     dynamic_array<SubMesh> m_SubMeshes;
     // The renderer's previous own geometry, written again once nothing else holds it.
     SharedMeshData* m_SpareGeometry;

@@ -100,6 +100,13 @@ void GraphicRecords::List(uint32_t slot)
 {
     RecordTable& table = TheRecordTable();
     GraphicRecord& record = table.records[slot - 1];
+    if (record.ahead != nullptr)
+    {
+        // The lines of the object the mark reads (records stand for exact images) and its record.
+        Image::PrefetchForMark(record.ahead);
+        if (record.aheadSlot - 1 < table.records.size())
+            __builtin_prefetch(&table.records[record.aheadSlot - 1], 1);
+    }
     record.dirty = true;
     if (!record.listed)
     {
@@ -172,10 +179,22 @@ void GraphicRecords::RunPass()
     for (size_t i = 0; i < kAhead && i < table.listed.size(); ++i)
         prefetch(i);
     // A rebuild through a graphic may add records (the vector moves): slots are read afresh.
+    // How far ahead a mark asks for the graphic it expects next.
+    constexpr size_t kMarkAhead = 6;
     for (size_t i = 0; i < table.listed.size(); ++i)
     {
         prefetch(i + kAhead);
         GraphicRecord& record = table.records[table.listed[i] - 1];
+        if (i + kMarkAhead < table.listed.size())
+        {
+            record.aheadSlot = table.listed[i + kMarkAhead];
+            record.ahead = table.records[record.aheadSlot - 1].graphic;
+        }
+        else
+        {
+            record.ahead = nullptr;
+            record.aheadSlot = 0;
+        }
         if (!record.listed)
             continue;
         record.listed = false;
@@ -219,7 +238,9 @@ void GraphicRecords::RunPass()
         static_assert(sizeof(CanvasQuadValues) == sizeof(::UI::CanvasQuad) &&
                           offsetof(CanvasQuadValues, colour) == offsetof(::UI::CanvasQuad, color),
                       "script quads have the native layout");
-        record.renderer->SetQuads(reinterpret_cast<const ::UI::CanvasQuad*>(geometry.Quads()), geometry.QuadCount());
+        const auto* quads = reinterpret_cast<const ::UI::CanvasQuad*>(geometry.Quads());
+        if (!record.renderer->SetQuadsInBlock(quads, geometry.QuadCount()))
+            record.renderer->SetQuads(quads, geometry.QuadCount());
         record.renderer->GetGeometryLines(record.lines);
         record.dirty = false;
         ++table.rebuilds;

@@ -44,6 +44,11 @@ struct GraphicRecord
     bool listed = false;
     // Where the renderer's geometry lay after the last write (prefetched by the next pass).
     ::UI::CanvasGeometryLines lines;
+    // The graphic listed a few places after this one in the last pass, and its slot: marks come
+    // mostly in the same order every frame, so a mark asks for that one's lines early (a hint
+    // only: it may be gone).
+    const Graphic* ahead = nullptr;
+    uint32_t aheadSlot = 0;
 };
 
 class GraphicRecords

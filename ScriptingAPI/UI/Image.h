@@ -100,6 +100,8 @@ class Image : public MaskAwareGraphic, public ISerializationCallbackReceiver, pu
                                float referencePixelsPerUnit, const SpriteInPlace& facts, const Vector4& fractions);
     // The part of the drawing rect a sprite's padding leaves, as fractions of its size.
     static Vector4 PaddingFractions(Vector4 padding, Rect spriteRect);
+    // Asks for the lines of an exact image that a dirty mark through its record reads.
+    static void PrefetchForMark(const Graphic* graphic);
 
 protected:
     bool FillInPlace(InPlaceGeometry& geometry, const InPlaceRead& read) override;

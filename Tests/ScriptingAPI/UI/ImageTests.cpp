@@ -1,5 +1,7 @@
 // Image geometry by type (golden vertices), its setters, layout sizes and the alpha hit test.
 #include "Platform/Managed/Exception.h"
+#include "Runtime/Canvas/Canvas.h"
+#include "Runtime/Canvas/CanvasGeometryBlock.h"
 #include "Runtime/Canvas/CanvasRenderer.h"
 #include "Runtime/Mesh/Mesh.h"
 #include "Runtime/Mono/ScriptingGlue.h"
@@ -17,7 +19,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <vector>
 
@@ -40,7 +44,7 @@ std::vector<Corner> Geometry(const Ref<Image>& image)
     VertexHelper& helper = Graphic::SharedVertexHelper();
     image->OnPopulateMesh(helper);
     std::vector<Corner> corners;
-    UIVertex v{};
+    ZorvoEngine::UIVertex v{};
     for (int32_t i = 0; i < helper.get_vertexCount(); ++i)
     {
         helper.ReadVertex(v, i);
@@ -252,17 +256,40 @@ std::vector<uint8_t> RendererGeometryBytes(const Ref<Graphic>& graphic)
         const auto* p = static_cast<const uint8_t*>(data);
         bytes.insert(bytes.end(), p, p + size);
     };
+    // A renderer drawing from its canvas's geometry block owns the range its one sub-mesh names:
+    // that range, its triangles numbered from its first vertex, are its bytes.
+    const bool inBlock = renderer->IsInGeometryBlock();
+    const SubMesh* blockRange = inBlock && renderer->GetSubMeshes().size() == 1 ? &renderer->GetSubMeshes()[0] : nullptr;
+    EXPECT_EQ(inBlock, blockRange != nullptr);
     if (const SharedMeshData* geometry = renderer->GetGeometry())
     {
         const VertexData& data = geometry->m_VertexData;
-        const uint32_t header[2] = {data.GetVertexCount(), data.GetChannelMask()};
-        append(header, sizeof(header));
-        append(data.GetDataPtr(), data.GetDataSize());
-        append(geometry->m_IndexBuffer.data(), geometry->m_IndexBuffer.size());
+        if (blockRange != nullptr)
+        {
+            const uint32_t header[2] = {blockRange->vertexCount, data.GetChannelMask()};
+            append(header, sizeof(header));
+            const size_t stride = size_t(data.GetStream(0).stride);
+            append(data.GetDataPtr() + blockRange->firstVertex * stride, blockRange->vertexCount * stride);
+            for (uint32_t i = 0; i < blockRange->indexCount; ++i)
+            {
+                uint16_t index;
+                std::memcpy(&index, geometry->m_IndexBuffer.data() + blockRange->firstByte + i * 2, 2);
+                index = uint16_t(index - uint16_t(blockRange->firstVertex));
+                append(&index, 2);
+            }
+        }
+        else
+        {
+            const uint32_t header[2] = {data.GetVertexCount(), data.GetChannelMask()};
+            append(header, sizeof(header));
+            append(data.GetDataPtr(), data.GetDataSize());
+            append(geometry->m_IndexBuffer.data(), geometry->m_IndexBuffer.size());
+        }
     }
     for (const SubMesh& sub : renderer->GetSubMeshes())
     {
-        const uint32_t range[3] = {sub.indexCount, sub.firstVertex, sub.vertexCount};
+        const uint32_t range[4] = {sub.indexCount, sub.firstVertex - (blockRange != nullptr ? blockRange->firstVertex : 0),
+                                   sub.vertexCount, sub.firstByte - (blockRange != nullptr ? blockRange->firstByte : 0)};
         append(range, sizeof(range));
     }
     append(&renderer->GetLocalBounds(), sizeof(MinMaxBounds));
@@ -561,4 +588,177 @@ TEST(UIImage, SwitchToLegacyMeshPathAfterAMarkIsRebuiltTheLegacyWay)
     EXPECT_FALSE(image->VerticesDirty());
     image->set_legacyMeshPath(false);
     EXPECT_EQ(RendererGeometryBytes(image), RebuildBytes(image, false));
+}
+
+namespace
+{
+// What a canvas drew last, as bytes: its draw ranges, batches, vertices and indices.
+std::vector<uint8_t> CanvasDrawBytes(const Ref<GameObject>& canvasObject)
+{
+    auto* canvas = static_cast<::UI::Canvas*>(GetCachedNativePointer(canvasObject->GetComponent<Canvas>().Get()));
+    std::vector<uint8_t> bytes;
+    auto append = [&bytes](const void* data, size_t size) {
+        const auto* p = static_cast<const uint8_t*>(data);
+        bytes.insert(bytes.end(), p, p + size);
+    };
+    const CanvasBatchOutput& out = canvas->GetBatches();
+    append(out.ranges.data(), out.ranges.size() * sizeof(CanvasDrawRange));
+    append(out.batches.data(), out.batches.size() * sizeof(CanvasBatch));
+    append(canvas->GetBatchVertices().data(), size_t(out.vertexTotal) * sizeof(::UIVertex));
+    append(canvas->GetBatchIndices().data(), size_t(out.indexTotal) * sizeof(uint16_t));
+    return bytes;
+}
+
+const ::UI::CanvasRenderer& NativeRenderer(const Ref<Graphic>& graphic)
+{
+    return *static_cast<const ::UI::CanvasRenderer*>(GetCachedNativePointer(graphic->get_canvasRenderer().Get()));
+}
+
+bool InBlock(const Ref<Graphic>& graphic)
+{
+    return NativeRenderer(graphic).IsInGeometryBlock();
+}
+} // namespace
+
+// Plain images drawn from their canvas's geometry block give the canvas the batches, vertices and
+// indices the general path gives it, through changes made while they are in the block: a canvas
+// with both kinds, resized, re-coloured, a sliced one without its centre (a range of another size),
+// disabled and enabled again, moved to a nested canvas, a mesh effect added, the legacy mesh path,
+// one destroyed in the middle of the block and its range taken by a new image, the nested canvas
+// removed under its images, most of the block freed (laid out afresh). Each change is drawn in the
+// four passes after it (a stale range shows in any), each compared with the general path's drawing
+// of the same scene.
+TEST(UIImage, CanvasGeometryBlockDrawsWhatTheGeneralPathDraws)
+{
+    ImageScene scene;
+    Ref<Sprite> plain = UITest::MakeSprite(30, 20, Rect::Make(0, 0, 30, 20));
+    Ref<Sprite> bordered = UITest::MakeSprite(30, 30, Rect::Make(0, 0, 30, 30), Vector4{10, 10, 10, 10});
+    Ref<GameObject> nested = MakeCanvas("Nested canvas");
+    UITest::RectOf(nested)->SetParent(UITest::RectOf(scene.canvas), false);
+    Ref<ZorvoEngine::Material> material;
+    {
+        // No device compiles the shader here: its error shader is missed (the batches do not care).
+        LogCapture quiet;
+        material = UITest::UIMaterial();
+    }
+    std::vector<Ref<Image>> images;
+    auto make = [&](Rect rect, const Ref<Sprite>& sprite, ImageType type) {
+        Ref<Image> image = scene.Make(rect, sprite);
+        image->set_type(type);
+        image->set_material(material);
+        images.push_back(image);
+        return image;
+    };
+    Ref<Image> simple = make(Rect::Make(0, 0, 40, 30), plain, ImageType::Simple);
+    Ref<Image> sliced = make(Rect::Make(50, 0, 60, 40), bordered, ImageType::Sliced);
+    Ref<Image> tiled = make(Rect::Make(0, 50, 70, 50), plain, ImageType::Tiled);
+    Ref<Image> tinted = make(Rect::Make(120, 0, 30, 30), nullptr, ImageType::Simple);
+    Ref<Image> hollow = make(Rect::Make(160, 0, 50, 50), bordered, ImageType::Sliced);
+    Ref<Image> last = make(Rect::Make(220, 0, 20, 20), plain, ImageType::Simple);
+    auto markAll = [&] {
+        for (const Ref<Image>& image : images)
+            if (image != nullptr)
+                image->MarkVerticesDirty();
+        UITest::Frame();
+    };
+    auto draws = [&] {
+        std::vector<std::vector<uint8_t>> bytes{CanvasDrawBytes(scene.canvas)};
+        if (nested != nullptr && nested->GetComponent<Canvas>() != nullptr)
+            bytes.push_back(CanvasDrawBytes(nested));
+        return bytes;
+    };
+    auto step = [&](const char* name, const std::function<void()>& change, std::initializer_list<Ref<Image>> inBlock) {
+        SCOPED_TRACE(name);
+        // Into the block first: the first general rebuild looks for mesh modifiers, the next takes
+        // the record, the one after that the block.
+        markAll();
+        markAll();
+        markAll();
+        change();
+        // A change of the world sends every record through its graphic once, and the next pass
+        // takes it again: the block is drawn from again two passes on.
+        std::vector<std::vector<std::vector<uint8_t>>> passes;
+        for (int pass = 0; pass < 4; ++pass)
+        {
+            markAll();
+            passes.push_back(draws());
+            // A renderer draws only from the block of the canvas it is drawn in.
+            for (const Ref<Image>& image : images)
+                if (image != nullptr && InBlock(image))
+                    EXPECT_EQ(NativeRenderer(image).GetGeometryBlockCanvas(), NativeRenderer(image).GetCanvas())
+                        << "pass " << pass << ", image " << (std::find(images.begin(), images.end(), image) - images.begin());
+        }
+        for (const Ref<Image>& image : inBlock)
+            EXPECT_TRUE(InBlock(image)) << "image " << (std::find(images.begin(), images.end(), image) - images.begin());
+        EXPECT_FALSE(passes[0][0].empty());
+        Graphic::SetRebuildInPlace(false);
+        ::UI::CanvasRenderer::SetGeometryBlocksEnabled(false);
+        markAll();
+        for (const Ref<Image>& image : images)
+            if (image != nullptr)
+                EXPECT_FALSE(InBlock(image)) << "the general path writes its own geometry";
+        const std::vector<std::vector<uint8_t>> general = draws();
+        for (size_t pass = 0; pass < passes.size(); ++pass)
+            EXPECT_EQ(passes[pass], general) << "pass " << pass << " after the change";
+        Graphic::SetRebuildInPlace(true);
+        ::UI::CanvasRenderer::SetGeometryBlocksEnabled(true);
+    };
+    step("as made", [] {}, {simple, sliced, tinted, hollow, last});
+    EXPECT_FALSE(InBlock(tiled));
+    step("resized and re-coloured",
+         [&] {
+             UITest::RectOf(simple->get_gameObject())->set_sizeDelta(Vector2{33, 17});
+             tinted->set_color(Color::Make(0.25f, 0.5f, 0.75f, 0.4f));
+         },
+         {simple, tinted});
+    // Nine quads to eight: a range of the new size, taken while in the block.
+    step("without its centre", [&] { hollow->set_fillCenter(false); }, {hollow, sliced});
+    step("made sliced", [&] {
+        simple->set_type(ImageType::Sliced);
+        simple->set_sprite(bordered);
+    }, {sliced});
+    step("disabled", [&] { sliced->set_enabled(false); }, {simple, tinted});
+    step("enabled again", [&] { sliced->set_enabled(true); }, {simple});
+    step("moved to the nested canvas", [&] { UITest::RectOf(hollow->get_gameObject())->SetParent(UITest::RectOf(nested), false); },
+         {sliced});
+    // A culled image is not rebuilt: its renderer leaves the block of the canvas it left by itself.
+    step("culled, then moved back",
+         [&] {
+             hollow->get_canvasRenderer()->set_cull(true);
+             UITest::RectOf(hollow->get_gameObject())->SetParent(UITest::RectOf(scene.canvas), false);
+         },
+         {sliced});
+    hollow->get_canvasRenderer()->set_cull(false);
+    step("mesh effect added", [&] { last->get_gameObject()->AddComponent<Shadow>(); }, {simple, sliced});
+    EXPECT_FALSE(InBlock(last));
+    step("legacy mesh path", [&] { tinted->set_legacyMeshPath(true); }, {simple, hollow});
+    tinted->set_legacyMeshPath(false);
+    step("destroyed in the middle", [&] { UITest::DestroyNow(sliced->get_gameObject()); }, {simple, hollow});
+    step("a new image in the freed range", [&] { make(Rect::Make(60, 10, 45, 35), bordered, ImageType::Sliced); }, {simple});
+    const ::UI::CanvasGeometryBlock* block =
+        static_cast<::UI::Canvas*>(GetCachedNativePointer(scene.canvas->GetComponent<Canvas>().Get()))->FindGeometryBlock();
+    ASSERT_NE(block, nullptr);
+    EXPECT_GT(block->GetStoresMade(), 1u) << "the block grew into a new store";
+    step("moved to the nested canvas again", [&] { UITest::RectOf(simple->get_gameObject())->SetParent(UITest::RectOf(nested), false); },
+         {simple});
+    step("nested canvas removed under an image in its block", [&] { ObjectAPI::DestroyImmediate(nested->GetComponent<Canvas>()); },
+         {simple});
+    UITest::RectOf(simple->get_gameObject())->SetParent(UITest::RectOf(scene.canvas), false);
+    UITest::DestroyNow(nested);
+
+    // Most of a large block freed: the next new range lays the live ones out afresh.
+    std::vector<Ref<Image>> many;
+    for (int i = 0; i < 130; ++i)
+        many.push_back(make(Rect::Make(float(i % 13) * 20.0f, 120.0f + float(i / 13) * 20.0f, 18, 18), bordered, ImageType::Sliced));
+    step("many more", [] {}, {many.front(), many.back()});
+    const uint32_t stores = block->GetStoresMade();
+    // Made general (their ranges freed while the rest stay), then a range of a new size.
+    step("laid out afresh",
+         [&] {
+             for (int i = 0; i < 125; ++i)
+                 many[size_t(i)]->set_type(ImageType::Tiled);
+             many.back()->set_fillCenter(false);
+         },
+         {many.back(), simple});
+    EXPECT_GT(block->GetStoresMade(), stores);
 }

@@ -2,6 +2,7 @@
 // button's pressed tint, text in a box font's glyphs, a sliced image, nested stencil masks and a
 // rectangle clip. The 64 x 32 back buffer is the screen, so canvas units are pixels.
 #include "Runtime/Canvas/Canvas.h"
+#include "Runtime/Canvas/CanvasRenderer.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/ObjectModel/GameObjectUtility.h"
@@ -13,6 +14,7 @@
 #include "Runtime/Text/Font.h"
 #include "Runtime/Text/FontFaces.h"
 #include "Runtime/Text/FontTexture2D.h"
+#include "ScriptingAPI/Bindings/ObjectBindings.h"
 #include "ScriptingAPI/UI/Buttons.h"
 #include "ScriptingAPI/UI/EventSystem.h"
 #include "ScriptingAPI/UI/Image.h"
@@ -323,4 +325,60 @@ TEST_F(UIGLESTest, RectMaskClipsItsChildrenToItsRectangle)
     };
     for (const Case& c : cases)
         EXPECT_TRUE(Near(At(c.x, c.y), c.expected)) << c.x << "," << c.y << ": " << Describe(At(c.x, c.y));
+}
+
+// Images drawn from their canvas's geometry block light the same pixels as through the general
+// path, through changes that move them within and out of the block.
+TEST_F(UIGLESTest, ImagesDrawnFromTheCanvasBlockLightThePixelsOfTheGeneralPath)
+{
+    Ref<Sprite> framed = UITest::MakeSprite(30, 30, Rect::Make(0, 0, 30, 30), Vector4{10, 10, 10, 10}, &ClearMiddle);
+    Ref<GameObject> nested = UITest::MakeCanvas("Nested");
+    UITest::RectOf(nested)->SetParent(UITest::RectOf(m_Canvas), false);
+    Ref<Image> plain = MakeImage("Plain", m_Canvas, Rect::Make(1, 1, 12, 10), Color::Make(1, 0, 0, 1));
+    Ref<Image> frame = MakeImage("Frame", m_Canvas, Rect::Make(14, 2, 30, 28), Color::Make(1, 1, 0, 1));
+    frame->set_sprite(framed);
+    frame->set_type(ImageType::Sliced);
+    Ref<Image> tiled = MakeImage("Tiled", m_Canvas, Rect::Make(46, 0, 16, 12), Color::Make(0, 0, 1, 1));
+    tiled->set_type(ImageType::Tiled);
+    Ref<Image> over = MakeImage("Over", m_Canvas, Rect::Make(8, 6, 20, 8), Color::Make(0, 1, 0, 0.5f));
+    Ref<Image> moved = MakeImage("Moved", m_Canvas, Rect::Make(40, 16, 20, 14), Color::Make(0, 1, 1, 1));
+    const Ref<Image> images[] = {plain, frame, tiled, over, moved};
+    auto picture = [&] {
+        std::vector<uint32_t> pixels;
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x)
+                pixels.push_back(Pixel(x, y));
+        return pixels;
+    };
+    auto compare = [&](const char* step) {
+        SCOPED_TRACE(step);
+        // The first rebuilds look for mesh modifiers and take the records; then the block.
+        for (int pass = 0; pass < 3; ++pass)
+        {
+            for (const Ref<Image>& image : images)
+                image->MarkVerticesDirty();
+            Draw();
+        }
+        const std::vector<uint32_t> block = picture();
+        Graphic::SetRebuildInPlace(false);
+        ::UI::CanvasRenderer::SetGeometryBlocksEnabled(false);
+        for (const Ref<Image>& image : images)
+            image->MarkVerticesDirty();
+        Draw();
+        EXPECT_EQ(block, picture());
+        Graphic::SetRebuildInPlace(true);
+        ::UI::CanvasRenderer::SetGeometryBlocksEnabled(true);
+        return block;
+    };
+    const std::vector<uint32_t> first = compare("as made");
+    EXPECT_TRUE(Near(ToRgb(first[size_t(5 * kWidth + 3)]), Rgb{255, 0, 0})) << "the plain image is drawn";
+    plain->set_color(Color::Make(1, 0, 1, 1));
+    UITest::RectOf(frame->get_gameObject())->set_sizeDelta(Vector2{24, 20});
+    compare("re-coloured and resized");
+    UITest::RectOf(moved->get_gameObject())->SetParent(UITest::RectOf(nested), false);
+    over->set_enabled(false);
+    compare("moved to a nested canvas, one disabled");
+    over->set_enabled(true);
+    ObjectAPI::DestroyImmediate(nested->GetComponent<Canvas>());
+    compare("enabled again, the nested canvas removed");
 }
