@@ -13,8 +13,10 @@
 #include "Game/Data/ConfigTables.h"
 #include "Game/MainScreen/Win11View.h"
 #include "Game/Scene/EffectManager.h"
+#include "Game/Scene/HomeSceneManager.h"
 #include "Game/Scene/UnitSpawner.h"
 #include "Platform/Tween/Tween.h"
+#include "ScriptingAPI/Bindings/CameraBindings.h"
 #include "ScriptingAPI/Bindings/MaterialBindings.h"
 #include "ScriptingAPI/Bindings/RendererBindings.h"
 #include "ScriptingAPI/Core/GameObject.h"
@@ -77,15 +79,27 @@ void BattleUnitView::Remove()
     if (HasLiveModel())
     {
         SetOutline(false);
-        // Its clips stop; it goes back to the battle actor pool switched off.
+        // Its clips stop and a close-up on it ends (the camera would come back with the model); it
+        // goes back to the battle actor pool switched off.
         if (const System::Ref<ActionPlayer> player = GetActionPlayer())
             player->Clear();
+        EndCloseUpOnModel();
         BattleActorPool::Release(m_Model);
     }
     m_Model = nullptr;
     m_Actor.Clear();
     m_ActionPlayer.Clear();
     m_ModelTransform.Clear();
+}
+
+void BattleUnitView::EndCloseUpOnModel()
+{
+    if (!HomeSceneManager::HasInstance())
+        return;
+    const System::Ref<CameraController> closeUps = HomeSceneManager::Instance()->GetCameraController();
+    if (closeUps && !Game::IsDead(closeUps->closeUpCamera.Get()) &&
+        closeUps->closeUpCamera->get_transform()->get_parent() == ModelTransform())
+        closeUps->EndCloseUp();
 }
 
 const System::Ref<ZorvoEngine::Transform>& TransformCache::Get(const System::Ref<ZorvoEngine::GameObject>& object) const

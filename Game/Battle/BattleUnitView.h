@@ -255,6 +255,8 @@ public:
     static System::Ref<System::List<uint8_t>> SplitActionCode(int32_t code);
 
 private:
+    // Ends the close-up when the close-up camera stands under the live model.
+    void EndCloseUpOnModel();
     System::Ref<ZorvoEngine::GameObject> m_Model;
     ModelComponentCache<ActorModel> m_Actor;
     ModelComponentCache<ActionPlayer> m_ActionPlayer;

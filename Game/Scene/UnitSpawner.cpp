@@ -2,6 +2,7 @@
 
 #include "Game/Behaviour/GameBehaviour.h"
 #include "Game/Behaviour/GameClock.h"
+#include "Game/Text/Misc/TransformHelpers.h"
 #include "Platform/Tween/Tween.h"
 #include "ScriptingAPI/Bindings/ObjectBindings.h"
 #include "ScriptingAPI/Core/GameObject.h"
@@ -160,12 +161,13 @@ System::Ref<ZorvoEngine::GameObject> BattleActorPool::Take(int32_t displayId)
             continue;
         System::Ref<ZorvoEngine::GameObject> actor = std::move(it->actor);
         pool.kept.erase(it);
-        // As a new object stands: at the top of the hierarchy, unturned, unscaled, on layer 0, on.
+        // As a new object stands: at the top of the hierarchy, unturned, unscaled, on layer 0 with
+        // whatever the battle put under it, on.
         const System::Ref<ZorvoEngine::Transform> transform = actor->get_transform();
         transform->SetParent(nullptr, false);
         transform->set_localRotation(ZorvoEngine::Quaternion{0, 0, 0, 1});
         transform->set_localScale(ZorvoEngine::Vector3{1, 1, 1});
-        actor->set_layer(0);
+        TransformHelpers::SetLayerRecursive(actor, 0);
         actor->SetActive(true);
         return actor;
     }

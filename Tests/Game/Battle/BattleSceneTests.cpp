@@ -280,8 +280,6 @@ TEST_F(BattleSceneTest, APooledModelWaitsWhileATweenCouldStillMoveIt)
     ZorvoEngine::ObjectAPI::DestroyImmediate(System::Ref<ZorvoEngine::Object>(holder.Get()));
 }
 
-// Whatever the digits, no fight record leaves a unit above its maximum hit points or above 10000
-// energy, and every battle ends.
 // A unit of an earlier formation that nothing holds any more comes back as a new one; one still
 // held does not come back.
 TEST_F(BattleSceneTest, FormationUnitsNothingElseHoldsComeBackAsNewOnes)
@@ -338,6 +336,8 @@ TEST_F(BattleSceneTest, FormationUnitsNothingElseHoldsComeBackAsNewOnes)
     EXPECT_TRUE(seen);
 }
 
+// Whatever the digits, no fight record leaves a unit above its maximum hit points or above 10000
+// energy, and every battle ends.
 TEST_F(BattleSceneTest, BattlesOnVariedDigitsKeepHitPointsAndEnergyInBounds)
 {
     uint32_t seed = 12345;

@@ -20,6 +20,7 @@
 #include "Game/Player/PlayerData.h"
 #include "Game/Scene/EffectManager.h"
 #include "Game/Scene/HomeSceneManager.h"
+#include "Game/Scene/UnitSpawner.h"
 #include "Platform/Tween/Tween.h"
 #include "ScriptingAPI/Bindings/CameraBindings.h"
 #include "ScriptingAPI/Bindings/RectTransformBindings.h"
@@ -1194,6 +1195,37 @@ TEST_F(BattleStepTest, ASpecialStrikeClosesUpOnTheActorUntilItReturns)
     BattleUnit& partner = Place(0, 2);
     partner.view->RunStep(1, Record(Part(0, 1, 7, 0, 0, {}), Part(0, 2, 8, 0, 0, {At2(1, 3)})));
     EXPECT_EQ(camera->get_cullingMask(), 1 << 11);
+}
+
+// A battle ended during a close-up gives the actor's model back to the battle actor pool without
+// the close-up camera or the close-up layer: the next battle's unit that takes the model shows no
+// close-up and stands on layer 0 to its last object.
+TEST_F(BattleStepTest, AModelGivenBackDuringACloseUpComesBackWithoutIt)
+{
+    BattleUnit& actor = Place(0, 1);
+    const Ref<ZorvoEngine::GameObject> model = actor.view->GetModel();
+    BattleActorPool::NoteMade(model, 31997);
+    Ref<ZorvoEngine::GameObject> hand = System::New<ZorvoEngine::GameObject>(String::New("Hand"));
+    hand->get_transform()->SetParent(model->get_transform(), false);
+    Place(1, 3);
+    FightPart p0 = Part(0, 1, 7, 0, 0, {At2(1, 3)});
+    EditRow(p0, [&](BattleActionRow& r) { r.value7 = 3; });
+    actor.view->RunStep(4, Record(p0));
+    CameraController* controller = HomeSceneManager::Instance()->GetCameraController().Get();
+    const Ref<ZorvoEngine::Camera> camera = controller->closeUpCamera;
+    ASSERT_FALSE(Game::IsDead(camera.Get()));
+    ASSERT_EQ(camera->get_transform()->get_parent().Get(), model->get_transform().Get());
+    ASSERT_EQ(hand->get_layer(), 11);
+
+    actor.Reset();
+    Run(6.0f);
+    const Ref<ZorvoEngine::GameObject> again = BattleActorPool::Take(31997);
+    ASSERT_EQ(again.Get(), model.Get());
+    EXPECT_NE(camera->get_transform()->get_parent().Get(), model->get_transform().Get());
+    EXPECT_FALSE(camera->get_gameObject()->get_activeInHierarchy());
+    EXPECT_EQ(model->get_layer(), 0);
+    EXPECT_EQ(hand->get_layer(), 0);
+    ZorvoEngine::ObjectAPI::DestroyImmediate(System::Ref<ZorvoEngine::Object>(model.Get()));
 }
 
 TEST_F(BattleStepTest, TheActorsReturnBringsEveryoneHomeAndWalksBackOrIsPutBack)
