@@ -144,6 +144,25 @@ private:
 
 // --- records
 
+// The queue starts with this many group and job records on its free lists, so that frames whose
+// groups in flight stay within them never ask for memory, not even the first time a few more are in
+// flight at once than before (a worker late to drop a finished group).
+constexpr int kFirstFreeGroups = 64;
+constexpr int kFirstFreeJobs = 256;
+
+JobGroup* NewGroupRecord()
+{
+    AtomicNode* node = static_cast<AtomicNode*>(ZORVO_MALLOC_ALIGNED(kMemThread, sizeof(AtomicNode), 16));
+    JobGroup* group = static_cast<JobGroup*>(ZORVO_MALLOC_ALIGNED(kMemThread, sizeof(JobGroup), 16));
+    new (group) JobGroup();
+    group->state = AtomicHead{nullptr, 0};
+    node->SetData(0, group);
+    node->SetData(1, nullptr);
+    node->SetData(2, nullptr);
+    group->queueNode = node;
+    return group;
+}
+
 JobGroup* AllocateGroup()
 {
     AtomicNode* node = g_FreeGroups->Pop();
@@ -152,13 +171,8 @@ JobGroup* AllocateGroup()
         group = static_cast<JobGroup*>(node->GetData(0));
     else
     {
-        node = static_cast<AtomicNode*>(ZORVO_MALLOC_ALIGNED(kMemThread, sizeof(AtomicNode), 16));
-        group = static_cast<JobGroup*>(ZORVO_MALLOC_ALIGNED(kMemThread, sizeof(JobGroup), 16));
-        new (group) JobGroup();
-        group->state = AtomicHead{nullptr, 0};
-        node->SetData(0, group);
-        node->SetData(1, nullptr);
-        node->SetData(2, nullptr);
+        group = NewGroupRecord();
+        node = group->queueNode;
     }
     node->SetNext(nullptr);
     group->queueNode = node;
@@ -172,12 +186,17 @@ void FreeGroupNode(JobGroup* group)
     g_FreeGroups->Push(node);
 }
 
+JobInfo* NewJobRecord()
+{
+    return static_cast<JobInfo*>(ZORVO_MALLOC_ALIGNED(kMemThread, sizeof(JobInfo), 16));
+}
+
 JobInfo* AllocateJob()
 {
     AtomicNode* node = g_FreeJobs->Pop();
     if (node != nullptr)
         return JobInfo::FromNode(node);
-    return static_cast<JobInfo*>(ZORVO_MALLOC_ALIGNED(kMemThread, sizeof(JobInfo), 16));
+    return NewJobRecord();
 }
 
 void FreeJob(JobInfo* job)
@@ -653,6 +672,10 @@ void CreateJobQueue()
         return;
     g_FreeGroups = CreateAtomicStack();
     g_FreeJobs = CreateAtomicStack();
+    for (int i = 0; i < kFirstFreeGroups; ++i)
+        FreeGroupNode(NewGroupRecord());
+    for (int i = 0; i < kFirstFreeJobs; ++i)
+        FreeJob(NewJobRecord());
     JobQueue* queue = ZORVO_NEW(JobQueue, kMemThread)();
     queue->readyStack = CreateAtomicStack();
     queue->groupQueue = CreateAtomicQueue();
