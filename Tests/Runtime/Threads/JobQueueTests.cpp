@@ -6,6 +6,7 @@
 #include <thread>
 #include <vector>
 
+#include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Threads/CurrentThread.h"
 #include "Runtime/Threads/JobQueue.h"
 #include "Runtime/Threads/Thread.h"
@@ -613,6 +614,25 @@ TEST(JobQueueWithoutWorkers, TheWaitingThreadRunsEveryJob)
     CompleteJob(fence);
     EXPECT_EQ(calls.load(), 12);
     EXPECT_EQ(elsewhere.load(), 0);
+    DestroyJobQueue();
+    SetProcessorCountOverride(0);
+}
+
+// A new queue already has records for the groups and jobs of a busy frame: scheduling them asks
+// for no memory, even the first time.
+TEST(JobQueueRecords, AFramesGroupsInFlightComeFromTheQueuesFirstRecords)
+{
+    SetProcessorCountOverride(1);
+    CreateJobQueue();
+    std::vector<JobFence> fences(48);
+    std::atomic<int> counter{0};
+    const uint64_t before = GetThreadAllocationRequests();
+    for (JobFence& fence : fences)
+        ScheduleJobForEach(fence, [](void* data, unsigned) { static_cast<std::atomic<int>*>(data)->fetch_add(1); }, &counter, 4);
+    for (JobFence& fence : fences)
+        CompleteJob(fence);
+    EXPECT_EQ(GetThreadAllocationRequests() - before, 0u);
+    EXPECT_EQ(counter.load(), 192);
     DestroyJobQueue();
     SetProcessorCountOverride(0);
 }
