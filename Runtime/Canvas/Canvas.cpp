@@ -407,6 +407,18 @@ void Canvas::CleanupBeforeDestroy()
     ReleaseBatches();
 }
 
+void Canvas::WillDestroy()
+{
+    Super::WillDestroy();
+    // Only a canvas destroyed on its own: a game object destroyed whole takes the renderers below
+    // with it, each still named by its canvas when it leaves the canvas's dirty set.
+    Zorvo::GameObject* go = GetGameObjectPtr();
+    if (go == nullptr || go->IsDestroying())
+        return;
+    if (Transform* t = GetTransform())
+        ForgetCanvasInHierarchy(*t, *this);
+}
+
 // ---- Derived notions ----------------------------------------------------------------------------
 
 Canvas* Canvas::GetRootCanvas()

@@ -42,6 +42,9 @@ public:
     explicit Canvas(int memLabel);
     ~Canvas() override;
 
+    // A canvas destroyed on its own tells the renderers below that they are no longer drawn here while
+    // it still has its game object (it has left it by CleanupBeforeDestroy).
+    void WillDestroy() override;
     void CleanupBeforeDestroy() override;
     void PostLoad(int mode) override;
     void CheckConsistency() override;

@@ -230,6 +230,28 @@ TEST_F(CanvasTest, DepthsFollowTheHierarchyWithNestedCanvasesInline)
     EXPECT_EQ(a.GetAbsoluteDepth(), 1);
 }
 
+// A nested canvas destroyed on its own (its game object stays) lets go of the renderers below it
+// before it is deleted: they are drawn by the canvas above from then on, and a change to one of them
+// reaches the canvas above, not the deleted one.
+TEST_F(CanvasTest, RenderersBelowADestroyedNestedCanvasMoveToTheCanvasAbove)
+{
+    Transform& root = Node("root", nullptr);
+    Canvas& top = AddCanvas(root);
+    Transform& n = Node("n", &root);
+    Canvas* nested = &AddCanvas(n);
+    CanvasRenderer& inner = AddRenderer(Node("inner", &n));
+    Frame();
+    ASSERT_EQ(inner.GetCanvas(), nested);
+    DestroyObjectChecked(nested);
+    EXPECT_NE(inner.GetCanvas(), nested) << "the renderer still names the deleted canvas";
+    const float red[4] = {1, 0, 0, 1};
+    inner.SetColor(red);
+    Frame();
+    EXPECT_EQ(inner.GetCanvas(), &top);
+    ASSERT_TRUE(inner.GetMainLink().IsAttached());
+    EXPECT_EQ(inner.GetMainLink().data, &top.GetCanvasData());
+}
+
 TEST_F(CanvasTest, PopInstructionAddsAnItemAfterTheChildren)
 {
     Transform& root = Node("root", nullptr);
