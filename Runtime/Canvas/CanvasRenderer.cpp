@@ -479,6 +479,18 @@ void CanvasRenderer::LeaveGeometryBlock()
     m_Geometry = nullptr;
 }
 
+// The renderer holds its block's current store as its geometry (one reference, the old one let go).
+void CanvasRenderer::HoldBlockStore(CanvasGeometryBlock& block)
+{
+    SharedMeshData* store = block.GetGeometry();
+    if (m_Geometry == store)
+        return;
+    store->Retain();
+    if (m_Geometry != nullptr)
+        m_Geometry->Release(kMemVertexData);
+    m_Geometry = store;
+}
+
 bool CanvasRenderer::SetQuadsInBlock(const CanvasQuad* quads, uint32_t count)
 {
     Canvas* canvas = m_Canvas;
@@ -502,14 +514,7 @@ bool CanvasRenderer::SetQuadsInBlock(const CanvasQuad* quads, uint32_t count)
     // The canvas's build may be reading the block.
     if (canvas->IsBuildInFlight())
         canvas->CompleteJobs();
-    SharedMeshData* store = block->GetGeometry();
-    if (m_Geometry != store)
-    {
-        store->Retain();
-        if (m_Geometry != nullptr)
-            m_Geometry->Release(kMemVertexData);
-        m_Geometry = store;
-    }
+    HoldBlockStore(*block);
     MinMaxAABB all, indexed;
     // The range's triangles are the block's (written when the range was made).
     WriteQuads(quads, count, PackedTargets(block->VerticesAt(m_BlockSubMesh.firstVertex)), nullptr, 0, all, indexed);
@@ -576,14 +581,7 @@ void CanvasRenderer::OnGeometryBlockStoreChanged(int32_t rangeIndex)
     if (m_Block == nullptr)
         return;
     m_BlockRange = rangeIndex;
-    SharedMeshData* store = m_Block->GetGeometry();
-    if (m_Geometry != store)
-    {
-        store->Retain();
-        if (m_Geometry != nullptr)
-            m_Geometry->Release(kMemVertexData);
-        m_Geometry = store;
-    }
+    HoldBlockStore(*m_Block);
     SetBlockSubMesh(m_Block->GetRange(rangeIndex));
     MarkDirty(kDirtyRebatch | kDirtyMesh);
 }

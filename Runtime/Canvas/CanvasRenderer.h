@@ -202,6 +202,7 @@ private:
     // A range of count quads in the block (its old one given back); false: the renderer keeps none.
     bool TakeBlockRange(CanvasGeometryBlock& block, uint32_t count);
     void SetBlockSubMesh(const CanvasGeometryRange& range);
+    void HoldBlockStore(CanvasGeometryBlock& block);
 
     // What a geometry write reads and writes first, together: a pass over many renderers touches
     // few of their lines.
