@@ -50,6 +50,7 @@ void DelayedCallManager::Insert(Call& call)
     }
     m_Late.insert(call);
     m_TreeChanged = true;
+    ++m_TreeInserts;
 }
 
 void DelayedCallManager::PushQueued(const Call& call)
@@ -93,7 +94,7 @@ void DelayedCallManager::DropEmptyEntries()
     if (m_InPass || m_Walks != 0)
         return;
     const size_t span = m_QueueEnd - m_QueueBegin;
-    if (span < 64 || m_QueueLive * 2 >= span)
+    if (span < 16 || m_QueueLive * 2 >= span)
         return;
     // The live entries move down over the empty ones in place, keeping their order (no pass or walk
     // holds a position now).
@@ -386,10 +387,8 @@ void DelayedCallManager::Update(int passMask)
 }
 
 template<class Visit>
-void DelayedCallManager::ForEachInOrder(Visit visit)
+void DelayedCallManager::ForEachInOrder(Visit visit, size_t pos, Tree::iterator it)
 {
-    size_t pos = m_QueueBegin;
-    Tree::iterator it = m_Late.begin();
     for (;;)
     {
         Call* queued = LiveQueued(pos);
@@ -423,7 +422,7 @@ void DelayedCallManager::ForEachInOrder(Visit visit)
 }
 
 template<class Match>
-void DelayedCallManager::CancelMatching(Match match)
+void DelayedCallManager::CancelMatching(int objectInstanceID, DelayedCallback a, DelayedCallback b, Match match)
 {
     struct Walk
     {
@@ -431,9 +430,64 @@ void DelayedCallManager::CancelMatching(Match match)
         explicit Walk(int& w) : walks(w) { ++walks; }
         ~Walk() { --walks; }
     };
+    // Only calls of the object with one of the callbacks can match (the match asks its predicate
+    // of those alone).
+    auto candidate = [&](const Call& call) {
+        return call.objectInstanceID == objectInstanceID && (call.callback == a || call.callback == b);
+    };
     {
         Walk walk(m_Walks);
-        ForEachInOrder(match);
+        bool treeHasCandidates = false;
+        for (const Call& call : m_Late)
+            if (candidate(call))
+            {
+                treeHasCandidates = true;
+                break;
+            }
+        if (treeHasCandidates)
+            ForEachInOrder(match, m_QueueBegin, m_Late.begin());
+        else
+        {
+            // The tree holds none of the calls sought: the walk in due order meets them in queue
+            // order, so the queue alone is walked, in place, while no clean-up enters a call into
+            // the tree (then the walk in due order goes on from where it would be).
+            const uint64_t treeInserts = m_TreeInserts;
+            size_t pos = m_QueueBegin;
+            for (;;)
+            {
+                // Most entries are other objects' or empty: passed over without leaving the loop.
+                const Call* const ring = m_Ring.data();
+                const size_t mask = m_RingMask, end = m_QueueEnd;
+                while (pos < end && (ring[pos & mask].objectInstanceID != objectInstanceID ||
+                                     ring[pos & mask].callback == nullptr || !candidate(ring[pos & mask])))
+                    ++pos;
+                if (pos >= end)
+                    break;
+                Call& queued = Queued(pos++);
+                if (!match(queued))
+                    continue;
+                const Call call = queued;
+                queued.callback = nullptr;
+                --m_QueueLive;
+                CountModes(call.mode, -1);
+                const uint64_t orderBefore = m_Order;
+                if (call.cleanup != nullptr)
+                    call.cleanup(call.userData);
+                if (m_TreeInserts != treeInserts)
+                {
+                    // The walk in due order would be at the first tree call after this one that was
+                    // there before the clean-up (calls entered behind that place are not met).
+                    Tree::iterator it = m_Late.upper_bound(call);
+                    while (it != m_Late.end() && it->order > orderBefore)
+                        ++it;
+                    ForEachInOrder(match, pos, it);
+                    break;
+                }
+                // A clean-up's own cancelling may have moved the front past the position.
+                if (pos < m_QueueBegin)
+                    pos = m_QueueBegin;
+            }
+        }
     }
     PopEmptyFront(); // also inside a pass: its queue positions stay valid
     DropEmptyEntries();
@@ -442,7 +496,7 @@ void DelayedCallManager::CancelMatching(Match match)
 void DelayedCallManager::CancelDelayedCalls(int objectInstanceID, DelayedCallback callback,
                                             DelayedCallPredicate predicate, void* predicateData)
 {
-    CancelMatching([&](const Call& call) {
+    CancelMatching(objectInstanceID, callback, callback, [&](const Call& call) {
         return call.objectInstanceID == objectInstanceID && call.callback == callback &&
                (predicate == nullptr || predicate(call.userData, predicateData));
     });
@@ -450,7 +504,7 @@ void DelayedCallManager::CancelDelayedCalls(int objectInstanceID, DelayedCallbac
 
 void DelayedCallManager::CancelDelayedCallsOfEither(int objectInstanceID, DelayedCallback a, DelayedCallback b)
 {
-    CancelMatching([&](const Call& call) {
+    CancelMatching(objectInstanceID, a, b, [&](const Call& call) {
         return call.objectInstanceID == objectInstanceID && (call.callback == a || call.callback == b);
     });
 }
