@@ -8,6 +8,7 @@
 #include "Runtime/ObjectModel/FrameTimeSource.h"
 #include "Runtime/ObjectModel/GameObjectUtility.h"
 #include "Runtime/ObjectModel/GlobalManagers.h"
+#include "Runtime/ObjectModel/RegistryRemovals.h"
 
 namespace
 {
@@ -55,7 +56,7 @@ void DelayedCallManager::Insert(Call& call)
 
 void DelayedCallManager::PushQueued(const Call& call)
 {
-    if (m_QueueEnd - m_QueueBegin == m_Ring.size())
+    if (m_QueueEnd - m_QueueBegin == m_RingSize)
     {
         // Full: a ring twice as long, every entry at its position's place in it.
         std::vector<Call> ring(std::max<size_t>(64, m_Ring.size() * 2));
@@ -64,6 +65,7 @@ void DelayedCallManager::PushQueued(const Call& call)
             ring[pos & mask] = Queued(pos);
         m_Ring.swap(ring);
         m_RingMask = mask;
+        m_RingSize = m_Ring.size();
     }
     NoteQueuedFrame(m_QueueEnd, call.frame);
     Queued(m_QueueEnd++) = call;
@@ -167,7 +169,7 @@ DelayedCallManager::Call* DelayedCallManager::LiveQueued(size_t& pos)
     };
     // Equal due times keep the order of scheduling. A call that goes to the queue's end while the
     // ring has room is made in its place.
-    if (GoesToQueueEnd(time) && m_QueueEnd - m_QueueBegin < m_Ring.size())
+    if (GoesToQueueEnd(time) && m_QueueEnd - m_QueueBegin < m_RingSize)
     {
         NoteQueuedFrame(m_QueueEnd, frame);
         Call& call = Queued(m_QueueEnd++);
@@ -177,8 +179,26 @@ DelayedCallManager::Call* DelayedCallManager::LiveQueued(size_t& pos)
         CountModes(modeFlags, 1);
         return;
     }
+    InsertMade(callback, objectInstanceID, userData, cleanup, modeFlags, time, repeatRate, frame);
+}
+
+// Out of line, so that a call made in its place in the queue needs no room for a copy.
+[[gnu::noinline]] void DelayedCallManager::InsertMade(DelayedCallback callback, int objectInstanceID, void* userData,
+                                                      DelayedCallCleanup cleanup, int modeFlags, double time,
+                                                      float repeatRate, int frame)
+{
     Call call;
-    fill(call);
+    call.time = time;
+    call.frame = frame;
+    call.repeatRate = repeatRate;
+    call.repeat = repeatRate != 0.0f;
+    call.userData = userData;
+    call.callback = callback;
+    call.cleanup = cleanup;
+    call.objectInstanceID = objectInstanceID;
+    call.mode = modeFlags;
+    call.timeStamp = m_TimeStamp;
+    call.skipPass = m_TimeStamp - 1;
     Insert(call);
 }
 
@@ -246,6 +266,9 @@ void DelayedCallManager::Update(int passMask)
     // keeps its stamp) went in, or a nested pass changed the stamp: then it goes to the end.
     const int stamp = m_TimeStamp;
     size_t scanEnd = m_QueueEnd;
+    int lastID = 0;
+    Object* lastObject = nullptr;
+    uint64_t lastRemovals = 0;
     for (;;)
     {
         Call* queued;
@@ -298,7 +321,16 @@ void DelayedCallManager::Update(int passMask)
                 CountModes(queued->mode, -1);
                 ++pos;
                 m_LateNext = m_Late.end();
-                if (Object* object = FindObjectInRegistry(objectInstanceID))
+                // Runs of calls share their object (a behaviour's coroutines): its lookup holds while
+                // no object has left the registry.
+                const uint64_t removals = GetRegistryRemovalCount();
+                if (objectInstanceID != lastID || removals != lastRemovals || lastObject == nullptr)
+                {
+                    lastObject = FindObjectInRegistry(objectInstanceID);
+                    lastID = objectInstanceID;
+                    lastRemovals = removals;
+                }
+                if (Object* object = lastObject)
                     callback(object, userData);
                 if (cleanup != nullptr)
                     cleanup(userData);

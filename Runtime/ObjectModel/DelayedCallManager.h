@@ -129,6 +129,8 @@ private:
     }
     void ScheduleAt(DelayedCallback callback, int objectInstanceID, void* userData, DelayedCallCleanup cleanup,
                     int modeFlags, double time, float repeatRate);
+    void InsertMade(DelayedCallback callback, int objectInstanceID, void* userData, DelayedCallCleanup cleanup,
+                    int modeFlags, double time, float repeatRate, int frame);
     // Gives the call its scheduling order and puts it in the queue or the tree.
     void Insert(Call& call);
     void PushQueued(const Call& call);
@@ -175,6 +177,7 @@ private:
 
     std::vector<Call> m_Ring; // a power of two long, or empty
     size_t m_RingMask = 0;
+    size_t m_RingSize = 0;
     size_t m_QueueBegin = 0; // position of the first entry that may be live
     size_t m_QueueEnd = 0;   // one past the last entry
     size_t m_QueueLive = 0;

@@ -705,6 +705,34 @@ TEST_F(DelayedCallTest, CallsOfDestroyedObjectsOnlyClean)
     EXPECT_EQ(Names(), (std::vector<std::string>{"cleanup"}));
 }
 
+// Within one pass: a call that destroys its object leaves the object's later calls only their
+// clean-up, and another object destroyed meanwhile does not stop them.
+TEST_F(DelayedCallTest, CallsOfAnObjectDestroyedDuringThePassOnlyClean)
+{
+    static Object* doomed;
+    static Object* bystander;
+    doomed = ProduceObject(ClassID_EditorExtension, 0, kMemBaseObject, 0);
+    bystander = ProduceObject(ClassID_EditorExtension, 0, kMemBaseObject, 0);
+    const int doomedID = doomed->GetInstanceID();
+    ScheduleDelayedCall(&Record, doomedID, kA, &Cleanup, 0x3, 0.1, 0);
+    ScheduleDelayedCall(
+        [](Object*, void*) {
+            Calls().push_back({"drop bystander", 0, 0});
+            DeleteObject(bystander);
+        },
+        doomedID, nullptr, nullptr, 0x3, 0.2, 0);
+    ScheduleDelayedCall(&Record, doomedID, kB, &Cleanup, 0x3, 0.3, 0);
+    ScheduleDelayedCall(
+        [](Object*, void*) {
+            Calls().push_back({"drop", 0, 0});
+            DeleteObject(doomed);
+        },
+        doomedID, nullptr, nullptr, 0x3, 0.4, 0);
+    ScheduleDelayedCall(&Record, doomedID, kC, &Cleanup, 0x3, 0.5, 0);
+    Frame(1.0);
+    EXPECT_EQ(Names(), (std::vector<std::string>{"a", "cleanup", "drop bystander", "b", "cleanup", "drop", "cleanup"}));
+}
+
 TEST_F(DelayedCallTest, PendingDelayedDestructionRunsWhenTheManagerGoes)
 {
     GameObject* g = NewGameObject("Doomed");
