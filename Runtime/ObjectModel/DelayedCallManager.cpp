@@ -149,31 +149,35 @@ DelayedCallManager::Call* DelayedCallManager::LiveQueued(size_t& pos)
     return pos < m_QueueEnd ? &Queued(pos) : nullptr;
 }
 
+[[gnu::always_inline]] inline void DelayedCallManager::FillCall(Call& call, DelayedCallback callback, int objectInstanceID,
+                                                             void* userData, DelayedCallCleanup cleanup, int modeFlags,
+                                                             double time, float repeatRate, int frame) const
+{
+    call.time = time;
+    call.frame = frame;
+    call.repeatRate = repeatRate;
+    call.repeat = repeatRate != 0.0f;
+    call.userData = userData;
+    call.callback = callback;
+    call.cleanup = cleanup;
+    call.objectInstanceID = objectInstanceID;
+    call.mode = modeFlags;
+    call.timeStamp = m_TimeStamp;
+    call.skipPass = m_TimeStamp - 1;
+}
+
 // Both schedule forms make the call here, each with its own arguments folded in.
 [[gnu::always_inline]] inline void DelayedCallManager::ScheduleAt(DelayedCallback callback, int objectInstanceID, void* userData,
                                            DelayedCallCleanup cleanup, int modeFlags, double time, float repeatRate)
 {
     const int frame = (modeFlags & kDelayedCallNotThisFrame) ? FrameCount() + 1 : -1;
-    auto fill = [&](Call& call) {
-        call.time = time;
-        call.frame = frame;
-        call.repeatRate = repeatRate;
-        call.repeat = repeatRate != 0.0f;
-        call.userData = userData;
-        call.callback = callback;
-        call.cleanup = cleanup;
-        call.objectInstanceID = objectInstanceID;
-        call.mode = modeFlags;
-        call.timeStamp = m_TimeStamp;
-        call.skipPass = m_TimeStamp - 1;
-    };
     // Equal due times keep the order of scheduling. A call that goes to the queue's end while the
     // ring has room is made in its place.
     if (GoesToQueueEnd(time) && m_QueueEnd - m_QueueBegin < m_RingSize)
     {
         NoteQueuedFrame(m_QueueEnd, frame);
         Call& call = Queued(m_QueueEnd++);
-        fill(call);
+        FillCall(call, callback, objectInstanceID, userData, cleanup, modeFlags, time, repeatRate, frame);
         call.order = ++m_Order;
         ++m_QueueLive;
         CountModes(modeFlags, 1);
@@ -188,17 +192,7 @@ DelayedCallManager::Call* DelayedCallManager::LiveQueued(size_t& pos)
                                                       float repeatRate, int frame)
 {
     Call call;
-    call.time = time;
-    call.frame = frame;
-    call.repeatRate = repeatRate;
-    call.repeat = repeatRate != 0.0f;
-    call.userData = userData;
-    call.callback = callback;
-    call.cleanup = cleanup;
-    call.objectInstanceID = objectInstanceID;
-    call.mode = modeFlags;
-    call.timeStamp = m_TimeStamp;
-    call.skipPass = m_TimeStamp - 1;
+    FillCall(call, callback, objectInstanceID, userData, cleanup, modeFlags, time, repeatRate, frame);
     Insert(call);
 }
 

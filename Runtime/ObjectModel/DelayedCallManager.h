@@ -129,6 +129,8 @@ private:
     }
     void ScheduleAt(DelayedCallback callback, int objectInstanceID, void* userData, DelayedCallCleanup cleanup,
                     int modeFlags, double time, float repeatRate);
+    void FillCall(Call& call, DelayedCallback callback, int objectInstanceID, void* userData, DelayedCallCleanup cleanup,
+                  int modeFlags, double time, float repeatRate, int frame) const;
     void InsertMade(DelayedCallback callback, int objectInstanceID, void* userData, DelayedCallCleanup cleanup,
                     int modeFlags, double time, float repeatRate, int frame);
     // Gives the call its scheduling order and puts it in the queue or the tree.
