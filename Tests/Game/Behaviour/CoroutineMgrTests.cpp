@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -241,15 +242,18 @@ TEST_F(CoroutineMgrTest, DeadlineExpiresOnlyAfterItHasPassed)
 {
     Ends ends;
     int steps = 0;
-    // Frames of 0.02 s: the deadline 0.04 s ahead equals the time two frames on and passes on the third.
-    CoroutineMgr::Start(Counter(&steps, 100), ends.Handler(), 0.04f);
+    // Frames of 1/32 s from a whole second (every sum exact in the clocks' floats, whatever ran
+    // before): the deadline 1/16 s ahead equals the time two frames on and passes on the third.
+    BehaviourTest::TheClock().frameTime = std::ceil(BehaviourTest::TheClock().frameTime);
+    const double frame = 1.0 / 32;
+    CoroutineMgr::Start(Counter(&steps, 100), ends.Handler(), 0.0625f);
     EXPECT_EQ(steps, 1);
-    Frame();
-    Frame();
+    Frame(frame);
+    Frame(frame);
     EXPECT_TRUE(ends.states.empty());
     const int before = steps;
-    Frame();
-    Frame();
+    Frame(frame);
+    Frame(frame);
     EXPECT_EQ(ends.states, std::vector<EndState>{EndState::TimedOut});
     EXPECT_LE(steps, before + 1);
 }
