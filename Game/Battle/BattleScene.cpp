@@ -245,7 +245,8 @@ BattleWaveRow BattleScene::GetWave(int32_t n) const
 
 ZorvoEngine::Vector3 BattleScene::GetUnitPosition(uint8_t side, uint8_t slot) const
 {
-    const System::Ref<ZorvoEngine::Transform> anchor = sceneSlots ? sceneSlots->GetAnchorTransform(side, slot) : nullptr;
+    static const System::Ref<ZorvoEngine::Transform> none;
+    const System::Ref<ZorvoEngine::Transform>& anchor = sceneSlots ? sceneSlots->GetAnchorTransform(side, slot) : none;
     if (!anchor)
     {
         if (side > 1 || slot > 8)

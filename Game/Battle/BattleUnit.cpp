@@ -330,7 +330,8 @@ void BattleUnit::Init(const BattleUnitData& record, int32_t hp)
 void BattleUnit::Reset()
 {
     for (int32_t i = 0; i < kStatusSlots; ++i)
-        RemoveStatus(i);
+        if (Status::Id(statusSlots[i].def) != 0)
+            RemoveStatus(i);
     counters.fill(0);
     m_Applied.fill(0);
     serial = 0;
