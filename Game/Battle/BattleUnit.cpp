@@ -146,7 +146,8 @@ System::Ref<BattleUnit> BattleUnit::New()
 
 bool BattleUnit::IsPresent() const
 {
-    return view && view->IsShown() && GetHp() != 0;
+    // Hit points first: most places of a battle are blank or down.
+    return GetHp() != 0 && view && view->IsShown();
 }
 
 bool BattleUnit::CanAct() const
