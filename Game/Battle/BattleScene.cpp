@@ -154,10 +154,11 @@ void BattleScene::ClearCommands()
         roundCommands->Clear();
 }
 
-System::Ref<BattleUnit> BattleScene::GetUnitAt(uint8_t side, uint8_t slot) const
+const System::Ref<BattleUnit>& BattleScene::GetUnitAt(uint8_t side, uint8_t slot) const
 {
+    static const System::Ref<BattleUnit> none;
     if (side > 1 || slot > 8)
-        return nullptr;
+        return none;
     return units[side][slot];
 }
 

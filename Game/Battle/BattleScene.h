@@ -161,7 +161,7 @@ public:
     System::Ref<System::Dictionary<uint8_t, CommandList>> GetTurnScripts() const { return roundCommands; }
     void ClearCommands();
     // units[side, slot]; null for a side other than 0 and 1 or a slot above 8.
-    System::Ref<BattleUnit> GetUnitAt(uint8_t side, uint8_t slot) const;
+    const System::Ref<BattleUnit>& GetUnitAt(uint8_t side, uint8_t slot) const;
     System::Ref<BattleUnit> GetUnitBySerial(int32_t serial) const;
     System::Ref<BattleUnit> FindUnitByIndex(int32_t serial) const;
     // A new array of the nine units of a side (null for a side other than 0 and 1).

@@ -68,7 +68,7 @@ void BattleUnitView::ResetPose()
 {
     if (!HasLiveModel())
         return;
-    System::Ref<ZorvoEngine::Transform> transform = ModelTransform();
+    const System::Ref<ZorvoEngine::Transform>& transform = ModelTransform();
     // Turned back unless it stands unturned (the identity, either sign).
     const ZorvoEngine::Quaternion q = transform->get_localRotation();
     if (q.x != 0 || q.y != 0 || q.z != 0)
