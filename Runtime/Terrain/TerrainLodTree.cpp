@@ -126,6 +126,9 @@ TerrainLodTree::TerrainLodTree(TerrainData& data, const Vector3f& terrainPositio
 
 void TerrainLodTree::SetNeighbors(TerrainLodTree* left, TerrainLodTree* top, TerrainLodTree* right, TerrainLodTree* bottom)
 {
+    // Cameras hand over the neighbours every frame: the borders are rewritten only when they change.
+    if (left == m_Left && top == m_Top && right == m_Right && bottom == m_Bottom)
+        return;
     m_Left = left;
     m_Top = top;
     m_Right = right;

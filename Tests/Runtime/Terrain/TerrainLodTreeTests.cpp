@@ -215,6 +215,15 @@ TEST(TerrainLodTree, LinkedTerrainsStitchAcrossTheSeam)
     EXPECT_EQ(left.FindNode(8, 3, 0), right.FindNode(0, 3, 0));
     EXPECT_EQ(right.FindNode(-1, 2, 1), left.FindNode(3, 2, 1));
     EXPECT_EQ(left.GetNeighborLinks().right, &right.GetNeighborLinks());
+    // The same neighbours handed over again keep the links; none and then the same again unlink
+    // and link the edge (the walks below would fail across a stale edge).
+    left.SetNeighbors(nullptr, nullptr, &right, nullptr);
+    EXPECT_EQ(left.FindNode(8, 3, 0), right.FindNode(0, 3, 0));
+    left.SetNeighbors(nullptr, nullptr, nullptr, nullptr);
+    EXPECT_EQ(left.FindNode(8, 3, 0), nullptr);
+    EXPECT_EQ(left.GetNeighborLinks().right, nullptr);
+    left.SetNeighbors(nullptr, nullptr, &right, nullptr);
+    EXPECT_EQ(left.FindNode(8, 3, 0), right.FindNode(0, 3, 0));
 
     std::mt19937 random(11);
     int forced = 0;
@@ -586,17 +595,31 @@ TEST(TerrainLodTree, PassesMatchTheWalksDownTheWholeTreeFrameByFrame)
         std::mt19937 random(19);
         std::uniform_real_distribution<float> unit(0, 1);
         Vector3f camera(30, 20, 40);
-        int forcedFrames = 0, frames = 0;
-        for (int frame = 0; frame < 160; ++frame)
+        float pixelError = 4.0f, splatDistance = 100.0f, fieldOfView = 90.0f;
+        int maxLod = 0, forcedFrames = 0, frames = 0;
+        // Stretches of 30 frames: settings that change every frame; settings held while the camera
+        // glides; a zoom in and out; held settings with jumps far off the terrains and back. Now and
+        // then a frame repeats the last one unchanged.
+        for (int frame = 0; frame < 240; ++frame)
         {
-            // Glide, now and then jump, across and beyond the terrains.
-            camera += Vector3f(9 * unit(random) - 2, 6 * unit(random) - 3, 9 * unit(random) - 2);
-            if (frame % 37 == 36)
-                camera = Vector3f(1100 * unit(random) - 50, 150 * unit(random), 1100 * unit(random) - 50);
-            const float pixelError = frame % 23 < 20 ? 2.0f + 6.0f * unit(random) : 40.0f;
-            const int maxLod = frame % 41 == 40 ? 2 : (frame % 53 == 52 ? -3 : 0);
-            const float splatDistance = 60 + 200 * unit(random);
-            const TerrainLodView view = ViewAt(camera);
+            const int stretch = (frame / 30) % 4;
+            if (frame % 13 != 12)
+            {
+                camera += Vector3f(9 * unit(random) - 2, 6 * unit(random) - 3, 9 * unit(random) - 2);
+                if (frame % 37 == 36)
+                    camera = Vector3f(1100 * unit(random) - 50, 150 * unit(random), 1100 * unit(random) - 50);
+                if (stretch == 3 && frame % 5 == 4)
+                    camera = frame % 10 == 4 ? Vector3f(9000, 400, -7000) : Vector3f(300 * unit(random), 10, 300 * unit(random));
+                if (stretch == 0)
+                {
+                    pixelError = frame % 23 < 20 ? 2.0f + 6.0f * unit(random) : 40.0f;
+                    maxLod = frame % 41 == 40 ? 2 : (frame % 53 == 52 ? -3 : 0);
+                    splatDistance = 60 + 200 * unit(random);
+                }
+                fieldOfView = stretch == 2 ? 90.0f + 70.0f * std::sin(float(frame) * 0.4f) : 90.0f;
+            }
+            TerrainLodView view = ViewAt(camera);
+            view.fieldOfView = fieldOfView;
             for (size_t t = 0; t < trees.size(); ++t)
             {
                 trees[t]->ComputeLod(view, maxLod, pixelError, splatDistance);
@@ -605,6 +628,12 @@ TEST(TerrainLodTree, PassesMatchTheWalksDownTheWholeTreeFrameByFrame)
             size_t selected = 0, restricted = 0;
             for (auto& tree : trees)
                 selected += CountDrawn(*tree);
+            if (setup.trees == 3) // as cameras do, the neighbours are handed over every frame
+            {
+                trees[0]->SetNeighbors(nullptr, trees[2].get(), trees[1].get(), nullptr);
+                trees[1]->SetNeighbors(trees[0].get(), nullptr, nullptr, nullptr);
+                trees[2]->SetNeighbors(nullptr, nullptr, nullptr, trees[0].get());
+            }
             for (size_t t = 0; t < trees.size(); ++t)
             {
                 trees[t]->EnforceNeighbourLimits();
