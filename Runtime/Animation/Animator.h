@@ -119,6 +119,10 @@ public:
     const AnimationBindContext& GetBindContext() const { return m_BindContext; }
     const AnimationOutput* GetOutput() const { return m_Output; }
     const AvatarBindings* GetAvatarBindings() const { return m_AvatarBindings; }
+    // Where the avatar and binding records and the controller playable's graph are packed.
+    const memory::PackedAllocator& GetRecordPack() const { return m_Records; }
+    // Asks for the packed records' memory (into the second-level cache) ahead of this animator's passes.
+    void PrefetchRecords() const;
     // Bound to a human avatar: the human pose and IK steps run in the write pass.
     bool IsHumanoid() const { return m_Humanoid; }
     // The human pose after the last write pass's IK (null without a human avatar).
@@ -190,6 +194,10 @@ public:
     void AddSkeletonEvent(SkeletonEventCallback callback, void* userData);
     void RemoveSkeletonEvent(SkeletonEventCallback callback, void* userData);
 
+    // Whether the write pass's main-thread part would run no code but the flush's own (nothing that
+    // could see the order of the writes and flushes of a batch).
+    bool MainThreadWriteIsSilent();
+
     // The passes over a batch of the director manager's entries.
     static void UpdateBatch(PhaseEntry* entries, size_t count, bool runStateMachines, bool runWrite, bool force);
 
@@ -232,9 +240,6 @@ private:
     void ApplyBuiltinRootMotion();
     void WriteTransformValues();
     void WriteMainThread();
-    // Whether WriteMainThread would run no code but the flush's own (nothing that could see the order
-    // of the writes and flushes of a batch).
-    bool MainThreadWriteIsSilent();
     // Whether this frame's events, behaviour messages and root-motion step, after the evaluation,
     // would run no code that could see another animator (nor move a transform).
     bool StateMachineStepIsSilent();
@@ -258,8 +263,9 @@ private:
     bool m_FireEvents = true;
 
     memory::AnimationAllocator m_PlayableAllocator;
-    memory::AnimationAllocator m_AvatarAllocator;
-    memory::AnimationAllocator m_BindingAllocator;
+    // The avatar and binding records, with the controller playable's graph and its records: one
+    // animator's frame reads them one after the other.
+    memory::PackedAllocator m_Records;
 
     // The avatar half.
     const animcore::animation::AvatarConstant* m_AvatarConstant = nullptr;
@@ -314,6 +320,10 @@ private:
     Transform* m_OwnTransform = nullptr;
     const Zorvo::GameObject* m_OwnTransformObject = nullptr;
     uint32_t m_OwnTransformListVersion = 0;
+    // The transform whose subtree had no transform reporting its changes, under these epochs.
+    const Transform* m_QuietSubtree = nullptr;
+    uint32_t m_QuietSubtreeHierarchyEpoch = 0;
+    uint32_t m_QuietSubtreeReportingEpoch = 0;
 };
 
 void RegisterAnimatorClass();
