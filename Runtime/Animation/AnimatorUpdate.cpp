@@ -388,9 +388,10 @@ void Animator::PrefetchRecords() const
 {
     const memory::PackedAllocator::Block* block = m_Records.GetCurrentBlock();
     const uint8_t* data = memory::PackedAllocator::BlockData(block);
-    const size_t used = memory::PackedAllocator::BlockUsed(block);
-    for (size_t offset = 0; offset < used; offset += 64)
-        asm volatile("prefetcht1 (%0)" : : "r"(data + offset));
+    // Four lines a step: most of the block is read in every frame.
+    const uint8_t* end = data + memory::PackedAllocator::BlockUsed(block);
+    for (const uint8_t* p = data; p < end; p += 256)
+        asm volatile("prefetcht1 (%0)\n\tprefetcht1 64(%0)\n\tprefetcht1 128(%0)\n\tprefetcht1 192(%0)" : : "r"(p));
 }
 
 bool Animator::WalksGraphInPhaseCallback() const { return true; }
