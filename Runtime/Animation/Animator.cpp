@@ -79,9 +79,9 @@ void HandleAddComponent(Zorvo::Component& receiver, int, MessageData& data)
 
 Animator::Animator(int memLabel)
     : DirectorPlayer(memLabel), m_CullingMode(kAnimatorCullAlwaysAnimate), m_UpdateMode(kAnimatorUpdateNormal), m_ApplyRootMotion(false),
-      m_LinearVelocityBlending(false), m_HasTransformHierarchy(true), m_AllowConstantClipSamplingOptimization(true), m_PlayableAllocator(kMemAnimation),
-      m_Records(kMemAnimation), m_RootPosition(0, 0, 0), m_RootRotation(0, 0, 0, 1), m_RootScale(1, 1, 1),
-      m_DeltaPosition(0, 0, 0), m_DeltaRotation(0, 0, 0, 1), m_Velocity(0, 0, 0), m_AngularVelocity(0, 0, 0), m_AvatarLink(this), m_ControllerUsers(this)
+      m_LinearVelocityBlending(false), m_HasTransformHierarchy(true), m_AllowConstantClipSamplingOptimization(true), m_RootPosition(0, 0, 0),
+      m_RootRotation(0, 0, 0, 1), m_RootScale(1, 1, 1), m_DeltaPosition(0, 0, 0), m_DeltaRotation(0, 0, 0, 1), m_Velocity(0, 0, 0),
+      m_AngularVelocity(0, 0, 0), m_Records(kMemAnimation), m_AvatarLink(this), m_ControllerUsers(this)
 {
 }
 

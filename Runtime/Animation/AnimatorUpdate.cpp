@@ -107,12 +107,8 @@ namespace
 {
 void PrefetchEntry(const PhaseEntry& entry)
 {
-    if (const char* player = reinterpret_cast<const char*>(entry.player))
-    {
-        for (size_t offset = 0; offset < sizeof(Animator); offset += 64)
-            PrefetchLine(player + offset);
-        static_cast<const Animator*>(entry.player)->PrefetchRecords();
-    }
+    if (entry.player != nullptr)
+        static_cast<const Animator*>(entry.player)->PrefetchForPasses();
     PrefetchLine(entry.graph);
     if (IsPlayable(entry.root))
     {
@@ -384,8 +380,11 @@ bool Animator::MainThreadWriteIsSilent()
     return !FlushWouldReport(*t);
 }
 
-void Animator::PrefetchRecords() const
+void Animator::PrefetchForPasses() const
 {
+    // The fields every frame reads come first.
+    for (const char* p = reinterpret_cast<const char*>(this); p < reinterpret_cast<const char*>(&m_Avatar); p += 64)
+        PrefetchLine(p);
     const memory::PackedAllocator::Block* block = m_Records.GetCurrentBlock();
     const uint8_t* data = memory::PackedAllocator::BlockData(block);
     // Four lines a step: most of the block is read in every frame.
