@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <new>
 
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/Core/AnimationSet.h"
@@ -105,7 +107,26 @@ AnimationOutput* CreateAnimationOutputFor(const AnimationBindContext& context, m
 
 // ---- AnimationPlayable -------------------------------------------------------------------------
 
-AnimationPlayable::AnimationPlayable() : m_Allocator(kMemAnimation) {}
+namespace
+{
+thread_local memory::PackedAllocator* tPlayablePack = nullptr;
+}
+
+AnimationPlayable::PackScope::PackScope(memory::PackedAllocator* pack) : previous(tPlayablePack) { tPlayablePack = pack; }
+AnimationPlayable::PackScope::~PackScope() { tPlayablePack = previous; }
+
+void* AnimationPlayable::operator new(size_t size)
+{
+    void* p = tPlayablePack != nullptr ? tPlayablePack->Allocate(size, alignof(std::max_align_t))
+                                       : memory::PackedAllocator::AllocateUnpacked(size, alignof(std::max_align_t), kMemAnimation);
+    if (p == nullptr)
+        throw std::bad_alloc();
+    return p;
+}
+
+void AnimationPlayable::operator delete(void* pointer) { memory::PackedAllocator::Free(pointer); }
+
+AnimationPlayable::AnimationPlayable() : m_Allocator(kMemAnimation) { m_Allocator.pack = tPlayablePack; }
 
 AnimationPlayable::~AnimationPlayable() = default;
 

@@ -89,6 +89,21 @@ public:
     AnimationPlayable();
     ~AnimationPlayable() override;
 
+    // Playables made on this thread while a scope stands are packed, together with their records,
+    // in that owner's blocks (an animator's: its frame then reads a few consecutive lines). Without
+    // one they come from the heap. Either way delete gives them back.
+    struct PackScope
+    {
+        explicit PackScope(memory::PackedAllocator* pack);
+        ~PackScope();
+        PackScope(const PackScope&) = delete;
+        PackScope& operator=(const PackScope&) = delete;
+        memory::PackedAllocator* previous;
+    };
+    static void* operator new(size_t size);
+    static void operator delete(void* pointer);
+    memory::PackedAllocator* GetRecordPack() const { return m_Allocator.pack; }
+
     bool IsNative() const override { return false; }
     void ReleaseScriptObject() override;
     bool SetInputConnection(Playable* playable, int index) override;
@@ -121,7 +136,7 @@ public:
     memory::Allocator& GetAllocator() { return m_Allocator; }
 
 protected:
-    memory::AnimationAllocator m_Allocator;
+    memory::RecordAllocator m_Allocator;
     bool m_Bound = false;
     bool m_CapturePending = false;
     bool m_IsClip = false; // set by AnimationClipPlayable

@@ -79,9 +79,9 @@ void HandleAddComponent(Zorvo::Component& receiver, int, MessageData& data)
 
 Animator::Animator(int memLabel)
     : DirectorPlayer(memLabel), m_CullingMode(kAnimatorCullAlwaysAnimate), m_UpdateMode(kAnimatorUpdateNormal), m_ApplyRootMotion(false),
-      m_LinearVelocityBlending(false), m_HasTransformHierarchy(true), m_AllowConstantClipSamplingOptimization(true), m_PlayableAllocator(kMemAnimation),
-      m_AvatarAllocator(kMemAnimation), m_BindingAllocator(kMemAnimation), m_RootPosition(0, 0, 0), m_RootRotation(0, 0, 0, 1), m_RootScale(1, 1, 1),
-      m_DeltaPosition(0, 0, 0), m_DeltaRotation(0, 0, 0, 1), m_Velocity(0, 0, 0), m_AngularVelocity(0, 0, 0), m_AvatarLink(this), m_ControllerUsers(this)
+      m_LinearVelocityBlending(false), m_HasTransformHierarchy(true), m_AllowConstantClipSamplingOptimization(true), m_RootPosition(0, 0, 0),
+      m_RootRotation(0, 0, 0, 1), m_RootScale(1, 1, 1), m_DeltaPosition(0, 0, 0), m_DeltaRotation(0, 0, 0, 1), m_Velocity(0, 0, 0),
+      m_AngularVelocity(0, 0, 0), m_Records(kMemAnimation), m_AvatarLink(this), m_ControllerUsers(this)
 {
 }
 
@@ -321,29 +321,29 @@ void Animator::BindAvatar()
 {
     if (m_AvatarConstant == nullptr)
     {
-        m_OwnedAvatarConstant = memory::AllocateDefault<AvatarConstant>(m_AvatarAllocator);
+        m_OwnedAvatarConstant = memory::AllocateDefault<AvatarConstant>(m_Records);
         m_AvatarConstant = m_OwnedAvatarConstant;
     }
-    m_AvatarInput = CreateAvatarInput(*m_AvatarConstant, m_AvatarAllocator);
+    m_AvatarInput = CreateAvatarInput(*m_AvatarConstant, m_Records);
     ReadRootState();
     m_Humanoid = AvatarConstantIsHuman(*m_AvatarConstant);
     const bool hasSkeleton = !m_AvatarConstant->m_AvatarSkeleton.IsNull() && m_AvatarConstant->m_AvatarSkeleton->m_Count > 0;
     // The human pose, IK and optimized-pose steps keep their records here.
     if (m_Humanoid || (!m_HasTransformHierarchy && hasSkeleton))
     {
-        m_AvatarMemory = CreateAvatarMemory(*m_AvatarConstant, m_AvatarAllocator);
-        m_AvatarWorkspace = CreateAvatarWorkspace(*m_AvatarConstant, m_HasTransformHierarchy, m_ApplyRootMotion, m_AvatarAllocator);
-        m_AvatarOutput = CreateAvatarOutput(*m_AvatarConstant, m_AvatarAllocator);
+        m_AvatarMemory = CreateAvatarMemory(*m_AvatarConstant, m_Records);
+        m_AvatarWorkspace = CreateAvatarWorkspace(*m_AvatarConstant, m_HasTransformHierarchy, m_ApplyRootMotion, m_Records);
+        m_AvatarOutput = CreateAvatarOutput(*m_AvatarConstant, m_Records);
     }
     if (hasSkeleton)
     {
         if (m_HasTransformHierarchy)
         {
             if (Transform* root = FindBindingRoot())
-                m_AvatarBindings = CreateAvatarBindings(*root, *m_AvatarConstant, m_AvatarAllocator);
+                m_AvatarBindings = CreateAvatarBindings(*root, *m_AvatarConstant, m_Records);
         }
         else if (Transform* own = OwnTransform())
-            m_AvatarBindings = CreateExposedTransformBindings(*own, *m_AvatarConstant, m_AvatarAllocator);
+            m_AvatarBindings = CreateExposedTransformBindings(*own, *m_AvatarConstant, m_Records);
     }
     m_ForceEvaluate = true;
     m_PoseWritten = false;
@@ -352,13 +352,13 @@ void Animator::BindAvatar()
 
 void Animator::DestroyAvatarRecords()
 {
-    DestroyAvatarBindings(m_AvatarBindings, m_AvatarAllocator);
+    DestroyAvatarBindings(m_AvatarBindings, m_Records);
     m_AvatarBindings = nullptr;
-    DestroyAvatarOutput(m_AvatarOutput, m_AvatarAllocator);
+    DestroyAvatarOutput(m_AvatarOutput, m_Records);
     m_AvatarOutput = nullptr;
-    DestroyAvatarWorkspace(m_AvatarWorkspace, m_AvatarAllocator);
+    DestroyAvatarWorkspace(m_AvatarWorkspace, m_Records);
     m_AvatarWorkspace = nullptr;
-    DestroyAvatarMemory(m_AvatarMemory, m_AvatarAllocator);
+    DestroyAvatarMemory(m_AvatarMemory, m_Records);
     m_AvatarMemory = nullptr;
     m_Humanoid = false;
     m_InitialIKPass = false;
@@ -407,7 +407,7 @@ void Animator::BindController()
     }
     else if (controller == nullptr && m_GraphRoot != nullptr)
     {
-        m_OwnedSetBindings = CreateAnimationSetBindingsForClips(m_ControllerClips.data(), uint32_t(m_ControllerClips.size()), m_BindingAllocator);
+        m_OwnedSetBindings = CreateAnimationSetBindingsForClips(m_ControllerClips.data(), uint32_t(m_ControllerClips.size()), m_Records);
         set = m_OwnedSetBindings;
         m_GraphRoot->LinkUsers(m_ControllerUsers);
     }
@@ -421,10 +421,10 @@ void Animator::BindController()
     const ControllerConstant* controllerConstant = controller != nullptr ? controller->GetControllerConstant() : nullptr;
     if (!m_HasTransformHierarchy && m_AvatarBindings != nullptr && m_AvatarWorkspace != nullptr)
         m_GenericBindings = CreateAnimatorGenericBindingsOptimized(*set, *own, *m_AvatarConstant, controllerConstant, *m_AvatarBindings,
-                                                                   m_AllowConstantClipSamplingOptimization, m_BindingAllocator);
+                                                                   m_AllowConstantClipSamplingOptimization, m_Records);
     else
         m_GenericBindings = CreateAnimatorGenericBindings(*set, *FindBindingRoot(), m_AvatarConstant, controllerConstant,
-                                                          m_AllowConstantClipSamplingOptimization, m_BindingAllocator);
+                                                          m_AllowConstantClipSamplingOptimization, m_Records);
     if (m_GenericBindings == nullptr || m_GenericBindings->valuesConstant == nullptr)
     {
         DestroyControllerBindings();
@@ -432,7 +432,7 @@ void Animator::BindController()
     }
     FillEvaluationContext();
     CollectAnimatedRenderers();
-    m_Output = CreateAnimationOutputFor(m_BindContext, m_BindingAllocator);
+    m_Output = CreateAnimationOutputFor(m_BindContext, m_Records);
     if (m_Output != nullptr && m_Output->values != nullptr && m_GenericBindings->defaultValues != nullptr)
         ValueArrayCopy(*m_GenericBindings->defaultValues, *m_Output->values);
 }
@@ -475,6 +475,7 @@ void Animator::CreateControllerPlayable()
     {
         if (m_ControllerPlayable == nullptr)
         {
+            AnimationPlayable::PackScope pack(&m_Records);
             m_ControllerPlayable = new AnimatorControllerPlayable();
             m_ControllerPlayable->SetEvaluatedByPlayerJob(true);
         }
@@ -500,11 +501,11 @@ void Animator::BindGraphContext()
 
 void Animator::DestroyControllerBindings()
 {
-    DestroyPlayableEvaluationOutput(m_Output, m_BindingAllocator);
+    DestroyPlayableEvaluationOutput(m_Output, m_Records);
     m_Output = nullptr;
-    DestroyAnimatorGenericBindings(m_GenericBindings, m_BindingAllocator);
+    DestroyAnimatorGenericBindings(m_GenericBindings, m_Records);
     m_GenericBindings = nullptr;
-    DestroyAnimationSetBindings(m_OwnedSetBindings, m_BindingAllocator);
+    DestroyAnimationSetBindings(m_OwnedSetBindings, m_Records);
     m_OwnedSetBindings = nullptr;
     m_SetBindings = nullptr;
     m_BindContext = AnimationBindContext();
@@ -542,6 +543,7 @@ Transform* Animator::OwnTransform()
 void Animator::ClearBindings()
 {
     m_OwnTransformObject = nullptr;
+    m_QuietSubtree = nullptr;
     InvokeEvent(3);
     // Copied: a listener may remove itself.
     dynamic_array<SkeletonEvent> events(m_SkeletonEvents);
@@ -549,11 +551,11 @@ void Animator::ClearBindings()
         e.callback(e.userData, 3);
     CompleteJob(m_JobFence);
     if (m_AvatarInput != nullptr)
-        DestroyAvatarInput(m_AvatarInput, m_AvatarAllocator);
+        DestroyAvatarInput(m_AvatarInput, m_Records);
     m_AvatarInput = nullptr;
     DestroyAvatarRecords();
     if (m_OwnedAvatarConstant != nullptr)
-        m_AvatarAllocator.Deallocate(m_OwnedAvatarConstant);
+        m_Records.Deallocate(m_OwnedAvatarConstant);
     m_OwnedAvatarConstant = nullptr;
     m_AvatarConstant = nullptr;
     m_AvatarBound = false;

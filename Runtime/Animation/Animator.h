@@ -119,6 +119,10 @@ public:
     const AnimationBindContext& GetBindContext() const { return m_BindContext; }
     const AnimationOutput* GetOutput() const { return m_Output; }
     const AvatarBindings* GetAvatarBindings() const { return m_AvatarBindings; }
+    // Where the avatar and binding records and the controller playable's graph are packed.
+    const memory::PackedAllocator& GetRecordPack() const { return m_Records; }
+    // Asks for the memory of the fields and packed records that this animator's passes read, ahead of them.
+    void PrefetchForPasses() const;
     // Bound to a human avatar: the human pose and IK steps run in the write pass.
     bool IsHumanoid() const { return m_Humanoid; }
     // The human pose after the last write pass's IK (null without a human avatar).
@@ -190,6 +194,10 @@ public:
     void AddSkeletonEvent(SkeletonEventCallback callback, void* userData);
     void RemoveSkeletonEvent(SkeletonEventCallback callback, void* userData);
 
+    // Whether the write pass's main-thread part would run no code but the flush's own (nothing that
+    // could see the order of the writes and flushes of a batch).
+    bool MainThreadWriteIsSilent();
+
     // The passes over a batch of the director manager's entries.
     static void UpdateBatch(PhaseEntry* entries, size_t count, bool runStateMachines, bool runWrite, bool force);
 
@@ -232,9 +240,6 @@ private:
     void ApplyBuiltinRootMotion();
     void WriteTransformValues();
     void WriteMainThread();
-    // Whether WriteMainThread would run no code but the flush's own (nothing that could see the order
-    // of the writes and flushes of a batch).
-    bool MainThreadWriteIsSilent();
     // Whether this frame's events, behaviour messages and root-motion step, after the evaluation,
     // would run no code that could see another animator (nor move a transform).
     bool StateMachineStepIsSilent();
@@ -243,7 +248,7 @@ private:
     void FireEventsAndStateMessages();
     void FinishStateMachineStep();
 
-    PPtr<Avatar> m_Avatar;
+    // What every frame reads first, one field after the other; what binding and culling use after it.
     PPtr<RuntimeAnimatorController> m_Controller;
     int32_t m_CullingMode;
     int32_t m_UpdateMode;
@@ -257,18 +262,9 @@ private:
     float m_Speed = 1.0f;
     bool m_FireEvents = true;
 
-    memory::AnimationAllocator m_PlayableAllocator;
-    memory::AnimationAllocator m_AvatarAllocator;
-    memory::AnimationAllocator m_BindingAllocator;
-
     // The avatar half.
     const animcore::animation::AvatarConstant* m_AvatarConstant = nullptr;
-    animcore::animation::AvatarConstant* m_OwnedAvatarConstant = nullptr;
     animcore::animation::AvatarInput* m_AvatarInput = nullptr;
-    animcore::animation::AvatarMemory* m_AvatarMemory = nullptr;
-    animcore::animation::AvatarWorkspace* m_AvatarWorkspace = nullptr;
-    animcore::animation::AvatarOutput* m_AvatarOutput = nullptr;
-    AvatarBindings* m_AvatarBindings = nullptr;
     bool m_Humanoid = false;
     bool m_InitialIKPass = false;
     bool m_IKPassRequested = false;
@@ -281,11 +277,8 @@ private:
     Vector3f m_RootScale;
 
     // The controller half.
-    AnimationSetBindings* m_SetBindings = nullptr;      // the controller's, or owned when built from the graph's clips
-    AnimationSetBindings* m_OwnedSetBindings = nullptr;
     AnimatorGenericBindings* m_GenericBindings = nullptr;
     AnimationOutput* m_Output = nullptr;
-    AnimationBindContext m_BindContext;
     AnimationEvaluationConstant m_EvaluationConstant;
     bool m_AnimatesRoot = false;
 
@@ -295,6 +288,32 @@ private:
     Vector3f m_Velocity;
     Vector3f m_AngularVelocity;
     float m_GravityWeight = 0;
+
+    AnimationClipEventList m_PendingEvents{kMemAnimation};
+    dynamic_array<AnimatorControllerPlayable*> m_ControllerPlayables{kMemAnimation};
+    AnimatorControllerPlayable* m_ControllerPlayable = nullptr;
+    AnimationPlayable* m_GraphRoot = nullptr;
+    Transform* m_OwnTransform = nullptr;
+    const Zorvo::GameObject* m_OwnTransformObject = nullptr;
+    uint32_t m_OwnTransformListVersion = 0;
+    // The transform whose subtree had no transform reporting its changes, under these epochs.
+    const Transform* m_QuietSubtree = nullptr;
+    uint32_t m_QuietSubtreeHierarchyEpoch = 0;
+    uint32_t m_QuietSubtreeReportingEpoch = 0;
+
+    // The avatar and binding records, with the controller playable's graph and its records: one
+    // animator's frame reads them one after the other.
+    memory::PackedAllocator m_Records;
+
+    PPtr<Avatar> m_Avatar;
+    animcore::animation::AvatarConstant* m_OwnedAvatarConstant = nullptr;
+    animcore::animation::AvatarMemory* m_AvatarMemory = nullptr;
+    animcore::animation::AvatarWorkspace* m_AvatarWorkspace = nullptr;
+    animcore::animation::AvatarOutput* m_AvatarOutput = nullptr;
+    AvatarBindings* m_AvatarBindings = nullptr;
+    AnimationSetBindings* m_SetBindings = nullptr;      // the controller's, or owned when built from the graph's clips
+    AnimationSetBindings* m_OwnedSetBindings = nullptr;
+    AnimationBindContext m_BindContext;
 
     dynamic_array<Renderer*> m_Renderers{kMemAnimation};
     dynamic_array<int> m_AnimatedRenderers{kMemAnimation};
@@ -306,14 +325,7 @@ private:
     dynamic_array<SkeletonEvent> m_SkeletonEvents{kMemAnimation};
     UserListNode m_AvatarLink;
     UserList m_ControllerUsers;
-    AnimationClipEventList m_PendingEvents{kMemAnimation};
-    dynamic_array<AnimatorControllerPlayable*> m_ControllerPlayables{kMemAnimation};
     dynamic_array<AnimationClip*> m_ControllerClips{kMemAnimation};
-    AnimatorControllerPlayable* m_ControllerPlayable = nullptr;
-    AnimationPlayable* m_GraphRoot = nullptr;
-    Transform* m_OwnTransform = nullptr;
-    const Zorvo::GameObject* m_OwnTransformObject = nullptr;
-    uint32_t m_OwnTransformListVersion = 0;
 };
 
 void RegisterAnimatorClass();

@@ -102,6 +102,7 @@ public:
 
     void CreateStatePlayables(const StateConstant& state, StateSlot slot) override
     {
+        AnimationPlayable::PackScope pack(m_Owner.GetRecordPack());
         const AnimationSet* set = SetOf(m_Owner.m_Controller);
         const AnimationClipOverrides* overrides = m_Owner.m_Controller != nullptr ? m_Owner.m_Controller->GetClipOverrides() : nullptr;
         for (uint32_t k = 0; k < MotionSetCount(); ++k)
@@ -166,7 +167,11 @@ public:
         return false;
     }
 
-    void ReplaceCurrentWithCapturedPose(uint32_t k) override { Put(k, kCurrentStateSlot, new AnimationPosePlayable(true)); }
+    void ReplaceCurrentWithCapturedPose(uint32_t k) override
+    {
+        AnimationPlayable::PackScope pack(m_Owner.GetRecordPack());
+        Put(k, kCurrentStateSlot, new AnimationPosePlayable(true));
+    }
 
     void SwapStateInputs() override
     {
@@ -233,6 +238,7 @@ public:
         AnimationMixerPlayable* mixer = StateMixer(k, slot);
         if (mixer == nullptr || mixer->GetInputCount() != 0)
             return;
+        AnimationPlayable::PackScope pack(m_Owner.GetRecordPack());
         AnimationPosePlayable* pose = new AnimationPosePlayable(true);
         AnimationPlayable::Connect(pose, mixer, 0, -1);
         Bind(*pose);
@@ -417,6 +423,7 @@ void AnimatorControllerPlayable::BuildSubGraph()
 {
     if (m_Controller == nullptr || m_Constant == nullptr || m_Memory == nullptr)
         return;
+    PackScope pack(GetRecordPack());
     AnimationLayerMixerPlayable* layers = new AnimationLayerMixerPlayable();
     // A rebuilt graph takes the emptied port of the one before.
     AnimationPlayable::Connect(layers, this, 0, GetInputCount() > 0 ? 0 : -1);

@@ -18,11 +18,13 @@
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/ScriptingManager.h"
 #include "Runtime/ObjectModel/GameObject.h"
+#include "Runtime/ObjectModel/HierarchyEpoch.h"
 #include "Runtime/ObjectModel/MessageHandler.h"
 #include "Runtime/ObjectModel/Messages.h"
 #include "Runtime/ObjectModel/RootMotionData.h"
 #include "Runtime/Player/TimeManager.h"
 #include "Runtime/Transform/Transform.h"
+#include "Runtime/Transform/TransformReporting.h"
 
 using namespace animcore;
 using namespace animcore::animation;
@@ -105,9 +107,8 @@ namespace
 {
 void PrefetchEntry(const PhaseEntry& entry)
 {
-    if (const char* player = reinterpret_cast<const char*>(entry.player))
-        for (size_t offset = 0; offset < sizeof(Animator); offset += 64)
-            PrefetchLine(player + offset);
+    if (entry.player != nullptr)
+        static_cast<const Animator*>(entry.player)->PrefetchForPasses();
     PrefetchLine(entry.graph);
     if (IsPlayable(entry.root))
     {
@@ -357,14 +358,39 @@ bool Animator::MainThreadWriteIsSilent()
     if (!m_HasTransformHierarchy || m_GenericBindings == nullptr || m_GenericBindings->hasRectTransform || m_GenericBindings->floatCount != 0 ||
         m_GenericBindings->pptrCount != 0)
         return false;
-    // Both walks go down through the child lists, which lie apart from the transforms just written:
-    // those of the bound ones are asked for together first.
-    for (uint32_t i = 0; i < m_GenericBindings->transformCount; ++i)
-        if (const Transform* bound = m_GenericBindings->transforms[i].transform)
-            if (bound->GetChildrenCount() != 0)
-                PrefetchLine(bound->GetChildren().data());
     const Transform* t = OwnTransform();
-    return t == nullptr || !FlushWouldReport(*t);
+    if (t == nullptr)
+        return true;
+    // Most hierarchies have no transform below the animator's own that reports its changes (the
+    // animator hears its own). That is kept while no child list, activity or reporting flag changes
+    // anywhere, so that the flush alone goes down the child lists; the flush then reports only to the
+    // own transform, when that one has pending changes. The numbers are read before the walk: a
+    // change meanwhile makes the next frame walk again.
+    const uint32_t hierarchyEpoch = Zorvo::GetHierarchyEpoch(), reportingEpoch = GetTransformReportingEpoch();
+    bool quiet = m_QuietSubtree == t && m_QuietSubtreeHierarchyEpoch == hierarchyEpoch && m_QuietSubtreeReportingEpoch == reportingEpoch;
+    if (!quiet)
+    {
+        quiet = std::none_of(t->GetChildren().begin(), t->GetChildren().end(), [](const Transform* child) { return SubtreeReportsChanges(*child); });
+        m_QuietSubtree = quiet ? t : nullptr;
+        m_QuietSubtreeHierarchyEpoch = hierarchyEpoch;
+        m_QuietSubtreeReportingEpoch = reportingEpoch;
+    }
+    if (quiet)
+        return t->GetPendingChanges() == 0 || !t->GetSendTransformChanged();
+    return !FlushWouldReport(*t);
+}
+
+void Animator::PrefetchForPasses() const
+{
+    // The fields every frame reads come first.
+    for (const char* p = reinterpret_cast<const char*>(this); p < reinterpret_cast<const char*>(&m_Avatar); p += 64)
+        PrefetchLine(p);
+    const memory::PackedAllocator::Block* block = m_Records.GetCurrentBlock();
+    const uint8_t* data = memory::PackedAllocator::BlockData(block);
+    // Four lines a step: most of the block is read in every frame.
+    const uint8_t* end = data + memory::PackedAllocator::BlockUsed(block);
+    for (const uint8_t* p = data; p < end; p += 256)
+        asm volatile("prefetcht1 (%0)\n\tprefetcht1 64(%0)\n\tprefetcht1 128(%0)\n\tprefetcht1 192(%0)" : : "r"(p));
 }
 
 bool Animator::WalksGraphInPhaseCallback() const { return true; }

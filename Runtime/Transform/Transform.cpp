@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "Runtime/Transform/RectTransform.h"
+#include "Runtime/Transform/TransformReporting.h"
 #include "Runtime/ObjectModel/ActivationPass.h"
 #include "Runtime/ObjectModel/GameObject.h"
 #include "Runtime/ObjectModel/HierarchyEpoch.h"
@@ -681,7 +682,18 @@ uint32_t Transform::CollectMessageMask()
     return go != nullptr && go->WillHandleMessage(kOnTransformChanged) ? 8 : 0;
 }
 
+namespace
+{
+std::atomic<uint32_t> gReportingEpoch{1};
+}
+
+uint32_t GetTransformReportingEpoch() { return gReportingEpoch.load(std::memory_order_relaxed); }
+
 void Transform::ReceiveMessageMask(uint32_t mask)
 {
-    m_SendTransformChanged = (mask & 8) != 0;
+    const uint8_t send = (mask & 8) != 0;
+    if (send == m_SendTransformChanged)
+        return;
+    m_SendTransformChanged = send;
+    gReportingEpoch.fetch_add(1, std::memory_order_relaxed);
 }

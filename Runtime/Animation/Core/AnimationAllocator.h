@@ -3,6 +3,7 @@
 // takes all its memory from it, so the same code fills the general heap, a chain of blocks owned by
 // an asset (released at once) or a caller's buffer.
 #include <cstddef>
+#include <atomic>
 #include <cstdint>
 #include <type_traits>
 
@@ -65,6 +66,65 @@ public:
 
 private:
     Block* NewBlock(size_t room);
+};
+
+// The records of one owner (an animator and the playables it made) packed in blocks of their own,
+// one after the other, so that the owner's frame touches a few consecutive lines instead of
+// records spread over the size classes of the heap. Every record starts 16 bytes after a word
+// naming its block (null for a record from the heap), so that any record goes back through Free,
+// whatever allocator it came from, also after its allocator is gone: a block is freed when its
+// last record is, or with the allocator when it holds none. Requests larger than a quarter of the
+// first block, and all of them when the owner has no pack, come from the heap.
+// Records of one pack are allocated on one thread at a time (the owner's); freed on any.
+class PackedAllocator final : public Allocator
+{
+public:
+    struct Block;
+    explicit PackedAllocator(int memoryLabel, size_t firstBlockSize = 8192) : label(memoryLabel), largestPacked(firstBlockSize / 4), nextBlockSize(firstBlockSize) {}
+    ~PackedAllocator();
+    PackedAllocator(const PackedAllocator&) = delete;
+    PackedAllocator& operator=(const PackedAllocator&) = delete;
+
+    void* Allocate(size_t size, size_t alignment) override;
+    void Deallocate(void* pointer) override { Free(pointer); }
+
+    // A record from the heap in the same form (what an owner without a pack uses).
+    static void* AllocateUnpacked(size_t size, size_t alignment, int memoryLabel);
+    static void Free(void* pointer);
+
+    // For tests and diagnostics: the block being filled (null before the first record) and the
+    // number of blocks this allocator made.
+    const Block* GetCurrentBlock() const { return current; }
+    int GetBlocksMade() const { return blocksMade; }
+    static size_t BlockCapacity(const Block* block);
+    static size_t BlockLiveCount(const Block* block);
+    // The bytes of the block handed out so far, from its first record's prefix on.
+    static const uint8_t* BlockData(const Block* block);
+    static size_t BlockUsed(const Block* block);
+
+    int label;
+
+private:
+    Block* current = nullptr;
+    size_t largestPacked;
+    size_t nextBlockSize;
+    int blocksMade = 0;
+};
+
+// A playable's records: packed with its owner's when it has one (SetPack), else from the heap;
+// either way they go back through PackedAllocator::Free.
+class RecordAllocator final : public Allocator
+{
+public:
+    explicit RecordAllocator(int memoryLabel) : label(memoryLabel) {}
+    void* Allocate(size_t size, size_t alignment) override
+    {
+        return pack != nullptr ? pack->Allocate(size, alignment) : PackedAllocator::AllocateUnpacked(size, alignment, label);
+    }
+    void Deallocate(void* pointer) override { PackedAllocator::Free(pointer); }
+
+    int label;
+    PackedAllocator* pack = nullptr;
 };
 
 // Bump allocation inside a buffer the caller owns; null when the request does not fit.

@@ -58,8 +58,16 @@ PlayableNode* PlayableNodePool::NewNode(int sizeClass)
     PlayableNode* node = new PlayableNode();
     node->sizeClass = sizeClass;
     node->link.SetData(0, node);
-    node->inputs.reserve(size_t(4) << sizeClass);
-    node->outputs.reserve(size_t(4) << sizeClass);
+    if ((size_t(4) << sizeClass) <= size_t(PlayableNode::kInlinePorts))
+    {
+        node->inputs.assign_external(node->inlineInputs, node->inlineInputs, node->inlineInputs + PlayableNode::kInlinePorts);
+        node->outputs.assign_external(node->inlineOutputs, node->inlineOutputs, node->inlineOutputs + PlayableNode::kInlinePorts);
+    }
+    else
+    {
+        node->inputs.reserve(size_t(4) << sizeClass);
+        node->outputs.reserve(size_t(4) << sizeClass);
+    }
     m_Classes[sizeClass].created.fetch_add(1);
     return node;
 }

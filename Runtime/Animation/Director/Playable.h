@@ -41,12 +41,17 @@ inline Playable* PlayerMark() { return reinterpret_cast<Playable*>(uintptr_t(2))
 inline void PrefetchLine(const void* address) { asm volatile("prefetcht0 (%0)" : : "r"(address)); }
 inline bool IsPlayable(const Playable* p) { return p != nullptr && p != PlayerMark(); }
 
-struct PlayableNode
+// The port tables of the smallest class lie in the node itself, each right after its array: a walk
+// over a playable with one or two inputs reads one line of its node.
+struct alignas(64) PlayableNode
 {
+    static constexpr int kInlinePorts = 4;
+    dynamic_array<PlayablePort> inputs{kMemDirector};
+    PlayablePort inlineInputs[kInlinePorts];
+    dynamic_array<PlayablePort> outputs{kMemDirector};
+    PlayablePort inlineOutputs[kInlinePorts];
     AtomicNode link;
     int sizeClass = 0;
-    dynamic_array<PlayablePort> inputs{kMemDirector};
-    dynamic_array<PlayablePort> outputs{kMemDirector};
 };
 
 // Port tables of capacity 4 << size class, reused through lock-free free lists; nodes may be taken

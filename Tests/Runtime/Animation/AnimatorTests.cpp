@@ -9,6 +9,7 @@
 #include "Runtime/Animation/AnimationModule.h"
 #include "Runtime/Animation/AnimationSkinning.h"
 #include "Runtime/Animation/Avatar.h"
+#include "Runtime/Animation/Core/AnimationAllocator.h"
 #include "Runtime/Animation/Core/AvatarConstant.h"
 #include "Runtime/Animation/Core/Skeleton.h"
 #include "Runtime/Animation/GenericBindingCache.h"
@@ -148,6 +149,101 @@ TEST(Animator, PlaysItsControllerOnTheHierarchyFrameByFrame)
     a.SetEnabled(true);
     AnimationTestPlayerFrame(0.1);
     EXPECT_GT(rig.knee->GetLocalPosition().y, 5.3f + 1e-3f);
+}
+
+namespace
+{
+bool InRecordBlock(const Animator& animator, const void* p)
+{
+    const memory::PackedAllocator::Block* block = animator.GetRecordPack().GetCurrentBlock();
+    const uint8_t* data = memory::PackedAllocator::BlockData(block);
+    return p >= data && p < data + memory::PackedAllocator::BlockUsed(block);
+}
+
+void CollectPlayables(Playable* p, std::vector<Playable*>& all)
+{
+    if (!IsPlayable(p))
+        return;
+    all.push_back(p);
+    for (int i = 0; i < p->GetInputCount(); ++i)
+        CollectPlayables(p->GetInput(i), all);
+}
+} // namespace
+
+TEST(Animator, ItsControllerGraphAndRecordsLieInItsOwnBlock)
+{
+    AnimatorRig rig;
+    Animator& a = *rig.animator;
+    AnimationTestPlayerFrame(0.1);
+    ASSERT_TRUE(a.IsInitialized());
+    std::vector<Playable*> playables;
+    CollectPlayables(a.GetControllerPlayable(), playables);
+    ASSERT_GE(playables.size(), 4u); // the controller, its layer mixer, a motion set, a state mixer, clips
+    for (Playable* p : playables)
+        EXPECT_TRUE(InRecordBlock(a, p));
+    EXPECT_TRUE(InRecordBlock(a, a.GetOutput()));
+    EXPECT_TRUE(InRecordBlock(a, a.GetOutput()->values));
+    EXPECT_TRUE(InRecordBlock(a, a.GetGenericBindings()));
+    EXPECT_TRUE(InRecordBlock(a, a.GetControllerPlayable()->GetMemory()));
+    EXPECT_EQ(a.GetRecordPack().GetBlocksMade(), 1);
+
+    // Playables made as the states change join them; a controller set again rebinds into the pack.
+    EXPECT_EQ(a.SetTrigger(NameID("Go")), kParameterSucceeded);
+    AnimationTestPlayerFrame(0.1);
+    AnimationTestPlayerFrame(0.1);
+    for (int i = 0; i < 4; ++i)
+    {
+        a.SetRuntimeAnimatorController(nullptr);
+        AnimationTestPlayerFrame(0.1);
+        a.SetRuntimeAnimatorController(rig.controller);
+        AnimationTestPlayerFrame(0.1);
+    }
+    playables.clear();
+    CollectPlayables(a.GetControllerPlayable(), playables);
+    for (Playable* p : playables)
+        EXPECT_TRUE(InRecordBlock(a, p) || p == a.GetControllerPlayable());
+    EXPECT_TRUE(InRecordBlock(a, a.GetOutput()->values));
+    EXPECT_LE(a.GetRecordPack().GetBlocksMade(), 3);
+    EXPECT_NEAR(rig.hip->GetLocalPosition().y, 0.1f, 1e-3f);
+}
+
+TEST(Animator, TheWritePassNoticesTransformsBelowThatStartOrStopReportingChanges)
+{
+    AnimatorRig rig;
+    Animator& a = *rig.animator;
+    AnimationTestPlayerFrame(0.1);
+    AnimationTestPlayerFrame(0.1);
+    // The animator hears its own transform's changes; nothing below does.
+    EXPECT_TRUE(a.MainThreadWriteIsSilent());
+    EXPECT_TRUE(a.MainThreadWriteIsSilent());
+
+    // An animator on the knee hears the knee's changes: the flush would tell it.
+    rig.knee->SetLocalPositionDeferred(Vector3f(0, 8, 0));
+    Zorvo::Component* listener = AddComponent(rig.knee->GetGameObject(), ClassID_Animator);
+    ASSERT_NE(listener, nullptr);
+    EXPECT_FALSE(a.MainThreadWriteIsSilent());
+    AnimationTestPlayerFrame(0.1);
+    DestroyObjectChecked(listener);
+    EXPECT_TRUE(a.MainThreadWriteIsSilent());
+
+    // A new child that reports, then the same child moved away.
+    Transform* extra = MakeChild("Extra", rig.hip, Vector3f(0, 0, 0));
+    EXPECT_TRUE(a.MainThreadWriteIsSilent());
+    AddComponent(extra->GetGameObject(), ClassID_Animator);
+    rig.hip->SetLocalPositionDeferred(Vector3f(0, 3, 0));
+    EXPECT_FALSE(a.MainThreadWriteIsSilent());
+    extra->SetParent(nullptr);
+    EXPECT_TRUE(a.MainThreadWriteIsSilent());
+    extra->SetParent(rig.knee);
+    EXPECT_FALSE(a.MainThreadWriteIsSilent());
+    DestroyObjectChecked(&extra->GetGameObject());
+    EXPECT_TRUE(a.MainThreadWriteIsSilent());
+
+    // The own transform with pending changes tells the animator itself.
+    rig.character->SetLocalPositionDeferred(Vector3f(1, 0, 0));
+    EXPECT_FALSE(a.MainThreadWriteIsSilent());
+    rig.character->FlushDeferredChanges();
+    EXPECT_TRUE(a.MainThreadWriteIsSilent());
 }
 
 TEST(Animator, TwoWorkersGiveEveryBoneTheValuesOfTheMainThread)

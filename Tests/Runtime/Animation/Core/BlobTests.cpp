@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "Runtime/Animation/Core/Blob.h"
 #include "Runtime/Animation/Core/Float4.h"
@@ -159,6 +161,85 @@ TEST(AnimationAllocators, InPlaceRefusesWithoutMoving)
     EXPECT_EQ(reinterpret_cast<uintptr_t>(p) % 32, 0u);
     heap.Deallocate(p);
     heap.Deallocate(nullptr);
+}
+
+namespace
+{
+bool Inside(const void* p, const memory::PackedAllocator::Block* block)
+{
+    const uint8_t* data = memory::PackedAllocator::BlockData(block);
+    return p >= data && p <= data + memory::PackedAllocator::BlockUsed(block);
+}
+} // namespace
+
+TEST(AnimationAllocators, PackedRecordsLieTogetherAndTheirBlockGoesWithTheLast)
+{
+    void* survivor = nullptr;
+    {
+        memory::PackedAllocator pack(kMemAnimation, 1024);
+        // One after the other in one block, each aligned as asked, 16 bytes of prefix apart.
+        struct Case
+        {
+            size_t size, alignment;
+        } cases[] = {{24, 4}, {1, 1}, {100, 16}, {8, 32}, {40, 64}, {0, 8}};
+        std::vector<uint8_t*> records;
+        for (const Case& c : cases)
+        {
+            uint8_t* p = static_cast<uint8_t*>(pack.Allocate(c.size, c.alignment));
+            ASSERT_NE(p, nullptr);
+            EXPECT_EQ(reinterpret_cast<uintptr_t>(p) % std::max<size_t>(c.alignment, 16), 0u) << c.size << " " << c.alignment;
+            if (!records.empty())
+                EXPECT_GE(p, records.back() + 16);
+            records.push_back(p);
+            std::memset(p, 0xAB, c.size);
+        }
+        EXPECT_EQ(pack.GetBlocksMade(), 1);
+        for (uint8_t* p : records)
+            EXPECT_TRUE(Inside(p, pack.GetCurrentBlock()));
+        EXPECT_EQ(memory::PackedAllocator::BlockLiveCount(pack.GetCurrentBlock()), records.size());
+        EXPECT_LT(records.back() - records.front(), 400);
+
+        // More than a quarter of a block comes from the heap, and goes back there.
+        void* big = pack.Allocate(300, 16);
+        EXPECT_FALSE(Inside(big, pack.GetCurrentBlock()));
+        pack.Deallocate(big);
+
+        // All back: the block is filled again from its start.
+        for (uint8_t* p : records)
+            pack.Deallocate(p);
+        EXPECT_EQ(memory::PackedAllocator::BlockLiveCount(pack.GetCurrentBlock()), 0u);
+        EXPECT_EQ(pack.Allocate(24, 4), records.front());
+
+        // A full block is replaced by one twice as large; the old one stays while it holds a record.
+        const memory::PackedAllocator::Block* first = pack.GetCurrentBlock();
+        std::vector<void*> more;
+        while (pack.GetCurrentBlock() == first)
+            more.push_back(pack.Allocate(200, 16));
+        EXPECT_EQ(pack.GetBlocksMade(), 2);
+        EXPECT_EQ(memory::PackedAllocator::BlockCapacity(pack.GetCurrentBlock()), 2048u);
+        EXPECT_TRUE(Inside(more.back(), pack.GetCurrentBlock()));
+        pack.Deallocate(records.front());
+        for (void* p : more)
+            pack.Deallocate(p);
+
+        // A record outlives its allocator: the block goes with it.
+        survivor = pack.Allocate(64, 16);
+    }
+    std::memset(survivor, 0, 64);
+    memory::PackedAllocator::Free(survivor);
+    memory::PackedAllocator::Free(nullptr);
+
+    // Without a pack a playable's records come from the heap in the same form.
+    memory::RecordAllocator records(kMemAnimation);
+    void* alone = records.Allocate(48, 32);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(alone) % 32, 0u);
+    memory::PackedAllocator pack(kMemAnimation);
+    records.pack = &pack;
+    void* packed = records.Allocate(48, 16);
+    EXPECT_TRUE(Inside(packed, pack.GetCurrentBlock()));
+    records.pack = nullptr;
+    records.Deallocate(packed); // each goes back where it came from, whatever the allocator holds now
+    records.Deallocate(alone);
 }
 
 TEST(Blobs, OffsetPointersFollowTheirTargetsWhenCopied)
