@@ -269,6 +269,19 @@ const FollowCase kFollowCases[] = {
          log.Step("far");
          MoveAncestors(r, p, log);
      }},
+    {"a rectangle where each follow-up moves the anchored position again",
+     [](UI::RectTransform& r, UI::RectTransform& p, UI::RectTransform& c, FollowLog& log) {
+         // Found by search: at this size the anchored x rounds to another value at every follow-up.
+         p.SetSizeDelta(Vector2f(81907.9453125f, 200));
+         c.SetAnchorMin(Vector2f(0.5f, 0));
+         c.SetAnchorMax(Vector2f(1, 1));
+         c.SetSizeDelta(Vector2f(33, -10));
+         c.SetPivot(Vector2f(0.2f, 0.7f));
+         c.SetAnchoredPosition(Vector2f(0.7f, 0));
+         c.SetPositionWithoutNotification(Vector3f(8191.49462890625f, c.GetPosition().y, 0));
+         log.Step("drifting");
+         MoveAncestors(r, p, log);
+     }},
     {"the local position written without a telling",
      [](UI::RectTransform& r, UI::RectTransform& p, UI::RectTransform& c, FollowLog& log) {
          MoveAncestors(r, p, log);
