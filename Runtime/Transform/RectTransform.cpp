@@ -249,8 +249,9 @@ void RectTransform::HandleTransformChanged(int mask)
     // changes move its values, so they are always worked out.
     if ((mask & kTransformChangedByAncestor) != 0 && gFollowShortcut)
     {
+        // The parent's instance ID proves the remembered parent is the live one before it is read.
         const FollowStand& stand = m_FollowStand;
-        if (stand.valid && stand.father == m_Father &&
+        if (stand.valid && stand.father == m_Father && (m_Father == nullptr || m_Father->GetInstanceID() == stand.fatherID) &&
             (stand.parentRect == nullptr || stand.parentRect->m_RectVersion == stand.parentRectVersion) &&
             stand.localX == m_LocalPosition.x && stand.localY == m_LocalPosition.y && stand.anchored == m_AnchoredPosition)
             return;
@@ -284,6 +285,7 @@ void RectTransform::FollowAncestorChange()
     }
     stand.valid = true;
     stand.father = m_Father;
+    stand.fatherID = m_Father != nullptr ? m_Father->GetInstanceID() : 0;
     stand.parentRect = parentRect;
     stand.parentRectVersion = parentRect != nullptr ? parentRect->m_RectVersion : 0;
     stand.localX = m_LocalPosition.x;

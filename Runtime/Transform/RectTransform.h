@@ -129,6 +129,7 @@ private:
     {
         const Transform* father = nullptr;
         const RectTransform* parentRect = nullptr; // the father when it is a rect transform
+        int32_t fatherID = 0;
         uint32_t parentRectVersion = 0;
         bool valid = false;
         float localX = 0.0f, localY = 0.0f;
