@@ -460,17 +460,18 @@ void BattleFlow::BuildSequences()
     for (size_t i = 0; i < fightRecords.size(); ++i)
     {
         const sFightInfo& info = fightRecords[i];
-        System::Ref<BattleUnitView> views[3];
+        // The units hold their views while the record is turned into steps.
+        BattleUnitView* views[3] = {};
         bool exists[3] = {};
         for (int32_t k = 0; k < 3; ++k)
         {
             const FightPart& part = info.parts[k];
             if (part.side > 1 || part.slot > 8)
                 continue;
-            if (const System::Ref<BattleUnit> unit = scene->GetUnitAt(part.side, part.slot))
+            if (const System::Ref<BattleUnit>& unit = scene->GetUnitAt(part.side, part.slot))
             {
                 exists[k] = true;
-                views[k] = unit->view;
+                views[k] = unit->view.Get();
             }
         }
         const System::Ref<BattleActionSequence> sequence = player->TakeSequence();
@@ -481,7 +482,7 @@ void BattleFlow::BuildSequences()
         const Steps steps = StepList(info, exists[1], exists[2]);
         sequence->steps.reserve(steps.size());
         for (const auto& s : steps)
-            sequence->AddStep(views[s.first], s.second);
+            sequence->AddStep(System::Ref<BattleUnitView>(views[s.first]), s.second);
         // The list is emptied below: the record moves into its sequence.
         sequence->SetRecord(std::move(fightRecords[i]));
         sequence->lastFlag = i + 1 == fightRecords.size();

@@ -163,8 +163,9 @@ void BattleFlow::ResetCamera()
 {
     if (!HomeSceneManager::HasInstance())
         return;
-    HomeSceneManager::Instance()->GetCameraController()->EndCloseUp();
-    HomeSceneManager::Instance()->GetCameraController()->MoveTo(FieldScene()->cameraBase, speed * 0.2f);
+    const System::Ref<CameraController> camera = HomeSceneManager::Instance()->GetCameraController();
+    camera->EndCloseUp();
+    camera->MoveTo(FieldScene()->cameraBase, speed * 0.2f);
 }
 
 Vector3 BattleFlow::GetActionPosition(int32_t kind, int32_t side, const System::Ref<BattleUnitView>& actor,

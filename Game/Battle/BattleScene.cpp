@@ -71,7 +71,7 @@ void BattleScene::EnsureSetUp()
     ownSetting = NewRecord<BattleSideSetting>();
     for (int32_t side = 0; side < 2; ++side)
         for (int32_t slot = 0; slot < 9; ++slot)
-            units[side][slot] = BattleUnit::New();
+            units.Set(side, slot, BattleUnit::New());
 }
 
 void BattleScene::Awake()
@@ -154,15 +154,44 @@ void BattleScene::ClearCommands()
         roundCommands->Clear();
 }
 
-System::Ref<BattleUnit> BattleScene::GetUnitAt(uint8_t side, uint8_t slot) const
+const System::Ref<BattleUnit>& BattleScene::GetUnitAt(uint8_t side, uint8_t slot) const
 {
+    static const System::Ref<BattleUnit> none;
     if (side > 1 || slot > 8)
-        return nullptr;
+        return none;
     return units[side][slot];
+}
+
+void BattleScene::UnitGrid::Set(int32_t side, int32_t slot, const System::Ref<BattleUnit>& unit)
+{
+    m_Units[side][slot] = unit;
+    ++m_Writes;
+}
+
+void BattleScene::UnitGrid::Swap(int32_t side, int32_t a, int32_t b)
+{
+    std::swap(m_Units[side][a], m_Units[side][b]);
+    ++m_Writes;
 }
 
 System::Ref<BattleUnit> BattleScene::GetUnitBySerial(int32_t serial) const
 {
+    // The first place in side, then slot order holding the serial; small serials through the index.
+    if (serial >= 0 && serial < kSerialsIndexed)
+    {
+        if (!m_SerialIndexBuilt || m_SerialIndexWrites != units.Writes() || m_SerialIndexChanges != UnitSerial::Changes())
+        {
+            m_SerialPlaces.fill(kNoPlace);
+            for (int32_t place = 17; place >= 0; --place)
+                if (const System::Ref<BattleUnit>& u = units[place / 9][place % 9]; u && u->serial >= 0 && u->serial < kSerialsIndexed)
+                    m_SerialPlaces[static_cast<size_t>(u->serial)] = static_cast<uint8_t>(place);
+            m_SerialIndexBuilt = true;
+            m_SerialIndexWrites = units.Writes();
+            m_SerialIndexChanges = UnitSerial::Changes();
+        }
+        const uint8_t place = m_SerialPlaces[static_cast<size_t>(serial)];
+        return place == kNoPlace ? nullptr : units[place / 9][place % 9];
+    }
     for (int32_t side = 0; side < 2; ++side)
         for (int32_t slot = 0; slot < 9; ++slot)
             if (units[side][slot] && units[side][slot]->serial == serial)
@@ -203,7 +232,7 @@ void BattleScene::SwapSlots(uint8_t side, uint8_t a, uint8_t b)
 {
     if (a == b || side > 1 || a > 8 || b > 8)
         return;
-    std::swap(units[side][a], units[side][b]);
+    units.Swap(side, a, b);
     units[side][a]->SetSlot(a);
     units[side][b]->SetSlot(b);
 }
@@ -217,7 +246,8 @@ BattleWaveRow BattleScene::GetWave(int32_t n) const
 
 ZorvoEngine::Vector3 BattleScene::GetUnitPosition(uint8_t side, uint8_t slot) const
 {
-    const System::Ref<ZorvoEngine::Transform> anchor = sceneSlots ? sceneSlots->GetAnchorTransform(side, slot) : nullptr;
+    static const System::Ref<ZorvoEngine::Transform> none;
+    const System::Ref<ZorvoEngine::Transform>& anchor = sceneSlots ? sceneSlots->GetAnchorTransform(side, slot) : none;
     if (!anchor)
     {
         if (side > 1 || slot > 8)
@@ -754,6 +784,6 @@ void BattleScene::ResetForTests()
     ownRules->Clear();
     for (int32_t side = 0; side < 2; ++side)
         for (int32_t slot = 0; slot < 9; ++slot)
-            units[side][slot] = BattleUnit::New();
+            units.Set(side, slot, BattleUnit::New());
 }
 } // namespace Game

@@ -80,7 +80,21 @@ public:
     std::array<uint8_t, 2> aliveCount;
     std::array<int32_t, 2> sideMaxHp;
     std::array<int32_t, 2> sideHp;
-    System::Ref<BattleUnit> units[2][9];
+    // The formation places, read as units[side][slot]; written through Set alone, so that what is
+    // worked out from the places (the serial index) knows when they change.
+    class UnitGrid
+    {
+    public:
+        const System::Ref<BattleUnit>* operator[](size_t side) const { return m_Units[side]; }
+        void Set(int32_t side, int32_t slot, const System::Ref<BattleUnit>& unit);
+        void Swap(int32_t side, int32_t a, int32_t b);
+        uint32_t Writes() const { return m_Writes; }
+
+    private:
+        System::Ref<BattleUnit> m_Units[2][9];
+        uint32_t m_Writes = 0;
+    };
+    UnitGrid units;
     CoroutineHandle battleRoutine;
     System::Ref<Win11View> battleWindow;
     BattleSideSetting enemySetting;
@@ -147,7 +161,7 @@ public:
     System::Ref<System::Dictionary<uint8_t, CommandList>> GetTurnScripts() const { return roundCommands; }
     void ClearCommands();
     // units[side, slot]; null for a side other than 0 and 1 or a slot above 8.
-    System::Ref<BattleUnit> GetUnitAt(uint8_t side, uint8_t slot) const;
+    const System::Ref<BattleUnit>& GetUnitAt(uint8_t side, uint8_t slot) const;
     System::Ref<BattleUnit> GetUnitBySerial(int32_t serial) const;
     System::Ref<BattleUnit> FindUnitByIndex(int32_t serial) const;
     // A new array of the nine units of a side (null for a side other than 0 and 1).
@@ -307,5 +321,13 @@ private:
     std::vector<System::Ref<BattleUnit>> m_FormationUnits;
     size_t m_NextFormationUnit = 0;
     System::Ref<BattleUnit> TakeFormationUnit();
+    // The first place (side * 9 + slot) holding each serial below kSerialsIndexed (kNoPlace: none),
+    // kept while no place and no unit's serial has changed.
+    static constexpr int32_t kSerialsIndexed = 64;
+    static constexpr uint8_t kNoPlace = 0xFF;
+    mutable std::array<uint8_t, kSerialsIndexed> m_SerialPlaces{};
+    mutable bool m_SerialIndexBuilt = false;
+    mutable uint32_t m_SerialIndexWrites = 0;
+    mutable uint32_t m_SerialIndexChanges = 0;
 };
 } // namespace Game

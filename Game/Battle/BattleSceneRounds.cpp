@@ -555,7 +555,7 @@ void BattleScene::ResetSide(uint8_t side)
     if (side > 1)
         return;
     for (int32_t slot = 0; slot < 9; ++slot)
-        units[side][slot] = BattleUnit::New();
+        units.Set(side, slot, BattleUnit::New());
 }
 
 uint8_t BattleScene::FindFreeSlot(uint8_t side, uint8_t start) const
@@ -746,7 +746,7 @@ void BattleScene::LoadFormation(uint8_t side)
         const System::Ref<BattleUnit>& element = f->Data()[k];
         if (!element || element->GetUnitId() == 0 || element->GetSlot() > 8)
             continue;
-        units[side][element->GetSlot()] = element;
+        units.Set(side, element->GetSlot(), element);
         if (side == 0 && k < 6)
         {
             turnOrder[k] = element->serial;

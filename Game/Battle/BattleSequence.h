@@ -36,7 +36,7 @@ public:
     void Clear();
     void SetRecord(const sFightInfo& record) { info = record; }
     void SetRecord(sFightInfo&& record) { info = std::move(record); }
-    void AddStep(const System::Ref<BattleUnitView>& view, int32_t step) { steps.push_back({view, step}); }
+    void AddStep(System::Ref<BattleUnitView> view, int32_t step) { steps.emplace_back(std::move(view), step); }
     bool IsDone() const { return next >= steps.size(); }
 };
 

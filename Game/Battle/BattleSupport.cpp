@@ -393,10 +393,11 @@ System::Ref<ZorvoEngine::GameObject> BattleStage::GetAnchor(uint8_t side, uint8_
     return IsDead(anchors[side][slot].Get()) ? nullptr : anchors[side][slot];
 }
 
-System::Ref<ZorvoEngine::Transform> BattleStage::GetAnchorTransform(uint8_t side, uint8_t slot) const
+const System::Ref<ZorvoEngine::Transform>& BattleStage::GetAnchorTransform(uint8_t side, uint8_t slot) const
 {
+    static const System::Ref<ZorvoEngine::Transform> none;
     if (side > 1 || slot > 8 || IsDead(anchors[side][slot].Get()))
-        return nullptr;
+        return none;
     return m_AnchorTransforms[side][slot].Get(anchors[side][slot]);
 }
 

@@ -152,8 +152,8 @@ public:
     bool IsLoaded() const { return loaded; }
     void SetActive(bool active);
     System::Ref<ZorvoEngine::GameObject> GetAnchor(uint8_t side, uint8_t slot) const;
-    // The live anchor's transform (null without one).
-    System::Ref<ZorvoEngine::Transform> GetAnchorTransform(uint8_t side, uint8_t slot) const;
+    // The live anchor's transform (null without one), kept by the stage.
+    const System::Ref<ZorvoEngine::Transform>& GetAnchorTransform(uint8_t side, uint8_t slot) const;
     // The local position of an anchor under the stage.
     static ZorvoEngine::Vector3 AnchorOffset(uint8_t side, uint8_t slot);
     static bool IsCrossPlace(int32_t place);

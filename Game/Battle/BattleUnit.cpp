@@ -146,7 +146,8 @@ System::Ref<BattleUnit> BattleUnit::New()
 
 bool BattleUnit::IsPresent() const
 {
-    return view && view->IsShown() && GetHp() != 0;
+    // Hit points first: most places of a battle are blank or down.
+    return GetHp() != 0 && view && view->IsShown();
 }
 
 bool BattleUnit::CanAct() const
@@ -330,7 +331,8 @@ void BattleUnit::Init(const BattleUnitData& record, int32_t hp)
 void BattleUnit::Reset()
 {
     for (int32_t i = 0; i < kStatusSlots; ++i)
-        RemoveStatus(i);
+        if (Status::Id(statusSlots[i].def) != 0)
+            RemoveStatus(i);
     counters.fill(0);
     m_Applied.fill(0);
     serial = 0;

@@ -10,6 +10,28 @@ namespace Game
 {
 class BattleUnitView;
 
+// A unit's serial, read as a number. A change of any unit's serial moves one count, under which
+// lookups by serial may be kept.
+struct UnitSerial
+{
+    int32_t value;
+    operator int32_t() const { return value; }
+    UnitSerial& operator=(int32_t v)
+    {
+        if (v != value)
+        {
+            value = v;
+            ++s_Changes;
+        }
+        return *this;
+    }
+    UnitSerial& operator=(const UnitSerial& other) { return *this = other.value; }
+    static uint32_t Changes() { return s_Changes; }
+
+private:
+    static inline uint32_t s_Changes = 0;
+};
+
 // Attributes of a unit record by kind: 6, 7, 8, 9 (maximum hit points), 10-24 and 26.
 namespace UnitAttr
 {
@@ -33,7 +55,7 @@ public:
     System::Ref<BattleUnitView> view;
     std::array<int32_t, 9> allyBonus;
     std::array<int32_t, 9> allyBonusBase;
-    int32_t serial;
+    UnitSerial serial;
     std::array<int32_t, kBonusKinds> attrBonus;
     std::array<UnitStatusSlot, kStatusSlots> statusSlots;
     std::array<int32_t, kCounters> counters;

@@ -139,7 +139,7 @@ bool BattleUnitView::HasLiveModel() const
 
 bool BattleUnitView::IsShown() const
 {
-    return HasLiveModel() && visible;
+    return visible && HasLiveModel();
 }
 
 void BattleUnitView::SetModelShown(bool shown)

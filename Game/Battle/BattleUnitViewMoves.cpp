@@ -50,11 +50,15 @@ bool BattleUnitView::StandsOnAnchor() const
     if (!HasLiveModel())
         return false;
     const BattleScene* scene = BattleScene::Instance().Get();
-    const System::Ref<ZorvoEngine::Transform> anchor = scene->sceneSlots ? scene->sceneSlots->GetAnchorTransform(side, slot) : nullptr;
+    if (!scene->sceneSlots)
+        return false;
+    const System::Ref<ZorvoEngine::Transform>& anchor = scene->sceneSlots->GetAnchorTransform(side, slot);
     if (!anchor)
         return false;
     const System::Ref<ZorvoEngine::Transform>& transform = ModelTransform();
-    if (!(transform->get_parent() == anchor))
+    // The same wrapper is the same transform; other wrappers compare as the engine does.
+    const System::Ref<ZorvoEngine::Transform> parent = transform->get_parent();
+    if (parent.Get() != anchor.Get() && !(parent == anchor))
         return false;
     const Vector3 local = transform->get_localPosition();
     return local.x == 0 && local.y == 0 && local.z == 0;
@@ -64,7 +68,7 @@ void BattleUnitView::ResetPose()
 {
     if (!HasLiveModel())
         return;
-    System::Ref<ZorvoEngine::Transform> transform = ModelTransform();
+    const System::Ref<ZorvoEngine::Transform>& transform = ModelTransform();
     // Turned back unless it stands unturned (the identity, either sign).
     const ZorvoEngine::Quaternion q = transform->get_localRotation();
     if (q.x != 0 || q.y != 0 || q.z != 0)

@@ -56,7 +56,7 @@ BattleUnitView* ViewAt(uint8_t side, uint8_t slot)
 {
     if (side > 1 || slot > 8)
         return nullptr;
-    System::Ref<BattleUnit> unit = StepScene()->GetUnitAt(side, slot);
+    const System::Ref<BattleUnit>& unit = StepScene()->GetUnitAt(side, slot);
     return unit ? unit->view.Get() : nullptr;
 }
 

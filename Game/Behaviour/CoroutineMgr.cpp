@@ -7,6 +7,8 @@
 #include "ScriptingAPI/Bindings/DebugBindings.h"
 #include "ScriptingAPI/Bindings/RandomBindings.h"
 
+#include <typeinfo>
+
 namespace Game
 {
 // The engine-side sequence that drives one runner; each runner keeps one and reuses it, since a
@@ -83,10 +85,15 @@ void CoroutineEx::Reset()
         value = nullptr;
         return 0;
     }
+    // Routines are mostly coroutine bodies: their enumerator is stepped and read without the
+    // interface's calls.
+    System::IEnumerator* const routine = m_Current.Get();
+    System::CoroutineEnumerator* const body =
+        &typeid(*routine) == &typeid(System::CoroutineEnumerator) ? static_cast<System::CoroutineEnumerator*>(routine) : nullptr;
     bool more = false;
     try
     {
-        more = m_Current->MoveNext();
+        more = body != nullptr ? body->MoveNext() : routine->MoveNext();
     }
     catch (const System::ManagedException& e)
     {
@@ -102,7 +109,10 @@ void CoroutineEx::Reset()
         value = nullptr;
         return m_Stack.empty() ? 0 : 1;
     }
-    value = m_Current->get_Current();
+    if (body != nullptr && m_Current.Get() == routine)
+        value = body->_current;
+    else
+        value = m_Current->get_Current();
     System::Object* v = value.GetObject();
     // Most steps yield null (the next frame).
     if (v == nullptr)

@@ -62,23 +62,13 @@ class MonoSingleton : public GameBehaviour
 public:
     // The live component; one found in the loaded objects; otherwise, once per run, a new object
     // named after T that survives scene loads. After that first creation, null when none is live.
-    static System::Ref<T> Instance()
+    // Handed out as the kept reference itself (no count taken per ask): a caller that must hold the
+    // component past a later Destroy copies it.
+    static const System::Ref<T>& Instance()
     {
-        if (!IsDead(s_Instance.Get()))
+        if (IsLive(s_Instance.Get())) [[likely]]
             return s_Instance;
-        s_Instance = System::As<T>(ZorvoEngine::Object::FindFirstObjectOfType(
-            System::Ref<System::Type>(ZorvoEngine::TypeOf<T>())));
-        if (!IsDead(s_Instance.Get()))
-            return s_Instance;
-        if (s_AutoCreated)
-            return nullptr;
-        s_AutoCreated = true;
-        System::Ref<ZorvoEngine::GameObject> go = System::New<ZorvoEngine::GameObject>(TypeName());
-        s_Instance = go->AddComponent<T>();
-        ZorvoEngine::ObjectAPI::DontDestroyOnLoad(System::Ref<ZorvoEngine::Object>(go.Get()));
-        System::Ref<T> created = s_Instance;
-        created->Init();
-        return created;
+        return FindOrCreate();
     }
     static bool HasInstance() { return !IsDead(s_Instance.Get()); }
 
@@ -127,8 +117,36 @@ public:
     virtual void OnRelease() {}
 
 private:
+    // The engine-object test of IsDead without the virtual call: a component is live while its
+    // engine object is.
+    static bool IsLive(const T* instance)
+    {
+        return instance != nullptr && instance->ZorvoEngine::Object::IsAliveForEquality();
+    }
+
+    static const System::Ref<T>& FindOrCreate()
+    {
+        s_Created = nullptr;
+        s_Instance = System::As<T>(ZorvoEngine::Object::FindFirstObjectOfType(
+            System::Ref<System::Type>(ZorvoEngine::TypeOf<T>())));
+        if (!IsDead(s_Instance.Get()))
+            return s_Instance;
+        if (s_AutoCreated)
+            return s_None;
+        s_AutoCreated = true;
+        System::Ref<ZorvoEngine::GameObject> go = System::New<ZorvoEngine::GameObject>(TypeName());
+        s_Instance = go->AddComponent<T>();
+        ZorvoEngine::ObjectAPI::DontDestroyOnLoad(System::Ref<ZorvoEngine::Object>(go.Get()));
+        // The one created is the answer even when its Init lets go of it again.
+        s_Created = s_Instance;
+        s_Created->Init();
+        return s_Created;
+    }
+
     static inline bool s_AutoCreated = false;
     static inline System::Ref<T> s_Instance;
+    static inline const System::Ref<T> s_None;
+    static inline System::Ref<T> s_Created;
     static inline System::Ref<ZorvoEngine::GameObject> s_Root;
 };
 

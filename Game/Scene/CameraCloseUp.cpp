@@ -124,10 +124,13 @@ void MakeRoom(std::vector<T>& records)
 
 void CameraController::MoveTo(Vector3 position, float seconds)
 {
+    // A rig standing still at the point does not move: nothing to record. Without a rig the record
+    // is all there is of the move.
+    if (const System::Ref<TouchCameraCtrl> rig = LiveRig())
+        if (!rig->TweenRigTo(position.x, position.y, position.z, seconds))
+            return;
     MakeRoom(moves);
     moves.push_back({position, seconds});
-    if (const System::Ref<TouchCameraCtrl> rig = LiveRig())
-        rig->TweenRigTo(position.x, position.y, position.z, seconds);
 }
 
 void CameraController::Restore()

@@ -145,7 +145,7 @@ void TouchCameraCtrl::StopTween()
     Tweening::TweenStop(running, false);
 }
 
-void TouchCameraCtrl::TweenRigTo(float x, float y, float z, float duration)
+bool TouchCameraCtrl::TweenRigTo(float x, float y, float z, float duration)
 {
     // A rig standing still where the move ends stays as it is: the move would show nothing.
     if (!Tweening::TweenIsActive(tween))
@@ -154,7 +154,7 @@ void TouchCameraCtrl::TweenRigTo(float x, float y, float z, float duration)
         if (at.x == x && at.y == y && at.z == z)
         {
             StopTween();
-            return;
+            return false;
         }
     }
     StopTween();
@@ -162,6 +162,7 @@ void TouchCameraCtrl::TweenRigTo(float x, float y, float z, float duration)
     Tweening::TweenSequenceAddAtEnd(sequence, TweenPositionTo(CachedTransform(), ZorvoEngine::Vector3{x, y, z}, duration, false));
     tween = sequence;
     Tweening::TweenResume(sequence);
+    return true;
 }
 
 void TouchCameraCtrl::PlaySequence(const System::Ref<Tweening::Sequence>& sequence)

@@ -129,8 +129,9 @@ public:
     // The running sequence (null when none).
     const System::Ref<Tweening::Sequence>& GetTween() const { return tween; }
     void StopTween();
-    // The rig's world position to the point over the duration (no tween when it already stands there).
-    void TweenRigTo(float x, float y, float z, float duration);
+    // The rig's world position to the point over the duration (no tween when it already stands there
+    // still); answers whether the rig moves.
+    bool TweenRigTo(float x, float y, float z, float duration);
     // Runs the caller's sequence as the current one.
     void PlaySequence(const System::Ref<Tweening::Sequence>& sequence);
     // The camera's local position along the points over the duration; the callback (may be null)

@@ -8,6 +8,7 @@
 #include "Runtime/ObjectModel/FrameTimeSource.h"
 #include "Runtime/ObjectModel/GameObjectUtility.h"
 #include "Runtime/ObjectModel/GlobalManagers.h"
+#include "Runtime/ObjectModel/RegistryRemovals.h"
 
 namespace
 {
@@ -50,11 +51,12 @@ void DelayedCallManager::Insert(Call& call)
     }
     m_Late.insert(call);
     m_TreeChanged = true;
+    ++m_TreeInserts;
 }
 
 void DelayedCallManager::PushQueued(const Call& call)
 {
-    if (m_QueueEnd - m_QueueBegin == m_Ring.size())
+    if (m_QueueEnd - m_QueueBegin == m_RingSize)
     {
         // Full: a ring twice as long, every entry at its position's place in it.
         std::vector<Call> ring(std::max<size_t>(64, m_Ring.size() * 2));
@@ -63,6 +65,7 @@ void DelayedCallManager::PushQueued(const Call& call)
             ring[pos & mask] = Queued(pos);
         m_Ring.swap(ring);
         m_RingMask = mask;
+        m_RingSize = m_Ring.size();
     }
     NoteQueuedFrame(m_QueueEnd, call.frame);
     Queued(m_QueueEnd++) = call;
@@ -93,7 +96,7 @@ void DelayedCallManager::DropEmptyEntries()
     if (m_InPass || m_Walks != 0)
         return;
     const size_t span = m_QueueEnd - m_QueueBegin;
-    if (span < 64 || m_QueueLive * 2 >= span)
+    if (span < 16 || m_QueueLive * 2 >= span)
         return;
     // The live entries move down over the empty ones in place, keeping their order (no pass or walk
     // holds a position now).
@@ -146,38 +149,50 @@ DelayedCallManager::Call* DelayedCallManager::LiveQueued(size_t& pos)
     return pos < m_QueueEnd ? &Queued(pos) : nullptr;
 }
 
+[[gnu::always_inline]] inline void DelayedCallManager::FillCall(Call& call, DelayedCallback callback, int objectInstanceID,
+                                                             void* userData, DelayedCallCleanup cleanup, int modeFlags,
+                                                             double time, float repeatRate, int frame) const
+{
+    call.time = time;
+    call.frame = frame;
+    call.repeatRate = repeatRate;
+    call.repeat = repeatRate != 0.0f;
+    call.userData = userData;
+    call.callback = callback;
+    call.cleanup = cleanup;
+    call.objectInstanceID = objectInstanceID;
+    call.mode = modeFlags;
+    call.timeStamp = m_TimeStamp;
+    call.skipPass = m_TimeStamp - 1;
+}
+
 // Both schedule forms make the call here, each with its own arguments folded in.
 [[gnu::always_inline]] inline void DelayedCallManager::ScheduleAt(DelayedCallback callback, int objectInstanceID, void* userData,
                                            DelayedCallCleanup cleanup, int modeFlags, double time, float repeatRate)
 {
     const int frame = (modeFlags & kDelayedCallNotThisFrame) ? FrameCount() + 1 : -1;
-    auto fill = [&](Call& call) {
-        call.time = time;
-        call.frame = frame;
-        call.repeatRate = repeatRate;
-        call.repeat = repeatRate != 0.0f;
-        call.userData = userData;
-        call.callback = callback;
-        call.cleanup = cleanup;
-        call.objectInstanceID = objectInstanceID;
-        call.mode = modeFlags;
-        call.timeStamp = m_TimeStamp;
-        call.skipPass = m_TimeStamp - 1;
-    };
     // Equal due times keep the order of scheduling. A call that goes to the queue's end while the
     // ring has room is made in its place.
-    if (GoesToQueueEnd(time) && m_QueueEnd - m_QueueBegin < m_Ring.size())
+    if (GoesToQueueEnd(time) && m_QueueEnd - m_QueueBegin < m_RingSize)
     {
         NoteQueuedFrame(m_QueueEnd, frame);
         Call& call = Queued(m_QueueEnd++);
-        fill(call);
+        FillCall(call, callback, objectInstanceID, userData, cleanup, modeFlags, time, repeatRate, frame);
         call.order = ++m_Order;
         ++m_QueueLive;
         CountModes(modeFlags, 1);
         return;
     }
+    InsertMade(callback, objectInstanceID, userData, cleanup, modeFlags, time, repeatRate, frame);
+}
+
+// Out of line, so that a call made in its place in the queue needs no room for a copy.
+[[gnu::noinline]] void DelayedCallManager::InsertMade(DelayedCallback callback, int objectInstanceID, void* userData,
+                                                      DelayedCallCleanup cleanup, int modeFlags, double time,
+                                                      float repeatRate, int frame)
+{
     Call call;
-    fill(call);
+    FillCall(call, callback, objectInstanceID, userData, cleanup, modeFlags, time, repeatRate, frame);
     Insert(call);
 }
 
@@ -245,6 +260,9 @@ void DelayedCallManager::Update(int passMask)
     // keeps its stamp) went in, or a nested pass changed the stamp: then it goes to the end.
     const int stamp = m_TimeStamp;
     size_t scanEnd = m_QueueEnd;
+    int lastID = 0;
+    Object* lastObject = nullptr;
+    uint64_t lastRemovals = 0;
     for (;;)
     {
         Call* queued;
@@ -297,7 +315,16 @@ void DelayedCallManager::Update(int passMask)
                 CountModes(queued->mode, -1);
                 ++pos;
                 m_LateNext = m_Late.end();
-                if (Object* object = FindObjectInRegistry(objectInstanceID))
+                // Runs of calls share their object (a behaviour's coroutines): its lookup holds while
+                // no object has left the registry.
+                const uint64_t removals = GetRegistryRemovalCount();
+                if (objectInstanceID != lastID || removals != lastRemovals || lastObject == nullptr)
+                {
+                    lastObject = FindObjectInRegistry(objectInstanceID);
+                    lastID = objectInstanceID;
+                    lastRemovals = removals;
+                }
+                if (Object* object = lastObject)
                     callback(object, userData);
                 if (cleanup != nullptr)
                     cleanup(userData);
@@ -386,10 +413,8 @@ void DelayedCallManager::Update(int passMask)
 }
 
 template<class Visit>
-void DelayedCallManager::ForEachInOrder(Visit visit)
+void DelayedCallManager::ForEachInOrder(Visit visit, size_t pos, Tree::iterator it)
 {
-    size_t pos = m_QueueBegin;
-    Tree::iterator it = m_Late.begin();
     for (;;)
     {
         Call* queued = LiveQueued(pos);
@@ -423,7 +448,7 @@ void DelayedCallManager::ForEachInOrder(Visit visit)
 }
 
 template<class Match>
-void DelayedCallManager::CancelMatching(Match match)
+void DelayedCallManager::CancelMatching(int objectInstanceID, DelayedCallback a, DelayedCallback b, Match match)
 {
     struct Walk
     {
@@ -431,9 +456,64 @@ void DelayedCallManager::CancelMatching(Match match)
         explicit Walk(int& w) : walks(w) { ++walks; }
         ~Walk() { --walks; }
     };
+    // Only calls of the object with one of the callbacks can match (the match asks its predicate
+    // of those alone).
+    auto candidate = [&](const Call& call) {
+        return call.objectInstanceID == objectInstanceID && (call.callback == a || call.callback == b);
+    };
     {
         Walk walk(m_Walks);
-        ForEachInOrder(match);
+        bool treeHasCandidates = false;
+        for (const Call& call : m_Late)
+            if (candidate(call))
+            {
+                treeHasCandidates = true;
+                break;
+            }
+        if (treeHasCandidates)
+            ForEachInOrder(match, m_QueueBegin, m_Late.begin());
+        else
+        {
+            // The tree holds none of the calls sought: the walk in due order meets them in queue
+            // order, so the queue alone is walked, in place, while no clean-up enters a call into
+            // the tree (then the walk in due order goes on from where it would be).
+            const uint64_t treeInserts = m_TreeInserts;
+            size_t pos = m_QueueBegin;
+            for (;;)
+            {
+                // Most entries are other objects' or empty: passed over without leaving the loop.
+                const Call* const ring = m_Ring.data();
+                const size_t mask = m_RingMask, end = m_QueueEnd;
+                while (pos < end && (ring[pos & mask].objectInstanceID != objectInstanceID ||
+                                     ring[pos & mask].callback == nullptr || !candidate(ring[pos & mask])))
+                    ++pos;
+                if (pos >= end)
+                    break;
+                Call& queued = Queued(pos++);
+                if (!match(queued))
+                    continue;
+                const Call call = queued;
+                queued.callback = nullptr;
+                --m_QueueLive;
+                CountModes(call.mode, -1);
+                const uint64_t orderBefore = m_Order;
+                if (call.cleanup != nullptr)
+                    call.cleanup(call.userData);
+                if (m_TreeInserts != treeInserts)
+                {
+                    // The walk in due order would be at the first tree call after this one that was
+                    // there before the clean-up (calls entered behind that place are not met).
+                    Tree::iterator it = m_Late.upper_bound(call);
+                    while (it != m_Late.end() && it->order > orderBefore)
+                        ++it;
+                    ForEachInOrder(match, pos, it);
+                    break;
+                }
+                // A clean-up's own cancelling may have moved the front past the position.
+                if (pos < m_QueueBegin)
+                    pos = m_QueueBegin;
+            }
+        }
     }
     PopEmptyFront(); // also inside a pass: its queue positions stay valid
     DropEmptyEntries();
@@ -442,7 +522,7 @@ void DelayedCallManager::CancelMatching(Match match)
 void DelayedCallManager::CancelDelayedCalls(int objectInstanceID, DelayedCallback callback,
                                             DelayedCallPredicate predicate, void* predicateData)
 {
-    CancelMatching([&](const Call& call) {
+    CancelMatching(objectInstanceID, callback, callback, [&](const Call& call) {
         return call.objectInstanceID == objectInstanceID && call.callback == callback &&
                (predicate == nullptr || predicate(call.userData, predicateData));
     });
@@ -450,7 +530,7 @@ void DelayedCallManager::CancelDelayedCalls(int objectInstanceID, DelayedCallbac
 
 void DelayedCallManager::CancelDelayedCallsOfEither(int objectInstanceID, DelayedCallback a, DelayedCallback b)
 {
-    CancelMatching([&](const Call& call) {
+    CancelMatching(objectInstanceID, a, b, [&](const Call& call) {
         return call.objectInstanceID == objectInstanceID && (call.callback == a || call.callback == b);
     });
 }

@@ -129,6 +129,10 @@ private:
     }
     void ScheduleAt(DelayedCallback callback, int objectInstanceID, void* userData, DelayedCallCleanup cleanup,
                     int modeFlags, double time, float repeatRate);
+    void FillCall(Call& call, DelayedCallback callback, int objectInstanceID, void* userData, DelayedCallCleanup cleanup,
+                  int modeFlags, double time, float repeatRate, int frame) const;
+    void InsertMade(DelayedCallback callback, int objectInstanceID, void* userData, DelayedCallCleanup cleanup,
+                    int modeFlags, double time, float repeatRate, int frame);
     // Gives the call its scheduling order and puts it in the queue or the tree.
     void Insert(Call& call);
     void PushQueued(const Call& call);
@@ -164,14 +168,18 @@ private:
     void CountWideMode(int mode, int delta);
     bool AnyCallMatches(int passMask) const;
     void ClearModeCounts();
-    // Visits every call in due order; visit answers whether to take the call out.
+    // Visits every call in due order from the queue position and the tree position on; visit
+    // answers whether to take the call out.
     template<class Visit>
-    void ForEachInOrder(Visit visit);
+    void ForEachInOrder(Visit visit, size_t pos, Tree::iterator it);
+    // Takes out the matching calls, in due order; only calls of the object with callback a or b
+    // can match.
     template<class Match>
-    void CancelMatching(Match match);
+    void CancelMatching(int objectInstanceID, DelayedCallback a, DelayedCallback b, Match match);
 
     std::vector<Call> m_Ring; // a power of two long, or empty
     size_t m_RingMask = 0;
+    size_t m_RingSize = 0;
     size_t m_QueueBegin = 0; // position of the first entry that may be live
     size_t m_QueueEnd = 0;   // one past the last entry
     size_t m_QueueLive = 0;
@@ -191,6 +199,7 @@ private:
     // m_TreeChanged: a call entered the tree during the pass.
     Tree::iterator m_LateNext;
     bool m_TreeChanged = false;
+    uint64_t m_TreeInserts = 0; // calls entered into the tree, ever
     // A pass runs, and walks of ForEachInOrder under way: queue positions are held.
     bool m_InPass = false;
     int m_Walks = 0;

@@ -29,6 +29,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <array>
 #include <set>
 #include <string>
@@ -466,6 +468,51 @@ TEST_F(BattleSceneTest, TheControlledUnitsComeFirstInTheTurnOrder)
     EXPECT_EQ(commands->Count(), 2);
     EXPECT_EQ(commands->get_Item(0).targetSlot, 1);
     scene()->ResetBattle();
+}
+
+// A serial finds the first place, side 0's then side 1's, holding it, whatever changed since the
+// last ask: a unit's serial, a place's unit, blank units sharing serial 0.
+TEST_F(BattleSceneTest, UnitsAreFoundBySerialInPlaceOrder)
+{
+    BattleScene* s = scene();
+    const auto scan = [s](int32_t serial) -> BattleUnit* {
+        for (int32_t p = 0; p < 18; ++p)
+            if (const Ref<BattleUnit>& u = s->units[p / 9][p % 9]; u && u->serial == serial)
+                return u.Get();
+        return nullptr;
+    };
+    const auto at = [s](int32_t p) -> BattleUnit& { return *s->units[p / 9][p % 9]; };
+    for (int32_t p = 0; p < 18; ++p)
+        at(p).serial = 0;
+    at(3).serial = 5;
+    at(12).serial = 7;
+    at(14).serial = 100;
+    struct Case
+    {
+        const char* what;
+        std::function<void()> change;
+    };
+    const Case cases[] = {
+        {"as placed", [] {}},
+        {"a serial taken by an earlier place", [&] { at(1).serial = 7; }},
+        {"serials given up", [&] { at(1).serial = 0; at(12).serial = 0; }},
+        {"the first blank units given serials", [&] { at(0).serial = 9; at(2).serial = 63; }},
+        {"a place given another unit", [&] {
+             const Ref<BattleUnit> u = BattleUnit::New();
+             u->serial = 5;
+             s->units.Set(0, 1, u);
+         }},
+        {"a place emptied", [&] { s->units.Set(0, 1, nullptr); }},
+        {"a large and a negative serial", [&] { at(4).serial = -3; at(5).serial = 100; }},
+    };
+    for (const Case& c : cases)
+    {
+        c.change();
+        for (int32_t serial : {0, 5, 7, 9, 63, 64, 100, -3, 11})
+            EXPECT_EQ(s->GetUnitBySerial(serial).Get(), scan(serial)) << c.what << ", serial " << serial;
+    }
+    EXPECT_EQ(s->GetUnitBySerial(0).Get(), &at(6)) << "the first blank place";
+    s->units.Set(0, 1, BattleUnit::New());
 }
 
 TEST_F(BattleSceneTest, SettingRulesTakeTheFirstRuleThatHolds)

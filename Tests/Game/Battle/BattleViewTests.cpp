@@ -612,9 +612,19 @@ TEST_F(BattleViewTest, WithTheHomeScenesCameraRigTheMovesAndShakesArePlayedOnIt)
     ExpectNear(lens->get_localPosition(), rest);
 
     // The reset tweens the rig to the battle's camera point; a stop ends a move where it stands.
+    const Ref<CameraController> camera = home->GetCameraController();
+    camera->moves.clear();
     flow()->ResetCamera();
     Run(0.2f);
     ExpectNear(rig->CachedTransform()->get_position(), scene()->cameraBase);
+    ASSERT_EQ(camera->moves.size(), 1u);
+    // Once the rig stands still there, a reset moves nothing and records nothing.
+    const Vector3 at = rig->CachedTransform()->get_position(), base = scene()->cameraBase;
+    const bool atBase = at.x == base.x && at.y == base.y && at.z == base.z;
+    EXPECT_TRUE(atBase);
+    flow()->ResetCamera();
+    EXPECT_EQ(camera->moves.size(), atBase ? 1u : 2u);
+    EXPECT_EQ(Tweening::TweenIsActive(rig->GetTween()), !atBase);
     rig->CachedTransform()->set_position(Vector3{0, 0, 0});
     home->GetCameraController()->MoveTo(Vector3{10, 0, 0}, 1.0f);
     Run(0.5f);

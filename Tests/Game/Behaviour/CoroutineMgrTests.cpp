@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -86,6 +87,33 @@ Ref<System::IEnumerator> Burner(float realSeconds, int* steps)
     }
 }
 
+// A routine written by hand rather than as a coroutine body: its values come from its own Current.
+class HandSteps final : public System::Object, public System::IEnumerator
+{
+    ZORVO_CLASS(HandSteps, System::Object)
+public:
+    bool MoveNext() override
+    {
+        if (next >= values.size())
+            return false;
+        gTrace.push_back("hand-" + std::to_string(next));
+        current = values[next++];
+        return true;
+    }
+    Ref<System::Object> get_Current() override { return current; }
+    void Reset() override { next = 0; }
+    std::vector<Ref<System::Object>> values;
+    size_t next = 0;
+    Ref<System::Object> current;
+};
+
+Ref<System::IEnumerator> Wrapping(Ref<System::IEnumerator> inner)
+{
+    gTrace.push_back("wrap-1");
+    co_yield inner;
+    gTrace.push_back("wrap-2");
+}
+
 struct Ends
 {
     std::vector<EndState> states;
@@ -112,6 +140,11 @@ protected:
 };
 } // namespace
 
+ZORVO_DEFINE_CLASS_IN(HandSteps, "Assembly-CSharp.dll", "", "Tests/HandSteps")
+{
+    b.Interface(System::IEnumerator::StaticClass());
+}
+
 TEST_F(CoroutineMgrTest, YieldedValuesAreWaitedOnAsTheEngineDoes)
 {
     Ends ends;
@@ -130,6 +163,45 @@ TEST_F(CoroutineMgrTest, YieldedValuesAreWaitedOnAsTheEngineDoes)
     EXPECT_EQ(ends.states, std::vector<EndState>{EndState::Finished});
     EXPECT_FALSE(h.IsRunning());
     EXPECT_FALSE(h.Coroutine().Get());
+}
+
+// A hand-written routine, run alone and nested in a coroutine body: each yielded value is waited on
+// as a coroutine body's would be (a number a frame, seconds, a gate that parks the runner).
+TEST_F(CoroutineMgrTest, HandWrittenRoutinesAreWaitedOnByTheirOwnValues)
+{
+    for (bool nested : {false, true})
+    {
+        gTrace.clear();
+        Ref<WaitGate> gate = System::New<WaitGate>();
+        Ref<HandSteps> hand = System::New<HandSteps>();
+        hand->values = {System::Box(3), Ref<System::Object>(System::New<ZorvoEngine::WaitForSeconds>(0.1f).Get()),
+                        Ref<System::Object>(gate.Get())};
+        Ends ends;
+        Ref<System::IEnumerator> routine = System::As<System::IEnumerator>(Ref<System::Object>(hand.Get()));
+        CoroutineHandle h = CoroutineMgr::Start(nested ? Wrapping(routine) : routine, ends.Handler());
+        if (nested)
+            Frame(); // the nested routine takes its first step on the next frame
+        EXPECT_EQ(gTrace.back(), "hand-0");
+        Frame();
+        EXPECT_EQ(gTrace.back(), "hand-1");
+        Frames(2);
+        EXPECT_EQ(gTrace.back(), "hand-1"); // 0.1 s not yet over
+        Frames(8);
+        EXPECT_EQ(gTrace.back(), "hand-2");
+        Frames(2);
+        ASSERT_TRUE(h.Runner() != nullptr);
+        EXPECT_TRUE(h.Runner()->IsParked());
+        gate->ResumeOne();
+        Frames(3);
+        std::vector<std::string> trace = {"hand-0", "hand-1", "hand-2"};
+        if (nested)
+        {
+            trace.insert(trace.begin(), "wrap-1");
+            trace.push_back("wrap-2");
+        }
+        EXPECT_EQ(gTrace, trace) << nested;
+        EXPECT_EQ(ends.states, std::vector<EndState>{EndState::Finished}) << nested;
+    }
 }
 
 TEST_F(CoroutineMgrTest, RoutineEndingInItsFirstStepCompletesBeforeStartReturns)
@@ -170,15 +242,18 @@ TEST_F(CoroutineMgrTest, DeadlineExpiresOnlyAfterItHasPassed)
 {
     Ends ends;
     int steps = 0;
-    // Frames of 0.02 s: the deadline 0.04 s ahead equals the time two frames on and passes on the third.
-    CoroutineMgr::Start(Counter(&steps, 100), ends.Handler(), 0.04f);
+    // Frames of 1/32 s from a whole second (every sum exact in the clocks' floats, whatever ran
+    // before): the deadline 1/16 s ahead equals the time two frames on and passes on the third.
+    BehaviourTest::TheClock().frameTime = std::ceil(BehaviourTest::TheClock().frameTime);
+    const double frame = 1.0 / 32;
+    CoroutineMgr::Start(Counter(&steps, 100), ends.Handler(), 0.0625f);
     EXPECT_EQ(steps, 1);
-    Frame();
-    Frame();
+    Frame(frame);
+    Frame(frame);
     EXPECT_TRUE(ends.states.empty());
     const int before = steps;
-    Frame();
-    Frame();
+    Frame(frame);
+    Frame(frame);
     EXPECT_EQ(ends.states, std::vector<EndState>{EndState::TimedOut});
     EXPECT_LE(steps, before + 1);
 }

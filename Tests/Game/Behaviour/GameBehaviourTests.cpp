@@ -121,7 +121,11 @@ TEST(MonoSingleton, CreatesOnceKeepsThroughLoadsAndNeverCreatesAgain)
     Ref<Counted> placed = other->AddComponent<Counted>();
     EXPECT_EQ(Counted::Instance().Get(), placed.Get());
     EXPECT_EQ(Counted::inits, 1);
+    // One the engine destroyed is not handed out, though a reference to it is still held.
     DestroyNow(other);
+    ASSERT_TRUE(placed.Get());
+    EXPECT_EQ(Counted::Instance().Get(), nullptr);
+    EXPECT_FALSE(Counted::HasInstance());
 }
 
 TEST(MonoSingleton, FoundComponentIsUsedWithoutInit)

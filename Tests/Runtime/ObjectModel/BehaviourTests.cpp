@@ -508,6 +508,65 @@ TEST_F(DelayedCallTest, CallsCancelledBehindAWaitingOneLeaveTheRestInDueOrder)
     EXPECT_EQ(gManager->GetCallCount(), 0u);
 }
 
+// A cancel takes out the object's calls in due order, wherever they wait (queue or tree), and meets
+// a call that a clean-up makes as the walk in due order meets it: not when it enters the tree behind
+// the walk's place there. Other objects' and callbacks' calls stay.
+TEST_F(DelayedCallTest, ACancelTakesOutTheObjectsCallsInDueOrderAlsoThoseItsCleanUpsMake)
+{
+    static int ownerID;
+    ownerID = owner->GetInstanceID();
+    Object* other = ProduceObject(ClassID_EditorExtension, 0, kMemBaseObject, 0);
+    const int otherID = other->GetInstanceID();
+    static char kQ1[] = "q1", kQ2[] = "q2", kQ3[] = "q3", kT1[] = "t1", kMade[] = "made", kO[] = "o";
+    static double madeAt;
+    struct Case
+    {
+        bool ownCallInTree; // "t1" (0.3, in the tree) is the owner's, or the other object's
+        double madeAt;      // "q1"'s clean-up makes the owner a call due then (in the tree)
+        std::vector<std::string> cancelled, left;
+    };
+    const std::vector<Case> cases = {
+        {true, 0.25, {"q1", "t1", "q2", "q3"}, {"made", "o", "kept"}},
+        {false, 0.25, {"q1", "q2", "q3"}, {"made", "t1", "o", "kept"}},
+        {true, 0.32, {"q1", "t1", "made", "q2", "q3"}, {"o", "kept"}},
+        {false, 0.32, {"q1", "made", "q2", "q3"}, {"t1", "o", "kept"}},
+    };
+    static DelayedCallCleanup named;
+    named = [](void* data) { Calls().push_back({std::string("cleanup ") + static_cast<const char*>(data), 0, 0}); };
+    DelayedCallCleanup making = [](void* data) {
+        named(data);
+        ScheduleDelayedCall(&Record, ownerID, kMade, named, 0x3, madeAt, 0);
+    };
+    for (const Case& c : cases)
+    {
+        madeAt = c.madeAt;
+        ScheduleDelayedCall(&Record, ownerID, kQ1, making, 0x3, 0.2, 0);
+        ScheduleDelayedCall(&Record, otherID, kO, named, 0x3, 0.35, 0);
+        ScheduleDelayedCall(&Record, ownerID, kQ2, named, 0x3, 0.4, 0);
+        ScheduleDelayedCall(&Record, c.ownCallInTree ? ownerID : otherID, kT1, named, 0x3, 0.3, 0);
+        ScheduleDelayedCall(&Record, ownerID, kQ3, named, 0x3, 0.5, 0);
+        ScheduleDelayedCall([](Object*, void*) { Calls().push_back({"kept", 0, 0}); }, ownerID, nullptr, nullptr, 0x3,
+                            0.45, 0);
+        GetDelayedCallManager()->CancelDelayedCalls(ownerID, &Record, nullptr, nullptr);
+        std::vector<std::string> cleanups;
+        for (const std::string& name : c.cancelled)
+            cleanups.push_back("cleanup " + name);
+        EXPECT_EQ(Names(), cleanups) << c.ownCallInTree << " " << c.madeAt;
+        Frame(1.0);
+        std::vector<std::string> ran;
+        for (const std::string& name : c.left)
+        {
+            ran.push_back(name);
+            if (name != "kept")
+                ran.push_back("cleanup " + name);
+        }
+        EXPECT_EQ(Names(), ran) << c.ownCallInTree << " " << c.madeAt;
+        EXPECT_EQ(gManager->GetCallCount(), 0u);
+        clock.time = 0.0;
+    }
+    DeleteObject(other);
+}
+
 TEST_F(DelayedCallTest, ARepeatsCopyIsMetAgainInThePassOnlyAfterThePassesNextCall)
 {
     // "a" repeats every second from 0.1; "b" is due at 0.5, "c" at 2.5; the pass runs at 3.0. After
@@ -644,6 +703,34 @@ TEST_F(DelayedCallTest, CallsOfDestroyedObjectsOnlyClean)
     DeleteObject(doomed);
     Frame(1.0);
     EXPECT_EQ(Names(), (std::vector<std::string>{"cleanup"}));
+}
+
+// Within one pass: a call that destroys its object leaves the object's later calls only their
+// clean-up, and another object destroyed meanwhile does not stop them.
+TEST_F(DelayedCallTest, CallsOfAnObjectDestroyedDuringThePassOnlyClean)
+{
+    static Object* doomed;
+    static Object* bystander;
+    doomed = ProduceObject(ClassID_EditorExtension, 0, kMemBaseObject, 0);
+    bystander = ProduceObject(ClassID_EditorExtension, 0, kMemBaseObject, 0);
+    const int doomedID = doomed->GetInstanceID();
+    ScheduleDelayedCall(&Record, doomedID, kA, &Cleanup, 0x3, 0.1, 0);
+    ScheduleDelayedCall(
+        [](Object*, void*) {
+            Calls().push_back({"drop bystander", 0, 0});
+            DeleteObject(bystander);
+        },
+        doomedID, nullptr, nullptr, 0x3, 0.2, 0);
+    ScheduleDelayedCall(&Record, doomedID, kB, &Cleanup, 0x3, 0.3, 0);
+    ScheduleDelayedCall(
+        [](Object*, void*) {
+            Calls().push_back({"drop", 0, 0});
+            DeleteObject(doomed);
+        },
+        doomedID, nullptr, nullptr, 0x3, 0.4, 0);
+    ScheduleDelayedCall(&Record, doomedID, kC, &Cleanup, 0x3, 0.5, 0);
+    Frame(1.0);
+    EXPECT_EQ(Names(), (std::vector<std::string>{"a", "cleanup", "drop bystander", "b", "cleanup", "drop", "cleanup"}));
 }
 
 TEST_F(DelayedCallTest, PendingDelayedDestructionRunsWhenTheManagerGoes)
