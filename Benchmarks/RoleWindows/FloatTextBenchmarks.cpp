@@ -98,7 +98,7 @@ void BM_FloatTextWindow(benchmark::State& state)
             ctrl->Enqueue(s.text, ZorvoEngine::Color{1, 1, 1, 1}, Vector3{0, 10, 0});
         int changesLeft = kChanges;
         ctrl->OpenWindow();
-        while (s.manager->IsWindowShown(9) || changesLeft > 0)
+        while (s.window->IsShown() || changesLeft > 0)
         {
             // A waiting change is replaced by a newer one: the next is queued once the last started.
             if (changesLeft > 0 && ctrl->PendingChangeCount() == 0)

@@ -880,8 +880,10 @@ void CanvasRenderer::MarkCanvasOrderUpwards(Canvas* canvas)
 
 void CanvasRenderer::OnTransformChanged(int mask)
 {
-    const bool pixelPerfect = m_Canvas != nullptr && m_Canvas->GetRenderMode() != kRenderModeWorldSpace &&
-                              m_Canvas->GetPixelPerfect();
+    // The pixel-perfect switch first: most canvases have it off, and the render mode walks to the root
+    // canvas and its camera.
+    const bool pixelPerfect = m_Canvas != nullptr && m_Canvas->GetPixelPerfect() &&
+                              m_Canvas->GetRenderMode() != kRenderModeWorldSpace;
     if (m_CanvasMovedHint)
     {
         m_CanvasMovedHint = false;

@@ -650,13 +650,11 @@ void GameObject::SendMessage(const MessageDescriptor& message, const MessageData
     if ((summary & MessageHandler::MessageSummaryBit(message.messageIndex)) == 0)
         return;
     MessageData copy = data;
+    const int messageIndex = message.messageIndex;
     // The length is read again after every call: handlers may add or remove components.
     for (size_t i = 0; i < m_Component.size(); ++i)
-    {
-        int classID = m_Component[i].classID;
-        if (handler->HasMessageCallback(classID, message.messageIndex))
-            handler->HandleMessage(*m_Component[i].component, classID, message.messageIndex, copy);
-    }
+        if (MessageCallback callback = handler->GetDispatchCallback(m_Component[i].classID, messageIndex))
+            callback(*m_Component[i].component, messageIndex, copy);
 }
 
 bool GameObject::WillHandleMessage(const MessageDescriptor& message)

@@ -1,7 +1,7 @@
 #include "Runtime/ObjectModel/MessageHandler.h"
 
-#include <cstdio>
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 #include "Runtime/ObjectModel/ClassRegistry.h"
@@ -167,6 +167,8 @@ void MessageHandler::BuildHandlerMatrix(const std::vector<MessageForwarder>& for
         std::vector<uint32_t>().swap(m_Matrix);
     m_ClassSummary.assign(size_t(m_ClassCount), 0);
     m_OwnSummary.assign(size_t(m_ClassCount), 0);
+    m_Dispatch.assign(m_MatrixBits, 0);
+    m_DispatchCallbacks.assign(1, nullptr);
     m_SummaryGeneration = NextSummaryGeneration();
 
     for (int c = 0; c < m_ClassCount; ++c)
@@ -190,6 +192,7 @@ void MessageHandler::BuildHandlerMatrix(const std::vector<MessageForwarder>& for
             }
             size_t bit = size_t(m) * size_t(m_ClassCount) + size_t(c);
             m_Matrix[bit >> 5] |= 1u << (bit & 31);
+            StoreDispatch(c, m, true);
             m_ClassSummary[size_t(c)] |= MessageSummaryBit(m);
             if (forwarder.GetOwnCallback(m) != nullptr)
                 m_OwnSummary[size_t(c)] |= MessageSummaryBit(m);
@@ -202,6 +205,7 @@ void MessageHandler::SetHandlerEnabled(int classID, int messageIndex, bool on)
     if (uint32_t(classID) >= uint32_t(m_ClassCount) || uint32_t(messageIndex) >= uint32_t(m_MessageCount))
         return;
     const uint32_t bit = uint32_t(messageIndex) * uint32_t(m_ClassCount) + uint32_t(classID);
+    StoreDispatch(classID, messageIndex, on);
     if (!on)
     {
         m_Matrix[bit >> 5] &= ~(1u << (bit & 31));
@@ -219,6 +223,31 @@ void MessageHandler::SetHandlerEnabled(int classID, int messageIndex, bool on)
             m_OwnSummary[size_t(classID)] |= summaryBit;
         m_SummaryGeneration = NextSummaryGeneration();
     }
+}
+
+void MessageHandler::StoreDispatch(int classID, int messageIndex, bool on)
+{
+    const MessageForwarder& forwarder = m_Forwarders[size_t(classID)];
+    MessageCallback callback = nullptr;
+    if (on)
+    {
+        callback = forwarder.GetOwnCallback(messageIndex);
+        if (callback == nullptr)
+            callback = forwarder.GetAllMessagesCallback();
+    }
+    uint32_t index = 0;
+    if (callback != nullptr)
+    {
+        // Few distinct handlers: a short list searched at build time only.
+        auto found = std::find(m_DispatchCallbacks.begin() + 1, m_DispatchCallbacks.end(), callback);
+        if (found == m_DispatchCallbacks.end())
+        {
+            m_DispatchCallbacks.push_back(callback);
+            found = m_DispatchCallbacks.end() - 1;
+        }
+        index = uint32_t(found - m_DispatchCallbacks.begin());
+    }
+    m_Dispatch[size_t(messageIndex) * size_t(m_ClassCount) + size_t(classID)] = index;
 }
 
 uint64_t MessageHandler::GetReceiverMessageSummary(Zorvo::Component& receiver, int classID) const

@@ -128,6 +128,15 @@ public:
             return false;
         return ((m_Matrix[bit >> 5] >> (bit & 31)) & 1u) != 0;
     }
+    // The callback a component of the class takes the message through while the class's bit is set
+    // (its own for the message, else its all-messages handler); null otherwise. One look-up instead of
+    // the bit and the forwarder: every message to every component of a game object asks.
+    MessageCallback GetDispatchCallback(int classID, int messageIndex) const
+    {
+        if (uint32_t(classID) >= uint32_t(m_ClassCount) || uint32_t(messageIndex) >= uint32_t(m_MessageCount))
+            return nullptr;
+        return m_DispatchCallbacks[m_Dispatch[size_t(messageIndex) * size_t(m_ClassCount) + size_t(classID)]];
+    }
     bool WillHandleMessage(Zorvo::Component& receiver, int classID, int messageIndex) const;
     // Sets or clears one class's bit for one message: a cleared bit keeps the message from the class's
     // components until it is set again (the class keeps its handler).
@@ -168,7 +177,13 @@ public:
     size_t GetMatrixWordCount() const { return m_Matrix.size(); }
 
 private:
+    // The dispatch entry of one bit: an index into m_DispatchCallbacks (0 is null).
+    void StoreDispatch(int classID, int messageIndex, bool on);
+
     std::vector<uint32_t> m_Matrix;
+    // Per message, per class: the index of the callback of GetDispatchCallback, 0 while the bit is clear.
+    std::vector<uint32_t> m_Dispatch;
+    std::vector<MessageCallback> m_DispatchCallbacks{nullptr};
     size_t m_MatrixBits = 0;
     std::vector<MessageForwarder> m_Forwarders;
     std::vector<uint64_t> m_ClassSummary;

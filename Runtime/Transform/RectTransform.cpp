@@ -45,6 +45,8 @@ void RectTransform::Transfer(TransferFunction& transfer)
     transfer.Transfer(m_AnchoredPosition, "m_AnchoredPosition", kRectValueMetaFlags);
     transfer.Transfer(m_SizeDelta, "m_SizeDelta", kRectValueMetaFlags);
     transfer.Transfer(m_Pivot, "m_Pivot", kRectValueMetaFlags);
+    if (TransferFunction::IsReading())
+        ForgetFollowStand();
 }
 
 IMPLEMENT_OBJECT_SERIALIZE(RectTransform)
@@ -53,6 +55,7 @@ namespace
 {
 // Relaxed: loading threads build hierarchies too; readers only compare it with a value they kept.
 std::atomic<uint32_t> gPlacementEpoch{0};
+bool gFollowShortcut = true;
 
 void NotePlacementChange()
 {
@@ -118,6 +121,7 @@ bool RectTransform::SetVector(Vector2f& field, const Vector2f& value)
     if (RectTransformApproximately(field, value))
         return false;
     field = value;
+    ForgetFollowStand();
     UpdateRectRecursive();
     return true;
 }
@@ -139,6 +143,7 @@ bool RectTransform::SetEdgeInsetAndSize(int axis, bool fromEnd, float inset, flo
         field = v;
         changed = true;
     };
+    ForgetFollowStand();
     const float anchor = fromEnd ? 1.0f : 0.0f;
     store(m_AnchorMin, anchor);
     store(m_AnchorMax, anchor);
@@ -207,6 +212,7 @@ int RectTransform::UpdateRect()
     if (own != m_CachedRect)
     {
         m_CachedRect = own;
+        ++m_RectVersion;
         result |= kRectChanged;
         NotePlacementChange();
     }
@@ -229,6 +235,7 @@ void RectTransform::HandleTransformChanged(int mask)
 {
     if (mask & kTransformParentChanged)
     {
+        ForgetFollowStand();
         UpdateRectRecursive();
         return;
     }
@@ -236,10 +243,59 @@ void RectTransform::HandleTransformChanged(int mask)
     if ((mask & relevant) != kTransformPositionChanged)
         return;
 
+    // A moved ancestor tells every descendant again and again with all the values the follow-up reads
+    // as they were: the result is the one of last time. Only a result that changed nothing is
+    // remembered, and never one read from a parent rectangle still to be made. The transform's own
+    // changes move its values, so they are always worked out.
+    if ((mask & kTransformChangedByAncestor) != 0 && gFollowShortcut)
+    {
+        // The parent's instance ID proves the remembered parent is the live one before it is read.
+        const FollowStand& stand = m_FollowStand;
+        if (stand.valid && stand.father == m_Father && (m_Father == nullptr || m_Father->GetInstanceID() == stand.fatherID) &&
+            (stand.parentRect == nullptr || stand.parentRect->m_RectVersion == stand.parentRectVersion) &&
+            stand.localX == m_LocalPosition.x && stand.localY == m_LocalPosition.y && stand.anchored == m_AnchoredPosition)
+            return;
+        FollowAncestorChange();
+        return;
+    }
     Rect r = GetRectInParentSpace();
     Vector2f pivotPoint(r.x + r.width * m_Pivot.x, r.y + r.height * m_Pivot.y);
     Vector2f anchored = Vector2f(m_LocalPosition.x, m_LocalPosition.y) + m_AnchoredPosition - pivotPoint;
     SetAnchoredPosition(anchored);
+}
+
+void RectTransform::FollowAncestorChange()
+{
+    const RectTransform* parentRect = AsRectTransform(m_Father);
+    // An all-zero rectangle is made on its first read, which may move the parent: not remembered.
+    bool comparable = true;
+    if (parentRect != nullptr)
+    {
+        const Rect& pr = parentRect->m_CachedRect;
+        comparable = !(pr.x == 0.0f && pr.y == 0.0f && pr.width == 0.0f && pr.height == 0.0f);
+    }
+    Rect r = GetRectInParentSpace();
+    Vector2f pivotPoint(r.x + r.width * m_Pivot.x, r.y + r.height * m_Pivot.y);
+    Vector2f anchored = Vector2f(m_LocalPosition.x, m_LocalPosition.y) + m_AnchoredPosition - pivotPoint;
+    FollowStand& stand = m_FollowStand;
+    if (SetVector(m_AnchoredPosition, anchored) || !comparable)
+    {
+        stand.valid = false;
+        return;
+    }
+    stand.valid = true;
+    stand.father = m_Father;
+    stand.fatherID = m_Father != nullptr ? m_Father->GetInstanceID() : 0;
+    stand.parentRect = parentRect;
+    stand.parentRectVersion = parentRect != nullptr ? parentRect->m_RectVersion : 0;
+    stand.localX = m_LocalPosition.x;
+    stand.localY = m_LocalPosition.y;
+    stand.anchored = m_AnchoredPosition;
+}
+
+void RectTransform::SetFollowShortcutEnabled(bool enabled)
+{
+    gFollowShortcut = enabled;
 }
 
 // ---- Re-parenting -------------------------------------------------------------------------------
@@ -253,6 +309,7 @@ void RectTransform::RecordRectForReparent(ReparentRecord& record)
 void RectTransform::RestoreRectAfterReparent(const ReparentRecord& record)
 {
     UpdateRect();
+    ForgetFollowStand();
     m_SizeDelta.x += record.rect.width - m_CachedRect.width;
     m_SizeDelta.y += record.rect.height - m_CachedRect.height;
     UpdateRect();
@@ -279,6 +336,7 @@ void RectTransform::SendReapplyDrivenProperties()
 void RectTransform::ResetToDefaults()
 {
     Transform::ResetToDefaults();
+    ForgetFollowStand();
     m_AnchorMin = Vector2f(0.5f, 0.5f);
     m_AnchorMax = Vector2f(0.5f, 0.5f);
     m_AnchoredPosition = Vector2f(0.0f, 0.0f);

@@ -94,6 +94,10 @@ public:
     void UpdateRectRecursive();
     void HandleTransformChanged(int mask);
 
+    // Whether a position telling may skip recomputing the anchored position when every value it reads
+    // is the one of the last telling that moved nothing (on by default; tests compare both ways).
+    static void SetFollowShortcutEnabled(bool enabled);
+
     void RecordRectForReparent(ReparentRecord& record);
     void RestoreRectAfterReparent(const ReparentRecord& record);
 
@@ -112,6 +116,25 @@ public:
 
 private:
     bool SetVector(Vector2f& field, const Vector2f& value);
+    // Anchors, size delta or pivot written: a remembered follow-up no longer holds.
+    void ForgetFollowStand() { m_FollowStand.valid = false; }
+    // The follow-up of a change told by an ancestor.
+    void FollowAncestorChange();
+
+    // What the anchored-position follow-up of a position telling read the last time it moved nothing:
+    // the parent and its rectangle's version, the local x and y and the anchored position. The anchors,
+    // size delta and pivot are the same while it is valid (their writes forget it, and so does a new
+    // parent).
+    struct FollowStand
+    {
+        const Transform* father = nullptr;
+        const RectTransform* parentRect = nullptr; // the father when it is a rect transform
+        int32_t fatherID = 0;
+        uint32_t parentRectVersion = 0;
+        bool valid = false;
+        float localX = 0.0f, localY = 0.0f;
+        Vector2f anchored;
+    };
 
     Rect m_CachedRect;
     Vector2f m_AnchorMin;
@@ -119,6 +142,9 @@ private:
     Vector2f m_AnchoredPosition;
     Vector2f m_SizeDelta;
     Vector2f m_Pivot;
+    // Moves on with every new m_CachedRect: the children's remembered follow-ups compare it.
+    uint32_t m_RectVersion = 0;
+    FollowStand m_FollowStand;
 };
 
 // The component when it is a rect transform (class 224 or derived), else null.

@@ -154,6 +154,61 @@ TEST(MessageHandlerTest, SummariesFollowTheMatrixAndGrowOnlyForHandlersNotBuilt)
     EXPECT_NE(other.GetSummaryGeneration(), handler.GetSummaryGeneration());
 }
 
+// Every class and message (and a few outside the table): the dispatch callback is the class's own
+// handler, else its all-messages handler, exactly while the matrix bit is set.
+void ExpectDispatchFollowsTheMatrix(const MessageHandler& handler, const std::vector<MessageForwarder>& table)
+{
+    for (int c = -1; c <= handler.GetClassCount(); ++c)
+        for (int m = -1; m <= handler.GetMessageCount(); ++m)
+        {
+            MessageCallback expected = nullptr;
+            if (handler.HasMessageCallback(c, m))
+            {
+                expected = table[size_t(c)].GetOwnCallback(m);
+                if (expected == nullptr)
+                    expected = table[size_t(c)].GetAllMessagesCallback();
+            }
+            ASSERT_EQ(handler.GetDispatchCallback(c, m), expected) << "class " << c << ", message " << m;
+        }
+}
+
+void OtherHandler(Zorvo::Component&, int, MessageData&) {}
+
+TEST(MessageHandlerTest, DispatchCallbacksFollowTheMatrixAndItsSwitches)
+{
+    std::vector<MessageForwarder> table(kClassCount);
+    table[23].RegisterMessageCallback(kOnTransformChanged.messageIndex, &Handler, kMessageParamInt);
+    table[23].RegisterMessageCallback(kOnBecameVisible.messageIndex, &OtherHandler, 0);
+    table[114].RegisterAllMessagesCallback(&ScriptHandler, nullptr);
+    table[114].RegisterMessageCallback(kOnBecameVisible.messageIndex, &Handler, 0);
+    table[26].RegisterMessageCallback(kOnBecameVisible.messageIndex, &Handler, kMessageParamInt);
+    MessageHandler handler;
+    EXPECT_EQ(handler.GetDispatchCallback(23, kOnTransformChanged.messageIndex), nullptr) << "no table yet";
+    handler.Initialize();
+    LogCapture capture; // class 26's mismatched kind is reported
+    handler.BuildHandlerMatrix(table);
+    ExpectDispatchFollowsTheMatrix(handler, table);
+    EXPECT_EQ(handler.GetDispatchCallback(114, kOnBecameVisible.messageIndex), &Handler);
+    EXPECT_EQ(handler.GetDispatchCallback(114, kOnWillRenderObject.messageIndex), &ScriptHandler);
+
+    handler.SetHandlerEnabled(23, kOnTransformChanged.messageIndex, false);
+    handler.SetHandlerEnabled(114, kOnWillRenderObject.messageIndex, false);
+    EXPECT_EQ(handler.GetDispatchCallback(23, kOnTransformChanged.messageIndex), nullptr);
+    ExpectDispatchFollowsTheMatrix(handler, table);
+    handler.SetHandlerEnabled(23, kOnTransformChanged.messageIndex, true);
+    handler.SetHandlerEnabled(114, kOnWillRenderObject.messageIndex, true);
+    // A switch on for a message the class has no handler for lets nothing through.
+    handler.SetHandlerEnabled(25, kOnBecameVisible.messageIndex, true);
+    EXPECT_EQ(handler.GetDispatchCallback(25, kOnBecameVisible.messageIndex), nullptr);
+    ExpectDispatchFollowsTheMatrix(handler, table);
+
+    // A rebuilt table starts over.
+    table[23] = MessageForwarder();
+    handler.BuildHandlerMatrix(table);
+    EXPECT_EQ(handler.GetDispatchCallback(23, kOnTransformChanged.messageIndex), nullptr);
+    ExpectDispatchFollowsTheMatrix(handler, table);
+}
+
 TEST(MessageHandlerTest, StartUpReportedTheMismatchedTestHandler)
 {
     ASSERT_EQ(StartUpLog().size(), 1u);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <string>
 #include <vector>
 
 #include "Runtime/ObjectModel/GameObject.h"
@@ -200,4 +202,159 @@ TEST_F(RectTransformTest, ResetFromContextTakesTheSpriteSize)
     EXPECT_EQ(Vector2f(2, 1), t.GetSizeDelta());
     EXPECT_NEAR(0.25f, t.GetPivot().x, kRectEpsilon);
     EXPECT_NEAR(0.5f, t.GetPivot().y, kRectEpsilon);
+}
+
+namespace
+{
+// Every value a script can read of the rect transforms after a step (exact bits) and the messages
+// their game objects heard during it.
+struct FollowLog
+{
+    std::vector<UI::RectTransform*> rects;
+    std::vector<std::string> lines;
+
+    void Step(const char* what)
+    {
+        auto bits = [](float f) {
+            uint32_t u;
+            std::memcpy(&u, &f, sizeof(u));
+            return std::to_string(u);
+        };
+        std::string line = what;
+        for (UI::RectTransform* t : rects)
+        {
+            const Vector3f l = t->GetLocalPosition();
+            const Vector2f a = t->GetAnchoredPosition();
+            const UI::RectTransform::Rect& r = t->GetRect();
+            line += " | " + bits(l.x) + "," + bits(l.y) + "," + bits(l.z) + " a " + bits(a.x) + "," + bits(a.y) +
+                    " r " + bits(r.x) + "," + bits(r.y) + "," + bits(r.width) + "," + bits(r.height);
+        }
+        for (const RecordedMessage& m : TransformMessageRecorder::Messages())
+            line += " ; " + m.gameObject + " " + m.message + " " + std::to_string(m.mask);
+        TransformMessageRecorder::Clear();
+        lines.push_back(line);
+    }
+};
+
+// A root R with a child P, P's child C stretched over it with an off-centre pivot, and C's child G:
+// each case changes R or P many times, with other writes between.
+struct FollowCase
+{
+    const char* name;
+    void (*run)(UI::RectTransform& r, UI::RectTransform& p, UI::RectTransform& c, FollowLog& log);
+};
+
+void MoveAncestors(UI::RectTransform& r, UI::RectTransform& p, FollowLog& log)
+{
+    for (int i = 0; i < 3; ++i)
+    {
+        p.SetLocalPosition(p.GetLocalPosition() + Vector3f(3.3f, 1.7f, 0));
+        log.Step("move P");
+        p.SetLocalScale(Vector3f(1 + 0.1f * float(i), 1, 1));
+        log.Step("scale P");
+        r.SetLocalEulerAngles(Vector3f(0, 0, 10.0f * float(i)));
+        log.Step("turn R");
+    }
+}
+
+const FollowCase kFollowCases[] = {
+    {"ancestor moves, scales and turns",
+     [](UI::RectTransform& r, UI::RectTransform& p, UI::RectTransform&, FollowLog& log) { MoveAncestors(r, p, log); }},
+    {"far from the origin, where each follow-up may move the anchored position",
+     [](UI::RectTransform& r, UI::RectTransform& p, UI::RectTransform& c, FollowLog& log) {
+         p.SetSizeDelta(Vector2f(4e6f, 3e6f));
+         c.SetAnchorMin(Vector2f(1, 1));
+         c.SetAnchorMax(Vector2f(1, 1));
+         c.SetAnchoredPosition(Vector2f(0.3f, 0.7f));
+         log.Step("far");
+         MoveAncestors(r, p, log);
+     }},
+    {"a rectangle where each follow-up moves the anchored position again",
+     [](UI::RectTransform& r, UI::RectTransform& p, UI::RectTransform& c, FollowLog& log) {
+         // Found by search: at this size the anchored x rounds to another value at every follow-up.
+         p.SetSizeDelta(Vector2f(81907.9453125f, 200));
+         c.SetAnchorMin(Vector2f(0.5f, 0));
+         c.SetAnchorMax(Vector2f(1, 1));
+         c.SetSizeDelta(Vector2f(33, -10));
+         c.SetPivot(Vector2f(0.2f, 0.7f));
+         c.SetAnchoredPosition(Vector2f(0.7f, 0));
+         c.SetPositionWithoutNotification(Vector3f(8191.49462890625f, c.GetPosition().y, 0));
+         log.Step("drifting");
+         MoveAncestors(r, p, log);
+     }},
+    {"the local position written without a telling",
+     [](UI::RectTransform& r, UI::RectTransform& p, UI::RectTransform& c, FollowLog& log) {
+         MoveAncestors(r, p, log);
+         c.SetPositionWithoutNotification(c.GetPosition() + Vector3f(4, -2, 0));
+         log.Step("silent C");
+         MoveAncestors(r, p, log);
+     }},
+    {"the anchored position written without an update",
+     [](UI::RectTransform& r, UI::RectTransform& p, UI::RectTransform& c, FollowLog& log) {
+         MoveAncestors(r, p, log);
+         c.SetAnchoredPositionUnchecked(c.GetAnchoredPosition() + Vector2f(5, 1));
+         log.Step("unchecked C");
+         MoveAncestors(r, p, log);
+     }},
+    {"the parent's rectangle remade without its children",
+     [](UI::RectTransform& r, UI::RectTransform& p, UI::RectTransform&, FollowLog& log) {
+         MoveAncestors(r, p, log);
+         UI::RectTransform::ReparentRecord record;
+         p.RecordRectForReparent(record);
+         record.rect.width += 40;
+         record.rect.height -= 10;
+         p.RestoreRectAfterReparent(record);
+         log.Step("remade P");
+         MoveAncestors(r, p, log);
+     }},
+    {"own values, a new parent and a reset between the moves",
+     [](UI::RectTransform& r, UI::RectTransform& p, UI::RectTransform& c, FollowLog& log) {
+         MoveAncestors(r, p, log);
+         c.SetPivot(Vector2f(0.9f, 0.1f));
+         log.Step("pivot C");
+         MoveAncestors(r, p, log);
+         c.SetParent(&r, 2);
+         log.Step("C under R");
+         MoveAncestors(r, p, log);
+         c.SetParent(&p, 1);
+         log.Step("C under P");
+         MoveAncestors(r, p, log);
+     }},
+};
+} // namespace
+
+// A rect transform told of an ancestor's change skips working out its anchored position again when
+// nothing it reads moved since the last time that changed nothing: every value and message is the
+// same as when it works it out each time.
+TEST_F(RectTransformTest, AnAncestorsChangesLeaveTheSameValuesAndMessagesAsWorkingEachOneOut)
+{
+    for (const FollowCase& c : kFollowCases)
+    {
+        std::vector<std::string> runs[2];
+        for (int shortcut = 0; shortcut < 2; ++shortcut)
+        {
+            UI::RectTransform::SetFollowShortcutEnabled(shortcut == 1);
+            UI::RectTransform& r = Root("R", true);
+            UI::RectTransform& p = MakeRectTransform("P", &r, true);
+            UI::RectTransform& child = MakeRectTransform("C", &p, true);
+            UI::RectTransform& g = MakeRectTransform("G", &child, true);
+            p.SetSizeDelta(Vector2f(300, 200));
+            child.SetAnchorMin(Vector2f(0, 0));
+            child.SetAnchorMax(Vector2f(1, 1));
+            child.SetSizeDelta(Vector2f(-20, -10));
+            child.SetPivot(Vector2f(0.2f, 0.7f));
+            g.SetAnchoredPosition(Vector2f(7, -3));
+            TransformMessageRecorder::Clear();
+            FollowLog log;
+            log.rects = {&r, &p, &child, &g};
+            c.run(r, p, child, log);
+            runs[shortcut] = log.lines;
+            DestroyTransformHierarchy(r);
+            m_Roots.clear();
+        }
+        UI::RectTransform::SetFollowShortcutEnabled(true);
+        ASSERT_EQ(runs[0].size(), runs[1].size()) << c.name;
+        for (size_t i = 0; i < runs[0].size(); ++i)
+            EXPECT_EQ(runs[0][i], runs[1][i]) << c.name << ", step " << i;
+    }
 }
