@@ -246,15 +246,12 @@ BattleWaveRow BattleScene::GetWave(int32_t n) const
 
 ZorvoEngine::Vector3 BattleScene::GetUnitPosition(uint8_t side, uint8_t slot) const
 {
-    static const System::Ref<ZorvoEngine::Transform> none;
-    const System::Ref<ZorvoEngine::Transform>& anchor = sceneSlots ? sceneSlots->GetAnchorTransform(side, slot) : none;
-    if (!anchor)
-    {
-        if (side > 1 || slot > 8)
-            System::ThrowIndexOutOfRangeException();
-        return cameraBase + BattleStage::AnchorOffset(side, slot);
-    }
-    return anchor->get_position();
+    if (sceneSlots)
+        if (const System::Ref<ZorvoEngine::Transform>& anchor = sceneSlots->GetAnchorTransform(side, slot))
+            return anchor->get_position();
+    if (side > 1 || slot > 8)
+        System::ThrowIndexOutOfRangeException();
+    return cameraBase + BattleStage::AnchorOffset(side, slot);
 }
 
 ZorvoEngine::Vector3 BattleScene::ViewportToCanvas(ZorvoEngine::Vector3 v)

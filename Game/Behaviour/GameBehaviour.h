@@ -137,9 +137,11 @@ private:
         System::Ref<ZorvoEngine::GameObject> go = System::New<ZorvoEngine::GameObject>(TypeName());
         s_Instance = go->AddComponent<T>();
         ZorvoEngine::ObjectAPI::DontDestroyOnLoad(System::Ref<ZorvoEngine::Object>(go.Get()));
-        // The one created is the answer even when its Init lets go of it again.
-        s_Created = s_Instance;
-        s_Created->Init();
+        // The one created is the answer even when its Init lets go of it and asks again: it goes
+        // into s_Created, which each slow path empties, only once Init is done.
+        System::Ref<T> created = s_Instance;
+        created->Init();
+        s_Created = std::move(created);
         return s_Created;
     }
 

@@ -41,12 +41,26 @@ class Added : public Game::MonoSingleton<Added>
 {
     ZORVO_CLASS(Added, Game::MonoSingleton<Added>)
 };
+
+// A component singleton whose Init lets go of it, then asks for the singleton again.
+class LetGo : public Game::MonoSingleton<LetGo>
+{
+    ZORVO_CLASS(LetGo, Game::MonoSingleton<LetGo>)
+    static inline const LetGo* initialised = nullptr;
+    void Init() override
+    {
+        initialised = this;
+        Destroy();
+        Instance();
+    }
+};
 } // namespace BehaviourScripts
 
 ZORVO_DEFINE_CLASS_IN(BehaviourScripts::Plain, "Assembly-CSharp.dll", "", "Plain") {}
 ZORVO_DEFINE_CLASS_IN(BehaviourScripts::Counted, "Assembly-CSharp.dll", "", "Counted") {}
 ZORVO_DEFINE_CLASS_IN(BehaviourScripts::Found, "Assembly-CSharp.dll", "", "Found") {}
 ZORVO_DEFINE_CLASS_IN(BehaviourScripts::Added, "Assembly-CSharp.dll", "", "Added") {}
+ZORVO_DEFINE_CLASS_IN(BehaviourScripts::LetGo, "Assembly-CSharp.dll", "", "LetGo") {}
 
 namespace
 {
@@ -126,6 +140,14 @@ TEST(MonoSingleton, CreatesOnceKeepsThroughLoadsAndNeverCreatesAgain)
     ASSERT_TRUE(placed.Get());
     EXPECT_EQ(Counted::Instance().Get(), nullptr);
     EXPECT_FALSE(Counted::HasInstance());
+}
+
+TEST(MonoSingleton, TheOneCreatedIsTheAnswerThoughItsInitLetsGoAndAsksAgain)
+{
+    ZORVO_RUN_IN_FRESH_PROCESS();
+    Ref<LetGo> made = LetGo::Instance();
+    ASSERT_TRUE(made.Get());
+    EXPECT_EQ(made.Get(), LetGo::initialised);
 }
 
 TEST(MonoSingleton, FoundComponentIsUsedWithoutInit)
