@@ -447,8 +447,8 @@ void DelayedCallManager::ForEachInOrder(Visit visit, size_t pos, Tree::iterator 
     }
 }
 
-template<class Match>
-void DelayedCallManager::CancelMatching(int objectInstanceID, DelayedCallback a, DelayedCallback b, Match match)
+void DelayedCallManager::CancelMatching(int objectInstanceID, DelayedCallback a, DelayedCallback b,
+                                        DelayedCallPredicate predicate, void* predicateData)
 {
     struct Walk
     {
@@ -456,10 +456,13 @@ void DelayedCallManager::CancelMatching(int objectInstanceID, DelayedCallback a,
         explicit Walk(int& w) : walks(w) { ++walks; }
         ~Walk() { --walks; }
     };
-    // Only calls of the object with one of the callbacks can match (the match asks its predicate
-    // of those alone).
+    // Only calls of the object with one of the callbacks can match: the predicate is asked of those
+    // alone.
     auto candidate = [&](const Call& call) {
         return call.objectInstanceID == objectInstanceID && (call.callback == a || call.callback == b);
+    };
+    auto match = [&](const Call& call) {
+        return candidate(call) && (predicate == nullptr || predicate(call.userData, predicateData));
     };
     {
         Walk walk(m_Walks);
@@ -484,13 +487,12 @@ void DelayedCallManager::CancelMatching(int objectInstanceID, DelayedCallback a,
                 // Most entries are other objects' or empty: passed over without leaving the loop.
                 const Call* const ring = m_Ring.data();
                 const size_t mask = m_RingMask, end = m_QueueEnd;
-                while (pos < end && (ring[pos & mask].objectInstanceID != objectInstanceID ||
-                                     ring[pos & mask].callback == nullptr || !candidate(ring[pos & mask])))
+                while (pos < end && (!candidate(ring[pos & mask]) || ring[pos & mask].callback == nullptr))
                     ++pos;
                 if (pos >= end)
                     break;
                 Call& queued = Queued(pos++);
-                if (!match(queued))
+                if (predicate != nullptr && !predicate(queued.userData, predicateData))
                     continue;
                 const Call call = queued;
                 queued.callback = nullptr;
@@ -522,17 +524,12 @@ void DelayedCallManager::CancelMatching(int objectInstanceID, DelayedCallback a,
 void DelayedCallManager::CancelDelayedCalls(int objectInstanceID, DelayedCallback callback,
                                             DelayedCallPredicate predicate, void* predicateData)
 {
-    CancelMatching(objectInstanceID, callback, callback, [&](const Call& call) {
-        return call.objectInstanceID == objectInstanceID && call.callback == callback &&
-               (predicate == nullptr || predicate(call.userData, predicateData));
-    });
+    CancelMatching(objectInstanceID, callback, callback, predicate, predicateData);
 }
 
 void DelayedCallManager::CancelDelayedCallsOfEither(int objectInstanceID, DelayedCallback a, DelayedCallback b)
 {
-    CancelMatching(objectInstanceID, a, b, [&](const Call& call) {
-        return call.objectInstanceID == objectInstanceID && (call.callback == a || call.callback == b);
-    });
+    CancelMatching(objectInstanceID, a, b, nullptr, nullptr);
 }
 
 bool DelayedCallManager::HasDelayedCall(int objectInstanceID, DelayedCallback callback, DelayedCallPredicate predicate,

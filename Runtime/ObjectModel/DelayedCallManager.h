@@ -172,10 +172,10 @@ private:
     // answers whether to take the call out.
     template<class Visit>
     void ForEachInOrder(Visit visit, size_t pos, Tree::iterator it);
-    // Takes out the matching calls, in due order; only calls of the object with callback a or b
-    // can match.
-    template<class Match>
-    void CancelMatching(int objectInstanceID, DelayedCallback a, DelayedCallback b, Match match);
+    // Takes out, in due order, the object's calls with callback a or b that the predicate (if any)
+    // accepts.
+    void CancelMatching(int objectInstanceID, DelayedCallback a, DelayedCallback b, DelayedCallPredicate predicate,
+                        void* predicateData);
 
     std::vector<Call> m_Ring; // a power of two long, or empty
     size_t m_RingMask = 0;
