@@ -365,7 +365,7 @@ void DelayedCallManager::Update(int passMask)
             --m_QueueLive;
         }
         else
-            m_Late.erase(lateIt);
+            EraseLate(lateIt);
         CountModes(call.mode, -1);
         Object* object = FindObjectInRegistry(call.objectInstanceID);
         if (object != nullptr && call.repeat)
@@ -412,9 +412,28 @@ void DelayedCallManager::Update(int passMask)
     PopEmptyFront();
 }
 
-template<class Visit>
-void DelayedCallManager::ForEachInOrder(Visit visit, size_t pos, Tree::iterator it)
+void DelayedCallManager::EraseLate(Tree::iterator call)
 {
+    if (m_LateNext == call)
+        ++m_LateNext;
+    for (HeldTreePos* held = m_HeldTreePos; held != nullptr; held = held->outer)
+        if (held->it == call)
+            ++held->it;
+    m_Late.erase(call);
+}
+
+template<class Visit>
+void DelayedCallManager::ForEachInOrder(Visit visit, size_t pos, Tree::iterator start)
+{
+    // The walk's next tree position, kept valid while clean-ups take calls out of the tree.
+    struct Hold
+    {
+        HeldTreePos*& innermost;
+        HeldTreePos held;
+        Hold(HeldTreePos*& walks, Tree::iterator it) : innermost(walks), held{it, walks} { innermost = &held; }
+        ~Hold() { innermost = held.outer; }
+    } hold(m_HeldTreePos, start);
+    Tree::iterator& it = hold.held.it;
     for (;;)
     {
         Call* queued = LiveQueued(pos);
@@ -436,12 +455,10 @@ void DelayedCallManager::ForEachInOrder(Visit visit, size_t pos, Tree::iterator 
         Tree::iterator erase = it++;
         if (!visit(*erase))
             continue;
-        if (m_LateNext == erase)
-            m_LateNext = it;
         DelayedCallCleanup cleanup = erase->cleanup;
         void* userData = erase->userData;
         CountModes(erase->mode, -1);
-        m_Late.erase(erase);
+        EraseLate(erase);
         if (cleanup != nullptr)
             cleanup(userData);
     }
@@ -556,6 +573,8 @@ void DelayedCallManager::ClearAll()
     late.swap(m_Late);
     ClearModeCounts();
     m_LateNext = m_Late.end();
+    for (HeldTreePos* held = m_HeldTreePos; held != nullptr; held = held->outer)
+        held->it = m_Late.end();
     size_t i = 0;
     Tree::iterator it = late.begin();
     for (;;)

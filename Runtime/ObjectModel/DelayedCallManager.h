@@ -168,6 +168,8 @@ private:
     void CountWideMode(int mode, int delta);
     bool AnyCallMatches(int passMask) const;
     void ClearModeCounts();
+    // Takes the call out of the tree; the pass's and the walks' next tree positions move past it.
+    void EraseLate(Tree::iterator call);
     // Visits every call in due order from the queue position and the tree position on; visit
     // answers whether to take the call out.
     template<class Visit>
@@ -199,6 +201,14 @@ private:
     // m_TreeChanged: a call entered the tree during the pass.
     Tree::iterator m_LateNext;
     bool m_TreeChanged = false;
+    // The next tree positions of the walks of ForEachInOrder under way, innermost first, kept valid
+    // when calls are taken out of the tree meanwhile.
+    struct HeldTreePos
+    {
+        Tree::iterator it;
+        HeldTreePos* outer;
+    };
+    HeldTreePos* m_HeldTreePos = nullptr;
     uint64_t m_TreeInserts = 0; // calls entered into the tree, ever
     // A pass runs, and walks of ForEachInOrder under way: queue positions are held.
     bool m_InPass = false;

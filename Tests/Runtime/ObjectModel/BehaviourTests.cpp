@@ -567,6 +567,52 @@ TEST_F(DelayedCallTest, ACancelTakesOutTheObjectsCallsInDueOrderAlsoThoseItsClea
     DeleteObject(other);
 }
 
+// A clean-up that takes out the tree call a cancel meets next (another object's, cancelled or run by
+// a pass) leaves the cancel going on from the call after it, and a call the clean-up then enters
+// behind the cancel's place (in the taken call's freed node) is not met.
+TEST_F(DelayedCallTest, ACancelGoesOnPastTheTreeCallItsCleanUpTakesOut)
+{
+    static int ownerID, otherID;
+    static bool byPass;
+    static ManualClock* theClock;
+    ownerID = owner->GetInstanceID();
+    Object* other = ProduceObject(ClassID_EditorExtension, 0, kMemBaseObject, 0);
+    otherID = other->GetInstanceID();
+    theClock = &clock;
+    static char kQ[] = "q", kT1[] = "t1", kT2[] = "t2", kT3[] = "t3", kMade[] = "made";
+    static DelayedCallCleanup named;
+    named = [](void* data) { Calls().push_back({std::string("cleanup ") + static_cast<const char*>(data), 0, 0}); };
+    DelayedCallCleanup taking = [](void* data) {
+        named(data);
+        if (byPass)
+        {
+            theClock->time = 0.36;
+            GetDelayedCallManager()->Update(kDelayedCallFrameClock);
+        }
+        else
+            GetDelayedCallManager()->CancelDelayedCalls(otherID, &Record, nullptr, nullptr);
+        ScheduleDelayedCall(&Record, ownerID, kMade, named, 0x3, 0.25 - theClock->time, 0);
+    };
+    for (bool pass : {false, true})
+    {
+        byPass = pass;
+        ScheduleDelayedCall(&Record, ownerID, kQ, named, 0x3, 0.5, 0);
+        ScheduleDelayedCall(&Record, ownerID, kT1, taking, 0x3, 0.3, 0);
+        ScheduleDelayedCall(&Record, otherID, kT2, named, 0x3, 0.35, 0);
+        ScheduleDelayedCall(&Record, ownerID, kT3, named, 0x3, 0.4, 0);
+        GetDelayedCallManager()->CancelDelayedCalls(ownerID, &Record, nullptr, nullptr);
+        std::vector<std::string> cancelled = {"cleanup t1", "cleanup t2", "cleanup t3", "cleanup q"};
+        if (pass)
+            cancelled.insert(cancelled.begin() + 1, "t2");
+        EXPECT_EQ(Names(), cancelled) << pass;
+        Frame(1.0);
+        EXPECT_EQ(Names(), (std::vector<std::string>{"made", "cleanup made"})) << pass;
+        EXPECT_EQ(gManager->GetCallCount(), 0u);
+        clock.time = 0.0;
+    }
+    DeleteObject(other);
+}
+
 TEST_F(DelayedCallTest, ARepeatsCopyIsMetAgainInThePassOnlyAfterThePassesNextCall)
 {
     // "a" repeats every second from 0.1; "b" is due at 0.5, "c" at 2.5; the pass runs at 3.0. After
