@@ -99,10 +99,13 @@ void DelayedCallManager::DropEmptyEntries()
     if (span < 16 || m_QueueLive * 2 >= span)
         return;
     // The live entries move down over the empty ones in place, keeping their order (no pass or walk
-    // holds a position now).
+    // holds a position now). The last entry's due time decides whether later calls go to the queue
+    // or the tree, and so whether a cancel under way meets a call its clean-up makes: under 64
+    // entries it stays, even empty, so that both go as before empty entries were dropped this early.
+    const size_t last = span < 64 ? m_QueueEnd - 1 : SIZE_MAX;
     size_t write = m_QueueBegin;
     for (size_t pos = m_QueueBegin; pos < m_QueueEnd; ++pos)
-        if (Queued(pos).callback != nullptr)
+        if (Queued(pos).callback != nullptr || pos == last)
         {
             if (write != pos)
                 Queued(write) = Queued(pos);

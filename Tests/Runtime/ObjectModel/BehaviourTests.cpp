@@ -613,6 +613,38 @@ TEST_F(DelayedCallTest, ACancelGoesOnPastTheTreeCallItsCleanUpTakesOut)
     DeleteObject(other);
 }
 
+// Dropping a short queue's empty entries leaves later calls going where they went before (queue or
+// tree): a cancel's clean-up that makes the object a call due before the cancel's place in the tree,
+// behind the emptied end of the queue, is not met by the cancel.
+TEST_F(DelayedCallTest, ACancelMeetsTheCallsItsCleanUpsMakeAsBeforeEmptyEntriesWereDropped)
+{
+    static int ownerID;
+    ownerID = owner->GetInstanceID();
+    Object* other = ProduceObject(ClassID_EditorExtension, 0, kMemBaseObject, 0);
+    const int otherID = other->GetInstanceID();
+    static char kL[] = "l", kT[] = "t", kMade[] = "made", kGone[] = "gone";
+    static DelayedCallCleanup named;
+    named = [](void* data) { Calls().push_back({std::string("cleanup ") + static_cast<const char*>(data), 0, 0}); };
+    DelayedCallCleanup making = [](void* data) {
+        named(data);
+        ScheduleDelayedCall(&Record, ownerID, kMade, named, 0x3, 0.3, 0);
+    };
+    DelayedCallback dropped = [](Object*, void*) { Calls().push_back({"dropped ran", 0, 0}); };
+    // The queue: the other object's call at 0.2, then 19 of its calls from 1.0 on, cancelled (more
+    // empty entries than live ones).
+    ScheduleDelayedCall(&Record, otherID, kL, named, 0x3, 0.2, 0);
+    for (int i = 0; i < 19; ++i)
+        ScheduleDelayedCall(dropped, otherID, kGone, nullptr, 0x3, 1.0 + 0.01 * i, 0);
+    ScheduleDelayedCall(&Record, ownerID, kT, making, 0x3, 0.5, 0); // in the tree
+    GetDelayedCallManager()->CancelDelayedCalls(otherID, dropped, nullptr, nullptr);
+    GetDelayedCallManager()->CancelDelayedCalls(ownerID, &Record, nullptr, nullptr);
+    EXPECT_EQ(Names(), (std::vector<std::string>{"cleanup t"}));
+    Frame(2.0);
+    EXPECT_EQ(Names(), (std::vector<std::string>{"l", "cleanup l", "made", "cleanup made"}));
+    EXPECT_EQ(gManager->GetCallCount(), 0u);
+    DeleteObject(other);
+}
+
 TEST_F(DelayedCallTest, ARepeatsCopyIsMetAgainInThePassOnlyAfterThePassesNextCall)
 {
     // "a" repeats every second from 0.1; "b" is due at 0.5, "c" at 2.5; the pass runs at 3.0. After
