@@ -49,9 +49,10 @@ void DelayedCallManager::Insert(Call& call)
         ++m_QueueLive;
         return;
     }
+    if (m_HeldTreePos != nullptr)
+        LookUpHeldTreePos();
     m_Late.insert(call);
     m_TreeChanged = true;
-    ++m_TreeInserts;
 }
 
 void DelayedCallManager::PushQueued(const Call& call)
@@ -415,10 +416,21 @@ void DelayedCallManager::Update(int passMask)
     PopEmptyFront();
 }
 
+void DelayedCallManager::LookUpHeldTreePos()
+{
+    for (HeldTreePos* held = m_HeldTreePos; held != nullptr; held = held->outer)
+        if (held->after != nullptr)
+        {
+            held->it = m_Late.upper_bound(*held->after);
+            held->after = nullptr;
+        }
+}
+
 void DelayedCallManager::EraseLate(Tree::iterator call)
 {
     if (m_LateNext == call)
         ++m_LateNext;
+    LookUpHeldTreePos();
     for (HeldTreePos* held = m_HeldTreePos; held != nullptr; held = held->outer)
         if (held->it == call)
             ++held->it;
@@ -429,13 +441,7 @@ template<class Visit>
 void DelayedCallManager::ForEachInOrder(Visit visit, size_t pos, Tree::iterator start)
 {
     // The walk's next tree position, kept valid while clean-ups take calls out of the tree.
-    struct Hold
-    {
-        HeldTreePos*& innermost;
-        HeldTreePos held;
-        Hold(HeldTreePos*& walks, Tree::iterator it) : innermost(walks), held{it, walks} { innermost = &held; }
-        ~Hold() { innermost = held.outer; }
-    } hold(m_HeldTreePos, start);
+    TreePosHold hold(m_HeldTreePos, start, nullptr);
     Tree::iterator& it = hold.held.it;
     for (;;)
     {
@@ -498,9 +504,8 @@ void DelayedCallManager::CancelMatching(int objectInstanceID, DelayedCallback a,
         else
         {
             // The tree holds none of the calls sought: the walk in due order meets them in queue
-            // order, so the queue alone is walked, in place, while no clean-up enters a call into
-            // the tree (then the walk in due order goes on from where it would be).
-            const uint64_t treeInserts = m_TreeInserts;
+            // order, so the queue alone is walked, in place, while the tree stays as it is (else the
+            // walk in due order goes on from where it would be).
             size_t pos = m_QueueBegin;
             for (;;)
             {
@@ -511,24 +516,20 @@ void DelayedCallManager::CancelMatching(int objectInstanceID, DelayedCallback a,
                     ++pos;
                 if (pos >= end)
                     break;
-                Call& queued = Queued(pos++);
-                if (predicate != nullptr && !predicate(queued.userData, predicateData))
+                const Call call = Queued(pos++);
+                // The walk in due order would be at the first tree call after this one, looked up
+                // if the predicate or the clean-up changes the tree.
+                TreePosHold hold(m_HeldTreePos, m_Late.end(), &call);
+                if (predicate != nullptr && !predicate(call.userData, predicateData))
                     continue;
-                const Call call = queued;
-                queued.callback = nullptr;
+                Queued(pos - 1).callback = nullptr;
                 --m_QueueLive;
                 CountModes(call.mode, -1);
-                const uint64_t orderBefore = m_Order;
                 if (call.cleanup != nullptr)
                     call.cleanup(call.userData);
-                if (m_TreeInserts != treeInserts)
+                if (hold.held.after == nullptr)
                 {
-                    // The walk in due order would be at the first tree call after this one that was
-                    // there before the clean-up (calls entered behind that place are not met).
-                    Tree::iterator it = m_Late.upper_bound(call);
-                    while (it != m_Late.end() && it->order > orderBefore)
-                        ++it;
-                    ForEachInOrder(match, pos, it);
+                    ForEachInOrder(match, pos, hold.held.it);
                     break;
                 }
                 // A clean-up's own cancelling may have moved the front past the position.
@@ -577,7 +578,10 @@ void DelayedCallManager::ClearAll()
     ClearModeCounts();
     m_LateNext = m_Late.end();
     for (HeldTreePos* held = m_HeldTreePos; held != nullptr; held = held->outer)
+    {
         held->it = m_Late.end();
+        held->after = nullptr;
+    }
     size_t i = 0;
     Tree::iterator it = late.begin();
     for (;;)

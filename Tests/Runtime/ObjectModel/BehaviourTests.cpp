@@ -613,6 +613,44 @@ TEST_F(DelayedCallTest, ACancelGoesOnPastTheTreeCallItsCleanUpTakesOut)
     DeleteObject(other);
 }
 
+// A cancel's clean-up that enters the object a call in the tree just after the call the cancel meets
+// there next, and then takes that call out, has the cancel meet the new call, whether or not the tree
+// held a call sought before.
+TEST_F(DelayedCallTest, ACancelMeetsACallItsCleanUpEntersBehindTheTreeCallItTakesOut)
+{
+    static int ownerID, otherID;
+    ownerID = owner->GetInstanceID();
+    Object* other = ProduceObject(ClassID_EditorExtension, 0, kMemBaseObject, 0);
+    otherID = other->GetInstanceID();
+    static char kQ1[] = "q1", kN[] = "n", kT9[] = "t9", kMade[] = "made";
+    static DelayedCallCleanup named;
+    named = [](void* data) { Calls().push_back({std::string("cleanup ") + static_cast<const char*>(data), 0, 0}); };
+    DelayedCallCleanup taking = [](void* data) {
+        named(data);
+        ScheduleDelayedCall(&Record, ownerID, kMade, named, 0x3, 0.45, 0);
+        GetDelayedCallManager()->CancelDelayedCalls(otherID, &Record, nullptr, nullptr);
+    };
+    for (bool ownCallInTree : {false, true})
+    {
+        ScheduleDelayedCall(&Record, ownerID, kQ1, taking, 0x3, 0.2, 0);
+        ScheduleDelayedCall([](Object*, void*) { Calls().push_back({"kept", 0, 0}); }, ownerID, nullptr, nullptr, 0x3,
+                            1.0, 0);
+        ScheduleDelayedCall(&Record, otherID, kN, named, 0x3, 0.4, 0); // in the tree
+        if (ownCallInTree)
+            ScheduleDelayedCall(&Record, ownerID, kT9, named, 0x3, 0.9, 0);
+        GetDelayedCallManager()->CancelDelayedCalls(ownerID, &Record, nullptr, nullptr);
+        std::vector<std::string> cancelled = {"cleanup q1", "cleanup n", "cleanup made"};
+        if (ownCallInTree)
+            cancelled.push_back("cleanup t9");
+        EXPECT_EQ(Names(), cancelled) << ownCallInTree;
+        Frame(2.0);
+        EXPECT_EQ(Names(), (std::vector<std::string>{"kept"})) << ownCallInTree;
+        EXPECT_EQ(gManager->GetCallCount(), 0u);
+        clock.time = 0.0;
+    }
+    DeleteObject(other);
+}
+
 // Dropping a short queue's empty entries leaves later calls going where they went before (queue or
 // tree): a cancel's clean-up that makes the object a call due before the cancel's place in the tree,
 // behind the emptied end of the queue, is not met by the cancel.
