@@ -49,9 +49,10 @@ void DelayedCallManager::Insert(Call& call)
         ++m_QueueLive;
         return;
     }
+    if (m_HeldTreePos != nullptr)
+        LookUpHeldTreePos();
     m_Late.insert(call);
     m_TreeChanged = true;
-    ++m_TreeInserts;
 }
 
 void DelayedCallManager::PushQueued(const Call& call)
@@ -99,10 +100,13 @@ void DelayedCallManager::DropEmptyEntries()
     if (span < 16 || m_QueueLive * 2 >= span)
         return;
     // The live entries move down over the empty ones in place, keeping their order (no pass or walk
-    // holds a position now).
+    // holds a position now). The last entry's due time decides whether later calls go to the queue
+    // or the tree, and so whether a cancel under way meets a call its clean-up makes: under 64
+    // entries it stays, even empty, so that both go as before empty entries were dropped this early.
+    const size_t last = span < 64 ? m_QueueEnd - 1 : SIZE_MAX;
     size_t write = m_QueueBegin;
     for (size_t pos = m_QueueBegin; pos < m_QueueEnd; ++pos)
-        if (Queued(pos).callback != nullptr)
+        if (Queued(pos).callback != nullptr || pos == last)
         {
             if (write != pos)
                 Queued(write) = Queued(pos);
@@ -365,7 +369,7 @@ void DelayedCallManager::Update(int passMask)
             --m_QueueLive;
         }
         else
-            m_Late.erase(lateIt);
+            EraseLate(lateIt);
         CountModes(call.mode, -1);
         Object* object = FindObjectInRegistry(call.objectInstanceID);
         if (object != nullptr && call.repeat)
@@ -412,9 +416,33 @@ void DelayedCallManager::Update(int passMask)
     PopEmptyFront();
 }
 
-template<class Visit>
-void DelayedCallManager::ForEachInOrder(Visit visit, size_t pos, Tree::iterator it)
+void DelayedCallManager::LookUpHeldTreePos()
 {
+    for (HeldTreePos* held = m_HeldTreePos; held != nullptr; held = held->outer)
+        if (held->after != nullptr)
+        {
+            held->it = m_Late.upper_bound(*held->after);
+            held->after = nullptr;
+        }
+}
+
+void DelayedCallManager::EraseLate(Tree::iterator call)
+{
+    if (m_LateNext == call)
+        ++m_LateNext;
+    LookUpHeldTreePos();
+    for (HeldTreePos* held = m_HeldTreePos; held != nullptr; held = held->outer)
+        if (held->it == call)
+            ++held->it;
+    m_Late.erase(call);
+}
+
+template<class Visit>
+void DelayedCallManager::ForEachInOrder(Visit visit, size_t pos, Tree::iterator start)
+{
+    // The walk's next tree position, kept valid while clean-ups take calls out of the tree.
+    TreePosHold hold(m_HeldTreePos, start, nullptr);
+    Tree::iterator& it = hold.held.it;
     for (;;)
     {
         Call* queued = LiveQueued(pos);
@@ -436,19 +464,17 @@ void DelayedCallManager::ForEachInOrder(Visit visit, size_t pos, Tree::iterator 
         Tree::iterator erase = it++;
         if (!visit(*erase))
             continue;
-        if (m_LateNext == erase)
-            m_LateNext = it;
         DelayedCallCleanup cleanup = erase->cleanup;
         void* userData = erase->userData;
         CountModes(erase->mode, -1);
-        m_Late.erase(erase);
+        EraseLate(erase);
         if (cleanup != nullptr)
             cleanup(userData);
     }
 }
 
-template<class Match>
-void DelayedCallManager::CancelMatching(int objectInstanceID, DelayedCallback a, DelayedCallback b, Match match)
+void DelayedCallManager::CancelMatching(int objectInstanceID, DelayedCallback a, DelayedCallback b,
+                                        DelayedCallPredicate predicate, void* predicateData)
 {
     struct Walk
     {
@@ -456,10 +482,13 @@ void DelayedCallManager::CancelMatching(int objectInstanceID, DelayedCallback a,
         explicit Walk(int& w) : walks(w) { ++walks; }
         ~Walk() { --walks; }
     };
-    // Only calls of the object with one of the callbacks can match (the match asks its predicate
-    // of those alone).
+    // Only calls of the object with one of the callbacks can match: the predicate is asked of those
+    // alone.
     auto candidate = [&](const Call& call) {
         return call.objectInstanceID == objectInstanceID && (call.callback == a || call.callback == b);
+    };
+    auto match = [&](const Call& call) {
+        return candidate(call) && (predicate == nullptr || predicate(call.userData, predicateData));
     };
     {
         Walk walk(m_Walks);
@@ -475,38 +504,32 @@ void DelayedCallManager::CancelMatching(int objectInstanceID, DelayedCallback a,
         else
         {
             // The tree holds none of the calls sought: the walk in due order meets them in queue
-            // order, so the queue alone is walked, in place, while no clean-up enters a call into
-            // the tree (then the walk in due order goes on from where it would be).
-            const uint64_t treeInserts = m_TreeInserts;
+            // order, so the queue alone is walked, in place, while the tree stays as it is (else the
+            // walk in due order goes on from where it would be).
             size_t pos = m_QueueBegin;
             for (;;)
             {
                 // Most entries are other objects' or empty: passed over without leaving the loop.
                 const Call* const ring = m_Ring.data();
                 const size_t mask = m_RingMask, end = m_QueueEnd;
-                while (pos < end && (ring[pos & mask].objectInstanceID != objectInstanceID ||
-                                     ring[pos & mask].callback == nullptr || !candidate(ring[pos & mask])))
+                while (pos < end && (!candidate(ring[pos & mask]) || ring[pos & mask].callback == nullptr))
                     ++pos;
                 if (pos >= end)
                     break;
-                Call& queued = Queued(pos++);
-                if (!match(queued))
+                const Call call = Queued(pos++);
+                // The walk in due order would be at the first tree call after this one, looked up
+                // if the predicate or the clean-up changes the tree.
+                TreePosHold hold(m_HeldTreePos, m_Late.end(), &call);
+                if (predicate != nullptr && !predicate(call.userData, predicateData))
                     continue;
-                const Call call = queued;
-                queued.callback = nullptr;
+                Queued(pos - 1).callback = nullptr;
                 --m_QueueLive;
                 CountModes(call.mode, -1);
-                const uint64_t orderBefore = m_Order;
                 if (call.cleanup != nullptr)
                     call.cleanup(call.userData);
-                if (m_TreeInserts != treeInserts)
+                if (hold.held.after == nullptr)
                 {
-                    // The walk in due order would be at the first tree call after this one that was
-                    // there before the clean-up (calls entered behind that place are not met).
-                    Tree::iterator it = m_Late.upper_bound(call);
-                    while (it != m_Late.end() && it->order > orderBefore)
-                        ++it;
-                    ForEachInOrder(match, pos, it);
+                    ForEachInOrder(match, pos, hold.held.it);
                     break;
                 }
                 // A clean-up's own cancelling may have moved the front past the position.
@@ -522,17 +545,12 @@ void DelayedCallManager::CancelMatching(int objectInstanceID, DelayedCallback a,
 void DelayedCallManager::CancelDelayedCalls(int objectInstanceID, DelayedCallback callback,
                                             DelayedCallPredicate predicate, void* predicateData)
 {
-    CancelMatching(objectInstanceID, callback, callback, [&](const Call& call) {
-        return call.objectInstanceID == objectInstanceID && call.callback == callback &&
-               (predicate == nullptr || predicate(call.userData, predicateData));
-    });
+    CancelMatching(objectInstanceID, callback, callback, predicate, predicateData);
 }
 
 void DelayedCallManager::CancelDelayedCallsOfEither(int objectInstanceID, DelayedCallback a, DelayedCallback b)
 {
-    CancelMatching(objectInstanceID, a, b, [&](const Call& call) {
-        return call.objectInstanceID == objectInstanceID && (call.callback == a || call.callback == b);
-    });
+    CancelMatching(objectInstanceID, a, b, nullptr, nullptr);
 }
 
 bool DelayedCallManager::HasDelayedCall(int objectInstanceID, DelayedCallback callback, DelayedCallPredicate predicate,
@@ -559,6 +577,11 @@ void DelayedCallManager::ClearAll()
     late.swap(m_Late);
     ClearModeCounts();
     m_LateNext = m_Late.end();
+    for (HeldTreePos* held = m_HeldTreePos; held != nullptr; held = held->outer)
+    {
+        held->it = m_Late.end();
+        held->after = nullptr;
+    }
     size_t i = 0;
     Tree::iterator it = late.begin();
     for (;;)

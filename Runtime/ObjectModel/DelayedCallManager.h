@@ -168,14 +168,18 @@ private:
     void CountWideMode(int mode, int delta);
     bool AnyCallMatches(int passMask) const;
     void ClearModeCounts();
+    // Looks up the held tree positions not yet looked up; called before the tree changes.
+    void LookUpHeldTreePos();
+    // Takes the call out of the tree; the pass's and the walks' next tree positions move past it.
+    void EraseLate(Tree::iterator call);
     // Visits every call in due order from the queue position and the tree position on; visit
     // answers whether to take the call out.
     template<class Visit>
     void ForEachInOrder(Visit visit, size_t pos, Tree::iterator it);
-    // Takes out the matching calls, in due order; only calls of the object with callback a or b
-    // can match.
-    template<class Match>
-    void CancelMatching(int objectInstanceID, DelayedCallback a, DelayedCallback b, Match match);
+    // Takes out, in due order, the object's calls with callback a or b that the predicate (if any)
+    // accepts.
+    void CancelMatching(int objectInstanceID, DelayedCallback a, DelayedCallback b, DelayedCallPredicate predicate,
+                        void* predicateData);
 
     std::vector<Call> m_Ring; // a power of two long, or empty
     size_t m_RingMask = 0;
@@ -199,7 +203,28 @@ private:
     // m_TreeChanged: a call entered the tree during the pass.
     Tree::iterator m_LateNext;
     bool m_TreeChanged = false;
-    uint64_t m_TreeInserts = 0; // calls entered into the tree, ever
+    // The next tree positions of the walks under way, innermost first, kept valid when calls are
+    // taken out of the tree meanwhile. A position not yet looked up (after set: the first tree call
+    // after that call) is looked up before the tree changes.
+    struct HeldTreePos
+    {
+        Tree::iterator it;
+        const Call* after;
+        HeldTreePos* outer;
+    };
+    HeldTreePos* m_HeldTreePos = nullptr;
+    // Holds a walk's next tree position for its scope.
+    struct TreePosHold
+    {
+        HeldTreePos*& innermost;
+        HeldTreePos held;
+        TreePosHold(HeldTreePos*& walks, Tree::iterator it, const Call* after)
+            : innermost(walks), held{it, after, walks}
+        {
+            innermost = &held;
+        }
+        ~TreePosHold() { innermost = held.outer; }
+    };
     // A pass runs, and walks of ForEachInOrder under way: queue positions are held.
     bool m_InPass = false;
     int m_Walks = 0;

@@ -567,6 +567,122 @@ TEST_F(DelayedCallTest, ACancelTakesOutTheObjectsCallsInDueOrderAlsoThoseItsClea
     DeleteObject(other);
 }
 
+// A clean-up that takes out the tree call a cancel meets next (another object's, cancelled or run by
+// a pass) leaves the cancel going on from the call after it, and a call the clean-up then enters
+// behind the cancel's place (in the taken call's freed node) is not met.
+TEST_F(DelayedCallTest, ACancelGoesOnPastTheTreeCallItsCleanUpTakesOut)
+{
+    static int ownerID, otherID;
+    static bool byPass;
+    static ManualClock* theClock;
+    ownerID = owner->GetInstanceID();
+    Object* other = ProduceObject(ClassID_EditorExtension, 0, kMemBaseObject, 0);
+    otherID = other->GetInstanceID();
+    theClock = &clock;
+    static char kQ[] = "q", kT1[] = "t1", kT2[] = "t2", kT3[] = "t3", kMade[] = "made";
+    static DelayedCallCleanup named;
+    named = [](void* data) { Calls().push_back({std::string("cleanup ") + static_cast<const char*>(data), 0, 0}); };
+    DelayedCallCleanup taking = [](void* data) {
+        named(data);
+        if (byPass)
+        {
+            theClock->time = 0.36;
+            GetDelayedCallManager()->Update(kDelayedCallFrameClock);
+        }
+        else
+            GetDelayedCallManager()->CancelDelayedCalls(otherID, &Record, nullptr, nullptr);
+        ScheduleDelayedCall(&Record, ownerID, kMade, named, 0x3, 0.25 - theClock->time, 0);
+    };
+    for (bool pass : {false, true})
+    {
+        byPass = pass;
+        ScheduleDelayedCall(&Record, ownerID, kQ, named, 0x3, 0.5, 0);
+        ScheduleDelayedCall(&Record, ownerID, kT1, taking, 0x3, 0.3, 0);
+        ScheduleDelayedCall(&Record, otherID, kT2, named, 0x3, 0.35, 0);
+        ScheduleDelayedCall(&Record, ownerID, kT3, named, 0x3, 0.4, 0);
+        GetDelayedCallManager()->CancelDelayedCalls(ownerID, &Record, nullptr, nullptr);
+        std::vector<std::string> cancelled = {"cleanup t1", "cleanup t2", "cleanup t3", "cleanup q"};
+        if (pass)
+            cancelled.insert(cancelled.begin() + 1, "t2");
+        EXPECT_EQ(Names(), cancelled) << pass;
+        Frame(1.0);
+        EXPECT_EQ(Names(), (std::vector<std::string>{"made", "cleanup made"})) << pass;
+        EXPECT_EQ(gManager->GetCallCount(), 0u);
+        clock.time = 0.0;
+    }
+    DeleteObject(other);
+}
+
+// A cancel's clean-up that enters the object a call in the tree just after the call the cancel meets
+// there next, and then takes that call out, has the cancel meet the new call, whether or not the tree
+// held a call sought before.
+TEST_F(DelayedCallTest, ACancelMeetsACallItsCleanUpEntersBehindTheTreeCallItTakesOut)
+{
+    static int ownerID, otherID;
+    ownerID = owner->GetInstanceID();
+    Object* other = ProduceObject(ClassID_EditorExtension, 0, kMemBaseObject, 0);
+    otherID = other->GetInstanceID();
+    static char kQ1[] = "q1", kN[] = "n", kT9[] = "t9", kMade[] = "made";
+    static DelayedCallCleanup named;
+    named = [](void* data) { Calls().push_back({std::string("cleanup ") + static_cast<const char*>(data), 0, 0}); };
+    DelayedCallCleanup taking = [](void* data) {
+        named(data);
+        ScheduleDelayedCall(&Record, ownerID, kMade, named, 0x3, 0.45, 0);
+        GetDelayedCallManager()->CancelDelayedCalls(otherID, &Record, nullptr, nullptr);
+    };
+    for (bool ownCallInTree : {false, true})
+    {
+        ScheduleDelayedCall(&Record, ownerID, kQ1, taking, 0x3, 0.2, 0);
+        ScheduleDelayedCall([](Object*, void*) { Calls().push_back({"kept", 0, 0}); }, ownerID, nullptr, nullptr, 0x3,
+                            1.0, 0);
+        ScheduleDelayedCall(&Record, otherID, kN, named, 0x3, 0.4, 0); // in the tree
+        if (ownCallInTree)
+            ScheduleDelayedCall(&Record, ownerID, kT9, named, 0x3, 0.9, 0);
+        GetDelayedCallManager()->CancelDelayedCalls(ownerID, &Record, nullptr, nullptr);
+        std::vector<std::string> cancelled = {"cleanup q1", "cleanup n", "cleanup made"};
+        if (ownCallInTree)
+            cancelled.push_back("cleanup t9");
+        EXPECT_EQ(Names(), cancelled) << ownCallInTree;
+        Frame(2.0);
+        EXPECT_EQ(Names(), (std::vector<std::string>{"kept"})) << ownCallInTree;
+        EXPECT_EQ(gManager->GetCallCount(), 0u);
+        clock.time = 0.0;
+    }
+    DeleteObject(other);
+}
+
+// Dropping a short queue's empty entries leaves later calls going where they went before (queue or
+// tree): a cancel's clean-up that makes the object a call due before the cancel's place in the tree,
+// behind the emptied end of the queue, is not met by the cancel.
+TEST_F(DelayedCallTest, ACancelMeetsTheCallsItsCleanUpsMakeAsBeforeEmptyEntriesWereDropped)
+{
+    static int ownerID;
+    ownerID = owner->GetInstanceID();
+    Object* other = ProduceObject(ClassID_EditorExtension, 0, kMemBaseObject, 0);
+    const int otherID = other->GetInstanceID();
+    static char kL[] = "l", kT[] = "t", kMade[] = "made", kGone[] = "gone";
+    static DelayedCallCleanup named;
+    named = [](void* data) { Calls().push_back({std::string("cleanup ") + static_cast<const char*>(data), 0, 0}); };
+    DelayedCallCleanup making = [](void* data) {
+        named(data);
+        ScheduleDelayedCall(&Record, ownerID, kMade, named, 0x3, 0.3, 0);
+    };
+    DelayedCallback dropped = [](Object*, void*) { Calls().push_back({"dropped ran", 0, 0}); };
+    // The queue: the other object's call at 0.2, then 19 of its calls from 1.0 on, cancelled (more
+    // empty entries than live ones).
+    ScheduleDelayedCall(&Record, otherID, kL, named, 0x3, 0.2, 0);
+    for (int i = 0; i < 19; ++i)
+        ScheduleDelayedCall(dropped, otherID, kGone, nullptr, 0x3, 1.0 + 0.01 * i, 0);
+    ScheduleDelayedCall(&Record, ownerID, kT, making, 0x3, 0.5, 0); // in the tree
+    GetDelayedCallManager()->CancelDelayedCalls(otherID, dropped, nullptr, nullptr);
+    GetDelayedCallManager()->CancelDelayedCalls(ownerID, &Record, nullptr, nullptr);
+    EXPECT_EQ(Names(), (std::vector<std::string>{"cleanup t"}));
+    Frame(2.0);
+    EXPECT_EQ(Names(), (std::vector<std::string>{"l", "cleanup l", "made", "cleanup made"}));
+    EXPECT_EQ(gManager->GetCallCount(), 0u);
+    DeleteObject(other);
+}
+
 TEST_F(DelayedCallTest, ARepeatsCopyIsMetAgainInThePassOnlyAfterThePassesNextCall)
 {
     // "a" repeats every second from 0.1; "b" is due at 0.5, "c" at 2.5; the pass runs at 3.0. After
