@@ -840,9 +840,11 @@ JobWorkerPollingScope::JobWorkerPollingScope(int workers) : m_Count(0), m_QueueG
     if (g_Queue == nullptr || workers <= 0 || g_Queue->workerCount == 0 || !g_PollingScopesEnabled.load(std::memory_order_relaxed))
         return;
     m_Count = std::min(workers, g_Queue->workerCount);
-    g_Queue->pollHolds.fetch_add(m_Count);
-    // Sleepers wake to poll (with no work for them yet): the woken pass the wake-ups on.
-    WakeWorkers(m_Count);
+    const int holds = g_Queue->pollHolds.fetch_add(m_Count) + m_Count;
+    // Sleepers wake to make up the polling workers every open scope asks for (those polling for
+    // other scopes already count), with no work for them yet: the woken pass the wake-ups on. A
+    // worker woken but not yet polling may be woken for twice; it sleeps again after its poll.
+    WakeWorkers(std::min(holds, g_Queue->workerCount));
 }
 
 JobWorkerPollingScope::~JobWorkerPollingScope()

@@ -702,7 +702,11 @@ TEST(JobQueuePollingScope, HoldsItsWorkersPollingUntilItCloses)
             JobWorkerPollingScope first(c.firstScope);
             std::optional<JobWorkerPollingScope> second;
             if (c.secondScope > 0)
+            {
+                // the first scope's workers already poll: the second wakes its own besides them
+                EXPECT_TRUE(WaitForHeldPollers(std::min(c.firstScope, workers)));
                 second.emplace(c.secondScope);
+            }
             const int held = std::min(c.firstScope + c.secondScope, workers);
             EXPECT_TRUE(WaitForHeldPollers(held));
             for (int round = 1; round <= 60; ++round)
