@@ -356,28 +356,27 @@ void ReleaseHandOnAgent(bool* agent)
         HandOnWakes(1);
 }
 
+// Takes one of `limit` places that `count` counts; false when all are taken.
+bool TryTakePlace(std::atomic<int>& count, int limit)
+{
+    int current = count.load();
+    while (current < limit)
+        if (count.compare_exchange_weak(current, current + 1))
+            return true;
+    return false;
+}
+
 // Takes the lookout role when fewer than the allowed number of workers hold it.
 bool TryBecomeLookout()
 {
-    JobQueue& queue = *g_Queue;
-    const int limit = g_LookoutLimit.load(std::memory_order_relaxed);
-    int current = queue.lookoutCount.load();
-    while (current < limit)
-        if (queue.lookoutCount.compare_exchange_weak(current, current + 1))
-            return true;
-    return false;
+    return TryTakePlace(g_Queue->lookoutCount, g_LookoutLimit.load(std::memory_order_relaxed));
 }
 
 // Takes a place among the workers held polling by the open scopes, when one is free.
 bool TryHoldForScope()
 {
     JobQueue& queue = *g_Queue;
-    const int holds = std::min(queue.pollHolds.load(std::memory_order_relaxed), queue.workerCount);
-    int current = queue.heldPollers.load();
-    while (current < holds)
-        if (queue.heldPollers.compare_exchange_weak(current, current + 1))
-            return true;
-    return false;
+    return TryTakePlace(queue.heldPollers, std::min(queue.pollHolds.load(std::memory_order_relaxed), queue.workerCount));
 }
 
 // Gives the place up when the scopes now ask for fewer workers than hold places.
