@@ -37,7 +37,9 @@
 #include <memory>
 #include <queue>
 #include <string>
+#include <thread>
 #include <vector>
+#include <time.h>
 
 namespace
 {
@@ -684,60 +686,166 @@ std::unique_ptr<CrowdManager> MakeBenchCrowd(const BenchMesh& nav, HeightMeshQue
     return crowd;
 }
 
+// A hash of one vector field of the 1,000 agents: the same figures with and without workers show
+// that the agents ended in the same places with the same actual velocities.
+double CrowdHash(CrowdManager& crowd, float (CrowdAgent::*field)[3])
+{
+    uint32_t hash = 2166136261u;
+    for (int i = 0; i < 1000; ++i)
+        for (int k = 0; k < 3; ++k)
+        {
+            uint32_t bits;
+            std::memcpy(&bits, &(crowd.GetAgent(i)->*field)[k], sizeof(bits));
+            hash = (hash ^ bits) * 16777619u;
+        }
+    return double(hash & 0xffffffu);
+}
+
+// A job queue of `workers` workers (none: no queue), made for that many processors.
+void UseJobWorkers(int workers)
+{
+    if (JobQueueExists())
+        DestroyJobQueue();
+    if (workers > 0)
+    {
+        SetProcessorCountOverride(workers + 1);
+        CreateJobQueue();
+        SetProcessorCountOverride(0);
+    }
+}
+
+// The bench crowd on a new mesh, its path requests all served first when `walking`.
+struct BenchCrowd
+{
+    explicit BenchCrowd(bool walking) : nav(96, 32, false), crowd(MakeBenchCrowd(nav, heights))
+    {
+        if (walking)
+        {
+            crowd->SetSearchBudget(1 << 30);
+            crowd->Update(1.0f / 30.0f);
+            crowd->SetSearchBudget(100);
+        }
+    }
+    BenchMesh nav;
+    HeightMeshQuery heights;
+    std::unique_ptr<CrowdManager> crowd;
+};
+
 // With workers, range(0) of them (the job queue is made for that many processors, then put back).
 // The queue serves about one path request in 40 frames, so in 600 frames nearly every agent stands
 // waiting for its first path; with `walking` the first frame (untimed) serves them all, and the
 // frames that follow move the whole crowd.
 void RunCrowd(benchmark::State& state, bool workers, bool walking = false, int frames = 600)
 {
-    if (JobQueueExists())
-        DestroyJobQueue();
-    if (workers)
-    {
-        SetProcessorCountOverride(int(state.range(0)) + 1);
-        CreateJobQueue();
-        SetProcessorCountOverride(0);
-    }
+    UseJobWorkers(workers ? int(state.range(0)) : 0);
     for (auto _ : state)
     {
         state.PauseTiming();
-        auto nav = std::make_unique<BenchMesh>(96, 32, false);
-        HeightMeshQuery heights;
-        auto crowdOwner = MakeBenchCrowd(*nav, heights);
-        CrowdManager& crowd = *crowdOwner;
-        if (walking)
-        {
-            crowd.SetSearchBudget(1 << 30);
-            crowd.Update(1.0f / 30.0f);
-            crowd.SetSearchBudget(100);
-        }
+        auto bench = std::make_unique<BenchCrowd>(walking);
+        CrowdManager& crowd = *bench->crowd;
         state.ResumeTiming();
         for (int frame = 0; frame < frames; ++frame)
             crowd.Update(1.0f / 30.0f);
         state.counters["jobs"] = crowd.GetLastJobCount();
-        // The same figures with and without workers show that the agents ended in the same places
-        // with the same actual velocities.
-        auto hashOf = [&crowd](float (CrowdAgent::*field)[3]) {
-            uint32_t hash = 2166136261u;
-            for (int i = 0; i < 1000; ++i)
-                for (int k = 0; k < 3; ++k)
-                {
-                    uint32_t bits;
-                    std::memcpy(&bits, &(crowd.GetAgent(i)->*field)[k], sizeof(bits));
-                    hash = (hash ^ bits) * 16777619u;
-                }
-            return double(hash & 0xffffffu);
-        };
-        state.counters["positions"] = hashOf(&CrowdAgent::npos);
-        state.counters["velocities"] = hashOf(&CrowdAgent::avel);
+        state.counters["positions"] = CrowdHash(crowd, &CrowdAgent::npos);
+        state.counters["velocities"] = CrowdHash(crowd, &CrowdAgent::avel);
         state.PauseTiming();
-        crowdOwner.reset();
-        nav.reset();
+        bench.reset();
         state.ResumeTiming();
     }
-    if (JobQueueExists())
-        DestroyJobQueue();
+    UseJobWorkers(0);
 }
+
+// The crowd (range(1): 0 standing, 600 frames; 1 walking, 200 frames) with no workers, with
+// range(0) workers, and with as many workers whose polling scopes are off, in turns within each
+// iteration so that the ratios come from the same moments of a shared machine. Medians of the
+// iterations in milliseconds; the ratios are no workers over workers (higher is better) and the
+// scope's gain, without scopes over with.
+void BM_CrowdWorkersAgainstNone(benchmark::State& state)
+{
+    const int workers = int(state.range(0));
+    const bool walking = state.range(1) != 0;
+    const int frames = walking ? 200 : 600;
+    std::vector<double> times[3];
+    double hashes[3] = {};
+    for (auto _ : state)
+    {
+        for (int kind = 0; kind < 3; ++kind)
+        {
+            UseJobWorkers(kind == 0 ? 0 : workers);
+            SetJobWorkerPollingScopesEnabled(kind != 2);
+            BenchCrowd bench(walking);
+            const auto t0 = std::chrono::steady_clock::now();
+            for (int frame = 0; frame < frames; ++frame)
+                bench.crowd->Update(1.0f / 30.0f);
+            times[kind].push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() * 1e3);
+            hashes[kind] = CrowdHash(*bench.crowd, &CrowdAgent::npos);
+        }
+    }
+    SetJobWorkerPollingScopesEnabled(true);
+    UseJobWorkers(0);
+    auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v.empty() ? 0.0 : v[v.size() / 2];
+    };
+    const double none = median(times[0]), scoped = median(times[1]), unscoped = median(times[2]);
+    if (hashes[0] != hashes[1] || hashes[0] != hashes[2])
+        state.SkipWithError("the crowd ended elsewhere with workers");
+    state.counters["none_ms"] = none;
+    state.counters["workers_ms"] = scoped;
+    state.counters["no_scope_ms"] = unscoped;
+    state.counters["ratio"] = scoped > 0 ? none / scoped : 0;
+    state.counters["ratio_no_scope"] = unscoped > 0 ? none / unscoped : 0;
+    state.counters["scope_gain"] = scoped > 0 ? unscoped / scoped : 0;
+    state.counters["positions"] = hashes[0];
+}
+BENCHMARK(BM_CrowdWorkersAgainstNone)->Args({8, 0})->Args({8, 1})->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// Processor time of the crowd at 60 frames a second (one update every 16.7 ms, the thread sleeping
+// in between), range(0) workers, range(1) 0 standing or 1 walking, range(2) polling scopes on or
+// off: the process's processor time per frame (workers polling after the update included) against
+// the update's own time.
+void BM_CrowdAt60FramesASecond(benchmark::State& state)
+{
+    UseJobWorkers(int(state.range(0)));
+    SetJobWorkerPollingScopesEnabled(state.range(2) != 0);
+    constexpr int kFrames = 120;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        BenchCrowd bench(state.range(1) != 0);
+        bench.crowd->Update(1.0f / 30.0f);
+        ThreadSleep(0.02);
+        state.ResumeTiming();
+        timespec c0, c1;
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &c0);
+        double updates = 0;
+        auto next = std::chrono::steady_clock::now();
+        for (int frame = 0; frame < kFrames; ++frame)
+        {
+            const auto t0 = std::chrono::steady_clock::now();
+            bench.crowd->Update(1.0f / 30.0f);
+            updates += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+            next += std::chrono::microseconds(16667);
+            std::this_thread::sleep_until(next);
+        }
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &c1);
+        const double processor = double(c1.tv_sec - c0.tv_sec) + double(c1.tv_nsec - c0.tv_nsec) * 1e-9;
+        state.counters["update_us"] = updates / kFrames * 1e6;
+        state.counters["processor_us_per_frame"] = processor / kFrames * 1e6;
+        state.counters["cores_busy"] = processor / (kFrames * 0.016667);
+    }
+    SetJobWorkerPollingScopesEnabled(true);
+    UseJobWorkers(0);
+}
+BENCHMARK(BM_CrowdAt60FramesASecond)
+    ->Args({8, 0, 1})
+    ->Args({8, 0, 0})
+    ->Args({8, 1, 1})
+    ->Args({8, 1, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseRealTime();
 
 // Navigation allocations of every thread while the counting hooks are installed.
 std::atomic<int> g_NavAllocations{0};
@@ -771,15 +879,8 @@ void BM_CrowdWarmFrames(benchmark::State& state)
     for (auto _ : state)
     {
         state.PauseTiming();
-        auto nav = std::make_unique<BenchMesh>(96, 32, false);
-        HeightMeshQuery heights;
-        auto crowd = MakeBenchCrowd(*nav, heights);
-        if (state.range(1) != 0)
-        {
-            crowd->SetSearchBudget(1 << 30);
-            crowd->Update(1.0f / 30.0f);
-            crowd->SetSearchBudget(100);
-        }
+        auto bench = std::make_unique<BenchCrowd>(state.range(1) != 0);
+        CrowdManager* crowd = bench->crowd.get();
         for (int frame = 0; frame < 100; ++frame)
             crowd->Update(1.0f / 30.0f);
         state.ResumeTiming();
@@ -796,8 +897,7 @@ void BM_CrowdWarmFrames(benchmark::State& state)
             waiting += crowd->GetAgent(i)->requestState != 0;
         state.counters["agents_waiting"] = waiting;
         state.PauseTiming();
-        crowd.reset();
-        nav.reset();
+        bench.reset();
         state.ResumeTiming();
     }
     DestroyJobQueue();

@@ -1427,6 +1427,9 @@ void CrowdManager::Update(float dt)
     if (m_JobCount < 1)
         m_JobCount = 1;
     m_LastJobCount = m_JobCount;
+    // The workers the phases use keep polling between them for the rest of the update, so that
+    // every phase after the first starts on all of them at once.
+    JobWorkerPollingScope polling(m_JobCount - 1);
     // Slices of about equal work: an agent weighs a base plus the candidates its last neighbour
     // search looked at, so the dense middle of a crowd is spread over more slices. With several
     // jobs there are about four slices per job, of no fewer than kCrowdMinAgentsPerSlice agents.

@@ -75,9 +75,15 @@ struct JobQueue
     std::atomic<int> handOnAgents;
     // Signals sent whose sleepers have not woken yet.
     std::atomic<int32_t> wakesUnderWay;
+    // Workers asked to keep polling by the open polling scopes (their counts added up), and the
+    // polling workers that hold for them.
+    std::atomic<int> pollHolds;
+    std::atomic<int> heldPollers;
 };
 
 JobQueue* g_Queue = nullptr;
+// Counts the queues made, so that a polling scope outliving its queue leaves the next one alone.
+std::atomic<uint64_t> g_QueueGeneration{0};
 AtomicStack* g_FreeGroups = nullptr;
 AtomicStack* g_FreeJobs = nullptr;
 
@@ -350,30 +356,54 @@ void ReleaseHandOnAgent(bool* agent)
         HandOnWakes(1);
 }
 
-// Takes the lookout role when fewer than the allowed number of workers hold it.
-bool TryBecomeLookout()
+// Takes one of `limit` places that `count` counts; false when all are taken.
+bool TryTakePlace(std::atomic<int>& count, int limit)
 {
-    JobQueue& queue = *g_Queue;
-    const int limit = g_LookoutLimit.load(std::memory_order_relaxed);
-    int current = queue.lookoutCount.load();
+    int current = count.load();
     while (current < limit)
-        if (queue.lookoutCount.compare_exchange_weak(current, current + 1))
+        if (count.compare_exchange_weak(current, current + 1))
             return true;
     return false;
 }
 
-// Polls for work for a bounded time, the long bound as a lookout; answers whether work (or a quit
-// request) turned up. When it did, the worker is still a hand-on agent (*agent set) unless it
-// saw the work only after it had left.
+// Takes the lookout role when fewer than the allowed number of workers hold it.
+bool TryBecomeLookout()
+{
+    return TryTakePlace(g_Queue->lookoutCount, g_LookoutLimit.load(std::memory_order_relaxed));
+}
+
+// Takes a place among the workers held polling by the open scopes, when one is free.
+bool TryHoldForScope()
+{
+    JobQueue& queue = *g_Queue;
+    return TryTakePlace(queue.heldPollers, std::min(queue.pollHolds.load(std::memory_order_relaxed), queue.workerCount));
+}
+
+// Gives the place up when the scopes now ask for fewer workers than hold places.
+bool TryLeaveScopeHold()
+{
+    JobQueue& queue = *g_Queue;
+    const int holds = std::min(queue.pollHolds.load(std::memory_order_relaxed), queue.workerCount);
+    int current = queue.heldPollers.load();
+    while (current > holds)
+        if (queue.heldPollers.compare_exchange_weak(current, current - 1))
+            return true;
+    return false;
+}
+
+// Polls for work for a bounded time, the long bound as a lookout, without bound while it holds
+// for a polling scope; answers whether work (or a quit request) turned up. When it did, the worker
+// is still a hand-on agent (*agent set) unless it saw the work only after it had left.
 bool SpinForWork(bool* agent)
 {
     JobQueue& queue = *g_Queue;
     const bool lookout = TryBecomeLookout();
     const int64_t bound = lookout ? g_LookoutPollNanoseconds.load(std::memory_order_relaxed) : kWorkerSpinNanoseconds;
+    bool held = TryHoldForScope();
     queue.handOnAgents.fetch_add(1, std::memory_order_seq_cst);
     queue.spinningCount.fetch_add(1, std::memory_order_seq_cst);
     const int64_t start = MonotonicNanoseconds();
-    const int64_t deadline = start + bound;
+    int64_t deadline = start + bound;
     int64_t nextYield = start + kWorkerSpinYieldNanoseconds;
     bool found = false;
     for (unsigned i = 1;; ++i)
@@ -387,7 +417,21 @@ bool SpinForWork(bool* agent)
         if ((i & 31) == 0)
         {
             const int64_t now = MonotonicNanoseconds();
-            if (now >= deadline)
+            if (!held && queue.pollHolds.load(std::memory_order_relaxed) > 0)
+                held = TryHoldForScope();
+            if (held)
+            {
+                // The scope's sleepers are woken by those already up; the normal bound starts
+                // over once the scopes let this worker go.
+                if (queue.handOnCount.load(std::memory_order_relaxed) > 0)
+                    HandOnWakes(kHandOnWakes);
+                if (TryLeaveScopeHold())
+                {
+                    held = false;
+                    deadline = now + bound;
+                }
+            }
+            else if (now >= deadline)
                 break;
             // on a busy machine other threads may be waiting for this processor
             if (now >= nextYield)
@@ -400,6 +444,8 @@ bool SpinForWork(bool* agent)
     queue.spinningCount.fetch_sub(1, std::memory_order_seq_cst);
     if (lookout)
         queue.lookoutCount.fetch_sub(1);
+    if (held)
+        queue.heldPollers.fetch_sub(1);
     if (found)
     {
         *agent = true;
@@ -691,6 +737,9 @@ void CreateJobQueue()
     queue->handOnCount.store(0);
     queue->handOnAgents.store(0);
     queue->wakesUnderWay.store(0);
+    queue->pollHolds.store(0);
+    queue->heldPollers.store(0);
+    g_QueueGeneration.fetch_add(1);
     g_Queue = queue;
 
     JobInfo* none;
@@ -773,6 +822,39 @@ int GetJobLookoutWorkerCount()
 double GetJobLookoutPollSeconds()
 {
     return (double)g_LookoutPollNanoseconds.load() * 1e-9;
+}
+
+namespace
+{
+std::atomic<bool> g_PollingScopesEnabled{true};
+}
+
+void SetJobWorkerPollingScopesEnabled(bool enabled)
+{
+    g_PollingScopesEnabled.store(enabled);
+}
+
+JobWorkerPollingScope::JobWorkerPollingScope(int workers) : m_Count(0), m_QueueGeneration(g_QueueGeneration.load())
+{
+    if (g_Queue == nullptr || workers <= 0 || g_Queue->workerCount == 0 || !g_PollingScopesEnabled.load(std::memory_order_relaxed))
+        return;
+    m_Count = std::min(workers, g_Queue->workerCount);
+    const int holds = g_Queue->pollHolds.fetch_add(m_Count) + m_Count;
+    // Sleepers wake to make up the polling workers every open scope asks for (those polling for
+    // other scopes already count), with no work for them yet: the woken pass the wake-ups on. A
+    // worker woken but not yet polling may be woken for twice; it sleeps again after its poll.
+    WakeWorkers(std::min(holds, g_Queue->workerCount));
+}
+
+JobWorkerPollingScope::~JobWorkerPollingScope()
+{
+    if (m_Count > 0 && g_Queue != nullptr && g_QueueGeneration.load() == m_QueueGeneration)
+        g_Queue->pollHolds.fetch_sub(m_Count);
+}
+
+int GetJobWorkersHeldPolling()
+{
+    return g_Queue ? g_Queue->heldPollers.load() : 0;
 }
 
 bool JobQueueExists()

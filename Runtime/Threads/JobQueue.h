@@ -65,6 +65,30 @@ void SetJobLookoutWorkers(int count, double pollSeconds);
 int GetJobLookoutWorkerCount();
 double GetJobLookoutPollSeconds();
 
+// While a scope lives, up to its count of idle workers keep polling for work instead of going to
+// sleep, and sleepers are woken to make up the count when it opens: a caller that schedules several
+// groups one after another with a little work of its own in between (the phases of one update)
+// opens it for the length of that update, so that each group after the first starts on every
+// worker at once. Closing it returns the workers to the lookout policy above. Scopes may be open on
+// several threads at once; their counts add up, to at most the worker count. Held workers poll (and
+// use a processor each) for as long as the scope is open, so keep it to the stretch that schedules.
+class JobWorkerPollingScope
+{
+public:
+    explicit JobWorkerPollingScope(int workers);
+    ~JobWorkerPollingScope();
+    JobWorkerPollingScope(const JobWorkerPollingScope&) = delete;
+    JobWorkerPollingScope& operator=(const JobWorkerPollingScope&) = delete;
+
+private:
+    int m_Count;
+    uint64_t m_QueueGeneration;
+};
+// Workers now polling for a scope (for tests and figures).
+int GetJobWorkersHeldPolling();
+// Scopes opened while this is off hold no worker (for measuring what they gain); on by default.
+void SetJobWorkerPollingScopesEnabled(bool enabled);
+
 int ComputeJobCount(int itemCount, int batchSize);
 int ComputeJobRanges(JobRange* ranges, size_t itemCount, int jobCount);
 int ComputeJobRangesForBatch(JobRange* ranges, size_t itemCount, int batchSize);

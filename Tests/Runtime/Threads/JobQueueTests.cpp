@@ -3,6 +3,7 @@
 #include <atomic>
 #include <chrono>
 #include <ctime>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -656,6 +657,128 @@ TEST(JobQueueIdleWorkers, DoNotKeepProcessorsBusy)
     const double used = ProcessSeconds() - before;
     // four workers polling without bound would use about 1.2 s of processor time here
     EXPECT_LT(used, 0.1);
+    DestroyJobQueue();
+    SetProcessorCountOverride(0);
+}
+
+namespace
+{
+// Waits up to two seconds for the number of workers held polling to become `count`.
+bool WaitForHeldPollers(int count)
+{
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (GetJobWorkersHeldPolling() != count && std::chrono::steady_clock::now() < giveUp)
+        ThreadSleep(0.0001);
+    return GetJobWorkersHeldPolling() == count;
+}
+
+struct PollingScopeCase
+{
+    int processors;
+    int lookouts;
+    int firstScope;
+    int secondScope; // opened beside the first, 0 for none
+};
+}
+
+// Sleeping workers wake to make up an opened scope's count (two scopes add up, to at most the
+// worker count) and keep polling past every bound while it is open; work scheduled meanwhile runs
+// exactly once without a waiter; after the scope closes they poll their bound and sleep again.
+TEST(JobQueuePollingScope, HoldsItsWorkersPollingUntilItCloses)
+{
+    for (const PollingScopeCase c : {PollingScopeCase{5, 0, 3, 0}, PollingScopeCase{5, 2, 4, 0}, PollingScopeCase{9, 0, 3, 4},
+                                     PollingScopeCase{3, 1, 2, 3}})
+    {
+        SCOPED_TRACE(testing::Message() << c.processors - 1 << " workers, " << c.lookouts << " lookouts, scopes of " << c.firstScope << " and "
+                                        << c.secondScope);
+        SetJobLookoutWorkers(c.lookouts, 0.0003);
+        SetProcessorCountOverride(c.processors);
+        CreateJobQueue();
+        const int workers = GetJobWorkerThreadCount();
+        RunUnhelpedRound(0);
+        ThreadSleep(0.01); // everyone asleep
+        EXPECT_EQ(GetJobWorkersHeldPolling(), 0);
+        {
+            JobWorkerPollingScope first(c.firstScope);
+            std::optional<JobWorkerPollingScope> second;
+            if (c.secondScope > 0)
+            {
+                // the first scope's workers already poll: the second wakes its own besides them
+                EXPECT_TRUE(WaitForHeldPollers(std::min(c.firstScope, workers)));
+                second.emplace(c.secondScope);
+            }
+            const int held = std::min(c.firstScope + c.secondScope, workers);
+            EXPECT_TRUE(WaitForHeldPollers(held));
+            for (int round = 1; round <= 60; ++round)
+            {
+                if (round % 20 == 0)
+                    ThreadSleep(0.005); // past the lookouts' and the others' bounds
+                RunUnhelpedRound(round);
+                if (HasFatalFailure())
+                    break;
+            }
+            ThreadSleep(0.005);
+            EXPECT_TRUE(WaitForHeldPollers(held));
+            if (second)
+            {
+                second.reset();
+                EXPECT_TRUE(WaitForHeldPollers(std::min(c.firstScope, workers)));
+            }
+        }
+        EXPECT_TRUE(WaitForHeldPollers(0));
+        ThreadSleep(0.01);
+        const double before = ProcessSeconds();
+        ThreadSleep(0.1);
+        EXPECT_LT(ProcessSeconds() - before, 0.02);
+        RunUnhelpedRound(99);
+        DestroyJobQueue();
+    }
+    SetProcessorCountOverride(0);
+    SetJobLookoutWorkers(kJobLookoutDefaultCount, kJobLookoutDefaultPollSeconds);
+}
+
+// A scope holds nobody when scopes are switched off, when there is no queue or no worker, and one
+// that outlives its queue (shut down under it, its workers polling) leaves the next queue's count
+// alone.
+TEST(JobQueuePollingScope, HoldsNobodyWhenOffOrWithoutWorkersAndOutlivesItsQueue)
+{
+    {
+        JobWorkerPollingScope noQueue(4);
+        EXPECT_EQ(GetJobWorkersHeldPolling(), 0);
+    }
+    SetProcessorCountOverride(1);
+    CreateJobQueue();
+    {
+        JobWorkerPollingScope noWorkers(4);
+        EXPECT_EQ(GetJobWorkersHeldPolling(), 0);
+        std::atomic<int> counter{0};
+        JobFence fence;
+        ScheduleJobForEach(fence, [](void* data, unsigned) { static_cast<std::atomic<int>*>(data)->fetch_add(1); }, &counter, 4);
+        CompleteJob(fence);
+        EXPECT_EQ(counter.load(), 4);
+    }
+    DestroyJobQueue();
+
+    SetProcessorCountOverride(4);
+    CreateJobQueue();
+    SetJobWorkerPollingScopesEnabled(false);
+    {
+        JobWorkerPollingScope off(3);
+        ThreadSleep(0.005);
+        EXPECT_EQ(GetJobWorkersHeldPolling(), 0);
+    }
+    SetJobWorkerPollingScopesEnabled(true);
+    {
+        std::optional<JobWorkerPollingScope> outliving;
+        outliving.emplace(3);
+        EXPECT_TRUE(WaitForHeldPollers(3));
+        DestroyJobQueue();
+        CreateJobQueue();
+        outliving.reset();
+        JobWorkerPollingScope next(2);
+        EXPECT_TRUE(WaitForHeldPollers(2));
+    }
+    EXPECT_TRUE(WaitForHeldPollers(0));
     DestroyJobQueue();
     SetProcessorCountOverride(0);
 }
