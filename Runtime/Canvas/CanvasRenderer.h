@@ -178,10 +178,15 @@ public:
     }
     void OnTransformChanged(int mask);
     void OnCanvasGroupChanged() { MarkDirty(kDirtyRebatch | kDirtyGroupAlpha); }
-    // The canvas whose dirty set lists the renderer (kept by the canvas manager), or null: a change
-    // while listed under its own canvas needs no new entry.
-    void SetDirtyListedCanvas(Canvas* canvas) { m_DirtyListedCanvas = canvas; }
+    // The canvas whose dirty list holds the renderer and its place there (kept by the canvas
+    // manager), or null: a change while listed under its own canvas needs no new entry.
+    void SetDirtyListed(Canvas* canvas, uint32_t index)
+    {
+        m_DirtyListedCanvas = canvas;
+        m_DirtyListIndex = index;
+    }
     Canvas* GetDirtyListedCanvas() const { return m_DirtyListedCanvas; }
+    uint32_t GetDirtyListIndex() const { return m_DirtyListIndex; }
 
 private:
     void MarkDirty(uint16_t bits);
@@ -215,6 +220,7 @@ private:
     // own), and that range as the one sub-mesh drawn.
     CanvasGeometryBlock* m_Block = nullptr;
     int32_t m_BlockRange = -1;
+    uint32_t m_DirtyListIndex = 0;
     MinMaxBounds m_LocalBounds;
     SubMesh m_BlockSubMesh;
     dynamic_array<SubMesh> m_SubMeshes;
