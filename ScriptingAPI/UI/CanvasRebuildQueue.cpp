@@ -6,7 +6,6 @@
 #include "ScriptingAPI/UI/Clipping.h"
 #include "ScriptingAPI/UI/GraphicRecords.h"
 
-#include <algorithm>
 #include <string>
 
 namespace ZorvoEngine::UI
@@ -54,96 +53,6 @@ bool IsValidForUpdate(const Ref<IRebuildable>& element)
     return true;
 }
 } // namespace
-
-// ---- RebuildSet ----
-
-size_t RebuildSet::Home(const System::Object* key) const
-{
-    const uint64_t bits = uint64_t(reinterpret_cast<uintptr_t>(key)) >> 4;
-    return size_t((bits * 0x9E3779B97F4A7C15ull) >> 32) & (m_Slots.size() - 1);
-}
-
-int32_t RebuildSet::FindSlot(const System::Object* key) const
-{
-    if (m_Items.empty())
-        return -1;
-    for (size_t at = Home(key);; at = (at + 1) & (m_Slots.size() - 1))
-    {
-        const Slot& slot = m_Slots[at];
-        if (slot.index < 0)
-            return -1;
-        if (slot.key == key)
-            return int32_t(at);
-    }
-}
-
-void RebuildSet::Place(const System::Object* key, int32_t index)
-{
-    size_t at = Home(key);
-    while (m_Slots[at].index >= 0)
-        at = (at + 1) & (m_Slots.size() - 1);
-    m_Slots[at] = Slot{key, index};
-}
-
-void RebuildSet::EmptySlot(size_t slot)
-{
-    // Later slots of the run move back over the gap where their home allows, so that every search
-    // still reaches its key before an empty slot.
-    const size_t mask = m_Slots.size() - 1;
-    m_Slots[slot] = Slot{};
-    for (size_t next = (slot + 1) & mask; m_Slots[next].index >= 0; next = (next + 1) & mask)
-    {
-        const size_t home = Home(m_Slots[next].key);
-        // Movable when its home does not lie in the cyclic range (slot, next].
-        const bool homeAfterGap = slot <= next ? (home > slot && home <= next) : (home > slot || home <= next);
-        if (homeAfterGap)
-            continue;
-        m_Slots[slot] = m_Slots[next];
-        m_Slots[next] = Slot{};
-        slot = next;
-    }
-}
-
-void RebuildSet::Add(const Ref<IRebuildable>& item)
-{
-    if ((m_Items.size() + 1) * 2 > m_Slots.size())
-    {
-        m_Slots.assign(std::max<size_t>(16, m_Slots.size() * 2), Slot{});
-        for (size_t i = 0; i < m_Items.size(); ++i)
-            Place(m_Items[i].GetObject(), int32_t(i));
-    }
-    Place(item.GetObject(), int32_t(m_Items.size()));
-    m_Items.push_back(item);
-}
-
-bool RebuildSet::Remove(const Ref<IRebuildable>& item)
-{
-    const int32_t slot = FindSlot(item.GetObject());
-    if (slot < 0)
-        return false;
-    RemoveAt(m_Slots[size_t(slot)].index);
-    return true;
-}
-
-void RebuildSet::RemoveAt(int32_t index)
-{
-    EmptySlot(size_t(FindSlot(m_Items[size_t(index)].GetObject())));
-    const size_t last = m_Items.size() - 1;
-    if (size_t(index) != last)
-    {
-        m_Items[size_t(index)] = std::move(m_Items[last]);
-        m_Slots[size_t(FindSlot(m_Items[size_t(index)].GetObject()))].index = index;
-    }
-    m_Items.pop_back();
-}
-
-void RebuildSet::Clear()
-{
-    if (m_Items.empty())
-        return;
-    std::fill(m_Slots.begin(), m_Slots.end(), Slot{});
-    m_Items.clear();
-}
 
 // ---- CanvasRebuildQueue ----
 

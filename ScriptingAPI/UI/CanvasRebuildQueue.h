@@ -5,8 +5,7 @@
 
 #include "ScriptingAPI/UI/UIHelpers.h"
 #include "ScriptingAPI/Core/EngineObject.h"
-
-#include <vector>
+#include "ScriptingAPI/UI/IdentityIndexedList.h"
 
 namespace ZorvoEngine::UI
 {
@@ -27,38 +26,6 @@ class IRebuildable : public System::Interface
     virtual void OnLayoutDone() = 0;
     virtual void OnGraphicDone() = 0;
     virtual bool IsDestroyed() = 0;
-};
-
-// The graphic queue: elements in the order they came (a removal moves the last one into the gap),
-// found by identity through a small open-addressed index, so that queueing and taking out cost a
-// few loads. Its elements (graphics and other components) are each equal only to themselves.
-class RebuildSet
-{
-public:
-    // Adds an element not yet in the set.
-    void Add(const Ref<IRebuildable>& item);
-    bool Remove(const Ref<IRebuildable>& item);
-    void RemoveAt(int32_t index);
-    bool Contains(const Ref<IRebuildable>& item) const { return FindSlot(item.GetObject()) >= 0; }
-    int32_t Count() const { return int32_t(m_Items.size()); }
-    // The element in place: valid only while nothing adds to or removes from the set.
-    const Ref<IRebuildable>& At(int32_t index) const { return m_Items[size_t(index)]; }
-    Ref<IRebuildable> Get(int32_t index) const { return m_Items[size_t(index)]; }
-    void Clear();
-
-private:
-    struct Slot
-    {
-        const System::Object* key = nullptr;
-        int32_t index = -1; // -1: empty
-    };
-    size_t Home(const System::Object* key) const;
-    int32_t FindSlot(const System::Object* key) const;
-    void Place(const System::Object* key, int32_t index);
-    void EmptySlot(size_t slot);
-
-    std::vector<Ref<IRebuildable>> m_Items;
-    std::vector<Slot> m_Slots; // a power of two long, under half full
 };
 
 class CanvasRebuildQueue
@@ -90,6 +57,7 @@ private:
     bool m_PerformingGraphics = false;
     bool m_InPass = false;
     UniqueIndexedList<Ref<IRebuildable>> m_LayoutQueue;
-    RebuildSet m_GraphicQueue;
+    // Graphics and other components, each equal only to itself.
+    IdentityIndexedList<Ref<IRebuildable>> m_GraphicQueue;
 };
 } // namespace ZorvoEngine::UI

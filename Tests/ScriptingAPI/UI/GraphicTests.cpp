@@ -216,7 +216,7 @@ TEST(UIRebuildQueue, StagesRunInOrderParentsFirstAndSurviveErrors)
     EXPECT_EQ(CanvasRebuildQueue::get_instance().GraphicQueueCount(), 0);
 }
 
-// A bare element for the graphic queue's own set.
+// A bare element for the graphic queue's own list.
 class SetElement : public System::Object, public IRebuildable
 {
     ZORVO_CLASS(SetElement, System::Object)
@@ -231,15 +231,15 @@ ZORVO_DEFINE_CLASS_IN(SetElement, "UITests.dll", "UITests", "SetElement")
     b.Interface(IRebuildable::StaticClass());
 }
 
-// The graphic queue's set against a plain vector through adds, removals in the middle, at the end
+// The graphic queue's list against a plain vector through adds, removals in the middle, at the end
 // and out of order (neighbours in its index move back over each gap) and clears: the same elements
 // in the same order, each found exactly while it is in.
-TEST(UIRebuildQueue, TheGraphicQueuesSetKeepsItsElementsAndOrderThroughRemovals)
+TEST(UIRebuildQueue, AnIdentityListKeepsItsElementsAndOrderThroughRemovals)
 {
     std::vector<Ref<IRebuildable>> pool;
     for (int i = 0; i < 300; ++i)
         pool.push_back(Ref<IRebuildable>(System::New<SetElement>()));
-    RebuildSet set;
+    IdentityIndexedList<Ref<IRebuildable>> set;
     std::vector<Ref<IRebuildable>> model;
     uint32_t seed = 12345;
     auto next = [&seed] {
@@ -253,11 +253,9 @@ TEST(UIRebuildQueue, TheGraphicQueuesSetKeepsItsElementsAndOrderThroughRemovals)
         const bool in = std::find(model.begin(), model.end(), item) != model.end();
         if (roll < 55)
         {
+            EXPECT_EQ(set.Add(item), !in) << step;
             if (!in)
-            {
-                set.Add(item);
                 model.push_back(item);
-            }
         }
         else if (roll < 97)
         {
