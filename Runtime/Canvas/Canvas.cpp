@@ -929,6 +929,9 @@ void Canvas::AssignDepths(Canvas& canvas, int& counter)
 
 void Canvas::UpdateBatches(bool force)
 {
+    // Quads written through the block since the last update: their renderers take the changes.
+    if (m_GeometryBlock != nullptr && m_GeometryBlock->HasChangedRanges())
+        m_GeometryBlock->HandOverChanges();
     bool forceNested = false;
     if (force || m_NeedsRectUpdate)
     {
