@@ -47,6 +47,9 @@ CanvasRenderer::CanvasRenderer(int memLabel)
 
 CanvasRenderer::~CanvasRenderer()
 {
+    // Changes waiting in its range die with it (taking them would list it for a sync).
+    if (m_Block != nullptr && m_BlockRange >= 0)
+        m_Block->GetRange(m_BlockRange).changes = 0;
     LeaveGeometryBlock();
     if (m_Geometry != nullptr)
         m_Geometry->Release(kMemVertexData);
