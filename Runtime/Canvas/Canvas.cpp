@@ -929,6 +929,9 @@ void Canvas::AssignDepths(Canvas& canvas, int& counter)
 
 void Canvas::UpdateBatches(bool force)
 {
+    // Quads written through the block since the last update: their renderers take the changes.
+    if (m_GeometryBlock != nullptr && m_GeometryBlock->HasChangedRanges())
+        m_GeometryBlock->HandOverChanges();
     bool forceNested = false;
     if (force || m_NeedsRectUpdate)
     {
@@ -976,10 +979,10 @@ void CanvasManager::AddCanvas(Canvas* canvas)
 
 CanvasManager::~CanvasManager()
 {
-    for (const auto& [canvas, renderers] : m_DirtyRenderers)
-        for (CanvasRenderer* renderer : renderers)
-            if (renderer->GetDirtyListedCanvas() == canvas)
-                renderer->SetDirtyListedCanvas(nullptr);
+    for (const DirtyList& list : m_DirtyLists)
+        for (CanvasRenderer* renderer : list.renderers)
+            if (renderer != nullptr)
+                renderer->SetDirtyListed(nullptr, 0);
 }
 
 void CanvasManager::RemoveCanvas(Canvas* canvas)
@@ -1034,6 +1037,33 @@ void CanvasManager::MarkAllOrderDirty()
         canvas->SetDirtyFlags(kCanvasDirtyOrder);
 }
 
+CanvasManager::DirtyList* CanvasManager::FindDirtyList(const Canvas* canvas)
+{
+    for (DirtyList& list : m_DirtyLists)
+        if (list.canvas == canvas)
+            return &list;
+    return nullptr;
+}
+
+const CanvasManager::DirtyList* CanvasManager::FindDirtyList(const Canvas* canvas) const
+{
+    return const_cast<CanvasManager*>(this)->FindDirtyList(canvas);
+}
+
+void CanvasManager::Unlist(CanvasRenderer* renderer)
+{
+    Canvas* listed = renderer->GetDirtyListedCanvas();
+    if (listed == nullptr)
+        return;
+    const uint32_t at = renderer->GetDirtyListIndex();
+    renderer->SetDirtyListed(nullptr, 0);
+    DirtyList* list = FindDirtyList(listed);
+    if (list == nullptr || at >= list->renderers.size() || list->renderers[at] != renderer)
+        return;
+    list->renderers[at] = nullptr;
+    --list->live;
+}
+
 void CanvasManager::AddDirtyRenderer(Canvas* canvas, CanvasRenderer* renderer)
 {
     if (canvas == nullptr)
@@ -1041,46 +1071,83 @@ void CanvasManager::AddDirtyRenderer(Canvas* canvas, CanvasRenderer* renderer)
     Zorvo::GameObject* go = canvas->GetGameObjectPtr();
     if (go == nullptr || !go->IsActiveInHierarchy())
         return;
-    m_DirtyRenderers[canvas].insert(renderer);
-    renderer->SetDirtyListedCanvas(canvas);
+    if (renderer->GetDirtyListedCanvas() == canvas)
+        return;
+    // Listed under the canvas it was drawn in before: its changes wait for the one it is in now.
+    Unlist(renderer);
+    DirtyList* list = FindDirtyList(canvas);
+    if (list == nullptr)
+    {
+        m_DirtyLists.emplace_back();
+        list = &m_DirtyLists.back();
+        list->canvas = canvas;
+    }
+    // A list that is never synced (its canvas is off) keeps only its live renderers.
+    if (list->renderers.size() >= 64 && list->renderers.size() > 2 * list->live)
+    {
+        size_t kept = 0;
+        for (CanvasRenderer* listedRenderer : list->renderers)
+            if (listedRenderer != nullptr)
+            {
+                listedRenderer->SetDirtyListed(canvas, uint32_t(kept));
+                list->renderers[kept++] = listedRenderer;
+            }
+        list->renderers.resize(kept);
+    }
+    renderer->SetDirtyListed(canvas, uint32_t(list->renderers.size()));
+    list->renderers.push_back(renderer);
+    ++list->live;
 }
 
-void CanvasManager::RemoveDirtyRenderer(Canvas* canvas, CanvasRenderer* renderer)
+void CanvasManager::RemoveDirtyRenderer(Canvas*, CanvasRenderer* renderer)
 {
-    auto it = m_DirtyRenderers.find(canvas);
-    if (it != m_DirtyRenderers.end() && it->second.erase(renderer) != 0 && renderer->GetDirtyListedCanvas() == canvas)
-        renderer->SetDirtyListedCanvas(nullptr);
+    Unlist(renderer);
 }
 
 void CanvasManager::RemoveDirtyRenderers(Canvas* canvas)
 {
-    auto it = m_DirtyRenderers.find(canvas);
-    if (it == m_DirtyRenderers.end())
+    for (size_t i = 0; i < m_DirtyLists.size(); ++i)
+    {
+        DirtyList& list = m_DirtyLists[i];
+        if (list.canvas != canvas)
+            continue;
+        for (CanvasRenderer* renderer : list.renderers)
+            if (renderer != nullptr)
+                renderer->SetDirtyListed(nullptr, 0);
+        m_DirtyLists.erase(m_DirtyLists.begin() + std::ptrdiff_t(i));
         return;
-    for (CanvasRenderer* renderer : it->second)
-        if (renderer->GetDirtyListedCanvas() == canvas)
-            renderer->SetDirtyListedCanvas(nullptr);
-    m_DirtyRenderers.erase(it);
+    }
 }
 
 bool CanvasManager::HasDirtyRenderers(Canvas* canvas) const
 {
-    auto it = m_DirtyRenderers.find(canvas);
-    return it != m_DirtyRenderers.end() && !it->second.empty();
+    const DirtyList* list = FindDirtyList(canvas);
+    return list != nullptr && list->live != 0;
 }
 
 void CanvasManager::SyncDirtyRenderers(Canvas* canvas)
 {
-    auto it = m_DirtyRenderers.find(canvas);
-    if (it == m_DirtyRenderers.end())
+    DirtyList* list = FindDirtyList(canvas);
+    if (list == nullptr || list->live == 0)
+    {
+        if (list != nullptr)
+            list->renderers.clear();
         return;
-    const std::set<CanvasRenderer*> renderers = std::move(it->second);
-    m_DirtyRenderers.erase(it);
+    }
+    // Renderers changed while these sync are listed afresh, for the next update.
+    std::vector<CanvasRenderer*> renderers;
+    renderers.swap(m_SyncSpare);
+    renderers.swap(list->renderers);
+    list->live = 0;
     for (CanvasRenderer* renderer : renderers)
-        if (renderer->GetDirtyListedCanvas() == canvas)
-            renderer->SetDirtyListedCanvas(nullptr);
+        if (renderer != nullptr)
+            renderer->SetDirtyListed(nullptr, 0);
     for (CanvasRenderer* renderer : renderers)
-        renderer->SyncDirtyState();
+        if (renderer != nullptr)
+            renderer->SyncDirtyState();
+    renderers.clear();
+    if (m_SyncSpare.capacity() < renderers.capacity())
+        m_SyncSpare.swap(renderers);
 }
 
 void CanvasManager::UpdateCanvasRectTransforms()

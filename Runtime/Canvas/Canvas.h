@@ -231,8 +231,24 @@ public:
     void DrawOverlayCanvases();
 
 private:
+    // The renderers of one canvas whose changes wait for its next batch update, in the order they
+    // were listed. A renderer is listed under one canvas at most (its listed canvas, at its list
+    // index); one taken off leaves a null behind, so the others keep their places.
+    struct DirtyList
+    {
+        Canvas* canvas = nullptr;
+        std::vector<CanvasRenderer*> renderers;
+        size_t live = 0;
+    };
+    DirtyList* FindDirtyList(const Canvas* canvas);
+    const DirtyList* FindDirtyList(const Canvas* canvas) const;
+    // Takes the renderer off the list it is on, if any.
+    void Unlist(CanvasRenderer* renderer);
+
     std::vector<Canvas*> m_Canvases;
-    std::map<Canvas*, std::set<CanvasRenderer*>> m_DirtyRenderers;
+    // Kept, emptied, for their canvas while it lives: a warm frame asks for no memory.
+    std::vector<DirtyList> m_DirtyLists;
+    std::vector<CanvasRenderer*> m_SyncSpare;
 };
 
 // Null before the canvas class is initialised and after its clean-up.

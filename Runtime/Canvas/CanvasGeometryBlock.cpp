@@ -18,8 +18,29 @@ constexpr uint32_t kCompactAbove = 4096;
 } // namespace
 
 CanvasGeometryBlock::CanvasGeometryBlock(Canvas& owner)
-    : m_Owner(owner), m_Ranges(kMemRenderer), m_FreeRanges(kMemRenderer)
+    : m_Owner(owner), m_Ranges(kMemRenderer), m_FreeRanges(kMemRenderer), m_ChangedRanges(kMemRenderer)
 {
+}
+
+void CanvasGeometryBlock::HandOverChanges()
+{
+    // Taking changes lists the owner with the canvas manager and touches no range list.
+    for (size_t i = 0; i < m_ChangedRanges.size(); ++i)
+    {
+        Range& range = m_Ranges[size_t(m_ChangedRanges[i])];
+        range.listed = false;
+        if (range.owner != nullptr && range.changes != 0)
+            range.owner->TakeBlockChanges();
+    }
+    m_ChangedRanges.clear();
+}
+
+void CanvasGeometryBlock::PlaceSubMesh(Range& range)
+{
+    range.subMesh.firstByte = range.firstIndex * 2;
+    range.subMesh.indexCount = range.indexCount;
+    range.subMesh.firstVertex = range.firstVertex;
+    range.subMesh.vertexCount = range.vertexCount;
 }
 
 CanvasGeometryBlock::~CanvasGeometryBlock()
@@ -58,6 +79,8 @@ bool CanvasGeometryBlock::MakeStore(uint32_t vertexCapacity, uint32_t indexCapac
     uint32_t vertexEnd = 0, indexEnd = 0;
     if (compact)
     {
+        // The owners take what they have not yet (the ranges are numbered afresh).
+        HandOverChanges();
         // The live ranges to the front, in order; the free ones are gone.
         dynamic_array<Range> ranges(kMemRenderer);
         for (const Range& range : m_Ranges)
@@ -70,6 +93,7 @@ bool CanvasGeometryBlock::MakeStore(uint32_t vertexCapacity, uint32_t indexCapac
                         size_t(range.vertexCount) * kVertexBytes);
             range.firstVertex = vertexEnd;
             range.firstIndex = indexEnd;
+            PlaceSubMesh(range);
             vertexEnd += range.vertexCount;
             indexEnd += range.indexCount;
         }
@@ -132,6 +156,11 @@ int32_t CanvasGeometryBlock::Acquire(CanvasRenderer& owner, uint32_t quadCount)
             continue;
         m_FreeRanges.erase(m_FreeRanges.begin() + ptrdiff_t(i));
         range.owner = &owner;
+        range.changes = 0;
+        range.cull = false;
+        range.bounds = MinMaxBounds();
+        range.subMesh = SubMesh();
+        PlaceSubMesh(range);
         m_FreeVertices -= vertexCount;
         m_LiveVertices += vertexCount;
         return at;
@@ -149,6 +178,7 @@ int32_t CanvasGeometryBlock::Acquire(CanvasRenderer& owner, uint32_t quadCount)
     range.vertexCount = vertexCount;
     range.firstIndex = m_IndexEnd;
     range.indexCount = indexCount;
+    PlaceSubMesh(range);
     m_VertexEnd += vertexCount;
     m_IndexEnd += indexCount;
     m_LiveVertices += vertexCount;
@@ -163,6 +193,7 @@ void CanvasGeometryBlock::Free(int32_t at)
     if (range.owner == nullptr)
         return;
     range.owner = nullptr;
+    range.changes = 0;
     m_LiveVertices -= range.vertexCount;
     m_FreeVertices += range.vertexCount;
     m_FreeRanges.push_back(at);

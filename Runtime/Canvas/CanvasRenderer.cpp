@@ -47,6 +47,9 @@ CanvasRenderer::CanvasRenderer(int memLabel)
 
 CanvasRenderer::~CanvasRenderer()
 {
+    // Changes waiting in its range die with it (taking them would list it for a sync).
+    if (m_Block != nullptr && m_BlockRange >= 0)
+        m_Block->GetRange(m_BlockRange).changes = 0;
     LeaveGeometryBlock();
     if (m_Geometry != nullptr)
         m_Geometry->Release(kMemVertexData);
@@ -421,6 +424,22 @@ inline __attribute__((always_inline)) void WriteQuads(const CanvasQuad* quads, u
 }
 
 bool gGeometryBlocksEnabled = true;
+uint64_t gRangeWrites = 0;
+
+// What a write of quads into a block range changes.
+constexpr uint16_t kRangeWriteChanges = kDirtyRebatch | kDirtyMesh | kDirtyLocalBounds | kDirtyCanvasBounds;
+
+// The quads into the range's vertices (its triangles are the block's, written when the range was
+// made) and its bounds.
+inline void WriteRangeQuads(CanvasGeometryBlock& block, CanvasGeometryRange& range, const CanvasQuad* quads, uint32_t count)
+{
+    MinMaxAABB all, indexed;
+    WriteQuads(quads, count, PackedTargets(block.VerticesAt(range.firstVertex)), nullptr, 0, all, indexed);
+    range.subMesh.localAABB = MinMaxToAABB(indexed);
+    const AABB bounds = all.IsValid() ? MinMaxToAABB(all) : AABB(Vector3f(0, 0, 0), Vector3f(0, 0, 0));
+    range.bounds.min = bounds.GetMin();
+    range.bounds.max = bounds.GetMax();
+}
 } // namespace
 
 void CanvasRenderer::SetGeometryBlocksEnabled(bool enabled)
@@ -471,7 +490,12 @@ void CanvasRenderer::LeaveGeometryBlock()
     if (m_Block == nullptr)
         return;
     if (m_BlockRange >= 0)
+    {
+        // What the range kept for the renderer is its own again.
+        TakeBlockChanges();
+        m_LocalBounds = m_Block->GetRange(m_BlockRange).bounds;
         m_Block->Free(m_BlockRange);
+    }
     m_Block = nullptr;
     m_BlockRange = -1;
     if (m_Geometry != nullptr)
@@ -497,7 +521,7 @@ bool CanvasRenderer::SetQuadsInBlock(const CanvasQuad* quads, uint32_t count)
     const uint32_t n = count * 4;
     CanvasGeometryBlock* block = m_Block;
     // Its range as it stands, in the block of the canvas it is drawn in: no more to check.
-    if (block == nullptr || canvas == nullptr || &block->GetOwner() != canvas || m_BlockSubMesh.vertexCount != n ||
+    if (block == nullptr || canvas == nullptr || &block->GetOwner() != canvas || block->GetRange(m_BlockRange).vertexCount != n ||
         !gGeometryBlocksEnabled)
     {
         // The block is its canvas's: the renderer enters it only while its items are that canvas's
@@ -515,15 +539,59 @@ bool CanvasRenderer::SetQuadsInBlock(const CanvasQuad* quads, uint32_t count)
     if (canvas->IsBuildInFlight())
         canvas->CompleteJobs();
     HoldBlockStore(*block);
-    MinMaxAABB all, indexed;
-    // The range's triangles are the block's (written when the range was made).
-    WriteQuads(quads, count, PackedTargets(block->VerticesAt(m_BlockSubMesh.firstVertex)), nullptr, 0, all, indexed);
-    m_BlockSubMesh.localAABB = MinMaxToAABB(indexed);
-    const AABB bounds = all.IsValid() ? MinMaxToAABB(all) : AABB(Vector3f(0, 0, 0), Vector3f(0, 0, 0));
-    m_LocalBounds.min = bounds.GetMin();
-    m_LocalBounds.max = bounds.GetMax();
-    MarkDirty(kDirtyRebatch | kDirtyMesh | kDirtyLocalBounds | kDirtyCanvasBounds);
+    WriteRangeQuads(*block, block->GetRange(m_BlockRange), quads, count);
+    MarkDirty(kRangeWriteChanges);
     return true;
+}
+
+bool CanvasRenderer::SetQuadsInRange(CanvasGeometryBlock& block, int32_t rangeIndex, const CanvasRenderer* owner,
+                                     const CanvasQuad* quads, uint32_t count)
+{
+    CanvasGeometryRange* range = block.FindOwnedRange(rangeIndex, owner);
+    if (range == nullptr || count == 0 || range->vertexCount != count * 4 || !gGeometryBlocksEnabled)
+        return false;
+    // The owner holds the block's present store (each new store is handed to every owner).
+    Canvas& canvas = block.GetOwner();
+    if (canvas.IsBuildInFlight())
+        canvas.CompleteJobs();
+    WriteRangeQuads(block, *range, quads, count);
+    block.NoteRangeChanged(rangeIndex, kRangeWriteChanges);
+    ++gRangeWrites;
+    return true;
+}
+
+uint64_t CanvasRenderer::GetRangeWriteCount()
+{
+    return gRangeWrites;
+}
+
+void CanvasRenderer::TakeBlockChanges()
+{
+    if (m_Block == nullptr || m_BlockRange < 0)
+        return;
+    CanvasGeometryRange& range = m_Block->GetRange(m_BlockRange);
+    if (range.changes == 0)
+        return;
+    const uint16_t changes = range.changes;
+    range.changes = 0;
+    MarkDirty(changes);
+}
+
+uint16_t CanvasRenderer::GetDirtyWord() const
+{
+    return m_Block != nullptr && m_BlockRange >= 0 ? uint16_t(m_Dirty | m_Block->GetRange(m_BlockRange).changes) : m_Dirty;
+}
+
+CanvasSubMeshes CanvasRenderer::GetSubMeshes() const
+{
+    if (m_Block != nullptr)
+        return CanvasSubMeshes{&m_Block->GetRange(m_BlockRange).subMesh, 1};
+    return CanvasSubMeshes{m_SubMeshes.data(), m_SubMeshes.size()};
+}
+
+const MinMaxBounds& CanvasRenderer::GetLocalBounds() const
+{
+    return m_Block != nullptr ? m_Block->GetRange(m_BlockRange).bounds : m_LocalBounds;
 }
 
 bool CanvasRenderer::TakeBlockRange(CanvasGeometryBlock& block, uint32_t count)
@@ -531,6 +599,8 @@ bool CanvasRenderer::TakeBlockRange(CanvasGeometryBlock& block, uint32_t count)
     if (m_Block == &block)
     {
         // Given back first: a range of the new size may be this one's neighbour's.
+        TakeBlockChanges();
+        m_LocalBounds = block.GetRange(m_BlockRange).bounds;
         block.Free(m_BlockRange);
         m_BlockRange = -1;
     }
@@ -559,16 +629,10 @@ bool CanvasRenderer::TakeBlockRange(CanvasGeometryBlock& block, uint32_t count)
     }
     m_Block = &block;
     m_BlockRange = range;
-    SetBlockSubMesh(block.GetRange(range));
+    CanvasGeometryRange& taken = block.GetRange(range);
+    taken.cull = m_Cull;
+    taken.bounds = m_LocalBounds;
     return true;
-}
-
-void CanvasRenderer::SetBlockSubMesh(const CanvasGeometryRange& range)
-{
-    m_BlockSubMesh.firstByte = range.firstIndex * 2;
-    m_BlockSubMesh.indexCount = range.indexCount;
-    m_BlockSubMesh.firstVertex = range.firstVertex;
-    m_BlockSubMesh.vertexCount = range.vertexCount;
 }
 
 Canvas* CanvasRenderer::GetGeometryBlockCanvas() const
@@ -582,7 +646,6 @@ void CanvasRenderer::OnGeometryBlockStoreChanged(int32_t rangeIndex)
         return;
     m_BlockRange = rangeIndex;
     HoldBlockStore(*m_Block);
-    SetBlockSubMesh(m_Block->GetRange(rangeIndex));
     MarkDirty(kDirtyRebatch | kDirtyMesh);
 }
 
@@ -595,7 +658,7 @@ void CanvasRenderer::MoveOutOfGeometryBlock()
     SharedMeshData* block = m_Geometry;
     block->Retain();
     LeaveGeometryBlock();
-    const SubMesh kept = m_BlockSubMesh;
+    const SubMesh kept = range.subMesh;
     const MinMaxBounds bounds = m_LocalBounds;
     SharedMeshData& geometry = *TakeWritableGeometry();
     const uint32_t n = range.vertexCount;
@@ -690,6 +753,8 @@ void CanvasRenderer::SetCull(bool cull)
     if (m_Cull == cull)
         return;
     m_Cull = cull;
+    if (m_Block != nullptr)
+        m_Block->GetRange(m_BlockRange).cull = cull;
     MarkDirty(kDirtyRebatch | kDirtyCull);
 }
 
@@ -782,7 +847,7 @@ void CanvasRenderer::SyncItem(CanvasRendererLink& link, const dynamic_array<int3
     if (dirty & kDirtyLocalBounds)
     {
         touch(true);
-        item.localBounds = m_LocalBounds;
+        item.localBounds = GetLocalBounds();
     }
     if (dirty & kDirtyCanvasBounds)
     {
@@ -822,6 +887,7 @@ void CanvasRenderer::SyncItem(CanvasRendererLink& link, const dynamic_array<int3
 
 void CanvasRenderer::SyncDirtyState()
 {
+    TakeBlockChanges();
     if (!m_MainLink.IsAttached() || m_Dirty == 0)
         return;
     Zorvo::GameObject* go = GetGameObjectPtr();

@@ -152,16 +152,29 @@ public:
     void Clear();
     // The geometry last set (null when none), its sub-meshes and local bounds.
     const SharedMeshData* GetGeometry() const { return m_Geometry; }
-    CanvasSubMeshes GetSubMeshes() const
-    {
-        return m_Block != nullptr ? CanvasSubMeshes{&m_BlockSubMesh, 1} : CanvasSubMeshes{m_SubMeshes.data(), m_SubMeshes.size()};
-    }
-    const MinMaxBounds& GetLocalBounds() const { return m_LocalBounds; }
+    // In a geometry block, the sub-mesh and the bounds are its range's (valid until the block next
+    // changes its ranges).
+    CanvasSubMeshes GetSubMeshes() const;
+    const MinMaxBounds& GetLocalBounds() const;
     void SetCull(bool cull);
     bool GetCull() const { return m_Cull; }
     int GetAbsoluteDepth() const { return m_MainLink.depth; }
-    bool HasMoved() const { return (m_Dirty & (kDirtyCanvasBounds | kDirtyTransform | kDirtyLocalBounds | kDirtyCleared)) != 0; }
-    uint16_t GetDirtyWord() const { return m_Dirty; }
+    bool HasMoved() const { return (GetDirtyWord() & (kDirtyCanvasBounds | kDirtyTransform | kDirtyLocalBounds | kDirtyCleared)) != 0; }
+    // With the changes written through its geometry block that it has yet to take.
+    uint16_t GetDirtyWord() const;
+    // Takes the changes written through its geometry block (listed for its canvas's sync).
+    void TakeBlockChanges();
+    // The block and range the geometry lies in now (null, -1: its own store); kept by a pass to
+    // write the range again through the block (SetQuadsInRange).
+    CanvasGeometryBlock* GetGeometryBlock() const { return m_Block; }
+    int32_t GetGeometryBlockRange() const { return m_BlockRange; }
+    // SetQuadsInBlock for the owner of a range, through the block alone (the renderer is not read):
+    // false, with nothing changed, unless the owner holds the range now with the same vertex count
+    // (its state there stands for it: a renderer in a block draws in the block's canvas).
+    static bool SetQuadsInRange(CanvasGeometryBlock& block, int32_t range, const CanvasRenderer* owner,
+                                const CanvasQuad* quads, uint32_t count);
+    // Writes done through SetQuadsInRange so far.
+    static uint64_t GetRangeWriteCount();
     Canvas* GetCanvas() const { return m_Canvas; }
     const CanvasRendererLink& GetMainLink() const { return m_MainLink; }
     const CanvasRendererLink& GetPopLink() const { return m_PopLink; }
@@ -178,10 +191,15 @@ public:
     }
     void OnTransformChanged(int mask);
     void OnCanvasGroupChanged() { MarkDirty(kDirtyRebatch | kDirtyGroupAlpha); }
-    // The canvas whose dirty set lists the renderer (kept by the canvas manager), or null: a change
-    // while listed under its own canvas needs no new entry.
-    void SetDirtyListedCanvas(Canvas* canvas) { m_DirtyListedCanvas = canvas; }
+    // The canvas whose dirty list holds the renderer and its place there (kept by the canvas
+    // manager), or null: a change while listed under its own canvas needs no new entry.
+    void SetDirtyListed(Canvas* canvas, uint32_t index)
+    {
+        m_DirtyListedCanvas = canvas;
+        m_DirtyListIndex = index;
+    }
     Canvas* GetDirtyListedCanvas() const { return m_DirtyListedCanvas; }
+    uint32_t GetDirtyListIndex() const { return m_DirtyListIndex; }
 
 private:
     void MarkDirty(uint16_t bits);
@@ -201,7 +219,6 @@ private:
     void LeaveGeometryBlock();
     // A range of count quads in the block (its old one given back); false: the renderer keeps none.
     bool TakeBlockRange(CanvasGeometryBlock& block, uint32_t count);
-    void SetBlockSubMesh(const CanvasGeometryRange& range);
     void HoldBlockStore(CanvasGeometryBlock& block);
 
     // What a geometry write reads and writes first, together: a pass over many renderers touches
@@ -215,8 +232,8 @@ private:
     // own), and that range as the one sub-mesh drawn.
     CanvasGeometryBlock* m_Block = nullptr;
     int32_t m_BlockRange = -1;
+    uint32_t m_DirtyListIndex = 0;
     MinMaxBounds m_LocalBounds;
-    SubMesh m_BlockSubMesh;
     dynamic_array<SubMesh> m_SubMeshes;
     // The renderer's previous own geometry, written again once nothing else holds it.
     SharedMeshData* m_SpareGeometry;

@@ -54,6 +54,8 @@ bool IsValidForUpdate(const Ref<IRebuildable>& element)
 }
 } // namespace
 
+// ---- CanvasRebuildQueue ----
+
 CanvasRebuildQueue& CanvasRebuildQueue::get_instance()
 {
     static CanvasRebuildQueue* instance = [] {
@@ -184,7 +186,8 @@ namespace
 {
 // Fixed: nothing adds to or removes from the queue while its stages run (the graphic queue refuses
 // both then), so its elements are read in place; else each is held for its call.
-void RunStages(UniqueIndexedList<Ref<IRebuildable>>& queue, RebuildStage first, RebuildStage last, bool fixed)
+template<class Queue>
+void RunStages(Queue& queue, RebuildStage first, RebuildStage last, bool fixed)
 {
     for (int32_t stage = int32_t(first); stage <= int32_t(last); ++stage)
     {
@@ -217,7 +220,8 @@ void RunStages(UniqueIndexedList<Ref<IRebuildable>>& queue, RebuildStage first, 
 
 // The completion calls of every element; an error is logged and the rest still run, so that the
 // queue is emptied and its flag cleared whatever happens.
-void CallDone(UniqueIndexedList<Ref<IRebuildable>>& queue, bool layout)
+template<class Queue>
+void CallDone(Queue& queue, bool layout)
 {
     for (int32_t i = 0; i < queue.Count(); ++i)
     {

@@ -5,6 +5,7 @@
 
 #include "ScriptingAPI/UI/UIHelpers.h"
 #include "ScriptingAPI/Core/EngineObject.h"
+#include "ScriptingAPI/UI/IdentityIndexedList.h"
 
 namespace ZorvoEngine::UI
 {
@@ -56,6 +57,7 @@ private:
     bool m_PerformingGraphics = false;
     bool m_InPass = false;
     UniqueIndexedList<Ref<IRebuildable>> m_LayoutQueue;
-    UniqueIndexedList<Ref<IRebuildable>> m_GraphicQueue;
+    // Graphics and other components, each equal only to itself.
+    IdentityIndexedList<Ref<IRebuildable>> m_GraphicQueue;
 };
 } // namespace ZorvoEngine::UI

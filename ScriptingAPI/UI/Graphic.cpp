@@ -490,7 +490,7 @@ bool Graphic::RebuildInPlace()
     record.dirty = dirty;
     record.listed = listed;
     record.generation = GraphicRecords::Generation();
-    record.renderer->GetGeometryLines(record.lines);
+    TakeGeometryPlace(record);
     return true;
 }
 

@@ -182,7 +182,7 @@ protected:
     uint32_t m_RecordSlot = 0;
 };
 
-using GraphicList = UniqueIndexedList<Ref<Graphic>>;
+using GraphicList = IdentityIndexedList<Ref<Graphic>>;
 
 struct CanvasGraphicTable
 {

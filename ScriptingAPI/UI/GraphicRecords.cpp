@@ -1,6 +1,7 @@
 #include "ScriptingAPI/UI/GraphicRecords.h"
 
 #include "Runtime/Canvas/Canvas.h"
+#include "Runtime/Canvas/CanvasGeometryBlock.h"
 #include "Runtime/Canvas/CanvasRenderer.h"
 #include "Runtime/ObjectModel/GameObject.h"
 #include "Runtime/ObjectModel/HierarchyEpoch.h"
@@ -169,7 +170,9 @@ void GraphicRecords::RunPass()
         const GraphicRecord& ahead = table.records[table.listed[at] - 1];
         if (ahead.renderer == nullptr || !ahead.dirty || ahead.generation != table.generation)
             return;
-        ahead.renderer->PrefetchForGeometry();
+        // A renderer in a block is written through the block (its range lies in a dense array).
+        if (ahead.block == nullptr)
+            ahead.renderer->PrefetchForGeometry();
         // The rect transform's cached rectangle lies just before its pivot (a hint only).
         const char* pivot = reinterpret_cast<const char*>(&ahead.rect->GetPivot());
         __builtin_prefetch(pivot);
@@ -218,8 +221,11 @@ void GraphicRecords::RunPass()
             lastSprite = nullptr;
             continue;
         }
+        // A renderer still holding the block range it was last written into is read there alone.
+        ::UI::CanvasGeometryRange* range =
+            record.block != nullptr ? record.block->FindOwnedRange(record.blockRange, record.renderer) : nullptr;
         // A culled graphic keeps its vertices out of date until it is marked again.
-        if (record.renderer->GetCull())
+        if (range != nullptr ? range->cull : record.renderer->GetCull())
             continue;
         const ::UI::RectTransform::Rect& r = record.rect->GetRect();
         geometry.Clear();
@@ -239,9 +245,13 @@ void GraphicRecords::RunPass()
                           offsetof(CanvasQuadValues, colour) == offsetof(::UI::CanvasQuad, color),
                       "script quads have the native layout");
         const auto* quads = reinterpret_cast<const ::UI::CanvasQuad*>(geometry.Quads());
-        if (!record.renderer->SetQuadsInBlock(quads, geometry.QuadCount()))
-            record.renderer->SetQuads(quads, geometry.QuadCount());
-        record.renderer->GetGeometryLines(record.lines);
+        if (range == nullptr ||
+            !::UI::CanvasRenderer::SetQuadsInRange(*record.block, record.blockRange, record.renderer, quads, geometry.QuadCount()))
+        {
+            if (!record.renderer->SetQuadsInBlock(quads, geometry.QuadCount()))
+                record.renderer->SetQuads(quads, geometry.QuadCount());
+            TakeGeometryPlace(record);
+        }
         record.dirty = false;
         ++table.rebuilds;
     }

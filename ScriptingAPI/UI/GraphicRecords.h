@@ -42,14 +42,26 @@ struct GraphicRecord
     // Vertices out of date; listed for this frame's pass.
     bool dirty = false;
     bool listed = false;
-    // Where the renderer's geometry lay after the last write (prefetched by the next pass).
+    // Where the renderer's geometry lay after the last write (prefetched by the next pass), and the
+    // geometry block range it was written into (null, -1: none), written again through the block
+    // while the renderer still holds it.
     ::UI::CanvasGeometryLines lines;
+    ::UI::CanvasGeometryBlock* block = nullptr;
+    int32_t blockRange = -1;
     // The graphic listed a few places after this one in the last pass, and its slot: marks come
     // mostly in the same order every frame, so a mark asks for that one's lines early (a hint
     // only: it may be gone).
     const Graphic* ahead = nullptr;
     uint32_t aheadSlot = 0;
 };
+
+// Where the record's renderer keeps its geometry now (after a write through the renderer).
+inline void TakeGeometryPlace(GraphicRecord& record)
+{
+    record.renderer->GetGeometryLines(record.lines);
+    record.block = record.renderer->GetGeometryBlock();
+    record.blockRange = record.renderer->GetGeometryBlockRange();
+}
 
 class GraphicRecords
 {

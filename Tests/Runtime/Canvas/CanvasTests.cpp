@@ -6,6 +6,7 @@
 #include "Runtime/Canvas/Canvas.h"
 #include "Runtime/Canvas/CanvasGroup.h"
 #include "Runtime/Canvas/CanvasRenderer.h"
+#include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Mesh/Mesh.h"
 #include "Runtime/ObjectModel/ClassRegistry.h"
 #include "Runtime/ObjectModel/GameObject.h"
@@ -250,6 +251,65 @@ TEST_F(CanvasTest, RenderersBelowADestroyedNestedCanvasMoveToTheCanvasAbove)
     EXPECT_EQ(inner.GetCanvas(), &top);
     ASSERT_TRUE(inner.GetMainLink().IsAttached());
     EXPECT_EQ(inner.GetMainLink().data, &top.GetCanvasData());
+}
+
+// A changed renderer waits in its canvas's dirty list once, however often it changes; moved to
+// another canvas before the update it waits there instead; destroyed, it leaves the list. Listing and
+// syncing a frame's changes ask for no memory once the lists have grown.
+TEST_F(CanvasTest, ChangedRenderersWaitOnceInTheListOfTheCanvasTheyAreDrawnIn)
+{
+    CanvasManager& manager = *GetCanvasManagerPtr();
+    Transform& rootA = Node("a", nullptr);
+    Canvas& a = AddCanvas(rootA);
+    Transform& rootB = Node("b", nullptr);
+    Canvas& b = AddCanvas(rootB);
+    Transform& moving = Node("moving", &rootA);
+    CanvasRenderer& r = AddRenderer(moving);
+    std::vector<CanvasRenderer*> others;
+    for (int i = 0; i < 50; ++i)
+        others.push_back(&AddRenderer(Node("other", &rootA)));
+    Frame();
+    ASSERT_FALSE(manager.HasDirtyRenderers(&a));
+
+    const float red[4] = {1, 0, 0, 1}, green[4] = {0, 1, 0, 1};
+    r.SetColor(red);
+    r.SetColor(green);
+    EXPECT_EQ(r.GetDirtyListedCanvas(), &a);
+    EXPECT_TRUE(manager.HasDirtyRenderers(&a));
+    moving.SetParent(&rootB, kTransformLocalPositionStays);
+    r.SetColor(red);
+    EXPECT_EQ(r.GetDirtyListedCanvas(), &b);
+    EXPECT_FALSE(manager.HasDirtyRenderers(&a)) << "the moved renderer still waits under its old canvas";
+    Frame();
+    ASSERT_EQ(r.GetMainLink().data, &b.GetCanvasData());
+    EXPECT_FLOAT_EQ(ItemOf(r).color[1], 0.0f);
+    EXPECT_EQ(r.GetDirtyWord(), 0);
+    EXPECT_EQ(r.GetDirtyListedCanvas(), nullptr);
+
+    // Destroyed while it waits: the update syncs the others and not it.
+    others[7]->SetColor(red);
+    others[8]->SetColor(red);
+    DestroyObjectChecked(others[7]);
+    others.erase(others.begin() + 7);
+    Frame();
+    EXPECT_FLOAT_EQ(ItemOf(*others[7]).color[1], 0.0f);
+    EXPECT_FALSE(manager.HasDirtyRenderers(&a));
+
+    for (int round = 0; round < 3; ++round)
+    {
+        const uint64_t before = GetThreadAllocationRequests();
+        for (CanvasRenderer* other : others)
+            other->SetColor(round % 2 == 0 ? green : red);
+        manager.SyncDirtyRenderers(&a);
+        const uint64_t asked = GetThreadAllocationRequests() - before;
+        if (round > 0)
+        {
+            EXPECT_EQ(asked, 0u) << "round " << round;
+        }
+        EXPECT_FALSE(manager.HasDirtyRenderers(&a));
+        EXPECT_FLOAT_EQ(ItemOf(*others[3]).color[1], round % 2 == 0 ? 1.0f : 0.0f);
+    }
+    Frame();
 }
 
 TEST_F(CanvasTest, PopInstructionAddsAnItemAfterTheChildren)

@@ -620,6 +620,96 @@ bool InBlock(const Ref<Graphic>& graphic)
 }
 } // namespace
 
+// Quads written through the block reach the canvas when nothing else on it changes (a colour alone:
+// no renderer is marked, no other graphic rebuilds), and an image whose block range was given back
+// (its renderer cleared by a script) and taken by another renderer writes a range of its own, not
+// the other's. Each compared with the general path's drawing of the same scene.
+TEST(UIImage, QuadsWrittenThroughTheBlockAloneReachTheCanvasAndTheirOwnRange)
+{
+    ImageScene scene;
+    Ref<Sprite> plain = UITest::MakeSprite(30, 20, Rect::Make(0, 0, 30, 20));
+    Ref<Sprite> bordered = UITest::MakeSprite(30, 30, Rect::Make(0, 0, 30, 30), Vector4{10, 10, 10, 10});
+    Ref<Image> a = scene.Make(Rect::Make(0, 0, 40, 30), plain);
+    Ref<Image> b = scene.Make(Rect::Make(50, 0, 40, 30), plain);
+    Ref<Image> c = scene.Make(Rect::Make(100, 0, 60, 40), bordered);
+    c->set_type(ImageType::Sliced);
+    const std::vector<Ref<Image>> images{a, b, c};
+    auto markAll = [&] {
+        for (const Ref<Image>& image : images)
+            image->MarkVerticesDirty();
+        UITest::Frame();
+    };
+    auto matchesTheGeneralPath = [&](const char* what) {
+        SCOPED_TRACE(what);
+        for (const Ref<Image>& image : images)
+            EXPECT_EQ(NativeRenderer(image).GetDirtyWord(), 0) << "a frame syncs every change";
+        const std::vector<uint8_t> drawn = CanvasDrawBytes(scene.canvas);
+        Graphic::SetRebuildInPlace(false);
+        ::UI::CanvasRenderer::SetGeometryBlocksEnabled(false);
+        markAll();
+        EXPECT_EQ(drawn, CanvasDrawBytes(scene.canvas));
+        Graphic::SetRebuildInPlace(true);
+        ::UI::CanvasRenderer::SetGeometryBlocksEnabled(true);
+        for (int i = 0; i < 3; ++i)
+            markAll();
+        for (const Ref<Image>& image : images)
+            EXPECT_TRUE(InBlock(image));
+    };
+    for (int i = 0; i < 3; ++i)
+        markAll();
+    matchesTheGeneralPath("as made");
+
+    const uint64_t writes = ::UI::CanvasRenderer::GetRangeWriteCount();
+    b->set_color(Color::Make(0.2f, 0.4f, 0.6f, 0.8f));
+    UITest::Frame();
+    EXPECT_EQ(::UI::CanvasRenderer::GetRangeWriteCount(), writes + 1) << "written through the block alone";
+    matchesTheGeneralPath("re-coloured");
+
+    // a's range (four vertices) is given back; c, made simple, takes it; a is drawn again.
+    const int32_t aRange = NativeRenderer(a).GetGeometryBlockRange();
+    a->get_canvasRenderer()->Clear();
+    c->set_type(ImageType::Simple);
+    UITest::Frame();
+    EXPECT_EQ(NativeRenderer(c).GetGeometryBlockRange(), aRange);
+    // Its materials back first (through the queue, which would rebuild marked vertices too), then its
+    // vertices from its record, which still names the range.
+    a->MarkMaterialDirty();
+    UITest::Frame();
+    a->MarkVerticesDirty();
+    UITest::Frame();
+    EXPECT_TRUE(InBlock(a));
+    EXPECT_NE(NativeRenderer(a).GetGeometryBlockRange(), aRange);
+    markAll();
+    matchesTheGeneralPath("range taken by another");
+}
+
+// A culled image whose renderer draws from the block is left as it is by the pass (the renderer's
+// cull flag is read where the block keeps it) until it is shown and marked again.
+TEST(UIImage, ACulledImageInTheBlockWaitsUntilItIsShown)
+{
+    ImageScene scene;
+    Ref<Image> image = scene.Make(Rect::Make(0, 0, 40, 30), UITest::MakeSprite(30, 20, Rect::Make(0, 0, 30, 20)));
+    for (int i = 0; i < 4; ++i)
+    {
+        image->MarkVerticesDirty();
+        UITest::Frame();
+    }
+    ASSERT_TRUE(InBlock(image));
+    const uint64_t records = Graphic::GetRecordRebuildCount(), writes = ::UI::CanvasRenderer::GetRangeWriteCount();
+    image->get_canvasRenderer()->set_cull(true);
+    image->MarkVerticesDirty();
+    CanvasRebuildQueue::RunRebuildPass();
+    EXPECT_EQ(Graphic::GetRecordRebuildCount(), records) << "a culled image was rebuilt";
+    EXPECT_EQ(::UI::CanvasRenderer::GetRangeWriteCount(), writes);
+    UITest::Frame();
+    image->get_canvasRenderer()->set_cull(false);
+    image->MarkVerticesDirty();
+    CanvasRebuildQueue::RunRebuildPass();
+    EXPECT_EQ(Graphic::GetRecordRebuildCount(), records + 1);
+    EXPECT_EQ(::UI::CanvasRenderer::GetRangeWriteCount(), writes + 1);
+    UITest::Frame();
+}
+
 // Plain images drawn from their canvas's geometry block give the canvas the batches, vertices and
 // indices the general path gives it, through changes made while they are in the block: a canvas
 // with both kinds, resized, re-coloured, a sliced one without its centre (a range of another size),
@@ -667,6 +757,7 @@ TEST(UIImage, CanvasGeometryBlockDrawsWhatTheGeneralPathDraws)
             bytes.push_back(CanvasDrawBytes(nested));
         return bytes;
     };
+    int steps = 0;
     auto step = [&](const char* name, const std::function<void()>& change, std::initializer_list<Ref<Image>> inBlock) {
         SCOPED_TRACE(name);
         // Into the block first: the first general rebuild looks for mesh modifiers, the next takes
@@ -674,6 +765,21 @@ TEST(UIImage, CanvasGeometryBlockDrawsWhatTheGeneralPathDraws)
         markAll();
         markAll();
         markAll();
+        // Every other change is made while quads written through the block wait for the canvas to
+        // sync them (a rebuild pass without a frame): their renderers must take them on every road.
+        if (steps++ % 2 == 1)
+        {
+            const uint64_t rangeWrites = ::UI::CanvasRenderer::GetRangeWriteCount();
+            for (const Ref<Image>& image : images)
+                if (image != nullptr)
+                    image->MarkVerticesDirty();
+            CanvasRebuildQueue::RunRebuildPass();
+            EXPECT_GT(::UI::CanvasRenderer::GetRangeWriteCount(), rangeWrites) << "written through the block";
+            for (const Ref<Image>& image : images)
+                if (image != nullptr && InBlock(image))
+                    EXPECT_NE(NativeRenderer(image).GetDirtyWord() & ::UI::kDirtyMesh, 0)
+                        << "a change waiting in the block is the renderer's";
+        }
         change();
         // A change of the world sends every record through its graphic once, and the next pass
         // takes it again: the block is drawn from again two passes on.

@@ -381,4 +381,19 @@ TEST_F(UIGLESTest, ImagesDrawnFromTheCanvasBlockLightThePixelsOfTheGeneralPath)
     over->set_enabled(true);
     ObjectAPI::DestroyImmediate(nested->GetComponent<Canvas>());
     compare("enabled again, the nested canvas removed");
+
+    // A colour alone, written through the block with nothing else on the canvas changing: the
+    // canvas takes the change at its next update and lights the new pixels.
+    for (int pass = 0; pass < 3; ++pass)
+    {
+        for (const Ref<Image>& image : images)
+            image->MarkVerticesDirty();
+        Draw();
+    }
+    const uint64_t writes = ::UI::CanvasRenderer::GetRangeWriteCount();
+    plain->set_color(Color::Make(0, 0, 1, 1));
+    Draw();
+    EXPECT_GT(::UI::CanvasRenderer::GetRangeWriteCount(), writes) << "written through the block";
+    EXPECT_TRUE(Near(ToRgb(Pixel(3, 5)), Rgb{0, 0, 255})) << "the new colour is drawn";
+    compare("re-coloured through the block alone");
 }

@@ -1,0 +1,131 @@
+#pragma once
+// Elements in insertion order, found by identity through a small open-addressed index: adding,
+// finding and removing cost a few loads, with no managed calls. Removal moves the last element into
+// the gap, as IndexedUniqueList does. For elements that are each equal only to themselves (graphics,
+// components); T is a reference with GetObject().
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+namespace ZorvoEngine::UI
+{
+template<class T>
+class IdentityIndexedList
+{
+public:
+    // False when the element is already in.
+    bool Add(const T& item)
+    {
+        if (FindSlot(Key(item)) >= 0)
+            return false;
+        if ((m_Items.size() + 1) * 2 > m_Slots.size())
+        {
+            m_Slots.assign(std::max<size_t>(16, m_Slots.size() * 2), Slot{});
+            for (size_t i = 0; i < m_Items.size(); ++i)
+                Place(Key(m_Items[i]), int32_t(i));
+        }
+        Place(Key(item), int32_t(m_Items.size()));
+        m_Items.push_back(item);
+        ++m_Version;
+        return true;
+    }
+    bool Remove(const T& item)
+    {
+        const int32_t slot = FindSlot(Key(item));
+        if (slot < 0)
+            return false;
+        RemoveAt(m_Slots[size_t(slot)].index);
+        return true;
+    }
+    void RemoveAt(int32_t index)
+    {
+        EmptySlot(size_t(FindSlot(Key(m_Items[size_t(index)]))));
+        const size_t last = m_Items.size() - 1;
+        if (size_t(index) != last)
+        {
+            m_Items[size_t(index)] = std::move(m_Items[last]);
+            m_Slots[size_t(FindSlot(Key(m_Items[size_t(index)])))].index = index;
+        }
+        m_Items.pop_back();
+        ++m_Version;
+    }
+    bool Contains(const T& item) const { return FindSlot(Key(item)) >= 0; }
+    int32_t IndexOf(const T& item) const
+    {
+        const int32_t slot = FindSlot(Key(item));
+        return slot >= 0 ? m_Slots[size_t(slot)].index : -1;
+    }
+    int32_t Count() const { return int32_t(m_Items.size()); }
+    // The element in place: valid only while nothing adds to or removes from the list.
+    const T& At(int32_t index) const { return m_Items[size_t(index)]; }
+    T Get(int32_t index) const { return m_Items[size_t(index)]; }
+    // Moves on with every change of the elements or their order.
+    uint32_t Version() const { return m_Version; }
+    void Clear()
+    {
+        ++m_Version;
+        if (m_Items.empty())
+            return;
+        std::fill(m_Slots.begin(), m_Slots.end(), Slot{});
+        m_Items.clear();
+    }
+
+private:
+    struct Slot
+    {
+        const void* key = nullptr;
+        int32_t index = -1; // -1: empty
+    };
+    static const void* Key(const T& item) { return item.GetObject(); }
+    size_t Home(const void* key) const
+    {
+        const uint64_t bits = uint64_t(reinterpret_cast<uintptr_t>(key)) >> 4;
+        return size_t((bits * 0x9E3779B97F4A7C15ull) >> 32) & (m_Slots.size() - 1);
+    }
+    int32_t FindSlot(const void* key) const
+    {
+        if (m_Items.empty())
+            return -1;
+        for (size_t at = Home(key);; at = (at + 1) & (m_Slots.size() - 1))
+        {
+            const Slot& slot = m_Slots[at];
+            if (slot.index < 0)
+                return -1;
+            if (slot.key == key)
+                return int32_t(at);
+        }
+    }
+    void Place(const void* key, int32_t index)
+    {
+        size_t at = Home(key);
+        while (m_Slots[at].index >= 0)
+            at = (at + 1) & (m_Slots.size() - 1);
+        m_Slots[at] = Slot{key, index};
+    }
+    // Later slots of the run move back over the gap where their home allows, so that every search
+    // still reaches its key before an empty slot.
+    void EmptySlot(size_t slot)
+    {
+        const size_t mask = m_Slots.size() - 1;
+        m_Slots[slot] = Slot{};
+        for (size_t next = (slot + 1) & mask; m_Slots[next].index >= 0; next = (next + 1) & mask)
+        {
+            const size_t home = Home(m_Slots[next].key);
+            // Stays when its home lies in the cyclic range (slot, next].
+            const bool homeAfterGap = slot <= next ? (home > slot && home <= next) : (home > slot || home <= next);
+            if (homeAfterGap)
+                continue;
+            m_Slots[slot] = m_Slots[next];
+            m_Slots[next] = Slot{};
+            slot = next;
+        }
+    }
+
+    std::vector<T> m_Items;
+    std::vector<Slot> m_Slots; // a power of two long, under half full
+    uint32_t m_Version = 0;
+};
+} // namespace ZorvoEngine::UI
