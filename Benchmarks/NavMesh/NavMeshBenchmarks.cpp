@@ -756,7 +756,7 @@ void RunCrowd(benchmark::State& state, bool workers, bool walking = false, int f
     UseJobWorkers(0);
 }
 
-// The crowd (range(1): 0 standing, 600 frames; 1 walking, 200 frames) with no workers, with
+// The crowd (range(1): 0 standing, 600 frames; 1 walking, 200 frames; 2 walking, 600 frames) with no workers, with
 // range(0) workers, and with as many workers whose polling scopes are off, in turns within each
 // iteration so that the ratios come from the same moments of a shared machine. Medians of the
 // iterations in milliseconds; the ratios are no workers over workers (higher is better) and the
@@ -765,7 +765,7 @@ void BM_CrowdWorkersAgainstNone(benchmark::State& state)
 {
     const int workers = int(state.range(0));
     const bool walking = state.range(1) != 0;
-    const int frames = walking ? 200 : 600;
+    const int frames = state.range(1) == 1 ? 200 : 600;
     std::vector<double> times[3];
     double hashes[3] = {};
     for (auto _ : state)
@@ -799,7 +799,7 @@ void BM_CrowdWorkersAgainstNone(benchmark::State& state)
     state.counters["scope_gain"] = scoped > 0 ? unscoped / scoped : 0;
     state.counters["positions"] = hashes[0];
 }
-BENCHMARK(BM_CrowdWorkersAgainstNone)->Args({8, 0})->Args({8, 1})->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_CrowdWorkersAgainstNone)->Args({8, 0})->Args({8, 1})->Args({8, 2})->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // Processor time of the crowd at 60 frames a second (one update every 16.7 ms, the thread sleeping
 // in between), range(0) workers, range(1) 0 standing or 1 walking, range(2) polling scopes on or
