@@ -236,12 +236,30 @@ void Animator::UpdateBatch(PhaseEntry* entries, size_t count, bool runStateMachi
             if (stepped < evaluated)
                 break;
         }
-    // Every walk before the rest are chosen (choosing may rebind) and before any script runs.
+    // Every walk before the rest are chosen (choosing may rebind) and before any script runs. The walks
+    // and choices ahead are asked for early: the graph, root and port table, then the animator.
+    constexpr size_t kAhead = 8;
     for (size_t i = selected; i < count; ++i)
+    {
+        if (i + kAhead < count)
+        {
+            const PhaseEntry& ahead = entries[i + kAhead];
+            PrefetchLine(ahead.graph);
+            if (IsPlayable(ahead.root))
+            {
+                PrefetchLine(ahead.root);
+                ahead.root->PrefetchPorts();
+            }
+        }
         walk(entries[i]);
+    }
     for (; selected < count; ++selected)
+    {
+        if (selected + kAhead < count && entries[selected + kAhead].player != nullptr)
+            PrefetchLine(entries[selected + kAhead].player);
         if (Animator* a = select(entries[selected]))
             candidates.push_back(a);
+    }
 
     if (runStateMachines)
     {
