@@ -78,6 +78,20 @@ void RunAnimatorJobRun(void* userData, unsigned index)
 // Whether RunJobs runs that many jobs on the calling thread, one after the other.
 bool JobsRunInline(size_t count) { return !JobQueueExists() || GetJobWorkerThreadCount() == 0 || count == 1; }
 
+// How many runs that many animators are cut into: a few per thread.
+size_t RunCount(size_t count)
+{
+    constexpr size_t kRunsPerThread = 4;
+    return std::min(count, size_t(GetJobWorkerThreadCount() + 1) * kRunsPerThread);
+}
+
+void ScheduleRunsAndWait(void (*run)(void*, unsigned), void* runs, size_t runCount)
+{
+    JobFence fence;
+    ScheduleJobForEach(fence, run, runs, int(runCount), nullptr, kJobScheduleReadyNow);
+    CompleteJob(fence);
+}
+
 void RunJobs(void (*job)(void*), Animator* const* animators, size_t count)
 {
     if (count == 0)
@@ -88,11 +102,8 @@ void RunJobs(void (*job)(void*), Animator* const* animators, size_t count)
             job(animators[i]);
         return;
     }
-    constexpr size_t kRunsPerThread = 4;
-    AnimatorJobRuns runs{job, animators, count, std::min(count, size_t(GetJobWorkerThreadCount() + 1) * kRunsPerThread)};
-    JobFence fence;
-    ScheduleJobForEach(fence, &RunAnimatorJobRun, &runs, int(runs.runs), nullptr, kJobScheduleReadyNow);
-    CompleteJob(fence);
+    AnimatorJobRuns runs{job, animators, count, RunCount(count)};
+    ScheduleRunsAndWait(&RunAnimatorJobRun, &runs, runs.runs);
 }
 
 // The evaluation jobs of the state-machine pass, each followed by its animator's step when that is
@@ -275,11 +286,8 @@ void Animator::UpdateBatch(PhaseEntry* entries, size_t count, bool runStateMachi
             // runs. From there on every step runs here in the usual order, those taken undone first
             // (a step there may run code that sees the others' state).
             dynamic_array<uint8_t> steps(jobCount, kMemTempAlloc);
-            constexpr size_t kRunsPerThread = 4;
-            EvaluationRuns runs{candidates.data() + evaluated, steps.data(), jobCount, std::min(jobCount, size_t(GetJobWorkerThreadCount() + 1) * kRunsPerThread)};
-            JobFence fence;
-            ScheduleJobForEach(fence, &Animator::EvaluateAndStepRun, &runs, int(runs.runs), nullptr, kJobScheduleReadyNow);
-            CompleteJob(fence);
+            EvaluationRuns runs{candidates.data() + evaluated, steps.data(), jobCount, RunCount(jobCount)};
+            ScheduleRunsAndWait(&Animator::EvaluateAndStepRun, &runs, runs.runs);
             size_t first = 0;
             while (first < jobCount && steps[first] != 0)
                 ++first;
