@@ -225,7 +225,11 @@ private:
 
     // The passes (AnimatorUpdate.cpp).
     static void EvaluateJob(void* animator);
+    // A run of the state-machine pass's evaluation jobs, each with its silent step (see StepSilently).
+    static void EvaluateAndStepRun(void* runs, unsigned index);
     static void WriteJob(void* animator);
+    // The main-thread part of the write on a worker, for a silent one (MainThreadWriteIsSilent).
+    static void FlushJob(void* animator);
     static void HumanPoseJob(void* animator);
     static void IKJob(void* animator);
     void RunIKCallback(int layer);
@@ -247,6 +251,12 @@ private:
     // messages; then the root-motion step and the first evaluation marked done.
     void FireEventsAndStateMessages();
     void FinishStateMachineStep();
+    // On a worker, after the evaluation: whether this frame's step (events, messages, root-motion
+    // step) runs no code and has no events to drop; if so it is done here, what it overwrites kept
+    // for UndoSilentStep.
+    bool StepSilently();
+    // Back to the state before StepSilently, for a step that has to run in the usual order after all.
+    void UndoSilentStep();
 
     // What every frame reads first, one field after the other; what binding and culling use after it.
     PPtr<RuntimeAnimatorController> m_Controller;
@@ -275,6 +285,9 @@ private:
     Vector3f m_RootPosition;
     Quaternionf m_RootRotation;
     Vector3f m_RootScale;
+    // The root state the evaluation left, before a silent step read the transform's.
+    Vector3f m_EvaluatedRootPosition;
+    Quaternionf m_EvaluatedRootRotation;
 
     // The controller half.
     AnimatorGenericBindings* m_GenericBindings = nullptr;

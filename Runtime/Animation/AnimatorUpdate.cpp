@@ -78,6 +78,20 @@ void RunAnimatorJobRun(void* userData, unsigned index)
 // Whether RunJobs runs that many jobs on the calling thread, one after the other.
 bool JobsRunInline(size_t count) { return !JobQueueExists() || GetJobWorkerThreadCount() == 0 || count == 1; }
 
+// How many runs that many animators are cut into: a few per thread.
+size_t RunCount(size_t count)
+{
+    constexpr size_t kRunsPerThread = 4;
+    return std::min(count, size_t(GetJobWorkerThreadCount() + 1) * kRunsPerThread);
+}
+
+void ScheduleRunsAndWait(void (*run)(void*, unsigned), void* runs, size_t runCount)
+{
+    JobFence fence;
+    ScheduleJobForEach(fence, run, runs, int(runCount), nullptr, kJobScheduleReadyNow);
+    CompleteJob(fence);
+}
+
 void RunJobs(void (*job)(void*), Animator* const* animators, size_t count)
 {
     if (count == 0)
@@ -88,12 +102,19 @@ void RunJobs(void (*job)(void*), Animator* const* animators, size_t count)
             job(animators[i]);
         return;
     }
-    constexpr size_t kRunsPerThread = 4;
-    AnimatorJobRuns runs{job, animators, count, std::min(count, size_t(GetJobWorkerThreadCount() + 1) * kRunsPerThread)};
-    JobFence fence;
-    ScheduleJobForEach(fence, &RunAnimatorJobRun, &runs, int(runs.runs), nullptr, kJobScheduleReadyNow);
-    CompleteJob(fence);
+    AnimatorJobRuns runs{job, animators, count, RunCount(count)};
+    ScheduleRunsAndWait(&RunAnimatorJobRun, &runs, runs.runs);
 }
+
+// The evaluation jobs of the state-machine pass, each followed by its animator's step when that is
+// silent; steps[i] tells whether the i-th animator's was done.
+struct EvaluationRuns
+{
+    Animator* const* animators;
+    uint8_t* steps;
+    size_t count;
+    size_t runs;
+};
 
 struct DisallowImmediateDestroy
 {
@@ -226,19 +247,57 @@ void Animator::UpdateBatch(PhaseEntry* entries, size_t count, bool runStateMachi
             if (stepped < evaluated)
                 break;
         }
-    // Every walk before the rest are chosen (choosing may rebind) and before any script runs.
+    // Every walk before the rest are chosen (choosing may rebind) and before any script runs. The walks
+    // and choices ahead are asked for early: the graph, root and port table, then the animator.
+    constexpr size_t kAhead = 8;
     for (size_t i = selected; i < count; ++i)
+    {
+        if (i + kAhead < count)
+        {
+            const PhaseEntry& ahead = entries[i + kAhead];
+            PrefetchLine(ahead.graph);
+            if (IsPlayable(ahead.root))
+            {
+                PrefetchLine(ahead.root);
+                ahead.root->PrefetchPorts();
+            }
+        }
         walk(entries[i]);
+    }
     for (; selected < count; ++selected)
+    {
+        if (selected + kAhead < count && entries[selected + kAhead].player != nullptr)
+            PrefetchLine(entries[selected + kAhead].player);
         if (Animator* a = select(entries[selected]))
             candidates.push_back(a);
+    }
 
     if (runStateMachines)
     {
         const size_t candidateCount = candidates.size();
         for (size_t i = evaluated; i < candidateCount; ++i)
             prepare(candidates[i]);
-        RunJobs(&Animator::EvaluateJob, candidates.data() + evaluated, candidateCount - evaluated);
+        const size_t jobCount = candidateCount - evaluated;
+        if (!force && !JobsRunInline(jobCount))
+        {
+            // On the workers each animator whose step is silent also takes that step right after its
+            // evaluation, while its records are in that worker's cache. Nothing can tell that from the
+            // usual order for those before the first whose step is not silent: up to there no code
+            // runs. From there on every step runs here in the usual order, those taken undone first
+            // (a step there may run code that sees the others' state).
+            dynamic_array<uint8_t> steps(jobCount, kMemTempAlloc);
+            EvaluationRuns runs{candidates.data() + evaluated, steps.data(), jobCount, RunCount(jobCount)};
+            ScheduleRunsAndWait(&Animator::EvaluateAndStepRun, &runs, runs.runs);
+            size_t first = 0;
+            while (first < jobCount && steps[first] != 0)
+                ++first;
+            for (size_t i = first; i < jobCount; ++i)
+                if (steps[i] != 0)
+                    candidates[evaluated + i]->UndoSilentStep();
+            stepped = evaluated + first;
+        }
+        else
+            RunJobs(&Animator::EvaluateJob, candidates.data() + evaluated, jobCount);
         for (size_t i = stepped; i < candidateCount; ++i)
             candidates[i]->FireEventsAndStateMessages();
         for (size_t i = stepped; i < candidateCount; ++i)
@@ -307,10 +366,31 @@ void Animator::UpdateBatch(PhaseEntry* entries, size_t count, bool runStateMachi
                 flushed = written;
             }
         RunJobs(&Animator::WriteJob, candidates.data() + written, count - written);
+        // When they ran on the workers, the silent flushes up to the first that would run code (checked
+        // after every write, in order: a silent flush only takes pending changes away, so none of these
+        // answers could be silent where the usual order's is not) go to the workers too when the
+        // animator's transform is a root: those subtrees lie apart, no write runs meanwhile. The
+        // others are flushed here in order, as usual.
+        dynamic_array<uint8_t> flushedOnWorkers(kMemTempAlloc);
+        if (!JobsRunInline(count))
+        {
+            dynamic_array<Animator*> roots(kMemTempAlloc);
+            flushedOnWorkers.resize_initialized(count, 0);
+            for (size_t i = 0; i < count && candidates[i]->MainThreadWriteIsSilent(); ++i)
+            {
+                const Transform* t = candidates[i]->OwnTransform();
+                if (t != nullptr && t->GetParent() == nullptr)
+                {
+                    roots.push_back(candidates[i]);
+                    flushedOnWorkers[i] = 1;
+                }
+            }
+            RunJobs(&Animator::FlushJob, roots.data(), roots.size());
+        }
         for (size_t i = 0; i < count; ++i)
         {
             Animator* a = candidates[i];
-            if (i >= flushed)
+            if (i >= flushed && (flushedOnWorkers.empty() || flushedOnWorkers[i] == 0))
                 a->WriteMainThread();
             a->m_ForceEvaluate = dt == 0;
         }
@@ -410,6 +490,39 @@ bool Animator::StateMachineStepIsSilent()
     if (m_ApplyRootMotion || (go != nullptr && (go->GetSupportedMessages() & kScriptHandlesAnimatorMove) != 0))
         return false;
     return m_GenericBindings == nullptr || m_Output == nullptr || m_Output->values == nullptr || !RootHasAnimatedParts(*m_GenericBindings, false);
+}
+
+void Animator::EvaluateAndStepRun(void* runs, unsigned index)
+{
+    const EvaluationRuns& r = *static_cast<const EvaluationRuns*>(runs);
+    const size_t begin = r.count * index / r.runs, end = r.count * (index + 1) / r.runs;
+    for (size_t i = begin; i < end; ++i)
+    {
+        EvaluateJob(r.animators[i]);
+        r.steps[i] = r.animators[i]->StepSilently() ? 1 : 0;
+    }
+}
+
+bool Animator::StepSilently()
+{
+    // With no events pending, no behaviours, no first evaluation, no root motion and no root curves,
+    // FireEventsAndStateMessages and FinishStateMachineStep only read the own transform's root state.
+    if (!m_PendingEvents.empty() || !StateMachineStepIsSilent())
+        return false;
+    m_EvaluatedRootPosition = m_RootPosition;
+    m_EvaluatedRootRotation = m_RootRotation;
+    if (!IsInitialized())
+        return true;
+    Transform* t = OwnTransform();
+    if (t != nullptr && m_AvatarBound)
+        t->GetPositionAndRotation(m_RootPosition, m_RootRotation);
+    return true;
+}
+
+void Animator::UndoSilentStep()
+{
+    m_RootPosition = m_EvaluatedRootPosition;
+    m_RootRotation = m_EvaluatedRootRotation;
 }
 
 void Animator::FireEventsAndStateMessages()
@@ -604,6 +717,8 @@ void Animator::WriteJob(void* animator)
     skeleton::SkeletonPoseLocalToGlobal(s, pose, pose);
     a.m_PoseWritten = true;
 }
+
+void Animator::FlushJob(void* animator) { static_cast<Animator*>(animator)->WriteMainThread(); }
 
 void Animator::HumanPoseJob(void* animator)
 {

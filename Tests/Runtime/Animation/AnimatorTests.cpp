@@ -250,8 +250,10 @@ TEST(Animator, TwoWorkersGiveEveryBoneTheValuesOfTheMainThread)
 {
     // Six animators (one evaluation and one write job each), half of them sent to Move: every hip and
     // knee, frame by frame, equals what the same frames give without workers (where each hierarchy is
-    // flushed right after its write), the knee's world position too.
-    auto run = [](bool workers) {
+    // flushed right after its write), the knee's world position too; with one animator in the middle
+    // applying root motion (its step and those after it run on the main thread, the later ones' steps
+    // taken on the workers undone first), each one's root state too.
+    auto run = [](bool workers, int rootMotionRig) {
         if (workers)
         {
             SetProcessorCountOverride(3);
@@ -263,6 +265,8 @@ TEST(Animator, TwoWorkersGiveEveryBoneTheValuesOfTheMainThread)
             std::vector<std::unique_ptr<AnimatorRig>> rigs;
             for (int i = 0; i < 6; ++i)
                 rigs.push_back(std::make_unique<AnimatorRig>());
+            if (rootMotionRig >= 0)
+                rigs[size_t(rootMotionRig)]->animator->SetApplyRootMotion(true);
             for (int frame = 0; frame < 12; ++frame)
             {
                 if (frame == 2)
@@ -275,6 +279,12 @@ TEST(Animator, TwoWorkersGiveEveryBoneTheValuesOfTheMainThread)
                     bones.push_back(rig->knee->GetLocalPosition().y);
                     // From the cached world matrix: right only when the flush let the old one go.
                     bones.push_back(rig->knee->GetLocalToWorldMatrix().GetPosition().y);
+                    if (rootMotionRig >= 0)
+                    {
+                        bones.push_back(rig->animator->GetRootPosition().y);
+                        bones.push_back(rig->animator->GetRootRotation().w);
+                        bones.push_back(rig->character->GetLocalPosition().y);
+                    }
                 }
             }
         }
@@ -285,8 +295,15 @@ TEST(Animator, TwoWorkersGiveEveryBoneTheValuesOfTheMainThread)
         }
         return bones;
     };
-    const std::vector<float> alone = run(false);
-    const std::vector<float> shared = run(true);
+    for (int rootMotionRig : {2, 0, 5})
+    {
+        const std::vector<float> alone = run(false, rootMotionRig), shared = run(true, rootMotionRig);
+        ASSERT_EQ(alone.size(), shared.size());
+        for (size_t i = 0; i < alone.size(); ++i)
+            EXPECT_EQ(alone[i], shared[i]) << "root motion on rig " << rootMotionRig << ", value " << i;
+    }
+    const std::vector<float> alone = run(false, -1);
+    const std::vector<float> shared = run(true, -1);
     ASSERT_EQ(alone.size(), shared.size());
     const char* const kinds[] = {" hip", " knee", " knee in the world"};
     for (size_t i = 0; i < alone.size(); ++i)
