@@ -490,14 +490,8 @@ void CanvasRenderer::LeaveGeometryBlock()
     if (m_Block == nullptr)
         return;
     if (m_BlockRange >= 0)
-    {
-        // What the range kept for the renderer is its own again.
-        TakeBlockChanges();
-        m_LocalBounds = m_Block->GetRange(m_BlockRange).bounds;
-        m_Block->Free(m_BlockRange);
-    }
+        GiveBackBlockRange();
     m_Block = nullptr;
-    m_BlockRange = -1;
     if (m_Geometry != nullptr)
         m_Geometry->Release(kMemVertexData);
     m_Geometry = nullptr;
@@ -594,15 +588,21 @@ const MinMaxBounds& CanvasRenderer::GetLocalBounds() const
     return m_Block != nullptr ? m_Block->GetRange(m_BlockRange).bounds : m_LocalBounds;
 }
 
+void CanvasRenderer::GiveBackBlockRange()
+{
+    // What the range kept for the renderer is its own again.
+    TakeBlockChanges();
+    m_LocalBounds = m_Block->GetRange(m_BlockRange).bounds;
+    m_Block->Free(m_BlockRange);
+    m_BlockRange = -1;
+}
+
 bool CanvasRenderer::TakeBlockRange(CanvasGeometryBlock& block, uint32_t count)
 {
     if (m_Block == &block)
     {
         // Given back first: a range of the new size may be this one's neighbour's.
-        TakeBlockChanges();
-        m_LocalBounds = block.GetRange(m_BlockRange).bounds;
-        block.Free(m_BlockRange);
-        m_BlockRange = -1;
+        GiveBackBlockRange();
     }
     // The canvas's build may be reading the block, which a new range may lay out afresh.
     if (block.GetOwner().IsBuildInFlight())

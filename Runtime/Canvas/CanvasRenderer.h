@@ -219,6 +219,8 @@ private:
     void LeaveGeometryBlock();
     // A range of count quads in the block (its old one given back); false: the renderer keeps none.
     bool TakeBlockRange(CanvasGeometryBlock& block, uint32_t count);
+    // Gives the range back to the block (its changes taken and its bounds kept); none is held after.
+    void GiveBackBlockRange();
     void HoldBlockStore(CanvasGeometryBlock& block);
 
     // What a geometry write reads and writes first, together: a pass over many renderers touches
