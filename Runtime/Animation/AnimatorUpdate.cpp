@@ -126,16 +126,22 @@ struct DisallowImmediateDestroy
 
 namespace
 {
-void PrefetchEntry(const PhaseEntry& entry)
+// What an entry's walk reads: its graph, root and the root's port table.
+void PrefetchWalk(const PhaseEntry& entry)
 {
-    if (entry.player != nullptr)
-        static_cast<const Animator*>(entry.player)->PrefetchForPasses();
     PrefetchLine(entry.graph);
     if (IsPlayable(entry.root))
     {
         PrefetchLine(entry.root);
         entry.root->PrefetchPorts();
     }
+}
+
+void PrefetchEntry(const PhaseEntry& entry)
+{
+    if (entry.player != nullptr)
+        static_cast<const Animator*>(entry.player)->PrefetchForPasses();
+    PrefetchWalk(entry);
 }
 } // namespace
 
@@ -253,15 +259,7 @@ void Animator::UpdateBatch(PhaseEntry* entries, size_t count, bool runStateMachi
     for (size_t i = selected; i < count; ++i)
     {
         if (i + kAhead < count)
-        {
-            const PhaseEntry& ahead = entries[i + kAhead];
-            PrefetchLine(ahead.graph);
-            if (IsPlayable(ahead.root))
-            {
-                PrefetchLine(ahead.root);
-                ahead.root->PrefetchPorts();
-            }
-        }
+            PrefetchWalk(entries[i + kAhead]);
         walk(entries[i]);
     }
     for (; selected < count; ++selected)

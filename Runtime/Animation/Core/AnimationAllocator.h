@@ -71,10 +71,11 @@ private:
 // The records of one owner (an animator and the playables it made) packed in blocks of their own,
 // one after the other, so that the owner's frame touches a few consecutive lines instead of
 // records spread over the size classes of the heap. Every record starts 16 bytes after a word
-// naming its block (null for a record from the heap), so that any record goes back through Free,
-// whatever allocator it came from, also after its allocator is gone: a block is freed when its
-// last record is, or with the allocator when it holds none. Requests larger than a quarter of the
-// first block, and all of them when the owner has no pack, come from the heap.
+// naming its block (for a record from the heap, an odd word with its label), so that any record
+// goes back through Free, whatever allocator it came from, also after its allocator is gone: a
+// block is freed when its last record is, or with the allocator when it holds none. Requests
+// larger than a quarter of the first block, and all of them when the owner has no pack, come from
+// the heap.
 // Records of one pack are allocated on one thread at a time (the owner's); freed on any.
 class PackedAllocator final : public Allocator
 {
@@ -111,7 +112,7 @@ private:
     int blocksMade = 0;
 };
 
-// A playable's records: packed with its owner's when it has one (SetPack), else from the heap;
+// A playable's records: packed with its owner's when it has one (pack), else from the heap;
 // either way they go back through PackedAllocator::Free.
 class RecordAllocator final : public Allocator
 {
