@@ -258,10 +258,14 @@ void RectTransform::HandleTransformChanged(int mask)
         FollowAncestorChange();
         return;
     }
+    SetAnchoredPosition(AnchoredPositionFollowingLocal());
+}
+
+Vector2f RectTransform::AnchoredPositionFollowingLocal()
+{
     Rect r = GetRectInParentSpace();
     Vector2f pivotPoint(r.x + r.width * m_Pivot.x, r.y + r.height * m_Pivot.y);
-    Vector2f anchored = Vector2f(m_LocalPosition.x, m_LocalPosition.y) + m_AnchoredPosition - pivotPoint;
-    SetAnchoredPosition(anchored);
+    return Vector2f(m_LocalPosition.x, m_LocalPosition.y) + m_AnchoredPosition - pivotPoint;
 }
 
 void RectTransform::FollowAncestorChange()
@@ -274,9 +278,7 @@ void RectTransform::FollowAncestorChange()
         const Rect& pr = parentRect->m_CachedRect;
         comparable = !(pr.x == 0.0f && pr.y == 0.0f && pr.width == 0.0f && pr.height == 0.0f);
     }
-    Rect r = GetRectInParentSpace();
-    Vector2f pivotPoint(r.x + r.width * m_Pivot.x, r.y + r.height * m_Pivot.y);
-    Vector2f anchored = Vector2f(m_LocalPosition.x, m_LocalPosition.y) + m_AnchoredPosition - pivotPoint;
+    const Vector2f anchored = AnchoredPositionFollowingLocal();
     FollowStand& stand = m_FollowStand;
     if (SetVector(m_AnchoredPosition, anchored) || !comparable)
     {
