@@ -372,18 +372,24 @@ bool TryBecomeLookout()
     return TryTakePlace(g_Queue->lookoutCount, g_LookoutLimit.load(std::memory_order_relaxed));
 }
 
+// The workers the open scopes ask to hold polling, to at most the worker count.
+int ScopeHoldLimit()
+{
+    JobQueue& queue = *g_Queue;
+    return std::min(queue.pollHolds.load(std::memory_order_relaxed), queue.workerCount);
+}
+
 // Takes a place among the workers held polling by the open scopes, when one is free.
 bool TryHoldForScope()
 {
-    JobQueue& queue = *g_Queue;
-    return TryTakePlace(queue.heldPollers, std::min(queue.pollHolds.load(std::memory_order_relaxed), queue.workerCount));
+    return TryTakePlace(g_Queue->heldPollers, ScopeHoldLimit());
 }
 
 // Gives the place up when the scopes now ask for fewer workers than hold places.
 bool TryLeaveScopeHold()
 {
     JobQueue& queue = *g_Queue;
-    const int holds = std::min(queue.pollHolds.load(std::memory_order_relaxed), queue.workerCount);
+    const int holds = ScopeHoldLimit();
     int current = queue.heldPollers.load();
     while (current > holds)
         if (queue.heldPollers.compare_exchange_weak(current, current - 1))

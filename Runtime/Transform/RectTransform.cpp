@@ -57,6 +57,12 @@ namespace
 std::atomic<uint32_t> gPlacementEpoch{0};
 bool gFollowShortcut = true;
 
+// A cached rectangle still all zero is made on its first read.
+bool IsUnmade(const RectTransform::Rect& r)
+{
+    return r.x == 0.0f && r.y == 0.0f && r.width == 0.0f && r.height == 0.0f;
+}
+
 void NotePlacementChange()
 {
     gPlacementEpoch.fetch_add(1, std::memory_order_relaxed);
@@ -159,7 +165,7 @@ bool RectTransform::SetEdgeInsetAndSize(int axis, bool fromEnd, float inset, flo
 
 const RectTransform::Rect& RectTransform::GetRect()
 {
-    if (m_CachedRect.x == 0.0f && m_CachedRect.y == 0.0f && m_CachedRect.width == 0.0f && m_CachedRect.height == 0.0f)
+    if (IsUnmade(m_CachedRect))
         UpdateRect();
     return m_CachedRect;
 }
@@ -258,25 +264,22 @@ void RectTransform::HandleTransformChanged(int mask)
         FollowAncestorChange();
         return;
     }
+    SetAnchoredPosition(AnchoredPositionFollowingLocal());
+}
+
+Vector2f RectTransform::AnchoredPositionFollowingLocal()
+{
     Rect r = GetRectInParentSpace();
     Vector2f pivotPoint(r.x + r.width * m_Pivot.x, r.y + r.height * m_Pivot.y);
-    Vector2f anchored = Vector2f(m_LocalPosition.x, m_LocalPosition.y) + m_AnchoredPosition - pivotPoint;
-    SetAnchoredPosition(anchored);
+    return Vector2f(m_LocalPosition.x, m_LocalPosition.y) + m_AnchoredPosition - pivotPoint;
 }
 
 void RectTransform::FollowAncestorChange()
 {
     const RectTransform* parentRect = AsRectTransform(m_Father);
     // An all-zero rectangle is made on its first read, which may move the parent: not remembered.
-    bool comparable = true;
-    if (parentRect != nullptr)
-    {
-        const Rect& pr = parentRect->m_CachedRect;
-        comparable = !(pr.x == 0.0f && pr.y == 0.0f && pr.width == 0.0f && pr.height == 0.0f);
-    }
-    Rect r = GetRectInParentSpace();
-    Vector2f pivotPoint(r.x + r.width * m_Pivot.x, r.y + r.height * m_Pivot.y);
-    Vector2f anchored = Vector2f(m_LocalPosition.x, m_LocalPosition.y) + m_AnchoredPosition - pivotPoint;
+    const bool comparable = parentRect == nullptr || !IsUnmade(parentRect->m_CachedRect);
+    const Vector2f anchored = AnchoredPositionFollowingLocal();
     FollowStand& stand = m_FollowStand;
     if (SetVector(m_AnchoredPosition, anchored) || !comparable)
     {

@@ -118,6 +118,8 @@ private:
     bool SetVector(Vector2f& field, const Vector2f& value);
     // Anchors, size delta or pivot written: a remembered follow-up no longer holds.
     void ForgetFollowStand() { m_FollowStand.valid = false; }
+    // The anchored position that puts the pivot where the local x and y now are.
+    Vector2f AnchoredPositionFollowingLocal();
     // The follow-up of a change told by an ancestor.
     void FollowAncestorChange();
 
