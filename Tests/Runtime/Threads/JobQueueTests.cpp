@@ -557,12 +557,12 @@ TEST(JobQueueLookoutPolling, LookoutsKeepAProcessorBusyOnlyForTheirBound)
     {
         int lookouts;
         double pollSeconds;
-        double maximumBusy; // processor seconds over the 0.1 s right after the work
     };
     // One lookout polling a whole second keeps about one processor busy, two about two (the
     // processor-time benchmark shows it); a polling thread on a loaded machine gets only its share
-    // of a processor, so the test bounds the time from above only.
-    for (const Case c : {Case{0, 1.0, 0.02}, Case{1, 1.0, 0.13}, Case{2, 1.0, 0.23}})
+    // of a processor, so the test bounds the time from above only: each lookout at most one
+    // processor over the time the sleep really took (a loaded machine wakes the sleeper late).
+    for (const Case c : {Case{0, 1.0}, Case{1, 1.0}, Case{2, 1.0}})
     {
         SetJobLookoutWorkers(c.lookouts, c.pollSeconds);
         SetProcessorCountOverride(5);
@@ -573,9 +573,11 @@ TEST(JobQueueLookoutPolling, LookoutsKeepAProcessorBusyOnlyForTheirBound)
         CompleteJob(fence);
         ThreadSleep(0.005); // the other workers' brief poll ends
         const double before = ProcessSeconds();
+        const auto start = std::chrono::steady_clock::now();
         ThreadSleep(0.1);
+        const double slept = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         const double used = ProcessSeconds() - before;
-        EXPECT_LE(used, c.maximumBusy) << c.lookouts << " lookouts";
+        EXPECT_LE(used, c.lookouts * (slept + 0.015) + 0.02) << c.lookouts << " lookouts, " << slept << " s slept";
         DestroyJobQueue();
     }
     // after a 20 ms bound the lookout sleeps
