@@ -131,13 +131,8 @@ void BattleUnitView::ReturnHome()
     hitCount = 0;
     if (HasLiveModel())
         TransformHelpers::SetLayerOfChildren(m_Model, 0);
-    if (System::Ref<BattleUnit> unit = BattleScene::Instance()->FindUnitByIndex(index))
-    {
-        hp = unit->GetHp();
-        RefreshHpBars();
-        energy = unit->GetEnergy();
-        RefreshEnergyBar();
-    }
+    if (const System::Ref<BattleUnit>& unit = BattleScene::Instance()->FindUnitByIndex(index))
+        TakeNumbersOf(*unit);
     if (leaving)
     {
         Remove();
