@@ -373,8 +373,7 @@ void BattleFlow::ActUnit(const System::Ref<BattleUnit>& unit, bool fromOrder)
     System::Ref<BattleUnit> target;
     BattleCalc::ChooseScriptedAction(*unit, choice, target);
     const BattleSideSetting setting = scene->GetSideSetting(unit->GetSide());
-    const sFightInfo info = BattleCalc::BuildFightInfo(setting, *unit, target, choice);
-    fightRecords.push_back(info);
+    sFightInfo info = BattleCalc::BuildFightInfo(setting, *unit, target, choice);
     played.push_back(info);
     ++stepCounter;
     if (onFightRecord)
@@ -383,6 +382,8 @@ void BattleFlow::ActUnit(const System::Ref<BattleUnit>& unit, bool fromOrder)
         BattleLog::Instance()->AddActionLine(info);
     else
         ShiftMarkedPositions();
+    // The list of records to show takes the record itself.
+    fightRecords.push_back(std::move(info));
     if (fromOrder)
         MarkFirstActed();
     else
