@@ -230,6 +230,8 @@ public:
     // ---- Moves (entrances, exits, the way home) ----
     // Rotation back to zero, then standing pose 1 above 30 % hit points (or maxHp 0), else 2.
     void ResetPose();
+    // Everything under the live model (not the model itself) on `layer`.
+    void SetModelChildrenLayer(int32_t layer) const;
     // The model walks to the point in the state; on arrival it plays the arrival pose (moving ends
     // with it) and, with the scene's arrival effect on and the unit's arrival byte, effect 4033.
     void MoveTo(int32_t animState, float x, float y, float z);

@@ -110,8 +110,7 @@ void Notice(const BattleUnitView& owner, const FightPart& part, uint8_t when)
 
 void SetModelLayer(const BattleUnitView& view, int32_t layer)
 {
-    if (view.HasLiveModel())
-        TransformHelpers::SetLayerOfChildren(view.GetModel(), layer);
+    view.SetModelChildrenLayer(layer);
 }
 
 CameraController* CloseUps()
