@@ -141,7 +141,6 @@ void BattleFlow::StartRounds()
     ending = false;
     endCountdown = kEndCountdown;
     defeats = 0;
-    played.clear();
     roundsStarted = true;
     actionsBegun = true;
     Scene()->ResetClock();
@@ -374,7 +373,6 @@ void BattleFlow::ActUnit(const System::Ref<BattleUnit>& unit, bool fromOrder)
     BattleCalc::ChooseScriptedAction(*unit, choice, target);
     const BattleSideSetting setting = scene->GetSideSetting(unit->GetSide());
     sFightInfo info = BattleCalc::BuildFightInfo(setting, *unit, target, choice);
-    played.push_back(info);
     ++stepCounter;
     if (onFightRecord)
         onFightRecord(info);
@@ -662,7 +660,6 @@ void BattleFlow::ResetForTests()
     autoPlay = false;
     isKind11 = false;
     defeats = 0;
-    played.clear();
     onFightRecord = nullptr;
 }
 } // namespace Game
