@@ -141,7 +141,6 @@ void BattleFlow::StartRounds()
     ending = false;
     endCountdown = kEndCountdown;
     defeats = 0;
-    played.clear();
     roundsStarted = true;
     actionsBegun = true;
     Scene()->ResetClock();
@@ -373,9 +372,7 @@ void BattleFlow::ActUnit(const System::Ref<BattleUnit>& unit, bool fromOrder)
     System::Ref<BattleUnit> target;
     BattleCalc::ChooseScriptedAction(*unit, choice, target);
     const BattleSideSetting setting = scene->GetSideSetting(unit->GetSide());
-    const sFightInfo info = BattleCalc::BuildFightInfo(setting, *unit, target, choice);
-    fightRecords.push_back(info);
-    played.push_back(info);
+    sFightInfo info = BattleCalc::BuildFightInfo(setting, *unit, target, choice);
     ++stepCounter;
     if (onFightRecord)
         onFightRecord(info);
@@ -383,6 +380,8 @@ void BattleFlow::ActUnit(const System::Ref<BattleUnit>& unit, bool fromOrder)
         BattleLog::Instance()->AddActionLine(info);
     else
         ShiftMarkedPositions();
+    // The list of records to show takes the record itself.
+    fightRecords.push_back(std::move(info));
     if (fromOrder)
         MarkFirstActed();
     else
@@ -661,7 +660,6 @@ void BattleFlow::ResetForTests()
     autoPlay = false;
     isKind11 = false;
     defeats = 0;
-    played.clear();
     onFightRecord = nullptr;
 }
 } // namespace Game

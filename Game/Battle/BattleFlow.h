@@ -130,8 +130,6 @@ public:
     // Forgets the queued view sequences; the flow is no longer busy with them.
     void ClearSequences();
     const std::vector<sFightInfo>& FightRecords() const { return fightRecords; }
-    // Every fight record built so far in this battle (the battle log's lines read them).
-    const std::vector<sFightInfo>& PlayedRecords() const { return played; }
     // Called once per built record (the trace of the battle tools).
     std::function<void(const sFightInfo&)> onFightRecord;
 
@@ -207,7 +205,6 @@ public:
     // ---- Fields ----
     std::vector<std::function<void()>> pendingCallbacks;
     std::vector<sFightInfo> fightRecords;
-    std::vector<sFightInfo> played;
     UnitList orderList;
     UnitList doneList;
     UnitList preemptive;

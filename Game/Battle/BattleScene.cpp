@@ -174,8 +174,9 @@ void BattleScene::UnitGrid::Swap(int32_t side, int32_t a, int32_t b)
     ++m_Writes;
 }
 
-System::Ref<BattleUnit> BattleScene::GetUnitBySerial(int32_t serial) const
+const System::Ref<BattleUnit>& BattleScene::GetUnitBySerial(int32_t serial) const
 {
+    static const System::Ref<BattleUnit> none;
     // The first place in side, then slot order holding the serial; small serials through the index.
     if (serial >= 0 && serial < kSerialsIndexed)
     {
@@ -190,13 +191,13 @@ System::Ref<BattleUnit> BattleScene::GetUnitBySerial(int32_t serial) const
             m_SerialIndexChanges = UnitSerial::Changes();
         }
         const uint8_t place = m_SerialPlaces[static_cast<size_t>(serial)];
-        return place == kNoPlace ? nullptr : units[place / 9][place % 9];
+        return place == kNoPlace ? none : units[place / 9][place % 9];
     }
     for (int32_t side = 0; side < 2; ++side)
         for (int32_t slot = 0; slot < 9; ++slot)
             if (units[side][slot] && units[side][slot]->serial == serial)
                 return units[side][slot];
-    return nullptr;
+    return none;
 }
 
 System::Ref<System::Array<System::Ref<BattleUnit>>> BattleScene::GetSideUnits(uint8_t side) const
@@ -733,7 +734,7 @@ void BattleScene::ApplyUnitAnimSpeed()
     // The unit models are plain objects until the character models arrive: no animator to set.
 }
 
-System::Ref<BattleUnit> BattleScene::FindUnitByIndex(int32_t serial) const
+const System::Ref<BattleUnit>& BattleScene::FindUnitByIndex(int32_t serial) const
 {
     return GetUnitBySerial(serial);
 }

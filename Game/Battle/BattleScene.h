@@ -162,8 +162,8 @@ public:
     void ClearCommands();
     // units[side, slot]; null for a side other than 0 and 1 or a slot above 8.
     const System::Ref<BattleUnit>& GetUnitAt(uint8_t side, uint8_t slot) const;
-    System::Ref<BattleUnit> GetUnitBySerial(int32_t serial) const;
-    System::Ref<BattleUnit> FindUnitByIndex(int32_t serial) const;
+    const System::Ref<BattleUnit>& GetUnitBySerial(int32_t serial) const;
+    const System::Ref<BattleUnit>& FindUnitByIndex(int32_t serial) const;
     // A new array of the nine units of a side (null for a side other than 0 and 1).
     System::Ref<System::Array<System::Ref<BattleUnit>>> GetSideUnits(uint8_t side) const;
     System::Ref<System::List<System::Ref<BattleUnit>>> GetPresentUnits(uint8_t side) const;

@@ -22,8 +22,10 @@ System::Ref<BattleActionSequence> BattleActionSequence::Create()
 
 void BattleActionSequence::Clear()
 {
+    // A copy of one blank record: its parts are bytes and an empty block (nothing to count).
+    static const sFightInfo blank{};
     lastFlag = false;
-    info = sFightInfo{};
+    info = blank;
     steps.clear();
     wait = 0;
     next = 0;

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -206,23 +207,40 @@ struct WideLine
 // place, hit points and energy each) and random state.
 void RecordFightValues(std::vector<int64_t>& values, const sFightInfo& info)
 {
+    // Sized once, then written in place (a line is kept for every action of a battle).
+    size_t count = 1;
+    for (int32_t p = 0; p < 3; ++p)
+    {
+        const FightPart& part = info.parts[p];
+        if (p == 0 || part.InUse())
+            count += 11 + 4 * (part.targets ? part.targets->size() : 0);
+    }
     const size_t countAt = values.size();
-    values.push_back(0);
+    values.resize(countAt + count);
+    int64_t* at = values.data() + countAt;
+    int64_t& parts = *at++;
+    parts = 0;
     for (int32_t p = 0; p < 3; ++p)
     {
         const FightPart& part = info.parts[p];
         if (p != 0 && !part.InUse())
             continue;
-        ++values[countAt];
-        values.insert(values.end(), {p, part.side, part.slot, part.hp, part.energy, part.sideValue, part.row->id});
+        ++parts;
         const size_t targets = part.targets ? part.targets->size() : 0;
-        values.push_back(static_cast<int64_t>(targets));
+        const int64_t head[8] = {p, part.side, part.slot, part.hp, part.energy, part.sideValue, part.row->id,
+                                 static_cast<int64_t>(targets)};
+        at = std::copy(std::begin(head), std::end(head), at);
         for (size_t i = 0; i < targets; ++i)
         {
             const TargetResult& t = (*part.targets)[i];
-            values.insert(values.end(), {t.side, t.slot, t.hp, t.energy});
+            *at++ = t.side;
+            *at++ = t.slot;
+            *at++ = t.hp;
+            *at++ = t.energy;
         }
-        values.insert(values.end(), {part.randomState & 0xFF, part.randomState >> 8, part.randomStep});
+        *at++ = part.randomState & 0xFF;
+        *at++ = part.randomState >> 8;
+        *at++ = part.randomStep;
     }
 }
 

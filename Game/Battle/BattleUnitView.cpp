@@ -196,31 +196,46 @@ void BattleUnitView::SetModelPose(int32_t pose)
 
 void BattleUnitView::RefreshHpBars()
 {
+    RefreshHpBars(Win11View::Find());
+}
+
+void BattleUnitView::RefreshHpBars(Win11View* window)
+{
     const float ratio = GetHpRatio();
-    if (Win11View* window = Win11View::Find())
+    if (window)
     {
         if (side == 0)
             window->SetPanelHp(index, ratio);
         window->TweenTargetHp(index, name, ratio);
     }
-    if (System::Ref<HeadDisplay> head = GetHeadDisplay())
+    if (HeadDisplay* head = LiveHeadDisplay())
         head->AnimateBar(ratio, 1.0f);
 }
 
-System::Ref<ActorModel> BattleUnitView::GetActor() const
+const System::Ref<ActorModel>& BattleUnitView::GetActor() const
 {
-    return HasLiveModel() ? m_Actor.Get(m_Model) : nullptr;
+    static const System::Ref<ActorModel> none;
+    return HasLiveModel() ? m_Actor.Get(m_Model) : none;
 }
 
-System::Ref<ActionPlayer> BattleUnitView::GetActionPlayer() const
+const System::Ref<ActionPlayer>& BattleUnitView::GetActionPlayer() const
 {
-    return HasLiveModel() ? m_ActionPlayer.Get(m_Model) : nullptr;
+    static const System::Ref<ActionPlayer> none;
+    return HasLiveModel() ? m_ActionPlayer.Get(m_Model) : none;
+}
+
+HeadDisplay* BattleUnitView::LiveHeadDisplay() const
+{
+    const System::Ref<ActorModel>& actor = GetActor();
+    if (!actor)
+        return nullptr;
+    HeadDisplay* head = actor->headDisplay.Get();
+    return Game::IsDead(head) ? nullptr : head;
 }
 
 System::Ref<HeadDisplay> BattleUnitView::GetHeadDisplay() const
 {
-    System::Ref<ActorModel> actor = GetActor();
-    return actor && !Game::IsDead(actor->headDisplay.Get()) ? actor->headDisplay : nullptr;
+    return System::Ref<HeadDisplay>(LiveHeadDisplay());
 }
 
 void BattleUnitView::ShowHpBar(bool grey)
@@ -253,10 +268,23 @@ void BattleUnitView::ShowBubble(int32_t textId)
 
 void BattleUnitView::RefreshEnergyBar()
 {
-    if (side != 0)
-        return;
-    if (Win11View* window = Win11View::Find())
+    if (side == 0)
+        RefreshEnergyBar(Win11View::Find());
+}
+
+void BattleUnitView::RefreshEnergyBar(Win11View* window)
+{
+    if (side == 0 && window)
         window->SetPanelEnergy(index, GetEnergyRatio());
+}
+
+void BattleUnitView::TakeNumbersOf(const BattleUnit& unit)
+{
+    Win11View* window = Win11View::Find();
+    hp = unit.GetHp();
+    RefreshHpBars(window);
+    energy = unit.GetEnergy();
+    RefreshEnergyBar(window);
 }
 
 namespace
@@ -289,7 +317,7 @@ void PlaceSlotMarker(const BattleUnitView& view)
 
 bool BattleUnitView::SyncHpAndCheckDeath()
 {
-    if (System::Ref<BattleUnit> unit = BattleScene::Instance()->FindUnitByIndex(index))
+    if (const System::Ref<BattleUnit>& unit = BattleScene::Instance()->FindUnitByIndex(index))
         hp = unit->GetHp();
     if (hp != 0)
     {

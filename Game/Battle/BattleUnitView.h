@@ -30,6 +30,8 @@ namespace Game
 class ActionPlayer;
 class ActorModel;
 class HeadDisplay;
+class BattleUnit;
+class Win11View;
 // The animation work on a unit's model that the character models do: animation states (1 and 2
 // the standing poses, 4 and 5 moving, 7 the hit reaction), pose values, and the arrival and death
 // animations, which call back when they end. The models install it once their animators are
@@ -129,9 +131,9 @@ public:
     // gets (serial, name, ratio).
     void RefreshHpBars();
     // The unit's character model and its head display (null when the model has none).
-    System::Ref<ActorModel> GetActor() const;
+    const System::Ref<ActorModel>& GetActor() const;
     // The model's action player (null without one).
-    System::Ref<ActionPlayer> GetActionPlayer() const;
+    const System::Ref<ActionPlayer>& GetActionPlayer() const;
     System::Ref<HeadDisplay> GetHeadDisplay() const;
     // The head bar at the HP ratio, its fill grey or red, shown; hidden.
     void ShowHpBar(bool grey);
@@ -142,6 +144,8 @@ public:
     void ShowBubble(int32_t textId);
     // Own units only: the panel's energy ratio.
     void RefreshEnergyBar();
+    // Hit points and energy from the unit, both bars refreshed.
+    void TakeNumbersOf(const BattleUnit& unit);
     void SetHpAndRefresh(uint32_t value)
     {
         hp = value;
@@ -226,6 +230,8 @@ public:
     // ---- Moves (entrances, exits, the way home) ----
     // Rotation back to zero, then standing pose 1 above 30 % hit points (or maxHp 0), else 2.
     void ResetPose();
+    // Everything under the live model (not the model itself) on `layer`.
+    void SetModelChildrenLayer(int32_t layer) const;
     // The model walks to the point in the state; on arrival it plays the arrival pose (moving ends
     // with it) and, with the scene's arrival effect on and the unit's arrival byte, effect 4033.
     void MoveTo(int32_t animState, float x, float y, float z);
@@ -257,6 +263,11 @@ public:
 private:
     // Ends the close-up when the close-up camera stands under the live model.
     void EndCloseUpOnModel();
+    // The bars on the battle window (null while it is not loaded) and the head display.
+    void RefreshHpBars(Win11View* window);
+    void RefreshEnergyBar(Win11View* window);
+    // The live head display of the character model, else null.
+    HeadDisplay* LiveHeadDisplay() const;
     System::Ref<ZorvoEngine::GameObject> m_Model;
     ModelComponentCache<ActorModel> m_Actor;
     ModelComponentCache<ActionPlayer> m_ActionPlayer;

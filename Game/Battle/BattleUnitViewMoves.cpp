@@ -76,6 +76,15 @@ void BattleUnitView::ResetPose()
     PlayModelState(IdlePoseState());
 }
 
+void BattleUnitView::SetModelChildrenLayer(int32_t layer) const
+{
+    if (!HasLiveModel())
+        return;
+    const System::Ref<ZorvoEngine::Transform>& transform = ModelTransform();
+    for (int32_t i = 0; i < transform->get_childCount(); ++i)
+        TransformHelpers::SetLayerRecursive(transform->GetChild(i)->get_gameObject(), layer);
+}
+
 void BattleUnitView::MoveTo(int32_t animState, float x, float y, float z)
 {
     if (!HasLiveModel())
@@ -129,15 +138,9 @@ void BattleUnitView::MoveToWithCallback(int32_t animState, std::function<void()>
 void BattleUnitView::ReturnHome()
 {
     hitCount = 0;
-    if (HasLiveModel())
-        TransformHelpers::SetLayerOfChildren(m_Model, 0);
-    if (System::Ref<BattleUnit> unit = BattleScene::Instance()->FindUnitByIndex(index))
-    {
-        hp = unit->GetHp();
-        RefreshHpBars();
-        energy = unit->GetEnergy();
-        RefreshEnergyBar();
-    }
+    SetModelChildrenLayer(0);
+    if (const System::Ref<BattleUnit>& unit = BattleScene::Instance()->FindUnitByIndex(index))
+        TakeNumbersOf(*unit);
     if (leaving)
     {
         Remove();

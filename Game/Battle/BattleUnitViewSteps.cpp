@@ -110,8 +110,7 @@ void Notice(const BattleUnitView& owner, const FightPart& part, uint8_t when)
 
 void SetModelLayer(const BattleUnitView& view, int32_t layer)
 {
-    if (view.HasLiveModel())
-        TransformHelpers::SetLayerOfChildren(view.GetModel(), layer);
+    view.SetModelChildrenLayer(layer);
 }
 
 CameraController* CloseUps()
@@ -234,13 +233,8 @@ void ShowTargetsOf(BattleUnitView& owner, const FightPart& part, bool refreshEne
 
 void SyncNumbers(BattleUnitView& view)
 {
-    if (System::Ref<BattleUnit> unit = StepScene()->FindUnitByIndex(view.index))
-    {
-        view.hp = unit->GetHp();
-        view.RefreshHpBars();
-        view.energy = unit->GetEnergy();
-        view.RefreshEnergyBar();
-    }
+    if (const System::Ref<BattleUnit>& unit = StepScene()->FindUnitByIndex(view.index))
+        view.TakeNumbersOf(*unit);
 }
 
 void TriggerAdvance(BattleUnitView& view)
@@ -487,7 +481,7 @@ float BattleUnitView::StepActorStatus(const sFightInfo& info)
 {
     if (ShowsPopups(info.parts[0].HeldRoundResults()))
         CoroutineMgr::Start(ShowPopups(info.parts[0].HeldRoundResults()));
-    if (System::Ref<BattleUnit> unit = StepScene()->FindUnitByIndex(index))
+    if (const System::Ref<BattleUnit>& unit = StepScene()->FindUnitByIndex(index))
         hp = unit->GetHp();
     RefreshHpBars();
     CheckDeathAfterAction();

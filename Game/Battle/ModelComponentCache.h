@@ -10,6 +10,7 @@
 #include "Platform/Managed/Object.h"
 
 #include <cstdint>
+#include <utility>
 
 namespace ZorvoEngine
 {
@@ -25,13 +26,13 @@ class ModelComponentCache
 public:
     // `model` (a game object) must be alive.
     template<class Object>
-    System::Ref<T> Get(const System::Ref<Object>& model) const
+    const System::Ref<T>& Get(const System::Ref<Object>& model) const
     {
         const uint64_t made = T::MadeCount();
         if (m_Of == model.Get() && (m_Found.Get() != nullptr ? !IsDead(m_Found.Get()) : m_Made == made))
             return m_Found;
         System::Ref<T> found = model->template GetComponent<T>();
-        m_Found = IsDead(found.Get()) ? nullptr : found;
+        m_Found = IsDead(found.Get()) ? nullptr : std::move(found);
         m_Of = model.Get();
         m_Made = made;
         return m_Found;

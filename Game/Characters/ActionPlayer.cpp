@@ -108,6 +108,9 @@ void ActionPlayer::Advance(float seconds)
 
 void ActionPlayer::Update()
 {
+    // An idle player keeps no clock (Advance would return at once): the speed is asked only while it plays.
+    if (!m_Playing)
+        return;
     const float factor = ActorAnimEvents::BattleFactorSource() ? ActorAnimEvents::BattleFactorSource()() : 1.0f;
     Advance(factor > 0 ? GameClock::DeltaTime() / factor : GameClock::DeltaTime());
 }

@@ -252,6 +252,9 @@ void TouchCameraCtrl::SnapAndResume()
 
 void TouchCameraCtrl::Update()
 {
+    // Without a target to follow or zoom, a pinch changes nothing (PinchStep's first test).
+    if (IsDead(followTarget.Get()) || !m_FollowEnabled || !m_ZoomEnabled)
+        return;
     const int32_t count = ZorvoEngine::Input::get_touchCount();
     ZorvoEngine::Vector2 a{0, 0};
     ZorvoEngine::Vector2 b{0, 0};
@@ -297,7 +300,12 @@ void TouchCameraCtrl::ApplyZoom(float delta)
     SetCameraLocalEuler(home->EvalZoomRotation(t));
 }
 
-void TouchCameraCtrl::LateUpdate() { Follow(GameClock::DeltaTime()); }
+void TouchCameraCtrl::LateUpdate()
+{
+    // Nothing to follow: the flag Follow would read makes no difference.
+    if (!IsDead(followTarget.Get()) && m_FollowEnabled)
+        Follow(GameClock::DeltaTime());
+}
 
 void TouchCameraCtrl::Follow(float deltaTime) { Follow(deltaTime, m_HardFollowDuringGuide && !GameUtil::IsFlag1996Set()); }
 
