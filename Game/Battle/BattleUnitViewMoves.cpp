@@ -78,11 +78,8 @@ void BattleUnitView::ResetPose()
 
 void BattleUnitView::SetModelChildrenLayer(int32_t layer) const
 {
-    if (!HasLiveModel())
-        return;
-    const System::Ref<ZorvoEngine::Transform>& transform = ModelTransform();
-    for (int32_t i = 0; i < transform->get_childCount(); ++i)
-        TransformHelpers::SetLayerRecursive(transform->GetChild(i)->get_gameObject(), layer);
+    if (HasLiveModel())
+        TransformHelpers::SetLayerOfChildren(ModelTransform(), layer);
 }
 
 void BattleUnitView::MoveTo(int32_t animState, float x, float y, float z)

@@ -16,7 +16,6 @@
 #include "Game/Scene/HomeSceneManager.h"
 #include "Game/Scene/EffectManager.h"
 #include "Game/Text/GameText.h"
-#include "Game/Text/Misc/TransformHelpers.h"
 #include "Game/UI/GameUi.h"
 #include "Game/UI/Tween/TweenTargets.h"
 #include "Platform/Tween/Tween.h"
@@ -108,11 +107,6 @@ void Notice(const BattleUnitView& owner, const FightPart& part, uint8_t when)
     GameUtil::ShowMessageWithId(kNoticeKind, GameText::GetText(part.carryValue), id);
 }
 
-void SetModelLayer(const BattleUnitView& view, int32_t layer)
-{
-    view.SetModelChildrenLayer(layer);
-}
-
 CameraController* CloseUps()
 {
     return HomeSceneManager::Instance()->GetCameraController().Get();
@@ -122,11 +116,11 @@ CameraController* CloseUps()
 void Spotlight(const BattleUnitView& owner, const FightPart& part)
 {
     CloseUps()->SetCloseUpLayer(kSpotlightLayer);
-    SetModelLayer(owner, kSpotlightLayer);
+    owner.SetModelChildrenLayer(kSpotlightLayer);
     if (part.targets)
         for (const TargetResult& t : *part.targets)
             if (BattleUnitView* v = ViewAt(t.side, t.slot))
-                SetModelLayer(*v, kSpotlightLayer);
+                v->SetModelChildrenLayer(kSpotlightLayer);
 }
 
 // The sound of the owner's display row, the window's panels hidden and part 0's action name.
@@ -429,7 +423,7 @@ float BattleUnitView::StepActorTargets(const sFightInfo& info)
 float BattleUnitView::StepComboReturn(const sFightInfo& info)
 {
     const FightPart& p1 = info.parts[1];
-    SetModelLayer(*this, 0);
+    SetModelChildrenLayer(0);
     Notice(*this, p1, 2);
     if (p1.targets)
         for (const TargetResult& t : *p1.targets)
@@ -494,7 +488,7 @@ float BattleUnitView::StepActorReturn(const sFightInfo& info)
     Notice(*this, p0, 2);
     BattleFlow* flow = StepFlow();
     if (flow->effectLayer || flow->combo)
-        SetModelLayer(*this, 0);
+        SetModelChildrenLayer(0);
     flow->ResetCamera();
     if (Win11View* window = Window())
     {

@@ -252,8 +252,8 @@ void TouchCameraCtrl::SnapAndResume()
 
 void TouchCameraCtrl::Update()
 {
-    // Without a target to follow or zoom, a pinch changes nothing (PinchStep's first test).
-    if (IsDead(followTarget.Get()) || !m_FollowEnabled || !m_ZoomEnabled)
+    // Touches are read only when a pinch can change something.
+    if (!Pinches())
         return;
     const int32_t count = ZorvoEngine::Input::get_touchCount();
     ZorvoEngine::Vector2 a{0, 0};
@@ -268,7 +268,7 @@ void TouchCameraCtrl::Update()
 
 void TouchCameraCtrl::PinchStep(float, int32_t touchCount, ZorvoEngine::Vector2 touch0, ZorvoEngine::Vector2 touch1)
 {
-    if (IsDead(followTarget.Get()) || !m_FollowEnabled || !m_ZoomEnabled)
+    if (!Pinches())
         return;
     if (Win56Ctrl::Instance()->IsZoomLocked())
         return;
@@ -300,18 +300,18 @@ void TouchCameraCtrl::ApplyZoom(float delta)
     SetCameraLocalEuler(home->EvalZoomRotation(t));
 }
 
-void TouchCameraCtrl::LateUpdate()
-{
-    // Nothing to follow: the flag Follow would read makes no difference.
-    if (!IsDead(followTarget.Get()) && m_FollowEnabled)
-        Follow(GameClock::DeltaTime());
-}
+void TouchCameraCtrl::LateUpdate() { Follow(GameClock::DeltaTime()); }
 
-void TouchCameraCtrl::Follow(float deltaTime) { Follow(deltaTime, m_HardFollowDuringGuide && !GameUtil::IsFlag1996Set()); }
+void TouchCameraCtrl::Follow(float deltaTime)
+{
+    // The guide flag is read only when there is something to follow.
+    if (Follows())
+        Follow(deltaTime, m_HardFollowDuringGuide && !GameUtil::IsFlag1996Set());
+}
 
 void TouchCameraCtrl::Follow(float deltaTime, bool hard)
 {
-    if (IsDead(followTarget.Get()) || !m_FollowEnabled)
+    if (!Follows())
         return;
     const ZorvoEngine::Vector3 target = followTarget->get_position();
     m_Desired = ZorvoEngine::Vector3{target.x, target.y + m_OffsetY, target.z + m_OffsetZ};

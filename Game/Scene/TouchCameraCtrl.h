@@ -159,6 +159,9 @@ public:
     void Follow(float deltaTime, bool hard);
 
 private:
+    // A live target and following on: what the follow step needs; a pinch also needs zoom on.
+    bool Follows() const { return !IsDead(followTarget.Get()) && m_FollowEnabled; }
+    bool Pinches() const { return Follows() && m_ZoomEnabled; }
     void ForgetTween(Tweening::Tween* removed);
     System::Ref<Tweening::Sequence> NewMoveSequence();
     bool m_Listening = false;

@@ -98,9 +98,13 @@ void TransformHelpers::SetLayerOfChildren(const Ref<GameObject>& object, int32_t
 {
     if (!object.Get())
         return;
-    const Ref<Transform> t = object->get_transform();
-    for (int32_t i = 0; i < t->get_childCount(); ++i)
-        SetLayerRecursive(t->GetChild(i)->get_gameObject(), layer);
+    SetLayerOfChildren(object->get_transform(), layer);
+}
+
+void TransformHelpers::SetLayerOfChildren(const TransformRef& transform, int32_t layer)
+{
+    for (int32_t i = 0; i < transform->get_childCount(); ++i)
+        SetLayerRecursive(transform->GetChild(i)->get_gameObject(), layer);
 }
 
 void TransformHelpers::SetChildrenToFixedLayer(const Ref<GameObject>& object)

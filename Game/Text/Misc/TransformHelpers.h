@@ -46,6 +46,8 @@ System::Ref<System::String> GetObjectPath(const System::Ref<ZorvoEngine::GameObj
 void SetLayerRecursive(const System::Ref<ZorvoEngine::GameObject>& object, int32_t layer);
 // The same for the children's trees only.
 void SetLayerOfChildren(const System::Ref<ZorvoEngine::GameObject>& object, int32_t layer);
+// The trees of the transform's children (the transform must be alive).
+void SetLayerOfChildren(const TransformRef& transform, int32_t layer);
 // Every child's tree to the layer named kFixedLayerName.
 inline constexpr const char* kFixedLayerName = "UIModel";
 void SetChildrenToFixedLayer(const System::Ref<ZorvoEngine::GameObject>& object);
