@@ -426,7 +426,7 @@ TEST_F(FloatTextTest, ClosingResetsTimersAndSlotsAndAReopenStartsAtOnce)
     EXPECT_TRUE(TextSlot(0)->busy);
     EXPECT_EQ(Label(TextSlot(0)), "B");
 }
-TEST_F(FloatTextTest, OnceWarmTextsAllocateNothingAndAValueChangeOnlyTheNumbersItShows)
+TEST_F(FloatTextTest, OnceWarmTextsValueChangesAndOpeningTheShownWindowAllocateNothing)
 {
     const Ref<String> gain = String::New("Gain");
     const Color white{1, 1, 1, 1};
@@ -443,7 +443,7 @@ TEST_F(FloatTextTest, OnceWarmTextsAllocateNothingAndAValueChangeOnlyTheNumbersI
         ASSERT_FALSE(Shown());
     }
 
-    // Texts queued and played while the window shows: nothing at all.
+    // Texts queued and played while the window shows, each opening it again: nothing at all.
     for (int i = 0; i < 3; ++i)
         ctrl->Enqueue(gain, white, Vector3{0, 10, 0});
     ctrl->OpenWindow();
@@ -452,7 +452,10 @@ TEST_F(FloatTextTest, OnceWarmTextsAllocateNothingAndAValueChangeOnlyTheNumbersI
     for (int frame = 0; frame < 120; ++frame)
     {
         if (frame % 12 == 0)
+        {
             ctrl->Enqueue(gain, white, Vector3{0, 10, 0});
+            ctrl->OpenWindow();
+        }
         Frame();
     }
     EXPECT_EQ(GetThreadAllocationRequests() - before, 0u);
