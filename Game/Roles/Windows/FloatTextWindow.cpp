@@ -419,17 +419,23 @@ void FloatTextWindow::ShowNextChange()
     s->AppendInterval(0.4f);
 }
 
-void FloatTextWindow::ResetTextSlots()
+namespace
 {
-    for (const FloatTextSlotRef& slot : std::vector<FloatTextSlotRef>(m_TextSlots))
+// A reset ends sequences whose callbacks may close the window, which resets the pools again: each
+// slot is held while it resets and the pool is walked by index, without a copy of it.
+void ResetSlots(const std::vector<FloatTextSlotRef>& pool)
+{
+    for (size_t i = 0; i < pool.size(); ++i)
+    {
+        const FloatTextSlotRef slot = pool[i];
         slot->Reset();
+    }
 }
+} // namespace
 
-void FloatTextWindow::ResetChangeSlots()
-{
-    for (const FloatTextSlotRef& slot : std::vector<FloatTextSlotRef>(m_ChangeSlots))
-        slot->Reset();
-}
+void FloatTextWindow::ResetTextSlots() { ResetSlots(m_TextSlots); }
+
+void FloatTextWindow::ResetChangeSlots() { ResetSlots(m_ChangeSlots); }
 
 FloatTextSlotRef FloatTextWindow::GetTextSlot(int32_t index) const
 {
