@@ -80,20 +80,41 @@ Scene& GetScene()
     return *scene;
 }
 
-// Blocks asked for per text or value change, over the whole run (the first, warming iteration too).
-void CountAllocations(benchmark::State& state, uint64_t before)
+// Blocks asked for per text or value change: over the whole run (the first, warming iteration too)
+// and from the second iteration on ("warm", once there is one).
+class AllocationCount
 {
-    const double items = static_cast<double>(state.iterations()) * (kTexts + kChanges);
-    state.counters["allocs/item"] = static_cast<double>(GetThreadAllocationRequests() - before) / items;
-}
+public:
+    AllocationCount() : m_Start(GetThreadAllocationRequests()) {}
+    // At the start of every iteration.
+    void Iteration()
+    {
+        if (++m_Iterations == 2)
+            m_WarmStart = GetThreadAllocationRequests();
+    }
+    void Report(benchmark::State& state) const
+    {
+        const uint64_t now = GetThreadAllocationRequests();
+        const double items = kTexts + kChanges;
+        state.counters["allocs/item"] = static_cast<double>(now - m_Start) / (static_cast<double>(state.iterations()) * items);
+        if (m_Iterations >= 2)
+            state.counters["warm allocs/item"] = static_cast<double>(now - m_WarmStart) / (static_cast<double>(m_Iterations - 1) * items);
+    }
+
+private:
+    uint64_t m_Start;
+    uint64_t m_WarmStart = 0;
+    int64_t m_Iterations = 0;
+};
 
 void BM_FloatTextWindow(benchmark::State& state)
 {
     Scene& s = GetScene();
     FloatTextCtrl* ctrl = FloatTextCtrl::Instance();
-    const uint64_t before = GetThreadAllocationRequests();
+    AllocationCount allocations;
     for (auto _ : state)
     {
+        allocations.Iteration();
         for (int i = 0; i < kTexts; ++i)
             ctrl->Enqueue(s.text, ZorvoEngine::Color{1, 1, 1, 1}, Vector3{0, 10, 0});
         int changesLeft = kChanges;
@@ -112,7 +133,7 @@ void BM_FloatTextWindow(benchmark::State& state)
             Tweening::Tweens::Update(kFrame);
         }
     }
-    CountAllocations(state, before);
+    allocations.Report(state);
 }
 BENCHMARK(BM_FloatTextWindow)->Unit(benchmark::kMillisecond);
 
@@ -132,9 +153,10 @@ void BM_PlainTweenQueue(benchmark::State& state)
             busy[k] = false;
             --showing;
         }));
-    const uint64_t before = GetThreadAllocationRequests();
+    AllocationCount allocations;
     for (auto _ : state)
     {
+        allocations.Iteration();
         int texts = kTexts;
         int changes = kChanges;
         showing = 0;
@@ -193,7 +215,7 @@ void BM_PlainTweenQueue(benchmark::State& state)
             Tweening::Tweens::Update(kFrame);
         }
     }
-    CountAllocations(state, before);
+    allocations.Report(state);
 }
 BENCHMARK(BM_PlainTweenQueue)->Unit(benchmark::kMillisecond);
 

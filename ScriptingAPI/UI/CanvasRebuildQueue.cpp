@@ -83,10 +83,8 @@ bool CanvasRebuildQueue::TryQueueForGraphic(const Ref<IRebuildable>& element)
         LogRefusedWhileRebuilding(element);
         return false;
     }
-    if (queue.m_GraphicQueue.Contains(element))
-        return false;
-    queue.m_GraphicQueue.Add(element);
-    return true;
+    // False when already queued: the one search tells.
+    return queue.m_GraphicQueue.Add(element);
 }
 
 void CanvasRebuildQueue::Dequeue(const Ref<IRebuildable>& element)

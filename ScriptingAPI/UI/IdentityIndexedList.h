@@ -37,21 +37,10 @@ public:
         const int32_t slot = FindSlot(Key(item));
         if (slot < 0)
             return false;
-        RemoveAt(m_Slots[size_t(slot)].index);
+        RemoveFound(size_t(slot));
         return true;
     }
-    void RemoveAt(int32_t index)
-    {
-        EmptySlot(size_t(FindSlot(Key(m_Items[size_t(index)]))));
-        const size_t last = m_Items.size() - 1;
-        if (size_t(index) != last)
-        {
-            m_Items[size_t(index)] = std::move(m_Items[last]);
-            m_Slots[size_t(FindSlot(Key(m_Items[size_t(index)])))].index = index;
-        }
-        m_Items.pop_back();
-        ++m_Version;
-    }
+    void RemoveAt(int32_t index) { RemoveFound(size_t(FindSlot(Key(m_Items[size_t(index)])))); }
     bool Contains(const T& item) const { return FindSlot(Key(item)) >= 0; }
     int32_t IndexOf(const T& item) const
     {
@@ -79,6 +68,20 @@ private:
         const void* key = nullptr;
         int32_t index = -1; // -1: empty
     };
+    // Takes out the element of a slot found for it: the list's last element fills its place.
+    void RemoveFound(size_t slot)
+    {
+        const int32_t index = m_Slots[slot].index;
+        EmptySlot(slot);
+        const size_t last = m_Items.size() - 1;
+        if (size_t(index) != last)
+        {
+            m_Items[size_t(index)] = std::move(m_Items[last]);
+            m_Slots[size_t(FindSlot(Key(m_Items[size_t(index)])))].index = index;
+        }
+        m_Items.pop_back();
+        ++m_Version;
+    }
     static const void* Key(const T& item) { return item.GetObject(); }
     size_t Home(const void* key) const
     {

@@ -10,6 +10,7 @@
 #include "ScriptingAPI/UI/Text.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace Game
 {
@@ -91,20 +92,6 @@ Ref<Tweener> TweenLocalScale(const Ref<Transform>& target, Vector3 end, float du
     return t;
 }
 
-// The value in decimal, with leading zeros up to minDigits (at most 20), written out by hand: the
-// label changes every frame while the digits roll.
-Ref<String> Digits(uint64_t value, int32_t minDigits)
-{
-    char16_t units[20];
-    int32_t at = 20;
-    do
-        units[--at] = static_cast<char16_t>(u'0' + value % 10);
-    while ((value /= 10) != 0);
-    while (20 - at < minDigits && at > 0)
-        units[--at] = u'0';
-    return String::New(units + at, 20 - at);
-}
-
 // A slot's sequence ended (completed or killed): the slot is free again and its item gone.
 void FinishSlot(const FloatTextSlotRef& slot)
 {
@@ -129,6 +116,36 @@ void PlaceRoot(const Ref<GameObject>& root, Vector3 scale, Vector3 position)
 } // namespace
 
 // Slots.
+
+Ref<String> FloatTextNumbers::Get(uint64_t value, int32_t minDigits)
+{
+    char16_t units[kMaxDigits];
+    int32_t at = kMaxDigits;
+    do
+        units[--at] = static_cast<char16_t>(u'0' + value % 10);
+    while ((value /= 10) != 0);
+    while (kMaxDigits - at < minDigits && at > 0)
+        units[--at] = u'0';
+    const int32_t length = kMaxDigits - at;
+    const size_t bytes = static_cast<size_t>(length) * sizeof(char16_t);
+    Ref<String>* pair = m_Kept[length - 1];
+    for (int k = 0; k < 2; ++k)
+    {
+        // Only the keeper's reference, and no weak one ever taken: nobody else can read it.
+        Ref<String>& kept = pair[k];
+        if (kept.Get() && kept->GetRefCount() == 1 && kept->m_Weak.load(std::memory_order_relaxed) == nullptr)
+        {
+            std::memcpy(kept->MutableChars(), units + at, bytes);
+            return kept;
+        }
+    }
+    // Both are held elsewhere (or not made yet): a new one takes the place of the first.
+    Ref<String> made = String::New(units + at, length);
+    if (pair[0].Get() && pair[1].Get())
+        pair[0] = std::move(pair[1]);
+    (pair[0].Get() ? pair[1] : pair[0]) = made;
+    return made;
+}
 
 void FloatTextSlot::Reset()
 {
@@ -158,7 +175,7 @@ void FloatTextSlot::RollDigits(std::mt19937_64& random)
         n *= 10;
     const uint64_t low = n / 10;
     const uint64_t value = n > 1 ? std::uniform_int_distribution<uint64_t>(low, n - 1)(random) : 0;
-    label->set_text(Digits(value, 1));
+    label->set_text(m_Numbers.Get(value, 1));
 }
 
 void FloatTextSlot::ShowFinalValue()
@@ -166,7 +183,7 @@ void FloatTextSlot::ShowFinalValue()
     rollingStopped = true;
     if (IsDead(label.Get()))
         return;
-    label->set_text(Digits(newValue, digits));
+    label->set_text(m_Numbers.Get(newValue, digits));
 }
 
 void FloatTextSlot::MakeCallbacks()
@@ -369,7 +386,7 @@ void FloatTextWindow::ShowNextChange()
     PlaceRoot(slot->root, Vector3{1, 1, 1}, item->position);
     if (!IsDead(slot->label.Get()))
     {
-        slot->label->set_text(Digits(item->oldValue, 1));
+        slot->label->set_text(slot->Numbers().Get(item->oldValue, 1));
         slot->label->set_color(item->colour);
     }
     const bool increase = item->newValue > item->oldValue;
@@ -402,17 +419,23 @@ void FloatTextWindow::ShowNextChange()
     s->AppendInterval(0.4f);
 }
 
-void FloatTextWindow::ResetTextSlots()
+namespace
 {
-    for (const FloatTextSlotRef& slot : std::vector<FloatTextSlotRef>(m_TextSlots))
+// A reset ends sequences whose callbacks may close the window, which resets the pools again: each
+// slot is held while it resets and the pool is walked by index, without a copy of it.
+void ResetSlots(const std::vector<FloatTextSlotRef>& pool)
+{
+    for (size_t i = 0; i < pool.size(); ++i)
+    {
+        const FloatTextSlotRef slot = pool[i];
         slot->Reset();
+    }
 }
+} // namespace
 
-void FloatTextWindow::ResetChangeSlots()
-{
-    for (const FloatTextSlotRef& slot : std::vector<FloatTextSlotRef>(m_ChangeSlots))
-        slot->Reset();
-}
+void FloatTextWindow::ResetTextSlots() { ResetSlots(m_TextSlots); }
+
+void FloatTextWindow::ResetChangeSlots() { ResetSlots(m_ChangeSlots); }
 
 FloatTextSlotRef FloatTextWindow::GetTextSlot(int32_t index) const
 {

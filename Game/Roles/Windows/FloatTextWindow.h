@@ -40,6 +40,20 @@ namespace Game
     F(System::Ref<System::Action<>>, onRollStart, Private)                                       \
     F(System::Ref<System::Action<>>, onRollEnd, Private)
 
+// The numbers a label shows, written into strings kept two per length: a string is rewritten only
+// while nothing but this keeper holds it (the label keeps the one it shows), so that rolling digits
+// allocate nothing once each length has been shown.
+class FloatTextNumbers
+{
+public:
+    static constexpr int32_t kMaxDigits = 20;
+    // The value in decimal, with leading zeros up to minDigits (at most 20).
+    System::Ref<System::String> Get(uint64_t value, int32_t minDigits);
+
+private:
+    System::Ref<System::String> m_Kept[kMaxDigits][2];
+};
+
 // One pooled pop-up. Text slots leave the change-only widgets empty.
 class FloatTextSlot final : public System::Object
 {
@@ -69,6 +83,11 @@ public:
     const System::Ref<System::Action<>>& OnEnded() const { return onEnded; }
     const System::Ref<System::Action<>>& OnRollStart() const { return onRollStart; }
     const System::Ref<System::Action<>>& OnRollEnd() const { return onRollEnd; }
+    // The strings of the numbers this slot's label shows.
+    FloatTextNumbers& Numbers() { return m_Numbers; }
+
+private:
+    FloatTextNumbers m_Numbers;
 };
 
 using FloatTextSlotRef = System::Ref<FloatTextSlot>;

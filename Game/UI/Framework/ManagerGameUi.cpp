@@ -11,6 +11,13 @@ namespace
 {
 WindowArgs ArgsOf(const std::vector<int32_t>& params)
 {
+    // No parameters: one shared empty array (nothing can be written into it), so that a window
+    // opened again and again, as the floating texts' is, allocates nothing.
+    if (params.empty())
+    {
+        static const WindowArgs* empty = new WindowArgs(System::Array<int32_t>::New(0));
+        return *empty;
+    }
     WindowArgs args = System::Array<int32_t>::New(static_cast<int32_t>(params.size()));
     for (size_t i = 0; i < params.size(); ++i)
         (*args)[static_cast<int32_t>(i)] = params[i];

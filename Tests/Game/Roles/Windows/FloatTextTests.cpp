@@ -227,6 +227,34 @@ TEST_F(FloatTextTest, ADecreaseSettlesOnTheNewValuePaddedToTheRolledLength)
     EXPECT_EQ(Label(ChangeSlot(0)), "099");
 }
 
+// The label's numbers are written into strings the slot keeps: a number someone else took from the
+// label stays as it was, and the label's text moves with every new number.
+TEST_F(FloatTextTest, ANumberTakenFromTheLabelKeepsItsDigitsWhileTheLabelRollsOn)
+{
+    window->Random().seed(11);
+    ctrl->ShowValueChange(1000, 2000);
+    ctrl->OpenWindow();
+    Ref<FloatTextSlot> s = ChangeSlot(0);
+    std::vector<std::pair<Ref<String>, std::string>> taken;
+    std::string last;
+    int changes = 0;
+    while (now < 1.3f)
+    {
+        Frame();
+        Ref<String> text = s->label->get_text();
+        if (text->ToUtf8() != last)
+            ++changes, last = text->ToUtf8();
+        // Every other frame's number is kept a while, the others let go at once.
+        if (taken.size() < 20 && static_cast<int>(now / clock.dt + 0.5f) % 2 == 0)
+            taken.emplace_back(text, text->ToUtf8());
+    }
+    EXPECT_GE(changes, 8);
+    EXPECT_EQ(last, "2000");
+    ASSERT_GE(taken.size(), 10u);
+    for (const auto& [text, digits] : taken)
+        EXPECT_EQ(text->ToUtf8(), digits);
+}
+
 TEST_F(FloatTextTest, ThreeTextsStartAnIntervalApartAndTheWindowClosesWhenTheLastEnds)
 {
     Text("A");
@@ -398,7 +426,7 @@ TEST_F(FloatTextTest, ClosingResetsTimersAndSlotsAndAReopenStartsAtOnce)
     EXPECT_TRUE(TextSlot(0)->busy);
     EXPECT_EQ(Label(TextSlot(0)), "B");
 }
-TEST_F(FloatTextTest, OnceWarmTextsAllocateNothingAndAValueChangeOnlyTheNumbersItShows)
+TEST_F(FloatTextTest, OnceWarmTextsValueChangesAndOpeningTheShownWindowAllocateNothing)
 {
     const Ref<String> gain = String::New("Gain");
     const Color white{1, 1, 1, 1};
@@ -415,7 +443,7 @@ TEST_F(FloatTextTest, OnceWarmTextsAllocateNothingAndAValueChangeOnlyTheNumbersI
         ASSERT_FALSE(Shown());
     }
 
-    // Texts queued and played while the window shows: nothing at all.
+    // Texts queued and played while the window shows, each opening it again: nothing at all.
     for (int i = 0; i < 3; ++i)
         ctrl->Enqueue(gain, white, Vector3{0, 10, 0});
     ctrl->OpenWindow();
@@ -424,21 +452,26 @@ TEST_F(FloatTextTest, OnceWarmTextsAllocateNothingAndAValueChangeOnlyTheNumbersI
     for (int frame = 0; frame < 120; ++frame)
     {
         if (frame % 12 == 0)
+        {
             ctrl->Enqueue(gain, white, Vector3{0, 10, 0});
+            ctrl->OpenWindow();
+        }
         Frame();
     }
     EXPECT_EQ(GetThreadAllocationRequests() - before, 0u);
     EXPECT_TRUE(Shown());
 
-    // A value change: one string per number its label shows (the old one, each rolled one, the new).
+    // A value change: nothing either, though its label shows a new number almost every frame (the
+    // old one, each rolled one, the new), and every one of them reaches the label as a new text.
     Ref<FloatTextSlot> slot = ChangeSlot(0);
     before = GetThreadAllocationRequests();
     ctrl->ShowValueChange(10000, 20000);
     int numbers = 0;
-    const String* shown = slot->label->get_text().Get();
+    std::string shown = Label(slot);
     auto note = [&] {
-        if (slot->label->get_text().Get() != shown)
-            ++numbers, shown = slot->label->get_text().Get();
+        const std::string label = Label(slot);
+        if (label != shown)
+            ++numbers, shown = label;
     };
     // It waits for the change interval (1.2 s), then plays for 1.4 s; texts keep the window open.
     // The label is read after the window's frame and after the kit's (each may set it).
@@ -452,8 +485,7 @@ TEST_F(FloatTextTest, OnceWarmTextsAllocateNothingAndAValueChangeOnlyTheNumbersI
         note();
         now += clock.dt;
     }
-    const uint64_t made = GetThreadAllocationRequests() - before;
-    EXPECT_EQ(made, static_cast<uint64_t>(numbers));
+    EXPECT_EQ(GetThreadAllocationRequests() - before, 0u);
     EXPECT_GE(numbers, 7);
     EXPECT_FALSE(slot->busy);
     EXPECT_EQ(Label(slot), "20000");
