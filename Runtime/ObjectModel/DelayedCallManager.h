@@ -62,7 +62,10 @@ public:
     bool HasDelayedCall(int objectInstanceID, DelayedCallback callback, DelayedCallPredicate predicate,
                         void* predicateData) const;
     void ClearAll();
-    size_t GetCallCount() const { return m_QueueLive + m_Late.size(); }
+    size_t GetCallCount() const { return m_Queue.live + m_Lane.live + m_Late.size(); }
+    // Whether next-frame calls go to their own lane (the default) or to the queue with the others;
+    // either way every call runs and is cancelled in the same order.
+    void SetNextFrameLane(bool on) { m_LaneOn = on; }
 
 private:
     struct Call
@@ -114,18 +117,72 @@ private:
     };
     typedef std::multiset<Call, EarlierDue, NodePool<Call>> Tree;
 
-    // The calls in due order are two sorted sequences merged: a queue of calls that were due no
-    // earlier than every call before them when made (almost all: next-frame resumptions, and delays
-    // made in order), appended at its end and taken from its front, and a tree of the others.
-    // The queue is a ring whose positions count on for ever: taking calls from the front moves none,
-    // and a position stays valid while the front goes. Queue entries taken out from the middle stay
-    // as empty entries until they reach the front.
-    Call& Queued(size_t pos) { return m_Ring[pos & m_RingMask]; }
-    const Call& Queued(size_t pos) const { return m_Ring[pos & m_RingMask]; }
+    // The calls in due order are sorted sequences merged: a queue of calls that were due no earlier
+    // than every call before them when made (almost all: next-frame resumptions, and delays made in
+    // order), appended at its end and taken from its front, and a tree of the others. The queue's
+    // next-frame calls (mode 0xA, no delay, no repeat: a coroutine's resumption) are kept in a lane
+    // of their own: the queue and the lane together are the one queue, in order of scheduling, and
+    // every call goes where it would go, and runs and is cancelled when it would, were they one.
+    // Each is a ring whose positions count on for ever: taking calls from the front moves none,
+    // and a position stays valid while the front goes. Entries taken out from the middle stay as
+    // empty entries until they reach the front.
+    struct CallRing
+    {
+        std::vector<Call> items; // a power of two long, or empty
+        size_t mask = 0;
+        size_t size = 0;
+        size_t begin = 0; // position of the first entry that may be live
+        size_t end = 0;   // one past the last entry
+        size_t live = 0;
+        Call& operator[](size_t pos) { return items[pos & mask]; }
+        const Call& operator[](size_t pos) const { return items[pos & mask]; }
+        bool Empty() const { return begin == end; }
+        bool HasRoom() const { return end - begin < size; }
+        // Twice as long, every entry at its position's place.
+        void Grow();
+        // The first live entry at or after the position (moved up to it), or null.
+        Call* Live(size_t& pos);
+        // The first position whose entry is due after the call.
+        size_t After(const Call& call) const;
+        // Drops the empty entries but the one given, keeping the order.
+        void Compact(const Call* keep);
+        // Takes the live entries out, in order.
+        void TakeLive(std::vector<Call>& into);
+    };
+    static constexpr int kLaneMode = kDelayedCallFrameClock | kDelayedCallNotThisFrame;
+    Call& Queued(size_t pos) { return m_Queue[pos]; }
+    const Call& Queued(size_t pos) const { return m_Queue[pos]; }
+    // The last entry of the queue and the lane taken together (the later made of their last), or null.
+    const Call* LastQueued() const
+    {
+        const bool queue = !m_Queue.Empty(), lane = !m_Lane.Empty();
+        if (queue && (!lane || m_Queue[m_Queue.end - 1].order > m_Lane[m_Lane.end - 1].order))
+            return &m_Queue[m_Queue.end - 1];
+        return lane ? &m_Lane[m_Lane.end - 1] : nullptr;
+    }
     // Whether a call due at the time goes to the queue's end (no queued call is due after it).
     bool GoesToQueueEnd(double time) const
     {
-        return m_QueueBegin == m_QueueEnd || time >= Queued(m_QueueEnd - 1).time;
+        const Call* last = LastQueued();
+        return last == nullptr || time >= last->time;
+    }
+    // The lane's next call that this pass runs, from the position on (moved up to it), or null.
+    // Lane calls are in order of due time and frame: the first due later ends the search.
+    Call* NextLaneCall(size_t& pos, double now, int frame)
+    {
+        if (pos < m_Lane.begin)
+            pos = m_Lane.begin;
+        for (; pos < m_Lane.end; ++pos)
+        {
+            Call& call = m_Lane[pos];
+            if (call.callback == nullptr)
+                continue;
+            if (call.time > now || call.frame > frame)
+                return nullptr;
+            if (call.timeStamp != m_TimeStamp)
+                return &call;
+        }
+        return nullptr;
     }
     void ScheduleAt(DelayedCallback callback, int objectInstanceID, void* userData, DelayedCallCleanup cleanup,
                     int modeFlags, double time, float repeatRate);
@@ -143,14 +200,13 @@ private:
             m_FrameOrderedFrom = pos;
         m_LastQueuedFrame = frame;
     }
+    // Moves the queue's and the lane's fronts past the empty entries before the first live call of
+    // either.
     void PopEmptyFront();
-    // Drops the queue's empty entries once they outnumber the live ones, outside any pass or walk
-    // (which hold queue positions): cancelling calls while none runs leaves them behind the front.
+    // Drops the queue's and the lane's empty entries once they outnumber the live ones, outside any
+    // pass or walk (which hold positions): cancelling calls while none runs leaves them behind.
     void DropEmptyEntries();
-    // The first live queue entry at or after the position (moved up to one), or null.
-    Call* LiveQueued(size_t& pos);
-    // Takes the live queue entries out, in order.
-    std::vector<Call> TakeQueued();
+    Call* LiveQueued(size_t& pos) { return m_Queue.Live(pos); }
     // Live calls per mode value, with a mark per value that has any, so that a pass whose mask no
     // call shares is over at once. Modes with bits beyond the defined flags are counted per bit.
     void CountModes(int mode, int delta)
@@ -175,18 +231,15 @@ private:
     // Visits every call in due order from the queue position and the tree position on; visit
     // answers whether to take the call out.
     template<class Visit>
-    void ForEachInOrder(Visit visit, size_t pos, Tree::iterator it);
+    void ForEachInOrder(Visit visit, size_t pos, size_t lanePos, Tree::iterator it);
     // Takes out, in due order, the object's calls with callback a or b that the predicate (if any)
     // accepts.
     void CancelMatching(int objectInstanceID, DelayedCallback a, DelayedCallback b, DelayedCallPredicate predicate,
                         void* predicateData);
 
-    std::vector<Call> m_Ring; // a power of two long, or empty
-    size_t m_RingMask = 0;
-    size_t m_RingSize = 0;
-    size_t m_QueueBegin = 0; // position of the first entry that may be live
-    size_t m_QueueEnd = 0;   // one past the last entry
-    size_t m_QueueLive = 0;
+    CallRing m_Queue;
+    CallRing m_Lane; // calls of mode kLaneMode only, never counted in m_ModeCounts
+    bool m_LaneOn = true;
     // From this position on, every queue entry's earliest frame is no smaller than the one before it:
     // a pass that meets an entry there that waits for a later frame has nothing more to run in the
     // queue (next-frame resumptions made during a frame are met again by its later passes).
