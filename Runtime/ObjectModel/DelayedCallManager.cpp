@@ -279,14 +279,26 @@ void DelayedCallManager::ScheduleNextFrame(DelayedCallback callback, int objectI
     if (!m_LaneOn)
         return ScheduleAt(callback, objectInstanceID, userData, cleanup, kLaneMode, time, 0.0f);
     const int frame = FrameCount() + 1;
-    // The lane stays in order of due time (as the queue it is part of) and of frame.
-    if (!GoesToQueueEnd(time) || (!m_Lane.Empty() && frame < m_Lane[m_Lane.end - 1].frame))
+    // The lane stays in order of due time (as the queue it is part of) and of frame. Mostly the
+    // queue is empty and the lane's last call the one to follow.
+    const bool follows = m_Queue.Empty() && !m_Lane.Empty()
+                             ? time >= m_Lane[m_Lane.end - 1].time && frame >= m_Lane[m_Lane.end - 1].frame
+                             : GoesToQueueEnd(time) && (m_Lane.Empty() || frame >= m_Lane[m_Lane.end - 1].frame);
+    if (!follows)
         return InsertMade(callback, objectInstanceID, userData, cleanup, kLaneMode, time, 0.0f, frame);
-    if (!m_Lane.HasRoom())
+    if (!m_Lane.HasRoom()) [[unlikely]]
         m_Lane.Grow();
+    // Lane calls never repeat and are never counted by mode: only what the lane reads is written.
     Call& call = m_Lane[m_Lane.end++];
-    FillCall(call, callback, objectInstanceID, userData, cleanup, kLaneMode, time, 0.0f, frame);
+    call.time = time;
     call.order = ++m_Order;
+    call.frame = frame;
+    call.userData = userData;
+    call.callback = callback;
+    call.cleanup = cleanup;
+    call.objectInstanceID = objectInstanceID;
+    call.mode = kLaneMode;
+    call.timeStamp = m_TimeStamp;
     ++m_Lane.live;
 }
 
