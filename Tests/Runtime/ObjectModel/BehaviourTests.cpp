@@ -1077,7 +1077,7 @@ TEST_F(DelayedCallTest, NextFrameCallsTakeTheirTurnAmongTheOthersInSchedulingOrd
     static int ownerID;
     static Object* other;
     ownerID = owner->GetInstanceID();
-    static char kF[] = "f", kL1[] = "l1", kL2[] = "l2", kL3[] = "l3", kL4[] = "l4", kX[] = "x", kN[] = "n", kT[] = "t";
+    static char kF[] = "f", kL1[] = "l1", kL2[] = "l2", kL3[] = "l3", kL4[] = "l4", kX[] = "x", kN[] = "n", kT[] = "t", kU[] = "u";
     // A clean-up that tells whose it is.
     static DelayedCallCleanup CleanupNamed = [](void* data) {
         Calls().push_back({std::string("~") + static_cast<const char*>(data), 0, 0});
@@ -1096,8 +1096,9 @@ TEST_F(DelayedCallTest, NextFrameCallsTakeTheirTurnAmongTheOthersInSchedulingOrd
              ScheduleDelayedCall(&Record, ownerID, kC, nullptr, 0x3, 0.0, 0);
              ScheduleDelayedCall(&Record, ownerID, kT, nullptr, 0x3, -0.05, 0); // before the rest: the tree
              ScheduleDelayedCall(&Record, ownerID, kD, nullptr, 0xA, 0.0, 0);
+             ScheduleDelayedCall(&Record, ownerID, kU, nullptr, 0x3, 0.02, 0); // the tree, after them
          },
-         {"t", "b", "c", "d", "a", "|"}},
+         {"t", "b", "c", "d", "u", "a", "|"}},
         {"calls made in the pass wait for the next, in their order",
          [] {
              ScheduleNextFrameDelayedCall(
