@@ -302,6 +302,37 @@ void DelayedCallManager::ScheduleNextFrame(DelayedCallback callback, int objectI
     ++m_Lane.live;
 }
 
+DelayedCallManager::Call DelayedCallManager::RunLaneCalls(size_t& lanePos, uint64_t before, double now, int frame,
+                                                          LastObject& last)
+{
+    const int passes = m_TimeStamp;
+    m_LateNext = m_Late.end();
+    Call key;
+    for (;;)
+    {
+        Call& entry = m_Lane[lanePos];
+        const DelayedCallback callback = entry.callback;
+        const DelayedCallCleanup cleanup = entry.cleanup;
+        void* const userData = entry.userData;
+        const int objectInstanceID = entry.objectInstanceID;
+        key.time = entry.time;
+        key.order = entry.order;
+        entry.callback = nullptr;
+        --m_Lane.live;
+        ++lanePos;
+        if (Object* object = last.Find(objectInstanceID))
+            callback(object, userData);
+        if (cleanup != nullptr)
+            cleanup(userData);
+        if (m_TreeChanged || m_TimeStamp != passes || lanePos < m_Lane.begin || lanePos >= m_Lane.end)
+            return key;
+        const Call& next = m_Lane[lanePos];
+        if (next.callback == nullptr || next.order > before || next.time > now || next.frame > frame ||
+            next.timeStamp == passes)
+            return key;
+    }
+}
+
 void DelayedCallManager::Update(int passMask)
 {
     double now = ActiveTime();
@@ -334,9 +365,7 @@ void DelayedCallManager::Update(int passMask)
     // keeps its stamp) went in, or a nested pass changed the stamp: then it goes to the end.
     const int stamp = m_TimeStamp;
     size_t scanEnd = m_Queue.end;
-    int lastID = 0;
-    Object* lastObject = nullptr;
-    uint64_t lastRemovals = 0;
+    LastObject last;
     // Each cursor passes over the calls this pass leaves, to find its next; a nested pass counts the
     // passes on, and the calls it passed over because they were made in this pass (or are a repeat's
     // copy for it) are then met again from the call that ran on. The other cursors go back there.
@@ -362,16 +391,7 @@ void DelayedCallManager::Update(int passMask)
             CountModes(entry.mode, -1);
         ++at;
         m_LateNext = lateIt;
-        // Runs of calls share their object (a behaviour's coroutines): its lookup holds while no
-        // object has left the registry.
-        const uint64_t removals = GetRegistryRemovalCount();
-        if (objectInstanceID != lastID || removals != lastRemovals || lastObject == nullptr)
-        {
-            lastObject = FindObjectInRegistry(objectInstanceID);
-            lastID = objectInstanceID;
-            lastRemovals = removals;
-        }
-        if (Object* object = lastObject)
+        if (Object* object = last.Find(objectInstanceID))
             callback(object, userData);
         if (cleanup != nullptr)
             cleanup(userData);
@@ -428,19 +448,18 @@ void DelayedCallManager::Update(int passMask)
                 // Lane calls made before the queue's next run in a row while nothing comes between
                 // them: no call entered the tree after the one run, and no pass ran meanwhile (calls
                 // made meanwhile wait for the next pass; any other case goes the general way).
-                const uint64_t before = queued != nullptr ? queued->order : UINT64_MAX;
-                Call* next = lane;
-                for (;;)
+                const int passes = m_TimeStamp;
+                const Call key = RunLaneCalls(lanePos, queued != nullptr ? queued->order : UINT64_MAX, now, frame, last);
+                if (m_TimeStamp != passes)
                 {
-                    const int passes = m_TimeStamp;
-                    runOnce(*next, lanePos, m_Lane, false);
-                    if (lateIt != m_Late.end() || m_TimeStamp != passes || lanePos < m_Lane.begin ||
-                        lanePos >= m_Lane.end)
-                        break;
-                    next = &m_Lane[lanePos];
-                    if (next->callback == nullptr || next->order > before || next->time > now || next->frame > frame ||
-                        next->timeStamp == m_TimeStamp)
-                        break;
+                    scanEnd = SIZE_MAX;
+                    rewind(key, true);
+                }
+                lateIt = m_LateNext;
+                if (m_TreeChanged)
+                {
+                    lateIt = m_Late.upper_bound(key);
+                    m_TreeChanged = false;
                 }
                 continue;
             }

@@ -11,6 +11,7 @@
 
 #include "Runtime/ObjectModel/GameManager.h"
 #include "Runtime/ObjectModel/GlobalManagers.h"
+#include "Runtime/ObjectModel/RegistryRemovals.h"
 
 typedef void (*DelayedCallback)(Object* object, void* userData);
 typedef void (*DelayedCallCleanup)(void* userData);
@@ -224,6 +225,30 @@ private:
     void CountWideMode(int mode, int delta);
     bool AnyCallMatches(int passMask) const;
     void ClearModeCounts();
+    // The object of the call a pass ran last: runs of calls share their object (a behaviour's
+    // coroutines), and its lookup holds while no object has left the registry.
+    struct LastObject
+    {
+        int instanceID = 0;
+        Object* object = nullptr;
+        uint64_t removals = 0;
+        Object* Find(int id)
+        {
+            const uint64_t now = GetRegistryRemovalCount();
+            if (id != instanceID || now != removals || object == nullptr)
+            {
+                object = FindObjectInRegistry(id);
+                instanceID = id;
+                removals = now;
+            }
+            return object;
+        }
+    };
+    // Runs the lane's calls from the position on, in a row, while they come before the queue's next
+    // call (made before the order number) and nothing else comes between them: no call entered the
+    // tree and no pass ran meanwhile (calls made meanwhile wait for the next pass). Answers the last
+    // call's due time and order.
+    [[gnu::noinline]] Call RunLaneCalls(size_t& lanePos, uint64_t before, double now, int frame, LastObject& last);
     // Looks up the held tree positions not yet looked up; called before the tree changes.
     void LookUpHeldTreePos();
     // Takes the call out of the tree; the pass's and the walks' next tree positions move past it.
