@@ -1091,12 +1091,13 @@ TEST_F(DelayedCallTest, NextFrameCallsTakeTheirTurnAmongTheOthersInSchedulingOrd
     const Case cases[] = {
         {"waits mixed in one pass, the tree's call among them",
          [] {
-             ScheduleDelayedCall(&Record, ownerID, kA, nullptr, 0x3, 0.05, 0);
              ScheduleNextFrameDelayedCall(&Record, ownerID, kB, nullptr);
              ScheduleDelayedCall(&Record, ownerID, kC, nullptr, 0x3, 0.0, 0);
-             ScheduleDelayedCall(&Record, ownerID, kT, nullptr, 0x3, -0.05, 0); // before the rest: the tree
              ScheduleDelayedCall(&Record, ownerID, kD, nullptr, 0xA, 0.0, 0);
-             ScheduleDelayedCall(&Record, ownerID, kU, nullptr, 0x3, 0.02, 0); // the tree, after them
+             ScheduleDelayedCall(&Record, ownerID, kA, nullptr, 0x3, 0.05, 0);
+             // Due before "a": the tree, one after the calls above and one before them.
+             ScheduleDelayedCall(&Record, ownerID, kU, nullptr, 0x3, 0.02, 0);
+             ScheduleDelayedCall(&Record, ownerID, kT, nullptr, 0x3, -0.05, 0);
          },
          {"t", "b", "c", "d", "u", "a", "|"}},
         {"calls made in the pass wait for the next, in their order",
