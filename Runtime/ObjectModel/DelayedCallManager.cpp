@@ -125,8 +125,14 @@ void DelayedCallManager::PushQueued(const Call& call)
     Queued(m_Queue.end++) = call;
 }
 
-void DelayedCallManager::PopEmptyFront()
+void DelayedCallManager::PopEmptyEntriesAtFront()
 {
+    if (m_Lane.Empty())
+    {
+        while (m_Queue.begin < m_Queue.end && m_Queue[m_Queue.begin].callback == nullptr)
+            ++m_Queue.begin;
+        return;
+    }
     size_t queued = m_Queue.begin, lane = m_Lane.begin;
     while (queued < m_Queue.end && m_Queue[queued].callback == nullptr)
         ++queued;
@@ -149,20 +155,16 @@ void DelayedCallManager::PopEmptyFront()
     }
 }
 
-void DelayedCallManager::DropEmptyEntries()
+void DelayedCallManager::CompactEntries(size_t span)
 {
-    if (m_InPass || m_Walks != 0)
-        return;
-    const size_t span = (m_Queue.end - m_Queue.begin) + (m_Lane.end - m_Lane.begin);
-    if (span < 16 || (m_Queue.live + m_Lane.live) * 2 >= span)
-        return;
     // No pass or walk holds a position now. The last entry's due time decides whether later calls
     // go to the queue or the tree, and so whether a cancel under way meets a call its clean-up
     // makes: under 64 entries it stays, even empty, so that both go as before empty entries were
     // dropped this early.
     const Call* last = span < 64 ? LastQueued() : nullptr;
     m_Queue.Compact(last);
-    m_Lane.Compact(last);
+    if (!m_Lane.Empty())
+        m_Lane.Compact(last);
     // Entries only move down, in order: those at or after m_FrameOrderedFrom still came from there.
 }
 
@@ -671,7 +673,7 @@ void DelayedCallManager::CancelMatching(int objectInstanceID, DelayedCallback a,
             for (;;)
             {
                 const Call* const queued = nextCandidate(m_Queue, pos);
-                const Call* const lane = nextCandidate(m_Lane, lanePos);
+                const Call* const lane = m_Lane.live != 0 ? nextCandidate(m_Lane, lanePos) : nullptr;
                 const bool fromLane = lane != nullptr && (queued == nullptr || lane->order < queued->order);
                 if (!fromLane && queued == nullptr)
                     break;

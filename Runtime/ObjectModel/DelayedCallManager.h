@@ -156,10 +156,12 @@ private:
     // The last entry of the queue and the lane taken together (the later made of their last), or null.
     const Call* LastQueued() const
     {
-        const bool queue = !m_Queue.Empty(), lane = !m_Lane.Empty();
-        if (queue && (!lane || m_Queue[m_Queue.end - 1].order > m_Lane[m_Lane.end - 1].order))
+        const bool queue = !m_Queue.Empty();
+        if (m_Lane.Empty())
+            return queue ? &m_Queue[m_Queue.end - 1] : nullptr;
+        if (queue && m_Queue[m_Queue.end - 1].order > m_Lane[m_Lane.end - 1].order)
             return &m_Queue[m_Queue.end - 1];
-        return lane ? &m_Lane[m_Lane.end - 1] : nullptr;
+        return &m_Lane[m_Lane.end - 1];
     }
     // Whether a call due at the time goes to the queue's end (no queued call is due after it).
     bool GoesToQueueEnd(double time) const
@@ -203,10 +205,24 @@ private:
     }
     // Moves the queue's and the lane's fronts past the empty entries before the first live call of
     // either.
-    void PopEmptyFront();
+    void PopEmptyFront()
+    {
+        if ((m_Queue.Empty() || m_Queue[m_Queue.begin].callback != nullptr) &&
+            (m_Lane.Empty() || m_Lane[m_Lane.begin].callback != nullptr))
+            return;
+        PopEmptyEntriesAtFront();
+    }
+    void PopEmptyEntriesAtFront();
     // Drops the queue's and the lane's empty entries once they outnumber the live ones, outside any
     // pass or walk (which hold positions): cancelling calls while none runs leaves them behind.
-    void DropEmptyEntries();
+    void DropEmptyEntries()
+    {
+        const size_t span = (m_Queue.end - m_Queue.begin) + (m_Lane.end - m_Lane.begin);
+        if (span < 16 || (m_Queue.live + m_Lane.live) * 2 >= span || m_InPass || m_Walks != 0)
+            return;
+        CompactEntries(span);
+    }
+    void CompactEntries(size_t span);
     Call* LiveQueued(size_t& pos) { return m_Queue.Live(pos); }
     // Live calls per mode value, with a mark per value that has any, so that a pass whose mask no
     // call shares is over at once. Modes with bits beyond the defined flags are counted per bit.
