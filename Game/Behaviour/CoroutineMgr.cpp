@@ -33,6 +33,12 @@ ZORVO_DEFINE_CLASS_IN(RoutineDriver, "Assembly-CSharp.dll", "", "CoroutineMgr/Dr
     b.Interface(System::IEnumerator::StaticClass());
 }
 
+namespace
+{
+// The engine steps a driver in one call: its advance and the value it yields (get_Current's answer).
+bool StepDriver(System::IEnumerator& enumerator, System::Ref<System::Object>& current);
+} // namespace
+
 // ---- runner ----
 
 void CoroutineEx::Stop()
@@ -284,6 +290,8 @@ CoroutineHandle CoroutineMgr::StartRoutine(const System::Ref<System::IEnumerator
 
 void CoroutineMgr::Launch(CoroutineEx* runner)
 {
+    static const bool stepsGiven = (System::SetEnumeratorStep(RoutineDriver::StaticClass(), &StepDriver), true);
+    (void)stepsGiven;
     if (!runner->m_Driver)
         runner->m_Driver = System::New<RoutineDriver>();
     RoutineDriver& driver = static_cast<RoutineDriver&>(*runner->m_Driver.Get());
@@ -361,6 +369,19 @@ void CoroutineMgr::Resume(CoroutineEx* runner)
 }
 
 bool RoutineDriver::MoveNext() { return m_Manager != nullptr && m_Manager->Drive(*this); }
+
+namespace
+{
+bool StepDriver(System::IEnumerator& enumerator, System::Ref<System::Object>& current)
+{
+    RoutineDriver& driver = static_cast<RoutineDriver&>(enumerator);
+    if (driver.m_Manager == nullptr || !driver.m_Manager->Drive(driver))
+        return false;
+    current = driver.m_Value;
+    return true;
+}
+} // namespace
+
 
 void CoroutineMgr::End(CoroutineEx* runnerIn, EndState state)
 {

@@ -3,6 +3,9 @@
 #include "Platform/Managed/Exception.h"
 #include "Platform/Managed/Runtime.h"
 
+#include <utility>
+#include <vector>
+
 namespace System
 {
 
@@ -30,6 +33,34 @@ ZORVO_DEFINE_CLASS_IN(CoroutineEnumerator, ZORVO_CORLIB, "System.Runtime.Compile
     ZORVO_METHOD(get_Current)
     ZORVO_METHOD(Reset)
     ZORVO_METHOD(Dispose)
+}
+
+namespace
+{
+std::vector<std::pair<const ClassInfo*, EnumeratorStep>>& EnumeratorSteps()
+{
+    static std::vector<std::pair<const ClassInfo*, EnumeratorStep>> steps;
+    return steps;
+}
+} // namespace
+
+void SetEnumeratorStep(const ClassInfo* klass, EnumeratorStep step)
+{
+    for (auto& known : EnumeratorSteps())
+        if (known.first == klass)
+        {
+            known.second = step;
+            return;
+        }
+    EnumeratorSteps().emplace_back(klass, step);
+}
+
+EnumeratorStep GetEnumeratorStep(const ClassInfo* klass)
+{
+    for (const auto& known : EnumeratorSteps())
+        if (known.first == klass)
+            return known.second;
+    return nullptr;
 }
 
 namespace

@@ -36,6 +36,14 @@ class IEnumerable : public Interface
     virtual Ref<IEnumerator> GetEnumerator() = 0;
 };
 
+// A step in one direct call for an enumerator class whose get_Current only answers (it has no
+// effect and does not throw): MoveNext, and when that answers true, Current into current. Those who
+// step many enumerators of a class (the engine's coroutines) take it in place of the two calls.
+typedef bool (*EnumeratorStep)(IEnumerator& enumerator, Ref<Object>& current);
+void SetEnumeratorStep(const ClassInfo* klass, EnumeratorStep step);
+// The step given for exactly this class, or null.
+EnumeratorStep GetEnumeratorStep(const ClassInfo* klass);
+
 class CoroutineEnumerator final : public Object, public IEnumerator, public IDisposable
 {
     ZORVO_CLASS(CoroutineEnumerator, Object)

@@ -217,6 +217,13 @@ DirectStep StepEnumeratorDirectly(Coroutine* coroutine, int contextID, Ref<Syste
         } pop;
         if (frame != nullptr)
             frame->method = moveNext;
+        // A class that steps in one call: its Current, asked at once, has no effect of its own.
+        if (const auto step = coroutine->step)
+        {
+            if (!step(*enumerator, current))
+                return DirectStep::kEnded;
+            return coroutine->refCount == 1 || coroutine->owner == nullptr ? DirectStep::kStopped : DirectStep::kYielded;
+        }
         if (!enumerator->MoveNext())
             return DirectStep::kEnded;
         if (coroutine->refCount == 1 || coroutine->owner == nullptr)
@@ -1264,7 +1271,11 @@ Coroutine* MonoBehaviour::CreateCoroutine(ScriptingObjectPtr enumerator, Scripti
     Coroutine* coroutine = new Coroutine();
     coroutine->enumerator = Ref<System::Object>(enumerator);
     if (moveNext == known.iEnumeratorMoveNext && current == known.iEnumeratorCurrent)
+    {
         coroutine->enumeratorInterface = System::InterfacePtr<System::IEnumerator>(enumerator);
+        if (coroutine->enumeratorInterface != nullptr)
+            coroutine->step = System::GetEnumeratorStep(enumerator->GetClass());
+    }
     coroutine->handle = ScriptingGCHandleNew(enumerator);
     coroutine->startMethod = startMethod;
     coroutine->moveNext = moveNext;

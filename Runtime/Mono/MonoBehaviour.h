@@ -36,6 +36,8 @@ struct Coroutine
     // The enumerator as the interface, found once when MoveNext and Current are the interface's own
     // methods; null otherwise and once the enumerator is let go.
     System::IEnumerator* enumeratorInterface = nullptr;
+    // The enumerator class's step in one call (System::EnumeratorStep), when it gives one.
+    bool (*step)(System::IEnumerator&, System::Ref<System::Object>&) = nullptr;
     uint32_t handle = 0;
     ScriptingMethod startMethod = nullptr;
     ScriptingMethod moveNext = nullptr;

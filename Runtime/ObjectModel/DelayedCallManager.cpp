@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cstdint>
+#include <iterator>
 #include <vector>
 
 #include "Runtime/ObjectModel/FrameTimeSource.h"
@@ -46,7 +47,7 @@ void DelayedCallManager::Insert(Call& call)
     if (GoesToQueueEnd(call.time))
     {
         PushQueued(call);
-        ++m_QueueLive;
+        ++m_Queue.live;
         return;
     }
     if (m_HeldTreePos != nullptr)
@@ -55,65 +56,116 @@ void DelayedCallManager::Insert(Call& call)
     m_TreeChanged = true;
 }
 
-void DelayedCallManager::PushQueued(const Call& call)
+void DelayedCallManager::CallRing::Grow()
 {
-    if (m_QueueEnd - m_QueueBegin == m_RingSize)
+    std::vector<Call> ring(std::max<size_t>(64, items.size() * 2));
+    const size_t newMask = ring.size() - 1;
+    for (size_t pos = begin; pos < end; ++pos)
+        ring[pos & newMask] = (*this)[pos];
+    items.swap(ring);
+    mask = newMask;
+    size = items.size();
+}
+
+DelayedCallManager::Call* DelayedCallManager::CallRing::Live(size_t& pos)
+{
+    if (pos < begin)
+        pos = begin;
+    while (pos < end && (*this)[pos].callback == nullptr)
+        ++pos;
+    return pos < end ? &(*this)[pos] : nullptr;
+}
+
+size_t DelayedCallManager::CallRing::After(const Call& call) const
+{
+    // The ring is in due order, its empty entries too.
+    size_t low = begin, high = end;
+    while (low < high)
     {
-        // Full: a ring twice as long, every entry at its position's place in it.
-        std::vector<Call> ring(std::max<size_t>(64, m_Ring.size() * 2));
-        const size_t mask = ring.size() - 1;
-        for (size_t pos = m_QueueBegin; pos < m_QueueEnd; ++pos)
-            ring[pos & mask] = Queued(pos);
-        m_Ring.swap(ring);
-        m_RingMask = mask;
-        m_RingSize = m_Ring.size();
+        const size_t mid = low + (high - low) / 2;
+        if (!Earlier(call, (*this)[mid]))
+            low = mid + 1;
+        else
+            high = mid;
     }
-    NoteQueuedFrame(m_QueueEnd, call.frame);
-    Queued(m_QueueEnd++) = call;
+    return low;
 }
 
-void DelayedCallManager::PopEmptyFront()
+void DelayedCallManager::CallRing::Compact(const Call* keep)
 {
-    size_t begin = m_QueueBegin;
-    while (begin < m_QueueEnd && Queued(begin).callback == nullptr)
-        ++begin;
-    m_QueueBegin = begin;
-}
-
-std::vector<DelayedCallManager::Call> DelayedCallManager::TakeQueued()
-{
-    std::vector<Call> live;
-    live.reserve(m_QueueLive);
-    for (size_t pos = m_QueueBegin; pos < m_QueueEnd; ++pos)
-        if (Queued(pos).callback != nullptr)
-            live.push_back(Queued(pos));
-    m_QueueBegin = m_QueueEnd;
-    m_QueueLive = 0;
-    return live;
-}
-
-void DelayedCallManager::DropEmptyEntries()
-{
-    if (m_InPass || m_Walks != 0)
-        return;
-    const size_t span = m_QueueEnd - m_QueueBegin;
-    if (span < 16 || m_QueueLive * 2 >= span)
-        return;
-    // The live entries move down over the empty ones in place, keeping their order (no pass or walk
-    // holds a position now). The last entry's due time decides whether later calls go to the queue
-    // or the tree, and so whether a cancel under way meets a call its clean-up makes: under 64
-    // entries it stays, even empty, so that both go as before empty entries were dropped this early.
-    const size_t last = span < 64 ? m_QueueEnd - 1 : SIZE_MAX;
-    size_t write = m_QueueBegin;
-    for (size_t pos = m_QueueBegin; pos < m_QueueEnd; ++pos)
-        if (Queued(pos).callback != nullptr || pos == last)
+    // The live entries move down over the empty ones in place, keeping their order.
+    size_t write = begin;
+    for (size_t pos = begin; pos < end; ++pos)
+    {
+        const Call& call = (*this)[pos];
+        if (call.callback != nullptr || &call == keep)
         {
             if (write != pos)
-                Queued(write) = Queued(pos);
+                (*this)[write] = call;
             ++write;
         }
+    }
+    end = write;
+}
+
+void DelayedCallManager::CallRing::TakeLive(std::vector<Call>& into)
+{
+    for (size_t pos = begin; pos < end; ++pos)
+        if ((*this)[pos].callback != nullptr)
+            into.push_back((*this)[pos]);
+    begin = end;
+    live = 0;
+}
+
+void DelayedCallManager::PushQueued(const Call& call)
+{
+    if (!m_Queue.HasRoom())
+        m_Queue.Grow();
+    NoteQueuedFrame(m_Queue.end, call.frame);
+    Queued(m_Queue.end++) = call;
+}
+
+void DelayedCallManager::PopEmptyEntriesAtFront()
+{
+    if (m_Lane.Empty())
+    {
+        while (m_Queue.begin < m_Queue.end && m_Queue[m_Queue.begin].callback == nullptr)
+            ++m_Queue.begin;
+        return;
+    }
+    size_t queued = m_Queue.begin, lane = m_Lane.begin;
+    while (queued < m_Queue.end && m_Queue[queued].callback == nullptr)
+        ++queued;
+    while (lane < m_Lane.end && m_Lane[lane].callback == nullptr)
+        ++lane;
+    const uint64_t queuedFirst = queued < m_Queue.end ? m_Queue[queued].order : UINT64_MAX;
+    const uint64_t laneFirst = lane < m_Lane.end ? m_Lane[lane].order : UINT64_MAX;
+    // One queue: the empty entries made after the first live call of the other stay.
+    if (queuedFirst <= laneFirst)
+    {
+        m_Queue.begin = queued;
+        while (m_Lane.begin < lane && m_Lane[m_Lane.begin].order < queuedFirst)
+            ++m_Lane.begin;
+    }
+    else
+    {
+        m_Lane.begin = lane;
+        while (m_Queue.begin < queued && m_Queue[m_Queue.begin].order < laneFirst)
+            ++m_Queue.begin;
+    }
+}
+
+void DelayedCallManager::CompactEntries(size_t span)
+{
+    // No pass or walk holds a position now. The last entry's due time decides whether later calls
+    // go to the queue or the tree, and so whether a cancel under way meets a call its clean-up
+    // makes: under 64 entries it stays, even empty, so that both go as before empty entries were
+    // dropped this early.
+    const Call* last = span < 64 ? LastQueued() : nullptr;
+    m_Queue.Compact(last);
+    if (!m_Lane.Empty())
+        m_Lane.Compact(last);
     // Entries only move down, in order: those at or after m_FrameOrderedFrom still came from there.
-    m_QueueEnd = write;
 }
 
 void DelayedCallManager::CountWideMode(int mode, int delta)
@@ -125,6 +177,8 @@ void DelayedCallManager::CountWideMode(int mode, int delta)
 
 bool DelayedCallManager::AnyCallMatches(int passMask) const
 {
+    if (m_Lane.live != 0 && (passMask & kLaneMode) != 0)
+        return true;
     for (unsigned word = 0; word < kModeValues / 64; ++word)
         for (uint64_t present = m_ModesPresent[word]; present != 0; present &= present - 1)
             if (((word * 64 + __builtin_ctzll(present)) & (unsigned)passMask) != 0)
@@ -142,15 +196,6 @@ void DelayedCallManager::ClearModeCounts()
     std::fill(std::begin(m_ModesPresent), std::end(m_ModesPresent), 0);
     std::fill(std::begin(m_WideModeBitCounts), std::end(m_WideModeBitCounts), 0);
     m_WideModeCalls = 0;
-}
-
-DelayedCallManager::Call* DelayedCallManager::LiveQueued(size_t& pos)
-{
-    if (pos < m_QueueBegin)
-        pos = m_QueueBegin;
-    while (pos < m_QueueEnd && Queued(pos).callback == nullptr)
-        ++pos;
-    return pos < m_QueueEnd ? &Queued(pos) : nullptr;
 }
 
 [[gnu::always_inline]] inline void DelayedCallManager::FillCall(Call& call, DelayedCallback callback, int objectInstanceID,
@@ -177,13 +222,13 @@ DelayedCallManager::Call* DelayedCallManager::LiveQueued(size_t& pos)
     const int frame = (modeFlags & kDelayedCallNotThisFrame) ? FrameCount() + 1 : -1;
     // Equal due times keep the order of scheduling. A call that goes to the queue's end while the
     // ring has room is made in its place.
-    if (GoesToQueueEnd(time) && m_QueueEnd - m_QueueBegin < m_RingSize)
+    if (GoesToQueueEnd(time) && m_Queue.HasRoom())
     {
-        NoteQueuedFrame(m_QueueEnd, frame);
-        Call& call = Queued(m_QueueEnd++);
+        NoteQueuedFrame(m_Queue.end, frame);
+        Call& call = Queued(m_Queue.end++);
         FillCall(call, callback, objectInstanceID, userData, cleanup, modeFlags, time, repeatRate, frame);
         call.order = ++m_Order;
-        ++m_QueueLive;
+        ++m_Queue.live;
         CountModes(modeFlags, 1);
         return;
     }
@@ -210,6 +255,8 @@ void DelayedCallManager::Schedule(DelayedCallback callback, int objectInstanceID
             cleanup(userData);
         return;
     }
+    if (modeFlags == kLaneMode && delay == 0.0 && repeatRate == 0.0f)
+        return ScheduleNextFrame(callback, objectInstanceID, userData, cleanup);
     double base = DBL_MAX;
     if (modeFlags & kDelayedCallFixedClock)
         base = std::min(base, FixedTime());
@@ -230,8 +277,62 @@ void DelayedCallManager::ScheduleNextFrame(DelayedCallback callback, int objectI
         return;
     }
     // As Schedule with mode 0xA, delay 0 and no repeat.
-    ScheduleAt(callback, objectInstanceID, userData, cleanup, kDelayedCallFrameClock | kDelayedCallNotThisFrame,
-               0.0 + std::min(DBL_MAX, FrameTime()), 0.0f);
+    const double time = 0.0 + std::min(DBL_MAX, FrameTime());
+    if (!m_LaneOn)
+        return ScheduleAt(callback, objectInstanceID, userData, cleanup, kLaneMode, time, 0.0f);
+    const int frame = FrameCount() + 1;
+    // The lane stays in order of due time (as the queue it is part of) and of frame. Mostly the
+    // queue is empty and the lane's last call the one to follow.
+    const bool follows = m_Queue.Empty() && !m_Lane.Empty()
+                             ? time >= m_Lane[m_Lane.end - 1].time && frame >= m_Lane[m_Lane.end - 1].frame
+                             : GoesToQueueEnd(time) && (m_Lane.Empty() || frame >= m_Lane[m_Lane.end - 1].frame);
+    if (!follows)
+        return InsertMade(callback, objectInstanceID, userData, cleanup, kLaneMode, time, 0.0f, frame);
+    if (!m_Lane.HasRoom()) [[unlikely]]
+        m_Lane.Grow();
+    // Lane calls never repeat and are never counted by mode: only what the lane reads is written.
+    Call& call = m_Lane[m_Lane.end++];
+    call.time = time;
+    call.order = ++m_Order;
+    call.frame = frame;
+    call.userData = userData;
+    call.callback = callback;
+    call.cleanup = cleanup;
+    call.objectInstanceID = objectInstanceID;
+    call.mode = kLaneMode;
+    call.timeStamp = m_TimeStamp;
+    ++m_Lane.live;
+}
+
+DelayedCallManager::Call DelayedCallManager::RunLaneCalls(size_t& lanePos, uint64_t before, double now, int frame,
+                                                          LastObject& last)
+{
+    const int passes = m_TimeStamp;
+    m_LateNext = m_Late.end();
+    Call key;
+    for (;;)
+    {
+        Call& entry = m_Lane[lanePos];
+        const DelayedCallback callback = entry.callback;
+        const DelayedCallCleanup cleanup = entry.cleanup;
+        void* const userData = entry.userData;
+        const int objectInstanceID = entry.objectInstanceID;
+        key.time = entry.time;
+        key.order = entry.order;
+        entry.callback = nullptr;
+        --m_Lane.live;
+        ++lanePos;
+        if (Object* object = last.Find(objectInstanceID))
+            callback(object, userData);
+        if (cleanup != nullptr)
+            cleanup(userData);
+        if (m_TreeChanged || m_TimeStamp != passes || lanePos < m_Lane.begin || lanePos >= m_Lane.end)
+            return key;
+        const Call& next = m_Lane[lanePos];
+        if (next.callback == nullptr || next.order > before || next.time > now || next.frame > frame ||
+            next.timeStamp == passes)
+            return key;
+    }
 }
 
 void DelayedCallManager::Update(int passMask)
@@ -243,7 +344,7 @@ void DelayedCallManager::Update(int passMask)
     if (!AnyCallMatches(passMask))
         return;
 
-    // Two cursors, one per sequence; the pass takes whichever call is due first.
+    // One cursor per sequence; the pass takes whichever call is due first.
     // Cleared however the pass ends (a callback may throw).
     struct PassFlag
     {
@@ -256,27 +357,72 @@ void DelayedCallManager::Update(int passMask)
                 flag = false;
         }
     } passFlag(m_InPass);
-    size_t pos = m_QueueBegin;
+    size_t pos = m_Queue.begin;
+    size_t lanePos = m_Lane.begin;
+    const bool laneRuns = (passMask & kLaneMode) != 0;
     Tree::iterator lateIt = m_Late.begin();
     m_TreeChanged = false;
     // Calls entered into the queue during the pass were made in it and wait for the next pass, so
     // the scan below ends where the queue ended as the pass began; unless a repeat's copy (which
     // keeps its stamp) went in, or a nested pass changed the stamp: then it goes to the end.
     const int stamp = m_TimeStamp;
-    size_t scanEnd = m_QueueEnd;
-    int lastID = 0;
-    Object* lastObject = nullptr;
-    uint64_t lastRemovals = 0;
+    size_t scanEnd = m_Queue.end;
+    LastObject last;
+    // Each cursor passes over the calls this pass leaves, to find its next; a nested pass counts the
+    // passes on, and the calls it passed over because they were made in this pass (or are a repeat's
+    // copy for it) are then met again from the call that ran on. The other cursors go back there.
+    auto rewind = [&](const Call& ran, bool fromLane) {
+        if (fromLane)
+            pos = std::min(pos, m_Queue.After(ran));
+        else
+            lanePos = std::min(lanePos, m_Lane.After(ran));
+    };
+    // Runs a call that does not repeat, taken from the queue (counted) or the lane at the position.
+    auto runOnce = [&](Call& entry, size_t& at, CallRing& ring, bool counted) __attribute__((always_inline)) {
+        const int passes = m_TimeStamp;
+        const DelayedCallback callback = entry.callback;
+        const DelayedCallCleanup cleanup = entry.cleanup;
+        void* const userData = entry.userData;
+        const int objectInstanceID = entry.objectInstanceID;
+        Call key;
+        key.time = entry.time;
+        key.order = entry.order;
+        entry.callback = nullptr;
+        --ring.live;
+        if (counted)
+            CountModes(entry.mode, -1);
+        ++at;
+        m_LateNext = lateIt;
+        if (Object* object = last.Find(objectInstanceID))
+            callback(object, userData);
+        if (cleanup != nullptr)
+            cleanup(userData);
+        if (m_TimeStamp != passes)
+        {
+            scanEnd = SIZE_MAX;
+            rewind(key, !counted);
+        }
+        // Callbacks may have cancelled calls (m_LateNext was kept valid) or entered calls into the
+        // tree before it: then the tree is searched again from the call just run.
+        lateIt = m_LateNext;
+        if (m_TreeChanged)
+        {
+            lateIt = m_Late.upper_bound(key);
+            m_TreeChanged = false;
+        }
+    };
     for (;;)
     {
+        // The lane's next call this pass runs, if any; it goes first when made before the others'.
+        Call* const lane = laneRuns ? NextLaneCall(lanePos, now, frame) : nullptr;
         Call* queued;
         if (lateIt == m_Late.end())
         {
             // Only the queue is left: pass over what this pass leaves without the general step. The
             // scan stops at the queue's next live entry (or its end), which is then the pass's next.
-            if (pos < m_QueueBegin)
-                pos = m_QueueBegin;
-            const size_t end = std::min(scanEnd, m_QueueEnd);
+            if (pos < m_Queue.begin)
+                pos = m_Queue.begin;
+            const size_t end = std::min(scanEnd, m_Queue.end);
             for (; pos < end; ++pos)
             {
                 const Call& e = Queued(pos);
@@ -298,42 +444,19 @@ void DelayedCallManager::Update(int passMask)
                     break;
             }
             // The general step may have passed the scan's end over calls made in this pass.
-            if (pos >= end)
-                break;
-            queued = &Queued(pos);
-            if (queued->time > now)
-                break;
-            if (!queued->repeat)
+            queued = pos < end && Queued(pos).time <= now ? &Queued(pos) : nullptr;
+            if (lane != nullptr && (queued == nullptr || lane->order < queued->order))
             {
-                // The scan stopped at a call this pass runs, and the tree holds nothing before it:
-                // the call runs once, and its successor is the queue's next entry.
-                const DelayedCallback callback = queued->callback;
-                const DelayedCallCleanup cleanup = queued->cleanup;
-                void* const userData = queued->userData;
-                const int objectInstanceID = queued->objectInstanceID;
-                Call key;
-                key.time = queued->time;
-                key.order = queued->order;
-                queued->callback = nullptr;
-                --m_QueueLive;
-                CountModes(queued->mode, -1);
-                ++pos;
-                m_LateNext = m_Late.end();
-                // Runs of calls share their object (a behaviour's coroutines): its lookup holds while
-                // no object has left the registry.
-                const uint64_t removals = GetRegistryRemovalCount();
-                if (objectInstanceID != lastID || removals != lastRemovals || lastObject == nullptr)
+                // Lane calls made before the queue's next run in a row while nothing comes between
+                // them: no call entered the tree after the one run, and no pass ran meanwhile (calls
+                // made meanwhile wait for the next pass; any other case goes the general way).
+                const int passes = m_TimeStamp;
+                const Call key = RunLaneCalls(lanePos, queued != nullptr ? queued->order : UINT64_MAX, now, frame, last);
+                if (m_TimeStamp != passes)
                 {
-                    lastObject = FindObjectInRegistry(objectInstanceID);
-                    lastID = objectInstanceID;
-                    lastRemovals = removals;
-                }
-                if (Object* object = lastObject)
-                    callback(object, userData);
-                if (cleanup != nullptr)
-                    cleanup(userData);
-                if (m_TimeStamp != stamp)
                     scanEnd = SIZE_MAX;
+                    rewind(key, true);
+                }
                 lateIt = m_LateNext;
                 if (m_TreeChanged)
                 {
@@ -342,13 +465,28 @@ void DelayedCallManager::Update(int passMask)
                 }
                 continue;
             }
+            if (queued == nullptr)
+                break;
+            if (!queued->repeat)
+            {
+                // The scan stopped at a call this pass runs, and the tree holds nothing before it:
+                // the call runs once, and its successor is the queue's next entry.
+                runOnce(*queued, pos, m_Queue, true);
+                continue;
+            }
         }
         else
             queued = LiveQueued(pos);
         const bool fromQueue = queued != nullptr && (lateIt == m_Late.end() || Earlier(*queued, *lateIt));
-        if (!fromQueue && lateIt == m_Late.end())
+        const Call* const next = fromQueue ? queued : lateIt != m_Late.end() ? &*lateIt : nullptr;
+        if (lane != nullptr && (next == nullptr || Earlier(*lane, *next)))
+        {
+            runOnce(*lane, lanePos, m_Lane, false);
+            continue;
+        }
+        if (next == nullptr)
             break;
-        const Call& entry = fromQueue ? *queued : *lateIt;
+        const Call& entry = *next;
         if (entry.time > now)
             break;
         // The pass's next call: the successor in due order.
@@ -363,10 +501,11 @@ void DelayedCallManager::Update(int passMask)
         }
 
         const Call call = entry;
+        const int passes = m_TimeStamp;
         if (fromQueue)
         {
             queued->callback = nullptr;
-            --m_QueueLive;
+            --m_Queue.live;
         }
         else
             EraseLate(lateIt);
@@ -378,16 +517,20 @@ void DelayedCallManager::Update(int passMask)
             copy.time += copy.repeatRate;
             if (copy.mode & kDelayedCallNotThisFrame)
                 copy.frame = FrameCount() + 1;
-            // The copy is met again in this pass only when it goes after the pass's next call.
-            size_t seekPos = nextPos;
+            // The copy is met again in this pass only when it goes after the pass's next call (of
+            // the queue and the lane, or the tree).
+            size_t seekPos = nextPos, seekLane = m_Lane.After(call);
             const Call* nextQueued = LiveQueued(seekPos);
+            if (const Call* nextLane = m_Lane.Live(seekLane))
+                if (nextQueued == nullptr || nextLane->order < nextQueued->order)
+                    nextQueued = nextLane;
             Tree::iterator seekIt = m_Late.upper_bound(call);
-            const Call* next = nullptr;
+            const Call* seek = nullptr;
             if (nextQueued != nullptr && (seekIt == m_Late.end() || Earlier(*nextQueued, *seekIt)))
-                next = nextQueued;
+                seek = nextQueued;
             else if (seekIt != m_Late.end())
-                next = &*seekIt;
-            const bool meetAgain = next != nullptr && copy.time >= next->time;
+                seek = &*seekIt;
+            const bool meetAgain = seek != nullptr && copy.time >= seek->time;
             copy.skipPass = meetAgain ? m_TimeStamp - 1 : m_TimeStamp;
             Insert(copy);
             scanEnd = SIZE_MAX;
@@ -402,6 +545,8 @@ void DelayedCallManager::Update(int passMask)
         }
         if (m_TimeStamp != stamp)
             scanEnd = SIZE_MAX;
+        if (m_TimeStamp != passes)
+            rewind(call, false);
         // Callbacks may have cancelled calls (m_LateNext was kept valid) or entered calls into the
         // tree before it: then the tree is searched again from the call just run.
         pos = nextPos;
@@ -438,23 +583,30 @@ void DelayedCallManager::EraseLate(Tree::iterator call)
 }
 
 template<class Visit>
-void DelayedCallManager::ForEachInOrder(Visit visit, size_t pos, Tree::iterator start)
+void DelayedCallManager::ForEachInOrder(Visit visit, size_t pos, size_t lanePos, Tree::iterator start)
 {
     // The walk's next tree position, kept valid while clean-ups take calls out of the tree.
     TreePosHold hold(m_HeldTreePos, start, nullptr);
     Tree::iterator& it = hold.held.it;
     for (;;)
     {
-        Call* queued = LiveQueued(pos);
+        Call* queued = m_Queue.Live(pos);
+        Call* const lane = m_Lane.Live(lanePos);
+        const bool fromLane = lane != nullptr && (queued == nullptr || lane->order < queued->order);
+        if (fromLane)
+            queued = lane;
         if (queued != nullptr && (it == m_Late.end() || Earlier(*queued, *it)))
         {
-            ++pos;
+            const size_t at = fromLane ? lanePos++ : pos++;
             if (!visit(*queued))
                 continue;
-            const Call call = *queued;
-            queued->callback = nullptr;
-            --m_QueueLive;
-            CountModes(call.mode, -1);
+            // The visit may have grown the ring: the entry is found again at its position.
+            CallRing& ring = fromLane ? m_Lane : m_Queue;
+            const Call call = ring[at];
+            ring[at].callback = nullptr;
+            --ring.live;
+            if (!fromLane)
+                CountModes(call.mode, -1);
             if (call.cleanup != nullptr)
                 call.cleanup(call.userData);
             continue;
@@ -490,6 +642,17 @@ void DelayedCallManager::CancelMatching(int objectInstanceID, DelayedCallback a,
     auto match = [&](const Call& call) {
         return candidate(call) && (predicate == nullptr || predicate(call.userData, predicateData));
     };
+    // The next candidate of the ring at or after the position (moved up to it), or null. Most
+    // entries are other objects' or empty: passed over without leaving the loop.
+    auto nextCandidate = [&](CallRing& ring, size_t& pos) -> const Call* {
+        if (pos < ring.begin)
+            pos = ring.begin;
+        const Call* const items = ring.items.data();
+        const size_t mask = ring.mask, end = ring.end;
+        while (pos < end && (!candidate(items[pos & mask]) || items[pos & mask].callback == nullptr))
+            ++pos;
+        return pos < end ? &items[pos & mask] : nullptr;
+    };
     {
         Walk walk(m_Walks);
         bool treeHasCandidates = false;
@@ -500,41 +663,39 @@ void DelayedCallManager::CancelMatching(int objectInstanceID, DelayedCallback a,
                 break;
             }
         if (treeHasCandidates)
-            ForEachInOrder(match, m_QueueBegin, m_Late.begin());
+            ForEachInOrder(match, m_Queue.begin, m_Lane.begin, m_Late.begin());
         else
         {
-            // The tree holds none of the calls sought: the walk in due order meets them in queue
-            // order, so the queue alone is walked, in place, while the tree stays as it is (else the
-            // walk in due order goes on from where it would be).
-            size_t pos = m_QueueBegin;
+            // The tree holds none of the calls sought: the walk in due order meets them in the order
+            // of the queue and the lane, so those alone are walked, in place, while the tree stays as
+            // it is (else the walk in due order goes on from where it would be).
+            size_t pos = m_Queue.begin, lanePos = m_Lane.begin;
             for (;;)
             {
-                // Most entries are other objects' or empty: passed over without leaving the loop.
-                const Call* const ring = m_Ring.data();
-                const size_t mask = m_RingMask, end = m_QueueEnd;
-                while (pos < end && (!candidate(ring[pos & mask]) || ring[pos & mask].callback == nullptr))
-                    ++pos;
-                if (pos >= end)
+                const Call* const queued = nextCandidate(m_Queue, pos);
+                const Call* const lane = m_Lane.live != 0 ? nextCandidate(m_Lane, lanePos) : nullptr;
+                const bool fromLane = lane != nullptr && (queued == nullptr || lane->order < queued->order);
+                if (!fromLane && queued == nullptr)
                     break;
-                const Call call = Queued(pos++);
+                CallRing& ring = fromLane ? m_Lane : m_Queue;
+                const size_t at = fromLane ? lanePos++ : pos++;
+                const Call call = ring[at];
                 // The walk in due order would be at the first tree call after this one, looked up
                 // if the predicate or the clean-up changes the tree.
                 TreePosHold hold(m_HeldTreePos, m_Late.end(), &call);
                 if (predicate != nullptr && !predicate(call.userData, predicateData))
                     continue;
-                Queued(pos - 1).callback = nullptr;
-                --m_QueueLive;
-                CountModes(call.mode, -1);
+                ring[at].callback = nullptr;
+                --ring.live;
+                if (!fromLane)
+                    CountModes(call.mode, -1);
                 if (call.cleanup != nullptr)
                     call.cleanup(call.userData);
                 if (hold.held.after == nullptr)
                 {
-                    ForEachInOrder(match, pos, hold.held.it);
+                    ForEachInOrder(match, pos, lanePos, hold.held.it);
                     break;
                 }
-                // A clean-up's own cancelling may have moved the front past the position.
-                if (pos < m_QueueBegin)
-                    pos = m_QueueBegin;
             }
         }
     }
@@ -560,9 +721,10 @@ bool DelayedCallManager::HasDelayedCall(int objectInstanceID, DelayedCallback ca
         return call.callback != nullptr && call.objectInstanceID == objectInstanceID && call.callback == callback &&
                (predicate == nullptr || predicate(call.userData, predicateData));
     };
-    for (size_t pos = m_QueueBegin; pos < m_QueueEnd; ++pos)
-        if (matches(Queued(pos)))
-            return true;
+    for (const CallRing* ring : {&m_Queue, &m_Lane})
+        for (size_t pos = ring->begin; pos < ring->end; ++pos)
+            if (matches((*ring)[pos]))
+                return true;
     for (const Call& call : m_Late)
         if (matches(call))
             return true;
@@ -572,7 +734,14 @@ bool DelayedCallManager::HasDelayedCall(int objectInstanceID, DelayedCallback ca
 void DelayedCallManager::ClearAll()
 {
     // Taken out first: the calls run here may schedule or cancel others.
-    std::vector<Call> queue = TakeQueued();
+    std::vector<Call> queued, lane, queue;
+    queued.reserve(m_Queue.live);
+    lane.reserve(m_Lane.live);
+    m_Queue.TakeLive(queued);
+    m_Lane.TakeLive(lane);
+    queue.reserve(queued.size() + lane.size());
+    std::merge(queued.begin(), queued.end(), lane.begin(), lane.end(), std::back_inserter(queue),
+               [](const Call& x, const Call& y) { return x.order < y.order; });
     Tree late;
     late.swap(m_Late);
     ClearModeCounts();

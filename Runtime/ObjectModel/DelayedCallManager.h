@@ -11,6 +11,7 @@
 
 #include "Runtime/ObjectModel/GameManager.h"
 #include "Runtime/ObjectModel/GlobalManagers.h"
+#include "Runtime/ObjectModel/RegistryRemovals.h"
 
 typedef void (*DelayedCallback)(Object* object, void* userData);
 typedef void (*DelayedCallCleanup)(void* userData);
@@ -62,7 +63,10 @@ public:
     bool HasDelayedCall(int objectInstanceID, DelayedCallback callback, DelayedCallPredicate predicate,
                         void* predicateData) const;
     void ClearAll();
-    size_t GetCallCount() const { return m_QueueLive + m_Late.size(); }
+    size_t GetCallCount() const { return m_Queue.live + m_Lane.live + m_Late.size(); }
+    // Whether next-frame calls go to their own lane (the default) or to the queue with the others;
+    // either way every call runs and is cancelled in the same order.
+    void SetNextFrameLane(bool on) { m_LaneOn = on; }
 
 private:
     struct Call
@@ -114,18 +118,74 @@ private:
     };
     typedef std::multiset<Call, EarlierDue, NodePool<Call>> Tree;
 
-    // The calls in due order are two sorted sequences merged: a queue of calls that were due no
-    // earlier than every call before them when made (almost all: next-frame resumptions, and delays
-    // made in order), appended at its end and taken from its front, and a tree of the others.
-    // The queue is a ring whose positions count on for ever: taking calls from the front moves none,
-    // and a position stays valid while the front goes. Queue entries taken out from the middle stay
-    // as empty entries until they reach the front.
-    Call& Queued(size_t pos) { return m_Ring[pos & m_RingMask]; }
-    const Call& Queued(size_t pos) const { return m_Ring[pos & m_RingMask]; }
+    // The calls in due order are sorted sequences merged: a queue of calls that were due no earlier
+    // than every call before them when made (almost all: next-frame resumptions, and delays made in
+    // order), appended at its end and taken from its front, and a tree of the others. The queue's
+    // next-frame calls (mode 0xA, no delay, no repeat: a coroutine's resumption) are kept in a lane
+    // of their own: the queue and the lane together are the one queue, in order of scheduling, and
+    // every call goes where it would go, and runs and is cancelled when it would, were they one.
+    // Each is a ring whose positions count on for ever: taking calls from the front moves none,
+    // and a position stays valid while the front goes. Entries taken out from the middle stay as
+    // empty entries until they reach the front.
+    struct CallRing
+    {
+        std::vector<Call> items; // a power of two long, or empty
+        size_t mask = 0;
+        size_t size = 0;
+        size_t begin = 0; // position of the first entry that may be live
+        size_t end = 0;   // one past the last entry
+        size_t live = 0;
+        Call& operator[](size_t pos) { return items[pos & mask]; }
+        const Call& operator[](size_t pos) const { return items[pos & mask]; }
+        bool Empty() const { return begin == end; }
+        bool HasRoom() const { return end - begin < size; }
+        // Twice as long, every entry at its position's place.
+        void Grow();
+        // The first live entry at or after the position (moved up to it), or null.
+        Call* Live(size_t& pos);
+        // The first position whose entry is due after the call.
+        size_t After(const Call& call) const;
+        // Drops the empty entries but the one given, keeping the order.
+        void Compact(const Call* keep);
+        // Takes the live entries out, in order.
+        void TakeLive(std::vector<Call>& into);
+    };
+    static constexpr int kLaneMode = kDelayedCallFrameClock | kDelayedCallNotThisFrame;
+    Call& Queued(size_t pos) { return m_Queue[pos]; }
+    const Call& Queued(size_t pos) const { return m_Queue[pos]; }
+    // The last entry of the queue and the lane taken together (the later made of their last), or null.
+    const Call* LastQueued() const
+    {
+        const bool queue = !m_Queue.Empty();
+        if (m_Lane.Empty())
+            return queue ? &m_Queue[m_Queue.end - 1] : nullptr;
+        if (queue && m_Queue[m_Queue.end - 1].order > m_Lane[m_Lane.end - 1].order)
+            return &m_Queue[m_Queue.end - 1];
+        return &m_Lane[m_Lane.end - 1];
+    }
     // Whether a call due at the time goes to the queue's end (no queued call is due after it).
     bool GoesToQueueEnd(double time) const
     {
-        return m_QueueBegin == m_QueueEnd || time >= Queued(m_QueueEnd - 1).time;
+        const Call* last = LastQueued();
+        return last == nullptr || time >= last->time;
+    }
+    // The lane's next call that this pass runs, from the position on (moved up to it), or null.
+    // Lane calls are in order of due time and frame: the first due later ends the search.
+    Call* NextLaneCall(size_t& pos, double now, int frame)
+    {
+        if (pos < m_Lane.begin)
+            pos = m_Lane.begin;
+        for (; pos < m_Lane.end; ++pos)
+        {
+            Call& call = m_Lane[pos];
+            if (call.callback == nullptr)
+                continue;
+            if (call.time > now || call.frame > frame)
+                return nullptr;
+            if (call.timeStamp != m_TimeStamp)
+                return &call;
+        }
+        return nullptr;
     }
     void ScheduleAt(DelayedCallback callback, int objectInstanceID, void* userData, DelayedCallCleanup cleanup,
                     int modeFlags, double time, float repeatRate);
@@ -143,14 +203,27 @@ private:
             m_FrameOrderedFrom = pos;
         m_LastQueuedFrame = frame;
     }
-    void PopEmptyFront();
-    // Drops the queue's empty entries once they outnumber the live ones, outside any pass or walk
-    // (which hold queue positions): cancelling calls while none runs leaves them behind the front.
-    void DropEmptyEntries();
-    // The first live queue entry at or after the position (moved up to one), or null.
-    Call* LiveQueued(size_t& pos);
-    // Takes the live queue entries out, in order.
-    std::vector<Call> TakeQueued();
+    // Moves the queue's and the lane's fronts past the empty entries before the first live call of
+    // either.
+    void PopEmptyFront()
+    {
+        if ((m_Queue.Empty() || m_Queue[m_Queue.begin].callback != nullptr) &&
+            (m_Lane.Empty() || m_Lane[m_Lane.begin].callback != nullptr))
+            return;
+        PopEmptyEntriesAtFront();
+    }
+    void PopEmptyEntriesAtFront();
+    // Drops the queue's and the lane's empty entries once they outnumber the live ones, outside any
+    // pass or walk (which hold positions): cancelling calls while none runs leaves them behind.
+    void DropEmptyEntries()
+    {
+        const size_t span = (m_Queue.end - m_Queue.begin) + (m_Lane.end - m_Lane.begin);
+        if (span < 16 || (m_Queue.live + m_Lane.live) * 2 >= span || m_InPass || m_Walks != 0)
+            return;
+        CompactEntries(span);
+    }
+    void CompactEntries(size_t span);
+    Call* LiveQueued(size_t& pos) { return m_Queue.Live(pos); }
     // Live calls per mode value, with a mark per value that has any, so that a pass whose mask no
     // call shares is over at once. Modes with bits beyond the defined flags are counted per bit.
     void CountModes(int mode, int delta)
@@ -168,6 +241,30 @@ private:
     void CountWideMode(int mode, int delta);
     bool AnyCallMatches(int passMask) const;
     void ClearModeCounts();
+    // The object of the call a pass ran last: runs of calls share their object (a behaviour's
+    // coroutines), and its lookup holds while no object has left the registry.
+    struct LastObject
+    {
+        int instanceID = 0;
+        Object* object = nullptr;
+        uint64_t removals = 0;
+        Object* Find(int id)
+        {
+            const uint64_t now = GetRegistryRemovalCount();
+            if (id != instanceID || now != removals || object == nullptr)
+            {
+                object = FindObjectInRegistry(id);
+                instanceID = id;
+                removals = now;
+            }
+            return object;
+        }
+    };
+    // Runs the lane's calls from the position on, in a row, while they come before the queue's next
+    // call (made before the order number) and nothing else comes between them: no call entered the
+    // tree and no pass ran meanwhile (calls made meanwhile wait for the next pass). Answers the last
+    // call's due time and order.
+    [[gnu::noinline]] Call RunLaneCalls(size_t& lanePos, uint64_t before, double now, int frame, LastObject& last);
     // Looks up the held tree positions not yet looked up; called before the tree changes.
     void LookUpHeldTreePos();
     // Takes the call out of the tree; the pass's and the walks' next tree positions move past it.
@@ -175,18 +272,15 @@ private:
     // Visits every call in due order from the queue position and the tree position on; visit
     // answers whether to take the call out.
     template<class Visit>
-    void ForEachInOrder(Visit visit, size_t pos, Tree::iterator it);
+    void ForEachInOrder(Visit visit, size_t pos, size_t lanePos, Tree::iterator it);
     // Takes out, in due order, the object's calls with callback a or b that the predicate (if any)
     // accepts.
     void CancelMatching(int objectInstanceID, DelayedCallback a, DelayedCallback b, DelayedCallPredicate predicate,
                         void* predicateData);
 
-    std::vector<Call> m_Ring; // a power of two long, or empty
-    size_t m_RingMask = 0;
-    size_t m_RingSize = 0;
-    size_t m_QueueBegin = 0; // position of the first entry that may be live
-    size_t m_QueueEnd = 0;   // one past the last entry
-    size_t m_QueueLive = 0;
+    CallRing m_Queue;
+    CallRing m_Lane; // calls of mode kLaneMode only, never counted in m_ModeCounts
+    bool m_LaneOn = true;
     // From this position on, every queue entry's earliest frame is no smaller than the one before it:
     // a pass that meets an entry there that waits for a later frame has nothing more to run in the
     // queue (next-frame resumptions made during a frame are met again by its later passes).

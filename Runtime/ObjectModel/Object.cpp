@@ -107,7 +107,6 @@ ObjectRegistry& Registry()
 // The last object FindObjectInRegistry found, per thread, good while no object has left the registry
 // since (entering keeps an ID's first object, so only removals can change an answer): the delayed
 // calls and coroutines of one behaviour look up the same ID over and over.
-std::atomic<uint64_t> gRegistryRemovals{0};
 struct LastFoundObject
 {
     int instanceID = 0;
@@ -122,10 +121,7 @@ ScriptComponentBridge* gScriptComponentBridge = nullptr;
 bool gDisallowImmediateDestroy = false;
 } // namespace
 
-uint64_t GetRegistryRemovalCount()
-{
-    return gRegistryRemovals.load(std::memory_order_acquire);
-}
+std::atomic<uint64_t> gRegistryRemovals{0};
 
 void SetPersistentObjectSource(PersistentObjectSource* source) { gPersistentSource = source; }
 PersistentObjectSource* GetPersistentObjectSource() { return gPersistentSource; }

@@ -114,6 +114,38 @@ class StoppingSteps final : public System::Object, public System::IEnumerator
     bool stop = false;
 };
 
+// An enumerator class that gives the engine its step in one call (System::SetEnumeratorStep).
+class OneCallSteps final : public System::Object, public System::IEnumerator
+{
+    ZORVO_CLASS(OneCallSteps, System::Object)
+    bool MoveNext() override
+    {
+        Trace().push_back("onecall:move");
+        return ++steps <= 2;
+    }
+    Ref<System::Object> get_Current() override
+    {
+        Trace().push_back("onecall:current");
+        return nullptr;
+    }
+    void Reset() override {}
+    static bool Step(System::IEnumerator& enumerator, Ref<System::Object>& current)
+    {
+        OneCallSteps& self = static_cast<OneCallSteps&>(enumerator);
+        Trace().push_back("onecall:step" + std::to_string(self.steps + 1));
+        if (self.throws && self.steps == 1)
+            System::ThrowNullReferenceException();
+        if (self.stop && self.steps == 1)
+            self.owner->StopAllCoroutines();
+        current = nullptr;
+        return ++self.steps <= 2;
+    }
+    int steps = 0;
+    bool stop = false;
+    bool throws = false;
+    MonoBehaviour* owner = nullptr;
+};
+
 class BadSignatures : public ZorvoEngine::MonoBehaviour
 {
     ZORVO_CLASS(BadSignatures, ZorvoEngine::MonoBehaviour)
@@ -156,6 +188,10 @@ ZORVO_DEFINE_CLASS_IN(UnreadableCurrent, SCRIPTS, "", "UnreadableCurrent")
     b.Interface(System::IEnumerator::StaticClass());
 }
 ZORVO_DEFINE_CLASS_IN(StoppingSteps, SCRIPTS, "", "StoppingSteps")
+{
+    b.Interface(System::IEnumerator::StaticClass());
+}
+ZORVO_DEFINE_CLASS_IN(OneCallSteps, SCRIPTS, "", "OneCallSteps")
 {
     b.Interface(System::IEnumerator::StaticClass());
 }
@@ -425,6 +461,50 @@ TEST_F(LifeCycleTest, AStepThatStopsItsCoroutineHasItsValueLeftUnread)
             EXPECT_EQ(TakeTrace(), (Strings{"stopping:move", "stopping:current", "stopping:move", "stopping:current", "-"}));
         EXPECT_EQ(b->GetActiveCoroutineCount(), 0);
     }
+}
+
+// A class's step in one call takes the place of MoveNext and Current, with their outcomes: the
+// coroutine goes on, ends, is stopped by its own step, or throws (logged, ended).
+TEST_F(LifeCycleTest, AnEnumeratorsStepInOneCallStandsForMoveNextAndCurrent)
+{
+    Zorvo::GameObject* go = NewObject("One-call steps");
+    MonoBehaviour* b = AddScript(go, ThrowingSteps::StaticClass());
+    go->Activate();
+    Frame();
+    b->StopAllCoroutines();
+    TakeTrace();
+    System::SetEnumeratorStep(OneCallSteps::StaticClass(), &OneCallSteps::Step);
+    EXPECT_EQ(System::GetEnumeratorStep(OneCallSteps::StaticClass()), &OneCallSteps::Step);
+    EXPECT_EQ(System::GetEnumeratorStep(StoppingSteps::StaticClass()), nullptr);
+    struct Case
+    {
+        const char* name;
+        bool stop, throws;
+        Strings trace;
+        size_t logged;
+    };
+    const Case cases[] = {
+        // The first step is taken at the start.
+        {"goes on, then ends", false, false, {"onecall:step1", "onecall:step2", "-", "onecall:step3", "-", "-", "-"}, 0},
+        {"stops its own coroutines", true, false, {"onecall:step1", "onecall:step2", "-", "-", "-", "-"}, 0},
+        {"throws", false, true, {"onecall:step1", "onecall:step2", "-", "-", "-", "-"}, 1},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Ref<OneCallSteps> steps = System::New<OneCallSteps>();
+        steps->owner = b;
+        steps->stop = c.stop;
+        steps->throws = c.throws;
+        LogCapture log;
+        b->StartCoroutineManaged(steps.Get());
+        for (int frame = 0; frame < 4; ++frame)
+            Frame();
+        EXPECT_EQ(TakeTrace(), c.trace);
+        EXPECT_EQ(log.Size(), c.logged);
+        EXPECT_EQ(b->GetActiveCoroutineCount(), 0);
+    }
+    System::SetEnumeratorStep(OneCallSteps::StaticClass(), nullptr);
 }
 
 TEST_F(LifeCycleTest, DeactivatingStopsCoroutines)

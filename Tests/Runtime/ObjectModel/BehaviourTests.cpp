@@ -849,6 +849,356 @@ TEST_F(DelayedCallTest, CallsOfAnObjectDestroyedDuringThePassOnlyClean)
     EXPECT_EQ(Names(), (std::vector<std::string>{"a", "cleanup", "drop bystander", "b", "cleanup", "drop", "cleanup"}));
 }
 
+// ---- Next-frame lane against the queue ----
+// The same random script of schedules, cancels, passes, nested passes, destructions and clean-ups is
+// run with next-frame calls in their own lane and with them in the queue with the others: every
+// call, clean-up and count must come in the same order.
+namespace lane
+{
+struct Script
+{
+    uint64_t rng = 1;
+    std::vector<std::string> trace;
+    Object* objects[4] = {};
+    int tags = 0;
+    int budget = 0;
+    int inCancel = 0;
+    ManualClock* clock = nullptr;
+
+    unsigned Rand(unsigned n)
+    {
+        rng = rng * 6364136223846793005ull + 1442695040888963407ull;
+        return unsigned((rng >> 33) % n);
+    }
+    int ID(unsigned o) const { return objects[o]->GetInstanceID(); }
+    std::string Name(Object* object) const
+    {
+        for (unsigned o = 0; o < 4; ++o)
+            if (objects[o] == object)
+                return std::to_string(o);
+        return "?";
+    }
+};
+Script* gScript = nullptr;
+
+void Act(bool anything);
+void CallA(Object* object, void* data)
+{
+    gScript->trace.push_back("A" + std::to_string(intptr_t(data)) + "@" + gScript->Name(object));
+    Act(gScript->inCancel == 0);
+}
+void CallB(Object* object, void* data)
+{
+    gScript->trace.push_back("B" + std::to_string(intptr_t(data)) + "@" + gScript->Name(object));
+    Act(gScript->inCancel == 0);
+}
+void Clean(void* data)
+{
+    gScript->trace.push_back("c" + std::to_string(intptr_t(data)));
+    Act(gScript->inCancel == 0);
+}
+bool Odd(void* data, void* want) { return (intptr_t(data) & 1) == intptr_t(want); }
+DelayedCallback Callback(unsigned k) { return k ? &CallB : &CallA; }
+
+void ScheduleRandom()
+{
+    Script& s = *gScript;
+    const unsigned o = s.Rand(4);
+    void* const tag = reinterpret_cast<void*>(intptr_t(++s.tags));
+    const DelayedCallback callback = Callback(s.Rand(2));
+    s.trace.push_back("s" + std::to_string(s.tags) + "o" + std::to_string(o));
+    switch (s.Rand(12))
+    {
+    case 0: case 1: case 2: case 3:
+        ScheduleNextFrameDelayedCall(callback, s.ID(o), tag, &Clean);
+        break;
+    case 4: case 5:
+        ScheduleDelayedCall(callback, s.ID(o), tag, &Clean, 0xA, 0.0, 0); // the same, by its mode
+        break;
+    case 6:
+        ScheduleDelayedCall(callback, s.ID(o), tag, &Clean, 0xA, s.Rand(4) * 0.05, 0);
+        break;
+    case 7:
+        ScheduleDelayedCall(callback, s.ID(o), tag, &Clean, 0x3, s.Rand(20) * 0.05 - 0.2, 0);
+        break;
+    case 8:
+        ScheduleDelayedCall(callback, s.ID(o), tag, &Clean, s.Rand(2) ? 0xB : 0x2, s.Rand(6) * 0.05, 0);
+        break;
+    case 9:
+        ScheduleDelayedCall(callback, s.ID(o), tag, &Clean, s.Rand(2) ? kDelayedCallEndOfFrame : kDelayedCallFixedClock,
+                            s.Rand(3) * 0.05, 0);
+        break;
+    case 10:
+        ScheduleDelayedCall(callback, s.ID(o), tag, &Clean, s.Rand(2) ? 0xA : 0x3, s.Rand(3) * 0.05,
+                            s.Rand(2) ? 0.05f : 0.1f);
+        break;
+    default:
+        ScheduleDelayedCall(callback, s.ID(o), tag, &Clean, 0x3, 50.0 + s.Rand(5), 0); // far ahead: the tree
+        break;
+    }
+}
+
+void Cancel()
+{
+    Script& s = *gScript;
+    const unsigned o = s.Rand(4);
+    s.trace.push_back("x" + std::to_string(o));
+    ++s.inCancel;
+    if (s.Rand(3) == 0)
+        GetDelayedCallManager()->CancelDelayedCallsOfEither(s.ID(o), &CallA, &CallB);
+    else
+        GetDelayedCallManager()->CancelDelayedCalls(s.ID(o), Callback(s.Rand(2)), s.Rand(2) ? &Odd : nullptr,
+                                                    reinterpret_cast<void*>(intptr_t(s.Rand(2))));
+    --s.inCancel;
+}
+
+void Act(bool anything)
+{
+    Script& s = *gScript;
+    if (s.budget <= 0)
+        return;
+    --s.budget;
+    const unsigned r = s.Rand(16);
+    if (r < 7)
+        ScheduleRandom();
+    else if (r < 9)
+        Cancel();
+    else if (r == 9 && anything)
+    {
+        const unsigned o = s.Rand(4);
+        s.trace.push_back("destroy" + std::to_string(o));
+        DeleteObject(s.objects[o]);
+        s.objects[o] = ProduceObject(ClassID_EditorExtension, 0, kMemBaseObject, 0);
+    }
+    else if (r == 10 && anything)
+    {
+        s.trace.push_back("nested");
+        GetDelayedCallManager()->Update(s.Rand(2) ? kDelayedCallFrameClock : kDelayedCallEndOfFrame);
+    }
+    else if (r == 11 && anything && s.Rand(4) == 0)
+    {
+        s.trace.push_back("clear");
+        GetDelayedCallManager()->ClearAll();
+    }
+    else if (r == 12)
+        s.trace.push_back(GetDelayedCallManager()->HasDelayedCall(s.ID(s.Rand(4)), Callback(s.Rand(2)), nullptr, nullptr)
+                              ? "has"
+                              : "none");
+}
+
+std::vector<std::string> Run(uint64_t seed, int steps, bool laneOn, ManualClock& clock)
+{
+    Script script;
+    script.rng = seed;
+    script.clock = &clock;
+    gScript = &script;
+    clock = ManualClock();
+    DelayedCallManager* manager =
+        static_cast<DelayedCallManager*>(ProduceObject(ClassID_DelayedCallManager, 0, kMemBaseObject, 0));
+    manager->SetNextFrameLane(laneOn);
+    SetManagerInSlot(kDelayedCallManager, manager);
+    for (Object*& object : script.objects)
+        object = ProduceObject(ClassID_EditorExtension, 0, kMemBaseObject, 0);
+    static const int kMasks[] = {kDelayedCallFrameClock, kDelayedCallFrameClock, kDelayedCallFrameClock,
+                                 kDelayedCallFixedClock, kDelayedCallEndOfFrame, 0x3, 0xFFFF};
+    for (int step = 0; step < steps; ++step)
+    {
+        script.budget = 8;
+        const unsigned r = script.Rand(10);
+        if (r < 4 && script.Rand(16) == 0)
+        {
+            // A burst of resumptions: the queue and the lane grow, and empty out unevenly.
+            script.trace.push_back("burst");
+            for (unsigned i = 20 + script.Rand(60); i > 0; --i)
+                ScheduleNextFrameDelayedCall(Callback(script.Rand(2)), script.ID(script.Rand(4)),
+                                             reinterpret_cast<void*>(intptr_t(++script.tags)), script.Rand(2) ? &Clean : nullptr);
+        }
+        else if (r < 4)
+            ScheduleRandom();
+        else if (r < 5)
+            Cancel();
+        else
+        {
+            // Mostly a new frame; now and then a pass in the same frame, or a clock set back.
+            const unsigned kind = script.Rand(8);
+            if (kind != 0)
+                clock.frame += 1;
+            clock.time += kind == 1 ? -0.1 : script.Rand(4) * 0.05;
+            const int mask = kMasks[script.Rand(sizeof(kMasks) / sizeof(kMasks[0]))];
+            script.trace.push_back("pass" + std::to_string(mask));
+            manager->Update(mask);
+        }
+        script.trace.push_back("n" + std::to_string(manager->GetCallCount()));
+    }
+    script.budget = 8;
+    script.trace.push_back("end");
+    DeleteObject(manager);
+    SetManagerInSlot(kDelayedCallManager, nullptr);
+    for (Object* object : script.objects)
+        DeleteObject(object);
+    gScript = nullptr;
+    return script.trace;
+}
+} // namespace lane
+
+TEST_F(DelayedCallTest, NextFrameCallsInTheirLaneRunAndCancelAsInTheQueue)
+{
+    DeleteObject(gManager);
+    gManager = nullptr;
+    size_t calls = 0;
+    for (uint64_t seed = 1; seed <= 300; ++seed)
+    {
+        const std::vector<std::string> inLane = lane::Run(seed, 160, true, clock);
+        const std::vector<std::string> inQueue = lane::Run(seed, 160, false, clock);
+        if (inLane != inQueue)
+        {
+            // Where they part, with what led there.
+            size_t at = 0;
+            while (at < inLane.size() && at < inQueue.size() && inLane[at] == inQueue[at])
+                ++at;
+            std::string lead, lanePart, queuePart;
+            for (size_t i = at > 24 ? at - 24 : 0; i < at; ++i)
+                lead += inLane[i] + " ";
+            for (size_t i = at; i < at + 8; ++i)
+            {
+                lanePart += i < inLane.size() ? inLane[i] + " " : "";
+                queuePart += i < inQueue.size() ? inQueue[i] + " " : "";
+            }
+            FAIL() << "seed " << seed << " at " << at << ": " << lead << "| lane: " << lanePart << "| queue: " << queuePart;
+        }
+        calls += inLane.size();
+    }
+    EXPECT_GT(calls, 300u * 160u);
+}
+
+// Next-frame calls and the others, each case with the lane and without: the same order.
+TEST_F(DelayedCallTest, NextFrameCallsTakeTheirTurnAmongTheOthersInSchedulingOrder)
+{
+    static int ownerID;
+    static Object* other;
+    ownerID = owner->GetInstanceID();
+    static char kF[] = "f", kL1[] = "l1", kL2[] = "l2", kL3[] = "l3", kL4[] = "l4", kX[] = "x", kN[] = "n", kT[] = "t", kU[] = "u";
+    // A clean-up that tells whose it is.
+    static DelayedCallCleanup CleanupNamed = [](void* data) {
+        Calls().push_back({std::string("~") + static_cast<const char*>(data), 0, 0});
+    };
+    struct Case
+    {
+        const char* name;
+        std::function<void()> make;
+        std::vector<std::string> want; // the pass's calls, then the next pass's after "|"
+    };
+    const Case cases[] = {
+        {"waits mixed in one pass, the tree's call among them",
+         [] {
+             ScheduleNextFrameDelayedCall(&Record, ownerID, kB, nullptr);
+             ScheduleDelayedCall(&Record, ownerID, kC, nullptr, 0x3, 0.0, 0);
+             ScheduleDelayedCall(&Record, ownerID, kD, nullptr, 0xA, 0.0, 0);
+             ScheduleDelayedCall(&Record, ownerID, kA, nullptr, 0x3, 0.05, 0);
+             // Due before "a": the tree, one after the calls above and one before them.
+             ScheduleDelayedCall(&Record, ownerID, kU, nullptr, 0x3, 0.02, 0);
+             ScheduleDelayedCall(&Record, ownerID, kT, nullptr, 0x3, -0.05, 0);
+         },
+         {"t", "b", "c", "d", "u", "a", "|"}},
+        {"calls made in the pass wait for the next, in their order",
+         [] {
+             ScheduleNextFrameDelayedCall(
+                 [](Object*, void*) {
+                     Calls().push_back({"l1", 0, 0});
+                     ScheduleDelayedCall(&Record, ownerID, kX, nullptr, 0x3, -1.0, 0);
+                     ScheduleNextFrameDelayedCall(&Record, ownerID, kN, nullptr);
+                 },
+                 ownerID, nullptr, nullptr);
+             ScheduleNextFrameDelayedCall(&Record, ownerID, kL2, nullptr);
+         },
+         {"l1", "l2", "|", "x", "n"}},
+        {"nested passes: a call made before one runs in the outer pass, in due order",
+         [] {
+             // l1 and l3 run passes of another kind; l2 makes f (fixed clock, due now), which is then
+             // no longer made in the running pass, and goes after l4 (due earlier). x, taken out,
+             // leaves a gap in the lane.
+             static DelayedCallback nested = [](Object*, void* data) {
+                 Calls().push_back({static_cast<const char*>(data), 0, 0});
+                 GetDelayedCallManager()->Update(kDelayedCallEndOfFrame);
+             };
+             ScheduleNextFrameDelayedCall(nested, ownerID, kL1, nullptr);
+             ScheduleNextFrameDelayedCall(
+                 [](Object*, void*) {
+                     Calls().push_back({"l2", 0, 0});
+                     ScheduleDelayedCall(&Record, ownerID, kF, nullptr, kDelayedCallFixedClock, 0.0, 0);
+                 },
+                 ownerID, nullptr, nullptr);
+             ScheduleNextFrameDelayedCall(&Record, ownerID, kX, nullptr);
+             GetDelayedCallManager()->CancelDelayedCalls(
+                 ownerID, &Record, [](void* data, void*) { return data == kX; }, nullptr);
+             ScheduleNextFrameDelayedCall(nested, ownerID, kL3, nullptr);
+             ScheduleNextFrameDelayedCall(&Record, ownerID, kL4, nullptr);
+         },
+         {"l1", "l2", "l3", "l4", "f", "|"}},
+        {"a cancel during the pass takes the object's calls in their order, with their clean-ups",
+         [] {
+             ScheduleNextFrameDelayedCall(
+                 [](Object*, void*) {
+                     Calls().push_back({"l1", 0, 0});
+                     GetDelayedCallManager()->CancelDelayedCalls(other->GetInstanceID(), &Record, nullptr, nullptr);
+                 },
+                 ownerID, nullptr, nullptr);
+             ScheduleDelayedCall(&Record, other->GetInstanceID(), kA, CleanupNamed, 0x3, 0.0, 0);
+             ScheduleNextFrameDelayedCall(&Record, other->GetInstanceID(), kB, CleanupNamed);
+             ScheduleDelayedCall(&Record, other->GetInstanceID(), kC, CleanupNamed, 0x3, 0.0, 0);
+             ScheduleNextFrameDelayedCall(&Record, ownerID, kL2, nullptr);
+             ScheduleNextFrameDelayedCall(&Record, other->GetInstanceID(), kD, CleanupNamed);
+         },
+         {"l1", "~a", "~b", "~c", "~d", "l2", "|"}},
+        {"a cancel with a call of the object in the tree walks all in due order",
+         [] {
+             ScheduleNextFrameDelayedCall(&Record, other->GetInstanceID(), kB, CleanupNamed);
+             ScheduleDelayedCall(&Record, other->GetInstanceID(), kA, CleanupNamed, 0x3, 0.0, 0);
+             ScheduleDelayedCall(&Record, other->GetInstanceID(), kT, CleanupNamed, 0x3, -0.05, 0); // the tree
+             ScheduleNextFrameDelayedCall(&Record, other->GetInstanceID(), kD, CleanupNamed);
+             ScheduleNextFrameDelayedCall(&Record, ownerID, kL1, nullptr);
+             GetDelayedCallManager()->CancelDelayedCalls(
+                 other->GetInstanceID(), &Record, [](void* data, void*) { return data != kD; }, nullptr);
+             Calls().push_back({"cancelled", 0, 0});
+         },
+         {"~t", "~b", "~a", "cancelled", "d", "~d", "l1", "|"}},
+        {"the calls of an object destroyed in the pass only clean",
+         [] {
+             ScheduleNextFrameDelayedCall(&Record, other->GetInstanceID(), kA, &Cleanup);
+             ScheduleNextFrameDelayedCall(
+                 [](Object*, void*) {
+                     Calls().push_back({"drop", 0, 0});
+                     DeleteObject(other);
+                     other = nullptr;
+                 },
+                 ownerID, nullptr, nullptr);
+             ScheduleDelayedCall(&Record, ownerID, kX, nullptr, 0x3, 0.0, 0);
+             ScheduleNextFrameDelayedCall(&Record, other->GetInstanceID(), kB, &Cleanup);
+             ScheduleNextFrameDelayedCall(&Record, ownerID, kC, nullptr);
+         },
+         {"a", "cleanup", "drop", "x", "cleanup", "c", "|"}},
+    };
+    for (const Case& c : cases)
+        for (bool laneOn : {true, false})
+        {
+            SCOPED_TRACE(std::string(c.name) + (laneOn ? " (lane)" : " (queue)"));
+            other = ProduceObject(ClassID_EditorExtension, 0, kMemBaseObject, 0);
+            gManager->SetNextFrameLane(laneOn);
+            Names();
+            c.make();
+            Frame(0.1, 0x3);
+            std::vector<std::string> got = Names();
+            got.push_back("|");
+            Frame(0.1, 0x3);
+            for (const std::string& name : Names())
+                got.push_back(name);
+            EXPECT_EQ(got, c.want);
+            gManager->ClearAll();
+            if (other != nullptr)
+                DeleteObject(other);
+        }
+}
+
 TEST_F(DelayedCallTest, PendingDelayedDestructionRunsWhenTheManagerGoes)
 {
     GameObject* g = NewGameObject("Doomed");
