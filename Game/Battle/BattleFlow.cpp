@@ -353,9 +353,10 @@ bool BattleFlow::CheckBattleOver()
 {
     BattleScene* scene = Scene();
     bool stands[2] = {false, false};
+    // One unit standing is enough for its side: the rest of that side is not looked at.
     for (int32_t side = 0; side < 2; ++side)
-        for (int32_t slot = 0; slot < 9; ++slot)
-            stands[side] = stands[side] || scene->units[side][slot]->IsPresent();
+        for (int32_t slot = 0; slot < 9 && !stands[side]; ++slot)
+            stands[side] = scene->units[side][slot]->IsPresent();
     if (stands[0] && stands[1])
         return false;
     if (stands[0] && !stands[1])
@@ -365,6 +366,20 @@ bool BattleFlow::CheckBattleOver()
     return true;
 }
 
+namespace
+{
+// The record of one action, built where the list of records to show keeps it.
+struct FightRecordOf
+{
+    const BattleSideSetting& setting;
+    BattleUnit& actor;
+    const System::Ref<BattleUnit>& target;
+    ActionChoice choice;
+
+    operator sFightInfo() const { return BattleCalc::BuildFightInfo(setting, actor, target, choice); }
+};
+} // namespace
+
 void BattleFlow::ActUnit(const System::Ref<BattleUnit>& unit, bool fromOrder)
 {
     BattleScene* scene = Scene();
@@ -372,16 +387,15 @@ void BattleFlow::ActUnit(const System::Ref<BattleUnit>& unit, bool fromOrder)
     System::Ref<BattleUnit> target;
     BattleCalc::ChooseScriptedAction(*unit, choice, target);
     const BattleSideSetting setting = scene->GetSideSetting(unit->GetSide());
-    sFightInfo info = BattleCalc::BuildFightInfo(setting, *unit, target, choice);
+    fightRecords.emplace_back(FightRecordOf{setting, *unit, target, choice});
+    const size_t at = fightRecords.size() - 1;
     ++stepCounter;
     if (onFightRecord)
-        onFightRecord(info);
-    if (!info.parts[0].targets->empty())
-        BattleLog::Instance()->AddActionLine(info);
+        onFightRecord(fightRecords[at]);
+    if (!fightRecords[at].parts[0].targets->empty())
+        BattleLog::Instance()->AddActionLine(fightRecords[at]);
     else
         ShiftMarkedPositions();
-    // The list of records to show takes the record itself.
-    fightRecords.push_back(std::move(info));
     if (fromOrder)
         MarkFirstActed();
     else

@@ -85,7 +85,8 @@ void BattleSequencePlayer::Advance(float dt)
             }
             continue;
         }
-        const BattleActionSequence::Step step = sequence->steps[sequence->next++];
+        // Read in place: the held sequence keeps its steps, and their views, through the step.
+        const BattleActionSequence::Step& step = sequence->steps[sequence->next++];
         float seconds = 0;
         try
         {
