@@ -108,12 +108,29 @@ TEST_F(StateScenarioTest, EveryReplyIsReportedWithWhatItChanged)
     PlayerData::Instance()->SetServerId(1);
     LoginCtrl::Instance()->LoginWithAccount("alice", "probe");
 
-    // The scenario ends with an echo it does not answer.
+    // Every pair of modules 2-4, 6-11, 15, 19, 99 and 254 that has a handler is in the scenario.
+    const std::set<int> modules = {2, 3, 4, 6, 7, 8, 9, 10, 11, 15, 19, 99, 254};
+    std::set<std::pair<int, int>> handled;
+    for (int main : modules)
+        for (int sub = 0; sub < NetMessageQueue::kTableSize; ++sub)
+            if (NetManager::Queue()->HandlerAt(main, sub))
+                handled.insert({main, sub});
+
+    // The scenario ends with an echo it does not answer: the replies are over once every handled pair
+    // was reported and a second passed without another. Before that, a longer quiet is allowed, since
+    // a busy machine can hold the server's pushes back for more than a second.
+    const std::regex header(R"(^\((\d+),(\d+)\) \d+ bytes(.*)$)");
+    std::set<std::pair<int, int>> seen;
+    size_t parsed = 0;
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     auto quietSince = std::chrono::steady_clock::now();
     int replies = 0;
-    while (std::chrono::steady_clock::now() < end && std::chrono::steady_clock::now() - quietSince < std::chrono::seconds(1))
+    for (;;)
     {
+        const auto now = std::chrono::steady_clock::now();
+        const bool allSeen = std::includes(seen.begin(), seen.end(), handled.begin(), handled.end());
+        if (now >= end || now - quietSince >= std::chrono::seconds(allSeen ? 1 : 20))
+            break;
         BehaviourTest::Frame();
         NetManager::PumpReceive();
         if (NetManager::Queue())
@@ -123,32 +140,24 @@ TEST_F(StateScenarioTest, EveryReplyIsReportedWithWhatItChanged)
             replies = Tools::ProbedReplyCount();
             quietSince = std::chrono::steady_clock::now();
         }
+        for (; parsed < lines.size(); ++parsed)
+        {
+            std::smatch m;
+            if (std::regex_match(lines[parsed], m, header))
+            {
+                seen.insert({std::stoi(m[1]), std::stoi(m[2])});
+                EXPECT_EQ(m[3].str(), "") << lines[parsed];
+            }
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
 
-    // Every pair of modules 2-4, 6-11, 15, 19, 99 and 254 is reported, and none failed.
-    std::set<std::pair<int, int>> seen;
-    const std::regex header(R"(^\((\d+),(\d+)\) \d+ bytes(.*)$)");
-    for (const std::string& line : lines)
-    {
-        std::smatch m;
-        if (std::regex_match(line, m, header))
-        {
-            seen.insert({std::stoi(m[1]), std::stoi(m[2])});
-            EXPECT_EQ(m[3].str(), "") << line;
-        }
-    }
-    const std::set<int> modules = {2, 3, 4, 6, 7, 8, 9, 10, 11, 15, 19, 99, 254};
     int pairs = 0;
-    for (int main : modules)
-        for (int sub = 0; sub < NetMessageQueue::kTableSize; ++sub)
-        {
-            const NetMessageHandler h = NetManager::Queue()->HandlerAt(main, sub);
-            if (!h)
-                continue;
-            ++pairs;
-            EXPECT_TRUE(seen.count({main, sub})) << "(" << main << "," << sub << ") is not in the scenario";
-        }
+    for (const auto& pair : handled)
+    {
+        ++pairs;
+        EXPECT_TRUE(seen.count(pair)) << "(" << pair.first << "," << pair.second << ") is not in the scenario";
+    }
     EXPECT_EQ(pairs, 249);
 
     // The state replies show what they changed (a role's power comes from its own record here).
