@@ -521,7 +521,10 @@ bool GameObject::EnsureUniqueTransform(bool keepPlain, bool fixPersistent)
     {
         int keptIndex = GetComponentIndex(kept);
         if (keptIndex > 0)
+        {
             std::swap(m_Component[0], m_Component[size_t(keptIndex)]);
+            InvalidateMessageSummary();
+        }
     }
     return found <= 1;
 }
@@ -639,22 +642,76 @@ bool GameObject::MayReceiveMessage(const MessageDescriptor& message)
     return (GetMessageSummary() & MessageHandler::MessageSummaryBit(message.messageIndex)) != 0;
 }
 
+void GameObject::KeepReceivers(MessageHandler& handler, int messageIndex, uint32_t dispatchEpoch)
+{
+    KeptReceivers& kept = m_Receivers;
+    kept.messageIndex = messageIndex;
+    kept.listVersion = m_ComponentListVersion;
+    kept.dispatchEpoch = dispatchEpoch;
+    kept.count = 0;
+    // The kept summary read in place: a clear bit proves that no component takes the message.
+    const uint64_t summary = m_MessageSummaryGeneration == handler.GetSummaryGeneration() ? m_MessageSummary
+                                                                                          : GetMessageSummary();
+    if ((summary & MessageHandler::MessageSummaryBit(messageIndex)) == 0)
+        return;
+    uint32_t count = 0;
+    for (size_t i = 0; i < m_Component.size(); ++i)
+    {
+        MessageCallback callback = handler.GetDispatchCallback(m_Component[i].classID, messageIndex);
+        if (callback == nullptr)
+            continue;
+        if (count == KeptReceivers::kCapacity || i > 0xFFFF)
+        {
+            kept.count = KeptReceivers::kByList;
+            return;
+        }
+        kept.index[count] = uint16_t(i);
+        kept.callback[count] = callback;
+        ++count;
+    }
+    kept.count = count;
+}
+
+void GameObject::SendByList(MessageHandler& handler, int messageIndex, MessageData& data, size_t from)
+{
+    for (size_t i = from; i < m_Component.size(); ++i)
+        if (MessageCallback callback = handler.GetDispatchCallback(m_Component[i].classID, messageIndex))
+            callback(*m_Component[i].component, messageIndex, data);
+}
+
 void GameObject::SendMessage(const MessageDescriptor& message, const MessageData& data)
 {
     MessageHandler* handler = GetMessageHandlerTablesPtr();
     if (handler == nullptr || message.messageIndex < 0)
         return;
-    // The kept summary read in place: transform changes send a message per object of a subtree.
-    const uint64_t summary = m_MessageSummaryGeneration == handler->GetSummaryGeneration() ? m_MessageSummary
-                                                                                           : GetMessageSummary();
-    if ((summary & MessageHandler::MessageSummaryBit(message.messageIndex)) == 0)
+    const int messageIndex = message.messageIndex;
+    const uint32_t epoch = MessageHandler::GetDispatchEpoch();
+    const uint32_t version = m_ComponentListVersion;
+    KeptReceivers& kept = m_Receivers;
+    if (kept.messageIndex != messageIndex || kept.dispatchEpoch != epoch || kept.listVersion != version)
+        KeepReceivers(*handler, messageIndex, epoch);
+    const uint32_t count = kept.count;
+    if (count == 0)
         return;
     MessageData copy = data;
-    const int messageIndex = message.messageIndex;
-    // The length is read again after every call: handlers may add or remove components.
-    for (size_t i = 0; i < m_Component.size(); ++i)
-        if (MessageCallback callback = handler->GetDispatchCallback(m_Component[i].classID, messageIndex))
-            callback(*m_Component[i].component, messageIndex, copy);
+    if (count == KeptReceivers::kByList)
+    {
+        SendByList(*handler, messageIndex, copy, 0);
+        return;
+    }
+    for (uint32_t k = 0; k < count; ++k)
+    {
+        const size_t i = kept.index[k];
+        kept.callback[k](*m_Component[i].component, messageIndex, copy);
+        // A handler may add or remove components, switch handlers or send another message here (which
+        // keeps its own receivers): the rest then goes by the list as it now is.
+        if (m_ComponentListVersion != version || MessageHandler::GetDispatchEpoch() != epoch ||
+            (k + 1 < count && kept.messageIndex != messageIndex))
+        {
+            SendByList(*handler, messageIndex, copy, i + 1);
+            return;
+        }
+    }
 }
 
 bool GameObject::WillHandleMessage(const MessageDescriptor& message)

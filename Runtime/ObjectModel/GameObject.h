@@ -9,6 +9,8 @@
 #include "Runtime/ObjectModel/Component.h"
 
 class LoadedObjectQueue;
+class MessageHandler;
+struct MessageData;
 
 namespace Zorvo
 {
@@ -141,7 +143,27 @@ public:
     GameObjectListNode& GetActiveListNode() { return m_ActiveNode; }
 
 private:
+    // The components the message sent last reaches, in list order with their callbacks: what the
+    // next message of the same index reaches while the list and the handler's dispatch stand (a
+    // moved transform sends one to every object below it).
+    struct KeptReceivers
+    {
+        static constexpr uint32_t kCapacity = 4;
+        // More receivers than kept: the message goes by the list.
+        static constexpr uint32_t kByList = 0xFF;
+        int messageIndex = -1;
+        uint32_t listVersion = 0;
+        uint32_t dispatchEpoch = 0; // 0: nothing kept
+        uint32_t count = 0;
+        uint16_t index[kCapacity] = {};
+        void (*callback[kCapacity])(Component&, int, ::MessageData&) = {};
+    };
+
     void ActivateAwakeRecursively(int mode, LoadedObjectQueue& queue);
+    void KeepReceivers(MessageHandler& handler, int messageIndex, uint32_t dispatchEpoch);
+    // Each component from the index on that has a callback for the message, the length read again
+    // after every call.
+    void SendByList(MessageHandler& handler, int messageIndex, ::MessageData& data, size_t from);
 
     std::vector<ComponentPair> m_Component;
     uint32_t m_Layer;
@@ -157,6 +179,7 @@ private:
     inline static std::atomic<uint32_t> s_MessageSummaryEpoch{1};
     std::string m_Name;
     GameObjectListNode m_ActiveNode;
+    KeptReceivers m_Receivers;
 };
 
 // The active game-object lists: circular, headed by a sentinel; null before class 1's init hook ran.

@@ -1,6 +1,7 @@
 #include "Runtime/ObjectModel/LoadedObjectQueue.h"
 
 #include <algorithm>
+#include <bit>
 
 #include "Runtime/ObjectModel/ClassRegistry.h"
 #include "Runtime/ObjectModel/Component.h"
@@ -8,9 +9,10 @@
 #include "Runtime/ObjectModel/ScriptComponentBridge.h"
 #include "Runtime/ObjectModel/TransformHierarchyAccess.h"
 
-int GetLoadPriority(Object& object)
+namespace
 {
-    int classID = object.GetClassID();
+int LoadPriorityOfClass(Object& object, int classID)
+{
     if (classID == ClassID_Animator)
         return 8;
     if (classID == ClassID_MonoBehaviour)
@@ -34,6 +36,12 @@ int GetLoadPriority(Object& object)
         return 0;
     return 1;
 }
+} // namespace
+
+int GetLoadPriority(Object& object)
+{
+    return LoadPriorityOfClass(object, object.GetClassID());
+}
 
 int GetScriptExecutionOrder(int instanceID)
 {
@@ -54,7 +62,10 @@ void LoadedObjectQueue::Reserve(size_t count)
 
 void LoadedObjectQueue::Add(Object& object)
 {
-    m_Queues[GetLoadPriority(object)].push_back(Entry{&object, object.GetInstanceID(), object.GetClassID()});
+    const int classID = object.GetClassID();
+    const int priority = LoadPriorityOfClass(object, classID);
+    m_Queues[priority].push_back(Entry{&object, object.GetInstanceID(), classID});
+    m_Used |= 1u << priority;
 }
 
 void LoadedObjectQueue::RegisterAll()
@@ -82,8 +93,14 @@ void LoadedObjectQueue::PostLoadAll(int mode)
 
 void LoadedObjectQueue::PostLoadSorted(int mode, bool checkConsistency)
 {
+    // Only the priorities something was added to; the mask is read again after each, since a
+    // post-load may add to this queue (a later priority is then still run, an earlier one not).
     for (int priority = 0; priority < kPriorityCount; ++priority)
     {
+        const uint32_t rest = m_Used >> priority;
+        if (rest == 0)
+            break;
+        priority += std::countr_zero(rest);
         std::vector<Entry>& queue = m_Queues[priority];
         if (priority == 10 && queue.size() > 1)
         {
@@ -114,7 +131,10 @@ void LoadedObjectQueue::PostLoadSorted(int mode, bool checkConsistency)
 void LoadedObjectQueue::Clear(int priority)
 {
     if (priority >= 0 && priority < kPriorityCount)
+    {
         std::vector<Entry>().swap(m_Queues[priority]);
+        m_Used &= ~(1u << priority);
+    }
 }
 
 void LoadedObjectQueue::ClearAll()
@@ -125,8 +145,9 @@ void LoadedObjectQueue::ClearAll()
 
 void LoadedObjectQueue::Empty()
 {
-    for (std::vector<Entry>& queue : m_Queues)
-        queue.clear();
+    for (uint32_t used = m_Used; used != 0; used &= used - 1)
+        m_Queues[std::countr_zero(used)].clear();
+    m_Used = 0;
     m_Ordered.clear();
 }
 

@@ -3,6 +3,7 @@
 // managers and assets first, script behaviours last.
 
 #include <cstddef>
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -43,6 +44,8 @@ public:
 
 private:
     std::vector<Entry> m_Queues[kPriorityCount];
+    // Bit p: something was added to priority p since it was last emptied (a clear bit: it is empty).
+    uint32_t m_Used = 0;
     // The behaviours with their execution order while PostLoadSorted orders them.
     std::vector<std::pair<int, Entry>> m_Ordered;
     int m_MemLabel;

@@ -105,13 +105,22 @@ uint32_t NextSummaryGeneration()
 }
 } // namespace
 
-MessageHandler::MessageHandler() : m_SummaryGeneration(NextSummaryGeneration()) {}
+MessageHandler::MessageHandler() : m_SummaryGeneration(NextSummaryGeneration()) { MoveDispatchEpoch(); }
+
+MessageHandler::~MessageHandler() { MoveDispatchEpoch(); }
+
+void MessageHandler::MoveDispatchEpoch()
+{
+    if (s_DispatchEpoch.fetch_add(1, std::memory_order_relaxed) + 1 == 0)
+        s_DispatchEpoch.store(1, std::memory_order_relaxed);
+}
 
 void MessageHandler::Initialize() { Initialize(GetRegisteredMessages()); }
 
 void MessageHandler::Initialize(const std::vector<MessageDescriptor*>& registered)
 {
     m_SummaryGeneration = NextSummaryGeneration();
+    MoveDispatchEpoch();
     std::map<const char*, MessageDescriptor*, CStringLess> byName;
     for (MessageDescriptor* message : registered)
     {
@@ -170,6 +179,7 @@ void MessageHandler::BuildHandlerMatrix(const std::vector<MessageForwarder>& for
     m_Dispatch.assign(m_MatrixBits, 0);
     m_DispatchCallbacks.assign(1, nullptr);
     m_SummaryGeneration = NextSummaryGeneration();
+    MoveDispatchEpoch();
 
     for (int c = 0; c < m_ClassCount; ++c)
     {
@@ -248,6 +258,7 @@ void MessageHandler::StoreDispatch(int classID, int messageIndex, bool on)
         index = uint32_t(found - m_DispatchCallbacks.begin());
     }
     m_Dispatch[size_t(messageIndex) * size_t(m_ClassCount) + size_t(classID)] = index;
+    MoveDispatchEpoch();
 }
 
 uint64_t MessageHandler::GetReceiverMessageSummary(Zorvo::Component& receiver, int classID) const

@@ -2,6 +2,7 @@
 // Named messages between the components of a game object: the message descriptors, the per-class
 // handler tables and the message x class bit matrix that makes "does this class handle it" one test.
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -116,6 +117,7 @@ class MessageHandler
 {
 public:
     MessageHandler();
+    ~MessageHandler();
     // Numbers the registered messages (the global list unless another list is given).
     void Initialize();
     void Initialize(const std::vector<MessageDescriptor*>& registered);
@@ -161,6 +163,10 @@ public:
     // Changes whenever a class summary may have grown (new tables, a rebuilt matrix, a handler switched
     // on that the class was not built with); never 0. Summaries cached under an older value are stale.
     uint32_t GetSummaryGeneration() const { return m_SummaryGeneration; }
+    // Moves on whenever any handler table's dispatch may have changed (tables made, built, switched or
+    // destroyed; a summary generation never moves without it); never 0. Receivers kept under an older
+    // value are stale.
+    static uint32_t GetDispatchEpoch() { return s_DispatchEpoch.load(std::memory_order_relaxed); }
     void HandleMessage(Zorvo::Component& receiver, int classID, int messageIndex, MessageData& data) const
     {
         m_Forwarders[size_t(classID)].HandleMessage(receiver, messageIndex, data);
@@ -189,6 +195,8 @@ private:
     std::vector<uint64_t> m_ClassSummary;
     std::vector<uint64_t> m_OwnSummary;
     uint32_t m_SummaryGeneration;
+    inline static std::atomic<uint32_t> s_DispatchEpoch{1};
+    static void MoveDispatchEpoch();
     int m_ClassCount = 0;
     int m_MessageCount = 0;
     std::vector<MessageDescriptor> m_Messages;

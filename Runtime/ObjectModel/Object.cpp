@@ -104,16 +104,24 @@ ObjectRegistry& Registry()
     return *registry;
 }
 
-// The last object FindObjectInRegistry found, per thread, good while no object has left the registry
-// since (entering keeps an ID's first object, so only removals can change an answer): the delayed
-// calls and coroutines of one behaviour look up the same ID over and over.
+// The objects FindObjectInRegistry found last, per thread, one per slot of an ID's low bits, each
+// good while no object has left the registry since (entering keeps an ID's first object, so only
+// removals can change an answer): the delayed calls and coroutines of one behaviour look up the same
+// ID over and over, and an activation pass looks up each component of the objects it activates.
 struct LastFoundObject
 {
     int instanceID = 0;
     Object* object = nullptr;
     uint64_t removals = 0;
 };
-thread_local LastFoundObject tLastFound;
+constexpr uint32_t kLastFoundSlots = 64;
+thread_local LastFoundObject tLastFound[kLastFoundSlots];
+
+// IDs are handed out two apart.
+inline LastFoundObject& LastFoundSlot(int instanceID)
+{
+    return tLastFound[(uint32_t(instanceID) >> 1) & (kLastFoundSlots - 1)];
+}
 
 PersistentObjectSource* gPersistentSource = nullptr;
 ScriptingObjectBridge* gScriptingBridge = nullptr;
@@ -321,7 +329,7 @@ Object* FindObjectInRegistry(int instanceID)
 {
     if (instanceID == -1 || instanceID == -2)
         return nullptr;
-    LastFoundObject& last = tLastFound;
+    LastFoundObject& last = LastFoundSlot(instanceID);
     const uint64_t removals = gRegistryRemovals.load(std::memory_order_acquire);
     if (last.object != nullptr && last.instanceID == instanceID && last.removals == removals)
         return last.object;

@@ -218,6 +218,109 @@ TEST(GameObjectTest, MessageSummaryFollowsTheComponentListAndHandlersSwitchedOn)
     DestroyObjectChecked(g);
 }
 
+// What one handler does to the object while a message goes round its components; the rest of the
+// round then reaches the components as the list stands after it, as a walk along the list would.
+struct ChangingObject
+{
+    GameObject* object = nullptr;
+    std::vector<Component*> filters; // three MeshFilter stand-ins, then two MeshRenderer stand-ins
+    Component* added = nullptr;
+    bool done = false;
+};
+ChangingObject gChanging;
+
+// The hook's change is made once, in the first filter's handler.
+bool FirstFilterOnce(Zorvo::Component& receiver)
+{
+    if (gChanging.done || &receiver != gChanging.filters[0])
+        return false;
+    gChanging.done = true;
+    return true;
+}
+
+Component* PushComponent(GameObject* g, int classID)
+{
+    Component* c = static_cast<Component*>(ProduceObject(classID, 0, kMemBaseObject, 0));
+    g->GetComponentContainerInternal().push_back(Zorvo::ComponentPair{classID, c});
+    c->SetGameObjectInternal(g);
+    return c;
+}
+
+TEST(GameObjectTest, MessagesReachTheListAsAHandlerLeavesIt)
+{
+    struct Case
+    {
+        const char* name;
+        MessageHook hook;
+        std::vector<int> firstRound, secondRound; // receivers: indices into filters, 5 the added one
+    };
+    const Case cases[] = {
+        {"removes a later receiver",
+         [](Zorvo::Component& r, int) {
+             if (FirstFilterOnce(r))
+                 gChanging.object->RemoveComponentAtIndex(gChanging.object->GetComponentIndex(gChanging.filters[2]));
+         },
+         {0, 1}, {0, 1}},
+        {"adds a receiver at the end",
+         [](Zorvo::Component& r, int) {
+             if (FirstFilterOnce(r))
+                 gChanging.added = PushComponent(gChanging.object, ClassID_MeshFilter);
+         },
+         {0, 1, 2, 5}, {0, 1, 2, 5}},
+        {"sends another message to the object",
+         [](Zorvo::Component& r, int) {
+             if (FirstFilterOnce(r))
+                 gChanging.object->SendMessage(kOnBecameVisible, MessageData::None());
+         },
+         {0, 3, 4, 1, 2}, {0, 1, 2}},
+        {"switches the class's handler off",
+         [](Zorvo::Component& r, int) {
+             if (FirstFilterOnce(r))
+                 GetMessageHandlerTables().SetHandlerEnabled(ClassID_MeshFilter, kOnLayersChanged.messageIndex, false);
+         },
+         {0}, {}},
+    };
+    for (const Case& c : cases)
+    {
+        gChanging = ChangingObject();
+        GameObject* g = gChanging.object = NewGameObject("Changing");
+        for (int i = 0; i < 3; ++i)
+            gChanging.filters.push_back(PushComponent(g, ClassID_MeshFilter));
+        gChanging.filters.push_back(PushComponent(g, ClassID_MeshRenderer));
+        gChanging.filters.push_back(PushComponent(g, ClassID_MeshRenderer));
+        auto receivers = [](std::vector<int> indices) {
+            std::vector<int> ids;
+            for (int i : indices)
+                ids.push_back(i < 5 ? gChanging.filters[size_t(i)]->GetInstanceID() : gChanging.added->GetInstanceID());
+            return ids;
+        };
+        auto received = [] {
+            std::vector<int> ids;
+            for (const CallRecord& call : Calls())
+                ids.push_back(call.instanceID);
+            return ids;
+        };
+        // The receivers are kept from a first round, then the handler changes the object in the next.
+        g->SendMessage(kOnLayersChanged, MessageData::None());
+        SetMessageHook(c.hook);
+        ClearCalls();
+        g->SendMessage(kOnLayersChanged, MessageData::None());
+        SetMessageHook(nullptr);
+        EXPECT_EQ(received(), receivers(c.firstRound)) << c.name;
+        ClearCalls();
+        g->SendMessage(kOnLayersChanged, MessageData::None());
+        EXPECT_EQ(received(), receivers(c.secondRound)) << c.name << ", the round after";
+
+        GetMessageHandlerTables().SetHandlerEnabled(ClassID_MeshFilter, kOnLayersChanged.messageIndex, true);
+        if (g->GetComponentIndex(gChanging.filters[2]) < 0)
+        {
+            gChanging.filters[2]->SetGameObjectInternal(nullptr);
+            DestroyObjectChecked(gChanging.filters[2]);
+        }
+        DestroyObjectChecked(g);
+    }
+}
+
 // Copies of a summary kept elsewhere hold while the epoch stands: it moves on with every change of a
 // component list, a script's receivers and the deletion of a game object, and not with messages.
 TEST(GameObjectTest, MessageSummaryEpochMovesOnWithEveryChange)

@@ -212,6 +212,27 @@ TEST(ProduceObjectTest, AnObjectLookedUpOverAndOverIsNotFoundOnceDeletedOnAnyThr
     EXPECT_EQ(seenAfter, nullptr);
 }
 
+// Objects looked up in turn (more of them than the lookups remembered, so that some share a place)
+// are each found as themselves, and one deleted is found no more while the others still are.
+TEST(ProduceObjectTest, ObjectsLookedUpInTurnAreEachFoundUntilDeleted)
+{
+    std::vector<Object*> objects;
+    for (int i = 0; i < 200; ++i)
+        objects.push_back(ProduceObject(ClassID_GameObject, 0, kMemBaseObject, kCreateObjectDefault));
+    for (int round = 0; round < 2; ++round)
+        for (Object* object : objects)
+            ASSERT_EQ(FindObjectInRegistry(object->GetInstanceID()), object) << "round " << round;
+    const int goneID = objects[70]->GetInstanceID();
+    DeleteObject(objects[70]);
+    objects.erase(objects.begin() + 70);
+    EXPECT_EQ(FindObjectInRegistry(goneID), nullptr);
+    EXPECT_EQ(DerefInstanceID(goneID), nullptr);
+    for (Object* object : objects)
+        ASSERT_EQ(FindObjectInRegistry(object->GetInstanceID()), object);
+    for (Object* object : objects)
+        DeleteObject(object);
+}
+
 TEST(ProduceObjectTest, HideFlagsTakeSixBits)
 {
     Object* object = ProduceObject(ClassID_GameObject, 0, kMemBaseObject, kCreateObjectDefault);

@@ -95,10 +95,14 @@ public:
 
 FakeHierarchy gHierarchy;
 
+MessageHook gMessageHook = nullptr;
+
 void RecordMessage(Zorvo::Component& receiver, int messageIndex, MessageData& data)
 {
     Calls().push_back({GetMessageHandlerTables().GetMessageName(messageIndex), receiver.GetInstanceID(),
                        data.kind == kMessageParamInt ? data.GetInt() : data.kind});
+    if (gMessageHook != nullptr)
+        gMessageHook(receiver, messageIndex);
 }
 
 void RegisterTestMessageHandlers()
@@ -160,6 +164,8 @@ public:
 
 ::testing::Environment* const gEnvironment = ::testing::AddGlobalTestEnvironment(new ObjectModelEnvironment());
 } // namespace
+
+void SetMessageHook(MessageHook hook) { gMessageHook = hook; }
 
 Zorvo::GameObject* NewGameObject(const char* name, Zorvo::GameObject* parent, bool active)
 {

@@ -20,6 +20,10 @@ struct CallRecord
 };
 std::vector<CallRecord>& Calls();
 void ClearCalls();
+// Run by the stand-ins' message handler after it records a call, so that a test can change the
+// receiving object from inside a message (null: nothing runs).
+using MessageHook = void (*)(Zorvo::Component& receiver, int messageIndex);
+void SetMessageHook(MessageHook hook);
 
 // What was logged while the test program set up the engine classes and message tables.
 struct CapturedLogEntry;
