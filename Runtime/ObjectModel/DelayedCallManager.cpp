@@ -365,17 +365,28 @@ void DelayedCallManager::Update(int passMask)
     // Calls entered into the queue during the pass were made in it and wait for the next pass, so
     // the scan below ends where the queue ended as the pass began; unless a repeat's copy (which
     // keeps its stamp) went in, or a nested pass changed the stamp: then it goes to the end.
-    const int stamp = m_TimeStamp;
     size_t scanEnd = m_Queue.end;
     LastObject last;
-    // Each cursor passes over the calls this pass leaves, to find its next; a nested pass counts the
-    // passes on, and the calls it passed over because they were made in this pass (or are a repeat's
-    // copy for it) are then met again from the call that ran on. The other cursors go back there.
-    auto rewind = [&](const Call& ran, bool fromLane) {
-        if (fromLane)
+    // After a call ran, the pass goes on from the call: callbacks may have cancelled calls
+    // (m_LateNext was kept valid) or entered calls into the tree before the next tree position, and
+    // then the tree is searched again from the call. A nested pass counts the passes on, and the
+    // calls the cursors passed over because they were made in this pass (or are a repeat's copy for
+    // it) are then met again from the call on: every cursor goes back there, the tree's too (the
+    // nested pass leaves m_LateNext at the tree's end).
+    auto resume = [&](const Call& ran, int passes) __attribute__((always_inline)) {
+        const bool nested = m_TimeStamp != passes;
+        if (nested) [[unlikely]]
+        {
+            scanEnd = SIZE_MAX;
             pos = std::min(pos, m_Queue.After(ran));
-        else
             lanePos = std::min(lanePos, m_Lane.After(ran));
+        }
+        lateIt = m_LateNext;
+        if (m_TreeChanged || nested)
+        {
+            lateIt = m_Late.upper_bound(ran);
+            m_TreeChanged = false;
+        }
     };
     // Runs a call that does not repeat, taken from the queue (counted) or the lane at the position.
     auto runOnce = [&](Call& entry, size_t& at, CallRing& ring, bool counted) __attribute__((always_inline)) {
@@ -397,19 +408,7 @@ void DelayedCallManager::Update(int passMask)
             callback(object, userData);
         if (cleanup != nullptr)
             cleanup(userData);
-        if (m_TimeStamp != passes)
-        {
-            scanEnd = SIZE_MAX;
-            rewind(key, !counted);
-        }
-        // Callbacks may have cancelled calls (m_LateNext was kept valid) or entered calls into the
-        // tree before it: then the tree is searched again from the call just run.
-        lateIt = m_LateNext;
-        if (m_TreeChanged)
-        {
-            lateIt = m_Late.upper_bound(key);
-            m_TreeChanged = false;
-        }
+        resume(key, passes);
     };
     for (;;)
     {
@@ -452,17 +451,7 @@ void DelayedCallManager::Update(int passMask)
                 // made meanwhile wait for the next pass; any other case goes the general way).
                 const int passes = m_TimeStamp;
                 const Call key = RunLaneCalls(lanePos, queued != nullptr ? queued->order : UINT64_MAX, now, frame, last);
-                if (m_TimeStamp != passes)
-                {
-                    scanEnd = SIZE_MAX;
-                    rewind(key, true);
-                }
-                lateIt = m_LateNext;
-                if (m_TreeChanged)
-                {
-                    lateIt = m_Late.upper_bound(key);
-                    m_TreeChanged = false;
-                }
+                resume(key, passes);
                 continue;
             }
             if (queued == nullptr)
@@ -543,19 +532,8 @@ void DelayedCallManager::Update(int passMask)
             if (call.cleanup != nullptr)
                 call.cleanup(call.userData);
         }
-        if (m_TimeStamp != stamp)
-            scanEnd = SIZE_MAX;
-        if (m_TimeStamp != passes)
-            rewind(call, false);
-        // Callbacks may have cancelled calls (m_LateNext was kept valid) or entered calls into the
-        // tree before it: then the tree is searched again from the call just run.
         pos = nextPos;
-        lateIt = m_LateNext;
-        if (m_TreeChanged)
-        {
-            lateIt = m_Late.upper_bound(call);
-            m_TreeChanged = false;
-        }
+        resume(call, passes);
     }
     m_LateNext = m_Late.end();
     PopEmptyFront();

@@ -1077,7 +1077,19 @@ TEST_F(DelayedCallTest, NextFrameCallsTakeTheirTurnAmongTheOthersInSchedulingOrd
     static int ownerID;
     static Object* other;
     ownerID = owner->GetInstanceID();
-    static char kF[] = "f", kL1[] = "l1", kL2[] = "l2", kL3[] = "l3", kL4[] = "l4", kX[] = "x", kN[] = "n", kT[] = "t", kU[] = "u";
+    static char kF[] = "f", kL1[] = "l1", kL2[] = "l2", kL3[] = "l3", kL4[] = "l4", kX[] = "x", kN[] = "n", kT[] = "t", kU[] = "u",
+                kE[] = "e", kZ[] = "z";
+    // Records its name and runs an end-of-frame pass, which has a call to run ("e").
+    static DelayedCallback nestedPass = [](Object*, void* data) {
+        Calls().push_back({static_cast<const char*>(data), 0, 0});
+        GetDelayedCallManager()->Update(kDelayedCallEndOfFrame);
+    };
+    // "t" waits in the tree between the call that runs the nested pass and "z" of the queue.
+    static auto treeCallAfterNested = [] {
+        ScheduleDelayedCall(&Record, ownerID, kE, nullptr, kDelayedCallEndOfFrame, 0.0, 0);
+        ScheduleDelayedCall(&Record, ownerID, kZ, nullptr, 0x3, 0.05, 0);
+        ScheduleDelayedCall(&Record, ownerID, kT, nullptr, 0x3, 0.02, 0);
+    };
     // A clean-up that tells whose it is.
     static DelayedCallCleanup CleanupNamed = [](void* data) {
         Calls().push_back({std::string("~") + static_cast<const char*>(data), 0, 0});
@@ -1162,6 +1174,26 @@ TEST_F(DelayedCallTest, NextFrameCallsTakeTheirTurnAmongTheOthersInSchedulingOrd
              Calls().push_back({"cancelled", 0, 0});
          },
          {"~t", "~b", "~a", "cancelled", "d", "~d", "l1", "|"}},
+        // The outer pass goes on at the tree's next call after a nested pass, whichever sequence the
+        // call that ran it came from.
+        {"after a nested pass run by a next-frame call, the tree's later call runs in the pass",
+         [] {
+             ScheduleNextFrameDelayedCall(nestedPass, ownerID, kL1, nullptr);
+             treeCallAfterNested();
+         },
+         {"l1", "e", "t", "z", "|"}},
+        {"after a nested pass run by a call of the queue, the tree's later call runs in the pass",
+         [] {
+             ScheduleDelayedCall(nestedPass, ownerID, kA, nullptr, 0x3, 0.0, 0);
+             treeCallAfterNested();
+         },
+         {"a", "e", "t", "z", "|"}},
+        {"after a nested pass run by a call of the tree, the tree's later call runs in the pass",
+         [] {
+             treeCallAfterNested();
+             ScheduleDelayedCall(nestedPass, ownerID, kB, nullptr, 0x3, 0.01, 0);
+         },
+         {"b", "e", "t", "z", "|"}},
         {"the calls of an object destroyed in the pass only clean",
          [] {
              ScheduleNextFrameDelayedCall(&Record, other->GetInstanceID(), kA, &Cleanup);
