@@ -198,20 +198,27 @@ void DelayedCallManager::ClearModeCounts()
     m_WideModeCalls = 0;
 }
 
-[[gnu::always_inline]] inline void DelayedCallManager::FillCall(Call& call, DelayedCallback callback, int objectInstanceID,
-                                                             void* userData, DelayedCallCleanup cleanup, int modeFlags,
-                                                             double time, float repeatRate, int frame) const
+[[gnu::always_inline]] inline void DelayedCallManager::WriteCall(Call& call, DelayedCallback callback, int objectInstanceID,
+                                                              void* userData, DelayedCallCleanup cleanup, int modeFlags,
+                                                              double time, int frame) const
 {
     call.time = time;
     call.frame = frame;
-    call.repeatRate = repeatRate;
-    call.repeat = repeatRate != 0.0f;
     call.userData = userData;
     call.callback = callback;
     call.cleanup = cleanup;
     call.objectInstanceID = objectInstanceID;
     call.mode = modeFlags;
     call.timeStamp = m_TimeStamp;
+}
+
+[[gnu::always_inline]] inline void DelayedCallManager::FillCall(Call& call, DelayedCallback callback, int objectInstanceID,
+                                                             void* userData, DelayedCallCleanup cleanup, int modeFlags,
+                                                             double time, float repeatRate, int frame) const
+{
+    WriteCall(call, callback, objectInstanceID, userData, cleanup, modeFlags, time, frame);
+    call.repeatRate = repeatRate;
+    call.repeat = repeatRate != 0.0f;
     call.skipPass = m_TimeStamp - 1;
 }
 
@@ -292,16 +299,30 @@ void DelayedCallManager::ScheduleNextFrame(DelayedCallback callback, int objectI
         m_Lane.Grow();
     // Lane calls never repeat and are never counted by mode: only what the lane reads is written.
     Call& call = m_Lane[m_Lane.end++];
-    call.time = time;
+    WriteCall(call, callback, objectInstanceID, userData, cleanup, kLaneMode, time, frame);
     call.order = ++m_Order;
-    call.frame = frame;
-    call.userData = userData;
-    call.callback = callback;
-    call.cleanup = cleanup;
-    call.objectInstanceID = objectInstanceID;
-    call.mode = kLaneMode;
-    call.timeStamp = m_TimeStamp;
     ++m_Lane.live;
+}
+
+[[gnu::always_inline]] inline DelayedCallManager::Call DelayedCallManager::RunTaken(CallRing& ring, size_t& pos,
+                                                                                  LastObject& last)
+{
+    Call& entry = ring[pos];
+    const DelayedCallback callback = entry.callback;
+    const DelayedCallCleanup cleanup = entry.cleanup;
+    void* const userData = entry.userData;
+    const int objectInstanceID = entry.objectInstanceID;
+    Call key;
+    key.time = entry.time;
+    key.order = entry.order;
+    entry.callback = nullptr;
+    --ring.live;
+    ++pos;
+    if (Object* object = last.Find(objectInstanceID))
+        callback(object, userData);
+    if (cleanup != nullptr)
+        cleanup(userData);
+    return key;
 }
 
 DelayedCallManager::Call DelayedCallManager::RunLaneCalls(size_t& lanePos, uint64_t before, double now, int frame,
@@ -309,23 +330,9 @@ DelayedCallManager::Call DelayedCallManager::RunLaneCalls(size_t& lanePos, uint6
 {
     const int passes = m_TimeStamp;
     m_LateNext = m_Late.end();
-    Call key;
     for (;;)
     {
-        Call& entry = m_Lane[lanePos];
-        const DelayedCallback callback = entry.callback;
-        const DelayedCallCleanup cleanup = entry.cleanup;
-        void* const userData = entry.userData;
-        const int objectInstanceID = entry.objectInstanceID;
-        key.time = entry.time;
-        key.order = entry.order;
-        entry.callback = nullptr;
-        --m_Lane.live;
-        ++lanePos;
-        if (Object* object = last.Find(objectInstanceID))
-            callback(object, userData);
-        if (cleanup != nullptr)
-            cleanup(userData);
+        const Call key = RunTaken(m_Lane, lanePos, last);
         if (m_TreeChanged || m_TimeStamp != passes || lanePos < m_Lane.begin || lanePos >= m_Lane.end)
             return key;
         const Call& next = m_Lane[lanePos];
@@ -389,26 +396,12 @@ void DelayedCallManager::Update(int passMask)
         }
     };
     // Runs a call that does not repeat, taken from the queue (counted) or the lane at the position.
-    auto runOnce = [&](Call& entry, size_t& at, CallRing& ring, bool counted) __attribute__((always_inline)) {
+    auto runOnce = [&](size_t& at, CallRing& ring, bool counted) __attribute__((always_inline)) {
         const int passes = m_TimeStamp;
-        const DelayedCallback callback = entry.callback;
-        const DelayedCallCleanup cleanup = entry.cleanup;
-        void* const userData = entry.userData;
-        const int objectInstanceID = entry.objectInstanceID;
-        Call key;
-        key.time = entry.time;
-        key.order = entry.order;
-        entry.callback = nullptr;
-        --ring.live;
         if (counted)
-            CountModes(entry.mode, -1);
-        ++at;
+            CountModes(ring[at].mode, -1);
         m_LateNext = lateIt;
-        if (Object* object = last.Find(objectInstanceID))
-            callback(object, userData);
-        if (cleanup != nullptr)
-            cleanup(userData);
-        resume(key, passes);
+        resume(RunTaken(ring, at, last), passes);
     };
     for (;;)
     {
@@ -460,7 +453,7 @@ void DelayedCallManager::Update(int passMask)
             {
                 // The scan stopped at a call this pass runs, and the tree holds nothing before it:
                 // the call runs once, and its successor is the queue's next entry.
-                runOnce(*queued, pos, m_Queue, true);
+                runOnce(pos, m_Queue, true);
                 continue;
             }
         }
@@ -470,7 +463,7 @@ void DelayedCallManager::Update(int passMask)
         const Call* const next = fromQueue ? queued : lateIt != m_Late.end() ? &*lateIt : nullptr;
         if (lane != nullptr && (next == nullptr || Earlier(*lane, *next)))
         {
-            runOnce(*lane, lanePos, m_Lane, false);
+            runOnce(lanePos, m_Lane, false);
             continue;
         }
         if (next == nullptr)
