@@ -553,6 +553,19 @@ void DelayedCallManager::EraseLate(Tree::iterator call)
     m_Late.erase(call);
 }
 
+void DelayedCallManager::CancelQueued(CallRing& ring, size_t pos)
+{
+    Call& entry = ring[pos];
+    const DelayedCallCleanup cleanup = entry.cleanup;
+    void* const userData = entry.userData;
+    entry.callback = nullptr;
+    --ring.live;
+    if (&ring == &m_Queue) // lane calls are not counted by mode
+        CountModes(entry.mode, -1);
+    if (cleanup != nullptr)
+        cleanup(userData);
+}
+
 template<class Visit>
 void DelayedCallManager::ForEachInOrder(Visit visit, size_t pos, size_t lanePos, Tree::iterator start)
 {
@@ -569,17 +582,9 @@ void DelayedCallManager::ForEachInOrder(Visit visit, size_t pos, size_t lanePos,
         if (queued != nullptr && (it == m_Late.end() || Earlier(*queued, *it)))
         {
             const size_t at = fromLane ? lanePos++ : pos++;
-            if (!visit(*queued))
-                continue;
             // The visit may have grown the ring: the entry is found again at its position.
-            CallRing& ring = fromLane ? m_Lane : m_Queue;
-            const Call call = ring[at];
-            ring[at].callback = nullptr;
-            --ring.live;
-            if (!fromLane)
-                CountModes(call.mode, -1);
-            if (call.cleanup != nullptr)
-                call.cleanup(call.userData);
+            if (visit(*queued))
+                CancelQueued(fromLane ? m_Lane : m_Queue, at);
             continue;
         }
         if (it == m_Late.end())
@@ -656,12 +661,7 @@ void DelayedCallManager::CancelMatching(int objectInstanceID, DelayedCallback a,
                 TreePosHold hold(m_HeldTreePos, m_Late.end(), &call);
                 if (predicate != nullptr && !predicate(call.userData, predicateData))
                     continue;
-                ring[at].callback = nullptr;
-                --ring.live;
-                if (!fromLane)
-                    CountModes(call.mode, -1);
-                if (call.cleanup != nullptr)
-                    call.cleanup(call.userData);
+                CancelQueued(ring, at);
                 if (hold.held.after == nullptr)
                 {
                     ForEachInOrder(match, pos, lanePos, hold.held.it);

@@ -281,6 +281,8 @@ private:
     // answers whether to take the call out.
     template<class Visit>
     void ForEachInOrder(Visit visit, size_t pos, size_t lanePos, Tree::iterator it);
+    // Takes the call at the ring's position out (cancelled: not run) and runs its clean-up.
+    void CancelQueued(CallRing& ring, size_t pos);
     // Takes out, in due order, the object's calls with callback a or b that the predicate (if any)
     // accepts.
     void CancelMatching(int objectInstanceID, DelayedCallback a, DelayedCallback b, DelayedCallPredicate predicate,
