@@ -198,20 +198,27 @@ void DelayedCallManager::ClearModeCounts()
     m_WideModeCalls = 0;
 }
 
-[[gnu::always_inline]] inline void DelayedCallManager::FillCall(Call& call, DelayedCallback callback, int objectInstanceID,
-                                                             void* userData, DelayedCallCleanup cleanup, int modeFlags,
-                                                             double time, float repeatRate, int frame) const
+[[gnu::always_inline]] inline void DelayedCallManager::WriteCall(Call& call, DelayedCallback callback, int objectInstanceID,
+                                                              void* userData, DelayedCallCleanup cleanup, int modeFlags,
+                                                              double time, int frame) const
 {
     call.time = time;
     call.frame = frame;
-    call.repeatRate = repeatRate;
-    call.repeat = repeatRate != 0.0f;
     call.userData = userData;
     call.callback = callback;
     call.cleanup = cleanup;
     call.objectInstanceID = objectInstanceID;
     call.mode = modeFlags;
     call.timeStamp = m_TimeStamp;
+}
+
+[[gnu::always_inline]] inline void DelayedCallManager::FillCall(Call& call, DelayedCallback callback, int objectInstanceID,
+                                                             void* userData, DelayedCallCleanup cleanup, int modeFlags,
+                                                             double time, float repeatRate, int frame) const
+{
+    WriteCall(call, callback, objectInstanceID, userData, cleanup, modeFlags, time, frame);
+    call.repeatRate = repeatRate;
+    call.repeat = repeatRate != 0.0f;
     call.skipPass = m_TimeStamp - 1;
 }
 
@@ -292,16 +299,30 @@ void DelayedCallManager::ScheduleNextFrame(DelayedCallback callback, int objectI
         m_Lane.Grow();
     // Lane calls never repeat and are never counted by mode: only what the lane reads is written.
     Call& call = m_Lane[m_Lane.end++];
-    call.time = time;
+    WriteCall(call, callback, objectInstanceID, userData, cleanup, kLaneMode, time, frame);
     call.order = ++m_Order;
-    call.frame = frame;
-    call.userData = userData;
-    call.callback = callback;
-    call.cleanup = cleanup;
-    call.objectInstanceID = objectInstanceID;
-    call.mode = kLaneMode;
-    call.timeStamp = m_TimeStamp;
     ++m_Lane.live;
+}
+
+[[gnu::always_inline]] inline DelayedCallManager::Call DelayedCallManager::RunTaken(CallRing& ring, size_t& pos,
+                                                                                  LastObject& last)
+{
+    Call& entry = ring[pos];
+    const DelayedCallback callback = entry.callback;
+    const DelayedCallCleanup cleanup = entry.cleanup;
+    void* const userData = entry.userData;
+    const int objectInstanceID = entry.objectInstanceID;
+    Call key;
+    key.time = entry.time;
+    key.order = entry.order;
+    entry.callback = nullptr;
+    --ring.live;
+    ++pos;
+    if (Object* object = last.Find(objectInstanceID))
+        callback(object, userData);
+    if (cleanup != nullptr)
+        cleanup(userData);
+    return key;
 }
 
 DelayedCallManager::Call DelayedCallManager::RunLaneCalls(size_t& lanePos, uint64_t before, double now, int frame,
@@ -309,23 +330,9 @@ DelayedCallManager::Call DelayedCallManager::RunLaneCalls(size_t& lanePos, uint6
 {
     const int passes = m_TimeStamp;
     m_LateNext = m_Late.end();
-    Call key;
     for (;;)
     {
-        Call& entry = m_Lane[lanePos];
-        const DelayedCallback callback = entry.callback;
-        const DelayedCallCleanup cleanup = entry.cleanup;
-        void* const userData = entry.userData;
-        const int objectInstanceID = entry.objectInstanceID;
-        key.time = entry.time;
-        key.order = entry.order;
-        entry.callback = nullptr;
-        --m_Lane.live;
-        ++lanePos;
-        if (Object* object = last.Find(objectInstanceID))
-            callback(object, userData);
-        if (cleanup != nullptr)
-            cleanup(userData);
+        const Call key = RunTaken(m_Lane, lanePos, last);
         if (m_TreeChanged || m_TimeStamp != passes || lanePos < m_Lane.begin || lanePos >= m_Lane.end)
             return key;
         const Call& next = m_Lane[lanePos];
@@ -365,51 +372,36 @@ void DelayedCallManager::Update(int passMask)
     // Calls entered into the queue during the pass were made in it and wait for the next pass, so
     // the scan below ends where the queue ended as the pass began; unless a repeat's copy (which
     // keeps its stamp) went in, or a nested pass changed the stamp: then it goes to the end.
-    const int stamp = m_TimeStamp;
     size_t scanEnd = m_Queue.end;
     LastObject last;
-    // Each cursor passes over the calls this pass leaves, to find its next; a nested pass counts the
-    // passes on, and the calls it passed over because they were made in this pass (or are a repeat's
-    // copy for it) are then met again from the call that ran on. The other cursors go back there.
-    auto rewind = [&](const Call& ran, bool fromLane) {
-        if (fromLane)
-            pos = std::min(pos, m_Queue.After(ran));
-        else
-            lanePos = std::min(lanePos, m_Lane.After(ran));
-    };
-    // Runs a call that does not repeat, taken from the queue (counted) or the lane at the position.
-    auto runOnce = [&](Call& entry, size_t& at, CallRing& ring, bool counted) __attribute__((always_inline)) {
-        const int passes = m_TimeStamp;
-        const DelayedCallback callback = entry.callback;
-        const DelayedCallCleanup cleanup = entry.cleanup;
-        void* const userData = entry.userData;
-        const int objectInstanceID = entry.objectInstanceID;
-        Call key;
-        key.time = entry.time;
-        key.order = entry.order;
-        entry.callback = nullptr;
-        --ring.live;
-        if (counted)
-            CountModes(entry.mode, -1);
-        ++at;
-        m_LateNext = lateIt;
-        if (Object* object = last.Find(objectInstanceID))
-            callback(object, userData);
-        if (cleanup != nullptr)
-            cleanup(userData);
-        if (m_TimeStamp != passes)
+    // After a call ran, the pass goes on from the call: callbacks may have cancelled calls
+    // (m_LateNext was kept valid) or entered calls into the tree before the next tree position, and
+    // then the tree is searched again from the call. A nested pass counts the passes on, and the
+    // calls the cursors passed over because they were made in this pass (or are a repeat's copy for
+    // it) are then met again from the call on: every cursor goes back there, the tree's too (the
+    // nested pass leaves m_LateNext at the tree's end).
+    auto resume = [&](const Call& ran, int passes) __attribute__((always_inline)) {
+        const bool nested = m_TimeStamp != passes;
+        if (nested) [[unlikely]]
         {
             scanEnd = SIZE_MAX;
-            rewind(key, !counted);
+            pos = std::min(pos, m_Queue.After(ran));
+            lanePos = std::min(lanePos, m_Lane.After(ran));
         }
-        // Callbacks may have cancelled calls (m_LateNext was kept valid) or entered calls into the
-        // tree before it: then the tree is searched again from the call just run.
         lateIt = m_LateNext;
-        if (m_TreeChanged)
+        if (m_TreeChanged || nested)
         {
-            lateIt = m_Late.upper_bound(key);
+            lateIt = m_Late.upper_bound(ran);
             m_TreeChanged = false;
         }
+    };
+    // Runs a call that does not repeat, taken from the queue (counted) or the lane at the position.
+    auto runOnce = [&](size_t& at, CallRing& ring, bool counted) __attribute__((always_inline)) {
+        const int passes = m_TimeStamp;
+        if (counted)
+            CountModes(ring[at].mode, -1);
+        m_LateNext = lateIt;
+        resume(RunTaken(ring, at, last), passes);
     };
     for (;;)
     {
@@ -452,17 +444,7 @@ void DelayedCallManager::Update(int passMask)
                 // made meanwhile wait for the next pass; any other case goes the general way).
                 const int passes = m_TimeStamp;
                 const Call key = RunLaneCalls(lanePos, queued != nullptr ? queued->order : UINT64_MAX, now, frame, last);
-                if (m_TimeStamp != passes)
-                {
-                    scanEnd = SIZE_MAX;
-                    rewind(key, true);
-                }
-                lateIt = m_LateNext;
-                if (m_TreeChanged)
-                {
-                    lateIt = m_Late.upper_bound(key);
-                    m_TreeChanged = false;
-                }
+                resume(key, passes);
                 continue;
             }
             if (queued == nullptr)
@@ -471,7 +453,7 @@ void DelayedCallManager::Update(int passMask)
             {
                 // The scan stopped at a call this pass runs, and the tree holds nothing before it:
                 // the call runs once, and its successor is the queue's next entry.
-                runOnce(*queued, pos, m_Queue, true);
+                runOnce(pos, m_Queue, true);
                 continue;
             }
         }
@@ -481,7 +463,7 @@ void DelayedCallManager::Update(int passMask)
         const Call* const next = fromQueue ? queued : lateIt != m_Late.end() ? &*lateIt : nullptr;
         if (lane != nullptr && (next == nullptr || Earlier(*lane, *next)))
         {
-            runOnce(*lane, lanePos, m_Lane, false);
+            runOnce(lanePos, m_Lane, false);
             continue;
         }
         if (next == nullptr)
@@ -543,19 +525,8 @@ void DelayedCallManager::Update(int passMask)
             if (call.cleanup != nullptr)
                 call.cleanup(call.userData);
         }
-        if (m_TimeStamp != stamp)
-            scanEnd = SIZE_MAX;
-        if (m_TimeStamp != passes)
-            rewind(call, false);
-        // Callbacks may have cancelled calls (m_LateNext was kept valid) or entered calls into the
-        // tree before it: then the tree is searched again from the call just run.
         pos = nextPos;
-        lateIt = m_LateNext;
-        if (m_TreeChanged)
-        {
-            lateIt = m_Late.upper_bound(call);
-            m_TreeChanged = false;
-        }
+        resume(call, passes);
     }
     m_LateNext = m_Late.end();
     PopEmptyFront();
@@ -582,6 +553,19 @@ void DelayedCallManager::EraseLate(Tree::iterator call)
     m_Late.erase(call);
 }
 
+void DelayedCallManager::CancelQueued(CallRing& ring, size_t pos)
+{
+    Call& entry = ring[pos];
+    const DelayedCallCleanup cleanup = entry.cleanup;
+    void* const userData = entry.userData;
+    entry.callback = nullptr;
+    --ring.live;
+    if (&ring == &m_Queue) // lane calls are not counted by mode
+        CountModes(entry.mode, -1);
+    if (cleanup != nullptr)
+        cleanup(userData);
+}
+
 template<class Visit>
 void DelayedCallManager::ForEachInOrder(Visit visit, size_t pos, size_t lanePos, Tree::iterator start)
 {
@@ -598,17 +582,9 @@ void DelayedCallManager::ForEachInOrder(Visit visit, size_t pos, size_t lanePos,
         if (queued != nullptr && (it == m_Late.end() || Earlier(*queued, *it)))
         {
             const size_t at = fromLane ? lanePos++ : pos++;
-            if (!visit(*queued))
-                continue;
             // The visit may have grown the ring: the entry is found again at its position.
-            CallRing& ring = fromLane ? m_Lane : m_Queue;
-            const Call call = ring[at];
-            ring[at].callback = nullptr;
-            --ring.live;
-            if (!fromLane)
-                CountModes(call.mode, -1);
-            if (call.cleanup != nullptr)
-                call.cleanup(call.userData);
+            if (visit(*queued))
+                CancelQueued(fromLane ? m_Lane : m_Queue, at);
             continue;
         }
         if (it == m_Late.end())
@@ -685,12 +661,7 @@ void DelayedCallManager::CancelMatching(int objectInstanceID, DelayedCallback a,
                 TreePosHold hold(m_HeldTreePos, m_Late.end(), &call);
                 if (predicate != nullptr && !predicate(call.userData, predicateData))
                     continue;
-                ring[at].callback = nullptr;
-                --ring.live;
-                if (!fromLane)
-                    CountModes(call.mode, -1);
-                if (call.cleanup != nullptr)
-                    call.cleanup(call.userData);
+                CancelQueued(ring, at);
                 if (hold.held.after == nullptr)
                 {
                     ForEachInOrder(match, pos, lanePos, hold.held.it);

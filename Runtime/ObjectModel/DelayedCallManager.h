@@ -189,6 +189,10 @@ private:
     }
     void ScheduleAt(DelayedCallback callback, int objectInstanceID, void* userData, DelayedCallCleanup cleanup,
                     int modeFlags, double time, float repeatRate);
+    // Writes what every call holds but its order; FillCall also what a call of the queue or the
+    // tree may hold (a repeat), which lane calls never do.
+    void WriteCall(Call& call, DelayedCallback callback, int objectInstanceID, void* userData, DelayedCallCleanup cleanup,
+                   int modeFlags, double time, int frame) const;
     void FillCall(Call& call, DelayedCallback callback, int objectInstanceID, void* userData, DelayedCallCleanup cleanup,
                   int modeFlags, double time, float repeatRate, int frame) const;
     void InsertMade(DelayedCallback callback, int objectInstanceID, void* userData, DelayedCallCleanup cleanup,
@@ -265,6 +269,10 @@ private:
     // tree and no pass ran meanwhile (calls made meanwhile wait for the next pass). Answers the last
     // call's due time and order.
     [[gnu::noinline]] Call RunLaneCalls(size_t& lanePos, uint64_t before, double now, int frame, LastObject& last);
+    // Takes the call at the ring's position out (its entry stays, empty; the position moves past it)
+    // and runs it: its callback when its object is there, then its clean-up. Answers the call's due
+    // time and order.
+    static Call RunTaken(CallRing& ring, size_t& pos, LastObject& last);
     // Looks up the held tree positions not yet looked up; called before the tree changes.
     void LookUpHeldTreePos();
     // Takes the call out of the tree; the pass's and the walks' next tree positions move past it.
@@ -273,6 +281,8 @@ private:
     // answers whether to take the call out.
     template<class Visit>
     void ForEachInOrder(Visit visit, size_t pos, size_t lanePos, Tree::iterator it);
+    // Takes the call at the ring's position out (cancelled: not run) and runs its clean-up.
+    void CancelQueued(CallRing& ring, size_t pos);
     // Takes out, in due order, the object's calls with callback a or b that the predicate (if any)
     // accepts.
     void CancelMatching(int objectInstanceID, DelayedCallback a, DelayedCallback b, DelayedCallPredicate predicate,

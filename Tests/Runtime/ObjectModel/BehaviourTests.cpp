@@ -252,13 +252,16 @@ TEST_F(BehaviourTest, AnActivationStartedByAnEnabledBehaviourKeepsThePassAroundI
 class ManualClock : public FrameTimeSource
 {
 public:
-    double GetFixedTime() override { return time; }
+    double GetFixedTime() override { return time - fixedBehind; }
     double GetFrameTime() override { return time; }
-    double GetActiveTime() override { return time; }
+    double GetActiveTime() override { return inFixedStep ? time - fixedBehind : time; }
     int GetFrameCount() override { return frame; }
     float GetDeltaTime() override { return 0.0f; }
     double time = 0.0;
     int frame = 0;
+    // The fixed clock may lag behind the frame clock; scripts read it during a fixed step.
+    double fixedBehind = 0.0;
+    bool inFixedStep = false;
 };
 
 DelayedCallManager* gManager = nullptr;
@@ -907,7 +910,7 @@ void ScheduleRandom()
     void* const tag = reinterpret_cast<void*>(intptr_t(++s.tags));
     const DelayedCallback callback = Callback(s.Rand(2));
     s.trace.push_back("s" + std::to_string(s.tags) + "o" + std::to_string(o));
-    switch (s.Rand(12))
+    switch (s.Rand(13))
     {
     case 0: case 1: case 2: case 3:
         ScheduleNextFrameDelayedCall(callback, s.ID(o), tag, &Clean);
@@ -931,6 +934,9 @@ void ScheduleRandom()
     case 10:
         ScheduleDelayedCall(callback, s.ID(o), tag, &Clean, s.Rand(2) ? 0xA : 0x3, s.Rand(3) * 0.05,
                             s.Rand(2) ? 0.05f : 0.1f);
+        break;
+    case 11:
+        ScheduleDelayedCall(callback, s.ID(o), tag, &Clean, kDelayedCallEndOfFrame, -1.0, 0); // a wait for the frame's end
         break;
     default:
         ScheduleDelayedCall(callback, s.ID(o), tag, &Clean, 0x3, 50.0 + s.Rand(5), 0); // far ahead: the tree
@@ -999,8 +1005,10 @@ std::vector<std::string> Run(uint64_t seed, int steps, bool laneOn, ManualClock&
     SetManagerInSlot(kDelayedCallManager, manager);
     for (Object*& object : script.objects)
         object = ProduceObject(ClassID_EditorExtension, 0, kMemBaseObject, 0);
+    constexpr int kWholeFrame = -1;
     static const int kMasks[] = {kDelayedCallFrameClock, kDelayedCallFrameClock, kDelayedCallFrameClock,
-                                 kDelayedCallFixedClock, kDelayedCallEndOfFrame, 0x3, 0xFFFF};
+                                 kDelayedCallFixedClock, kDelayedCallEndOfFrame, 0x3,
+                                 0xFFFF, kWholeFrame, kWholeFrame};
     for (int step = 0; step < steps; ++step)
     {
         script.budget = 8;
@@ -1019,14 +1027,35 @@ std::vector<std::string> Run(uint64_t seed, int steps, bool laneOn, ManualClock&
             Cancel();
         else
         {
-            // Mostly a new frame; now and then a pass in the same frame, or a clock set back.
+            // Mostly a new frame; now and then a pass in the same frame, or a clock set back. The
+            // fixed clock lags behind by up to two steps.
             const unsigned kind = script.Rand(8);
             if (kind != 0)
                 clock.frame += 1;
             clock.time += kind == 1 ? -0.1 : script.Rand(4) * 0.05;
+            clock.fixedBehind = script.Rand(3) * 0.02;
             const int mask = kMasks[script.Rand(sizeof(kMasks) / sizeof(kMasks[0]))];
             script.trace.push_back("pass" + std::to_string(mask));
-            manager->Update(mask);
+            if (mask == kWholeFrame)
+            {
+                // The passes of a frame: its start, fixed steps that catch up, its update, its end.
+                manager->Update(4);
+                for (clock.inFixedStep = true; clock.fixedBehind > 0.0; clock.fixedBehind -= 0.02)
+                {
+                    manager->Update(kDelayedCallFixedClock);
+                    script.trace.push_back("n" + std::to_string(manager->GetCallCount()));
+                }
+                clock.inFixedStep = false;
+                manager->Update(kDelayedCallFrameClock);
+                script.trace.push_back("n" + std::to_string(manager->GetCallCount()));
+                manager->Update(kDelayedCallEndOfFrame);
+            }
+            else
+            {
+                clock.inFixedStep = mask == kDelayedCallFixedClock;
+                manager->Update(mask);
+                clock.inFixedStep = false;
+            }
         }
         script.trace.push_back("n" + std::to_string(manager->GetCallCount()));
     }
@@ -1077,7 +1106,19 @@ TEST_F(DelayedCallTest, NextFrameCallsTakeTheirTurnAmongTheOthersInSchedulingOrd
     static int ownerID;
     static Object* other;
     ownerID = owner->GetInstanceID();
-    static char kF[] = "f", kL1[] = "l1", kL2[] = "l2", kL3[] = "l3", kL4[] = "l4", kX[] = "x", kN[] = "n", kT[] = "t", kU[] = "u";
+    static char kF[] = "f", kL1[] = "l1", kL2[] = "l2", kL3[] = "l3", kL4[] = "l4", kX[] = "x", kN[] = "n", kT[] = "t", kU[] = "u",
+                kE[] = "e", kZ[] = "z";
+    // Records its name and runs an end-of-frame pass, which has a call to run ("e").
+    static DelayedCallback nestedPass = [](Object*, void* data) {
+        Calls().push_back({static_cast<const char*>(data), 0, 0});
+        GetDelayedCallManager()->Update(kDelayedCallEndOfFrame);
+    };
+    // "t" waits in the tree between the call that runs the nested pass and "z" of the queue.
+    static auto treeCallAfterNested = [] {
+        ScheduleDelayedCall(&Record, ownerID, kE, nullptr, kDelayedCallEndOfFrame, 0.0, 0);
+        ScheduleDelayedCall(&Record, ownerID, kZ, nullptr, 0x3, 0.05, 0);
+        ScheduleDelayedCall(&Record, ownerID, kT, nullptr, 0x3, 0.02, 0);
+    };
     // A clean-up that tells whose it is.
     static DelayedCallCleanup CleanupNamed = [](void* data) {
         Calls().push_back({std::string("~") + static_cast<const char*>(data), 0, 0});
@@ -1162,6 +1203,26 @@ TEST_F(DelayedCallTest, NextFrameCallsTakeTheirTurnAmongTheOthersInSchedulingOrd
              Calls().push_back({"cancelled", 0, 0});
          },
          {"~t", "~b", "~a", "cancelled", "d", "~d", "l1", "|"}},
+        // The outer pass goes on at the tree's next call after a nested pass, whichever sequence the
+        // call that ran it came from.
+        {"after a nested pass run by a next-frame call, the tree's later call runs in the pass",
+         [] {
+             ScheduleNextFrameDelayedCall(nestedPass, ownerID, kL1, nullptr);
+             treeCallAfterNested();
+         },
+         {"l1", "e", "t", "z", "|"}},
+        {"after a nested pass run by a call of the queue, the tree's later call runs in the pass",
+         [] {
+             ScheduleDelayedCall(nestedPass, ownerID, kA, nullptr, 0x3, 0.0, 0);
+             treeCallAfterNested();
+         },
+         {"a", "e", "t", "z", "|"}},
+        {"after a nested pass run by a call of the tree, the tree's later call runs in the pass",
+         [] {
+             treeCallAfterNested();
+             ScheduleDelayedCall(nestedPass, ownerID, kB, nullptr, 0x3, 0.01, 0);
+         },
+         {"b", "e", "t", "z", "|"}},
         {"the calls of an object destroyed in the pass only clean",
          [] {
              ScheduleNextFrameDelayedCall(&Record, other->GetInstanceID(), kA, &Cleanup);
