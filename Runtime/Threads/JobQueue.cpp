@@ -511,7 +511,9 @@ bool IsGroupPending(JobGroup* group, uint64_t tag)
 
 // Claims a group that nobody started: the claimer pushes the other jobs on the ready stack and
 // runs the first. Answers whether the claim succeeded; *completed whether the group finished here.
-bool ClaimAndRunFirst(JobGroup* group, uint32_t decrement, bool* completed, bool* agent = nullptr)
+// An expanding worker (*expanding set) stops counting as one once the other jobs are out, before
+// the first runs: idle workers wait for an expansion without sleeping, not for a long first job.
+bool ClaimAndRunFirst(JobGroup* group, uint32_t decrement, bool* completed, bool* agent = nullptr, bool* expanding = nullptr)
 {
     AtomicHead state = AtomicLoadHead(&group->state);
     JobInfo* first = static_cast<JobInfo*>(state.pointer);
@@ -526,6 +528,11 @@ bool ClaimAndRunFirst(JobGroup* group, uint32_t decrement, bool* completed, bool
         const int rest = (int)(group->jobCount.load() & kJobCountMask) - 1;
         g_Queue->readyStack->PushAll(second->AsNode(), group->lastJob->AsNode());
         WakeWorkers(std::min(rest, g_Queue->workerCount));
+    }
+    if (expanding != nullptr && *expanding)
+    {
+        *expanding = false;
+        g_Queue->expandingCount.fetch_sub(1);
     }
     ReleaseHandOnAgent(agent);
     bool done = ExecuteJob(first, state.tag + 2, decrement);
@@ -649,15 +656,17 @@ bool ExpandQueuedGroup(bool* agent)
 {
     JobQueue& queue = *g_Queue;
     queue.expandingCount.fetch_add(1);
+    bool expanding = true;
     AtomicNode* node = queue.groupQueue->Dequeue();
     if (node != nullptr)
     {
         JobGroup* group = static_cast<JobGroup*>(node->GetData(0));
         group->queueNode = node;
-        if (!ClaimAndRunFirst(group, 1 + kQueueReference, nullptr, agent))
+        if (!ClaimAndRunFirst(group, 1 + kQueueReference, nullptr, agent, &expanding))
             DropQueueReference(group);
     }
-    queue.expandingCount.fetch_sub(1);
+    if (expanding)
+        queue.expandingCount.fetch_sub(1);
     return node != nullptr;
 }
 

@@ -837,7 +837,7 @@ struct HeldJob
     }
 };
 
-class JobQueuePollEnd : public testing::Test
+class JobQueueWorkerPolls : public testing::Test
 {
 protected:
     void SetUp() override
@@ -867,7 +867,7 @@ protected:
 // A scope opens just as a worker's poll runs out with nothing to do: the worker was still counted
 // as polling, so the scope woke one sleeper fewer and left it the wake-ups it owes the others. The
 // worker polls again and holds for the scope, and the others are woken to make up its count.
-TEST_F(JobQueuePollEnd, AWorkerWhosePollRunsOutAsAScopeOpensHoldsForIt)
+TEST_F(JobQueueWorkerPolls, AWorkerWhosePollRunsOutAsAScopeOpensHoldsForIt)
 {
     for (const int workers : {1, 2})
     {
@@ -894,7 +894,7 @@ TEST_F(JobQueuePollEnd, AWorkerWhosePollRunsOutAsAScopeOpensHoldsForIt)
 // A held worker finds work just as a second scope opens: as the only one polling it is left the
 // wake-up that the new scope owes a sleeper. Its job is the last work queued; it sends the wake-up
 // before it runs the job, so the sleeper holds for the scope meanwhile.
-TEST_F(JobQueuePollEnd, AWorkerThatTakesTheLastJobPassesTheScopesWakeUpsOn)
+TEST_F(JobQueueWorkerPolls, AWorkerThatTakesTheLastJobPassesTheScopesWakeUpsOn)
 {
     SetProcessorCountOverride(3);
     CreateJobQueue();
@@ -920,6 +920,26 @@ TEST_F(JobQueuePollEnd, AWorkerThatTakesTheLastJobPassesTheScopesWakeUpsOn)
         EXPECT_TRUE(WaitUntil([] { return GetJobWorkersHeldPolling() == 2; }));
     }
     EXPECT_TRUE(WaitUntil([] { return GetJobWorkersHeldPolling() == 1; }));
+}
+
+// Polling workers that lose the race for a queued group's first job go back to polling (here for
+// an open scope) and to sleep after it closes while that job runs, instead of waiting for it.
+TEST_F(JobQueueWorkerPolls, IdleWorkersDoNotWaitForALongFirstJob)
+{
+    SetProcessorCountOverride(5);
+    CreateJobQueue();
+    const int workers = GetJobWorkerThreadCount();
+    JobFence fence;
+    {
+        JobWorkerPollingScope scope(workers);
+        ASSERT_TRUE(WaitUntil([workers] { return GetJobWorkersHeldPolling() == workers; }));
+        ScheduleJobNoExplicitDependency(fence, HeldJob::Run, &m_Job);
+        EXPECT_TRUE(WaitUntil([this] { return m_Job.started.load(); }));
+        EXPECT_TRUE(WaitUntil([workers] { return GetJobWorkersHeldPolling() == workers - 1; }));
+    }
+    EXPECT_TRUE(WaitUntil([workers] { return GetJobWorkersSleeping() == workers - 1; }));
+    m_Job.finish = true;
+    CompleteJob(fence);
 }
 
 TEST(JobRangePacker, BlocksNeverExceedTheirCapacity)
