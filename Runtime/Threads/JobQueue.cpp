@@ -123,6 +123,8 @@ constexpr int64_t kWorkerSpinYieldNanoseconds = 10000;
 std::atomic<int> g_LookoutLimit{kJobLookoutDefaultCount};
 std::atomic<int64_t> g_LookoutPollNanoseconds{(int64_t)(kJobLookoutDefaultPollSeconds * 1e9)};
 
+std::atomic<void (*)(bool)> g_PollEndHook{nullptr};
+
 // A thread waiting for other threads' jobs to finish polls with pause instructions for a while
 // before it gives its time slice away: the jobs it waits for are usually microseconds from done,
 // and a yield on a busy machine may not come back for a whole slice.
@@ -341,9 +343,12 @@ void WakeWorkers(int count)
         HandOnWakes(kHandOnWakes);
 }
 
+bool ScopesWantPollers();
+
 // A hand-on agent's part once it has taken its first job, before it runs it (the job may be
-// long), or found none to take: it sends the first owed wake-up if work remains and no wake-up is
-// under way already (the woken worker passes the rest on).
+// long), or found none to take: it sends the first owed wake-up if no wake-up is under way already
+// (the woken worker passes the rest on) and work remains or the open polling scopes want more
+// workers polling than hold for them (the wake-ups a scope owes have no work to go with them).
 void ReleaseHandOnAgent(bool* agent)
 {
     if (agent == nullptr || !*agent)
@@ -352,7 +357,7 @@ void ReleaseHandOnAgent(bool* agent)
     JobQueue& queue = *g_Queue;
     queue.handOnAgents.fetch_sub(1, std::memory_order_seq_cst);
     std::atomic_thread_fence(std::memory_order_seq_cst);
-    if (queue.handOnCount.load() > 0 && queue.wakesUnderWay.load(std::memory_order_seq_cst) == 0 && HasQueuedWork())
+    if (queue.handOnCount.load() > 0 && queue.wakesUnderWay.load(std::memory_order_seq_cst) == 0 && (HasQueuedWork() || ScopesWantPollers()))
         HandOnWakes(1);
 }
 
@@ -385,6 +390,12 @@ bool TryHoldForScope()
     return TryTakePlace(g_Queue->heldPollers, ScopeHoldLimit());
 }
 
+// Whether the open scopes ask for more workers than hold places for them.
+bool ScopesWantPollers()
+{
+    return g_Queue->heldPollers.load() < ScopeHoldLimit();
+}
+
 // Gives the place up when the scopes now ask for fewer workers than hold places.
 bool TryLeaveScopeHold()
 {
@@ -398,8 +409,9 @@ bool TryLeaveScopeHold()
 }
 
 // Polls for work for a bounded time, the long bound as a lookout, without bound while it holds
-// for a polling scope; answers whether work (or a quit request) turned up. When it did, the worker
-// is still a hand-on agent (*agent set) unless it saw the work only after it had left.
+// for a polling scope; answers whether work (or a quit request) turned up, or a scope wants the
+// worker polling again. When work did, the worker is still a hand-on agent (*agent set) unless it
+// saw the work only after it had left.
 bool SpinForWork(bool* agent)
 {
     JobQueue& queue = *g_Queue;
@@ -447,6 +459,8 @@ bool SpinForWork(bool* agent)
             }
         }
     }
+    if (void (*hook)(bool) = g_PollEndHook.load(std::memory_order_relaxed))
+        hook(found);
     queue.spinningCount.fetch_sub(1, std::memory_order_seq_cst);
     if (lookout)
         queue.lookoutCount.fetch_sub(1);
@@ -462,10 +476,15 @@ bool SpinForWork(bool* agent)
     queue.handOnAgents.fetch_sub(1, std::memory_order_seq_cst);
     std::atomic_thread_fence(std::memory_order_seq_cst);
     *agent = false;
-    if (!HasQueuedWork())
-        return false;
-    HandOnWakes(1);
-    return true;
+    if (HasQueuedWork())
+    {
+        HandOnWakes(1);
+        return true;
+    }
+    // A scope that opened as the poll ran out still counted this worker as polling: it woke one
+    // sleeper fewer and may have left this worker the wake-ups it owes. Either the worker sees the
+    // scope here or the scope saw it gone; when a place is free it polls again and holds for it.
+    return ScopesWantPollers();
 }
 
 void SleepWorker()
@@ -492,7 +511,9 @@ bool IsGroupPending(JobGroup* group, uint64_t tag)
 
 // Claims a group that nobody started: the claimer pushes the other jobs on the ready stack and
 // runs the first. Answers whether the claim succeeded; *completed whether the group finished here.
-bool ClaimAndRunFirst(JobGroup* group, uint32_t decrement, bool* completed, bool* agent = nullptr)
+// An expanding worker (*expanding set) stops counting as one once the other jobs are out, before
+// the first runs: idle workers wait for an expansion without sleeping, not for a long first job.
+bool ClaimAndRunFirst(JobGroup* group, uint32_t decrement, bool* completed, bool* agent = nullptr, bool* expanding = nullptr)
 {
     AtomicHead state = AtomicLoadHead(&group->state);
     JobInfo* first = static_cast<JobInfo*>(state.pointer);
@@ -507,6 +528,11 @@ bool ClaimAndRunFirst(JobGroup* group, uint32_t decrement, bool* completed, bool
         const int rest = (int)(group->jobCount.load() & kJobCountMask) - 1;
         g_Queue->readyStack->PushAll(second->AsNode(), group->lastJob->AsNode());
         WakeWorkers(std::min(rest, g_Queue->workerCount));
+    }
+    if (expanding != nullptr && *expanding)
+    {
+        *expanding = false;
+        g_Queue->expandingCount.fetch_sub(1);
     }
     ReleaseHandOnAgent(agent);
     bool done = ExecuteJob(first, state.tag + 2, decrement);
@@ -630,15 +656,17 @@ bool ExpandQueuedGroup(bool* agent)
 {
     JobQueue& queue = *g_Queue;
     queue.expandingCount.fetch_add(1);
+    bool expanding = true;
     AtomicNode* node = queue.groupQueue->Dequeue();
     if (node != nullptr)
     {
         JobGroup* group = static_cast<JobGroup*>(node->GetData(0));
         group->queueNode = node;
-        if (!ClaimAndRunFirst(group, 1 + kQueueReference, nullptr, agent))
+        if (!ClaimAndRunFirst(group, 1 + kQueueReference, nullptr, agent, &expanding))
             DropQueueReference(group);
     }
-    queue.expandingCount.fetch_sub(1);
+    if (expanding)
+        queue.expandingCount.fetch_sub(1);
     return node != nullptr;
 }
 
@@ -861,6 +889,16 @@ JobWorkerPollingScope::~JobWorkerPollingScope()
 int GetJobWorkersHeldPolling()
 {
     return g_Queue ? g_Queue->heldPollers.load() : 0;
+}
+
+int GetJobWorkersSleeping()
+{
+    return g_Queue ? std::max(-g_Queue->wakeCount.load(), 0) : 0;
+}
+
+void SetJobWorkerPollEndHook(void (*hook)(bool found))
+{
+    g_PollEndHook.store(hook);
 }
 
 bool JobQueueExists()

@@ -88,6 +88,11 @@ private:
 int GetJobWorkersHeldPolling();
 // Scopes opened while this is off hold no worker (for measuring what they gain); on by default.
 void SetJobWorkerPollingScopesEnabled(bool enabled);
+// Workers asleep or on their way to sleep that no waker has counted as woken yet (for tests).
+int GetJobWorkersSleeping();
+// For tests: called on a worker as its poll for work ends, while it still counts as polling, with
+// whether work (or a quit request) turned up; nullptr for none.
+void SetJobWorkerPollEndHook(void (*hook)(bool found));
 
 int ComputeJobCount(int itemCount, int batchSize);
 int ComputeJobRanges(JobRange* ranges, size_t itemCount, int jobCount);

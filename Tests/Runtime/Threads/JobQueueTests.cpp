@@ -785,6 +785,163 @@ TEST(JobQueuePollingScope, HoldsNobodyWhenOffOrWithoutWorkersAndOutlivesItsQueue
     SetProcessorCountOverride(0);
 }
 
+namespace
+{
+// Stops the first worker whose poll ends the chosen way (ran out, or found work) at the end of its
+// poll, while it still counts as polling, until the test lets it go.
+struct PollEndGate
+{
+    enum Mode
+    {
+        kOff,
+        kStopRunOut,
+        kStopFoundWork
+    };
+    static inline std::atomic<int> mode{kOff};
+    static inline std::atomic<bool> stopped{false};
+    static inline std::atomic<bool> released{false};
+
+    static void Hook(bool found)
+    {
+        int expected = found ? kStopFoundWork : kStopRunOut;
+        if (!mode.compare_exchange_strong(expected, kOff))
+            return;
+        stopped = true;
+        while (!released.load())
+            ThreadSleep(0.0001);
+    }
+};
+
+// Waits up to ten seconds for the condition (it holds at once unless the queue is at fault).
+template <class Condition>
+bool WaitUntil(Condition condition)
+{
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!condition() && std::chrono::steady_clock::now() < giveUp)
+        ThreadSleep(0.0001);
+    return condition();
+}
+
+// A job that says it started and runs until told to finish.
+struct HeldJob
+{
+    std::atomic<bool> started{false};
+    std::atomic<bool> finish{false};
+
+    static void Run(void* data)
+    {
+        auto* job = static_cast<HeldJob*>(data);
+        job->started = true;
+        while (!job->finish.load())
+            ThreadSleep(0.0001);
+    }
+};
+
+class JobQueueWorkerPolls : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        SetJobLookoutWorkers(0, 0.0);
+        PollEndGate::mode = PollEndGate::kOff;
+        PollEndGate::stopped = false;
+        PollEndGate::released = false;
+        SetJobWorkerPollEndHook(PollEndGate::Hook);
+    }
+    void TearDown() override
+    {
+        PollEndGate::mode = PollEndGate::kOff;
+        PollEndGate::released = true;
+        m_Job.finish = true;
+        DestroyJobQueue();
+        SetJobWorkerPollEndHook(nullptr);
+        SetProcessorCountOverride(0);
+        SetJobLookoutWorkers(kJobLookoutDefaultCount, kJobLookoutDefaultPollSeconds);
+    }
+
+    HeldJob m_Job; // finished before the queue goes, whatever the test left
+};
+
+}
+
+// A scope opens just as a worker's poll runs out with nothing to do: the worker was still counted
+// as polling, so the scope woke one sleeper fewer and left it the wake-ups it owes the others. The
+// worker polls again and holds for the scope, and the others are woken to make up its count.
+TEST_F(JobQueueWorkerPolls, AWorkerWhosePollRunsOutAsAScopeOpensHoldsForIt)
+{
+    for (const int workers : {1, 2})
+    {
+        SCOPED_TRACE(testing::Message() << workers << " workers");
+        PollEndGate::stopped = false;
+        PollEndGate::released = false;
+        PollEndGate::mode = PollEndGate::kStopRunOut;
+        SetProcessorCountOverride(workers + 1);
+        CreateJobQueue();
+        // one worker stopped as its first poll runs out, the others asleep
+        ASSERT_TRUE(WaitUntil([] { return PollEndGate::stopped.load(); }));
+        ASSERT_TRUE(WaitUntil([workers] { return GetJobWorkersSleeping() == workers - 1; }));
+        {
+            JobWorkerPollingScope scope(workers);
+            PollEndGate::released = true;
+            EXPECT_TRUE(WaitUntil([workers] { return GetJobWorkersHeldPolling() == workers; }));
+            RunUnhelpedRound(1);
+        }
+        EXPECT_TRUE(WaitUntil([] { return GetJobWorkersHeldPolling() == 0; }));
+        DestroyJobQueue();
+    }
+}
+
+// A held worker finds work just as a second scope opens: as the only one polling it is left the
+// wake-up that the new scope owes a sleeper. Its job is the last work queued; it sends the wake-up
+// before it runs the job, so the sleeper holds for the scope meanwhile.
+TEST_F(JobQueueWorkerPolls, AWorkerThatTakesTheLastJobPassesTheScopesWakeUpsOn)
+{
+    SetProcessorCountOverride(3);
+    CreateJobQueue();
+    ASSERT_TRUE(WaitUntil([] { return GetJobWorkersSleeping() == 2; }));
+    JobWorkerPollingScope first(1);
+    ASSERT_TRUE(WaitUntil([] { return GetJobWorkersHeldPolling() == 1 && GetJobWorkersSleeping() == 1; }));
+
+    PollEndGate::mode = PollEndGate::kStopFoundWork;
+    JobFence fence;
+    // straight onto the ready stack: the job runs outside an expansion, during which idle workers
+    // yield instead of polling
+    ScheduleJobNoExplicitDependency(fence, HeldJob::Run, &m_Job, kJobScheduleReadyNow);
+    ASSERT_TRUE(WaitUntil([] { return PollEndGate::stopped.load(); }));
+    {
+        JobWorkerPollingScope second(2);
+        PollEndGate::released = true;
+        // the worker gave its place up before it started the job: the one holding now is the sleeper
+        EXPECT_TRUE(WaitUntil([this] { return m_Job.started.load(); }));
+        EXPECT_TRUE(WaitUntil([] { return GetJobWorkersHeldPolling() == 1; }));
+        m_Job.finish = true;
+        CompleteJob(fence);
+        // the worker back from its job holds too
+        EXPECT_TRUE(WaitUntil([] { return GetJobWorkersHeldPolling() == 2; }));
+    }
+    EXPECT_TRUE(WaitUntil([] { return GetJobWorkersHeldPolling() == 1; }));
+}
+
+// Polling workers that lose the race for a queued group's first job go back to polling (here for
+// an open scope) and to sleep after it closes while that job runs, instead of waiting for it.
+TEST_F(JobQueueWorkerPolls, IdleWorkersDoNotWaitForALongFirstJob)
+{
+    SetProcessorCountOverride(5);
+    CreateJobQueue();
+    const int workers = GetJobWorkerThreadCount();
+    JobFence fence;
+    {
+        JobWorkerPollingScope scope(workers);
+        ASSERT_TRUE(WaitUntil([workers] { return GetJobWorkersHeldPolling() == workers; }));
+        ScheduleJobNoExplicitDependency(fence, HeldJob::Run, &m_Job);
+        EXPECT_TRUE(WaitUntil([this] { return m_Job.started.load(); }));
+        EXPECT_TRUE(WaitUntil([workers] { return GetJobWorkersHeldPolling() == workers - 1; }));
+    }
+    EXPECT_TRUE(WaitUntil([workers] { return GetJobWorkersSleeping() == workers - 1; }));
+    m_Job.finish = true;
+    CompleteJob(fence);
+}
+
 TEST(JobRangePacker, BlocksNeverExceedTheirCapacity)
 {
     JobRangePacker packer(10);
