@@ -360,7 +360,8 @@ TEST_F(RectTransformTest, AnAncestorsChangesLeaveTheSameValuesAndMessagesAsWorki
 }
 
 // A rect transform given a local position keeps that value to the bit, and its subtree hears of the
-// move once, wherever its anchored position and rectangle round.
+// move once, wherever its anchored position and rectangle round: set directly or stored and flushed
+// as animation writes it.
 TEST_F(RectTransformTest, AGivenLocalPositionStaysAndIsToldOnce)
 {
     UI::RectTransform& root = Root("Root");
@@ -385,18 +386,29 @@ TEST_F(RectTransformTest, AGivenLocalPositionStaysAndIsToldOnce)
         positions.push_back(Vector3f(0, 10.0f + 50.0f * (float(i) / 30.0f), 0));
     for (int i = 0; i <= 6; ++i)
         positions.push_back(Vector3f(-3.3f * float(i), -170.0f + 30.0f * (float(i) / 6.0f), 0));
-    for (const Vector3f& position : positions)
+    positions.push_back(Vector3f(0, 10, 0));
+    for (bool deferred : {false, true})
     {
-        const Vector2f anchoredBefore = slot.GetAnchoredPosition();
-        const Vector3f localBefore = slot.GetLocalPosition();
-        TransformMessageRecorder::Clear();
-        slot.SetLocalPosition(position);
-        EXPECT_EQ(position, slot.GetLocalPosition()) << position.x << "," << position.y;
-        EXPECT_NEAR(anchoredBefore.x + position.x - localBefore.x, slot.GetAnchoredPosition().x, kRectEpsilon);
-        EXPECT_NEAR(anchoredBefore.y + position.y - localBefore.y, slot.GetAnchoredPosition().y, kRectEpsilon);
-        for (const char* name : {"Slot", "Label", "Plain"})
-            EXPECT_EQ(1u, TransformMessageRecorder::Of("OnTransformChanged", name).size()) << name << " at " << position.y;
-        EXPECT_TRUE(TransformMessageRecorder::Of("OnRectTransformDimensionsChange").empty());
+        for (const Vector3f& position : positions)
+        {
+            const Vector2f anchoredBefore = slot.GetAnchoredPosition();
+            const Vector3f localBefore = slot.GetLocalPosition();
+            TransformMessageRecorder::Clear();
+            if (deferred)
+            {
+                slot.StoreLocalPositionDeferred(position);
+                root.FlushDeferredChanges();
+            }
+            else
+                slot.SetLocalPosition(position);
+            const std::string at = std::string(deferred ? "stored, " : "set, ") + std::to_string(position.y);
+            EXPECT_EQ(position, slot.GetLocalPosition()) << at;
+            EXPECT_NEAR(anchoredBefore.x + position.x - localBefore.x, slot.GetAnchoredPosition().x, kRectEpsilon) << at;
+            EXPECT_NEAR(anchoredBefore.y + position.y - localBefore.y, slot.GetAnchoredPosition().y, kRectEpsilon) << at;
+            for (const char* name : {"Slot", "Label", "Plain"})
+                EXPECT_EQ(1u, TransformMessageRecorder::Of("OnTransformChanged", name).size()) << name << ", " << at;
+            EXPECT_TRUE(TransformMessageRecorder::Of("OnRectTransformDimensionsChange").empty()) << at;
+        }
     }
     EXPECT_EQ(labelRect, label.GetRect());
     EXPECT_EQ(Vector3f(0, 0, 0), plain.GetLocalPosition());
