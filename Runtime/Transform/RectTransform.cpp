@@ -122,13 +122,13 @@ RectTransform::~RectTransform()
 
 // ---- Values -------------------------------------------------------------------------------------
 
-bool RectTransform::SetVector(Vector2f& field, const Vector2f& value)
+bool RectTransform::SetVector(Vector2f& field, const Vector2f& value, bool keepLocalPosition)
 {
     if (RectTransformApproximately(field, value))
         return false;
     field = value;
     ForgetFollowStand();
-    UpdateRectRecursive();
+    UpdateRectRecursive(keepLocalPosition);
     return true;
 }
 
@@ -195,13 +195,13 @@ Vector3f RectTransform::GetLocalPositionFromRect()
     return Vector3f(r.x + r.width * m_Pivot.x, r.y + r.height * m_Pivot.y, m_LocalPosition.z);
 }
 
-int RectTransform::UpdateRect()
+int RectTransform::UpdateRect(bool keepLocalPosition)
 {
     Rect r = GetRectInParentSpace();
     Vector3f p(r.x + r.width * m_Pivot.x, r.y + r.height * m_Pivot.y, m_LocalPosition.z);
 
     int result = 0;
-    if (m_LocalPosition != p)
+    if (m_LocalPosition != p && !keepLocalPosition)
     {
         m_LocalPosition = p;
         m_PendingChanges |= kTransformPositionChanged;
@@ -225,9 +225,9 @@ int RectTransform::UpdateRect()
     return result;
 }
 
-void RectTransform::UpdateRectRecursive()
+void RectTransform::UpdateRectRecursive(bool keepLocalPosition)
 {
-    if ((UpdateRect() & kRectChanged) == 0)
+    if ((UpdateRect(keepLocalPosition) & kRectChanged) == 0)
         return;
     // deepest changed rectangles hear about it first; an unchanged rectangle stops the descent
     for (size_t i = 0; i < m_Children.size(); ++i)
@@ -253,18 +253,21 @@ void RectTransform::HandleTransformChanged(int mask)
     // as they were: the result is the one of last time. Only a result that changed nothing is
     // remembered, and never one read from a parent rectangle still to be made. The transform's own
     // changes move its values, so they are always worked out.
-    if ((mask & kTransformChangedByAncestor) != 0 && gFollowShortcut)
+    if ((mask & kTransformChangedByAncestor) != 0)
     {
         // The parent's instance ID proves the remembered parent is the live one before it is read.
         const FollowStand& stand = m_FollowStand;
-        if (stand.valid && stand.father == m_Father && (m_Father == nullptr || m_Father->GetInstanceID() == stand.fatherID) &&
+        if (gFollowShortcut && stand.valid && stand.father == m_Father && (m_Father == nullptr || m_Father->GetInstanceID() == stand.fatherID) &&
             (stand.parentRect == nullptr || stand.parentRect->m_RectVersion == stand.parentRectVersion) &&
             stand.localX == m_LocalPosition.x && stand.localY == m_LocalPosition.y && stand.anchored == m_AnchoredPosition)
             return;
         FollowAncestorChange();
         return;
     }
-    SetAnchoredPosition(AnchoredPositionFollowingLocal());
+    // The anchored position follows the position just given, and the rectangle the anchored position;
+    // the given position stays. Worked out again from the rectangle it may round to another value,
+    // which would tell the whole subtree of a second change.
+    SetVector(m_AnchoredPosition, AnchoredPositionFollowingLocal(), true);
 }
 
 Vector2f RectTransform::AnchoredPositionFollowingLocal()

@@ -90,8 +90,10 @@ public:
     const Rect& GetRect();
     Rect GetRectInParentSpace();
     Vector3f GetLocalPositionFromRect();
-    int UpdateRect();
-    void UpdateRectRecursive();
+    // With keepLocalPosition the local position is left as it is, even where the rectangle's pivot
+    // rounds to another value (the follow-up of a position the transform was given).
+    int UpdateRect(bool keepLocalPosition = false);
+    void UpdateRectRecursive(bool keepLocalPosition = false);
     void HandleTransformChanged(int mask);
 
     // Whether a position telling may skip recomputing the anchored position when every value it reads
@@ -115,7 +117,7 @@ public:
     static void InitializeClass();
 
 private:
-    bool SetVector(Vector2f& field, const Vector2f& value);
+    bool SetVector(Vector2f& field, const Vector2f& value, bool keepLocalPosition = false);
     // Anchors, size delta or pivot written: a remembered follow-up no longer holds.
     void ForgetFollowStand() { m_FollowStand.valid = false; }
     // The anchored position that puts the pivot where the local x and y now are.

@@ -358,3 +358,58 @@ TEST_F(RectTransformTest, AnAncestorsChangesLeaveTheSameValuesAndMessagesAsWorki
             EXPECT_EQ(runs[0][i], runs[1][i]) << c.name << ", step " << i;
     }
 }
+
+// A rect transform given a local position keeps that value to the bit, and its subtree hears of the
+// move once, wherever its anchored position and rectangle round: set directly or stored and flushed
+// as animation writes it.
+TEST_F(RectTransformTest, AGivenLocalPositionStaysAndIsToldOnce)
+{
+    UI::RectTransform& root = Root("Root");
+    root.SetSizeDelta(Vector2f(640, 960));
+    UI::RectTransform& slot = MakeRectTransform("Slot", &root, true);
+    slot.SetAnchorMin(Vector2f(0, 1));
+    slot.SetAnchorMax(Vector2f(0, 1));
+    slot.SetPivot(Vector2f(0.3f, 0.7f));
+    slot.SetSizeDelta(Vector2f(100, 30));
+    UI::RectTransform& label = MakeRectTransform("Label", &slot, true);
+    label.SetAnchorMin(Vector2f(0, 0));
+    label.SetAnchorMax(Vector2f(1, 1));
+    label.SetSizeDelta(Vector2f(0, 0));
+    Transform& plain = MakeTransform("Plain", &label, true);
+    // From the corner of the root to the rise's start: the rectangle rounds once to its new place.
+    slot.SetLocalPosition(Vector3f(0, 10, 0));
+    const UI::RectTransform::Rect labelRect = label.GetRect();
+
+    // A rise from 10 to 60 and from -170 to -140 in frames, as a tween drives it.
+    std::vector<Vector3f> positions;
+    for (int i = 1; i <= 30; ++i)
+        positions.push_back(Vector3f(0, 10.0f + 50.0f * (float(i) / 30.0f), 0));
+    for (int i = 0; i <= 6; ++i)
+        positions.push_back(Vector3f(-3.3f * float(i), -170.0f + 30.0f * (float(i) / 6.0f), 0));
+    positions.push_back(Vector3f(0, 10, 0));
+    for (bool deferred : {false, true})
+    {
+        for (const Vector3f& position : positions)
+        {
+            const Vector2f anchoredBefore = slot.GetAnchoredPosition();
+            const Vector3f localBefore = slot.GetLocalPosition();
+            TransformMessageRecorder::Clear();
+            if (deferred)
+            {
+                slot.StoreLocalPositionDeferred(position);
+                root.FlushDeferredChanges();
+            }
+            else
+                slot.SetLocalPosition(position);
+            const std::string at = std::string(deferred ? "stored, " : "set, ") + std::to_string(position.y);
+            EXPECT_EQ(position, slot.GetLocalPosition()) << at;
+            EXPECT_NEAR(anchoredBefore.x + position.x - localBefore.x, slot.GetAnchoredPosition().x, kRectEpsilon) << at;
+            EXPECT_NEAR(anchoredBefore.y + position.y - localBefore.y, slot.GetAnchoredPosition().y, kRectEpsilon) << at;
+            for (const char* name : {"Slot", "Label", "Plain"})
+                EXPECT_EQ(1u, TransformMessageRecorder::Of("OnTransformChanged", name).size()) << name << ", " << at;
+            EXPECT_TRUE(TransformMessageRecorder::Of("OnRectTransformDimensionsChange").empty()) << at;
+        }
+    }
+    EXPECT_EQ(labelRect, label.GetRect());
+    EXPECT_EQ(Vector3f(0, 0, 0), plain.GetLocalPosition());
+}
