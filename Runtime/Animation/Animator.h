@@ -224,6 +224,17 @@ private:
     static void RendererEvent(void* userData, Object* sender, int kind);
 
     // The passes (AnimatorUpdate.cpp).
+    // Whether the pass over a batch takes this animator for the entry; the state-machine step its
+    // graph's frame walk left to its evaluation job runs here when that job will not run.
+    bool ChooseForPasses(PhaseEntry& entry, bool runStateMachines, bool runWrite, bool force);
+    // A chosen animator's part of the state-machine pass before its evaluation job.
+    void PrepareEvaluation(float batchDeltaTime, bool force);
+    // A run of jobs of the state-machine pass with workers: each entry's frame walk, choice and
+    // preparation, as far as they touch only the entry's own graph and animator (kOnWorker* bits).
+    static void WalkChooseAndPrepareRun(void* runs, unsigned index);
+    static uint8_t WalkChooseAndPrepareOnWorker(PhaseEntry& entry, float batchDeltaTime);
+    // Whether OnTopologyChanged would only bind the graph's new playables (or do nothing).
+    bool TopologyChangeStaysLocal() const;
     static void EvaluateJob(void* animator);
     // A run of the state-machine pass's evaluation jobs, each with its silent step (see StepSilently).
     static void EvaluateAndStepRun(void* runs, unsigned index);

@@ -116,6 +116,21 @@ struct EvaluationRuns
     size_t runs;
 };
 
+// The jobs of the state-machine pass with workers that walk, choose and prepare its entries; done[i]
+// tells how far the i-th entry's part got (kWorkerWalk* and kOnWorker* bits).
+struct ChoiceRuns
+{
+    PhaseEntry* entries;
+    uint8_t* done;
+    size_t count;
+    size_t runs;
+    float dt;
+};
+// Chosen (walked first when a walk was due): nothing of the entry is left before its evaluation.
+constexpr uint8_t kOnWorkerChosen = 16;
+// ... and its animator is a candidate, prepared.
+constexpr uint8_t kOnWorkerCandidate = 32;
+
 struct DisallowImmediateDestroy
 {
     DisallowImmediateDestroy() : previous(IsImmediateDestroyDisallowed()) { SetDisallowImmediateDestroy(true); }
@@ -145,6 +160,108 @@ void PrefetchEntry(const PhaseEntry& entry)
 }
 } // namespace
 
+bool Animator::ChooseForPasses(PhaseEntry& entry, bool runStateMachines, bool runWrite, bool force)
+{
+    // The state-machine step the frame walk left to the evaluation job runs here, before anything
+    // rebinds, when this animator's job will not run.
+    AnimatorControllerPlayable* deferred =
+        runStateMachines && m_ControllerPlayable != nullptr && m_ControllerPlayable->HasDeferredEvaluation() ? m_ControllerPlayable : nullptr;
+    bool candidate = false;
+    if (GetGraph() == entry.graph)
+    {
+        if (AnimationPlayable* root = static_cast<AnimationPlayable*>(entry.root))
+            m_GraphRoot = root;
+        if (deferred != nullptr && !IsInitialized())
+            deferred->RunDeferredEvaluation();
+        if ((GetEnabled() || force) && EnsureBound())
+            candidate = (runStateMachines && (m_CullingMode != kAnimatorCullCompletely || m_ForceEvaluate || m_Visible)) || (runWrite && m_Visible);
+    }
+    if (!candidate && deferred != nullptr)
+        deferred->RunDeferredEvaluation();
+    return candidate;
+}
+
+void Animator::PrepareEvaluation(float batchDeltaTime, bool force)
+{
+    const float frameDt = m_UpdateMode == kAnimatorUpdateUnscaledTime && GetTimeManagerPtr() != nullptr && GetTimeManager().GetTimeScale() > 0
+                              ? GetTimeManager().GetDeltaTime() / GetTimeManager().GetTimeScale()
+                              : batchDeltaTime;
+    m_AvatarInput->frameDeltaTime = frameDt;
+    m_AvatarInput->linearVelocityBlending = m_LinearVelocityBlending;
+    CompleteJob(m_JobFence);
+    m_PoseWritten = false;
+    if (force && m_ControllerPlayable != nullptr)
+    {
+        m_ControllerPlayable->RunDeferredEvaluation();
+        if (ControllerMemory* memory = m_ControllerPlayable->GetMemory())
+            if (memory->m_FirstEval == 0 && (frameDt != 0 || !GetEnabled()))
+                memory->m_FirstEval = 1;
+        m_ControllerPlayable->EvaluateController(frameDt);
+        BindGraphContext();
+    }
+}
+
+uint8_t Animator::WalkChooseAndPrepareOnWorker(PhaseEntry& entry, float batchDeltaTime)
+{
+    Animator* a = static_cast<Animator*>(entry.player);
+    uint8_t done = 0;
+    if (entry.graph != nullptr && entry.graph->walkDeferred)
+    {
+        // The walk may reach only the animator's own controller playable and the sub-graph it made,
+        // with nothing to rebind.
+        const AnimatorControllerPlayable* own = a != nullptr ? a->m_ControllerPlayable : nullptr;
+        if (own == nullptr || entry.root != own || !own->PrepareFrameStaysLocal())
+            return 0;
+        done = DirectorManager::WalkOnWorker(entry);
+        // A new shape is reported before the animator is chosen: here when that only binds the new
+        // playables, else on the calling thread.
+        if ((done & DirectorManager::kWorkerWalkChanged) != 0)
+        {
+            if (!a->TopologyChangeStaysLocal())
+                return done;
+            DirectorManager::ReportTopologyChange(entry);
+            done &= ~DirectorManager::kWorkerWalkChanged;
+        }
+    }
+    if (a == nullptr)
+        return done | kOnWorkerChosen;
+    // Choosing binds an animator that is not bound.
+    if (a->GetGraph() != entry.graph || !a->IsInitialized())
+        return done;
+    if (!a->ChooseForPasses(entry, true, false, false))
+        return done | kOnWorkerChosen;
+    // Preparing waits for the jobs that read the animator's results.
+    if (!a->m_JobFence.IsEmpty())
+        return done;
+    a->PrepareEvaluation(batchDeltaTime, false);
+    return done | kOnWorkerChosen | kOnWorkerCandidate;
+}
+
+bool Animator::TopologyChangeStaysLocal() const
+{
+    // As OnTopologyChanged: a graph played from the animator's own controller playable is bound again.
+    if ((m_ControllerPlayable != nullptr && m_ControllerPlayable->GetController() == nullptr) || m_GraphRoot == nullptr)
+        return true;
+    return m_GraphRoot == m_ControllerPlayable && IsInitialized();
+}
+
+void Animator::WalkChooseAndPrepareRun(void* runs, unsigned index)
+{
+    const ChoiceRuns& r = *static_cast<const ChoiceRuns*>(runs);
+    const size_t begin = r.count * index / r.runs, end = r.count * (index + 1) / r.runs;
+    constexpr size_t kAhead = 8;
+    for (size_t i = begin; i < end; ++i)
+    {
+        if (i + kAhead < end)
+        {
+            PrefetchWalk(r.entries[i + kAhead]);
+            if (r.entries[i + kAhead].player != nullptr)
+                PrefetchLine(r.entries[i + kAhead].player);
+        }
+        r.done[i] = WalkChooseAndPrepareOnWorker(r.entries[i], r.dt);
+    }
+}
+
 void Animator::UpdateBatch(PhaseEntry* entries, size_t count, bool runStateMachines, bool runWrite, bool force)
 {
     // The batch's step from its first entry that still has its graph (a graph removed during the
@@ -160,49 +277,9 @@ void Animator::UpdateBatch(PhaseEntry* entries, size_t count, bool runStateMachi
     // An entry's animator when it takes part in the passes, else null.
     auto select = [&](PhaseEntry& entry) -> Animator* {
         Animator* animator = static_cast<Animator*>(entry.player);
-        if (animator == nullptr)
-            return nullptr;
-        // The state-machine step the frame walk left to the evaluation job runs here, before
-        // anything rebinds, when this animator's job will not run.
-        AnimatorControllerPlayable* deferred =
-            runStateMachines && animator->m_ControllerPlayable != nullptr && animator->m_ControllerPlayable->HasDeferredEvaluation() ? animator->m_ControllerPlayable
-                                                                                                                                      : nullptr;
-        bool candidate = false;
-        if (animator->GetGraph() == entry.graph)
-        {
-            if (AnimationPlayable* root = static_cast<AnimationPlayable*>(entry.root))
-                animator->m_GraphRoot = root;
-            if (deferred != nullptr && !animator->IsInitialized())
-                deferred->RunDeferredEvaluation();
-            if ((animator->GetEnabled() || force) && animator->EnsureBound())
-                candidate = (runStateMachines && (animator->m_CullingMode != kAnimatorCullCompletely || animator->m_ForceEvaluate || animator->m_Visible)) ||
-                            (runWrite && animator->m_Visible);
-        }
-        if (candidate)
-            return animator;
-        if (deferred != nullptr)
-            deferred->RunDeferredEvaluation();
-        return nullptr;
+        return animator != nullptr && animator->ChooseForPasses(entry, runStateMachines, runWrite, force) ? animator : nullptr;
     };
-    // Each candidate's part before the evaluation job.
-    auto prepare = [&](Animator* a) {
-        const float frameDt = a->m_UpdateMode == kAnimatorUpdateUnscaledTime && GetTimeManagerPtr() != nullptr && GetTimeManager().GetTimeScale() > 0
-                                  ? GetTimeManager().GetDeltaTime() / GetTimeManager().GetTimeScale()
-                                  : dt;
-        a->m_AvatarInput->frameDeltaTime = frameDt;
-        a->m_AvatarInput->linearVelocityBlending = a->m_LinearVelocityBlending;
-        CompleteJob(a->m_JobFence);
-        a->m_PoseWritten = false;
-        if (force && a->m_ControllerPlayable != nullptr)
-        {
-            a->m_ControllerPlayable->RunDeferredEvaluation();
-            if (ControllerMemory* memory = a->m_ControllerPlayable->GetMemory())
-                if (memory->m_FirstEval == 0 && (frameDt != 0 || !a->GetEnabled()))
-                    memory->m_FirstEval = 1;
-            a->m_ControllerPlayable->EvaluateController(frameDt);
-            a->BindGraphContext();
-        }
-    };
+    auto prepare = [&](Animator* a) { a->PrepareEvaluation(dt, force); };
 
     // The frame walks the director manager left to this pass (WalksGraphInPhaseCallback).
     DirectorManager* director = DirectorManager::Get();
@@ -253,15 +330,49 @@ void Animator::UpdateBatch(PhaseEntry* entries, size_t count, bool runStateMachi
             if (stepped < evaluated)
                 break;
         }
+    // With workers, the walks, choices and preparations run in jobs first, each entry's as far as it
+    // touches only its own graph and animator: a walk that reaches nothing that rebinds and finds no
+    // new shape to report, a bound animator, no jobs reading its results to wait for. Nothing can tell
+    // that from the usual order up to the first entry that needs more; from there on the loops below
+    // go on in the usual order (a walk done in a job does not run again, a new shape it found is
+    // reported in its place; choosing and preparing again change nothing).
+    dynamic_array<uint8_t> onWorkers(kMemTempAlloc);
+    size_t prepared = 0;
+    bool changesToReport = false;
+    if (runStateMachines && !runWrite && !force && !JobsRunInline(count))
+    {
+        onWorkers.resize_uninitialized(count);
+        ChoiceRuns runs{entries, onWorkers.data(), count, RunCount(count), dt};
+        ScheduleRunsAndWait(&Animator::WalkChooseAndPrepareRun, &runs, runs.runs);
+        size_t walks = 0, firstChanges = 0;
+        bool runsScript = false;
+        for (const uint8_t done : onWorkers)
+        {
+            walks += (done & DirectorManager::kWorkerWalkRan) != 0 ? 1 : 0;
+            firstChanges += (done & DirectorManager::kWorkerWalkFirstChange) != 0 ? 1 : 0;
+            runsScript = runsScript || (done & DirectorManager::kWorkerWalkRunsScript) != 0;
+            changesToReport = changesToReport || (done & DirectorManager::kWorkerWalkChanged) != 0;
+        }
+        if (walks != 0)
+            director->FinishWorkerWalks(walks, firstChanges, runsScript);
+        for (; selected < count && (onWorkers[selected] & kOnWorkerChosen) != 0; ++selected)
+            if ((onWorkers[selected] & kOnWorkerCandidate) != 0)
+                candidates.push_back(static_cast<Animator*>(entries[selected].player));
+        prepared = candidates.size();
+    }
     // Every walk before the rest are chosen (choosing may rebind) and before any script runs. The walks
     // and choices ahead are asked for early: the graph, root and port table, then the animator.
     constexpr size_t kAhead = 8;
-    for (size_t i = selected; i < count; ++i)
-    {
-        if (i + kAhead < count)
-            PrefetchWalk(entries[i + kAhead]);
-        walk(entries[i]);
-    }
+    if (changesToReport || (director != nullptr && director->HasDeferredWalks()))
+        for (size_t i = selected; i < count; ++i)
+        {
+            if (i + kAhead < count)
+                PrefetchWalk(entries[i + kAhead]);
+            if (!onWorkers.empty() && (onWorkers[i] & DirectorManager::kWorkerWalkChanged) != 0)
+                director->ReportTopologyChange(entries[i]);
+            else
+                walk(entries[i]);
+        }
     for (; selected < count; ++selected)
     {
         if (selected + kAhead < count && entries[selected + kAhead].player != nullptr)
@@ -273,7 +384,7 @@ void Animator::UpdateBatch(PhaseEntry* entries, size_t count, bool runStateMachi
     if (runStateMachines)
     {
         const size_t candidateCount = candidates.size();
-        for (size_t i = evaluated; i < candidateCount; ++i)
+        for (size_t i = std::max(evaluated, prepared); i < candidateCount; ++i)
             prepare(candidates[i]);
         const size_t jobCount = candidateCount - evaluated;
         if (!force && !JobsRunInline(jobCount))
