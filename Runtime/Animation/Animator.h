@@ -241,6 +241,13 @@ private:
     static void WriteJob(void* animator);
     // The main-thread part of the write on a worker, for a silent one (MainThreadWriteIsSilent).
     static void FlushJob(void* animator);
+    // A run of the write pass's jobs with workers: each write, then what can be told there of
+    // MainThreadWriteIsSilent's answer (kFlush* bits).
+    static void WriteAndAnswerRun(void* runs, unsigned index);
+    uint8_t AnswerFlushSilenceOnWorker();
+    // Whether no transform below t reports its changes, kept while no child list, activity or
+    // reporting flag changes.
+    bool HasQuietSubtree(const Transform& t);
     static void HumanPoseJob(void* animator);
     static void IKJob(void* animator);
     void RunIKCallback(int layer);

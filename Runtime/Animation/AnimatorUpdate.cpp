@@ -131,6 +131,12 @@ constexpr uint8_t kOnWorkerChosen = 16;
 // ... and its animator is a candidate, prepared.
 constexpr uint8_t kOnWorkerCandidate = 32;
 
+// What a write job found of MainThreadWriteIsSilent's answer right after the write (none: to be
+// asked on the calling thread after all writes).
+constexpr uint8_t kFlushAnswered = 1;
+constexpr uint8_t kFlushSilent = 2;
+constexpr uint8_t kFlushOfRoot = 4; // the animator's transform is a root
+
 struct DisallowImmediateDestroy
 {
     DisallowImmediateDestroy() : previous(IsImmediateDestroyDisallowed()) { SetDisallowImmediateDestroy(true); }
@@ -474,21 +480,34 @@ void Animator::UpdateBatch(PhaseEntry* entries, size_t count, bool runStateMachi
                 a->WriteMainThread();
                 flushed = written;
             }
-        RunJobs(&Animator::WriteJob, candidates.data() + written, count - written);
+        // On the workers each write job also tells whether its animator's main-thread part is silent
+        // where no other write can change that answer.
+        dynamic_array<uint8_t> answers(kMemTempAlloc);
+        if (JobsRunInline(count))
+            RunJobs(&Animator::WriteJob, candidates.data() + written, count - written);
+        else if (count != 0)
+        {
+            answers.resize_uninitialized(count);
+            EvaluationRuns runs{candidates.data(), answers.data(), count, RunCount(count)};
+            ScheduleRunsAndWait(&Animator::WriteAndAnswerRun, &runs, runs.runs);
+        }
         // When they ran on the workers, the silent flushes up to the first that would run code (checked
-        // after every write, in order: a silent flush only takes pending changes away, so none of these
-        // answers could be silent where the usual order's is not) go to the workers too when the
-        // animator's transform is a root: those subtrees lie apart, no write runs meanwhile. The
-        // others are flushed here in order, as usual.
+        // after every write, in order, where a write job did not answer: a silent flush only takes
+        // pending changes away, so none of these answers could be silent where the usual order's is
+        // not) go to the workers too when the animator's transform is a root: those subtrees lie
+        // apart, no write runs meanwhile. The others are flushed here in order, as usual.
         dynamic_array<uint8_t> flushedOnWorkers(kMemTempAlloc);
         if (!JobsRunInline(count))
         {
             dynamic_array<Animator*> roots(kMemTempAlloc);
             flushedOnWorkers.resize_initialized(count, 0);
-            for (size_t i = 0; i < count && candidates[i]->MainThreadWriteIsSilent(); ++i)
+            for (size_t i = 0; i < count; ++i)
             {
-                const Transform* t = candidates[i]->OwnTransform();
-                if (t != nullptr && t->GetParent() == nullptr)
+                Animator* a = candidates[i];
+                if ((answers[i] & kFlushAnswered) != 0 ? (answers[i] & kFlushSilent) == 0 : !a->MainThreadWriteIsSilent())
+                    break;
+                const Transform* t = (answers[i] & kFlushAnswered) != 0 ? nullptr : a->OwnTransform();
+                if ((answers[i] & kFlushOfRoot) != 0 || (t != nullptr && t->GetParent() == nullptr))
                 {
                     roots.push_back(candidates[i]);
                     flushedOnWorkers[i] = 1;
@@ -540,6 +559,49 @@ bool FlushWouldReport(const Transform& t)
 }
 } // namespace
 
+void Animator::WriteAndAnswerRun(void* runs, unsigned index)
+{
+    const EvaluationRuns& r = *static_cast<const EvaluationRuns*>(runs);
+    const size_t begin = r.count * index / r.runs, end = r.count * (index + 1) / r.runs;
+    for (size_t i = begin; i < end; ++i)
+    {
+        WriteJob(r.animators[i]);
+        r.steps[i] = r.animators[i]->AnswerFlushSilenceOnWorker();
+    }
+}
+
+uint8_t Animator::AnswerFlushSilenceOnWorker()
+{
+    if (!m_HasTransformHierarchy || m_GenericBindings == nullptr || m_GenericBindings->hasRectTransform || m_GenericBindings->floatCount != 0 ||
+        m_GenericBindings->pptrCount != 0)
+        return kFlushAnswered;
+    const Transform* t = OwnTransform();
+    if (t == nullptr)
+        return kFlushAnswered | kFlushSilent;
+    // Another animator's write changes only what lies below its own transform, so nothing it does
+    // changes the answer for a root whose subtree reports no changes (the one case where the answer
+    // reads the root's own flags alone); any other is asked after all writes.
+    if (t->GetParent() != nullptr || !HasQuietSubtree(*t))
+        return 0;
+    return kFlushAnswered | kFlushOfRoot | (t->GetPendingChanges() == 0 || !t->GetSendTransformChanged() ? kFlushSilent : 0);
+}
+
+bool Animator::HasQuietSubtree(const Transform& t)
+{
+    // Most hierarchies have no transform below the animator's own that reports its changes (the
+    // animator hears its own). That is kept while no child list, activity or reporting flag changes
+    // anywhere, so that the flush alone goes down the child lists. The numbers are read before the
+    // walk: a change meanwhile makes the next frame walk again.
+    const uint32_t hierarchyEpoch = Zorvo::GetHierarchyEpoch(), reportingEpoch = GetTransformReportingEpoch();
+    if (m_QuietSubtree == &t && m_QuietSubtreeHierarchyEpoch == hierarchyEpoch && m_QuietSubtreeReportingEpoch == reportingEpoch)
+        return true;
+    const bool quiet = std::none_of(t.GetChildren().begin(), t.GetChildren().end(), [](const Transform* child) { return SubtreeReportsChanges(*child); });
+    m_QuietSubtree = quiet ? &t : nullptr;
+    m_QuietSubtreeHierarchyEpoch = hierarchyEpoch;
+    m_QuietSubtreeReportingEpoch = reportingEpoch;
+    return quiet;
+}
+
 bool Animator::MainThreadWriteIsSilent()
 {
     // The flush of a hierarchy without rect transforms tells only the transforms that report their
@@ -550,21 +612,9 @@ bool Animator::MainThreadWriteIsSilent()
     const Transform* t = OwnTransform();
     if (t == nullptr)
         return true;
-    // Most hierarchies have no transform below the animator's own that reports its changes (the
-    // animator hears its own). That is kept while no child list, activity or reporting flag changes
-    // anywhere, so that the flush alone goes down the child lists; the flush then reports only to the
-    // own transform, when that one has pending changes. The numbers are read before the walk: a
-    // change meanwhile makes the next frame walk again.
-    const uint32_t hierarchyEpoch = Zorvo::GetHierarchyEpoch(), reportingEpoch = GetTransformReportingEpoch();
-    bool quiet = m_QuietSubtree == t && m_QuietSubtreeHierarchyEpoch == hierarchyEpoch && m_QuietSubtreeReportingEpoch == reportingEpoch;
-    if (!quiet)
-    {
-        quiet = std::none_of(t->GetChildren().begin(), t->GetChildren().end(), [](const Transform* child) { return SubtreeReportsChanges(*child); });
-        m_QuietSubtree = quiet ? t : nullptr;
-        m_QuietSubtreeHierarchyEpoch = hierarchyEpoch;
-        m_QuietSubtreeReportingEpoch = reportingEpoch;
-    }
-    if (quiet)
+    // Below a quiet subtree's root the flush reports only to the own transform, when that one has
+    // pending changes.
+    if (HasQuietSubtree(*t))
         return t->GetPendingChanges() == 0 || !t->GetSendTransformChanged();
     return !FlushWouldReport(*t);
 }

@@ -318,17 +318,18 @@ TEST(Animator, TwoWorkersGiveEveryBoneTheValuesOfTheMainThread)
 
 TEST(Animator, TwoWorkersKeepTheOrderAroundAnAnimatorThatTheCallingThreadTakes)
 {
-    // With workers, jobs walk, choose and prepare the animators that need nothing of the calling
-    // thread; one that does (a controller reached through an override, a new controller, a hierarchy
-    // switched off and on) is taken there, in order, after the jobs have done
-    // those behind it. Six animators, the third the odd one out from frame 3 on, the others sent to
-    // Move at frame 2 (a new graph shape for each): every bone and state, frame by frame, equals what
-    // the same frames give without workers.
+    // With workers, jobs walk, choose, prepare and write the animators that need nothing of the
+    // calling thread; one that does (a controller reached through an override, a new controller, a
+    // hierarchy switched off and on, a transform below that hears its changes) is taken there, in
+    // order, after the jobs have done those behind it. Six animators, the third the odd one out from
+    // frame 3 on, the others sent to Move at frame 2 (a new graph shape for each): every bone and
+    // state, frame by frame, equals what the same frames give without workers.
     enum Case
     {
         kOverride,
         kNewController,
         kSwitchedOffAndOn,
+        kReportingBelow, // its flush tells a transform below: it and those after it are flushed here
     };
     auto run = [](bool workers, Case which) {
         if (workers)
@@ -359,8 +360,10 @@ TEST(Animator, TwoWorkersKeepTheOrderAroundAnAnimatorThatTheCallingThreadTakes)
                         odd.animator->SetRuntimeAnimatorController(over);
                     else if (which == kNewController)
                         odd.animator->SetRuntimeAnimatorController(other);
-                    else
+                    else if (which == kSwitchedOffAndOn)
                         odd.character->GetGameObject().SetActive(false);
+                    else
+                        AddComponent(odd.knee->GetGameObject(), ClassID_Animator);
                 }
                 if (frame == 5 && which == kSwitchedOffAndOn)
                     odd.character->GetGameObject().SetActive(true);
@@ -388,9 +391,9 @@ TEST(Animator, TwoWorkersKeepTheOrderAroundAnAnimatorThatTheCallingThreadTakes)
         }
         return values;
     };
-    const char* const names[] = {"an override", "a new controller", "switched off and on"};
+    const char* const names[] = {"an override", "a new controller", "switched off and on", "reporting below"};
     const char* const kinds[] = {" hip", " knee", " state", " state time", " in transition"};
-    for (Case which : {kOverride, kNewController, kSwitchedOffAndOn})
+    for (Case which : {kOverride, kNewController, kSwitchedOffAndOn, kReportingBelow})
     {
         const std::vector<float> alone = run(false, which), shared = run(true, which);
         ASSERT_EQ(alone.size(), shared.size());
