@@ -232,7 +232,7 @@ private:
     // A run of jobs of the state-machine pass with workers: each entry's frame walk, choice and
     // preparation, as far as they touch only the entry's own graph and animator (kOnWorker* bits).
     static void WalkChooseAndPrepareRun(void* runs, unsigned index);
-    static uint8_t WalkChooseAndPrepareOnWorker(PhaseEntry& entry, float batchDeltaTime);
+    static uint8_t WalkChooseAndPrepareOnWorker(PhaseEntry& entry, float batchDeltaTime, bool evaluate);
     // Whether OnTopologyChanged would only bind the graph's new playables (or do nothing).
     bool TopologyChangeStaysLocal() const;
     static void EvaluateJob(void* animator);
@@ -275,6 +275,9 @@ private:
     bool StepSilently();
     // Back to the state before StepSilently, for a step that has to run in the usual order after all.
     void UndoSilentStep();
+
+    // Moves on whenever an animator is bound, unbound, or plays or stops its graph (main thread only).
+    static uint64_t s_BindingChanges;
 
     // What every frame reads first, one field after the other; what binding and culling use after it.
     PPtr<RuntimeAnimatorController> m_Controller;

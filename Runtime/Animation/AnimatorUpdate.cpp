@@ -125,11 +125,25 @@ struct ChoiceRuns
     size_t count;
     size_t runs;
     float dt;
+    bool evaluate; // also each chosen animator's evaluation job with its silent step
 };
 // Chosen (walked first when a walk was due): nothing of the entry is left before its evaluation.
 constexpr uint8_t kOnWorkerChosen = 16;
 // ... and its animator is a candidate, prepared.
 constexpr uint8_t kOnWorkerCandidate = 32;
+// ... evaluated, and with the next bit, stepped (StepSilently).
+constexpr uint8_t kOnWorkerEvaluated = 64;
+constexpr uint8_t kOnWorkerStepped = 128;
+
+// The last batch of the state-machine pass with workers in which every entry was taken whole by the
+// choosing jobs, with the count of binding changes then.
+struct PlainBatch
+{
+    const PhaseEntry* entries = nullptr;
+    size_t count = 0;
+    uint64_t bindingChanges = 0;
+};
+PlainBatch gPlainBatch;
 
 // What a write job found of MainThreadWriteIsSilent's answer right after the write (none: to be
 // asked on the calling thread after all writes).
@@ -207,7 +221,7 @@ void Animator::PrepareEvaluation(float batchDeltaTime, bool force)
     }
 }
 
-uint8_t Animator::WalkChooseAndPrepareOnWorker(PhaseEntry& entry, float batchDeltaTime)
+uint8_t Animator::WalkChooseAndPrepareOnWorker(PhaseEntry& entry, float batchDeltaTime, bool evaluate)
 {
     Animator* a = static_cast<Animator*>(entry.player);
     uint8_t done = 0;
@@ -240,7 +254,11 @@ uint8_t Animator::WalkChooseAndPrepareOnWorker(PhaseEntry& entry, float batchDel
     if (!a->m_JobFence.IsEmpty())
         return done;
     a->PrepareEvaluation(batchDeltaTime, false);
-    return done | kOnWorkerChosen | kOnWorkerCandidate;
+    done |= kOnWorkerChosen | kOnWorkerCandidate;
+    if (!evaluate)
+        return done;
+    EvaluateJob(a);
+    return done | kOnWorkerEvaluated | (a->StepSilently() ? kOnWorkerStepped : 0);
 }
 
 bool Animator::TopologyChangeStaysLocal() const
@@ -264,7 +282,7 @@ void Animator::WalkChooseAndPrepareRun(void* runs, unsigned index)
             if (r.entries[i + kAhead].player != nullptr)
                 PrefetchLine(r.entries[i + kAhead].player);
         }
-        r.done[i] = WalkChooseAndPrepareOnWorker(r.entries[i], r.dt);
+        r.done[i] = WalkChooseAndPrepareOnWorker(r.entries[i], r.dt, r.evaluate);
     }
 }
 
@@ -341,14 +359,22 @@ void Animator::UpdateBatch(PhaseEntry* entries, size_t count, bool runStateMachi
     // new shape to report, a bound animator, no jobs reading its results to wait for. Nothing can tell
     // that from the usual order up to the first entry that needs more; from there on the loops below
     // go on in the usual order (a walk done in a job does not run again, a new shape it found is
-    // reported in its place; choosing and preparing again change nothing).
+    // reported in its place; choosing and preparing again change nothing). When the batch was taken
+    // whole by these jobs before and no animator has been bound, unbound, or played or stopped its
+    // graph since, every animator of it is bound and played from its own controller playable: what
+    // one may still need of the calling thread (a walk that rebinds its controller playable's own
+    // sub-graph, a wait for the jobs that read its results) touches nothing of the others, so the
+    // jobs also evaluate and step each chosen animator right after its choice, while its records are
+    // in that worker's cache. jobDone[i] tells what of the i-th candidate they did.
     dynamic_array<uint8_t> onWorkers(kMemTempAlloc);
+    dynamic_array<uint8_t> jobDone(kMemTempAlloc);
     size_t prepared = 0;
     bool changesToReport = false;
     if (runStateMachines && !runWrite && !force && !JobsRunInline(count))
     {
         onWorkers.resize_uninitialized(count);
-        ChoiceRuns runs{entries, onWorkers.data(), count, RunCount(count), dt};
+        const bool evaluate = gPlainBatch.entries == entries && gPlainBatch.count == count && gPlainBatch.bindingChanges == s_BindingChanges;
+        ChoiceRuns runs{entries, onWorkers.data(), count, RunCount(count), dt, evaluate};
         ScheduleRunsAndWait(&Animator::WalkChooseAndPrepareRun, &runs, runs.runs);
         size_t walks = 0, firstChanges = 0;
         bool runsScript = false;
@@ -363,8 +389,12 @@ void Animator::UpdateBatch(PhaseEntry* entries, size_t count, bool runStateMachi
             director->FinishWorkerWalks(walks, firstChanges, runsScript);
         for (; selected < count && (onWorkers[selected] & kOnWorkerChosen) != 0; ++selected)
             if ((onWorkers[selected] & kOnWorkerCandidate) != 0)
+            {
                 candidates.push_back(static_cast<Animator*>(entries[selected].player));
+                jobDone.push_back(onWorkers[selected]);
+            }
         prepared = candidates.size();
+        gPlainBatch = selected == count ? PlainBatch{entries, count, s_BindingChanges} : PlainBatch();
     }
     // Every walk before the rest are chosen (choosing may rebind) and before any script runs. The walks
     // and choices ahead are asked for early: the graph, root and port table, then the animator.
@@ -384,16 +414,46 @@ void Animator::UpdateBatch(PhaseEntry* entries, size_t count, bool runStateMachi
         if (selected + kAhead < count && entries[selected + kAhead].player != nullptr)
             PrefetchLine(entries[selected + kAhead].player);
         if (Animator* a = select(entries[selected]))
+        {
             candidates.push_back(a);
+            if (!onWorkers.empty())
+                jobDone.push_back(onWorkers[selected]);
+        }
     }
 
     if (runStateMachines)
     {
         const size_t candidateCount = candidates.size();
         for (size_t i = std::max(evaluated, prepared); i < candidateCount; ++i)
-            prepare(candidates[i]);
+            if (jobDone.empty() || (jobDone[i] & kOnWorkerEvaluated) == 0)
+                prepare(candidates[i]);
         const size_t jobCount = candidateCount - evaluated;
-        if (!force && !JobsRunInline(jobCount))
+        if (!jobDone.empty())
+        {
+            // The candidates the choosing jobs did not evaluate, evaluated and stepped as below; then
+            // the steps as below, for all candidates in order.
+            dynamic_array<Animator*> pending(kMemTempAlloc);
+            for (size_t i = 0; i < candidateCount; ++i)
+                if ((jobDone[i] & kOnWorkerEvaluated) == 0)
+                    pending.push_back(candidates[i]);
+            dynamic_array<uint8_t> pendingSteps(pending.size(), kMemTempAlloc);
+            if (!pending.empty())
+            {
+                EvaluationRuns runs{pending.data(), pendingSteps.data(), pending.size(), RunCount(pending.size())};
+                ScheduleRunsAndWait(&Animator::EvaluateAndStepRun, &runs, runs.runs);
+            }
+            dynamic_array<uint8_t> steps(candidateCount, kMemTempAlloc);
+            for (size_t i = 0, k = 0; i < candidateCount; ++i)
+                steps[i] = (jobDone[i] & kOnWorkerEvaluated) != 0 ? uint8_t((jobDone[i] & kOnWorkerStepped) != 0) : pendingSteps[k++];
+            size_t first = 0;
+            while (first < candidateCount && steps[first] != 0)
+                ++first;
+            for (size_t i = first; i < candidateCount; ++i)
+                if (steps[i] != 0)
+                    candidates[i]->UndoSilentStep();
+            stepped = first;
+        }
+        else if (!force && !JobsRunInline(jobCount))
         {
             // On the workers each animator whose step is silent also takes that step right after its
             // evaluation, while its records are in that worker's cache. Nothing can tell that from the
