@@ -244,6 +244,12 @@ private:
     // A run of the write pass's jobs with workers: each write, then what can be told there of
     // MainThreadWriteIsSilent's answer (kFlush* bits).
     static void WriteAndAnswerRun(void* runs, unsigned index);
+    // A run of the write pass's jobs for a batch taken whole: each entry's choice and write, with the
+    // answer of AnswerFlushSilenceOnWorker (kWrite* and kFlush* bits).
+    static void ChooseAndWriteRun(void* runs, unsigned index);
+    static uint8_t ChooseAndWriteOnWorker(PhaseEntry& entry);
+    // Whether the write pass takes this animator's pose through the human pose, IK and write jobs.
+    bool IsHumanPoseWritten() const;
     uint8_t AnswerFlushSilenceOnWorker();
     // Whether no transform below t reports its changes, kept while no child list, activity or
     // reporting flag changes.

@@ -144,6 +144,21 @@ struct PlainBatch
     uint64_t bindingChanges = 0;
 };
 PlainBatch gPlainBatch;
+// The same for the write pass: every entry's animator was bound, played from its graph and, when
+// chosen, not humanoid.
+PlainBatch gPlainWriteBatch;
+
+// The jobs of the write pass that choose and write a batch taken whole (see UpdateBatch).
+struct WriteChoiceRuns
+{
+    PhaseEntry* entries;
+    uint8_t* done; // kFlush* bits with the next three
+    size_t count;
+    size_t runs;
+};
+constexpr uint8_t kWriteChosen = 16;
+constexpr uint8_t kWriteCandidate = 32;
+constexpr uint8_t kWritten = 64;
 
 // What a write job found of MainThreadWriteIsSilent's answer right after the write (none: to be
 // asked on the calling thread after all writes).
@@ -259,6 +274,43 @@ uint8_t Animator::WalkChooseAndPrepareOnWorker(PhaseEntry& entry, float batchDel
         return done;
     EvaluateJob(a);
     return done | kOnWorkerEvaluated | (a->StepSilently() ? kOnWorkerStepped : 0);
+}
+
+bool Animator::IsHumanPoseWritten() const
+{
+    return m_Humanoid && m_AvatarWorkspace != nullptr && m_AvatarOutput != nullptr && m_AvatarMemory != nullptr && m_Output != nullptr &&
+           m_Output->humanPose != nullptr;
+}
+
+uint8_t Animator::ChooseAndWriteOnWorker(PhaseEntry& entry)
+{
+    Animator* a = static_cast<Animator*>(entry.player);
+    if (a == nullptr)
+        return kWriteChosen;
+    if (a->GetGraph() != entry.graph || !a->IsInitialized())
+        return 0;
+    if (!a->ChooseForPasses(entry, false, true, false))
+        return kWriteChosen;
+    a->CollectControllerPlayables();
+    // A humanoid's pose goes through the human pose, IK and write jobs with the IK callbacks between.
+    if (a->IsHumanPoseWritten())
+        return 0;
+    a->m_PoseNeedsWrite = true;
+    WriteJob(a);
+    return kWriteChosen | kWriteCandidate | kWritten | a->AnswerFlushSilenceOnWorker();
+}
+
+void Animator::ChooseAndWriteRun(void* runs, unsigned index)
+{
+    const WriteChoiceRuns& r = *static_cast<const WriteChoiceRuns*>(runs);
+    const size_t begin = r.count * index / r.runs, end = r.count * (index + 1) / r.runs;
+    constexpr size_t kAhead = 8;
+    for (size_t i = begin; i < end; ++i)
+    {
+        if (i + kAhead < end && r.entries[i + kAhead].player != nullptr)
+            PrefetchLine(r.entries[i + kAhead].player);
+        r.done[i] = ChooseAndWriteOnWorker(r.entries[i]);
+    }
 }
 
 bool Animator::TopologyChangeStaysLocal() const
@@ -409,6 +461,35 @@ void Animator::UpdateBatch(PhaseEntry* entries, size_t count, bool runStateMachi
             else
                 walk(entries[i]);
         }
+    // The write pass of a batch that was plain before (every animator bound and played from its
+    // graph, none humanoid among the chosen) with no animator bound, unbound or replayed since: every
+    // entry is so still, nothing of the pass needs the calling thread before the flushes, and jobs
+    // choose, write and answer for the flush (AnswerFlushSilenceOnWorker) one entry after the other.
+    // Should one all the same not be taken whole, the usual way goes on from it (a write done twice
+    // writes the same values).
+    const bool writeBatch = runWrite && !runStateMachines && !force && !JobsRunInline(count);
+    dynamic_array<uint8_t> writeAnswers(kMemTempAlloc);
+    bool writtenOnWorkers = false;
+    if (writeBatch && gPlainWriteBatch.entries == entries && gPlainWriteBatch.count == count && gPlainWriteBatch.bindingChanges == s_BindingChanges)
+    {
+        dynamic_array<uint8_t> done(count, kMemTempAlloc);
+        WriteChoiceRuns runs{entries, done.data(), count, RunCount(count)};
+        ScheduleRunsAndWait(&Animator::ChooseAndWriteRun, &runs, runs.runs);
+        size_t taken = 0;
+        while (taken < count && (done[taken] & kWriteChosen) != 0)
+            ++taken;
+        writtenOnWorkers = taken == count;
+        if (writtenOnWorkers)
+        {
+            for (size_t i = 0; i < count; ++i)
+                if ((done[i] & kWriteCandidate) != 0)
+                {
+                    candidates.push_back(static_cast<Animator*>(entries[i].player));
+                    writeAnswers.push_back(done[i]);
+                }
+            selected = count;
+        }
+    }
     for (; selected < count; ++selected)
     {
         if (selected + kAhead < count && entries[selected + kAhead].player != nullptr)
@@ -483,14 +564,21 @@ void Animator::UpdateBatch(PhaseEntry* entries, size_t count, bool runStateMachi
     {
         dynamic_array<Animator*> humans(kMemTempAlloc);
         int layerCount = 0;
-        for (Animator* a : candidates)
+        // The next plain batch: every entry's animator bound and played from its graph, no humanoid chosen.
+        bool plain = writeBatch && !writtenOnWorkers;
+        for (size_t i = 0; plain && i < count; ++i)
         {
+            const Animator* a = static_cast<const Animator*>(entries[i].player);
+            plain = a == nullptr || (a->GetGraph() == entries[i].graph && a->IsInitialized());
+        }
+        for (size_t i = 0; i < (writtenOnWorkers ? 0 : candidates.size()); ++i)
+        {
+            Animator* a = candidates[i];
             a->CollectControllerPlayables();
             for (AnimatorControllerPlayable* p : a->m_ControllerPlayables)
                 if (p != nullptr)
                     layerCount = std::max(layerCount, p->GetLayerCount());
-            if (a->m_Humanoid && a->m_AvatarWorkspace != nullptr && a->m_AvatarOutput != nullptr && a->m_AvatarMemory != nullptr &&
-                a->m_Output != nullptr && a->m_Output->humanPose != nullptr)
+            if (a->IsHumanPoseWritten())
             {
                 humans.push_back(a);
                 a->m_InitialIKPass = true;
@@ -498,6 +586,9 @@ void Animator::UpdateBatch(PhaseEntry* entries, size_t count, bool runStateMachi
             }
             a->m_PoseNeedsWrite = true;
         }
+        // Taken before any callback or flush can run code (that would bind or unbind).
+        if (writeBatch)
+            gPlainWriteBatch = writtenOnWorkers || (plain && humans.empty()) ? PlainBatch{entries, count, s_BindingChanges} : PlainBatch();
         RunJobs(&Animator::HumanPoseJob, humans.data(), humans.size());
         RunJobs(&Animator::IKJob, humans.data(), humans.size());
         RunJobs(&Animator::WriteJob, humans.data(), humans.size());
@@ -543,7 +634,9 @@ void Animator::UpdateBatch(PhaseEntry* entries, size_t count, bool runStateMachi
         // On the workers each write job also tells whether its animator's main-thread part is silent
         // where no other write can change that answer.
         dynamic_array<uint8_t> answers(kMemTempAlloc);
-        if (JobsRunInline(count))
+        if (writtenOnWorkers)
+            answers.swap(writeAnswers);
+        else if (JobsRunInline(count))
             RunJobs(&Animator::WriteJob, candidates.data() + written, count - written);
         else if (count != 0)
         {
