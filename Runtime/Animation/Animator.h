@@ -251,6 +251,7 @@ private:
     // Whether the write pass takes this animator's pose through the human pose, IK and write jobs.
     bool IsHumanPoseWritten() const;
     uint8_t AnswerFlushSilenceOnWorker();
+    bool FlushTellsOnlyTransforms() const;
     // Whether no transform below t reports its changes, kept while no child list, activity or
     // reporting flag changes.
     bool HasQuietSubtree(const Transform& t);

@@ -723,10 +723,17 @@ void Animator::WriteAndAnswerRun(void* runs, unsigned index)
     }
 }
 
+bool Animator::FlushTellsOnlyTransforms() const
+{
+    // The flush of a hierarchy without rect transforms tells only the transforms that report their
+    // changes; curves on fields and object references call into the objects they write.
+    return m_HasTransformHierarchy && m_GenericBindings != nullptr && !m_GenericBindings->hasRectTransform && m_GenericBindings->floatCount == 0 &&
+           m_GenericBindings->pptrCount == 0;
+}
+
 uint8_t Animator::AnswerFlushSilenceOnWorker()
 {
-    if (!m_HasTransformHierarchy || m_GenericBindings == nullptr || m_GenericBindings->hasRectTransform || m_GenericBindings->floatCount != 0 ||
-        m_GenericBindings->pptrCount != 0)
+    if (!FlushTellsOnlyTransforms())
         return kFlushAnswered;
     const Transform* t = OwnTransform();
     if (t == nullptr)
@@ -757,10 +764,7 @@ bool Animator::HasQuietSubtree(const Transform& t)
 
 bool Animator::MainThreadWriteIsSilent()
 {
-    // The flush of a hierarchy without rect transforms tells only the transforms that report their
-    // changes; curves on fields and object references call into the objects they write.
-    if (!m_HasTransformHierarchy || m_GenericBindings == nullptr || m_GenericBindings->hasRectTransform || m_GenericBindings->floatCount != 0 ||
-        m_GenericBindings->pptrCount != 0)
+    if (!FlushTellsOnlyTransforms())
         return false;
     const Transform* t = OwnTransform();
     if (t == nullptr)
