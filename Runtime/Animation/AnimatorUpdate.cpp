@@ -144,8 +144,8 @@ struct PlainBatch
     uint64_t bindingChanges = 0;
 };
 PlainBatch gPlainBatch;
-// The same for the write pass: every entry's animator was bound, played from its graph and, when
-// chosen, not humanoid.
+// The same for the write pass: every entry's animator was bound, played from its graph and not
+// humanoid.
 PlainBatch gPlainWriteBatch;
 
 // The jobs of the write pass that choose and write a batch taken whole (see UpdateBatch).
@@ -461,12 +461,12 @@ void Animator::UpdateBatch(PhaseEntry* entries, size_t count, bool runStateMachi
             else
                 walk(entries[i]);
         }
-    // The write pass of a batch that was plain before (every animator bound and played from its
-    // graph, none humanoid among the chosen) with no animator bound, unbound or replayed since: every
-    // entry is so still, nothing of the pass needs the calling thread before the flushes, and jobs
+    // The write pass of a batch that was plain before (every animator bound, played from its graph
+    // and not humanoid) with no animator bound, unbound or replayed since: every entry is so still,
+    // nothing of the pass needs the calling thread before the flushes, and jobs
     // choose, write and answer for the flush (AnswerFlushSilenceOnWorker) one entry after the other.
-    // Should one all the same not be taken whole, the usual way goes on from it (a write done twice
-    // writes the same values).
+    // Should one all the same not be taken whole, the whole batch goes the usual way (a write done
+    // twice writes the same values).
     const bool writeBatch = runWrite && !runStateMachines && !force && !JobsRunInline(count);
     dynamic_array<uint8_t> writeAnswers(kMemTempAlloc);
     bool writtenOnWorkers = false;
@@ -564,12 +564,13 @@ void Animator::UpdateBatch(PhaseEntry* entries, size_t count, bool runStateMachi
     {
         dynamic_array<Animator*> humans(kMemTempAlloc);
         int layerCount = 0;
-        // The next plain batch: every entry's animator bound and played from its graph, no humanoid chosen.
+        // The next plain batch: every entry's animator bound, played from its graph and not humanoid
+        // (whether chosen or not: one that is becomes so only by binding again).
         bool plain = writeBatch && !writtenOnWorkers;
         for (size_t i = 0; plain && i < count; ++i)
         {
             const Animator* a = static_cast<const Animator*>(entries[i].player);
-            plain = a == nullptr || (a->GetGraph() == entries[i].graph && a->IsInitialized());
+            plain = a == nullptr || (a->GetGraph() == entries[i].graph && a->IsInitialized() && !a->IsHumanPoseWritten());
         }
         for (size_t i = 0; i < (writtenOnWorkers ? 0 : candidates.size()); ++i)
         {
@@ -588,7 +589,7 @@ void Animator::UpdateBatch(PhaseEntry* entries, size_t count, bool runStateMachi
         }
         // Taken before any callback or flush can run code (that would bind or unbind).
         if (writeBatch)
-            gPlainWriteBatch = writtenOnWorkers || (plain && humans.empty()) ? PlainBatch{entries, count, s_BindingChanges} : PlainBatch();
+            gPlainWriteBatch = writtenOnWorkers || plain ? PlainBatch{entries, count, s_BindingChanges} : PlainBatch();
         RunJobs(&Animator::HumanPoseJob, humans.data(), humans.size());
         RunJobs(&Animator::IKJob, humans.data(), humans.size());
         RunJobs(&Animator::WriteJob, humans.data(), humans.size());
