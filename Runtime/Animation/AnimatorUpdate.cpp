@@ -265,8 +265,8 @@ uint8_t Animator::WalkChooseAndPrepareOnWorker(PhaseEntry& entry, float batchDel
         return done;
     if (!a->ChooseForPasses(entry, true, false, false))
         return done | kOnWorkerChosen;
-    // Preparing waits for the jobs that read the animator's results.
-    if (!a->m_JobFence.IsEmpty())
+    // Preparing waits for the jobs that read the animator's results (a skinned renderer's pose jobs).
+    if (!IsFenceDone(a->m_JobFence))
         return done;
     a->PrepareEvaluation(batchDeltaTime, false);
     done |= kOnWorkerChosen | kOnWorkerCandidate;
