@@ -1,6 +1,7 @@
 // The animator's per-frame passes: the state machines with the evaluation job, events and root
 // motion; then the write of the evaluated pose to the transforms and properties.
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 #include "Runtime/Animation/Animator.h"
@@ -152,13 +153,18 @@ PlainBatch gPlainWriteBatch;
 struct WriteChoiceRuns
 {
     PhaseEntry* entries;
-    uint8_t* done; // kFlush* bits with the next three
+    uint8_t* done; // kFlush* bits with the next four
     size_t count;
     size_t runs;
+    uint8_t* runStates; // per run, once its writes are done: kRunSilent or kRunLoud (atomic)
 };
 constexpr uint8_t kWriteChosen = 16;
 constexpr uint8_t kWriteCandidate = 32;
 constexpr uint8_t kWritten = 64;
+constexpr uint8_t kFlushedInJob = 128;
+// Every candidate of the run answered silent, or not.
+constexpr uint8_t kRunSilent = 1;
+constexpr uint8_t kRunLoud = 2;
 
 // What a write job found of MainThreadWriteIsSilent's answer right after the write (none: to be
 // asked on the calling thread after all writes).
@@ -305,12 +311,28 @@ void Animator::ChooseAndWriteRun(void* runs, unsigned index)
     const WriteChoiceRuns& r = *static_cast<const WriteChoiceRuns*>(runs);
     const size_t begin = r.count * index / r.runs, end = r.count * (index + 1) / r.runs;
     constexpr size_t kAhead = 8;
+    bool silent = true;
     for (size_t i = begin; i < end; ++i)
     {
         if (i + kAhead < end && r.entries[i + kAhead].player != nullptr)
             PrefetchLine(r.entries[i + kAhead].player);
-        r.done[i] = ChooseAndWriteOnWorker(r.entries[i]);
+        const uint8_t done = r.done[i] = ChooseAndWriteOnWorker(r.entries[i]);
+        silent = silent && (done & kWriteChosen) != 0 && ((done & kWriteCandidate) == 0 || (done & (kFlushAnswered | kFlushSilent)) == (kFlushAnswered | kFlushSilent));
     }
+    // When every candidate before the run's is known silent too, the run's silent flushes of roots
+    // are done here, right after its writes (see UpdateBatch): such a root's subtree holds no other
+    // animator, so no write elsewhere reaches it, and its flush tells nobody.
+    std::atomic_ref<uint8_t>(r.runStates[index]).store(silent ? kRunSilent : kRunLoud, std::memory_order_release);
+    for (unsigned k = 0; silent && k < index; ++k)
+        silent = std::atomic_ref<uint8_t>(r.runStates[k]).load(std::memory_order_acquire) == kRunSilent;
+    if (!silent)
+        return;
+    for (size_t i = begin; i < end; ++i)
+        if ((r.done[i] & kFlushOfRoot) != 0)
+        {
+            FlushJob(r.entries[i].player);
+            r.done[i] |= kFlushedInJob;
+        }
 }
 
 bool Animator::TopologyChangeStaysLocal() const
@@ -473,7 +495,8 @@ void Animator::UpdateBatch(PhaseEntry* entries, size_t count, bool runStateMachi
     if (writeBatch && gPlainWriteBatch.entries == entries && gPlainWriteBatch.count == count && gPlainWriteBatch.bindingChanges == s_BindingChanges)
     {
         dynamic_array<uint8_t> done(count, kMemTempAlloc);
-        WriteChoiceRuns runs{entries, done.data(), count, RunCount(count)};
+        dynamic_array<uint8_t> runStates(RunCount(count), kMemTempAlloc);
+        WriteChoiceRuns runs{entries, done.data(), count, RunCount(count), runStates.data()};
         ScheduleRunsAndWait(&Animator::ChooseAndWriteRun, &runs, runs.runs);
         size_t taken = 0;
         while (taken < count && (done[taken] & kWriteChosen) != 0)
@@ -663,7 +686,8 @@ void Animator::UpdateBatch(PhaseEntry* entries, size_t count, bool runStateMachi
                 const Transform* t = (answers[i] & kFlushAnswered) != 0 ? nullptr : a->OwnTransform();
                 if ((answers[i] & kFlushOfRoot) != 0 || (t != nullptr && t->GetParent() == nullptr))
                 {
-                    roots.push_back(candidates[i]);
+                    if ((answers[i] & kFlushedInJob) == 0)
+                        roots.push_back(candidates[i]);
                     flushedOnWorkers[i] = 1;
                 }
             }
