@@ -192,14 +192,21 @@ void Animator::ClearAnimatedRenderers()
     m_AnimatedRenderers.clear();
 }
 
+uint64_t Animator::s_BindingChanges = 0;
+
 void Animator::AddToManager()
 {
+    ++s_BindingChanges;
     if (m_ControllerPlayable != nullptr)
         Play(m_ControllerPlayable, nullptr);
     BindGraphContext();
 }
 
-void Animator::RemoveFromManager() { Stop(); }
+void Animator::RemoveFromManager()
+{
+    ++s_BindingChanges;
+    Stop();
+}
 
 int Animator::GetTimeMode() const { return m_UpdateMode == kAnimatorUpdateUnscaledTime ? kDirectorTimeUnscaled : kDirectorTimeFrame; }
 
@@ -303,6 +310,7 @@ const AvatarConstant* Animator::GetAvatarConstant()
 
 void Animator::Rebind()
 {
+    ++s_BindingChanges;
     Zorvo::GameObject* go = GetGameObjectPtr();
     if (go == nullptr || !go->IsActiveInHierarchy())
         return;
@@ -470,6 +478,7 @@ void Animator::FillEvaluationContext()
 
 void Animator::CreateControllerPlayable()
 {
+    ++s_BindingChanges;
     RuntimeAnimatorController* controller = m_Controller;
     if (controller != nullptr)
     {
@@ -501,6 +510,7 @@ void Animator::BindGraphContext()
 
 void Animator::DestroyControllerBindings()
 {
+    ++s_BindingChanges;
     DestroyPlayableEvaluationOutput(m_Output, m_Records);
     m_Output = nullptr;
     DestroyAnimatorGenericBindings(m_GenericBindings, m_Records);
@@ -542,6 +552,7 @@ Transform* Animator::OwnTransform()
 
 void Animator::ClearBindings()
 {
+    ++s_BindingChanges;
     m_OwnTransformObject = nullptr;
     m_QuietSubtree = nullptr;
     InvokeEvent(3);

@@ -224,12 +224,37 @@ private:
     static void RendererEvent(void* userData, Object* sender, int kind);
 
     // The passes (AnimatorUpdate.cpp).
+    // Whether the pass over a batch takes this animator for the entry; the state-machine step its
+    // graph's frame walk left to its evaluation job runs here when that job will not run.
+    bool ChooseForPasses(PhaseEntry& entry, bool runStateMachines, bool runWrite, bool force);
+    // A chosen animator's part of the state-machine pass before its evaluation job.
+    void PrepareEvaluation(float batchDeltaTime, bool force);
+    // A run of jobs of the state-machine pass with workers: each entry's frame walk, choice and
+    // preparation, as far as they touch only the entry's own graph and animator (kOnWorker* bits).
+    static void WalkChooseAndPrepareRun(void* runs, unsigned index);
+    static uint8_t WalkChooseAndPrepareOnWorker(PhaseEntry& entry, float batchDeltaTime, bool evaluate);
+    // Whether OnTopologyChanged would only bind the graph's new playables (or do nothing).
+    bool TopologyChangeStaysLocal() const;
     static void EvaluateJob(void* animator);
     // A run of the state-machine pass's evaluation jobs, each with its silent step (see StepSilently).
     static void EvaluateAndStepRun(void* runs, unsigned index);
     static void WriteJob(void* animator);
     // The main-thread part of the write on a worker, for a silent one (MainThreadWriteIsSilent).
     static void FlushJob(void* animator);
+    // A run of the write pass's jobs with workers: each write, then what can be told there of
+    // MainThreadWriteIsSilent's answer (kFlush* bits).
+    static void WriteAndAnswerRun(void* runs, unsigned index);
+    // A run of the write pass's jobs for a batch taken whole: each entry's choice and write, with the
+    // answer of AnswerFlushSilenceOnWorker (kWrite* and kFlush* bits).
+    static void ChooseAndWriteRun(void* runs, unsigned index);
+    static uint8_t ChooseAndWriteOnWorker(PhaseEntry& entry);
+    // Whether the write pass takes this animator's pose through the human pose, IK and write jobs.
+    bool IsHumanPoseWritten() const;
+    uint8_t AnswerFlushSilenceOnWorker();
+    bool FlushTellsOnlyTransforms() const;
+    // Whether no transform below t reports its changes, kept while no child list, activity or
+    // reporting flag changes.
+    bool HasQuietSubtree(const Transform& t);
     static void HumanPoseJob(void* animator);
     static void IKJob(void* animator);
     void RunIKCallback(int layer);
@@ -257,6 +282,9 @@ private:
     bool StepSilently();
     // Back to the state before StepSilently, for a step that has to run in the usual order after all.
     void UndoSilentStep();
+
+    // Moves on whenever an animator is bound, unbound, or plays or stops its graph (main thread only).
+    static uint64_t s_BindingChanges;
 
     // What every frame reads first, one field after the other; what binding and culling use after it.
     PPtr<RuntimeAnimatorController> m_Controller;

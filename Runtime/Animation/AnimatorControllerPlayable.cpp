@@ -525,6 +525,14 @@ void AnimatorControllerPlayable::PrepareFrame(const PlayerFrameData& frame)
     EvaluateController(dt, speed);
 }
 
+bool AnimatorControllerPlayable::PrepareFrameStaysLocal() const
+{
+    if (m_Controller == nullptr || GetInputCount() == 0 || GetInput(0) == nullptr || m_Memory == nullptr)
+        return true;
+    // An override controller finds the controller it overrides through its references.
+    return m_Controller->GetClassID() == ClassID_AnimatorController && BoundToCurrentConstant();
+}
+
 void AnimatorControllerPlayable::RunDeferredEvaluation()
 {
     if (!m_EvaluationDeferred)

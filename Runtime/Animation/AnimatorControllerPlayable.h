@@ -51,6 +51,9 @@ public:
     // script can see the controller in between.
     void SetEvaluatedByPlayerJob(bool evaluated) { m_EvaluatedByPlayerJob = evaluated; }
     bool HasDeferredEvaluation() const { return m_EvaluationDeferred; }
+    // Whether PrepareFrame surely touches only this playable's records and its sub-graph: it rebinds
+    // when the controller's constant changed since the last binding.
+    bool PrepareFrameStaysLocal() const;
     void RunDeferredEvaluation();
 
     int SetFloat(uint32_t id, float value);

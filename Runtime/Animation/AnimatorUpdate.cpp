@@ -1,6 +1,7 @@
 // The animator's per-frame passes: the state machines with the evaluation job, events and root
 // motion; then the write of the evaluated pose to the transforms and properties.
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 #include "Runtime/Animation/Animator.h"
@@ -116,6 +117,61 @@ struct EvaluationRuns
     size_t runs;
 };
 
+// The jobs of the state-machine pass with workers that walk, choose and prepare its entries; done[i]
+// tells how far the i-th entry's part got (kWorkerWalk* and kOnWorker* bits).
+struct ChoiceRuns
+{
+    PhaseEntry* entries;
+    uint8_t* done;
+    size_t count;
+    size_t runs;
+    float dt;
+    bool evaluate; // also each chosen animator's evaluation job with its silent step
+};
+// Chosen (walked first when a walk was due): nothing of the entry is left before its evaluation.
+constexpr uint8_t kOnWorkerChosen = 16;
+// ... and its animator is a candidate, prepared.
+constexpr uint8_t kOnWorkerCandidate = 32;
+// ... evaluated, and with the next bit, stepped (StepSilently).
+constexpr uint8_t kOnWorkerEvaluated = 64;
+constexpr uint8_t kOnWorkerStepped = 128;
+
+// The last batch of the state-machine pass with workers in which every entry was taken whole by the
+// choosing jobs, with the count of binding changes then.
+struct PlainBatch
+{
+    const PhaseEntry* entries = nullptr;
+    size_t count = 0;
+    uint64_t bindingChanges = 0;
+};
+PlainBatch gPlainBatch;
+// The same for the write pass: every entry's animator was bound, played from its graph and not
+// humanoid.
+PlainBatch gPlainWriteBatch;
+
+// The jobs of the write pass that choose and write a batch taken whole (see UpdateBatch).
+struct WriteChoiceRuns
+{
+    PhaseEntry* entries;
+    uint8_t* done; // kFlush* bits with the next four
+    size_t count;
+    size_t runs;
+    uint8_t* runStates; // per run, once its writes are done: kRunSilent or kRunLoud (atomic)
+};
+constexpr uint8_t kWriteChosen = 16;
+constexpr uint8_t kWriteCandidate = 32;
+constexpr uint8_t kWritten = 64;
+constexpr uint8_t kFlushedInJob = 128;
+// Every candidate of the run answered silent, or not.
+constexpr uint8_t kRunSilent = 1;
+constexpr uint8_t kRunLoud = 2;
+
+// What a write job found of MainThreadWriteIsSilent's answer right after the write (none: to be
+// asked on the calling thread after all writes).
+constexpr uint8_t kFlushAnswered = 1;
+constexpr uint8_t kFlushSilent = 2;
+constexpr uint8_t kFlushOfRoot = 4; // the animator's transform is a root
+
 struct DisallowImmediateDestroy
 {
     DisallowImmediateDestroy() : previous(IsImmediateDestroyDisallowed()) { SetDisallowImmediateDestroy(true); }
@@ -145,6 +201,165 @@ void PrefetchEntry(const PhaseEntry& entry)
 }
 } // namespace
 
+bool Animator::ChooseForPasses(PhaseEntry& entry, bool runStateMachines, bool runWrite, bool force)
+{
+    // The state-machine step the frame walk left to the evaluation job runs here, before anything
+    // rebinds, when this animator's job will not run.
+    AnimatorControllerPlayable* deferred =
+        runStateMachines && m_ControllerPlayable != nullptr && m_ControllerPlayable->HasDeferredEvaluation() ? m_ControllerPlayable : nullptr;
+    bool candidate = false;
+    if (GetGraph() == entry.graph)
+    {
+        if (AnimationPlayable* root = static_cast<AnimationPlayable*>(entry.root))
+            m_GraphRoot = root;
+        if (deferred != nullptr && !IsInitialized())
+            deferred->RunDeferredEvaluation();
+        if ((GetEnabled() || force) && EnsureBound())
+            candidate = (runStateMachines && (m_CullingMode != kAnimatorCullCompletely || m_ForceEvaluate || m_Visible)) || (runWrite && m_Visible);
+    }
+    if (!candidate && deferred != nullptr)
+        deferred->RunDeferredEvaluation();
+    return candidate;
+}
+
+void Animator::PrepareEvaluation(float batchDeltaTime, bool force)
+{
+    const float frameDt = m_UpdateMode == kAnimatorUpdateUnscaledTime && GetTimeManagerPtr() != nullptr && GetTimeManager().GetTimeScale() > 0
+                              ? GetTimeManager().GetDeltaTime() / GetTimeManager().GetTimeScale()
+                              : batchDeltaTime;
+    m_AvatarInput->frameDeltaTime = frameDt;
+    m_AvatarInput->linearVelocityBlending = m_LinearVelocityBlending;
+    CompleteJob(m_JobFence);
+    m_PoseWritten = false;
+    if (force && m_ControllerPlayable != nullptr)
+    {
+        m_ControllerPlayable->RunDeferredEvaluation();
+        if (ControllerMemory* memory = m_ControllerPlayable->GetMemory())
+            if (memory->m_FirstEval == 0 && (frameDt != 0 || !GetEnabled()))
+                memory->m_FirstEval = 1;
+        m_ControllerPlayable->EvaluateController(frameDt);
+        BindGraphContext();
+    }
+}
+
+uint8_t Animator::WalkChooseAndPrepareOnWorker(PhaseEntry& entry, float batchDeltaTime, bool evaluate)
+{
+    Animator* a = static_cast<Animator*>(entry.player);
+    uint8_t done = 0;
+    if (entry.graph != nullptr && entry.graph->walkDeferred)
+    {
+        // The walk may reach only the animator's own controller playable and the sub-graph it made,
+        // with nothing to rebind.
+        const AnimatorControllerPlayable* own = a != nullptr ? a->m_ControllerPlayable : nullptr;
+        if (own == nullptr || entry.root != own || !own->PrepareFrameStaysLocal())
+            return 0;
+        done = DirectorManager::WalkOnWorker(entry);
+        // A new shape is reported before the animator is chosen: here when that only binds the new
+        // playables, else on the calling thread.
+        if ((done & DirectorManager::kWorkerWalkChanged) != 0)
+        {
+            if (!a->TopologyChangeStaysLocal())
+                return done;
+            DirectorManager::ReportTopologyChange(entry);
+            done &= ~DirectorManager::kWorkerWalkChanged;
+        }
+    }
+    if (a == nullptr)
+        return done | kOnWorkerChosen;
+    // Choosing binds an animator that is not bound.
+    if (a->GetGraph() != entry.graph || !a->IsInitialized())
+        return done;
+    if (!a->ChooseForPasses(entry, true, false, false))
+        return done | kOnWorkerChosen;
+    // Preparing waits for the jobs that read the animator's results (a skinned renderer's pose jobs).
+    if (!IsFenceDone(a->m_JobFence))
+        return done;
+    a->PrepareEvaluation(batchDeltaTime, false);
+    done |= kOnWorkerChosen | kOnWorkerCandidate;
+    if (!evaluate)
+        return done;
+    EvaluateJob(a);
+    return done | kOnWorkerEvaluated | (a->StepSilently() ? kOnWorkerStepped : 0);
+}
+
+bool Animator::IsHumanPoseWritten() const
+{
+    return m_Humanoid && m_AvatarWorkspace != nullptr && m_AvatarOutput != nullptr && m_AvatarMemory != nullptr && m_Output != nullptr &&
+           m_Output->humanPose != nullptr;
+}
+
+uint8_t Animator::ChooseAndWriteOnWorker(PhaseEntry& entry)
+{
+    Animator* a = static_cast<Animator*>(entry.player);
+    if (a == nullptr)
+        return kWriteChosen;
+    if (a->GetGraph() != entry.graph || !a->IsInitialized())
+        return 0;
+    if (!a->ChooseForPasses(entry, false, true, false))
+        return kWriteChosen;
+    a->CollectControllerPlayables();
+    // A humanoid's pose goes through the human pose, IK and write jobs with the IK callbacks between.
+    if (a->IsHumanPoseWritten())
+        return 0;
+    a->m_PoseNeedsWrite = true;
+    WriteJob(a);
+    return kWriteChosen | kWriteCandidate | kWritten | a->AnswerFlushSilenceOnWorker();
+}
+
+void Animator::ChooseAndWriteRun(void* runs, unsigned index)
+{
+    const WriteChoiceRuns& r = *static_cast<const WriteChoiceRuns*>(runs);
+    const size_t begin = r.count * index / r.runs, end = r.count * (index + 1) / r.runs;
+    constexpr size_t kAhead = 8;
+    bool silent = true;
+    for (size_t i = begin; i < end; ++i)
+    {
+        if (i + kAhead < end && r.entries[i + kAhead].player != nullptr)
+            PrefetchLine(r.entries[i + kAhead].player);
+        const uint8_t done = r.done[i] = ChooseAndWriteOnWorker(r.entries[i]);
+        silent = silent && (done & kWriteChosen) != 0 && ((done & kWriteCandidate) == 0 || (done & (kFlushAnswered | kFlushSilent)) == (kFlushAnswered | kFlushSilent));
+    }
+    // When every candidate before the run's is known silent too, the run's silent flushes of roots
+    // are done here, right after its writes (see UpdateBatch): such a root's subtree holds no other
+    // animator, so no write elsewhere reaches it, and its flush tells nobody.
+    std::atomic_ref<uint8_t>(r.runStates[index]).store(silent ? kRunSilent : kRunLoud, std::memory_order_release);
+    for (unsigned k = 0; silent && k < index; ++k)
+        silent = std::atomic_ref<uint8_t>(r.runStates[k]).load(std::memory_order_acquire) == kRunSilent;
+    if (!silent)
+        return;
+    for (size_t i = begin; i < end; ++i)
+        if ((r.done[i] & kFlushOfRoot) != 0)
+        {
+            FlushJob(r.entries[i].player);
+            r.done[i] |= kFlushedInJob;
+        }
+}
+
+bool Animator::TopologyChangeStaysLocal() const
+{
+    // As OnTopologyChanged: a graph played from the animator's own controller playable is bound again.
+    if ((m_ControllerPlayable != nullptr && m_ControllerPlayable->GetController() == nullptr) || m_GraphRoot == nullptr)
+        return true;
+    return m_GraphRoot == m_ControllerPlayable && IsInitialized();
+}
+
+void Animator::WalkChooseAndPrepareRun(void* runs, unsigned index)
+{
+    const ChoiceRuns& r = *static_cast<const ChoiceRuns*>(runs);
+    const size_t begin = r.count * index / r.runs, end = r.count * (index + 1) / r.runs;
+    constexpr size_t kAhead = 8;
+    for (size_t i = begin; i < end; ++i)
+    {
+        if (i + kAhead < end)
+        {
+            PrefetchWalk(r.entries[i + kAhead]);
+            if (r.entries[i + kAhead].player != nullptr)
+                PrefetchLine(r.entries[i + kAhead].player);
+        }
+        r.done[i] = WalkChooseAndPrepareOnWorker(r.entries[i], r.dt, r.evaluate);
+    }
+}
+
 void Animator::UpdateBatch(PhaseEntry* entries, size_t count, bool runStateMachines, bool runWrite, bool force)
 {
     // The batch's step from its first entry that still has its graph (a graph removed during the
@@ -160,49 +375,9 @@ void Animator::UpdateBatch(PhaseEntry* entries, size_t count, bool runStateMachi
     // An entry's animator when it takes part in the passes, else null.
     auto select = [&](PhaseEntry& entry) -> Animator* {
         Animator* animator = static_cast<Animator*>(entry.player);
-        if (animator == nullptr)
-            return nullptr;
-        // The state-machine step the frame walk left to the evaluation job runs here, before
-        // anything rebinds, when this animator's job will not run.
-        AnimatorControllerPlayable* deferred =
-            runStateMachines && animator->m_ControllerPlayable != nullptr && animator->m_ControllerPlayable->HasDeferredEvaluation() ? animator->m_ControllerPlayable
-                                                                                                                                      : nullptr;
-        bool candidate = false;
-        if (animator->GetGraph() == entry.graph)
-        {
-            if (AnimationPlayable* root = static_cast<AnimationPlayable*>(entry.root))
-                animator->m_GraphRoot = root;
-            if (deferred != nullptr && !animator->IsInitialized())
-                deferred->RunDeferredEvaluation();
-            if ((animator->GetEnabled() || force) && animator->EnsureBound())
-                candidate = (runStateMachines && (animator->m_CullingMode != kAnimatorCullCompletely || animator->m_ForceEvaluate || animator->m_Visible)) ||
-                            (runWrite && animator->m_Visible);
-        }
-        if (candidate)
-            return animator;
-        if (deferred != nullptr)
-            deferred->RunDeferredEvaluation();
-        return nullptr;
+        return animator != nullptr && animator->ChooseForPasses(entry, runStateMachines, runWrite, force) ? animator : nullptr;
     };
-    // Each candidate's part before the evaluation job.
-    auto prepare = [&](Animator* a) {
-        const float frameDt = a->m_UpdateMode == kAnimatorUpdateUnscaledTime && GetTimeManagerPtr() != nullptr && GetTimeManager().GetTimeScale() > 0
-                                  ? GetTimeManager().GetDeltaTime() / GetTimeManager().GetTimeScale()
-                                  : dt;
-        a->m_AvatarInput->frameDeltaTime = frameDt;
-        a->m_AvatarInput->linearVelocityBlending = a->m_LinearVelocityBlending;
-        CompleteJob(a->m_JobFence);
-        a->m_PoseWritten = false;
-        if (force && a->m_ControllerPlayable != nullptr)
-        {
-            a->m_ControllerPlayable->RunDeferredEvaluation();
-            if (ControllerMemory* memory = a->m_ControllerPlayable->GetMemory())
-                if (memory->m_FirstEval == 0 && (frameDt != 0 || !a->GetEnabled()))
-                    memory->m_FirstEval = 1;
-            a->m_ControllerPlayable->EvaluateController(frameDt);
-            a->BindGraphContext();
-        }
-    };
+    auto prepare = [&](Animator* a) { a->PrepareEvaluation(dt, force); };
 
     // The frame walks the director manager left to this pass (WalksGraphInPhaseCallback).
     DirectorManager* director = DirectorManager::Get();
@@ -253,30 +428,136 @@ void Animator::UpdateBatch(PhaseEntry* entries, size_t count, bool runStateMachi
             if (stepped < evaluated)
                 break;
         }
+    // With workers, the walks, choices and preparations run in jobs first, each entry's as far as it
+    // touches only its own graph and animator: a walk that reaches nothing that rebinds and finds no
+    // new shape to report, a bound animator, no jobs reading its results to wait for. Nothing can tell
+    // that from the usual order up to the first entry that needs more; from there on the loops below
+    // go on in the usual order (a walk done in a job does not run again, a new shape it found is
+    // reported in its place; choosing and preparing again change nothing). When the batch was taken
+    // whole by these jobs before and no animator has been bound, unbound, or played or stopped its
+    // graph since, every animator of it is bound and played from its own controller playable: what
+    // one may still need of the calling thread (a walk that rebinds its controller playable's own
+    // sub-graph, a wait for the jobs that read its results) touches nothing of the others, so the
+    // jobs also evaluate and step each chosen animator right after its choice, while its records are
+    // in that worker's cache. jobDone[i] tells what of the i-th candidate they did.
+    dynamic_array<uint8_t> onWorkers(kMemTempAlloc);
+    dynamic_array<uint8_t> jobDone(kMemTempAlloc);
+    size_t prepared = 0;
+    bool changesToReport = false;
+    if (runStateMachines && !runWrite && !force && !JobsRunInline(count))
+    {
+        onWorkers.resize_uninitialized(count);
+        const bool evaluate = gPlainBatch.entries == entries && gPlainBatch.count == count && gPlainBatch.bindingChanges == s_BindingChanges;
+        ChoiceRuns runs{entries, onWorkers.data(), count, RunCount(count), dt, evaluate};
+        ScheduleRunsAndWait(&Animator::WalkChooseAndPrepareRun, &runs, runs.runs);
+        size_t walks = 0, firstChanges = 0;
+        bool runsScript = false;
+        for (const uint8_t done : onWorkers)
+        {
+            walks += (done & DirectorManager::kWorkerWalkRan) != 0 ? 1 : 0;
+            firstChanges += (done & DirectorManager::kWorkerWalkFirstChange) != 0 ? 1 : 0;
+            runsScript = runsScript || (done & DirectorManager::kWorkerWalkRunsScript) != 0;
+            changesToReport = changesToReport || (done & DirectorManager::kWorkerWalkChanged) != 0;
+        }
+        if (walks != 0)
+            director->FinishWorkerWalks(walks, firstChanges, runsScript);
+        for (; selected < count && (onWorkers[selected] & kOnWorkerChosen) != 0; ++selected)
+            if ((onWorkers[selected] & kOnWorkerCandidate) != 0)
+            {
+                candidates.push_back(static_cast<Animator*>(entries[selected].player));
+                jobDone.push_back(onWorkers[selected]);
+            }
+        prepared = candidates.size();
+        gPlainBatch = selected == count ? PlainBatch{entries, count, s_BindingChanges} : PlainBatch();
+    }
     // Every walk before the rest are chosen (choosing may rebind) and before any script runs. The walks
     // and choices ahead are asked for early: the graph, root and port table, then the animator.
     constexpr size_t kAhead = 8;
-    for (size_t i = selected; i < count; ++i)
+    if (changesToReport || (director != nullptr && director->HasDeferredWalks()))
+        for (size_t i = selected; i < count; ++i)
+        {
+            if (i + kAhead < count)
+                PrefetchWalk(entries[i + kAhead]);
+            if (!onWorkers.empty() && (onWorkers[i] & DirectorManager::kWorkerWalkChanged) != 0)
+                director->ReportTopologyChange(entries[i]);
+            else
+                walk(entries[i]);
+        }
+    // The write pass of a batch that was plain before (every animator bound, played from its graph
+    // and not humanoid) with no animator bound, unbound or replayed since: every entry is so still,
+    // nothing of the pass needs the calling thread before the flushes, and jobs
+    // choose, write and answer for the flush (AnswerFlushSilenceOnWorker) one entry after the other.
+    // Should one all the same not be taken whole, the whole batch goes the usual way (a write done
+    // twice writes the same values).
+    const bool writeBatch = runWrite && !runStateMachines && !force && !JobsRunInline(count);
+    dynamic_array<uint8_t> writeAnswers(kMemTempAlloc);
+    bool writtenOnWorkers = false;
+    if (writeBatch && gPlainWriteBatch.entries == entries && gPlainWriteBatch.count == count && gPlainWriteBatch.bindingChanges == s_BindingChanges)
     {
-        if (i + kAhead < count)
-            PrefetchWalk(entries[i + kAhead]);
-        walk(entries[i]);
+        dynamic_array<uint8_t> done(count, kMemTempAlloc);
+        dynamic_array<uint8_t> runStates(RunCount(count), kMemTempAlloc);
+        WriteChoiceRuns runs{entries, done.data(), count, RunCount(count), runStates.data()};
+        ScheduleRunsAndWait(&Animator::ChooseAndWriteRun, &runs, runs.runs);
+        size_t taken = 0;
+        while (taken < count && (done[taken] & kWriteChosen) != 0)
+            ++taken;
+        writtenOnWorkers = taken == count;
+        if (writtenOnWorkers)
+        {
+            for (size_t i = 0; i < count; ++i)
+                if ((done[i] & kWriteCandidate) != 0)
+                {
+                    candidates.push_back(static_cast<Animator*>(entries[i].player));
+                    writeAnswers.push_back(done[i]);
+                }
+            selected = count;
+        }
     }
     for (; selected < count; ++selected)
     {
         if (selected + kAhead < count && entries[selected + kAhead].player != nullptr)
             PrefetchLine(entries[selected + kAhead].player);
         if (Animator* a = select(entries[selected]))
+        {
             candidates.push_back(a);
+            if (!onWorkers.empty())
+                jobDone.push_back(onWorkers[selected]);
+        }
     }
 
     if (runStateMachines)
     {
         const size_t candidateCount = candidates.size();
-        for (size_t i = evaluated; i < candidateCount; ++i)
-            prepare(candidates[i]);
+        for (size_t i = std::max(evaluated, prepared); i < candidateCount; ++i)
+            if (jobDone.empty() || (jobDone[i] & kOnWorkerEvaluated) == 0)
+                prepare(candidates[i]);
         const size_t jobCount = candidateCount - evaluated;
-        if (!force && !JobsRunInline(jobCount))
+        if (!jobDone.empty())
+        {
+            // The candidates the choosing jobs did not evaluate, evaluated and stepped as below; then
+            // the steps as below, for all candidates in order.
+            dynamic_array<Animator*> pending(kMemTempAlloc);
+            for (size_t i = 0; i < candidateCount; ++i)
+                if ((jobDone[i] & kOnWorkerEvaluated) == 0)
+                    pending.push_back(candidates[i]);
+            dynamic_array<uint8_t> pendingSteps(pending.size(), kMemTempAlloc);
+            if (!pending.empty())
+            {
+                EvaluationRuns runs{pending.data(), pendingSteps.data(), pending.size(), RunCount(pending.size())};
+                ScheduleRunsAndWait(&Animator::EvaluateAndStepRun, &runs, runs.runs);
+            }
+            dynamic_array<uint8_t> steps(candidateCount, kMemTempAlloc);
+            for (size_t i = 0, k = 0; i < candidateCount; ++i)
+                steps[i] = (jobDone[i] & kOnWorkerEvaluated) != 0 ? uint8_t((jobDone[i] & kOnWorkerStepped) != 0) : pendingSteps[k++];
+            size_t first = 0;
+            while (first < candidateCount && steps[first] != 0)
+                ++first;
+            for (size_t i = first; i < candidateCount; ++i)
+                if (steps[i] != 0)
+                    candidates[i]->UndoSilentStep();
+            stepped = first;
+        }
+        else if (!force && !JobsRunInline(jobCount))
         {
             // On the workers each animator whose step is silent also takes that step right after its
             // evaluation, while its records are in that worker's cache. Nothing can tell that from the
@@ -306,14 +587,22 @@ void Animator::UpdateBatch(PhaseEntry* entries, size_t count, bool runStateMachi
     {
         dynamic_array<Animator*> humans(kMemTempAlloc);
         int layerCount = 0;
-        for (Animator* a : candidates)
+        // The next plain batch: every entry's animator bound, played from its graph and not humanoid
+        // (whether chosen or not: one that is becomes so only by binding again).
+        bool plain = writeBatch && !writtenOnWorkers;
+        for (size_t i = 0; plain && i < count; ++i)
         {
+            const Animator* a = static_cast<const Animator*>(entries[i].player);
+            plain = a == nullptr || (a->GetGraph() == entries[i].graph && a->IsInitialized() && !a->IsHumanPoseWritten());
+        }
+        for (size_t i = 0; i < (writtenOnWorkers ? 0 : candidates.size()); ++i)
+        {
+            Animator* a = candidates[i];
             a->CollectControllerPlayables();
             for (AnimatorControllerPlayable* p : a->m_ControllerPlayables)
                 if (p != nullptr)
                     layerCount = std::max(layerCount, p->GetLayerCount());
-            if (a->m_Humanoid && a->m_AvatarWorkspace != nullptr && a->m_AvatarOutput != nullptr && a->m_AvatarMemory != nullptr &&
-                a->m_Output != nullptr && a->m_Output->humanPose != nullptr)
+            if (a->IsHumanPoseWritten())
             {
                 humans.push_back(a);
                 a->m_InitialIKPass = true;
@@ -321,6 +610,9 @@ void Animator::UpdateBatch(PhaseEntry* entries, size_t count, bool runStateMachi
             }
             a->m_PoseNeedsWrite = true;
         }
+        // Taken before any callback or flush can run code (that would bind or unbind).
+        if (writeBatch)
+            gPlainWriteBatch = writtenOnWorkers || plain ? PlainBatch{entries, count, s_BindingChanges} : PlainBatch();
         RunJobs(&Animator::HumanPoseJob, humans.data(), humans.size());
         RunJobs(&Animator::IKJob, humans.data(), humans.size());
         RunJobs(&Animator::WriteJob, humans.data(), humans.size());
@@ -363,23 +655,39 @@ void Animator::UpdateBatch(PhaseEntry* entries, size_t count, bool runStateMachi
                 a->WriteMainThread();
                 flushed = written;
             }
-        RunJobs(&Animator::WriteJob, candidates.data() + written, count - written);
+        // On the workers each write job also tells whether its animator's main-thread part is silent
+        // where no other write can change that answer.
+        dynamic_array<uint8_t> answers(kMemTempAlloc);
+        if (writtenOnWorkers)
+            answers.swap(writeAnswers);
+        else if (JobsRunInline(count))
+            RunJobs(&Animator::WriteJob, candidates.data() + written, count - written);
+        else if (count != 0)
+        {
+            answers.resize_uninitialized(count);
+            EvaluationRuns runs{candidates.data(), answers.data(), count, RunCount(count)};
+            ScheduleRunsAndWait(&Animator::WriteAndAnswerRun, &runs, runs.runs);
+        }
         // When they ran on the workers, the silent flushes up to the first that would run code (checked
-        // after every write, in order: a silent flush only takes pending changes away, so none of these
-        // answers could be silent where the usual order's is not) go to the workers too when the
-        // animator's transform is a root: those subtrees lie apart, no write runs meanwhile. The
-        // others are flushed here in order, as usual.
+        // after every write, in order, where a write job did not answer: a silent flush only takes
+        // pending changes away, so none of these answers could be silent where the usual order's is
+        // not) go to the workers too when the animator's transform is a root: those subtrees lie
+        // apart, no write runs meanwhile. The others are flushed here in order, as usual.
         dynamic_array<uint8_t> flushedOnWorkers(kMemTempAlloc);
         if (!JobsRunInline(count))
         {
             dynamic_array<Animator*> roots(kMemTempAlloc);
             flushedOnWorkers.resize_initialized(count, 0);
-            for (size_t i = 0; i < count && candidates[i]->MainThreadWriteIsSilent(); ++i)
+            for (size_t i = 0; i < count; ++i)
             {
-                const Transform* t = candidates[i]->OwnTransform();
-                if (t != nullptr && t->GetParent() == nullptr)
+                Animator* a = candidates[i];
+                if ((answers[i] & kFlushAnswered) != 0 ? (answers[i] & kFlushSilent) == 0 : !a->MainThreadWriteIsSilent())
+                    break;
+                const Transform* t = (answers[i] & kFlushAnswered) != 0 ? nullptr : a->OwnTransform();
+                if ((answers[i] & kFlushOfRoot) != 0 || (t != nullptr && t->GetParent() == nullptr))
                 {
-                    roots.push_back(candidates[i]);
+                    if ((answers[i] & kFlushedInJob) == 0)
+                        roots.push_back(candidates[i]);
                     flushedOnWorkers[i] = 1;
                 }
             }
@@ -429,31 +737,66 @@ bool FlushWouldReport(const Transform& t)
 }
 } // namespace
 
-bool Animator::MainThreadWriteIsSilent()
+void Animator::WriteAndAnswerRun(void* runs, unsigned index)
+{
+    const EvaluationRuns& r = *static_cast<const EvaluationRuns*>(runs);
+    const size_t begin = r.count * index / r.runs, end = r.count * (index + 1) / r.runs;
+    for (size_t i = begin; i < end; ++i)
+    {
+        WriteJob(r.animators[i]);
+        r.steps[i] = r.animators[i]->AnswerFlushSilenceOnWorker();
+    }
+}
+
+bool Animator::FlushTellsOnlyTransforms() const
 {
     // The flush of a hierarchy without rect transforms tells only the transforms that report their
     // changes; curves on fields and object references call into the objects they write.
-    if (!m_HasTransformHierarchy || m_GenericBindings == nullptr || m_GenericBindings->hasRectTransform || m_GenericBindings->floatCount != 0 ||
-        m_GenericBindings->pptrCount != 0)
+    return m_HasTransformHierarchy && m_GenericBindings != nullptr && !m_GenericBindings->hasRectTransform && m_GenericBindings->floatCount == 0 &&
+           m_GenericBindings->pptrCount == 0;
+}
+
+uint8_t Animator::AnswerFlushSilenceOnWorker()
+{
+    if (!FlushTellsOnlyTransforms())
+        return kFlushAnswered;
+    const Transform* t = OwnTransform();
+    if (t == nullptr)
+        return kFlushAnswered | kFlushSilent;
+    // Another animator's write changes only what lies below its own transform, so nothing it does
+    // changes the answer for a root whose subtree reports no changes (the one case where the answer
+    // reads the root's own flags alone); any other is asked after all writes.
+    if (t->GetParent() != nullptr || !HasQuietSubtree(*t))
+        return 0;
+    return kFlushAnswered | kFlushOfRoot | (t->GetPendingChanges() == 0 || !t->GetSendTransformChanged() ? kFlushSilent : 0);
+}
+
+bool Animator::HasQuietSubtree(const Transform& t)
+{
+    // Most hierarchies have no transform below the animator's own that reports its changes (the
+    // animator hears its own). That is kept while no child list, activity or reporting flag changes
+    // anywhere, so that the flush alone goes down the child lists. The numbers are read before the
+    // walk: a change meanwhile makes the next frame walk again.
+    const uint32_t hierarchyEpoch = Zorvo::GetHierarchyEpoch(), reportingEpoch = GetTransformReportingEpoch();
+    if (m_QuietSubtree == &t && m_QuietSubtreeHierarchyEpoch == hierarchyEpoch && m_QuietSubtreeReportingEpoch == reportingEpoch)
+        return true;
+    const bool quiet = std::none_of(t.GetChildren().begin(), t.GetChildren().end(), [](const Transform* child) { return SubtreeReportsChanges(*child); });
+    m_QuietSubtree = quiet ? &t : nullptr;
+    m_QuietSubtreeHierarchyEpoch = hierarchyEpoch;
+    m_QuietSubtreeReportingEpoch = reportingEpoch;
+    return quiet;
+}
+
+bool Animator::MainThreadWriteIsSilent()
+{
+    if (!FlushTellsOnlyTransforms())
         return false;
     const Transform* t = OwnTransform();
     if (t == nullptr)
         return true;
-    // Most hierarchies have no transform below the animator's own that reports its changes (the
-    // animator hears its own). That is kept while no child list, activity or reporting flag changes
-    // anywhere, so that the flush alone goes down the child lists; the flush then reports only to the
-    // own transform, when that one has pending changes. The numbers are read before the walk: a
-    // change meanwhile makes the next frame walk again.
-    const uint32_t hierarchyEpoch = Zorvo::GetHierarchyEpoch(), reportingEpoch = GetTransformReportingEpoch();
-    bool quiet = m_QuietSubtree == t && m_QuietSubtreeHierarchyEpoch == hierarchyEpoch && m_QuietSubtreeReportingEpoch == reportingEpoch;
-    if (!quiet)
-    {
-        quiet = std::none_of(t->GetChildren().begin(), t->GetChildren().end(), [](const Transform* child) { return SubtreeReportsChanges(*child); });
-        m_QuietSubtree = quiet ? t : nullptr;
-        m_QuietSubtreeHierarchyEpoch = hierarchyEpoch;
-        m_QuietSubtreeReportingEpoch = reportingEpoch;
-    }
-    if (quiet)
+    // Below a quiet subtree's root the flush reports only to the own transform, when that one has
+    // pending changes.
+    if (HasQuietSubtree(*t))
         return t->GetPendingChanges() == 0 || !t->GetSendTransformChanged();
     return !FlushWouldReport(*t);
 }

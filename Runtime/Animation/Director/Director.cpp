@@ -375,23 +375,47 @@ bool DirectorManager::CheckTopology(PhaseEntry& entry, bool noScripts)
 
 void DirectorManager::RunDeferredWalk(const PhaseEntry& entry)
 {
+    const uint8_t walk = WalkOnWorker(entry);
+    if (walk == 0)
+        return;
+    FinishWorkerWalks(1, (walk & kWorkerWalkFirstChange) != 0 ? 1 : 0, (walk & kWorkerWalkRunsScript) != 0);
+    if ((walk & kWorkerWalkChanged) != 0)
+        ReportTopologyChange(entry);
+}
+
+uint8_t DirectorManager::WalkOnWorker(const PhaseEntry& entry)
+{
     PlayerGraph* graph = entry.graph;
     if (graph == nullptr || !graph->walkDeferred)
-        return;
+        return 0;
     graph->walkDeferred = false;
-    --m_DeferredWalks;
     // Walks are left to a callback only when the phase met no playable that runs script.
     bool runsScript = false;
+    uint8_t walk = kWorkerWalkRan;
     if (WalkAndCompare(entry, graph->deferredTopologyHash, true, runsScript))
     {
+        walk |= kWorkerWalkChanged;
         if (!graph->deferredTopologyChanged)
-            ++m_DeferredChanges;
+            walk |= kWorkerWalkFirstChange;
         graph->deferredTopologyChanged = true;
-        if (entry.player != nullptr)
-            entry.player->OnTopologyChanged(graph->frameData, entry.root, entry.outputPort);
     }
+    if (runsScript)
+        walk |= kWorkerWalkRunsScript;
+    return walk;
+}
+
+void DirectorManager::FinishWorkerWalks(size_t walks, size_t firstChanges, bool runsScript)
+{
+    m_DeferredWalks -= std::min(walks, m_DeferredWalks);
+    m_DeferredChanges += firstChanges;
     if (runsScript && m_CurrentPhase >= 0)
         m_PhaseWalksScriptFree[m_CurrentPhase] = false;
+}
+
+void DirectorManager::ReportTopologyChange(const PhaseEntry& entry)
+{
+    if (entry.player != nullptr && entry.graph != nullptr)
+        entry.player->OnTopologyChanged(entry.graph->frameData, entry.root, entry.outputPort);
 }
 
 void DirectorManager::ProcessPhase(int phase)

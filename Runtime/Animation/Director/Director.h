@@ -94,6 +94,22 @@ public:
     // now: the player's callback calls it for each of its entries before the entry's own work and
     // before any script can run. Does nothing for an entry whose walk has run.
     void RunDeferredWalk(const PhaseEntry& entry);
+    // RunDeferredWalk in parts, for a callback that runs its entries' walks in jobs: WalkOnWorker is
+    // the walk alone (it touches only the entry's graph and its playables, so walks of different
+    // graphs may run at once), answering kWorkerWalk* bits; then, on the calling thread before
+    // anything else of the phase runs, FinishWorkerWalks takes the counts of all of them. An entry
+    // whose walk found a new shape hears OnTopologyChanged through ReportTopologyChange: in entry
+    // order on the calling thread, or in the job right after its walk when the player's reaction
+    // touches only its own graph.
+    static constexpr uint8_t kWorkerWalkRan = 1;
+    static constexpr uint8_t kWorkerWalkChanged = 2;      // a new shape: ReportTopologyChange is due
+    static constexpr uint8_t kWorkerWalkFirstChange = 4;  // ... the graph's first of this phase
+    static constexpr uint8_t kWorkerWalkRunsScript = 8;
+    static uint8_t WalkOnWorker(const PhaseEntry& entry);
+    void FinishWorkerWalks(size_t walks, size_t firstChanges, bool runsScript);
+    static void ReportTopologyChange(const PhaseEntry& entry);
+    // Whether a walk left to a callback of the phase being processed has not run yet.
+    bool HasDeferredWalks() const { return m_DeferredWalks != 0; }
 
     const dynamic_array<PlayerGraph*>& GetFrameTimeGraphs() const { return m_FrameTimeGraphs; }
     const dynamic_array<PlayerGraph*>& GetFixedTimeGraphs() const { return m_FixedTimeGraphs; }
@@ -122,7 +138,7 @@ private:
     // The entry's frame walk; false when it met a playable that runs script.
     bool CheckTopology(PhaseEntry& entry, bool noScripts);
     // The walk of CheckTopology against the given hash (updated on a change, when it answers true).
-    bool WalkAndCompare(const PhaseEntry& entry, uint64_t& topologyHash, bool noScripts, bool& runsScript);
+    static bool WalkAndCompare(const PhaseEntry& entry, uint64_t& topologyHash, bool noScripts, bool& runsScript);
     void AdvanceList(dynamic_array<PlayerGraph*>& graphs, float dt, float unscaledDt);
 
     dynamic_array<PhaseEntry> m_ParallelLists[kPhaseCount];

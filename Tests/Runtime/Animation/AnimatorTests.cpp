@@ -316,6 +316,95 @@ TEST(Animator, TwoWorkersGiveEveryBoneTheValuesOfTheMainThread)
         EXPECT_NEAR(alone[last + 3 * r + 2], alone[last + 3 * r] + alone[last + 3 * r + 1], 1e-4f) << "rig " << r;
 }
 
+TEST(Animator, TwoWorkersKeepTheOrderAroundAnAnimatorThatTheCallingThreadTakes)
+{
+    // With workers, jobs walk, choose, prepare and write the animators that need nothing of the
+    // calling thread; one that does (a controller reached through an override, a new controller, a
+    // hierarchy switched off and on, a transform below that hears its changes) is taken there, in
+    // order, after the jobs have done those behind it. Six animators, the third the odd one out from
+    // frame 3 on, the others sent to Move at frame 2 (a new graph shape for each): every bone and
+    // state, frame by frame, equals what the same frames give without workers.
+    enum Case
+    {
+        kOverride,
+        kNewController,
+        kSwitchedOffAndOn,
+        kReportingBelow, // its flush tells a transform below: it and those after it are flushed here
+    };
+    auto run = [](bool workers, Case which) {
+        if (workers)
+        {
+            SetProcessorCountOverride(3);
+            CreateJobQueue();
+            EXPECT_EQ(GetJobWorkerThreadCount(), 2);
+        }
+        std::vector<float> values;
+        {
+            std::vector<std::unique_ptr<AnimatorRig>> rigs;
+            for (int i = 0; i < 6; ++i)
+                rigs.push_back(std::make_unique<AnimatorRig>());
+            AnimatorRig& odd = *rigs[2];
+            AnimatorController* other = MakeController(odd.move, odd.idle);
+            auto* over = static_cast<AnimatorOverrideController*>(ProduceObject(ClassID_AnimatorOverrideController, 0, kMemBaseObject, 0));
+            over->SetController(odd.controller);
+            over->PostLoad(0);
+            for (int frame = 0; frame < 10; ++frame)
+            {
+                if (frame == 2)
+                    for (size_t i = 0; i < rigs.size(); ++i)
+                        if (i != 2)
+                            rigs[i]->animator->SetTrigger(NameID("Go"));
+                if (frame == 3)
+                {
+                    if (which == kOverride)
+                        odd.animator->SetRuntimeAnimatorController(over);
+                    else if (which == kNewController)
+                        odd.animator->SetRuntimeAnimatorController(other);
+                    else if (which == kSwitchedOffAndOn)
+                        odd.character->GetGameObject().SetActive(false);
+                    else
+                        AddComponent(odd.knee->GetGameObject(), ClassID_Animator);
+                }
+                if (frame == 5 && which == kSwitchedOffAndOn)
+                    odd.character->GetGameObject().SetActive(true);
+                if (frame == 6)
+                    odd.animator->SetTrigger(NameID("Go"));
+                AnimationTestPlayerFrame(0.05);
+                for (const auto& rig : rigs)
+                {
+                    values.push_back(rig->hip->GetLocalPosition().y);
+                    values.push_back(rig->knee->GetLocalPosition().y);
+                    const AnimatorStateInfo state = rig->Current();
+                    values.push_back(float(state.fullPathHash));
+                    values.push_back(state.normalizedTime);
+                    values.push_back(rig->animator->IsInTransition(0) ? 1.0f : 0.0f);
+                }
+            }
+            rigs[2]->animator->SetRuntimeAnimatorController(nullptr);
+            DestroyObjectChecked(over);
+            DestroyObjectChecked(other);
+        }
+        if (workers)
+        {
+            DestroyJobQueue();
+            SetProcessorCountOverride(0);
+        }
+        return values;
+    };
+    const char* const names[] = {"an override", "a new controller", "switched off and on", "reporting below"};
+    const char* const kinds[] = {" hip", " knee", " state", " state time", " in transition"};
+    for (Case which : {kOverride, kNewController, kSwitchedOffAndOn, kReportingBelow})
+    {
+        const std::vector<float> alone = run(false, which), shared = run(true, which);
+        ASSERT_EQ(alone.size(), shared.size());
+        for (size_t i = 0; i < alone.size(); ++i)
+            EXPECT_EQ(alone[i], shared[i]) << names[which] << ": frame " << i / 30 << ", rig " << (i % 30) / 5 << kinds[i % 5];
+        // The others went to Move; the odd one played on (and went to Move itself at frame 6).
+        const size_t last = alone.size() - 30;
+        EXPECT_EQ(alone[last + 2], float(int32_t(NameID("Base Layer.Move")))) << names[which];
+    }
+}
+
 TEST(Animator, AnimatingPhysicsRunsOncePerFixedStep)
 {
     GetTimeManager().SetFixedDeltaTime(0.02f);
