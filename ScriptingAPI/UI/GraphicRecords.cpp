@@ -173,10 +173,8 @@ void GraphicRecords::RunPass()
         // A renderer in a block is written through the block (its range lies in a dense array).
         if (ahead.block == nullptr)
             ahead.renderer->PrefetchForGeometry();
-        // The rect transform's cached rectangle lies just before its pivot (a hint only).
-        const char* pivot = reinterpret_cast<const char*>(&ahead.rect->GetPivot());
-        __builtin_prefetch(pivot);
-        __builtin_prefetch(pivot - 48);
+        // Placements mostly lie in the order of the list; this covers a table out of order.
+        __builtin_prefetch(ahead.placement);
         ::UI::CanvasRenderer::PrefetchGeometryLines(ahead.lines);
     };
     for (size_t i = 0; i < kAhead && i < table.listed.size(); ++i)
@@ -227,7 +225,8 @@ void GraphicRecords::RunPass()
         // A culled graphic keeps its vertices out of date until it is marked again.
         if (range != nullptr ? range->cull : record.renderer->GetCull())
             continue;
-        const ::UI::RectTransform::Rect& r = record.rect->GetRect();
+        const ::UI::RectPlacement& placement = *record.placement;
+        const ::UI::RectTransform::Rect& r = placement.IsMade() ? placement.rect : record.rect->GetRect();
         geometry.Clear();
         if (r.width >= 0 && r.height >= 0)
         {
@@ -237,7 +236,7 @@ void GraphicRecords::RunPass()
                 facts = ReadSpriteInPlace(*record.sprite);
                 fractions = Image::PaddingFractions(facts.padding, facts.rect);
             }
-            const Vector2f& pivot = record.rect->GetPivot();
+            const Vector2f& pivot = placement.pivot;
             Image::FillFromRecord(geometry, record, Rect::Make(r.x, r.y, r.width, r.height), Vector2{pivot.x, pivot.y},
                                   referencePixelsPerUnit, facts, fractions);
         }

@@ -443,9 +443,9 @@ bool Image::RefreshRecord(GraphicRecord& record)
     const ::Sprite* drawn = native(m_OverrideSprite);
     record.sprite = drawn != nullptr ? drawn : own;
     record.ownSprite = own;
+    // (A fresh record's zero colour is what a zero source converts to.)
     if (!(record.colourSource.r == m_Color.r && record.colourSource.g == m_Color.g && record.colourSource.b == m_Color.b &&
-          record.colourSource.a == m_Color.a) ||
-        record.graphic == nullptr)
+          record.colourSource.a == m_Color.a))
     {
         record.colourSource = m_Color;
         record.colour = Color32::FromColor(m_Color);
