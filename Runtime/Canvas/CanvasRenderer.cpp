@@ -19,6 +19,10 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <limits>
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
 
 namespace UI
 {
@@ -356,8 +360,15 @@ inline __attribute__((always_inline)) void WriteQuads(const CanvasQuad* quads, u
     // The bounds visit the vertices as SetGeometry does: all of them in order, and the indexed ones
     // in the triangles' order (folded apart: which of two equal values, a signed zero, or a NaN is
     // kept depends on the order). Every z is 0, so only x and y are folded.
+    // The scalar min and max instructions are these selects exactly (the second operand when the
+    // comparison fails); written out, the compiler turns some into branches.
+#if defined(__SSE__)
+    auto lower = [](float m, float p) { return _mm_cvtss_f32(_mm_min_ss(_mm_set_ss(m), _mm_set_ss(p))); };
+    auto higher = [](float m, float p) { return _mm_cvtss_f32(_mm_max_ss(_mm_set_ss(m), _mm_set_ss(p))); };
+#else
     auto lower = [](float m, float p) { return m < p ? m : p; };
     auto higher = [](float m, float p) { return m > p ? m : p; };
+#endif
     float allMinX = all.m_Min.x, allMinY = all.m_Min.y, allMaxX = all.m_Max.x, allMaxY = all.m_Max.y;
     float indexedMinX = indexed.m_Min.x, indexedMinY = indexed.m_Min.y;
     float indexedMaxX = indexed.m_Max.x, indexedMaxY = indexed.m_Max.y;
@@ -373,8 +384,10 @@ inline __attribute__((always_inline)) void WriteQuads(const CanvasQuad* quads, u
         const float z = 0.0f;
         if (t.packed)
         {
-            // One vertex after the other at fixed offsets (the constants become immediate stores).
+            // One vertex after the other at fixed offsets (the constants become immediate stores;
+            // unrolled, each corner's values stay in registers).
             uint8_t* out = t.position + size_t(q) * 4 * kPackedStride;
+#pragma GCC unroll 4
             for (int k = 0; k < 4; ++k, out += kPackedStride)
             {
                 std::memcpy(out + 0, &xs[k], sizeof(float));
@@ -404,16 +417,18 @@ inline __attribute__((always_inline)) void WriteQuads(const CanvasQuad* quads, u
                 std::memcpy(t.tangent + at, &defaultTangent, sizeof(Vector4f));
             }
         }
+        // Folding the same value twice in a row keeps what the first fold gave (m < p ? m : p, then
+        // p < p is false), so repeats are folded once; the fold's order is kept otherwise.
         // The vertices in order: x0 x0 x1 x1, y0 y1 y1 y0.
-        allMinX = lower(lower(lower(lower(allMinX, x0), x0), x1), x1);
-        allMaxX = higher(higher(higher(higher(allMaxX, x0), x0), x1), x1);
-        allMinY = lower(lower(lower(lower(allMinY, y0), y1), y1), y0);
-        allMaxY = higher(higher(higher(higher(allMaxY, y0), y1), y1), y0);
+        allMinX = lower(lower(allMinX, x0), x1);
+        allMaxX = higher(higher(allMaxX, x0), x1);
+        allMinY = lower(lower(lower(allMinY, y0), y1), y0);
+        allMaxY = higher(higher(higher(allMaxY, y0), y1), y0);
         // The triangles (0, 1, 2), (2, 3, 0): x0 x0 x1 x1 x1 x0, y0 y1 y1 y1 y0 y0.
-        indexedMinX = lower(lower(lower(lower(lower(lower(indexedMinX, x0), x0), x1), x1), x1), x0);
-        indexedMaxX = higher(higher(higher(higher(higher(higher(indexedMaxX, x0), x0), x1), x1), x1), x0);
-        indexedMinY = lower(lower(lower(lower(lower(lower(indexedMinY, y0), y1), y1), y1), y0), y0);
-        indexedMaxY = higher(higher(higher(higher(higher(higher(indexedMaxY, y0), y1), y1), y1), y0), y0);
+        indexedMinX = lower(lower(lower(indexedMinX, x0), x1), x0);
+        indexedMaxX = higher(higher(higher(indexedMaxX, x0), x1), x0);
+        indexedMinY = lower(lower(lower(indexedMinY, y0), y1), y0);
+        indexedMaxY = higher(higher(higher(indexedMaxY, y0), y1), y0);
         if (indices != nullptr)
             WriteQuadTriangles(indices + q * 6, uint16_t(base0 + q * 4));
     }
@@ -433,7 +448,9 @@ constexpr uint16_t kRangeWriteChanges = kDirtyRebatch | kDirtyMesh | kDirtyLocal
 // made) and its bounds.
 inline void WriteRangeQuads(CanvasGeometryBlock& block, CanvasGeometryRange& range, const CanvasQuad* quads, uint32_t count)
 {
-    MinMaxAABB all, indexed;
+    // Empty bounds (MinMaxAABB::Init's values), set here without a call.
+    constexpr float inf = std::numeric_limits<float>::infinity();
+    MinMaxAABB all(Vector3f(inf, inf, inf), Vector3f(-inf, -inf, -inf)), indexed = all;
     WriteQuads(quads, count, PackedTargets(block.VerticesAt(range.firstVertex)), nullptr, 0, all, indexed);
     range.subMesh.localAABB = MinMaxToAABB(indexed);
     const AABB bounds = all.IsValid() ? MinMaxToAABB(all) : AABB(Vector3f(0, 0, 0), Vector3f(0, 0, 0));
