@@ -559,13 +559,19 @@ bool CanvasRenderer::SetQuadsInRange(CanvasGeometryBlock& block, int32_t rangeIn
                                      const CanvasQuad* quads, uint32_t count)
 {
     CanvasGeometryRange* range = block.FindOwnedRange(rangeIndex, owner);
-    if (range == nullptr || count == 0 || range->vertexCount != count * 4 || !gGeometryBlocksEnabled)
+    return range != nullptr && SetQuadsInOwnedRange(block, rangeIndex, *range, quads, count);
+}
+
+bool CanvasRenderer::SetQuadsInOwnedRange(CanvasGeometryBlock& block, int32_t rangeIndex, CanvasGeometryRange& range,
+                                          const CanvasQuad* quads, uint32_t count)
+{
+    if (count == 0 || range.vertexCount != count * 4 || !gGeometryBlocksEnabled)
         return false;
     // The owner holds the block's present store (each new store is handed to every owner).
     Canvas& canvas = block.GetOwner();
     if (canvas.IsBuildInFlight())
         canvas.CompleteJobs();
-    WriteRangeQuads(block, *range, quads, count);
+    WriteRangeQuads(block, range, quads, count);
     block.NoteRangeChanged(rangeIndex, kRangeWriteChanges);
     ++gRangeWrites;
     return true;

@@ -76,7 +76,7 @@ public:
     // Slots are 1-based; 0 is no record.
     static uint32_t Acquire(Graphic& graphic);
     static void Release(uint32_t slot);
-    static GraphicRecord& At(uint32_t slot);
+    static GraphicRecord& At(uint32_t slot) { return s_Records[slot - 1]; }
     // Marks the record's vertices out of date and lists it for the pass.
     static void List(uint32_t slot);
     // The present world generation (never 0).
@@ -88,5 +88,9 @@ public:
     static void ClearListed();
     // Rebuilds done from records so far.
     static uint64_t RebuildCount();
+
+private:
+    // The table's records (they move when it grows), read inline by every mark.
+    static GraphicRecord* s_Records;
 };
 } // namespace ZorvoEngine::UI
