@@ -20,8 +20,8 @@
 #include <climits>
 #include <cstring>
 #include <limits>
-#if defined(__SSE__)
-#include <xmmintrin.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
 #endif
 
 namespace UI
@@ -360,18 +360,19 @@ inline __attribute__((always_inline)) void WriteQuads(const CanvasQuad* quads, u
     // The bounds visit the vertices as SetGeometry does: all of them in order, and the indexed ones
     // in the triangles' order (folded apart: which of two equal values, a signed zero, or a NaN is
     // kept depends on the order). Every z is 0, so only x and y are folded.
-    // The scalar min and max instructions are these selects exactly (the second operand when the
-    // comparison fails); written out, the compiler turns some into branches.
-#if defined(__SSE__)
-    auto lower = [](float m, float p) { return _mm_cvtss_f32(_mm_min_ss(_mm_set_ss(m), _mm_set_ss(p))); };
-    auto higher = [](float m, float p) { return _mm_cvtss_f32(_mm_max_ss(_mm_set_ss(m), _mm_set_ss(p))); };
-#else
     auto lower = [](float m, float p) { return m < p ? m : p; };
     auto higher = [](float m, float p) { return m > p ? m : p; };
-#endif
+#if defined(__SSE2__)
+    // Folded four at a time, lanes (all x, all y, indexed x, indexed y): the packed min and max
+    // instructions are the selects above lane by lane (the second operand when the comparison
+    // fails).
+    __m128 mins = _mm_setr_ps(all.m_Min.x, all.m_Min.y, indexed.m_Min.x, indexed.m_Min.y);
+    __m128 maxs = _mm_setr_ps(all.m_Max.x, all.m_Max.y, indexed.m_Max.x, indexed.m_Max.y);
+#else
     float allMinX = all.m_Min.x, allMinY = all.m_Min.y, allMaxX = all.m_Max.x, allMaxY = all.m_Max.y;
     float indexedMinX = indexed.m_Min.x, indexedMinY = indexed.m_Min.y;
     float indexedMaxX = indexed.m_Max.x, indexedMaxY = indexed.m_Max.y;
+#endif
     const uint32_t stride = t.stride;
     for (uint32_t q = 0; q < count; ++q)
     {
@@ -419,19 +420,37 @@ inline __attribute__((always_inline)) void WriteQuads(const CanvasQuad* quads, u
         }
         // Folding the same value twice in a row keeps what the first fold gave (m < p ? m : p, then
         // p < p is false), so repeats are folded once; the fold's order is kept otherwise.
-        // The vertices in order: x0 x0 x1 x1, y0 y1 y1 y0.
+        // The vertices in order: x0 x0 x1 x1, y0 y1 y1 y0: x0 x1 and y0 y1 y0.
+        // The triangles (0, 1, 2), (2, 3, 0): x0 x0 x1 x1 x1 x0, y0 y1 y1 y1 y0 y0: x0 x1 x0 and y0 y1 y0.
+#if defined(__SSE2__)
+        // (x0 y0 x0 y0), (x1 y1 x1 y1), then (x1 y0 x0 y0): the all-x lane folds x1 twice.
+        const __m128 minPair = _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(&quad.min)));
+        const __m128 maxPair = _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(&quad.max)));
+        const __m128 first = _mm_movelh_ps(minPair, minPair);
+        const __m128 second = _mm_movelh_ps(maxPair, maxPair);
+        const __m128 third = _mm_move_ss(first, second);
+        mins = _mm_min_ps(_mm_min_ps(_mm_min_ps(mins, first), second), third);
+        maxs = _mm_max_ps(_mm_max_ps(_mm_max_ps(maxs, first), second), third);
+#else
         allMinX = lower(lower(allMinX, x0), x1);
         allMaxX = higher(higher(allMaxX, x0), x1);
         allMinY = lower(lower(lower(allMinY, y0), y1), y0);
         allMaxY = higher(higher(higher(allMaxY, y0), y1), y0);
-        // The triangles (0, 1, 2), (2, 3, 0): x0 x0 x1 x1 x1 x0, y0 y1 y1 y1 y0 y0.
         indexedMinX = lower(lower(lower(indexedMinX, x0), x1), x0);
         indexedMaxX = higher(higher(higher(indexedMaxX, x0), x1), x0);
         indexedMinY = lower(lower(lower(indexedMinY, y0), y1), y0);
         indexedMaxY = higher(higher(higher(indexedMaxY, y0), y1), y0);
+#endif
         if (indices != nullptr)
             WriteQuadTriangles(indices + q * 6, uint16_t(base0 + q * 4));
     }
+#if defined(__SSE2__)
+    alignas(16) float lanes[2][4];
+    _mm_store_ps(lanes[0], mins);
+    _mm_store_ps(lanes[1], maxs);
+    const float allMinX = lanes[0][0], allMinY = lanes[0][1], indexedMinX = lanes[0][2], indexedMinY = lanes[0][3];
+    const float allMaxX = lanes[1][0], allMaxY = lanes[1][1], indexedMaxX = lanes[1][2], indexedMaxY = lanes[1][3];
+#endif
     all.m_Min = Vector3f(allMinX, allMinY, lower(all.m_Min.z, 0.0f));
     all.m_Max = Vector3f(allMaxX, allMaxY, higher(all.m_Max.z, 0.0f));
     indexed.m_Min = Vector3f(indexedMinX, indexedMinY, lower(indexed.m_Min.z, 0.0f));
