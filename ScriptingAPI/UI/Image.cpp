@@ -415,21 +415,6 @@ bool Image::FillInPlace(InPlaceGeometry& geometry, const InPlaceRead& read)
     return true;
 }
 
-void Image::PrefetchForMark(const Graphic* graphic)
-{
-    const auto* image = static_cast<const Image*>(graphic);
-    __builtin_prefetch(image);
-    __builtin_prefetch(&image->m_RecordSlot);
-    __builtin_prefetch(&image->m_VertsDirty);
-    __builtin_prefetch(&image->m_LegacyMeshPath);
-    __builtin_prefetch(&image->m_OnDirtyVerts);
-    __builtin_prefetch(&image->m_Color);
-    __builtin_prefetch(&image->m_Sprite);
-    __builtin_prefetch(&image->m_OverrideSprite);
-    __builtin_prefetch(&image->m_Type);
-    __builtin_prefetch(&image->m_FillCenter);
-}
-
 bool Image::RefreshRecord(GraphicRecord& record)
 {
     // The fields the fill reads, as FillInPlace reads them: the drawn sprite is the override while
