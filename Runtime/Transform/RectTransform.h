@@ -75,6 +75,9 @@ public:
 
     explicit RectTransform(int memLabel);
     ~RectTransform() override;
+    // Each owns its place in the placement table.
+    RectTransform(const RectTransform&) = delete;
+    RectTransform& operator=(const RectTransform&) = delete;
 
     void PostLoad(int mode) override;
     void ResetToDefaults() override;
