@@ -19,6 +19,10 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <limits>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace UI
 {
@@ -358,9 +362,17 @@ inline __attribute__((always_inline)) void WriteQuads(const CanvasQuad* quads, u
     // kept depends on the order). Every z is 0, so only x and y are folded.
     auto lower = [](float m, float p) { return m < p ? m : p; };
     auto higher = [](float m, float p) { return m > p ? m : p; };
+#if defined(__SSE2__)
+    // Folded four at a time, lanes (all x, all y, indexed x, indexed y): the packed min and max
+    // instructions are the selects above lane by lane (the second operand when the comparison
+    // fails).
+    __m128 mins = _mm_setr_ps(all.m_Min.x, all.m_Min.y, indexed.m_Min.x, indexed.m_Min.y);
+    __m128 maxs = _mm_setr_ps(all.m_Max.x, all.m_Max.y, indexed.m_Max.x, indexed.m_Max.y);
+#else
     float allMinX = all.m_Min.x, allMinY = all.m_Min.y, allMaxX = all.m_Max.x, allMaxY = all.m_Max.y;
     float indexedMinX = indexed.m_Min.x, indexedMinY = indexed.m_Min.y;
     float indexedMaxX = indexed.m_Max.x, indexedMaxY = indexed.m_Max.y;
+#endif
     const uint32_t stride = t.stride;
     for (uint32_t q = 0; q < count; ++q)
     {
@@ -373,8 +385,10 @@ inline __attribute__((always_inline)) void WriteQuads(const CanvasQuad* quads, u
         const float z = 0.0f;
         if (t.packed)
         {
-            // One vertex after the other at fixed offsets (the constants become immediate stores).
+            // One vertex after the other at fixed offsets (the constants become immediate stores;
+            // unrolled, each corner's values stay in registers).
             uint8_t* out = t.position + size_t(q) * 4 * kPackedStride;
+#pragma GCC unroll 4
             for (int k = 0; k < 4; ++k, out += kPackedStride)
             {
                 std::memcpy(out + 0, &xs[k], sizeof(float));
@@ -404,19 +418,39 @@ inline __attribute__((always_inline)) void WriteQuads(const CanvasQuad* quads, u
                 std::memcpy(t.tangent + at, &defaultTangent, sizeof(Vector4f));
             }
         }
-        // The vertices in order: x0 x0 x1 x1, y0 y1 y1 y0.
-        allMinX = lower(lower(lower(lower(allMinX, x0), x0), x1), x1);
-        allMaxX = higher(higher(higher(higher(allMaxX, x0), x0), x1), x1);
-        allMinY = lower(lower(lower(lower(allMinY, y0), y1), y1), y0);
-        allMaxY = higher(higher(higher(higher(allMaxY, y0), y1), y1), y0);
-        // The triangles (0, 1, 2), (2, 3, 0): x0 x0 x1 x1 x1 x0, y0 y1 y1 y1 y0 y0.
-        indexedMinX = lower(lower(lower(lower(lower(lower(indexedMinX, x0), x0), x1), x1), x1), x0);
-        indexedMaxX = higher(higher(higher(higher(higher(higher(indexedMaxX, x0), x0), x1), x1), x1), x0);
-        indexedMinY = lower(lower(lower(lower(lower(lower(indexedMinY, y0), y1), y1), y1), y0), y0);
-        indexedMaxY = higher(higher(higher(higher(higher(higher(indexedMaxY, y0), y1), y1), y1), y0), y0);
+        // Folding the same value twice in a row keeps what the first fold gave (m < p ? m : p, then
+        // p < p is false), so repeats are folded once; the fold's order is kept otherwise.
+        // The vertices in order: x0 x0 x1 x1, y0 y1 y1 y0: x0 x1 and y0 y1 y0.
+        // The triangles (0, 1, 2), (2, 3, 0): x0 x0 x1 x1 x1 x0, y0 y1 y1 y1 y0 y0: x0 x1 x0 and y0 y1 y0.
+#if defined(__SSE2__)
+        // (x0 y0 x0 y0), (x1 y1 x1 y1), then (x1 y0 x0 y0): the all-x lane folds x1 twice.
+        const __m128 minPair = _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(&quad.min)));
+        const __m128 maxPair = _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(&quad.max)));
+        const __m128 first = _mm_movelh_ps(minPair, minPair);
+        const __m128 second = _mm_movelh_ps(maxPair, maxPair);
+        const __m128 third = _mm_move_ss(first, second);
+        mins = _mm_min_ps(_mm_min_ps(_mm_min_ps(mins, first), second), third);
+        maxs = _mm_max_ps(_mm_max_ps(_mm_max_ps(maxs, first), second), third);
+#else
+        allMinX = lower(lower(allMinX, x0), x1);
+        allMaxX = higher(higher(allMaxX, x0), x1);
+        allMinY = lower(lower(lower(allMinY, y0), y1), y0);
+        allMaxY = higher(higher(higher(allMaxY, y0), y1), y0);
+        indexedMinX = lower(lower(lower(indexedMinX, x0), x1), x0);
+        indexedMaxX = higher(higher(higher(indexedMaxX, x0), x1), x0);
+        indexedMinY = lower(lower(lower(indexedMinY, y0), y1), y0);
+        indexedMaxY = higher(higher(higher(indexedMaxY, y0), y1), y0);
+#endif
         if (indices != nullptr)
             WriteQuadTriangles(indices + q * 6, uint16_t(base0 + q * 4));
     }
+#if defined(__SSE2__)
+    alignas(16) float lanes[2][4];
+    _mm_store_ps(lanes[0], mins);
+    _mm_store_ps(lanes[1], maxs);
+    const float allMinX = lanes[0][0], allMinY = lanes[0][1], indexedMinX = lanes[0][2], indexedMinY = lanes[0][3];
+    const float allMaxX = lanes[1][0], allMaxY = lanes[1][1], indexedMaxX = lanes[1][2], indexedMaxY = lanes[1][3];
+#endif
     all.m_Min = Vector3f(allMinX, allMinY, lower(all.m_Min.z, 0.0f));
     all.m_Max = Vector3f(allMaxX, allMaxY, higher(all.m_Max.z, 0.0f));
     indexed.m_Min = Vector3f(indexedMinX, indexedMinY, lower(indexed.m_Min.z, 0.0f));
@@ -433,7 +467,9 @@ constexpr uint16_t kRangeWriteChanges = kDirtyRebatch | kDirtyMesh | kDirtyLocal
 // made) and its bounds.
 inline void WriteRangeQuads(CanvasGeometryBlock& block, CanvasGeometryRange& range, const CanvasQuad* quads, uint32_t count)
 {
-    MinMaxAABB all, indexed;
+    // Empty bounds (MinMaxAABB::Init's values), set here without a call.
+    constexpr float inf = std::numeric_limits<float>::infinity();
+    MinMaxAABB all(Vector3f(inf, inf, inf), Vector3f(-inf, -inf, -inf)), indexed = all;
     WriteQuads(quads, count, PackedTargets(block.VerticesAt(range.firstVertex)), nullptr, 0, all, indexed);
     range.subMesh.localAABB = MinMaxToAABB(indexed);
     const AABB bounds = all.IsValid() ? MinMaxToAABB(all) : AABB(Vector3f(0, 0, 0), Vector3f(0, 0, 0));
@@ -542,13 +578,19 @@ bool CanvasRenderer::SetQuadsInRange(CanvasGeometryBlock& block, int32_t rangeIn
                                      const CanvasQuad* quads, uint32_t count)
 {
     CanvasGeometryRange* range = block.FindOwnedRange(rangeIndex, owner);
-    if (range == nullptr || count == 0 || range->vertexCount != count * 4 || !gGeometryBlocksEnabled)
+    return range != nullptr && SetQuadsInOwnedRange(block, rangeIndex, *range, quads, count);
+}
+
+bool CanvasRenderer::SetQuadsInOwnedRange(CanvasGeometryBlock& block, int32_t rangeIndex, CanvasGeometryRange& range,
+                                          const CanvasQuad* quads, uint32_t count)
+{
+    if (count == 0 || range.vertexCount != count * 4 || !gGeometryBlocksEnabled)
         return false;
     // The owner holds the block's present store (each new store is handed to every owner).
     Canvas& canvas = block.GetOwner();
     if (canvas.IsBuildInFlight())
         canvas.CompleteJobs();
-    WriteRangeQuads(block, *range, quads, count);
+    WriteRangeQuads(block, range, quads, count);
     block.NoteRangeChanged(rangeIndex, kRangeWriteChanges);
     ++gRangeWrites;
     return true;

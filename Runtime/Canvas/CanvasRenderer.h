@@ -173,6 +173,9 @@ public:
     // (its state there stands for it: a renderer in a block draws in the block's canvas).
     static bool SetQuadsInRange(CanvasGeometryBlock& block, int32_t range, const CanvasRenderer* owner,
                                 const CanvasQuad* quads, uint32_t count);
+    // The same for a range already found through the block's FindOwnedRange.
+    static bool SetQuadsInOwnedRange(CanvasGeometryBlock& block, int32_t rangeIndex, CanvasGeometryRange& range,
+                                     const CanvasQuad* quads, uint32_t count);
     // Writes done through SetQuadsInRange so far.
     static uint64_t GetRangeWriteCount();
     Canvas* GetCanvas() const { return m_Canvas; }

@@ -4,11 +4,14 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <mutex>
+#include <new>
 
 #include "Runtime/ObjectModel/ClassRegistry.h"
 #include "Runtime/ObjectModel/GameObject.h"
 #include "Runtime/ObjectModel/GlobalManagers.h"
 #include "Runtime/ObjectModel/Messages.h"
+#include "Runtime/Memory/DynamicArray.h"
 #include "Runtime/Serialization/PPtrTransfer.h"
 #include "Runtime/Serialization/TransferFunctions.h"
 
@@ -44,7 +47,7 @@ void RectTransform::Transfer(TransferFunction& transfer)
     transfer.Transfer(m_AnchorMax, "m_AnchorMax", kRectValueMetaFlags);
     transfer.Transfer(m_AnchoredPosition, "m_AnchoredPosition", kRectValueMetaFlags);
     transfer.Transfer(m_SizeDelta, "m_SizeDelta", kRectValueMetaFlags);
-    transfer.Transfer(m_Pivot, "m_Pivot", kRectValueMetaFlags);
+    transfer.Transfer(m_Placement->pivot, "m_Pivot", kRectValueMetaFlags);
     if (TransferFunction::IsReading())
         ForgetFollowStand();
 }
@@ -66,6 +69,62 @@ bool IsUnmade(const RectTransform::Rect& r)
 void NotePlacementChange()
 {
     gPlacementEpoch.fetch_add(1, std::memory_order_relaxed);
+}
+
+// The placement table: blocks of places that never move, handed out in order, a freed place taken
+// again first. Loading threads make rect transforms too.
+class PlacementTable
+{
+public:
+    RectPlacement* Acquire()
+    {
+        std::lock_guard<std::mutex> hold(m_Lock);
+        RectPlacement* place;
+        if (!m_Free.empty())
+        {
+            place = m_Free.back();
+            m_Free.pop_back();
+        }
+        else
+        {
+            if (m_Used == kBlockPlaces)
+            {
+                m_Blocks.push_back(static_cast<RectPlacement*>(ZORVO_MALLOC(kMemTransform, sizeof(RectPlacement) * kBlockPlaces)));
+                m_Used = 0;
+            }
+            place = m_Blocks.back() + m_Used++;
+        }
+        return new (place) RectPlacement();
+    }
+    void Release(RectPlacement* place)
+    {
+        std::lock_guard<std::mutex> hold(m_Lock);
+        m_Free.push_back(place);
+    }
+
+private:
+    static constexpr size_t kBlockPlaces = 1024;
+    std::mutex m_Lock;
+    dynamic_array<RectPlacement*> m_Blocks{kMemTransform};
+    dynamic_array<RectPlacement*> m_Free{kMemTransform};
+    size_t m_Used = kBlockPlaces;
+};
+
+PlacementTable& ThePlacementTable()
+{
+    // Never destroyed: rect transforms may outlive static destruction.
+    static PlacementTable* table = new PlacementTable();
+    return *table;
+}
+
+RectPlacement* AcquirePlacement()
+{
+    return ThePlacementTable().Acquire();
+}
+
+void ReleasePlacement(RectPlacement* place)
+{
+    ThePlacementTable().Release(place);
 }
 
 void HandleTransformChangedMessage(Zorvo::Component& receiver, int, MessageData& data)
@@ -105,11 +164,11 @@ RectTransform* AsRectTransform(Object* object)
 
 RectTransform::RectTransform(int memLabel)
     : Transform(memLabel)
+    , m_Placement(AcquirePlacement())
     , m_AnchorMin(0.5f, 0.5f)
     , m_AnchorMax(0.5f, 0.5f)
     , m_AnchoredPosition(0.0f, 0.0f)
     , m_SizeDelta(100.0f, 100.0f)
-    , m_Pivot(0.5f, 0.5f)
 {
     // a rect transform always hears its own "OnTransformChanged"
     m_SendTransformChanged = 1;
@@ -118,6 +177,7 @@ RectTransform::RectTransform(int memLabel)
 
 RectTransform::~RectTransform()
 {
+    ReleasePlacement(m_Placement);
 }
 
 // ---- Values -------------------------------------------------------------------------------------
@@ -136,7 +196,7 @@ void RectTransform::SetAnchorMin(const Vector2f& value) { SetVector(m_AnchorMin,
 void RectTransform::SetAnchorMax(const Vector2f& value) { SetVector(m_AnchorMax, value); }
 void RectTransform::SetAnchoredPosition(const Vector2f& value) { SetVector(m_AnchoredPosition, value); }
 void RectTransform::SetSizeDelta(const Vector2f& value) { SetVector(m_SizeDelta, value); }
-void RectTransform::SetPivot(const Vector2f& value) { SetVector(m_Pivot, value); }
+void RectTransform::SetPivot(const Vector2f& value) { SetVector(m_Placement->pivot, value); }
 
 bool RectTransform::SetEdgeInsetAndSize(int axis, bool fromEnd, float inset, float size)
 {
@@ -154,7 +214,7 @@ bool RectTransform::SetEdgeInsetAndSize(int axis, bool fromEnd, float inset, flo
     store(m_AnchorMin, anchor);
     store(m_AnchorMax, anchor);
     store(m_SizeDelta, size);
-    const float pivot = axis == 0 ? m_Pivot.x : m_Pivot.y;
+    const float pivot = axis == 0 ? m_Placement->pivot.x : m_Placement->pivot.y;
     store(m_AnchoredPosition, fromEnd ? -inset - (1.0f - pivot) * size : inset + pivot * size);
     if (changed)
         UpdateRectRecursive();
@@ -165,9 +225,9 @@ bool RectTransform::SetEdgeInsetAndSize(int axis, bool fromEnd, float inset, flo
 
 const RectTransform::Rect& RectTransform::GetRect()
 {
-    if (IsUnmade(m_CachedRect))
+    if (IsUnmade(m_Placement->rect))
         UpdateRect();
-    return m_CachedRect;
+    return m_Placement->rect;
 }
 
 RectTransform::Rect RectTransform::GetRectInParentSpace()
@@ -184,21 +244,21 @@ RectTransform::Rect RectTransform::GetRectInParentSpace()
     Rect r;
     r.width = maxX - minX + m_SizeDelta.x;
     r.height = maxY - minY + m_SizeDelta.y;
-    r.x = minX + m_AnchoredPosition.x - m_SizeDelta.x * m_Pivot.x;
-    r.y = minY + m_AnchoredPosition.y - m_SizeDelta.y * m_Pivot.y;
+    r.x = minX + m_AnchoredPosition.x - m_SizeDelta.x * m_Placement->pivot.x;
+    r.y = minY + m_AnchoredPosition.y - m_SizeDelta.y * m_Placement->pivot.y;
     return r;
 }
 
 Vector3f RectTransform::GetLocalPositionFromRect()
 {
     Rect r = GetRectInParentSpace();
-    return Vector3f(r.x + r.width * m_Pivot.x, r.y + r.height * m_Pivot.y, m_LocalPosition.z);
+    return Vector3f(r.x + r.width * m_Placement->pivot.x, r.y + r.height * m_Placement->pivot.y, m_LocalPosition.z);
 }
 
 int RectTransform::UpdateRect(bool keepLocalPosition)
 {
     Rect r = GetRectInParentSpace();
-    Vector3f p(r.x + r.width * m_Pivot.x, r.y + r.height * m_Pivot.y, m_LocalPosition.z);
+    Vector3f p(r.x + r.width * m_Placement->pivot.x, r.y + r.height * m_Placement->pivot.y, m_LocalPosition.z);
 
     int result = 0;
     if (m_LocalPosition != p && !keepLocalPosition)
@@ -215,9 +275,9 @@ int RectTransform::UpdateRect(bool keepLocalPosition)
     own.y = r.y - p.y;
     own.width = r.width;
     own.height = r.height;
-    if (own != m_CachedRect)
+    if (own != m_Placement->rect)
     {
-        m_CachedRect = own;
+        m_Placement->rect = own;
         ++m_RectVersion;
         result |= kRectChanged;
         NotePlacementChange();
@@ -273,7 +333,7 @@ void RectTransform::HandleTransformChanged(int mask)
 Vector2f RectTransform::AnchoredPositionFollowingLocal()
 {
     Rect r = GetRectInParentSpace();
-    Vector2f pivotPoint(r.x + r.width * m_Pivot.x, r.y + r.height * m_Pivot.y);
+    Vector2f pivotPoint(r.x + r.width * m_Placement->pivot.x, r.y + r.height * m_Placement->pivot.y);
     return Vector2f(m_LocalPosition.x, m_LocalPosition.y) + m_AnchoredPosition - pivotPoint;
 }
 
@@ -281,7 +341,7 @@ void RectTransform::FollowAncestorChange()
 {
     const RectTransform* parentRect = AsRectTransform(m_Father);
     // An all-zero rectangle is made on its first read, which may move the parent: not remembered.
-    const bool comparable = parentRect == nullptr || !IsUnmade(parentRect->m_CachedRect);
+    const bool comparable = parentRect == nullptr || !IsUnmade(parentRect->m_Placement->rect);
     const Vector2f anchored = AnchoredPositionFollowingLocal();
     FollowStand& stand = m_FollowStand;
     if (SetVector(m_AnchoredPosition, anchored) || !comparable)
@@ -316,8 +376,8 @@ void RectTransform::RestoreRectAfterReparent(const ReparentRecord& record)
 {
     UpdateRect();
     ForgetFollowStand();
-    m_SizeDelta.x += record.rect.width - m_CachedRect.width;
-    m_SizeDelta.y += record.rect.height - m_CachedRect.height;
+    m_SizeDelta.x += record.rect.width - m_Placement->rect.width;
+    m_SizeDelta.y += record.rect.height - m_Placement->rect.height;
     UpdateRect();
 
     Vector3f d = record.worldPosition - GetPosition();
@@ -347,7 +407,7 @@ void RectTransform::ResetToDefaults()
     m_AnchorMax = Vector2f(0.5f, 0.5f);
     m_AnchoredPosition = Vector2f(0.0f, 0.0f);
     m_SizeDelta = Vector2f(100.0f, 100.0f);
-    m_Pivot = Vector2f(0.5f, 0.5f);
+    m_Placement->pivot = Vector2f(0.5f, 0.5f);
 }
 
 void RectTransform::PostLoad(int mode)

@@ -10,6 +10,23 @@ namespace UI
 {
 class RectTransform;
 
+// A rect transform's cached rectangle (all zero: not made yet) and its pivot. Every rect transform's
+// lie in one table of fixed places, neighbours in the order the rect transforms were made, so that
+// a pass over many of them (the UI rebuild) reads a few dense lines instead of an object each.
+struct RectTransformRect
+{
+    float x = 0.0f, y = 0.0f, width = 0.0f, height = 0.0f;
+    bool operator==(const RectTransformRect& o) const { return x == o.x && y == o.y && width == o.width && height == o.height; }
+    bool operator!=(const RectTransformRect& o) const { return !(*this == o); }
+};
+
+struct RectPlacement
+{
+    RectTransformRect rect;
+    Vector2f pivot{0.5f, 0.5f};
+    bool IsMade() const { return !(rect.x == 0.0f && rect.y == 0.0f && rect.width == 0.0f && rect.height == 0.0f); }
+};
+
 // Hooks into the scripting layer. Driven properties are re-applied by managed code; the sprite of a
 // sprite renderer is read from the sprite module. Neither lives below this layer, so each installs
 // its half at start-up.
@@ -41,12 +58,7 @@ class RectTransform : public Transform
     DECLARE_OBJECT_CLASS(RectTransform, Transform, ClassID_RectTransform)
     DECLARE_OBJECT_SERIALIZE()
 public:
-    struct Rect
-    {
-        float x = 0.0f, y = 0.0f, width = 0.0f, height = 0.0f;
-        bool operator==(const Rect& o) const { return x == o.x && y == o.y && width == o.width && height == o.height; }
-        bool operator!=(const Rect& o) const { return !(*this == o); }
-    };
+    using Rect = RectTransformRect;
 
     // What re-parenting with the world placement kept records before the links change.
     struct ReparentRecord
@@ -63,6 +75,9 @@ public:
 
     explicit RectTransform(int memLabel);
     ~RectTransform() override;
+    // Each owns its place in the placement table.
+    RectTransform(const RectTransform&) = delete;
+    RectTransform& operator=(const RectTransform&) = delete;
 
     void PostLoad(int mode) override;
     void ResetToDefaults() override;
@@ -74,7 +89,7 @@ public:
     const Vector2f& GetAnchorMax() const { return m_AnchorMax; }
     const Vector2f& GetAnchoredPosition() const { return m_AnchoredPosition; }
     const Vector2f& GetSizeDelta() const { return m_SizeDelta; }
-    const Vector2f& GetPivot() const { return m_Pivot; }
+    const Vector2f& GetPivot() const { return m_Placement->pivot; }
     void SetAnchorMin(const Vector2f& value);
     void SetAnchorMax(const Vector2f& value);
     void SetAnchoredPosition(const Vector2f& value);
@@ -88,6 +103,9 @@ public:
     void SetAnchoredPositionUnchecked(const Vector2f& value) { m_AnchoredPosition = value; }
 
     const Rect& GetRect();
+    // The place of the rectangle and pivot, fixed for the rect transform's life (the rectangle in
+    // it is made by GetRect when IsMade is false).
+    const RectPlacement& GetPlacement() const { return *m_Placement; }
     Rect GetRectInParentSpace();
     Vector3f GetLocalPositionFromRect();
     // With keepLocalPosition the local position is left as it is, even where the rectangle's pivot
@@ -140,13 +158,13 @@ private:
         Vector2f anchored;
     };
 
-    Rect m_CachedRect;
+    // The cached rectangle and the pivot, in the placement table.
+    RectPlacement* m_Placement;
     Vector2f m_AnchorMin;
     Vector2f m_AnchorMax;
     Vector2f m_AnchoredPosition;
     Vector2f m_SizeDelta;
-    Vector2f m_Pivot;
-    // Moves on with every new m_CachedRect: the children's remembered follow-ups compare it.
+    // Moves on with every new cached rectangle: the children's remembered follow-ups compare it.
     uint32_t m_RectVersion = 0;
     FollowStand m_FollowStand;
 };

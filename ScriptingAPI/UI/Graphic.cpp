@@ -475,6 +475,7 @@ bool Graphic::RebuildInPlace()
     GraphicRecord fresh;
     fresh.renderer = dynamic_object_cast<::UI::CanvasRenderer>(NativeOf<::Object>(m_CanvasRenderer.Get()));
     fresh.rect = rect;
+    fresh.placement = &rect->GetPlacement();
     fresh.canvas = canvas;
     if (fresh.renderer == nullptr || !IsActive() || !RefreshRecord(fresh))
     {

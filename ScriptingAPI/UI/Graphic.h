@@ -40,6 +40,17 @@ class Graphic : public UIComponentBase, public IRebuildable
     ZORVO_CLASS(Graphic, UIComponentBase)
     ZORVO_DECLARE_FIELDS(ZORVO_UI_GRAPHIC_FIELDS)
 
+protected:
+    // What a dirty mark reads, beside the colour: a mark over many graphics then touches few lines
+    // of each.
+    bool m_VertsDirty = false;
+    bool m_MaterialDirty = false;
+    bool m_LegacyMeshPath = true;
+    // The native record the pass rebuilds this graphic from (GraphicRecords), 0: none.
+    uint32_t m_RecordSlot = 0;
+    Ref<ZorvoAction> m_OnDirtyVerts;
+
+public:
     void Ctor();
     ~Graphic() override;
 
@@ -163,13 +174,9 @@ protected:
     Ref<RectTransform> m_RectTransform;
     Ref<CanvasRenderer> m_CanvasRenderer;
     Ref<Canvas> m_Canvas;
-    bool m_VertsDirty = false;
-    bool m_MaterialDirty = false;
     Ref<ZorvoAction> m_OnDirtyLayout;
-    Ref<ZorvoAction> m_OnDirtyVerts;
     Ref<ZorvoAction> m_OnDirtyMaterial;
     TweenCoroutineRunner<ColourTweenInfo> m_ColourTweenRunner;
-    bool m_LegacyMeshPath = true;
     // The component list version at which the game object was seen to have no mesh modifier (0:
     // not known), so a rebuild looks for them again only after a change.
     uint32_t m_NoModifiersAtVersion = 0;
@@ -178,8 +185,6 @@ protected:
     uint32_t m_CanvasSearchLinks = 0;
     uint32_t m_CanvasSearchComponents = 0;
     Ref<Canvas> m_CanvasSearchResult;
-    // The native record the pass rebuilds this graphic from (GraphicRecords), 0: none.
-    uint32_t m_RecordSlot = 0;
 };
 
 using GraphicList = IdentityIndexedList<Ref<Graphic>>;

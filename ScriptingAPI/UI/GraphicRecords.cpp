@@ -64,6 +64,8 @@ void RebuildThroughGraphic(Graphic& graphic)
 }
 } // namespace
 
+GraphicRecord* GraphicRecords::s_Records = nullptr;
+
 uint32_t GraphicRecords::Acquire(Graphic& graphic)
 {
     RecordTable& table = TheRecordTable();
@@ -76,6 +78,7 @@ uint32_t GraphicRecords::Acquire(Graphic& graphic)
     else
     {
         table.records.emplace_back();
+        s_Records = table.records.data();
         slot = uint32_t(table.records.size());
     }
     GraphicRecord& record = table.records[slot - 1];
@@ -92,10 +95,6 @@ void GraphicRecords::Release(uint32_t slot)
     table.freeSlots.push_back(slot);
 }
 
-GraphicRecord& GraphicRecords::At(uint32_t slot)
-{
-    return TheRecordTable().records[slot - 1];
-}
 
 void GraphicRecords::List(uint32_t slot)
 {
@@ -170,14 +169,14 @@ void GraphicRecords::RunPass()
         const GraphicRecord& ahead = table.records[table.listed[at] - 1];
         if (ahead.renderer == nullptr || !ahead.dirty || ahead.generation != table.generation)
             return;
+        // Placements mostly lie in the order of the list; this covers a table out of order.
+        __builtin_prefetch(ahead.placement);
         // A renderer in a block is written through the block (its range lies in a dense array).
         if (ahead.block == nullptr)
+        {
             ahead.renderer->PrefetchForGeometry();
-        // The rect transform's cached rectangle lies just before its pivot (a hint only).
-        const char* pivot = reinterpret_cast<const char*>(&ahead.rect->GetPivot());
-        __builtin_prefetch(pivot);
-        __builtin_prefetch(pivot - 48);
-        ::UI::CanvasRenderer::PrefetchGeometryLines(ahead.lines);
+            ::UI::CanvasRenderer::PrefetchGeometryLines(ahead.lines);
+        }
     };
     for (size_t i = 0; i < kAhead && i < table.listed.size(); ++i)
         prefetch(i);
@@ -227,7 +226,8 @@ void GraphicRecords::RunPass()
         // A culled graphic keeps its vertices out of date until it is marked again.
         if (range != nullptr ? range->cull : record.renderer->GetCull())
             continue;
-        const ::UI::RectTransform::Rect& r = record.rect->GetRect();
+        const ::UI::RectPlacement& placement = *record.placement;
+        const ::UI::RectTransform::Rect& r = placement.IsMade() ? placement.rect : record.rect->GetRect();
         geometry.Clear();
         if (r.width >= 0 && r.height >= 0)
         {
@@ -237,7 +237,7 @@ void GraphicRecords::RunPass()
                 facts = ReadSpriteInPlace(*record.sprite);
                 fractions = Image::PaddingFractions(facts.padding, facts.rect);
             }
-            const Vector2f& pivot = record.rect->GetPivot();
+            const Vector2f& pivot = placement.pivot;
             Image::FillFromRecord(geometry, record, Rect::Make(r.x, r.y, r.width, r.height), Vector2{pivot.x, pivot.y},
                                   referencePixelsPerUnit, facts, fractions);
         }
@@ -246,7 +246,7 @@ void GraphicRecords::RunPass()
                       "script quads have the native layout");
         const auto* quads = reinterpret_cast<const ::UI::CanvasQuad*>(geometry.Quads());
         if (range == nullptr ||
-            !::UI::CanvasRenderer::SetQuadsInRange(*record.block, record.blockRange, record.renderer, quads, geometry.QuadCount()))
+            !::UI::CanvasRenderer::SetQuadsInOwnedRange(*record.block, record.blockRange, *range, quads, geometry.QuadCount()))
         {
             if (!record.renderer->SetQuadsInBlock(quads, geometry.QuadCount()))
                 record.renderer->SetQuads(quads, geometry.QuadCount());

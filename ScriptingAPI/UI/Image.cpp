@@ -415,21 +415,6 @@ bool Image::FillInPlace(InPlaceGeometry& geometry, const InPlaceRead& read)
     return true;
 }
 
-void Image::PrefetchForMark(const Graphic* graphic)
-{
-    const auto* image = static_cast<const Image*>(graphic);
-    __builtin_prefetch(image);
-    __builtin_prefetch(&image->m_RecordSlot);
-    __builtin_prefetch(&image->m_VertsDirty);
-    __builtin_prefetch(&image->m_LegacyMeshPath);
-    __builtin_prefetch(&image->m_OnDirtyVerts);
-    __builtin_prefetch(&image->m_Color);
-    __builtin_prefetch(&image->m_Sprite);
-    __builtin_prefetch(&image->m_OverrideSprite);
-    __builtin_prefetch(&image->m_Type);
-    __builtin_prefetch(&image->m_FillCenter);
-}
-
 bool Image::RefreshRecord(GraphicRecord& record)
 {
     // The fields the fill reads, as FillInPlace reads them: the drawn sprite is the override while
@@ -443,9 +428,9 @@ bool Image::RefreshRecord(GraphicRecord& record)
     const ::Sprite* drawn = native(m_OverrideSprite);
     record.sprite = drawn != nullptr ? drawn : own;
     record.ownSprite = own;
+    // (A fresh record's zero colour is what a zero source converts to.)
     if (!(record.colourSource.r == m_Color.r && record.colourSource.g == m_Color.g && record.colourSource.b == m_Color.b &&
-          record.colourSource.a == m_Color.a) ||
-        record.graphic == nullptr)
+          record.colourSource.a == m_Color.a))
     {
         record.colourSource = m_Color;
         record.colour = Color32::FromColor(m_Color);

@@ -100,8 +100,18 @@ class Image : public MaskAwareGraphic, public ISerializationCallbackReceiver, pu
                                float referencePixelsPerUnit, const SpriteInPlace& facts, const Vector4& fractions);
     // The part of the drawing rect a sprite's padding leaves, as fractions of its size.
     static Vector4 PaddingFractions(Vector4 padding, Rect spriteRect);
-    // Asks for the lines of an exact image that a dirty mark through its record reads.
-    static void PrefetchForMark(const Graphic* graphic);
+    // Asks for the lines of an exact image that a dirty mark through its record reads: its header,
+    // the graphic's mark fields beside the colour, and the image's own fields. Inline: out of line,
+    // a function of prefetches alone counts as doing nothing, and its calls are dropped.
+    static void PrefetchForMark(const Graphic* graphic)
+    {
+        const auto* image = static_cast<const Image*>(graphic);
+        __builtin_prefetch(image);
+        __builtin_prefetch(&image->m_Color);
+        __builtin_prefetch(&image->m_OnDirtyVerts);
+        __builtin_prefetch(&image->m_Sprite);
+        __builtin_prefetch(&image->m_FillCenter);
+    }
 
 protected:
     bool FillInPlace(InPlaceGeometry& geometry, const InPlaceRead& read) override;

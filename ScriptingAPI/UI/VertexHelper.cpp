@@ -166,9 +166,14 @@ bool VertexHelper::WriteToRenderer(CanvasRenderer& renderer) const
     return renderer.SetGeometry(*m_Positions, *m_Colours, *m_Uv0s, *m_Uv1s, *m_Normals, *m_Tangents, *m_Indices);
 }
 
+__attribute__((noinline)) void InPlaceGeometry::Grow()
+{
+    m_Quads.resize(std::max<size_t>(16, m_Quads.size() * 2));
+}
+
 void InPlaceGeometry::WriteToRenderer(CanvasRenderer& renderer)
 {
-    renderer.SetQuads(m_Quads.data(), int32_t(m_Quads.size()));
+    renderer.SetQuads(m_Quads.data(), int32_t(m_Count));
 }
 
 void VertexHelper::Dispose()

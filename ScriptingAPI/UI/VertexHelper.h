@@ -77,19 +77,25 @@ private:
 class InPlaceGeometry
 {
 public:
-    void Clear() { m_Quads.clear(); }
-    int32_t get_vertexCount() const { return int32_t(m_Quads.size() * 4); }
+    void Clear() { m_Count = 0; }
+    int32_t get_vertexCount() const { return int32_t(m_Count * 4); }
     void AppendQuad(Color32 c, Vector2 min, Vector2 max, Vector2 uvMin, Vector2 uvMax)
     {
-        m_Quads.push_back(CanvasQuadValues{min, max, uvMin, uvMax, c});
+        // The store only grows (rarely: an image has at most nine quads), out of line.
+        if (m_Count == m_Quads.size()) [[unlikely]]
+            Grow();
+        m_Quads[m_Count++] = CanvasQuadValues{min, max, uvMin, uvMax, c};
     }
     // Writes the geometry into the renderer, as VertexHelper::WriteToRenderer would the same quads.
     void WriteToRenderer(CanvasRenderer& renderer);
     const CanvasQuadValues* Quads() const { return m_Quads.data(); }
-    uint32_t QuadCount() const { return uint32_t(m_Quads.size()); }
+    uint32_t QuadCount() const { return uint32_t(m_Count); }
 
 private:
+    void Grow();
+    // The quads are the first m_Count of the store.
     std::vector<CanvasQuadValues> m_Quads;
+    size_t m_Count = 0;
 };
 
 inline void AppendImageQuad(InPlaceGeometry& geometry, Color32 c, Vector2 min, Vector2 max, Vector2 uvMin, Vector2 uvMax)

@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
+#include <vector>
 
 #include "Runtime/Canvas/Canvas.h"
 #include "Runtime/Canvas/CanvasGroup.h"
@@ -550,4 +552,65 @@ TEST_F(CanvasTest, GeometryWrittenStraightInMatchesTheMeshPathAndReusesReleasedB
     Frame();
     EXPECT_EQ(canvas.GetCanvasData().m_TotalVertexCount, 4);
     EXPECT_EQ(ItemOf(direct).subMeshes[0].indexCount, 0u);
+}
+
+// Quads handed in (to the renderer's own store, or to its range of the canvas block) fold their
+// bounds as the same vertices and triangles given as general geometry do, bit for bit: signed
+// zeros and NaN keep the value the general fold keeps.
+TEST_F(CanvasTest, QuadBoundsFoldAsTheGeneralGeometryDoes)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const ColorRGBA32 white(255, 255, 255, 255);
+    struct Case
+    {
+        const char* name;
+        std::vector<CanvasQuad> quads;
+    };
+    const Case cases[] = {
+        {"plain", {{{1, 2}, {7, 9}, {0, 0}, {1, 1}, white}}},
+        {"signed zeros", {{{-0.0f, 0.0f}, {0.0f, -0.0f}, {0, 0}, {1, 1}, white}, {{0.0f, -0.0f}, {-0.0f, 0.0f}, {0, 0}, {1, 1}, white}}},
+        {"flipped and equal edges", {{{5, 5}, {-3, 5}, {0, 0}, {1, 1}, white}, {{-3, 8}, {-3, -1}, {0, 0}, {1, 1}, white}}},
+        {"NaN corners", {{{nan, 1}, {4, nan}, {0, 0}, {1, 1}, white}, {{2, 3}, {nan, 6}, {0, 0}, {1, 1}, white}}},
+    };
+    auto sameBytes = [](const auto& a, const auto& b) { return std::memcmp(&a, &b, sizeof(a)) == 0; };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Transform& root = Node("root", nullptr);
+        AddCanvas(root);
+        CanvasRenderer& general = AddRenderer(Node("general", &root));
+        CanvasRenderer& quads = AddRenderer(Node("quads", &root));
+        CanvasRenderer& inBlock = AddRenderer(Node("block", &root));
+        Frame();
+
+        std::vector<Vector3f> positions;
+        std::vector<int32_t> indices;
+        for (const CanvasQuad& q : c.quads)
+        {
+            const int32_t first = int32_t(positions.size());
+            positions.insert(positions.end(), {Vector3f(q.min.x, q.min.y, 0), Vector3f(q.min.x, q.max.y, 0),
+                                               Vector3f(q.max.x, q.max.y, 0), Vector3f(q.max.x, q.min.y, 0)});
+            indices.insert(indices.end(), {first, first + 1, first + 2, first + 2, first + 3, first});
+        }
+        CanvasGeometryInput input;
+        input.vertexCount = uint32_t(positions.size());
+        input.positions = positions.data();
+        input.indices = indices.data();
+        input.indexCount = uint32_t(indices.size());
+        general.SetGeometry(input);
+        const uint32_t count = uint32_t(c.quads.size());
+        quads.SetQuads(c.quads.data(), count);
+        ASSERT_TRUE(inBlock.SetQuadsInBlock(c.quads.data(), count));
+        // Written again in place, through the block alone.
+        ASSERT_TRUE(CanvasRenderer::SetQuadsInRange(*inBlock.GetGeometryBlock(), inBlock.GetGeometryBlockRange(), &inBlock,
+                                                    c.quads.data(), count));
+        for (CanvasRenderer* r : {&quads, &inBlock})
+        {
+            EXPECT_TRUE(sameBytes(r->GetLocalBounds(), general.GetLocalBounds())) << r->GetGameObject().GetName();
+            EXPECT_TRUE(sameBytes(r->GetSubMeshes()[0].localAABB, general.GetSubMeshes()[0].localAABB))
+                << r->GetGameObject().GetName();
+        }
+        DestroyGameObjectHierarchy(root.GetGameObject());
+        m_Roots.pop_back();
+    }
 }

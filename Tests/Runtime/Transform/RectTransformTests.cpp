@@ -133,6 +133,37 @@ TEST_F(RectTransformTest, PropagationSkipsPlainTransformsAndReportsDeepestFirst)
     ExpectRect(child.GetRect(), -150, -150, 300, 300);
 }
 
+// The rectangle and pivot live in a shared table of places: what the place shows is what the rect
+// transform answers, each live one has its own, and a place given back comes to its next owner as
+// a fresh one's (default pivot, and the rectangle of its own values).
+TEST_F(RectTransformTest, ThePlacementHoldsTheRectangleAndPivotAndComesBackFresh)
+{
+    UI::RectTransform& parent = Root("Parent");
+    UI::RectTransform& child = MakeRectTransform("Child", &parent);
+    EXPECT_NE(&parent.GetPlacement(), &child.GetPlacement());
+    child.SetPivot(Vector2f(0, 1));
+    parent.SetSizeDelta(Vector2f(300, 200));
+    child.SetAnchorMax(Vector2f(1, 1));
+    const UI::RectPlacement& place = child.GetPlacement();
+    ASSERT_TRUE(place.IsMade());
+    EXPECT_EQ(child.GetRect(), place.rect);
+    EXPECT_EQ(Vector2f(0, 1), place.pivot);
+    ExpectRect(place.rect, 0, -200, 250, 200);
+
+    UI::RectTransform& gone = MakeRectTransform("Gone", &parent);
+    gone.SetPivot(Vector2f(1, 0));
+    gone.GetRect();
+    const UI::RectPlacement* freed = &gone.GetPlacement();
+    DestroyTransformHierarchy(gone);
+    UI::RectTransform& next = MakeRectTransform("Next", &parent);
+    ASSERT_EQ(freed, &next.GetPlacement()); // a freed place is taken again first
+    EXPECT_EQ(Vector2f(0.5f, 0.5f), next.GetPivot());
+    ExpectRect(next.GetRect(), -50, -50, 100, 100);
+    // the others' places are untouched
+    EXPECT_EQ(Vector2f(0, 1), child.GetPivot());
+    ExpectRect(child.GetRect(), 0, -200, 250, 200);
+}
+
 TEST_F(RectTransformTest, ReparentingKeepsTheRectangleWithOption1)
 {
     UI::RectTransform& small = Root("Small");
