@@ -1044,6 +1044,17 @@ void RunStationaryCarving(benchmark::State& state, int obstacles)
         TimedStationaryFrame(scene);
     state.counters["jobs"] = double(manager.GetCarving() ? manager.GetCarving()->GetJobs().size() : 0);
     state.counters["agents"] = double(manager.GetCrowdManager() ? manager.GetCrowdManager()->GetActiveAgentCount() : 0);
+    // Where the agents ended, so that a change to the steps can show it moved nobody.
+    uint32_t hash = 2166136261u;
+    for (NavMeshAgent* agent : agents)
+        if (const CrowdAgent* a = manager.GetCrowdManager()->GetAgent(agent->GetCrowdHandle()))
+            for (int k = 0; k < 3; ++k)
+            {
+                uint32_t bits;
+                std::memcpy(&bits, &a->npos[k], sizeof(bits));
+                hash = (hash ^ bits) * 16777619u;
+            }
+    state.counters["positions"] = double(hash & 0xffffffu);
     for (Zorvo::GameObject* go : objects)
         DestroyObjectChecked(go);
     manager.Update();
