@@ -112,6 +112,8 @@ enum CrowdPhase
     // The last collision pass and the move on the mesh: an agent's move reads only its own last
     // position, and the pass reads of other agents only what no move writes (their parameters).
     kPhaseCollideAndMove,
+    // The move alone, once a pass has moved nobody: every later pass would give the same again.
+    kPhaseMove,
 };
 
 // A job takes the phase's next slice until none is left; the job's index picks its queries. What
@@ -140,6 +142,7 @@ void CrowdRunPhaseJob(void* userData, unsigned index)
                 d.crowd->ResolveCollisions(slice, d.pass);
                 d.crowd->MoveOnMesh(job, slice);
                 break;
+            case kPhaseMove: d.crowd->MoveOnMesh(job, slice); break;
         }
     }
 }
@@ -1196,6 +1199,7 @@ void CrowdManager::ResolveCollisions(const JobSlice& slice, int pass)
     const size_t half = m_ActiveAgents.size() * 3;
     const float* from = m_CollidePositions.data() + (pass % 2 == 0 ? 0 : half);
     float* to = m_CollidePositions.data() + (pass % 2 == 0 ? half : 0);
+    bool moved = false;
     for (int k = slice.begin; k < slice.begin + slice.count; ++k)
     {
         const int idx = m_ActiveAgents[size_t(k)];
@@ -1263,7 +1267,10 @@ void CrowdManager::ResolveCollisions(const JobSlice& slice, int pass)
             ag.disp[2] /= float(contributions);
         }
         NavVadd(&to[size_t(k) * 3], pos, ag.disp);
+        moved = moved || std::memcmp(&to[size_t(k) * 3], pos, 3 * sizeof(float)) != 0;
     }
+    if (moved)
+        m_CollisionMoved.store(true, std::memory_order_relaxed);
 }
 
 void CrowdManager::MoveOnMesh(int job, const JobSlice& slice)
@@ -1392,6 +1399,7 @@ void CrowdManager::HandleOffMeshConnections(float dt)
 
 void CrowdManager::RunPhase(int phase, float dt, int pass)
 {
+    ++m_LastPhaseCount;
     CrowdPhaseData data{this, phase, dt, m_Slices, m_SliceCount, pass};
     if (m_JobCount <= 1)
     {
@@ -1406,6 +1414,7 @@ void CrowdManager::RunPhase(int phase, float dt, int pass)
 void CrowdManager::Update(float dt)
 {
     m_Dt = dt;
+    m_LastPhaseCount = 0;
     m_ActiveAgents.clear();
     for (int i = 0; i < int(m_SlotActive.size()); ++i)
         if (m_SlotActive[size_t(i)])
@@ -1491,8 +1500,16 @@ void CrowdManager::Update(float dt)
     m_CollidePositions.resize(m_ActiveAgents.size() * 6);
     m_OffMeshEntries.resize(m_ActiveAgents.size());
     RunPhase(kPhaseAvoidAndIntegrate, dt);
-    for (int pass = 0; pass + 1 < kCrowdCollisionPasses; ++pass)
+    // A pass reads only the positions the last one left and what no pass changes, so once a pass
+    // moves nobody (to the bit) every later one would give the same positions and pushes again:
+    // they are left out, and the positions, the same in both halves, are where the move reads them.
+    bool settled = false;
+    for (int pass = 0; pass + 1 < kCrowdCollisionPasses && !settled; ++pass)
+    {
+        m_CollisionMoved.store(false, std::memory_order_relaxed);
         RunPhase(kPhaseCollide, dt, pass);
-    RunPhase(kPhaseCollideAndMove, dt, kCrowdCollisionPasses - 1);
+        settled = !m_CollisionMoved.load(std::memory_order_relaxed);
+    }
+    RunPhase(settled ? kPhaseMove : kPhaseCollideAndMove, dt, kCrowdCollisionPasses - 1);
     HandleOffMeshConnections(dt);
 }

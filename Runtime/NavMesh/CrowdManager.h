@@ -9,6 +9,7 @@
 #include "Runtime/NavMesh/PathRequestQueue.h"
 #include "Runtime/NavMesh/ProximityGrid.h"
 
+#include <atomic>
 #include <vector>
 
 class HeightMeshQuery;
@@ -145,6 +146,8 @@ public:
     int GetActiveAgentCount() const { return int(m_ActiveAgents.size()); }
     // Jobs used by the last update.
     int GetLastJobCount() const { return m_LastJobCount; }
+    // Phases the last update ran over its agents (each one group of jobs with workers).
+    int GetLastPhaseCount() const { return m_LastPhaseCount; }
 
     void Update(float dt);
 
@@ -227,9 +230,11 @@ private:
     std::vector<uint8_t> m_SlotActive;   // per agent slot: kCrowdAgentActive, which only AddAgent and RemoveAgent change
     std::vector<int> m_GridCandidates;   // per agent slot: its gridCandidates, read together to cut the slices
     std::vector<float> m_CollidePositions; // two sets of active agents' positions, in and out of a collision pass
+    std::atomic<bool> m_CollisionMoved{false}; // a slice of the current collision pass moved an agent
     JobSlice m_Slices[kMaxSlices]{};
     int m_SliceCount = 1;
     int m_JobCount = 1;
     int m_LastJobCount = 0;
+    int m_LastPhaseCount = 0;
     float m_Dt = 0;
 };
