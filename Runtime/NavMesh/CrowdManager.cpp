@@ -92,16 +92,34 @@ void CrowdCorrectHeight(const HeightMeshQuery* heights, float* pos)
         pos[1] = p.y;
 }
 
+// One phase's run over the slices. The slices are dealt out in runs, one per lane, in agent
+// order; a thread takes a lane for the phase (the one it had in the last phase when that is free,
+// so that it keeps meeting the same agents and their records stay in its caches), works through
+// that lane's run and then helps with the others'. A lane's index picks its queries, and a lane
+// is held by one thread per phase.
 struct CrowdPhaseData
 {
     CrowdManager* crowd;
     int phase;
     float dt;
     const CrowdManager::JobSlice* slices;
-    int sliceCount;
     int pass;
-    std::atomic<int> nextSlice{0};
+    int lanes;
+    uint64_t serial;
+    std::atomic<int> next[CrowdManager::kMaxJobs];
+    int end[CrowdManager::kMaxJobs];
+    std::atomic<bool> taken[CrowdManager::kMaxJobs];
 };
+
+std::atomic<uint64_t> gCrowdPhaseSerial{0};
+
+// The lane a thread holds: for which phase run, and the one it held last.
+struct CrowdThreadLane
+{
+    uint64_t serial = 0;
+    int lane = -1;
+};
+thread_local CrowdThreadLane tCrowdLane;
 
 enum CrowdPhase
 {
@@ -116,34 +134,58 @@ enum CrowdPhase
     kPhaseMove,
 };
 
-// A job takes the phase's next slice until none is left; the job's index picks its queries. What
-// an agent's phase work gives does not depend on the job or the slice it falls in.
+void CrowdRunSlice(CrowdPhaseData& d, int lane, const CrowdManager::JobSlice& slice)
+{
+    switch (d.phase)
+    {
+        case kPhaseCheckPaths: d.crowd->CheckPathValidity(lane, slice); break;
+        case kPhaseNeighboursAndSteer:
+            d.crowd->FindNeighboursAndBoundaries(lane, slice);
+            d.crowd->Steer(lane, slice, d.dt);
+            break;
+        case kPhaseAvoidAndIntegrate:
+            d.crowd->Avoid(lane, slice);
+            d.crowd->Integrate(slice, d.dt);
+            break;
+        case kPhaseCollide: d.crowd->ResolveCollisions(slice, d.pass); break;
+        case kPhaseCollideAndMove:
+            d.crowd->ResolveCollisions(slice, d.pass);
+            d.crowd->MoveOnMesh(lane, slice);
+            break;
+        case kPhaseMove: d.crowd->MoveOnMesh(lane, slice); break;
+    }
+}
+
+int CrowdClaimLane(CrowdPhaseData& d, unsigned index)
+{
+    CrowdThreadLane& mine = tCrowdLane;
+    if (mine.serial == d.serial)
+        return mine.lane; // a second job of this phase on the same thread
+    // A phase has as many jobs as lanes and a thread holds one lane, so one is always free.
+    const int preferred[2] = {mine.lane, int(index)};
+    int lane = -1;
+    for (int p : preferred)
+        if (lane < 0 && p >= 0 && p < d.lanes && !d.taken[p].exchange(true, std::memory_order_relaxed))
+            lane = p;
+    for (int l = 0; lane < 0 && l < d.lanes; ++l)
+        if (!d.taken[l].exchange(true, std::memory_order_relaxed))
+            lane = l;
+    mine.serial = d.serial;
+    mine.lane = lane;
+    return lane;
+}
+
+// What an agent's phase work gives does not depend on the lane or the slice it falls in.
 void CrowdRunPhaseJob(void* userData, unsigned index)
 {
     CrowdPhaseData& d = *static_cast<CrowdPhaseData*>(userData);
-    const int job = int(index);
-    for (int next = d.nextSlice.fetch_add(1, std::memory_order_relaxed); next < d.sliceCount;
-         next = d.nextSlice.fetch_add(1, std::memory_order_relaxed))
+    const int lane = CrowdClaimLane(d, index);
+    for (int k = 0; k < d.lanes; ++k)
     {
-        const CrowdManager::JobSlice& slice = d.slices[next];
-        switch (d.phase)
-        {
-            case kPhaseCheckPaths: d.crowd->CheckPathValidity(job, slice); break;
-            case kPhaseNeighboursAndSteer:
-                d.crowd->FindNeighboursAndBoundaries(job, slice);
-                d.crowd->Steer(job, slice, d.dt);
-                break;
-            case kPhaseAvoidAndIntegrate:
-                d.crowd->Avoid(job, slice);
-                d.crowd->Integrate(slice, d.dt);
-                break;
-            case kPhaseCollide: d.crowd->ResolveCollisions(slice, d.pass); break;
-            case kPhaseCollideAndMove:
-                d.crowd->ResolveCollisions(slice, d.pass);
-                d.crowd->MoveOnMesh(job, slice);
-                break;
-            case kPhaseMove: d.crowd->MoveOnMesh(job, slice); break;
-        }
+        const int run = (lane + k) % d.lanes;
+        for (int next = d.next[run].fetch_add(1, std::memory_order_relaxed); next < d.end[run];
+             next = d.next[run].fetch_add(1, std::memory_order_relaxed))
+            CrowdRunSlice(d, lane, d.slices[next]);
     }
 }
 void CrowdBuildGridJob(void* userData, unsigned) { static_cast<CrowdManager*>(userData)->BuildProximityGrid(); }
@@ -1400,7 +1442,20 @@ void CrowdManager::HandleOffMeshConnections(float dt)
 void CrowdManager::RunPhase(int phase, float dt, int pass)
 {
     ++m_LastPhaseCount;
-    CrowdPhaseData data{this, phase, dt, m_Slices, m_SliceCount, pass};
+    CrowdPhaseData data;
+    data.crowd = this;
+    data.phase = phase;
+    data.dt = dt;
+    data.slices = m_Slices;
+    data.pass = pass;
+    data.lanes = m_JobCount;
+    data.serial = gCrowdPhaseSerial.fetch_add(1, std::memory_order_relaxed) + 1;
+    for (int l = 0; l < m_JobCount; ++l)
+    {
+        data.next[l].store(m_SliceCount * l / m_JobCount, std::memory_order_relaxed);
+        data.end[l] = m_SliceCount * (l + 1) / m_JobCount;
+        data.taken[l].store(false, std::memory_order_relaxed);
+    }
     if (m_JobCount <= 1)
     {
         CrowdRunPhaseJob(&data, 0);
