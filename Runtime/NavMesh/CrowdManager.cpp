@@ -1009,11 +1009,11 @@ void CrowdManager::UpdateRemainingDistance(CrowdAgent& ag) const
     }
 }
 
-float CrowdManager::PriorityFactor(const CrowdAgent& agent, const CrowdAgent& other) const
+float CrowdManager::PriorityFactor(uint32_t agent, uint32_t other)
 {
-    if (other.params.priority > agent.params.priority)
+    if (other > agent)
         return 1.0f;
-    if (other.params.priority == agent.params.priority)
+    if (other == agent)
         return 0.5f;
     return 0.0f;
 }
@@ -1107,15 +1107,16 @@ void CrowdManager::Steer(int job, const JobSlice& slice, float dt)
         {
             if (ag.neis[i].idx >= nagents)
                 continue;
-            const CrowdAgent& other = *m_Agents[size_t(m_ActiveAgents[size_t(ag.neis[i].idx)])];
             // Other agents' positions as they were before this phase (a braking agent of another
-            // job may snap meanwhile).
+            // job may snap meanwhile), and their priorities from the same snapshot: their records
+            // are being written by their own jobs.
+            const uint32_t otherPriority = m_NeighbourStates[size_t(ag.neis[i].idx)].priority;
             const float* otherPos = &m_SteerStates[size_t(ag.neis[i].idx) * 6];
             const float distSqr = NavVdist2DSqr(ag.npos, otherPos);
             if (distSqr < 0.00001f || distSqr > D * D)
                 continue;
             const float dist = std::sqrt(distSqr);
-            const float w = (1 - (dist / D) * (dist / D)) * 0.7f * 2 * PriorityFactor(ag, other);
+            const float w = (1 - (dist / D) * (dist / D)) * 0.7f * 2 * PriorityFactor(ag.params.priority, otherPriority);
             push[0] += (ag.npos[0] - otherPos[0]) * w / dist;
             push[2] += (ag.npos[2] - otherPos[2]) * w / dist;
             ++used;
@@ -1168,10 +1169,11 @@ void CrowdManager::Avoid(int job, const JobSlice& slice)
                 bool listsUs = false;
                 for (int j = 0; j < other.nneis && !listsUs; ++j)
                     listsUs = other.neis[j].idx == k;
-                const float weight = listsUs ? PriorityFactor(ag, other) : 1.0f;
+                const NeighbourState& snapshot = m_NeighbourStates[size_t(id)];
+                const float weight = listsUs ? PriorityFactor(ag.params.priority, snapshot.priority) : 1.0f;
                 // Other agents as steering left them: their own jobs integrate them meanwhile.
                 const float* state = &m_AvoidStates[size_t(id) * 6];
-                avoid.addCircle(state, state + 3, other.params.radius, weight);
+                avoid.addCircle(state, state + 3, snapshot.radius, weight);
             }
             else
             {
@@ -1259,10 +1261,12 @@ void CrowdManager::ResolveCollisions(const JobSlice& slice, int pass)
             const int id = ag.neis[i].idx;
             if (id < nagents)
             {
+                // The other agent's radius and priority from the snapshot the path checks took
+                // (its record is being written by its own job).
                 const int otherIdx = m_ActiveAgents[size_t(id)];
-                const CrowdAgent& other = *m_Agents[size_t(otherIdx)];
+                const NeighbourState& other = m_NeighbourStates[size_t(id)];
                 const float* otherPos = &from[size_t(id) * 3];
-                const float sum = ag.params.radius + other.params.radius;
+                const float sum = ag.params.radius + other.radius;
                 const float dist = NavVdist2D(pos, otherPos);
                 if (dist > sum)
                     continue;
@@ -1274,7 +1278,7 @@ void CrowdManager::ResolveCollisions(const JobSlice& slice, int pass)
                 }
                 else
                 {
-                    const float w = (sum - dist) * PriorityFactor(ag, other) * 0.7f / dist;
+                    const float w = (sum - dist) * PriorityFactor(ag.params.priority, other.priority) * 0.7f / dist;
                     ag.disp[0] += (pos[0] - otherPos[0]) * w;
                     ag.disp[2] += (pos[2] - otherPos[2]) * w;
                 }

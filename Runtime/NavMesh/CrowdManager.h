@@ -180,7 +180,7 @@ private:
     void OptimizeTopology(float dt);
     void HandleOffMeshConnections(float dt);
     void UpdateRemainingDistance(CrowdAgent& agent) const;
-    float PriorityFactor(const CrowdAgent& agent, const CrowdAgent& other) const;
+    static float PriorityFactor(uint32_t agent, uint32_t other);
     void RunPhase(int phase, float dt, int pass = 0);
 
     std::vector<CrowdAgent*> m_Agents;
