@@ -27,6 +27,8 @@ constexpr int kCrowdMinAgentsPerSlice = 12;
 constexpr int kCrowdSliceBaseWeight = 8;
 // Even, so the last pass writes the first half of the collision positions.
 constexpr int kCrowdCollisionPasses = 4;
+// The avoidance queries lie this far apart, at least 64 bytes more than one takes.
+constexpr size_t kCrowdAvoidanceStride = (sizeof(ObstacleAvoidanceQuery) + 64 + 15) / 16 * 16;
 
 dtNavMeshQuery* CrowdNewQuery(const dtNavMesh* mesh, int nodes)
 {
@@ -226,11 +228,11 @@ bool CrowdManager::Init(int maxAgents)
     m_CurrentRequest = 0;
     if (m_AvoidanceQueries == nullptr)
     {
-        m_AvoidanceQueries = static_cast<ObstacleAvoidanceQuery*>(dtAlloc(sizeof(ObstacleAvoidanceQuery) * kMaxJobs));
+        m_AvoidanceQueries = static_cast<unsigned char*>(dtAlloc(kCrowdAvoidanceStride * kMaxJobs));
         if (m_AvoidanceQueries == nullptr)
             return false;
         for (int i = 0; i < kMaxJobs; ++i)
-            new (&m_AvoidanceQueries[i]) ObstacleAvoidanceQuery();
+            new (&AvoidanceQuery(i)) ObstacleAvoidanceQuery();
     }
     for (ObstacleAvoidanceParams& p : m_AvoidanceParams)
         p = ObstacleAvoidanceParams{0.7f, 0.2f, 0.1f, 2.0f, 7, 3, 3, 0};
@@ -240,6 +242,11 @@ bool CrowdManager::Init(int maxAgents)
             return false;
     m_PathBuffer.assign(kCrowdPathGrowth, 0);
     return RebuildGrid();
+}
+
+ObstacleAvoidanceQuery& CrowdManager::AvoidanceQuery(int job)
+{
+    return *reinterpret_cast<ObstacleAvoidanceQuery*>(m_AvoidanceQueries + size_t(job) * kCrowdAvoidanceStride);
 }
 
 bool CrowdManager::InitNavMesh(const dtNavMesh* mesh, const HeightMeshQuery* heights, int maxNodes, float maxAgentRadius)
@@ -920,7 +927,7 @@ void CrowdManager::FindNeighboursAndBoundaries(int job, const JobSlice& slice)
         const float r = ag.params.radius, s = ag.params.maxSpeed;
         const float range = r + s * T;
         uint16_t ids[64];
-        const int n = m_Grid.queryItems(ag.npos[0] - range, ag.npos[2] - range, ag.npos[0] + range, ag.npos[2] + range, ids, 64, &m_GridMarks[job]);
+        const int n = m_Grid.queryItems(ag.npos[0] - range, ag.npos[2] - range, ag.npos[0] + range, ag.npos[2] + range, ids, 64, &m_GridMarks[job].marks);
         ag.gridCandidates = n;
         m_GridCandidates[size_t(idx)] = n;
         const float dlen = std::sqrt(ag.dvel[0] * ag.dvel[0] + ag.dvel[2] * ag.dvel[2]);
@@ -1146,7 +1153,7 @@ void CrowdManager::Steer(int job, const JobSlice& slice, float dt)
 
 void CrowdManager::Avoid(int job, const JobSlice& slice)
 {
-    ObstacleAvoidanceQuery& avoid = m_AvoidanceQueries[job];
+    ObstacleAvoidanceQuery& avoid = AvoidanceQuery(job);
     const int nagents = std::min(int(m_ActiveAgents.size()), 65535);
     for (int k = slice.begin; k < slice.begin + slice.count; ++k)
     {

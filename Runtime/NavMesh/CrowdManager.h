@@ -190,7 +190,10 @@ private:
     dtQueryFilter m_DefaultFilter;
     PathRequestQueue m_PathQueue;
     ObstacleAvoidanceParams m_AvoidanceParams[kAvoidanceSettings]{};
-    ObstacleAvoidanceQuery* m_AvoidanceQueries = nullptr; // one per job
+    // One avoidance query per job, 64 bytes apart so that no two share a cache line: each job
+    // writes its own for every agent.
+    ObstacleAvoidanceQuery& AvoidanceQuery(int job);
+    unsigned char* m_AvoidanceQueries = nullptr;
     ProximityGrid m_Grid;
     std::vector<NavPolyRef> m_PathBuffer;
     // Off-mesh connections being traversed, sorted; kept in a vector so that a warm frame does
@@ -210,7 +213,14 @@ private:
     std::vector<int> m_WaitingList;
     dtNavMeshQuery* m_Query = nullptr;
     dtNavMeshQuery* m_JobQueries[kMaxJobs] = {};
-    ProximityGrid::QueryMarks m_GridMarks[kMaxJobs]; // per job, for its neighbour searches
+    // Per job, for its neighbour searches, which write them at every search: one to 64 bytes, so
+    // that no two share a cache line.
+    struct JobMarks
+    {
+        ProximityGrid::QueryMarks marks;
+        unsigned char pad[64 - sizeof(ProximityGrid::QueryMarks)];
+    };
+    JobMarks m_GridMarks[kMaxJobs];
     const HeightMeshQuery* m_Heights = nullptr;
     const dtNavMesh* m_Mesh = nullptr;
     std::vector<float> m_SteerStates;    // positions and velocities before steering, read by neighbours and separation
