@@ -993,6 +993,15 @@ void CrowdManager::FindNeighboursAndBoundaries(int job, const JobSlice& slice)
         if (NavVdist2D(ag.npos, ag.boundary.getCenter()) >= updateRange * 0.25f || ag.boundary.getCenter()[0] == FLT_MAX)
             ag.boundary.update(ag.corridor.getFirstPoly(), ag.npos, updateRange, m_JobQueries[job], &m_Filters[size_t(idx)]);
     }
+    // What avoidance reads of these agents' neighbours (whether they list the agent avoiding them).
+    for (int k = slice.begin; k < slice.begin + slice.count; ++k)
+    {
+        const CrowdAgent& ag = *m_Agents[size_t(m_ActiveAgents[size_t(k)])];
+        NeighbourList& list = m_NeighbourLists[size_t(k)];
+        list.count = ag.nneis;
+        for (int i = 0; i < ag.nneis; ++i)
+            list.ids[i] = ag.neis[i].idx;
+    }
 }
 
 // ---- steering -----------------------------------------------------------------------------
@@ -1172,10 +1181,10 @@ void CrowdManager::Avoid(int job, const JobSlice& slice)
             const int id = ag.neis[i].idx;
             if (id < nagents)
             {
-                const CrowdAgent& other = *m_Agents[size_t(m_ActiveAgents[size_t(id)])];
+                const NeighbourList& theirs = m_NeighbourLists[size_t(id)];
                 bool listsUs = false;
-                for (int j = 0; j < other.nneis && !listsUs; ++j)
-                    listsUs = other.neis[j].idx == k;
+                for (int j = 0; j < theirs.count && !listsUs; ++j)
+                    listsUs = theirs.ids[j] == k;
                 const NeighbourState& snapshot = m_NeighbourStates[size_t(id)];
                 const float weight = listsUs ? PriorityFactor(ag.params.priority, snapshot.priority) : 1.0f;
                 // Other agents as steering left them: their own jobs integrate them meanwhile.
@@ -1562,6 +1571,7 @@ void CrowdManager::Update(float dt)
     // comes from m_SteerStates, taken by the path checks before any of them steers (a braking agent
     // snaps to its target).
     m_AvoidStates.resize(m_ActiveAgents.size() * 6);
+    m_NeighbourLists.resize(m_ActiveAgents.size());
     RunPhase(kPhaseNeighboursAndSteer, dt);
     m_CollidePositions.resize(m_ActiveAgents.size() * 6);
     m_OffMeshEntries.resize(m_ActiveAgents.size());

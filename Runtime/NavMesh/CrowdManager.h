@@ -236,6 +236,14 @@ private:
         uint32_t priority;
     };
     std::vector<NeighbourState> m_NeighbourStates;
+    // Per active agent, as the neighbour search leaves it: the active indices of its neighbours,
+    // which avoidance reads of the agents it avoids instead of their records.
+    struct NeighbourList
+    {
+        int count;
+        int ids[8];
+    };
+    std::vector<NeighbourList> m_NeighbourLists;
     std::vector<uint8_t> m_Replans;      // per active agent: its path check asks for a new path
     std::vector<uint8_t> m_SlotActive;   // per agent slot: kCrowdAgentActive, which only AddAgent and RemoveAgent change
     std::vector<int> m_GridCandidates;   // per agent slot: its gridCandidates, read together to cut the slices
