@@ -281,7 +281,6 @@ void ObstacleAvoidanceQuery::addWallSegment(const float* start, const float* end
     w.p[1] = s[1];
     w.q[0] = e[0];
     w.q[1] = e[1];
-    w.constant = 0.5f;
     w.touch = touch ? 1 : 0;
 }
 
@@ -484,7 +483,8 @@ float ObstacleAvoidanceQuery::scoreCandidate(const float* u, const float* vel, c
         const float s = (u[1] * w.wv[0] - u[0] * w.wv[1]) * d;
         if (t < 0 || s < 0 || s > 1)
             continue;
-        const float ht = t / w.constant;
+        // Divided by the wall's constant of 0.5: twice the time, to the bit.
+        const float ht = t * 2.0f;
         if (ht < tmin)
             tmin = ht;
     }

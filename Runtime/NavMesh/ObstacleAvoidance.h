@@ -77,7 +77,7 @@ private:
     };
     struct Wall
     {
-        float p[2], q[2], constant;
+        float p[2], q[2];
         uint8_t touch;
         float v[2], wv[2], tnum;
     };
