@@ -954,6 +954,35 @@ struct BenchFrameTime : FrameTimeSource
     float GetDeltaTime() override { return 1.0f / 30.0f; }
 };
 
+// The scene's agents and frame count, and one frame of it: new targets every 600 frames (walking
+// across takes about 20 seconds), then the two frame steps.
+struct StationaryScene
+{
+    NavMeshManager& manager;
+    std::vector<NavMeshAgent*>& agents;
+    int frame = 0;
+};
+
+void StepStationaryScene(StationaryScene& scene)
+{
+    if (scene.frame % 600 == 0)
+        for (size_t i = 0; i < scene.agents.size(); ++i)
+        {
+            const float z = (scene.frame / 600) % 2 == 0 ? 63.5f : 0.5f;
+            const float target[3] = {63.5f - 1.25f * float(i), 0, z};
+            if (scene.agents[i]->GetCrowdHandle() >= 0)
+                scene.manager.GetCrowdManager()->RequestMoveTarget(scene.agents[i]->GetCrowdHandle(), target);
+        }
+    ++scene.frame;
+    scene.manager.Update();
+    scene.manager.UpdateObstacles();
+    scene.manager.UpdateCarving();
+}
+
+// A timed frame, out of line so that callgrind can count the timed frames alone
+// (--toggle-collect='*TimedStationaryFrame*').
+__attribute__((noinline)) void TimedStationaryFrame(StationaryScene& scene) { StepStationaryScene(scene); }
+
 void RunStationaryCarving(benchmark::State& state, int obstacles)
 {
     static bool started = false;
@@ -1000,28 +1029,32 @@ void RunStationaryCarving(benchmark::State& state, int obstacles)
                 agents.push_back(a);
         objects.push_back(go);
     }
-    int frame = 0;
-    auto step = [&] {
-        // Every 600 frames the agents turn round: walking across takes about 20 seconds.
-        if (frame % 600 == 0)
-            for (int i = 0; i < kAgents; ++i)
-            {
-                const float z = (frame / 600) % 2 == 0 ? 63.5f : 0.5f;
-                const float target[3] = {63.5f - 1.25f * float(i), 0, z};
-                if (agents[size_t(i)]->GetCrowdHandle() >= 0)
-                    manager.GetCrowdManager()->RequestMoveTarget(agents[size_t(i)]->GetCrowdHandle(), target);
-            }
-        ++frame;
-        manager.Update();
-        manager.UpdateObstacles();
-        manager.UpdateCarving();
-    };
-    for (int i = 0; i < 3; ++i)
-        step();
+    // An obstacle carves once it has stood still for half a second (its default): one second of
+    // frames, in both scenes, lets every obstacle settle and its tiles be carved and swapped in
+    // before timing.
+    StationaryScene scene{manager, agents};
+    for (int i = 0; i < 30; ++i)
+        StepStationaryScene(scene);
+    bool settled = manager.GetCarving() == nullptr || manager.GetCarving()->GetJobs().empty();
+    for (const NavMeshManager::ObstacleEntry& entry : manager.GetObstacles())
+        settled = settled && !entry.obstacle->IsMoving() && entry.carveSlot != -1;
+    if (!settled)
+        state.SkipWithError("the obstacles have not settled and carved before timing");
     for (auto _ : state)
-        step();
+        TimedStationaryFrame(scene);
     state.counters["jobs"] = double(manager.GetCarving() ? manager.GetCarving()->GetJobs().size() : 0);
     state.counters["agents"] = double(manager.GetCrowdManager() ? manager.GetCrowdManager()->GetActiveAgentCount() : 0);
+    // Where the agents ended, so that a change to the steps can show it moved nobody.
+    uint32_t hash = 2166136261u;
+    for (NavMeshAgent* agent : agents)
+        if (const CrowdAgent* a = manager.GetCrowdManager()->GetAgent(agent->GetCrowdHandle()))
+            for (int k = 0; k < 3; ++k)
+            {
+                uint32_t bits;
+                std::memcpy(&bits, &a->npos[k], sizeof(bits));
+                hash = (hash ^ bits) * 16777619u;
+            }
+    state.counters["positions"] = double(hash & 0xffffffu);
     for (Zorvo::GameObject* go : objects)
         DestroyObjectChecked(go);
     manager.Update();
@@ -1031,8 +1064,9 @@ void RunStationaryCarving(benchmark::State& state, int obstacles)
 }
 void BM_StepsAgentsNoObstacles(benchmark::State& state) { RunStationaryCarving(state, 0); }
 void BM_StepsAgents100StationaryCarved(benchmark::State& state) { RunStationaryCarving(state, 100); }
-BENCHMARK(BM_StepsAgentsNoObstacles)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_StepsAgents100StationaryCarved)->Unit(benchmark::kMicrosecond);
+// Both scenes time the same 1,200 frames: the walk across and back.
+BENCHMARK(BM_StepsAgentsNoObstacles)->Unit(benchmark::kMicrosecond)->Iterations(1200);
+BENCHMARK(BM_StepsAgents100StationaryCarved)->Unit(benchmark::kMicrosecond)->Iterations(1200);
 
 BENCHMARK(BM_Crowd1000NoWorkers)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_Crowd1000Workers)->Arg(8)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -27,6 +27,8 @@ constexpr int kCrowdMinAgentsPerSlice = 12;
 constexpr int kCrowdSliceBaseWeight = 8;
 // Even, so the last pass writes the first half of the collision positions.
 constexpr int kCrowdCollisionPasses = 4;
+// The avoidance queries lie this far apart, at least 64 bytes more than one takes.
+constexpr size_t kCrowdAvoidanceStride = (sizeof(ObstacleAvoidanceQuery) + 64 + 15) / 16 * 16;
 
 dtNavMeshQuery* CrowdNewQuery(const dtNavMesh* mesh, int nodes)
 {
@@ -92,16 +94,34 @@ void CrowdCorrectHeight(const HeightMeshQuery* heights, float* pos)
         pos[1] = p.y;
 }
 
+// One phase's run over the slices. The slices are dealt out in runs, one per lane, in agent
+// order; a thread takes a lane for the phase (the one it had in the last phase when that is free,
+// so that it keeps meeting the same agents and their records stay in its caches), works through
+// that lane's run and then helps with the others'. A lane's index picks its queries, and a lane
+// is held by one thread per phase.
 struct CrowdPhaseData
 {
     CrowdManager* crowd;
     int phase;
     float dt;
     const CrowdManager::JobSlice* slices;
-    int sliceCount;
     int pass;
-    std::atomic<int> nextSlice{0};
+    int lanes;
+    uint64_t serial;
+    std::atomic<int> next[CrowdManager::kMaxJobs];
+    int end[CrowdManager::kMaxJobs];
+    std::atomic<bool> taken[CrowdManager::kMaxJobs];
 };
+
+std::atomic<uint64_t> gCrowdPhaseSerial{0};
+
+// The lane a thread holds: for which phase run, and the one it held last.
+struct CrowdThreadLane
+{
+    uint64_t serial = 0;
+    int lane = -1;
+};
+thread_local CrowdThreadLane tCrowdLane;
 
 enum CrowdPhase
 {
@@ -112,35 +132,62 @@ enum CrowdPhase
     // The last collision pass and the move on the mesh: an agent's move reads only its own last
     // position, and the pass reads of other agents only what no move writes (their parameters).
     kPhaseCollideAndMove,
+    // The move alone, once a pass has moved nobody: every later pass would give the same again.
+    kPhaseMove,
 };
 
-// A job takes the phase's next slice until none is left; the job's index picks its queries. What
-// an agent's phase work gives does not depend on the job or the slice it falls in.
+void CrowdRunSlice(CrowdPhaseData& d, int lane, const CrowdManager::JobSlice& slice)
+{
+    switch (d.phase)
+    {
+        case kPhaseCheckPaths: d.crowd->CheckPathValidity(lane, slice); break;
+        case kPhaseNeighboursAndSteer:
+            d.crowd->FindNeighboursAndBoundaries(lane, slice);
+            d.crowd->Steer(lane, slice, d.dt);
+            break;
+        case kPhaseAvoidAndIntegrate:
+            d.crowd->Avoid(lane, slice);
+            d.crowd->Integrate(slice, d.dt);
+            break;
+        case kPhaseCollide: d.crowd->ResolveCollisions(slice, d.pass); break;
+        case kPhaseCollideAndMove:
+            d.crowd->ResolveCollisions(slice, d.pass);
+            d.crowd->MoveOnMesh(lane, slice);
+            break;
+        case kPhaseMove: d.crowd->MoveOnMesh(lane, slice); break;
+    }
+}
+
+int CrowdClaimLane(CrowdPhaseData& d, unsigned index)
+{
+    CrowdThreadLane& mine = tCrowdLane;
+    if (mine.serial == d.serial)
+        return mine.lane; // a second job of this phase on the same thread
+    // A phase has as many jobs as lanes and a thread holds one lane, so one is always free.
+    const int preferred[2] = {mine.lane, int(index)};
+    int lane = -1;
+    for (int p : preferred)
+        if (lane < 0 && p >= 0 && p < d.lanes && !d.taken[p].exchange(true, std::memory_order_relaxed))
+            lane = p;
+    for (int l = 0; lane < 0 && l < d.lanes; ++l)
+        if (!d.taken[l].exchange(true, std::memory_order_relaxed))
+            lane = l;
+    mine.serial = d.serial;
+    mine.lane = lane;
+    return lane;
+}
+
+// What an agent's phase work gives does not depend on the lane or the slice it falls in.
 void CrowdRunPhaseJob(void* userData, unsigned index)
 {
     CrowdPhaseData& d = *static_cast<CrowdPhaseData*>(userData);
-    const int job = int(index);
-    for (int next = d.nextSlice.fetch_add(1, std::memory_order_relaxed); next < d.sliceCount;
-         next = d.nextSlice.fetch_add(1, std::memory_order_relaxed))
+    const int lane = CrowdClaimLane(d, index);
+    for (int k = 0; k < d.lanes; ++k)
     {
-        const CrowdManager::JobSlice& slice = d.slices[next];
-        switch (d.phase)
-        {
-            case kPhaseCheckPaths: d.crowd->CheckPathValidity(job, slice); break;
-            case kPhaseNeighboursAndSteer:
-                d.crowd->FindNeighboursAndBoundaries(job, slice);
-                d.crowd->Steer(job, slice, d.dt);
-                break;
-            case kPhaseAvoidAndIntegrate:
-                d.crowd->Avoid(job, slice);
-                d.crowd->Integrate(slice, d.dt);
-                break;
-            case kPhaseCollide: d.crowd->ResolveCollisions(slice, d.pass); break;
-            case kPhaseCollideAndMove:
-                d.crowd->ResolveCollisions(slice, d.pass);
-                d.crowd->MoveOnMesh(job, slice);
-                break;
-        }
+        const int run = (lane + k) % d.lanes;
+        for (int next = d.next[run].fetch_add(1, std::memory_order_relaxed); next < d.end[run];
+             next = d.next[run].fetch_add(1, std::memory_order_relaxed))
+            CrowdRunSlice(d, lane, d.slices[next]);
     }
 }
 void CrowdBuildGridJob(void* userData, unsigned) { static_cast<CrowdManager*>(userData)->BuildProximityGrid(); }
@@ -181,11 +228,11 @@ bool CrowdManager::Init(int maxAgents)
     m_CurrentRequest = 0;
     if (m_AvoidanceQueries == nullptr)
     {
-        m_AvoidanceQueries = static_cast<ObstacleAvoidanceQuery*>(dtAlloc(sizeof(ObstacleAvoidanceQuery) * kMaxJobs));
+        m_AvoidanceQueries = static_cast<unsigned char*>(dtAlloc(kCrowdAvoidanceStride * kMaxJobs));
         if (m_AvoidanceQueries == nullptr)
             return false;
         for (int i = 0; i < kMaxJobs; ++i)
-            new (&m_AvoidanceQueries[i]) ObstacleAvoidanceQuery();
+            new (&AvoidanceQuery(i)) ObstacleAvoidanceQuery();
     }
     for (ObstacleAvoidanceParams& p : m_AvoidanceParams)
         p = ObstacleAvoidanceParams{0.7f, 0.2f, 0.1f, 2.0f, 7, 3, 3, 0};
@@ -195,6 +242,11 @@ bool CrowdManager::Init(int maxAgents)
             return false;
     m_PathBuffer.assign(kCrowdPathGrowth, 0);
     return RebuildGrid();
+}
+
+ObstacleAvoidanceQuery& CrowdManager::AvoidanceQuery(int job)
+{
+    return *reinterpret_cast<ObstacleAvoidanceQuery*>(m_AvoidanceQueries + size_t(job) * kCrowdAvoidanceStride);
 }
 
 bool CrowdManager::InitNavMesh(const dtNavMesh* mesh, const HeightMeshQuery* heights, int maxNodes, float maxAgentRadius)
@@ -875,7 +927,7 @@ void CrowdManager::FindNeighboursAndBoundaries(int job, const JobSlice& slice)
         const float r = ag.params.radius, s = ag.params.maxSpeed;
         const float range = r + s * T;
         uint16_t ids[64];
-        const int n = m_Grid.queryItems(ag.npos[0] - range, ag.npos[2] - range, ag.npos[0] + range, ag.npos[2] + range, ids, 64, &m_GridMarks[job]);
+        const int n = m_Grid.queryItems(ag.npos[0] - range, ag.npos[2] - range, ag.npos[0] + range, ag.npos[2] + range, ids, 64, &m_GridMarks[job].marks);
         ag.gridCandidates = n;
         m_GridCandidates[size_t(idx)] = n;
         const float dlen = std::sqrt(ag.dvel[0] * ag.dvel[0] + ag.dvel[2] * ag.dvel[2]);
@@ -941,6 +993,15 @@ void CrowdManager::FindNeighboursAndBoundaries(int job, const JobSlice& slice)
         if (NavVdist2D(ag.npos, ag.boundary.getCenter()) >= updateRange * 0.25f || ag.boundary.getCenter()[0] == FLT_MAX)
             ag.boundary.update(ag.corridor.getFirstPoly(), ag.npos, updateRange, m_JobQueries[job], &m_Filters[size_t(idx)]);
     }
+    // What avoidance reads of these agents' neighbours (whether they list the agent avoiding them).
+    for (int k = slice.begin; k < slice.begin + slice.count; ++k)
+    {
+        const CrowdAgent& ag = *m_Agents[size_t(m_ActiveAgents[size_t(k)])];
+        NeighbourList& list = m_NeighbourLists[size_t(k)];
+        list.count = ag.nneis;
+        for (int i = 0; i < ag.nneis; ++i)
+            list.ids[i] = ag.neis[i].idx;
+    }
 }
 
 // ---- steering -----------------------------------------------------------------------------
@@ -964,11 +1025,11 @@ void CrowdManager::UpdateRemainingDistance(CrowdAgent& ag) const
     }
 }
 
-float CrowdManager::PriorityFactor(const CrowdAgent& agent, const CrowdAgent& other) const
+float CrowdManager::PriorityFactor(uint32_t agent, uint32_t other)
 {
-    if (other.params.priority > agent.params.priority)
+    if (other > agent)
         return 1.0f;
-    if (other.params.priority == agent.params.priority)
+    if (other == agent)
         return 0.5f;
     return 0.0f;
 }
@@ -1062,15 +1123,16 @@ void CrowdManager::Steer(int job, const JobSlice& slice, float dt)
         {
             if (ag.neis[i].idx >= nagents)
                 continue;
-            const CrowdAgent& other = *m_Agents[size_t(m_ActiveAgents[size_t(ag.neis[i].idx)])];
             // Other agents' positions as they were before this phase (a braking agent of another
-            // job may snap meanwhile).
+            // job may snap meanwhile), and their priorities from the same snapshot: their records
+            // are being written by their own jobs.
+            const uint32_t otherPriority = m_NeighbourStates[size_t(ag.neis[i].idx)].priority;
             const float* otherPos = &m_SteerStates[size_t(ag.neis[i].idx) * 6];
             const float distSqr = NavVdist2DSqr(ag.npos, otherPos);
             if (distSqr < 0.00001f || distSqr > D * D)
                 continue;
             const float dist = std::sqrt(distSqr);
-            const float w = (1 - (dist / D) * (dist / D)) * 0.7f * 2 * PriorityFactor(ag, other);
+            const float w = (1 - (dist / D) * (dist / D)) * 0.7f * 2 * PriorityFactor(ag.params.priority, otherPriority);
             push[0] += (ag.npos[0] - otherPos[0]) * w / dist;
             push[2] += (ag.npos[2] - otherPos[2]) * w / dist;
             ++used;
@@ -1100,7 +1162,7 @@ void CrowdManager::Steer(int job, const JobSlice& slice, float dt)
 
 void CrowdManager::Avoid(int job, const JobSlice& slice)
 {
-    ObstacleAvoidanceQuery& avoid = m_AvoidanceQueries[job];
+    ObstacleAvoidanceQuery& avoid = AvoidanceQuery(job);
     const int nagents = std::min(int(m_ActiveAgents.size()), 65535);
     for (int k = slice.begin; k < slice.begin + slice.count; ++k)
     {
@@ -1119,14 +1181,15 @@ void CrowdManager::Avoid(int job, const JobSlice& slice)
             const int id = ag.neis[i].idx;
             if (id < nagents)
             {
-                const CrowdAgent& other = *m_Agents[size_t(m_ActiveAgents[size_t(id)])];
+                const NeighbourList& theirs = m_NeighbourLists[size_t(id)];
                 bool listsUs = false;
-                for (int j = 0; j < other.nneis && !listsUs; ++j)
-                    listsUs = other.neis[j].idx == k;
-                const float weight = listsUs ? PriorityFactor(ag, other) : 1.0f;
+                for (int j = 0; j < theirs.count && !listsUs; ++j)
+                    listsUs = theirs.ids[j] == k;
+                const NeighbourState& snapshot = m_NeighbourStates[size_t(id)];
+                const float weight = listsUs ? PriorityFactor(ag.params.priority, snapshot.priority) : 1.0f;
                 // Other agents as steering left them: their own jobs integrate them meanwhile.
                 const float* state = &m_AvoidStates[size_t(id) * 6];
-                avoid.addCircle(state, state + 3, other.params.radius, weight);
+                avoid.addCircle(state, state + 3, snapshot.radius, weight);
             }
             else
             {
@@ -1196,6 +1259,7 @@ void CrowdManager::ResolveCollisions(const JobSlice& slice, int pass)
     const size_t half = m_ActiveAgents.size() * 3;
     const float* from = m_CollidePositions.data() + (pass % 2 == 0 ? 0 : half);
     float* to = m_CollidePositions.data() + (pass % 2 == 0 ? half : 0);
+    bool moved = false;
     for (int k = slice.begin; k < slice.begin + slice.count; ++k)
     {
         const int idx = m_ActiveAgents[size_t(k)];
@@ -1213,10 +1277,12 @@ void CrowdManager::ResolveCollisions(const JobSlice& slice, int pass)
             const int id = ag.neis[i].idx;
             if (id < nagents)
             {
+                // The other agent's radius and priority from the snapshot the path checks took
+                // (its record is being written by its own job).
                 const int otherIdx = m_ActiveAgents[size_t(id)];
-                const CrowdAgent& other = *m_Agents[size_t(otherIdx)];
+                const NeighbourState& other = m_NeighbourStates[size_t(id)];
                 const float* otherPos = &from[size_t(id) * 3];
-                const float sum = ag.params.radius + other.params.radius;
+                const float sum = ag.params.radius + other.radius;
                 const float dist = NavVdist2D(pos, otherPos);
                 if (dist > sum)
                     continue;
@@ -1228,7 +1294,7 @@ void CrowdManager::ResolveCollisions(const JobSlice& slice, int pass)
                 }
                 else
                 {
-                    const float w = (sum - dist) * PriorityFactor(ag, other) * 0.7f / dist;
+                    const float w = (sum - dist) * PriorityFactor(ag.params.priority, other.priority) * 0.7f / dist;
                     ag.disp[0] += (pos[0] - otherPos[0]) * w;
                     ag.disp[2] += (pos[2] - otherPos[2]) * w;
                 }
@@ -1263,7 +1329,10 @@ void CrowdManager::ResolveCollisions(const JobSlice& slice, int pass)
             ag.disp[2] /= float(contributions);
         }
         NavVadd(&to[size_t(k) * 3], pos, ag.disp);
+        moved = moved || std::memcmp(&to[size_t(k) * 3], pos, 3 * sizeof(float)) != 0;
     }
+    if (moved)
+        m_CollisionMoved.store(true, std::memory_order_relaxed);
 }
 
 void CrowdManager::MoveOnMesh(int job, const JobSlice& slice)
@@ -1392,7 +1461,21 @@ void CrowdManager::HandleOffMeshConnections(float dt)
 
 void CrowdManager::RunPhase(int phase, float dt, int pass)
 {
-    CrowdPhaseData data{this, phase, dt, m_Slices, m_SliceCount, pass};
+    ++m_LastPhaseCount;
+    CrowdPhaseData data;
+    data.crowd = this;
+    data.phase = phase;
+    data.dt = dt;
+    data.slices = m_Slices;
+    data.pass = pass;
+    data.lanes = m_JobCount;
+    data.serial = gCrowdPhaseSerial.fetch_add(1, std::memory_order_relaxed) + 1;
+    for (int l = 0; l < m_JobCount; ++l)
+    {
+        data.next[l].store(m_SliceCount * l / m_JobCount, std::memory_order_relaxed);
+        data.end[l] = m_SliceCount * (l + 1) / m_JobCount;
+        data.taken[l].store(false, std::memory_order_relaxed);
+    }
     if (m_JobCount <= 1)
     {
         CrowdRunPhaseJob(&data, 0);
@@ -1406,6 +1489,7 @@ void CrowdManager::RunPhase(int phase, float dt, int pass)
 void CrowdManager::Update(float dt)
 {
     m_Dt = dt;
+    m_LastPhaseCount = 0;
     m_ActiveAgents.clear();
     for (int i = 0; i < int(m_SlotActive.size()); ++i)
         if (m_SlotActive[size_t(i)])
@@ -1487,12 +1571,21 @@ void CrowdManager::Update(float dt)
     // comes from m_SteerStates, taken by the path checks before any of them steers (a braking agent
     // snaps to its target).
     m_AvoidStates.resize(m_ActiveAgents.size() * 6);
+    m_NeighbourLists.resize(m_ActiveAgents.size());
     RunPhase(kPhaseNeighboursAndSteer, dt);
     m_CollidePositions.resize(m_ActiveAgents.size() * 6);
     m_OffMeshEntries.resize(m_ActiveAgents.size());
     RunPhase(kPhaseAvoidAndIntegrate, dt);
-    for (int pass = 0; pass + 1 < kCrowdCollisionPasses; ++pass)
+    // A pass reads only the positions the last one left and what no pass changes, so once a pass
+    // moves nobody (to the bit) every later one would give the same positions and pushes again:
+    // they are left out, and the positions, the same in both halves, are where the move reads them.
+    bool settled = false;
+    for (int pass = 0; pass + 1 < kCrowdCollisionPasses && !settled; ++pass)
+    {
+        m_CollisionMoved.store(false, std::memory_order_relaxed);
         RunPhase(kPhaseCollide, dt, pass);
-    RunPhase(kPhaseCollideAndMove, dt, kCrowdCollisionPasses - 1);
+        settled = !m_CollisionMoved.load(std::memory_order_relaxed);
+    }
+    RunPhase(settled ? kPhaseMove : kPhaseCollideAndMove, dt, kCrowdCollisionPasses - 1);
     HandleOffMeshConnections(dt);
 }

@@ -9,6 +9,7 @@
 #include "Runtime/NavMesh/PathRequestQueue.h"
 #include "Runtime/NavMesh/ProximityGrid.h"
 
+#include <atomic>
 #include <vector>
 
 class HeightMeshQuery;
@@ -145,6 +146,8 @@ public:
     int GetActiveAgentCount() const { return int(m_ActiveAgents.size()); }
     // Jobs used by the last update.
     int GetLastJobCount() const { return m_LastJobCount; }
+    // Phases the last update ran over its agents (each one group of jobs with workers).
+    int GetLastPhaseCount() const { return m_LastPhaseCount; }
 
     void Update(float dt);
 
@@ -177,7 +180,7 @@ private:
     void OptimizeTopology(float dt);
     void HandleOffMeshConnections(float dt);
     void UpdateRemainingDistance(CrowdAgent& agent) const;
-    float PriorityFactor(const CrowdAgent& agent, const CrowdAgent& other) const;
+    static float PriorityFactor(uint32_t agent, uint32_t other);
     void RunPhase(int phase, float dt, int pass = 0);
 
     std::vector<CrowdAgent*> m_Agents;
@@ -187,7 +190,10 @@ private:
     dtQueryFilter m_DefaultFilter;
     PathRequestQueue m_PathQueue;
     ObstacleAvoidanceParams m_AvoidanceParams[kAvoidanceSettings]{};
-    ObstacleAvoidanceQuery* m_AvoidanceQueries = nullptr; // one per job
+    // One avoidance query per job, 64 bytes apart so that no two share a cache line: each job
+    // writes its own for every agent.
+    ObstacleAvoidanceQuery& AvoidanceQuery(int job);
+    unsigned char* m_AvoidanceQueries = nullptr;
     ProximityGrid m_Grid;
     std::vector<NavPolyRef> m_PathBuffer;
     // Off-mesh connections being traversed, sorted; kept in a vector so that a warm frame does
@@ -207,7 +213,14 @@ private:
     std::vector<int> m_WaitingList;
     dtNavMeshQuery* m_Query = nullptr;
     dtNavMeshQuery* m_JobQueries[kMaxJobs] = {};
-    ProximityGrid::QueryMarks m_GridMarks[kMaxJobs]; // per job, for its neighbour searches
+    // Per job, for its neighbour searches, which write them at every search: one to 64 bytes, so
+    // that no two share a cache line.
+    struct JobMarks
+    {
+        ProximityGrid::QueryMarks marks;
+        unsigned char pad[64 - sizeof(ProximityGrid::QueryMarks)];
+    };
+    JobMarks m_GridMarks[kMaxJobs];
     const HeightMeshQuery* m_Heights = nullptr;
     const dtNavMesh* m_Mesh = nullptr;
     std::vector<float> m_SteerStates;    // positions and velocities before steering, read by neighbours and separation
@@ -223,13 +236,23 @@ private:
         uint32_t priority;
     };
     std::vector<NeighbourState> m_NeighbourStates;
+    // Per active agent, as the neighbour search leaves it: the active indices of its neighbours,
+    // which avoidance reads of the agents it avoids instead of their records.
+    struct NeighbourList
+    {
+        int count;
+        int ids[8];
+    };
+    std::vector<NeighbourList> m_NeighbourLists;
     std::vector<uint8_t> m_Replans;      // per active agent: its path check asks for a new path
     std::vector<uint8_t> m_SlotActive;   // per agent slot: kCrowdAgentActive, which only AddAgent and RemoveAgent change
     std::vector<int> m_GridCandidates;   // per agent slot: its gridCandidates, read together to cut the slices
     std::vector<float> m_CollidePositions; // two sets of active agents' positions, in and out of a collision pass
+    std::atomic<bool> m_CollisionMoved{false}; // a slice of the current collision pass moved an agent
     JobSlice m_Slices[kMaxSlices]{};
     int m_SliceCount = 1;
     int m_JobCount = 1;
     int m_LastJobCount = 0;
+    int m_LastPhaseCount = 0;
     float m_Dt = 0;
 };

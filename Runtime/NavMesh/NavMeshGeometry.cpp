@@ -263,12 +263,12 @@ bool NavPointInConvexPolygon(const float* pt, const float* verts, int nverts)
 
 namespace
 {
-void NavProjectPoly(const float* axis, const float* poly, int npoly, float& rmin, float& rmax)
+void NavProjectOutline(const float* axis, const float* xz, int n, float& rmin, float& rmax)
 {
-    rmin = rmax = axis[0] * poly[0] + axis[2] * poly[2];
-    for (int i = 1; i < npoly; ++i)
+    rmin = rmax = axis[0] * xz[0] + axis[1] * xz[1];
+    for (int i = 1; i < n; ++i)
     {
-        const float d = axis[0] * poly[i * 3] + axis[2] * poly[i * 3 + 2];
+        const float d = axis[0] * xz[i * 2] + axis[1] * xz[i * 2 + 1];
         rmin = d < rmin ? d : rmin;
         rmax = d > rmax ? d : rmax;
     }
@@ -280,32 +280,50 @@ bool NavOverlapRange(float amin, float amax, float bmin, float bmax, float eps)
 }
 } // namespace
 
-bool NavOverlapPolyPoly2D(const float* polya, int npolya, const float* polyb, int npolyb)
+void NavPrepareOverlapOutline(NavOverlapOutline& outline, const float* verts, int nverts)
+{
+    outline.count = nverts;
+    for (int i = 0; i < nverts; ++i)
+    {
+        outline.xz[i * 2] = verts[i * 3];
+        outline.xz[i * 2 + 1] = verts[i * 3 + 2];
+    }
+    for (int i = 0, j = nverts - 1; i < nverts; j = i++)
+    {
+        const float* va = &verts[j * 3];
+        const float* vb = &verts[i * 3];
+        outline.axes[i * 2] = vb[2] - va[2];
+        outline.axes[i * 2 + 1] = -(vb[0] - va[0]);
+        NavProjectOutline(&outline.axes[i * 2], outline.xz, nverts, outline.lo[i], outline.hi[i]);
+    }
+}
+
+bool NavOverlapOutlines2D(const NavOverlapOutline& a, const NavOverlapOutline& b)
 {
     const float eps = 1e-4f;
-    for (int i = 0, j = npolya - 1; i < npolya; j = i++)
+    for (int i = 0; i < a.count; ++i)
     {
-        const float* va = &polya[j * 3];
-        const float* vb = &polya[i * 3];
-        const float n[3] = {vb[2] - va[2], 0, -(vb[0] - va[0])};
-        float amin, amax, bmin, bmax;
-        NavProjectPoly(n, polya, npolya, amin, amax);
-        NavProjectPoly(n, polyb, npolyb, bmin, bmax);
-        if (!NavOverlapRange(amin, amax, bmin, bmax, eps))
+        float bmin, bmax;
+        NavProjectOutline(&a.axes[i * 2], b.xz, b.count, bmin, bmax);
+        if (!NavOverlapRange(a.lo[i], a.hi[i], bmin, bmax, eps))
             return false;
     }
-    for (int i = 0, j = npolyb - 1; i < npolyb; j = i++)
+    for (int i = 0; i < b.count; ++i)
     {
-        const float* va = &polyb[j * 3];
-        const float* vb = &polyb[i * 3];
-        const float n[3] = {vb[2] - va[2], 0, -(vb[0] - va[0])};
-        float amin, amax, bmin, bmax;
-        NavProjectPoly(n, polya, npolya, amin, amax);
-        NavProjectPoly(n, polyb, npolyb, bmin, bmax);
-        if (!NavOverlapRange(amin, amax, bmin, bmax, eps))
+        float amin, amax;
+        NavProjectOutline(&b.axes[i * 2], a.xz, a.count, amin, amax);
+        if (!NavOverlapRange(amin, amax, b.lo[i], b.hi[i], eps))
             return false;
     }
     return true;
+}
+
+bool NavOverlapPolyPoly2D(const float* polya, int npolya, const float* polyb, int npolyb)
+{
+    NavOverlapOutline a, b;
+    NavPrepareOverlapOutline(a, polya, npolya);
+    NavPrepareOverlapOutline(b, polyb, npolyb);
+    return NavOverlapOutlines2D(a, b);
 }
 
 bool NavIntersectSegmentPoly2D(const float* p0, const float* p1, const float* verts, int nverts, float& tmin,

@@ -78,6 +78,19 @@ bool NavPointInPolygon(const float* pt, const float* verts, int nverts);
 bool NavPointInConvexPolygon(const float* pt, const float* verts, int nverts);
 // Separating-axis overlap of two convex outlines in x-z with a tolerance of 0.0001.
 bool NavOverlapPolyPoly2D(const float* polya, int npolya, const float* polyb, int npolyb);
+// A convex outline of up to 8 vertices made ready for many overlap tests: its x-z points, the
+// (unnormalised) normal of each edge (edge i ends at vertex i) and its own extent along each.
+struct NavOverlapOutline
+{
+    float xz[16];
+    float axes[16];
+    float lo[8];
+    float hi[8];
+    int count;
+};
+void NavPrepareOverlapOutline(NavOverlapOutline& outline, const float* verts, int nverts);
+// NavOverlapPolyPoly2D of two prepared outlines, to the bit.
+bool NavOverlapOutlines2D(const NavOverlapOutline& a, const NavOverlapOutline& b);
 // Parametric clip of segment p0-p1 against a convex outline in x-z.
 bool NavIntersectSegmentPoly2D(const float* p0, const float* p1, const float* verts, int nverts, float& tmin,
                                float& tmax, int& segMin, int& segMax);

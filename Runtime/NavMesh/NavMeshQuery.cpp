@@ -1185,6 +1185,11 @@ NavStatus dtNavMeshQuery::findLocalNeighbourhood(NavPolyRef startRef, const floa
 
     float pa[kNavMeshVertsPerPoly * 3];
     float pb[kNavMeshVertsPerPoly * 3];
+    // The outlines of the first results, made ready for overlap tests when first needed.
+    constexpr int kNavLocalOutlines = 16;
+    NavOverlapOutline outlines[kNavLocalOutlines];
+    bool outlineReady[kNavLocalOutlines] = {};
+    NavOverlapOutline candidate, spare;
     int n = 0;
     if (n < maxResult)
     {
@@ -1224,8 +1229,10 @@ NavStatus dtNavMeshQuery::findLocalNeighbourhood(NavPolyRef startRef, const floa
                 continue;
             neighbour->flagsAndParent = kNavNodeClosed | m_tinyNodePool->getNodeIdx(cur);
 
-            const int npa = m_nav->getPolyVerticesAndNeighbours(neighbourRef, pa, nullptr, 0);
+            // The outlines are read and made ready for the overlap tests once: the candidate's
+            // when it first meets a polygon it is not linked to, each result's when first tested.
             bool overlap = false;
+            bool candidateReady = false;
             for (int j = 0; j < n; ++j)
             {
                 const NavPolyRef pastRef = resultRef[j];
@@ -1240,8 +1247,26 @@ NavStatus dtNavMeshQuery::findLocalNeighbourhood(NavPolyRef startRef, const floa
                 }
                 if (connected)
                     continue;
-                const int npb = m_nav->getPolyVerticesAndNeighbours(pastRef, pb, nullptr, 0);
-                if (npa > 0 && npb > 0 && NavOverlapPolyPoly2D(pa, npa, pb, npb))
+                if (!candidateReady)
+                {
+                    NavPrepareOverlapOutline(candidate, pa, m_nav->getPolyVerticesAndNeighbours(neighbourRef, pa, nullptr, 0));
+                    candidateReady = true;
+                }
+                if (candidate.count == 0)
+                    break;
+                NavOverlapOutline* past = &spare;
+                if (j < kNavLocalOutlines)
+                {
+                    past = &outlines[j];
+                    if (!outlineReady[j])
+                        NavPrepareOverlapOutline(*past, pb, m_nav->getPolyVerticesAndNeighbours(pastRef, pb, nullptr, 0));
+                    outlineReady[j] = true;
+                }
+                else
+                {
+                    NavPrepareOverlapOutline(spare, pb, m_nav->getPolyVerticesAndNeighbours(pastRef, pb, nullptr, 0));
+                }
+                if (past->count > 0 && NavOverlapOutlines2D(candidate, *past))
                 {
                     overlap = true;
                     break;

@@ -281,7 +281,6 @@ void ObstacleAvoidanceQuery::addWallSegment(const float* start, const float* end
     w.p[1] = s[1];
     w.q[0] = e[0];
     w.q[1] = e[1];
-    w.constant = 0.5f;
     w.touch = touch ? 1 : 0;
 }
 
@@ -352,21 +351,62 @@ void ObstacleAvoidanceQuery::addCapsuleObstacle(const CrowdObstacle& o)
     }
 }
 
-float ObstacleAvoidanceQuery::scoreCandidate(const float* u, const float* vel, const float* dvel, float maxSpeed) const
+void ObstacleAvoidanceQuery::prepareScoring(const float* vel)
+{
+    const float p[2] = {m_pos[0], m_pos[2]};
+    for (int i = 0; i < m_ncircles; ++i)
+    {
+        Circle& c = m_circles[i];
+        c.base[0] = (1 - c.weight) * vel[0] + c.weight * c.vel[0];
+        c.base[1] = (1 - c.weight) * vel[1] + c.weight * c.vel[1];
+        c.q[0] = c.p[0] - p[0];
+        c.q[1] = c.p[1] - p[1];
+        c.c = AvoidDot2(c.q, c.q) - c.rad * c.rad;
+    }
+    for (int i = 0; i < m_nsegments; ++i)
+    {
+        Segment& s = m_segments[i];
+        s.base[0] = (1 - s.weight) * vel[0] + s.weight * s.vel[0];
+        s.base[1] = (1 - s.weight) * vel[1] + s.weight * s.vel[1];
+        if (s.halfLen <= 0)
+        {
+            // Scored as a circle about its first point.
+            const float q[2] = {s.p[0] - p[0], s.p[1] - p[1]};
+            s.offs[0] = q[0];
+            s.offs[1] = q[1];
+            s.c = AvoidDot2(q, q) - s.rad * s.rad;
+            continue;
+        }
+        const float rel[2] = {p[0] - s.mid[0], p[1] - s.mid[1]};
+        s.perp[0] = -s.dir[1];
+        s.perp[1] = s.dir[0];
+        s.offs[0] = AvoidDot2(rel, s.dir);
+        s.offs[1] = AvoidDot2(rel, s.perp);
+    }
+    for (int i = 0; i < m_nwalls; ++i)
+    {
+        Wall& w = m_walls[i];
+        w.v[0] = w.q[0] - w.p[0];
+        w.v[1] = w.q[1] - w.p[1];
+        w.wv[0] = p[0] - w.p[0];
+        w.wv[1] = p[1] - w.p[1];
+        w.tnum = w.v[1] * w.wv[0] - w.v[0] * w.wv[1];
+    }
+}
+
+float ObstacleAvoidanceQuery::scoreCandidate(const float* u, const float* vel, const float* dvel) const
 {
     const float p[2] = {m_pos[0], m_pos[2]};
     float tmin = m_horizon;
     for (int i = 0; i < m_ncircles; ++i)
     {
         const Circle& c = m_circles[i];
-        const float rv[2] = {u[0] - ((1 - c.weight) * vel[0] + c.weight * c.vel[0]),
-                             u[1] - ((1 - c.weight) * vel[1] + c.weight * c.vel[1])};
+        const float rv[2] = {u[0] - c.base[0], u[1] - c.base[1]};
         const float a = AvoidDot2(rv, rv);
         if (a < 0.0001f)
             continue;
-        const float q[2] = {c.p[0] - p[0], c.p[1] - p[1]};
-        const float b = AvoidDot2(q, rv);
-        const float disc = b * b - a * (AvoidDot2(q, q) - c.rad * c.rad);
+        const float b = AvoidDot2(c.q, rv);
+        const float disc = b * b - a * c.c;
         if (disc < 0)
             continue;
         const float sq = std::sqrt(disc);
@@ -380,16 +420,14 @@ float ObstacleAvoidanceQuery::scoreCandidate(const float* u, const float* vel, c
     for (int i = 0; i < m_nsegments; ++i)
     {
         const Segment& s = m_segments[i];
-        const float rv[2] = {u[0] - ((1 - s.weight) * vel[0] + s.weight * s.vel[0]),
-                             u[1] - ((1 - s.weight) * vel[1] + s.weight * s.vel[1])};
+        const float rv[2] = {u[0] - s.base[0], u[1] - s.base[1]};
         if (s.halfLen <= 0)
         {
             const float a = AvoidDot2(rv, rv);
             if (a < 0.0001f)
                 continue;
-            const float q[2] = {s.p[0] - p[0], s.p[1] - p[1]};
-            const float b = AvoidDot2(q, rv);
-            const float disc = b * b - a * (AvoidDot2(q, q) - s.rad * s.rad);
+            const float b = AvoidDot2(s.offs, rv);
+            const float disc = b * b - a * s.c;
             if (disc < 0)
                 continue;
             const float sq = std::sqrt(disc);
@@ -401,10 +439,7 @@ float ObstacleAvoidanceQuery::scoreCandidate(const float* u, const float* vel, c
                 tmin = t;
             continue;
         }
-        const float rel[2] = {p[0] - s.mid[0], p[1] - s.mid[1]};
-        const float perp[2] = {-s.dir[1], s.dir[0]};
-        const float offs[2] = {AvoidDot2(rel, s.dir), AvoidDot2(rel, perp)};
-        const float rates[2] = {AvoidDot2(rv, s.dir), AvoidDot2(rv, perp)};
+        const float rates[2] = {AvoidDot2(rv, s.dir), AvoidDot2(rv, s.perp)};
         const float bounds[2] = {s.halfLen, s.rad};
         float enter = -FLT_MAX, exit = FLT_MAX;
         int parallel = 0;
@@ -415,8 +450,8 @@ float ObstacleAvoidanceQuery::scoreCandidate(const float* u, const float* vel, c
                 ++parallel;
                 continue;
             }
-            const float ta = (-bounds[k] - offs[k]) / rates[k];
-            const float tb = (bounds[k] - offs[k]) / rates[k];
+            const float ta = (-bounds[k] - s.offs[k]) / rates[k];
+            const float tb = (bounds[k] - s.offs[k]) / rates[k];
             enter = std::fmax(enter, std::fmin(ta, tb));
             exit = std::fmin(exit, std::fmax(ta, tb));
         }
@@ -435,29 +470,27 @@ float ObstacleAvoidanceQuery::scoreCandidate(const float* u, const float* vel, c
         const Wall& w = m_walls[i];
         if (w.touch)
         {
-            if ((w.q[1] - w.p[1]) * u[0] - (w.q[0] - w.p[0]) * u[1] > 0)
+            if (w.v[1] * u[0] - w.v[0] * u[1] > 0)
                 continue;
             tmin = 0;
             break;
         }
-        const float v[2] = {w.q[0] - w.p[0], w.q[1] - w.p[1]};
-        const float wv[2] = {p[0] - w.p[0], p[1] - w.p[1]};
-        float d = u[1] * v[0] - u[0] * v[1];
+        float d = u[1] * w.v[0] - u[0] * w.v[1];
         if (std::fabs(d) < 1e-6f)
             continue;
         d = 1.0f / d;
-        const float t = (v[1] * wv[0] - v[0] * wv[1]) * d;
-        const float s = (u[1] * wv[0] - u[0] * wv[1]) * d;
+        const float t = w.tnum * d;
+        const float s = (u[1] * w.wv[0] - u[0] * w.wv[1]) * d;
         if (t < 0 || s < 0 || s > 1)
             continue;
-        const float ht = t / w.constant;
+        // Divided by the wall's constant of 0.5: twice the time, to the bit.
+        const float ht = t * 2.0f;
         if (ht < tmin)
             tmin = ht;
     }
     const float du[2] = {u[0] - dvel[0], u[1] - dvel[1]};
     const float cu[2] = {u[0] - vel[0], u[1] - vel[1]};
-    const float invS = maxSpeed > 0 ? 1.0f / maxSpeed : 0.0f;
-    return m_params.weightDesVel * AvoidLen2(du) * invS + m_params.weightCurVel * AvoidLen2(cu) * invS +
+    return m_params.weightDesVel * AvoidLen2(du) * m_invMaxSpeed + m_params.weightCurVel * AvoidLen2(cu) * m_invMaxSpeed +
            m_params.weightToi / (tmin * m_invHorizon + 0.1f);
 }
 
@@ -499,6 +532,7 @@ int ObstacleAvoidanceQuery::sampleVelocity(const float* vel3, const float* dvel3
             s.halfLen = len * 0.5f;
         }
     }
+    prepareScoring(vel);
 
     const int divs = std::clamp<int>(params.adaptiveDivs, 1, 7);
     const int rings = std::clamp<int>(params.adaptiveRings, 1, 3);
@@ -547,7 +581,7 @@ int ObstacleAvoidanceQuery::sampleVelocity(const float* vel3, const float* dvel3
                 if (cand[0] * cand[0] + cand[1] * cand[1] > limitSqr)
                     continue;
             }
-            const float penalty = scoreCandidate(cand, vel, dvel, maxSpeed);
+            const float penalty = scoreCandidate(cand, vel, dvel);
             ++scored;
             if (penalty < bestPenalty)
             {

@@ -68,21 +68,27 @@ public:
     int getObstacleSegmentCount() const { return m_nsegments; }
 
 private:
+    // Each shape also keeps what its scoring works out the same way for every candidate velocity,
+    // filled in once a sampling starts: the velocity it is met at, its place relative to the agent.
     struct Circle
     {
         float p[2], vel[2], rad, weight;
+        float base[2], q[2], c;
     };
     struct Wall
     {
-        float p[2], q[2], constant;
+        float p[2], q[2];
         uint8_t touch;
+        float v[2], wv[2], tnum;
     };
     struct Segment
     {
         float p[2], q[2], vel[2], mid[2], dir[2], halfLen, rad, weight;
+        float base[2], perp[2], offs[2], c;
     };
     void addObstacleSegment(const float* p, const float* q, const float* vel, float radius, float weight);
-    float scoreCandidate(const float* u, const float* vel, const float* dvel, float maxSpeed) const;
+    void prepareScoring(const float* vel);
+    float scoreCandidate(const float* u, const float* vel, const float* dvel) const;
 
     Circle m_circles[kMaxCircles];
     Wall m_walls[kMaxSegments];

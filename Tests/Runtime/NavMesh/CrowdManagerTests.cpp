@@ -95,6 +95,28 @@ TEST(CrowdManager, AgentsOnOneSpotSeparateAlongThePerpendicular)
     EXPECT_LT((A->npos[2] - 2) * (B->npos[2] - 2), 0.0f); // opposite sides
 }
 
+// The four collision passes stop after the first that moves nobody: agents standing apart take
+// one pass before their move, agents on one spot all four, and they still separate.
+TEST(CrowdManager, CollisionPassesStopOnceNobodyMoves)
+{
+    CrowdFixture f({"..........", "..........", "..........", ".........."});
+    const float left[3] = {1, 0, 2}, right[3] = {8, 0, 2};
+    f.crowd.AddAgent(left, AgentParams());
+    f.crowd.AddAgent(right, AgentParams());
+    f.Run(2);
+    // Path checks, neighbours and steering, avoidance and integration, one pass, the move.
+    EXPECT_EQ(5, f.crowd.GetLastPhaseCount());
+    const float spot[3] = {5, 0, 2};
+    const int a = f.crowd.AddAgent(spot, AgentParams());
+    const int b = f.crowd.AddAgent(spot, AgentParams());
+    const float goal[3] = {9.5f, 0, 2};
+    f.crowd.RequestMoveTarget(a, goal);
+    f.crowd.RequestMoveTarget(b, goal);
+    f.Run(1);
+    EXPECT_EQ(7, f.crowd.GetLastPhaseCount());
+    EXPECT_GT(std::fabs(f.crowd.GetAgent(a)->npos[2] - f.crowd.GetAgent(b)->npos[2]), 0.0f);
+}
+
 // The update finds its agents from what AddAgent and RemoveAgent recorded; a new Init drops them all.
 TEST(CrowdManager, RemovedAgentsAndAgentsOfAnEarlierInitAreNotUpdated)
 {
