@@ -337,6 +337,41 @@ TEST(GameObjectTest, MessagesReachTheListAsAHandlerLeavesIt)
     }
 }
 
+// A handler that destroys the object ends the message there: no later component is reached, nor
+// those of a new object made in the handler (it may take the destroyed one's memory), whether the
+// receivers were kept or go by the list.
+TEST(GameObjectTest, AHandlerThatDestroysTheObjectEndsItsMessage)
+{
+    static GameObject* made = nullptr;
+    for (int filters : {3, 6})
+    {
+        gChanging = ChangingObject();
+        made = nullptr;
+        GameObject* g = gChanging.object = NewGameObject("Doomed");
+        for (int i = 0; i < filters; ++i)
+            gChanging.filters.push_back(PushComponent(g, ClassID_MeshFilter));
+        const int firstID = gChanging.filters[0]->GetInstanceID();
+        g->SendMessage(kOnLayersChanged, MessageData::None());
+        SetMessageHook([](Zorvo::Component& r, int) {
+            if (!FirstFilterOnce(r))
+                return;
+            DestroyObjectChecked(gChanging.object);
+            made = NewGameObject("Made");
+            for (size_t i = 0; i < gChanging.filters.size(); ++i)
+                PushComponent(made, ClassID_MeshFilter);
+        });
+        ClearCalls();
+        g->SendMessage(kOnLayersChanged, MessageData::None());
+        SetMessageHook(nullptr);
+        std::vector<int> received;
+        for (const CallRecord& call : Calls())
+            if (call.what == "OnLayersChanged")
+                received.push_back(call.instanceID);
+        EXPECT_EQ(received, std::vector<int>{firstID}) << filters << " filters";
+        DestroyObjectChecked(made);
+    }
+}
+
 // Copies of a summary kept elsewhere hold while the epoch stands: it moves on with every change of a
 // component list, a script's receivers and the deletion of a game object, and not with messages.
 TEST(GameObjectTest, MessageSummaryEpochMovesOnWithEveryChange)
