@@ -52,6 +52,28 @@ void LogWithObject(const std::string& message, int instanceID)
 {
     LogMessage(message.c_str(), 0, "", 0, kModeError, instanceID);
 }
+
+// The messages this thread is sending, innermost first: a handler may destroy the game object the
+// message goes to, and its send must then end without touching the object again.
+struct MessageSend
+{
+    const Zorvo::GameObject* target;
+    MessageSend* outer;
+    bool destroyed;
+};
+thread_local MessageSend* tMessageSends = nullptr;
+
+struct ScopedMessageSend
+{
+    MessageSend send;
+    explicit ScopedMessageSend(const Zorvo::GameObject* target) : send{target, tMessageSends, false}
+    {
+        tMessageSends = &send;
+    }
+    ~ScopedMessageSend() { tMessageSends = send.outer; }
+    ScopedMessageSend(const ScopedMessageSend&) = delete;
+    ScopedMessageSend& operator=(const ScopedMessageSend&) = delete;
+};
 } // namespace
 
 void SetTransformHierarchyAccess(TransformHierarchyAccess* access) { gTransformAccess = access; }
@@ -127,6 +149,9 @@ GameObject::~GameObject()
 {
     // A game object deleted without going through deactivation must not stay in an active list.
     Unlink(m_ActiveNode);
+    for (MessageSend* send = tMessageSends; send != nullptr; send = send->outer)
+        if (send->target == this)
+            send->destroyed = true;
     s_MessageSummaryEpoch.fetch_add(1, std::memory_order_relaxed);
 }
 
@@ -672,11 +697,16 @@ void GameObject::KeepReceivers(MessageHandler& handler, int messageIndex, uint32
     kept.count = count;
 }
 
-void GameObject::SendByList(MessageHandler& handler, int messageIndex, MessageData& data, size_t from)
+void GameObject::SendByList(MessageHandler& handler, int messageIndex, MessageData& data, size_t from,
+                            const bool& destroyed)
 {
     for (size_t i = from; i < m_Component.size(); ++i)
         if (MessageCallback callback = handler.GetDispatchCallback(m_Component[i].classID, messageIndex))
+        {
             callback(*m_Component[i].component, messageIndex, data);
+            if (destroyed)
+                return;
+        }
 }
 
 void GameObject::SendMessage(const MessageDescriptor& message, const MessageData& data)
@@ -694,21 +724,26 @@ void GameObject::SendMessage(const MessageDescriptor& message, const MessageData
     if (count == 0)
         return;
     MessageData copy = data;
+    ScopedMessageSend scope(this);
+    const bool& destroyed = scope.send.destroyed;
     if (count == KeptReceivers::kByList)
     {
-        SendByList(*handler, messageIndex, copy, 0);
+        SendByList(*handler, messageIndex, copy, 0, destroyed);
         return;
     }
     for (uint32_t k = 0; k < count; ++k)
     {
         const size_t i = kept.index[k];
         kept.callback[k](*m_Component[i].component, messageIndex, copy);
-        // A handler may add or remove components, switch handlers or send another message here (which
-        // keeps its own receivers): the rest then goes by the list as it now is.
+        // A handler that destroyed the object ends the send; one that added or removed components,
+        // switched handlers or sent another message here (which keeps its own receivers) leaves the
+        // rest to go by the list as it now is.
+        if (destroyed)
+            return;
         if (m_ComponentListVersion != version || MessageHandler::GetDispatchEpoch() != epoch ||
             (k + 1 < count && kept.messageIndex != messageIndex))
         {
-            SendByList(*handler, messageIndex, copy, i + 1);
+            SendByList(*handler, messageIndex, copy, i + 1, destroyed);
             return;
         }
     }

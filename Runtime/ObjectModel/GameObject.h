@@ -162,8 +162,9 @@ private:
     void ActivateAwakeRecursively(int mode, LoadedObjectQueue& queue);
     void KeepReceivers(MessageHandler& handler, int messageIndex, uint32_t dispatchEpoch);
     // Each component from the index on that has a callback for the message, the length read again
-    // after every call.
-    void SendByList(MessageHandler& handler, int messageIndex, ::MessageData& data, size_t from);
+    // after every call; none after a call that set the flag (the object was destroyed).
+    void SendByList(MessageHandler& handler, int messageIndex, ::MessageData& data, size_t from,
+                    const bool& destroyed);
 
     std::vector<ComponentPair> m_Component;
     uint32_t m_Layer;

@@ -273,6 +273,21 @@ TEST(GameObjectTest, MessagesReachTheListAsAHandlerLeavesIt)
                  gChanging.object->SendMessage(kOnBecameVisible, MessageData::None());
          },
          {0, 3, 4, 1, 2}, {0, 1, 2}},
+        {"destroys a later receiver",
+         [](Zorvo::Component& r, int) {
+             if (FirstFilterOnce(r))
+             {
+                 DestroyObjectChecked(gChanging.filters[2]);
+                 gChanging.filters[2] = nullptr;
+             }
+         },
+         {0, 1}, {0, 1}},
+        {"sends the same message again",
+         [](Zorvo::Component& r, int) {
+             if (FirstFilterOnce(r))
+                 gChanging.object->SendMessage(kOnLayersChanged, MessageData::None());
+         },
+         {0, 0, 1, 2, 1, 2}, {0, 1, 2}},
         {"switches the class's handler off",
          [](Zorvo::Component& r, int) {
              if (FirstFilterOnce(r))
@@ -297,7 +312,8 @@ TEST(GameObjectTest, MessagesReachTheListAsAHandlerLeavesIt)
         auto received = [] {
             std::vector<int> ids;
             for (const CallRecord& call : Calls())
-                ids.push_back(call.instanceID);
+                if (GetMessageHandlerTables().GetMessageIndex(call.what.c_str()) >= 0)
+                    ids.push_back(call.instanceID);
             return ids;
         };
         // The receivers are kept from a first round, then the handler changes the object in the next.
@@ -312,12 +328,47 @@ TEST(GameObjectTest, MessagesReachTheListAsAHandlerLeavesIt)
         EXPECT_EQ(received(), receivers(c.secondRound)) << c.name << ", the round after";
 
         GetMessageHandlerTables().SetHandlerEnabled(ClassID_MeshFilter, kOnLayersChanged.messageIndex, true);
-        if (g->GetComponentIndex(gChanging.filters[2]) < 0)
+        if (gChanging.filters[2] != nullptr && g->GetComponentIndex(gChanging.filters[2]) < 0)
         {
             gChanging.filters[2]->SetGameObjectInternal(nullptr);
             DestroyObjectChecked(gChanging.filters[2]);
         }
         DestroyObjectChecked(g);
+    }
+}
+
+// A handler that destroys the object ends the message there: no later component is reached, nor
+// those of a new object made in the handler (it may take the destroyed one's memory), whether the
+// receivers were kept or go by the list.
+TEST(GameObjectTest, AHandlerThatDestroysTheObjectEndsItsMessage)
+{
+    static GameObject* made = nullptr;
+    for (int filters : {3, 6})
+    {
+        gChanging = ChangingObject();
+        made = nullptr;
+        GameObject* g = gChanging.object = NewGameObject("Doomed");
+        for (int i = 0; i < filters; ++i)
+            gChanging.filters.push_back(PushComponent(g, ClassID_MeshFilter));
+        const int firstID = gChanging.filters[0]->GetInstanceID();
+        g->SendMessage(kOnLayersChanged, MessageData::None());
+        SetMessageHook([](Zorvo::Component& r, int) {
+            if (!FirstFilterOnce(r))
+                return;
+            DestroyObjectChecked(gChanging.object);
+            made = NewGameObject("Made");
+            for (size_t i = 0; i < gChanging.filters.size(); ++i)
+                PushComponent(made, ClassID_MeshFilter);
+        });
+        ClearCalls();
+        g->SendMessage(kOnLayersChanged, MessageData::None());
+        SetMessageHook(nullptr);
+        std::vector<int> received;
+        for (const CallRecord& call : Calls())
+            if (call.what == "OnLayersChanged")
+                received.push_back(call.instanceID);
+        EXPECT_EQ(received, std::vector<int>{firstID}) << filters << " filters";
+        DestroyObjectChecked(made);
     }
 }
 
