@@ -178,6 +178,9 @@ void AnimatorController::SetControllerConstant(ControllerConstant& constant)
     dynamic_array<uint8_t> blob(kMemTempAlloc);
     BlobWrite write(blob, 0, -2);
     write.WriteRecord(constant, 8);
+    // What the users built for the old constant points into it and into its bindings: they drop it
+    // (finishing their jobs) before both go, and bind again to the new ones on their next use.
+    SendToUsers(kOnDidModifyAnimatorController);
     ReleaseBindings();
     m_Controller = nullptr;
     m_Allocator.Reset();

@@ -1001,6 +1001,60 @@ TEST(Animator, AClipChangeReachesTheAnimatorThroughItsController)
     }
 }
 
+TEST(Animator, ANewConstantOfItsControllerRebindsTheAnimatorToTheNewBindings)
+{
+    // A live controller takes a new constant (read by PostLoad or not), once with the same clips and
+    // once with its two clips swapped (so Idle now plays the knee's clip), on 0 and 2 workers: the
+    // animator drops what it built for the old constant and plays the new one from its start, each
+    // bone on its own curve.
+    struct Case
+    {
+        bool postLoad;
+        bool swapClips;
+        bool workers;
+    };
+    for (const Case c : {Case{false, false, false}, Case{true, false, false}, Case{false, true, false}, Case{true, true, false},
+                         Case{false, false, true}, Case{true, true, true}})
+    {
+        SCOPED_TRACE(testing::Message() << "PostLoad " << c.postLoad << ", clips swapped " << c.swapClips << ", workers " << c.workers);
+        struct Workers
+        {
+            explicit Workers(bool on) : on(on)
+            {
+                if (on)
+                    SetProcessorCountOverride(3), CreateJobQueue();
+            }
+            ~Workers()
+            {
+                if (on)
+                    DestroyJobQueue(), SetProcessorCountOverride(0);
+            }
+            bool on;
+        } workers(c.workers);
+        AnimatorRig rig;
+        AnimationTestPlayerFrame(0.1);
+        AnimationTestPlayerFrame(0.1);
+        ASSERT_NEAR(rig.hip->GetLocalPosition().y, 0.2f, 1e-3f);
+        if (c.swapClips)
+            std::swap(rig.controller->GetAnimationClips()[0], rig.controller->GetAnimationClips()[1]);
+        memory::ChainedAllocator chain;
+        rig.controller->SetControllerConstant(*MakeIdleMoveConstant(chain));
+        if (c.postLoad)
+            rig.controller->PostLoad(0);
+        EXPECT_EQ(rig.animator->GetGenericBindings(), nullptr);
+        // The rebinding frame starts Idle at 0; Idle then plays the hip's clip, or the knee's when swapped.
+        for (int frame = 0; frame < 3; ++frame)
+        {
+            AnimationTestPlayerFrame(0.1);
+            ASSERT_TRUE(rig.animator->IsInitialized()) << frame;
+            EXPECT_EQ(rig.Current().nameHash, int32_t(NameID("Idle"))) << frame;
+            const float t = 0.1f * float(frame);
+            EXPECT_NEAR(rig.hip->GetLocalPosition().y, c.swapClips ? 0.2f : t, 1e-3f) << frame;
+            EXPECT_NEAR(rig.knee->GetLocalPosition().y, c.swapClips ? 5 + t : 7, 1e-3f) << frame;
+        }
+    }
+}
+
 namespace
 {
 // A generic avatar for an animator without its hierarchy: Root / Arm / Hand (IDs the path hashes,
