@@ -106,7 +106,7 @@ void DestroyQuadTreeNodeRendererPool()
 }
 
 TerrainLodTree::TerrainLodTree(TerrainData& data, const Vector3f& terrainPosition)
-    : m_Nodes(kMemTerrain), m_Cells(kMemTerrain), m_Walk(kMemTerrain), m_Drawn(kMemTerrain), m_Split(kMemTerrain), m_Position(terrainPosition), m_TerrainData(&data), m_FreeVertexBuffers(kMemTerrain)
+    : m_Nodes(kMemTerrain), m_Cells(kMemTerrain), m_Walk(kMemTerrain), m_Siblings(kMemTerrain), m_Drawn(kMemTerrain), m_Split(kMemTerrain), m_Position(terrainPosition), m_TerrainData(&data), m_FreeVertexBuffers(kMemTerrain)
 {
     // Position, normal and one texture coordinate that serves as both coordinate channels.
     auto set = [this](int channel, int offset, uint8_t dimension) {
@@ -170,6 +170,7 @@ void TerrainLodTree::Rebuild()
     m_Nodes.clear();
     m_Cells.clear();
     m_Walk.clear();
+    m_Siblings.clear();
     m_Drawn.clear();
     m_Split.clear();
     m_SelectedSplitCount = 0;
@@ -194,6 +195,8 @@ void TerrainLodTree::Rebuild()
         cells += (side + 2) * (side + 2);
     }
     m_Cells.resize_initialized(size_t(cells), uint8_t(kLodCellNone));
+    if (m_Levels > 0)
+        m_Siblings.resize_initialized(m_Nodes.size() - size_t(m_LevelOffsets[1]));
     for (int level = 0; level <= m_Levels; ++level)
     {
         const int side = 1 << (m_Levels - level);
@@ -213,6 +216,7 @@ void TerrainLodTree::Rebuild()
                 record.center = node.worldBounds.m_Center;
                 record.extent = node.worldBounds.m_Extent;
                 SetWalkError(record, node.error);
+                SetSiblingRecord(x, y, level, record);
                 m_Cells[size_t(Cell(x, y, level))] = kLodNodeHidden;
             }
     }
@@ -230,8 +234,24 @@ void TerrainLodTree::RefreshErrors()
         TerrainLodNode& node = m_Nodes[i];
         node.error = heightmap.GetPatchError(node.x, node.y, node.level);
         SetWalkError(m_Walk[i], node.error);
+        SetSiblingRecord(node.x, node.y, node.level, m_Walk[i]);
         node.flags |= kLodNodeRebuildVertices;
     }
+}
+
+void TerrainLodTree::SetSiblingRecord(int x, int y, int level, const WalkRecord& record)
+{
+    if (level >= m_Levels)
+        return;
+    SiblingRecord& siblings = m_Siblings[size_t(NodeIndex(x >> 1, y >> 1, level + 1) - m_LevelOffsets[1])];
+    const int c = (x & 1) + 2 * (y & 1);
+    siblings.centerX[c] = record.center.x;
+    siblings.centerY[c] = record.center.y;
+    siblings.centerZ[c] = record.center.z;
+    siblings.extentX[c] = record.extent.x;
+    siblings.extentY[c] = record.extent.y;
+    siblings.extentZ[c] = record.extent.z;
+    siblings.error[c] = record.error;
 }
 
 inline int TerrainLodTree::NodeIndex(int x, int y, int level) const
@@ -368,8 +388,12 @@ __attribute__((flatten)) void TerrainLodTree::ComputeLod(const TerrainLodView& v
     m_SelectedSplitCount = 0;
     if (m_Nodes.empty())
         return;
-    if (SelectNode(uint32_t(m_Nodes.size() - 1), uint32_t(Cell(0, 0, m_Levels)), 0, 0, uint32_t(m_Levels)))
-        SelectChildren(0, 0, uint32_t(m_Levels));
+    const uint32_t root = uint32_t(m_Nodes.size() - 1);
+    const WalkRecord& record = m_Walk[root];
+    const float d2 = SqrDistance(record), limit = m_DistanceFactor * record.error;
+    if (SelectNode(root, uint32_t(Cell(0, 0, m_Levels)), 0, 0, uint32_t(m_Levels), d2 > limit * limit || m_Levels == m_MaxLod || m_Levels == 0,
+                   d2 < m_SqrSplatDistance))
+        SelectChildren(root, 0, 0, uint32_t(m_Levels));
     m_SelectedSplitCount = m_Split.size();
 }
 
@@ -394,18 +418,16 @@ void TerrainLodTree::HideBelow(int x, int y, int level)
     }
 }
 
-inline __attribute__((always_inline)) bool TerrainLodTree::SelectNode(uint32_t index, uint32_t cell, uint32_t x, uint32_t y, uint32_t level)
+inline __attribute__((always_inline)) bool TerrainLodTree::SelectNode(uint32_t index, uint32_t cell, uint32_t x, uint32_t y, uint32_t level,
+                                                                      bool drawn, bool near)
 {
-    // Reads only the node's walk record and state cell; the node itself is written when its state
-    // or its near flag changes. True when the node is split and its children decide.
-    const WalkRecord& record = m_Walk[index];
-    const float d2 = SqrDistance(record);
-    const float limit = m_DistanceFactor * record.error;
+    // Reads only the node's state cell (and its walk record when it stays drawn); the node itself
+    // is written when its state or its near flag changes. True when the node is split and its
+    // children decide.
     const int was = m_Cells[cell];
-    if (d2 > limit * limit || int(level) == m_MaxLod || level == 0)
+    if (drawn)
     {
         m_Drawn.push_back(Visit{index, cell, uint16_t(x), uint16_t(y), level});
-        const bool near = d2 < m_SqrSplatDistance;
         if (was != kLodNodeDrawn)
         {
             PrefetchBounds(index);
@@ -414,7 +436,7 @@ inline __attribute__((always_inline)) bool TerrainLodTree::SelectNode(uint32_t i
             if (was == kLodNodeSplit)
                 HideBelow(int(x), int(y), int(level));
         }
-        else if (record.near != near)
+        else if (m_Walk[index].near != near)
             SetNear(int(index), near);
         return false;
     }
@@ -424,18 +446,43 @@ inline __attribute__((always_inline)) bool TerrainLodTree::SelectNode(uint32_t i
     return true;
 }
 
-__attribute__((flatten)) void TerrainLodTree::SelectChildren(uint32_t x, uint32_t y, uint32_t level)
+__attribute__((flatten)) void TerrainLodTree::SelectChildren(uint32_t parent, uint32_t x, uint32_t y, uint32_t level)
 {
-    // The children of a split node, in order; only those split again are descended into.
+    // The children of a split node, in order; only those split again are descended into. Their
+    // four distance tests run side by side on the parent's sibling record.
     const uint32_t childSide = 1u << (uint32_t(m_Levels) - level + 1), stride = childSide + 2;
     const uint32_t cx = 2 * x, cy = 2 * y, childLevel = level - 1;
     const uint32_t child = uint32_t(m_LevelOffsets[childLevel]) + cx + cy * childSide;
     const uint32_t childCell = uint32_t(m_CellOffsets[childLevel]) + cx + 1 + (cy + 1) * stride;
+    const SiblingRecord& siblings = m_Siblings[parent - uint32_t(m_LevelOffsets[1])];
+    int drawn = int(childLevel) == m_MaxLod || childLevel == 0 ? 15 : 0, near = 0;
+#if defined(__SSE2__)
+    const __m128 magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF)), zero = _mm_setzero_ps();
+    const __m128 dx = _mm_max_ps(_mm_sub_ps(_mm_and_ps(_mm_sub_ps(_mm_set1_ps(m_CameraPosition.x), _mm_load_ps(siblings.centerX)), magnitude),
+                                            _mm_load_ps(siblings.extentX)), zero);
+    const __m128 dy = _mm_max_ps(_mm_sub_ps(_mm_and_ps(_mm_sub_ps(_mm_set1_ps(m_CameraPosition.y), _mm_load_ps(siblings.centerY)), magnitude),
+                                            _mm_load_ps(siblings.extentY)), zero);
+    const __m128 dz = _mm_max_ps(_mm_sub_ps(_mm_and_ps(_mm_sub_ps(_mm_set1_ps(m_CameraPosition.z), _mm_load_ps(siblings.centerZ)), magnitude),
+                                            _mm_load_ps(siblings.extentZ)), zero);
+    const __m128 d2 = _mm_add_ps(_mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dy, dy)), _mm_mul_ps(dz, dz));
+    const __m128 limit = _mm_mul_ps(_mm_set1_ps(m_DistanceFactor), _mm_load_ps(siblings.error));
+    drawn |= _mm_movemask_ps(_mm_cmpgt_ps(d2, _mm_mul_ps(limit, limit)));
+    near = _mm_movemask_ps(_mm_cmplt_ps(d2, _mm_set1_ps(m_SqrSplatDistance)));
+#else
+    for (int c = 0; c < 4; ++c)
+    {
+        const float d2 = SqrDistanceToBox(m_CameraPosition, AABB(Vector3f(siblings.centerX[c], siblings.centerY[c], siblings.centerZ[c]),
+                                                                   Vector3f(siblings.extentX[c], siblings.extentY[c], siblings.extentZ[c])));
+        const float limit = m_DistanceFactor * siblings.error[c];
+        drawn |= int(d2 > limit * limit) << c;
+        near |= int(d2 < m_SqrSplatDistance) << c;
+    }
+#endif
     for (uint32_t c = 0; c < 4; ++c)
     {
-        const uint32_t dx = c & 1, dy = c >> 1;
-        if (SelectNode(child + dx + dy * childSide, childCell + dx + dy * stride, cx + dx, cy + dy, childLevel))
-            SelectChildren(cx + dx, cy + dy, childLevel);
+        const uint32_t dx = c & 1, dy = c >> 1, index = child + dx + dy * childSide;
+        if (SelectNode(index, childCell + dx + dy * stride, cx + dx, cy + dy, childLevel, ((drawn >> c) & 1) != 0, ((near >> c) & 1) != 0))
+            SelectChildren(index, cx + dx, cy + dy, childLevel);
     }
 }
 

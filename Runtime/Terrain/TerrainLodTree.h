@@ -152,8 +152,9 @@ private:
     void SetPrevious(int index, int32_t state);
     struct WalkRecord;
     float SqrDistance(const WalkRecord& record) const;
-    bool SelectNode(uint32_t index, uint32_t cell, uint32_t x, uint32_t y, uint32_t level);
-    void SelectChildren(uint32_t x, uint32_t y, uint32_t level);
+    bool SelectNode(uint32_t index, uint32_t cell, uint32_t x, uint32_t y, uint32_t level, bool drawn, bool near);
+    void SelectChildren(uint32_t parent, uint32_t x, uint32_t y, uint32_t level);
+    void SetSiblingRecord(int x, int y, int level, const WalkRecord& record);
     void HideBelow(int x, int y, int level);
     void RestrictDrawnNode(int index, int cell, int x, int y, int level);
     void RestrictEdgeNode(int x, int y, int level);
@@ -198,6 +199,20 @@ private:
     static_assert(sizeof(WalkRecord) == 32 && offsetof(WalkRecord, error) == 12 && offsetof(WalkRecord, extent) == 16,
                   "the distance test loads centre and extent four floats at a time");
     dynamic_array<WalkRecord, 32> m_Walk;
+    // The four children of each node above the finest level, read together by the selection: their
+    // world bounds and errors, one lane per child in child order. Indexed by the parent's node index
+    // less the first of level 1.
+    struct SiblingRecord
+    {
+        alignas(16) float centerX[4] = {};
+        float centerY[4] = {};
+        float centerZ[4] = {};
+        float extentX[4] = {};
+        float extentY[4] = {};
+        float extentZ[4] = {};
+        float error[4] = {};
+    };
+    dynamic_array<SiblingRecord, 16> m_Siblings;
     // The drawn nodes in tree order (root first, then children in order) and the split nodes, as
     // the selection made them; forced splits add to the split list, and the render walk hands out
     // the drawn nodes below each node split since in its place. The first m_SelectedSplitCount
