@@ -191,6 +191,7 @@ void TerrainLodTree::Rebuild()
         const int side = 1 << (m_Levels - level);
         m_LevelOffsets[level] = offset;
         m_CellOffsets[level] = cells;
+        m_CellStrides[level] = side + 2;
         offset += side * side;
         cells += (side + 2) * (side + 2);
     }
@@ -507,7 +508,7 @@ void TerrainLodTree::EnforceNeighbourLimits()
 void TerrainLodTree::RestrictChildren(Visit split)
 {
     const int x = split.x, y = split.y, level = int(split.level), cell = int(split.cell);
-    const int stride = (1 << (m_Levels - level)) + 2;
+    const int stride = m_CellStrides[level];
     const uint8_t* cells = m_Cells.data();
     const uint8_t neighbors[4] = {cells[cell - 1], cells[cell + 1], cells[cell + stride], cells[cell - stride]};
     const int childSide = 1 << (m_Levels - level + 1), childStride = childSide + 2;
@@ -547,7 +548,7 @@ inline void TerrainLodTree::RestrictDrawnNode(int index, int cell, int x, int y,
 {
     // The four neighbours sit one cell and one row away, and the parents of those inside the grid
     // in the next level's rows; only a hidden neighbour whose parent is hidden too asks for a split.
-    const int stride = (1 << (m_Levels - level)) + 2;
+    const int stride = m_CellStrides[level];
     const uint8_t* cells = m_Cells.data();
     const uint8_t neighbors[4] = {cells[cell - 1], cells[cell + 1], cells[cell + stride], cells[cell - stride]};
     if (((neighbors[0] | neighbors[1] | neighbors[2] | neighbors[3]) & kLodCellAcross) != 0)
@@ -823,13 +824,14 @@ inline __attribute__((always_inline)) void TerrainLodTree::RenderDrawn(const Vis
                                                                   : heightmap->GetPatchBounds(visit.x, visit.y, level);
         node.flags |= kLodNodeRebuildVertices;
     }
-    const uint32_t stride = (1u << (m_Levels - level)) + 2;
+    // The four neighbour cells as the bytes of one word, bottom lowest and left highest. Inside the
+    // grid a cell is 0 to 3, so bit 0 or 1 of its byte tells it from hidden; the multiplication
+    // gathers those four bits (left, right, top, bottom) into bits 24 to 27.
+    const ptrdiff_t stride = m_CellStrides[level];
     const uint8_t* at = m_Cells.data() + visit.cell;
-    const uint8_t left = at[-1], right = at[1], top = at[stride], bottom = at[-ptrdiff_t(stride)];
-    const int mask = ((left | right | top | bottom) & kLodCellAcross) != 0
-                         ? EdgeStitchMask(visit.x, visit.y, level)
-                         : int(left != kLodNodeHidden) | int(right != kLodNodeHidden) << 1 | int(top != kLodNodeHidden) << 2 |
-                               int(bottom != kLodNodeHidden) << 3;
+    const uint32_t around = uint32_t(at[-stride]) | uint32_t(at[stride]) << 8 | uint32_t(at[1]) << 16 | uint32_t(at[-1]) << 24;
+    const int mask = (around & 0x04040404u) != 0 ? EdgeStitchMask(visit.x, visit.y, level)
+                                                 : int((((around | around >> 1) & 0x01010101u) * 0x08040201u) >> 24) & 15;
     if (mask != record.mask)
     {
         record.mask = uint8_t(mask);

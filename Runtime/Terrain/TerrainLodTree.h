@@ -223,6 +223,7 @@ private:
     int m_Levels = 0;
     int m_LevelOffsets[17] = {}; // first node of each level
     int m_CellOffsets[17] = {};  // first state cell of each level's grid
+    int m_CellStrides[17] = {};  // cells per row of each level's grid
     Vector3f m_Position;
     Vector3f m_CameraPosition{0, 0, 0};
     int m_MaxLod = 0;
