@@ -407,6 +407,7 @@ void TerrainLodTree::HideBelow(int x, int y, int level)
     const int childSide = 1 << (m_Levels - level + 1);
     const int first = m_LevelOffsets[level - 1] + 2 * x + 2 * y * childSide;
     const int firstCell = m_CellOffsets[level - 1] + 2 * x + 1 + (2 * y + 1) * (childSide + 2);
+    #pragma GCC unroll 4
     for (int c = 0; c < 4; ++c)
     {
         const int cell = firstCell + (c & 1) + (c >> 1) * (childSide + 2);
@@ -479,6 +480,7 @@ __attribute__((flatten)) void TerrainLodTree::SelectChildren(uint32_t parent, ui
         near |= int(d2 < m_SqrSplatDistance) << c;
     }
 #endif
+    #pragma GCC unroll 4
     for (uint32_t c = 0; c < 4; ++c)
     {
         const uint32_t dx = c & 1, dy = c >> 1, index = child + dx + dy * childSide;
@@ -532,6 +534,7 @@ void TerrainLodTree::RestrictChildren(Visit split)
     // The two children along each edge (-X, +X, +Z, -Z).
     static constexpr int kEdgeChildren[4][2] = {{0, 2}, {1, 3}, {2, 3}, {0, 1}};
     const int neighborCells[4] = {cell - 1, cell + 1, cell + stride, cell - stride};
+    #pragma GCC unroll 4
     for (int direction = 0; direction < 4; ++direction)
     {
         if (((hidden >> direction) & 1) == 0)
@@ -601,6 +604,7 @@ void TerrainLodTree::ForceSplit(int x, int y, int level)
     const int childSide = 1 << (m_Levels - level), childStride = childSide + 2;
     const int first = m_LevelOffsets[level] + 2 * px + 2 * py * childSide;
     const int firstCell = m_CellOffsets[level] + 2 * px + 1 + (2 * py + 1) * childStride;
+    #pragma GCC unroll 4
     for (int c = 0; c < 4; ++c)
     {
         // Below a drawn node everything is hidden: the children and all below them are.
@@ -620,6 +624,7 @@ __attribute__((flatten)) void TerrainLodTree::RenderBelow(const Visit& split, co
     const uint32_t first = uint32_t(m_LevelOffsets[level]) + x + y * childSide;
     const uint32_t cell = uint32_t(m_CellOffsets[level]) + x + 1 + (y + 1) * stride;
     // Below a split node every child is drawn or split.
+    #pragma GCC unroll 4
     for (uint32_t c = 0; c < 4; ++c)
     {
         const uint32_t dx = c & 1, dy = c >> 1;
@@ -781,6 +786,7 @@ void TerrainLodTree::ReleaseChildren(int x, int y, int level)
         return;
     const int childSide = 1 << (m_Levels - level + 1);
     const int first = m_LevelOffsets[level - 1] + 2 * x + 2 * y * childSide;
+    #pragma GCC unroll 4
     for (int c = 0; c < 4; ++c)
         ReleaseSubtree(first + (c & 1) + (c >> 1) * childSide, 2 * x + (c & 1), 2 * y + (c >> 1), level - 1);
 }
