@@ -359,11 +359,6 @@ inline float TerrainLodTree::SqrDistance(const WalkRecord& record) const
 #endif
 }
 
-inline bool TerrainLodTree::IsNear(int index) const
-{
-    return SqrDistance(m_Walk[size_t(index)]) < m_SqrSplatDistance;
-}
-
 inline void TerrainLodTree::SetNear(int index, bool near)
 {
     m_Walk[size_t(index)].near = near;
@@ -448,16 +443,10 @@ inline __attribute__((always_inline)) bool TerrainLodTree::SelectNode(uint32_t i
     return true;
 }
 
-__attribute__((flatten)) void TerrainLodTree::SelectChildren(uint32_t parent, uint32_t x, uint32_t y, uint32_t level)
+inline int TerrainLodTree::SiblingTests(const SiblingRecord& siblings, int& near) const
 {
-    // The children of a split node, in order; only those split again are descended into. Their
-    // four distance tests run side by side on the parent's sibling record.
-    const uint32_t childSide = 1u << (uint32_t(m_Levels) - level + 1), stride = childSide + 2;
-    const uint32_t cx = 2 * x, cy = 2 * y, childLevel = level - 1;
-    const uint32_t child = uint32_t(m_LevelOffsets[childLevel]) + cx + cy * childSide;
-    const uint32_t childCell = uint32_t(m_CellOffsets[childLevel]) + cx + 1 + (cy + 1) * stride;
-    const SiblingRecord& siblings = m_Siblings[parent - uint32_t(m_LevelOffsets[1])];
-    int drawn = int(childLevel) == m_MaxLod || childLevel == 0 ? 15 : 0, near = 0;
+    // Per child, one bit each: beyond its error distance (the return), within the splat distance
+    // (near). The four tests run side by side, each in the order of the one-node test.
 #if defined(__SSE2__)
     const __m128 magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF)), zero = _mm_setzero_ps();
     const __m128 dx = _mm_max_ps(_mm_sub_ps(_mm_and_ps(_mm_sub_ps(_mm_set1_ps(m_CameraPosition.x), _mm_load_ps(siblings.centerX)), magnitude),
@@ -468,18 +457,34 @@ __attribute__((flatten)) void TerrainLodTree::SelectChildren(uint32_t parent, ui
                                             _mm_load_ps(siblings.extentZ)), zero);
     const __m128 d2 = _mm_add_ps(_mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dy, dy)), _mm_mul_ps(dz, dz));
     const __m128 limit = _mm_mul_ps(_mm_set1_ps(m_DistanceFactor), _mm_load_ps(siblings.error));
-    drawn |= _mm_movemask_ps(_mm_cmpgt_ps(d2, _mm_mul_ps(limit, limit)));
     near = _mm_movemask_ps(_mm_cmplt_ps(d2, _mm_set1_ps(m_SqrSplatDistance)));
+    return _mm_movemask_ps(_mm_cmpgt_ps(d2, _mm_mul_ps(limit, limit)));
 #else
+    int far = 0;
+    near = 0;
     for (int c = 0; c < 4; ++c)
     {
         const float d2 = SqrDistanceToBox(m_CameraPosition, AABB(Vector3f(siblings.centerX[c], siblings.centerY[c], siblings.centerZ[c]),
                                                                    Vector3f(siblings.extentX[c], siblings.extentY[c], siblings.extentZ[c])));
         const float limit = m_DistanceFactor * siblings.error[c];
-        drawn |= int(d2 > limit * limit) << c;
+        far |= int(d2 > limit * limit) << c;
         near |= int(d2 < m_SqrSplatDistance) << c;
     }
+    return far;
 #endif
+}
+
+__attribute__((flatten)) void TerrainLodTree::SelectChildren(uint32_t parent, uint32_t x, uint32_t y, uint32_t level)
+{
+    // The children of a split node, in order; only those split again are descended into. Their
+    // four distance tests run side by side on the parent's sibling record.
+    const uint32_t childSide = 1u << (uint32_t(m_Levels) - level + 1), stride = childSide + 2;
+    const uint32_t cx = 2 * x, cy = 2 * y, childLevel = level - 1;
+    const uint32_t child = uint32_t(m_LevelOffsets[childLevel]) + cx + cy * childSide;
+    const uint32_t childCell = uint32_t(m_CellOffsets[childLevel]) + cx + 1 + (cy + 1) * stride;
+    const SiblingRecord& siblings = m_Siblings[parent - uint32_t(m_LevelOffsets[1])];
+    int near = 0;
+    const int drawn = SiblingTests(siblings, near) | (int(childLevel) == m_MaxLod || childLevel == 0 ? 15 : 0);
     #pragma GCC unroll 4
     for (uint32_t c = 0; c < 4; ++c)
     {
@@ -604,6 +609,8 @@ void TerrainLodTree::ForceSplit(int x, int y, int level)
     const int childSide = 1 << (m_Levels - level), childStride = childSide + 2;
     const int first = m_LevelOffsets[level] + 2 * px + 2 * py * childSide;
     const int firstCell = m_CellOffsets[level] + 2 * px + 1 + (2 * py + 1) * childStride;
+    int near = 0;
+    SiblingTests(m_Siblings[size_t(parent - m_LevelOffsets[1])], near);
     #pragma GCC unroll 4
     for (int c = 0; c < 4; ++c)
     {
@@ -611,7 +618,7 @@ void TerrainLodTree::ForceSplit(int x, int y, int level)
         const int child = first + (c & 1) + (c >> 1) * childSide;
         PrefetchBounds(uint32_t(child));
         SetState(child, firstCell + (c & 1) + (c >> 1) * childStride, kLodNodeDrawn);
-        SetNear(child, IsNear(child));
+        SetNear(child, ((near >> c) & 1) != 0);
     }
     // The new children are restricted as the selection's are: beyond each edge of the parent.
     RestrictChildren(split);

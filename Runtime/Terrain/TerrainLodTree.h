@@ -136,7 +136,6 @@ private:
     int Cell(int x, int y, int level) const;
     // The tree holding (x, y, level), with x and y moved into it; null when none does.
     TerrainLodTree* FindTree(int& x, int& y, int level);
-    bool IsNear(int index) const;
     void PrefetchBounds(uint32_t index) const;
     struct NeighborRef
     {
@@ -155,6 +154,8 @@ private:
     bool SelectNode(uint32_t index, uint32_t cell, uint32_t x, uint32_t y, uint32_t level, bool drawn, bool near);
     void SelectChildren(uint32_t parent, uint32_t x, uint32_t y, uint32_t level);
     void SetSiblingRecord(int x, int y, int level, const WalkRecord& record);
+    struct SiblingRecord;
+    int SiblingTests(const SiblingRecord& siblings, int& near) const;
     void HideBelow(int x, int y, int level);
     void RestrictDrawnNode(int index, int cell, int x, int y, int level);
     void RestrictEdgeNode(int x, int y, int level);
