@@ -106,7 +106,7 @@ void DestroyQuadTreeNodeRendererPool()
 }
 
 TerrainLodTree::TerrainLodTree(TerrainData& data, const Vector3f& terrainPosition)
-    : m_Nodes(kMemTerrain), m_Cells(kMemTerrain), m_Walk(kMemTerrain), m_Drawn(kMemTerrain), m_Split(kMemTerrain), m_ListScratch(kMemTerrain), m_Position(terrainPosition), m_TerrainData(&data), m_FreeVertexBuffers(kMemTerrain)
+    : m_Nodes(kMemTerrain), m_Cells(kMemTerrain), m_Walk(kMemTerrain), m_Siblings(kMemTerrain), m_Drawn(kMemTerrain), m_Split(kMemTerrain), m_Position(terrainPosition), m_TerrainData(&data), m_FreeVertexBuffers(kMemTerrain)
 {
     // Position, normal and one texture coordinate that serves as both coordinate channels.
     auto set = [this](int channel, int offset, uint8_t dimension) {
@@ -170,10 +170,10 @@ void TerrainLodTree::Rebuild()
     m_Nodes.clear();
     m_Cells.clear();
     m_Walk.clear();
+    m_Siblings.clear();
     m_Drawn.clear();
     m_Split.clear();
     m_SelectedSplitCount = 0;
-    m_ListedSplitCount = 0;
     TerrainData* data = m_TerrainData;
     if (data == nullptr)
         return;
@@ -191,10 +191,13 @@ void TerrainLodTree::Rebuild()
         const int side = 1 << (m_Levels - level);
         m_LevelOffsets[level] = offset;
         m_CellOffsets[level] = cells;
+        m_CellStrides[level] = side + 2;
         offset += side * side;
         cells += (side + 2) * (side + 2);
     }
     m_Cells.resize_initialized(size_t(cells), uint8_t(kLodCellNone));
+    if (m_Levels > 0)
+        m_Siblings.resize_initialized(m_Nodes.size() - size_t(m_LevelOffsets[1]));
     for (int level = 0; level <= m_Levels; ++level)
     {
         const int side = 1 << (m_Levels - level);
@@ -214,6 +217,7 @@ void TerrainLodTree::Rebuild()
                 record.center = node.worldBounds.m_Center;
                 record.extent = node.worldBounds.m_Extent;
                 SetWalkError(record, node.error);
+                SetSiblingRecord(x, y, level, record);
                 m_Cells[size_t(Cell(x, y, level))] = kLodNodeHidden;
             }
     }
@@ -231,8 +235,24 @@ void TerrainLodTree::RefreshErrors()
         TerrainLodNode& node = m_Nodes[i];
         node.error = heightmap.GetPatchError(node.x, node.y, node.level);
         SetWalkError(m_Walk[i], node.error);
+        SetSiblingRecord(node.x, node.y, node.level, m_Walk[i]);
         node.flags |= kLodNodeRebuildVertices;
     }
+}
+
+void TerrainLodTree::SetSiblingRecord(int x, int y, int level, const WalkRecord& record)
+{
+    if (level >= m_Levels)
+        return;
+    SiblingRecord& siblings = m_Siblings[size_t(NodeIndex(x >> 1, y >> 1, level + 1) - m_LevelOffsets[1])];
+    const int c = (x & 1) + 2 * (y & 1);
+    siblings.centerX[c] = record.center.x;
+    siblings.centerY[c] = record.center.y;
+    siblings.centerZ[c] = record.center.z;
+    siblings.extentX[c] = record.extent.x;
+    siblings.extentY[c] = record.extent.y;
+    siblings.extentZ[c] = record.extent.z;
+    siblings.error[c] = record.error;
 }
 
 inline int TerrainLodTree::NodeIndex(int x, int y, int level) const
@@ -321,10 +341,22 @@ inline void TerrainLodTree::PrefetchBounds(uint32_t index) const
             __builtin_prefetch(heightmap->GetMinMaxPatchHeights().data() + 2 * size_t(index));
 }
 
-inline bool TerrainLodTree::IsNear(int index) const
+inline float TerrainLodTree::SqrDistance(const WalkRecord& record) const
 {
-    const WalkRecord& record = m_Walk[size_t(index)];
-    return SqrDistanceToBox(m_CameraPosition, AABB(record.center, record.extent)) < m_SqrSplatDistance;
+#if defined(__SSE2__)
+    // The three axes side by side; the fourth lane (the error and the record's bytes) is masked
+    // off. The sum keeps the scalar order, x plus y, then z.
+    const __m128 camera = _mm_setr_ps(m_CameraPosition.x, m_CameraPosition.y, m_CameraPosition.z, 0.0f);
+    const __m128 center = _mm_loadu_ps(&record.center.x);
+    const __m128 extent = _mm_loadu_ps(&record.extent.x);
+    const __m128 magnitude = _mm_castsi128_ps(_mm_setr_epi32(0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFF, 0));
+    const __m128 outside = _mm_max_ps(_mm_sub_ps(_mm_and_ps(_mm_sub_ps(camera, center), magnitude), extent), _mm_setzero_ps());
+    const __m128 squares = _mm_and_ps(_mm_mul_ps(outside, outside), magnitude);
+    const __m128 xy = _mm_add_ss(squares, _mm_shuffle_ps(squares, squares, _MM_SHUFFLE(1, 1, 1, 1)));
+    return _mm_cvtss_f32(_mm_add_ss(xy, _mm_movehl_ps(squares, squares)));
+#else
+    return SqrDistanceToBox(m_CameraPosition, AABB(record.center, record.extent));
+#endif
 }
 
 inline void TerrainLodTree::SetNear(int index, bool near)
@@ -340,7 +372,7 @@ inline void TerrainLodTree::SetPrevious(int index, int32_t state)
     m_Nodes[size_t(index)].previousState = state;
 }
 
-void TerrainLodTree::ComputeLod(const TerrainLodView& view, int maxLod, float pixelError, float splatDistance)
+__attribute__((flatten)) void TerrainLodTree::ComputeLod(const TerrainLodView& view, int maxLod, float pixelError, float splatDistance)
 {
     m_MaxLod = maxLod < 0 ? 0 : std::min(maxLod, m_Levels);
     const float halfFov = view.fieldOfView * 3.14159265358979323846f / 180.0f / 2.0f;
@@ -350,12 +382,15 @@ void TerrainLodTree::ComputeLod(const TerrainLodView& view, int maxLod, float pi
     m_Drawn.clear();
     m_Split.clear();
     m_SelectedSplitCount = 0;
-    m_ListedSplitCount = 0;
     if (m_Nodes.empty())
         return;
-    Select(uint32_t(m_Nodes.size() - 1), uint32_t(Cell(0, 0, m_Levels)), 0, 0, uint32_t(m_Levels));
+    const uint32_t root = uint32_t(m_Nodes.size() - 1);
+    const WalkRecord& record = m_Walk[root];
+    const float d2 = SqrDistance(record), limit = m_DistanceFactor * record.error;
+    if (SelectNode(root, uint32_t(Cell(0, 0, m_Levels)), 0, 0, uint32_t(m_Levels), d2 > limit * limit || m_Levels == m_MaxLod || m_Levels == 0,
+                   d2 < m_SqrSplatDistance))
+        SelectChildren(root, 0, 0, uint32_t(m_Levels));
     m_SelectedSplitCount = m_Split.size();
-    m_ListedSplitCount = m_Split.size();
 }
 
 void TerrainLodTree::HideBelow(int x, int y, int level)
@@ -367,6 +402,7 @@ void TerrainLodTree::HideBelow(int x, int y, int level)
     const int childSide = 1 << (m_Levels - level + 1);
     const int first = m_LevelOffsets[level - 1] + 2 * x + 2 * y * childSide;
     const int firstCell = m_CellOffsets[level - 1] + 2 * x + 1 + (2 * y + 1) * (childSide + 2);
+    #pragma GCC unroll 4
     for (int c = 0; c < 4; ++c)
     {
         const int cell = firstCell + (c & 1) + (c >> 1) * (childSide + 2);
@@ -379,18 +415,16 @@ void TerrainLodTree::HideBelow(int x, int y, int level)
     }
 }
 
-__attribute__((flatten)) void TerrainLodTree::Select(uint32_t index, uint32_t cell, uint32_t x, uint32_t y, uint32_t level)
+inline __attribute__((always_inline)) bool TerrainLodTree::SelectNode(uint32_t index, uint32_t cell, uint32_t x, uint32_t y, uint32_t level,
+                                                                      bool drawn, bool near)
 {
-    // Reads only the node's walk record and state cell; the node itself is written when its state
-    // or its near flag changes.
-    const WalkRecord& record = m_Walk[index];
-    const float d2 = SqrDistanceToBox(m_CameraPosition, AABB(record.center, record.extent));
-    const float limit = m_DistanceFactor * record.error;
+    // Reads only the node's state cell (and its walk record when it stays drawn); the node itself
+    // is written when its state or its near flag changes. True when the node is split and its
+    // children decide.
     const int was = m_Cells[cell];
-    if (d2 > limit * limit || int(level) == m_MaxLod || level == 0)
+    if (drawn)
     {
         m_Drawn.push_back(Visit{index, cell, uint16_t(x), uint16_t(y), level});
-        const bool near = d2 < m_SqrSplatDistance;
         if (was != kLodNodeDrawn)
         {
             PrefetchBounds(index);
@@ -399,21 +433,65 @@ __attribute__((flatten)) void TerrainLodTree::Select(uint32_t index, uint32_t ce
             if (was == kLodNodeSplit)
                 HideBelow(int(x), int(y), int(level));
         }
-        else if (record.near != near)
+        else if (m_Walk[index].near != near)
             SetNear(int(index), near);
-        return;
+        return false;
     }
     m_Split.push_back(Visit{index, cell, uint16_t(x), uint16_t(y), level});
     if (was != kLodNodeSplit)
         SetState(int(index), int(cell), kLodNodeSplit);
+    return true;
+}
+
+inline int TerrainLodTree::SiblingTests(const SiblingRecord& siblings, int& near) const
+{
+    // Per child, one bit each: beyond its error distance (the return), within the splat distance
+    // (near). The four tests run side by side, each in the order of the one-node test.
+#if defined(__SSE2__)
+    const __m128 magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF)), zero = _mm_setzero_ps();
+    const __m128 dx = _mm_max_ps(_mm_sub_ps(_mm_and_ps(_mm_sub_ps(_mm_set1_ps(m_CameraPosition.x), _mm_load_ps(siblings.centerX)), magnitude),
+                                            _mm_load_ps(siblings.extentX)), zero);
+    const __m128 dy = _mm_max_ps(_mm_sub_ps(_mm_and_ps(_mm_sub_ps(_mm_set1_ps(m_CameraPosition.y), _mm_load_ps(siblings.centerY)), magnitude),
+                                            _mm_load_ps(siblings.extentY)), zero);
+    const __m128 dz = _mm_max_ps(_mm_sub_ps(_mm_and_ps(_mm_sub_ps(_mm_set1_ps(m_CameraPosition.z), _mm_load_ps(siblings.centerZ)), magnitude),
+                                            _mm_load_ps(siblings.extentZ)), zero);
+    const __m128 d2 = _mm_add_ps(_mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dy, dy)), _mm_mul_ps(dz, dz));
+    const __m128 limit = _mm_mul_ps(_mm_set1_ps(m_DistanceFactor), _mm_load_ps(siblings.error));
+    near = _mm_movemask_ps(_mm_cmplt_ps(d2, _mm_set1_ps(m_SqrSplatDistance)));
+    return _mm_movemask_ps(_mm_cmpgt_ps(d2, _mm_mul_ps(limit, limit)));
+#else
+    int far = 0;
+    near = 0;
+    for (int c = 0; c < 4; ++c)
+    {
+        const float d2 = SqrDistanceToBox(m_CameraPosition, AABB(Vector3f(siblings.centerX[c], siblings.centerY[c], siblings.centerZ[c]),
+                                                                   Vector3f(siblings.extentX[c], siblings.extentY[c], siblings.extentZ[c])));
+        const float limit = m_DistanceFactor * siblings.error[c];
+        far |= int(d2 > limit * limit) << c;
+        near |= int(d2 < m_SqrSplatDistance) << c;
+    }
+    return far;
+#endif
+}
+
+__attribute__((flatten)) void TerrainLodTree::SelectChildren(uint32_t parent, uint32_t x, uint32_t y, uint32_t level)
+{
+    // The children of a split node, in order; only those split again are descended into. Their
+    // four distance tests run side by side on the parent's sibling record.
     const uint32_t childSide = 1u << (uint32_t(m_Levels) - level + 1), stride = childSide + 2;
     const uint32_t cx = 2 * x, cy = 2 * y, childLevel = level - 1;
     const uint32_t child = uint32_t(m_LevelOffsets[childLevel]) + cx + cy * childSide;
     const uint32_t childCell = uint32_t(m_CellOffsets[childLevel]) + cx + 1 + (cy + 1) * stride;
-    Select(child, childCell, cx, cy, childLevel);
-    Select(child + 1, childCell + 1, cx + 1, cy, childLevel);
-    Select(child + childSide, childCell + stride, cx, cy + 1, childLevel);
-    Select(child + childSide + 1, childCell + stride + 1, cx + 1, cy + 1, childLevel);
+    const SiblingRecord& siblings = m_Siblings[parent - uint32_t(m_LevelOffsets[1])];
+    int near = 0;
+    const int drawn = SiblingTests(siblings, near) | (int(childLevel) == m_MaxLod || childLevel == 0 ? 15 : 0);
+    #pragma GCC unroll 4
+    for (uint32_t c = 0; c < 4; ++c)
+    {
+        const uint32_t dx = c & 1, dy = c >> 1, index = child + dx + dy * childSide;
+        if (SelectNode(index, childCell + dx + dy * stride, cx + dx, cy + dy, childLevel, ((drawn >> c) & 1) != 0, ((near >> c) & 1) != 0))
+            SelectChildren(index, cx + dx, cy + dy, childLevel);
+    }
 }
 
 void TerrainLodTree::EnforceNeighbourLimits()
@@ -437,7 +515,7 @@ void TerrainLodTree::EnforceNeighbourLimits()
 void TerrainLodTree::RestrictChildren(Visit split)
 {
     const int x = split.x, y = split.y, level = int(split.level), cell = int(split.cell);
-    const int stride = (1 << (m_Levels - level)) + 2;
+    const int stride = m_CellStrides[level];
     const uint8_t* cells = m_Cells.data();
     const uint8_t neighbors[4] = {cells[cell - 1], cells[cell + 1], cells[cell + stride], cells[cell - stride]};
     const int childSide = 1 << (m_Levels - level + 1), childStride = childSide + 2;
@@ -461,6 +539,7 @@ void TerrainLodTree::RestrictChildren(Visit split)
     // The two children along each edge (-X, +X, +Z, -Z).
     static constexpr int kEdgeChildren[4][2] = {{0, 2}, {1, 3}, {2, 3}, {0, 1}};
     const int neighborCells[4] = {cell - 1, cell + 1, cell + stride, cell - stride};
+    #pragma GCC unroll 4
     for (int direction = 0; direction < 4; ++direction)
     {
         if (((hidden >> direction) & 1) == 0)
@@ -477,7 +556,7 @@ inline void TerrainLodTree::RestrictDrawnNode(int index, int cell, int x, int y,
 {
     // The four neighbours sit one cell and one row away, and the parents of those inside the grid
     // in the next level's rows; only a hidden neighbour whose parent is hidden too asks for a split.
-    const int stride = (1 << (m_Levels - level)) + 2;
+    const int stride = m_CellStrides[level];
     const uint8_t* cells = m_Cells.data();
     const uint8_t neighbors[4] = {cells[cell - 1], cells[cell + 1], cells[cell + stride], cells[cell - stride]};
     if (((neighbors[0] | neighbors[1] | neighbors[2] | neighbors[3]) & kLodCellAcross) != 0)
@@ -525,45 +604,43 @@ void TerrainLodTree::ForceSplit(int x, int y, int level)
         return;
     const int parent = NodeIndex(px, py, level + 1);
     SetState(parent, parentCell, kLodNodeSplit);
-    m_Split.push_back(Visit{uint32_t(parent), uint32_t(parentCell), uint16_t(px), uint16_t(py), uint32_t(level + 1)});
+    const Visit split{uint32_t(parent), uint32_t(parentCell), uint16_t(px), uint16_t(py), uint32_t(level + 1)};
+    m_Split.push_back(split);
     const int childSide = 1 << (m_Levels - level), childStride = childSide + 2;
     const int first = m_LevelOffsets[level] + 2 * px + 2 * py * childSide;
     const int firstCell = m_CellOffsets[level] + 2 * px + 1 + (2 * py + 1) * childStride;
+    int near = 0;
+    SiblingTests(m_Siblings[size_t(parent - m_LevelOffsets[1])], near);
+    #pragma GCC unroll 4
     for (int c = 0; c < 4; ++c)
     {
         // Below a drawn node everything is hidden: the children and all below them are.
         const int child = first + (c & 1) + (c >> 1) * childSide;
         PrefetchBounds(uint32_t(child));
         SetState(child, firstCell + (c & 1) + (c >> 1) * childStride, kLodNodeDrawn);
-        SetNear(child, IsNear(child));
+        SetNear(child, ((near >> c) & 1) != 0);
     }
-    for (int c = 0; c < 4; ++c)
-    {
-        const int childCell = firstCell + (c & 1) + (c >> 1) * childStride;
-        if (m_Cells[size_t(childCell)] == kLodNodeDrawn)
-            RestrictDrawnNode(first + (c & 1) + (c >> 1) * childSide, childCell, 2 * px + (c & 1), 2 * py + (c >> 1), level);
-    }
+    // The new children are restricted as the selection's are: beyond each edge of the parent.
+    RestrictChildren(split);
 }
 
-TerrainLodTree::Visit* TerrainLodTree::ListDrawnBelow(const Visit& split, Visit* out, const Visit* end)
+__attribute__((flatten)) void TerrainLodTree::RenderBelow(const Visit& split, const std::function<void(TerrainLodNode&)>& emit)
 {
     const uint32_t childSide = 2u << (m_Levels - split.level), stride = childSide + 2;
     const uint32_t level = split.level - 1, x = 2u * split.x, y = 2u * split.y;
     const uint32_t first = uint32_t(m_LevelOffsets[level]) + x + y * childSide;
     const uint32_t cell = uint32_t(m_CellOffsets[level]) + x + 1 + (y + 1) * stride;
-    const Visit children[4] = {Visit{first, cell, uint16_t(x), uint16_t(y), level},
-                               Visit{first + 1, cell + 1, uint16_t(x + 1), uint16_t(y), level},
-                               Visit{first + childSide, cell + stride, uint16_t(x), uint16_t(y + 1), level},
-                               Visit{first + childSide + 1, cell + stride + 1, uint16_t(x + 1), uint16_t(y + 1), level}};
     // Below a split node every child is drawn or split.
-    for (const Visit& child : children)
+    #pragma GCC unroll 4
+    for (uint32_t c = 0; c < 4; ++c)
     {
+        const uint32_t dx = c & 1, dy = c >> 1;
+        const Visit child{first + dx + dy * childSide, cell + dx + dy * stride, uint16_t(x + dx), uint16_t(y + dy), level};
         if (m_Cells[child.cell] != kLodNodeDrawn)
-            out = ListDrawnBelow(child, out, end);
-        else if (out != end)
-            *out++ = child;
+            RenderBelow(child, emit);
+        else
+            RenderDrawn(child, emit);
     }
-    return out;
 }
 
 void TerrainLodTree::ReleaseNodeBuffers(TerrainLodNode& node)
@@ -716,14 +793,14 @@ void TerrainLodTree::ReleaseChildren(int x, int y, int level)
         return;
     const int childSide = 1 << (m_Levels - level + 1);
     const int first = m_LevelOffsets[level - 1] + 2 * x + 2 * y * childSide;
+    #pragma GCC unroll 4
     for (int c = 0; c < 4; ++c)
         ReleaseSubtree(first + (c & 1) + (c >> 1) * childSide, 2 * x + (c & 1), 2 * y + (c >> 1), level - 1);
 }
 
-void TerrainLodTree::Render(const std::function<void(TerrainLodNode&)>& emit)
+__attribute__((flatten)) void TerrainLodTree::Render(const std::function<void(TerrainLodNode&)>& emit)
 {
-    // Split nodes give up the vertices they drew with; the drawn list holds every drawn node in
-    // tree order, whether the selection drew it or a forced split did.
+    // Split nodes give up the vertices they drew with.
     for (const Visit& split : m_Split)
     {
         const uint32_t index = split.index;
@@ -734,62 +811,53 @@ void TerrainLodTree::Render(const std::function<void(TerrainLodNode&)>& emit)
             ReleaseNodeBuffers(m_Nodes[index]);
         SetPrevious(int(index), kLodNodeSplit);
     }
-    if (m_ListedSplitCount != m_Split.size())
-    {
-        // Forced splits since the drawn list was made: the list is copied with the drawn nodes
-        // below each node split since in its place, which keeps it in tree order.
-        // Each forced split turned one drawn node into four.
-        m_ListScratch.resize_uninitialized(m_Drawn.size() + 3 * (m_Split.size() - m_ListedSplitCount));
-        Visit* out = m_ListScratch.data();
-        const Visit* end = out + m_ListScratch.size();
-        for (const Visit& visit : m_Drawn)
-        {
-            if (m_Cells[visit.cell] != kLodNodeDrawn)
-                out = ListDrawnBelow(visit, out, end);
-            else if (out != end)
-                *out++ = visit;
-        }
-        m_ListScratch.resize_uninitialized(size_t(out - m_ListScratch.data()));
-        m_Drawn.swap(m_ListScratch);
-        m_ListedSplitCount = m_Split.size();
-    }
+    // The drawn list is the selection's: a node split by force since has its drawn nodes below it
+    // handed out in its place, which keeps them in tree order.
     const uint8_t* cells = m_Cells.data();
-    const bool emitting = bool(emit);
     for (const Visit& visit : m_Drawn)
     {
-        // A node drawn as before with an unchanged mask is read from its walk record only.
-        const int index = int(visit.index), level = int(visit.level);
-        WalkRecord& record = m_Walk[size_t(index)];
-        TerrainLodNode& node = m_Nodes[size_t(index)];
-        const int previous = record.previousState;
-        if (previous != kLodNodeDrawn || record.errorIsInfinite)
-        {
-            if (const Heightmap* heightmap = m_Links.heightmap)
-                node.localBounds = heightmap->GetLevels() == m_Levels ? heightmap->GetPatchBounds(visit.x, visit.y, level, index)
-                                                                      : heightmap->GetPatchBounds(visit.x, visit.y, level);
-            node.flags |= kLodNodeRebuildVertices;
-        }
-        const uint32_t stride = (1u << (m_Levels - level)) + 2;
-        const uint8_t* at = cells + visit.cell;
-        const uint8_t left = at[-1], right = at[1], top = at[stride], bottom = at[-ptrdiff_t(stride)];
-        const int mask = ((left | right | top | bottom) & kLodCellAcross) != 0
-                             ? EdgeStitchMask(visit.x, visit.y, level)
-                             : int(left != kLodNodeHidden) | int(right != kLodNodeHidden) << 1 | int(top != kLodNodeHidden) << 2 |
-                                   int(bottom != kLodNodeHidden) << 3;
-        if (mask != record.mask)
-        {
-            record.mask = uint8_t(mask);
-            node.mask = mask;
-            node.flags |= kLodNodeRefetchIndices;
-        }
-        if (emitting)
-            emit(node);
-        if (previous == kLodNodeDrawn)
-            continue;
-        if (previous == kLodNodeSplit)
-            ReleaseChildren(visit.x, visit.y, level);
-        SetPrevious(index, kLodNodeDrawn);
+        if (cells[visit.cell] != kLodNodeDrawn)
+            RenderBelow(visit, emit);
+        else
+            RenderDrawn(visit, emit);
     }
+}
+
+inline __attribute__((always_inline)) void TerrainLodTree::RenderDrawn(const Visit& visit, const std::function<void(TerrainLodNode&)>& emit)
+{
+    // A node drawn as before with an unchanged mask is read from its walk record only.
+    const int index = int(visit.index), level = int(visit.level);
+    WalkRecord& record = m_Walk[size_t(index)];
+    TerrainLodNode& node = m_Nodes[size_t(index)];
+    const int previous = record.previousState;
+    if (previous != kLodNodeDrawn || record.errorIsInfinite)
+    {
+        if (const Heightmap* heightmap = m_Links.heightmap)
+            node.localBounds = heightmap->GetLevels() == m_Levels ? heightmap->GetPatchBounds(visit.x, visit.y, level, index)
+                                                                  : heightmap->GetPatchBounds(visit.x, visit.y, level);
+        node.flags |= kLodNodeRebuildVertices;
+    }
+    // The four neighbour cells as the bytes of one word, bottom lowest and left highest. Inside the
+    // grid a cell is 0 to 3, so bit 0 or 1 of its byte tells it from hidden; the multiplication
+    // gathers those four bits (left, right, top, bottom) into bits 24 to 27.
+    const ptrdiff_t stride = m_CellStrides[level];
+    const uint8_t* at = m_Cells.data() + visit.cell;
+    const uint32_t around = uint32_t(at[-stride]) | uint32_t(at[stride]) << 8 | uint32_t(at[1]) << 16 | uint32_t(at[-1]) << 24;
+    const int mask = (around & 0x04040404u) != 0 ? EdgeStitchMask(visit.x, visit.y, level)
+                                                 : int((((around | around >> 1) & 0x01010101u) * 0x08040201u) >> 24) & 15;
+    if (mask != record.mask)
+    {
+        record.mask = uint8_t(mask);
+        node.mask = mask;
+        node.flags |= kLodNodeRefetchIndices;
+    }
+    if (emit)
+        emit(node);
+    if (previous == kLodNodeDrawn)
+        return;
+    if (previous == kLodNodeSplit)
+        ReleaseChildren(visit.x, visit.y, level);
+    SetPrevious(index, kLodNodeDrawn);
 }
 
 int TerrainLodTree::EdgeStitchMask(int x, int y, int level)

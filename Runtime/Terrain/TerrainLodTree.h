@@ -5,6 +5,7 @@
 // stitched. Nodes sit in one array in the heightmap's patch-index order.
 
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 
@@ -135,7 +136,6 @@ private:
     int Cell(int x, int y, int level) const;
     // The tree holding (x, y, level), with x and y moved into it; null when none does.
     TerrainLodTree* FindTree(int& x, int& y, int level);
-    bool IsNear(int index) const;
     void PrefetchBounds(uint32_t index) const;
     struct NeighborRef
     {
@@ -149,14 +149,21 @@ private:
     void SetState(int index, int cell, int32_t state);
     void SetNear(int index, bool near);
     void SetPrevious(int index, int32_t state);
-    void Select(uint32_t index, uint32_t cell, uint32_t x, uint32_t y, uint32_t level);
+    struct WalkRecord;
+    float SqrDistance(const WalkRecord& record) const;
+    bool SelectNode(uint32_t index, uint32_t cell, uint32_t x, uint32_t y, uint32_t level, bool drawn, bool near);
+    void SelectChildren(uint32_t parent, uint32_t x, uint32_t y, uint32_t level);
+    void SetSiblingRecord(int x, int y, int level, const WalkRecord& record);
+    struct SiblingRecord;
+    int SiblingTests(const SiblingRecord& siblings, int& near) const;
     void HideBelow(int x, int y, int level);
     void RestrictDrawnNode(int index, int cell, int x, int y, int level);
     void RestrictEdgeNode(int x, int y, int level);
     void RestrictChildren(Visit split); // by value: forced splits add to the list it lies in
     void ForceSplit(int x, int y, int level);
-    // Writes the drawn nodes below a split node, in tree order, from out on (up to end).
-    Visit* ListDrawnBelow(const Visit& split, Visit* out, const Visit* end);
+    // The render walk's step for one drawn node, and for the drawn nodes below a split one.
+    void RenderDrawn(const Visit& visit, const std::function<void(TerrainLodNode&)>& emit);
+    void RenderBelow(const Visit& split, const std::function<void(TerrainLodNode&)>& emit);
     int EdgeStitchMask(int x, int y, int level);
     void ReleaseSubtree(int index, int x, int y, int level);
     void ReleaseChildren(int x, int y, int level);
@@ -190,20 +197,34 @@ private:
         record.error = error;
         record.errorIsInfinite = std::isinf(error);
     }
+    static_assert(sizeof(WalkRecord) == 32 && offsetof(WalkRecord, error) == 12 && offsetof(WalkRecord, extent) == 16,
+                  "the distance test loads centre and extent four floats at a time");
     dynamic_array<WalkRecord, 32> m_Walk;
+    // The four children of each node above the finest level, read together by the selection: their
+    // world bounds and errors, one lane per child in child order. Indexed by the parent's node index
+    // less the first of level 1.
+    struct SiblingRecord
+    {
+        alignas(16) float centerX[4] = {};
+        float centerY[4] = {};
+        float centerZ[4] = {};
+        float extentX[4] = {};
+        float extentY[4] = {};
+        float extentZ[4] = {};
+        float error[4] = {};
+    };
+    dynamic_array<SiblingRecord, 16> m_Siblings;
     // The drawn nodes in tree order (root first, then children in order) and the split nodes, as
-    // the selection made them; forced splits add to the split list, and the render walk copies the
-    // drawn list with the drawn nodes below each node split since in its place. The first
-    // m_SelectedSplitCount split nodes are the selection's, the first m_ListedSplitCount are
-    // those the drawn list knows.
+    // the selection made them; forced splits add to the split list, and the render walk hands out
+    // the drawn nodes below each node split since in its place. The first m_SelectedSplitCount
+    // split nodes are the selection's.
     dynamic_array<Visit> m_Drawn;
     dynamic_array<Visit> m_Split;
-    dynamic_array<Visit> m_ListScratch;
     size_t m_SelectedSplitCount = 0;
-    size_t m_ListedSplitCount = 0;
     int m_Levels = 0;
     int m_LevelOffsets[17] = {}; // first node of each level
     int m_CellOffsets[17] = {};  // first state cell of each level's grid
+    int m_CellStrides[17] = {};  // cells per row of each level's grid
     Vector3f m_Position;
     Vector3f m_CameraPosition{0, 0, 0};
     int m_MaxLod = 0;
