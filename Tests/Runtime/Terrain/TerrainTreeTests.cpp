@@ -967,8 +967,12 @@ TEST_F(TerrainTree, LODTreeBillboardsJoinTheBatchManagerAndFollowItsMaterial)
     // Releasing the renderers drops their reference on the entry.
     EXPECT_LE(batches.GetEntryCount(), entriesBefore + 1);
     for (int entry = 0; entry < batches.GetEntryCount(); ++entry)
+    {
         if (batches.GetEntryAsset(entry) == asset->GetInstanceID())
+        {
             EXPECT_EQ(batches.GetEntryReferences(entry), 0);
+        }
+    }
     DestroyObjectChecked(asset);
 }
 
