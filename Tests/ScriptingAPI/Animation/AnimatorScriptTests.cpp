@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <functional>
 #include <initializer_list>
+#include <memory>
+#include <mutex>
 #include <string>
 
 #include "Game/Player/ScriptAnimatorParams.h"
@@ -19,6 +21,9 @@
 #include "Runtime/Mono/ScriptingGlue.h"
 #include "Runtime/ObjectModel/GameObject.h"
 #include "Runtime/ObjectModel/GameObjectUtility.h"
+#include "Runtime/Threads/CurrentThread.h"
+#include "Runtime/Threads/JobQueue.h"
+#include "Runtime/Threads/Thread.h"
 #include "Runtime/Transform/Transform.h"
 #include "ScriptingAPI/Bindings/AnimatorScriptBindings.h"
 #include "Tests/Runtime/Animation/AnimatorTestClips.h"
@@ -137,6 +142,23 @@ class SharedStateLogger : public StateLogger
 ZORVO_DEFINE_CLASS_IN(SharedStateLogger, "Assembly-CSharp.dll", "", "SharedStateLogger")
 {
     b.Attribute(System::New<ZorvoEngine::SharedBetweenAnimatorsAttribute>());
+}
+// Notes which animator entered a sub-state machine, and whether on the main thread (it may be
+// called from anywhere: the note is taken under a lock).
+std::mutex gEntriesLock;
+std::vector<std::pair<::Animator*, bool>> gEntries;
+class MachineEntryWatcher : public ZorvoEngine::StateMachineBehaviour
+{
+    ZORVO_CLASS(MachineEntryWatcher, ZorvoEngine::StateMachineBehaviour)
+    void OnStateMachineEnter(const Ref<ZorvoEngine::Animator>& animator, int32_t)
+    {
+        std::lock_guard<std::mutex> lock(gEntriesLock);
+        gEntries.emplace_back(static_cast<::Animator*>(GetCachedNativePointer(animator.Get())), CurrentThreadIsMainThread());
+    }
+};
+ZORVO_DEFINE_CLASS_IN(MachineEntryWatcher, "Assembly-CSharp.dll", "", "MachineEntryWatcher")
+{
+    ZORVO_METHOD(OnStateMachineEnter)
 }
 } // namespace AnimatorScriptTestScripts
 
@@ -591,6 +613,87 @@ TEST(AnimatorScripting, SubStateMachineBehavioursHearTheirMachineEntered)
     EXPECT_TRUE(actor.animator->GetNextStateInfo(0, next));
     EXPECT_EQ(next.nameHash, ::Animator::StringToHash("Move"));
     actor.animator->SetRuntimeAnimatorController(nullptr);
+    DestroyObjectChecked(behaviour);
+}
+
+TEST(AnimatorScripting, SubStateMachineEntriesAreHeardOnTheMainThreadInOrderWithWorkers)
+{
+    using AnimatorScriptTestScripts::gEntries;
+    // Six animators whose Idle leads on "Go" through the entry of a sub-state machine with a
+    // behaviour: its OnStateMachineEnter is script, called while the controller steps, so with two
+    // workers too it is heard on the main thread, one animator after the other in their order.
+    const uint32_t sub = uint32_t(::Animator::StringToHash("Base Layer.Sub"));
+    Ref<AnimatorScriptTestScripts::MachineEntryWatcher> watcher =
+        ZorvoEngine::ScriptableObject::CreateInstance<AnimatorScriptTestScripts::MachineEntryWatcher>();
+    ::Object* behaviour = GetCachedNativePointer(watcher.Get());
+    ASSERT_NE(behaviour, nullptr);
+    auto run = [&](bool workers) {
+        if (workers)
+        {
+            SetProcessorCountOverride(3);
+            CreateJobQueue();
+            EXPECT_EQ(GetJobWorkerThreadCount(), 2);
+        }
+        std::vector<std::string> heard;
+        {
+            std::vector<std::unique_ptr<ScriptedAnimator>> actors;
+            memory::ChainedAllocator chain;
+            for (int i = 0; i < 6; ++i)
+            {
+                actors.push_back(std::make_unique<ScriptedAnimator>(false));
+                ScriptedAnimator& actor = *actors.back();
+                animcore::animation::ControllerConstant* constant = MakeIdleMoveConstant(chain);
+                animcore::animation::StateMachineConstant& machine = constant->m_StateMachineArray[0];
+                MakeArray(machine.m_SelectorStateConstantArray, 1, chain);
+                animcore::animation::SelectorStateConstant& entry = machine.m_SelectorStateConstantArray[0];
+                entry.m_IsEntry = true;
+                entry.m_FullPathID = sub;
+                MakeArray(entry.m_TransitionConstantArray, 1, chain);
+                entry.m_TransitionConstantArray[0].m_Destination = 1;
+                machine.m_StateConstantArray[0].m_TransitionConstantArray[0].m_DestinationState = animcore::animation::kSelectorStateEncoding;
+                actor.controller->SetControllerConstant(*constant);
+                actor.controller->PostLoad(0);
+                actor.controller->GetStateMachineBehaviours().push_back(behaviour->GetInstanceID());
+                actor.controller->GetDescription().m_StateMachineBehaviourIndices.push_back(0);
+                actor.controller->GetDescription().m_StateMachineBehaviourRanges = {{StateKey{sub, 0}, StateRange{0, 1}}};
+                actor.animator->SetRuntimeAnimatorController(actor.controller);
+            }
+            auto frame = [&](double dt) {
+                for (const auto& actor : actors)
+                    actor->animator->GetGraph()->AdvanceTime(dt);
+                DirectorManager::Get()->ProcessPhase(3);
+                DirectorManager::Get()->ProcessPhase(4);
+            };
+            gEntries.clear();
+            for (int f = 0; f < 6; ++f)
+            {
+                // Frame by frame one more animator is sent on; the first frames make the batch plain.
+                if (f >= 3)
+                    for (size_t i = 0; i < actors.size(); i += 2)
+                        actors[(i + size_t(f)) % actors.size()]->animator->SetTrigger(::Animator::StringToHash("Go"));
+                frame(0.05);
+                for (const auto& [animator, onMain] : gEntries)
+                {
+                    size_t index = 0;
+                    while (index < actors.size() && actors[index]->animator != animator)
+                        ++index;
+                    heard.push_back("frame " + std::to_string(f) + ": animator " + std::to_string(index) + (onMain ? "" : " on a worker"));
+                }
+                gEntries.clear();
+            }
+            for (const auto& actor : actors)
+                actor->animator->SetRuntimeAnimatorController(nullptr);
+        }
+        if (workers)
+        {
+            DestroyJobQueue();
+            SetProcessorCountOverride(0);
+        }
+        return heard;
+    };
+    const std::vector<std::string> alone = run(false);
+    EXPECT_EQ(alone.size(), 6u);
+    EXPECT_EQ(run(true), alone);
     DestroyObjectChecked(behaviour);
 }
 
