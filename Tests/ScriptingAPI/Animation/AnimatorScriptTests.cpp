@@ -160,6 +160,23 @@ ZORVO_DEFINE_CLASS_IN(MachineEntryWatcher, "Assembly-CSharp.dll", "", "MachineEn
 {
     ZORVO_METHOD(OnStateMachineEnter)
 }
+// On entering a sub-state machine, switches the first watched animator off and stops the second.
+class MachineEntryMeddler : public ZorvoEngine::StateMachineBehaviour
+{
+    ZORVO_CLASS(MachineEntryMeddler, ZorvoEngine::StateMachineBehaviour)
+    void OnStateMachineEnter(const Ref<ZorvoEngine::Animator>&, int32_t)
+    {
+        if (gWatched.size() == 2)
+        {
+            gWatched[0]->SetEnabled(false);
+            gWatched[1]->SetSpeed(0);
+        }
+    }
+};
+ZORVO_DEFINE_CLASS_IN(MachineEntryMeddler, "Assembly-CSharp.dll", "", "MachineEntryMeddler")
+{
+    ZORVO_METHOD(OnStateMachineEnter)
+}
 } // namespace AnimatorScriptTestScripts
 
 namespace
@@ -694,6 +711,83 @@ TEST(AnimatorScripting, SubStateMachineEntriesAreHeardOnTheMainThreadInOrderWith
     const std::vector<std::string> alone = run(false);
     EXPECT_EQ(alone.size(), 6u);
     EXPECT_EQ(run(true), alone);
+    DestroyObjectChecked(behaviour);
+}
+
+TEST(AnimatorScripting, WhatASubStateMachineBehaviourDoesToTheOthersTakesEffectAsWithoutWorkers)
+{
+    // Six animators; the second one's Idle leads on "Go" through the entry of a sub-state machine
+    // whose behaviour switches the first animator off and stops the fifth. That script runs in the
+    // second one's frame walk, before the first is chosen and the fifth walked: with two workers
+    // too, every state's time frame by frame equals what the frames give without workers.
+    const uint32_t sub = uint32_t(::Animator::StringToHash("Base Layer.Sub"));
+    Ref<AnimatorScriptTestScripts::MachineEntryMeddler> meddler =
+        ZorvoEngine::ScriptableObject::CreateInstance<AnimatorScriptTestScripts::MachineEntryMeddler>();
+    ::Object* behaviour = GetCachedNativePointer(meddler.Get());
+    ASSERT_NE(behaviour, nullptr);
+    auto run = [&](bool workers) {
+        if (workers)
+        {
+            SetProcessorCountOverride(3);
+            CreateJobQueue();
+        }
+        std::vector<float> times;
+        {
+            std::vector<std::unique_ptr<ScriptedAnimator>> actors;
+            memory::ChainedAllocator chain;
+            for (int i = 0; i < 6; ++i)
+                actors.push_back(std::make_unique<ScriptedAnimator>(false));
+            ScriptedAnimator& odd = *actors[1];
+            animcore::animation::ControllerConstant* constant = MakeIdleMoveConstant(chain);
+            animcore::animation::StateMachineConstant& machine = constant->m_StateMachineArray[0];
+            MakeArray(machine.m_SelectorStateConstantArray, 1, chain);
+            animcore::animation::SelectorStateConstant& entry = machine.m_SelectorStateConstantArray[0];
+            entry.m_IsEntry = true;
+            entry.m_FullPathID = sub;
+            MakeArray(entry.m_TransitionConstantArray, 1, chain);
+            entry.m_TransitionConstantArray[0].m_Destination = 1;
+            machine.m_StateConstantArray[0].m_TransitionConstantArray[0].m_DestinationState = animcore::animation::kSelectorStateEncoding;
+            odd.controller->SetControllerConstant(*constant);
+            odd.controller->PostLoad(0);
+            odd.controller->GetStateMachineBehaviours().push_back(behaviour->GetInstanceID());
+            odd.controller->GetDescription().m_StateMachineBehaviourIndices.push_back(0);
+            odd.controller->GetDescription().m_StateMachineBehaviourRanges = {{StateKey{sub, 0}, StateRange{0, 1}}};
+            for (const auto& actor : actors)
+                actor->animator->SetRuntimeAnimatorController(actor->controller);
+            AnimatorScriptTestScripts::gWatched = {actors[0]->animator, actors[4]->animator};
+            for (int f = 0; f < 6; ++f)
+            {
+                if (f == 3)
+                    odd.animator->SetTrigger(::Animator::StringToHash("Go"));
+                for (const auto& actor : actors)
+                    if (PlayerGraph* graph = actor->animator->GetGraph())
+                        graph->AdvanceTime(0.05);
+                DirectorManager::Get()->ProcessPhase(3);
+                DirectorManager::Get()->ProcessPhase(4);
+                for (const auto& actor : actors)
+                {
+                    AnimatorStateInfo info;
+                    times.push_back(actor->animator->GetCurrentStateInfo(0, info) ? info.normalizedTime : -1.0f);
+                }
+            }
+            AnimatorScriptTestScripts::gWatched.clear();
+            odd.animator->SetRuntimeAnimatorController(nullptr);
+        }
+        if (workers)
+        {
+            DestroyJobQueue();
+            SetProcessorCountOverride(0);
+        }
+        return times;
+    };
+    const std::vector<float> alone = run(false), shared = run(true);
+    ASSERT_EQ(alone.size(), 36u);
+    // The script ran: from then on the first and the fifth stay where they are, the others go on.
+    EXPECT_EQ(alone[5 * 6 + 0], alone[4 * 6 + 0]);
+    EXPECT_EQ(alone[5 * 6 + 4], alone[4 * 6 + 4]);
+    EXPECT_NE(alone[5 * 6 + 2], alone[4 * 6 + 2]);
+    for (size_t i = 0; i < alone.size(); ++i)
+        EXPECT_EQ(alone[i], shared[i]) << "frame " << i / 6 << ", animator " << i % 6;
     DestroyObjectChecked(behaviour);
 }
 
