@@ -233,6 +233,27 @@ struct ScriptedAnimator
     AnimationClip* clips[2] = {nullptr, nullptr};
     AnimatorController* controller = nullptr;
 };
+// The actor's controller made so that Idle's transition on "Go" leads through the entry of the
+// sub-state machine "Base Layer.Sub" to Move, with the behaviour on that machine.
+void GiveSubStateMachine(ScriptedAnimator& actor, ::Object* behaviour)
+{
+    const uint32_t sub = uint32_t(::Animator::StringToHash("Base Layer.Sub"));
+    memory::ChainedAllocator chain;
+    animcore::animation::ControllerConstant* constant = MakeIdleMoveConstant(chain);
+    animcore::animation::StateMachineConstant& machine = constant->m_StateMachineArray[0];
+    MakeArray(machine.m_SelectorStateConstantArray, 1, chain);
+    animcore::animation::SelectorStateConstant& entry = machine.m_SelectorStateConstantArray[0];
+    entry.m_IsEntry = true;
+    entry.m_FullPathID = sub;
+    MakeArray(entry.m_TransitionConstantArray, 1, chain);
+    entry.m_TransitionConstantArray[0].m_Destination = 1;
+    machine.m_StateConstantArray[0].m_TransitionConstantArray[0].m_DestinationState = animcore::animation::kSelectorStateEncoding;
+    actor.controller->SetControllerConstant(*constant);
+    actor.controller->PostLoad(0);
+    actor.controller->GetStateMachineBehaviours().push_back(behaviour->GetInstanceID());
+    actor.controller->GetDescription().m_StateMachineBehaviourIndices.push_back(0);
+    actor.controller->GetDescription().m_StateMachineBehaviourRanges = {{StateKey{sub, 0}, StateRange{0, 1}}};
+}
 // A frame as the director runs it: the graphs' time, then the animators' two phases.
 void DirectorFrame(std::initializer_list<::Animator*> animators, double dt)
 {
@@ -596,24 +617,9 @@ TEST(AnimatorScripting, SubStateMachineBehavioursHearTheirMachineEntered)
     using AnimatorScriptTestScripts::gHeard;
     ScriptedAnimator actor(false);
     // Idle's transition on "Go" leads through the entry of the sub-state machine "Base Layer.Sub" to Move.
-    const uint32_t sub = uint32_t(::Animator::StringToHash("Base Layer.Sub"));
-    memory::ChainedAllocator chain;
-    animcore::animation::ControllerConstant* constant = MakeIdleMoveConstant(chain);
-    animcore::animation::StateMachineConstant& machine = constant->m_StateMachineArray[0];
-    MakeArray(machine.m_SelectorStateConstantArray, 1, chain);
-    animcore::animation::SelectorStateConstant& entry = machine.m_SelectorStateConstantArray[0];
-    entry.m_IsEntry = true;
-    entry.m_FullPathID = sub;
-    MakeArray(entry.m_TransitionConstantArray, 1, chain);
-    entry.m_TransitionConstantArray[0].m_Destination = 1;
-    machine.m_StateConstantArray[0].m_TransitionConstantArray[0].m_DestinationState = animcore::animation::kSelectorStateEncoding;
-    actor.controller->SetControllerConstant(*constant);
-    actor.controller->PostLoad(0);
     Ref<AnimatorScriptTestScripts::StateLogger> logger = ZorvoEngine::ScriptableObject::CreateInstance<AnimatorScriptTestScripts::StateLogger>();
     ::Object* behaviour = GetCachedNativePointer(logger.Get());
-    actor.controller->GetStateMachineBehaviours().push_back(behaviour->GetInstanceID());
-    actor.controller->GetDescription().m_StateMachineBehaviourIndices.push_back(0);
-    actor.controller->GetDescription().m_StateMachineBehaviourRanges = {{StateKey{sub, 0}, StateRange{0, 1}}};
+    GiveSubStateMachine(actor, behaviour);
     actor.animator->SetRuntimeAnimatorController(actor.controller);
 
     auto frame = [&](double dt) {
@@ -639,7 +645,6 @@ TEST(AnimatorScripting, SubStateMachineEntriesAreHeardOnTheMainThreadInOrderWith
     // Six animators whose Idle leads on "Go" through the entry of a sub-state machine with a
     // behaviour: its OnStateMachineEnter is script, called while the controller steps, so with two
     // workers too it is heard on the main thread, one animator after the other in their order.
-    const uint32_t sub = uint32_t(::Animator::StringToHash("Base Layer.Sub"));
     Ref<AnimatorScriptTestScripts::MachineEntryWatcher> watcher =
         ZorvoEngine::ScriptableObject::CreateInstance<AnimatorScriptTestScripts::MachineEntryWatcher>();
     ::Object* behaviour = GetCachedNativePointer(watcher.Get());
@@ -654,26 +659,11 @@ TEST(AnimatorScripting, SubStateMachineEntriesAreHeardOnTheMainThreadInOrderWith
         std::vector<std::string> heard;
         {
             std::vector<std::unique_ptr<ScriptedAnimator>> actors;
-            memory::ChainedAllocator chain;
             for (int i = 0; i < 6; ++i)
             {
                 actors.push_back(std::make_unique<ScriptedAnimator>(false));
-                ScriptedAnimator& actor = *actors.back();
-                animcore::animation::ControllerConstant* constant = MakeIdleMoveConstant(chain);
-                animcore::animation::StateMachineConstant& machine = constant->m_StateMachineArray[0];
-                MakeArray(machine.m_SelectorStateConstantArray, 1, chain);
-                animcore::animation::SelectorStateConstant& entry = machine.m_SelectorStateConstantArray[0];
-                entry.m_IsEntry = true;
-                entry.m_FullPathID = sub;
-                MakeArray(entry.m_TransitionConstantArray, 1, chain);
-                entry.m_TransitionConstantArray[0].m_Destination = 1;
-                machine.m_StateConstantArray[0].m_TransitionConstantArray[0].m_DestinationState = animcore::animation::kSelectorStateEncoding;
-                actor.controller->SetControllerConstant(*constant);
-                actor.controller->PostLoad(0);
-                actor.controller->GetStateMachineBehaviours().push_back(behaviour->GetInstanceID());
-                actor.controller->GetDescription().m_StateMachineBehaviourIndices.push_back(0);
-                actor.controller->GetDescription().m_StateMachineBehaviourRanges = {{StateKey{sub, 0}, StateRange{0, 1}}};
-                actor.animator->SetRuntimeAnimatorController(actor.controller);
+                GiveSubStateMachine(*actors.back(), behaviour);
+                actors.back()->animator->SetRuntimeAnimatorController(actors.back()->controller);
             }
             auto frame = [&](double dt) {
                 for (const auto& actor : actors)
@@ -720,7 +710,6 @@ TEST(AnimatorScripting, WhatASubStateMachineBehaviourDoesToTheOthersTakesEffectA
     // whose behaviour switches the first animator off and stops the fifth. That script runs in the
     // second one's frame walk, before the first is chosen and the fifth walked: with two workers
     // too, every state's time frame by frame equals what the frames give without workers.
-    const uint32_t sub = uint32_t(::Animator::StringToHash("Base Layer.Sub"));
     Ref<AnimatorScriptTestScripts::MachineEntryMeddler> meddler =
         ZorvoEngine::ScriptableObject::CreateInstance<AnimatorScriptTestScripts::MachineEntryMeddler>();
     ::Object* behaviour = GetCachedNativePointer(meddler.Get());
@@ -734,24 +723,10 @@ TEST(AnimatorScripting, WhatASubStateMachineBehaviourDoesToTheOthersTakesEffectA
         std::vector<float> times;
         {
             std::vector<std::unique_ptr<ScriptedAnimator>> actors;
-            memory::ChainedAllocator chain;
             for (int i = 0; i < 6; ++i)
                 actors.push_back(std::make_unique<ScriptedAnimator>(false));
             ScriptedAnimator& odd = *actors[1];
-            animcore::animation::ControllerConstant* constant = MakeIdleMoveConstant(chain);
-            animcore::animation::StateMachineConstant& machine = constant->m_StateMachineArray[0];
-            MakeArray(machine.m_SelectorStateConstantArray, 1, chain);
-            animcore::animation::SelectorStateConstant& entry = machine.m_SelectorStateConstantArray[0];
-            entry.m_IsEntry = true;
-            entry.m_FullPathID = sub;
-            MakeArray(entry.m_TransitionConstantArray, 1, chain);
-            entry.m_TransitionConstantArray[0].m_Destination = 1;
-            machine.m_StateConstantArray[0].m_TransitionConstantArray[0].m_DestinationState = animcore::animation::kSelectorStateEncoding;
-            odd.controller->SetControllerConstant(*constant);
-            odd.controller->PostLoad(0);
-            odd.controller->GetStateMachineBehaviours().push_back(behaviour->GetInstanceID());
-            odd.controller->GetDescription().m_StateMachineBehaviourIndices.push_back(0);
-            odd.controller->GetDescription().m_StateMachineBehaviourRanges = {{StateKey{sub, 0}, StateRange{0, 1}}};
+            GiveSubStateMachine(odd, behaviour);
             for (const auto& actor : actors)
                 actor->animator->SetRuntimeAnimatorController(actor->controller);
             AnimatorScriptTestScripts::gWatched = {actors[0]->animator, actors[4]->animator};
