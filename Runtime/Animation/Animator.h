@@ -233,6 +233,9 @@ private:
     // preparation, as far as they touch only the entry's own graph and animator (kOnWorker* bits).
     static void WalkChooseAndPrepareRun(void* runs, unsigned index);
     static uint8_t WalkChooseAndPrepareOnWorker(PhaseEntry& entry, float batchDeltaTime, bool evaluate);
+    // Whether the frame walk of an entry of the batch may call script (state machine behaviours, or
+    // a graph not played from the animator's own controller playable); asked again after bindings change.
+    static bool BatchWalksMayCallScript(const PhaseEntry* entries, size_t count);
     // Whether OnTopologyChanged would only bind the graph's new playables (or do nothing).
     bool TopologyChangeStaysLocal() const;
     static void EvaluateJob(void* animator);

@@ -529,8 +529,10 @@ bool AnimatorControllerPlayable::PrepareFrameStaysLocal() const
 {
     if (m_Controller == nullptr || GetInputCount() == 0 || GetInput(0) == nullptr || m_Memory == nullptr)
         return true;
-    // An override controller finds the controller it overrides through its references.
-    return m_Controller->GetClassID() == ClassID_AnimatorController && BoundToCurrentConstant();
+    // An override controller finds the controller it overrides through its references; the step
+    // of a controller with behaviours runs there, and tells them of sub-state machines entered and
+    // left (script).
+    return m_Controller->GetClassID() == ClassID_AnimatorController && BoundToCurrentConstant() && m_BehaviourInstances.empty();
 }
 
 void AnimatorControllerPlayable::RunDeferredEvaluation()

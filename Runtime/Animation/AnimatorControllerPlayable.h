@@ -51,8 +51,9 @@ public:
     // script can see the controller in between.
     void SetEvaluatedByPlayerJob(bool evaluated) { m_EvaluatedByPlayerJob = evaluated; }
     bool HasDeferredEvaluation() const { return m_EvaluationDeferred; }
-    // Whether PrepareFrame surely touches only this playable's records and its sub-graph: it rebinds
-    // when the controller's constant changed since the last binding.
+    // Whether PrepareFrame surely touches only this playable's records and its sub-graph and runs no
+    // script: it rebinds when the controller's constant changed since the last binding, and calls
+    // the state machine behaviours.
     bool PrepareFrameStaysLocal() const;
     void RunDeferredEvaluation();
 

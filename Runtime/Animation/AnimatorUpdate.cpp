@@ -148,6 +148,17 @@ PlainBatch gPlainBatch;
 // The same for the write pass: every entry's animator was bound, played from its graph and not
 // humanoid.
 PlainBatch gPlainWriteBatch;
+// The last batch of the state-machine pass looked at for frame walks that call state machine
+// behaviours (script), with the count of binding changes then: only binding gives an animator
+// behaviours or another graph.
+struct ScriptWalkBatch
+{
+    const PhaseEntry* entries = nullptr;
+    size_t count = 0;
+    uint64_t bindingChanges = 0;
+    bool walksCallScript = false;
+};
+ScriptWalkBatch gScriptWalkBatch;
 
 // The jobs of the write pass that choose and write a batch taken whole (see UpdateBatch).
 struct WriteChoiceRuns
@@ -280,6 +291,24 @@ uint8_t Animator::WalkChooseAndPrepareOnWorker(PhaseEntry& entry, float batchDel
         return done;
     EvaluateJob(a);
     return done | kOnWorkerEvaluated | (a->StepSilently() ? kOnWorkerStepped : 0);
+}
+
+bool Animator::BatchWalksMayCallScript(const PhaseEntry* entries, size_t count)
+{
+    ScriptWalkBatch& known = gScriptWalkBatch;
+    if (known.entries == entries && known.count == count && known.bindingChanges == s_BindingChanges)
+        return known.walksCallScript;
+    bool script = false;
+    for (size_t i = 0; i < count && !script; ++i)
+    {
+        const Animator* a = static_cast<const Animator*>(entries[i].player);
+        if (a == nullptr || entries[i].graph == nullptr)
+            continue;
+        const AnimatorControllerPlayable* own = a->m_ControllerPlayable;
+        script = entries[i].root != own || (own != nullptr && own->HasBehaviours());
+    }
+    known = ScriptWalkBatch{entries, count, s_BindingChanges, script};
+    return script;
 }
 
 bool Animator::IsHumanPoseWritten() const
@@ -444,7 +473,10 @@ void Animator::UpdateBatch(PhaseEntry* entries, size_t count, bool runStateMachi
     dynamic_array<uint8_t> jobDone(kMemTempAlloc);
     size_t prepared = 0;
     bool changesToReport = false;
-    if (runStateMachines && !runWrite && !force && !JobsRunInline(count))
+    // A frame walk that calls state machine behaviours runs script, which may see or change any
+    // animator of the batch: then every walk runs here in order before anything is chosen.
+    if (runStateMachines && !runWrite && !force && !JobsRunInline(count) &&
+        !(director != nullptr && director->HasDeferredWalks() && BatchWalksMayCallScript(entries, count)))
     {
         onWorkers.resize_uninitialized(count);
         const bool evaluate = gPlainBatch.entries == entries && gPlainBatch.count == count && gPlainBatch.bindingChanges == s_BindingChanges;

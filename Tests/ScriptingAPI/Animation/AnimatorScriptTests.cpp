@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <functional>
 #include <initializer_list>
+#include <memory>
+#include <mutex>
 #include <string>
 
 #include "Game/Player/ScriptAnimatorParams.h"
@@ -19,6 +21,9 @@
 #include "Runtime/Mono/ScriptingGlue.h"
 #include "Runtime/ObjectModel/GameObject.h"
 #include "Runtime/ObjectModel/GameObjectUtility.h"
+#include "Runtime/Threads/CurrentThread.h"
+#include "Runtime/Threads/JobQueue.h"
+#include "Runtime/Threads/Thread.h"
 #include "Runtime/Transform/Transform.h"
 #include "ScriptingAPI/Bindings/AnimatorScriptBindings.h"
 #include "Tests/Runtime/Animation/AnimatorTestClips.h"
@@ -138,6 +143,40 @@ ZORVO_DEFINE_CLASS_IN(SharedStateLogger, "Assembly-CSharp.dll", "", "SharedState
 {
     b.Attribute(System::New<ZorvoEngine::SharedBetweenAnimatorsAttribute>());
 }
+// Notes which animator entered a sub-state machine, and whether on the main thread (it may be
+// called from anywhere: the note is taken under a lock).
+std::mutex gEntriesLock;
+std::vector<std::pair<::Animator*, bool>> gEntries;
+class MachineEntryWatcher : public ZorvoEngine::StateMachineBehaviour
+{
+    ZORVO_CLASS(MachineEntryWatcher, ZorvoEngine::StateMachineBehaviour)
+    void OnStateMachineEnter(const Ref<ZorvoEngine::Animator>& animator, int32_t)
+    {
+        std::lock_guard<std::mutex> lock(gEntriesLock);
+        gEntries.emplace_back(static_cast<::Animator*>(GetCachedNativePointer(animator.Get())), CurrentThreadIsMainThread());
+    }
+};
+ZORVO_DEFINE_CLASS_IN(MachineEntryWatcher, "Assembly-CSharp.dll", "", "MachineEntryWatcher")
+{
+    ZORVO_METHOD(OnStateMachineEnter)
+}
+// On entering a sub-state machine, switches the first watched animator off and stops the second.
+class MachineEntryMeddler : public ZorvoEngine::StateMachineBehaviour
+{
+    ZORVO_CLASS(MachineEntryMeddler, ZorvoEngine::StateMachineBehaviour)
+    void OnStateMachineEnter(const Ref<ZorvoEngine::Animator>&, int32_t)
+    {
+        if (gWatched.size() == 2)
+        {
+            gWatched[0]->SetEnabled(false);
+            gWatched[1]->SetSpeed(0);
+        }
+    }
+};
+ZORVO_DEFINE_CLASS_IN(MachineEntryMeddler, "Assembly-CSharp.dll", "", "MachineEntryMeddler")
+{
+    ZORVO_METHOD(OnStateMachineEnter)
+}
 } // namespace AnimatorScriptTestScripts
 
 namespace
@@ -194,6 +233,27 @@ struct ScriptedAnimator
     AnimationClip* clips[2] = {nullptr, nullptr};
     AnimatorController* controller = nullptr;
 };
+// The actor's controller made so that Idle's transition on "Go" leads through the entry of the
+// sub-state machine "Base Layer.Sub" to Move, with the behaviour on that machine.
+void GiveSubStateMachine(ScriptedAnimator& actor, ::Object* behaviour)
+{
+    const uint32_t sub = uint32_t(::Animator::StringToHash("Base Layer.Sub"));
+    memory::ChainedAllocator chain;
+    animcore::animation::ControllerConstant* constant = MakeIdleMoveConstant(chain);
+    animcore::animation::StateMachineConstant& machine = constant->m_StateMachineArray[0];
+    MakeArray(machine.m_SelectorStateConstantArray, 1, chain);
+    animcore::animation::SelectorStateConstant& entry = machine.m_SelectorStateConstantArray[0];
+    entry.m_IsEntry = true;
+    entry.m_FullPathID = sub;
+    MakeArray(entry.m_TransitionConstantArray, 1, chain);
+    entry.m_TransitionConstantArray[0].m_Destination = 1;
+    machine.m_StateConstantArray[0].m_TransitionConstantArray[0].m_DestinationState = animcore::animation::kSelectorStateEncoding;
+    actor.controller->SetControllerConstant(*constant);
+    actor.controller->PostLoad(0);
+    actor.controller->GetStateMachineBehaviours().push_back(behaviour->GetInstanceID());
+    actor.controller->GetDescription().m_StateMachineBehaviourIndices.push_back(0);
+    actor.controller->GetDescription().m_StateMachineBehaviourRanges = {{StateKey{sub, 0}, StateRange{0, 1}}};
+}
 // A frame as the director runs it: the graphs' time, then the animators' two phases.
 void DirectorFrame(std::initializer_list<::Animator*> animators, double dt)
 {
@@ -557,24 +617,9 @@ TEST(AnimatorScripting, SubStateMachineBehavioursHearTheirMachineEntered)
     using AnimatorScriptTestScripts::gHeard;
     ScriptedAnimator actor(false);
     // Idle's transition on "Go" leads through the entry of the sub-state machine "Base Layer.Sub" to Move.
-    const uint32_t sub = uint32_t(::Animator::StringToHash("Base Layer.Sub"));
-    memory::ChainedAllocator chain;
-    animcore::animation::ControllerConstant* constant = MakeIdleMoveConstant(chain);
-    animcore::animation::StateMachineConstant& machine = constant->m_StateMachineArray[0];
-    MakeArray(machine.m_SelectorStateConstantArray, 1, chain);
-    animcore::animation::SelectorStateConstant& entry = machine.m_SelectorStateConstantArray[0];
-    entry.m_IsEntry = true;
-    entry.m_FullPathID = sub;
-    MakeArray(entry.m_TransitionConstantArray, 1, chain);
-    entry.m_TransitionConstantArray[0].m_Destination = 1;
-    machine.m_StateConstantArray[0].m_TransitionConstantArray[0].m_DestinationState = animcore::animation::kSelectorStateEncoding;
-    actor.controller->SetControllerConstant(*constant);
-    actor.controller->PostLoad(0);
     Ref<AnimatorScriptTestScripts::StateLogger> logger = ZorvoEngine::ScriptableObject::CreateInstance<AnimatorScriptTestScripts::StateLogger>();
     ::Object* behaviour = GetCachedNativePointer(logger.Get());
-    actor.controller->GetStateMachineBehaviours().push_back(behaviour->GetInstanceID());
-    actor.controller->GetDescription().m_StateMachineBehaviourIndices.push_back(0);
-    actor.controller->GetDescription().m_StateMachineBehaviourRanges = {{StateKey{sub, 0}, StateRange{0, 1}}};
+    GiveSubStateMachine(actor, behaviour);
     actor.animator->SetRuntimeAnimatorController(actor.controller);
 
     auto frame = [&](double dt) {
@@ -591,6 +636,133 @@ TEST(AnimatorScripting, SubStateMachineBehavioursHearTheirMachineEntered)
     EXPECT_TRUE(actor.animator->GetNextStateInfo(0, next));
     EXPECT_EQ(next.nameHash, ::Animator::StringToHash("Move"));
     actor.animator->SetRuntimeAnimatorController(nullptr);
+    DestroyObjectChecked(behaviour);
+}
+
+TEST(AnimatorScripting, SubStateMachineEntriesAreHeardOnTheMainThreadInOrderWithWorkers)
+{
+    using AnimatorScriptTestScripts::gEntries;
+    // Six animators whose Idle leads on "Go" through the entry of a sub-state machine with a
+    // behaviour: its OnStateMachineEnter is script, called while the controller steps, so with two
+    // workers too it is heard on the main thread, one animator after the other in their order.
+    Ref<AnimatorScriptTestScripts::MachineEntryWatcher> watcher =
+        ZorvoEngine::ScriptableObject::CreateInstance<AnimatorScriptTestScripts::MachineEntryWatcher>();
+    ::Object* behaviour = GetCachedNativePointer(watcher.Get());
+    ASSERT_NE(behaviour, nullptr);
+    auto run = [&](bool workers) {
+        if (workers)
+        {
+            SetProcessorCountOverride(3);
+            CreateJobQueue();
+            EXPECT_EQ(GetJobWorkerThreadCount(), 2);
+        }
+        std::vector<std::string> heard;
+        {
+            std::vector<std::unique_ptr<ScriptedAnimator>> actors;
+            for (int i = 0; i < 6; ++i)
+            {
+                actors.push_back(std::make_unique<ScriptedAnimator>(false));
+                GiveSubStateMachine(*actors.back(), behaviour);
+                actors.back()->animator->SetRuntimeAnimatorController(actors.back()->controller);
+            }
+            auto frame = [&](double dt) {
+                for (const auto& actor : actors)
+                    actor->animator->GetGraph()->AdvanceTime(dt);
+                DirectorManager::Get()->ProcessPhase(3);
+                DirectorManager::Get()->ProcessPhase(4);
+            };
+            gEntries.clear();
+            for (int f = 0; f < 6; ++f)
+            {
+                // Frame by frame one more animator is sent on; the first frames make the batch plain.
+                if (f >= 3)
+                    for (size_t i = 0; i < actors.size(); i += 2)
+                        actors[(i + size_t(f)) % actors.size()]->animator->SetTrigger(::Animator::StringToHash("Go"));
+                frame(0.05);
+                for (const auto& [animator, onMain] : gEntries)
+                {
+                    size_t index = 0;
+                    while (index < actors.size() && actors[index]->animator != animator)
+                        ++index;
+                    heard.push_back("frame " + std::to_string(f) + ": animator " + std::to_string(index) + (onMain ? "" : " on a worker"));
+                }
+                gEntries.clear();
+            }
+            for (const auto& actor : actors)
+                actor->animator->SetRuntimeAnimatorController(nullptr);
+        }
+        if (workers)
+        {
+            DestroyJobQueue();
+            SetProcessorCountOverride(0);
+        }
+        return heard;
+    };
+    const std::vector<std::string> alone = run(false);
+    EXPECT_EQ(alone.size(), 6u);
+    EXPECT_EQ(run(true), alone);
+    DestroyObjectChecked(behaviour);
+}
+
+TEST(AnimatorScripting, WhatASubStateMachineBehaviourDoesToTheOthersTakesEffectAsWithoutWorkers)
+{
+    // Six animators; the second one's Idle leads on "Go" through the entry of a sub-state machine
+    // whose behaviour switches the first animator off and stops the fifth. That script runs in the
+    // second one's frame walk, before the first is chosen and the fifth walked: with two workers
+    // too, every state's time frame by frame equals what the frames give without workers.
+    Ref<AnimatorScriptTestScripts::MachineEntryMeddler> meddler =
+        ZorvoEngine::ScriptableObject::CreateInstance<AnimatorScriptTestScripts::MachineEntryMeddler>();
+    ::Object* behaviour = GetCachedNativePointer(meddler.Get());
+    ASSERT_NE(behaviour, nullptr);
+    auto run = [&](bool workers) {
+        if (workers)
+        {
+            SetProcessorCountOverride(3);
+            CreateJobQueue();
+        }
+        std::vector<float> times;
+        {
+            std::vector<std::unique_ptr<ScriptedAnimator>> actors;
+            for (int i = 0; i < 6; ++i)
+                actors.push_back(std::make_unique<ScriptedAnimator>(false));
+            ScriptedAnimator& odd = *actors[1];
+            GiveSubStateMachine(odd, behaviour);
+            for (const auto& actor : actors)
+                actor->animator->SetRuntimeAnimatorController(actor->controller);
+            AnimatorScriptTestScripts::gWatched = {actors[0]->animator, actors[4]->animator};
+            for (int f = 0; f < 6; ++f)
+            {
+                if (f == 3)
+                    odd.animator->SetTrigger(::Animator::StringToHash("Go"));
+                for (const auto& actor : actors)
+                    if (PlayerGraph* graph = actor->animator->GetGraph())
+                        graph->AdvanceTime(0.05);
+                DirectorManager::Get()->ProcessPhase(3);
+                DirectorManager::Get()->ProcessPhase(4);
+                for (const auto& actor : actors)
+                {
+                    AnimatorStateInfo info;
+                    times.push_back(actor->animator->GetCurrentStateInfo(0, info) ? info.normalizedTime : -1.0f);
+                }
+            }
+            AnimatorScriptTestScripts::gWatched.clear();
+            odd.animator->SetRuntimeAnimatorController(nullptr);
+        }
+        if (workers)
+        {
+            DestroyJobQueue();
+            SetProcessorCountOverride(0);
+        }
+        return times;
+    };
+    const std::vector<float> alone = run(false), shared = run(true);
+    ASSERT_EQ(alone.size(), 36u);
+    // The script ran: from then on the first and the fifth stay where they are, the others go on.
+    EXPECT_EQ(alone[5 * 6 + 0], alone[4 * 6 + 0]);
+    EXPECT_EQ(alone[5 * 6 + 4], alone[4 * 6 + 4]);
+    EXPECT_NE(alone[5 * 6 + 2], alone[4 * 6 + 2]);
+    for (size_t i = 0; i < alone.size(); ++i)
+        EXPECT_EQ(alone[i], shared[i]) << "frame " << i / 6 << ", animator " << i % 6;
     DestroyObjectChecked(behaviour);
 }
 
