@@ -149,6 +149,22 @@ TEST_F(TransformSerializationTest, RectTransformAppendsTenFloats)
         EXPECT_EQ("Vector2f", fields[6 + i].type);
         EXPECT_EQ(0x200000u, fields[6 + i].metaFlags);
     }
+
+    // Animation writes each float where the type tree places it in the object.
+    TypeTree tree;
+    GenerateTypeTree(t, tree, 0);
+    const char* leaves[] = {"m_AnchorMin.x", "m_AnchorMin.y", "m_AnchorMax.x", "m_AnchorMax.y", "m_AnchoredPosition.x",
+                            "m_AnchoredPosition.y", "m_SizeDelta.x", "m_SizeDelta.y", "m_Pivot.x", "m_Pivot.y"};
+    for (size_t i = 0; i < 10; ++i)
+    {
+        TypeTreeIterator leaf = FindTypeTreeChildByPath(tree.Root(), leaves[i]);
+        ASSERT_FALSE(leaf.IsNull()) << leaves[i];
+        const int32_t offset = tree.GetByteOffset(leaf.GetIndex());
+        ASSERT_TRUE(offset >= 0 && size_t(offset) + 4 <= sizeof(UI::RectTransform)) << leaves[i];
+        float value;
+        std::memcpy(&value, reinterpret_cast<const char*>(&t) + offset, 4);
+        EXPECT_EQ(Floats(bytes, 40, 10)[i], value) << leaves[i];
+    }
 }
 
 TEST_F(TransformSerializationTest, TagManagerRoundTrip)
