@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/ObjectModel/CopySerializedData.h"
 #include "Runtime/ObjectModel/TagManager.h"
 #include "Tests/Support/Transform/TransformTestSupport.h"
 
@@ -165,6 +166,18 @@ TEST_F(TransformSerializationTest, RectTransformAppendsTenFloats)
         std::memcpy(&value, reinterpret_cast<const char*>(&t) + offset, 4);
         EXPECT_EQ(Floats(bytes, 40, 10)[i], value) << leaves[i];
     }
+    // A pivot written there, then the PostLoad animation sends: the placement holds what the
+    // setter gives.
+    UI::RectTransform& twin = MakeRectTransform("Twin");
+    m_Roots.push_back(&twin);
+    CopySerializedData(t, twin);
+    twin.PostLoad(0);
+    twin.SetPivot(Vector2f(0.1f, 0.9f));
+    const Vector2f pivot(0.1f, 0.9f);
+    std::memcpy(reinterpret_cast<char*>(&t) + tree.GetByteOffset(FindTypeTreeChildByPath(tree.Root(), "m_Pivot").GetIndex()), &pivot, 8);
+    t.PostLoad(16);
+    EXPECT_EQ(pivot, t.GetPlacement().pivot);
+    EXPECT_EQ(twin.GetRect(), t.GetPlacement().rect);
 }
 
 TEST_F(TransformSerializationTest, TagManagerRoundTrip)
