@@ -47,9 +47,12 @@ void RectTransform::Transfer(TransferFunction& transfer)
     transfer.Transfer(m_AnchorMax, "m_AnchorMax", kRectValueMetaFlags);
     transfer.Transfer(m_AnchoredPosition, "m_AnchoredPosition", kRectValueMetaFlags);
     transfer.Transfer(m_SizeDelta, "m_SizeDelta", kRectValueMetaFlags);
-    transfer.Transfer(m_Placement->pivot, "m_Pivot", kRectValueMetaFlags);
+    transfer.Transfer(m_Pivot, "m_Pivot", kRectValueMetaFlags);
     if (TransferFunction::IsReading())
+    {
+        CopyPivotToPlacement();
         ForgetFollowStand();
+    }
 }
 
 IMPLEMENT_OBJECT_SERIALIZE(RectTransform)
@@ -169,6 +172,7 @@ RectTransform::RectTransform(int memLabel)
     , m_AnchorMax(0.5f, 0.5f)
     , m_AnchoredPosition(0.0f, 0.0f)
     , m_SizeDelta(100.0f, 100.0f)
+    , m_Pivot(0.5f, 0.5f)
 {
     // a rect transform always hears its own "OnTransformChanged"
     m_SendTransformChanged = 1;
@@ -196,7 +200,7 @@ void RectTransform::SetAnchorMin(const Vector2f& value) { SetVector(m_AnchorMin,
 void RectTransform::SetAnchorMax(const Vector2f& value) { SetVector(m_AnchorMax, value); }
 void RectTransform::SetAnchoredPosition(const Vector2f& value) { SetVector(m_AnchoredPosition, value); }
 void RectTransform::SetSizeDelta(const Vector2f& value) { SetVector(m_SizeDelta, value); }
-void RectTransform::SetPivot(const Vector2f& value) { SetVector(m_Placement->pivot, value); }
+void RectTransform::SetPivot(const Vector2f& value) { SetVector(m_Pivot, value); }
 
 bool RectTransform::SetEdgeInsetAndSize(int axis, bool fromEnd, float inset, float size)
 {
@@ -214,7 +218,7 @@ bool RectTransform::SetEdgeInsetAndSize(int axis, bool fromEnd, float inset, flo
     store(m_AnchorMin, anchor);
     store(m_AnchorMax, anchor);
     store(m_SizeDelta, size);
-    const float pivot = axis == 0 ? m_Placement->pivot.x : m_Placement->pivot.y;
+    const float pivot = axis == 0 ? m_Pivot.x : m_Pivot.y;
     store(m_AnchoredPosition, fromEnd ? -inset - (1.0f - pivot) * size : inset + pivot * size);
     if (changed)
         UpdateRectRecursive();
@@ -244,21 +248,22 @@ RectTransform::Rect RectTransform::GetRectInParentSpace()
     Rect r;
     r.width = maxX - minX + m_SizeDelta.x;
     r.height = maxY - minY + m_SizeDelta.y;
-    r.x = minX + m_AnchoredPosition.x - m_SizeDelta.x * m_Placement->pivot.x;
-    r.y = minY + m_AnchoredPosition.y - m_SizeDelta.y * m_Placement->pivot.y;
+    r.x = minX + m_AnchoredPosition.x - m_SizeDelta.x * m_Pivot.x;
+    r.y = minY + m_AnchoredPosition.y - m_SizeDelta.y * m_Pivot.y;
     return r;
 }
 
 Vector3f RectTransform::GetLocalPositionFromRect()
 {
     Rect r = GetRectInParentSpace();
-    return Vector3f(r.x + r.width * m_Placement->pivot.x, r.y + r.height * m_Placement->pivot.y, m_LocalPosition.z);
+    return Vector3f(r.x + r.width * m_Pivot.x, r.y + r.height * m_Pivot.y, m_LocalPosition.z);
 }
 
 int RectTransform::UpdateRect(bool keepLocalPosition)
 {
+    CopyPivotToPlacement();
     Rect r = GetRectInParentSpace();
-    Vector3f p(r.x + r.width * m_Placement->pivot.x, r.y + r.height * m_Placement->pivot.y, m_LocalPosition.z);
+    Vector3f p(r.x + r.width * m_Pivot.x, r.y + r.height * m_Pivot.y, m_LocalPosition.z);
 
     int result = 0;
     if (m_LocalPosition != p && !keepLocalPosition)
@@ -333,7 +338,7 @@ void RectTransform::HandleTransformChanged(int mask)
 Vector2f RectTransform::AnchoredPositionFollowingLocal()
 {
     Rect r = GetRectInParentSpace();
-    Vector2f pivotPoint(r.x + r.width * m_Placement->pivot.x, r.y + r.height * m_Placement->pivot.y);
+    Vector2f pivotPoint(r.x + r.width * m_Pivot.x, r.y + r.height * m_Pivot.y);
     return Vector2f(m_LocalPosition.x, m_LocalPosition.y) + m_AnchoredPosition - pivotPoint;
 }
 
@@ -407,7 +412,8 @@ void RectTransform::ResetToDefaults()
     m_AnchorMax = Vector2f(0.5f, 0.5f);
     m_AnchoredPosition = Vector2f(0.0f, 0.0f);
     m_SizeDelta = Vector2f(100.0f, 100.0f);
-    m_Placement->pivot = Vector2f(0.5f, 0.5f);
+    m_Pivot = Vector2f(0.5f, 0.5f);
+    CopyPivotToPlacement();
 }
 
 void RectTransform::PostLoad(int mode)

@@ -10,9 +10,10 @@ namespace UI
 {
 class RectTransform;
 
-// A rect transform's cached rectangle (all zero: not made yet) and its pivot. Every rect transform's
-// lie in one table of fixed places, neighbours in the order the rect transforms were made, so that
-// a pass over many of them (the UI rebuild) reads a few dense lines instead of an object each.
+// A rect transform's cached rectangle (all zero: not made yet) and a copy of its pivot. Every rect
+// transform's lie in one table of fixed places, neighbours in the order the rect transforms were
+// made, so that a pass over many of them (the UI rebuild) reads a few dense lines instead of an
+// object each. The pivot itself stays in the object, where animation writes its serialized fields.
 struct RectTransformRect
 {
     float x = 0.0f, y = 0.0f, width = 0.0f, height = 0.0f;
@@ -89,7 +90,7 @@ public:
     const Vector2f& GetAnchorMax() const { return m_AnchorMax; }
     const Vector2f& GetAnchoredPosition() const { return m_AnchoredPosition; }
     const Vector2f& GetSizeDelta() const { return m_SizeDelta; }
-    const Vector2f& GetPivot() const { return m_Placement->pivot; }
+    const Vector2f& GetPivot() const { return m_Pivot; }
     void SetAnchorMin(const Vector2f& value);
     void SetAnchorMax(const Vector2f& value);
     void SetAnchoredPosition(const Vector2f& value);
@@ -158,12 +159,16 @@ private:
         Vector2f anchored;
     };
 
-    // The cached rectangle and the pivot, in the placement table.
+    // The pivot goes to the placement with every rectangle made and every pivot stored.
+    void CopyPivotToPlacement() { m_Placement->pivot = m_Pivot; }
+
+    // The cached rectangle and the pivot's copy, in the placement table.
     RectPlacement* m_Placement;
     Vector2f m_AnchorMin;
     Vector2f m_AnchorMax;
     Vector2f m_AnchoredPosition;
     Vector2f m_SizeDelta;
+    Vector2f m_Pivot;
     // Moves on with every new cached rectangle: the children's remembered follow-ups compare it.
     uint32_t m_RectVersion = 0;
     FollowStand m_FollowStand;

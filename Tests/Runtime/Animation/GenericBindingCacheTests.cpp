@@ -235,3 +235,38 @@ TEST(GenericBindingCache, AnAnimatorsFloatCurvesBindOnItsHierarchy)
     DestroyObjectChecked(root);
     DestroyObjectChecked(clip);
 }
+
+// A rect transform's anchors and pivot are animated through their serialized fields, and the write
+// moves it as its setters would: the pivot a quarter along a parent 100 wide puts it at -25.
+TEST(GenericBindingCache, ARectTransformsPivotAndAnchorsBindAndMoveIt)
+{
+    GenericAnimationBindingCache::Create();
+    Zorvo::GameObject* root = CreateGameObjectWithComponents("Root", "RectTransform", nullptr);
+    Zorvo::GameObject* child = CreateGameObjectWithComponents("Child", "RectTransform", nullptr);
+    Transform& rect = *static_cast<Transform*>(child->GetTransform());
+    rect.SetParent(static_cast<Transform*>(root->GetTransform()));
+    const char* attributes[] = {"m_AnchorMin.x", "m_AnchorMax.x", "m_Pivot.x", "m_Pivot.y"};
+    const float written[] = {0.0f, 1.0f, 0.25f, 0.75f};
+    constexpr uint32_t kCount = 4;
+    BoundGenericCurve curves[kCount];
+    for (uint32_t i = 0; i < kCount; ++i)
+    {
+        EXPECT_EQ(GenericAnimationBindingCache::Get()->BindGeneric(Binding(ClassID_RectTransform, attributes[i]), rect, curves[i]),
+                  kBindResultFloat)
+            << attributes[i];
+        EXPECT_EQ(curves[i].kind, kGenericFloat) << attributes[i];
+    }
+    memory::ChainedAllocator allocator;
+    ValueArrayConstant* layout = CreateValueArrayConstant(kFloatType, kCount, allocator);
+    ValueArray* values = CreateValueArray(*layout, allocator);
+    for (uint32_t i = 0; i < kCount; ++i)
+        values->m_FloatValues.Get()[i] = written[i];
+    WriteGenericFloatCurves(curves, kCount, *values);
+    for (uint32_t i = 0; i < kCount; ++i)
+        EXPECT_FLOAT_EQ(GetGenericCurveFloatValue(curves[i]), written[i]) << attributes[i];
+    EXPECT_EQ(rect.GetLocalPosition(), Vector3f(-25, 0, 0));
+    DestroyObjectChecked(root);
+    // The other tests count the class tables of a cache that has seen their classes alone.
+    GenericAnimationBindingCache::Destroy();
+    GenericAnimationBindingCache::Create();
+}

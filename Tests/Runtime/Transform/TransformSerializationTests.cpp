@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/ObjectModel/CopySerializedData.h"
 #include "Runtime/ObjectModel/TagManager.h"
 #include "Tests/Support/Transform/TransformTestSupport.h"
 
@@ -149,6 +150,34 @@ TEST_F(TransformSerializationTest, RectTransformAppendsTenFloats)
         EXPECT_EQ("Vector2f", fields[6 + i].type);
         EXPECT_EQ(0x200000u, fields[6 + i].metaFlags);
     }
+
+    // Animation writes each float where the type tree places it in the object.
+    TypeTree tree;
+    GenerateTypeTree(t, tree, 0);
+    const char* leaves[] = {"m_AnchorMin.x", "m_AnchorMin.y", "m_AnchorMax.x", "m_AnchorMax.y", "m_AnchoredPosition.x",
+                            "m_AnchoredPosition.y", "m_SizeDelta.x", "m_SizeDelta.y", "m_Pivot.x", "m_Pivot.y"};
+    for (size_t i = 0; i < 10; ++i)
+    {
+        TypeTreeIterator leaf = FindTypeTreeChildByPath(tree.Root(), leaves[i]);
+        ASSERT_FALSE(leaf.IsNull()) << leaves[i];
+        const int32_t offset = tree.GetByteOffset(leaf.GetIndex());
+        ASSERT_TRUE(offset >= 0 && size_t(offset) + 4 <= sizeof(UI::RectTransform)) << leaves[i];
+        float value;
+        std::memcpy(&value, reinterpret_cast<const char*>(&t) + offset, 4);
+        EXPECT_EQ(Floats(bytes, 40, 10)[i], value) << leaves[i];
+    }
+    // A pivot written there, then the PostLoad animation sends: the placement holds what the
+    // setter gives.
+    UI::RectTransform& twin = MakeRectTransform("Twin");
+    m_Roots.push_back(&twin);
+    CopySerializedData(t, twin);
+    twin.PostLoad(0);
+    twin.SetPivot(Vector2f(0.1f, 0.9f));
+    const Vector2f pivot(0.1f, 0.9f);
+    std::memcpy(reinterpret_cast<char*>(&t) + tree.GetByteOffset(FindTypeTreeChildByPath(tree.Root(), "m_Pivot").GetIndex()), &pivot, 8);
+    t.PostLoad(16);
+    EXPECT_EQ(pivot, t.GetPlacement().pivot);
+    EXPECT_EQ(twin.GetRect(), t.GetPlacement().rect);
 }
 
 TEST_F(TransformSerializationTest, TagManagerRoundTrip)
