@@ -143,6 +143,12 @@ struct PlainBatch
     const PhaseEntry* entries = nullptr;
     size_t count = 0;
     uint64_t bindingChanges = 0;
+
+    // The same batch, with no animator bound, unbound or replayed since (changes: the count now).
+    bool Holds(const PhaseEntry* batch, size_t size, uint64_t changes) const
+    {
+        return entries == batch && count == size && bindingChanges == changes;
+    }
 };
 PlainBatch gPlainBatch;
 // The same for the write pass: every entry's animator was bound, played from its graph and not
@@ -153,9 +159,7 @@ PlainBatch gPlainWriteBatch;
 // behaviours or another graph.
 struct ScriptWalkBatch
 {
-    const PhaseEntry* entries = nullptr;
-    size_t count = 0;
-    uint64_t bindingChanges = 0;
+    PlainBatch batch;
     bool walksCallScript = false;
 };
 ScriptWalkBatch gScriptWalkBatch;
@@ -296,7 +300,7 @@ uint8_t Animator::WalkChooseAndPrepareOnWorker(PhaseEntry& entry, float batchDel
 bool Animator::BatchWalksMayCallScript(const PhaseEntry* entries, size_t count)
 {
     ScriptWalkBatch& known = gScriptWalkBatch;
-    if (known.entries == entries && known.count == count && known.bindingChanges == s_BindingChanges)
+    if (known.batch.Holds(entries, count, s_BindingChanges))
         return known.walksCallScript;
     bool script = false;
     for (size_t i = 0; i < count && !script; ++i)
@@ -307,7 +311,7 @@ bool Animator::BatchWalksMayCallScript(const PhaseEntry* entries, size_t count)
         const AnimatorControllerPlayable* own = a->m_ControllerPlayable;
         script = entries[i].root != own || (own != nullptr && own->HasBehaviours());
     }
-    known = ScriptWalkBatch{entries, count, s_BindingChanges, script};
+    known = ScriptWalkBatch{PlainBatch{entries, count, s_BindingChanges}, script};
     return script;
 }
 
@@ -479,7 +483,7 @@ void Animator::UpdateBatch(PhaseEntry* entries, size_t count, bool runStateMachi
         !(director != nullptr && director->HasDeferredWalks() && BatchWalksMayCallScript(entries, count)))
     {
         onWorkers.resize_uninitialized(count);
-        const bool evaluate = gPlainBatch.entries == entries && gPlainBatch.count == count && gPlainBatch.bindingChanges == s_BindingChanges;
+        const bool evaluate = gPlainBatch.Holds(entries, count, s_BindingChanges);
         ChoiceRuns runs{entries, onWorkers.data(), count, RunCount(count), dt, evaluate};
         ScheduleRunsAndWait(&Animator::WalkChooseAndPrepareRun, &runs, runs.runs);
         size_t walks = 0, firstChanges = 0;
@@ -524,7 +528,7 @@ void Animator::UpdateBatch(PhaseEntry* entries, size_t count, bool runStateMachi
     const bool writeBatch = runWrite && !runStateMachines && !force && !JobsRunInline(count);
     dynamic_array<uint8_t> writeAnswers(kMemTempAlloc);
     bool writtenOnWorkers = false;
-    if (writeBatch && gPlainWriteBatch.entries == entries && gPlainWriteBatch.count == count && gPlainWriteBatch.bindingChanges == s_BindingChanges)
+    if (writeBatch && gPlainWriteBatch.Holds(entries, count, s_BindingChanges))
     {
         dynamic_array<uint8_t> done(count, kMemTempAlloc);
         dynamic_array<uint8_t> runStates(RunCount(count), kMemTempAlloc);
