@@ -232,6 +232,7 @@ void MessageHandler::SetHandlerEnabled(int classID, int messageIndex, bool on)
         if (own)
             m_OwnSummary[size_t(classID)] |= summaryBit;
         m_SummaryGeneration = NextSummaryGeneration();
+        MoveDispatchEpoch();
     }
 }
 
@@ -257,7 +258,12 @@ void MessageHandler::StoreDispatch(int classID, int messageIndex, bool on)
         }
         index = uint32_t(found - m_DispatchCallbacks.begin());
     }
-    m_Dispatch[size_t(messageIndex) * size_t(m_ClassCount) + size_t(classID)] = index;
+    // Only a changed entry makes kept receivers stale: a switch to the state the handler is in, or
+    // of a message the class has no handler for, keeps them.
+    uint32_t& entry = m_Dispatch[size_t(messageIndex) * size_t(m_ClassCount) + size_t(classID)];
+    if (entry == index)
+        return;
+    entry = index;
     MoveDispatchEpoch();
 }
 

@@ -202,6 +202,39 @@ TEST(MessageHandlerTest, DispatchCallbacksFollowTheMatrixAndItsSwitches)
     EXPECT_EQ(handler.GetDispatchCallback(25, kOnBecameVisible.messageIndex), nullptr);
     ExpectDispatchFollowsTheMatrix(handler, table);
 
+    // Kept receivers go stale exactly when a switch changes what a class takes: the epoch moves for
+    // every real change (also a summary widened without a handler), never for a switch to the state
+    // the handler is in or of a message the class has no handler for.
+    struct Switch
+    {
+        int classID;
+        int messageIndex;
+        bool on;
+        bool moves;
+    };
+    const Switch switches[] = {
+        {23, kOnTransformChanged.messageIndex, true, false},
+        {23, kOnTransformChanged.messageIndex, false, true},
+        {23, kOnTransformChanged.messageIndex, false, false},
+        {23, kOnTransformChanged.messageIndex, true, true},
+        {114, kOnWillRenderObject.messageIndex, false, true},
+        {114, kOnWillRenderObject.messageIndex, true, true},
+        {114, kOnBecameVisible.messageIndex, true, false},
+        {25, kOnBecameVisible.messageIndex, true, false},
+        {25, kOnBecameVisible.messageIndex, false, false},
+        {25, kOnTransformChanged.messageIndex, false, false},
+        {25, kOnTransformChanged.messageIndex, true, true}, // the class summary widens
+        {25, kOnTransformChanged.messageIndex, true, false},
+    };
+    for (const Switch& s : switches)
+    {
+        const uint32_t epoch = MessageHandler::GetDispatchEpoch();
+        handler.SetHandlerEnabled(s.classID, s.messageIndex, s.on);
+        EXPECT_EQ(MessageHandler::GetDispatchEpoch() != epoch, s.moves)
+            << "class " << s.classID << ", message " << s.messageIndex << (s.on ? " on" : " off");
+    }
+    ExpectDispatchFollowsTheMatrix(handler, table);
+
     // A rebuilt table starts over.
     table[23] = MessageForwarder();
     handler.BuildHandlerMatrix(table);
