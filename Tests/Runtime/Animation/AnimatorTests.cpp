@@ -12,6 +12,7 @@
 #include "Runtime/Animation/Core/AnimationAllocator.h"
 #include "Runtime/Animation/Core/AvatarConstant.h"
 #include "Runtime/Animation/Core/Skeleton.h"
+#include "Runtime/Animation/Core/ValueArrayOps.h"
 #include "Runtime/Animation/GenericBindingCache.h"
 #include "Runtime/Animation/IAnimation.h"
 #include "Runtime/Core/ModuleInterfaces.h"
@@ -31,6 +32,7 @@
 #include "Runtime/Player/TimeManager.h"
 #include "Runtime/Renderers/Renderer.h"
 #include "Runtime/Renderers/RendererAnimationBindings.h"
+#include "Runtime/Serialization/SerializedFileLoading.h"
 #include "Runtime/Serialization/TypeTreeBuildTransfer.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Serialization/StreamedBinaryTransfer.h"
@@ -58,6 +60,18 @@ AnimatorController* MakeController(AnimationClip* idle, AnimationClip* move)
     controller->GetAnimationClips().push_back(PPtr<AnimationClip>(move));
     memory::ChainedAllocator chain;
     controller->SetControllerConstant(*MakeIdleMoveConstant(chain));
+    controller->PostLoad(0);
+    return controller;
+}
+
+// The same controller as stored data holds it: a constant with its parameters' default values.
+AnimatorController* MakeStoredController(AnimationClip* idle, AnimationClip* move)
+{
+    AnimatorController* controller = MakeController(idle, move);
+    memory::ChainedAllocator chain;
+    ControllerConstant* constant = MakeIdleMoveConstant(chain);
+    constant->m_DefaultValues.Set(CreateValueArray(*constant->m_Values, chain));
+    controller->SetControllerConstant(*constant);
     controller->PostLoad(0);
     return controller;
 }
@@ -1003,20 +1017,24 @@ TEST(Animator, AClipChangeReachesTheAnimatorThroughItsController)
 
 TEST(Animator, ANewConstantOfItsControllerRebindsTheAnimatorToTheNewBindings)
 {
-    // A live controller takes a new constant (read by PostLoad or not), once with the same clips and
-    // once with its two clips swapped (so Idle now plays the knee's clip), on 0 and 2 workers: the
-    // animator drops what it built for the old constant and plays the new one from its start, each
-    // bone on its own curve.
+    // A live controller takes a new constant, set or read from stored data (followed by PostLoad or
+    // not), once with the same clips and once with its two clips swapped (so Idle now plays the
+    // knee's clip), on 0 and 2 workers: the animator drops what it built for the old constant and
+    // plays the new one from its start, each bone on its own curve.
     struct Case
     {
         bool postLoad;
         bool swapClips;
         bool workers;
+        bool read = false;
     };
     for (const Case c : {Case{false, false, false}, Case{true, false, false}, Case{false, true, false}, Case{true, true, false},
-                         Case{false, false, true}, Case{true, true, true}})
+                         Case{false, false, true}, Case{true, true, true}, Case{false, false, false, true},
+                         Case{true, false, false, true}, Case{false, true, false, true}, Case{true, true, false, true},
+                         Case{true, true, true, true}})
     {
-        SCOPED_TRACE(testing::Message() << "PostLoad " << c.postLoad << ", clips swapped " << c.swapClips << ", workers " << c.workers);
+        SCOPED_TRACE(testing::Message() << "PostLoad " << c.postLoad << ", clips swapped " << c.swapClips << ", workers " << c.workers
+                                        << ", read " << c.read);
         struct Workers
         {
             explicit Workers(bool on) : on(on)
@@ -1035,10 +1053,21 @@ TEST(Animator, ANewConstantOfItsControllerRebindsTheAnimatorToTheNewBindings)
         AnimationTestPlayerFrame(0.1);
         AnimationTestPlayerFrame(0.1);
         ASSERT_NEAR(rig.hip->GetLocalPosition().y, 0.2f, 1e-3f);
-        if (c.swapClips)
-            std::swap(rig.controller->GetAnimationClips()[0], rig.controller->GetAnimationClips()[1]);
-        memory::ChainedAllocator chain;
-        rig.controller->SetControllerConstant(*MakeIdleMoveConstant(chain));
+        if (c.read)
+        {
+            AnimatorController* stored = c.swapClips ? MakeStoredController(rig.move, rig.idle) : MakeStoredController(rig.idle, rig.move);
+            dynamic_array<uint8_t> bytes(kMemTempAlloc);
+            WriteObjectToBytes(*stored, bytes, 0);
+            DestroyObjectChecked(stored);
+            ReadObjectFromBytes(*rig.controller, bytes, 0);
+        }
+        else
+        {
+            if (c.swapClips)
+                std::swap(rig.controller->GetAnimationClips()[0], rig.controller->GetAnimationClips()[1]);
+            memory::ChainedAllocator chain;
+            rig.controller->SetControllerConstant(*MakeIdleMoveConstant(chain));
+        }
         if (c.postLoad)
             rig.controller->PostLoad(0);
         EXPECT_EQ(rig.animator->GetGenericBindings(), nullptr);
@@ -1052,6 +1081,94 @@ TEST(Animator, ANewConstantOfItsControllerRebindsTheAnimatorToTheNewBindings)
             EXPECT_NEAR(rig.hip->GetLocalPosition().y, c.swapClips ? 0.2f : t, 1e-3f) << frame;
             EXPECT_NEAR(rig.knee->GetLocalPosition().y, c.swapClips ? 5 + t : 7, 1e-3f) << frame;
         }
+    }
+}
+
+namespace
+{
+// Listens to an animator's clearings (the first after it is armed): what the animator bound over
+// its controller must still be there when it is told, for it and the jobs it finishes then.
+struct ClearingProbe
+{
+    Animator* animator = nullptr;
+    const RuntimeAnimatorController* controller = nullptr;
+    const ControllerConstant* constant = nullptr;
+    std::vector<uint8_t> clips; // the bound clip entries' bytes, from the controller's bindings
+    bool armed = false;
+    int told = 0;
+    bool constantThere = false;
+    bool clipsIntact = false;
+
+    void Arm(Animator& a, RuntimeAnimatorController& c)
+    {
+        animator = &a;
+        controller = &c;
+        constant = c.GetControllerConstant();
+        const AnimationBindContext& bound = a.GetBindContext();
+        const uint8_t* first = reinterpret_cast<const uint8_t*>(bound.clips);
+        clips.assign(first, first + bound.clipCount * sizeof(AnimationSetClip));
+        armed = true;
+    }
+    static void Heard(void* userData, int eventKind)
+    {
+        ClearingProbe& probe = *static_cast<ClearingProbe*>(userData);
+        if (!probe.armed || eventKind != 3)
+            return;
+        probe.armed = false;
+        ++probe.told;
+        probe.constantThere = const_cast<RuntimeAnimatorController*>(probe.controller)->GetControllerConstant() == probe.constant;
+        const AnimationBindContext& bound = probe.animator->GetBindContext();
+        probe.clipsIntact = bound.clipCount * sizeof(AnimationSetClip) == probe.clips.size() &&
+                            std::memcmp(bound.clips, probe.clips.data(), probe.clips.size()) == 0;
+    }
+};
+} // namespace
+
+TEST(Animator, WhatItsControllerFreesIsThereUntilTheAnimatorIsTold)
+{
+    // Every way a controller frees its bindings or its constant tells the animator first, while both
+    // are there: the animator (and the jobs it finishes then) may still read them.
+    struct Case
+    {
+        const char* name;
+        void (*change)(AnimatorRig& rig);
+        bool constantStays; // the controller keeps the constant the animator bound to
+    };
+    const Case cases[] = {
+        {"a clip of it changed", [](AnimatorRig& rig) { rig.idle->ClipWasModified(); }, true},
+        {"its clips changed", [](AnimatorRig& rig) { rig.controller->ClipsChanged(); }, true},
+        {"a new constant", [](AnimatorRig& rig) {
+             memory::ChainedAllocator chain;
+             rig.controller->SetControllerConstant(*MakeIdleMoveConstant(chain));
+         }, false},
+        {"stored data read into it", [](AnimatorRig& rig) {
+             AnimatorController* stored = MakeStoredController(rig.idle, rig.move);
+             CopySerializedObject(*stored, *rig.controller);
+             DestroyObjectChecked(stored);
+         }, false},
+        {"its run-time data released", [](AnimatorRig& rig) { rig.controller->ReleaseRuntimeData(); }, false},
+        {"destroyed", [](AnimatorRig& rig) {
+             DestroyObjectChecked(rig.controller);
+             rig.controller = nullptr;
+         }, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        AnimatorRig rig;
+        AnimationTestPlayerFrame(0.1);
+        ASSERT_TRUE(rig.animator->IsInitialized());
+        ClearingProbe probe;
+        rig.animator->AddSkeletonEvent(&ClearingProbe::Heard, &probe);
+        probe.Arm(*rig.animator, *rig.controller);
+        ASSERT_FALSE(probe.clips.empty());
+        c.change(rig);
+        EXPECT_EQ(probe.told, 1);
+        EXPECT_TRUE(probe.constantThere);
+        EXPECT_TRUE(probe.clipsIntact);
+        if (rig.controller != nullptr)
+            EXPECT_EQ(rig.controller->GetControllerConstant() == probe.constant, c.constantStays);
+        rig.animator->RemoveSkeletonEvent(&ClearingProbe::Heard, &probe);
     }
 }
 
