@@ -1126,17 +1126,24 @@ struct ClearingProbe
 
 TEST(Animator, WhatItsControllerFreesIsThereUntilTheAnimatorIsTold)
 {
-    // Every way a controller frees its bindings or its constant tells the animator first, while both
-    // are there: the animator (and the jobs it finishes then) may still read them.
+    // Every way a controller (or an override the animator plays over it) frees its bindings or its
+    // constant tells the animator first, while both are there: the animator (and the jobs it
+    // finishes then) may still read them.
     struct Case
     {
         const char* name;
         void (*change)(AnimatorRig& rig);
-        bool constantStays; // the controller keeps the constant the animator bound to
+        bool constantStays; // the controller keeps the constant the animator bound to (its serial)
+        bool viaOverride = false;
     };
     const Case cases[] = {
         {"a clip of it changed", [](AnimatorRig& rig) { rig.idle->ClipWasModified(); }, true},
         {"its clips changed", [](AnimatorRig& rig) { rig.controller->ClipsChanged(); }, true},
+        {"a clip changed, played through an override", [](AnimatorRig& rig) { rig.idle->ClipWasModified(); }, true, true},
+        {"the overridden controller's clips changed", [](AnimatorRig& rig) { rig.controller->ClipsChanged(); }, true, true},
+        {"the override's controller set again", [](AnimatorRig& rig) {
+             static_cast<AnimatorOverrideController*>(rig.animator->GetRuntimeAnimatorController())->SetController(rig.controller);
+         }, true, true},
         {"a new constant", [](AnimatorRig& rig) {
              memory::ChainedAllocator chain;
              rig.controller->SetControllerConstant(*MakeIdleMoveConstant(chain));
@@ -1156,19 +1163,28 @@ TEST(Animator, WhatItsControllerFreesIsThereUntilTheAnimatorIsTold)
     {
         SCOPED_TRACE(c.name);
         AnimatorRig rig;
+        AnimatorOverrideController* over = nullptr;
+        if (c.viaOverride)
+        {
+            over = static_cast<AnimatorOverrideController*>(ProduceObject(ClassID_AnimatorOverrideController, 0, kMemBaseObject, 0));
+            over->SetController(rig.controller);
+            rig.animator->SetRuntimeAnimatorController(over);
+        }
         AnimationTestPlayerFrame(0.1);
         ASSERT_TRUE(rig.animator->IsInitialized());
         ClearingProbe probe;
         rig.animator->AddSkeletonEvent(&ClearingProbe::Heard, &probe);
-        probe.Arm(*rig.animator, *rig.controller);
+        probe.Arm(*rig.animator, *rig.animator->GetRuntimeAnimatorController());
         ASSERT_FALSE(probe.clips.empty());
+        const uint64_t serial = rig.controller->GetControllerConstantSerial();
         c.change(rig);
         EXPECT_EQ(probe.told, 1);
         EXPECT_TRUE(probe.constantThere);
         EXPECT_TRUE(probe.clipsIntact);
         if (rig.controller != nullptr)
-            EXPECT_EQ(rig.controller->GetControllerConstant() == probe.constant, c.constantStays);
+            EXPECT_EQ(rig.controller->GetControllerConstantSerial() == serial, c.constantStays);
         rig.animator->RemoveSkeletonEvent(&ClearingProbe::Heard, &probe);
+        DestroyObjectChecked(over);
     }
 }
 
