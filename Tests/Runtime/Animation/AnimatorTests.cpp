@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <vector>
@@ -1087,27 +1089,28 @@ TEST(Animator, ANewConstantOfItsControllerRebindsTheAnimatorToTheNewBindings)
 namespace
 {
 // Listens to an animator's clearings (the first after it is armed): what the animator bound over
-// its controller must still be there when it is told, for it and the jobs it finishes then.
+// an asset must still be there when it is told, for it and the jobs it finishes then, and the asset
+// must still hold it.
 struct ClearingProbe
 {
-    Animator* animator = nullptr;
-    const RuntimeAnimatorController* controller = nullptr;
-    const ControllerConstant* constant = nullptr;
-    std::vector<uint8_t> clips; // the bound clip entries' bytes, from the controller's bindings
+    // The record the animator bound (where and how long), and what the asset holds now.
+    std::function<std::pair<const void*, size_t>()> bound;
+    std::function<const void*()> held;
+    const void* heldWhenArmed = nullptr;
+    std::vector<uint8_t> bytes;
     bool armed = false;
     int told = 0;
-    bool constantThere = false;
-    bool clipsIntact = false;
+    bool stillHeld = false;
+    bool intact = false;
 
-    void Arm(Animator& a, RuntimeAnimatorController& c)
+    void Arm(Animator& animator)
     {
-        animator = &a;
-        controller = &c;
-        constant = c.GetControllerConstant();
-        const AnimationBindContext& bound = a.GetBindContext();
-        const uint8_t* first = reinterpret_cast<const uint8_t*>(bound.clips);
-        clips.assign(first, first + bound.clipCount * sizeof(AnimationSetClip));
+        const std::pair<const void*, size_t> record = bound();
+        const uint8_t* first = static_cast<const uint8_t*>(record.first);
+        bytes.assign(first, first + record.second);
+        heldWhenArmed = held();
         armed = true;
+        animator.AddSkeletonEvent(&Heard, this);
     }
     static void Heard(void* userData, int eventKind)
     {
@@ -1116,10 +1119,9 @@ struct ClearingProbe
             return;
         probe.armed = false;
         ++probe.told;
-        probe.constantThere = const_cast<RuntimeAnimatorController*>(probe.controller)->GetControllerConstant() == probe.constant;
-        const AnimationBindContext& bound = probe.animator->GetBindContext();
-        probe.clipsIntact = bound.clipCount * sizeof(AnimationSetClip) == probe.clips.size() &&
-                            std::memcmp(bound.clips, probe.clips.data(), probe.clips.size()) == 0;
+        probe.stillHeld = probe.held() == probe.heldWhenArmed;
+        const std::pair<const void*, size_t> record = probe.bound();
+        probe.intact = record.second == probe.bytes.size() && std::memcmp(record.first, probe.bytes.data(), record.second) == 0;
     }
 };
 } // namespace
@@ -1172,15 +1174,22 @@ TEST(Animator, WhatItsControllerFreesIsThereUntilTheAnimatorIsTold)
         }
         AnimationTestPlayerFrame(0.1);
         ASSERT_TRUE(rig.animator->IsInitialized());
+        // The clip entries of the controller's bindings, and its constant.
         ClearingProbe probe;
-        rig.animator->AddSkeletonEvent(&ClearingProbe::Heard, &probe);
-        probe.Arm(*rig.animator, *rig.animator->GetRuntimeAnimatorController());
-        ASSERT_FALSE(probe.clips.empty());
+        Animator* animator = rig.animator;
+        RuntimeAnimatorController* played = animator->GetRuntimeAnimatorController();
+        probe.bound = [animator] {
+            const AnimationBindContext& context = animator->GetBindContext();
+            return std::make_pair(static_cast<const void*>(context.clips), context.clipCount * sizeof(AnimationSetClip));
+        };
+        probe.held = [played]() -> const void* { return played->GetControllerConstant(); };
+        probe.Arm(*animator);
+        ASSERT_FALSE(probe.bytes.empty());
         const uint64_t serial = rig.controller->GetControllerConstantSerial();
         c.change(rig);
         EXPECT_EQ(probe.told, 1);
-        EXPECT_TRUE(probe.constantThere);
-        EXPECT_TRUE(probe.clipsIntact);
+        EXPECT_TRUE(probe.stillHeld);
+        EXPECT_TRUE(probe.intact);
         if (rig.controller != nullptr)
             EXPECT_EQ(rig.controller->GetControllerConstantSerial() == serial, c.constantStays);
         rig.animator->RemoveSkeletonEvent(&ClearingProbe::Heard, &probe);
@@ -1217,6 +1226,62 @@ Avatar* MakeArmAvatar()
     return avatar;
 }
 } // namespace
+
+TEST(Animator, WhatItsAvatarFreesIsThereUntilTheAnimatorIsTold)
+{
+    // An avatar whose constant is replaced, read again from stored data (another avatar's) or
+    // destroyed tells the animator first, while the constant it bound is there.
+    struct Case
+    {
+        const char* name;
+        void (*change)(Avatar*& avatar);
+    };
+    const Case cases[] = {
+        {"a new constant", [](Avatar*& avatar) {
+             Avatar* other = MakeArmAvatar();
+             avatar->SetAvatarConstant(*other->GetAvatarConstant());
+             DestroyObjectChecked(other);
+         }},
+        {"stored data read into it", [](Avatar*& avatar) {
+             Avatar* other = MakeArmAvatar();
+             other->GetAvatarConstant()->m_RootMotionBoneIndex = 1;
+             CopySerializedObject(*other, *avatar);
+             DestroyObjectChecked(other);
+         }},
+        {"destroyed", [](Avatar*& avatar) {
+             DestroyObjectChecked(avatar);
+             avatar = nullptr;
+         }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        AnimatorRig rig;
+        Avatar* avatar = MakeArmAvatar();
+        rig.animator->SetAvatar(avatar);
+        AnimationTestPlayerFrame(0.1);
+        ASSERT_TRUE(rig.animator->IsInitialized());
+        ASSERT_EQ(rig.animator->GetAvatarConstant(), avatar->GetAvatarConstant());
+        ClearingProbe probe;
+        Animator* animator = rig.animator;
+        probe.bound = [animator] { return std::make_pair(static_cast<const void*>(animator->GetAvatarConstant()), sizeof(AvatarConstant)); };
+        probe.held = [&avatar]() -> const void* { return avatar->GetAvatarConstant(); };
+        probe.Arm(*animator);
+        c.change(avatar);
+        EXPECT_EQ(probe.told, 1);
+        EXPECT_TRUE(probe.stillHeld);
+        EXPECT_TRUE(probe.intact);
+        rig.animator->RemoveSkeletonEvent(&ClearingProbe::Heard, &probe);
+        if (avatar != nullptr)
+        {
+            // The animator binds again to what the avatar now holds.
+            AnimationTestPlayerFrame(0.1);
+            EXPECT_TRUE(rig.animator->IsInitialized());
+            EXPECT_EQ(rig.animator->GetAvatarConstant(), avatar->GetAvatarConstant());
+        }
+        DestroyObjectChecked(avatar);
+    }
+}
 
 TEST(Animator, WithoutItsHierarchyTheExposedTransformsFollowTheAvatarSkeleton)
 {
