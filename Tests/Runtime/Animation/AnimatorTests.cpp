@@ -26,6 +26,7 @@
 #include "Runtime/Animation/AnimatorOverrideController.h"
 #include "Runtime/Animation/Core/ControllerConstant.h"
 #include "Runtime/Animation/Core/ControllerRuntime.h"
+#include "Runtime/Animation/Core/MuscleClip.h"
 #include "Runtime/Animation/Core/PropertyNameIDs.h"
 #include "Runtime/ObjectModel/GameObject.h"
 #include "Runtime/ObjectModel/GameObjectUtility.h"
@@ -1194,6 +1195,50 @@ TEST(Animator, WhatItsControllerFreesIsThereUntilTheAnimatorIsTold)
             EXPECT_EQ(rig.controller->GetControllerConstantSerial() == serial, c.constantStays);
         rig.animator->RemoveSkeletonEvent(&ClearingProbe::Heard, &probe);
         DestroyObjectChecked(over);
+    }
+}
+
+TEST(Animator, WhatItsClipsFreeIsThereUntilTheAnimatorIsTold)
+{
+    // A clip of the controller whose curves are cleared, or that stored data (another clip's) is read
+    // into, tells its users first, while the muscle clip the animator bound is there.
+    struct Case
+    {
+        const char* name;
+        void (*change)(AnimatorRig& rig);
+    };
+    const Case cases[] = {
+        {"its curves cleared", [](AnimatorRig& rig) { rig.idle->ClearCurves(); }},
+        {"stored data read into it", [](AnimatorRig& rig) {
+             AnimationData::AnimationClipRecord record; // two seconds long
+             record.name = "Other";
+             record.sampleRate = 30;
+             record.positionCurves.push_back(AnimationData::MakeVector3Curve("Hip/Knee", {0, 2}, {Vector3f(0, 3, 0), Vector3f(0, 4, 0)}));
+             AnimationClip* other = MakeMuscleClip(record);
+             CopySerializedObject(*other, *rig.idle);
+             DestroyObjectChecked(other);
+         }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        AnimatorRig rig;
+        AnimationTestPlayerFrame(0.1);
+        ASSERT_TRUE(rig.animator->IsInitialized());
+        ASSERT_EQ(rig.animator->GetBindContext().clips[0].muscleConstant, rig.idle->GetMuscleClip());
+        ClearingProbe probe;
+        Animator* animator = rig.animator;
+        AnimationClip* idle = rig.idle;
+        probe.bound = [animator] {
+            return std::make_pair(static_cast<const void*>(animator->GetBindContext().clips[0].muscleConstant), sizeof(ClipMuscleConstant));
+        };
+        probe.held = [idle]() -> const void* { return idle->GetMuscleClip(); };
+        probe.Arm(*animator);
+        c.change(rig);
+        EXPECT_EQ(probe.told, 1);
+        EXPECT_TRUE(probe.stillHeld);
+        EXPECT_TRUE(probe.intact);
+        rig.animator->RemoveSkeletonEvent(&ClearingProbe::Heard, &probe);
     }
 }
 
