@@ -1099,19 +1099,29 @@ struct ClearingProbe
     std::function<const void*()> held;
     const void* heldWhenArmed = nullptr;
     std::vector<uint8_t> bytes;
+    Animator* animator = nullptr;
     bool armed = false;
     int told = 0;
     bool stillHeld = false;
     bool intact = false;
 
-    void Arm(Animator& animator)
+    void Arm(Animator& listened)
     {
         const std::pair<const void*, size_t> record = bound();
         const uint8_t* first = static_cast<const uint8_t*>(record.first);
         bytes.assign(first, first + record.second);
         heldWhenArmed = held();
         armed = true;
-        animator.AddSkeletonEvent(&Heard, this);
+        animator = &listened;
+        animator->AddSkeletonEvent(&Heard, this);
+    }
+    // Told once, with the record there and unchanged; stops listening.
+    void ExpectToldWhileThere()
+    {
+        EXPECT_EQ(told, 1);
+        EXPECT_TRUE(stillHeld);
+        EXPECT_TRUE(intact);
+        animator->RemoveSkeletonEvent(&Heard, this);
     }
     static void Heard(void* userData, int eventKind)
     {
@@ -1188,12 +1198,9 @@ TEST(Animator, WhatItsControllerFreesIsThereUntilTheAnimatorIsTold)
         ASSERT_FALSE(probe.bytes.empty());
         const uint64_t serial = rig.controller->GetControllerConstantSerial();
         c.change(rig);
-        EXPECT_EQ(probe.told, 1);
-        EXPECT_TRUE(probe.stillHeld);
-        EXPECT_TRUE(probe.intact);
+        probe.ExpectToldWhileThere();
         if (rig.controller != nullptr)
             EXPECT_EQ(rig.controller->GetControllerConstantSerial() == serial, c.constantStays);
-        rig.animator->RemoveSkeletonEvent(&ClearingProbe::Heard, &probe);
         DestroyObjectChecked(over);
     }
 }
@@ -1235,10 +1242,7 @@ TEST(Animator, WhatItsClipsFreeIsThereUntilTheAnimatorIsTold)
         probe.held = [idle]() -> const void* { return idle->GetMuscleClip(); };
         probe.Arm(*animator);
         c.change(rig);
-        EXPECT_EQ(probe.told, 1);
-        EXPECT_TRUE(probe.stillHeld);
-        EXPECT_TRUE(probe.intact);
-        rig.animator->RemoveSkeletonEvent(&ClearingProbe::Heard, &probe);
+        probe.ExpectToldWhileThere();
     }
 }
 
@@ -1313,10 +1317,7 @@ TEST(Animator, WhatItsAvatarFreesIsThereUntilTheAnimatorIsTold)
         probe.held = [&avatar]() -> const void* { return avatar->GetAvatarConstant(); };
         probe.Arm(*animator);
         c.change(avatar);
-        EXPECT_EQ(probe.told, 1);
-        EXPECT_TRUE(probe.stillHeld);
-        EXPECT_TRUE(probe.intact);
-        rig.animator->RemoveSkeletonEvent(&ClearingProbe::Heard, &probe);
+        probe.ExpectToldWhileThere();
         if (avatar != nullptr)
         {
             // The animator binds again to what the avatar now holds.
