@@ -165,8 +165,9 @@ public:
     // on that the class was not built with); never 0. Summaries cached under an older value are stale.
     uint32_t GetSummaryGeneration() const { return m_SummaryGeneration; }
     // Moves on whenever any handler table's dispatch may have changed (tables made, built, switched or
-    // destroyed; a summary generation never moves without it); never 0. Receivers kept under an older
-    // value are stale.
+    // destroyed; a summary generation never moves without it); never 0. Switches that bring every
+    // entry back as it was give back the value of that state, never a value of another. Receivers
+    // kept under another value than the current one are stale.
     static uint32_t GetDispatchEpoch() { return s_DispatchEpoch.load(std::memory_order_relaxed); }
     void HandleMessage(Zorvo::Component& receiver, int classID, int messageIndex, MessageData& data) const
     {
