@@ -243,6 +243,9 @@ void AnimationClip::ResetMuscleData(bool dropMuscleClip)
 {
     if (dropMuscleClip)
     {
+        // What the users built over the muscle clip points into it: they drop it (finishing their
+        // jobs) before it goes.
+        NotifyUsers(kOnDidModifyMotion);
         m_MuscleClip = nullptr;
         m_MuscleClipSize = 0;
         m_Allocator.Reset();
@@ -396,6 +399,10 @@ void AnimationClip::AppendBindingsFromValueArray()
 template<class TransferFunction>
 void AnimationClip::Transfer(TransferFunction& transfer)
 {
+    // Stored data is read into the muscle clip in place: a clip in use tells its users first, as
+    // they may still read it (PostLoad tells them again once the data is there).
+    if constexpr (TransferFunction::IsReading())
+        NotifyUsers(kOnDidModifyMotion);
     Super::Transfer(transfer);
     transfer.SetVersion(kVersion);
     transfer.Transfer(m_Legacy, "m_Legacy");

@@ -128,17 +128,26 @@ AnimationSetBindings* AnimatorController::GetAnimationSetBindings()
 
 void AnimatorController::ClipsChanged()
 {
-    ReleaseBindings();
+    // The users drop what they built over the bindings (finishing their jobs) before they go.
     SendToUsers(kOnDidModifyAnimatorController);
+    ReleaseBindings();
+}
+
+void AnimatorController::DropConstant()
+{
+    // What the users built for the constant points into it and into its bindings: they drop it
+    // (finishing their jobs) before both go, and bind again to what follows on their next use.
+    SendToUsers(kOnDidModifyAnimatorController);
+    ReleaseBindings();
+    m_Controller = nullptr;
+    m_Allocator.Reset();
 }
 
 void AnimatorController::ReleaseRuntimeData()
 {
-    ReleaseBindings();
-    m_Controller = nullptr;
+    DropConstant();
     NextConstantSerial();
     m_TOS.clear();
-    m_Allocator.Reset();
     m_AnimationClips.clear();
     m_StateMachineBehaviours.clear();
     m_Description.m_StateMachineBehaviourIndices.clear();
@@ -178,12 +187,7 @@ void AnimatorController::SetControllerConstant(ControllerConstant& constant)
     dynamic_array<uint8_t> blob(kMemTempAlloc);
     BlobWrite write(blob, 0, -2);
     write.WriteRecord(constant, 8);
-    // What the users built for the old constant points into it and into its bindings: they drop it
-    // (finishing their jobs) before both go, and bind again to the new ones on their next use.
-    SendToUsers(kOnDidModifyAnimatorController);
-    ReleaseBindings();
-    m_Controller = nullptr;
-    m_Allocator.Reset();
+    DropConstant();
     m_Allocator.Reserve(blob.size());
     void* placed = m_Allocator.Allocate(blob.size(), 16);
     std::memcpy(placed, blob.data(), blob.size());
@@ -201,6 +205,10 @@ void AnimatorController::NextConstantSerial()
 template<class TransferFunction>
 void AnimatorController::Transfer(TransferFunction& transfer)
 {
+    // Stored data read into a controller in use replaces its constant as a new one does; read into
+    // the old constant in place it would change under its users, and they would keep their bindings.
+    if constexpr (TransferFunction::IsReading())
+        DropConstant();
     NamedObject::Transfer(transfer);
     transfer.Align();
     transfer.SetVersion(kVersion);

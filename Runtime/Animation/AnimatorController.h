@@ -148,6 +148,8 @@ public:
 private:
     void BuildBindings();
     void ReleaseBindings();
+    // Tells the users, then frees the constant and its bindings.
+    void DropConstant();
 
     dynamic_array<PPtr<AnimationClip>> m_AnimationClips{kMemDynamicArray};
     memory::ChainedAllocator m_Allocator;

@@ -71,6 +71,10 @@ void AnimatorOverrideController::CleanupBeforeDestroy()
 template<class TransferFunction>
 void AnimatorOverrideController::Transfer(TransferFunction& transfer)
 {
+    // Stored data read into an override in use: its users drop the bindings built for the clips it
+    // had, which are rebuilt for the ones read.
+    if constexpr (TransferFunction::IsReading())
+        ControllerChanged();
     NamedObject::Transfer(transfer);
     transfer.Align();
     transfer.Transfer(m_Controller, "m_Controller");
@@ -91,7 +95,7 @@ void AnimatorOverrideController::SetController(RuntimeAnimatorController* contro
 {
     m_Controller = PPtr<RuntimeAnimatorController>(controller);
     m_Dependencies.Clear();
-    ReleaseBindings();
+    ControllerChanged();
     PostLoad(0);
 }
 
@@ -108,8 +112,9 @@ void AnimatorOverrideController::PostLoad(int mode)
 
 void AnimatorOverrideController::ControllerChanged()
 {
-    ReleaseBindings();
+    // The users drop what they built over the bindings (finishing their jobs) before they go.
     SendToUsers(kOnDidModifyAnimatorController);
+    ReleaseBindings();
 }
 
 animcore::animation::ControllerConstant* AnimatorOverrideController::GetControllerConstant()

@@ -75,6 +75,9 @@ void Avatar::SetAvatarConstant(AvatarConstant& constant)
     dynamic_array<uint8_t> blob(kMemTempAlloc);
     BlobWrite write(blob, 0, -2);
     write.WriteRecord(constant, 16);
+    // What the users built over the old constant points into it: they drop it (finishing their
+    // jobs) before it goes, and bind again to the new one on their next use.
+    m_Users.SendMessage(kOnDidModifyAvatar);
     m_Avatar = nullptr;
     m_Allocator.Reset();
     m_Allocator.Reserve(blob.size());
@@ -87,6 +90,10 @@ void Avatar::SetAvatarConstant(AvatarConstant& constant)
 template<class TransferFunction>
 void Avatar::Transfer(TransferFunction& transfer)
 {
+    // Stored data is read into the constant in place: an avatar in use tells its users first, as
+    // they may still read it (PostLoad tells them again once the data is there).
+    if constexpr (TransferFunction::IsReading())
+        m_Users.SendMessage(kOnDidModifyAvatar);
     Super::Transfer(transfer);
     transfer.Transfer(m_AvatarSize, "m_AvatarSize");
     if constexpr (TransferFunction::IsBuildingTypeTree())

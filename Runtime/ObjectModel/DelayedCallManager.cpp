@@ -704,7 +704,16 @@ bool DelayedCallManager::HasDelayedCall(int objectInstanceID, DelayedCallback ca
 
 void DelayedCallManager::ClearAll()
 {
-    // Taken out first: the calls run here may schedule or cancel others.
+    // Taken out first: the calls run here may schedule or cancel others. What their callbacks and
+    // clean-ups schedule meanwhile is cleared the same way in another round, so that nothing is left
+    // waiting after the clear (nor leaks with the manager).
+    do
+        ClearRound();
+    while (GetCallCount() != 0);
+}
+
+void DelayedCallManager::ClearRound()
+{
     std::vector<Call> queued, lane, queue;
     queued.reserve(m_Queue.live);
     lane.reserve(m_Lane.live);

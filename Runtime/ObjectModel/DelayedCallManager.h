@@ -287,6 +287,8 @@ private:
     // accepts.
     void CancelMatching(int objectInstanceID, DelayedCallback a, DelayedCallback b, DelayedCallPredicate predicate,
                         void* predicateData);
+    // Takes every call out, then runs the callbacks of those that run on a clear and every clean-up.
+    void ClearRound();
 
     CallRing m_Queue;
     CallRing m_Lane; // calls of mode kLaneMode only, never counted in m_ModeCounts

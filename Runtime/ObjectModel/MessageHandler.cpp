@@ -111,8 +111,10 @@ MessageHandler::~MessageHandler() { MoveDispatchEpoch(); }
 
 void MessageHandler::MoveDispatchEpoch()
 {
-    if (s_DispatchEpoch.fetch_add(1, std::memory_order_relaxed) + 1 == 0)
-        s_DispatchEpoch.store(1, std::memory_order_relaxed);
+    uint32_t next = s_EpochCounter.fetch_add(1, std::memory_order_relaxed) + 1;
+    if (next == 0)
+        next = s_EpochCounter.fetch_add(1, std::memory_order_relaxed) + 1;
+    s_DispatchEpoch.store(next, std::memory_order_relaxed);
 }
 
 void MessageHandler::Initialize() { Initialize(GetRegisteredMessages()); }
@@ -215,27 +217,68 @@ void MessageHandler::SetHandlerEnabled(int classID, int messageIndex, bool on)
     if (uint32_t(classID) >= uint32_t(m_ClassCount) || uint32_t(messageIndex) >= uint32_t(m_MessageCount))
         return;
     const uint32_t bit = uint32_t(messageIndex) * uint32_t(m_ClassCount) + uint32_t(classID);
-    StoreDispatch(classID, messageIndex, on);
+    const size_t position = size_t(messageIndex) * size_t(m_ClassCount) + size_t(classID);
+    const uint32_t previous = m_Dispatch[position];
+    const bool changed = StoreDispatch(classID, messageIndex, on);
+    bool widened = false;
     if (!on)
-    {
         m_Matrix[bit >> 5] &= ~(1u << (bit & 31));
-        return;
-    }
-    m_Matrix[bit >> 5] |= 1u << (bit & 31);
-    // Switching a built handler back on (every fixed step does) leaves the summaries as they are; a
-    // message the class was not built with widens them.
-    const uint64_t summaryBit = MessageSummaryBit(messageIndex);
-    const bool own = m_Forwarders[size_t(classID)].GetOwnCallback(messageIndex) != nullptr;
-    if ((m_ClassSummary[size_t(classID)] & summaryBit) == 0 || (own && (m_OwnSummary[size_t(classID)] & summaryBit) == 0))
+    else
     {
-        m_ClassSummary[size_t(classID)] |= summaryBit;
-        if (own)
-            m_OwnSummary[size_t(classID)] |= summaryBit;
-        m_SummaryGeneration = NextSummaryGeneration();
+        m_Matrix[bit >> 5] |= 1u << (bit & 31);
+        // Switching a built handler back on (every fixed step does) leaves the summaries as they are;
+        // a message the class was not built with widens them.
+        const uint64_t summaryBit = MessageSummaryBit(messageIndex);
+        const bool own = m_Forwarders[size_t(classID)].GetOwnCallback(messageIndex) != nullptr;
+        if ((m_ClassSummary[size_t(classID)] & summaryBit) == 0 || (own && (m_OwnSummary[size_t(classID)] & summaryBit) == 0))
+        {
+            m_ClassSummary[size_t(classID)] |= summaryBit;
+            if (own)
+                m_OwnSummary[size_t(classID)] |= summaryBit;
+            m_SummaryGeneration = NextSummaryGeneration();
+            widened = true;
+        }
     }
+    // Only a changed entry (or a widened summary) makes kept receivers stale: a switch to the state
+    // the handler is in, or of a message the class has no handler for, keeps them.
+    if (changed || widened)
+        NoteSwitch(position, previous, widened);
 }
 
-void MessageHandler::StoreDispatch(int classID, int messageIndex, bool on)
+void MessageHandler::NoteSwitch(size_t position, uint32_t previous, bool widened)
+{
+    // The switches are counted from the state the table was in when the epoch last moved for
+    // something else (a table made, built or destroyed, a summary widened): the receivers kept under
+    // that state's epoch hold again once every entry is back as it was then, as when the physics
+    // step switches the colliders' handlers off and on again.
+    const uint32_t current = GetDispatchEpoch();
+    if (current != m_SwitchEpoch)
+    {
+        m_Switched.clear();
+        m_StartEpoch = current;
+    }
+    auto found = std::find_if(m_Switched.begin(), m_Switched.end(),
+                              [position](const std::pair<size_t, uint32_t>& e) { return e.first == position; });
+    if (found == m_Switched.end())
+        m_Switched.emplace_back(position, previous);
+    else if (found->second == m_Dispatch[position])
+        m_Switched.erase(found);
+    if (m_Switched.empty() && !widened)
+        s_DispatchEpoch.store(m_StartEpoch, std::memory_order_relaxed);
+    else
+    {
+        // A fresh epoch is never one handed out before, also not one given back.
+        MoveDispatchEpoch();
+        if (widened || m_Switched.size() > kMaxSwitchedEntries)
+        {
+            m_Switched.clear();
+            m_StartEpoch = GetDispatchEpoch();
+        }
+    }
+    m_SwitchEpoch = GetDispatchEpoch();
+}
+
+bool MessageHandler::StoreDispatch(int classID, int messageIndex, bool on)
 {
     const MessageForwarder& forwarder = m_Forwarders[size_t(classID)];
     MessageCallback callback = nullptr;
@@ -257,8 +300,11 @@ void MessageHandler::StoreDispatch(int classID, int messageIndex, bool on)
         }
         index = uint32_t(found - m_DispatchCallbacks.begin());
     }
-    m_Dispatch[size_t(messageIndex) * size_t(m_ClassCount) + size_t(classID)] = index;
-    MoveDispatchEpoch();
+    uint32_t& entry = m_Dispatch[size_t(messageIndex) * size_t(m_ClassCount) + size_t(classID)];
+    if (entry == index)
+        return false;
+    entry = index;
+    return true;
 }
 
 uint64_t MessageHandler::GetReceiverMessageSummary(Zorvo::Component& receiver, int classID) const

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 class Object;
@@ -164,8 +165,9 @@ public:
     // on that the class was not built with); never 0. Summaries cached under an older value are stale.
     uint32_t GetSummaryGeneration() const { return m_SummaryGeneration; }
     // Moves on whenever any handler table's dispatch may have changed (tables made, built, switched or
-    // destroyed; a summary generation never moves without it); never 0. Receivers kept under an older
-    // value are stale.
+    // destroyed; a summary generation never moves without it); never 0. Switches that bring every
+    // entry back as it was give back the value of that state, never a value of another. Receivers
+    // kept under another value than the current one are stale.
     static uint32_t GetDispatchEpoch() { return s_DispatchEpoch.load(std::memory_order_relaxed); }
     void HandleMessage(Zorvo::Component& receiver, int classID, int messageIndex, MessageData& data) const
     {
@@ -183,8 +185,12 @@ public:
     size_t GetMatrixWordCount() const { return m_Matrix.size(); }
 
 private:
-    // The dispatch entry of one bit: an index into m_DispatchCallbacks (0 is null).
-    void StoreDispatch(int classID, int messageIndex, bool on);
+    // The dispatch entry of one bit: an index into m_DispatchCallbacks (0 is null); whether it changed.
+    bool StoreDispatch(int classID, int messageIndex, bool on);
+    // After a switch changed the entry at the position (from the index given) or widened a summary:
+    // moves the epoch on, or back to the epoch of the state the switches started from once every
+    // entry is back as it was then.
+    void NoteSwitch(size_t position, uint32_t previous, bool widened);
 
     std::vector<uint32_t> m_Matrix;
     // Per message, per class: the index of the callback of GetDispatchCallback, 0 while the bit is clear.
@@ -196,7 +202,15 @@ private:
     std::vector<uint64_t> m_OwnSummary;
     uint32_t m_SummaryGeneration;
     inline static std::atomic<uint32_t> s_DispatchEpoch{1};
+    // Fresh epochs come from a counter of their own, so that an epoch given back is never drawn again.
+    inline static std::atomic<uint32_t> s_EpochCounter{1};
     static void MoveDispatchEpoch();
+    // The entries switched since the start state (position, index then), the start state's epoch and
+    // the epoch the last switch left; at most kMaxSwitchedEntries before the state starts over.
+    static constexpr size_t kMaxSwitchedEntries = 64;
+    std::vector<std::pair<size_t, uint32_t>> m_Switched;
+    uint32_t m_StartEpoch = 0;
+    uint32_t m_SwitchEpoch = 0;
     int m_ClassCount = 0;
     int m_MessageCount = 0;
     std::vector<MessageDescriptor> m_Messages;

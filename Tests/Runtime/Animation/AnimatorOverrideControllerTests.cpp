@@ -10,6 +10,7 @@
 #include "Runtime/ObjectModel/GameObjectUtility.h"
 #include "Runtime/ObjectModel/Messages.h"
 #include "Runtime/ObjectModel/ObjectTransferImplementation.h"
+#include "Runtime/Serialization/SerializedFileLoading.h"
 #include "Runtime/Serialization/StreamedBinaryTransfer.h"
 #include "Runtime/Serialization/TypeTreeBuildTransfer.h"
 #include "Tests/Runtime/Animation/AnimatorTestClips.h"
@@ -161,6 +162,46 @@ TEST(AnimatorOverrideControllerAsset, ReplacesClipsAndForwardsTheStructure)
     DestroyObjectChecked(over);
     DestroyObjectChecked(controller);
     for (AnimationClip* clip : {idle, move, run, unused})
+        DestroyObjectChecked(clip);
+}
+
+// Stored data read into an override in use (a copy, or a reload): the bindings it built for the
+// replacements it had go, and the next request binds the ones read.
+TEST(AnimatorOverrideControllerAsset, StoredDataReadIntoItRebindsTheClipsRead)
+{
+    AnimationClip* idle = MakeFloatClip("Idle", {"Speed"});
+    AnimationClip* move = MakeFloatClip("Move", {"Speed"});
+    AnimationClip* run = MakeFloatClip("Run", {"Speed", "Lean"});
+    AnimatorController* controller = NewControllerWithClips({idle, move});
+    AnimatorOverrideController* over = NewOverride();
+    over->SetController(controller);
+    ASSERT_NE(over->GetAnimationSetBindings(), nullptr);
+    EXPECT_EQ(over->GetAnimationSetBindings()->animationSet->clips[1].clip, move);
+
+    AnimatorOverrideController* stored = NewOverride();
+    stored->SetController(controller);
+    stored->GetClips().push_back({PPtr<AnimationClip>(move), PPtr<AnimationClip>(run)});
+    for (bool postLoad : {true, false})
+    {
+        SCOPED_TRACE(postLoad ? "read, then PostLoad" : "read only");
+        if (postLoad)
+            CopySerializedObject(*stored, *over);
+        else
+        {
+            dynamic_array<uint8_t> bytes(kMemTempAlloc);
+            stored->GetClips()[0].m_OverrideClip = PPtr<AnimationClip>(idle);
+            WriteObjectToBytes(*stored, bytes, 0);
+            ReadObjectFromBytes(*over, bytes, 0);
+        }
+        ASSERT_EQ(over->GetClips().size(), 1u);
+        ASSERT_NE(over->GetAnimationSetBindings(), nullptr);
+        EXPECT_EQ(over->GetAnimationSetBindings()->animationSet->clips[1].clip, postLoad ? run : idle);
+    }
+
+    DestroyObjectChecked(stored);
+    DestroyObjectChecked(over);
+    DestroyObjectChecked(controller);
+    for (AnimationClip* clip : {idle, move, run})
         DestroyObjectChecked(clip);
 }
 

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <vector>
@@ -12,6 +14,7 @@
 #include "Runtime/Animation/Core/AnimationAllocator.h"
 #include "Runtime/Animation/Core/AvatarConstant.h"
 #include "Runtime/Animation/Core/Skeleton.h"
+#include "Runtime/Animation/Core/ValueArrayOps.h"
 #include "Runtime/Animation/GenericBindingCache.h"
 #include "Runtime/Animation/IAnimation.h"
 #include "Runtime/Core/ModuleInterfaces.h"
@@ -23,6 +26,7 @@
 #include "Runtime/Animation/AnimatorOverrideController.h"
 #include "Runtime/Animation/Core/ControllerConstant.h"
 #include "Runtime/Animation/Core/ControllerRuntime.h"
+#include "Runtime/Animation/Core/MuscleClip.h"
 #include "Runtime/Animation/Core/PropertyNameIDs.h"
 #include "Runtime/ObjectModel/GameObject.h"
 #include "Runtime/ObjectModel/GameObjectUtility.h"
@@ -31,6 +35,7 @@
 #include "Runtime/Player/TimeManager.h"
 #include "Runtime/Renderers/Renderer.h"
 #include "Runtime/Renderers/RendererAnimationBindings.h"
+#include "Runtime/Serialization/SerializedFileLoading.h"
 #include "Runtime/Serialization/TypeTreeBuildTransfer.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Serialization/StreamedBinaryTransfer.h"
@@ -58,6 +63,18 @@ AnimatorController* MakeController(AnimationClip* idle, AnimationClip* move)
     controller->GetAnimationClips().push_back(PPtr<AnimationClip>(move));
     memory::ChainedAllocator chain;
     controller->SetControllerConstant(*MakeIdleMoveConstant(chain));
+    controller->PostLoad(0);
+    return controller;
+}
+
+// The same controller as stored data holds it: a constant with its parameters' default values.
+AnimatorController* MakeStoredController(AnimationClip* idle, AnimationClip* move)
+{
+    AnimatorController* controller = MakeController(idle, move);
+    memory::ChainedAllocator chain;
+    ControllerConstant* constant = MakeIdleMoveConstant(chain);
+    constant->m_DefaultValues.Set(CreateValueArray(*constant->m_Values, chain));
+    controller->SetControllerConstant(*constant);
     controller->PostLoad(0);
     return controller;
 }
@@ -1003,20 +1020,24 @@ TEST(Animator, AClipChangeReachesTheAnimatorThroughItsController)
 
 TEST(Animator, ANewConstantOfItsControllerRebindsTheAnimatorToTheNewBindings)
 {
-    // A live controller takes a new constant (read by PostLoad or not), once with the same clips and
-    // once with its two clips swapped (so Idle now plays the knee's clip), on 0 and 2 workers: the
-    // animator drops what it built for the old constant and plays the new one from its start, each
-    // bone on its own curve.
+    // A live controller takes a new constant, set or read from stored data (followed by PostLoad or
+    // not), once with the same clips and once with its two clips swapped (so Idle now plays the
+    // knee's clip), on 0 and 2 workers: the animator drops what it built for the old constant and
+    // plays the new one from its start, each bone on its own curve.
     struct Case
     {
         bool postLoad;
         bool swapClips;
         bool workers;
+        bool read = false;
     };
     for (const Case c : {Case{false, false, false}, Case{true, false, false}, Case{false, true, false}, Case{true, true, false},
-                         Case{false, false, true}, Case{true, true, true}})
+                         Case{false, false, true}, Case{true, true, true}, Case{false, false, false, true},
+                         Case{true, false, false, true}, Case{false, true, false, true}, Case{true, true, false, true},
+                         Case{true, true, true, true}})
     {
-        SCOPED_TRACE(testing::Message() << "PostLoad " << c.postLoad << ", clips swapped " << c.swapClips << ", workers " << c.workers);
+        SCOPED_TRACE(testing::Message() << "PostLoad " << c.postLoad << ", clips swapped " << c.swapClips << ", workers " << c.workers
+                                        << ", read " << c.read);
         struct Workers
         {
             explicit Workers(bool on) : on(on)
@@ -1035,10 +1056,21 @@ TEST(Animator, ANewConstantOfItsControllerRebindsTheAnimatorToTheNewBindings)
         AnimationTestPlayerFrame(0.1);
         AnimationTestPlayerFrame(0.1);
         ASSERT_NEAR(rig.hip->GetLocalPosition().y, 0.2f, 1e-3f);
-        if (c.swapClips)
-            std::swap(rig.controller->GetAnimationClips()[0], rig.controller->GetAnimationClips()[1]);
-        memory::ChainedAllocator chain;
-        rig.controller->SetControllerConstant(*MakeIdleMoveConstant(chain));
+        if (c.read)
+        {
+            AnimatorController* stored = c.swapClips ? MakeStoredController(rig.move, rig.idle) : MakeStoredController(rig.idle, rig.move);
+            dynamic_array<uint8_t> bytes(kMemTempAlloc);
+            WriteObjectToBytes(*stored, bytes, 0);
+            DestroyObjectChecked(stored);
+            ReadObjectFromBytes(*rig.controller, bytes, 0);
+        }
+        else
+        {
+            if (c.swapClips)
+                std::swap(rig.controller->GetAnimationClips()[0], rig.controller->GetAnimationClips()[1]);
+            memory::ChainedAllocator chain;
+            rig.controller->SetControllerConstant(*MakeIdleMoveConstant(chain));
+        }
         if (c.postLoad)
             rig.controller->PostLoad(0);
         EXPECT_EQ(rig.animator->GetGenericBindings(), nullptr);
@@ -1052,6 +1084,165 @@ TEST(Animator, ANewConstantOfItsControllerRebindsTheAnimatorToTheNewBindings)
             EXPECT_NEAR(rig.hip->GetLocalPosition().y, c.swapClips ? 0.2f : t, 1e-3f) << frame;
             EXPECT_NEAR(rig.knee->GetLocalPosition().y, c.swapClips ? 5 + t : 7, 1e-3f) << frame;
         }
+    }
+}
+
+namespace
+{
+// Listens to an animator's clearings (the first after it is armed): what the animator bound over
+// an asset must still be there when it is told, for it and the jobs it finishes then, and the asset
+// must still hold it.
+struct ClearingProbe
+{
+    // The record the animator bound (where and how long), and what the asset holds now.
+    std::function<std::pair<const void*, size_t>()> bound;
+    std::function<const void*()> held;
+    const void* heldWhenArmed = nullptr;
+    std::vector<uint8_t> bytes;
+    Animator* animator = nullptr;
+    bool armed = false;
+    int told = 0;
+    bool stillHeld = false;
+    bool intact = false;
+
+    void Arm(Animator& listened)
+    {
+        const std::pair<const void*, size_t> record = bound();
+        const uint8_t* first = static_cast<const uint8_t*>(record.first);
+        bytes.assign(first, first + record.second);
+        heldWhenArmed = held();
+        armed = true;
+        animator = &listened;
+        animator->AddSkeletonEvent(&Heard, this);
+    }
+    // Told once, with the record there and unchanged; stops listening.
+    void ExpectToldWhileThere()
+    {
+        EXPECT_EQ(told, 1);
+        EXPECT_TRUE(stillHeld);
+        EXPECT_TRUE(intact);
+        animator->RemoveSkeletonEvent(&Heard, this);
+    }
+    static void Heard(void* userData, int eventKind)
+    {
+        ClearingProbe& probe = *static_cast<ClearingProbe*>(userData);
+        if (!probe.armed || eventKind != 3)
+            return;
+        probe.armed = false;
+        ++probe.told;
+        probe.stillHeld = probe.held() == probe.heldWhenArmed;
+        const std::pair<const void*, size_t> record = probe.bound();
+        probe.intact = record.second == probe.bytes.size() && std::memcmp(record.first, probe.bytes.data(), record.second) == 0;
+    }
+};
+} // namespace
+
+TEST(Animator, WhatItsControllerFreesIsThereUntilTheAnimatorIsTold)
+{
+    // Every way a controller (or an override the animator plays over it) frees its bindings or its
+    // constant tells the animator first, while both are there: the animator (and the jobs it
+    // finishes then) may still read them.
+    struct Case
+    {
+        const char* name;
+        void (*change)(AnimatorRig& rig);
+        bool constantStays; // the controller keeps the constant the animator bound to (its serial)
+        bool viaOverride = false;
+    };
+    const Case cases[] = {
+        {"a clip of it changed", [](AnimatorRig& rig) { rig.idle->ClipWasModified(); }, true},
+        {"its clips changed", [](AnimatorRig& rig) { rig.controller->ClipsChanged(); }, true},
+        {"a clip changed, played through an override", [](AnimatorRig& rig) { rig.idle->ClipWasModified(); }, true, true},
+        {"the overridden controller's clips changed", [](AnimatorRig& rig) { rig.controller->ClipsChanged(); }, true, true},
+        {"the override's controller set again", [](AnimatorRig& rig) {
+             static_cast<AnimatorOverrideController*>(rig.animator->GetRuntimeAnimatorController())->SetController(rig.controller);
+         }, true, true},
+        {"a new constant", [](AnimatorRig& rig) {
+             memory::ChainedAllocator chain;
+             rig.controller->SetControllerConstant(*MakeIdleMoveConstant(chain));
+         }, false},
+        {"stored data read into it", [](AnimatorRig& rig) {
+             AnimatorController* stored = MakeStoredController(rig.idle, rig.move);
+             CopySerializedObject(*stored, *rig.controller);
+             DestroyObjectChecked(stored);
+         }, false},
+        {"its run-time data released", [](AnimatorRig& rig) { rig.controller->ReleaseRuntimeData(); }, false},
+        {"destroyed", [](AnimatorRig& rig) {
+             DestroyObjectChecked(rig.controller);
+             rig.controller = nullptr;
+         }, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        AnimatorRig rig;
+        AnimatorOverrideController* over = nullptr;
+        if (c.viaOverride)
+        {
+            over = static_cast<AnimatorOverrideController*>(ProduceObject(ClassID_AnimatorOverrideController, 0, kMemBaseObject, 0));
+            over->SetController(rig.controller);
+            rig.animator->SetRuntimeAnimatorController(over);
+        }
+        AnimationTestPlayerFrame(0.1);
+        ASSERT_TRUE(rig.animator->IsInitialized());
+        // The clip entries of the controller's bindings, and its constant.
+        ClearingProbe probe;
+        Animator* animator = rig.animator;
+        RuntimeAnimatorController* played = animator->GetRuntimeAnimatorController();
+        probe.bound = [animator] {
+            const AnimationBindContext& context = animator->GetBindContext();
+            return std::make_pair(static_cast<const void*>(context.clips), context.clipCount * sizeof(AnimationSetClip));
+        };
+        probe.held = [played]() -> const void* { return played->GetControllerConstant(); };
+        probe.Arm(*animator);
+        ASSERT_FALSE(probe.bytes.empty());
+        const uint64_t serial = rig.controller->GetControllerConstantSerial();
+        c.change(rig);
+        probe.ExpectToldWhileThere();
+        if (rig.controller != nullptr)
+            EXPECT_EQ(rig.controller->GetControllerConstantSerial() == serial, c.constantStays);
+        DestroyObjectChecked(over);
+    }
+}
+
+TEST(Animator, WhatItsClipsFreeIsThereUntilTheAnimatorIsTold)
+{
+    // A clip of the controller whose curves are cleared, or that stored data (another clip's) is read
+    // into, tells its users first, while the muscle clip the animator bound is there.
+    struct Case
+    {
+        const char* name;
+        void (*change)(AnimatorRig& rig);
+    };
+    const Case cases[] = {
+        {"its curves cleared", [](AnimatorRig& rig) { rig.idle->ClearCurves(); }},
+        {"stored data read into it", [](AnimatorRig& rig) {
+             AnimationData::AnimationClipRecord record; // two seconds long
+             record.name = "Other";
+             record.sampleRate = 30;
+             record.positionCurves.push_back(AnimationData::MakeVector3Curve("Hip/Knee", {0, 2}, {Vector3f(0, 3, 0), Vector3f(0, 4, 0)}));
+             AnimationClip* other = MakeMuscleClip(record);
+             CopySerializedObject(*other, *rig.idle);
+             DestroyObjectChecked(other);
+         }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        AnimatorRig rig;
+        AnimationTestPlayerFrame(0.1);
+        ASSERT_TRUE(rig.animator->IsInitialized());
+        ASSERT_EQ(rig.animator->GetBindContext().clips[0].muscleConstant, rig.idle->GetMuscleClip());
+        ClearingProbe probe;
+        Animator* animator = rig.animator;
+        AnimationClip* idle = rig.idle;
+        probe.bound = [animator] {
+            return std::make_pair(static_cast<const void*>(animator->GetBindContext().clips[0].muscleConstant), sizeof(ClipMuscleConstant));
+        };
+        probe.held = [idle]() -> const void* { return idle->GetMuscleClip(); };
+        probe.Arm(*animator);
+        c.change(rig);
+        probe.ExpectToldWhileThere();
     }
 }
 
@@ -1084,6 +1275,59 @@ Avatar* MakeArmAvatar()
     return avatar;
 }
 } // namespace
+
+TEST(Animator, WhatItsAvatarFreesIsThereUntilTheAnimatorIsTold)
+{
+    // An avatar whose constant is replaced, read again from stored data (another avatar's) or
+    // destroyed tells the animator first, while the constant it bound is there.
+    struct Case
+    {
+        const char* name;
+        void (*change)(Avatar*& avatar);
+    };
+    const Case cases[] = {
+        {"a new constant", [](Avatar*& avatar) {
+             Avatar* other = MakeArmAvatar();
+             avatar->SetAvatarConstant(*other->GetAvatarConstant());
+             DestroyObjectChecked(other);
+         }},
+        {"stored data read into it", [](Avatar*& avatar) {
+             Avatar* other = MakeArmAvatar();
+             other->GetAvatarConstant()->m_RootMotionBoneIndex = 1;
+             CopySerializedObject(*other, *avatar);
+             DestroyObjectChecked(other);
+         }},
+        {"destroyed", [](Avatar*& avatar) {
+             DestroyObjectChecked(avatar);
+             avatar = nullptr;
+         }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        AnimatorRig rig;
+        Avatar* avatar = MakeArmAvatar();
+        rig.animator->SetAvatar(avatar);
+        AnimationTestPlayerFrame(0.1);
+        ASSERT_TRUE(rig.animator->IsInitialized());
+        ASSERT_EQ(rig.animator->GetAvatarConstant(), avatar->GetAvatarConstant());
+        ClearingProbe probe;
+        Animator* animator = rig.animator;
+        probe.bound = [animator] { return std::make_pair(static_cast<const void*>(animator->GetAvatarConstant()), sizeof(AvatarConstant)); };
+        probe.held = [&avatar]() -> const void* { return avatar->GetAvatarConstant(); };
+        probe.Arm(*animator);
+        c.change(avatar);
+        probe.ExpectToldWhileThere();
+        if (avatar != nullptr)
+        {
+            // The animator binds again to what the avatar now holds.
+            AnimationTestPlayerFrame(0.1);
+            EXPECT_TRUE(rig.animator->IsInitialized());
+            EXPECT_EQ(rig.animator->GetAvatarConstant(), avatar->GetAvatarConstant());
+        }
+        DestroyObjectChecked(avatar);
+    }
+}
 
 TEST(Animator, WithoutItsHierarchyTheExposedTransformsFollowTheAvatarSkeleton)
 {

@@ -1273,4 +1273,67 @@ TEST_F(DelayedCallTest, PendingDelayedDestructionRunsWhenTheManagerGoes)
     EXPECT_EQ(FindObjectInRegistry(id), nullptr);
     EXPECT_EQ(Names(), (std::vector<std::string>{"cleanup"}));
 }
+
+// Calls that the clean-ups (or the callbacks run on a clear) make while the manager clears are
+// cleared too, also when the manager goes: nothing waits afterwards, every clean-up runs once and no
+// callback runs that would not run on a clear.
+TEST_F(DelayedCallTest, CallsMadeWhileClearingAreClearedToo)
+{
+    static int ownerID;
+    ownerID = owner->GetInstanceID();
+    // Each schedules "b" (a plain call with a clean-up), which schedules nothing.
+    const DelayedCallCleanup cleanupSchedules = [](void*) {
+        Calls().push_back({"cleanup schedules", 0, 0});
+        ScheduleDelayedCall(&Record, ownerID, kB, &Cleanup, 0x3, 1.0, 0);
+    };
+    const DelayedCallback callbackSchedules = [](Object*, void*) {
+        Calls().push_back({"runs on clear", 0, 0});
+        ScheduleDelayedCall(&Record, ownerID, kB, &Cleanup, 0x3, 1.0, 0);
+    };
+    struct Case
+    {
+        const char* name;
+        bool deleteManager;
+        bool fromCallback;
+        bool nextFrame;
+        std::vector<std::string> want;
+    };
+    const Case cases[] = {
+        {"a clean-up, ClearAll", false, false, false, {"cleanup schedules", "cleanup"}},
+        {"a next-frame call's clean-up, ClearAll", false, false, true, {"cleanup schedules", "cleanup"}},
+        {"a callback run on the clear, ClearAll", false, true, false, {"runs on clear", "cleanup"}},
+        {"a clean-up, the manager goes", true, false, false, {"cleanup schedules", "cleanup"}},
+        {"a callback run on the clear, the manager goes", true, true, false, {"runs on clear", "cleanup"}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        if (gManager == nullptr)
+        {
+            gManager = static_cast<DelayedCallManager*>(ProduceObject(ClassID_DelayedCallManager, 0, kMemBaseObject, 0));
+            SetManagerInSlot(kDelayedCallManager, gManager);
+        }
+        Names();
+        if (c.fromCallback)
+            ScheduleDelayedCall(callbackSchedules, ownerID, nullptr, nullptr, 0x3 | kDelayedCallRunOnClearAll, 5.0, 0);
+        else if (c.nextFrame)
+            ScheduleNextFrameDelayedCall(&Record, ownerID, kA, cleanupSchedules);
+        else
+            ScheduleDelayedCall(&Record, ownerID, kA, cleanupSchedules, 0x3, 5.0, 0);
+        if (c.deleteManager)
+        {
+            // The manager stays in its slot while it goes, as at shutdown.
+            DeleteObject(gManager);
+            gManager = nullptr;
+            SetManagerInSlot(kDelayedCallManager, nullptr);
+        }
+        else
+        {
+            gManager->ClearAll();
+            EXPECT_EQ(gManager->GetCallCount(), 0u);
+            Frame(10.0, 0x3);
+        }
+        EXPECT_EQ(Names(), c.want);
+    }
+}
 } // namespace

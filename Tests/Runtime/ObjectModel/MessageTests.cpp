@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "Runtime/ObjectModel/ClassRegistry.h"
 #include "Runtime/ObjectModel/GameObjectUtility.h"
 #include "Runtime/ObjectModel/MessageHandler.h"
@@ -200,6 +202,75 @@ TEST(MessageHandlerTest, DispatchCallbacksFollowTheMatrixAndItsSwitches)
     // A switch on for a message the class has no handler for lets nothing through.
     handler.SetHandlerEnabled(25, kOnBecameVisible.messageIndex, true);
     EXPECT_EQ(handler.GetDispatchCallback(25, kOnBecameVisible.messageIndex), nullptr);
+    ExpectDispatchFollowsTheMatrix(handler, table);
+
+    // Kept receivers go stale exactly when a switch changes what a class takes: the epoch moves for
+    // every real change (also a summary widened without a handler), never for a switch to the state
+    // the handler is in or of a message the class has no handler for.
+    struct Switch
+    {
+        int classID;
+        int messageIndex;
+        bool on;
+        bool moves;
+    };
+    const Switch switches[] = {
+        {23, kOnTransformChanged.messageIndex, true, false},
+        {23, kOnTransformChanged.messageIndex, false, true},
+        {23, kOnTransformChanged.messageIndex, false, false},
+        {23, kOnTransformChanged.messageIndex, true, true},
+        {114, kOnWillRenderObject.messageIndex, false, true},
+        {114, kOnWillRenderObject.messageIndex, true, true},
+        {114, kOnBecameVisible.messageIndex, true, false},
+        {25, kOnBecameVisible.messageIndex, true, false},
+        {25, kOnBecameVisible.messageIndex, false, false},
+        {25, kOnTransformChanged.messageIndex, false, false},
+        {25, kOnTransformChanged.messageIndex, true, true}, // the class summary widens
+        {25, kOnTransformChanged.messageIndex, true, false},
+    };
+    for (const Switch& s : switches)
+    {
+        const uint32_t epoch = MessageHandler::GetDispatchEpoch();
+        handler.SetHandlerEnabled(s.classID, s.messageIndex, s.on);
+        EXPECT_EQ(MessageHandler::GetDispatchEpoch() != epoch, s.moves)
+            << "class " << s.classID << ", message " << s.messageIndex << (s.on ? " on" : " off");
+    }
+    ExpectDispatchFollowsTheMatrix(handler, table);
+
+    // Handlers switched off and on again, in any order (as the physics step does for its colliders):
+    // once every entry is back, so is the epoch of that state, and the receivers kept under it hold.
+    // Every state between has an epoch never seen before, also after an epoch was given back, and
+    // the epoch moved by anything else (another table made) starts the count over.
+    const int transformChanged = kOnTransformChanged.messageIndex;
+    const int willRender = kOnWillRenderObject.messageIndex;
+    std::vector<uint32_t> seen{MessageHandler::GetDispatchEpoch()};
+    auto expectFresh = [&](const char* what) {
+        const uint32_t now = MessageHandler::GetDispatchEpoch();
+        EXPECT_EQ(std::count(seen.begin(), seen.end(), now), 0) << what;
+        seen.push_back(now);
+    };
+    for (int round = 0; round < 2; ++round)
+    {
+        SCOPED_TRACE(round);
+        const uint32_t start = MessageHandler::GetDispatchEpoch();
+        handler.SetHandlerEnabled(23, transformChanged, false);
+        expectFresh("23 off");
+        handler.SetHandlerEnabled(114, willRender, false);
+        expectFresh("114 off");
+        handler.SetHandlerEnabled(23, transformChanged, true);
+        expectFresh("23 on, 114 still off");
+        handler.SetHandlerEnabled(114, willRender, true);
+        EXPECT_EQ(MessageHandler::GetDispatchEpoch(), start) << "all back on";
+        ExpectDispatchFollowsTheMatrix(handler, table);
+    }
+    handler.SetHandlerEnabled(114, willRender, false);
+    expectFresh("114 off after the epochs were given back");
+    {
+        MessageHandler another;
+    }
+    expectFresh("another table made and gone");
+    handler.SetHandlerEnabled(114, willRender, true);
+    expectFresh("114 on again, counted from the state the other table left");
     ExpectDispatchFollowsTheMatrix(handler, table);
 
     // A rebuilt table starts over.

@@ -6,6 +6,7 @@
 #include "Platform/PhysX/PxPhysicsAPI.h"
 #include "Runtime/Math/Plane.h"
 #include "Runtime/ObjectModel/GameObjectUtility.h"
+#include "Runtime/ObjectModel/MessageHandler.h"
 #include "Runtime/ObjectModel/Messages.h"
 #include "Runtime/Physics/ConstantForce.h"
 #include "Runtime/Physics/PhysicsManager.h"
@@ -357,6 +358,24 @@ TEST(PhysicsScene, InterpolationShowsPosesBetweenStepsAndExtrapolationAhead)
     EXPECT_GE(shownB, ComponentOf<Rigidbody>(b).GetPosition().x) << "extrapolated ahead of the simulated pose";
     DestroyPhysicsObject(a);
     DestroyPhysicsObject(b);
+}
+
+// The steps (and the interpolated frames) switch the colliders' and bodies' transform messages off
+// and on again: the dispatch they leave is the one they found, so the receivers that game objects
+// kept under it hold over the step.
+TEST(PhysicsScene, StepsLeaveTheMessageDispatchAsTheyFoundIt)
+{
+    FloorScene scene;
+    Zorvo::GameObject& box = MakePhysicsObject("Box", {ClassID_BoxCollider, ClassID_Rigidbody}, Vector3f(0, 3, 0));
+    ComponentOf<Rigidbody>(box).SetInterpolation(kInterpolate);
+    StepPhysics(1);
+    const uint32_t epoch = MessageHandler::GetDispatchEpoch();
+    StepPhysics(3);
+    EXPECT_EQ(MessageHandler::GetDispatchEpoch(), epoch);
+    AdvancePhysicsFrame(0.01);
+    EXPECT_EQ(MessageHandler::GetDispatchEpoch(), epoch);
+    EXPECT_LT(TransformOf(box).GetPosition().y, 3.0f) << "the box fell meanwhile";
+    DestroyPhysicsObject(box);
 }
 
 TEST(PhysicsScene, ConstantForcesPushTheirBodyInItsOwnFrameOrLogWithoutOne)
