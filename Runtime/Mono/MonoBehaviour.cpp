@@ -42,7 +42,15 @@ namespace
 // Alive after a script call: the wrapper still points back at a native object.
 bool WrapperAlive(const Ref<System::Object>& wrapper) { return GetCachedNativePointer(wrapper.Get()) != nullptr; }
 
-void CallDelayedStart(Object* object, void*) { static_cast<MonoBehaviour*>(object)->EnsureStarted(); }
+void CallDelayedStart(Object* object, void*) { static_cast<MonoBehaviour*>(object)->RunDelayedStart(); }
+
+// A message of the behaviour's life cycle (OnEnable, OnDisable): what it raises is logged against the
+// behaviour, as an invocation record would, without making one.
+void CallLifeCycleMethod(ScriptingMethod method, System::Object* target, int instanceID)
+{
+    if (Ref<System::Exception> exception = System::RuntimeInvokeWithoutArguments(method, target))
+        LogScriptingException(exception.Get(), instanceID, "");
+}
 
 enum
 {
@@ -674,6 +682,12 @@ void MonoBehaviour::CallAwake()
         SetEnabled(false);
 }
 
+void MonoBehaviour::RunDelayedStart()
+{
+    m_StartCallPending = false;
+    EnsureStarted();
+}
+
 void MonoBehaviour::EnsureStarted()
 {
     if (m_DidStart)
@@ -923,8 +937,12 @@ void MonoBehaviour::AddToManager()
         GetIAudio()->SetDSPBypass(dsp, false);
     if (GetInstance() == nullptr || IsTemplate())
         return;
-    if (GetMethod(kSlotCoroutineStart) || GetMethod(kSlotCoroutineMain))
+    // Once Start has run the call would find nothing to do: an object shown again schedules none.
+    if (!m_DidStart && (GetMethod(kSlotCoroutineStart) || GetMethod(kSlotCoroutineMain)))
+    {
         ScheduleDelayedCall(&CallDelayedStart, GetInstanceID(), nullptr, nullptr, 7, -10.0, 0.0f);
+        m_StartCallPending = true;
+    }
     AddToManagers();
     Ref<System::Object> wrapper(GetInstance());
     if (!m_DidAwake)
@@ -935,9 +953,7 @@ void MonoBehaviour::AddToManager()
     }
     if (GetMethod(kSlotOnEnable) && GetGameObjectPtr() != nullptr && GetGameObjectPtr()->IsActiveInHierarchy())
     {
-        ScriptingInvocation invocation(GetMethod(kSlotOnEnable), wrapper.Get());
-        invocation.logContextInstanceID = GetInstanceID();
-        invocation.Invoke();
+        CallLifeCycleMethod(GetMethod(kSlotOnEnable), wrapper.Get(), GetInstanceID());
         if (!WrapperAlive(wrapper) || !GetEnabled())
             return;
     }
@@ -959,20 +975,15 @@ void MonoBehaviour::RemoveFromManager()
     Ref<System::Object> wrapper(GetInstance());
     const int instanceID = GetInstanceID();
     if (WrapperAlive(wrapper) && GetMethod(kSlotOnDisable) && m_DidAwake)
-    {
-        ScriptingInvocation invocation(GetMethod(kSlotOnDisable), wrapper.Get());
-        invocation.logContextInstanceID = instanceID;
-        invocation.Invoke();
-    }
+        CallLifeCycleMethod(GetMethod(kSlotOnDisable), wrapper.Get(), instanceID);
     if (WrapperAlive(wrapper) && GetMethod(kSlotOnDisableINTERNAL) && m_DidAwake)
-    {
-        ScriptingInvocation invocation(GetMethod(kSlotOnDisableINTERNAL), wrapper.Get());
-        invocation.logContextInstanceID = instanceID;
-        invocation.Invoke();
-    }
-    if (WrapperAlive(wrapper) && (GetMethod(kSlotCoroutineStart) || GetMethod(kSlotCoroutineMain)))
+        CallLifeCycleMethod(GetMethod(kSlotOnDisableINTERNAL), wrapper.Get(), instanceID);
+    if (m_StartCallPending && WrapperAlive(wrapper) && (GetMethod(kSlotCoroutineStart) || GetMethod(kSlotCoroutineMain)))
         if (DelayedCallManager* manager = GetDelayedCallManager())
+        {
             manager->CancelDelayedCalls(instanceID, &CallDelayedStart, nullptr, nullptr);
+            m_StartCallPending = false;
+        }
 }
 
 void MonoBehaviour::WillDestroy()
@@ -1118,6 +1129,21 @@ uint32_t MonoBehaviour::CollectMessageMask()
 {
     if (GetInstance() == nullptr)
         return 0;
+    // A function of the method table alone, which every instance of the script shares and which does
+    // not change once built: asked again at each activation, it is worked out once.
+    if (m_ScriptCache == nullptr || m_Methods != &m_ScriptCache->methods)
+        return MessageMaskOfMethods();
+    uint32_t mask = m_ScriptCache->messageMask.load(std::memory_order_relaxed);
+    if (mask == MonoScriptCache::kMessageMaskUnknown)
+    {
+        mask = MessageMaskOfMethods();
+        m_ScriptCache->messageMask.store(mask, std::memory_order_relaxed);
+    }
+    return mask;
+}
+
+uint32_t MonoBehaviour::MessageMaskOfMethods() const
+{
     auto has = [this](const MessageDescriptor& m) {
         return m.messageIndex >= 0 && GetMethod(kSlotFixedCount + m.messageIndex) != nullptr;
     };

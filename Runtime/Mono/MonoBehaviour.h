@@ -117,6 +117,8 @@ public:
     bool IsScriptableObjectKind() const { return GetScriptType() == kScriptTypeScriptableObject; }
     bool DidAwake() const { return m_DidAwake; }
     bool DidStart() const { return m_DidStart; }
+    // The Start call that enabling scheduled, run by the delayed-call manager.
+    void RunDelayedStart();
     bool IsDestroying() const { return m_IsDestroying; }
     // Whether the behaviour's GUI pass runs the layout pass first; script code switches it off.
     void SetUseGUILayout(bool use) { m_UseGUILayout = use; }
@@ -175,10 +177,13 @@ private:
     void LinkCoroutine(Coroutine* coroutine);
     // The method table changed: the game object takes its message summary again.
     void MethodsChanged();
+    uint32_t MessageMaskOfMethods() const;
 
     // What every per-frame call reads comes first, next to the object's header.
     bool m_DidAwake = false;
     bool m_DidStart = false;
+    // A delayed Start call was scheduled and has neither run nor been cancelled since.
+    bool m_StartCallPending = false;
     AudioCustomFilter* m_AudioCustomFilter = nullptr;
     bool m_UseGUILayout = true;
     bool m_IsDestroying = false;
