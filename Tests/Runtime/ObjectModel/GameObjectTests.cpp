@@ -91,6 +91,54 @@ TEST(GameObjectTest, DeactivationTellsDeepestChildrenFirst)
     DestroyObjectChecked(root);
 }
 
+// A pass works each object's state out from its parent's on the way down: every step of the table
+// leaves the kept states as a walk up the parents gives them, and tells each component that changed
+// once (post-load mode 8 on the way in, Deactivate on the way out).
+TEST(GameObjectTest, PassesLeaveEveryKeptStateAsTheParentsGiveIt)
+{
+    GameObject* root = NewGameObject("Root");
+    GameObject* a = NewGameObject("A", root);
+    GameObject* b = NewGameObject("B", a, false);
+    GameObject* c = NewGameObject("C", b);
+    GameObject* d = NewGameObject("D", a);
+    GameObject* all[] = {root, a, b, c, d};
+    for (GameObject* g : all)
+        AddRecorded(g, ClassID_MeshFilter);
+    struct Step
+    {
+        GameObject* target;
+        bool active;
+        int told;     // components told of the change
+        bool cActive; // the grandchild below the switched-off B
+    };
+    const Step steps[] = {
+        {b, true, 2, true},   // B and C come in
+        {a, false, 4, false}, // A, B, C and D go out
+        {b, false, 0, false}, // already out through A: only the switch
+        {a, true, 2, false},  // A and D come in, B stays off
+        {b, true, 2, true},
+        {root, false, 5, false},
+        {c, false, 0, false},
+        {root, true, 4, false},
+        {c, true, 1, true},
+    };
+    for (const Step& step : steps)
+    {
+        ClearCalls();
+        step.target->SetActive(step.active);
+        const size_t told = step.active ? IDsOf("PostLoad", 8).size() : IDsOf("Deactivate").size();
+        EXPECT_EQ(told, size_t(step.told)) << step.target->GetName() << " " << step.active;
+        for (GameObject* g : all)
+        {
+            const bool uncached = g->IsActiveInHierarchyUncached();
+            EXPECT_NE(g->GetActiveCache(), 255) << g->GetName();
+            EXPECT_EQ(g->IsActiveInHierarchy(), uncached) << g->GetName();
+        }
+        EXPECT_EQ(c->IsActiveInHierarchy(), step.cActive);
+    }
+    DestroyObjectChecked(root);
+}
+
 TEST(GameObjectTest, LayersOutsideTheRangeAreRefused)
 {
     GameObject* g = NewGameObject("Layered");
