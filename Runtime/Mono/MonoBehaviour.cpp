@@ -44,13 +44,6 @@ bool WrapperAlive(const Ref<System::Object>& wrapper) { return GetCachedNativePo
 
 void CallDelayedStart(Object* object, void*) { static_cast<MonoBehaviour*>(object)->RunDelayedStart(); }
 
-// A message of the behaviour's life cycle (OnEnable, OnDisable): what it raises is logged against the
-// behaviour, as an invocation record would, without making one.
-void CallLifeCycleMethod(ScriptingMethod method, System::Object* target, int instanceID)
-{
-    if (Ref<System::Exception> exception = System::RuntimeInvokeWithoutArguments(method, target))
-        LogScriptingException(exception.Get(), instanceID, "");
-}
 
 enum
 {
@@ -931,6 +924,49 @@ bool MonoBehaviour::GetImageEffectFlags(bool& opaque, bool& transformsToLDR)
     return true;
 }
 
+// A message of the behaviour's life cycle (OnEnable, OnDisable): what it raises is logged against the
+// behaviour, as an invocation record would, without making one. The thunk's checks of the target
+// hold for the instance's class and the method table, so they are made once for both.
+void MonoBehaviour::CallLifeCycleMethod(int slot, System::Object* target, int instanceID)
+{
+    const ScriptingMethod method = GetMethod(slot);
+    if (target->GetClass() != m_LifeCycleClass || m_Methods != m_LifeCycleMethods)
+    {
+        m_LifeCycleClass = target->GetClass();
+        m_LifeCycleMethods = m_Methods;
+        m_LifeCycleChecked = 0;
+        m_LifeCycleDirect = 0;
+    }
+    const uint8_t bit = uint8_t(1u << (slot == kSlotOnEnable ? 0 : slot == kSlotOnDisable ? 1 : 2));
+    if ((m_LifeCycleChecked & bit) == 0)
+    {
+        m_LifeCycleChecked |= bit;
+        if (System::RuntimeIsPlainInstanceCall(method) && System::RuntimeTargetPassesThunkChecks(method, target))
+            m_LifeCycleDirect |= bit;
+    }
+    Ref<System::Exception> exception;
+    if ((m_LifeCycleDirect & bit) != 0 && System::RuntimeMayCallOnThisThread(method))
+    {
+        // Nothing of the behaviour is read after the call: it may destroy the behaviour.
+        try
+        {
+            System::RuntimeKeepAliveScope keepAlive;
+            System::RuntimeFrameScope frame(method);
+            method->knownTargetThunk(method, target, nullptr, nullptr);
+        }
+        catch (...)
+        {
+            exception = System::RuntimeExceptionFromCurrent();
+        }
+    }
+    else
+    {
+        exception = System::RuntimeInvokeWithoutArguments(method, target);
+    }
+    if (exception)
+        LogScriptingException(exception.Get(), instanceID, "");
+}
+
 void MonoBehaviour::AddToManager()
 {
     if (FMOD::DSP* dsp = GetDSP())
@@ -953,7 +989,7 @@ void MonoBehaviour::AddToManager()
     }
     if (GetMethod(kSlotOnEnable) && GetGameObjectPtr() != nullptr && GetGameObjectPtr()->IsActiveInHierarchy())
     {
-        CallLifeCycleMethod(GetMethod(kSlotOnEnable), wrapper.Get(), GetInstanceID());
+        CallLifeCycleMethod(kSlotOnEnable, wrapper.Get(), GetInstanceID());
         if (!WrapperAlive(wrapper) || !GetEnabled())
             return;
     }
@@ -975,9 +1011,9 @@ void MonoBehaviour::RemoveFromManager()
     Ref<System::Object> wrapper(GetInstance());
     const int instanceID = GetInstanceID();
     if (WrapperAlive(wrapper) && GetMethod(kSlotOnDisable) && m_DidAwake)
-        CallLifeCycleMethod(GetMethod(kSlotOnDisable), wrapper.Get(), instanceID);
+        CallLifeCycleMethod(kSlotOnDisable, wrapper.Get(), instanceID);
     if (WrapperAlive(wrapper) && GetMethod(kSlotOnDisableINTERNAL) && m_DidAwake)
-        CallLifeCycleMethod(GetMethod(kSlotOnDisableINTERNAL), wrapper.Get(), instanceID);
+        CallLifeCycleMethod(kSlotOnDisableINTERNAL, wrapper.Get(), instanceID);
     if (m_StartCallPending && WrapperAlive(wrapper) && (GetMethod(kSlotCoroutineStart) || GetMethod(kSlotCoroutineMain)))
         if (DelayedCallManager* manager = GetDelayedCallManager())
         {

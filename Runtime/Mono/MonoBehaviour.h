@@ -18,6 +18,7 @@ class AudioCustomFilter;
 namespace System
 {
 class IEnumerator;
+struct ClassInfo;
 }
 namespace FMOD
 {
@@ -178,6 +179,7 @@ private:
     // The method table changed: the game object takes its message summary again.
     void MethodsChanged();
     uint32_t MessageMaskOfMethods() const;
+    void CallLifeCycleMethod(int slot, System::Object* target, int instanceID);
 
     // What every per-frame call reads comes first, next to the object's header.
     bool m_DidAwake = false;
@@ -197,6 +199,12 @@ private:
     BehaviourListNode m_LateUpdateNode;
     BehaviourListNode m_GUINode;
     BehaviourListNode m_RenderObjectNode;
+    // What CallLifeCycleMethod found of the thunk checks for this class and method table: a bit per
+    // life-cycle slot checked, and one per slot whose known-target thunk may be called.
+    const System::ClassInfo* m_LifeCycleClass = nullptr;
+    const std::vector<ScriptingMethod>* m_LifeCycleMethods = nullptr;
+    uint8_t m_LifeCycleChecked = 0;
+    uint8_t m_LifeCycleDirect = 0;
 };
 
 // Coroutine records: unlink and drop a stop; the clean-up of every resumption.
