@@ -3,6 +3,7 @@
 #include "Runtime/Memory/MemoryLabels.h"
 #include "Runtime/ObjectModel/ClassRegistry.h"
 #include "Runtime/ObjectModel/GameObjectUtility.h"
+#include "Runtime/ObjectModel/LoadedObjectQueue.h"
 #include "Runtime/ObjectModel/MessageHandler.h"
 #include "Runtime/ObjectModel/Messages.h"
 #include "Tests/Support/ObjectModel/ObjectModelTestClasses.h"
@@ -135,6 +136,24 @@ TEST(GameObjectTest, PassesLeaveEveryKeptStateAsTheParentsGiveIt)
             EXPECT_EQ(g->IsActiveInHierarchy(), uncached) << g->GetName();
         }
         EXPECT_EQ(c->IsActiveInHierarchy(), step.cActive);
+    }
+    DestroyObjectChecked(root);
+}
+
+// Load priorities are kept per class, except a plain transform's, which its parent decides: a root
+// transform comes after the other components (7), one with a parent among them (6), whichever is
+// asked first.
+TEST(GameObjectTest, LoadPrioritiesOfTransformsFollowTheirParent)
+{
+    GameObject* root = NewGameObject("Root");
+    GameObject* child = NewGameObject("Child", root);
+    Component* filter = AddRecorded(child, ClassID_MeshFilter);
+    for (int round = 0; round < 2; ++round)
+    {
+        EXPECT_EQ(GetLoadPriority(*child->GetTransform()), 6);
+        EXPECT_EQ(GetLoadPriority(*root->GetTransform()), 7);
+        EXPECT_EQ(GetLoadPriority(*child), 6);
+        EXPECT_EQ(GetLoadPriority(*filter), 6);
     }
     DestroyObjectChecked(root);
 }
