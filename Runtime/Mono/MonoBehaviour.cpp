@@ -42,7 +42,8 @@ namespace
 // Alive after a script call: the wrapper still points back at a native object.
 bool WrapperAlive(const Ref<System::Object>& wrapper) { return GetCachedNativePointer(wrapper.Get()) != nullptr; }
 
-void CallDelayedStart(Object* object, void*) { static_cast<MonoBehaviour*>(object)->EnsureStarted(); }
+void CallDelayedStart(Object* object, void*) { static_cast<MonoBehaviour*>(object)->RunDelayedStart(); }
+
 
 enum
 {
@@ -674,6 +675,12 @@ void MonoBehaviour::CallAwake()
         SetEnabled(false);
 }
 
+void MonoBehaviour::RunDelayedStart()
+{
+    m_StartCallPending = false;
+    EnsureStarted();
+}
+
 void MonoBehaviour::EnsureStarted()
 {
     if (m_DidStart)
@@ -917,14 +924,61 @@ bool MonoBehaviour::GetImageEffectFlags(bool& opaque, bool& transformsToLDR)
     return true;
 }
 
+// A message of the behaviour's life cycle (OnEnable, OnDisable): what it raises is logged against the
+// behaviour, as an invocation record would, without making one. The thunk's checks of the target
+// hold for the instance's class and the method table, so they are made once for both.
+void MonoBehaviour::CallLifeCycleMethod(int slot, System::Object* target, int instanceID)
+{
+    const ScriptingMethod method = GetMethod(slot);
+    if (target->GetClass() != m_LifeCycleClass || m_Methods != m_LifeCycleMethods)
+    {
+        m_LifeCycleClass = target->GetClass();
+        m_LifeCycleMethods = m_Methods;
+        m_LifeCycleChecked = 0;
+        m_LifeCycleDirect = 0;
+    }
+    const uint8_t bit = uint8_t(1u << (slot == kSlotOnEnable ? 0 : slot == kSlotOnDisable ? 1 : 2));
+    if ((m_LifeCycleChecked & bit) == 0)
+    {
+        m_LifeCycleChecked |= bit;
+        if (System::RuntimeIsPlainInstanceCall(method) && System::RuntimeTargetPassesThunkChecks(method, target))
+            m_LifeCycleDirect |= bit;
+    }
+    Ref<System::Exception> exception;
+    if ((m_LifeCycleDirect & bit) != 0 && System::RuntimeMayCallOnThisThread(method))
+    {
+        // Nothing of the behaviour is read after the call: it may destroy the behaviour.
+        try
+        {
+            System::RuntimeKeepAliveScope keepAlive;
+            System::RuntimeFrameScope frame(method);
+            method->knownTargetThunk(method, target, nullptr, nullptr);
+        }
+        catch (...)
+        {
+            exception = System::RuntimeExceptionFromCurrent();
+        }
+    }
+    else
+    {
+        exception = System::RuntimeInvokeWithoutArguments(method, target);
+    }
+    if (exception)
+        LogScriptingException(exception.Get(), instanceID, "");
+}
+
 void MonoBehaviour::AddToManager()
 {
     if (FMOD::DSP* dsp = GetDSP())
         GetIAudio()->SetDSPBypass(dsp, false);
     if (GetInstance() == nullptr || IsTemplate())
         return;
-    if (GetMethod(kSlotCoroutineStart) || GetMethod(kSlotCoroutineMain))
+    // Once Start has run the call would find nothing to do: an object shown again schedules none.
+    if (!m_DidStart && (GetMethod(kSlotCoroutineStart) || GetMethod(kSlotCoroutineMain)))
+    {
         ScheduleDelayedCall(&CallDelayedStart, GetInstanceID(), nullptr, nullptr, 7, -10.0, 0.0f);
+        m_StartCallPending = true;
+    }
     AddToManagers();
     Ref<System::Object> wrapper(GetInstance());
     if (!m_DidAwake)
@@ -935,9 +989,7 @@ void MonoBehaviour::AddToManager()
     }
     if (GetMethod(kSlotOnEnable) && GetGameObjectPtr() != nullptr && GetGameObjectPtr()->IsActiveInHierarchy())
     {
-        ScriptingInvocation invocation(GetMethod(kSlotOnEnable), wrapper.Get());
-        invocation.logContextInstanceID = GetInstanceID();
-        invocation.Invoke();
+        CallLifeCycleMethod(kSlotOnEnable, wrapper.Get(), GetInstanceID());
         if (!WrapperAlive(wrapper) || !GetEnabled())
             return;
     }
@@ -959,20 +1011,15 @@ void MonoBehaviour::RemoveFromManager()
     Ref<System::Object> wrapper(GetInstance());
     const int instanceID = GetInstanceID();
     if (WrapperAlive(wrapper) && GetMethod(kSlotOnDisable) && m_DidAwake)
-    {
-        ScriptingInvocation invocation(GetMethod(kSlotOnDisable), wrapper.Get());
-        invocation.logContextInstanceID = instanceID;
-        invocation.Invoke();
-    }
+        CallLifeCycleMethod(kSlotOnDisable, wrapper.Get(), instanceID);
     if (WrapperAlive(wrapper) && GetMethod(kSlotOnDisableINTERNAL) && m_DidAwake)
-    {
-        ScriptingInvocation invocation(GetMethod(kSlotOnDisableINTERNAL), wrapper.Get());
-        invocation.logContextInstanceID = instanceID;
-        invocation.Invoke();
-    }
-    if (WrapperAlive(wrapper) && (GetMethod(kSlotCoroutineStart) || GetMethod(kSlotCoroutineMain)))
+        CallLifeCycleMethod(kSlotOnDisableINTERNAL, wrapper.Get(), instanceID);
+    if (m_StartCallPending && WrapperAlive(wrapper) && (GetMethod(kSlotCoroutineStart) || GetMethod(kSlotCoroutineMain)))
         if (DelayedCallManager* manager = GetDelayedCallManager())
+        {
             manager->CancelDelayedCalls(instanceID, &CallDelayedStart, nullptr, nullptr);
+            m_StartCallPending = false;
+        }
 }
 
 void MonoBehaviour::WillDestroy()
@@ -1118,6 +1165,21 @@ uint32_t MonoBehaviour::CollectMessageMask()
 {
     if (GetInstance() == nullptr)
         return 0;
+    // A function of the method table alone, which every instance of the script shares and which does
+    // not change once built: asked again at each activation, it is worked out once.
+    if (m_ScriptCache == nullptr || m_Methods != &m_ScriptCache->methods)
+        return MessageMaskOfMethods();
+    uint32_t mask = m_ScriptCache->messageMask.load(std::memory_order_relaxed);
+    if (mask == MonoScriptCache::kMessageMaskUnknown)
+    {
+        mask = MessageMaskOfMethods();
+        m_ScriptCache->messageMask.store(mask, std::memory_order_relaxed);
+    }
+    return mask;
+}
+
+uint32_t MonoBehaviour::MessageMaskOfMethods() const
+{
     auto has = [this](const MessageDescriptor& m) {
         return m.messageIndex >= 0 && GetMethod(kSlotFixedCount + m.messageIndex) != nullptr;
     };

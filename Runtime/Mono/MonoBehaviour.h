@@ -18,6 +18,7 @@ class AudioCustomFilter;
 namespace System
 {
 class IEnumerator;
+struct ClassInfo;
 }
 namespace FMOD
 {
@@ -117,6 +118,8 @@ public:
     bool IsScriptableObjectKind() const { return GetScriptType() == kScriptTypeScriptableObject; }
     bool DidAwake() const { return m_DidAwake; }
     bool DidStart() const { return m_DidStart; }
+    // The Start call that enabling scheduled, run by the delayed-call manager.
+    void RunDelayedStart();
     bool IsDestroying() const { return m_IsDestroying; }
     // Whether the behaviour's GUI pass runs the layout pass first; script code switches it off.
     void SetUseGUILayout(bool use) { m_UseGUILayout = use; }
@@ -175,10 +178,14 @@ private:
     void LinkCoroutine(Coroutine* coroutine);
     // The method table changed: the game object takes its message summary again.
     void MethodsChanged();
+    uint32_t MessageMaskOfMethods() const;
+    void CallLifeCycleMethod(int slot, System::Object* target, int instanceID);
 
     // What every per-frame call reads comes first, next to the object's header.
     bool m_DidAwake = false;
     bool m_DidStart = false;
+    // A delayed Start call was scheduled and has neither run nor been cancelled since.
+    bool m_StartCallPending = false;
     AudioCustomFilter* m_AudioCustomFilter = nullptr;
     bool m_UseGUILayout = true;
     bool m_IsDestroying = false;
@@ -192,6 +199,12 @@ private:
     BehaviourListNode m_LateUpdateNode;
     BehaviourListNode m_GUINode;
     BehaviourListNode m_RenderObjectNode;
+    // What CallLifeCycleMethod found of the thunk checks for this class and method table: a bit per
+    // life-cycle slot checked, and one per slot whose known-target thunk may be called.
+    const System::ClassInfo* m_LifeCycleClass = nullptr;
+    const std::vector<ScriptingMethod>* m_LifeCycleMethods = nullptr;
+    uint8_t m_LifeCycleChecked = 0;
+    uint8_t m_LifeCycleDirect = 0;
 };
 
 // Coroutine records: unlink and drop a stop; the clean-up of every resumption.

@@ -92,6 +92,10 @@ struct MonoScriptCache
     // The message summary (MessageHandler::MessageSummaryBit) of the engine messages the class has
     // methods for.
     uint64_t messageSummary = 0;
+    // The behaviour's message mask (MonoBehaviour::CollectMessageMask) of this method table, found at
+    // its first use; kMessageMaskUnknown before.
+    static constexpr uint32_t kMessageMaskUnknown = 0xFFFFFFFFu;
+    std::atomic<uint32_t> messageMask{kMessageMaskUnknown};
     int32_t scriptType = kScriptTypeNotInitialized;
     uint32_t hash = 0;
     bool isStateMachineBehaviour = false;

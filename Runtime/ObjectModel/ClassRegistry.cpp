@@ -89,6 +89,7 @@ const ClassTableEntry* FindTableEntry(int classID)
 void RegisterObjectModelClassImplementations();
 
 const uint32_t* gDerivedFromMatrix = nullptr;
+std::atomic<uint32_t> gDerivedFromMatrixGeneration{0};
 
 void RegisterClassCallbacks(int classID, ClassRegisterFunction registerFunction, ClassHookFunction initHook,
                             ClassHookFunction postInitHook, ClassHookFunction cleanupHook)
@@ -221,6 +222,7 @@ void InitializeAllClasses()
         }
     }
     gDerivedFromMatrix = registry.matrix.data();
+    gDerivedFromMatrixGeneration.fetch_add(1, std::memory_order_release);
 }
 
 namespace

@@ -2,6 +2,7 @@
 // The class registry: every engine class's ID, name, base, factory and abstract flag, and the
 // derived-from bit matrix that answers class tests in constant time once start-up is complete.
 
+#include <atomic>
 #include <cstdint>
 #include <vector>
 
@@ -66,6 +67,8 @@ void FindDerivedClasses(int baseClassID, std::vector<int>& result, bool onlyNonA
 
 // The derived-from matrix, bit (base + derived * kClassCount); null until InitializeAllClasses.
 extern const uint32_t* gDerivedFromMatrix;
+// Moves on whenever InitializeAllClasses builds the matrix: what was derived from it holds while it stands.
+extern std::atomic<uint32_t> gDerivedFromMatrixGeneration;
 
 // One bit test. IDs outside [0, kClassCount) (for instance read from a file) are never derived.
 inline bool IsDerivedFromClassID(int derivedClassID, int baseClassID)

@@ -312,7 +312,7 @@ bool AnyObjectActivating()
     return tActivating != 0;
 }
 
-void GameObject::ActivateAwakeRecursively(int mode, LoadedObjectQueue& queue)
+void GameObject::ActivateAwakeRecursively(int mode, LoadedObjectQueue& queue, const GameObject* parent)
 {
     if (m_IsActivating)
     {
@@ -323,27 +323,29 @@ void GameObject::ActivateAwakeRecursively(int mode, LoadedObjectQueue& queue)
     ++tActivating;
     NoteHierarchyChange();
 
+    const bool unknown = m_ActiveCache == kActiveCacheUnknown;
+    const bool oldState = m_ActiveCache != 0;
+    m_ActiveCache = kActiveCacheUnknown;
     bool newState;
-    bool changed;
-    if (m_ActiveCache == kActiveCacheUnknown)
+    // Come down from the parent, whose state is known here unless a component's call in between
+    // dropped it: the answer IsActiveInHierarchy gives, without finding the parent again.
+    if (parent != nullptr && parent->m_ActiveCache != kActiveCacheUnknown)
     {
-        newState = IsActiveInHierarchy();
-        changed = true;
+        newState = m_IsActive && !IsPersistent() && parent->m_ActiveCache != 0;
+        m_ActiveCache = newState ? 1 : 0;
     }
     else
     {
-        bool oldState = m_ActiveCache != 0;
-        m_ActiveCache = kActiveCacheUnknown;
         newState = IsActiveInHierarchy();
-        changed = oldState != newState;
     }
+    const bool changed = unknown || oldState != newState;
 
     Component* transform = GetTransform();
     for (int i = 0; i < GetTransformChildCount(transform); ++i)
     {
         Component* child = GetTransformChild(transform, i);
         if (child != nullptr && child->GetGameObjectPtr() != nullptr)
-            child->GetGameObjectPtr()->ActivateAwakeRecursively(mode, queue);
+            child->GetGameObjectPtr()->ActivateAwakeRecursively(mode, queue, this);
     }
 
     if (changed)

@@ -159,7 +159,8 @@ private:
         void (*callback[kCapacity])(Component&, int, ::MessageData&) = {};
     };
 
-    void ActivateAwakeRecursively(int mode, LoadedObjectQueue& queue);
+    // parent: the game object whose child list the pass came down by (null at the top).
+    void ActivateAwakeRecursively(int mode, LoadedObjectQueue& queue, const GameObject* parent = nullptr);
     void KeepReceivers(MessageHandler& handler, int messageIndex, uint32_t dispatchEpoch);
     // Each component from the index on that has a callback for the message, the length read again
     // after every call; none after a call that set the flag (the object was destroyed).

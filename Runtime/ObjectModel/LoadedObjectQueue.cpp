@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <iterator>
 
 #include "Runtime/ObjectModel/ClassRegistry.h"
 #include "Runtime/ObjectModel/Component.h"
@@ -36,11 +37,49 @@ int LoadPriorityOfClass(Object& object, int classID)
         return 0;
     return 1;
 }
+
+// The priorities by class ID as LoadPriorityOfClass gives them, kept per thread (loading threads
+// queue objects too) for one build of the class tables. Transforms other than rect transforms
+// depend on the object (7 at a root): those are marked and asked each time.
+struct ClassPriorities
+{
+    static constexpr int8_t kUnknown = -1;
+    static constexpr int8_t kByObject = -2;
+    uint32_t generation = 0; // 0: the table was never filled (the generation counts from 1)
+    int8_t priority[kClassCount];
+};
+thread_local ClassPriorities tClassPriorities;
+
+int LoadPriorityOf(Object& object, int classID)
+{
+    if (uint32_t(classID) >= uint32_t(kClassCount))
+        return LoadPriorityOfClass(object, classID);
+    ClassPriorities& table = tClassPriorities;
+    const uint32_t generation = gDerivedFromMatrixGeneration.load(std::memory_order_acquire);
+    if (table.generation != generation || generation == 0)
+    {
+        std::fill(std::begin(table.priority), std::end(table.priority), ClassPriorities::kUnknown);
+        table.generation = generation;
+    }
+    int8_t& kept = table.priority[classID];
+    if (kept == ClassPriorities::kByObject)
+        return LoadPriorityOfClass(object, classID);
+    if (kept == ClassPriorities::kUnknown)
+    {
+        // Every other test of the function is an equality or a class test, which the table holds;
+        // a transform that none of the earlier ones took gets 7 or 6 by its parent.
+        const int priority = LoadPriorityOfClass(object, classID);
+        const bool byObject = (priority == 6 || priority == 7) && IsDerivedFromClassID(classID, ClassID_Transform);
+        kept = byObject ? ClassPriorities::kByObject : int8_t(priority);
+        return priority;
+    }
+    return kept;
+}
 } // namespace
 
 int GetLoadPriority(Object& object)
 {
-    return LoadPriorityOfClass(object, object.GetClassID());
+    return LoadPriorityOf(object, object.GetClassID());
 }
 
 int GetScriptExecutionOrder(int instanceID)
@@ -63,7 +102,7 @@ void LoadedObjectQueue::Reserve(size_t count)
 void LoadedObjectQueue::Add(Object& object)
 {
     const int classID = object.GetClassID();
-    const int priority = LoadPriorityOfClass(object, classID);
+    const int priority = LoadPriorityOf(object, classID);
     m_Queues[priority].push_back(Entry{&object, object.GetInstanceID(), classID});
     m_Used |= 1u << priority;
 }

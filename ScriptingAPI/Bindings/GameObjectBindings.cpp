@@ -36,6 +36,15 @@ bool GameObjectActiveInHierarchy(GameObject& gameObject)
     return ScriptingNativeOrThrow<Zorvo::GameObject>(&gameObject)->IsActiveInHierarchy();
 }
 
+bool ComponentActiveInHierarchy(Component& owner)
+{
+    const auto* native = static_cast<const Zorvo::Component*>(ScriptingNativeObjectOrThrow(&owner));
+    Zorvo::GameObject* go = native->GetGameObjectPtr();
+    if (go == nullptr)
+        System::ThrowNullReferenceException();
+    return go->IsActiveInHierarchy();
+}
+
 uint32_t ComponentListVersionOf(Component& owner)
 {
     // A script component always wraps an engine component.

@@ -15,6 +15,9 @@ void RegisterGameObjectInternalCalls();
 uint32_t GameObjectComponentListVersion(GameObject& gameObject);
 // get_activeInHierarchy's own body, read in place (event dispatch asks it of every object it sends to).
 bool GameObjectActiveInHierarchy(GameObject& gameObject);
+// get_gameObject().activeInHierarchy of a component, read in place: the same answer and, for a
+// component without a game object, the same NullReferenceException.
+bool ComponentActiveInHierarchy(Component& owner);
 // The component list version for the game object of a component; 0 when there is none.
 uint32_t ComponentListVersionOf(Component& owner);
 } // namespace ZorvoEngine

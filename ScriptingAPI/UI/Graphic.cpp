@@ -147,8 +147,7 @@ void Graphic::CacheCanvas()
     // On an object active in the hierarchy every ancestor is active too, and the nearest canvas
     // (of any canvases, enabled or not) follows from the parent links and the component lists
     // alone: while neither number moved, the last such search stands.
-    Ref<GameObject> go = get_gameObject();
-    const bool active = go->get_activeInHierarchy();
+    const bool active = ComponentActiveInHierarchy(*this);
     const uint32_t links = Zorvo::GetParentLinkEpoch();
     const uint32_t components = Zorvo::GameObject::GetMessageSummaryEpoch();
     if (active && m_CanvasSearchLinks == links && m_CanvasSearchComponents == components)
@@ -157,6 +156,7 @@ void Graphic::CacheCanvas()
             m_Canvas = m_CanvasSearchResult;
         return;
     }
+    Ref<GameObject> go = get_gameObject();
     Ref<System::List<Ref<Canvas>>> canvases = ListRecycler<Ref<Canvas>>::Get();
     go->GetComponentsInSelfAndParents<Canvas>(false, canvases);
     Ref<Canvas> found = canvases->get_Count() > 0 ? (*canvases)[0] : nullptr;

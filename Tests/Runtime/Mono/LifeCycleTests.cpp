@@ -295,6 +295,67 @@ TEST_F(LifeCycleTest, DisabledBehaviourGetsAwakeOnlyAndStartWhenEnabled)
     EXPECT_EQ(TakeTrace(), (Strings{"OnEnable", "Start", "FixedUpdate", "Update", "LateUpdate", "-"}));
 }
 
+// An object shown and hidden before its first frame starts once, at the frame it is shown in; once
+// started, showing it again leaves no call behind for the frame.
+TEST_F(LifeCycleTest, StartRunsOnceHoweverTheObjectIsShownAndHiddenAroundIt)
+{
+    Zorvo::GameObject* go = NewObject("Shown");
+    MonoBehaviour* b = AddScript(go, TraceBehaviour::StaticClass());
+    DelayedCallManager* calls = GetDelayedCallManager();
+    const size_t before = calls->GetCallCount();
+    go->Activate();
+    go->Deactivate(0);
+    EXPECT_EQ(calls->GetCallCount(), before);
+    Frame();
+    EXPECT_EQ(TakeTrace(), (Strings{"Awake", "OnEnable", "OnDisable", "-"}));
+    EXPECT_FALSE(b->DidStart());
+
+    go->Activate();
+    go->Deactivate(0);
+    go->Activate();
+    Frame();
+    EXPECT_EQ(TakeTrace(), (Strings{"OnEnable", "OnDisable", "OnEnable", "Start", "FixedUpdate", "Update", "LateUpdate", "-"}));
+
+    for (int round = 0; round < 2; ++round)
+    {
+        go->Deactivate(0);
+        go->Activate();
+        EXPECT_EQ(calls->GetCallCount(), before);
+        Frame();
+        EXPECT_EQ(TakeTrace(), (Strings{"OnDisable", "OnEnable", "FixedUpdate", "Update", "LateUpdate", "-"}));
+    }
+}
+
+// What OnEnable and OnDisable raise is logged against the behaviour, and the pass goes on.
+TEST_F(LifeCycleTest, OnEnableAndOnDisableThatThrowAreLoggedAgainstTheBehaviour)
+{
+    Zorvo::GameObject* go = NewObject("Throwing");
+    MonoBehaviour* b = AddScript(go, TraceBehaviour::StaticClass());
+    MonoBehaviour* second = AddScript(go, TraceBehaviour::StaticClass());
+    TraceBehaviour::hook = [&](TraceBehaviour* self, const char* what) {
+        const std::string w(what);
+        if ((w == "OnEnable" || w == "OnDisable") && ScriptingNativeOrThrow<MonoBehaviour>(self) == b)
+            System::ThrowInvalidOperationException(("no " + w).c_str());
+    };
+    for (bool show : {true, false})
+    {
+        LogCapture log;
+        if (show)
+            go->Activate();
+        else
+            go->Deactivate(0);
+        ASSERT_EQ(log.Entries().size(), 1u);
+        EXPECT_NE(log.Entries()[0].message.find(show ? "no OnEnable" : "no OnDisable"), std::string::npos);
+        EXPECT_EQ(log.Entries()[0].instanceID, b->GetInstanceID());
+        EXPECT_EQ(go->IsActiveInHierarchy(), show);
+        // Both behaviours heard of it (each notes the message before the hook raises).
+        const Strings trace = TakeTrace();
+        EXPECT_EQ(std::count(trace.begin(), trace.end(), show ? "OnEnable" : "OnDisable"), 2);
+    }
+    EXPECT_NE(second, b);
+    TraceBehaviour::hook = nullptr;
+}
+
 TEST_F(LifeCycleTest, InactiveObjectGetsNothingNotEvenOnDestroy)
 {
     Zorvo::GameObject* go = NewObject("Inactive");

@@ -3,6 +3,7 @@
 #include "Runtime/Memory/MemoryLabels.h"
 #include "Runtime/ObjectModel/ClassRegistry.h"
 #include "Runtime/ObjectModel/GameObjectUtility.h"
+#include "Runtime/ObjectModel/LoadedObjectQueue.h"
 #include "Runtime/ObjectModel/MessageHandler.h"
 #include "Runtime/ObjectModel/Messages.h"
 #include "Tests/Support/ObjectModel/ObjectModelTestClasses.h"
@@ -88,6 +89,72 @@ TEST(GameObjectTest, DeactivationTellsDeepestChildrenFirst)
                                                           r2->GetInstanceID()}));
     EXPECT_FALSE(grandchild->IsActiveInHierarchy());
     EXPECT_TRUE(grandchild->IsSelfActive());
+    DestroyObjectChecked(root);
+}
+
+// A pass works each object's state out from its parent's on the way down: every step of the table
+// leaves the kept states as a walk up the parents gives them, and tells each component that changed
+// once (post-load mode 8 on the way in, Deactivate on the way out).
+TEST(GameObjectTest, PassesLeaveEveryKeptStateAsTheParentsGiveIt)
+{
+    GameObject* root = NewGameObject("Root");
+    GameObject* a = NewGameObject("A", root);
+    GameObject* b = NewGameObject("B", a, false);
+    GameObject* c = NewGameObject("C", b);
+    GameObject* d = NewGameObject("D", a);
+    GameObject* all[] = {root, a, b, c, d};
+    for (GameObject* g : all)
+        AddRecorded(g, ClassID_MeshFilter);
+    struct Step
+    {
+        GameObject* target;
+        bool active;
+        int told;     // components told of the change
+        bool cActive; // the grandchild below the switched-off B
+    };
+    const Step steps[] = {
+        {b, true, 2, true},   // B and C come in
+        {a, false, 4, false}, // A, B, C and D go out
+        {b, false, 0, false}, // already out through A: only the switch
+        {a, true, 2, false},  // A and D come in, B stays off
+        {b, true, 2, true},
+        {root, false, 5, false},
+        {c, false, 0, false},
+        {root, true, 4, false},
+        {c, true, 1, true},
+    };
+    for (const Step& step : steps)
+    {
+        ClearCalls();
+        step.target->SetActive(step.active);
+        const size_t told = step.active ? IDsOf("PostLoad", 8).size() : IDsOf("Deactivate").size();
+        EXPECT_EQ(told, size_t(step.told)) << step.target->GetName() << " " << step.active;
+        for (GameObject* g : all)
+        {
+            const bool uncached = g->IsActiveInHierarchyUncached();
+            EXPECT_NE(g->GetActiveCache(), 255) << g->GetName();
+            EXPECT_EQ(g->IsActiveInHierarchy(), uncached) << g->GetName();
+        }
+        EXPECT_EQ(c->IsActiveInHierarchy(), step.cActive);
+    }
+    DestroyObjectChecked(root);
+}
+
+// Load priorities are kept per class, except a plain transform's, which its parent decides: a root
+// transform comes after the other components (7), one with a parent among them (6), whichever is
+// asked first.
+TEST(GameObjectTest, LoadPrioritiesOfTransformsFollowTheirParent)
+{
+    GameObject* root = NewGameObject("Root");
+    GameObject* child = NewGameObject("Child", root);
+    Component* filter = AddRecorded(child, ClassID_MeshFilter);
+    for (int round = 0; round < 2; ++round)
+    {
+        EXPECT_EQ(GetLoadPriority(*child->GetTransform()), 6);
+        EXPECT_EQ(GetLoadPriority(*root->GetTransform()), 7);
+        EXPECT_EQ(GetLoadPriority(*child), 6);
+        EXPECT_EQ(GetLoadPriority(*filter), 6);
+    }
     DestroyObjectChecked(root);
 }
 
