@@ -738,12 +738,13 @@ void GameObject::SendMessage(const MessageDescriptor& message, const MessageData
         const size_t i = kept.index[k];
         kept.callback[k](*m_Component[i].component, messageIndex, copy);
         // A handler that destroyed the object ends the send; one that added or removed components,
-        // switched handlers or sent another message here (which keeps its own receivers) leaves the
-        // rest to go by the list as it now is.
+        // switched handlers or sent a message here that kept receivers of its own (another message,
+        // or this one while a handler was switched off and on again) leaves the rest to go by the
+        // list as it now is.
         if (destroyed)
             return;
         if (m_ComponentListVersion != version || MessageHandler::GetDispatchEpoch() != epoch ||
-            (k + 1 < count && kept.messageIndex != messageIndex))
+            (k + 1 < count && (kept.messageIndex != messageIndex || kept.dispatchEpoch != epoch)))
         {
             SendByList(*handler, messageIndex, copy, i + 1, destroyed);
             return;

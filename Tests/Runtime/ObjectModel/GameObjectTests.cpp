@@ -439,6 +439,42 @@ TEST(GameObjectTest, AHandlerThatDestroysTheObjectEndsItsMessage)
     }
 }
 
+// A handler that switches another class's handler off, sends the same message to the object and
+// switches the handler on again leaves the dispatch as it found it; the rest of its round reaches
+// the components as they stand, not those the message sent meanwhile kept.
+TEST(GameObjectTest, AMessageSentWhileAHandlerIsOffLeavesTheRestOfTheRound)
+{
+    static GameObject* g;
+    static Component* first;
+    static bool done;
+    g = NewGameObject("Switching");
+    first = PushComponent(g, ClassID_MeshRenderer);
+    Component* skinned = PushComponent(g, ClassID_SkinnedMeshRenderer);
+    Component* last = PushComponent(g, ClassID_MeshRenderer);
+    done = false;
+    g->SendMessage(kOnBecameVisible, MessageData::None());
+    SetMessageHook([](Zorvo::Component& r, int) {
+        if (done || &r != first)
+            return;
+        done = true;
+        MessageHandler& handler = GetMessageHandlerTables();
+        handler.SetHandlerEnabled(ClassID_SkinnedMeshRenderer, kOnBecameVisible.messageIndex, false);
+        g->SendMessage(kOnBecameVisible, MessageData::None());
+        handler.SetHandlerEnabled(ClassID_SkinnedMeshRenderer, kOnBecameVisible.messageIndex, true);
+    });
+    const uint32_t epoch = MessageHandler::GetDispatchEpoch();
+    ClearCalls();
+    g->SendMessage(kOnBecameVisible, MessageData::None());
+    SetMessageHook(nullptr);
+    ASSERT_EQ(MessageHandler::GetDispatchEpoch(), epoch) << "the switches gave the epoch back";
+    const int a = first->GetInstanceID(), b = skinned->GetInstanceID(), c = last->GetInstanceID();
+    EXPECT_EQ(IDsOf("OnBecameVisible"), (std::vector<int>{a, a, c, b, c}));
+    ClearCalls();
+    g->SendMessage(kOnBecameVisible, MessageData::None());
+    EXPECT_EQ(IDsOf("OnBecameVisible"), (std::vector<int>{a, b, c})) << "the round after";
+    DestroyObjectChecked(g);
+}
+
 // Copies of a summary kept elsewhere hold while the epoch stands: it moves on with every change of a
 // component list, a script's receivers and the deletion of a game object, and not with messages.
 TEST(GameObjectTest, MessageSummaryEpochMovesOnWithEveryChange)
