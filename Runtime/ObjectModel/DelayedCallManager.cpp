@@ -4,12 +4,14 @@
 #include <cfloat>
 #include <cstdint>
 #include <iterator>
+#include <string>
 #include <vector>
 
 #include "Runtime/ObjectModel/FrameTimeSource.h"
 #include "Runtime/ObjectModel/GameObjectUtility.h"
 #include "Runtime/ObjectModel/GlobalManagers.h"
 #include "Runtime/ObjectModel/RegistryRemovals.h"
+#include "Runtime/Utilities/Log.h"
 
 namespace
 {
@@ -707,22 +709,29 @@ void DelayedCallManager::ClearAll()
     // Taken out first: the calls run here may schedule or cancel others. What their callbacks and
     // clean-ups schedule meanwhile is cleared the same way in another round, so that nothing is left
     // waiting after the clear (nor leaks with the manager).
+    // A clean-up or callback that schedules again every round would keep the clear going for ever
+    // (at shutdown: a hang); after a fixed number of rounds what is still scheduled is dropped unrun.
+    constexpr int kMaxClearRounds = 64;
+    int rounds = 0;
     do
         ClearRound();
-    while (GetCallCount() != 0);
+    while (GetCallCount() != 0 && ++rounds < kMaxClearRounds);
+    if (GetCallCount() != 0)
+    {
+        ErrorString("Delayed calls kept being scheduled while all were cleared; " + std::to_string(GetCallCount()) +
+                    " dropped without their callbacks or clean-ups.");
+        std::vector<Call> queued, lane;
+        Tree late;
+        TakeAll(queued, lane, late);
+    }
 }
 
-void DelayedCallManager::ClearRound()
+void DelayedCallManager::TakeAll(std::vector<Call>& queued, std::vector<Call>& lane, Tree& late)
 {
-    std::vector<Call> queued, lane, queue;
     queued.reserve(m_Queue.live);
     lane.reserve(m_Lane.live);
     m_Queue.TakeLive(queued);
     m_Lane.TakeLive(lane);
-    queue.reserve(queued.size() + lane.size());
-    std::merge(queued.begin(), queued.end(), lane.begin(), lane.end(), std::back_inserter(queue),
-               [](const Call& x, const Call& y) { return x.order < y.order; });
-    Tree late;
     late.swap(m_Late);
     ClearModeCounts();
     m_LateNext = m_Late.end();
@@ -731,6 +740,16 @@ void DelayedCallManager::ClearRound()
         held->it = m_Late.end();
         held->after = nullptr;
     }
+}
+
+void DelayedCallManager::ClearRound()
+{
+    std::vector<Call> queued, lane, queue;
+    Tree late;
+    TakeAll(queued, lane, late);
+    queue.reserve(queued.size() + lane.size());
+    std::merge(queued.begin(), queued.end(), lane.begin(), lane.end(), std::back_inserter(queue),
+               [](const Call& x, const Call& y) { return x.order < y.order; });
     size_t i = 0;
     Tree::iterator it = late.begin();
     for (;;)

@@ -289,6 +289,8 @@ private:
                         void* predicateData);
     // Takes every call out, then runs the callbacks of those that run on a clear and every clean-up.
     void ClearRound();
+    // Takes every call out of the rings and the tree, leaving nothing scheduled.
+    void TakeAll(std::vector<Call>& queued, std::vector<Call>& lane, Tree& late);
 
     CallRing m_Queue;
     CallRing m_Lane; // calls of mode kLaneMode only, never counted in m_ModeCounts

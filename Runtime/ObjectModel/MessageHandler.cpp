@@ -210,6 +210,9 @@ void MessageHandler::BuildHandlerMatrix(const std::vector<MessageForwarder>& for
                 m_OwnSummary[size_t(c)] |= MessageSummaryBit(m);
         }
     }
+    // Again once filled: receivers kept by a message sent while the table was being filled (a log
+    // callback's) were kept from a part-built table.
+    MoveDispatchEpoch();
 }
 
 void MessageHandler::SetHandlerEnabled(int classID, int messageIndex, bool on)

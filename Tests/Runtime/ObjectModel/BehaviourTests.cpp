@@ -7,6 +7,7 @@
 #include "Runtime/ObjectModel/FrameTimeSource.h"
 #include "Runtime/ObjectModel/GameObjectUtility.h"
 #include "Runtime/ObjectModel/GlobalManagers.h"
+#include "Tests/Support/LogCapture.h"
 #include "Tests/Support/ObjectModel/ObjectModelTestClasses.h"
 
 using Zorvo::GameObject;
@@ -1335,5 +1336,28 @@ TEST_F(DelayedCallTest, CallsMadeWhileClearingAreClearedToo)
         }
         EXPECT_EQ(Names(), c.want);
     }
+}
+
+TEST_F(DelayedCallTest, AClearEndsWhenCleanupsKeepScheduling)
+{
+    static int ownerID;
+    static int rounds;
+    ownerID = owner->GetInstanceID();
+    rounds = 0;
+    // Schedules itself again from its own clean-up, for ever.
+    static DelayedCallCleanup again;
+    again = [](void*) {
+        ++rounds;
+        ScheduleDelayedCall(&Record, ownerID, kA, again, 0x3, 1.0, 0);
+    };
+    ScheduleDelayedCall(&Record, ownerID, kA, again, 0x3, 1.0, 0);
+    LogCapture capture;
+    gManager->ClearAll();
+    EXPECT_EQ(gManager->GetCallCount(), 0u);
+    EXPECT_EQ(rounds, 64);
+    EXPECT_TRUE(capture.ContainsSubstring("kept being scheduled while all were cleared; 1 dropped"));
+    Frame(10.0, 0x3);
+    EXPECT_TRUE(Names().empty());
+    EXPECT_EQ(rounds, 64);
 }
 } // namespace
