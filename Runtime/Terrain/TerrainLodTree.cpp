@@ -179,6 +179,7 @@ void TerrainLodTree::Rebuild()
         return;
     const Heightmap& heightmap = data->GetHeightmap();
     m_Scale = heightmap.GetScale();
+    m_HorizontalBoundsHold = true;
     m_Levels = 0;
     if (heightmap.IsEmpty() || heightmap.GetLevels() < 0 || heightmap.GetLevels() > 16)
         return;
@@ -214,10 +215,8 @@ void TerrainLodTree::Rebuild()
                 node.worldBounds = AABB(node.localBounds.m_Center + m_Position, node.localBounds.m_Extent);
                 WalkRecord& record = m_Walk[size_t(NodeIndex(x, y, level))];
                 record = WalkRecord();
-                record.center = node.worldBounds.m_Center;
-                record.extent = node.worldBounds.m_Extent;
                 SetWalkError(record, node.error);
-                SetSiblingRecord(x, y, level, record);
+                SetSiblingRecord(node);
                 m_Cells[size_t(Cell(x, y, level))] = kLodNodeHidden;
             }
     }
@@ -235,34 +234,25 @@ void TerrainLodTree::RefreshErrors()
         TerrainLodNode& node = m_Nodes[i];
         node.error = heightmap.GetPatchError(node.x, node.y, node.level);
         SetWalkError(m_Walk[i], node.error);
-        SetSiblingRecord(node.x, node.y, node.level, m_Walk[i]);
+        SetSiblingRecord(node);
         node.flags |= kLodNodeRebuildVertices;
     }
 }
 
-void TerrainLodTree::SetSiblingRecord(int x, int y, int level, const WalkRecord& record)
+void TerrainLodTree::SetSiblingRecord(const TerrainLodNode& node)
 {
+    const int x = node.x, y = node.y, level = node.level;
     if (level >= m_Levels)
         return;
     SiblingRecord& siblings = m_Siblings[size_t(NodeIndex(x >> 1, y >> 1, level + 1) - m_LevelOffsets[1])];
     const int c = (x & 1) + 2 * (y & 1);
-    siblings.centerX[c] = record.center.x;
-    siblings.centerY[c] = record.center.y;
-    siblings.centerZ[c] = record.center.z;
-    siblings.extentX[c] = record.extent.x;
-    siblings.extentY[c] = record.extent.y;
-    siblings.extentZ[c] = record.extent.z;
-    siblings.error[c] = record.error;
-}
-
-inline int TerrainLodTree::NodeIndex(int x, int y, int level) const
-{
-    return m_LevelOffsets[level] + x + y * (1 << (m_Levels - level));
-}
-
-inline int TerrainLodTree::Cell(int x, int y, int level) const
-{
-    return m_CellOffsets[level] + x + 1 + (y + 1) * ((1 << (m_Levels - level)) + 2);
+    siblings.centerX[c] = node.worldBounds.m_Center.x;
+    siblings.centerY[c] = node.worldBounds.m_Center.y;
+    siblings.centerZ[c] = node.worldBounds.m_Center.z;
+    siblings.extentX[c] = node.worldBounds.m_Extent.x;
+    siblings.extentY[c] = node.worldBounds.m_Extent.y;
+    siblings.extentZ[c] = node.worldBounds.m_Extent.z;
+    siblings.error[c] = node.error;
 }
 
 TerrainLodTree* TerrainLodTree::FindTree(int& x, int& y, int level)
@@ -314,12 +304,6 @@ TerrainLodNode* TerrainLodTree::FindNode(int x, int y, int level, TerrainLodTree
     return &tree->m_Nodes[size_t(tree->NodeIndex(x, y, level))];
 }
 
-inline void TerrainLodTree::SetState(int index, int cell, int32_t state)
-{
-    m_Nodes[size_t(index)].state = state;
-    m_Cells[size_t(cell)] = uint8_t(state);
-}
-
 bool TerrainLodTree::NeighborStateAcross(int x, int y, int level, NeighborRef& neighbor)
 {
     TerrainLodTree* owner = FindTree(x, y, level);
@@ -341,24 +325,6 @@ inline void TerrainLodTree::PrefetchBounds(uint32_t index) const
             __builtin_prefetch(heightmap->GetMinMaxPatchHeights().data() + 2 * size_t(index));
 }
 
-inline float TerrainLodTree::SqrDistance(const WalkRecord& record) const
-{
-#if defined(__SSE2__)
-    // The three axes side by side; the fourth lane (the error and the record's bytes) is masked
-    // off. The sum keeps the scalar order, x plus y, then z.
-    const __m128 camera = _mm_setr_ps(m_CameraPosition.x, m_CameraPosition.y, m_CameraPosition.z, 0.0f);
-    const __m128 center = _mm_loadu_ps(&record.center.x);
-    const __m128 extent = _mm_loadu_ps(&record.extent.x);
-    const __m128 magnitude = _mm_castsi128_ps(_mm_setr_epi32(0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFF, 0));
-    const __m128 outside = _mm_max_ps(_mm_sub_ps(_mm_and_ps(_mm_sub_ps(camera, center), magnitude), extent), _mm_setzero_ps());
-    const __m128 squares = _mm_and_ps(_mm_mul_ps(outside, outside), magnitude);
-    const __m128 xy = _mm_add_ss(squares, _mm_shuffle_ps(squares, squares, _MM_SHUFFLE(1, 1, 1, 1)));
-    return _mm_cvtss_f32(_mm_add_ss(xy, _mm_movehl_ps(squares, squares)));
-#else
-    return SqrDistanceToBox(m_CameraPosition, AABB(record.center, record.extent));
-#endif
-}
-
 inline void TerrainLodTree::SetNear(int index, bool near)
 {
     m_Walk[size_t(index)].near = near;
@@ -369,7 +335,6 @@ inline void TerrainLodTree::SetNear(int index, bool near)
 inline void TerrainLodTree::SetPrevious(int index, int32_t state)
 {
     m_Walk[size_t(index)].previousState = uint8_t(state);
-    m_Nodes[size_t(index)].previousState = state;
 }
 
 __attribute__((flatten)) void TerrainLodTree::ComputeLod(const TerrainLodView& view, int maxLod, float pixelError, float splatDistance)
@@ -385,8 +350,8 @@ __attribute__((flatten)) void TerrainLodTree::ComputeLod(const TerrainLodView& v
     if (m_Nodes.empty())
         return;
     const uint32_t root = uint32_t(m_Nodes.size() - 1);
-    const WalkRecord& record = m_Walk[root];
-    const float d2 = SqrDistance(record), limit = m_DistanceFactor * record.error;
+    const TerrainLodNode& node = m_Nodes[root];
+    const float d2 = SqrDistanceToBox(m_CameraPosition, node.worldBounds), limit = m_DistanceFactor * node.error;
     if (SelectNode(root, uint32_t(Cell(0, 0, m_Levels)), 0, 0, uint32_t(m_Levels), d2 > limit * limit || m_Levels == m_MaxLod || m_Levels == 0,
                    d2 < m_SqrSplatDistance))
         SelectChildren(root, 0, 0, uint32_t(m_Levels));
@@ -400,7 +365,6 @@ void TerrainLodTree::HideBelow(int x, int y, int level)
     if (level == 0)
         return;
     const int childSide = 1 << (m_Levels - level + 1);
-    const int first = m_LevelOffsets[level - 1] + 2 * x + 2 * y * childSide;
     const int firstCell = m_CellOffsets[level - 1] + 2 * x + 1 + (2 * y + 1) * (childSide + 2);
     #pragma GCC unroll 4
     for (int c = 0; c < 4; ++c)
@@ -409,7 +373,7 @@ void TerrainLodTree::HideBelow(int x, int y, int level)
         const int was = m_Cells[size_t(cell)];
         if (was == kLodNodeHidden)
             continue;
-        SetState(first + (c & 1) + (c >> 1) * childSide, cell, kLodNodeHidden);
+        SetState(cell, kLodNodeHidden);
         if (was == kLodNodeSplit)
             HideBelow(2 * x + (c & 1), 2 * y + (c >> 1), level - 1);
     }
@@ -428,7 +392,7 @@ inline __attribute__((always_inline)) bool TerrainLodTree::SelectNode(uint32_t i
         if (was != kLodNodeDrawn)
         {
             PrefetchBounds(index);
-            SetState(int(index), int(cell), kLodNodeDrawn);
+            SetState(int(cell), kLodNodeDrawn);
             SetNear(int(index), near);
             if (was == kLodNodeSplit)
                 HideBelow(int(x), int(y), int(level));
@@ -439,7 +403,7 @@ inline __attribute__((always_inline)) bool TerrainLodTree::SelectNode(uint32_t i
     }
     m_Split.push_back(Visit{index, cell, uint16_t(x), uint16_t(y), level});
     if (was != kLodNodeSplit)
-        SetState(int(index), int(cell), kLodNodeSplit);
+        SetState(int(cell), kLodNodeSplit);
     return true;
 }
 
@@ -603,7 +567,7 @@ void TerrainLodTree::ForceSplit(int x, int y, int level)
     if (m_Cells[size_t(parentCell)] != kLodNodeDrawn)
         return;
     const int parent = NodeIndex(px, py, level + 1);
-    SetState(parent, parentCell, kLodNodeSplit);
+    SetState(parentCell, kLodNodeSplit);
     const Visit split{uint32_t(parent), uint32_t(parentCell), uint16_t(px), uint16_t(py), uint32_t(level + 1)};
     m_Split.push_back(split);
     const int childSide = 1 << (m_Levels - level), childStride = childSide + 2;
@@ -617,7 +581,7 @@ void TerrainLodTree::ForceSplit(int x, int y, int level)
         // Below a drawn node everything is hidden: the children and all below them are.
         const int child = first + (c & 1) + (c >> 1) * childSide;
         PrefetchBounds(uint32_t(child));
-        SetState(child, firstCell + (c & 1) + (c >> 1) * childStride, kLodNodeDrawn);
+        SetState(firstCell + (c & 1) + (c >> 1) * childStride, kLodNodeDrawn);
         SetNear(child, ((near >> c) & 1) != 0);
     }
     // The new children are restricted as the selection's are: beyond each edge of the parent.
@@ -800,6 +764,11 @@ void TerrainLodTree::ReleaseChildren(int x, int y, int level)
 
 __attribute__((flatten)) void TerrainLodTree::Render(const std::function<void(TerrainLodNode&)>& emit)
 {
+    // Bounds read with another scale or patch layout than the rebuild's are not the rebuild's
+    // again until the next rebuild.
+    const Heightmap* heightmap = m_Links.heightmap;
+    if (m_HorizontalBoundsHold && heightmap != nullptr && (heightmap->GetLevels() != m_Levels || !(heightmap->GetScale() == m_Scale)))
+        m_HorizontalBoundsHold = false;
     // Split nodes give up the vertices they drew with.
     for (const Visit& split : m_Split)
     {
@@ -832,9 +801,15 @@ inline __attribute__((always_inline)) void TerrainLodTree::RenderDrawn(const Vis
     const int previous = record.previousState;
     if (previous != kLodNodeDrawn || record.errorIsInfinite)
     {
+        // While the heightmap keeps the tree's levels and scale, a patch's horizontal bounds are
+        // those of the rebuild and only its height range is read again.
         if (const Heightmap* heightmap = m_Links.heightmap)
-            node.localBounds = heightmap->GetLevels() == m_Levels ? heightmap->GetPatchBounds(visit.x, visit.y, level, index)
-                                                                  : heightmap->GetPatchBounds(visit.x, visit.y, level);
+        {
+            if (m_HorizontalBoundsHold)
+                heightmap->GetPatchHeightRange(index, node.localBounds.m_Center.y, node.localBounds.m_Extent.y);
+            else
+                node.localBounds = heightmap->GetPatchBounds(visit.x, visit.y, level);
+        }
         node.flags |= kLodNodeRebuildVertices;
     }
     // The four neighbour cells as the bytes of one word, bottom lowest and left highest. Inside the

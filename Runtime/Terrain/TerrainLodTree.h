@@ -43,20 +43,21 @@ enum TerrainLodNodeFlags : uint8_t
     kLodNodeRefetchIndices = 4,
 };
 
-struct TerrainLodNode
+// A node's state and previous state live in the tree (GetNodeState, GetPreviousState): the passes
+// write a node only where what it draws with changes. What a newly drawn node's pass writes (its
+// bounds, flags and mask) shares the node's first cache line.
+struct alignas(64) TerrainLodNode
 {
-    IndexBuffer* indexBuffer = nullptr;   // the tree's shared list for mask, null until drawn
+    AABB localBounds;
+    int32_t mask = 15;
+    uint8_t flags = kLodNodeRebuildVertices | kLodNodeRefetchIndices;
     VertexBuffer* vertexBuffer = nullptr; // the patch's 289 vertices while drawn
+    IndexBuffer* indexBuffer = nullptr;   // the tree's shared list for mask, null until drawn
     int32_t vertexStride = 32;
     DrawBuffersRange drawRange;
-    AABB localBounds;
     AABB worldBounds;
-    int32_t mask = 15;
     float error = 0.0f;
-    int32_t state = kLodNodeHidden;
-    int32_t previousState = kLodNodeHidden;
     int32_t x = 0, y = 0, level = 0;
-    uint8_t flags = kLodNodeRebuildVertices | kLodNodeRefetchIndices;
 };
 
 // What a selection pass needs of the camera.
@@ -114,6 +115,10 @@ public:
     TerrainLodNode* FindNode(int x, int y, int level, TerrainLodTree** owner = nullptr);
     TerrainLodNode& GetRoot() { return m_Nodes[m_Nodes.size() - 1]; }
     dynamic_array<TerrainLodNode>& GetNodes() { return m_Nodes; }
+    // A node of this tree's state as the last passes left it, and its state as the last render
+    // walk saw it (TerrainLodNodeState).
+    int32_t GetNodeState(const TerrainLodNode& node) const { return m_Cells[size_t(Cell(node.x, node.y, node.level))]; }
+    int32_t GetPreviousState(const TerrainLodNode& node) const { return m_Walk[size_t(&node - m_Nodes.data())].previousState; }
     int GetLevels() const { return m_Levels; }
     const TerrainNeighborLinks& GetNeighborLinks() const { return m_Links; }
     float GetDistanceFactor() const { return m_DistanceFactor; }
@@ -132,8 +137,8 @@ private:
     // up in the tree linked there.
     static constexpr uint8_t kLodCellNone = 3;
     static constexpr uint8_t kLodCellAcross = 4;
-    int NodeIndex(int x, int y, int level) const;
-    int Cell(int x, int y, int level) const;
+    int NodeIndex(int x, int y, int level) const { return m_LevelOffsets[level] + x + y * (1 << (m_Levels - level)); }
+    int Cell(int x, int y, int level) const { return m_CellOffsets[level] + x + 1 + (y + 1) * ((1 << (m_Levels - level)) + 2); }
     // The tree holding (x, y, level), with x and y moved into it; null when none does.
     TerrainLodTree* FindTree(int& x, int& y, int level);
     void PrefetchBounds(uint32_t index) const;
@@ -146,14 +151,12 @@ private:
     // The tree, coordinates there and state of the node at (x, y, level) here or across an edge;
     // false when there is none.
     bool NeighborStateAcross(int x, int y, int level, NeighborRef& neighbor);
-    void SetState(int index, int cell, int32_t state);
+    void SetState(int cell, int32_t state) { m_Cells[size_t(cell)] = uint8_t(state); }
     void SetNear(int index, bool near);
     void SetPrevious(int index, int32_t state);
-    struct WalkRecord;
-    float SqrDistance(const WalkRecord& record) const;
     bool SelectNode(uint32_t index, uint32_t cell, uint32_t x, uint32_t y, uint32_t level, bool drawn, bool near);
     void SelectChildren(uint32_t parent, uint32_t x, uint32_t y, uint32_t level);
-    void SetSiblingRecord(int x, int y, int level, const WalkRecord& record);
+    void SetSiblingRecord(const TerrainLodNode& node);
     struct SiblingRecord;
     int SiblingTests(const SiblingRecord& siblings, int& near) const;
     void HideBelow(int x, int y, int level);
@@ -174,32 +177,24 @@ private:
     TerrainLodTree* m_Right = nullptr;
     TerrainLodTree* m_Bottom = nullptr;
     TerrainLodTree* m_Left = nullptr;
-    Vector3f m_Scale{1, 1, 1};
+    Vector3f m_Scale{1, 1, 1}; // the heightmap's as of the last rebuild
+    // Whether every node's horizontal local bounds are still those of the last rebuild.
+    bool m_HorizontalBoundsHold = false;
     dynamic_array<TerrainLodNode> m_Nodes;
     // Each node's state again, one byte each, in a grid per level with a border of one cell, so
     // that neighbour lookups need no edge tests.
     dynamic_array<uint8_t> m_Cells;
-    // What the walks read of each node, kept beside the nodes so that a pass touches a node only
-    // where something of it changes: its world bounds and error for the distance test, and its
-    // previous state, mask and near flag as last written to it.
+    // What the render walk reads of each node besides its state cell, four bytes a node: its
+    // previous state, its mask and near flag as last written to it, and whether its error is +inf.
     struct WalkRecord
     {
-        Vector3f center{0, 0, 0};
-        float error = 0.0f;
-        Vector3f extent{0, 0, 0};
         uint8_t previousState = kLodNodeHidden;
         uint8_t mask = 15;
         uint8_t near = 0;
         uint8_t errorIsInfinite = 0;
     };
-    static void SetWalkError(WalkRecord& record, float error)
-    {
-        record.error = error;
-        record.errorIsInfinite = std::isinf(error);
-    }
-    static_assert(sizeof(WalkRecord) == 32 && offsetof(WalkRecord, error) == 12 && offsetof(WalkRecord, extent) == 16,
-                  "the distance test loads centre and extent four floats at a time");
-    dynamic_array<WalkRecord, 32> m_Walk;
+    static void SetWalkError(WalkRecord& record, float error) { record.errorIsInfinite = std::isinf(error); }
+    dynamic_array<WalkRecord> m_Walk;
     // The four children of each node above the finest level, read together by the selection: their
     // world bounds and errors, one lane per child in child order. Indexed by the parent's node index
     // less the first of level 1.
