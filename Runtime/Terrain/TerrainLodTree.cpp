@@ -106,7 +106,7 @@ void DestroyQuadTreeNodeRendererPool()
 }
 
 TerrainLodTree::TerrainLodTree(TerrainData& data, const Vector3f& terrainPosition)
-    : m_Nodes(kMemTerrain), m_Cells(kMemTerrain), m_Walk(kMemTerrain), m_Siblings(kMemTerrain), m_Drawn(kMemTerrain), m_Split(kMemTerrain), m_Position(terrainPosition), m_TerrainData(&data), m_FreeVertexBuffers(kMemTerrain)
+    : m_Nodes(kMemTerrain), m_Cells(kMemTerrain), m_Walk(kMemTerrain), m_Siblings(kMemTerrain), m_Split(kMemTerrain), m_Position(terrainPosition), m_TerrainData(&data), m_FreeVertexBuffers(kMemTerrain)
 {
     // Position, normal and one texture coordinate that serves as both coordinate channels.
     auto set = [this](int channel, int offset, uint8_t dimension) {
@@ -171,7 +171,6 @@ void TerrainLodTree::Rebuild()
     m_Cells.clear();
     m_Walk.clear();
     m_Siblings.clear();
-    m_Drawn.clear();
     m_Split.clear();
     m_SelectedSplitCount = 0;
     TerrainData* data = m_TerrainData;
@@ -344,7 +343,6 @@ __attribute__((flatten)) void TerrainLodTree::ComputeLod(const TerrainLodView& v
     m_DistanceFactor = (view.nearClip / std::fabs(view.nearClip * std::tan(halfFov))) / (2.0f * pixelError / view.viewportHeight);
     m_CameraPosition = view.position;
     m_SqrSplatDistance = splatDistance * splatDistance;
-    m_Drawn.clear();
     m_Split.clear();
     m_SelectedSplitCount = 0;
     if (m_Nodes.empty())
@@ -388,7 +386,6 @@ inline __attribute__((always_inline)) bool TerrainLodTree::SelectNode(uint32_t i
     const int was = m_Cells[cell];
     if (drawn)
     {
-        m_Drawn.push_back(Visit{index, cell, uint16_t(x), uint16_t(y), level});
         if (was != kLodNodeDrawn)
         {
             PrefetchBounds(index);
@@ -588,20 +585,27 @@ void TerrainLodTree::ForceSplit(int x, int y, int level)
     RestrictChildren(split);
 }
 
-__attribute__((flatten)) void TerrainLodTree::RenderBelow(const Visit& split, const std::function<void(TerrainLodNode&)>& emit)
+__attribute__((flatten)) void TerrainLodTree::RenderSplit(const Visit& split, const std::function<void(TerrainLodNode&)>& emit)
 {
+    // A split node gives up the vertices it drew with; below it every child is drawn or split.
+    const int previous = m_Walk[split.index].previousState;
+    if (previous != kLodNodeSplit)
+    {
+        if (previous == kLodNodeDrawn)
+            ReleaseNodeBuffers(m_Nodes[split.index]);
+        SetPrevious(int(split.index), kLodNodeSplit);
+    }
     const uint32_t childSide = 2u << (m_Levels - split.level), stride = childSide + 2;
     const uint32_t level = split.level - 1, x = 2u * split.x, y = 2u * split.y;
     const uint32_t first = uint32_t(m_LevelOffsets[level]) + x + y * childSide;
     const uint32_t cell = uint32_t(m_CellOffsets[level]) + x + 1 + (y + 1) * stride;
-    // Below a split node every child is drawn or split.
     #pragma GCC unroll 4
     for (uint32_t c = 0; c < 4; ++c)
     {
         const uint32_t dx = c & 1, dy = c >> 1;
         const Visit child{first + dx + dy * childSide, cell + dx + dy * stride, uint16_t(x + dx), uint16_t(y + dy), level};
         if (m_Cells[child.cell] != kLodNodeDrawn)
-            RenderBelow(child, emit);
+            RenderSplit(child, emit);
         else
             RenderDrawn(child, emit);
     }
@@ -769,27 +773,15 @@ __attribute__((flatten)) void TerrainLodTree::Render(const std::function<void(Te
     const Heightmap* heightmap = m_Links.heightmap;
     if (m_HorizontalBoundsHold && heightmap != nullptr && (heightmap->GetLevels() != m_Levels || !(heightmap->GetScale() == m_Scale)))
         m_HorizontalBoundsHold = false;
-    // Split nodes give up the vertices they drew with.
-    for (const Visit& split : m_Split)
-    {
-        const uint32_t index = split.index;
-        const int previous = m_Walk[index].previousState;
-        if (previous == kLodNodeSplit)
-            continue;
-        if (previous == kLodNodeDrawn)
-            ReleaseNodeBuffers(m_Nodes[index]);
-        SetPrevious(int(index), kLodNodeSplit);
-    }
-    // The drawn list is the selection's: a node split by force since has its drawn nodes below it
-    // handed out in its place, which keeps them in tree order.
-    const uint8_t* cells = m_Cells.data();
-    for (const Visit& visit : m_Drawn)
-    {
-        if (cells[visit.cell] != kLodNodeDrawn)
-            RenderBelow(visit, emit);
-        else
-            RenderDrawn(visit, emit);
-    }
+    // Down the tree from the root, through the split nodes to the drawn ones.
+    if (m_Nodes.empty())
+        return;
+    const Visit root{uint32_t(m_Nodes.size() - 1), uint32_t(Cell(0, 0, m_Levels)), 0, 0, uint32_t(m_Levels)};
+    const uint8_t state = m_Cells[root.cell];
+    if (state == kLodNodeDrawn)
+        RenderDrawn(root, emit);
+    else if (state == kLodNodeSplit)
+        RenderSplit(root, emit);
 }
 
 inline __attribute__((always_inline)) void TerrainLodTree::RenderDrawn(const Visit& visit, const std::function<void(TerrainLodNode&)>& emit)

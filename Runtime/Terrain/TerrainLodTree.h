@@ -164,9 +164,9 @@ private:
     void RestrictEdgeNode(int x, int y, int level);
     void RestrictChildren(Visit split); // by value: forced splits add to the list it lies in
     void ForceSplit(int x, int y, int level);
-    // The render walk's step for one drawn node, and for the drawn nodes below a split one.
+    // The render walk's step for one drawn node, and for a split one and the nodes below it.
     void RenderDrawn(const Visit& visit, const std::function<void(TerrainLodNode&)>& emit);
-    void RenderBelow(const Visit& split, const std::function<void(TerrainLodNode&)>& emit);
+    void RenderSplit(const Visit& split, const std::function<void(TerrainLodNode&)>& emit);
     int EdgeStitchMask(int x, int y, int level);
     void ReleaseSubtree(int index, int x, int y, int level);
     void ReleaseChildren(int x, int y, int level);
@@ -209,11 +209,8 @@ private:
         float error[4] = {};
     };
     dynamic_array<SiblingRecord, 16> m_Siblings;
-    // The drawn nodes in tree order (root first, then children in order) and the split nodes, as
-    // the selection made them; forced splits add to the split list, and the render walk hands out
-    // the drawn nodes below each node split since in its place. The first m_SelectedSplitCount
-    // split nodes are the selection's.
-    dynamic_array<Visit> m_Drawn;
+    // The split nodes as the selection made them, then those split since by force. The first
+    // m_SelectedSplitCount are the selection's.
     dynamic_array<Visit> m_Split;
     size_t m_SelectedSplitCount = 0;
     int m_Levels = 0;
