@@ -473,32 +473,48 @@ void TerrainLodTree::EnforceNeighbourLimits()
 // The children of a split node need a split beyond one of its edges only when the same-level node
 // there is hidden (a sibling is never hidden, and a hidden neighbour's parent is then that node),
 // and then only for a child drawn along that edge; a child split along it is split itself.
-void TerrainLodTree::RestrictChildren(Visit split)
+inline __attribute__((always_inline)) void TerrainLodTree::RestrictChildren(Visit split)
 {
-    const int x = split.x, y = split.y, level = int(split.level), cell = int(split.cell);
-    const int stride = m_CellStrides[level];
-    const uint8_t* cells = m_Cells.data();
-    const uint8_t neighbors[4] = {cells[cell - 1], cells[cell + 1], cells[cell + stride], cells[cell - stride]};
-    const int childSide = 1 << (m_Levels - level + 1), childStride = childSide + 2;
-    const int firstCell = m_CellOffsets[level - 1] + 2 * x + 1 + (2 * y + 1) * childStride;
+    // Most split nodes have no hidden neighbour: the four cells are looked at here and only the
+    // others go further.
+    const uint8_t* at = m_Cells.data() + split.cell;
+    const ptrdiff_t stride = m_CellStrides[split.level];
+    const uint8_t neighbors[4] = {at[-1], at[1], at[stride], at[-stride]};
     if (((neighbors[0] | neighbors[1] | neighbors[2] | neighbors[3]) & kLodCellAcross) != 0)
     {
-        // Beyond an edge with a linked tree the children look for themselves.
-        const int first = m_LevelOffsets[level - 1] + 2 * x + 2 * y * childSide;
-        for (int c = 0; c < 4; ++c)
-        {
-            const int childCell = firstCell + (c & 1) + (c >> 1) * childStride;
-            if (cells[childCell] == kLodNodeDrawn)
-                RestrictDrawnNode(first + (c & 1) + (c >> 1) * childSide, childCell, 2 * x + (c & 1), 2 * y + (c >> 1), level - 1);
-        }
+        RestrictChildrenAcross(split);
         return;
     }
     const int hidden = int(neighbors[0] == kLodNodeHidden) | int(neighbors[1] == kLodNodeHidden) << 1 |
                        int(neighbors[2] == kLodNodeHidden) << 2 | int(neighbors[3] == kLodNodeHidden) << 3;
-    if (hidden == 0)
-        return;
-    // The two children along each edge (-X, +X, +Z, -Z).
+    if (hidden != 0)
+        RestrictChildrenTowards(split, hidden);
+}
+
+void TerrainLodTree::RestrictChildrenAcross(const Visit& split)
+{
+    // Beyond an edge with a linked tree the children look for themselves.
+    const int x = split.x, y = split.y, level = int(split.level);
+    const int childSide = 1 << (m_Levels - level + 1), childStride = childSide + 2;
+    const int first = m_LevelOffsets[level - 1] + 2 * x + 2 * y * childSide;
+    const int firstCell = m_CellOffsets[level - 1] + 2 * x + 1 + (2 * y + 1) * childStride;
+    for (int c = 0; c < 4; ++c)
+    {
+        const int childCell = firstCell + (c & 1) + (c >> 1) * childStride;
+        if (m_Cells[size_t(childCell)] == kLodNodeDrawn)
+            RestrictDrawnNode(first + (c & 1) + (c >> 1) * childSide, childCell, 2 * x + (c & 1), 2 * y + (c >> 1), level - 1);
+    }
+}
+
+void TerrainLodTree::RestrictChildrenTowards(Visit split, int hidden)
+{
+    // The two children along each edge (-X, +X, +Z, -Z) with a hidden neighbour beyond it.
     static constexpr int kEdgeChildren[4][2] = {{0, 2}, {1, 3}, {2, 3}, {0, 1}};
+    const int x = split.x, y = split.y, level = int(split.level), cell = int(split.cell);
+    const int stride = m_CellStrides[level];
+    const int childStride = (1 << (m_Levels - level + 1)) + 2;
+    const int firstCell = m_CellOffsets[level - 1] + 2 * x + 1 + (2 * y + 1) * childStride;
+    const uint8_t* cells = m_Cells.data();
     const int neighborCells[4] = {cell - 1, cell + 1, cell + stride, cell - stride};
     #pragma GCC unroll 4
     for (int direction = 0; direction < 4; ++direction)

@@ -162,7 +162,10 @@ private:
     void HideBelow(int x, int y, int level);
     void RestrictDrawnNode(int index, int cell, int x, int y, int level);
     void RestrictEdgeNode(int x, int y, int level);
-    void RestrictChildren(Visit split); // by value: forced splits add to the list it lies in
+    // By value: forced splits add to the list the visit lies in.
+    void RestrictChildren(Visit split);
+    void RestrictChildrenAcross(const Visit& split);
+    void RestrictChildrenTowards(Visit split, int hidden);
     void ForceSplit(int x, int y, int level);
     // The render walk's step for one drawn node, and for a split one and the nodes below it.
     void RenderDrawn(const Visit& visit, const std::function<void(TerrainLodNode&)>& emit);
