@@ -331,11 +331,6 @@ inline void TerrainLodTree::SetNear(int index, bool near)
     node.flags = uint8_t((node.flags & ~kLodNodeNear) | (near ? kLodNodeNear : 0));
 }
 
-inline void TerrainLodTree::SetPrevious(int index, int32_t state)
-{
-    m_Walk[size_t(index)].previousState = uint8_t(state);
-}
-
 __attribute__((flatten)) void TerrainLodTree::ComputeLod(const TerrainLodView& view, int maxLod, float pixelError, float splatDistance)
 {
     m_MaxLod = maxLod < 0 ? 0 : std::min(maxLod, m_Levels);
@@ -601,32 +596,6 @@ void TerrainLodTree::ForceSplit(int x, int y, int level)
     RestrictChildren(split);
 }
 
-__attribute__((flatten)) void TerrainLodTree::RenderSplit(const Visit& split, const std::function<void(TerrainLodNode&)>& emit)
-{
-    // A split node gives up the vertices it drew with; below it every child is drawn or split.
-    const int previous = m_Walk[split.index].previousState;
-    if (previous != kLodNodeSplit)
-    {
-        if (previous == kLodNodeDrawn)
-            ReleaseNodeBuffers(m_Nodes[split.index]);
-        SetPrevious(int(split.index), kLodNodeSplit);
-    }
-    const uint32_t childSide = 2u << (m_Levels - split.level), stride = childSide + 2;
-    const uint32_t level = split.level - 1, x = 2u * split.x, y = 2u * split.y;
-    const uint32_t first = uint32_t(m_LevelOffsets[level]) + x + y * childSide;
-    const uint32_t cell = uint32_t(m_CellOffsets[level]) + x + 1 + (y + 1) * stride;
-    #pragma GCC unroll 4
-    for (uint32_t c = 0; c < 4; ++c)
-    {
-        const uint32_t dx = c & 1, dy = c >> 1;
-        const Visit child{first + dx + dy * childSide, cell + dx + dy * stride, uint16_t(x + dx), uint16_t(y + dy), level};
-        if (m_Cells[child.cell] != kLodNodeDrawn)
-            RenderSplit(child, emit);
-        else
-            RenderDrawn(child, emit);
-    }
-}
-
 void TerrainLodTree::ReleaseNodeBuffers(TerrainLodNode& node)
 {
     // The patch's vertices go back to the pool; they are filled again when it is next drawn.
@@ -782,65 +751,22 @@ void TerrainLodTree::ReleaseChildren(int x, int y, int level)
         ReleaseSubtree(first + (c & 1) + (c >> 1) * childSide, 2 * x + (c & 1), 2 * y + (c >> 1), level - 1);
 }
 
-__attribute__((flatten)) void TerrainLodTree::Render(const std::function<void(TerrainLodNode&)>& emit)
+bool TerrainLodTree::BeginRender()
 {
     // Bounds read with another scale or patch layout than the rebuild's are not the rebuild's
     // again until the next rebuild.
     const Heightmap* heightmap = m_Links.heightmap;
     if (m_HorizontalBoundsHold && heightmap != nullptr && (heightmap->GetLevels() != m_Levels || !(heightmap->GetScale() == m_Scale)))
         m_HorizontalBoundsHold = false;
-    // Down the tree from the root, through the split nodes to the drawn ones.
-    if (m_Nodes.empty())
-        return;
-    const Visit root{uint32_t(m_Nodes.size() - 1), uint32_t(Cell(0, 0, m_Levels)), 0, 0, uint32_t(m_Levels)};
-    const uint8_t state = m_Cells[root.cell];
-    if (state == kLodNodeDrawn)
-        RenderDrawn(root, emit);
-    else if (state == kLodNodeSplit)
-        RenderSplit(root, emit);
+    return !m_Nodes.empty();
 }
 
-inline __attribute__((always_inline)) void TerrainLodTree::RenderDrawn(const Visit& visit, const std::function<void(TerrainLodNode&)>& emit)
+void TerrainLodTree::Render(const std::function<void(TerrainLodNode&)>& emit)
 {
-    // A node drawn as before with an unchanged mask is read from its walk record only.
-    const int index = int(visit.index), level = int(visit.level);
-    WalkRecord& record = m_Walk[size_t(index)];
-    TerrainLodNode& node = m_Nodes[size_t(index)];
-    const int previous = record.previousState;
-    if (previous != kLodNodeDrawn || record.errorIsInfinite)
-    {
-        // While the heightmap keeps the tree's levels and scale, a patch's horizontal bounds are
-        // those of the rebuild and only its height range is read again.
-        if (const Heightmap* heightmap = m_Links.heightmap)
-        {
-            if (m_HorizontalBoundsHold)
-                heightmap->GetPatchHeightRange(index, node.localBounds.m_Center.y, node.localBounds.m_Extent.y);
-            else
-                node.localBounds = heightmap->GetPatchBounds(visit.x, visit.y, level);
-        }
-        node.flags |= kLodNodeRebuildVertices;
-    }
-    // The four neighbour cells as the bytes of one word, bottom lowest and left highest. Inside the
-    // grid a cell is 0 to 3, so bit 0 or 1 of its byte tells it from hidden; the multiplication
-    // gathers those four bits (left, right, top, bottom) into bits 24 to 27.
-    const ptrdiff_t stride = m_CellStrides[level];
-    const uint8_t* at = m_Cells.data() + visit.cell;
-    const uint32_t around = uint32_t(at[-stride]) | uint32_t(at[stride]) << 8 | uint32_t(at[1]) << 16 | uint32_t(at[-1]) << 24;
-    const int mask = (around & 0x04040404u) != 0 ? EdgeStitchMask(visit.x, visit.y, level)
-                                                 : int((((around | around >> 1) & 0x01010101u) * 0x08040201u) >> 24) & 15;
-    if (mask != record.mask)
-    {
-        record.mask = uint8_t(mask);
-        node.mask = mask;
-        node.flags |= kLodNodeRefetchIndices;
-    }
-    if (emit)
-        emit(node);
-    if (previous == kLodNodeDrawn)
-        return;
-    if (previous == kLodNodeSplit)
-        ReleaseChildren(visit.x, visit.y, level);
-    SetPrevious(index, kLodNodeDrawn);
+    Render([&emit](TerrainLodNode& node) {
+        if (emit)
+            emit(node);
+    });
 }
 
 int TerrainLodTree::EdgeStitchMask(int x, int y, int level)

@@ -88,7 +88,10 @@ public:
     // Splits coarse nodes until drawn neighbours differ by at most one level.
     void EnforceNeighbourLimits();
     // The render walk: updates masks and flags, releases what is no longer drawn and hands every
-    // drawn node to emit, root first then children in order.
+    // drawn node to emit(TerrainLodNode&), root first then children in order.
+    // One out-of-line call per walk, with emit inlined into it.
+    template<class Emit>
+    __attribute__((noinline)) void Render(Emit&& emit);
     void Render(const std::function<void(TerrainLodNode&)>& emit);
     // The render walk handing the camera one patch renderer per drawn node and material: near nodes
     // one per splat pass material in order, far nodes one with the base-map material (null
@@ -153,7 +156,7 @@ private:
     bool NeighborStateAcross(int x, int y, int level, NeighborRef& neighbor);
     void SetState(int cell, int32_t state) { m_Cells[size_t(cell)] = uint8_t(state); }
     void SetNear(int index, bool near);
-    void SetPrevious(int index, int32_t state);
+    void SetPrevious(int index, int32_t state) { m_Walk[size_t(index)].previousState = uint8_t(state); }
     bool SelectNode(uint32_t index, uint32_t cell, uint32_t x, uint32_t y, uint32_t level, bool drawn, bool near);
     void SelectChildren(uint32_t parent, uint32_t x, uint32_t y, uint32_t level);
     void SetSiblingRecord(const TerrainLodNode& node);
@@ -168,8 +171,12 @@ private:
     void RestrictChildrenTowards(Visit split, int hidden);
     void ForceSplit(int x, int y, int level);
     // The render walk's step for one drawn node, and for a split one and the nodes below it.
-    void RenderDrawn(const Visit& visit, const std::function<void(TerrainLodNode&)>& emit);
-    void RenderSplit(const Visit& split, const std::function<void(TerrainLodNode&)>& emit);
+    // False when there is nothing to walk.
+    bool BeginRender();
+    template<class Emit>
+    void RenderDrawn(const Visit& visit, Emit& emit);
+    template<class Emit>
+    void RenderSplit(const Visit& split, Emit& emit);
     int EdgeStitchMask(int x, int y, int level);
     void ReleaseSubtree(int index, int x, int y, int level);
     void ReleaseChildren(int x, int y, int level);
@@ -240,6 +247,90 @@ private:
     VertexDeclaration* m_VertexDeclaration = nullptr;
     int m_VertexStride = 32;
 };
+
+template<class Emit>
+void TerrainLodTree::Render(Emit&& emit)
+{
+    // Down the tree from the root, through the split nodes to the drawn ones.
+    if (!BeginRender())
+        return;
+    const Visit root{uint32_t(m_Nodes.size() - 1), uint32_t(Cell(0, 0, m_Levels)), 0, 0, uint32_t(m_Levels)};
+    const uint8_t state = m_Cells[root.cell];
+    if (state == kLodNodeDrawn)
+        RenderDrawn(root, emit);
+    else if (state == kLodNodeSplit)
+        RenderSplit(root, emit);
+}
+
+template<class Emit>
+void TerrainLodTree::RenderSplit(const Visit& split, Emit& emit)
+{
+    // A split node gives up the vertices it drew with; below it every child is drawn or split.
+    const int previous = m_Walk[split.index].previousState;
+    if (previous != kLodNodeSplit)
+    {
+        if (previous == kLodNodeDrawn)
+            ReleaseNodeBuffers(m_Nodes[split.index]);
+        SetPrevious(int(split.index), kLodNodeSplit);
+    }
+    const uint32_t childSide = 2u << (m_Levels - split.level), stride = childSide + 2;
+    const uint32_t level = split.level - 1, x = 2u * split.x, y = 2u * split.y;
+    const uint32_t first = uint32_t(m_LevelOffsets[level]) + x + y * childSide;
+    const uint32_t cell = uint32_t(m_CellOffsets[level]) + x + 1 + (y + 1) * stride;
+    #pragma GCC unroll 4
+    for (uint32_t c = 0; c < 4; ++c)
+    {
+        const uint32_t dx = c & 1, dy = c >> 1;
+        const Visit child{first + dx + dy * childSide, cell + dx + dy * stride, uint16_t(x + dx), uint16_t(y + dy), level};
+        if (m_Cells[child.cell] != kLodNodeDrawn)
+            RenderSplit(child, emit);
+        else
+            RenderDrawn(child, emit);
+    }
+}
+
+template<class Emit>
+inline __attribute__((always_inline)) void TerrainLodTree::RenderDrawn(const Visit& visit, Emit& emit)
+{
+    // A node drawn as before with an unchanged mask is read from its walk record only.
+    const int index = int(visit.index), level = int(visit.level);
+    WalkRecord& record = m_Walk[size_t(index)];
+    TerrainLodNode& node = m_Nodes[size_t(index)];
+    const int previous = record.previousState;
+    if (previous != kLodNodeDrawn || record.errorIsInfinite)
+    {
+        // While the heightmap keeps the tree's levels and scale, a patch's horizontal bounds are
+        // those of the rebuild and only its height range is read again.
+        if (const Heightmap* heightmap = m_Links.heightmap)
+        {
+            if (m_HorizontalBoundsHold)
+                heightmap->GetPatchHeightRange(index, node.localBounds.m_Center.y, node.localBounds.m_Extent.y);
+            else
+                node.localBounds = heightmap->GetPatchBounds(visit.x, visit.y, level);
+        }
+        node.flags |= kLodNodeRebuildVertices;
+    }
+    // The four neighbour cells as the bytes of one word, bottom lowest and left highest. Inside the
+    // grid a cell is 0 to 3, so bit 0 or 1 of its byte tells it from hidden; the multiplication
+    // gathers those four bits (left, right, top, bottom) into bits 24 to 27.
+    const ptrdiff_t stride = m_CellStrides[level];
+    const uint8_t* at = m_Cells.data() + visit.cell;
+    const uint32_t around = uint32_t(at[-stride]) | uint32_t(at[stride]) << 8 | uint32_t(at[1]) << 16 | uint32_t(at[-1]) << 24;
+    const int mask = (around & 0x04040404u) != 0 ? EdgeStitchMask(visit.x, visit.y, level)
+                                                 : int((((around | around >> 1) & 0x01010101u) * 0x08040201u) >> 24) & 15;
+    if (mask != record.mask)
+    {
+        record.mask = uint8_t(mask);
+        node.mask = mask;
+        node.flags |= kLodNodeRefetchIndices;
+    }
+    emit(node);
+    if (previous == kLodNodeDrawn)
+        return;
+    if (previous == kLodNodeSplit)
+        ReleaseChildren(visit.x, visit.y, level);
+    SetPrevious(index, kLodNodeDrawn);
+}
 
 // Deletes the pool of patch renderers (module shutdown).
 void DestroyQuadTreeNodeRendererPool();
