@@ -170,9 +170,10 @@ private:
     void RestrictChildrenAcross(const Visit& split);
     void RestrictChildrenTowards(Visit split, int hidden);
     void ForceSplit(int x, int y, int level);
-    // The render walk's step for one drawn node, and for a split one and the nodes below it.
-    // False when there is nothing to walk.
+    // Checks whether the walk may keep the rebuild's horizontal bounds; false when there is
+    // nothing to walk.
     bool BeginRender();
+    // The render walk's step for one drawn node, and for a split one and the nodes below it.
     template<class Emit>
     void RenderDrawn(const Visit& visit, Emit& emit);
     template<class Emit>
