@@ -4,9 +4,11 @@
 // (across linked terrains too) at most one level apart and the edge toward a coarser neighbour
 // stitched. Nodes sit in one array in the heightmap's patch-index order.
 
+#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 
 #include "Runtime/Graphics/GfxDeviceTypes.h"
@@ -175,9 +177,9 @@ private:
     bool BeginRender();
     // The render walk's step for one drawn node, and for a split one and the nodes below it.
     template<class Emit>
-    void RenderDrawn(const Visit& visit, Emit& emit);
+    void RenderDrawn(uint32_t index, uint32_t cell, uint32_t x, uint32_t y, uint32_t level, Emit& emit);
     template<class Emit>
-    void RenderSplit(const Visit& split, Emit& emit);
+    void RenderSplit(uint32_t index, uint32_t x, uint32_t y, uint32_t level, Emit& emit);
     int EdgeStitchMask(int x, int y, int level);
     void ReleaseSubtree(int index, int x, int y, int level);
     void ReleaseChildren(int x, int y, int level);
@@ -200,9 +202,9 @@ private:
     struct WalkRecord
     {
         uint8_t previousState = kLodNodeHidden;
+        uint8_t errorIsInfinite = 0;
         uint8_t mask = 15;
         uint8_t near = 0;
-        uint8_t errorIsInfinite = 0;
     };
     static void SetWalkError(WalkRecord& record, float error) { record.errorIsInfinite = std::isinf(error); }
     dynamic_array<WalkRecord> m_Walk;
@@ -255,70 +257,75 @@ void TerrainLodTree::Render(Emit&& emit)
     // Down the tree from the root, through the split nodes to the drawn ones.
     if (!BeginRender())
         return;
-    const Visit root{uint32_t(m_Nodes.size() - 1), uint32_t(Cell(0, 0, m_Levels)), 0, 0, uint32_t(m_Levels)};
-    const uint8_t state = m_Cells[root.cell];
+    const uint32_t root = uint32_t(m_Nodes.size() - 1), cell = uint32_t(Cell(0, 0, m_Levels));
+    const uint8_t state = m_Cells[cell];
     if (state == kLodNodeDrawn)
-        RenderDrawn(root, emit);
+        RenderDrawn(root, cell, 0, 0, uint32_t(m_Levels), emit);
     else if (state == kLodNodeSplit)
-        RenderSplit(root, emit);
+        RenderSplit(root, 0, 0, uint32_t(m_Levels), emit);
 }
 
 template<class Emit>
-void TerrainLodTree::RenderSplit(const Visit& split, Emit& emit)
+void TerrainLodTree::RenderSplit(uint32_t index, uint32_t x, uint32_t y, uint32_t level, Emit& emit)
 {
     // A split node gives up the vertices it drew with; below it every child is drawn or split.
-    const int previous = m_Walk[split.index].previousState;
+    const int previous = m_Walk[index].previousState;
     if (previous != kLodNodeSplit)
     {
         if (previous == kLodNodeDrawn)
-            ReleaseNodeBuffers(m_Nodes[split.index]);
-        SetPrevious(int(split.index), kLodNodeSplit);
+            ReleaseNodeBuffers(m_Nodes[index]);
+        SetPrevious(int(index), kLodNodeSplit);
     }
-    const uint32_t childSide = 2u << (m_Levels - split.level), stride = childSide + 2;
-    const uint32_t level = split.level - 1, x = 2u * split.x, y = 2u * split.y;
-    const uint32_t first = uint32_t(m_LevelOffsets[level]) + x + y * childSide;
-    const uint32_t cell = uint32_t(m_CellOffsets[level]) + x + 1 + (y + 1) * stride;
+    const uint32_t childSide = 2u << (m_Levels - level), stride = childSide + 2;
+    const uint32_t childLevel = level - 1, cx = 2u * x, cy = 2u * y;
+    const uint32_t first = uint32_t(m_LevelOffsets[childLevel]) + cx + cy * childSide;
+    const uint32_t firstCell = uint32_t(m_CellOffsets[childLevel]) + cx + 1 + (cy + 1) * stride;
     #pragma GCC unroll 4
     for (uint32_t c = 0; c < 4; ++c)
     {
-        const uint32_t dx = c & 1, dy = c >> 1;
-        const Visit child{first + dx + dy * childSide, cell + dx + dy * stride, uint16_t(x + dx), uint16_t(y + dy), level};
-        if (m_Cells[child.cell] != kLodNodeDrawn)
-            RenderSplit(child, emit);
+        const uint32_t dx = c & 1, dy = c >> 1, child = first + dx + dy * childSide, cell = firstCell + dx + dy * stride;
+        if (m_Cells[cell] != kLodNodeDrawn)
+            RenderSplit(child, cx + dx, cy + dy, childLevel, emit);
         else
-            RenderDrawn(child, emit);
+            RenderDrawn(child, cell, cx + dx, cy + dy, childLevel, emit);
     }
 }
 
 template<class Emit>
-inline __attribute__((always_inline)) void TerrainLodTree::RenderDrawn(const Visit& visit, Emit& emit)
+inline __attribute__((always_inline)) void TerrainLodTree::RenderDrawn(uint32_t index, uint32_t cell, uint32_t x, uint32_t y,
+                                                                         uint32_t level, Emit& emit)
 {
     // A node drawn as before with an unchanged mask is read from its walk record only.
-    const int index = int(visit.index), level = int(visit.level);
-    WalkRecord& record = m_Walk[size_t(index)];
-    TerrainLodNode& node = m_Nodes[size_t(index)];
+    WalkRecord& record = m_Walk[index];
+    TerrainLodNode& node = m_Nodes[index];
     const int previous = record.previousState;
-    if (previous != kLodNodeDrawn || record.errorIsInfinite)
+    // Drawn before and of finite error, in one test of the two bytes side by side.
+    if ((previous | record.errorIsInfinite << 8) != kLodNodeDrawn)
     {
         // While the heightmap keeps the tree's levels and scale, a patch's horizontal bounds are
         // those of the rebuild and only its height range is read again.
         if (const Heightmap* heightmap = m_Links.heightmap)
         {
             if (m_HorizontalBoundsHold)
-                heightmap->GetPatchHeightRange(index, node.localBounds.m_Center.y, node.localBounds.m_Extent.y);
+                heightmap->GetPatchHeightRange(int(index), node.localBounds.m_Center.y, node.localBounds.m_Extent.y);
             else
-                node.localBounds = heightmap->GetPatchBounds(visit.x, visit.y, level);
+                node.localBounds = heightmap->GetPatchBounds(int(x), int(y), int(level));
         }
         node.flags |= kLodNodeRebuildVertices;
     }
-    // The four neighbour cells as the bytes of one word, bottom lowest and left highest. Inside the
-    // grid a cell is 0 to 3, so bit 0 or 1 of its byte tells it from hidden; the multiplication
+    // The four neighbour cells as the bytes of one word: left, top, right, bottom from the lowest.
+    // The left and right ones come with one load of the row from the left (the node's own cell
+    // and the one after the right are masked off; an inner cell's row always has that one). Inside
+    // the grid a cell is 0 to 3, so bit 0 or 1 of its byte tells it from hidden; the multiplication
     // gathers those four bits (left, right, top, bottom) into bits 24 to 27.
     const ptrdiff_t stride = m_CellStrides[level];
-    const uint8_t* at = m_Cells.data() + visit.cell;
-    const uint32_t around = uint32_t(at[-stride]) | uint32_t(at[stride]) << 8 | uint32_t(at[1]) << 16 | uint32_t(at[-1]) << 24;
-    const int mask = (around & 0x04040404u) != 0 ? EdgeStitchMask(visit.x, visit.y, level)
-                                                 : int((((around | around >> 1) & 0x01010101u) * 0x08040201u) >> 24) & 15;
+    const uint8_t* at = m_Cells.data() + cell;
+    static_assert(std::endian::native == std::endian::little, "the row's bytes are read lowest first");
+    uint32_t row;
+    std::memcpy(&row, at - 1, sizeof(row));
+    const uint32_t around = (row & 0x00FF00FFu) | uint32_t(at[stride]) << 8 | uint32_t(at[-stride]) << 24;
+    const int mask = (around & 0x04040404u) != 0 ? EdgeStitchMask(int(x), int(y), int(level))
+                                                 : int((((around | around >> 1) & 0x01010101u) * 0x01040208u) >> 24) & 15;
     if (mask != record.mask)
     {
         record.mask = uint8_t(mask);
@@ -329,8 +336,8 @@ inline __attribute__((always_inline)) void TerrainLodTree::RenderDrawn(const Vis
     if (previous == kLodNodeDrawn)
         return;
     if (previous == kLodNodeSplit)
-        ReleaseChildren(visit.x, visit.y, level);
-    SetPrevious(index, kLodNodeDrawn);
+        ReleaseChildren(int(x), int(y), int(level));
+    SetPrevious(int(index), kLodNodeDrawn);
 }
 
 // Deletes the pool of patch renderers (module shutdown).
