@@ -100,6 +100,8 @@ public:
     AABB GetPatchBounds(int px, int py, int level) const;
     // The same for a patch whose index (GetPatchIndex) the caller knows.
     AABB GetPatchBounds(int px, int py, int level, int index) const;
+    // The vertical centre and extent of those bounds.
+    void GetPatchHeightRange(int index, float& center, float& extent) const;
     AABB GetBounds() const;
 
     // Sobel normal of a sample with clamped indices.
@@ -138,11 +140,8 @@ private:
 };
 
 // Inline: the level-of-detail tree reads the bounds of every patch it draws anew.
-inline AABB Heightmap::GetPatchBounds(int px, int py, int level, int patchIndex) const
+inline void Heightmap::GetPatchHeightRange(int patchIndex, float& center, float& extent) const
 {
-    const float step = float(16 << level);
-    const float x0 = float(px) * step * m_Scale.x, x1 = float(px + 1) * step * m_Scale.x;
-    const float z0 = float(py) * step * m_Scale.z, z1 = float(py + 1) * step * m_Scale.z;
     const size_t index = size_t(patchIndex);
     float mn = 0.0f, mx = 0.0f;
     if (2 * index + 1 < m_MinMaxPatchHeights.size())
@@ -151,9 +150,18 @@ inline AABB Heightmap::GetPatchBounds(int px, int py, int level, int patchIndex)
         mx = m_MinMaxPatchHeights[2 * index + 1];
     }
     const float halfHeight = (mx - mn) * m_Scale.y / 2;
-    const Vector3f center((x0 + x1) / 2, (mn + mx) * m_Scale.y / 2, (z0 + z1) / 2);
-    const Vector3f extent((x1 - x0) / 2, halfHeight < 0.0001f ? 0.0001f : halfHeight, (z1 - z0) / 2);
-    return AABB(center, extent);
+    center = (mn + mx) * m_Scale.y / 2;
+    extent = halfHeight < 0.0001f ? 0.0001f : halfHeight;
+}
+
+inline AABB Heightmap::GetPatchBounds(int px, int py, int level, int patchIndex) const
+{
+    const float step = float(16 << level);
+    const float x0 = float(px) * step * m_Scale.x, x1 = float(px + 1) * step * m_Scale.x;
+    const float z0 = float(py) * step * m_Scale.z, z1 = float(py + 1) * step * m_Scale.z;
+    float centerY, extentY;
+    GetPatchHeightRange(patchIndex, centerY, extentY);
+    return AABB(Vector3f((x0 + x1) / 2, centerY, (z0 + z1) / 2), Vector3f((x1 - x0) / 2, extentY, (z1 - z0) / 2));
 }
 
 #include "Runtime/Serialization/SettingsTransferFlags.h"

@@ -106,7 +106,7 @@ void DestroyQuadTreeNodeRendererPool()
 }
 
 TerrainLodTree::TerrainLodTree(TerrainData& data, const Vector3f& terrainPosition)
-    : m_Nodes(kMemTerrain), m_Cells(kMemTerrain), m_Walk(kMemTerrain), m_Siblings(kMemTerrain), m_Drawn(kMemTerrain), m_Split(kMemTerrain), m_Position(terrainPosition), m_TerrainData(&data), m_FreeVertexBuffers(kMemTerrain)
+    : m_Nodes(kMemTerrain), m_Cells(kMemTerrain), m_Walk(kMemTerrain), m_Siblings(kMemTerrain), m_Split(kMemTerrain), m_Position(terrainPosition), m_TerrainData(&data), m_FreeVertexBuffers(kMemTerrain)
 {
     // Position, normal and one texture coordinate that serves as both coordinate channels.
     auto set = [this](int channel, int offset, uint8_t dimension) {
@@ -171,7 +171,6 @@ void TerrainLodTree::Rebuild()
     m_Cells.clear();
     m_Walk.clear();
     m_Siblings.clear();
-    m_Drawn.clear();
     m_Split.clear();
     m_SelectedSplitCount = 0;
     TerrainData* data = m_TerrainData;
@@ -179,6 +178,7 @@ void TerrainLodTree::Rebuild()
         return;
     const Heightmap& heightmap = data->GetHeightmap();
     m_Scale = heightmap.GetScale();
+    m_HorizontalBoundsHold = true;
     m_Levels = 0;
     if (heightmap.IsEmpty() || heightmap.GetLevels() < 0 || heightmap.GetLevels() > 16)
         return;
@@ -214,10 +214,8 @@ void TerrainLodTree::Rebuild()
                 node.worldBounds = AABB(node.localBounds.m_Center + m_Position, node.localBounds.m_Extent);
                 WalkRecord& record = m_Walk[size_t(NodeIndex(x, y, level))];
                 record = WalkRecord();
-                record.center = node.worldBounds.m_Center;
-                record.extent = node.worldBounds.m_Extent;
                 SetWalkError(record, node.error);
-                SetSiblingRecord(x, y, level, record);
+                SetSiblingRecord(node);
                 m_Cells[size_t(Cell(x, y, level))] = kLodNodeHidden;
             }
     }
@@ -235,34 +233,25 @@ void TerrainLodTree::RefreshErrors()
         TerrainLodNode& node = m_Nodes[i];
         node.error = heightmap.GetPatchError(node.x, node.y, node.level);
         SetWalkError(m_Walk[i], node.error);
-        SetSiblingRecord(node.x, node.y, node.level, m_Walk[i]);
+        SetSiblingRecord(node);
         node.flags |= kLodNodeRebuildVertices;
     }
 }
 
-void TerrainLodTree::SetSiblingRecord(int x, int y, int level, const WalkRecord& record)
+void TerrainLodTree::SetSiblingRecord(const TerrainLodNode& node)
 {
+    const int x = node.x, y = node.y, level = node.level;
     if (level >= m_Levels)
         return;
     SiblingRecord& siblings = m_Siblings[size_t(NodeIndex(x >> 1, y >> 1, level + 1) - m_LevelOffsets[1])];
     const int c = (x & 1) + 2 * (y & 1);
-    siblings.centerX[c] = record.center.x;
-    siblings.centerY[c] = record.center.y;
-    siblings.centerZ[c] = record.center.z;
-    siblings.extentX[c] = record.extent.x;
-    siblings.extentY[c] = record.extent.y;
-    siblings.extentZ[c] = record.extent.z;
-    siblings.error[c] = record.error;
-}
-
-inline int TerrainLodTree::NodeIndex(int x, int y, int level) const
-{
-    return m_LevelOffsets[level] + x + y * (1 << (m_Levels - level));
-}
-
-inline int TerrainLodTree::Cell(int x, int y, int level) const
-{
-    return m_CellOffsets[level] + x + 1 + (y + 1) * ((1 << (m_Levels - level)) + 2);
+    siblings.centerX[c] = node.worldBounds.m_Center.x;
+    siblings.centerY[c] = node.worldBounds.m_Center.y;
+    siblings.centerZ[c] = node.worldBounds.m_Center.z;
+    siblings.extentX[c] = node.worldBounds.m_Extent.x;
+    siblings.extentY[c] = node.worldBounds.m_Extent.y;
+    siblings.extentZ[c] = node.worldBounds.m_Extent.z;
+    siblings.error[c] = node.error;
 }
 
 TerrainLodTree* TerrainLodTree::FindTree(int& x, int& y, int level)
@@ -314,12 +303,6 @@ TerrainLodNode* TerrainLodTree::FindNode(int x, int y, int level, TerrainLodTree
     return &tree->m_Nodes[size_t(tree->NodeIndex(x, y, level))];
 }
 
-inline void TerrainLodTree::SetState(int index, int cell, int32_t state)
-{
-    m_Nodes[size_t(index)].state = state;
-    m_Cells[size_t(cell)] = uint8_t(state);
-}
-
 bool TerrainLodTree::NeighborStateAcross(int x, int y, int level, NeighborRef& neighbor)
 {
     TerrainLodTree* owner = FindTree(x, y, level);
@@ -341,35 +324,11 @@ inline void TerrainLodTree::PrefetchBounds(uint32_t index) const
             __builtin_prefetch(heightmap->GetMinMaxPatchHeights().data() + 2 * size_t(index));
 }
 
-inline float TerrainLodTree::SqrDistance(const WalkRecord& record) const
-{
-#if defined(__SSE2__)
-    // The three axes side by side; the fourth lane (the error and the record's bytes) is masked
-    // off. The sum keeps the scalar order, x plus y, then z.
-    const __m128 camera = _mm_setr_ps(m_CameraPosition.x, m_CameraPosition.y, m_CameraPosition.z, 0.0f);
-    const __m128 center = _mm_loadu_ps(&record.center.x);
-    const __m128 extent = _mm_loadu_ps(&record.extent.x);
-    const __m128 magnitude = _mm_castsi128_ps(_mm_setr_epi32(0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFF, 0));
-    const __m128 outside = _mm_max_ps(_mm_sub_ps(_mm_and_ps(_mm_sub_ps(camera, center), magnitude), extent), _mm_setzero_ps());
-    const __m128 squares = _mm_and_ps(_mm_mul_ps(outside, outside), magnitude);
-    const __m128 xy = _mm_add_ss(squares, _mm_shuffle_ps(squares, squares, _MM_SHUFFLE(1, 1, 1, 1)));
-    return _mm_cvtss_f32(_mm_add_ss(xy, _mm_movehl_ps(squares, squares)));
-#else
-    return SqrDistanceToBox(m_CameraPosition, AABB(record.center, record.extent));
-#endif
-}
-
 inline void TerrainLodTree::SetNear(int index, bool near)
 {
     m_Walk[size_t(index)].near = near;
     TerrainLodNode& node = m_Nodes[size_t(index)];
     node.flags = uint8_t((node.flags & ~kLodNodeNear) | (near ? kLodNodeNear : 0));
-}
-
-inline void TerrainLodTree::SetPrevious(int index, int32_t state)
-{
-    m_Walk[size_t(index)].previousState = uint8_t(state);
-    m_Nodes[size_t(index)].previousState = state;
 }
 
 __attribute__((flatten)) void TerrainLodTree::ComputeLod(const TerrainLodView& view, int maxLod, float pixelError, float splatDistance)
@@ -379,14 +338,13 @@ __attribute__((flatten)) void TerrainLodTree::ComputeLod(const TerrainLodView& v
     m_DistanceFactor = (view.nearClip / std::fabs(view.nearClip * std::tan(halfFov))) / (2.0f * pixelError / view.viewportHeight);
     m_CameraPosition = view.position;
     m_SqrSplatDistance = splatDistance * splatDistance;
-    m_Drawn.clear();
     m_Split.clear();
     m_SelectedSplitCount = 0;
     if (m_Nodes.empty())
         return;
     const uint32_t root = uint32_t(m_Nodes.size() - 1);
-    const WalkRecord& record = m_Walk[root];
-    const float d2 = SqrDistance(record), limit = m_DistanceFactor * record.error;
+    const TerrainLodNode& node = m_Nodes[root];
+    const float d2 = SqrDistanceToBox(m_CameraPosition, node.worldBounds), limit = m_DistanceFactor * node.error;
     if (SelectNode(root, uint32_t(Cell(0, 0, m_Levels)), 0, 0, uint32_t(m_Levels), d2 > limit * limit || m_Levels == m_MaxLod || m_Levels == 0,
                    d2 < m_SqrSplatDistance))
         SelectChildren(root, 0, 0, uint32_t(m_Levels));
@@ -400,7 +358,6 @@ void TerrainLodTree::HideBelow(int x, int y, int level)
     if (level == 0)
         return;
     const int childSide = 1 << (m_Levels - level + 1);
-    const int first = m_LevelOffsets[level - 1] + 2 * x + 2 * y * childSide;
     const int firstCell = m_CellOffsets[level - 1] + 2 * x + 1 + (2 * y + 1) * (childSide + 2);
     #pragma GCC unroll 4
     for (int c = 0; c < 4; ++c)
@@ -409,7 +366,7 @@ void TerrainLodTree::HideBelow(int x, int y, int level)
         const int was = m_Cells[size_t(cell)];
         if (was == kLodNodeHidden)
             continue;
-        SetState(first + (c & 1) + (c >> 1) * childSide, cell, kLodNodeHidden);
+        SetState(cell, kLodNodeHidden);
         if (was == kLodNodeSplit)
             HideBelow(2 * x + (c & 1), 2 * y + (c >> 1), level - 1);
     }
@@ -424,11 +381,10 @@ inline __attribute__((always_inline)) bool TerrainLodTree::SelectNode(uint32_t i
     const int was = m_Cells[cell];
     if (drawn)
     {
-        m_Drawn.push_back(Visit{index, cell, uint16_t(x), uint16_t(y), level});
         if (was != kLodNodeDrawn)
         {
             PrefetchBounds(index);
-            SetState(int(index), int(cell), kLodNodeDrawn);
+            SetState(int(cell), kLodNodeDrawn);
             SetNear(int(index), near);
             if (was == kLodNodeSplit)
                 HideBelow(int(x), int(y), int(level));
@@ -439,7 +395,7 @@ inline __attribute__((always_inline)) bool TerrainLodTree::SelectNode(uint32_t i
     }
     m_Split.push_back(Visit{index, cell, uint16_t(x), uint16_t(y), level});
     if (was != kLodNodeSplit)
-        SetState(int(index), int(cell), kLodNodeSplit);
+        SetState(int(cell), kLodNodeSplit);
     return true;
 }
 
@@ -512,32 +468,48 @@ void TerrainLodTree::EnforceNeighbourLimits()
 // The children of a split node need a split beyond one of its edges only when the same-level node
 // there is hidden (a sibling is never hidden, and a hidden neighbour's parent is then that node),
 // and then only for a child drawn along that edge; a child split along it is split itself.
-void TerrainLodTree::RestrictChildren(Visit split)
+inline __attribute__((always_inline)) void TerrainLodTree::RestrictChildren(Visit split)
 {
-    const int x = split.x, y = split.y, level = int(split.level), cell = int(split.cell);
-    const int stride = m_CellStrides[level];
-    const uint8_t* cells = m_Cells.data();
-    const uint8_t neighbors[4] = {cells[cell - 1], cells[cell + 1], cells[cell + stride], cells[cell - stride]};
-    const int childSide = 1 << (m_Levels - level + 1), childStride = childSide + 2;
-    const int firstCell = m_CellOffsets[level - 1] + 2 * x + 1 + (2 * y + 1) * childStride;
+    // Most split nodes have no hidden neighbour: the four cells are looked at here and only the
+    // others go further.
+    const uint8_t* at = m_Cells.data() + split.cell;
+    const ptrdiff_t stride = m_CellStrides[split.level];
+    const uint8_t neighbors[4] = {at[-1], at[1], at[stride], at[-stride]};
     if (((neighbors[0] | neighbors[1] | neighbors[2] | neighbors[3]) & kLodCellAcross) != 0)
     {
-        // Beyond an edge with a linked tree the children look for themselves.
-        const int first = m_LevelOffsets[level - 1] + 2 * x + 2 * y * childSide;
-        for (int c = 0; c < 4; ++c)
-        {
-            const int childCell = firstCell + (c & 1) + (c >> 1) * childStride;
-            if (cells[childCell] == kLodNodeDrawn)
-                RestrictDrawnNode(first + (c & 1) + (c >> 1) * childSide, childCell, 2 * x + (c & 1), 2 * y + (c >> 1), level - 1);
-        }
+        RestrictChildrenAcross(split);
         return;
     }
     const int hidden = int(neighbors[0] == kLodNodeHidden) | int(neighbors[1] == kLodNodeHidden) << 1 |
                        int(neighbors[2] == kLodNodeHidden) << 2 | int(neighbors[3] == kLodNodeHidden) << 3;
-    if (hidden == 0)
-        return;
-    // The two children along each edge (-X, +X, +Z, -Z).
+    if (hidden != 0)
+        RestrictChildrenTowards(split, hidden);
+}
+
+void TerrainLodTree::RestrictChildrenAcross(const Visit& split)
+{
+    // Beyond an edge with a linked tree the children look for themselves.
+    const int x = split.x, y = split.y, level = int(split.level);
+    const int childSide = 1 << (m_Levels - level + 1), childStride = childSide + 2;
+    const int first = m_LevelOffsets[level - 1] + 2 * x + 2 * y * childSide;
+    const int firstCell = m_CellOffsets[level - 1] + 2 * x + 1 + (2 * y + 1) * childStride;
+    for (int c = 0; c < 4; ++c)
+    {
+        const int childCell = firstCell + (c & 1) + (c >> 1) * childStride;
+        if (m_Cells[size_t(childCell)] == kLodNodeDrawn)
+            RestrictDrawnNode(first + (c & 1) + (c >> 1) * childSide, childCell, 2 * x + (c & 1), 2 * y + (c >> 1), level - 1);
+    }
+}
+
+void TerrainLodTree::RestrictChildrenTowards(Visit split, int hidden)
+{
+    // The two children along each edge (-X, +X, +Z, -Z) with a hidden neighbour beyond it.
     static constexpr int kEdgeChildren[4][2] = {{0, 2}, {1, 3}, {2, 3}, {0, 1}};
+    const int x = split.x, y = split.y, level = int(split.level), cell = int(split.cell);
+    const int stride = m_CellStrides[level];
+    const int childStride = (1 << (m_Levels - level + 1)) + 2;
+    const int firstCell = m_CellOffsets[level - 1] + 2 * x + 1 + (2 * y + 1) * childStride;
+    const uint8_t* cells = m_Cells.data();
     const int neighborCells[4] = {cell - 1, cell + 1, cell + stride, cell - stride};
     #pragma GCC unroll 4
     for (int direction = 0; direction < 4; ++direction)
@@ -603,7 +575,7 @@ void TerrainLodTree::ForceSplit(int x, int y, int level)
     if (m_Cells[size_t(parentCell)] != kLodNodeDrawn)
         return;
     const int parent = NodeIndex(px, py, level + 1);
-    SetState(parent, parentCell, kLodNodeSplit);
+    SetState(parentCell, kLodNodeSplit);
     const Visit split{uint32_t(parent), uint32_t(parentCell), uint16_t(px), uint16_t(py), uint32_t(level + 1)};
     m_Split.push_back(split);
     const int childSide = 1 << (m_Levels - level), childStride = childSide + 2;
@@ -617,30 +589,11 @@ void TerrainLodTree::ForceSplit(int x, int y, int level)
         // Below a drawn node everything is hidden: the children and all below them are.
         const int child = first + (c & 1) + (c >> 1) * childSide;
         PrefetchBounds(uint32_t(child));
-        SetState(child, firstCell + (c & 1) + (c >> 1) * childStride, kLodNodeDrawn);
+        SetState(firstCell + (c & 1) + (c >> 1) * childStride, kLodNodeDrawn);
         SetNear(child, ((near >> c) & 1) != 0);
     }
     // The new children are restricted as the selection's are: beyond each edge of the parent.
     RestrictChildren(split);
-}
-
-__attribute__((flatten)) void TerrainLodTree::RenderBelow(const Visit& split, const std::function<void(TerrainLodNode&)>& emit)
-{
-    const uint32_t childSide = 2u << (m_Levels - split.level), stride = childSide + 2;
-    const uint32_t level = split.level - 1, x = 2u * split.x, y = 2u * split.y;
-    const uint32_t first = uint32_t(m_LevelOffsets[level]) + x + y * childSide;
-    const uint32_t cell = uint32_t(m_CellOffsets[level]) + x + 1 + (y + 1) * stride;
-    // Below a split node every child is drawn or split.
-    #pragma GCC unroll 4
-    for (uint32_t c = 0; c < 4; ++c)
-    {
-        const uint32_t dx = c & 1, dy = c >> 1;
-        const Visit child{first + dx + dy * childSide, cell + dx + dy * stride, uint16_t(x + dx), uint16_t(y + dy), level};
-        if (m_Cells[child.cell] != kLodNodeDrawn)
-            RenderBelow(child, emit);
-        else
-            RenderDrawn(child, emit);
-    }
 }
 
 void TerrainLodTree::ReleaseNodeBuffers(TerrainLodNode& node)
@@ -798,66 +751,22 @@ void TerrainLodTree::ReleaseChildren(int x, int y, int level)
         ReleaseSubtree(first + (c & 1) + (c >> 1) * childSide, 2 * x + (c & 1), 2 * y + (c >> 1), level - 1);
 }
 
-__attribute__((flatten)) void TerrainLodTree::Render(const std::function<void(TerrainLodNode&)>& emit)
+bool TerrainLodTree::BeginRender()
 {
-    // Split nodes give up the vertices they drew with.
-    for (const Visit& split : m_Split)
-    {
-        const uint32_t index = split.index;
-        const int previous = m_Walk[index].previousState;
-        if (previous == kLodNodeSplit)
-            continue;
-        if (previous == kLodNodeDrawn)
-            ReleaseNodeBuffers(m_Nodes[index]);
-        SetPrevious(int(index), kLodNodeSplit);
-    }
-    // The drawn list is the selection's: a node split by force since has its drawn nodes below it
-    // handed out in its place, which keeps them in tree order.
-    const uint8_t* cells = m_Cells.data();
-    for (const Visit& visit : m_Drawn)
-    {
-        if (cells[visit.cell] != kLodNodeDrawn)
-            RenderBelow(visit, emit);
-        else
-            RenderDrawn(visit, emit);
-    }
+    // Bounds read with another scale or patch layout than the rebuild's are not the rebuild's
+    // again until the next rebuild.
+    const Heightmap* heightmap = m_Links.heightmap;
+    if (m_HorizontalBoundsHold && heightmap != nullptr && (heightmap->GetLevels() != m_Levels || !(heightmap->GetScale() == m_Scale)))
+        m_HorizontalBoundsHold = false;
+    return !m_Nodes.empty();
 }
 
-inline __attribute__((always_inline)) void TerrainLodTree::RenderDrawn(const Visit& visit, const std::function<void(TerrainLodNode&)>& emit)
+void TerrainLodTree::Render(const std::function<void(TerrainLodNode&)>& emit)
 {
-    // A node drawn as before with an unchanged mask is read from its walk record only.
-    const int index = int(visit.index), level = int(visit.level);
-    WalkRecord& record = m_Walk[size_t(index)];
-    TerrainLodNode& node = m_Nodes[size_t(index)];
-    const int previous = record.previousState;
-    if (previous != kLodNodeDrawn || record.errorIsInfinite)
-    {
-        if (const Heightmap* heightmap = m_Links.heightmap)
-            node.localBounds = heightmap->GetLevels() == m_Levels ? heightmap->GetPatchBounds(visit.x, visit.y, level, index)
-                                                                  : heightmap->GetPatchBounds(visit.x, visit.y, level);
-        node.flags |= kLodNodeRebuildVertices;
-    }
-    // The four neighbour cells as the bytes of one word, bottom lowest and left highest. Inside the
-    // grid a cell is 0 to 3, so bit 0 or 1 of its byte tells it from hidden; the multiplication
-    // gathers those four bits (left, right, top, bottom) into bits 24 to 27.
-    const ptrdiff_t stride = m_CellStrides[level];
-    const uint8_t* at = m_Cells.data() + visit.cell;
-    const uint32_t around = uint32_t(at[-stride]) | uint32_t(at[stride]) << 8 | uint32_t(at[1]) << 16 | uint32_t(at[-1]) << 24;
-    const int mask = (around & 0x04040404u) != 0 ? EdgeStitchMask(visit.x, visit.y, level)
-                                                 : int((((around | around >> 1) & 0x01010101u) * 0x08040201u) >> 24) & 15;
-    if (mask != record.mask)
-    {
-        record.mask = uint8_t(mask);
-        node.mask = mask;
-        node.flags |= kLodNodeRefetchIndices;
-    }
-    if (emit)
-        emit(node);
-    if (previous == kLodNodeDrawn)
-        return;
-    if (previous == kLodNodeSplit)
-        ReleaseChildren(visit.x, visit.y, level);
-    SetPrevious(index, kLodNodeDrawn);
+    Render([&emit](TerrainLodNode& node) {
+        if (emit)
+            emit(node);
+    });
 }
 
 int TerrainLodTree::EdgeStitchMask(int x, int y, int level)

@@ -4,9 +4,11 @@
 // (across linked terrains too) at most one level apart and the edge toward a coarser neighbour
 // stitched. Nodes sit in one array in the heightmap's patch-index order.
 
+#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 
 #include "Runtime/Graphics/GfxDeviceTypes.h"
@@ -43,20 +45,21 @@ enum TerrainLodNodeFlags : uint8_t
     kLodNodeRefetchIndices = 4,
 };
 
-struct TerrainLodNode
+// A node's state and previous state live in the tree (GetNodeState, GetPreviousState): the passes
+// write a node only where what it draws with changes. What a newly drawn node's pass writes (its
+// bounds, flags and mask) shares the node's first cache line.
+struct alignas(64) TerrainLodNode
 {
-    IndexBuffer* indexBuffer = nullptr;   // the tree's shared list for mask, null until drawn
+    AABB localBounds;
+    int32_t mask = 15;
+    uint8_t flags = kLodNodeRebuildVertices | kLodNodeRefetchIndices;
     VertexBuffer* vertexBuffer = nullptr; // the patch's 289 vertices while drawn
+    IndexBuffer* indexBuffer = nullptr;   // the tree's shared list for mask, null until drawn
     int32_t vertexStride = 32;
     DrawBuffersRange drawRange;
-    AABB localBounds;
     AABB worldBounds;
-    int32_t mask = 15;
     float error = 0.0f;
-    int32_t state = kLodNodeHidden;
-    int32_t previousState = kLodNodeHidden;
     int32_t x = 0, y = 0, level = 0;
-    uint8_t flags = kLodNodeRebuildVertices | kLodNodeRefetchIndices;
 };
 
 // What a selection pass needs of the camera.
@@ -87,7 +90,10 @@ public:
     // Splits coarse nodes until drawn neighbours differ by at most one level.
     void EnforceNeighbourLimits();
     // The render walk: updates masks and flags, releases what is no longer drawn and hands every
-    // drawn node to emit, root first then children in order.
+    // drawn node to emit(TerrainLodNode&), root first then children in order.
+    // One out-of-line call per walk, with emit inlined into it.
+    template<class Emit>
+    __attribute__((noinline)) void Render(Emit&& emit);
     void Render(const std::function<void(TerrainLodNode&)>& emit);
     // The render walk handing the camera one patch renderer per drawn node and material: near nodes
     // one per splat pass material in order, far nodes one with the base-map material (null
@@ -114,6 +120,10 @@ public:
     TerrainLodNode* FindNode(int x, int y, int level, TerrainLodTree** owner = nullptr);
     TerrainLodNode& GetRoot() { return m_Nodes[m_Nodes.size() - 1]; }
     dynamic_array<TerrainLodNode>& GetNodes() { return m_Nodes; }
+    // A node of this tree's state as the last passes left it, and its state as the last render
+    // walk saw it (TerrainLodNodeState).
+    int32_t GetNodeState(const TerrainLodNode& node) const { return m_Cells[size_t(Cell(node.x, node.y, node.level))]; }
+    int32_t GetPreviousState(const TerrainLodNode& node) const { return m_Walk[size_t(&node - m_Nodes.data())].previousState; }
     int GetLevels() const { return m_Levels; }
     const TerrainNeighborLinks& GetNeighborLinks() const { return m_Links; }
     float GetDistanceFactor() const { return m_DistanceFactor; }
@@ -132,8 +142,8 @@ private:
     // up in the tree linked there.
     static constexpr uint8_t kLodCellNone = 3;
     static constexpr uint8_t kLodCellAcross = 4;
-    int NodeIndex(int x, int y, int level) const;
-    int Cell(int x, int y, int level) const;
+    int NodeIndex(int x, int y, int level) const { return m_LevelOffsets[level] + x + y * (1 << (m_Levels - level)); }
+    int Cell(int x, int y, int level) const { return m_CellOffsets[level] + x + 1 + (y + 1) * ((1 << (m_Levels - level)) + 2); }
     // The tree holding (x, y, level), with x and y moved into it; null when none does.
     TerrainLodTree* FindTree(int& x, int& y, int level);
     void PrefetchBounds(uint32_t index) const;
@@ -146,24 +156,30 @@ private:
     // The tree, coordinates there and state of the node at (x, y, level) here or across an edge;
     // false when there is none.
     bool NeighborStateAcross(int x, int y, int level, NeighborRef& neighbor);
-    void SetState(int index, int cell, int32_t state);
+    void SetState(int cell, int32_t state) { m_Cells[size_t(cell)] = uint8_t(state); }
     void SetNear(int index, bool near);
-    void SetPrevious(int index, int32_t state);
-    struct WalkRecord;
-    float SqrDistance(const WalkRecord& record) const;
+    void SetPrevious(int index, int32_t state) { m_Walk[size_t(index)].previousState = uint8_t(state); }
     bool SelectNode(uint32_t index, uint32_t cell, uint32_t x, uint32_t y, uint32_t level, bool drawn, bool near);
     void SelectChildren(uint32_t parent, uint32_t x, uint32_t y, uint32_t level);
-    void SetSiblingRecord(int x, int y, int level, const WalkRecord& record);
+    void SetSiblingRecord(const TerrainLodNode& node);
     struct SiblingRecord;
     int SiblingTests(const SiblingRecord& siblings, int& near) const;
     void HideBelow(int x, int y, int level);
     void RestrictDrawnNode(int index, int cell, int x, int y, int level);
     void RestrictEdgeNode(int x, int y, int level);
-    void RestrictChildren(Visit split); // by value: forced splits add to the list it lies in
+    // By value: forced splits add to the list the visit lies in.
+    void RestrictChildren(Visit split);
+    void RestrictChildrenAcross(const Visit& split);
+    void RestrictChildrenTowards(Visit split, int hidden);
     void ForceSplit(int x, int y, int level);
-    // The render walk's step for one drawn node, and for the drawn nodes below a split one.
-    void RenderDrawn(const Visit& visit, const std::function<void(TerrainLodNode&)>& emit);
-    void RenderBelow(const Visit& split, const std::function<void(TerrainLodNode&)>& emit);
+    // Checks whether the walk may keep the rebuild's horizontal bounds; false when there is
+    // nothing to walk.
+    bool BeginRender();
+    // The render walk's step for one drawn node, and for a split one and the nodes below it.
+    template<class Emit>
+    void RenderDrawn(uint32_t index, uint32_t cell, uint32_t x, uint32_t y, uint32_t level, Emit& emit);
+    template<class Emit>
+    void RenderSplit(uint32_t index, uint32_t x, uint32_t y, uint32_t level, Emit& emit);
     int EdgeStitchMask(int x, int y, int level);
     void ReleaseSubtree(int index, int x, int y, int level);
     void ReleaseChildren(int x, int y, int level);
@@ -174,32 +190,24 @@ private:
     TerrainLodTree* m_Right = nullptr;
     TerrainLodTree* m_Bottom = nullptr;
     TerrainLodTree* m_Left = nullptr;
-    Vector3f m_Scale{1, 1, 1};
+    Vector3f m_Scale{1, 1, 1}; // the heightmap's as of the last rebuild
+    // Whether every node's horizontal local bounds are still those of the last rebuild.
+    bool m_HorizontalBoundsHold = false;
     dynamic_array<TerrainLodNode> m_Nodes;
     // Each node's state again, one byte each, in a grid per level with a border of one cell, so
     // that neighbour lookups need no edge tests.
     dynamic_array<uint8_t> m_Cells;
-    // What the walks read of each node, kept beside the nodes so that a pass touches a node only
-    // where something of it changes: its world bounds and error for the distance test, and its
-    // previous state, mask and near flag as last written to it.
+    // What the render walk reads of each node besides its state cell, four bytes a node: its
+    // previous state, its mask and near flag as last written to it, and whether its error is +inf.
     struct WalkRecord
     {
-        Vector3f center{0, 0, 0};
-        float error = 0.0f;
-        Vector3f extent{0, 0, 0};
         uint8_t previousState = kLodNodeHidden;
+        uint8_t errorIsInfinite = 0;
         uint8_t mask = 15;
         uint8_t near = 0;
-        uint8_t errorIsInfinite = 0;
     };
-    static void SetWalkError(WalkRecord& record, float error)
-    {
-        record.error = error;
-        record.errorIsInfinite = std::isinf(error);
-    }
-    static_assert(sizeof(WalkRecord) == 32 && offsetof(WalkRecord, error) == 12 && offsetof(WalkRecord, extent) == 16,
-                  "the distance test loads centre and extent four floats at a time");
-    dynamic_array<WalkRecord, 32> m_Walk;
+    static void SetWalkError(WalkRecord& record, float error) { record.errorIsInfinite = std::isinf(error); }
+    dynamic_array<WalkRecord> m_Walk;
     // The four children of each node above the finest level, read together by the selection: their
     // world bounds and errors, one lane per child in child order. Indexed by the parent's node index
     // less the first of level 1.
@@ -214,11 +222,8 @@ private:
         float error[4] = {};
     };
     dynamic_array<SiblingRecord, 16> m_Siblings;
-    // The drawn nodes in tree order (root first, then children in order) and the split nodes, as
-    // the selection made them; forced splits add to the split list, and the render walk hands out
-    // the drawn nodes below each node split since in its place. The first m_SelectedSplitCount
-    // split nodes are the selection's.
-    dynamic_array<Visit> m_Drawn;
+    // The split nodes as the selection made them, then those split since by force. The first
+    // m_SelectedSplitCount are the selection's.
     dynamic_array<Visit> m_Split;
     size_t m_SelectedSplitCount = 0;
     int m_Levels = 0;
@@ -245,6 +250,95 @@ private:
     VertexDeclaration* m_VertexDeclaration = nullptr;
     int m_VertexStride = 32;
 };
+
+template<class Emit>
+void TerrainLodTree::Render(Emit&& emit)
+{
+    // Down the tree from the root, through the split nodes to the drawn ones.
+    if (!BeginRender())
+        return;
+    const uint32_t root = uint32_t(m_Nodes.size() - 1), cell = uint32_t(Cell(0, 0, m_Levels));
+    const uint8_t state = m_Cells[cell];
+    if (state == kLodNodeDrawn)
+        RenderDrawn(root, cell, 0, 0, uint32_t(m_Levels), emit);
+    else if (state == kLodNodeSplit)
+        RenderSplit(root, 0, 0, uint32_t(m_Levels), emit);
+}
+
+template<class Emit>
+void TerrainLodTree::RenderSplit(uint32_t index, uint32_t x, uint32_t y, uint32_t level, Emit& emit)
+{
+    // A split node gives up the vertices it drew with; below it every child is drawn or split.
+    const int previous = m_Walk[index].previousState;
+    if (previous != kLodNodeSplit)
+    {
+        if (previous == kLodNodeDrawn)
+            ReleaseNodeBuffers(m_Nodes[index]);
+        SetPrevious(int(index), kLodNodeSplit);
+    }
+    const uint32_t childSide = 2u << (m_Levels - level), stride = childSide + 2;
+    const uint32_t childLevel = level - 1, cx = 2u * x, cy = 2u * y;
+    const uint32_t first = uint32_t(m_LevelOffsets[childLevel]) + cx + cy * childSide;
+    const uint32_t firstCell = uint32_t(m_CellOffsets[childLevel]) + cx + 1 + (cy + 1) * stride;
+    #pragma GCC unroll 4
+    for (uint32_t c = 0; c < 4; ++c)
+    {
+        const uint32_t dx = c & 1, dy = c >> 1, child = first + dx + dy * childSide, cell = firstCell + dx + dy * stride;
+        if (m_Cells[cell] != kLodNodeDrawn)
+            RenderSplit(child, cx + dx, cy + dy, childLevel, emit);
+        else
+            RenderDrawn(child, cell, cx + dx, cy + dy, childLevel, emit);
+    }
+}
+
+template<class Emit>
+inline __attribute__((always_inline)) void TerrainLodTree::RenderDrawn(uint32_t index, uint32_t cell, uint32_t x, uint32_t y,
+                                                                         uint32_t level, Emit& emit)
+{
+    // A node drawn as before with an unchanged mask is read from its walk record only.
+    WalkRecord& record = m_Walk[index];
+    TerrainLodNode& node = m_Nodes[index];
+    const int previous = record.previousState;
+    // Drawn before and of finite error, in one test of the two bytes side by side.
+    if ((previous | record.errorIsInfinite << 8) != kLodNodeDrawn)
+    {
+        // While the heightmap keeps the tree's levels and scale, a patch's horizontal bounds are
+        // those of the rebuild and only its height range is read again.
+        if (const Heightmap* heightmap = m_Links.heightmap)
+        {
+            if (m_HorizontalBoundsHold)
+                heightmap->GetPatchHeightRange(int(index), node.localBounds.m_Center.y, node.localBounds.m_Extent.y);
+            else
+                node.localBounds = heightmap->GetPatchBounds(int(x), int(y), int(level));
+        }
+        node.flags |= kLodNodeRebuildVertices;
+    }
+    // The four neighbour cells as the bytes of one word: left, top, right, bottom from the lowest.
+    // The left and right ones come with one load of the row from the left (the node's own cell
+    // and the one after the right are masked off; an inner cell's row always has that one). Inside
+    // the grid a cell is 0 to 3, so bit 0 or 1 of its byte tells it from hidden; the multiplication
+    // gathers those four bits (left, right, top, bottom) into bits 24 to 27.
+    const ptrdiff_t stride = m_CellStrides[level];
+    const uint8_t* at = m_Cells.data() + cell;
+    static_assert(std::endian::native == std::endian::little, "the row's bytes are read lowest first");
+    uint32_t row;
+    std::memcpy(&row, at - 1, sizeof(row));
+    const uint32_t around = (row & 0x00FF00FFu) | uint32_t(at[stride]) << 8 | uint32_t(at[-stride]) << 24;
+    const int mask = (around & 0x04040404u) != 0 ? EdgeStitchMask(int(x), int(y), int(level))
+                                                 : int((((around | around >> 1) & 0x01010101u) * 0x01040208u) >> 24) & 15;
+    if (mask != record.mask)
+    {
+        record.mask = uint8_t(mask);
+        node.mask = mask;
+        node.flags |= kLodNodeRefetchIndices;
+    }
+    emit(node);
+    if (previous == kLodNodeDrawn)
+        return;
+    if (previous == kLodNodeSplit)
+        ReleaseChildren(int(x), int(y), int(level));
+    SetPrevious(int(index), kLodNodeDrawn);
+}
 
 // Deletes the pool of patch renderers (module shutdown).
 void DestroyQuadTreeNodeRendererPool();

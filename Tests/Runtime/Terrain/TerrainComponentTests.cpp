@@ -259,7 +259,7 @@ TEST(TerrainManager, CameraPassBuildsRecordsAndDropsThemWhenMovedOrStale)
     ASSERT_NE(record, nullptr);
     int drawn = 0;
     for (const TerrainLodNode& node : record->lodTree->GetNodes())
-        drawn += node.state == kLodNodeDrawn;
+        drawn += record->lodTree->GetNodeState(node) == kLodNodeDrawn;
     EXPECT_GT(drawn, 0);
     // The same asset again keeps the records.
     terrain.AssignTerrainData(data->GetInstanceID());

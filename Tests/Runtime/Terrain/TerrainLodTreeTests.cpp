@@ -50,7 +50,7 @@ size_t CountDrawn(TerrainLodTree& tree)
 {
     size_t count = 0;
     for (const TerrainLodNode& node : tree.GetNodes())
-        count += node.state == kLodNodeDrawn;
+        count += tree.GetNodeState(node) == kLodNodeDrawn;
     return count;
 }
 
@@ -70,7 +70,7 @@ std::vector<std::vector<int>> CoverGrid(const std::vector<TerrainLodTree*>& tree
     for (size_t t = 0; t < trees.size(); ++t)
         for (TerrainLodNode& node : trees[t]->GetNodes())
         {
-            if (node.state != kLodNodeDrawn)
+            if (trees[t]->GetNodeState(node) != kLodNodeDrawn)
                 continue;
             const int cells = 1 << node.level;
             for (int x = node.x * cells; x < (node.x + 1) * cells; ++x)
@@ -180,11 +180,11 @@ TEST(TerrainLodTree, CoarseNodesNextToFineOnesAreSplit)
     TerrainLodTree tree(*data, Vector3f(0, 0, 0));
     // Distance factor 1: a node is drawn once the camera is farther from it than its error.
     tree.ComputeLod(ViewAt(Vector3f(0, 1, 0)), 0, 50, 0);
-    EXPECT_EQ(tree.FindNode(3, 0, 0)->state, kLodNodeDrawn);
-    EXPECT_EQ(tree.FindNode(1, 0, 2)->state, kLodNodeDrawn);
+    EXPECT_EQ(tree.GetNodeState(*tree.FindNode(3, 0, 0)), kLodNodeDrawn);
+    EXPECT_EQ(tree.GetNodeState(*tree.FindNode(1, 0, 2)), kLodNodeDrawn);
     tree.EnforceNeighbourLimits();
-    EXPECT_EQ(tree.FindNode(1, 0, 2)->state, kLodNodeSplit);
-    EXPECT_EQ(tree.FindNode(2, 0, 1)->state, kLodNodeDrawn);
+    EXPECT_EQ(tree.GetNodeState(*tree.FindNode(1, 0, 2)), kLodNodeSplit);
+    EXPECT_EQ(tree.GetNodeState(*tree.FindNode(2, 0, 1)), kLodNodeDrawn);
     ExpectRestricted({&tree});
     EXPECT_EQ(tree.FindNode(3, 0, 0)->mask, 15 & ~2); // its +X edge meets level 1
 
@@ -258,7 +258,7 @@ TEST(TerrainLodTree, RenderWalkFlagsNodesThatComeBack)
     // Split once, then drawn whole again: its vertices are rebuilt, its mask stays.
     tree.ComputeLod(ViewAt(Vector3f(64, 500, 64)), 0, 0.001f, FLT_MAX);
     EXPECT_EQ(Drawn(tree).size(), 64u);
-    EXPECT_EQ(root.previousState, kLodNodeSplit);
+    EXPECT_EQ(tree.GetPreviousState(root), kLodNodeSplit);
     tree.ComputeLod(ViewAt(Vector3f(64, 500, 64)), 0, 5000, FLT_MAX);
     drawn = Drawn(tree);
     ASSERT_EQ(drawn.size(), 1u);
@@ -267,7 +267,43 @@ TEST(TerrainLodTree, RenderWalkFlagsNodesThatComeBack)
     EXPECT_EQ(root.mask, 15);
     for (TerrainLodNode& node : tree.GetNodes())
         if (&node != &root)
-            EXPECT_EQ(node.previousState, kLodNodeHidden);
+            EXPECT_EQ(tree.GetPreviousState(node), kLodNodeHidden);
+    DestroyObjectChecked(data);
+}
+
+TEST(TerrainLodTree, NodesDrawnAnewTakeTheirBoundsFromTheHeightmapAsItIsThen)
+{
+    // The heightmap changes under the tree without a rebuild: new height ranges, then another
+    // scale, then the first scale again. Nodes drawn anew (all of them, as the view swings from the
+    // root to the finest level and back) carry the bounds the heightmap gives at that time.
+    TerrainData* data = MakeLodTerrain();
+    Heightmap& heightmap = data->GetHeightmap();
+    TerrainLodTree tree(*data, Vector3f(0, 0, 0));
+    const Vector3f scales[3] = {Vector3f(1, 10, 1), Vector3f(2, 30, 0.5f), Vector3f(1, 10, 1)};
+    for (int round = 0; round < 4; ++round)
+    {
+        dynamic_array<float> ranges(kMemTempAlloc);
+        for (int i = 0; i < heightmap.GetPatchCount(); ++i)
+        {
+            ranges.push_back(0.01f * float((i * 7 + round) % 40));
+            ranges.push_back(0.5f + 0.01f * float((i * 3 + round) % 50));
+        }
+        const Vector3f scale = scales[std::min(round, 2)];
+        dynamic_array<float> errors(kMemTempAlloc);
+        for (int i = 0; i < heightmap.GetPatchCount(); ++i)
+            errors.push_back(heightmap.GetPatchError(0, 0, 0));
+        heightmap.SetData(heightmap.GetWidth(), heightmap.GetHeight(), 3, scale, heightmap.GetRawHeights(), errors, ranges);
+        for (float pixelError : {5000.0f, 0.001f})
+        {
+            tree.ComputeLod(ViewAt(Vector3f(64, 500, 64)), 0, pixelError, 0);
+            for (TerrainLodNode* node : Drawn(tree))
+            {
+                const AABB expected = heightmap.GetPatchBounds(node->x, node->y, node->level);
+                EXPECT_EQ(node->localBounds.m_Center, expected.m_Center) << "round " << round << " level " << node->level;
+                EXPECT_EQ(node->localBounds.m_Extent, expected.m_Extent) << "round " << round << " level " << node->level;
+            }
+        }
+    }
     DestroyObjectChecked(data);
 }
 
@@ -536,10 +572,10 @@ void ExpectSameAsModel(TerrainLodTree& tree, WalkModel& model, const std::vector
     for (size_t i = 0; i < nodes.size(); ++i)
     {
         const TerrainLodNode& node = nodes[i];
-        ASSERT_EQ(node.state, model.state[i]) << what << " node " << i;
-        ASSERT_EQ(node.previousState, model.previous[i]) << what << " node " << i;
+        ASSERT_EQ(tree.GetNodeState(node), model.state[i]) << what << " node " << i;
+        ASSERT_EQ(tree.GetPreviousState(node), model.previous[i]) << what << " node " << i;
         ASSERT_EQ(node.mask, model.mask[i]) << what << " node " << i;
-        if (node.state == kLodNodeDrawn)
+        if (tree.GetNodeState(node) == kLodNodeDrawn)
             ASSERT_EQ((node.flags & kLodNodeNear) != 0, model.near[i] != 0) << what << " node " << i;
         ASSERT_EQ(node.flags & (kLodNodeRebuildVertices | kLodNodeRefetchIndices), model.flags[i]) << what << " node " << i;
         ASSERT_EQ(node.vertexBuffer != nullptr, model.buffer[i] != 0) << what << " node " << i;
