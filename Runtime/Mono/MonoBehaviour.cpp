@@ -945,7 +945,11 @@ void MonoBehaviour::CallLifeCycleMethod(int slot, System::Object* target, int in
             m_LifeCycleDirect |= bit;
     }
     Ref<System::Exception> exception;
-    if ((m_LifeCycleDirect & bit) != 0 && System::RuntimeMayCallOnThisThread(method))
+    if ((m_LifeCycleDirect & bit) == 0)
+    {
+        exception = System::RuntimeInvokeWithoutArguments(method, target);
+    }
+    else if (System::RuntimeMayCallOnThisThread(method)) // a refusal is reported there, once
     {
         // Nothing of the behaviour is read after the call: it may destroy the behaviour.
         try
@@ -958,10 +962,6 @@ void MonoBehaviour::CallLifeCycleMethod(int slot, System::Object* target, int in
         {
             exception = System::RuntimeExceptionFromCurrent();
         }
-    }
-    else
-    {
-        exception = System::RuntimeInvokeWithoutArguments(method, target);
     }
     if (exception)
         LogScriptingException(exception.Get(), instanceID, "");

@@ -356,6 +356,36 @@ TEST_F(LifeCycleTest, OnEnableAndOnDisableThatThrowAreLoggedAgainstTheBehaviour)
     TraceBehaviour::hook = nullptr;
 }
 
+// A thread that is not attached to the runtime runs no OnEnable or OnDisable, and each refusal is
+// reported once, also for a behaviour whose calls went through its known target before.
+TEST_F(LifeCycleTest, OnEnableAndOnDisableOnAnUnattachedThreadAreRefusedOnceEach)
+{
+    Zorvo::GameObject* go = NewObject("Elsewhere");
+    AddScript(go, TraceBehaviour::StaticClass());
+    for (bool beforeOnMain : {false, true})
+    {
+        if (beforeOnMain)
+        {
+            go->Activate();
+            go->Deactivate(0);
+        }
+        TakeTrace();
+        LogCapture log;
+        std::thread worker([go] {
+            ASSERT_EQ(System::RuntimeCurrentThread(), nullptr);
+            go->Activate();
+            go->Deactivate(0);
+        });
+        worker.join();
+        EXPECT_EQ(TakeTrace(), Strings{}) << beforeOnMain;
+        int refusals = 0;
+        for (const std::string& m : log.Messages())
+            refusals += m.find("was not run: the calling thread is not attached") != std::string::npos;
+        // Awake is an invocation of its own; OnEnable and OnDisable one refusal each.
+        EXPECT_EQ(refusals, beforeOnMain ? 2 : 3) << beforeOnMain;
+    }
+}
+
 TEST_F(LifeCycleTest, InactiveObjectGetsNothingNotEvenOnDestroy)
 {
     Zorvo::GameObject* go = NewObject("Inactive");
