@@ -711,15 +711,19 @@ void GameObject::SendByList(MessageHandler& handler, int messageIndex, MessageDa
 
 void GameObject::SendMessage(const MessageDescriptor& message, const MessageData& data)
 {
-    MessageHandler* handler = GetMessageHandlerTablesPtr();
-    if (handler == nullptr || message.messageIndex < 0)
-        return;
+    // Receivers are only ever kept for a numbered message under a live handler (destroying it moves
+    // the dispatch epoch), so the kept ones are asked first.
     const int messageIndex = message.messageIndex;
     const uint32_t epoch = MessageHandler::GetDispatchEpoch();
     const uint32_t version = m_ComponentListVersion;
     KeptReceivers& kept = m_Receivers;
     if (kept.messageIndex != messageIndex || kept.dispatchEpoch != epoch || kept.listVersion != version)
+    {
+        MessageHandler* handler = GetMessageHandlerTablesPtr();
+        if (handler == nullptr || messageIndex < 0)
+            return;
         KeepReceivers(*handler, messageIndex, epoch);
+    }
     const uint32_t count = kept.count;
     if (count == 0)
         return;
@@ -728,7 +732,7 @@ void GameObject::SendMessage(const MessageDescriptor& message, const MessageData
     const bool& destroyed = scope.send.destroyed;
     if (count == KeptReceivers::kByList)
     {
-        SendByList(*handler, messageIndex, copy, 0, destroyed);
+        SendByList(GetMessageHandlerTables(), messageIndex, copy, 0, destroyed);
         return;
     }
     for (uint32_t k = 0; k < count; ++k)
@@ -743,7 +747,7 @@ void GameObject::SendMessage(const MessageDescriptor& message, const MessageData
         if (m_ComponentListVersion != version || MessageHandler::GetDispatchEpoch() != epoch ||
             (k + 1 < count && kept.messageIndex != messageIndex))
         {
-            SendByList(*handler, messageIndex, copy, i + 1, destroyed);
+            SendByList(GetMessageHandlerTables(), messageIndex, copy, i + 1, destroyed);
             return;
         }
     }
