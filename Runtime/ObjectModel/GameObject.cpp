@@ -692,6 +692,7 @@ void GameObject::KeepReceivers(MessageHandler& handler, int messageIndex, uint32
         }
         kept.index[count] = uint16_t(i);
         kept.callback[count] = callback;
+        kept.component[count] = m_Component[i].component;
         ++count;
     }
     kept.count = count;
@@ -738,7 +739,7 @@ void GameObject::SendMessage(const MessageDescriptor& message, const MessageData
     for (uint32_t k = 0; k < count; ++k)
     {
         const size_t i = kept.index[k];
-        kept.callback[k](*m_Component[i].component, messageIndex, copy);
+        kept.callback[k](*kept.component[k], messageIndex, copy);
         // A handler that destroyed the object ends the send; one that added or removed components,
         // switched handlers or sent another message here (which keeps its own receivers) leaves the
         // rest to go by the list as it now is.

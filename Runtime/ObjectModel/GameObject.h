@@ -157,6 +157,8 @@ private:
         uint32_t count = 0;
         uint16_t index[kCapacity] = {};
         void (*callback[kCapacity])(Component&, int, ::MessageData&) = {};
+        // The components at those indices: the list stands while the record does.
+        Component* component[kCapacity] = {};
     };
 
     void ActivateAwakeRecursively(int mode, LoadedObjectQueue& queue);
