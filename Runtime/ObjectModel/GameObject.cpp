@@ -710,7 +710,7 @@ void GameObject::SendByList(MessageHandler& handler, int messageIndex, MessageDa
         }
 }
 
-void GameObject::SendMessage(const MessageDescriptor& message, const MessageData& data)
+void GameObject::SendMessage(const MessageDescriptor& message, MessageData data)
 {
     // Receivers are only ever kept for a numbered message under a live handler (destroying it moves
     // the dispatch epoch), so the kept ones are asked first.
@@ -728,18 +728,17 @@ void GameObject::SendMessage(const MessageDescriptor& message, const MessageData
     const uint32_t count = kept.count;
     if (count == 0)
         return;
-    MessageData copy = data;
     ScopedMessageSend scope(this);
     const bool& destroyed = scope.send.destroyed;
     if (count == KeptReceivers::kByList)
     {
-        SendByList(GetMessageHandlerTables(), messageIndex, copy, 0, destroyed);
+        SendByList(GetMessageHandlerTables(), messageIndex, data, 0, destroyed);
         return;
     }
     for (uint32_t k = 0; k < count; ++k)
     {
         const size_t i = kept.index[k];
-        kept.callback[k](*kept.component[k], messageIndex, copy);
+        kept.callback[k](*kept.component[k], messageIndex, data);
         // A handler that destroyed the object ends the send; one that added or removed components,
         // switched handlers or sent another message here (which keeps its own receivers) leaves the
         // rest to go by the list as it now is.
@@ -748,7 +747,7 @@ void GameObject::SendMessage(const MessageDescriptor& message, const MessageData
         if (m_ComponentListVersion != version || MessageHandler::GetDispatchEpoch() != epoch ||
             (k + 1 < count && kept.messageIndex != messageIndex))
         {
-            SendByList(GetMessageHandlerTables(), messageIndex, copy, i + 1, destroyed);
+            SendByList(GetMessageHandlerTables(), messageIndex, data, i + 1, destroyed);
             return;
         }
     }

@@ -118,7 +118,8 @@ public:
     void UpdateActiveListMembership();
 
     // ---- Messages ----
-    void SendMessage(const MessageDescriptor& message, const MessageData& data);
+    // The data is the send's own: its handlers may write it.
+    void SendMessage(const MessageDescriptor& message, ::MessageData data);
     bool WillHandleMessage(const MessageDescriptor& message);
     // False only when no component can take the message (MessageHandler::MessageSummaryBit): the
     // summary of the components' summaries is kept until the list or a component's receivers change.
