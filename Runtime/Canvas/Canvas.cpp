@@ -519,14 +519,6 @@ void Canvas::SetSortingLayerName(const std::string& name)
     SetSortingLayerID(name.empty() || tags == nullptr ? 0 : int(tags->GetSortingLayerUniqueIDFromName(name)));
 }
 
-bool Canvas::GetPixelPerfect() const
-{
-    const Canvas* c = this;
-    while (c->m_ParentCanvas != nullptr && !c->m_OverridePixelPerfect)
-        c = c->m_ParentCanvas;
-    return c->m_PixelPerfect;
-}
-
 void Canvas::SetPixelPerfect(bool value)
 {
     if (m_PixelPerfect == value)

@@ -70,7 +70,14 @@ public:
     void SetSortingLayerID(int id);
     void SetSortingLayerName(const std::string& name);
     int GetSortingLayerValue() const { return m_SortingLayerValue; }
-    bool GetPixelPerfect() const;
+    // The switch of the nearest canvas up the chain that overrides it, else the root's.
+    bool GetPixelPerfect() const
+    {
+        const Canvas* c = this;
+        while (c->m_ParentCanvas != nullptr && !c->m_OverridePixelPerfect)
+            c = c->m_ParentCanvas;
+        return c->m_PixelPerfect;
+    }
     void SetPixelPerfect(bool value);
     float GetScaleFactor() const { return GetRootCanvas()->m_ScaleFactor; }
     void SetScaleFactor(float value);

@@ -84,11 +84,8 @@ void CanvasRenderer::InitializeClass()
     RegisterMessageHandler(ClassID_CanvasRenderer, kOnCanvasGroupChanged, &CanvasRendererGroupChanged, kMessageParamNone);
 }
 
-void CanvasRenderer::MarkDirty(uint16_t bits)
+void CanvasRenderer::ListDirty()
 {
-    m_Dirty = uint16_t(m_Dirty | bits);
-    if (m_DirtyListedCanvas != nullptr && m_DirtyListedCanvas == m_Canvas)
-        return;
     if (CanvasManager* manager = GetCanvasManagerPtr())
         manager->AddDirtyRenderer(m_Canvas, this);
 }
@@ -987,6 +984,19 @@ void CanvasRenderer::MarkCanvasOrderUpwards(Canvas* canvas)
 }
 
 void CanvasRenderer::OnTransformChanged(int mask)
+{
+    // A move alone, its own or an ancestor's, of a renderer not waiting to hear of its canvas's move
+    // and drawn without pixel snapping only marks it for the next sync: no new canvas, order or size.
+    if ((mask & (0x20 | 0x80)) == 0 && !m_CanvasMovedHint && (m_Canvas == nullptr || !m_Canvas->GetPixelPerfect()))
+    {
+        if (!(m_MainLink.IsAttached() && (m_MainLink.data->m_Flags & kCanvasDirtyOrder) != 0))
+            MarkDirty(kDirtyRebatch | kDirtyCanvasBounds | kDirtyTransform | kDirtyClipping);
+        return;
+    }
+    OnTransformChangedInFull(mask);
+}
+
+void CanvasRenderer::OnTransformChangedInFull(int mask)
 {
     // The pixel-perfect switch first: most canvases have it off, and the render mode walks to the root
     // canvas and its camera.

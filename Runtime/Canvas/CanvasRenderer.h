@@ -205,7 +205,16 @@ public:
     uint32_t GetDirtyListIndex() const { return m_DirtyListIndex; }
 
 private:
-    void MarkDirty(uint16_t bits);
+    void MarkDirty(uint16_t bits)
+    {
+        m_Dirty = uint16_t(m_Dirty | bits);
+        if (m_DirtyListedCanvas == nullptr || m_DirtyListedCanvas != m_Canvas)
+            ListDirty();
+    }
+    // Lists the renderer as changed under its canvas (MarkDirty's slow half).
+    void ListDirty();
+    // OnTransformChanged past its plain moves.
+    void OnTransformChangedInFull(int mask);
     void UpdateVertexCounts();
     void SyncItem(CanvasRendererLink& link, const dynamic_array<int32_t>& materials, const Matrix4x4f& matrix,
                   float groupAlpha, bool quiet);

@@ -2,6 +2,7 @@
 #include "Runtime/ObjectModel/ObjectTransferImplementation.h"
 
 #include "Runtime/ObjectModel/GameObject.h"
+#include "Runtime/ObjectModel/MessageHandler.h"
 #include "Runtime/ObjectModel/PPtr.h"
 #include "Runtime/Utilities/Log.h"
 

@@ -694,6 +694,7 @@ void GameObject::KeepReceivers(MessageHandler& handler, int messageIndex, uint32
         }
         kept.index[count] = uint16_t(i);
         kept.callback[count] = callback;
+        kept.component[count] = m_Component[i].component;
         ++count;
     }
     kept.count = count;
@@ -711,32 +712,35 @@ void GameObject::SendByList(MessageHandler& handler, int messageIndex, MessageDa
         }
 }
 
-void GameObject::SendMessage(const MessageDescriptor& message, const MessageData& data)
+void GameObject::SendMessage(const MessageDescriptor& message, MessageData data)
 {
-    MessageHandler* handler = GetMessageHandlerTablesPtr();
-    if (handler == nullptr || message.messageIndex < 0)
-        return;
+    // Receivers are only ever kept for a numbered message under a live handler (destroying it moves
+    // the dispatch epoch), so the kept ones are asked first.
     const int messageIndex = message.messageIndex;
     const uint32_t epoch = MessageHandler::GetDispatchEpoch();
     const uint32_t version = m_ComponentListVersion;
     KeptReceivers& kept = m_Receivers;
     if (kept.messageIndex != messageIndex || kept.dispatchEpoch != epoch || kept.listVersion != version)
+    {
+        MessageHandler* handler = GetMessageHandlerTablesPtr();
+        if (handler == nullptr || messageIndex < 0)
+            return;
         KeepReceivers(*handler, messageIndex, epoch);
+    }
     const uint32_t count = kept.count;
     if (count == 0)
         return;
-    MessageData copy = data;
     ScopedMessageSend scope(this);
     const bool& destroyed = scope.send.destroyed;
     if (count == KeptReceivers::kByList)
     {
-        SendByList(*handler, messageIndex, copy, 0, destroyed);
+        SendByList(GetMessageHandlerTables(), messageIndex, data, 0, destroyed);
         return;
     }
     for (uint32_t k = 0; k < count; ++k)
     {
         const size_t i = kept.index[k];
-        kept.callback[k](*m_Component[i].component, messageIndex, copy);
+        kept.callback[k](*kept.component[k], messageIndex, data);
         // A handler that destroyed the object ends the send; one that added or removed components,
         // switched handlers or sent a message here that kept receivers of its own (another message,
         // or this one while a handler was switched off and on again) leaves the rest to go by the
@@ -746,7 +750,7 @@ void GameObject::SendMessage(const MessageDescriptor& message, const MessageData
         if (m_ComponentListVersion != version || MessageHandler::GetDispatchEpoch() != epoch ||
             (k + 1 < count && (kept.messageIndex != messageIndex || kept.dispatchEpoch != epoch)))
         {
-            SendByList(*handler, messageIndex, copy, i + 1, destroyed);
+            SendByList(GetMessageHandlerTables(), messageIndex, data, i + 1, destroyed);
             return;
         }
     }

@@ -118,7 +118,8 @@ public:
     void UpdateActiveListMembership();
 
     // ---- Messages ----
-    void SendMessage(const MessageDescriptor& message, const MessageData& data);
+    // The data is the send's own: its handlers may write it.
+    void SendMessage(const MessageDescriptor& message, ::MessageData data);
     bool WillHandleMessage(const MessageDescriptor& message);
     // False only when no component can take the message (MessageHandler::MessageSummaryBit): the
     // summary of the components' summaries is kept until the list or a component's receivers change.
@@ -157,6 +158,8 @@ private:
         uint32_t count = 0;
         uint16_t index[kCapacity] = {};
         void (*callback[kCapacity])(Component&, int, ::MessageData&) = {};
+        // The components at those indices: the list stands while the record does.
+        Component* component[kCapacity] = {};
     };
 
     // parent: the game object whose child list the pass came down by (null at the top).

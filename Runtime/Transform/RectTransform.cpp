@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstring>
 #include <mutex>
 #include <new>
 
@@ -130,11 +131,36 @@ void ReleasePlacement(RectPlacement* place)
     ThePlacementTable().Release(place);
 }
 
-void HandleTransformChangedMessage(Zorvo::Component& receiver, int, MessageData& data)
+// The bits that make a telling an ancestor's move alone, and their values then.
+constexpr int kAncestorMoveBits = kTransformParentChanged | kTransformPositionChanged | kTransformLayoutPositionChanged |
+                                  kTransformSiblingOrderChanged | kTransformChangedByAncestor;
+constexpr int kAncestorMove = kTransformPositionChanged | kTransformChangedByAncestor;
+
+// Two adjacent floats compared to the bit: values the same to the bit give the result of last time.
+inline bool SameBits(const float* a, const float* b)
+{
+    return std::memcmp(a, b, 2 * sizeof(float)) == 0;
+}
+}
+
+inline bool RectTransform::FollowStandHolds() const
+{
+    // The parent's instance ID proves the remembered parent is the live one before it is read.
+    const FollowStand& stand = m_FollowStand;
+    return gFollowShortcut && stand.valid && stand.father == m_Father && (m_Father == nullptr || m_Father->GetInstanceID() == stand.fatherID) &&
+           (stand.parentRect == nullptr || stand.parentRect->m_RectVersion == stand.parentRectVersion) &&
+           SameBits(&stand.localX, &m_LocalPosition.x) && SameBits(&stand.anchored.x, &m_AnchoredPosition.x);
+}
+
+void RectTransform::TransformChangedMessage(Zorvo::Component& receiver, int, MessageData& data)
 {
     NotePlacementChange();
-    static_cast<RectTransform&>(receiver).HandleTransformChanged(data.GetInt());
-}
+    RectTransform& rect = static_cast<RectTransform&>(receiver);
+    const int mask = data.GetInt();
+    // Most tellings are an ancestor's move that leaves this rectangle where it was in its parent.
+    if ((mask & kAncestorMoveBits) == kAncestorMove && rect.FollowStandHolds())
+        return;
+    rect.HandleTransformChanged(mask);
 }
 
 uint32_t RectTransform::GetPlacementEpoch()
@@ -144,7 +170,7 @@ uint32_t RectTransform::GetPlacementEpoch()
 
 void RectTransform::InitializeClass()
 {
-    RegisterMessageHandler(ClassID_RectTransform, kOnTransformChanged, &HandleTransformChangedMessage, kMessageParamInt);
+    RegisterMessageHandler(ClassID_RectTransform, kOnTransformChanged, &RectTransform::TransformChangedMessage, kMessageParamInt);
 }
 
 void SetRectTransformServices(RectTransformServices* services)
@@ -320,13 +346,8 @@ void RectTransform::HandleTransformChanged(int mask)
     // changes move its values, so they are always worked out.
     if ((mask & kTransformChangedByAncestor) != 0)
     {
-        // The parent's instance ID proves the remembered parent is the live one before it is read.
-        const FollowStand& stand = m_FollowStand;
-        if (gFollowShortcut && stand.valid && stand.father == m_Father && (m_Father == nullptr || m_Father->GetInstanceID() == stand.fatherID) &&
-            (stand.parentRect == nullptr || stand.parentRect->m_RectVersion == stand.parentRectVersion) &&
-            stand.localX == m_LocalPosition.x && stand.localY == m_LocalPosition.y && stand.anchored == m_AnchoredPosition)
-            return;
-        FollowAncestorChange();
+        if (!FollowStandHolds())
+            FollowAncestorChange();
         return;
     }
     // The anchored position follows the position just given, and the rectangle the anchored position;

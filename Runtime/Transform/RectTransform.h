@@ -143,6 +143,11 @@ private:
     Vector2f AnchoredPositionFollowingLocal();
     // The follow-up of a change told by an ancestor.
     void FollowAncestorChange();
+    // Whether every value the follow-up of an ancestor's move reads is the one of the last follow-up,
+    // which moved nothing: this one would move nothing either.
+    bool FollowStandHolds() const;
+    // The handler of "OnTransformChanged".
+    static void TransformChangedMessage(Zorvo::Component& receiver, int messageIndex, MessageData& data);
 
     // What the anchored-position follow-up of a position telling read the last time it moved nothing:
     // the parent and its rectangle's version, the local x and y and the anchored position. The anchors,

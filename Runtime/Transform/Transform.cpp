@@ -634,8 +634,25 @@ void Transform::MarkChanged(int mask)
     }
 
     // a handler may change the hierarchy: re-read the size every step
+    const int told = all | kTransformChangedByAncestor | kTransformPositionChanged;
     for (size_t i = 0; i < m_Children.size(); ++i)
-        m_Children[i]->MarkChanged(all | kTransformChangedByAncestor | kTransformPositionChanged);
+        m_Children[i]->TellAncestorChange(told);
+}
+
+void Transform::TellAncestorChange(int mask)
+{
+    // MarkChanged of a transform with no changes of its own waiting, told of a change that is neither
+    // a new parent nor a new order: what it sends and passes on is the mask as it came.
+    if (m_PendingChanges != 0 || (mask & (kTransformParentChanged | kTransformSiblingOrderChanged)) != 0)
+    {
+        MarkChanged(mask);
+        return;
+    }
+    m_WorldMatrixValid = 0;
+    if (m_SendTransformChanged)
+        SendTransformChangedMessage(mask);
+    for (size_t i = 0; i < m_Children.size(); ++i)
+        m_Children[i]->TellAncestorChange(mask);
 }
 
 void Transform::SendTransformChangedMessage(int mask)

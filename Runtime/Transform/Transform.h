@@ -183,6 +183,9 @@ protected:
     // The world-scale restore step of re-parenting.
     void SetLocalScaleFromWorldMatrix(const Matrix3x3f& worldRotationAndScale);
     void SendTransformChangedMessage(int mask);
+    // MarkChanged of a child with the mask of its parent's walk (the ancestor bit and the position
+    // bit included).
+    void TellAncestorChange(int mask);
 
     Quaternionf m_LocalRotation;
     Vector3f m_LocalPosition;

@@ -614,3 +614,62 @@ TEST_F(CanvasTest, QuadBoundsFoldAsTheGeneralGeometryDoes)
         m_Roots.pop_back();
     }
 }
+
+// A renderer told of a move marks what its next sync must redo: a canvas's move it was warned of once
+// leaves its batch as it is unless the canvas snaps to pixels, and a new order among siblings leaves
+// the whole order to be rebuilt instead.
+TEST_F(CanvasTest, TransformChangesMarkWhatTheRendererMustRedo)
+{
+    enum Move
+    {
+        kOwn,
+        kParent,
+        kParentOrder
+    };
+    struct Case
+    {
+        const char* name;
+        Move move;
+        bool pixelPerfect;
+        bool canvasMoved;
+        uint16_t dirty;
+    };
+    constexpr uint16_t kMoved = kDirtyRebatch | kDirtyCanvasBounds | kDirtyTransform | kDirtyClipping;
+    const Case cases[] = {
+        {"own move", kOwn, false, false, kMoved},
+        {"parent's move", kParent, false, false, kMoved},
+        {"parent's move after the canvas's", kParent, false, true, kMoved & ~kDirtyRebatch},
+        {"own move after the canvas's", kOwn, false, true, kMoved},
+        {"own move, pixel perfect", kOwn, true, false, kMoved},
+        {"parent's move, pixel perfect", kParent, true, false, kMoved},
+        {"parent's move after the canvas's, pixel perfect", kParent, true, true, kMoved},
+        {"parent's new order", kParentOrder, false, false, 0},
+    };
+    for (const Case& c : cases)
+    {
+        Transform& root = Node("root", nullptr);
+        Canvas& canvas = AddCanvas(root);
+        canvas.SetRenderMode(kRenderModeScreenSpaceOverlay);
+        canvas.SetPixelPerfect(c.pixelPerfect);
+        Transform& parent = Node("parent", &root);
+        Node("sibling", &root);
+        Transform& leaf = Node("leaf", &parent);
+        CanvasRenderer& r = AddRenderer(leaf);
+        Frame();
+        ASSERT_EQ(r.GetDirtyWord(), 0) << c.name;
+        if (c.canvasMoved)
+            r.MarkCanvasMoved();
+        if (c.move == kParentOrder)
+            parent.SetSiblingIndex(1);
+        else
+            (c.move == kOwn ? leaf : parent).SetLocalPosition(Vector3f(3, 4, 0));
+        EXPECT_EQ(r.GetDirtyWord(), c.dirty) << c.name;
+        // The warning holds for one telling.
+        Frame();
+        parent.SetLocalPosition(Vector3f(5, 6, 0));
+        EXPECT_EQ(r.GetDirtyWord(), kMoved) << c.name << ", then the parent's move";
+        Frame();
+        DestroyGameObjectHierarchy(root.GetGameObject());
+        m_Roots.clear();
+    }
+}
