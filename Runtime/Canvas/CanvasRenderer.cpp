@@ -6,6 +6,7 @@
 #include "Runtime/Mesh/Mesh.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/ObjectModel/GameObject.h"
+#include "Runtime/ObjectModel/HierarchyEpoch.h"
 #include "Runtime/ObjectModel/Messages.h"
 #include "Runtime/ObjectModel/ObjectTransferImplementation.h"
 #include "Runtime/Serialization/PPtrRemapTransfer.h"
@@ -970,6 +971,21 @@ Canvas* CanvasRenderer::FindCanvasAbove() const
     return nullptr;
 }
 
+Canvas* CanvasRenderer::FindCanvasAboveKept()
+{
+    // A canvas that goes away leaves its game object's component list, or the object is deleted:
+    // either moves the component number on, so a kept answer never names a canvas that is gone.
+    const uint32_t links = Zorvo::GetParentLinkEpoch();
+    const uint32_t components = Zorvo::GameObject::GetMessageSummaryEpoch();
+    if (m_CanvasSearchLinks != links || m_CanvasSearchComponents != components)
+    {
+        m_SearchedCanvas = FindCanvasAbove();
+        m_CanvasSearchLinks = links;
+        m_CanvasSearchComponents = components;
+    }
+    return m_SearchedCanvas;
+}
+
 void CanvasRenderer::MarkCanvasOrderUpwards(Canvas* canvas)
 {
     canvas->SetDirtyFlags(kCanvasDirtyOrder);
@@ -1037,7 +1053,7 @@ void CanvasRenderer::PostLoad(int mode)
     Zorvo::GameObject* go = GetGameObjectPtr();
     if (go == nullptr || !go->IsActiveInHierarchy() || (mode & 1) != 0 || m_MainLink.IsAttached())
         return;
-    m_Canvas = FindCanvasAbove();
+    m_Canvas = FindCanvasAboveKept();
     if (m_Canvas != nullptr)
     {
         m_Canvas->SetDirtyFlags(kCanvasDirtyOrder);

@@ -219,6 +219,9 @@ private:
     void SyncItem(CanvasRendererLink& link, const dynamic_array<int32_t>& materials, const Matrix4x4f& matrix,
                   float groupAlpha, bool quiet);
     Canvas* FindCanvasAbove() const;
+    // FindCanvasAbove, answered from the last search while no parent link and no component list
+    // changed anywhere since: the nearest canvas follows from those alone.
+    Canvas* FindCanvasAboveKept();
     SharedMeshData* TakeWritableGeometry();
     // The writable geometry's vertex buffer for n vertices of the channels, in the default formats.
     VertexData& PrepareVertices(SharedMeshData& geometry, uint32_t n, uint32_t channels);
@@ -262,6 +265,10 @@ private:
     int32_t m_CountedVertices;
     int32_t m_CountedIndices;
     bool m_CanvasMovedHint;
+    // The last FindCanvasAboveKept search: its answer and the two numbers it was made at (0: none).
+    Canvas* m_SearchedCanvas = nullptr;
+    uint32_t m_CanvasSearchLinks = 0;
+    uint32_t m_CanvasSearchComponents = 0;
     CanvasRendererLink m_MainLink;
     CanvasRendererLink m_PopLink;
 };

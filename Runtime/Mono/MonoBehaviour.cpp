@@ -824,7 +824,9 @@ size_t RunDirectUpdateCalls(const BehaviourList& list, size_t begin, size_t end)
 void MonoBehaviour::PostLoad(int mode)
 {
     Zorvo::GameObject* go = GetGameObjectPtr();
-    if (go != nullptr)
+    if (go != nullptr && mode == kPostLoadActivated)
+        go->UpdateMessageMaskUnlessKept();
+    else if (go != nullptr)
         go->UpdateMessageMask();
     if (GetInstance() == nullptr)
     {

@@ -462,8 +462,12 @@ void GameObject::UpdateMessageMask()
 {
     uint32_t old = m_SupportedMessages;
     m_SupportedMessages = 0;
+    m_MaskDispatchEpoch = 0;
     if (m_IsDestroying)
         return;
+    // Read first: a component told below may change what the next collection would find.
+    const uint32_t listVersion = m_ComponentListVersion;
+    const uint32_t epoch = MessageHandler::GetDispatchEpoch();
     uint32_t mask = 0;
     for (size_t i = 0; i < m_Component.size(); ++i)
         if (m_Component[i].component != nullptr)
@@ -475,6 +479,19 @@ void GameObject::UpdateMessageMask()
             if (m_Component[i].component != nullptr)
                 m_Component[i].component->ReceiveMessageMask(mask);
     }
+    m_MaskListVersion = listVersion;
+    m_MaskDispatchEpoch = epoch;
+}
+
+void GameObject::UpdateMessageMaskUnlessKept()
+{
+    // The components' masks follow from the list, their receivers (a script instance's methods move
+    // the list version on) and the handler tables alone: while none of them changed the mask is the
+    // one collected last, and collecting it again would tell nobody.
+    const bool kept = !m_IsDestroying && m_MaskDispatchEpoch != 0 && m_MaskDispatchEpoch == MessageHandler::GetDispatchEpoch() &&
+                      m_MaskListVersion == m_ComponentListVersion;
+    if (!kept)
+        UpdateMessageMask();
 }
 
 void GameObject::PostLoad(int mode)

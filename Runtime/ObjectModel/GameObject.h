@@ -114,6 +114,8 @@ public:
     void CopyForClone(GameObject& target) const;
     bool EnsureUniqueTransform(bool keepPlain, bool fixPersistent);
     void UpdateMessageMask();
+    // UpdateMessageMask, unless nothing it reads changed since it last ran (a behaviour's activation).
+    void UpdateMessageMaskUnlessKept();
     uint32_t GetSupportedMessages() const { return m_SupportedMessages; }
     void UpdateActiveListMembership();
 
@@ -181,6 +183,10 @@ private:
     uint32_t m_MessageSummaryGeneration = 0; // 0: not taken
     uint64_t m_MessageSummary = 0;
     uint32_t m_ComponentListVersion = 1;
+    // The component list version and dispatch epoch the supported messages were last collected at
+    // (epoch 0: none kept).
+    uint32_t m_MaskListVersion = 0;
+    uint32_t m_MaskDispatchEpoch = 0;
     inline static std::atomic<uint32_t> s_MessageSummaryEpoch{1};
     std::string m_Name;
     GameObjectListNode m_ActiveNode;

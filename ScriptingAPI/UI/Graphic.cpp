@@ -636,7 +636,6 @@ void Graphic::OnEnable()
     UIComponentBase::OnEnable();
     CacheCanvas();
     CanvasGraphicTable::AddGraphic(get_canvas(), Ref<Graphic>(this));
-    WhiteTexture();
     MarkAllDirty();
 }
 

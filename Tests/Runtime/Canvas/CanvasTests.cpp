@@ -255,6 +255,73 @@ TEST_F(CanvasTest, RenderersBelowADestroyedNestedCanvasMoveToTheCanvasAbove)
     EXPECT_EQ(inner.GetMainLink().data, &top.GetCanvasData());
 }
 
+// A renderer shown again draws into the nearest canvas above it as the hierarchy now is, whatever
+// changed while it was hidden: a canvas added or destroyed above it, or a new parent under another
+// canvas. Hidden and shown once before the change, it also has an earlier answer to hold on to; no
+// frame links it to a canvas before it is shown, so the show itself finds the canvas.
+TEST_F(CanvasTest, ARendererShownAgainFindsTheCanvasAboveAsItNowIs)
+{
+    enum Change
+    {
+        kNothing,
+        kCanvasAddedAbove,
+        kCanvasAboveDestroyed,
+        kMovedUnderAnotherCanvas
+    };
+    struct Case
+    {
+        const char* name;
+        Change change;
+    };
+    const Case cases[] = {
+        {"nothing", kNothing},
+        {"a canvas added on the parent", kCanvasAddedAbove},
+        {"the parent's canvas destroyed", kCanvasAboveDestroyed},
+        {"moved under another canvas", kMovedUnderAnotherCanvas},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Transform& root = Node("root", nullptr);
+        Canvas& top = AddCanvas(root);
+        Transform& other = Node("other", nullptr);
+        Canvas& otherCanvas = AddCanvas(other);
+        Transform& mid = Node("mid", &root);
+        Canvas* midCanvas = c.change == kCanvasAboveDestroyed ? &AddCanvas(mid) : nullptr;
+        Transform& leaf = Node("leaf", &mid);
+        CanvasRenderer& renderer = AddRenderer(leaf);
+        Zorvo::GameObject& go = leaf.GetGameObject();
+        go.SetActive(false);
+        go.SetActive(true);
+        go.SetActive(false);
+        Canvas* expected = &top;
+        switch (c.change)
+        {
+        case kNothing:
+            break;
+        case kCanvasAddedAbove:
+            expected = &AddCanvas(mid);
+            break;
+        case kCanvasAboveDestroyed:
+            DestroyObjectChecked(midCanvas);
+            break;
+        case kMovedUnderAnotherCanvas:
+            leaf.SetParent(&other, kTransformLocalPositionStays);
+            expected = &otherCanvas;
+            break;
+        }
+        go.SetActive(true);
+        EXPECT_EQ(renderer.GetCanvas(), expected);
+        Frame();
+        EXPECT_EQ(renderer.GetCanvas(), expected);
+        ASSERT_TRUE(renderer.GetMainLink().IsAttached());
+        EXPECT_EQ(renderer.GetMainLink().data, &expected->GetCanvasData());
+        TearDown();
+        m_Roots.clear();
+        m_Objects.clear();
+    }
+}
+
 // A changed renderer waits in its canvas's dirty list once, however often it changes; moved to
 // another canvas before the update it waits there instead; destroyed, it leaves the list. Listing and
 // syncing a frame's changes ask for no memory once the lists have grown.

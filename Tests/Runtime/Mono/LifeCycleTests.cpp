@@ -11,6 +11,8 @@
 #include "Runtime/ObjectModel/DelayedCallManager.h"
 #include "Runtime/ObjectModel/GameObject.h"
 #include "Runtime/ObjectModel/GameObjectUtility.h"
+#include "Runtime/ObjectModel/MessageHandler.h"
+#include "Runtime/ObjectModel/Messages.h"
 #include "Runtime/Transform/Transform.h"
 #include "ScriptingAPI/Core/EngineObject.h"
 #include "Tests/Runtime/Mono/MonoTestSupport.h"
@@ -384,6 +386,30 @@ TEST_F(LifeCycleTest, OnEnableAndOnDisableOnAnUnattachedThreadAreRefusedOnceEach
         // Awake is an invocation of its own; OnEnable and OnDisable one refusal each.
         EXPECT_EQ(refusals, beforeOnMain ? 2 : 3) << beforeOnMain;
     }
+}
+
+// Shown again, an object's supported messages are the ones its components and the handlers now
+// give: a handler switched off or back on while it was hidden counts, however often it was shown.
+TEST_F(LifeCycleTest, ShownAgainAnObjectsMessagesFollowHandlersSwitchedWhileHidden)
+{
+    Zorvo::GameObject* go = CreateGameObjectWithHideFlags("Switched", false, 0, "RectTransform", nullptr);
+    objectIDs.push_back(go->GetInstanceID());
+    AddScript(go, TraceBehaviour::StaticClass());
+    MessageHandler& handler = GetMessageHandlerTables();
+    const int index = kOnTransformChanged.messageIndex;
+    const uint32_t reportsChanges = 8;
+    go->Activate();
+    go->Deactivate(0);
+    go->Activate();
+    ASSERT_NE(go->GetSupportedMessages() & reportsChanges, 0u);
+    go->Deactivate(0);
+    handler.SetHandlerEnabled(ClassID_RectTransform, index, false);
+    go->Activate();
+    EXPECT_EQ(go->GetSupportedMessages() & reportsChanges, 0u);
+    go->Deactivate(0);
+    handler.SetHandlerEnabled(ClassID_RectTransform, index, true);
+    go->Activate();
+    EXPECT_NE(go->GetSupportedMessages() & reportsChanges, 0u);
 }
 
 TEST_F(LifeCycleTest, InactiveObjectGetsNothingNotEvenOnDestroy)
