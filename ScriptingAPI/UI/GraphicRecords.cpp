@@ -171,6 +171,7 @@ void GraphicRecords::RunPass()
     const ::Sprite* lastSprite = nullptr;
     SpriteInPlace facts;
     Vector4 fractions{};
+    bool bordered = false;
     // The records' engine objects lie all over the heap: what the pass touches is asked for a few
     // records ahead, from addresses the record holds (no load waits on another).
     constexpr size_t kAhead = 8;
@@ -245,10 +246,11 @@ void GraphicRecords::RunPass()
                 lastSprite = record.sprite;
                 facts = ReadSpriteInPlace(*record.sprite);
                 fractions = Image::PaddingFractions(facts.padding, facts.rect);
+                bordered = facts.border.get_squaredLength() > 0.0f;
             }
             const Vector2f& pivot = placement.pivot;
             const Rect rect = Rect::Make(r.x, r.y, r.width, r.height);
-            if (record.sprite != nullptr && !(record.sliced && facts.border.get_squaredLength() > 0.0f))
+            if (record.sprite != nullptr && !(record.sliced && bordered))
             {
                 const Vector4 v = Image::DrawingEdges(rect, Vector2{facts.rect.m_Width, facts.rect.m_Height},
                                                       Vector2{pivot.x, pivot.y}, fractions, !record.sliced && record.preserveAspect);
