@@ -394,6 +394,7 @@ Ref<Object> FieldInfo::GetValue(const Ref<Object>& target) const
 void FieldInfo::SetValue(const Ref<Object>& target, const Ref<Object>& value) const
 {
     void* address = FieldAddress(F(), target.Get());
+    gFieldWrites.fetch_add(1, std::memory_order_relaxed);
     ClassInfo* k = F()->type.Class();
     if (F()->type.IsReference())
     {

@@ -4,6 +4,9 @@
 #include "Platform/Managed/ClassInfo.h"
 #include "Platform/Managed/Object.h"
 
+#include <atomic>
+#include <cstdint>
+
 namespace System
 {
 template<class T> class Array;
@@ -64,6 +67,14 @@ private:
 
 namespace Reflection
 {
+// Moves on at every field write through a FieldInfo: what was copied out of objects' fields holds
+// while it stands.
+inline std::atomic<uint32_t> gFieldWrites{0};
+inline uint32_t GetFieldWriteCount()
+{
+    return gFieldWrites.load(std::memory_order_relaxed);
+}
+
 class FieldInfo final : public Object
 {
     ZORVO_CLASS(FieldInfo, Object)

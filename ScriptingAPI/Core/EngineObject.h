@@ -26,6 +26,7 @@ namespace ZorvoEngine
 using System::Ref;
 
 class GameObject;
+class Object;
 class Transform;
 
 // The invalid-cast error of a checked conversion, naming the object's class and the target class.
@@ -41,6 +42,19 @@ Ref<T> CheckedCast(const Ref<U>& value)
     if (result.GetObject() == nullptr)
         ThrowInvalidCastNaming(value.GetObject(), T::StaticClass());
     return result;
+}
+
+// The same for a reference to an engine object that the caller gives up (what an internal call
+// answers): it is handed over without counting the object again.
+template<class T>
+Ref<T> CheckedCastTaking(Ref<Object>&& value)
+{
+    static_assert(std::is_base_of_v<Object, T>, "a managed class of engine objects");
+    if (value.GetObject() == nullptr)
+        return nullptr;
+    if (!System::detail::ObjectIsInstanceOf(value.GetObject(), T::StaticClass()))
+        ThrowInvalidCastNaming(value.GetObject(), T::StaticClass());
+    return Ref<T>::Adopt(static_cast<T*>(value.Detach()));
 }
 
 // The type object of a managed class T (the one the type-of operator yields; it lives as long as the class).

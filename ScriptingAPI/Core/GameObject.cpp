@@ -23,8 +23,8 @@ namespace
 {
 // Wrappers of engine game objects and transforms are made of these classes once they are registered;
 // a wrapper of another class is not one.
-Ref<GameObject> AsGameObject(const Ref<Object>& o) { return CheckedCast<GameObject>(o); }
-Ref<Transform> AsTransform(const Ref<Object>& o) { return CheckedCast<Transform>(o); }
+Ref<GameObject> AsGameObject(Ref<Object> o) { return CheckedCastTaking<GameObject>(std::move(o)); }
+Ref<Transform> AsTransform(Ref<Object> o) { return CheckedCastTaking<Transform>(std::move(o)); }
 
 void CreateGameObject(GameObject* wrapper, String* name)
 {

@@ -32,7 +32,7 @@ ZORVO_DEFINE_CLASS_IN(Transform::Enumerator, ZORVO_ENGINE_IMAGE, "", "Enumerator
 
 namespace
 {
-Ref<Transform> AsTransformObject(const Ref<Object>& o) { return CheckedCast<Transform>(o); }
+Ref<Transform> AsTransformObject(Ref<Object> o) { return CheckedCastTaking<Transform>(std::move(o)); }
 bool IsLiveTransform(const Ref<Transform>& t) { return t.GetObject() != nullptr && t->m_CachedPtr != nullptr; }
 } // namespace
 

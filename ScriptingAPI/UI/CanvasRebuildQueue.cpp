@@ -175,6 +175,7 @@ void CanvasRebuildQueue::RunRebuildPass()
         queue.m_GraphicQueue.Clear();
         GraphicRecords::ClearListed();
         queue.m_PerformingLayout = queue.m_PerformingGraphics = queue.m_InPass = false;
+        GraphicRecords::SetInGraphicStages(false);
         throw;
     }
     queue.m_InPass = false;
@@ -283,6 +284,7 @@ void CanvasRebuildQueue::RunPass()
     }
 
     m_PerformingGraphics = true;
+    GraphicRecords::SetInGraphicStages(true);
     RunStages(m_GraphicQueue, RebuildStage::GraphicPrepare, RebuildStage::GraphicFinish, true);
     // Plain images marked through their native records (they have no queue entry and nothing to do
     // in the other stages or when done).
@@ -290,5 +292,6 @@ void CanvasRebuildQueue::RunPass()
     CallDone(m_GraphicQueue, false);
     m_GraphicQueue.Clear();
     m_PerformingGraphics = false;
+    GraphicRecords::SetInGraphicStages(false);
 }
 } // namespace ZorvoEngine::UI

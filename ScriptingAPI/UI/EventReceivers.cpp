@@ -37,10 +37,14 @@ ZORVO_UI_DEFINE_RECEIVER(ICancelReceiver, OnCancelled)
 #define ZORVO_UI_KIND(Name, Receiver, Operation, RecordType)                                     \
     const Ref<KindFunction<Receiver>>& EventKinds::Name()                                        \
     {                                                                                            \
-        static const Ref<KindFunction<Receiver>> kind =                                          \
-            KindFunction<Receiver>::New([](Ref<Receiver> receiver, Ref<System::Object> record) {  \
-                receiver->Operation(EventDispatch::CastEventData<RecordType>(std::move(record)));         \
-            });                                                                                  \
+        static const Ref<KindFunction<Receiver>> kind = [] {                                     \
+            Ref<KindFunction<Receiver>> made =                                                   \
+                KindFunction<Receiver>::New([](Ref<Receiver> receiver, Ref<System::Object> record) { \
+                    receiver->Operation(EventDispatch::CastEventData<RecordType>(std::move(record))); \
+                });                                                                              \
+            gBuiltinKind<Receiver>.store(made.Get(), std::memory_order_relaxed);                 \
+            return made;                                                                         \
+        }();                                                                                     \
         return kind;                                                                             \
     }
 

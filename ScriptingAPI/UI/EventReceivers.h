@@ -5,6 +5,8 @@
 #include "ScriptingAPI/UI/EventRecords.h"
 #include "ScriptingAPI/UI/UIGenerics.h"
 
+#include <atomic>
+
 namespace ZorvoEngine::UI
 {
 // Stored numbers (event trigger entries keep them): the order is fixed.
@@ -106,6 +108,11 @@ struct EventKinds
     X(Submit, ISubmitReceiver, OnSubmitted, EventRecord) \
     X(Cancel, ICancelReceiver, OnCancelled, EventRecord)
 
+// The built-in kind function of each receiver once made (null before): a send compares with it
+// without asking for the function.
+template<class T>
+inline std::atomic<KindFunction<T>*> gBuiltinKind{nullptr};
+
 // Each receiver's built-in kind function, its record type and the call it makes.
 template<class T>
 struct KindTraits;
@@ -128,7 +135,9 @@ bool ExecuteEvent(const Ref<GameObject>& target, const Ref<EventRecordBase>& rec
     if constexpr (requires { typename KindTraits<T>::Record; })
     {
         using Record = typename KindTraits<T>::Record;
-        if (kind.Get() == KindTraits<T>::Builtin().Get() && record.GetObject() != nullptr)
+        // (The kind given was made, so a built-in one is known by now.)
+        if (kind.Get() == gBuiltinKind<T>.load(std::memory_order_relaxed) && kind.Get() != nullptr &&
+            record.GetObject() != nullptr)
             if (Ref<Record> typed = System::As<Record>(record); typed.GetObject() != nullptr)
             {
                 if (!target || !GameObjectActiveInHierarchy(*target.Get()))

@@ -14,6 +14,8 @@
 #include "Runtime/Mono/ScriptingGlue.h"
 #include "Runtime/ObjectModel/GameObject.h"
 #include "Runtime/ObjectModel/HierarchyEpoch.h"
+#include "Runtime/ObjectModel/RegistryRemovals.h"
+#include "Platform/Managed/Type.h"
 #include "Runtime/Transform/RectTransform.h"
 
 #include <unordered_map>
@@ -99,7 +101,10 @@ Ref<Texture2D> Graphic::WhiteTexture()
 void Graphic::set_color(Color value)
 {
     if (PropertySetHelper::SetColour(m_Color, value))
+    {
+        ForgetRecordFields();
         MarkVerticesDirty();
+    }
 }
 
 int32_t Graphic::get_depth()
@@ -227,11 +232,35 @@ void Graphic::MarkLayoutDirty()
         m_OnDirtyLayout->Invoke();
 }
 
+inline bool Graphic::ListStandingRecord(uint32_t slot)
+{
+    const GraphicRecords::MarkState& marks = GraphicRecords::s_Marks;
+    const GraphicRecord& record = GraphicRecords::At(slot);
+    if (!record.standing || record.generation != marks.generation || !marks.open ||
+        GetRegistryRemovalCount() != marks.removals || Zorvo::GameObject::GetMessageSummaryEpoch() != marks.components ||
+        Zorvo::GetHierarchyEpoch() != marks.hierarchy || System::Reflection::GetFieldWriteCount() != marks.fieldWrites)
+        return false;
+    if (const Graphic* ahead = record.ahead)
+    {
+        // Its header (the call's class) and its slot.
+        __builtin_prefetch(ahead);
+        __builtin_prefetch(&ahead->m_RecordSlot);
+    }
+    GraphicRecords::List(slot);
+    return true;
+}
+
 void Graphic::MarkVerticesDirty()
 {
     // A graphic with a native record is listed for the pass without a queue entry. A record taken
     // since the world last changed stands for an active graphic: deactivation and destruction move
-    // the generation on, and disabling drops the record.
+    // the generation on, and disabling drops the record. A standing record needs nothing more.
+    if (m_RecordSlot == 0 || !ListStandingRecord(m_RecordSlot))
+        MarkVerticesDirtyAsked();
+}
+
+void Graphic::MarkVerticesDirtyAsked()
+{
     const bool listed = m_RecordSlot != 0 && GraphicRecords::At(m_RecordSlot).generation == GraphicRecords::Generation() &&
                         MarkRecordDirty();
     if (!listed)
@@ -273,7 +302,11 @@ void RemoveFrom(Ref<ZorvoAction>& field, const Ref<ZorvoAction>& action)
 
 void Graphic::AddLayoutDirtyListener(const Ref<ZorvoAction>& action) { CombineInto(m_OnDirtyLayout, action); }
 void Graphic::RemoveLayoutDirtyListener(const Ref<ZorvoAction>& action) { RemoveFrom(m_OnDirtyLayout, action); }
-void Graphic::AddVerticesDirtyListener(const Ref<ZorvoAction>& action) { CombineInto(m_OnDirtyVerts, action); }
+void Graphic::AddVerticesDirtyListener(const Ref<ZorvoAction>& action)
+{
+    CombineInto(m_OnDirtyVerts, action);
+    ForgetRecordFields();
+}
 void Graphic::RemoveVerticesDirtyListener(const Ref<ZorvoAction>& action) { RemoveFrom(m_OnDirtyVerts, action); }
 void Graphic::AddMaterialDirtyListener(const Ref<ZorvoAction>& action) { CombineInto(m_OnDirtyMaterial, action); }
 void Graphic::RemoveMaterialDirtyListener(const Ref<ZorvoAction>& action) { RemoveFrom(m_OnDirtyMaterial, action); }
@@ -294,6 +327,9 @@ void Graphic::Rebuild(RebuildStage stage)
         GraphicRecord& record = GraphicRecords::At(m_RecordSlot);
         vertices = vertices || record.dirty;
         record.dirty = false;
+        // While the vertices are rebuilt here a mark goes the general way.
+        if (vertices)
+            record.standing = false;
     }
     if (vertices)
     {
@@ -377,6 +413,7 @@ T* NativeOf(System::Object* wrapper)
 void Graphic::SetRebuildInPlace(bool enabled)
 {
     gRebuildInPlace = enabled;
+    GraphicRecords::SetInPlaceOn(enabled);
 }
 
 bool Graphic::GetRebuildInPlace()
@@ -409,6 +446,9 @@ bool Graphic::MarkRecordDirty()
         ReleaseRecord();
         return false;
     }
+    // The fields were just taken: later marks need not ask again until one is written, unless
+    // each mark has a listener to call.
+    GraphicRecords::At(m_RecordSlot).standing = m_OnDirtyVerts.GetObject() == nullptr;
     GraphicRecords::List(m_RecordSlot);
     return true;
 }
@@ -426,7 +466,17 @@ void Graphic::ReleaseRecord()
 void Graphic::InvalidateRecord()
 {
     if (m_RecordSlot != 0)
-        GraphicRecords::At(m_RecordSlot).generation = 0;
+    {
+        GraphicRecord& record = GraphicRecords::At(m_RecordSlot);
+        record.generation = 0;
+        record.standing = false;
+    }
+}
+
+void Graphic::ForgetRecordFields()
+{
+    if (m_RecordSlot != 0)
+        GraphicRecords::At(m_RecordSlot).standing = false;
 }
 
 bool Graphic::FillInPlace(InPlaceGeometry&, const InPlaceRead&)
@@ -678,6 +728,8 @@ void Graphic::OnTransformParentChanged()
 
 void Graphic::OnDidApplyAnimationProperties()
 {
+    // The animation wrote fields in place.
+    ForgetRecordFields();
     MarkAllDirty();
 }
 

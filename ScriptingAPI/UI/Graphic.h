@@ -163,10 +163,17 @@ protected:
     virtual bool RefreshRecord(GraphicRecord& record);
     // Lists the record at a dirty mark; false when the graphic goes the general way instead.
     bool MarkRecordDirty();
+    // Lists a standing record taken in the present generation from the record alone; false when
+    // the graphic must be asked.
+    static bool ListStandingRecord(uint32_t slot);
+    // A mark that asks the graphic (its record does not stand, or it has none).
+    __attribute__((noinline)) void MarkVerticesDirtyAsked();
     // Drops the record; vertices it had out of date stay so.
     void ReleaseRecord();
     // The record is checked again by the next pass (the canvas may have changed).
     void InvalidateRecord();
+    // A field the record copies was written: the next mark takes them again.
+    void ForgetRecordFields();
 
     void CacheCanvas();
     void MarkLayoutForRebuild();

@@ -8,11 +8,13 @@
 #include "Runtime/ObjectModel/RegistryRemovals.h"
 #include "Runtime/Sprites/Sprite.h"
 #include "Runtime/Transform/RectTransform.h"
+#include "Platform/Managed/Type.h"
 #include "ScriptingAPI/Bindings/DebugBindings.h"
 #include "ScriptingAPI/Bindings/NativeSpriteRead.h"
 #include "ScriptingAPI/Core/Transform.h"
 #include "ScriptingAPI/UI/Image.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <vector>
 
@@ -24,13 +26,12 @@ struct RecordTable
 {
     std::vector<GraphicRecord> records;
     std::vector<uint32_t> freeSlots;
+    // The listed slots' storage (GraphicRecords::s_Marks counts them).
     std::vector<uint32_t> listed;
     InPlaceGeometry geometry;
     uint64_t rebuilds = 0;
-    // The epochs the generation was last taken at.
-    uint64_t removals = UINT64_MAX;
-    uint32_t components = 0, hierarchy = 0;
-    uint32_t generation = 1;
+    // Why marks are closed: rebuilds in place are off, a graphic stage runs.
+    bool inPlaceOff = false, inGraphicStages = false;
 };
 
 RecordTable& TheRecordTable()
@@ -65,6 +66,29 @@ void RebuildThroughGraphic(Graphic& graphic)
 } // namespace
 
 GraphicRecord* GraphicRecords::s_Records = nullptr;
+GraphicRecords::MarkState GraphicRecords::s_Marks;
+
+void GraphicRecords::GrowListed()
+{
+    RecordTable& table = TheRecordTable();
+    table.listed.resize(std::max<size_t>(64, table.listed.size() * 2));
+    s_Marks.listed = table.listed.data();
+    s_Marks.listedCapacity = uint32_t(table.listed.size());
+}
+
+void GraphicRecords::SetInGraphicStages(bool inStages)
+{
+    RecordTable& table = TheRecordTable();
+    table.inGraphicStages = inStages;
+    s_Marks.open = !table.inPlaceOff && !table.inGraphicStages;
+}
+
+void GraphicRecords::SetInPlaceOn(bool on)
+{
+    RecordTable& table = TheRecordTable();
+    table.inPlaceOff = !on;
+    s_Marks.open = !table.inPlaceOff && !table.inGraphicStages;
+}
 
 uint32_t GraphicRecords::Acquire(Graphic& graphic)
 {
@@ -96,48 +120,32 @@ void GraphicRecords::Release(uint32_t slot)
 }
 
 
-void GraphicRecords::List(uint32_t slot)
-{
-    RecordTable& table = TheRecordTable();
-    GraphicRecord& record = table.records[slot - 1];
-    if (record.ahead != nullptr)
-    {
-        // The lines of the object the mark reads (records stand for exact images) and its record.
-        Image::PrefetchForMark(record.ahead);
-        if (record.aheadSlot - 1 < table.records.size())
-            __builtin_prefetch(&table.records[record.aheadSlot - 1], 1);
-    }
-    record.dirty = true;
-    if (!record.listed)
-    {
-        record.listed = true;
-        table.listed.push_back(slot);
-    }
-}
-
 uint32_t GraphicRecords::Generation()
 {
-    RecordTable& table = TheRecordTable();
+    MarkState& marks = s_Marks;
     const uint64_t removals = GetRegistryRemovalCount();
     const uint32_t components = Zorvo::GameObject::GetMessageSummaryEpoch();
     const uint32_t hierarchy = Zorvo::GetHierarchyEpoch();
-    if (removals != table.removals || components != table.components || hierarchy != table.hierarchy)
+    const uint32_t fieldWrites = System::Reflection::GetFieldWriteCount();
+    if (removals != marks.removals || components != marks.components || hierarchy != marks.hierarchy ||
+        fieldWrites != marks.fieldWrites)
     {
-        table.removals = removals;
-        table.components = components;
-        table.hierarchy = hierarchy;
-        if (++table.generation == 0)
-            table.generation = 1;
+        marks.removals = removals;
+        marks.components = components;
+        marks.hierarchy = hierarchy;
+        marks.fieldWrites = fieldWrites;
+        if (++marks.generation == 0)
+            marks.generation = 1;
     }
-    return table.generation;
+    return marks.generation;
 }
 
 void GraphicRecords::ClearListed()
 {
     RecordTable& table = TheRecordTable();
-    for (uint32_t slot : table.listed)
-        table.records[slot - 1].listed = false;
-    table.listed.clear();
+    for (uint32_t i = 0; i < s_Marks.listedCount; ++i)
+        table.records[s_Marks.listed[i] - 1].listed = false;
+    s_Marks.listedCount = 0;
 }
 
 uint64_t GraphicRecords::RebuildCount()
@@ -148,7 +156,10 @@ uint64_t GraphicRecords::RebuildCount()
 void GraphicRecords::RunPass()
 {
     RecordTable& table = TheRecordTable();
-    if (table.listed.empty())
+    // Marks are refused while the graphic stages run: the list stays as it is.
+    const uint32_t* listed = s_Marks.listed;
+    const size_t count = s_Marks.listedCount;
+    if (count == 0)
         return;
     uint32_t generation = Generation();
     const bool inPlace = Graphic::GetRebuildInPlace();
@@ -160,47 +171,39 @@ void GraphicRecords::RunPass()
     const ::Sprite* lastSprite = nullptr;
     SpriteInPlace facts;
     Vector4 fractions{};
+    bool bordered = false;
     // The records' engine objects lie all over the heap: what the pass touches is asked for a few
     // records ahead, from addresses the record holds (no load waits on another).
     constexpr size_t kAhead = 8;
-    auto prefetch = [&table](size_t at) {
-        if (at >= table.listed.size())
+    auto prefetch = [&table, listed, count](size_t at) {
+        if (at >= count)
             return;
-        const GraphicRecord& ahead = table.records[table.listed[at] - 1];
-        if (ahead.renderer == nullptr || !ahead.dirty || ahead.generation != table.generation)
-            return;
+        const GraphicRecord& ahead = table.records[listed[at] - 1];
         // Placements mostly lie in the order of the list; this covers a table out of order.
         __builtin_prefetch(ahead.placement);
-        // A renderer in a block is written through the block (its range lies in a dense array).
-        if (ahead.block == nullptr)
+        // A renderer in a block is written through the block (its range lies in a dense array);
+        // the others are read only while their record holds.
+        if (ahead.block == nullptr && ahead.renderer != nullptr && ahead.dirty && ahead.generation == s_Marks.generation)
         {
             ahead.renderer->PrefetchForGeometry();
             ::UI::CanvasRenderer::PrefetchGeometryLines(ahead.lines);
         }
     };
-    for (size_t i = 0; i < kAhead && i < table.listed.size(); ++i)
+    for (size_t i = 0; i < kAhead && i < count; ++i)
         prefetch(i);
-    // A rebuild through a graphic may add records (the vector moves): slots are read afresh.
     // How far ahead a mark asks for the graphic it expects next.
     constexpr size_t kMarkAhead = 6;
-    for (size_t i = 0; i < table.listed.size(); ++i)
+    // A rebuild through a graphic may add records (the vector moves): slots are read afresh.
+    for (size_t i = 0; i < count; ++i)
     {
         prefetch(i + kAhead);
-        GraphicRecord& record = table.records[table.listed[i] - 1];
-        if (i + kMarkAhead < table.listed.size())
-        {
-            record.aheadSlot = table.listed[i + kMarkAhead];
-            record.ahead = table.records[record.aheadSlot - 1].graphic;
-        }
-        else
-        {
-            record.ahead = nullptr;
-            record.aheadSlot = 0;
-        }
+        GraphicRecord& record = table.records[listed[i] - 1];
+        record.ahead = i + kMarkAhead < count ? table.records[listed[i + kMarkAhead] - 1].graphic : nullptr;
         if (!record.listed)
             continue;
         record.listed = false;
-        if (!record.dirty || record.graphic == nullptr)
+        // (A free slot is never listed: releasing clears the mark.)
+        if (!record.dirty)
             continue;
         const ::UI::Canvas* canvas = record.canvas;
         const bool holds = record.generation == generation && inPlace;
@@ -228,7 +231,14 @@ void GraphicRecords::RunPass()
             continue;
         const ::UI::RectPlacement& placement = *record.placement;
         const ::UI::RectTransform::Rect& r = placement.IsMade() ? placement.rect : record.rect->GetRect();
-        geometry.Clear();
+        static_assert(sizeof(CanvasQuadValues) == sizeof(::UI::CanvasQuad) &&
+                          offsetof(CanvasQuadValues, colour) == offsetof(::UI::CanvasQuad, color),
+                      "script quads have the native layout");
+        // One quad (a simple image, or a sliced one whose sprite has no border) is made here, as
+        // FillFromRecord makes it; the others are filled into the geometry.
+        CanvasQuadValues single;
+        const CanvasQuadValues* filled = &single;
+        uint32_t quadCount = 0;
         if (r.width >= 0 && r.height >= 0)
         {
             if (record.sprite != nullptr && record.sprite != lastSprite)
@@ -236,25 +246,38 @@ void GraphicRecords::RunPass()
                 lastSprite = record.sprite;
                 facts = ReadSpriteInPlace(*record.sprite);
                 fractions = Image::PaddingFractions(facts.padding, facts.rect);
+                bordered = facts.border.get_squaredLength() > 0.0f;
             }
             const Vector2f& pivot = placement.pivot;
-            Image::FillFromRecord(geometry, record, Rect::Make(r.x, r.y, r.width, r.height), Vector2{pivot.x, pivot.y},
-                                  referencePixelsPerUnit, facts, fractions);
+            const Rect rect = Rect::Make(r.x, r.y, r.width, r.height);
+            if (record.sprite != nullptr && !(record.sliced && bordered))
+            {
+                const Vector4 v = Image::DrawingEdges(rect, Vector2{facts.rect.m_Width, facts.rect.m_Height},
+                                                      Vector2{pivot.x, pivot.y}, fractions, !record.sliced && record.preserveAspect);
+                single = CanvasQuadValues{Vector2{v.x, v.y}, Vector2{v.z, v.w}, Vector2{facts.outer.x, facts.outer.y},
+                                          Vector2{facts.outer.z, facts.outer.w}, record.colour};
+                quadCount = 1;
+            }
+            else
+            {
+                geometry.Clear();
+                Image::FillFromRecord(geometry, record, rect, Vector2{pivot.x, pivot.y}, referencePixelsPerUnit, facts,
+                                      fractions);
+                filled = geometry.Quads();
+                quadCount = geometry.QuadCount();
+            }
         }
-        static_assert(sizeof(CanvasQuadValues) == sizeof(::UI::CanvasQuad) &&
-                          offsetof(CanvasQuadValues, colour) == offsetof(::UI::CanvasQuad, color),
-                      "script quads have the native layout");
-        const auto* quads = reinterpret_cast<const ::UI::CanvasQuad*>(geometry.Quads());
+        const auto* quads = reinterpret_cast<const ::UI::CanvasQuad*>(filled);
         if (range == nullptr ||
-            !::UI::CanvasRenderer::SetQuadsInOwnedRange(*record.block, record.blockRange, *range, quads, geometry.QuadCount()))
+            !::UI::CanvasRenderer::SetQuadsInOwnedRange(*record.block, record.blockRange, *range, quads, quadCount))
         {
-            if (!record.renderer->SetQuadsInBlock(quads, geometry.QuadCount()))
-                record.renderer->SetQuads(quads, geometry.QuadCount());
+            if (!record.renderer->SetQuadsInBlock(quads, quadCount))
+                record.renderer->SetQuads(quads, quadCount);
             TakeGeometryPlace(record);
         }
         record.dirty = false;
         ++table.rebuilds;
     }
-    table.listed.clear();
+    s_Marks.listedCount = 0;
 }
 } // namespace ZorvoEngine::UI

@@ -62,31 +62,46 @@ void Image::Ctor()
 void Image::set_sprite(const Ref<Sprite>& value)
 {
     if (PropertySetHelper::SetReference(m_Sprite, value))
+    {
+        ForgetRecordFields();
         MarkAllDirty();
+    }
 }
 
 void Image::set_overrideSprite(const Ref<Sprite>& value)
 {
     if (PropertySetHelper::SetReference(m_OverrideSprite, value))
+    {
+        ForgetRecordFields();
         MarkAllDirty();
+    }
 }
 
 void Image::set_type(ImageType value)
 {
     if (PropertySetHelper::SetValue(m_Type, value))
+    {
+        ForgetRecordFields();
         MarkVerticesDirty();
+    }
 }
 
 void Image::set_preserveAspect(bool value)
 {
     if (PropertySetHelper::SetValue(m_PreserveAspect, System::Boolean(value)))
+    {
+        ForgetRecordFields();
         MarkVerticesDirty();
+    }
 }
 
 void Image::set_fillCenter(bool value)
 {
     if (PropertySetHelper::SetValue(m_FillCenter, System::Boolean(value)))
+    {
+        ForgetRecordFields();
         MarkVerticesDirty();
+    }
 }
 
 void Image::set_fillMethod(FillMethod value)
@@ -145,6 +160,8 @@ float Image::get_pixelsPerUnit()
 
 void Image::OnAfterDeserialize()
 {
+    // The fields were read in place.
+    ForgetRecordFields();
     if (m_FillOrigin < 0)
         m_FillOrigin = 0;
     else if ((m_FillMethod == FillMethod::Horizontal || m_FillMethod == FillMethod::Vertical) && m_FillOrigin > 1)
@@ -277,34 +294,6 @@ Vector4 Image::PaddingFractions(Vector4 padding, Rect spriteRect)
     return Vector4{w > 0 ? padding.x / float(w) : 0.0f, h > 0 ? padding.y / float(h) : 0.0f,
                    w > 0 ? (float(w) - padding.z) / float(w) : 1.0f, h > 0 ? (float(h) - padding.w) / float(h) : 1.0f};
 }
-
-namespace
-{
-// The drawing rect's edges from the rect, the sprite's size and padding fractions (inline: the
-// record pass calls it with values in registers).
-inline Vector4 DrawingEdges(Rect r, Vector2 size, Vector2 pivot, const Vector4& f, bool preserveAspect)
-{
-    if (preserveAspect && size.get_squaredLength() > 0.0f && size.y > 0.0f && r.m_Height > 0.0f)
-    {
-        const float spriteRatio = size.x / size.y;
-        const float rectRatio = r.m_Width / r.m_Height;
-        if (spriteRatio > rectRatio)
-        {
-            const float oldHeight = r.m_Height;
-            r.m_Height = r.m_Width * (1.0f / spriteRatio);
-            r.m_YMin += (oldHeight - r.m_Height) * pivot.y;
-        }
-        else
-        {
-            const float oldWidth = r.m_Width;
-            r.m_Width = r.m_Height * spriteRatio;
-            r.m_XMin += (oldWidth - r.m_Width) * pivot.x;
-        }
-    }
-    return Vector4{r.m_XMin + r.m_Width * f.x, r.m_YMin + r.m_Height * f.y, r.m_XMin + r.m_Width * f.z,
-                   r.m_YMin + r.m_Height * f.w};
-}
-} // namespace
 
 Vector4 Image::DrawingRect(const QuadSource& source, bool preserveAspect)
 {

@@ -100,17 +100,29 @@ class Image : public MaskAwareGraphic, public ISerializationCallbackReceiver, pu
                                float referencePixelsPerUnit, const SpriteInPlace& facts, const Vector4& fractions);
     // The part of the drawing rect a sprite's padding leaves, as fractions of its size.
     static Vector4 PaddingFractions(Vector4 padding, Rect spriteRect);
-    // Asks for the lines of an exact image that a dirty mark through its record reads: its header,
-    // the graphic's mark fields beside the colour, and the image's own fields. Inline: out of line,
-    // a function of prefetches alone counts as doing nothing, and its calls are dropped.
-    static void PrefetchForMark(const Graphic* graphic)
+    // The drawing rect's edges from the rect, the sprite's size and padding fractions (inline: the
+    // record pass calls it with values in registers).
+    static Vector4 DrawingEdges(Rect r, Vector2 size, Vector2 pivot, const Vector4& f, bool preserveAspect)
     {
-        const auto* image = static_cast<const Image*>(graphic);
-        __builtin_prefetch(image);
-        __builtin_prefetch(&image->m_Color);
-        __builtin_prefetch(&image->m_OnDirtyVerts);
-        __builtin_prefetch(&image->m_Sprite);
-        __builtin_prefetch(&image->m_FillCenter);
+        if (preserveAspect && size.get_squaredLength() > 0.0f && size.y > 0.0f && r.m_Height > 0.0f)
+        {
+            const float spriteRatio = size.x / size.y;
+            const float rectRatio = r.m_Width / r.m_Height;
+            if (spriteRatio > rectRatio)
+            {
+                const float oldHeight = r.m_Height;
+                r.m_Height = r.m_Width * (1.0f / spriteRatio);
+                r.m_YMin += (oldHeight - r.m_Height) * pivot.y;
+            }
+            else
+            {
+                const float oldWidth = r.m_Width;
+                r.m_Width = r.m_Height * spriteRatio;
+                r.m_XMin += (oldWidth - r.m_Width) * pivot.x;
+            }
+        }
+        return Vector4{r.m_XMin + r.m_Width * f.x, r.m_YMin + r.m_Height * f.y, r.m_XMin + r.m_Width * f.z,
+                       r.m_YMin + r.m_Height * f.w};
     }
 
 protected:

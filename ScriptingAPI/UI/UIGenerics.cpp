@@ -45,11 +45,6 @@ bool EventDispatch::IsActiveAndEnabled(const Ref<Behaviour>& behaviour)
     return BehaviourAPI::get_isActiveAndEnabled(behaviour);
 }
 
-bool EventDispatch::IsActiveAndEnabled(Behaviour& behaviour)
-{
-    return BehaviourAPI::get_isActiveAndEnabled(behaviour);
-}
-
 EventDispatch::HandlerCacheEntry& EventDispatch::HandlerCacheSlot(int32_t instanceID, System::ClassInfo* type)
 {
     // Two ways per set, by object and type, made on a thread's first use: the way that holds the

@@ -8,6 +8,7 @@
 #include "Platform/Managed/Enumerator.h"
 #include "Platform/Managed/Exception.h"
 #include "Platform/Managed/List.h"
+#include "ScriptingAPI/Bindings/ComponentBindings.h"
 #include "ScriptingAPI/Bindings/GameObjectBindings.h"
 #include "ScriptingAPI/Core/GameObject.h"
 #include "ScriptingAPI/Core/Transform.h"
@@ -58,12 +59,26 @@ struct EventDispatch
         int32_t instanceID = 0;
         uint32_t version = 0;
         int8_t count = 0;
-        uint8_t lastUse = 0;        // which way of its set was looked up last (the other is replaced)
-        bool byRecords = false;     // listed by the class records (GetComponents of the type), else by C++ cast
+        uint8_t lastUse : 1 = 0;    // which way of its set was looked up last (the other is replaced)
+        bool byRecords : 1 = false; // listed by the class records (GetComponents of the type), else by C++ cast
         uint8_t behaviourBits = 0;  // bit i: handler i is a behaviour (active and enabled are asked)
+        // Listed by C++ cast to an interface: where handler i has it, in words from its start (a
+        // handler whose interface lies further than fits is not cached).
+        int8_t interfaceWords[kMaxHandlers] = {};
         System::Object* handlers[kMaxHandlers] = {};
     };
     static_assert(sizeof(HandlerCacheEntry) == 64);
+
+    // Where a handler has the interface T, in words, when it fits an entry's offsets.
+    template<class T>
+    static bool InterfaceWords(System::Object* handler, int8_t& words)
+    {
+        const std::ptrdiff_t bytes = reinterpret_cast<char*>(System::InterfacePtr<T>(handler)) - reinterpret_cast<char*>(handler);
+        if (bytes % 8 != 0 || bytes / 8 < INT8_MIN || bytes / 8 > INT8_MAX)
+            return false;
+        words = int8_t(bytes / 8);
+        return true;
+    }
 
     // A cached handler as a T* (the entry holds only T's).
     template<class T>
@@ -80,6 +95,7 @@ struct EventDispatch
     struct HeldHandlers
     {
         System::Object* objects[HandlerCacheEntry::kMaxHandlers];
+        int8_t interfaceWords[HandlerCacheEntry::kMaxHandlers];
         int32_t count = 0;
         HeldHandlers() = default;
         HeldHandlers(const HeldHandlers&) = delete;
@@ -95,6 +111,7 @@ struct EventDispatch
                 if (CachedHandlerReceives(entry, i))
                 {
                     entry.handlers[i]->AddRef();
+                    interfaceWords[count] = entry.interfaceWords[i];
                     objects[count++] = entry.handlers[i];
                 }
         }
@@ -140,6 +157,12 @@ struct EventDispatch
                 break;
             }
             entry.handlers[count] = component.GetObject();
+            if constexpr (!std::is_base_of_v<System::Object, T>)
+                if (!InterfaceWords<T>(component.GetObject(), entry.interfaceWords[count]))
+                {
+                    fits = false;
+                    break;
+                }
             if (System::As<Behaviour>(component).GetObject() != nullptr)
                 behaviours = uint8_t(behaviours | (1u << count));
             ++count;
@@ -231,7 +254,10 @@ struct EventDispatch
         {
             try
             {
-                call(*TypedHandler<T>(held.objects[i]));
+                if constexpr (std::is_base_of_v<System::Object, T>)
+                    call(*static_cast<T*>(held.objects[i]));
+                else
+                    call(*reinterpret_cast<T*>(reinterpret_cast<char*>(held.objects[i]) + ptrdiff_t(held.interfaceWords[i]) * 8));
             }
             catch (const System::ManagedException& e)
             {
@@ -349,7 +375,7 @@ struct EventDispatch
 
 private:
     static bool IsActiveAndEnabled(const Ref<Behaviour>& behaviour);
-    static bool IsActiveAndEnabled(Behaviour& behaviour);
+    static bool IsActiveAndEnabled(Behaviour& behaviour) { return BehaviourAPI::get_isActiveAndEnabled(behaviour); }
 public:
     static HandlerCacheEntry& HandlerCacheSlot(int32_t instanceID, System::ClassInfo* type);
 

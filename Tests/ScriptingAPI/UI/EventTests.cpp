@@ -18,6 +18,32 @@
 using namespace UIEventTest;
 using System::String;
 
+namespace UIEventTest
+{
+// A behaviour with a large block of its own, and a receiver deriving from it: the receiver's
+// interface lies further into the object than the remembered handler lists note places.
+class WideBehaviour : public MonoBehaviour
+{
+    ZORVO_CLASS(WideBehaviour, MonoBehaviour)
+public:
+    char block[4096];
+};
+ZORVO_DEFINE_CLASS_IN(WideBehaviour, "UITests.dll", "UITests", "WideBehaviour") {}
+
+class FarClickOnly : public WideBehaviour, public IPointerClickReceiver
+{
+    ZORVO_CLASS(FarClickOnly, WideBehaviour)
+    void OnPointerClicked(const Ref<PointerEventRecord>&) override
+    {
+        Events().push_back(get_gameObject()->get_name()->ToUtf8() + ":far click");
+    }
+};
+ZORVO_DEFINE_CLASS_IN(FarClickOnly, "UITests.dll", "UITests", "FarClickOnly")
+{
+    b.Interface(IPointerClickReceiver::StaticClass());
+}
+} // namespace UIEventTest
+
 namespace
 {
 Ref<GameObject> Make(const char* name, const Ref<GameObject>& parent = nullptr)
@@ -169,6 +195,12 @@ TEST_F(UIEventScene, HandlerListsFollowComponentChangesBetweenSends)
     EXPECT_EQ(click(), Result(false, ""));
     go->SetActive(true);
     EXPECT_EQ(click(), Result(true, "Cached:click Cached:click"));
+
+    // A receiver whose interface lies far into it runs in its place among the others, every send.
+    Ref<FarClickOnly> far = go->AddComponent<FarClickOnly>();
+    EXPECT_EQ(click(), Result(true, "Cached:click Cached:click Cached:far click"));
+    EXPECT_EQ(click(), Result(true, "Cached:click Cached:click Cached:far click"));
+    DestroyObjectChecked(GetCachedNativePointer(far.Get()));
 
     // More handlers than one remembered list holds: all of them still run, in component order.
     for (int i = 0; i < 9; ++i)

@@ -1,5 +1,6 @@
 // Image geometry by type (golden vertices), its setters, layout sizes and the alpha hit test.
 #include "Platform/Managed/Exception.h"
+#include "Platform/Managed/Type.h"
 #include "Runtime/Canvas/Canvas.h"
 #include "Runtime/Canvas/CanvasGeometryBlock.h"
 #include "Runtime/Canvas/CanvasRenderer.h"
@@ -587,6 +588,93 @@ TEST(UIImage, SwitchToLegacyMeshPathAfterAMarkIsRebuiltTheLegacyWay)
     EXPECT_EQ(Graphic::GetInPlaceRebuildCount(), before);
     EXPECT_FALSE(image->VerticesDirty());
     image->set_legacyMeshPath(false);
+    EXPECT_EQ(RendererGeometryBytes(image), RebuildBytes(image, false));
+}
+
+// A mark through a standing record reads nothing of the image: a field the record copies that is
+// written other than through its setter must still reach the next rebuild (an animation and a read
+// write in place and say so; a reflection write moves every record on), and a listener added later
+// is still called at every mark.
+TEST(UIImage, StandingRecordsFollowFieldsWrittenInPlace)
+{
+    ImageScene scene;
+    Ref<Sprite> plain = UITest::MakeSprite(30, 20, Rect::Make(0, 0, 30, 20));
+    // Over part of its texture, with a border: a sliced image of it draws nine quads.
+    Ref<Sprite> part = UITest::MakeSprite(64, 64, Rect::Make(8, 4, 40, 30), Vector4{3, 7, 11, 2});
+    Ref<Image> donor = scene.Make(Rect::Make(0, 0, 10, 10), part);
+    donor->set_color(Color::Make(0.25f, 0.5f, 0.75f, 0.4f));
+    donor->set_type(ImageType::Sliced);
+    const System::FieldDef* colourField = Graphic::StaticClass()->FindField("m_Color");
+    const System::FieldDef* spriteField = Image::StaticClass()->FindField("m_Sprite");
+    const System::FieldDef* typeField = Image::StaticClass()->FindField("m_Type");
+    ASSERT_NE(colourField, nullptr);
+    ASSERT_NE(spriteField, nullptr);
+    ASSERT_NE(typeField, nullptr);
+    // The donor's value of a field, copied in place as an animation or a read would.
+    auto copyInPlace = [&donor](const Ref<Image>& image, const System::FieldDef* field, size_t size) {
+        std::memcpy(field->AddressIn(image.Get()), field->AddressIn(donor.Get()), size);
+    };
+    auto reflect = [&donor](const Ref<Image>& image, const System::FieldDef* field) {
+        Ref<System::Reflection::FieldInfo> info = System::Reflection::FieldInfo::Of(field);
+        info->SetValue(Ref<System::Object>(image.Get()), info->GetValue(Ref<System::Object>(donor.Get())));
+    };
+    struct Case
+    {
+        const char* name;
+        Ref<Sprite> sprite;
+        std::function<void(const Ref<Image>&)> write;
+    };
+    const Case cases[] = {
+        {"colour animated", plain,
+         [&](const Ref<Image>& i) {
+             copyInPlace(i, colourField, sizeof(Color));
+             i->OnDidApplyAnimationProperties();
+         }},
+        {"type read", part,
+         [&](const Ref<Image>& i) {
+             copyInPlace(i, typeField, sizeof(ImageType));
+             i->OnAfterDeserialize();
+         }},
+        {"colour by reflection", plain, [&](const Ref<Image>& i) { reflect(i, colourField); }},
+        {"sprite by reflection", plain, [&](const Ref<Image>& i) { reflect(i, spriteField); }},
+        {"type by reflection", part, [&](const Ref<Image>& i) { reflect(i, typeField); }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Ref<Image> image = scene.Make(Rect::Make(3, 5, 40, 30), c.sprite);
+        UITest::Frame();
+        // In place, then a mark that takes the fields and one that only lists the record.
+        RebuildBytes(image, true);
+        RebuildBytes(image, true);
+        const uint64_t before = Graphic::GetRecordRebuildCount();
+        const std::vector<uint8_t> old = RebuildBytes(image, true);
+        EXPECT_EQ(Graphic::GetRecordRebuildCount() - before, 1u);
+        c.write(image);
+        image->MarkVerticesDirty();
+        CanvasRebuildQueue::RunRebuildPass();
+        const std::vector<uint8_t> bytes = RendererGeometryBytes(image);
+        EXPECT_NE(bytes, old);
+        EXPECT_EQ(bytes, RebuildBytes(image, false));
+        UITest::DestroyNow(image->get_gameObject());
+    }
+
+    // A listener added while the record stands is called at each mark, and the record still
+    // rebuilds.
+    Ref<Image> image = scene.Make(Rect::Make(3, 5, 40, 30), plain);
+    UITest::Frame();
+    RebuildBytes(image, true);
+    RebuildBytes(image, true);
+    int calls = 0;
+    image->AddVerticesDirtyListener(ZorvoAction::New([&calls] { ++calls; }));
+    const uint64_t before = Graphic::GetRecordRebuildCount();
+    for (int i = 0; i < 2; ++i)
+    {
+        image->MarkVerticesDirty();
+        CanvasRebuildQueue::RunRebuildPass();
+    }
+    EXPECT_EQ(calls, 2);
+    EXPECT_EQ(Graphic::GetRecordRebuildCount() - before, 2u);
     EXPECT_EQ(RendererGeometryBytes(image), RebuildBytes(image, false));
 }
 
