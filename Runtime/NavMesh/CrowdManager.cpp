@@ -94,37 +94,11 @@ void CrowdCorrectHeight(const HeightMeshQuery* heights, float* pos)
         pos[1] = p.y;
 }
 
-// One phase's run over the slices. The slices are dealt out in runs, one per lane, in agent
-// order; a thread takes a lane for the phase (the one it had in the last phase when that is free,
-// so that it keeps meeting the same agents and their records stay in its caches), works through
-// that lane's run and then helps with the others'. A lane's index picks its queries, and a lane
-// is held by one thread per phase.
-struct CrowdPhaseData
-{
-    CrowdManager* crowd;
-    int phase;
-    float dt;
-    const CrowdManager::JobSlice* slices;
-    int pass;
-    int lanes;
-    uint64_t serial;
-    std::atomic<int> next[CrowdManager::kMaxJobs];
-    int end[CrowdManager::kMaxJobs];
-    std::atomic<bool> taken[CrowdManager::kMaxJobs];
-};
-
-std::atomic<uint64_t> gCrowdPhaseSerial{0};
-
-// The lane a thread holds: for which phase run, and the one it held last.
-struct CrowdThreadLane
-{
-    uint64_t serial = 0;
-    int lane = -1;
-};
-thread_local CrowdThreadLane tCrowdLane;
-
 enum CrowdPhase
 {
+    // What the proximity grid, the neighbour search and the steering read of each agent (nothing
+    // before steering changes it), so that the grid can be built while the paths are checked.
+    kPhaseSnapshot,
     kPhaseCheckPaths,
     kPhaseNeighboursAndSteer,
     kPhaseAvoidAndIntegrate,
@@ -136,61 +110,185 @@ enum CrowdPhase
     kPhaseMove,
 };
 
-void CrowdRunSlice(CrowdPhaseData& d, int lane, const CrowdManager::JobSlice& slice)
+// Phases one update runs at most: the snapshot, the path checks, the neighbours, avoidance, the
+// collision passes and the move.
+constexpr int kCrowdMaxStages = 4 + kCrowdCollisionPasses;
+constexpr int kCrowdRoundOver = -1;
+
+inline void CrowdPause()
 {
-    switch (d.phase)
-    {
-        case kPhaseCheckPaths: d.crowd->CheckPathValidity(lane, slice); break;
-        case kPhaseNeighboursAndSteer:
-            d.crowd->FindNeighboursAndBoundaries(lane, slice);
-            d.crowd->Steer(lane, slice, d.dt);
-            break;
-        case kPhaseAvoidAndIntegrate:
-            d.crowd->Avoid(lane, slice);
-            d.crowd->Integrate(slice, d.dt);
-            break;
-        case kPhaseCollide: d.crowd->ResolveCollisions(slice, d.pass); break;
-        case kPhaseCollideAndMove:
-            d.crowd->ResolveCollisions(slice, d.pass);
-            d.crowd->MoveOnMesh(lane, slice);
-            break;
-        case kPhaseMove: d.crowd->MoveOnMesh(lane, slice); break;
-    }
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#elif defined(__aarch64__) || defined(__arm__)
+    __asm__ __volatile__("yield");
+#endif
 }
 
-int CrowdClaimLane(CrowdPhaseData& d, unsigned index)
+int64_t CrowdNanoseconds()
 {
-    CrowdThreadLane& mine = tCrowdLane;
-    if (mine.serial == d.serial)
-        return mine.lane; // a second job of this phase on the same thread
-    // A phase has as many jobs as lanes and a thread holds one lane, so one is always free.
-    const int preferred[2] = {mine.lane, int(index)};
-    int lane = -1;
-    for (int p : preferred)
-        if (lane < 0 && p >= 0 && p < d.lanes && !d.taken[p].exchange(true, std::memory_order_relaxed))
-            lane = p;
-    for (int l = 0; lane < 0 && l < d.lanes; ++l)
-        if (!d.taken[l].exchange(true, std::memory_order_relaxed))
-            lane = l;
-    mine.serial = d.serial;
-    mine.lane = lane;
-    return lane;
+    timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return int64_t(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+// Waits for a flag another thread sets within microseconds: polls, and once the wait grows long
+// gives the processor up now and then, as other threads of a busy machine may be waiting for it.
+class CrowdSpinWait
+{
+public:
+    void Pause()
+    {
+        CrowdPause();
+        if ((++m_Spins & 63) != 0)
+            return;
+        const int64_t now = CrowdNanoseconds();
+        if (m_Start == 0)
+            m_Start = now;
+        else if (now - m_Start >= 20000)
+        {
+            sched_yield();
+            m_Start = CrowdNanoseconds() - 10000;
+        }
+    }
+
+private:
+    unsigned m_Spins = 0;
+    int64_t m_Start = 0;
+};
+
+// The lane a thread held in its last update.
+thread_local int tCrowdLane = -1;
+} // namespace
+
+// One phase over the slices. The slices are dealt out in runs, one per lane, in agent order; a
+// thread works through its lane's run and then helps with the others'.
+struct CrowdStage
+{
+    int phase = 0;
+    int pass = 0;
+    std::atomic<int> next[CrowdManager::kMaxJobs];
+    int end[CrowdManager::kMaxJobs];
+    std::atomic<int> done{0}; // slices finished
+};
+
+// One update's phases on the job workers: each worker takes a lane for the whole update (the one
+// it had in the last update when that is free, so that it keeps meeting the same agents and their
+// records stay in its caches) and runs every phase the updating thread opens, which opens the next
+// once all slices of the last are done. A lane's index picks its queries, and a lane is held by
+// one thread per update. The first worker into the path checks builds the proximity grid from the
+// snapshot meanwhile; the updating thread builds it itself when no worker took it.
+struct CrowdUpdateRound
+{
+    CrowdManager* crowd = nullptr;
+    float dt = 0;
+    const CrowdManager::JobSlice* slices = nullptr;
+    int sliceCount = 0;
+    int lanes = 1;
+    std::atomic<bool> taken[CrowdManager::kMaxJobs];
+    std::atomic<bool> gridTaken{false};
+    std::atomic<bool> gridBuilt{false};
+    alignas(64) std::atomic<int> open{kCrowdRoundOver - 1}; // the stage open to the workers
+    alignas(64) CrowdStage stages[kCrowdMaxStages];
+    int stageCount = 0;
+};
+
+namespace
+{
+void CrowdRunSlice(CrowdUpdateRound& r, const CrowdStage& stage, int lane, const CrowdManager::JobSlice& slice)
+{
+    switch (stage.phase)
+    {
+        case kPhaseSnapshot: r.crowd->TakeSnapshot(slice); break;
+        case kPhaseCheckPaths: r.crowd->CheckPathValidity(lane, slice); break;
+        case kPhaseNeighboursAndSteer:
+            r.crowd->FindNeighboursAndBoundaries(lane, slice);
+            r.crowd->Steer(lane, slice, r.dt);
+            break;
+        case kPhaseAvoidAndIntegrate:
+            r.crowd->Avoid(lane, slice);
+            r.crowd->Integrate(slice, r.dt);
+            break;
+        case kPhaseCollide: r.crowd->ResolveCollisions(slice, stage.pass); break;
+        case kPhaseCollideAndMove:
+            r.crowd->ResolveCollisions(slice, stage.pass);
+            r.crowd->MoveOnMesh(lane, slice);
+            break;
+        case kPhaseMove: r.crowd->MoveOnMesh(lane, slice); break;
+    }
 }
 
 // What an agent's phase work gives does not depend on the lane or the slice it falls in.
-void CrowdRunPhaseJob(void* userData, unsigned index)
+void CrowdRunStage(CrowdUpdateRound& r, CrowdStage& stage, int lane)
 {
-    CrowdPhaseData& d = *static_cast<CrowdPhaseData*>(userData);
-    const int lane = CrowdClaimLane(d, index);
-    for (int k = 0; k < d.lanes; ++k)
+    for (int k = 0; k < r.lanes; ++k)
     {
-        const int run = (lane + k) % d.lanes;
-        for (int next = d.next[run].fetch_add(1, std::memory_order_relaxed); next < d.end[run];
-             next = d.next[run].fetch_add(1, std::memory_order_relaxed))
-            CrowdRunSlice(d, lane, d.slices[next]);
+        const int run = (lane + k) % r.lanes;
+        for (int next = stage.next[run].fetch_add(1, std::memory_order_relaxed); next < stage.end[run];
+             next = stage.next[run].fetch_add(1, std::memory_order_relaxed))
+        {
+            CrowdRunSlice(r, stage, lane, r.slices[next]);
+            stage.done.fetch_add(1, std::memory_order_acq_rel);
+        }
     }
 }
-void CrowdBuildGridJob(void* userData, unsigned) { static_cast<CrowdManager*>(userData)->BuildProximityGrid(); }
+
+// A lane for the calling thread: the one it held in the last update when that is free. A round
+// has as many lanes as threads taking part, so one is free.
+int CrowdClaimLane(CrowdUpdateRound& r, int preferred)
+{
+    const int wanted[2] = {tCrowdLane, preferred};
+    int lane = -1;
+    for (int p : wanted)
+        if (lane < 0 && p >= 0 && p < r.lanes && !r.taken[p].exchange(true, std::memory_order_relaxed))
+            lane = p;
+    for (int l = 0; lane < 0 && l < r.lanes; ++l)
+        if (!r.taken[l].exchange(true, std::memory_order_relaxed))
+            lane = l;
+    if (lane >= 0)
+        tCrowdLane = lane;
+    return lane;
+}
+
+void CrowdBuildGridOnce(CrowdUpdateRound& r)
+{
+    if (r.gridTaken.exchange(true, std::memory_order_acq_rel))
+        return;
+    r.crowd->BuildProximityGrid();
+    r.gridBuilt.store(true, std::memory_order_release);
+}
+
+// A worker's part of an update: every phase opened until the update is over.
+void CrowdRoundJob(void* userData, unsigned index)
+{
+    CrowdUpdateRound& r = *static_cast<CrowdUpdateRound*>(userData);
+    int seen = kCrowdRoundOver - 1;
+    int lane = -1;
+    CrowdSpinWait wait;
+    for (;;)
+    {
+        const int open = r.open.load(std::memory_order_acquire);
+        if (open == kCrowdRoundOver)
+            return;
+        if (open == seen)
+        {
+            wait.Pause();
+            continue;
+        }
+        if (lane < 0)
+        {
+            // The workers' jobs and the updating thread are as many as the lanes.
+            lane = CrowdClaimLane(r, int(index) + 1);
+            if (lane < 0)
+                return;
+        }
+        seen = open;
+        CrowdStage& stage = r.stages[open];
+        if (stage.phase == kPhaseCheckPaths)
+            CrowdBuildGridOnce(r);
+        CrowdRunStage(r, stage, lane);
+        wait = CrowdSpinWait();
+    }
+}
 } // namespace
 
 CrowdManager::CrowdManager() = default;
@@ -849,14 +947,21 @@ void CrowdManager::CheckPathValidity(int job, const JobSlice& slice)
                 ag.flags |= kCrowdAgentReplan;
         }
     }
-    // The update asks for the new paths in agent order, and the proximity grid, the neighbour
-    // search and the steering read each agent's position, velocity, radius, height, speed and
-    // priority as they are now (nothing before steering changes them): kept here so that the
-    // steps between the phases and the searches need not read every agent.
+    // The update asks for the new paths in agent order: kept here so that it need not read every
+    // agent.
+    for (int k = slice.begin; k < slice.begin + slice.count; ++k)
+        m_Replans[size_t(k)] = (m_Agents[size_t(m_ActiveAgents[size_t(k)])]->flags & kCrowdAgentReplan) != 0;
+}
+
+void CrowdManager::TakeSnapshot(const JobSlice& slice)
+{
+    // The proximity grid, the neighbour search and the steering read each agent's position,
+    // velocity, radius, height, speed and priority as they are before the path checks (which
+    // change none of them): kept here so that the grid can be built while the paths are checked
+    // and the searches need not read every agent.
     for (int k = slice.begin; k < slice.begin + slice.count; ++k)
     {
         const CrowdAgent& ag = *m_Agents[size_t(m_ActiveAgents[size_t(k)])];
-        m_Replans[size_t(k)] = (ag.flags & kCrowdAgentReplan) != 0;
         NavVcopy(&m_SteerStates[size_t(k) * 6], ag.npos);
         NavVcopy(&m_SteerStates[size_t(k) * 6 + 3], ag.vel);
         const float* vel = &m_SteerStates[size_t(k) * 6 + 3];
@@ -1277,7 +1382,7 @@ void CrowdManager::ResolveCollisions(const JobSlice& slice, int pass)
             const int id = ag.neis[i].idx;
             if (id < nagents)
             {
-                // The other agent's radius and priority from the snapshot the path checks took
+                // The other agent's radius and priority from the snapshot taken before the path checks
                 // (its record is being written by its own job).
                 const int otherIdx = m_ActiveAgents[size_t(id)];
                 const NeighbourState& other = m_NeighbourStates[size_t(id)];
@@ -1459,31 +1564,23 @@ void CrowdManager::HandleOffMeshConnections(float dt)
 
 // ---- update -------------------------------------------------------------------------------
 
-void CrowdManager::RunPhase(int phase, float dt, int pass)
+void CrowdManager::RunPhase(CrowdUpdateRound& round, int phase, int pass)
 {
     ++m_LastPhaseCount;
-    CrowdPhaseData data;
-    data.crowd = this;
-    data.phase = phase;
-    data.dt = dt;
-    data.slices = m_Slices;
-    data.pass = pass;
-    data.lanes = m_JobCount;
-    data.serial = gCrowdPhaseSerial.fetch_add(1, std::memory_order_relaxed) + 1;
-    for (int l = 0; l < m_JobCount; ++l)
+    CrowdStage& stage = round.stages[round.stageCount];
+    stage.phase = phase;
+    stage.pass = pass;
+    for (int l = 0; l < round.lanes; ++l)
     {
-        data.next[l].store(m_SliceCount * l / m_JobCount, std::memory_order_relaxed);
-        data.end[l] = m_SliceCount * (l + 1) / m_JobCount;
-        data.taken[l].store(false, std::memory_order_relaxed);
+        stage.next[l].store(round.sliceCount * l / round.lanes, std::memory_order_relaxed);
+        stage.end[l] = round.sliceCount * (l + 1) / round.lanes;
     }
-    if (m_JobCount <= 1)
-    {
-        CrowdRunPhaseJob(&data, 0);
-        return;
-    }
-    JobFence fence;
-    ScheduleJobForEach(fence, &CrowdRunPhaseJob, &data, m_JobCount);
-    CompleteJob(fence);
+    stage.done.store(0, std::memory_order_relaxed);
+    round.open.store(round.stageCount++, std::memory_order_release);
+    CrowdRunStage(round, stage, tCrowdLane);
+    CrowdSpinWait wait;
+    while (stage.done.load(std::memory_order_acquire) < round.sliceCount)
+        wait.Pause();
 }
 
 void CrowdManager::Update(float dt)
@@ -1511,9 +1608,6 @@ void CrowdManager::Update(float dt)
     if (m_JobCount < 1)
         m_JobCount = 1;
     m_LastJobCount = m_JobCount;
-    // The workers the phases use keep polling between them for the rest of the update, so that
-    // every phase after the first starts on all of them at once.
-    JobWorkerPollingScope polling(m_JobCount - 1);
     // Slices of about equal work: an agent weighs a base plus the candidates its last neighbour
     // search looked at, so the dense middle of a crowd is spread over more slices. With several
     // jobs there are about four slices per job, of no fewer than kCrowdMinAgentsPerSlice agents.
@@ -1545,15 +1639,29 @@ void CrowdManager::Update(float dt)
     m_Replans.resize(m_ActiveAgents.size());
     m_SteerStates.resize(m_ActiveAgents.size() * 6);
     m_NeighbourStates.resize(m_ActiveAgents.size());
-    RunPhase(kPhaseCheckPaths, dt);
-    // The proximity grid reads only the states the path checks took and the obstacles: a job
-    // builds it while this thread asks for the new paths, hands out the path requests and
-    // optimises corridors.
-    JobFence gridFence;
+    m_AvoidStates.resize(m_ActiveAgents.size() * 6);
+    m_NeighbourLists.resize(m_ActiveAgents.size());
+    m_CollidePositions.resize(m_ActiveAgents.size() * 6);
+    m_OffMeshEntries.resize(m_ActiveAgents.size());
+
+    // The workers' jobs take part in every phase of this update: one group of jobs for all of
+    // them, the workers waiting between the phases for the next to open.
+    CrowdUpdateRound round;
+    round.crowd = this;
+    round.dt = dt;
+    round.slices = m_Slices;
+    round.sliceCount = m_SliceCount;
+    round.lanes = m_JobCount;
+    for (int l = 0; l < m_JobCount; ++l)
+        round.taken[l].store(false, std::memory_order_relaxed);
+    CrowdClaimLane(round, 0);
+    JobFence fence;
     if (m_JobCount > 1)
-        ScheduleJobForEach(gridFence, &CrowdBuildGridJob, this, 1);
-    else
-        BuildProximityGrid();
+        ScheduleJobForEach(fence, &CrowdRoundJob, &round, m_JobCount - 1);
+    RunPhase(round, kPhaseSnapshot);
+    RunPhase(round, kPhaseCheckPaths);
+    // The proximity grid reads only the snapshot and the obstacles: a worker builds it while this
+    // thread asks for the new paths, hands out the path requests and optimises corridors.
     for (size_t k = 0; k < m_ActiveAgents.size(); ++k)
     {
         if (!m_Replans[k])
@@ -1565,17 +1673,14 @@ void CrowdManager::Update(float dt)
     }
     ProcessMoveRequests();
     OptimizeTopology(dt);
-    if (m_JobCount > 1)
-        CompleteJob(gridFence);
-    // Each job finds its agents' neighbours and then steers them; what a job reads of other agents
-    // comes from m_SteerStates, taken by the path checks before any of them steers (a braking agent
-    // snaps to its target).
-    m_AvoidStates.resize(m_ActiveAgents.size() * 6);
-    m_NeighbourLists.resize(m_ActiveAgents.size());
-    RunPhase(kPhaseNeighboursAndSteer, dt);
-    m_CollidePositions.resize(m_ActiveAgents.size() * 6);
-    m_OffMeshEntries.resize(m_ActiveAgents.size());
-    RunPhase(kPhaseAvoidAndIntegrate, dt);
+    CrowdBuildGridOnce(round);
+    for (CrowdSpinWait wait; !round.gridBuilt.load(std::memory_order_acquire);)
+        wait.Pause();
+    // Each lane finds its agents' neighbours and then steers them; what it reads of other agents
+    // comes from the snapshot, taken before any of them steers (a braking agent snaps to its
+    // target).
+    RunPhase(round, kPhaseNeighboursAndSteer);
+    RunPhase(round, kPhaseAvoidAndIntegrate);
     // A pass reads only the positions the last one left and what no pass changes, so once a pass
     // moves nobody (to the bit) every later one would give the same positions and pushes again:
     // they are left out, and the positions, the same in both halves, are where the move reads them.
@@ -1583,9 +1688,12 @@ void CrowdManager::Update(float dt)
     for (int pass = 0; pass + 1 < kCrowdCollisionPasses && !settled; ++pass)
     {
         m_CollisionMoved.store(false, std::memory_order_relaxed);
-        RunPhase(kPhaseCollide, dt, pass);
+        RunPhase(round, kPhaseCollide, pass);
         settled = !m_CollisionMoved.load(std::memory_order_relaxed);
     }
-    RunPhase(settled ? kPhaseMove : kPhaseCollideAndMove, dt, kCrowdCollisionPasses - 1);
+    RunPhase(round, settled ? kPhaseMove : kPhaseCollideAndMove, kCrowdCollisionPasses - 1);
+    round.open.store(kCrowdRoundOver, std::memory_order_release);
     HandleOffMeshConnections(dt);
+    if (m_JobCount > 1)
+        CompleteJob(fence);
 }

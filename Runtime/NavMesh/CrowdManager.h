@@ -13,6 +13,7 @@
 #include <vector>
 
 class HeightMeshQuery;
+struct CrowdUpdateRound;
 
 enum CrowdUpdateFlags : uint8_t
 {
@@ -146,7 +147,7 @@ public:
     int GetActiveAgentCount() const { return int(m_ActiveAgents.size()); }
     // Jobs used by the last update.
     int GetLastJobCount() const { return m_LastJobCount; }
-    // Phases the last update ran over its agents (each one group of jobs with workers).
+    // Phases the last update ran over its agents (with workers, all in one group of jobs).
     int GetLastPhaseCount() const { return m_LastPhaseCount; }
 
     void Update(float dt);
@@ -157,6 +158,7 @@ public:
         int begin;
         int count;
     };
+    void TakeSnapshot(const JobSlice& slice);
     void CheckPathValidity(int job, const JobSlice& slice);
     void FindNeighboursAndBoundaries(int job, const JobSlice& slice);
     void Steer(int job, const JobSlice& slice, float dt);
@@ -167,7 +169,7 @@ public:
     // m_CollidePositions, so the slices of a pass run side by side.
     void ResolveCollisions(const JobSlice& slice, int pass);
     void MoveOnMesh(int job, const JobSlice& slice);
-    // The proximity grid over the agents as the path checks left them and the obstacles.
+    // The proximity grid over the agents as the snapshot took them and the obstacles.
     void BuildProximityGrid();
 
 private:
@@ -181,7 +183,8 @@ private:
     void HandleOffMeshConnections(float dt);
     void UpdateRemainingDistance(CrowdAgent& agent) const;
     static float PriorityFactor(uint32_t agent, uint32_t other);
-    void RunPhase(int phase, float dt, int pass = 0);
+    // Opens a phase to the round's workers, takes part in it and waits until it is done.
+    void RunPhase(CrowdUpdateRound& round, int phase, int pass = 0);
 
     std::vector<CrowdAgent*> m_Agents;
     std::vector<CrowdAgentAnimation> m_Anims;
