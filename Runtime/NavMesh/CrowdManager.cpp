@@ -1610,8 +1610,9 @@ void CrowdManager::Update(float dt)
     m_LastJobCount = m_JobCount;
     // Slices of about equal work: an agent weighs a base plus the candidates its last neighbour
     // search looked at, so the dense middle of a crowd is spread over more slices. With several
-    // jobs there are about four slices per job, of no fewer than kCrowdMinAgentsPerSlice agents.
-    m_SliceCount = m_JobCount <= 1 ? 1 : std::clamp(n / kCrowdMinAgentsPerSlice, m_JobCount, std::min(kMaxSlices, 4 * m_JobCount));
+    // jobs there are about eight slices per job, of no fewer than kCrowdMinAgentsPerSlice agents:
+    // a phase ends about one slice after its first lane runs out of work.
+    m_SliceCount = m_JobCount <= 1 ? 1 : std::clamp(n / kCrowdMinAgentsPerSlice, m_JobCount, std::min(kMaxSlices, 8 * m_JobCount));
     int64_t totalWeight = 0;
     for (int idx : m_ActiveAgents)
         totalWeight += kCrowdSliceBaseWeight + m_GridCandidates[size_t(idx)];

@@ -107,7 +107,7 @@ public:
     static constexpr int kMaxJobs = 16;
     // Each phase's agents are cut into up to this many runs of about equal work, which the jobs
     // take one after another: a job whose thread is held up leaves the rest to the others.
-    static constexpr int kMaxSlices = 64;
+    static constexpr int kMaxSlices = 128;
     static constexpr int kAvoidanceSettings = 5;
 
     CrowdManager();
