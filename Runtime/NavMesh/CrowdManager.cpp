@@ -131,8 +131,12 @@ int64_t CrowdNanoseconds()
     return int64_t(now.tv_sec) * 1000000000 + now.tv_nsec;
 }
 
-// Waits for a flag another thread sets within microseconds: polls, and once the wait grows long
-// gives the processor up now and then, as other threads of a busy machine may be waiting for it.
+// Waits for a flag another thread sets within microseconds: polls, and once the wait grows far
+// longer than a phase or the steps between them take (a thread taking part was held up) gives the
+// processor up now and then, as other threads of a busy machine may be waiting for it. Giving it
+// up sooner would let a worker miss the next phases.
+constexpr int64_t kCrowdSpinYieldNanoseconds = 500000;
+
 class CrowdSpinWait
 {
 public:
@@ -144,10 +148,10 @@ public:
         const int64_t now = CrowdNanoseconds();
         if (m_Start == 0)
             m_Start = now;
-        else if (now - m_Start >= 20000)
+        else if (now - m_Start >= kCrowdSpinYieldNanoseconds)
         {
             sched_yield();
-            m_Start = CrowdNanoseconds() - 10000;
+            m_Start = CrowdNanoseconds() - kCrowdSpinYieldNanoseconds / 2;
         }
     }
 
@@ -160,15 +164,20 @@ private:
 thread_local int tCrowdLane = -1;
 } // namespace
 
+// A counter on a cache line of its own: the lanes' counters are written all through a phase.
+struct alignas(64) CrowdCounter
+{
+    std::atomic<int> value{0};
+};
+
 // One phase over the slices. The slices are dealt out in runs, one per lane, in agent order; a
 // thread works through its lane's run and then helps with the others'.
 struct CrowdStage
 {
     int phase = 0;
     int pass = 0;
-    std::atomic<int> next[CrowdManager::kMaxJobs];
     int end[CrowdManager::kMaxJobs];
-    std::atomic<int> done{0}; // slices finished
+    CrowdCounter next[CrowdManager::kMaxJobs];
 };
 
 // One update's phases on the job workers: each worker takes a lane for the whole update (the one
@@ -188,14 +197,21 @@ struct CrowdUpdateRound
     std::atomic<bool> gridTaken{false};
     std::atomic<bool> gridBuilt{false};
     alignas(64) std::atomic<int> open{kCrowdRoundOver - 1}; // the stage open to the workers
-    alignas(64) CrowdStage stages[kCrowdMaxStages];
+    // Per lane, written only by the thread holding it: the slices it finished in this update, and
+    // bit s set once a slice of stage s moved an agent.
+    CrowdCounter finished[CrowdManager::kMaxJobs];
+    CrowdCounter moved[CrowdManager::kMaxJobs];
+    CrowdStage stages[kCrowdMaxStages];
     int stageCount = 0;
+    int finishedTarget = 0; // the slices of the stages opened so far
 };
 
 namespace
 {
-void CrowdRunSlice(CrowdUpdateRound& r, const CrowdStage& stage, int lane, const CrowdManager::JobSlice& slice)
+// Answers whether a collision pass moved an agent.
+bool CrowdRunSlice(CrowdUpdateRound& r, const CrowdStage& stage, int lane, const CrowdManager::JobSlice& slice)
 {
+    bool moved = false;
     switch (stage.phase)
     {
         case kPhaseSnapshot: r.crowd->TakeSnapshot(slice); break;
@@ -208,26 +224,31 @@ void CrowdRunSlice(CrowdUpdateRound& r, const CrowdStage& stage, int lane, const
             r.crowd->Avoid(lane, slice);
             r.crowd->Integrate(slice, r.dt);
             break;
-        case kPhaseCollide: r.crowd->ResolveCollisions(slice, stage.pass); break;
+        case kPhaseCollide: moved = r.crowd->ResolveCollisions(slice, stage.pass); break;
         case kPhaseCollideAndMove:
-            r.crowd->ResolveCollisions(slice, stage.pass);
+            moved = r.crowd->ResolveCollisions(slice, stage.pass);
             r.crowd->MoveOnMesh(lane, slice);
             break;
         case kPhaseMove: r.crowd->MoveOnMesh(lane, slice); break;
     }
+    return moved;
 }
 
 // What an agent's phase work gives does not depend on the lane or the slice it falls in.
-void CrowdRunStage(CrowdUpdateRound& r, CrowdStage& stage, int lane)
+void CrowdRunStage(CrowdUpdateRound& r, int stageIndex, int lane)
 {
+    CrowdStage& stage = r.stages[stageIndex];
+    std::atomic<int>& finished = r.finished[lane].value;
+    std::atomic<int>& moved = r.moved[lane].value;
     for (int k = 0; k < r.lanes; ++k)
     {
-        const int run = (lane + k) % r.lanes;
-        for (int next = stage.next[run].fetch_add(1, std::memory_order_relaxed); next < stage.end[run];
-             next = stage.next[run].fetch_add(1, std::memory_order_relaxed))
+        std::atomic<int>& next = stage.next[(lane + k) % r.lanes].value;
+        const int end = stage.end[(lane + k) % r.lanes];
+        for (int slice = next.fetch_add(1, std::memory_order_relaxed); slice < end; slice = next.fetch_add(1, std::memory_order_relaxed))
         {
-            CrowdRunSlice(r, stage, lane, r.slices[next]);
-            stage.done.fetch_add(1, std::memory_order_acq_rel);
+            if (CrowdRunSlice(r, stage, lane, r.slices[slice]))
+                moved.store(moved.load(std::memory_order_relaxed) | (1 << stageIndex), std::memory_order_relaxed);
+            finished.store(finished.load(std::memory_order_relaxed) + 1, std::memory_order_release);
         }
     }
 }
@@ -282,10 +303,9 @@ void CrowdRoundJob(void* userData, unsigned index)
                 return;
         }
         seen = open;
-        CrowdStage& stage = r.stages[open];
-        if (stage.phase == kPhaseCheckPaths)
+        if (r.stages[open].phase == kPhaseCheckPaths)
             CrowdBuildGridOnce(r);
-        CrowdRunStage(r, stage, lane);
+        CrowdRunStage(r, open, lane);
         wait = CrowdSpinWait();
     }
 }
@@ -1358,7 +1378,7 @@ void CrowdManager::Integrate(const JobSlice& slice, float dt)
         NavVcopy(&m_CollidePositions[size_t(k) * 3], m_Agents[size_t(m_ActiveAgents[size_t(k)])]->npos);
 }
 
-void CrowdManager::ResolveCollisions(const JobSlice& slice, int pass)
+bool CrowdManager::ResolveCollisions(const JobSlice& slice, int pass)
 {
     const int nagents = std::min(int(m_ActiveAgents.size()), 65535);
     const size_t half = m_ActiveAgents.size() * 3;
@@ -1436,8 +1456,7 @@ void CrowdManager::ResolveCollisions(const JobSlice& slice, int pass)
         NavVadd(&to[size_t(k) * 3], pos, ag.disp);
         moved = moved || std::memcmp(&to[size_t(k) * 3], pos, 3 * sizeof(float)) != 0;
     }
-    if (moved)
-        m_CollisionMoved.store(true, std::memory_order_relaxed);
+    return moved;
 }
 
 void CrowdManager::MoveOnMesh(int job, const JobSlice& slice)
@@ -1564,23 +1583,33 @@ void CrowdManager::HandleOffMeshConnections(float dt)
 
 // ---- update -------------------------------------------------------------------------------
 
-void CrowdManager::RunPhase(CrowdUpdateRound& round, int phase, int pass)
+bool CrowdManager::RunPhase(CrowdUpdateRound& round, int phase, int pass)
 {
     ++m_LastPhaseCount;
-    CrowdStage& stage = round.stages[round.stageCount];
+    const int index = round.stageCount++;
+    CrowdStage& stage = round.stages[index];
     stage.phase = phase;
     stage.pass = pass;
     for (int l = 0; l < round.lanes; ++l)
     {
-        stage.next[l].store(round.sliceCount * l / round.lanes, std::memory_order_relaxed);
+        stage.next[l].value.store(round.sliceCount * l / round.lanes, std::memory_order_relaxed);
         stage.end[l] = round.sliceCount * (l + 1) / round.lanes;
     }
-    stage.done.store(0, std::memory_order_relaxed);
-    round.open.store(round.stageCount++, std::memory_order_release);
-    CrowdRunStage(round, stage, tCrowdLane);
-    CrowdSpinWait wait;
-    while (stage.done.load(std::memory_order_acquire) < round.sliceCount)
-        wait.Pause();
+    round.finishedTarget += round.sliceCount;
+    round.open.store(index, std::memory_order_release);
+    CrowdRunStage(round, index, tCrowdLane);
+    int moved = 0;
+    for (CrowdSpinWait wait;; wait.Pause())
+    {
+        int finished = 0;
+        for (int l = 0; l < round.lanes; ++l)
+            finished += round.finished[l].value.load(std::memory_order_acquire);
+        if (finished >= round.finishedTarget)
+            break;
+    }
+    for (int l = 0; l < round.lanes; ++l)
+        moved |= round.moved[l].value.load(std::memory_order_relaxed);
+    return (moved & (1 << index)) != 0;
 }
 
 void CrowdManager::Update(float dt)
@@ -1591,23 +1620,36 @@ void CrowdManager::Update(float dt)
     for (int i = 0; i < int(m_SlotActive.size()); ++i)
         if (m_SlotActive[size_t(i)])
             m_ActiveAgents.push_back(i);
+    const int n = int(m_ActiveAgents.size());
+    const int workers = GetJobWorkerThreadCount();
+    m_JobCount = (workers <= 0 || n < kCrowdMinAgentsPerJob) ? 1 : std::min({kMaxJobs, workers + 1, n / kCrowdMinAgentsPerJob});
+    if (m_JobCount < 1 || m_Query == nullptr)
+        m_JobCount = 1;
+    // The workers' jobs take part in every phase of this update: one group of jobs for all of
+    // them, scheduled first so that the workers are there when the first phase opens, and waiting
+    // between the phases for the next.
+    CrowdUpdateRound round;
+    round.crowd = this;
+    round.dt = dt;
+    round.slices = m_Slices;
+    round.lanes = m_JobCount;
+    for (int l = 0; l < m_JobCount; ++l)
+        round.taken[l].store(false, std::memory_order_relaxed);
+    CrowdClaimLane(round, 0);
+    JobFence fence;
+    if (m_JobCount > 1)
+        ScheduleJobForEach(fence, &CrowdRoundJob, &round, m_JobCount - 1);
     m_ConnectionsInUse.clear();
     for (const CrowdAgentAnimation& anim : m_Anims)
         if (anim.polyRef != 0)
             AddConnectionInUse(m_ConnectionsInUse, anim.polyRef);
-    if (m_ActiveAgents.empty() || m_Query == nullptr)
+    if (n == 0 || m_Query == nullptr)
         return;
+    m_LastJobCount = m_JobCount;
     m_ActiveObstacles.clear();
     for (int i = 0; i < int(m_Obstacles.size()); ++i)
         if (m_Obstacles[size_t(i)].shape != kCrowdObstacleFree)
             m_ActiveObstacles.push_back(i);
-
-    const int n = int(m_ActiveAgents.size());
-    const int workers = GetJobWorkerThreadCount();
-    m_JobCount = (workers <= 0 || n < kCrowdMinAgentsPerJob) ? 1 : std::min({kMaxJobs, workers + 1, n / kCrowdMinAgentsPerJob});
-    if (m_JobCount < 1)
-        m_JobCount = 1;
-    m_LastJobCount = m_JobCount;
     // Slices of about equal work: an agent weighs a base plus the candidates its last neighbour
     // search looked at, so the dense middle of a crowd is spread over more slices. With several
     // jobs there are about eight slices per job, of no fewer than kCrowdMinAgentsPerSlice agents:
@@ -1645,20 +1687,7 @@ void CrowdManager::Update(float dt)
     m_CollidePositions.resize(m_ActiveAgents.size() * 6);
     m_OffMeshEntries.resize(m_ActiveAgents.size());
 
-    // The workers' jobs take part in every phase of this update: one group of jobs for all of
-    // them, the workers waiting between the phases for the next to open.
-    CrowdUpdateRound round;
-    round.crowd = this;
-    round.dt = dt;
-    round.slices = m_Slices;
     round.sliceCount = m_SliceCount;
-    round.lanes = m_JobCount;
-    for (int l = 0; l < m_JobCount; ++l)
-        round.taken[l].store(false, std::memory_order_relaxed);
-    CrowdClaimLane(round, 0);
-    JobFence fence;
-    if (m_JobCount > 1)
-        ScheduleJobForEach(fence, &CrowdRoundJob, &round, m_JobCount - 1);
     RunPhase(round, kPhaseSnapshot);
     RunPhase(round, kPhaseCheckPaths);
     // The proximity grid reads only the snapshot and the obstacles: a worker builds it while this
@@ -1687,11 +1716,7 @@ void CrowdManager::Update(float dt)
     // they are left out, and the positions, the same in both halves, are where the move reads them.
     bool settled = false;
     for (int pass = 0; pass + 1 < kCrowdCollisionPasses && !settled; ++pass)
-    {
-        m_CollisionMoved.store(false, std::memory_order_relaxed);
-        RunPhase(round, kPhaseCollide, pass);
-        settled = !m_CollisionMoved.load(std::memory_order_relaxed);
-    }
+        settled = !RunPhase(round, kPhaseCollide, pass);
     RunPhase(round, settled ? kPhaseMove : kPhaseCollideAndMove, kCrowdCollisionPasses - 1);
     round.open.store(kCrowdRoundOver, std::memory_order_release);
     HandleOffMeshConnections(dt);

@@ -9,7 +9,6 @@
 #include "Runtime/NavMesh/PathRequestQueue.h"
 #include "Runtime/NavMesh/ProximityGrid.h"
 
-#include <atomic>
 #include <vector>
 
 class HeightMeshQuery;
@@ -166,8 +165,9 @@ public:
     void Integrate(const JobSlice& slice, float dt);
     // One of the four passes that push overlapping agents apart: reads every agent's position as
     // the last pass left it and writes the slice's next positions to the other half of
-    // m_CollidePositions, so the slices of a pass run side by side.
-    void ResolveCollisions(const JobSlice& slice, int pass);
+    // m_CollidePositions, so the slices of a pass run side by side. Answers whether it moved an
+    // agent of the slice.
+    bool ResolveCollisions(const JobSlice& slice, int pass);
     void MoveOnMesh(int job, const JobSlice& slice);
     // The proximity grid over the agents as the snapshot took them and the obstacles.
     void BuildProximityGrid();
@@ -183,8 +183,9 @@ private:
     void HandleOffMeshConnections(float dt);
     void UpdateRemainingDistance(CrowdAgent& agent) const;
     static float PriorityFactor(uint32_t agent, uint32_t other);
-    // Opens a phase to the round's workers, takes part in it and waits until it is done.
-    void RunPhase(CrowdUpdateRound& round, int phase, int pass = 0);
+    // Opens a phase to the round's workers, takes part in it and waits until it is done; answers
+    // whether it moved an agent (a collision pass).
+    bool RunPhase(CrowdUpdateRound& round, int phase, int pass = 0);
 
     std::vector<CrowdAgent*> m_Agents;
     std::vector<CrowdAgentAnimation> m_Anims;
@@ -251,7 +252,6 @@ private:
     std::vector<uint8_t> m_SlotActive;   // per agent slot: kCrowdAgentActive, which only AddAgent and RemoveAgent change
     std::vector<int> m_GridCandidates;   // per agent slot: its gridCandidates, read together to cut the slices
     std::vector<float> m_CollidePositions; // two sets of active agents' positions, in and out of a collision pass
-    std::atomic<bool> m_CollisionMoved{false}; // a slice of the current collision pass moved an agent
     JobSlice m_Slices[kMaxSlices]{};
     int m_SliceCount = 1;
     int m_JobCount = 1;
