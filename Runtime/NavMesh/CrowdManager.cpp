@@ -170,6 +170,25 @@ struct alignas(64) CrowdCounter
     std::atomic<int> value{0};
 };
 
+namespace
+{
+// fmin and fmax inline: a NaN gives the other value, as they do (the sign of an equal zero may
+// differ, which falls in the same cell).
+inline float CrowdLower(float a, float b) { return b != b ? a : (a < b ? a : b); }
+inline float CrowdUpper(float a, float b) { return b != b ? a : (a > b ? a : b); }
+
+// The bounds an item takes in the proximity grid: where it is and where its velocity takes it in
+// the prediction time, widened by its half extents.
+void CrowdGridBox(const float* p, const float* v, float T, float hx, float hz, float* box)
+{
+    const float ex = p[0] + v[0] * T, ez = p[2] + v[2] * T;
+    box[0] = CrowdLower(p[0], ex) - hx;
+    box[1] = CrowdLower(p[2], ez) - hz;
+    box[2] = CrowdUpper(p[0], ex) + hx;
+    box[3] = CrowdUpper(p[2], ez) + hz;
+}
+} // namespace
+
 // One phase over the slices. The slices are dealt out in runs, one per lane, in agent order; a
 // thread works through its lane's run and then helps with the others'.
 struct CrowdStage
@@ -988,6 +1007,16 @@ void CrowdManager::TakeSnapshot(const JobSlice& slice)
         m_NeighbourStates[size_t(k)] = NeighbourState{ag.params.radius, ag.params.height,
                                                       std::sqrt(vel[0] * vel[0] + vel[2] * vel[2]), ag.params.priority};
     }
+    // What the proximity grid takes of each agent: its share of the cell size and its bounds.
+    const float T = m_PredictionTime;
+    for (int k = slice.begin; k < slice.begin + slice.count; ++k)
+    {
+        const float r = m_NeighbourStates[size_t(k)].radius;
+        const float* vel = &m_SteerStates[size_t(k) * 6 + 3];
+        m_GridTerms[size_t(k) * 2] = 2 * r + T * std::fabs(vel[0]);
+        m_GridTerms[size_t(k) * 2 + 1] = 2 * r + T * std::fabs(vel[2]);
+        CrowdGridBox(&m_SteerStates[size_t(k) * 6], vel, T, r, r, &m_GridBoxes[size_t(k) * 4]);
+    }
 }
 
 // ---- neighbours and boundaries ------------------------------------------------------------
@@ -1001,15 +1030,15 @@ void CrowdManager::BuildProximityGrid()
     const int total = nagents + nobstacles;
     for (int i = 0; i < nagents; ++i)
     {
-        const float* vel = &m_SteerStates[size_t(i) * 6 + 3];
-        sx += 2 * m_NeighbourStates[size_t(i)].radius + T * std::fabs(vel[0]);
-        sz += 2 * m_NeighbourStates[size_t(i)].radius + T * std::fabs(vel[2]);
+        sx += m_GridTerms[size_t(i) * 2];
+        sz += m_GridTerms[size_t(i) * 2 + 1];
     }
     for (int i = 0; i < nobstacles; ++i)
     {
         const CrowdObstacle& o = m_Obstacles[size_t(m_ActiveObstacles[size_t(i)])];
         sx += 2 * o.extents[0] + T * std::fabs(o.vel[0]);
         sz += 2 * o.extents[2] + T * std::fabs(o.vel[2]);
+        CrowdGridBox(o.pos, o.vel, T, o.extents[0], o.extents[2], &m_GridBoxes[size_t(nagents + i) * 4]);
     }
     if (total == 0)
     {
@@ -1017,25 +1046,7 @@ void CrowdManager::BuildProximityGrid()
         return;
     }
     m_Grid.clear(std::fmax(sx / float(total), 1.0f), std::fmax(sz / float(total), 1.0f), true);
-    // fmin and fmax inline: a NaN gives the other value, as they do (the sign of an equal zero may
-    // differ, which falls in the same cell).
-    auto lower = [](float a, float b) { return b != b ? a : (a < b ? a : b); };
-    auto upper = [](float a, float b) { return b != b ? a : (a > b ? a : b); };
-    auto add = [&](int id, const float* p, const float* v, float hx, float hz) {
-        const float ex = p[0] + v[0] * T, ez = p[2] + v[2] * T;
-        m_Grid.addItem(uint16_t(id), lower(p[0], ex) - hx, lower(p[2], ez) - hz, upper(p[0], ex) + hx, upper(p[2], ez) + hz);
-    };
-    for (int i = 0; i < nagents; ++i)
-    {
-        const float r = m_NeighbourStates[size_t(i)].radius;
-        add(i, &m_SteerStates[size_t(i) * 6], &m_SteerStates[size_t(i) * 6 + 3], r, r);
-    }
-    for (int i = 0; i < nobstacles; ++i)
-    {
-        const CrowdObstacle& o = m_Obstacles[size_t(m_ActiveObstacles[size_t(i)])];
-        add(nagents + i, o.pos, o.vel, o.extents[0], o.extents[2]);
-    }
-    m_Grid.finishItems();
+    m_Grid.addItemsAndFinish(m_GridBoxes.data(), total);
 }
 
 void CrowdManager::FindNeighboursAndBoundaries(int job, const JobSlice& slice)
@@ -1682,6 +1693,8 @@ void CrowdManager::Update(float dt)
     m_Replans.resize(m_ActiveAgents.size());
     m_SteerStates.resize(m_ActiveAgents.size() * 6);
     m_NeighbourStates.resize(m_ActiveAgents.size());
+    m_GridTerms.resize(m_ActiveAgents.size() * 2);
+    m_GridBoxes.resize((m_ActiveAgents.size() + m_ActiveObstacles.size()) * 4);
     m_AvoidStates.resize(m_ActiveAgents.size() * 6);
     m_NeighbourLists.resize(m_ActiveAgents.size());
     m_CollidePositions.resize(m_ActiveAgents.size() * 6);

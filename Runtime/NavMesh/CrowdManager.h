@@ -240,6 +240,10 @@ private:
         uint32_t priority;
     };
     std::vector<NeighbourState> m_NeighbourStates;
+    // Per active agent, then per obstacle: the bounds the proximity grid takes of it (min x, min z,
+    // max x, max z); per active agent: its shares of the grid's cell size along x and z.
+    std::vector<float> m_GridBoxes;
+    std::vector<float> m_GridTerms;
     // Per active agent, as the neighbour search leaves it: the active indices of its neighbours,
     // which avoidance reads of the agents it avoids instead of their records.
     struct NeighbourList
