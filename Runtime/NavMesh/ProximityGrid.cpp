@@ -43,6 +43,7 @@ ProximityGrid::~ProximityGrid()
     dtFree(m_cellFirst);
     dtFree(m_cellItems);
     dtFree(m_rects);
+    dtFree(m_itemCells);
 }
 
 bool ProximityGrid::init(int maxItems)
@@ -194,6 +195,13 @@ void ProximityGrid::addItemsAndFinish(const float* boxes, int count)
             m_cellCapacity = 0;
         fast = m_cellFirst != nullptr;
     }
+    if (fast && total > m_itemCellCapacity)
+    {
+        dtFree(m_itemCells);
+        m_itemCells = static_cast<uint32_t*>(dtAlloc(sizeof(uint32_t) * size_t(m_poolSize)));
+        m_itemCellCapacity = m_itemCells != nullptr ? m_poolSize : 0;
+        fast = m_itemCells != nullptr;
+    }
     if (!fast)
     {
         for (int i = 0; i < count; ++i)
@@ -205,7 +213,7 @@ void ProximityGrid::addItemsAndFinish(const float* boxes, int count)
         return;
     }
     // The pool in the order addItem fills it, counting each cell's items as layOutTable does, and
-    // then each item placed at its cell's end minus one.
+    // then each item placed at its cell's end minus one (m_itemCells: the slot of its cell's count).
     std::memcpy(m_bounds, bounds, sizeof(m_bounds));
     m_tableWidth = int(width);
     uint32_t* first = m_cellFirst;
@@ -219,10 +227,11 @@ void ProximityGrid::addItemsAndFinish(const float* boxes, int count)
             const int row = (z - bounds[1]) * m_tableWidth - bounds[0] + 1;
             for (int x = r[0]; x <= r[2]; ++x)
             {
-                Item& item = m_pool[head++];
+                Item& item = m_pool[head];
                 item.id = uint16_t(i);
                 item.x = int16_t(x);
                 item.z = int16_t(z);
+                m_itemCells[head++] = uint32_t(row + x);
                 ++first[row + x];
             }
         }
@@ -230,16 +239,8 @@ void ProximityGrid::addItemsAndFinish(const float* boxes, int count)
     m_poolHead = head;
     for (int64_t c = 1; c <= cells; ++c)
         first[c] += first[c - 1];
-    for (int i = 0; i < count; ++i)
-    {
-        const int16_t* r = &m_rects[size_t(i) * 4];
-        for (int z = r[1]; z <= r[3]; ++z)
-        {
-            const int row = (z - bounds[1]) * m_tableWidth - bounds[0] + 1;
-            for (int x = r[0]; x <= r[2]; ++x)
-                m_cellItems[--first[row + x]] = uint16_t(i);
-        }
-    }
+    for (int i = 0; i < head; ++i)
+        m_cellItems[--first[m_itemCells[i]]] = m_pool[i].id;
     first[cells + 1] = uint32_t(head);
     m_tableIds = lastId + 1;
     m_table = true;

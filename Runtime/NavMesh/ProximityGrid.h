@@ -99,4 +99,6 @@ private:
     // The cells each item of addItemsAndFinish covers (min x, min z, max x, max z).
     int16_t* m_rects = nullptr;
     int m_rectCapacity = 0;
+    uint32_t* m_itemCells = nullptr; // per pool item, the slot of its cell in m_cellFirst
+    int m_itemCellCapacity = 0;
 };
