@@ -357,6 +357,8 @@ bool CrowdManager::Init(int maxAgents)
     m_Filters.clear();
     m_GridCandidates.clear();
     m_SlotActive.clear();
+    m_TopologyTimes.clear();
+    m_TopologyCandidates.clear();
     m_FirstFreeAgent = -1;
     m_Obstacles.clear();
     m_ObstacleNextFree.clear();
@@ -438,12 +440,15 @@ bool CrowdManager::GrowAgents()
         m_Filters.push_back(dtQueryFilter());
         m_GridCandidates.push_back(0);
         m_SlotActive.push_back(0);
+        m_TopologyTimes.push_back(0);
+        m_TopologyCandidates.push_back(0);
     }
     // An agent waits on the list at most once and traverses at most one connection, so requests
     // and traversals never make these lists grow during an update.
     m_WaitingList.reserve(size_t(target));
     m_ConnectionsInUse.reserve(size_t(target));
     m_ActiveAgents.reserve(size_t(target));
+    m_ChangedAgents.reserve(2 * size_t(target));
     for (int i = target - 1; i >= capacity; --i)
     {
         m_Agents[size_t(i)]->nextFree = m_FirstFreeAgent;
@@ -509,7 +514,7 @@ int CrowdManager::AddAgent(const float* pos, const CrowdAgentParams& params)
     NavVset(ag.vel, 0, 0, 0);
     NavVset(ag.avel, 0, 0, 0);
     NavVset(ag.prevPos, 0, 0, 0);
-    ag.topologyOptTime = 0;
+    m_TopologyTimes[size_t(idx)] = 0;
     ag.desiredSpeed = 0;
     ag.remainingDistance = -1;
     ag.state = kCrowdAgentInvalid;
@@ -747,6 +752,7 @@ void CrowdManager::ProcessMoveRequests()
         const int idx = m_WaitingList[i];
         CrowdAgent& ag = *m_Agents[size_t(idx)];
         const dtQueryFilter& filter = m_Filters[size_t(idx)];
+        m_ChangedAgents.push_back(idx);
         if (!(ag.flags & kCrowdAgentActive) || !(ag.flags & kCrowdAgentPending))
         {
             RemoveFromWaitingList(int(i));
@@ -826,20 +832,28 @@ void CrowdManager::ProcessMoveRequests()
 
 void CrowdManager::OptimizeTopology(float dt)
 {
+    // Which agents may have their corridors optimised, as the path checks left them and, for the
+    // agents the requests since then changed, as they are now.
+    for (int idx : m_ChangedAgents)
+    {
+        const CrowdAgent& ag = *m_Agents[size_t(idx)];
+        m_TopologyCandidates[size_t(idx)] = ag.state == kCrowdAgentWalking && ag.corridor.getPathCount() > 2;
+    }
+    m_ChangedAgents.clear();
     int best = -1;
     for (int idx : m_ActiveAgents)
     {
-        CrowdAgent& ag = *m_Agents[size_t(idx)];
-        if (ag.state != kCrowdAgentWalking || ag.corridor.getPathCount() <= 2)
+        if (!m_TopologyCandidates[size_t(idx)])
             continue;
-        ag.topologyOptTime += dt;
-        if (ag.topologyOptTime > 0.5f && (best == -1 || ag.topologyOptTime > m_Agents[size_t(best)]->topologyOptTime))
+        float& time = m_TopologyTimes[size_t(idx)];
+        time += dt;
+        if (time > 0.5f && (best == -1 || time > m_TopologyTimes[size_t(best)]))
             best = idx;
     }
     if (best != -1)
     {
         m_Agents[size_t(best)]->corridor.optimizePathTopology(m_Query, &m_Filters[size_t(best)]);
-        m_Agents[size_t(best)]->topologyOptTime = 0;
+        m_TopologyTimes[size_t(best)] = 0;
     }
 }
 
@@ -986,10 +1000,15 @@ void CrowdManager::CheckPathValidity(int job, const JobSlice& slice)
                 ag.flags |= kCrowdAgentReplan;
         }
     }
-    // The update asks for the new paths in agent order: kept here so that it need not read every
-    // agent.
+    // The update asks for the new paths in agent order and then picks a corridor to optimise: what
+    // it needs of each agent kept here, so that it need not read every agent.
     for (int k = slice.begin; k < slice.begin + slice.count; ++k)
-        m_Replans[size_t(k)] = (m_Agents[size_t(m_ActiveAgents[size_t(k)])]->flags & kCrowdAgentReplan) != 0;
+    {
+        const int idx = m_ActiveAgents[size_t(k)];
+        const CrowdAgent& ag = *m_Agents[size_t(idx)];
+        m_Replans[size_t(k)] = (ag.flags & kCrowdAgentReplan) != 0;
+        m_TopologyCandidates[size_t(idx)] = ag.state == kCrowdAgentWalking && ag.corridor.getPathCount() > 2;
+    }
 }
 
 void CrowdManager::TakeSnapshot(const JobSlice& slice)
@@ -1712,6 +1731,7 @@ void CrowdManager::Update(float dt)
         const int idx = m_ActiveAgents[k];
         CrowdAgent& ag = *m_Agents[size_t(idx)];
         ag.flags &= uint8_t(~kCrowdAgentReplan);
+        m_ChangedAgents.push_back(idx);
         RequestMoveTarget(idx, ag.requestedTarget);
     }
     ProcessMoveRequests();

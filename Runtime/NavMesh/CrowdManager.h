@@ -79,7 +79,6 @@ struct CrowdAgent
     float prevPos[3]{};
     float avel[3]{};
     float remainingDistance = -1.0f;
-    float topologyOptTime = 0;
     float desiredSpeed = 0;
     float requestedTarget[3]{};
     float targetPos[3]{};
@@ -255,6 +254,11 @@ private:
     std::vector<uint8_t> m_Replans;      // per active agent: its path check asks for a new path
     std::vector<uint8_t> m_SlotActive;   // per agent slot: kCrowdAgentActive, which only AddAgent and RemoveAgent change
     std::vector<int> m_GridCandidates;   // per agent slot: its gridCandidates, read together to cut the slices
+    std::vector<float> m_TopologyTimes;  // per agent slot: seconds since its corridor's topology was last optimised
+    // Per agent slot: it walks a corridor of more than two polygons, as the path checks left it or
+    // as the requests after them changed it (m_ChangedAgents: the agents they changed).
+    std::vector<uint8_t> m_TopologyCandidates;
+    std::vector<int> m_ChangedAgents;
     std::vector<float> m_CollidePositions; // two sets of active agents' positions, in and out of a collision pass
     JobSlice m_Slices[kMaxSlices]{};
     int m_SliceCount = 1;
