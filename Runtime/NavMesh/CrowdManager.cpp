@@ -85,6 +85,20 @@ void CrowdNormalize2D(float* v)
     }
 }
 
+// Writes a value of the per-agent tables only where it differs to the bit: a line of a table that
+// other lanes read stays in their caches while its agents stand still.
+inline void CrowdStoreIfChanged(void* to, const void* value, size_t bytes)
+{
+    if (std::memcmp(to, value, bytes) != 0)
+        std::memcpy(to, value, bytes);
+}
+inline void CrowdStoreIfChanged(float* to, const float* value) { CrowdStoreIfChanged(to, value, 3 * sizeof(float)); }
+template <class T>
+inline void CrowdStoreIfChanged(T& to, T value)
+{
+    CrowdStoreIfChanged(&to, &value, sizeof(T));
+}
+
 void CrowdCorrectHeight(const HeightMeshQuery* heights, float* pos)
 {
     if (heights == nullptr)
@@ -1006,8 +1020,8 @@ void CrowdManager::CheckPathValidity(int job, const JobSlice& slice)
     {
         const int idx = m_ActiveAgents[size_t(k)];
         const CrowdAgent& ag = *m_Agents[size_t(idx)];
-        m_Replans[size_t(k)] = (ag.flags & kCrowdAgentReplan) != 0;
-        m_TopologyCandidates[size_t(idx)] = ag.state == kCrowdAgentWalking && ag.corridor.getPathCount() > 2;
+        CrowdStoreIfChanged(m_Replans[size_t(k)], uint8_t((ag.flags & kCrowdAgentReplan) != 0));
+        CrowdStoreIfChanged(m_TopologyCandidates[size_t(idx)], uint8_t(ag.state == kCrowdAgentWalking && ag.corridor.getPathCount() > 2));
     }
 }
 
@@ -1020,11 +1034,11 @@ void CrowdManager::TakeSnapshot(const JobSlice& slice)
     for (int k = slice.begin; k < slice.begin + slice.count; ++k)
     {
         const CrowdAgent& ag = *m_Agents[size_t(m_ActiveAgents[size_t(k)])];
-        NavVcopy(&m_SteerStates[size_t(k) * 6], ag.npos);
-        NavVcopy(&m_SteerStates[size_t(k) * 6 + 3], ag.vel);
+        CrowdStoreIfChanged(&m_SteerStates[size_t(k) * 6], ag.npos);
+        CrowdStoreIfChanged(&m_SteerStates[size_t(k) * 6 + 3], ag.vel);
         const float* vel = &m_SteerStates[size_t(k) * 6 + 3];
-        m_NeighbourStates[size_t(k)] = NeighbourState{ag.params.radius, ag.params.height,
-                                                      std::sqrt(vel[0] * vel[0] + vel[2] * vel[2]), ag.params.priority};
+        CrowdStoreIfChanged(m_NeighbourStates[size_t(k)], NeighbourState{ag.params.radius, ag.params.height,
+                                                                          std::sqrt(vel[0] * vel[0] + vel[2] * vel[2]), ag.params.priority});
     }
     // What the proximity grid takes of each agent: its share of the cell size and its bounds.
     const float T = m_PredictionTime;
@@ -1032,9 +1046,11 @@ void CrowdManager::TakeSnapshot(const JobSlice& slice)
     {
         const float r = m_NeighbourStates[size_t(k)].radius;
         const float* vel = &m_SteerStates[size_t(k) * 6 + 3];
-        m_GridTerms[size_t(k) * 2] = 2 * r + T * std::fabs(vel[0]);
-        m_GridTerms[size_t(k) * 2 + 1] = 2 * r + T * std::fabs(vel[2]);
-        CrowdGridBox(&m_SteerStates[size_t(k) * 6], vel, T, r, r, &m_GridBoxes[size_t(k) * 4]);
+        const float terms[2] = {2 * r + T * std::fabs(vel[0]), 2 * r + T * std::fabs(vel[2])};
+        CrowdStoreIfChanged(&m_GridTerms[size_t(k) * 2], terms, sizeof(terms));
+        float box[4];
+        CrowdGridBox(&m_SteerStates[size_t(k) * 6], vel, T, r, r, box);
+        CrowdStoreIfChanged(&m_GridBoxes[size_t(k) * 4], box, sizeof(box));
     }
 }
 
@@ -1084,7 +1100,7 @@ void CrowdManager::FindNeighboursAndBoundaries(int job, const JobSlice& slice)
         uint16_t ids[64];
         const int n = m_Grid.queryItems(ag.npos[0] - range, ag.npos[2] - range, ag.npos[0] + range, ag.npos[2] + range, ids, 64, &m_GridMarks[job].marks);
         ag.gridCandidates = n;
-        m_GridCandidates[size_t(idx)] = n;
+        CrowdStoreIfChanged(m_GridCandidates[size_t(idx)], n);
         const float dlen = std::sqrt(ag.dvel[0] * ag.dvel[0] + ag.dvel[2] * ag.dvel[2]);
         // A moving agent leaves out what lies behind it (its desired direction, worked out once).
         const bool ahead = dlen > 0.01f;
@@ -1152,10 +1168,11 @@ void CrowdManager::FindNeighboursAndBoundaries(int job, const JobSlice& slice)
     for (int k = slice.begin; k < slice.begin + slice.count; ++k)
     {
         const CrowdAgent& ag = *m_Agents[size_t(m_ActiveAgents[size_t(k)])];
-        NeighbourList& list = m_NeighbourLists[size_t(k)];
+        NeighbourList list;
         list.count = ag.nneis;
         for (int i = 0; i < ag.nneis; ++i)
             list.ids[i] = ag.neis[i].idx;
+        CrowdStoreIfChanged(&m_NeighbourLists[size_t(k)], &list, sizeof(int) * size_t(1 + list.count));
     }
 }
 
@@ -1310,8 +1327,8 @@ void CrowdManager::Steer(int job, const JobSlice& slice, float dt)
     for (int k = slice.begin; k < slice.begin + slice.count; ++k)
     {
         const CrowdAgent& ag = *m_Agents[size_t(m_ActiveAgents[size_t(k)])];
-        NavVcopy(&m_AvoidStates[size_t(k) * 6], ag.npos);
-        NavVcopy(&m_AvoidStates[size_t(k) * 6 + 3], ag.vel);
+        CrowdStoreIfChanged(&m_AvoidStates[size_t(k) * 6], ag.npos);
+        CrowdStoreIfChanged(&m_AvoidStates[size_t(k) * 6 + 3], ag.vel);
     }
 }
 
@@ -1405,7 +1422,7 @@ void CrowdManager::Integrate(const JobSlice& slice, float dt)
     }
     // The first collision pass starts from here.
     for (int k = slice.begin; k < slice.begin + slice.count; ++k)
-        NavVcopy(&m_CollidePositions[size_t(k) * 3], m_Agents[size_t(m_ActiveAgents[size_t(k)])]->npos);
+        CrowdStoreIfChanged(&m_CollidePositions[size_t(k) * 3], m_Agents[size_t(m_ActiveAgents[size_t(k)])]->npos);
 }
 
 bool CrowdManager::ResolveCollisions(const JobSlice& slice, int pass)
@@ -1423,7 +1440,7 @@ bool CrowdManager::ResolveCollisions(const JobSlice& slice, int pass)
         NavVset(ag.disp, 0, 0, 0);
         if (ag.state == kCrowdAgentOffMesh)
         {
-            NavVcopy(&to[size_t(k) * 3], pos);
+            CrowdStoreIfChanged(&to[size_t(k) * 3], pos);
             continue;
         }
         int contributions = 0;
@@ -1483,8 +1500,10 @@ bool CrowdManager::ResolveCollisions(const JobSlice& slice, int pass)
             ag.disp[0] /= float(contributions);
             ag.disp[2] /= float(contributions);
         }
-        NavVadd(&to[size_t(k) * 3], pos, ag.disp);
-        moved = moved || std::memcmp(&to[size_t(k) * 3], pos, 3 * sizeof(float)) != 0;
+        float next[3];
+        NavVadd(next, pos, ag.disp);
+        moved = moved || std::memcmp(next, pos, 3 * sizeof(float)) != 0;
+        CrowdStoreIfChanged(&to[size_t(k) * 3], next);
     }
     return moved;
 }
@@ -1526,17 +1545,19 @@ void CrowdManager::MoveOnMesh(int job, const JobSlice& slice)
         CrowdAgent& ag = *m_Agents[size_t(m_ActiveAgents[size_t(k)])];
         for (int i = 0; i < 3; ++i)
             ag.avel[i] = (ag.npos[i] - ag.prevPos[i]) / dt;
-        m_OffMeshEntries[size_t(k)] = 0;
-        if (ag.state == kCrowdAgentOffMesh || ag.ncorners == 0)
-            continue;
-        const int last = ag.ncorners - 1;
-        const bool entry = (ag.cornerFlags[last] & kStraightPathOffMeshConnection) != 0;
-        const float distSqr = NavVdist2DSqr(ag.npos, &ag.cornerVerts[last * 3]);
-        const float trigger = 2.25f * ag.params.radius;
-        if (entry && (distSqr < trigger * trigger || distSqr < dt * dt * NavVdot(ag.vel, ag.vel)))
-            m_OffMeshEntries[size_t(k)] = 1;
-        else if (ag.state == kCrowdAgentWaitingOffMesh)
-            ag.state = kCrowdAgentWalking;
+        uint8_t takes = 0;
+        if (ag.state != kCrowdAgentOffMesh && ag.ncorners > 0)
+        {
+            const int last = ag.ncorners - 1;
+            const bool entry = (ag.cornerFlags[last] & kStraightPathOffMeshConnection) != 0;
+            const float distSqr = NavVdist2DSqr(ag.npos, &ag.cornerVerts[last * 3]);
+            const float trigger = 2.25f * ag.params.radius;
+            if (entry && (distSqr < trigger * trigger || distSqr < dt * dt * NavVdot(ag.vel, ag.vel)))
+                takes = 1;
+            else if (ag.state == kCrowdAgentWaitingOffMesh)
+                ag.state = kCrowdAgentWalking;
+        }
+        CrowdStoreIfChanged(m_OffMeshEntries[size_t(k)], takes);
     }
 }
 
