@@ -160,15 +160,25 @@ TEST(ProximityGrid, QueriesTakeTheCellsInSpiralOrder)
     }
 }
 
+namespace
+{
+// The same sequence of layouts on every platform.
+struct GridRandom
+{
+    uint32_t seed;
+    uint32_t operator()()
+    {
+        seed = seed * 1664525u + 1013904223u;
+        return seed >> 8;
+    }
+};
+} // namespace
+
 // A finished grid reads its cells from one table; with or without it, and with or without a
 // query's marks, every query gives the same ids in the same order as the bucket chains do.
 TEST(ProximityGrid, FinishedGridsAnswerAsTheChainsDo)
 {
-    uint32_t seed = 99;
-    auto next = [&seed] {
-        seed = seed * 1664525u + 1013904223u;
-        return seed >> 8;
-    };
+    GridRandom next{99};
     ProximityGrid chains, table;
     ProximityGrid::QueryMarks marks;
     for (int round = 0; round < 40; ++round)
@@ -220,11 +230,7 @@ TEST(ProximityGrid, FinishedGridsAnswerAsTheChainsDo)
 // would be too large, a box is NaN or inside out, or the grid keeps its chains.
 TEST(ProximityGrid, ItemsAddedTogetherMakeTheGridOfItemsAddedOneByOne)
 {
-    uint32_t seed = 7;
-    auto next = [&seed] {
-        seed = seed * 1664525u + 1013904223u;
-        return seed >> 8;
-    };
+    GridRandom next{7};
     ProximityGrid single, together;
     ProximityGrid::QueryMarks singleMarks, togetherMarks;
     for (int round = 0; round < 48; ++round)
