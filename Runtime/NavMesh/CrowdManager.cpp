@@ -114,10 +114,7 @@ enum CrowdPhase
     // before steering changes it), so that the grid can be built while the paths are checked.
     kPhaseSnapshot,
     kPhaseCheckPaths,
-    // The neighbour searches read only the proximity grid and what the requests do not change, so
-    // they run while the update asks for the new paths.
-    kPhaseNeighbours,
-    kPhaseBoundariesAndSteer,
+    kPhaseNeighboursAndSteer,
     kPhaseAvoidAndIntegrate,
     kPhaseCollide,
     // The last collision pass and the move on the mesh: an agent's move reads only its own last
@@ -127,9 +124,9 @@ enum CrowdPhase
     kPhaseMove,
 };
 
-// Phases one update runs at most: the snapshot, the path checks, the neighbours, the boundaries
-// and steering, avoidance, the collision passes and the move.
-constexpr int kCrowdMaxStages = 5 + kCrowdCollisionPasses;
+// Phases one update runs at most: the snapshot, the path checks, the neighbours, avoidance, the
+// collision passes and the move.
+constexpr int kCrowdMaxStages = 4 + kCrowdCollisionPasses;
 constexpr int kCrowdRoundOver = -1;
 
 inline void CrowdPause()
@@ -252,9 +249,8 @@ bool CrowdRunSlice(CrowdUpdateRound& r, const CrowdStage& stage, int lane, const
     {
         case kPhaseSnapshot: r.crowd->TakeSnapshot(slice); break;
         case kPhaseCheckPaths: r.crowd->CheckPathValidity(lane, slice); break;
-        case kPhaseNeighbours: r.crowd->FindNeighbours(lane, slice); break;
-        case kPhaseBoundariesAndSteer:
-            r.crowd->UpdateBoundaries(lane, slice);
+        case kPhaseNeighboursAndSteer:
+            r.crowd->FindNeighboursAndBoundaries(lane, slice);
             r.crowd->Steer(lane, slice, r.dt);
             break;
         case kPhaseAvoidAndIntegrate:
@@ -315,31 +311,6 @@ void CrowdBuildGridOnce(CrowdUpdateRound& r)
     r.gridBuilt.store(true, std::memory_order_release);
 }
 
-void CrowdWaitForGrid(CrowdUpdateRound& r)
-{
-    for (CrowdSpinWait wait; !r.gridBuilt.load(std::memory_order_acquire);)
-        wait.Pause();
-}
-
-// The updating thread's part of the stage it opened last: it takes part and waits until the
-// stage is done; answers whether the stage moved an agent (a collision pass).
-bool CrowdFinishStage(CrowdUpdateRound& r, int index)
-{
-    CrowdRunStage(r, index, tCrowdLane);
-    for (CrowdSpinWait wait;; wait.Pause())
-    {
-        int finished = 0;
-        for (int l = 0; l < r.lanes; ++l)
-            finished += r.finished[l].value.load(std::memory_order_acquire);
-        if (finished >= r.finishedTarget)
-            break;
-    }
-    int moved = 0;
-    for (int l = 0; l < r.lanes; ++l)
-        moved |= r.moved[l].value.load(std::memory_order_relaxed);
-    return (moved & (1 << index)) != 0;
-}
-
 // A worker's part of an update: every phase opened until the update is over.
 void CrowdRoundJob(void* userData, unsigned index)
 {
@@ -365,11 +336,8 @@ void CrowdRoundJob(void* userData, unsigned index)
                 return;
         }
         seen = open;
-        const int phase = r.stages[open].phase;
-        if (phase == kPhaseCheckPaths || phase == kPhaseNeighbours)
+        if (r.stages[open].phase == kPhaseCheckPaths)
             CrowdBuildGridOnce(r);
-        if (phase == kPhaseNeighbours)
-            CrowdWaitForGrid(r);
         CrowdRunStage(r, open, lane);
         wait = CrowdSpinWait();
     }
@@ -1047,15 +1015,12 @@ void CrowdManager::CheckPathValidity(int job, const JobSlice& slice)
         }
     }
     // The update asks for the new paths in agent order and then picks a corridor to optimise: what
-    // it needs of each agent kept here, so that it need not read every agent. Whether an agent
-    // looks for neighbours is kept too: the searches run while the update asks for the paths
-    // (which change no agent's state to or from traversing a connection).
+    // it needs of each agent kept here, so that it need not read every agent.
     for (int k = slice.begin; k < slice.begin + slice.count; ++k)
     {
         const int idx = m_ActiveAgents[size_t(k)];
         const CrowdAgent& ag = *m_Agents[size_t(idx)];
         CrowdStoreIfChanged(m_Replans[size_t(k)], uint8_t((ag.flags & kCrowdAgentReplan) != 0));
-        CrowdStoreIfChanged(m_SearchesNeighbours[size_t(k)], uint8_t(ag.state != kCrowdAgentOffMesh && (ag.params.updateFlags & kCrowdAvoidance)));
         CrowdStoreIfChanged(m_TopologyCandidates[size_t(idx)], uint8_t(ag.state == kCrowdAgentWalking && ag.corridor.getPathCount() > 2));
     }
 }
@@ -1119,7 +1084,7 @@ void CrowdManager::BuildProximityGrid()
     m_Grid.addItemsAndFinish(m_GridBoxes.data(), total);
 }
 
-void CrowdManager::FindNeighbours(int job, const JobSlice& slice)
+void CrowdManager::FindNeighboursAndBoundaries(int job, const JobSlice& slice)
 {
     const int nagents = std::min(int(m_ActiveAgents.size()), 65535);
     const float T = m_PredictionTime;
@@ -1128,7 +1093,7 @@ void CrowdManager::FindNeighbours(int job, const JobSlice& slice)
         const int idx = m_ActiveAgents[size_t(k)];
         CrowdAgent& ag = *m_Agents[size_t(idx)];
         ag.nneis = 0;
-        if (!m_SearchesNeighbours[size_t(k)])
+        if (ag.state == kCrowdAgentOffMesh || !(ag.params.updateFlags & kCrowdAvoidance))
             continue;
         const float r = ag.params.radius, s = ag.params.maxSpeed;
         const float range = r + s * T;
@@ -1186,29 +1151,7 @@ void CrowdManager::FindNeighbours(int job, const JobSlice& slice)
         for (int i = 0; i < keep; ++i)
             ag.neis[i] = found[i];
         ag.nneis = keep;
-    }
-    // What avoidance reads of these agents' neighbours (whether they list the agent avoiding them).
-    for (int k = slice.begin; k < slice.begin + slice.count; ++k)
-    {
-        const CrowdAgent& ag = *m_Agents[size_t(m_ActiveAgents[size_t(k)])];
-        NeighbourList list;
-        list.count = ag.nneis;
-        for (int i = 0; i < ag.nneis; ++i)
-            list.ids[i] = ag.neis[i].idx;
-        CrowdStoreIfChanged(&m_NeighbourLists[size_t(k)], &list, sizeof(int) * size_t(1 + list.count));
-    }
-}
 
-void CrowdManager::UpdateBoundaries(int job, const JobSlice& slice)
-{
-    const float T = m_PredictionTime;
-    for (int k = slice.begin; k < slice.begin + slice.count; ++k)
-    {
-        if (!m_SearchesNeighbours[size_t(k)])
-            continue;
-        const int idx = m_ActiveAgents[size_t(k)];
-        CrowdAgent& ag = *m_Agents[size_t(idx)];
-        const float r = ag.params.radius;
         const int npath = ag.corridor.getPathCount();
         if (npath == 0 || ag.corridor.getFirstPoly() == ag.corridor.getLastPoly() ||
             (ag.ncorners > 0 && (ag.cornerFlags[0] & (kStraightPathEnd | kStraightPathOffMeshConnection))))
@@ -1220,6 +1163,16 @@ void CrowdManager::UpdateBoundaries(int job, const JobSlice& slice)
         const float updateRange = r + T * vlen;
         if (NavVdist2D(ag.npos, ag.boundary.getCenter()) >= updateRange * 0.25f || ag.boundary.getCenter()[0] == FLT_MAX)
             ag.boundary.update(ag.corridor.getFirstPoly(), ag.npos, updateRange, m_JobQueries[job], &m_Filters[size_t(idx)]);
+    }
+    // What avoidance reads of these agents' neighbours (whether they list the agent avoiding them).
+    for (int k = slice.begin; k < slice.begin + slice.count; ++k)
+    {
+        const CrowdAgent& ag = *m_Agents[size_t(m_ActiveAgents[size_t(k)])];
+        NeighbourList list;
+        list.count = ag.nneis;
+        for (int i = 0; i < ag.nneis; ++i)
+            list.ids[i] = ag.neis[i].idx;
+        CrowdStoreIfChanged(&m_NeighbourLists[size_t(k)], &list, sizeof(int) * size_t(1 + list.count));
     }
 }
 
@@ -1681,7 +1634,7 @@ void CrowdManager::HandleOffMeshConnections(float dt)
 
 // ---- update -------------------------------------------------------------------------------
 
-int CrowdManager::OpenPhase(CrowdUpdateRound& round, int phase, int pass)
+bool CrowdManager::RunPhase(CrowdUpdateRound& round, int phase, int pass)
 {
     ++m_LastPhaseCount;
     const int index = round.stageCount++;
@@ -1695,12 +1648,19 @@ int CrowdManager::OpenPhase(CrowdUpdateRound& round, int phase, int pass)
     }
     round.finishedTarget += round.sliceCount;
     round.open.store(index, std::memory_order_release);
-    return index;
-}
-
-bool CrowdManager::RunPhase(CrowdUpdateRound& round, int phase, int pass)
-{
-    return CrowdFinishStage(round, OpenPhase(round, phase, pass));
+    CrowdRunStage(round, index, tCrowdLane);
+    int moved = 0;
+    for (CrowdSpinWait wait;; wait.Pause())
+    {
+        int finished = 0;
+        for (int l = 0; l < round.lanes; ++l)
+            finished += round.finished[l].value.load(std::memory_order_acquire);
+        if (finished >= round.finishedTarget)
+            break;
+    }
+    for (int l = 0; l < round.lanes; ++l)
+        moved |= round.moved[l].value.load(std::memory_order_relaxed);
+    return (moved & (1 << index)) != 0;
 }
 
 void CrowdManager::Update(float dt)
@@ -1771,7 +1731,6 @@ void CrowdManager::Update(float dt)
     }
 
     m_Replans.resize(m_ActiveAgents.size());
-    m_SearchesNeighbours.resize(m_ActiveAgents.size());
     m_SteerStates.resize(m_ActiveAgents.size() * 6);
     m_NeighbourStates.resize(m_ActiveAgents.size());
     m_GridTerms.resize(m_ActiveAgents.size() * 2);
@@ -1784,10 +1743,8 @@ void CrowdManager::Update(float dt)
     round.sliceCount = m_SliceCount;
     RunPhase(round, kPhaseSnapshot);
     RunPhase(round, kPhaseCheckPaths);
-    // The proximity grid reads only the snapshot and the obstacles: a worker builds it, and the
-    // workers then find the agents' neighbours, while this thread asks for the new paths, hands
-    // out the path requests and optimises corridors.
-    const int neighbours = OpenPhase(round, kPhaseNeighbours);
+    // The proximity grid reads only the snapshot and the obstacles: a worker builds it while this
+    // thread asks for the new paths, hands out the path requests and optimises corridors.
     for (size_t k = 0; k < m_ActiveAgents.size(); ++k)
     {
         if (!m_Replans[k])
@@ -1801,12 +1758,12 @@ void CrowdManager::Update(float dt)
     ProcessMoveRequests();
     OptimizeTopology(dt);
     CrowdBuildGridOnce(round);
-    CrowdWaitForGrid(round);
-    CrowdFinishStage(round, neighbours);
-    // Each lane updates its agents' boundaries and steers them; what it reads of other agents
+    for (CrowdSpinWait wait; !round.gridBuilt.load(std::memory_order_acquire);)
+        wait.Pause();
+    // Each lane finds its agents' neighbours and then steers them; what it reads of other agents
     // comes from the snapshot, taken before any of them steers (a braking agent snaps to its
     // target).
-    RunPhase(round, kPhaseBoundariesAndSteer);
+    RunPhase(round, kPhaseNeighboursAndSteer);
     RunPhase(round, kPhaseAvoidAndIntegrate);
     // A pass reads only the positions the last one left and what no pass changes, so once a pass
     // moves nobody (to the bit) every later one would give the same positions and pushes again:

@@ -158,8 +158,7 @@ public:
     };
     void TakeSnapshot(const JobSlice& slice);
     void CheckPathValidity(int job, const JobSlice& slice);
-    void FindNeighbours(int job, const JobSlice& slice);
-    void UpdateBoundaries(int job, const JobSlice& slice);
+    void FindNeighboursAndBoundaries(int job, const JobSlice& slice);
     void Steer(int job, const JobSlice& slice, float dt);
     void Avoid(int job, const JobSlice& slice);
     void Integrate(const JobSlice& slice, float dt);
@@ -183,9 +182,8 @@ private:
     void HandleOffMeshConnections(float dt);
     void UpdateRemainingDistance(CrowdAgent& agent) const;
     static float PriorityFactor(uint32_t agent, uint32_t other);
-    // Opens a phase to the round's workers (answering its index in the round), and also takes
-    // part in it and waits until it is done, answering whether it moved an agent (a collision pass).
-    int OpenPhase(CrowdUpdateRound& round, int phase, int pass = 0);
+    // Opens a phase to the round's workers, takes part in it and waits until it is done; answers
+    // whether it moved an agent (a collision pass).
     bool RunPhase(CrowdUpdateRound& round, int phase, int pass = 0);
 
     std::vector<CrowdAgent*> m_Agents;
@@ -254,7 +252,6 @@ private:
     };
     std::vector<NeighbourList> m_NeighbourLists;
     std::vector<uint8_t> m_Replans;      // per active agent: its path check asks for a new path
-    std::vector<uint8_t> m_SearchesNeighbours; // per active agent: it looks for neighbours (avoids, not on a connection)
     std::vector<uint8_t> m_SlotActive;   // per agent slot: kCrowdAgentActive, which only AddAgent and RemoveAgent change
     std::vector<int> m_GridCandidates;   // per agent slot: its gridCandidates, read together to cut the slices
     std::vector<float> m_TopologyTimes;  // per agent slot: seconds since its corridor's topology was last optimised
