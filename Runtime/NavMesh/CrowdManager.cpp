@@ -237,11 +237,6 @@ struct CrowdUpdateRound
     CrowdStage stages[kCrowdMaxStages];
     int stageCount = 0;
     int finishedTarget = 0; // the slices of the stages opened so far
-    // The workers' jobs of this update, and how many of them have not returned yet: a job that
-    // starts only after the update is over returns at once, and the update does not wait for it.
-    // The record is used again two updates later, once its jobs have all returned.
-    JobFence fence;
-    alignas(64) std::atomic<int> pending{0};
 };
 
 namespace
@@ -317,8 +312,9 @@ void CrowdBuildGridOnce(CrowdUpdateRound& r)
 }
 
 // A worker's part of an update: every phase opened until the update is over.
-void CrowdTakePart(CrowdUpdateRound& r, unsigned index)
+void CrowdRoundJob(void* userData, unsigned index)
 {
+    CrowdUpdateRound& r = *static_cast<CrowdUpdateRound*>(userData);
     int seen = kCrowdRoundOver - 1;
     int lane = -1;
     CrowdSpinWait wait;
@@ -346,23 +342,6 @@ void CrowdTakePart(CrowdUpdateRound& r, unsigned index)
         wait = CrowdSpinWait();
     }
 }
-
-void CrowdRoundJob(void* userData, unsigned index)
-{
-    CrowdUpdateRound& r = *static_cast<CrowdUpdateRound*>(userData);
-    CrowdTakePart(r, index);
-    // The last this job reads or writes of the record.
-    r.pending.fetch_sub(1, std::memory_order_release);
-}
-
-// Waits until no job of an earlier update still uses the record (by then they have long returned).
-void CrowdRetireRound(CrowdUpdateRound& r)
-{
-    // Jobs that have not all returned keep their group, and the queue, alive: the fence is good.
-    if (r.pending.load(std::memory_order_acquire) > 0)
-        CompleteJob(r.fence);
-    r.fence.Clear();
-}
 } // namespace
 
 CrowdManager::CrowdManager() = default;
@@ -378,14 +357,6 @@ CrowdManager::~CrowdManager()
     CrowdDeleteQuery(m_Query);
     for (dtNavMeshQuery*& q : m_JobQueries)
         CrowdDeleteQuery(q);
-    for (CrowdUpdateRound*& round : m_Rounds)
-        if (round != nullptr)
-        {
-            CrowdRetireRound(*round);
-            round->~CrowdUpdateRound();
-            dtFree(round);
-            round = nullptr;
-        }
 }
 
 bool CrowdManager::Init(int maxAgents)
@@ -1708,40 +1679,17 @@ void CrowdManager::Update(float dt)
     // The workers' jobs take part in every phase of this update: one group of jobs for all of
     // them, scheduled first so that the workers are there when the first phase opens, and waiting
     // between the phases for the next.
-    m_NextRound ^= 1;
-    if (m_Rounds[m_NextRound] == nullptr)
-    {
-        void* mem = dtAlloc(sizeof(CrowdUpdateRound));
-        if (mem == nullptr)
-            m_JobCount = 1;
-        else
-            m_Rounds[m_NextRound] = new (mem) CrowdUpdateRound();
-    }
-    // Without memory for a record the update runs on this thread alone, in one kept for that.
-    static thread_local CrowdUpdateRound tAlone;
-    CrowdUpdateRound& round = m_Rounds[m_NextRound] != nullptr ? *m_Rounds[m_NextRound] : tAlone;
-    CrowdRetireRound(round);
+    CrowdUpdateRound round;
     round.crowd = this;
     round.dt = dt;
     round.slices = m_Slices;
     round.lanes = m_JobCount;
-    round.gridTaken.store(false, std::memory_order_relaxed);
-    round.gridBuilt.store(false, std::memory_order_relaxed);
-    round.open.store(kCrowdRoundOver - 1, std::memory_order_relaxed);
-    round.stageCount = 0;
-    round.finishedTarget = 0;
     for (int l = 0; l < m_JobCount; ++l)
-    {
         round.taken[l].store(false, std::memory_order_relaxed);
-        round.finished[l].value.store(0, std::memory_order_relaxed);
-        round.moved[l].value.store(0, std::memory_order_relaxed);
-    }
     CrowdClaimLane(round, 0);
+    JobFence fence;
     if (m_JobCount > 1)
-    {
-        round.pending.store(m_JobCount - 1, std::memory_order_relaxed);
-        ScheduleJobForEach(round.fence, &CrowdRoundJob, &round, m_JobCount - 1);
-    }
+        ScheduleJobForEach(fence, &CrowdRoundJob, &round, m_JobCount - 1);
     m_ConnectionsInUse.clear();
     for (const CrowdAgentAnimation& anim : m_Anims)
         if (anim.polyRef != 0)
@@ -1826,4 +1774,6 @@ void CrowdManager::Update(float dt)
     RunPhase(round, settled ? kPhaseMove : kPhaseCollideAndMove, kCrowdCollisionPasses - 1);
     round.open.store(kCrowdRoundOver, std::memory_order_release);
     HandleOffMeshConnections(dt);
+    if (m_JobCount > 1)
+        CompleteJob(fence);
 }

@@ -265,8 +265,5 @@ private:
     int m_JobCount = 1;
     int m_LastJobCount = 0;
     int m_LastPhaseCount = 0;
-    // The records of the last two updates' job rounds, used in turn.
-    CrowdUpdateRound* m_Rounds[2] = {};
-    int m_NextRound = 0;
     float m_Dt = 0;
 };
