@@ -85,6 +85,20 @@ void CrowdNormalize2D(float* v)
     }
 }
 
+// Writes a value of the per-agent tables only where it differs to the bit: a line of a table that
+// other lanes read stays in their caches while its agents stand still.
+inline void CrowdStoreIfChanged(void* to, const void* value, size_t bytes)
+{
+    if (std::memcmp(to, value, bytes) != 0)
+        std::memcpy(to, value, bytes);
+}
+inline void CrowdStoreIfChanged(float* to, const float* value) { CrowdStoreIfChanged(to, value, 3 * sizeof(float)); }
+template <class T>
+inline void CrowdStoreIfChanged(T& to, T value)
+{
+    CrowdStoreIfChanged(&to, &value, sizeof(T));
+}
+
 void CrowdCorrectHeight(const HeightMeshQuery* heights, float* pos)
 {
     if (heights == nullptr)
@@ -94,37 +108,11 @@ void CrowdCorrectHeight(const HeightMeshQuery* heights, float* pos)
         pos[1] = p.y;
 }
 
-// One phase's run over the slices. The slices are dealt out in runs, one per lane, in agent
-// order; a thread takes a lane for the phase (the one it had in the last phase when that is free,
-// so that it keeps meeting the same agents and their records stay in its caches), works through
-// that lane's run and then helps with the others'. A lane's index picks its queries, and a lane
-// is held by one thread per phase.
-struct CrowdPhaseData
-{
-    CrowdManager* crowd;
-    int phase;
-    float dt;
-    const CrowdManager::JobSlice* slices;
-    int pass;
-    int lanes;
-    uint64_t serial;
-    std::atomic<int> next[CrowdManager::kMaxJobs];
-    int end[CrowdManager::kMaxJobs];
-    std::atomic<bool> taken[CrowdManager::kMaxJobs];
-};
-
-std::atomic<uint64_t> gCrowdPhaseSerial{0};
-
-// The lane a thread holds: for which phase run, and the one it held last.
-struct CrowdThreadLane
-{
-    uint64_t serial = 0;
-    int lane = -1;
-};
-thread_local CrowdThreadLane tCrowdLane;
-
 enum CrowdPhase
 {
+    // What the proximity grid, the neighbour search and the steering read of each agent (nothing
+    // before steering changes it), so that the grid can be built while the paths are checked.
+    kPhaseSnapshot,
     kPhaseCheckPaths,
     kPhaseNeighboursAndSteer,
     kPhaseAvoidAndIntegrate,
@@ -136,61 +124,224 @@ enum CrowdPhase
     kPhaseMove,
 };
 
-void CrowdRunSlice(CrowdPhaseData& d, int lane, const CrowdManager::JobSlice& slice)
+// Phases one update runs at most: the snapshot, the path checks, the neighbours, avoidance, the
+// collision passes and the move.
+constexpr int kCrowdMaxStages = 4 + kCrowdCollisionPasses;
+constexpr int kCrowdRoundOver = -1;
+
+inline void CrowdPause()
 {
-    switch (d.phase)
-    {
-        case kPhaseCheckPaths: d.crowd->CheckPathValidity(lane, slice); break;
-        case kPhaseNeighboursAndSteer:
-            d.crowd->FindNeighboursAndBoundaries(lane, slice);
-            d.crowd->Steer(lane, slice, d.dt);
-            break;
-        case kPhaseAvoidAndIntegrate:
-            d.crowd->Avoid(lane, slice);
-            d.crowd->Integrate(slice, d.dt);
-            break;
-        case kPhaseCollide: d.crowd->ResolveCollisions(slice, d.pass); break;
-        case kPhaseCollideAndMove:
-            d.crowd->ResolveCollisions(slice, d.pass);
-            d.crowd->MoveOnMesh(lane, slice);
-            break;
-        case kPhaseMove: d.crowd->MoveOnMesh(lane, slice); break;
-    }
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#elif defined(__aarch64__) || defined(__arm__)
+    __asm__ __volatile__("yield");
+#endif
 }
 
-int CrowdClaimLane(CrowdPhaseData& d, unsigned index)
+int64_t CrowdNanoseconds()
 {
-    CrowdThreadLane& mine = tCrowdLane;
-    if (mine.serial == d.serial)
-        return mine.lane; // a second job of this phase on the same thread
-    // A phase has as many jobs as lanes and a thread holds one lane, so one is always free.
-    const int preferred[2] = {mine.lane, int(index)};
-    int lane = -1;
-    for (int p : preferred)
-        if (lane < 0 && p >= 0 && p < d.lanes && !d.taken[p].exchange(true, std::memory_order_relaxed))
-            lane = p;
-    for (int l = 0; lane < 0 && l < d.lanes; ++l)
-        if (!d.taken[l].exchange(true, std::memory_order_relaxed))
-            lane = l;
-    mine.serial = d.serial;
-    mine.lane = lane;
-    return lane;
+    timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return int64_t(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+// Waits for a flag another thread sets within microseconds: polls, and once the wait grows far
+// longer than a phase or the steps between them take (a thread taking part was held up) gives the
+// processor up now and then, as other threads of a busy machine may be waiting for it. Giving it
+// up sooner would let a worker miss the next phases.
+constexpr int64_t kCrowdSpinYieldNanoseconds = 500000;
+
+class CrowdSpinWait
+{
+public:
+    void Pause()
+    {
+        CrowdPause();
+        if ((++m_Spins & 63) != 0)
+            return;
+        const int64_t now = CrowdNanoseconds();
+        if (m_Start == 0)
+            m_Start = now;
+        else if (now - m_Start >= kCrowdSpinYieldNanoseconds)
+        {
+            sched_yield();
+            m_Start = CrowdNanoseconds() - kCrowdSpinYieldNanoseconds / 2;
+        }
+    }
+
+private:
+    unsigned m_Spins = 0;
+    int64_t m_Start = 0;
+};
+
+// The lane a thread held in its last update.
+thread_local int tCrowdLane = -1;
+} // namespace
+
+// A counter on a cache line of its own: the lanes' counters are written all through a phase.
+struct alignas(64) CrowdCounter
+{
+    std::atomic<int> value{0};
+};
+
+namespace
+{
+// fmin and fmax inline: a NaN gives the other value, as they do (the sign of an equal zero may
+// differ, which falls in the same cell).
+inline float CrowdLower(float a, float b) { return b != b ? a : (a < b ? a : b); }
+inline float CrowdUpper(float a, float b) { return b != b ? a : (a > b ? a : b); }
+
+// The bounds an item takes in the proximity grid: where it is and where its velocity takes it in
+// the prediction time, widened by its half extents.
+void CrowdGridBox(const float* p, const float* v, float T, float hx, float hz, float* box)
+{
+    const float ex = p[0] + v[0] * T, ez = p[2] + v[2] * T;
+    box[0] = CrowdLower(p[0], ex) - hx;
+    box[1] = CrowdLower(p[2], ez) - hz;
+    box[2] = CrowdUpper(p[0], ex) + hx;
+    box[3] = CrowdUpper(p[2], ez) + hz;
+}
+} // namespace
+
+// One phase over the slices. The slices are dealt out in runs, one per lane, in agent order; a
+// thread works through its lane's run and then helps with the others'.
+struct CrowdStage
+{
+    int phase = 0;
+    int pass = 0;
+    int end[CrowdManager::kMaxJobs];
+    CrowdCounter next[CrowdManager::kMaxJobs];
+};
+
+// One update's phases on the job workers: each worker takes a lane for the whole update (the one
+// it had in the last update when that is free, so that it keeps meeting the same agents and their
+// records stay in its caches) and runs every phase the updating thread opens, which opens the next
+// once all slices of the last are done. A lane's index picks its queries, and a lane is held by
+// one thread per update. The first worker into the path checks builds the proximity grid from the
+// snapshot meanwhile; the updating thread builds it itself when no worker took it.
+struct CrowdUpdateRound
+{
+    CrowdManager* crowd = nullptr;
+    float dt = 0;
+    const CrowdManager::JobSlice* slices = nullptr;
+    int sliceCount = 0;
+    int lanes = 1;
+    std::atomic<bool> taken[CrowdManager::kMaxJobs];
+    std::atomic<bool> gridTaken{false};
+    std::atomic<bool> gridBuilt{false};
+    alignas(64) std::atomic<int> open{kCrowdRoundOver - 1}; // the stage open to the workers
+    // Per lane, written only by the thread holding it: the slices it finished in this update, and
+    // bit s set once a slice of stage s moved an agent.
+    CrowdCounter finished[CrowdManager::kMaxJobs];
+    CrowdCounter moved[CrowdManager::kMaxJobs];
+    CrowdStage stages[kCrowdMaxStages];
+    int stageCount = 0;
+    int finishedTarget = 0; // the slices of the stages opened so far
+};
+
+namespace
+{
+// Answers whether a collision pass moved an agent.
+bool CrowdRunSlice(CrowdUpdateRound& r, const CrowdStage& stage, int lane, const CrowdManager::JobSlice& slice)
+{
+    bool moved = false;
+    switch (stage.phase)
+    {
+        case kPhaseSnapshot: r.crowd->TakeSnapshot(slice); break;
+        case kPhaseCheckPaths: r.crowd->CheckPathValidity(lane, slice); break;
+        case kPhaseNeighboursAndSteer:
+            r.crowd->FindNeighboursAndBoundaries(lane, slice);
+            r.crowd->Steer(lane, slice, r.dt);
+            break;
+        case kPhaseAvoidAndIntegrate:
+            r.crowd->Avoid(lane, slice);
+            r.crowd->Integrate(slice, r.dt);
+            break;
+        case kPhaseCollide: moved = r.crowd->ResolveCollisions(slice, stage.pass); break;
+        case kPhaseCollideAndMove:
+            moved = r.crowd->ResolveCollisions(slice, stage.pass);
+            r.crowd->MoveOnMesh(lane, slice);
+            break;
+        case kPhaseMove: r.crowd->MoveOnMesh(lane, slice); break;
+    }
+    return moved;
 }
 
 // What an agent's phase work gives does not depend on the lane or the slice it falls in.
-void CrowdRunPhaseJob(void* userData, unsigned index)
+void CrowdRunStage(CrowdUpdateRound& r, int stageIndex, int lane)
 {
-    CrowdPhaseData& d = *static_cast<CrowdPhaseData*>(userData);
-    const int lane = CrowdClaimLane(d, index);
-    for (int k = 0; k < d.lanes; ++k)
+    CrowdStage& stage = r.stages[stageIndex];
+    std::atomic<int>& finished = r.finished[lane].value;
+    std::atomic<int>& moved = r.moved[lane].value;
+    for (int k = 0; k < r.lanes; ++k)
     {
-        const int run = (lane + k) % d.lanes;
-        for (int next = d.next[run].fetch_add(1, std::memory_order_relaxed); next < d.end[run];
-             next = d.next[run].fetch_add(1, std::memory_order_relaxed))
-            CrowdRunSlice(d, lane, d.slices[next]);
+        std::atomic<int>& next = stage.next[(lane + k) % r.lanes].value;
+        const int end = stage.end[(lane + k) % r.lanes];
+        for (int slice = next.fetch_add(1, std::memory_order_relaxed); slice < end; slice = next.fetch_add(1, std::memory_order_relaxed))
+        {
+            if (CrowdRunSlice(r, stage, lane, r.slices[slice]))
+                moved.store(moved.load(std::memory_order_relaxed) | (1 << stageIndex), std::memory_order_relaxed);
+            finished.store(finished.load(std::memory_order_relaxed) + 1, std::memory_order_release);
+        }
     }
 }
-void CrowdBuildGridJob(void* userData, unsigned) { static_cast<CrowdManager*>(userData)->BuildProximityGrid(); }
+
+// A lane for the calling thread: the one it held in the last update when that is free. A round
+// has as many lanes as threads taking part, so one is free.
+int CrowdClaimLane(CrowdUpdateRound& r, int preferred)
+{
+    const int wanted[2] = {tCrowdLane, preferred};
+    int lane = -1;
+    for (int p : wanted)
+        if (lane < 0 && p >= 0 && p < r.lanes && !r.taken[p].exchange(true, std::memory_order_relaxed))
+            lane = p;
+    for (int l = 0; lane < 0 && l < r.lanes; ++l)
+        if (!r.taken[l].exchange(true, std::memory_order_relaxed))
+            lane = l;
+    if (lane >= 0)
+        tCrowdLane = lane;
+    return lane;
+}
+
+void CrowdBuildGridOnce(CrowdUpdateRound& r)
+{
+    if (r.gridTaken.exchange(true, std::memory_order_acq_rel))
+        return;
+    r.crowd->BuildProximityGrid();
+    r.gridBuilt.store(true, std::memory_order_release);
+}
+
+// A worker's part of an update: every phase opened until the update is over.
+void CrowdRoundJob(void* userData, unsigned index)
+{
+    CrowdUpdateRound& r = *static_cast<CrowdUpdateRound*>(userData);
+    int seen = kCrowdRoundOver - 1;
+    int lane = -1;
+    CrowdSpinWait wait;
+    for (;;)
+    {
+        const int open = r.open.load(std::memory_order_acquire);
+        if (open == kCrowdRoundOver)
+            return;
+        if (open == seen)
+        {
+            wait.Pause();
+            continue;
+        }
+        if (lane < 0)
+        {
+            // The workers' jobs and the updating thread are as many as the lanes.
+            lane = CrowdClaimLane(r, int(index) + 1);
+            if (lane < 0)
+                return;
+        }
+        seen = open;
+        if (r.stages[open].phase == kPhaseCheckPaths)
+            CrowdBuildGridOnce(r);
+        CrowdRunStage(r, open, lane);
+        wait = CrowdSpinWait();
+    }
+}
 } // namespace
 
 CrowdManager::CrowdManager() = default;
@@ -220,6 +371,8 @@ bool CrowdManager::Init(int maxAgents)
     m_Filters.clear();
     m_GridCandidates.clear();
     m_SlotActive.clear();
+    m_TopologyTimes.clear();
+    m_TopologyCandidates.clear();
     m_FirstFreeAgent = -1;
     m_Obstacles.clear();
     m_ObstacleNextFree.clear();
@@ -301,12 +454,15 @@ bool CrowdManager::GrowAgents()
         m_Filters.push_back(dtQueryFilter());
         m_GridCandidates.push_back(0);
         m_SlotActive.push_back(0);
+        m_TopologyTimes.push_back(0);
+        m_TopologyCandidates.push_back(0);
     }
     // An agent waits on the list at most once and traverses at most one connection, so requests
     // and traversals never make these lists grow during an update.
     m_WaitingList.reserve(size_t(target));
     m_ConnectionsInUse.reserve(size_t(target));
     m_ActiveAgents.reserve(size_t(target));
+    m_ChangedAgents.reserve(2 * size_t(target));
     for (int i = target - 1; i >= capacity; --i)
     {
         m_Agents[size_t(i)]->nextFree = m_FirstFreeAgent;
@@ -372,7 +528,7 @@ int CrowdManager::AddAgent(const float* pos, const CrowdAgentParams& params)
     NavVset(ag.vel, 0, 0, 0);
     NavVset(ag.avel, 0, 0, 0);
     NavVset(ag.prevPos, 0, 0, 0);
-    ag.topologyOptTime = 0;
+    m_TopologyTimes[size_t(idx)] = 0;
     ag.desiredSpeed = 0;
     ag.remainingDistance = -1;
     ag.state = kCrowdAgentInvalid;
@@ -610,6 +766,7 @@ void CrowdManager::ProcessMoveRequests()
         const int idx = m_WaitingList[i];
         CrowdAgent& ag = *m_Agents[size_t(idx)];
         const dtQueryFilter& filter = m_Filters[size_t(idx)];
+        m_ChangedAgents.push_back(idx);
         if (!(ag.flags & kCrowdAgentActive) || !(ag.flags & kCrowdAgentPending))
         {
             RemoveFromWaitingList(int(i));
@@ -689,20 +846,28 @@ void CrowdManager::ProcessMoveRequests()
 
 void CrowdManager::OptimizeTopology(float dt)
 {
+    // Which agents may have their corridors optimised, as the path checks left them and, for the
+    // agents the requests since then changed, as they are now.
+    for (int idx : m_ChangedAgents)
+    {
+        const CrowdAgent& ag = *m_Agents[size_t(idx)];
+        m_TopologyCandidates[size_t(idx)] = ag.state == kCrowdAgentWalking && ag.corridor.getPathCount() > 2;
+    }
+    m_ChangedAgents.clear();
     int best = -1;
     for (int idx : m_ActiveAgents)
     {
-        CrowdAgent& ag = *m_Agents[size_t(idx)];
-        if (ag.state != kCrowdAgentWalking || ag.corridor.getPathCount() <= 2)
+        if (!m_TopologyCandidates[size_t(idx)])
             continue;
-        ag.topologyOptTime += dt;
-        if (ag.topologyOptTime > 0.5f && (best == -1 || ag.topologyOptTime > m_Agents[size_t(best)]->topologyOptTime))
+        float& time = m_TopologyTimes[size_t(idx)];
+        time += dt;
+        if (time > 0.5f && (best == -1 || time > m_TopologyTimes[size_t(best)]))
             best = idx;
     }
     if (best != -1)
     {
         m_Agents[size_t(best)]->corridor.optimizePathTopology(m_Query, &m_Filters[size_t(best)]);
-        m_Agents[size_t(best)]->topologyOptTime = 0;
+        m_TopologyTimes[size_t(best)] = 0;
     }
 }
 
@@ -849,19 +1014,43 @@ void CrowdManager::CheckPathValidity(int job, const JobSlice& slice)
                 ag.flags |= kCrowdAgentReplan;
         }
     }
-    // The update asks for the new paths in agent order, and the proximity grid, the neighbour
-    // search and the steering read each agent's position, velocity, radius, height, speed and
-    // priority as they are now (nothing before steering changes them): kept here so that the
-    // steps between the phases and the searches need not read every agent.
+    // The update asks for the new paths in agent order and then picks a corridor to optimise: what
+    // it needs of each agent kept here, so that it need not read every agent.
+    for (int k = slice.begin; k < slice.begin + slice.count; ++k)
+    {
+        const int idx = m_ActiveAgents[size_t(k)];
+        const CrowdAgent& ag = *m_Agents[size_t(idx)];
+        CrowdStoreIfChanged(m_Replans[size_t(k)], uint8_t((ag.flags & kCrowdAgentReplan) != 0));
+        CrowdStoreIfChanged(m_TopologyCandidates[size_t(idx)], uint8_t(ag.state == kCrowdAgentWalking && ag.corridor.getPathCount() > 2));
+    }
+}
+
+void CrowdManager::TakeSnapshot(const JobSlice& slice)
+{
+    // The proximity grid, the neighbour search and the steering read each agent's position,
+    // velocity, radius, height, speed and priority as they are before the path checks (which
+    // change none of them): kept here so that the grid can be built while the paths are checked
+    // and the searches need not read every agent.
     for (int k = slice.begin; k < slice.begin + slice.count; ++k)
     {
         const CrowdAgent& ag = *m_Agents[size_t(m_ActiveAgents[size_t(k)])];
-        m_Replans[size_t(k)] = (ag.flags & kCrowdAgentReplan) != 0;
-        NavVcopy(&m_SteerStates[size_t(k) * 6], ag.npos);
-        NavVcopy(&m_SteerStates[size_t(k) * 6 + 3], ag.vel);
+        CrowdStoreIfChanged(&m_SteerStates[size_t(k) * 6], ag.npos);
+        CrowdStoreIfChanged(&m_SteerStates[size_t(k) * 6 + 3], ag.vel);
         const float* vel = &m_SteerStates[size_t(k) * 6 + 3];
-        m_NeighbourStates[size_t(k)] = NeighbourState{ag.params.radius, ag.params.height,
-                                                      std::sqrt(vel[0] * vel[0] + vel[2] * vel[2]), ag.params.priority};
+        CrowdStoreIfChanged(m_NeighbourStates[size_t(k)], NeighbourState{ag.params.radius, ag.params.height,
+                                                                          std::sqrt(vel[0] * vel[0] + vel[2] * vel[2]), ag.params.priority});
+    }
+    // What the proximity grid takes of each agent: its share of the cell size and its bounds.
+    const float T = m_PredictionTime;
+    for (int k = slice.begin; k < slice.begin + slice.count; ++k)
+    {
+        const float r = m_NeighbourStates[size_t(k)].radius;
+        const float* vel = &m_SteerStates[size_t(k) * 6 + 3];
+        const float terms[2] = {2 * r + T * std::fabs(vel[0]), 2 * r + T * std::fabs(vel[2])};
+        CrowdStoreIfChanged(&m_GridTerms[size_t(k) * 2], terms, sizeof(terms));
+        float box[4];
+        CrowdGridBox(&m_SteerStates[size_t(k) * 6], vel, T, r, r, box);
+        CrowdStoreIfChanged(&m_GridBoxes[size_t(k) * 4], box, sizeof(box));
     }
 }
 
@@ -876,15 +1065,15 @@ void CrowdManager::BuildProximityGrid()
     const int total = nagents + nobstacles;
     for (int i = 0; i < nagents; ++i)
     {
-        const float* vel = &m_SteerStates[size_t(i) * 6 + 3];
-        sx += 2 * m_NeighbourStates[size_t(i)].radius + T * std::fabs(vel[0]);
-        sz += 2 * m_NeighbourStates[size_t(i)].radius + T * std::fabs(vel[2]);
+        sx += m_GridTerms[size_t(i) * 2];
+        sz += m_GridTerms[size_t(i) * 2 + 1];
     }
     for (int i = 0; i < nobstacles; ++i)
     {
         const CrowdObstacle& o = m_Obstacles[size_t(m_ActiveObstacles[size_t(i)])];
         sx += 2 * o.extents[0] + T * std::fabs(o.vel[0]);
         sz += 2 * o.extents[2] + T * std::fabs(o.vel[2]);
+        CrowdGridBox(o.pos, o.vel, T, o.extents[0], o.extents[2], &m_GridBoxes[size_t(nagents + i) * 4]);
     }
     if (total == 0)
     {
@@ -892,25 +1081,7 @@ void CrowdManager::BuildProximityGrid()
         return;
     }
     m_Grid.clear(std::fmax(sx / float(total), 1.0f), std::fmax(sz / float(total), 1.0f), true);
-    // fmin and fmax inline: a NaN gives the other value, as they do (the sign of an equal zero may
-    // differ, which falls in the same cell).
-    auto lower = [](float a, float b) { return b != b ? a : (a < b ? a : b); };
-    auto upper = [](float a, float b) { return b != b ? a : (a > b ? a : b); };
-    auto add = [&](int id, const float* p, const float* v, float hx, float hz) {
-        const float ex = p[0] + v[0] * T, ez = p[2] + v[2] * T;
-        m_Grid.addItem(uint16_t(id), lower(p[0], ex) - hx, lower(p[2], ez) - hz, upper(p[0], ex) + hx, upper(p[2], ez) + hz);
-    };
-    for (int i = 0; i < nagents; ++i)
-    {
-        const float r = m_NeighbourStates[size_t(i)].radius;
-        add(i, &m_SteerStates[size_t(i) * 6], &m_SteerStates[size_t(i) * 6 + 3], r, r);
-    }
-    for (int i = 0; i < nobstacles; ++i)
-    {
-        const CrowdObstacle& o = m_Obstacles[size_t(m_ActiveObstacles[size_t(i)])];
-        add(nagents + i, o.pos, o.vel, o.extents[0], o.extents[2]);
-    }
-    m_Grid.finishItems();
+    m_Grid.addItemsAndFinish(m_GridBoxes.data(), total);
 }
 
 void CrowdManager::FindNeighboursAndBoundaries(int job, const JobSlice& slice)
@@ -929,7 +1100,7 @@ void CrowdManager::FindNeighboursAndBoundaries(int job, const JobSlice& slice)
         uint16_t ids[64];
         const int n = m_Grid.queryItems(ag.npos[0] - range, ag.npos[2] - range, ag.npos[0] + range, ag.npos[2] + range, ids, 64, &m_GridMarks[job].marks);
         ag.gridCandidates = n;
-        m_GridCandidates[size_t(idx)] = n;
+        CrowdStoreIfChanged(m_GridCandidates[size_t(idx)], n);
         const float dlen = std::sqrt(ag.dvel[0] * ag.dvel[0] + ag.dvel[2] * ag.dvel[2]);
         // A moving agent leaves out what lies behind it (its desired direction, worked out once).
         const bool ahead = dlen > 0.01f;
@@ -997,10 +1168,11 @@ void CrowdManager::FindNeighboursAndBoundaries(int job, const JobSlice& slice)
     for (int k = slice.begin; k < slice.begin + slice.count; ++k)
     {
         const CrowdAgent& ag = *m_Agents[size_t(m_ActiveAgents[size_t(k)])];
-        NeighbourList& list = m_NeighbourLists[size_t(k)];
+        NeighbourList list;
         list.count = ag.nneis;
         for (int i = 0; i < ag.nneis; ++i)
             list.ids[i] = ag.neis[i].idx;
+        CrowdStoreIfChanged(&m_NeighbourLists[size_t(k)], &list, sizeof(int) * size_t(1 + list.count));
     }
 }
 
@@ -1155,8 +1327,8 @@ void CrowdManager::Steer(int job, const JobSlice& slice, float dt)
     for (int k = slice.begin; k < slice.begin + slice.count; ++k)
     {
         const CrowdAgent& ag = *m_Agents[size_t(m_ActiveAgents[size_t(k)])];
-        NavVcopy(&m_AvoidStates[size_t(k) * 6], ag.npos);
-        NavVcopy(&m_AvoidStates[size_t(k) * 6 + 3], ag.vel);
+        CrowdStoreIfChanged(&m_AvoidStates[size_t(k) * 6], ag.npos);
+        CrowdStoreIfChanged(&m_AvoidStates[size_t(k) * 6 + 3], ag.vel);
     }
 }
 
@@ -1250,10 +1422,10 @@ void CrowdManager::Integrate(const JobSlice& slice, float dt)
     }
     // The first collision pass starts from here.
     for (int k = slice.begin; k < slice.begin + slice.count; ++k)
-        NavVcopy(&m_CollidePositions[size_t(k) * 3], m_Agents[size_t(m_ActiveAgents[size_t(k)])]->npos);
+        CrowdStoreIfChanged(&m_CollidePositions[size_t(k) * 3], m_Agents[size_t(m_ActiveAgents[size_t(k)])]->npos);
 }
 
-void CrowdManager::ResolveCollisions(const JobSlice& slice, int pass)
+bool CrowdManager::ResolveCollisions(const JobSlice& slice, int pass)
 {
     const int nagents = std::min(int(m_ActiveAgents.size()), 65535);
     const size_t half = m_ActiveAgents.size() * 3;
@@ -1268,7 +1440,7 @@ void CrowdManager::ResolveCollisions(const JobSlice& slice, int pass)
         NavVset(ag.disp, 0, 0, 0);
         if (ag.state == kCrowdAgentOffMesh)
         {
-            NavVcopy(&to[size_t(k) * 3], pos);
+            CrowdStoreIfChanged(&to[size_t(k) * 3], pos);
             continue;
         }
         int contributions = 0;
@@ -1277,7 +1449,7 @@ void CrowdManager::ResolveCollisions(const JobSlice& slice, int pass)
             const int id = ag.neis[i].idx;
             if (id < nagents)
             {
-                // The other agent's radius and priority from the snapshot the path checks took
+                // The other agent's radius and priority from the snapshot taken before the path checks
                 // (its record is being written by its own job).
                 const int otherIdx = m_ActiveAgents[size_t(id)];
                 const NeighbourState& other = m_NeighbourStates[size_t(id)];
@@ -1328,11 +1500,12 @@ void CrowdManager::ResolveCollisions(const JobSlice& slice, int pass)
             ag.disp[0] /= float(contributions);
             ag.disp[2] /= float(contributions);
         }
-        NavVadd(&to[size_t(k) * 3], pos, ag.disp);
-        moved = moved || std::memcmp(&to[size_t(k) * 3], pos, 3 * sizeof(float)) != 0;
+        float next[3];
+        NavVadd(next, pos, ag.disp);
+        moved = moved || std::memcmp(next, pos, 3 * sizeof(float)) != 0;
+        CrowdStoreIfChanged(&to[size_t(k) * 3], next);
     }
-    if (moved)
-        m_CollisionMoved.store(true, std::memory_order_relaxed);
+    return moved;
 }
 
 void CrowdManager::MoveOnMesh(int job, const JobSlice& slice)
@@ -1372,17 +1545,19 @@ void CrowdManager::MoveOnMesh(int job, const JobSlice& slice)
         CrowdAgent& ag = *m_Agents[size_t(m_ActiveAgents[size_t(k)])];
         for (int i = 0; i < 3; ++i)
             ag.avel[i] = (ag.npos[i] - ag.prevPos[i]) / dt;
-        m_OffMeshEntries[size_t(k)] = 0;
-        if (ag.state == kCrowdAgentOffMesh || ag.ncorners == 0)
-            continue;
-        const int last = ag.ncorners - 1;
-        const bool entry = (ag.cornerFlags[last] & kStraightPathOffMeshConnection) != 0;
-        const float distSqr = NavVdist2DSqr(ag.npos, &ag.cornerVerts[last * 3]);
-        const float trigger = 2.25f * ag.params.radius;
-        if (entry && (distSqr < trigger * trigger || distSqr < dt * dt * NavVdot(ag.vel, ag.vel)))
-            m_OffMeshEntries[size_t(k)] = 1;
-        else if (ag.state == kCrowdAgentWaitingOffMesh)
-            ag.state = kCrowdAgentWalking;
+        uint8_t takes = 0;
+        if (ag.state != kCrowdAgentOffMesh && ag.ncorners > 0)
+        {
+            const int last = ag.ncorners - 1;
+            const bool entry = (ag.cornerFlags[last] & kStraightPathOffMeshConnection) != 0;
+            const float distSqr = NavVdist2DSqr(ag.npos, &ag.cornerVerts[last * 3]);
+            const float trigger = 2.25f * ag.params.radius;
+            if (entry && (distSqr < trigger * trigger || distSqr < dt * dt * NavVdot(ag.vel, ag.vel)))
+                takes = 1;
+            else if (ag.state == kCrowdAgentWaitingOffMesh)
+                ag.state = kCrowdAgentWalking;
+        }
+        CrowdStoreIfChanged(m_OffMeshEntries[size_t(k)], takes);
     }
 }
 
@@ -1459,31 +1634,33 @@ void CrowdManager::HandleOffMeshConnections(float dt)
 
 // ---- update -------------------------------------------------------------------------------
 
-void CrowdManager::RunPhase(int phase, float dt, int pass)
+bool CrowdManager::RunPhase(CrowdUpdateRound& round, int phase, int pass)
 {
     ++m_LastPhaseCount;
-    CrowdPhaseData data;
-    data.crowd = this;
-    data.phase = phase;
-    data.dt = dt;
-    data.slices = m_Slices;
-    data.pass = pass;
-    data.lanes = m_JobCount;
-    data.serial = gCrowdPhaseSerial.fetch_add(1, std::memory_order_relaxed) + 1;
-    for (int l = 0; l < m_JobCount; ++l)
+    const int index = round.stageCount++;
+    CrowdStage& stage = round.stages[index];
+    stage.phase = phase;
+    stage.pass = pass;
+    for (int l = 0; l < round.lanes; ++l)
     {
-        data.next[l].store(m_SliceCount * l / m_JobCount, std::memory_order_relaxed);
-        data.end[l] = m_SliceCount * (l + 1) / m_JobCount;
-        data.taken[l].store(false, std::memory_order_relaxed);
+        stage.next[l].value.store(round.sliceCount * l / round.lanes, std::memory_order_relaxed);
+        stage.end[l] = round.sliceCount * (l + 1) / round.lanes;
     }
-    if (m_JobCount <= 1)
+    round.finishedTarget += round.sliceCount;
+    round.open.store(index, std::memory_order_release);
+    CrowdRunStage(round, index, tCrowdLane);
+    int moved = 0;
+    for (CrowdSpinWait wait;; wait.Pause())
     {
-        CrowdRunPhaseJob(&data, 0);
-        return;
+        int finished = 0;
+        for (int l = 0; l < round.lanes; ++l)
+            finished += round.finished[l].value.load(std::memory_order_acquire);
+        if (finished >= round.finishedTarget)
+            break;
     }
-    JobFence fence;
-    ScheduleJobForEach(fence, &CrowdRunPhaseJob, &data, m_JobCount);
-    CompleteJob(fence);
+    for (int l = 0; l < round.lanes; ++l)
+        moved |= round.moved[l].value.load(std::memory_order_relaxed);
+    return (moved & (1 << index)) != 0;
 }
 
 void CrowdManager::Update(float dt)
@@ -1494,30 +1671,41 @@ void CrowdManager::Update(float dt)
     for (int i = 0; i < int(m_SlotActive.size()); ++i)
         if (m_SlotActive[size_t(i)])
             m_ActiveAgents.push_back(i);
+    const int n = int(m_ActiveAgents.size());
+    const int workers = GetJobWorkerThreadCount();
+    m_JobCount = (workers <= 0 || n < kCrowdMinAgentsPerJob) ? 1 : std::min({kMaxJobs, workers + 1, n / kCrowdMinAgentsPerJob});
+    if (m_JobCount < 1 || m_Query == nullptr)
+        m_JobCount = 1;
+    // The workers' jobs take part in every phase of this update: one group of jobs for all of
+    // them, scheduled first so that the workers are there when the first phase opens, and waiting
+    // between the phases for the next.
+    CrowdUpdateRound round;
+    round.crowd = this;
+    round.dt = dt;
+    round.slices = m_Slices;
+    round.lanes = m_JobCount;
+    for (int l = 0; l < m_JobCount; ++l)
+        round.taken[l].store(false, std::memory_order_relaxed);
+    CrowdClaimLane(round, 0);
+    JobFence fence;
+    if (m_JobCount > 1)
+        ScheduleJobForEach(fence, &CrowdRoundJob, &round, m_JobCount - 1);
     m_ConnectionsInUse.clear();
     for (const CrowdAgentAnimation& anim : m_Anims)
         if (anim.polyRef != 0)
             AddConnectionInUse(m_ConnectionsInUse, anim.polyRef);
-    if (m_ActiveAgents.empty() || m_Query == nullptr)
+    if (n == 0 || m_Query == nullptr)
         return;
+    m_LastJobCount = m_JobCount;
     m_ActiveObstacles.clear();
     for (int i = 0; i < int(m_Obstacles.size()); ++i)
         if (m_Obstacles[size_t(i)].shape != kCrowdObstacleFree)
             m_ActiveObstacles.push_back(i);
-
-    const int n = int(m_ActiveAgents.size());
-    const int workers = GetJobWorkerThreadCount();
-    m_JobCount = (workers <= 0 || n < kCrowdMinAgentsPerJob) ? 1 : std::min({kMaxJobs, workers + 1, n / kCrowdMinAgentsPerJob});
-    if (m_JobCount < 1)
-        m_JobCount = 1;
-    m_LastJobCount = m_JobCount;
-    // The workers the phases use keep polling between them for the rest of the update, so that
-    // every phase after the first starts on all of them at once.
-    JobWorkerPollingScope polling(m_JobCount - 1);
     // Slices of about equal work: an agent weighs a base plus the candidates its last neighbour
     // search looked at, so the dense middle of a crowd is spread over more slices. With several
-    // jobs there are about four slices per job, of no fewer than kCrowdMinAgentsPerSlice agents.
-    m_SliceCount = m_JobCount <= 1 ? 1 : std::clamp(n / kCrowdMinAgentsPerSlice, m_JobCount, std::min(kMaxSlices, 4 * m_JobCount));
+    // jobs there are about eight slices per job, of no fewer than kCrowdMinAgentsPerSlice agents:
+    // a phase ends about one slice after its first lane runs out of work.
+    m_SliceCount = m_JobCount <= 1 ? 1 : std::clamp(n / kCrowdMinAgentsPerSlice, m_JobCount, std::min(kMaxSlices, 8 * m_JobCount));
     int64_t totalWeight = 0;
     for (int idx : m_ActiveAgents)
         totalWeight += kCrowdSliceBaseWeight + m_GridCandidates[size_t(idx)];
@@ -1545,15 +1733,18 @@ void CrowdManager::Update(float dt)
     m_Replans.resize(m_ActiveAgents.size());
     m_SteerStates.resize(m_ActiveAgents.size() * 6);
     m_NeighbourStates.resize(m_ActiveAgents.size());
-    RunPhase(kPhaseCheckPaths, dt);
-    // The proximity grid reads only the states the path checks took and the obstacles: a job
-    // builds it while this thread asks for the new paths, hands out the path requests and
-    // optimises corridors.
-    JobFence gridFence;
-    if (m_JobCount > 1)
-        ScheduleJobForEach(gridFence, &CrowdBuildGridJob, this, 1);
-    else
-        BuildProximityGrid();
+    m_GridTerms.resize(m_ActiveAgents.size() * 2);
+    m_GridBoxes.resize((m_ActiveAgents.size() + m_ActiveObstacles.size()) * 4);
+    m_AvoidStates.resize(m_ActiveAgents.size() * 6);
+    m_NeighbourLists.resize(m_ActiveAgents.size());
+    m_CollidePositions.resize(m_ActiveAgents.size() * 6);
+    m_OffMeshEntries.resize(m_ActiveAgents.size());
+
+    round.sliceCount = m_SliceCount;
+    RunPhase(round, kPhaseSnapshot);
+    RunPhase(round, kPhaseCheckPaths);
+    // The proximity grid reads only the snapshot and the obstacles: a worker builds it while this
+    // thread asks for the new paths, hands out the path requests and optimises corridors.
     for (size_t k = 0; k < m_ActiveAgents.size(); ++k)
     {
         if (!m_Replans[k])
@@ -1561,31 +1752,28 @@ void CrowdManager::Update(float dt)
         const int idx = m_ActiveAgents[k];
         CrowdAgent& ag = *m_Agents[size_t(idx)];
         ag.flags &= uint8_t(~kCrowdAgentReplan);
+        m_ChangedAgents.push_back(idx);
         RequestMoveTarget(idx, ag.requestedTarget);
     }
     ProcessMoveRequests();
     OptimizeTopology(dt);
-    if (m_JobCount > 1)
-        CompleteJob(gridFence);
-    // Each job finds its agents' neighbours and then steers them; what a job reads of other agents
-    // comes from m_SteerStates, taken by the path checks before any of them steers (a braking agent
-    // snaps to its target).
-    m_AvoidStates.resize(m_ActiveAgents.size() * 6);
-    m_NeighbourLists.resize(m_ActiveAgents.size());
-    RunPhase(kPhaseNeighboursAndSteer, dt);
-    m_CollidePositions.resize(m_ActiveAgents.size() * 6);
-    m_OffMeshEntries.resize(m_ActiveAgents.size());
-    RunPhase(kPhaseAvoidAndIntegrate, dt);
+    CrowdBuildGridOnce(round);
+    for (CrowdSpinWait wait; !round.gridBuilt.load(std::memory_order_acquire);)
+        wait.Pause();
+    // Each lane finds its agents' neighbours and then steers them; what it reads of other agents
+    // comes from the snapshot, taken before any of them steers (a braking agent snaps to its
+    // target).
+    RunPhase(round, kPhaseNeighboursAndSteer);
+    RunPhase(round, kPhaseAvoidAndIntegrate);
     // A pass reads only the positions the last one left and what no pass changes, so once a pass
     // moves nobody (to the bit) every later one would give the same positions and pushes again:
     // they are left out, and the positions, the same in both halves, are where the move reads them.
     bool settled = false;
     for (int pass = 0; pass + 1 < kCrowdCollisionPasses && !settled; ++pass)
-    {
-        m_CollisionMoved.store(false, std::memory_order_relaxed);
-        RunPhase(kPhaseCollide, dt, pass);
-        settled = !m_CollisionMoved.load(std::memory_order_relaxed);
-    }
-    RunPhase(settled ? kPhaseMove : kPhaseCollideAndMove, dt, kCrowdCollisionPasses - 1);
+        settled = !RunPhase(round, kPhaseCollide, pass);
+    RunPhase(round, settled ? kPhaseMove : kPhaseCollideAndMove, kCrowdCollisionPasses - 1);
+    round.open.store(kCrowdRoundOver, std::memory_order_release);
     HandleOffMeshConnections(dt);
+    if (m_JobCount > 1)
+        CompleteJob(fence);
 }

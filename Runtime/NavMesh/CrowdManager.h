@@ -9,10 +9,10 @@
 #include "Runtime/NavMesh/PathRequestQueue.h"
 #include "Runtime/NavMesh/ProximityGrid.h"
 
-#include <atomic>
 #include <vector>
 
 class HeightMeshQuery;
+struct CrowdUpdateRound;
 
 enum CrowdUpdateFlags : uint8_t
 {
@@ -79,7 +79,6 @@ struct CrowdAgent
     float prevPos[3]{};
     float avel[3]{};
     float remainingDistance = -1.0f;
-    float topologyOptTime = 0;
     float desiredSpeed = 0;
     float requestedTarget[3]{};
     float targetPos[3]{};
@@ -106,7 +105,7 @@ public:
     static constexpr int kMaxJobs = 16;
     // Each phase's agents are cut into up to this many runs of about equal work, which the jobs
     // take one after another: a job whose thread is held up leaves the rest to the others.
-    static constexpr int kMaxSlices = 64;
+    static constexpr int kMaxSlices = 128;
     static constexpr int kAvoidanceSettings = 5;
 
     CrowdManager();
@@ -146,7 +145,7 @@ public:
     int GetActiveAgentCount() const { return int(m_ActiveAgents.size()); }
     // Jobs used by the last update.
     int GetLastJobCount() const { return m_LastJobCount; }
-    // Phases the last update ran over its agents (each one group of jobs with workers).
+    // Phases the last update ran over its agents (with workers, all in one group of jobs).
     int GetLastPhaseCount() const { return m_LastPhaseCount; }
 
     void Update(float dt);
@@ -157,6 +156,7 @@ public:
         int begin;
         int count;
     };
+    void TakeSnapshot(const JobSlice& slice);
     void CheckPathValidity(int job, const JobSlice& slice);
     void FindNeighboursAndBoundaries(int job, const JobSlice& slice);
     void Steer(int job, const JobSlice& slice, float dt);
@@ -164,10 +164,11 @@ public:
     void Integrate(const JobSlice& slice, float dt);
     // One of the four passes that push overlapping agents apart: reads every agent's position as
     // the last pass left it and writes the slice's next positions to the other half of
-    // m_CollidePositions, so the slices of a pass run side by side.
-    void ResolveCollisions(const JobSlice& slice, int pass);
+    // m_CollidePositions, so the slices of a pass run side by side. Answers whether it moved an
+    // agent of the slice.
+    bool ResolveCollisions(const JobSlice& slice, int pass);
     void MoveOnMesh(int job, const JobSlice& slice);
-    // The proximity grid over the agents as the path checks left them and the obstacles.
+    // The proximity grid over the agents as the snapshot took them and the obstacles.
     void BuildProximityGrid();
 
 private:
@@ -181,7 +182,9 @@ private:
     void HandleOffMeshConnections(float dt);
     void UpdateRemainingDistance(CrowdAgent& agent) const;
     static float PriorityFactor(uint32_t agent, uint32_t other);
-    void RunPhase(int phase, float dt, int pass = 0);
+    // Opens a phase to the round's workers, takes part in it and waits until it is done; answers
+    // whether it moved an agent (a collision pass).
+    bool RunPhase(CrowdUpdateRound& round, int phase, int pass = 0);
 
     std::vector<CrowdAgent*> m_Agents;
     std::vector<CrowdAgentAnimation> m_Anims;
@@ -236,6 +239,10 @@ private:
         uint32_t priority;
     };
     std::vector<NeighbourState> m_NeighbourStates;
+    // Per active agent, then per obstacle: the bounds the proximity grid takes of it (min x, min z,
+    // max x, max z); per active agent: its shares of the grid's cell size along x and z.
+    std::vector<float> m_GridBoxes;
+    std::vector<float> m_GridTerms;
     // Per active agent, as the neighbour search leaves it: the active indices of its neighbours,
     // which avoidance reads of the agents it avoids instead of their records.
     struct NeighbourList
@@ -247,8 +254,12 @@ private:
     std::vector<uint8_t> m_Replans;      // per active agent: its path check asks for a new path
     std::vector<uint8_t> m_SlotActive;   // per agent slot: kCrowdAgentActive, which only AddAgent and RemoveAgent change
     std::vector<int> m_GridCandidates;   // per agent slot: its gridCandidates, read together to cut the slices
+    std::vector<float> m_TopologyTimes;  // per agent slot: seconds since its corridor's topology was last optimised
+    // Per agent slot: it walks a corridor of more than two polygons, as the path checks left it or
+    // as the requests after them changed it (m_ChangedAgents: the agents they changed).
+    std::vector<uint8_t> m_TopologyCandidates;
+    std::vector<int> m_ChangedAgents;
     std::vector<float> m_CollidePositions; // two sets of active agents' positions, in and out of a collision pass
-    std::atomic<bool> m_CollisionMoved{false}; // a slice of the current collision pass moved an agent
     JobSlice m_Slices[kMaxSlices]{};
     int m_SliceCount = 1;
     int m_JobCount = 1;

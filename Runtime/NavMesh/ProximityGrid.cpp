@@ -42,6 +42,8 @@ ProximityGrid::~ProximityGrid()
     dtFree(m_buckets);
     dtFree(m_cellFirst);
     dtFree(m_cellItems);
+    dtFree(m_rects);
+    dtFree(m_itemCells);
 }
 
 bool ProximityGrid::init(int maxItems)
@@ -141,6 +143,107 @@ void ProximityGrid::finishItems()
     layOutTable();
     if (!m_table && m_chainsDeferred)
         linkChains();
+}
+
+void ProximityGrid::addItemsAndFinish(const float* boxes, int count)
+{
+    // Each item's cells and the bounds as addItem finds them, the grid left as it is until the
+    // items are known to fit the pool and the table.
+    bool fast = m_chainsDeferred && !m_table && m_poolHead == 0 && count > 0 && count <= 0x10000 && m_cellItems != nullptr;
+    if (fast && count > m_rectCapacity)
+    {
+        dtFree(m_rects);
+        m_rects = static_cast<int16_t*>(dtAlloc(sizeof(int16_t) * 4 * size_t(count)));
+        m_rectCapacity = m_rects != nullptr ? count : 0;
+        fast = m_rects != nullptr;
+    }
+    int bounds[4] = {m_bounds[0], m_bounds[1], m_bounds[2], m_bounds[3]};
+    int64_t total = 0;
+    int lastId = -1; // the last item given any cell
+    for (int i = 0; fast && i < count; ++i)
+    {
+        const float* b = &boxes[size_t(i) * 4];
+        const int iminx = cellX(b[0]), iminz = cellZ(b[1]);
+        const int imaxx = cellX(b[2]), imaxz = cellZ(b[3]);
+        bounds[0] = iminx < bounds[0] ? iminx : bounds[0];
+        bounds[1] = iminz < bounds[1] ? iminz : bounds[1];
+        bounds[2] = imaxx > bounds[2] ? imaxx : bounds[2];
+        bounds[3] = imaxz > bounds[3] ? imaxz : bounds[3];
+        int16_t* r = &m_rects[size_t(i) * 4];
+        r[0] = int16_t(iminx);
+        r[1] = int16_t(iminz);
+        r[2] = int16_t(imaxx);
+        r[3] = int16_t(imaxz);
+        if (iminx <= imaxx && iminz <= imaxz)
+        {
+            total += int64_t(imaxx - iminx + 1) * (imaxz - iminz + 1);
+            lastId = i;
+        }
+    }
+    const int64_t width = int64_t(bounds[2]) - bounds[0] + 1;
+    const int64_t height = int64_t(bounds[3]) - bounds[1] + 1;
+    const int64_t cells = width * height;
+    // A pool that fills up keeps only some of the items' cells, and a table larger than
+    // layOutTable lays out goes to the chains: both as the items one by one.
+    fast = fast && total > 0 && total <= m_poolSize && cells <= 4 * int64_t(m_poolSize) + 1024;
+    if (fast && cells + 2 > m_cellCapacity)
+    {
+        dtFree(m_cellFirst);
+        m_cellCapacity = int(cells + 2);
+        m_cellFirst = static_cast<uint32_t*>(dtAlloc(sizeof(uint32_t) * size_t(m_cellCapacity)));
+        if (m_cellFirst == nullptr)
+            m_cellCapacity = 0;
+        fast = m_cellFirst != nullptr;
+    }
+    if (fast && total > m_itemCellCapacity)
+    {
+        dtFree(m_itemCells);
+        m_itemCells = static_cast<uint32_t*>(dtAlloc(sizeof(uint32_t) * size_t(m_poolSize)));
+        m_itemCellCapacity = m_itemCells != nullptr ? m_poolSize : 0;
+        fast = m_itemCells != nullptr;
+    }
+    if (!fast)
+    {
+        for (int i = 0; i < count; ++i)
+        {
+            const float* b = &boxes[size_t(i) * 4];
+            addItem(uint16_t(i), b[0], b[1], b[2], b[3]);
+        }
+        finishItems();
+        return;
+    }
+    // The pool in the order addItem fills it, counting each cell's items as layOutTable does, and
+    // then each item placed at its cell's end minus one (m_itemCells: the slot of its cell's count).
+    std::memcpy(m_bounds, bounds, sizeof(m_bounds));
+    m_tableWidth = int(width);
+    uint32_t* first = m_cellFirst;
+    std::memset(first, 0, sizeof(uint32_t) * size_t(cells + 2));
+    int head = 0;
+    for (int i = 0; i < count; ++i)
+    {
+        const int16_t* r = &m_rects[size_t(i) * 4];
+        for (int z = r[1]; z <= r[3]; ++z)
+        {
+            const int row = (z - bounds[1]) * m_tableWidth - bounds[0] + 1;
+            for (int x = r[0]; x <= r[2]; ++x)
+            {
+                Item& item = m_pool[head];
+                item.id = uint16_t(i);
+                item.x = int16_t(x);
+                item.z = int16_t(z);
+                m_itemCells[head++] = uint32_t(row + x);
+                ++first[row + x];
+            }
+        }
+    }
+    m_poolHead = head;
+    for (int64_t c = 1; c <= cells; ++c)
+        first[c] += first[c - 1];
+    for (int i = 0; i < head; ++i)
+        m_cellItems[--first[m_itemCells[i]]] = m_pool[i].id;
+    first[cells + 1] = uint32_t(head);
+    m_tableIds = lastId + 1;
+    m_table = true;
 }
 
 void ProximityGrid::layOutTable()

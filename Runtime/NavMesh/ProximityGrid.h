@@ -21,6 +21,10 @@ public:
     // too large: queries then read each cell's items in one run instead of walking a bucket's
     // chain. The answers stay the same; an addItem afterwards goes back to the chains.
     void finishItems();
+    // Adds count items, ids 0 to count - 1, item i with the bounds boxes[4 * i] to boxes[4 * i + 3]
+    // (min x, min z, max x, max z), and finishes the grid: the same grid as addItem for each in
+    // turn and finishItems, laid out in fewer passes when the grid was cleared with deferChains.
+    void addItemsAndFinish(const float* boxes, int count);
     // Marks of the ids a query has written, for a caller that queries a finished grid often: one
     // per thread querying at a time. They grow to the grid's largest id when a query needs them.
     class QueryMarks
@@ -92,4 +96,9 @@ private:
     int m_tableIds = 0; // 1 + the largest id in the table
     bool m_table = false;
     bool m_chainsDeferred = false;
+    // The cells each item of addItemsAndFinish covers (min x, min z, max x, max z).
+    int16_t* m_rects = nullptr;
+    int m_rectCapacity = 0;
+    uint32_t* m_itemCells = nullptr; // per pool item, the slot of its cell in m_cellFirst
+    int m_itemCellCapacity = 0;
 };

@@ -160,15 +160,25 @@ TEST(ProximityGrid, QueriesTakeTheCellsInSpiralOrder)
     }
 }
 
+namespace
+{
+// The same sequence of layouts on every platform.
+struct GridRandom
+{
+    uint32_t seed;
+    uint32_t operator()()
+    {
+        seed = seed * 1664525u + 1013904223u;
+        return seed >> 8;
+    }
+};
+} // namespace
+
 // A finished grid reads its cells from one table; with or without it, and with or without a
 // query's marks, every query gives the same ids in the same order as the bucket chains do.
 TEST(ProximityGrid, FinishedGridsAnswerAsTheChainsDo)
 {
-    uint32_t seed = 99;
-    auto next = [&seed] {
-        seed = seed * 1664525u + 1013904223u;
-        return seed >> 8;
-    };
+    GridRandom next{99};
     ProximityGrid chains, table;
     ProximityGrid::QueryMarks marks;
     for (int round = 0; round < 40; ++round)
@@ -211,6 +221,61 @@ TEST(ProximityGrid, FinishedGridsAnswerAsTheChainsDo)
             ASSERT_TRUE(std::equal(expected, expected + n, got)) << round << " " << q;
             ASSERT_EQ(n, table.queryItems(x - range, z - range, x + range, z + range, marked, maxIds, &marks)) << round << " " << q;
             ASSERT_TRUE(std::equal(expected, expected + n, marked)) << round << " " << q;
+        }
+    }
+}
+
+// Items added together (the crowd's way) make the grid that adding them one by one and finishing
+// makes: the same ids in the same order for every query, also where the pool fills up, the table
+// would be too large, a box is NaN or inside out, or the grid keeps its chains.
+TEST(ProximityGrid, ItemsAddedTogetherMakeTheGridOfItemsAddedOneByOne)
+{
+    GridRandom next{7};
+    ProximityGrid single, together;
+    ProximityGrid::QueryMarks singleMarks, togetherMarks;
+    for (int round = 0; round < 48; ++round)
+    {
+        const int items = 1 + int(next() % 300);
+        const int capacity = round % 6 == 5 ? items : 8 * items;
+        ASSERT_TRUE(single.init(capacity));
+        ASSERT_TRUE(together.init(capacity));
+        const float cell = 0.5f + float(next() % 8) / 4.0f;
+        const bool defer = round % 8 != 7;
+        single.clear(cell, cell, defer);
+        together.clear(cell, cell, defer);
+        const float spread = round % 4 == 0 ? 10.0f : (round % 4 == 1 ? 60.0f : (round % 4 == 2 ? 4000.0f : 120.0f));
+        std::vector<float> boxes;
+        for (int i = 0; i < items; ++i)
+        {
+            const float x = float(next() % 10000) / 10000.0f * spread - spread / 2;
+            const float z = float(next() % 10000) / 10000.0f * spread - spread / 2;
+            const float hx = float(next() % 100) / 40.0f, hz = float(next() % 100) / 40.0f;
+            float box[4] = {x - hx, z - hz, x + hx, z + hz};
+            if (i % 37 == 5)
+                box[2] = box[0] - 2; // inside out: no cells
+            if (i % 53 == 9)
+                box[1] = std::nanf("");
+            boxes.insert(boxes.end(), box, box + 4);
+            single.addItem(uint16_t(i), box[0], box[1], box[2], box[3]);
+        }
+        single.finishItems();
+        together.addItemsAndFinish(boxes.data(), items);
+        ASSERT_EQ(single.getItemCount(), together.getItemCount()) << round;
+        for (int q = 0; q < 40; ++q)
+        {
+            const float x = float(next() % 1000) / 1000.0f * spread - spread / 2;
+            const float z = float(next() % 1000) / 1000.0f * spread - spread / 2;
+            // Now and then a range over more cells than a query walks: it reads the pool itself.
+            const float range = q % 10 == 0 ? 0.01f : (q % 10 == 1 ? 100.0f : float(next() % 100) / 10.0f);
+            const int maxIds = q % 4 == 0 ? 200 : 1 + int(next() % 64);
+            uint16_t expected[200], got[200];
+            for (bool marked : {false, true})
+            {
+                const int n = single.queryItems(x - range, z - range, x + range, z + range, expected, maxIds, marked ? &singleMarks : nullptr);
+                ASSERT_EQ(n, together.queryItems(x - range, z - range, x + range, z + range, got, maxIds, marked ? &togetherMarks : nullptr))
+                    << round << " " << q;
+                ASSERT_TRUE(std::equal(expected, expected + n, got)) << round << " " << q;
+            }
         }
     }
 }

@@ -104,8 +104,8 @@ TEST(CrowdManager, CollisionPassesStopOnceNobodyMoves)
     f.crowd.AddAgent(left, AgentParams());
     f.crowd.AddAgent(right, AgentParams());
     f.Run(2);
-    // Path checks, neighbours and steering, avoidance and integration, one pass, the move.
-    EXPECT_EQ(5, f.crowd.GetLastPhaseCount());
+    // The snapshot, path checks, neighbours and steering, avoidance and integration, one pass, the move.
+    EXPECT_EQ(6, f.crowd.GetLastPhaseCount());
     const float spot[3] = {5, 0, 2};
     const int a = f.crowd.AddAgent(spot, AgentParams());
     const int b = f.crowd.AddAgent(spot, AgentParams());
@@ -113,7 +113,7 @@ TEST(CrowdManager, CollisionPassesStopOnceNobodyMoves)
     f.crowd.RequestMoveTarget(a, goal);
     f.crowd.RequestMoveTarget(b, goal);
     f.Run(1);
-    EXPECT_EQ(7, f.crowd.GetLastPhaseCount());
+    EXPECT_EQ(8, f.crowd.GetLastPhaseCount());
     EXPECT_GT(std::fabs(f.crowd.GetAgent(a)->npos[2] - f.crowd.GetAgent(b)->npos[2]), 0.0f);
 }
 
