@@ -669,9 +669,8 @@ bool GameObject::MayReceiveMessage(const MessageDescriptor& message)
     return (GetMessageSummary() & MessageHandler::MessageSummaryBit(message.messageIndex)) != 0;
 }
 
-void GameObject::KeepReceivers(MessageHandler& handler, int messageIndex, uint32_t dispatchEpoch)
+void GameObject::KeepReceivers(KeptReceivers& kept, MessageHandler& handler, int messageIndex, uint32_t dispatchEpoch)
 {
-    KeptReceivers& kept = m_Receivers;
     kept.messageIndex = messageIndex;
     kept.listVersion = m_ComponentListVersion;
     kept.dispatchEpoch = dispatchEpoch;
@@ -712,20 +711,18 @@ void GameObject::SendByList(MessageHandler& handler, int messageIndex, MessageDa
         }
 }
 
-void GameObject::SendMessage(const MessageDescriptor& message, MessageData data)
+__attribute__((always_inline)) inline void GameObject::SendToKept(KeptReceivers& kept, int messageIndex, MessageData& data)
 {
     // Receivers are only ever kept for a numbered message under a live handler (destroying it moves
     // the dispatch epoch), so the kept ones are asked first.
-    const int messageIndex = message.messageIndex;
     const uint32_t epoch = MessageHandler::GetDispatchEpoch();
     const uint32_t version = m_ComponentListVersion;
-    KeptReceivers& kept = m_Receivers;
     if (kept.messageIndex != messageIndex || kept.dispatchEpoch != epoch || kept.listVersion != version)
     {
         MessageHandler* handler = GetMessageHandlerTablesPtr();
         if (handler == nullptr || messageIndex < 0)
             return;
-        KeepReceivers(*handler, messageIndex, epoch);
+        KeepReceivers(kept, *handler, messageIndex, epoch);
     }
     const uint32_t count = kept.count;
     if (count == 0)
@@ -754,6 +751,17 @@ void GameObject::SendMessage(const MessageDescriptor& message, MessageData data)
             return;
         }
     }
+}
+
+void GameObject::SendMessage(const MessageDescriptor& message, MessageData data)
+{
+    SendToKept(m_Receivers, message.messageIndex, data);
+}
+
+void GameObject::SendTransformChanged(int mask)
+{
+    MessageData data = MessageData::Int(mask);
+    SendToKept(m_TransformReceivers, kOnTransformChanged.messageIndex, data);
 }
 
 bool GameObject::WillHandleMessage(const MessageDescriptor& message)
