@@ -699,16 +699,34 @@ void GameObject::KeepReceivers(KeptReceivers& kept, MessageHandler& handler, int
     kept.count = count;
 }
 
+size_t GameObject::IndexAfter(const Component* called, size_t index) const
+{
+    const size_t size = m_Component.size();
+    if (index < size && m_Component[index].component == called)
+        return index + 1;
+    for (size_t j = 0; j < size; ++j)
+        if (m_Component[j].component == called)
+            return j + 1;
+    return index < size ? index : size;
+}
+
 void GameObject::SendByList(MessageHandler& handler, int messageIndex, MessageData& data, size_t from,
                             const bool& destroyed)
 {
-    for (size_t i = from; i < m_Component.size(); ++i)
+    size_t i = from;
+    while (i < m_Component.size())
+    {
+        Component* component = m_Component[i].component;
         if (MessageCallback callback = handler.GetDispatchCallback(m_Component[i].classID, messageIndex))
         {
-            callback(*m_Component[i].component, messageIndex, data);
+            callback(*component, messageIndex, data);
             if (destroyed)
                 return;
+            i = IndexAfter(component, i);
         }
+        else
+            ++i;
+    }
 }
 
 __attribute__((always_inline)) inline void GameObject::SendToKept(KeptReceivers& kept, int messageIndex, MessageData& data)
@@ -737,7 +755,8 @@ __attribute__((always_inline)) inline void GameObject::SendToKept(KeptReceivers&
     for (uint32_t k = 0; k < count; ++k)
     {
         const size_t i = kept.index[k];
-        kept.callback[k](*kept.component[k], messageIndex, data);
+        Component* component = kept.component[k];
+        kept.callback[k](*component, messageIndex, data);
         // A handler that destroyed the object ends the send; one that added or removed components,
         // switched handlers or sent a message here that kept receivers of its own (another message,
         // or this one while a handler was switched off and on again) leaves the rest to go by the
@@ -747,7 +766,7 @@ __attribute__((always_inline)) inline void GameObject::SendToKept(KeptReceivers&
         if (m_ComponentListVersion != version || MessageHandler::GetDispatchEpoch() != epoch ||
             (k + 1 < count && (kept.messageIndex != messageIndex || kept.dispatchEpoch != epoch)))
         {
-            SendByList(GetMessageHandlerTables(), messageIndex, data, i + 1, destroyed);
+            SendByList(GetMessageHandlerTables(), messageIndex, data, IndexAfter(component, i), destroyed);
             return;
         }
     }

@@ -171,8 +171,11 @@ private:
     void KeepReceivers(KeptReceivers& kept, MessageHandler& handler, int messageIndex, uint32_t dispatchEpoch);
     // The message to the receivers of the record, taken again first when it does not hold.
     void SendToKept(KeptReceivers& kept, int messageIndex, ::MessageData& data);
-    // Each component from the index on that has a callback for the message, the length read again
-    // after every call; none after a call that set the flag (the object was destroyed).
+    // Where a send goes on after calling the component at the index: after it where it now stands,
+    // else (it left the list) at the index, where what followed it moved up.
+    size_t IndexAfter(const Component* called, size_t index) const;
+    // Each component from the index on that has a callback for the message, going on after each
+    // call as IndexAfter says; none after a call that set the flag (the object was destroyed).
     void SendByList(MessageHandler& handler, int messageIndex, ::MessageData& data, size_t from,
                     const bool& destroyed);
 
