@@ -60,13 +60,15 @@ struct MessageSend
     const Zorvo::GameObject* target;
     MessageSend* outer;
     bool destroyed;
+    // The component a send from kept receivers called last: where the rest goes on if the list changed.
+    const Zorvo::Component* called;
 };
 thread_local MessageSend* tMessageSends = nullptr;
 
 struct ScopedMessageSend
 {
     MessageSend send;
-    explicit ScopedMessageSend(const Zorvo::GameObject* target) : send{target, tMessageSends, false}
+    explicit ScopedMessageSend(const Zorvo::GameObject* target) : send{target, tMessageSends, false, nullptr}
     {
         tMessageSends = &send;
     }
@@ -755,8 +757,8 @@ __attribute__((always_inline)) inline void GameObject::SendToKept(KeptReceivers&
     for (uint32_t k = 0; k < count; ++k)
     {
         const size_t i = kept.index[k];
-        Component* component = kept.component[k];
-        kept.callback[k](*component, messageIndex, data);
+        scope.send.called = kept.component[k];
+        kept.callback[k](*kept.component[k], messageIndex, data);
         // A handler that destroyed the object ends the send; one that added or removed components,
         // switched handlers or sent a message here that kept receivers of its own (another message,
         // or this one while a handler was switched off and on again) leaves the rest to go by the
@@ -766,7 +768,7 @@ __attribute__((always_inline)) inline void GameObject::SendToKept(KeptReceivers&
         if (m_ComponentListVersion != version || MessageHandler::GetDispatchEpoch() != epoch ||
             (k + 1 < count && (kept.messageIndex != messageIndex || kept.dispatchEpoch != epoch)))
         {
-            SendByList(GetMessageHandlerTables(), messageIndex, data, IndexAfter(component, i), destroyed);
+            SendByList(GetMessageHandlerTables(), messageIndex, data, IndexAfter(scope.send.called, i), destroyed);
             return;
         }
     }
