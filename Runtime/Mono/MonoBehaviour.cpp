@@ -1218,6 +1218,8 @@ void MonoBehaviour::HandleNotifyMessage(int messageIndex, MessageData& data)
     const MessageDescriptor message = GetMessageHandlerTables().GetMessageDescriptor(messageIndex);
     if (!GetEnabled() && (message.options & kDontSendToDisabledScripts))
         return;
+    if (CallPlainMessageMethod(kSlotFixedCount + messageIndex, method, GetInstance()))
+        return;
     ScriptingInvocation invocation(method, GetInstance());
     invocation.logContextInstanceID = GetInstanceID();
     int32_t intValue;
@@ -1273,6 +1275,39 @@ void MonoBehaviour::HandleNotifyMessage(int messageIndex, MessageData& data)
     if (result.Get() && !exception.Get() && WrapperAlive(wrapper) &&
         method->returnType.Class() == GetKnownScriptingClasses().iEnumerator)
         CreateCoroutine(result.Get(), method);
+}
+
+bool MonoBehaviour::CallPlainMessageMethod(int slot, ScriptingMethod method, System::Object* target)
+{
+    if (slot != m_MessageSlot || target->GetClass() != m_MessageClass || m_Methods != m_MessageMethods)
+    {
+        m_MessageSlot = slot;
+        m_MessageClass = target->GetClass();
+        m_MessageMethods = m_Methods;
+        m_MessageDirect = System::RuntimeIsPlainInstanceCall(method) && System::RuntimeTargetPassesThunkChecks(method, target);
+    }
+    if (!m_MessageDirect)
+        return false;
+    // Nothing of the behaviour is read after the call: it may destroy the behaviour. Such a method
+    // returns no enumerator, so no coroutine starts.
+    const int instanceID = GetInstanceID();
+    Ref<System::Exception> exception;
+    if (System::RuntimeMayCallOnThisThread(method)) // a refusal is reported there, once
+    {
+        try
+        {
+            System::RuntimeKeepAliveScope keepAlive;
+            System::RuntimeFrameScope frame(method);
+            method->knownTargetThunk(method, target, nullptr, nullptr);
+        }
+        catch (...)
+        {
+            exception = System::RuntimeExceptionFromCurrent();
+        }
+    }
+    if (exception)
+        LogScriptingException(exception.Get(), instanceID, "");
+    return true;
 }
 
 bool MonoBehaviour::CallMethodByName(const char* name)

@@ -180,6 +180,9 @@ private:
     void MethodsChanged();
     uint32_t MessageMaskOfMethods() const;
     void CallLifeCycleMethod(int slot, System::Object* target, int instanceID);
+    // A script message whose method takes nothing and returns nothing, called the way
+    // CallLifeCycleMethod calls OnEnable; false, having called nothing, for any other method.
+    bool CallPlainMessageMethod(int slot, ScriptingMethod method, System::Object* target);
 
     // What every per-frame call reads comes first, next to the object's header.
     bool m_DidAwake = false;
@@ -205,6 +208,11 @@ private:
     const std::vector<ScriptingMethod>* m_LifeCycleMethods = nullptr;
     uint8_t m_LifeCycleChecked = 0;
     uint8_t m_LifeCycleDirect = 0;
+    // The same for the script message called last (CallPlainMessageMethod): its slot, 0 for none.
+    const System::ClassInfo* m_MessageClass = nullptr;
+    const std::vector<ScriptingMethod>* m_MessageMethods = nullptr;
+    int m_MessageSlot = 0;
+    bool m_MessageDirect = false;
 };
 
 // Coroutine records: unlink and drop a stop; the clean-up of every resumption.

@@ -60,13 +60,15 @@ struct MessageSend
     const Zorvo::GameObject* target;
     MessageSend* outer;
     bool destroyed;
+    // The component a send from kept receivers called last: where the rest goes on if the list changed.
+    const Zorvo::Component* called;
 };
 thread_local MessageSend* tMessageSends = nullptr;
 
 struct ScopedMessageSend
 {
     MessageSend send;
-    explicit ScopedMessageSend(const Zorvo::GameObject* target) : send{target, tMessageSends, false}
+    explicit ScopedMessageSend(const Zorvo::GameObject* target) : send{target, tMessageSends, false, nullptr}
     {
         tMessageSends = &send;
     }
@@ -686,9 +688,8 @@ bool GameObject::MayReceiveMessage(const MessageDescriptor& message)
     return (GetMessageSummary() & MessageHandler::MessageSummaryBit(message.messageIndex)) != 0;
 }
 
-void GameObject::KeepReceivers(MessageHandler& handler, int messageIndex, uint32_t dispatchEpoch)
+void GameObject::KeepReceivers(KeptReceivers& kept, MessageHandler& handler, int messageIndex, uint32_t dispatchEpoch)
 {
-    KeptReceivers& kept = m_Receivers;
     kept.messageIndex = messageIndex;
     kept.listVersion = m_ComponentListVersion;
     kept.dispatchEpoch = dispatchEpoch;
@@ -717,32 +718,48 @@ void GameObject::KeepReceivers(MessageHandler& handler, int messageIndex, uint32
     kept.count = count;
 }
 
+size_t GameObject::IndexAfter(const Component* called, size_t index) const
+{
+    const size_t size = m_Component.size();
+    if (index < size && m_Component[index].component == called)
+        return index + 1;
+    for (size_t j = 0; j < size; ++j)
+        if (m_Component[j].component == called)
+            return j + 1;
+    return index < size ? index : size;
+}
+
 void GameObject::SendByList(MessageHandler& handler, int messageIndex, MessageData& data, size_t from,
                             const bool& destroyed)
 {
-    for (size_t i = from; i < m_Component.size(); ++i)
+    size_t i = from;
+    while (i < m_Component.size())
+    {
+        Component* component = m_Component[i].component;
         if (MessageCallback callback = handler.GetDispatchCallback(m_Component[i].classID, messageIndex))
         {
-            callback(*m_Component[i].component, messageIndex, data);
+            callback(*component, messageIndex, data);
             if (destroyed)
                 return;
+            i = IndexAfter(component, i);
         }
+        else
+            ++i;
+    }
 }
 
-void GameObject::SendMessage(const MessageDescriptor& message, MessageData data)
+__attribute__((always_inline)) inline void GameObject::SendToKept(KeptReceivers& kept, int messageIndex, MessageData& data)
 {
     // Receivers are only ever kept for a numbered message under a live handler (destroying it moves
     // the dispatch epoch), so the kept ones are asked first.
-    const int messageIndex = message.messageIndex;
     const uint32_t epoch = MessageHandler::GetDispatchEpoch();
     const uint32_t version = m_ComponentListVersion;
-    KeptReceivers& kept = m_Receivers;
     if (kept.messageIndex != messageIndex || kept.dispatchEpoch != epoch || kept.listVersion != version)
     {
         MessageHandler* handler = GetMessageHandlerTablesPtr();
         if (handler == nullptr || messageIndex < 0)
             return;
-        KeepReceivers(*handler, messageIndex, epoch);
+        KeepReceivers(kept, *handler, messageIndex, epoch);
     }
     const uint32_t count = kept.count;
     if (count == 0)
@@ -757,6 +774,7 @@ void GameObject::SendMessage(const MessageDescriptor& message, MessageData data)
     for (uint32_t k = 0; k < count; ++k)
     {
         const size_t i = kept.index[k];
+        scope.send.called = kept.component[k];
         kept.callback[k](*kept.component[k], messageIndex, data);
         // A handler that destroyed the object ends the send; one that added or removed components,
         // switched handlers or sent a message here that kept receivers of its own (another message,
@@ -767,10 +785,21 @@ void GameObject::SendMessage(const MessageDescriptor& message, MessageData data)
         if (m_ComponentListVersion != version || MessageHandler::GetDispatchEpoch() != epoch ||
             (k + 1 < count && (kept.messageIndex != messageIndex || kept.dispatchEpoch != epoch)))
         {
-            SendByList(GetMessageHandlerTables(), messageIndex, data, i + 1, destroyed);
+            SendByList(GetMessageHandlerTables(), messageIndex, data, IndexAfter(scope.send.called, i), destroyed);
             return;
         }
     }
+}
+
+void GameObject::SendMessage(const MessageDescriptor& message, MessageData data)
+{
+    SendToKept(m_Receivers, message.messageIndex, data);
+}
+
+void GameObject::SendTransformChanged(int mask)
+{
+    MessageData data = MessageData::Int(mask);
+    SendToKept(m_TransformReceivers, kOnTransformChanged.messageIndex, data);
 }
 
 bool GameObject::WillHandleMessage(const MessageDescriptor& message)

@@ -122,6 +122,10 @@ public:
     // ---- Messages ----
     // The data is the send's own: its handlers may write it.
     void SendMessage(const MessageDescriptor& message, ::MessageData data);
+    // SendMessage of OnTransformChanged with the mask, from receivers kept for that message alone:
+    // a moved transform tells every object below it, and other messages between two moves leave
+    // those receivers as they were.
+    void SendTransformChanged(int mask);
     bool WillHandleMessage(const MessageDescriptor& message);
     // False only when no component can take the message (MessageHandler::MessageSummaryBit): the
     // summary of the components' summaries is kept until the list or a component's receivers change.
@@ -166,9 +170,14 @@ private:
 
     // parent: the game object whose child list the pass came down by (null at the top).
     void ActivateAwakeRecursively(int mode, LoadedObjectQueue& queue, const GameObject* parent = nullptr);
-    void KeepReceivers(MessageHandler& handler, int messageIndex, uint32_t dispatchEpoch);
-    // Each component from the index on that has a callback for the message, the length read again
-    // after every call; none after a call that set the flag (the object was destroyed).
+    void KeepReceivers(KeptReceivers& kept, MessageHandler& handler, int messageIndex, uint32_t dispatchEpoch);
+    // The message to the receivers of the record, taken again first when it does not hold.
+    void SendToKept(KeptReceivers& kept, int messageIndex, ::MessageData& data);
+    // Where a send goes on after calling the component at the index: after it where it now stands,
+    // else (it left the list) at the index, where what followed it moved up.
+    size_t IndexAfter(const Component* called, size_t index) const;
+    // Each component from the index on that has a callback for the message, going on after each
+    // call as IndexAfter says; none after a call that set the flag (the object was destroyed).
     void SendByList(MessageHandler& handler, int messageIndex, ::MessageData& data, size_t from,
                     const bool& destroyed);
 
@@ -191,6 +200,7 @@ private:
     std::string m_Name;
     GameObjectListNode m_ActiveNode;
     KeptReceivers m_Receivers;
+    KeptReceivers m_TransformReceivers;
 };
 
 // The active game-object lists: circular, headed by a sentinel; null before class 1's init hook ran.

@@ -658,7 +658,7 @@ void Transform::TellAncestorChange(int mask)
 void Transform::SendTransformChangedMessage(int mask)
 {
     if (Zorvo::GameObject* go = GetGameObjectPtr())
-        go->SendMessage(kOnTransformChanged, MessageData::Int(mask));
+        go->SendTransformChanged(mask);
 }
 
 void Transform::InvalidateWorldMatrices()

@@ -690,6 +690,98 @@ TEST_F(LifeCycleTest, SignatureChecksLeaveOutBadMessageMethods)
     ReleaseScriptCache(cache);
 }
 
+namespace
+{
+// OnTransformParentChanged as a plain method, its hook run after the note.
+class ParentWatcher : public ZorvoEngine::MonoBehaviour
+{
+    ZORVO_CLASS(ParentWatcher, ZorvoEngine::MonoBehaviour)
+    static inline std::function<void(ParentWatcher*)> hook;
+    void OnTransformParentChanged()
+    {
+        Trace().push_back("watcher " + std::to_string(ScriptingNativeOrThrow<::MonoBehaviour>(this)->GetInstanceID()));
+        if (hook)
+            hook(this);
+    }
+};
+
+// The same message as a coroutine.
+class ParentCoroutine : public ZorvoEngine::MonoBehaviour
+{
+    ZORVO_CLASS(ParentCoroutine, ZorvoEngine::MonoBehaviour)
+    Ref<System::IEnumerator> OnTransformParentChanged()
+    {
+        Trace().push_back("coroutine");
+        co_yield nullptr;
+    }
+};
+} // namespace
+
+ZORVO_DEFINE_CLASS_IN(ParentWatcher, SCRIPTS, "", "ParentWatcher")
+{
+    ZORVO_METHOD(OnTransformParentChanged)
+}
+ZORVO_DEFINE_CLASS_IN(ParentCoroutine, SCRIPTS, "", "ParentCoroutine")
+{
+    ZORVO_METHOD(OnTransformParentChanged)
+}
+
+// An argument-less script message reaches every script once, in order, round after round: one that
+// raises is logged against its behaviour, one that destroys its own behaviour leaves the others to
+// be told, and one that returns an enumerator runs as a coroutine.
+TEST_F(LifeCycleTest, ArgumentLessScriptMessagesReachEveryScriptInOrder)
+{
+    static MonoBehaviour* first;
+    Zorvo::GameObject* go = NewObject("Watched");
+    first = AddScript(go, ParentWatcher::StaticClass());
+    MonoBehaviour* second = AddScript(go, ParentWatcher::StaticClass());
+    AddScript(go, ParentCoroutine::StaticClass());
+    go->Activate();
+    const std::string a = "watcher " + std::to_string(first->GetInstanceID());
+    const std::string b = "watcher " + std::to_string(second->GetInstanceID());
+    const struct
+    {
+        const char* name;
+        std::function<void(ParentWatcher*)> hook;
+        Strings trace;
+        int logged; // entries against the first behaviour
+    } rounds[] = {
+        {"plain", nullptr, {a, b, "coroutine"}, 0},
+        {"again", nullptr, {a, b, "coroutine"}, 0},
+        {"the first raises",
+         [](ParentWatcher* self) {
+             if (ScriptingNativeOrThrow<MonoBehaviour>(self) == first)
+                 System::ThrowInvalidOperationException("parent");
+         },
+         {a, b, "coroutine"}, 1},
+        {"the first destroys its behaviour",
+         [](ParentWatcher* self) {
+             if (ScriptingNativeOrThrow<MonoBehaviour>(self) == first)
+                 DestroyObjectChecked(first);
+         },
+         {a, b, "coroutine"}, 0},
+        {"after it", nullptr, {b, "coroutine"}, 0},
+    };
+    for (const auto& round : rounds)
+    {
+        SCOPED_TRACE(round.name);
+        const int firstID = first != nullptr ? first->GetInstanceID() : 0;
+        ParentWatcher::hook = round.hook;
+        LogCapture log;
+        go->SendMessage(kOnTransformParentChanged, MessageData::None());
+        ParentWatcher::hook = nullptr;
+        EXPECT_EQ(TakeTrace(), round.trace);
+        ASSERT_EQ(log.Entries().size(), size_t(round.logged)) << log.ConsoleText();
+        if (round.logged != 0)
+        {
+            EXPECT_NE(log.Entries()[0].message.find("parent"), std::string::npos);
+            EXPECT_EQ(log.Entries()[0].instanceID, firstID);
+        }
+        if (FindObjectInRegistry(firstID) == nullptr)
+            first = nullptr;
+    }
+}
+
 TEST_F(LifeCycleTest, AbstractScriptGetsAWarningAndNoInstance)
 {
     LogCapture log;

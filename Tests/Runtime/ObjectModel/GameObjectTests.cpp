@@ -349,6 +349,24 @@ TEST(GameObjectTest, MessagesReachTheListAsAHandlerLeavesIt)
              }
          },
          {0, 1}, {0, 1}},
+        {"destroys its own component",
+         [](Zorvo::Component& r, int) {
+             if (FirstFilterOnce(r))
+             {
+                 DestroyObjectChecked(gChanging.filters[0]);
+                 gChanging.filters[0] = nullptr;
+             }
+         },
+         {0, 1, 2}, {1, 2}},
+        {"removes an earlier receiver",
+         [](Zorvo::Component& r, int) {
+             if (!gChanging.done && &r == gChanging.filters[1])
+             {
+                 gChanging.done = true;
+                 gChanging.object->RemoveComponentAtIndex(gChanging.object->GetComponentIndex(gChanging.filters[0]));
+             }
+         },
+         {0, 1, 2}, {1, 2}},
         {"sends the same message again",
          [](Zorvo::Component& r, int) {
              if (FirstFilterOnce(r))
@@ -370,10 +388,13 @@ TEST(GameObjectTest, MessagesReachTheListAsAHandlerLeavesIt)
             gChanging.filters.push_back(PushComponent(g, ClassID_MeshFilter));
         gChanging.filters.push_back(PushComponent(g, ClassID_MeshRenderer));
         gChanging.filters.push_back(PushComponent(g, ClassID_MeshRenderer));
-        auto receivers = [](std::vector<int> indices) {
+        std::vector<int> filterIDs;
+        for (Component* filter : gChanging.filters)
+            filterIDs.push_back(filter->GetInstanceID());
+        auto receivers = [&filterIDs](std::vector<int> indices) {
             std::vector<int> ids;
             for (int i : indices)
-                ids.push_back(i < 5 ? gChanging.filters[size_t(i)]->GetInstanceID() : gChanging.added->GetInstanceID());
+                ids.push_back(i < 5 ? filterIDs[size_t(i)] : gChanging.added->GetInstanceID());
             return ids;
         };
         auto received = [] {
@@ -395,11 +416,12 @@ TEST(GameObjectTest, MessagesReachTheListAsAHandlerLeavesIt)
         EXPECT_EQ(received(), receivers(c.secondRound)) << c.name << ", the round after";
 
         GetMessageHandlerTables().SetHandlerEnabled(ClassID_MeshFilter, kOnLayersChanged.messageIndex, true);
-        if (gChanging.filters[2] != nullptr && g->GetComponentIndex(gChanging.filters[2]) < 0)
-        {
-            gChanging.filters[2]->SetGameObjectInternal(nullptr);
-            DestroyObjectChecked(gChanging.filters[2]);
-        }
+        for (Component* filter : gChanging.filters)
+            if (filter != nullptr && g->GetComponentIndex(filter) < 0)
+            {
+                filter->SetGameObjectInternal(nullptr);
+                DestroyObjectChecked(filter);
+            }
         DestroyObjectChecked(g);
     }
 }

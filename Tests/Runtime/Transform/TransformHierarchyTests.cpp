@@ -5,7 +5,9 @@
 #include "Runtime/ObjectModel/GameObject.h"
 #include "Runtime/ObjectModel/ClassRegistry.h"
 #include "Runtime/ObjectModel/GameObjectUtility.h"
+#include "Runtime/ObjectModel/MessageHandler.h"
 #include "Runtime/ObjectModel/Messages.h"
+#include "Runtime/Memory/MemoryLabels.h"
 #include "Tests/Support/Transform/TransformTestSupport.h"
 #include "Tests/Support/LogCapture.h"
 
@@ -415,4 +417,96 @@ TEST_F(TransformHierarchyTest, MessagesToTheHierarchyGoPreOrder)
     for (const RecordedMessage& m : TransformMessageRecorder::Of("OnRectTransformDimensionsChange"))
         order.push_back(m.gameObject);
     EXPECT_EQ((std::vector<std::string>{"R", "A", "A1", "B"}), order);
+}
+
+// A move tells every component below once, in list order, also when a handler of the walk changes
+// its own object's components or sends it another message; the next move reaches the list as the
+// handler left it.
+TEST_F(TransformHierarchyTest, AMoveTellsTheSubtreeAsItsHandlersLeaveIt)
+{
+    // A second recorder on one object, past the one-per-object rule of adding.
+    static auto pushRecorder = [](Zorvo::GameObject& go) {
+        auto* r = static_cast<TransformMessageRecorder*>(
+            ProduceObject(TransformMessageRecorder::kClassID, 0, kMemBaseObject, 0));
+        go.GetComponentContainerInternal().push_back(Zorvo::ComponentPair{TransformMessageRecorder::kClassID, r});
+        r->SetGameObjectInternal(&go);
+        return r;
+    };
+    struct Walk
+    {
+        Zorvo::GameObject* child = nullptr;
+        TransformMessageRecorder* first = nullptr;
+        TransformMessageRecorder* second = nullptr;
+        bool done = false;
+    };
+    static Walk walk;
+    using Hook = void (*)(TransformMessageRecorder&, const RecordedMessage&);
+    const struct
+    {
+        const char* name;
+        Hook hook;
+        std::vector<std::string> moved, movedAgain; // receivers of OnTransformChanged
+    } cases[] = {
+        {"adds a receiver",
+         [](TransformMessageRecorder& r, const RecordedMessage&) {
+             if (!walk.done && &r == walk.first)
+             {
+                 walk.done = true;
+                 pushRecorder(*walk.child);
+             }
+         },
+         {"C", "C", "C", "G"}, {"C", "C", "C", "G"}},
+        {"removes the next receiver",
+         [](TransformMessageRecorder& r, const RecordedMessage&) {
+             if (!walk.done && &r == walk.first)
+             {
+                 walk.done = true;
+                 DestroyObjectChecked(walk.second);
+             }
+         },
+         {"C", "G"}, {"C", "G"}},
+        {"removes its own component",
+         [](TransformMessageRecorder& r, const RecordedMessage&) {
+             if (!walk.done && &r == walk.first)
+             {
+                 walk.done = true;
+                 DestroyObjectChecked(walk.first);
+             }
+         },
+         {"C", "C", "G"}, {"C", "G"}},
+        {"sends its object another message",
+         [](TransformMessageRecorder& r, const RecordedMessage&) {
+             if (!walk.done && &r == walk.first)
+             {
+                 walk.done = true;
+                 walk.child->SendMessage(kOnTransformChildrenChanged, MessageData::None());
+             }
+         },
+         {"C", "C", "G"}, {"C", "C", "G"}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Transform& root = Root("R");
+        Transform& child = MakeTransform("C", &root, true);
+        MakeTransform("G", &child, true);
+        walk = Walk();
+        walk.child = &child.GetGameObject();
+        walk.first = static_cast<TransformMessageRecorder*>(walk.child->GetComponentExactClassID(TransformMessageRecorder::kClassID));
+        walk.second = pushRecorder(*walk.child);
+        auto moved = [&root](float x) {
+            TransformMessageRecorder::Clear();
+            root.SetLocalPosition(Vector3f(x, 0.0f, 0.0f));
+            std::vector<std::string> names;
+            for (const RecordedMessage& m : TransformMessageRecorder::Of("OnTransformChanged"))
+                names.push_back(m.gameObject);
+            return names;
+        };
+        // The receivers are kept by a first move, then a handler changes the object in the next.
+        EXPECT_EQ(moved(1.0f), (std::vector<std::string>{"C", "C", "G"}));
+        TransformMessageRecorder::hook = c.hook;
+        EXPECT_EQ(moved(2.0f), c.moved);
+        TransformMessageRecorder::hook = nullptr;
+        EXPECT_EQ(moved(3.0f), c.movedAgain) << "the move after";
+    }
 }

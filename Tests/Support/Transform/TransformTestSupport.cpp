@@ -21,6 +21,8 @@ void Record(Zorvo::Component& receiver, int messageIndex, MessageData& data)
     m.message = GetMessageHandlerTables().GetMessageName(messageIndex);
     m.mask = data.kind == kMessageParamInt ? data.GetInt() : 0;
     TransformMessageRecorder::Messages().push_back(m);
+    if (TransformMessageRecorder::hook != nullptr)
+        TransformMessageRecorder::hook(static_cast<TransformMessageRecorder&>(receiver), m);
 }
 }
 

@@ -27,6 +27,8 @@ public:
 
     static std::vector<RecordedMessage>& Messages();
     static void Clear() { Messages().clear(); }
+    // Called after each recording, with the recorder that received the message.
+    static inline void (*hook)(TransformMessageRecorder& receiver, const RecordedMessage& message) = nullptr;
     // Recorded messages of one kind (optionally for one game object).
     static std::vector<RecordedMessage> Of(const std::string& message, const std::string& gameObject = "");
 };
