@@ -601,16 +601,19 @@ TEST(TerrainLodTree, PassesMatchTheWalksDownTheWholeTreeFrameByFrame)
     {
         const char* what;
         int trees;
+        int levels[3];
+        bool unlinkBeforeRender;
     };
     ASSERT_FALSE(IsGfxDeviceCreated()); // the buffers handed out below are stand-ins
-    for (const Setup& setup : {Setup{"one terrain", 1}, Setup{"three linked terrains", 3}})
+    for (const Setup& setup : {Setup{"one terrain", 1, {5, 5, 5}, false}, Setup{"three linked terrains", 3, {5, 5, 5}, false},
+                               Setup{"linked terrains of other sizes", 3, {5, 3, 4}, true}})
     {
         std::vector<TerrainData*> data;
         std::vector<std::unique_ptr<TerrainLodTree>> trees;
         const Vector3f positions[3] = {Vector3f(0, 0, 0), Vector3f(512, 0, 0), Vector3f(0, 0, 512)};
         for (int t = 0; t < setup.trees; ++t)
         {
-            data.push_back(MakeRandomErrorTerrain(5, uint32_t(3 + t)));
+            data.push_back(MakeRandomErrorTerrain(setup.levels[t], uint32_t(3 + t)));
             trees.push_back(std::make_unique<TerrainLodTree>(*data.back(), positions[t]));
         }
         std::vector<WalkModel> models;
@@ -666,6 +669,8 @@ TEST(TerrainLodTree, PassesMatchTheWalksDownTheWholeTreeFrameByFrame)
                 selected += CountDrawn(*tree);
             if (setup.trees == 3) // as cameras do, the neighbours are handed over every frame
             {
+                models[0].links[1] = &models[1];
+                models[1].links[0] = &models[0];
                 trees[0]->SetNeighbors(nullptr, trees[2].get(), trees[1].get(), nullptr);
                 trees[1]->SetNeighbors(trees[0].get(), nullptr, nullptr, nullptr);
                 trees[2]->SetNeighbors(nullptr, nullptr, nullptr, trees[0].get());
@@ -680,6 +685,26 @@ TEST(TerrainLodTree, PassesMatchTheWalksDownTheWholeTreeFrameByFrame)
             forcedFrames += restricted != selected;
             // Now and then the render walk runs twice, or a tree is rebuilt before it.
             const int renders = frame % 29 == 28 ? 2 : 1;
+            if (setup.unlinkBeforeRender && frame % 17 == 16)
+            {
+                trees[1]->SetNeighbors(nullptr, nullptr, nullptr, nullptr);
+                models[1].links[0] = nullptr;
+                trees[0]->SetNeighbors(nullptr, trees[2].get(), nullptr, nullptr);
+                models[0].links[1] = nullptr;
+            }
+            if (setup.unlinkBeforeRender && frame % 61 == 30)
+            {
+                // The second terrain's heightmap is made anew with other levels, and its tree rebuilt.
+                for (const TerrainLodNode& node : trees[1]->GetNodes())
+                    models[1].pool += node.vertexBuffer != nullptr;
+                TerrainData* remade = MakeRandomErrorTerrain(trees[1]->GetLevels() == 3 ? 4 : 3, uint32_t(frame));
+                const Heightmap& from = remade->GetHeightmap();
+                data[1]->GetHeightmap().SetData(from.GetWidth(), from.GetHeight(), from.GetLevels(), from.GetScale(), from.GetRawHeights(),
+                                                from.GetPrecomputedErrors(), from.GetMinMaxPatchHeights());
+                DestroyObjectChecked(remade);
+                trees[1]->Rebuild();
+                models[1].Reset();
+            }
             if (frame % 61 == 60)
             {
                 for (const TerrainLodNode& node : trees[0]->GetNodes())
@@ -687,6 +712,21 @@ TEST(TerrainLodTree, PassesMatchTheWalksDownTheWholeTreeFrameByFrame)
                 trees[0]->Rebuild();
                 models[0].Reset();
             }
+            if (frame % 7 == 3)
+                for (auto& tree : trees)
+                {
+                    int left = frame % 5;
+                    try
+                    {
+                        tree->Render([&](TerrainLodNode&) {
+                            if (left-- == 0)
+                                throw 1;
+                        });
+                    }
+                    catch (int)
+                    {
+                    }
+                }
             for (int r = 0; r < renders; ++r)
                 for (size_t t = 0; t < trees.size(); ++t)
                 {
