@@ -11,6 +11,7 @@
 #include "Runtime/ObjectModel/HierarchyEpoch.h"
 #include "Runtime/ObjectModel/Messages.h"
 #include "Runtime/ObjectModel/PPtr.h"
+#include "Runtime/ObjectModel/RegistryRemovals.h"
 #include "Runtime/Utilities/Log.h"
 #include "Runtime/Serialization/PPtrTransfer.h"
 #include "Runtime/Serialization/TransferFunctions.h"
@@ -605,6 +606,32 @@ void Transform::FlushDeferredChanges()
 
 // ---- Change notification ------------------------------------------------------------------------
 
+namespace
+{
+// Whether a transform told of a change is still there after its handlers ran: only when an object
+// left the registry meanwhile is it looked up again.
+class HandlerWatch
+{
+public:
+    explicit HandlerWatch(const Transform& transform)
+        : m_Removals(GetRegistryRemovalCount()), m_InstanceID(transform.GetInstanceID())
+    {
+    }
+    bool Gone()
+    {
+        const uint64_t removals = GetRegistryRemovalCount();
+        if (removals == m_Removals)
+            return false;
+        m_Removals = removals;
+        return FindObjectInRegistry(m_InstanceID) == nullptr;
+    }
+
+private:
+    uint64_t m_Removals;
+    int m_InstanceID;
+};
+} // namespace
+
 void Transform::MarkChanged(int mask)
 {
     int pending = m_PendingChanges;
@@ -614,10 +641,16 @@ void Transform::MarkChanged(int mask)
     int all = mask | pending;
     int sent = pending != 0 ? (all & ~kTransformChangedByAncestor) : all;
 
+    // A handler may destroy this transform (its object or an ancestor): the walk stops there.
+    HandlerWatch watch(*this);
     if (m_SendTransformChanged || (sent & kTransformParentChanged))
     {
         if (m_SendTransformChanged)
+        {
             SendTransformChangedMessage(sent);
+            if (watch.Gone())
+                return;
+        }
         if (sent & (kTransformParentChanged | kTransformSiblingOrderChanged))
         {
             if (Zorvo::GameObject* go = GetGameObjectPtr())
@@ -627,8 +660,14 @@ void Transform::MarkChanged(int mask)
                 // or any change while an activation pass runs (a re-evaluation then reports that the
                 // objects it meets are being activated).
                 if ((sent & kTransformParentChanged) || Zorvo::AnyObjectActivating())
+                {
                     go->RefreshActivation();
+                    if (watch.Gone())
+                        return;
+                }
                 go->SendMessage(kOnTransformParentChanged, MessageData::None());
+                if (watch.Gone())
+                    return;
             }
         }
     }
@@ -636,7 +675,11 @@ void Transform::MarkChanged(int mask)
     // a handler may change the hierarchy: re-read the size every step
     const int told = all | kTransformChangedByAncestor | kTransformPositionChanged;
     for (size_t i = 0; i < m_Children.size(); ++i)
+    {
         m_Children[i]->TellAncestorChange(told);
+        if (watch.Gone())
+            return;
+    }
 }
 
 void Transform::TellAncestorChange(int mask)
@@ -649,10 +692,19 @@ void Transform::TellAncestorChange(int mask)
         return;
     }
     m_WorldMatrixValid = 0;
+    HandlerWatch watch(*this);
     if (m_SendTransformChanged)
+    {
         SendTransformChangedMessage(mask);
+        if (watch.Gone())
+            return;
+    }
     for (size_t i = 0; i < m_Children.size(); ++i)
+    {
         m_Children[i]->TellAncestorChange(mask);
+        if (watch.Gone())
+            return;
+    }
 }
 
 void Transform::SendTransformChangedMessage(int mask)

@@ -483,6 +483,16 @@ TEST_F(TransformHierarchyTest, AMoveTellsTheSubtreeAsItsHandlersLeaveIt)
              }
          },
          {"C", "C", "G"}, {"C", "C", "G"}},
+        {"destroys its object",
+         [](TransformMessageRecorder& r, const RecordedMessage&) {
+             if (!walk.done && &r == walk.first)
+             {
+                 walk.done = true;
+                 DestroyObjectChecked(walk.child);
+             }
+         },
+         // the destroy's own detachment tells C's two and G once; the move's walk then stops
+         {"C", "C", "C", "G"}, {}},
     };
     for (const auto& c : cases)
     {
@@ -508,5 +518,50 @@ TEST_F(TransformHierarchyTest, AMoveTellsTheSubtreeAsItsHandlersLeaveIt)
         EXPECT_EQ(moved(2.0f), c.moved);
         TransformMessageRecorder::hook = nullptr;
         EXPECT_EQ(moved(3.0f), c.movedAgain) << "the move after";
+    }
+}
+
+// A handler that destroys an ancestor of the object it was told in ends the walk there: nothing of
+// the destroyed hierarchy is told, and nothing outside it misses its telling.
+TEST_F(TransformHierarchyTest, AHandlerThatDestroysTheMovedHierarchyEndsTheWalk)
+{
+    static Zorvo::GameObject* doomed;
+    for (bool parentChange : {false, true})
+    {
+        SCOPED_TRACE(parentChange ? "a new parent" : "a move");
+        Transform& keep = Root("Keep");
+        Transform& other = Root("Other");
+        // Not a root of the fixture: the handler destroys it.
+        Transform& root = MakeTransform("R", nullptr, false);
+        Transform& first = MakeTransform("C", &root, true);
+        MakeTransform("G", &first, true);
+        MakeTransform("D", &root, true);
+        doomed = &root.GetGameObject();
+        TransformMessageRecorder::Clear();
+        TransformMessageRecorder::hook = [](TransformMessageRecorder& r, const RecordedMessage& m) {
+            if (doomed != nullptr && m.gameObject == "C" && m.message == "OnTransformChanged")
+            {
+                Zorvo::GameObject* go = doomed;
+                doomed = nullptr;
+                DestroyObjectChecked(go);
+            }
+            (void)r;
+        };
+        if (parentChange)
+            root.SetParent(&keep);
+        else
+            root.SetLocalPosition(Vector3f(1.0f, 0.0f, 0.0f));
+        TransformMessageRecorder::hook = nullptr;
+        std::vector<std::string> told;
+        for (const RecordedMessage& m : TransformMessageRecorder::Of("OnTransformChanged"))
+            told.push_back(m.gameObject);
+        // Taken from its new parent, the hierarchy is told once more by the destroy itself.
+        EXPECT_EQ(told, parentChange ? (std::vector<std::string>{"C", "C", "G", "D"}) : (std::vector<std::string>{"C"}));
+        EXPECT_EQ(keep.GetChildrenCount(), 0);
+        // The rest of the scene is told as before.
+        MakeTransform("K", &other, true);
+        TransformMessageRecorder::Clear();
+        other.SetLocalPosition(Vector3f(2.0f, 0.0f, 0.0f));
+        EXPECT_EQ(TransformMessageRecorder::Of("OnTransformChanged", "K").size(), 1u);
     }
 }
