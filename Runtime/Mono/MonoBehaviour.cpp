@@ -926,6 +926,31 @@ bool MonoBehaviour::GetImageEffectFlags(bool& opaque, bool& transformsToLDR)
     return true;
 }
 
+namespace
+{
+// Calls an argument-less method whose target passed the thunk's checks, as an invocation would: on
+// a thread the runtime may call on, with the instance kept alive, what it raises logged against the
+// behaviour. Nothing of the behaviour is read after the call: it may destroy the behaviour.
+void CallThroughKnownTarget(ScriptingMethod method, System::Object* target, int instanceID)
+{
+    if (!System::RuntimeMayCallOnThisThread(method)) // a refusal is reported there, once
+        return;
+    Ref<System::Exception> exception;
+    try
+    {
+        System::RuntimeKeepAliveScope keepAlive;
+        System::RuntimeFrameScope frame(method);
+        method->knownTargetThunk(method, target, nullptr, nullptr);
+    }
+    catch (...)
+    {
+        exception = System::RuntimeExceptionFromCurrent();
+    }
+    if (exception)
+        LogScriptingException(exception.Get(), instanceID, "");
+}
+} // namespace
+
 // A message of the behaviour's life cycle (OnEnable, OnDisable): what it raises is logged against the
 // behaviour, as an invocation record would, without making one. The thunk's checks of the target
 // hold for the instance's class and the method table, so they are made once for both.
@@ -946,27 +971,14 @@ void MonoBehaviour::CallLifeCycleMethod(int slot, System::Object* target, int in
         if (System::RuntimeIsPlainInstanceCall(method) && System::RuntimeTargetPassesThunkChecks(method, target))
             m_LifeCycleDirect |= bit;
     }
-    Ref<System::Exception> exception;
     if ((m_LifeCycleDirect & bit) == 0)
     {
-        exception = System::RuntimeInvokeWithoutArguments(method, target);
+        Ref<System::Exception> exception = System::RuntimeInvokeWithoutArguments(method, target);
+        if (exception)
+            LogScriptingException(exception.Get(), instanceID, "");
     }
-    else if (System::RuntimeMayCallOnThisThread(method)) // a refusal is reported there, once
-    {
-        // Nothing of the behaviour is read after the call: it may destroy the behaviour.
-        try
-        {
-            System::RuntimeKeepAliveScope keepAlive;
-            System::RuntimeFrameScope frame(method);
-            method->knownTargetThunk(method, target, nullptr, nullptr);
-        }
-        catch (...)
-        {
-            exception = System::RuntimeExceptionFromCurrent();
-        }
-    }
-    if (exception)
-        LogScriptingException(exception.Get(), instanceID, "");
+    else
+        CallThroughKnownTarget(method, target, instanceID);
 }
 
 void MonoBehaviour::AddToManager()
@@ -1288,25 +1300,8 @@ bool MonoBehaviour::CallPlainMessageMethod(int slot, ScriptingMethod method, Sys
     }
     if (!m_MessageDirect)
         return false;
-    // Nothing of the behaviour is read after the call: it may destroy the behaviour. Such a method
-    // returns no enumerator, so no coroutine starts.
-    const int instanceID = GetInstanceID();
-    Ref<System::Exception> exception;
-    if (System::RuntimeMayCallOnThisThread(method)) // a refusal is reported there, once
-    {
-        try
-        {
-            System::RuntimeKeepAliveScope keepAlive;
-            System::RuntimeFrameScope frame(method);
-            method->knownTargetThunk(method, target, nullptr, nullptr);
-        }
-        catch (...)
-        {
-            exception = System::RuntimeExceptionFromCurrent();
-        }
-    }
-    if (exception)
-        LogScriptingException(exception.Get(), instanceID, "");
+    // Such a method returns no enumerator, so no coroutine starts.
+    CallThroughKnownTarget(method, target, GetInstanceID());
     return true;
 }
 
