@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstring>
@@ -332,6 +333,78 @@ TEST(CrowdManager, WarmFramesAskForNoMemory)
         for (int h : handles)
             beyond += f.crowd.GetAgent(h)->npos[0] > 21.0f;
         EXPECT_GT(beyond, 60) << workers << " workers";
+    }
+    if (JobQueueExists())
+        DestroyJobQueue();
+    if (hadQueue)
+        CreateJobQueue();
+}
+
+// Agents removed, added and moved between updates, and an obstacle crossing the crowd: the tables
+// kept per active agent follow them, so that every worker count ends with the same positions and
+// velocities as one job.
+TEST(CrowdManager, AgentsChangingBetweenUpdatesGiveTheSameResultWithWorkers)
+{
+    const bool hadQueue = JobQueueExists();
+    std::vector<float> single;
+    for (const int workers : {0, 1, 8})
+    {
+        if (JobQueueExists())
+            DestroyJobQueue();
+        if (workers > 0)
+        {
+            SetProcessorCountOverride(workers + 1);
+            CreateJobQueue();
+            SetProcessorCountOverride(0);
+        }
+        std::vector<std::string> rows(40, std::string(40, '.'));
+        rows[20] = "....................###################.";
+        CrowdFixture f(rows);
+        std::vector<int> handles;
+        for (int i = 0; i < 450; ++i)
+        {
+            const float pos[3] = {0.5f + float(i % 20) * 0.9f, 0, 0.5f + float(i / 20) * 0.9f};
+            handles.push_back(f.crowd.AddAgent(pos, AgentParams()));
+            const float goal[3] = {39.5f - float(i % 20) * 0.9f, 0, 39.5f - float(i / 20) * 0.5f};
+            f.crowd.RequestMoveTarget(handles.back(), goal);
+        }
+        const int obstacle = f.crowd.AddObstacle();
+        const float size[3] = {1, 1, 1}, xAxis[3] = {1, 0, 0}, yAxis[3] = {0, 1, 0}, zAxis[3] = {0, 0, 1};
+        f.crowd.SetObstacleBox(obstacle, size, xAxis, yAxis, zAxis);
+        int jobs = 0;
+        for (int frame = 0; frame < 90; ++frame)
+        {
+            const float at[3] = {5 + 0.1f * float(frame), 0, 10}, vel[3] = {3, 0, 0};
+            f.crowd.SetObstaclePositionAndVelocity(obstacle, at, vel);
+            f.Run(1);
+            jobs = std::max(jobs, f.crowd.GetLastJobCount());
+            int& removed = handles[size_t(frame * 37) % handles.size()];
+            if (removed >= 0)
+                f.crowd.RemoveAgent(removed);
+            if (frame % 3 == 0)
+            {
+                const float pos[3] = {30.5f - float(frame % 10), 0, 2.5f + float(frame % 7)}, goal[3] = {2.5f, 0, 38.5f};
+                handles.push_back(f.crowd.AddAgent(pos, AgentParams()));
+                f.crowd.RequestMoveTarget(handles.back(), goal);
+            }
+            if (frame % 5 == 0 && handles[size_t(frame * 13) % handles.size()] >= 0)
+            {
+                const float to[3] = {20.5f, 0, 30.5f};
+                f.crowd.MoveAgent(handles[size_t(frame * 13) % handles.size()], to);
+            }
+        }
+        EXPECT_EQ(workers + 1, jobs);
+        std::vector<float> out;
+        for (int h : handles)
+            if (h >= 0)
+            {
+                out.insert(out.end(), f.crowd.GetAgent(h)->npos, f.crowd.GetAgent(h)->npos + 3);
+                out.insert(out.end(), f.crowd.GetAgent(h)->vel, f.crowd.GetAgent(h)->vel + 3);
+            }
+        if (workers == 0)
+            single = out;
+        ASSERT_EQ(single.size(), out.size());
+        EXPECT_EQ(0, std::memcmp(single.data(), out.data(), out.size() * sizeof(float))) << workers << " workers";
     }
     if (JobQueueExists())
         DestroyJobQueue();
