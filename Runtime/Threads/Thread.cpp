@@ -6,6 +6,7 @@
 #include <ctime>
 #include <dlfcn.h>
 #include <mutex>
+#include <sched.h>
 #include <unistd.h>
 
 #include "Runtime/Memory/MemoryManager.h"
@@ -222,9 +223,25 @@ int QueryProcessorCount()
     int count = g_ProcessorCount.load();
     if (count == 0)
     {
-        long online = sysconf(_SC_NPROCESSORS_ONLN);
-        count = online > 0 ? (int)online : 1;
+        count = CountUsableProcessors();
         g_ProcessorCount.store(count);
+    }
+    return count;
+}
+
+int CountUsableProcessors()
+{
+    long online = sysconf(_SC_NPROCESSORS_ONLN);
+    int count = online > 0 ? (int)online : 1;
+    // A process held to some processors (an affinity mask, a container's processor set) runs on
+    // those only: a worker for each of the others would only take turns with the rest.
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof(set), &set) == 0)
+    {
+        const int allowed = CPU_COUNT(&set);
+        if (allowed > 0 && allowed < count)
+            count = allowed;
     }
     return count;
 }

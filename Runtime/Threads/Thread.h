@@ -76,4 +76,6 @@ void ThreadSleepSplit(double seconds, long* wholeSeconds, long* microseconds);
 
 // Number of processors, cached after the first query. A non-zero override (tests) replaces it.
 int QueryProcessorCount();
+// The processors this thread may run on (the online ones, fewer under an affinity mask), not cached.
+int CountUsableProcessors();
 void SetProcessorCountOverride(int count);

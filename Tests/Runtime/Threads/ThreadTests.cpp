@@ -314,3 +314,24 @@ TEST(AtomicContainers, ConcurrentProducersAndConsumersLoseNothing)
     EXPECT_NE(queue->Dequeue(), nullptr);
     DestroyAtomicQueue(queue);
 }
+
+// A thread held to some processors counts those only; its own mask is given back after.
+TEST(Thread, UsableProcessorsFollowTheAffinityMask)
+{
+    std::thread([] {
+        cpu_set_t all;
+        CPU_ZERO(&all);
+        ASSERT_EQ(sched_getaffinity(0, sizeof(all), &all), 0);
+        const int allowed = CPU_COUNT(&all);
+        EXPECT_EQ(CountUsableProcessors(), allowed);
+        int first = 0;
+        while (!CPU_ISSET(first, &all))
+            ++first;
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        CPU_SET(first, &one);
+        ASSERT_EQ(sched_setaffinity(0, sizeof(one), &one), 0);
+        EXPECT_EQ(CountUsableProcessors(), 1);
+        ASSERT_EQ(sched_setaffinity(0, sizeof(all), &all), 0);
+    }).join();
+}
