@@ -247,23 +247,7 @@ private:
     void ClearModeCounts();
     // The object of the call a pass ran last: runs of calls share their object (a behaviour's
     // coroutines), and its lookup holds while no object has left the registry.
-    struct LastObject
-    {
-        int instanceID = 0;
-        Object* object = nullptr;
-        uint64_t removals = 0;
-        Object* Find(int id)
-        {
-            const uint64_t now = GetRegistryRemovalCount();
-            if (id != instanceID || now != removals || object == nullptr)
-            {
-                object = FindObjectInRegistry(id);
-                instanceID = id;
-                removals = now;
-            }
-            return object;
-        }
-    };
+    using LastObject = RegistryLookup;
     // Runs the lane's calls from the position on, in a row, while they come before the queue's next
     // call (made before the order number) and nothing else comes between them: no call entered the
     // tree and no pass ran meanwhile (calls made meanwhile wait for the next pass). Answers the last

@@ -610,25 +610,14 @@ namespace
 {
 // Whether a transform told of a change is still there after its handlers ran: only when an object
 // left the registry meanwhile is it looked up again.
-class HandlerWatch
+struct HandlerWatch
 {
-public:
-    explicit HandlerWatch(const Transform& transform)
-        : m_Removals(GetRegistryRemovalCount()), m_InstanceID(transform.GetInstanceID())
+    explicit HandlerWatch(Transform& transform)
+        : lookup{transform.GetInstanceID(), &transform, GetRegistryRemovalCount()}
     {
     }
-    bool Gone()
-    {
-        const uint64_t removals = GetRegistryRemovalCount();
-        if (removals == m_Removals)
-            return false;
-        m_Removals = removals;
-        return FindObjectInRegistry(m_InstanceID) == nullptr;
-    }
-
-private:
-    uint64_t m_Removals;
-    int m_InstanceID;
+    bool Gone() { return lookup.Find(lookup.instanceID) == nullptr; }
+    RegistryLookup lookup;
 };
 } // namespace
 
