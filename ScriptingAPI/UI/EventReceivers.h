@@ -113,7 +113,7 @@ struct EventKinds
 template<class T>
 inline std::atomic<KindFunction<T>*> gBuiltinKind{nullptr};
 
-// Each receiver's built-in kind function, its record type and the call it makes.
+// Each receiver's record type and the call it makes.
 template<class T>
 struct KindTraits;
 #define ZORVO_UI_KIND_TRAITS(Name, Receiver, Operation, RecordType)                              \
@@ -121,7 +121,6 @@ struct KindTraits;
     struct KindTraits<Receiver>                                                                  \
     {                                                                                            \
         using Record = RecordType;                                                               \
-        static const Ref<KindFunction<Receiver>>& Builtin() { return EventKinds::Name(); }       \
         static void Call(Receiver& receiver, const Ref<RecordType>& record) { receiver.Operation(record); } \
     };
 ZORVO_UI_EVENT_KINDS(ZORVO_UI_KIND_TRAITS)

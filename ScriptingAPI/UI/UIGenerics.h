@@ -80,16 +80,6 @@ struct EventDispatch
         return true;
     }
 
-    // A cached handler as a T* (the entry holds only T's).
-    template<class T>
-    static T* TypedHandler(System::Object* handler)
-    {
-        if constexpr (std::is_base_of_v<System::Object, T>)
-            return static_cast<T*>(handler);
-        else
-            return InterfacePtr<T>(handler);
-    }
-
     // The receiving handlers of an entry, held as plain objects (their release needs no interface
     // lookup) until this goes away: what they run may change the entry or destroy them.
     struct HeldHandlers
