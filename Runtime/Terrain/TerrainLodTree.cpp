@@ -172,7 +172,6 @@ void TerrainLodTree::Rebuild()
     m_Walk.clear();
     m_Siblings.clear();
     m_Split.clear();
-    m_SelectedSplitCount = 0;
     TerrainData* data = m_TerrainData;
     if (data == nullptr)
         return;
@@ -339,7 +338,6 @@ __attribute__((flatten)) void TerrainLodTree::ComputeLod(const TerrainLodView& v
     m_CameraPosition = view.position;
     m_SqrSplatDistance = splatDistance * splatDistance;
     m_Split.clear();
-    m_SelectedSplitCount = 0;
     if (m_Nodes.empty())
         return;
     const uint32_t root = uint32_t(m_Nodes.size() - 1);
@@ -348,7 +346,6 @@ __attribute__((flatten)) void TerrainLodTree::ComputeLod(const TerrainLodView& v
     if (SelectNode(root, uint32_t(Cell(0, 0, m_Levels)), 0, 0, uint32_t(m_Levels), d2 > limit * limit || m_Levels == m_MaxLod || m_Levels == 0,
                    d2 < m_SqrSplatDistance))
         SelectChildren(root, 0, 0, uint32_t(m_Levels));
-    m_SelectedSplitCount = m_Split.size();
 }
 
 void TerrainLodTree::HideBelow(int x, int y, int level)
@@ -454,14 +451,14 @@ void TerrainLodTree::EnforceNeighbourLimits()
 {
     // Every node the selection drew has a parent it split, but the root. Nodes split by force had
     // their new children restricted as they split; restricting a node again finds nothing, since
-    // splits only ever make neighbours finer. Forced splits add to the split list as it is walked.
-    if (m_SelectedSplitCount == 0)
+    // splits only ever make neighbours finer.
+    if (m_Split.empty())
     {
         if (!m_Nodes.empty() && m_Cells[size_t(Cell(0, 0, m_Levels))] == kLodNodeDrawn)
             RestrictDrawnNode(int(m_Nodes.size()) - 1, Cell(0, 0, m_Levels), 0, 0, m_Levels);
         return;
     }
-    for (size_t i = 0; i < m_SelectedSplitCount; ++i)
+    for (size_t i = 0; i < m_Split.size(); ++i)
         RestrictChildren(m_Split[i]);
 }
 
@@ -577,7 +574,6 @@ void TerrainLodTree::ForceSplit(int x, int y, int level)
     const int parent = NodeIndex(px, py, level + 1);
     SetState(parentCell, kLodNodeSplit);
     const Visit split{uint32_t(parent), uint32_t(parentCell), uint16_t(px), uint16_t(py), uint32_t(level + 1)};
-    m_Split.push_back(split);
     const int childSide = 1 << (m_Levels - level), childStride = childSide + 2;
     const int first = m_LevelOffsets[level] + 2 * px + 2 * py * childSide;
     const int firstCell = m_CellOffsets[level] + 2 * px + 1 + (2 * py + 1) * childStride;
@@ -763,10 +759,10 @@ bool TerrainLodTree::BeginRender()
 
 void TerrainLodTree::Render(const std::function<void(TerrainLodNode&)>& emit)
 {
-    Render([&emit](TerrainLodNode& node) {
-        if (emit)
-            emit(node);
-    });
+    if (emit)
+        Render([&emit](TerrainLodNode& node) { emit(node); });
+    else
+        Render([](TerrainLodNode&) {});
 }
 
 int TerrainLodTree::EdgeStitchMask(int x, int y, int level)

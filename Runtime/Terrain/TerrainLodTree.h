@@ -167,7 +167,6 @@ private:
     void HideBelow(int x, int y, int level);
     void RestrictDrawnNode(int index, int cell, int x, int y, int level);
     void RestrictEdgeNode(int x, int y, int level);
-    // By value: forced splits add to the list the visit lies in.
     void RestrictChildren(Visit split);
     void RestrictChildrenAcross(const Visit& split);
     void RestrictChildrenTowards(Visit split, int hidden);
@@ -222,10 +221,8 @@ private:
         float error[4] = {};
     };
     dynamic_array<SiblingRecord, 16> m_Siblings;
-    // The split nodes as the selection made them, then those split since by force. The first
-    // m_SelectedSplitCount are the selection's.
+    // The split nodes as the selection made them (splits by force are restricted as they are made).
     dynamic_array<Visit> m_Split;
-    size_t m_SelectedSplitCount = 0;
     int m_Levels = 0;
     int m_LevelOffsets[17] = {}; // first node of each level
     int m_CellOffsets[17] = {};  // first state cell of each level's grid
