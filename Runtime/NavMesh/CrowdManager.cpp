@@ -5,6 +5,7 @@
 #include "Runtime/NavMesh/NavMeshGeometry.h"
 #include "Runtime/NavMesh/NavMeshMemory.h"
 #include "Runtime/Threads/JobQueue.h"
+#include "Runtime/Threads/Thread.h"
 
 #include <algorithm>
 #include <atomic>
@@ -129,22 +130,6 @@ enum CrowdPhase
 constexpr int kCrowdMaxStages = 4 + kCrowdCollisionPasses;
 constexpr int kCrowdRoundOver = -1;
 
-inline void CrowdPause()
-{
-#if defined(__x86_64__) || defined(__i386__)
-    __builtin_ia32_pause();
-#elif defined(__aarch64__) || defined(__arm__)
-    __asm__ __volatile__("yield");
-#endif
-}
-
-int64_t CrowdNanoseconds()
-{
-    timespec now;
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return int64_t(now.tv_sec) * 1000000000 + now.tv_nsec;
-}
-
 // Waits for a flag another thread sets within microseconds: polls, and once the wait grows far
 // longer than a phase or the steps between them take (a thread taking part was held up) gives the
 // processor up now and then, as other threads of a busy machine may be waiting for it. Giving it
@@ -156,16 +141,16 @@ class CrowdSpinWait
 public:
     void Pause()
     {
-        CrowdPause();
+        CpuPause();
         if ((++m_Spins & 63) != 0)
             return;
-        const int64_t now = CrowdNanoseconds();
+        const int64_t now = MonotonicNanoseconds();
         if (m_Start == 0)
             m_Start = now;
         else if (now - m_Start >= kCrowdSpinYieldNanoseconds)
         {
             sched_yield();
-            m_Start = CrowdNanoseconds() - kCrowdSpinYieldNanoseconds / 2;
+            m_Start = MonotonicNanoseconds() - kCrowdSpinYieldNanoseconds / 2;
         }
     }
 

@@ -92,22 +92,6 @@ void Yield()
     sched_yield();
 }
 
-inline void CpuPause()
-{
-#if defined(__x86_64__) || defined(__i386__)
-    __builtin_ia32_pause();
-#elif defined(__aarch64__) || defined(__arm__)
-    __asm__ __volatile__("yield");
-#endif
-}
-
-int64_t MonotonicNanoseconds()
-{
-    timespec now;
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return (int64_t)now.tv_sec * 1000000000 + now.tv_nsec;
-}
-
 // How long an idle worker polls for new work before it sleeps on the wake semaphore. Waking a
 // sleeping thread costs system calls and takes microseconds (tens on a virtual machine) before it
 // runs; jobs scheduled in quick succession (one frame's culling, sorting and batching) find the

@@ -215,6 +215,13 @@ std::atomic<int> g_ProcessorCount{0};
 std::atomic<int> g_ProcessorCountOverride{0};
 }
 
+int64_t MonotonicNanoseconds()
+{
+    timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return (int64_t)now.tv_sec * 1000000000 + now.tv_nsec;
+}
+
 int QueryProcessorCount()
 {
     int overrideCount = g_ProcessorCountOverride.load();

@@ -3,6 +3,7 @@
 // thread its temporary memory stack.
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <pthread.h>
 
 #include "Runtime/Threads/CurrentThread.h"
@@ -73,6 +74,18 @@ void SetFlagWithBarrier(Thread& thread);
 // converted to whole microseconds.
 void ThreadSleep(double seconds);
 void ThreadSleepSplit(double seconds, long* wholeSeconds, long* microseconds);
+
+// A spinning thread's hint to the processor between two polls.
+inline void CpuPause()
+{
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#elif defined(__aarch64__) || defined(__arm__)
+    __asm__ __volatile__("yield");
+#endif
+}
+// The monotonic clock in nanoseconds.
+int64_t MonotonicNanoseconds();
 
 // Number of processors, cached after the first query. A non-zero override (tests) replaces it.
 int QueryProcessorCount();
