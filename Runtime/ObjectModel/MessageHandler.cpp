@@ -219,16 +219,15 @@ void MessageHandler::SetHandlerEnabled(int classID, int messageIndex, bool on)
 {
     if (uint32_t(classID) >= uint32_t(m_ClassCount) || uint32_t(messageIndex) >= uint32_t(m_MessageCount))
         return;
-    const uint32_t bit = uint32_t(messageIndex) * uint32_t(m_ClassCount) + uint32_t(classID);
     const size_t position = size_t(messageIndex) * size_t(m_ClassCount) + size_t(classID);
     const uint32_t previous = m_Dispatch[position];
     const bool changed = StoreDispatch(classID, messageIndex, on);
     bool widened = false;
     if (!on)
-        m_Matrix[bit >> 5] &= ~(1u << (bit & 31));
+        m_Matrix[position >> 5] &= ~(1u << (position & 31));
     else
     {
-        m_Matrix[bit >> 5] |= 1u << (bit & 31);
+        m_Matrix[position >> 5] |= 1u << (position & 31);
         // Switching a built handler back on (every fixed step does) leaves the summaries as they are;
         // a message the class was not built with widens them.
         const uint64_t summaryBit = MessageSummaryBit(messageIndex);
