@@ -59,10 +59,10 @@ Ref<T> ChildComponent(const Ref<GameObject>& root, const char* name)
 }
 
 // The local y of a transform (a target destroyed meanwhile is left alone). The tween holds the
-// target's script object until it is removed, as the kit's other engine-object tweens do.
+// target's script object until it is removed, as the kit's other engine-object tweens do. The
+// caller makes sure the tween runner exists, once for the sequence these join.
 Ref<Tweener> TweenLocalY(const Ref<Transform>& target, float end, float duration)
 {
-    TweenRunner::Ensure();
     return Tweens::ToFloat([target] { return IsDead(target.Get()) ? 0.0f : target->get_localPosition().y; },
                            [target](float y) {
                                if (IsDead(target.Get()))
@@ -76,7 +76,6 @@ Ref<Tweener> TweenLocalY(const Ref<Transform>& target, float end, float duration
 
 Ref<Tweener> TweenLocalScale(const Ref<Transform>& target, Vector3 end, float duration, Ease ease)
 {
-    TweenRunner::Ensure();
     const float e[3] = {end.x, end.y, end.z};
     Ref<Tweener> t = Tweens::To(
         [target](float* v) {
@@ -106,9 +105,8 @@ void FinishSlot(const FloatTextSlotRef& slot)
 
 // Places a slot's root on top of its siblings. The root is shown once its widgets are set: the same
 // frame shows the same, and an inactive object's widgets hear nothing of the moves and sets.
-void PlaceRoot(const Ref<GameObject>& root, Vector3 scale, Vector3 position)
+void PlaceRoot(const Ref<Transform>& t, Vector3 scale, Vector3 position)
 {
-    Ref<Transform> t = root->get_transform();
     t->SetSiblingIndex(10);
     t->set_localScale(scale);
     t->set_localPosition(position);
@@ -320,9 +318,18 @@ void FloatTextWindow::UpdateChanges(float deltaTime)
             changeTimer = changeInterval;
         }
     }
+    // Only a busy slot rolls, and a slot turns busy only when a change starts in it: once a scan
+    // finds none busy, the next scans are skipped until a change starts.
+    if (!m_ChangeScanNeeded)
+        return;
+    bool anyBusy = false;
     for (const FloatTextSlotRef& slot : m_ChangeSlots)
         if (slot->busy)
+        {
+            anyBusy = true;
             slot->RollDigits(m_Random);
+        }
+    m_ChangeScanNeeded = anyBusy;
 }
 
 void FloatTextWindow::ShowNextText()
@@ -345,7 +352,8 @@ void FloatTextWindow::ShowNextText()
         return;
     }
     slot->busy = true;
-    PlaceRoot(slot->root, Vector3{0, 0, 0}, item->position);
+    const Ref<Transform> t = slot->root->get_transform();
+    PlaceRoot(t, Vector3{0, 0, 0}, item->position);
     if (!IsDead(slot->label.Get()))
     {
         slot->label->set_text(item->text);
@@ -353,7 +361,7 @@ void FloatTextWindow::ShowNextText()
     }
     slot->root->SetActive(true);
     const float d = item->duration;
-    const Ref<Transform> t = slot->root->get_transform();
+    TweenRunner::Ensure();
     Ref<Sequence> s = Tweens::NewSequence();
     slot->sequence = s;
     slot->item = item;
@@ -383,7 +391,9 @@ void FloatTextWindow::ShowNextChange()
         return;
     }
     slot->busy = true;
-    PlaceRoot(slot->root, Vector3{1, 1, 1}, item->position);
+    m_ChangeScanNeeded = true;
+    const Ref<Transform> t = slot->root->get_transform();
+    PlaceRoot(t, Vector3{1, 1, 1}, item->position);
     if (!IsDead(slot->label.Get()))
     {
         slot->label->set_text(slot->Numbers().Get(item->oldValue, 1));
@@ -406,7 +416,7 @@ void FloatTextWindow::ShowNextChange()
     slot->root->SetActive(true);
     slot->SetValues(digits, item->newValue);
 
-    const Ref<Transform> t = slot->root->get_transform();
+    TweenRunner::Ensure();
     Ref<Sequence> s = Tweens::NewSequence();
     slot->sequence = s;
     slot->item = item;

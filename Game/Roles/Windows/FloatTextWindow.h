@@ -139,5 +139,7 @@ private:
     std::vector<FloatTextSlotRef> m_TextSlots;
     std::vector<FloatTextSlotRef> m_ChangeSlots;
     std::mt19937_64 m_Random;
+    // A change slot may be busy: set when a change starts, cleared by a scan that finds none.
+    bool m_ChangeScanNeeded = false;
 };
 } // namespace Game

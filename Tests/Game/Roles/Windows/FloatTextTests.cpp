@@ -255,6 +255,44 @@ TEST_F(FloatTextTest, ANumberTakenFromTheLabelKeepsItsDigitsWhileTheLabelRollsOn
         EXPECT_EQ(text->ToUtf8(), digits);
 }
 
+// The window stops looking at its change slots while none is busy: a change started later, after
+// a spell with texts only, rolls its digits as the first did.
+TEST_F(FloatTextTest, AValueChangeAfterAQuietSpellStillRollsItsDigits)
+{
+    window->Random().seed(5);
+    for (int i = 0; i < 8; ++i)
+        Text("T"); // keeps the window open for several seconds
+    ctrl->ShowValueChange(1000, 2000);
+    ctrl->OpenWindow();
+    Run(2.0f); // the first change has ended at 1.4 s
+    ASSERT_TRUE(Shown());
+    ASSERT_FALSE(ChangeSlot(0)->busy);
+    ASSERT_EQ(Label(ChangeSlot(0)), "2000");
+    ctrl->ShowValueChange(3000, 4000);
+    Ref<FloatTextSlot> s = ChangeSlot(0);
+    for (const float end = now + 1.3f; now < end && !s->busy;)
+        Frame(); // a change waits out the change interval
+    ASSERT_TRUE(s->busy);
+    ASSERT_TRUE(Shown());
+    EXPECT_EQ(Label(s), "3000");
+    int rolled = 0;
+    std::string last = Label(s);
+    for (const float end = now + 1.2f; now < end;)
+    {
+        Frame();
+        const std::string shown = Label(s);
+        if (shown != last && shown != "4000")
+        {
+            ++rolled;
+            const int v = std::stoi(shown);
+            EXPECT_TRUE(v >= 1000 && v <= 9999) << shown;
+        }
+        last = shown;
+    }
+    EXPECT_GE(rolled, 8);
+    EXPECT_EQ(last, "4000");
+}
+
 TEST_F(FloatTextTest, ThreeTextsStartAnIntervalApartAndTheWindowClosesWhenTheLastEnds)
 {
     Text("A");
