@@ -58,14 +58,21 @@ Ref<T> ChildComponent(const Ref<GameObject>& root, const char* name)
     return child->get_gameObject()->GetComponent<T>();
 }
 
+// IsDead of a tween's target without the virtual call, as the tweens ask it at every step: a
+// transform's wrapper is live while its engine object is.
+bool Gone(const Ref<Transform>& target)
+{
+    return target.Get() == nullptr || !target->ZorvoEngine::Object::IsAliveForEquality();
+}
+
 // The local y of a transform (a target destroyed meanwhile is left alone). The tween holds the
 // target's script object until it is removed, as the kit's other engine-object tweens do. The
 // caller makes sure the tween runner exists, once for the sequence these join.
 Ref<Tweener> TweenLocalY(const Ref<Transform>& target, float end, float duration)
 {
-    return Tweens::ToFloat([target] { return IsDead(target.Get()) ? 0.0f : target->get_localPosition().y; },
+    return Tweens::ToFloat([target] { return Gone(target) ? 0.0f : target->get_localPosition().y; },
                            [target](float y) {
-                               if (IsDead(target.Get()))
+                               if (Gone(target))
                                    return;
                                Vector3 p = target->get_localPosition();
                                p.y = y;
@@ -79,11 +86,11 @@ Ref<Tweener> TweenLocalScale(const Ref<Transform>& target, Vector3 end, float du
     const float e[3] = {end.x, end.y, end.z};
     Ref<Tweener> t = Tweens::To(
         [target](float* v) {
-            const Vector3 s = IsDead(target.Get()) ? Vector3{} : target->get_localScale();
+            const Vector3 s = Gone(target) ? Vector3{} : target->get_localScale();
             v[0] = s.x, v[1] = s.y, v[2] = s.z;
         },
         [target](const float* v) {
-            if (!IsDead(target.Get()))
+            if (!Gone(target))
                 target->set_localScale(Vector3{v[0], v[1], v[2]});
         },
         e, 3, duration);

@@ -11,6 +11,7 @@
 #include "ScriptingAPI/UI/Text.h"
 #include "Game/UI/Framework/UIManager.h"
 #include "ScriptingAPI/Bindings/ObjectBindings.h"
+#include "Tests/Support/LogCapture.h"
 #include "Tests/Support/UI/UIScene.h"
 #include "Tests/Support/UI/UITestSupport.h"
 
@@ -348,6 +349,26 @@ TEST_F(FloatTextTest, ATextGrowsRisesFiftyAndShrinksAwayOverItsDuration)
     EXPECT_GT(t->get_localPosition().y, 10.0f);
     Run(0.5f);
     EXPECT_FALSE(s->busy);
+    EXPECT_FALSE(Shown());
+}
+
+// A slot destroyed while it shows: its tweens leave the gone transform alone (no tween fails) and
+// the pop-up still ends, so the window closes.
+TEST_F(FloatTextTest, ASlotDestroyedWhileItShowsStillEndsAndTheWindowCloses)
+{
+    Text("A");
+    ctrl->OpenWindow();
+    Run(0.5f);
+    Ref<FloatTextSlot> s = TextSlot(0);
+    ASSERT_TRUE(s->busy);
+    Ref<ZorvoEngine::Transform> t = s->root->get_transform();
+    UITest::DestroyNow(s->root);
+    ASSERT_TRUE(IsDead(t.Get()));
+    LogCapture log;
+    Run(1.2f);
+    EXPECT_EQ(log.Messages(), std::vector<std::string>{}) << "no tween failed";
+    EXPECT_FALSE(s->busy);
+    EXPECT_EQ(ctrl->ShowingCount(), 0);
     EXPECT_FALSE(Shown());
 }
 
