@@ -112,9 +112,17 @@ void FinishSlot(const FloatTextSlotRef& slot)
 
 // Places a slot's root on top of its siblings. The root is shown once its widgets are set: the same
 // frame shows the same, and an inactive object's widgets hear nothing of the moves and sets.
-void PlaceRoot(const Ref<Transform>& t, Vector3 scale, Vector3 position)
+// Index 10 is past the last of the window's ten slots, which the sibling rule takes as the last
+// place, re-inserting the root and telling its subtree even when it is last already. A root that
+// may be last already (the one placed before) is given the last index itself: the same place, and
+// a root already there is not moved.
+void PlaceRoot(const Ref<Transform>& t, bool mayBeLast, Vector3 scale, Vector3 position)
 {
-    t->SetSiblingIndex(10);
+    int32_t index = 10;
+    if (mayBeLast)
+        if (const Ref<Transform> parent = t->get_parent(); !IsDead(parent.Get()))
+            index = std::min(index, parent->get_childCount() - 1);
+    t->SetSiblingIndex(index);
     t->set_localScale(scale);
     t->set_localPosition(position);
 }
@@ -360,7 +368,8 @@ void FloatTextWindow::ShowNextText()
     }
     slot->busy = true;
     const Ref<Transform> t = slot->root->get_transform();
-    PlaceRoot(t, Vector3{0, 0, 0}, item->position);
+    PlaceRoot(t, slot->root.Get() == m_LastPlaced, Vector3{0, 0, 0}, item->position);
+    m_LastPlaced = slot->root.Get();
     if (!IsDead(slot->label.Get()))
     {
         slot->label->set_text(item->text);
@@ -400,7 +409,8 @@ void FloatTextWindow::ShowNextChange()
     slot->busy = true;
     m_ChangeScanNeeded = true;
     const Ref<Transform> t = slot->root->get_transform();
-    PlaceRoot(t, Vector3{1, 1, 1}, item->position);
+    PlaceRoot(t, slot->root.Get() == m_LastPlaced, Vector3{1, 1, 1}, item->position);
+    m_LastPlaced = slot->root.Get();
     if (!IsDead(slot->label.Get()))
     {
         slot->label->set_text(slot->Numbers().Get(item->oldValue, 1));

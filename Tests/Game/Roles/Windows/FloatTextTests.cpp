@@ -372,6 +372,39 @@ TEST_F(FloatTextTest, ASlotDestroyedWhileItShowsStillEndsAndTheWindowCloses)
     EXPECT_FALSE(Shown());
 }
 
+// A pop-up's root goes on top of the window's other slots, whether it is there already (the slot
+// placed before, shown again) or another slot was placed after it.
+TEST_F(FloatTextTest, ASlotShownAgainEndsOnTopOfItsSiblings)
+{
+    for (const bool changeBetween : {false, true})
+    {
+        SCOPED_TRACE(changeBetween ? "a change placed in between" : "the same slot again");
+        Text("A");
+        ctrl->OpenWindow();
+        Run(1.6f);
+        ASSERT_FALSE(Shown());
+        if (changeBetween)
+        {
+            ctrl->ShowValueChange(1, 2);
+            ctrl->OpenWindow();
+            Run(1.5f);
+            ASSERT_FALSE(Shown());
+        }
+        Ref<ZorvoEngine::Transform> t = TextSlot(0)->root->get_transform();
+        const int32_t last = t->get_parent()->get_childCount() - 1;
+        EXPECT_EQ(t->GetSiblingIndex() == last, !changeBetween);
+        Text("B");
+        ctrl->OpenWindow();
+        Frame();
+        ASSERT_TRUE(TextSlot(0)->busy);
+        EXPECT_EQ(t->GetSiblingIndex(), last);
+        EXPECT_EQ(t->get_parent()->get_childCount() - 1, last);
+        EXPECT_EQ(Label(TextSlot(0)), "B");
+        Run(1.6f);
+        ASSERT_FALSE(Shown());
+    }
+}
+
 TEST_F(FloatTextTest, TextsAndAValueChangeRunSideBySide)
 {
     Text("A");
