@@ -67,29 +67,31 @@ bool Gone(const Ref<Transform>& target)
 
 // The local y of a transform (a target destroyed meanwhile is left alone). The tween holds the
 // target's script object until it is removed, as the kit's other engine-object tweens do. The
-// caller makes sure the tween runner exists, once for the sequence these join.
+// caller makes sure the tween runner exists, once for the sequence these join. The lambdas hold
+// their own (not const) references, which the kit moves as it stores them instead of copying.
 Ref<Tweener> TweenLocalY(const Ref<Transform>& target, float end, float duration)
 {
-    return Tweens::ToFloat([target] { return Gone(target) ? 0.0f : target->get_localPosition().y; },
-                           [target](float y) {
-                               if (Gone(target))
-                                   return;
-                               Vector3 p = target->get_localPosition();
-                               p.y = y;
-                               target->set_localPosition(p);
-                           },
-                           end, duration);
+    return Tweens::ToFloat(
+        [target = Ref<Transform>(target)] { return Gone(target) ? 0.0f : target->get_localPosition().y; },
+        [target = Ref<Transform>(target)](float y) {
+            if (Gone(target))
+                return;
+            Vector3 p = target->get_localPosition();
+            p.y = y;
+            target->set_localPosition(p);
+        },
+        end, duration);
 }
 
 Ref<Tweener> TweenLocalScale(const Ref<Transform>& target, Vector3 end, float duration, Ease ease)
 {
     const float e[3] = {end.x, end.y, end.z};
     Ref<Tweener> t = Tweens::To(
-        [target](float* v) {
+        [target = Ref<Transform>(target)](float* v) {
             const Vector3 s = Gone(target) ? Vector3{} : target->get_localScale();
             v[0] = s.x, v[1] = s.y, v[2] = s.z;
         },
-        [target](const float* v) {
+        [target = Ref<Transform>(target)](const float* v) {
             if (!Gone(target))
                 target->set_localScale(Vector3{v[0], v[1], v[2]});
         },
