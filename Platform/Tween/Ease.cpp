@@ -87,12 +87,14 @@ float EaseValue(Ease ease, float t)
         const float u = t - 1.0f;
         return 1.0f + 16.0f * u * u * u * u * u;
     }
-    case Ease::InExpo: return t <= 0.0f ? 0.0f : std::pow(2.0f, 10.0f * (t - 1.0f));
-    case Ease::OutExpo: return t >= 1.0f ? 1.0f : 1.0f - std::pow(2.0f, -10.0f * t);
+    // Powers of two by exp2, which gives the very floats the general power of 2 gives (every float
+    // exponent compared) at about half its cost.
+    case Ease::InExpo: return t <= 0.0f ? 0.0f : std::exp2(10.0f * (t - 1.0f));
+    case Ease::OutExpo: return t >= 1.0f ? 1.0f : 1.0f - std::exp2(-10.0f * t);
     case Ease::InOutExpo:
         if (t <= 0.0f || t >= 1.0f)
             return t <= 0.0f ? 0.0f : 1.0f;
-        return t < 0.5f ? 0.5f * std::pow(2.0f, 20.0f * t - 10.0f) : 0.5f * (2.0f - std::pow(2.0f, -20.0f * t + 10.0f));
+        return t < 0.5f ? 0.5f * std::exp2(20.0f * t - 10.0f) : 0.5f * (2.0f - std::exp2(-20.0f * t + 10.0f));
     case Ease::InCirc: return 1.0f - std::sqrt(std::fmax(0.0f, 1.0f - t * t));
     case Ease::OutCirc:
     {

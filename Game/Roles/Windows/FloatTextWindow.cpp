@@ -58,33 +58,41 @@ Ref<T> ChildComponent(const Ref<GameObject>& root, const char* name)
     return child->get_gameObject()->GetComponent<T>();
 }
 
+// IsDead of a tween's target without the virtual call, as the tweens ask it at every step: a
+// transform's wrapper is live while its engine object is.
+bool Gone(const Ref<Transform>& target)
+{
+    return target.Get() == nullptr || !target->ZorvoEngine::Object::IsAliveForEquality();
+}
+
 // The local y of a transform (a target destroyed meanwhile is left alone). The tween holds the
-// target's script object until it is removed, as the kit's other engine-object tweens do.
+// target's script object until it is removed, as the kit's other engine-object tweens do. The
+// caller makes sure the tween runner exists, once for the sequence these join. The lambdas hold
+// their own (not const) references, which the kit moves as it stores them instead of copying.
 Ref<Tweener> TweenLocalY(const Ref<Transform>& target, float end, float duration)
 {
-    TweenRunner::Ensure();
-    return Tweens::ToFloat([target] { return IsDead(target.Get()) ? 0.0f : target->get_localPosition().y; },
-                           [target](float y) {
-                               if (IsDead(target.Get()))
-                                   return;
-                               Vector3 p = target->get_localPosition();
-                               p.y = y;
-                               target->set_localPosition(p);
-                           },
-                           end, duration);
+    return Tweens::ToFloat(
+        [target = Ref<Transform>(target)] { return Gone(target) ? 0.0f : target->get_localPosition().y; },
+        [target = Ref<Transform>(target)](float y) {
+            if (Gone(target))
+                return;
+            Vector3 p = target->get_localPosition();
+            p.y = y;
+            target->set_localPosition(p);
+        },
+        end, duration);
 }
 
 Ref<Tweener> TweenLocalScale(const Ref<Transform>& target, Vector3 end, float duration, Ease ease)
 {
-    TweenRunner::Ensure();
     const float e[3] = {end.x, end.y, end.z};
     Ref<Tweener> t = Tweens::To(
-        [target](float* v) {
-            const Vector3 s = IsDead(target.Get()) ? Vector3{} : target->get_localScale();
+        [target = Ref<Transform>(target)](float* v) {
+            const Vector3 s = Gone(target) ? Vector3{} : target->get_localScale();
             v[0] = s.x, v[1] = s.y, v[2] = s.z;
         },
-        [target](const float* v) {
-            if (!IsDead(target.Get()))
+        [target = Ref<Transform>(target)](const float* v) {
+            if (!Gone(target))
                 target->set_localScale(Vector3{v[0], v[1], v[2]});
         },
         e, 3, duration);
@@ -106,10 +114,17 @@ void FinishSlot(const FloatTextSlotRef& slot)
 
 // Places a slot's root on top of its siblings. The root is shown once its widgets are set: the same
 // frame shows the same, and an inactive object's widgets hear nothing of the moves and sets.
-void PlaceRoot(const Ref<GameObject>& root, Vector3 scale, Vector3 position)
+// Index 10 is past the last of the window's ten slots, which the sibling rule takes as the last
+// place, re-inserting the root and telling its subtree even when it is last already. A root that
+// may be last already (the one placed before) is given the last index itself: the same place, and
+// a root already there is not moved.
+void PlaceRoot(const Ref<Transform>& t, bool mayBeLast, Vector3 scale, Vector3 position)
 {
-    Ref<Transform> t = root->get_transform();
-    t->SetSiblingIndex(10);
+    int32_t index = 10;
+    if (mayBeLast)
+        if (const Ref<Transform> parent = t->get_parent(); !IsDead(parent.Get()))
+            index = std::min(index, parent->get_childCount() - 1);
+    t->SetSiblingIndex(index);
     t->set_localScale(scale);
     t->set_localPosition(position);
 }
@@ -320,9 +335,18 @@ void FloatTextWindow::UpdateChanges(float deltaTime)
             changeTimer = changeInterval;
         }
     }
+    // Only a busy slot rolls, and a slot turns busy only when a change starts in it: once a scan
+    // finds none busy, the next scans are skipped until a change starts.
+    if (!m_ChangeScanNeeded)
+        return;
+    bool anyBusy = false;
     for (const FloatTextSlotRef& slot : m_ChangeSlots)
         if (slot->busy)
+        {
+            anyBusy = true;
             slot->RollDigits(m_Random);
+        }
+    m_ChangeScanNeeded = anyBusy;
 }
 
 void FloatTextWindow::ShowNextText()
@@ -345,7 +369,9 @@ void FloatTextWindow::ShowNextText()
         return;
     }
     slot->busy = true;
-    PlaceRoot(slot->root, Vector3{0, 0, 0}, item->position);
+    const Ref<Transform> t = slot->root->get_transform();
+    PlaceRoot(t, slot->root.Get() == m_LastPlaced, Vector3{0, 0, 0}, item->position);
+    m_LastPlaced = slot->root.Get();
     if (!IsDead(slot->label.Get()))
     {
         slot->label->set_text(item->text);
@@ -353,7 +379,7 @@ void FloatTextWindow::ShowNextText()
     }
     slot->root->SetActive(true);
     const float d = item->duration;
-    const Ref<Transform> t = slot->root->get_transform();
+    TweenRunner::Ensure();
     Ref<Sequence> s = Tweens::NewSequence();
     slot->sequence = s;
     slot->item = item;
@@ -383,7 +409,10 @@ void FloatTextWindow::ShowNextChange()
         return;
     }
     slot->busy = true;
-    PlaceRoot(slot->root, Vector3{1, 1, 1}, item->position);
+    m_ChangeScanNeeded = true;
+    const Ref<Transform> t = slot->root->get_transform();
+    PlaceRoot(t, slot->root.Get() == m_LastPlaced, Vector3{1, 1, 1}, item->position);
+    m_LastPlaced = slot->root.Get();
     if (!IsDead(slot->label.Get()))
     {
         slot->label->set_text(slot->Numbers().Get(item->oldValue, 1));
@@ -406,7 +435,7 @@ void FloatTextWindow::ShowNextChange()
     slot->root->SetActive(true);
     slot->SetValues(digits, item->newValue);
 
-    const Ref<Transform> t = slot->root->get_transform();
+    TweenRunner::Ensure();
     Ref<Sequence> s = Tweens::NewSequence();
     slot->sequence = s;
     slot->item = item;

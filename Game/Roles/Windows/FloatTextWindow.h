@@ -139,5 +139,9 @@ private:
     std::vector<FloatTextSlotRef> m_TextSlots;
     std::vector<FloatTextSlotRef> m_ChangeSlots;
     std::mt19937_64 m_Random;
+    // A change slot may be busy: set when a change starts, cleared by a scan that finds none.
+    bool m_ChangeScanNeeded = false;
+    // The root placed on top last, compared only (it may be gone).
+    const ZorvoEngine::GameObject* m_LastPlaced = nullptr;
 };
 } // namespace Game

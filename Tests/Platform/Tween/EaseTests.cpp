@@ -38,6 +38,20 @@ TEST(EaseTest, CurvesFollowTheirClosedForms)
                 << "ease " << static_cast<int>(c.ease) << " at " << t;
 }
 
+// The exponential curves give the floats of their closed forms in float powers of two, to the bit.
+TEST(EaseTest, ExponentialCurvesMatchTheirFloatFormsToTheBit)
+{
+    const auto pow2 = [](float e) { return std::pow(2.0f, e); };
+    for (int i = 1; i < 100000; ++i)
+    {
+        const float t = static_cast<float>(i) / 100000.0f;
+        ASSERT_EQ(EaseValue(Ease::InExpo, t), pow2(10.0f * (t - 1.0f))) << t;
+        ASSERT_EQ(EaseValue(Ease::OutExpo, t), 1.0f - pow2(-10.0f * t)) << t;
+        const float inOut = t < 0.5f ? 0.5f * pow2(20.0f * t - 10.0f) : 0.5f * (2.0f - pow2(-20.0f * t + 10.0f));
+        ASSERT_EQ(EaseValue(Ease::InOutExpo, t), inOut) << t;
+    }
+}
+
 TEST(EaseTest, EveryCurveRunsFromZeroToOne)
 {
     for (int code = 1; code <= static_cast<int>(Ease::InOutBounce); ++code)

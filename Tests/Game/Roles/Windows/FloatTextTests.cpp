@@ -11,6 +11,7 @@
 #include "ScriptingAPI/UI/Text.h"
 #include "Game/UI/Framework/UIManager.h"
 #include "ScriptingAPI/Bindings/ObjectBindings.h"
+#include "Tests/Support/LogCapture.h"
 #include "Tests/Support/UI/UIScene.h"
 #include "Tests/Support/UI/UITestSupport.h"
 
@@ -255,6 +256,44 @@ TEST_F(FloatTextTest, ANumberTakenFromTheLabelKeepsItsDigitsWhileTheLabelRollsOn
         EXPECT_EQ(text->ToUtf8(), digits);
 }
 
+// The window stops looking at its change slots while none is busy: a change started later, after
+// a spell with texts only, rolls its digits as the first did.
+TEST_F(FloatTextTest, AValueChangeAfterAQuietSpellStillRollsItsDigits)
+{
+    window->Random().seed(5);
+    for (int i = 0; i < 8; ++i)
+        Text("T"); // keeps the window open for several seconds
+    ctrl->ShowValueChange(1000, 2000);
+    ctrl->OpenWindow();
+    Run(2.0f); // the first change has ended at 1.4 s
+    ASSERT_TRUE(Shown());
+    ASSERT_FALSE(ChangeSlot(0)->busy);
+    ASSERT_EQ(Label(ChangeSlot(0)), "2000");
+    ctrl->ShowValueChange(3000, 4000);
+    Ref<FloatTextSlot> s = ChangeSlot(0);
+    for (const float end = now + 1.3f; now < end && !s->busy;)
+        Frame(); // a change waits out the change interval
+    ASSERT_TRUE(s->busy);
+    ASSERT_TRUE(Shown());
+    EXPECT_EQ(Label(s), "3000");
+    int rolled = 0;
+    std::string last = Label(s);
+    for (const float end = now + 1.2f; now < end;)
+    {
+        Frame();
+        const std::string shown = Label(s);
+        if (shown != last && shown != "4000")
+        {
+            ++rolled;
+            const int v = std::stoi(shown);
+            EXPECT_TRUE(v >= 1000 && v <= 9999) << shown;
+        }
+        last = shown;
+    }
+    EXPECT_GE(rolled, 8);
+    EXPECT_EQ(last, "4000");
+}
+
 TEST_F(FloatTextTest, ThreeTextsStartAnIntervalApartAndTheWindowClosesWhenTheLastEnds)
 {
     Text("A");
@@ -311,6 +350,59 @@ TEST_F(FloatTextTest, ATextGrowsRisesFiftyAndShrinksAwayOverItsDuration)
     Run(0.5f);
     EXPECT_FALSE(s->busy);
     EXPECT_FALSE(Shown());
+}
+
+// A slot destroyed while it shows: its tweens leave the gone transform alone (no tween fails) and
+// the pop-up still ends, so the window closes.
+TEST_F(FloatTextTest, ASlotDestroyedWhileItShowsStillEndsAndTheWindowCloses)
+{
+    Text("A");
+    ctrl->OpenWindow();
+    Run(0.5f);
+    Ref<FloatTextSlot> s = TextSlot(0);
+    ASSERT_TRUE(s->busy);
+    Ref<ZorvoEngine::Transform> t = s->root->get_transform();
+    UITest::DestroyNow(s->root);
+    ASSERT_TRUE(IsDead(t.Get()));
+    LogCapture log;
+    Run(1.2f);
+    EXPECT_EQ(log.Messages(), std::vector<std::string>{}) << "no tween failed";
+    EXPECT_FALSE(s->busy);
+    EXPECT_EQ(ctrl->ShowingCount(), 0);
+    EXPECT_FALSE(Shown());
+}
+
+// A pop-up's root goes on top of the window's other slots, whether it is there already (the slot
+// placed before, shown again) or another slot was placed after it.
+TEST_F(FloatTextTest, ASlotShownAgainEndsOnTopOfItsSiblings)
+{
+    for (const bool changeBetween : {false, true})
+    {
+        SCOPED_TRACE(changeBetween ? "a change placed in between" : "the same slot again");
+        Text("A");
+        ctrl->OpenWindow();
+        Run(1.6f);
+        ASSERT_FALSE(Shown());
+        if (changeBetween)
+        {
+            ctrl->ShowValueChange(1, 2);
+            ctrl->OpenWindow();
+            Run(1.5f);
+            ASSERT_FALSE(Shown());
+        }
+        Ref<ZorvoEngine::Transform> t = TextSlot(0)->root->get_transform();
+        const int32_t last = t->get_parent()->get_childCount() - 1;
+        EXPECT_EQ(t->GetSiblingIndex() == last, !changeBetween);
+        Text("B");
+        ctrl->OpenWindow();
+        Frame();
+        ASSERT_TRUE(TextSlot(0)->busy);
+        EXPECT_EQ(t->GetSiblingIndex(), last);
+        EXPECT_EQ(t->get_parent()->get_childCount() - 1, last);
+        EXPECT_EQ(Label(TextSlot(0)), "B");
+        Run(1.6f);
+        ASSERT_FALSE(Shown());
+    }
 }
 
 TEST_F(FloatTextTest, TextsAndAValueChangeRunSideBySide)
