@@ -2,6 +2,7 @@
 
 #include "Runtime/NavMesh/NavMesh.h"
 #include "Runtime/NavMesh/NavMeshCarveHull.h"
+#include "Runtime/NavMesh/NavMeshGeometry.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -191,13 +192,8 @@ public:
                 {
                     const Vector3f& a = v[e];
                     const Vector3f& b = v[(e + 1) % 3];
-                    const float dx = b.x - a.x, dz = b.z - a.z;
-                    const float len2 = dx * dx + dz * dz;
-                    float t = 0.0f;
-                    if (len2 > 0.0f)
-                        t = std::clamp(((m_Pos.x - a.x) * dx + (m_Pos.z - a.z) * dz) / len2, 0.0f, 1.0f);
-                    const float ex = a.x + t * dx - m_Pos.x, ez = a.z + t * dz - m_Pos.z;
-                    const float d2 = ex * ex + ez * ez;
+                    float t;
+                    const float d2 = NavDistancePtSegSqr2D(m_Pos.GetPtr(), a.GetPtr(), b.GetPtr(), t);
                     if (d2 < m_Best)
                     {
                         m_Best = d2;
