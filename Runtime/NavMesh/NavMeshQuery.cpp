@@ -18,14 +18,6 @@ constexpr int kNavMaxWallIntervals = 16;
 // Polygons a raycast may step through in a row without its exit parameter growing.
 constexpr int kNavRaycastMaxStalledSteps = 64;
 
-int NavNextPow2(int v)
-{
-    int p = 1;
-    while (p < v)
-        p <<= 1;
-    return p;
-}
-
 template <class T, class... Args>
 T* NavNew(Args... args)
 {

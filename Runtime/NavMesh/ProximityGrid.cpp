@@ -13,14 +13,6 @@ constexpr int kProximityCellLimit = 32767;
 // A query over more cells than this walks the item pool instead of the cells.
 constexpr int64_t kProximityMaxQueryCells = 4096;
 
-int ProximityNextPow2(int v)
-{
-    int p = 1;
-    while (p < v)
-        p <<= 1;
-    return p;
-}
-
 // floor(v) clamped into the cell range (NaN: 0). Inside the range the truncated value, one less
 // for a negative fraction, is the floor: no library call.
 int ProximityClampCell(float v)
@@ -56,7 +48,7 @@ bool ProximityGrid::init(int maxItems)
     m_cellItems = nullptr;
     m_table = false;
     m_poolSize = maxItems < 1 ? 1 : (maxItems > 65535 ? 65535 : maxItems);
-    m_bucketsSize = ProximityNextPow2(m_poolSize);
+    m_bucketsSize = NavNextPow2(m_poolSize);
     m_pool = static_cast<Item*>(dtAlloc(sizeof(Item) * size_t(m_poolSize)));
     m_buckets = static_cast<uint16_t*>(dtAlloc(sizeof(uint16_t) * size_t(m_bucketsSize)));
     m_cellItems = static_cast<uint16_t*>(dtAlloc(sizeof(uint16_t) * size_t(m_poolSize)));
