@@ -158,6 +158,16 @@ void NavTriangle(const DetailMesh& mesh, const DetailMesh::SubMesh& sub, int tri
         out[k] = mesh.vertices[size_t(sub.vertBase + t[k])];
 }
 
+// Triangle tri of the sub-mesh clipped by the planes, into polygon.
+void NavClipTriangle(const DetailMesh& mesh, const DetailMesh::SubMesh& sub, int tri, const dynamic_array<Plane>& planes,
+                     std::vector<Vector3f>& polygon)
+{
+    Vector3f v[3];
+    NavTriangle(mesh, sub, tri, v);
+    polygon.assign(v, v + 3);
+    ClipPolygonByPlanes(polygon, planes);
+}
+
 class PickHeightCallback : public QueryDetailBVTreeCallback
 {
 public:
@@ -278,10 +288,7 @@ public:
     {
         for (int i = 0; i < count; ++i)
         {
-            Vector3f v[3];
-            NavTriangle(mesh, sub, triangles[i], v);
-            m_Poly.assign(v, v + 3);
-            ClipPolygonByPlanes(m_Poly, m_Planes);
+            NavClipTriangle(mesh, sub, triangles[i], m_Planes, m_Poly);
             if (m_Poly.empty())
                 continue;
             found = true;
@@ -389,10 +396,7 @@ public:
     {
         for (int i = 0; i < count; ++i)
         {
-            Vector3f v[3];
-            NavTriangle(mesh, sub, triangles[i], v);
-            m_Poly.assign(v, v + 3);
-            ClipPolygonByPlanes(m_Poly, m_Planes);
+            NavClipTriangle(mesh, sub, triangles[i], m_Planes, m_Poly);
             if (m_Poly.size() < 2)
                 continue;
             const int d = m_Welder.FindOrAdd(m_Poly[0]);
