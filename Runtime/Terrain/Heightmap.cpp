@@ -34,7 +34,7 @@ struct SampleCell
     int x, y;
     float tx, ty;
 };
-SampleCell SampleCellAt(float u, float v, int width, int height)
+inline SampleCell SampleCellAt(float u, float v, int width, int height)
 {
     const float fx = float(width - 1) * u;
     const float fy = float(height - 1) * v;
