@@ -1015,22 +1015,18 @@ void CrowdManager::TakeSnapshot(const JobSlice& slice)
     // The proximity grid, the neighbour search and the steering read each agent's position,
     // velocity, radius, height, speed and priority as they are before the path checks (which
     // change none of them): kept here so that the grid can be built while the paths are checked
-    // and the searches need not read every agent.
+    // and the searches need not read every agent. With them what the proximity grid takes of each
+    // agent: its share of the cell size and its bounds.
+    const float T = m_PredictionTime;
     for (int k = slice.begin; k < slice.begin + slice.count; ++k)
     {
         const CrowdAgent& ag = *m_Agents[size_t(m_ActiveAgents[size_t(k)])];
         CrowdStoreIfChanged(&m_SteerStates[size_t(k) * 6], ag.npos);
         CrowdStoreIfChanged(&m_SteerStates[size_t(k) * 6 + 3], ag.vel);
         const float* vel = &m_SteerStates[size_t(k) * 6 + 3];
-        CrowdStoreIfChanged(m_NeighbourStates[size_t(k)], NeighbourState{ag.params.radius, ag.params.height,
-                                                                          std::sqrt(vel[0] * vel[0] + vel[2] * vel[2]), ag.params.priority});
-    }
-    // What the proximity grid takes of each agent: its share of the cell size and its bounds.
-    const float T = m_PredictionTime;
-    for (int k = slice.begin; k < slice.begin + slice.count; ++k)
-    {
-        const float r = m_NeighbourStates[size_t(k)].radius;
-        const float* vel = &m_SteerStates[size_t(k) * 6 + 3];
+        const float r = ag.params.radius;
+        CrowdStoreIfChanged(m_NeighbourStates[size_t(k)], NeighbourState{r, ag.params.height, std::sqrt(vel[0] * vel[0] + vel[2] * vel[2]),
+                                                                          ag.params.priority});
         const float terms[2] = {2 * r + T * std::fabs(vel[0]), 2 * r + T * std::fabs(vel[2])};
         CrowdStoreIfChanged(&m_GridTerms[size_t(k) * 2], terms, sizeof(terms));
         float box[4];

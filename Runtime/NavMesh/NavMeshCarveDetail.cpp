@@ -2,6 +2,7 @@
 
 #include "Runtime/NavMesh/NavMesh.h"
 #include "Runtime/NavMesh/NavMeshCarveHull.h"
+#include "Runtime/NavMesh/NavMeshGeometry.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -157,6 +158,16 @@ void NavTriangle(const DetailMesh& mesh, const DetailMesh::SubMesh& sub, int tri
         out[k] = mesh.vertices[size_t(sub.vertBase + t[k])];
 }
 
+// Triangle tri of the sub-mesh clipped by the planes, into polygon.
+void NavClipTriangle(const DetailMesh& mesh, const DetailMesh::SubMesh& sub, int tri, const dynamic_array<Plane>& planes,
+                     std::vector<Vector3f>& polygon)
+{
+    Vector3f v[3];
+    NavTriangle(mesh, sub, tri, v);
+    polygon.assign(v, v + 3);
+    ClipPolygonByPlanes(polygon, planes);
+}
+
 class PickHeightCallback : public QueryDetailBVTreeCallback
 {
 public:
@@ -191,13 +202,8 @@ public:
                 {
                     const Vector3f& a = v[e];
                     const Vector3f& b = v[(e + 1) % 3];
-                    const float dx = b.x - a.x, dz = b.z - a.z;
-                    const float len2 = dx * dx + dz * dz;
-                    float t = 0.0f;
-                    if (len2 > 0.0f)
-                        t = std::clamp(((m_Pos.x - a.x) * dx + (m_Pos.z - a.z) * dz) / len2, 0.0f, 1.0f);
-                    const float ex = a.x + t * dx - m_Pos.x, ez = a.z + t * dz - m_Pos.z;
-                    const float d2 = ex * ex + ez * ez;
+                    float t;
+                    const float d2 = NavDistancePtSegSqr2D(m_Pos.GetPtr(), a.GetPtr(), b.GetPtr(), t);
                     if (d2 < m_Best)
                     {
                         m_Best = d2;
@@ -282,10 +288,7 @@ public:
     {
         for (int i = 0; i < count; ++i)
         {
-            Vector3f v[3];
-            NavTriangle(mesh, sub, triangles[i], v);
-            m_Poly.assign(v, v + 3);
-            ClipPolygonByPlanes(m_Poly, m_Planes);
+            NavClipTriangle(mesh, sub, triangles[i], m_Planes, m_Poly);
             if (m_Poly.empty())
                 continue;
             found = true;
@@ -393,10 +396,7 @@ public:
     {
         for (int i = 0; i < count; ++i)
         {
-            Vector3f v[3];
-            NavTriangle(mesh, sub, triangles[i], v);
-            m_Poly.assign(v, v + 3);
-            ClipPolygonByPlanes(m_Poly, m_Planes);
+            NavClipTriangle(mesh, sub, triangles[i], m_Planes, m_Poly);
             if (m_Poly.size() < 2)
                 continue;
             const int d = m_Welder.FindOrAdd(m_Poly[0]);

@@ -3,6 +3,7 @@
 #include "Runtime/NavMesh/NavMesh.h"
 #include "Runtime/NavMesh/NavMeshCarveDetail.h"
 #include "Runtime/NavMesh/NavMeshCarveHull.h"
+#include "Runtime/NavMesh/NavMeshGeometry.h"
 #include "Runtime/NavMesh/NavMeshMemory.h"
 #include "Runtime/NavMesh/NavMeshObstacle.h"
 #include "Runtime/NavMesh/NavMeshTile.h"
@@ -76,15 +77,8 @@ int NavEdgeMask(const Vector3f& p, const Vector3f* polyVerts, int n)
     int mask = 0;
     for (int k = 0; k < n; ++k)
     {
-        const Vector3f& a = polyVerts[k];
-        const Vector3f& b = polyVerts[(k + 1) % n];
-        const float dx = b.x - a.x, dz = b.z - a.z;
-        const float len2 = dx * dx + dz * dz;
-        float t = 0.0f;
-        if (len2 > 0.0f)
-            t = std::clamp(((p.x - a.x) * dx + (p.z - a.z) * dz) / len2, 0.0f, 1.0f);
-        const float ex = a.x + t * dx - p.x, ez = a.z + t * dz - p.z;
-        if (ex * ex + ez * ez < 1e-4f)
+        float t;
+        if (NavDistancePtSegSqr2D(p.GetPtr(), polyVerts[k].GetPtr(), polyVerts[(k + 1) % n].GetPtr(), t) < 1e-4f)
             mask |= 1 << k;
     }
     return mask;

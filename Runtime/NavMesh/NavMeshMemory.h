@@ -18,3 +18,12 @@ void dtFree(void* ptr);
 void* dtAllocTemp(size_t size);
 void dtFreeTemp(void* ptr);
 void* dtRealloc(void* ptr, size_t size);
+
+// The smallest power of two not below v (1 for v <= 1): the bucket count of a hash table.
+inline int NavNextPow2(int v)
+{
+    int p = 1;
+    while (p < v)
+        p <<= 1;
+    return p;
+}

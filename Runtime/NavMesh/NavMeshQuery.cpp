@@ -18,14 +18,6 @@ constexpr int kNavMaxWallIntervals = 16;
 // Polygons a raycast may step through in a row without its exit parameter growing.
 constexpr int kNavRaycastMaxStalledSteps = 64;
 
-int NavNextPow2(int v)
-{
-    int p = 1;
-    while (p < v)
-        p <<= 1;
-    return p;
-}
-
 template <class T, class... Args>
 T* NavNew(Args... args)
 {
@@ -807,6 +799,24 @@ NavStatus dtNavMeshQuery::findStraightPath(const float* startPos, const float* e
         // there are at most pathSize + 1; points at infinity or NaN (which never compare equal)
         // could restart at the same apex for ever, and the pulling ends there instead.
         int restarts = 0;
+        // The funnel's side corner becomes the apex and a vertex of the path; the funnel starts
+        // again, empty, from there.
+        auto restartAt = [&](const float* corner, int cornerIndex, NavPolyRef cornerRef, uint32_t cornerType) {
+            NavVcopy(portalApex, corner);
+            apexIndex = cornerIndex;
+            uint8_t flags = 0;
+            if (cornerRef == 0)
+                flags = kStraightPathEnd;
+            else if (cornerType == kNavPolyKindOffMeshConnection)
+                flags = kStraightPathOffMeshConnection;
+            const NavStatus appended = appendVertex(portalApex, flags, cornerRef, straightPath, straightPathFlags, straightPathRefs,
+                                                    straightPathCount, maxStraightPath);
+            NavVcopy(portalLeft, portalApex);
+            NavVcopy(portalRight, portalApex);
+            leftIndex = apexIndex;
+            rightIndex = apexIndex;
+            return appended;
+        };
 
         for (int i = 0; i < pathSize; ++i)
         {
@@ -862,21 +872,9 @@ NavStatus dtNavMeshQuery::findStraightPath(const float* startPos, const float* e
                 {
                     if (++restarts > pathSize + 1)
                         break;
-                    NavVcopy(portalApex, portalLeft);
-                    apexIndex = leftIndex;
-                    uint8_t flags = 0;
-                    if (leftPolyRef == 0)
-                        flags = kStraightPathEnd;
-                    else if (leftPolyType == kNavPolyKindOffMeshConnection)
-                        flags = kStraightPathOffMeshConnection;
-                    stat = appendVertex(portalApex, flags, leftPolyRef, straightPath, straightPathFlags,
-                                        straightPathRefs, straightPathCount, maxStraightPath);
+                    stat = restartAt(portalLeft, leftIndex, leftPolyRef, leftPolyType);
                     if (stat != kNavInProgress)
                         return stat;
-                    NavVcopy(portalLeft, portalApex);
-                    NavVcopy(portalRight, portalApex);
-                    leftIndex = apexIndex;
-                    rightIndex = apexIndex;
                     i = apexIndex;
                     continue;
                 }
@@ -896,21 +894,9 @@ NavStatus dtNavMeshQuery::findStraightPath(const float* startPos, const float* e
                 {
                     if (++restarts > pathSize + 1)
                         break;
-                    NavVcopy(portalApex, portalRight);
-                    apexIndex = rightIndex;
-                    uint8_t flags = 0;
-                    if (rightPolyRef == 0)
-                        flags = kStraightPathEnd;
-                    else if (rightPolyType == kNavPolyKindOffMeshConnection)
-                        flags = kStraightPathOffMeshConnection;
-                    stat = appendVertex(portalApex, flags, rightPolyRef, straightPath, straightPathFlags,
-                                        straightPathRefs, straightPathCount, maxStraightPath);
+                    stat = restartAt(portalRight, rightIndex, rightPolyRef, rightPolyType);
                     if (stat != kNavInProgress)
                         return stat;
-                    NavVcopy(portalLeft, portalApex);
-                    NavVcopy(portalRight, portalApex);
-                    leftIndex = apexIndex;
-                    rightIndex = apexIndex;
                     i = apexIndex;
                     continue;
                 }

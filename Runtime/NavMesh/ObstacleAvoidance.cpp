@@ -12,6 +12,25 @@ constexpr float kAvoidPi = 3.14159265358979323846f;
 float AvoidClamp(float v, float lo, float hi) { return v < lo ? lo : (v > hi ? hi : v); }
 float AvoidDot2(const float* a, const float* b) { return a[0] * b[0] + a[1] * b[1]; }
 float AvoidLen2(const float* a) { return std::sqrt(a[0] * a[0] + a[1] * a[1]); }
+// Lowers tmin to the time at which relative velocity rv reaches a circle at offset q (c: |q|^2
+// less the radius squared); already inside, the time is -2 t / t2 of its entry and exit times.
+inline void AvoidSweepCircle(const float* rv, const float* q, float c, float& tmin)
+{
+    const float a = AvoidDot2(rv, rv);
+    if (a < 0.0001f)
+        return;
+    const float b = AvoidDot2(q, rv);
+    const float disc = b * b - a * c;
+    if (disc < 0)
+        return;
+    const float sq = std::sqrt(disc);
+    float t = (b - sq) / a;
+    const float t2 = (b + sq) / a;
+    if (t < 0 && t2 > 0)
+        t = -2 * t / t2;
+    if (t >= 0 && t < tmin)
+        tmin = t;
+}
 
 // Squared distance from p to segment ab in 2D, with the clamped parameter.
 float AvoidDistPtSegSqr(const float* p, const float* a, const float* b, float& t)
@@ -402,20 +421,7 @@ float ObstacleAvoidanceQuery::scoreCandidate(const float* u, const float* vel, c
     {
         const Circle& c = m_circles[i];
         const float rv[2] = {u[0] - c.base[0], u[1] - c.base[1]};
-        const float a = AvoidDot2(rv, rv);
-        if (a < 0.0001f)
-            continue;
-        const float b = AvoidDot2(c.q, rv);
-        const float disc = b * b - a * c.c;
-        if (disc < 0)
-            continue;
-        const float sq = std::sqrt(disc);
-        float t = (b - sq) / a;
-        const float t2 = (b + sq) / a;
-        if (t < 0 && t2 > 0)
-            t = -2 * t / t2;
-        if (t >= 0 && t < tmin)
-            tmin = t;
+        AvoidSweepCircle(rv, c.q, c.c, tmin);
     }
     for (int i = 0; i < m_nsegments; ++i)
     {
@@ -423,20 +429,7 @@ float ObstacleAvoidanceQuery::scoreCandidate(const float* u, const float* vel, c
         const float rv[2] = {u[0] - s.base[0], u[1] - s.base[1]};
         if (s.halfLen <= 0)
         {
-            const float a = AvoidDot2(rv, rv);
-            if (a < 0.0001f)
-                continue;
-            const float b = AvoidDot2(s.offs, rv);
-            const float disc = b * b - a * s.c;
-            if (disc < 0)
-                continue;
-            const float sq = std::sqrt(disc);
-            float t = (b - sq) / a;
-            const float t2 = (b + sq) / a;
-            if (t < 0 && t2 > 0)
-                t = -2 * t / t2;
-            if (t >= 0 && t < tmin)
-                tmin = t;
+            AvoidSweepCircle(rv, s.offs, s.c, tmin);
             continue;
         }
         const float rates[2] = {AvoidDot2(rv, s.dir), AvoidDot2(rv, s.perp)};

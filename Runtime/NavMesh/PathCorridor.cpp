@@ -23,6 +23,18 @@ bool FindCorridorFurthestCommon(const NavPolyRef* path, int npath, const NavPoly
             }
     return false;
 }
+
+// Moves the path from orig on to start at req, as much of it as maxPath holds, and answers the
+// length of the path whose first req elements the caller then writes.
+int MoveCorridorRest(NavPolyRef* path, int npath, int maxPath, int orig, int req)
+{
+    int size = npath - orig > 0 ? npath - orig : 0;
+    if (req + size > maxPath)
+        size = maxPath - req;
+    if (size > 0)
+        std::memmove(path + req, path + orig, size_t(size) * sizeof(NavPolyRef));
+    return req + (size > 0 ? size : 0);
+}
 } // namespace
 
 int MergeCorridorStartMoved(NavPolyRef* path, int npath, int maxPath, const NavPolyRef* visited, int nvisited)
@@ -32,14 +44,10 @@ int MergeCorridorStartMoved(NavPolyRef* path, int npath, int maxPath, const NavP
         return npath;
     const int req = nvisited - furthestVisited;
     const int orig = furthestPath + 1 < npath ? furthestPath + 1 : npath;
-    int size = npath - orig > 0 ? npath - orig : 0;
-    if (req + size > maxPath)
-        size = maxPath - req;
-    if (size > 0)
-        std::memmove(path + req, path + orig, size_t(size) * sizeof(NavPolyRef));
+    const int length = MoveCorridorRest(path, npath, maxPath, orig, req);
     for (int i = 0; i < req && i < maxPath; ++i)
         path[i] = visited[(nvisited - 1) - i];
-    return req + (size > 0 ? size : 0);
+    return length;
 }
 
 int MergeCorridorStartShortcut(NavPolyRef* path, int npath, int maxPath, const NavPolyRef* visited, int nvisited)
@@ -51,14 +59,10 @@ int MergeCorridorStartShortcut(NavPolyRef* path, int npath, int maxPath, const N
         return npath;
     const int req = furthestVisited;
     const int orig = furthestPath;
-    int size = npath - orig > 0 ? npath - orig : 0;
-    if (req + size > maxPath)
-        size = maxPath - req;
-    if (size > 0)
-        std::memmove(path + req, path + orig, size_t(size) * sizeof(NavPolyRef));
+    const int length = MoveCorridorRest(path, npath, maxPath, orig, req);
     for (int i = 0; i < req && i < maxPath; ++i)
         path[i] = visited[i];
-    return req + (size > 0 ? size : 0);
+    return length;
 }
 
 PathCorridor::~PathCorridor() { dtFree(m_path); }

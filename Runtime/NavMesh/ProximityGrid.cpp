@@ -13,14 +13,6 @@ constexpr int kProximityCellLimit = 32767;
 // A query over more cells than this walks the item pool instead of the cells.
 constexpr int64_t kProximityMaxQueryCells = 4096;
 
-int ProximityNextPow2(int v)
-{
-    int p = 1;
-    while (p < v)
-        p <<= 1;
-    return p;
-}
-
 // floor(v) clamped into the cell range (NaN: 0). Inside the range the truncated value, one less
 // for a negative fraction, is the floor: no library call.
 int ProximityClampCell(float v)
@@ -56,7 +48,7 @@ bool ProximityGrid::init(int maxItems)
     m_cellItems = nullptr;
     m_table = false;
     m_poolSize = maxItems < 1 ? 1 : (maxItems > 65535 ? 65535 : maxItems);
-    m_bucketsSize = ProximityNextPow2(m_poolSize);
+    m_bucketsSize = NavNextPow2(m_poolSize);
     m_pool = static_cast<Item*>(dtAlloc(sizeof(Item) * size_t(m_poolSize)));
     m_buckets = static_cast<uint16_t*>(dtAlloc(sizeof(uint16_t) * size_t(m_bucketsSize)));
     m_cellItems = static_cast<uint16_t*>(dtAlloc(sizeof(uint16_t) * size_t(m_poolSize)));
@@ -145,6 +137,45 @@ void ProximityGrid::finishItems()
         linkChains();
 }
 
+int64_t ProximityGrid::prepareTable(const int* bounds)
+{
+    // Every item lies inside the bounds; a table much larger than the items is not worth it.
+    const int64_t width = int64_t(bounds[2]) - bounds[0] + 1;
+    const int64_t height = int64_t(bounds[3]) - bounds[1] + 1;
+    const int64_t cells = width * height;
+    if (cells > 4 * int64_t(m_poolSize) + 1024)
+        return -1;
+    if (cells + 2 > m_cellCapacity)
+    {
+        dtFree(m_cellFirst);
+        m_cellCapacity = int(cells + 2);
+        m_cellFirst = static_cast<uint32_t*>(dtAlloc(sizeof(uint32_t) * size_t(m_cellCapacity)));
+        if (m_cellFirst == nullptr)
+        {
+            m_cellCapacity = 0;
+            return -1;
+        }
+    }
+    m_tableWidth = int(width);
+    std::memset(m_cellFirst, 0, sizeof(uint32_t) * size_t(cells + 2));
+    return cells;
+}
+
+// Counted into slot c + 1 and summed, slot c + 1 ends cell c; placing each item at its cell's end
+// minus one moves the slot to the cell's start. Items go in as added, so each cell's run holds
+// them last added first, as its chain does. Cell c is then slots c + 1 to c + 2.
+template <class SlotOf>
+void ProximityGrid::placeTableItems(int64_t cells, SlotOf slotOf)
+{
+    uint32_t* first = m_cellFirst;
+    for (int64_t c = 1; c <= cells; ++c)
+        first[c] += first[c - 1];
+    for (int i = 0; i < m_poolHead; ++i)
+        m_cellItems[--first[slotOf(i)]] = m_pool[i].id;
+    first[cells + 1] = uint32_t(m_poolHead);
+    m_table = true;
+}
+
 void ProximityGrid::addItemsAndFinish(const float* boxes, int count)
 {
     // Each item's cells and the bounds as addItem finds them, the grid left as it is until the
@@ -180,21 +211,11 @@ void ProximityGrid::addItemsAndFinish(const float* boxes, int count)
             lastId = i;
         }
     }
-    const int64_t width = int64_t(bounds[2]) - bounds[0] + 1;
-    const int64_t height = int64_t(bounds[3]) - bounds[1] + 1;
-    const int64_t cells = width * height;
     // A pool that fills up keeps only some of the items' cells, and a table larger than
     // layOutTable lays out goes to the chains: both as the items one by one.
-    fast = fast && total > 0 && total <= m_poolSize && cells <= 4 * int64_t(m_poolSize) + 1024;
-    if (fast && cells + 2 > m_cellCapacity)
-    {
-        dtFree(m_cellFirst);
-        m_cellCapacity = int(cells + 2);
-        m_cellFirst = static_cast<uint32_t*>(dtAlloc(sizeof(uint32_t) * size_t(m_cellCapacity)));
-        if (m_cellFirst == nullptr)
-            m_cellCapacity = 0;
-        fast = m_cellFirst != nullptr;
-    }
+    fast = fast && total > 0 && total <= m_poolSize;
+    const int64_t cells = fast ? prepareTable(bounds) : -1;
+    fast = cells >= 0;
     if (fast && total > m_itemCellCapacity)
     {
         dtFree(m_itemCells);
@@ -215,9 +236,7 @@ void ProximityGrid::addItemsAndFinish(const float* boxes, int count)
     // The pool in the order addItem fills it, counting each cell's items as layOutTable does, and
     // then each item placed at its cell's end minus one (m_itemCells: the slot of its cell's count).
     std::memcpy(m_bounds, bounds, sizeof(m_bounds));
-    m_tableWidth = int(width);
     uint32_t* first = m_cellFirst;
-    std::memset(first, 0, sizeof(uint32_t) * size_t(cells + 2));
     int head = 0;
     for (int i = 0; i < count; ++i)
     {
@@ -237,54 +256,25 @@ void ProximityGrid::addItemsAndFinish(const float* boxes, int count)
         }
     }
     m_poolHead = head;
-    for (int64_t c = 1; c <= cells; ++c)
-        first[c] += first[c - 1];
-    for (int i = 0; i < head; ++i)
-        m_cellItems[--first[m_itemCells[i]]] = m_pool[i].id;
-    first[cells + 1] = uint32_t(head);
+    placeTableItems(cells, [this](int i) { return m_itemCells[i]; });
     m_tableIds = lastId + 1;
-    m_table = true;
 }
 
 void ProximityGrid::layOutTable()
 {
     if (m_poolHead == 0 || m_cellItems == nullptr)
         return;
-    // Every item lies inside the bounds; a table much larger than the items is not worth it.
-    const int64_t width = int64_t(m_bounds[2]) - m_bounds[0] + 1;
-    const int64_t height = int64_t(m_bounds[3]) - m_bounds[1] + 1;
-    const int64_t cells = width * height;
-    if (cells > 4 * int64_t(m_poolSize) + 1024)
+    const int64_t cells = prepareTable(m_bounds);
+    if (cells < 0)
         return;
-    if (cells + 2 > m_cellCapacity)
-    {
-        dtFree(m_cellFirst);
-        m_cellCapacity = int(cells + 2);
-        m_cellFirst = static_cast<uint32_t*>(dtAlloc(sizeof(uint32_t) * size_t(m_cellCapacity)));
-        if (m_cellFirst == nullptr)
-        {
-            m_cellCapacity = 0;
-            return;
-        }
-    }
-    m_tableWidth = int(width);
-    // Counted into slot c + 1 and summed, slot c + 1 ends cell c; placing each item at its cell's
-    // end minus one moves the slot to the cell's start. Items go in as added, so each cell's run
-    // holds them last added first, as its chain does. Cell c is then slots c + 1 to c + 2.
-    uint32_t* first = m_cellFirst;
-    std::memset(first, 0, sizeof(uint32_t) * size_t(cells + 2));
-    for (int i = 0; i < m_poolHead; ++i)
-        ++first[(m_pool[i].z - m_bounds[1]) * m_tableWidth + (m_pool[i].x - m_bounds[0]) + 1];
-    for (int64_t c = 1; c <= cells; ++c)
-        first[c] += first[c - 1];
+    auto slotOf = [this](int i) { return (m_pool[i].z - m_bounds[1]) * m_tableWidth + (m_pool[i].x - m_bounds[0]) + 1; };
     m_tableIds = 0;
     for (int i = 0; i < m_poolHead; ++i)
     {
-        m_cellItems[--first[(m_pool[i].z - m_bounds[1]) * m_tableWidth + (m_pool[i].x - m_bounds[0]) + 1]] = m_pool[i].id;
+        ++m_cellFirst[slotOf(i)];
         m_tableIds = m_pool[i].id >= m_tableIds ? m_pool[i].id + 1 : m_tableIds;
     }
-    first[cells + 1] = uint32_t(m_poolHead);
-    m_table = true;
+    placeTableItems(cells, slotOf);
 }
 
 ProximityGrid::SeenIds::SeenIds() { std::memset(slots, 0xff, sizeof(slots)); }

@@ -75,6 +75,12 @@ private:
     int collectCell(int x, int z, uint16_t* ids, int n, int maxIds, bool checkDuplicates, SeenIds* seen) const;
     void linkChains();
     void layOutTable();
+    // The table's cell count over bounds (min x, min z, max x, max z), its slots grown and zeroed
+    // for the counts, or -1 where such a table is not laid out.
+    int64_t prepareTable(const int* bounds);
+    // Sums the counts of each item's slot (slotOf(pool index)) and places the pool's items.
+    template <class SlotOf>
+    void placeTableItems(int64_t cells, SlotOf slotOf);
     int collectTableCell(int x, int z, uint16_t* ids, int n, int maxIds, bool checkDuplicates, SeenIds* seen) const;
     template <class Collect>
     int querySpiral(int iminx, int iminz, int imaxx, int imaxz, int maxIds, Collect collect) const;

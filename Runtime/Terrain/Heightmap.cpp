@@ -28,6 +28,21 @@ int TruncateCoordinate(float value)
     return int(std::clamp(value, -limit, limit));
 }
 
+// The sample cell that holds (u, v) of a width by height grid and the fractions across it.
+struct SampleCell
+{
+    int x, y;
+    float tx, ty;
+};
+inline SampleCell SampleCellAt(float u, float v, int width, int height)
+{
+    const float fx = float(width - 1) * u;
+    const float fy = float(height - 1) * v;
+    const int ix = TruncateCoordinate(fx);
+    const int iy = TruncateCoordinate(fy);
+    return SampleCell{ix, iy, fx - float(ix), fy - float(iy)};
+}
+
 int InstanceIDOf(const TerrainData* owner)
 {
     return owner != nullptr ? owner->GetInstanceID() : 0;
@@ -130,12 +145,7 @@ float Heightmap::GetHeight(int x, int y) const
 
 float Heightmap::GetInterpolatedHeight(float u, float v) const
 {
-    const float fx = float(m_Width - 1) * u;
-    const float fy = float(m_Height - 1) * v;
-    const int ix = TruncateCoordinate(fx);
-    const int iy = TruncateCoordinate(fy);
-    const float tx = fx - float(ix);
-    const float ty = fy - float(iy);
+    const auto [ix, iy, tx, ty] = SampleCellAt(u, v, m_Width, m_Height);
     const float h00 = GetHeight(ix, iy);
     const float h10 = GetHeight(ix + 1, iy);
     const float h01 = GetHeight(ix, iy + 1);
@@ -217,12 +227,7 @@ Vector3f Heightmap::ComputeNormal(int x, int y, const TerrainNeighborLinks* link
 
 Vector3f Heightmap::GetInterpolatedNormal(float u, float v) const
 {
-    const float fx = float(m_Width - 1) * u;
-    const float fy = float(m_Height - 1) * v;
-    const int ix = TruncateCoordinate(fx);
-    const int iy = TruncateCoordinate(fy);
-    const float tx = fx - float(ix);
-    const float ty = fy - float(iy);
+    const auto [ix, iy, tx, ty] = SampleCellAt(u, v, m_Width, m_Height);
     const Vector3f na = ComputeNormal(ix, iy);
     const Vector3f nb = ComputeNormal(ix + 1, iy);
     const Vector3f nc = ComputeNormal(ix, iy + 1);

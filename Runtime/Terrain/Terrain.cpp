@@ -74,25 +74,35 @@ void Terrain::GetShaderNames(int materialType, const char* names[3])
     }
 }
 
+namespace
+{
+// A reference transferred through a copy: a read one goes through assign, which sets up what
+// hangs on it, and a remap writes its new value back. Answers the value transferred.
+template<class TransferFunction, class T, class Assign>
+PPtr<T> TransferAssignedReference(TransferFunction& transfer, PPtr<T>& member, const char* name, Assign assign)
+{
+    PPtr<T> value = member;
+    transfer.Transfer(value, name);
+    bool present = TransferFunction::IsReading();
+    if constexpr (std::is_same_v<TransferFunction, TolerantReadTransfer>)
+        present = transfer.DidReadLastField();
+    if (present)
+        assign(value.GetInstanceID());
+    else if constexpr (TransferFunction::IsRemapPPtrTransfer())
+    {
+        if (transfer.IsWriteBack())
+            member = value;
+    }
+    return value;
+}
+} // namespace
+
 template<class TransferFunction>
 void Terrain::Transfer(TransferFunction& transfer)
 {
     Super::Transfer(transfer);
     transfer.SetVersion(3);
-    {
-        PPtr<TerrainData> data = m_TerrainData;
-        transfer.Transfer(data, "m_TerrainData");
-        bool present = TransferFunction::IsReading();
-        if constexpr (std::is_same_v<TransferFunction, TolerantReadTransfer>)
-            present = transfer.DidReadLastField();
-        if (present)
-            AssignTerrainData(data.GetInstanceID());
-        else if constexpr (TransferFunction::IsRemapPPtrTransfer())
-        {
-            if (transfer.IsWriteBack())
-                m_TerrainData = data;
-        }
-    }
+    TransferAssignedReference(transfer, m_TerrainData, "m_TerrainData", [this](int id) { AssignTerrainData(id); });
     transfer.Transfer(m_TreeDistance, "m_TreeDistance");
     transfer.Transfer(m_TreeBillboardDistance, "m_TreeBillboardDistance");
     transfer.Transfer(m_TreeCrossFadeLength, "m_TreeCrossFadeLength");
@@ -118,18 +128,8 @@ void Terrain::Transfer(TransferFunction& transfer)
     }
     transfer.Transfer(m_LegacyShininess, "m_LegacyShininess");
     {
-        PPtr<Material> material = m_MaterialTemplate;
-        transfer.Transfer(material, "m_MaterialTemplate");
-        bool present = TransferFunction::IsReading();
-        if constexpr (std::is_same_v<TransferFunction, TolerantReadTransfer>)
-            present = transfer.DidReadLastField();
-        if (present)
-            AssignMaterialTemplate(material.GetInstanceID());
-        else if constexpr (TransferFunction::IsRemapPPtrTransfer())
-        {
-            if (transfer.IsWriteBack())
-                m_MaterialTemplate = material;
-        }
+        const PPtr<Material> material =
+            TransferAssignedReference(transfer, m_MaterialTemplate, "m_MaterialTemplate", [this](int id) { AssignMaterialTemplate(id); });
         if constexpr (std::is_same_v<TransferFunction, TolerantReadTransfer>)
         {
             // The first layouts had no material type: a template meant a custom material.

@@ -676,10 +676,12 @@ void TerrainLodTree::DrawNode(TerrainLodNode& node, const Quillon::ChannelAssign
     }
     if (node.vertexBuffer == nullptr)
     {
+        // Every pooled buffer holds one patch and is filled whole below: the last one given back
+        // serves as well as any.
         if (!m_FreeVertexBuffers.empty())
         {
-            node.vertexBuffer = m_FreeVertexBuffers[0];
-            m_FreeVertexBuffers.erase(m_FreeVertexBuffers.begin());
+            node.vertexBuffer = m_FreeVertexBuffers.back();
+            m_FreeVertexBuffers.pop_back();
         }
         else
             node.vertexBuffer = device->CreateVertexBuffer();
