@@ -25,7 +25,8 @@ bool FindCorridorFurthestCommon(const NavPolyRef* path, int npath, const NavPoly
 }
 
 // Moves the path from orig on to start at req, as much of it as maxPath holds, and answers the
-// length of the path whose first req elements the caller then writes.
+// length of the path whose first req elements the caller then writes (no more than maxPath of
+// them: a merge longer than the buffer keeps what fits).
 int MoveCorridorRest(NavPolyRef* path, int npath, int maxPath, int orig, int req)
 {
     int size = npath - orig > 0 ? npath - orig : 0;
@@ -33,7 +34,7 @@ int MoveCorridorRest(NavPolyRef* path, int npath, int maxPath, int orig, int req
         size = maxPath - req;
     if (size > 0)
         std::memmove(path + req, path + orig, size_t(size) * sizeof(NavPolyRef));
-    return req + (size > 0 ? size : 0);
+    return (req < maxPath ? req : maxPath) + (size > 0 ? size : 0);
 }
 } // namespace
 

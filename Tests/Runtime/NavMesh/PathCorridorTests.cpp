@@ -43,6 +43,40 @@ TEST(PathCorridor, MergesKeepTheCommonTail)
     }
 }
 
+// A merge that asks for more elements than the corridor holds keeps its first ones and the length
+// the buffer holds, never a length past it.
+TEST(PathCorridor, AMergeLongerThanTheBufferKeepsTheBuffersLength)
+{
+    struct Case
+    {
+        std::vector<NavPolyRef> path, visited;
+        bool shortcut;
+        std::vector<NavPolyRef> expected;
+    };
+    const Case cases[] = {
+        // Moved: four visited back to the path's first element, two places.
+        {{1, 2}, {1, 6, 7, 8}, false, {8, 7}},
+        // Shortcut: three visited before the common element, two places.
+        {{1, 2}, {1, 6, 7, 2}, true, {1, 6}},
+        // Exactly full: the rest of the path does not fit and is dropped.
+        {{1, 2}, {1, 6, 2}, true, {1, 6}},
+    };
+    for (const Case& c : cases)
+    {
+        std::array<NavPolyRef, 4> buffer{};
+        buffer.fill(99);
+        std::copy(c.path.begin(), c.path.end(), buffer.begin());
+        const int maxPath = 2;
+        const int n = c.shortcut ? MergeCorridorStartShortcut(buffer.data(), int(c.path.size()), maxPath, c.visited.data(),
+                                                              int(c.visited.size()))
+                                 : MergeCorridorStartMoved(buffer.data(), int(c.path.size()), maxPath, c.visited.data(),
+                                                           int(c.visited.size()));
+        ASSERT_LE(n, maxPath);
+        EXPECT_EQ(c.expected, std::vector<NavPolyRef>(buffer.begin(), buffer.begin() + n));
+        EXPECT_EQ(99u, buffer[2]); // nothing written past the buffer
+    }
+}
+
 TEST(PathCorridor, CornersMovesAndOptimisations)
 {
     NavTestMesh nav(kCorridorMap);
