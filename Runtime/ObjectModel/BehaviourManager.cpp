@@ -80,6 +80,15 @@ void BehaviourList::Remove(BehaviourListNode& node)
     node.list = nullptr;
     node.index = 0;
     ++m_Holes;
+    // Empty entries at the end of a list that nobody walks are dropped at once: a member added and
+    // taken out again between passes leaves the list as it was instead of growing it.
+    if (m_Walkers == 0)
+        while (!m_Entries.empty() && m_Entries.back().owner == nullptr)
+        {
+            m_Entries.pop_back();
+            m_Direct.pop_back();
+            --m_Holes;
+        }
     // A list that nobody walks is squeezed once half of it is empty, so that adding and removing
     // between passes cannot grow it without bound.
     if (m_Walkers == 0 && m_Entries.size() >= kCompactAfterRemovalMinimum && m_Holes * 2 > m_Entries.size())

@@ -42,8 +42,9 @@ struct BehaviourListNode
 
 // The members of one list in order, stored contiguously so that a pass reads them front to back.
 // Taking a member out leaves an empty entry behind (constant time, and safe while a pass is walking
-// the list); the empty entries are squeezed out when no pass is walking it. The members' direct calls
-// lie in an array of their own beside the entries, so that a run of direct calls reads only them.
+// the list); the empty entries are squeezed out when no pass is walking it, those at the end at once.
+// The members' direct calls lie in an array of their own beside the entries, so that a run of direct
+// calls reads only them.
 class BehaviourList
 {
 public:

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "Runtime/Memory/MemoryLabels.h"
+#include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/ObjectModel/BehaviourManager.h"
 #include "Runtime/ObjectModel/DelayedCallManager.h"
 #include "Runtime/ObjectModel/FrameTimeSource.h"
@@ -186,6 +187,26 @@ TEST_F(BehaviourTest, ManyChangesBetweenPassesKeepTheOrder)
     EXPECT_EQ(UpdatedIDs(), expected);
     GetBehaviourManager().Update();
     EXPECT_EQ(UpdatedIDs(), expected);
+}
+
+// A member shown and hidden again and again between passes (nothing walks the waiting list) asks for
+// no memory once it has been in once, and still runs once, after the members already there.
+TEST_F(BehaviourTest, AMemberToggledBetweenPassesAsksForNoMemoryOnceWarm)
+{
+    UpdatingBehaviour* first = Add(0);
+    UpdatingBehaviour* toggled = Add(0);
+    UpdatingBehaviour* last = Add(0);
+    toggled->SetEnabled(false);
+    toggled->SetEnabled(true);
+    const uint64_t before = GetThreadAllocationRequests();
+    for (int round = 0; round < 100; ++round)
+    {
+        toggled->SetEnabled(false);
+        toggled->SetEnabled(true);
+    }
+    EXPECT_EQ(GetThreadAllocationRequests() - before, 0u);
+    GetBehaviourManager().Update();
+    EXPECT_EQ(UpdatedIDs(), (std::vector<int>{first->GetInstanceID(), last->GetInstanceID(), toggled->GetInstanceID()}));
 }
 
 TEST_F(BehaviourTest, BehavioursOfInactiveGameObjectsWaitForActivation)
