@@ -206,6 +206,15 @@ public:
                     const float d2 = NavDistancePtSegSqr2D(m_Pos.GetPtr(), a.GetPtr(), b.GetPtr(), t);
                     if (d2 < m_Best)
                     {
+                        // An edge of no length in x-z measures from a with a parameter of zero,
+                        // not the signed zero the distance leaves there (it would turn the sign
+                        // of a zero height over).
+                        if (t == 0.0f)
+                        {
+                            const float dx = b.x - a.x, dz = b.z - a.z;
+                            if (!(dx * dx + dz * dz > 0.0f))
+                                t = 0.0f;
+                        }
                         m_Best = d2;
                         m_Height = a.y + (b.y - a.y) * t;
                     }

@@ -541,6 +541,42 @@ void* NavFailingAlloc(size_t)
 void NavNoFree(void*) {}
 } // namespace
 
+// A point outside every detail triangle takes its height from the nearest edge. An upright edge (of
+// no length in x-z) gives its first vertex's height plus none of its rise, to the bit: a zero
+// height has the same sign wherever the point lies around the vertex.
+TEST(NavMeshCarveDetail, APointNearestAnUprightEdgeTakesItsFirstVertexsHeight)
+{
+    struct Case
+    {
+        float firstY, secondY;
+        Vector3f point;
+    };
+    const Case cases[] = {
+        {-0.0f, 1.0f, Vector3f(-1, 5, -1)}, // before the vertex in both x and z
+        {-0.0f, 1.0f, Vector3f(-1, 5, 0.5f)},
+        {-0.0f, -1.0f, Vector3f(-1, 5, -1)},
+        {-0.0f, -0.0f, Vector3f(-1, 5, -1)},
+        {2.0f, 3.0f, Vector3f(-1, 5, -1)},
+    };
+    for (const Case& c : cases)
+    {
+        // One triangle, upright in x-z: its first edge joins two vertices over the same point.
+        DetailMesh detail;
+        detail.vertices.push_back(Vector3f(0, c.firstY, 0));
+        detail.vertices.push_back(Vector3f(0, c.secondY, 0));
+        detail.vertices.push_back(Vector3f(1, 0, 0));
+        for (uint16_t k : {uint16_t(0), uint16_t(1), uint16_t(2), uint16_t(0)})
+            detail.triangles.push_back(k);
+        detail.subMeshes.push_back(DetailMesh::SubMesh{0, 3, 0, 1, 0, 0});
+        const float expected = c.firstY + (c.secondY - c.firstY) * 0.0f;
+        const float h = PickDetailPolyHeight(detail, 0, c.point);
+        uint32_t hb, eb;
+        std::memcpy(&hb, &h, sizeof(hb));
+        std::memcpy(&eb, &expected, sizeof(eb));
+        EXPECT_EQ(eb, hb) << c.firstY << " to " << c.secondY << " at " << c.point.x << ", " << c.point.z << ": " << h;
+    }
+}
+
 TEST(NavMeshCarveTile, UntouchedPolygonsKeepTheirDetailAndAllocationFailureLeavesNoBlob)
 {
     NavMapSettings settings;
