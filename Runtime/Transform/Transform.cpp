@@ -8,6 +8,7 @@
 #include "Runtime/Transform/TransformReporting.h"
 #include "Runtime/ObjectModel/ActivationPass.h"
 #include "Runtime/ObjectModel/GameObject.h"
+#include "Runtime/ObjectModel/GameObjectQuietSend.h"
 #include "Runtime/ObjectModel/HierarchyEpoch.h"
 #include "Runtime/ObjectModel/Messages.h"
 #include "Runtime/ObjectModel/PPtr.h"
@@ -684,8 +685,9 @@ void Transform::TellAncestorChange(int mask)
     HandlerWatch watch(*this);
     if (m_SendTransformChanged)
     {
-        SendTransformChangedMessage(mask);
-        if (watch.Gone())
+        // Most such tellings reach only receivers that take them quietly: then nothing can be gone.
+        Zorvo::GameObject* go = GetGameObjectPtr();
+        if (go != nullptr && !go->SendTransformChangedQuietly(mask) && watch.Gone())
             return;
     }
     for (size_t i = 0; i < m_Children.size(); ++i)
