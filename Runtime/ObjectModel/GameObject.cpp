@@ -722,11 +722,16 @@ void GameObject::KeepReceivers(KeptTransformReceivers& kept, MessageHandler& han
 {
     KeepReceivers(static_cast<KeptReceivers&>(kept), handler, messageIndex, dispatchEpoch);
     kept.allQuiet = false;
+    kept.quiet[0].form = nullptr;
     if (kept.count == KeptReceivers::kByList)
         return;
     for (uint32_t k = 0; k < kept.count; ++k)
-        if ((kept.quiet[k] = GetQuietMessageForm(kept.callback[k])) == nullptr)
+    {
+        kept.quiet[k] = {GetQuietMessageForm(kept.callback[k]), kept.component[k]};
+        if (kept.quiet[k].form == nullptr)
             return;
+    }
+    kept.quiet[kept.count].form = nullptr;
     kept.allQuiet = true;
 }
 

@@ -172,11 +172,17 @@ private:
         // The components at those indices: the list stands while the record does.
         Component* component[kCapacity] = {};
     };
-    // The transform-change record also keeps the callbacks' quiet forms, all of them or none.
+    // The transform-change record also keeps the callbacks' quiet forms, all of them or none: with
+    // their components in list order, ended by a null form.
     struct KeptTransformReceivers : KeptReceivers
     {
+        struct Quiet
+        {
+            bool (*form)(Component&, int);
+            Component* component;
+        };
         bool allQuiet = false;
-        bool (*quiet[kCapacity])(Component&, int) = {};
+        Quiet quiet[kCapacity + 1] = {};
     };
 
     // parent: the game object whose child list the pass came down by (null at the top).
