@@ -69,9 +69,32 @@ void CanvasRenderer::Transfer(TransferFunction& transfer)
 }
 IMPLEMENT_OBJECT_SERIALIZE(CanvasRenderer)
 
+// Also the start of OnTransformChanged, in the message's handler.
+__attribute__((always_inline)) bool CanvasRenderer::MarkMovedQuietly(int mask)
+{
+    // A move alone, its own or an ancestor's, of a renderer not waiting to hear of its canvas's move
+    // and drawn without pixel snapping only marks it for the next sync: no new canvas, order or size.
+    if ((mask & (0x20 | 0x80)) != 0 || m_CanvasMovedHint || (m_Canvas != nullptr && m_Canvas->GetPixelPerfect()))
+        return false;
+    if (!(m_MainLink.IsAttached() && (m_MainLink.data->m_Flags & kCanvasDirtyOrder) != 0))
+        MarkDirty(kDirtyRebatch | kDirtyCanvasBounds | kDirtyTransform | kDirtyClipping);
+    return true;
+}
+
+void CanvasRenderer::OnTransformChanged(int mask)
+{
+    if (!MarkMovedQuietly(mask))
+        OnTransformChangedInFull(mask);
+}
+
 static void CanvasRendererTransformChanged(Zorvo::Component& receiver, int, MessageData& data)
 {
     static_cast<CanvasRenderer&>(receiver).OnTransformChanged(data.GetInt());
+}
+
+static bool CanvasRendererTransformChangedQuietly(Zorvo::Component& receiver, int mask)
+{
+    return static_cast<CanvasRenderer&>(receiver).MarkMovedQuietly(mask);
 }
 
 static void CanvasRendererGroupChanged(Zorvo::Component& receiver, int, MessageData&)
@@ -82,6 +105,7 @@ static void CanvasRendererGroupChanged(Zorvo::Component& receiver, int, MessageD
 void CanvasRenderer::InitializeClass()
 {
     RegisterMessageHandler(ClassID_CanvasRenderer, kOnTransformChanged, &CanvasRendererTransformChanged, kMessageParamInt);
+    RegisterQuietMessageForm(&CanvasRendererTransformChanged, &CanvasRendererTransformChangedQuietly);
     RegisterMessageHandler(ClassID_CanvasRenderer, kOnCanvasGroupChanged, &CanvasRendererGroupChanged, kMessageParamNone);
 }
 
@@ -999,18 +1023,6 @@ void CanvasRenderer::MarkCanvasOrderUpwards(Canvas* canvas)
     }
 }
 
-void CanvasRenderer::OnTransformChanged(int mask)
-{
-    // A move alone, its own or an ancestor's, of a renderer not waiting to hear of its canvas's move
-    // and drawn without pixel snapping only marks it for the next sync: no new canvas, order or size.
-    if ((mask & (0x20 | 0x80)) == 0 && !m_CanvasMovedHint && (m_Canvas == nullptr || !m_Canvas->GetPixelPerfect()))
-    {
-        if (!(m_MainLink.IsAttached() && (m_MainLink.data->m_Flags & kCanvasDirtyOrder) != 0))
-            MarkDirty(kDirtyRebatch | kDirtyCanvasBounds | kDirtyTransform | kDirtyClipping);
-        return;
-    }
-    OnTransformChangedInFull(mask);
-}
 
 void CanvasRenderer::OnTransformChangedInFull(int mask)
 {

@@ -193,6 +193,8 @@ public:
             m_Canvas = nullptr;
     }
     void OnTransformChanged(int mask);
+    // OnTransformChanged where it only marks the renderer (true), else nothing (false).
+    bool MarkMovedQuietly(int mask);
     void OnCanvasGroupChanged() { MarkDirty(kDirtyRebatch | kDirtyGroupAlpha); }
     // The canvas whose dirty list holds the renderer and its place there (kept by the canvas
     // manager), or null: a change while listed under its own canvas needs no new entry.

@@ -718,6 +718,23 @@ void GameObject::KeepReceivers(KeptReceivers& kept, MessageHandler& handler, int
     kept.count = count;
 }
 
+void GameObject::KeepReceivers(KeptTransformReceivers& kept, MessageHandler& handler, int messageIndex, uint32_t dispatchEpoch)
+{
+    KeepReceivers(static_cast<KeptReceivers&>(kept), handler, messageIndex, dispatchEpoch);
+    kept.allQuiet = false;
+    kept.quiet[0].form = nullptr;
+    if (kept.count == KeptReceivers::kByList)
+        return;
+    for (uint32_t k = 0; k < kept.count; ++k)
+    {
+        kept.quiet[k] = {GetQuietMessageForm(kept.callback[k]), kept.component[k]};
+        if (kept.quiet[k].form == nullptr)
+            return;
+    }
+    kept.quiet[kept.count].form = nullptr;
+    kept.allQuiet = true;
+}
+
 size_t GameObject::IndexAfter(const Component* called, size_t index) const
 {
     const size_t size = m_Component.size();
@@ -759,7 +776,10 @@ __attribute__((always_inline)) inline void GameObject::SendToKept(KeptReceivers&
         MessageHandler* handler = GetMessageHandlerTablesPtr();
         if (handler == nullptr || messageIndex < 0)
             return;
-        KeepReceivers(kept, *handler, messageIndex, epoch);
+        if (&kept == &m_TransformReceivers)
+            KeepReceivers(m_TransformReceivers, *handler, messageIndex, epoch);
+        else
+            KeepReceivers(kept, *handler, messageIndex, epoch);
     }
     const uint32_t count = kept.count;
     if (count == 0)
@@ -800,6 +820,20 @@ void GameObject::SendTransformChanged(int mask)
 {
     MessageData data = MessageData::Int(mask);
     SendToKept(m_TransformReceivers, kOnTransformChanged.messageIndex, data);
+}
+
+void GameObject::SendTransformChangedFrom(int mask, uint32_t declined)
+{
+    MessageData data = MessageData::Int(mask);
+    if (declined == 0)
+    {
+        SendToKept(m_TransformReceivers, kOnTransformChanged.messageIndex, data);
+        return;
+    }
+    // The quiet forms before changed nothing: the rest go by the list from the one that declined.
+    ScopedMessageSend scope(this);
+    SendByList(GetMessageHandlerTables(), kOnTransformChanged.messageIndex, data, m_TransformReceivers.index[declined],
+               scope.send.destroyed);
 }
 
 bool GameObject::WillHandleMessage(const MessageDescriptor& message)

@@ -126,6 +126,11 @@ public:
     // a moved transform tells every object below it, and other messages between two moves leave
     // those receivers as they were.
     void SendTransformChanged(int mask);
+    // SendTransformChanged through the receivers' quiet forms while every kept receiver has one: true
+    // when nothing but quiet forms ran (no handler can have changed or destroyed anything), false when
+    // the message went, from the first receiver whose quiet form declined, by the general send.
+    // Inline, in Runtime/ObjectModel/GameObjectQuietSend.h: a moved transform tells every object below.
+    inline bool SendTransformChangedQuietly(int mask);
     bool WillHandleMessage(const MessageDescriptor& message);
     // False only when no component can take the message (MessageHandler::MessageSummaryBit): the
     // summary of the components' summaries is kept until the list or a component's receivers change.
@@ -167,12 +172,33 @@ private:
         // The components at those indices: the list stands while the record does.
         Component* component[kCapacity] = {};
     };
+    // The transform-change record also keeps the callbacks' quiet forms, all of them or none: with
+    // their components in list order, ended by a null form.
+    struct KeptTransformReceivers : KeptReceivers
+    {
+        struct Quiet
+        {
+            bool (*form)(Component&, int);
+            Component* component;
+        };
+        bool allQuiet = false;
+        Quiet quiet[kCapacity + 1] = {};
+    };
 
     // parent: the game object whose child list the pass came down by (null at the top).
     void ActivateAwakeRecursively(int mode, LoadedObjectQueue& queue, const GameObject* parent = nullptr);
     void KeepReceivers(KeptReceivers& kept, MessageHandler& handler, int messageIndex, uint32_t dispatchEpoch);
+    void KeepReceivers(KeptTransformReceivers& kept, MessageHandler& handler, int messageIndex, uint32_t dispatchEpoch);
+    // Whether the record holds for the message under the epoch and the list as they are.
+    bool KeptHolds(const KeptReceivers& kept, int messageIndex, uint32_t dispatchEpoch) const
+    {
+        return kept.messageIndex == messageIndex && kept.dispatchEpoch == dispatchEpoch && kept.listVersion == m_ComponentListVersion;
+    }
     // The message to the receivers of the record, taken again first when it does not hold.
     void SendToKept(KeptReceivers& kept, int messageIndex, ::MessageData& data);
+    // SendTransformChangedQuietly's general send: to the kept receivers from the one at the position on
+    // (0: all of them, the record taken again first when it does not hold).
+    void SendTransformChangedFrom(int mask, uint32_t first);
     // Where a send goes on after calling the component at the index: after it where it now stands,
     // else (it left the list) at the index, where what followed it moved up.
     size_t IndexAfter(const Component* called, size_t index) const;
@@ -200,7 +226,7 @@ private:
     std::string m_Name;
     GameObjectListNode m_ActiveNode;
     KeptReceivers m_Receivers;
-    KeptReceivers m_TransformReceivers;
+    KeptTransformReceivers m_TransformReceivers;
 };
 
 // The active game-object lists: circular, headed by a sentinel; null before class 1's init hook ran.

@@ -434,6 +434,43 @@ void CompleteMessageHandlerTables()
     table.clear();
 }
 
+namespace
+{
+// A few engine handlers have quiet forms: a short table, read only when receivers are kept.
+struct QuietForm
+{
+    MessageCallback callback;
+    QuietMessageCallback quiet;
+};
+constexpr size_t kMaxQuietForms = 16;
+QuietForm gQuietForms[kMaxQuietForms];
+size_t gQuietFormCount = 0;
+} // namespace
+
+void RegisterQuietMessageForm(MessageCallback callback, QuietMessageCallback quiet)
+{
+    if (callback == nullptr)
+        return;
+    size_t i = 0;
+    while (i < gQuietFormCount && gQuietForms[i].callback != callback)
+        ++i;
+    if (i == gQuietFormCount)
+    {
+        if (gQuietFormCount == kMaxQuietForms)
+            return; // without its quiet form the callback is simply called
+        ++gQuietFormCount;
+    }
+    gQuietForms[i] = QuietForm{callback, quiet};
+}
+
+QuietMessageCallback GetQuietMessageForm(MessageCallback callback)
+{
+    for (size_t i = 0; i < gQuietFormCount; ++i)
+        if (gQuietForms[i].callback == callback)
+            return gQuietForms[i].quiet;
+    return nullptr;
+}
+
 MessageHandler* GetMessageHandlerTablesPtr() { return gMessageHandler; }
 MessageHandler& GetMessageHandlerTables() { return *gMessageHandler; }
 

@@ -76,6 +76,11 @@ typedef bool (*CanHandleMessageCallback)(Zorvo::Component& receiver, int message
 // The message summary (see MessageHandler::MessageSummaryBit) of the messages one receiver of a class
 // with an all-messages handler takes through that handler: a script answers for its own methods.
 typedef uint64_t (*MessageSummaryCallback)(Zorvo::Component& receiver);
+// The quiet form of an int message's callback: where the callback's whole work for this value stays
+// within the receiver and bookkeeping (no other callback, script, message, destruction, component
+// list or handler change can follow from it), it does that work and answers true; otherwise it does
+// nothing and answers false, and the callback itself is called.
+typedef bool (*QuietMessageCallback)(Zorvo::Component& receiver, int value);
 
 class MessageForwarder
 {
@@ -230,5 +235,10 @@ void CompleteMessageHandlerTables();
 // The global handler; null before CreateMessageHandlerTables.
 MessageHandler* GetMessageHandlerTablesPtr();
 MessageHandler& GetMessageHandlerTables();
+// The quiet form of a callback, registered with the callback before the tables are completed (whose
+// new dispatch epoch then drops every receiver kept before); a callback has at most one, the last
+// given; null where it has none. The forms stay for the process: they belong to the callbacks.
+void RegisterQuietMessageForm(MessageCallback callback, QuietMessageCallback quiet);
+QuietMessageCallback GetQuietMessageForm(MessageCallback callback);
 // Frees the handler and the registration table (class 1's cleanup hook).
 void DestroyMessageHandlerTables();

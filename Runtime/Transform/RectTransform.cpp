@@ -163,6 +163,16 @@ void RectTransform::TransformChangedMessage(Zorvo::Component& receiver, int, Mes
     rect.HandleTransformChanged(mask);
 }
 
+bool RectTransform::TransformChangedQuietly(Zorvo::Component& receiver, int mask)
+{
+    // The handler's shortcut alone: an ancestor's move that leaves the rectangle where it was.
+    RectTransform& rect = static_cast<RectTransform&>(receiver);
+    if ((mask & kAncestorMoveBits) != kAncestorMove || !rect.FollowStandHolds())
+        return false;
+    NotePlacementChange();
+    return true;
+}
+
 uint32_t RectTransform::GetPlacementEpoch()
 {
     return gPlacementEpoch.load(std::memory_order_relaxed);
@@ -171,6 +181,7 @@ uint32_t RectTransform::GetPlacementEpoch()
 void RectTransform::InitializeClass()
 {
     RegisterMessageHandler(ClassID_RectTransform, kOnTransformChanged, &RectTransform::TransformChangedMessage, kMessageParamInt);
+    RegisterQuietMessageForm(&RectTransform::TransformChangedMessage, &RectTransform::TransformChangedQuietly);
 }
 
 void SetRectTransformServices(RectTransformServices* services)

@@ -148,6 +148,8 @@ private:
     bool FollowStandHolds() const;
     // The handler of "OnTransformChanged".
     static void TransformChangedMessage(Zorvo::Component& receiver, int messageIndex, MessageData& data);
+    // Its quiet form.
+    static bool TransformChangedQuietly(Zorvo::Component& receiver, int mask);
 
     // What the anchored-position follow-up of a position telling read the last time it moved nothing:
     // the parent and its rectangle's version, the local x and y and the anchored position. The anchors,

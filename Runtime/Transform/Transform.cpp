@@ -8,6 +8,7 @@
 #include "Runtime/Transform/TransformReporting.h"
 #include "Runtime/ObjectModel/ActivationPass.h"
 #include "Runtime/ObjectModel/GameObject.h"
+#include "Runtime/ObjectModel/GameObjectQuietSend.h"
 #include "Runtime/ObjectModel/HierarchyEpoch.h"
 #include "Runtime/ObjectModel/Messages.h"
 #include "Runtime/ObjectModel/PPtr.h"
@@ -621,6 +622,33 @@ struct HandlerWatch
 };
 } // namespace
 
+// The walk's step to a child, inline one level down: most children are the last level.
+__attribute__((always_inline)) inline void Transform::TellAncestorChangeInline(int mask)
+{
+    // MarkChanged of a transform with no changes of its own waiting, told of a change that is neither
+    // a new parent nor a new order: what it sends and passes on is the mask as it came.
+    if (m_PendingChanges != 0 || (mask & (kTransformParentChanged | kTransformSiblingOrderChanged)) != 0)
+    {
+        MarkChanged(mask);
+        return;
+    }
+    m_WorldMatrixValid = 0;
+    HandlerWatch watch(*this);
+    if (m_SendTransformChanged)
+    {
+        // Most such tellings reach only receivers that take them quietly: then nothing can be gone.
+        Zorvo::GameObject* go = GetGameObjectPtr();
+        if (go != nullptr && !go->SendTransformChangedQuietly(mask) && watch.Gone())
+            return;
+    }
+    for (size_t i = 0; i < m_Children.size(); ++i)
+    {
+        m_Children[i]->TellAncestorChange(mask);
+        if (watch.Gone())
+            return;
+    }
+}
+
 void Transform::MarkChanged(int mask)
 {
     int pending = m_PendingChanges;
@@ -665,7 +693,7 @@ void Transform::MarkChanged(int mask)
     const int told = all | kTransformChangedByAncestor | kTransformPositionChanged;
     for (size_t i = 0; i < m_Children.size(); ++i)
     {
-        m_Children[i]->TellAncestorChange(told);
+        m_Children[i]->TellAncestorChangeInline(told);
         if (watch.Gone())
             return;
     }
@@ -673,27 +701,7 @@ void Transform::MarkChanged(int mask)
 
 void Transform::TellAncestorChange(int mask)
 {
-    // MarkChanged of a transform with no changes of its own waiting, told of a change that is neither
-    // a new parent nor a new order: what it sends and passes on is the mask as it came.
-    if (m_PendingChanges != 0 || (mask & (kTransformParentChanged | kTransformSiblingOrderChanged)) != 0)
-    {
-        MarkChanged(mask);
-        return;
-    }
-    m_WorldMatrixValid = 0;
-    HandlerWatch watch(*this);
-    if (m_SendTransformChanged)
-    {
-        SendTransformChangedMessage(mask);
-        if (watch.Gone())
-            return;
-    }
-    for (size_t i = 0; i < m_Children.size(); ++i)
-    {
-        m_Children[i]->TellAncestorChange(mask);
-        if (watch.Gone())
-            return;
-    }
+    TellAncestorChangeInline(mask);
 }
 
 void Transform::SendTransformChangedMessage(int mask)

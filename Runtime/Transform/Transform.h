@@ -186,6 +186,7 @@ protected:
     // MarkChanged of a child with the mask of its parent's walk (the ancestor bit and the position
     // bit included).
     void TellAncestorChange(int mask);
+    void TellAncestorChangeInline(int mask);
 
     Quaternionf m_LocalRotation;
     Vector3f m_LocalPosition;

@@ -2,6 +2,7 @@
 
 #include "Runtime/Memory/MemoryLabels.h"
 #include "Runtime/ObjectModel/ClassRegistry.h"
+#include "Runtime/ObjectModel/GameObjectQuietSend.h"
 #include "Runtime/ObjectModel/GameObjectUtility.h"
 #include "Runtime/ObjectModel/LoadedObjectQueue.h"
 #include "Runtime/ObjectModel/MessageHandler.h"
@@ -495,6 +496,104 @@ TEST(GameObjectTest, AMessageSentWhileAHandlerIsOffLeavesTheRestOfTheRound)
     g->SendMessage(kOnBecameVisible, MessageData::None());
     EXPECT_EQ(IDsOf("OnBecameVisible"), (std::vector<int>{a, b, c})) << "the round after";
     DestroyObjectChecked(g);
+}
+
+// The quiet send of a transform change: the receivers' quiet forms alone while each takes it; from
+// the first that declines on, the message goes through the callbacks as a general send does (a
+// handler that destroys the object ends it); a receiver without a quiet form, or one added since the
+// receivers were kept, sends it through the callbacks from the start (the next send, with the
+// receivers kept again, is quiet). Each receiver hears once, in list order.
+struct QuietRound
+{
+    GameObject* object = nullptr;
+    std::vector<Component*> renderers;
+    Component* declines = nullptr;   // its quiet form answers false
+    Component* destroys = nullptr;   // its callback destroys the object
+};
+QuietRound gQuiet;
+
+bool QuietRecord(Zorvo::Component& receiver, int mask)
+{
+    if (&receiver == gQuiet.declines)
+        return false;
+    Calls().push_back({"quiet", receiver.GetInstanceID(), mask});
+    return true;
+}
+
+TEST(GameObjectTest, TransformChangesGoQuietlyWhileEveryReceiverTakesThemSo)
+{
+    const MessageCallback record =
+        GetMessageHandlerTables().GetDispatchCallback(ClassID_MeshRenderer, kOnTransformChanged.messageIndex);
+    ASSERT_NE(record, nullptr);
+    struct Case
+    {
+        const char* name;
+        bool quietForm;
+        int declines, destroys; // renderer indices, -1: none
+        bool addFourth;         // a renderer added after the receivers were kept
+        bool quiet;
+        std::vector<std::pair<const char*, int>> heard; // (how, renderer index)
+    };
+    const char* q = "quiet";
+    const char* full = "OnTransformChanged";
+    const Case cases[] = {
+        {"all quiet", true, -1, -1, false, true, {{q, 0}, {q, 1}, {q, 2}}},
+        {"the second declines", true, 1, -1, false, false, {{q, 0}, {full, 1}, {full, 2}}},
+        {"the first declines", true, 0, -1, false, false, {{full, 0}, {full, 1}, {full, 2}}},
+        {"the declining one destroys the object", true, 1, 1, false, false, {{q, 0}, {full, 1}}},
+        {"a receiver added since", true, -1, -1, true, false, {{full, 0}, {full, 1}, {full, 2}, {full, 3}}},
+        {"no quiet form", false, -1, -1, false, false, {{full, 0}, {full, 1}, {full, 2}}},
+    };
+    for (const Case& c : cases)
+    {
+        RegisterQuietMessageForm(record, c.quietForm ? &QuietRecord : nullptr);
+        gQuiet = QuietRound();
+        GameObject* g = gQuiet.object = NewGameObject("Quiet");
+        for (int i = 0; i < 3; ++i)
+            gQuiet.renderers.push_back(PushComponent(g, ClassID_MeshRenderer));
+        g->SendTransformChanged(0x101);
+        if (c.addFourth)
+        {
+            Component* added = static_cast<Component*>(ProduceObject(ClassID_MeshRenderer, 0, kMemBaseObject, 0));
+            g->AddComponentEntry(added);
+            gQuiet.renderers.push_back(added);
+        }
+        gQuiet.declines = c.declines >= 0 ? gQuiet.renderers[size_t(c.declines)] : nullptr;
+        gQuiet.destroys = c.destroys >= 0 ? gQuiet.renderers[size_t(c.destroys)] : nullptr;
+        std::vector<int> ids;
+        for (Component* renderer : gQuiet.renderers)
+            ids.push_back(renderer->GetInstanceID());
+        SetMessageHook([](Zorvo::Component& r, int) {
+            if (&r == gQuiet.destroys)
+            {
+                DestroyObjectChecked(gQuiet.object);
+                gQuiet.object = nullptr;
+            }
+        });
+        ClearCalls();
+        const bool quiet = g->SendTransformChangedQuietly(0x101);
+        SetMessageHook(nullptr);
+        std::vector<std::pair<std::string, int>> heard, expected;
+        for (const CallRecord& call : Calls())
+            if (call.what == q || call.what == full)
+            {
+                heard.emplace_back(call.what, call.instanceID);
+                EXPECT_EQ(call.value, 0x101) << c.name;
+            }
+        for (const auto& [how, index] : c.heard)
+            expected.emplace_back(how, ids[size_t(index)]);
+        EXPECT_EQ(heard, expected) << c.name;
+        EXPECT_EQ(quiet, c.quiet) << c.name;
+        if (c.addFourth)
+        {
+            ClearCalls();
+            EXPECT_TRUE(g->SendTransformChangedQuietly(0x101)) << c.name << ", the send after";
+            EXPECT_EQ(IDsOf("quiet"), ids) << c.name << ", the send after";
+        }
+        if (gQuiet.object != nullptr)
+            DestroyObjectChecked(gQuiet.object);
+    }
+    RegisterQuietMessageForm(record, nullptr);
 }
 
 // Copies of a summary kept elsewhere hold while the epoch stands: it moves on with every change of a
