@@ -678,6 +678,7 @@ void MonoBehaviour::CallAwake()
 void MonoBehaviour::RunDelayedStart()
 {
     m_StartCallPending = false;
+    m_StartCallOrder = 0;
     EnsureStarted();
 }
 
@@ -990,7 +991,13 @@ void MonoBehaviour::AddToManager()
     // Once Start has run the call would find nothing to do: an object shown again schedules none.
     if (!m_DidStart && (GetMethod(kSlotCoroutineStart) || GetMethod(kSlotCoroutineMain)))
     {
-        ScheduleDelayedCall(&CallDelayedStart, GetInstanceID(), nullptr, nullptr, 7, -10.0, 0.0f);
+        DelayedCallTicket ticket;
+        if (DelayedCallManager* manager = GetDelayedCallManager())
+            ticket = manager->Schedule(&CallDelayedStart, GetInstanceID(), nullptr, nullptr, 7, -10.0, 0.0f);
+        // Only Start calls made while none waits are known to be the only one: a call whose cancel
+        // was passed over (the Start method gone meanwhile) may still wait beside this one.
+        m_StartCallOrder = m_StartCallPending ? 0 : ticket.order;
+        m_StartCallPos = ticket.pos;
         m_StartCallPending = true;
     }
     AddToManagers();
@@ -1031,8 +1038,12 @@ void MonoBehaviour::RemoveFromManager()
     if (m_StartCallPending && WrapperAlive(wrapper) && (GetMethod(kSlotCoroutineStart) || GetMethod(kSlotCoroutineMain)))
         if (DelayedCallManager* manager = GetDelayedCallManager())
         {
-            manager->CancelDelayedCalls(instanceID, &CallDelayedStart, nullptr, nullptr);
+            // The one call made is taken out at its place; a call not found there (run or cancelled
+            // by others meanwhile, made in the tree, or not the only one) by a search of them all.
+            if (!manager->CancelTicketed(DelayedCallTicket{m_StartCallOrder, m_StartCallPos}, instanceID, &CallDelayedStart))
+                manager->CancelDelayedCalls(instanceID, &CallDelayedStart, nullptr, nullptr);
             m_StartCallPending = false;
+            m_StartCallOrder = 0;
         }
 }
 
