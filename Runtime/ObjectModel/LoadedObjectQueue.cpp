@@ -192,42 +192,66 @@ void LoadedObjectQueue::Empty()
 
 namespace
 {
-// Free queues of the thread, kept with their storage; a scope takes the last and gives it back.
+// The thread's queues by nesting depth, kept with their storage: a scope takes the one of its depth.
+// Plain data, so that reaching it costs no initialisation check; the pool below frees them when the
+// thread ends.
+constexpr int kKeptDepths = 16;
+struct ActivationQueueStack
+{
+    LoadedObjectQueue* queues[kKeptDepths];
+    int depth;
+    bool gone; // the thread's pool is destroyed: a pass run by later clean-up keeps no queue
+};
+thread_local constinit ActivationQueueStack tActivationStack = {};
+
 struct ActivationQueuePool
 {
-    std::vector<LoadedObjectQueue*> free;
+    bool made = false;
     ~ActivationQueuePool()
     {
-        for (LoadedObjectQueue* queue : free)
+        for (LoadedObjectQueue*& queue : tActivationStack.queues)
+        {
             delete queue;
-        free.clear();
-        gone = true;
+            queue = nullptr;
+        }
+        tActivationStack.gone = true;
     }
-    // Set once the thread's pool is destroyed: a pass run by later clean-up keeps no queue.
-    inline static thread_local bool gone = false;
 };
-
 thread_local ActivationQueuePool tActivationQueues;
-}
+} // namespace
 
 ScopedActivationQueue::ScopedActivationQueue()
 {
-    if (ActivationQueuePool::gone || tActivationQueues.free.empty())
+    ActivationQueueStack& stack = tActivationStack;
+    const int depth = stack.depth;
+    if (depth < kKeptDepths && !stack.gone)
+    {
+        LoadedObjectQueue*& kept = stack.queues[depth];
+        if (kept == nullptr) [[unlikely]]
+        {
+            tActivationQueues.made = true; // the pool that frees the queue at the thread's end
+            kept = new LoadedObjectQueue();
+        }
+        m_Queue = kept;
+        m_Kept = true;
+    }
+    else
     {
         m_Queue = new LoadedObjectQueue();
-        return;
+        m_Kept = false;
     }
-    m_Queue = tActivationQueues.free.back();
-    tActivationQueues.free.pop_back();
+    stack.depth = depth + 1;
 }
 
 ScopedActivationQueue::~ScopedActivationQueue()
 {
-    if (ActivationQueuePool::gone)
+    --tActivationStack.depth;
+    if (!m_Kept || tActivationStack.gone)
     {
-        delete m_Queue;
+        // A kept queue whose pool went meanwhile was freed with it.
+        if (!m_Kept)
+            delete m_Queue;
         return;
     }
     m_Queue->Empty();
-    tActivationQueues.free.push_back(m_Queue);
 }

@@ -65,6 +65,7 @@ public:
 
 private:
     LoadedObjectQueue* m_Queue;
+    bool m_Kept; // the thread's queue of this depth, else made for this scope alone
 };
 
 int GetLoadPriority(Object& object);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "Runtime/Memory/MemoryLabels.h"
+#include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/ObjectModel/BehaviourManager.h"
 #include "Runtime/ObjectModel/DelayedCallManager.h"
 #include "Runtime/ObjectModel/FrameTimeSource.h"
@@ -246,6 +247,46 @@ TEST_F(BehaviourTest, AnActivationStartedByAnEnabledBehaviourKeepsThePassAroundI
     }
     DestroyObjectChecked(outer);
     DestroyObjectChecked(inner);
+}
+
+// Activations nested deeper than the kept queues still run each pass whole inside the enabling that
+// started it; once warm, nested shows and hides ask for no memory.
+TEST_F(BehaviourTest, ActivationsNestedDeeplyRunInOrderAndAllocateNothingOnceWarm)
+{
+    constexpr int kChain = 20;
+    std::vector<GameObject*> chain;
+    std::vector<UpdatingBehaviour*> behaviours;
+    std::vector<int> enabled, expected;
+    enabled.reserve(kChain);
+    for (int i = 0; i < kChain; ++i)
+    {
+        chain.push_back(NewGameObject("Link", nullptr, false));
+        behaviours.push_back(Add(0, chain.back()));
+        expected.push_back(behaviours.back()->GetInstanceID());
+    }
+    int depth = kChain;
+    for (int i = 0; i < kChain; ++i)
+        behaviours[size_t(i)]->onAdded = [&, i](UpdatingBehaviour& b) {
+            enabled.push_back(b.GetInstanceID());
+            if (i + 1 < depth)
+                chain[size_t(i) + 1]->Activate();
+        };
+    for (int round = 0; round < 3; ++round)
+    {
+        depth = round < 2 ? kChain : 4;
+        enabled.clear();
+        const uint64_t before = GetThreadAllocationRequests();
+        chain[0]->Activate();
+        for (int i = 0; i < depth; ++i)
+            chain[size_t(i)]->Deactivate(0);
+        if (round == 2)
+            EXPECT_EQ(GetThreadAllocationRequests(), before);
+        EXPECT_EQ(enabled, std::vector<int>(expected.begin(), expected.begin() + depth)) << round;
+        for (UpdatingBehaviour* b : behaviours)
+            EXPECT_FALSE(b->IsAddedToManager()) << round;
+    }
+    for (GameObject* g : chain)
+        DestroyObjectChecked(g);
 }
 
 // ---- Delayed calls ---------------------------------------------------------------------------------------
