@@ -46,11 +46,27 @@ struct ClassPriorities
     static constexpr int8_t kUnknown = -1;
     static constexpr int8_t kByObject = -2;
     uint32_t generation = 0; // 0: the table was never filled (the generation counts from 1)
-    int8_t priority[kClassCount];
+    int8_t priority[kClassCount] = {};
 };
-thread_local ClassPriorities tClassPriorities;
+thread_local constinit ClassPriorities tClassPriorities;
 
-int LoadPriorityOf(Object& object, int classID)
+[[gnu::noinline]] int LoadPriorityLookedUp(Object& object, int classID);
+
+// The kept priority when there is one: a class of the table filled for this build of the class tables.
+inline int LoadPriorityOf(Object& object, int classID)
+{
+    if (uint32_t(classID) < uint32_t(kClassCount))
+    {
+        const ClassPriorities& table = tClassPriorities;
+        const int8_t kept = table.priority[classID];
+        if (kept >= 0 && table.generation == gDerivedFromMatrixGeneration.load(std::memory_order_acquire) &&
+            table.generation != 0)
+            return kept;
+    }
+    return LoadPriorityLookedUp(object, classID);
+}
+
+int LoadPriorityLookedUp(Object& object, int classID)
 {
     if (uint32_t(classID) >= uint32_t(kClassCount))
         return LoadPriorityOfClass(object, classID);
@@ -103,8 +119,18 @@ void LoadedObjectQueue::Add(Object& object)
 {
     const int classID = object.GetClassID();
     const int priority = LoadPriorityOf(object, classID);
-    m_Queues[priority].push_back(Entry{&object, object.GetInstanceID(), classID});
+    std::vector<Entry>& queue = m_Queues[priority];
+    // Warm queues have room: the growing is out of line.
+    if (queue.size() < queue.capacity()) [[likely]]
+        queue.push_back(Entry{&object, object.GetInstanceID(), classID});
+    else
+        Append(queue, Entry{&object, object.GetInstanceID(), classID});
     m_Used |= 1u << priority;
+}
+
+void LoadedObjectQueue::Append(std::vector<Entry>& queue, const Entry& entry)
+{
+    queue.push_back(entry);
 }
 
 void LoadedObjectQueue::RegisterAll()

@@ -754,20 +754,44 @@ std::unordered_map<int32_t, GraphicList>& GraphicTable()
     static auto* table = new std::unordered_map<int32_t, GraphicList>();
     return *table;
 }
+
+// The canvas's list asked for last: a canvas's list, once made, stays in the table at its place
+// (the table's elements are never taken out), so it is found again without the table while the
+// same canvas is asked for.
+struct LastCanvasList
+{
+    int32_t canvas = 0;
+    GraphicList* list = nullptr;
+};
+LastCanvasList gLastCanvasList;
+
+GraphicList& ListOfCanvas(int32_t canvas)
+{
+    LastCanvasList& last = gLastCanvasList;
+    if (last.list == nullptr || last.canvas != canvas)
+        last = LastCanvasList{canvas, &GraphicTable()[canvas]};
+    return *last.list;
+}
 } // namespace
 
 void CanvasGraphicTable::AddGraphic(const Ref<Canvas>& canvas, const Ref<Graphic>& graphic)
 {
     if (!canvas)
         return;
-    GraphicTable()[canvas->GetInstanceID()].Add(graphic);
+    ListOfCanvas(canvas->GetInstanceID()).Add(graphic);
 }
 
 void CanvasGraphicTable::RemoveGraphic(const Ref<Canvas>& canvas, const Ref<Graphic>& graphic)
 {
     if (!canvas)
         return;
-    auto it = GraphicTable().find(canvas->GetInstanceID());
+    const int32_t id = canvas->GetInstanceID();
+    if (gLastCanvasList.list != nullptr && gLastCanvasList.canvas == id)
+    {
+        gLastCanvasList.list->Remove(graphic);
+        return;
+    }
+    auto it = GraphicTable().find(id);
     if (it != GraphicTable().end())
         it->second.Remove(graphic);
 }
