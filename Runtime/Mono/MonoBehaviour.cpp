@@ -741,6 +741,9 @@ void MonoBehaviour::RefreshDirectCalls()
         if (method != nullptr &&
             (!System::RuntimeIsPlainInstanceCall(method) || !System::RuntimeTargetPassesThunkChecks(method, instance)))
             method = nullptr;
+        // A node without a call, in no list, keeps none.
+        if (method == nullptr && node.direct.method == nullptr && node.direct.target == nullptr && !node.IsLinked())
+            return;
         node.SetDirectCall(BehaviourDirectCall{method, instance});
     };
     refresh(m_UpdateNode, kSlotUpdate);
@@ -893,15 +896,20 @@ void MonoBehaviour::CallOnRenderObject()
 
 void MonoBehaviour::AddToManagers()
 {
-    MonoScript* script = GetScript();
-    const int order = script != nullptr ? script->GetExecutionOrder() : 0;
     RefreshDirectCalls();
-    if (GetMethod(kSlotUpdate))
-        GetBehaviourManager().AddBehaviour(m_UpdateNode, order);
-    if (GetMethod(kSlotFixedUpdate))
-        GetFixedBehaviourManager().AddBehaviour(m_FixedUpdateNode, order);
-    if (GetMethod(kSlotLateUpdate))
-        GetLateBehaviourManager().AddBehaviour(m_LateUpdateNode, order);
+    const bool update = GetMethod(kSlotUpdate) != nullptr, fixedUpdate = GetMethod(kSlotFixedUpdate) != nullptr,
+               lateUpdate = GetMethod(kSlotLateUpdate) != nullptr;
+    if (update || fixedUpdate || lateUpdate)
+    {
+        MonoScript* script = GetScript();
+        const int order = script != nullptr ? script->GetExecutionOrder() : 0;
+        if (update)
+            GetBehaviourManager().AddBehaviour(m_UpdateNode, order);
+        if (fixedUpdate)
+            GetFixedBehaviourManager().AddBehaviour(m_FixedUpdateNode, order);
+        if (lateUpdate)
+            GetLateBehaviourManager().AddBehaviour(m_LateUpdateNode, order);
+    }
     // The camera's render-object list and the GUI list belong to the rendering and GUI modules,
     // which keep their own behaviour lists through these nodes once they exist.
     if (GetMethod(kSlotOnGUI))
@@ -910,7 +918,8 @@ void MonoBehaviour::AddToManagers()
     if (GetMethod(kSlotOnRenderObject) && gRenderObjectHooks != nullptr && gRenderObjectHooks->add != nullptr)
         gRenderObjectHooks->add(m_RenderObjectNode);
     bool opaque = false, toLDR = false;
-    if (GetImageEffectFlags(opaque, toLDR) && gImageEffectHooks != nullptr && gImageEffectHooks->add != nullptr)
+    if (GetMethod(kSlotOnRenderImage) != nullptr && GetImageEffectFlags(opaque, toLDR) && gImageEffectHooks != nullptr &&
+        gImageEffectHooks->add != nullptr)
         gImageEffectHooks->add(*this, opaque, toLDR);
 }
 
@@ -984,8 +993,9 @@ void MonoBehaviour::CallLifeCycleMethod(int slot, System::Object* target, int in
 
 void MonoBehaviour::AddToManager()
 {
-    if (FMOD::DSP* dsp = GetDSP())
-        GetIAudio()->SetDSPBypass(dsp, false);
+    if (m_AudioCustomFilter != nullptr)
+        if (FMOD::DSP* dsp = GetDSP())
+            GetIAudio()->SetDSPBypass(dsp, false);
     if (GetInstance() == nullptr || IsTemplate())
         return;
     // Once Start has run the call would find nothing to do: an object shown again schedules none.
@@ -1018,13 +1028,12 @@ void MonoBehaviour::AddToManager()
 
 void MonoBehaviour::RemoveFromManager()
 {
-    m_UpdateNode.Unlink();
-    m_FixedUpdateNode.Unlink();
-    m_LateUpdateNode.Unlink();
-    m_GUINode.Unlink();
-    m_RenderObjectNode.Unlink();
-    if (FMOD::DSP* dsp = GetDSP())
-        GetIAudio()->SetDSPBypass(dsp, true);
+    for (BehaviourListNode* node : {&m_UpdateNode, &m_FixedUpdateNode, &m_LateUpdateNode, &m_GUINode, &m_RenderObjectNode})
+        if (node->IsLinked())
+            node->Unlink();
+    if (m_AudioCustomFilter != nullptr)
+        if (FMOD::DSP* dsp = GetDSP())
+            GetIAudio()->SetDSPBypass(dsp, true);
     if (gImageEffectHooks != nullptr && gImageEffectHooks->remove != nullptr)
         gImageEffectHooks->remove(*this);
     if (IsTemplate() || GetInstance() == nullptr)
