@@ -1028,9 +1028,11 @@ void MonoBehaviour::AddToManager()
 
 void MonoBehaviour::RemoveFromManager()
 {
-    for (BehaviourListNode* node : {&m_UpdateNode, &m_FixedUpdateNode, &m_LateUpdateNode, &m_GUINode, &m_RenderObjectNode})
-        if (node->IsLinked())
-            node->Unlink();
+    m_UpdateNode.Unlink();
+    m_FixedUpdateNode.Unlink();
+    m_LateUpdateNode.Unlink();
+    m_GUINode.Unlink();
+    m_RenderObjectNode.Unlink();
     if (m_AudioCustomFilter != nullptr)
         if (FMOD::DSP* dsp = GetDSP())
             GetIAudio()->SetDSPBypass(dsp, true);

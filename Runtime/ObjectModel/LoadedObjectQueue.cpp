@@ -7,6 +7,7 @@
 #include "Runtime/ObjectModel/ClassRegistry.h"
 #include "Runtime/ObjectModel/Component.h"
 #include "Runtime/ObjectModel/Object.h"
+#include "Runtime/ObjectModel/RegistryRemovals.h"
 #include "Runtime/ObjectModel/ScriptComponentBridge.h"
 #include "Runtime/ObjectModel/TransformHierarchyAccess.h"
 
@@ -188,8 +189,15 @@ void LoadedObjectQueue::PostLoadSorted(int mode, bool checkConsistency)
                     object->CheckConsistency();
         }
         for (size_t i = 0; i < queue.size(); ++i)
-            if (Object* object = DerefInstanceID(queue[i].instanceID))
+        {
+            // Looked up again: an earlier post-load may have destroyed the object.
+            const int id = queue[i].instanceID;
+            Object* object = FindKeptObjectInRegistry(id);
+            if (object == nullptr)
+                object = DerefInstanceID(id);
+            if (object != nullptr)
                 object->PostLoad(mode);
+        }
     }
 }
 
