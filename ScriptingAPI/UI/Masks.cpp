@@ -501,6 +501,9 @@ Ref<Rect2DMask> MaskAwareGraphic::FindClipParent()
 void MaskAwareGraphic::RefreshClipParent()
 {
     Ref<Rect2DMask> parent = m_Maskable && IsActive() ? FindClipParent() : nullptr;
+    // No mask before or after: nothing to tell or keep.
+    if (parent.GetObject() == nullptr && m_ParentMask.GetObject() == nullptr)
+        return;
     if (parent != m_ParentMask && m_ParentMask)
         m_ParentMask->RemoveTarget(Ref<IRectClippable>(this));
     if (parent)
