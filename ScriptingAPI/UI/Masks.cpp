@@ -525,8 +525,11 @@ void MaskAwareGraphic::OnDisable()
     m_ShouldRecalculateStencil = true;
     MarkMaterialDirty();
     RefreshClipParent();
-    StencilMaterialCache::Release(m_MaskMaterial);
-    m_MaskMaterial = nullptr;
+    if (m_MaskMaterial.GetObject() != nullptr)
+    {
+        StencilMaterialCache::Release(m_MaskMaterial);
+        m_MaskMaterial = nullptr;
+    }
 }
 
 void MaskAwareGraphic::OnTransformParentChanged()
