@@ -24,6 +24,13 @@ namespace ZorvoEngine::UI
 {
 using System::String;
 
+namespace
+{
+// The canvas graphic table's work for a canvas known to be alive.
+void AddToLiveCanvas(const Ref<Canvas>& canvas, const Ref<Graphic>& graphic);
+void RemoveFromLiveCanvas(const Ref<Canvas>& canvas, const Ref<Graphic>& graphic);
+} // namespace
+
 ZORVO_DEFINE_INTERFACE_IN(IMaterialAdjuster, ZORVO_UI_IMAGE, "ZorvoEngine.UI", "IMaterialModifier")
 {
     ZORVO_METHOD(AdjustMaterial)
@@ -685,17 +692,39 @@ void Graphic::OnEnable()
 {
     UIComponentBase::OnEnable();
     CacheCanvas();
-    CanvasGraphicTable::AddGraphic(get_canvas(), Ref<Graphic>(this));
+    // get_canvas(), whose answer the table tests again: a canvas found alive here is known alive there.
+    bool canvasLive = bool(m_Canvas);
+    if (!canvasLive)
+    {
+        CacheCanvas();
+        canvasLive = bool(m_Canvas);
+    }
+    if (canvasLive)
+        AddToLiveCanvas(m_Canvas, Ref<Graphic>(this));
     MarkAllDirty();
 }
 
 void Graphic::OnDisable()
 {
-    CanvasGraphicTable::RemoveGraphic(get_canvas(), Ref<Graphic>(this));
+    bool canvasLive = bool(m_Canvas);
+    if (!canvasLive)
+    {
+        CacheCanvas();
+        canvasLive = bool(m_Canvas);
+    }
+    if (canvasLive)
+        RemoveFromLiveCanvas(m_Canvas, Ref<Graphic>(this));
     CanvasRebuildQueue::Dequeue(Ref<IRebuildable>(this));
     ReleaseRecord();
-    if (Ref<CanvasRenderer> renderer = get_canvasRenderer())
-        renderer->Clear();
+    // get_canvasRenderer() and the test of its answer in one.
+    if (m_CanvasRenderer)
+        Ref<CanvasRenderer>(m_CanvasRenderer)->Clear();
+    else
+    {
+        m_CanvasRenderer = get_gameObject()->GetComponent<CanvasRenderer>();
+        if (Ref<CanvasRenderer> renderer = m_CanvasRenderer)
+            renderer->Clear();
+    }
     MarkLayoutForRebuild();
     UIComponentBase::OnDisable();
 }
@@ -772,19 +801,14 @@ GraphicList& ListOfCanvas(int32_t canvas)
         last = LastCanvasList{canvas, &GraphicTable()[canvas]};
     return *last.list;
 }
-} // namespace
 
-void CanvasGraphicTable::AddGraphic(const Ref<Canvas>& canvas, const Ref<Graphic>& graphic)
+void AddToLiveCanvas(const Ref<Canvas>& canvas, const Ref<Graphic>& graphic)
 {
-    if (!canvas)
-        return;
     ListOfCanvas(canvas->GetInstanceID()).Add(graphic);
 }
 
-void CanvasGraphicTable::RemoveGraphic(const Ref<Canvas>& canvas, const Ref<Graphic>& graphic)
+void RemoveFromLiveCanvas(const Ref<Canvas>& canvas, const Ref<Graphic>& graphic)
 {
-    if (!canvas)
-        return;
     const int32_t id = canvas->GetInstanceID();
     if (gLastCanvasList.list != nullptr && gLastCanvasList.canvas == id)
     {
@@ -794,6 +818,19 @@ void CanvasGraphicTable::RemoveGraphic(const Ref<Canvas>& canvas, const Ref<Grap
     auto it = GraphicTable().find(id);
     if (it != GraphicTable().end())
         it->second.Remove(graphic);
+}
+} // namespace
+
+void CanvasGraphicTable::AddGraphic(const Ref<Canvas>& canvas, const Ref<Graphic>& graphic)
+{
+    if (canvas)
+        AddToLiveCanvas(canvas, graphic);
+}
+
+void CanvasGraphicTable::RemoveGraphic(const Ref<Canvas>& canvas, const Ref<Graphic>& graphic)
+{
+    if (canvas)
+        RemoveFromLiveCanvas(canvas, graphic);
 }
 
 const GraphicList& CanvasGraphicTable::GraphicsOf(const Ref<Canvas>& canvas)
