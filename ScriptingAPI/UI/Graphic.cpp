@@ -164,7 +164,7 @@ void Graphic::CacheCanvas()
     const uint32_t components = Zorvo::GameObject::GetMessageSummaryEpoch();
     if (active && m_CanvasSearchLinks == links && m_CanvasSearchComponents == components)
     {
-        if (m_CanvasSearchResult)
+        if (m_Canvas.GetObject() != m_CanvasSearchResult.GetObject() && m_CanvasSearchResult)
             m_Canvas = m_CanvasSearchResult;
         return;
     }
@@ -234,7 +234,9 @@ void Graphic::MarkLayoutDirty()
 {
     if (!IsActive())
         return;
-    LayoutPass::RequestLayout(get_rectTransform());
+    if (m_RectTransform.GetObject() == nullptr)
+        get_rectTransform();
+    LayoutPass::RequestLayout(m_RectTransform);
     if (m_OnDirtyLayout.GetObject() != nullptr)
         m_OnDirtyLayout->Invoke();
 }
@@ -685,7 +687,10 @@ void Graphic::FadeAlphaTo(float alpha, float duration, bool ignoreTimeScale)
 
 void Graphic::MarkLayoutForRebuild()
 {
-    LayoutPass::RequestLayout(get_rectTransform());
+    // get_rectTransform() read in place once found.
+    if (m_RectTransform.GetObject() == nullptr)
+        get_rectTransform();
+    LayoutPass::RequestLayout(m_RectTransform);
 }
 
 void Graphic::OnEnable()
