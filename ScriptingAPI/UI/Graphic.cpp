@@ -697,27 +697,16 @@ void Graphic::OnEnable()
 {
     UIComponentBase::OnEnable();
     CacheCanvas();
-    // get_canvas(), whose answer the table tests again: a canvas found alive here is known alive there.
-    bool canvasLive = bool(m_Canvas);
-    if (!canvasLive)
-    {
-        CacheCanvas();
-        canvasLive = bool(m_Canvas);
-    }
-    if (canvasLive)
+    // get_canvas() (a search when no canvas is alive), whose answer the table tests again: a canvas
+    // found alive here is known alive there.
+    if (m_Canvas || (CacheCanvas(), m_Canvas))
         AddToLiveCanvas(m_Canvas, Ref<Graphic>(this));
     MarkAllDirty();
 }
 
 void Graphic::OnDisable()
 {
-    bool canvasLive = bool(m_Canvas);
-    if (!canvasLive)
-    {
-        CacheCanvas();
-        canvasLive = bool(m_Canvas);
-    }
-    if (canvasLive)
+    if (m_Canvas || (CacheCanvas(), m_Canvas))
         RemoveFromLiveCanvas(m_Canvas, Ref<Graphic>(this));
     CanvasRebuildQueue::Dequeue(Ref<IRebuildable>(this));
     ReleaseRecord();
