@@ -249,6 +249,33 @@ TEST_F(BehaviourTest, AnActivationStartedByAnEnabledBehaviourKeepsThePassAroundI
     DestroyObjectChecked(inner);
 }
 
+// A behaviour that an earlier one's enabling destroys, in the same activation, is not told.
+TEST_F(BehaviourTest, ABehaviourDestroyedByAnEarlierEnablingOfThePassIsNotTold)
+{
+    GameObject* go = NewGameObject("Pass", nullptr, false);
+    UpdatingBehaviour* first = Add(0, go);
+    UpdatingBehaviour* second = Add(0, go);
+    UpdatingBehaviour* third = Add(0, go);
+    const int secondID = second->GetInstanceID();
+    std::vector<int> enabled;
+    auto record = [&enabled](UpdatingBehaviour& b) { enabled.push_back(b.GetInstanceID()); };
+    first->onAdded = [&, record](UpdatingBehaviour& b) {
+        record(b);
+        if (Object* doomed = FindObjectInRegistry(secondID))
+            DestroyObjectChecked(doomed);
+    };
+    second->onAdded = record;
+    third->onAdded = record;
+    for (int round = 0; round < 2; ++round)
+    {
+        enabled.clear();
+        go->Activate();
+        EXPECT_EQ(enabled, (std::vector<int>{first->GetInstanceID(), third->GetInstanceID()})) << round;
+        go->Deactivate(0);
+    }
+    DestroyObjectChecked(go);
+}
+
 // Activations nested deeper than the kept queues still run each pass whole inside the enabling that
 // started it; once warm, nested shows and hides ask for no memory.
 TEST_F(BehaviourTest, ActivationsNestedDeeplyRunInOrderAndAllocateNothingOnceWarm)
