@@ -678,6 +678,7 @@ void MonoBehaviour::CallAwake()
 void MonoBehaviour::RunDelayedStart()
 {
     m_StartCallPending = false;
+    m_StartCallOrder = 0;
     EnsureStarted();
 }
 
@@ -740,6 +741,9 @@ void MonoBehaviour::RefreshDirectCalls()
         if (method != nullptr &&
             (!System::RuntimeIsPlainInstanceCall(method) || !System::RuntimeTargetPassesThunkChecks(method, instance)))
             method = nullptr;
+        // A node without a call, in no list, keeps none.
+        if (method == nullptr && node.direct.method == nullptr && node.direct.target == nullptr && !node.IsLinked())
+            return;
         node.SetDirectCall(BehaviourDirectCall{method, instance});
     };
     refresh(m_UpdateNode, kSlotUpdate);
@@ -892,15 +896,20 @@ void MonoBehaviour::CallOnRenderObject()
 
 void MonoBehaviour::AddToManagers()
 {
-    MonoScript* script = GetScript();
-    const int order = script != nullptr ? script->GetExecutionOrder() : 0;
     RefreshDirectCalls();
-    if (GetMethod(kSlotUpdate))
-        GetBehaviourManager().AddBehaviour(m_UpdateNode, order);
-    if (GetMethod(kSlotFixedUpdate))
-        GetFixedBehaviourManager().AddBehaviour(m_FixedUpdateNode, order);
-    if (GetMethod(kSlotLateUpdate))
-        GetLateBehaviourManager().AddBehaviour(m_LateUpdateNode, order);
+    const bool update = GetMethod(kSlotUpdate) != nullptr, fixedUpdate = GetMethod(kSlotFixedUpdate) != nullptr,
+               lateUpdate = GetMethod(kSlotLateUpdate) != nullptr;
+    if (update || fixedUpdate || lateUpdate)
+    {
+        MonoScript* script = GetScript();
+        const int order = script != nullptr ? script->GetExecutionOrder() : 0;
+        if (update)
+            GetBehaviourManager().AddBehaviour(m_UpdateNode, order);
+        if (fixedUpdate)
+            GetFixedBehaviourManager().AddBehaviour(m_FixedUpdateNode, order);
+        if (lateUpdate)
+            GetLateBehaviourManager().AddBehaviour(m_LateUpdateNode, order);
+    }
     // The camera's render-object list and the GUI list belong to the rendering and GUI modules,
     // which keep their own behaviour lists through these nodes once they exist.
     if (GetMethod(kSlotOnGUI))
@@ -909,7 +918,8 @@ void MonoBehaviour::AddToManagers()
     if (GetMethod(kSlotOnRenderObject) && gRenderObjectHooks != nullptr && gRenderObjectHooks->add != nullptr)
         gRenderObjectHooks->add(m_RenderObjectNode);
     bool opaque = false, toLDR = false;
-    if (GetImageEffectFlags(opaque, toLDR) && gImageEffectHooks != nullptr && gImageEffectHooks->add != nullptr)
+    if (GetMethod(kSlotOnRenderImage) != nullptr && GetImageEffectFlags(opaque, toLDR) && gImageEffectHooks != nullptr &&
+        gImageEffectHooks->add != nullptr)
         gImageEffectHooks->add(*this, opaque, toLDR);
 }
 
@@ -983,14 +993,21 @@ void MonoBehaviour::CallLifeCycleMethod(int slot, System::Object* target, int in
 
 void MonoBehaviour::AddToManager()
 {
-    if (FMOD::DSP* dsp = GetDSP())
-        GetIAudio()->SetDSPBypass(dsp, false);
+    if (m_AudioCustomFilter != nullptr)
+        if (FMOD::DSP* dsp = GetDSP())
+            GetIAudio()->SetDSPBypass(dsp, false);
     if (GetInstance() == nullptr || IsTemplate())
         return;
     // Once Start has run the call would find nothing to do: an object shown again schedules none.
     if (!m_DidStart && (GetMethod(kSlotCoroutineStart) || GetMethod(kSlotCoroutineMain)))
     {
-        ScheduleDelayedCall(&CallDelayedStart, GetInstanceID(), nullptr, nullptr, 7, -10.0, 0.0f);
+        DelayedCallTicket ticket;
+        if (DelayedCallManager* manager = GetDelayedCallManager())
+            ticket = manager->Schedule(&CallDelayedStart, GetInstanceID(), nullptr, nullptr, 7, -10.0, 0.0f);
+        // Only Start calls made while none waits are known to be the only one: a call whose cancel
+        // was passed over (the Start method gone meanwhile) may still wait beside this one.
+        m_StartCallOrder = m_StartCallPending ? 0 : ticket.order;
+        m_StartCallPos = ticket.pos;
         m_StartCallPending = true;
     }
     AddToManagers();
@@ -1016,8 +1033,9 @@ void MonoBehaviour::RemoveFromManager()
     m_LateUpdateNode.Unlink();
     m_GUINode.Unlink();
     m_RenderObjectNode.Unlink();
-    if (FMOD::DSP* dsp = GetDSP())
-        GetIAudio()->SetDSPBypass(dsp, true);
+    if (m_AudioCustomFilter != nullptr)
+        if (FMOD::DSP* dsp = GetDSP())
+            GetIAudio()->SetDSPBypass(dsp, true);
     if (gImageEffectHooks != nullptr && gImageEffectHooks->remove != nullptr)
         gImageEffectHooks->remove(*this);
     if (IsTemplate() || GetInstance() == nullptr)
@@ -1031,8 +1049,12 @@ void MonoBehaviour::RemoveFromManager()
     if (m_StartCallPending && WrapperAlive(wrapper) && (GetMethod(kSlotCoroutineStart) || GetMethod(kSlotCoroutineMain)))
         if (DelayedCallManager* manager = GetDelayedCallManager())
         {
-            manager->CancelDelayedCalls(instanceID, &CallDelayedStart, nullptr, nullptr);
+            // The one call made is taken out at its place; a call not found there (run or cancelled
+            // by others meanwhile, made in the tree, or not the only one) by a search of them all.
+            if (!manager->CancelTicketed(DelayedCallTicket{m_StartCallOrder, m_StartCallPos}, instanceID, &CallDelayedStart))
+                manager->CancelDelayedCalls(instanceID, &CallDelayedStart, nullptr, nullptr);
             m_StartCallPending = false;
+            m_StartCallOrder = 0;
         }
 }
 

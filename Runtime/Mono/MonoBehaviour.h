@@ -213,6 +213,10 @@ private:
     const std::vector<ScriptingMethod>* m_MessageMethods = nullptr;
     int m_MessageSlot = 0;
     bool m_MessageDirect = false;
+    // The delayed call's ticket (DelayedCallTicket) while it is the behaviour's only Start call;
+    // order 0: unknown, the call is cancelled by search.
+    uint64_t m_StartCallOrder = 0;
+    size_t m_StartCallPos = 0;
 };
 
 // Coroutine records: unlink and drop a stop; the clean-up of every resumption.

@@ -15,10 +15,9 @@ BehaviourDirectRunner gDirectRunner = nullptr;
 constexpr size_t kCompactAfterRemovalMinimum = 32;
 } // namespace
 
-void BehaviourListNode::Unlink()
+void BehaviourListNode::UnlinkFromList()
 {
-    if (list != nullptr)
-        list->Remove(*this);
+    list->Remove(*this);
 }
 
 void BehaviourListNode::SetDirectCall(const BehaviourDirectCall& call)

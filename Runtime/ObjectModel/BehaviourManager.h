@@ -35,7 +35,12 @@ struct BehaviourListNode
     BehaviourListNode& operator=(const BehaviourListNode&) = delete;
 
     bool IsLinked() const { return list != nullptr; }
-    void Unlink();
+    void Unlink()
+    {
+        if (list != nullptr)
+            UnlinkFromList();
+    }
+    void UnlinkFromList();
     // Kept across unlinking and linking again; takes effect at once in the list that holds the node.
     void SetDirectCall(const BehaviourDirectCall& call);
 };

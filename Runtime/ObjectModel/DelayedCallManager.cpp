@@ -225,8 +225,9 @@ void DelayedCallManager::ClearModeCounts()
 }
 
 // Both schedule forms make the call here, each with its own arguments folded in.
-[[gnu::always_inline]] inline void DelayedCallManager::ScheduleAt(DelayedCallback callback, int objectInstanceID, void* userData,
-                                           DelayedCallCleanup cleanup, int modeFlags, double time, float repeatRate)
+[[gnu::always_inline]] inline DelayedCallTicket DelayedCallManager::ScheduleAt(DelayedCallback callback, int objectInstanceID,
+                                                                            void* userData, DelayedCallCleanup cleanup,
+                                                                            int modeFlags, double time, float repeatRate)
 {
     const int frame = (modeFlags & kDelayedCallNotThisFrame) ? FrameCount() + 1 : -1;
     // Equal due times keep the order of scheduling. A call that goes to the queue's end while the
@@ -234,14 +235,19 @@ void DelayedCallManager::ClearModeCounts()
     if (GoesToQueueEnd(time) && m_Queue.HasRoom())
     {
         NoteQueuedFrame(m_Queue.end, frame);
-        Call& call = Queued(m_Queue.end++);
+        const size_t pos = m_Queue.end++;
+        Call& call = Queued(pos);
         FillCall(call, callback, objectInstanceID, userData, cleanup, modeFlags, time, repeatRate, frame);
         call.order = ++m_Order;
         ++m_Queue.live;
         CountModes(modeFlags, 1);
-        return;
+        return DelayedCallTicket{call.order, pos};
     }
     InsertMade(callback, objectInstanceID, userData, cleanup, modeFlags, time, repeatRate, frame);
+    // Made at the queue's end after all (the ring grew), or in the tree.
+    if (!m_Queue.Empty() && m_Queue[m_Queue.end - 1].order == m_Order)
+        return DelayedCallTicket{m_Order, m_Queue.end - 1};
+    return DelayedCallTicket{};
 }
 
 // Out of line, so that a call made in its place in the queue needs no room for a copy.
@@ -254,18 +260,21 @@ void DelayedCallManager::ClearModeCounts()
     Insert(call);
 }
 
-void DelayedCallManager::Schedule(DelayedCallback callback, int objectInstanceID, void* userData,
-                                  DelayedCallCleanup cleanup, int modeFlags, double delay, float repeatRate)
+DelayedCallTicket DelayedCallManager::Schedule(DelayedCallback callback, int objectInstanceID, void* userData,
+                                               DelayedCallCleanup cleanup, int modeFlags, double delay, float repeatRate)
 {
     if (callback == nullptr)
     {
         // Nothing could ever run: only the cleanup is owed.
         if (cleanup != nullptr)
             cleanup(userData);
-        return;
+        return DelayedCallTicket{};
     }
     if (modeFlags == kLaneMode && delay == 0.0 && repeatRate == 0.0f)
-        return ScheduleNextFrame(callback, objectInstanceID, userData, cleanup);
+    {
+        ScheduleNextFrame(callback, objectInstanceID, userData, cleanup);
+        return DelayedCallTicket{};
+    }
     double base = DBL_MAX;
     if (modeFlags & kDelayedCallFixedClock)
         base = std::min(base, FixedTime());
@@ -273,7 +282,7 @@ void DelayedCallManager::Schedule(DelayedCallback callback, int objectInstanceID
         base = std::min(base, FrameTime());
     if ((modeFlags & (kDelayedCallFixedClock | kDelayedCallFrameClock)) == 0)
         base = ActiveTime();
-    ScheduleAt(callback, objectInstanceID, userData, cleanup, modeFlags, delay + base, repeatRate);
+    return ScheduleAt(callback, objectInstanceID, userData, cleanup, modeFlags, delay + base, repeatRate);
 }
 
 void DelayedCallManager::ScheduleNextFrame(DelayedCallback callback, int objectInstanceID, void* userData,
@@ -288,7 +297,10 @@ void DelayedCallManager::ScheduleNextFrame(DelayedCallback callback, int objectI
     // As Schedule with mode 0xA, delay 0 and no repeat.
     const double time = 0.0 + std::min(DBL_MAX, FrameTime());
     if (!m_LaneOn)
-        return ScheduleAt(callback, objectInstanceID, userData, cleanup, kLaneMode, time, 0.0f);
+    {
+        ScheduleAt(callback, objectInstanceID, userData, cleanup, kLaneMode, time, 0.0f);
+        return;
+    }
     const int frame = FrameCount() + 1;
     // The lane stays in order of due time (as the queue it is part of) and of frame. Mostly the
     // queue is empty and the lane's last call the one to follow.
@@ -685,6 +697,37 @@ void DelayedCallManager::CancelDelayedCalls(int objectInstanceID, DelayedCallbac
 void DelayedCallManager::CancelDelayedCallsOfEither(int objectInstanceID, DelayedCallback a, DelayedCallback b)
 {
     CancelMatching(objectInstanceID, a, b, nullptr, nullptr);
+}
+
+bool DelayedCallManager::CancelTicketed(const DelayedCallTicket& ticket, int objectInstanceID, DelayedCallback callback)
+{
+    if (ticket.order == 0 || m_Queue.Empty())
+        return false;
+    // Queue entries leave at the front and move only down, in order (dropped empty entries), and the
+    // queue is in order of scheduling: the call is at its position or found below it by its order.
+    size_t pos = ticket.pos;
+    if (pos < m_Queue.begin || pos >= m_Queue.end || m_Queue[pos].order != ticket.order)
+    {
+        size_t low = m_Queue.begin, high = std::min(m_Queue.end, ticket.pos + 1);
+        while (low < high)
+        {
+            const size_t mid = low + (high - low) / 2;
+            if (m_Queue[mid].order < ticket.order)
+                low = mid + 1;
+            else
+                high = mid;
+        }
+        pos = low;
+    }
+    if (pos < m_Queue.begin || pos >= m_Queue.end)
+        return false;
+    const Call& call = m_Queue[pos];
+    if (call.order != ticket.order || call.callback != callback || call.objectInstanceID != objectInstanceID)
+        return false;
+    CancelQueued(m_Queue, pos);
+    PopEmptyFront(); // also inside a pass: its queue positions stay valid
+    DropEmptyEntries();
+    return true;
 }
 
 bool DelayedCallManager::HasDelayedCall(int objectInstanceID, DelayedCallback callback, DelayedCallPredicate predicate,

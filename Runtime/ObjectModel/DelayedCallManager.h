@@ -27,6 +27,14 @@ enum DelayedCallMode
     kDelayedCallRunOnClearAll = 0x40,
 };
 
+// Names one call made at the queue's end, so that it can be taken out again without a search: its
+// scheduling order (0: none, the call went elsewhere) and its queue position when made.
+struct DelayedCallTicket
+{
+    uint64_t order = 0;
+    size_t pos = 0;
+};
+
 // Freed call nodes kept for reuse, per node type (the manager runs on the main thread only).
 constexpr int kDelayedCallFreeNodeLimit = 4096;
 template<class T>
@@ -52,14 +60,19 @@ public:
     void CleanupBeforeDestroy() override;
     virtual void Update(int passMask); // 26
 
-    void Schedule(DelayedCallback callback, int objectInstanceID, void* userData, DelayedCallCleanup cleanup,
-                  int modeFlags, double delay, float repeatRate);
+    // Answers a ticket for the call when it went to the queue.
+    DelayedCallTicket Schedule(DelayedCallback callback, int objectInstanceID, void* userData, DelayedCallCleanup cleanup,
+                               int modeFlags, double delay, float repeatRate);
     // Schedule with mode 0xA (frame clock, not this frame), delay 0 and no repeat: a coroutine's
     // resumption in the next frame.
     void ScheduleNextFrame(DelayedCallback callback, int objectInstanceID, void* userData, DelayedCallCleanup cleanup);
     void CancelDelayedCalls(int objectInstanceID, DelayedCallback callback, DelayedCallPredicate predicate,
                             void* predicateData);
     void CancelDelayedCallsOfEither(int objectInstanceID, DelayedCallback a, DelayedCallback b);
+    // For a caller that knows the ticket's call to be the object's only one with the callback: takes it
+    // out as CancelDelayedCalls would (its clean-up run). False, with nothing done, when it is no longer
+    // queued (run, cancelled, or never queued); the caller then cancels by search.
+    bool CancelTicketed(const DelayedCallTicket& ticket, int objectInstanceID, DelayedCallback callback);
     bool HasDelayedCall(int objectInstanceID, DelayedCallback callback, DelayedCallPredicate predicate,
                         void* predicateData) const;
     void ClearAll();
@@ -187,8 +200,8 @@ private:
         }
         return nullptr;
     }
-    void ScheduleAt(DelayedCallback callback, int objectInstanceID, void* userData, DelayedCallCleanup cleanup,
-                    int modeFlags, double time, float repeatRate);
+    DelayedCallTicket ScheduleAt(DelayedCallback callback, int objectInstanceID, void* userData, DelayedCallCleanup cleanup,
+                                 int modeFlags, double time, float repeatRate);
     // Writes what every call holds but its order; FillCall also what a call of the queue or the
     // tree may hold (a repeat), which lane calls never do.
     void WriteCall(Call& call, DelayedCallback callback, int objectInstanceID, void* userData, DelayedCallCleanup cleanup,

@@ -7,6 +7,7 @@
 #include "Runtime/ObjectModel/ClassRegistry.h"
 #include "Runtime/ObjectModel/Component.h"
 #include "Runtime/ObjectModel/Object.h"
+#include "Runtime/ObjectModel/RegistryRemovals.h"
 #include "Runtime/ObjectModel/ScriptComponentBridge.h"
 #include "Runtime/ObjectModel/TransformHierarchyAccess.h"
 
@@ -46,11 +47,27 @@ struct ClassPriorities
     static constexpr int8_t kUnknown = -1;
     static constexpr int8_t kByObject = -2;
     uint32_t generation = 0; // 0: the table was never filled (the generation counts from 1)
-    int8_t priority[kClassCount];
+    int8_t priority[kClassCount] = {};
 };
-thread_local ClassPriorities tClassPriorities;
+thread_local constinit ClassPriorities tClassPriorities;
 
-int LoadPriorityOf(Object& object, int classID)
+[[gnu::noinline]] int LoadPriorityLookedUp(Object& object, int classID);
+
+// The kept priority when there is one: a class of the table filled for this build of the class tables.
+inline int LoadPriorityOf(Object& object, int classID)
+{
+    if (uint32_t(classID) < uint32_t(kClassCount))
+    {
+        const ClassPriorities& table = tClassPriorities;
+        const int8_t kept = table.priority[classID];
+        if (kept >= 0 && table.generation == gDerivedFromMatrixGeneration.load(std::memory_order_acquire) &&
+            table.generation != 0)
+            return kept;
+    }
+    return LoadPriorityLookedUp(object, classID);
+}
+
+int LoadPriorityLookedUp(Object& object, int classID)
 {
     if (uint32_t(classID) >= uint32_t(kClassCount))
         return LoadPriorityOfClass(object, classID);
@@ -103,8 +120,18 @@ void LoadedObjectQueue::Add(Object& object)
 {
     const int classID = object.GetClassID();
     const int priority = LoadPriorityOf(object, classID);
-    m_Queues[priority].push_back(Entry{&object, object.GetInstanceID(), classID});
+    std::vector<Entry>& queue = m_Queues[priority];
+    // Warm queues have room: the growing is out of line.
+    if (queue.size() < queue.capacity()) [[likely]]
+        queue.push_back(Entry{&object, object.GetInstanceID(), classID});
+    else
+        Append(queue, Entry{&object, object.GetInstanceID(), classID});
     m_Used |= 1u << priority;
+}
+
+void LoadedObjectQueue::Append(std::vector<Entry>& queue, const Entry& entry)
+{
+    queue.push_back(entry);
 }
 
 void LoadedObjectQueue::RegisterAll()
@@ -162,8 +189,15 @@ void LoadedObjectQueue::PostLoadSorted(int mode, bool checkConsistency)
                     object->CheckConsistency();
         }
         for (size_t i = 0; i < queue.size(); ++i)
-            if (Object* object = DerefInstanceID(queue[i].instanceID))
+        {
+            // Looked up again: an earlier post-load may have destroyed the object.
+            const int id = queue[i].instanceID;
+            Object* object = FindKeptObjectInRegistry(id);
+            if (object == nullptr)
+                object = DerefInstanceID(id);
+            if (object != nullptr)
                 object->PostLoad(mode);
+        }
     }
 }
 
@@ -192,42 +226,66 @@ void LoadedObjectQueue::Empty()
 
 namespace
 {
-// Free queues of the thread, kept with their storage; a scope takes the last and gives it back.
+// The thread's queues by nesting depth, kept with their storage: a scope takes the one of its depth.
+// Plain data, so that reaching it costs no initialisation check; the pool below frees them when the
+// thread ends.
+constexpr int kKeptDepths = 16;
+struct ActivationQueueStack
+{
+    LoadedObjectQueue* queues[kKeptDepths];
+    int depth;
+    bool gone; // the thread's pool is destroyed: a pass run by later clean-up keeps no queue
+};
+thread_local constinit ActivationQueueStack tActivationStack = {};
+
 struct ActivationQueuePool
 {
-    std::vector<LoadedObjectQueue*> free;
+    bool made = false;
     ~ActivationQueuePool()
     {
-        for (LoadedObjectQueue* queue : free)
+        for (LoadedObjectQueue*& queue : tActivationStack.queues)
+        {
             delete queue;
-        free.clear();
-        gone = true;
+            queue = nullptr;
+        }
+        tActivationStack.gone = true;
     }
-    // Set once the thread's pool is destroyed: a pass run by later clean-up keeps no queue.
-    inline static thread_local bool gone = false;
 };
-
 thread_local ActivationQueuePool tActivationQueues;
-}
+} // namespace
 
 ScopedActivationQueue::ScopedActivationQueue()
 {
-    if (ActivationQueuePool::gone || tActivationQueues.free.empty())
+    ActivationQueueStack& stack = tActivationStack;
+    const int depth = stack.depth;
+    if (depth < kKeptDepths && !stack.gone)
+    {
+        LoadedObjectQueue*& kept = stack.queues[depth];
+        if (kept == nullptr) [[unlikely]]
+        {
+            tActivationQueues.made = true; // the pool that frees the queue at the thread's end
+            kept = new LoadedObjectQueue();
+        }
+        m_Queue = kept;
+        m_Kept = true;
+    }
+    else
     {
         m_Queue = new LoadedObjectQueue();
-        return;
+        m_Kept = false;
     }
-    m_Queue = tActivationQueues.free.back();
-    tActivationQueues.free.pop_back();
+    stack.depth = depth + 1;
 }
 
 ScopedActivationQueue::~ScopedActivationQueue()
 {
-    if (ActivationQueuePool::gone)
+    --tActivationStack.depth;
+    if (!m_Kept || tActivationStack.gone)
     {
-        delete m_Queue;
+        // A kept queue whose pool went meanwhile was freed with it.
+        if (!m_Kept)
+            delete m_Queue;
         return;
     }
     m_Queue->Empty();
-    tActivationQueues.free.push_back(m_Queue);
 }

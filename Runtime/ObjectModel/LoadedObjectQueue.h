@@ -43,6 +43,8 @@ public:
     const std::vector<Entry>& GetPriority(int priority) const { return m_Queues[priority]; }
 
 private:
+    [[gnu::noinline]] static void Append(std::vector<Entry>& queue, const Entry& entry);
+
     std::vector<Entry> m_Queues[kPriorityCount];
     // Bit p: something was added to priority p since it was last emptied (a clear bit: it is empty).
     uint32_t m_Used = 0;
@@ -65,6 +67,7 @@ public:
 
 private:
     LoadedObjectQueue* m_Queue;
+    bool m_Kept; // the thread's queue of this depth, else made for this scope alone
 };
 
 int GetLoadPriority(Object& object);

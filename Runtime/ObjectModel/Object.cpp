@@ -104,24 +104,8 @@ ObjectRegistry& Registry()
     return *registry;
 }
 
-// The objects FindObjectInRegistry found last, per thread, one per slot of an ID's low bits, each
-// good while no object has left the registry since (entering keeps an ID's first object, so only
-// removals can change an answer): the delayed calls and coroutines of one behaviour look up the same
-// ID over and over, and an activation pass looks up each component of the objects it activates.
-struct LastFoundObject
-{
-    int instanceID = 0;
-    Object* object = nullptr;
-    uint64_t removals = 0;
-};
-constexpr uint32_t kLastFoundSlots = 64;
-thread_local LastFoundObject tLastFound[kLastFoundSlots];
-
-// IDs are handed out two apart.
-inline LastFoundObject& LastFoundSlot(int instanceID)
-{
-    return tLastFound[(uint32_t(instanceID) >> 1) & (kLastFoundSlots - 1)];
-}
+using registry_detail::LastFoundObject;
+using registry_detail::LastFoundSlot;
 
 PersistentObjectSource* gPersistentSource = nullptr;
 ScriptingObjectBridge* gScriptingBridge = nullptr;
@@ -130,6 +114,7 @@ bool gDisallowImmediateDestroy = false;
 } // namespace
 
 std::atomic<uint64_t> gRegistryRemovals{0};
+thread_local constinit registry_detail::LastFoundObject registry_detail::tLastFound[registry_detail::kLastFoundSlots];
 
 void SetPersistentObjectSource(PersistentObjectSource* source) { gPersistentSource = source; }
 PersistentObjectSource* GetPersistentObjectSource() { return gPersistentSource; }

@@ -1,4 +1,5 @@
 #include "ScriptingAPI/UI/EventSystem.h"
+#include "Runtime/ObjectModel/Behaviour.h"
 
 #include "ScriptingAPI/Attributes/EngineAttributes.h"
 #include "ScriptingAPI/Bindings/CameraBindings.h"
@@ -48,7 +49,10 @@ ZORVO_DEFINE_CLASS_IN(UIComponentBase, ZORVO_UI_IMAGE, "ZorvoEngine.EventSystems
 
 bool UIComponentBase::IsActive()
 {
-    // Read in place: every dirty mark and rebuild asks it.
+    // Read in place: every dirty mark and rebuild asks it. A wrapper without its native object goes
+    // the binding's way, which raises.
+    if (m_CachedPtr != nullptr)
+        return static_cast<::Behaviour*>(static_cast<::Object*>(m_CachedPtr))->IsAddedToManager();
     return BehaviourAPI::get_isActiveAndEnabled(*this);
 }
 

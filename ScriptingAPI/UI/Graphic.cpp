@@ -24,6 +24,13 @@ namespace ZorvoEngine::UI
 {
 using System::String;
 
+namespace
+{
+// The canvas graphic table's work for a canvas known to be alive.
+void AddToLiveCanvas(const Ref<Canvas>& canvas, const Ref<Graphic>& graphic);
+void RemoveFromLiveCanvas(const Ref<Canvas>& canvas, const Ref<Graphic>& graphic);
+} // namespace
+
 ZORVO_DEFINE_INTERFACE_IN(IMaterialAdjuster, ZORVO_UI_IMAGE, "ZorvoEngine.UI", "IMaterialModifier")
 {
     ZORVO_METHOD(AdjustMaterial)
@@ -157,7 +164,7 @@ void Graphic::CacheCanvas()
     const uint32_t components = Zorvo::GameObject::GetMessageSummaryEpoch();
     if (active && m_CanvasSearchLinks == links && m_CanvasSearchComponents == components)
     {
-        if (m_CanvasSearchResult)
+        if (m_Canvas.GetObject() != m_CanvasSearchResult.GetObject() && m_CanvasSearchResult)
             m_Canvas = m_CanvasSearchResult;
         return;
     }
@@ -227,7 +234,9 @@ void Graphic::MarkLayoutDirty()
 {
     if (!IsActive())
         return;
-    LayoutPass::RequestLayout(get_rectTransform());
+    if (m_RectTransform.GetObject() == nullptr)
+        get_rectTransform();
+    LayoutPass::RequestLayout(m_RectTransform);
     if (m_OnDirtyLayout.GetObject() != nullptr)
         m_OnDirtyLayout->Invoke();
 }
@@ -678,24 +687,38 @@ void Graphic::FadeAlphaTo(float alpha, float duration, bool ignoreTimeScale)
 
 void Graphic::MarkLayoutForRebuild()
 {
-    LayoutPass::RequestLayout(get_rectTransform());
+    // get_rectTransform() read in place once found.
+    if (m_RectTransform.GetObject() == nullptr)
+        get_rectTransform();
+    LayoutPass::RequestLayout(m_RectTransform);
 }
 
 void Graphic::OnEnable()
 {
     UIComponentBase::OnEnable();
     CacheCanvas();
-    CanvasGraphicTable::AddGraphic(get_canvas(), Ref<Graphic>(this));
+    // get_canvas() (a search when no canvas is alive), whose answer the table tests again: a canvas
+    // found alive here is known alive there.
+    if (m_Canvas || (CacheCanvas(), m_Canvas))
+        AddToLiveCanvas(m_Canvas, Ref<Graphic>(this));
     MarkAllDirty();
 }
 
 void Graphic::OnDisable()
 {
-    CanvasGraphicTable::RemoveGraphic(get_canvas(), Ref<Graphic>(this));
+    if (m_Canvas || (CacheCanvas(), m_Canvas))
+        RemoveFromLiveCanvas(m_Canvas, Ref<Graphic>(this));
     CanvasRebuildQueue::Dequeue(Ref<IRebuildable>(this));
     ReleaseRecord();
-    if (Ref<CanvasRenderer> renderer = get_canvasRenderer())
-        renderer->Clear();
+    // get_canvasRenderer() and the test of its answer in one.
+    if (m_CanvasRenderer)
+        Ref<CanvasRenderer>(m_CanvasRenderer)->Clear();
+    else
+    {
+        m_CanvasRenderer = get_gameObject()->GetComponent<CanvasRenderer>();
+        if (Ref<CanvasRenderer> renderer = m_CanvasRenderer)
+            renderer->Clear();
+    }
     MarkLayoutForRebuild();
     UIComponentBase::OnDisable();
 }
@@ -754,22 +777,54 @@ std::unordered_map<int32_t, GraphicList>& GraphicTable()
     static auto* table = new std::unordered_map<int32_t, GraphicList>();
     return *table;
 }
+
+// The canvas's list asked for last: a canvas's list, once made, stays in the table at its place
+// (the table's elements are never taken out), so it is found again without the table while the
+// same canvas is asked for.
+struct LastCanvasList
+{
+    int32_t canvas = 0;
+    GraphicList* list = nullptr;
+};
+LastCanvasList gLastCanvasList;
+
+GraphicList& ListOfCanvas(int32_t canvas)
+{
+    LastCanvasList& last = gLastCanvasList;
+    if (last.list == nullptr || last.canvas != canvas)
+        last = LastCanvasList{canvas, &GraphicTable()[canvas]};
+    return *last.list;
+}
+
+void AddToLiveCanvas(const Ref<Canvas>& canvas, const Ref<Graphic>& graphic)
+{
+    ListOfCanvas(canvas->GetInstanceID()).Add(graphic);
+}
+
+void RemoveFromLiveCanvas(const Ref<Canvas>& canvas, const Ref<Graphic>& graphic)
+{
+    const int32_t id = canvas->GetInstanceID();
+    if (gLastCanvasList.list != nullptr && gLastCanvasList.canvas == id)
+    {
+        gLastCanvasList.list->Remove(graphic);
+        return;
+    }
+    auto it = GraphicTable().find(id);
+    if (it != GraphicTable().end())
+        it->second.Remove(graphic);
+}
 } // namespace
 
 void CanvasGraphicTable::AddGraphic(const Ref<Canvas>& canvas, const Ref<Graphic>& graphic)
 {
-    if (!canvas)
-        return;
-    GraphicTable()[canvas->GetInstanceID()].Add(graphic);
+    if (canvas)
+        AddToLiveCanvas(canvas, graphic);
 }
 
 void CanvasGraphicTable::RemoveGraphic(const Ref<Canvas>& canvas, const Ref<Graphic>& graphic)
 {
-    if (!canvas)
-        return;
-    auto it = GraphicTable().find(canvas->GetInstanceID());
-    if (it != GraphicTable().end())
-        it->second.Remove(graphic);
+    if (canvas)
+        RemoveFromLiveCanvas(canvas, graphic);
 }
 
 const GraphicList& CanvasGraphicTable::GraphicsOf(const Ref<Canvas>& canvas)

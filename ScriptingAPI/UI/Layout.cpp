@@ -500,13 +500,16 @@ ZORVO_DEFINE_CLASS_IN(LayoutPass, ZORVO_UI_IMAGE, "ZorvoEngine.UI", "LayoutRebui
 void LayoutPass::RequestLayout(const Ref<RectTransform>& rect)
 {
     SubscribeToDrivenValues();
-    if (!rect)
+    // A quiet request ends here whether or not the rect is still alive: its liveness is asked after.
+    if (rect.GetObject() == nullptr)
         return;
     const int32_t id = rect->GetInstanceID();
     const uint32_t links = Zorvo::GetParentLinkEpoch();
     const uint32_t components = Zorvo::GameObject::GetMessageSummaryEpoch();
     QuietRequest& quiet = QuietRequestSlot(id);
     if (quiet.rect == id && quiet.links == links && quiet.components == components)
+        return;
+    if (!rect)
         return;
     Ref<RectTransform> layoutRoot = rect;
     Ref<RectTransform> firstParent;

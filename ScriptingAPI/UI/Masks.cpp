@@ -501,6 +501,9 @@ Ref<Rect2DMask> MaskAwareGraphic::FindClipParent()
 void MaskAwareGraphic::RefreshClipParent()
 {
     Ref<Rect2DMask> parent = m_Maskable && IsActive() ? FindClipParent() : nullptr;
+    // No mask before or after: nothing to tell or keep.
+    if (parent.GetObject() == nullptr && m_ParentMask.GetObject() == nullptr)
+        return;
     if (parent != m_ParentMask && m_ParentMask)
         m_ParentMask->RemoveTarget(Ref<IRectClippable>(this));
     if (parent)
@@ -522,8 +525,11 @@ void MaskAwareGraphic::OnDisable()
     m_ShouldRecalculateStencil = true;
     MarkMaterialDirty();
     RefreshClipParent();
-    StencilMaterialCache::Release(m_MaskMaterial);
-    m_MaskMaterial = nullptr;
+    if (m_MaskMaterial.GetObject() != nullptr)
+    {
+        StencilMaterialCache::Release(m_MaskMaterial);
+        m_MaskMaterial = nullptr;
+    }
 }
 
 void MaskAwareGraphic::OnTransformParentChanged()

@@ -217,13 +217,19 @@ void Text::OnFontTextureRebuilt()
 void Text::OnEnable()
 {
     MaskAwareGraphic::OnEnable();
-    get_textGenerator()->ForgetLastGeneration();
-    FontRebuildWatcher::WatchText(Ref<Text>(this));
+    if (m_TextCache.GetObject() != nullptr)
+        m_TextCache->ForgetLastGeneration();
+    else
+        get_textGenerator()->ForgetLastGeneration();
+    // Without a font the watcher has nothing to do.
+    if (m_FontData->m_Font.GetObject() != nullptr)
+        FontRebuildWatcher::WatchText(Ref<Text>(this));
 }
 
 void Text::OnDisable()
 {
-    FontRebuildWatcher::UnwatchText(Ref<Text>(this));
+    if (m_FontData->m_Font.GetObject() != nullptr)
+        FontRebuildWatcher::UnwatchText(Ref<Text>(this));
     MaskAwareGraphic::OnDisable();
 }
 

@@ -328,6 +328,50 @@ TEST_F(LifeCycleTest, StartRunsOnceHoweverTheObjectIsShownAndHiddenAroundIt)
     }
 }
 
+// Behaviours shown and hidden over and over before their first frame start once each, in the order
+// they were last shown, while the others' Start calls leave the queue and the queue closes up.
+TEST_F(LifeCycleTest, StartsRunInTheOrderTheirObjectsWereLastShown)
+{
+    constexpr int kCount = 12;
+    std::vector<Zorvo::GameObject*> objects;
+    std::vector<MonoBehaviour*> behaviours;
+    for (int i = 0; i < kCount; ++i)
+    {
+        objects.push_back(NewObject("Shown"));
+        behaviours.push_back(AddScript(objects.back(), TraceBehaviour::StaticClass()));
+        objects.back()->Deactivate(0);
+    }
+    std::vector<int> shownOrder; // the shown ones, by their last show
+    for (int step = 0; step < 60; ++step)
+    {
+        const int i = (step * 7 + step / kCount) % kCount;
+        const auto at = std::find(shownOrder.begin(), shownOrder.end(), i);
+        if (at != shownOrder.end())
+        {
+            shownOrder.erase(at);
+            objects[size_t(i)]->Deactivate(0);
+        }
+        else
+        {
+            shownOrder.push_back(i);
+            objects[size_t(i)]->Activate();
+        }
+    }
+    ASSERT_GE(shownOrder.size(), 2u);
+    std::vector<int> started;
+    TraceBehaviour::hook = [&](TraceBehaviour* self, const char* what) {
+        if (std::string(what) != "Start")
+            return;
+        const MonoBehaviour* native = ScriptingNativeOrThrow<MonoBehaviour>(self);
+        started.push_back(int(std::find(behaviours.begin(), behaviours.end(), native) - behaviours.begin()));
+    };
+    Frame();
+    EXPECT_EQ(started, shownOrder);
+    for (int i = 0; i < kCount; ++i)
+        EXPECT_EQ(behaviours[size_t(i)]->DidStart(), std::find(shownOrder.begin(), shownOrder.end(), i) != shownOrder.end()) << i;
+    TraceBehaviour::hook = nullptr;
+}
+
 // What OnEnable and OnDisable raise is logged against the behaviour, and the pass goes on.
 TEST_F(LifeCycleTest, OnEnableAndOnDisableThatThrowAreLoggedAgainstTheBehaviour)
 {

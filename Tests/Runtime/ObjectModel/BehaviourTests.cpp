@@ -269,6 +269,73 @@ TEST_F(BehaviourTest, AnActivationStartedByAnEnabledBehaviourKeepsThePassAroundI
     DestroyObjectChecked(inner);
 }
 
+// A behaviour that an earlier one's enabling destroys, in the same activation, is not told.
+TEST_F(BehaviourTest, ABehaviourDestroyedByAnEarlierEnablingOfThePassIsNotTold)
+{
+    GameObject* go = NewGameObject("Pass", nullptr, false);
+    UpdatingBehaviour* first = Add(0, go);
+    UpdatingBehaviour* second = Add(0, go);
+    UpdatingBehaviour* third = Add(0, go);
+    const int secondID = second->GetInstanceID();
+    std::vector<int> enabled;
+    auto record = [&enabled](UpdatingBehaviour& b) { enabled.push_back(b.GetInstanceID()); };
+    first->onAdded = [&, record](UpdatingBehaviour& b) {
+        record(b);
+        if (Object* doomed = FindObjectInRegistry(secondID))
+            DestroyObjectChecked(doomed);
+    };
+    second->onAdded = record;
+    third->onAdded = record;
+    for (int round = 0; round < 2; ++round)
+    {
+        enabled.clear();
+        go->Activate();
+        EXPECT_EQ(enabled, (std::vector<int>{first->GetInstanceID(), third->GetInstanceID()})) << round;
+        go->Deactivate(0);
+    }
+    DestroyObjectChecked(go);
+}
+
+// Activations nested deeper than the kept queues still run each pass whole inside the enabling that
+// started it; once warm, nested shows and hides ask for no memory.
+TEST_F(BehaviourTest, ActivationsNestedDeeplyRunInOrderAndAllocateNothingOnceWarm)
+{
+    constexpr int kChain = 20;
+    std::vector<GameObject*> chain;
+    std::vector<UpdatingBehaviour*> behaviours;
+    std::vector<int> enabled, expected;
+    enabled.reserve(kChain);
+    for (int i = 0; i < kChain; ++i)
+    {
+        chain.push_back(NewGameObject("Link", nullptr, false));
+        behaviours.push_back(Add(0, chain.back()));
+        expected.push_back(behaviours.back()->GetInstanceID());
+    }
+    int depth = kChain;
+    for (int i = 0; i < kChain; ++i)
+        behaviours[size_t(i)]->onAdded = [&, i](UpdatingBehaviour& b) {
+            enabled.push_back(b.GetInstanceID());
+            if (i + 1 < depth)
+                chain[size_t(i) + 1]->Activate();
+        };
+    for (int round = 0; round < 3; ++round)
+    {
+        depth = round < 2 ? kChain : 4;
+        enabled.clear();
+        const uint64_t before = GetThreadAllocationRequests();
+        chain[0]->Activate();
+        for (int i = 0; i < depth; ++i)
+            chain[size_t(i)]->Deactivate(0);
+        if (round == 2)
+            EXPECT_EQ(GetThreadAllocationRequests(), before);
+        EXPECT_EQ(enabled, std::vector<int>(expected.begin(), expected.begin() + depth)) << round;
+        for (UpdatingBehaviour* b : behaviours)
+            EXPECT_FALSE(b->IsAddedToManager()) << round;
+    }
+    for (GameObject* g : chain)
+        DestroyObjectChecked(g);
+}
+
 // ---- Delayed calls ---------------------------------------------------------------------------------------
 
 class ManualClock : public FrameTimeSource
@@ -835,6 +902,75 @@ TEST_F(DelayedCallTest, ACallMadeInAPassWaitsAlsoWhenItComesBeforeALaterCallOfTh
     Frame(0.0);
     EXPECT_EQ(Names(), (std::vector<std::string>{"b"}));
     EXPECT_EQ(gManager->GetCallCount(), 0u);
+}
+
+// A ticket finds its call where it was made, or lower down once empty entries were dropped, and
+// takes it out as a cancel would (clean-up run, the others left in order); a call that is no longer
+// queued as made, or is another object's or callback's, is left to a search.
+TEST_F(DelayedCallTest, ATicketTakesOutItsOwnCallWhereverTheQueueMovedIt)
+{
+    const int ownerID = owner->GetInstanceID();
+    DelayedCallback other = [](Object*, void*) { Calls().push_back({"other ran", 0, 0}); };
+    enum Step
+    {
+        kAsMade,
+        kAfterDrop,
+        kRun,
+        kCancelled,
+        kCleared,
+        kOtherObject,
+        kOtherCallback,
+    };
+    for (Step step : {kAsMade, kAfterDrop, kRun, kCancelled, kCleared, kOtherObject, kOtherCallback})
+    {
+        SCOPED_TRACE(int(step));
+        ScheduleDelayedCall(&Record, ownerID, kA, nullptr, 0x3, 0.1, 0);
+        // 20 calls to drop before the ticket's, which then moves down when they are cancelled.
+        for (int i = 0; i < 20; ++i)
+            ScheduleDelayedCall(other, ownerID, kD, nullptr, 0x3, 0.2, 0);
+        const DelayedCallTicket ticket = gManager->Schedule(&Record, ownerID, kB, &Cleanup, 0x3, 0.3, 0);
+        ASSERT_NE(ticket.order, 0u);
+        ScheduleDelayedCall(&Record, ownerID, kC, nullptr, 0x3, 0.4, 0);
+        if (step == kAfterDrop)
+            gManager->CancelDelayedCalls(ownerID, other, nullptr, nullptr);
+        if (step == kRun)
+        {
+            gManager->CancelDelayedCalls(ownerID, other, nullptr, nullptr);
+            Frame(0.35);
+            EXPECT_EQ(Names(), (std::vector<std::string>{"a", "b", "cleanup"}));
+        }
+        if (step == kCancelled)
+            gManager->CancelDelayedCalls(ownerID, &Record, [](void* data, void*) { return data == kB; }, nullptr);
+        if (step == kCleared)
+        {
+            gManager->ClearAll();
+            for (int i = 0; i < 22; ++i)
+                ScheduleDelayedCall(&Record, ownerID, kB, nullptr, 0x3, 0.3, 0);
+            gManager->ClearAll();
+        }
+        Names();
+        const size_t count = gManager->GetCallCount();
+        const bool found = step == kAsMade || step == kAfterDrop;
+        const int id = step == kOtherObject ? ownerID + 2 : ownerID;
+        EXPECT_EQ(gManager->CancelTicketed(ticket, id, step == kOtherCallback ? other : &Record), found);
+        EXPECT_EQ(gManager->GetCallCount(), found ? count - 1 : count);
+        EXPECT_EQ(Names(), found ? std::vector<std::string>{"cleanup"} : std::vector<std::string>{});
+        gManager->CancelDelayedCalls(ownerID, other, nullptr, nullptr);
+        Frame(1.0);
+        std::vector<std::string> rest;
+        if (step != kRun && step != kCleared)
+            rest.push_back("a");
+        if (step == kOtherObject || step == kOtherCallback)
+            rest.insert(rest.end(), {"b", "cleanup"});
+        if (step != kCleared)
+            rest.push_back("c");
+        EXPECT_EQ(Names(), rest);
+        EXPECT_EQ(gManager->GetCallCount(), 0u);
+    }
+    // A call made out of due order goes to the tree: no ticket.
+    ScheduleDelayedCall(&Record, ownerID, kA, nullptr, 0x3, 1.0, 0);
+    EXPECT_EQ(gManager->Schedule(&Record, ownerID, kB, nullptr, 0x3, 0.5, 0).order, 0u);
+    gManager->ClearAll();
 }
 
 TEST_F(DelayedCallTest, CallsOfDestroyedObjectsOnlyClean)

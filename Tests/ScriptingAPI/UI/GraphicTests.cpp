@@ -522,18 +522,26 @@ TEST(UIGraphic, CanvasAndClipMaskFollowParentsComponentsAndMaskEnabling)
     Ref<RawImage> image = MakeUIObject("Image", slot, Rect::Make(0, 0, 50, 20))->AddComponent<RawImage>();
     const Ref<Canvas> firstCanvas = first.canvas->GetComponent<Canvas>();
     const Ref<Canvas> secondCanvas = second->GetComponent<Canvas>();
+    // Listed in the canvas's graphic table alone; in neither while hidden.
+    auto listedIn = [&](const Ref<Canvas>& canvas) {
+        return CanvasGraphicTable::GraphicsOf(canvas).Contains(Ref<Graphic>(image));
+    };
     auto expect = [&](const Ref<Canvas>& canvas, const Ref<Rect2DMask>& clipParent, const char* step) {
         EXPECT_EQ(image->get_canvas().Get(), canvas.Get()) << step;
         EXPECT_EQ(image->ClipParent().Get(), clipParent.Get()) << step;
+        EXPECT_TRUE(listedIn(canvas)) << step;
+        EXPECT_FALSE(listedIn(canvas.Get() == firstCanvas.Get() ? secondCanvas : firstCanvas)) << step;
     };
     expect(firstCanvas, mask, "made");
     slot->SetActive(false);
+    EXPECT_FALSE(listedIn(firstCanvas) || listedIn(secondCanvas));
     slot->SetActive(true);
     expect(firstCanvas, mask, "shown again");
 
     // Moved while hidden: shown again under the other canvas, outside the mask.
     slot->SetActive(false);
     slot->get_transform()->SetParent(second->get_transform(), false);
+    EXPECT_FALSE(listedIn(firstCanvas) || listedIn(secondCanvas));
     slot->SetActive(true);
     expect(secondCanvas, nullptr, "moved to the second canvas");
     slot->get_transform()->SetParent(clip->get_transform(), false);
