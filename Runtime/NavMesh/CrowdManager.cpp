@@ -139,8 +139,16 @@ constexpr int64_t kCrowdSpinYieldNanoseconds = 500000;
 class CrowdSpinWait
 {
 public:
+    // A thread without a processor of its own in the round (more take part than the process may
+    // run on) gives the processor up at every pause: it waits for threads that need it.
+    explicit CrowdSpinWait(bool yieldAtOnce = false) : m_YieldAtOnce(yieldAtOnce) {}
     void Pause()
     {
+        if (m_YieldAtOnce)
+        {
+            sched_yield();
+            return;
+        }
         CpuPause();
         if ((++m_Spins & 63) != 0)
             return;
@@ -157,6 +165,7 @@ public:
 private:
     unsigned m_Spins = 0;
     int64_t m_Start = 0;
+    bool m_YieldAtOnce;
 };
 
 // The lane a thread held in its last update.
@@ -211,6 +220,9 @@ struct CrowdUpdateRound
     const CrowdManager::JobSlice* slices = nullptr;
     int sliceCount = 0;
     int lanes = 1;
+    // The threads of the round that may poll (the updating thread and the first workers): as many
+    // as the processors the process may run on.
+    int pollingThreads = 1;
     std::atomic<bool> taken[CrowdManager::kMaxJobs];
     std::atomic<bool> gridTaken{false};
     std::atomic<bool> gridBuilt{false};
@@ -302,7 +314,8 @@ void CrowdRoundJob(void* userData, unsigned index)
     CrowdUpdateRound& r = *static_cast<CrowdUpdateRound*>(userData);
     int seen = kCrowdRoundOver - 1;
     int lane = -1;
-    CrowdSpinWait wait;
+    const bool yieldAtOnce = int(index) + 1 >= r.pollingThreads;
+    CrowdSpinWait wait(yieldAtOnce);
     for (;;)
     {
         const int open = r.open.load(std::memory_order_acquire);
@@ -324,7 +337,7 @@ void CrowdRoundJob(void* userData, unsigned index)
         if (r.stages[open].phase == kPhaseCheckPaths)
             CrowdBuildGridOnce(r);
         CrowdRunStage(r, open, lane);
-        wait = CrowdSpinWait();
+        wait = CrowdSpinWait(yieldAtOnce);
     }
 }
 } // namespace
@@ -1669,6 +1682,8 @@ void CrowdManager::Update(float dt)
     round.dt = dt;
     round.slices = m_Slices;
     round.lanes = m_JobCount;
+    if (m_JobCount > 1)
+        round.pollingThreads = std::min(m_JobCount, CountUsableProcessors());
     for (int l = 0; l < m_JobCount; ++l)
         round.taken[l].store(false, std::memory_order_relaxed);
     CrowdClaimLane(round, 0);
