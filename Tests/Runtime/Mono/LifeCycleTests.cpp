@@ -1334,7 +1334,7 @@ class SwappedInTrace : public ZorvoEngine::MonoBehaviour
     void OnDisable() { Note("OnDisable"); }
     Ref<System::IEnumerator> Steps()
     {
-        for (;;)
+        for (int step = 0; step < 10; ++step)
         {
             Trace().push_back("old:step");
             co_yield nullptr;
@@ -1428,7 +1428,10 @@ TEST_F(LifeCycleTest, TheOldInstancesCoroutinesStopWithItsScript)
     ASSERT_NE(old->StartCoroutine(old->Steps()).Get(), nullptr);
     Frame();
     EXPECT_EQ(b->GetActiveCoroutineCount(), 1);
+    if (FindMonoScriptForClass(TraceBehaviour::StaticClass()) == nullptr)
+        CreateMonoScriptForClass(TraceBehaviour::StaticClass());
     b->SetScriptClass(TraceBehaviour::StaticClass());
+    ASSERT_EQ(b->GetScriptClass(), TraceBehaviour::StaticClass());
     EXPECT_EQ(b->GetActiveCoroutineCount(), 0);
     TakeTrace();
     Frame();
