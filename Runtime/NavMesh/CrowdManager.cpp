@@ -139,16 +139,8 @@ constexpr int64_t kCrowdSpinYieldNanoseconds = 500000;
 class CrowdSpinWait
 {
 public:
-    // A thread without a processor of its own in the round (more take part than the process may
-    // run on) gives the processor up at every pause: it waits for threads that need it.
-    explicit CrowdSpinWait(bool yieldAtOnce = false) : m_YieldAtOnce(yieldAtOnce) {}
     void Pause()
     {
-        if (m_YieldAtOnce)
-        {
-            sched_yield();
-            return;
-        }
         CpuPause();
         if ((++m_Spins & 63) != 0)
             return;
@@ -165,7 +157,6 @@ public:
 private:
     unsigned m_Spins = 0;
     int64_t m_Start = 0;
-    bool m_YieldAtOnce;
 };
 
 // The lane a thread held in its last update.
@@ -220,8 +211,9 @@ struct CrowdUpdateRound
     const CrowdManager::JobSlice* slices = nullptr;
     int sliceCount = 0;
     int lanes = 1;
-    // The threads of the round that may poll (the updating thread and the first workers): as many
-    // as the processors the process may run on.
+    // The threads of the round that poll for the next phase (the updating thread and the first
+    // workers): no more than the processors the process may run on. The other workers sleep until
+    // a phase opens: polling, they would take turns on a processor with the threads they wait for.
     int pollingThreads = 1;
     std::atomic<bool> taken[CrowdManager::kMaxJobs];
     std::atomic<bool> gridTaken{false};
@@ -314,8 +306,8 @@ void CrowdRoundJob(void* userData, unsigned index)
     CrowdUpdateRound& r = *static_cast<CrowdUpdateRound*>(userData);
     int seen = kCrowdRoundOver - 1;
     int lane = -1;
-    const bool yieldAtOnce = int(index) + 1 >= r.pollingThreads;
-    CrowdSpinWait wait(yieldAtOnce);
+    const bool sleeps = int(index) + 1 >= r.pollingThreads;
+    CrowdSpinWait wait;
     for (;;)
     {
         const int open = r.open.load(std::memory_order_acquire);
@@ -323,7 +315,10 @@ void CrowdRoundJob(void* userData, unsigned index)
             return;
         if (open == seen)
         {
-            wait.Pause();
+            if (sleeps)
+                r.open.wait(seen, std::memory_order_acquire); // until the next stage opens
+            else
+                wait.Pause();
             continue;
         }
         if (lane < 0)
@@ -337,7 +332,7 @@ void CrowdRoundJob(void* userData, unsigned index)
         if (r.stages[open].phase == kPhaseCheckPaths)
             CrowdBuildGridOnce(r);
         CrowdRunStage(r, open, lane);
-        wait = CrowdSpinWait(yieldAtOnce);
+        wait = CrowdSpinWait();
     }
 }
 } // namespace
@@ -1646,6 +1641,8 @@ bool CrowdManager::RunPhase(CrowdUpdateRound& round, int phase, int pass)
     }
     round.finishedTarget += round.sliceCount;
     round.open.store(index, std::memory_order_release);
+    if (round.pollingThreads < round.lanes)
+        round.open.notify_all();
     CrowdRunStage(round, index, tCrowdLane);
     int moved = 0;
     for (CrowdSpinWait wait;; wait.Pause())
@@ -1683,7 +1680,14 @@ void CrowdManager::Update(float dt)
     round.slices = m_Slices;
     round.lanes = m_JobCount;
     if (m_JobCount > 1)
-        round.pollingThreads = std::min(m_JobCount, CountUsableProcessors());
+    {
+        if (workers != m_UsableProcessorsWorkers)
+        {
+            m_UsableProcessors = CountUsableProcessors();
+            m_UsableProcessorsWorkers = workers;
+        }
+        round.pollingThreads = std::min(m_JobCount, m_UsableProcessors);
+    }
     for (int l = 0; l < m_JobCount; ++l)
         round.taken[l].store(false, std::memory_order_relaxed);
     CrowdClaimLane(round, 0);
@@ -1773,6 +1777,8 @@ void CrowdManager::Update(float dt)
         settled = !RunPhase(round, kPhaseCollide, pass);
     RunPhase(round, settled ? kPhaseMove : kPhaseCollideAndMove, kCrowdCollisionPasses - 1);
     round.open.store(kCrowdRoundOver, std::memory_order_release);
+    if (round.pollingThreads < round.lanes)
+        round.open.notify_all();
     HandleOffMeshConnections(dt);
     if (m_JobCount > 1)
         CompleteJob(fence);
