@@ -799,7 +799,7 @@ void BM_CrowdWorkersAgainstNone(benchmark::State& state)
     state.counters["scope_gain"] = scoped > 0 ? unscoped / scoped : 0;
     state.counters["positions"] = hashes[0];
 }
-BENCHMARK(BM_CrowdWorkersAgainstNone)->Args({8, 0})->Args({8, 1})->Args({8, 2})->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_CrowdWorkersAgainstNone)->Args({8, 0})->Args({8, 1})->Args({8, 2})->Args({3, 1})->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // Processor time of the crowd at 60 frames a second (one update every 16.7 ms, the thread sleeping
 // in between), range(0) workers, range(1) 0 standing or 1 walking, range(2) polling scopes on or

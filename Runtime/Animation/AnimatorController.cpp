@@ -128,19 +128,44 @@ AnimationSetBindings* AnimatorController::GetAnimationSetBindings()
 
 void AnimatorController::ClipsChanged()
 {
-    // The users drop what they built over the bindings (finishing their jobs) before they go.
+    // The users drop what they built over the bindings (finishing their jobs) before they go. The
+    // bindings are out of reach meanwhile: a user that binds again while it is told gets bindings
+    // of the clips as they are now, which stay.
+    AnimationSetBindings* previous = m_Bindings;
+    m_Bindings = nullptr;
     SendToUsers(kOnDidModifyAnimatorController);
-    ReleaseBindings();
+    DestroyAnimationSetBindings(previous, m_BindingAllocator);
 }
 
-void AnimatorController::DropConstant()
+void AnimatorController::DropConstant(const void* replacement, size_t replacementSize)
 {
     // What the users built for the constant points into it and into its bindings: they drop it
     // (finishing their jobs) before both go, and bind again to what follows on their next use.
+    AnimationSetBindings* previous = m_Bindings;
+    m_Bindings = nullptr;
     SendToUsers(kOnDidModifyAnimatorController);
-    ReleaseBindings();
+    memory::ChainedAllocator previousConstant;
+    previousConstant.TakeBlocks(m_Allocator);
     m_Controller = nullptr;
-    m_Allocator.Reset();
+    if (replacement != nullptr)
+    {
+        m_Allocator.Reserve(replacementSize);
+        void* placed = m_Allocator.Allocate(replacementSize, 16);
+        std::memcpy(placed, replacement, replacementSize);
+        m_Controller = static_cast<ControllerConstant*>(placed);
+        m_ControllerSize = uint32_t(replacementSize);
+        NextConstantSerial();
+    }
+    if (m_Bindings != nullptr)
+    {
+        // A user bound again while it was told, to the constant that goes: told once more (that
+        // constant still there), it drops it and binds to what follows.
+        AnimationSetBindings* rebound = m_Bindings;
+        m_Bindings = nullptr;
+        SendToUsers(kOnDidModifyAnimatorController);
+        DestroyAnimationSetBindings(rebound, m_BindingAllocator);
+    }
+    DestroyAnimationSetBindings(previous, m_BindingAllocator);
 }
 
 void AnimatorController::ReleaseRuntimeData()
@@ -187,13 +212,7 @@ void AnimatorController::SetControllerConstant(ControllerConstant& constant)
     dynamic_array<uint8_t> blob(kMemTempAlloc);
     BlobWrite write(blob, 0, -2);
     write.WriteRecord(constant, 8);
-    DropConstant();
-    m_Allocator.Reserve(blob.size());
-    void* placed = m_Allocator.Allocate(blob.size(), 16);
-    std::memcpy(placed, blob.data(), blob.size());
-    m_Controller = static_cast<ControllerConstant*>(placed);
-    m_ControllerSize = uint32_t(blob.size());
-    NextConstantSerial();
+    DropConstant(blob.data(), blob.size());
 }
 
 void AnimatorController::NextConstantSerial()

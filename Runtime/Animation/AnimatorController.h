@@ -148,8 +148,9 @@ public:
 private:
     void BuildBindings();
     void ReleaseBindings();
-    // Tells the users, then frees the constant and its bindings.
-    void DropConstant();
+    // Tells the users, then frees the constant and its bindings; the replacement (a constant's
+    // bytes), when given, is in place before they go.
+    void DropConstant(const void* replacement = nullptr, size_t replacementSize = 0);
 
     dynamic_array<PPtr<AnimationClip>> m_AnimationClips{kMemDynamicArray};
     memory::ChainedAllocator m_Allocator;

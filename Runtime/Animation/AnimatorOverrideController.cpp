@@ -112,9 +112,13 @@ void AnimatorOverrideController::PostLoad(int mode)
 
 void AnimatorOverrideController::ControllerChanged()
 {
-    // The users drop what they built over the bindings (finishing their jobs) before they go.
+    // The users drop what they built over the bindings (finishing their jobs) before they go. The
+    // bindings are out of reach meanwhile: a user that binds again while it is told gets bindings
+    // of its own, which stay.
+    AnimationSetBindings* previous = m_Bindings;
+    m_Bindings = nullptr;
     SendToUsers(kOnDidModifyAnimatorController);
-    ReleaseBindings();
+    DestroyAnimationSetBindings(previous, m_BindingAllocator);
 }
 
 animcore::animation::ControllerConstant* AnimatorOverrideController::GetControllerConstant()

@@ -78,13 +78,17 @@ void Avatar::SetAvatarConstant(AvatarConstant& constant)
     // What the users built over the old constant points into it: they drop it (finishing their
     // jobs) before it goes, and bind again to the new one on their next use.
     m_Users.SendMessage(kOnDidModifyAvatar);
-    m_Avatar = nullptr;
-    m_Allocator.Reset();
+    memory::ChainedAllocator previous;
+    previous.TakeBlocks(m_Allocator);
     m_Allocator.Reserve(blob.size());
     void* placed = m_Allocator.Allocate(blob.size(), 16);
     std::memcpy(placed, blob.data(), blob.size());
     m_Avatar = static_cast<AvatarConstant*>(placed);
     m_AvatarSize = uint32_t(blob.size());
+    // Users drop their link when told: one linked now bound again while it was told, to the old
+    // constant. Told once more (the old constant still there), it binds to the new one.
+    if (m_Users.GetCount() != 0)
+        m_Users.SendMessage(kOnDidModifyAvatar);
 }
 
 template<class TransferFunction>

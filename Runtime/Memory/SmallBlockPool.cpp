@@ -4,7 +4,7 @@
 
 #include "Runtime/Memory/SpinLock.h"
 
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(SMALL_BLOCK_POOL_ASAN)
 extern "C" void __lsan_register_root_region(const void* p, size_t size);
 #endif
 
@@ -69,7 +69,7 @@ void ReserveLocked()
         void* base = mmap(nullptr, size, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
         if (base == MAP_FAILED)
             continue;
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(SMALL_BLOCK_POOL_ASAN)
         // Blocks in the pool may hold the only pointers to the sanitizer's own heap blocks: the leak
         // check must look through the accessible part of the range.
         __lsan_register_root_region(base, size);

@@ -21,6 +21,15 @@
 #include <cstddef>
 #include <cstdint>
 
+// AddressSanitizer is on: GCC says so with __SANITIZE_ADDRESS__, Clang only through __has_feature.
+#if defined(__SANITIZE_ADDRESS__)
+#define SMALL_BLOCK_POOL_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define SMALL_BLOCK_POOL_ASAN 1
+#endif
+#endif
+
 namespace SmallBlockPool
 {
 constexpr size_t kSpanSize = 64 * 1024;
@@ -180,7 +189,7 @@ inline size_t PayloadOf(int cls) { return g_Classes[cls].slotSize - kSlotHeader;
 
 // Under AddressSanitizer a free slot's payload is unaddressable, and so are a live block's bytes
 // past its size.
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(SMALL_BLOCK_POOL_ASAN)
 extern "C" void __asan_poison_memory_region(void const volatile* addr, size_t size);
 extern "C" void __asan_unpoison_memory_region(void const volatile* addr, size_t size);
 inline void MarkFree(char* slot, int cls) { __asan_poison_memory_region(slot + kSlotHeader, g_Classes[cls].slotSize - kSlotHeader); }

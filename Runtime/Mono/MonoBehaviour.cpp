@@ -529,10 +529,15 @@ ScriptingMethod MonoBehaviour::FindMethod(const char* name) const
 
 void MonoBehaviour::SetScript(int scriptInstanceID, ScriptingObjectPtr existingInstance)
 {
+    FinishScriptSwap(ChangeScript(scriptInstanceID, existingInstance));
+}
+
+MonoBehaviour::ScriptSwap MonoBehaviour::ChangeScript(int scriptInstanceID, ScriptingObjectPtr existingInstance)
+{
     if (scriptInstanceID == m_Script && (m_ScriptCache != nullptr || scriptInstanceID == 0))
     {
         CheckMissingScript();
-        return;
+        return ScriptSwap::kNothingOwed;
     }
     m_Script = scriptInstanceID;
     MonoScript* script = GetScript();
@@ -540,8 +545,8 @@ void MonoBehaviour::SetScript(int scriptInstanceID, ScriptingObjectPtr existingI
     // then reads its stored script): what took a reference to the instance meanwhile keeps a live one.
     if (existingInstance == nullptr && GetInstance() != nullptr && m_ScriptCache != nullptr && script != nullptr &&
         script->GetClass() != nullptr && script->GetClass() == m_ScriptCache->klass)
-        return;
-    RebuildScriptInstance(script != nullptr ? script->GetClass() : nullptr, existingInstance);
+        return ScriptSwap::kNothingOwed;
+    return SwapScriptInstance(script != nullptr ? script->GetClass() : nullptr, existingInstance);
 }
 
 void MonoBehaviour::SetScriptClass(ScriptingClass klass, ScriptingObjectPtr existingInstance)
@@ -573,12 +578,40 @@ void MonoBehaviour::SetScriptClass(ScriptingClass klass, ScriptingObjectPtr exis
 
 void MonoBehaviour::RebuildScriptInstance(ScriptingClass klass, ScriptingObjectPtr existingInstance)
 {
+    FinishScriptSwap(SwapScriptInstance(klass, existingInstance));
+}
+
+MonoBehaviour::ScriptSwap MonoBehaviour::SwapScriptInstance(ScriptingClass klass, ScriptingObjectPtr existingInstance)
+{
     const bool wasAdded = IsAddedToManager();
     if (wasAdded)
-        RemoveFromManager();
+        RemoveFromManager(); // the old instance's OnDisable, when it had woken
+    // What the old instance went through is not the new one's: it wakes and starts as a fresh one
+    // would, and the old one's coroutines stop with it.
+    const bool wasAwake = m_DidAwake;
+    StopAllCoroutines();
+    m_DidAwake = false;
+    m_DidStart = false;
     CreateScriptInstance(klass, existingInstance, GetScript());
     if (wasAdded && IsAddedToManager())
-        AddToManager();
+        return ScriptSwap::kAddAgain;
+    return wasAwake ? ScriptSwap::kAwake : ScriptSwap::kNothingOwed;
+}
+
+void MonoBehaviour::FinishScriptSwap(ScriptSwap owed)
+{
+    if (owed == ScriptSwap::kAddAgain)
+    {
+        if (IsAddedToManager())
+            AddToManager();
+    }
+    else if (owed == ScriptSwap::kAwake)
+    {
+        // A behaviour that is not enabled on an active object: a fresh one has had its Awake there.
+        Zorvo::GameObject* go = GetGameObjectPtr();
+        if (!m_DidAwake && GetInstance() != nullptr && !IsTemplate() && go != nullptr && go->IsActiveInHierarchy())
+            CallAwake();
+    }
 }
 
 void MonoBehaviour::ReleaseScriptInstance()
@@ -1592,9 +1625,10 @@ void MonoBehaviour::TransferScriptData(ReadTransfer& transfer)
     int32_t script = m_Script;
     Transfer(transfer);
     std::swap(script, m_Script);
-    SetScript(script);
+    const ScriptSwap owed = ChangeScript(script);
     if (GetInstance() != nullptr)
         TransferScriptFieldsRead(transfer, GetInstance(), GetScriptClass(), m_ScriptCache);
+    FinishScriptSwap(owed);
 }
 
 void MonoBehaviour::TransferScriptData(SwappedReadTransfer& transfer)
@@ -1602,9 +1636,10 @@ void MonoBehaviour::TransferScriptData(SwappedReadTransfer& transfer)
     int32_t script = m_Script;
     Transfer(transfer);
     std::swap(script, m_Script);
-    SetScript(script);
+    const ScriptSwap owed = ChangeScript(script);
     if (GetInstance() != nullptr)
         TransferScriptFieldsReadSwapped(transfer, GetInstance(), GetScriptClass(), m_ScriptCache);
+    FinishScriptSwap(owed);
 }
 
 void MonoBehaviour::TransferScriptData(TypeTreeBuildTransfer& transfer)
@@ -1630,13 +1665,15 @@ void MonoBehaviour::TransferScriptData(TolerantReadTransfer& transfer)
         transfer.EndField();
     }
     transfer.Transfer(m_Name, "m_Name");
-    SetScript(script);
-    if (GetInstance() == nullptr)
-        return;
-    // Field renames registered for the script class apply to its fields.
-    const std::string className = GetScriptClassName();
-    transfer.SetCurrentTypeName(className.c_str());
-    TransferScriptFieldsTolerantRead(transfer, GetInstance(), GetScriptClass(), m_ScriptCache);
+    const ScriptSwap owed = ChangeScript(script);
+    if (GetInstance() != nullptr)
+    {
+        // Field renames registered for the script class apply to its fields.
+        const std::string className = GetScriptClassName();
+        transfer.SetCurrentTypeName(className.c_str());
+        TransferScriptFieldsTolerantRead(transfer, GetInstance(), GetScriptClass(), m_ScriptCache);
+    }
+    FinishScriptSwap(owed);
 }
 
 void MonoBehaviour::TransferScriptData(PPtrRemapTransfer& transfer)

@@ -169,6 +169,17 @@ public:
     void VirtualTransferTolerantRead(TolerantReadTransfer& transfer) override;
 
 private:
+    // What a new script instance is owed once it is in place (for a stored-data read: once its
+    // fields are read): the managers again (Awake, OnEnable, Start), or the Awake alone.
+    enum class ScriptSwap
+    {
+        kNothingOwed,
+        kAddAgain,
+        kAwake,
+    };
+    ScriptSwap ChangeScript(int scriptInstanceID, ScriptingObjectPtr existingInstance = nullptr);
+    ScriptSwap SwapScriptInstance(ScriptingClass klass, ScriptingObjectPtr existingInstance);
+    void FinishScriptSwap(ScriptSwap owed);
     friend void StopCoroutineRecord(Coroutine* coroutine);
     friend void ReleaseCoroutineReference(void* coroutine);
     void AddToManagers();

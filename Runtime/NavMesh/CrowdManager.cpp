@@ -211,6 +211,10 @@ struct CrowdUpdateRound
     const CrowdManager::JobSlice* slices = nullptr;
     int sliceCount = 0;
     int lanes = 1;
+    // The threads of the round that poll for the next phase (the updating thread and the first
+    // workers): no more than the processors the process may run on. The other workers sleep until
+    // a phase opens: polling, they would take turns on a processor with the threads they wait for.
+    int pollingThreads = 1;
     std::atomic<bool> taken[CrowdManager::kMaxJobs];
     std::atomic<bool> gridTaken{false};
     std::atomic<bool> gridBuilt{false};
@@ -302,6 +306,7 @@ void CrowdRoundJob(void* userData, unsigned index)
     CrowdUpdateRound& r = *static_cast<CrowdUpdateRound*>(userData);
     int seen = kCrowdRoundOver - 1;
     int lane = -1;
+    const bool sleeps = int(index) + 1 >= r.pollingThreads;
     CrowdSpinWait wait;
     for (;;)
     {
@@ -310,7 +315,10 @@ void CrowdRoundJob(void* userData, unsigned index)
             return;
         if (open == seen)
         {
-            wait.Pause();
+            if (sleeps)
+                r.open.wait(seen, std::memory_order_acquire); // until the next stage opens
+            else
+                wait.Pause();
             continue;
         }
         if (lane < 0)
@@ -1629,6 +1637,8 @@ bool CrowdManager::RunPhase(CrowdUpdateRound& round, int phase, int pass)
     }
     round.finishedTarget += round.sliceCount;
     round.open.store(index, std::memory_order_release);
+    if (round.pollingThreads < round.lanes)
+        round.open.notify_all();
     CrowdRunStage(round, index, tCrowdLane);
     int moved = 0;
     for (CrowdSpinWait wait;; wait.Pause())
@@ -1665,6 +1675,15 @@ void CrowdManager::Update(float dt)
     round.dt = dt;
     round.slices = m_Slices;
     round.lanes = m_JobCount;
+    if (m_JobCount > 1)
+    {
+        if (workers != m_UsableProcessorsWorkers)
+        {
+            m_UsableProcessors = CountUsableProcessors();
+            m_UsableProcessorsWorkers = workers;
+        }
+        round.pollingThreads = std::min(m_JobCount, m_UsableProcessors);
+    }
     for (int l = 0; l < m_JobCount; ++l)
         round.taken[l].store(false, std::memory_order_relaxed);
     CrowdClaimLane(round, 0);
@@ -1754,6 +1773,8 @@ void CrowdManager::Update(float dt)
         settled = !RunPhase(round, kPhaseCollide, pass);
     RunPhase(round, settled ? kPhaseMove : kPhaseCollideAndMove, kCrowdCollisionPasses - 1);
     round.open.store(kCrowdRoundOver, std::memory_order_release);
+    if (round.pollingThreads < round.lanes)
+        round.open.notify_all();
     HandleOffMeshConnections(dt);
     if (m_JobCount > 1)
         CompleteJob(fence);

@@ -264,6 +264,10 @@ private:
     int m_SliceCount = 1;
     int m_JobCount = 1;
     int m_LastJobCount = 0;
+    // The processors the process may run on, asked again when the number of job workers changes
+    // (the question takes microseconds; a job queue is made for the processors there are).
+    int m_UsableProcessors = 1;
+    int m_UsableProcessorsWorkers = -1;
     int m_LastPhaseCount = 0;
     float m_Dt = 0;
 };

@@ -10,6 +10,7 @@
 #include "Runtime/ObjectModel/HierarchyEpoch.h"
 #include "Runtime/ObjectModel/TransformHierarchyAccess.h"
 #include "Runtime/ObjectModel/Messages.h"
+#include "Runtime/ObjectModel/RegistryRemovals.h"
 #include "Runtime/Utilities/Log.h"
 
 namespace
@@ -123,12 +124,21 @@ bool Transform::SetParent(Transform* parent, int options)
     else
         mask = kTransformTRSChanged | kTransformParentChanged;
 
+    // A handler told of the change may destroy this transform or either parent: each is looked up
+    // again (only when an object left the registry meanwhile) before it is touched.
+    const uint64_t removals = GetRegistryRemovalCount();
+    RegistryLookup self{GetInstanceID(), this, removals};
+    RegistryLookup from{oldParent != nullptr ? oldParent->GetInstanceID() : 0, oldParent, removals};
+    RegistryLookup to{parent != nullptr ? parent->GetInstanceID() : 0, parent, removals};
     MarkChanged(mask);
 
-    SendChildrenChanged(oldParent);
-    SendChildrenChanged(parent);
+    if (oldParent != nullptr && from.Find(from.instanceID) != nullptr)
+        SendChildrenChanged(oldParent);
+    if (parent != nullptr && to.Find(to.instanceID) != nullptr)
+        SendChildrenChanged(parent);
 
-    InvalidateWorldMatrices();
+    if (self.Find(self.instanceID) != nullptr)
+        InvalidateWorldMatrices();
     return true;
 }
 

@@ -53,6 +53,16 @@ public:
     // The next size bytes come from one fresh block.
     void Reserve(size_t size);
     void Reset();
+    // Takes every block of the other allocator (freeing its own first); the other is left empty.
+    void TakeBlocks(ChainedAllocator& other)
+    {
+        Reset();
+        head = other.head;
+        tail = other.tail;
+        current = other.current;
+        other.head = other.tail = nullptr;
+        other.current = nullptr;
+    }
 
     // For tests and diagnostics.
     const Block* GetHead() const { return head; }

@@ -2,12 +2,18 @@
 
 #include <cmath>
 
+#include "Runtime/Animation/Core/ValueArrayOps.h"
 #include "Runtime/Serialization/TolerantReadTransfer.h"
 
 namespace animcore
 {
 namespace animation
 {
+ParameterStartValues::ParameterStartValues(const ValueArrayConstant& parameters)
+{
+    values.Set(CreateValueArray(parameters, allocator));
+}
+
 void RegisterControllerConstantRenames()
 {
     RegisterRenamedField("ControllerConstant", "m_HumanLayerCount", "m_LayerCount");

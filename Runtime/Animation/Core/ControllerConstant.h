@@ -442,6 +442,14 @@ struct LayerConstant
     }
 };
 
+// The values parameters start with when their constant has no default values of its own.
+struct ParameterStartValues
+{
+    explicit ParameterStartValues(const ValueArrayConstant& parameters);
+    memory::ChainedAllocator allocator;
+    OffsetPtr<ValueArray> values;
+};
+
 struct ControllerConstant
 {
     OffsetPtrArray<LayerConstant> m_LayerArray;
@@ -456,6 +464,18 @@ struct ControllerConstant
         TransferOffsetPtrArray(m_LayerArray, "m_LayerArray", transfer);
         TransferOffsetPtrArray(m_StateMachineArray, "m_StateMachineArray", transfer);
         transfer.Transfer(m_Values, "m_Values");
+        if constexpr (TransferFunction::IsWriting() && !std::is_same_v<TransferFunction, BlobWrite> &&
+                      !std::is_same_v<TransferFunction, BlobSize>)
+        {
+            // Stored data always holds default values: a constant without them is written with
+            // those its parameters start with (an empty record would not match the parameters).
+            if (m_DefaultValues.IsNull() && !m_Values.IsNull())
+            {
+                ParameterStartValues start(*m_Values);
+                transfer.Transfer(start.values, "m_DefaultValues");
+                return;
+            }
+        }
         transfer.Transfer(m_DefaultValues, "m_DefaultValues");
     }
 };

@@ -11,6 +11,7 @@
 #include "Runtime/Serialization/StreamedBinaryTransfer.h"
 #include "Runtime/Serialization/TolerantReadTransfer.h"
 #include "Runtime/Serialization/TypeTreeBuildTransfer.h"
+#include "Tests/Runtime/Animation/AnimatorTestClips.h"
 #include "Tests/Support/LogCapture.h"
 
 using namespace animcore::animation;
@@ -76,6 +77,45 @@ TEST(AnimatorControllerAsset, EmptyControllersAndNames)
     EXPECT_EQ(read->GetAnimationClips().size(), 0u);
     DestroyObjectChecked(read);
     DestroyObjectChecked(controller);
+}
+
+TEST(AnimatorControllerAsset, AConstantWithoutDefaultValuesIsStoredWithTheValuesItsParametersStartWith)
+{
+    // Parameters without default values start as their stores are made; stored data always holds
+    // default values, so those are what a constant without any is written with.
+    AnimatorController* controller = NewController();
+    AnimationClip* clip = static_cast<AnimationClip*>(ProduceObject(ClassID_AnimationClip, 0, kMemBaseObject, 0));
+    controller->GetAnimationClips().push_back(PPtr<AnimationClip>(clip));
+    controller->GetAnimationClips().push_back(PPtr<AnimationClip>(clip));
+    memory::ChainedAllocator chain;
+    controller->SetControllerConstant(*MakeIdleMoveConstant(chain));
+    ASSERT_TRUE(controller->GetControllerConstant()->m_DefaultValues.IsNull());
+    dynamic_array<uint8_t> bytes = WriteController(*controller);
+    EXPECT_TRUE(controller->GetControllerConstant()->m_DefaultValues.IsNull());
+
+    AnimatorController* read = NewController();
+    LogCapture log;
+    ReadController(*read, bytes);
+    EXPECT_EQ(log.Messages(), std::vector<std::string>{});
+    ASSERT_NE(read->GetControllerConstant(), nullptr);
+    const ControllerConstant& constant = *read->GetControllerConstant();
+    ASSERT_FALSE(constant.m_Values.IsNull());
+    EXPECT_EQ(constant.m_Values->m_Count, 3u);
+    ASSERT_FALSE(constant.m_DefaultValues.IsNull());
+    const animcore::ValueArray& defaults = *constant.m_DefaultValues;
+    ASSERT_EQ(defaults.m_BoolCount, 1u);
+    ASSERT_EQ(defaults.m_IntCount, 1u);
+    ASSERT_EQ(defaults.m_FloatCount, 1u);
+    EXPECT_FALSE(defaults.m_BoolValues[0]);
+    EXPECT_EQ(defaults.m_IntValues[0], 0);
+    EXPECT_EQ(defaults.m_FloatValues[0], 0.0f);
+    EXPECT_EQ(defaults.m_PositionCount + defaults.m_QuaternionCount + defaults.m_ScaleCount, 0u);
+    // Written again, the same bytes.
+    dynamic_array<uint8_t> again = WriteController(*read);
+    EXPECT_TRUE(again.size() == bytes.size() && std::equal(again.begin(), again.end(), bytes.begin()));
+    DestroyObjectChecked(read);
+    DestroyObjectChecked(controller);
+    DestroyObjectChecked(clip);
 }
 
 TEST(AnimatorControllerAsset, ClipsJoinTheDependencyListAndDamagedConstantsAreDropped)

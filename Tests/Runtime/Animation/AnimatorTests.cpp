@@ -19,6 +19,7 @@
 #include "Runtime/Animation/IAnimation.h"
 #include "Runtime/Core/ModuleInterfaces.h"
 #include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Animation/Animator.h"
 #include "Runtime/Animation/AnimatorBindings.h"
 #include "Runtime/Animation/AnimatorController.h"
@@ -1250,15 +1251,16 @@ namespace
 {
 // A generic avatar for an animator without its hierarchy: Root / Arm / Hand (IDs the path hashes,
 // name IDs the names), Arm one unit up, Hand one unit further.
-Avatar* MakeArmAvatar()
+Avatar* MakeArmAvatar(bool withFinger = false)
 {
+    const uint32_t count = withFinger ? 4 : 3;
     memory::ChainedAllocator chain;
-    skeleton::Skeleton* s = skeleton::CreateSkeleton(3, 0, chain);
+    skeleton::Skeleton* s = skeleton::CreateSkeleton(count, 0, chain);
     skeleton::SkeletonPose* pose = skeleton::CreateSkeletonPose(s, chain);
-    const char* paths[3] = {"", "Arm", "Arm/Hand"};
-    const char* names[3] = {"", "Arm", "Hand"};
-    uint32_t* nameIDs = memory::AllocateArray<uint32_t>(chain, 3);
-    for (uint32_t i = 0; i < 3; ++i)
+    const char* paths[4] = {"", "Arm", "Arm/Hand", "Arm/Hand/Finger"};
+    const char* names[4] = {"", "Arm", "Hand", "Finger"};
+    uint32_t* nameIDs = memory::AllocateArray<uint32_t>(chain, count);
+    for (uint32_t i = 0; i < count; ++i)
     {
         s->m_Node[i].m_ParentId = int32_t(i) - 1;
         s->m_ID[i] = i == 0 ? 0 : NameID(paths[i]);
@@ -1267,7 +1269,7 @@ Avatar* MakeArmAvatar()
         pose->m_X[i].t = math::float4(0, i == 0 ? 0.0f : 1.0f, 0, 0);
     }
     AvatarConstant* constant = CreateAvatarConstant(s, pose, pose, nullptr, nullptr, -1, math::xform(), chain);
-    constant->m_SkeletonNameIDCount = 3;
+    constant->m_SkeletonNameIDCount = count;
     constant->m_SkeletonNameIDArray.Set(nameIDs);
     Avatar* avatar = static_cast<Avatar*>(ProduceObject(ClassID_Avatar, 0, kMemBaseObject, 0));
     avatar->SetName("Arm");
@@ -1325,6 +1327,86 @@ TEST(Animator, WhatItsAvatarFreesIsThereUntilTheAnimatorIsTold)
             EXPECT_TRUE(rig.animator->IsInitialized());
             EXPECT_EQ(rig.animator->GetAvatarConstant(), avatar->GetAvatarConstant());
         }
+        DestroyObjectChecked(avatar);
+    }
+}
+
+namespace
+{
+// Binds the animator again whenever an asset tells the listener of a change (linked to the asset
+// as any of its users is).
+Animator* gRebindWhenTold = nullptr;
+void RebindWhenTold(Object&, const MessageDescriptor&)
+{
+    if (gRebindWhenTold != nullptr)
+        gRebindWhenTold->Rebind();
+}
+} // namespace
+
+TEST(Animator, WhatItBindsAgainWhileAnAssetTellsItOfAChangeStays)
+{
+    // A user of the asset binds the animator again while the asset tells its users: what the
+    // animator then binds is what the asset holds once it has told them, and stays.
+    for (const MessageDescriptor* message : {&kOnDidModifyAnimatorController, &kOnDidModifyAvatar})
+        RegisterAssetMessageHandler(ClassID_AnimationClip, *message, &RebindWhenTold);
+    struct Case
+    {
+        const char* name;
+        void (*change)(AnimatorRig& rig, Avatar* avatar);
+        bool viaOverride = false;
+    };
+    const Case cases[] = {
+        {"its controller's clips changed", [](AnimatorRig& rig, Avatar*) { rig.controller->ClipsChanged(); }},
+        {"a clip of its controller changed", [](AnimatorRig& rig, Avatar*) { rig.idle->ClipWasModified(); }},
+        {"its controller has a new constant", [](AnimatorRig& rig, Avatar*) {
+             memory::ChainedAllocator chain;
+             rig.controller->SetControllerConstant(*MakeIdleMoveConstant(chain));
+         }},
+        {"a clip changed, played through an override", [](AnimatorRig& rig, Avatar*) { rig.idle->ClipWasModified(); }, true},
+        {"its avatar has a new constant", [](AnimatorRig&, Avatar* avatar) {
+             Avatar* other = MakeArmAvatar(true); // another size: not placed where the old one was
+             avatar->SetAvatarConstant(*other->GetAvatarConstant());
+             DestroyObjectChecked(other);
+         }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        AnimatorRig rig;
+        Avatar* avatar = MakeArmAvatar();
+        rig.animator->SetAvatar(avatar);
+        AnimatorOverrideController* over = nullptr;
+        if (c.viaOverride)
+        {
+            over = static_cast<AnimatorOverrideController*>(ProduceObject(ClassID_AnimatorOverrideController, 0, kMemBaseObject, 0));
+            over->SetController(rig.controller);
+            rig.animator->SetRuntimeAnimatorController(over);
+        }
+        AnimationTestPlayerFrame(0.1);
+        ASSERT_TRUE(rig.animator->IsInitialized());
+        RuntimeAnimatorController* played = rig.animator->GetRuntimeAnimatorController();
+        // A clip hears neither message otherwise.
+        Object* listener = ProduceObject(ClassID_AnimationClip, 0, kMemBaseObject, 0);
+        {
+            UserListNode link(listener);
+            link.SetTarget(std::strstr(c.name, "avatar") != nullptr ? avatar->GetUserList() : played->GetUserList());
+            gRebindWhenTold = rig.animator;
+            c.change(rig, avatar);
+            gRebindWhenTold = nullptr;
+        }
+        DestroyObjectChecked(listener);
+        ASSERT_TRUE(rig.animator->IsInitialized());
+        const AnimationBindContext& context = rig.animator->GetBindContext();
+        ASSERT_NE(context.clips, nullptr);
+        EXPECT_NE(GetMemoryManager().FindOwner(context.clips), nullptr);
+        EXPECT_EQ(context.clips, played->GetAnimationSetBindings()->animationSet->clips);
+        EXPECT_EQ(rig.animator->GetAvatarConstant(), avatar->GetAvatarConstant());
+        for (int frame = 0; frame < 2; ++frame)
+        {
+            AnimationTestPlayerFrame(0.1);
+            EXPECT_TRUE(std::isfinite(rig.hip->GetLocalPosition().y)) << frame;
+        }
+        DestroyObjectChecked(over);
         DestroyObjectChecked(avatar);
     }
 }

@@ -864,7 +864,7 @@ TEST(DefaultAllocator, PeakCoversBlocksHeldOnSeveralThreadsAtOnce)
     EXPECT_EQ(allocator.GetAllocationCount(), 0);
 }
 
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(SMALL_BLOCK_POOL_ASAN)
 TEST(DefaultAllocatorDeathTest, WritesPastAPoolBlockOrIntoAFreedOneAreReported)
 {
     DefaultAllocator allocator("ALLOC_TEST_POISON");

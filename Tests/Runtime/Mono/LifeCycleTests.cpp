@@ -13,6 +13,7 @@
 #include "Runtime/ObjectModel/GameObjectUtility.h"
 #include "Runtime/ObjectModel/MessageHandler.h"
 #include "Runtime/ObjectModel/Messages.h"
+#include "Runtime/Serialization/SerializedFileLoading.h"
 #include "Runtime/Transform/Transform.h"
 #include "ScriptingAPI/Core/EngineObject.h"
 #include "Tests/Runtime/Mono/MonoTestSupport.h"
@@ -1358,5 +1359,128 @@ TEST_F(LifeCycleTest, AnotherScriptOfTheInstancesClassKeepsTheInstanceAndAnother
     EXPECT_EQ(b->GetScriptClass(), OtherTrace::StaticClass());
     DestroyObjectChecked(own);
     DestroyObjectChecked(other);
+}
+} // namespace
+
+namespace
+{
+// Says its messages with the value of its field, which stored data sets.
+class SwappedInTrace : public ZorvoEngine::MonoBehaviour
+{
+    ZORVO_CLASS(SwappedInTrace, ZorvoEngine::MonoBehaviour)
+#define SWAPPED_IN_FIELDS(F) F(int32_t, mark, Public)
+    ZORVO_DECLARE_FIELDS(SWAPPED_IN_FIELDS)
+    void Note(const char* what) { Trace().push_back(std::string("new:") + what + " " + std::to_string(mark)); }
+    void Awake() { Note("Awake"); }
+    void OnEnable() { Note("OnEnable"); }
+    void Start() { Note("Start"); }
+    void Update() { Note("Update"); }
+    void OnDisable() { Note("OnDisable"); }
+    Ref<System::IEnumerator> Steps()
+    {
+        for (int step = 0; step < 10; ++step)
+        {
+            Trace().push_back("old:step");
+            co_yield nullptr;
+        }
+    }
+};
+} // namespace
+
+ZORVO_DEFINE_CLASS_IN(SwappedInTrace, SCRIPTS, "", "SwappedInTrace")
+{
+    ZORVO_FIELDS(SWAPPED_IN_FIELDS)
+    ZORVO_METHOD(Awake)
+    ZORVO_METHOD(OnEnable)
+    ZORVO_METHOD(Start)
+    ZORVO_METHOD(Update)
+    ZORVO_METHOD(OnDisable)
+    ZORVO_METHOD(Steps)
+}
+
+namespace
+{
+TEST_F(LifeCycleTest, AScriptOfAnotherClassOnALiveBehaviourWakesAndStartsAsAFreshOne)
+{
+    // The old instance has woken (and started, when enabled on an active object); the new one gets
+    // its own Awake where a fresh one would have had it, OnEnable while enabled and active, and Start
+    // before its first update. Stored data gives the new instance its fields before it wakes.
+    struct Case
+    {
+        const char* name;
+        bool enabled;
+        bool active;
+        Strings atSwap;   // with mark 0 (the setter) or 5 (stored data)
+        Strings whenShown; // once enabled on an active object
+    };
+    const Case cases[] = {
+        {"started", true, true, {"OnDisable", "new:Awake #", "new:OnEnable #"}, {}},
+        {"disabled on an active object", false, true, {"new:Awake #"}, {"new:OnEnable #"}},
+        {"on an inactive object", true, false, {}, {"new:Awake #", "new:OnEnable #"}},
+    };
+    CreateMonoScriptForClass(SwappedInTrace::StaticClass());
+    for (const Case& c : cases)
+        for (bool byStoredData : {false, true})
+        {
+            SCOPED_TRACE(std::string(c.name) + (byStoredData ? ", stored data" : ", setter"));
+            const std::string mark = byStoredData ? "5" : "0";
+            auto marked = [&](Strings expected) {
+                for (std::string& entry : expected)
+                    if (entry.back() == '#')
+                        entry.replace(entry.size() - 1, 1, mark);
+                return expected;
+            };
+            Zorvo::GameObject* go = NewObject("Swapped");
+            MonoBehaviour* b = AddScript(go, TraceBehaviour::StaticClass(), c.enabled);
+            if (c.active)
+            {
+                go->Activate();
+                Frame();
+            }
+            TakeTrace();
+            if (byStoredData)
+            {
+                MonoBehaviour* stored = static_cast<MonoBehaviour*>(ProduceObject(ClassID_MonoBehaviour, 0, kMemBaseObject, 0));
+                stored->SetScriptClass(SwappedInTrace::StaticClass());
+                stored->SetEnabled(c.enabled);
+                static_cast<SwappedInTrace*>(stored->GetInstance())->mark = 5;
+                dynamic_array<uint8_t> bytes(kMemTempAlloc);
+                WriteObjectToBytes(*stored, bytes, 0x4000); // without the game object
+                DestroyObjectChecked(stored);
+                ReadObjectFromBytes(*b, bytes, 0x4000);
+            }
+            else
+                b->SetScriptClass(SwappedInTrace::StaticClass());
+            ASSERT_EQ(b->GetScriptClass(), SwappedInTrace::StaticClass());
+            EXPECT_EQ(TakeTrace(), marked(c.atSwap));
+            b->SetEnabled(true);
+            go->Activate();
+            EXPECT_EQ(TakeTrace(), marked(c.whenShown));
+            Frame();
+            EXPECT_EQ(TakeTrace(), marked({"new:Start #", "new:Update #", "-"}));
+            DestroyObjectChecked(go);
+            EXPECT_EQ(TakeTrace(), marked({"new:OnDisable #"}));
+        }
+}
+
+TEST_F(LifeCycleTest, TheOldInstancesCoroutinesStopWithItsScript)
+{
+    Zorvo::GameObject* go = NewObject("Swapped");
+    MonoBehaviour* b = AddScript(go, SwappedInTrace::StaticClass());
+    go->Activate();
+    SwappedInTrace* old = static_cast<SwappedInTrace*>(b->GetInstance());
+    ASSERT_NE(old->StartCoroutine(old->Steps()).Get(), nullptr);
+    Frame();
+    EXPECT_EQ(b->GetActiveCoroutineCount(), 1);
+    if (FindMonoScriptForClass(TraceBehaviour::StaticClass()) == nullptr)
+        CreateMonoScriptForClass(TraceBehaviour::StaticClass());
+    b->SetScriptClass(TraceBehaviour::StaticClass());
+    ASSERT_EQ(b->GetScriptClass(), TraceBehaviour::StaticClass());
+    EXPECT_EQ(b->GetActiveCoroutineCount(), 0);
+    TakeTrace();
+    Frame();
+    Strings trace = TakeTrace();
+    EXPECT_EQ(std::count(trace.begin(), trace.end(), "old:step"), 0);
+    EXPECT_EQ(std::count(trace.begin(), trace.end(), "Start"), 1);
 }
 } // namespace

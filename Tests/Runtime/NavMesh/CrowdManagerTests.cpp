@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sched.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -211,22 +213,41 @@ TEST(CrowdManager, JobWorkersGiveTheSameResultAsOneJob)
 {
     const bool hadQueue = JobQueueExists();
     // 100 agents: at most one job per 50; 450: one per worker and the calling thread, all the
-    // workers' jobs taking part in one run of the update's phases.
+    // workers' jobs taking part in one run of the update's phases, also when they are more than
+    // the processors the process may run on (the workers beyond sleep between the phases).
     struct Case
     {
         int agents;
         int jobs;
         int columns;
         int mapRows;
+        bool oneProcessor = false;
     };
-    for (const Case c : {Case{100, 2, 10, 20}, Case{450, 9, 20, 40}})
+    cpu_set_t allowed;
+    ASSERT_EQ(0, sched_getaffinity(0, sizeof(allowed), &allowed));
+    for (const Case c : {Case{100, 2, 10, 20}, Case{450, 9, 20, 40}, Case{450, 9, 20, 40, true}})
     {
+        SCOPED_TRACE(c.oneProcessor ? "on one processor" : "");
         if (JobQueueExists())
             DestroyJobQueue();
         int jobs = 0;
         const std::vector<float> single = RunCrowdOf(c.agents, 60, jobs, c.columns, c.mapRows);
         EXPECT_EQ(1, jobs);
         EXPECT_GT(single[0], 1.0f) << c.agents << " agents"; // the crowd did move
+        if (c.oneProcessor)
+        {
+            // This thread and the workers it starts run on one processor only.
+            cpu_set_t one;
+            CPU_ZERO(&one);
+            for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+                if (CPU_ISSET(cpu, &allowed))
+                {
+                    CPU_SET(cpu, &one);
+                    break;
+                }
+            ASSERT_EQ(0, sched_setaffinity(0, sizeof(one), &one));
+            ASSERT_EQ(1, CountUsableProcessors());
+        }
         SetProcessorCountOverride(c.jobs);
         CreateJobQueue();
         SetProcessorCountOverride(0);
@@ -237,6 +258,8 @@ TEST(CrowdManager, JobWorkersGiveTheSameResultAsOneJob)
         RunCrowdOf(49, 1, jobs49);
         EXPECT_EQ(1, jobs49);
         DestroyJobQueue();
+        if (c.oneProcessor)
+            ASSERT_EQ(0, sched_setaffinity(0, sizeof(allowed), &allowed));
         ASSERT_EQ(single.size(), parallel.size());
         EXPECT_EQ(0, std::memcmp(single.data(), parallel.data(), single.size() * sizeof(float))) << c.agents << " agents";
     }
