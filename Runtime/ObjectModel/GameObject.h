@@ -189,11 +189,6 @@ private:
     void ActivateAwakeRecursively(int mode, LoadedObjectQueue& queue, const GameObject* parent = nullptr);
     void KeepReceivers(KeptReceivers& kept, MessageHandler& handler, int messageIndex, uint32_t dispatchEpoch);
     void KeepReceivers(KeptTransformReceivers& kept, MessageHandler& handler, int messageIndex, uint32_t dispatchEpoch);
-    // Whether the record holds for the message under the epoch and the list as they are.
-    bool KeptHolds(const KeptReceivers& kept, int messageIndex, uint32_t dispatchEpoch) const
-    {
-        return kept.messageIndex == messageIndex && kept.dispatchEpoch == dispatchEpoch && kept.listVersion == m_ComponentListVersion;
-    }
     // The message to the receivers of the record, taken again first when it does not hold.
     void SendToKept(KeptReceivers& kept, int messageIndex, ::MessageData& data);
     // SendTransformChangedQuietly's general send: to the kept receivers from the one at the position on
