@@ -2,6 +2,7 @@
 
 #include "Runtime/Canvas/Canvas.h"
 #include "Runtime/Canvas/CanvasGeometryBlock.h"
+#include "Runtime/Canvas/CanvasQuadWriting.h"
 #include "Runtime/Canvas/CanvasRenderer.h"
 #include "Runtime/ObjectModel/GameObject.h"
 #include "Runtime/ObjectModel/HierarchyEpoch.h"
@@ -172,6 +173,11 @@ void GraphicRecords::RunPass()
     SpriteInPlace facts;
     Vector4 fractions{};
     bool bordered = false;
+    // The block last made safe to write (no build of its canvas reading it), the writes made here
+    // into block ranges, and whether renderers write into blocks at all.
+    const ::UI::CanvasGeometryBlock* writableBlock = nullptr;
+    uint64_t rangeWrites = 0;
+    bool blocksEnabled = ::UI::CanvasRenderer::GetGeometryBlocksEnabled();
     // The records' engine objects lie all over the heap: what the pass touches is asked for a few
     // records ahead, from addresses the record holds (no load waits on another).
     constexpr size_t kAhead = 8;
@@ -216,11 +222,15 @@ void GraphicRecords::RunPass()
         }
         if (!holds || pixelPerfect)
         {
+            ::UI::CanvasRenderer::CountRangeWrites(rangeWrites);
+            rangeWrites = 0;
             RebuildThroughGraphic(*record.graphic);
             // What it ran may have destroyed or moved anything: every pointer is checked again.
             generation = Generation();
             canvasRead = false;
             lastSprite = nullptr;
+            writableBlock = nullptr;
+            blocksEnabled = ::UI::CanvasRenderer::GetGeometryBlocksEnabled();
             continue;
         }
         // A renderer still holding the block range it was last written into is read there alone.
@@ -268,8 +278,22 @@ void GraphicRecords::RunPass()
             }
         }
         const auto* quads = reinterpret_cast<const ::UI::CanvasQuad*>(filled);
-        if (range == nullptr ||
-            !::UI::CanvasRenderer::SetQuadsInOwnedRange(*record.block, record.blockRange, *range, quads, quadCount))
+        if (quadCount == 1 && range != nullptr && range->vertexCount == 4 && blocksEnabled)
+        {
+            // The one quad of a range the renderer holds is written here, as SetQuadsInOwnedRange
+            // writes it; whether the canvas's build reads the block is asked once per run of it.
+            if (record.block != writableBlock)
+            {
+                ::UI::Canvas& owner = record.block->GetOwner();
+                if (owner.IsBuildInFlight())
+                    owner.CompleteJobs();
+                writableBlock = record.block;
+            }
+            ::UI::QuadWriting::WriteOneRangeQuad(*record.block, record.blockRange, *range, *quads);
+            ++rangeWrites;
+        }
+        else if (range == nullptr ||
+                 !::UI::CanvasRenderer::SetQuadsInOwnedRange(*record.block, record.blockRange, *range, quads, quadCount))
         {
             if (!record.renderer->SetQuadsInBlock(quads, quadCount))
                 record.renderer->SetQuads(quads, quadCount);
@@ -278,6 +302,7 @@ void GraphicRecords::RunPass()
         record.dirty = false;
         ++table.rebuilds;
     }
+    ::UI::CanvasRenderer::CountRangeWrites(rangeWrites);
     s_Marks.listedCount = 0;
 }
 } // namespace ZorvoEngine::UI
