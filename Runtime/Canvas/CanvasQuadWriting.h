@@ -35,11 +35,50 @@ inline QuadTargets PackedTargets(uint8_t* first)
     return QuadTargets{first, first + 12, first + 24, first + 28, first + 36, first + 44, kPackedStride, true};
 }
 
+// The bounds a write of quads folds, x and y of all the vertices and of the indexed ones (every z is
+// 0), kept in registers while it runs (read back from memory, they wait on narrower stores).
+struct QuadBounds
+{
+#if defined(__SSE2__)
+    // Lanes (all x, all y, indexed x, indexed y).
+    __m128 mins, maxs;
+#else
+    float allMinX, allMinY, indexedMinX, indexedMinY;
+    float allMaxX, allMaxY, indexedMaxX, indexedMaxY;
+#endif
+    static QuadBounds From(const MinMaxAABB& all, const MinMaxAABB& indexed)
+    {
+#if defined(__SSE2__)
+        return QuadBounds{_mm_setr_ps(all.m_Min.x, all.m_Min.y, indexed.m_Min.x, indexed.m_Min.y),
+                          _mm_setr_ps(all.m_Max.x, all.m_Max.y, indexed.m_Max.x, indexed.m_Max.y)};
+#else
+        return QuadBounds{all.m_Min.x, all.m_Min.y, indexed.m_Min.x, indexed.m_Min.y,
+                          all.m_Max.x, all.m_Max.y, indexed.m_Max.x, indexed.m_Max.y};
+#endif
+    }
+    // Into the boxes they were taken from, their z folded with the vertices' 0.
+    void To(MinMaxAABB& all, MinMaxAABB& indexed) const
+    {
+        auto lower = [](float m, float p) { return m < p ? m : p; };
+        auto higher = [](float m, float p) { return m > p ? m : p; };
+#if defined(__SSE2__)
+        alignas(16) float lanes[2][4];
+        _mm_store_ps(lanes[0], mins);
+        _mm_store_ps(lanes[1], maxs);
+        const float allMinX = lanes[0][0], allMinY = lanes[0][1], indexedMinX = lanes[0][2], indexedMinY = lanes[0][3];
+        const float allMaxX = lanes[1][0], allMaxY = lanes[1][1], indexedMaxX = lanes[1][2], indexedMaxY = lanes[1][3];
+#endif
+        all.m_Min = Vector3f(allMinX, allMinY, lower(all.m_Min.z, 0.0f));
+        all.m_Max = Vector3f(allMaxX, allMaxY, higher(all.m_Max.z, 0.0f));
+        indexed.m_Min = Vector3f(indexedMinX, indexedMinY, lower(indexed.m_Min.z, 0.0f));
+        indexed.m_Max = Vector3f(indexedMaxX, indexedMaxY, higher(indexed.m_Max.z, 0.0f));
+    }
+};
+
 // Writes the quads' vertices and, unless indices is null, their triangles (0, 1, 2), (2, 3, 0)
-// numbered from base; all and indexed fold the bounds as SetGeometry does.
-// Inlined: the bounds stay in registers (read back from memory, they wait on narrower stores).
+// numbered from base, and folds their bounds as SetGeometry does.
 inline __attribute__((always_inline)) void WriteQuads(const CanvasQuad* quads, uint32_t count, const QuadTargets& t,
-                                                      uint16_t* indices, uint16_t base0, MinMaxAABB& all, MinMaxAABB& indexed)
+                                                      uint16_t* indices, uint16_t base0, QuadBounds& bounds)
 {
     const Vector3f defaultNormal(0.0f, 0.0f, -1.0f);
     const Vector4f defaultTangent(1.0f, 0.0f, 0.0f, -1.0f);
@@ -47,18 +86,17 @@ inline __attribute__((always_inline)) void WriteQuads(const CanvasQuad* quads, u
     // The bounds visit the vertices as SetGeometry does: all of them in order, and the indexed ones
     // in the triangles' order (folded apart: which of two equal values, a signed zero, or a NaN is
     // kept depends on the order). Every z is 0, so only x and y are folded.
-    auto lower = [](float m, float p) { return m < p ? m : p; };
-    auto higher = [](float m, float p) { return m > p ? m : p; };
 #if defined(__SSE2__)
     // Folded four at a time, lanes (all x, all y, indexed x, indexed y): the packed min and max
-    // instructions are the selects above lane by lane (the second operand when the comparison
-    // fails).
-    __m128 mins = _mm_setr_ps(all.m_Min.x, all.m_Min.y, indexed.m_Min.x, indexed.m_Min.y);
-    __m128 maxs = _mm_setr_ps(all.m_Max.x, all.m_Max.y, indexed.m_Max.x, indexed.m_Max.y);
+    // instructions are the selects m < p ? m : p and m > p ? m : p lane by lane (the second operand
+    // when the comparison fails).
+    __m128 mins = bounds.mins, maxs = bounds.maxs;
 #else
-    float allMinX = all.m_Min.x, allMinY = all.m_Min.y, allMaxX = all.m_Max.x, allMaxY = all.m_Max.y;
-    float indexedMinX = indexed.m_Min.x, indexedMinY = indexed.m_Min.y;
-    float indexedMaxX = indexed.m_Max.x, indexedMaxY = indexed.m_Max.y;
+    auto lower = [](float m, float p) { return m < p ? m : p; };
+    auto higher = [](float m, float p) { return m > p ? m : p; };
+    float allMinX = bounds.allMinX, allMinY = bounds.allMinY, allMaxX = bounds.allMaxX, allMaxY = bounds.allMaxY;
+    float indexedMinX = bounds.indexedMinX, indexedMinY = bounds.indexedMinY;
+    float indexedMaxX = bounds.indexedMaxX, indexedMaxY = bounds.indexedMaxY;
 #endif
     const uint32_t stride = t.stride;
     for (uint32_t q = 0; q < count; ++q)
@@ -132,16 +170,11 @@ inline __attribute__((always_inline)) void WriteQuads(const CanvasQuad* quads, u
             WriteQuadTriangles(indices + q * 6, uint16_t(base0 + q * 4));
     }
 #if defined(__SSE2__)
-    alignas(16) float lanes[2][4];
-    _mm_store_ps(lanes[0], mins);
-    _mm_store_ps(lanes[1], maxs);
-    const float allMinX = lanes[0][0], allMinY = lanes[0][1], indexedMinX = lanes[0][2], indexedMinY = lanes[0][3];
-    const float allMaxX = lanes[1][0], allMaxY = lanes[1][1], indexedMaxX = lanes[1][2], indexedMaxY = lanes[1][3];
+    bounds.mins = mins;
+    bounds.maxs = maxs;
+#else
+    bounds = QuadBounds{allMinX, allMinY, indexedMinX, indexedMinY, allMaxX, allMaxY, indexedMaxX, indexedMaxY};
 #endif
-    all.m_Min = Vector3f(allMinX, allMinY, lower(all.m_Min.z, 0.0f));
-    all.m_Max = Vector3f(allMaxX, allMaxY, higher(all.m_Max.z, 0.0f));
-    indexed.m_Min = Vector3f(indexedMinX, indexedMinY, lower(indexed.m_Min.z, 0.0f));
-    indexed.m_Max = Vector3f(indexedMaxX, indexedMaxY, higher(indexed.m_Max.z, 0.0f));
 }
 
 // What a write of quads into a block range changes.
@@ -153,12 +186,35 @@ inline __attribute__((always_inline)) void WriteRangeQuads(CanvasGeometryBlock& 
 {
     // Empty bounds (MinMaxAABB::Init's values), set here without a call.
     constexpr float inf = std::numeric_limits<float>::infinity();
+#if defined(__SSE2__)
+    QuadBounds folded{_mm_set1_ps(inf), _mm_set1_ps(-inf)};
+    WriteQuads(quads, count, PackedTargets(block.VerticesAt(range.firstVertex)), nullptr, 0, folded);
+    // The arithmetic of MinMaxToAABB and of the box's corners, lane by lane (each z is 0 and stays
+    // 0): centres and extents of both boxes at once, then the corners of the one over all vertices.
+    const __m128 half = _mm_set1_ps(0.5f);
+    const __m128 centres = _mm_mul_ps(_mm_add_ps(folded.mins, folded.maxs), half);
+    const __m128 extents = _mm_mul_ps(_mm_sub_ps(folded.maxs, folded.mins), half);
+    const bool valid = (_mm_movemask_ps(_mm_cmpgt_ps(folded.mins, folded.maxs)) & 3) == 0;
+    const __m128 low = valid ? _mm_sub_ps(centres, extents) : _mm_setzero_ps();
+    const __m128 high = valid ? _mm_add_ps(centres, extents) : _mm_setzero_ps();
+    alignas(16) float lanes[4][4];
+    _mm_store_ps(lanes[0], centres);
+    _mm_store_ps(lanes[1], extents);
+    _mm_store_ps(lanes[2], low);
+    _mm_store_ps(lanes[3], high);
+    range.subMesh.localAABB = AABB(Vector3f(lanes[0][2], lanes[0][3], 0.0f), Vector3f(lanes[1][2], lanes[1][3], 0.0f));
+    range.bounds.min = Vector3f(lanes[2][0], lanes[2][1], 0.0f);
+    range.bounds.max = Vector3f(lanes[3][0], lanes[3][1], 0.0f);
+#else
     MinMaxAABB all(Vector3f(inf, inf, inf), Vector3f(-inf, -inf, -inf)), indexed = all;
-    WriteQuads(quads, count, PackedTargets(block.VerticesAt(range.firstVertex)), nullptr, 0, all, indexed);
+    QuadBounds folded = QuadBounds::From(all, indexed);
+    WriteQuads(quads, count, PackedTargets(block.VerticesAt(range.firstVertex)), nullptr, 0, folded);
+    folded.To(all, indexed);
     range.subMesh.localAABB = MinMaxToAABB(indexed);
     const AABB bounds = all.IsValid() ? MinMaxToAABB(all) : AABB(Vector3f(0, 0, 0), Vector3f(0, 0, 0));
     range.bounds.min = bounds.GetMin();
     range.bounds.max = bounds.GetMax();
+#endif
 }
 
 // One quad into a range its owner holds with four vertices: the write SetQuadsInOwnedRange makes

@@ -367,7 +367,9 @@ void CanvasRenderer::SetQuads(const CanvasQuad* quads, uint32_t count)
                      targets.uv0 == p + 28 && targets.uv1 == p + 36 && targets.tangent == p + 44;
     geometry.m_IndexBuffer.resize(size_t(count) * 12);
     MinMaxAABB all, indexed;
-    WriteQuads(quads, count, targets, reinterpret_cast<uint16_t*>(geometry.m_IndexBuffer.data()), 0, all, indexed);
+    QuadBounds folded = QuadBounds::From(all, indexed);
+    WriteQuads(quads, count, targets, reinterpret_cast<uint16_t*>(geometry.m_IndexBuffer.data()), 0, folded);
+    folded.To(all, indexed);
     SubMesh sub;
     sub.indexCount = count * 6;
     sub.firstVertex = 0;
