@@ -7,6 +7,7 @@
 #include "Runtime/Canvas/CanvasRenderer.h"
 #include "Runtime/Math/AABB.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -75,6 +76,9 @@ struct QuadBounds
     }
 };
 
+static_assert(offsetof(CanvasQuad, max) == offsetof(CanvasQuad, min) + 8 && offsetof(CanvasQuad, uvMax) == offsetof(CanvasQuad, uvMin) + 8,
+              "a quad's edges and texture edges are read four floats at a time");
+
 // Writes the quads' vertices and, unless indices is null, their triangles (0, 1, 2), (2, 3, 0)
 // numbered from base, and folds their bounds as SetGeometry does.
 inline __attribute__((always_inline)) void WriteQuads(const CanvasQuad* quads, uint32_t count, const QuadTargets& t,
@@ -108,11 +112,39 @@ inline __attribute__((always_inline)) void WriteQuads(const CanvasQuad* quads, u
         const float us[4] = {quad.uvMin.x, quad.uvMin.x, quad.uvMax.x, quad.uvMax.x};
         const float vs[4] = {quad.uvMin.y, quad.uvMax.y, quad.uvMax.y, quad.uvMin.y};
         const float z = 0.0f;
+#if defined(__SSE2__)
+        // The quad's edges (min x, min y, max x, max y) and its texture edges, as loaded.
+        const __m128 edges = _mm_loadu_ps(&quad.min.x);
+        const __m128 uvEdges = _mm_loadu_ps(&quad.uvMin.x);
+#endif
         if (t.packed)
         {
+            uint8_t* out = t.position + size_t(q) * 4 * kPackedStride;
+#if defined(__SSE2__)
+            // Each corner's position and texture coordinates as a pair from the edges, the runs of
+            // constants between them (z and the normal; the second coordinates and the tangent) as
+            // whole stores.
+            const __m128 zAndNormal = _mm_setr_ps(0.0f, 0.0f, 0.0f, -1.0f);
+            const __m128 uv1AndTangent = _mm_setr_ps(0.0f, 0.0f, 1.0f, 0.0f);
+            const __m128 tangentEnd = _mm_setr_ps(0.0f, -1.0f, 0.0f, 0.0f);
+            // Corners (min, min), (min x, max y), (max, max), (max x, min y) in the low pairs.
+            const __m128 corners[4] = {edges, _mm_shuffle_ps(edges, edges, _MM_SHUFFLE(0, 0, 3, 0)), _mm_movehl_ps(edges, edges),
+                                       _mm_shuffle_ps(edges, edges, _MM_SHUFFLE(0, 0, 1, 2))};
+            const __m128 uvCorners[4] = {uvEdges, _mm_shuffle_ps(uvEdges, uvEdges, _MM_SHUFFLE(0, 0, 3, 0)),
+                                         _mm_movehl_ps(uvEdges, uvEdges), _mm_shuffle_ps(uvEdges, uvEdges, _MM_SHUFFLE(0, 0, 1, 2))};
+#pragma GCC unroll 4
+            for (int k = 0; k < 4; ++k, out += kPackedStride)
+            {
+                _mm_storel_pi(reinterpret_cast<__m64*>(out + 0), corners[k]);
+                _mm_storeu_ps(reinterpret_cast<float*>(out + 8), zAndNormal);
+                std::memcpy(out + 24, &quad.color, sizeof(ColorRGBA32));
+                _mm_storel_pi(reinterpret_cast<__m64*>(out + 28), uvCorners[k]);
+                _mm_storeu_ps(reinterpret_cast<float*>(out + 36), uv1AndTangent);
+                _mm_storel_pi(reinterpret_cast<__m64*>(out + 52), tangentEnd);
+            }
+#else
             // One vertex after the other at fixed offsets (the constants become immediate stores;
             // unrolled, each corner's values stay in registers).
-            uint8_t* out = t.position + size_t(q) * 4 * kPackedStride;
 #pragma GCC unroll 4
             for (int k = 0; k < 4; ++k, out += kPackedStride)
             {
@@ -126,6 +158,7 @@ inline __attribute__((always_inline)) void WriteQuads(const CanvasQuad* quads, u
                 std::memcpy(out + 36, &zero, sizeof(Vector2f));
                 std::memcpy(out + 44, &defaultTangent, sizeof(Vector4f));
             }
+#endif
         }
         else
         {
@@ -149,10 +182,8 @@ inline __attribute__((always_inline)) void WriteQuads(const CanvasQuad* quads, u
         // The triangles (0, 1, 2), (2, 3, 0): x0 x0 x1 x1 x1 x0, y0 y1 y1 y1 y0 y0: x0 x1 x0 and y0 y1 y0.
 #if defined(__SSE2__)
         // (x0 y0 x0 y0), (x1 y1 x1 y1), then (x1 y0 x0 y0): the all-x lane folds x1 twice.
-        const __m128 minPair = _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(&quad.min)));
-        const __m128 maxPair = _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(&quad.max)));
-        const __m128 first = _mm_movelh_ps(minPair, minPair);
-        const __m128 second = _mm_movelh_ps(maxPair, maxPair);
+        const __m128 first = _mm_movelh_ps(edges, edges);
+        const __m128 second = _mm_movehl_ps(edges, edges);
         const __m128 third = _mm_move_ss(first, second);
         mins = _mm_min_ps(_mm_min_ps(_mm_min_ps(mins, first), second), third);
         maxs = _mm_max_ps(_mm_max_ps(_mm_max_ps(maxs, first), second), third);
