@@ -80,27 +80,6 @@ public:
                    ? &m_Ranges[size_t(range)]
                    : nullptr;
     }
-    // Asks early for the lines of a range and of its vertices, for a pass that writes many ranges
-    // (any index is harmless; the vertices are asked for only once the range's lines have come in:
-    // withVertices a few ranges later).
-    void PrefetchRange(int32_t range, bool withVertices) const
-    {
-        if (size_t(range) >= m_Ranges.size())
-            return;
-        const Range& r = m_Ranges[size_t(range)];
-        if (!withVertices)
-        {
-            __builtin_prefetch(&r, 1);
-            __builtin_prefetch(reinterpret_cast<const char*>(&r + 1) - 1, 1);
-            return;
-        }
-        const uint8_t* first = VerticesAt(r.firstVertex);
-        const size_t bytes = size_t(r.vertexCount) * kVertexBytes;
-        for (size_t at = 0; at < bytes && at < 256; at += 64)
-            __builtin_prefetch(first + at, 1);
-        if (bytes > 0 && bytes <= 256)
-            __builtin_prefetch(first + bytes - 1, 1);
-    }
     // Changes written into a range through the block; its owner takes them when its canvas next
     // syncs its renderers, or when it reads its state or leaves the range first.
     __attribute__((always_inline)) void NoteRangeChanged(int32_t range, uint16_t changes)

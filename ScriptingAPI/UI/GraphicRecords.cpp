@@ -189,22 +189,11 @@ void GraphicRecords::RunPass()
         __builtin_prefetch(ahead.placement);
         // A renderer in a block is written through the block (its range lies in a dense array);
         // the others are read only while their record holds.
-        if (ahead.block != nullptr)
-            ahead.block->PrefetchRange(ahead.blockRange, false);
-        else if (ahead.renderer != nullptr && ahead.dirty && ahead.generation == s_Marks.generation)
+        if (ahead.block == nullptr && ahead.renderer != nullptr && ahead.dirty && ahead.generation == s_Marks.generation)
         {
             ahead.renderer->PrefetchForGeometry();
             ::UI::CanvasRenderer::PrefetchGeometryLines(ahead.lines);
         }
-    };
-    // The vertices of a range, once the range's lines asked for above have come in.
-    constexpr size_t kVerticesAhead = 4;
-    auto prefetchVertices = [&table, listed, count](size_t at) {
-        if (at >= count)
-            return;
-        const GraphicRecord& ahead = table.records[listed[at] - 1];
-        if (ahead.block != nullptr)
-            ahead.block->PrefetchRange(ahead.blockRange, true);
     };
     for (size_t i = 0; i < kAhead && i < count; ++i)
         prefetch(i);
@@ -214,7 +203,6 @@ void GraphicRecords::RunPass()
     for (size_t i = 0; i < count; ++i)
     {
         prefetch(i + kAhead);
-        prefetchVertices(i + kVerticesAhead);
         GraphicRecord& record = table.records[listed[i] - 1];
         record.ahead = i + kMarkAhead < count ? table.records[listed[i + kMarkAhead] - 1].graphic : nullptr;
         if (!record.listed)
