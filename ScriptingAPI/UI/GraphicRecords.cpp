@@ -64,6 +64,17 @@ void RebuildThroughGraphic(Graphic& graphic)
         Debug::LogException(e.Get(), context);
     }
 }
+// RectPlacement::IsMade on the four floats at once: made unless each is a zero of either sign.
+inline bool PlacementMade(const ::UI::RectPlacement& placement)
+{
+#if defined(__SSE2__)
+    static_assert(offsetof(::UI::RectPlacement, rect) == 0 && sizeof(::UI::RectTransformRect) == 4 * sizeof(float),
+                  "a placement starts with its rectangle's four floats");
+    return _mm_movemask_ps(_mm_cmpneq_ps(_mm_loadu_ps(&placement.rect.x), _mm_setzero_ps())) != 0;
+#else
+    return placement.IsMade();
+#endif
+}
 } // namespace
 
 GraphicRecord* GraphicRecords::s_Records = nullptr;
@@ -176,8 +187,14 @@ void GraphicRecords::RunPass()
     // The block last made safe to write (no build of its canvas reading it), the writes made here
     // into block ranges, and whether renderers write into blocks at all.
     const ::UI::CanvasGeometryBlock* writableBlock = nullptr;
-    uint64_t rangeWrites = 0;
     bool blocksEnabled = ::UI::CanvasRenderer::GetGeometryBlocksEnabled();
+    // Rebuilds and range writes counted here, handed on before anything else may read them.
+    uint64_t rebuilds = 0, rangeWrites = 0;
+    auto handOnCounts = [&] {
+        table.rebuilds += rebuilds;
+        ::UI::CanvasRenderer::CountRangeWrites(rangeWrites);
+        rebuilds = rangeWrites = 0;
+    };
     // The records' engine objects lie all over the heap: what the pass touches is asked for a few
     // records ahead, from addresses the record holds (no load waits on another).
     constexpr size_t kAhead = 8;
@@ -222,8 +239,7 @@ void GraphicRecords::RunPass()
         }
         if (!holds || pixelPerfect)
         {
-            ::UI::CanvasRenderer::CountRangeWrites(rangeWrites);
-            rangeWrites = 0;
+            handOnCounts();
             RebuildThroughGraphic(*record.graphic);
             // What it ran may have destroyed or moved anything: every pointer is checked again.
             generation = Generation();
@@ -240,7 +256,7 @@ void GraphicRecords::RunPass()
         if (range != nullptr ? range->cull : record.renderer->GetCull())
             continue;
         const ::UI::RectPlacement& placement = *record.placement;
-        const ::UI::RectTransform::Rect& r = placement.IsMade() ? placement.rect : record.rect->GetRect();
+        const ::UI::RectTransform::Rect& r = PlacementMade(placement) ? placement.rect : record.rect->GetRect();
         static_assert(sizeof(CanvasQuadValues) == sizeof(::UI::CanvasQuad) &&
                           offsetof(CanvasQuadValues, colour) == offsetof(::UI::CanvasQuad, color),
                       "script quads have the native layout");
@@ -300,9 +316,9 @@ void GraphicRecords::RunPass()
             TakeGeometryPlace(record);
         }
         record.dirty = false;
-        ++table.rebuilds;
+        ++rebuilds;
     }
-    ::UI::CanvasRenderer::CountRangeWrites(rangeWrites);
+    handOnCounts();
     s_Marks.listedCount = 0;
 }
 } // namespace ZorvoEngine::UI
