@@ -172,16 +172,6 @@ namespace
 constexpr size_t kAhead = 8;
 constexpr size_t kMarkAhead = 6;
 
-// The one quad of a sprite drawn whole (a simple image, or a slice of a sprite without a border),
-// as FillFromRecord makes it.
-inline CanvasQuadValues SpriteQuad(const ::UI::RectPlacement& placement, const ::UI::RectTransform::Rect& r, Vector2 spriteSize,
-                                   const Vector4& fractions, const Vector4& outer, bool preserveAspect, Color32 colour)
-{
-    const Vector4 v = Image::DrawingEdges(Rect::Make(r.x, r.y, r.width, r.height), spriteSize,
-                                          Vector2{placement.pivot.x, placement.pivot.y}, fractions, preserveAspect);
-    return CanvasQuadValues{Vector2{v.x, v.y}, Vector2{v.z, v.w}, Vector2{outer.x, outer.y}, Vector2{outer.z, outer.w}, colour};
-}
-
 // What every record of a run shares with the one before it, all checked for that one: the world
 // generation, the canvas (not pixel perfect), the sprite (with a border or without), and the
 // geometry block (that no build of its canvas reads).
@@ -226,8 +216,11 @@ __attribute__((noinline)) size_t WriteSimpleRun(const SimpleRun& run, GraphicRec
             __builtin_prefetch(records[listed[i + kAhead] - 1].placement);
         record.ahead = i + kMarkAhead < count ? records[listed[i + kMarkAhead] - 1].graphic : nullptr;
         record.listed = false;
-        const CanvasQuadValues quad = SpriteQuad(placement, r, run.spriteSize, run.fractions, run.outer,
-                                                 !record.sliced && record.preserveAspect, record.colour);
+        const Vector4 v = Image::DrawingEdges(Rect::Make(r.x, r.y, r.width, r.height), run.spriteSize,
+                                              Vector2{placement.pivot.x, placement.pivot.y}, run.fractions,
+                                              !record.sliced && record.preserveAspect);
+        const CanvasQuadValues quad{Vector2{v.x, v.y}, Vector2{v.z, v.w}, Vector2{run.outer.x, run.outer.y},
+                                    Vector2{run.outer.z, run.outer.w}, record.colour};
         ::UI::QuadWriting::WriteOneRangeQuad(*run.block, record.blockRange, *range,
                                              *reinterpret_cast<const ::UI::CanvasQuad*>(&quad));
         record.dirty = false;
@@ -344,17 +337,21 @@ void GraphicRecords::RunPass()
                 fractions = Image::PaddingFractions(facts.padding, facts.rect);
                 bordered = facts.border.get_squaredLength() > 0.0f;
             }
+            const Vector2f& pivot = placement.pivot;
+            const Rect rect = Rect::Make(r.x, r.y, r.width, r.height);
             if (record.sprite != nullptr && !(record.sliced && bordered))
             {
-                single = SpriteQuad(placement, r, Vector2{facts.rect.m_Width, facts.rect.m_Height}, fractions, facts.outer,
-                                    !record.sliced && record.preserveAspect, record.colour);
+                const Vector4 v = Image::DrawingEdges(rect, Vector2{facts.rect.m_Width, facts.rect.m_Height},
+                                                      Vector2{pivot.x, pivot.y}, fractions, !record.sliced && record.preserveAspect);
+                single = CanvasQuadValues{Vector2{v.x, v.y}, Vector2{v.z, v.w}, Vector2{facts.outer.x, facts.outer.y},
+                                          Vector2{facts.outer.z, facts.outer.w}, record.colour};
                 quadCount = 1;
             }
             else
             {
                 geometry.Clear();
-                Image::FillFromRecord(geometry, record, Rect::Make(r.x, r.y, r.width, r.height),
-                                      Vector2{placement.pivot.x, placement.pivot.y}, referencePixelsPerUnit, facts, fractions);
+                Image::FillFromRecord(geometry, record, rect, Vector2{pivot.x, pivot.y}, referencePixelsPerUnit, facts,
+                                      fractions);
                 filled = geometry.Quads();
                 quadCount = geometry.QuadCount();
             }
