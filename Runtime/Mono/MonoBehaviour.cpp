@@ -710,6 +710,8 @@ void MonoBehaviour::CallAwake()
 
 void MonoBehaviour::RunDelayedStart()
 {
+    if (m_StartCallOrder == 0)
+        m_StartCallsUncounted = true;
     m_StartCallPending = false;
     m_StartCallOrder = 0;
     EnsureStarted();
@@ -1038,8 +1040,9 @@ void MonoBehaviour::AddToManager()
         if (DelayedCallManager* manager = GetDelayedCallManager())
             ticket = manager->Schedule(&CallDelayedStart, GetInstanceID(), nullptr, nullptr, 7, -10.0, 0.0f);
         // Only Start calls made while none waits are known to be the only one: a call whose cancel
-        // was passed over (the Start method gone meanwhile) may still wait beside this one.
-        m_StartCallOrder = m_StartCallPending ? 0 : ticket.order;
+        // was passed over (the Start method gone meanwhile) may still wait beside this one, and so may
+        // the others of a pair of which one ran.
+        m_StartCallOrder = m_StartCallPending || m_StartCallsUncounted ? 0 : ticket.order;
         m_StartCallPos = ticket.pos;
         m_StartCallPending = true;
     }
@@ -1087,6 +1090,7 @@ void MonoBehaviour::RemoveFromManager()
             if (!manager->CancelTicketed(DelayedCallTicket{m_StartCallOrder, m_StartCallPos}, instanceID, &CallDelayedStart))
                 manager->CancelDelayedCalls(instanceID, &CallDelayedStart, nullptr, nullptr);
             m_StartCallPending = false;
+            m_StartCallsUncounted = false;
             m_StartCallOrder = 0;
         }
 }

@@ -1483,4 +1483,52 @@ TEST_F(LifeCycleTest, TheOldInstancesCoroutinesStopWithItsScript)
     EXPECT_EQ(std::count(trace.begin(), trace.end(), "old:step"), 0);
     EXPECT_EQ(std::count(trace.begin(), trace.end(), "Start"), 1);
 }
+
+// Start calls left waiting beside each other (a script swapped away in OnDisable leaves its call) are
+// all taken out when the behaviour is disabled, also after one of them ran and the script was swapped
+// again: a disabled behaviour never starts.
+TEST_F(LifeCycleTest, EveryWaitingStartCallGoesWhenTheBehaviourIsDisabled)
+{
+    for (System::ClassInfo* klass : {OtherTrace::StaticClass(), SwappedInTrace::StaticClass(), TraceBehaviour::StaticClass()})
+        if (FindMonoScriptForClass(klass) == nullptr)
+            CreateMonoScriptForClass(klass);
+    Zorvo::GameObject* go = NewObject("Swapped");
+    MonoBehaviour* b = AddScript(go, TraceBehaviour::StaticClass());
+    go->Activate();
+    int stage = 0;
+    TraceBehaviour::hook = [&](TraceBehaviour*, const char* what) {
+        const std::string message = what;
+        if (stage == 0 && message == "OnDisable")
+        {
+            // The Start call made when shown stays: the new script has no Start to cancel it for.
+            stage = 1;
+            b->SetScriptClass(OtherTrace::StaticClass());
+        }
+        else if (stage == 2 && message == "Start")
+        {
+            // The first call started the behaviour; a fresh script starts afresh, and then the
+            // behaviour is disabled while the second call still waits.
+            stage = 3;
+            b->SetScriptClass(SwappedInTrace::StaticClass());
+            b->SetEnabled(false);
+        }
+    };
+    b->SetEnabled(false);
+    ASSERT_EQ(stage, 1);
+    b->SetScriptClass(TraceBehaviour::StaticClass());
+    b->SetEnabled(true); // a second Start call beside the first
+    stage = 2;
+    TakeTrace();
+    Frame();
+    EXPECT_EQ(stage, 3);
+    EXPECT_FALSE(b->GetEnabled());
+    Strings trace = TakeTrace();
+    EXPECT_EQ(std::count(trace.begin(), trace.end(), "new:Start 0"), 0) << ::testing::PrintToString(trace);
+    EXPECT_FALSE(b->DidStart()) << ::testing::PrintToString(trace);
+    TraceBehaviour::hook = nullptr;
+    b->SetEnabled(true);
+    Frame();
+    trace = TakeTrace();
+    EXPECT_EQ(std::count(trace.begin(), trace.end(), "new:Start 0"), 1) << ::testing::PrintToString(trace);
+}
 } // namespace
