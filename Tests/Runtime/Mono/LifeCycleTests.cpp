@@ -1532,3 +1532,55 @@ TEST_F(LifeCycleTest, EveryWaitingStartCallGoesWhenTheBehaviourIsDisabled)
     EXPECT_EQ(std::count(trace.begin(), trace.end(), "new:Start 0"), 1) << ::testing::PrintToString(trace);
 }
 } // namespace
+
+namespace
+{
+TEST_F(LifeCycleTest, ADisableDuringAScriptSwapLeavesTheNewInstanceOutOfTheManagers)
+{
+    // The old instance's OnDisable disables the behaviour, or the stored data read holds it
+    // disabled: the old instance has one OnDisable, the new one wakes and stays out of the
+    // managers until it is enabled again.
+    CreateMonoScriptForClass(SwappedInTrace::StaticClass());
+    for (bool byStoredData : {false, true})
+    {
+        SCOPED_TRACE(byStoredData ? "stored data" : "the old instance's OnDisable");
+        const std::string mark = byStoredData ? " 5" : " 0";
+        Zorvo::GameObject* go = NewObject("Swapped");
+        MonoBehaviour* b = AddScript(go, TraceBehaviour::StaticClass());
+        go->Activate();
+        Frame();
+        TakeTrace();
+        if (byStoredData)
+        {
+            MonoBehaviour* stored = static_cast<MonoBehaviour*>(ProduceObject(ClassID_MonoBehaviour, 0, kMemBaseObject, 0));
+            stored->SetScriptClass(SwappedInTrace::StaticClass());
+            stored->SetEnabled(false);
+            static_cast<SwappedInTrace*>(stored->GetInstance())->mark = 5;
+            dynamic_array<uint8_t> bytes(kMemTempAlloc);
+            WriteObjectToBytes(*stored, bytes, 0x4000); // without the game object
+            DestroyObjectChecked(stored);
+            ReadObjectFromBytes(*b, bytes, 0x4000);
+        }
+        else
+        {
+            TraceBehaviour::hook = [&](TraceBehaviour*, const char* what) {
+                if (std::string(what) == "OnDisable")
+                    b->SetEnabled(false);
+            };
+            b->SetScriptClass(SwappedInTrace::StaticClass());
+            TraceBehaviour::hook = nullptr;
+        }
+        ASSERT_EQ(b->GetScriptClass(), SwappedInTrace::StaticClass());
+        EXPECT_EQ(TakeTrace(), (Strings{"OnDisable", "new:Awake" + mark}));
+        EXPECT_FALSE(b->GetEnabled());
+        EXPECT_FALSE(b->IsAddedToManager());
+        Frame();
+        EXPECT_EQ(TakeTrace(), (Strings{"-"}));
+        b->SetEnabled(true);
+        Frame();
+        EXPECT_EQ(TakeTrace(), (Strings{"new:OnEnable" + mark, "new:Start" + mark, "new:Update" + mark, "-"}));
+        DestroyObjectChecked(go);
+        EXPECT_EQ(TakeTrace(), (Strings{"new:OnDisable" + mark}));
+    }
+}
+} // namespace
