@@ -1636,7 +1636,9 @@ bool CrowdManager::RunPhase(CrowdUpdateRound& round, int phase, int pass)
         stage.end[l] = round.sliceCount * (l + 1) / round.lanes;
     }
     round.finishedTarget += round.sliceCount;
-    round.open.store(index, std::memory_order_release);
+    // Fully ordered: the notify below reads whether anyone sleeps, and that read must not pass this
+    // store, or a worker that went to sleep on the old phase meanwhile would not be woken.
+    round.open.store(index, std::memory_order_seq_cst);
     if (round.pollingThreads < round.lanes)
         round.open.notify_all();
     CrowdRunStage(round, index, tCrowdLane);
@@ -1772,7 +1774,7 @@ void CrowdManager::Update(float dt)
     for (int pass = 0; pass + 1 < kCrowdCollisionPasses && !settled; ++pass)
         settled = !RunPhase(round, kPhaseCollide, pass);
     RunPhase(round, settled ? kPhaseMove : kPhaseCollideAndMove, kCrowdCollisionPasses - 1);
-    round.open.store(kCrowdRoundOver, std::memory_order_release);
+    round.open.store(kCrowdRoundOver, std::memory_order_seq_cst); // see the phase's store
     if (round.pollingThreads < round.lanes)
         round.open.notify_all();
     HandleOffMeshConnections(dt);
