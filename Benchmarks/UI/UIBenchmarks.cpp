@@ -2,6 +2,7 @@
 // 10-deep hierarchy of receivers, a graphic raycast over 1,000 graphics, the rebuild of 2,000 dirty
 // images (simple and sliced; against their vertices alone, and with their triangles and bounds)
 // and a pass with nothing dirty, and a vertical group of 500 children.
+#include "Benchmarks/Support/BenchmarkMain.h"
 #include "Platform/Managed/Runtime.h"
 #include "Runtime/Canvas/UIVertex.h"
 #include "ScriptingAPI/UI/CanvasRebuildQueue.h"
@@ -599,4 +600,4 @@ void BM_VerticalArithmeticBaseline(benchmark::State& state)
 BENCHMARK(BM_VerticalArithmeticBaseline)->Unit(benchmark::kMicrosecond);
 } // namespace
 
-BENCHMARK_MAIN();
+ZORVO_BENCHMARK_MAIN()
