@@ -12,6 +12,7 @@
 #include <cmath>
 #include <vector>
 
+#include "Benchmarks/Support/BenchmarkMain.h"
 #include "Platform/Audio/fmod.h"
 
 namespace
@@ -174,4 +175,4 @@ void BM_EffectBlock(benchmark::State& state)
 BENCHMARK(BM_EffectBlock)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMicrosecond);
 } // namespace
 
-BENCHMARK_MAIN();
+ZORVO_BENCHMARK_MAIN()

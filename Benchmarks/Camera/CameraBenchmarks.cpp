@@ -13,6 +13,7 @@
 #include <random>
 #include <vector>
 
+#include "Benchmarks/Support/BenchmarkMain.h"
 #include "Runtime/Camera/CullingOutput.h"
 #include "Runtime/Camera/RenderQueueSort.h"
 #include "Runtime/Lighting/BaseRenderer.h"
@@ -457,4 +458,4 @@ void BM_JobRoundAfterIdle(benchmark::State& state)
 BENCHMARK(BM_JobRoundAfterIdle)->UseRealTime();
 } // namespace
 
-BENCHMARK_MAIN();
+ZORVO_BENCHMARK_MAIN()

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "Benchmarks/Support/BenchmarkMain.h"
 #include "Runtime/Canvas/CanvasBatchBuilder.h"
 #include "Runtime/Mesh/Mesh.h"
 #include "Runtime/Startup/EngineStartup.h"
@@ -202,4 +203,4 @@ void BM_CanvasPlainVertexFill10kImagesOwnMeshes(benchmark::State& s)
 BENCHMARK(BM_CanvasPlainVertexFill10kImagesOwnMeshes);
 } // namespace
 
-BENCHMARK_MAIN();
+ZORVO_BENCHMARK_MAIN()

@@ -3,6 +3,7 @@
 // skinned combine against copying its output bytes, the rectangle packer against stb_rect_pack, and
 // one frame of 50 followers against the bare transform reads and writes of that frame.
 
+#include "Benchmarks/Support/BenchmarkMain.h"
 #include "Game/Characters/ActorModel.h"
 #include "Game/Characters/CharacterModel.h"
 #include "Game/Characters/InstancePool.h"
@@ -442,4 +443,4 @@ void BM_BareFollowerTransforms50(benchmark::State& state)
 BENCHMARK(BM_BareFollowerTransforms50)->Unit(benchmark::kMicrosecond);
 } // namespace
 
-BENCHMARK_MAIN();
+ZORVO_BENCHMARK_MAIN()

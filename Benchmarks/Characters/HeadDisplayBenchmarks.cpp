@@ -3,6 +3,7 @@
 // head display the anchor's position and the camera's angles read and the panel's position and
 // angles written.
 
+#include "Benchmarks/Support/BenchmarkMain.h"
 #include "Game/Characters/ActorModel.h"
 #include "Game/Characters/HeadDisplay.h"
 #include "Game/Scene/FollowerManager.h"
@@ -141,4 +142,4 @@ void BM_BareFollowersAndHeadDisplaysFrame(benchmark::State& state)
 BENCHMARK(BM_BareFollowersAndHeadDisplaysFrame)->Unit(benchmark::kMicrosecond);
 } // namespace
 
-BENCHMARK_MAIN();
+ZORVO_BENCHMARK_MAIN()

@@ -2,6 +2,7 @@
 // the file transfers' worker thread, and the whole downloader (a bundle: temporary file, finishing
 // step on the main thread's frames, the file moved into place).
 
+#include "Benchmarks/Support/BenchmarkMain.h"
 #include "Game/Assets/PathUtil.h"
 #include "Game/Loading/AssetMgr.h"
 #include "Game/Loading/EngineAssetSource.h"
@@ -120,4 +121,4 @@ void BM_DownloaderBundle(benchmark::State& state)
 BENCHMARK(BM_DownloaderBundle)->Unit(benchmark::kMillisecond)->UseRealTime();
 } // namespace
 
-BENCHMARK_MAIN();
+ZORVO_BENCHMARK_MAIN()

@@ -3,6 +3,7 @@
 // step allocates nothing: it walks the active list by index, copies references and empties a list
 // that keeps its storage.
 
+#include "Benchmarks/Support/BenchmarkMain.h"
 #include "Game/Behaviour/GameClock.h"
 #include "Game/Login/SettingsStore.h"
 #include "Game/Scene/EffectData.h"
@@ -93,4 +94,4 @@ void BM_PlainTimerLoop2000(benchmark::State& state)
 BENCHMARK(BM_PlainTimerLoop2000)->Unit(benchmark::kMicrosecond);
 } // namespace
 
-BENCHMARK_MAIN();
+ZORVO_BENCHMARK_MAIN()

@@ -3,6 +3,7 @@
 // against the same pool and mesh calls made in a plain loop (the builds and frees one walk makes,
 // without the area bookkeeping).
 
+#include "Benchmarks/Support/BenchmarkMain.h"
 #include "Game/Data/ConfigTables.h"
 #include "Game/Scene/ColliderPiece.h"
 #include "Game/Scene/HomeSceneManager.h"
@@ -166,4 +167,4 @@ void BM_SamePoolAndMeshCallsInALoop(benchmark::State& state)
 BENCHMARK(BM_SamePoolAndMeshCallsInALoop)->Unit(benchmark::kMicrosecond);
 } // namespace
 
-BENCHMARK_MAIN();
+ZORVO_BENCHMARK_MAIN()

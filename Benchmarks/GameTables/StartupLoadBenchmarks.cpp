@@ -1,6 +1,7 @@
 // The whole start-up table set loaded from memory through the real start-up sequence (routines,
 // asset loads, inflates, readers and fills), beside the sum of its inflates and block reads alone.
 
+#include "Benchmarks/Support/BenchmarkMain.h"
 #include "Game/Assets/PathUtil.h"
 #include "Game/Behaviour/CoroutineMgr.h"
 #include "Game/Data/ConfigTables.h"
@@ -116,4 +117,4 @@ void InflateAndReadBench(benchmark::State& state)
 BENCHMARK(InflateAndReadBench)->Unit(benchmark::kMillisecond)->Iterations(5);
 } // namespace
 
-BENCHMARK_MAIN();
+ZORVO_BENCHMARK_MAIN()

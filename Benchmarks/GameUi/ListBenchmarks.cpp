@@ -2,6 +2,7 @@
 // per frame, its jumps to a far and a near row, and opening a window of 200 objects beside
 // instantiating it alone.
 
+#include "Benchmarks/Support/BenchmarkMain.h"
 #include "Game/UI/Framework/UIWindow.h"
 #include "Game/UI/Lists/RecyclingScrollList.h"
 #include "ScriptingAPI/Bindings/ObjectBindings.h"
@@ -167,4 +168,4 @@ void BM_WindowOpen(benchmark::State& state)
 }
 BENCHMARK(BM_WindowOpen)->Unit(benchmark::kMicrosecond);
 } // namespace
-BENCHMARK_MAIN();
+ZORVO_BENCHMARK_MAIN()

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "Benchmarks/Support/BenchmarkMain.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Mesh/Mesh.h"
@@ -208,4 +209,4 @@ void BM_MemcpyVertexDataIntoNewBlock(benchmark::State& state)
 BENCHMARK(BM_MemcpyVertexDataIntoNewBlock)->Unit(benchmark::kMicrosecond);
 } // namespace
 
-BENCHMARK_MAIN();
+ZORVO_BENCHMARK_MAIN()

@@ -2,6 +2,7 @@
 // against plain A* searches over adjacency arrays (one with a fixed cost per link, one with the
 // sliced search's own portal costs), and the crowd with and without job workers.
 
+#include "Benchmarks/Support/BenchmarkMain.h"
 #include "Runtime/NavMesh/CrowdManager.h"
 #include "Runtime/NavMesh/HeightMeshQuery.h"
 #include "Runtime/NavMesh/NavMeshCarveTile.h"
@@ -1077,4 +1078,4 @@ BENCHMARK(BM_Crowd1000WalkingNoWorkers)->Unit(benchmark::kMillisecond)->Iteratio
 BENCHMARK(BM_Crowd1000WalkingWorkers)->Arg(8)->Unit(benchmark::kMillisecond)->Iterations(1);
 } // namespace
 
-BENCHMARK_MAIN();
+ZORVO_BENCHMARK_MAIN()

@@ -6,6 +6,7 @@
 #include <random>
 #include <vector>
 
+#include "Benchmarks/Support/BenchmarkMain.h"
 #include "Runtime/Memory/MemoryLabels.h"
 #include "Runtime/ObjectModel/Behaviour.h"
 #include "Runtime/ObjectModel/BehaviourManager.h"
@@ -114,4 +115,4 @@ void BM_ToggleBehavioursThenUpdate(benchmark::State& state)
 BENCHMARK(BM_ToggleBehavioursThenUpdate)->Unit(benchmark::kMicrosecond);
 } // namespace
 
-BENCHMARK_MAIN();
+ZORVO_BENCHMARK_MAIN()

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "Benchmarks/Support/BenchmarkMain.h"
 #include "Runtime/Camera/CullingOutput.h"
 #include "Runtime/Core/IUmbra.h"
 #include "Runtime/Core/ModuleInterfaces.h"
@@ -187,4 +188,4 @@ void BM_OcclusionAgainstPlaneOnly(benchmark::State& state)
 BENCHMARK(BM_OcclusionAgainstPlaneOnly);
 } // namespace
 
-BENCHMARK_MAIN();
+ZORVO_BENCHMARK_MAIN()

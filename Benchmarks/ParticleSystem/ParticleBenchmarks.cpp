@@ -10,6 +10,7 @@
 #include <cstring>
 #include <vector>
 
+#include "Benchmarks/Support/BenchmarkMain.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Mesh/Mesh.h"
 #include "Runtime/ObjectModel/ClassRegistry.h"
@@ -494,4 +495,4 @@ void BM_SideBySideEmitterFrame(benchmark::State& state)
 }
 BENCHMARK(BM_SideBySideEmitterFrame)->Iterations(600);
 
-BENCHMARK_MAIN();
+ZORVO_BENCHMARK_MAIN()

@@ -18,6 +18,7 @@
 #include <ctime>
 #include <vector>
 
+#include "Benchmarks/Support/BenchmarkMain.h"
 #include "Platform/PhysX/PxPhysicsAPI.h"
 #include "Runtime/Core/ModuleInterfaces.h"
 #include "Runtime/Mono/MonoBehaviour.h"
@@ -491,4 +492,4 @@ void BM_PlainSegmentLoop(benchmark::State& state)
 BENCHMARK(BM_PlainSegmentLoop)->Unit(benchmark::kMillisecond);
 } // namespace
 
-BENCHMARK_MAIN();
+ZORVO_BENCHMARK_MAIN()

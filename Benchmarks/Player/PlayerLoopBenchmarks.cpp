@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "Benchmarks/Support/BenchmarkMain.h"
 #include "Runtime/ObjectModel/Behaviour.h"
 #include "Runtime/ObjectModel/BehaviourManager.h"
 #include "Runtime/ObjectModel/ClassRegistry.h"
@@ -69,4 +70,4 @@ void BM_PlayerLoopFrame(benchmark::State& state)
 BENCHMARK(BM_PlayerLoopFrame)->Arg(0)->Arg(10000)->Unit(benchmark::kMicrosecond);
 }
 
-BENCHMARK_MAIN();
+ZORVO_BENCHMARK_MAIN()

@@ -8,6 +8,7 @@
 
 #include <vector>
 
+#include "Benchmarks/Support/BenchmarkMain.h"
 #include "Platform/iOS/GLContext.h"
 #include "Runtime/GLES/GfxDeviceGLES.h"
 #include "Runtime/Graphics/GpuProgram.h"
@@ -206,4 +207,4 @@ void CubesDrawnByPlainGL(benchmark::State& state)
 
 BENCHMARK(CubesDrawnByMeshRenderers)->Unit(benchmark::kMillisecond);
 BENCHMARK(CubesDrawnByPlainGL)->Unit(benchmark::kMillisecond);
-BENCHMARK_MAIN();
+ZORVO_BENCHMARK_MAIN()

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "Benchmarks/Support/BenchmarkMain.h"
 #include "Benchmarks/Support/GLESBenchmarkDevice.h"
 #include "Platform/iOS/GLContext.h"
 #include "Runtime/Camera/Camera.h"
@@ -285,4 +286,4 @@ void BM_PlainLitCubeDraws1000(benchmark::State& state)
 BENCHMARK(BM_PlainLitCubeDraws1000)->Unit(benchmark::kMillisecond)->UseRealTime();
 } // namespace
 
-BENCHMARK_MAIN();
+ZORVO_BENCHMARK_MAIN()

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "Benchmarks/Support/BenchmarkMain.h"
 #include "Platform/iOS/GLContext.h"
 #include "Runtime/GLES/GfxDeviceGLES.h"
 #include "Runtime/Graphics/GpuProgram.h"
@@ -148,4 +149,4 @@ void PrecomputedDraws(benchmark::State& state)
 
 BENCHMARK(MeshRenderersRendered)->Unit(benchmark::kMillisecond);
 BENCHMARK(PrecomputedDraws)->Unit(benchmark::kMillisecond);
-BENCHMARK_MAIN();
+ZORVO_BENCHMARK_MAIN()

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "Benchmarks/Support/BenchmarkMain.h"
 #include "Benchmarks/Support/GLESBenchmarkDevice.h"
 #include "Platform/iOS/GLContext.h"
 #include "Runtime/Camera/Camera.h"
@@ -320,4 +321,4 @@ void BM_PlainSpriteDraws10000(benchmark::State& state)
 BENCHMARK(BM_PlainSpriteDraws10000)->Unit(benchmark::kMillisecond)->UseRealTime();
 } // namespace
 
-BENCHMARK_MAIN();
+ZORVO_BENCHMARK_MAIN()

@@ -4,6 +4,7 @@
 // rolling digits, hiding) on five clones per kind of the window's own slot templates, without the
 // controller, the window and the slot records.
 
+#include "Benchmarks/Support/BenchmarkMain.h"
 #include "Game/Roles/FloatTextCtrl.h"
 #include "Game/Roles/Windows/FloatTextWindow.h"
 #include "Game/UI/Framework/UIManager.h"
@@ -382,4 +383,4 @@ void BM_DirectWidgetQueue(benchmark::State& state)
 BENCHMARK(BM_DirectWidgetQueue)->Unit(benchmark::kMillisecond);
 } // namespace
 
-BENCHMARK_MAIN();
+ZORVO_BENCHMARK_MAIN()

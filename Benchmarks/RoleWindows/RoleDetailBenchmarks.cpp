@@ -2,6 +2,7 @@
 // ten equipment slots drawn from the locally computed detail, against computing the same detail
 // and doing the same widget sets directly. (The action part of the switch is not on widgets yet.)
 
+#include "Benchmarks/Support/BenchmarkMain.h"
 #include "Game/Bag/Win71Ctrl.h"
 #include "Game/Data/ConfigTables.h"
 #include "Game/Data/Roles/RoleCalc.h"
@@ -215,4 +216,4 @@ void BM_ComputeDetailAndDirectSets(benchmark::State& state)
 BENCHMARK(BM_ComputeDetailAndDirectSets)->Unit(benchmark::kMicrosecond);
 } // namespace
 
-BENCHMARK_MAIN();
+ZORVO_BENCHMARK_MAIN()

@@ -2,6 +2,7 @@
 // with RoleListFilter.Build and doing the visible slots' widget sets directly (the same rows
 // coming into view, each slot filled from the same records).
 
+#include "Benchmarks/Support/BenchmarkMain.h"
 #include "Game/Data/ConfigTables.h"
 #include "Game/Data/Rows/EffectRows.h"
 #include "Game/Data/Rows/RoleRows.h"
@@ -225,4 +226,4 @@ void BM_BuildAndDirectSets(benchmark::State& state)
 BENCHMARK(BM_BuildAndDirectSets)->Unit(benchmark::kMicrosecond);
 } // namespace
 
-BENCHMARK_MAIN();
+ZORVO_BENCHMARK_MAIN()

@@ -6,6 +6,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "Benchmarks/Support/BenchmarkMain.h"
 #include "Platform/Managed/Array.h"
 #include "Platform/Managed/Runtime.h"
 #include "Runtime/Memory/MemoryLabels.h"
@@ -155,4 +156,4 @@ void BM_PlainReferenceWalk(benchmark::State& state)
 BENCHMARK(BM_PlainReferenceWalk)->Unit(benchmark::kMillisecond);
 } // namespace
 
-BENCHMARK_MAIN();
+ZORVO_BENCHMARK_MAIN()

@@ -11,6 +11,7 @@
 #include <random>
 #include <vector>
 
+#include "Benchmarks/Support/BenchmarkMain.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraModule.h"
 #include "Runtime/Camera/CullingOutput.h"
@@ -260,4 +261,4 @@ void BM_CasterCullingAgainstPlainLoop(benchmark::State& state)
 BENCHMARK(BM_CasterCullingAgainstPlainLoop)->Arg(0)->Arg(1)->UseRealTime();
 } // namespace
 
-BENCHMARK_MAIN();
+ZORVO_BENCHMARK_MAIN()

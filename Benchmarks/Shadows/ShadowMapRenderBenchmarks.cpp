@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "Benchmarks/Support/BenchmarkMain.h"
 #include "Benchmarks/Support/GLESBenchmarkDevice.h"
 #include "Platform/iOS/GLContext.h"
 #include "Runtime/Camera/Camera.h"
@@ -301,4 +302,4 @@ void BM_PlainGLShadowMap2048(benchmark::State& state)
 BENCHMARK(BM_PlainGLShadowMap2048)->Unit(benchmark::kMillisecond)->UseRealTime();
 } // namespace
 
-BENCHMARK_MAIN();
+ZORVO_BENCHMARK_MAIN()

@@ -31,6 +31,7 @@
 #include <cstring>
 #include <vector>
 
+#include "Benchmarks/Support/BenchmarkMain.h"
 #include "Runtime/Core/ModuleInterfaces.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Textures/Image/TextureFormat.h"
@@ -758,4 +759,4 @@ void BM_PlainBillboardVertexLoop(benchmark::State& state)
 BENCHMARK(BM_PlainBillboardVertexLoop)->Unit(benchmark::kMillisecond);
 } // namespace
 
-BENCHMARK_MAIN();
+ZORVO_BENCHMARK_MAIN()

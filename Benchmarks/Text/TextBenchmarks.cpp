@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "Benchmarks/Support/BenchmarkMain.h"
 #include "Runtime/Shaders/ShaderClasses.h"
 #include "Runtime/Startup/EngineStartup.h"
 #include "Runtime/Text/Font.h"
@@ -99,4 +100,4 @@ void BM_FreeTypeAdvanceSum10k(benchmark::State& s)
 BENCHMARK(BM_FreeTypeAdvanceSum10k);
 } // namespace
 
-BENCHMARK_MAIN();
+ZORVO_BENCHMARK_MAIN()

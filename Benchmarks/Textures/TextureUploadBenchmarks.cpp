@@ -7,6 +7,7 @@
 
 #include <memory>
 
+#include "Benchmarks/Support/BenchmarkMain.h"
 #include "Platform/iOS/GLContext.h"
 #include "Runtime/GLES/GfxDeviceGLES.h"
 #include "Runtime/Graphics/Texture2D.h"
@@ -99,4 +100,4 @@ void BM_DirectTexImage2D(benchmark::State& state)
 }
 BENCHMARK(BM_DirectTexImage2D)->Unit(benchmark::kMillisecond)->UseRealTime();
 }
-BENCHMARK_MAIN();
+ZORVO_BENCHMARK_MAIN()

@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "Benchmarks/Support/BenchmarkMain.h"
 #include "Runtime/ObjectModel/ClassRegistry.h"
 #include "Runtime/ObjectModel/GameObjectUtility.h"
 #include "Runtime/ObjectModel/GlobalManagers.h"
@@ -134,4 +135,4 @@ void BM_MoveRootReadAllPositionsUncached(benchmark::State& state)
 BENCHMARK(BM_MoveRootReadAllPositionsUncached)->Unit(benchmark::kMicrosecond);
 }
 
-BENCHMARK_MAIN();
+ZORVO_BENCHMARK_MAIN()
