@@ -184,9 +184,13 @@ protected:
     void SetLocalScaleFromWorldMatrix(const Matrix3x3f& worldRotationAndScale);
     void SendTransformChangedMessage(int mask);
     // MarkChanged of a child with the mask of its parent's walk (the ancestor bit and the position
-    // bit included).
-    void TellAncestorChange(int mask);
-    void TellAncestorChangeInline(int mask);
+    // bit included). True when only quiet forms ran below it (nothing can be gone).
+    bool TellAncestorChange(int mask);
+    bool TellAncestorChangeInline(int mask);
+    // The rest of a child's telling once its receiver at the position declined the quiet form.
+    void TellAncestorChangeFrom(int mask, uint32_t first);
+    // The rest of a child's telling once its own receivers took it quietly: its children's.
+    bool TellChildrenOfQuietOne(int mask);
 
     Quaternionf m_LocalRotation;
     Vector3f m_LocalPosition;
