@@ -617,7 +617,13 @@ struct HandlerWatch
         : lookup{transform.GetInstanceID(), &transform, GetRegistryRemovalCount()}
     {
     }
-    bool Gone() { return lookup.Find(lookup.instanceID) == nullptr; }
+    bool Gone()
+    {
+        // No removal since the last look: the transform found then is still there.
+        if (__builtin_expect(GetRegistryRemovalCount() == lookup.removals && lookup.object != nullptr, 1))
+            return false;
+        return lookup.Find(lookup.instanceID) == nullptr;
+    }
     RegistryLookup lookup;
 };
 } // namespace
