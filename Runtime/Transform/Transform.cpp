@@ -636,7 +636,7 @@ __attribute__((always_inline)) inline bool Transform::TellAncestorChangeInline(i
     // a new parent nor a new order: what it sends and passes on is the mask as it came.
     if (m_PendingChanges != 0 || (mask & (kTransformParentChanged | kTransformSiblingOrderChanged)) != 0)
     {
-        MarkChanged(mask);
+        MarkChangedByAncestor(mask);
         return false;
     }
     m_WorldMatrixValid = 0;
@@ -654,6 +654,14 @@ __attribute__((always_inline)) inline bool Transform::TellAncestorChangeInline(i
         }
     }
     return m_Children.empty() || TellChildrenOfQuietOne(mask);
+}
+
+__attribute__((noinline)) void Transform::MarkChangedByAncestor(int mask)
+{
+    if ((mask & (kTransformParentChanged | kTransformSiblingOrderChanged)) == kTransformSiblingOrderChanged)
+        MarkReordered(mask);
+    else
+        MarkChanged(mask);
 }
 
 __attribute__((noinline)) bool Transform::TellChildrenOfQuietOne(int mask)
@@ -688,6 +696,16 @@ __attribute__((noinline)) void Transform::TellAncestorChangeFrom(int mask, uint3
 
 void Transform::MarkChanged(int mask)
 {
+    MarkChangedAs(mask, false);
+}
+
+void Transform::MarkReordered(int mask)
+{
+    MarkChangedAs(mask, true);
+}
+
+__attribute__((always_inline)) inline void Transform::MarkChangedAs(int mask, bool reordered)
+{
     int pending = m_PendingChanges;
     m_PendingChanges = 0;
     m_WorldMatrixValid = 0;
@@ -701,7 +719,14 @@ void Transform::MarkChanged(int mask)
     {
         if (m_SendTransformChanged)
         {
-            SendTransformChangedMessage(sent);
+            // A new order among siblings: most receivers take it quietly (it moves no rectangle).
+            if (reordered)
+            {
+                if (Zorvo::GameObject* go = GetGameObjectPtr())
+                    go->SendTransformChangedQuietly(sent);
+            }
+            else
+                SendTransformChangedMessage(sent);
             if (watch.Gone())
                 return;
         }
