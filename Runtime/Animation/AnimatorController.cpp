@@ -156,10 +156,11 @@ void AnimatorController::DropConstant(const void* replacement, size_t replacemen
         m_ControllerSize = uint32_t(replacementSize);
         NextConstantSerial();
     }
-    if (m_Bindings != nullptr)
+    if (m_Bindings != nullptr || m_Users.GetCount() != 0)
     {
-        // A user bound again while it was told, to the constant that goes: told once more (that
-        // constant still there), it drops it and binds to what follows.
+        // A user bound again while it was told, to the constant that goes (itself, or through an
+        // override, which stays linked): told once more (that constant still there), it drops it
+        // and binds to what follows.
         AnimationSetBindings* rebound = m_Bindings;
         m_Bindings = nullptr;
         SendToUsers(kOnDidModifyAnimatorController);

@@ -79,6 +79,11 @@ void AnimatorOverrideController::Transfer(TransferFunction& transfer)
     transfer.Align();
     transfer.Transfer(m_Controller, "m_Controller");
     transfer.Transfer(m_Clips, "m_Clips");
+    // A user that bound again while it was told did so to what was there before the read: told
+    // once more, it drops those bindings and binds to what was read.
+    if constexpr (TransferFunction::IsReading())
+        if (m_Bindings != nullptr)
+            ControllerChanged();
 }
 
 IMPLEMENT_OBJECT_SERIALIZE(AnimatorOverrideController)

@@ -82,7 +82,7 @@ public:
     }
     // Changes written into a range through the block; its owner takes them when its canvas next
     // syncs its renderers, or when it reads its state or leaves the range first.
-    void NoteRangeChanged(int32_t range, uint16_t changes)
+    __attribute__((always_inline)) void NoteRangeChanged(int32_t range, uint16_t changes)
     {
         Range& r = m_Ranges[size_t(range)];
         r.changes = uint16_t(r.changes | changes);

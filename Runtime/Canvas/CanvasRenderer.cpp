@@ -3,6 +3,7 @@
 #include "Runtime/Canvas/Canvas.h"
 #include "Runtime/Canvas/CanvasGeometryBlock.h"
 #include "Runtime/Canvas/CanvasGroup.h"
+#include "Runtime/Canvas/CanvasQuadWriting.h"
 #include "Runtime/Mesh/Mesh.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/ObjectModel/GameObject.h"
@@ -21,9 +22,6 @@
 #include <climits>
 #include <cstring>
 #include <limits>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace UI
 {
@@ -367,152 +365,11 @@ namespace
 constexpr uint32_t kQuadChannels = (1u << kShaderChannelVertex) | (1u << kShaderChannelNormal) | (1u << kShaderChannelColor) |
                                    (1u << kShaderChannelTexCoord0) | (1u << kShaderChannelTexCoord1) |
                                    (1u << kShaderChannelTangent);
-// The default single-stream layout is the UI vertex's own: positions, normals, colours, two
-// texture coordinates and tangents, 60 bytes a vertex.
-constexpr uint32_t kPackedStride = 60;
-
-// Where the quads' vertices go: each channel's first byte and the stride.
-struct QuadTargets
-{
-    uint8_t *position, *normal, *colour, *uv0, *uv1, *tangent;
-    uint32_t stride;
-    bool packed;
-};
-
-QuadTargets PackedTargets(uint8_t* first)
-{
-    return QuadTargets{first, first + 12, first + 24, first + 28, first + 36, first + 44, kPackedStride, true};
-}
-
-// Writes the quads' vertices and, unless indices is null, their triangles (0, 1, 2), (2, 3, 0)
-// numbered from base; all and indexed fold the bounds as SetGeometry does.
-// Inlined: the bounds stay in registers (read back from memory, they wait on narrower stores).
-inline __attribute__((always_inline)) void WriteQuads(const CanvasQuad* quads, uint32_t count, const QuadTargets& t,
-                                                      uint16_t* indices, uint16_t base0, MinMaxAABB& all, MinMaxAABB& indexed)
-{
-    const Vector3f defaultNormal(0.0f, 0.0f, -1.0f);
-    const Vector4f defaultTangent(1.0f, 0.0f, 0.0f, -1.0f);
-    const Vector2f zero(0.0f, 0.0f);
-    // The bounds visit the vertices as SetGeometry does: all of them in order, and the indexed ones
-    // in the triangles' order (folded apart: which of two equal values, a signed zero, or a NaN is
-    // kept depends on the order). Every z is 0, so only x and y are folded.
-    auto lower = [](float m, float p) { return m < p ? m : p; };
-    auto higher = [](float m, float p) { return m > p ? m : p; };
-#if defined(__SSE2__)
-    // Folded four at a time, lanes (all x, all y, indexed x, indexed y): the packed min and max
-    // instructions are the selects above lane by lane (the second operand when the comparison
-    // fails).
-    __m128 mins = _mm_setr_ps(all.m_Min.x, all.m_Min.y, indexed.m_Min.x, indexed.m_Min.y);
-    __m128 maxs = _mm_setr_ps(all.m_Max.x, all.m_Max.y, indexed.m_Max.x, indexed.m_Max.y);
-#else
-    float allMinX = all.m_Min.x, allMinY = all.m_Min.y, allMaxX = all.m_Max.x, allMaxY = all.m_Max.y;
-    float indexedMinX = indexed.m_Min.x, indexedMinY = indexed.m_Min.y;
-    float indexedMaxX = indexed.m_Max.x, indexedMaxY = indexed.m_Max.y;
-#endif
-    const uint32_t stride = t.stride;
-    for (uint32_t q = 0; q < count; ++q)
-    {
-        const CanvasQuad& quad = quads[q];
-        const float x0 = quad.min.x, y0 = quad.min.y, x1 = quad.max.x, y1 = quad.max.y;
-        // Written a float at a time: copying corner records built on the stack stalls on every vertex.
-        const float xs[4] = {x0, x0, x1, x1}, ys[4] = {y0, y1, y1, y0};
-        const float us[4] = {quad.uvMin.x, quad.uvMin.x, quad.uvMax.x, quad.uvMax.x};
-        const float vs[4] = {quad.uvMin.y, quad.uvMax.y, quad.uvMax.y, quad.uvMin.y};
-        const float z = 0.0f;
-        if (t.packed)
-        {
-            // One vertex after the other at fixed offsets (the constants become immediate stores;
-            // unrolled, each corner's values stay in registers).
-            uint8_t* out = t.position + size_t(q) * 4 * kPackedStride;
-#pragma GCC unroll 4
-            for (int k = 0; k < 4; ++k, out += kPackedStride)
-            {
-                std::memcpy(out + 0, &xs[k], sizeof(float));
-                std::memcpy(out + 4, &ys[k], sizeof(float));
-                std::memcpy(out + 8, &z, sizeof(float));
-                std::memcpy(out + 12, &defaultNormal, sizeof(Vector3f));
-                std::memcpy(out + 24, &quad.color, sizeof(ColorRGBA32));
-                std::memcpy(out + 28, &us[k], sizeof(float));
-                std::memcpy(out + 32, &vs[k], sizeof(float));
-                std::memcpy(out + 36, &zero, sizeof(Vector2f));
-                std::memcpy(out + 44, &defaultTangent, sizeof(Vector4f));
-            }
-        }
-        else
-        {
-            for (int k = 0; k < 4; ++k)
-            {
-                const size_t at = size_t(q * 4 + uint32_t(k)) * stride;
-                std::memcpy(t.position + at, &xs[k], sizeof(float));
-                std::memcpy(t.position + at + 4, &ys[k], sizeof(float));
-                std::memcpy(t.position + at + 8, &z, sizeof(float));
-                std::memcpy(t.normal + at, &defaultNormal, sizeof(Vector3f));
-                std::memcpy(t.colour + at, &quad.color, sizeof(ColorRGBA32));
-                std::memcpy(t.uv0 + at, &us[k], sizeof(float));
-                std::memcpy(t.uv0 + at + 4, &vs[k], sizeof(float));
-                std::memcpy(t.uv1 + at, &zero, sizeof(Vector2f));
-                std::memcpy(t.tangent + at, &defaultTangent, sizeof(Vector4f));
-            }
-        }
-        // Folding the same value twice in a row keeps what the first fold gave (m < p ? m : p, then
-        // p < p is false), so repeats are folded once; the fold's order is kept otherwise.
-        // The vertices in order: x0 x0 x1 x1, y0 y1 y1 y0: x0 x1 and y0 y1 y0.
-        // The triangles (0, 1, 2), (2, 3, 0): x0 x0 x1 x1 x1 x0, y0 y1 y1 y1 y0 y0: x0 x1 x0 and y0 y1 y0.
-#if defined(__SSE2__)
-        // (x0 y0 x0 y0), (x1 y1 x1 y1), then (x1 y0 x0 y0): the all-x lane folds x1 twice.
-        const __m128 minPair = _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(&quad.min)));
-        const __m128 maxPair = _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(&quad.max)));
-        const __m128 first = _mm_movelh_ps(minPair, minPair);
-        const __m128 second = _mm_movelh_ps(maxPair, maxPair);
-        const __m128 third = _mm_move_ss(first, second);
-        mins = _mm_min_ps(_mm_min_ps(_mm_min_ps(mins, first), second), third);
-        maxs = _mm_max_ps(_mm_max_ps(_mm_max_ps(maxs, first), second), third);
-#else
-        allMinX = lower(lower(allMinX, x0), x1);
-        allMaxX = higher(higher(allMaxX, x0), x1);
-        allMinY = lower(lower(lower(allMinY, y0), y1), y0);
-        allMaxY = higher(higher(higher(allMaxY, y0), y1), y0);
-        indexedMinX = lower(lower(lower(indexedMinX, x0), x1), x0);
-        indexedMaxX = higher(higher(higher(indexedMaxX, x0), x1), x0);
-        indexedMinY = lower(lower(lower(indexedMinY, y0), y1), y0);
-        indexedMaxY = higher(higher(higher(indexedMaxY, y0), y1), y0);
-#endif
-        if (indices != nullptr)
-            WriteQuadTriangles(indices + q * 6, uint16_t(base0 + q * 4));
-    }
-#if defined(__SSE2__)
-    alignas(16) float lanes[2][4];
-    _mm_store_ps(lanes[0], mins);
-    _mm_store_ps(lanes[1], maxs);
-    const float allMinX = lanes[0][0], allMinY = lanes[0][1], indexedMinX = lanes[0][2], indexedMinY = lanes[0][3];
-    const float allMaxX = lanes[1][0], allMaxY = lanes[1][1], indexedMaxX = lanes[1][2], indexedMaxY = lanes[1][3];
-#endif
-    all.m_Min = Vector3f(allMinX, allMinY, lower(all.m_Min.z, 0.0f));
-    all.m_Max = Vector3f(allMaxX, allMaxY, higher(all.m_Max.z, 0.0f));
-    indexed.m_Min = Vector3f(indexedMinX, indexedMinY, lower(indexed.m_Min.z, 0.0f));
-    indexed.m_Max = Vector3f(indexedMaxX, indexedMaxY, higher(indexed.m_Max.z, 0.0f));
-}
-
 bool gGeometryBlocksEnabled = true;
 uint64_t gRangeWrites = 0;
-
-// What a write of quads into a block range changes.
-constexpr uint16_t kRangeWriteChanges = kDirtyRebatch | kDirtyMesh | kDirtyLocalBounds | kDirtyCanvasBounds;
-
-// The quads into the range's vertices (its triangles are the block's, written when the range was
-// made) and its bounds.
-inline void WriteRangeQuads(CanvasGeometryBlock& block, CanvasGeometryRange& range, const CanvasQuad* quads, uint32_t count)
-{
-    // Empty bounds (MinMaxAABB::Init's values), set here without a call.
-    constexpr float inf = std::numeric_limits<float>::infinity();
-    MinMaxAABB all(Vector3f(inf, inf, inf), Vector3f(-inf, -inf, -inf)), indexed = all;
-    WriteQuads(quads, count, PackedTargets(block.VerticesAt(range.firstVertex)), nullptr, 0, all, indexed);
-    range.subMesh.localAABB = MinMaxToAABB(indexed);
-    const AABB bounds = all.IsValid() ? MinMaxToAABB(all) : AABB(Vector3f(0, 0, 0), Vector3f(0, 0, 0));
-    range.bounds.min = bounds.GetMin();
-    range.bounds.max = bounds.GetMax();
-}
 } // namespace
+
+using namespace QuadWriting;
 
 void CanvasRenderer::SetGeometryBlocksEnabled(bool enabled)
 {
@@ -548,7 +405,9 @@ void CanvasRenderer::SetQuads(const CanvasQuad* quads, uint32_t count)
                      targets.uv0 == p + 28 && targets.uv1 == p + 36 && targets.tangent == p + 44;
     geometry.m_IndexBuffer.resize(size_t(count) * 12);
     MinMaxAABB all, indexed;
-    WriteQuads(quads, count, targets, reinterpret_cast<uint16_t*>(geometry.m_IndexBuffer.data()), 0, all, indexed);
+    QuadBounds folded = QuadBounds::From(all, indexed);
+    WriteQuads(quads, count, targets, reinterpret_cast<uint16_t*>(geometry.m_IndexBuffer.data()), 0, folded);
+    folded.To(all, indexed);
     SubMesh sub;
     sub.indexCount = count * 6;
     sub.firstVertex = 0;
@@ -635,6 +494,11 @@ bool CanvasRenderer::SetQuadsInOwnedRange(CanvasGeometryBlock& block, int32_t ra
 uint64_t CanvasRenderer::GetRangeWriteCount()
 {
     return gRangeWrites;
+}
+
+void CanvasRenderer::CountRangeWrites(uint64_t writes)
+{
+    gRangeWrites += writes;
 }
 
 void CanvasRenderer::TakeBlockChanges()

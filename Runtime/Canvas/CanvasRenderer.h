@@ -176,8 +176,9 @@ public:
     // The same for a range already found through the block's FindOwnedRange.
     static bool SetQuadsInOwnedRange(CanvasGeometryBlock& block, int32_t rangeIndex, CanvasGeometryRange& range,
                                      const CanvasQuad* quads, uint32_t count);
-    // Writes done through SetQuadsInRange so far.
+    // Writes done through SetQuadsInRange so far (with those a pass made inline, which it counts).
     static uint64_t GetRangeWriteCount();
+    static void CountRangeWrites(uint64_t writes);
     Canvas* GetCanvas() const { return m_Canvas; }
     const CanvasRendererLink& GetMainLink() const { return m_MainLink; }
     const CanvasRendererLink& GetPopLink() const { return m_PopLink; }

@@ -583,9 +583,11 @@ void MonoBehaviour::RebuildScriptInstance(ScriptingClass klass, ScriptingObjectP
 
 MonoBehaviour::ScriptSwap MonoBehaviour::SwapScriptInstance(ScriptingClass klass, ScriptingObjectPtr existingInstance)
 {
+    // Out of the managers as a disable takes it out (the old instance's OnDisable, when it had
+    // woken): a disable that OnDisable makes finds it out already.
     const bool wasAdded = IsAddedToManager();
     if (wasAdded)
-        RemoveFromManager(); // the old instance's OnDisable, when it had woken
+        UpdateEnabledState(false);
     // What the old instance went through is not the new one's: it wakes and starts as a fresh one
     // would, and the old one's coroutines stop with it.
     const bool wasAwake = m_DidAwake;
@@ -593,7 +595,7 @@ MonoBehaviour::ScriptSwap MonoBehaviour::SwapScriptInstance(ScriptingClass klass
     m_DidAwake = false;
     m_DidStart = false;
     CreateScriptInstance(klass, existingInstance, GetScript());
-    if (wasAdded && IsAddedToManager())
+    if (wasAdded)
         return ScriptSwap::kAddAgain;
     return wasAwake ? ScriptSwap::kAwake : ScriptSwap::kNothingOwed;
 }
@@ -602,10 +604,13 @@ void MonoBehaviour::FinishScriptSwap(ScriptSwap owed)
 {
     if (owed == ScriptSwap::kAddAgain)
     {
-        if (IsAddedToManager())
-            AddToManager();
+        // Back in the managers while still enabled on an active object (the old instance's
+        // OnDisable or the stored data read may have disabled it); otherwise only woken.
+        UpdateEnabledState(IsActive());
+        if (!IsAddedToManager())
+            owed = ScriptSwap::kAwake;
     }
-    else if (owed == ScriptSwap::kAwake)
+    if (owed == ScriptSwap::kAwake)
     {
         // A behaviour that is not enabled on an active object: a fresh one has had its Awake there.
         Zorvo::GameObject* go = GetGameObjectPtr();
@@ -710,6 +715,8 @@ void MonoBehaviour::CallAwake()
 
 void MonoBehaviour::RunDelayedStart()
 {
+    if (m_StartCallOrder == 0)
+        m_StartCallsUncounted = true;
     m_StartCallPending = false;
     m_StartCallOrder = 0;
     EnsureStarted();
@@ -1038,8 +1045,9 @@ void MonoBehaviour::AddToManager()
         if (DelayedCallManager* manager = GetDelayedCallManager())
             ticket = manager->Schedule(&CallDelayedStart, GetInstanceID(), nullptr, nullptr, 7, -10.0, 0.0f);
         // Only Start calls made while none waits are known to be the only one: a call whose cancel
-        // was passed over (the Start method gone meanwhile) may still wait beside this one.
-        m_StartCallOrder = m_StartCallPending ? 0 : ticket.order;
+        // was passed over (the Start method gone meanwhile) may still wait beside this one, and so may
+        // the others of a pair of which one ran.
+        m_StartCallOrder = m_StartCallPending || m_StartCallsUncounted ? 0 : ticket.order;
         m_StartCallPos = ticket.pos;
         m_StartCallPending = true;
     }
@@ -1087,6 +1095,7 @@ void MonoBehaviour::RemoveFromManager()
             if (!manager->CancelTicketed(DelayedCallTicket{m_StartCallOrder, m_StartCallPos}, instanceID, &CallDelayedStart))
                 manager->CancelDelayedCalls(instanceID, &CallDelayedStart, nullptr, nullptr);
             m_StartCallPending = false;
+            m_StartCallsUncounted = false;
             m_StartCallOrder = 0;
         }
 }

@@ -200,6 +200,9 @@ private:
     bool m_DidStart = false;
     // A delayed Start call was scheduled and has neither run nor been cancelled since.
     bool m_StartCallPending = false;
+    // A Start call not known to be the only one ran: others may still wait, so the next ones made are
+    // cancelled by search until one search has taken them all out.
+    bool m_StartCallsUncounted = false;
     AudioCustomFilter* m_AudioCustomFilter = nullptr;
     bool m_UseGUILayout = true;
     bool m_IsDestroying = false;

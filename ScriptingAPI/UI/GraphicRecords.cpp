@@ -2,6 +2,7 @@
 
 #include "Runtime/Canvas/Canvas.h"
 #include "Runtime/Canvas/CanvasGeometryBlock.h"
+#include "Runtime/Canvas/CanvasQuadWriting.h"
 #include "Runtime/Canvas/CanvasRenderer.h"
 #include "Runtime/ObjectModel/GameObject.h"
 #include "Runtime/ObjectModel/HierarchyEpoch.h"
@@ -62,6 +63,17 @@ void RebuildThroughGraphic(Graphic& graphic)
         }
         Debug::LogException(e.Get(), context);
     }
+}
+// RectPlacement::IsMade on the four floats at once: made unless each is a zero of either sign.
+inline bool PlacementMade(const ::UI::RectPlacement& placement)
+{
+#if defined(__SSE2__)
+    static_assert(offsetof(::UI::RectPlacement, rect) == 0 && sizeof(::UI::RectTransformRect) == 4 * sizeof(float),
+                  "a placement starts with its rectangle's four floats");
+    return _mm_movemask_ps(_mm_cmpneq_ps(_mm_loadu_ps(&placement.rect.x), _mm_setzero_ps())) != 0;
+#else
+    return placement.IsMade();
+#endif
 }
 } // namespace
 
@@ -153,6 +165,72 @@ uint64_t GraphicRecords::RebuildCount()
     return TheRecordTable().rebuilds;
 }
 
+namespace
+{
+// How far ahead the pass asks for a record's engine objects, and how far ahead a mark asks for the
+// graphic it expects next.
+constexpr size_t kAhead = 8;
+constexpr size_t kMarkAhead = 6;
+
+// What every record of a run shares with the one before it, all checked for that one: the world
+// generation, the canvas (not pixel perfect), the sprite (with a border or without), and the
+// geometry block (that no build of its canvas reads).
+struct SimpleRun
+{
+    uint32_t generation;
+    const ::UI::Canvas* canvas;
+    const ::Sprite* sprite;
+    ::UI::CanvasGeometryBlock* block;
+    Vector2 spriteSize;
+    Vector4 fractions;
+    Vector4 outer;
+    bool bordered;
+};
+
+// The records after a simple quad written into its range, while each is one more of the same
+// kind: listed and dirty, holding in the run's generation, of its canvas, sprite and block, one
+// quad (not a bordered slice) into a range its renderer holds with four vertices, not culled, and
+// a made rectangle of no negative size. Each is written as the general loop writes it; returns
+// where the run ends (that record is left to the general loop, as are all records not of the run).
+__attribute__((noinline)) size_t WriteSimpleRun(const SimpleRun& run, GraphicRecord* records, const uint32_t* listed,
+                                                size_t i, size_t count, uint64_t& written)
+{
+    uint64_t n = 0;
+    for (; i < count; ++i)
+    {
+        GraphicRecord& record = records[listed[i] - 1];
+        if (!record.listed || !record.dirty || record.generation != run.generation || record.canvas != run.canvas ||
+            record.sprite != run.sprite || record.block != run.block || (record.sliced && run.bordered))
+            break;
+        ::UI::CanvasGeometryRange* range = run.block->FindOwnedRange(record.blockRange, record.renderer);
+        if (range == nullptr || range->cull || range->vertexCount != 4)
+            break;
+        const ::UI::RectPlacement& placement = *record.placement;
+        if (!PlacementMade(placement))
+            break;
+        const ::UI::RectTransform::Rect& r = placement.rect;
+        if (!(r.width >= 0 && r.height >= 0))
+            break;
+        // Asked for ahead and told to the mark, as the general loop does for each record.
+        if (i + kAhead < count)
+            __builtin_prefetch(records[listed[i + kAhead] - 1].placement);
+        record.ahead = i + kMarkAhead < count ? records[listed[i + kMarkAhead] - 1].graphic : nullptr;
+        record.listed = false;
+        const Vector4 v = Image::DrawingEdges(Rect::Make(r.x, r.y, r.width, r.height), run.spriteSize,
+                                              Vector2{placement.pivot.x, placement.pivot.y}, run.fractions,
+                                              !record.sliced && record.preserveAspect);
+        const CanvasQuadValues quad{Vector2{v.x, v.y}, Vector2{v.z, v.w}, Vector2{run.outer.x, run.outer.y},
+                                    Vector2{run.outer.z, run.outer.w}, record.colour};
+        ::UI::QuadWriting::WriteOneRangeQuad(*run.block, record.blockRange, *range,
+                                             *reinterpret_cast<const ::UI::CanvasQuad*>(&quad));
+        record.dirty = false;
+        ++n;
+    }
+    written += n;
+    return i;
+}
+} // namespace
+
 void GraphicRecords::RunPass()
 {
     RecordTable& table = TheRecordTable();
@@ -172,9 +250,19 @@ void GraphicRecords::RunPass()
     SpriteInPlace facts;
     Vector4 fractions{};
     bool bordered = false;
+    // The block last made safe to write (no build of its canvas reading it), the writes made here
+    // into block ranges, and whether renderers write into blocks at all.
+    const ::UI::CanvasGeometryBlock* writableBlock = nullptr;
+    bool blocksEnabled = ::UI::CanvasRenderer::GetGeometryBlocksEnabled();
+    // Rebuilds and range writes counted here, handed on before anything else may read them.
+    uint64_t rebuilds = 0, rangeWrites = 0;
+    auto handOnCounts = [&] {
+        table.rebuilds += rebuilds;
+        ::UI::CanvasRenderer::CountRangeWrites(rangeWrites);
+        rebuilds = rangeWrites = 0;
+    };
     // The records' engine objects lie all over the heap: what the pass touches is asked for a few
     // records ahead, from addresses the record holds (no load waits on another).
-    constexpr size_t kAhead = 8;
     auto prefetch = [&table, listed, count](size_t at) {
         if (at >= count)
             return;
@@ -191,8 +279,6 @@ void GraphicRecords::RunPass()
     };
     for (size_t i = 0; i < kAhead && i < count; ++i)
         prefetch(i);
-    // How far ahead a mark asks for the graphic it expects next.
-    constexpr size_t kMarkAhead = 6;
     // A rebuild through a graphic may add records (the vector moves): slots are read afresh.
     for (size_t i = 0; i < count; ++i)
     {
@@ -216,11 +302,14 @@ void GraphicRecords::RunPass()
         }
         if (!holds || pixelPerfect)
         {
+            handOnCounts();
             RebuildThroughGraphic(*record.graphic);
             // What it ran may have destroyed or moved anything: every pointer is checked again.
             generation = Generation();
             canvasRead = false;
             lastSprite = nullptr;
+            writableBlock = nullptr;
+            blocksEnabled = ::UI::CanvasRenderer::GetGeometryBlocksEnabled();
             continue;
         }
         // A renderer still holding the block range it was last written into is read there alone.
@@ -230,7 +319,7 @@ void GraphicRecords::RunPass()
         if (range != nullptr ? range->cull : record.renderer->GetCull())
             continue;
         const ::UI::RectPlacement& placement = *record.placement;
-        const ::UI::RectTransform::Rect& r = placement.IsMade() ? placement.rect : record.rect->GetRect();
+        const ::UI::RectTransform::Rect& r = PlacementMade(placement) ? placement.rect : record.rect->GetRect();
         static_assert(sizeof(CanvasQuadValues) == sizeof(::UI::CanvasQuad) &&
                           offsetof(CanvasQuadValues, colour) == offsetof(::UI::CanvasQuad, color),
                       "script quads have the native layout");
@@ -268,16 +357,44 @@ void GraphicRecords::RunPass()
             }
         }
         const auto* quads = reinterpret_cast<const ::UI::CanvasQuad*>(filled);
-        if (range == nullptr ||
-            !::UI::CanvasRenderer::SetQuadsInOwnedRange(*record.block, record.blockRange, *range, quads, quadCount))
+        if (quadCount == 1 && range != nullptr && range->vertexCount == 4 && blocksEnabled)
+        {
+            // The one quad of a range the renderer holds is written here, as SetQuadsInOwnedRange
+            // writes it; whether the canvas's build reads the block is asked once per run of it.
+            if (record.block != writableBlock)
+            {
+                ::UI::Canvas& owner = record.block->GetOwner();
+                if (owner.IsBuildInFlight())
+                    owner.CompleteJobs();
+                writableBlock = record.block;
+            }
+            ::UI::QuadWriting::WriteOneRangeQuad(*record.block, record.blockRange, *range, *quads);
+            ++rangeWrites;
+            record.dirty = false;
+            ++rebuilds;
+            // A sprite's quad made here: the records after it that are more of the same go through
+            // the run's tight loop, and the general loop goes on with the one that ends the run.
+            if (filled == &single)
+            {
+                const SimpleRun run{generation, canvas, record.sprite, record.block,
+                                    Vector2{facts.rect.m_Width, facts.rect.m_Height}, fractions, facts.outer, bordered};
+                const size_t end = WriteSimpleRun(run, table.records.data(), listed, i + 1, count, rebuilds);
+                rangeWrites += end - (i + 1);
+                i = end - 1;
+            }
+            continue;
+        }
+        else if (range == nullptr ||
+                 !::UI::CanvasRenderer::SetQuadsInOwnedRange(*record.block, record.blockRange, *range, quads, quadCount))
         {
             if (!record.renderer->SetQuadsInBlock(quads, quadCount))
                 record.renderer->SetQuads(quads, quadCount);
             TakeGeometryPlace(record);
         }
         record.dirty = false;
-        ++table.rebuilds;
+        ++rebuilds;
     }
+    handOnCounts();
     s_Marks.listedCount = 0;
 }
 } // namespace ZorvoEngine::UI

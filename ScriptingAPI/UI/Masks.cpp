@@ -8,7 +8,10 @@
 #include "ScriptingAPI/Bindings/DebugBindings.h"
 #include "ScriptingAPI/Bindings/MaterialBindings.h"
 #include "ScriptingAPI/Bindings/RectTransformBindings.h"
+#include "ScriptingAPI/UI/CanvasRebuildQueue.h"
+#include "ScriptingAPI/UI/Image.h"
 #include "ScriptingAPI/UI/StencilMaterialCache.h"
+#include "ScriptingAPI/UI/Text.h"
 #include "Runtime/ObjectModel/GameObject.h"
 #include "Runtime/ObjectModel/HierarchyEpoch.h"
 
@@ -25,6 +28,13 @@ ZORVO_DEFINE_INTERFACE_IN(IStencilMaskable, ZORVO_UI_IMAGE, "ZorvoEngine.UI", "I
 
 namespace
 {
+// Text and Image override none of the dirty marks, MarkAllDirty or the clip parent's refresh.
+bool KeepsGraphicMarks(const MaskAwareGraphic& graphic)
+{
+    const System::ClassInfo* klass = graphic.GetClass();
+    return klass == Text::StaticClass() || klass == Image::StaticClass();
+}
+
 bool IsLiveAndActive(const Ref<UIComponentBase>& component)
 {
     return component && component->IsActive();
@@ -515,8 +525,15 @@ void MaskAwareGraphic::OnEnable()
 {
     Graphic::OnEnable();
     m_ShouldRecalculateStencil = true;
+    const bool maskBefore = m_ParentMask.GetObject() != nullptr;
     RefreshClipParent();
-    MarkMaterialDirty();
+    // Graphic::OnEnable ends with the material mark. When the clip parent's refresh told no mask
+    // (none before or after), no listener hears the mark, and the rebuild queue takes entries, the
+    // same mark made again finds the graphic marked and queued as the first one left it. Only for
+    // the classes known to keep the graphic's own marks and refresh.
+    if (maskBefore || m_ParentMask.GetObject() != nullptr || m_OnDirtyMaterial.GetObject() != nullptr ||
+        !KeepsGraphicMarks(*this) || CanvasRebuildQueue::InGraphicStages())
+        MarkMaterialDirty();
 }
 
 void MaskAwareGraphic::OnDisable()

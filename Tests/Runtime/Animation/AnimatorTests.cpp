@@ -1336,6 +1336,7 @@ namespace
 // Binds the animator again whenever an asset tells the listener of a change (linked to the asset
 // as any of its users is).
 Animator* gRebindWhenTold = nullptr;
+AnimatorController* gReadController = nullptr; // what a case's stored data refers to
 void RebindWhenTold(Object&, const MessageDescriptor&)
 {
     if (gRebindWhenTold != nullptr)
@@ -1352,18 +1353,31 @@ TEST(Animator, WhatItBindsAgainWhileAnAssetTellsItOfAChangeStays)
     struct Case
     {
         const char* name;
-        void (*change)(AnimatorRig& rig, Avatar* avatar);
+        void (*change)(AnimatorRig& rig, Avatar* avatar, AnimatorOverrideController* over);
         bool viaOverride = false;
     };
     const Case cases[] = {
-        {"its controller's clips changed", [](AnimatorRig& rig, Avatar*) { rig.controller->ClipsChanged(); }},
-        {"a clip of its controller changed", [](AnimatorRig& rig, Avatar*) { rig.idle->ClipWasModified(); }},
-        {"its controller has a new constant", [](AnimatorRig& rig, Avatar*) {
+        {"its controller's clips changed", [](AnimatorRig& rig, Avatar*, AnimatorOverrideController*) { rig.controller->ClipsChanged(); }},
+        {"a clip of its controller changed", [](AnimatorRig& rig, Avatar*, AnimatorOverrideController*) { rig.idle->ClipWasModified(); }},
+        {"its controller has a new constant", [](AnimatorRig& rig, Avatar*, AnimatorOverrideController*) {
              memory::ChainedAllocator chain;
              rig.controller->SetControllerConstant(*MakeIdleMoveConstant(chain));
          }},
-        {"a clip changed, played through an override", [](AnimatorRig& rig, Avatar*) { rig.idle->ClipWasModified(); }, true},
-        {"its avatar has a new constant", [](AnimatorRig&, Avatar* avatar) {
+        {"a clip changed, played through an override", [](AnimatorRig& rig, Avatar*, AnimatorOverrideController*) { rig.idle->ClipWasModified(); }, true},
+        {"its controller has a new constant, played through an override", [](AnimatorRig& rig, Avatar*, AnimatorOverrideController*) {
+             memory::ChainedAllocator chain;
+             rig.controller->SetControllerConstant(*MakeIdleMoveConstant(chain, true)); // with a second layer
+         }, true},
+        {"its override reads another controller from stored data", [](AnimatorRig& rig, Avatar*, AnimatorOverrideController* over) {
+             gReadController = MakeController(rig.idle, rig.move);
+             memory::ChainedAllocator chain;
+             gReadController->SetControllerConstant(*MakeIdleMoveConstant(chain, true));
+             auto* stored = static_cast<AnimatorOverrideController*>(ProduceObject(ClassID_AnimatorOverrideController, 0, kMemBaseObject, 0));
+             stored->SetController(gReadController);
+             CopySerializedObject(*stored, *over);
+             DestroyObjectChecked(stored);
+         }, true},
+        {"its avatar has a new constant", [](AnimatorRig&, Avatar* avatar, AnimatorOverrideController*) {
              Avatar* other = MakeArmAvatar(true); // another size: not placed where the old one was
              avatar->SetAvatarConstant(*other->GetAvatarConstant());
              DestroyObjectChecked(other);
@@ -1391,7 +1405,7 @@ TEST(Animator, WhatItBindsAgainWhileAnAssetTellsItOfAChangeStays)
             UserListNode link(listener);
             link.SetTarget(std::strstr(c.name, "avatar") != nullptr ? avatar->GetUserList() : played->GetUserList());
             gRebindWhenTold = rig.animator;
-            c.change(rig, avatar);
+            c.change(rig, avatar, over);
             gRebindWhenTold = nullptr;
         }
         DestroyObjectChecked(listener);
@@ -1401,6 +1415,7 @@ TEST(Animator, WhatItBindsAgainWhileAnAssetTellsItOfAChangeStays)
         EXPECT_NE(GetMemoryManager().FindOwner(context.clips), nullptr);
         EXPECT_EQ(context.clips, played->GetAnimationSetBindings()->animationSet->clips);
         EXPECT_EQ(rig.animator->GetAvatarConstant(), avatar->GetAvatarConstant());
+        EXPECT_EQ(played->GetAnimationSetBindings()->animationSet->layerCount, played->GetControllerConstant()->m_LayerArray.size());
         for (int frame = 0; frame < 2; ++frame)
         {
             AnimationTestPlayerFrame(0.1);
@@ -1408,6 +1423,8 @@ TEST(Animator, WhatItBindsAgainWhileAnAssetTellsItOfAChangeStays)
         }
         DestroyObjectChecked(over);
         DestroyObjectChecked(avatar);
+        DestroyObjectChecked(gReadController);
+        gReadController = nullptr;
     }
 }
 

@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "Runtime/Canvas/Canvas.h"
+#include "Runtime/Canvas/CanvasGeometryBlock.h"
 #include "Runtime/Canvas/CanvasGroup.h"
+#include "Runtime/Canvas/CanvasQuadWriting.h"
 #include "Runtime/Canvas/CanvasRenderer.h"
 #include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Mesh/Mesh.h"
@@ -638,6 +640,9 @@ TEST_F(CanvasTest, QuadBoundsFoldAsTheGeneralGeometryDoes)
         {"signed zeros", {{{-0.0f, 0.0f}, {0.0f, -0.0f}, {0, 0}, {1, 1}, white}, {{0.0f, -0.0f}, {-0.0f, 0.0f}, {0, 0}, {1, 1}, white}}},
         {"flipped and equal edges", {{{5, 5}, {-3, 5}, {0, 0}, {1, 1}, white}, {{-3, 8}, {-3, -1}, {0, 0}, {1, 1}, white}}},
         {"NaN corners", {{{nan, 1}, {4, nan}, {0, 0}, {1, 1}, white}, {{2, 3}, {nan, 6}, {0, 0}, {1, 1}, white}}},
+        {"one quad, signed zeros", {{{0.0f, -0.0f}, {-0.0f, 0.0f}, {0.25f, 0}, {1, 0.5f}, ColorRGBA32(1, 2, 3, 4)}}},
+        {"one quad, flipped", {{{7, 9}, {-2, -4}, {1, 1}, {0, 0}, white}}},
+        {"one quad, NaN corner", {{{nan, 1}, {4, nan}, {0, 0}, {1, 1}, white}}},
     };
     auto sameBytes = [](const auto& a, const auto& b) { return std::memcmp(&a, &b, sizeof(a)) == 0; };
     for (const Case& c : cases)
@@ -648,6 +653,7 @@ TEST_F(CanvasTest, QuadBoundsFoldAsTheGeneralGeometryDoes)
         CanvasRenderer& general = AddRenderer(Node("general", &root));
         CanvasRenderer& quads = AddRenderer(Node("quads", &root));
         CanvasRenderer& inBlock = AddRenderer(Node("block", &root));
+        CanvasRenderer& written = AddRenderer(Node("inline", &root));
         Frame();
 
         std::vector<Vector3f> positions;
@@ -671,7 +677,23 @@ TEST_F(CanvasTest, QuadBoundsFoldAsTheGeneralGeometryDoes)
         // Written again in place, through the block alone.
         ASSERT_TRUE(CanvasRenderer::SetQuadsInRange(*inBlock.GetGeometryBlock(), inBlock.GetGeometryBlockRange(), &inBlock,
                                                     c.quads.data(), count));
-        for (CanvasRenderer* r : {&quads, &inBlock})
+        std::vector<CanvasRenderer*> compared = {&quads, &inBlock};
+        if (count == 1)
+        {
+            // A pass's inline write of one quad: the same vertices, bounds and change note.
+            ASSERT_TRUE(written.SetQuadsInBlock(c.quads.data(), 1));
+            CanvasGeometryBlock& block = *written.GetGeometryBlock();
+            const int32_t range = written.GetGeometryBlockRange();
+            std::memset(block.VerticesOf(range), 0xAB, 4 * CanvasGeometryBlock::kVertexBytes);
+            QuadWriting::WriteOneRangeQuad(block, range, block.GetRange(range), c.quads[0]);
+            EXPECT_EQ(std::memcmp(block.VerticesOf(range), inBlock.GetGeometryBlock()->VerticesOf(inBlock.GetGeometryBlockRange()),
+                                  4 * CanvasGeometryBlock::kVertexBytes),
+                      0);
+            EXPECT_TRUE(block.GetRange(range).listed);
+            EXPECT_NE(block.GetRange(range).changes & kDirtyMesh, 0);
+            compared.push_back(&written);
+        }
+        for (CanvasRenderer* r : compared)
         {
             EXPECT_TRUE(sameBytes(r->GetLocalBounds(), general.GetLocalBounds())) << r->GetGameObject().GetName();
             EXPECT_TRUE(sameBytes(r->GetSubMeshes()[0].localAABB, general.GetSubMeshes()[0].localAABB))

@@ -1483,4 +1483,104 @@ TEST_F(LifeCycleTest, TheOldInstancesCoroutinesStopWithItsScript)
     EXPECT_EQ(std::count(trace.begin(), trace.end(), "old:step"), 0);
     EXPECT_EQ(std::count(trace.begin(), trace.end(), "Start"), 1);
 }
+
+// Start calls left waiting beside each other (a script swapped away in OnDisable leaves its call) are
+// all taken out when the behaviour is disabled, also after one of them ran and the script was swapped
+// again: a disabled behaviour never starts.
+TEST_F(LifeCycleTest, EveryWaitingStartCallGoesWhenTheBehaviourIsDisabled)
+{
+    for (System::ClassInfo* klass : {OtherTrace::StaticClass(), SwappedInTrace::StaticClass(), TraceBehaviour::StaticClass()})
+        if (FindMonoScriptForClass(klass) == nullptr)
+            CreateMonoScriptForClass(klass);
+    Zorvo::GameObject* go = NewObject("Swapped");
+    MonoBehaviour* b = AddScript(go, TraceBehaviour::StaticClass());
+    go->Activate();
+    int stage = 0;
+    TraceBehaviour::hook = [&](TraceBehaviour*, const char* what) {
+        const std::string message = what;
+        if (stage == 0 && message == "OnDisable")
+        {
+            // The Start call made when shown stays: the new script has no Start to cancel it for.
+            stage = 1;
+            b->SetScriptClass(OtherTrace::StaticClass());
+        }
+        else if (stage == 2 && message == "Start")
+        {
+            // The first call started the behaviour; a fresh script starts afresh, and then the
+            // behaviour is disabled while the second call still waits.
+            stage = 3;
+            b->SetScriptClass(SwappedInTrace::StaticClass());
+            b->SetEnabled(false);
+        }
+    };
+    b->SetEnabled(false);
+    ASSERT_EQ(stage, 1);
+    b->SetScriptClass(TraceBehaviour::StaticClass());
+    b->SetEnabled(true); // a second Start call beside the first
+    stage = 2;
+    TakeTrace();
+    Frame();
+    EXPECT_EQ(stage, 3);
+    EXPECT_FALSE(b->GetEnabled());
+    Strings trace = TakeTrace();
+    EXPECT_EQ(std::count(trace.begin(), trace.end(), "new:Start 0"), 0) << ::testing::PrintToString(trace);
+    EXPECT_FALSE(b->DidStart()) << ::testing::PrintToString(trace);
+    TraceBehaviour::hook = nullptr;
+    b->SetEnabled(true);
+    Frame();
+    trace = TakeTrace();
+    EXPECT_EQ(std::count(trace.begin(), trace.end(), "new:Start 0"), 1) << ::testing::PrintToString(trace);
+}
+} // namespace
+
+namespace
+{
+TEST_F(LifeCycleTest, ADisableDuringAScriptSwapLeavesTheNewInstanceOutOfTheManagers)
+{
+    // The old instance's OnDisable disables the behaviour, or the stored data read holds it
+    // disabled: the old instance has one OnDisable, the new one wakes and stays out of the
+    // managers until it is enabled again.
+    CreateMonoScriptForClass(SwappedInTrace::StaticClass());
+    for (bool byStoredData : {false, true})
+    {
+        SCOPED_TRACE(byStoredData ? "stored data" : "the old instance's OnDisable");
+        const std::string mark = byStoredData ? " 5" : " 0";
+        Zorvo::GameObject* go = NewObject("Swapped");
+        MonoBehaviour* b = AddScript(go, TraceBehaviour::StaticClass());
+        go->Activate();
+        Frame();
+        TakeTrace();
+        if (byStoredData)
+        {
+            MonoBehaviour* stored = static_cast<MonoBehaviour*>(ProduceObject(ClassID_MonoBehaviour, 0, kMemBaseObject, 0));
+            stored->SetScriptClass(SwappedInTrace::StaticClass());
+            stored->SetEnabled(false);
+            static_cast<SwappedInTrace*>(stored->GetInstance())->mark = 5;
+            dynamic_array<uint8_t> bytes(kMemTempAlloc);
+            WriteObjectToBytes(*stored, bytes, 0x4000); // without the game object
+            DestroyObjectChecked(stored);
+            ReadObjectFromBytes(*b, bytes, 0x4000);
+        }
+        else
+        {
+            TraceBehaviour::hook = [&](TraceBehaviour*, const char* what) {
+                if (std::string(what) == "OnDisable")
+                    b->SetEnabled(false);
+            };
+            b->SetScriptClass(SwappedInTrace::StaticClass());
+            TraceBehaviour::hook = nullptr;
+        }
+        ASSERT_EQ(b->GetScriptClass(), SwappedInTrace::StaticClass());
+        EXPECT_EQ(TakeTrace(), (Strings{"OnDisable", "new:Awake" + mark}));
+        EXPECT_FALSE(b->GetEnabled());
+        EXPECT_FALSE(b->IsAddedToManager());
+        Frame();
+        EXPECT_EQ(TakeTrace(), (Strings{"-"}));
+        b->SetEnabled(true);
+        Frame();
+        EXPECT_EQ(TakeTrace(), (Strings{"new:OnEnable" + mark, "new:Start" + mark, "new:Update" + mark, "-"}));
+        DestroyObjectChecked(go);
+        EXPECT_EQ(TakeTrace(), (Strings{"new:OnDisable" + mark}));
+    }
+}
 } // namespace

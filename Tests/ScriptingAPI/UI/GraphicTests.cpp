@@ -4,10 +4,12 @@
 #include "ScriptingAPI/Bindings/CanvasRendererBindings.h"
 #include "ScriptingAPI/Bindings/ComponentBindings.h"
 #include "ScriptingAPI/Bindings/MeshBindings.h"
+#include "ScriptingAPI/UI/Image.h"
 #include "ScriptingAPI/UI/InputModules.h"
 #include "ScriptingAPI/UI/Raycasters.h"
 #include "ScriptingAPI/UI/RawImage.h"
 #include "ScriptingAPI/UI/StencilMaterialCache.h"
+#include "ScriptingAPI/UI/Text.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/UI/UIScene.h"
 #include "Tests/Support/UI/UITestSupport.h"
@@ -565,4 +567,50 @@ TEST(UIGraphic, CanvasAndClipMaskFollowParentsComponentsAndMaskEnabling)
     slot->SetActive(true);
     EXPECT_EQ(image->get_canvas().Get(), nested.Get());
     UITest::DestroyNow(second);
+}
+
+// Shown again, a text or image is marked and queued once for the rebuild, with or without a clip
+// mask above it; a material listener hears both of its enabling's material marks.
+TEST(UIGraphic, AGraphicShownAgainIsQueuedOnceAndItsMaterialListenerHearsEachMark)
+{
+    Scene s;
+    Ref<GameObject> clip = MakeUIObject("Clip", s.canvas, Rect::Make(0, 0, 100, 100));
+    clip->AddComponent<Rect2DMask>();
+    struct Case
+    {
+        const char* name;
+        bool image;
+        bool masked;
+    };
+    const Case cases[] = {{"text", false, false}, {"image", true, false}, {"masked text", false, true}, {"masked image", true, true}};
+    CanvasRebuildQueue& queue = CanvasRebuildQueue::get_instance();
+    for (const Case& c : cases)
+    {
+        Ref<GameObject> slot = MakeUIObject(c.name, c.masked ? clip : s.canvas, Rect::Make(0, 0, 50, 20));
+        Ref<GameObject> part = MakeUIObject("Part", slot, Rect::Make(0, 0, 50, 20));
+        Ref<MaskAwareGraphic> graphic;
+        if (c.image)
+            graphic = part->AddComponent<Image>();
+        else
+            graphic = part->AddComponent<Text>();
+        slot->SetActive(false);
+        const int32_t hidden = queue.GraphicQueueCount();
+        for (int round = 0; round < 2; ++round)
+        {
+            slot->SetActive(true);
+            EXPECT_TRUE(graphic->MaterialDirty()) << c.name;
+            EXPECT_EQ(queue.GraphicQueueCount(), hidden + 1) << c.name;
+            EXPECT_EQ(graphic->ClipParent().Get() != nullptr, c.masked) << c.name;
+            slot->SetActive(false);
+            EXPECT_EQ(queue.GraphicQueueCount(), hidden) << c.name;
+        }
+        int heard = 0;
+        Ref<ZorvoAction> listener = ZorvoAction::New([&heard] { ++heard; });
+        graphic->AddMaterialDirtyListener(listener);
+        slot->SetActive(true);
+        EXPECT_EQ(heard, 2) << c.name;
+        EXPECT_EQ(queue.GraphicQueueCount(), hidden + 1) << c.name;
+        graphic->RemoveMaterialDirtyListener(listener);
+        UITest::DestroyNow(slot);
+    }
 }

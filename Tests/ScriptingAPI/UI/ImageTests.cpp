@@ -956,3 +956,100 @@ TEST(UIImage, CanvasGeometryBlockDrawsWhatTheGeneralPathDraws)
          {many.back(), simple});
     EXPECT_GT(block->GetStoresMade(), stores);
 }
+
+// A row of plain images of one canvas and sprite is written as a run; every kind of image that
+// must end one (another sprite, a bordered slice, no sprite, a culled renderer, a negative size)
+// sits inside the row, beside ones that stay in it (preserve-aspect, another colour, a slice of a
+// sprite without a border, a zero width). Each pass draws what the general path draws, and a
+// culled image is not written.
+TEST(UIImage, RunsOfLikeImagesDrawWhatTheGeneralPathDraws)
+{
+    ImageScene scene;
+    Ref<Sprite> plain = UITest::MakeSprite(30, 20, Rect::Make(0, 0, 30, 20));
+    Ref<Sprite> other = UITest::MakeSprite(16, 16, Rect::Make(2, 2, 12, 12));
+    Ref<Sprite> bordered = UITest::MakeSprite(30, 30, Rect::Make(0, 0, 30, 30), Vector4{10, 10, 10, 10});
+    Ref<ZorvoEngine::Material> material;
+    {
+        LogCapture quiet;
+        material = UITest::UIMaterial();
+    }
+    std::vector<Ref<Image>> images;
+    for (int i = 0; i < 16; ++i)
+    {
+        Ref<Image> image = scene.Make(Rect::Make(float(i) * 25.0f, float(i % 3) * 7.0f, 22, 18), plain);
+        image->set_material(material);
+        images.push_back(image);
+    }
+    images[2]->set_preserveAspect(true);
+    images[3]->set_color(Color::Make(0.5f, 0.25f, 1.0f, 0.5f));
+    images[4]->set_sprite(other);
+    images[6]->set_type(ImageType::Sliced);
+    images[7]->set_type(ImageType::Sliced);
+    images[7]->set_sprite(bordered);
+    images[9]->set_sprite(nullptr);
+    images[12]->set_preserveAspect(true);
+    auto markAll = [&] {
+        for (const Ref<Image>& image : images)
+            image->MarkVerticesDirty();
+        UITest::Frame();
+    };
+    for (int i = 0; i < 3; ++i)
+        markAll();
+    for (const Ref<Image>& image : images)
+        ASSERT_TRUE(InBlock(image));
+
+    struct Change
+    {
+        const char* name;
+        std::function<void()> make;
+        int culled; // -1: none
+    };
+    const Change changes[] = {
+        {"as made", [] {}, -1},
+        {"resized inside the run", [&] { UITest::RectOf(images[11]->get_gameObject())->set_sizeDelta(Vector2{9, 31}); }, -1},
+        {"culled inside the run", [] {}, 13},
+        {"a zero width and a negative height",
+         [&] {
+             UITest::RectOf(images[1]->get_gameObject())->set_sizeDelta(Vector2{0, 18});
+             UITest::RectOf(images[14]->get_gameObject())->set_sizeDelta(Vector2{22, -5});
+         },
+         -1},
+        {"re-coloured and made plain again",
+         [&] {
+             images[5]->set_color(Color::Make(1, 0, 0, 1));
+             images[4]->set_sprite(plain);
+         },
+         -1},
+    };
+    for (const Change& change : changes)
+    {
+        SCOPED_TRACE(change.name);
+        change.make();
+        // Taken again after the change (a change of the world sends records through their graphic).
+        markAll();
+        markAll();
+        if (change.culled >= 0)
+            images[size_t(change.culled)]->get_canvasRenderer()->set_cull(true);
+        const uint64_t writes = ::UI::CanvasRenderer::GetRangeWriteCount();
+        for (const Ref<Image>& image : images)
+            image->MarkVerticesDirty();
+        CanvasRebuildQueue::RunRebuildPass();
+        if (change.culled >= 0)
+        {
+            // Every image but the culled one is written through the block alone.
+            EXPECT_EQ(::UI::CanvasRenderer::GetRangeWriteCount() - writes, images.size() - 1);
+            images[size_t(change.culled)]->get_canvasRenderer()->set_cull(false);
+            markAll();
+        }
+        UITest::Frame();
+        const std::vector<uint8_t> fromRecords = CanvasDrawBytes(scene.canvas);
+        Graphic::SetRebuildInPlace(false);
+        ::UI::CanvasRenderer::SetGeometryBlocksEnabled(false);
+        markAll();
+        EXPECT_EQ(fromRecords, CanvasDrawBytes(scene.canvas));
+        Graphic::SetRebuildInPlace(true);
+        ::UI::CanvasRenderer::SetGeometryBlocksEnabled(true);
+        for (int i = 0; i < 3; ++i)
+            markAll();
+    }
+}
