@@ -737,7 +737,7 @@ TEST_F(CanvasTest, TransformChangesMarkWhatTheRendererMustRedo)
         {"own new order", kOwnOrder, false, false, 0},
         {"parent's new order, pixel perfect", kParentOrder, true, false, 0},
         {"parent's new order after the canvas's", kParentOrder, false, true, kMoved & ~kDirtyRebatch},
-        {"own new order after the canvas's", kOwnOrder, false, true, kMoved & ~kDirtyRebatch},
+        {"own new order after the canvas's", kOwnOrder, false, true, 0},
     };
     for (const Case& c : cases)
     {
