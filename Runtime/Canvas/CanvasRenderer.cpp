@@ -90,9 +90,23 @@ static void CanvasRendererTransformChanged(Zorvo::Component& receiver, int, Mess
     static_cast<CanvasRenderer&>(receiver).OnTransformChanged(data.GetInt());
 }
 
+bool CanvasRenderer::MarkReorderedQuietly(int mask)
+{
+    // OnTransformChangedInFull of a new order alone (no new canvas), for a renderer not waiting to
+    // hear of its canvas's move and drawn without pixel snapping: the order marked, no message.
+    if ((mask & (0x20 | 0x80)) != 0x80 || m_CanvasMovedHint || (m_Canvas != nullptr && m_Canvas->GetPixelPerfect()))
+        return false;
+    if (m_MainLink.IsAttached())
+        m_MainLink.data->m_Flags |= kCanvasDirtyOrder;
+    else
+        MarkDirty(kDirtyRebatch | kDirtyCanvasBounds | kDirtyTransform | kDirtyClipping);
+    return true;
+}
+
 static bool CanvasRendererTransformChangedQuietly(Zorvo::Component& receiver, int mask)
 {
-    return static_cast<CanvasRenderer&>(receiver).MarkMovedQuietly(mask);
+    CanvasRenderer& renderer = static_cast<CanvasRenderer&>(receiver);
+    return renderer.MarkMovedQuietly(mask) || renderer.MarkReorderedQuietly(mask);
 }
 
 static void CanvasRendererGroupChanged(Zorvo::Component& receiver, int, MessageData&)

@@ -196,6 +196,8 @@ public:
     void OnTransformChanged(int mask);
     // OnTransformChanged where it only marks the renderer (true), else nothing (false).
     bool MarkMovedQuietly(int mask);
+    // The same for a new order among siblings alone (the change mask with 0x80, without 0x20).
+    bool MarkReorderedQuietly(int mask);
     void OnCanvasGroupChanged() { MarkDirty(kDirtyRebatch | kDirtyGroupAlpha); }
     // The canvas whose dirty list holds the renderer and its place there (kept by the canvas
     // manager), or null: a change while listed under its own canvas needs no new entry.

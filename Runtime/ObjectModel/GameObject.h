@@ -131,6 +131,14 @@ public:
     // the message went, from the first receiver whose quiet form declined, by the general send.
     // Inline, in Runtime/ObjectModel/GameObjectQuietSend.h: a moved transform tells every object below.
     inline bool SendTransformChangedQuietly(int mask);
+    // The quiet forms of SendTransformChangedQuietly alone: kAllTakenQuietly when every kept receiver
+    // took the change so, else the position to go on from by SendTransformChangedFrom (only quiet forms
+    // that changed nothing the send depends on have run).
+    static constexpr uint32_t kAllTakenQuietly = ~0u;
+    inline uint32_t TakeTransformChangedQuietly(int mask);
+    // SendTransformChangedQuietly's general send: to the kept receivers from the one at the position on
+    // (0: all of them, the record taken again first when it does not hold).
+    void SendTransformChangedFrom(int mask, uint32_t first);
     bool WillHandleMessage(const MessageDescriptor& message);
     // False only when no component can take the message (MessageHandler::MessageSummaryBit): the
     // summary of the components' summaries is kept until the list or a component's receivers change.
@@ -191,9 +199,6 @@ private:
     void KeepReceivers(KeptTransformReceivers& kept, MessageHandler& handler, int messageIndex, uint32_t dispatchEpoch);
     // The message to the receivers of the record, taken again first when it does not hold.
     void SendToKept(KeptReceivers& kept, int messageIndex, ::MessageData& data);
-    // SendTransformChangedQuietly's general send: to the kept receivers from the one at the position on
-    // (0: all of them, the record taken again first when it does not hold).
-    void SendTransformChangedFrom(int mask, uint32_t first);
     // Where a send goes on after calling the component at the index: after it where it now stands,
     // else (it left the list) at the index, where what followed it moved up.
     size_t IndexAfter(const Component* called, size_t index) const;

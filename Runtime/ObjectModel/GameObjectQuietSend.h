@@ -5,10 +5,9 @@
 #include "Runtime/ObjectModel/GameObject.h"
 #include "Runtime/ObjectModel/MessageHandler.h"
 
-inline bool Zorvo::GameObject::SendTransformChangedQuietly(int mask)
+inline uint32_t Zorvo::GameObject::TakeTransformChangedQuietly(int mask)
 {
     KeptTransformReceivers& kept = m_TransformReceivers;
-    uint32_t k = 0;
     // The record only ever keeps this message, and a new numbering of the messages moves the epoch.
     if (kept.allQuiet && kept.dispatchEpoch == MessageHandler::GetDispatchEpoch() && kept.listVersion == m_ComponentListVersion)
     {
@@ -16,10 +15,16 @@ inline bool Zorvo::GameObject::SendTransformChangedQuietly(int mask)
         const KeptTransformReceivers::Quiet* quiet = kept.quiet;
         while (quiet->form != nullptr && quiet->form(*quiet->component, mask))
             ++quiet;
-        if (quiet->form == nullptr)
-            return true;
-        k = uint32_t(quiet - kept.quiet);
+        return quiet->form == nullptr ? kAllTakenQuietly : uint32_t(quiet - kept.quiet);
     }
-    SendTransformChangedFrom(mask, k);
+    return 0;
+}
+
+inline bool Zorvo::GameObject::SendTransformChangedQuietly(int mask)
+{
+    const uint32_t first = TakeTransformChangedQuietly(mask);
+    if (first == kAllTakenQuietly)
+        return true;
+    SendTransformChangedFrom(mask, first);
     return false;
 }

@@ -165,10 +165,15 @@ void RectTransform::TransformChangedMessage(Zorvo::Component& receiver, int, Mes
 
 bool RectTransform::TransformChangedQuietly(Zorvo::Component& receiver, int mask)
 {
-    // The handler's shortcut alone: an ancestor's move that leaves the rectangle where it was.
+    // The handler's shortcuts alone: an ancestor's move that leaves the rectangle where it was, and a
+    // new order among siblings.
     RectTransform& rect = static_cast<RectTransform&>(receiver);
     if ((mask & kAncestorMoveBits) != kAncestorMove || !rect.FollowStandHolds())
-        return false;
+    {
+        // A new order among siblings, no new parent: the handler has nothing to work out.
+        if ((mask & (kTransformSiblingOrderChanged | kTransformParentChanged)) != kTransformSiblingOrderChanged)
+            return false;
+    }
     NotePlacementChange();
     return true;
 }

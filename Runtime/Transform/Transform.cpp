@@ -617,30 +617,75 @@ struct HandlerWatch
         : lookup{transform.GetInstanceID(), &transform, GetRegistryRemovalCount()}
     {
     }
-    bool Gone() { return lookup.Find(lookup.instanceID) == nullptr; }
+    bool Gone()
+    {
+        // No removal since the last look: the transform found then is still there.
+        if (__builtin_expect(GetRegistryRemovalCount() == lookup.removals && lookup.object != nullptr, 1))
+            return false;
+        return lookup.Find(lookup.instanceID) == nullptr;
+    }
     RegistryLookup lookup;
 };
 } // namespace
 
-// The walk's step to a child, inline one level down: most children are the last level.
-__attribute__((always_inline)) inline void Transform::TellAncestorChangeInline(int mask)
+// The walk's step to a child, inline one level down: most children are the last level. True when
+// nothing but quiet forms ran below it: then nothing can be gone and the hierarchy is as it was.
+__attribute__((always_inline)) inline bool Transform::TellAncestorChangeInline(int mask)
 {
     // MarkChanged of a transform with no changes of its own waiting, told of a change that is neither
     // a new parent nor a new order: what it sends and passes on is the mask as it came.
     if (m_PendingChanges != 0 || (mask & (kTransformParentChanged | kTransformSiblingOrderChanged)) != 0)
     {
-        MarkChanged(mask);
-        return;
+        MarkChangedByAncestor(mask);
+        return false;
     }
     m_WorldMatrixValid = 0;
-    HandlerWatch watch(*this);
     if (m_SendTransformChanged)
     {
-        // Most such tellings reach only receivers that take them quietly: then nothing can be gone.
-        Zorvo::GameObject* go = GetGameObjectPtr();
-        if (go != nullptr && !go->SendTransformChangedQuietly(mask) && watch.Gone())
-            return;
+        // Most such tellings reach only receivers that take them quietly.
+        if (Zorvo::GameObject* go = GetGameObjectPtr())
+        {
+            const uint32_t first = go->TakeTransformChangedQuietly(mask);
+            if (first != Zorvo::GameObject::kAllTakenQuietly)
+            {
+                TellAncestorChangeFrom(mask, first);
+                return false;
+            }
+        }
     }
+    return m_Children.empty() || TellChildrenOfQuietOne(mask);
+}
+
+__attribute__((noinline)) void Transform::MarkChangedByAncestor(int mask)
+{
+    if ((mask & (kTransformParentChanged | kTransformSiblingOrderChanged)) == kTransformSiblingOrderChanged)
+        MarkReordered(mask);
+    else
+        MarkChanged(mask);
+}
+
+__attribute__((noinline)) bool Transform::TellChildrenOfQuietOne(int mask)
+{
+    HandlerWatch watch(*this);
+    bool quiet = true;
+    for (size_t i = 0; i < m_Children.size(); ++i)
+    {
+        if (m_Children[i]->TellAncestorChange(mask))
+            continue;
+        quiet = false;
+        if (watch.Gone())
+            break;
+    }
+    return quiet;
+}
+
+__attribute__((noinline)) void Transform::TellAncestorChangeFrom(int mask, uint32_t first)
+{
+    // The quiet forms before changed nothing: the watch taken now sees what the handlers do.
+    HandlerWatch watch(*this);
+    GetGameObjectPtr()->SendTransformChangedFrom(mask, first);
+    if (watch.Gone())
+        return;
     for (size_t i = 0; i < m_Children.size(); ++i)
     {
         m_Children[i]->TellAncestorChange(mask);
@@ -650,6 +695,16 @@ __attribute__((always_inline)) inline void Transform::TellAncestorChangeInline(i
 }
 
 void Transform::MarkChanged(int mask)
+{
+    MarkChangedAs(mask, false);
+}
+
+void Transform::MarkReordered(int mask)
+{
+    MarkChangedAs(mask, true);
+}
+
+__attribute__((always_inline)) inline void Transform::MarkChangedAs(int mask, bool reordered)
 {
     int pending = m_PendingChanges;
     m_PendingChanges = 0;
@@ -664,7 +719,14 @@ void Transform::MarkChanged(int mask)
     {
         if (m_SendTransformChanged)
         {
-            SendTransformChangedMessage(sent);
+            // A new order among siblings: most receivers take it quietly (it moves no rectangle).
+            if (reordered)
+            {
+                if (Zorvo::GameObject* go = GetGameObjectPtr())
+                    go->SendTransformChangedQuietly(sent);
+            }
+            else
+                SendTransformChangedMessage(sent);
             if (watch.Gone())
                 return;
         }
@@ -699,9 +761,9 @@ void Transform::MarkChanged(int mask)
     }
 }
 
-void Transform::TellAncestorChange(int mask)
+bool Transform::TellAncestorChange(int mask)
 {
-    TellAncestorChangeInline(mask);
+    return TellAncestorChangeInline(mask);
 }
 
 void Transform::SendTransformChangedMessage(int mask)

@@ -135,6 +135,9 @@ public:
 
     // ---- Change tracking ---------------------------------------------------------------------
     void MarkChanged(int mask);
+    // MarkChanged of a new order among siblings (the mask has that bit, no new parent): the
+    // receivers' quiet forms are asked first.
+    void MarkReordered(int mask);
     // Clears the matrix cache of the transform and its subtree, without messages.
     void InvalidateWorldMatrices();
     void UpdateScaleType();
@@ -184,9 +187,16 @@ protected:
     void SetLocalScaleFromWorldMatrix(const Matrix3x3f& worldRotationAndScale);
     void SendTransformChangedMessage(int mask);
     // MarkChanged of a child with the mask of its parent's walk (the ancestor bit and the position
-    // bit included).
-    void TellAncestorChange(int mask);
-    void TellAncestorChangeInline(int mask);
+    // bit included). True when only quiet forms ran below it (nothing can be gone).
+    bool TellAncestorChange(int mask);
+    bool TellAncestorChangeInline(int mask);
+    // The rest of a child's telling once its receiver at the position declined the quiet form.
+    void TellAncestorChangeFrom(int mask, uint32_t first);
+    // The rest of a child's telling once its own receivers took it quietly: its children's.
+    bool TellChildrenOfQuietOne(int mask);
+    void MarkChangedAs(int mask, bool reordered);
+    // A child's MarkChanged in its parent's walk: MarkReordered where that is the change.
+    void MarkChangedByAncestor(int mask);
 
     Quaternionf m_LocalRotation;
     Vector3f m_LocalPosition;

@@ -178,7 +178,7 @@ void Transform::SetSiblingIndex(int index)
         target = parent->m_Children.size();
     parent->m_Children.insert(parent->m_Children.begin() + target, this);
     Zorvo::NoteHierarchyChange();
-    MarkChanged(kTransformSiblingOrderChanged);
+    MarkReordered(kTransformSiblingOrderChanged);
 }
 
 int Transform::GetSiblingIndex() const

@@ -713,7 +713,8 @@ TEST_F(CanvasTest, TransformChangesMarkWhatTheRendererMustRedo)
     {
         kOwn,
         kParent,
-        kParentOrder
+        kParentOrder,
+        kOwnOrder
     };
     struct Case
     {
@@ -733,6 +734,10 @@ TEST_F(CanvasTest, TransformChangesMarkWhatTheRendererMustRedo)
         {"parent's move, pixel perfect", kParent, true, false, kMoved},
         {"parent's move after the canvas's, pixel perfect", kParent, true, true, kMoved},
         {"parent's new order", kParentOrder, false, false, 0},
+        {"own new order", kOwnOrder, false, false, 0},
+        {"parent's new order, pixel perfect", kParentOrder, true, false, 0},
+        {"parent's new order after the canvas's", kParentOrder, false, true, kMoved & ~kDirtyRebatch},
+        {"own new order after the canvas's", kOwnOrder, false, true, 0},
     };
     for (const Case& c : cases)
     {
@@ -743,13 +748,14 @@ TEST_F(CanvasTest, TransformChangesMarkWhatTheRendererMustRedo)
         Transform& parent = Node("parent", &root);
         Node("sibling", &root);
         Transform& leaf = Node("leaf", &parent);
+        Node("leaf's sibling", &parent);
         CanvasRenderer& r = AddRenderer(leaf);
         Frame();
         ASSERT_EQ(r.GetDirtyWord(), 0) << c.name;
         if (c.canvasMoved)
             r.MarkCanvasMoved();
-        if (c.move == kParentOrder)
-            parent.SetSiblingIndex(1);
+        if (c.move == kParentOrder || c.move == kOwnOrder)
+            (c.move == kOwnOrder ? leaf : parent).SetSiblingIndex(1);
         else
             (c.move == kOwn ? leaf : parent).SetLocalPosition(Vector3f(3, 4, 0));
         EXPECT_EQ(r.GetDirtyWord(), c.dirty) << c.name;

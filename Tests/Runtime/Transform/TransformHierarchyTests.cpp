@@ -565,3 +565,72 @@ TEST_F(TransformHierarchyTest, AHandlerThatDestroysTheMovedHierarchyEndsTheWalk)
         EXPECT_EQ(TransformMessageRecorder::Of("OnTransformChanged", "K").size(), 1u);
     }
 }
+
+// A move whose receivers below take it through quiet forms (each answered by object name here): a
+// receiver that declines hears it in full, and its handler that destroys the moved root or the
+// quiet object above it ends the walk where the general send would, each receiver told once.
+TEST_F(TransformHierarchyTest, AMoveTakenQuietlyBelowEndsWhereAHandlerDestroys)
+{
+    const MessageCallback record =
+        GetMessageHandlerTables().GetDispatchCallback(TransformMessageRecorder::kClassID, kOnTransformChanged.messageIndex);
+    ASSERT_NE(record, nullptr);
+    struct Round
+    {
+        std::string declines, destroys; // the object whose receiver declines, the one its handler destroys
+        Zorvo::GameObject* root = nullptr;
+        Zorvo::GameObject* child = nullptr;
+    };
+    static Round round;
+    RegisterQuietMessageForm(record, [](Zorvo::Component& receiver, int mask) {
+        const std::string name = receiver.GetGameObject().GetName();
+        if ((mask & kTransformParentChanged) != 0 || name == round.declines)
+            return false;
+        TransformMessageRecorder::Messages().push_back({name, "quiet", mask});
+        return true;
+    });
+    const struct
+    {
+        const char* name;
+        const char* declines;
+        const char* destroys; // "R", "C" or ""
+        std::vector<std::string> heard;
+    } cases[] = {
+        {"all quiet", "", "", {"quiet D", "quiet C", "quiet G"}},
+        {"one below declines", "G", "", {"quiet D", "quiet C", "full G"}},
+        {"one below destroys the root", "G", "R", {"quiet D", "quiet C", "full G"}},
+        // the destroy's detachment tells C and G once more
+        {"one below destroys the quiet one above", "G", "C", {"quiet D", "quiet C", "full G", "full C", "full G"}},
+        {"a child declines and destroys the root", "C", "R", {"quiet D", "full C"}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        // Not a root of the fixture: a handler may destroy it.
+        Transform& root = MakeTransform("R", nullptr, false);
+        MakeTransform("D", &root, true);
+        Transform& child = MakeTransform("C", &root, true);
+        MakeTransform("G", &child, true);
+        round = Round{c.declines, c.destroys, &root.GetGameObject(), &child.GetGameObject()};
+        root.SetLocalPosition(Vector3f(1.0f, 0.0f, 0.0f)); // the receivers are kept
+        TransformMessageRecorder::Clear();
+        TransformMessageRecorder::hook = [](TransformMessageRecorder&, const RecordedMessage& m) {
+            if (m.message != "OnTransformChanged" || m.gameObject != round.declines || round.destroys.empty())
+                return;
+            Zorvo::GameObject* go = round.destroys == "R" ? round.root : round.child;
+            round.destroys.clear();
+            if (go == round.root)
+                round.root = nullptr;
+            DestroyObjectChecked(go);
+        };
+        root.SetLocalPosition(Vector3f(2.0f, 0.0f, 0.0f));
+        TransformMessageRecorder::hook = nullptr;
+        std::vector<std::string> heard;
+        for (const RecordedMessage& m : TransformMessageRecorder::Messages())
+            if (m.message == "quiet" || m.message == "OnTransformChanged")
+                heard.push_back((m.message == "quiet" ? "quiet " : "full ") + m.gameObject);
+        EXPECT_EQ(heard, c.heard);
+        if (round.root != nullptr)
+            DestroyObjectChecked(round.root);
+    }
+    RegisterQuietMessageForm(record, nullptr);
+}
