@@ -626,6 +626,19 @@ struct HandlerWatch
     }
     RegistryLookup lookup;
 };
+
+// Where a walk over a transform's children goes on after telling the one at i: after it where it
+// now stands (a handler may have taken an earlier sibling out or put one in), or at i when it left
+// the list (what followed it moved up). Addresses are only compared: the told one may be gone.
+size_t ChildIndexAfter(const Transform::TransformComList& children, const Transform* told, size_t i)
+{
+    if (i < children.size() && children[i] == told)
+        return i + 1;
+    for (size_t k = 0; k < children.size(); ++k)
+        if (children[k] == told)
+            return k + 1;
+    return i;
+}
 } // namespace
 
 // The walk's step to a child, inline one level down: most children are the last level. True when
@@ -668,13 +681,18 @@ __attribute__((noinline)) bool Transform::TellChildrenOfQuietOne(int mask)
 {
     HandlerWatch watch(*this);
     bool quiet = true;
-    for (size_t i = 0; i < m_Children.size(); ++i)
+    for (size_t i = 0; i < m_Children.size();)
     {
-        if (m_Children[i]->TellAncestorChange(mask))
+        Transform* child = m_Children[i];
+        if (child->TellAncestorChange(mask))
+        {
+            ++i;
             continue;
+        }
         quiet = false;
         if (watch.Gone())
             break;
+        i = ChildIndexAfter(m_Children, child, i);
     }
     return quiet;
 }
@@ -686,11 +704,17 @@ __attribute__((noinline)) void Transform::TellAncestorChangeFrom(int mask, uint3
     GetGameObjectPtr()->SendTransformChangedFrom(mask, first);
     if (watch.Gone())
         return;
-    for (size_t i = 0; i < m_Children.size(); ++i)
+    for (size_t i = 0; i < m_Children.size();)
     {
-        m_Children[i]->TellAncestorChange(mask);
+        Transform* child = m_Children[i];
+        if (child->TellAncestorChange(mask))
+        {
+            ++i;
+            continue;
+        }
         if (watch.Gone())
             return;
+        i = ChildIndexAfter(m_Children, child, i);
     }
 }
 
@@ -753,11 +777,17 @@ __attribute__((always_inline)) inline void Transform::MarkChangedAs(int mask, bo
 
     // a handler may change the hierarchy: re-read the size every step
     const int told = all | kTransformChangedByAncestor | kTransformPositionChanged;
-    for (size_t i = 0; i < m_Children.size(); ++i)
+    for (size_t i = 0; i < m_Children.size();)
     {
-        m_Children[i]->TellAncestorChangeInline(told);
+        Transform* child = m_Children[i];
+        if (child->TellAncestorChangeInline(told))
+        {
+            ++i;
+            continue;
+        }
         if (watch.Gone())
             return;
+        i = ChildIndexAfter(m_Children, child, i);
     }
 }
 

@@ -521,6 +521,62 @@ TEST_F(TransformHierarchyTest, AMoveTellsTheSubtreeAsItsHandlersLeaveIt)
     }
 }
 
+// A handler that takes a sibling out of the moved parent's children (destroys it or gives it another
+// parent) makes none of the siblings after it miss the move.
+TEST_F(TransformHierarchyTest, ASiblingTakenOutByAHandlerMakesNoOtherSiblingMissTheMove)
+{
+    struct Walk
+    {
+        std::string toldIn;
+        Transform* taken = nullptr;
+        Transform* elsewhere = nullptr;
+        bool destroy = false;
+    };
+    static Walk walk;
+    const struct
+    {
+        const char* name;
+        const char* toldIn;
+        bool destroy;
+    } cases[] = {
+        {"the told one destroys itself", "A", true},
+        {"the told one moves to another parent", "A", false},
+        {"a later one destroys an earlier one", "B", true},
+        {"a later one moves an earlier one away", "B", false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Transform& other = Root("Other");
+        Transform& root = Root("R");
+        Transform& a = MakeTransform("A", &root, true);
+        MakeTransform("B", &root, true);
+        MakeTransform("C", &root, true);
+        MakeTransform("D", &root, true);
+        root.SetLocalPosition(Vector3f(1.0f, 0.0f, 0.0f)); // the receivers are kept
+        walk = Walk{c.toldIn, &a, &other, c.destroy};
+        TransformMessageRecorder::Clear();
+        TransformMessageRecorder::hook = [](TransformMessageRecorder&, const RecordedMessage& m) {
+            if (walk.taken == nullptr || m.gameObject != walk.toldIn || m.message != "OnTransformChanged")
+                return;
+            Transform* taken = walk.taken;
+            walk.taken = nullptr;
+            if (walk.destroy)
+                DestroyObjectChecked(&taken->GetGameObject());
+            else
+                taken->SetParent(walk.elsewhere);
+        };
+        root.SetLocalPosition(Vector3f(2.0f, 0.0f, 0.0f));
+        TransformMessageRecorder::hook = nullptr;
+        std::vector<std::string> told;
+        for (const RecordedMessage& m : TransformMessageRecorder::Of("OnTransformChanged"))
+            if (m.gameObject != "A")
+                told.push_back(m.gameObject);
+        EXPECT_EQ(told, (std::vector<std::string>{"B", "C", "D"}));
+        EXPECT_EQ(root.GetChildrenCount(), 3);
+    }
+}
+
 // A handler that destroys an ancestor of the object it was told in ends the walk there: nothing of
 // the destroyed hierarchy is told, and nothing outside it misses its telling.
 TEST_F(TransformHierarchyTest, AHandlerThatDestroysTheMovedHierarchyEndsTheWalk)
