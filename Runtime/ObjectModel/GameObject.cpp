@@ -1,6 +1,7 @@
 #include "Runtime/ObjectModel/GameObject.h"
 #include "Runtime/ObjectModel/ActivationPass.h"
 #include "Runtime/ObjectModel/HierarchyEpoch.h"
+#include "Runtime/ObjectModel/IndexAfterCalled.h"
 #include "Runtime/ObjectModel/ObjectTransferImplementation.h"
 
 #include "Runtime/ObjectModel/ClassRegistry.h"
@@ -737,13 +738,14 @@ void GameObject::KeepReceivers(KeptTransformReceivers& kept, MessageHandler& han
 
 size_t GameObject::IndexAfter(const Component* called, size_t index) const
 {
-    const size_t size = m_Component.size();
-    if (index < size && m_Component[index].component == called)
-        return index + 1;
-    for (size_t j = 0; j < size; ++j)
-        if (m_Component[j].component == called)
-            return j + 1;
-    return index < size ? index : size;
+    // The components of the pairs, as the walk compares them.
+    struct Components
+    {
+        const std::vector<ComponentPair>& pairs;
+        size_t size() const { return pairs.size(); }
+        const Component* operator[](size_t i) const { return pairs[i].component; }
+    };
+    return IndexAfterCalled(Components{m_Component}, called, index);
 }
 
 void GameObject::SendByList(MessageHandler& handler, int messageIndex, MessageData& data, size_t from,

@@ -10,6 +10,7 @@
 #include "Runtime/ObjectModel/GameObject.h"
 #include "Runtime/ObjectModel/GameObjectQuietSend.h"
 #include "Runtime/ObjectModel/HierarchyEpoch.h"
+#include "Runtime/ObjectModel/IndexAfterCalled.h"
 #include "Runtime/ObjectModel/Messages.h"
 #include "Runtime/ObjectModel/PPtr.h"
 #include "Runtime/ObjectModel/RegistryRemovals.h"
@@ -626,19 +627,6 @@ struct HandlerWatch
     }
     RegistryLookup lookup;
 };
-
-// Where a walk over a transform's children goes on after telling the one at i: after it where it
-// now stands (a handler may have taken an earlier sibling out or put one in), or at i when it left
-// the list (what followed it moved up). Addresses are only compared: the told one may be gone.
-size_t ChildIndexAfter(const Transform::TransformComList& children, const Transform* told, size_t i)
-{
-    if (i < children.size() && children[i] == told)
-        return i + 1;
-    for (size_t k = 0; k < children.size(); ++k)
-        if (children[k] == told)
-            return k + 1;
-    return i;
-}
 } // namespace
 
 // The walk's step to a child, inline one level down: most children are the last level. True when
@@ -692,7 +680,7 @@ __attribute__((noinline)) bool Transform::TellChildrenOfQuietOne(int mask)
         quiet = false;
         if (watch.Gone())
             break;
-        i = ChildIndexAfter(m_Children, child, i);
+        i = IndexAfterCalled(m_Children, child, i);
     }
     return quiet;
 }
@@ -714,7 +702,7 @@ __attribute__((noinline)) void Transform::TellAncestorChangeFrom(int mask, uint3
         }
         if (watch.Gone())
             return;
-        i = ChildIndexAfter(m_Children, child, i);
+        i = IndexAfterCalled(m_Children, child, i);
     }
 }
 
@@ -787,7 +775,7 @@ __attribute__((always_inline)) inline void Transform::MarkChangedAs(int mask, bo
         }
         if (watch.Gone())
             return;
-        i = ChildIndexAfter(m_Children, child, i);
+        i = IndexAfterCalled(m_Children, child, i);
     }
 }
 
