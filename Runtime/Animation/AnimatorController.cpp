@@ -160,11 +160,8 @@ void AnimatorController::DropConstant(const void* replacement, size_t replacemen
     {
         // A user bound again while it was told, to the constant that goes (itself, or through an
         // override, which stays linked): told once more (that constant still there), it drops it
-        // and binds to what follows.
-        AnimationSetBindings* rebound = m_Bindings;
-        m_Bindings = nullptr;
-        SendToUsers(kOnDidModifyAnimatorController);
-        DestroyAnimationSetBindings(rebound, m_BindingAllocator);
+        // and binds to what follows, as when the clips change.
+        ClipsChanged();
     }
     DestroyAnimationSetBindings(previous, m_BindingAllocator);
 }
