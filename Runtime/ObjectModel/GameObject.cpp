@@ -767,7 +767,8 @@ void GameObject::SendByList(MessageHandler& handler, int messageIndex, MessageDa
     }
 }
 
-__attribute__((always_inline)) inline void GameObject::SendToKept(KeptReceivers& kept, int messageIndex, MessageData& data)
+template<class Kept>
+__attribute__((always_inline)) inline void GameObject::SendToKept(Kept& kept, int messageIndex, MessageData& data)
 {
     // Receivers are only ever kept for a numbered message under a live handler (destroying it moves
     // the dispatch epoch), so the kept ones are asked first.
@@ -778,10 +779,7 @@ __attribute__((always_inline)) inline void GameObject::SendToKept(KeptReceivers&
         MessageHandler* handler = GetMessageHandlerTablesPtr();
         if (handler == nullptr || messageIndex < 0)
             return;
-        if (&kept == &m_TransformReceivers)
-            KeepReceivers(m_TransformReceivers, *handler, messageIndex, epoch);
-        else
-            KeepReceivers(kept, *handler, messageIndex, epoch);
+        KeepReceivers(kept, *handler, messageIndex, epoch);
     }
     const uint32_t count = kept.count;
     if (count == 0)

@@ -198,7 +198,9 @@ private:
     void KeepReceivers(KeptReceivers& kept, MessageHandler& handler, int messageIndex, uint32_t dispatchEpoch);
     void KeepReceivers(KeptTransformReceivers& kept, MessageHandler& handler, int messageIndex, uint32_t dispatchEpoch);
     // The message to the receivers of the record, taken again first when it does not hold.
-    void SendToKept(KeptReceivers& kept, int messageIndex, ::MessageData& data);
+    // Kept: KeptReceivers or KeptTransformReceivers (whose record also takes the quiet forms).
+    template<class Kept>
+    void SendToKept(Kept& kept, int messageIndex, ::MessageData& data);
     // Where a send goes on after calling the component at the index: after it where it now stands,
     // else (it left the list) at the index, where what followed it moved up.
     size_t IndexAfter(const Component* called, size_t index) const;
