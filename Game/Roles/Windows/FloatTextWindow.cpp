@@ -349,6 +349,14 @@ void FloatTextWindow::UpdateChanges(float deltaTime)
     m_ChangeScanNeeded = anyBusy;
 }
 
+Ref<Transform> FloatTextWindow::PlaceSlotRoot(FloatTextSlot& slot, Vector3 scale, Vector3 position)
+{
+    Ref<Transform> t = slot.root->get_transform();
+    PlaceRoot(t, slot.root.Get() == m_LastPlaced, scale, position);
+    m_LastPlaced = slot.root.Get();
+    return t;
+}
+
 void FloatTextWindow::ShowNextText()
 {
     FloatTextCtrl* ctrl = FloatTextCtrl::Instance();
@@ -369,9 +377,7 @@ void FloatTextWindow::ShowNextText()
         return;
     }
     slot->busy = true;
-    const Ref<Transform> t = slot->root->get_transform();
-    PlaceRoot(t, slot->root.Get() == m_LastPlaced, Vector3{0, 0, 0}, item->position);
-    m_LastPlaced = slot->root.Get();
+    const Ref<Transform> t = PlaceSlotRoot(*slot, Vector3{0, 0, 0}, item->position);
     if (!IsDead(slot->label.Get()))
     {
         slot->label->set_text(item->text);
@@ -410,9 +416,7 @@ void FloatTextWindow::ShowNextChange()
     }
     slot->busy = true;
     m_ChangeScanNeeded = true;
-    const Ref<Transform> t = slot->root->get_transform();
-    PlaceRoot(t, slot->root.Get() == m_LastPlaced, Vector3{1, 1, 1}, item->position);
-    m_LastPlaced = slot->root.Get();
+    const Ref<Transform> t = PlaceSlotRoot(*slot, Vector3{1, 1, 1}, item->position);
     if (!IsDead(slot->label.Get()))
     {
         slot->label->set_text(slot->Numbers().Get(item->oldValue, 1));

@@ -143,5 +143,8 @@ private:
     bool m_ChangeScanNeeded = false;
     // The root placed on top last, compared only (it may be gone).
     const ZorvoEngine::GameObject* m_LastPlaced = nullptr;
+    // Places a slot's root on top with its scale and position; answers the root's transform.
+    System::Ref<ZorvoEngine::Transform> PlaceSlotRoot(FloatTextSlot& slot, ZorvoEngine::Vector3 scale,
+                                                      ZorvoEngine::Vector3 position);
 };
 } // namespace Game
