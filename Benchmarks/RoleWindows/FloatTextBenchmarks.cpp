@@ -11,6 +11,7 @@
 #include "Game/UI/Tween/TweenRunner.h"
 #include "Platform/Tween/Tween.h"
 #include "Runtime/Memory/MemoryManager.h"
+#include "Runtime/ObjectModel/DelayedCallManager.h"
 #include "ScriptingAPI/Core/GameObject.h"
 #include "ScriptingAPI/Core/Transform.h"
 #include "ScriptingAPI/UI/Image.h"
@@ -39,6 +40,15 @@ using ZorvoEngine::Vector3;
 constexpr int kTexts = 1000;
 constexpr int kChanges = 100;
 constexpr float kFrame = 0.05f;
+
+// A frame starts as the player's does: the delayed calls due then run (a behaviour's Start among
+// them, before its first update). Without it every pop-up shown would schedule its text's Start
+// and cancel it again when hidden, which no running game does.
+void StartFrame()
+{
+    if (DelayedCallManager* calls = GetDelayedCallManager())
+        calls->Update(4);
+}
 
 Ref<GameObject> Node(const char* name, const Ref<GameObject>& parent)
 {
@@ -123,6 +133,7 @@ void BM_FloatTextWindow(benchmark::State& state)
         while (s.window->IsShown() || changesLeft > 0)
         {
             // A waiting change is replaced by a newer one: the next is queued once the last started.
+            StartFrame();
             if (changesLeft > 0 && ctrl->PendingChangeCount() == 0)
             {
                 ctrl->ShowValueChange(static_cast<uint32_t>(changesLeft), static_cast<uint32_t>(changesLeft + 7));
@@ -164,6 +175,7 @@ void BM_PlainTweenQueue(benchmark::State& state)
         float textTimer = 0, changeTimer = 0;
         while (texts > 0 || changes > 0 || showing > 0)
         {
+            StartFrame();
             // Each tween starts where the window's does (a text at y 10 at scale 0, a change at y -170 at
             // scale 1) and rises as far: a pooled object left at its last end would not move at all.
             auto start = [&](float from, float rise, bool change) {
@@ -313,6 +325,7 @@ void BM_DirectWidgetQueue(benchmark::State& state)
         };
         while (textsLeft > 0 || changesLeft > 0 || showing > 0)
         {
+            StartFrame();
             if (textsLeft > 0 && (textTimer -= kFrame) <= 0)
             {
                 if (DirectSlot* slot = take(texts, Vector3{0, 0, 0}))
