@@ -1291,8 +1291,8 @@ void MonoBehaviour::HandleNotifyMessage(int messageIndex, MessageData& data)
     ScriptingMethod method = GetMethod(kSlotFixedCount + messageIndex);
     if (method == nullptr)
         return;
-    const MessageDescriptor message = GetMessageHandlerTables().GetMessageDescriptor(messageIndex);
-    if (!GetEnabled() && (message.options & kDontSendToDisabledScripts))
+    // The message's options matter only to a disabled script.
+    if (!GetEnabled() && (GetMessageHandlerTables().GetMessageDescriptor(messageIndex).options & kDontSendToDisabledScripts))
         return;
     if (CallPlainMessageMethod(kSlotFixedCount + messageIndex, method, GetInstance()))
         return;

@@ -168,12 +168,19 @@ bool RectTransform::TransformChangedQuietly(Zorvo::Component& receiver, int mask
     // The handler's shortcuts alone: an ancestor's move that leaves the rectangle where it was, and a
     // new order among siblings.
     RectTransform& rect = static_cast<RectTransform&>(receiver);
-    if ((mask & kAncestorMoveBits) != kAncestorMove || !rect.FollowStandHolds())
+    if ((mask & kAncestorMoveBits) == kAncestorMove && rect.FollowStandHolds())
     {
-        // A new order among siblings, no new parent: the handler has nothing to work out.
-        if ((mask & (kTransformSiblingOrderChanged | kTransformParentChanged)) != kTransformSiblingOrderChanged)
-            return false;
+        // The walk told the parent's rect transform of this move just before, and every telling of a
+        // rect transform on a game object notes a change, after the move was made: the number has
+        // moved on for this one too. A locked add per descendant per step is what it saves.
+        const RectTransform* parent = rect.m_FollowStand.parentRect;
+        if (parent == nullptr || parent->GetGameObjectPtr() == nullptr) [[unlikely]]
+            NotePlacementChange();
+        return true;
     }
+    // A new order among siblings, no new parent: the handler has nothing to work out.
+    if ((mask & (kTransformSiblingOrderChanged | kTransformParentChanged)) != kTransformSiblingOrderChanged)
+        return false;
     NotePlacementChange();
     return true;
 }

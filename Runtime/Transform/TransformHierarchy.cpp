@@ -1,5 +1,6 @@
 // The parent and child links of Transform: re-parenting, sibling order, detaching, repair after
 // loading and the look-ups by path.
+#include <algorithm>
 #include <cstring>
 
 #include "Runtime/Transform/RectTransform.h"
@@ -171,12 +172,28 @@ void Transform::SetSiblingIndex(int index)
         return;
     size_t target = unsignedIndex <= count - 1 ? unsignedIndex : count - 1;
 
-    iterator it = parent->FindChild(this);
-    if (it != parent->m_Children.end())
-        parent->m_Children.erase(it);
-    if (target > parent->m_Children.size())
-        target = parent->m_Children.size();
-    parent->m_Children.insert(parent->m_Children.begin() + target, this);
+    // Taken out and put in again at the place: the children between move by one, in place.
+    Transform** siblings = parent->m_Children.data();
+    size_t at = 0;
+    while (at < count && siblings[at] != this)
+        ++at;
+    if (at == count) [[unlikely]]
+    {
+        // Missing from the parent's list: it is put in.
+        if (target > count)
+            target = count;
+        parent->m_Children.insert(parent->m_Children.begin() + target, this);
+    }
+    else if (at < target)
+    {
+        std::copy(siblings + at + 1, siblings + target + 1, siblings + at);
+        siblings[target] = this;
+    }
+    else if (at > target)
+    {
+        std::copy_backward(siblings + target, siblings + at, siblings + at + 1);
+        siblings[target] = this;
+    }
     Zorvo::NoteHierarchyChange();
     MarkReordered(kTransformSiblingOrderChanged);
 }
