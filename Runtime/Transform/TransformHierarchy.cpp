@@ -1,6 +1,5 @@
 // The parent and child links of Transform: re-parenting, sibling order, detaching, repair after
 // loading and the look-ups by path.
-#include <algorithm>
 #include <cstring>
 
 #include "Runtime/Transform/RectTransform.h"
@@ -172,27 +171,37 @@ void Transform::SetSiblingIndex(int index)
         return;
     size_t target = unsignedIndex <= count - 1 ? unsignedIndex : count - 1;
 
-    // Taken out and put in again at the place: the children between move by one, in place.
+    // Taken out and put in again at the place: the children between move by one, in place. It is
+    // looked for from the place down first: most moves put a child on top that was near it.
     Transform** siblings = parent->m_Children.data();
-    size_t at = 0;
-    while (at < count && siblings[at] != this)
-        ++at;
-    if (at == count) [[unlikely]]
+    size_t at = target < count ? target + 1 : count;
+    while (at > 0 && siblings[at - 1] != this)
+        --at;
+    if (at > 0)
     {
-        // Missing from the parent's list: it is put in.
-        if (target > count)
-            target = count;
-        parent->m_Children.insert(parent->m_Children.begin() + target, this);
-    }
-    else if (at < target)
-    {
-        std::copy(siblings + at + 1, siblings + target + 1, siblings + at);
+        // Found at at - 1, at or below the place: the ones above it move down.
+        for (size_t k = at - 1; k < target; ++k)
+            siblings[k] = siblings[k + 1];
         siblings[target] = this;
     }
-    else if (at > target)
+    else
     {
-        std::copy_backward(siblings + target, siblings + at, siblings + at + 1);
-        siblings[target] = this;
+        at = target + 1;
+        while (at < count && siblings[at] != this)
+            ++at;
+        if (at >= count) [[unlikely]]
+        {
+            // Missing from the parent's list: it is put in.
+            if (target > count)
+                target = count;
+            parent->m_Children.insert(parent->m_Children.begin() + target, this);
+        }
+        else
+        {
+            for (size_t k = at; k > target; --k)
+                siblings[k] = siblings[k - 1];
+            siblings[target] = this;
+        }
     }
     Zorvo::NoteHierarchyChange();
     MarkReordered(kTransformSiblingOrderChanged);

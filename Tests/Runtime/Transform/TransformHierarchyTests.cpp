@@ -198,6 +198,13 @@ TEST_F(TransformHierarchyTest, SiblingOrder)
     EXPECT_EQ((std::vector<std::string>{"C", "A", "B"}), HierarchyChildNames(parent));
     EXPECT_EQ(2, b.GetSiblingIndex());
     EXPECT_EQ(0, parent.GetSiblingIndex());
+
+    // Past the end while already last: the order stands and is told again.
+    a.SetSiblingIndex(2);
+    TransformMessageRecorder::Clear();
+    a.SetSiblingIndex(7);
+    EXPECT_EQ((std::vector<std::string>{"C", "B", "A"}), HierarchyChildNames(parent));
+    EXPECT_EQ(1u, TransformMessageRecorder::Of("OnTransformParentChanged", "A").size());
 }
 
 // A new order tells the moved subtree in order, each object with its change and its new parent; a
