@@ -173,8 +173,7 @@ bool RectTransform::TransformChangedQuietly(Zorvo::Component& receiver, int mask
         // The walk told the parent's rect transform of this move just before, and every telling of a
         // rect transform on a game object notes a change, after the move was made: the number has
         // moved on for this one too. A locked add per descendant per step is what it saves.
-        const RectTransform* parent = rect.m_FollowStand.parentRect;
-        if (parent == nullptr || parent->GetGameObjectPtr() == nullptr) [[unlikely]]
+        if (!rect.m_FollowStand.parentNotes) [[unlikely]]
             NotePlacementChange();
         return true;
     }
@@ -402,6 +401,7 @@ void RectTransform::FollowAncestorChange()
     stand.father = m_Father;
     stand.fatherID = m_Father != nullptr ? m_Father->GetInstanceID() : 0;
     stand.parentRect = parentRect;
+    stand.parentNotes = parentRect != nullptr && parentRect->GetGameObjectPtr() != nullptr;
     stand.parentRectVersion = parentRect != nullptr ? parentRect->m_RectVersion : 0;
     stand.localX = m_LocalPosition.x;
     stand.localY = m_LocalPosition.y;
