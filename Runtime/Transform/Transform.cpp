@@ -627,6 +627,20 @@ struct HandlerWatch
     }
     RegistryLookup lookup;
 };
+
+// The message of a new parent or order to the transform's object, its activity evaluated again first
+// where asked; false when a handler took the transform away.
+__attribute__((always_inline)) inline bool SendParentChanged(Zorvo::GameObject& go, bool refreshActivation, HandlerWatch& watch)
+{
+    if (refreshActivation)
+    {
+        go.RefreshActivation();
+        if (watch.Gone())
+            return false;
+    }
+    go.SendMessage(kOnTransformParentChanged, MessageData::None());
+    return !watch.Gone();
+}
 } // namespace
 
 // The walk's step to a child, inline one level down: most children are the last level. True when
@@ -730,19 +744,10 @@ void Transform::MarkReordered(int mask)
             go->SendTransformChangedQuietly(sent);
         if (watch.Gone())
             return;
+        // The order leaves every object's activity as it was, unless an activation pass runs.
         if (Zorvo::GameObject* go = GetGameObjectPtr())
-        {
-            // The order leaves every object's activity as it was, unless an activation pass runs.
-            if (Zorvo::AnyObjectActivating()) [[unlikely]]
-            {
-                go->RefreshActivation();
-                if (watch.Gone())
-                    return;
-            }
-            go->SendMessage(kOnTransformParentChanged, MessageData::None());
-            if (watch.Gone())
+            if (!SendParentChanged(*go, __builtin_expect(Zorvo::AnyObjectActivating(), 0), watch))
                 return;
-        }
     }
 
     // Each child is told of the new order too (TellAncestorChangeInline's way for this mask), and a
@@ -785,14 +790,7 @@ void Transform::MarkChanged(int mask)
                 // siblings leaves every object's as it was, so only a new parent is evaluated again,
                 // or any change while an activation pass runs (a re-evaluation then reports that the
                 // objects it meets are being activated).
-                if ((sent & kTransformParentChanged) || Zorvo::AnyObjectActivating())
-                {
-                    go->RefreshActivation();
-                    if (watch.Gone())
-                        return;
-                }
-                go->SendMessage(kOnTransformParentChanged, MessageData::None());
-                if (watch.Gone())
+                if (!SendParentChanged(*go, (sent & kTransformParentChanged) || Zorvo::AnyObjectActivating(), watch))
                     return;
             }
         }
