@@ -1284,20 +1284,31 @@ bool MonoBehaviour::CanHandleNotifyMessage(int messageIndex) const
     return GetInstance() != nullptr && GetMethod(kSlotFixedCount + messageIndex) != nullptr;
 }
 
-void MonoBehaviour::HandleNotifyMessage(int messageIndex, MessageData& data)
+// Inline in the message send, its only caller.
+inline bool MonoBehaviour::CallPlainMessageMethod(int slot, ScriptingMethod method, System::Object* target)
 {
-    if (IsTemplate() || GetInstance() == nullptr)
-        return;
-    ScriptingMethod method = GetMethod(kSlotFixedCount + messageIndex);
-    if (method == nullptr)
-        return;
-    const MessageDescriptor message = GetMessageHandlerTables().GetMessageDescriptor(messageIndex);
-    if (!GetEnabled() && (message.options & kDontSendToDisabledScripts))
-        return;
-    if (CallPlainMessageMethod(kSlotFixedCount + messageIndex, method, GetInstance()))
-        return;
-    ScriptingInvocation invocation(method, GetInstance());
-    invocation.logContextInstanceID = GetInstanceID();
+    if (slot != m_MessageSlot || target->GetClass() != m_MessageClass || m_Methods != m_MessageMethods)
+    {
+        m_MessageSlot = slot;
+        m_MessageClass = target->GetClass();
+        m_MessageMethods = m_Methods;
+        m_MessageDirect = System::RuntimeIsPlainInstanceCall(method) && System::RuntimeTargetPassesThunkChecks(method, target);
+    }
+    if (!m_MessageDirect)
+        return false;
+    // Such a method returns no enumerator, so no coroutine starts.
+    CallThroughKnownTarget(method, target, GetInstanceID());
+    return true;
+}
+
+namespace
+{
+// A script message that is not a plain call: its argument from the data, by an invocation, and an
+// enumerator it returns run as a coroutine. Out of line: most messages are plain calls.
+__attribute__((noinline)) void InvokeNotifyMessage(MonoBehaviour& behaviour, ScriptingMethod method, MessageData& data)
+{
+    ScriptingInvocation invocation(method, behaviour.GetInstance());
+    invocation.logContextInstanceID = behaviour.GetInstanceID();
     int32_t intValue;
     uint8_t boolValue;
     float floatValue;
@@ -1327,7 +1338,7 @@ void MonoBehaviour::HandleNotifyMessage(int messageIndex, MessageData& data)
                 char text[1024];
                 snprintf(text, sizeof(text), "%s couldn't be called because the expected parameter %s doesn't match %s.",
                          method->name, expected->name, object->GetClass()->name);
-                ErrorStringObject(text, GetInstanceID());
+                ErrorStringObject(text, behaviour.GetInstanceID());
                 return;
             }
             invocation.AddObject(object);
@@ -1345,28 +1356,27 @@ void MonoBehaviour::HandleNotifyMessage(int messageIndex, MessageData& data)
         if (invocation.argCount == 0)
             return; // the check of the script cache keeps such methods out
     }
-    Ref<System::Object> wrapper(GetInstance());
+    Ref<System::Object> wrapper(behaviour.GetInstance());
     Ref<System::Exception> exception;
     Ref<System::Object> result = invocation.Invoke(&exception);
     if (result.Get() && !exception.Get() && WrapperAlive(wrapper) &&
         method->returnType.Class() == GetKnownScriptingClasses().iEnumerator)
-        CreateCoroutine(result.Get(), method);
+        behaviour.CreateCoroutine(result.Get(), method);
 }
+} // namespace
 
-bool MonoBehaviour::CallPlainMessageMethod(int slot, ScriptingMethod method, System::Object* target)
+void MonoBehaviour::HandleNotifyMessage(int messageIndex, MessageData& data)
 {
-    if (slot != m_MessageSlot || target->GetClass() != m_MessageClass || m_Methods != m_MessageMethods)
-    {
-        m_MessageSlot = slot;
-        m_MessageClass = target->GetClass();
-        m_MessageMethods = m_Methods;
-        m_MessageDirect = System::RuntimeIsPlainInstanceCall(method) && System::RuntimeTargetPassesThunkChecks(method, target);
-    }
-    if (!m_MessageDirect)
-        return false;
-    // Such a method returns no enumerator, so no coroutine starts.
-    CallThroughKnownTarget(method, target, GetInstanceID());
-    return true;
+    if (IsTemplate() || GetInstance() == nullptr)
+        return;
+    ScriptingMethod method = GetMethod(kSlotFixedCount + messageIndex);
+    if (method == nullptr)
+        return;
+    // The message's options matter only to a disabled script.
+    if (!GetEnabled() && (GetMessageHandlerTables().GetMessageDescriptor(messageIndex).options & kDontSendToDisabledScripts))
+        return;
+    if (!CallPlainMessageMethod(kSlotFixedCount + messageIndex, method, GetInstance()))
+        InvokeNotifyMessage(*this, method, data);
 }
 
 bool MonoBehaviour::CallMethodByName(const char* name)
