@@ -58,9 +58,10 @@ Ref<T> ChildComponent(const Ref<GameObject>& root, const char* name)
     return child->get_gameObject()->GetComponent<T>();
 }
 
-// IsDead of a tween's target without the virtual call, as the tweens ask it at every step: a
-// transform's wrapper is live while its engine object is.
-bool Gone(const Ref<Transform>& target)
+// IsDead of an engine object's wrapper without the virtual call, as the tweens ask it at every
+// step: the wrapper is live while its engine object is.
+template<class T>
+bool Gone(const Ref<T>& target)
 {
     return target.Get() == nullptr || !target->ZorvoEngine::Object::IsAliveForEquality();
 }
@@ -68,19 +69,21 @@ bool Gone(const Ref<Transform>& target)
 // The local y of a transform (a target destroyed meanwhile is left alone). The tween holds the
 // target's script object until it is removed, as the kit's other engine-object tweens do. The
 // caller makes sure the tween runner exists, once for the sequence these join. The lambdas hold
-// their own (not const) references, which the kit moves as it stores them instead of copying.
+// their own (not const) references, which the kit moves as it stores them instead of copying. One
+// value through the kit's own getter and setter: the float form would only wrap these in another
+// pair, called at every step.
 Ref<Tweener> TweenLocalY(const Ref<Transform>& target, float end, float duration)
 {
-    return Tweens::ToFloat(
-        [target = Ref<Transform>(target)] { return Gone(target) ? 0.0f : target->get_localPosition().y; },
-        [target = Ref<Transform>(target)](float y) {
+    return Tweens::To(
+        [target = Ref<Transform>(target)](float* v) { v[0] = Gone(target) ? 0.0f : target->get_localPosition().y; },
+        [target = Ref<Transform>(target)](const float* v) {
             if (Gone(target))
                 return;
             Vector3 p = target->get_localPosition();
-            p.y = y;
+            p.y = v[0];
             target->set_localPosition(p);
         },
-        end, duration);
+        &end, 1, duration);
 }
 
 Ref<Tweener> TweenLocalScale(const Ref<Transform>& target, Vector3 end, float duration, Ease ease)
@@ -214,12 +217,32 @@ void FloatTextSlot::MakeCallbacks()
             return;
         slot->rollingStopped = false;
         if (!IsDead(slot->arrow.Get()))
-            slot->arrow->get_gameObject()->SetActive(true);
+            slot->ArrowObject()->SetActive(true);
     });
     onRollEnd = Tweening::TweenCallback::New([weak] {
         if (FloatTextSlotRef slot = weak.Lock(); slot.Get())
             slot->ShowFinalValue();
     });
+}
+
+const Ref<Transform>& FloatTextSlot::RootTransform()
+{
+    if (m_TransformOf != root.Get() || Gone(m_RootTransform)) [[unlikely]]
+    {
+        m_RootTransform = root->get_transform();
+        m_TransformOf = root.Get();
+    }
+    return m_RootTransform;
+}
+
+const Ref<GameObject>& FloatTextSlot::ArrowObject()
+{
+    if (m_ArrowObjectOf != arrow.Get() || Gone(m_ArrowObject)) [[unlikely]]
+    {
+        m_ArrowObject = arrow->get_gameObject();
+        m_ArrowObjectOf = arrow.Get();
+    }
+    return m_ArrowObject;
 }
 
 // The window.
@@ -349,9 +372,9 @@ void FloatTextWindow::UpdateChanges(float deltaTime)
     m_ChangeScanNeeded = anyBusy;
 }
 
-Ref<Transform> FloatTextWindow::PlaceSlotRoot(FloatTextSlot& slot, Vector3 scale, Vector3 position)
+const Ref<Transform>& FloatTextWindow::PlaceSlotRoot(FloatTextSlot& slot, Vector3 scale, Vector3 position)
 {
-    Ref<Transform> t = slot.root->get_transform();
+    const Ref<Transform>& t = slot.RootTransform();
     PlaceRoot(t, slot.root.Get() == m_LastPlaced, scale, position);
     m_LastPlaced = slot.root.Get();
     return t;
@@ -388,9 +411,10 @@ void FloatTextWindow::ShowNextText()
     TweenRunner::Ensure();
     Ref<Sequence> s = Tweens::NewSequence();
     slot->sequence = s;
-    slot->item = item;
+    const float y = item->position.y;
+    slot->item = std::move(item);
     s->OnKill(slot->OnEnded());
-    s->Append(TweenLocalY(t, item->position.y + 50, d));
+    s->Append(TweenLocalY(t, y + 50, d));
     s->Insert(0, TweenLocalScale(t, Vector3{1, 1, 1}, d / 6, Ease::InExpo));
     s->Insert(d / 2, TweenLocalScale(t, Vector3{0, 0, 0}, 1 - d / 2, Ease::InOutExpo));
 }
@@ -435,16 +459,17 @@ void FloatTextWindow::ShowNextChange()
     if (!IsDead(slot->numberRect.Get()))
         slot->numberRect->set_anchoredPosition(Vector2{-18.0f * digits, 6});
     if (!IsDead(slot->arrow.Get()))
-        slot->arrow->get_gameObject()->SetActive(false);
+        slot->ArrowObject()->SetActive(false);
     slot->root->SetActive(true);
     slot->SetValues(digits, item->newValue);
 
     TweenRunner::Ensure();
     Ref<Sequence> s = Tweens::NewSequence();
     slot->sequence = s;
-    slot->item = item;
+    const float y = item->position.y;
+    slot->item = std::move(item);
     s->OnKill(slot->OnEnded());
-    s->Append(TweenLocalY(t, item->position.y + 30, 0.3f));
+    s->Append(TweenLocalY(t, y + 30, 0.3f));
     s->AppendInterval(0.2f);
     s->AppendCallback(slot->OnRollStart());
     s->AppendInterval(0.5f);

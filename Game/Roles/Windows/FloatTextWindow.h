@@ -85,9 +85,18 @@ public:
     const System::Ref<System::Action<>>& OnRollEnd() const { return onRollEnd; }
     // The strings of the numbers this slot's label shows.
     FloatTextNumbers& Numbers() { return m_Numbers; }
+    // The root's transform and the arrow's object, taken once and kept while they are live: a live
+    // component never changes its object, and a transform replaced on the root is gone (taken again).
+    const System::Ref<ZorvoEngine::Transform>& RootTransform();
+    const System::Ref<ZorvoEngine::GameObject>& ArrowObject();
 
 private:
     FloatTextNumbers m_Numbers;
+    System::Ref<ZorvoEngine::Transform> m_RootTransform;
+    System::Ref<ZorvoEngine::GameObject> m_ArrowObject;
+    // The root and arrow they were taken of, compared only.
+    const System::Object* m_TransformOf = nullptr;
+    const System::Object* m_ArrowObjectOf = nullptr;
 };
 
 using FloatTextSlotRef = System::Ref<FloatTextSlot>;
@@ -144,7 +153,7 @@ private:
     // The root placed on top last, compared only (it may be gone).
     const ZorvoEngine::GameObject* m_LastPlaced = nullptr;
     // Places a slot's root on top with its scale and position; answers the root's transform.
-    System::Ref<ZorvoEngine::Transform> PlaceSlotRoot(FloatTextSlot& slot, ZorvoEngine::Vector3 scale,
-                                                      ZorvoEngine::Vector3 position);
+    const System::Ref<ZorvoEngine::Transform>& PlaceSlotRoot(FloatTextSlot& slot, ZorvoEngine::Vector3 scale,
+                                                             ZorvoEngine::Vector3 position);
 };
 } // namespace Game
