@@ -59,7 +59,7 @@ Ref<T> ChildComponent(const Ref<GameObject>& root, const char* name)
 }
 
 // IsDead of an engine object's wrapper without the virtual call, as the tweens ask it at every
-// step: the wrapper is live while its engine object is.
+// step and every pop-up asks it of its widgets: the wrapper is live while its engine object is.
 template<class T>
 bool Gone(const Ref<T>& target)
 {
@@ -169,7 +169,7 @@ void FloatTextSlot::Reset()
 {
     busy = false;
     rollingStopped = true;
-    if (!IsDead(root.Get()))
+    if (!Gone(root))
         root->SetActive(false);
     // Completing removes the sequence and runs its removal callback, which resets again: that
     // reset finds the sequence complete and ends there.
@@ -185,7 +185,7 @@ void FloatTextSlot::SetValues(int32_t digitCount, uint32_t value)
 
 void FloatTextSlot::RollDigits(std::mt19937_64& random)
 {
-    if (rollingStopped || IsDead(label.Get()))
+    if (rollingStopped || Gone(label))
         return;
     // Counted in 64 bits: ten digits are more than a 32-bit range holds.
     uint64_t n = 1;
@@ -199,7 +199,7 @@ void FloatTextSlot::RollDigits(std::mt19937_64& random)
 void FloatTextSlot::ShowFinalValue()
 {
     rollingStopped = true;
-    if (IsDead(label.Get()))
+    if (Gone(label))
         return;
     label->set_text(m_Numbers.Get(newValue, digits));
 }
@@ -216,7 +216,7 @@ void FloatTextSlot::MakeCallbacks()
         if (!slot.Get())
             return;
         slot->rollingStopped = false;
-        if (!IsDead(slot->arrow.Get()))
+        if (!Gone(slot->arrow))
             slot->ArrowObject()->SetActive(true);
     });
     onRollEnd = Tweening::TweenCallback::New([weak] {
@@ -380,101 +380,114 @@ const Ref<Transform>& FloatTextWindow::PlaceSlotRoot(FloatTextSlot& slot, Vector
     return t;
 }
 
+namespace
+{
+// An item taken that cannot show now, kept off the common path: with no free slot it goes back to
+// its list, to be retried at the next interval (so that the window still closes once all have
+// shown); a free slot that lost its root drops it.
+[[gnu::noinline, gnu::cold]] void Unplaced(FloatTextCtrl& ctrl, const FloatTextItemRef& item, bool texts, bool noSlot)
+{
+    if (!noSlot)
+        ctrl.RemoveShowing(item);
+    else if (texts)
+        ctrl.ReturnText(item);
+    else
+        ctrl.ReturnChange(item);
+}
+} // namespace
+
+[[gnu::always_inline]] inline FloatTextSlotRef FloatTextWindow::TakeSlot(const FloatTextItemRef& item, bool texts)
+{
+    FloatTextSlot* free = nullptr;
+    for (const FloatTextSlotRef& s : texts ? m_TextSlots : m_ChangeSlots)
+        if (!s->busy)
+        {
+            free = s.Get();
+            break;
+        }
+    FloatTextSlotRef slot(free);
+    if (free == nullptr || Gone(free->root)) [[unlikely]]
+    {
+        Unplaced(*FloatTextCtrl::Instance(), item, texts, free == nullptr);
+        return nullptr;
+    }
+    free->busy = true;
+    return slot;
+}
+
+[[gnu::always_inline]] inline Sequence& FloatTextWindow::StartSequence(FloatTextSlot& slot, FloatTextItemRef&& item)
+{
+    TweenRunner::Ensure();
+    slot.sequence = Tweens::NewSequence();
+    slot.item = std::move(item);
+    Sequence& s = *slot.sequence;
+    s.OnKill(slot.OnEnded());
+    return s;
+}
+
 void FloatTextWindow::ShowNextText()
 {
-    FloatTextCtrl* ctrl = FloatTextCtrl::Instance();
-    FloatTextItemRef item = ctrl->TakeNextText();
+    FloatTextItemRef item = FloatTextCtrl::Instance()->TakeNextText();
     if (!item.Get())
         return;
-    auto free = std::find_if(m_TextSlots.begin(), m_TextSlots.end(), [](const FloatTextSlotRef& s) { return !s->busy; });
-    if (free == m_TextSlots.end())
-    {
-        // Retried at the next interval, so that the window still closes once all have shown.
-        ctrl->ReturnText(item);
+    const FloatTextSlotRef slot = TakeSlot(item, true);
+    if (!slot.Get())
         return;
-    }
-    FloatTextSlotRef slot = *free;
-    if (IsDead(slot->root.Get()))
-    {
-        ctrl->RemoveShowing(item);
-        return;
-    }
-    slot->busy = true;
     const Ref<Transform> t = PlaceSlotRoot(*slot, Vector3{0, 0, 0}, item->position);
-    if (!IsDead(slot->label.Get()))
+    if (!Gone(slot->label))
     {
         slot->label->set_text(item->text);
         slot->label->set_color(item->colour);
     }
     slot->root->SetActive(true);
     const float d = item->duration;
-    TweenRunner::Ensure();
-    Ref<Sequence> s = Tweens::NewSequence();
-    slot->sequence = s;
     const float y = item->position.y;
-    slot->item = std::move(item);
-    s->OnKill(slot->OnEnded());
-    s->Append(TweenLocalY(t, y + 50, d));
-    s->Insert(0, TweenLocalScale(t, Vector3{1, 1, 1}, d / 6, Ease::InExpo));
-    s->Insert(d / 2, TweenLocalScale(t, Vector3{0, 0, 0}, 1 - d / 2, Ease::InOutExpo));
+    Sequence& s = StartSequence(*slot, std::move(item));
+    s.Append(TweenLocalY(t, y + 50, d));
+    s.Insert(0, TweenLocalScale(t, Vector3{1, 1, 1}, d / 6, Ease::InExpo));
+    s.Insert(d / 2, TweenLocalScale(t, Vector3{0, 0, 0}, 1 - d / 2, Ease::InOutExpo));
 }
 
 void FloatTextWindow::ShowNextChange()
 {
-    FloatTextCtrl* ctrl = FloatTextCtrl::Instance();
-    FloatTextItemRef item = ctrl->TakeNextChange();
+    FloatTextItemRef item = FloatTextCtrl::Instance()->TakeNextChange();
     if (!item.Get())
         return;
-    auto free =
-        std::find_if(m_ChangeSlots.begin(), m_ChangeSlots.end(), [](const FloatTextSlotRef& s) { return !s->busy; });
-    if (free == m_ChangeSlots.end())
-    {
-        ctrl->ReturnChange(item);
+    const FloatTextSlotRef slot = TakeSlot(item, false);
+    if (!slot.Get())
         return;
-    }
-    FloatTextSlotRef slot = *free;
-    if (IsDead(slot->root.Get()))
-    {
-        ctrl->RemoveShowing(item);
-        return;
-    }
-    slot->busy = true;
     m_ChangeScanNeeded = true;
     const Ref<Transform> t = PlaceSlotRoot(*slot, Vector3{1, 1, 1}, item->position);
-    if (!IsDead(slot->label.Get()))
+    if (!Gone(slot->label))
     {
         slot->label->set_text(slot->Numbers().Get(item->oldValue, 1));
         slot->label->set_color(item->colour);
     }
     const bool increase = item->newValue > item->oldValue;
     const int32_t digits = std::max(DecimalLength(item->oldValue), DecimalLength(item->newValue));
-    if (!IsDead(slot->arrow.Get()))
+    if (!Gone(slot->arrow))
     {
         slot->arrow->get_transform()->set_localEulerAngles(Vector3{0, 0, increase ? 0.0f : 180.0f});
         slot->arrow->set_color(item->colour);
         slot->arrow->get_rectTransform()->set_anchoredPosition(Vector2{40.0f * digits + 94, -6});
     }
-    if (!IsDead(slot->background.Get()))
+    if (!Gone(slot->background))
         slot->background->set_sizeDelta(Vector2{30.0f * digits + 240, 56});
-    if (!IsDead(slot->numberRect.Get()))
+    if (!Gone(slot->numberRect))
         slot->numberRect->set_anchoredPosition(Vector2{-18.0f * digits, 6});
-    if (!IsDead(slot->arrow.Get()))
+    if (!Gone(slot->arrow))
         slot->ArrowObject()->SetActive(false);
     slot->root->SetActive(true);
     slot->SetValues(digits, item->newValue);
 
-    TweenRunner::Ensure();
-    Ref<Sequence> s = Tweens::NewSequence();
-    slot->sequence = s;
     const float y = item->position.y;
-    slot->item = std::move(item);
-    s->OnKill(slot->OnEnded());
-    s->Append(TweenLocalY(t, y + 30, 0.3f));
-    s->AppendInterval(0.2f);
-    s->AppendCallback(slot->OnRollStart());
-    s->AppendInterval(0.5f);
-    s->AppendCallback(slot->OnRollEnd());
-    s->AppendInterval(0.4f);
+    Sequence& s = StartSequence(*slot, std::move(item));
+    s.Append(TweenLocalY(t, y + 30, 0.3f));
+    s.AppendInterval(0.2f);
+    s.AppendCallback(slot->OnRollStart());
+    s.AppendInterval(0.5f);
+    s.AppendCallback(slot->OnRollEnd());
+    s.AppendInterval(0.4f);
 }
 
 namespace

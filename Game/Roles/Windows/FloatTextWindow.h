@@ -91,12 +91,13 @@ public:
     const System::Ref<ZorvoEngine::GameObject>& ArrowObject();
 
 private:
-    FloatTextNumbers m_Numbers;
+    // Next to the fields a pop-up reads; the number strings after them.
     System::Ref<ZorvoEngine::Transform> m_RootTransform;
     System::Ref<ZorvoEngine::GameObject> m_ArrowObject;
     // The root and arrow they were taken of, compared only.
     const System::Object* m_TransformOf = nullptr;
     const System::Object* m_ArrowObjectOf = nullptr;
+    FloatTextNumbers m_Numbers;
 };
 
 using FloatTextSlotRef = System::Ref<FloatTextSlot>;
@@ -152,6 +153,10 @@ private:
     bool m_ChangeScanNeeded = false;
     // The root placed on top last, compared only (it may be gone).
     const ZorvoEngine::GameObject* m_LastPlaced = nullptr;
+    // The first free slot of a kind for the item taken, made busy; null when none can show it.
+    FloatTextSlotRef TakeSlot(const FloatTextItemRef& item, bool texts);
+    // The slot's new sequence, holding the item and ended by the slot's end callback.
+    static Tweening::Sequence& StartSequence(FloatTextSlot& slot, FloatTextItemRef&& item);
     // Places a slot's root on top with its scale and position; answers the root's transform.
     const System::Ref<ZorvoEngine::Transform>& PlaceSlotRoot(FloatTextSlot& slot, ZorvoEngine::Vector3 scale,
                                                              ZorvoEngine::Vector3 position);
