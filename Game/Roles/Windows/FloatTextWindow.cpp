@@ -109,10 +109,7 @@ void FinishSlot(const FloatTextSlotRef& slot)
     FloatTextItemRef item = std::move(slot->item);
     slot->Reset();
     slot->sequence = nullptr;
-    FloatTextCtrl* ctrl = FloatTextCtrl::Instance();
-    ctrl->RemoveShowing(item);
-    ctrl->Recycle(std::move(item));
-    ctrl->CloseIfIdle();
+    FloatTextCtrl::Instance()->EndShowing(std::move(item));
 }
 
 // Places a slot's root on top of its siblings. The root is shown once its widgets are set: the same
