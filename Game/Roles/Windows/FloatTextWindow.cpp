@@ -66,15 +66,15 @@ bool Gone(const Ref<T>& target)
     return target.Get() == nullptr || !target->ZorvoEngine::Object::IsAliveForEquality();
 }
 
-// The local y of a transform (a target destroyed meanwhile is left alone). The tween holds the
-// target's script object until it is removed, as the kit's other engine-object tweens do. The
-// caller makes sure the tween runner exists, once for the sequence these join. The lambdas hold
-// their own (not const) references, which the kit moves as it stores them instead of copying. One
-// value through the kit's own getter and setter: the float form would only wrap these in another
-// pair, called at every step.
-Ref<Tweener> TweenLocalY(const Ref<Transform>& target, float end, float duration)
+// The local y of a transform moved to end, appended to the sequence (a target destroyed meanwhile
+// is left alone). The tween holds the target's script object until it is removed, as the kit's
+// other engine-object tweens do. The caller makes sure the tween runner exists, once for the
+// sequence these join. The lambdas hold their own (not const) references, which the kit moves as
+// it stores them instead of copying. One value through the kit's own getter and setter: the float
+// form would only wrap these in another pair, called at every step.
+void AppendLocalY(Sequence& s, const Ref<Transform>& target, float end, float duration)
 {
-    return Tweens::To(
+    s.Append(Tweens::To(
         [target = Ref<Transform>(target)](float* v) { v[0] = Gone(target) ? 0.0f : target->get_localPosition().y; },
         [target = Ref<Transform>(target)](const float* v) {
             if (Gone(target))
@@ -83,16 +83,17 @@ Ref<Tweener> TweenLocalY(const Ref<Transform>& target, float end, float duration
             p.y = v[0];
             target->set_localPosition(p);
         },
-        &end, 1, duration);
+        &end, 1, duration));
 }
 
-Ref<Tweener> TweenLocalScale(const Ref<Transform>& target, Vector3 end, float duration, Ease ease)
+// The local scale of a transform tweened to end, inserted into the sequence at the time given.
+void InsertLocalScale(Sequence& s, float at, const Ref<Transform>& target, Vector3 end, float duration, Ease ease)
 {
     const float e[3] = {end.x, end.y, end.z};
     Ref<Tweener> t = Tweens::To(
         [target = Ref<Transform>(target)](float* v) {
-            const Vector3 s = Gone(target) ? Vector3{} : target->get_localScale();
-            v[0] = s.x, v[1] = s.y, v[2] = s.z;
+            const Vector3 scale = Gone(target) ? Vector3{} : target->get_localScale();
+            v[0] = scale.x, v[1] = scale.y, v[2] = scale.z;
         },
         [target = Ref<Transform>(target)](const float* v) {
             if (!Gone(target))
@@ -100,7 +101,7 @@ Ref<Tweener> TweenLocalScale(const Ref<Transform>& target, Vector3 end, float du
         },
         e, 3, duration);
     t->SetEase(ease);
-    return t;
+    s.Insert(at, t);
 }
 
 // A slot's sequence ended (completed or killed): the slot is free again and its item gone.
@@ -118,12 +119,18 @@ void FinishSlot(const FloatTextSlotRef& slot)
 // place, re-inserting the root and telling its subtree even when it is last already. A root that
 // may be last already (the one placed before) is given the last index itself: the same place, and
 // a root already there is not moved.
+[[gnu::noinline, gnu::cold]] int32_t LastIndex(const Ref<Transform>& t, int32_t index)
+{
+    if (const Ref<Transform> parent = t->get_parent(); !IsDead(parent.Get()))
+        index = std::min(index, parent->get_childCount() - 1);
+    return index;
+}
+
 void PlaceRoot(const Ref<Transform>& t, bool mayBeLast, Vector3 scale, Vector3 position)
 {
     int32_t index = 10;
-    if (mayBeLast)
-        if (const Ref<Transform> parent = t->get_parent(); !IsDead(parent.Get()))
-            index = std::min(index, parent->get_childCount() - 1);
+    if (mayBeLast) [[unlikely]]
+        index = LastIndex(t, index);
     t->SetSiblingIndex(index);
     t->set_localScale(scale);
     t->set_localPosition(position);
@@ -440,9 +447,9 @@ void FloatTextWindow::ShowNextText()
     const float d = item->duration;
     const float y = item->position.y;
     Sequence& s = StartSequence(*slot, std::move(item));
-    s.Append(TweenLocalY(t, y + 50, d));
-    s.Insert(0, TweenLocalScale(t, Vector3{1, 1, 1}, d / 6, Ease::InExpo));
-    s.Insert(d / 2, TweenLocalScale(t, Vector3{0, 0, 0}, 1 - d / 2, Ease::InOutExpo));
+    AppendLocalY(s, t, y + 50, d);
+    InsertLocalScale(s, 0, t, Vector3{1, 1, 1}, d / 6, Ease::InExpo);
+    InsertLocalScale(s, d / 2, t, Vector3{0, 0, 0}, 1 - d / 2, Ease::InOutExpo);
 }
 
 void FloatTextWindow::ShowNextChange()
@@ -479,7 +486,7 @@ void FloatTextWindow::ShowNextChange()
 
     const float y = item->position.y;
     Sequence& s = StartSequence(*slot, std::move(item));
-    s.Append(TweenLocalY(t, y + 30, 0.3f));
+    AppendLocalY(s, t, y + 30, 0.3f);
     s.AppendInterval(0.2f);
     s.AppendCallback(slot->OnRollStart());
     s.AppendInterval(0.5f);
