@@ -363,9 +363,14 @@ void FloatTextWindow::UpdateChanges(float deltaTime)
         }
     }
     // Only a busy slot rolls, and a slot turns busy only when a change starts in it: once a scan
-    // finds none busy, the next scans are skipped until a change starts.
-    if (!m_ChangeScanNeeded)
-        return;
+    // finds none busy, the next scans are skipped until a change starts. The scan is a call of its
+    // own, so that a frame without one stays short.
+    if (m_ChangeScanNeeded)
+        RollBusySlots();
+}
+
+void FloatTextWindow::RollBusySlots()
+{
     bool anyBusy = false;
     for (const FloatTextSlotRef& slot : m_ChangeSlots)
         if (slot->busy)

@@ -157,6 +157,8 @@ private:
     FloatTextSlotRef TakeSlot(const FloatTextItemRef& item, bool texts);
     // The slot's new sequence, holding the item and ended by the slot's end callback.
     static Tweening::Sequence& StartSequence(FloatTextSlot& slot, FloatTextItemRef&& item);
+    // RollDigits on every busy change slot, in order; notes whether any was busy.
+    [[gnu::noinline]] void RollBusySlots();
     // Places a slot's root on top with its scale and position; answers the root's transform.
     const System::Ref<ZorvoEngine::Transform>& PlaceSlotRoot(FloatTextSlot& slot, ZorvoEngine::Vector3 scale,
                                                              ZorvoEngine::Vector3 position);
