@@ -131,7 +131,8 @@ void FloatTextCtrl::EnqueueValueChange(uint32_t oldValue, uint32_t newValue, Col
 
 void FloatTextCtrl::OpenWindow() { UIManager::Open(kWindowId, {}); }
 
-[[gnu::always_inline]] inline FloatTextItemRef FloatTextCtrl::Take(FloatTextQueue& from, std::vector<FloatTextItemRef>& showing)
+[[gnu::always_inline]] inline FloatTextItemRef FloatTextCtrl::Take(FloatTextQueue& from,
+                                                                   std::vector<FloatTextItemRef>& showing)
 {
     FloatTextItemRef item = from.pop_front();
     if (item.Get())

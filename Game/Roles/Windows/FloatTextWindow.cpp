@@ -394,7 +394,8 @@ namespace
 // An item taken that cannot show now, kept off the common path: with no free slot it goes back to
 // its list, to be retried at the next interval (so that the window still closes once all have
 // shown); a free slot that lost its root drops it.
-[[gnu::noinline, gnu::cold]] void Unplaced(FloatTextCtrl& ctrl, const FloatTextItemRef& item, bool texts, bool noSlot)
+[[gnu::noinline, gnu::cold]] void Unplaced(FloatTextCtrl& ctrl, const FloatTextItemRef& item, bool texts,
+                                           bool noSlot)
 {
     if (!noSlot)
         ctrl.RemoveShowing(item);
@@ -405,7 +406,8 @@ namespace
 }
 } // namespace
 
-[[gnu::always_inline]] inline FloatTextSlotRef FloatTextWindow::TakeSlot(const FloatTextItemRef& item, bool texts)
+[[gnu::always_inline]] inline FloatTextSlotRef FloatTextWindow::TakeSlot(const FloatTextItemRef& item,
+                                                                          bool texts)
 {
     FloatTextSlot* free = nullptr;
     for (const FloatTextSlotRef& s : texts ? m_TextSlots : m_ChangeSlots)
@@ -424,7 +426,8 @@ namespace
     return slot;
 }
 
-[[gnu::always_inline]] inline Sequence& FloatTextWindow::StartSequence(FloatTextSlot& slot, FloatTextItemRef&& item)
+[[gnu::always_inline]] inline Sequence& FloatTextWindow::StartSequence(FloatTextSlot& slot,
+                                                                       FloatTextItemRef&& item)
 {
     TweenRunner::Ensure();
     slot.sequence = Tweens::NewSequence();
