@@ -168,7 +168,8 @@ void FloatTextCtrl::RemoveShowing(const FloatTextItemRef& item)
         }
 }
 
-void FloatTextCtrl::EndShowing(FloatTextItemRef&& item)
+// One call for the window's end of a pop-up: the three steps inlined here.
+[[gnu::flatten]] void FloatTextCtrl::EndShowing(FloatTextItemRef&& item)
 {
     RemoveShowing(item);
     Recycle(std::move(item));
