@@ -343,6 +343,11 @@ void FloatTextWindow::UpdateTexts(float deltaTime)
     textTimer -= deltaTime;
     if (textTimer > 0)
         return;
+    StartText();
+}
+
+void FloatTextWindow::StartText()
+{
     ShowNextText();
     textTimer = textInterval;
 }

@@ -157,6 +157,9 @@ private:
     FloatTextSlotRef TakeSlot(const FloatTextItemRef& item, bool texts);
     // The slot's new sequence, holding the item and ended by the slot's end callback.
     static Tweening::Sequence& StartSequence(FloatTextSlot& slot, FloatTextItemRef&& item);
+    // ShowNextText, then the interval to the next: a call of its own, so that the frames between
+    // starts stay short.
+    [[gnu::noinline]] void StartText();
     // RollDigits on every busy change slot, in order; notes whether any was busy.
     [[gnu::noinline]] void RollBusySlots();
     // Places a slot's root on top with its scale and position; answers the root's transform.
