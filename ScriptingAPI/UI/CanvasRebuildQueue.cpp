@@ -102,7 +102,9 @@ void CanvasRebuildQueue::RemoveFromLayoutQueue(const Ref<IRebuildable>& element)
         return;
     }
     element->OnLayoutDone();
-    m_LayoutQueue.Remove(element);
+    // The queue is empty between passes more often than not: no lookup then.
+    if (m_LayoutQueue.Count() != 0)
+        m_LayoutQueue.Remove(element);
 }
 
 void CanvasRebuildQueue::RemoveFromGraphicQueue(const Ref<IRebuildable>& element)

@@ -710,7 +710,19 @@ void Graphic::OnDisable()
         RemoveFromLiveCanvas(m_Canvas, Ref<Graphic>(this));
     CanvasRebuildQueue::Dequeue(Ref<IRebuildable>(this));
     ReleaseRecord();
-    // get_canvasRenderer() and the test of its answer in one.
+    // get_canvasRenderer() and the test of its answer in one; a live renderer of the exact class is
+    // cleared in place, as its binding would.
+    ::Object* native = NativeOf<::Object>(m_CanvasRenderer.Get());
+    if (native != nullptr && native->GetCachedClassID() == ClassID_CanvasRenderer) [[likely]]
+        static_cast<::UI::CanvasRenderer*>(native)->Clear();
+    else
+        ClearRendererAsked();
+    MarkLayoutForRebuild();
+    UIComponentBase::OnDisable();
+}
+
+void Graphic::ClearRendererAsked()
+{
     if (m_CanvasRenderer)
         Ref<CanvasRenderer>(m_CanvasRenderer)->Clear();
     else
@@ -719,8 +731,6 @@ void Graphic::OnDisable()
         if (Ref<CanvasRenderer> renderer = m_CanvasRenderer)
             renderer->Clear();
     }
-    MarkLayoutForRebuild();
-    UIComponentBase::OnDisable();
 }
 
 void Graphic::OnRectTransformDimensionsChange()

@@ -177,6 +177,9 @@ protected:
 
     void CacheCanvas();
     void MarkLayoutForRebuild();
+    // get_canvasRenderer() and a clear of the renderer it answers, through the binding (a renderer
+    // not yet found, or one without its native object).
+    __attribute__((noinline, cold)) void ClearRendererAsked();
 
     Ref<RectTransform> m_RectTransform;
     Ref<CanvasRenderer> m_CanvasRenderer;
