@@ -614,3 +614,43 @@ TEST(UIGraphic, AGraphicShownAgainIsQueuedOnceAndItsMaterialListenerHearsEachMar
         UITest::DestroyNow(slot);
     }
 }
+
+// Hidden, a graphic leaves its renderer cleared (no materials, white), whether or not it had asked
+// for the renderer before; moved or reordered while hidden, it finds its clip mask again when shown.
+TEST(UIGraphic, AHiddenGraphicClearsItsRendererAndFindsItsMaskWhenShownAfterAMove)
+{
+    Scene s;
+    Ref<GameObject> clip = MakeUIObject("Clip", s.canvas, Rect::Make(0, 0, 100, 100));
+    Ref<Rect2DMask> mask = clip->AddComponent<Rect2DMask>();
+    Ref<GameObject> outside = MakeUIObject("Outside", s.canvas, Rect::Make(0, 0, 100, 100));
+    for (const bool asked : {true, false})
+    {
+        Ref<GameObject> slot = MakeUIObject("Slot", clip, Rect::Make(0, 0, 50, 20));
+        MakeUIObject("Before", clip, Rect::Make(0, 0, 50, 20));
+        Ref<Text> text = MakeUIObject("Label", slot, Rect::Make(0, 0, 50, 20))->AddComponent<Text>();
+        Ref<CanvasRenderer> renderer = text->get_gameObject()->GetComponent<CanvasRenderer>();
+        ASSERT_TRUE(renderer);
+        if (asked)
+            EXPECT_EQ(text->get_canvasRenderer().Get(), renderer.Get());
+        renderer->set_materialCount(2);
+        renderer->SetColor(Color::Make(0.5f, 0.25f, 0.0f, 0.5f));
+        slot->SetActive(false);
+        EXPECT_EQ(renderer->get_materialCount(), 0) << asked;
+        const Color c = renderer->GetColor();
+        EXPECT_TRUE(c.r == 1.0f && c.g == 1.0f && c.b == 1.0f && c.a == 1.0f) << asked;
+
+        // Reordered while hidden, then shown: still under the mask.
+        slot->get_transform()->SetSiblingIndex(1);
+        slot->SetActive(true);
+        EXPECT_EQ(text->ClipParent().Get(), mask.Get()) << asked;
+        // Moved out while hidden, and back while shown.
+        slot->SetActive(false);
+        slot->get_transform()->SetParent(outside->get_transform(), false);
+        slot->SetActive(true);
+        EXPECT_EQ(text->ClipParent().Get(), nullptr) << asked;
+        slot->get_transform()->SetParent(clip->get_transform(), false);
+        EXPECT_EQ(text->ClipParent().Get(), mask.Get()) << asked;
+        UITest::DestroyNow(slot);
+    }
+    UITest::DestroyNow(outside);
+}
