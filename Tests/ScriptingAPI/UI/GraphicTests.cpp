@@ -235,59 +235,69 @@ ZORVO_DEFINE_CLASS_IN(SetElement, "UITests.dll", "UITests", "SetElement")
 
 // The graphic queue's list against a plain vector through adds, removals in the middle, at the end
 // and out of order (neighbours in its index move back over each gap) and clears: the same elements
-// in the same order, each found exactly while it is in.
+// in the same order, each found exactly while it is in. Drawn from pools of sizes that keep the
+// list short (searched in order), take it past that length and back, and make it long.
 TEST(UIRebuildQueue, AnIdentityListKeepsItsElementsAndOrderThroughRemovals)
 {
-    std::vector<Ref<IRebuildable>> pool;
-    for (int i = 0; i < 300; ++i)
-        pool.push_back(Ref<IRebuildable>(System::New<SetElement>()));
-    IdentityIndexedList<Ref<IRebuildable>> set;
-    std::vector<Ref<IRebuildable>> model;
-    uint32_t seed = 12345;
-    auto next = [&seed] {
-        seed = seed * 1664525u + 1013904223u;
-        return seed >> 8;
-    };
-    for (int step = 0; step < 6000; ++step)
+    for (const size_t poolSize : {size_t(7), size_t(12), size_t(300)})
     {
-        const uint32_t roll = next() % 100;
-        const Ref<IRebuildable>& item = pool[next() % pool.size()];
-        const bool in = std::find(model.begin(), model.end(), item) != model.end();
-        if (roll < 55)
+        std::vector<Ref<IRebuildable>> pool;
+        for (size_t i = 0; i < poolSize; ++i)
+            pool.push_back(Ref<IRebuildable>(System::New<SetElement>()));
+        IdentityIndexedList<Ref<IRebuildable>> set;
+        std::vector<Ref<IRebuildable>> model;
+        uint32_t seed = 12345;
+        auto next = [&seed] {
+            seed = seed * 1664525u + 1013904223u;
+            return seed >> 8;
+        };
+        for (int step = 0; step < 6000; ++step)
         {
-            EXPECT_EQ(set.Add(item), !in) << step;
-            if (!in)
-                model.push_back(item);
-        }
-        else if (roll < 97)
-        {
-            EXPECT_EQ(set.Remove(item), in) << step;
-            if (in)
+            const uint32_t roll = next() % 100;
+            const Ref<IRebuildable>& item = pool[next() % pool.size()];
+            const bool in = std::find(model.begin(), model.end(), item) != model.end();
+            if (roll < 55)
             {
-                const auto at = std::find(model.begin(), model.end(), item);
-                *at = model.back();
+                ASSERT_EQ(set.Add(item), !in) << poolSize << " " << step;
+                if (!in)
+                    model.push_back(item);
+            }
+            else if (roll < 97)
+            {
+                ASSERT_EQ(set.Remove(item), in) << poolSize << " " << step;
+                if (in)
+                {
+                    const auto at = std::find(model.begin(), model.end(), item);
+                    *at = model.back();
+                    model.pop_back();
+                }
+            }
+            else if (roll < 99 && !model.empty())
+            {
+                const int32_t index = int32_t(next() % model.size());
+                set.RemoveAt(index);
+                model[size_t(index)] = model.back();
                 model.pop_back();
             }
+            else
+            {
+                set.Clear();
+                model.clear();
+            }
+            ASSERT_EQ(set.Count(), int32_t(model.size())) << poolSize << " " << step;
+            if (step % 50 == 0)
+            {
+                for (size_t k = 0; k < pool.size(); ++k)
+                {
+                    const auto at = std::find(model.begin(), model.end(), pool[k]);
+                    ASSERT_EQ(set.IndexOf(pool[k]), at == model.end() ? -1 : int32_t(at - model.begin()))
+                        << poolSize << " " << step;
+                }
+                for (size_t k = 0; k < model.size(); ++k)
+                    ASSERT_EQ(set.At(int32_t(k)).GetObject(), model[k].GetObject()) << poolSize << " " << step;
+            }
         }
-        else if (roll < 99 && !model.empty())
-        {
-            const int32_t index = int32_t(next() % model.size());
-            set.RemoveAt(index);
-            model[size_t(index)] = model.back();
-            model.pop_back();
-        }
-        else
-        {
-            set.Clear();
-            model.clear();
-        }
-        ASSERT_EQ(set.Count(), int32_t(model.size())) << step;
-        if (step % 50 == 0)
-            for (size_t k = 0; k < pool.size(); ++k)
-                ASSERT_EQ(set.Contains(pool[k]), std::find(model.begin(), model.end(), pool[k]) != model.end()) << step;
     }
-    for (size_t k = 0; k < model.size(); ++k)
-        EXPECT_EQ(set.At(int32_t(k)).GetObject(), model[k].GetObject()) << k;
 }
 
 // ---- graphics and geometry ----
