@@ -87,6 +87,18 @@ bool CanvasRebuildQueue::TryQueueForGraphic(const Ref<IRebuildable>& element)
     return queue.m_GraphicQueue.Add(element);
 }
 
+void CanvasRebuildQueue::QueueForGraphicKeeping(IRebuildable* element, uint64_t& token)
+{
+    CanvasRebuildQueue& queue = get_instance();
+    if (queue.m_PerformingGraphics)
+    {
+        LogRefusedWhileRebuilding(Ref<IRebuildable>(element));
+        return;
+    }
+    queue.m_GraphicQueue.Add(Ref<IRebuildable>(element));
+    token = queue.m_GraphicQueue.Removals();
+}
+
 void CanvasRebuildQueue::Dequeue(const Ref<IRebuildable>& element)
 {
     CanvasRebuildQueue& queue = get_instance();

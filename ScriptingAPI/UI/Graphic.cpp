@@ -279,7 +279,7 @@ void Graphic::MarkVerticesDirtyAsked()
         if (m_RecordSlot == 0 || !MarkRecordDirty())
         {
             m_VertsDirty = true;
-            CanvasRebuildQueue::QueueForGraphic(Ref<IRebuildable>(this));
+            CanvasRebuildQueue::QueueForGraphicKept(this, m_GraphicQueueToken);
         }
     }
     if (m_OnDirtyVerts.GetObject() != nullptr)
@@ -291,7 +291,7 @@ void Graphic::MarkMaterialDirty()
     if (!IsActive())
         return;
     m_MaterialDirty = true;
-    CanvasRebuildQueue::QueueForGraphic(Ref<IRebuildable>(this));
+    CanvasRebuildQueue::QueueForGraphicKept(this, m_GraphicQueueToken);
     if (m_OnDirtyMaterial.GetObject() != nullptr)
         m_OnDirtyMaterial->Invoke();
 }

@@ -48,6 +48,8 @@ protected:
     bool m_LegacyMeshPath = true;
     // The native record the pass rebuilds this graphic from (GraphicRecords), 0: none.
     uint32_t m_RecordSlot = 0;
+    // The graphic queue's removal count when this graphic was last queued (QueueForGraphicKept).
+    uint64_t m_GraphicQueueToken = 0;
     Ref<ZorvoAction> m_OnDirtyVerts;
 
 public:

@@ -79,9 +79,13 @@ public:
     T Get(int32_t index) const { return m_Items[size_t(index)]; }
     // Moves on with every change of the elements or their order.
     uint32_t Version() const { return m_Version; }
+    // Moves on with every removal and clear (not with adds): an element found in the list is in it
+    // while this stays.
+    uint64_t Removals() const { return m_Removals; }
     void Clear()
     {
         ++m_Version;
+        ++m_Removals;
         if (m_Items.empty())
             return;
         std::fill(m_Slots.begin(), m_Slots.end(), Slot{});
@@ -105,6 +109,7 @@ private:
             m_Items[index] = std::move(m_Items[last]);
         m_Items.pop_back();
         ++m_Version;
+        ++m_Removals;
     }
     // Takes out the element of a slot found for it, the index kept up to date.
     void RemoveFound(size_t slot)
@@ -183,5 +188,6 @@ private:
     std::vector<T> m_Items;
     std::vector<Slot> m_Slots; // none, or a power of two long and under half full
     uint32_t m_Version = 0;
+    uint64_t m_Removals = 1;
 };
 } // namespace ZorvoEngine::UI

@@ -664,3 +664,43 @@ TEST(UIGraphic, AHiddenGraphicClearsItsRendererAndFindsItsMaskWhenShownAfterAMov
     }
     UITest::DestroyNow(outside);
 }
+
+// A graphic marked again is queued exactly once however the queue changed since its last mark:
+// others taken out, a graphic of its own removed and added back, the queue emptied by a pass.
+TEST(UIRebuildQueue, AGraphicMarkedAgainIsQueuedOnceAfterRemovalsAndPasses)
+{
+    Scene s;
+    CanvasRebuildQueue& queue = CanvasRebuildQueue::get_instance();
+    Ref<GameObject> first = MakeUIObject("First", s.canvas, Rect::Make(0, 0, 50, 20));
+    Ref<GameObject> second = MakeUIObject("Second", s.canvas, Rect::Make(0, 0, 50, 20));
+    Ref<Text> a = first->AddComponent<Text>();
+    Ref<Text> b = second->AddComponent<Text>();
+    CanvasRebuildQueue::RunRebuildPass();
+    ASSERT_EQ(queue.GraphicQueueCount(), 0);
+    a->SetAllDirty();
+    a->SetAllDirty();
+    EXPECT_EQ(queue.GraphicQueueCount(), 1);
+    b->SetAllDirty();
+    EXPECT_EQ(queue.GraphicQueueCount(), 2);
+    // The other one taken out: the first is still in, once.
+    second->SetActive(false);
+    EXPECT_EQ(queue.GraphicQueueCount(), 1);
+    a->set_color(Color::Make(0.5f, 0.5f, 0.5f, 1.0f));
+    EXPECT_EQ(queue.GraphicQueueCount(), 1);
+    // Its own removal, then a mark: in again.
+    first->SetActive(false);
+    EXPECT_EQ(queue.GraphicQueueCount(), 0);
+    first->SetActive(true);
+    a->SetAllDirty();
+    EXPECT_EQ(queue.GraphicQueueCount(), 1);
+    // A pass empties the queue: the next mark queues it again.
+    CanvasRebuildQueue::RunRebuildPass();
+    EXPECT_EQ(queue.GraphicQueueCount(), 0);
+    EXPECT_FALSE(a->MaterialDirty());
+    a->SetAllDirty();
+    EXPECT_EQ(queue.GraphicQueueCount(), 1);
+    EXPECT_TRUE(a->MaterialDirty());
+    CanvasRebuildQueue::RunRebuildPass();
+    UITest::DestroyNow(first);
+    UITest::DestroyNow(second);
+}
