@@ -95,6 +95,7 @@ void CanvasRebuildQueue::QueueForGraphicKeeping(IRebuildable* element, uint64_t&
         LogRefusedWhileRebuilding(Ref<IRebuildable>(element));
         return;
     }
+    // The one reference the queue keeps is made here and handed over.
     queue.m_GraphicQueue.Add(Ref<IRebuildable>(element));
     token = queue.m_GraphicQueue.Removals();
 }

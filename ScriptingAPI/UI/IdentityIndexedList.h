@@ -17,29 +17,8 @@ class IdentityIndexedList
 {
 public:
     // False when the element is already in.
-    bool Add(const T& item)
-    {
-        const void* key = Key(item);
-        if (m_Slots.empty())
-        {
-            if (FindLinear(key) >= 0)
-                return false;
-            if (m_Items.size() >= kLinearLimit) [[unlikely]]
-                Reindex(m_Items.size() + 1);
-        }
-        else
-        {
-            if (FindSlot(key) >= 0)
-                return false;
-            if ((m_Items.size() + 1) * 2 > m_Slots.size())
-                Reindex(m_Items.size() + 1);
-        }
-        if (!m_Slots.empty())
-            Place(key, int32_t(m_Items.size()));
-        m_Items.push_back(item);
-        ++m_Version;
-        return true;
-    }
+    bool Add(const T& item) { return AddHeld(item); }
+    bool Add(T&& item) { return AddHeld(std::move(item)); }
     bool Remove(const T& item)
     {
         const void* key = Key(item);
@@ -93,6 +72,31 @@ public:
     }
 
 private:
+    template<class U>
+    bool AddHeld(U&& item)
+    {
+        const void* key = Key(item);
+        if (m_Slots.empty())
+        {
+            if (FindLinear(key) >= 0)
+                return false;
+            if (m_Items.size() >= kLinearLimit) [[unlikely]]
+                Reindex(m_Items.size() + 1);
+        }
+        else
+        {
+            if (FindSlot(key) >= 0)
+                return false;
+            if ((m_Items.size() + 1) * 2 > m_Slots.size())
+                Reindex(m_Items.size() + 1);
+        }
+        if (!m_Slots.empty())
+            Place(key, int32_t(m_Items.size()));
+        m_Items.push_back(std::forward<U>(item));
+        ++m_Version;
+        return true;
+    }
+
     // Up to this many elements the list is searched in order and keeps no index; the index, once
     // made, is kept.
     static constexpr size_t kLinearLimit = 8;
