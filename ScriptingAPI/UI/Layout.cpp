@@ -497,6 +497,13 @@ ZORVO_DEFINE_CLASS_IN(LayoutPass, ZORVO_UI_IMAGE, "ZorvoEngine.UI", "LayoutRebui
     ZORVO_STATIC_METHOD_SIG(RunLayoutNow, void(const Ref<RectTransform>&))
 }
 
+namespace
+{
+// RequestLayout past the quiet answer: the rect is not known to need nothing under these epochs.
+__attribute__((noinline)) void RequestLayoutAsked(const Ref<RectTransform>& rect, QuietRequest& quiet, int32_t id,
+                                                  uint32_t links, uint32_t components);
+} // namespace
+
 void LayoutPass::RequestLayout(const Ref<RectTransform>& rect)
 {
     SubscribeToDrivenValues();
@@ -509,6 +516,14 @@ void LayoutPass::RequestLayout(const Ref<RectTransform>& rect)
     QuietRequest& quiet = QuietRequestSlot(id);
     if (quiet.rect == id && quiet.links == links && quiet.components == components)
         return;
+    RequestLayoutAsked(rect, quiet, id, links, components);
+}
+
+namespace
+{
+void RequestLayoutAsked(const Ref<RectTransform>& rect, QuietRequest& quiet, int32_t id, uint32_t links,
+                        uint32_t components)
+{
     if (!rect)
         return;
     Ref<RectTransform> layoutRoot = rect;
@@ -536,6 +551,7 @@ void LayoutPass::RequestLayout(const Ref<RectTransform>& rect)
     if (!CanvasRebuildQueue::TryQueueForLayout(Ref<IRebuildable>(rebuilder)))
         Rebuilders().Release(rebuilder);
 }
+} // namespace
 
 void LayoutPass::RunLayoutNow(const Ref<RectTransform>& layoutRoot)
 {
