@@ -18,6 +18,7 @@
 #include "Platform/Managed/Type.h"
 #include "Runtime/Transform/RectTransform.h"
 
+#include <cstring>
 #include <unordered_map>
 
 namespace ZorvoEngine::UI
@@ -106,6 +107,14 @@ Ref<Texture2D> Graphic::WhiteTexture()
 }
 
 void Graphic::set_color(Color value)
+{
+    // The same bits are the same colour (NaNs included): most sets write the colour the graphic has.
+    if (std::memcmp(&m_Color, &value, sizeof(Color)) == 0)
+        return;
+    SetColorCompared(value);
+}
+
+void Graphic::SetColorCompared(Color value)
 {
     if (PropertySetHelper::SetColour(m_Color, value))
     {

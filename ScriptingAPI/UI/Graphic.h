@@ -179,6 +179,8 @@ protected:
 
     void CacheCanvas();
     void MarkLayoutForRebuild();
+    // set_color past the bitwise test: compared by value, marked when it changed.
+    __attribute__((noinline)) void SetColorCompared(Color value);
     // get_canvasRenderer() and a clear of the renderer it answers, through the binding (a renderer
     // not yet found, or one without its native object).
     __attribute__((noinline, cold)) void ClearRendererAsked();

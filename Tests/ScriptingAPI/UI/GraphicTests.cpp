@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -330,6 +331,27 @@ TEST(UIGraphic, TheBaseQuadAndDirtyMarking)
     UITest::Frame();
     EXPECT_EQ(probe->rebuilds, before + 1);
     EXPECT_EQ(probe->vertices[0].color.a, 127);
+    // Equal by value is the same colour (a zero of the other sign, a NaN again); other bits that
+    // are another value rebuild.
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct ColourCase
+    {
+        const char* name;
+        Color set;
+        bool rebuilds;
+    };
+    const ColourCase colours[] = {{"red, no green", Color::Make(1, 0, 0, 1), true},
+                                  {"negative zero green", Color::Make(1, -0.0f, 0, 1), false},
+                                  {"NaN blue", Color::Make(1, 0, nan, 1), true},
+                                  {"NaN blue again", Color::Make(1, 0, nan, 1), false},
+                                  {"blue back", Color::Make(1, 0, 0, 1), true}};
+    for (const ColourCase& c : colours)
+    {
+        const int was = probe->rebuilds;
+        graphic->set_color(c.set);
+        UITest::Frame();
+        EXPECT_EQ(probe->rebuilds, was + (c.rebuilds ? 1 : 0)) << c.name;
+    }
 
     // A disabled graphic marked dirty stays out of the queue.
     BehaviourAPI::set_enabled(graphic, false);
