@@ -107,6 +107,20 @@ void CanvasRebuildQueue::Dequeue(const Ref<IRebuildable>& element)
     queue.RemoveFromGraphicQueue(element);
 }
 
+void CanvasRebuildQueue::Dequeue(IRebuildable& element)
+{
+    CanvasRebuildQueue& queue = get_instance();
+    if (queue.m_PerformingLayout || queue.m_LayoutQueue.Count() != 0 || queue.m_PerformingGraphics) [[unlikely]]
+    {
+        Dequeue(Ref<IRebuildable>(&element));
+        return;
+    }
+    // RemoveFromLayoutQueue and RemoveFromGraphicQueue with an empty layout queue, outside the stages.
+    element.OnLayoutDone();
+    element.OnGraphicDone();
+    queue.m_GraphicQueue.RemoveHeld(&element);
+}
+
 void CanvasRebuildQueue::RemoveFromLayoutQueue(const Ref<IRebuildable>& element)
 {
     if (m_PerformingLayout)

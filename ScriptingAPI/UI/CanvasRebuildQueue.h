@@ -48,6 +48,8 @@ public:
         QueueForGraphicKeeping(element, token);
     }
     static void Dequeue(const Ref<IRebuildable>& element);
+    // Dequeue for an element known to be alive, without a reference to it unless one is needed.
+    static void Dequeue(IRebuildable& element);
     static bool InLayoutStages();
     static bool InGraphicStages();
     // The per-frame pass (run through the canvases' will-render event).

@@ -29,7 +29,7 @@ namespace
 {
 // The canvas graphic table's work for a canvas known to be alive.
 void AddToLiveCanvas(const Ref<Canvas>& canvas, const Ref<Graphic>& graphic);
-void RemoveFromLiveCanvas(const Ref<Canvas>& canvas, const Ref<Graphic>& graphic);
+void RemoveFromLiveCanvas(const Ref<Canvas>& canvas, const Graphic& graphic);
 } // namespace
 
 ZORVO_DEFINE_INTERFACE_IN(IMaterialAdjuster, ZORVO_UI_IMAGE, "ZorvoEngine.UI", "IMaterialModifier")
@@ -716,8 +716,8 @@ void Graphic::OnEnable()
 void Graphic::OnDisable()
 {
     if (m_Canvas || (CacheCanvas(), m_Canvas))
-        RemoveFromLiveCanvas(m_Canvas, Ref<Graphic>(this));
-    CanvasRebuildQueue::Dequeue(Ref<IRebuildable>(this));
+        RemoveFromLiveCanvas(m_Canvas, *this);
+    CanvasRebuildQueue::Dequeue(static_cast<IRebuildable&>(*this));
     ReleaseRecord();
     // get_canvasRenderer() and the test of its answer in one; a live renderer of the exact class is
     // cleared in place, as its binding would.
@@ -820,17 +820,17 @@ void AddToLiveCanvas(const Ref<Canvas>& canvas, const Ref<Graphic>& graphic)
     ListOfCanvas(canvas->GetInstanceID()).Add(graphic);
 }
 
-void RemoveFromLiveCanvas(const Ref<Canvas>& canvas, const Ref<Graphic>& graphic)
+void RemoveFromLiveCanvas(const Ref<Canvas>& canvas, const Graphic& graphic)
 {
     const int32_t id = canvas->GetInstanceID();
     if (gLastCanvasList.list != nullptr && gLastCanvasList.canvas == id)
     {
-        gLastCanvasList.list->Remove(graphic);
+        gLastCanvasList.list->RemoveHeld(&graphic);
         return;
     }
     auto it = GraphicTable().find(id);
     if (it != GraphicTable().end())
-        it->second.Remove(graphic);
+        it->second.RemoveHeld(&graphic);
 }
 } // namespace
 
@@ -842,8 +842,8 @@ void CanvasGraphicTable::AddGraphic(const Ref<Canvas>& canvas, const Ref<Graphic
 
 void CanvasGraphicTable::RemoveGraphic(const Ref<Canvas>& canvas, const Ref<Graphic>& graphic)
 {
-    if (canvas)
-        RemoveFromLiveCanvas(canvas, graphic);
+    if (canvas && graphic.Get() != nullptr)
+        RemoveFromLiveCanvas(canvas, *graphic.Get());
 }
 
 const GraphicList& CanvasGraphicTable::GraphicsOf(const Ref<Canvas>& canvas)

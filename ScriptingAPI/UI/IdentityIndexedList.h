@@ -19,9 +19,11 @@ public:
     // False when the element is already in.
     bool Add(const T& item) { return AddHeld(item); }
     bool Add(T&& item) { return AddHeld(std::move(item)); }
-    bool Remove(const T& item)
+    bool Remove(const T& item) { return RemoveHeld(item.Get()); }
+    // Remove for the object a reference would hold, without making one.
+    bool RemoveHeld(const typename T::element_type* held)
     {
-        const void* key = Key(item);
+        const void* key = held;
         if (m_Slots.empty())
         {
             const int32_t index = FindLinear(key);
