@@ -29,6 +29,8 @@ namespace
 {
 // The canvas graphic table's work for a canvas known to be alive.
 void AddToLiveCanvas(const Ref<Canvas>& canvas, const Ref<Graphic>& graphic);
+// The same, the list taking over the reference.
+void AddToLiveCanvas(const Ref<Canvas>& canvas, Ref<Graphic>&& graphic);
 void RemoveFromLiveCanvas(const Ref<Canvas>& canvas, const Graphic& graphic);
 } // namespace
 
@@ -818,6 +820,11 @@ GraphicList& ListOfCanvas(int32_t canvas)
 void AddToLiveCanvas(const Ref<Canvas>& canvas, const Ref<Graphic>& graphic)
 {
     ListOfCanvas(canvas->GetInstanceID()).Add(graphic);
+}
+
+void AddToLiveCanvas(const Ref<Canvas>& canvas, Ref<Graphic>&& graphic)
+{
+    ListOfCanvas(canvas->GetInstanceID()).Add(std::move(graphic));
 }
 
 void RemoveFromLiveCanvas(const Ref<Canvas>& canvas, const Graphic& graphic)
