@@ -222,14 +222,20 @@ void CanvasRenderer::SetTexture(int textureID, bool alphaTexture)
     MarkDirty(kDirtyRebatch | kDirtyMaterials);
 }
 
-void CanvasRenderer::SetMesh(Mesh* mesh)
+void CanvasRenderer::DropGeometry()
 {
-    LeaveGeometryBlock();
+    if (m_Block != nullptr)
+        LeaveGeometryBlock();
     if (m_Geometry != nullptr)
         m_Geometry->Release(kMemVertexData);
     m_Geometry = nullptr;
     m_SubMeshes.clear();
     m_LocalBounds = MinMaxBounds();
+}
+
+void CanvasRenderer::SetMesh(Mesh* mesh)
+{
+    DropGeometry();
     if (mesh != nullptr)
     {
         m_Geometry = mesh->AcquireSharedMeshData();
@@ -683,15 +689,7 @@ void CanvasRenderer::Clear()
 {
     // SetMesh(nullptr), SetMaterialCount(0) and SetTexture(0, false) in one: the mark at the end
     // holds each of theirs, and listing the renderer reads no bit.
-    if (m_Block != nullptr)
-        LeaveGeometryBlock();
-    if (m_Geometry != nullptr)
-    {
-        m_Geometry->Release(kMemVertexData);
-        m_Geometry = nullptr;
-    }
-    m_SubMeshes.clear();
-    m_LocalBounds = MinMaxBounds();
+    DropGeometry();
     if (!(m_Color[0] == 1.0f && m_Color[1] == 1.0f && m_Color[2] == 1.0f && m_Color[3] == 1.0f))
         std::fill(m_Color, m_Color + 4, 1.0f);
     if (!m_Materials.empty())
