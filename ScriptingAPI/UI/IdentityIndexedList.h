@@ -69,7 +69,7 @@ public:
         ++m_Removals;
         if (m_Items.empty())
             return;
-        std::fill(m_Slots.begin(), m_Slots.end(), Slot{});
+        m_Slots.clear();
         m_Items.clear();
     }
 
@@ -99,8 +99,8 @@ private:
         return true;
     }
 
-    // Up to this many elements the list is searched in order and keeps no index; the index, once
-    // made, is kept.
+    // Up to this many elements the list is searched in order and keeps no index; the index made
+    // past them is dropped again once the list is down to half as many.
     static constexpr size_t kLinearLimit = 8;
     struct Slot
     {
@@ -116,6 +116,8 @@ private:
         m_Items.pop_back();
         ++m_Version;
         ++m_Removals;
+        if (!m_Slots.empty() && m_Items.size() <= kLinearLimit / 2) [[unlikely]]
+            m_Slots.clear();
     }
     // Takes out the element of a slot found for it, the index kept up to date.
     void RemoveFound(size_t slot)
@@ -192,7 +194,7 @@ private:
     }
 
     std::vector<T> m_Items;
-    std::vector<Slot> m_Slots; // none, or a power of two long and under half full
+    std::vector<Slot> m_Slots; // none (searched in order), or a power of two long and under half full
     uint32_t m_Version = 0;
     uint64_t m_Removals = 1;
 };
