@@ -245,9 +245,7 @@ void Graphic::MarkLayoutDirty()
 {
     if (!IsActive())
         return;
-    if (m_RectTransform.GetObject() == nullptr)
-        get_rectTransform();
-    LayoutPass::RequestLayout(m_RectTransform);
+    MarkLayoutForRebuild();
     if (m_OnDirtyLayout.GetObject() != nullptr)
         m_OnDirtyLayout->Invoke();
 }
@@ -698,10 +696,19 @@ void Graphic::FadeAlphaTo(float alpha, float duration, bool ignoreTimeScale)
 
 void Graphic::MarkLayoutForRebuild()
 {
+    // A request found quiet needs nothing again while no parent link and no component list moved.
+    const uint32_t links = Zorvo::GetParentLinkEpoch();
+    const uint32_t components = Zorvo::GameObject::GetMessageSummaryEpoch();
+    if (m_QuietLayoutLinks == links && m_QuietLayoutComponents == components)
+        return;
     // get_rectTransform() read in place once found.
     if (m_RectTransform.GetObject() == nullptr)
         get_rectTransform();
-    LayoutPass::RequestLayout(m_RectTransform);
+    if (LayoutPass::RequestLayoutQuiet(m_RectTransform))
+    {
+        m_QuietLayoutLinks = links;
+        m_QuietLayoutComponents = components;
+    }
 }
 
 void Graphic::OnEnable()

@@ -199,6 +199,9 @@ protected:
     uint32_t m_CanvasSearchLinks = 0;
     uint32_t m_CanvasSearchComponents = 0;
     Ref<Canvas> m_CanvasSearchResult;
+    // The epochs under which the rect transform's layout request was last found quiet (0: none).
+    uint32_t m_QuietLayoutLinks = 0;
+    uint32_t m_QuietLayoutComponents = 0;
 };
 
 using GraphicList = IdentityIndexedList<Ref<Graphic>>;

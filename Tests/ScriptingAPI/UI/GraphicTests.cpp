@@ -6,6 +6,7 @@
 #include "ScriptingAPI/Bindings/MeshBindings.h"
 #include "ScriptingAPI/UI/Image.h"
 #include "ScriptingAPI/UI/InputModules.h"
+#include "ScriptingAPI/UI/LayoutGroups.h"
 #include "ScriptingAPI/UI/Raycasters.h"
 #include "ScriptingAPI/UI/RawImage.h"
 #include "ScriptingAPI/UI/StencilMaterialCache.h"
@@ -725,4 +726,41 @@ TEST(UIRebuildQueue, AGraphicMarkedAgainIsQueuedOnceAfterRemovalsAndPasses)
     CanvasRebuildQueue::RunRebuildPass();
     UITest::DestroyNow(first);
     UITest::DestroyNow(second);
+}
+
+// A graphic's layout request that needed nothing is made again once what it depends on changed: a
+// layout group added above it, or the graphic moved under one.
+TEST(UIGraphic, ALayoutRequestFoundQuietIsMadeAgainAfterAGroupAppearsOrAMove)
+{
+    Scene s;
+    CanvasRebuildQueue& queue = CanvasRebuildQueue::get_instance();
+    Ref<GameObject> plain = MakeUIObject("Plain", s.canvas, Rect::Make(0, 0, 100, 100));
+    Ref<GameObject> grouped = MakeUIObject("Grouped", s.canvas, Rect::Make(0, 0, 100, 100));
+    grouped->AddComponent<VerticalLayoutGroup>();
+    Ref<GameObject> label = MakeUIObject("Label", plain, Rect::Make(0, 0, 50, 20));
+    Ref<Text> text = label->AddComponent<Text>();
+    CanvasRebuildQueue::RunRebuildPass();
+    for (int round = 0; round < 2; ++round)
+    {
+        text->MarkLayoutDirty();
+        EXPECT_EQ(queue.LayoutQueueCount(), 0) << round;
+    }
+    // Moved under the group: the request queues the group's layout.
+    label->get_transform()->SetParent(grouped->get_transform(), false);
+    CanvasRebuildQueue::RunRebuildPass();
+    text->MarkLayoutDirty();
+    EXPECT_EQ(queue.LayoutQueueCount(), 1);
+    CanvasRebuildQueue::RunRebuildPass();
+    // Back under the plain parent, quiet again; then a group added there.
+    label->get_transform()->SetParent(plain->get_transform(), false);
+    CanvasRebuildQueue::RunRebuildPass();
+    text->MarkLayoutDirty();
+    EXPECT_EQ(queue.LayoutQueueCount(), 0);
+    plain->AddComponent<HorizontalLayoutGroup>();
+    CanvasRebuildQueue::RunRebuildPass();
+    text->MarkLayoutDirty();
+    EXPECT_EQ(queue.LayoutQueueCount(), 1);
+    CanvasRebuildQueue::RunRebuildPass();
+    UITest::DestroyNow(plain);
+    UITest::DestroyNow(grouped);
 }
