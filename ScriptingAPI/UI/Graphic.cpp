@@ -428,6 +428,16 @@ T* NativeOf(System::Object* wrapper)
 }
 } // namespace
 
+namespace
+{
+// The test of a canvas reference (a wrapper counts while its native object lives), read in place.
+inline bool LiveCanvas(const Ref<Canvas>& canvas)
+{
+    const Canvas* wrapper = canvas.Get();
+    return wrapper != nullptr && wrapper->Object::IsAliveForEquality();
+}
+} // namespace
+
 void Graphic::SetRebuildInPlace(bool enabled)
 {
     gRebuildInPlace = enabled;
@@ -717,14 +727,14 @@ void Graphic::OnEnable()
     CacheCanvas();
     // get_canvas() (a search when no canvas is alive), whose answer the table tests again: a canvas
     // found alive here is known alive there.
-    if (m_Canvas || (CacheCanvas(), m_Canvas))
+    if (LiveCanvas(m_Canvas) || (CacheCanvas(), LiveCanvas(m_Canvas)))
         AddToLiveCanvas(m_Canvas, Ref<Graphic>(this));
     MarkAllDirty();
 }
 
 void Graphic::OnDisable()
 {
-    if (m_Canvas || (CacheCanvas(), m_Canvas))
+    if (LiveCanvas(m_Canvas) || (CacheCanvas(), LiveCanvas(m_Canvas)))
         RemoveFromLiveCanvas(m_Canvas, *this);
     CanvasRebuildQueue::Dequeue(static_cast<IRebuildable&>(*this));
     ReleaseRecord();
